@@ -1,0 +1,40 @@
+# Build helpers shared by every area.
+#
+# gcv_add_library(<name> DIRS <dir>... [DEPS <target>...])
+#   One static library per area, built from every .cpp file directly in the
+#   listed folders (relative to the top of the source tree).  Headers are
+#   included with paths from the top of the tree: #include "gco/model/gco_block.h".
+#
+# gcv_add_test(<name> DIRS <dir>... [DEPS <target>...])
+#   One GoogleTest executable per area, registered with CTest.
+
+function(gcv_collect_sources out)
+  set(sources)
+  foreach(dir IN LISTS ARGN)
+    file(GLOB found CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/${dir}/*.cpp")
+    list(APPEND sources ${found})
+  endforeach()
+  list(SORT sources)
+  set(${out} ${sources} PARENT_SCOPE)
+endfunction()
+
+function(gcv_add_library name)
+  cmake_parse_arguments(ARG "" "" "DIRS;DEPS" ${ARGN})
+  gcv_collect_sources(sources ${ARG_DIRS})
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  if(ARG_DEPS)
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  endif()
+endfunction()
+
+function(gcv_add_test name)
+  cmake_parse_arguments(ARG "" "" "DIRS;DEPS" ${ARGN})
+  gcv_collect_sources(sources ${ARG_DIRS})
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE
+    GCV_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+endfunction()

@@ -1,0 +1,70 @@
+#pragma once
+// One open .gco file, for writing or for reading, and the value kinds in
+// which every record body is written and read.
+//
+// Value kinds (ASCII form / binary form):
+//   int     "%d"                     / 4 bytes, most significant first
+//   short   written as an int        / as int
+//   char    signed 8-bit value "%d"  / 1 byte
+//   double  exact decimal text       / 8 IEEE 754 bytes, most significant first
+//   chars   int length n, a comma, then the n characters / int n, then n bytes
+//
+// Record writers take the stream, the record and the shared status word: they
+// write nothing once the status holds an error and store their first failed
+// write in it.  Record readers return 0 or the first failed read.
+
+#include <cstdio>
+
+constexpr int GCO_FORM_BINARY = 0;
+constexpr int GCO_FORM_ASCII = 1;
+constexpr int GCO_ASCII_LINE = 80;
+constexpr int GCO_BINARY_BLOCK = 800;
+
+struct gco_stream {
+  char file_name[256];      // kept for messages, at most 255 characters
+  int form;                 // GCO_FORM_ASCII or GCO_FORM_BINARY
+  std::FILE* file;
+  char buffer[GCO_BINARY_BLOCK + 8];  // pending line or block
+  int capacity;             // 80 (ASCII line) or 800 (binary block)
+  int length;               // bytes pending (writer) or held (reader)
+  int position;             // read position in the buffer (reader)
+  char marker;              // entity marker character, '#'
+  long file_size;           // reader: size of the file in bytes
+};
+
+// ---- writing -------------------------------------------------------------
+int open_gco_file(const char* path, int form, gco_stream* stream);
+int close_gco_file(gco_stream* stream);
+int put_int(gco_stream* stream, int value);
+int put_short(gco_stream* stream, short value);
+int put_char(gco_stream* stream, char value);
+int put_double(gco_stream* stream, double value);
+int put_chars(gco_stream* stream, const char* text);  // null writes ""
+int put_bytes(gco_stream* stream, const char* bytes, int n);
+int put_entity_marker(gco_stream* stream, int id);
+int put_end_of_record(gco_stream* stream);
+
+// ---- reading -------------------------------------------------------------
+int open_gco_read(const char* path, gco_stream* stream);
+int close_gco_read(gco_stream* stream);
+int get_int(gco_stream* stream, int* value);
+int get_char(gco_stream* stream, char* value);
+int get_double(gco_stream* stream, double* value);
+// A newly allocated NUL-terminated text (gco_malloc); the caller frees it.
+int get_char_string(gco_stream* stream, char** text);
+int get_point3(gco_stream* stream, double point[3]);
+int get_pole(gco_stream* stream, double pole[4]);
+int get_matrix3x3(gco_stream* stream, double matrix[9]);
+// An int count, then count points of three doubles into a new array owned by
+// the caller; a count below 1 leaves *points as it was and returns 0.
+int get_point_list(gco_stream* stream, int* count, double** points);
+
+// Bytes of the file not yet consumed by the reader (buffer included).
+long gco_stream_remaining(const gco_stream* stream);
+
+// Reads an int count and checks it before anything is allocated from it:
+// 0 <= count <= max_count, and count * values_per_item values can still
+// stand in what remains of the file (every value takes at least one byte).
+// A bad count names `what` on the error channel and gives -1.
+int get_checked_count(gco_stream* stream, int* count, int max_count,
+                      int values_per_item, const char* what);

@@ -1,0 +1,147 @@
+#pragma once
+// The GCO block: one array of entity slots, the neutral model through which
+// every translation passes.  A slot's index is the entity's gco id; every
+// cross-reference between entities is such an index.  Each slot owns its
+// header, relations, attributes and record.
+//
+// This header holds the block, the slot and the three sub-records that every
+// slot may carry (header, relations, attributes), the entity type codes and
+// the block-level operations.  The entity records live under gco/records/.
+
+#include <cstdint>
+
+// ---------------------------------------------------------------------------
+// Entity type codes.  A header's entity_type holds one of these; dispatchers
+// take its low eight bits as a signed 8-bit number.
+enum Gco_entity_type : int {
+  GCO_UNKNOWN = 0,  // omitted or redundant slot
+  GCO_POINT = 1,
+  GCO_CONIC = 2,
+  GCO_STRING = 3,
+  GCO_TEXT = 4,
+  GCO_DESIGN_INSTANCE = 5,  // named, never created
+  GCO_PCURVE = 6,
+  GCO_PSURFACE = 7,
+  GCO_TCYLINDER = 8,
+  GCO_SREVOLUTION = 9,
+  GCO_RSURFACE = 10,
+  GCO_DIMENSION = 11,
+  GCO_COMPLEX = 12,  // named, never created
+  GCO_DESIGN = 13,
+  GCO_DRAWING = 14,
+  GCO_VIEW = 15,
+  GCO_ESPACE = 16,
+  GCO_ENTITY_HEADER = 17,  // sub-record kinds 17 to 21
+  GCO_RELATIONS = 18,
+  GCO_ATTRIBUTES = 19,
+  GCO_GENERATOR = 20,
+  GCO_HENTITY = 21,
+  GCO_PLANE = 22,
+  GCO_VERTEX = 23,
+  GCO_EDGE = 24,
+  GCO_FACE = 25,
+  GCO_BREPSOL = 26,
+  GCO_OPENSOL = 27,
+  GCO_FCETSOL = 28,
+  GCO_PRIMSOL = 29,
+  GCO_CSGSOL = 30,
+  GCO_CYLINDER = 31,
+  GCO_CONE = 32,
+  GCO_SPHERE = 33,
+  GCO_TORUS = 34,
+  GCO_DETAIL = 35,
+  GCO_DITTO = 36,
+  GCO_DIMENSION2 = 37,
+  GCO_X_HATCH = 38,
+  GCO_CST = 39,
+  GCO_CONSTRAINT = 40,
+  GCO_SKETCH = 41,
+  GCO_EXPRESSION = 42,
+  GCO_FEA = 43,  // named, never created
+  GCO_COMP_CRV = 44,
+  GCO_GROUP = 45,
+  GCO_VIEW_3D = 46,
+  GCO_FCETSOL2 = 47,
+};
+constexpr int GCO_MAX_TYPE = 47;
+
+// The name of a type code ("POINT", "FACE" ...); "UNKNOWN" for 0 and for
+// any code outside 0 to 47.
+const char* gco_type_name(int code);
+
+// The type code of a header's entity_type as the dispatchers see it: the low
+// eight bits read as a signed 8-bit number.
+inline int gco_dispatch_type(int entity_type) {
+  return static_cast<int>(static_cast<int8_t>(entity_type & 0xff));
+}
+
+// ---------------------------------------------------------------------------
+// Entity header (record kind 17).
+struct ENTITY_HEADER {
+  int entity_type;
+  int layer_number;
+  char realm;  // 'm' model space, 'd' drawing, 'v' view
+  int realm_id;
+  char status;
+  char visible;  // 'y' visible, 'n' blanked
+  char usage;    // 'n' standalone, 'g' subordinate, 't' transformed this pass
+};
+
+// Relations (record kind 18): a list of typed references.
+struct RELATION_ITEM {
+  char kind;
+  int code;
+  int id;
+};
+struct RELATIONS {
+  int16_t count;
+  RELATION_ITEM* items;  // owned; null when empty
+};
+
+// Attributes (record kind 19).  A value cell holds one value of the item's
+// value_type; a 't' cell points to an owned NUL-terminated text.  An item of
+// code 1 (view visibility bit mask) holds an int n in its first cell and an
+// owned block of n / 8 + 1 bytes in its second, whatever its value_type.
+union GCO_VALUE {
+  char c;
+  double d;
+  float f;
+  int i;
+  short s;
+  char* t;
+  unsigned char* mask;
+};
+
+constexpr int GCO_ATTRIBUTE_NAME_SIZE = 80;  // at most 79 characters
+
+struct ATTRIBUTE_ITEM {
+  char class_;  // attribute class: 'u', 'k' ...
+  int code;
+  char name[GCO_ATTRIBUTE_NAME_SIZE];
+  char value_type;  // 'c', 'd', 'f', 'i', 's', 't'
+  int16_t nvalues;
+  GCO_VALUE* values;  // owned, nvalues cells
+};
+struct ATTRIBUTES {
+  int16_t count;
+  ATTRIBUTE_ITEM* items;  // owned; null when empty
+};
+
+// ---------------------------------------------------------------------------
+// One slot of the block.  A new slot made by growing a block holds -1, -1
+// and four null pointers.
+struct HEntity_definition {
+  int he_id;  // id in the source system; -1 none
+  int tg_id;  // tag or target id; -1 none
+  ENTITY_HEADER* header;
+  RELATIONS* relations;
+  ATTRIBUTES* attributes;
+  void* entity;  // the record of the slot's type
+};
+
+struct GCO_block_struct {
+  HEntity_definition* gco_data;  // owned slot array
+  int num_ents;                  // slots in use
+  int n_alloc;                   // slots allocated
+  int read_leg;                  // CAD system code of the read leg
+};

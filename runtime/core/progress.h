@@ -1,0 +1,55 @@
+#pragma once
+// The progress file and its message channels.  Every message of the suite
+// reaches the progress file through one of these formatted writers; each has
+// its own switch, and the channels alone decide between the text, classified
+// and XML forms of the file.  The caller writes its own prefix and line ends
+// into the format.
+
+#include <cstdio>
+
+#define GCV_PRINTF(f, a) __attribute__((format(printf, f, a)))
+
+constexpr int PROGRESS_PATH_SIZE = 2056;  // at most 2055 characters
+
+// Process-wide switches, fixed before the progress file is opened.
+struct Progress_switches {
+  int header;        // log_header
+  int footer;        // log_footer
+  int list;          // log_list (entity listing)
+  int errors;        // log_error
+  int warnings;      // log_warning
+  int info;          // log_info
+  int debug;         // log_debug
+  int read_ents;     // log_read
+  int write_ents;    // log_write
+  int options;       // log_option
+  int classify;      // classified form
+  int xml;           // XML form
+  int screen_print;  // log_screen
+  int progress_bar;  // 0 off, 1 both legs, 11 read leg only, 21 write leg only
+};
+extern Progress_switches progress_switches;
+
+extern char progress_file_path[PROGRESS_PATH_SIZE];
+extern int progress_append;  // "append_progress_file": extend, not create
+
+// Resets the switches, path, append flag and last-write flag to their
+// defaults and closes an open progress file.
+void reset_progress_state();
+
+int open_progress_file();      // 0 when open, -1 otherwise
+void close_progress_file();
+std::FILE* progress_stream();  // null until open_progress_file succeeds
+
+int log_error(const char* format, ...) GCV_PRINTF(1, 2);
+int log_warning(const char* format, ...) GCV_PRINTF(1, 2);
+int log_info(const char* format, ...) GCV_PRINTF(1, 2);
+int log_debug(const char* format, ...) GCV_PRINTF(1, 2);
+int log_read(const char* format, ...) GCV_PRINTF(1, 2);
+int log_write(const char* format, ...) GCV_PRINTF(1, 2);
+int log_list(const char* format, ...) GCV_PRINTF(1, 2);
+int log_option(const char* format, ...) GCV_PRINTF(1, 2);
+int log_header(const char* format, ...) GCV_PRINTF(1, 2);
+int log_footer(const char* format, ...) GCV_PRINTF(1, 2);
+void log_continue(const char* format, ...) GCV_PRINTF(1, 2);
+int log_screen(const char* format, ...) GCV_PRINTF(1, 2);

@@ -1,0 +1,51 @@
+#include "tests/support/test_env.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "gco/model/gco_alloc.h"
+#include "runtime/core/progress.h"
+#include "runtime/core/run_state.h"
+
+void Gcv_test::SetUp() {
+  reset_run_state();
+  gco_alloc_faults_off();
+  char pattern[] = "/tmp/gcv_test_XXXXXX";
+  const char* made = ::mkdtemp(pattern);
+  ASSERT_NE(made, nullptr);
+  dir_ = made;
+}
+
+void Gcv_test::TearDown() {
+  gco_alloc_faults_off();
+  reset_run_state();
+  std::error_code ec;
+  std::filesystem::remove_all(dir_, ec);
+}
+
+std::string Gcv_test::temp_path(const std::string& name) const {
+  return dir_ + "/" + name;
+}
+
+void Gcv_test::open_progress() {
+  const std::string path = temp_path("progress.log");
+  ASSERT_LT(path.size(), sizeof progress_file_path);
+  std::strcpy(progress_file_path, path.c_str());
+  ASSERT_EQ(open_progress_file(), 0);
+}
+
+std::string Gcv_test::progress_text() const {
+  if (std::FILE* f = progress_stream()) std::fflush(f);
+  return read_whole_file(progress_file_path);
+}
+
+std::string read_whole_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}

@@ -1,0 +1,28 @@
+#pragma once
+// Test fixture shared by every test executable: resets the run state and the
+// allocation faults before each test, and can open a progress file in a
+// private temporary folder and read back what the channels wrote.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+class Gcv_test : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Opens the progress file (text form unless the switches say otherwise)
+  // at a fresh path in the test's folder; fails the test when it cannot.
+  void open_progress();
+  // Everything written to the progress file so far.
+  std::string progress_text() const;
+  // A path in the test's private folder.
+  std::string temp_path(const std::string& name) const;
+
+ private:
+  std::string dir_;
+};
+
+// Reads a whole file as bytes; empty when it cannot be read.
+std::string read_whole_file(const std::string& path);
