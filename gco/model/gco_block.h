@@ -145,3 +145,32 @@ struct GCO_block_struct {
   int n_alloc;                   // slots allocated
   int read_leg;                  // CAD system code of the read leg
 };
+
+// ---------------------------------------------------------------------------
+// Slot and block operations.  They take the slot array (gco_data) unless
+// they say otherwise.
+
+// Frees the record of one slot by its type and nulls the slot's entity;
+// header, relations and attributes are the caller's.
+void free_entity_data(HEntity_definition* slots, int index);
+// Copies slot `id` of `src` into slot `index` of `dst`; 0 or -1.
+int copy_gco_data_entity(HEntity_definition* src, int id, HEntity_definition* dst, int index);
+// Dumps one slot on the info channel.
+void print_gco_data(HEntity_definition* slot);
+// Releases surplus slots of a block.
+void trim_gco_block(GCO_block_struct* block);
+// Brings every entity's layer into low..high; 0 or -1.
+int remap_layer_numbers(HEntity_definition* slots, int count, int low, int high);
+
+// Frees every slot below num_ents (record, header, attributes, relations),
+// then the slot array; the block is left with no slots.  Returns 0.
+int free_gco_block(GCO_block_struct* block);
+// Frees one entity's record, header, attributes and relations and marks the
+// slot -999, -999; 0, or -1 for a negative id.
+int free_gco_entity(HEntity_definition* slots, int id);
+// Grows n_alloc by a fifth when n is smaller than that, else by 2n; 0 or -1.
+int increase_gco_block(GCO_block_struct* block, int n);
+// Grows the slot array to exactly new_count slots and widens the view
+// visibility masks of the listed drawings' views.
+void grow_gco_block(GCO_block_struct* block, int new_count, int drawing_count,
+                    const int* drawing_ids);

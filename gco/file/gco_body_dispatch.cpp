@@ -1,0 +1,49 @@
+// The record bodies of a .gco file, reached by the entity type: the body
+// writers and the body readers.  Each record family adds its cases between
+// its own markers below.
+
+#include "gco/file/gco_body_dispatch.h"
+
+#include "gco/records/curves.h"
+#include "gco/records/drawing_records.h"
+#include "gco/records/features.h"
+#include "gco/records/structure.h"
+#include "gco/records/topology.h"
+
+int put_record_body([[maybe_unused]] gco_stream* stream, int type,
+                    [[maybe_unused]] void* record, int* status) {
+  switch (type) {
+    // -- curve and surface records --
+
+    // -- product structure records --
+
+    // -- topology, solid and sketch records --
+
+    // -- primitive solid and feature records --
+
+    // -- dimension, drawing, text and hatch records --
+
+    default:
+      break;
+  }
+  return *status;
+}
+
+int get_record_body([[maybe_unused]] gco_stream* stream, int type,
+                    [[maybe_unused]] void** record) {
+  switch (type) {
+    // -- curve and surface records --
+
+    // -- product structure records --
+
+    // -- topology, solid and sketch records --
+
+    // -- primitive solid and feature records --
+
+    // -- dimension, drawing, text and hatch records --
+
+    default:
+      break;
+  }
+  return -1;
+}

@@ -1,0 +1,2 @@
+#pragma once
+// Product structure records: DESIGN, DETAIL (also GROUP) and DITTO.
