@@ -41,6 +41,16 @@ void free_record_by_type(int type, [[maybe_unused]] void** record) {
     // -- curve and surface records --
 
     // -- product structure records --
+    case GCO_DESIGN:
+      free_as(record, free_design);
+      break;
+    case GCO_DETAIL:
+    case GCO_GROUP:
+      free_as(record, free_detail);
+      break;
+    case GCO_DITTO:
+      free_as(record, free_ditto);
+      break;
 
     // -- topology, solid and sketch records --
 
@@ -61,6 +71,12 @@ int copy_record_by_type(int type, [[maybe_unused]] void* record,
     // -- curve and surface records --
 
     // -- product structure records --
+    case GCO_DESIGN:
+      return copy_as(record, copy, copy_design);
+    case GCO_GROUP:
+      return copy_as(record, copy, +[](DETAIL** group) {
+        return *group ? create_detail(2701, (*group)->num_ents, (*group)->member_ids) : nullptr;
+      });
 
     // -- topology, solid and sketch records --
 
@@ -80,6 +96,12 @@ void print_record_by_type(int type, [[maybe_unused]] HEntity_definition* slot) {
     // -- curve and surface records --
 
     // -- product structure records --
+    case GCO_DETAIL:
+      print_detail(static_cast<const DETAIL*>(slot->entity));
+      break;
+    case GCO_DITTO:
+      print_ditto(static_cast<const DITTO*>(slot->entity));
+      break;
 
     // -- topology, solid and sketch records --
 
