@@ -39,6 +39,9 @@ int copy_as(void* record, void** copy, T* (*copy_fn)(T**)) {
 void free_record_by_type(int type, [[maybe_unused]] void** record) {
   switch (type) {
     // -- curve and surface records --
+    case GCO_PCURVE:
+      free_as(record, free_pcurve);
+      break;
 
     // -- product structure records --
     case GCO_DESIGN:
@@ -69,6 +72,8 @@ int copy_record_by_type(int type, [[maybe_unused]] void* record,
                         [[maybe_unused]] void** copy) {
   switch (type) {
     // -- curve and surface records --
+    case GCO_PCURVE:
+      return copy_as(record, copy, copy_pcurve);
 
     // -- product structure records --
     case GCO_DESIGN:
@@ -94,6 +99,9 @@ int copy_record_by_type(int type, [[maybe_unused]] void* record,
 void print_record_by_type(int type, [[maybe_unused]] HEntity_definition* slot) {
   switch (type) {
     // -- curve and surface records --
+    case GCO_PCURVE:
+      print_pcurve(static_cast<const PCURVE*>(slot->entity));
+      break;
 
     // -- product structure records --
     case GCO_DETAIL:
