@@ -78,10 +78,6 @@ int copy_record_by_type(int type, [[maybe_unused]] void* record,
     // -- product structure records --
     case GCO_DESIGN:
       return copy_as(record, copy, copy_design);
-    case GCO_GROUP:
-      return copy_as(record, copy, +[](DETAIL** group) {
-        return *group ? create_detail(2701, (*group)->num_ents, (*group)->member_ids) : nullptr;
-      });
 
     // -- topology, solid and sketch records --
 
@@ -145,8 +141,11 @@ int copy_gco_data_entity(HEntity_definition* src, int id, HEntity_definition* ds
   to.entity = nullptr;
   const int type = from.header ? gco_dispatch_type(from.header->entity_type) : GCO_UNKNOWN;
   // A GROUP is copied by the product-structure copy of its record, which
-  // writes the target slot itself (non-zero on failure, then -1 here); it
-  // is wired in here together with that copy.
+  // writes the target slot itself (non-zero on failure, then -1 here).
+  if (type == GCO_GROUP) {
+    DETAIL* group = static_cast<DETAIL*>(from.entity);
+    return copy_detail(dst, index, &group) == 0 ? 0 : -1;
+  }
   void* copy = nullptr;
   const int result = copy_record_by_type(type, from.entity, &copy);
   if (result < 0) {
