@@ -39,8 +39,21 @@ int copy_as(void* record, void** copy, T* (*copy_fn)(T**)) {
 void free_record_by_type(int type, [[maybe_unused]] void** record) {
   switch (type) {
     // -- curve and surface records --
+    case GCO_PCURVE:
+      free_as(record, free_pcurve);
+      break;
 
     // -- product structure records --
+    case GCO_DESIGN:
+      free_as(record, free_design);
+      break;
+    case GCO_DETAIL:
+    case GCO_GROUP:
+      free_as(record, free_detail);
+      break;
+    case GCO_DITTO:
+      free_as(record, free_ditto);
+      break;
 
     // -- topology, solid and sketch records --
 
@@ -59,8 +72,16 @@ int copy_record_by_type(int type, [[maybe_unused]] void* record,
                         [[maybe_unused]] void** copy) {
   switch (type) {
     // -- curve and surface records --
+    case GCO_PCURVE:
+      return copy_as(record, copy, copy_pcurve);
 
     // -- product structure records --
+    case GCO_DESIGN:
+      return copy_as(record, copy, copy_design);
+    case GCO_GROUP:
+      return copy_as(record, copy, +[](DETAIL** group) {
+        return *group ? create_detail(2701, (*group)->num_ents, (*group)->member_ids) : nullptr;
+      });
 
     // -- topology, solid and sketch records --
 
@@ -78,8 +99,17 @@ int copy_record_by_type(int type, [[maybe_unused]] void* record,
 void print_record_by_type(int type, [[maybe_unused]] HEntity_definition* slot) {
   switch (type) {
     // -- curve and surface records --
+    case GCO_PCURVE:
+      print_pcurve(static_cast<const PCURVE*>(slot->entity));
+      break;
 
     // -- product structure records --
+    case GCO_DETAIL:
+      print_detail(static_cast<const DETAIL*>(slot->entity));
+      break;
+    case GCO_DITTO:
+      print_ditto(static_cast<const DITTO*>(slot->entity));
+      break;
 
     // -- topology, solid and sketch records --
 
