@@ -26,6 +26,9 @@ extern int run_error_flag;
 // program missing, -1001 user time-out.  The confirm file reports it.
 extern int run_status;
 
+// Set to 1 when the run has recorded a read error.
+extern int run_read_error_flag;
+
 // The program identifier: ten characters; character 7 (index 6) is the CAD
 // system code of the program's source side, character 8 that of its target.
 constexpr int PROGRAM_IDENTIFIER_SIZE = 11;
