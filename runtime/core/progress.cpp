@@ -132,6 +132,16 @@ void write_element(const char* element, std::string_view text) {
   log_xml_element(element, std::string(text).c_str());
 }
 
+// Runs one XML write; a message whose working copies cannot be allocated is
+// left out rather than written half.
+template <class Write>
+void xml_write(Write write) {
+  try {
+    write();
+  } catch (const std::bad_alloc&) {
+  }
+}
+
 // Writes the tag and then the format from `rest` on with the arguments; the
 // format unchanged when the working copy cannot be made.
 void write_tagged(const char* tag, const char* format, const char* rest, va_list args) {
@@ -158,8 +168,10 @@ int write_reporting(const Reporting_channel& channel, int on, const char* format
         // forms; in XML form it would be bare text between elements.
         if (!xml) std::vfprintf(stream, format, args);
       } else if (xml) {
-        const Formatted message(format, args);
-        if (message.text().size() > length) write_element(channel.element, message.text().substr(length));
+        xml_write([&] {
+          const Formatted message(format, args);
+          if (message.text().size() > length) write_element(channel.element, message.text().substr(length));
+        });
       } else if (format_length > length) {
         write_tagged(channel.tag, format, format + length, args);
       }
@@ -229,24 +241,26 @@ enum class Row_kind { list, option, header, footer };
 int write_row(Row_kind kind, int on, const char* tag, const char* format, va_list args) {
   if (on && stream && format) {
     if (progress_switches.xml) {
-      switch (kind) {
-        case Row_kind::list:
-          write_list_row(format, args);
-          break;
-        case Row_kind::option:
-          if (xml_section_state != XML_SECTION_NONE) write_option_row(format, args);
-          break;
-        case Row_kind::header: {
-          const Formatted message(format, args);
-          write_element(xml_section_state == XML_SECTION_HEADER ? "head" : "info", message.text());
-          break;
+      xml_write([&] {
+        switch (kind) {
+          case Row_kind::list:
+            write_list_row(format, args);
+            break;
+          case Row_kind::option:
+            if (xml_section_state != XML_SECTION_NONE) write_option_row(format, args);
+            break;
+          case Row_kind::header: {
+            const Formatted message(format, args);
+            write_element(xml_section_state == XML_SECTION_HEADER ? "head" : "info", message.text());
+            break;
+          }
+          case Row_kind::footer: {
+            const Formatted message(format, args);
+            write_element("footer", message.text());
+            break;
+          }
         }
-        case Row_kind::footer: {
-          const Formatted message(format, args);
-          write_element("footer", message.text());
-          break;
-        }
-      }
+      });
     } else if (progress_switches.classify && *format) {
       write_tagged(tag, format, format, args);
     } else {
@@ -260,23 +274,19 @@ int write_row(Row_kind kind, int on, const char* tag, const char* format, va_lis
 
 // ---------------------------------------------------------------------------
 // Progress-bar markers on standard error.
-void read_marker() {
+// Prints the marker once: mode `a` moves on to a_next, mode `b` to b_next.
+void progress_marker(const char* text, int a, int a_next, int b, int b_next) {
   int& mode = progress_switches.progress_bar;
-  if (mode == 1 || mode == 11) {
-    std::fputs("VX_Translation_Read\n", stderr);
-    std::fflush(stderr);
-    mode = mode == 1 ? 2 : 12;
-  }
+  if (mode != a && mode != b) return;
+  std::fputs(text, stderr);
+  std::fflush(stderr);
+  mode = mode == a ? a_next : b_next;
 }
 
-void write_marker() {
-  int& mode = progress_switches.progress_bar;
-  if (mode == 2 || mode == 21) {
-    std::fputs("VX_Translation_Write\n", stderr);
-    std::fflush(stderr);
-    mode = mode == 2 ? 3 : 22;
-  }
-}
+// "progress_bar" (1): the read marker, then (2) the write marker; the read
+// leg only (11) or the write leg only (21).
+void read_marker() { progress_marker("VX_Translation_Read\n", 1, 2, 11, 12); }
+void write_marker() { progress_marker("VX_Translation_Write\n", 2, 3, 21, 22); }
 
 // ---------------------------------------------------------------------------
 // Appending to a progress file in XML form: the appended elements must go
@@ -392,8 +402,10 @@ void log_continue(const char* format, ...) {
   va_list args;
   va_start(args, format);
   if (progress_switches.xml) {
-    const Formatted message(format, args);
-    write_element("blank", message.text());
+    xml_write([&] {
+      const Formatted message(format, args);
+      write_element("blank", message.text());
+    });
   } else {
     std::vfprintf(stream, format, args);
   }

@@ -16,6 +16,7 @@
 #include "platform/os/os_locale.h"
 #include "platform/os/os_process.h"
 #include "platform/os/os_state.h"
+#include "tests/support/test_clock.h"
 #include "tests/support/test_env.h"
 
 class OsTest : public Gcv_test {
@@ -26,21 +27,6 @@ class OsTest : public Gcv_test {
     Gcv_test::TearDown();
   }
 };
-
-namespace {
-std::tm make_time(int year, int month, int day, int hour, int minute, int second, int wday) {
-  std::tm t{};
-  t.tm_year = year - 1900;
-  t.tm_mon = month - 1;
-  t.tm_mday = day;
-  t.tm_hour = hour;
-  t.tm_min = minute;
-  t.tm_sec = second;
-  t.tm_wday = wday;
-  t.tm_isdst = -1;
-  return t;
-}
-}  // namespace
 
 TEST_F(OsTest, ExitCodesOutsideEightBitsMapToTheAbnormalStatus) {
   const struct {
@@ -91,12 +77,12 @@ TEST_F(OsTest, FileOwnerIsTheAccountNameOfTheUserId) {
 }
 
 TEST_F(OsTest, FixedClockAndTheTwentyFourCharacterTimeText) {
-  std::tm fixed = make_time(2024, 3, 5, 9, 7, 3, 2);
+  std::tm fixed = test_local_time(2024, 3, 5, 9, 7, 3, 2);
   os_set_fixed_clock(&fixed);
   std::tm now{};
   os_local_now(&now);
   EXPECT_EQ(os_asctime(now), "Tue Mar  5 09:07:03 2024\n");
-  EXPECT_EQ(os_asctime(make_time(1999, 12, 31, 23, 59, 59, 5)), "Fri Dec 31 23:59:59 1999\n");
+  EXPECT_EQ(os_asctime(test_local_time(1999, 12, 31, 23, 59, 59, 5)), "Fri Dec 31 23:59:59 1999\n");
   // Two reads of a fixed clock agree.
   EXPECT_EQ(os_time_now(), os_time_now());
   os_set_fixed_clock(nullptr);
@@ -122,7 +108,7 @@ TEST_F(OsTest, FaultTableFailsTheChosenCall) {
 }
 
 TEST_F(OsTest, StateFileKeepsTheFixedClock) {
-  std::tm fixed = make_time(2021, 7, 14, 16, 45, 0, 3);
+  std::tm fixed = test_local_time(2021, 7, 14, 16, 45, 0, 3);
   os_set_fixed_clock(&fixed);
   const std::string path = temp_path("os.state");
   ASSERT_EQ(os_save_state(path.c_str()), OS_OK);

@@ -149,10 +149,7 @@ TEST_F(ConfirmTest, AFileThatCannotBeWrittenIsReported) {
       {"device full", dir, "Error - Cannot write confirm file [" + dir + "/vx_confirm2]\n"},
   };
   for (const Case& c : cases) {
-    if (c.temp.empty())
-      env.unset("TEMP");
-    else
-      env.set("TEMP", c.temp);
+    env.assign("TEMP", c.temp.empty() ? nullptr : c.temp.c_str());
     const std::string before = progress_text();
     testing::internal::CaptureStderr();
     EXPECT_EQ(write_confirm_file("out.prt"), -1) << c.what;

@@ -5,12 +5,12 @@
 #include <ctime>
 #include <string>
 
-#include "platform/os/os_clock.h"
 #include "runtime/core/banner.h"
 #include "runtime/core/identity.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 #include "tests/support/scoped_env.h"
+#include "tests/support/test_clock.h"
 #include "tests/support/test_env.h"
 
 class IdentityTest : public Gcv_test {
@@ -75,12 +75,7 @@ TEST_F(IdentityTest, ProgressFilePathFromTheEnvironment) {
   for (const Case& c : cases) {
     const std::pair<const char*, const std::string*> vars[] = {
         {"VXC_PROG_FILE", &c.prog_file}, {"VXC_TEMP_DIR", &c.temp_dir}, {"TEMP", &c.temp}, {"TMP", &c.tmp}};
-    for (const auto& [name, value] : vars) {
-      if (value->empty())
-        env.unset(name);
-      else
-        env.set(name, *value);
-    }
+    for (const auto& [name, value] : vars) env.assign(name, value->empty() ? nullptr : value->c_str());
     set_progress_file_path();
     EXPECT_EQ(progress_file_path, c.path) << c.what;
     EXPECT_LE(std::strlen(progress_file_path), 2055u) << c.what;
@@ -89,22 +84,10 @@ TEST_F(IdentityTest, ProgressFilePathFromTheEnvironment) {
 
 class BannerTest : public Gcv_test {
  protected:
+  Fixed_clock clock{test_local_time(2023, 11, 17, 14, 30, 0, 5)};
   void SetUp() override {
     Gcv_test::SetUp();
-    std::tm fixed{};
-    fixed.tm_year = 2023 - 1900;
-    fixed.tm_mon = 10;
-    fixed.tm_mday = 17;
-    fixed.tm_hour = 14;
-    fixed.tm_min = 30;
-    fixed.tm_sec = 0;
-    fixed.tm_wday = 5;
-    os_set_fixed_clock(&fixed);
     std::strcpy(progress_file_path, "/tmp/vxcprogressa5.log");
-  }
-  void TearDown() override {
-    os_set_fixed_clock(nullptr);
-    Gcv_test::TearDown();
   }
 };
 

@@ -7,7 +7,6 @@
 #include <fstream>
 #include <string>
 
-#include "platform/os/os_clock.h"
 #include "runtime/core/banner.h"
 #include "runtime/core/identity.h"
 #include "runtime/core/progress.h"
@@ -15,27 +14,12 @@
 #include "runtime/core/run_state.h"
 #include "tests/runtime/xml_check.h"
 #include "tests/support/scoped_env.h"
+#include "tests/support/test_clock.h"
 #include "tests/support/test_env.h"
 
 class ProgressFileTest : public Gcv_test {
  protected:
-  void SetUp() override {
-    Gcv_test::SetUp();
-    std::tm fixed{};
-    fixed.tm_year = 2024 - 1900;
-    fixed.tm_mon = 2;
-    fixed.tm_mday = 5;
-    fixed.tm_hour = 9;
-    fixed.tm_min = 7;
-    fixed.tm_sec = 3;
-    fixed.tm_wday = 2;
-    fixed.tm_isdst = -1;
-    os_set_fixed_clock(&fixed);
-  }
-  void TearDown() override {
-    os_set_fixed_clock(nullptr);
-    Gcv_test::TearDown();
-  }
+  Fixed_clock clock{test_local_time(2024, 3, 5, 9, 7, 3, 2)};
 
   void set_path(const std::string& path) {
     ASSERT_LT(path.size(), sizeof progress_file_path);

@@ -45,12 +45,7 @@ TEST_F(UtilitiesTest, TemporaryDirectoryFromTheEnvironment) {
     Scoped_env env;
     const std::pair<const char*, const char*> vars[] = {
         {"VXC_TEMP_DIR", c.vxc_temp_dir}, {"TEMP", c.temp}, {"TMP", c.tmp}};
-    for (const auto& [name, value] : vars) {
-      if (value)
-        env.set(name, value);
-      else
-        env.unset(name);
-    }
+    for (const auto& [name, value] : vars) env.assign(name, value);
     EXPECT_EQ(get_temp_dir(), c.directory);
   }
 }

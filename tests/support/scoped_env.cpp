@@ -20,6 +20,13 @@ void Scoped_env::unset(const std::string& name) {
   ::unsetenv(name.c_str());
 }
 
+void Scoped_env::assign(const std::string& name, const char* value) {
+  if (value)
+    set(name, value);
+  else
+    unset(name);
+}
+
 Scoped_env::~Scoped_env() {
   for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
     if (it->second)

@@ -15,6 +15,8 @@ class Scoped_env {
 
   void set(const std::string& name, const std::string& value);
   void unset(const std::string& name);
+  // Sets the variable to the value, or unsets it for a null value.
+  void assign(const std::string& name, const char* value);
 
  private:
   void remember(const std::string& name);
