@@ -2,15 +2,19 @@
 // must stay one document), and one scripted run written in text,
 // classified and XML form with a fixed clock and compared with golden
 // files; the XML form is also parsed by Xerces-C.
+#include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <fstream>
 #include <string>
 
 #include "runtime/core/banner.h"
+#include "runtime/core/confirm.h"
 #include "runtime/core/identity.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/progress_xml.h"
+#include "runtime/core/recovery.h"
 #include "runtime/core/run_state.h"
 #include "tests/runtime/xml_check.h"
 #include "tests/support/scoped_env.h"
@@ -40,6 +44,18 @@ class ProgressFileTest : public Gcv_test {
 };
 
 namespace {
+// A read step protected by a recovery point, faulting on its entity: the
+// signal that ended it, or 0.
+int protected_read_step() {
+  push_recovery_context();
+  if (recovery_stack) {
+    if (sigsetjmp(recovery_stack->context, 1) != 0) return last_trapped_signal;
+  }
+  std::raise(SIGSEGV);
+  pop_recovery_context();
+  return 0;
+}
+
 // One run as a translator main writes it: banner, option table, read leg
 // with messages on every channel, entity listing, write leg, completion
 // line, footer and closing.
@@ -79,6 +95,8 @@ void scripted_run() {
   log_debug("<FEAT> : not written, debug is off\n");
   log_continue("  not written either\n");
   log_info("<INFO> - Part name caf\xC3\xA9, byte \xE9 replaced\n");
+  if (const int signal_number = protected_read_step())
+    log_error("Error - Signal %d trapped reading entity %d - entity skipped\n", signal_number, 18);
   end_read_leg_xml();
 
   if (xml) {
@@ -96,6 +114,7 @@ void scripted_run() {
   log_write("INFO : Writing solid %d\n", 1);
   log_write("Solid %d written\n", 1);
   end_write_leg_xml();
+  write_confirm_file("/out/bracket.prt");
   log_info("CATIA->UG returning completion code %d\n", 0);
   log_footer("End of translation\n");
   close_progress_xml();
@@ -118,6 +137,8 @@ TEST_F(ProgressFileTest, OneRunInEachFormMatchesItsGoldenFile) {
     reset_run_state();
     Scoped_env env;
     env.set("VXC_PROG_FILE", temp_path(form.golden));
+    env.set("TEMP", temp_path(""));
+    confirm_number = 3;
     set_program_identity(PROGRAM_CATIA4_TO_NX);
     progress_switches.classify = form.classify;
     progress_switches.xml = form.xml;
@@ -126,6 +147,8 @@ TEST_F(ProgressFileTest, OneRunInEachFormMatchesItsGoldenFile) {
     scripted_run();
     const std::string screen = testing::internal::GetCapturedStdout();
     expect_golden(form.golden, read_whole_file(progress_file_path));
+    EXPECT_EQ(read_whole_file(temp_path("vx_confirm3")), "0,/out/bracket.prt\n");
+    std::remove(temp_path("vx_confirm3").c_str());
     expect_golden(form.xml ? "progress_xml_screen.txt" : "progress_text_screen.txt", screen);
     if (form.xml) {
       const Xml_check parsed = check_xml_file(progress_file_path);
