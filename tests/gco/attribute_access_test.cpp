@@ -26,18 +26,9 @@ std::vector<int> codes(const ATTRIBUTES* record) {
   return out;
 }
 
-void* new_group(std::vector<int> members) {
-  auto* group = static_cast<DETAIL*>(gco_calloc(1, sizeof(DETAIL)));
-  group->record_type = GCO_GROUP;
-  group->num_ents = static_cast<int>(members.size());
-  group->member_ids = static_cast<int*>(gco_calloc(members.size() + 1, sizeof(int)));
-  for (std::size_t i = 0; i < members.size(); ++i) group->member_ids[i] = members[i];
-  return group;
-}
-
-void release_group(void* record) {
-  gco_free(static_cast<DETAIL*>(record)->member_ids);
-  gco_free(record);
+// A GROUP record of those members.
+DETAIL* new_group(std::vector<int> members) {
+  return create_detail(2701, static_cast<int>(members.size()), members.data());
 }
 }  // namespace
 
@@ -311,9 +302,8 @@ TEST_F(AttributeAccessTest, GroupMemberUsage) {
     const int solid = block.add(GCO_BREPSOL);
     const int point = block.add(GCO_POINT);
     const int empty = block.add_empty();
-    const int inner = block.add_with_release(GCO_GROUP, new_group({point}), release_group);
-    const int outer = block.add_with_release(
-        GCO_GROUP, new_group({face, solid, empty, inner, -4}), release_group);
+    const int inner = block.add(GCO_GROUP, new_group({point}));
+    const int outer = block.add(GCO_GROUP, new_group({face, solid, empty, inner, -4}));
     EXPECT_EQ(set_group_member_mode(block.slots(), outer, 'g'), 0);
     EXPECT_EQ(block[face].header->usage, 'n');
     EXPECT_EQ(block[solid].header->usage, solids_off ? 'n' : 'g');
@@ -327,7 +317,7 @@ TEST_F(AttributeAccessTest, GroupMemberUsage) {
 TEST_F(AttributeAccessTest, GroupMemberUsageRefusals) {
   Test_block block;
   const int point = block.add(GCO_POINT);
-  const int group = block.add_with_release(GCO_GROUP, new_group({point}), release_group);
+  const int group = block.add(GCO_GROUP, new_group({point}));
   EXPECT_EQ(set_group_member_mode(block.slots(), group, 'x'), -1);
   EXPECT_EQ(block[point].header->usage, 'n');
   EXPECT_EQ(set_group_member_mode(block.slots(), point, 'g'), -1);  // not a group
@@ -336,7 +326,7 @@ TEST_F(AttributeAccessTest, GroupMemberUsageRefusals) {
   EXPECT_EQ(set_group_member_mode(block.slots(), block.add_empty(), 'g'), -1);
 
   // A nested group that is no valid group adds its -1 to the sum.
-  const int outer = block.add_with_release(GCO_GROUP, new_group({point, bare}), release_group);
+  const int outer = block.add(GCO_GROUP, new_group({point, bare}));
   EXPECT_EQ(set_group_member_mode(block.slots(), outer, 'g'), -1);
   EXPECT_EQ(block[point].header->usage, 'g');
 }
@@ -344,8 +334,8 @@ TEST_F(AttributeAccessTest, GroupMemberUsageRefusals) {
 TEST_F(AttributeAccessTest, GroupsHoldingEachOtherAreWalkedOnce) {
   Test_block block;
   const int point = block.add(GCO_POINT);              // 0
-  const int a = block.add_with_release(GCO_GROUP, new_group({point, 2}), release_group);
-  const int b = block.add_with_release(GCO_GROUP, new_group({a, 2}), release_group);  // 2
+  const int a = block.add(GCO_GROUP, new_group({point, 2}));
+  const int b = block.add(GCO_GROUP, new_group({a, 2}));  // 2
   ASSERT_EQ(b, 2);
   EXPECT_EQ(set_group_member_mode(block.slots(), a, 'g'), 0);
   EXPECT_EQ(block[point].header->usage, 'g');
