@@ -3,13 +3,13 @@
 // readers are in gco/file/.
 #include "gco/records/analytic_solids.h"
 
-#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <numbers>
 
 #include "gco/model/gco_alloc.h"
 #include "gco/records/record_arrays.h"
+#include "geometry/eval/vectors.h"
 #include "runtime/core/gco_error.h"
 #include "runtime/core/progress.h"
 
@@ -18,29 +18,6 @@ constexpr double AXIS_TOLERANCE = 1e-7;
 constexpr double DEFAULT_CENTRE[3] = {0.0, 0.0, 0.0};
 constexpr double DEFAULT_VECTOR[3] = {0.0, 0.0, 1.0};
 constexpr double DEFAULT_REF_AXIS[3] = {1.0, 0.0, 0.0};
-
-// Scales v to unit length; -1 when its squared length is below 1e-10.
-int normalise_vector(double v[3]) {
-  const double sq = v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
-  if (sq < 1e-10) return -1;
-  const double length = std::sqrt(sq);
-  for (int i = 0; i < 3; ++i) v[i] /= length;
-  return 0;
-}
-
-// c = a x b at unit length; -1 when a or b is shorter than tol or the two
-// are parallel within tol.
-int cross_product_tol(const double a[3], const double b[3], double c[3], double tol) {
-  const double la = std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]);
-  const double lb = std::sqrt(b[0] * b[0] + b[1] * b[1] + b[2] * b[2]);
-  if (la < tol || lb < tol) return -1;
-  const double x[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2],
-                       a[0] * b[1] - a[1] * b[0]};
-  const double lx = std::sqrt(x[0] * x[0] + x[1] * x[1] + x[2] * x[2]);
-  if (lx / (la * lb) < tol) return -1;
-  for (int i = 0; i < 3; ++i) c[i] = x[i] / lx;
-  return 0;
-}
 
 // The axis system of one analytic record, whatever its type.
 struct Axes {

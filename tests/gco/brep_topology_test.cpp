@@ -6,7 +6,8 @@
 
 #include "gco/model/gco_alloc.h"
 #include "runtime/core/gco_error.h"
-#include "tests/support/gco_error_capture.h"
+#include "tests/support/block_builder.h"
+#include "tests/support/stdout_capture.h"
 #include "tests/support/test_env.h"
 
 namespace {

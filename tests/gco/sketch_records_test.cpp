@@ -5,7 +5,8 @@
 #include <string>
 
 #include "gco/model/gco_alloc.h"
-#include "tests/support/gco_error_capture.h"
+#include "tests/support/block_builder.h"
+#include "tests/support/stdout_capture.h"
 #include "tests/support/test_env.h"
 
 namespace {

@@ -10,7 +10,8 @@
 #include "gco/model/gco_alloc.h"
 #include "gco/model/gco_dispatch.h"
 #include "gco/records/topology.h"
-#include "tests/support/gco_error_capture.h"
+#include "tests/support/block_builder.h"
+#include "tests/support/stdout_capture.h"
 #include "tests/support/test_env.h"
 
 namespace {

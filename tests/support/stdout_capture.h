@@ -1,10 +1,8 @@
 #pragma once
-// Test helpers for the GCO error report, which prints on standard output.
+// Capture of standard output, where the GCO error report prints, for the
+// span of a test step.
 
 #include <string>
-
-// The exact report of print_gco_error for a code and an operation name.
-std::string gco_error_report(int code, const char* function_name);
 
 // Captures standard output from construction until text() is called.
 class Stdout_capture {

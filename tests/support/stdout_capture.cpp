@@ -1,14 +1,7 @@
-// Capture of the GCO error report for tests.
-#include "tests/support/gco_error_capture.h"
+// Capture of standard output for tests.
+#include "tests/support/stdout_capture.h"
 
 #include <gtest/gtest.h>
-
-#include "runtime/core/gco_error.h"
-
-std::string gco_error_report(int code, const char* function_name) {
-  return std::string("\n%GCO_ERR% ") + std::to_string(code) + " in Function [" + function_name +
-         "]\n [" + gco_error_text(code) + "]\n";
-}
 
 Stdout_capture::Stdout_capture() : active_(true) { testing::internal::CaptureStdout(); }
 
