@@ -59,6 +59,9 @@ void free_record_by_type(int type, [[maybe_unused]] void** record) {
     case GCO_VERTEX:
       free_as<VERTEX>(record, free_vertex);
       break;
+    case GCO_FACE:
+      free_as<FACE>(record, free_face);
+      break;
     case GCO_BREPSOL:
     case GCO_OPENSOL:
       free_as<BREPSOL>(record, free_brep);
@@ -125,6 +128,8 @@ int copy_record_by_type(int type, [[maybe_unused]] void* record,
       return copy_as<VERTEX>(record, copy, copy_vertex);
     case GCO_EDGE:
       return copy_as<EDGE>(record, copy, copy_edge);
+    case GCO_FACE:
+      return copy_as<FACE>(record, copy, copy_face);
     case GCO_FCETSOL:
       return copy_as<FCETSOL>(record, copy, copy_fsol);
     case GCO_CYLINDER:
@@ -177,9 +182,15 @@ void print_record_by_type(int type, [[maybe_unused]] HEntity_definition* slot) {
     case GCO_EDGE:
       print_edge(static_cast<EDGE*>(slot->entity));
       break;
+    case GCO_FACE:
+      print_face(static_cast<FACE*>(slot->entity));
+      break;
     case GCO_BREPSOL:
     case GCO_OPENSOL:
       print_brep(static_cast<BREPSOL*>(slot->entity));
+      break;
+    case GCO_FCETSOL:
+      print_fsol(slot);
       break;
     case GCO_CYLINDER:
       print_cylinder(static_cast<CYLINDER*>(slot->entity));

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "gco/model/gco_alloc.h"
+#include "gco/records/pcurve.h"
 #include "gco/records/record_arrays.h"
 #include "geometry/brep/attribute_rows.h"
 #include "runtime/core/gco_error.h"
@@ -140,6 +141,122 @@ void print_edge(const EDGE* record) {
   log_info("<int>\tedge->vertid[0]\t= %d\n", record->vertid[0]);
   log_info("<int>\tedge->vertid[1]\t= %d\n", record->vertid[1]);
   log_info("-------------------------------------------------\n");
+}
+
+// ------------------------------------------------------------------ FACE
+
+FACE* create_face(int mode, int solid, int surfid, int ndom, int total, int dirn) {
+  static const char name[] = "create_face";
+  auto* face = static_cast<FACE*>(gco_calloc(1, sizeof(FACE)));
+  if (!face) {
+    print_gco_error(GCO_NO_MEMORY, name);
+    return nullptr;
+  }
+  face->record_type = GCO_FACE;
+  face->dirn = 1;
+  if (empty_mode(mode)) return face;
+  if (mode != CREATE_FACE_FULL) {
+    print_gco_error(GCO_BAD_CREATE_ARGUMENT, name);
+    return face;
+  }
+  if (ndom < 0 || total < 0) return drop(face, free_face, GCO_BAD_CREATE_ARGUMENT, name);
+  const std::size_t domains = ndom < 1 ? 1 : static_cast<std::size_t>(ndom);
+  const std::size_t uses = total < 1 ? 1 : static_cast<std::size_t>(total);
+  face->nedges = static_cast<int*>(gco_calloc(domains, sizeof(int)));
+  face->edgeptr = static_cast<int*>(gco_calloc(uses, sizeof(int)));
+  face->direction = static_cast<int*>(gco_malloc(uses * sizeof(int)));
+  face->edgecurve = static_cast<PCURVE**>(gco_calloc(uses, sizeof(PCURVE*)));
+  if (!face->nedges || !face->edgeptr || !face->direction || !face->edgecurve)
+    return drop(face, free_face, GCO_NO_MEMORY, name);
+  for (std::size_t k = 0; k < uses; ++k) face->direction[k] = 1;
+  face->solid = solid;
+  face->surfid = surfid;
+  face->ndom = ndom;
+  face->dirn = dirn;
+  return face;
+}
+
+FACE* copy_face(FACE** record) {
+  const FACE* source = record ? *record : nullptr;
+  if (!source || source->record_type != GCO_FACE) {
+    print_gco_error(GCO_BAD_OBJECT_TYPE, "copy_face");
+    return nullptr;
+  }
+  const int ndom = source->ndom > 0 && source->nedges ? source->ndom : 0;
+  const int total = sum_counts(source->nedges, ndom);
+  FACE* copy = create_face(CREATE_FACE_FULL, source->solid, source->surfid, source->ndom, total,
+                           source->dirn);
+  if (!copy) return nullptr;
+  for (int d = 0; d < ndom; ++d) copy->nedges[d] = source->nedges[d];
+  for (int k = 0; k < total; ++k) {
+    if (source->edgeptr) copy->edgeptr[k] = source->edgeptr[k];
+    if (source->direction) copy->direction[k] = source->direction[k];
+    PCURVE* curve = source->edgecurve ? source->edgecurve[k] : nullptr;
+    if (!curve) continue;
+    copy->edgecurve[k] = copy_pcurve(&curve);
+    if (!copy->edgecurve[k]) {
+      free_face(&copy);
+      return nullptr;
+    }
+  }
+  return copy;
+}
+
+void free_face(FACE** record) {
+  if (!record || !*record) return;
+  FACE* face = *record;
+  if (face->edgecurve) {
+    const int total = sum_counts(face->nedges, face->ndom);
+    for (int k = 0; k < total; ++k)
+      if (face->edgecurve[k]) free_pcurve(&face->edgecurve[k]);
+  }
+  gco_free_and_null(face->edgecurve);
+  gco_free_and_null(face->edgeptr);
+  gco_free_and_null(face->direction);
+  gco_free_and_null(face->nedges);
+  gco_free_and_null(*record);
+}
+
+namespace {
+void print_edge_curve(const PCURVE* curve) {
+  log_info("     edgecurve degree %d\n", curve->degree);
+  log_info("     edgecurve npts %d\n", curve->npoints);
+  log_info("      origin %f %f %f\n", curve->origin[0], curve->origin[1], curve->origin[2]);
+  for (int i = 0; curve->poles && i < curve->npoints; ++i) {
+    const double* pole = curve->poles[i];
+    if (curve->rational > 0)
+      log_info("      %d   %f %f %f\n", i, pole[0], pole[1], pole[3]);
+    else
+      log_info("      %d   %f %f\n", i, pole[0], pole[1]);
+  }
+  const int nknots = curve->degree + curve->npoints - 1;
+  for (int i = 0; curve->knots && i < nknots; ++i) log_info("      knot %d  %f \n", i, curve->knots[i]);
+  if (curve->trim_flag > 0)
+    log_info("      trim params %f %f\n", curve->extents[0], curve->extents[1]);
+}
+}  // namespace
+
+void print_face(const FACE* record) {
+  if (!record) return;
+  log_info("----------- GCO FACE OBJECT STRUCTURE -----------\n");
+  log_info("face->solid  %d\n", record->solid);
+  log_info("face->surfid %d\n", record->surfid);
+  log_info("face->dirn   %d\n", record->dirn);
+  log_info("face->ndom   %d\n", record->ndom);
+  int use = 0;
+  for (int d = 0; record->nedges && d < record->ndom; ++d) {
+    log_info("domain %d\n", d);
+    log_info("   face->nedges[%d] %d\n", d, record->nedges[d]);
+    for (int e = 0; e < record->nedges[d]; ++e, ++use) {
+      const int edge = record->edgeptr ? record->edgeptr[use] : 0;
+      log_info("   edge   %d\n", e);
+      log_info("     edgeptr %d, direction %d\n", edge,
+               record->direction ? record->direction[use] : 0);
+      if (edge == 0) log_info("   null geometry edge\n");
+      if (record->edgecurve && record->edgecurve[use]) print_edge_curve(record->edgecurve[use]);
+    }
+  }
+  log_info("---------------------- END ---------------------------\n");
 }
 
 // --------------------------------------------------------------- BREPSOL

@@ -5,8 +5,8 @@
 // hold are to arrays and edge curves that they own.
 
 #include "gco/model/gco_block.h"
+#include "gco/records/pcurve.h"
 
-struct PCURVE;
 struct gco_stream;
 
 struct VERTEX {

@@ -7,6 +7,7 @@
 
 #include "gco/model/gco_alloc.h"
 #include "gco/records/record_arrays.h"
+#include "runtime/access/attribute_access.h"
 #include "runtime/core/gco_error.h"
 #include "runtime/core/progress.h"
 
@@ -110,6 +111,24 @@ void free_fsol(FCETSOL** record) {
   gco_free_and_null(fsol->facets);
   gco_free_and_null(fsol->points);
   gco_free_and_null(*record);
+}
+
+namespace {
+const char* held(const void* array) { return array ? "Allocated" : "NULL"; }
+}  // namespace
+
+void print_fsol(HEntity_definition* slot) {
+  const FCETSOL* fsol = slot ? static_cast<const FCETSOL*>(slot->entity) : nullptr;
+  if (!fsol) return;
+  log_info("----------- GCO FSOL OBJECT STRUCTURE -----------\n");
+  log_info("<int>   fsol->npts   = %d\n", fsol->npts);
+  log_info("<int>   fsol->nfac   = %d\n", fsol->nfac);
+  log_info("<int>   fsol->points = %s\n", held(fsol->points));
+  log_info("<int>   fsol->facets = %s\n", held(fsol->facets));
+  log_info("\n");
+  log_info("         fsol type %s\n", has_cgr_flag(slot) == 1 ? "1" : "0");
+  log_info("\n");
+  log_info("-------------------------------------------------\n");
 }
 
 // -------------------------------------------------------------- FCETSOL2
@@ -222,7 +241,6 @@ void free_fsol2(FCETSOL2** record) {
 
 void print_fsol2(const FCETSOL2* record) {
   if (!record) return;
-  auto held = [](const void* array) { return array ? "Allocated" : "NULL"; };
   log_info("----------- GCO FSOL2 OBJECT STRUCTURE -----------\n");
   log_info("<int>   fsol2->npts   = %d\n", record->npts);
   log_info("<int>   fsol2->nfac   = %d\n", record->nfac);

@@ -244,6 +244,18 @@ EXPRESSION* copy_expression(EXPRESSION** record) {
     print_gco_error(GCO_BAD_OBJECT_TYPE, "copy_expression");
     return nullptr;
   }
+  if (!source->expression) {
+    // An empty record (made in mode 0 or -1) has no text for the full mode:
+    // it is copied as an empty record with the same numbers.
+    EXPRESSION* copy = create_expression(0);
+    if (copy) {
+      copy->type = source->type;
+      copy->value = source->value;
+      copy->lower_limit = source->lower_limit;
+      copy->upper_limit = source->upper_limit;
+    }
+    return copy;
+  }
   return create_expression(CREATE_EXPRESSION_FULL, source->type, source->expression,
                            source->value, source->lower_limit, source->upper_limit);
 }

@@ -84,7 +84,8 @@ EXPRESSION* create_expression(int mode, int type = 0, const char* expression = n
                               double upper_limit = 0.0);
 
 // Deep copies through the full mode; error 1 and null for a missing record
-// or one of another type.
+// or one of another type.  An expression without text is copied as an empty
+// record with the same numbers.
 SKETCH* copy_sketch(SKETCH** record);
 CONSTRAINT* copy_constraint(CONSTRAINT** record);
 EXPRESSION* copy_expression(EXPRESSION** record);

@@ -7,6 +7,7 @@
 #include "gco/model/gco_alloc.h"
 #include "runtime/core/gco_error.h"
 #include "tests/support/block_builder.h"
+#include "tests/support/curve_records.h"
 #include "tests/support/stdout_capture.h"
 #include "tests/support/test_env.h"
 
@@ -240,4 +241,166 @@ TEST_F(BrepRecordTest, DumpsWriteTheirExactLines) {
   free_vertex(&v);
   gco_free_and_null(e);
   free_brep(&b);
+}
+
+// ------------------------------------------------------------------ FACE
+
+namespace {
+// A straight (u, v) edge curve of degree 1 from (u0, v0) to (u1, v1).
+PCURVE* uv_line(double u0, double v0, double u1, double v1, short trim = 0) {
+  return curve_fixtures::nurbs_pcurve(1, {{u0, v0, 0, 1}, {u1, v1, 0, 1}}, {0, 1}, {0, 0, 0}, trim,
+                                      {0.25, 0.75});
+}
+}  // namespace
+
+TEST_F(BrepRecordTest, FaceFullModeAllocatesEdgeUses) {
+  FACE* f = create_face(CREATE_FACE_FULL, 30, 12, 2, 5, -1);
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->record_type, GCO_FACE);
+  EXPECT_EQ(f->solid, 30);
+  EXPECT_EQ(f->surfid, 12);
+  EXPECT_EQ(f->ndom, 2);
+  EXPECT_EQ(f->dirn, -1);
+  ASSERT_NE(f->nedges, nullptr);
+  for (int k = 0; k < 5; ++k) {
+    EXPECT_EQ(f->edgeptr[k], 0);
+    EXPECT_EQ(f->direction[k], 1);
+    EXPECT_EQ(f->edgecurve[k], nullptr);
+  }
+  free_face(&f);
+  EXPECT_EQ(f, nullptr);
+
+  FACE* bare = create_face(CREATE_FACE_FULL, 30, 12, 0, 0, 1);
+  ASSERT_NE(bare, nullptr);
+  ASSERT_NE(bare->nedges, nullptr);  // one entry of each array all the same
+  ASSERT_NE(bare->edgeptr, nullptr);
+  EXPECT_EQ(bare->direction[0], 1);
+  EXPECT_EQ(bare->edgecurve[0], nullptr);
+  free_face(&bare);
+}
+
+TEST_F(BrepRecordTest, FaceModesAndFailures) {
+  struct Case {
+    int mode;
+    int ndom;
+    int code;  // 0: no report
+    bool is_null;
+  };
+  const Case cases[] = {{0, 1, 0, false},   {-1, 1, 0, false},  {2101, 1, 2, false},
+                        {-3, 1, 2, false},  {2100, -1, 2, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    Stdout_capture out;
+    FACE* f = create_face(c.mode, 1, 2, c.ndom, 3, -1);
+    EXPECT_EQ(out.text(), c.code ? gco_error_report(c.code, "create_face") : "");
+    EXPECT_EQ(f == nullptr, c.is_null);
+    if (f) {
+      EXPECT_EQ(f->ndom, 0);
+      EXPECT_EQ(f->dirn, 1);
+      EXPECT_EQ(f->nedges, nullptr);
+    }
+    free_face(&f);
+  }
+  for (long skip = 0; skip < 5; ++skip) {
+    SCOPED_TRACE(skip);
+    Stdout_capture out;
+    gco_alloc_fail_after(skip);
+    EXPECT_EQ(create_face(CREATE_FACE_FULL, 1, 2, 1, 4, 1), nullptr);
+    gco_alloc_faults_off();
+    EXPECT_EQ(out.text(), gco_error_report(6, "create_face"));
+  }
+}
+
+TEST_F(BrepRecordTest, FaceCopyOwnsItsEdgeCurves) {
+  FACE* f = create_face(CREATE_FACE_FULL, 30, 12, 2, 3, -1);
+  f->nedges[0] = 2;
+  f->nedges[1] = 1;
+  const int edges[3] = {4, 0, 6};
+  const int dirs[3] = {1, -1, -1};
+  for (int k = 0; k < 3; ++k) {
+    f->edgeptr[k] = edges[k];
+    f->direction[k] = dirs[k];
+  }
+  f->edgecurve[0] = uv_line(0, 0, 1, 0);
+  f->edgecurve[2] = uv_line(1, 1, 0, 1);
+  FACE* copy = copy_face(&f);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NE(copy->edgecurve[0], f->edgecurve[0]);
+  free_face(&f);
+  EXPECT_EQ(copy->ndom, 2);
+  EXPECT_EQ(copy->dirn, -1);
+  EXPECT_EQ(copy->nedges[1], 1);
+  EXPECT_EQ(copy->edgeptr[2], 6);
+  EXPECT_EQ(copy->direction[1], -1);
+  EXPECT_EQ(copy->edgecurve[1], nullptr);
+  ASSERT_NE(copy->edgecurve[2], nullptr);
+  EXPECT_EQ(copy->edgecurve[2]->poles[1][0], 0.0);
+  EXPECT_EQ(copy->edgecurve[2]->poles[1][1], 1.0);
+  free_face(&copy);
+
+  Stdout_capture out;
+  FACE* none = nullptr;
+  EXPECT_EQ(copy_face(&none), nullptr);
+  EXPECT_EQ(out.text(), gco_error_report(1, "copy_face"));
+}
+
+TEST_F(BrepRecordTest, FaceCopyFailsWhenACurveCannotBeCopied) {
+  FACE* f = create_face(CREATE_FACE_FULL, 30, 12, 1, 2, 1);
+  f->nedges[0] = 2;
+  f->edgecurve[1] = uv_line(0, 0, 1, 0);
+  Stdout_capture out;
+  gco_alloc_fail_after(5);  // the face's five allocations, then the curve's first
+  EXPECT_EQ(copy_face(&f), nullptr);
+  gco_alloc_faults_off();
+  EXPECT_EQ(out.text(), gco_error_report(6, "create_pcurve") + gco_error_report(1, "copy_pcurve"));
+  free_face(&f);
+}
+
+TEST_F(BrepRecordTest, FaceDumpShowsDomainsUsesAndCurves) {
+  open_progress();
+  FACE* f = create_face(CREATE_FACE_FULL, 30, 12, 2, 3, -1);
+  f->nedges[0] = 2;
+  f->nedges[1] = 1;
+  f->edgeptr[0] = 4;
+  f->direction[1] = -1;
+  f->edgeptr[2] = 6;
+  f->edgecurve[0] = uv_line(0.5, 0, 1, 0, 1);
+  f->edgecurve[2] = curve_fixtures::nurbs_pcurve(1, {{1, 1, 0, 1}, {0, 1, 0, 0.5}}, {0, 2},
+                                                 {0.5, 0.25, 0}, 0, {0, 0}, 1);
+  print_face(f);
+  print_face(nullptr);
+  EXPECT_EQ(progress_text(),
+            "----------- GCO FACE OBJECT STRUCTURE -----------\n"
+            "face->solid  30\n"
+            "face->surfid 12\n"
+            "face->dirn   -1\n"
+            "face->ndom   2\n"
+            "domain 0\n"
+            "   face->nedges[0] 2\n"
+            "   edge   0\n"
+            "     edgeptr 4, direction 1\n"
+            "     edgecurve degree 1\n"
+            "     edgecurve npts 2\n"
+            "      origin 0.000000 0.000000 0.000000\n"
+            "      0   0.500000 0.000000\n"
+            "      1   1.000000 0.000000\n"
+            "      knot 0  0.000000 \n"
+            "      knot 1  1.000000 \n"
+            "      trim params 0.250000 0.750000\n"
+            "   edge   1\n"
+            "     edgeptr 0, direction -1\n"
+            "   null geometry edge\n"
+            "domain 1\n"
+            "   face->nedges[1] 1\n"
+            "   edge   0\n"
+            "     edgeptr 6, direction 1\n"
+            "     edgecurve degree 1\n"
+            "     edgecurve npts 2\n"
+            "      origin 0.500000 0.250000 0.000000\n"
+            "      0   1.000000 1.000000 1.000000\n"
+            "      1   0.000000 1.000000 0.500000\n"
+            "      knot 0  0.000000 \n"
+            "      knot 1  2.000000 \n"
+            "---------------------- END ---------------------------\n");
+  free_face(&f);
 }

@@ -161,6 +161,23 @@ TEST_F(SketchRecordTest, ExpressionOwnsItsText) {
   free_expression(&copy);
 }
 
+TEST_F(SketchRecordTest, ExpressionWithoutTextCopiesAsAnEmptyRecord) {
+  EXPRESSION* e = create_expression(-1);
+  e->type = 1;
+  e->value = 3;
+  e->upper_limit = 9;
+  Stdout_capture out;
+  EXPRESSION* copy = copy_expression(&e);
+  EXPECT_EQ(out.text(), "");
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->expression, nullptr);
+  EXPECT_EQ(copy->type, 1);
+  EXPECT_EQ(copy->value, 3.0);
+  EXPECT_EQ(copy->upper_limit, 9.0);
+  free_expression(&copy);
+  free_expression(&e);
+}
+
 TEST_F(SketchRecordTest, CopiesCheckTheRecordType) {
   EXPRESSION* e = create_expression(CREATE_EXPRESSION_FULL, 0, "1", 1.0, 0.0, 2.0);
   auto* as_sketch = reinterpret_cast<SKETCH*>(e);

@@ -13,134 +13,17 @@
 #include "tests/support/block_builder.h"
 #include "tests/support/stdout_capture.h"
 #include "tests/support/test_env.h"
+#include "tests/support/topology_records.h"
+
+using topology_fixtures::int_list;
+using topology_fixtures::Sample;
+using topology_fixtures::sample;
+using topology_fixtures::sample_fsol;
+using topology_fixtures::sample_fsol2;
+using topology_fixtures::samples;
 
 namespace {
-int* int_list(std::initializer_list<int> values) {
-  int* list = static_cast<int*>(gco_malloc(values.size() * sizeof(int)));
-  int i = 0;
-  for (int v : values) list[i++] = v;
-  return list;
-}
-
 const double ORIGIN[3] = {0, 0, 0};
-const double Z_AXIS[3] = {0, 0, 1};
-const double X_AXIS[3] = {1, 0, 0};
-
-// A record of one type, made afresh for each form.
-struct Body_case {
-  const char* name;
-  int type;
-  std::function<void*()> make;
-};
-
-// Four points, two facets (one of two loops), and the colours.
-FCETSOL* sample_fsol() {
-  FCETSOL* f = create_fsol(CREATE_FSOL_FULL, 4, 2);
-  for (int k = 0; k < 4; ++k) {
-    f->points[k][0] = k * 0.1;
-    f->points[k][1] = 1.0 / 3.0;
-    f->points[k][2] = -k;
-  }
-  f->facets[0].ndom = 2;
-  f->facets[0].loops = int_list({3, 0, 1, 2, 3, 2, 3, 0});
-  f->facets[0].normal[2] = 1;
-  f->facets[0].colour = 0x1ff0000;
-  f->facets[1].ndom = 1;
-  f->facets[1].loops = int_list({3, 3, 2, 1});
-  f->facets[1].normal[0] = -1;
-  return f;
-}
-
-FCETSOL2* sample_fsol2(int groups) {
-  FCETSOL2* f = create_fsol2(CREATE_FSOL2_FULL, 3, 2);
-  for (int k = 0; k < 3; ++k) {
-    f->points[k][k] = 1.5;
-    f->normals[k][2] = 1;
-  }
-  f->facets[0] = {2, 1, 25, -1, int_list({3, 0, 1, 2}), 0x1000000};
-  f->facets[1] = {3, 1, 26, 4, int_list({3, 2, 1, 0}), 0x10203};
-  if (groups > 0) {
-    f->nfaces = groups;
-    f->ffac = static_cast<Face_facets**>(gco_calloc(groups, sizeof(Face_facets*)));
-    for (int g = 0; g < groups; ++g) {
-      f->ffac[g] = static_cast<Face_facets*>(gco_calloc(1, sizeof(Face_facets)));
-      f->ffac[g]->face = 25 + g;
-      f->ffac[g]->nfacets = 1;
-      f->ffac[g]->facet_ids = int_list({g});
-    }
-  }
-  return f;
-}
-
-CONSTRAINT* sample_constraint() {
-  const double help[3] = {1.25, -2.5, 0};
-  Constraint_geometry* a = create_constraint_geometry(CREATE_CONSTRAINT_FULL, 5, 1, 0, 1, help, 0);
-  Constraint_geometry* b = create_constraint_geometry(CREATE_CONSTRAINT_FULL, 6, 2, 7, 2, help, 0.5);
-  Constraint_geometry* geoms[2] = {a, b};
-  CONSTRAINT* k = create_gco_constraint(CREATE_CONSTRAINT_FULL, 4, 2, geoms);
-  gco_free_and_null(a);
-  gco_free_and_null(b);
-  return k;
-}
-
-const Body_case BODY_CASES[] = {
-    {"vertex", GCO_VERTEX,
-     [] {
-       const double org[3] = {10, -20.5, 1e-3};
-       const int edges[3] = {4, 5, 6};
-       return create_vertex(CREATE_VERTEX_FULL, org, 1, 3, edges);
-     }},
-    {"vertex without edges", GCO_VERTEX,
-     [] { return create_vertex(CREATE_VERTEX_FULL, ORIGIN, 1, 0, nullptr); }},
-    {"edge", GCO_EDGE,
-     [] {
-       const int faces[2] = {8, 9};
-       const int verts[2] = {2, 3};
-       return create_edge(CREATE_EDGE_FULL, 7, 2, faces, verts);
-     }},
-    {"brep", GCO_BREPSOL,
-     [] {
-       const int shells[2] = {2, 1};
-       const int faces[3] = {5, 6, 9};
-       return create_bsolid(CREATE_BSOLID_FULL, 0, 2, shells, faces);
-     }},
-    {"fsol", GCO_FCETSOL, [] { return sample_fsol(); }},
-    {"fsol without facets", GCO_FCETSOL, [] { return create_fsol(CREATE_FSOL_FULL, 0, 0); }},
-    {"fsol2", GCO_FCETSOL2, [] { return sample_fsol2(2); }},
-    {"fsol2 without groups", GCO_FCETSOL2, [] { return sample_fsol2(0); }},
-    {"cylinder", GCO_CYLINDER,
-     [] { return create_cylinder(CREATE_CYLINDER_FULL, 2.5, ORIGIN, X_AXIS, Z_AXIS); }},
-    {"sphere", GCO_SPHERE,
-     [] { return create_sphere(CREATE_SPHERE_FULL, 0.1, ORIGIN, X_AXIS, Z_AXIS); }},
-    {"cone", GCO_CONE,
-     [] { return create_cone(CREATE_CONE_FULL, 3, 0.25, Z_AXIS, X_AXIS, Z_AXIS); }},
-    {"torus", GCO_TORUS,
-     [] { return create_torus(CREATE_TORUS_FULL, 5, 1.0 / 7, X_AXIS, X_AXIS, Z_AXIS); }},
-    {"csol", GCO_CSGSOL,
-     [] {
-       const int oper[2][3] = {{1, 12, 15}, {3, -1, 20}};
-       const int status[2] = {0, -2};
-       const int breps[2] = {40, 41};
-       return create_csol(CREATE_CSOL_FULL, 2, oper, status, 2, breps);
-     }},
-    {"csol without breps", GCO_CSGSOL,
-     [] {
-       const int oper[1][3] = {{0, 12, 0}};
-       const int status[1] = {0};
-       return create_csol(CREATE_CSOL_FULL, 1, oper, status, 0, nullptr);
-     }},
-    {"sketch", GCO_SKETCH,
-     [] {
-       const double plane[9] = {1, 2, 3, 0, 1, 0, -1, 0, 0};
-       const int geoms[2] = {5, 6}, dims[1] = {10}, exps[1] = {-1}, cons[2] = {11, 12};
-       return create_sketch(CREATE_SKETCH_FULL, plane, 0, nullptr, 2, geoms, 1, dims, exps, 2,
-                            cons);
-     }},
-    {"constraint", GCO_CONSTRAINT, [] { return sample_constraint(); }},
-    {"expression", GCO_EXPRESSION,
-     [] { return create_expression(CREATE_EXPRESSION_FULL, 0, "p3=p1*2", 8, -1e20, 1e20); }},
-    {"empty expression", GCO_EXPRESSION, [] { return create_expression(0); }},
-};
 
 constexpr int SENTINEL = 424242;
 
@@ -219,7 +102,7 @@ class TopologyBodyTest : public Gcv_test {
 };
 
 TEST_F(TopologyBodyTest, EveryTypeReadsBackInBothForms) {
-  for (const Body_case& c : BODY_CASES) {
+  for (const Sample& c : samples()) {
     for (int form : {GCO_FORM_ASCII, GCO_FORM_BINARY}) {
       SCOPED_TRACE(std::string(c.name) + (form == GCO_FORM_ASCII ? " ascii" : " binary"));
       void* record = c.make();
@@ -246,14 +129,14 @@ TEST_F(TopologyBodyTest, AsciiLayouts) {
     const char* text;
   };
   const Layout layouts[] = {
-      {"vertex", GCO_VERTEX, BODY_CASES[0].make, "1,10,-20.5,0.001,1,3,4,5,6\n"},
-      {"vertex without edges", GCO_VERTEX, BODY_CASES[1].make, "1,0,0,0,1,0\n"},
-      {"edge", GCO_EDGE, BODY_CASES[2].make, "1,7,2,8,9,2,3,0,0,0,0\n"},
-      {"brep", GCO_BREPSOL, BODY_CASES[3].make, "666999666,0,2,2,1,5,6,9\n"},
+      {"vertex", GCO_VERTEX, sample("vertex").make, "1,10,-20.5,0.001,1,3,4,5,6\n"},
+      {"vertex without edges", GCO_VERTEX, sample("vertex without edges").make, "1,0,0,0,1,0\n"},
+      {"edge", GCO_EDGE, sample("edge").make, "1,7,2,8,9,2,3,0,0,0,0\n"},
+      {"brep", GCO_BREPSOL, sample("brep").make, "666999666,0,2,2,1,5,6,9\n"},
       {"brep without shells", GCO_BREPSOL,
        [] { return create_bsolid(CREATE_BSOLID_FULL, 1, 0, nullptr, nullptr); },
        "666999666,1,0\n"},
-      {"fsol", GCO_FCETSOL, BODY_CASES[4].make,
+      {"fsol", GCO_FCETSOL, sample("fsol").make,
        "666999667,4,2\n"
        "0,0.3333333333333333,0\n"
        "0.1,0.3333333333333333,-1\n"
@@ -261,7 +144,7 @@ TEST_F(TopologyBodyTest, AsciiLayouts) {
        "0.30000000000000004,0.3333333333333333,-3\n"
        "2,0,0,1,3,0,1,2,3,2,3,0,33488896\n"
        "1,-1,0,0,3,3,2,1,16777216\n"},
-      {"fsol2 without groups", GCO_FCETSOL2, BODY_CASES[7].make,
+      {"fsol2 without groups", GCO_FCETSOL2, sample("fsol2 without groups").make,
        "666999667,3,2\n"
        "1.5,0,0\n0,1.5,0\n0,0,1.5\n"
        "0,0,1\n0,0,1\n0,0,1\n"
@@ -274,16 +157,16 @@ TEST_F(TopologyBodyTest, AsciiLayouts) {
        "2,1,25,-1,3,0,1,2,16777216\n"
        "3,1,26,4,3,2,1,0,66051,1\n"
        "25,1,0\n"},
-      {"cone", GCO_CONE, BODY_CASES[10].make, "1,3,0.25,0,0,1,1,0,0,0,0,1\n"},
-      {"sphere", GCO_SPHERE, BODY_CASES[9].make, "1,0.1,0,0,0,1,0,0,0,0,1\n"},
-      {"csol", GCO_CSGSOL, BODY_CASES[12].make, "4,2,1,12,15,3,-1,20,0,-2,2,40,41\n"},
-      {"csol without breps", GCO_CSGSOL, BODY_CASES[13].make, "4,1,0,12,0,0,0\n"},
-      {"sketch", GCO_SKETCH, BODY_CASES[14].make,
+      {"cone", GCO_CONE, sample("cone").make, "1,3,0.25,0,0,1,1,0,0,0,0,1\n"},
+      {"sphere", GCO_SPHERE, sample("sphere").make, "1,0.1,0,0,0,1,0,0,0,0,1\n"},
+      {"csol", GCO_CSGSOL, sample("csol").make, "4,2,1,12,15,3,-1,20,0,-2,2,40,41\n"},
+      {"csol without breps", GCO_CSGSOL, sample("csol without breps").make, "4,1,0,12,0,0,0\n"},
+      {"sketch", GCO_SKETCH, sample("sketch").make,
        "8,1,2,3,0,1,0,-1,0,0,0,2,5,6,1,10,-1,2,11,12\n"},
-      {"constraint", GCO_CONSTRAINT, BODY_CASES[15].make,
+      {"constraint", GCO_CONSTRAINT, sample("constraint").make,
        "8,4,2,5,1,0,1,1.25,-2.5,0,0,6,2,7,2,1.25,-2.5,0,0.5\n"},
-      {"expression", GCO_EXPRESSION, BODY_CASES[16].make, "8,0,7,p3=p1*2,8,-1e+20,1e+20\n"},
-      {"empty expression", GCO_EXPRESSION, BODY_CASES[17].make, "8,0,0,,0,0,0\n"},
+      {"expression", GCO_EXPRESSION, sample("expression").make, "8,0,7,p3=p1*2,8,-1e+20,1e+20\n"},
+      {"empty expression", GCO_EXPRESSION, sample("empty expression").make, "8,0,0,,0,0,0\n"},
   };
   for (const Layout& l : layouts) {
     SCOPED_TRACE(l.name);
@@ -570,7 +453,7 @@ TEST_F(TopologyBodyTest, FacettedSolidsWithMissingArraysWriteWhatLoadsBack) {
 }
 
 TEST_F(TopologyBodyTest, WritersWriteNothingOnceTheStatusHoldsAnError) {
-  for (const Body_case& c : BODY_CASES) {
+  for (const Sample& c : samples()) {
     SCOPED_TRACE(c.name);
     void* record = c.make();
     const std::string path = temp_path("stopped.gco");
