@@ -89,6 +89,9 @@ void free_record_by_type(int type, [[maybe_unused]] void** record) {
     case GCO_VERTEX:
       free_as<VERTEX>(record, free_vertex);
       break;
+    case GCO_EDGE:
+      free_plane(record);
+      break;
     case GCO_FACE:
       free_as<FACE>(record, free_face);
       break;

@@ -27,15 +27,6 @@ const double ORIGIN[3] = {0, 0, 0};
 
 constexpr int SENTINEL = 424242;
 
-// Frees a record through the free dispatch.  EDGE records are freed as
-// planes, by the curve records' free.
-void free_body(int type, void** record) {
-  if (type == GCO_EDGE) {
-    gco_free_and_null(*record);
-    return;
-  }
-  free_record_by_type(type, record);
-}
 }  // namespace
 
 class TopologyBodyTest : public Gcv_test {
@@ -113,8 +104,8 @@ TEST_F(TopologyBodyTest, EveryTypeReadsBackInBothForms) {
       EXPECT_NE(read, record);
       // The record read writes the very same body.
       EXPECT_EQ(ascii_of(c.type, read), ascii_of(c.type, record));
-      free_body(c.type, &record);
-      free_body(c.type, &read);
+      free_record_by_type(c.type, &record);
+      free_record_by_type(c.type, &read);
       EXPECT_EQ(record, nullptr);
       EXPECT_EQ(read, nullptr);
     }
@@ -172,7 +163,7 @@ TEST_F(TopologyBodyTest, AsciiLayouts) {
     SCOPED_TRACE(l.name);
     void* record = l.make();
     EXPECT_EQ(ascii_of(l.type, record), l.text);
-    free_body(l.type, &record);
+    free_record_by_type(l.type, &record);
   }
 }
 
@@ -387,7 +378,7 @@ TEST_F(TopologyBodyTest, MissingRecordsNeverCrashTheWriter) {
     if (c.status == 0) {  // what was written loads back
       void* read = nullptr;
       EXPECT_EQ(read_file(path, c.type, &read), 0);
-      free_body(c.type, &read);
+      free_record_by_type(c.type, &read);
     }
   }
 }
@@ -464,6 +455,6 @@ TEST_F(TopologyBodyTest, WritersWriteNothingOnceTheStatusHoldsAnError) {
     EXPECT_EQ(status, -5);
     ASSERT_EQ(close_gco_file(&s), 0);
     EXPECT_EQ(read_whole_file(path), "vxc gco ");
-    free_body(c.type, &record);
+    free_record_by_type(c.type, &record);
   }
 }

@@ -13,14 +13,6 @@
 namespace {
 class TopologyDispatchTest : public Gcv_test {};
 
-void release_edge(void* record) { gco_free(record); }
-
-// Adds a record to a block; edges are freed with planes, by the curve
-// records, so the test block releases them itself.
-int add_record(Test_block& block, int type, void* record) {
-  if (type == GCO_EDGE) return block.add_with_release(type, record, release_edge);
-  return block.add(type, record);
-}
 }  // namespace
 
 TEST_F(TopologyDispatchTest, SlotsCopyByTypeExceptSolidsAndHistories) {
@@ -29,7 +21,7 @@ TEST_F(TopologyDispatchTest, SlotsCopyByTypeExceptSolidsAndHistories) {
   for (const topology_fixtures::Sample& s : topology_fixtures::samples()) {
     SCOPED_TRACE(s.name);
     Test_block src, dst;
-    const int id = add_record(src, s.type, s.make());
+    const int id = src.add(s.type, s.make());
     const int to = dst.add_empty();
     const bool copied = s.type != GCO_BREPSOL && s.type != GCO_CSGSOL;
     EXPECT_EQ(copy_gco_data_entity(src.slots(), id, dst.slots(), to), copied ? 0 : -1);
@@ -39,7 +31,6 @@ TEST_F(TopologyDispatchTest, SlotsCopyByTypeExceptSolidsAndHistories) {
       ASSERT_NE(dst[to].entity, nullptr);
       EXPECT_NE(dst[to].entity, src[id].entity);
       EXPECT_EQ(*static_cast<int*>(dst[to].entity), *static_cast<int*>(src[id].entity));
-      if (s.type == GCO_EDGE) gco_free_and_null(dst[to].entity);
     } else {
       EXPECT_EQ(dst[to].entity, nullptr);
       expected_errors += "Error in copy gco_data entity - unsupported type " +
@@ -51,7 +42,6 @@ TEST_F(TopologyDispatchTest, SlotsCopyByTypeExceptSolidsAndHistories) {
 
 TEST_F(TopologyDispatchTest, FreeEntityDataReleasesEveryRecord) {
   for (const topology_fixtures::Sample& s : topology_fixtures::samples()) {
-    if (s.type == GCO_EDGE) continue;
     SCOPED_TRACE(s.name);
     Test_block block;
     const int id = block.add(s.type, s.make());
