@@ -64,6 +64,9 @@ int put_record_body([[maybe_unused]] gco_stream* stream, int type,
     case GCO_EDGE:
       put_edge(stream, static_cast<EDGE*>(record), status);
       break;
+    case GCO_FACE:
+      put_face(stream, static_cast<FACE*>(record), status);
+      break;
     case GCO_BREPSOL:
     case GCO_OPENSOL:
       put_brep(stream, static_cast<BREPSOL*>(record), status);
@@ -161,6 +164,8 @@ int get_record_body([[maybe_unused]] gco_stream* stream, int type,
       return get_vertex(stream, record);
     case GCO_EDGE:
       return get_edge(stream, record);
+    case GCO_FACE:
+      return get_face(stream, record);
     case GCO_BREPSOL:
     case GCO_OPENSOL:
       return get_brep(stream, record);

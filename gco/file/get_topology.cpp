@@ -10,6 +10,7 @@
 #include <climits>
 #include <vector>
 
+#include "gco/file/curve_bodies.h"
 #include "gco/file/gco_stream.h"
 #include "gco/model/gco_alloc.h"
 #include "gco/records/topology.h"
@@ -60,6 +61,49 @@ int get_edge(gco_stream* stream, void** record) {
   return 0;
 }
 
+int get_face(gco_stream* stream, void** record) {
+  static const char message[] = "Error in creation of face object\n";
+  int head[4];  // version, solid, surfid, ndom
+  if (const int r = read_ints(stream, head, 4); r != 0) return r;
+  const int solid = head[1], surfid = head[2], ndom = head[3];
+  if (ndom < 0) return -1;
+  if (ndom == 0) {
+    int flag_dirn[2];  // the edge-curve flag, dirn
+    if (const int r = read_ints(stream, flag_dirn, 2); r != 0) return r;
+    FACE* face = create_face(CREATE_FACE_FULL, solid, surfid, 1, 1, flag_dirn[1]);
+    if (!face) return creation_failed(message);
+    face->ndom = 0;
+    face->nedges[0] = 0;
+    *record = face;
+    return 0;
+  }
+  if (check_gco_count(stream, ndom, INT_MAX, 1, "face domain count") != 0)
+    return creation_failed(message);
+  std::vector<int> nedges(static_cast<std::size_t>(ndom));
+  if (read_ints(stream, nedges.data(), ndom) != 0) return creation_failed(message);
+  long long total = 0;
+  for (int n : nedges) {
+    if (check_gco_count(stream, n, INT_MAX, 0, "face edge count") != 0)
+      return creation_failed(message);
+    total += n;
+  }
+  if (total > INT_MAX ||
+      check_gco_count(stream, static_cast<int>(total), INT_MAX, 2, "face edge count") != 0)
+    return creation_failed(message);
+  const int uses = static_cast<int>(total);
+  FACE* face = create_face(CREATE_FACE_FULL, solid, surfid, ndom, uses, 1);
+  if (!face) return creation_failed(message);
+  std::copy(nedges.begin(), nedges.end(), face->nedges);
+  *record = face;
+  int flag = 0;
+  int r = read_ints(stream, face->edgeptr, uses);
+  if (r == 0) r = read_ints(stream, face->direction, uses);
+  if (r == 0) r = get_int(stream, &flag);
+  for (int k = 0; r == 0 && flag == 1 && k < uses; ++k) r = get_pcurve(stream, &face->edgecurve[k]);
+  if (r == 0) r = get_int(stream, &face->dirn);
+  return r;
+}
+
 int get_brep(gco_stream* stream, void** record) {
   static const char message[] = "Error in creation of brep object\n";
   int version = 0, complet = 0, nshells = 0;
@@ -73,7 +117,7 @@ int get_brep(gco_stream* stream, void** record) {
   if (read_ints(stream, nfaces.data(), nshells) != 0) return creation_failed(message);
   long long total = 0;
   for (int n : nfaces) {
-    if (check_gco_count(stream, n, INT_MAX, 1, "brep face count") != 0)
+    if (check_gco_count(stream, n, INT_MAX, 0, "brep face count") != 0)
       return creation_failed(message);
     total += n;
   }

@@ -10,6 +10,7 @@
 // are written as empty.
 #include <cstdint>
 
+#include "gco/file/curve_bodies.h"
 #include "gco/file/gco_stream.h"
 #include "gco/records/topology.h"
 #include "runtime/core/progress.h"
@@ -92,6 +93,29 @@ int put_edge(gco_stream* stream, const EDGE* record, int* status) {
   w.ints(e.faceid, 2);
   w.ints(e.vertid, 2);
   w.ints(e.reserved, 4);
+  return *status;
+}
+
+int put_face(gco_stream* stream, const FACE* record, int* status) {
+  Body_writer w(stream, status);
+  if (!record) warn_missing("FACE");
+  const FACE empty{0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 1};
+  const FACE& f = record ? *record : empty;
+  const bool has_uses = f.nedges && f.edgeptr && f.direction;
+  const int ndom = has_uses && f.ndom > 0 ? f.ndom : 0;
+  const int total = sum_counts(f.nedges, ndom);
+  bool all_curves = total > 0 && f.edgecurve;
+  for (int k = 0; all_curves && k < total; ++k) all_curves = f.edgecurve[k] != nullptr;
+  w.i(1);
+  w.i(f.solid);
+  w.i(f.surfid);
+  w.i(ndom);
+  w.ints(f.nedges, ndom);
+  w.ints(f.edgeptr, total);
+  w.ints(f.direction, total);
+  w.i(all_curves ? 1 : 0);  // a face with only some edge curves is written without
+  for (int k = 0; all_curves && w.ok() && k < total; ++k) put_pcurve(stream, f.edgecurve[k], status);
+  w.i(f.dirn);
   return *status;
 }
 

@@ -123,6 +123,15 @@ TEST_F(TopologyBodyTest, AsciiLayouts) {
       {"vertex", GCO_VERTEX, sample("vertex").make, "1,10,-20.5,0.001,1,3,4,5,6\n"},
       {"vertex without edges", GCO_VERTEX, sample("vertex without edges").make, "1,0,0,0,1,0\n"},
       {"edge", GCO_EDGE, sample("edge").make, "1,7,2,8,9,2,3,0,0,0,0\n"},
+      {"face without domains", GCO_FACE, sample("face without domains").make, "1,30,12,0,0,-1\n"},
+      {"face with some edge curves", GCO_FACE, sample("face with some edge curves").make,
+       "1,30,12,2,3,1,4,5,0,6,1,-1,1,-1,0,-1\n"},
+      {"face", GCO_FACE, sample("face").make,
+       // the flag 1, then each edge curve as a whole PCURVE body
+       "1,30,12,2,3,1,4,5,0,6,1,-1,1,-1,1,1,110,1,2,0,0,0,1,1,0,0,1,0,1,0,0,0,0,0,1,0,0,\n"
+       "0,0,0,1,110,1,2,1,0,0,1,1,1,0,1,0,1,0,0,0,0,0,1,0,0,0,0,0,1,110,1,2,1,1,0,1,0,0,\n"
+       "0,1,0,1,0,0,0,0,0,1,0,0,0,0,0,1,110,1,2,0.25,0.5,0,1,0.75,0.5,0,1,0,1,0,0,0,0,0,\n"
+       "1,0,0,0,0,0,-1\n"},
       {"brep", GCO_BREPSOL, sample("brep").make, "666999666,0,2,2,1,5,6,9\n"},
       {"brep without shells", GCO_BREPSOL,
        [] { return create_bsolid(CREATE_BSOLID_FULL, 1, 0, nullptr, nullptr); },
@@ -177,6 +186,14 @@ TEST_F(TopologyBodyTest, WhatTheReadersChangeOnLoad) {
   for (int r : static_cast<EDGE*>(read)->reserved) EXPECT_EQ(r, 0);
   gco_free_and_null(read);
   gco_free_and_null(edge);
+
+  // A face with only some edge curves has none once read.
+  FACE* face = topology_fixtures::sample_face(3);
+  ASSERT_EQ(round_trip(GCO_FORM_BINARY, GCO_FACE, face, &read), 0);
+  for (int k = 0; k < 4; ++k) EXPECT_EQ(static_cast<FACE*>(read)->edgecurve[k], nullptr);
+  EXPECT_EQ(static_cast<FACE*>(read)->edgeptr[3], 6);
+  free_record_by_type(GCO_FACE, &read);
+  free_face(&face);
 
   // An analytic record is made orthonormal again.
   CYLINDER* cyl = create_cylinder(CREATE_CYLINDER_CENTRE, 2, ORIGIN);
@@ -263,6 +280,11 @@ TEST_F(TopologyBodyTest, BadBodiesFailWithAMessage) {
        "Error - vertex edge count -1 is negative\n", ""},
       {"vertex count beyond the file", GCO_VERTEX, "1,0,0,0,1,1000000,4\n",
        "Error - vertex edge count 1000000 is more than the rest of the file can hold\n", ""},
+      {"face with negative domains", GCO_FACE, "1,30,12,-1,0,1\n", "", ""},
+      {"face with a negative edge count", GCO_FACE, "1,30,12,2,3,-1,0\n",
+       "Error - face edge count -1 is negative\nError in creation of face object\n", ""},
+      {"face truncated in its counts", GCO_FACE, "1,30,12,2,3\n",
+       "Error in creation of face object\n", ""},
       {"edge with three faces", GCO_EDGE, "1,7,3,8,9,2,3,0,0,0,0\n",
        "Error in creation of edge object\n", "create_edge"},
       {"brep negative face count", GCO_BREPSOL, "666999666,0,1,-2\n",
@@ -319,6 +341,7 @@ TEST_F(TopologyBodyTest, TruncatedBodiesReturnTheReadFailure) {
       {"vertex", GCO_VERTEX, "1,0,0\n", false},
       {"edge", GCO_EDGE, "1,7,2,8\n", false},
       {"brep", GCO_BREPSOL, "666999666,0\n", false},
+      {"face", GCO_FACE, "1,30,12,1,2,4,5,1\n", true},
       {"fsol", GCO_FCETSOL, "666999667,1,1,0,0,0,1,0\n", true},
       {"fsol2", GCO_FCETSOL2, "666999667,1,0,0,0,0\n", true},
       {"cone", GCO_CONE, "1,2,0.5,0,0\n", false},
@@ -345,6 +368,7 @@ TEST_F(TopologyBodyTest, MissingRecordsNeverCrashTheWriter) {
   const Missing cases[] = {
       {GCO_VERTEX, "1,0,0,0,0,0", 0, "VERTEX"},
       {GCO_EDGE, "1,0,0,-1,-1,0,0,0,0,0,0", 0, "EDGE"},
+      {GCO_FACE, "1,0,0,0,0,1", 0, "FACE"},
       {GCO_BREPSOL, "666999666,0,0", 0, "BREPSOL"},
       {GCO_OPENSOL, "666999666,0,0", 0, "BREPSOL"},
       {GCO_FCETSOL, "666999667,0,0", 0, "FCETSOL"},

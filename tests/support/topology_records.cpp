@@ -7,6 +7,7 @@
 
 #include "gco/model/gco_alloc.h"
 #include "gco/records/topology.h"
+#include "tests/support/curve_records.h"
 
 namespace topology_fixtures {
 namespace {
@@ -20,6 +21,23 @@ int* int_list(std::initializer_list<int> values) {
   int i = 0;
   for (int v : values) list[i++] = v;
   return list;
+}
+
+FACE* sample_face(int curves) {
+  FACE* f = create_face(CREATE_FACE_FULL, 30, 12, 2, 4, -1);
+  f->nedges[0] = 3;
+  f->nedges[1] = 1;
+  const int edges[4] = {4, 5, 0, 6};
+  const int dirs[4] = {1, -1, 1, -1};
+  const double uv[4][4] = {{0, 0, 1, 0}, {1, 0, 1, 1}, {1, 1, 0, 0}, {0.25, 0.5, 0.75, 0.5}};
+  for (int k = 0; k < 4; ++k) {
+    f->edgeptr[k] = edges[k];
+    f->direction[k] = dirs[k];
+    if (k < curves)
+      f->edgecurve[k] = curve_fixtures::nurbs_pcurve(
+          1, {{uv[k][0], uv[k][1], 0, 1}, {uv[k][2], uv[k][3], 0, 1}}, {0, 1}, {0, 0, 0});
+  }
+  return f;
 }
 
 FCETSOL* sample_fsol() {
@@ -88,6 +106,10 @@ const std::vector<Sample>& samples() {
          const int verts[2] = {2, 3};
          return create_edge(CREATE_EDGE_FULL, 7, 2, faces, verts);
        }},
+      {"face", GCO_FACE, [] { return sample_face(4); }},
+      {"face with some edge curves", GCO_FACE, [] { return sample_face(3); }},
+      {"face without domains", GCO_FACE,
+       [] { return create_face(CREATE_FACE_FULL, 30, 12, 0, 0, -1); }},
       {"brep", GCO_BREPSOL,
        [] {
          const int shells[2] = {2, 1};

@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <vector>
 
+struct FACE;
 struct FCETSOL;
 struct FCETSOL2;
 struct CONSTRAINT;
@@ -15,6 +16,10 @@ namespace topology_fixtures {
 
 // A new int list (gco_malloc) holding the values.
 int* int_list(std::initializer_list<int> values);
+
+// A face of two domains (three uses and one use) on surface 12 of solid
+// 30; `curves` of its four uses get a (u, v) edge curve, from the first.
+FACE* sample_face(int curves);
 
 // Four points and two facets, one of them with two loops.
 FCETSOL* sample_fsol();
