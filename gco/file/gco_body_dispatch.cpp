@@ -20,6 +20,9 @@ int put_record_body([[maybe_unused]] gco_stream* stream, int type,
     // -- topology, solid and sketch records --
 
     // -- primitive solid and feature records --
+    case GCO_PRIMSOL:
+      put_psol(stream, static_cast<PRIMSOL*>(record), status);
+      break;
 
     // -- dimension, drawing, text and hatch records --
 
@@ -39,6 +42,12 @@ int get_record_body([[maybe_unused]] gco_stream* stream, int type,
     // -- topology, solid and sketch records --
 
     // -- primitive solid and feature records --
+    case GCO_PRIMSOL: {
+      PRIMSOL* psol = nullptr;
+      const int rc = get_psol(stream, &psol);
+      *record = psol;
+      return rc;
+    }
 
     // -- dimension, drawing, text and hatch records --
 

@@ -41,6 +41,9 @@ void free_record_by_type(int type, [[maybe_unused]] void** record) {
     // -- topology, solid and sketch records --
 
     // -- primitive solid and feature records --
+    case GCO_PRIMSOL:
+      free_as<PRIMSOL>(record, free_psol);
+      break;
 
     // -- dimension, drawing, text and hatch records --
 
@@ -61,6 +64,8 @@ int copy_record_by_type(int type, [[maybe_unused]] void* record,
     // -- topology, solid and sketch records --
 
     // -- primitive solid and feature records --
+    case GCO_PRIMSOL:
+      return copy_as<PRIMSOL>(record, copy, copy_psol);
 
     // -- dimension, drawing, text and hatch records --
 
