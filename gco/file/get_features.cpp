@@ -6,6 +6,7 @@
 #include "gco/file/get_features.h"
 
 #include <charconv>
+#include <climits>
 
 #include "gco/model/gco_alloc.h"
 #include "gco/records/feature_stream.h"
@@ -100,9 +101,7 @@ void read_field(Body_reader& in, const Pfield_def& f, void* record) {
       const FEATURE_INFO* block = field_at<FEATURE_INFO*>(record, 0);
       const int n = block ? block->nfaces : 0;
       if (n < 1 || !in.ok()) break;
-      if (gco_stream_remaining(in.stream) / values_per_face < n) {
-        log_error("Error - thickness of %d faces does not fit in the rest of file %s\n", n,
-                  in.stream->file_name);
+      if (check_gco_count(in.stream, n, INT_MAX, values_per_face, "thickness face count")) {
         in.status = -1;
         break;
       }
@@ -111,7 +110,7 @@ void read_field(Body_reader& in, const Pfield_def& f, void* record) {
       field_at<double*>(record, f.at) = offsets;
       field_at<char**>(record, f.at2) = texts;
       in.reals(offsets, n);
-      for (int i = 0; i < n; ++i) in.text(texts[i]);
+      in.texts(texts, n);
       break;
     }
   }
@@ -233,7 +232,7 @@ int get_cont_dom(gco_stream* stream, CONT_DOM** record) {
   char** texts = in.array<char*>(n);
   in.integers(ids, n);
   in.reals(values, n);
-  for (int i = 0; i < n && texts; ++i) in.text(texts[i]);
+  in.texts(texts, n);
   CONT_DOM* made = nullptr;
   if (in.ok()) made = create_cont_dom(GCO_PSOL_MODE, n, ids, values, texts);
   if (texts)

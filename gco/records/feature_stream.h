@@ -63,6 +63,9 @@ struct Body_reader {
   void reals(double* values, int n) {
     for (int i = 0; i < n && !status; ++i) real(values[i]);
   }
+  void texts(char** values, int n) {
+    for (int i = 0; i < n && !status; ++i) text(values[i]);
+  }
   // A list count, checked against what the rest of the file can hold
   // (each item taking at least `values_per_item` values) before anything is
   // allocated from it.

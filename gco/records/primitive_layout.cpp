@@ -3,10 +3,10 @@
 
 #include "gco/records/primitive_layout.h"
 
-#include <cmath>
 #include <cstring>
 
 #include "gco/model/gco_alloc.h"
+#include "geometry/eval/vectors.h"
 #include "runtime/core/gco_error.h"
 
 int inline_doubles(Pfield kind) {
@@ -63,15 +63,6 @@ T* new_array(int n, const char* create_name) {
   throw Copy_failed{};
 }
 
-// Divides a vector by its length; a vector too short to have a direction
-// stays as it is.
-void make_unit(double* v) {
-  const double length2 = v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
-  if (length2 < 1e-10) return;
-  const double length = std::sqrt(length2);
-  for (int i = 0; i < 3; ++i) v[i] /= length;
-}
-
 // The sub-record creates report their own errors; a null result fails the
 // copy.
 template <class T>
@@ -115,7 +106,8 @@ void copy_field(const Pfield_def& f, const void* given, void* made, const char* 
       const int n = inline_doubles(f.kind);
       std::memcpy(&field_at<double>(made, f.at), &field_at<double>(given, f.at),
                   sizeof(double) * static_cast<std::size_t>(n));
-      if (f.kind == Pfield::unit_vec3) make_unit(&field_at<double>(made, f.at));
+      // A vector too short to have a direction stays as it is.
+      if (f.kind == Pfield::unit_vec3) normalise_vector(&field_at<double>(made, f.at));
       break;
     }
     case Pfield::texts3:
