@@ -9,6 +9,7 @@
 #include <climits>
 
 #include "gco/model/gco_alloc.h"
+#include "gco/records/curves.h"
 #include "gco/records/feature_stream.h"
 #include "gco/records/primitive_layout.h"
 #include "runtime/core/progress.h"
@@ -350,6 +351,24 @@ int get_prmd(gco_stream* stream, PRMD** record) {
   return read_typed(stream, prmd_desc, record,
                     "Error in creation of primitive pyramid object\n");
 }
+int get_plane_prim(gco_stream* stream, PLANE** record) {
+  *record = nullptr;
+  Body_reader in{stream};
+  double a = 0.0, b = 0.0, c = 0.0, d = 0.0;
+  double org[3] = {}, uvec[3] = {}, vvec[3] = {};
+  in.real(a);
+  in.real(b);
+  in.real(c);
+  in.real(d);
+  in.reals(org, 3);
+  in.reals(uvec, 3);
+  in.reals(vvec, 3);
+  PLANE* made = nullptr;
+  if (in.ok()) made = create_plane(PLANE_MODE_VALUES, a, b, c, d, static_cast<const double*>(org),
+                              static_cast<const double*>(uvec),
+                              static_cast<const double*>(vvec));
+  return hand_back(made, record, "Error in creation of plane object\n");
+}
 int get_pclos(gco_stream* stream, PCLOS** record) {
   return read_typed(stream, pclos_desc, record,
                     "Error in creation of primitive close surface\n");
@@ -483,6 +502,8 @@ int get_psol(gco_stream* stream, PRIMSOL** record) {
       return attach(made, get_plswp, stream);
     case PSOL_PYRAMID:
       return attach(made, get_prmd, stream);
+    case PSOL_PLANE:
+      return attach(made, get_plane_prim, stream);
     case PSOL_CLOSE:
       return attach(made, get_pclos, stream);
     case PSOL_OFFSET:

@@ -9,6 +9,7 @@
 #include "gco/records/features.h"
 
 struct gco_stream;
+struct PLANE;
 
 int get_feature_info_record(gco_stream* stream, FEATURE_INFO** record);
 int get_cont_def(gco_stream* stream, CONT_DEF** record);
@@ -23,6 +24,8 @@ int get_prswp(gco_stream* stream, PRSWP** record);
 int get_ppipe(gco_stream* stream, PPIPE** record);
 int get_plswp(gco_stream* stream, PLSWP** record);
 int get_prmd(gco_stream* stream, PRMD** record);
+// The plane of type 10: the body of a PLANE record without its version.
+int get_plane_prim(gco_stream* stream, PLANE** record);
 int get_pclos(gco_stream* stream, PCLOS** record);
 int get_pofst(gco_stream* stream, POFST** record, int version);
 int get_pproj(gco_stream* stream, PPROJ** record);

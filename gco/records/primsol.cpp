@@ -2,6 +2,7 @@
 // through its primitive type.
 
 #include "gco/model/gco_alloc.h"
+#include "gco/records/curves.h"
 #include "gco/records/primitive_layout.h"
 #include "runtime/core/gco_error.h"
 #include "runtime/core/progress.h"
@@ -44,12 +45,17 @@ PRIMSOL* copy_psol(PRIMSOL** source) {
     return copy;
   }
   const Primitive_desc* desc = primitive_desc_of(src.prim_type);
-  if (!desc) {
+  if (!desc && src.prim_type != PSOL_PLANE) {
     log_screen("ERROR: Primitive not set\n");
     return copy;
   }
   if (!src.primitive) return copy;  // nothing attached yet: nor in the copy
-  copy->primitive = copy_primitive(*desc, src.primitive);
+  if (desc) {
+    copy->primitive = copy_primitive(*desc, src.primitive);
+  } else {
+    PLANE* plane = static_cast<PLANE*>(src.primitive);
+    copy->primitive = copy_plane(&plane);
+  }
   if (!copy->primitive) {
     // A copy without the primitive it should hold would lose it silently.
     gco_free(copy);
@@ -62,9 +68,13 @@ PRIMSOL* copy_psol(PRIMSOL** source) {
 void free_psol(PRIMSOL** record) {
   if (!record || !*record) return;
   PRIMSOL* r = *record;
-  if (!holds_solid_id(r->prim_type))
+  if (r->prim_type == PSOL_PLANE) {
+    PLANE* plane = static_cast<PLANE*>(r->primitive);
+    free_plane(&plane);
+  } else if (!holds_solid_id(r->prim_type)) {
     if (const Primitive_desc* desc = primitive_desc_of(r->prim_type))
       release_primitive(*desc, r->primitive);
+  }
   gco_free(r);
   *record = nullptr;
 }

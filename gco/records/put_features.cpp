@@ -2,6 +2,7 @@
 // body of every primitive record (walking its field table), the feature
 // information block, the contour definition and the fillet edge.
 
+#include "gco/records/curves.h"
 #include "gco/records/feature_stream.h"
 #include "gco/records/primitive_layout.h"
 #include "geometry/primitives/contour_output.h"
@@ -179,7 +180,8 @@ int put_psol(gco_stream* stream, const PRIMSOL* record, int* status) {
   const int type = record ? record->prim_type : 0;
   const bool by_id = type == PSOL_VOLUME || type == PSOL_ISOL;
   const Primitive_desc* desc = primitive_desc_of(type);
-  const bool complete = record && (type == 0 || by_id || (desc && record->primitive));
+  const bool has_record = desc || type == PSOL_PLANE;
+  const bool complete = record && (type == 0 || by_id || (has_record && record->primitive));
   if (!complete) {
     // Nothing of this primitive could be read back: keep the slot loadable.
     log_warning("WARNING : primitive solid of type %d has no primitive - written as empty\n",
@@ -189,10 +191,21 @@ int put_psol(gco_stream* stream, const PRIMSOL* record, int* status) {
   } else {
     out.integer(PSOL_RECORD_VERSION);
     out.integer(type);
-    if (by_id)
+    if (by_id) {
       out.integer(record->solid_id);
-    else if (desc)
+    } else if (desc) {
       put_fields(out, desc->fields, record->primitive);
+    } else if (type == PSOL_PLANE) {
+      // The body of a PLANE record without its record version.
+      const PLANE* plane = static_cast<const PLANE*>(record->primitive);
+      out.real(plane->a);
+      out.real(plane->b);
+      out.real(plane->c);
+      out.real(plane->d);
+      out.reals(plane->org, 3);
+      out.reals(plane->uvec, 3);
+      out.reals(plane->vvec, 3);
+    }
   }
   *status = out.status;
   return *status;

@@ -11,6 +11,7 @@
 #include "gco/file/get_features.h"
 #include "gco/model/gco_alloc.h"
 #include "gco/model/gco_dispatch.h"
+#include "gco/records/curves.h"
 #include "gco/records/features.h"
 #include "tests/support/feature_samples.h"
 #include "tests/support/gco_stream_support.h"
@@ -262,6 +263,17 @@ TEST_F(FeatureBodyTest, BodiesFollowTheirLayouts) {
          return p;
        },
        [](gco_stream* s) { return put_int(s, 8) | put_int(s, 31) | put_plain_block(s); }},
+      {"plane: the PLANE body without its version",
+       [] {
+         const double org[] = {0, 0, 3}, u[] = {0, 2, 0}, v[] = {0, 0, 0};
+         return psol_of(10, create_plane(2500, 1.0, 0.0, 0.0, -3.0, org, u, v));
+       },
+       [](gco_stream* s) {
+         int r = put_int(s, 8) | put_int(s, 10);
+         for (const double v : {1.0, 0.0, 0.0, -3.0, 0.0, 0.0, 3.0, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0})
+           r |= put_double(s, v);
+         return r;
+       }},
       {"volume",
        [] {
          PRIMSOL* p = create_psol(2600, 14);
@@ -455,6 +467,26 @@ TEST_F(FeatureBodyTest, FailedRecordsNameThemselves) {
     EXPECT_EQ(text.find("Error in creation of feature info structure\n"), 0u);
     free_psol(&back);
   }
+}
+
+TEST_F(FeatureBodyTest, PlaneThatCannotBeMadeFailsWithItsMessage) {
+  open_progress();
+  PRIMSOL* back = nullptr;
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(read_back(GCO_FORM_ASCII,
+                      [](gco_stream* s) {
+                        int r = put_int(s, 8) | put_int(s, 10);
+                        for (int i = 0; i < 13; ++i) r |= put_double(s, 0.0);
+                        return r;
+                      },
+                      &back),
+            -1);
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(progress_text(), "Error in creation of plane object\n");
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->prim_type, 10);
+  EXPECT_EQ(back->primitive, nullptr);
+  free_psol(&back);
 }
 
 TEST_F(FeatureBodyTest, NestedFailuresLogEachLevel) {

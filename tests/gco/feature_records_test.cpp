@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gco/model/gco_alloc.h"
+#include "gco/model/gco_dispatch.h"
 #include "gco/records/features.h"
 #include "gco/records/primitive_layout.h"
 #include "tests/support/feature_samples.h"
@@ -590,4 +591,16 @@ TEST_F(FeatureRecordsTest, PsolCopyFailsWhenItsPrimitiveCannotBeCopied) {
     free_psol(&copy);
   }
   free_psol(&source);
+}
+
+TEST_F(FeatureRecordsTest, SlotDispatchFreesAndCopiesPrimitiveSolids) {
+  void* record = sample_psol(PSOL_VARIABLE_FILLET);
+  void* copy = nullptr;
+  EXPECT_EQ(copy_record_by_type(GCO_PRIMSOL, record, &copy), 0);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(psol_difference(static_cast<PRIMSOL*>(record), static_cast<PRIMSOL*>(copy)), "");
+  free_record_by_type(GCO_PRIMSOL, &record);
+  EXPECT_EQ(record, nullptr);
+  free_record_by_type(GCO_PRIMSOL, &copy);
+  EXPECT_EQ(copy, nullptr);
 }

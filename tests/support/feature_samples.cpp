@@ -9,6 +9,7 @@
 #include <string>
 
 #include "gco/model/gco_alloc.h"
+#include "gco/records/curves.h"
 #include "gco/records/primitive_layout.h"
 
 namespace {
@@ -567,6 +568,13 @@ PRIMSOL* sample_psol(int prim_type) {
     record->solid_id = 40 + prim_type;
     return record;
   }
+  if (prim_type == PSOL_PLANE) {
+    const double org[] = {1.0 / 3.0, 2, -3};
+    const double uvec[] = {1, 0, 0};
+    const double vvec[] = {0, 1, 0};
+    record->primitive = create_plane(2500, 0.0, 0.0, 2.0, -6.0, org, uvec, vvec);
+    return record;
+  }
   if (!has_primitive_record(prim_type)) {
     free_psol(&record);
     return nullptr;
@@ -577,9 +585,9 @@ PRIMSOL* sample_psol(int prim_type) {
 
 PRIMSOL* empty_primitive_psol(int prim_type) {
   const Primitive_desc* desc = primitive_desc_of(prim_type);
-  if (!desc) return nullptr;
+  if (!desc && prim_type != PSOL_PLANE) return nullptr;
   PRIMSOL* record = create_psol(GCO_PSOL_MODE, prim_type);
-  record->primitive = build_primitive(*desc, 0, nullptr);
+  record->primitive = desc ? build_primitive(*desc, 0, nullptr) : create_plane(0);
   return record;
 }
 
@@ -589,6 +597,15 @@ std::string psol_difference(const PRIMSOL* a, const PRIMSOL* b, Compare_options 
   if (a->prim_type != b->prim_type) return "prim_type";
   if (a->prim_type == PSOL_VOLUME || a->prim_type == PSOL_ISOL)
     return a->solid_id == b->solid_id ? "" : "solid_id";
+  if (a->prim_type == PSOL_PLANE) {
+    const PLANE* x = static_cast<const PLANE*>(a->primitive);
+    const PLANE* y = static_cast<const PLANE*>(b->primitive);
+    if (!x || !y) return x == y ? "" : "plane";
+    const bool same = x->record_type == y->record_type && x->a == y->a && x->b == y->b &&
+                      x->c == y->c && x->d == y->d && same_doubles(x->org, y->org, 3) &&
+                      same_doubles(x->uvec, y->uvec, 3) && same_doubles(x->vvec, y->vvec, 3);
+    return same ? "" : "plane";
+  }
   return primitive_difference(a->prim_type, a->primitive, b->primitive, options);
 }
 

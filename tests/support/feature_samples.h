@@ -19,10 +19,11 @@ FILLET_EDGE* sample_fillet_edge(int seed, int npoints);
 // but the plane of type 10 and the solid references 14 and 15).
 bool has_primitive_record(int prim_type);
 
-// A PRIMSOL of the type with a full primitive made in mode 2600 (types 14
-// and 15: a solid id); null when the type has no primitive record here.
+// A PRIMSOL of the type with a full primitive made in mode 2600 (type 10 a
+// PLANE, types 14 and 15 a solid id); null for a type outside 1 to 31.
 PRIMSOL* sample_psol(int prim_type);
-// A PRIMSOL of the type holding the empty primitive record (mode 0).
+// A PRIMSOL of the type holding the empty primitive record (mode 0); null
+// for the solid references 14 and 15 and types outside 1 to 31.
 PRIMSOL* empty_primitive_psol(int prim_type);
 
 // The primitive record of the type with every field set through the
