@@ -60,6 +60,36 @@ bool new_pointers(T**& into, int n, const char* name) {
   return into != nullptr;
 }
 
+// Fills a new array of n sub-records (n >= 1) with copies of the given
+// ones, made by `copy`: false after error 7 for a missing array or item,
+// error 6 for a failed allocation, or a failed copy (which reported its own
+// error).  The items made so far stay in the array for the caller's free.
+template <class T, class Copy>
+bool copy_records(T**& into, T* const* from, int n, const char* name, Copy copy) {
+  if (!from) {
+    print_gco_error(GCO_NULL_POINTER, name);
+    return false;
+  }
+  if (!new_pointers(into, n, name)) return false;
+  for (int i = 0; i < n; ++i) {
+    if (!from[i]) {
+      print_gco_error(GCO_NULL_POINTER, name);
+      return false;
+    }
+    into[i] = copy(*from[i]);
+    if (!into[i]) return false;
+  }
+  return true;
+}
+
+// Frees each of the n sub-records of an array with `release`, then the array.
+template <class T>
+void free_records(T**& items, int n, void (*release)(T**)) {
+  if (items)
+    for (int i = 0; i < n; ++i) release(&items[i]);
+  gco_free_and_null(items);
+}
+
 bool copy_vector(double* into, const double* from, int n, const char* name) {
   if (!from) {
     print_gco_error(GCO_NULL_POINTER, name);
@@ -118,26 +148,13 @@ CONT_DEF* create_cont_def(int mode, int ncsols, CONT_SOL* const* csols,
   CONT_DEF* record = new_record<CONT_DEF>(name);
   if (!record || !wants_values(mode, name)) return record;
   record->ncsols = ncsols;
-  bool ok = true;
-  if (ncsols >= 1) {
-    if (!csols) {
-      print_gco_error(GCO_NULL_POINTER, name);
-      ok = false;
-    } else {
-      ok = new_pointers(record->csols, ncsols, name);
-      for (int i = 0; ok && i < ncsols; ++i) {
-        const CONT_SOL* src = csols[i];
-        if (!src) {
-          print_gco_error(GCO_NULL_POINTER, name);
-          ok = false;
-          break;
-        }
-        record->csols[i] = create_cont_sol(GCO_PSOL_MODE, src->ndoms, src->doms, src->closed);
-        ok = record->csols[i] != nullptr;
-      }
-    }
-  }
-  ok = ok && copy_vector(record->plane_axes, plane_axes, 9, name);
+  const bool ok =
+      (ncsols < 1 || copy_records(record->csols, csols, ncsols, name,
+                                  [](const CONT_SOL& s) {
+                                    return create_cont_sol(GCO_PSOL_MODE, s.ndoms, s.doms,
+                                                           s.closed);
+                                  })) &&
+      copy_vector(record->plane_axes, plane_axes, 9, name);
   if (!ok) free_cont_def(&record);
   return record;
 }
@@ -149,24 +166,9 @@ CONT_SOL* create_cont_sol(int mode, int ndoms, CONT_DOM* const* doms, int closed
   record->ndoms = ndoms;
   record->closed = closed;
   if (ndoms < 1) return record;
-  bool ok = true;
-  if (!doms) {
-    print_gco_error(GCO_NULL_POINTER, name);
-    ok = false;
-  } else {
-    ok = new_pointers(record->doms, ndoms, name);
-    for (int i = 0; ok && i < ndoms; ++i) {
-      const CONT_DOM* src = doms[i];
-      if (!src) {
-        print_gco_error(GCO_NULL_POINTER, name);
-        ok = false;
-        break;
-      }
-      record->doms[i] = create_cont_dom(GCO_PSOL_MODE, src->ncurves, src->curve_ids,
-                                        src->values, src->value_exprs);
-      ok = record->doms[i] != nullptr;
-    }
-  }
+  const bool ok = copy_records(record->doms, doms, ndoms, name, [](const CONT_DOM& d) {
+    return create_cont_dom(GCO_PSOL_MODE, d.ncurves, d.curve_ids, d.values, d.value_exprs);
+  });
   if (!ok) free_cont_sol(&record);
   return record;
 }
@@ -194,9 +196,7 @@ CONT_DOM* create_cont_dom(int mode, int ncurves, const int* curve_ids, const dou
 void free_cont_def(CONT_DEF** record) {
   if (!record || !*record) return;
   CONT_DEF* r = *record;
-  if (r->csols)
-    for (int i = 0; i < r->ncsols; ++i) free_cont_sol(&r->csols[i]);
-  gco_free_and_null(r->csols);
+  free_records(r->csols, r->ncsols, free_cont_sol);
   gco_free(r);
   *record = nullptr;
 }
@@ -204,9 +204,7 @@ void free_cont_def(CONT_DEF** record) {
 void free_cont_sol(CONT_SOL** record) {
   if (!record || !*record) return;
   CONT_SOL* r = *record;
-  if (r->doms)
-    for (int i = 0; i < r->ndoms; ++i) free_cont_dom(&r->doms[i]);
-  gco_free_and_null(r->doms);
+  free_records(r->doms, r->ndoms, free_cont_dom);
   gco_free(r);
   *record = nullptr;
 }
@@ -238,28 +236,16 @@ FILLET_EDGE* create_fillet_edge(int mode, int constraint_type, int edge_id,
   record->value1 = value1;
   record->value2 = value2;
   record->npoints = npoints;
-  bool ok = copy_text(record->value1_expr, value1_expr, name) &&
-            copy_text(record->value2_expr, value2_expr, name);
-  if (ok && npoints >= 1) {
-    if (!points) {
-      print_gco_error(GCO_NULL_POINTER, name);
-      ok = false;
-    } else {
-      ok = new_pointers(record->points, npoints, name);
-      for (int i = 0; ok && i < npoints; ++i) {
-        const FILLET_POINT* p = points[i];
-        if (!p) {
-          print_gco_error(GCO_NULL_POINTER, name);
-          ok = false;
-          break;
-        }
-        record->points[i] = create_fillet_point(GCO_PSOL_MODE, p->radius, p->radius_expr,
-                                                p->parameter, p->tangency_type,
-                                                p->tangency_value);
-        ok = record->points[i] != nullptr;
-      }
-    }
-  }
+  const bool ok =
+      copy_text(record->value1_expr, value1_expr, name) &&
+      copy_text(record->value2_expr, value2_expr, name) &&
+      (npoints < 1 || copy_records(record->points, points, npoints, name,
+                                   [](const FILLET_POINT& p) {
+                                     return create_fillet_point(GCO_PSOL_MODE, p.radius,
+                                                                p.radius_expr, p.parameter,
+                                                                p.tangency_type,
+                                                                p.tangency_value);
+                                   }));
   if (!ok) free_fillet_edge(&record);
   return record;
 }
@@ -283,9 +269,7 @@ void free_fillet_edge(FILLET_EDGE** record) {
   FILLET_EDGE* r = *record;
   gco_free_and_null(r->value1_expr);
   gco_free_and_null(r->value2_expr);
-  if (r->points)
-    for (int i = 0; i < r->npoints; ++i) free_fillet_point(&r->points[i]);
-  gco_free_and_null(r->points);
+  free_records(r->points, r->npoints, free_fillet_point);
   gco_free(r);
   *record = nullptr;
 }

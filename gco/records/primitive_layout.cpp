@@ -71,6 +71,33 @@ T* must(T* made) {
   return made;
 }
 
+// Copies a counted list of owned sub-records (the count at f.at, the array
+// at f.at2), each through `copy`.
+template <class T, class Copy>
+void copy_list(const Pfield_def& f, const void* given, void* made, const char* name,
+               Copy copy) {
+  const int n = field_at<int>(given, f.at);
+  field_at<int>(made, f.at) = n;
+  if (n < 1) return;
+  T* const* src = field_at<T**>(given, f.at2);
+  if (!src) null_argument(name);
+  T** items = new_array<T*>(n, name);
+  field_at<T**>(made, f.at2) = items;
+  for (int i = 0; i < n; ++i) {
+    if (!src[i]) null_argument(name);
+    items[i] = must(copy(*src[i]));
+  }
+}
+
+// Frees each item of a counted list of owned sub-records, then the array.
+template <class T>
+void release_list(const Pfield_def& f, void* record, void (*release)(T**)) {
+  T**& items = field_at<T**>(record, f.at2);
+  if (items)
+    for (int i = 0; i < field_at<int>(record, f.at); ++i) release(&items[i]);
+  gco_free_and_null(items);
+}
+
 // Copies one field of `given` into `made`; throws Copy_failed after the
 // error is reported.  `made` is zero-filled, so every owned pointer not yet
 // copied is null.
@@ -134,39 +161,18 @@ void copy_field(const Pfield_def& f, const void* given, void* made, const char* 
           must(create_cont_def(GCO_PSOL_MODE, src->ncsols, src->csols, src->plane_axes));
       break;
     }
-    case Pfield::thick_list: {
-      const int n = field_at<int>(given, f.at);
-      field_at<int>(made, f.at) = n;
-      if (n < 1) break;
-      PTHCK* const* src = field_at<PTHCK**>(given, f.at2);
-      if (!src) null_argument(name);
-      PTHCK** thick = new_array<PTHCK*>(n, name);
-      field_at<PTHCK**>(made, f.at2) = thick;
-      for (int i = 0; i < n; ++i) {
-        if (!src[i]) null_argument(name);
-        thick[i] = must(create_pthck(GCO_PSOL_MODE, src[i]->finfo, src[i]->offsets,
-                                     src[i]->offset_exprs));
-      }
+    case Pfield::thick_list:
+      copy_list<PTHCK>(f, given, made, name, [](const PTHCK& t) {
+        return create_pthck(GCO_PSOL_MODE, t.finfo, t.offsets, t.offset_exprs);
+      });
       break;
-    }
-    case Pfield::edge_list: {
-      const int n = field_at<int>(given, f.at);
-      field_at<int>(made, f.at) = n;
-      if (n < 1) break;
-      FILLET_EDGE* const* src = field_at<FILLET_EDGE**>(given, f.at2);
-      if (!src) null_argument(name);
-      FILLET_EDGE** edges = new_array<FILLET_EDGE*>(n, name);
-      field_at<FILLET_EDGE**>(made, f.at2) = edges;
-      for (int i = 0; i < n; ++i) {
-        const FILLET_EDGE* e = src[i];
-        if (!e) null_argument(name);
-        edges[i] = must(create_fillet_edge(GCO_PSOL_MODE, e->constraint_type, e->edge_id,
-                                           e->cliff_edge_id, e->value1, e->value1_expr,
-                                           e->value2, e->value2_expr, e->npoints,
-                                           e->points));
-      }
+    case Pfield::edge_list:
+      copy_list<FILLET_EDGE>(f, given, made, name, [](const FILLET_EDGE& e) {
+        return create_fillet_edge(GCO_PSOL_MODE, e.constraint_type, e.edge_id,
+                                  e.cliff_edge_id, e.value1, e.value1_expr, e.value2,
+                                  e.value2_expr, e.npoints, e.points);
+      });
       break;
-    }
     case Pfield::face_values: {
       // The count is the nfaces of the record's block, the first field.
       const FEATURE_INFO* block = field_at<FEATURE_INFO*>(given, 0);
@@ -207,20 +213,12 @@ void release_field(const Pfield_def& f, void* record) {
     case Pfield::contour:
       free_cont_def(&field_at<CONT_DEF*>(record, f.at));
       break;
-    case Pfield::thick_list: {
-      PTHCK**& thick = field_at<PTHCK**>(record, f.at2);
-      if (thick)
-        for (int i = 0; i < field_at<int>(record, f.at); ++i) free_pthck(&thick[i]);
-      gco_free_and_null(thick);
+    case Pfield::thick_list:
+      release_list(f, record, free_pthck);
       break;
-    }
-    case Pfield::edge_list: {
-      FILLET_EDGE**& edges = field_at<FILLET_EDGE**>(record, f.at2);
-      if (edges)
-        for (int i = 0; i < field_at<int>(record, f.at); ++i) free_fillet_edge(&edges[i]);
-      gco_free_and_null(edges);
+    case Pfield::edge_list:
+      release_list(f, record, free_fillet_edge);
       break;
-    }
     case Pfield::face_values: {
       // Read the count from the block before the block goes.
       const FEATURE_INFO* block = field_at<FEATURE_INFO*>(record, 0);
