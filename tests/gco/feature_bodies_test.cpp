@@ -13,6 +13,7 @@
 #include "gco/model/gco_dispatch.h"
 #include "gco/records/curves.h"
 #include "gco/records/features.h"
+#include "geometry/primitives/contour_output.h"
 #include "tests/support/feature_samples.h"
 #include "tests/support/gco_stream_support.h"
 #include "tests/support/test_env.h"
@@ -676,4 +677,58 @@ TEST_F(FeatureBodyTest, OtherTypesOfVersionSevenReadTheSameLayout) {
   EXPECT_EQ(fillet->radius, 2.5);
   EXPECT_STREQ(fillet->radius_expr, "r=2.5");
   free_psol(&back);
+}
+
+// ---- sub-record writers --------------------------------------------------------
+
+TEST_F(FeatureBodyTest, NullSubRecordsWriteNothingAndFail) {
+  const std::string bytes =
+      write_gco_values(temp_path("null.gco"), GCO_FORM_BINARY, [](gco_stream* s) {
+        EXPECT_EQ(put_feature_info(s, nullptr), -1);
+        EXPECT_EQ(put_cont_def(s, nullptr), -1);
+        EXPECT_EQ(put_cont_sol(s, nullptr), -1);
+        EXPECT_EQ(put_cont_dom(s, nullptr), -1);
+        EXPECT_EQ(put_fillet_edge(s, nullptr), -1);
+        EXPECT_EQ(put_fillet_point(s, nullptr), -1);
+        return 0;
+      });
+  EXPECT_EQ(bytes, "vxc gco ");
+}
+
+// A missing domain ends the contour solid's output after the count and the
+// domains before it.
+TEST_F(FeatureBodyTest, ContourSolidStopsAtAMissingDomain) {
+  const int ids[] = {3};
+  const double half[] = {0.5};
+  const char* texts[] = {"0.5"};
+  CONT_DOM* dom = create_cont_dom(2600, 1, ids, half, texts);
+  CONT_DOM* doms[] = {dom, nullptr};
+  CONT_SOL* sol = create_cont_sol(0);
+  sol->ndoms = 2;
+  sol->doms = doms;
+  sol->closed = 1;
+  int result = 0;
+  const std::string written = values(GCO_FORM_ASCII, [&](gco_stream* s) {
+    result = put_cont_sol(s, sol);
+    return 0;
+  });
+  EXPECT_EQ(result, -1);
+  EXPECT_EQ(written, values(GCO_FORM_ASCII, [](gco_stream* s) {
+              return put_int(s, 2) | put_int(s, 1) | put_int(s, 3) | put_double(s, 0.5) |
+                     put_chars(s, "0.5");
+            }));
+  sol->doms = nullptr;
+  sol->ndoms = 0;
+  free_cont_sol(&sol);
+  free_cont_dom(&dom);
+}
+
+TEST_F(FeatureBodyTest, FilletPointLayout) {
+  FILLET_POINT* point = create_fillet_point(2600, 2.5, "r=2.5", 0.75, 3, -1.5);
+  EXPECT_EQ(values(GCO_FORM_BINARY, [&](gco_stream* s) { return put_fillet_point(s, point); }),
+            values(GCO_FORM_BINARY, [](gco_stream* s) {
+              return put_double(s, 2.5) | put_chars(s, "r=2.5") | put_double(s, 0.75) |
+                     put_int(s, 3) | put_double(s, -1.5);
+            }));
+  free_fillet_point(&point);
 }
