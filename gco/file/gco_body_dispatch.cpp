@@ -101,6 +101,9 @@ int put_record_body([[maybe_unused]] gco_stream* stream, int type,
       break;
 
     // -- primitive solid and feature records --
+    case GCO_PRIMSOL:
+      put_psol(stream, static_cast<PRIMSOL*>(record), status);
+      break;
 
     // -- dimension, drawing, text and hatch records --
 
@@ -191,6 +194,12 @@ int get_record_body([[maybe_unused]] gco_stream* stream, int type,
       return get_fsol2(stream, record);
 
     // -- primitive solid and feature records --
+    case GCO_PRIMSOL: {
+      PRIMSOL* psol = nullptr;
+      const int rc = get_psol(stream, &psol);
+      *record = psol;
+      return rc;
+    }
 
     // -- dimension, drawing, text and hatch records --
 

@@ -131,6 +131,9 @@ void free_record_by_type(int type, [[maybe_unused]] void** record) {
       break;
 
     // -- primitive solid and feature records --
+    case GCO_PRIMSOL:
+      free_as<PRIMSOL>(record, free_psol);
+      break;
 
     // -- dimension, drawing, text and hatch records --
 
@@ -199,6 +202,8 @@ int copy_record_by_type(int type, [[maybe_unused]] void* record,
       return copy_as<FCETSOL2>(record, copy, copy_fsol2);
 
     // -- primitive solid and feature records --
+    case GCO_PRIMSOL:
+      return copy_as<PRIMSOL>(record, copy, copy_psol);
 
     // -- dimension, drawing, text and hatch records --
 
