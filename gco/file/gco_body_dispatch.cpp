@@ -16,6 +16,13 @@ int put_record_body([[maybe_unused]] gco_stream* stream, int type,
     // -- curve and surface records --
 
     // -- product structure records --
+    case GCO_DESIGN:
+      return put_design(stream, static_cast<const DESIGN*>(record), status);
+    case GCO_DETAIL:
+    case GCO_GROUP:
+      return put_detail(stream, static_cast<const DETAIL*>(record), status);
+    case GCO_DITTO:
+      return put_ditto(stream, static_cast<const DITTO*>(record), status);
 
     // -- topology, solid and sketch records --
 
@@ -51,6 +58,26 @@ int get_record_body([[maybe_unused]] gco_stream* stream, int type,
     // -- curve and surface records --
 
     // -- product structure records --
+    case GCO_DESIGN: {
+      DESIGN* design = nullptr;
+      const int r = get_design(stream, &design);
+      *record = design;
+      return r;
+    }
+    case GCO_DETAIL:
+    case GCO_GROUP: {
+      DETAIL* detail = nullptr;
+      const int r = get_detail(stream, &detail);
+      if (detail && type == GCO_GROUP) detail->record_type = GCO_GROUP;
+      *record = detail;
+      return r;
+    }
+    case GCO_DITTO: {
+      DITTO* ditto = nullptr;
+      const int r = get_ditto(stream, &ditto);
+      *record = ditto;
+      return r;
+    }
 
     // -- topology, solid and sketch records --
 

@@ -1,11 +1,15 @@
 // The three dispatchers that reach a slot's record by its type: free, copy
-// and dump.  The type is the low eight bits of the header's entity_type read
-// as a signed 8-bit number; anything without a case falls into the default
-// branch.
+// and dump, and the slot operations built on them.  The type is the low
+// eight bits of the header's entity_type read as a signed 8-bit number;
+// anything without a case falls into the default branch.
 //
 // Each record family adds its cases between its own markers below.
 
 #include "gco/model/gco_dispatch.h"
+
+#include "gco/model/attributes.h"
+#include "gco/model/entity_header.h"
+#include "runtime/core/progress.h"
 #include "gco/records/curves.h"
 #include "gco/records/drawing_records.h"
 #include "gco/records/features.h"
@@ -35,8 +39,21 @@ int copy_as(void* record, void** copy, T* (*copy_fn)(T**)) {
 void free_record_by_type(int type, [[maybe_unused]] void** record) {
   switch (type) {
     // -- curve and surface records --
+    case GCO_PCURVE:
+      free_as(record, free_pcurve);
+      break;
 
     // -- product structure records --
+    case GCO_DESIGN:
+      free_as(record, free_design);
+      break;
+    case GCO_DETAIL:
+    case GCO_GROUP:
+      free_as(record, free_detail);
+      break;
+    case GCO_DITTO:
+      free_as(record, free_ditto);
+      break;
 
     // -- topology, solid and sketch records --
 
@@ -76,8 +93,16 @@ int copy_record_by_type(int type, [[maybe_unused]] void* record,
                         [[maybe_unused]] void** copy) {
   switch (type) {
     // -- curve and surface records --
+    case GCO_PCURVE:
+      return copy_as(record, copy, copy_pcurve);
 
     // -- product structure records --
+    case GCO_DESIGN:
+      return copy_as(record, copy, copy_design);
+    case GCO_GROUP:
+      return copy_as(record, copy, +[](DETAIL** group) {
+        return *group ? create_detail(2701, (*group)->num_ents, (*group)->member_ids) : nullptr;
+      });
 
     // -- topology, solid and sketch records --
 
@@ -109,8 +134,17 @@ int copy_record_by_type(int type, [[maybe_unused]] void* record,
 void print_record_by_type(int type, [[maybe_unused]] HEntity_definition* slot) {
   switch (type) {
     // -- curve and surface records --
+    case GCO_PCURVE:
+      print_pcurve(static_cast<const PCURVE*>(slot->entity));
+      break;
 
     // -- product structure records --
+    case GCO_DETAIL:
+      print_detail(static_cast<const DETAIL*>(slot->entity));
+      break;
+    case GCO_DITTO:
+      print_ditto(static_cast<const DITTO*>(slot->entity));
+      break;
 
     // -- topology, solid and sketch records --
 
@@ -145,4 +179,54 @@ void print_record_by_type(int type, [[maybe_unused]] HEntity_definition* slot) {
     default:
       break;
   }
+}
+
+void free_entity_data(HEntity_definition* slots, int index) {
+  if (!slots || index < 0) return;
+  HEntity_definition& slot = slots[index];
+  if (!slot.header || !slot.entity) return;
+  free_record_by_type(gco_dispatch_type(slot.header->entity_type), &slot.entity);
+}
+
+int copy_gco_data_entity(HEntity_definition* src, int id, HEntity_definition* dst, int index) {
+  if (!src || !dst || id < 0 || index < 0) return -1;
+  HEntity_definition& from = src[id];
+  HEntity_definition& to = dst[index];
+  to.he_id = from.he_id;
+  to.tg_id = from.tg_id;
+  to.header = copy_entity_header(&from.header);
+  to.relations =
+      check_gco_pointer(GCO_RELATIONS, &from.relations) == 0 ? copy_relations(&from.relations)
+                                                             : nullptr;
+  to.attributes = check_gco_pointer(GCO_ATTRIBUTES, &from.attributes) == 0
+                      ? copy_attributes(&from.attributes)
+                      : nullptr;
+  to.entity = nullptr;
+  const int type = from.header ? gco_dispatch_type(from.header->entity_type) : GCO_UNKNOWN;
+  // A GROUP is copied by the product-structure copy of its record, which
+  // writes the target slot itself (non-zero on failure, then -1 here); it
+  // is wired in here together with that copy.
+  void* copy = nullptr;
+  const int result = copy_record_by_type(type, from.entity, &copy);
+  if (result < 0) {
+    log_error("Error in copy gco_data entity - unsupported type %d\n", type);
+    return -1;
+  }
+  if (result != 0) return -1;
+  to.entity = copy;
+  return 0;
+}
+
+void print_gco_data(HEntity_definition* slot) {
+  if (!slot) return;
+  log_info("----------- GCO_DATA OBJECT ----------- \n");
+  log_info(" \n<int>     he_id  %d\n \n", slot->he_id);
+  log_info(" \n<int>     tg_id  %d\n \n", slot->tg_id);
+  if (!slot->header) return;
+  print_entity_header(slot->header);
+  if (!slot->entity) {
+    log_info("gco_data.entity = NULL\n");
+    return;
+  }
+  print_record_by_type(gco_dispatch_type(slot->header->entity_type), slot);
 }

@@ -219,23 +219,23 @@ DRAWING* create_drawing(int mode, ...) {
 }
 
 DRAWING* copy_drawing(DRAWING** source) {
-  const DRAWING* s = source ? *source : nullptr;
-  if (!s) {
+  if (check_gco_pointer(GCO_DRAWING, source) != 0) {
     print_gco_error(GCO_BAD_OBJECT_TYPE, "copy_drawing");
     return nullptr;
   }
+  const DRAWING* s = *source;
   // Every field goes through the all-values mode, a nameless record too.
   DRAWING* copy = create_drawing(
       DRAWING_MODE_VALUES, s->name, s->number, s->units, s->extents.min_extent.x,
       s->extents.min_extent.y, s->extents.max_extent.x, s->extents.max_extent.y, s->scale,
       s->view_count, s->view_ids, s->layer_mask_count, s->layer_mask, s->entity_mask_count,
       s->entity_mask, s->creation_date, s->last_modification_date);
-  if (!copy) print_gco_error(GCO_BAD_OBJECT_TYPE, "copy_drawing");
+  if (check_gco_pointer(GCO_DRAWING, &copy) != 0) print_gco_error(GCO_BAD_OBJECT_TYPE, "copy_drawing");
   return copy;
 }
 
 void free_drawing(DRAWING** record) {
-  if (!record || !*record) {
+  if (check_gco_pointer(GCO_DRAWING, record) != 0) {
     print_gco_error(GCO_BAD_OBJECT_TYPE, "free_drawing");
     return;
   }
@@ -371,11 +371,11 @@ VIEW* create_view(int mode, ...) {
 }
 
 VIEW* copy_view(VIEW** source) {
-  const VIEW* s = source ? *source : nullptr;
-  if (!s) {
+  if (check_gco_pointer(GCO_VIEW, source) != 0) {
     print_gco_error(GCO_BAD_OBJECT_TYPE, "copy_view");
     return nullptr;
   }
+  const VIEW* s = *source;
   // A view without display parameters passes the not-given values and its
   // copy is left without them too.
   Gco_view_parms p;
@@ -391,7 +391,7 @@ VIEW* copy_view(VIEW** source) {
       p.smooth_edges, p.smooth_edge_colour, p.smooth_edge_font, p.smooth_edge_density,
       p.smooth_edge_width, p.silhouettes, p.section_background, p.section_xhatch, s->view_type,
       s->parent_view, s->section_line);
-  if (!copy) {
+  if (check_gco_pointer(GCO_VIEW, &copy) != 0) {
     print_gco_error(GCO_BAD_OBJECT_TYPE, "copy_view");
     return nullptr;
   }
@@ -400,7 +400,7 @@ VIEW* copy_view(VIEW** source) {
 }
 
 void free_view(VIEW** record) {
-  if (!record || !*record) {
+  if (check_gco_pointer(GCO_VIEW, record) != 0) {
     print_gco_error(GCO_BAD_OBJECT_TYPE, "free_view");
     return;
   }
@@ -482,20 +482,20 @@ ESPACE* create_espace(int mode, ...) {
 }
 
 ESPACE* copy_espace(ESPACE** source) {
-  const ESPACE* s = source ? *source : nullptr;
-  if (!s) {
+  if (check_gco_pointer(GCO_ESPACE, source) != 0) {
     print_gco_error(GCO_BAD_OBJECT_TYPE, "copy_espace");
     return nullptr;
   }
+  const ESPACE* s = *source;
   ESPACE* copy = create_espace(ESPACE_MODE_VALUES, s->name, s->offset[0], s->offset[1],
                                s->offset[2], s->scale[0], s->scale[1], s->scale[2],
                                &s->mapping[0][0]);
-  if (!copy) print_gco_error(GCO_BAD_OBJECT_TYPE, "copy_espace");
+  if (check_gco_pointer(GCO_ESPACE, &copy) != 0) print_gco_error(GCO_BAD_OBJECT_TYPE, "copy_espace");
   return copy;
 }
 
 void free_espace(ESPACE** record) {
-  if (!record || !*record) {
+  if (check_gco_pointer(GCO_ESPACE, record) != 0) {
     print_gco_error(GCO_BAD_OBJECT_TYPE, "free_espace");
     return;
   }

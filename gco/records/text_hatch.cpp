@@ -73,18 +73,18 @@ Gco_char_block* create_text(int mode, ...) {
 }
 
 Gco_char_block* copy_text(Gco_char_block** source) {
-  const Gco_char_block* s = source ? *source : nullptr;
-  if (!s) {
+  if (check_gco_pointer(GCO_TEXT, source) != 0) {
     print_gco_error(GCO_BAD_OBJECT_TYPE, "copy_text");
     return nullptr;
   }
+  const Gco_char_block* s = *source;
   const Gco_text_params& p = s->params;
   Gco_char_block* copy =
       create_text(TEXT_MODE_VALUES, s->nlines, s->origin.x, s->origin.y, s->origin.z,
                   p.justification, p.vjustification, p.proportional, p.mirror, p.height,
                   p.thickness, p.slant, p.width, p.base_angle, p.line_spacing,
                   p.inter_char_spacing, s->font_id, s->font_name);
-  if (!copy) {
+  if (check_gco_pointer(GCO_TEXT, &copy) != 0) {
     print_gco_error(GCO_BAD_OBJECT_TYPE, "copy_text");
     return nullptr;
   }

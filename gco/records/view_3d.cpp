@@ -95,16 +95,17 @@ VIEW_3D* create_view_3d(int mode, ...) {
 }
 
 VIEW_3D* copy_view_3d(VIEW_3D** source) {
-  const VIEW_3D* s = source ? *source : nullptr;
-  if (!s) {
+  if (check_gco_pointer(GCO_VIEW_3D, source) != 0) {
     print_gco_error(GCO_BAD_OBJECT_TYPE, "copy_view_3d");
     return nullptr;
   }
+  const VIEW_3D* s = *source;
   // Every field goes through the all-values mode, a nameless record too.
   VIEW_3D* copy = create_view_3d(VIEW_3D_MODE_ALL, s->name, s->origin, s->xvec, s->yvec,
                                  s->autofit, s->scale, s->zclip, s->zmin, s->zmax,
                                  s->perspective, s->pdist, s->xmin, s->xmax, s->ymin, s->ymax);
-  if (!copy) print_gco_error(GCO_BAD_OBJECT_TYPE, "copy_view_3d");
+  if (check_gco_pointer(GCO_VIEW_3D, &copy) != 0)
+    print_gco_error(GCO_BAD_OBJECT_TYPE, "copy_view_3d");
   return copy;
 }
 

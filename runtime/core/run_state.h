@@ -19,6 +19,9 @@ extern Run_settings run_settings;
 // Set to 1 when the run has errors; the program then ends with exit code 1.
 extern int run_error_flag;
 
+// Set to 1 when the run has recorded a read error.
+extern int run_read_error_flag;
+
 // The program identifier: ten characters; character 7 (index 6) is the CAD
 // system code of the program's source side, character 8 that of its target.
 constexpr int PROGRAM_IDENTIFIER_SIZE = 11;

@@ -16,11 +16,6 @@
 
 namespace {
 
-std::string error_line(int code, const char* name, const char* text) {
-  return std::string("\n%GCO_ERR% ") + std::to_string(code) + " in Function [" + name +
-         "]\n [" + text + "]\n";
-}
-
 std::vector<uint16_t> words(const uint16_t* mask, int count) {
   return mask ? std::vector<uint16_t>(mask, mask + count) : std::vector<uint16_t>();
 }
@@ -254,7 +249,7 @@ TEST_F(DrawingViewTest, BadModesGiveZeroedRecordsThatFreeSafely) {
     testing::internal::CaptureStdout();
     void* record = c.create();
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              error_line(2, c.name, "BAD ARGUMENT SENT TO CREATELIB"));
+              gco_error_report(2, c.name));
     ASSERT_NE(record, nullptr);
     std::vector<unsigned char> expected(c.size, 0);
     std::memcpy(expected.data(), &c.type, sizeof c.type);
@@ -357,7 +352,7 @@ TEST_F(DrawingViewTest, MissingRecordsAreReportedByCopyAndFree) {
     SCOPED_TRACE(c.name);
     testing::internal::CaptureStdout();
     c.call();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), error_line(1, c.name, "BAD OBJECT TYPE"));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), gco_error_report(1, c.name));
   }
 }
 
@@ -399,7 +394,7 @@ TEST_F(DrawingViewTest, FailedAllocationsGiveNullAndLeakNothing) {
       const std::string out = testing::internal::GetCapturedStdout();
       gco_alloc_faults_off();
       if (made) break;
-      EXPECT_EQ(out, error_line(6, c.name, "MALLOC / REALLOC RETURNED A NULL POINTER"));
+      EXPECT_EQ(out, gco_error_report(6, c.name));
       ASSERT_LT(skip, 10);
     }
   }

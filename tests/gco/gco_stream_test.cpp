@@ -15,22 +15,12 @@
 #include <vector>
 
 #include "gco/model/gco_alloc.h"
+#include "tests/support/gco_stream_support.h"
 #include "tests/support/test_env.h"
 
 namespace {
 
-using Writer = std::function<int(gco_stream*)>;
-
-std::string hex(const std::string& bytes) {
-  static const char digits[] = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : bytes) {
-    if (!out.empty()) out += ' ';
-    out += digits[c >> 4];
-    out += digits[c & 15];
-  }
-  return out;
-}
+using Writer = Gco_value_writer;
 
 std::vector<std::string> split_lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -60,29 +50,16 @@ std::string letters(int n, char first = 'a') {
 
 class GcoStreamTest : public Gcv_test {
  protected:
-  // Writes the magic, then what `write` puts, and returns the file's bytes
-  // after the magic.
-  std::string write_values(int form, const Writer& write, bool end_magic_line = false) {
+  // The bytes that `write` puts after the magic.
+  std::string write_values(int form, const Writer& write) {
     const std::string path = temp_path(form == GCO_FORM_ASCII ? "values.gco" : "values.bgco");
-    gco_stream s;
-    EXPECT_EQ(open_gco_file(path.c_str(), form, &s), 0);
-    if (end_magic_line) {
-      EXPECT_EQ(put_end_of_record(&s), 0);
-    }
-    EXPECT_EQ(write(&s), 0);
-    EXPECT_EQ(close_gco_file(&s), 0);
-    const std::string bytes = read_whole_file(path);
+    const std::string bytes = write_gco_values(path, form, write);
     EXPECT_GE(bytes.size(), 8u);
-    return bytes.size() >= 8 ? bytes.substr(8) : std::string();
+    return after_magic(bytes);
   }
 
   std::string write_file(const std::string& name, const std::string& bytes) {
-    const std::string path = temp_path(name);
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    EXPECT_NE(f, nullptr);
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-    return path;
+    return write_bytes_file(temp_path(name), bytes);
   }
 };
 
@@ -126,7 +103,7 @@ TEST_F(GcoStreamTest, EveryValueKindHasItsAsciiTextAndBinaryBytes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(write_values(GCO_FORM_ASCII, c.write), std::string(c.ascii) + "\n");
-    EXPECT_EQ(hex(write_values(GCO_FORM_BINARY, c.write)), c.binary);
+    EXPECT_EQ(hex_bytes(write_values(GCO_FORM_BINARY, c.write)), c.binary);
   }
 }
 
@@ -369,7 +346,7 @@ TEST_F(GcoStreamTest, EndOfRecordWritesPendingBytesOnly) {
   const std::string bytes = write_values(GCO_FORM_BINARY, [](gco_stream* s) {
     return put_int(s, 1) | put_end_of_record(s) | put_end_of_record(s) | put_char(s, 2);
   });
-  EXPECT_EQ(hex(bytes), "00 00 00 01 02");
+  EXPECT_EQ(hex_bytes(bytes), "00 00 00 01 02");
   const std::string text = write_values(
       GCO_FORM_ASCII,
       [](gco_stream* s) { return put_int(s, 1) | put_end_of_record(s) | put_end_of_record(s) |

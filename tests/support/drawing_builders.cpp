@@ -9,7 +9,6 @@
 #include <cstring>
 
 #include "gco/model/gco_alloc.h"
-#include "gco/model/gco_dispatch.h"
 
 namespace {
 
@@ -155,18 +154,6 @@ Gco_dim2_stxt* stxt(int nline, const char* chars) {
   if (chars) t->frame = frame(7, 10.0);
   if (!chars) t->score = score(0);
   return t;
-}
-
-ENTITY_HEADER* header(int type, char realm, int realm_id) {
-  ENTITY_HEADER* h = item<ENTITY_HEADER>();
-  h->entity_type = type;
-  h->layer_number = 5;
-  h->realm = realm;
-  h->realm_id = realm_id;
-  h->status = 'y';
-  h->visible = 'y';
-  h->usage = 'n';
-  return h;
 }
 
 }  // namespace
@@ -340,38 +327,29 @@ void release_view_3d(VIEW_3D** record) {
   gco_free_and_null(*record);
 }
 
-void build_drawing_block(GCO_block_struct* block) {
+void add_drawing_fixture(Test_block& block) {
   using Ids = Drawing_fixture_ids;
-  block->n_alloc = Ids::count;
-  block->num_ents = Ids::count;
-  block->gco_data =
-      static_cast<HEntity_definition*>(gco_calloc(Ids::count, sizeof(HEntity_definition)));
-  HEntity_definition* s = block->gco_data;
-
   const int views[] = {Ids::view_he_id};
   DRAWING* drawing = create_drawing(DRAWING_MODE_VALUES, "SHEET 1", Ids::drawing_number, 1.0, 0.0,
                                     0.0, 420.0, 297.0, 1.0, 1, views, 0, nullptr, 0, nullptr,
                                     1700000000, 1700000000);
-  s[Ids::drawing] = {Ids::drawing_he_id, -1, header(GCO_DRAWING, 'm', 0), nullptr, nullptr, drawing};
+  Slot_spec spec;
+  spec.he_id = Ids::drawing_he_id;
+  block.add(GCO_DRAWING, drawing, spec);
 
   VIEW* view = build_view();
   view->number = Ids::view_number;
   view->drawing_id = Ids::drawing_he_id;
-  s[Ids::view] = {Ids::view_he_id, -1, header(GCO_VIEW, 'd', Ids::drawing_number), nullptr,
-                  nullptr, view};
+  spec.he_id = Ids::view_he_id;
+  spec.realm = 'd';
+  const int v = block.add(GCO_VIEW, view, spec);
+  block[v].header->realm_id = Ids::drawing_number;
 
-  s[Ids::text] = {101, -1, header(GCO_TEXT, 'v', Ids::view_number), nullptr, nullptr,
-                  build_text("VIEW A", "SCALE 1:2")};
-  s[Ids::dimension2] = {102, -1, header(GCO_DIMENSION2, 'v', Ids::view_number), nullptr, nullptr,
-                        build_dimension2()};
-}
-
-void release_drawing_block(GCO_block_struct* block) {
-  for (int i = 0; block->gco_data && i < block->num_ents; ++i) {
-    HEntity_definition& slot = block->gco_data[i];
-    if (slot.header) free_record_by_type(gco_dispatch_type(slot.header->entity_type), &slot.entity);
-    gco_free_and_null(slot.header);
-  }
-  gco_free_and_null(block->gco_data);
-  block->num_ents = block->n_alloc = 0;
+  spec.realm = 'v';
+  spec.he_id = 101;
+  const int t = block.add(GCO_TEXT, build_text("VIEW A", "SCALE 1:2"), spec);
+  block[t].header->realm_id = Ids::view_number;
+  spec.he_id = 102;
+  const int d = block.add(GCO_DIMENSION2, build_dimension2(), spec);
+  block[d].header->realm_id = Ids::view_number;
 }

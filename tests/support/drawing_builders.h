@@ -5,6 +5,7 @@
 
 #include "gco/model/gco_block.h"
 #include "gco/records/drawing_records.h"
+#include "tests/support/block_builder.h"
 
 // Records with every field set to a distinct value.
 DRAWING* build_drawing();
@@ -36,9 +37,8 @@ struct Drawing_fixture_ids {
   static constexpr int view_he_id = 30;
 };
 
-// Fills an empty block with the fixture: slot 0 a DRAWING listing the view,
-// slot 1 its VIEW, slot 2 a TEXT and slot 3 a DIMENSION2, both in the view's
-// space (realm 'v', realm_id the view's number).  The block owns them all.
-void build_drawing_block(GCO_block_struct* block);
-// Frees what build_drawing_block made.
-void release_drawing_block(GCO_block_struct* block);
+// Appends the fixture to an empty block: slot 0 a DRAWING listing the view,
+// slot 1 its VIEW (in the drawing's space), slot 2 a TEXT and slot 3 a
+// DIMENSION2, both in the view's space (realm 'v', realm_id the view's
+// number).  The block owns them all.
+void add_drawing_fixture(Test_block& block);

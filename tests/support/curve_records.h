@@ -1,0 +1,29 @@
+#pragma once
+// Test-only builders and checks for the curve and surface records: records
+// made from plain vectors, the expected text of a GCO error report, and
+// field-by-field comparisons.
+
+#include <string>
+#include <vector>
+
+struct PCURVE;
+
+namespace curve_fixtures {
+
+// The exact text print_gco_error writes for a code and a function name.
+std::string gco_error_report(int code, const char* function_name);
+
+// A pcurve of form 'n' (mode 702) from its poles (x, y, z, w each), knots
+// and origin; trim flag 0 and flags 0 unless given.
+PCURVE* nurbs_pcurve(int degree, const std::vector<std::vector<double>>& poles,
+                     const std::vector<double>& knots, const std::vector<double>& origin = {0, 0, 0},
+                     short trim_flag = 0, const std::vector<double>& extents = {0, 0},
+                     short rational = 0);
+
+// Flat list of the x, y, z, w values of a pole list.
+std::vector<double> flat_poles(const std::vector<std::vector<double>>& poles);
+
+// The stored knots of a pcurve as a vector (npoints + degree - 1 values).
+std::vector<double> pcurve_knots(const PCURVE* curve);
+
+}  // namespace curve_fixtures
