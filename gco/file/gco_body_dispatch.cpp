@@ -14,6 +14,39 @@ int put_record_body([[maybe_unused]] gco_stream* stream, int type,
                     [[maybe_unused]] void* record, int* status) {
   switch (type) {
     // -- curve and surface records --
+    case GCO_POINT:
+      put_point(stream, static_cast<const POINT*>(record), status);
+      break;
+    case GCO_CONIC:
+      put_conic(stream, static_cast<const CONIC*>(record), status);
+      break;
+    case GCO_STRING:
+      put_string(stream, static_cast<const STRING*>(record), status);
+      break;
+    case GCO_PCURVE:
+      put_pcurve(stream, static_cast<const PCURVE*>(record), status);
+      break;
+    case GCO_PSURFACE:
+      put_psurface(stream, static_cast<const PSURFACE*>(record), status);
+      break;
+    case GCO_TCYLINDER:
+      put_tcylinder(stream, static_cast<const TCYLINDER*>(record), status);
+      break;
+    case GCO_SREVOLUTION:
+      put_srevolution(stream, static_cast<const SREVOLUTION*>(record), status);
+      break;
+    case GCO_RSURFACE:
+      put_rsurface(stream, static_cast<const RSURFACE*>(record), status);
+      break;
+    case GCO_PLANE:
+      put_plane(stream, static_cast<const PLANE*>(record), status);
+      break;
+    case GCO_CST:
+      put_cst(stream, static_cast<const CST*>(record), status);
+      break;
+    case GCO_COMP_CRV:
+      put_comp_crv(stream, static_cast<const COMP_CRV*>(record), status);
+      break;
 
     // -- product structure records --
     case GCO_DESIGN:
@@ -56,6 +89,28 @@ int get_record_body([[maybe_unused]] gco_stream* stream, int type,
                     [[maybe_unused]] void** record) {
   switch (type) {
     // -- curve and surface records --
+    case GCO_POINT:
+      return get_curve_body(stream, record, get_point);
+    case GCO_CONIC:
+      return get_curve_body(stream, record, get_conic);
+    case GCO_STRING:
+      return get_curve_body(stream, record, get_string);
+    case GCO_PCURVE:
+      return get_curve_body(stream, record, get_pcurve);
+    case GCO_PSURFACE:
+      return get_curve_body(stream, record, get_psurface);
+    case GCO_TCYLINDER:
+      return get_curve_body(stream, record, get_tcylinder);
+    case GCO_SREVOLUTION:
+      return get_curve_body(stream, record, get_srevolution);
+    case GCO_RSURFACE:
+      return get_curve_body(stream, record, get_rsurface);
+    case GCO_PLANE:
+      return get_curve_body(stream, record, get_plane);
+    case GCO_CST:
+      return get_curve_body(stream, record, get_cst);
+    case GCO_COMP_CRV:
+      return get_curve_body(stream, record, get_comp_crv);
 
     // -- product structure records --
     case GCO_DESIGN: {

@@ -91,6 +91,7 @@ void grow_gco_block(GCO_block_struct* block, int new_count, int drawing_count,
         !drawing_slot.entity)
       continue;
     const DRAWING* drawing = static_cast<const DRAWING*>(drawing_slot.entity);
+    if (drawing->record_type != GCO_DRAWING) continue;
     for (int v = 0; drawing->view_ids && v < drawing->view_count; ++v) {
       for (int s = 0; s < block->num_ents; ++s) {
         if (slots[s].he_id != drawing->view_ids[v]) continue;

@@ -82,6 +82,8 @@ int check_null_structure_record(int kind, const void* record) {
     }
 
     // -- sub-records of every slot --
+    // (the GENERATOR sub-record, kind 20, is tested with the curve and
+    // surface records that hold it)
     case GCO_ENTITY_HEADER: {
       const ENTITY_HEADER* header = as<ENTITY_HEADER>(record);
       return header && header->entity_type != 0 ? -1 : 0;

@@ -165,15 +165,21 @@ void trim_gco_block(GCO_block_struct* block);
 int remap_layer_numbers(HEntity_definition* slots, int count, int low, int high);
 
 // Frees every slot below num_ents (record, header, attributes, relations),
-// then the slot array; the block is left with no slots.  Returns 0.
+// then the slot array; the block is left with no slots.  Returns 0 (-1 for
+// a null block).
 int free_gco_block(GCO_block_struct* block);
 // Frees one entity's record, header, attributes and relations and marks the
 // slot -999, -999; 0, or -1 for a negative id.
 int free_gco_entity(HEntity_definition* slots, int id);
-// Grows n_alloc by a fifth when n is smaller than that, else by 2n; 0 or -1.
+// Grows n_alloc by a fifth when n is smaller than that, else by 2n, and by
+// at least one slot; new slots hold -1, -1 and null pointers.  0, or -1 (the
+// block unchanged) when the allocation fails.
 int increase_gco_block(GCO_block_struct* block, int n);
-// Grows the slot array to exactly new_count slots and widens the view
-// visibility masks of the listed drawings' views.
+// Grows the slot array to exactly new_count slots (nothing when it has at
+// least that many) and widens the code-1 view visibility masks of the views
+// of the listed DRAWING slots to new_count bits, the new bits set for a
+// visible view and clear for a blanked one.  Failures are reported on the
+// error channel and leave the block, or the mask, as it was.
 void grow_gco_block(GCO_block_struct* block, int new_count, int drawing_count,
                     const int* drawing_ids);
 

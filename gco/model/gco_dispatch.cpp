@@ -39,8 +39,38 @@ int copy_as(void* record, void** copy, T* (*copy_fn)(T**)) {
 void free_record_by_type(int type, [[maybe_unused]] void** record) {
   switch (type) {
     // -- curve and surface records --
+    case GCO_POINT:
+      free_as(record, free_point);
+      break;
+    case GCO_CONIC:
+      free_as(record, free_conic);
+      break;
+    case GCO_STRING:
+      free_as(record, free_string);
+      break;
     case GCO_PCURVE:
       free_as(record, free_pcurve);
+      break;
+    case GCO_PSURFACE:
+      free_as(record, free_psurface);
+      break;
+    case GCO_TCYLINDER:
+      free_as(record, free_tcylinder);
+      break;
+    case GCO_SREVOLUTION:
+      free_as(record, free_srevolution);
+      break;
+    case GCO_RSURFACE:
+      free_as(record, free_rsurface);
+      break;
+    case GCO_CST:
+      free_as(record, free_cst);
+      break;
+    case GCO_COMP_CRV:
+      free_as(record, free_comp_crv);
+      break;
+    case GCO_PLANE:
+      free_as<PLANE>(record, free_plane);
       break;
 
     // -- product structure records --
@@ -93,8 +123,28 @@ int copy_record_by_type(int type, [[maybe_unused]] void* record,
                         [[maybe_unused]] void** copy) {
   switch (type) {
     // -- curve and surface records --
+    case GCO_POINT:
+      return copy_as(record, copy, vx_copy_point);
+    case GCO_CONIC:
+      return copy_as(record, copy, copy_conic);
+    case GCO_STRING:
+      return copy_as(record, copy, copy_string);
     case GCO_PCURVE:
       return copy_as(record, copy, copy_pcurve);
+    case GCO_PSURFACE:
+      return copy_as(record, copy, copy_psurface);
+    case GCO_TCYLINDER:
+      return copy_as(record, copy, copy_tcylinder);
+    case GCO_SREVOLUTION:
+      return copy_as(record, copy, copy_srevolution);
+    case GCO_RSURFACE:
+      return copy_as(record, copy, copy_rsurface);
+    case GCO_PLANE:
+      return copy_as(record, copy, copy_plane);
+    case GCO_CST:
+      return copy_as(record, copy, copy_cst);
+    case GCO_COMP_CRV:
+      return copy_as(record, copy, copy_comp_crv);
 
     // -- product structure records --
     case GCO_DESIGN:
@@ -134,8 +184,35 @@ int copy_record_by_type(int type, [[maybe_unused]] void* record,
 void print_record_by_type(int type, [[maybe_unused]] HEntity_definition* slot) {
   switch (type) {
     // -- curve and surface records --
+    case GCO_POINT:
+      print_point(static_cast<const POINT*>(slot->entity));
+      break;
+    case GCO_CONIC:
+      print_conic(static_cast<const CONIC*>(slot->entity));
+      break;
+    case GCO_STRING:
+      print_string(static_cast<const STRING*>(slot->entity));
+      break;
     case GCO_PCURVE:
       print_pcurve(static_cast<const PCURVE*>(slot->entity));
+      break;
+    case GCO_PSURFACE:
+      print_psurface(static_cast<const PSURFACE*>(slot->entity));
+      break;
+    case GCO_TCYLINDER:
+      print_tcylinder(static_cast<const TCYLINDER*>(slot->entity));
+      break;
+    case GCO_SREVOLUTION:
+      print_srevolution(static_cast<const SREVOLUTION*>(slot->entity));
+      break;
+    case GCO_PLANE:
+      print_plane(static_cast<const PLANE*>(slot->entity));
+      break;
+    case GCO_CST:
+      print_cst(static_cast<const CST*>(slot->entity));
+      break;
+    case GCO_COMP_CRV:
+      print_comp_crv(static_cast<const COMP_CRV*>(slot->entity));
       break;
 
     // -- product structure records --

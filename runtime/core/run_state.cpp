@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "runtime/core/confirm.h"
+#include "runtime/core/identity.h"
 #include "runtime/core/progress.h"
 
 namespace {
@@ -19,6 +21,7 @@ constexpr Run_settings default_settings = {
 
 Run_settings run_settings = default_settings;
 int run_error_flag = 0;
+int run_status = 0;
 int run_read_error_flag = 0;
 char program_identifier[PROGRAM_IDENTIFIER_SIZE] = "vxcgcvaa00";
 
@@ -28,4 +31,7 @@ void reset_run_state() {
   run_read_error_flag = 0;
   std::strcpy(program_identifier, "vxcgcvaa00");
   reset_progress_state();
+  run_status = 0;
+  confirm_number = 0;
+  entity_id_label = "";
 }
