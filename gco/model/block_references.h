@@ -1,0 +1,84 @@
+#pragma once
+// The gco ids that entity records hold, as the block operations that carry
+// entities into another block see them: the id map from old to new ids, the
+// carrying of a record by its type, and the rewriting of every id a carried
+// record holds.  Used by the block copy, move and detail copy operations.
+
+#include <vector>
+
+#include "gco/model/gco_block.h"
+
+// The id map over the ids lo to hi of a source block: a mark per id, then
+// the new id of every marked id.  Ids outside the range, negative ones
+// included, are never looked up in the arrays.
+class Id_map {
+ public:
+  Id_map(int lo, int hi);
+
+  bool covers(int id) const { return id >= lo_ && id <= hi_; }
+  void mark(int id) {
+    if (covers(id)) marks_[id - lo_] = 1;
+  }
+  bool marked(int id) const { return covers(id) && marks_[id - lo_] != 0; }
+  // Numbers the marked ids in ascending order from `first`; every other id
+  // maps to -1.  Returns the number of marked ids.
+  int number(int first);
+  // The new id of a marked id; -1 for any other.
+  int lookup(int id) const { return marked(id) ? new_ids_[id - lo_] : -1; }
+  // A reference as the records hold it: a value below `none_below` names no
+  // entity and stays as it is; any other is looked up.
+  int map(int id, int none_below = 0) const { return id < none_below ? id : lookup(id); }
+  int lo() const { return lo_; }
+  int hi() const { return hi_; }
+
+ private:
+  int lo_;
+  int hi_;
+  std::vector<char> marks_;
+  std::vector<int> new_ids_;
+};
+
+// One pass of carrying records into a target block.
+struct Reference_pass {
+  const Id_map* map = nullptr;
+  HEntity_definition* target = nullptr;  // the target's slot array
+  int target_count = 0;                  // slots of the target that may be referenced
+  // Copying a detail: every entity a carried record references becomes
+  // subordinate ('g'); otherwise only those the PRIMSOL rules name.
+  bool detail = false;
+  // New ids of the DIMENSION2 entities that carried SKETCH records list, in
+  // the order met, each once.
+  std::vector<int> sketch_dimensions;
+};
+
+// The types that the block copy and move can carry: 1 to 4, 6 to 10, 13 to
+// 16, 22 to 42 and 44 to 47.
+bool block_copy_supported(int type);
+
+// A copy of a record for the block copy: VERTEX, EDGE, BREPSOL/OPENSOL,
+// DETAIL, GROUP, DITTO and COMP_CRV are rebuilt through their create
+// operations, CSGSOL through its copy, every other type through the copy
+// dispatch.  Null for a null record; *failed is set when a record could not
+// be copied.
+void* carry_record_copy(int type, void* record, bool* failed);
+
+// Rewrites every gco id that the record in target slot `new_id` holds
+// through the pass's map, and marks the entities it references subordinate
+// where the pass asks for it.  The record is the slot's entity; `type` its
+// type.
+void rewrite_references(int type, int new_id, Reference_pass& pass);
+
+// After all records are carried: the datum ids of every DIMENSION2 listed by
+// a carried SKETCH are rewritten through the map.
+void rewrite_sketch_datums(Reference_pass& pass);
+
+// Marks the topology of a B-rep solid's faces as the block copy carries it:
+// every face of `faceid`, each face's surface, and for every edge use above
+// 0 the edge, its curve and both its vertices; for a use below 0 the edge
+// alone.  Ids of 0 or less name no entity; only slots below `count` that
+// have a header are marked.
+void mark_face_ids(HEntity_definition* slots, int count, int solid_id, Id_map& map);
+
+// The record of a slot when it has a header of that type and a record; null
+// otherwise (also for an id outside 0 to count - 1).
+void* typed_record(HEntity_definition* slots, int count, int id, int type);

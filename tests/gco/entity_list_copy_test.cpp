@@ -1,0 +1,246 @@
+// Appending listed entities to a block, halving a curve between two slots,
+// and the two attribute accessors of the block operations.
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "gco/model/attributes.h"
+#include "gco/model/block_copy.h"
+#include "gco/records/curves.h"
+#include "gco/records/drawing_records.h"
+#include "gco/records/structure.h"
+#include "geometry/eval/pcurve_eval.h"
+#include "tests/support/block_builder.h"
+#include "tests/support/curve_records.h"
+#include "tests/support/test_env.h"
+
+namespace {
+
+COMP_CRV* comp_crv(std::vector<int> ids) {
+  const std::vector<int> ones(ids.size(), 1), zeros(ids.size(), 0);
+  return create_comp_crv(COMP_CRV_MODE_VALUES, static_cast<int>(ids.size()), ids.data(),
+                         ones.data(), zeros.data(), 0, -1.0);
+}
+
+STRING* line(double x0, double y0, double x1, double y1) {
+  return create_string(STRING_ITEM_LINE, x0, y0, 0.0, x1, y1, 0.0, STRING_ITEM_END);
+}
+
+template <class T>
+T* record(Test_block& block, int id) {
+  return static_cast<T*>(block[id].entity);
+}
+
+std::vector<double> point_at(PCURVE* curve, double t) {
+  std::vector<double> p(3);
+  EXPECT_EQ(eval_pcurve(curve, 1, &t, 0, p.data()), 0);
+  return p;
+}
+
+}  // namespace
+
+class EntityListCopyTest : public Gcv_test {};
+
+TEST_F(EntityListCopyTest, ListedEntitiesAreAppendedInListOrder) {
+  Test_block source;
+  source.add(GCO_DESIGN, create_design(-1));
+  source.add(GCO_STRING, line(0, 0, 1, 1), {.layer = 3});      // 1
+  source.add(GCO_POINT, create_point(POINT_MODE_VALUES, 1.0, 2.0, 3.0));  // 2
+  source.add(GCO_COMP_CRV, comp_crv({1, 2}), {.tg_id = 77});    // 3
+  source.add(GCO_DITTO, create_ditto(-1));                      // 4
+  source.add(GCO_DETAIL, create_detail(0));                     // 5
+  source.add_text(1, 1001, "TAG", "EDGE CURVE");
+  Test_block target;
+  target.add(GCO_DESIGN, create_design(-1));
+  target.add(GCO_POINT, create_point(-1));
+  const int ids[] = {3, 1, 4, -2, 5};
+  open_progress();
+  ASSERT_EQ(copy_entity_list(source.slots(), ids, 5, target.block()), 0);
+  EXPECT_EQ(progress_text(),
+            "Error in copy entity list - unsupported type 36 for this option\n"
+            "Error in copy entity list - unsupported type 35 for this option\n");
+  ASSERT_EQ(target.count(), 4);
+  EXPECT_EQ(target[2].header->entity_type, GCO_COMP_CRV);
+  EXPECT_EQ(target[2].he_id, 3);
+  EXPECT_EQ(target[2].tg_id, 77);
+  // The listed curve gets its new id; the other does not exist in the target.
+  const COMP_CRV* copied = record<COMP_CRV>(target, 2);
+  EXPECT_EQ(copied->curve_ids[0], 3);
+  EXPECT_EQ(copied->curve_ids[1], -1);
+  EXPECT_EQ(target[3].header->entity_type, GCO_STRING);
+  EXPECT_EQ(target[3].header->layer_number, 3);
+  EXPECT_NE(target[3].entity, source[1].entity);
+  char tag[16] = {};
+  EXPECT_EQ(copy_tag_attribute_text(target.slots(), 3, tag, sizeof tag), 0);
+  EXPECT_STREQ(tag, "EDGE CURVE");
+  EXPECT_EQ(record<COMP_CRV>(source, 3)->curve_ids[0], 1);
+}
+
+TEST_F(EntityListCopyTest, AppendingToTheSourceBlockSurvivesItsGrowth) {
+  // A full block: the append moves its slot array.
+  Test_block block(3);
+  block.add(GCO_STRING, line(0, 0, 1, 0));
+  block.add(GCO_STRING, line(1, 0, 1, 1));
+  block.add(GCO_COMP_CRV, comp_crv({0, 1}));
+  ASSERT_EQ(block.block()->n_alloc, 3);
+  const int ids[] = {2, 1};
+  ASSERT_EQ(copy_entity_list(block.slots(), ids, 2, block.block()), 0);
+  ASSERT_EQ(block.count(), 5);
+  // Curve 1 was carried to 4; curve 0 still exists in this block.
+  const COMP_CRV* copied = record<COMP_CRV>(block, 3);
+  EXPECT_EQ(copied->curve_ids[0], 0);
+  EXPECT_EQ(copied->curve_ids[1], 4);
+  EXPECT_EQ(record<STRING>(block, 4)->sections[0].points[1].y, 1.0);
+}
+
+TEST_F(EntityListCopyTest, TargetThatCannotGrowGetsNothing) {
+  Test_block source;
+  source.add(GCO_POINT, create_point(-1));
+  Test_block target(1);
+  target.add(GCO_POINT, create_point(-1));
+  const int ids[] = {0};
+  open_progress();
+  gco_alloc_fail_after(0);
+  EXPECT_EQ(copy_entity_list(source.slots(), ids, 1, target.block()), -1);
+  gco_alloc_faults_off();
+  EXPECT_EQ(progress_text(), "Error - Out of Memory for gco block processing\n");
+  EXPECT_EQ(target.count(), 1);
+}
+
+TEST_F(EntityListCopyTest, CurvesAreHalvedBetweenTwoSlots) {
+  struct Case {
+    const char* name;
+    std::function<void*()> make;
+    int type;
+    std::function<int(HEntity_definition*, int, int)> split;
+    std::function<void(Test_block&)> check;  // source in slot 0, copy in slot 1
+  };
+  const Case cases[] = {
+      {"arc", [] { return create_conic(-1); }, GCO_CONIC, split_conic_half,
+       [](Test_block& b) {
+         const CONIC* first = record<CONIC>(b, 0);
+         const CONIC* second = record<CONIC>(b, 1);
+         const double middle = 0.5 * (first->start_angle + second->end_angle);
+         EXPECT_DOUBLE_EQ(first->end_angle, middle);
+         EXPECT_DOUBLE_EQ(second->start_angle, middle);
+         EXPECT_NE(first->end_angle, second->end_angle);
+       }},
+      {"string",
+       [] { return line(0, 0, 2, 2); },
+       GCO_STRING, split_string_half,
+       [](Test_block& b) {
+         const STRING* first = record<STRING>(b, 0);
+         const STRING* second = record<STRING>(b, 1);
+         EXPECT_EQ(first->sections[0].points[0].x, 0.0);
+         EXPECT_EQ(first->sections[0].points[1].x, 1.0);
+         EXPECT_EQ(first->sections[0].points[1].y, 1.0);
+         EXPECT_EQ(second->sections[0].points[0].x, 1.0);
+         EXPECT_EQ(second->sections[0].points[0].y, 1.0);
+         EXPECT_EQ(second->sections[0].points[1].x, 2.0);
+       }},
+      {"nurbs",
+       [] {
+         return curve_fixtures::nurbs_pcurve(
+             3, {{0, 0, 0, 1}, {1, 2, 0, 1}, {2, 0, 0, 1}, {3, 2, 0, 1}, {4, 0, 0, 1},
+                 {5, 1, 0, 1}, {6, 0, 0, 1}},
+             {0, 0, 0, 0.2, 0.5, 0.9, 1, 1, 1});
+       },
+       GCO_PCURVE, split_nurbs_pcurve,
+       [](Test_block& b) {
+         PCURVE* whole = curve_fixtures::nurbs_pcurve(
+             3, {{0, 0, 0, 1}, {1, 2, 0, 1}, {2, 0, 0, 1}, {3, 2, 0, 1}, {4, 0, 0, 1},
+                 {5, 1, 0, 1}, {6, 0, 0, 1}},
+             {0, 0, 0, 0.2, 0.5, 0.9, 1, 1, 1});
+         PCURVE* first = record<PCURVE>(b, 0);
+         PCURVE* second = record<PCURVE>(b, 1);
+         // Cut at 0.5: both halves span 0.5 and keep their trim flag cleared.
+         EXPECT_EQ(curve_fixtures::pcurve_knots(first),
+                   (std::vector<double>{0, 0, 0, 0.2, 0.5, 0.5, 0.5}));
+         EXPECT_EQ(curve_fixtures::pcurve_knots(second),
+                   (std::vector<double>{0, 0, 0, 0.4, 0.5, 0.5, 0.5}));
+         EXPECT_EQ(first->trim_flag, 0);
+         EXPECT_EQ(second->trim_flag, 0);
+         for (double u : {0.0, 0.3, 0.5}) {
+           const std::vector<double> a = point_at(first, u), w = point_at(whole, u);
+           const std::vector<double> c = point_at(second, u), v = point_at(whole, 0.5 + u);
+           for (int i = 0; i < 3; ++i) {
+             EXPECT_NEAR(a[i], w[i], 1e-12);
+             EXPECT_NEAR(c[i], v[i], 1e-12);
+           }
+         }
+         free_pcurve(&whole);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Test_block block;
+    block.add(c.type, c.make(), {.layer = 6, .he_id = 42});
+    block.add_text(0, 1001, "TAG", "CURVE");
+    block.add(GCO_POINT, create_point(-1), {.tg_id = 9});
+    ASSERT_EQ(c.split(block.slots(), 0, 1), 0);
+    ASSERT_NE(block[1].header, nullptr);
+    EXPECT_EQ(block[1].header->entity_type, c.type);
+    EXPECT_EQ(block[1].header->layer_number, 6);
+    EXPECT_EQ(block[1].he_id, 42);
+    EXPECT_EQ(block[1].tg_id, 9);
+    char tag[8] = {};
+    EXPECT_EQ(copy_tag_attribute_text(block.slots(), 1, tag, sizeof tag), 0);
+    c.check(block);
+  }
+}
+
+TEST_F(EntityListCopyTest, CurvesThatDoNotQualifyAreNotHalved) {
+  struct Case {
+    const char* name;
+    std::function<void*()> make;
+    int type;
+    std::function<int(HEntity_definition*, int, int)> split;
+  };
+  const std::vector<double> poles = {0, 0, 0, 1, 1, 1, 0, 1, 2, 0, 0, 1};
+  const Case cases[] = {
+      {"b-spline form", [&] { return create_pcurve(PCURVE_MODE_BSPLINE, 2, 3, poles.data()); },
+       GCO_PCURVE, split_nurbs_pcurve},
+      {"point as conic", [] { return create_point(-1); }, GCO_POINT, split_conic_half},
+      {"one-point string",
+       [] { return create_string(STRING_ITEM_POINTS, 1, 1.0, 2.0, 3.0, STRING_ITEM_END); },
+       GCO_STRING, split_string_half},
+  };
+  for (const Case& c : cases) {
+    Test_block block;
+    block.add(c.type, c.make());
+    block.add(GCO_POINT, create_point(-1));
+    void* before = block[1].entity;
+    EXPECT_EQ(c.split(block.slots(), 0, 1), -1) << c.name;
+    EXPECT_EQ(block[1].entity, before) << c.name;
+    EXPECT_EQ(c.split(block.slots(), 0, 0), -1) << c.name;
+    EXPECT_EQ(c.split(block.slots(), -1, 1), -1) << c.name;
+  }
+}
+
+TEST_F(EntityListCopyTest, AttributeAccessors) {
+  Test_block block;
+  block.add(GCO_GROUP, create_detail(2));
+  block.add(GCO_GROUP, create_detail(2));
+  block.add_ints(1, 1002, "COLOUR", {3, 4});
+  block.add_ints(1, 50704, "NUM_ALLOC", {12}, 'k');
+  int value = -7;
+  get_attribute_50704(block.slots(), 0, &value);
+  EXPECT_EQ(value, 0);
+  get_attribute_50704(block.slots(), 1, &value);
+  EXPECT_EQ(value, 12);
+  get_attribute_50704(block.slots(), -1, &value);
+  EXPECT_EQ(value, 0);
+
+  struct Case {
+    int id, item, result, length;
+  };
+  const Case cases[] = {{1, 0, 0, 2}, {1, 1, 0, 1}, {1, 2, -1, -9}, {1, -1, -1, -9},
+                        {0, 0, -1, -9}, {-1, 0, -1, -9}};
+  for (const Case& c : cases) {
+    int length = -9;
+    EXPECT_EQ(get_attribute_length(block.slots(), c.id, c.item, &length), c.result)
+        << c.id << " item " << c.item;
+    EXPECT_EQ(length, c.length);
+  }
+}
