@@ -1,0 +1,264 @@
+// Curve lengths by entity type and the centre of gravity of lines and arcs.
+// Conics are measured in their own plane (their orientation is orthonormal,
+// so lengths do not change with it); pcurves through the B-spline
+// evaluator with first derivatives.
+#include "geometry/eval/curve_length.h"
+
+#include <cmath>
+#include <vector>
+
+#include "gco/model/gco_alloc.h"
+#include "gco/model/gco_block.h"
+#include "gco/records/curves.h"
+#include "geometry/eval/knots.h"
+#include "geometry/eval/pcurve_eval.h"
+#include "geometry/eval/vectors.h"
+#include "runtime/core/progress.h"
+
+namespace {
+
+// Point and first derivative of a conic of form 'e', 'h' or 'p' at the
+// natural parameter t, in the conic's plane.
+void conic_sample(const CONIC& c, double t, double out[6]) {
+  double x = 0, y = 0, dx = 0, dy = 0;
+  switch (c.type) {
+    case 'e':
+      x = c.hmajor * std::cos(t);
+      y = c.hminor * std::sin(t);
+      dx = -c.hmajor * std::sin(t);
+      dy = c.hminor * std::cos(t);
+      break;
+    case 'h': {
+      const double cs = std::cos(t);
+      x = c.hmajor / cs;
+      y = c.hminor * std::tan(t);
+      dx = c.hmajor * std::sin(t) / (cs * cs);
+      dy = c.hminor / (cs * cs);
+      break;
+    }
+    default:  // 'p'
+      x = t * t / c.hmajor;
+      y = t;
+      dx = 2.0 * t / c.hmajor;
+      dy = 1.0;
+      break;
+  }
+  const double ct = std::cos(c.theta), st = std::sin(c.theta);
+  out[0] = c.vertex.x + ct * x - st * y;
+  out[1] = c.vertex.y + st * x + ct * y;
+  out[2] = c.vertex.z;
+  out[3] = ct * dx - st * dy;
+  out[4] = st * dx + ct * dy;
+  out[5] = 0.0;
+}
+
+double sum_of_estimates(const std::vector<double>& samples) {
+  double total = 0.0;
+  for (std::size_t i = 6; i + 6 <= samples.size(); i += 6) {
+    double piece = 0.0;
+    arc_length_estimate(&samples[i - 6], &samples[i], &piece);
+    total += piece;
+  }
+  return total;
+}
+
+int length_of(HEntity_definition* slots, int index, double* length, std::vector<int>& path);
+
+int composite_length(HEntity_definition* slots, int id, double* length, std::vector<int>& path) {
+  const COMP_CRV* c = static_cast<const COMP_CRV*>(slots[id].entity);
+  if (!c || c->ncurves < 1 || !c->curve_ids) return -1;
+  for (int walked : path)
+    if (walked == id) return -1;
+  path.push_back(id);
+  double total = 0.0;
+  int result = 0;
+  for (int i = 0; i < c->ncurves && result == 0; ++i) {
+    double piece = 0.0;
+    result = c->curve_ids[i] < 0 ? -1 : length_of(slots, c->curve_ids[i], &piece, path);
+    total += piece;
+  }
+  path.pop_back();
+  if (result != 0) return -1;
+  *length = total;
+  return 0;
+}
+
+int length_of(HEntity_definition* slots, int index, double* length, std::vector<int>& path) {
+  if (!slots || index < 0 || !length) return -1;
+  const HEntity_definition& slot = slots[index];
+  if (!slot.header || !slot.entity) return -1;
+  switch (gco_dispatch_type(slot.header->entity_type)) {
+    case GCO_CONIC:
+      conic_length(static_cast<const CONIC*>(slot.entity), length);
+      return 0;
+    case GCO_STRING:
+      string_length(static_cast<const STRING*>(slot.entity), length);
+      return 0;
+    case GCO_PCURVE:
+      return pcurve_length(static_cast<PCURVE*>(slot.entity), length);
+    case GCO_COMP_CRV:
+      return composite_length(slots, index, length, path);
+    default:
+      return -1;
+  }
+}
+
+}  // namespace
+
+int arc_length_estimate(const double a[6], const double b[6], double* length) {
+  double chord_vector[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+  const double chord = vector_length(chord_vector);
+  if (chord < 1e-6) {
+    *length = 0.0;
+    return 0;
+  }
+  for (double& v : chord_vector) v /= chord;
+  double ta[3] = {a[3], a[4], a[5]};
+  double tb[3] = {b[3], b[4], b[5]};
+  const bool usable_a = normalise_vector(ta) == 0;
+  const bool usable_b = normalise_vector(tb) == 0;
+  // The arc over a chord that meets a tangent at acos(x).
+  auto share = [&](const double t[3], double part) {
+    const double x = vector_dot(t, chord_vector);
+    return std::fabs(x) < 0.9999 ? part * std::acos(x) / std::sqrt(1.0 - x * x) : part;
+  };
+  if (usable_a && usable_b) {
+    *length = share(ta, chord / 2.0) + share(tb, chord / 2.0);
+    return 2;
+  }
+  if (usable_a || usable_b) {
+    *length = share(usable_a ? ta : tb, chord);
+    return 1;
+  }
+  *length = chord;
+  return 0;
+}
+
+void conic_length(const CONIC* conic, double* length) {
+  if (!conic || !length) return;
+  const double range = conic->end_angle - conic->start_angle;
+  switch (conic->type) {
+    case 'a':
+      *length = range * conic->hmajor;
+      return;
+    case 'e':
+    case 'h':
+    case 'p': {
+      const int n = static_cast<int>(range * 10.0) + 2;
+      std::vector<double> samples(6 * static_cast<std::size_t>(n));
+      for (int i = 0; i < n; ++i)
+        conic_sample(*conic, conic->start_angle + range * i / (n - 1), &samples[6 * i]);
+      *length = sum_of_estimates(samples);
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+void string_length(const STRING* string, double* length) {
+  if (!string || !length) return;
+  double total = 0.0;
+  if (string->nsections > 0 && string->sections && string->sections[0].points) {
+    const STRING_SECTION& s = string->sections[0];
+    for (int i = 1; i < s.npoints; ++i) {
+      const double d[3] = {s.points[i].x - s.points[i - 1].x, s.points[i].y - s.points[i - 1].y,
+                           s.points[i].z - s.points[i - 1].z};
+      total += vector_length(d);
+    }
+  }
+  *length = total;
+}
+
+int pcurve_length(PCURVE* curve, double* length) {
+  if (!curve || !length || !curve->poles || curve->degree < 1) return -1;
+  const int p = curve->degree;
+  const int n = curve->npoints;
+  const int count = n + p - 1;
+  std::vector<double> knots(count);
+  if (curve->knots && curve->form == 'n') {
+    knots.assign(curve->knots, curve->knots + count);
+  } else {
+    make_uniform_knots(p, count, knots.data());
+  }
+  int distinct = 0;
+  double* values = nullptr;
+  get_distinct_knots(knots.data(), count, p, &distinct, &values);
+  if (distinct < 2) {
+    gco_free(values);
+    return -1;
+  }
+  std::vector<double> poles(3 * static_cast<std::size_t>(n)), weights(n);
+  for (int i = 0; i < n; ++i) {
+    for (int k = 0; k < 3; ++k) poles[3 * i + k] = curve->poles[i][k];
+    weights[i] = curve->poles[i][3];
+  }
+  const int rational = curve->rational == 1 ? 1 : 0;
+  std::vector<double> samples;
+  int result = 0;
+  for (int span = 0; span + 1 < distinct && result == 0; ++span) {
+    for (int step = span == 0 ? 0 : 1; step <= p + 1 && result == 0; ++step) {
+      const double t = values[span] + (values[span + 1] - values[span]) * step / (p + 1);
+      double out[6];
+      result = eval_pcurve_derivatives(poles.data(), n, p, knots.data(), rational, weights.data(),
+                                       3, 1, t, out);
+      samples.insert(samples.end(), out, out + 6);
+    }
+  }
+  gco_free(values);
+  if (result != 0) return -1;
+  *length = sum_of_estimates(samples);
+  return 0;
+}
+
+int comp_crv_length(HEntity_definition* slots, int id, double* length) {
+  if (!slots || id < 0 || !length || !slots[id].header ||
+      gco_dispatch_type(slots[id].header->entity_type) != GCO_COMP_CRV)
+    return -1;
+  std::vector<int> path;
+  return composite_length(slots, id, length, path);
+}
+
+int curve_length(HEntity_definition* slots, int index, double* length) {
+  std::vector<int> path;
+  return length_of(slots, index, length, path);
+}
+
+int curve_centroid(HEntity_definition* slots, int index, double centre[3]) {
+  if (!slots || index < 0 || !centre || !slots[index].header || !slots[index].entity) return 0;
+  const HEntity_definition& slot = slots[index];
+  switch (gco_dispatch_type(slot.header->entity_type)) {
+    case GCO_CONIC: {
+      const CONIC* c = static_cast<const CONIC*>(slot.entity);
+      if (c->type != 'a') {
+        log_error("INFO : conic type '%d' not supported\n", c->type);
+        return -1;
+      }
+      const double range = c->end_angle - c->start_angle;
+      const double middle = c->start_angle + range / 2.0;
+      const double shift = range != 0.0 ? 2.0 * c->hmajor * std::sin(range / 2.0) / range : c->hmajor;
+      centre[0] = c->vertex.x + shift * std::cos(middle);
+      centre[1] = c->vertex.y + shift * std::sin(middle);
+      centre[2] = c->vertex.z;
+      return 0;
+    }
+    case GCO_STRING: {
+      const STRING* s = static_cast<const STRING*>(slot.entity);
+      if (s->nsections < 1 || !s->sections || s->sections[0].npoints < 1 ||
+          !s->sections[0].points)
+        return -1;
+      const STRING_SECTION& section = s->sections[0];
+      const double u = 0.5 * (section.npoints - 1);
+      const int i = static_cast<int>(u);
+      const double f = u - i;
+      const GCO_XYZ& a = section.points[i];
+      const GCO_XYZ& b = section.points[i + 1 < section.npoints ? i + 1 : i];
+      centre[0] = a.x + f * (b.x - a.x);
+      centre[1] = a.y + f * (b.y - a.y);
+      centre[2] = a.z + f * (b.z - a.z);
+      return 0;
+    }
+    default:
+      return 0;
+  }
+}
