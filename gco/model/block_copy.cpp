@@ -145,9 +145,13 @@ int carry_block(GCO_block_struct* source, GCO_block_struct* target, bool move) {
 class Detail_collector {
  public:
   Detail_collector(HEntity_definition* slots, int count)
-      : slots_(slots), count_(count), marks_(count > 0 ? count : 0, 0) {}
+      : slots_(slots),
+        count_(count),
+        marks_(count > 0 ? count : 0, 0),
+        topology_(slots, count, [this](int id) { add(id); }) {}
 
-  bool failed() const { return failed_; }
+  // A negative id met through a B-rep member's faces fails the collection.
+  bool failed() const { return topology_.failed(); }
   bool marked(int id) const { return id >= 0 && id < count_ && marks_[id]; }
 
   void add(int id) {
@@ -156,258 +160,95 @@ class Detail_collector {
 
   void member(int id) {
     if (id < 0 || id >= count_ || !slots_[id].header) return;
-    switch (slot_type(slots_[id])) {
+    const int type = slot_type(slots_[id]);
+    switch (type) {
       case GCO_BREPSOL:
       case GCO_OPENSOL:
-        brep(id, true);
-        break;
-      case GCO_PRIMSOL:
-        primsol(id);
-        break;
-      case GCO_CSGSOL:
-        csg(id);
-        break;
-      case GCO_DIMENSION2:
-        dimension2(id);
-        break;
-      case GCO_CONSTRAINT:
-        constraint(id);
-        break;
-      case GCO_SKETCH:
-        sketch(id);
-        break;
-      case GCO_COMP_CRV:
-        comp_crv(id);
-        break;
+        add(id);
+        topology_.solid_faces(id, true);
+        return;
       case GCO_GROUP:
-        group(id);
-        break;
+        // A group nested in itself, directly or through others, is walked once.
+        if (std::find(groups_.begin(), groups_.end(), id) != groups_.end()) return;
+        groups_.push_back(id);
+        [[fallthrough]];
+      case GCO_PRIMSOL:
+      case GCO_CSGSOL:
+      case GCO_DIMENSION2:
+      case GCO_CONSTRAINT:
+      case GCO_SKETCH:
+      case GCO_COMP_CRV:
+        add(id);
+        references(type, id);
+        return;
       default:
         add(id);
-        break;
+        return;
     }
   }
 
  private:
-  template <class T>
-  T* record(int id, int type) {
-    return static_cast<T*>(typed_record(slots_, count_, id, type));
-  }
-  // A reference met through a B-rep member's faces: negative fails the
-  // collection, 0 names nothing.
-  bool usable(int id, bool strict) {
-    if (id < 0 && strict) failed_ = true;
-    return id > 0;
-  }
-
-  void edge(int id, bool strict) {
-    add(id);
-    const EDGE* e = record<EDGE>(id, GCO_EDGE);
-    if (!e) return;
-    if (usable(e->curvid, strict)) add(e->curvid);
-    for (int v : e->vertid)
-      if (usable(v, strict)) add(v);
-  }
-
-  void face(int id, bool strict) {
-    if (!usable(id, strict)) return;
-    add(id);
-    const FACE* f = record<FACE>(id, GCO_FACE);
-    if (!f) return;
-    if (usable(f->surfid, strict)) add(f->surfid);
-    const int total = sum_counts(f->nedges, f->ndom);
-    for (int u = 0; f->edgeptr && u < total; ++u) {
-      const int use = f->edgeptr[u];
-      if (use > 0) edge(use, strict);
-      if (use < 0 && use != INT_MIN) add(-use);
-    }
-  }
-
-  void brep(int id, bool strict) {
-    add(id);
-    const int type = slot_type(slots_[id]);
-    if (type != GCO_BREPSOL && type != GCO_OPENSOL) return;
-    const BREPSOL* b = static_cast<const BREPSOL*>(slots_[id].entity);
-    if (!b) return;
-    const int faces = sum_counts(b->nfaces, b->nshells);
-    for (int f = 0; b->faceid && f < faces; ++f) face(b->faceid[f], strict);
-  }
-
-  void feature_info(const FEATURE_INFO* info) {
-    if (!info) return;
-    for (int i = 0; info->edge_ids && i < info->nedges; ++i)
-      if (info->edge_ids[i] > 0) edge(info->edge_ids[i], false);
-    for (int i = 0; info->extra1 && i < info->nextra1; ++i)
-      if (info->extra1[i] > 0) edge(info->extra1[i], false);
-    for (int i = 0; info->face_ids && i < info->nfaces; ++i) face(info->face_ids[i], false);
-    for (int i = 0; info->extra2 && i < info->nextra2; ++i) face(info->extra2[i], false);
-  }
-
-  void contour(const CONT_DEF* contour) {
-    for (int s = 0; contour && contour->csols && s < contour->ncsols; ++s) {
-      const CONT_SOL* sol = contour->csols[s];
-      for (int d = 0; sol && sol->doms && d < sol->ndoms; ++d) {
-        const CONT_DOM* dom = sol->doms[d];
-        for (int c = 0; dom && dom->curve_ids && c < dom->ncurves; ++c) add(dom->curve_ids[c]);
-      }
-    }
-  }
-
-  void surface_or_face(int id) {
-    add(id);
-    if (record<FACE>(id, GCO_FACE)) face(id, false);
-  }
-
-  void primsol(int id) {
-    add(id);
-    const PRIMSOL* p = record<PRIMSOL>(id, GCO_PRIMSOL);
-    if (!p) return;
-    const int type = p->prim_type;
-    if (type == PSOL_VOLUME) {
-      if (p->solid_id >= 0 && p->solid_id < count_) brep(p->solid_id, false);
-      return;
-    }
-    if (type == PSOL_ISOL) {
-      add(p->solid_id);
-      return;
-    }
-    if (type < 1 || type > PSOL_MAX_TYPE || !p->primitive) return;
-    if (type != PSOL_PLANE) feature_info(*static_cast<FEATURE_INFO* const*>(p->primitive));
-    switch (type) {
-      case PSOL_VASE:
-        contour(static_cast<const PRSWP*>(p->primitive)->contour);
-        break;
-      case PSOL_PRISM:
-        contour(static_cast<const PLSWP*>(p->primitive)->contour);
-        break;
-      case PSOL_PIPE: {
-        const PPIPE* pipe = static_cast<const PPIPE*>(p->primitive);
-        for (int i = 0; pipe->curve_ids && i < pipe->ncurves; ++i) add(pipe->curve_ids[i]);
-        break;
-      }
-      case PSOL_PYRAMID: {
-        const PRMD* pyramid = static_cast<const PRMD*>(p->primitive);
-        for (int i = 0; pyramid->curve_ids && i < pyramid->ncurves; ++i)
-          add(pyramid->curve_ids[i]);
-        break;
-      }
-      case PSOL_CLOSE:
-        surface_or_face(static_cast<const PCLOS*>(p->primitive)->surface_id);
-        break;
-      case PSOL_OFFSET:
-        surface_or_face(static_cast<const POFST*>(p->primitive)->surface_id);
-        break;
-      case PSOL_PROJECT:
-        surface_or_face(static_cast<const PPROJ*>(p->primitive)->surface_id);
-        break;
-      case PSOL_SHELL: {
-        const PSHLL* shell = static_cast<const PSHLL*>(p->primitive);
-        for (int i = 0; shell->thick && i < shell->nthick; ++i)
-          if (shell->thick[i]) feature_info(shell->thick[i]->finfo);
-        break;
-      }
-      case PSOL_SWEEP_GUIDE: {
-        const PSWGD* sweep = static_cast<const PSWGD*>(p->primitive);
-        contour(sweep->contour);
-        for (int i = 0; sweep->guide_ids && i < sweep->nguides; ++i) add(sweep->guide_ids[i]);
-        if (sweep->ref_plane_id > 0) add(sweep->ref_plane_id);
-        if (sweep->axis_id > 0) add(sweep->axis_id);
-        break;
-      }
-      case PSOL_VARIABLE_FILLET: {
-        const PVFLL* fillet = static_cast<const PVFLL*>(p->primitive);
-        for (int i = 0; fillet->edges && i < fillet->nedges; ++i) {
-          const FILLET_EDGE* e = fillet->edges[i];
-          if (!e) continue;
-          if (e->edge_id > 0) edge(e->edge_id, false);
-          if (e->cliff_edge_id > 0) edge(e->cliff_edge_id, false);
+  // What the record of a member references, followed by what it names.
+  void references(int type, int id) {
+    for_each_reference(type, slots_[id].entity, [&](int& ref, const Ref_info& info) {
+      if (ref < info.none_below) return;
+      switch (info.role) {
+        case Ref_role::edge:
+          topology_.edge(ref, false);
+          break;
+        case Ref_role::face:
+          topology_.face(ref, false);
+          break;
+        case Ref_role::face_or_surface:
+          add(ref);
+          if (typed_record(slots_, count_, ref, GCO_FACE)) topology_.face(ref, false);
+          break;
+        case Ref_role::solid:
+          add(ref);
+          topology_.solid_faces(ref, false);
+          break;
+        case Ref_role::operand: {
+          if (ref <= 0) break;  // the result of an earlier operation, or nothing
+          const int t = ref < count_ ? slot_type(slots_[ref]) : GCO_UNKNOWN;
+          if (t == GCO_PRIMSOL) {
+            add(ref);
+            references(t, ref);
+          } else if (t == GCO_BREPSOL || t == GCO_OPENSOL) {
+            add(ref);
+            topology_.solid_faces(ref, false);
+          } else {
+            add(ref);
+          }
+          break;
         }
-        break;
+        case Ref_role::member:
+          member(ref);
+          break;
+        case Ref_role::sketch_dimension: {
+          add(ref);
+          // The entities that the listed dimension's datums name.
+          const auto* d =
+              static_cast<const DIMENSION2*>(typed_record(slots_, count_, ref, GCO_DIMENSION2));
+          for (int k = 0; d && d->datum && k < d->ndatum; ++k)
+            if (d->datum[k] && d->datum[k]->he_id > 0) add(d->datum[k]->he_id);
+          break;
+        }
+        default:
+          add(ref);
+          break;
       }
-      default:
-        break;
+    });
+    if (type == GCO_DIMENSION2) {
+      const ATTRIBUTE_ITEM* link = first_attribute_item(slots_, id, 30311, 'i');
+      if (link && link->nvalues > 0 && link->values) add(link->values[0].i);
     }
-  }
-
-  void csg(int id) {
-    add(id);
-    const CSGSOL* c = record<CSGSOL>(id, GCO_CSGSOL);
-    if (!c) return;
-    auto operand = [&](int op) {
-      if (op <= 0 || op >= count_ || !slots_[op].header) return;
-      const int type = slot_type(slots_[op]);
-      if (type == GCO_PRIMSOL)
-        primsol(op);
-      else if (type == GCO_BREPSOL || type == GCO_OPENSOL)
-        brep(op, false);
-      else
-        add(op);
-    };
-    for (int i = 0; c->oper && i < c->noper; ++i) {
-      operand(c->oper[i][1]);
-      operand(c->oper[i][2]);
-    }
-    for (int i = 0; c->brep_ids && i < c->nbreps; ++i) operand(c->brep_ids[i]);
-  }
-
-  void dimension2(int id) {
-    add(id);
-    const DIMENSION2* d = record<DIMENSION2>(id, GCO_DIMENSION2);
-    if (!d) return;
-    for (int i = 0; d->graphics && i < d->ngraphics; ++i) {
-      const Gco_dim_graphics* item = d->graphics[i];
-      if (item && item->sub_type >= 2 && item->sub_type <= 4) add(item->dim_graphics.dim_conic);
-    }
-    const ATTRIBUTE_ITEM* link = first_attribute_item(slots_, id, 30311, 'i');
-    if (link && link->nvalues > 0 && link->values) add(link->values[0].i);
-  }
-
-  void constraint(int id) {
-    add(id);
-    const CONSTRAINT* c = record<CONSTRAINT>(id, GCO_CONSTRAINT);
-    for (int i = 0; c && c->con_geoms && i < c->no_of_geoms; ++i)
-      if (c->con_geoms[i] && c->con_geoms[i]->geom_id > 0) add(c->con_geoms[i]->geom_id);
-  }
-
-  void sketch(int id) {
-    add(id);
-    const SKETCH* s = record<SKETCH>(id, GCO_SKETCH);
-    if (!s) return;
-    auto add_all = [&](const int* ids, int n) {
-      for (int i = 0; ids && i < n; ++i) add(ids[i]);
-    };
-    add_all(s->prim_ids, s->no_of_prims);
-    add_all(s->geom_ids, s->no_of_geoms);
-    add_all(s->dim2_ids, s->no_of_dim2s);
-    add_all(s->exp_ids, s->no_of_dim2s);
-    add_all(s->con_ids, s->no_of_cons);
-    for (int i = 0; s->dim2_ids && i < s->no_of_dim2s; ++i) {
-      const DIMENSION2* d = record<DIMENSION2>(s->dim2_ids[i], GCO_DIMENSION2);
-      for (int k = 0; d && d->datum && k < d->ndatum; ++k)
-        if (d->datum[k] && d->datum[k]->he_id > 0) add(d->datum[k]->he_id);
-    }
-  }
-
-  void comp_crv(int id) {
-    add(id);
-    const COMP_CRV* c = record<COMP_CRV>(id, GCO_COMP_CRV);
-    for (int i = 0; c && c->curve_ids && i < c->ncurves; ++i) add(c->curve_ids[i]);
-  }
-
-  // A group nested in itself, directly or through others, is walked once.
-  void group(int id) {
-    if (std::find(groups_.begin(), groups_.end(), id) != groups_.end()) return;
-    groups_.push_back(id);
-    add(id);
-    const DETAIL* g = record<DETAIL>(id, GCO_GROUP);
-    for (int i = 0; g && g->member_ids && i < g->num_ents; ++i) member(g->member_ids[i]);
   }
 
   HEntity_definition* slots_;
   int count_;
   std::vector<char> marks_;
+  Topology_follower topology_;
   std::vector<int> groups_;
-  bool failed_ = false;
 };
 
 }  // namespace

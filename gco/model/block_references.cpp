@@ -99,243 +99,218 @@ void* carry_record_copy(int type, void* record, bool* failed) {
 
 namespace {
 
-// The rewriting of one carried record.
-class Rewriter {
+// The references of one record, visitor by visitor.
+class Reference_walk {
  public:
-  explicit Rewriter(Reference_pass& pass) : pass_(pass), map_(*pass.map) {}
+  using Visit = std::function<void(int&, const Ref_info&)>;
+  explicit Reference_walk(const Visit& visit) : visit_(visit) {}
 
-  // A reference rewritten in place; the entity it now names becomes
-  // subordinate when the pass copies a detail (or always, when asked).
-  void ref(int& id, int none_below = 0, bool subordinate = false, bool always = false) {
-    const int old = id;
-    id = map_.map(id, none_below);
-    if (old >= none_below && ((subordinate && pass_.detail) || always)) make_subordinate(id);
+  void one(int& id, Ref_role role, int none_below, bool subordinate = false, bool always = false) {
+    visit_(id, Ref_info{role, none_below, subordinate, always});
   }
-  void refs(int* ids, int count, int none_below = 0, bool subordinate = false,
+  void list(int* ids, int count, Ref_role role, int none_below, bool subordinate = false,
             bool always = false) {
-    for (int i = 0; ids && i < count; ++i) ref(ids[i], none_below, subordinate, always);
-  }
-  void make_subordinate(int id) {
-    if (id < 0 || id >= pass_.target_count) return;
-    ENTITY_HEADER* header = pass_.target[id].header;
-    if (header) header->usage = 'g';
+    for (int i = 0; ids && i < count; ++i) one(ids[i], role, none_below, subordinate, always);
   }
 
-  void vertex(VERTEX* v, int self) {
-    ref(v->solid, 1);
-    refs(v->edgelist, v->ncurves, 1);
-    if (pass_.detail) make_subordinate(self);
-  }
-
-  void edge(EDGE* e, int self) {
-    ref(e->curvid, 1, true);
-    refs(e->faceid, std::clamp(e->nface, 0, 2), 1);
-    refs(e->vertid, 2, 1);
-    if (pass_.detail) make_subordinate(self);
-  }
-
-  void face(FACE* f) {
-    ref(f->solid, 1);
-    ref(f->surfid, 1, true);
-    const int total = sum_counts(f->nedges, f->ndom);
-    for (int i = 0; f->edgeptr && i < total; ++i) {
-      const int use = f->edgeptr[i];
-      if (use == 0) continue;
-      const int mapped = use == INT_MIN ? -1 : map_.lookup(use > 0 ? use : -use);
-      f->edgeptr[i] = mapped < 0 ? 0 : (use > 0 ? mapped : -mapped);
-    }
-  }
-
-  void brep(BREPSOL* b) { refs(b->faceid, sum_counts(b->nfaces, b->nshells), 1, true); }
-
-  void feature_info(FEATURE_INFO* info, bool always) {
+  void feature_info(FEATURE_INFO* info) {
     if (!info) return;
-    refs(info->edge_ids, info->nedges, 0, true, always);
-    refs(info->face_ids, info->nfaces, 0, true, always);
-    refs(info->extra1, info->nextra1, 0, true, always);
-    refs(info->extra2, info->nextra2, 0, true, always);
+    list(info->edge_ids, info->nedges, Ref_role::edge, 0, true);
+    list(info->face_ids, info->nfaces, Ref_role::face, 0, true);
+    list(info->extra1, info->nextra1, Ref_role::edge, 0, true);
+    list(info->extra2, info->nextra2, Ref_role::face, 0, true);
   }
 
-  void contour(CONT_DEF* contour, bool always) {
+  void contour(CONT_DEF* contour) {
     for (int s = 0; contour && contour->csols && s < contour->ncsols; ++s) {
       const CONT_SOL* sol = contour->csols[s];
-      for (int d = 0; sol && sol->doms && d < sol->ndoms; ++d) {
-        CONT_DOM* dom = sol->doms[d];
-        if (dom) refs(dom->curve_ids, dom->ncurves, 0, true, always);
-      }
+      for (int d = 0; sol && sol->doms && d < sol->ndoms; ++d)
+        if (CONT_DOM* dom = sol->doms[d]) list(dom->curve_ids, dom->ncurves, Ref_role::curve, 0, true, true);
     }
   }
 
   void primsol(PRIMSOL* psol) {
     const int type = psol->prim_type;
-    if (type == PSOL_VOLUME || type == PSOL_ISOL) {
-      ref(psol->solid_id, 0, true);
-      return;
-    }
+    if (type == PSOL_VOLUME) return one(psol->solid_id, Ref_role::solid, 0, true);
+    if (type == PSOL_ISOL) return one(psol->solid_id, Ref_role::plain, 0, true);
     if (type < 1 || type > PSOL_MAX_TYPE || !psol->primitive) return;
     // Every primitive record but the plane opens with its feature block.
-    if (type != PSOL_PLANE) feature_info(*static_cast<FEATURE_INFO**>(psol->primitive), false);
+    if (type != PSOL_PLANE) feature_info(*static_cast<FEATURE_INFO**>(psol->primitive));
     switch (type) {
       case PSOL_VASE:
-        contour(static_cast<PRSWP*>(psol->primitive)->contour, true);
-        break;
+        return contour(static_cast<PRSWP*>(psol->primitive)->contour);
       case PSOL_PRISM:
-        contour(static_cast<PLSWP*>(psol->primitive)->contour, true);
-        break;
+        return contour(static_cast<PLSWP*>(psol->primitive)->contour);
       case PSOL_PIPE: {
         PPIPE* pipe = static_cast<PPIPE*>(psol->primitive);
-        refs(pipe->curve_ids, pipe->ncurves, 0, true);
-        break;
+        return list(pipe->curve_ids, pipe->ncurves, Ref_role::curve, 0, true);
       }
       case PSOL_PYRAMID: {
         PRMD* pyramid = static_cast<PRMD*>(psol->primitive);
-        refs(pyramid->curve_ids, pyramid->ncurves, 0, true);
-        break;
+        return list(pyramid->curve_ids, pyramid->ncurves, Ref_role::curve, 0, true);
       }
       case PSOL_CLOSE:
-        ref(static_cast<PCLOS*>(psol->primitive)->surface_id, 0, true);
-        break;
+        return one(static_cast<PCLOS*>(psol->primitive)->surface_id, Ref_role::face_or_surface, 0, true);
       case PSOL_OFFSET:
-        ref(static_cast<POFST*>(psol->primitive)->surface_id, 0, true);
-        break;
+        return one(static_cast<POFST*>(psol->primitive)->surface_id, Ref_role::face_or_surface, 0, true);
       case PSOL_PROJECT:
-        ref(static_cast<PPROJ*>(psol->primitive)->surface_id, 0, true);
-        break;
+        return one(static_cast<PPROJ*>(psol->primitive)->surface_id, Ref_role::face_or_surface, 0, true);
       case PSOL_SHELL: {
         // The thickness records name the faces they act on as well.
         PSHLL* shell = static_cast<PSHLL*>(psol->primitive);
         for (int i = 0; shell->thick && i < shell->nthick; ++i)
-          if (shell->thick[i]) feature_info(shell->thick[i]->finfo, false);
-        break;
+          if (shell->thick[i]) feature_info(shell->thick[i]->finfo);
+        return;
       }
       case PSOL_SWEEP_GUIDE: {
         PSWGD* sweep = static_cast<PSWGD*>(psol->primitive);
-        contour(sweep->contour, true);
-        refs(sweep->guide_ids, sweep->nguides, 0, true, true);
-        ref(sweep->ref_plane_id, 1, true, true);
-        ref(sweep->axis_id, 1, true, true);
-        break;
+        contour(sweep->contour);
+        list(sweep->guide_ids, sweep->nguides, Ref_role::curve, 0, true, true);
+        one(sweep->ref_plane_id, Ref_role::plain, 1, true, true);
+        return one(sweep->axis_id, Ref_role::plain, 1, true, true);
       }
       case PSOL_VARIABLE_FILLET: {
         // So do the fillet edges of a variable fillet.
         PVFLL* fillet = static_cast<PVFLL*>(psol->primitive);
         for (int i = 0; fillet->edges && i < fillet->nedges; ++i) {
-          FILLET_EDGE* e = fillet->edges[i];
-          if (!e) continue;
-          ref(e->edge_id, 0, true);
-          ref(e->cliff_edge_id, 0, true);
+          if (FILLET_EDGE* e = fillet->edges[i]) {
+            one(e->edge_id, Ref_role::edge, 0, true);
+            one(e->cliff_edge_id, Ref_role::edge, 0, true);
+          }
         }
-        break;
+        return;
       }
       default:
-        break;
+        return;
     }
   }
 
-  void csg(CSGSOL* c) {
-    for (int i = 0; c->oper && i < c->noper; ++i) {
-      ref(c->oper[i][1], 1, true);
-      ref(c->oper[i][2], 1, true);
-    }
-    refs(c->brep_ids, c->nbreps, 0, true);
-  }
-
-  void dimension2(DIMENSION2* d, int self) {
-    for (int i = 0; d->graphics && i < d->ngraphics; ++i) {
-      Gco_dim_graphics* item = d->graphics[i];
-      if (!item) continue;
-      if (item->sub_type == 2) ref(item->dim_graphics.dim_conic, 0, true);
-      if (item->sub_type == 3) ref(item->dim_graphics.dim_pcurve, 0, true);
-      if (item->sub_type == 4) ref(item->dim_graphics.dim_fsol, 0, true);
-    }
-    // The linked semantic data entity.
-    ATTRIBUTE_ITEM* link = first_attribute_item(pass_.target, self, 30311, 'i');
-    if (link && link->nvalues > 0 && link->values) ref(link->values[0].i, 0, true);
-  }
-
-  void constraint(CONSTRAINT* c) {
-    for (int i = 0; c->con_geoms && i < c->no_of_geoms; ++i)
-      if (c->con_geoms[i]) ref(c->con_geoms[i]->geom_id, 1);
-  }
-
-  void sketch(SKETCH* s) {
-    refs(s->prim_ids, s->no_of_prims);
-    refs(s->geom_ids, s->no_of_geoms);
-    refs(s->dim2_ids, s->no_of_dim2s);
-    refs(s->exp_ids, s->no_of_dim2s);
-    refs(s->con_ids, s->no_of_cons);
-    for (int i = 0; s->dim2_ids && i < s->no_of_dim2s; ++i) {
-      // Records later in id order are not carried yet: their header tells.
-      const int dim = s->dim2_ids[i];
-      if (dim < 0 || dim >= pass_.target_count || !pass_.target[dim].header ||
-          gco_dispatch_type(pass_.target[dim].header->entity_type) != GCO_DIMENSION2)
-        continue;
-      std::vector<int>& list = pass_.sketch_dimensions;
-      if (std::find(list.begin(), list.end(), dim) == list.end()) list.push_back(dim);
+  void walk(int type, void* record) {
+    switch (type) {
+      case GCO_VERTEX: {
+        VERTEX* v = static_cast<VERTEX*>(record);
+        one(v->solid, Ref_role::owner, 1);
+        return list(v->edgelist, v->ncurves, Ref_role::plain, 1);
+      }
+      case GCO_EDGE: {
+        EDGE* e = static_cast<EDGE*>(record);
+        one(e->curvid, Ref_role::curve, 1, true);
+        list(e->faceid, std::clamp(e->nface, 0, 2), Ref_role::back_face, 1);
+        return list(e->vertid, 2, Ref_role::vertex, 1);
+      }
+      case GCO_FACE: {
+        FACE* f = static_cast<FACE*>(record);
+        one(f->solid, Ref_role::owner, 1);
+        one(f->surfid, Ref_role::surface, 1, true);
+        return list(f->edgeptr, sum_counts(f->nedges, f->ndom), Ref_role::edge_use, 1);
+      }
+      case GCO_BREPSOL:
+      case GCO_OPENSOL: {
+        BREPSOL* b = static_cast<BREPSOL*>(record);
+        return list(b->faceid, sum_counts(b->nfaces, b->nshells), Ref_role::face, 1, true);
+      }
+      case GCO_PRIMSOL:
+        return primsol(static_cast<PRIMSOL*>(record));
+      case GCO_CSGSOL: {
+        CSGSOL* c = static_cast<CSGSOL*>(record);
+        for (int i = 0; c->oper && i < c->noper; ++i) {
+          one(c->oper[i][1], Ref_role::operand, 1, true);
+          one(c->oper[i][2], Ref_role::operand, 1, true);
+        }
+        return list(c->brep_ids, c->nbreps, Ref_role::operand, 0, true);
+      }
+      case GCO_DETAIL:
+      case GCO_GROUP: {
+        DETAIL* d = static_cast<DETAIL*>(record);
+        return list(d->member_ids, d->num_ents, Ref_role::member, 0, type == GCO_GROUP);
+      }
+      case GCO_DITTO:
+        return one(static_cast<DITTO*>(record)->detail_id, Ref_role::plain, 0);
+      case GCO_DIMENSION2: {
+        DIMENSION2* d = static_cast<DIMENSION2*>(record);
+        for (int i = 0; d->graphics && i < d->ngraphics; ++i) {
+          Gco_dim_graphics* item = d->graphics[i];
+          // Forms 2 to 4 (conic, pcurve, facetted solid) hold one id.
+          if (item && item->sub_type >= 2 && item->sub_type <= 4)
+            one(item->dim_graphics.dim_conic, Ref_role::plain, 0, true);
+        }
+        return;
+      }
+      case GCO_CONSTRAINT: {
+        CONSTRAINT* c = static_cast<CONSTRAINT*>(record);
+        for (int i = 0; c->con_geoms && i < c->no_of_geoms; ++i)
+          if (c->con_geoms[i]) one(c->con_geoms[i]->geom_id, Ref_role::plain, 1);
+        return;
+      }
+      case GCO_SKETCH: {
+        SKETCH* s = static_cast<SKETCH*>(record);
+        list(s->prim_ids, s->no_of_prims, Ref_role::plain, 0);
+        list(s->geom_ids, s->no_of_geoms, Ref_role::plain, 0);
+        list(s->dim2_ids, s->no_of_dim2s, Ref_role::sketch_dimension, 0);
+        list(s->exp_ids, s->no_of_dim2s, Ref_role::plain, 0);
+        return list(s->con_ids, s->no_of_cons, Ref_role::plain, 0);
+      }
+      case GCO_COMP_CRV: {
+        COMP_CRV* c = static_cast<COMP_CRV*>(record);
+        return list(c->curve_ids, c->ncurves, Ref_role::curve, 0, true);
+      }
+      default:
+        return;
     }
   }
 
  private:
-  Reference_pass& pass_;
-  const Id_map& map_;
+  const Visit& visit_;
 };
 
 }  // namespace
+
+void for_each_reference(int type, void* record,
+                        const std::function<void(int& id, const Ref_info& info)>& visit) {
+  if (!record) return;
+  Reference_walk(visit).walk(type, record);
+}
 
 void rewrite_references(int type, int new_id, Reference_pass& pass) {
   if (!pass.map || !pass.target || new_id < 0 || new_id >= pass.target_count) return;
   void* record = pass.target[new_id].entity;
   if (!record) return;
-  Rewriter r(pass);
-  switch (type) {
-    case GCO_VERTEX:
-      r.vertex(static_cast<VERTEX*>(record), new_id);
-      break;
-    case GCO_EDGE:
-      r.edge(static_cast<EDGE*>(record), new_id);
-      break;
-    case GCO_FACE:
-      r.face(static_cast<FACE*>(record));
-      break;
-    case GCO_BREPSOL:
-    case GCO_OPENSOL:
-      r.brep(static_cast<BREPSOL*>(record));
-      break;
-    case GCO_PRIMSOL:
-      r.primsol(static_cast<PRIMSOL*>(record));
-      break;
-    case GCO_CSGSOL:
-      r.csg(static_cast<CSGSOL*>(record));
-      break;
-    case GCO_DETAIL: {
-      DETAIL* d = static_cast<DETAIL*>(record);
-      r.refs(d->member_ids, d->num_ents);
-      break;
+  const Id_map& map = *pass.map;
+  auto make_subordinate = [&](int id) {
+    if (id < 0 || id >= pass.target_count) return;
+    if (ENTITY_HEADER* header = pass.target[id].header) header->usage = 'g';
+  };
+  for_each_reference(type, record, [&](int& id, const Ref_info& info) {
+    if (info.role == Ref_role::edge_use) {
+      // The sign tells the direction; an edge that is not carried leaves a
+      // use without edge geometry.
+      if (id == 0) return;
+      const int mapped = id == INT_MIN ? -1 : map.lookup(id > 0 ? id : -id);
+      id = mapped < 0 ? 0 : (id > 0 ? mapped : -mapped);
+      return;
     }
-    case GCO_GROUP: {
-      DETAIL* d = static_cast<DETAIL*>(record);
-      r.refs(d->member_ids, d->num_ents, 0, true);
-      break;
+    const int old = id;
+    id = map.map(id, info.none_below);
+    if (old >= info.none_below && ((info.subordinate && pass.detail) || info.always))
+      make_subordinate(id);
+    if (info.role != Ref_role::sketch_dimension) return;
+    // Records later in id order are not carried yet: their header tells.
+    if (id < 0 || id >= pass.target_count || !pass.target[id].header ||
+        gco_dispatch_type(pass.target[id].header->entity_type) != GCO_DIMENSION2)
+      return;
+    std::vector<int>& listed = pass.sketch_dimensions;
+    if (std::find(listed.begin(), listed.end(), id) == listed.end()) listed.push_back(id);
+  });
+  // A detail copy makes the topology itself subordinate.
+  if (pass.detail && (type == GCO_VERTEX || type == GCO_EDGE)) make_subordinate(new_id);
+  // The linked semantic data entity of a dimension.
+  if (type == GCO_DIMENSION2) {
+    ATTRIBUTE_ITEM* link = first_attribute_item(pass.target, new_id, 30311, 'i');
+    if (link && link->nvalues > 0 && link->values) {
+      int& linked = link->values[0].i;
+      linked = map.map(linked);
+      if (pass.detail) make_subordinate(linked);
     }
-    case GCO_DITTO:
-      r.ref(static_cast<DITTO*>(record)->detail_id);
-      break;
-    case GCO_DIMENSION2:
-      r.dimension2(static_cast<DIMENSION2*>(record), new_id);
-      break;
-    case GCO_CONSTRAINT:
-      r.constraint(static_cast<CONSTRAINT*>(record));
-      break;
-    case GCO_SKETCH:
-      r.sketch(static_cast<SKETCH*>(record));
-      break;
-    case GCO_COMP_CRV: {
-      COMP_CRV* c = static_cast<COMP_CRV*>(record);
-      r.refs(c->curve_ids, c->ncurves, 0, true);
-      break;
-    }
-    default:
-      break;
   }
 }
 
@@ -349,33 +324,43 @@ void rewrite_sketch_datums(Reference_pass& pass) {
   }
 }
 
+bool Topology_follower::usable(int id, bool strict) {
+  if (id < 0 && strict) failed_ = true;
+  return id > 0;
+}
+
+void Topology_follower::edge(int id, bool strict) {
+  if (!usable(id, strict)) return;
+  mark_(id);
+  auto* e = static_cast<EDGE*>(typed_record(slots_, count_, id, GCO_EDGE));
+  for_each_reference(GCO_EDGE, e, [&](int& ref, const Ref_info& info) {
+    if ((info.role == Ref_role::curve || info.role == Ref_role::vertex) && usable(ref, strict))
+      mark_(ref);
+  });
+}
+
+void Topology_follower::face(int id, bool strict) {
+  if (!usable(id, strict)) return;
+  mark_(id);
+  auto* f = static_cast<FACE*>(typed_record(slots_, count_, id, GCO_FACE));
+  for_each_reference(GCO_FACE, f, [&](int& ref, const Ref_info& info) {
+    if (info.role == Ref_role::surface && usable(ref, strict)) mark_(ref);
+    if (info.role != Ref_role::edge_use) return;
+    if (ref > 0) edge(ref, strict);
+    if (ref < 0 && ref != INT_MIN) mark_(-ref);
+  });
+}
+
+void Topology_follower::solid_faces(int id, bool strict) {
+  void* solid = typed_record(slots_, count_, id, GCO_BREPSOL);
+  const int type = solid ? GCO_BREPSOL : GCO_OPENSOL;
+  if (!solid) solid = typed_record(slots_, count_, id, GCO_OPENSOL);
+  for_each_reference(type, solid, [&](int& ref, const Ref_info&) { face(ref, strict); });
+}
+
 void mark_face_ids(HEntity_definition* slots, int count, int solid_id, Id_map& map) {
-  auto mark = [&](int id) {
-    if (id > 0 && id < count && slots[id].header) map.mark(id);
-  };
-  const auto* brep = static_cast<const BREPSOL*>(slots[solid_id].entity);
-  if (!brep) return;
-  const int faces = sum_counts(brep->nfaces, brep->nshells);
-  for (int f = 0; brep->faceid && f < faces; ++f) {
-    const int face_id = brep->faceid[f];
-    mark(face_id);
-    const auto* face = static_cast<const FACE*>(typed_record(slots, count, face_id, GCO_FACE));
-    if (!face) continue;
-    mark(face->surfid);
-    const int total = sum_counts(face->nedges, face->ndom);
-    for (int u = 0; face->edgeptr && u < total; ++u) {
-      const int use = face->edgeptr[u];
-      if (use < 0) {
-        if (use != INT_MIN) mark(-use);
-        continue;
-      }
-      if (use == 0) continue;
-      mark(use);
-      const auto* edge = static_cast<const EDGE*>(typed_record(slots, count, use, GCO_EDGE));
-      if (!edge) continue;
-      mark(edge->curvid);
-      mark(edge->vertid[0]);
-      mark(edge->vertid[1]);
-    }
-  }
+  Topology_follower follower(slots, count, [&](int id) {
+    if (id < count && slots[id].header) map.mark(id);
+  });
+  follower.solid_faces(solid_id, false);
 }

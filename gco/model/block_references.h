@@ -4,6 +4,8 @@
 // carrying of a record by its type, and the rewriting of every id a carried
 // record holds.  Used by the block copy, move and detail copy operations.
 
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "gco/model/gco_block.h"
@@ -37,6 +39,37 @@ class Id_map {
   std::vector<char> marks_;
   std::vector<int> new_ids_;
 };
+
+// What a gco id held in a record names, as the carrying operations follow
+// it.
+enum class Ref_role {
+  plain,           // an entity taken as it is
+  owner,           // the solid that owns a vertex or face
+  back_face,       // a face that uses an edge
+  edge,            // an edge, with its curve and vertices
+  edge_use,        // an edge use of a face: the edge, negated for a reversed use
+  face,            // a face, with its surface and edge uses
+  surface,         // a face's surface
+  face_or_surface, // a surface, or a face with its surface and edge uses
+  solid,           // a B-rep solid, with its faces
+  curve,
+  vertex,
+  operand,         // a CSG operand: a primitive, a B-rep solid or a surface
+  member,          // a member of a DETAIL or GROUP
+  sketch_dimension // a DIMENSION2 that a SKETCH lists
+};
+
+struct Ref_info {
+  Ref_role role;
+  int none_below;    // a value below this names no entity
+  bool subordinate;  // the named entity becomes 'g' in a detail copy
+  bool always;       // ... and in every copy
+};
+
+// Calls `visit` for every gco id that the record of `type` holds (the table
+// of the block operations), with what the id names.
+void for_each_reference(int type, void* record,
+                        const std::function<void(int& id, const Ref_info& info)>& visit);
 
 // One pass of carrying records into a target block.
 struct Reference_pass {
@@ -72,11 +105,31 @@ void rewrite_references(int type, int new_id, Reference_pass& pass);
 // a carried SKETCH are rewritten through the map.
 void rewrite_sketch_datums(Reference_pass& pass);
 
-// Marks the topology of a B-rep solid's faces as the block copy carries it:
-// every face of `faceid`, each face's surface, and for every edge use above
-// 0 the edge, its curve and both its vertices; for a use below 0 the edge
-// alone.  Ids of 0 or less name no entity; only slots below `count` that
-// have a header are marked.
+// The topology of faces and solids, followed as the carrying operations
+// gather it: a face brings its surface and its edge uses, an edge use above
+// 0 its edge with the edge's curve and vertices, one below 0 the edge alone,
+// a solid its faces.  Ids of 0 or less name no entity; `mark` is called for
+// every other id met.  With `strict`, a negative id met on the way marks the
+// walk failed.
+class Topology_follower {
+ public:
+  Topology_follower(HEntity_definition* slots, int count, std::function<void(int)> mark)
+      : slots_(slots), count_(count), mark_(std::move(mark)) {}
+  bool failed() const { return failed_; }
+  void edge(int id, bool strict);
+  void face(int id, bool strict);
+  void solid_faces(int id, bool strict);
+
+ private:
+  bool usable(int id, bool strict);
+  HEntity_definition* slots_;
+  int count_;
+  std::function<void(int)> mark_;
+  bool failed_ = false;
+};
+
+// Marks the topology of the B-rep solid in slot `solid_id` for the block
+// copy; only slots below `count` that have a header are marked.
 void mark_face_ids(HEntity_definition* slots, int count, int solid_id, Id_map& map);
 
 // The record of a slot when it has a header of that type and a record; null

@@ -11,6 +11,7 @@
 #include "gco/model/attributes.h"
 #include "gco/records/curves.h"
 #include "gco/records/drawing_records.h"
+#include "gco/records/features.h"
 #include "gco/records/structure.h"
 #include "gco/records/topology.h"
 #include "runtime/access/attribute_access.h"
@@ -457,4 +458,96 @@ TEST_F(BlockCopyTest, DetailBlockSurvivesEveryFailedAllocation) {
     free_gco_block(&copy);
   }
   EXPECT_EQ(successes, 1);
+}
+
+// ---- primitives and CSG trees -----------------------------------------------------
+
+namespace {
+
+// The source of the primitive cases:
+//   0 DESIGN, 1 contour curve, 2 guide curve, 3 reference plane, 4 an edge
+//   and 5 a face of the feature blocks (points stand in for them),
+//   6 a prism of contour (1) on edge 4 and face 5, 7 a sweep of contour (1)
+//   along guide 2 with plane 3 and no axis, 8 a volume standing for 9,
+//   9 a point standing for a solid, 10 a CSG tree of them.
+void add_primitives(Test_block& b) {
+  b.add(GCO_DESIGN, create_design(-1));
+  b.add(GCO_STRING, create_string(-1));
+  b.add(GCO_STRING, create_string(-1));
+  const double org[3] = {0, 0, 0}, u[3] = {1, 0, 0}, v[3] = {0, 1, 0};
+  b.add(GCO_PLANE, create_plane(PLANE_MODE_VALUES, 0.0, 0.0, 1.0, 0.0, org, u, v));
+  b.add(GCO_POINT, point(4.0));
+  b.add(GCO_POINT, point(5.0));
+  const int edges[1] = {4}, faces[1] = {5}, data[1] = {0}, curves[1] = {1};
+  const double zero[3] = {0, 0, 0}, frame[9] = {};
+  FEATURE_INFO* info = create_feature_info(GCO_PSOL_MODE, 0, 1, edges, 1, faces, data, zero,
+                                           zero, zero, 0, nullptr, 0, nullptr);
+  const char* texts[1] = {"0.0"};
+  CONT_DOM* dom = create_cont_dom(GCO_PSOL_MODE, 1, curves, zero, texts);
+  CONT_SOL* sol = create_cont_sol(GCO_PSOL_MODE, 1, &dom, 1);
+  CONT_DEF* contour = create_cont_def(GCO_PSOL_MODE, 1, &sol, frame);
+  PRIMSOL* prism = create_psol(GCO_PSOL_MODE, PSOL_PRISM);
+  const double axis[3] = {0, 0, 1};
+  prism->primitive = create_plswp(GCO_PSOL_MODE, info, contour, axis, 1, 1.0, "1", 2.0, "2",
+                                  frame, frame, 0.0, "0", 0.0, "0", 0.0, "0", 0);
+  b.add(GCO_PRIMSOL, prism);
+  const int guides[1] = {2};
+  PRIMSOL* sweep = create_psol(GCO_PSOL_MODE, PSOL_SWEEP_GUIDE);
+  sweep->primitive = create_pswgd(GCO_PSOL_MODE, info, contour, 0.0, "0", 0.0, "0", 0.0, "0", 1,
+                                  guides, 3, -1);
+  b.add(GCO_PRIMSOL, sweep);
+  PRIMSOL* volume = create_psol(GCO_PSOL_MODE, PSOL_VOLUME);
+  volume->solid_id = 9;
+  b.add(GCO_PRIMSOL, volume);
+  b.add(GCO_POINT, point(9.0));
+  const int oper[2][3] = {{1, 6, 8}, {4, -1, 7}};
+  const int status[2] = {0, 0}, breps[1] = {9};
+  b.add(GCO_CSGSOL, create_csol(CREATE_CSOL_FULL, 2, oper, status, 1, breps));
+  free_feature_info(&info);
+  free_cont_def(&contour);
+  free_cont_sol(&sol);
+  free_cont_dom(&dom);
+}
+
+FEATURE_INFO* info_of(PRIMSOL* p) { return *static_cast<FEATURE_INFO**>(p->primitive); }
+
+}  // namespace
+
+TEST_F(BlockCopyTest, PrimitivesAndCsgTreesKeepTheirReferences) {
+  Test_block source;
+  add_primitives(source);
+  Test_block target;
+  add_points(target, 3);
+  ASSERT_EQ(copy_gco_block(source.block(), target.block()), 0);
+  ASSERT_EQ(target.count(), 3 + 11);
+  PRIMSOL* prism = record<PRIMSOL>(target, 9);
+  EXPECT_EQ(info_of(prism)->edge_ids[0], 7);
+  EXPECT_EQ(info_of(prism)->face_ids[0], 8);
+  EXPECT_EQ(static_cast<PLSWP*>(prism->primitive)->contour->csols[0]->doms[0]->curve_ids[0], 4);
+  PSWGD* sweep = static_cast<PSWGD*>(record<PRIMSOL>(target, 10)->primitive);
+  EXPECT_EQ(sweep->guide_ids[0], 5);
+  EXPECT_EQ(sweep->ref_plane_id, 6);
+  EXPECT_EQ(sweep->axis_id, -1);
+  EXPECT_EQ(record<PRIMSOL>(target, 11)->solid_id, 12);
+  const CSGSOL* csg = record<CSGSOL>(target, 13);
+  EXPECT_EQ(std::vector<int>(csg->oper[0], csg->oper[0] + 3), (std::vector<int>{1, 9, 11}));
+  EXPECT_EQ(std::vector<int>(csg->oper[1], csg->oper[1] + 3), (std::vector<int>{4, -1, 10}));
+  EXPECT_EQ(csg->brep_ids[0], 12);
+  // Contour, guide and plane entities become subordinate; the rest keep theirs.
+  for (int j : {4, 5, 6}) EXPECT_EQ(target[j].header->usage, 'g') << "slot " << j;
+  for (int j : {7, 8, 9, 12}) EXPECT_EQ(target[j].header->usage, 'n') << "slot " << j;
+}
+
+TEST_F(BlockCopyTest, DetailBlockOfACsgTreeGathersItsPrimitives) {
+  Test_block block;
+  add_primitives(block);
+  const int detail_id = block.add(GCO_DETAIL, detail(2700, {10}));
+  GCO_block_struct copy{};
+  ASSERT_EQ(copy_detail_block(block.block(), detail_id, &copy), 0);
+  // Ids 1 to 10 are carried as they are.
+  ASSERT_EQ(copy.num_ents, 11);
+  for (int j = 1; j <= 9; ++j) EXPECT_EQ(copy.gco_data[j].header->usage, 'g') << "slot " << j;
+  EXPECT_EQ(copy.gco_data[10].header->usage, 'n');
+  EXPECT_EQ(record<PRIMSOL>(copy, 8)->solid_id, 9);
+  free_gco_block(&copy);
 }
