@@ -32,9 +32,8 @@ int type_of(GCO_block_struct* block, int id) {
 }
 
 DIMENSION2* dimension_of(GCO_block_struct* block, int id) {
-  return type_of(block, id) == GCO_DIMENSION2
-             ? static_cast<DIMENSION2*>(block->gco_data[id].entity)
-             : nullptr;
+  return type_of(block, id) == GCO_DIMENSION2 ? static_cast<DIMENSION2*>(block->gco_data[id].entity)
+                                              : nullptr;
 }
 
 // Hands a list over to the caller: null and 0 when it is empty or cannot be
@@ -150,8 +149,7 @@ int get_dim2_datum_ids(GCO_block_struct* block, int id, int** list, int* count, 
     }
     if (ids.empty()) {
       for (int i = 0; i < d->ndatum; ++i)
-        if (d->datum[i] && d->datum[i]->he_id > 0 &&
-            type_of(block, d->datum[i]->he_id) == GCO_EDGE)
+        if (d->datum[i] && d->datum[i]->he_id > 0 && type_of(block, d->datum[i]->he_id) == GCO_EDGE)
           ids.push_back(d->datum[i]->he_id);
     }
     if (ids.empty()) {
@@ -348,8 +346,8 @@ int get_dim2_total_graphics_length(GCO_block_struct* block, int id, double* leng
       const double vertex[3] = {a.origin.x, a.origin.y, 0.0};
       const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
       header.entity_type = GCO_CONIC;
-      curve.entity = create_conic(CONIC_MODE_ARC, vertex, a.radius, a.start_angle, a.end_angle,
-                                  identity);
+      curve.entity =
+          create_conic(CONIC_MODE_ARC, vertex, a.radius, a.start_angle, a.end_angle, identity);
     }
     double piece = 0.0;
     double point[3] = {0.0, 0.0, 0.0};
@@ -410,7 +408,8 @@ int get_face_domain_box(FACE* face, int domain, double box[4]) {
   for (int e = first; e < first + uses; ++e) {
     PCURVE* curve = face->edgecurve[e];
     if (!curve || !curve->poles || curve->npoints < 1) continue;
-    if (!opened) widen(curve->poles[0][0] + curve->origin[0], curve->poles[0][1] + curve->origin[1]);
+    if (!opened)
+      widen(curve->poles[0][0] + curve->origin[0], curve->poles[0][1] + curve->origin[1]);
     if (curve->rational == 1) {
       double params[11], points[33];
       for (int k = 0; k < 11; ++k) params[k] = k / 10.0;

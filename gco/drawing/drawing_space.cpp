@@ -166,7 +166,8 @@ void move_dimension(DIMENSION* d, const Mapping& map) {
                               d->suffix};
   for (Gco_char_block** list : lists)
     for (int k = 0; list && k < per_value; ++k) move_text_block(list[k], map, true);
-  for (int k = 0; d->text && k < DIMENSION_FURTHER_TEXTS; ++k) move_text_block(d->text[k], map, true);
+  for (int k = 0; d->text && k < DIMENSION_FURTHER_TEXTS; ++k)
+    move_text_block(d->text[k], map, true);
   add_rotation_degrees(&d->dim_angle);
   add_rotation_degrees(&d->proj_angle);
   for (int i = 0; d->dimline && i < d->ndimline; ++i) {

@@ -63,6 +63,20 @@ const Gco_dim2_term_symbol* symbol_at(const DIMENSION2* source, int index) {
   return source->term_symbols[index];
 }
 
+// The symbol a stroker works on: null (with the family's message when the
+// symbol is of another kind) when it cannot be stroked by that stroker.
+const Gco_dim2_term_symbol* family_symbol(const DIMENSION2* target, const int* igra,
+                                          const DIMENSION2* source, int index, int type1, int type2,
+                                          const char* message) {
+  const Gco_dim2_term_symbol* s = symbol_at(source, index);
+  if (!target || !igra || !s) return nullptr;
+  if (s->type != type1 && s->type != type2) {
+    log_info(message, s->type);
+    return nullptr;
+  }
+  return s;
+}
+
 // Appends the pieces to the target's graphics with the symbol's line
 // attributes; -1 (error 6 with `name`, the target unchanged) when the
 // graphics cannot grow.
@@ -123,7 +137,9 @@ struct Leader {
 Leader find_leader(const DIMENSION2* target, int count, int role, Point2 p) {
   Leader found;
   const int limit = count < target->ngraphics ? count : target->ngraphics;
-  auto near = [&](Gco_xy q) { return std::fabs(q.x - p.x) <= 0.001 && std::fabs(q.y - p.y) <= 0.001; };
+  auto near = [&](Gco_xy q) {
+    return std::fabs(q.x - p.x) <= 0.001 && std::fabs(q.y - p.y) <= 0.001;
+  };
   for (int i = 0; target->graphics && i < limit; ++i) {
     const Gco_dim_graphics* item = target->graphics[i];
     if (!item || item->type != role || item->sub_type != 0) continue;
@@ -205,8 +221,7 @@ void trace_head(double length, Point2 tip, Point2 p0, Point2 p1, Point2 p2) {
 }  // namespace
 
 int stroke_dim2_symbol(DIMENSION2* target, int* igra, const DIMENSION2* source, int k) {
-  if (!target || !igra || !source || !source->graphics || k < 0 || k >= source->ngraphics)
-    return 0;
+  if (!target || !igra || !source || !source->graphics || k < 0 || k >= source->ngraphics) return 0;
   // The item itself stays where it is while the target's array grows.
   const Gco_dim_graphics* item = source->graphics[k];
   for (int i = 0; item && item->term_symbols && i < item->nsymbols; ++i) {
@@ -248,36 +263,27 @@ int stroke_dim2_symbol(DIMENSION2* target, int* igra, const DIMENSION2* source, 
 }
 
 int stroke_dim2_cross(DIMENSION2* target, int* igra, const DIMENSION2* source, int index) {
-  const Gco_dim2_term_symbol* s = symbol_at(source, index);
-  if (!target || !igra || !s) return -1;
-  if (s->type != 2) {
-    log_info("INFO : Symbol type (%d) is not CROSS symbol\n", s->type);
-    return -1;
-  }
+  const Gco_dim2_term_symbol* s = family_symbol(target, igra, source, index, 2, 2,
+                                                "INFO : Symbol type (%d) is not CROSS symbol\n");
+  if (!s) return -1;
   Pieces pieces;
   add_cross_lines(pieces, {s->position.x, s->position.y}, s->length, 0.125, 0.625, 0.375, 0.875);
   return append_pieces(target, igra, *s, pieces, "stroke_dim2_cross");
 }
 
 int stroke_dim2_plus(DIMENSION2* target, int* igra, const DIMENSION2* source, int index) {
-  const Gco_dim2_term_symbol* s = symbol_at(source, index);
-  if (!target || !igra || !s) return -1;
-  if (s->type != 8) {
-    log_info("INFO : Symbol type (%d) is not PLUS symbol\n", s->type);
-    return -1;
-  }
+  const Gco_dim2_term_symbol* s = family_symbol(target, igra, source, index, 8, 8,
+                                                "INFO : Symbol type (%d) is not PLUS symbol\n");
+  if (!s) return -1;
   Pieces pieces;
   add_cross_lines(pieces, {s->position.x, s->position.y}, s->length, 0.0, 0.5, 0.25, 0.75);
   return append_pieces(target, igra, *s, pieces, "stroke_dim2_plus");
 }
 
 int stroke_dim2_circle(DIMENSION2* target, int* igra, const DIMENSION2* source, int index) {
-  const Gco_dim2_term_symbol* s = symbol_at(source, index);
-  if (!target || !igra || !s) return -1;
-  if (s->type != 3 && s->type != 4) {
-    log_info("INFO : Symbol type (%d) is not CIRCLE or DOT\n", s->type);
-    return -1;
-  }
+  const Gco_dim2_term_symbol* s = family_symbol(target, igra, source, index, 3, 4,
+                                                "INFO : Symbol type (%d) is not CIRCLE or DOT\n");
+  if (!s) return -1;
   const Point2 p{s->position.x, s->position.y};
   const double r = s->diam / 2.0;
   Pieces pieces;
@@ -293,12 +299,9 @@ int stroke_dim2_circle(DIMENSION2* target, int* igra, const DIMENSION2* source, 
 }
 
 int stroke_dim2_square(DIMENSION2* target, int* igra, const DIMENSION2* source, int index) {
-  const Gco_dim2_term_symbol* s = symbol_at(source, index);
-  if (!target || !igra || !s) return -1;
-  if (s->type != 9) {
-    log_info("INFO : Symbol type (%d) is not SQUARE symbol\n", s->type);
-    return -1;
-  }
+  const Gco_dim2_term_symbol* s = family_symbol(target, igra, source, index, 9, 9,
+                                                "INFO : Symbol type (%d) is not SQUARE symbol\n");
+  if (!s) return -1;
   const Point2 p{s->position.x, s->position.y};
   const double half = s->diam / 2.0;
   const int n = s->sub_type == 3 ? 10 : 1;
@@ -324,12 +327,9 @@ int stroke_dim2_fill(DIMENSION2* target, int* igra, const double apex[2], const 
 }
 
 int stroke_dim2_arrow(DIMENSION2* target, int* igra, const DIMENSION2* source, int index) {
-  const Gco_dim2_term_symbol* s = symbol_at(source, index);
-  if (!target || !igra || !s) return -1;
-  if (s->type != 1 && s->type != 13) {
-    log_info("INFO : Symbol type (%d) is not ARROW/DOUBLE_ARROW\n", s->type);
-    return -1;
-  }
+  const Gco_dim2_term_symbol* s = family_symbol(
+      target, igra, source, index, 1, 13, "INFO : Symbol type (%d) is not ARROW/DOUBLE_ARROW\n");
+  if (!s) return -1;
   const Point2 p{s->position.x, s->position.y};
   const double length = s->length;
   double a = s->angle * kPi / 180.0;
@@ -406,20 +406,17 @@ int stroke_dim2_arrow(DIMENSION2* target, int* igra, const DIMENSION2* source, i
 }
 
 int stroke_dim2_triangle(DIMENSION2* target, int* igra, const DIMENSION2* source, int index) {
-  const Gco_dim2_term_symbol* s = symbol_at(source, index);
-  if (!target || !igra || !s) return -1;
-  if (s->type != 5) {
-    log_info("INFO : Symbol type (%d) is not TRIANGLE\n", s->type);
-    return -1;
-  }
+  const Gco_dim2_term_symbol* s =
+      family_symbol(target, igra, source, index, 5, 5, "INFO : Symbol type (%d) is not TRIANGLE\n");
+  if (!s) return -1;
   const Point2 p{s->position.x, s->position.y};
   const double length = s->length;
   const double theta = s->angle * kPi / 180.0;
   const double e0 = (s->angle + 180.0) * kPi / 180.0;
   double e = e0;
   Point2 apex = p - length * Point2{std::cos(e0), std::sin(e0)};
-  log_debug("INFO : Orig leader end (%f, %f), triangle origin set to (%f, %f)\n", p.x, p.y,
-            apex.x, apex.y);
+  log_debug("INFO : Orig leader end (%f, %f), triangle origin set to (%f, %f)\n", p.x, p.y, apex.x,
+            apex.y);
 
   const Leader leader = find_leader(target, *igra, 2, p);
   if (leader.index >= 0) {

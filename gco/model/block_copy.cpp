@@ -26,9 +26,7 @@ int slot_type(const HEntity_definition& slot) {
   return slot.header ? gco_dispatch_type(slot.header->entity_type) : GCO_UNKNOWN;
 }
 
-bool live(const HEntity_definition& slot) {
-  return slot.header && slot.he_id >= 0 && slot.entity;
-}
+bool live(const HEntity_definition& slot) { return slot.header && slot.he_id >= 0 && slot.entity; }
 
 // Releases what a target slot holds and leaves it as a new slot.
 void clear_slot(HEntity_definition* slots, int index) {
@@ -265,7 +263,8 @@ int copy_detail_block(GCO_block_struct* block, int detail_id, GCO_block_struct* 
   if (!block || !block->gco_data || !new_block) return -1;
   const int count = block->num_ents;
   HEntity_definition* slots = block->gco_data;
-  const DETAIL* detail = static_cast<const DETAIL*>(typed_record(slots, count, detail_id, GCO_DETAIL));
+  const DETAIL* detail =
+      static_cast<const DETAIL*>(typed_record(slots, count, detail_id, GCO_DETAIL));
   if (!detail) return -1;
   *new_block = GCO_block_struct{nullptr, 0, 0, -1};
 
@@ -352,8 +351,7 @@ int copy_entity_list(HEntity_definition* source, const int* ids, int count,
   if (!target || count < 0 || (count > 0 && !ids)) return -1;
   // Appending to the source's own block: its array may move as it grows.
   const bool same_block = source && source == target->gco_data;
-  if (target->num_ents > INT_MAX - count ||
-      !make_room(target, target->num_ents + count, count)) {
+  if (target->num_ents > INT_MAX - count || !make_room(target, target->num_ents + count, count)) {
     log_error("Error - Out of Memory for gco block processing\n");
     return -1;
   }

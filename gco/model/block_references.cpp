@@ -13,12 +13,12 @@
 #include <algorithm>
 #include <climits>
 
+#include "gco/model/gco_dispatch.h"
 #include "gco/records/curves.h"
 #include "gco/records/drawing_records.h"
 #include "gco/records/features.h"
 #include "gco/records/structure.h"
 #include "gco/records/topology.h"
-#include "gco/model/gco_dispatch.h"
 #include "runtime/access/attribute_access.h"
 
 Id_map::Id_map(int lo, int hi) : lo_(lo), hi_(hi) {
@@ -125,7 +125,8 @@ class Reference_walk {
     for (int s = 0; contour && contour->csols && s < contour->ncsols; ++s) {
       const CONT_SOL* sol = contour->csols[s];
       for (int d = 0; sol && sol->doms && d < sol->ndoms; ++d)
-        if (CONT_DOM* dom = sol->doms[d]) list(dom->curve_ids, dom->ncurves, Ref_role::curve, 0, true, true);
+        if (CONT_DOM* dom = sol->doms[d])
+          list(dom->curve_ids, dom->ncurves, Ref_role::curve, 0, true, true);
     }
   }
 
@@ -150,11 +151,14 @@ class Reference_walk {
         return list(pyramid->curve_ids, pyramid->ncurves, Ref_role::curve, 0, true);
       }
       case PSOL_CLOSE:
-        return one(static_cast<PCLOS*>(psol->primitive)->surface_id, Ref_role::face_or_surface, 0, true);
+        return one(static_cast<PCLOS*>(psol->primitive)->surface_id, Ref_role::face_or_surface, 0,
+                   true);
       case PSOL_OFFSET:
-        return one(static_cast<POFST*>(psol->primitive)->surface_id, Ref_role::face_or_surface, 0, true);
+        return one(static_cast<POFST*>(psol->primitive)->surface_id, Ref_role::face_or_surface, 0,
+                   true);
       case PSOL_PROJECT:
-        return one(static_cast<PPROJ*>(psol->primitive)->surface_id, Ref_role::face_or_surface, 0, true);
+        return one(static_cast<PPROJ*>(psol->primitive)->surface_id, Ref_role::face_or_surface, 0,
+                   true);
       case PSOL_SHELL: {
         // The thickness records name the faces they act on as well.
         PSHLL* shell = static_cast<PSHLL*>(psol->primitive);
@@ -316,8 +320,8 @@ void rewrite_references(int type, int new_id, Reference_pass& pass) {
 
 void rewrite_sketch_datums(Reference_pass& pass) {
   for (int id : pass.sketch_dimensions) {
-    auto* d = static_cast<DIMENSION2*>(typed_record(pass.target, pass.target_count, id,
-                                                   GCO_DIMENSION2));
+    auto* d =
+        static_cast<DIMENSION2*>(typed_record(pass.target, pass.target_count, id, GCO_DIMENSION2));
     if (!d) continue;
     for (int i = 0; d->datum && i < d->ndatum; ++i)
       if (d->datum[i]) d->datum[i]->he_id = pass.map->map(d->datum[i]->he_id, 1);

@@ -43,20 +43,20 @@ class Id_map {
 // What a gco id held in a record names, as the carrying operations follow
 // it.
 enum class Ref_role {
-  plain,           // an entity taken as it is
-  owner,           // the solid that owns a vertex or face
-  back_face,       // a face that uses an edge
-  edge,            // an edge, with its curve and vertices
-  edge_use,        // an edge use of a face: the edge, negated for a reversed use
-  face,            // a face, with its surface and edge uses
-  surface,         // a face's surface
-  face_or_surface, // a surface, or a face with its surface and edge uses
-  solid,           // a B-rep solid, with its faces
+  plain,            // an entity taken as it is
+  owner,            // the solid that owns a vertex or face
+  back_face,        // a face that uses an edge
+  edge,             // an edge, with its curve and vertices
+  edge_use,         // an edge use of a face: the edge, negated for a reversed use
+  face,             // a face, with its surface and edge uses
+  surface,          // a face's surface
+  face_or_surface,  // a surface, or a face with its surface and edge uses
+  solid,            // a B-rep solid, with its faces
   curve,
   vertex,
-  operand,         // a CSG operand: a primitive, a B-rep solid or a surface
-  member,          // a member of a DETAIL or GROUP
-  sketch_dimension // a DIMENSION2 that a SKETCH lists
+  operand,          // a CSG operand: a primitive, a B-rep solid or a surface
+  member,           // a member of a DETAIL or GROUP
+  sketch_dimension  // a DIMENSION2 that a SKETCH lists
 };
 
 struct Ref_info {

@@ -67,8 +67,8 @@ int split_conic_half(HEntity_definition* slots, int source_id, int target_id) {
 
 int split_string_half(HEntity_definition* slots, int source_id, int target_id) {
   STRING* string = curve_of<STRING>(slots, source_id, target_id, GCO_STRING);
-  if (!string || string->nsections < 1 || !string->sections ||
-      string->sections[0].npoints < 2 || !string->sections[0].points)
+  if (!string || string->nsections < 1 || !string->sections || string->sections[0].npoints < 2 ||
+      !string->sections[0].points)
     return -1;
   STRING* copy = static_cast<STRING*>(duplicate_slot(slots, source_id, target_id, GCO_STRING));
   if (!copy) return -1;

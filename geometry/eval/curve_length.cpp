@@ -236,7 +236,8 @@ int curve_centroid(HEntity_definition* slots, int index, double centre[3]) {
       }
       const double range = c->end_angle - c->start_angle;
       const double middle = c->start_angle + range / 2.0;
-      const double shift = range != 0.0 ? 2.0 * c->hmajor * std::sin(range / 2.0) / range : c->hmajor;
+      const double shift =
+          range != 0.0 ? 2.0 * c->hmajor * std::sin(range / 2.0) / range : c->hmajor;
       centre[0] = c->vertex.x + shift * std::cos(middle);
       centre[1] = c->vertex.y + shift * std::sin(middle);
       centre[2] = c->vertex.z;
@@ -244,8 +245,7 @@ int curve_centroid(HEntity_definition* slots, int index, double centre[3]) {
     }
     case GCO_STRING: {
       const STRING* s = static_cast<const STRING*>(slot.entity);
-      if (s->nsections < 1 || !s->sections || s->sections[0].npoints < 1 ||
-          !s->sections[0].points)
+      if (s->nsections < 1 || !s->sections || s->sections[0].npoints < 1 || !s->sections[0].points)
         return -1;
       const STRING_SECTION& section = s->sections[0];
       const double u = 0.5 * (section.npoints - 1);

@@ -43,7 +43,8 @@ void blossom(const std::vector<double>& poles, int dim, const std::vector<double
   std::vector<double> d(static_cast<std::size_t>(p + 1) * dim);
   for (int j = 0; j <= p; ++j)
     for (int k = 0; k < dim; ++k)
-      d[static_cast<std::size_t>(j) * dim + k] = poles[static_cast<std::size_t>(s - p + j) * dim + k];
+      d[static_cast<std::size_t>(j) * dim + k] =
+          poles[static_cast<std::size_t>(s - p + j) * dim + k];
   for (int r = 1; r <= p; ++r) {
     for (int j = p; j >= r; --j) {
       const int i = s - p + j;  // the pole index of this entry

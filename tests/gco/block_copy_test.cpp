@@ -45,8 +45,8 @@ DITTO* ditto(int detail_id) {
 DIMENSION2* dimension2(std::vector<std::pair<int, int>> references, std::vector<int> datums) {
   DIMENSION2* d = create_dimension2(0);
   d->ngraphics = static_cast<int>(references.size());
-  d->graphics = static_cast<Gco_dim_graphics**>(
-      gco_calloc(references.size() + 1, sizeof(Gco_dim_graphics*)));
+  d->graphics =
+      static_cast<Gco_dim_graphics**>(gco_calloc(references.size() + 1, sizeof(Gco_dim_graphics*)));
   for (std::size_t i = 0; i < references.size(); ++i) {
     d->graphics[i] = static_cast<Gco_dim_graphics*>(gco_calloc(1, sizeof(Gco_dim_graphics)));
     d->graphics[i]->sub_type = references[i].first;
@@ -302,8 +302,8 @@ TEST_F(BlockCopyTest, DetailBlockOfOneSolidHoldsEightSlots) {
   block.add(GCO_PLANE, create_plane(PLANE_MODE_VALUES, 0.0, 0.0, 1.0, 0.0, org, u, v));
   const int edge_faces[1] = {51}, verts[2] = {55, 56};
   block.add(GCO_EDGE, create_edge(CREATE_EDGE_FULL, 54, 1, edge_faces, verts));
-  block.add(GCO_STRING, create_string(STRING_ITEM_LINE, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0,
-                                      STRING_ITEM_END));
+  block.add(GCO_STRING,
+            create_string(STRING_ITEM_LINE, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, STRING_ITEM_END));
   const int edges[1] = {53};
   const double p0[3] = {0, 0, 0}, p1[3] = {1, 0, 0};
   block.add(GCO_VERTEX, create_vertex(CREATE_VERTEX_FULL, p0, 50, 1, edges));
@@ -327,7 +327,7 @@ TEST_F(BlockCopyTest, DetailBlockOfOneSolidHoldsEightSlots) {
   char tag[16] = {};
   EXPECT_EQ(copy_tag_attribute_text(copy.gco_data, 0, tag, sizeof tag), 0);
   EXPECT_STREQ(tag, "BOLT");
-  const int types[] = {GCO_BREPSOL, GCO_FACE, GCO_PLANE, GCO_EDGE,
+  const int types[] = {GCO_BREPSOL, GCO_FACE,   GCO_PLANE, GCO_EDGE,
                        GCO_STRING,  GCO_VERTEX, GCO_VERTEX};
   for (int j = 1; j <= 7; ++j) {
     ASSERT_NE(copy.gco_data[j].header, nullptr);
@@ -362,15 +362,15 @@ TEST_F(BlockCopyTest, DetailBlockFollowsGroupsCurvesDimensionsAndSketches) {
   block.add(GCO_DITTO, ditto(32));                         // 25
   block.add(GCO_DIMENSION2, dimension2({{2, 27}}, {21}));  // 26
   block.add_ints(26, 30311, "LINKED_SEMANTIC_DATA", {29});
-  block.add(GCO_CONIC, create_conic(-1));                  // 27
+  block.add(GCO_CONIC, create_conic(-1));  // 27
   const double plane[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
   const int dims[1] = {30}, exps[1] = {-1};
   block.add(GCO_SKETCH, create_sketch(CREATE_SKETCH_FULL, plane, 0, nullptr, 0, nullptr, 1, dims,
-                                      exps, 0, nullptr));  // 28
-  block.add(GCO_DIMENSION2, dimension2({}, {}));           // 29
-  block.add(GCO_DIMENSION2, dimension2({}, {20}));         // 30
-  block.add(GCO_POINT, point(3.0));                        // 31
-  block.add(GCO_DETAIL, detail(2700, {31}));               // 32
+                                      exps, 0, nullptr));     // 28
+  block.add(GCO_DIMENSION2, dimension2({}, {}));              // 29
+  block.add(GCO_DIMENSION2, dimension2({}, {20}));            // 30
+  block.add(GCO_POINT, point(3.0));                           // 31
+  block.add(GCO_DETAIL, detail(2700, {31}));                  // 32
   block.add(GCO_DETAIL, detail(2700, {22, 24, 25, 26, 28}));  // 33
 
   GCO_block_struct copy{};
@@ -407,8 +407,7 @@ TEST_F(BlockCopyTest, DetailBlockFailuresLeaveTheNewBlockEmpty) {
     const char* message;
   };
   const Case cases[] = {
-      {"nested detail",
-       [](Test_block& b) { return b.add(GCO_DETAIL, detail(2700, {})); },
+      {"nested detail", [](Test_block& b) { return b.add(GCO_DETAIL, detail(2700, {})); },
        "Error in copy detail block - unsupported type 35\n"},
       {"hatch", [](Test_block& b) { return b.add(GCO_X_HATCH, create_xhatch(-1)); },
        "Error in copy detail block - unsupported type 38\n"},
@@ -480,21 +479,21 @@ void add_primitives(Test_block& b) {
   b.add(GCO_POINT, point(5.0));
   const int edges[1] = {4}, faces[1] = {5}, data[1] = {0}, curves[1] = {1};
   const double zero[3] = {0, 0, 0}, frame[9] = {};
-  FEATURE_INFO* info = create_feature_info(GCO_PSOL_MODE, 0, 1, edges, 1, faces, data, zero,
-                                           zero, zero, 0, nullptr, 0, nullptr);
+  FEATURE_INFO* info = create_feature_info(GCO_PSOL_MODE, 0, 1, edges, 1, faces, data, zero, zero,
+                                           zero, 0, nullptr, 0, nullptr);
   const char* texts[1] = {"0.0"};
   CONT_DOM* dom = create_cont_dom(GCO_PSOL_MODE, 1, curves, zero, texts);
   CONT_SOL* sol = create_cont_sol(GCO_PSOL_MODE, 1, &dom, 1);
   CONT_DEF* contour = create_cont_def(GCO_PSOL_MODE, 1, &sol, frame);
   PRIMSOL* prism = create_psol(GCO_PSOL_MODE, PSOL_PRISM);
   const double axis[3] = {0, 0, 1};
-  prism->primitive = create_plswp(GCO_PSOL_MODE, info, contour, axis, 1, 1.0, "1", 2.0, "2",
-                                  frame, frame, 0.0, "0", 0.0, "0", 0.0, "0", 0);
+  prism->primitive = create_plswp(GCO_PSOL_MODE, info, contour, axis, 1, 1.0, "1", 2.0, "2", frame,
+                                  frame, 0.0, "0", 0.0, "0", 0.0, "0", 0);
   b.add(GCO_PRIMSOL, prism);
   const int guides[1] = {2};
   PRIMSOL* sweep = create_psol(GCO_PSOL_MODE, PSOL_SWEEP_GUIDE);
-  sweep->primitive = create_pswgd(GCO_PSOL_MODE, info, contour, 0.0, "0", 0.0, "0", 0.0, "0", 1,
-                                  guides, 3, -1);
+  sweep->primitive =
+      create_pswgd(GCO_PSOL_MODE, info, contour, 0.0, "0", 0.0, "0", 0.0, "0", 1, guides, 3, -1);
   b.add(GCO_PRIMSOL, sweep);
   PRIMSOL* volume = create_psol(GCO_PSOL_MODE, PSOL_VOLUME);
   volume->solid_id = 9;

@@ -28,15 +28,15 @@ TEST_F(CurveLengthTest, LengthsByCurveType) {
   Test_block block;
   const int quarter =
       block.add(GCO_CONIC, create_conic(CONIC_MODE_ARC, kOrigin, 2.0, 0.0, kPi / 2, kIdentity));
-  const int circle = block.add(GCO_CONIC, create_conic(CONIC_MODE_ELLIPSE, kOrigin, 0.3, 1.0, 1.0,
-                                                       0.0, 2 * kPi, kIdentity));
-  const int ellipse = block.add(GCO_CONIC, create_conic(CONIC_MODE_ELLIPSE, kOrigin, 0.0, 3.0, 1.0,
-                                                        0.0, 2 * kPi, kIdentity));
-  const int polyline = block.add(GCO_STRING, create_string(STRING_ITEM_POINTS, 3, 0.0, 0.0, 0.0,
-                                                           3.0, 4.0, 0.0, 3.0, 4.0, 2.0,
-                                                           STRING_ITEM_END));
-  const int straight = block.add(
-      GCO_PCURVE, curve_fixtures::nurbs_pcurve(1, {{0, 0, 0, 1}, {3, 4, 0, 1}}, {0, 1}));
+  const int circle = block.add(
+      GCO_CONIC, create_conic(CONIC_MODE_ELLIPSE, kOrigin, 0.3, 1.0, 1.0, 0.0, 2 * kPi, kIdentity));
+  const int ellipse = block.add(
+      GCO_CONIC, create_conic(CONIC_MODE_ELLIPSE, kOrigin, 0.0, 3.0, 1.0, 0.0, 2 * kPi, kIdentity));
+  const int polyline =
+      block.add(GCO_STRING, create_string(STRING_ITEM_POINTS, 3, 0.0, 0.0, 0.0, 3.0, 4.0, 0.0, 3.0,
+                                          4.0, 2.0, STRING_ITEM_END));
+  const int straight =
+      block.add(GCO_PCURVE, curve_fixtures::nurbs_pcurve(1, {{0, 0, 0, 1}, {3, 4, 0, 1}}, {0, 1}));
   const int cubic = block.add(
       GCO_PCURVE, curve_fixtures::nurbs_pcurve(
                       3, {{0, 0, 0, 1}, {1, 0, 0, 1}, {2, 0, 0, 1}, {3, 0, 0, 1}, {4, 0, 0, 1}},
@@ -47,9 +47,9 @@ TEST_F(CurveLengthTest, LengthsByCurveType) {
     double length, tolerance;
   };
   // An ellipse of axes 3 and 1: 4 (a + b) E(k), about 13.3649.
-  const Case cases[] = {{quarter, kPi, 1e-12},       {circle, 2 * kPi, 1e-6},
-                        {ellipse, 13.364893, 1e-4},  {polyline, 7.0, 1e-12},
-                        {straight, 5.0, 1e-12},      {cubic, 4.0, 1e-9},
+  const Case cases[] = {{quarter, kPi, 1e-12},         {circle, 2 * kPi, 1e-6},
+                        {ellipse, 13.364893, 1e-4},    {polyline, 7.0, 1e-12},
+                        {straight, 5.0, 1e-12},        {cubic, 4.0, 1e-9},
                         {chain, kPi + 7.0 + 5.0, 1e-9}};
   for (const Case& c : cases) {
     double length = -1.0;
@@ -101,10 +101,10 @@ TEST_F(CurveLengthTest, CentresOfLinesAndArcs) {
   const double centre[3] = {1, 2, 3};
   const int half =
       block.add(GCO_CONIC, create_conic(CONIC_MODE_ARC, centre, 1.0, 0.0, kPi, kIdentity));
-  const int line = block.add(GCO_STRING, create_string(STRING_ITEM_LINE, 0.0, 0.0, 0.0, 4.0, 2.0,
-                                                       0.0, STRING_ITEM_END));
-  const int ellipse = block.add(GCO_CONIC, create_conic(CONIC_MODE_ELLIPSE, kOrigin, 0.0, 3.0, 1.0,
-                                                        0.0, kPi, kIdentity));
+  const int line = block.add(
+      GCO_STRING, create_string(STRING_ITEM_LINE, 0.0, 0.0, 0.0, 4.0, 2.0, 0.0, STRING_ITEM_END));
+  const int ellipse = block.add(
+      GCO_CONIC, create_conic(CONIC_MODE_ELLIPSE, kOrigin, 0.0, 3.0, 1.0, 0.0, kPi, kIdentity));
   const int point = block.add(GCO_POINT, create_point(-1));
   double c[3] = {9, 9, 9};
   ASSERT_EQ(curve_centroid(block.slots(), half, c), 0);

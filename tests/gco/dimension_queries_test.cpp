@@ -111,7 +111,13 @@ TEST_F(DimensionQueriesTest, TolerancedFeaturesByTheFirstRuleThatYieldsIds) {
     int datums_left;
   };
   const Case cases[] = {
-      {"relations", {{'r', 1022, 1}, {'r', 1025, 0}, {'r', 1022, 2}}, {{3, 8}}, false, {1, 2}, 1, 1},
+      {"relations",
+       {{'r', 1022, 1}, {'r', 1025, 0}, {'r', 1022, 2}},
+       {{3, 8}},
+       false,
+       {1, 2},
+       1,
+       1},
       {"face datums", {}, {{1, 9}, {3, 8}, {0, 2}, {2, 9}}, false, {1, 2}, 0, 2},
       {"face through a dimension", {}, {{3, 8}, {1, 9}}, true, {1}, 0, 1},
       {"edge through a dimension", {}, {{3, 8}, {4, 6}}, true, {3}, 0, 1},
@@ -131,8 +137,8 @@ TEST_F(DimensionQueriesTest, TolerancedFeaturesByTheFirstRuleThatYieldsIds) {
       id = block.add(GCO_DIMENSION2, dimension(10, c.datums));
     }
     if (!c.relations.empty()) {
-      RELATIONS* r = create_relations(1701, static_cast<int>(c.relations.size()),
-                                      c.relations.data());
+      RELATIONS* r =
+          create_relations(1701, static_cast<int>(c.relations.size()), c.relations.data());
       block[id].relations = r;
     }
     int* list = reinterpret_cast<int*>(1);
@@ -153,8 +159,12 @@ TEST_F(DimensionQueriesTest, TolerancedFeaturesByTheFirstRuleThatYieldsIds) {
 TEST_F(DimensionQueriesTest, DatumReferencesBySegment) {
   Test_block block;
   const int id = block.add(GCO_DIMENSION2, dimension(10));
-  block.set_relations(id, {{'r', 1022, 9}, {'r', 1023, 11}, {'r', 1023, 12}, {'r', 1024, 0},
-                           {'r', 1023, 13}, {'r', 1026, 5}});
+  block.set_relations(id, {{'r', 1022, 9},
+                           {'r', 1023, 11},
+                           {'r', 1023, 12},
+                           {'r', 1024, 0},
+                           {'r', 1023, 13},
+                           {'r', 1026, 5}});
   struct Case {
     int segment, a, b, c;
   };
@@ -232,14 +242,22 @@ TEST_F(DimensionQueriesTest, FrameTextsAreCutIntoCompartments) {
     std::string trace;
   };
   const Case cases[] = {
-      {"double boundary and trailing blanks", {A, D, D, B, S, S}, {{A}, {B}},
+      {"double boundary and trailing blanks",
+       {A, D, D, B, S, S},
+       {{A}, {B}},
        "ndiv 2\nistxt 0 nchars 1\nfinal istxt 1 nchars 1\n"},
-      {"no piece after the last boundary", {A, D, B, D}, {{A}, {B}},
+      {"no piece after the last boundary",
+       {A, D, B, D},
+       {{A}, {B}},
        "ndiv 2\nistxt 0 nchars 1\nfinal istxt 1 nchars 1\n"},
       {"one piece", {A, D}, {}, "ndiv 1\nfinal istxt 0 nchars 1\n"},
-      {"blank piece keeps a character", {A, D, S, S, D, B}, {{A}, {S}, {B}},
+      {"blank piece keeps a character",
+       {A, D, S, S, D, B},
+       {{A}, {S}, {B}},
        "ndiv 2\nistxt 0 nchars 1\nistxt 1 nchars 1\nfinal istxt 2 nchars 1\n"},
-      {"opening boundary", {D, A, D, B}, {{D, A}, {B}},
+      {"opening boundary",
+       {D, A, D, B},
+       {{D, A}, {B}},
        "ndiv 2\nistxt 0 nchars 2\nfinal istxt 1 nchars 1\n"},
       {"no boundary", {A, B}, {}, "ndiv 0\n"},
   };
@@ -355,8 +373,8 @@ TEST_F(DimensionQueriesTest, FaceDomainBoxes) {
   face->edgecurve[2] = curve_fixtures::nurbs_pcurve(1, {{1, 1, 0, 1}, {2, 2, 0, 1}}, {0, 1});
   const double w = std::sqrt(0.5);
   face->edgecurve[3] = curve_fixtures::nurbs_pcurve(
-      2, {{7 * w, -7 * w, 0, 1}, {7 / w, 0, 0, w}, {7 * w, 7 * w, 0, 1}}, {0, 0, 1, 1},
-      {0, 0, 0}, 0, {0, 1}, 1);
+      2, {{7 * w, -7 * w, 0, 1}, {7 / w, 0, 0, w}, {7 * w, 7 * w, 0, 1}}, {0, 0, 1, 1}, {0, 0, 0},
+      0, {0, 1}, 1);
   double box[4] = {};
   ASSERT_EQ(get_face_domain_box(face, 0, box), 0);
   EXPECT_EQ(std::vector<double>(box, box + 4), (std::vector<double>{1, 1, 3, 4}));

@@ -52,19 +52,13 @@ TEST_F(DittoListingTest, DittosAreGroupedByTheirDetail) {
       "----------- GCO DETAIL OBJECT STRUCTURE -----------\nInfo: num_ents 2\n"
       "\nInfo: 6 \nInfo: 7 \n";
   const Case cases[] = {
-      {"standalone",
-       'n',
-       1,
+      {"standalone", 'n', 1,
        "        1       Dittos  -  Detail 'BLANK'\n"
        "        2       Dittos  -  Detail 'BOLT'\n"},
-      {"one subordinate",
-       'g',
-       1,
+      {"one subordinate", 'g', 1,
        "        1                 Dittos  -  Detail 'BLANK'\n"
        "        2       (1   sub) Dittos  -  Detail 'BOLT'\n"},
-      {"with members",
-       'n',
-       2,
+      {"with members", 'n', 2,
        "        1       Dittos  -  Detail 'BLANK'\n"
        "        2       Dittos  -  Detail 'BOLT'\n" +
            dump},

@@ -133,9 +133,9 @@ TEST_F(DrawingSpaceTest, AngleRules) {
     const char* name;
     int draw_data;
     double draw_angle;
-    double text_angle;    // in: TEXT and DIMENSION2 text angle
-    double dim_angle;     // in: DIMENSION2 dim_angle (degrees)
-    double text_result;   // TEXT
+    double text_angle;   // in: TEXT and DIMENSION2 text angle
+    double dim_angle;    // in: DIMENSION2 dim_angle (degrees)
+    double text_result;  // TEXT
     double dim_text_result;
     double dim_angle_result;
   };

@@ -45,11 +45,11 @@ class EntityListCopyTest : public Gcv_test {};
 TEST_F(EntityListCopyTest, ListedEntitiesAreAppendedInListOrder) {
   Test_block source;
   source.add(GCO_DESIGN, create_design(-1));
-  source.add(GCO_STRING, line(0, 0, 1, 1), {.layer = 3});      // 1
+  source.add(GCO_STRING, line(0, 0, 1, 1), {.layer = 3});                 // 1
   source.add(GCO_POINT, create_point(POINT_MODE_VALUES, 1.0, 2.0, 3.0));  // 2
-  source.add(GCO_COMP_CRV, comp_crv({1, 2}), {.tg_id = 77});    // 3
-  source.add(GCO_DITTO, create_ditto(-1));                      // 4
-  source.add(GCO_DETAIL, create_detail(0));                     // 5
+  source.add(GCO_COMP_CRV, comp_crv({1, 2}), {.tg_id = 77});              // 3
+  source.add(GCO_DITTO, create_ditto(-1));                                // 4
+  source.add(GCO_DETAIL, create_detail(0));                               // 5
   source.add_text(1, 1001, "TAG", "EDGE CURVE");
   Test_block target;
   target.add(GCO_DESIGN, create_design(-1));
@@ -126,9 +126,7 @@ TEST_F(EntityListCopyTest, CurvesAreHalvedBetweenTwoSlots) {
          EXPECT_DOUBLE_EQ(second->start_angle, middle);
          EXPECT_NE(first->end_angle, second->end_angle);
        }},
-      {"string",
-       [] { return line(0, 0, 2, 2); },
-       GCO_STRING, split_string_half,
+      {"string", [] { return line(0, 0, 2, 2); }, GCO_STRING, split_string_half,
        [](Test_block& b) {
          const STRING* first = record<STRING>(b, 0);
          const STRING* second = record<STRING>(b, 1);
@@ -141,17 +139,27 @@ TEST_F(EntityListCopyTest, CurvesAreHalvedBetweenTwoSlots) {
        }},
       {"nurbs",
        [] {
-         return curve_fixtures::nurbs_pcurve(
-             3, {{0, 0, 0, 1}, {1, 2, 0, 1}, {2, 0, 0, 1}, {3, 2, 0, 1}, {4, 0, 0, 1},
-                 {5, 1, 0, 1}, {6, 0, 0, 1}},
-             {0, 0, 0, 0.2, 0.5, 0.9, 1, 1, 1});
+         return curve_fixtures::nurbs_pcurve(3,
+                                             {{0, 0, 0, 1},
+                                              {1, 2, 0, 1},
+                                              {2, 0, 0, 1},
+                                              {3, 2, 0, 1},
+                                              {4, 0, 0, 1},
+                                              {5, 1, 0, 1},
+                                              {6, 0, 0, 1}},
+                                             {0, 0, 0, 0.2, 0.5, 0.9, 1, 1, 1});
        },
        GCO_PCURVE, split_nurbs_pcurve,
        [](Test_block& b) {
-         PCURVE* whole = curve_fixtures::nurbs_pcurve(
-             3, {{0, 0, 0, 1}, {1, 2, 0, 1}, {2, 0, 0, 1}, {3, 2, 0, 1}, {4, 0, 0, 1},
-                 {5, 1, 0, 1}, {6, 0, 0, 1}},
-             {0, 0, 0, 0.2, 0.5, 0.9, 1, 1, 1});
+         PCURVE* whole = curve_fixtures::nurbs_pcurve(3,
+                                                      {{0, 0, 0, 1},
+                                                       {1, 2, 0, 1},
+                                                       {2, 0, 0, 1},
+                                                       {3, 2, 0, 1},
+                                                       {4, 0, 0, 1},
+                                                       {5, 1, 0, 1},
+                                                       {6, 0, 0, 1}},
+                                                      {0, 0, 0, 0.2, 0.5, 0.9, 1, 1, 1});
          PCURVE* first = record<PCURVE>(b, 0);
          PCURVE* second = record<PCURVE>(b, 1);
          // Cut at 0.5: both halves span 0.5 and keep their trim flag cleared.
@@ -235,8 +243,8 @@ TEST_F(EntityListCopyTest, AttributeAccessors) {
   struct Case {
     int id, item, result, length;
   };
-  const Case cases[] = {{1, 0, 0, 2}, {1, 1, 0, 1}, {1, 2, -1, -9}, {1, -1, -1, -9},
-                        {0, 0, -1, -9}, {-1, 0, -1, -9}};
+  const Case cases[] = {{1, 0, 0, 2},    {1, 1, 0, 1},   {1, 2, -1, -9},
+                        {1, -1, -1, -9}, {0, 0, -1, -9}, {-1, 0, -1, -9}};
   for (const Case& c : cases) {
     int length = -9;
     EXPECT_EQ(get_attribute_length(block.slots(), c.id, c.item, &length), c.result)

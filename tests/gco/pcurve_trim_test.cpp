@@ -159,8 +159,7 @@ TEST_F(PcurveTrimTest, RangesThatLeaveNothingAreRefused) {
     const char* message;
   };
   const Case cases[] = {
-      {2.0, 2.0,
-       "Error in trim - parametric extent too small\nExtent from 2.000000 to 2.000000\n"},
+      {2.0, 2.0, "Error in trim - parametric extent too small\nExtent from 2.000000 to 2.000000\n"},
       {3.0, 4.0, "Error in curve definition - trim value outside curve range\n"},
   };
   for (const Case& c : cases) {
