@@ -1,0 +1,223 @@
+// Extents of the entities of one realm of a block, and the per-record
+// extents of points, curves and surfaces.
+#include "gco/model/extents.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "gco/records/curves.h"
+#include "geometry/eval/compound_extents.h"
+#include "geometry/eval/conic_eval.h"
+#include "runtime/access/attribute_access.h"
+
+void add_to_extents(double x, double y, double z, double box[6]) {
+  const double p[3] = {x, y, z};
+  add_point_to_extents(p, box);
+}
+
+void add_point_to_extents(const double point[3], double box[6]) {
+  for (int k = 0; k < 3; ++k) {
+    if (point[k] < box[k]) box[k] = point[k];
+    if (point[k] > box[k + 3]) box[k + 3] = point[k];
+  }
+}
+
+void merge_extents(double box[6], const double other[6]) {
+  for (int k = 0; k < 3; ++k) {
+    box[k] = std::min(box[k], other[k]);
+    box[k + 3] = std::max(box[k + 3], other[k + 3]);
+  }
+}
+
+void point_extents(const POINT* point, double box[6]) {
+  if (point) add_to_extents(point->x, point->y, point->z, box);
+}
+
+namespace {
+
+constexpr double pi = 3.141592653589793;
+
+// Places an angle strictly inside (start, end): the angle itself, else the
+// first of t - 6 pi + 2 pi m (m = 0 to 6) inside.  False when none is.
+bool place_in_range(double t, double start, double end, double* placed) {
+  if (start < t && t < end) {
+    *placed = t;
+    return true;
+  }
+  for (int m = 0; m <= 6; ++m) {
+    const double candidate = t - 6.0 * pi + 2.0 * pi * m;
+    if (start < candidate && candidate < end) {
+      *placed = candidate;
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+void conic_extents(const CONIC* conic, double box[6]) {
+  if (!conic) return;
+  double params[8];
+  int n = 0;
+  if (conic->type == 'a' || conic->type == 'e') {
+    const double start = conic->start_angle, end = conic->end_angle;
+    params[n++] = start;
+    params[n++] = end;
+    const bool ellipse = conic->type == 'e';
+    const double ratio = ellipse && conic->hmajor != 0.0 ? conic->hminor / conic->hmajor : 1.0;
+    // An ellipse's axes are turned by theta in its plane; an arc has none.
+    const double turn = ellipse ? conic->theta : 0.0;
+    const double c = std::cos(turn), s = std::sin(turn);
+    for (int k = 0; k < 3; ++k) {
+      const double r0 = conic->orient[k][0], r1 = conic->orient[k][1];
+      const double w0 = r0 * c + r1 * s, w1 = -r0 * s + r1 * c;
+      const double t = std::atan2(ratio * w1, w0);
+      double placed;
+      if (place_in_range(t, start, end, &placed)) params[n++] = placed;
+      const double opposite = start > t ? t + pi : t - pi;
+      if (place_in_range(opposite, start, end, &placed)) params[n++] = placed;
+    }
+    double points[3 * 8];
+    if (eval_conic(conic, n, params, 0, points) != 0) return;
+    for (int i = 0; i < n; ++i) add_point_to_extents(points + 3 * i, box);
+  } else if (conic->type == 'h' || conic->type == 'p') {
+    double fractions[9], points[3 * 9];
+    for (int i = 0; i <= 8; ++i) fractions[i] = 0.125 * i;
+    if (eval_conic(conic, 9, fractions, 1, points) != 0) return;
+    for (int i = 0; i < 9; ++i) add_point_to_extents(points + 3 * i, box);
+  }
+}
+
+void string_extents(const STRING* string, double box[6]) {
+  if (!string || !string->sections) return;
+  for (int s = 0; s < string->nsections; ++s) {
+    const STRING_SECTION& section = string->sections[s];
+    if (!section.points) continue;
+    for (int i = 0; i < section.npoints; ++i)
+      add_to_extents(section.points[i].x, section.points[i].y, section.points[i].z, box);
+  }
+}
+
+namespace {
+void add_poles(const GCO_POLE* poles, int count, const double origin[3], double box[6]) {
+  if (!poles) return;
+  for (int i = 0; i < count; ++i)
+    add_to_extents(origin[0] + poles[i][0], origin[1] + poles[i][1], origin[2] + poles[i][2], box);
+}
+}  // namespace
+
+void pcurve_extents(const PCURVE* curve, double box[6]) {
+  if (curve) add_poles(curve->poles, curve->npoints, curve->origin, box);
+}
+
+void psurface_extents(const PSURFACE* surface, double box[6]) {
+  if (!surface || !surface->rows) return;
+  for (int r = 0; r < surface->nrows; ++r)
+    add_poles(surface->rows[r], surface->ncols, surface->origin, box);
+}
+
+void plane_extents(const PLANE* plane, double box[6]) {
+  if (plane) add_point_to_extents(plane->org, box);
+}
+
+namespace {
+
+// A curve member of a chain or a face: CONIC, STRING or PCURVE; other
+// types add nothing.
+void curve_slot_extents(GCO_block_struct* block, int id, double box[6]) {
+  if (id < 0 || id >= block->num_ents) return;
+  const HEntity_definition& slot = block->gco_data[id];
+  if (!slot.header) return;
+  switch (gco_dispatch_type(slot.header->entity_type)) {
+    case GCO_CONIC:
+      conic_extents(static_cast<const CONIC*>(slot.entity), box);
+      break;
+    case GCO_STRING:
+      string_extents(static_cast<const STRING*>(slot.entity), box);
+      break;
+    case GCO_PCURVE:
+      pcurve_extents(static_cast<const PCURVE*>(slot.entity), box);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+void comp_crv_extents(GCO_block_struct* block, int id, double box[6]) {
+  if (!block || !block->gco_data || id < 0 || id >= block->num_ents) return;
+  const COMP_CRV* curve = static_cast<const COMP_CRV*>(block->gco_data[id].entity);
+  if (!curve || !curve->curve_ids) return;
+  for (int i = 0; i < curve->ncurves; ++i) {
+    double member[6] = {1e7, 1e7, 1e7, -1e7, -1e7, -1e7};
+    curve_slot_extents(block, curve->curve_ids[i], member);
+    merge_extents(box, member);
+  }
+}
+
+void entity_extents(GCO_block_struct* block, int id, int skip_infinite, double box[6]) {
+  if (!block || !block->gco_data || id < 0 || id >= block->num_ents) return;
+  const HEntity_definition& slot = block->gco_data[id];
+  if (!slot.header) return;
+  const void* record = slot.entity;
+  switch (gco_dispatch_type(slot.header->entity_type)) {
+    case GCO_POINT:
+      point_extents(static_cast<const POINT*>(record), box);
+      break;
+    case GCO_CONIC:
+    case GCO_STRING:
+    case GCO_PCURVE:
+      curve_slot_extents(block, id, box);
+      break;
+    case GCO_PSURFACE:
+      psurface_extents(static_cast<const PSURFACE*>(record), box);
+      break;
+    case GCO_DITTO:
+      ditto_extents(block, id, box);
+      break;
+    case GCO_CST:
+      cst_extents(static_cast<const CST*>(record), box);
+      break;
+    case GCO_COMP_CRV:
+      comp_crv_extents(block, id, box);
+      break;
+    case GCO_GROUP:
+      group_extents(block, id, skip_infinite, box);
+      break;
+    default:
+      break;
+  }
+}
+
+void gco_entity_extents(GCO_block_struct* block, int first, int end, char realm, int realm_id,
+                        int skip_infinite, double box[6]) {
+  for (int k = 0; k < 3; ++k) {
+    box[k] = 100000.0;
+    box[k + 3] = -100000.0;
+  }
+  if (block && block->gco_data) {
+    const int stop = std::min(end, block->num_ents);
+    for (int id = std::max(first, 0); id < stop; ++id) {
+      HEntity_definition* slots = block->gco_data;
+      const ENTITY_HEADER* header = slots[id].header;
+      if (slots[id].he_id < 0 || !header || header->usage == 'g') continue;
+      if (header->realm != realm) continue;
+      if (skip_infinite && first_attribute_item(slots, id, INFINITE_ATTRIBUTE_CODE, 'i')) continue;
+      if (realm != 'm' && header->realm_id != realm_id) continue;
+      entity_extents(block, id, skip_infinite, box);
+    }
+  }
+  if (box[0] > box[3]) {
+    for (int k = 0; k < 3; ++k) {
+      box[k] = -1.0;
+      box[k + 3] = 1.0;
+    }
+  }
+}
+
+void gco_block_extents(GCO_block_struct* block, int count, char realm, int realm_id,
+                       double box[6]) {
+  gco_entity_extents(block, 0, count, realm, realm_id, 0, box);
+}
