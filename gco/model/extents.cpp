@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "gco/records/curves.h"
+#include "gco/records/topology.h"
 #include "geometry/eval/compound_extents.h"
 #include "geometry/eval/conic_eval.h"
 #include "runtime/access/attribute_access.h"
@@ -121,12 +122,19 @@ void plane_extents(const PLANE* plane, double box[6]) {
   if (plane) add_point_to_extents(plane->org, box);
 }
 
-namespace {
+void fsol_extents(const FCETSOL* solid, double box[6], int cgr_flag) {
+  if (!solid || !solid->points) return;
+  const int n = cgr_flag == 1 ? solid->npts / 2 : solid->npts;
+  for (int i = 0; i < n; ++i) add_point_to_extents(solid->points[i], box);
+}
 
-// A curve member of a chain or a face: CONIC, STRING or PCURVE; other
-// types add nothing.
-void curve_slot_extents(GCO_block_struct* block, int id, double box[6]) {
-  if (id < 0 || id >= block->num_ents) return;
+void fsol_extents(const FCETSOL2* solid, double box[6]) {
+  if (!solid || !solid->points) return;
+  for (int i = 0; i < solid->npts; ++i) add_point_to_extents(solid->points[i], box);
+}
+
+void curve_extents(GCO_block_struct* block, int id, double box[6]) {
+  if (!block || !block->gco_data || id < 0 || id >= block->num_ents) return;
   const HEntity_definition& slot = block->gco_data[id];
   if (!slot.header) return;
   switch (gco_dispatch_type(slot.header->entity_type)) {
@@ -144,15 +152,13 @@ void curve_slot_extents(GCO_block_struct* block, int id, double box[6]) {
   }
 }
 
-}  // namespace
-
 void comp_crv_extents(GCO_block_struct* block, int id, double box[6]) {
   if (!block || !block->gco_data || id < 0 || id >= block->num_ents) return;
   const COMP_CRV* curve = static_cast<const COMP_CRV*>(block->gco_data[id].entity);
   if (!curve || !curve->curve_ids) return;
   for (int i = 0; i < curve->ncurves; ++i) {
     double member[6] = {1e7, 1e7, 1e7, -1e7, -1e7, -1e7};
-    curve_slot_extents(block, curve->curve_ids[i], member);
+    curve_extents(block, curve->curve_ids[i], member);
     merge_extents(box, member);
   }
 }
@@ -169,10 +175,23 @@ void entity_extents(GCO_block_struct* block, int id, int skip_infinite, double b
     case GCO_CONIC:
     case GCO_STRING:
     case GCO_PCURVE:
-      curve_slot_extents(block, id, box);
+      curve_extents(block, id, box);
       break;
     case GCO_PSURFACE:
       psurface_extents(static_cast<const PSURFACE*>(record), box);
+      break;
+    case GCO_FACE:
+      face_extents(block, id, box);
+      break;
+    case GCO_BREPSOL:
+    case GCO_OPENSOL:
+      brep_extents(block, id, box);
+      break;
+    case GCO_FCETSOL:
+      fsol_extents(static_cast<const FCETSOL*>(record), box, has_cgr_flag(&slot));
+      break;
+    case GCO_FCETSOL2:
+      fsol_extents(static_cast<const FCETSOL2*>(record), box);
       break;
     case GCO_DITTO:
       ditto_extents(block, id, box);

@@ -10,6 +10,8 @@
 #include "gco/model/gco_block.h"
 
 struct CONIC;
+struct FCETSOL;
+struct FCETSOL2;
 struct PCURVE;
 struct POINT;
 struct PLANE;
@@ -53,5 +55,11 @@ void pcurve_extents(const PCURVE* curve, double box[6]);
 void psurface_extents(const PSURFACE* surface, double box[6]);
 // The plane's org.
 void plane_extents(const PLANE* plane, double box[6]);
+// Every entry of the point array; with the CGR flag 1 only the first half,
+// the positions (the second half of a CGR solid's array holds normals).
+void fsol_extents(const FCETSOL* solid, double box[6], int cgr_flag = -1);
+void fsol_extents(const FCETSOL2* solid, double box[6]);
+// The curve in slot `id` when it is a CONIC, STRING or PCURVE.
+void curve_extents(GCO_block_struct* block, int id, double box[6]);
 // The boxes of the CONIC, STRING and PCURVE members of a COMP_CRV.
 void comp_crv_extents(GCO_block_struct* block, int id, double box[6]);

@@ -8,7 +8,10 @@
 
 #include "gco/model/attributes.h"
 #include "gco/records/curves.h"
+#include "gco/records/drawing_records.h"
+#include "gco/records/features.h"
 #include "gco/records/structure.h"
+#include "gco/records/topology.h"
 #include "runtime/access/attribute_access.h"
 #include "runtime/core/run_state.h"
 
@@ -70,6 +73,45 @@ int transform_entity_mprops(HEntity_definition* slots, int id, int type,
   return set_mprops_attribute(slots, id, values, 5);
 }
 
+// The PRIMSOL rule: transform_psol, then the curves of a pipe or pyramid
+// and the surface of a closed surface, offset or projection through the
+// dispatcher (their results are not added).
+int transform_primsol_entity(GCO_block_struct* block, int id, const Gco_transform transform,
+                             const Gco_transform unit_trans, double scale, double det) {
+  PRIMSOL* solid = static_cast<PRIMSOL*>(block->gco_data[id].entity);
+  if (!solid) return -1;
+  const int result = transform_psol(transform, unit_trans, scale, solid);
+  if (solid->prim_type == PSOL_VOLUME || solid->prim_type == PSOL_ISOL || !solid->primitive)
+    return result;
+  auto reference = [&](int member) {
+    if (member != id) transform_gco_entity(block, member, transform, unit_trans, scale, det);
+  };
+  switch (solid->prim_type) {
+    case PSOL_PIPE: {
+      const PPIPE* p = static_cast<const PPIPE*>(solid->primitive);
+      for (int i = 0; p->curve_ids && i < p->ncurves; ++i) reference(p->curve_ids[i]);
+      break;
+    }
+    case PSOL_PYRAMID: {
+      const PRMD* p = static_cast<const PRMD*>(solid->primitive);
+      for (int i = 0; p->curve_ids && i < p->ncurves; ++i) reference(p->curve_ids[i]);
+      break;
+    }
+    case PSOL_CLOSE:
+      reference(static_cast<const PCLOS*>(solid->primitive)->surface_id);
+      break;
+    case PSOL_OFFSET:
+      reference(static_cast<const POFST*>(solid->primitive)->surface_id);
+      break;
+    case PSOL_PROJECT:
+      reference(static_cast<const PPROJ*>(solid->primitive)->surface_id);
+      break;
+    default:
+      break;
+  }
+  return result;
+}
+
 }  // namespace
 
 int transform_entity_record(GCO_block_struct* block, int id, const Gco_transform transform,
@@ -110,6 +152,79 @@ int transform_entity_record(GCO_block_struct* block, int id, const Gco_transform
       return on_record<CST>(slot, [&](CST** r) { return transform_cst(transform, r); });
     case GCO_COMP_CRV:
       return transform_comp_crv(block, id, transform, unit_trans, scale, det);
+
+    // -- annotations, named spaces and views --
+    case GCO_TEXT:
+      return on_record<Gco_char_block>(
+          slot, [&](Gco_char_block** r) { return transform_text(transform, r); });
+    case GCO_DIMENSION:
+      return transform_dimension(transform, &slot);
+    case GCO_DIMENSION2:
+      return transform_dimension2(transform, block, id);
+    case GCO_X_HATCH:
+      return transform_xhatch(transform, &slot);
+    case GCO_ESPACE:
+      return on_record<ESPACE>(slot, [&](ESPACE** r) {
+        return transform_espace(r, transform, unit_trans, scale, det);
+      });
+    case GCO_VIEW_3D:
+      return transform_view_3d(transform, unit_trans, scale, block, id);
+
+    // -- topology and solids --
+    case GCO_VERTEX:
+      return on_record<VERTEX>(slot, [&](VERTEX** r) { return transform_vertex(transform, r); });
+    case GCO_EDGE:
+    case GCO_EXPRESSION:
+      return 0;
+    case GCO_FACE:
+      return transform_face(block, id, transform, unit_trans, scale, det);
+    case GCO_BREPSOL:
+    case GCO_OPENSOL:
+      return transform_brep(block, id, transform, unit_trans, scale, det);
+    case GCO_FCETSOL: {
+      const int cgr = has_cgr_flag(&slot);
+      return on_record<FCETSOL>(slot, [&](FCETSOL** r) {
+        const int result = transform_fsol(cgr, transform, r);
+        if (result == 0 && det < 0.0) transform_fsol_facets(*r, cgr);
+        return result;
+      });
+    }
+    case GCO_FCETSOL2:
+      return on_record<FCETSOL2>(slot, [&](FCETSOL2** r) {
+        const int result = transform_fsol2(transform, r);
+        if (result == 0 && det < 0.0) transform_fsol2_normals(*r);
+        return result;
+      });
+    case GCO_CSGSOL: {
+      CSGSOL* solid = static_cast<CSGSOL*>(slot.entity);
+      if (!solid) return -1;
+      const int result = transform_csol(transform, unit_trans, scale, solid, block);
+      if (det < 0.0) swap_split_operations(solid);
+      return result;
+    }
+    case GCO_CYLINDER:
+    case GCO_SPHERE: {
+      CYLINDER* record = static_cast<CYLINDER*>(slot.entity);
+      return transform_cylinder_sphere(unit_trans, record) + scale_cylinder_sphere(scale, record) +
+             translate_cylinder_sphere(transform[3], record);
+    }
+    case GCO_CONE: {
+      CONE* record = static_cast<CONE*>(slot.entity);
+      return transform_cone_torus(unit_trans, record) + scale_cone(scale, record) +
+             translate_cone_torus(transform[3], record);
+    }
+    case GCO_TORUS: {
+      TORUS* record = static_cast<TORUS*>(slot.entity);
+      return transform_cone_torus(unit_trans, record) + scale_torus(scale, record) +
+             translate_cone_torus(transform[3], record);
+    }
+    case GCO_PRIMSOL:
+      return transform_primsol_entity(block, id, transform, unit_trans, scale, det);
+    case GCO_SKETCH:
+      return on_record<SKETCH>(slot, [&](SKETCH** r) { return transform_sketch(transform, r); });
+    case GCO_CONSTRAINT:
+      return on_record<CONSTRAINT>(
+          slot, [&](CONSTRAINT** r) { return transform_constraint(transform, r); });
 
     // -- product structure --
     case GCO_DESIGN: {

@@ -28,16 +28,32 @@
 #include "gco/model/gco_block.h"
 
 struct COMP_CRV;
+struct CONE;
 struct CONIC;
+struct CONSTRAINT;
+struct CSGSOL;
 struct CST;
+struct CYLINDER;
+struct DIMENSION2;
+struct ESPACE;
+struct FACE;
+struct FCETSOL;
+struct FCETSOL2;
+struct Gco_char_block;
+struct Gco_xy;
+struct Gco_xyz;
 struct PCURVE;
 struct PLANE;
 struct POINT;
+struct PRIMSOL;
 struct PSURFACE;
 struct RSURFACE;
+struct SKETCH;
 struct SREVOLUTION;
 struct STRING;
 struct TCYLINDER;
+struct TORUS;
+struct VERTEX;
 
 using Gco_transform = double[4][3];
 
@@ -86,6 +102,12 @@ void transform_point3(const Gco_transform transform, double p[3]);
 void transform_points(double (*points)[3], int count, const Gco_transform m);
 // The translation row added to each of `count` points.
 void translate_points(double (*points)[3], int count, const double translation[3]);
+// The local offset d with frame d = t (frame holding local axes as its
+// columns): the shift of a record's local point that moves it by t in the
+// model.  For an orthonormal frame that is the transposed frame times t; a
+// frame that carries a scale (a TEXT's orient) is inverted; a singular frame
+// falls back to the transpose.
+void frame_local_offset(const double frame[3][3], const double t[3], double out[3]);
 // Volume times scale cubed, area times scale squared, the centre of gravity
 // (values 2 to 4) moved.
 int transform_mprops(double mprops[5], const Gco_transform transform, double scale);
@@ -208,3 +230,167 @@ bool xy_mirrored(const Gco_transform transform);
 // An annotation angle (radians) carried with its points: a + the rotation,
 // or the rotation - a under a mirror of the xy plane.
 double follow_xy_angle(const Gco_transform transform, double angle);
+
+// ---------------------------------------------------------------------------
+// Topology and solids.
+
+// org moved (transform_vertex), turned (rotate_vertex) or shifted.
+int transform_vertex(const Gco_transform transform, VERTEX** vertex);
+int rotate_vertex(const Gco_transform m, VERTEX* vertex);
+int translate_point_record(const double translation[3], VERTEX* vertex);
+
+// Reverses a face: dirn and every use's direction negated, every edge curve
+// reversed, the uses of each domain in reverse order.
+int flip_face_record(FACE* face);
+// The u of every edge curve's origin and poles times u_factor, the v times
+// v_factor.
+int scale_face_edge_curves(FACE* face, double u_factor, double v_factor);
+// The FACE rule: under a mirror dirn negated and, by the surface, the face
+// flipped (CYLINDER, CONE, SPHERE, TORUS) or reversed with its surface
+// (SREVOLUTION); under a scale the edge curves of a face on a PLANE scaled
+// in u and v, on a CYLINDER or CONE in u.  The surface, edges and vertices
+// are separate entities.
+int transform_face(GCO_block_struct* block, int id, const Gco_transform transform,
+                   const Gco_transform unit_trans, double scale, double det);
+// The BREPSOL and OPENSOL rule: the distinct surfaces, curves and vertices
+// of its faces, then the faces, each through the dispatcher.  Under a
+// mirror, the edge curves of faces on a CYLINDER, CONE, SPHERE or TORUS
+// follow the surface's reversed angle.  -1 for another type or a solid
+// without faces; otherwise the sum of the results (-1 for each face id that
+// names no FACE).
+int transform_brep(GCO_block_struct* block, int id, const Gco_transform transform,
+                   const Gco_transform unit_trans, double scale, double det);
+
+// An FCETSOL's points moved and its normals turned (without scale).  With
+// the CGR flag 1 only the first half of the point array holds points, the
+// second half normals.
+int transform_fsol(int cgr_flag, const Gco_transform transform, FCETSOL** solid);
+// The facets turned over under a mirror: a CGR solid's normals negated, any
+// other's loops each put in reverse order.
+int transform_fsol_facets(FCETSOL* solid, int cgr_flag);
+// Every vector of the point array times scale.
+int scale_fsol_points(double scale, FCETSOL* solid);
+// An FCETSOL2's points moved and its normals turned; the normals stay unit
+// vectors.
+int transform_fsol2(const Gco_transform transform, FCETSOL2** solid);
+// Every loop of every facet in reverse order.
+int transform_fsol2_normals(FCETSOL2* solid);
+
+// The analytic surfaces: centre_point, ref_axis and centre_vector turned by
+// m, then m's translation row added to the centre; the scale companions
+// scale the radii and the centre; the translate companions add a row.
+int transform_cylinder_sphere(const Gco_transform m, CYLINDER* record);
+int transform_cone_torus(const Gco_transform m, CONE* record);
+int transform_cone_torus(const Gco_transform m, TORUS* record);
+int rotate_cylinder_sphere(const Gco_transform m, CYLINDER* record);
+int rotate_cone_torus(const Gco_transform m, CONE* record);
+int rotate_cone_torus(const Gco_transform m, TORUS* record);
+int scale_cylinder_sphere(double scale, CYLINDER* record);
+int scale_cone(double scale, CONE* record);
+int scale_torus(double scale, TORUS* record);
+int translate_cylinder_sphere(const double translation[3], CYLINDER* record);
+int translate_cone_torus(const double translation[3], CONE* record);
+int translate_cone_torus(const double translation[3], TORUS* record);
+
+// The primitives and cutting surfaces that the operations of a CSG solid
+// reference; the sum of their results.
+int transform_csol(const Gco_transform transform, const Gco_transform unit_trans, double scale,
+                   CSGSOL* solid, GCO_block_struct* block);
+// Operation codes 4 and 5 (the two split operations) exchanged, as a mirror
+// turns the sides of each cutting surface.
+void swap_split_operations(CSGSOL* solid);
+
+// The origin of the sketch plane moved, its two directions turned by the
+// linear part (taking on its scale).
+int transform_sketch(const Gco_transform transform, SKETCH** sketch);
+int rotate_sketch(const Gco_transform m, SKETCH* sketch);
+int translate_point_record(const double translation[3], SKETCH* sketch);
+// The help point of every geometry entry that has one (use_help 1) moved.
+int transform_constraint(const Gco_transform transform, CONSTRAINT** constraint);
+int rotate_constraint(const Gco_transform m, CONSTRAINT* constraint);
+int translate_constraint(const double translation[3], CONSTRAINT* constraint);
+
+// ---------------------------------------------------------------------------
+// Primitive solids.
+
+// A PRIMSOL's placement moved and, when the scale differs from 1 by more
+// than 1e-4, its values scaled with their expression texts; under a mirror
+// the pairs of values that change sides are exchanged.  Feature primitives
+// (types 16 to 30) have only their feature information moved, with a
+// warning; 0.  Unsupported types are reported on the error channel; -1.
+// The entities the primitive references are not touched here.
+int transform_psol(const Gco_transform transform, const Gco_transform unit_trans, double scale,
+                   PRIMSOL* solid);
+// A PRIMSOL that a CSG tree references, in slot `id`, with the curves and
+// surfaces it names: values scaled alone, texts and feature information
+// kept.  A referenced surface must be a PSURFACE (for an offset also the
+// PSURFACE of a FACE) and a referenced solid an FCETSOL, else -1 and nothing
+// is moved.  Unsupported types are reported on the error channel; -1.
+int transform_csg_primitive(const Gco_transform transform, const Gco_transform unit_trans,
+                            double scale, int id, GCO_block_struct* block);
+
+// ---------------------------------------------------------------------------
+// Annotations.  Drawing graphics have two coordinates: a point is moved as
+// (x, y, 0) and its x and y kept.  Angles follow the points: a turn of the
+// drawing plane adds its angle, a mirror of it maps an angle t to a - t.
+
+// The TEXT rule: orient turned by the linear part (taking on the scale), the
+// origin shifted so that the text moves by the translation.  -1 for a
+// missing record.
+int transform_text(const Gco_transform transform, Gco_char_block** text);
+// A DIMENSION, or a DIMENSION2 reached by another subsystem's transform
+// (its text frames take on the scale; referenced entities stay).
+int transform_dimension(const Gco_transform transform, HEntity_definition* slot);
+// The DIMENSION2 rule: its texts (frames kept orthonormal), angles,
+// graphics, the CONIC, PCURVE and FCETSOL its graphics reference,
+// terminator symbols, and the DIMENSION2 its linked semantic data attribute
+// names (a chain of links is followed until it comes back).
+int transform_dimension2(const Gco_transform transform, GCO_block_struct* block, int id);
+// The X_HATCH rule: its angle, graphics and hatch lines.
+int transform_xhatch(const Gco_transform transform, HEntity_definition* slot);
+
+int transform_point_value(const Gco_transform transform, Gco_xy* point);
+int transform_line_points(const Gco_transform transform, Gco_xy* start, Gco_xy* end);
+// Centre moved, both angles following the turn (exchanged under a mirror),
+// radius scaled.
+int transform_dim_arc(const Gco_transform transform, Gco_xy* centre, double* start_angle,
+                      double* end_angle, double* radius);
+// Origin moved in x and y; the angle follows `rotation` (radians, counter-
+// clockwise; a - angle under a mirror), less 2 pi when above 2 pi.
+int transform_text_origin(const Gco_transform transform, double rotation, Gco_xyz* origin,
+                          double* angle);
+// An angle in degrees that follows the turn, as a line direction in [0,
+// 180): reduced modulo 360, then less 180 above 180, and 0 above 179.
+int normalise_dim_angle(const Gco_transform transform, double* angle);
+// The same for a hatch angle in radians (2 pi, pi, and 179 degrees).
+int normalise_hatch_angle(const Gco_transform transform, double* angle);
+// An angle in degrees turned as a direction, in [0, 360).
+int transform_dim_angle(const Gco_transform transform, double* angle);
+// A text frame moved: the model point orient x origin moved, orient turned
+// (transform_text_frame keeps the scale in it, transform_dim2_text_frame
+// divides it out), the origin given back in the new frame.
+int transform_text_frame(const Gco_transform transform, Gco_xyz* origin, double orient[3][3]);
+int transform_dim2_text_frame(const Gco_transform transform, Gco_xyz* origin,
+                              double orient[3][3], double scale);
+// The entity a DIMENSION2 graphic references, when it is of the expected
+// type (CONIC, PCURVE, FCETSOL): the conic moved as transform_curve moves
+// it; the pcurve's poles and the facetted solid's points moved in x and y
+// (the pcurve's origin turned).  Always 0.
+int transform_dim_conic(const Gco_transform transform, GCO_block_struct* block, int id);
+int transform_dim_pcurve(const Gco_transform transform, GCO_block_struct* block, int id);
+int transform_dim_fsol(const Gco_transform transform, GCO_block_struct* block, int id);
+
+// ---------------------------------------------------------------------------
+// Named spaces and views.
+
+// offset turned by m's linear part, each row of mapping turned.
+int rotate_espace(const Gco_transform m, ESPACE** espace);
+// The ESPACE rule: turned by unit_trans, a mirrored mapping made right-
+// handed, offset and scale scaled, offset translated.  -1 for a missing
+// record or one whose type code is not 16.
+int transform_espace(ESPACE** espace, const Gco_transform transform,
+                     const Gco_transform unit_trans, double scale, double det);
+// The VIEW_3D rule: its sizes scaled, origin moved, axes turned; its
+// CAMERA_TARGET and CLIP_PLANE_ORG attributes moved, CLIP_PLANE_NORM turned.
+int transform_view_3d(const Gco_transform transform, const Gco_transform unit_trans, double scale,
+                      GCO_block_struct* block, int id);

@@ -2,6 +2,7 @@
 // COMP_CRV, with the point-array, rotation and translation building blocks
 // that the surface, solid and annotation transforms share.
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "gco/model/transform.h"
@@ -83,17 +84,38 @@ int translate_point_record(const double translation[3], POINT* point) {
 // ---- CONIC ----------------------------------------------------------------
 namespace {
 
-// vertex += orient^T t: the local shift that moves the model position by t.
+// vertex += d with orient d = t: the local shift that moves the model
+// position by t.
 void shift_vertex(CONIC* conic, const double t[3]) {
   double local[3];
-  for (int j = 0; j < 3; ++j)
-    local[j] = conic->orient[0][j] * t[0] + conic->orient[1][j] * t[1] + conic->orient[2][j] * t[2];
+  frame_local_offset(conic->orient, t, local);
   conic->vertex.x += local[0];
   conic->vertex.y += local[1];
   conic->vertex.z += local[2];
 }
 
 }  // namespace
+
+void frame_local_offset(const double frame[3][3], const double t[3], double out[3]) {
+  double det = 0.0;
+  transform_determinant(&frame[0][0], &det);
+  double length2 = 0.0;
+  for (int i = 0; i < 3; ++i) length2 += frame[i][0] * frame[i][0];
+  double local[3];
+  for (int j = 0; j < 3; ++j) local[j] = frame[0][j] * t[0] + frame[1][j] * t[1] + frame[2][j] * t[2];
+  if (std::fabs(det) > 1e-12 * length2 * std::sqrt(length2)) {
+    // Cramer's rule: column j of the frame replaced by t.
+    for (int j = 0; j < 3; ++j) {
+      double m[3][3];
+      for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) m[r][c] = c == j ? t[r] : frame[r][c];
+      double dj = 0.0;
+      transform_determinant(&m[0][0], &dj);
+      local[j] = dj / det;
+    }
+  }
+  for (int j = 0; j < 3; ++j) out[j] = local[j];
+}
 
 int rotate_conic(const Gco_transform m, CONIC** conic) {
   if (!conic || !*conic) return -1;

@@ -5,8 +5,15 @@
 
 #include "gco/model/transform.h"
 #include "gco/records/curves.h"
+#include "gco/records/drawing_records.h"
+#include "gco/records/features.h"
 #include "gco/records/structure.h"
+#include "gco/records/topology.h"
 #include "runtime/access/attribute_access.h"
+
+namespace {
+constexpr double pi = 3.141592653589793;
+}  // namespace
 
 int angle_from_cos_sin(const Gco_transform m, double* angle) {
   const double c = m[0][0], s = m[0][1];
@@ -56,9 +63,54 @@ int transform_dditto(GCO_block_struct* block, int first, int end, const Gco_tran
       case GCO_STRING:
       case GCO_PCURVE:
       case GCO_PSURFACE:
+      case GCO_VERTEX:
       case GCO_CONIC:
       case GCO_PLANE:
         sum += transform_entity_record(block, id, transform, unit_trans, scale, det);
+        break;
+      case GCO_FACE:
+        sum += transform_face(block, id, transform, unit_trans, scale, det);
+        break;
+      case GCO_TEXT: {
+        Gco_char_block* text = static_cast<Gco_char_block*>(slot.entity);
+        if (!text) break;
+        double origin[3] = {text->origin.x, text->origin.y, text->origin.z};
+        transform_point3(transform, origin);
+        text->origin = {origin[0], origin[1], origin[2]};
+        double angle = follow_xy_angle(transform, text->params.base_angle);
+        if (angle > pi) angle -= pi;
+        text->params.base_angle = angle;
+        break;
+      }
+      case GCO_DIMENSION:
+        transform_dimension(transform, &slot);
+        break;
+      case GCO_DIMENSION2:
+        transform_dimension2(transform, block, id);
+        break;
+      case GCO_X_HATCH:
+        transform_xhatch(transform, &slot);
+        break;
+      case GCO_FCETSOL: {
+        const int cgr = has_cgr_flag(&slot);
+        FCETSOL* solid = static_cast<FCETSOL*>(slot.entity);
+        const int result = transform_fsol(cgr, transform, &solid);
+        if (result == 0 && det < 0.0) transform_fsol_facets(solid, cgr);
+        sum += result;
+        break;
+      }
+      case GCO_FCETSOL2: {
+        FCETSOL2* solid = static_cast<FCETSOL2*>(slot.entity);
+        const int result = transform_fsol2(transform, &solid);
+        if (result == 0 && det < 0.0) transform_fsol2_normals(solid);
+        sum += result;
+        break;
+      }
+      case GCO_PRIMSOL:
+        sum += transform_psol(transform, unit_trans, scale, static_cast<PRIMSOL*>(slot.entity));
+        break;
+      case GCO_CSGSOL:
+        if (det < 0.0) swap_split_operations(static_cast<CSGSOL*>(slot.entity));
         break;
       case GCO_COMP_CRV: {
         COMP_CRV* curve = static_cast<COMP_CRV*>(slot.entity);

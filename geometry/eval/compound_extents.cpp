@@ -9,11 +9,41 @@
 #include "gco/model/extents.h"
 #include "gco/records/curves.h"
 #include "gco/records/structure.h"
+#include "gco/records/topology.h"
 #include "runtime/access/attribute_access.h"
 
 void cst_extents(const CST* cst, double box[6]) {
   if (!cst || !cst->cst_pt_blk) return;
   for (int i = 0; i < cst->num_points; ++i) add_point_to_extents(cst->cst_pt_blk[i].cst_pt, box);
+}
+
+namespace {
+
+const void* typed_record(GCO_block_struct* block, int id, int type) {
+  if (!block || !block->gco_data || id < 0 || id >= block->num_ents) return nullptr;
+  const HEntity_definition& slot = block->gco_data[id];
+  if (!slot.header || gco_dispatch_type(slot.header->entity_type) != type) return nullptr;
+  return slot.entity;
+}
+
+}  // namespace
+
+void face_extents(GCO_block_struct* block, int id, double box[6]) {
+  const FACE* face = static_cast<const FACE*>(typed_record(block, id, GCO_FACE));
+  if (!face || !face->edgeptr) return;
+  const int uses = sum_counts(face->nedges, face->ndom);
+  for (int i = 0; i < uses; ++i) {
+    const EDGE* edge = static_cast<const EDGE*>(typed_record(block, face->edgeptr[i], GCO_EDGE));
+    if (edge && face->edgeptr[i] > 0) curve_extents(block, edge->curvid, box);
+  }
+}
+
+void brep_extents(GCO_block_struct* block, int id, double box[6]) {
+  const BREPSOL* solid = static_cast<const BREPSOL*>(typed_record(block, id, GCO_BREPSOL));
+  if (!solid) solid = static_cast<const BREPSOL*>(typed_record(block, id, GCO_OPENSOL));
+  if (!solid || !solid->faceid) return;
+  const int nfaces = sum_counts(solid->nfaces, solid->nshells);
+  for (int f = 0; f < nfaces; ++f) face_extents(block, solid->faceid[f], box);
 }
 
 namespace {
@@ -39,6 +69,9 @@ void member_extents(GCO_block_struct* block, int id, int skip_infinite, double b
     case GCO_COMP_CRV:
     case GCO_CST:
     case GCO_DITTO:
+    case GCO_FCETSOL:
+    case GCO_BREPSOL:
+    case GCO_OPENSOL:
       entity_extents(block, id, skip_infinite, box);
       break;
     case GCO_DETAIL:

@@ -8,13 +8,22 @@
 
 struct CST;
 
+// Widens the box by the 3D curve of every edge that the FACE in slot `id`
+// uses (a positive edge use): a CONIC, STRING or PCURVE as their extents
+// give it; other curves add nothing.
+void face_extents(GCO_block_struct* block, int id, double box[6]);
+// face_extents of every face of every shell of the BREPSOL or OPENSOL in
+// slot `id`, in faceid order.
+void brep_extents(GCO_block_struct* block, int id, double box[6]);
+
 // Widens the box by the point of every point block.
 void cst_extents(const CST* cst, double box[6]);
 
 // For a DETAIL or GROUP slot, widens the box by every member that has a
 // header and a non-negative he_id, skipping members marked INFINITE when
-// skip_infinite is set: points, curves, psurfaces, composite curves and
-// constraint curves by their extents, dittos by ditto_extents, nested
+// skip_infinite is set: points, curves, psurfaces, composite curves,
+// constraint curves, FCETSOL points and B-rep solids by their extents,
+// dittos by ditto_extents, nested
 // details and groups recursively (a group met again inside itself adds
 // nothing more).  Other member types, and other slot types, add nothing.
 void group_extents(GCO_block_struct* block, int id, int skip_infinite, double box[6]);
