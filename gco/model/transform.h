@@ -293,7 +293,8 @@ int translate_cone_torus(const double translation[3], CONE* record);
 int translate_cone_torus(const double translation[3], TORUS* record);
 
 // The primitives and cutting surfaces that the operations of a CSG solid
-// reference; the sum of their results.
+// reference, each once however many operations name it; the sum of their
+// results (-1 for a split whose cutting surface is not in the block).
 int transform_csol(const Gco_transform transform, const Gco_transform unit_trans, double scale,
                    CSGSOL* solid, GCO_block_struct* block);
 // Operation codes 4 and 5 (the two split operations) exchanged, as a mirror
@@ -351,12 +352,13 @@ int transform_xhatch(const Gco_transform transform, HEntity_definition* slot);
 
 int transform_point_value(const Gco_transform transform, Gco_xy* point);
 int transform_line_points(const Gco_transform transform, Gco_xy* start, Gco_xy* end);
-// Centre moved, both angles following the turn (exchanged under a mirror),
-// radius scaled.
+// Centre moved, both angles following the turn (exchanged under a mirror)
+// and brought by whole turns to a start in [0, 2 pi), radius scaled.
 int transform_dim_arc(const Gco_transform transform, Gco_xy* centre, double* start_angle,
                       double* end_angle, double* radius);
 // Origin moved in x and y; the angle follows `rotation` (radians, counter-
-// clockwise; a - angle under a mirror), less 2 pi when above 2 pi.
+// clockwise; a - angle under a mirror), less 2 pi when above 2 pi, plus
+// 2 pi when below 0.
 int transform_text_origin(const Gco_transform transform, double rotation, Gco_xyz* origin,
                           double* angle);
 // An angle in degrees that follows the turn, as a line direction in [0,
@@ -386,7 +388,8 @@ int transform_dim_fsol(const Gco_transform transform, GCO_block_struct* block, i
 // offset turned by m's linear part, each row of mapping turned.
 int rotate_espace(const Gco_transform m, ESPACE** espace);
 // The ESPACE rule: turned by unit_trans, a mirrored mapping made right-
-// handed, offset and scale scaled, offset translated.  -1 for a missing
+// handed again from its first two rows (its axes), offset and scale scaled,
+// offset translated.  -1 for a missing
 // record or one whose type code is not 16.
 int transform_espace(ESPACE** espace, const Gco_transform transform,
                      const Gco_transform unit_trans, double scale, double det);

@@ -10,6 +10,7 @@
 // given, so no state outlives a call.
 #include <cmath>
 #include <initializer_list>
+#include <utility>
 #include <vector>
 
 #include "gco/model/transform.h"
@@ -78,15 +79,13 @@ int transform_line_points(const Gco_transform transform, Gco_xy* start, Gco_xy* 
 int transform_dim_arc(const Gco_transform transform, Gco_xy* centre, double* start_angle,
                       double* end_angle, double* radius) {
   transform_point_value(transform, centre);
-  const double start = follow_xy_angle(transform, *start_angle);
-  const double end = follow_xy_angle(transform, *end_angle);
-  if (xy_mirrored(transform)) {
-    *start_angle = end;  // the arc runs the other way round: its ends swap
-    *end_angle = start;
-  } else {
-    *start_angle = start;
-    *end_angle = end;
-  }
+  double start = follow_xy_angle(transform, *start_angle);
+  double end = follow_xy_angle(transform, *end_angle);
+  if (xy_mirrored(transform)) std::swap(start, end);  // the arc runs the other way round
+  // Both ends by whole turns, so that the arc starts within [0, 2 pi).
+  const double turns = std::floor(start / two_pi);
+  *start_angle = start - turns * two_pi;
+  *end_angle = end - turns * two_pi;
   *radius *= column0_length(transform);
   return 0;
 }
@@ -99,6 +98,7 @@ int transform_text_origin(const Gco_transform transform, double rotation, Gco_xy
   origin->y = xy.y;
   double a = xy_mirrored(transform) ? rotation - *angle : *angle + rotation;
   if (a > two_pi) a -= two_pi;
+  if (a < 0.0) a += two_pi;
   *angle = a;
   return 0;
 }

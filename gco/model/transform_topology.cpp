@@ -337,32 +337,46 @@ int translate_cone_torus(const double translation[3], TORUS* record) {
 int transform_csol(const Gco_transform transform, const Gco_transform unit_trans, double scale,
                    CSGSOL* solid, GCO_block_struct* block) {
   if (!solid) return -1;
+  // An operand named by several operations is moved once.
+  std::vector<int> moved;
+  auto first_time = [&](int id) {
+    for (int done : moved)
+      if (done == id) return false;
+    moved.push_back(id);
+    return true;
+  };
+  auto primitive = [&](int id) {
+    return id > 0 && first_time(id) ? transform_csg_primitive(transform, unit_trans, scale, id, block)
+                                    : 0;
+  };
   int sum = 0;
   for (int i = 0; solid->oper && i < solid->noper; ++i) {
     const int code = solid->oper[i][0];
     const int first = solid->oper[i][1], second = solid->oper[i][2];
     if (code < 4) {
-      if (first > 0) sum += transform_csg_primitive(transform, unit_trans, scale, first, block);
-      if (second > 0) sum += transform_csg_primitive(transform, unit_trans, scale, second, block);
+      sum += primitive(first);
+      sum += primitive(second);
     } else if (code == 4 || code == 5) {
       const int type = slot_type_of(block, first);
-      if (type == GCO_PSURFACE) {
-        PSURFACE* surface = static_cast<PSURFACE*>(block->gco_data[first].entity);
-        sum += transform_psurface(transform, &surface);
-      } else if (type == GCO_PLANE) {
-        PLANE* plane = static_cast<PLANE*>(block->gco_data[first].entity);
-        if (plane) {
-          sum += transform_plane_data(unit_trans, plane);
-          for (int k = 0; k < 3; ++k) plane->org[k] *= scale;
-          plane->d *= scale;
-          translate_plane_data(transform[3], plane);
-        } else {
-          sum -= 1;
-        }
-      } else if (type == 0) {
+      if (type == 0) {
         sum -= 1;  // a split without its cutting surface
+      } else if (first_time(first)) {
+        if (type == GCO_PSURFACE) {
+          PSURFACE* surface = static_cast<PSURFACE*>(block->gco_data[first].entity);
+          sum += transform_psurface(transform, &surface);
+        } else if (type == GCO_PLANE) {
+          PLANE* plane = static_cast<PLANE*>(block->gco_data[first].entity);
+          if (plane) {
+            sum += transform_plane_data(unit_trans, plane);
+            for (int k = 0; k < 3; ++k) plane->org[k] *= scale;
+            plane->d *= scale;
+            translate_plane_data(transform[3], plane);
+          } else {
+            sum -= 1;
+          }
+        }
       }
-      if (second > 0) sum += transform_csg_primitive(transform, unit_trans, scale, second, block);
+      sum += primitive(second);
     }
   }
   return sum;

@@ -26,13 +26,16 @@ int transform_espace(ESPACE** espace, const Gco_transform transform,
   ESPACE* e = *espace;
   for (int k = 0; k < 3; ++k) e->offset[k] += unit_trans[3][k];
   if (det < 0.0) {
-    // A mirrored mapping is made right-handed again from its first two
-    // columns.
+    // The mapping holds the space's axes as its rows (the rows are what the
+    // turn above moved): a mirrored mapping is made right-handed again from
+    // its first two rows, z = x cross y.
     const double origin[3] = {0.0, 0.0, 0.0};
-    double x[3] = {e->mapping[0][0], e->mapping[1][0], e->mapping[2][0]};
-    double y[3] = {e->mapping[0][1], e->mapping[1][1], e->mapping[2][1]};
+    double x[3] = {e->mapping[0][0], e->mapping[0][1], e->mapping[0][2]};
+    double y[3] = {e->mapping[1][0], e->mapping[1][1], e->mapping[1][2]};
     double local[3], frame[3][3];
-    if (make_axis_system(origin, x, y, local, frame) == 0) std::memcpy(e->mapping, frame, sizeof frame);
+    if (make_axis_system(origin, x, y, local, frame) == 0)
+      for (int r = 0; r < 3; ++r)
+        for (int k = 0; k < 3; ++k) e->mapping[r][k] = frame[k][r];
   }
   for (int k = 0; k < 3; ++k) {
     e->offset[k] = e->offset[k] * scale + transform[3][k];
