@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 #include "gco/records/curves.h"
+#include "gco/records/drawing_records.h"
 #include "gco/records/topology.h"
 #include "geometry/eval/compound_extents.h"
 #include "geometry/eval/conic_eval.h"
@@ -100,6 +102,139 @@ void string_extents(const STRING* string, double box[6]) {
   }
 }
 
+// ---- annotations ----------------------------------------------------------
+void text_extents(const Gco_char_block* text, double box[6]) {
+  if (text) add_to_extents(text->origin.x, text->origin.y, text->origin.z, box);
+}
+
+namespace {
+
+void add_xy(double x, double y, double box[6]) { add_to_extents(x, y, 0.0, box); }
+
+// 21 points from start to end on the circle about (cx, cy).
+void add_arc_points(double cx, double cy, double radius, double start, double end, double box[6]) {
+  for (int j = 0; j <= 20; ++j) {
+    const double a = start + j * (end - start) / 20.0;
+    add_xy(cx + radius * std::cos(a), cy + radius * std::sin(a), box);
+  }
+}
+
+void add_text_origin(const Gco_char_block* text, double box[6]) {
+  if (text) add_xy(text->origin.x, text->origin.y, box);
+}
+
+// Two opposite corners of a sub-text's rectangle.
+void add_stxt_corners(const Gco_dim2_stxt* stxt, const Gco_dim2_text_params& params,
+                      double box[6]) {
+  const double O[2] = {stxt->origin.x, stxt->origin.y};
+  const int nchars = stxt->string ? stxt->string->nchars : 0;
+  const double L = nchars * stxt->params.width, H = stxt->params.height;
+  const double a = params.base_angle;
+  const double B[2] = {L * std::cos(a), L * std::sin(a)};
+  const double U[2] = {-H * std::sin(a), H * std::cos(a)};
+  double p0[2], p1[2], near[2], far[2];
+  bool known = true;
+  switch (params.justification) {
+    case 'l':
+      p0[0] = O[0], p0[1] = O[1], p1[0] = O[0] + B[0], p1[1] = O[1] + B[1];
+      break;
+    case 'c':
+      p0[0] = O[0] - B[0] / 2, p0[1] = O[1] - B[1] / 2, p1[0] = O[0] + B[0] / 2, p1[1] = O[1] + B[1] / 2;
+      break;
+    case 'r':
+      p0[0] = O[0], p0[1] = O[1], p1[0] = O[0] - B[0], p1[1] = O[1] - B[1];
+      break;
+    default:
+      known = false;
+  }
+  switch (params.vjustification) {
+    case 'b':
+      near[0] = near[1] = 0.0, far[0] = U[0], far[1] = U[1];
+      break;
+    case 'm':
+      near[0] = -U[0] / 2, near[1] = -U[1] / 2, far[0] = U[0] / 2, far[1] = U[1] / 2;
+      break;
+    case 't':
+      near[0] = near[1] = 0.0, far[0] = -U[0], far[1] = -U[1];
+      break;
+    default:
+      known = false;
+  }
+  if (!known) {
+    add_xy(O[0], O[1], box);
+    add_xy(O[0], O[1], box);
+    return;
+  }
+  add_xy(p0[0] + near[0], p0[1] + near[1], box);
+  add_xy(p1[0] + far[0], p1[1] + far[1], box);
+}
+
+}  // namespace
+
+void graphics_extents(const Gco_dim_graphics* item, double box[6]) {
+  if (!item || item->visible != 'y') return;
+  const Gco_dim_geometry& g = item->dim_graphics;
+  if (item->sub_type == 0) {
+    add_xy(g.dim_line.start.x, g.dim_line.start.y, box);
+    add_xy(g.dim_line.end.x, g.dim_line.end.y, box);
+  } else if (item->sub_type == 1) {
+    add_arc_points(g.dim_arc.origin.x, g.dim_arc.origin.y, g.dim_arc.radius, g.dim_arc.start_angle,
+                   g.dim_arc.end_angle, box);
+  }
+}
+
+void dimension_extents(const DIMENSION* dim, double box[6]) {
+  if (!dim) return;
+  for (int i = 0; i < dim->nvals; ++i) {
+    for (Gco_char_block* const* list :
+         {dim->value_text, dim->upper_tol_text, dim->lower_tol_text, dim->prefix, dim->suffix})
+      if (list) add_text_origin(list[i], box);
+    if (dim->text && i < DIMENSION_FURTHER_TEXTS) add_text_origin(dim->text[i], box);
+  }
+  for (Gco_dim_line* const* lines : {dim->dimline, dim->extline}) {
+    const int n = lines == dim->dimline ? dim->ndimline : dim->nextline;
+    for (int i = 0; lines && i < n; ++i) {
+      const Gco_dim_line* line = lines[i];
+      if (!line || line->visible != 'y') continue;
+      add_xy(line->start.x, line->start.y, box);
+      add_xy(line->end.x, line->end.y, box);
+    }
+  }
+  for (int i = 0; dim->dimarc && i < dim->ndimarc; ++i) {
+    const Gco_dim_arc* arc = dim->dimarc[i];
+    if (arc && arc->visible == 'y')
+      add_arc_points(arc->origin.x, arc->origin.y, arc->radius, arc->start_angle, arc->end_angle, box);
+  }
+}
+
+void dimension2_extents(const DIMENSION2* dim, double box[6]) {
+  if (!dim) return;
+  for (int i = 0; dim->text && i < dim->ntext; ++i) {
+    const Gco_char_block2* text = dim->text[i];
+    if (!text) continue;
+    add_xy(text->origin.x, text->origin.y, box);
+    for (int s = 0; text->stxt && s < text->nstxt; ++s)
+      if (text->stxt[s] && text->stxt[s]->origin_in_use == 1)
+        add_stxt_corners(text->stxt[s], text->params, box);
+  }
+  for (int i = 0; dim->graphics && i < dim->ngraphics; ++i) graphics_extents(dim->graphics[i], box);
+  for (int i = 0; dim->term_symbols && i < dim->nsymbols; ++i) {
+    const Gco_dim2_term_symbol* symbol = dim->term_symbols[i];
+    if (symbol && symbol->visible == 'y') add_xy(symbol->position.x, symbol->position.y, box);
+  }
+}
+
+void xhatch_extents(const X_HATCH* hatch, double box[6]) {
+  if (!hatch) return;
+  for (int i = 0; hatch->graphics && i < hatch->ngraphics; ++i) graphics_extents(hatch->graphics[i], box);
+  for (int i = 0; hatch->lines && i < hatch->nlines; ++i) {
+    const Gco_line2d* line = hatch->lines[i];
+    if (!line) continue;
+    add_xy(line->start.x, line->start.y, box);
+    add_xy(line->end.x, line->end.y, box);
+  }
+}
+
 namespace {
 void add_poles(const GCO_POLE* poles, int count, const double origin[3], double box[6]) {
   if (!poles) return;
@@ -179,6 +314,18 @@ void entity_extents(GCO_block_struct* block, int id, int skip_infinite, double b
       break;
     case GCO_PSURFACE:
       psurface_extents(static_cast<const PSURFACE*>(record), box);
+      break;
+    case GCO_TEXT:
+      text_extents(static_cast<const Gco_char_block*>(record), box);
+      break;
+    case GCO_DIMENSION:
+      dimension_extents(static_cast<const DIMENSION*>(record), box);
+      break;
+    case GCO_DIMENSION2:
+      dimension2_extents(static_cast<const DIMENSION2*>(record), box);
+      break;
+    case GCO_X_HATCH:
+      xhatch_extents(static_cast<const X_HATCH*>(record), box);
       break;
     case GCO_FACE:
       face_extents(block, id, box);

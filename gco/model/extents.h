@@ -10,6 +10,8 @@
 #include "gco/model/gco_block.h"
 
 struct CONIC;
+struct DIMENSION;
+struct DIMENSION2;
 struct FCETSOL;
 struct FCETSOL2;
 struct PCURVE;
@@ -17,6 +19,9 @@ struct POINT;
 struct PLANE;
 struct PSURFACE;
 struct STRING;
+struct X_HATCH;
+struct Gco_char_block;
+struct Gco_dim_graphics;
 
 // The int attribute INFINITE: an entity that reaches without end.
 constexpr int INFINITE_ATTRIBUTE_CODE = 30318;
@@ -59,6 +64,19 @@ void plane_extents(const PLANE* plane, double box[6]);
 // the positions (the second half of a CGR solid's array holds normals).
 void fsol_extents(const FCETSOL* solid, double box[6], int cgr_flag = -1);
 void fsol_extents(const FCETSOL2* solid, double box[6]);
+// A TEXT's origin.
+void text_extents(const Gco_char_block* text, double box[6]);
+// The annotations, all points at z = 0: a DIMENSION's text origins, its
+// visible lines and its visible arcs (21 points each); a DIMENSION2's text
+// origins, the rectangles of the sub-texts that have an origin, its visible
+// line and arc graphics and its visible terminator symbols; an X_HATCH's
+// visible line and arc graphics and its hatch lines.
+void dimension_extents(const DIMENSION* dimension, double box[6]);
+void dimension2_extents(const DIMENSION2* dimension, double box[6]);
+void xhatch_extents(const X_HATCH* hatch, double box[6]);
+// One graphics item: nothing unless visible ('y'); a line its two ends, an
+// arc 21 points from start to end; other forms nothing.
+void graphics_extents(const Gco_dim_graphics* item, double box[6]);
 // The curve in slot `id` when it is a CONIC, STRING or PCURVE.
 void curve_extents(GCO_block_struct* block, int id, double box[6]);
 // The boxes of the CONIC, STRING and PCURVE members of a COMP_CRV.

@@ -5,12 +5,18 @@
 #include <vector>
 
 #include "gco/model/extents.h"
+#include "gco/model/gco_alloc.h"
 #include "gco/records/curves.h"
+#include "gco/records/drawing_records.h"
 #include "gco/records/structure.h"
+#include "gco/records/topology.h"
 #include "geometry/eval/compound_extents.h"
 #include "tests/support/block_builder.h"
+#include "tests/support/brep_fixtures.h"
 #include "tests/support/curve_records.h"
+#include "tests/support/drawing_builders.h"
 #include "tests/support/test_env.h"
+#include "tests/support/topology_records.h"
 
 namespace {
 
@@ -234,6 +240,110 @@ TEST_F(Extents_test, GroupsSkipInfiniteMembersWhenAskedAndStopAtThemselves) {
   Box none;
   group_extents(block.block(), a, 0, none.v);  // not a group
   EXPECT_EQ(none.v[0], 1e30);
+}
+
+// ---- topology and facetted solids ---------------------------------------------
+TEST_F(Extents_test, SolidsAddTheCurvesOfTheirEdges) {
+  Test_block block;
+  block.add(GCO_DESIGN, create_design(-1));
+  const Brep_fixture_ids cube = add_cube_brep(block, 10.0);
+  double box[6];
+  gco_block_extents(block.block(), block.count(), 'm', 0, box);  // the topology is subordinate
+  expect_box(box, {0, 0, 0, 10, 10, 10});
+  Box one_face;
+  face_extents(block.block(), cube.faces[0], one_face.v);  // the -z face
+  expect_box(one_face.v, {0, 0, 0, 10, 10, 0});
+
+  // A face whose loop holds only null-geometry uses adds nothing.
+  FACE* empty = create_face(CREATE_FACE_FULL, 0, cube.surfaces[0], 1, 2, 1);
+  empty->nedges[0] = 2;
+  const int face = block.add(GCO_FACE, empty);
+  Box none;
+  face_extents(block.block(), face, none.v);
+  EXPECT_EQ(none.v[0], 1e30);
+}
+
+TEST_F(Extents_test, FacetPointsWithoutTheNormalsOfACgrSolid) {
+  Test_block block;
+  FCETSOL* cgr = create_fsol(CREATE_FSOL_FULL, 4, 0);
+  const double points[4][3] = {{50, 50, 50}, {60, 55, 52}, {0, 0, 1}, {1, 0, 0}};
+  for (int i = 0; i < 4; ++i)
+    for (int k = 0; k < 3; ++k) cgr->points[i][k] = points[i][k];
+  const int id = block.add(GCO_FCETSOL, cgr);
+  block.add_text(id, 46238, "CGR_FLAG", "CGR");
+  double box[6];
+  gco_block_extents(block.block(), block.count(), 'm', 0, box);
+  expect_box(box, {50, 50, 50, 60, 55, 52});
+  Box all;
+  fsol_extents(cgr, all.v);  // the record alone: every entry
+  expect_box(all.v, {0, 0, 0, 60, 55, 52});
+
+  Test_block second;
+  second.add(GCO_FCETSOL2, topology_fixtures::sample_fsol2(0));
+  gco_block_extents(second.block(), second.count(), 'm', 0, box);
+  expect_box(box, {0, 0, 0, 1.5, 1.5, 1.5});
+}
+
+// ---- annotations ------------------------------------------------------------------
+TEST_F(Extents_test, RightBottomJustifiedSubTextAddsItsRectangle) {
+  DIMENSION2* dim = create_dimension2(-1);
+  dim->ntext = 1;
+  dim->text = static_cast<Gco_char_block2**>(gco_calloc(1, sizeof(Gco_char_block2*)));
+  Gco_char_block2* text = create_dimension2_text(0);
+  dim->text[0] = text;
+  text->origin = {0, 0, 0};
+  text->params.justification = 'r';
+  text->params.vjustification = 'b';
+  text->nstxt = 1;
+  text->stxt = static_cast<Gco_dim2_stxt**>(gco_calloc(1, sizeof(Gco_dim2_stxt*)));
+  Gco_dim2_stxt* stxt = create_dimension2_stxt(0);
+  text->stxt[0] = stxt;
+  stxt->origin_in_use = 1;
+  stxt->params.width = 2.0;
+  stxt->params.height = 3.0;
+  if (!stxt->string) stxt->string = static_cast<Gco_char_string*>(gco_calloc(1, sizeof(Gco_char_string)));
+  stxt->string->nchars = 4;
+  const struct {
+    char h, v;
+    std::vector<double> box;
+  } cases[] = {
+      {'r', 'b', {-8, 0, 0, 0, 3, 0}},
+      {'c', 'm', {-4, -1.5, 0, 4, 1.5, 0}},
+      {'l', 't', {0, -3, 0, 8, 0, 0}},
+      {'x', 'b', {0, 0, 0, 0, 0, 0}},  // unknown letters: the origin twice
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(1, c.h) + c.v);
+    text->params.justification = c.h;
+    text->params.vjustification = c.v;
+    Box box;
+    dimension2_extents(dim, box.v);
+    expect_box(box.v, c.box);
+  }
+  free_dimension2(&dim);
+}
+
+TEST_F(Extents_test, DimensionsAndHatchesAddTheirVisibleGraphics) {
+  DIMENSION* dim = build_dimension();
+  // Visible: dimline 0 (1, 2)-(3, 4), extline 0 (-1, -2)-(-3, -4), the arc
+  // about (0.5, 0.25) of radius 9 from 0.1 to 1.2; dimline 1 is hidden.
+  Box box;
+  dimension_extents(dim, box.v);
+  const double arc_min_x = 0.5 + 9 * std::cos(1.2);
+  EXPECT_NEAR(box.v[0], -3, 1e-12);
+  EXPECT_NEAR(box.v[1], -4, 1e-12);
+  EXPECT_NEAR(box.v[3], 12.5, 1e-12);  // the value text's origin
+  EXPECT_NEAR(box.v[4], 0.25 + 9 * std::sin(1.2), 1e-12);
+  EXPECT_GT(arc_min_x, box.v[0]);
+  EXPECT_EQ(box.v[2], 0.0);
+  EXPECT_EQ(box.v[5], 0.0);
+  free_dimension(&dim);
+
+  X_HATCH* hatch = build_xhatch();  // its arc graphic is hidden
+  Box hbox;
+  xhatch_extents(hatch, hbox.v);
+  expect_box(hbox.v, {0, 2, 0, 3, 5, 0});
+  free_xhatch(&hatch);
 }
 
 }  // namespace
