@@ -5,6 +5,7 @@
 #include "gco/records/brep_topology.h"
 
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -315,4 +316,66 @@ void print_brep(const BREPSOL* record) {
   for (int i = 0; record->faceid && i < total; ++i)
     log_info("<int>   brep->faceid[%3d]  = %d\n", i, record->faceid[i]);
   log_info("-------------------------------------------------\n");
+}
+
+// ------------------------------------------------------ face split list
+
+int add_face_split_list(GCO_block_struct* block, int face_id, int tag) {
+  static const char grow_failed[] = "Error: in malloc/realloc for face_tag_list attr\n";
+  if (!block || !block->gco_data || face_id < 0 || face_id >= block->num_ents) return -1;
+  HEntity_definition& slot = block->gco_data[face_id];
+  ATTRIBUTES* attributes = slot.attributes;
+  if (!attributes) {
+    log_error("<ATTR> - Face tag not stored - no facet points\n");
+    return 1;
+  }
+  int row = -1;
+  ATTRIBUTE_ITEM* item = nullptr;
+  if (find_attribute_key(block, face_id, FACE_SPLIT_LIST_CODE, &row) != 0) {
+    if (attributes->count < 0 || attributes->count >= INT16_MAX) {
+      log_error("%s", grow_failed);
+      return -1;
+    }
+    auto* items = static_cast<ATTRIBUTE_ITEM*>(
+        gco_realloc(attributes->items, sizeof(ATTRIBUTE_ITEM) * (attributes->count + 1)));
+    if (!items) {
+      log_error("%s", grow_failed);
+      return -1;
+    }
+    attributes->items = items;
+    item = &items[attributes->count];
+    std::memset(item, 0, sizeof *item);
+    item->values = static_cast<GCO_VALUE*>(gco_calloc(1, sizeof(GCO_VALUE)));
+    if (!item->values) {
+      log_error("%s", grow_failed);
+      return -1;
+    }
+    item->class_ = 'k';
+    item->code = FACE_SPLIT_LIST_CODE;
+    std::strcpy(item->name, "FACE_SPLIT_LIST");
+    item->value_type = 'i';
+    item->nvalues = 1;
+    ++attributes->count;
+  } else {
+    item = &attributes->items[row];
+    if (item->nvalues <= 0 || !item->values) {
+      log_error("<ATTR> - Error - malloc problem - Zero items in FACE_SPLIT_LIST attr\n");
+      return -1;
+    }
+    auto* values = item->nvalues < INT16_MAX
+                       ? static_cast<GCO_VALUE*>(
+                             gco_realloc(item->values, sizeof(GCO_VALUE) * (item->nvalues + 1)))
+                       : nullptr;
+    if (!values) {
+      log_error("%s", grow_failed);
+      return -1;
+    }
+    item->values = values;
+    ++item->nvalues;
+  }
+  item->values[item->nvalues - 1].i = tag;
+  if (std::getenv("VXL_DEBUG"))
+    log_error("<ATTR> - Face tag (%d) added as attr to gco face %d (he_id %d, tg_id %d)\n", tag,
+              face_id, slot.he_id, slot.tg_id);
+  return 0;
 }

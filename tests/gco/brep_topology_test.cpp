@@ -8,6 +8,7 @@
 #include "runtime/core/gco_error.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/curve_records.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/stdout_capture.h"
 #include "tests/support/test_env.h"
 
@@ -403,4 +404,59 @@ TEST_F(BrepRecordTest, FaceDumpShowsDomainsUsesAndCurves) {
             "      knot 1  2.000000 \n"
             "---------------------- END ---------------------------\n");
   free_face(&f);
+}
+
+// ------------------------------------------------------ face split list
+
+TEST_F(BrepRecordTest, FaceSplitListCollectsTagsInCallOrder) {
+  open_progress();
+  Test_block block;
+  block.add(GCO_DESIGN);
+  const int face = block.add(GCO_FACE, create_face(CREATE_FACE_FULL, 1, 2, 0, 0, 1));
+  block.add_ints(face, 241103, "FACET_POINT", {7});
+  Scoped_env env;
+  env.unset("VXL_DEBUG");
+  EXPECT_EQ(add_face_split_list(block.block(), face, 501), 0);
+  env.set("VXL_DEBUG", "1");
+  EXPECT_EQ(add_face_split_list(block.block(), face, 502), 0);
+  const ATTRIBUTES* attributes = block[face].attributes;
+  ASSERT_EQ(attributes->count, 2);
+  const ATTRIBUTE_ITEM& item = attributes->items[1];
+  EXPECT_EQ(item.class_, 'k');
+  EXPECT_EQ(item.code, 121203);
+  EXPECT_STREQ(item.name, "FACE_SPLIT_LIST");
+  EXPECT_EQ(item.value_type, 'i');
+  ASSERT_EQ(item.nvalues, 2);
+  EXPECT_EQ(item.values[0].i, 501);
+  EXPECT_EQ(item.values[1].i, 502);
+  EXPECT_EQ(progress_text(), "<ATTR> - Face tag (502) added as attr to gco face 1 (he_id 1, tg_id -1)\n");
+}
+
+TEST_F(BrepRecordTest, FaceSplitListFailures) {
+  open_progress();
+  Test_block block;
+  const int bare = block.add(GCO_FACE, create_face(0));
+  EXPECT_EQ(add_face_split_list(block.block(), bare, 5), 1);
+  EXPECT_EQ(block[bare].attributes, nullptr);
+
+  const int face = block.add(GCO_FACE, create_face(0));
+  block.add_ints(face, 241103, "FACET_POINT", {7});
+  gco_alloc_fail_after(0);
+  EXPECT_EQ(add_face_split_list(block.block(), face, 5), -1);
+  gco_alloc_faults_off();
+  EXPECT_EQ(block[face].attributes->count, 1);  // left as it was
+  ASSERT_EQ(add_face_split_list(block.block(), face, 5), 0);
+  gco_alloc_fail_after(0);
+  EXPECT_EQ(add_face_split_list(block.block(), face, 6), -1);
+  gco_alloc_faults_off();
+  EXPECT_EQ(block[face].attributes->items[1].nvalues, 1);
+
+  const int empty = block.add(GCO_FACE, create_face(0));
+  block.add_ints(empty, 121203, "FACE_SPLIT_LIST", {});
+  EXPECT_EQ(add_face_split_list(block.block(), empty, 5), -1);
+  EXPECT_EQ(progress_text(),
+            "<ATTR> - Face tag not stored - no facet points\n"
+            "Error: in malloc/realloc for face_tag_list attr\n"
+            "Error: in malloc/realloc for face_tag_list attr\n"
+            "<ATTR> - Error - malloc problem - Zero items in FACE_SPLIT_LIST attr\n");
 }
