@@ -101,8 +101,27 @@ int put_record_body([[maybe_unused]] gco_stream* stream, int type,
       break;
 
     // -- primitive solid and feature records --
+    case GCO_PRIMSOL:
+      put_psol(stream, static_cast<PRIMSOL*>(record), status);
+      break;
 
     // -- dimension, drawing, text and hatch records --
+    case GCO_TEXT:
+      return put_text(stream, static_cast<const Gco_char_block*>(record), status);
+    case GCO_DIMENSION:
+      return put_dimension(stream, static_cast<const DIMENSION*>(record), status);
+    case GCO_DRAWING:
+      return put_drawing(stream, static_cast<const DRAWING*>(record), status);
+    case GCO_VIEW:
+      return put_view(stream, static_cast<const VIEW*>(record), status);
+    case GCO_ESPACE:
+      return put_espace(stream, static_cast<const ESPACE*>(record), status);
+    case GCO_DIMENSION2:
+      return put_dimension2(stream, static_cast<const DIMENSION2*>(record), status);
+    case GCO_X_HATCH:
+      return put_xhatch(stream, static_cast<const X_HATCH*>(record), status);
+    case GCO_VIEW_3D:
+      return put_view_3d(stream, static_cast<const VIEW_3D*>(record), status);
 
     default:
       break;
@@ -191,8 +210,62 @@ int get_record_body([[maybe_unused]] gco_stream* stream, int type,
       return get_fsol2(stream, record);
 
     // -- primitive solid and feature records --
+    case GCO_PRIMSOL: {
+      PRIMSOL* psol = nullptr;
+      const int rc = get_psol(stream, &psol);
+      *record = psol;
+      return rc;
+    }
 
     // -- dimension, drawing, text and hatch records --
+    case GCO_TEXT: {
+      Gco_char_block* made = nullptr;
+      const int r = get_text(stream, &made);
+      *record = made;
+      return r;
+    }
+    case GCO_DIMENSION: {
+      DIMENSION* made = nullptr;
+      const int r = get_dimension(stream, &made);
+      *record = made;
+      return r;
+    }
+    case GCO_DRAWING: {
+      DRAWING* made = nullptr;
+      const int r = get_drawing(stream, &made);
+      *record = made;
+      return r;
+    }
+    case GCO_VIEW: {
+      VIEW* made = nullptr;
+      const int r = get_view(stream, &made);
+      *record = made;
+      return r;
+    }
+    case GCO_ESPACE: {
+      ESPACE* made = nullptr;
+      const int r = get_espace(stream, &made);
+      *record = made;
+      return r;
+    }
+    case GCO_DIMENSION2: {
+      DIMENSION2* made = nullptr;
+      const int r = get_dimension2(stream, &made);
+      *record = made;
+      return r;
+    }
+    case GCO_X_HATCH: {
+      X_HATCH* made = nullptr;
+      const int r = get_xhatch(stream, &made);
+      *record = made;
+      return r;
+    }
+    case GCO_VIEW_3D: {
+      VIEW_3D* made = nullptr;
+      const int r = get_view_3d(stream, &made);
+      *record = made;
+      return r;
+    }
 
     default:
       break;

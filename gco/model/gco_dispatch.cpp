@@ -131,8 +131,32 @@ void free_record_by_type(int type, [[maybe_unused]] void** record) {
       break;
 
     // -- primitive solid and feature records --
+    case GCO_PRIMSOL:
+      free_as<PRIMSOL>(record, free_psol);
+      break;
 
     // -- dimension, drawing, text and hatch records --
+    case GCO_TEXT:
+      free_as<Gco_char_block>(record, free_text);
+      break;
+    case GCO_DIMENSION:
+      free_as<DIMENSION>(record, free_dimension);
+      break;
+    case GCO_DRAWING:
+      free_as<DRAWING>(record, free_drawing);
+      break;
+    case GCO_VIEW:
+      free_as<VIEW>(record, free_view);
+      break;
+    case GCO_ESPACE:
+      free_as<ESPACE>(record, free_espace);
+      break;
+    case GCO_DIMENSION2:
+      free_as<DIMENSION2>(record, free_dimension2);
+      break;
+    case GCO_X_HATCH:
+      free_as<X_HATCH>(record, free_xhatch);
+      break;
 
     default:
       break;
@@ -171,10 +195,6 @@ int copy_record_by_type(int type, [[maybe_unused]] void* record,
     // -- product structure records --
     case GCO_DESIGN:
       return copy_as(record, copy, copy_design);
-    case GCO_GROUP:
-      return copy_as(record, copy, +[](DETAIL** group) {
-        return *group ? create_detail(2701, (*group)->num_ents, (*group)->member_ids) : nullptr;
-      });
 
     // -- topology, solid and sketch records --
     case GCO_VERTEX:
@@ -203,8 +223,24 @@ int copy_record_by_type(int type, [[maybe_unused]] void* record,
       return copy_as<FCETSOL2>(record, copy, copy_fsol2);
 
     // -- primitive solid and feature records --
+    case GCO_PRIMSOL:
+      return copy_as<PRIMSOL>(record, copy, copy_psol);
 
     // -- dimension, drawing, text and hatch records --
+    case GCO_TEXT:
+      return copy_as<Gco_char_block>(record, copy, copy_text);
+    case GCO_DRAWING:
+      return copy_as<DRAWING>(record, copy, copy_drawing);
+    case GCO_VIEW:
+      return copy_as<VIEW>(record, copy, copy_view);
+    case GCO_ESPACE:
+      return copy_as<ESPACE>(record, copy, copy_espace);
+    case GCO_DIMENSION2:
+      return copy_as<DIMENSION2>(record, copy, copy_dimension2);
+    case GCO_X_HATCH:
+      return copy_as<X_HATCH>(record, copy, copy_xhatch);
+    case GCO_VIEW_3D:
+      return copy_as<VIEW_3D>(record, copy, copy_view_3d);
 
     default:
       return -1;
@@ -291,6 +327,30 @@ void print_record_by_type(int type, [[maybe_unused]] HEntity_definition* slot) {
     // -- primitive solid and feature records --
 
     // -- dimension, drawing, text and hatch records --
+    case GCO_TEXT:
+      print_text(static_cast<const Gco_char_block*>(slot->entity));
+      break;
+    case GCO_DIMENSION:
+      print_dimension(static_cast<const DIMENSION*>(slot->entity));
+      break;
+    case GCO_DRAWING:
+      print_drawing(static_cast<const DRAWING*>(slot->entity));
+      break;
+    case GCO_VIEW:
+      print_view(static_cast<const VIEW*>(slot->entity));
+      break;
+    case GCO_ESPACE:
+      print_espace(static_cast<const ESPACE*>(slot->entity));
+      break;
+    case GCO_DIMENSION2:
+      print_dimension2(static_cast<const DIMENSION2*>(slot->entity));
+      break;
+    case GCO_X_HATCH:
+      print_xhatch(static_cast<const X_HATCH*>(slot->entity));
+      break;
+    case GCO_VIEW_3D:
+      print_view_3d(static_cast<const VIEW_3D*>(slot->entity));
+      break;
 
     default:
       break;
@@ -320,8 +380,11 @@ int copy_gco_data_entity(HEntity_definition* src, int id, HEntity_definition* ds
   to.entity = nullptr;
   const int type = from.header ? gco_dispatch_type(from.header->entity_type) : GCO_UNKNOWN;
   // A GROUP is copied by the product-structure copy of its record, which
-  // writes the target slot itself (non-zero on failure, then -1 here); it
-  // is wired in here together with that copy.
+  // writes the target slot itself (non-zero on failure, then -1 here).
+  if (type == GCO_GROUP) {
+    DETAIL* group = static_cast<DETAIL*>(from.entity);
+    return copy_detail(dst, index, &group) == 0 ? 0 : -1;
+  }
   void* copy = nullptr;
   const int result = copy_record_by_type(type, from.entity, &copy);
   if (result < 0) {
