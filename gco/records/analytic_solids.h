@@ -102,6 +102,10 @@ CSGSOL* create_csol(int mode, int noper = 0, const int (*oper)[3] = nullptr,
                     const int* oper_status = nullptr, int nbreps = 0,
                     const int* brep_ids = nullptr);
 CSGSOL* copy_csol(CSGSOL** record);
+// Lists the history of the CSGSOL entity `id` on the info channel, each
+// operand named by what it is; "Error - entity is not a CSG solid\n" on the
+// error channel for another entity.
+void print_csol(const GCO_block_struct* block, int id);
 void free_csol(CSGSOL** record);
 
 // .gco body writers: put_cylinder_sphere serves CYLINDER and SPHERE,

@@ -176,6 +176,47 @@ void compare_records(int type, const void* a, const void* b, Differences& d) {
       return;
 
     // -- topology, solid and sketch records --
+    case GCO_VERTEX:
+      compare_vertex(a, b, d);
+      return;
+    case GCO_EDGE:
+      compare_edge(a, b, d);
+      return;
+    case GCO_FACE:
+      compare_face(a, b, d);
+      return;
+    case GCO_BREPSOL:
+    case GCO_OPENSOL:
+      compare_brep(a, b, d);
+      return;
+    case GCO_FCETSOL:
+      compare_fsol(a, b, d);
+      return;
+    case GCO_FCETSOL2:
+      compare_fsol2(a, b, d);
+      return;
+    case GCO_CYLINDER:
+    case GCO_SPHERE:
+      compare_cylinder(a, b, d);
+      return;
+    case GCO_CONE:
+      compare_cone(a, b, d);
+      return;
+    case GCO_TORUS:
+      compare_torus(a, b, d);
+      return;
+    case GCO_CSGSOL:
+      compare_csol(a, b, d);
+      return;
+    case GCO_SKETCH:
+      compare_sketch(a, b, d);
+      return;
+    case GCO_CONSTRAINT:
+      compare_constraint(a, b, d);
+      return;
+    case GCO_EXPRESSION:
+      compare_expression(a, b, d);
+      return;
 
     // -- primitive solid and feature records --
 

@@ -56,6 +56,19 @@ void compare_detail(const void* a, const void* b, Differences& out);  // also GR
 void compare_ditto(const void* a, const void* b, Differences& out);
 
 // -- topology, solid and sketch records --
+void compare_vertex(const void* a, const void* b, Differences& out);
+void compare_edge(const void* a, const void* b, Differences& out);
+void compare_face(const void* a, const void* b, Differences& out);
+void compare_brep(const void* a, const void* b, Differences& out);  // also OPENSOL
+void compare_fsol(const void* a, const void* b, Differences& out);
+void compare_fsol2(const void* a, const void* b, Differences& out);
+void compare_cylinder(const void* a, const void* b, Differences& out);  // also SPHERE
+void compare_cone(const void* a, const void* b, Differences& out);
+void compare_torus(const void* a, const void* b, Differences& out);
+void compare_csol(const void* a, const void* b, Differences& out);
+void compare_sketch(const void* a, const void* b, Differences& out);
+void compare_constraint(const void* a, const void* b, Differences& out);
+void compare_expression(const void* a, const void* b, Differences& out);
 
 // -- primitive solid and feature records --
 
