@@ -5,14 +5,8 @@
 
 #include "gco/model/gco_block.h"
 #include "gco/records/curves.h"
-#include "runtime/core/gco_error.h"
 
 namespace curve_fixtures {
-
-std::string gco_error_report(int code, const char* function_name) {
-  return "\n%GCO_ERR% " + std::to_string(code) + " in Function [" + function_name + "]\n [" +
-         gco_error_text(code) + "]\n";
-}
 
 std::vector<double> flat_poles(const std::vector<std::vector<double>>& poles) {
   std::vector<double> flat;

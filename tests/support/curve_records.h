@@ -10,9 +10,6 @@ struct PCURVE;
 
 namespace curve_fixtures {
 
-// The exact text print_gco_error writes for a code and a function name.
-std::string gco_error_report(int code, const char* function_name);
-
 // A pcurve of form 'n' (mode 702) from its poles (x, y, z, w each), knots
 // and origin; trim flag 0 and flags 0 unless given.
 PCURVE* nurbs_pcurve(int degree, const std::vector<std::vector<double>>& poles,
