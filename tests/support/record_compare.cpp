@@ -162,6 +162,15 @@ void compare_blocks(const GCO_block_struct& a, const GCO_block_struct& b, Differ
 void compare_records(int type, const void* a, const void* b, Differences& d) {
   switch (type) {
     // -- curve and surface records --
+    case GCO_POINT:
+      compare_point(a, b, d);
+      return;
+    case GCO_CONIC:
+      compare_conic(a, b, d);
+      return;
+    case GCO_STRING:
+      compare_string(a, b, d);
+      return;
 
     // -- product structure records --
     case GCO_DESIGN:

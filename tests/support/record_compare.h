@@ -49,6 +49,9 @@ void compare_records(int type, const void* a, const void* b, Differences& out);
 
 // ---- compare functions of the record families ----------------------------
 // -- curve and surface records --
+void compare_point(const void* a, const void* b, Differences& out);
+void compare_conic(const void* a, const void* b, Differences& out);
+void compare_string(const void* a, const void* b, Differences& out);
 
 // -- product structure records --
 void compare_design(const void* a, const void* b, Differences& out);
