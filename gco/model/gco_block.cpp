@@ -62,6 +62,24 @@ int check_null_structure_record(int kind, const void* record) {
     // -- primitive solid and feature records --
 
     // -- dimension, drawing, text and hatch records --
+    case GCO_TEXT:
+      return record ? -1 : 0;
+    case GCO_DRAWING: {
+      const DRAWING* drawing = as<DRAWING>(record);
+      return drawing && drawing->name ? -1 : 0;
+    }
+    case GCO_VIEW: {
+      const VIEW* view = as<VIEW>(record);
+      return view && view->name ? -1 : 0;
+    }
+    case GCO_ESPACE: {
+      const ESPACE* espace = as<ESPACE>(record);
+      return espace && espace->name ? -1 : 0;
+    }
+    case GCO_VIEW_3D: {
+      const VIEW_3D* view = as<VIEW_3D>(record);
+      return view && view->name ? -1 : 0;
+    }
 
     // -- sub-records of every slot --
     // (the GENERATOR sub-record, kind 20, is tested with the curve and

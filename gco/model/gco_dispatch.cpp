@@ -86,10 +86,77 @@ void free_record_by_type(int type, [[maybe_unused]] void** record) {
       break;
 
     // -- topology, solid and sketch records --
+    case GCO_VERTEX:
+      free_as<VERTEX>(record, free_vertex);
+      break;
+    case GCO_EDGE:
+      free_plane(record);
+      break;
+    case GCO_FACE:
+      free_as<FACE>(record, free_face);
+      break;
+    case GCO_BREPSOL:
+    case GCO_OPENSOL:
+      free_as<BREPSOL>(record, free_brep);
+      break;
+    case GCO_FCETSOL:
+      free_as<FCETSOL>(record, free_fsol);
+      break;
+    case GCO_CSGSOL:
+      free_as<CSGSOL>(record, free_csol);
+      break;
+    case GCO_CYLINDER:
+      free_as<CYLINDER>(record, free_cylinder);
+      break;
+    case GCO_CONE:
+      free_as<CONE>(record, free_cone);
+      break;
+    case GCO_SPHERE:
+      free_as<SPHERE>(record, free_sphere);
+      break;
+    case GCO_TORUS:
+      free_as<TORUS>(record, free_torus);
+      break;
+    case GCO_CONSTRAINT:
+      free_as<CONSTRAINT>(record, free_constraint);
+      break;
+    case GCO_SKETCH:
+      free_as<SKETCH>(record, free_sketch);
+      break;
+    case GCO_EXPRESSION:
+      free_as<EXPRESSION>(record, free_expression);
+      break;
+    case GCO_FCETSOL2:
+      free_as<FCETSOL2>(record, free_fsol2);
+      break;
 
     // -- primitive solid and feature records --
+    case GCO_PRIMSOL:
+      free_as<PRIMSOL>(record, free_psol);
+      break;
 
     // -- dimension, drawing, text and hatch records --
+    case GCO_TEXT:
+      free_as<Gco_char_block>(record, free_text);
+      break;
+    case GCO_DIMENSION:
+      free_as<DIMENSION>(record, free_dimension);
+      break;
+    case GCO_DRAWING:
+      free_as<DRAWING>(record, free_drawing);
+      break;
+    case GCO_VIEW:
+      free_as<VIEW>(record, free_view);
+      break;
+    case GCO_ESPACE:
+      free_as<ESPACE>(record, free_espace);
+      break;
+    case GCO_DIMENSION2:
+      free_as<DIMENSION2>(record, free_dimension2);
+      break;
+    case GCO_X_HATCH:
+      free_as<X_HATCH>(record, free_xhatch);
+      break;
 
     default:
       break;
@@ -130,10 +197,50 @@ int copy_record_by_type(int type, [[maybe_unused]] void* record,
       return copy_as(record, copy, copy_design);
 
     // -- topology, solid and sketch records --
+    case GCO_VERTEX:
+      return copy_as<VERTEX>(record, copy, copy_vertex);
+    case GCO_EDGE:
+      return copy_as<EDGE>(record, copy, copy_edge);
+    case GCO_FACE:
+      return copy_as<FACE>(record, copy, copy_face);
+    case GCO_FCETSOL:
+      return copy_as<FCETSOL>(record, copy, copy_fsol);
+    case GCO_CYLINDER:
+      return copy_as<CYLINDER>(record, copy, copy_cylinder);
+    case GCO_CONE:
+      return copy_as<CONE>(record, copy, copy_cone);
+    case GCO_SPHERE:
+      return copy_as<SPHERE>(record, copy, copy_sphere);
+    case GCO_TORUS:
+      return copy_as<TORUS>(record, copy, copy_torus);
+    case GCO_CONSTRAINT:
+      return copy_as<CONSTRAINT>(record, copy, copy_constraint);
+    case GCO_SKETCH:
+      return copy_as<SKETCH>(record, copy, copy_sketch);
+    case GCO_EXPRESSION:
+      return copy_as<EXPRESSION>(record, copy, copy_expression);
+    case GCO_FCETSOL2:
+      return copy_as<FCETSOL2>(record, copy, copy_fsol2);
 
     // -- primitive solid and feature records --
+    case GCO_PRIMSOL:
+      return copy_as<PRIMSOL>(record, copy, copy_psol);
 
     // -- dimension, drawing, text and hatch records --
+    case GCO_TEXT:
+      return copy_as<Gco_char_block>(record, copy, copy_text);
+    case GCO_DRAWING:
+      return copy_as<DRAWING>(record, copy, copy_drawing);
+    case GCO_VIEW:
+      return copy_as<VIEW>(record, copy, copy_view);
+    case GCO_ESPACE:
+      return copy_as<ESPACE>(record, copy, copy_espace);
+    case GCO_DIMENSION2:
+      return copy_as<DIMENSION2>(record, copy, copy_dimension2);
+    case GCO_X_HATCH:
+      return copy_as<X_HATCH>(record, copy, copy_xhatch);
+    case GCO_VIEW_3D:
+      return copy_as<VIEW_3D>(record, copy, copy_view_3d);
 
     default:
       return -1;
@@ -185,10 +292,65 @@ void print_record_by_type(int type, [[maybe_unused]] HEntity_definition* slot) {
       break;
 
     // -- topology, solid and sketch records --
+    case GCO_VERTEX:
+      print_vertex(static_cast<VERTEX*>(slot->entity));
+      break;
+    case GCO_EDGE:
+      print_edge(static_cast<EDGE*>(slot->entity));
+      break;
+    case GCO_FACE:
+      print_face(static_cast<FACE*>(slot->entity));
+      break;
+    case GCO_BREPSOL:
+    case GCO_OPENSOL:
+      print_brep(static_cast<BREPSOL*>(slot->entity));
+      break;
+    case GCO_FCETSOL:
+      print_fsol(slot);
+      break;
+    case GCO_CYLINDER:
+      print_cylinder(static_cast<CYLINDER*>(slot->entity));
+      break;
+    case GCO_CONE:
+      print_cone(static_cast<CONE*>(slot->entity));
+      break;
+    case GCO_SPHERE:
+      print_sphere(static_cast<SPHERE*>(slot->entity));
+      break;
+    case GCO_TORUS:
+      print_torus(static_cast<TORUS*>(slot->entity));
+      break;
+    case GCO_FCETSOL2:
+      print_fsol2(static_cast<FCETSOL2*>(slot->entity));
+      break;
 
     // -- primitive solid and feature records --
 
     // -- dimension, drawing, text and hatch records --
+    case GCO_TEXT:
+      print_text(static_cast<const Gco_char_block*>(slot->entity));
+      break;
+    case GCO_DIMENSION:
+      print_dimension(static_cast<const DIMENSION*>(slot->entity));
+      break;
+    case GCO_DRAWING:
+      print_drawing(static_cast<const DRAWING*>(slot->entity));
+      break;
+    case GCO_VIEW:
+      print_view(static_cast<const VIEW*>(slot->entity));
+      break;
+    case GCO_ESPACE:
+      print_espace(static_cast<const ESPACE*>(slot->entity));
+      break;
+    case GCO_DIMENSION2:
+      print_dimension2(static_cast<const DIMENSION2*>(slot->entity));
+      break;
+    case GCO_X_HATCH:
+      print_xhatch(static_cast<const X_HATCH*>(slot->entity));
+      break;
+    case GCO_VIEW_3D:
+      print_view_3d(static_cast<const VIEW_3D*>(slot->entity));
+      break;
 
     default:
       break;
