@@ -18,6 +18,7 @@
 #include "gco/model/gco_alloc.h"
 #include "gco/records/curves.h"
 #include "gco/records/structure.h"
+#include "gco/records/topology.h"
 #include "runtime/access/attribute_access.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
@@ -1054,6 +1055,38 @@ TEST_F(GcoFileTest, TruncationAtEveryOffsetFailsCleanly) {
       Loaded_block loaded;
       EXPECT_EQ(load_gco_file(file.c_str(), loaded.block()), -1);
       EXPECT_NE(progress_text().find("Error"), std::string::npos);
+    }
+  }
+}
+
+TEST_F(GcoFileTest, OpenBodyWrittenAsBrepsolLoadsAsOpensol) {
+  struct Case {
+    const char* name;
+    int complet;
+    int nshells;
+    int type;
+  };
+  const std::vector<Case> cases = {
+      {"closed solid", 0, 1, GCO_BREPSOL},
+      {"open body", 1, 1, GCO_OPENSOL},
+      {"open body without shells keeps its type", 1, 0, GCO_BREPSOL},
+  };
+  for (const Case& c : cases) {
+    for (int form : {GCO_FORM_ASCII, GCO_FORM_BINARY}) {
+      SCOPED_TRACE(std::string(c.name) + (form == GCO_FORM_ASCII ? " (ASCII)" : " (binary)"));
+      Test_block b;
+      const int nfaces[] = {2};
+      const int faces[] = {1, 2};
+      b.add(GCO_BREPSOL, create_bsolid(CREATE_BSOLID_FULL, c.complet, c.nshells, nfaces, faces));
+      Loaded_block loaded;
+      ASSERT_EQ(write_and_load(b, form, path(), loaded), 1);
+      EXPECT_EQ(loaded[0].header->entity_type, c.type);
+      const BREPSOL* solid = static_cast<const BREPSOL*>(loaded[0].entity);
+      if (c.nshells > 0) {
+        ASSERT_NE(solid, nullptr);
+        EXPECT_EQ(solid->complet, c.complet);
+        EXPECT_EQ(solid->record_type, GCO_BREPSOL);
+      }
     }
   }
 }
