@@ -4,8 +4,8 @@
 // a hundred thousand strings) to show that the times grow linearly.
 //
 // Run by hand, from a build without sanitizers:
-//   cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release
-//   cmake --build build-bench --target gco_file_bench && build-bench/bench/gco_file_bench
+//   cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release
+//   cmake --build build/bench --target gco_file_bench && build/bench/bench/gco_file_bench
 
 #include <benchmark/benchmark.h>
 
