@@ -61,5 +61,6 @@ void compare_ditto(const void* a, const void* b, Differences& out);
 // -- topology, solid and sketch records --
 
 // -- primitive solid and feature records --
+void compare_psol(const void* a, const void* b, Differences& out);
 
 // -- dimension, drawing, text and hatch records --
