@@ -14,6 +14,13 @@ void put_mask(Body_writer& w, const uint16_t* mask, int bits) {
   for (int k = 0; k < mask_words(bits); ++k) w.word(mask ? mask[k] : 0);
 }
 
+void put_extents(Body_writer& w, const Gco_extents2d& e) {
+  w.d(e.min_extent.x);
+  w.d(e.min_extent.y);
+  w.d(e.max_extent.x);
+  w.d(e.max_extent.y);
+}
+
 // A missing record cannot be written; the write fails.
 bool missing(const void* record, int* status) {
   if (record) return false;
@@ -30,10 +37,7 @@ int put_drawing(gco_stream* stream, const DRAWING* rd, int* status) {
   w.s(rd->name);
   w.i(rd->number);
   w.d(rd->units);
-  w.d(rd->extents.min_extent.x);
-  w.d(rd->extents.min_extent.y);
-  w.d(rd->extents.max_extent.x);
-  w.d(rd->extents.max_extent.y);
+  put_extents(w, rd->extents);
   w.d(rd->scale);
   w.i(rd->view_count);
   w.ints(rd->view_ids, rd->view_count);
@@ -53,10 +57,7 @@ int put_view(gco_stream* stream, const VIEW* rd, int* status) {
   w.s(rd->name);
   w.i(rd->number);
   w.i(rd->drawing_id);
-  w.d(rd->extents.min_extent.x);
-  w.d(rd->extents.min_extent.y);
-  w.d(rd->extents.max_extent.x);
-  w.d(rd->extents.max_extent.y);
+  put_extents(w, rd->extents);
   w.d(rd->zmin);
   w.d(rd->zmax);
   w.d(rd->scale.x);

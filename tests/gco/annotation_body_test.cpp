@@ -76,7 +76,7 @@ std::vector<std::string> tokens(const std::string& ascii) {
 
 }  // namespace
 
-class AnnotationBodyTest : public Gcv_test {
+class AnnotationBodyTest : public Annotation_test {
  protected:
   // The body of a record of `type` written in `form`: the file's bytes
   // after the magic.  The write must succeed.
@@ -106,13 +106,10 @@ class AnnotationBodyTest : public Gcv_test {
     return read_body(write_bytes_file(temp_path("hand.gco"), "VXC GCO \n" + text), type, record);
   }
 
-  std::string dump(int type, void* record) {
-    open_progress();
-    const std::size_t before = progress_text().size();
+  std::string dump_record(int type, void* record) {
     ENTITY_HEADER header{type, 0, 'm', 0, 'y', 'y', 'n'};
     HEntity_definition slot{0, 0, &header, nullptr, nullptr, record};
-    print_record_by_type(type, &slot);
-    return progress_text().substr(before);
+    return dump([&] { print_record_by_type(type, &slot); });
   }
 };
 
@@ -132,7 +129,7 @@ TEST_F(AnnotationBodyTest, EveryTypeRoundTripsInBothForms) {
       ASSERT_EQ(read_body(path, c.type, &back, &left), 0);
       ASSERT_NE(back, nullptr);
       EXPECT_EQ(left, 0);
-      EXPECT_EQ(dump(c.type, back), dump(c.type, record));
+      EXPECT_EQ(dump_record(c.type, back), dump_record(c.type, record));
       EXPECT_EQ(write_body(c.type, back, form, "second"), first);
       release(c.type, record);
       release(c.type, back);
@@ -247,7 +244,7 @@ TEST_F(AnnotationBodyTest, MissingRecords) {
   void* back = nullptr;
   ASSERT_EQ(read_body(temp_path("missing.gco"), GCO_VIEW_3D, &back), 0);
   VIEW_3D* defaults = create_view_3d(0);
-  EXPECT_EQ(dump(GCO_VIEW_3D, back), dump(GCO_VIEW_3D, defaults));
+  EXPECT_EQ(dump_record(GCO_VIEW_3D, back), dump_record(GCO_VIEW_3D, defaults));
   release_view_3d(&defaults);
   release(GCO_VIEW_3D, back);
 
@@ -402,7 +399,7 @@ TEST_F(AnnotationBodyTest, BadBodiesFailCleanly) {
     EXPECT_NE(read_text(c.body, c.type, &record), 0);
     EXPECT_EQ(record != nullptr, c.record_left);
     if (record) {
-      dump(c.type, record);  // what was left is whole
+      dump_record(c.type, record);  // what was left is whole
       release(c.type, record);
     }
   }

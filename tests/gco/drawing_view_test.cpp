@@ -22,16 +22,7 @@ std::vector<uint16_t> words(const uint16_t* mask, int count) {
 
 }  // namespace
 
-class DrawingViewTest : public Gcv_test {
- protected:
-  // The dump of a record through `print` on the info channel.
-  std::string dump(const std::function<void()>& print) {
-    open_progress();
-    const std::size_t before = progress_text().size();
-    print();
-    return progress_text().substr(before);
-  }
-};
+class DrawingViewTest : public Annotation_test {};
 
 TEST_F(DrawingViewTest, DrawingDefaultsHaveFullMasksAndTheCurrentTime) {
   const int before = static_cast<int>(std::time(nullptr));

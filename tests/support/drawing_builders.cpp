@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "gco/model/gco_alloc.h"
+#include "runtime/core/progress.h"
 
 namespace {
 
@@ -157,6 +158,13 @@ Gco_dim2_stxt* stxt(int nline, const char* chars) {
 }
 
 }  // namespace
+
+std::string Annotation_test::dump(const std::function<void()>& print) {
+  if (!progress_stream()) open_progress();
+  const std::size_t before = progress_text().size();
+  print();
+  return progress_text().substr(before);
+}
 
 DRAWING* build_drawing() {
   const int views[] = {30, 31, 32};

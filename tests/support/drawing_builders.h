@@ -5,7 +5,18 @@
 
 #include "gco/model/gco_block.h"
 #include "gco/records/drawing_records.h"
+#include <functional>
+#include <string>
+
 #include "tests/support/block_builder.h"
+#include "tests/support/test_env.h"
+
+// The fixture of the annotation and drawing record tests: what a dump
+// writes on the info channel.
+class Annotation_test : public Gcv_test {
+ protected:
+  std::string dump(const std::function<void()>& print);
+};
 
 // Records with every field set to a distinct value.
 DRAWING* build_drawing();
