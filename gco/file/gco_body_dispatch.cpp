@@ -58,8 +58,52 @@ int put_record_body([[maybe_unused]] gco_stream* stream, int type,
       return put_ditto(stream, static_cast<const DITTO*>(record), status);
 
     // -- topology, solid and sketch records --
+    case GCO_VERTEX:
+      put_vertex(stream, static_cast<VERTEX*>(record), status);
+      break;
+    case GCO_EDGE:
+      put_edge(stream, static_cast<EDGE*>(record), status);
+      break;
+    case GCO_FACE:
+      put_face(stream, static_cast<FACE*>(record), status);
+      break;
+    case GCO_BREPSOL:
+    case GCO_OPENSOL:
+      put_brep(stream, static_cast<BREPSOL*>(record), status);
+      break;
+    case GCO_FCETSOL:
+      put_fsol(stream, static_cast<FCETSOL*>(record), status);
+      break;
+    case GCO_CSGSOL:
+      put_csol(stream, static_cast<CSGSOL*>(record), status);
+      break;
+    case GCO_CYLINDER:
+    case GCO_SPHERE:
+      put_cylinder_sphere(stream, static_cast<CYLINDER*>(record), status);
+      break;
+    case GCO_CONE:
+      put_cone_torus(stream, static_cast<CONE*>(record), status);
+      break;
+    case GCO_TORUS:
+      put_cone_torus(stream, static_cast<TORUS*>(record), status);
+      break;
+    case GCO_CONSTRAINT:
+      put_constraint(stream, static_cast<CONSTRAINT*>(record), status);
+      break;
+    case GCO_SKETCH:
+      put_sketch(stream, static_cast<SKETCH*>(record), status);
+      break;
+    case GCO_EXPRESSION:
+      put_expression(stream, static_cast<EXPRESSION*>(record), status);
+      break;
+    case GCO_FCETSOL2:
+      put_fsol2(stream, static_cast<FCETSOL2*>(record), status);
+      break;
 
     // -- primitive solid and feature records --
+    case GCO_PRIMSOL:
+      put_psol(stream, static_cast<PRIMSOL*>(record), status);
+      break;
 
     // -- dimension, drawing, text and hatch records --
     case GCO_TEXT:
@@ -135,8 +179,43 @@ int get_record_body([[maybe_unused]] gco_stream* stream, int type,
     }
 
     // -- topology, solid and sketch records --
+    case GCO_VERTEX:
+      return get_vertex(stream, record);
+    case GCO_EDGE:
+      return get_edge(stream, record);
+    case GCO_FACE:
+      return get_face(stream, record);
+    case GCO_BREPSOL:
+    case GCO_OPENSOL:
+      return get_brep(stream, record);
+    case GCO_FCETSOL:
+      return get_fsol(stream, record);
+    case GCO_CSGSOL:
+      return get_csol(stream, record);
+    case GCO_CYLINDER:
+      return get_cylinder(stream, record);
+    case GCO_CONE:
+      return get_cone(stream, record);
+    case GCO_SPHERE:
+      return get_sphere(stream, record);
+    case GCO_TORUS:
+      return get_torus(stream, record);
+    case GCO_CONSTRAINT:
+      return get_constraint(stream, record);
+    case GCO_SKETCH:
+      return get_sketch(stream, record);
+    case GCO_EXPRESSION:
+      return get_expression(stream, record);
+    case GCO_FCETSOL2:
+      return get_fsol2(stream, record);
 
     // -- primitive solid and feature records --
+    case GCO_PRIMSOL: {
+      PRIMSOL* psol = nullptr;
+      const int rc = get_psol(stream, &psol);
+      *record = psol;
+      return rc;
+    }
 
     // -- dimension, drawing, text and hatch records --
     case GCO_TEXT: {

@@ -181,6 +181,8 @@ int next_token(gco_stream* s, const char** begin, const char** end) {
   const char* p = s->buffer + s->position;
   const char* q = p;
   while (q < line_end && *q != ',' && *q != ' ') ++q;
+  // An empty token (two commas) is never written: it holds no value.
+  if (q == p) return -1;
   *begin = p;
   *end = q;
   // A comma stays for the next read; a blank is stepped over.
@@ -532,6 +534,27 @@ int get_point_list(gco_stream* stream, int* count, double** points) {
   *count = n;
   *points = list;
   return 0;
+}
+
+int get_entity_marker(gco_stream* stream, int* id) {
+  if (!stream || !stream->file) return -1;
+  if (!is_ascii(stream)) {
+    std::uint64_t bits = 0;
+    const int r = take_big_endian(stream, &bits, 4);
+    if (r != 0) return r;
+    if (static_cast<char>(bits >> 24) != stream->marker) return -1;
+    *id = static_cast<int>(bits & 0xffffffu);
+    return 0;
+  }
+  if (stream->position > 0 && !at_line_end(stream)) ++stream->position;
+  while (!at_line_end(stream) && stream->buffer[stream->position] == ' ') ++stream->position;
+  if (at_line_end(stream)) {
+    const int r = refill_ascii(stream);
+    if (r != 0) return r;
+  }
+  if (at_line_end(stream) || stream->buffer[stream->position] != stream->marker) return -1;
+  ++stream->position;
+  return get_int(stream, id);
 }
 
 long gco_stream_remaining(const gco_stream* stream) {

@@ -68,6 +68,9 @@ int get_matrix3x3(gco_stream* stream, double matrix[9]);  // first failure
 // failed read gives -1 (or the read's failure) with *points as it was and
 // *count 0.
 int get_point_list(gco_stream* stream, int* count, double** points);
+// The entity marker of the next slot: '#' and the slot index (24 bits in
+// binary form).  0, or -1 when the marker is not there.
+int get_entity_marker(gco_stream* stream, int* id);
 
 // Bytes of the file not yet consumed by the reader (buffer included).
 long gco_stream_remaining(const gco_stream* stream);

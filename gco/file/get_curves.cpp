@@ -82,6 +82,9 @@ void release_generator(GENERATOR** generator) {
 void release_string(STRING** string) {
   if (*string) free_string(string);
 }
+
+// A generator that holds its record (a copy that failed leaves it without).
+bool complete(const GENERATOR* generator) { return generator && generator->gen_entity; }
 }  // namespace
 
 // ---- POINT, CONIC, STRING ------------------------------------------------
@@ -373,7 +376,7 @@ int get_tcylinder(gco_stream* stream, TCYLINDER** surface) {
     *surface = create_tcylinder(TCYLINDER_MODE_VALUES, bounds[0], bounds[1],
                                 int(directrix->gen_type), &directrix->gen_entity,
                                 int(generator->gen_type), &generator->gen_entity);
-    ok = *surface && (*surface)->directrix && (*surface)->generator;
+    ok = *surface && complete((*surface)->directrix) && complete((*surface)->generator);
     if (!ok && *surface) free_tcylinder(surface);
   }
   release_generator(&directrix);
@@ -391,7 +394,7 @@ int get_srevolution(gco_stream* stream, SREVOLUTION** surface) {
             get_doubles(stream, angles, 2) == 0 && get_generator(stream, &generator) == 0;
   if (ok) {
     *surface = create_srevolution(SREVOLUTION_MODE_VALUES, angles[0], angles[1], &axis, &generator);
-    ok = *surface && (*surface)->axis && (*surface)->generator;
+    ok = *surface && (*surface)->axis && complete((*surface)->generator);
     if (!ok && *surface) free_srevolution(surface);
   }
   release_string(&axis);
@@ -413,8 +416,8 @@ int get_rsurface(gco_stream* stream, RSURFACE** surface) {
   if (ok) {
     *surface = create_rsurface(RSURFACE_MODE_VALUES, jdir, pform, range[0], range[1],
                                &point_string, &first, &second);
-    ok = *surface && (*surface)->point_string && (*surface)->curves && (*surface)->curves[0] &&
-         (*surface)->curves[1];
+    ok = *surface && (*surface)->point_string && (*surface)->curves &&
+         complete((*surface)->curves[0]) && complete((*surface)->curves[1]);
     if (!ok && *surface) free_rsurface(surface);
   }
   release_string(&point_string);

@@ -86,8 +86,54 @@ void free_record_by_type(int type, [[maybe_unused]] void** record) {
       break;
 
     // -- topology, solid and sketch records --
+    case GCO_VERTEX:
+      free_as<VERTEX>(record, free_vertex);
+      break;
+    case GCO_EDGE:
+      free_plane(record);
+      break;
+    case GCO_FACE:
+      free_as<FACE>(record, free_face);
+      break;
+    case GCO_BREPSOL:
+    case GCO_OPENSOL:
+      free_as<BREPSOL>(record, free_brep);
+      break;
+    case GCO_FCETSOL:
+      free_as<FCETSOL>(record, free_fsol);
+      break;
+    case GCO_CSGSOL:
+      free_as<CSGSOL>(record, free_csol);
+      break;
+    case GCO_CYLINDER:
+      free_as<CYLINDER>(record, free_cylinder);
+      break;
+    case GCO_CONE:
+      free_as<CONE>(record, free_cone);
+      break;
+    case GCO_SPHERE:
+      free_as<SPHERE>(record, free_sphere);
+      break;
+    case GCO_TORUS:
+      free_as<TORUS>(record, free_torus);
+      break;
+    case GCO_CONSTRAINT:
+      free_as<CONSTRAINT>(record, free_constraint);
+      break;
+    case GCO_SKETCH:
+      free_as<SKETCH>(record, free_sketch);
+      break;
+    case GCO_EXPRESSION:
+      free_as<EXPRESSION>(record, free_expression);
+      break;
+    case GCO_FCETSOL2:
+      free_as<FCETSOL2>(record, free_fsol2);
+      break;
 
     // -- primitive solid and feature records --
+    case GCO_PRIMSOL:
+      free_as<PRIMSOL>(record, free_psol);
+      break;
 
     // -- dimension, drawing, text and hatch records --
     case GCO_TEXT:
@@ -149,14 +195,36 @@ int copy_record_by_type(int type, [[maybe_unused]] void* record,
     // -- product structure records --
     case GCO_DESIGN:
       return copy_as(record, copy, copy_design);
-    case GCO_GROUP:
-      return copy_as(record, copy, +[](DETAIL** group) {
-        return *group ? create_detail(2701, (*group)->num_ents, (*group)->member_ids) : nullptr;
-      });
 
     // -- topology, solid and sketch records --
+    case GCO_VERTEX:
+      return copy_as<VERTEX>(record, copy, copy_vertex);
+    case GCO_EDGE:
+      return copy_as<EDGE>(record, copy, copy_edge);
+    case GCO_FACE:
+      return copy_as<FACE>(record, copy, copy_face);
+    case GCO_FCETSOL:
+      return copy_as<FCETSOL>(record, copy, copy_fsol);
+    case GCO_CYLINDER:
+      return copy_as<CYLINDER>(record, copy, copy_cylinder);
+    case GCO_CONE:
+      return copy_as<CONE>(record, copy, copy_cone);
+    case GCO_SPHERE:
+      return copy_as<SPHERE>(record, copy, copy_sphere);
+    case GCO_TORUS:
+      return copy_as<TORUS>(record, copy, copy_torus);
+    case GCO_CONSTRAINT:
+      return copy_as<CONSTRAINT>(record, copy, copy_constraint);
+    case GCO_SKETCH:
+      return copy_as<SKETCH>(record, copy, copy_sketch);
+    case GCO_EXPRESSION:
+      return copy_as<EXPRESSION>(record, copy, copy_expression);
+    case GCO_FCETSOL2:
+      return copy_as<FCETSOL2>(record, copy, copy_fsol2);
 
     // -- primitive solid and feature records --
+    case GCO_PRIMSOL:
+      return copy_as<PRIMSOL>(record, copy, copy_psol);
 
     // -- dimension, drawing, text and hatch records --
     case GCO_TEXT:
@@ -224,6 +292,37 @@ void print_record_by_type(int type, [[maybe_unused]] HEntity_definition* slot) {
       break;
 
     // -- topology, solid and sketch records --
+    case GCO_VERTEX:
+      print_vertex(static_cast<VERTEX*>(slot->entity));
+      break;
+    case GCO_EDGE:
+      print_edge(static_cast<EDGE*>(slot->entity));
+      break;
+    case GCO_FACE:
+      print_face(static_cast<FACE*>(slot->entity));
+      break;
+    case GCO_BREPSOL:
+    case GCO_OPENSOL:
+      print_brep(static_cast<BREPSOL*>(slot->entity));
+      break;
+    case GCO_FCETSOL:
+      print_fsol(slot);
+      break;
+    case GCO_CYLINDER:
+      print_cylinder(static_cast<CYLINDER*>(slot->entity));
+      break;
+    case GCO_CONE:
+      print_cone(static_cast<CONE*>(slot->entity));
+      break;
+    case GCO_SPHERE:
+      print_sphere(static_cast<SPHERE*>(slot->entity));
+      break;
+    case GCO_TORUS:
+      print_torus(static_cast<TORUS*>(slot->entity));
+      break;
+    case GCO_FCETSOL2:
+      print_fsol2(static_cast<FCETSOL2*>(slot->entity));
+      break;
 
     // -- primitive solid and feature records --
 
@@ -281,8 +380,11 @@ int copy_gco_data_entity(HEntity_definition* src, int id, HEntity_definition* ds
   to.entity = nullptr;
   const int type = from.header ? gco_dispatch_type(from.header->entity_type) : GCO_UNKNOWN;
   // A GROUP is copied by the product-structure copy of its record, which
-  // writes the target slot itself (non-zero on failure, then -1 here); it
-  // is wired in here together with that copy.
+  // writes the target slot itself (non-zero on failure, then -1 here).
+  if (type == GCO_GROUP) {
+    DETAIL* group = static_cast<DETAIL*>(from.entity);
+    return copy_detail(dst, index, &group) == 0 ? 0 : -1;
+  }
   void* copy = nullptr;
   const int result = copy_record_by_type(type, from.entity, &copy);
   if (result < 0) {

@@ -9,6 +9,7 @@
 #include <ctime>
 
 #include "gco/model/gco_alloc.h"
+#include "runtime/access/attribute_access.h"
 #include "runtime/core/gco_error.h"
 #include "runtime/core/progress.h"
 
@@ -126,6 +127,18 @@ DETAIL* create_detail(int mode, int count, const int* ids) {
   d->num_ents = count;
   if (count > 0) std::memcpy(d->member_ids, ids, sizeof(int) * static_cast<std::size_t>(count));
   return d;
+}
+
+int copy_detail(HEntity_definition* slots, int index, DETAIL** source) {
+  if (!slots || index < 0 || !source || !*source) {
+    print_gco_error(GCO_BAD_OBJECT_TYPE, "copy_detail");
+    return -1;
+  }
+  DETAIL* copy = create_detail(2701, (*source)->num_ents, (*source)->member_ids);
+  slots[index].entity = copy;
+  if (!copy) return -1;
+  set_num_alloc_attribute(slots, index, copy->num_ents);
+  return 0;
 }
 
 void free_detail(DETAIL** detail) {

@@ -48,6 +48,10 @@ void free_design(DESIGN** design);
 // GROUP with `count` members copied from `ids` (a count of 0 or less still
 // owns an array of one int).
 DETAIL* create_detail(int mode, int count = 0, const int* ids = nullptr);
+// Rebuilds a GROUP record into slot `index` of a target slot array (mode
+// 2701 from the source's members) and sets that entity's NUM_ALLOC
+// attribute to the member count; 0, or -1 when the record could not be made.
+int copy_detail(HEntity_definition* slots, int index, DETAIL** source);
 void free_detail(DETAIL** detail);
 void print_detail(const DETAIL* detail);
 

@@ -281,13 +281,17 @@ TEST_F(GcoStreamTest, AsciiReaderTakesBlanksCommasAndPartialNumbers) {
   close_gco_read(&s);
 }
 
-TEST_F(GcoStreamTest, AsciiNumberOutsideTheIntRangeFails) {
-  const std::string path = write_file("big.gco", "VXC GCO ,99999999999\n");
-  gco_stream s;
-  ASSERT_EQ(open_gco_read(path.c_str(), &s), 0);
-  int v = 0;
-  EXPECT_EQ(get_int(&s, &v), -1);
-  close_gco_read(&s);
+TEST_F(GcoStreamTest, AsciiTokensThatHoldNoIntFail) {
+  for (const char* text : {"VXC GCO ,99999999999\n", "VXC GCO ,-2147483649\n", "VXC GCO ,,5\n",
+                           "VXC GCO ,\n\n\n"}) {
+    SCOPED_TRACE(text);
+    const std::string path = write_file("bad.gco", text);
+    gco_stream s;
+    ASSERT_EQ(open_gco_read(path.c_str(), &s), 0);
+    int v = 0;
+    EXPECT_EQ(get_int(&s, &v), -1);
+    close_gco_read(&s);
+  }
 }
 
 // ---- binary blocks -------------------------------------------------------------

@@ -11,18 +11,14 @@
 #include "gco/file/gco_body_dispatch.h"
 #include "gco/model/gco_alloc.h"
 #include "gco/model/gco_dispatch.h"
+#include "runtime/access/attribute_access.h"
+#include "tests/support/block_builder.h"
 #include "tests/support/gco_stream_support.h"
 #include "tests/support/test_env.h"
 
 namespace {
 
-std::string gco_error_line(int code, const char* function, const char* text) {
-  return "\n%GCO_ERR% " + std::to_string(code) + " in Function [" + function + "]\n [" + text +
-         "]\n";
-}
-
 const char* const bad_create = "BAD ARGUMENT SENT TO CREATELIB";
-const char* const no_memory = "MALLOC / REALLOC RETURNED A NULL POINTER";
 
 }  // namespace
 
@@ -65,7 +61,7 @@ TEST_F(StructureTest, DesignModes) {
 
   testing::internal::CaptureStdout();
   d = create_design(901, "x", 1, 2, 3, 4.0);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), gco_error_line(2, "create_design", bad_create));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), gco_error_report(2, "create_design"));
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(d->record_type, 13);
   EXPECT_EQ(d->name, nullptr);
@@ -81,7 +77,7 @@ TEST_F(StructureTest, DesignAllocationFailures) {
       testing::internal::CaptureStdout();
       DESIGN* d = create_design(mode, "N", 0, 0, 0, 1.0);
       EXPECT_EQ(testing::internal::GetCapturedStdout(),
-                gco_error_line(6, "create_design", no_memory));
+                gco_error_report(6, "create_design"));
       gco_alloc_faults_off();
       EXPECT_EQ(d, nullptr);
     }
@@ -95,9 +91,9 @@ TEST_F(StructureTest, DesignCopyAndFree) {
   EXPECT_EQ(copy_design(&none), nullptr);
   free_design(&none);
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            gco_error_line(1, "copy_design", "BAD OBJECT TYPE") +
-                gco_error_line(1, "copy_design", "BAD OBJECT TYPE") +
-                gco_error_line(1, "free_design", "BAD OBJECT TYPE"));
+            gco_error_report(1, "copy_design") +
+                gco_error_report(1, "copy_design") +
+                gco_error_report(1, "free_design"));
 
   DESIGN* src = create_design(900, "MODEL", '5', 7, 8, 1000.0);
   DESIGN* copy = copy_design(&src);
@@ -123,8 +119,8 @@ TEST_F(StructureTest, DesignCopyAndFree) {
   testing::internal::CaptureStdout();
   EXPECT_EQ(copy_design(&src), nullptr);
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            gco_error_line(6, "create_design", no_memory) +
-                gco_error_line(1, "copy_design", "BAD OBJECT TYPE"));
+            gco_error_report(6, "create_design") +
+                gco_error_report(1, "copy_design"));
   gco_alloc_faults_off();
   free_design(&src);
 }
@@ -161,7 +157,7 @@ TEST_F(StructureTest, DetailModes) {
   }
   testing::internal::CaptureStdout();
   DETAIL* d = create_detail(2702, 3, ids);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), gco_error_line(2, "create_detail", bad_create));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), gco_error_report(2, "create_detail"));
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(d->record_type, 35);
   EXPECT_EQ(d->num_ents, 0);
@@ -175,13 +171,13 @@ TEST_F(StructureTest, DetailFailuresGiveNoRecord) {
     testing::internal::CaptureStdout();
     EXPECT_EQ(create_detail(2700, 2, ids), nullptr);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              gco_error_line(6, "create_detail", no_memory));
+              gco_error_report(6, "create_detail"));
     gco_alloc_faults_off();
   }
   testing::internal::CaptureStdout();
   EXPECT_EQ(create_detail(2701, 2, nullptr), nullptr);
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            gco_error_line(7, "create_detail", "NULL POINTER"));
+            gco_error_report(7, "create_detail"));
 }
 
 TEST_F(StructureTest, DetailDumpPutsEveryMemberOnItsOwnLine) {
@@ -222,7 +218,7 @@ TEST_F(StructureTest, DittoModes) {
 
   testing::internal::CaptureStdout();
   d = create_ditto(2711, 12, 0.5, t);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), gco_error_line(2, "create_ditto", bad_create));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), gco_error_report(2, "create_ditto"));
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(d->record_type, 36);
   EXPECT_EQ(d->detail_id, 0);
@@ -231,7 +227,7 @@ TEST_F(StructureTest, DittoModes) {
   gco_alloc_fail_after(0);
   testing::internal::CaptureStdout();
   EXPECT_EQ(create_ditto(-1), nullptr);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), gco_error_line(6, "create_ditto", no_memory));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), gco_error_report(6, "create_ditto"));
 }
 
 TEST_F(StructureTest, DittoDumpShowsEveryRow) {
@@ -253,22 +249,44 @@ TEST_F(StructureTest, DittoDumpShowsEveryRow) {
 
 // ---- dispatch ------------------------------------------------------------------
 
+TEST_F(StructureTest, GroupCopyRebuildsTheRecordAndItsAllocationCount) {
+  const int ids[] = {3, 4};
+  Test_block block;
+  const int group = block.add(GCO_GROUP, create_detail(2701, 2, ids));
+  block.add_ints(group, 50704, "NUM_ALLOC", {8}, 'k');
+  const int plain = block.add(GCO_GROUP, create_detail(2701, 2, ids));
+  block.add_empty();
+  block.add_empty();
+  for (const auto& [from, to] : {std::pair{group, 2}, std::pair{plain, 3}}) {
+    SCOPED_TRACE(from);
+    ASSERT_EQ(copy_gco_data_entity(block.slots(), from, block.slots(), to), 0);
+    const DETAIL* copy = static_cast<DETAIL*>(block[to].entity);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, block[from].entity);
+    EXPECT_EQ(copy->record_type, 45);
+    EXPECT_EQ(copy->num_ents, 2);
+    EXPECT_EQ(copy->member_ids[1], 4);
+    const ATTRIBUTE_ITEM* num_alloc = first_attribute_item(block.slots(), to, 50704);
+    ASSERT_NE(num_alloc, nullptr);  // set also where the source had none
+    EXPECT_EQ(num_alloc->values[0].i, 2);
+  }
+  // The source keeps its own count.
+  EXPECT_EQ(first_attribute_item(block.slots(), group, 50704)->values[0].i, 8);
+
+  DETAIL* none = nullptr;
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(copy_detail(block.slots(), 2, &none), -1);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), gco_error_report(1, "copy_detail"));
+}
+
 TEST_F(StructureTest, DispatchFreesCopiesAndDumpsByType) {
   const int ids[] = {3, 4};
   void* group = create_detail(2701, 2, ids);
   void* copy = nullptr;
-  ASSERT_EQ(copy_record_by_type(GCO_GROUP, group, &copy), 0);
-  ASSERT_NE(copy, nullptr);
-  const DETAIL* g = static_cast<DETAIL*>(copy);
-  EXPECT_EQ(g->record_type, 45);
-  EXPECT_EQ(g->num_ents, 2);
-  EXPECT_EQ(g->member_ids[1], 4);
-  free_record_by_type(GCO_GROUP, &copy);
-  EXPECT_EQ(copy, nullptr);
   // Details and dittos are copied with their blocks, not one by one.
   EXPECT_EQ(copy_record_by_type(GCO_DETAIL, group, &copy), -1);
   EXPECT_EQ(copy_record_by_type(GCO_DITTO, group, &copy), -1);
-  free_record_by_type(GCO_DETAIL, &group);
+  free_record_by_type(GCO_GROUP, &group);
   EXPECT_EQ(group, nullptr);
 
   void* design = create_design(900, "D", 0, 1, 2, 3.0);

@@ -26,4 +26,22 @@ std::vector<double> flat_poles(const std::vector<std::vector<double>>& poles);
 // The stored knots of a pcurve as a vector (npoints + degree - 1 values).
 std::vector<double> pcurve_knots(const PCURVE* curve);
 
+// Expects two records of a curve or surface type (a type code of a POINT
+// to a COMP_CRV, or 20 for a GENERATOR) to hold the same values, field by
+// field, through every sub-record; the derived data (caches), the work
+// flags and pdegen of a psurface are not compared.  A conic's orientation is
+// compared to within 1e-15.
+void expect_same_curve_record(int type, const void* expected, const void* actual);
+
+// A record of every curve and surface type with distinct values in every
+// field, for round trips: one entry per case, the type code, a name and the
+// record (owned by the caller, released with release_curve_record).
+struct Curve_case {
+  int type;
+  std::string name;
+  void* record;
+};
+std::vector<Curve_case> curve_cases();
+void release_curve_record(int type, void* record);
+
 }  // namespace curve_fixtures

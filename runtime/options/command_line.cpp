@@ -1,0 +1,330 @@
+// The keyword parser: the programs' groups of keyword families, the count
+// check, the reset, the environment reading and the one scan loop.
+#include "runtime/options/command_line.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "runtime/core/progress.h"
+#include "runtime/core/run_state.h"
+#include "runtime/options/catia5_handover.h"
+#include "runtime/options/keyword_table.h"
+#include "runtime/options/option_services.h"
+
+namespace {
+using Group = std::vector<Keyword_table>;
+
+struct Option_slot {
+  int slot;
+  int value;
+};
+
+struct Program_command_line {
+  int positional;             // file arguments after the program name
+  int first_keyword;          // index of the first argument examined
+  const char* usage;          // printed when the count is too small
+  bool environment;           // progress settings read by the parser
+  bool font_variable;         // VX_TFONT_FILE read with them
+  bool prepared_list;         // parsed on a list that starts at the input
+  int title;                  // index of the CATIA V4 model title, 0 none
+  const char* config_mode;    // CATIA V5 front ends: configuration-file mode
+  std::vector<Option_slot> slots;  // option slots set on the first call
+  std::vector<Group> groups;
+};
+
+constexpr int catia4_title_width = 80;
+
+const Program_command_line& command_line_of(Program program) {
+  static const std::vector<Program_command_line> programs = [] {
+    const Group common = {common_keywords()};
+    std::vector<Program_command_line> p(PROGRAM_COUNT);
+    auto at = [&](Program k) -> Program_command_line& { return p[static_cast<int>(k)]; };
+    at(Program::catia4_to_nx) = {
+        2, 3, "  Usage - cvfil_ug CATIA_FILE UG_file_name \n", true, true, false, 0, nullptr, {},
+        {common,
+         {progress_keywords(), catia4_reader_keywords(), parasolid_keywords(),
+          nx_writer_first_keywords()},
+         {nx_writer_other_keywords(), prop_map_keywords(), facet_keywords()}}};
+    at(Program::catia4_to_gco) = {
+        2, 3, "  Usage - cvgco CATIA_FILE_NAME gco_file_name \n", false, false, false, 0, nullptr,
+        {},
+        {common,
+         {progress_keywords(), catia4_reader_keywords()},
+         {gco_writer_keywords(), facet_keywords()}}};
+    at(Program::gco_to_nx) = {
+        2, 0, "  Usage - gco_ug gco_file_name Unigraphics-filename\n  e.g. gco_ug gco_data ug_file\n",
+        true, true, true, 0, nullptr, {},
+        {common,
+         {progress_keywords(), parasolid_keywords(), nx_writer_first_keywords()},
+         {nx_writer_other_keywords(), prop_map_keywords(), facet_keywords()}}};
+    at(Program::gco_to_parasolid) = {
+        2, 3, "  Usage - gcoxt gco_file_name ParaSolids-filename\n", true, false, false, 0, nullptr,
+        {},
+        {common, {progress_keywords(), parasolid_keywords()}}};
+    at(Program::gco_to_jt) = {
+        1, 1, nullptr, false, false, false, 0, nullptr, {},
+        {{common_keywords(), jt_units_keywords()},
+         {progress_keywords(), source_system_keywords(), parasolid_keywords()},
+         {jt_writer_keywords(), prop_map_keywords(), facet_keywords()}}};
+    at(Program::nx_to_catia4) = {
+        3, 4, "  Usage - ug_cvdat UG-FILE catia_file_name CATIA_TITLE \n", false, false, false, 3,
+        nullptr, {},
+        {common,
+         {progress_keywords(), nx_reader_keywords()},
+         {catia4_writer_keywords(), facet_keywords()}}};
+    at(Program::gco_to_catia4) = {
+        3, 4, "  Usage - gcv_catia GCV_file_name CVDAT-filename CATIA-TITLE\n", true, false, false,
+        3, nullptr, {},
+        {common, {progress_keywords()}, {catia4_writer_keywords(), facet_keywords()}}};
+    at(Program::nx_to_gco) = {
+        2, 0, "  Usage - ug_gco UG-FILE GCO-FILE\n", true, false, true, 0, nullptr, {},
+        {common,
+         {progress_keywords(), nx_reader_keywords()},
+         {gco_writer_keywords(), facet_keywords()}}};
+    at(Program::catia5_to_nx) = {
+        1, 2, nullptr, false, false, false, 0, "y5", {{36, 1}, {94, 0}, {140, 1}},
+        {common,
+         {progress_keywords(), catia4_reader_keywords(), parasolid_keywords(),
+          nx_writer_first_keywords()},
+         {nx_writer_other_keywords(), prop_map_keywords(), pdf_side_keywords()}}};
+    at(Program::catia5_to_gco) = {
+        1, 2, nullptr, false, false, false, 0, "ya", {},
+        {common, {progress_keywords()}, {gco_writer_keywords()}}};
+    at(Program::nx_to_catia5) = {
+        1, 2, nullptr, false, false, false, 0, "5y", {},
+        {common,
+         {progress_keywords(), nx_reader_keywords()},
+         {facet_keywords(), pdf_side_keywords()}}};
+    at(Program::gco_to_catia5) = {
+        1, 2, nullptr, false, false, false, 0, "ay", {},
+        {common,
+         {progress_keywords(), source_system_keywords(), jt_source_keywords()},
+         {facet_keywords()}}};
+    return p;
+  }();
+  return programs[static_cast<int>(program)];
+}
+
+// The first row of a group that matches the argument.
+const Keyword_row* find_keyword(const Group& group, const char* argument) {
+  for (Keyword_table table : group)
+    for (const Keyword_row& row : table)
+      if (keyword_matches(row, argument)) return &row;
+  return nullptr;
+}
+
+void scan_keywords(const Program_command_line& p, Keyword_scan& scan) {
+  while (!scan.done()) {
+    for (const Group& group : p.groups) {
+      if (scan.done()) break;
+      if (const Keyword_row* row = find_keyword(group, scan.argument()))
+        act_on_keyword(*row, scan);
+    }
+    scan.advance();
+  }
+}
+
+void say_screen(const char* text) { log_screen("%s", text); }
+
+// Requests of the CATIA V4 writer that cannot go together with a CATIA V3
+// model are dropped once every keyword is known.
+void drop_catia_v3_conflicts() {
+  Catia4_writer_settings& w = run_settings.catia4_writer;
+  if (!w.catia_v3) return;
+  if (run_settings.draft_selection == 2) {
+    say_screen("Incompatable arguments DRAFT and V3 used. Drawings will not be translated.\n");
+    run_settings.draft_selection = 0;
+  }
+  if (w.solide == 3) say_screen("Incompatable arguments SOLIDE and V3 used. Solide will not be created.\n");
+  if (w.solide == 2) say_screen("Incompatable arguments SOLIDV and V3 used.\n");
+  w.solide = 0;
+}
+
+void finish_parse(Program program, std::string& mask_file) {
+  if (program == Program::nx_to_catia4 || program == Program::gco_to_catia4)
+    drop_catia_v3_conflicts();
+  mask_file = run_settings.mask_file;
+}
+
+struct Switch_variable {
+  const char* name;
+  int Progress_switches::*field;
+};
+
+constexpr Switch_variable switch_variables[] = {
+    {"VX_PROGRESS_MESSAGE_HEADER", &Progress_switches::header},
+    {"VX_PROGRESS_MESSAGE_FOOTER", &Progress_switches::footer},
+    {"VX_PROGRESS_MESSAGE_LIST_ENTS", &Progress_switches::list},
+    {"VX_PROGRESS_MESSAGE_READ_ENTS", &Progress_switches::read_ents},
+    {"VX_PROGRESS_MESSAGE_WRITE_ENTS", &Progress_switches::write_ents},
+    {"VX_PROGRESS_MESSAGE_ERRORS", &Progress_switches::errors},
+    {"VX_PROGRESS_MESSAGE_WARNINGS", &Progress_switches::warnings},
+    {"VX_PROGRESS_MESSAGE_INFO", &Progress_switches::info},
+    {"VX_PROGRESS_MESSAGE_DEBUG", &Progress_switches::debug},
+    {"VX_SCREEN_PRINT", &Progress_switches::screen_print},
+    {"VX_PROGRESS_OPTIONS", &Progress_switches::options},
+    {"VX_PROGRESS_CLASSIFY", &Progress_switches::classify},
+    {"VX_PROGRESS_XML", &Progress_switches::xml},
+};
+
+// The environment values that count: at least two characters.
+const char* environment_value(const char* name) {
+  const char* v = std::getenv(name);
+  return v && std::strlen(v) >= 2 ? v : nullptr;
+}
+
+// The arguments of a configuration file as an argument list; the strings
+// stay owned by the vector they come from.
+std::vector<char*> argument_list(std::vector<std::string>& args) {
+  std::vector<char*> list;
+  list.reserve(args.size() + 1);
+  for (std::string& a : args) list.push_back(a.data());
+  list.push_back(nullptr);
+  return list;
+}
+}  // namespace
+
+void apply_progress_preset(Progress_preset preset) {
+  Progress_switches& p = progress_switches;
+  const int on = preset == Progress_preset::none ? 0 : 1;
+  p.header = p.footer = p.list = p.errors = p.options = on;
+  if (preset == Progress_preset::full) {
+    p.warnings = p.info = p.read_ents = p.write_ents = 1;
+    return;
+  }
+  p.warnings = p.info = p.read_ents = p.write_ents = p.debug = 0;
+}
+
+void reset_command_line_settings() {
+  run_settings = Run_settings{};
+  // The channel defaults; the path is the program identity's.
+  progress_switches = Progress_switches{.header = 1, .footer = 1, .list = 1, .errors = 1,
+                                        .warnings = 1, .info = 1, .debug = 0, .read_ents = 1,
+                                        .write_ents = 1, .options = 1, .classify = 0, .xml = 0,
+                                        .screen_print = 1, .progress_bar = 0};
+  progress_append = 0;
+}
+
+bool read_progress_environment(bool font_file) {
+  bool fits = true;
+  if (font_file) {
+    if (const char* font = std::getenv("VX_TFONT_FILE")) {
+      if (text_fits("VX_TFONT_FILE", font, 255)) {
+        run_settings.nx_writer.tfont_mode = 2;
+        run_settings.nx_writer.tfont_file = font;
+      } else {
+        fits = false;
+      }
+    }
+  }
+  if (const char* v = environment_value("VX_PROGRESS")) {
+    std::string_view preset(v);
+    if (preset == "NONE") apply_progress_preset(Progress_preset::none);
+    if (preset == "FULL") apply_progress_preset(Progress_preset::full);
+    if (preset == "SUMMARY") apply_progress_preset(Progress_preset::summary);
+  }
+  for (const Switch_variable& s : switch_variables) {
+    const char* v = environment_value(s.name);
+    if (!v) continue;
+    if (std::strcmp(v, "OFF") == 0) progress_switches.*s.field = 0;
+    if (std::strcmp(v, "ON") == 0) progress_switches.*s.field = 1;
+  }
+  return fits;
+}
+
+bool begin_command_line(Program program) {
+  reset_command_line_settings();
+  const Program_command_line& p = command_line_of(program);
+  return read_progress_environment(p.font_variable);
+}
+
+void print_program_usage(Program program) {
+  const Program_command_line& p = command_line_of(program);
+  if (!p.usage) return;
+  if (p.prepared_list) {
+    log_screen("%s", p.usage);
+    return;
+  }
+  std::fputs(p.usage, stdout);
+  std::fflush(stdout);
+}
+
+int parse_command_line(Program program, int argc, char** argv, std::string& mask_file) {
+  const Program_command_line& p = command_line_of(program);
+  if (p.prepared_list) {
+    Keyword_scan scan(argc, argv, 0, argc > 0 ? argv[0] : nullptr);
+    scan_keywords(p, scan);
+    finish_parse(program, mask_file);
+    return scan.refused() ? 1 : 0;
+  }
+  if (argc < p.positional + 1) {
+    if (program == Program::gco_to_jt) {
+      if (option_services.print_jt_usage) option_services.print_jt_usage(argc, argv);
+    } else {
+      print_program_usage(program);
+    }
+    return 1;
+  }
+  reset_command_line_settings();
+  if (program == Program::gco_to_jt && option_services.read_jt_config_options)
+    option_services.read_jt_config_options(argc, argv);
+  Keyword_scan scan(argc, argv, p.first_keyword, argv[1]);
+  if (p.environment && !read_progress_environment(p.font_variable)) scan.refuse();
+  if (p.title && !text_fits("CATIA title", argv[p.title], catia4_title_width)) scan.refuse();
+  scan_keywords(p, scan);
+  finish_parse(program, mask_file);
+  return scan.refused() ? 1 : 0;
+}
+
+int parse_command_line(Program program, int argc, char** argv, std::string& mask_file,
+                       Catia5_handover& options, bool first_call) {
+  const Program_command_line& p = command_line_of(program);
+  if (!first_call) {
+    Keyword_scan scan(argc, argv, 0, nullptr);
+    scan_keywords(p, scan);
+    options.process_args(argc, argv, 0);
+    finish_parse(program, mask_file);
+    return scan.refused() ? 1 : 0;
+  }
+  const bool help = argc >= 2 && std::strcmp(argv[1], "-help") == 0;
+  if (argc < p.positional + 1 || help) {
+    options.print_usage(argc > 0 ? argv[0] : "");
+    if (help) options.print_help();
+    return 1;
+  }
+  reset_command_line_settings();
+  options.set_defaults();
+  for (const Option_slot& s : p.slots) options.set_option(s.slot, s.value);
+
+  bool refused = false;
+  int config_at = 0;
+  for (int i = p.first_keyword + 1; i < argc - 1; ++i)
+    if (std::strcmp(argv[i], "vx_cfile") == 0 || std::strcmp(argv[i], "VX_CFILE") == 0)
+      config_at = i;
+  if (config_at) {
+    std::string path = argv[config_at + 1];
+    std::vector<std::string> args;
+    if (options.read_config_file(path, p.config_mode, args) != 0) {
+      std::printf("Error: processing config file %s\n", argv[config_at + 1]);
+      std::fflush(stdout);
+    } else {
+      run_settings.config_file = path;
+      if (!args.empty()) {
+        std::vector<char*> list = argument_list(args);
+        const int count = static_cast<int>(args.size());
+        Keyword_scan nested(count, list.data(), 0, argv[1]);
+        scan_keywords(p, nested);
+        options.process_args(count, list.data(), 0);
+        refused = nested.refused();
+      }
+    }
+  }
+  Keyword_scan scan(argc, argv, p.first_keyword, argv[1]);
+  scan_keywords(p, scan);
+  options.process_args(argc, argv, p.first_keyword);
+  finish_parse(program, mask_file);
+  return refused || scan.refused() ? 1 : 0;
+}
