@@ -25,13 +25,7 @@ struct Body_case {
   std::function<void*()> build;
 };
 
-// Frees a record of the type (a VIEW_3D by its own release).
-void release(int type, void* record) {
-  if (type == GCO_VIEW_3D)
-    release_view_3d(reinterpret_cast<VIEW_3D**>(&record));
-  else
-    free_record_by_type(type, &record);
-}
+void release(int type, void* record) { free_record_by_type(type, &record); }
 
 const std::vector<Body_case>& body_cases() {
   static const std::vector<Body_case> cases = {

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "gco/model/gco_alloc.h"
+#include "gco/model/gco_dispatch.h"
 #include "runtime/core/progress.h"
 
 namespace {
@@ -330,9 +331,9 @@ DIMENSION2* build_dimension2() {
 }
 
 void release_view_3d(VIEW_3D** record) {
-  if (!record || !*record) return;
-  gco_free((*record)->name);
-  gco_free_and_null(*record);
+  void* r = *record;
+  free_record_by_type(GCO_VIEW_3D, &r);
+  *record = static_cast<VIEW_3D*>(r);
 }
 
 void add_drawing_fixture(Test_block& block) {

@@ -32,7 +32,7 @@ DIMENSION* build_dimension();
 // symbols and two datums.
 DIMENSION2* build_dimension2();
 
-// Releases a VIEW_3D record (its name, then the record) and nulls it.
+// Releases a VIEW_3D record through the free dispatch and nulls it.
 void release_view_3d(VIEW_3D** record);
 
 // The gco ids and numbers of the shared drawing fixture.
