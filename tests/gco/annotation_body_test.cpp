@@ -9,11 +9,13 @@
 #include <vector>
 
 #include "gco/file/gco_body_dispatch.h"
+#include "gco/file/gco_file.h"
 #include "gco/file/gco_stream.h"
 #include "gco/model/gco_alloc.h"
 #include "gco/model/gco_dispatch.h"
 #include "gco/records/drawing_records.h"
 #include "tests/support/drawing_builders.h"
+#include "tests/support/gco_roundtrip.h"
 #include "tests/support/gco_stream_support.h"
 #include "tests/support/test_env.h"
 
@@ -265,11 +267,14 @@ TEST_F(AnnotationBodyTest, MissingRecords) {
   free_xhatch(&h);
 }
 
-// Older record versions, from small hand-written files.
+// Older record versions, from small hand-written .gco files of one entity.
 TEST_F(AnnotationBodyTest, OlderViewVersions) {
-  void* record = nullptr;
-  ASSERT_EQ(read_body(GCV_TEST_DATA_DIR "/view_v1.gco", GCO_VIEW, &record), 0);
-  VIEW* v1 = static_cast<VIEW*>(record);
+  Loaded_block first;
+  ASSERT_EQ(load_gco_file(GCV_TEST_DATA_DIR "/view_v1.gco", first.block()), 1);
+  EXPECT_EQ(first[0].header->realm, 'd');
+  EXPECT_EQ(first[0].header->realm_id, 7);
+  const VIEW* v1 = static_cast<const VIEW*>(first[0].entity);
+  ASSERT_NE(v1, nullptr);
   EXPECT_STREQ(v1->name, "SIDE");
   EXPECT_EQ(v1->drawing_id, 70);
   EXPECT_EQ(v1->model_origin.y, 6.0);
@@ -286,10 +291,11 @@ TEST_F(AnnotationBodyTest, OlderViewVersions) {
   EXPECT_EQ(v1->view_type, 0);
   EXPECT_EQ(v1->parent_view, -1);
   EXPECT_EQ(v1->section_line, -1);
-  free_view(&v1);
 
-  ASSERT_EQ(read_body(GCV_TEST_DATA_DIR "/view_v2.gco", GCO_VIEW, &record), 0);
-  VIEW* v2 = static_cast<VIEW*>(record);
+  Loaded_block second;
+  ASSERT_EQ(load_gco_file(GCV_TEST_DATA_DIR "/view_v2.gco", second.block()), 1);
+  const VIEW* v2 = static_cast<const VIEW*>(second[0].entity);
+  ASSERT_NE(v2, nullptr);
   EXPECT_EQ(v2->layer_mask_count, -16);  // |count| bits kept, every layer shown
   EXPECT_EQ(v2->layer_mask[0], 0x0080);
   EXPECT_EQ(v2->entity_mask_count, 16);
@@ -300,15 +306,13 @@ TEST_F(AnnotationBodyTest, OlderViewVersions) {
   EXPECT_EQ(v2->draw_tr[1], 4.0);
   EXPECT_EQ(v2->parms->smooth_edges, -1);
   EXPECT_EQ(v2->parent_view, -1);
-  free_view(&v2);
 }
 
 TEST_F(AnnotationBodyTest, OlderView3dVersion) {
-  void* record = nullptr;
-  long left = -1;
-  ASSERT_EQ(read_body(GCV_TEST_DATA_DIR "/view3d_v3.gco", GCO_VIEW_3D, &record, &left), 0);
-  EXPECT_EQ(left, 0);
-  VIEW_3D* v = static_cast<VIEW_3D*>(record);
+  Loaded_block loaded;
+  ASSERT_EQ(load_gco_file(GCV_TEST_DATA_DIR "/view3d_v3.gco", loaded.block()), 1);
+  const VIEW_3D* v = static_cast<const VIEW_3D*>(loaded[0].entity);
+  ASSERT_NE(v, nullptr);
   EXPECT_STREQ(v->name, "TOP");
   EXPECT_EQ(v->origin[2], 3.0);
   EXPECT_EQ(v->yvec[2], 1.0);
@@ -320,15 +324,15 @@ TEST_F(AnnotationBodyTest, OlderView3dVersion) {
   EXPECT_EQ(v->xmax, 1000.0);
   EXPECT_EQ(v->ymin, -1000.0);
   EXPECT_EQ(v->ymax, 1000.0);
-  release_view_3d(&v);
 }
 
 TEST_F(AnnotationBodyTest, OlderDimension2Version) {
-  void* record = nullptr;
-  long left = -1;
-  ASSERT_EQ(read_body(GCV_TEST_DATA_DIR "/dimension2_v7.gco", GCO_DIMENSION2, &record, &left), 0);
-  EXPECT_EQ(left, 0);
-  DIMENSION2* d = static_cast<DIMENSION2*>(record);
+  Loaded_block loaded;
+  ASSERT_EQ(load_gco_file(GCV_TEST_DATA_DIR "/dimension2_v7.gco", loaded.block()), 1);
+  EXPECT_EQ(loaded[0].header->realm, 'v');
+  EXPECT_EQ(loaded[0].header->realm_id, 3);
+  const DIMENSION2* d = static_cast<const DIMENSION2*>(loaded[0].entity);
+  ASSERT_NE(d, nullptr);
   EXPECT_EQ(d->sub_type, 2);
   EXPECT_EQ(d->appearance, nullptr);  // its flag was 2
   EXPECT_EQ(d->value_factor, 0.0);    // not in a version 7 body
@@ -357,7 +361,6 @@ TEST_F(AnnotationBodyTest, OlderDimension2Version) {
   ASSERT_EQ(d->ndatum, 1);
   EXPECT_EQ(d->datum[0]->he_id, 5);
   EXPECT_EQ(d->datum[0]->dim_point, 1);
-  free_dimension2(&d);
 }
 
 // What a file asks for is checked before anything is allocated from it; a
