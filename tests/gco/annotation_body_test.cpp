@@ -17,6 +17,7 @@
 #include "tests/support/drawing_builders.h"
 #include "tests/support/gco_roundtrip.h"
 #include "tests/support/gco_stream_support.h"
+#include "runtime/core/progress.h"
 #include "tests/support/test_env.h"
 
 namespace {
@@ -420,4 +421,34 @@ TEST_F(AnnotationBodyTest, ReadersReleaseWhatTheyMadeWhenAnAllocationFails) {
       ASSERT_LT(skip, 300);
     }
   }
+}
+
+TEST_F(AnnotationBodyTest, DrawingWriterTellsItsStepsAtThePutDebugLevel) {
+  progress_switches.debug = 1;
+  open_progress();
+  DRAWING* d = build_drawing();
+  d->entity_mask_count = 0;  // a mask that is not written has no line
+  put_gco_debug_level = 0;
+  write_body(GCO_DRAWING, d, GCO_FORM_ASCII, "quiet");
+  EXPECT_EQ(progress_text(), "");
+  put_gco_debug_level = 3;
+  write_body(GCO_DRAWING, d, GCO_FORM_ASCII, "debug");
+  put_gco_debug_level = 0;
+  EXPECT_EQ(progress_text(),
+            "DEBUG in put_drawing\n"
+            "DEBUG version\n"
+            "DEBUG name is SHEET 1\n"
+            "DEBUG name\n"
+            "DEBUG number\n"
+            "DEBUG units\n"
+            "DEBUG extents\n"
+            "DEBUG scale\n"
+            "DEBUG view_count\n"
+            "DEBUG view_ids\n"
+            "DEBUG layer_mask_count\n"
+            "DEBUG layer_mask\n"
+            "DEBUG entity_mask_count\n"
+            "DEBUG creation_date\n"
+            "DEBUG last_modification_date\n");
+  free_drawing(&d);
 }

@@ -588,3 +588,25 @@ TEST_F(DrawingViewTest, EspaceAndView3dDumps) {
             "---------------------- END ---------------------------\n");
   release_view_3d(&v);
 }
+
+TEST_F(DrawingViewTest, EmptinessTestsLookAtTheName) {
+  DRAWING* d = create_drawing(-1);
+  VIEW* v = create_view(0);
+  ESPACE* e = create_espace(-1);
+  VIEW_3D* w = create_view_3d(0);
+  Gco_char_block* t = create_text(0);
+  Gco_char_block* no_text = nullptr;
+  EXPECT_EQ(check_null_structure(GCO_DRAWING, &d), -1);
+  EXPECT_EQ(check_null_structure(GCO_VIEW, &v), 0);  // no name
+  EXPECT_EQ(check_null_structure(GCO_ESPACE, &e), -1);
+  EXPECT_EQ(check_null_structure(GCO_VIEW_3D, &w), -1);  // an empty name is a name
+  EXPECT_EQ(check_null_structure(GCO_TEXT, &t), -1);
+  EXPECT_EQ(check_null_structure(GCO_TEXT, &no_text), 0);
+  gco_free_and_null(d->name);
+  EXPECT_EQ(check_null_structure(GCO_DRAWING, &d), 0);
+  free_drawing(&d);
+  free_view(&v);
+  free_espace(&e);
+  release_view_3d(&w);
+  free_text(&t);
+}
