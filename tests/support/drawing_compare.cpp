@@ -250,10 +250,16 @@ void term_symbol(const Compare& c, const Gco_dim2_term_symbol& a, const Gco_dim2
   if (a.ngraphics == b.ngraphics) c.ints("graphics", a.graphics, b.graphics, a.ngraphics);
 }
 
-void dim_line(const Compare& c, const Gco_dim_line& a, const Gco_dim_line& b) {
+// The three characters that lines and arcs of a DIMENSION begin with.
+template <class I>
+void arrows(const Compare& c, const I& a, const I& b) {
   c.n("visible", a.visible, b.visible);
   c.n("start_arrow", a.start_arrow, b.start_arrow);
   c.n("end_arrow", a.end_arrow, b.end_arrow);
+}
+
+void dim_line(const Compare& c, const Gco_dim_line& a, const Gco_dim_line& b) {
+  arrows(c, a, b);
   c.r("start.x", a.start.x, b.start.x);
   c.r("start.y", a.start.y, b.start.y);
   c.r("end.x", a.end.x, b.end.x);
@@ -261,9 +267,7 @@ void dim_line(const Compare& c, const Gco_dim_line& a, const Gco_dim_line& b) {
 }
 
 void dim_arc(const Compare& c, const Gco_dim_arc& a, const Gco_dim_arc& b) {
-  c.n("visible", a.visible, b.visible);
-  c.n("start_arrow", a.start_arrow, b.start_arrow);
-  c.n("end_arrow", a.end_arrow, b.end_arrow);
+  arrows(c, a, b);
   c.r("origin.x", a.origin.x, b.origin.x);
   c.r("origin.y", a.origin.y, b.origin.y);
   c.r("radius", a.radius, b.radius);
@@ -278,6 +282,25 @@ void text_slots(const Compare& c, const char* name, Gco_char_block* const* a,
     const std::string slot = at(name, k);
     if (c.both(slot.c_str(), a[k], b[k])) text_record(c.sub(slot), *a[k], *b[k]);
   }
+}
+
+// The fields that both dimension records name alike.
+template <class D>
+void values(const Compare& c, const D& a, const D& b) {
+  c.n("picture_number", a.picture_number, b.picture_number);
+  c.n("nvals", a.nvals, b.nvals);
+  c.r("value_factor", a.value_factor, b.value_factor);
+  if (a.nvals != b.nvals) return;
+  c.reals("value", a.value, b.value, a.nvals);
+  c.reals("lower_tol_value", a.lower_tol_value, b.lower_tol_value, a.nvals);
+  c.reals("upper_tol_value", a.upper_tol_value, b.upper_tol_value, a.nvals);
+}
+
+template <class D>
+void angles(const Compare& c, const D& a, const D& b) {
+  c.r("dim_angle", a.dim_angle, b.dim_angle);
+  c.r("proj_angle", a.proj_angle, b.proj_angle);
+  c.n("associative", a.associative, b.associative);
 }
 
 }  // namespace
@@ -443,13 +466,8 @@ void compare_dimension(const void* pa, const void* pb, Differences& d) {
     m.r("arrow_diam", p.arrow_diam, q.arrow_diam);
     m.r("arrow_length", p.arrow_length, q.arrow_length);
   }
-  c.n("picture_number", a.picture_number, b.picture_number);
-  c.n("nvals", a.nvals, b.nvals);
-  c.r("value_factor", a.value_factor, b.value_factor);
+  values(c, a, b);
   if (a.nvals == b.nvals) {
-    c.reals("value", a.value, b.value, a.nvals);
-    c.reals("lower_tol_value", a.lower_tol_value, b.lower_tol_value, a.nvals);
-    c.reals("upper_tol_value", a.upper_tol_value, b.upper_tol_value, a.nvals);
     const int slots = DIMENSION_TEXTS_PER_VALUE * a.nvals;
     text_slots(c, "value_text", a.value_text, b.value_text, slots);
     text_slots(c, "upper_tol_text", a.upper_tol_text, b.upper_tol_text, slots);
@@ -458,9 +476,7 @@ void compare_dimension(const void* pa, const void* pb, Differences& d) {
     text_slots(c, "suffix", a.suffix, b.suffix, slots);
   }
   text_slots(c, "text", a.text, b.text, DIMENSION_FURTHER_TEXTS);
-  c.r("dim_angle", a.dim_angle, b.dim_angle);
-  c.r("proj_angle", a.proj_angle, b.proj_angle);
-  c.n("associative", a.associative, b.associative);
+  angles(c, a, b);
   c.items("dimline", a.dimline, b.dimline, a.ndimline, b.ndimline, dim_line);
   c.items("extline", a.extline, b.extline, a.nextline, b.nextline, dim_line);
   c.items("dimarc", a.dimarc, b.dimarc, a.ndimarc, b.ndimarc, dim_arc);
@@ -489,20 +505,13 @@ void compare_dimension2(const void* pa, const void* pb, Differences& d) {
     m.n("text_pos", p.text_pos, q.text_pos);
     m.r("break_pos", p.break_pos, q.break_pos);
   }
-  c.n("picture_number", a.picture_number, b.picture_number);
-  c.n("nvals", a.nvals, b.nvals);
-  c.r("value_factor", a.value_factor, b.value_factor);
+  values(c, a, b);
   if (a.nvals == b.nvals) {
-    c.reals("value", a.value, b.value, a.nvals);
-    c.reals("lower_tol_value", a.lower_tol_value, b.lower_tol_value, a.nvals);
-    c.reals("upper_tol_value", a.upper_tol_value, b.upper_tol_value, a.nvals);
     c.reals("dual_lower_tol_value", a.dual_lower_tol_value, b.dual_lower_tol_value, a.nvals);
     c.reals("dual_upper_tol_value", a.dual_upper_tol_value, b.dual_upper_tol_value, a.nvals);
   }
   c.items("text", a.text, b.text, a.ntext, b.ntext, dim2_text);
-  c.r("dim_angle", a.dim_angle, b.dim_angle);
-  c.r("proj_angle", a.proj_angle, b.proj_angle);
-  c.n("associative", a.associative, b.associative);
+  angles(c, a, b);
   c.items("graphics", a.graphics, b.graphics, a.ngraphics, b.ngraphics, graphics_item);
   c.items("term_symbols", a.term_symbols, b.term_symbols, a.nsymbols, b.nsymbols, term_symbol);
   c.items("datum", a.datum, b.datum, a.ndatum, b.ndatum, datum);
