@@ -178,6 +178,9 @@ void compare_records(int type, const void* a, const void* b, Differences& d) {
     // -- topology, solid and sketch records --
 
     // -- primitive solid and feature records --
+    case GCO_PRIMSOL:
+      compare_psol(a, b, d);
+      return;
 
     // -- dimension, drawing, text and hatch records --
     case GCO_TEXT:

@@ -58,6 +58,7 @@ void compare_ditto(const void* a, const void* b, Differences& out);
 // -- topology, solid and sketch records --
 
 // -- primitive solid and feature records --
+void compare_psol(const void* a, const void* b, Differences& out);
 
 // -- dimension, drawing, text and hatch records --
 void compare_text(const void* a, const void* b, Differences& out);
