@@ -3,14 +3,20 @@
 // reader live in gco/file.
 
 #include <cstdarg>
+#include <cstddef>
 
 #include "gco/model/gco_alloc.h"
 #include "gco/records/annotation_util.h"
 #include "gco/records/drawing_view.h"
+#include "gco/records/sketch_records.h"
 #include "runtime/core/gco_error.h"
 #include "runtime/core/progress.h"
 
 using namespace gco_annotation;
+
+// The free dispatch releases a VIEW_3D as an EXPRESSION: the name must sit
+// where an EXPRESSION keeps its text.
+static_assert(offsetof(VIEW_3D, name) == offsetof(EXPRESSION, expression));
 
 namespace {
 

@@ -216,6 +216,30 @@ void compare_records(int type, const void* a, const void* b, Differences& d) {
       return;
 
     // -- dimension, drawing, text and hatch records --
+    case GCO_TEXT:
+      compare_text(a, b, d);
+      return;
+    case GCO_DIMENSION:
+      compare_dimension(a, b, d);
+      return;
+    case GCO_DRAWING:
+      compare_drawing(a, b, d);
+      return;
+    case GCO_VIEW:
+      compare_view(a, b, d);
+      return;
+    case GCO_ESPACE:
+      compare_espace(a, b, d);
+      return;
+    case GCO_DIMENSION2:
+      compare_dimension2(a, b, d);
+      return;
+    case GCO_X_HATCH:
+      compare_xhatch(a, b, d);
+      return;
+    case GCO_VIEW_3D:
+      compare_view_3d(a, b, d);
+      return;
 
     default:
       d.add("no comparison for records of type " + std::to_string(type));

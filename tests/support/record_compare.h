@@ -75,3 +75,11 @@ void compare_ditto(const void* a, const void* b, Differences& out);
 void compare_psol(const void* a, const void* b, Differences& out);
 
 // -- dimension, drawing, text and hatch records --
+void compare_text(const void* a, const void* b, Differences& out);
+void compare_dimension(const void* a, const void* b, Differences& out);
+void compare_drawing(const void* a, const void* b, Differences& out);
+void compare_view(const void* a, const void* b, Differences& out);
+void compare_espace(const void* a, const void* b, Differences& out);
+void compare_dimension2(const void* a, const void* b, Differences& out);
+void compare_xhatch(const void* a, const void* b, Differences& out);
+void compare_view_3d(const void* a, const void* b, Differences& out);
