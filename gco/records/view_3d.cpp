@@ -1,22 +1,16 @@
-// VIEW_3D record: create, copy and dump.  The record is freed like an
-// EXPRESSION (its one owned text is the name); its .gco body writer and
-// reader live in gco/file.
+// VIEW_3D record: create, copy, free and dump.  Like an EXPRESSION the
+// record owns one text, its name; its .gco body writer and reader live in
+// gco/file.
 
 #include <cstdarg>
-#include <cstddef>
 
 #include "gco/model/gco_alloc.h"
 #include "gco/records/annotation_util.h"
 #include "gco/records/drawing_view.h"
-#include "gco/records/sketch_records.h"
 #include "runtime/core/gco_error.h"
 #include "runtime/core/progress.h"
 
 using namespace gco_annotation;
-
-// The free dispatch releases a VIEW_3D as an EXPRESSION: the name must sit
-// where an EXPRESSION keeps its text.
-static_assert(offsetof(VIEW_3D, name) == offsetof(EXPRESSION, expression));
 
 namespace {
 
@@ -98,6 +92,12 @@ VIEW_3D* create_view_3d(int mode, ...) {
     return nullptr;
   }
   return rd;
+}
+
+void free_view_3d(VIEW_3D** record) {
+  if (!record || !*record) return;
+  gco_free_and_null((*record)->name);
+  gco_free_and_null(*record);
 }
 
 VIEW_3D* copy_view_3d(VIEW_3D** source) {
