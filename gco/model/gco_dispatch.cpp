@@ -124,7 +124,6 @@ void free_record_by_type(int type, [[maybe_unused]] void** record) {
       free_as<SKETCH>(record, free_sketch);
       break;
     case GCO_EXPRESSION:
-    case GCO_VIEW_3D:  // its name lies where an expression keeps its text
       free_as<EXPRESSION>(record, free_expression);
       break;
     case GCO_FCETSOL2:

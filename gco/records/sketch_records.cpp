@@ -3,7 +3,6 @@
 // body writers and readers are in gco/file/.
 #include "gco/records/sketch_records.h"
 
-#include <cstddef>
 #include <cstring>
 
 #include "gco/model/gco_alloc.h"
@@ -263,11 +262,6 @@ EXPRESSION* copy_expression(EXPRESSION** record) {
 
 void free_expression(EXPRESSION** record) {
   if (!record || !*record) return;
-  // The one owned text, read from its place as bytes: a VIEW_3D, whose name
-  // lies at the same place, is released through here as well.
-  char* text = nullptr;
-  std::memcpy(&text, reinterpret_cast<const unsigned char*>(*record) + offsetof(EXPRESSION, expression),
-              sizeof text);
-  gco_free(text);
+  gco_free_and_null((*record)->expression);
   gco_free_and_null(*record);
 }

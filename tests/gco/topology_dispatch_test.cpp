@@ -1,12 +1,10 @@
 // The topology, solid and sketch records through the slot operations of
 // the block: copy by type, free by type and the dump of a facetted solid
 // slot.
-#include <cstddef>
 #include <string>
 
 #include "gco/model/gco_alloc.h"
 #include "gco/model/gco_block.h"
-#include "gco/records/drawing_records.h"
 #include "gco/records/topology.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/test_env.h"
@@ -83,14 +81,4 @@ TEST_F(TopologyDispatchTest, FacettedSolidDumpTellsTheCgrForm) {
             "         fsol type 1\n"
             "\n"
             "-------------------------------------------------\n");
-}
-
-TEST_F(TopologyDispatchTest, View3dIsFreedLikeAnExpression) {
-  static_assert(offsetof(VIEW_3D, name) == offsetof(EXPRESSION, expression));
-  const double o[3] = {0, 0, 0}, x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
-  Test_block block;
-  const int view = block.add(GCO_VIEW_3D, create_view_3d(VIEW_3D_MODE_AXES, "FRONT", o, x, y));
-  ASSERT_NE(static_cast<VIEW_3D*>(block[view].entity)->name, nullptr);
-  free_entity_data(block.slots(), view);  // the name goes too: the sanitizer build checks
-  EXPECT_EQ(block[view].entity, nullptr);
 }

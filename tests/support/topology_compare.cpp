@@ -13,26 +13,6 @@ const T& as(const void* record) {
 
 std::string at(const char* name, int k) { return std::string(name) + "[" + std::to_string(k) + "]"; }
 
-// A face's (u, v) edge curve, field by field.
-void compare_edge_curve(const std::string& name, const PCURVE& x, const PCURVE& y,
-                        Differences& d) {
-  d.number((name + ".form").c_str(), x.form, y.form);
-  d.number((name + ".degree").c_str(), x.degree, y.degree);
-  d.number((name + ".npoints").c_str(), x.npoints, y.npoints);
-  if (x.npoints == y.npoints && d.both((name + ".poles").c_str(), x.poles, y.poles))
-    d.reals((name + ".poles").c_str(), &x.poles[0][0], &y.poles[0][0], 4 * x.npoints);
-  const int nknots = x.npoints + x.degree - 1;
-  if (x.npoints == y.npoints && x.degree == y.degree)
-    d.reals((name + ".knots").c_str(), x.knots, y.knots, nknots);
-  d.reals((name + ".origin").c_str(), x.origin, y.origin, 3);
-  d.number((name + ".trim_flag").c_str(), x.trim_flag, y.trim_flag);
-  d.reals((name + ".extents").c_str(), x.extents, y.extents, 2);
-  d.number((name + ".uniform").c_str(), x.uniform, y.uniform);
-  d.number((name + ".rational").c_str(), x.rational, y.rational);
-  for (int k = 0; k < 3; ++k)
-    d.number(at((name + ".extra_flags").c_str(), k).c_str(), x.extra_flags[k], y.extra_flags[k]);
-}
-
 // Two loop lists of facets, as long as their first `ndom` loops.
 void compare_loops(const std::string& name, const int* x, int x_ndom, const int* y, int y_ndom,
                    Differences& d) {
@@ -81,8 +61,11 @@ void compare_face(const void* a, const void* b, Differences& d) {
   if (total < 1 || !d.both("face.edgecurve", x.edgecurve, y.edgecurve)) return;
   for (int k = 0; k < total; ++k) {
     const std::string name = at("face.edgecurve", k);
-    if (d.both(name.c_str(), x.edgecurve[k], y.edgecurve[k]))
-      compare_edge_curve(name, *x.edgecurve[k], *y.edgecurve[k], d);
+    if (!d.both(name.c_str(), x.edgecurve[k], y.edgecurve[k])) continue;
+    const std::string place = d.place();
+    d.set_place(place + name + ".");
+    compare_pcurve(x.edgecurve[k], y.edgecurve[k], d);
+    d.set_place(place);
   }
 }
 
@@ -157,14 +140,22 @@ void compare_fsol2(const void* a, const void* b, Differences& d) {
   }
 }
 
+namespace {
+// The three vectors of an analytic record.
+template <class T>
+void compare_axis_system(const std::string& type, const T& x, const T& y, Differences& d) {
+  d.reals((type + ".centre_point").c_str(), x.centre_point, y.centre_point, 3);
+  d.reals((type + ".ref_axis").c_str(), x.ref_axis, y.ref_axis, 3);
+  d.reals((type + ".centre_vector").c_str(), x.centre_vector, y.centre_vector, 3);
+}
+}  // namespace
+
 void compare_cylinder(const void* a, const void* b, Differences& d) {
   const CYLINDER& x = as<CYLINDER>(a);
   const CYLINDER& y = as<CYLINDER>(b);
   d.number("cylinder.record_type", x.record_type, y.record_type);
   d.real("cylinder.radius", x.radius, y.radius);
-  d.reals("cylinder.centre_point", x.centre_point, y.centre_point, 3);
-  d.reals("cylinder.ref_axis", x.ref_axis, y.ref_axis, 3);
-  d.reals("cylinder.centre_vector", x.centre_vector, y.centre_vector, 3);
+  compare_axis_system("cylinder", x, y, d);
 }
 
 void compare_cone(const void* a, const void* b, Differences& d) {
@@ -173,9 +164,7 @@ void compare_cone(const void* a, const void* b, Differences& d) {
   d.number("cone.record_type", x.record_type, y.record_type);
   d.real("cone.radius", x.radius, y.radius);
   d.real("cone.angle", x.angle, y.angle);
-  d.reals("cone.centre_point", x.centre_point, y.centre_point, 3);
-  d.reals("cone.ref_axis", x.ref_axis, y.ref_axis, 3);
-  d.reals("cone.centre_vector", x.centre_vector, y.centre_vector, 3);
+  compare_axis_system("cone", x, y, d);
 }
 
 void compare_torus(const void* a, const void* b, Differences& d) {
@@ -184,9 +173,7 @@ void compare_torus(const void* a, const void* b, Differences& d) {
   d.number("torus.record_type", x.record_type, y.record_type);
   d.real("torus.major_radius", x.major_radius, y.major_radius);
   d.real("torus.minor_radius", x.minor_radius, y.minor_radius);
-  d.reals("torus.centre_point", x.centre_point, y.centre_point, 3);
-  d.reals("torus.ref_axis", x.ref_axis, y.ref_axis, 3);
-  d.reals("torus.centre_vector", x.centre_vector, y.centre_vector, 3);
+  compare_axis_system("torus", x, y, d);
 }
 
 void compare_csol(const void* a, const void* b, Differences& d) {
