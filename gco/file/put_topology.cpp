@@ -4,7 +4,8 @@
 //
 // A missing record never crashes a writer.  Where the record has an empty
 // form that loads back (vertex, edge, face, solid, facetted solids) that
-// form is written with a warning; the other writers set the status to -1.
+// form is written with a warning; the other writers set the status to -1
+// (unless it already holds an error).
 // A facetted solid is written so that it loads back: a facet whose loop list
 // is missing is written without loops, and missing point or facet arrays
 // are written as empty.
@@ -254,8 +255,8 @@ int put_cone_torus(gco_stream* stream, const TORUS* record, int* status) {
 int put_csol(gco_stream* stream, const CSGSOL* record, int* status) {
   Body_writer w(stream, status);
   if (!record) {
-    *status = -1;
-    return -1;
+    w.fail();
+    return *status;
   }
   const int noper = record->oper && record->oper_status && record->noper > 0 ? record->noper : 0;
   const int nbreps = record->brep_ids && record->nbreps > 0 ? record->nbreps : 0;
@@ -278,8 +279,8 @@ int listed(int count, const int* ids) { return ids && count > 0 ? count : 0; }
 int put_sketch(gco_stream* stream, const SKETCH* record, int* status) {
   Body_writer w(stream, status);
   if (!record) {
-    *status = -1;
-    return -1;
+    w.fail();
+    return *status;
   }
   const SKETCH& s = *record;
   const int prims = listed(s.no_of_prims, s.prim_ids);
@@ -304,8 +305,8 @@ int put_constraint_geometry(gco_stream* stream, const Constraint_geometry* recor
                             int* status) {
   Body_writer w(stream, status);
   if (!record) {
-    *status = -1;
-    return -1;
+    w.fail();
+    return *status;
   }
   w.i(record->geom_id);
   w.i(record->vertex_type);
@@ -319,8 +320,8 @@ int put_constraint_geometry(gco_stream* stream, const Constraint_geometry* recor
 int put_constraint(gco_stream* stream, const CONSTRAINT* record, int* status) {
   Body_writer w(stream, status);
   if (!record) {
-    *status = -1;
-    return -1;
+    w.fail();
+    return *status;
   }
   const int ngeoms = record->con_geoms && record->no_of_geoms > 0 ? record->no_of_geoms : 0;
   w.i(SKETCH_BODY_VERSION);
@@ -334,8 +335,8 @@ int put_constraint(gco_stream* stream, const CONSTRAINT* record, int* status) {
 int put_expression(gco_stream* stream, const EXPRESSION* record, int* status) {
   Body_writer w(stream, status);
   if (!record) {
-    *status = -1;
-    return -1;
+    w.fail();
+    return *status;
   }
   w.i(SKETCH_BODY_VERSION);
   w.i(record->type);
