@@ -152,19 +152,3 @@ TEST_F(CurveFileTest, DocumentedChangesOnLoad) {
   });
 }
 
-TEST_F(CurveFileTest, ARecordThatWouldNotLoadBackFailsTheWrite) {
-  Test_block b;
-  with_design(b);
-  b.add(GCO_COMP_CRV, create_comp_crv(-1));
-  b.add(GCO_POINT, create_point(-1));
-  open_progress();
-  run_settings.quiet = 1;
-  testing::internal::CaptureStderr();
-  EXPECT_NE(put_gco(temp_path("bad.gco").c_str(), GCO_FORM_ASCII, b.slots(), b.count()), 0);
-  testing::internal::GetCapturedStderr();
-  EXPECT_NE(progress_text().find("Error - comp_crv record missing or incomplete, not written\n"),
-            std::string::npos);
-  // The point after it was not written: the file stops at the failed slot.
-  const std::string text = read_whole_file(temp_path("bad.gco"));
-  EXPECT_EQ(text.find("#2"), std::string::npos);
-}

@@ -258,6 +258,34 @@ TEST_F(GcoFileTest, WritableSlotWithoutItsRecordIsDroppedWithAWarning) {
   EXPECT_EQ(load_gco_file(path().c_str(), loaded.block()), 2);
 }
 
+TEST_F(GcoFileTest, RecordThatWouldNotLoadBackIsDroppedAndTheRestWritten) {
+  open_progress();
+  Test_block b;
+  b.add(GCO_CONIC, create_conic(0));          // no form letter
+  b.add(GCO_COMP_CRV, create_comp_crv(0));    // no members
+  b.add(GCO_POINT, create_point(-1));
+  testing::internal::CaptureStderr();
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(put_gco(path().c_str(), GCO_FORM_BINARY, b.slots(), b.count()), 0);
+  testing::internal::GetCapturedStdout();
+  testing::internal::GetCapturedStderr();
+  // The block keeps what the file could not take.
+  EXPECT_EQ(b[0].header->entity_type, GCO_CONIC);
+  EXPECT_EQ(b[1].header->entity_type, GCO_COMP_CRV);
+  const std::string text = progress_text();
+  EXPECT_NE(text.find("Warning - gco id 0 - CONIC entity with an incomplete record written as type 0\n"),
+            std::string::npos);
+  EXPECT_NE(text.find("Warning - gco id 1 - COMP_CRV entity with an incomplete record written as type 0\n"),
+            std::string::npos);
+  Loaded_block loaded;
+  ASSERT_EQ(load_gco_file(path().c_str(), loaded.block()), 3);
+  EXPECT_EQ(loaded.block()->gco_data[0].header->entity_type, 0);
+  EXPECT_EQ(loaded.block()->gco_data[1].header->entity_type, 0);
+  ASSERT_NE(loaded.block()->gco_data[2].header, nullptr);
+  EXPECT_EQ(loaded.block()->gco_data[2].header->entity_type, GCO_POINT);
+  EXPECT_NE(loaded.block()->gco_data[2].entity, nullptr);
+}
+
 TEST_F(GcoFileTest, NothingToWriteGivesAnEmptyFileAndAFailure) {
   struct Case {
     const char* name;
