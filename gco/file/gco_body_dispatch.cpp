@@ -147,6 +147,15 @@ bool record_body_loadable(int type, const void* record) {
     // -- product structure records --
 
     // -- topology, solid and sketch records --
+    case GCO_EDGE:
+    case GCO_FCETSOL:
+    case GCO_FCETSOL2:
+    case GCO_CYLINDER:
+    case GCO_CONE:
+    case GCO_SPHERE:
+    case GCO_TORUS:
+    case GCO_CONSTRAINT:
+      return topology_record_loadable(type, record);
 
     // -- primitive solid and feature records --
 

@@ -50,6 +50,10 @@ bool orthonormalise(const Axes& axes, bool keep_axis) {
   return cross_product_tol(kept, t, turned, AXIS_TOLERANCE) == 0;
 }
 
+// The axis system of the type's full create mode: cylinders and cones keep
+// their axis.
+bool keeps_axis(int record_type) { return record_type == GCO_CYLINDER || record_type == GCO_CONE; }
+
 // One create for the four types: T is the record, `first` and `second` its
 // two numbers (a cylinder or sphere has no second), `defaults` the numbers
 // of mode -1.
@@ -57,7 +61,6 @@ struct Analytic_kind {
   int record_type;
   int full_mode;
   int centre_mode;
-  bool keep_axis;
   double default_first;
   double default_second;
   const char* create_name;
@@ -94,7 +97,7 @@ T* create_analytic(const Analytic_kind& kind, int mode, double first, double sec
     record->*first_field = first;
     if (second_field) record->*second_field = second;
     set_axes(axes, point, ref, vector);
-    if (!orthonormalise(axes, kind.keep_axis)) {
+    if (!orthonormalise(axes, keeps_axis(kind.record_type))) {
       gco_free(record);
       return nullptr;
     }
@@ -114,14 +117,13 @@ T* create_analytic(const Analytic_kind& kind, int mode, double first, double sec
 }
 
 constexpr Analytic_kind CYLINDER_KIND = {GCO_CYLINDER, CREATE_CYLINDER_FULL,
-                                         CREATE_CYLINDER_CENTRE, true, 1.0, 0.0,
-                                         "create_cylinder"};
+                                         CREATE_CYLINDER_CENTRE, 1.0, 0.0, "create_cylinder"};
 constexpr Analytic_kind SPHERE_KIND = {GCO_SPHERE, CREATE_SPHERE_FULL, CREATE_SPHERE_CENTRE,
-                                       false, 1.0, 0.0, "create_sphere"};
-constexpr Analytic_kind CONE_KIND = {GCO_CONE, CREATE_CONE_FULL, CREATE_CONE_CENTRE, true,
-                                     1.0, std::numbers::pi / 4, "create_cone"};
-constexpr Analytic_kind TORUS_KIND = {GCO_TORUS, CREATE_TORUS_FULL, CREATE_TORUS_CENTRE, false,
-                                      1.0, 0.1, "create_torus"};
+                                       1.0, 0.0, "create_sphere"};
+constexpr Analytic_kind CONE_KIND = {GCO_CONE, CREATE_CONE_FULL, CREATE_CONE_CENTRE, 1.0,
+                                     std::numbers::pi / 4, "create_cone"};
+constexpr Analytic_kind TORUS_KIND = {GCO_TORUS, CREATE_TORUS_FULL, CREATE_TORUS_CENTRE, 1.0,
+                                      0.1, "create_torus"};
 
 template <class T>
 void free_analytic(T** record, const char* name) {
@@ -140,6 +142,13 @@ void print_axis_lines(const double* point, const double* vector, const double* r
 }  // namespace
 
 // ------------------------------------------------------------- creates
+
+bool analytic_axes_usable(int record_type, const double* ref_axis, const double* centre_vector) {
+  double point[3] = {0, 0, 0}, ref[3], vector[3];
+  std::memcpy(ref, ref_axis, sizeof ref);
+  std::memcpy(vector, centre_vector, sizeof vector);
+  return orthonormalise({point, ref, vector}, keeps_axis(record_type));
+}
 
 CYLINDER* create_cylinder(int mode, double radius, const double* centre_point,
                           const double* ref_axis, const double* centre_vector) {

@@ -2,6 +2,7 @@
 // records: blocks written with put_gco and loaded with load_gco_file in
 // both forms load equal to a fresh build, changed only as loading is
 // documented to change them.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -196,4 +197,51 @@ TEST_F(TopologyFileTest, OlderBodiesLoadFromAWholeFile) {
   EXPECT_EQ(csol->oper[0][2], 15);
   EXPECT_EQ(csol->nbreps, 0);
   EXPECT_EQ(csol->brep_ids, nullptr);
+}
+
+TEST_F(TopologyFileTest, RecordsThatWouldNotLoadBackAreDroppedFromTheFile) {
+  Test_block written;
+  add_design(written);
+  const double origin[3] = {0, 0, 0}, z[3] = {0, 0, 1};
+  CYLINDER* cylinder = create_cylinder(CREATE_CYLINDER_CENTRE, 1, origin);
+  std::copy(z, z + 3, cylinder->ref_axis);  // along its axis
+  written.add(GCO_CYLINDER, cylinder);
+  EDGE* edge = static_cast<EDGE*>(sample("edge").make());
+  edge->nface = 3;
+  written.add(GCO_EDGE, edge);
+  FCETSOL* fsol = topology_fixtures::sample_fsol();
+  fsol->facets[1].loops[2] = 4;  // beyond the four points
+  written.add(GCO_FCETSOL, fsol);
+  FCETSOL2* fsol2 = topology_fixtures::sample_fsol2(1);
+  fsol2->ffac[0]->facet_ids[0] = 2;  // beyond the two facets
+  written.add(GCO_FCETSOL2, fsol2);
+  CONSTRAINT* constraint = topology_fixtures::sample_constraint();
+  gco_free_and_null(constraint->con_geoms[1]);
+  written.add(GCO_CONSTRAINT, constraint);
+  const int vertex = written.add(GCO_VERTEX, sample("vertex").make());
+  // A face whose edge curves would not all load back is written without.
+  FACE* face = topology_fixtures::sample_face(4);
+  free_pcurve(&face->edgecurve[2]);
+  face->edgecurve[2] = create_pcurve(0);
+  const int face_id = written.add(GCO_FACE, face);
+
+  open_progress();
+  Loaded_block loaded;
+  ASSERT_EQ(write_and_load(written, GCO_FORM_ASCII, path(), loaded), written.count());
+  const char* names[] = {"CYLINDER", "EDGE", "FCETSOL", "FCETSOL2", "CONSTRAINT"};
+  std::string warnings;
+  for (int id = 1; id <= 5; ++id) {
+    EXPECT_EQ(loaded[id].header->entity_type, GCO_UNKNOWN);
+    EXPECT_EQ(loaded[id].entity, nullptr);
+    EXPECT_NE(written[id].entity, nullptr);  // the block keeps its records
+    warnings += "Warning - gco id " + std::to_string(id) + " - " + names[id - 1] +
+                " entity with an incomplete record written as type 0\n";
+  }
+  warnings += "Warning - face edge curves that would not load back are not written\n";
+  EXPECT_NE(loaded[vertex].entity, nullptr);
+  const auto* loaded_face = static_cast<FACE*>(loaded[face_id].entity);
+  ASSERT_NE(loaded_face, nullptr);
+  EXPECT_EQ(loaded_face->edgecurve[0], nullptr);
+  EXPECT_EQ(loaded_face->edgeptr[3], 6);
+  EXPECT_NE(progress_text().find(warnings), std::string::npos) << progress_text();
 }
