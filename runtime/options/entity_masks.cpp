@@ -200,13 +200,12 @@ void print_class_row(const char* name, bool on) {
 // Curve and Surface: the plain row says OFF for an empty entry and ON when
 // the plain bit is set; the B-spline and NURBS rows appear only when set.
 void print_bit_rows(int entry, const char* plain, const char* bspline, const char* nurbs) {
-  constexpr const char* column = "%s                 ";
   if (entry == 0)
-    print_state_row(plain, column, "OFF");
+    print_class_row(plain, false);
   else if (entry & MASK_BIT_PLAIN)
-    print_state_row(plain, column, "ON");
-  if (entry & MASK_BIT_BSPLINE) print_state_row(bspline, column, "ON");
-  if (entry & MASK_BIT_NURBS) print_state_row(nurbs, column, "ON");
+    print_class_row(plain, true);
+  if (entry & MASK_BIT_BSPLINE) print_class_row(bspline, true);
+  if (entry & MASK_BIT_NURBS) print_class_row(nurbs, true);
 }
 
 struct Class_row {
@@ -258,9 +257,9 @@ int read_mask_file(const std::string& name, Program program) {
     return -1;
   }
   entity_masks.mask_file = 1;
-  char piece[80];  // at most 79 characters a line; a longer one continues
-  while (std::fgets(piece, sizeof piece, f)) {
-    std::string line(piece);
+  char chunk[80];  // at most 79 characters a line; a longer one continues
+  while (std::fgets(chunk, sizeof chunk, f)) {
+    std::string line(chunk);
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
     apply_mask_line(line, program);
   }
