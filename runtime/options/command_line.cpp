@@ -37,68 +37,68 @@ struct Program_command_line {
 
 constexpr int catia4_title_width = 80;
 
-const Program_command_line& command_line_of(Program program) {
+const Program_command_line& command_line_of(Translator_program program) {
   static const std::vector<Program_command_line> programs = [] {
     const Group common = {common_keywords()};
     std::vector<Program_command_line> p(PROGRAM_COUNT);
-    auto at = [&](Program k) -> Program_command_line& { return p[static_cast<int>(k)]; };
-    at(Program::catia4_to_nx) = {
+    auto at = [&](Translator_program k) -> Program_command_line& { return p[static_cast<int>(k)]; };
+    at(Translator_program::catia4_to_nx) = {
         2, 3, "  Usage - cvfil_ug CATIA_FILE UG_file_name \n", true, true, false, 0, nullptr, {},
         {common,
          {progress_keywords(), catia4_reader_keywords(), parasolid_keywords(),
           nx_writer_first_keywords()},
          {nx_writer_other_keywords(), prop_map_keywords(), facet_keywords()}}};
-    at(Program::catia4_to_gco) = {
+    at(Translator_program::catia4_to_gco) = {
         2, 3, "  Usage - cvgco CATIA_FILE_NAME gco_file_name \n", false, false, false, 0, nullptr,
         {},
         {common,
          {progress_keywords(), catia4_reader_keywords()},
          {gco_writer_keywords(), facet_keywords()}}};
-    at(Program::gco_to_nx) = {
+    at(Translator_program::gco_to_nx) = {
         2, 0, "  Usage - gco_ug gco_file_name Unigraphics-filename\n  e.g. gco_ug gco_data ug_file\n",
         true, true, true, 0, nullptr, {},
         {common,
          {progress_keywords(), parasolid_keywords(), nx_writer_first_keywords()},
          {nx_writer_other_keywords(), prop_map_keywords(), facet_keywords()}}};
-    at(Program::gco_to_parasolid) = {
+    at(Translator_program::gco_to_parasolid) = {
         2, 3, "  Usage - gcoxt gco_file_name ParaSolids-filename\n", true, false, false, 0, nullptr,
         {},
         {common, {progress_keywords(), parasolid_keywords()}}};
-    at(Program::gco_to_jt) = {
+    at(Translator_program::gco_to_jt) = {
         1, 1, nullptr, false, false, false, 0, nullptr, {},
         {{common_keywords(), jt_units_keywords()},
          {progress_keywords(), source_system_keywords(), parasolid_keywords()},
          {jt_writer_keywords(), prop_map_keywords(), facet_keywords()}}};
-    at(Program::nx_to_catia4) = {
+    at(Translator_program::nx_to_catia4) = {
         3, 4, "  Usage - ug_cvdat UG-FILE catia_file_name CATIA_TITLE \n", false, false, false, 3,
         nullptr, {},
         {common,
          {progress_keywords(), nx_reader_keywords()},
          {catia4_writer_keywords(), facet_keywords()}}};
-    at(Program::gco_to_catia4) = {
+    at(Translator_program::gco_to_catia4) = {
         3, 4, "  Usage - gcv_catia GCV_file_name CVDAT-filename CATIA-TITLE\n", true, false, false,
         3, nullptr, {},
         {common, {progress_keywords()}, {catia4_writer_keywords(), facet_keywords()}}};
-    at(Program::nx_to_gco) = {
+    at(Translator_program::nx_to_gco) = {
         2, 0, "  Usage - ug_gco UG-FILE GCO-FILE\n", true, false, true, 0, nullptr, {},
         {common,
          {progress_keywords(), nx_reader_keywords()},
          {gco_writer_keywords(), facet_keywords()}}};
-    at(Program::catia5_to_nx) = {
+    at(Translator_program::catia5_to_nx) = {
         1, 2, nullptr, false, false, false, 0, "y5", {{36, 1}, {94, 0}, {140, 1}},
         {common,
          {progress_keywords(), catia4_reader_keywords(), parasolid_keywords(),
           nx_writer_first_keywords()},
          {nx_writer_other_keywords(), prop_map_keywords(), pdf_side_keywords()}}};
-    at(Program::catia5_to_gco) = {
+    at(Translator_program::catia5_to_gco) = {
         1, 2, nullptr, false, false, false, 0, "ya", {},
         {common, {progress_keywords()}, {gco_writer_keywords()}}};
-    at(Program::nx_to_catia5) = {
+    at(Translator_program::nx_to_catia5) = {
         1, 2, nullptr, false, false, false, 0, "5y", {},
         {common,
          {progress_keywords(), nx_reader_keywords()},
          {facet_keywords(), pdf_side_keywords()}}};
-    at(Program::gco_to_catia5) = {
+    at(Translator_program::gco_to_catia5) = {
         1, 2, nullptr, false, false, false, 0, "ay", {},
         {common,
          {progress_keywords(), source_system_keywords(), jt_source_keywords()},
@@ -143,8 +143,8 @@ void drop_catia_v3_conflicts() {
   w.solide = 0;
 }
 
-void finish_parse(Program program, std::string& mask_file) {
-  if (program == Program::nx_to_catia4 || program == Program::gco_to_catia4)
+void finish_parse(Translator_program program, std::string& mask_file) {
+  if (program == Translator_program::nx_to_catia4 || program == Translator_program::gco_to_catia4)
     drop_catia_v3_conflicts();
   mask_file = run_settings.mask_file;
 }
@@ -235,13 +235,13 @@ bool read_progress_environment(bool font_file) {
   return fits;
 }
 
-bool begin_command_line(Program program) {
+bool begin_command_line(Translator_program program) {
   reset_command_line_settings();
   const Program_command_line& p = command_line_of(program);
   return read_progress_environment(p.font_variable);
 }
 
-void print_program_usage(Program program) {
+void print_program_usage(Translator_program program) {
   const Program_command_line& p = command_line_of(program);
   if (!p.usage) return;
   if (p.prepared_list) {
@@ -252,7 +252,7 @@ void print_program_usage(Program program) {
   std::fflush(stdout);
 }
 
-int parse_command_line(Program program, int argc, char** argv, std::string& mask_file) {
+int parse_command_line(Translator_program program, int argc, char** argv, std::string& mask_file) {
   const Program_command_line& p = command_line_of(program);
   if (p.prepared_list) {
     Keyword_scan scan(argc, argv, 0, argc > 0 ? argv[0] : nullptr);
@@ -261,7 +261,7 @@ int parse_command_line(Program program, int argc, char** argv, std::string& mask
     return scan.refused() ? 1 : 0;
   }
   if (argc < p.positional + 1) {
-    if (program == Program::gco_to_jt) {
+    if (program == Translator_program::gco_to_jt) {
       if (option_services.print_jt_usage) option_services.print_jt_usage(argc, argv);
     } else {
       print_program_usage(program);
@@ -269,7 +269,7 @@ int parse_command_line(Program program, int argc, char** argv, std::string& mask
     return 1;
   }
   reset_command_line_settings();
-  if (program == Program::gco_to_jt && option_services.read_jt_config_options)
+  if (program == Translator_program::gco_to_jt && option_services.read_jt_config_options)
     option_services.read_jt_config_options(argc, argv);
   Keyword_scan scan(argc, argv, p.first_keyword, argv[1]);
   if (p.environment && !read_progress_environment(p.font_variable)) scan.refuse();
@@ -279,7 +279,7 @@ int parse_command_line(Program program, int argc, char** argv, std::string& mask
   return scan.refused() ? 1 : 0;
 }
 
-int parse_command_line(Program program, int argc, char** argv, std::string& mask_file,
+int parse_command_line(Translator_program program, int argc, char** argv, std::string& mask_file,
                        Catia5_handover& options, bool first_call) {
   const Program_command_line& p = command_line_of(program);
   if (!first_call) {

@@ -25,10 +25,10 @@ Option_services option_services;
 
 namespace {
 constexpr unsigned all_programs = ~0u;
-constexpr unsigned gco_nx = program_bit(Program::gco_to_nx);
-constexpr unsigned nx_cvdat = program_bit(Program::nx_to_catia4);
-constexpr unsigned nx_gcv = program_bit(Program::nx_to_gco);
-constexpr unsigned gcv_cvdat = program_bit(Program::gco_to_catia4);
+constexpr unsigned gco_nx = program_bit(Translator_program::gco_to_nx);
+constexpr unsigned nx_cvdat = program_bit(Translator_program::nx_to_catia4);
+constexpr unsigned nx_gcv = program_bit(Translator_program::nx_to_gco);
+constexpr unsigned gcv_cvdat = program_bit(Translator_program::gco_to_catia4);
 
 enum class Mask_action { set_class, all, layers, drafts, noshow };
 
@@ -111,7 +111,7 @@ void set_all_layers(int value) {
 // "ALL", "ALL ENT", "ALL LAY" and, in the NX and GCO to CATIA V4 programs,
 // "ALL DRA".
 void apply_all_line(std::string_view line, const std::vector<Word>& words, int value,
-                    Program program) {
+                    Translator_program program) {
   if (words.size() == 2) {
     set_all_classes(value);
     set_all_layers(value);
@@ -123,7 +123,7 @@ void apply_all_line(std::string_view line, const std::vector<Word>& words, int v
   } else if (word_starts(third, "LAY", 3)) {
     set_all_layers(value);
   } else if (word_starts(third, "DRA", 3) &&
-             (program == Program::nx_to_catia4 || program == Program::gco_to_catia4)) {
+             (program == Translator_program::nx_to_catia4 || program == Translator_program::gco_to_catia4)) {
     run_settings.draft_selection = value ? 2 : 0;
   }
 }
@@ -151,8 +151,8 @@ void apply_draft_line(std::string_view line, const std::vector<Word>& words, int
   entity_masks.classes[MASK_DRAW] = value;
 }
 
-void apply_mask_line(std::string line, Program program) {
-  if (program == Program::gco_to_catia4)
+void apply_mask_line(std::string line, Translator_program program) {
+  if (program == Translator_program::gco_to_catia4)
     for (char& c : line) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   std::vector<Word> words = split_words(line);
   if (words.size() < 2) return;
@@ -238,16 +238,16 @@ void reset_entity_masks() {
   entity_masks.noshow = 0;
 }
 
-void reset_entity_masks(Program program) {
+void reset_entity_masks(Translator_program program) {
   reset_entity_masks();
-  if (program == Program::catia4_to_nx) entity_masks.classes[MASK_SOLID] = 0;
-  if (program == Program::catia4_to_gco) {
+  if (program == Translator_program::catia4_to_nx) entity_masks.classes[MASK_SOLID] = 0;
+  if (program == Translator_program::catia4_to_gco) {
     entity_masks.classes[MASK_CSG] = 0;
     if (run_settings.viewer) entity_masks.classes[MASK_DRAW] = 0;
   }
 }
 
-int read_mask_file(const std::string& name, Program program) {
+int read_mask_file(const std::string& name, Translator_program program) {
   reset_entity_masks(program);
   if (name.empty()) return 0;
   std::FILE* f = std::fopen(name.c_str(), "r");
@@ -267,7 +267,7 @@ int read_mask_file(const std::string& name, Program program) {
   return 0;
 }
 
-int set_entity_masks(const std::string& name, Program program) {
+int set_entity_masks(const std::string& name, Translator_program program) {
   reset_entity_masks(program);
   if (name.empty()) return 0;
   if (!option_services.read_catia4_mask_file) return -1;

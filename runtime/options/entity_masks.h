@@ -41,19 +41,19 @@ void reset_entity_masks();
 // The reset of a program: as above, then the classes that the program turns
 // off (the Solid class in the CATIA V4 to NX program; Csg, and Draw with the
 // "viewer" keyword, in the CATIA V4 to GCO program).
-void reset_entity_masks(Program program);
+void reset_entity_masks(Translator_program program);
 
 // Reads a mask file of the general dialect for a program: resets the masks,
 // returns 0 at once for an empty name; prints "    Mask file defined -
 // cannot be opened => %s\n" and returns -1 when the file cannot be opened;
 // otherwise sets the mask-file switch, applies every line and returns 0.
-int read_mask_file(const std::string& name, Program program);
+int read_mask_file(const std::string& name, Translator_program program);
 
 // The mask step of the CATIA V4 reading programs: the program's reset, then
 // the CATIA V4 reader's own mask-file routine (option_services) on the named
 // file.  Returns 0 when the file was read or no name was given, -1 when it
 // cannot be read; the run goes on unmasked then.
-int set_entity_masks(const std::string& name, Program program);
+int set_entity_masks(const std::string& name, Translator_program program);
 
 // True when an entity of a class (0 for none) on a layer passes the masks.
 // Every entity passes while no mask file was read; a layer outside 0 to 1024

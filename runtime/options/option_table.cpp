@@ -27,33 +27,33 @@ constexpr Table_part rows(Option_rows (*family)()) { return {Block::rows, family
 constexpr Table_part catia4_masks{Block::catia4_masks, nullptr};
 constexpr Table_part catia5_options{Block::catia5_options, nullptr};
 
-std::vector<Table_part> table_of(Program program) {
+std::vector<Table_part> table_of(Translator_program program) {
   switch (program) {
-    case Program::catia4_to_nx:
+    case Translator_program::catia4_to_nx:
       return {rows(common_rows), rows(catia4_reader_rows), catia4_masks, rows(nx_writer_rows),
               rows(prop_map_rows), rows(parasolid_rows)};
-    case Program::catia4_to_gco:
+    case Translator_program::catia4_to_gco:
       return {rows(common_rows), rows(catia4_reader_rows), catia4_masks, rows(gco_writer_rows)};
-    case Program::gco_to_nx:
+    case Translator_program::gco_to_nx:
       return {rows(common_rows), rows(nx_writer_rows), rows(prop_map_rows), rows(parasolid_rows)};
-    case Program::gco_to_parasolid:
+    case Translator_program::gco_to_parasolid:
       return {rows(common_rows), rows(parasolid_rows)};
-    case Program::gco_to_jt:
+    case Translator_program::gco_to_jt:
       return {rows(common_rows), rows(jt_writer_rows), rows(prop_map_rows), rows(parasolid_rows)};
-    case Program::nx_to_catia4:
+    case Translator_program::nx_to_catia4:
       return {rows(common_rows), rows(nx_reader_rows), rows(facet_rows), rows(catia4_writer_rows)};
-    case Program::gco_to_catia4:
+    case Translator_program::gco_to_catia4:
       return {rows(common_rows), rows(facet_rows), rows(catia4_writer_rows)};
-    case Program::nx_to_gco:
+    case Translator_program::nx_to_gco:
       return {rows(common_rows), rows(nx_reader_rows), rows(gco_writer_rows)};
-    case Program::catia5_to_nx:
+    case Translator_program::catia5_to_nx:
       return {rows(common_rows), catia5_options, rows(nx_writer_rows), rows(prop_map_rows),
               rows(parasolid_rows)};
-    case Program::catia5_to_gco:
+    case Translator_program::catia5_to_gco:
       return {rows(common_rows), catia5_options, rows(gco_writer_rows)};
-    case Program::nx_to_catia5:
+    case Translator_program::nx_to_catia5:
       return {rows(common_rows), rows(facet_rows), rows(nx_reader_rows), catia5_options};
-    case Program::gco_to_catia5:
+    case Translator_program::gco_to_catia5:
       return {rows(common_rows), rows(facet_rows), catia5_options};
   }
   return {};
@@ -105,7 +105,7 @@ void print_option_rows(Option_rows table) {
     if (row.guard.holds() && row.guard2.holds() && row.when.holds()) print_row(row);
 }
 
-void print_option_table(Program program, const std::string& mask_file,
+void print_option_table(Translator_program program, const std::string& mask_file,
                         Catia5_handover* catia5_options) {
   std::FILE* file = progress_stream();
   const bool xml = progress_switches.xml != 0;

@@ -197,5 +197,5 @@ Option_rows jt_writer_rows();
 // "print_mask" or "print_mask_layer", the mask table, then the rows of the
 // program's families in its order.  The CATIA V5 front ends hand over their
 // option object, whose rows take their place in the table.
-void print_option_table(Program program, const std::string& mask_file,
+void print_option_table(Translator_program program, const std::string& mask_file,
                         Catia5_handover* catia5_options = nullptr);

@@ -21,7 +21,7 @@ const Progress_switches& P = progress_switches;
 
 struct Line_case {
   const char* name;
-  Program program;
+  Translator_program program;
   std::vector<std::string> args;  // after the program name
   std::function<void()> check;
   std::string output = "";        // everything the parse prints
@@ -34,7 +34,7 @@ struct Parse_outcome {
   std::string mask_file;
 };
 
-Parse_outcome parse(Program program, std::vector<std::string> args) {
+Parse_outcome parse(Translator_program program, std::vector<std::string> args) {
   args.insert(args.begin(), program_deliverable(program));
   Argument_list list(args);
   std::string mask_file = "left over";
@@ -55,8 +55,8 @@ void run_cases(const std::vector<Line_case>& cases) {
   }
 }
 
-constexpr Program cvfil = Program::catia4_to_nx;
-constexpr Program cvdat = Program::nx_to_catia4;
+constexpr Translator_program cvfil = Translator_program::catia4_to_nx;
+constexpr Translator_program cvdat = Translator_program::nx_to_catia4;
 const std::vector<std::string> files = {"in.model", "out.prt"};
 
 std::vector<std::string> cvfil_line(std::vector<std::string> keywords) {
@@ -131,7 +131,7 @@ TEST_F(Command_line_test, DebugLevelWithAndWithoutValue) {
          EXPECT_EQ(P.debug, 0);
          EXPECT_EQ(S.debug_level, 5);
        }},
-      {"not a keyword of the GCO to Parasolid program", Program::gco_to_parasolid,
+      {"not a keyword of the GCO to Parasolid program", Translator_program::gco_to_parasolid,
        cvfil_line({"debug_level", "5"}), [] { EXPECT_EQ(S.debug_level, 0); }},
   });
 }
@@ -167,7 +167,7 @@ TEST_F(Command_line_test, CaseOfKeywords) {
        [] { EXPECT_EQ(S.assembly_info_file, "b.txt"); }},
       {"capitals of a lower-case-only keyword", cvfil,
        cvfil_line({"ASSEMBLY_INFO_FILE", "a.txt"}), [] { EXPECT_EQ(S.assembly_info_file, ""); }},
-      {"exact spellings", Program::nx_to_gco, {"in.prt", "out.gco", "DXN_PREP", "GCV_PREP"},
+      {"exact spellings", Translator_program::nx_to_gco, {"in.prt", "out.gco", "DXN_PREP", "GCV_PREP"},
        [] { EXPECT_EQ(S.gcv_prep, 1); }},
       {"mixed spelling given in the table", cvdat, cvdat_line({"CHECK_stub"}),
        [] { EXPECT_EQ(S.nx_reader.check_stub, 1); }},
@@ -573,7 +573,7 @@ TEST_F(Command_line_test, ProgressEnvironmentAgainstKeywords) {
 
 TEST_F(Command_line_test, ProgramsWithoutEnvironmentReading) {
   Scoped_variable none("VX_PROGRESS", "NONE");
-  parse(Program::catia4_to_gco, files);
+  parse(Translator_program::catia4_to_gco, files);
   EXPECT_EQ(P.header, 1);
 }
 
@@ -590,11 +590,11 @@ TEST_F(Command_line_test, TextFontVariableLongerThanItsField) {
 // file, after its own reset and environment reading.
 TEST_F(Command_line_test, PreparedListIsExaminedWhole) {
   Scoped_variable none("VX_PROGRESS", "SUMMARY");
-  ASSERT_TRUE(begin_command_line(Program::gco_to_nx));
+  ASSERT_TRUE(begin_command_line(Translator_program::gco_to_nx));
   EXPECT_EQ(P.info, 0);
   Argument_list list({"quiet", "out.prt", "mask", "m.msk", "poly_diags", "equip_id"});
   std::string mask_file;
-  EXPECT_EQ(parse_command_line(Program::gco_to_nx, list.argc(), list.argv(), mask_file), 0);
+  EXPECT_EQ(parse_command_line(Translator_program::gco_to_nx, list.argc(), list.argv(), mask_file), 0);
   EXPECT_EQ(S.quiet, 1);  // the input file happens to be spelled like a keyword
   EXPECT_EQ(mask_file, "m.msk");
   EXPECT_EQ(S.nx_writer.poly_diags, 6297);
@@ -636,7 +636,7 @@ TEST_F(Command_line_test, ConfigurationFileOfAFrontEnd) {
   Argument_list list({"cv5_re100", "in.CATPart", "out.prt", "vx_cfile", "/cfg/run", "units", "mm"});
   std::string mask_file;
   testing::internal::CaptureStdout();
-  int result = parse_command_line(Program::catia5_to_nx, list.argc(), list.argv(), mask_file,
+  int result = parse_command_line(Translator_program::catia5_to_nx, list.argc(), list.argv(), mask_file,
                                   options, true);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   EXPECT_EQ(result, 0);
@@ -657,7 +657,7 @@ TEST_F(Command_line_test, ConfigurationFileThatFails) {
   Argument_list list({"gcv_cv5", "in.gco", "out.CATPart", "VX_CFILE", "/cfg/bad", "noheader"});
   std::string mask_file;
   testing::internal::CaptureStdout();
-  EXPECT_EQ(parse_command_line(Program::gco_to_catia5, list.argc(), list.argv(), mask_file,
+  EXPECT_EQ(parse_command_line(Translator_program::gco_to_catia5, list.argc(), list.argv(), mask_file,
                                options, true),
             0);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error: processing config file /cfg/bad\n");
@@ -669,13 +669,13 @@ TEST_F(Command_line_test, FrontEndHelpAndCount) {
   Recording_options options;
   Argument_list help({"cv5_gcv", "-help"});
   std::string mask_file;
-  EXPECT_EQ(parse_command_line(Program::catia5_to_gco, help.argc(), help.argv(), mask_file,
+  EXPECT_EQ(parse_command_line(Translator_program::catia5_to_gco, help.argc(), help.argv(), mask_file,
                                options, true),
             1);
   EXPECT_EQ(options.calls, (std::vector<std::string>{"usage cv5_gcv", "help"}));
   options.calls.clear();
   Argument_list alone({"cv5_gcv"});
-  EXPECT_EQ(parse_command_line(Program::catia5_to_gco, alone.argc(), alone.argv(), mask_file,
+  EXPECT_EQ(parse_command_line(Translator_program::catia5_to_gco, alone.argc(), alone.argv(), mask_file,
                                options, true),
             1);
   EXPECT_EQ(options.calls, (std::vector<std::string>{"usage cv5_gcv"}));
@@ -685,7 +685,7 @@ TEST_F(Command_line_test, JtWriterKeywords) {
   static int usage_calls;
   usage_calls = 0;
   option_services.print_jt_usage = [](int, char**) { ++usage_calls; };
-  Parse_outcome out = parse(Program::gco_to_jt, {"in.gco", "-o", "out.jt", "output_units", "inches",
+  Parse_outcome out = parse(Translator_program::gco_to_jt, {"in.gco", "-o", "out.jt", "output_units", "inches",
                                                  "plmxml_only", "-catia5", "from_ug7"});
   EXPECT_EQ(out.result, 0);
   EXPECT_EQ(S.jt.output_file, "out.jt");
@@ -693,7 +693,7 @@ TEST_F(Command_line_test, JtWriterKeywords) {
   EXPECT_EQ(S.jt.write_plmxml, 1);
   EXPECT_EQ(S.jt.fixup_face, 0);
   EXPECT_EQ(S.source_system, 5);
-  out = parse(Program::gco_to_jt, {"in.gco", "quiet", "-help", "confirm", "2"});
+  out = parse(Translator_program::gco_to_jt, {"in.gco", "quiet", "-help", "confirm", "2"});
   EXPECT_EQ(out.result, 1);
   EXPECT_EQ(usage_calls, 1);
   EXPECT_EQ(S.confirm, 0);  // the parse ends at the request

@@ -17,7 +17,7 @@ namespace {
 class Mask_test : public Gcv_test {
  protected:
   // Writes a mask file and reads it for a program; returns the result.
-  int read_masks(const std::string& text, Program program = Program::gco_to_nx) {
+  int read_masks(const std::string& text, Translator_program program = Translator_program::gco_to_nx) {
     const std::string path = temp_path("entities.msk");
     std::ofstream(path) << text;
     return read_mask_file(path, program);
@@ -92,22 +92,22 @@ TEST_F(Mask_test, StateWordsAndBadLines) {
 TEST_F(Mask_test, ClassWordsOfEachProgram) {
   struct Dialect_case {
     const char* name;
-    Program program;
+    Translator_program program;
     const char* file;
     std::vector<int> on;  // classes left on after OFF ALL ENT and the file
   };
   const std::vector<Dialect_case> cases = {
-      {"SOL takes Brep along in GCO to NX", Program::gco_to_nx, "ON SOL\n", {MASK_SOLID, MASK_BREP}},
-      {"BRE in GCO to NX", Program::gco_to_nx, "ON BRE\n", {MASK_BREP}},
-      {"BRE is not enough in NX to GCO", Program::nx_to_gco, "ON BRE\n", {}},
-      {"BREP in NX to GCO", Program::nx_to_gco, "ON BREP\nON DIM\nON TEXT\n",
+      {"SOL takes Brep along in GCO to NX", Translator_program::gco_to_nx, "ON SOL\n", {MASK_SOLID, MASK_BREP}},
+      {"BRE in GCO to NX", Translator_program::gco_to_nx, "ON BRE\n", {MASK_BREP}},
+      {"BRE is not enough in NX to GCO", Translator_program::nx_to_gco, "ON BRE\n", {}},
+      {"BREP in NX to GCO", Translator_program::nx_to_gco, "ON BREP\nON DIM\nON TEXT\n",
        {MASK_BREP, MASK_DIMENSION, MASK_TEXT}},
-      {"GCO to Parasolid knows the basic words only", Program::gco_to_parasolid,
+      {"GCO to Parasolid knows the basic words only", Translator_program::gco_to_parasolid,
        "ON BREP\nON DIM\nON FAC\n", {MASK_FACE}},
-      {"mixed case in GCO to CATIA V4", Program::gco_to_catia4, "On Csg\nOn Skin\nOn Tex\n",
+      {"mixed case in GCO to CATIA V4", Translator_program::gco_to_catia4, "On Csg\nOn Skin\nOn Tex\n",
        {MASK_CSG, MASK_TEXT, MASK_SKIN}},
-      {"mixed case elsewhere", Program::nx_to_catia4, "On Axi\n", {}},
-      {"AXI in NX to CATIA V4", Program::nx_to_catia4, "ON AXI\nON pip\n", {MASK_AXIS}},
+      {"mixed case elsewhere", Translator_program::nx_to_catia4, "On Axi\n", {}},
+      {"AXI in NX to CATIA V4", Translator_program::nx_to_catia4, "ON AXI\nON pip\n", {MASK_AXIS}},
   };
   for (const Dialect_case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -117,20 +117,20 @@ TEST_F(Mask_test, ClassWordsOfEachProgram) {
 }
 
 TEST_F(Mask_test, DraftsAndNoShow) {
-  ASSERT_EQ(read_masks("OFF DRA sheet one  A\nON NOSHOW\n", Program::nx_to_catia4), 0);
+  ASSERT_EQ(read_masks("OFF DRA sheet one  A\nON NOSHOW\n", Translator_program::nx_to_catia4), 0);
   EXPECT_EQ(run_settings.draft_selection, 1);
   EXPECT_EQ(run_settings.draft_name, "sheet one  A");
   EXPECT_EQ(entity_masks.classes[MASK_DRAW], 0);
   EXPECT_EQ(entity_masks.noshow, 1);
 
-  ASSERT_EQ(read_masks("ON DRA\n", Program::nx_to_catia4), 0);
+  ASSERT_EQ(read_masks("ON DRA\n", Translator_program::nx_to_catia4), 0);
   EXPECT_EQ(run_settings.draft_selection, 2);
-  ASSERT_EQ(read_masks("OFF ALL DRA\n", Program::gco_to_catia4), 0);
+  ASSERT_EQ(read_masks("OFF ALL DRA\n", Translator_program::gco_to_catia4), 0);
   EXPECT_EQ(run_settings.draft_selection, 0);
   EXPECT_EQ(layers_off(), 0);
 
   run_settings.draft_selection = -1;
-  ASSERT_EQ(read_masks("ON DRA\nON NOSHOW\n", Program::gco_to_nx), 0);
+  ASSERT_EQ(read_masks("ON DRA\nON NOSHOW\n", Translator_program::gco_to_nx), 0);
   EXPECT_EQ(run_settings.draft_selection, -1);
   EXPECT_EQ(entity_masks.noshow, 0);
 }
@@ -146,12 +146,12 @@ TEST_F(Mask_test, LongLineContinuesAsTheNextLine) {
 TEST_F(Mask_test, UnreadableFileLeavesEverythingTranslated) {
   entity_masks.classes[MASK_POINT] = 0;
   testing::internal::CaptureStdout();
-  EXPECT_EQ(read_mask_file(temp_path("missing.msk"), Program::gco_to_nx), -1);
+  EXPECT_EQ(read_mask_file(temp_path("missing.msk"), Translator_program::gco_to_nx), -1);
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             "    Mask file defined - cannot be opened => " + temp_path("missing.msk") + "\n");
   EXPECT_EQ(entity_masks.mask_file, 0);
   EXPECT_TRUE(entity_passes_masks(MASK_POINT, 0));
-  EXPECT_EQ(read_mask_file("", Program::gco_to_nx), 0);
+  EXPECT_EQ(read_mask_file("", Translator_program::gco_to_nx), 0);
   EXPECT_EQ(entity_masks.mask_file, 0);
 }
 
@@ -163,14 +163,14 @@ TEST_F(Mask_test, ResetsOfTheCatia4ReadingPrograms) {
     entity_masks.mask_file = 1;
     return 1;
   };
-  EXPECT_EQ(set_entity_masks("v4.msk", Program::catia4_to_nx), 0);
+  EXPECT_EQ(set_entity_masks("v4.msk", Translator_program::catia4_to_nx), 0);
   EXPECT_EQ(read_name, "v4.msk");
   EXPECT_EQ(entity_masks.classes[MASK_SOLID], 0);
   EXPECT_EQ(entity_masks.classes[MASK_CSG], 1);
 
   run_settings.viewer = 1;
   entity_masks.noshow = 1;
-  EXPECT_EQ(set_entity_masks("", Program::catia4_to_gco), 0);
+  EXPECT_EQ(set_entity_masks("", Translator_program::catia4_to_gco), 0);
   EXPECT_EQ(entity_masks.noshow, 0);
   EXPECT_EQ(entity_masks.mask_file, 0);
   EXPECT_EQ(entity_masks.classes[MASK_SOLID], 1);
@@ -179,7 +179,7 @@ TEST_F(Mask_test, ResetsOfTheCatia4ReadingPrograms) {
   EXPECT_EQ(entity_masks.classes[MASK_BREP], 1);
 
   option_services.read_catia4_mask_file = [](const char*) { return -1; };
-  EXPECT_EQ(set_entity_masks("bad.msk", Program::catia4_to_nx), -1);
+  EXPECT_EQ(set_entity_masks("bad.msk", Translator_program::catia4_to_nx), -1);
   option_services = Option_services{};
 }
 

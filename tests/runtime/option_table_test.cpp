@@ -21,7 +21,7 @@ class Option_table_test : public Command_line_test {
  protected:
   // Parses a command line of the program, opens the progress file and
   // prints the program's table; returns the progress file's text.
-  std::string table_for(Program program, std::vector<std::string> args) {
+  std::string table_for(Translator_program program, std::vector<std::string> args) {
     args.insert(args.begin(), program_deliverable(program));
     Argument_list list(args);
     std::string mask_file;
@@ -46,6 +46,29 @@ const std::string frame_top =
     "+---------------+--------------------+----------------------------------+\n";
 const std::string frame_end =
     "+---------------+--------------------+----------------------------------+\n\n";
+
+// The lines of a progress text, each with its line end.
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size() - 1;
+    lines.push_back(text.substr(at, end + 1 - at));
+    at = end + 1;
+  }
+  return lines;
+}
+
+bool has_line(const std::vector<std::string>& lines, const std::string& line) {
+  for (const std::string& l : lines)
+    if (l == line) return true;
+  return false;
+}
+
+bool has_line(const std::string& text, const std::string& line) {
+  return has_line(lines_of(text), line);
+}
 
 TEST_F(Option_table_test, PositionalArgumentsOnly) {
   const std::string expected =
@@ -72,13 +95,13 @@ TEST_F(Option_table_test, PositionalArgumentsOnly) {
       "| face_edge_tol |  0.0000060 Metres  | Face/edge creation tolerance val |\n"
       "| fix pdegen    | OFF (default)      | Dont fix partially degen surfaces|\n" +
       frame_end;
-  EXPECT_EQ(table_for(Program::catia4_to_nx, {"in.model", "out.prt"}), expected);
+  EXPECT_EQ(table_for(Translator_program::catia4_to_nx, {"in.model", "out.prt"}), expected);
 }
 
 TEST_F(Option_table_test, ManyKeywords) {
   const std::string text = table_for(
-      Program::catia4_to_nx,
-      {"in.model", "out.prt", "mask", "my.msk", "print_mask", "units", "inches", "from", "5",
+      Translator_program::catia4_to_nx,
+      {"in.model", "out.prt", "mask", "my.msk", "units", "inches", "from", "5",
        "scale", "500", "assoc", "smart", "csg_brep", "quiet", "confirm", "3", "max_nerr", "10",
        "concat_assy", "search_path", "/data/parts", "analyse", "0.5", "surf_check",
        "surf_check_diags", "surf_check_tol", "0.01", "base_layer", "7", "progress_bar",
@@ -89,41 +112,6 @@ TEST_F(Option_table_test, ManyKeywords) {
   const std::string expected =
       frame_top +
       "| mask          | my.msk                                                |\n"
-      "+-Mask-Entity---+-Mask-State---------+----------------------------------+\n"
-      "| Point         | ON                 |                                  |\n"
-      "| Line          | ON                 |                                  |\n"
-      "| Arc           | ON                 |                                  |\n"
-      "| Conic         | ON                 |                                  |\n"
-      "| Curve         | ON                 |                                  |\n"
-      "| Comp_crv      | ON                 |                                  |\n"
-      "| Surface       | ON                 |                                  |\n"
-      "| Face          | ON                 |                                  |\n"
-      "| Solid         | OFF                |                                  |\n"
-      "| Csg           | ON                 |                                  |\n"
-      "| Axis          | ON                 |                                  |\n"
-      "| Brep          | ON                 |                                  |\n"
-      "| Dpoint        | ON                 |                                  |\n"
-      "| Dline         | ON                 |                                  |\n"
-      "| Dcircle       | ON                 |                                  |\n"
-      "| Daxis         | ON                 |                                  |\n"
-      "| Dellipse      | ON                 |                                  |\n"
-      "| Dparabola     | ON                 |                                  |\n"
-      "| Dhyperbola    | ON                 |                                  |\n"
-      "| Pipe          | ON                 |                                  |\n"
-      "| Draw          | ON                 |                                  |\n"
-      "| View          | ON                 |                                  |\n"
-      "| Isol          | ON                 |                                  |\n"
-      "| Dcurve        | ON                 |                                  |\n"
-      "| Dimension     | ON                 |                                  |\n"
-      "| Dtext         | ON                 |                                  |\n"
-      "| Text          | ON                 |                                  |\n"
-      "| Skin          | ON                 |                                  |\n"
-      "| CST           | ON                 |                                  |\n"
-      "| GPR           | ON                 |                                  |\n"
-      "| STR           | ON                 |                                  |\n"
-      "| COMP_CRV      | ON                 |                                  |\n"
-      "| GROUP         | ON                 |                                  |\n"
-      "+---------------+--------------------+----------------------------------+\n"
       "| from          | 5                  | GCO id to start output from      |\n"
       "| units         | 25.4               | Units Factor (1.0 = mm.)         |\n"
       "| scale         | 500                | Scale Factor (Default 1000)      |\n"
@@ -176,9 +164,19 @@ TEST_F(Option_table_test, ManyKeywords) {
   EXPECT_EQ(text, expected);
 }
 
+TEST_F(Option_table_test, MaskTableFollowsTheMaskRow) {
+  const std::vector<std::string> lines = lines_of(
+      table_for(Translator_program::catia4_to_nx, {"in.model", "out.prt", "print_mask_layer", "mask", "a.msk"}));
+  ASSERT_GT(lines.size(), 9u);
+  EXPECT_EQ(lines[8], "| mask          | a.msk                                                 |\n");
+  EXPECT_EQ(lines[9], "+-Mask-Entity---+-Mask-State---------+----------------------------------+\n");
+  EXPECT_TRUE(has_line(lines, "| Solid         | OFF                |                                  |\n"));
+  EXPECT_TRUE(has_line(lines, "| Layer 1000-1025 | 1 1 1 1 1.1 1 1 1 1.1 1 1 1 1.1 1 1 1 1.1 1 1 1 1     |\n"));
+}
+
 TEST_F(Option_table_test, NoOptionsSuppressesTheTable) {
   // Only the system information line, which goes through the info channel.
-  EXPECT_EQ(table_for(Program::catia4_to_nx, {"in.model", "out.prt", "nooptions"}),
+  EXPECT_EQ(table_for(Translator_program::catia4_to_nx, {"in.model", "out.prt", "nooptions"}),
             "\n  System Information   : NT\n");
 }
 
@@ -187,7 +185,7 @@ TEST_F(Option_table_test, XmlFrame) {
   states.clear();
   option_services.print_catia4_set_tag_masks = [] { states.push_back(xml_section_state); };
   const std::string text =
-      table_for(Program::catia4_to_gco, {"in.model", "out.gco", "progress_xml"});
+      table_for(Translator_program::catia4_to_gco, {"in.model", "out.gco", "progress_xml"});
   option_services = Option_services{};
   const std::string open = "<vx_options Description=\"Print of Selected and Default Options\">\n";
   EXPECT_EQ(text.find(open), 0u);
@@ -199,51 +197,31 @@ TEST_F(Option_table_test, XmlFrame) {
   EXPECT_EQ(xml_section_state, XML_SECTION_NONE);
 }
 
-// The rows of one family for a command line, without the frame and the
-// rows that every table of the program prints.
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t at = 0;
-  while (at < text.size()) {
-    size_t end = text.find('\n', at);
-    if (end == std::string::npos) end = text.size() - 1;
-    lines.push_back(text.substr(at, end + 1 - at));
-    at = end + 1;
-  }
-  return lines;
-}
-
-bool has_line(const std::string& text, const std::string& line) {
-  for (const std::string& l : lines_of(text))
-    if (l == line) return true;
-  return false;
-}
-
 TEST_F(Option_table_test, RowsOfOtherFamilies) {
   struct Row_case {
     const char* name;
-    Program program;
+    Translator_program program;
     std::vector<std::string> args;
     std::vector<std::string> present;
     std::vector<std::string> absent;
   };
   const std::vector<Row_case> cases = {
-      {"partially degenerate row follows its own setting", Program::gco_to_parasolid,
+      {"partially degenerate row follows its own setting", Translator_program::gco_to_parasolid,
        {"in.gco", "out.x_t", "no_fix_degen", "fix_pdegen"},
        {"| fix degen     | OFF                | Don't fix degenerate faces/edges |\n",
         "| fix pdegen    | ON                 | Fix partially degen surfaces     |\n"},
        {}},
-      {"psver 261", Program::gco_to_parasolid, {"in.gco", "out.x_t", "psver", "261"},
+      {"psver 261", Translator_program::gco_to_parasolid, {"in.gco", "out.x_t", "psver", "261"},
        {"| psver         | 26.1               | Parasolid transmit file version  |\n"}, {}},
-      {"facetting rows in the GCO to CATIA V4 table", Program::gco_to_catia4,
+      {"facetting rows in the GCO to CATIA V4 table", Translator_program::gco_to_catia4,
        {"in.gco", "out.model", "TITLE", "soltol", "0.2", "noforce"},
        {"| soltol        | 0.2                | Tolerance for Solid Facetting    |\n",
         "| force_cont    | OFF                | Do NOT Force Continuity for facet|\n"},
        {}},
-      {"facetting rows not in the CATIA V4 to NX table", Program::catia4_to_nx,
+      {"facetting rows not in the CATIA V4 to NX table", Translator_program::catia4_to_nx,
        {"in.model", "out.prt", "soltol", "0.2"}, {},
        {"| soltol        | 0.2                | Tolerance for Solid Facetting    |\n"}},
-      {"CATIA V4 writer", Program::gco_to_catia4,
+      {"CATIA V4 writer", Translator_program::gco_to_catia4,
        {"in.gco", "out.model", "TITLE", "thickness", "5", "mdim", "25", "inch", "session",
         "catia_v3", "point_type", "star", "no_skins"},
        {"| file type     | session            | Produce a CATIA sessions file    |\n",
@@ -254,7 +232,7 @@ TEST_F(Option_table_test, RowsOfOtherFamilies) {
         "| Thickness     | 0.5                | Thickness                        |\n",
         "| mvs           | OFF                | Produce a UNIX (AIX) CATIA model |\n"},
        {"| file type     | model              | Produce a CATIA model            |\n"}},
-      {"NX reader with PMI and views", Program::nx_to_gco,
+      {"NX reader with PMI and views", Translator_program::nx_to_gco,
        {"in.prt", "out.gco", "read_pmi", "trim_section_bodies", "fit_view", "no_ref_set",
         "ref_sets", "A|B", "binary"},
        {"| PMI Read      | Rendered           | Read PMI as rendered             |\n",
@@ -265,13 +243,13 @@ TEST_F(Option_table_test, RowsOfOtherFamilies) {
         "| ref_sets      | ON                 | Named reference set processing   |\n",
         "| binary        | ON                 | Produce BINARY GCO file          |\n"},
        {"| Read Views    | OFF                | No reading of 3D views           |\n"}},
-      {"NX reader without views", Program::nx_to_gco, {"in.prt", "out.gco", "trim_section_bodies"},
+      {"NX reader without views", Translator_program::nx_to_gco, {"in.prt", "out.gco", "trim_section_bodies"},
        {"| Read Views    | OFF                | No reading of 3D views           |\n",
         "| read_blank    | OFF                | NO Reading of blanked entities   |\n",
         "| Part Layers   | ON                 | Read only ents on visible layers |\n"},
        {"| Xsec body trim| ON                 | Sectioned bodies trimmed         |\n",
         "| Fit View Saved| ON                 | Fit the View As Saved before read|\n"}},
-      {"JT writer", Program::gco_to_jt,
+      {"JT writer", Translator_program::gco_to_jt,
        {"in.gco", "jtver", "9.5", "no_fixup", "max_shape_size", "5000", "cad_prop_map_file",
         "props.map"},
        {"| jtFileVersion |  9.0               | JT file version                  |\n",
@@ -310,7 +288,7 @@ class Row_printing_options : public Catia5_handover {
 TEST_F(Option_table_test, CatiaV5OptionRowsTakeTheirPlace) {
   Row_printing_options options;
   open_progress();
-  print_option_table(Program::nx_to_catia5, "", &options);
+  print_option_table(Translator_program::nx_to_catia5, "", &options);
   EXPECT_EQ(options.rows, 1);
   const std::vector<std::string> lines = lines_of(progress_text());
   ASSERT_GE(lines.size(), 3u);
