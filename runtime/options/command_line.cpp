@@ -23,14 +23,14 @@ struct Option_slot {
 };
 
 struct Program_command_line {
-  int positional;             // file arguments after the program name
-  int first_keyword;          // index of the first argument examined
-  const char* usage;          // printed when the count is too small
-  bool environment;           // progress settings read by the parser
-  bool font_variable;         // VX_TFONT_FILE read with them
-  bool prepared_list;         // parsed on a list that starts at the input
-  int title;                  // index of the CATIA V4 model title, 0 none
-  const char* config_mode;    // CATIA V5 front ends: configuration-file mode
+  int positional;                  // file arguments after the program name
+  int first_keyword;               // index of the first argument examined
+  const char* usage;               // printed when the count is too small
+  bool environment;                // progress settings read by the parser
+  bool font_variable;              // VX_TFONT_FILE read with them
+  bool prepared_list;              // parsed on a list that starts at the input
+  int title;                       // index of the CATIA V4 model title, 0 none
+  const char* config_mode;         // CATIA V5 front ends: configuration-file mode
   std::vector<Option_slot> slots;  // option slots set on the first call
   std::vector<Group> groups;
 };
@@ -43,63 +43,135 @@ const Program_command_line& command_line_of(Translator_program program) {
     std::vector<Program_command_line> p(PROGRAM_COUNT);
     auto at = [&](Translator_program k) -> Program_command_line& { return p[static_cast<int>(k)]; };
     at(Translator_program::catia4_to_nx) = {
-        2, 3, "  Usage - cvfil_ug CATIA_FILE UG_file_name \n", true, true, false, 0, nullptr, {},
+        2,
+        3,
+        "  Usage - cvfil_ug CATIA_FILE UG_file_name \n",
+        true,
+        true,
+        false,
+        0,
+        nullptr,
+        {},
         {common,
          {progress_keywords(), catia4_reader_keywords(), parasolid_keywords(),
           nx_writer_first_keywords()},
          {nx_writer_other_keywords(), prop_map_keywords(), facet_keywords()}}};
-    at(Translator_program::catia4_to_gco) = {
-        2, 3, "  Usage - cvgco CATIA_FILE_NAME gco_file_name \n", false, false, false, 0, nullptr,
-        {},
-        {common,
-         {progress_keywords(), catia4_reader_keywords()},
-         {gco_writer_keywords(), facet_keywords()}}};
+    at(Translator_program::catia4_to_gco) = {2,
+                                             3,
+                                             "  Usage - cvgco CATIA_FILE_NAME gco_file_name \n",
+                                             false,
+                                             false,
+                                             false,
+                                             0,
+                                             nullptr,
+                                             {},
+                                             {common,
+                                              {progress_keywords(), catia4_reader_keywords()},
+                                              {gco_writer_keywords(), facet_keywords()}}};
     at(Translator_program::gco_to_nx) = {
-        2, 0, "  Usage - gco_ug gco_file_name Unigraphics-filename\n  e.g. gco_ug gco_data ug_file\n",
-        true, true, true, 0, nullptr, {},
+        2,
+        0,
+        "  Usage - gco_ug gco_file_name Unigraphics-filename\n  e.g. gco_ug gco_data ug_file\n",
+        true,
+        true,
+        true,
+        0,
+        nullptr,
+        {},
         {common,
          {progress_keywords(), parasolid_keywords(), nx_writer_first_keywords()},
          {nx_writer_other_keywords(), prop_map_keywords(), facet_keywords()}}};
     at(Translator_program::gco_to_parasolid) = {
-        2, 3, "  Usage - gcoxt gco_file_name ParaSolids-filename\n", true, false, false, 0, nullptr,
-        {},
-        {common, {progress_keywords(), parasolid_keywords()}}};
+        2,       3,  "  Usage - gcoxt gco_file_name ParaSolids-filename\n", true, false, false, 0,
+        nullptr, {}, {common, {progress_keywords(), parasolid_keywords()}}};
     at(Translator_program::gco_to_jt) = {
-        1, 1, nullptr, false, false, false, 0, nullptr, {},
+        1,
+        1,
+        nullptr,
+        false,
+        false,
+        false,
+        0,
+        nullptr,
+        {},
         {{common_keywords(), jt_units_keywords()},
          {progress_keywords(), source_system_keywords(), parasolid_keywords()},
          {jt_writer_keywords(), prop_map_keywords(), facet_keywords()}}};
     at(Translator_program::nx_to_catia4) = {
-        3, 4, "  Usage - ug_cvdat UG-FILE catia_file_name CATIA_TITLE \n", false, false, false, 3,
-        nullptr, {},
+        3,
+        4,
+        "  Usage - ug_cvdat UG-FILE catia_file_name CATIA_TITLE \n",
+        false,
+        false,
+        false,
+        3,
+        nullptr,
+        {},
         {common,
          {progress_keywords(), nx_reader_keywords()},
          {catia4_writer_keywords(), facet_keywords()}}};
     at(Translator_program::gco_to_catia4) = {
-        3, 4, "  Usage - gcv_catia GCV_file_name CVDAT-filename CATIA-TITLE\n", true, false, false,
-        3, nullptr, {},
+        3,
+        4,
+        "  Usage - gcv_catia GCV_file_name CVDAT-filename CATIA-TITLE\n",
+        true,
+        false,
+        false,
+        3,
+        nullptr,
+        {},
         {common, {progress_keywords()}, {catia4_writer_keywords(), facet_keywords()}}};
-    at(Translator_program::nx_to_gco) = {
-        2, 0, "  Usage - ug_gco UG-FILE GCO-FILE\n", true, false, true, 0, nullptr, {},
-        {common,
-         {progress_keywords(), nx_reader_keywords()},
-         {gco_writer_keywords(), facet_keywords()}}};
+    at(Translator_program::nx_to_gco) = {2,
+                                         0,
+                                         "  Usage - ug_gco UG-FILE GCO-FILE\n",
+                                         true,
+                                         false,
+                                         true,
+                                         0,
+                                         nullptr,
+                                         {},
+                                         {common,
+                                          {progress_keywords(), nx_reader_keywords()},
+                                          {gco_writer_keywords(), facet_keywords()}}};
     at(Translator_program::catia5_to_nx) = {
-        1, 2, nullptr, false, false, false, 0, "y5", {{36, 1}, {94, 0}, {140, 1}},
+        1,
+        2,
+        nullptr,
+        false,
+        false,
+        false,
+        0,
+        "y5",
+        {{36, 1}, {94, 0}, {140, 1}},
         {common,
          {progress_keywords(), catia4_reader_keywords(), parasolid_keywords(),
           nx_writer_first_keywords()},
          {nx_writer_other_keywords(), prop_map_keywords(), pdf_side_keywords()}}};
     at(Translator_program::catia5_to_gco) = {
-        1, 2, nullptr, false, false, false, 0, "ya", {},
-        {common, {progress_keywords()}, {gco_writer_keywords()}}};
-    at(Translator_program::nx_to_catia5) = {
-        1, 2, nullptr, false, false, false, 0, "5y", {},
-        {common,
-         {progress_keywords(), nx_reader_keywords()},
-         {facet_keywords(), pdf_side_keywords()}}};
+        1,     2, nullptr, false, false,
+        false, 0, "ya",    {},    {common, {progress_keywords()}, {gco_writer_keywords()}}};
+    at(Translator_program::nx_to_catia5) = {1,
+                                            2,
+                                            nullptr,
+                                            false,
+                                            false,
+                                            false,
+                                            0,
+                                            "5y",
+                                            {},
+                                            {common,
+                                             {progress_keywords(), nx_reader_keywords()},
+                                             {facet_keywords(), pdf_side_keywords()}}};
     at(Translator_program::gco_to_catia5) = {
-        1, 2, nullptr, false, false, false, 0, "ay", {},
+        1,
+        2,
+        nullptr,
+        false,
+        false,
+        false,
+        0,
+        "ay",
+        {},
         {common,
          {progress_keywords(), source_system_keywords(), jt_source_keywords()},
          {facet_keywords()}}};
@@ -120,8 +192,7 @@ void scan_keywords(const Program_command_line& p, Keyword_scan& scan) {
   while (!scan.done()) {
     for (const Group& group : p.groups) {
       if (scan.done()) break;
-      if (const Keyword_row* row = find_keyword(group, scan.argument()))
-        act_on_keyword(*row, scan);
+      if (const Keyword_row* row = find_keyword(group, scan.argument())) act_on_keyword(*row, scan);
     }
     scan.advance();
   }
@@ -138,7 +209,8 @@ void drop_catia_v3_conflicts() {
     say_screen("Incompatable arguments DRAFT and V3 used. Drawings will not be translated.\n");
     run_settings.draft_selection = 0;
   }
-  if (w.solide == 3) say_screen("Incompatable arguments SOLIDE and V3 used. Solide will not be created.\n");
+  if (w.solide == 3)
+    say_screen("Incompatable arguments SOLIDE and V3 used. Solide will not be created.\n");
   if (w.solide == 2) say_screen("Incompatable arguments SOLIDV and V3 used.\n");
   w.solide = 0;
 }
@@ -201,10 +273,20 @@ void apply_progress_preset(Progress_preset preset) {
 void reset_command_line_settings() {
   run_settings = Run_settings{};
   // The channel defaults; the path is the program identity's.
-  progress_switches = Progress_switches{.header = 1, .footer = 1, .list = 1, .errors = 1,
-                                        .warnings = 1, .info = 1, .debug = 0, .read_ents = 1,
-                                        .write_ents = 1, .options = 1, .classify = 0, .xml = 0,
-                                        .screen_print = 1, .progress_bar = 0};
+  progress_switches = Progress_switches{.header = 1,
+                                        .footer = 1,
+                                        .list = 1,
+                                        .errors = 1,
+                                        .warnings = 1,
+                                        .info = 1,
+                                        .debug = 0,
+                                        .read_ents = 1,
+                                        .write_ents = 1,
+                                        .options = 1,
+                                        .classify = 0,
+                                        .xml = 0,
+                                        .screen_print = 1,
+                                        .progress_bar = 0};
   progress_append = 0;
 }
 

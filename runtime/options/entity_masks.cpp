@@ -34,7 +34,7 @@ enum class Mask_action { set_class, all, layers, drafts, noshow };
 
 struct Mask_word {
   const char* word;
-  int compared;       // leading characters compared
+  int compared;  // leading characters compared
   Mask_action action;
   int cls;            // class set by set_class
   int also;           // a second class set with it, 0 none
@@ -122,8 +122,8 @@ void apply_all_line(std::string_view line, const std::vector<Word>& words, int v
     set_all_classes(value);
   } else if (word_starts(third, "LAY", 3)) {
     set_all_layers(value);
-  } else if (word_starts(third, "DRA", 3) &&
-             (program == Translator_program::nx_to_catia4 || program == Translator_program::gco_to_catia4)) {
+  } else if (word_starts(third, "DRA", 3) && (program == Translator_program::nx_to_catia4 ||
+                                              program == Translator_program::gco_to_catia4)) {
     run_settings.draft_selection = value ? 2 : 0;
   }
 }
@@ -167,13 +167,20 @@ void apply_mask_line(std::string line, Translator_program program) {
     return;
   std::string_view cls = text.substr(words[1].start, words[1].length);
   for (const Mask_word& w : mask_words) {
-    if (!(w.programs & program_bit(program)) || !word_starts(cls, w.word, w.compared))
-      continue;
+    if (!(w.programs & program_bit(program)) || !word_starts(cls, w.word, w.compared)) continue;
     switch (w.action) {
-      case Mask_action::all: apply_all_line(text, words, value, program); break;
-      case Mask_action::layers: apply_layer_line(text, words, value); break;
-      case Mask_action::drafts: apply_draft_line(text, words, value); break;
-      case Mask_action::noshow: entity_masks.noshow = value; break;
+      case Mask_action::all:
+        apply_all_line(text, words, value, program);
+        break;
+      case Mask_action::layers:
+        apply_layer_line(text, words, value);
+        break;
+      case Mask_action::drafts:
+        apply_draft_line(text, words, value);
+        break;
+      case Mask_action::noshow:
+        entity_masks.noshow = value;
+        break;
       case Mask_action::set_class:
         entity_masks.classes[w.cls] = value;
         if (w.also) entity_masks.classes[w.also] = value;
@@ -216,15 +223,32 @@ struct Class_row {
 constexpr Class_row rows_before_curve[] = {
     {"Point", MASK_POINT}, {"Line", MASK_LINE}, {"Arc", MASK_ARC}, {"Conic", MASK_CONIC}};
 constexpr Class_row rows_after_surface[] = {
-    {"Face", MASK_FACE},           {"Solid", MASK_SOLID},         {"Csg", MASK_CSG},
-    {"Axis", MASK_AXIS},           {"Brep", MASK_BREP},           {"Dpoint", MASK_DPOINT},
-    {"Dline", MASK_DLINE},         {"Dcircle", MASK_DCIRCLE},     {"Daxis", MASK_DAXIS},
-    {"Dellipse", MASK_DELLIPSE},   {"Dparabola", MASK_DPARABOLA}, {"Dhyperbola", MASK_DHYPERBOLA},
-    {"Pipe", MASK_PIPE},           {"Draw", MASK_DRAW},           {"View", MASK_VIEW},
-    {"Isol", MASK_ISOL},           {"Dcurve", MASK_DCURVE},       {"Dimension", MASK_DIMENSION},
-    {"Dtext", MASK_DTEXT},         {"Text", MASK_TEXT},           {"Skin", MASK_SKIN},
-    {"CST", MASK_CST},             {"GPR", MASK_GPR},             {"STR", MASK_STR},
-    {"COMP_CRV", MASK_COMP_CRV},   {"GROUP", MASK_GROUP},
+    {"Face", MASK_FACE},
+    {"Solid", MASK_SOLID},
+    {"Csg", MASK_CSG},
+    {"Axis", MASK_AXIS},
+    {"Brep", MASK_BREP},
+    {"Dpoint", MASK_DPOINT},
+    {"Dline", MASK_DLINE},
+    {"Dcircle", MASK_DCIRCLE},
+    {"Daxis", MASK_DAXIS},
+    {"Dellipse", MASK_DELLIPSE},
+    {"Dparabola", MASK_DPARABOLA},
+    {"Dhyperbola", MASK_DHYPERBOLA},
+    {"Pipe", MASK_PIPE},
+    {"Draw", MASK_DRAW},
+    {"View", MASK_VIEW},
+    {"Isol", MASK_ISOL},
+    {"Dcurve", MASK_DCURVE},
+    {"Dimension", MASK_DIMENSION},
+    {"Dtext", MASK_DTEXT},
+    {"Text", MASK_TEXT},
+    {"Skin", MASK_SKIN},
+    {"CST", MASK_CST},
+    {"GPR", MASK_GPR},
+    {"STR", MASK_STR},
+    {"COMP_CRV", MASK_COMP_CRV},
+    {"GROUP", MASK_GROUP},
 };
 
 constexpr const char* mask_rule =

@@ -22,8 +22,10 @@ bool same_in_capitals(std::string_view word, std::string_view arg) {
 
 bool word_matches(Spelling spelling, std::string_view word, std::string_view arg) {
   switch (spelling) {
-    case Spelling::exact: return arg == word;
-    case Spelling::both_cases: return arg == word || same_in_capitals(word, arg);
+    case Spelling::exact:
+      return arg == word;
+    case Spelling::both_cases:
+      return arg == word || same_in_capitals(word, arg);
     case Spelling::prefix:
       if (arg.size() < word.size()) return false;
       arg = arg.substr(0, word.size());
@@ -74,7 +76,8 @@ Value_outcome take_value(const Keyword_row& row, Keyword_scan& scan, const char*
         row.list_value->push_back(value);
       return Value_outcome::taken;
     }
-    default: return Value_outcome::bad;
+    default:
+      return Value_outcome::bad;
   }
 }
 }  // namespace
@@ -119,8 +122,11 @@ void act_on_keyword(const Keyword_row& row, Keyword_scan& scan) {
       for (const Assign& a : row.taken) a.apply();
       scan.take();
       return;
-    case Value_outcome::refused: scan.take(); return;
-    case Value_outcome::bad: break;
+    case Value_outcome::refused:
+      scan.take();
+      return;
+    case Value_outcome::bad:
+      break;
   }
   if (row.invalid) say(row.channel, row.invalid, keyword, value);
   row.invalid_set.apply();
@@ -132,8 +138,8 @@ int read_integer(const char* text) {
   if (*p == '+') ++p;
   long long v = 0;
   auto [end, ec] = std::from_chars(p, p + std::strlen(p), v);
-  if (ec == std::errc::result_out_of_range) return *p == '-' ? std::numeric_limits<int>::min()
-                                                             : std::numeric_limits<int>::max();
+  if (ec == std::errc::result_out_of_range)
+    return *p == '-' ? std::numeric_limits<int>::min() : std::numeric_limits<int>::max();
   if (ec != std::errc() || end == p) return 0;
   if (v > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
   if (v < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
@@ -182,8 +188,8 @@ void say(Message_channel channel, const char* message, const char* keyword, cons
 bool text_fits(const char* name, const char* value, size_t width) {
   size_t length = std::strlen(value);
   if (length <= width) return true;
-  std::printf("Error - '%s' value is %zu characters long, at most %zu are allowed\n", name,
-              length, width);
+  std::printf("Error - '%s' value is %zu characters long, at most %zu are allowed\n", name, length,
+              width);
   std::fflush(stdout);
   return false;
 }

@@ -20,8 +20,8 @@ struct Unit_word {
   double factor;
 };
 constexpr Unit_word unit_words[] = {
-    {"mm", 1},          {"m", 1000},       {"metre", 1000}, {"metres", 1000},
-    {"inches", 25.4},   {"feet", 304.8},   {"yards", 914.4},
+    {"mm", 1},        {"m", 1000},     {"metre", 1000},  {"metres", 1000},
+    {"inches", 25.4}, {"feet", 304.8}, {"yards", 914.4},
 };
 
 void take_units(const Keyword_row& row, Keyword_scan& scan) {
@@ -64,9 +64,10 @@ void take_confirm(const Keyword_row&, Keyword_scan& scan) {
 // three values after it nothing is taken.
 void take_entity_colour(const Keyword_row&, Keyword_scan& scan) {
   if (!scan.next(3)) {
-    std::fputs("ENTITY_COLOUR command line argument specified requires 3 integer args [0-255] "
-               "- ignored",
-               stdout);
+    std::fputs(
+        "ENTITY_COLOUR command line argument specified requires 3 integer args [0-255] "
+        "- ignored",
+        stdout);
     std::fflush(stdout);
     return;
   }
@@ -189,8 +190,7 @@ constexpr Keyword_row common[] = {
         .with(set(&S.analyse_tol, -1.0))
         .checked(above(0)),
     flag("ent_messages", set(&S.ent_messages, 1), set(&P.read_ents, 1), set(&P.write_ents, 1)),
-    flag("no_ent_messages", set(&S.ent_messages, 0), set(&P.read_ents, 0),
-         set(&P.write_ents, 0)),
+    flag("no_ent_messages", set(&S.ent_messages, 0), set(&P.read_ents, 0), set(&P.write_ents, 0)),
     flag("qzd", set(&S.qzd, 1)),
     flag("map_fig mapfig", set(&S.map_fig, 1)).spelled(Spelling::prefix),
     flag("map_font mapfont", set(&S.map_font, 1)).spelled(Spelling::prefix),
@@ -489,7 +489,8 @@ constexpr Option_row common_table[] = {
     fixed_row(on(&S.strip_voids),
               "| strip_voids   | ON                 | Strip out voids in solids        |\n"),
     custom_row(print_append_progress),
-    fixed_row(on(&S.mfclt_check), "| mfclt_check   | ON                 | Special check on faces |\n"),
+    fixed_row(on(&S.mfclt_check),
+              "| mfclt_check   | ON                 | Special check on faces |\n"),
     custom_row(print_entity_colour),
     real_row(above(&S.mprops_tol, 0.0),
              "| Mprops tol    | %-7g            | Mprops calculation tolerance     |\n",

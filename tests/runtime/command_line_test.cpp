@@ -1,6 +1,8 @@
 // Command lines and the settings they leave: a table of cases, each with the
 // program, its arguments, what the parser says on standard output, its
 // result and the settings to look at.
+#include "runtime/options/command_line.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -10,7 +12,6 @@
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 #include "runtime/options/catia5_handover.h"
-#include "runtime/options/command_line.h"
 #include "runtime/options/entity_masks.h"
 #include "runtime/options/option_services.h"
 #include "tests/runtime/command_line_support.h"
@@ -24,7 +25,7 @@ struct Line_case {
   Translator_program program;
   std::vector<std::string> args;  // after the program name
   std::function<void()> check;
-  std::string output = "";        // everything the parse prints
+  std::string output = "";  // everything the parse prints
   int result = 0;
 };
 
@@ -78,7 +79,8 @@ TEST_F(Command_line_test, UnitsWordsAndNumbers) {
       {"feet in capitals", cvfil, cvfil_line({"units", "FEET"}), [] { EXPECT_EQ(S.units, 304.8); }},
       {"keyword in capitals", cvfil, cvfil_line({"UNITS", "inches"}),
        [] { EXPECT_EQ(S.units, 25.4); }},
-      {"other spelling, metres", cvfil, cvfil_line({"unit", "m"}), [] { EXPECT_EQ(S.units, 1000.0); }},
+      {"other spelling, metres", cvfil, cvfil_line({"unit", "m"}),
+       [] { EXPECT_EQ(S.units, 1000.0); }},
       {"yards", cvfil, cvfil_line({"units", "yards"}), [] { EXPECT_EQ(S.units, 914.4); }},
       {"mixed case word", cvfil, cvfil_line({"units", "Feet"}), [] { EXPECT_EQ(S.units, 1.0); },
        "Error - Units value invalid - Feet\n"},
@@ -163,11 +165,14 @@ TEST_F(Command_line_test, CaseOfKeywords) {
       {"mixed case is unknown", cvfil, cvfil_line({"Quiet"}), [] { EXPECT_EQ(S.quiet, 0); }},
       {"the later keyword wins", cvfil, cvfil_line({"quiet", "VERBOSE"}),
        [] { EXPECT_EQ(S.quiet, 0); }},
-      {"lower case only", cvfil, cvfil_line({"ASSEMBLY_INFO_FILE", "a.txt", "assembly_info_file", "b.txt"}),
+      {"lower case only", cvfil,
+       cvfil_line({"ASSEMBLY_INFO_FILE", "a.txt", "assembly_info_file", "b.txt"}),
        [] { EXPECT_EQ(S.assembly_info_file, "b.txt"); }},
-      {"capitals of a lower-case-only keyword", cvfil,
-       cvfil_line({"ASSEMBLY_INFO_FILE", "a.txt"}), [] { EXPECT_EQ(S.assembly_info_file, ""); }},
-      {"exact spellings", Translator_program::nx_to_gco, {"in.prt", "out.gco", "DXN_PREP", "GCV_PREP"},
+      {"capitals of a lower-case-only keyword", cvfil, cvfil_line({"ASSEMBLY_INFO_FILE", "a.txt"}),
+       [] { EXPECT_EQ(S.assembly_info_file, ""); }},
+      {"exact spellings",
+       Translator_program::nx_to_gco,
+       {"in.prt", "out.gco", "DXN_PREP", "GCV_PREP"},
        [] { EXPECT_EQ(S.gcv_prep, 1); }},
       {"mixed spelling given in the table", cvdat, cvdat_line({"CHECK_stub"}),
        [] { EXPECT_EQ(S.nx_reader.check_stub, 1); }},
@@ -309,8 +314,7 @@ TEST_F(Command_line_test, ProgressSwitchesAndFile) {
 
 TEST_F(Command_line_test, ReaderAndParasolidKeywords) {
   run_cases({
-      {"psver 26", cvfil, cvfil_line({"psver", "26"}),
-       [] { EXPECT_EQ(S.parasolid.psver, 260); }},
+      {"psver 26", cvfil, cvfil_line({"psver", "26"}), [] { EXPECT_EQ(S.parasolid.psver, 260); }},
       {"psver 261", cvfil, cvfil_line({"PSVERSION", "261"}),
        [] { EXPECT_EQ(S.parasolid.psver, 261); }},
       {"psver 27.9", cvfil, cvfil_line({"psver", "27.9"}),
@@ -321,8 +325,7 @@ TEST_F(Command_line_test, ReaderAndParasolidKeywords) {
          EXPECT_EQ(S.quiet, 1);
        },
        " INVALID Parasolid version supplied - ignored"},
-      {"cvm word", cvfil, cvfil_line({"cvm", "layer"}),
-       [] { EXPECT_EQ(S.catia4_reader.cvm, 2); }},
+      {"cvm word", cvfil, cvfil_line({"cvm", "layer"}), [] { EXPECT_EQ(S.catia4_reader.cvm, 2); }},
       {"cvm above 4", cvfil, cvfil_line({"cvm", "3", "cvm", "7"}),
        [] { EXPECT_EQ(S.catia4_reader.cvm, 0); }},
       {"cvm keyword after it", cvfil, cvfil_line({"cvm", "view", "cvm", "quiet"}),
@@ -480,8 +483,12 @@ TEST_F(Command_line_test, ValuesLongerThanTheirFieldRefuseTheLine) {
       {"text font file", cvfil, cvfil_line({"tfont_file", std::string(300, 'f')}),
        [] { EXPECT_EQ(S.nx_writer.tfont_mode, 0); },
        "Error - 'tfont_file' value is 300 characters long, at most 255 are allowed\n", 1},
-      {"model title", cvdat, {"in.prt", "out.model", std::string(81, 'T')}, [] {},
-       "Error - 'CATIA title' value is 81 characters long, at most 80 are allowed\n", 1},
+      {"model title",
+       cvdat,
+       {"in.prt", "out.model", std::string(81, 'T')},
+       [] {},
+       "Error - 'CATIA title' value is 81 characters long, at most 80 are allowed\n",
+       1},
   });
 }
 
@@ -524,38 +531,52 @@ TEST_F(Command_line_test, ProgressEnvironmentAgainstKeywords) {
     std::function<void()> check;
   };
   const std::vector<Env_case> cases = {
-      {"SUMMARY with info on", {{"VX_PROGRESS", "SUMMARY"}, {"VX_PROGRESS_MESSAGE_INFO", "ON"}}, {},
+      {"SUMMARY with info on",
+       {{"VX_PROGRESS", "SUMMARY"}, {"VX_PROGRESS_MESSAGE_INFO", "ON"}},
+       {},
        [] {
          EXPECT_EQ(P.info, 1);
          EXPECT_EQ(P.warnings, 0);
          EXPECT_EQ(P.read_ents, 0);
        }},
-      {"debug on in lower case changes nothing", {{"VX_PROGRESS_MESSAGE_DEBUG", "on"}}, {},
+      {"debug on in lower case changes nothing",
+       {{"VX_PROGRESS_MESSAGE_DEBUG", "on"}},
+       {},
        [] { EXPECT_EQ(P.debug, 0); }},
-      {"NONE", {{"VX_PROGRESS", "NONE"}}, {},
+      {"NONE",
+       {{"VX_PROGRESS", "NONE"}},
+       {},
        [] {
          EXPECT_EQ(P.header, 0);
          EXPECT_EQ(P.errors, 0);
          EXPECT_EQ(P.options, 0);
          EXPECT_EQ(P.screen_print, 1);
        }},
-      {"a keyword beats the environment", {{"VX_PROGRESS", "NONE"}}, {"header"},
+      {"a keyword beats the environment",
+       {{"VX_PROGRESS", "NONE"}},
+       {"header"},
        [] {
          EXPECT_EQ(P.header, 1);
          EXPECT_EQ(P.footer, 0);
        }},
-      {"FULL keeps debug", {{"VX_PROGRESS", "FULL"}}, {},
+      {"FULL keeps debug",
+       {{"VX_PROGRESS", "FULL"}},
+       {},
        [] {
          EXPECT_EQ(P.info, 1);
          EXPECT_EQ(P.debug, 0);
        }},
       {"unknown preset", {{"VX_PROGRESS", "none"}}, {}, [] { EXPECT_EQ(P.header, 1); }},
-      {"per-switch variables", {{"VX_PROGRESS_XML", "ON"}, {"VX_PROGRESS_OPTIONS", "OFF"}}, {},
+      {"per-switch variables",
+       {{"VX_PROGRESS_XML", "ON"}, {"VX_PROGRESS_OPTIONS", "OFF"}},
+       {},
        [] {
          EXPECT_EQ(P.xml, 1);
          EXPECT_EQ(P.options, 0);
        }},
-      {"text font file", {{"VX_TFONT_FILE", "/etc/fonts.map"}}, {},
+      {"text font file",
+       {{"VX_TFONT_FILE", "/etc/fonts.map"}},
+       {},
        [] {
          EXPECT_EQ(S.nx_writer.tfont_mode, 2);
          EXPECT_EQ(S.nx_writer.tfont_file, "/etc/fonts.map");
@@ -564,7 +585,8 @@ TEST_F(Command_line_test, ProgressEnvironmentAgainstKeywords) {
   for (const Env_case& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<std::unique_ptr<Scoped_variable>> set;
-    for (auto [name, value] : c.variables) set.push_back(std::make_unique<Scoped_variable>(name, value));
+    for (auto [name, value] : c.variables)
+      set.push_back(std::make_unique<Scoped_variable>(name, value));
     reset_run_state();
     EXPECT_EQ(parse(cvfil, cvfil_line(c.keywords)).result, 0);
     c.check();
@@ -594,7 +616,8 @@ TEST_F(Command_line_test, PreparedListIsExaminedWhole) {
   EXPECT_EQ(P.info, 0);
   Argument_list list({"quiet", "out.prt", "mask", "m.msk", "poly_diags", "equip_id"});
   std::string mask_file;
-  EXPECT_EQ(parse_command_line(Translator_program::gco_to_nx, list.argc(), list.argv(), mask_file), 0);
+  EXPECT_EQ(parse_command_line(Translator_program::gco_to_nx, list.argc(), list.argv(), mask_file),
+            0);
   EXPECT_EQ(S.quiet, 1);  // the input file happens to be spelled like a keyword
   EXPECT_EQ(mask_file, "m.msk");
   EXPECT_EQ(S.nx_writer.poly_diags, 6297);
@@ -621,8 +644,11 @@ class Recording_options : public Catia5_handover {
   }
   void print_rows() override { calls.push_back("rows"); }
   void print_help() override { calls.push_back("help"); }
-  void print_usage(const char* program) override { calls.push_back(std::string("usage ") + program); }
-  int read_config_file(std::string& path, const char* mode, std::vector<std::string>& args) override {
+  void print_usage(const char* program) override {
+    calls.push_back(std::string("usage ") + program);
+  }
+  int read_config_file(std::string& path, const char* mode,
+                       std::vector<std::string>& args) override {
     calls.push_back("config " + path + " " + mode);
     path += ".resolved";
     args.insert(args.end(), config_lines.begin(), config_lines.end());
@@ -636,18 +662,18 @@ TEST_F(Command_line_test, ConfigurationFileOfAFrontEnd) {
   Argument_list list({"cv5_re100", "in.CATPart", "out.prt", "vx_cfile", "/cfg/run", "units", "mm"});
   std::string mask_file;
   testing::internal::CaptureStdout();
-  int result = parse_command_line(Translator_program::catia5_to_nx, list.argc(), list.argv(), mask_file,
-                                  options, true);
+  int result = parse_command_line(Translator_program::catia5_to_nx, list.argc(), list.argv(),
+                                  mask_file, options, true);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   EXPECT_EQ(result, 0);
   EXPECT_EQ(S.units, 1.0);  // the command line comes after the file
   EXPECT_EQ(S.confirm, 3);
   EXPECT_EQ(S.quiet, 1);
   EXPECT_EQ(S.config_file, "/cfg/run.resolved");
-  EXPECT_EQ(options.calls, (std::vector<std::string>{
-                               "defaults", "slot 36=1", "slot 94=0", "slot 140=1",
-                               "config /cfg/run y5", "process units inches confirm 3 quiet",
-                               "process out.prt vx_cfile /cfg/run units mm"}));
+  EXPECT_EQ(options.calls,
+            (std::vector<std::string>{"defaults", "slot 36=1", "slot 94=0", "slot 140=1",
+                                      "config /cfg/run y5", "process units inches confirm 3 quiet",
+                                      "process out.prt vx_cfile /cfg/run units mm"}));
 }
 
 TEST_F(Command_line_test, ConfigurationFileThatFails) {
@@ -657,8 +683,8 @@ TEST_F(Command_line_test, ConfigurationFileThatFails) {
   Argument_list list({"gcv_cv5", "in.gco", "out.CATPart", "VX_CFILE", "/cfg/bad", "noheader"});
   std::string mask_file;
   testing::internal::CaptureStdout();
-  EXPECT_EQ(parse_command_line(Translator_program::gco_to_catia5, list.argc(), list.argv(), mask_file,
-                               options, true),
+  EXPECT_EQ(parse_command_line(Translator_program::gco_to_catia5, list.argc(), list.argv(),
+                               mask_file, options, true),
             0);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error: processing config file /cfg/bad\n");
   EXPECT_EQ(S.quiet, 0);
@@ -669,14 +695,14 @@ TEST_F(Command_line_test, FrontEndHelpAndCount) {
   Recording_options options;
   Argument_list help({"cv5_gcv", "-help"});
   std::string mask_file;
-  EXPECT_EQ(parse_command_line(Translator_program::catia5_to_gco, help.argc(), help.argv(), mask_file,
-                               options, true),
+  EXPECT_EQ(parse_command_line(Translator_program::catia5_to_gco, help.argc(), help.argv(),
+                               mask_file, options, true),
             1);
   EXPECT_EQ(options.calls, (std::vector<std::string>{"usage cv5_gcv", "help"}));
   options.calls.clear();
   Argument_list alone({"cv5_gcv"});
-  EXPECT_EQ(parse_command_line(Translator_program::catia5_to_gco, alone.argc(), alone.argv(), mask_file,
-                               options, true),
+  EXPECT_EQ(parse_command_line(Translator_program::catia5_to_gco, alone.argc(), alone.argv(),
+                               mask_file, options, true),
             1);
   EXPECT_EQ(options.calls, (std::vector<std::string>{"usage cv5_gcv"}));
 }
@@ -685,8 +711,9 @@ TEST_F(Command_line_test, JtWriterKeywords) {
   static int usage_calls;
   usage_calls = 0;
   option_services.print_jt_usage = [](int, char**) { ++usage_calls; };
-  Parse_outcome out = parse(Translator_program::gco_to_jt, {"in.gco", "-o", "out.jt", "output_units", "inches",
-                                                 "plmxml_only", "-catia5", "from_ug7"});
+  Parse_outcome out = parse(
+      Translator_program::gco_to_jt,
+      {"in.gco", "-o", "out.jt", "output_units", "inches", "plmxml_only", "-catia5", "from_ug7"});
   EXPECT_EQ(out.result, 0);
   EXPECT_EQ(S.jt.output_file, "out.jt");
   EXPECT_EQ(S.units, 25.4);

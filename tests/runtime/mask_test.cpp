@@ -17,7 +17,8 @@ namespace {
 class Mask_test : public Gcv_test {
  protected:
   // Writes a mask file and reads it for a program; returns the result.
-  int read_masks(const std::string& text, Translator_program program = Translator_program::gco_to_nx) {
+  int read_masks(const std::string& text,
+                 Translator_program program = Translator_program::gco_to_nx) {
     const std::string path = temp_path("entities.msk");
     std::ofstream(path) << text;
     return read_mask_file(path, program);
@@ -97,14 +98,23 @@ TEST_F(Mask_test, ClassWordsOfEachProgram) {
     std::vector<int> on;  // classes left on after OFF ALL ENT and the file
   };
   const std::vector<Dialect_case> cases = {
-      {"SOL takes Brep along in GCO to NX", Translator_program::gco_to_nx, "ON SOL\n", {MASK_SOLID, MASK_BREP}},
+      {"SOL takes Brep along in GCO to NX",
+       Translator_program::gco_to_nx,
+       "ON SOL\n",
+       {MASK_SOLID, MASK_BREP}},
       {"BRE in GCO to NX", Translator_program::gco_to_nx, "ON BRE\n", {MASK_BREP}},
       {"BRE is not enough in NX to GCO", Translator_program::nx_to_gco, "ON BRE\n", {}},
-      {"BREP in NX to GCO", Translator_program::nx_to_gco, "ON BREP\nON DIM\nON TEXT\n",
+      {"BREP in NX to GCO",
+       Translator_program::nx_to_gco,
+       "ON BREP\nON DIM\nON TEXT\n",
        {MASK_BREP, MASK_DIMENSION, MASK_TEXT}},
-      {"GCO to Parasolid knows the basic words only", Translator_program::gco_to_parasolid,
-       "ON BREP\nON DIM\nON FAC\n", {MASK_FACE}},
-      {"mixed case in GCO to CATIA V4", Translator_program::gco_to_catia4, "On Csg\nOn Skin\nOn Tex\n",
+      {"GCO to Parasolid knows the basic words only",
+       Translator_program::gco_to_parasolid,
+       "ON BREP\nON DIM\nON FAC\n",
+       {MASK_FACE}},
+      {"mixed case in GCO to CATIA V4",
+       Translator_program::gco_to_catia4,
+       "On Csg\nOn Skin\nOn Tex\n",
        {MASK_CSG, MASK_TEXT, MASK_SKIN}},
       {"mixed case elsewhere", Translator_program::nx_to_catia4, "On Axi\n", {}},
       {"AXI in NX to CATIA V4", Translator_program::nx_to_catia4, "ON AXI\nON pip\n", {MASK_AXIS}},

@@ -1,6 +1,8 @@
 // The option table: golden tables of the CATIA V4 to NX program for a run
 // with positional arguments only and for one with many keywords, the frame
 // in its two forms, and the rows of other programs' families.
+#include "runtime/options/option_table.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,7 +15,6 @@
 #include "runtime/options/entity_masks.h"
 #include "runtime/options/option_frame.h"
 #include "runtime/options/option_services.h"
-#include "runtime/options/option_table.h"
 #include "tests/runtime/command_line_support.h"
 
 namespace {
@@ -99,16 +100,65 @@ TEST_F(Option_table_test, PositionalArgumentsOnly) {
 }
 
 TEST_F(Option_table_test, ManyKeywords) {
-  const std::string text = table_for(
-      Translator_program::catia4_to_nx,
-      {"in.model", "out.prt", "mask", "my.msk", "units", "inches", "from", "5",
-       "scale", "500", "assoc", "smart", "csg_brep", "quiet", "confirm", "3", "max_nerr", "10",
-       "concat_assy", "search_path", "/data/parts", "analyse", "0.5", "surf_check",
-       "surf_check_diags", "surf_check_tol", "0.01", "base_layer", "7", "progress_bar",
-       "entity_colour", "10", "20", "30", "model", "2", "cvm", "view", "debug_level", "3",
-       "group_pipes", "use_axs_name", "facet_colour", "psver", "26", "nopstolmodel",
-       "sew_increm", "4", "no_brep_prep", "no_fix_degen", "fix_pdegen", "seed", "seed.prt",
-       "assy_ref_set", "REF1", "no_heal_ug", "write_attrs_all", "soltol", "0.2"});
+  const std::string text = table_for(Translator_program::catia4_to_nx, {"in.model",
+                                                                        "out.prt",
+                                                                        "mask",
+                                                                        "my.msk",
+                                                                        "units",
+                                                                        "inches",
+                                                                        "from",
+                                                                        "5",
+                                                                        "scale",
+                                                                        "500",
+                                                                        "assoc",
+                                                                        "smart",
+                                                                        "csg_brep",
+                                                                        "quiet",
+                                                                        "confirm",
+                                                                        "3",
+                                                                        "max_nerr",
+                                                                        "10",
+                                                                        "concat_assy",
+                                                                        "search_path",
+                                                                        "/data/parts",
+                                                                        "analyse",
+                                                                        "0.5",
+                                                                        "surf_check",
+                                                                        "surf_check_diags",
+                                                                        "surf_check_tol",
+                                                                        "0.01",
+                                                                        "base_layer",
+                                                                        "7",
+                                                                        "progress_bar",
+                                                                        "entity_colour",
+                                                                        "10",
+                                                                        "20",
+                                                                        "30",
+                                                                        "model",
+                                                                        "2",
+                                                                        "cvm",
+                                                                        "view",
+                                                                        "debug_level",
+                                                                        "3",
+                                                                        "group_pipes",
+                                                                        "use_axs_name",
+                                                                        "facet_colour",
+                                                                        "psver",
+                                                                        "26",
+                                                                        "nopstolmodel",
+                                                                        "sew_increm",
+                                                                        "4",
+                                                                        "no_brep_prep",
+                                                                        "no_fix_degen",
+                                                                        "fix_pdegen",
+                                                                        "seed",
+                                                                        "seed.prt",
+                                                                        "assy_ref_set",
+                                                                        "REF1",
+                                                                        "no_heal_ug",
+                                                                        "write_attrs_all",
+                                                                        "soltol",
+                                                                        "0.2"});
   const std::string expected =
       frame_top +
       "| mask          | my.msk                                                |\n"
@@ -165,13 +215,18 @@ TEST_F(Option_table_test, ManyKeywords) {
 }
 
 TEST_F(Option_table_test, MaskTableFollowsTheMaskRow) {
-  const std::vector<std::string> lines = lines_of(
-      table_for(Translator_program::catia4_to_nx, {"in.model", "out.prt", "print_mask_layer", "mask", "a.msk"}));
+  const std::vector<std::string> lines =
+      lines_of(table_for(Translator_program::catia4_to_nx,
+                         {"in.model", "out.prt", "print_mask_layer", "mask", "a.msk"}));
   ASSERT_GT(lines.size(), 9u);
-  EXPECT_EQ(lines[8], "| mask          | a.msk                                                 |\n");
-  EXPECT_EQ(lines[9], "+-Mask-Entity---+-Mask-State---------+----------------------------------+\n");
-  EXPECT_TRUE(has_line(lines, "| Solid         | OFF                |                                  |\n"));
-  EXPECT_TRUE(has_line(lines, "| Layer 1000-1025 | 1 1 1 1 1.1 1 1 1 1.1 1 1 1 1.1 1 1 1 1.1 1 1 1 1     |\n"));
+  EXPECT_EQ(lines[8],
+            "| mask          | a.msk                                                 |\n");
+  EXPECT_EQ(lines[9],
+            "+-Mask-Entity---+-Mask-State---------+----------------------------------+\n");
+  EXPECT_TRUE(has_line(
+      lines, "| Solid         | OFF                |                                  |\n"));
+  EXPECT_TRUE(has_line(
+      lines, "| Layer 1000-1025 | 1 1 1 1 1.1 1 1 1 1.1 1 1 1 1.1 1 1 1 1.1 1 1 1 1     |\n"));
 }
 
 TEST_F(Option_table_test, NoOptionsSuppressesTheTable) {
@@ -206,22 +261,30 @@ TEST_F(Option_table_test, RowsOfOtherFamilies) {
     std::vector<std::string> absent;
   };
   const std::vector<Row_case> cases = {
-      {"partially degenerate row follows its own setting", Translator_program::gco_to_parasolid,
+      {"partially degenerate row follows its own setting",
+       Translator_program::gco_to_parasolid,
        {"in.gco", "out.x_t", "no_fix_degen", "fix_pdegen"},
        {"| fix degen     | OFF                | Don't fix degenerate faces/edges |\n",
         "| fix pdegen    | ON                 | Fix partially degen surfaces     |\n"},
        {}},
-      {"psver 261", Translator_program::gco_to_parasolid, {"in.gco", "out.x_t", "psver", "261"},
-       {"| psver         | 26.1               | Parasolid transmit file version  |\n"}, {}},
-      {"facetting rows in the GCO to CATIA V4 table", Translator_program::gco_to_catia4,
+      {"psver 261",
+       Translator_program::gco_to_parasolid,
+       {"in.gco", "out.x_t", "psver", "261"},
+       {"| psver         | 26.1               | Parasolid transmit file version  |\n"},
+       {}},
+      {"facetting rows in the GCO to CATIA V4 table",
+       Translator_program::gco_to_catia4,
        {"in.gco", "out.model", "TITLE", "soltol", "0.2", "noforce"},
        {"| soltol        | 0.2                | Tolerance for Solid Facetting    |\n",
         "| force_cont    | OFF                | Do NOT Force Continuity for facet|\n"},
        {}},
-      {"facetting rows not in the CATIA V4 to NX table", Translator_program::catia4_to_nx,
-       {"in.model", "out.prt", "soltol", "0.2"}, {},
+      {"facetting rows not in the CATIA V4 to NX table",
+       Translator_program::catia4_to_nx,
+       {"in.model", "out.prt", "soltol", "0.2"},
+       {},
        {"| soltol        | 0.2                | Tolerance for Solid Facetting    |\n"}},
-      {"CATIA V4 writer", Translator_program::gco_to_catia4,
+      {"CATIA V4 writer",
+       Translator_program::gco_to_catia4,
        {"in.gco", "out.model", "TITLE", "thickness", "5", "mdim", "25", "inch", "session",
         "catia_v3", "point_type", "star", "no_skins"},
        {"| file type     | session            | Produce a CATIA sessions file    |\n",
@@ -232,7 +295,8 @@ TEST_F(Option_table_test, RowsOfOtherFamilies) {
         "| Thickness     | 0.5                | Thickness                        |\n",
         "| mvs           | OFF                | Produce a UNIX (AIX) CATIA model |\n"},
        {"| file type     | model              | Produce a CATIA model            |\n"}},
-      {"NX reader with PMI and views", Translator_program::nx_to_gco,
+      {"NX reader with PMI and views",
+       Translator_program::nx_to_gco,
        {"in.prt", "out.gco", "read_pmi", "trim_section_bodies", "fit_view", "no_ref_set",
         "ref_sets", "A|B", "binary"},
        {"| PMI Read      | Rendered           | Read PMI as rendered             |\n",
@@ -243,13 +307,16 @@ TEST_F(Option_table_test, RowsOfOtherFamilies) {
         "| ref_sets      | ON                 | Named reference set processing   |\n",
         "| binary        | ON                 | Produce BINARY GCO file          |\n"},
        {"| Read Views    | OFF                | No reading of 3D views           |\n"}},
-      {"NX reader without views", Translator_program::nx_to_gco, {"in.prt", "out.gco", "trim_section_bodies"},
+      {"NX reader without views",
+       Translator_program::nx_to_gco,
+       {"in.prt", "out.gco", "trim_section_bodies"},
        {"| Read Views    | OFF                | No reading of 3D views           |\n",
         "| read_blank    | OFF                | NO Reading of blanked entities   |\n",
         "| Part Layers   | ON                 | Read only ents on visible layers |\n"},
        {"| Xsec body trim| ON                 | Sectioned bodies trimmed         |\n",
         "| Fit View Saved| ON                 | Fit the View As Saved before read|\n"}},
-      {"JT writer", Translator_program::gco_to_jt,
+      {"JT writer",
+       Translator_program::gco_to_jt,
        {"in.gco", "jtver", "9.5", "no_fixup", "max_shape_size", "5000", "cad_prop_map_file",
         "props.map"},
        {"| jtFileVersion |  9.0               | JT file version                  |\n",
