@@ -21,7 +21,6 @@
 #include "runtime/options/option_services.h"
 
 Entity_masks entity_masks;
-Option_services option_services;
 
 namespace {
 constexpr unsigned all_programs = ~0u;

@@ -14,6 +14,7 @@
 #include "runtime/options/catia5_handover.h"
 #include "runtime/options/entity_masks.h"
 #include "runtime/options/option_services.h"
+#include "runtime/options/program.h"
 #include "tests/runtime/command_line_support.h"
 
 namespace {
@@ -503,6 +504,36 @@ TEST_F(Command_line_test, PositionalArgumentsOnly) {
   EXPECT_EQ(S.parasolid.pstolmodel, 3);
   EXPECT_EQ(P.header, 1);
   EXPECT_EQ(P.debug, 0);
+}
+
+TEST(Deliverables, ProgramKindOfEachName) {
+  struct Name_case {
+    const char* name;
+    bool known;
+    Translator_program program;
+  };
+  const std::vector<Name_case> cases = {
+      {"cvfil_re100", true, Translator_program::catia4_to_nx},
+      {"/opt/vx/bin/cvfil_ze90", true, Translator_program::catia4_to_nx},
+      {"gcv_di85.exe", true, Translator_program::gco_to_nx},
+      {"gcoxt24", true, Translator_program::gco_to_parasolid},
+      {"ze90_cvdat", true, Translator_program::nx_to_catia4},
+      {"di85_gcv", true, Translator_program::nx_to_gco},
+      {"cv5_ze90", true, Translator_program::catia5_to_nx},
+      {"re100_cv5", true, Translator_program::nx_to_catia5},
+      {"gcv_cv5", true, Translator_program::gco_to_catia5},
+      {"cvfil_ug", false, Translator_program::catia4_to_nx},
+      {"gcv_re1000", false, Translator_program::catia4_to_nx},
+  };
+  for (const Name_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Translator_program program = Translator_program::catia4_to_nx;
+    EXPECT_EQ(program_of_deliverable(c.name, program), c.known);
+    if (c.known) {
+      EXPECT_EQ(program, c.program);
+    }
+  }
+  EXPECT_STREQ(program_deliverable(Translator_program::gco_to_jt), "gcv_jt80");
 }
 
 TEST_F(Command_line_test, TooFewArgumentsPrintTheUsage) {
