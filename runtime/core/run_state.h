@@ -31,6 +31,8 @@ struct Catia4_display {
   int isoparms_nu = 1;      // number along u (1 to 99)
   int isoparms_nv = 1;      // number along v
   int shading_toggles = 0;  // "shade_vol" and the like each flip it
+
+  friend bool operator==(const Catia4_display&, const Catia4_display&) = default;
 };
 
 // Keywords of the CATIA V4 reader.
@@ -73,6 +75,8 @@ struct Catia4_reader_settings {
   std::string gvp_repfile;
   std::string gvp_outfile;
   int add_refassyname = 0;
+
+  friend bool operator==(const Catia4_reader_settings&, const Catia4_reader_settings&) = default;
 };
 
 // Keywords of the NX writer.
@@ -98,6 +102,8 @@ struct Nx_writer_settings {
   double heal_ug_tol = 0.0095;
   int keep_all_bodies = 0;
   int write_pmi = 0;
+
+  friend bool operator==(const Nx_writer_settings&, const Nx_writer_settings&) = default;
 };
 
 // Keywords of the Parasolid transfer.
@@ -137,6 +143,8 @@ struct Parasolid_settings {
   int fix_degen = 1;
   double face_edge_tol = 0.000006;  // metres; -1 not set
   int fix_pdegen = 0;
+
+  friend bool operator==(const Parasolid_settings&, const Parasolid_settings&) = default;
 };
 
 // Keywords of the facetting.
@@ -145,6 +153,8 @@ struct Facet_settings {
   double soltol = -1;
   double edge_tol = -1;
   int soldiags = 0;
+
+  friend bool operator==(const Facet_settings&, const Facet_settings&) = default;
 };
 
 // Keywords of the NX reader.
@@ -200,6 +210,8 @@ struct Nx_reader_settings {
   int check_leaders = -1;
   int check_stub = -1;
   int basic_leaders = -1;
+
+  friend bool operator==(const Nx_reader_settings&, const Nx_reader_settings&) = default;
 };
 
 // Keywords of the CATIA V4 writer.
@@ -274,6 +286,8 @@ struct Catia4_writer_settings {
   int leaf_nodes = 0;
   int debug_level = 0;
   int gvp = 0;
+
+  friend bool operator==(const Catia4_writer_settings&, const Catia4_writer_settings&) = default;
 };
 
 // Keywords of the JT writer.
@@ -353,6 +367,8 @@ struct Jt_writer_settings {
   int standalone_psurf_omit = 1;  // 2 enabled, 0 disabled
   int disable_part_mapping_table = 0;
   int disable_cad_extension = 0;
+
+  friend bool operator==(const Jt_writer_settings&, const Jt_writer_settings&) = default;
 };
 
 // Keywords of the 3D PDF side output of the CATIA V5 front ends.
@@ -362,6 +378,8 @@ struct Pdf_side_settings {
   std::string template_dir;
   std::string template_file;
   std::string saveas_args;
+
+  friend bool operator==(const Pdf_side_settings&, const Pdf_side_settings&) = default;
 };
 
 // Settings that the keywords of the command line change.
@@ -462,6 +480,8 @@ struct Run_settings {
   int gco_form = -1;  // .gco written 0 ASCII, 1 binary; -1 default
   int gcv_prep = 0;
   double gcv_prep_tol = -1;
+
+  friend bool operator==(const Run_settings&, const Run_settings&) = default;
 };
 extern Run_settings run_settings;
 
