@@ -30,9 +30,16 @@ struct gco_stream {
   int position;             // read position in the buffer (reader)
   char marker;              // entity marker character, '#'
   long file_size;           // reader: size of the file in bytes
+  long file_read;           // reader: bytes taken from the file so far
 };
 
 // ---- writing -------------------------------------------------------------
+// Creates a text file for writing, or opens it for appending when
+// VX_APPEND_TO_CONFIRM_FILE is set; a failure is written straight into the
+// progress file.  0 or -1.
+int open_text_file(const char* path, std::FILE** file);
+// Opens a .gco file of the given form (GCO_FORM_ASCII, anything else binary)
+// and puts its magic in the buffer.  0 or -1.
 int open_gco_file(const char* path, int form, gco_stream* stream);
 int close_gco_file(gco_stream* stream);
 int put_int(gco_stream* stream, int value);
@@ -54,13 +61,26 @@ int get_double(gco_stream* stream, double* value);
 int get_char_string(gco_stream* stream, char** text);
 int get_point3(gco_stream* stream, double point[3]);
 int get_pole(gco_stream* stream, double pole[4]);
-int get_matrix3x3(gco_stream* stream, double matrix[9]);
+int get_matrix3x3(gco_stream* stream, double matrix[9]);  // first failure
 // An int count, then count points of three doubles into a new array owned by
-// the caller; a count below 1 leaves *points as it was and returns 0.
+// the caller; a count below 1 leaves *points as it was, sets *count to 0 and
+// returns 0.  A count that the file cannot hold, a failed allocation or a
+// failed read gives -1 (or the read's failure) with *points as it was and
+// *count 0.
 int get_point_list(gco_stream* stream, int* count, double** points);
+// The entity marker of the next slot: '#' and the slot index (24 bits in
+// binary form).  0, or -1 when the marker is not there.
+int get_entity_marker(gco_stream* stream, int* id);
 
 // Bytes of the file not yet consumed by the reader (buffer included).
 long gco_stream_remaining(const gco_stream* stream);
+
+// Checks a count already read: 0 <= count <= max_count, and count *
+// values_per_item values can still stand in what remains of the file (every
+// value takes at least one byte).  0, or -1 with a message naming `what` on
+// the error channel.
+int check_gco_count(const gco_stream* stream, int count, int max_count,
+                    int values_per_item, const char* what);
 
 // Reads an int count and checks it before anything is allocated from it:
 // 0 <= count <= max_count, and count * values_per_item values can still

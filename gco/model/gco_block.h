@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+#include "gco/model/gco_alloc.h"
+
 // ---------------------------------------------------------------------------
 // Entity type codes.  A header's entity_type holds one of these; dispatchers
 // take its low eight bits as a signed 8-bit number.
@@ -163,14 +165,80 @@ void trim_gco_block(GCO_block_struct* block);
 int remap_layer_numbers(HEntity_definition* slots, int count, int low, int high);
 
 // Frees every slot below num_ents (record, header, attributes, relations),
-// then the slot array; the block is left with no slots.  Returns 0.
+// then the slot array; the block is left with no slots.  Returns 0 (-1 for
+// a null block).
 int free_gco_block(GCO_block_struct* block);
 // Frees one entity's record, header, attributes and relations and marks the
 // slot -999, -999; 0, or -1 for a negative id.
 int free_gco_entity(HEntity_definition* slots, int id);
-// Grows n_alloc by a fifth when n is smaller than that, else by 2n; 0 or -1.
+// Grows n_alloc by a fifth when n is smaller than that, else by 2n, and by
+// at least one slot; new slots hold -1, -1 and null pointers.  0, or -1 (the
+// block unchanged) when the allocation fails.
 int increase_gco_block(GCO_block_struct* block, int n);
-// Grows the slot array to exactly new_count slots and widens the view
-// visibility masks of the listed drawings' views.
+// Grows the slot array to exactly new_count slots (nothing when it has at
+// least that many) and widens the code-1 view visibility masks of the views
+// of the listed DRAWING slots to new_count bits, the new bits set for a
+// visible view and clear for a blanked one.  Failures are reported on the
+// error channel and leave the block, or the mask, as it was.
 void grow_gco_block(GCO_block_struct* block, int new_count, int drawing_count,
                     const int* drawing_ids);
+
+// ---------------------------------------------------------------------------
+// Pointer and emptiness tests.  Both take a record kind (a type code, or 17
+// to 21 for the header, relations, attributes, generator and slot) and the
+// address of a record pointer of that kind: &slot.header, &slot.attributes,
+// &record ...  The templates only read the pointer; the tests themselves
+// work on the untyped record.
+
+// 0 when the address and the pointer it holds are set and the kind is one of
+// 1 to 10, 12 to 21 or 46; -1 otherwise.
+int check_gco_pointer_record(int kind, const void* address, const void* record);
+// -1 when the record holds data, 0 when it is empty (or missing).  A kind
+// without a test reports error 1 with "check_null_structure" and gives 0.
+int check_null_structure_record(int kind, const void* record);
+
+template <class T>
+int check_gco_pointer(int kind, T* const* address) {
+  return check_gco_pointer_record(kind, address, address ? *address : nullptr);
+}
+template <class T>
+int check_null_structure(int kind, T* const* address) {
+  return check_null_structure_record(kind, address ? *address : nullptr);
+}
+
+// ---------------------------------------------------------------------------
+// Small vector and array helpers.  A transform m is read as nine doubles m0
+// to m8 (its 3x3 part, row by row); the rows are the images of the axes.
+
+// *out = the determinant of the 3x3 part of m.
+void transform_determinant(const double* m, double* out);
+// Divides v by its length in place; a length below 1e-5 makes v zero.
+void normalise_vector_or_zero(double v[3]);
+// p = x·(m0, m1, m2) + y·(m3, m4, m5) + z·(m6, m7, m8); no translation.
+void rotate_point(double p[3], const double* m);
+// rotate_point on the x, y, z of a point record (any record with doubles x,
+// y and z, the POINT record above all); -1 when the record pointer is null.
+template <class Point>
+int rotate_point_record(const double* m, Point** point) {
+  if (!point || !*point) return -1;
+  double p[3] = {(*point)->x, (*point)->y, (*point)->z};
+  rotate_point(p, m);
+  (*point)->x = p[0];
+  (*point)->y = p[1];
+  (*point)->z = p[2];
+  return 0;
+}
+// out = (p·row0, p·row1, p·row2) of m; c0, c1, c2 receive its columns.
+void matrix_to_axes(const double p[3], const double* m, double out[3], double c0[3],
+                    double c1[3], double c2[3]);
+// The angle between a and b in radians; 0 when either is degenerate.
+double vector_angle(const double a[3], const double b[3]);
+// Exchanges two ints.
+void swap_ints(int& a, int& b);
+// Frees the pointed block when set and nulls the pointer.
+template <class T>
+void free_and_null(T** pointer) {
+  if (pointer) gco_free_and_null(*pointer);
+}
+// Sorts ints ascending in place (adjacent exchanges, pass after pass).
+void sort_int_array(int* values, int count);

@@ -486,12 +486,17 @@ struct Run_settings {
 extern Run_settings run_settings;
 
 // Set to 1 when the run has errors; the program then ends with exit code 1.
+// It is the write status that the confirm file reports (confirm.h).
 extern int run_error_flag;
 
-// The run status that the confirm file and the completion code report:
-// 0 at start, 1 after a reported error (a keyword without its value, among
-// others), negative codes for failures of the run as a whole.
+// The run status: 0 at start; 1 when a reader, the parser or another step
+// reports an error (the exit code is not changed by it); -998 command line or
+// progress file refused, -997 nothing written, -996 input or companion
+// program missing, -1001 user time-out.  The confirm file reports it.
 extern int run_status;
+
+// Set to 1 when the run has recorded a read error.
+extern int run_read_error_flag;
 
 // The program identifier: ten characters; character 7 (index 6) is the CAD
 // system code of the program's source side, character 8 that of its target.

@@ -16,7 +16,7 @@
 
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
-#include "runtime/options/number_list.h"
+#include "runtime/core/utilities.h"
 #include "runtime/options/option_frame.h"
 #include "runtime/options/option_services.h"
 

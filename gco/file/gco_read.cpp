@@ -1,0 +1,444 @@
+// The .gco reader: the loading driver, the framing of every slot (marker,
+// ids, header, relations, attributes), the dispatch to the record readers
+// with the fix-ups done while loading, and the DESIGN entity's read leg.
+//
+// Nothing is allocated from a count read from the file before that count is
+// checked against its field and against what the rest of the file can hold.
+
+#include <algorithm>
+#include <cctype>
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "gco/file/gco_body_dispatch.h"
+#include "gco/file/gco_file.h"
+#include "gco/model/attributes.h"
+#include "gco/model/entity_header.h"
+#include "gco/model/gco_alloc.h"
+#include "gco/records/structure.h"
+#include "gco/records/topology.h"
+#include "runtime/access/attribute_access.h"
+#include "runtime/core/progress.h"
+#include "runtime/core/run_state.h"
+#include "runtime/core/system_names.h"
+
+namespace {
+
+constexpr int gco_read_leg = 10;  // the code of the GCO side
+constexpr int view_mask_code = 1;
+constexpr int eight_value_code = 2;
+constexpr int read_leg_code = 30313;
+constexpr int cad_source_code = 30317;
+constexpr int num_alloc_code = 50704;
+constexpr int section_limit = 32767;  // the 16-bit counts of the sections
+
+// The fewest bytes a slot's framing can take: marker, two ids, a header of
+// the short format and empty relations and attributes sections (binary: 4
+// + 8 + 13 + 8 + 8; ASCII: fourteen values of at least one character and a
+// separator each, the last without one).
+constexpr int min_binary_slot = 41;
+constexpr int min_ascii_slot = 27;
+
+// The word of a type in the read log; null for a type without a reader.
+const char* type_word(int type) {
+  switch (type) {
+    case 1: return "point";
+    case 2: return "conic";
+    case 3: return "string";
+    case 4: return "text";
+    case 6: return "pcurve";
+    case 7: return "psurface";
+    case 8: return "tcylinder";
+    case 9: return "srevolution";
+    case 10: return "rsurface";
+    case 11: return "dimension";
+    case 13: return "design";
+    case 14: return "drawing";
+    case 15: return "view";
+    case 16: return "espace";
+    case 22: return "plane";
+    case 23: return "vertex";
+    case 24: return "edge";
+    case 25: return "face";
+    case 26:
+    case 27: return "brep";
+    case 28: return "fsol";
+    case 29: return "psol";
+    case 30: return "csol";
+    case 31: return "cylinder";
+    case 32: return "cone";
+    case 33: return "sphere";
+    case 34: return "torus";
+    case 35: return "detail";
+    case 36: return "ditto";
+    case 37: return "dimension2";
+    case 38: return "xhatch";
+    case 39: return "cst";
+    case 40: return "constraint";
+    case 41: return "sketch";
+    case 42: return "expression";
+    case 44: return "comp_crv";
+    case 45: return "group";
+    case 46: return "3d view";
+    case 47: return "fsol2";
+    default: return nullptr;
+  }
+}
+
+float to_float(double d) {
+  if (std::isfinite(d) && std::fabs(d) > FLT_MAX) return d > 0 ? HUGE_VALF : -HUGE_VALF;
+  return static_cast<float>(d);
+}
+
+// The values of one attribute item whose cells are already allocated.
+int get_item_values(gco_stream* s, ATTRIBUTE_ITEM* item) {
+  GCO_VALUE* v = item->values;
+  int r = 0;
+  if (item->code == view_mask_code) {
+    int bits = 0;
+    r = get_int(s, &bits);
+    if (r != 0) return r;
+    v[0].i = bits;
+    const int bytes = view_mask_bytes(bits);
+    if (check_gco_count(s, bytes, INT_MAX, 1, "view mask length") != 0) return -1;
+    if (bytes == 0) return 0;
+    v[1].mask = static_cast<unsigned char*>(gco_calloc(static_cast<std::size_t>(bytes), 1));
+    if (!v[1].mask) return -1;
+    for (int k = 0; k < bytes && r == 0; ++k) {
+      int byte = 0;
+      r = get_int(s, &byte);
+      v[1].mask[k] = static_cast<unsigned char>(byte);
+    }
+    return r;
+  }
+  if (item->code == eight_value_code) {
+    static const bool is_double[8] = {false, false, true, false, true, false, false, false};
+    for (int k = 0; k < 8 && r == 0; ++k) r = is_double[k] ? get_double(s, &v[k].d) : get_int(s, &v[k].i);
+    return r;
+  }
+  for (int k = 0; k < item->nvalues && r == 0; ++k) {
+    switch (item->value_type) {
+      case 'c':
+        r = get_char(s, &v[k].c);
+        break;
+      case 'd':
+        r = get_double(s, &v[k].d);
+        break;
+      case 'f': {
+        double d = 0.0;
+        r = get_double(s, &d);
+        v[k].f = to_float(d);
+        break;
+      }
+      case 'i':
+        r = get_int(s, &v[k].i);
+        break;
+      case 's': {
+        int i = 0;
+        r = get_int(s, &i);
+        v[k].s = static_cast<short>(i);
+        break;
+      }
+      case 't':
+        r = get_char_string(s, &v[k].t);
+        break;
+      default:  // a value of another type has nothing in the file
+        break;
+    }
+  }
+  return r;
+}
+
+// One attribute item into the next place of the record; the item counts in
+// the record as soon as its cells exist, so that freeing the slot frees
+// whatever was read of it.
+int get_attribute_item(gco_stream* s, ATTRIBUTES* record) {
+  ATTRIBUTE_ITEM& item = record->items[record->count];
+  char class_ = 0;
+  int code = 0;
+  char* name = nullptr;
+  char value_type = 0;
+  int nvalues = 0;
+  int r = get_char(s, &class_);
+  if (r == 0) r = get_int(s, &code);
+  if (r == 0) r = get_char_string(s, &name);
+  if (r != 0) return r;
+  const std::size_t length = std::strlen(name);
+  if (length >= GCO_ATTRIBUTE_NAME_SIZE)
+    log_warning("Warning - attribute name of %zu characters cut to %d\n", length,
+                GCO_ATTRIBUTE_NAME_SIZE - 1);
+  const std::size_t kept = std::min<std::size_t>(length, GCO_ATTRIBUTE_NAME_SIZE - 1);
+  std::memcpy(item.name, name, kept);
+  item.name[kept] = '\0';
+  gco_free(name);
+  r = get_char(s, &value_type);
+  if (r == 0) r = get_int(s, &nvalues);
+  if (r != 0) return r;
+  if (check_gco_count(s, nvalues, section_limit, 1, "attribute value count") != 0) return -1;
+  const int fixed = code == view_mask_code ? 2 : code == eight_value_code ? 8 : nvalues;
+  if (nvalues != fixed) {
+    log_error("Error - attribute code %d holds %d values, not %d\n", code, nvalues, fixed);
+    return -1;
+  }
+  GCO_VALUE* values = nullptr;
+  if (nvalues > 0) {
+    values = static_cast<GCO_VALUE*>(gco_calloc(static_cast<std::size_t>(nvalues), sizeof(GCO_VALUE)));
+    if (!values) return -1;
+  }
+  item.class_ = class_;
+  item.code = code;
+  item.value_type = value_type;
+  item.nvalues = static_cast<int16_t>(nvalues);
+  item.values = values;
+  ++record->count;
+  return get_item_values(s, &item);
+}
+
+// Lower-case name of the CAD system of a read-leg code, as the CAD_SOURCE
+// attribute holds it.
+std::string cad_source_name(int read_leg) {
+  char code = '?';
+  if (read_leg >= 0 && read_leg <= 9) code = static_cast<char>('0' + read_leg);
+  else if (read_leg >= 10 && read_leg <= 35) code = static_cast<char>('a' + read_leg - 10);
+  else if (read_leg >= 36 && read_leg <= 61) code = static_cast<char>('A' + read_leg - 36);
+  std::string name;
+  append_system_name(code, name);
+  if (name == "DirectModel") name = "jt";
+  else if (name == "Parasolid") name = "ps";
+  else if (name == "ProductView") name = "pview";
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (name == "ug") name = "nx";
+  return name;
+}
+
+int system_code_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'z') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'Z') return c - 'A' + 36;
+  return -1;
+}
+
+// A GROUP's allocation count follows the member array just read.
+void reset_group_num_alloc(HEntity_definition* slots, int id) {
+  const DETAIL* group = static_cast<const DETAIL*>(slots[id].entity);
+  const ATTRIBUTE_ITEM* item = first_attribute_item(slots, id, num_alloc_code);
+  if (group && item && item->values && item->nvalues > 0 && item->values[0].i > 0)
+    set_num_alloc_attribute(slots, id, group->num_ents);
+}
+
+// Reads one slot after its marker; the word of its type for the log in
+// *word.  0 or the first failure.  A failure of the framing is named on the
+// error channel and leaves *word null.
+int read_slot(gco_stream* s, GCO_block_struct* block, int id, const char** word) {
+  HEntity_definition* slots = block->gco_data;
+  HEntity_definition& slot = slots[id];
+  *word = nullptr;
+  const char* part = nullptr;
+  if (get_entity_ids(s, &slot) != 0) part = "ids";
+  else if (get_entity_header(s, &slot) != 0) part = "entity header";
+  else if (get_relations(s, &slot) != 0) part = "relations";
+  else if (get_attributes(s, &slot) != 0) part = "attributes";
+  if (part) {
+    log_error("Error in reading gco file entity %d %s\n", id, part);
+    return -1;
+  }
+  const int type = gco_dispatch_type(slot.header->entity_type);
+  if (type == GCO_UNKNOWN) {
+    *word = slot.he_id == -24 ? "redundant edge" : slot.he_id == -23 ? "redundant vertex" : "redundant";
+    return 0;
+  }
+  if (!type_word(type)) {
+    *word = "unrecognised";
+    log_error("Error - unrecognised entity type %d\n", type);
+    return -1;
+  }
+  *word = type_word(type);
+  const int r = get_record_body(s, type, &slot.entity);
+  if (r != 0) return r;
+  if (type == GCO_DESIGN) set_read_leg_from_design(&slot, &block->read_leg);
+  if (type == GCO_GROUP) reset_group_num_alloc(slots, id);
+  // An open body is written as a BREPSOL and loads as an OPENSOL.
+  if (type == GCO_BREPSOL && slot.entity && static_cast<const BREPSOL*>(slot.entity)->complet != 0)
+    slot.header->entity_type = GCO_OPENSOL;
+  return 0;
+}
+
+}  // namespace
+
+int get_entity_ids(gco_stream* stream, HEntity_definition* slot) {
+  int r = get_int(stream, &slot->he_id);
+  if (r == 0) r = get_int(stream, &slot->tg_id);
+  return r;
+}
+
+int get_entity_header(gco_stream* stream, HEntity_definition* slot) {
+  int format = 0;
+  char type = 0;
+  int layer = 0;
+  char realm = 0;
+  int realm_id = 0;
+  char status = 0;
+  char visible = 0;
+  char usage = 0;
+  int r = get_int(stream, &format);
+  if (r == 0) r = get_char(stream, &type);
+  if (r == 0) r = get_int(stream, &layer);
+  if (r == 0) r = get_char(stream, &realm);
+  if (r == 0 && format == 2) r = get_int(stream, &realm_id);
+  if (r == 0) r = get_char(stream, &status);
+  if (r == 0) r = get_char(stream, &visible);
+  if (r == 0) r = get_char(stream, &usage);
+  if (r != 0) return r;
+  slot->header = create_entity_header(600, type, layer, realm, status, visible, usage);
+  if (!slot->header) {
+    log_error("Error - failure to create entity header\n");
+    return -1;
+  }
+  slot->header->realm_id = realm_id;
+  return 0;
+}
+
+int get_relations(gco_stream* stream, HEntity_definition* slot) {
+  int version = 0;
+  int count = 0;
+  int r = get_int(stream, &version);
+  if (r == 0) r = get_int(stream, &count);
+  if (r != 0 || count == 0) return r;
+  if (check_gco_count(stream, count, section_limit, 3, "relation count") != 0) return -1;
+  RELATIONS* relations = static_cast<RELATIONS*>(gco_calloc(1, sizeof(RELATIONS)));
+  RELATION_ITEM* items =
+      static_cast<RELATION_ITEM*>(gco_calloc(static_cast<std::size_t>(count), sizeof(RELATION_ITEM)));
+  if (!relations || !items) {
+    gco_free(relations);
+    gco_free(items);
+    return -1;
+  }
+  relations->count = static_cast<int16_t>(count);
+  relations->items = items;
+  slot->relations = relations;
+  for (int k = 0; k < count && r == 0; ++k) {
+    r = get_char(stream, &items[k].kind);
+    if (r == 0) r = get_int(stream, &items[k].code);
+    if (r == 0) r = get_int(stream, &items[k].id);
+  }
+  return r;
+}
+
+int get_attributes(gco_stream* stream, HEntity_definition* slot) {
+  int version = 0;
+  int count = 0;
+  int r = get_int(stream, &version);
+  if (r == 0) r = get_int(stream, &count);
+  if (r != 0 || count == 0) return r;
+  // An item takes at least its class, code, name length, type and count.
+  if (check_gco_count(stream, count, section_limit, 5, "attribute count") != 0) return -1;
+  ATTRIBUTES* attributes = static_cast<ATTRIBUTES*>(gco_calloc(1, sizeof(ATTRIBUTES)));
+  ATTRIBUTE_ITEM* items = static_cast<ATTRIBUTE_ITEM*>(
+      gco_calloc(static_cast<std::size_t>(count), sizeof(ATTRIBUTE_ITEM)));
+  if (!attributes || !items) {
+    gco_free(attributes);
+    gco_free(items);
+    return -1;
+  }
+  attributes->items = items;
+  slot->attributes = attributes;
+  for (int k = 0; k < count && r == 0; ++k) r = get_attribute_item(stream, attributes);
+  return r;
+}
+
+void set_read_leg_from_design(HEntity_definition* design, int* read_leg) {
+  const int own = system_code_value(program_source_system());
+  if (own >= 0) *read_leg = own;
+  bool has_cad_source = false;
+  const ATTRIBUTES* attributes = design->attributes;
+  if (attributes && attributes->items) {
+    for (int k = 0; k < attributes->count; ++k) {
+      const ATTRIBUTE_ITEM& item = attributes->items[k];
+      if (item.value_type == 'i' && item.code == read_leg_code && item.nvalues > 0 && item.values)
+        *read_leg = item.values[0].i;
+      if (item.value_type == 't' && item.code == cad_source_code) has_cad_source = true;
+    }
+    if (!has_cad_source) {
+      const std::string name = cad_source_name(*read_leg);
+      add_gco_text_attribute(design, 0, cad_source_code, "CAD_SOURCE", name.c_str());
+    }
+  }
+  set_program_source_system('a');
+}
+
+int load_gco_file(const char* path, GCO_block_struct* block) {
+  if (!block) return -1;
+  block->read_leg = gco_read_leg;
+  gco_stream s;
+  if (open_gco_read(path, &s) != 0) {
+    log_error("Error in opening gco file %s\n", path ? path : "");
+    return -1;
+  }
+  int version = 0;
+  int count = 0;
+  double units = 0.0;
+  if (get_int(&s, &version) != 0) {
+    log_error("Error in reading gco file version\n");
+    close_gco_read(&s);
+    return -1;
+  }
+  const bool binary = s.form == GCO_FORM_BINARY;
+  if (get_int(&s, &count) != 0 ||
+      check_gco_count(&s, count, binary ? GCO_BINARY_MAX_SLOTS : INT_MAX,
+                      binary ? min_binary_slot : min_ascii_slot, "entity count") != 0) {
+    log_error("Error in reading gco file entity count\n");
+    close_gco_read(&s);
+    return -1;
+  }
+
+  if (block->gco_data) free_gco_block(block);
+  const long long wanted = 5LL * count;
+  const int n_alloc = wanted > INT_MAX ? count : static_cast<int>(wanted);
+  HEntity_definition* slots = nullptr;
+  if (n_alloc > 0) {
+    slots = static_cast<HEntity_definition*>(
+        gco_calloc(static_cast<std::size_t>(n_alloc), sizeof(HEntity_definition)));
+    if (!slots) {
+      log_error("Error - failure to allocate %d gco entities\n", n_alloc);
+      close_gco_read(&s);
+      return -1;
+    }
+  }
+  block->gco_data = slots;
+  block->n_alloc = n_alloc;
+  block->num_ents = count;
+
+  if (get_double(&s, &units) != 0) {
+    log_error("Error in reading gco file units value\n");
+    close_gco_read(&s);
+    return -1;
+  }
+  run_settings.units = units;
+
+  bool all_read = true;
+  for (int id = 0; id < count; ++id) {
+    int marker = -1;
+    if (get_entity_marker(&s, &marker) != 0) {
+      log_error("Error in reading gco file entity %d header\n", id);
+      close_gco_read(&s);
+      return -1;
+    }
+    if (marker != id) {
+      log_error("Error in synchronization of gco file entity %d header %d\n", id, marker);
+      close_gco_read(&s);
+      return -1;
+    }
+    const char* word = nullptr;
+    if (read_slot(&s, block, id, &word) != 0) {
+      if (word) log_error("Error for gco id %d - %s entity\n", id, word);
+      all_read = false;
+      break;
+    }
+    log_read("gco id %d - %s entity read\n", id, word);
+  }
+  close_gco_read(&s);
+  return all_read ? count : -1;
+}

@@ -1,0 +1,217 @@
+// The PCURVE record: creation in every mode, deep copy, release, dump and
+// the signed area of its xy projection.  Evaluation belongs to the curve
+// evaluation under geometry/eval.
+#include "gco/records/pcurve.h"
+
+#include <cstring>
+
+#include "gco/model/gco_alloc.h"
+#include "gco/model/gco_block.h"
+#include "gco/records/record_args.h"
+#include "geometry/brep/curve_sampling.h"
+#include "geometry/eval/knots.h"
+#include "runtime/core/gco_error.h"
+#include "runtime/core/progress.h"
+
+namespace {
+constexpr const char* kCreate = "create_pcurve";
+
+GCO_POLE* copy_poles(const double* source, int count) {
+  auto* poles = static_cast<GCO_POLE*>(gco_malloc(sizeof(GCO_POLE) * count));
+  if (poles) std::memcpy(poles, source, sizeof(GCO_POLE) * count);
+  return poles;
+}
+
+// Releases a half-built record after a failure and reports it.
+PCURVE* fail(PCURVE* curve, int code) {
+  print_gco_error(code, kCreate);
+  free_pcurve_cache(&curve->cache);
+  gco_free(curve->poles);
+  gco_free(curve->knots);
+  gco_free(curve);
+  return nullptr;
+}
+
+PCURVE* make_pcurve(int mode, va_list& args) {
+  auto* curve = static_cast<PCURVE*>(gco_calloc(1, sizeof(PCURVE)));
+  if (!curve) {
+    print_gco_error(GCO_NO_MEMORY, kCreate);
+    return nullptr;
+  }
+  curve->record_type = GCO_PCURVE;
+  switch (mode) {
+    case -1: {
+      static const double defaults[4][4] = {
+          {0, 0, 0, 1}, {1, 1, 0, 1}, {1, 0, 0, 1}, {1, -1, 0, 1}};
+      curve->form = 'z';
+      curve->degree = 2;
+      curve->npoints = 4;
+      curve->poles = copy_poles(&defaults[0][0], 4);
+      if (!curve->poles) return fail(curve, GCO_NO_MEMORY);
+      return curve;
+    }
+    case 0:
+      return curve;
+    case PCURVE_MODE_BSPLINE:
+    case PCURVE_MODE_BEZIER:
+    case PCURVE_MODE_NURBS:
+      break;
+    default:
+      print_gco_error(GCO_BAD_CREATE_ARGUMENT, kCreate);
+      return curve;
+  }
+
+  const short degree = va_arg_short(args);
+  const short npoints = va_arg_short(args);
+  const double* poles = va_arg(args, const double*);
+  const double* knots = nullptr;
+  const double* origin = nullptr;
+  const double* extents = nullptr;
+  short trim_flag = 0;
+  short flags[5] = {0, 0, 0, 0, 0};
+  if (mode == PCURVE_MODE_NURBS) {
+    knots = va_arg(args, const double*);
+    origin = va_arg(args, const double*);
+    trim_flag = va_arg_short(args);
+    extents = va_arg(args, const double*);
+    for (short& flag : flags) flag = va_arg_short(args);
+  }
+  if (!poles || (mode == PCURVE_MODE_NURBS && (!knots || !origin || !extents))) {
+    return fail(curve, GCO_NULL_POINTER);
+  }
+  if (npoints < 1 || degree < 0) return fail(curve, GCO_BAD_CREATE_ARGUMENT);
+
+  const int nknots = npoints + degree - 1;
+  curve->degree = degree;
+  curve->npoints = npoints;
+  curve->poles = copy_poles(poles, npoints);
+  curve->knots = static_cast<double*>(gco_malloc(sizeof(double) * (nknots > 0 ? nknots : 1)));
+  if (!curve->poles || !curve->knots) return fail(curve, GCO_NO_MEMORY);
+
+  if (mode == PCURVE_MODE_NURBS) {
+    curve->form = 'n';
+    if (nknots > 0) std::memcpy(curve->knots, knots, sizeof(double) * nknots);
+    std::memcpy(curve->origin, origin, sizeof curve->origin);
+    curve->trim_flag = trim_flag;
+    if (trim_flag == 1) {
+      curve->extents[0] = extents[0];
+      curve->extents[1] = extents[1];
+    } else if (nknots > 0) {
+      curve->extents[0] = curve->knots[0];
+      curve->extents[1] = curve->knots[nknots - 1];
+    }
+    curve->uniform = flags[0];
+    curve->rational = flags[1];
+    curve->extra_flags[0] = flags[2];
+    curve->extra_flags[1] = flags[3];
+    curve->extra_flags[2] = flags[4];
+  } else {
+    curve->form = mode == PCURVE_MODE_BSPLINE ? 's' : 'z';
+    make_uniform_knots(degree, nknots, curve->knots);
+    curve->extents[0] = 0;
+    curve->extents[1] = npoints - degree;
+  }
+  return curve;
+}
+}  // namespace
+
+PCURVE* create_pcurve(int mode, ...) {
+  va_list args;
+  va_start(args, mode);
+  PCURVE* curve = make_pcurve(mode, args);
+  va_end(args);
+  return curve;
+}
+
+PCURVE* copy_pcurve(PCURVE** source) {
+  constexpr const char* name = "copy_pcurve";
+  if (check_gco_pointer(GCO_PCURVE, source) != 0) {
+    print_gco_error(GCO_BAD_OBJECT_TYPE, name);
+    return nullptr;
+  }
+  const PCURVE* s = *source;
+  PCURVE* copy = nullptr;
+  if (check_null_structure(GCO_PCURVE, source) == 0) {
+    copy = create_pcurve(0);
+  } else if (s->form == 'n') {
+    copy = create_pcurve(PCURVE_MODE_NURBS, s->degree, s->npoints, &s->poles[0][0], s->knots,
+                         s->origin, s->trim_flag, s->extents, s->uniform, s->rational,
+                         s->extra_flags[0], s->extra_flags[1], s->extra_flags[2]);
+  } else if (s->form == 's' || s->form == 'z') {
+    copy = create_pcurve(s->form == 's' ? PCURVE_MODE_BSPLINE : PCURVE_MODE_BEZIER, s->degree,
+                         s->npoints, &s->poles[0][0]);
+  } else {
+    print_gco_error(GCO_BAD_COPY_ARGUMENT, name);
+    return nullptr;
+  }
+  if (!copy) print_gco_error(GCO_BAD_OBJECT_TYPE, name);
+  return copy;
+}
+
+void free_pcurve_cache(PCURVE_CACHE** cache) {
+  if (!cache || !*cache) return;
+  PCURVE_CACHE* c = *cache;
+  if (c->sample_params != c->knot_values) gco_free(c->sample_params);
+  if (c->sample_points != c->knot_values) gco_free(c->sample_points);
+  gco_free(c->knot_values);
+  gco_free(c->knot_mults);
+  gco_free(c);
+  *cache = nullptr;
+}
+
+void free_pcurve(PCURVE** curve) {
+  if (check_gco_pointer(GCO_PCURVE, curve) != 0) {
+    print_gco_error(GCO_BAD_OBJECT_TYPE, "free_pcurve");
+    return;
+  }
+  PCURVE* c = *curve;
+  gco_free(c->poles);
+  gco_free(c->knots);
+  free_pcurve_cache(&c->cache);
+  gco_free(c);
+  *curve = nullptr;
+}
+
+void print_pcurve(const PCURVE* curve) {
+  if (!curve) return;
+  log_info("----------- GCO PCURVE OBJECT STRUCTURE -----------\n");
+  const char form = curve->form;
+  if (form != 'n' && form != 's' && form != 'z') {
+    log_info("Unknown curve type\n");
+  } else {
+    log_info(form == 'n' ? "Nurbs curve\n" : form == 's' ? "Bspline curve\n" : "Bezier curve\n");
+    log_info("pcurve  degree u %d\n", curve->degree);
+    log_info("pcurve  npoints %d\n", curve->npoints);
+    log_info("      origin %.9f %.9f %.9f\n", curve->origin[0], curve->origin[1], curve->origin[2]);
+    log_info("Control points\n");
+    for (int i = 0; curve->poles && i < curve->npoints; ++i) {
+      const double* p = curve->poles[i];
+      if (curve->rational > 0) {
+        log_info("      %d   %.9f %.9f %.9f %f\n", i, p[0], p[1], p[2], p[3]);
+      } else {
+        log_info("      %d   %.9f %.9f %.9f\n", i, p[0], p[1], p[2]);
+      }
+    }
+    if (form == 'n') {
+      // Five knots on the first line, six on every further one.
+      log_info(" \nknots     ");
+      const int nknots = curve->knots ? curve->npoints + curve->degree - 1 : 0;
+      bool line_open = true;
+      for (int i = 1; i <= nknots; ++i) {
+        log_info(" %.9f", curve->knots[i - 1]);
+        line_open = !(i == 5 || (i > 5 && (i - 5) % 6 == 0));
+        if (!line_open) log_info(" \n");
+      }
+      if (line_open) log_info(" \n");
+      log_info(curve->trim_flag ? "  trim flag set\n" : "  trim flag not set\n");
+      log_info("  extents %.9f %.9f\n", curve->extents[0], curve->extents[1]);
+    }
+    log_info(" \n");
+  }
+  log_info(" \n");
+  log_info("---------------------- END ---------------------------\n");
+}
+
+int pcurve_signed_area(PCURVE* curve, double* area) {
+  return sample_curve_points(curve, 1, area);
+}

@@ -1,0 +1,307 @@
+// Product structure records (DESIGN, DETAIL and GROUP, DITTO): create, copy,
+// free and dump, and their .gco bodies in both directions.  Copying whole
+// details between blocks and exploding them live elsewhere.
+
+#include "gco/records/structure.h"
+
+#include <climits>
+#include <cstring>
+#include <ctime>
+
+#include "gco/model/gco_alloc.h"
+#include "runtime/access/attribute_access.h"
+#include "runtime/core/gco_error.h"
+#include "runtime/core/progress.h"
+
+namespace {
+
+constexpr int design_body_version = 1;
+constexpr int detail_body_version = 3;
+constexpr int ditto_body_version = 3;
+
+const double identity_transform[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+
+}  // namespace
+
+// ---- DESIGN ------------------------------------------------------------------
+
+DESIGN* create_design(int mode, const char* name, char design_code, int creation_time,
+                      int modification_time, double units) {
+  DESIGN* d = static_cast<DESIGN*>(gco_calloc(1, sizeof(DESIGN)));
+  if (!d) {
+    print_gco_error(GCO_NO_MEMORY, "create_design");
+    return nullptr;
+  }
+  d->record_type = GCO_DESIGN;
+  switch (mode) {
+    case -1: {
+      const int now = static_cast<int>(std::time(nullptr));
+      d->name = gco_strdup("GCODESIGN");
+      d->creation_time = now;
+      d->modification_time = now;
+      d->units = 1.0;
+      break;
+    }
+    case 0:
+      return d;
+    case 900:
+      d->name = name ? gco_strdup(name) : nullptr;
+      d->design_code = design_code;
+      d->creation_time = creation_time;
+      d->modification_time = modification_time;
+      d->units = units;
+      if (!name) return d;
+      break;
+    default:
+      print_gco_error(GCO_BAD_CREATE_ARGUMENT, "create_design");
+      return d;
+  }
+  if (!d->name) {
+    print_gco_error(GCO_NO_MEMORY, "create_design");
+    gco_free(d);
+    return nullptr;
+  }
+  return d;
+}
+
+DESIGN* copy_design(DESIGN** design) {
+  if (!design || !*design) {
+    print_gco_error(GCO_BAD_OBJECT_TYPE, "copy_design");
+    return nullptr;
+  }
+  const DESIGN* s = *design;
+  // A record without a name holds no data and is copied as an empty one.
+  DESIGN* copy = s->name ? create_design(900, s->name, s->design_code, s->creation_time,
+                                         s->modification_time, s->units)
+                         : create_design(0);
+  if (!copy) print_gco_error(GCO_BAD_OBJECT_TYPE, "copy_design");
+  return copy;
+}
+
+void free_design(DESIGN** design) {
+  if (!design || !*design) {
+    print_gco_error(GCO_BAD_OBJECT_TYPE, "free_design");
+    return;
+  }
+  gco_free_and_null((*design)->name);
+  gco_free_and_null(*design);
+}
+
+// ---- DETAIL and GROUP --------------------------------------------------------
+
+DETAIL* create_detail(int mode, int count, const int* ids) {
+  DETAIL* d = static_cast<DETAIL*>(gco_calloc(1, sizeof(DETAIL)));
+  if (!d) {
+    print_gco_error(GCO_NO_MEMORY, "create_detail");
+    return nullptr;
+  }
+  d->record_type = GCO_DETAIL;
+  switch (mode) {
+    case 0:
+    case -1:
+      return d;
+    case 2:
+    case -2:
+      d->record_type = GCO_GROUP;
+      return d;
+    case 2700:
+    case 2701:
+      break;
+    default:
+      print_gco_error(GCO_BAD_CREATE_ARGUMENT, "create_detail");
+      return d;
+  }
+  if (mode == 2701) d->record_type = GCO_GROUP;
+  if (count > 0 && !ids) {
+    print_gco_error(GCO_NULL_POINTER, "create_detail");
+    gco_free(d);
+    return nullptr;
+  }
+  const std::size_t room = count > 0 ? static_cast<std::size_t>(count) : 1;
+  d->member_ids = static_cast<int*>(gco_calloc(room, sizeof(int)));
+  if (!d->member_ids) {
+    print_gco_error(GCO_NO_MEMORY, "create_detail");
+    gco_free(d);
+    return nullptr;
+  }
+  d->num_ents = count;
+  if (count > 0) std::memcpy(d->member_ids, ids, sizeof(int) * static_cast<std::size_t>(count));
+  return d;
+}
+
+int copy_detail(HEntity_definition* slots, int index, DETAIL** source) {
+  if (!slots || index < 0 || !source || !*source) {
+    print_gco_error(GCO_BAD_OBJECT_TYPE, "copy_detail");
+    return -1;
+  }
+  DETAIL* copy = create_detail(2701, (*source)->num_ents, (*source)->member_ids);
+  slots[index].entity = copy;
+  if (!copy) return -1;
+  set_num_alloc_attribute(slots, index, copy->num_ents);
+  return 0;
+}
+
+void free_detail(DETAIL** detail) {
+  if (!detail || !*detail) return;
+  gco_free_and_null((*detail)->member_ids);
+  gco_free_and_null(*detail);
+}
+
+void print_detail(const DETAIL* detail) {
+  if (!detail) return;
+  log_info("----------- GCO DETAIL OBJECT STRUCTURE -----------\n");
+  log_info("Info: num_ents %d\n", detail->num_ents);
+  if (detail->member_ids)
+    for (int k = 0; k < detail->num_ents; ++k) {
+      log_info("\nInfo: ");
+      log_info("%d ", detail->member_ids[k]);
+    }
+  log_info("\n");
+}
+
+// ---- DITTO -------------------------------------------------------------------
+
+DITTO* create_ditto(int mode, int detail_id, double scale, const double* transform) {
+  DITTO* d = static_cast<DITTO*>(gco_calloc(1, sizeof(DITTO)));
+  if (!d) {
+    print_gco_error(GCO_NO_MEMORY, "create_ditto");
+    return nullptr;
+  }
+  d->record_type = GCO_DITTO;
+  switch (mode) {
+    case 0:
+    case -1:
+      std::memcpy(d->transform, identity_transform, sizeof d->transform);
+      break;
+    case 2710:
+      if (!transform) {
+        print_gco_error(GCO_NULL_POINTER, "create_ditto");
+        gco_free(d);
+        return nullptr;
+      }
+      d->detail_id = detail_id;
+      d->scale = scale;
+      std::memcpy(d->transform, transform, sizeof d->transform);
+      break;
+    default:
+      print_gco_error(GCO_BAD_CREATE_ARGUMENT, "create_ditto");
+      break;
+  }
+  return d;
+}
+
+void free_ditto(DITTO** ditto) {
+  if (!ditto || !*ditto) return;
+  gco_free_and_null(*ditto);
+}
+
+void print_ditto(const DITTO* ditto) {
+  if (!ditto) return;
+  log_info("----------- GCO DITTO OBJECT STRUCTURE -----------\n");
+  log_info("Info: Detail id %d\n", ditto->detail_id);
+  log_info("Info: Scale %g\n", ditto->scale);
+  for (int row = 0; row < 4; ++row)
+    log_info("Info: %g, %g, %g\n", ditto->transform[3 * row], ditto->transform[3 * row + 1],
+             ditto->transform[3 * row + 2]);
+}
+
+// ---- .gco bodies ---------------------------------------------------------------
+
+int put_design(gco_stream* stream, const DESIGN* design, int* status) {
+  if (*status != 0 || !design) return *status;
+  int r = put_int(stream, design_body_version);
+  if (r == 0) r = put_chars(stream, design->name);
+  if (r == 0) r = put_char(stream, design->design_code);
+  if (r == 0) r = put_int(stream, design->creation_time);
+  if (r == 0) r = put_int(stream, design->modification_time);
+  if (r == 0) r = put_double(stream, design->units);
+  *status = r;
+  return r;
+}
+
+int put_detail(gco_stream* stream, const DETAIL* detail, int* status) {
+  if (*status != 0) return *status;
+  // A record whose members are missing is written as one without members.
+  const int count = detail && (detail->member_ids || detail->num_ents <= 0) ? detail->num_ents : 0;
+  int r = put_int(stream, detail_body_version);
+  if (r == 0) r = put_int(stream, count);
+  for (int k = 0; k < count && r == 0; ++k) r = put_int(stream, detail->member_ids[k]);
+  *status = r;
+  return r;
+}
+
+int put_ditto(gco_stream* stream, const DITTO* ditto, int* status) {
+  if (*status != 0) return *status;
+  int r = put_int(stream, ditto_body_version);
+  if (r == 0) r = put_int(stream, ditto && ditto->detail_id >= 0 ? ditto->detail_id : -1);
+  if (ditto && ditto->detail_id >= 0) {
+    if (r == 0) r = put_double(stream, ditto->scale);
+    for (int k = 0; k < 12 && r == 0; ++k) r = put_double(stream, ditto->transform[k]);
+  }
+  *status = r;
+  return r;
+}
+
+int get_design(gco_stream* stream, DESIGN** design) {
+  int version = 0;
+  char* name = nullptr;
+  char code = 0;
+  int created = 0;
+  int modified = 0;
+  double units = 0.0;
+  int r = get_int(stream, &version);
+  if (r == 0) r = get_char_string(stream, &name);
+  if (r == 0) r = get_char(stream, &code);
+  if (r == 0) r = get_int(stream, &created);
+  if (r == 0) r = get_int(stream, &modified);
+  if (r == 0) r = get_double(stream, &units);
+  *design = create_design(900, name, code, created, modified, units);
+  gco_free(name);
+  if (r == 0 && !*design) r = -1;
+  return r;
+}
+
+int get_detail(gco_stream* stream, DETAIL** detail) {
+  *detail = nullptr;
+  int version = 0;
+  int count = 0;
+  int r = get_int(stream, &version);
+  if (r == 0) r = get_int(stream, &count);
+  if (r != 0) return r;
+  if (count < 0) return 0;
+  if (check_gco_count(stream, count, INT_MAX, 1, "member count") != 0) return -1;
+  int* ids = static_cast<int*>(gco_calloc(count > 0 ? static_cast<std::size_t>(count) : 1,
+                                          sizeof(int)));
+  if (!ids) {
+    log_error("Error in creation of detail object\n");
+    return -1;
+  }
+  for (int k = 0; k < count && r == 0; ++k) r = get_int(stream, &ids[k]);
+  *detail = create_detail(2700, count, ids);
+  gco_free(ids);
+  if (!*detail) {
+    log_error("Error in creation of detail object\n");
+    return -1;
+  }
+  return r;
+}
+
+int get_ditto(gco_stream* stream, DITTO** ditto) {
+  *ditto = nullptr;
+  int version = 0;
+  int detail_id = 0;
+  int r = get_int(stream, &version);
+  if (r == 0) r = get_int(stream, &detail_id);
+  if (r != 0) return r;
+  if (detail_id < 0) return 0;
+  double scale = 0.0;
+  double transform[12] = {};
+  r = get_double(stream, &scale);
+  for (int k = 0; k < 12 && r == 0; ++k) r = get_double(stream, &transform[k]);
+  *ditto = create_ditto(2710, detail_id, scale, transform);
+  if (!*ditto) {
+    log_error("Error in creation of ditto object\n");
+    return -1;
+  }
+  return r;
+}

@@ -1,0 +1,33 @@
+#pragma once
+// Point evaluation of a PCURVE by its form, over the B-spline basis of the
+// model's knot convention (n + p - 1 stored knots for n poles of degree p).
+//
+// Parameters are natural (knot parameters) unless the mode is 1, when each
+// runs from 0 to 1 over the curve's range: the trim range when trim_flag is
+// 1, else the first and last knot (form 'n'), 0 to n - p (form 's') or 0 to
+// 1 (form 'z').  Evaluated points include the curve's origin.
+
+struct PCURVE;
+
+// The p + 1 basis functions that act at t and their derivatives up to order
+// k (row j of `basis`, (k + 1) x (p + 1) values, holds the j-th
+// derivatives), and the index of the first pole they weigh.  -1 when t lies
+// two ranges or more outside the knots, or the vector is not usable.
+int bspline_basis_values(int knot_count, int degree, const double* knots, double t,
+                         int derivatives, double* basis, int* first_pole);
+
+// Point and derivatives up to order k at t of a B-spline of n poles (rows of
+// `dim` values); row j of `out` ((k + 1) x dim values) holds the j-th
+// derivative.  A rational curve gives at most two derivatives (a warning on
+// the screen channel, higher rows zero).  -1 when t is outside the accepted
+// range.
+int eval_pcurve_derivatives(const double* poles, int n, int degree, const double* knots,
+                            int rational, const double* weights, int dim, int derivatives,
+                            double t, double* out);
+
+// Points of the curve at n parameters into out (3 n values); 0, or -1 on a
+// failed evaluation or for a form letter other than 'n', 's', 'z'.
+int eval_pcurve(PCURVE* curve, int n, const double* params, int mode, double* out);
+int eval_pcurve_form_n(PCURVE* curve, int n, const double* params, int mode, double* out);
+int eval_pcurve_form_s(PCURVE* curve, int n, const double* params, int mode, double* out);
+int eval_pcurve_form_z(PCURVE* curve, int n, const double* params, int mode, double* out);

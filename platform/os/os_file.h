@@ -1,0 +1,27 @@
+#pragma once
+// File tests of the platform: existence, size, modification time and the
+// owner's account name.
+
+#include <cstddef>
+#include <cstdint>
+#include <ctime>
+
+struct Os_file_info {
+  std::int64_t size;    // bytes
+  std::time_t mtime;    // last modification, seconds since 1970
+  int is_directory;     // 1 for a directory
+  unsigned int user_id; // owner's user id
+};
+
+// 1 when something exists at the path (file or directory), 0 otherwise.
+int os_file_exists(const char* path);
+
+// Fills info for the file at the path; OS_OK, OS_ERR_NULL_ARGUMENT,
+// OS_ERR_NOT_FOUND or OS_ERR_FAILED.
+int os_file_info(const char* path, Os_file_info* info);
+
+// The account name of the file's user id, copied into dest when it is
+// shorter than capacity.  OS_OK, OS_ERR_NULL_ARGUMENT, OS_ERR_NOT_FOUND
+// (no such file), OS_ERR_NO_ACCOUNT (the id has no account name) or
+// OS_ERR_TOO_LONG; dest is left unchanged on failure.
+int os_file_owner(const char* path, char* dest, std::size_t capacity);

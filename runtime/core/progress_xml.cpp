@@ -1,0 +1,123 @@
+// The XML form of the progress file: sections, message elements and the
+// escaping of element text and attribute values.
+#include "runtime/core/progress_xml.h"
+
+#include <cstdio>
+
+#include "runtime/core/progress.h"
+
+int xml_section_state = XML_SECTION_NONE;
+
+namespace {
+std::FILE* xml_stream() { return progress_switches.xml ? progress_stream() : nullptr; }
+
+// Length of the valid UTF-8 character that starts at text[i] (2 to 4), or
+// 0 when the bytes there are not one.  Surrogates, overlong forms, code
+// points above U+10FFFF and the two non-characters U+FFFE and U+FFFF, which
+// an XML document may not hold, are not valid.
+std::size_t utf8_length(std::string_view text, std::size_t i) {
+  const auto byte = [&](std::size_t k) -> unsigned {
+    return i + k < text.size() ? static_cast<unsigned char>(text[i + k]) : 0u;
+  };
+  const auto cont = [&](std::size_t k) { return (byte(k) & 0xC0u) == 0x80u; };
+  const unsigned lead = byte(0);
+  if (lead >= 0xC2 && lead <= 0xDF) return cont(1) ? 2 : 0;
+  if (lead >= 0xE0 && lead <= 0xEF) {
+    const unsigned second = byte(1);
+    if (!cont(1) || !cont(2)) return 0;
+    if (lead == 0xE0 && second < 0xA0) return 0;                        // overlong
+    if (lead == 0xED && second > 0x9F) return 0;                        // surrogate
+    if (lead == 0xEF && second == 0xBF && (byte(2) & 0xFEu) == 0xBE) return 0;  // U+FFFE, U+FFFF
+    return 3;
+  }
+  if (lead >= 0xF0 && lead <= 0xF4) {
+    const unsigned second = byte(1);
+    if (!cont(1) || !cont(2) || !cont(3)) return 0;
+    if (lead == 0xF0 && second < 0x90) return 0;  // overlong
+    if (lead == 0xF4 && second > 0x8F) return 0;  // above U+10FFFF
+    return 4;
+  }
+  return 0;
+}
+
+void report_invalid(unsigned char byte) {
+  std::printf("Invalid character code \"%d\" found\n", static_cast<int>(static_cast<signed char>(byte)));
+  std::fflush(stdout);
+}
+
+void begin_leg(const char* element, int state, const char* name, const char* version) {
+  std::FILE* f = xml_stream();
+  if (!f) return;
+  std::fprintf(f, "<%s Name=\"%s\" Version=\"%s\">\n", element, xml_escape(name ? name : "").c_str(),
+               xml_escape(version ? version : "").c_str());
+  std::fflush(f);
+  xml_section_state = state;
+}
+
+void end_leg(const char* closing) {
+  std::FILE* f = xml_stream();
+  if (!f) return;
+  std::fputs(closing, f);
+  std::fflush(f);
+  xml_section_state = XML_SECTION_NONE;
+}
+}  // namespace
+
+std::string xml_escape(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + 16);
+  for (std::size_t i = 0; i < text.size();) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x80) {
+      if (const std::size_t n = utf8_length(text, i)) {
+        out.append(text.substr(i, n));
+        i += n;
+      } else {
+        report_invalid(c);
+        out += ' ';
+        ++i;
+      }
+      continue;
+    }
+    switch (c) {
+      case '"': out += "&quot;"; break;
+      case '&': out += "&amp;"; break;
+      case '\'': out += "&apos;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      default:
+        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') {
+          report_invalid(c);
+          out += ' ';
+        } else {
+          out += static_cast<char>(c);
+        }
+    }
+    ++i;
+  }
+  return out;
+}
+
+void log_xml_element(const char* element, const char* text) {
+  std::FILE* f = progress_stream();
+  if (!f || !element || !text || !*text) return;
+  std::string_view body(text);
+  if (body.back() == '\n') body.remove_suffix(1);
+  std::fprintf(f, "<vx_%s> %s </vx_%s>\n", element, xml_escape(body).c_str(), element);
+}
+
+void begin_read_leg_xml(const char* name, const char* version) {
+  begin_leg("vx_read_leg", XML_SECTION_READ_LEG, name, version);
+}
+void end_read_leg_xml() { end_leg("</vx_read_leg>\n"); }
+void begin_write_leg_xml(const char* name, const char* version) {
+  begin_leg("vx_write_leg", XML_SECTION_WRITE_LEG, name, version);
+}
+void end_write_leg_xml() { end_leg("</vx_write_leg>\n"); }
+
+void close_progress_xml() {
+  std::FILE* f = xml_stream();
+  if (!f) return;
+  std::fputs("</vx_progress>\n", f);
+  std::fflush(f);
+}

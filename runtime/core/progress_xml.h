@@ -1,0 +1,48 @@
+#pragma once
+// The XML form of the progress file: the section elements that group the
+// messages of a run, one message turned into an element, and the escaping
+// that keeps the document well formed.  Every element name carries the
+// prefix vx_.  Section operations write only when the XML form is on and
+// the progress file is open.
+
+#include <string>
+#include <string_view>
+
+// Section state: 0 when no section is open.  Each opener sets it, each
+// closer sets it back to 0; sections do not nest.
+enum Xml_section {
+  XML_SECTION_NONE = 0,
+  XML_SECTION_HEADER = 1,
+  XML_SECTION_OPTIONS = 3,
+  XML_SECTION_READ_LEG = 4,
+  XML_SECTION_WRITE_LEG = 6,
+};
+extern int xml_section_state;
+
+// Size of the working buffer into which a channel formats a message before
+// it becomes an element.  A longer message is formatted into a larger
+// buffer of its own, so nothing is cut.
+constexpr int XML_WORK_BUFFER_SIZE = 4096;
+
+// "<vx_read_leg Name=\"%s\" Version=\"%s\">\n", state 4.
+void begin_read_leg_xml(const char* name, const char* version);
+// "</vx_read_leg>\n", state 0.
+void end_read_leg_xml();
+// "<vx_write_leg Name=\"%s\" Version=\"%s\">\n", state 6.
+void begin_write_leg_xml(const char* name, const char* version);
+// "</vx_write_leg>\n", state 0.
+void end_write_leg_xml();
+// "</vx_progress>\n"; the state is left alone.  Called just before the
+// progress file is closed.
+void close_progress_xml();
+
+// Writes one message element "<vx_NAME> text </vx_NAME>\n" (one trailing
+// newline of the text dropped, the text escaped); nothing for an empty text.
+void log_xml_element(const char* element, const char* text);
+
+// The text made safe for element content and attribute values: the five
+// markup characters as entities, valid UTF-8 unchanged, and every control
+// character other than tab, line feed and carriage return and every byte
+// that is not part of a valid UTF-8 character replaced by a blank, with
+// "Invalid character code \"%d\" found\n" on standard output for each.
+std::string xml_escape(std::string_view text);

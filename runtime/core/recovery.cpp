@@ -1,0 +1,92 @@
+// The signal handler and the recovery stack, and the separate handler of
+// the CATIA V4 to GCO program.
+#include "runtime/core/recovery.h"
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "platform/os/os_process.h"
+#include "runtime/core/confirm.h"
+#include "runtime/core/progress.h"
+#include "runtime/core/run_state.h"
+
+Recovery_context* recovery_stack = nullptr;
+volatile std::sig_atomic_t last_trapped_signal = 0;
+Signal_limits signal_limits = {0, 0, 0, 0};
+
+namespace {
+bool installed = false;
+constexpr int trapped_signals[] = {SIGSEGV, SIGINT, SIGILL, SIGFPE};
+
+void register_handler(void (*handler)(int)) {
+  for (int s : trapped_signals) std::signal(s, handler);
+}
+
+void ensure_installed() {
+  if (!installed) install_signal_handlers(2, 100, 100, 100);
+}
+
+void catia4_to_gco_signal(int signal_number) {
+  register_handler(catia4_to_gco_signal);
+  run_status = signal_number == SIGINT ? -998 : -999;
+  catia4_to_gco_confirm_hook();
+  std::fflush(stdout);
+  os_exit_process(EXIT_SIGNAL);
+}
+}  // namespace
+
+void install_signal_handlers(int interrupt_limit, int second, int third, int fourth) {
+  if (!installed) {
+    signal_limits = {interrupt_limit, second, third, fourth};
+    installed = true;
+  }
+  register_handler(on_signal);
+}
+
+void push_recovery_context() {
+  ensure_installed();
+  Recovery_context* record = new (std::nothrow) Recovery_context;
+  if (!record) return;
+  if (recovery_stack) std::memcpy(&record->context, &recovery_stack->context, sizeof record->context);
+  record->below = recovery_stack;
+  recovery_stack = record;
+}
+
+void pop_recovery_context() {
+  if (!installed) {
+    ensure_installed();
+    return;
+  }
+  Recovery_context* top = recovery_stack;
+  if (!top) return;
+  recovery_stack = top->below;
+  delete top;
+}
+
+void on_signal(int signal_number) {
+  register_handler(on_signal);
+  if (Recovery_context* top = recovery_stack) {
+    sigjmp_buf resume;
+    std::memcpy(&resume, &top->context, sizeof resume);
+    recovery_stack = top->below;
+    delete top;
+    last_trapped_signal = signal_number;
+    siglongjmp(resume, signal_number);
+  }
+  char reason[64];
+  switch (signal_number) {
+    case SIGILL: std::snprintf(reason, sizeof reason, " due to too many illegal instructions\n"); break;
+    case SIGFPE: std::snprintf(reason, sizeof reason, " due to too many floating point errors\n"); break;
+    case SIGSEGV: std::snprintf(reason, sizeof reason, " due to segmentation violation\n"); break;
+    case 0: std::snprintf(reason, sizeof reason, " due to unknown error\n"); break;
+    default: std::snprintf(reason, sizeof reason, " due to unknown error (signal %d)\n", signal_number);
+  }
+  log_screen("Program terminating %s\n", reason);
+  std::fflush(stdout);
+  os_exit_process(EXIT_SIGNAL);
+}
+
+void install_catia4_to_gco_signal_hook() { register_handler(catia4_to_gco_signal); }
+
+void catia4_to_gco_confirm_hook() { write_confirm_file_older(confirm_number); }

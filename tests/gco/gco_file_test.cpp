@@ -1,0 +1,1092 @@
+// The .gco file as a whole: golden bytes of the framing, the writer's
+// handling of slots it cannot write and its summary, round trips of every
+// record built so far in both forms, the documented changes on load, and
+// the rejection of bad files.
+
+#include "gco/file/gco_file.h"
+
+#include <cfloat>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "gco/model/attributes.h"
+#include "gco/model/entity_header.h"
+#include "gco/model/gco_alloc.h"
+#include "gco/records/curves.h"
+#include "gco/records/structure.h"
+#include "gco/records/topology.h"
+#include "runtime/access/attribute_access.h"
+#include "runtime/core/progress.h"
+#include "runtime/core/run_state.h"
+#include "tests/support/block_builder.h"
+#include "tests/support/gco_roundtrip.h"
+#include "tests/support/gco_stream_support.h"
+#include "tests/support/record_compare.h"
+#include "tests/support/test_env.h"
+
+namespace {
+
+const double identity[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+
+DESIGN* test_design(const char* name = "MODEL") {
+  return create_design(900, name, '6', 1000, 2000, 25.4);
+}
+
+DITTO* test_ditto(int detail, double scale = 1.0, const double* transform = identity) {
+  return create_ditto(2710, detail, scale, transform);
+}
+
+DETAIL* members(int mode, std::initializer_list<int> ids) {
+  const std::vector<int> v(ids);
+  return create_detail(mode, static_cast<int>(v.size()), v.data());
+}
+
+// Adds an attribute record made with create_attributes to a slot.
+void add_record(Test_block& b, int id, ATTRIBUTES* record) {
+  ASSERT_NE(record, nullptr);
+  ASSERT_EQ(add_and_free_attributes(b.slots(), id, record), 0);
+}
+
+// An attribute item of code 2: int, int, double, int, double, int, int, int.
+void add_eight_values(Test_block& b, int id, const char* name, const int ints[6],
+                      double third, double fifth) {
+  const int cells[8] = {ints[0], ints[1], 0, ints[2], 0, ints[3], ints[4], ints[5]};
+  add_record(b, id, create_attributes(1902, 1, 2, 'u', name, 'i', 8, cells));
+  ATTRIBUTE_ITEM* item = first_attribute_item(b.slots(), id, 2);
+  ASSERT_NE(item, nullptr);
+  item->values[2].d = third;
+  item->values[4].d = fifth;
+}
+
+// A block of product structure: a design, a detail placed by two dittos, a
+// group holding the lot, and type-0 slots standing for geometry.
+void product_structure(Test_block& b) {
+  b.add(GCO_DESIGN, test_design());
+  b.add(GCO_UNKNOWN, nullptr, {.layer = 3, .usage = 'g', .he_id = 501});
+  b.add(GCO_UNKNOWN, nullptr, {.layer = 3, .usage = 'g', .he_id = 502});
+  b.add(GCO_DETAIL, members(2700, {1, 2}), {.usage = 'g'});
+  const double moved[12] = {0, 1, 0, -1, 0, 0, 0, 0, 1, 100.5, -20.25, 3};
+  b.add(GCO_DITTO, test_ditto(3, 2.0, moved), {.he_id = 77, .tg_id = 88});
+  b.add(GCO_DITTO, test_ditto(3), {.layer = 12});
+  const int group = b.add(GCO_GROUP, members(2701, {4, 5, 1}));
+  b.add_text(group, 1001, "TAG", "ASSEMBLY GROUP");
+  b.add_ints(group, 50704, "NUM_ALLOC", {3}, 'k');
+}
+
+// Writes a block in one form and returns the whole file.
+std::string written_file(Test_block& b, int form, const std::string& path) {
+  const int quiet = run_settings.quiet;
+  run_settings.quiet = 1;
+  EXPECT_EQ(put_gco(path.c_str(), form, b.slots(), b.count()), 0);
+  run_settings.quiet = quiet;
+  return read_whole_file(path);
+}
+
+// The values of one slot's framing with empty sections.
+int put_plain_framing(gco_stream* s, int id, int type, int he_id = 0) {
+  return put_entity_marker(s, id) | put_int(s, he_id) | put_int(s, 0) | put_int(s, 2) |
+         put_char(s, static_cast<char>(type)) | put_int(s, 0) | put_char(s, 'm') | put_int(s, 0) |
+         put_char(s, 'y') | put_char(s, 'y') | put_char(s, 'n');
+}
+
+int put_file_header(gco_stream* s, int count) {
+  return put_int(s, 9) | put_int(s, count) | put_double(s, 1.0);
+}
+
+}  // namespace
+
+class GcoFileTest : public Gcv_test {
+ protected:
+  std::string path(const char* name = "block.gco") { return temp_path(name); }
+};
+
+// ---- golden bytes --------------------------------------------------------------
+
+TEST_F(GcoFileTest, OneSlotBlocksInBothForms) {
+  struct Case {
+    const char* name;
+    Block_build build;
+    const char* ascii;
+    const char* binary;
+  };
+  const std::vector<Case> cases = {
+      {"one POINT",
+       [](Test_block& b) {
+         b.add(GCO_POINT, create_point(POINT_MODE_VALUES, 1.5, -2.0, 0.1), {.he_id = -1});
+         free_entity_header(&b[0].header);
+         b[0].header = create_entity_header(-1, 0, 0, 0, 0, 0, 0);
+       },
+       "VXC GCO ,9,1,1\n"
+       "#0,-1,-1,2,1,0,109,0,121,121,110,10,0,1,0\n"
+       "1,1.5,-2,0.1\n",
+       "76 78 63 20 67 63 6F 20 "                            // magic
+       "00 00 00 09 00 00 00 01 3F F0 00 00 00 00 00 00 "    // version, count, units
+       "23 00 00 00 FF FF FF FF FF FF FF FF "                // marker, he_id, tg_id
+       "00 00 00 02 01 00 00 00 00 6D 00 00 00 00 79 79 6E "  // header
+       "00 00 00 0A 00 00 00 00 00 00 00 01 00 00 00 00 "     // relations, attributes
+       "00 00 00 01 3F F8 00 00 00 00 00 00 C0 00 00 00 00 00 00 00 "
+       "3F B9 99 99 99 99 99 9A"},  // point body
+      {"one DESIGN",
+       [](Test_block& b) {
+         b.add(GCO_DESIGN, create_design(900, "PART", 6, 1000, 2000, 25.4), {.he_id = -1});
+       },
+       "VXC GCO ,9,1,1\n"
+       "#0,-1,-1,2,13,0,109,0,121,121,110,10,0,1,0\n"
+       "1,4,PART,6,1000,2000,25.4\n",
+       "76 78 63 20 67 63 6F 20 "
+       "00 00 00 09 00 00 00 01 3F F0 00 00 00 00 00 00 "
+       "23 00 00 00 FF FF FF FF FF FF FF FF "
+       "00 00 00 02 0D 00 00 00 00 6D 00 00 00 00 79 79 6E "
+       "00 00 00 0A 00 00 00 00 00 00 00 01 00 00 00 00 "
+       "00 00 00 01 00 00 00 04 50 41 52 54 06 00 00 03 E8 00 00 07 D0 "
+       "40 39 66 66 66 66 66 66"},  // design body
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Test_block ascii;
+    c.build(ascii);
+    EXPECT_EQ(written_file(ascii, GCO_FORM_ASCII, path()), c.ascii);
+    Test_block binary;
+    c.build(binary);
+    EXPECT_EQ(hex_bytes(written_file(binary, GCO_FORM_BINARY, path())), c.binary);
+  }
+}
+
+TEST_F(GcoFileTest, FileHeaderCarriesTheRunUnits) {
+  Test_block b;
+  b.add(GCO_POINT, create_point(-1));
+  run_settings.units = 25.4;
+  EXPECT_EQ(written_file(b, GCO_FORM_ASCII, path()).substr(0, 20), "VXC GCO ,9,1,25.4\n#0");
+  EXPECT_EQ(hex_bytes(written_file(b, GCO_FORM_BINARY, path()).substr(8, 16)),
+            "00 00 00 09 00 00 00 01 40 39 66 66 66 66 66 66");
+}
+
+TEST_F(GcoFileTest, SectionsCarryRelationsAndEveryAttributeKind) {
+  Test_block b;
+  const int id = b.add(GCO_UNKNOWN, nullptr, {.layer = 7, .realm = 'd', .he_id = 5});
+  b[id].header->realm_id = 3;
+  b.set_relations(id, {{'k', 1023, 4}, {'r', -1, -9}});
+  b.add_view_mask(id, 12, {0});
+  const float f = 0.5f;
+  const short sv = -3;
+  const char cv = 'x';
+  const int eight[6] = {1, 2, 4, 6, 7, 8};
+  add_eight_values(b, id, "EIGHT", eight, 3.5, 0.25);
+  add_record(b, id, create_attributes(1902, 1, 10, 'u', "F", 'f', 1, &f));
+  add_record(b, id, create_attributes(1902, 1, 11, 'u', "S", 's', 1, &sv));
+  add_record(b, id, create_attributes(1902, 1, 12, 'u', "C", 'c', 1, &cv));
+  add_record(b, id, create_attributes(1900, 1, 13, 'u', "Q", 'q', 2));
+  b.add_text(id, 1001, "TAG", "A,B");
+  const std::string text = written_file(b, GCO_FORM_ASCII, path());
+  EXPECT_EQ(text,
+            "VXC GCO ,9,1,1\n"
+            "#0,5,-1,2,0,7,100,3,121,121,110,10,2,107,1023,4,114,-1,-9,1,7,107,1,20,\n"
+            "VIEW ENT VIS BITMASK,116,2,12,127,-1,117,2,5,EIGHT,105,8,1,2,3.5,4,0.25,6,7,8,\n"
+            "117,10,1,F,102,1,0.5,117,11,1,S,115,1,-3,117,12,1,C,99,1,120,117,13,1,Q,113,2,\n"
+            "117,1001,3,TAG,116,1,3,A,B\n");
+}
+
+// ---- the writer's changes to the block -----------------------------------------
+
+TEST_F(GcoFileTest, UnsupportedTypesAreWrittenAsTypeZeroAndReported) {
+  struct Case {
+    int type;
+    const char* description;
+  };
+  const std::vector<Case> cases = {{5, "Design Instance"}, {12, "Complex"}, {17, "type 17"},
+                                   {21, "type 21"},        {43, "type 43"}, {48, "type 48"},
+                                   {200, "type -56"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    open_progress();
+    Test_block b;
+    b.add(GCO_DESIGN, test_design());
+    b.add(c.type, nullptr, {.he_id = 42});
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(put_gco(path().c_str(), GCO_FORM_ASCII, b.slots(), b.count()), 0);
+    const std::string screen = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              " \n  Write errors found - see progress file\n \n");
+    EXPECT_EQ(b[1].header->entity_type, 0);
+    const std::string file = read_whole_file(path());
+    EXPECT_NE(file.find("\n#1,42,-1,2,0,0,109,0,121,121,110,10,0,1,0\n"), std::string::npos);
+    EXPECT_EQ(file.substr(file.size() - 2), "0\n");  // no body
+    const std::string message = std::string("Unsupported entity id 1 - ") + c.description + "\n";
+    EXPECT_EQ(progress_text().rfind(message, 0), 0u) << progress_text();
+    EXPECT_NE(screen.find("Incomplete GCO file created"), std::string::npos);
+  }
+}
+
+TEST_F(GcoFileTest, SlotWithoutHeaderGetsASubordinateTypeZeroHeader) {
+  Test_block b;
+  b.add(GCO_DESIGN, test_design());
+  b.add_empty();
+  written_file(b, GCO_FORM_BINARY, path());
+  ASSERT_NE(b[1].header, nullptr);
+  EXPECT_EQ(b[1].header->entity_type, 0);
+  EXPECT_EQ(b[1].header->layer_number, 0);
+  EXPECT_EQ(b[1].header->realm, 'm');
+  EXPECT_EQ(b[1].header->status, 'y');
+  EXPECT_EQ(b[1].header->visible, 'y');
+  EXPECT_EQ(b[1].header->usage, 'g');
+}
+
+TEST_F(GcoFileTest, WritableSlotWithoutItsRecordIsDroppedWithAWarning) {
+  open_progress();
+  Test_block b;
+  b.add(GCO_DESIGN, nullptr);
+  b.add(GCO_DETAIL, nullptr);  // has a body of its own without a record
+  testing::internal::CaptureStderr();
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(put_gco(path().c_str(), GCO_FORM_ASCII, b.slots(), b.count()), 0);
+  const std::string screen = testing::internal::GetCapturedStdout();
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(b[0].header->entity_type, 0);
+  EXPECT_EQ(b[1].header->entity_type, GCO_DETAIL);
+  EXPECT_EQ(progress_text().rfind(
+                "Warning - gco id 0 - DESIGN entity without its record written as type 0\n"
+                "  *****",
+                0),
+            0u);
+  EXPECT_NE(screen.find("Incomplete GCO file created"), std::string::npos);
+  Loaded_block loaded;
+  EXPECT_EQ(load_gco_file(path().c_str(), loaded.block()), 2);
+}
+
+TEST_F(GcoFileTest, NothingToWriteGivesAnEmptyFileAndAFailure) {
+  struct Case {
+    const char* name;
+    int count;
+    bool null_slots;
+    int viewer;
+    const char* screen;
+    const char* errors;
+  };
+  const std::vector<Case> cases = {
+      {"count 0", 0, false, 0, "  * No data written to GCO file *\n", ""},
+      {"null slots", 3, true, 0, "  * No data written to GCO file *\n", ""},
+      {"count 0 under viewer", 0, false, 1, "", "  Failure to write entities to GCO file\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    reset_run_state();
+    open_progress();
+    run_settings.viewer = c.viewer;
+    Test_block b;
+    b.add(GCO_DESIGN, test_design());
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(put_gco(path().c_str(), GCO_FORM_ASCII, c.null_slots ? nullptr : b.slots(), c.count),
+              -1);
+    const std::string screen = testing::internal::GetCapturedStdout();
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(run_error_flag, 1);
+    EXPECT_TRUE(std::filesystem::exists(path()));
+    EXPECT_EQ(read_whole_file(path()), "");
+    EXPECT_NE(screen.find(c.screen), std::string::npos) << screen;
+    EXPECT_EQ(errors, std::string(" \n  Write errors found - see progress file\n \n") + c.errors);
+  }
+}
+
+TEST_F(GcoFileTest, BinaryFileRefusesMoreSlotsThanItsMarkersHold) {
+  open_progress();
+  Test_block b;
+  b.add(GCO_DESIGN, test_design());
+  testing::internal::CaptureStderr();
+  testing::internal::CaptureStdout();
+  // The count is refused before any slot is looked at.
+  EXPECT_EQ(put_gco(path().c_str(), GCO_FORM_BINARY, b.slots(), GCO_BINARY_MAX_SLOTS + 1), -1);
+  testing::internal::GetCapturedStdout();
+  testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(std::filesystem::exists(path()));
+  EXPECT_EQ(run_error_flag, 1);
+  EXPECT_EQ(progress_text(),
+            "Error - 16777217 entities are more than a binary gco file holds (16777216)\n"
+            "  *******************************\n"
+            "  * No data written to GCO file *\n"
+            "  *******************************\n");
+}
+
+TEST_F(GcoFileTest, FailedWriteStopsTheSlotLoopAndIsReported) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  struct Case {
+    const char* name;
+    int form;
+    int viewer;
+    const char* screen;
+    const char* errors;
+    const char* progress;
+  };
+  // ASCII flushes every line: the file header already fails.  Binary fails
+  // with its first full block, after several slots were begun, and again
+  // when the close writes the rest.
+  const std::vector<Case> cases = {
+      {"ascii", GCO_FORM_ASCII, 0, "  * No data written to GCO file *\n", "",
+       "  *******************************\n"
+       "  * No data written to GCO file *\n"
+       "  *******************************\n"},
+      {"binary", GCO_FORM_BINARY, 0, "  * Incomplete GCO file created *\n", "",
+       "Error in close of gco file\n"
+       "  *******************************\n"
+       "  * Incomplete GCO file created *\n"
+       "  * /dev/full                   *\n"
+       "  *******************************\n"},
+      {"binary under viewer", GCO_FORM_BINARY, 1, "",
+       "  GCO write failure during part output\n  Not all of part has been output\n",
+       "Error in close of gco file\n"
+       "  GCO write failure during part output\n  Not all of part has been output\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    reset_run_state();
+    open_progress();
+    run_settings.viewer = c.viewer;
+    Test_block b;
+    b.add(GCO_DESIGN, test_design());
+    for (int k = 0; k < 60; ++k) b.add(GCO_DITTO, test_ditto(0));
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    EXPECT_NE(put_gco("/dev/full", c.form, b.slots(), b.count()), 0);
+    const std::string screen = testing::internal::GetCapturedStdout();
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(run_error_flag, 1);
+    EXPECT_NE(screen.find(c.screen), std::string::npos) << screen;
+    EXPECT_EQ(errors, std::string(" \n  Write errors found - see progress file\n \n") + c.errors);
+    EXPECT_EQ(progress_text(), c.progress);
+  }
+}
+
+TEST_F(GcoFileTest, SummaryOfAWrite) {
+  struct Case {
+    const char* name;
+    int viewer;
+    int quiet;
+    int result;
+    int slots;
+    int omissions;
+    std::string errors;   // standard error
+    std::string screen;   // standard output
+    std::string progress;
+  };
+  const std::string error_line = " \n  Write errors found - see progress file\n \n";
+  const std::string stars = "  *******************************************\n";
+  const std::vector<Case> cases = {
+      {"viewer, success", 1, 0, 0, 5, 0, stars + "  *   Model successfully processed          *\n" + stars,
+       "", stars + "  *   Model successfully processed          *\n" + stars},
+      {"viewer, omissions", 1, 0, 0, 5, 2,
+       error_line + stars + "  *       Model processed  with omissions   *\n" + stars, "",
+       stars + "  *       Model processed with omissions    *\n" + stars},
+      {"viewer, failure after one slot", 1, 0, -1, 1, 0,
+       error_line + "  Failure to write entities to GCO file\n", "",
+       "  Failure to write entities to GCO file\n"},
+      {"viewer, failure after several slots", 1, 0, -1, 2, 0,
+       error_line + "  GCO write failure during part output\n  Not all of part has been output\n", "",
+       "  GCO write failure during part output\n  Not all of part has been output\n"},
+      {"success", 0, 0, 0, 5, 0, "",
+       "  *********************************\n  * GCO file successfully created *\n"
+       "  * /x/m.gco                      *\n  *********************************\n",
+       "  *********************************\n  * GCO file successfully created *\n"
+       "  * /x/m.gco                      *\n  *********************************\n"},
+      {"omissions", 0, 0, 0, 5, 1, error_line,
+       "  *******************************\n  * Incomplete GCO file created *\n"
+       "  * /x/m.gco                    *\n  *******************************\n",
+       "  *******************************\n  * Incomplete GCO file created *\n"
+       "  * /x/m.gco                    *\n  *******************************\n"},
+      {"failure after several slots", 0, 0, -1, 3, 0, error_line,
+       "  *******************************\n  * Incomplete GCO file created *\n"
+       "  * /x/m.gco                    *\n  *******************************\n",
+       "  *******************************\n  * Incomplete GCO file created *\n"
+       "  * /x/m.gco                    *\n  *******************************\n"},
+      {"failure before any slot", 0, 0, -1, 0, 0, error_line,
+       "  *******************************\n  * No data written to GCO file *\n"
+       "  *******************************\n",
+       "  *******************************\n  * No data written to GCO file *\n"
+       "  *******************************\n"},
+      {"quiet", 0, 1, -1, 3, 0, error_line, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    reset_run_state();
+    open_progress();
+    run_settings.viewer = c.viewer;
+    run_settings.quiet = c.quiet;
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    report_gco_write("/x/m.gco", c.result, c.slots, c.omissions);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), c.screen);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.errors);
+    EXPECT_EQ(progress_text(), c.progress);
+  }
+}
+
+TEST_F(GcoFileTest, DebugLevelComesFromPutgcodebug) {
+  Test_block b;
+  b.add(GCO_DESIGN, test_design());
+  struct Case {
+    const char* value;
+    int level;
+    const char* screen;
+  };
+  const std::vector<Case> cases = {{"20005", 5, "DEBUG put gco debug level 20005\n"},
+                                   {"20000", 0, ""},
+                                   {"17", 0, ""},
+                                   {"text", 0, ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    ::setenv("PUTGCODEBUG", c.value, 1);
+    run_settings.quiet = 1;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(put_gco(path().c_str(), GCO_FORM_BINARY, b.slots(), b.count()), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), c.screen);
+    EXPECT_EQ(put_gco_debug_level, c.level);
+  }
+  ::unsetenv("PUTGCODEBUG");
+}
+
+// ---- round trips ---------------------------------------------------------------
+
+namespace {
+
+struct Round_trip_case {
+  const char* name;
+  Block_build build;
+  Block_change change;  // what loading changes; null for an equal block
+  std::vector<int> forms = {GCO_FORM_ASCII, GCO_FORM_BINARY};
+};
+
+void run_round_trips(const std::vector<Round_trip_case>& cases, const std::string& path) {
+  for (const Round_trip_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int form : c.forms) expect_round_trip(c.build, c.change, form, path);
+  }
+}
+
+}  // namespace
+
+// Every record built so far, and the framing, load back equal.
+TEST_F(GcoFileTest, RoundTripsLoadEqualBlocks) {
+  const std::vector<Round_trip_case> cases = {
+      {"product structure", product_structure, nullptr},
+      {"headers of every kind",
+       [](Test_block& b) {
+         b.add(GCO_DESIGN, test_design());
+         const int d = b.add(GCO_UNKNOWN, nullptr,
+                             {.layer = -5, .realm = 'd', .usage = 't', .visible = 'n', .status = 'x'});
+         b[d].header->realm_id = 7;
+         const int v = b.add(GCO_UNKNOWN, nullptr, {.layer = 255, .realm = 'v', .he_id = -24});
+         b[v].header->realm_id = -2;
+         b.add(GCO_UNKNOWN, nullptr, {.he_id = -23, .tg_id = 2147483647});
+       },
+       nullptr},
+      {"relations",
+       [](Test_block& b) {
+         b.add(GCO_DESIGN, test_design());
+         const int id = b.add(GCO_DITTO, test_ditto(0));
+         b.set_relations(id, {{'k', 1022, 0}, {'x', -2147483647 - 1, 2147483647}, {'\0', 0, -1}});
+       },
+       nullptr},
+      {"attributes of every kind",
+       [](Test_block& b) {
+         b.add(GCO_DESIGN, test_design());
+         const int id = b.add(GCO_UNKNOWN);
+         b.add_text(id, 1001, "TAG", "a tag, with a comma");
+         b.add_ints(id, 1002, "COLOUR", {-1, 65535});
+         b.add_reals(id, 80001, "MPROPS", {1.5, 0.1, -3e300, 5e-324, -0.0});
+         b.add_view_mask(id, 12, {3, 12});
+         b.add_view_mask(id, 0);
+         b.add_view_mask(id, 200, {0, 100, 199, 200});
+         const float f[] = {0.1f, -FLT_MAX, FLT_MIN};
+         const short s[] = {-32768, 32767};
+         const char c[] = {'a', '\0', static_cast<char>(0xE9)};
+         add_record(b, id, create_attributes(1902, 1, 11, 'u', "FLOATS", 'f', 3, f));
+         add_record(b, id, create_attributes(1902, 1, 12, 'k', "SHORTS", 's', 2, s));
+         add_record(b, id, create_attributes(1902, 1, 13, 'u', "CHARS", 'c', 3, c));
+         const int eight[6] = {-1, 2, 4, 6, 7, 8};
+         add_eight_values(b, id, "", eight, 3.25, -0.5);
+         add_record(b, id, create_attributes(1900, 1, 14, 'u', "OTHER", 'q', 3));
+         add_record(b, id, create_attributes(1902, 1, 15, 'u', "NONE", 'i', 0, nullptr));
+         b.add_text(id, 16, std::string(79, 'N').c_str(), std::string(300, 'v').c_str());
+         b.add_text(id, 17, "EMPTY", "");
+       },
+       nullptr},
+      {"exact doubles",
+       [](Test_block& b) {
+         b.add(GCO_DESIGN, create_design(900, "D", 0, -1, 0, 1.0 / 3.0));
+         const double t[12] = {0.1, 1.0 / 3.0, 2.0 / 3.0, 1e-300, DBL_MAX, -DBL_MIN,
+                               -0.0, 5e-324,   0.1 + 0.2, HUGE_VAL, -HUGE_VAL, std::nan("")};
+         b.add(GCO_DITTO, test_ditto(0, 123456789.123456789, t));
+       },
+       nullptr},
+      {"empty details and dittos without records",
+       [](Test_block& b) {
+         b.add(GCO_DESIGN, test_design());
+         b.add(GCO_DETAIL, create_detail(2700, 0, nullptr));
+         b.add(GCO_GROUP, create_detail(2701, 0, nullptr));
+         b.add(GCO_DITTO, nullptr);
+       },
+       nullptr},
+      {"points, conics and strings",
+       [](Test_block& b) {
+         b.add(GCO_DESIGN, test_design());
+         b.add(GCO_POINT, create_point(POINT_MODE_VALUES, 1.5, -2.0, 0.1));
+         b.add(GCO_POINT, create_point(POINT_MODE_VALUES, DBL_MAX, -0.0, 5e-324), {.layer = 9});
+         const double vertex[3] = {1, 2, 3};
+         const double axes[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+         const double turned[9] = {0, 1, 0, 0, 0, 1, 1, 0, 0};
+         b.add(GCO_CONIC, create_conic(CONIC_MODE_ARC, vertex, 2.0, 0.5, 1.5, axes));
+         b.add(GCO_CONIC, create_conic(CONIC_MODE_ELLIPSE, vertex, 0.3, 4.0, 2.0, -1.0, 1.0, turned));
+         b.add(GCO_CONIC, create_conic(CONIC_MODE_HYPERBOLA, vertex, 0.1, 3.0, 1.0, -0.5, 0.5, axes));
+         b.add(GCO_CONIC, create_conic(CONIC_MODE_PARABOLA, vertex, 0.3, 4.0, -2.0, 2.0, turned));
+         const double line[6] = {0, 0, 0, 1.0 / 3.0, 0.1, -7};
+         b.add(GCO_STRING, create_string(STRING_ITEM_LINE_ADDRESS, line, STRING_ITEM_END));
+         std::vector<double> many;
+         for (int k = 0; k < 3 * 1000; ++k) many.push_back(k * 0.001 - 1.0);
+         STRING* two = create_string(STRING_ITEM_POINTS_ADDRESS, 1000, many.data(), STRING_ITEM_END);
+         modify_string(&two, STRING_MODIFY_APPEND, 2, line);
+         b.add(GCO_STRING, two);
+         b.add(GCO_DETAIL, members(2700, {1, 3, 7}), {.usage = 'g'});
+         b.add(GCO_DITTO, test_ditto(9, 0.5));
+       },
+       nullptr},
+      {"many slots across lines and blocks",
+       [](Test_block& b) {
+         b.add(GCO_DESIGN, test_design(std::string(500, 'L').c_str()));
+         std::vector<int> ids;
+         for (int k = 1; k <= 400; ++k) {
+           const double t[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, k * 0.1, -k / 3.0, k * 1e10};
+           b.add(GCO_DITTO, test_ditto(k % 7, 1.0 + k, t), {.layer = k % 256});
+           ids.push_back(k);
+         }
+         b.add(GCO_GROUP, create_detail(2701, static_cast<int>(ids.size()), ids.data()));
+       },
+       nullptr},
+  };
+  run_round_trips(cases, path());
+}
+
+// What loading changes, as documented: each row gives the change.
+TEST_F(GcoFileTest, RoundTripsWithTheDocumentedChangesOnLoad) {
+  const std::vector<Round_trip_case> cases = {
+      {"a slot without header gets a type-0 header of usage 'g'",
+       [](Test_block& b) {
+         b.add(GCO_DESIGN, test_design());
+         b.add_empty();
+       },
+       [](Test_block& b) {
+         b[1].header = create_entity_header(600, 0, 0, 'm', 'y', 'y', 'g');
+       }},
+      {"an unsupported type becomes type 0",
+       [](Test_block& b) {
+         b.add(GCO_DESIGN, test_design());
+         const int id = b.add(GCO_COMPLEX, nullptr, {.layer = 4});
+         b.add_text(id, 1001, "TAG", "complex");
+       },
+       [](Test_block& b) { b[1].header->entity_type = 0; }},
+      {"a writable slot without its record becomes type 0",
+       [](Test_block& b) {
+         b.add(GCO_DESIGN, test_design());
+         b.add(GCO_DESIGN, nullptr);
+       },
+       [](Test_block& b) { b[1].header->entity_type = 0; }},
+      {"only the low eight bits of the type are kept",
+       [](Test_block& b) {
+         b.add(GCO_DESIGN, test_design());
+         b.add(256 + GCO_DITTO, test_ditto(0));
+       },
+       [](Test_block& b) { b[1].header->entity_type = GCO_DITTO; }},
+      {"a DETAIL slot without a record loads as an empty DETAIL",
+       [](Test_block& b) {
+         b.add(GCO_DESIGN, test_design());
+         b.add(GCO_DETAIL, nullptr);
+         b.add(GCO_GROUP, nullptr);
+       },
+       [](Test_block& b) {
+         b[1].entity = create_detail(2700, 0, nullptr);
+         b[2].entity = create_detail(2701, 0, nullptr);
+       }},
+      {"a DETAIL whose members are missing loads without members",
+       [](Test_block& b) {
+         b.add(GCO_DESIGN, test_design());
+         DETAIL* d = members(2700, {1, 2});
+         gco_free_and_null(d->member_ids);
+         b.add(GCO_DETAIL, d);
+       },
+       [](Test_block& b) {
+         free_entity_data(b.slots(), 1);
+         b[1].entity = create_detail(2700, 0, nullptr);
+       }},
+      {"a negative member count or detail id loads as a slot without a record",
+       [](Test_block& b) {
+         b.add(GCO_DESIGN, test_design());
+         b.add(GCO_DETAIL, create_detail(2700, -3, nullptr));
+         b.add(GCO_DITTO, test_ditto(-1));
+       },
+       [](Test_block& b) {
+         free_entity_data(b.slots(), 1);
+         free_entity_data(b.slots(), 2);
+       }},
+      {"a GROUP's NUM_ALLOC follows its member count",
+       [](Test_block& b) {
+         b.add(GCO_DESIGN, test_design());
+         for (int k = 0; k < 5; ++k) b.add(GCO_UNKNOWN);
+         const int g = b.add(GCO_GROUP, members(2701, {1, 2, 3, 4, 5}));
+         b.add_ints(g, 50704, "NUM_ALLOC", {8}, 'k');
+         const int zero = b.add(GCO_GROUP, members(2701, {1}));
+         b.add_ints(zero, 50704, "NUM_ALLOC", {0}, 'k');  // not above 0: kept
+       },
+       [](Test_block& b) { first_attribute_item(b.slots(), 6, 50704)->values[0].i = 5; }},
+      {"an arc's theta and hminor and a parabola's hminor load as 0",
+       [](Test_block& b) {
+         b.add(GCO_DESIGN, test_design());
+         const double vertex[3] = {1, 2, 3};
+         const double axes[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+         CONIC* arc = create_conic(CONIC_MODE_ARC, vertex, 2.0, 0.5, 1.5, axes);
+         arc->theta = 0.25;
+         arc->hminor = 1.5;
+         b.add(GCO_CONIC, arc);
+         CONIC* parabola = create_conic(CONIC_MODE_PARABOLA, vertex, 0.3, 4.0, -2.0, 2.0, axes);
+         parabola->hminor = 9.0;
+         b.add(GCO_CONIC, parabola);
+       },
+       [](Test_block& b) {
+         CONIC* arc = static_cast<CONIC*>(b[1].entity);
+         arc->theta = 0.0;
+         arc->hminor = 0.0;
+         static_cast<CONIC*>(b[2].entity)->hminor = 0.0;
+       }},
+      {"a DESIGN without a name loads with an empty name",
+       [](Test_block& b) { b.add(GCO_DESIGN, create_design(900, nullptr, 0, 1, 2, 3.0)); },
+       [](Test_block& b) { static_cast<DESIGN*>(b[0].entity)->name = gco_strdup(""); }},
+      {"a DESIGN with attributes gains its CAD_SOURCE",
+       [](Test_block& b) {
+         const int id = b.add(GCO_DESIGN, test_design());
+         b.add_text(id, 1001, "TAG", "design");
+       },
+       [](Test_block& b) { b.add_text(0, 30317, "CAD_SOURCE", "gco"); }},
+      {"line ends in ASCII texts become blanks; a null text loads empty",
+       [](Test_block& b) {
+         b.add(GCO_DESIGN, test_design("two\nlines\r"));
+         const int id = b.add(GCO_UNKNOWN);
+         const char* texts[] = {"x\ny", nullptr};
+         add_record(b, id, create_attributes(1902, 1, 20, 'u', "TEXTS", 't', 2, texts));
+         gco_free_and_null(first_attribute_item(b.slots(), id, 20)->values[1].t);
+       },
+       [](Test_block& b) {
+         DESIGN* d = static_cast<DESIGN*>(b[0].entity);
+         gco_free(d->name);
+         d->name = gco_strdup("two lines ");
+         ATTRIBUTE_ITEM* item = first_attribute_item(b.slots(), 1, 20);
+         item->values[0].t[1] = ' ';
+         item->values[1].t = gco_strdup("");
+       },
+       {GCO_FORM_ASCII}},
+      {"line ends in binary texts stay; a null text loads empty",
+       [](Test_block& b) {
+         b.add(GCO_DESIGN, test_design("two\nlines\r"));
+         const int id = b.add(GCO_UNKNOWN);
+         const char* texts[] = {"x\ny", nullptr};
+         add_record(b, id, create_attributes(1902, 1, 20, 'u', "TEXTS", 't', 2, texts));
+         gco_free_and_null(first_attribute_item(b.slots(), id, 20)->values[1].t);
+       },
+       [](Test_block& b) { first_attribute_item(b.slots(), 1, 20)->values[1].t = gco_strdup(""); },
+       {GCO_FORM_BINARY}},
+      {"empty relations and attributes records load as none",
+       [](Test_block& b) {
+         b.add(GCO_DESIGN, test_design());
+         b[0].relations = create_relations(0);
+         b[0].attributes = create_attributes(0);
+       },
+       [](Test_block& b) {
+         free_relations(&b[0].relations);
+         free_attributes(&b[0].attributes);
+       }},
+      {"a code-2 item of fewer than eight values loads with eight",
+       [](Test_block& b) {
+         b.add(GCO_DESIGN, test_design());
+         const int id = b.add(GCO_UNKNOWN);
+         const int v[] = {4, 5, 6};
+         add_record(b, id, create_attributes(1902, 1, 2, 'u', "SHORT", 'i', 3, v));
+       },
+       [](Test_block& b) {
+         // The third cell held the int 6; as a double it loads from the bits
+         // the writer saw.  The missing cells load as zero.
+         GCO_VALUE cell;
+         std::memset(&cell, 0, sizeof cell);
+         cell.i = 6;
+         free_attributes(&b[1].attributes);
+         const int ints[6] = {4, 5, 0, 0, 0, 0};
+         add_eight_values(b, 1, "SHORT", ints, cell.d, 0.0);
+       }},
+  };
+  run_round_trips(cases, path());
+}
+
+// ---- reading -------------------------------------------------------------------
+
+TEST_F(GcoFileTest, LoadSetsCountsUnitsAndReadLog) {
+  open_progress();
+  Test_block b;
+  product_structure(b);
+  run_settings.units = 304.8;
+  const std::string file = path();
+  run_settings.quiet = 1;
+  ASSERT_EQ(put_gco(file.c_str(), GCO_FORM_BINARY, b.slots(), b.count()), 0);
+  run_settings.units = 1.0;
+  open_progress();
+  Loaded_block loaded;
+  EXPECT_EQ(load_gco_file(file.c_str(), loaded.block()), 7);
+  EXPECT_EQ(loaded.block()->num_ents, 7);
+  EXPECT_EQ(loaded.block()->n_alloc, 35);
+  EXPECT_EQ(loaded.block()->read_leg, 10);
+  EXPECT_EQ(run_settings.units, 304.8);
+  EXPECT_EQ(progress_text(),
+            "gco id 0 - design entity read\n"
+            "gco id 1 - redundant entity read\n"
+            "gco id 2 - redundant entity read\n"
+            "gco id 3 - detail entity read\n"
+            "gco id 4 - ditto entity read\n"
+            "gco id 5 - ditto entity read\n"
+            "gco id 6 - group entity read\n");
+  // The slots beyond the count are empty.
+  EXPECT_EQ(loaded[34].header, nullptr);
+  EXPECT_EQ(loaded[34].he_id, 0);
+}
+
+TEST_F(GcoFileTest, EmptyFileLoadsAnEmptyBlockAndALoadReplacesTheBlock) {
+  const std::string file = write_bytes_file(path(), "VXC GCO ,9,0,1\n");
+  Loaded_block loaded;
+  {
+    Test_block b;
+    product_structure(b);
+    ASSERT_EQ(write_and_load(b, GCO_FORM_ASCII, path("first.gco"), loaded), 7);
+  }
+  EXPECT_EQ(load_gco_file(file.c_str(), loaded.block()), 0);  // the old slots are freed
+  EXPECT_EQ(loaded.block()->num_ents, 0);
+  EXPECT_EQ(loaded.block()->n_alloc, 0);
+}
+
+TEST_F(GcoFileTest, RedundantSlotsAreLoggedByTheirKind) {
+  Test_block b;
+  b.add(GCO_UNKNOWN, nullptr, {.he_id = -24});
+  b.add(GCO_UNKNOWN, nullptr, {.he_id = -23});
+  b.add(GCO_UNKNOWN, nullptr, {.he_id = 5});
+  const std::string file = path();
+  written_file(b, GCO_FORM_ASCII, file);
+  open_progress();
+  Loaded_block loaded;
+  EXPECT_EQ(load_gco_file(file.c_str(), loaded.block()), 3);
+  EXPECT_EQ(progress_text(),
+            "gco id 0 - redundant edge entity read\n"
+            "gco id 1 - redundant vertex entity read\n"
+            "gco id 2 - redundant entity read\n");
+}
+
+TEST_F(GcoFileTest, DesignSetsTheReadLegAndTheCadSource) {
+  struct Case {
+    const char* name;
+    char own_system;
+    std::vector<int> read_leg_attribute;  // empty: none
+    const char* existing_cad_source;      // null: none
+    bool attributes;
+    int read_leg;
+    const char* cad_source;  // null: none added
+  };
+  const std::vector<Case> cases = {
+      {"the program's own system", '5', {}, nullptr, true, 5, "nx"},
+      {"a letter code", 'y', {}, nullptr, true, 34, "catia5"},
+      {"an upper-case code", 'A', {}, nullptr, true, 36, "3dpdf"},
+      {"the read-leg attribute", 'a', {6}, nullptr, true, 6, "ps"},
+      {"DirectModel becomes jt", 'a', {18}, nullptr, true, 18, "jt"},
+      {"ProductView becomes pview", 'a', {19}, nullptr, true, 19, "pview"},
+      {"an unknown code", 'a', {99}, nullptr, true, 99, "undefined"},
+      {"a character that is no code keeps 10", '#', {}, nullptr, true, 10, "gco"},
+      {"an existing CAD_SOURCE is kept", '5', {}, "catia", true, 5, nullptr},
+      {"no attributes: nothing added", '1', {}, nullptr, false, 1, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Test_block b;
+    const int id = b.add(GCO_DESIGN, test_design());
+    if (c.attributes) b.add_text(id, 1001, "TAG", "d");
+    if (!c.read_leg_attribute.empty()) b.add_ints(id, 30313, "READ_LEG", {c.read_leg_attribute[0]});
+    if (c.existing_cad_source) b.add_text(id, 30317, "CAD_SOURCE", c.existing_cad_source);
+    const std::string file = path();
+    written_file(b, GCO_FORM_BINARY, file);
+    set_program_source_system(c.own_system);
+    Loaded_block loaded;
+    ASSERT_EQ(load_gco_file(file.c_str(), loaded.block()), 1);
+    EXPECT_EQ(loaded.block()->read_leg, c.read_leg);
+    EXPECT_EQ(program_source_system(), 'a');
+    char* source = get_text_attribute(loaded.slots(), 0, 30317);
+    const int items = loaded[0].attributes ? loaded[0].attributes->count : 0;
+    const int before = b[0].attributes ? b[0].attributes->count : 0;
+    if (c.cad_source) {
+      ASSERT_NE(source, nullptr);
+      EXPECT_STREQ(source, c.cad_source);
+      EXPECT_EQ(items, before + 1);
+      const ATTRIBUTE_ITEM& added = loaded[0].attributes->items[items - 1];
+      EXPECT_EQ(added.class_, 'u');
+      EXPECT_STREQ(added.name, "CAD_SOURCE");
+    } else {
+      EXPECT_EQ(items, before);
+    }
+    gco_free(source);
+  }
+}
+
+TEST_F(GcoFileTest, LongAttributeNameFromAFileIsCutToItsField) {
+  const std::string name(200, 'n');
+  const std::string file = path();
+  write_gco_values(file, GCO_FORM_BINARY, [&](gco_stream* s) {
+    return put_file_header(s, 1) | put_plain_framing(s, 0, 0) | put_int(s, 10) | put_int(s, 0) |
+           put_int(s, 1) | put_int(s, 1) | put_char(s, 'u') | put_int(s, 99) | put_chars(s, name.c_str()) |
+           put_char(s, 'i') | put_int(s, 1) | put_int(s, 7);
+  });
+  open_progress();
+  Loaded_block loaded;
+  ASSERT_EQ(load_gco_file(file.c_str(), loaded.block()), 1);
+  const ATTRIBUTE_ITEM& item = loaded[0].attributes->items[0];
+  EXPECT_EQ(std::string(item.name), name.substr(0, 79));
+  EXPECT_EQ(item.values[0].i, 7);
+  EXPECT_EQ(progress_text(),
+            "Warning - attribute name of 200 characters cut to 79\n"
+            "gco id 0 - redundant entity read\n");
+}
+
+// ---- rejection -----------------------------------------------------------------
+
+TEST_F(GcoFileTest, BadFilesFailCleanlyWithAMessage) {
+  struct Case {
+    const char* name;
+    Gco_value_writer body;  // everything after the magic
+    std::vector<std::string> messages;
+    bool binary_only = false;
+  };
+  const auto framing_then = [](int type, Gco_value_writer rest) {
+    return [type, rest](gco_stream* s) {
+      return put_file_header(s, 1) | put_plain_framing(s, 0, type) | rest(s);
+    };
+  };
+  const auto empty_sections = [](gco_stream* s) {
+    return put_int(s, 10) | put_int(s, 0) | put_int(s, 1) | put_int(s, 0);
+  };
+  const auto one_attribute = [](Gco_value_writer item) {
+    return [item](gco_stream* s) {
+      return put_int(s, 10) | put_int(s, 0) | put_int(s, 1) | put_int(s, 1) | item(s) |
+             put_int(s, 0) | put_int(s, 0) | put_int(s, 0) | put_int(s, 0);
+    };
+  };
+  const std::vector<Case> cases = {
+      {"no version", [](gco_stream*) { return 0; }, {"Error in reading gco file version\n"}},
+      {"no count", [](gco_stream* s) { return put_int(s, 9); },
+       {"Error in reading gco file entity count\n"}},
+      {"negative count", [](gco_stream* s) { return put_int(s, 9) | put_int(s, -1) | put_double(s, 1); },
+       {"Error - entity count -1 is negative\n", "Error in reading gco file entity count\n"}},
+      {"huge count", [](gco_stream* s) { return put_int(s, 9) | put_int(s, 16000000) | put_double(s, 1); },
+       {"Error - entity count 16000000 is more than the rest of the file can hold\n",
+        "Error in reading gco file entity count\n"}},
+      {"count beyond the binary markers",
+       [](gco_stream* s) { return put_int(s, 9) | put_int(s, GCO_BINARY_MAX_SLOTS + 1); },
+       {"Error - entity count 16777217 is above its limit 16777216\n",
+        "Error in reading gco file entity count\n"},
+       true},
+      {"no units", [](gco_stream* s) { return put_int(s, 9) | put_int(s, 0); },
+       {"Error in reading gco file units value\n"}},
+      {"no marker",
+       [&](gco_stream* s) {
+         return put_file_header(s, 1) | put_int(s, 5) | put_plain_framing(s, 0, 0) | empty_sections(s);
+       },
+       {"Error in reading gco file entity 0 header\n"}},
+      {"wrong marker",
+       [&](gco_stream* s) { return put_file_header(s, 1) | put_plain_framing(s, 7, 0) | empty_sections(s); },
+       {"Error in synchronization of gco file entity 0 header 7\n"}},
+      {"second slot out of step",
+       [&](gco_stream* s) {
+         return put_file_header(s, 2) | put_plain_framing(s, 0, 0) | empty_sections(s) |
+                put_plain_framing(s, 2, 0) | empty_sections(s);
+       },
+       {"gco id 0 - redundant entity read\n", "Error in synchronization of gco file entity 1 header 2\n"}},
+      {"unknown type", framing_then(5, empty_sections),
+       {"Error - unrecognised entity type 5\n", "Error for gco id 0 - unrecognised entity\n"}},
+      {"type above the last", framing_then(48, empty_sections),
+       {"Error - unrecognised entity type 48\n", "Error for gco id 0 - unrecognised entity\n"}},
+      {"type seen as negative", framing_then(200, empty_sections),
+       {"Error - unrecognised entity type -56\n", "Error for gco id 0 - unrecognised entity\n"}},
+      {"negative relation count",
+       framing_then(0, [](gco_stream* s) { return put_int(s, 10) | put_int(s, -1) | put_int(s, 1) | put_int(s, 0); }),
+       {"Error - relation count -1 is negative\n", "Error in reading gco file entity 0 relations\n"}},
+      {"relation count above its field",
+       framing_then(0, [](gco_stream* s) { return put_int(s, 10) | put_int(s, 40000) | put_int(s, 1) | put_int(s, 0); }),
+       {"Error - relation count 40000 is above its limit 32767\n",
+        "Error in reading gco file entity 0 relations\n"}},
+      {"relation count beyond the file",
+       framing_then(0, [](gco_stream* s) { return put_int(s, 10) | put_int(s, 3000) | put_int(s, 1) | put_int(s, 0); }),
+       {"Error - relation count 3000 is more than the rest of the file can hold\n",
+        "Error in reading gco file entity 0 relations\n"}},
+      {"negative attribute count",
+       framing_then(0, [](gco_stream* s) { return put_int(s, 10) | put_int(s, 0) | put_int(s, 1) | put_int(s, -7); }),
+       {"Error - attribute count -7 is negative\n", "Error in reading gco file entity 0 attributes\n"}},
+      {"attribute count beyond the file",
+       framing_then(0, [](gco_stream* s) { return put_int(s, 10) | put_int(s, 0) | put_int(s, 1) | put_int(s, 32767); }),
+       {"Error - attribute count 32767 is more than the rest of the file can hold\n",
+        "Error in reading gco file entity 0 attributes\n"}},
+      {"huge attribute name",
+       framing_then(0, one_attribute([](gco_stream* s) {
+         return put_char(s, 'u') | put_int(s, 5) | put_int(s, 1000000000);
+       })),
+       {"Error - text length 1000000000 is more than the rest of the file can hold\n",
+        "Error in reading gco file entity 0 attributes\n"}},
+      {"negative value count",
+       framing_then(0, one_attribute([](gco_stream* s) {
+         return put_char(s, 'u') | put_int(s, 5) | put_chars(s, "N") | put_char(s, 'i') | put_int(s, -2);
+       })),
+       {"Error - attribute value count -2 is negative\n", "Error in reading gco file entity 0 attributes\n"}},
+      {"value count above its field",
+       framing_then(0, one_attribute([](gco_stream* s) {
+         return put_char(s, 'u') | put_int(s, 5) | put_chars(s, "N") | put_char(s, 'i') | put_int(s, 70000);
+       })),
+       {"Error - attribute value count 70000 is above its limit 32767\n",
+        "Error in reading gco file entity 0 attributes\n"}},
+      {"view mask of three values",
+       framing_then(0, one_attribute([](gco_stream* s) {
+         return put_char(s, 'k') | put_int(s, 1) | put_chars(s, "M") | put_char(s, 'i') | put_int(s, 3) |
+                put_int(s, 8) | put_int(s, 1) | put_int(s, 1);
+       })),
+       {"Error - attribute code 1 holds 3 values, not 2\n", "Error in reading gco file entity 0 attributes\n"}},
+      {"code 2 of seven values",
+       framing_then(0, one_attribute([](gco_stream* s) {
+         return put_char(s, 'u') | put_int(s, 2) | put_chars(s, "E") | put_char(s, 'i') | put_int(s, 7);
+       })),
+       {"Error - attribute code 2 holds 7 values, not 8\n", "Error in reading gco file entity 0 attributes\n"}},
+      {"view mask longer than the file",
+       framing_then(0, one_attribute([](gco_stream* s) {
+         return put_char(s, 'k') | put_int(s, 1) | put_chars(s, "M") | put_char(s, 'i') | put_int(s, 2) |
+                put_int(s, 2000000000);
+       })),
+       {"Error - view mask length 250000001 is more than the rest of the file can hold\n",
+        "Error in reading gco file entity 0 attributes\n"}},
+      {"member count beyond the file",
+       framing_then(35, [&](gco_stream* s) { return empty_sections(s) | put_int(s, 3) | put_int(s, 1000000); }),
+       {"Error - member count 1000000 is more than the rest of the file can hold\n",
+        "Error for gco id 0 - detail entity\n"}},
+      {"design name of negative length",
+       framing_then(13, [&](gco_stream* s) { return empty_sections(s) | put_int(s, 1) | put_int(s, -3); }),
+       {"Error - text length -3 is negative\n", "Error for gco id 0 - design entity\n"}},
+      {"ditto cut short",
+       framing_then(36, [&](gco_stream* s) {
+         return empty_sections(s) | put_int(s, 3) | put_int(s, 0) | put_double(s, 1) | put_double(s, 2);
+       }),
+       {"Error for gco id 0 - ditto entity\n"}},
+      {"slot cut inside its header",
+       [&](gco_stream* s) {
+         const std::string tag(100, 't');
+         return put_file_header(s, 2) | put_plain_framing(s, 0, 0) | put_int(s, 10) |
+                put_int(s, 0) | put_int(s, 1) | put_int(s, 1) | put_char(s, 'u') |
+                put_int(s, 1001) | put_chars(s, "TAG") | put_char(s, 't') | put_int(s, 1) |
+                put_chars(s, tag.c_str()) | put_entity_marker(s, 1) | put_int(s, 0) |
+                put_int(s, 0) | put_int(s, 2) | put_char(s, 0);
+       },
+       {"gco id 0 - redundant entity read\n",
+        "Error in reading gco file entity 1 entity header\n"}},
+  };
+  for (const Case& c : cases) {
+    for (int form : {GCO_FORM_ASCII, GCO_FORM_BINARY}) {
+      if (c.binary_only && form == GCO_FORM_ASCII) continue;
+      SCOPED_TRACE(std::string(c.name) + (form == GCO_FORM_ASCII ? " (ASCII)" : " (binary)"));
+      const std::string file = path("bad.gco");
+      ASSERT_FALSE(write_gco_values(file, form, c.body).empty());
+      open_progress();
+      Loaded_block loaded;
+      EXPECT_EQ(load_gco_file(file.c_str(), loaded.block()), -1);
+      std::string expected;
+      for (const std::string& m : c.messages) expected += m;
+      EXPECT_EQ(progress_text(), expected);
+    }
+  }
+}
+
+TEST_F(GcoFileTest, FilesThatCannotBeOpenedOrRecognisedFail) {
+  struct Case {
+    const char* name;
+    const char* bytes;  // null: no file
+    const char* first;
+  };
+  const std::vector<Case> cases = {
+      {"no file", nullptr, "Error - failure to open file %s for read access\n"},
+      {"empty file", "", "Error - failure to read header from file %s \n"},
+      {"bad magic", "VXC GCO!,9,0,1\n", "Error - failure to find gco header in file %s \n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = c.bytes ? write_bytes_file(path("m.gco"), c.bytes) : path("none.gco");
+    open_progress();
+    Loaded_block loaded;
+    EXPECT_EQ(load_gco_file(file.c_str(), loaded.block()), -1);
+    char first[600];
+    std::snprintf(first, sizeof first, c.first, file.c_str());
+    EXPECT_EQ(progress_text(), std::string(first) + "Error in opening gco file " + file + "\n");
+    EXPECT_EQ(loaded.block()->gco_data, nullptr);
+  }
+}
+
+TEST_F(GcoFileTest, TruncationAtEveryOffsetFailsCleanly) {
+  Test_block b;
+  product_structure(b);
+  b.add_view_mask(1, 20, {4});
+  const int eight[6] = {1, 2, 4, 6, 7, 8};
+  add_eight_values(b, 1, "EIGHT", eight, 3.5, 0.25);
+  b.set_relations(2, {{'k', 1, 2}});
+  b.add_text(0, 1001, "TAG", std::string(170, 't').c_str());
+  b.add(GCO_UNKNOWN);  // the file ends with a one-character value
+  for (int form : {GCO_FORM_ASCII, GCO_FORM_BINARY}) {
+    SCOPED_TRACE(form == GCO_FORM_ASCII ? "ASCII" : "binary");
+    const std::string full = written_file(b, form, path("full.gco"));
+    // Dropping only the final line end leaves a readable ASCII file.
+    const std::size_t last = form == GCO_FORM_ASCII ? full.size() - 1 : full.size();
+    for (std::size_t cut = 0; cut < last; ++cut) {
+      SCOPED_TRACE(cut);
+      const std::string file = write_bytes_file(path("cut.gco"), full.substr(0, cut));
+      open_progress();
+      Loaded_block loaded;
+      EXPECT_EQ(load_gco_file(file.c_str(), loaded.block()), -1);
+      EXPECT_NE(progress_text().find("Error"), std::string::npos);
+    }
+  }
+}
+
+TEST_F(GcoFileTest, OpenBodyWrittenAsBrepsolLoadsAsOpensol) {
+  struct Case {
+    const char* name;
+    int complet;
+    int nshells;
+    int type;
+  };
+  const std::vector<Case> cases = {
+      {"closed solid", 0, 1, GCO_BREPSOL},
+      {"open body", 1, 1, GCO_OPENSOL},
+      {"open body without shells keeps its type", 1, 0, GCO_BREPSOL},
+  };
+  for (const Case& c : cases) {
+    for (int form : {GCO_FORM_ASCII, GCO_FORM_BINARY}) {
+      SCOPED_TRACE(std::string(c.name) + (form == GCO_FORM_ASCII ? " (ASCII)" : " (binary)"));
+      Test_block b;
+      const int nfaces[] = {2};
+      const int faces[] = {1, 2};
+      b.add(GCO_BREPSOL, create_bsolid(CREATE_BSOLID_FULL, c.complet, c.nshells, nfaces, faces));
+      Loaded_block loaded;
+      ASSERT_EQ(write_and_load(b, form, path(), loaded), 1);
+      EXPECT_EQ(loaded[0].header->entity_type, c.type);
+      const BREPSOL* solid = static_cast<const BREPSOL*>(loaded[0].entity);
+      if (c.nshells > 0) {
+        ASSERT_NE(solid, nullptr);
+        EXPECT_EQ(solid->complet, c.complet);
+        EXPECT_EQ(solid->record_type, GCO_BREPSOL);
+      }
+    }
+  }
+}

@@ -1,0 +1,566 @@
+// The .gco value kinds: their bytes in both forms, the ASCII line rules,
+// values that straddle binary blocks, and the reader's checks on counts and
+// lengths.
+
+#include "gco/file/gco_stream.h"
+
+#include <cfloat>
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "gco/model/gco_alloc.h"
+#include "tests/support/gco_stream_support.h"
+#include "tests/support/test_env.h"
+
+namespace {
+
+using Writer = Gco_value_writer;
+
+std::vector<std::string> split_lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (char c : text) {
+    if (c == '\n') {
+      lines.push_back(line);
+      line.clear();
+    } else {
+      line += c;
+    }
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+// A value of a line-rule case: an int or a text.
+using Value = std::variant<int, std::string>;
+
+std::string letters(int n, char first = 'a') {
+  std::string s;
+  for (int k = 0; k < n; ++k) s += static_cast<char>(first + k % 26);
+  return s;
+}
+
+}  // namespace
+
+class GcoStreamTest : public Gcv_test {
+ protected:
+  // The bytes that `write` puts after the magic.
+  std::string write_values(int form, const Writer& write) {
+    const std::string path = temp_path(form == GCO_FORM_ASCII ? "values.gco" : "values.bgco");
+    const std::string bytes = write_gco_values(path, form, write);
+    EXPECT_GE(bytes.size(), 8u);
+    return after_magic(bytes);
+  }
+
+  std::string write_file(const std::string& name, const std::string& bytes) {
+    return write_bytes_file(temp_path(name), bytes);
+  }
+};
+
+// ---- golden bytes of every value kind ------------------------------------------
+
+TEST_F(GcoStreamTest, EveryValueKindHasItsAsciiTextAndBinaryBytes) {
+  struct Case {
+    const char* name;
+    Writer write;
+    const char* ascii;
+    const char* binary;
+  };
+  const std::vector<Case> cases = {
+      {"int", [](gco_stream* s) { return put_int(s, 9); }, ",9", "00 00 00 09"},
+      {"negative int", [](gco_stream* s) { return put_int(s, -1); }, ",-1", "FF FF FF FF"},
+      {"int limits", [](gco_stream* s) { return put_int(s, INT_MIN) | put_int(s, INT_MAX); },
+       ",-2147483648,2147483647", "80 00 00 00 7F FF FF FF"},
+      {"short sign-extended", [](gco_stream* s) { return put_short(s, -2); }, ",-2",
+       "FF FF FF FE"},
+      {"char", [](gco_stream* s) { return put_char(s, 'm'); }, ",109", "6D"},
+      {"char above 127", [](gco_stream* s) { return put_char(s, static_cast<char>(0xC8)); },
+       ",-56", "C8"},
+      {"double one", [](gco_stream* s) { return put_double(s, 1.0); }, ",1",
+       "3F F0 00 00 00 00 00 00"},
+      {"double tenth", [](gco_stream* s) { return put_double(s, 0.1); }, ",0.1",
+       "3F B9 99 99 99 99 99 9A"},
+      {"double needing 17 digits", [](gco_stream* s) { return put_double(s, 0.1 + 0.2); },
+       ",0.30000000000000004", "3F D3 33 33 33 33 33 34"},
+      {"negative zero", [](gco_stream* s) { return put_double(s, -0.0); }, ",-0",
+       "80 00 00 00 00 00 00 00"},
+      {"chars", [](gco_stream* s) { return put_chars(s, "abc"); }, ",3,abc",
+       "00 00 00 03 61 62 63"},
+      {"empty chars", [](gco_stream* s) { return put_chars(s, ""); }, ",0,", "00 00 00 00"},
+      {"null chars", [](gco_stream* s) { return put_chars(s, nullptr); }, ",0,", "00 00 00 00"},
+      {"raw bytes", [](gco_stream* s) { return put_bytes(s, "xy", 2); }, "xy", "78 79"},
+      {"marker", [](gco_stream* s) { return put_entity_marker(s, 0); }, ",#0", "23 00 00 00"},
+      {"marker keeps 24 bits",
+       [](gco_stream* s) { return put_entity_marker(s, 0x1234567); }, ",#19088743",
+       "23 23 45 67"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(write_values(GCO_FORM_ASCII, c.write), std::string(c.ascii) + "\n");
+    EXPECT_EQ(hex_bytes(write_values(GCO_FORM_BINARY, c.write)), c.binary);
+  }
+}
+
+TEST_F(GcoStreamTest, MagicOpensEachForm) {
+  const std::string a = temp_path("a.gco");
+  const std::string b = temp_path("b.gco");
+  gco_stream s;
+  ASSERT_EQ(open_gco_file(a.c_str(), GCO_FORM_ASCII, &s), 0);
+  EXPECT_EQ(s.capacity, 80);
+  EXPECT_EQ(s.marker, '#');
+  ASSERT_EQ(close_gco_file(&s), 0);
+  ASSERT_EQ(open_gco_file(b.c_str(), 7, &s), 0);  // anything but 1 is binary
+  EXPECT_EQ(s.form, GCO_FORM_BINARY);
+  EXPECT_EQ(s.capacity, 800);
+  ASSERT_EQ(close_gco_file(&s), 0);
+  EXPECT_EQ(read_whole_file(a), "VXC GCO \n");
+  EXPECT_EQ(read_whole_file(b), "vxc gco ");
+}
+
+TEST_F(GcoStreamTest, DoublesAreExactTextInTheCLocaleWhateverTheProcessLocale) {
+  const char* comma_locales[] = {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "nl_NL.UTF-8"};
+  const char* set = nullptr;
+  for (const char* name : comma_locales)
+    if ((set = std::setlocale(LC_ALL, name))) break;
+  if (!set) GTEST_SKIP() << "no locale with a decimal comma on this machine";
+  const std::string text =
+      write_values(GCO_FORM_ASCII, [](gco_stream* s) { return put_double(s, 1.5); });
+  std::setlocale(LC_ALL, "C");
+  EXPECT_EQ(text, ",1.5\n");
+}
+
+TEST_F(GcoStreamTest, DoublesReadBackBitForBitInBothForms) {
+  const std::vector<double> values = {0.1,     1.0 / 3.0, 0.1 + 0.2, 1e300,   -0.0,
+                                      5e-324,  DBL_MAX,   -DBL_MIN,  2.5e-17, 123456789012345678.0,
+                                      HUGE_VAL, -HUGE_VAL};
+  for (int form : {GCO_FORM_ASCII, GCO_FORM_BINARY}) {
+    const std::string path = temp_path("d.gco");
+    gco_stream s;
+    ASSERT_EQ(open_gco_file(path.c_str(), form, &s), 0);
+    for (double v : values) ASSERT_EQ(put_double(&s, v), 0);
+    ASSERT_EQ(close_gco_file(&s), 0);
+    ASSERT_EQ(open_gco_read(path.c_str(), &s), 0);
+    for (double v : values) {
+      double back = 42.0;
+      ASSERT_EQ(get_double(&s, &back), 0);
+      EXPECT_EQ(std::memcmp(&back, &v, sizeof v), 0) << v << " form " << form;
+    }
+    double more = 0;
+    EXPECT_NE(get_double(&s, &more), 0);
+    close_gco_read(&s);
+  }
+  // The shorter text is used whenever it is exact.
+  const std::string text = write_values(GCO_FORM_ASCII, [](gco_stream* s) {
+    return put_double(s, 1.0 / 3.0) | put_double(s, DBL_MAX) | put_double(s, 5e-324);
+  });
+  EXPECT_EQ(text, ",0.3333333333333333,1.7976931348623157e+308,4.940656458412465e-324\n");
+}
+
+// ---- ASCII line rules ----------------------------------------------------------
+
+TEST_F(GcoStreamTest, AsciiLineRulesSplitLinesAndReadBack) {
+  struct Case {
+    const char* name;
+    std::vector<Value> values;
+    std::vector<std::string> lines;  // after the magic's own line
+  };
+  const std::string t27 = letters(27);
+  const std::string t200 = letters(200, 'A');
+  const std::string t76 = letters(76);
+  const std::string t77 = letters(77);
+  const std::string t71 = letters(71);
+  const std::string t75 = letters(75);
+  const std::string t80 = letters(80);
+  const std::string t40 = letters(40);
+  const std::string t46 = letters(46);
+  const std::string t160 = letters(160);
+  const std::vector<Case> cases = {
+      {"empty text then an int", {std::string(), 7}, {"0,,7"}},
+      {"two empty texts", {std::string(), std::string()}, {"0,,0,"}},
+      {"text fits the rest of the line", {12, std::string("abc"), 5}, {"12,3,abc,5"}},
+      {"number after a text ending at column 79", {t76, 5}, {"76," + t76 + ",", "5"}},
+      {"text ending at column 80", {t77, 5}, {"77," + t77, ",5"}},
+      {"text ending at column 80 after a number", {12345, t71, 3},
+       {"12345,71," + t71, ",3"}},
+      {"long text after a short one (30 characters)", {t27, t200, 1},
+       {"27," + t27 + ",200,", t200.substr(0, 80), t200.substr(80, 80),
+        t200.substr(160) + ",1"}},
+      {"text that does not fit the rest starts a line", {t46, t40, 2},
+       {"46," + t46 + ",40,", t40 + ",2"}},
+      {"text of 80 after a short line fills one line", {1, t80, 9}, {"1,80,", t80, ",9"}},
+      {"text of 160 fills two lines", {t160, 4},
+       {"160,", t160.substr(0, 80), t160.substr(80), ",4"}},
+      {"a number never straddles; the comma stays", {t75, 123}, {"75," + t75 + ",", "123"}},
+      {"length of a text at the end of a line", {t75, t40}, {"75," + t75 + ",", "40," + t40}},
+      {"empty text after a full line", {t77, std::string(), 4}, {"77," + t77, ",0,,4"}},
+      {"empty text whose length fills the line", {t75, std::string(), 4},
+       {"75," + t75 + ",0", ",,4"}},
+      {"line ends inside a text become blanks", {std::string("a\nb\r\nc"), 6},
+       {"6,a b  c,6"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = temp_path("rules.gco");
+    gco_stream s;
+    ASSERT_EQ(open_gco_file(path.c_str(), GCO_FORM_ASCII, &s), 0);
+    ASSERT_EQ(put_end_of_record(&s), 0);
+    for (const Value& v : c.values) {
+      if (const int* i = std::get_if<int>(&v)) {
+        ASSERT_EQ(put_int(&s, *i), 0);
+      } else {
+        ASSERT_EQ(put_chars(&s, std::get<std::string>(v).c_str()), 0);
+      }
+    }
+    ASSERT_EQ(close_gco_file(&s), 0);
+    std::vector<std::string> lines = split_lines(read_whole_file(path));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), "VXC GCO ");
+    lines.erase(lines.begin());
+    EXPECT_EQ(lines, c.lines);
+    for (const std::string& line : lines) EXPECT_LE(line.size(), 80u);
+
+    ASSERT_EQ(open_gco_read(path.c_str(), &s), 0);
+    for (const Value& v : c.values) {
+      if (const int* i = std::get_if<int>(&v)) {
+        int back = -99;
+        ASSERT_EQ(get_int(&s, &back), 0);
+        EXPECT_EQ(back, *i);
+      } else {
+        char* text = nullptr;
+        ASSERT_EQ(get_char_string(&s, &text), 0);
+        std::string expected = std::get<std::string>(v);
+        for (char& ch : expected)
+          if (ch == '\n' || ch == '\r') ch = ' ';
+        EXPECT_EQ(std::string(text), expected);
+        gco_free(text);
+      }
+    }
+    int extra = 0;
+    EXPECT_EQ(get_int(&s, &extra), -1);  // end of file
+    EXPECT_EQ(close_gco_read(&s), 0);
+  }
+}
+
+TEST_F(GcoStreamTest, AsciiReaderTakesBlanksCommasAndPartialNumbers) {
+  const std::string path = write_file(
+      "hand.gco", "VXC GCO ,9, 12 ,+3\n-7\n,2.5e3,12abc,xyz,0,,5\r\n3,a,b,1\n");
+  gco_stream s;
+  ASSERT_EQ(open_gco_read(path.c_str(), &s), 0);
+  EXPECT_EQ(s.form, GCO_FORM_ASCII);
+  const std::vector<int> ints = {9, 12, 3, -7};
+  for (int expected : ints) {
+    int v = 0;
+    ASSERT_EQ(get_int(&s, &v), 0);
+    EXPECT_EQ(v, expected);
+  }
+  double d = 0;
+  ASSERT_EQ(get_double(&s, &d), 0);
+  EXPECT_EQ(d, 2500.0);
+  int v = 0;
+  ASSERT_EQ(get_int(&s, &v), 0);
+  EXPECT_EQ(v, 12);  // partial digits
+  ASSERT_EQ(get_int(&s, &v), 0);
+  EXPECT_EQ(v, 0);   // nothing converted
+  char* text = nullptr;
+  ASSERT_EQ(get_char_string(&s, &text), 0);  // "0,," then an int
+  EXPECT_STREQ(text, "");
+  gco_free_and_null(text);
+  ASSERT_EQ(get_int(&s, &v), 0);
+  EXPECT_EQ(v, 5);
+  ASSERT_EQ(get_char_string(&s, &text), 0);  // a comma inside a text is a character
+  EXPECT_STREQ(text, "a,b");
+  gco_free_and_null(text);
+  ASSERT_EQ(get_int(&s, &v), 0);
+  EXPECT_EQ(v, 1);
+  close_gco_read(&s);
+}
+
+TEST_F(GcoStreamTest, AsciiTokensThatHoldNoIntFail) {
+  for (const char* text : {"VXC GCO ,99999999999\n", "VXC GCO ,-2147483649\n", "VXC GCO ,,5\n",
+                           "VXC GCO ,\n\n\n"}) {
+    SCOPED_TRACE(text);
+    const std::string path = write_file("bad.gco", text);
+    gco_stream s;
+    ASSERT_EQ(open_gco_read(path.c_str(), &s), 0);
+    int v = 0;
+    EXPECT_EQ(get_int(&s, &v), -1);
+    close_gco_read(&s);
+  }
+}
+
+// ---- binary blocks -------------------------------------------------------------
+
+TEST_F(GcoStreamTest, BinaryValuesStraddleBlocksWithoutPadding) {
+  const std::string long_text = letters(1700, 'A');
+  // Shift the values by 0 to 8 bytes so that ints, doubles and texts each
+  // cross the 800-byte block boundary at every offset.
+  for (int shift = 0; shift <= 8; ++shift) {
+    SCOPED_TRACE(shift);
+    const std::string path = temp_path("straddle.gco");
+    gco_stream s;
+    ASSERT_EQ(open_gco_file(path.c_str(), GCO_FORM_BINARY, &s), 0);
+    for (int k = 0; k < shift; ++k) ASSERT_EQ(put_char(&s, static_cast<char>(k)), 0);
+    for (int k = 0; k < 300; ++k) {
+      ASSERT_EQ(put_int(&s, k * 7 - 1000), 0);
+      ASSERT_EQ(put_double(&s, k / 3.0), 0);
+      if (k % 50 == 0) {
+        ASSERT_EQ(put_chars(&s, long_text.c_str() + k), 0);
+      }
+    }
+    ASSERT_EQ(close_gco_file(&s), 0);
+    std::size_t expected_size = 8 + shift + 300 * 12;
+    for (int k = 0; k < 300; k += 50) expected_size += 4 + long_text.size() - k;
+    EXPECT_EQ(read_whole_file(path).size(), expected_size);
+
+    ASSERT_EQ(open_gco_read(path.c_str(), &s), 0);
+    EXPECT_EQ(s.form, GCO_FORM_BINARY);
+    for (int k = 0; k < shift; ++k) {
+      char c = -1;
+      ASSERT_EQ(get_char(&s, &c), 0);
+      EXPECT_EQ(c, static_cast<char>(k));
+    }
+    for (int k = 0; k < 300; ++k) {
+      int i = 0;
+      double d = 0;
+      ASSERT_EQ(get_int(&s, &i), 0);
+      ASSERT_EQ(get_double(&s, &d), 0);
+      EXPECT_EQ(i, k * 7 - 1000);
+      EXPECT_EQ(d, k / 3.0);
+      if (k % 50 == 0) {
+        char* text = nullptr;
+        ASSERT_EQ(get_char_string(&s, &text), 0);
+        EXPECT_EQ(std::string(text), long_text.substr(k));
+        gco_free(text);
+      }
+    }
+    EXPECT_EQ(gco_stream_remaining(&s), 0);
+    char c = 0;
+    EXPECT_EQ(get_char(&s, &c), -1);
+    close_gco_read(&s);
+  }
+}
+
+TEST_F(GcoStreamTest, EndOfRecordWritesPendingBytesOnly) {
+  const std::string bytes = write_values(GCO_FORM_BINARY, [](gco_stream* s) {
+    return put_int(s, 1) | put_end_of_record(s) | put_end_of_record(s) | put_char(s, 2);
+  });
+  EXPECT_EQ(hex_bytes(bytes), "00 00 00 01 02");
+  const std::string text = write_values(
+      GCO_FORM_ASCII,
+      [](gco_stream* s) { return put_int(s, 1) | put_end_of_record(s) | put_end_of_record(s) |
+                                 put_int(s, 2); });
+  EXPECT_EQ(text, ",1\n2\n");  // an empty line is never written
+}
+
+// ---- composite readers ---------------------------------------------------------
+
+TEST_F(GcoStreamTest, CompositeReadersTakePointsPolesMatricesAndLists) {
+  for (int form : {GCO_FORM_ASCII, GCO_FORM_BINARY}) {
+    SCOPED_TRACE(form);
+    const std::string path = temp_path("composite.gco");
+    gco_stream s;
+    ASSERT_EQ(open_gco_file(path.c_str(), form, &s), 0);
+    for (int k = 0; k < 16; ++k) put_double(&s, k + 0.5);  // point, pole, matrix
+    put_int(&s, 2);
+    for (int k = 0; k < 6; ++k) put_double(&s, -k);
+    put_int(&s, 0);   // an empty list
+    put_int(&s, -3);  // a negative count reads as none
+    ASSERT_EQ(close_gco_file(&s), 0);
+
+    ASSERT_EQ(open_gco_read(path.c_str(), &s), 0);
+    double p[3], q[4], m[9];
+    ASSERT_EQ(get_point3(&s, p), 0);
+    ASSERT_EQ(get_pole(&s, q), 0);
+    ASSERT_EQ(get_matrix3x3(&s, m), 0);
+    EXPECT_EQ(p[2], 2.5);
+    EXPECT_EQ(q[3], 6.5);
+    EXPECT_EQ(m[8], 15.5);
+    int count = -1;
+    double* points = nullptr;
+    ASSERT_EQ(get_point_list(&s, &count, &points), 0);
+    ASSERT_EQ(count, 2);
+    ASSERT_NE(points, nullptr);
+    EXPECT_EQ(points[5], -5.0);
+    gco_free_and_null(points);
+    double keep = 0;
+    double* kept = &keep;
+    ASSERT_EQ(get_point_list(&s, &count, &kept), 0);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(kept, &keep);
+    ASSERT_EQ(get_point_list(&s, &count, &kept), 0);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(kept, &keep);
+    EXPECT_NE(get_matrix3x3(&s, m), 0);  // a failed read is not a success
+    close_gco_read(&s);
+  }
+}
+
+// ---- checked counts and lengths ------------------------------------------------
+
+TEST_F(GcoStreamTest, CountsAndLengthsAreCheckedBeforeAnythingIsAllocated) {
+  struct Case {
+    const char* name;
+    Writer write;
+    std::function<int(gco_stream*)> read;
+    const char* message;
+  };
+  const auto read_text = [](gco_stream* s) {
+    char* text = nullptr;
+    const int r = get_char_string(s, &text);
+    gco_free(text);
+    return r;
+  };
+  const auto read_points = [](gco_stream* s) {
+    int n = 0;
+    double* p = nullptr;
+    const int r = get_point_list(s, &n, &p);
+    gco_free(p);
+    return r;
+  };
+  const auto read_members = [](gco_stream* s) {
+    int n = 0;
+    return get_checked_count(s, &n, 1000, 1, "member count");
+  };
+  const std::vector<Case> cases = {
+      {"negative text length", [](gco_stream* s) { return put_int(s, -5); }, read_text,
+       "Error - text length -5 is negative\n"},
+      {"text longer than the file", [](gco_stream* s) { return put_int(s, 2000000000); },
+       read_text, "Error - text length 2000000000 is more than the rest of the file can hold\n"},
+      {"huge point count", [](gco_stream* s) { return put_int(s, INT_MAX); }, read_points,
+       "Error - point count 2147483647 is above its limit 715827882\n"},
+      {"point count beyond the file",
+       [](gco_stream* s) { return put_int(s, 10) | put_double(s, 1) | put_double(s, 2); },
+       read_points, "Error - point count 10 is more than the rest of the file can hold\n"},
+      {"count above its field", [](gco_stream* s) { return put_int(s, 1001); }, read_members,
+       "Error - member count 1001 is above its limit 1000\n"},
+      {"negative count", [](gco_stream* s) { return put_int(s, -1); }, read_members,
+       "Error - member count -1 is negative\n"},
+  };
+  for (const Case& c : cases) {
+    for (int form : {GCO_FORM_ASCII, GCO_FORM_BINARY}) {
+      SCOPED_TRACE(std::string(c.name) + (form ? " ascii" : " binary"));
+      open_progress();
+      const std::string path = temp_path("count.gco");
+      gco_stream s;
+      ASSERT_EQ(open_gco_file(path.c_str(), form, &s), 0);
+      ASSERT_EQ(c.write(&s), 0);
+      ASSERT_EQ(close_gco_file(&s), 0);
+      ASSERT_EQ(open_gco_read(path.c_str(), &s), 0);
+      gco_alloc_fail_after(0, 1000000);  // nothing may be allocated
+      EXPECT_EQ(c.read(&s), -1);
+      gco_alloc_faults_off();
+      close_gco_read(&s);
+      EXPECT_EQ(progress_text(), c.message);
+    }
+  }
+}
+
+TEST_F(GcoStreamTest, RemainingCountsTheBufferAndTheRestOfTheFile) {
+  for (int form : {GCO_FORM_ASCII, GCO_FORM_BINARY}) {
+    const std::string path = temp_path("rest.gco");
+    gco_stream s;
+    ASSERT_EQ(open_gco_file(path.c_str(), form, &s), 0);
+    for (int k = 0; k < 500; ++k) put_int(&s, k);
+    ASSERT_EQ(close_gco_file(&s), 0);
+    const long size = static_cast<long>(read_whole_file(path).size());
+    ASSERT_EQ(open_gco_read(path.c_str(), &s), 0);
+    long before = gco_stream_remaining(&s);
+    if (form == GCO_FORM_BINARY) {
+      EXPECT_EQ(before, size - 8);
+    } else {
+      EXPECT_LE(before, size - 8);
+    }
+    for (int k = 0; k < 500; ++k) {
+      int v = 0;
+      ASSERT_EQ(get_int(&s, &v), 0);
+      const long now = gco_stream_remaining(&s);
+      EXPECT_LT(now, before);
+      before = now;
+    }
+    EXPECT_EQ(gco_stream_remaining(&s), 0);
+    close_gco_read(&s);
+  }
+}
+
+TEST_F(GcoStreamTest, FailedTextAllocationGivesMinusOne) {
+  const std::string path = temp_path("alloc.gco");
+  gco_stream s;
+  ASSERT_EQ(open_gco_file(path.c_str(), GCO_FORM_BINARY, &s), 0);
+  put_chars(&s, "hello");
+  ASSERT_EQ(close_gco_file(&s), 0);
+  ASSERT_EQ(open_gco_read(path.c_str(), &s), 0);
+  char* text = nullptr;
+  gco_alloc_fail_after(0);
+  EXPECT_EQ(get_char_string(&s, &text), -1);
+  EXPECT_EQ(text, nullptr);
+  close_gco_read(&s);
+}
+
+// ---- opening -------------------------------------------------------------------
+
+TEST_F(GcoStreamTest, OpeningForReadRecognisesOnlyTheTwoMagics) {
+  struct Case {
+    const char* name;
+    const char* bytes;  // null: no file at all
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {"no file", nullptr, "Error - failure to open file %s for read access\n"},
+      {"shorter than the magic", "VXC GC", "Error - failure to read header from file %s \n"},
+      {"wrong magic", "VXC GCO,9", "Error - failure to find gco header in file %s \n"},
+      {"magic of another case", "Vxc gco ,9", "Error - failure to find gco header in file %s \n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    open_progress();
+    const std::string path = c.bytes ? write_file("open.gco", c.bytes) : temp_path("none.gco");
+    gco_stream s;
+    EXPECT_EQ(open_gco_read(path.c_str(), &s), -1);
+    char expected[512];
+    std::snprintf(expected, sizeof expected, c.message, path.c_str());
+    EXPECT_EQ(progress_text(), expected);
+  }
+  // Each magic alone is a file with nothing in it yet.
+  gco_stream s;
+  ASSERT_EQ(open_gco_read(write_file("a.gco", "VXC GCO ").c_str(), &s), 0);
+  EXPECT_EQ(s.form, GCO_FORM_ASCII);
+  close_gco_read(&s);
+  ASSERT_EQ(open_gco_read(write_file("b.gco", "vxc gco ").c_str(), &s), 0);
+  EXPECT_EQ(s.form, GCO_FORM_BINARY);
+  int v = 0;
+  EXPECT_EQ(get_int(&s, &v), -1);
+  close_gco_read(&s);
+}
+
+TEST_F(GcoStreamTest, OpeningForWriteReportsFailures) {
+  const std::string bad = temp_path("no/such/dir/x.gco");
+  open_progress();
+  gco_stream s;
+  EXPECT_EQ(open_gco_file(bad.c_str(), GCO_FORM_BINARY, &s), -1);
+  EXPECT_EQ(progress_text(), "Error - failure to open binary file for write access\nFile name " +
+                                 bad + "\n");
+  open_progress();
+  EXPECT_EQ(open_gco_file(bad.c_str(), GCO_FORM_ASCII, &s), -1);
+  EXPECT_EQ(progress_text(), "Error - failure to open text file for write access\nFile name " +
+                                 bad + "\n");
+}
+
+TEST_F(GcoStreamTest, TextFileIsAppendedWhenAskedByTheEnvironment) {
+  const std::string path = write_file("confirm.txt", "first\n");
+  std::FILE* f = nullptr;
+  ::setenv("VX_APPEND_TO_CONFIRM_FILE", "1", 1);
+  ASSERT_EQ(open_text_file(path.c_str(), &f), 0);
+  std::fputs("second\n", f);
+  std::fclose(f);
+  ::unsetenv("VX_APPEND_TO_CONFIRM_FILE");
+  EXPECT_EQ(read_whole_file(path), "first\nsecond\n");
+  ASSERT_EQ(open_text_file(path.c_str(), &f), 0);
+  std::fclose(f);
+  EXPECT_EQ(read_whole_file(path), "");
+}

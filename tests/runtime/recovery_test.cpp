@@ -1,0 +1,160 @@
+// The signal handler and the recovery stack: a trapped signal resumes the
+// innermost recovery point with the stack restored; outside any it ends
+// the process with the reason on standard output and the mapped exit
+// status.  The exit paths run in child processes.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "platform/os/os_process.h"
+#include "runtime/core/confirm.h"
+#include "runtime/core/recovery.h"
+#include "runtime/core/run_state.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/test_env.h"
+
+namespace {
+int depth() {
+  int n = 0;
+  for (const Recovery_context* r = recovery_stack; r; r = r->below) ++n;
+  return n;
+}
+
+// A protected step as the readers write one: the signal that interrupted
+// the work, or 0 when it completed.
+int protected_step(const std::function<void()>& work) {
+  push_recovery_context();
+  if (recovery_stack) {
+    if (sigsetjmp(recovery_stack->context, 1) != 0) return last_trapped_signal;
+  }
+  work();
+  pop_recovery_context();
+  return 0;
+}
+
+struct Child_result {
+  int status;          // exit status, -1 when the child did not exit
+  std::string screen;  // its standard output
+};
+
+// Runs `body` in a child process whose standard output goes to a file.
+Child_result run_child(const std::string& screen_path, const std::function<void()>& body) {
+  std::fflush(stdout);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (!std::freopen(screen_path.c_str(), "w", stdout)) ::_exit(100);
+    body();
+    std::fflush(stdout);
+    ::_exit(0);
+  }
+  int status = 0;
+  if (child < 0 || ::waitpid(child, &status, 0) != child) return {-1, ""};
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_whole_file(screen_path)};
+}
+}  // namespace
+
+class RecoveryTest : public Gcv_test {};
+
+TEST_F(RecoveryTest, ASignalResumesTheInnermostRecoveryPoint) {
+  int inner = -1;
+  int depth_inside = -1;
+  int depth_after_inner = -1;
+  const int outer = protected_step([&] {
+    inner = protected_step([&] {
+      depth_inside = depth();
+      std::raise(SIGFPE);
+    });
+    depth_after_inner = depth();
+  });
+  EXPECT_EQ(inner, SIGFPE);
+  EXPECT_EQ(depth_inside, 2);
+  EXPECT_EQ(depth_after_inner, 1);  // the outer point is still in place
+  EXPECT_EQ(outer, 0);              // and was not resumed
+  EXPECT_EQ(depth(), 0);
+
+  // After the inner step, a signal in the outer one returns to the outer.
+  int after = -1;
+  const int resumed = protected_step([&] {
+    after = protected_step([] {});
+    std::raise(SIGSEGV);
+  });
+  EXPECT_EQ(after, 0);
+  EXPECT_EQ(resumed, SIGSEGV);
+  EXPECT_EQ(last_trapped_signal, SIGSEGV);
+  EXPECT_EQ(depth(), 0);
+}
+
+TEST_F(RecoveryTest, EveryTrappedSignalIsRecoveredWithoutLimit) {
+  const int signals[] = {SIGSEGV, SIGINT, SIGILL, SIGFPE};
+  for (int round = 0; round < 1200; ++round) {
+    const int signal_number = signals[round % 4];
+    ASSERT_EQ(protected_step([&] { std::raise(signal_number); }), signal_number) << round;
+  }
+  EXPECT_EQ(depth(), 0);
+  EXPECT_EQ(signal_limits.interrupts, 2);
+  EXPECT_EQ(signal_limits.second, 100);
+}
+
+TEST_F(RecoveryTest, OutsideAnyRecoveryPointTheProcessEnds) {
+  struct Case {
+    int signal_number;
+    std::string screen;
+  };
+  const Case cases[] = {
+      {SIGSEGV, "Program terminating  due to segmentation violation\n\n"},
+      {SIGFPE, "Program terminating  due to too many floating point errors\n\n"},
+      {SIGILL, "Program terminating  due to too many illegal instructions\n\n"},
+      {SIGINT, "Program terminating  due to unknown error (signal 2)\n\n"},
+  };
+  for (const Case& c : cases) {
+    const Child_result child = run_child(temp_path("screen.txt"), [&] {
+      // A pop before any push installs the handlers and pops nothing.
+      pop_recovery_context();
+      std::raise(c.signal_number);
+      std::printf("not reached\n");
+    });
+    EXPECT_EQ(child.status, os_exit_status(EXIT_SIGNAL)) << c.signal_number;
+    EXPECT_EQ(child.status, 255);
+    EXPECT_EQ(child.screen, c.screen);
+  }
+  // Called directly with 0, the handler names no signal.
+  const Child_result zero = run_child(temp_path("screen.txt"), [] { on_signal(0); });
+  EXPECT_EQ(zero.status, 255);
+  EXPECT_EQ(zero.screen, "Program terminating  due to unknown error\n\n");
+}
+
+TEST_F(RecoveryTest, CatiaToGcoHookWritesTheConfirmLineAndEnds) {
+  Scoped_env env;
+  const std::string dir = temp_path("temp");
+  std::filesystem::create_directory(dir);
+  env.set("TEMP", dir);
+  struct Case {
+    int signal_number;
+    const char* line;
+  };
+  const Case cases[] = {
+      {SIGINT, "13\n"},   // run status -998
+      {SIGSEGV, "1\n"},   // run status -999
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(dir + "/vx_confirm3");
+    const Child_result child = run_child(temp_path("screen.txt"), [&] {
+      confirm_number = 3;
+      install_catia4_to_gco_signal_hook();
+      std::raise(c.signal_number);
+    });
+    EXPECT_EQ(child.status, 255);
+    EXPECT_EQ(read_whole_file(dir + "/vx_confirm3"), c.line);
+  }
+  // At the end of a normal run the same hook writes the line.
+  confirm_number = 3;
+  run_error_flag = 1;
+  std::filesystem::remove(dir + "/vx_confirm3");
+  catia4_to_gco_confirm_hook();
+  EXPECT_EQ(read_whole_file(dir + "/vx_confirm3"), "2\n");
+}
