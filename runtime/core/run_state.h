@@ -408,7 +408,6 @@ struct Run_settings {
   int write_stroked_pmi = 0;
   int pmi_attr = 0;
   int density = 0;
-  int confirm = 0;           // confirm file number; 0 none
   int draft_selection = -1;  // 2 all drafts, 1 named draft, 0 none, -1 not set
   std::string draft_name;    // at most 80 characters
   int component_mode = 0;    // 1 component, 2 components, 3 subassy, 4 entity_list

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/core/confirm.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 #include "runtime/options/catia5_handover.h"
@@ -225,6 +226,7 @@ void apply_progress_preset(Progress_preset preset) {
 
 void reset_command_line_settings() {
   run_settings = Run_settings{};
+  confirm_number = 0;
   // The channel defaults; the path is the program identity's.
   progress_switches = Progress_switches{.header = 1,
                                         .footer = 1,

@@ -23,9 +23,10 @@ class Catia5_handover;
 enum class Progress_preset { none, full, summary };
 void apply_progress_preset(Progress_preset preset);
 
-// Every run setting to its default, owned texts released; the progress
-// switches and the append flag to theirs (the progress-file path, set by the
-// program identity before the parse, is kept).
+// Every run setting to its default, owned texts released, and the confirm
+// number to 0; the progress switches and the append flag to theirs (the
+// progress-file path, set by the program identity before the parse, is
+// kept).
 void reset_command_line_settings();
 
 // The progress settings of the environment: VX_TFONT_FILE (when font_file),

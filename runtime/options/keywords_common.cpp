@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "runtime/core/confirm.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 #include "runtime/options/command_line.h"
@@ -53,10 +54,10 @@ void take_units(const Keyword_row& row, Keyword_scan& scan) {
 // none at all gives 1.
 void take_confirm(const Keyword_row&, Keyword_scan& scan) {
   const char* value = scan.next();
-  S.confirm = 1;
+  confirm_number = 1;
   if (!value) return;
   int n = read_integer(value);
-  if (n >= 1) S.confirm = n;
+  if (n >= 1) confirm_number = n;
   scan.take();
 }
 
@@ -348,7 +349,7 @@ constexpr Option_row common_table[] = {
               "| PMI attr      | ON                 | PMI polyline attr processing     |\n"),
     fixed_row(on(&S.density),
               "| Density       | ON                 | Exchange Solid Density           |\n"),
-    fixed_row(above(&S.confirm, 0),
+    fixed_row(above(&confirm_number, 0),
               "| confirm       | ON                 | Create file containing exit code |\n"),
     fixed_row(is(&S.draft_selection, 2),
               "| draft         | ON                 | Process ALL drafts               |\n"),

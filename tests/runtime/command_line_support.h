@@ -1,14 +1,12 @@
 #pragma once
 // Helpers of the command-line tests: argument lists as a program receives
-// them, environment variables set or unset for one test and restored after
-// it, and a fixture that clears the variables the parser reads.
+// them, and a fixture that clears the environment variables the parser reads
+// (and restores them after the test).
 
-#include <cstdlib>
-#include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "tests/support/scoped_env.h"
 #include "tests/support/test_env.h"
 
 // An argument list with stable, writable strings.
@@ -29,42 +27,12 @@ class Argument_list {
   std::vector<char*> pointers_;
 };
 
-// Sets (or, with a null value, unsets) one variable; the destructor puts
-// back what was there before.
-class Scoped_variable {
- public:
-  Scoped_variable(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value)
-      ::setenv(name, value, 1);
-    else
-      ::unsetenv(name);
-  }
-  ~Scoped_variable() {
-    if (old_)
-      ::setenv(name_.c_str(), old_->c_str(), 1);
-    else
-      ::unsetenv(name_.c_str());
-  }
-  Scoped_variable(const Scoped_variable&) = delete;
-  Scoped_variable& operator=(const Scoped_variable&) = delete;
-
- private:
-  std::string name_;
-  std::optional<std::string> old_;
-};
-
 // Every test starts without the variables that the parser reads.
 class Command_line_test : public Gcv_test {
  protected:
   void SetUp() override {
     Gcv_test::SetUp();
-    for (const char* name : parser_variables)
-      cleared_.push_back(std::make_unique<Scoped_variable>(name, nullptr));
-  }
-  void TearDown() override {
-    cleared_.clear();
-    Gcv_test::TearDown();
+    for (const char* name : parser_variables) environment.unset(name);
   }
 
   static constexpr const char* parser_variables[] = {
@@ -85,6 +53,6 @@ class Command_line_test : public Gcv_test {
       "VX_PROGRESS_XML",
   };
 
- private:
-  std::vector<std::unique_ptr<Scoped_variable>> cleared_;
+  // Restores every variable that a test set or cleared.
+  Scoped_env environment;
 };

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/core/confirm.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 #include "runtime/options/catia5_handover.h"
@@ -141,19 +142,19 @@ TEST_F(Command_line_test, DebugLevelWithAndWithoutValue) {
 
 TEST_F(Command_line_test, ConfirmWithAndWithoutNumber) {
   run_cases({
-      {"number", cvfil, cvfil_line({"confirm", "4"}), [] { EXPECT_EQ(S.confirm, 4); }},
-      {"capitals", cvfil, cvfil_line({"CONFIRM", "7"}), [] { EXPECT_EQ(S.confirm, 7); }},
-      {"last", cvfil, cvfil_line({"confirm"}), [] { EXPECT_EQ(S.confirm, 1); }},
-      {"zero", cvfil, cvfil_line({"confirm", "0"}), [] { EXPECT_EQ(S.confirm, 1); }},
+      {"number", cvfil, cvfil_line({"confirm", "4"}), [] { EXPECT_EQ(confirm_number, 4); }},
+      {"capitals", cvfil, cvfil_line({"CONFIRM", "7"}), [] { EXPECT_EQ(confirm_number, 7); }},
+      {"last", cvfil, cvfil_line({"confirm"}), [] { EXPECT_EQ(confirm_number, 1); }},
+      {"zero", cvfil, cvfil_line({"confirm", "0"}), [] { EXPECT_EQ(confirm_number, 1); }},
       {"a word is taken as the number, and later groups still see it", cvfil,
        cvfil_line({"confirm", "noheader"}),
        [] {
-         EXPECT_EQ(S.confirm, 1);
+         EXPECT_EQ(confirm_number, 1);
          EXPECT_EQ(P.header, 0);
        }},
       {"taken value is not a common keyword any more", cvfil, cvfil_line({"confirm", "quiet"}),
        [] {
-         EXPECT_EQ(S.confirm, 1);
+         EXPECT_EQ(confirm_number, 1);
          EXPECT_EQ(S.quiet, 0);
        }},
   });
@@ -500,7 +501,7 @@ TEST_F(Command_line_test, PositionalArgumentsOnly) {
   EXPECT_EQ(out.mask_file, "");
   EXPECT_EQ(S.units, 1.0);
   EXPECT_EQ(S.scale, 1000.0);
-  EXPECT_EQ(S.confirm, 0);
+  EXPECT_EQ(confirm_number, 0);
   EXPECT_EQ(S.parasolid.pstolmodel, 3);
   EXPECT_EQ(P.header, 1);
   EXPECT_EQ(P.debug, 0);
@@ -615,9 +616,8 @@ TEST_F(Command_line_test, ProgressEnvironmentAgainstKeywords) {
   };
   for (const Env_case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::vector<std::unique_ptr<Scoped_variable>> set;
-    for (auto [name, value] : c.variables)
-      set.push_back(std::make_unique<Scoped_variable>(name, value));
+    Scoped_env set;
+    for (auto [name, value] : c.variables) set.set(name, value);
     reset_run_state();
     EXPECT_EQ(parse(cvfil, cvfil_line(c.keywords)).result, 0);
     c.check();
@@ -625,13 +625,13 @@ TEST_F(Command_line_test, ProgressEnvironmentAgainstKeywords) {
 }
 
 TEST_F(Command_line_test, ProgramsWithoutEnvironmentReading) {
-  Scoped_variable none("VX_PROGRESS", "NONE");
+  environment.set("VX_PROGRESS", "NONE");
   parse(Translator_program::catia4_to_gco, files);
   EXPECT_EQ(P.header, 1);
 }
 
 TEST_F(Command_line_test, TextFontVariableLongerThanItsField) {
-  Scoped_variable font("VX_TFONT_FILE", std::string(256, 'f').c_str());
+  environment.set("VX_TFONT_FILE", std::string(256, 'f'));
   Parse_outcome out = parse(cvfil, files);
   EXPECT_EQ(out.result, 1);
   EXPECT_EQ(out.output,
@@ -642,7 +642,7 @@ TEST_F(Command_line_test, TextFontVariableLongerThanItsField) {
 // The GCO to NX program parses a prepared list that starts at the input
 // file, after its own reset and environment reading.
 TEST_F(Command_line_test, PreparedListIsExaminedWhole) {
-  Scoped_variable none("VX_PROGRESS", "SUMMARY");
+  environment.set("VX_PROGRESS", "SUMMARY");
   ASSERT_TRUE(begin_command_line(Translator_program::gco_to_nx));
   EXPECT_EQ(P.info, 0);
   Argument_list list({"quiet", "out.prt", "mask", "m.msk", "poly_diags", "equip_id"});
@@ -698,7 +698,7 @@ TEST_F(Command_line_test, ConfigurationFileOfAFrontEnd) {
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   EXPECT_EQ(result, 0);
   EXPECT_EQ(S.units, 1.0);  // the command line comes after the file
-  EXPECT_EQ(S.confirm, 3);
+  EXPECT_EQ(confirm_number, 3);
   EXPECT_EQ(S.quiet, 1);
   EXPECT_EQ(S.config_file, "/cfg/run.resolved");
   EXPECT_EQ(options.calls,
@@ -754,7 +754,7 @@ TEST_F(Command_line_test, JtWriterKeywords) {
   out = parse(Translator_program::gco_to_jt, {"in.gco", "quiet", "-help", "confirm", "2"});
   EXPECT_EQ(out.result, 1);
   EXPECT_EQ(usage_calls, 1);
-  EXPECT_EQ(S.confirm, 0);  // the parse ends at the request
+  EXPECT_EQ(confirm_number, 0);  // the parse ends at the request
   option_services = Option_services{};
 }
 }  // namespace

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/core/confirm.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 #include "runtime/options/catia5_handover.h"
@@ -47,6 +48,7 @@ struct Parse_state {
   int error_flag;
   int noshow;
   int text_class;
+  int confirm;
 
   // Messages may quote the keyword as it was typed: the output is compared
   // without regard to case.
@@ -54,7 +56,8 @@ struct Parse_state {
     return result == o.result && in_capitals(output) == in_capitals(o.output) &&
            settings == o.settings && std::memcmp(&switches, &o.switches, sizeof switches) == 0 &&
            progress_path == o.progress_path && append == o.append && status == o.status &&
-           error_flag == o.error_flag && noshow == o.noshow && text_class == o.text_class;
+           error_flag == o.error_flag && noshow == o.noshow && text_class == o.text_class &&
+           confirm == o.confirm;
   }
 };
 
@@ -84,7 +87,8 @@ Parse_state parse_line(Translator_program program, const std::vector<std::string
           run_status,
           run_error_flag,
           entity_masks.noshow,
-          entity_masks.classes[MASK_TEXT]};
+          entity_masks.classes[MASK_TEXT],
+          confirm_number};
 }
 
 std::vector<std::string> words_of(const Keyword_row& row) {

@@ -1,5 +1,5 @@
 // Entity masks: the general mask-file dialect per program, the resets, the
-// mask test and the mask table, and the number lists that name layers.
+// mask test and the mask table.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -9,7 +9,6 @@
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 #include "runtime/options/entity_masks.h"
-#include "runtime/options/number_list.h"
 #include "runtime/options/option_services.h"
 #include "tests/support/test_env.h"
 
@@ -266,32 +265,4 @@ TEST_F(Mask_test, MaskTableWithoutLayers) {
   EXPECT_EQ(text.find("Bspline"), std::string::npos);
 }
 
-TEST(Number_list, NumbersAndRanges) {
-  struct List_case {
-    const char* text;
-    std::vector<int> set;
-  };
-  const std::vector<List_case> cases = {
-      {"1,3-5 7", {1, 3, 4, 5, 7}},
-      {"2 - 4", {2, 3, 4}},
-      {"5-", {5}},
-      {"-3", {3}},
-      {"8 9,10", {8, 9, 10}},
-      {"3-1", {}},
-      {"11 12", {}},  // at or above the count
-      {"", {}},
-  };
-  for (const List_case& c : cases) {
-    SCOPED_TRACE(c.text);
-    int flags[11];
-    for (int& f : flags) f = 7;
-    parse_number_list(c.text, 11, flags);
-    std::vector<int> set;
-    for (int i = 0; i < 11; ++i) {
-      EXPECT_TRUE(flags[i] == 0 || flags[i] == 1);
-      if (flags[i]) set.push_back(i);
-    }
-    EXPECT_EQ(set, c.set);
-  }
-}
 }  // namespace

@@ -16,6 +16,7 @@
 #include "runtime/options/option_frame.h"
 #include "runtime/options/option_services.h"
 #include "tests/runtime/command_line_support.h"
+#include "tests/runtime/xml_check.h"
 
 namespace {
 class Option_table_test : public Command_line_test {
@@ -235,21 +236,30 @@ TEST_F(Option_table_test, NoOptionsSuppressesTheTable) {
             "\n  System Information   : NT\n");
 }
 
-TEST_F(Option_table_test, XmlFrame) {
+TEST_F(Option_table_test, XmlForm) {
   static std::vector<int> states;
   states.clear();
   option_services.print_catia4_set_tag_masks = [] { states.push_back(xml_section_state); };
-  const std::string text =
-      table_for(Translator_program::catia4_to_gco, {"in.model", "out.gco", "progress_xml"});
+  table_for(Translator_program::catia4_to_gco, {"in.model", "out.gco", "progress_xml"});
   option_services = Option_services{};
-  const std::string open = "<vx_options Description=\"Print of Selected and Default Options\">\n";
-  EXPECT_EQ(text.find(open), 0u);
-  EXPECT_EQ(text.find("+-----"), std::string::npos);
-  const std::string close = "</vx_options>\n";
-  ASSERT_GE(text.size(), close.size());
-  EXPECT_EQ(text.substr(text.size() - close.size()), close);
   EXPECT_EQ(states, std::vector<int>{XML_SECTION_OPTIONS});
   EXPECT_EQ(xml_section_state, XML_SECTION_NONE);
+  close_progress_xml();
+  const std::string text = progress_text();
+  close_progress_file();
+
+  const Xml_check xml = check_xml_file(progress_file_path);
+  EXPECT_EQ(xml.errors, "");
+  EXPECT_EQ(xml.root, "vx_progress");
+  EXPECT_EQ(xml.children, std::vector<std::string>{"vx_options"});
+  EXPECT_NE(text.find("<vx_options Description=\"Print of Selected and Default Options\">\n"),
+            std::string::npos);
+  // The value column keeps the blanks that pad it.
+  EXPECT_NE(text.find("<vx_opt Name=\" model         \"  Description=\" CATIA model number to "
+                      "process    \"> 1" +
+                      std::string(18, ' ') + "</vx_opt>\n"),
+            std::string::npos);
+  EXPECT_EQ(text.find("+-----"), std::string::npos);
 }
 
 TEST_F(Option_table_test, RowsOfOtherFamilies) {
