@@ -228,21 +228,7 @@ void reset_command_line_settings() {
   run_settings = Run_settings{};
   confirm_number = 0;
   // The channel defaults; the path is the program identity's.
-  progress_switches = Progress_switches{.header = 1,
-                                        .footer = 1,
-                                        .list = 1,
-                                        .errors = 1,
-                                        .warnings = 1,
-                                        .info = 1,
-                                        .debug = 0,
-                                        .read_ents = 1,
-                                        .write_ents = 1,
-                                        .options = 1,
-                                        .classify = 0,
-                                        .xml = 0,
-                                        .screen_print = 1,
-                                        .progress_bar = 0};
-  progress_append = 0;
+  reset_progress_switches();
 }
 
 bool read_progress_environment(bool font_file) {
