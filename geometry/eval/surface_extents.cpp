@@ -81,7 +81,12 @@ void cone_uv_range(const CONE* cone, int* udegen, int* vdegen, double box[4]) {
   }
 }
 
-void torus_uv_range(const TORUS* torus, double tol, int* udegen, int* vdegen, double box[4]) {
+void get_torus_uv_range_flags(const TORUS* torus, int* udegen, int* vdegen, double box[4]) {
+  get_torus_uv_range_flags_tol(torus, TORUS_TOLERANCE, udegen, vdegen, box);
+}
+
+void get_torus_uv_range_flags_tol(const TORUS* torus, double tol, int* udegen, int* vdegen,
+                                  double box[4]) {
   const double big = torus->major_radius, small = torus->minor_radius;
   *vdegen = 0;
   if (big > small) {
@@ -135,7 +140,7 @@ void get_surface_extents(const GCO_block_struct* block, int id, double* umin, do
       cone_uv_range(static_cast<const CONE*>(record), &udegen, &vdegen, box);
       break;
     case GCO_TORUS:
-      torus_uv_range(static_cast<const TORUS*>(record), TORUS_TOLERANCE, &udegen, &vdegen, box);
+      get_torus_uv_range_flags(static_cast<const TORUS*>(record), &udegen, &vdegen, box);
       break;
     case GCO_CYLINDER:
       set_box(box, -FAR, 0, FAR, TWO_PI);

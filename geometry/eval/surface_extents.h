@@ -20,10 +20,13 @@ void curve_parameter_range(int type, const void* curve, double* start, double* e
 // vmax.
 void cone_uv_range(const CONE* cone, int* udegen, int* vdegen, double box[4]);
 
-// The box of a torus with relative tolerance `tol`: u and v 0 to 2 pi when
-// the major radius exceeds the minor one; otherwise udegen 3 and u from -h
-// to h about the tube's collapsed points.
-void torus_uv_range(const TORUS* torus, double tol, int* udegen, int* vdegen, double box[4]);
+// The box of a torus: u and v 0 to 2 pi when the major radius exceeds the
+// minor one; otherwise udegen 3 and u from -h to h about the tube's
+// collapsed points, h being pi when the radii agree within the relative
+// tolerance (1e-6, or `tol`).
+void get_torus_uv_range_flags(const TORUS* torus, int* udegen, int* vdegen, double box[4]);
+void get_torus_uv_range_flags_tol(const TORUS* torus, double tol, int* udegen, int* vdegen,
+                                  double box[4]);
 
 // The parameter extents of the surface entity `id`: PSURFACE its knots (0 to
 // ncols - degree u and 0 to nrows - degree v without knots), TCYLINDER the

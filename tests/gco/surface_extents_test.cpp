@@ -65,7 +65,7 @@ TEST_F(SurfaceExtentsTest, TorusBoxes) {
     TORUS* torus = create_torus(CREATE_TORUS_FULL, c.major, c.minor, ORIGIN, X_AXIS, Z_AXIS);
     int udegen = -1, vdegen = -1;
     double box[4];
-    torus_uv_range(torus, 1e-6, &udegen, &vdegen, box);
+    get_torus_uv_range_flags(torus, &udegen, &vdegen, box);
     EXPECT_EQ(udegen, c.udegen);
     EXPECT_EQ(vdegen, 0);
     if (c.udegen == 0) {
