@@ -1,133 +1,155 @@
-// Parameter boxes of surfaces by type.
+// Parameter extents of surfaces and of the curves that sweep them.
 #include "geometry/eval/surface_extents.h"
 
 #include <cmath>
+#include <numbers>
 
-#include "gco/records/analytic_solids.h"
 #include "gco/records/curves.h"
+#include "gco/records/point_conic_string.h"
+#include "gco/records/psurface_plane.h"
+#include "gco/records/swept_surfaces.h"
+#include "gco/records/topology.h"
 
 namespace {
+constexpr double TWO_PI = 2 * std::numbers::pi;
+constexpr double FAR = 10000.0;
+constexpr double TORUS_TOLERANCE = 1e-6;
 
-constexpr double pi = 3.141592653589793;
-
-void generator_range(const GENERATOR* generator, double* low, double* high) {
-  *low = 0.0;
-  *high = 1.0;
-  if (!generator || !generator->gen_entity) return;
-  if (generator->gen_type == GCO_CONIC) {
-    const CONIC* conic = static_cast<const CONIC*>(generator->gen_entity);
-    *low = conic->start_angle;
-    *high = conic->end_angle;
-  } else if (generator->gen_type == GCO_PCURVE) {
-    const PCURVE* curve = static_cast<const PCURVE*>(generator->gen_entity);
-    if (curve->form == 'n') {
-      if (curve->trim_flag == 1) {
-        *low = curve->extents[0];
-        *high = curve->extents[1];
-      } else if (curve->knots && curve->npoints >= 1) {
-        *low = curve->knots[0];
-        *high = curve->knots[curve->npoints - 1];
-      }
-    } else {
-      *low = 0.0;
-      *high = curve->npoints - curve->degree;
-    }
-  }
+void set_box(double box[4], double umin, double vmin, double umax, double vmax) {
+  box[0] = umin;
+  box[1] = vmin;
+  box[2] = umax;
+  box[3] = vmax;
 }
 
-void psurface_range(const double* knots, int count, int degree, char form, double* low,
-                    double* high) {
-  if (form == 'n' && knots && count + degree - 2 >= 0) {
-    *low = knots[0];
-    *high = knots[count + degree - 2];
-  } else {
-    *low = 0.0;
-    *high = count - degree;
+void generator_range(const GENERATOR* generator, double* start, double* end) {
+  if (!generator) {
+    *start = 0;
+    *end = 1;
+    return;
   }
+  curve_parameter_range(generator->gen_type, generator->gen_entity, start, end);
 }
-
 }  // namespace
 
-void get_srevolution_extents(const SREVOLUTION* surface, double box[4]) {
-  generator_range(surface->generator, &box[0], &box[2]);
-  box[1] = surface->start_angle;
-  box[3] = surface->end_angle;
+void curve_parameter_range(int type, const void* curve, double* start, double* end) {
+  *start = 0;
+  *end = 1;
+  if (!curve) return;
+  if (type == GCO_CONIC) {
+    const auto* conic = static_cast<const CONIC*>(curve);
+    *start = conic->start_angle;
+    *end = conic->end_angle;
+  } else if (type == GCO_STRING) {
+    const auto* string = static_cast<const STRING*>(curve);
+    if (string->nsections > 0 && string->sections) *end = string->sections[0].npoints - 1;
+  } else if (type == GCO_PCURVE) {
+    const auto* pcurve = static_cast<const PCURVE*>(curve);
+    if (pcurve->trim_flag == 1) {
+      *start = pcurve->extents[0];
+      *end = pcurve->extents[1];
+    } else if (pcurve->knots && pcurve->npoints + pcurve->degree - 1 > 0) {
+      *start = pcurve->knots[0];
+      *end = pcurve->knots[pcurve->npoints + pcurve->degree - 2];
+    } else {
+      *end = pcurve->npoints - pcurve->degree;
+    }
+  }
 }
 
-void get_tcylinder_extents(const TCYLINDER* surface, double box[4]) {
-  generator_range(surface->generator, &box[0], &box[2]);
-  box[1] = surface->low_bound;
-  box[3] = surface->high_bound;
-}
-
-void get_cone_extents(const CONE* cone, double box[4]) {
-  box[0] = -10000.0;
-  box[2] = 10000.0;
-  if (std::fabs(cone->angle) >= 1e-7) {
-    const double apex = -cone->radius / std::sin(cone->angle);
-    if (apex <= 0.0)
-      box[0] = apex;
+void cone_uv_range(const CONE* cone, int* udegen, int* vdegen, double box[4]) {
+  *vdegen = 0;
+  const double a = cone->angle, r = cone->radius;
+  if (std::fabs(a) < 1e-7) {
+    *udegen = 0;
+    set_box(box, -FAR, 0, FAR, TWO_PI);
+    return;
+  }
+  const double apex = -r / std::sin(a);
+  if (std::fabs(apex) < 1e-11) {
+    *udegen = a > 0 ? 1 : 2;
+    if (a > 0)
+      set_box(box, 0, 0, FAR, TWO_PI);
     else
-      box[2] = apex;
+      set_box(box, -FAR, 0, 0, TWO_PI);
+  } else if (apex < 0) {
+    *udegen = 1;
+    set_box(box, apex, 0, FAR, TWO_PI);
+  } else {
+    *udegen = 2;
+    set_box(box, -FAR, 0, apex, TWO_PI);
   }
-  box[1] = 0.0;
-  box[3] = 2.0 * pi;
 }
 
-void get_torus_param_range(const TORUS* torus, double box[4]) {
-  const double R = torus->major_radius, r = torus->minor_radius;
-  double e = pi;
-  if (!(R > r)) {
-    if (std::fabs(R - r) >= 1e-6 * std::fabs(R) && r != 0.0)
-      e = pi - std::acos(std::fmax(-1.0, std::fmin(1.0, std::fabs(R) / r)));
-  }
-  box[0] = R > r ? 0.0 : -e;
-  box[2] = R > r ? 2.0 * pi : e;
-  box[1] = 0.0;
-  box[3] = 2.0 * pi;
+void get_torus_uv_range_flags(const TORUS* torus, int* udegen, int* vdegen, double box[4]) {
+  get_torus_uv_range_flags_tol(torus, TORUS_TOLERANCE, udegen, vdegen, box);
 }
 
-void get_surface_extents(GCO_block_struct* block, int id, double* umin, double* vmin,
+void get_torus_uv_range_flags_tol(const TORUS* torus, double tol, int* udegen, int* vdegen,
+                                  double box[4]) {
+  const double big = torus->major_radius, small = torus->minor_radius;
+  *vdegen = 0;
+  if (big > small) {
+    *udegen = 0;
+    set_box(box, 0, 0, TWO_PI, TWO_PI);
+    return;
+  }
+  *udegen = 3;
+  double h = 0;
+  if (std::fabs(big - small) < big * tol)
+    h = std::numbers::pi;
+  else if (big > 0)
+    h = std::numbers::pi - std::acos(big / small);
+  else
+    h = std::acos(-big / small);
+  set_box(box, -h, 0, h, TWO_PI);
+}
+
+void get_surface_extents(const GCO_block_struct* block, int id, double* umin, double* vmin,
                          double* umax, double* vmax) {
-  double box[4] = {0.0, 0.0, 1.0, 1.0};
+  double box[4] = {0, 0, 1, 1};
   const HEntity_definition* slot =
       block && block->gco_data && id >= 0 && id < block->num_ents ? &block->gco_data[id] : nullptr;
-  if (slot && slot->header && slot->entity) {
-    const void* record = slot->entity;
-    switch (gco_dispatch_type(slot->header->entity_type)) {
-      case GCO_PSURFACE: {
-        const PSURFACE* s = static_cast<const PSURFACE*>(record);
-        psurface_range(s->uknots, s->ncols, s->degree_u, s->form, &box[0], &box[2]);
-        psurface_range(s->vknots, s->nrows, s->degree_v, s->form, &box[1], &box[3]);
-        break;
-      }
-      case GCO_TCYLINDER:
-        get_tcylinder_extents(static_cast<const TCYLINDER*>(record), box);
-        break;
-      case GCO_SREVOLUTION:
-        get_srevolution_extents(static_cast<const SREVOLUTION*>(record), box);
-        break;
-      case GCO_CYLINDER:
-        box[0] = -10000.0;
-        box[2] = 10000.0;
-        box[1] = 0.0;
-        box[3] = 2.0 * pi;
-        break;
-      case GCO_CONE:
-        get_cone_extents(static_cast<const CONE*>(record), box);
-        break;
-      case GCO_SPHERE:
-        box[0] = -pi / 2.0;
-        box[2] = pi / 2.0;
-        box[1] = 0.0;
-        box[3] = 2.0 * pi;
-        break;
-      case GCO_TORUS:
-        get_torus_param_range(static_cast<const TORUS*>(record), box);
-        break;
-      default:
-        break;
+  const void* record = slot && slot->header ? slot->entity : nullptr;
+  int udegen = 0, vdegen = 0;
+  switch (record ? gco_dispatch_type(slot->header->entity_type) : GCO_UNKNOWN) {
+    case GCO_PSURFACE: {
+      const auto* s = static_cast<const PSURFACE*>(record);
+      const int nu = s->ncols + s->degree_u - 1, nv = s->nrows + s->degree_v - 1;
+      if (s->form == 'n' && s->uknots && s->vknots && nu > 0 && nv > 0)
+        set_box(box, s->uknots[0], s->vknots[0], s->uknots[nu - 1], s->vknots[nv - 1]);
+      else
+        set_box(box, 0, 0, s->ncols - s->degree_u, s->nrows - s->degree_v);
+      break;
     }
+    case GCO_TCYLINDER: {
+      const auto* s = static_cast<const TCYLINDER*>(record);
+      generator_range(s->generator, &box[0], &box[2]);
+      box[1] = s->low_bound;
+      box[3] = s->high_bound;
+      break;
+    }
+    case GCO_SREVOLUTION: {
+      const auto* s = static_cast<const SREVOLUTION*>(record);
+      generator_range(s->generator, &box[0], &box[2]);
+      box[1] = s->start_angle;
+      box[3] = s->end_angle;
+      break;
+    }
+    case GCO_CONE:
+      cone_uv_range(static_cast<const CONE*>(record), &udegen, &vdegen, box);
+      break;
+    case GCO_TORUS:
+      get_torus_uv_range_flags(static_cast<const TORUS*>(record), &udegen, &vdegen, box);
+      break;
+    case GCO_CYLINDER:
+      set_box(box, -FAR, 0, FAR, TWO_PI);
+      break;
+    case GCO_SPHERE:
+      set_box(box, -std::numbers::pi / 2, 0, std::numbers::pi / 2, TWO_PI);
+      break;
+    default:
+      break;
   }
   *umin = box[0];
   *vmin = box[1];

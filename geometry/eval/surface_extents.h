@@ -1,34 +1,38 @@
 #pragma once
-// Parameter boxes of the model's surfaces: the lowest and highest value of
-// each surface parameter, by surface type.  A box is four doubles: umin,
-// vmin, umax, vmax.
+// Parameter extents of the model's surfaces, and of the curves that sweep
+// them, by entity type.
 
 #include "gco/model/gco_block.h"
 
 struct CONE;
-struct SREVOLUTION;
-struct TCYLINDER;
 struct TORUS;
 
-// The box of the surface in slot `id` by its type: PSURFACE from its knots
-// (form 'n') or 0 to poles - degree; TCYLINDER and SREVOLUTION from their
-// generator and bounds or angles; CYLINDER u -10000 to 10000, v 0 to 2 pi;
-// CONE as get_cone_extents; SPHERE u -pi/2 to pi/2, v 0 to 2 pi; TORUS as
-// get_torus_param_range; any other type (PLANE and RSURFACE included), and
-// a slot without header or record, 0 to 1 in both.
-void get_surface_extents(GCO_block_struct* block, int id, double* umin, double* vmin,
-                         double* umax, double* vmax);
+// The parameter range of a curve record of the type: CONIC start to end
+// angle; STRING 0 to the last point of its first section; PCURVE its trim
+// range when trim_flag is 1, else its first to its last knot (0 to
+// npoints - degree without knots).  Other types give 0 to 1.
+void curve_parameter_range(int type, const void* curve, double* start, double* end);
 
-// u from the generator (a CONIC its angles, a trimmed form 'n' PCURVE its
-// extents, an untrimmed one its knots at indices 0 and npoints - 1, forms
-// 's' and 'z' 0 to npoints - degree, anything else 0 to 1), v from the start
-// to the end angle.
-void get_srevolution_extents(const SREVOLUTION* surface, double box[4]);
-// u from the generator as above, v from the low to the high bound.
-void get_tcylinder_extents(const TCYLINDER* surface, double box[4]);
-// u -10000 to 10000, cut at the apex -radius / sin(angle) on its side
-// unless the angle is below 1e-7; v 0 to 2 pi.
-void get_cone_extents(const CONE* cone, double box[4]);
-// v 0 to 2 pi; u 0 to 2 pi for a ring torus (major radius above minor),
-// else -e to e over the part of the tube outside the axis.
-void get_torus_param_range(const TORUS* torus, double box[4]);
+// The box of a cone: with cone angle a and radius r, an angle below 1e-7
+// makes it a cylinder (u -10000 to 10000, udegen 0); otherwise the apex at
+// u = -r / sin a bounds u on one side (udegen 1 when the apex is at the low
+// end, 2 at the high end).  v 0 to 2 pi, vdegen 0.  box: umin, vmin, umax,
+// vmax.
+void cone_uv_range(const CONE* cone, int* udegen, int* vdegen, double box[4]);
+
+// The box of a torus: u and v 0 to 2 pi when the major radius exceeds the
+// minor one; otherwise udegen 3 and u from -h to h about the tube's
+// collapsed points, h being pi when the radii agree within the relative
+// tolerance (1e-6, or `tol`).
+void get_torus_uv_range_flags(const TORUS* torus, int* udegen, int* vdegen, double box[4]);
+void get_torus_uv_range_flags_tol(const TORUS* torus, double tol, int* udegen, int* vdegen,
+                                  double box[4]);
+
+// The parameter extents of the surface entity `id`: PSURFACE its knots (0 to
+// ncols - degree u and 0 to nrows - degree v without knots), TCYLINDER the
+// generator's range and low to high bound, SREVOLUTION the generator's range
+// and start to end angle, CONE and TORUS their boxes, CYLINDER u -10000 to
+// 10000 and v 0 to 2 pi, SPHERE u -pi/2 to pi/2 and v 0 to 2 pi; any other
+// type, PLANE included, 0 to 1 in both.
+void get_surface_extents(const GCO_block_struct* block, int id, double* umin, double* vmin,
+                         double* umax, double* vmax);
