@@ -325,8 +325,8 @@ int transform_psol(const Gco_transform transform, const Gco_transform unit_trans
 // A PRIMSOL that a CSG tree references, in slot `id`, with the curves and
 // surfaces it names: values scaled alone, texts and feature information
 // kept.  A referenced surface must be a PSURFACE (for an offset also the
-// PSURFACE of a FACE) and a referenced solid an FCETSOL, else -1 and nothing
-// is moved.  Unsupported types are reported on the error channel; -1.
+// PSURFACE of a FACE) and a referenced solid an FCETSOL, else it is left
+// alone and counts -1.  Unsupported types are reported on the error channel; -1.
 int transform_csg_primitive(const Gco_transform transform, const Gco_transform unit_trans,
                             double scale, int id, GCO_block_struct* block);
 

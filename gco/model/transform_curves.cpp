@@ -64,13 +64,8 @@ void each_pole(GCO_POLE* poles, int count, Step step) {
 }  // namespace
 
 int transform_point(const Gco_transform transform, POINT** point) {
-  if (!point || !*point) return -1;
-  double p[3] = {(*point)->x, (*point)->y, (*point)->z};
-  transform_point3(transform, p);
-  (*point)->x = p[0];
-  (*point)->y = p[1];
-  (*point)->z = p[2];
-  return 0;
+  if (rotate_point_record(&transform[0][0], point) != 0) return -1;
+  return translate_point_record(transform[3], *point);
 }
 
 int translate_point_record(const double translation[3], POINT* point) {

@@ -72,13 +72,134 @@ void report_unsupported(int type) {
 
 }  // namespace
 
+namespace {
+
+// The placement and the lengths of a primitive record of types 1 to 13:
+// points moved, directions and axis systems turned, and every length handed
+// to `scale_value` with its expression text (null for a value without one).
+template <class Scale_value>
+void place_primitive(int type, void* primitive, const Gco_transform transform,
+                     const Gco_transform unit_trans, Scale_value scale_value) {
+  switch (type) {
+    case PSOL_SPHERE: {
+      PROT* p = static_cast<PROT*>(primitive);
+      transform_point3(transform, p->origin);
+      scale_value(&p->value1, &p->value1_expr);
+      scale_value(&p->value2, &p->value2_expr);
+      break;
+    }
+    case PSOL_CYLINDER:
+    case PSOL_CONE:
+    case PSOL_TORUS: {
+      PROT* p = static_cast<PROT*>(primitive);
+      transform_point3(transform, p->axis);
+      transform_point3(transform, p->origin);
+      if (type != PSOL_TORUS) scale_value(&p->value3, &p->value3_expr);  // the height
+      scale_value(&p->value1, &p->value1_expr);
+      scale_value(&p->value2, &p->value2_expr);
+      break;
+    }
+    case PSOL_PPIPED: {
+      PPIPD* p = static_cast<PPIPD*>(primitive);
+      transform_point3(transform, p->origin);
+      rotate_point(p->x_axis, &unit_trans[0][0]);
+      rotate_point(p->y_axis, &unit_trans[0][0]);
+      rotate_point(p->z_axis, &unit_trans[0][0]);
+      for (int k = 0; k < 3; ++k) scale_value(&p->lengths[k], &p->length_exprs[k]);
+      scale_value(&p->value4, &p->value4_expr);
+      break;
+    }
+    case PSOL_VASE: {
+      PRSWP* p = static_cast<PRSWP*>(primitive);
+      if (p->contour) move_axis_system(transform, unit_trans, p->contour->plane_axes);
+      transform_point3(transform, p->axis_point);
+      rotate_point(p->axis_dir, &unit_trans[0][0]);
+      scale_value(&p->offset1, &p->offset1_expr);
+      scale_value(&p->offset2, &p->offset2_expr);
+      break;
+    }
+    case PSOL_PIPE: {
+      PPIPE* p = static_cast<PPIPE*>(primitive);
+      scale_value(&p->outer_radius, &p->outer_radius_expr);
+      scale_value(&p->inner_radius, &p->inner_radius_expr);
+      scale_value(&p->pipe_value, nullptr);
+      break;
+    }
+    case PSOL_PRISM: {
+      PLSWP* p = static_cast<PLSWP*>(primitive);
+      if (p->contour) move_axis_system(transform, unit_trans, p->contour->plane_axes);
+      rotate_point(p->direction, &unit_trans[0][0]);
+      move_axis_system(transform, unit_trans, p->frame1);
+      move_axis_system(transform, unit_trans, p->frame2);
+      scale_value(&p->limit1, &p->limit1_expr);
+      scale_value(&p->limit2, &p->limit2_expr);
+      scale_value(&p->offset1, &p->offset1_expr);
+      scale_value(&p->offset2, &p->offset2_expr);
+      break;
+    }
+    case PSOL_PYRAMID: {
+      PRMD* p = static_cast<PRMD*>(primitive);
+      move_axis_system(transform, unit_trans, p->contour_axes);
+      transform_point3(transform, p->apex);
+      break;
+    }
+    case PSOL_OFFSET: {
+      POFST* p = static_cast<POFST*>(primitive);
+      scale_value(&p->offset1, &p->offset1_expr);
+      scale_value(&p->offset2, &p->offset2_expr);
+      break;
+    }
+    case PSOL_PROJECT: {
+      PPROJ* p = static_cast<PPROJ*>(primitive);
+      rotate_point(p->direction, &unit_trans[0][0]);
+      move_axis_system(transform, unit_trans, p->axes);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+// The pairs of values that change sides under a mirror.
+void mirror_primitive(int type, void* primitive) {
+  switch (type) {
+    case PSOL_VASE: {
+      PRSWP* p = static_cast<PRSWP*>(primitive);
+      exchange_under_mirror(&p->angle1, &p->angle1_expr, &p->angle2, &p->angle2_expr);
+      exchange_under_mirror(&p->offset1, &p->offset1_expr, &p->offset2, &p->offset2_expr);
+      break;
+    }
+    case PSOL_PRISM: {
+      PLSWP* p = static_cast<PLSWP*>(primitive);
+      for (double& d : p->direction) d = -d;
+      exchange_under_mirror(&p->limit1, &p->limit1_expr, &p->limit2, &p->limit2_expr);
+      for (int k = 0; k < 9; ++k) std::swap(p->frame1[k], p->frame2[k]);
+      exchange_under_mirror(&p->offset1, &p->offset1_expr, &p->offset2, &p->offset2_expr);
+      break;
+    }
+    case PSOL_PYRAMID: {
+      PRMD* p = static_cast<PRMD*>(primitive);
+      for (int k = 3; k < 6; ++k) p->contour_axes[k] = -p->contour_axes[k];
+      break;
+    }
+    case PSOL_OFFSET: {
+      POFST* p = static_cast<POFST*>(primitive);
+      exchange_under_mirror(&p->offset1, &p->offset1_expr, &p->offset2, &p->offset2_expr);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
 int transform_psol(const Gco_transform transform, const Gco_transform unit_trans, double scale,
                    PRIMSOL* solid) {
   if (!solid) return -1;
   double det = 0.0;
   transform_determinant(&transform[0][0], &det);
   const bool scaling = std::fabs(scale - 1.0) > 1e-4;
-  const bool mirror = det < 0.0;
   const int type = solid->prim_type;
   void* primitive = type == PSOL_VOLUME || type == PSOL_ISOL ? nullptr : solid->primitive;
 
@@ -101,111 +222,14 @@ int transform_psol(const Gco_transform transform, const Gco_transform unit_trans
   }
   if (!primitive) return -1;  // a primitive type without its record
 
-  switch (type) {
-    case PSOL_SPHERE: {
-      PROT* p = static_cast<PROT*>(primitive);
-      transform_point3(transform, p->origin);
-      if (scaling) {
-        scale_with_expression(scale, &p->value1, &p->value1_expr);
-        scale_with_expression(scale, &p->value2, &p->value2_expr);
-      }
-      break;
-    }
-    case PSOL_CYLINDER:
-    case PSOL_CONE:
-    case PSOL_TORUS: {
-      PROT* p = static_cast<PROT*>(primitive);
-      transform_point3(transform, p->axis);
-      transform_point3(transform, p->origin);
-      if (scaling) {
-        if (type != PSOL_TORUS) scale_with_expression(scale, &p->value3, &p->value3_expr);
-        scale_with_expression(scale, &p->value1, &p->value1_expr);
-        scale_with_expression(scale, &p->value2, &p->value2_expr);
-      }
-      break;
-    }
-    case PSOL_PPIPED: {
-      PPIPD* p = static_cast<PPIPD*>(primitive);
-      transform_point3(transform, p->origin);
-      rotate_point(p->x_axis, &unit_trans[0][0]);
-      rotate_point(p->y_axis, &unit_trans[0][0]);
-      rotate_point(p->z_axis, &unit_trans[0][0]);
-      if (scaling) {
-        for (int k = 0; k < 3; ++k) scale_with_expression(scale, &p->lengths[k], &p->length_exprs[k]);
-        scale_with_expression(scale, &p->value4, &p->value4_expr);
-      }
-      break;
-    }
-    case PSOL_VASE: {
-      PRSWP* p = static_cast<PRSWP*>(primitive);
-      if (p->contour) move_axis_system(transform, unit_trans, p->contour->plane_axes);
-      transform_point3(transform, p->axis_point);
-      rotate_point(p->axis_dir, &unit_trans[0][0]);
-      if (scaling) {
-        scale_with_expression(scale, &p->offset1, &p->offset1_expr);
-        scale_with_expression(scale, &p->offset2, &p->offset2_expr);
-      }
-      if (mirror) {
-        exchange_under_mirror(&p->angle1, &p->angle1_expr, &p->angle2, &p->angle2_expr);
-        exchange_under_mirror(&p->offset1, &p->offset1_expr, &p->offset2, &p->offset2_expr);
-      }
-      break;
-    }
-    case PSOL_PIPE: {
-      PPIPE* p = static_cast<PPIPE*>(primitive);
-      if (scaling) {
-        scale_with_expression(scale, &p->outer_radius, &p->outer_radius_expr);
-        scale_with_expression(scale, &p->inner_radius, &p->inner_radius_expr);
-        p->pipe_value *= scale;
-      }
-      break;
-    }
-    case PSOL_PRISM: {
-      PLSWP* p = static_cast<PLSWP*>(primitive);
-      if (p->contour) move_axis_system(transform, unit_trans, p->contour->plane_axes);
-      rotate_point(p->direction, &unit_trans[0][0]);
-      move_axis_system(transform, unit_trans, p->frame1);
-      move_axis_system(transform, unit_trans, p->frame2);
-      if (scaling) {
-        scale_with_expression(scale, &p->limit1, &p->limit1_expr);
-        scale_with_expression(scale, &p->limit2, &p->limit2_expr);
-        scale_with_expression(scale, &p->offset1, &p->offset1_expr);
-        scale_with_expression(scale, &p->offset2, &p->offset2_expr);
-      }
-      if (mirror) {
-        for (double& d : p->direction) d = -d;
-        exchange_under_mirror(&p->limit1, &p->limit1_expr, &p->limit2, &p->limit2_expr);
-        for (int k = 0; k < 9; ++k) std::swap(p->frame1[k], p->frame2[k]);
-        exchange_under_mirror(&p->offset1, &p->offset1_expr, &p->offset2, &p->offset2_expr);
-      }
-      break;
-    }
-    case PSOL_PYRAMID: {
-      PRMD* p = static_cast<PRMD*>(primitive);
-      move_axis_system(transform, unit_trans, p->contour_axes);
-      transform_point3(transform, p->apex);
-      if (mirror)
-        for (int k = 3; k < 6; ++k) p->contour_axes[k] = -p->contour_axes[k];
-      break;
-    }
-    case PSOL_OFFSET: {
-      POFST* p = static_cast<POFST*>(primitive);
-      if (scaling) {
-        scale_with_expression(scale, &p->offset1, &p->offset1_expr);
-        scale_with_expression(scale, &p->offset2, &p->offset2_expr);
-      }
-      if (mirror) exchange_under_mirror(&p->offset1, &p->offset1_expr, &p->offset2, &p->offset2_expr);
-      break;
-    }
-    case PSOL_PROJECT: {
-      PPROJ* p = static_cast<PPROJ*>(primitive);
-      rotate_point(p->direction, &unit_trans[0][0]);
-      move_axis_system(transform, unit_trans, p->axes);
-      break;
-    }
-    default:
-      break;
-  }
+  place_primitive(type, primitive, transform, unit_trans, [&](double* value, char** text) {
+    if (!scaling) return;
+    if (text)
+      scale_with_expression(scale, value, text);
+    else
+      *value *= scale;
+  });
+  if (det < 0.0) mirror_primitive(type, primitive);
   return 0;
 }
 
@@ -283,86 +307,35 @@ int transform_csg_primitive(const Gco_transform transform, const Gco_transform u
   if (!primitive) return -1;
   int sum = 0;
   switch (type) {
-    case PSOL_SPHERE: {
-      PROT* p = static_cast<PROT*>(primitive);
-      transform_point3(transform, p->origin);
-      p->value1 *= scale;
-      p->value2 *= scale;
+    case PSOL_VASE:
+      sum += transform_contour_curves(transform, block, static_cast<PRSWP*>(primitive)->contour);
       break;
-    }
-    case PSOL_CYLINDER:
-    case PSOL_CONE:
-    case PSOL_TORUS: {
-      PROT* p = static_cast<PROT*>(primitive);
-      transform_point3(transform, p->axis);
-      transform_point3(transform, p->origin);
-      p->value1 *= scale;
-      p->value2 *= scale;
-      if (type != PSOL_TORUS) p->value3 *= scale;  // the height
+    case PSOL_PRISM:
+      sum += transform_contour_curves(transform, block, static_cast<PLSWP*>(primitive)->contour);
       break;
-    }
-    case PSOL_PPIPED: {
-      PPIPD* p = static_cast<PPIPD*>(primitive);
-      transform_point3(transform, p->origin);
-      rotate_point(p->x_axis, &unit_trans[0][0]);
-      rotate_point(p->y_axis, &unit_trans[0][0]);
-      rotate_point(p->z_axis, &unit_trans[0][0]);
-      for (double& length : p->lengths) length *= scale;
-      p->value4 *= scale;
-      break;
-    }
-    case PSOL_VASE: {
-      PRSWP* p = static_cast<PRSWP*>(primitive);
-      sum += transform_contour_curves(transform, block, p->contour);
-      if (p->contour) move_axis_system(transform, unit_trans, p->contour->plane_axes);
-      transform_point3(transform, p->axis_point);
-      rotate_point(p->axis_dir, &unit_trans[0][0]);
-      p->offset1 *= scale;
-      p->offset2 *= scale;
-      break;
-    }
     case PSOL_PIPE: {
-      PPIPE* p = static_cast<PPIPE*>(primitive);
+      const PPIPE* p = static_cast<const PPIPE*>(primitive);
       for (int c = 0; p->curve_ids && c < p->ncurves; ++c)
         sum += transform_curve_id(transform, block, p->curve_ids[c]);
-      p->outer_radius *= scale;
-      p->inner_radius *= scale;
-      p->pipe_value *= scale;
-      break;
-    }
-    case PSOL_PRISM: {
-      PLSWP* p = static_cast<PLSWP*>(primitive);
-      sum += transform_contour_curves(transform, block, p->contour);
-      if (p->contour) move_axis_system(transform, unit_trans, p->contour->plane_axes);
-      move_axis_system(transform, unit_trans, p->frame1);
-      move_axis_system(transform, unit_trans, p->frame2);
-      rotate_point(p->direction, &unit_trans[0][0]);
-      p->limit1 *= scale;
-      p->limit2 *= scale;
-      p->offset1 *= scale;
-      p->offset2 *= scale;
       break;
     }
     case PSOL_CLOSE:
       sum += transform_referenced_psurface(transform, block,
                                            static_cast<PCLOS*>(primitive)->surface_id, false);
       break;
-    case PSOL_OFFSET: {
-      POFST* p = static_cast<POFST*>(primitive);
-      sum += transform_referenced_psurface(transform, block, p->surface_id, true);
-      p->offset1 *= scale;
-      p->offset2 *= scale;
+    case PSOL_OFFSET:
+      sum += transform_referenced_psurface(transform, block,
+                                           static_cast<POFST*>(primitive)->surface_id, true);
       break;
-    }
-    case PSOL_PROJECT: {
-      PPROJ* p = static_cast<PPROJ*>(primitive);
-      sum += transform_referenced_psurface(transform, block, p->surface_id, false);
-      rotate_point(p->direction, &unit_trans[0][0]);
-      move_axis_system(transform, unit_trans, p->axes);
+    case PSOL_PROJECT:
+      sum += transform_referenced_psurface(transform, block,
+                                           static_cast<PPROJ*>(primitive)->surface_id, false);
       break;
-    }
     default:
       break;
   }
+  // Every length scaled, whatever the scale; the texts are kept.
+  place_primitive(type, primitive, transform, unit_trans,
+                  [&](double* value, char**) { *value *= scale; });
   return sum;
 }

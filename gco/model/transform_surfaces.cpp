@@ -58,39 +58,15 @@ int transform_plane(PLANE** plane, const Gco_transform transform, const Gco_tran
 // ---- curves held by generators --------------------------------------------
 namespace {
 
-// The generator rule of the swept surfaces: a CONIC by transform_conic, a
+// The curve a generator holds, moved by m: a CONIC by `conic_step`, a
 // STRING and a PCURVE by their rules; any other kind is left alone.
-void transform_generator(GENERATOR* generator, const Gco_transform transform,
-                         const Gco_transform unit_trans, double scale, double det) {
+template <class Conic_step>
+void move_generator_curve(const Gco_transform m, GENERATOR* generator, Conic_step conic_step) {
   if (!generator || !generator->gen_entity) return;
   switch (generator->gen_type) {
     case GCO_CONIC: {
       CONIC* conic = static_cast<CONIC*>(generator->gen_entity);
-      transform_conic(&conic, transform, unit_trans, scale, det);
-      break;
-    }
-    case GCO_STRING: {
-      STRING* string = static_cast<STRING*>(generator->gen_entity);
-      transform_string(transform, &string);
-      break;
-    }
-    case GCO_PCURVE: {
-      PCURVE* curve = static_cast<PCURVE*>(generator->gen_entity);
-      transform_pcurve(transform, &curve);
-      break;
-    }
-    default:
-      break;
-  }
-}
-
-// The one-matrix form: a CONIC by rotate_conic with m.
-void move_generator(const Gco_transform m, GENERATOR* generator) {
-  if (!generator || !generator->gen_entity) return;
-  switch (generator->gen_type) {
-    case GCO_CONIC: {
-      CONIC* conic = static_cast<CONIC*>(generator->gen_entity);
-      rotate_conic(m, &conic);
+      conic_step(&conic);
       break;
     }
     case GCO_STRING: {
@@ -106,6 +82,19 @@ void move_generator(const Gco_transform m, GENERATOR* generator) {
     default:
       break;
   }
+}
+
+// The generator rule of the swept surfaces: a conic by transform_conic.
+void transform_generator(GENERATOR* generator, const Gco_transform transform,
+                         const Gco_transform unit_trans, double scale, double det) {
+  move_generator_curve(transform, generator, [&](CONIC** conic) {
+    transform_conic(conic, transform, unit_trans, scale, det);
+  });
+}
+
+// The one-matrix form: a conic by rotate_conic with m.
+void move_generator(const Gco_transform m, GENERATOR* generator) {
+  move_generator_curve(m, generator, [&](CONIC** conic) { rotate_conic(m, conic); });
 }
 
 // The STRING a directrix holds, or null.

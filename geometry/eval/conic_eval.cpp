@@ -71,40 +71,45 @@ void parabola_plane_points(const double centre[3], double hmajor, double start, 
   }
 }
 
-int eval_arc(const CONIC* conic, int n, const double* params, int mode, double* out) {
+namespace {
+
+// Planar points about the conic's vertex, turned into the model.
+template <class Planar>
+int eval_in_plane(const CONIC* conic, int n, double* out, Planar planar) {
   double centre[3];
   vertex_of(conic, centre);
-  eval_arc_angles(centre, conic->hmajor, conic->start_angle, conic->end_angle, n, params, 3, mode,
-                  out);
+  planar(centre);
   orient_points(conic, n, out);
   return 0;
 }
 
-int eval_ellipse(const CONIC* conic, int n, const double* params, int mode, double* out) {
-  double centre[3];
-  vertex_of(conic, centre);
-  ellipse_plane_points(centre, conic->hmajor, conic->hminor, conic->start_angle, conic->end_angle,
-                       conic->theta, n, params, 3, mode, out);
-  orient_points(conic, n, out);
-  return 0;
+}  // namespace
+
+int eval_arc(const CONIC* c, int n, const double* params, int mode, double* out) {
+  return eval_in_plane(c, n, out, [&](const double* centre) {
+    eval_arc_angles(centre, c->hmajor, c->start_angle, c->end_angle, n, params, 3, mode, out);
+  });
 }
 
-int eval_hyperbola(const CONIC* conic, int n, const double* params, int mode, double* out) {
-  double centre[3];
-  vertex_of(conic, centre);
-  hyperbola_plane_points(centre, conic->hmajor, conic->hminor, conic->start_angle,
-                         conic->end_angle, conic->theta, n, params, 3, mode, out);
-  orient_points(conic, n, out);
-  return 0;
+int eval_ellipse(const CONIC* c, int n, const double* params, int mode, double* out) {
+  return eval_in_plane(c, n, out, [&](const double* centre) {
+    ellipse_plane_points(centre, c->hmajor, c->hminor, c->start_angle, c->end_angle, c->theta, n,
+                         params, 3, mode, out);
+  });
 }
 
-int eval_parabola(const CONIC* conic, int n, const double* params, int mode, double* out) {
-  double centre[3];
-  vertex_of(conic, centre);
-  parabola_plane_points(centre, conic->hmajor, conic->start_angle, conic->end_angle, conic->theta,
-                        n, params, 3, mode, out);
-  orient_points(conic, n, out);
-  return 0;
+int eval_hyperbola(const CONIC* c, int n, const double* params, int mode, double* out) {
+  return eval_in_plane(c, n, out, [&](const double* centre) {
+    hyperbola_plane_points(centre, c->hmajor, c->hminor, c->start_angle, c->end_angle, c->theta, n,
+                           params, 3, mode, out);
+  });
+}
+
+int eval_parabola(const CONIC* c, int n, const double* params, int mode, double* out) {
+  return eval_in_plane(c, n, out, [&](const double* centre) {
+    parabola_plane_points(centre, c->hmajor, c->start_angle, c->end_angle, c->theta, n, params, 3,
+                          mode, out);
+  });
 }
 
 int eval_conic(const CONIC* conic, int n, const double* params, int mode, double* out) {
