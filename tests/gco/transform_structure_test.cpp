@@ -2,14 +2,17 @@
 // product structure records and group transforms.
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "gco/model/attributes.h"
 #include "gco/model/transform.h"
 #include "gco/records/curves.h"
+#include "gco/records/drawing_records.h"
 #include "gco/records/structure.h"
 #include "runtime/access/attribute_access.h"
 #include "runtime/core/run_state.h"
 #include "tests/support/block_builder.h"
+#include "tests/support/drawing_builders.h"
 #include "tests/support/test_env.h"
 #include "tests/support/transform_checks.h"
 
@@ -184,6 +187,79 @@ TEST_F(Transform_structure_test, GroupPassesTheScaleAndMirrorOfItsMatrixOn) {
   EXPECT_DOUBLE_EQ(p->a, 1);  // turned over by the mirror, then negated back
   EXPECT_DOUBLE_EQ(p->org[0], -10);
   EXPECT_DOUBLE_EQ(static_cast<CONIC*>(block[circle].entity)->hmajor, 2);
+}
+
+// ---- named spaces and 3D views ----------------------------------------------
+TEST_F(Transform_structure_test, EspaceScalesItsOffsetAndKeepsARightHandedMapping) {
+  const double shift[3] = {10, 0, 0};
+  const double z_axis[3] = {0, 0, 1};
+  const struct {
+    const char* name;
+    Test_transform t;
+  } cases[] = {
+      {"scale 2 with translation", scaled(2.0, 10, 0, 0)},
+      {"mirrored turn, scale 2", placement(z_axis, 30, 2.0, shift, true)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ESPACE* espace = build_espace();
+    double offset[3] = {espace->offset[0], espace->offset[1], espace->offset[2]};
+    double rows[3][3];
+    for (int r = 0; r < 3; ++r)
+      for (int k = 0; k < 3; ++k) rows[r][k] = espace->mapping[r][k];
+    EXPECT_EQ(transform_espace(&espace, c.t.transform, c.t.unit_trans, c.t.scale, c.t.det), 0);
+    transform_point3(c.t.transform, offset);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(espace->offset[k], offset[k], 1e-12);
+    EXPECT_DOUBLE_EQ(espace->scale[0], 4.0);
+    EXPECT_DOUBLE_EQ(espace->scale[2], 1.0);
+    // The axis rows x and y turn as vectors; z stays x cross y.
+    for (int r = 0; r < 2; ++r) {
+      rotate_point(rows[r], &c.t.unit_trans[0][0]);
+      for (int k = 0; k < 3; ++k) EXPECT_NEAR(espace->mapping[r][k], rows[r][k], 1e-12);
+    }
+    double det = 0.0;
+    transform_determinant(&espace->mapping[0][0], &det);
+    EXPECT_NEAR(det, 1.0, 1e-12);
+    free_espace(&espace);
+  }
+  ESPACE* wrong = build_espace();
+  wrong->record_type = GCO_VIEW;
+  const Test_transform t = scaled(2.0);
+  EXPECT_EQ(transform_espace(&wrong, t.transform, t.unit_trans, t.scale, t.det), -1);
+  EXPECT_EQ(wrong->scale[0], 2.0);
+  wrong->record_type = GCO_ESPACE;
+  free_espace(&wrong);
+}
+
+TEST_F(Transform_structure_test, View3dMovesItsCameraAndClippingAttributes) {
+  Test_block block;
+  VIEW_3D* view = build_view_3d();
+  const int id = block.add_with_release(GCO_VIEW_3D, view, [](void* record) {
+    VIEW_3D* v = static_cast<VIEW_3D*>(record);
+    release_view_3d(&v);
+  });
+  block.add_reals(id, 444445, "CAMERA_TARGET", {1, 0, 0});
+  block.add_reals(id, 444445, "CLIP_PLANE_ORG", {0, 1, 0});
+  block.add_reals(id, 444445, "CLIP_PLANE_NORM", {1, 0, 0});
+  block.add_reals(id, 444445, "OTHER", {1, 0, 0});
+  block.add_reals(id, 444445, "CAMERA_TARGET", {1, 0, 0, 0});  // four values: not a point
+  const Test_transform t = turn_about_z(90, 2.0, std::vector<double>{0, 0, 5}.data());
+  EXPECT_EQ(run(block, id, t), 0);
+  auto value = [&](int row, int k) { return block[id].attributes->items[row].values[k].d; };
+  EXPECT_NEAR(value(0, 1), 2, 1e-12);   // camera target (1, 0, 0) -> (0, 2, 5)
+  EXPECT_NEAR(value(0, 2), 5, 1e-12);
+  EXPECT_NEAR(value(1, 0), -2, 1e-12);  // clip plane origin (0, 1, 0) -> (-2, 0, 5)
+  EXPECT_NEAR(value(2, 1), 1, 1e-12);   // clip plane normal turned, unit
+  EXPECT_NEAR(value(2, 2), 0, 1e-12);
+  EXPECT_EQ(value(3, 0), 1.0);
+  EXPECT_EQ(value(4, 0), 1.0);
+  EXPECT_DOUBLE_EQ(view->scale, 5.0);
+  EXPECT_DOUBLE_EQ(view->pdist, 1600.0);
+  EXPECT_DOUBLE_EQ(view->xmin, -240.0);
+  EXPECT_NEAR(view->origin[0], -40, 1e-12);  // (10, 20, 30) turned, scaled, moved
+  EXPECT_NEAR(view->origin[1], 20, 1e-12);
+  EXPECT_NEAR(view->origin[2], 65, 1e-12);
+  EXPECT_NEAR(view->xvec[0], -1, 1e-12);  // (0, 1, 0) turned, still unit
 }
 
 }  // namespace
