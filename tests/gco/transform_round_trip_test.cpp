@@ -51,15 +51,6 @@ struct Round_trip_block {
     return id;
   }
   int member(int type, void* record) { return add(type, record, any_transform, 'g'); }
-  // A VIEW_3D: the block's free by type does not release it.
-  int add_view_3d(VIEW_3D* view) {
-    const int id = block.add_with_release(GCO_VIEW_3D, view, [](void* record) {
-      VIEW_3D* v = static_cast<VIEW_3D*>(record);
-      release_view_3d(&v);
-    });
-    reach.resize(block.count(), any_transform);
-    return id;
-  }
 };
 
 FACE* face_on(int surface) {
@@ -167,7 +158,7 @@ void fill_block(Round_trip_block& b) {
   b.add(GCO_DIMENSION2, text_only, drawing_plane);
   b.add(GCO_X_HATCH, build_xhatch(), drawing_plane);
   b.add(GCO_ESPACE, build_espace());
-  const int view = b.add_view_3d(build_view_3d());
+  const int view = b.add(GCO_VIEW_3D, build_view_3d());
   b.block.add_reals(view, 444445, "CAMERA_TARGET", {1, 2, 3});
 }
 

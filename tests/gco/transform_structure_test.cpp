@@ -234,10 +234,7 @@ TEST_F(Transform_structure_test, EspaceScalesItsOffsetAndKeepsARightHandedMappin
 TEST_F(Transform_structure_test, View3dMovesItsCameraAndClippingAttributes) {
   Test_block block;
   VIEW_3D* view = build_view_3d();
-  const int id = block.add_with_release(GCO_VIEW_3D, view, [](void* record) {
-    VIEW_3D* v = static_cast<VIEW_3D*>(record);
-    release_view_3d(&v);
-  });
+  const int id = block.add(GCO_VIEW_3D, view);
   block.add_reals(id, 444445, "CAMERA_TARGET", {1, 0, 0});
   block.add_reals(id, 444445, "CLIP_PLANE_ORG", {0, 1, 0});
   block.add_reals(id, 444445, "CLIP_PLANE_NORM", {1, 0, 0});
