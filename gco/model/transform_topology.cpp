@@ -3,6 +3,7 @@
 // SPHERE and TORUS, the CSG solid, and the sketch records SKETCH and
 // CONSTRAINT.
 #include <cmath>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -16,6 +17,28 @@
 namespace {
 
 constexpr double two_pi = 6.283185307179586;
+
+// While a mirrored solid turns its faces: the surfaces of revolution already
+// reversed in this pass, so that faces sharing one surface are turned with
+// one reversal of it instead of undoing each other's.
+std::map<int, Surface_reversal>* reversed_in_solid = nullptr;
+
+void turn_face_on_revolution(GCO_block_struct* block, int face_id, int surface_id) {
+  if (!reversed_in_solid) {
+    reverse_face(block, face_id);
+    return;
+  }
+  auto done = reversed_in_solid->find(surface_id);
+  if (done == reversed_in_solid->end()) {
+    Surface_reversal boxes{};
+    if (!reverse_face_surface(block, surface_id, &boxes)) {
+      reverse_face(block, face_id);
+      return;
+    }
+    done = reversed_in_solid->emplace(surface_id, boxes).first;
+  }
+  reverse_face_on_surface(block, face_id, done->second);
+}
 
 int slot_type_of(GCO_block_struct* block, int id) {
   if (!block || !block->gco_data || id < 0 || id >= block->num_ents) return 0;
@@ -119,7 +142,7 @@ int transform_face(GCO_block_struct* block, int id, const Gco_transform /*transf
     if (analytic_type(surface))
       flip_face_record(face);
     else if (surface == GCO_SREVOLUTION)
-      reverse_face(block, id);
+      turn_face_on_revolution(block, id, face->surfid);
   }
   if (std::fabs(scale - 1.0) > 1e-6) {
     if (surface == GCO_PLANE)
@@ -143,6 +166,8 @@ int transform_brep(GCO_block_struct* block, int id, const Gco_transform transfor
   if (collect_brep_entity_ids(block, id, ids) != 0) return -1;
   int sum = 0;
   for (int member : ids) sum += transform_gco_entity(block, member, transform, unit_trans, scale, det);
+  std::map<int, Surface_reversal> reversed;
+  std::map<int, Surface_reversal>* outer = std::exchange(reversed_in_solid, &reversed);
   for (int f = 0; f < nfaces; ++f) {
     const int face = solid->faceid[f];
     if (slot_type_of(block, face) != GCO_FACE) {
@@ -151,6 +176,7 @@ int transform_brep(GCO_block_struct* block, int id, const Gco_transform transfor
     }
     sum += transform_gco_entity(block, face, transform, unit_trans, scale, det);
   }
+  reversed_in_solid = outer;
   if (det < 0.0) {
     for (int f = 0; f < nfaces; ++f) {
       const int face = solid->faceid[f];

@@ -2,6 +2,7 @@
 // and the BREPSOL / OPENSOL solid record, the reversal of a face and the
 // face split list attribute.  The .gco body writers and readers are in
 // gco/file/.
+#include <algorithm>
 #include "gco/records/brep_topology.h"
 
 #include <climits>
@@ -335,22 +336,49 @@ void reverse_range(T* values, int first, int count) {
 }
 }  // namespace
 
-void reverse_face(GCO_block_struct* block, int face_id) {
-  if (!block || !block->gco_data || face_id < 0 || face_id >= block->num_ents) return;
+bool reverse_face_surface(GCO_block_struct* block, int surface_id, Surface_reversal* boxes) {
+  if (!block || !block->gco_data || surface_id < 0 || surface_id >= block->num_ents) return false;
+  double* before = boxes->before;
+  double* after = boxes->after;
+  get_surface_extents(block, surface_id, &before[0], &before[1], &before[2], &before[3]);
+  reverse_surface(&block->gco_data[surface_id]);
+  get_surface_extents(block, surface_id, &after[0], &after[1], &after[2], &after[3]);
+  return true;
+}
+
+namespace {
+FACE* face_record(GCO_block_struct* block, int face_id) {
+  if (!block || !block->gco_data || face_id < 0 || face_id >= block->num_ents) return nullptr;
   HEntity_definition& slot = block->gco_data[face_id];
-  if (!slot.header || gco_dispatch_type(slot.header->entity_type) != GCO_FACE || !slot.entity)
-    return;
-  FACE* face = static_cast<FACE*>(slot.entity);
+  if (!slot.header || gco_dispatch_type(slot.header->entity_type) != GCO_FACE) return nullptr;
+  return static_cast<FACE*>(slot.entity);
+}
+}  // namespace
+
+void reverse_face(GCO_block_struct* block, int face_id) {
+  FACE* face = face_record(block, face_id);
+  if (!face) return;
+  Surface_reversal boxes{};
+  if (!reverse_face_surface(block, face->surfid, &boxes)) {
+    // No surface to reverse: the face turns on an unchanged box.
+    get_surface_extents(block, face->surfid, &boxes.before[0], &boxes.before[1],
+                        &boxes.before[2], &boxes.before[3]);
+    std::copy(boxes.before, boxes.before + 4, boxes.after);
+  }
+  reverse_face_on_surface(block, face_id, boxes);
+}
+
+void reverse_face_on_surface(GCO_block_struct* block, int face_id, const Surface_reversal& boxes) {
+  FACE* face = face_record(block, face_id);
+  if (!face) return;
   const int surfid = face->surfid;
   const HEntity_definition* surface =
       surfid >= 0 && surfid < block->num_ents ? &block->gco_data[surfid] : nullptr;
   const int surface_type = surface && surface->header
                                ? gco_dispatch_type(surface->header->entity_type)
                                : GCO_UNKNOWN;
-  double before[4], after[4];  // umin, vmin, umax, vmax
-  get_surface_extents(block, surfid, &before[0], &before[1], &before[2], &before[3]);
-  if (surface) reverse_surface(&block->gco_data[surfid]);
-  get_surface_extents(block, surfid, &after[0], &after[1], &after[2], &after[3]);
+  const double* before = boxes.before;
+  const double* after = boxes.after;
 
   face->dirn = -face->dirn;
   if (!face->nedges || !face->edgeptr || !face->direction || !face->edgecurve) return;

@@ -12,6 +12,7 @@
 #include "geometry/eval/vectors.h"
 #include "runtime/access/attribute_access.h"
 #include "tests/support/block_builder.h"
+#include "tests/support/record_compare.h"
 #include "tests/support/brep_fixtures.h"
 #include "tests/support/curve_records.h"
 #include "tests/support/scoped_env.h"
@@ -292,6 +293,63 @@ TEST_F(Transform_topology_test, MirroredSheetOnACylinderKeepsItsEdgeCurvesOnTheS
     expect_xyz(p, org[0], org[1], org[2], 1e-9);
     const double v = curve->origin[1] + curve->poles[0][1];
     EXPECT_TRUE(v >= 0.0 && v <= 2 * pi) << v;
+  }
+}
+
+// A solid of `faces` faces on one surface of revolution; every face has one
+// use of its own edge with the same (u, v) edge curve.
+struct Revolution_solid {
+  Test_block block;
+  int surface = 0;
+  int solid = 0;
+  std::vector<int> face_ids;
+
+  explicit Revolution_solid(int faces) {
+    block.add(GCO_DESIGN);  // slot 0: ids of 0 name nothing
+    Slot_spec sub;
+    sub.usage = 'g';
+    surface = block.add(GCO_SREVOLUTION, create_srevolution(-1), sub);
+    const int first_face = block.count() + 1;
+    std::vector<int> ids;
+    for (int f = 0; f < faces; ++f) ids.push_back(first_face + 4 * f);
+    const int shells[1] = {faces};
+    solid = block.add(GCO_BREPSOL, create_bsolid(CREATE_BSOLID_FULL, 1, 1, shells, ids.data()));
+    for (int f = 0; f < faces; ++f) {
+      const int face_id = block.count();
+      FACE* face = create_face(CREATE_FACE_FULL, solid, surface, 1, 1, 1);
+      face->nedges[0] = 1;
+      face->edgeptr[0] = face_id + 1;
+      face->direction[0] = 1;
+      face->edgecurve[0] = curve_fixtures::nurbs_pcurve(1, {{0.5, 0.25, 0, 1}, {2.0, 0.75, 0, 1}}, {0, 1});
+      EXPECT_EQ(block.add(GCO_FACE, face, sub), ids[f]);
+      const int faces_of_edge[1] = {face_id};
+      const int verts[2] = {face_id + 3, face_id + 3};
+      block.add(GCO_EDGE, create_edge(CREATE_EDGE_FULL, face_id + 2, 1, faces_of_edge, verts), sub);
+      block.add(GCO_STRING, create_string(STRING_ITEM_LINE, 0.0, 0.0, 0.0, 1.0, 1.0, 1.0, STRING_ITEM_END), sub);
+      const double at[3] = {0, 0, 0};
+      block.add(GCO_VERTEX, create_vertex(CREATE_VERTEX_FULL, at, solid, 0, nullptr), sub);
+    }
+    face_ids = ids;
+  }
+  const FACE* face(int k) { return static_cast<const FACE*>(block[face_ids[k]].entity); }
+};
+
+TEST_F(Transform_topology_test, MirroredFacesSharingASurfaceOfRevolutionReverseItOnce) {
+  Revolution_solid one(1), two(2);
+  const Test_transform t = mirror_x();
+  EXPECT_EQ(run(one.block, one.solid, t), 0);
+  EXPECT_EQ(run(two.block, two.solid, t), 0);
+  // The shared surface is reversed as a surface of one face is, not twice.
+  Differences surface;
+  compare_records(GCO_SREVOLUTION, one.block[one.surface].entity, two.block[two.surface].entity, surface);
+  EXPECT_TRUE(surface.empty()) << surface.joined();
+  // Every face on it is turned like the lone face.
+  for (int k = 0; k < 2; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(two.face(k)->dirn, one.face(0)->dirn);
+    Differences curve;
+    compare_records(GCO_PCURVE, one.face(0)->edgecurve[0], two.face(k)->edgecurve[0], curve);
+    EXPECT_TRUE(curve.empty()) << curve.joined();
   }
 }
 
