@@ -17,6 +17,11 @@
 
 #include "gco/file/gco_stream.h"
 
+// Whether a curve or surface record of that type holds what its reader
+// needs (a missing record never does); the .gco writer drops a slot whose
+// record would not load back.
+bool curve_record_loadable(int type, const void* record);
+
 struct COMP_CRV;
 struct CONIC;
 struct CST;

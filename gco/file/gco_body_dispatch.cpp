@@ -129,6 +129,43 @@ int put_record_body([[maybe_unused]] gco_stream* stream, int type,
   return *status;
 }
 
+bool record_body_loadable(int type, const void* record) {
+  switch (type) {
+    // -- curve and surface records --
+    case GCO_POINT:
+    case GCO_CONIC:
+    case GCO_STRING:
+    case GCO_PCURVE:
+    case GCO_PSURFACE:
+    case GCO_TCYLINDER:
+    case GCO_SREVOLUTION:
+    case GCO_RSURFACE:
+    case GCO_COMP_CRV:
+    case GCO_CST:
+      return curve_record_loadable(type, record);
+
+    // -- product structure records --
+
+    // -- topology, solid and sketch records --
+    case GCO_EDGE:
+    case GCO_FCETSOL:
+    case GCO_FCETSOL2:
+    case GCO_CYLINDER:
+    case GCO_CONE:
+    case GCO_SPHERE:
+    case GCO_TORUS:
+    case GCO_CONSTRAINT:
+      return topology_record_loadable(type, record);
+
+    // -- primitive solid and feature records --
+
+    // -- dimension, drawing, text and hatch records --
+
+    default:
+      return true;
+  }
+}
+
 int get_record_body([[maybe_unused]] gco_stream* stream, int type,
                     [[maybe_unused]] void** record) {
   switch (type) {

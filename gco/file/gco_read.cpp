@@ -19,6 +19,7 @@
 #include "gco/model/entity_header.h"
 #include "gco/model/gco_alloc.h"
 #include "gco/records/structure.h"
+#include "gco/records/topology.h"
 #include "runtime/access/attribute_access.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
@@ -259,6 +260,9 @@ int read_slot(gco_stream* s, GCO_block_struct* block, int id, const char** word)
   if (r != 0) return r;
   if (type == GCO_DESIGN) set_read_leg_from_design(&slot, &block->read_leg);
   if (type == GCO_GROUP) reset_group_num_alloc(slots, id);
+  // An open body is written as a BREPSOL and loads as an OPENSOL.
+  if (type == GCO_BREPSOL && slot.entity && static_cast<const BREPSOL*>(slot.entity)->complet != 0)
+    slot.header->entity_type = GCO_OPENSOL;
   return 0;
 }
 

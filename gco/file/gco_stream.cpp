@@ -113,7 +113,7 @@ bool writable(const gco_stream* s) { return s && s->file; }
 int refill_ascii(gco_stream* s) {
   int n = 0;
   int c = 0;
-  while (n < ascii_line_read && (c = std::getc(s->file)) != EOF) {
+  while (n < ascii_line_read && (c = getc_unlocked(s->file)) != EOF) {
     s->buffer[n++] = static_cast<char>(c);
     if (c == '\n') break;
   }
@@ -161,10 +161,17 @@ int take_bytes(gco_stream* s, unsigned char* out, int n) {
 
 int take_big_endian(gco_stream* s, std::uint64_t* bits, int bytes) {
   unsigned char in[8];
-  const int r = take_bytes(s, in, bytes);
-  if (r != 0) return r;
+  const unsigned char* p = in;
+  if (s->length - s->position >= bytes) {
+    // The common case: the value lies whole in the block.
+    p = reinterpret_cast<const unsigned char*>(s->buffer) + s->position;
+    s->position += bytes;
+  } else {
+    const int r = take_bytes(s, in, bytes);
+    if (r != 0) return r;
+  }
   std::uint64_t v = 0;
-  for (int k = 0; k < bytes; ++k) v = (v << 8) | in[k];
+  for (int k = 0; k < bytes; ++k) v = (v << 8) | p[k];
   *bits = v;
   return 0;
 }
@@ -368,6 +375,9 @@ int open_gco_read(const char* path, gco_stream* stream) {
   }
   struct stat st;
   if (::fstat(fileno(file), &st) == 0) stream->file_size = static_cast<long>(st.st_size);
+  // Fewer, larger reads from the system; the stream's own blocks and lines
+  // are taken from this buffer.
+  std::setvbuf(file, nullptr, _IOFBF, 1 << 16);
   char magic[magic_size];
   if (std::fread(magic, 1, magic_size, file) != magic_size) {
     log_error("Error - failure to read header from file %s \n", stream->file_name);
@@ -427,8 +437,8 @@ int get_int(gco_stream* stream, int* value) {
 int get_char(gco_stream* stream, char* value) {
   if (!stream || !stream->file) return -1;
   if (!is_ascii(stream)) {
-    unsigned char byte = 0;
-    const int r = take_bytes(stream, &byte, 1);
+    std::uint64_t byte = 0;
+    const int r = take_big_endian(stream, &byte, 1);
     if (r == 0) *value = static_cast<char>(byte);
     return r;
   }

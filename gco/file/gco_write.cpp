@@ -241,6 +241,19 @@ int put_gco(const char* path, int form, HEntity_definition* slots, int count) {
                     gco_type_name(type));
         slot.header->entity_type = GCO_UNKNOWN;
         ++omissions;
+      } else if (type != GCO_UNKNOWN && slot.entity && !record_body_loadable(type, slot.entity)) {
+        // The file gets a type-0 slot; the block keeps the entity and its
+        // record, which its owner still frees by type.
+        log_warning("Warning - gco id %d - %s entity with an incomplete record written as type 0\n",
+                    id, gco_type_name(type));
+        ++omissions;
+        const int kept_type = slot.header->entity_type;
+        slot.header->entity_type = GCO_UNKNOWN;
+        put_framing(&s, id, slot, &status);
+        slot.header->entity_type = kept_type;
+        if (status == 0 && ascii) status = put_end_of_record(&s);
+        if (status == 0 && ascii) status = put_end_of_record(&s);
+        continue;
       }
     }
     put_framing(&s, id, slot, &status);

@@ -23,12 +23,17 @@ bool allocate(T*& items, int n) {
   return items != nullptr;
 }
 
-// An owned list of `n` ints after a count already read; -1 when it cannot
-// be allocated.
-int read_int_list(Body_reader& r, int n, int*& list) {
-  if (!r.ok() || n < 1) return 0;
-  if (!allocate(list, n)) return -1;
-  r.ints(list, n);
+// A count and an owned list of that many ints; the count is kept once the
+// list is there (or when it stands for none).  -1 when the list cannot be
+// allocated.
+int read_int_list(Body_reader& r, int& count, int*& list, const char* what) {
+  int n = 0;
+  r.count(n, 1, what);
+  if (r.ok() && n > 0) {
+    if (!allocate(list, n)) return -1;
+    r.ints(list, n);
+  }
+  if (list || (r.ok() && n < 1)) count = n;
   return 0;
 }
 
@@ -123,10 +128,7 @@ int get_dim2_frame(gco_stream* stream, Gco_dim2_frame* f) {
   r.i(f->line_font);
   r.i(f->line_density);
   r.d(f->line_width);
-  int n = 0;
-  r.count(n, 1, "frame graphics count");
-  if (read_int_list(r, n, f->graphics) != 0) return -1;
-  if (f->graphics || (r.ok() && n < 1)) f->ngraphics = n;
+  if (read_int_list(r, f->ngraphics, f->graphics, "frame graphics count") != 0) return -1;
   return r.status();
 }
 
@@ -147,10 +149,8 @@ int get_dim2_stxt(gco_stream* stream, Gco_dim2_stxt* t) {
   r.i(t->nline);
   if (r.flag()) {
     if (!t->string && !allocate(t->string, 1)) return -1;
-    int n = 0;
-    r.count(n, 1, "sub-text character count");
-    if (read_int_list(r, n, t->string->gco_chars) != 0) return -1;
-    if (t->string->gco_chars) t->string->nchars = n;
+    if (read_int_list(r, t->string->nchars, t->string->gco_chars, "sub-text character count") != 0)
+      return -1;
   } else if (t->string) {
     gco_free(t->string->gco_chars);
     gco_free_and_null(t->string);
@@ -241,10 +241,7 @@ int get_dim_graphics(gco_stream* stream, Gco_dim_graphics* g) {
   r.i(g->line_font);
   r.i(g->line_density);
   r.d(g->line_width);
-  int n = 0;
-  r.count(n, 1, "terminator symbol list count");
-  if (read_int_list(r, n, g->term_symbols) != 0) return -1;
-  if (g->term_symbols || (r.ok() && n < 1)) g->nsymbols = n;
+  if (read_int_list(r, g->nsymbols, g->term_symbols, "terminator symbol list count") != 0) return -1;
   return r.status();
 }
 
@@ -266,10 +263,7 @@ int get_dim2_term_symbol(gco_stream* stream, Gco_dim2_term_symbol* s) {
   r.d(s->line_width);
   r.d(s->position.x);
   r.d(s->position.y);
-  int n = 0;
-  r.count(n, 1, "symbol graphics count");
-  if (read_int_list(r, n, s->graphics) != 0) return -1;
-  if (s->graphics || (r.ok() && n < 1)) s->ngraphics = n;
+  if (read_int_list(r, s->ngraphics, s->graphics, "symbol graphics count") != 0) return -1;
   return r.status();
 }
 

@@ -5,7 +5,9 @@
 //
 // Every count read here is checked against what remains of the file before
 // anything is allocated from it, and every facet index against the solid's
-// point and facet counts: a bad file gives a message and a failed read.
+// point and facet counts: a bad file gives a message and a failed read.  A
+// facet's loops are gathered in a list that grows as they are read, so a
+// facet of any length the file can hold is read whole.
 #include <algorithm>
 #include <climits>
 #include <vector>

@@ -333,9 +333,9 @@ int put_generator(gco_stream* stream, const GENERATOR* generator, int* status) {
 }
 
 int put_tcylinder(gco_stream* stream, const TCYLINDER* surface, int* status) {
-  const bool loadable =
-      surface && generator_loadable(surface->directrix) && generator_loadable(surface->generator);
-  if (!writable(loadable, "tcylinder", status)) return *status;
+  if (!writable(curve_record_loadable(GCO_TCYLINDER, surface), "tcylinder", status)) {
+    return *status;
+  }
   Body body(stream, status);
   body.i(1);
   body.d(surface->low_bound);
@@ -346,9 +346,9 @@ int put_tcylinder(gco_stream* stream, const TCYLINDER* surface, int* status) {
 }
 
 int put_srevolution(gco_stream* stream, const SREVOLUTION* surface, int* status) {
-  const bool loadable =
-      surface && string_loadable(surface->axis) && generator_loadable(surface->generator);
-  if (!writable(loadable, "srevolution", status)) return *status;
+  if (!writable(curve_record_loadable(GCO_SREVOLUTION, surface), "srevolution", status)) {
+    return *status;
+  }
   Body body(stream, status);
   body.i(1);
   if (body.ok()) write_string(body, stream, status, surface->axis);
@@ -359,10 +359,9 @@ int put_srevolution(gco_stream* stream, const SREVOLUTION* surface, int* status)
 }
 
 int put_rsurface(gco_stream* stream, const RSURFACE* surface, int* status) {
-  const bool loadable = surface && string_loadable(surface->point_string) && surface->curves &&
-                        generator_loadable(surface->curves[0]) &&
-                        generator_loadable(surface->curves[1]);
-  if (!writable(loadable, "rsurface", status)) return *status;
+  if (!writable(curve_record_loadable(GCO_RSURFACE, surface), "rsurface", status)) {
+    return *status;
+  }
   Body body(stream, status);
   body.i(1);
   body.i(surface->jdir);
@@ -373,4 +372,35 @@ int put_rsurface(gco_stream* stream, const RSURFACE* surface, int* status) {
   if (body.ok()) write_generator(body, stream, status, surface->curves[0]);
   if (body.ok()) write_generator(body, stream, status, surface->curves[1]);
   return *status;
+}
+
+bool curve_record_loadable(int type, const void* record) {
+  switch (type) {
+    case GCO_POINT:
+    case GCO_CONIC:
+    case GCO_STRING:
+    case GCO_PCURVE:
+    case GCO_PSURFACE:
+      return held_loadable(type, record);
+    case GCO_COMP_CRV:
+      return comp_crv_loadable(static_cast<const COMP_CRV*>(record));
+    case GCO_CST:
+      return cst_loadable(static_cast<const CST*>(record));
+    case GCO_TCYLINDER: {
+      const auto* surface = static_cast<const TCYLINDER*>(record);
+      return surface && generator_loadable(surface->directrix) &&
+             generator_loadable(surface->generator);
+    }
+    case GCO_SREVOLUTION: {
+      const auto* surface = static_cast<const SREVOLUTION*>(record);
+      return surface && string_loadable(surface->axis) && generator_loadable(surface->generator);
+    }
+    case GCO_RSURFACE: {
+      const auto* surface = static_cast<const RSURFACE*>(record);
+      return surface && string_loadable(surface->point_string) && surface->curves &&
+             generator_loadable(surface->curves[0]) && generator_loadable(surface->curves[1]);
+    }
+    default:
+      return record != nullptr;
+  }
 }

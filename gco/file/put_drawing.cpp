@@ -3,7 +3,9 @@
 // unsigned 16-bit value.
 
 #include "gco/file/annotation_io.h"
-#include "gco/model/gco_alloc.h"
+#include "gco/file/gco_file.h"
+#include "gco/model/gco_dispatch.h"
+#include "runtime/core/progress.h"
 #include "gco/records/drawing_view.h"
 
 using namespace gco_annotation;
@@ -12,6 +14,13 @@ namespace {
 
 void put_mask(Body_writer& w, const uint16_t* mask, int bits) {
   for (int k = 0; k < mask_words(bits); ++k) w.word(mask ? mask[k] : 0);
+}
+
+void put_extents(Body_writer& w, const Gco_extents2d& e) {
+  w.d(e.min_extent.x);
+  w.d(e.min_extent.y);
+  w.d(e.max_extent.x);
+  w.d(e.max_extent.y);
 }
 
 // A missing record cannot be written; the write fails.
@@ -26,23 +35,44 @@ bool missing(const void* record, int* status) {
 int put_drawing(gco_stream* stream, const DRAWING* rd, int* status) {
   if (*status != 0 || missing(rd, status)) return *status;
   Body_writer w(stream, status);
+  const bool debug = put_gco_debug_level != 0;
+  const auto step = [&](const char* name) {
+    if (debug) log_debug("DEBUG %s\n", name);
+  };
+  if (debug) log_debug("DEBUG in put_drawing\n");
   w.i(1);
+  step("version");
+  if (debug) log_debug("DEBUG name is %s\n", rd->name ? rd->name : "");
   w.s(rd->name);
+  step("name");
   w.i(rd->number);
+  step("number");
   w.d(rd->units);
-  w.d(rd->extents.min_extent.x);
-  w.d(rd->extents.min_extent.y);
-  w.d(rd->extents.max_extent.x);
-  w.d(rd->extents.max_extent.y);
+  step("units");
+  put_extents(w, rd->extents);
+  step("extents");
   w.d(rd->scale);
+  step("scale");
   w.i(rd->view_count);
+  step("view_count");
   w.ints(rd->view_ids, rd->view_count);
+  step("view_ids");
   w.i(rd->layer_mask_count);
-  put_mask(w, rd->layer_mask, rd->layer_mask_count);
+  step("layer_mask_count");
+  if (rd->layer_mask_count > 0) {
+    put_mask(w, rd->layer_mask, rd->layer_mask_count);
+    step("layer_mask");
+  }
   w.i(rd->entity_mask_count);
-  put_mask(w, rd->entity_mask, rd->entity_mask_count);
+  step("entity_mask_count");
+  if (rd->entity_mask_count > 0) {
+    put_mask(w, rd->entity_mask, rd->entity_mask_count);
+    step("entity_mask");
+  }
   w.i(rd->creation_date);
+  step("creation_date");
   w.i(rd->last_modification_date);
+  step("last_modification_date");
   return *status;
 }
 
@@ -53,10 +83,7 @@ int put_view(gco_stream* stream, const VIEW* rd, int* status) {
   w.s(rd->name);
   w.i(rd->number);
   w.i(rd->drawing_id);
-  w.d(rd->extents.min_extent.x);
-  w.d(rd->extents.min_extent.y);
-  w.d(rd->extents.max_extent.x);
-  w.d(rd->extents.max_extent.y);
+  put_extents(w, rd->extents);
   w.d(rd->zmin);
   w.d(rd->zmax);
   w.d(rd->scale.x);
@@ -131,8 +158,8 @@ int put_view_3d(gco_stream* stream, const VIEW_3D* record, int* status) {
   w.d(rd->ymin);
   w.d(rd->ymax);
   if (made) {
-    gco_free(made->name);
-    gco_free(made);
+    void* release = made;
+    free_record_by_type(GCO_VIEW_3D, &release);
   }
   return *status;
 }

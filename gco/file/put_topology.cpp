@@ -4,7 +4,8 @@
 //
 // A missing record never crashes a writer.  Where the record has an empty
 // form that loads back (vertex, edge, face, solid, facetted solids) that
-// form is written with a warning; the other writers set the status to -1.
+// form is written with a warning; the other writers set the status to -1
+// (unless it already holds an error).
 // A facetted solid is written so that it loads back: a facet whose loop list
 // is missing is written without loops, and missing point or facet arrays
 // are written as empty.
@@ -66,6 +67,79 @@ int written_ndom(int ndom, const int* loops, bool have_points) {
 }
 }  // namespace
 
+// ------------------------------------------------------ loadable records
+
+namespace {
+// The loops written for a facet hold counts of at least 0 and indices below
+// npts.
+bool loops_loadable(const int* loops, int ndom, int npts) {
+  for (int l = 0, at = 0; l < ndom; ++l) {
+    const int count = loops[at++];
+    if (count < 0) return false;
+    for (int k = 0; k < count; ++k, ++at)
+      if (loops[at] < 0 || loops[at] >= npts) return false;
+  }
+  return true;
+}
+
+template <class F>
+bool facets_loadable(const F* facets, int nfac, int npts) {
+  for (int k = 0; facets && k < nfac; ++k) {
+    const int ndom = written_ndom(facets[k].ndom, facets[k].loops, npts > 0);
+    if (ndom > 0 && !loops_loadable(facets[k].loops, ndom, npts)) return false;
+  }
+  return true;
+}
+}  // namespace
+
+bool topology_record_loadable(int type, const void* record) {
+  if (!record) return true;  // written as an empty record, or refused by its writer
+  switch (type) {
+    case GCO_EDGE: {
+      const auto* e = static_cast<const EDGE*>(record);
+      return e->nface >= 0 && e->nface <= 2;
+    }
+    case GCO_FCETSOL: {
+      const auto* f = static_cast<const FCETSOL*>(record);
+      const int npts = f->points && f->npts > 0 ? f->npts : 0;
+      return facets_loadable(f->facets, f->nfac, npts);
+    }
+    case GCO_FCETSOL2: {
+      const auto* f = static_cast<const FCETSOL2*>(record);
+      const int npts = f->points && f->normals && f->npts > 0 ? f->npts : 0;
+      const int nfac = f->facets && f->nfac > 0 ? f->nfac : 0;
+      if (!facets_loadable(f->facets, nfac, npts)) return false;
+      for (int g = 0; f->ffac && g < f->nfaces; ++g) {
+        const Face_facets* group = f->ffac[g];
+        for (int k = 0; group && group->facet_ids && k < group->nfacets; ++k)
+          if (group->facet_ids[k] < 0 || group->facet_ids[k] >= nfac) return false;
+      }
+      return true;
+    }
+    case GCO_CYLINDER:
+    case GCO_SPHERE: {
+      const auto* c = static_cast<const CYLINDER*>(record);
+      return analytic_axes_usable(type, c->ref_axis, c->centre_vector);
+    }
+    case GCO_CONE: {
+      const auto* c = static_cast<const CONE*>(record);
+      return analytic_axes_usable(type, c->ref_axis, c->centre_vector);
+    }
+    case GCO_TORUS: {
+      const auto* t = static_cast<const TORUS*>(record);
+      return analytic_axes_usable(type, t->ref_axis, t->centre_vector);
+    }
+    case GCO_CONSTRAINT: {
+      const auto* c = static_cast<const CONSTRAINT*>(record);
+      for (int k = 0; c->con_geoms && k < c->no_of_geoms; ++k)
+        if (!c->con_geoms[k]) return false;
+      return true;
+    }
+    default:
+      return true;
+  }
+}
+
 // ---------------------------------------------------------------- B-rep
 
 int put_vertex(gco_stream* stream, const VERTEX* record, int* status) {
@@ -105,7 +179,16 @@ int put_face(gco_stream* stream, const FACE* record, int* status) {
   const int ndom = has_uses && f.ndom > 0 ? f.ndom : 0;
   const int total = sum_counts(f.nedges, ndom);
   bool all_curves = total > 0 && f.edgecurve;
-  for (int k = 0; all_curves && k < total; ++k) all_curves = f.edgecurve[k] != nullptr;
+  bool loadable = true;
+  for (int k = 0; all_curves && k < total; ++k) {
+    all_curves = f.edgecurve[k] != nullptr;
+    if (all_curves) loadable = loadable && curve_record_loadable(GCO_PCURVE, f.edgecurve[k]);
+  }
+  if (all_curves && !loadable) {
+    // Written as a face whose edge curves are not all there.
+    log_warning("Warning - face edge curves that would not load back are not written\n");
+    all_curves = false;
+  }
   w.i(1);
   w.i(f.solid);
   w.i(f.surfid);
@@ -254,8 +337,8 @@ int put_cone_torus(gco_stream* stream, const TORUS* record, int* status) {
 int put_csol(gco_stream* stream, const CSGSOL* record, int* status) {
   Body_writer w(stream, status);
   if (!record) {
-    *status = -1;
-    return -1;
+    w.fail();
+    return *status;
   }
   const int noper = record->oper && record->oper_status && record->noper > 0 ? record->noper : 0;
   const int nbreps = record->brep_ids && record->nbreps > 0 ? record->nbreps : 0;
@@ -278,8 +361,8 @@ int listed(int count, const int* ids) { return ids && count > 0 ? count : 0; }
 int put_sketch(gco_stream* stream, const SKETCH* record, int* status) {
   Body_writer w(stream, status);
   if (!record) {
-    *status = -1;
-    return -1;
+    w.fail();
+    return *status;
   }
   const SKETCH& s = *record;
   const int prims = listed(s.no_of_prims, s.prim_ids);
@@ -304,8 +387,8 @@ int put_constraint_geometry(gco_stream* stream, const Constraint_geometry* recor
                             int* status) {
   Body_writer w(stream, status);
   if (!record) {
-    *status = -1;
-    return -1;
+    w.fail();
+    return *status;
   }
   w.i(record->geom_id);
   w.i(record->vertex_type);
@@ -319,8 +402,8 @@ int put_constraint_geometry(gco_stream* stream, const Constraint_geometry* recor
 int put_constraint(gco_stream* stream, const CONSTRAINT* record, int* status) {
   Body_writer w(stream, status);
   if (!record) {
-    *status = -1;
-    return -1;
+    w.fail();
+    return *status;
   }
   const int ngeoms = record->con_geoms && record->no_of_geoms > 0 ? record->no_of_geoms : 0;
   w.i(SKETCH_BODY_VERSION);
@@ -334,8 +417,8 @@ int put_constraint(gco_stream* stream, const CONSTRAINT* record, int* status) {
 int put_expression(gco_stream* stream, const EXPRESSION* record, int* status) {
   Body_writer w(stream, status);
   if (!record) {
-    *status = -1;
-    return -1;
+    w.fail();
+    return *status;
   }
   w.i(SKETCH_BODY_VERSION);
   w.i(record->type);

@@ -54,6 +54,40 @@ int check_gco_pointer_record(int kind, const void* address, const void* record) 
 int check_null_structure_record(int kind, const void* record) {
   switch (kind) {
     // -- curve and surface records --
+    case GCO_POINT:
+      return record ? -1 : 0;
+    case GCO_CONIC: {
+      const CONIC* conic = as<CONIC>(record);
+      return conic && conic->type != 0 ? -1 : 0;
+    }
+    case GCO_STRING: {
+      const STRING* string = as<STRING>(record);
+      return string && string->nsections != 0 ? -1 : 0;
+    }
+    case GCO_PCURVE: {
+      const PCURVE* curve = as<PCURVE>(record);
+      return curve && curve->poles ? -1 : 0;
+    }
+    case GCO_PSURFACE: {
+      const PSURFACE* surface = as<PSURFACE>(record);
+      return surface && surface->rows ? -1 : 0;
+    }
+    case GCO_TCYLINDER: {
+      const TCYLINDER* surface = as<TCYLINDER>(record);
+      return surface && surface->directrix && surface->generator ? -1 : 0;
+    }
+    case GCO_SREVOLUTION: {
+      const SREVOLUTION* surface = as<SREVOLUTION>(record);
+      return surface && surface->axis && surface->generator ? -1 : 0;
+    }
+    case GCO_RSURFACE: {
+      const RSURFACE* surface = as<RSURFACE>(record);
+      return surface && surface->point_string && surface->curves ? -1 : 0;
+    }
+    case GCO_GENERATOR: {
+      const GENERATOR* generator = as<GENERATOR>(record);
+      return generator && generator->gen_type != 0 && generator->gen_entity ? -1 : 0;
+    }
 
     // -- product structure records --
 

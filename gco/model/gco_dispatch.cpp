@@ -136,6 +136,9 @@ void free_record_by_type(int type, [[maybe_unused]] void** record) {
       break;
 
     // -- dimension, drawing, text and hatch records --
+    case GCO_VIEW_3D:  // freed like an EXPRESSION: its one owned text is the name
+      free_as(record, free_view_3d);
+      break;
     case GCO_TEXT:
       free_as<Gco_char_block>(record, free_text);
       break;

@@ -4,10 +4,16 @@
 #include "gco/records/analytic_solids.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <iterator>
+#include <utility>
 #include <numbers>
+#include <string>
 
 #include "gco/model/gco_alloc.h"
+#include "gco/records/brep_topology.h"
+#include "gco/records/features.h"
 #include "gco/records/record_arrays.h"
 #include "geometry/eval/vectors.h"
 #include "runtime/core/gco_error.h"
@@ -44,6 +50,10 @@ bool orthonormalise(const Axes& axes, bool keep_axis) {
   return cross_product_tol(kept, t, turned, AXIS_TOLERANCE) == 0;
 }
 
+// The axis system of the type's full create mode: cylinders and cones keep
+// their axis.
+bool keeps_axis(int record_type) { return record_type == GCO_CYLINDER || record_type == GCO_CONE; }
+
 // One create for the four types: T is the record, `first` and `second` its
 // two numbers (a cylinder or sphere has no second), `defaults` the numbers
 // of mode -1.
@@ -51,7 +61,6 @@ struct Analytic_kind {
   int record_type;
   int full_mode;
   int centre_mode;
-  bool keep_axis;
   double default_first;
   double default_second;
   const char* create_name;
@@ -88,7 +97,7 @@ T* create_analytic(const Analytic_kind& kind, int mode, double first, double sec
     record->*first_field = first;
     if (second_field) record->*second_field = second;
     set_axes(axes, point, ref, vector);
-    if (!orthonormalise(axes, kind.keep_axis)) {
+    if (!orthonormalise(axes, keeps_axis(kind.record_type))) {
       gco_free(record);
       return nullptr;
     }
@@ -108,14 +117,13 @@ T* create_analytic(const Analytic_kind& kind, int mode, double first, double sec
 }
 
 constexpr Analytic_kind CYLINDER_KIND = {GCO_CYLINDER, CREATE_CYLINDER_FULL,
-                                         CREATE_CYLINDER_CENTRE, true, 1.0, 0.0,
-                                         "create_cylinder"};
+                                         CREATE_CYLINDER_CENTRE, 1.0, 0.0, "create_cylinder"};
 constexpr Analytic_kind SPHERE_KIND = {GCO_SPHERE, CREATE_SPHERE_FULL, CREATE_SPHERE_CENTRE,
-                                       false, 1.0, 0.0, "create_sphere"};
-constexpr Analytic_kind CONE_KIND = {GCO_CONE, CREATE_CONE_FULL, CREATE_CONE_CENTRE, true,
-                                     1.0, std::numbers::pi / 4, "create_cone"};
-constexpr Analytic_kind TORUS_KIND = {GCO_TORUS, CREATE_TORUS_FULL, CREATE_TORUS_CENTRE, false,
-                                      1.0, 0.1, "create_torus"};
+                                       1.0, 0.0, "create_sphere"};
+constexpr Analytic_kind CONE_KIND = {GCO_CONE, CREATE_CONE_FULL, CREATE_CONE_CENTRE, 1.0,
+                                     std::numbers::pi / 4, "create_cone"};
+constexpr Analytic_kind TORUS_KIND = {GCO_TORUS, CREATE_TORUS_FULL, CREATE_TORUS_CENTRE, 1.0,
+                                      0.1, "create_torus"};
 
 template <class T>
 void free_analytic(T** record, const char* name) {
@@ -134,6 +142,13 @@ void print_axis_lines(const double* point, const double* vector, const double* r
 }  // namespace
 
 // ------------------------------------------------------------- creates
+
+bool analytic_axes_usable(int record_type, const double* ref_axis, const double* centre_vector) {
+  double point[3] = {0, 0, 0}, ref[3], vector[3];
+  std::memcpy(ref, ref_axis, sizeof ref);
+  std::memcpy(vector, centre_vector, sizeof vector);
+  return orthonormalise({point, ref, vector}, keeps_axis(record_type));
+}
 
 CYLINDER* create_cylinder(int mode, double radius, const double* centre_point,
                           const double* ref_axis, const double* centre_vector) {
@@ -303,4 +318,147 @@ void free_csol(CSGSOL** record) {
   gco_free_and_null((*record)->oper_status);
   gco_free_and_null((*record)->brep_ids);
   gco_free_and_null(*record);
+}
+
+// ------------------------------------------------------ history listing
+
+namespace {
+struct Operation_words {
+  int code;
+  const char* verb;
+  const char* connector;
+};
+
+constexpr Operation_words OPERATION_WORDS[] = {
+    {0, "Null", ""},
+    {1, "Union", "with"},
+    {2, "Intersect", "with"},
+    {3, "Subtract", "from"},
+    {4, "Split", "using"},
+    {5, "Split", "using"},
+    {6, "Assemble", "with"},
+    {11, "Fillet", "using"},
+    {12, "Draft", "using"},
+    {13, "Chamfer", "using"},
+    {14, "Shell", "using"},
+    {18, "Sew", "into"},
+    {19, "Sew", "into"},
+    {20, "Until", ""},
+    {28, "Thick", "using"},
+    {30, "Transform", "using"},
+    {100, "Add Hole Feature to", "using"},
+    {101, "Add Slot Feature to", "using"},
+    {102, "Add Groove Feature to", "using"},
+    {103, "Add Pocket Feature to", "using"},
+    {104, "Add Boss Feature to", "using"},
+    {105, "Add Pad Feature to", "using"},
+    {106, "Add User Defined Feature to", "using"},
+    {107, "Instance", "using"},
+};
+constexpr Operation_words UNKNOWN_OPERATION = {-1, "Unknown", "and "};
+
+const Operation_words& words_of(int code) {
+  for (const Operation_words& w : OPERATION_WORDS)
+    if (w.code == code) return w;
+  return UNKNOWN_OPERATION;
+}
+
+// The word of a primitive type in an operand text; null for an unknown one.
+const char* primitive_word(int prim_type) {
+  static const char* const words[] = {
+      nullptr,         "sphere",   "parallelpiped", "cylinder",        "cone",
+      "torus",         "vase",     "pipe solid",    "prism",           "pyramid",
+      nullptr,         "close solid", "offset solid", "project solid", "volume",
+      "fsol",          "hole",     "slot",          "groove",          "pocket",
+      "boss",          "pad",      "user",          "fillet",          "draft",
+      "chamfer",       "shell",    "sweep",         "instance",        "transform",
+      "variable fillet", "thick"};
+  return prim_type >= 0 && prim_type < static_cast<int>(std::size(words)) ? words[prim_type]
+                                                                          : nullptr;
+}
+
+std::string id_text(int id, const char* word) {
+  char text[96];
+  std::snprintf(text, sizeof text, "gco id %d %s", id, word);
+  return text;
+}
+
+// The text of one operand: a result, nothing, or the entity it names.
+std::string operand_text(const GCO_block_struct* block, int operand) {
+  if (operand < 0) {
+    char text[64];
+    std::snprintf(text, sizeof text, "result of operation %d", -operand);
+    return text;
+  }
+  if (operand == 0) return "";
+  const HEntity_definition* slot =
+      block->gco_data && operand < block->num_ents ? &block->gco_data[operand] : nullptr;
+  const int type = slot && slot->header ? gco_dispatch_type(slot->header->entity_type) : -1;
+  switch (type) {
+    case GCO_PSURFACE:
+      return id_text(operand, "surface");
+    case GCO_PLANE:
+      return id_text(operand, "plane");
+    case GCO_FACE:
+      return id_text(operand, "face");
+    case GCO_OPENSOL: {
+      const auto* brep = static_cast<const BREPSOL*>(slot->entity);
+      const bool single = brep && brep->nshells > 0 && brep->nfaces && brep->nfaces[0] == 1;
+      return id_text(operand, single ? "trimmed surface" : "linked surfaces");
+    }
+    case GCO_PRIMSOL: {
+      const auto* psol = static_cast<const PRIMSOL*>(slot->entity);
+      const int prim_type = psol ? psol->prim_type : 0;
+      const char* word = primitive_word(prim_type);
+      if (!word) return id_text(operand, "unknown");
+      // A volume or a facetted solid stands for the solid it names.
+      return id_text(prim_type == 14 || prim_type == 15 ? psol->solid_id : operand, word);
+    }
+    case GCO_CYLINDER:
+      return id_text(operand, "cylinder");
+    case GCO_CONE:
+      return id_text(operand, "cone");
+    case GCO_SPHERE:
+      return id_text(operand, "sphere");
+    case GCO_TORUS:
+      return id_text(operand, "torus");
+    case GCO_DITTO:
+      return id_text(operand, "macro");
+    default:
+      return id_text(operand, "unknown");
+  }
+}
+}  // namespace
+
+void print_csol(const GCO_block_struct* block, int id) {
+  const HEntity_definition* slot =
+      block && block->gco_data && id >= 0 && id < block->num_ents ? &block->gco_data[id] : nullptr;
+  if (!slot || !slot->header || gco_dispatch_type(slot->header->entity_type) != GCO_CSGSOL ||
+      !slot->entity) {
+    log_error("Error - entity is not a CSG solid\n");
+    return;
+  }
+  const auto* csol = static_cast<const CSGSOL*>(slot->entity);
+  const int noper = csol->oper ? csol->noper : 0;
+  log_info("----------- CSG Solid history definition -----------\n");
+  if (noper > 1) log_info("There are %d operations\n", noper);
+  for (int i = 0; i < noper; ++i) {
+    const int code = csol->oper[i][0];
+    const Operation_words& words = words_of(code);
+    std::string first = operand_text(block, csol->oper[i][1]);
+    std::string second = operand_text(block, csol->oper[i][2]);
+    if (code == 3 || code == 4 || code == 5) std::swap(first, second);
+    if (noper == 1 && code == 0) {
+      log_info("Single primitive %s\n", first.c_str());
+      continue;
+    }
+    char label[32];
+    std::snprintf(label, sizeof label, "Oper %-3d", i + 1);
+    log_info("%8s %s %s %s %s\n", label, words.verb, first.c_str(), words.connector,
+             second.c_str());
+  }
+  log_info("----------- CSG Solid history end ------------------\n \n");
+  log_info("Number of corresponding BREP solids : %d : IDS : ", csol->nbreps);
+  for (int k = 0; csol->brep_ids && k < csol->nbreps; ++k) log_info("%d ", csol->brep_ids[k]);
+  log_info("\n");
 }

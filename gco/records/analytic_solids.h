@@ -78,6 +78,10 @@ TORUS* create_torus(int mode, double major_radius = 1.0, double minor_radius = 0
                     const double* centre_point = nullptr, const double* ref_axis = nullptr,
                     const double* centre_vector = nullptr);
 
+// True when the axes can be made orthonormal as the full create mode (and
+// so the .gco reader) needs: the vectors are long enough and not parallel.
+bool analytic_axes_usable(int record_type, const double* ref_axis, const double* centre_vector);
+
 // Copies through the full mode; error 1 and null when the record is missing
 // or the create fails.
 CYLINDER* copy_cylinder(CYLINDER** record);
@@ -102,6 +106,10 @@ CSGSOL* create_csol(int mode, int noper = 0, const int (*oper)[3] = nullptr,
                     const int* oper_status = nullptr, int nbreps = 0,
                     const int* brep_ids = nullptr);
 CSGSOL* copy_csol(CSGSOL** record);
+// Lists the history of the CSGSOL entity `id` on the info channel, each
+// operand named by what it is; "Error - entity is not a CSG solid\n" on the
+// error channel for another entity.
+void print_csol(const GCO_block_struct* block, int id);
 void free_csol(CSGSOL** record);
 
 // .gco body writers: put_cylinder_sphere serves CYLINDER and SPHERE,

@@ -51,4 +51,8 @@ inline void set_identity(double m[3][3]) {
     for (int c = 0; c < 3; ++c) m[r][c] = r == c ? 1.0 : 0.0;
 }
 
+// The dump lines of value i of a dimension: value, lower and upper
+// tolerance, each when its array is present.
+void print_value_lines(int i, const double* value, const double* lower, const double* upper);
+
 }  // namespace gco_annotation

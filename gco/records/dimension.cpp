@@ -218,13 +218,8 @@ int print_dimension(const DIMENSION* rd) {
   log_info("<int>\t rd->picture_number = %d\n", rd->picture_number);
   log_info("<double> rd->value_factor= %f\n", rd->value_factor);
   log_info("<int>\t rd->nvals = %d\n", rd->nvals);
-  for (int i = 0; i < rd->nvals; ++i) {
-    if (rd->value) log_info("<double> rd->value[%d] = %f\n", i, rd->value[i]);
-    if (rd->lower_tol_value)
-      log_info("<double> rd->lower_tol_value[%d] = %f\n", i, rd->lower_tol_value[i]);
-    if (rd->upper_tol_value)
-      log_info("<double> rd->upper_tol_value[%d] = %f\n", i, rd->upper_tol_value[i]);
-  }
+  for (int i = 0; i < rd->nvals; ++i)
+    print_value_lines(i, rd->value, rd->lower_tol_value, rd->upper_tol_value);
   const int slots = DIMENSION_TEXTS_PER_VALUE * rd->nvals;
   print_text_slots("value_text", rd->value_text, slots);
   print_text_slots("upper_tol_text", rd->upper_tol_text, slots);

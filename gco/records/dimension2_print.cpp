@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "gco/records/annotation_util.h"
 #include "gco/records/dimension2.h"
 #include "runtime/core/progress.h"
 
@@ -314,6 +315,13 @@ void print_datum(int i, const Gco_dim_datum* d) {
 
 }  // namespace
 
+void gco_annotation::print_value_lines(int i, const double* value, const double* lower,
+                                       const double* upper) {
+  if (value) log_info("<double> rd->value[%d] = %f\n", i, value[i]);
+  if (lower) log_info("<double> rd->lower_tol_value[%d] = %f\n", i, lower[i]);
+  if (upper) log_info("<double> rd->upper_tol_value[%d] = %f\n", i, upper[i]);
+}
+
 void print_dim_graphics(const Gco_dim_graphics* g, int i, bool with_symbols) {
   log_info("<int>    rd->graphics[%d]->type = %d %s\n", i, g->type,
            word(g->type, -1, kGraphicsTypes));
@@ -413,11 +421,7 @@ int print_dimension2(const DIMENSION2* rd) {
   log_info("<double> rd->value_factor= %f\n", rd->value_factor);
   const bool dual = rd->appearance && rd->appearance->dual_value;
   for (int i = 0; i < rd->nvals; ++i) {
-    if (rd->value) log_info("<double> rd->value[%d] = %f\n", i, rd->value[i]);
-    if (rd->lower_tol_value)
-      log_info("<double> rd->lower_tol_value[%d] = %f\n", i, rd->lower_tol_value[i]);
-    if (rd->upper_tol_value)
-      log_info("<double> rd->upper_tol_value[%d] = %f\n", i, rd->upper_tol_value[i]);
+    gco_annotation::print_value_lines(i, rd->value, rd->lower_tol_value, rd->upper_tol_value);
     if (dual && rd->dual_lower_tol_value)
       log_info("<double> rd->dual_lower_tol_value[%d] = %f\n", i, rd->dual_lower_tol_value[i]);
     if (dual && rd->dual_upper_tol_value)

@@ -157,6 +157,9 @@ int get_espace(gco_stream* stream, ESPACE** record);
 // perspective, pdist, xmin, xmax, ymin, ymax).
 VIEW_3D* create_view_3d(int mode, ...);
 VIEW_3D* copy_view_3d(VIEW_3D** source);
+// Frees the name and the record and nulls the pointer, as the EXPRESSION free
+// does for its one text; nothing for a null record.
+void free_view_3d(VIEW_3D** record);
 int print_view_3d(const VIEW_3D* record);
 int put_view_3d(gco_stream* stream, const VIEW_3D* record, int* status);
 int get_view_3d(gco_stream* stream, VIEW_3D** record);

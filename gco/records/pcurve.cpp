@@ -125,13 +125,13 @@ PCURVE* create_pcurve(int mode, ...) {
 
 PCURVE* copy_pcurve(PCURVE** source) {
   constexpr const char* name = "copy_pcurve";
-  if (record_missing(source)) {
+  if (check_gco_pointer(GCO_PCURVE, source) != 0) {
     print_gco_error(GCO_BAD_OBJECT_TYPE, name);
     return nullptr;
   }
   const PCURVE* s = *source;
   PCURVE* copy = nullptr;
-  if (!s->poles) {
+  if (check_null_structure(GCO_PCURVE, source) == 0) {
     copy = create_pcurve(0);
   } else if (s->form == 'n') {
     copy = create_pcurve(PCURVE_MODE_NURBS, s->degree, s->npoints, &s->poles[0][0], s->knots,
@@ -160,7 +160,7 @@ void free_pcurve_cache(PCURVE_CACHE** cache) {
 }
 
 void free_pcurve(PCURVE** curve) {
-  if (record_missing(curve)) {
+  if (check_gco_pointer(GCO_PCURVE, curve) != 0) {
     print_gco_error(GCO_BAD_OBJECT_TYPE, "free_pcurve");
     return;
   }

@@ -228,7 +228,7 @@ POINT* create_point(int mode, ...) {
 }
 
 POINT* vx_copy_point(POINT** source) {
-  if (record_missing(source)) {
+  if (check_gco_pointer(GCO_POINT, source) != 0) {
     print_gco_error(GCO_BAD_OBJECT_TYPE, "vx_copy_point");
     return nullptr;
   }
@@ -238,7 +238,7 @@ POINT* vx_copy_point(POINT** source) {
 }
 
 void free_point(POINT** point) {
-  if (record_missing(point)) {
+  if (check_gco_pointer(GCO_POINT, point) != 0) {
     print_gco_error(GCO_BAD_OBJECT_TYPE, "free_point");
     return;
   }
@@ -265,18 +265,20 @@ CONIC* create_conic(int mode, ...) {
 
 CONIC* copy_conic(CONIC** source) {
   constexpr const char* name = "copy_conic";
-  if (record_missing(source)) {
+  if (check_gco_pointer(GCO_CONIC, source) != 0) {
     print_gco_error(GCO_BAD_OBJECT_TYPE, name);
     return nullptr;
   }
   const CONIC* s = *source;
+  if (check_null_structure(GCO_CONIC, source) == 0) {
+    CONIC* copy = create_conic(0);
+    if (!copy) print_gco_error(GCO_BAD_OBJECT_TYPE, name);
+    return copy;
+  }
   const double vertex[3] = {s->vertex.x, s->vertex.y, s->vertex.z};
   const double* orient = &s->orient[0][0];
   CONIC* copy = nullptr;
   switch (s->type) {
-    case 0:
-      copy = create_conic(0);
-      break;
     case 'a':
       copy = create_conic(CONIC_MODE_ARC, vertex, s->hmajor, s->start_angle, s->end_angle, orient);
       break;
@@ -298,7 +300,7 @@ CONIC* copy_conic(CONIC** source) {
 }
 
 void free_conic(CONIC** conic) {
-  if (record_missing(conic)) {
+  if (check_gco_pointer(GCO_CONIC, conic) != 0) {
     print_gco_error(GCO_BAD_OBJECT_TYPE, "free_conic");
     return;
   }
@@ -375,7 +377,7 @@ STRING* modify_string(STRING** string, int mode, ...) {
     }
   } else if (mode == STRING_MODIFY_REPLACE) {
     STRING** source = va_arg(args, STRING**);
-    if (record_missing(source)) {
+    if (check_gco_pointer(GCO_STRING, source) != 0) {
       print_gco_error(GCO_BAD_OBJECT_TYPE, name);
     } else if (!string) {
       print_gco_error(GCO_NULL_POINTER, name);
@@ -399,12 +401,12 @@ STRING* modify_string(STRING** string, int mode, ...) {
 
 STRING* copy_string(STRING** source) {
   constexpr const char* name = "copy_string";
-  if (record_missing(source)) {
+  if (check_gco_pointer(GCO_STRING, source) != 0) {
     print_gco_error(GCO_BAD_OBJECT_TYPE, name);
     return nullptr;
   }
   const STRING* s = *source;
-  if (s->nsections < 1 || !s->sections) {
+  if (check_null_structure(GCO_STRING, source) == 0 || s->nsections < 1 || !s->sections) {
     STRING* copy = create_string(0);
     if (!copy) print_gco_error(GCO_BAD_OBJECT_TYPE, name);
     return copy;
@@ -422,7 +424,7 @@ STRING* copy_string(STRING** source) {
 }
 
 void free_string(STRING** string) {
-  if (record_missing(string)) {
+  if (check_gco_pointer(GCO_STRING, string) != 0) {
     print_gco_error(GCO_BAD_OBJECT_TYPE, "free_string");
     return;
   }

@@ -211,12 +211,12 @@ PSURFACE* create_psurface(int mode, ...) {
 
 PSURFACE* copy_psurface(PSURFACE** source) {
   constexpr const char* name = "copy_psurface";
-  if (record_missing(source)) {
+  if (check_gco_pointer(GCO_PSURFACE, source) != 0) {
     print_gco_error(GCO_BAD_OBJECT_TYPE, name);
     return nullptr;
   }
   const PSURFACE* s = *source;
-  if (!s->rows) {
+  if (check_null_structure(GCO_PSURFACE, source) == 0) {
     PSURFACE* copy = create_psurface(0);
     if (!copy) print_gco_error(GCO_BAD_OBJECT_TYPE, name);
     return copy;
@@ -252,7 +252,7 @@ PSURFACE* copy_psurface(PSURFACE** source) {
 }
 
 void free_psurface(PSURFACE** surface) {
-  if (record_missing(surface)) {
+  if (check_gco_pointer(GCO_PSURFACE, surface) != 0) {
     print_gco_error(GCO_BAD_OBJECT_TYPE, "free_psurface");
     return;
   }

@@ -184,7 +184,8 @@ int put_psol(gco_stream* stream, const PRIMSOL* record, int* status) {
   const bool complete = record && (type == 0 || by_id || (has_record && record->primitive));
   if (!complete) {
     // Nothing of this primitive could be read back: keep the slot loadable.
-    log_warning("WARNING : primitive solid of type %d has no primitive - written as empty\n",
+    log_warning("Warning - primitive solid of type %d without its primitive written as an "
+                "empty one\n",
                 type);
     out.integer(PSOL_RECORD_VERSION);
     out.integer(0);

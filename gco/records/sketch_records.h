@@ -91,8 +91,6 @@ CONSTRAINT* copy_constraint(CONSTRAINT** record);
 EXPRESSION* copy_expression(EXPRESSION** record);
 
 // Release what the record owns and the record, and null the pointer.
-// free_expression releases the record's one owned text and serves VIEW_3D
-// too, whose name lies where an expression keeps its text.
 void free_sketch(SKETCH** record);
 void free_constraint(CONSTRAINT** record);
 void free_expression(EXPRESSION** record);

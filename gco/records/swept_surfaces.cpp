@@ -87,8 +87,10 @@ void release_generator(GENERATOR** generator) {
   if (*generator) free_generator(generator);
 }
 
-void report_missing(const void* member, const char* name) {
-  if (!member) print_gco_error(GCO_BAD_OBJECT_TYPE, name);
+// The check of a member that the create should have made.
+template <class T>
+void report_missing(int kind, T* const* member, const char* name) {
+  if (check_gco_pointer(kind, member) != 0) print_gco_error(GCO_BAD_OBJECT_TYPE, name);
 }
 
 // A two-point STRING.
@@ -166,8 +168,8 @@ TCYLINDER* make_tcylinder(int mode, va_list& args) {
     if (mode != 0) print_gco_error(GCO_BAD_CREATE_ARGUMENT, name);
     return surface;
   }
-  report_missing(surface->directrix, name);
-  report_missing(surface->generator, name);
+  report_missing(GCO_GENERATOR, &surface->directrix, name);
+  report_missing(GCO_GENERATOR, &surface->generator, name);
   return surface;
 }
 
@@ -197,8 +199,8 @@ SREVOLUTION* make_srevolution(int mode, va_list& args) {
     if (mode != 0) print_gco_error(GCO_BAD_CREATE_ARGUMENT, name);
     return surface;
   }
-  report_missing(surface->axis, name);
-  report_missing(surface->generator, name);
+  report_missing(GCO_STRING, &surface->axis, name);
+  report_missing(GCO_GENERATOR, &surface->generator, name);
   return surface;
 }
 
@@ -253,9 +255,9 @@ RSURFACE* make_rsurface(int mode, va_list& args) {
     surface->curves[0] = generator_like(first);
     surface->curves[1] = generator_like(second);
   }
-  report_missing(surface->point_string, name);
-  report_missing(surface->curves[0], name);
-  report_missing(surface->curves[1], name);
+  report_missing(GCO_STRING, &surface->point_string, name);
+  report_missing(GCO_GENERATOR, &surface->curves[0], name);
+  report_missing(GCO_GENERATOR, &surface->curves[1], name);
   return surface;
 }
 
@@ -281,7 +283,7 @@ GENERATOR* create_generator(int mode, ...) {
 
 GENERATOR* copy_generator(GENERATOR** source) {
   constexpr const char* name = "copy_generator";
-  if (record_missing(source)) {
+  if (check_gco_pointer(GCO_GENERATOR, source) != 0) {
     print_gco_error(GCO_BAD_OBJECT_TYPE, name);
     return nullptr;
   }
@@ -310,7 +312,7 @@ GENERATOR* copy_generator(GENERATOR** source) {
 }
 
 void free_generator(GENERATOR** generator) {
-  if (record_missing(generator)) {
+  if (check_gco_pointer(GCO_GENERATOR, generator) != 0) {
     print_gco_error(GCO_BAD_OBJECT_TYPE, "free_generator");
     return;
   }
@@ -328,12 +330,12 @@ TCYLINDER* create_tcylinder(int mode, ...) {
 }
 
 TCYLINDER* copy_tcylinder(TCYLINDER** source) {
-  if (record_missing(source)) {
+  if (check_gco_pointer(GCO_TCYLINDER, source) != 0) {
     print_gco_error(GCO_BAD_OBJECT_TYPE, "copy_tcylinder");
     return nullptr;
   }
   TCYLINDER* s = *source;
-  if (!s->directrix || !s->generator) return create_tcylinder(0);
+  if (check_null_structure(GCO_TCYLINDER, source) == 0) return create_tcylinder(0);
   return create_tcylinder(TCYLINDER_MODE_VALUES, s->low_bound, s->high_bound,
                           int(s->directrix->gen_type), &s->directrix->gen_entity,
                           int(s->generator->gen_type), &s->generator->gen_entity);
@@ -347,7 +349,7 @@ void free_tcylinder_cache(TCYLINDER_CACHE** cache) {
 }
 
 void free_tcylinder(TCYLINDER** surface) {
-  if (record_missing(surface)) {
+  if (check_gco_pointer(GCO_TCYLINDER, surface) != 0) {
     print_gco_error(GCO_BAD_OBJECT_TYPE, "free_tcylinder");
     return;
   }
@@ -377,12 +379,12 @@ SREVOLUTION* create_srevolution(int mode, ...) {
 }
 
 SREVOLUTION* copy_srevolution(SREVOLUTION** source) {
-  if (record_missing(source)) {
+  if (check_gco_pointer(GCO_SREVOLUTION, source) != 0) {
     print_gco_error(GCO_BAD_OBJECT_TYPE, "copy_srevolution");
     return nullptr;
   }
   SREVOLUTION* s = *source;
-  if (!s->axis || !s->generator) return create_srevolution(0);
+  if (check_null_structure(GCO_SREVOLUTION, source) == 0) return create_srevolution(0);
   return create_srevolution(SREVOLUTION_MODE_VALUES, s->start_angle, s->end_angle, &s->axis,
                             &s->generator);
 }
@@ -399,7 +401,7 @@ void free_srevolution_cache(SREVOLUTION_CACHE** cache) {
 }
 
 void free_srevolution(SREVOLUTION** surface) {
-  if (record_missing(surface)) {
+  if (check_gco_pointer(GCO_SREVOLUTION, surface) != 0) {
     print_gco_error(GCO_BAD_OBJECT_TYPE, "free_srevolution");
     return;
   }
@@ -430,18 +432,18 @@ RSURFACE* create_rsurface(int mode, ...) {
 }
 
 RSURFACE* copy_rsurface(RSURFACE** source) {
-  if (record_missing(source)) {
+  if (check_gco_pointer(GCO_RSURFACE, source) != 0) {
     print_gco_error(GCO_BAD_OBJECT_TYPE, "copy_rsurface");
     return nullptr;
   }
   RSURFACE* s = *source;
-  if (!s->point_string || !s->curves) return create_rsurface(0);
+  if (check_null_structure(GCO_RSURFACE, source) == 0) return create_rsurface(0);
   return create_rsurface(RSURFACE_MODE_VALUES, s->jdir, s->pform, s->Vstart, s->Vend,
                          &s->point_string, &s->curves[0], &s->curves[1]);
 }
 
 void free_rsurface(RSURFACE** surface) {
-  if (record_missing(surface)) {
+  if (check_gco_pointer(GCO_RSURFACE, surface) != 0) {
     print_gco_error(GCO_BAD_OBJECT_TYPE, "free_rsurface");
     return;
   }

@@ -1,6 +1,6 @@
-// VIEW_3D record: create, copy and dump.  The record is freed like an
-// EXPRESSION (its one owned text is the name); its .gco body writer and
-// reader live in gco/file.
+// VIEW_3D record: create, copy, free and dump.  Like an EXPRESSION the
+// record owns one text, its name; its .gco body writer and reader live in
+// gco/file.
 
 #include <cstdarg>
 
@@ -92,6 +92,12 @@ VIEW_3D* create_view_3d(int mode, ...) {
     return nullptr;
   }
   return rd;
+}
+
+void free_view_3d(VIEW_3D** record) {
+  if (!record || !*record) return;
+  gco_free_and_null((*record)->name);
+  gco_free_and_null(*record);
 }
 
 VIEW_3D* copy_view_3d(VIEW_3D** source) {

@@ -321,11 +321,15 @@ void write_xml_prologue() {
 }
 }  // namespace
 
+void reset_progress_switches() {
+  progress_switches = default_switches;
+  progress_append = 0;
+}
+
 void reset_progress_state() {
   close_progress_file();
-  progress_switches = default_switches;
+  reset_progress_switches();
   progress_file_path[0] = '\0';
-  progress_append = 0;
   last_write = 0;
   xml_section_state = XML_SECTION_NONE;
 }

@@ -36,6 +36,9 @@ extern int progress_append;  // "append_progress_file": extend, not create
 // Resets the switches, path, append flag and last-write flag to their
 // defaults and closes an open progress file.
 void reset_progress_state();
+// Resets only the switches and the append flag to their defaults, as every
+// parse of the command line does; the path and an open file stay.
+void reset_progress_switches();
 
 int open_progress_file();      // 0 when open, -1 otherwise
 void close_progress_file();

@@ -24,45 +24,47 @@ struct Catia4_display {
   int boundary_pick = 0;   // boundary made pickable
   int edge = -1;           // edges (volumes, skins): 1 shown, 0 invisible
   int edge_type = -1;
-  int edge_pick = -1;      // 0 when edges are made not pickable
-  int isoparms = 0;        // isoparametric curves shown
+  int edge_pick = -1;  // 0 when edges are made not pickable
+  int isoparms = 0;    // isoparametric curves shown
   int isoparm_type = -1;
-  int isoparm_pick = -1;   // 0 not pickable, 1 pickable
-  int isoparms_nu = 1;     // number along u (1 to 99)
-  int isoparms_nv = 1;     // number along v
-  int shading_toggles = 0; // "shade_vol" and the like each flip it
+  int isoparm_pick = -1;    // 0 not pickable, 1 pickable
+  int isoparms_nu = 1;      // number along u (1 to 99)
+  int isoparms_nv = 1;      // number along v
+  int shading_toggles = 0;  // "shade_vol" and the like each flip it
+
+  friend bool operator==(const Catia4_display&, const Catia4_display&) = default;
 };
 
 // Keywords of the CATIA V4 reader.
 struct Catia4_reader_settings {
-  int model = 1;              // model number in the file
-  int cont = 0;               // continuity checks asked for
-  double cont_tol = -1;       // their tolerance; -1 none given
-  int prim_surf = 0;          // 230597 when primitive surfaces are redefined
-  int cvm = 0;                // colour visualisation mode 0 to 4
-  int set_read = 0;           // CATIA sets processed
+  int model = 1;         // model number in the file
+  int cont = 0;          // continuity checks asked for
+  double cont_tol = -1;  // their tolerance; -1 none given
+  int prim_surf = 0;     // 230597 when primitive surfaces are redefined
+  int cvm = 0;           // colour visualisation mode 0 to 4
+  int set_read = 0;      // CATIA sets processed
   int heal_degen_surf = 0;
   double heal_degen_tol = 0.1;
-  int pdegen = 0;             // partially degenerate surfaces fixed
+  int pdegen = 0;  // partially degenerate surfaces fixed
   double pdegen_tol = -1;
-  int show_info = 1;          // comment page of the model displayed
+  int show_info = 1;  // comment page of the model displayed
   int merge_edges = 0;
-  int face_colours = 1;       // 1 face colours, 0 solid colours
+  int face_colours = 1;  // 1 face colours, 0 solid colours
   int keep_cntr_form = 0;
   int fea_analysis = 0;
   std::string surf_check_file;
   std::string catia_fonts;
   int only_use_search_path = 0;
-  int pipelines = 0;          // 2 pipe groups kept, 1 segments grouped, 0 none
-  int axis_text_name = 1;     // axis names from the text entity
+  int pipelines = 0;       // 2 pipe groups kept, 1 segments grouped, 0 none
+  int axis_text_name = 1;  // axis names from the text entity
   int pipeline_layer = 0;
-  int read_attr = 0;          // user properties and attributes read
+  int read_attr = 0;  // user properties and attributes read
   std::string props_file;
-  int facet_colour = 0;       // facet colours read on SOLIDM elements
-  int mvs = 0;                // file in mainframe form
-  int node_mode = 51095;      // 51095 ("cnode") or 61095 ("ppoint")
-  int prop = 36902;           // property number
-  int dim_view_realm = 231097;  // 231097 view realm, 0 drawing realm
+  int facet_colour = 0;                // facet colours read on SOLIDM elements
+  int mvs = 0;                         // file in mainframe form
+  int node_mode = 51095;               // 51095 ("cnode") or 61095 ("ppoint")
+  int prop = 36902;                    // property number
+  int dim_view_realm = 231097;         // 231097 view realm, 0 drawing realm
   std::vector<std::string> read_sets;  // "read_set" names
   std::vector<std::string> read_tags;  // "read_tag" names
   int csg_entity = 0;
@@ -73,36 +75,40 @@ struct Catia4_reader_settings {
   std::string gvp_repfile;
   std::string gvp_outfile;
   int add_refassyname = 0;
+
+  friend bool operator==(const Catia4_reader_settings&, const Catia4_reader_settings&) = default;
 };
 
 // Keywords of the NX writer.
 struct Nx_writer_settings {
-  int poly_sol = 6297;        // 6297 when NX facetted solids are produced
-  int poly_diags = 0;         // 6297 when on
-  int dim_diags = 0;          // 16497 when on
-  int plane_create = -1;      // 2x2 psurfs to planes: 1, 0, -1 not set
+  int poly_sol = 6297;    // 6297 when NX facetted solids are produced
+  int poly_diags = 0;     // 6297 when on
+  int dim_diags = 0;      // 16497 when on
+  int plane_create = -1;  // 2x2 psurfs to planes: 1, 0, -1 not set
   int all_views = 0;
-  int tfont_mode = 0;         // 1 "tfont_file", 2 VX_TFONT_FILE
-  std::string tfont_file;     // at most 255 characters
+  int tfont_mode = 0;      // 1 "tfont_file", 2 VX_TFONT_FILE
+  std::string tfont_file;  // at most 255 characters
   int leaf_geom = 0;
   int feat_diags = 0;
   int convert_untils = 1;
   std::string seed_part;
   std::string seed_assy;
   int assy_close = 0;
-  int write_attrs = 0;        // 1 attributes, 2 all attributes
-  std::string assy_ref_set;   // at most 30 characters
+  int write_attrs = 0;       // 1 attributes, 2 all attributes
+  std::string assy_ref_set;  // at most 30 characters
   std::string cmm_xml_reportbasename;
   int cmm_port_id = 0;
   int heal_ug = 1;
   double heal_ug_tol = 0.0095;
   int keep_all_bodies = 0;
   int write_pmi = 0;
+
+  friend bool operator==(const Nx_writer_settings&, const Nx_writer_settings&) = default;
 };
 
 // Keywords of the Parasolid transfer.
 struct Parasolid_settings {
-  int nocheck = 1;            // Parasolid checking suppressed
+  int nocheck = 1;  // Parasolid checking suppressed
   int ps_use2d = 0;
   int ps_fix_small = 0;
   int ps_fix_osol = 0;
@@ -114,21 +120,21 @@ struct Parasolid_settings {
   double simplify_tol = -1;
   int heal = 0;
   double heal_tol = -1;
-  int pstolmodel = 3;         // 0 off, 1 default factor, else the factor
+  int pstolmodel = 3;  // 0 off, 1 default factor, else the factor
   int tolm_diags = 0;
-  double pstolmin = 0.000005; // metres
+  double pstolmin = 0.000005;  // metres
   int split_brep = 0;
   int create_osol_topol = 0;
-  int sew_increm = -1;        // -1 default, 0 off, else the count
-  int no_brep_prep = 0;       // 1111 when B-rep solids are not prepared
-  int csgfix = 0;             // 2496 when on
-  int create_wire = 0;        // 1505 when on
-  int ps_assy = 0;            // 100397 when on
-  int psver = 0;              // transmit version times ten; 0 not set
-  int pssew = 260198;         // 260198 while sewing of failed B-rep is on
+  int sew_increm = -1;   // -1 default, 0 off, else the count
+  int no_brep_prep = 0;  // 1111 when B-rep solids are not prepared
+  int csgfix = 0;        // 2496 when on
+  int create_wire = 0;   // 1505 when on
+  int ps_assy = 0;       // 100397 when on
+  int psver = 0;         // transmit version times ten; 0 not set
+  int pssew = 260198;    // 260198 while sewing of failed B-rep is on
   double pssew_tol = -1;
   int nosew = 0;
-  int pssimp = 0;             // 140598 when on
+  int pssimp = 0;  // 140598 when on
   int pstrim = 0;
   int mergen = 1;
   int vertex_check = 0;
@@ -137,6 +143,8 @@ struct Parasolid_settings {
   int fix_degen = 1;
   double face_edge_tol = 0.000006;  // metres; -1 not set
   int fix_pdegen = 0;
+
+  friend bool operator==(const Parasolid_settings&, const Parasolid_settings&) = default;
 };
 
 // Keywords of the facetting.
@@ -145,32 +153,34 @@ struct Facet_settings {
   double soltol = -1;
   double edge_tol = -1;
   int soldiags = 0;
+
+  friend bool operator==(const Facet_settings&, const Facet_settings&) = default;
 };
 
 // Keywords of the NX reader.
 struct Nx_reader_settings {
   int read_name = 1;
-  int instance_colour = -1;   // 1 instance colours, 0 body colours, -1 not set
+  int instance_colour = -1;  // 1 instance colours, 0 body colours, -1 not set
   int read_blank = 0;
-  int pmi_read = 0;           // 1 rendered, 2 semantic, 3 linked, 0 none
+  int pmi_read = 0;  // 1 rendered, 2 semantic, 3 linked, 0 none
   int read_assy_pmi = 0;
-  int pmi_pcurves = -1;       // 1 pcurves, 0 lines and arcs, -1 not set
+  int pmi_pcurves = -1;  // 1 pcurves, 0 lines and arcs, -1 not set
   int trim_section_bodies = 0;
   int xsec_org_adjust = 0;
   double xsec_org_value = 0;
   int keep_trim_bodies = 0;
   int datum_plane_border = 0;
-  int read_views = -1;        // 1, 0, -1 not set
+  int read_views = -1;  // 1, 0, -1 not set
   int read_exploded_views = 1;
-  int fit_view = 2;           // 1 fit, 0 not, 2 as saved
+  int fit_view = 2;  // 1 fit, 0 not, 2 as saved
   int ignore_std_views = 0;
   int read_empty_parts = -1;
   int unique_occ = -1;
   int read_attrs = 0;
   int internal = 0;
-  int ref_set = 1;            // reference set processing
+  int ref_set = 1;                    // reference set processing
   std::vector<std::string> ref_sets;  // named reference sets
-  int part_layers = 1;        // 1 visible layers only, 0 all layers
+  int part_layers = 1;                // 1 visible layers only, 0 all layers
   int port_no = 0;
   int read_lay_cat = 0;
   int ref_set_part_name = 1;
@@ -189,40 +199,42 @@ struct Nx_reader_settings {
   int prepsol = 1;
   int rd_native_edge = 0;
   int checksol = 0;
-  double surf_tol = 0;        // 0 not set
+  double surf_tol = 0;  // 0 not set
   int read_diags = 0;
   int jt_read_diags = 0;
-  int rddim_diags = 0;        // 271197 when on
-  int old_dims = 0;           // 30298 when on
+  int rddim_diags = 0;  // 271197 when on
+  int old_dims = 0;     // 30298 when on
   int read_3d_ann = 1;
   int pmi_assoc = -1;
   int orient_pmi_in_view = -1;
   int check_leaders = -1;
   int check_stub = -1;
   int basic_leaders = -1;
+
+  friend bool operator==(const Nx_reader_settings&, const Nx_reader_settings&) = default;
 };
 
 // Keywords of the CATIA V4 writer.
 struct Catia4_writer_settings {
-  int file_type = 0;          // 0 model, 2 session, 4 export, 5 _ps structure
+  int file_type = 0;  // 0 model, 2 session, 4 export, 5 _ps structure
   std::string export_header;
-  std::string version;        // model version, at most 3 characters
-  int mvs = 0;                // mainframe model written
-  int catia_v3 = 0;           // 3697 when a CATIA V3 model is written
+  std::string version;  // model version, at most 3 characters
+  int mvs = 0;          // mainframe model written
+  int catia_v3 = 0;     // 3697 when a CATIA V3 model is written
   int surfopt = 0;
   double surfopt_tol = -1;
-  int maxtol = 0;             // 30696 when set
+  int maxtol = 0;  // 30696 when set
   double maxtol_value = 0;
-  int mdim = 0;               // 210797 when set
+  int mdim = 0;  // 210797 when set
   double mdim_value = 0;
-  int mdim_unit = 0;          // 0 part units, 1 millimetres, 2 inches
+  int mdim_unit = 0;  // 0 part units, 1 millimetres, 2 inches
   std::string startpart;
   std::string startpartprefix;
-  double tuvrik_min = 0;      // minimum patch width; 0 off
-  int solide = 0;             // 3 SOLIDE, 2 SOLIDE as volumes ("solidv")
+  double tuvrik_min = 0;  // minimum patch width; 0 off
+  int solide = 0;         // 3 SOLIDE, 2 SOLIDE as volumes ("solidv")
   int solidm = 0;
-  int colour_table = 0;       // RGB colour table stored
-  int default_colour = 0;     // 1 entities, 2 dittos use the default colour
+  int colour_table = 0;    // RGB colour table stored
+  int default_colour = 0;  // 1 entities, 2 dittos use the default colour
   int nurbs = 0;
   int tmp_files = 0;
   int no_sigtrp = 0;
@@ -230,7 +242,7 @@ struct Catia4_writer_settings {
   int simplify = 0;
   double simplify_tol = -1;
   std::string catia_fonts;
-  int skins = 1;              // open solids as *SKI (1) or *FAC (0)
+  int skins = 1;  // open solids as *SKI (1) or *FAC (0)
   int mask_face_surfaces = 1;
   int shade_faces = 0;
   int plane_create = 1;
@@ -239,20 +251,20 @@ struct Catia4_writer_settings {
   int catia_fillet = 0;
   double catia_fillet_tol = -1;
   int split_brep = 0;
-  int sew_check = 0;          // 1 against the model dimension, 2 tolerance
+  int sew_check = 0;  // 1 against the model dimension, 2 tolerance
   double sew_check_tol = -1;
   int use_tag = 0;
   int nsmooth = 1;
-  int routed = 2;             // 2 B-rep, 1 inner radius ignored, 0 not
+  int routed = 2;  // 2 B-rep, 1 inner radius ignored, 0 not
   int conic_centers = 0;
   int conic_layer = 254;
   int no_conic_edges = 0;
-  int facet_colour = 1;       // separate facet colours written
-  int draw_symbols = 0;       // 1 symbols, 2 symbols and texts
+  int facet_colour = 1;  // separate facet colours written
+  int draw_symbols = 0;  // 1 symbols, 2 symbols and texts
   int draw_layer = -1;
   int draw_lines = 0;
   int draw_nfigs = 0;
-  int draw_wr = 2;            // 1 0 to 360, 2 -90 to +90, 3 geometric
+  int draw_wr = 2;  // 1 0 to 360, 2 -90 to +90, 3 geometric
   int draw_model_text = 0;
   int ignore_model_text = 0;
   std::string noshow_ents;
@@ -262,49 +274,51 @@ struct Catia4_writer_settings {
   Catia4_display volume;
   Catia4_display skin;
   int point_ids = 0;
-  int point_type = -1;        // 0 dot, 1 plus, 2 cross, 3 star
+  int point_type = -1;  // 0 dot, 1 plus, 2 cross, 3 star
   int draw_point_type = -1;
-  int line_type = -1;         // 0 solid ... 4 phantom
+  int line_type = -1;  // 0 solid ... 4 phantom
   int curve_type = -1;
   int draw_line_type = -1;
   int draw_curve_type = -1;
-  int thickness = 2;          // tenths of a millimetre
+  int thickness = 2;  // tenths of a millimetre
   int draw_thickness = 2;
   int face_colours = 1;
   int leaf_nodes = 0;
   int debug_level = 0;
   int gvp = 0;
+
+  friend bool operator==(const Catia4_writer_settings&, const Catia4_writer_settings&) = default;
 };
 
 // Keywords of the JT writer.
 struct Jt_writer_settings {
-  std::string config_file;    // "-config", "-z", "opts"
-  std::string output_file;    // "-o", "-output_file"
+  std::string config_file;  // "-config", "-z", "opts"
+  std::string output_file;  // "-o", "-output_file"
   int verbose = 0;
-  std::string append_progress;   // "-append_progress"
-  std::string read_leg_progress; // "-AddReadLegProgressFile"
+  std::string append_progress;    // "-append_progress"
+  std::string read_leg_progress;  // "-AddReadLegProgressFile"
   int solidworks2013 = 0;
   int catia5 = 0;
   int explodepart = 0;
   int wireframe_off = 0;
   int expand_node_names = 0;
   int split_face = 0;
-  int brep_mode = 2;          // 0 JT B-rep, 1 Parasolid from JT, 2 direct
+  int brep_mode = 2;  // 0 JT B-rep, 1 Parasolid from JT, 2 direct
   double face_closure_tol = 0;
   int split_master_geom = -1;
   int use_instance_names = 0;
   int hybrid_jt = 0;
   int fixup_solid = 0;
   int fixup_face = 1;
-  int fixup_row = 0;          // last fixup keyword: 1 fixup, 2 no_fixup,
-                              // 3 fixup_face, 4 no_fixup_face
+  int fixup_row = 0;  // last fixup keyword: 1 fixup, 2 no_fixup,
+                      // 3 fixup_face, 4 no_fixup_face
   int expand_part = 0;
   int auto_expand_part = 0;
   int reuse_solids = 0;
   int is_sub_part = 0;
   int disable_scale_mirror = 0;
   std::string ext_detail_naming;
-  int ext_detail_missing = 0; // "ext_detail_naming" given without its file
+  int ext_detail_missing = 0;  // "ext_detail_naming" given without its file
   int create_cadid = 0;
   std::string cadid_attr;
   std::string cadid_fname;
@@ -316,11 +330,11 @@ struct Jt_writer_settings {
   int create_point_as_ref = 0;
   int libra = 0;
   int acis_input = 0;
-  int instance_output = 0;    // 1 requested, 666 recorded as not supported
+  int instance_output = 0;  // 1 requested, 666 recorded as not supported
   int extended_pmi = 0;
   int primitives = 0;
   int modelviews = 0;
-  int capture_zoom = 0;       // zoom factor applied to captures
+  int capture_zoom = 0;  // zoom factor applied to captures
   std::string gumid_xml_file;
   std::string plmxml_prop_map_file;
   int pmi_polygons = 1;
@@ -331,7 +345,7 @@ struct Jt_writer_settings {
   int write_plmxml = 0;
   int plmxml_only = 0;
   int write_stepbom = 0;
-  int jtver = 0;              // JT file version times ten; 0 not set
+  int jtver = 0;  // JT file version times ten; 0 not set
   std::string saved_views_name;
   std::string annotation_planes_name;
   std::string general_views_name;
@@ -344,7 +358,7 @@ struct Jt_writer_settings {
   int remove_fsol = 0;
   int min_memory = 1;
   int speed_ups = 0;
-  std::string data_source;    // at most 19 characters
+  std::string data_source;  // at most 19 characters
   int multi_line_attribs = 1;
   int assy_only = 0;
   int empty_parts = 1;
@@ -353,47 +367,50 @@ struct Jt_writer_settings {
   int standalone_psurf_omit = 1;  // 2 enabled, 0 disabled
   int disable_part_mapping_table = 0;
   int disable_cad_extension = 0;
+
+  friend bool operator==(const Jt_writer_settings&, const Jt_writer_settings&) = default;
 };
 
 // Keywords of the 3D PDF side output of the CATIA V5 front ends.
 struct Pdf_side_settings {
-  int mode = -1;              // 0 save-as, 1 template, 2 report, 3 publish
-  int publish_kind = 0;       // 0 standard, 1 off, 2 PRC, 3 U3D, 4 template
+  int mode = -1;         // 0 save-as, 1 template, 2 report, 3 publish
+  int publish_kind = 0;  // 0 standard, 1 off, 2 PRC, 3 U3D, 4 template
   std::string template_dir;
   std::string template_file;
   std::string saveas_args;
+
+  friend bool operator==(const Pdf_side_settings&, const Pdf_side_settings&) = default;
 };
 
 // Settings that the keywords of the command line change.
 struct Run_settings {
-  double units = 1.0;         // millimetres per model unit
-  int base_layer = -1;        // -1 none
-  int cycle_layer = 0;        // switch
-  int viewer = 0;             // switch
-  int quiet = 0;              // switch
-  int debug_level = 0;        // "debug_level" alone or with 0 gives 10
-  int surf_check = 0;         // switch: "surf_check", "surf_chck", "surf_check_file"
+  double units = 1.0;   // millimetres per model unit
+  int base_layer = -1;  // -1 none
+  int cycle_layer = 0;  // switch
+  int viewer = 0;       // switch
+  int quiet = 0;        // switch
+  int debug_level = 0;  // "debug_level" alone or with 0 gives 10
+  int surf_check = 0;   // switch: "surf_check", "surf_chck", "surf_check_file"
 
   // Common keywords.
   std::string mask_file;
   int from_id = -1;
   int to_id = -1;
   double scale = 1000;
-  int non_assoc = 25497;      // 25497 non-associative dimensions, 0 associative
+  int non_assoc = 25497;  // 25497 non-associative dimensions, 0 associative
   int pt_assoc = 0;
   int smart = 0;
   int csg_brep = 0;
   int smart_sketch = 0;
-  int mprops = 0;             // 11295 when on
+  int mprops = 0;  // 11295 when on
   int stroke_pmi = 0;
   int pp_pmi = 0;
   int write_stroked_pmi = 0;
   int pmi_attr = 0;
   int density = 0;
-  int confirm = 0;            // confirm file number; 0 none
-  int draft_selection = -1;   // 2 all drafts, 1 named draft, 0 none, -1 not set
-  std::string draft_name;     // at most 80 characters
-  int component_mode = 0;     // 1 component, 2 components, 3 subassy, 4 entity_list
+  int draft_selection = -1;  // 2 all drafts, 1 named draft, 0 none, -1 not set
+  std::string draft_name;    // at most 80 characters
+  int component_mode = 0;    // 1 component, 2 components, 3 subassy, 4 entity_list
   std::string component_name;
   int struct_read = 0;
   int max_nerr = 50;
@@ -401,7 +418,7 @@ struct Run_settings {
   int delete_parts = 0;
   std::string search_path;
   std::string map_font_stroked;
-  std::string env_file;       // at most 255 characters
+  std::string env_file;  // at most 255 characters
   int analyse = 0;
   double analyse_tol = -1;
   int ent_messages = 1;
@@ -409,14 +426,14 @@ struct Run_settings {
   int map_fig = 0;
   int map_font = 0;
   int merge_sewn_edges = 1;
-  int surf_check_diags = 0;   // report level
+  int surf_check_diags = 0;  // report level
   double surf_check_tol = 0;
   int plot_surf_check_pts = 0;
   int face_feat_attr = 0;
   int groups_on = 0;
   std::string cops_data;
   int make_face_force = 0;
-  int simplify_faces = 0;     // 1 analytic, 2 srev and tcyl, 3 srev
+  int simplify_faces = 0;  // 1 analytic, 2 srev and tcyl, 3 srev
   double simplify_faces_tol = 0;
   int simplify_edges = 0;
   double simplify_edges_tol = 0;
@@ -439,17 +456,17 @@ struct Run_settings {
   int entity_colour[3] = {-1, -1, -1};
   double mprops_tol = 0;
   std::string assembly_info_file;
-  std::string equip_id;       // at most 255 characters
-  int print_mask = 0;         // 1 mask table, 2 with the layer rows
+  std::string equip_id;  // at most 255 characters
+  int print_mask = 0;    // 1 mask table, 2 with the layer rows
   int alt_messages = 1;
   std::string alt_messages_dir;
   int level0_msg = 1;
   int order_domain = 0;
-  int ditto = 1;              // product structure kept (NX reader "ditto")
-  int trim_face_surfs = 1;    // surfaces trimmed to the face extents
+  int ditto = 1;            // product structure kept (NX reader "ditto")
+  int trim_face_surfs = 1;  // surfaces trimmed to the face extents
   std::string cad_prop_map_file;
-  int source_system = 10;     // system number of the data's origin
-  std::string config_file;    // configuration file named by "vx_cfile"
+  int source_system = 10;   // system number of the data's origin
+  std::string config_file;  // configuration file named by "vx_cfile"
 
   Catia4_reader_settings catia4_reader;
   Nx_writer_settings nx_writer;
@@ -459,9 +476,11 @@ struct Run_settings {
   Catia4_writer_settings catia4_writer;
   Jt_writer_settings jt;
   Pdf_side_settings pdf;
-  int gco_form = -1;          // .gco written 0 ASCII, 1 binary; -1 default
+  int gco_form = -1;  // .gco written 0 ASCII, 1 binary; -1 default
   int gcv_prep = 0;
   double gcv_prep_tol = -1;
+
+  friend bool operator==(const Run_settings&, const Run_settings&) = default;
 };
 extern Run_settings run_settings;
 

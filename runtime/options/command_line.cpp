@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/core/confirm.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 #include "runtime/options/catia5_handover.h"
@@ -23,86 +24,111 @@ struct Option_slot {
 };
 
 struct Program_command_line {
-  int positional;             // file arguments after the program name
-  int first_keyword;          // index of the first argument examined
-  const char* usage;          // printed when the count is too small
-  bool environment;           // progress settings read by the parser
-  bool font_variable;         // VX_TFONT_FILE read with them
-  bool prepared_list;         // parsed on a list that starts at the input
-  int title;                  // index of the CATIA V4 model title, 0 none
-  const char* config_mode;    // CATIA V5 front ends: configuration-file mode
-  std::vector<Option_slot> slots;  // option slots set on the first call
-  std::vector<Group> groups;
+  int positional = 0;                   // file arguments after the program name
+  int first_keyword = 0;                // index of the first argument examined
+  const char* usage = nullptr;          // printed when the count is too small
+  bool environment = false;             // progress settings read by the parser
+  bool font_variable = false;           // VX_TFONT_FILE read with them
+  bool prepared_list = false;           // parsed on a list that starts at the input
+  int title = 0;                        // index of the CATIA V4 model title, 0 none
+  const char* config_mode = nullptr;    // CATIA V5 front ends: configuration-file mode
+  std::vector<Option_slot> slots = {};  // option slots set on the first call
+  std::vector<Group> groups = {};
 };
 
 constexpr int catia4_title_width = 80;
 
-const Program_command_line& command_line_of(Program program) {
+const Program_command_line& command_line_of(Translator_program program) {
   static const std::vector<Program_command_line> programs = [] {
+    using enum Translator_program;
     const Group common = {common_keywords()};
     std::vector<Program_command_line> p(PROGRAM_COUNT);
-    auto at = [&](Program k) -> Program_command_line& { return p[static_cast<int>(k)]; };
-    at(Program::catia4_to_nx) = {
-        2, 3, "  Usage - cvfil_ug CATIA_FILE UG_file_name \n", true, true, false, 0, nullptr, {},
-        {common,
-         {progress_keywords(), catia4_reader_keywords(), parasolid_keywords(),
-          nx_writer_first_keywords()},
-         {nx_writer_other_keywords(), prop_map_keywords(), facet_keywords()}}};
-    at(Program::catia4_to_gco) = {
-        2, 3, "  Usage - cvgco CATIA_FILE_NAME gco_file_name \n", false, false, false, 0, nullptr,
-        {},
-        {common,
-         {progress_keywords(), catia4_reader_keywords()},
-         {gco_writer_keywords(), facet_keywords()}}};
-    at(Program::gco_to_nx) = {
-        2, 0, "  Usage - gco_ug gco_file_name Unigraphics-filename\n  e.g. gco_ug gco_data ug_file\n",
-        true, true, true, 0, nullptr, {},
-        {common,
-         {progress_keywords(), parasolid_keywords(), nx_writer_first_keywords()},
-         {nx_writer_other_keywords(), prop_map_keywords(), facet_keywords()}}};
-    at(Program::gco_to_parasolid) = {
-        2, 3, "  Usage - gcoxt gco_file_name ParaSolids-filename\n", true, false, false, 0, nullptr,
-        {},
-        {common, {progress_keywords(), parasolid_keywords()}}};
-    at(Program::gco_to_jt) = {
-        1, 1, nullptr, false, false, false, 0, nullptr, {},
-        {{common_keywords(), jt_units_keywords()},
-         {progress_keywords(), source_system_keywords(), parasolid_keywords()},
-         {jt_writer_keywords(), prop_map_keywords(), facet_keywords()}}};
-    at(Program::nx_to_catia4) = {
-        3, 4, "  Usage - ug_cvdat UG-FILE catia_file_name CATIA_TITLE \n", false, false, false, 3,
-        nullptr, {},
-        {common,
-         {progress_keywords(), nx_reader_keywords()},
-         {catia4_writer_keywords(), facet_keywords()}}};
-    at(Program::gco_to_catia4) = {
-        3, 4, "  Usage - gcv_catia GCV_file_name CVDAT-filename CATIA-TITLE\n", true, false, false,
-        3, nullptr, {},
-        {common, {progress_keywords()}, {catia4_writer_keywords(), facet_keywords()}}};
-    at(Program::nx_to_gco) = {
-        2, 0, "  Usage - ug_gco UG-FILE GCO-FILE\n", true, false, true, 0, nullptr, {},
-        {common,
-         {progress_keywords(), nx_reader_keywords()},
-         {gco_writer_keywords(), facet_keywords()}}};
-    at(Program::catia5_to_nx) = {
-        1, 2, nullptr, false, false, false, 0, "y5", {{36, 1}, {94, 0}, {140, 1}},
-        {common,
-         {progress_keywords(), catia4_reader_keywords(), parasolid_keywords(),
-          nx_writer_first_keywords()},
-         {nx_writer_other_keywords(), prop_map_keywords(), pdf_side_keywords()}}};
-    at(Program::catia5_to_gco) = {
-        1, 2, nullptr, false, false, false, 0, "ya", {},
-        {common, {progress_keywords()}, {gco_writer_keywords()}}};
-    at(Program::nx_to_catia5) = {
-        1, 2, nullptr, false, false, false, 0, "5y", {},
-        {common,
-         {progress_keywords(), nx_reader_keywords()},
-         {facet_keywords(), pdf_side_keywords()}}};
-    at(Program::gco_to_catia5) = {
-        1, 2, nullptr, false, false, false, 0, "ay", {},
-        {common,
-         {progress_keywords(), source_system_keywords(), jt_source_keywords()},
-         {facet_keywords()}}};
+    auto at = [&](Translator_program k) -> Program_command_line& { return p[static_cast<int>(k)]; };
+    at(catia4_to_nx) = {
+        .positional = 2,
+        .first_keyword = 3,
+        .usage = "  Usage - cvfil_ug CATIA_FILE UG_file_name \n",
+        .environment = true,
+        .font_variable = true,
+        .groups = {common,
+                   {progress_keywords(), catia4_reader_keywords(), parasolid_keywords(),
+                    nx_writer_first_keywords()},
+                   {nx_writer_other_keywords(), prop_map_keywords(), facet_keywords()}}};
+    at(catia4_to_gco) = {.positional = 2,
+                         .first_keyword = 3,
+                         .usage = "  Usage - cvgco CATIA_FILE_NAME gco_file_name \n",
+                         .groups = {common,
+                                    {progress_keywords(), catia4_reader_keywords()},
+                                    {gco_writer_keywords(), facet_keywords()}}};
+    at(gco_to_nx) = {
+        .positional = 2,
+        .usage =
+            "  Usage - gco_ug gco_file_name Unigraphics-filename\n"
+            "  e.g. gco_ug gco_data ug_file\n",
+        .environment = true,
+        .font_variable = true,
+        .prepared_list = true,
+        .groups = {common,
+                   {progress_keywords(), parasolid_keywords(), nx_writer_first_keywords()},
+                   {nx_writer_other_keywords(), prop_map_keywords(), facet_keywords()}}};
+    at(gco_to_parasolid) = {.positional = 2,
+                            .first_keyword = 3,
+                            .usage = "  Usage - gcoxt gco_file_name ParaSolids-filename\n",
+                            .environment = true,
+                            .groups = {common, {progress_keywords(), parasolid_keywords()}}};
+    at(gco_to_jt) = {
+        .positional = 1,
+        .first_keyword = 1,
+        .groups = {{common_keywords(), jt_units_keywords()},
+                   {progress_keywords(), source_system_keywords(), parasolid_keywords()},
+                   {jt_writer_keywords(), prop_map_keywords(), facet_keywords()}}};
+    at(nx_to_catia4) = {.positional = 3,
+                        .first_keyword = 4,
+                        .usage = "  Usage - ug_cvdat UG-FILE catia_file_name CATIA_TITLE \n",
+                        .title = 3,
+                        .groups = {common,
+                                   {progress_keywords(), nx_reader_keywords()},
+                                   {catia4_writer_keywords(), facet_keywords()}}};
+    at(gco_to_catia4) = {
+        .positional = 3,
+        .first_keyword = 4,
+        .usage = "  Usage - gcv_catia GCV_file_name CVDAT-filename CATIA-TITLE\n",
+        .environment = true,
+        .title = 3,
+        .groups = {common, {progress_keywords()}, {catia4_writer_keywords(), facet_keywords()}}};
+    at(nx_to_gco) = {.positional = 2,
+                     .usage = "  Usage - ug_gco UG-FILE GCO-FILE\n",
+                     .environment = true,
+                     .prepared_list = true,
+                     .groups = {common,
+                                {progress_keywords(), nx_reader_keywords()},
+                                {gco_writer_keywords(), facet_keywords()}}};
+    at(catia5_to_nx) = {
+        .positional = 1,
+        .first_keyword = 2,
+        .config_mode = "y5",
+        .slots = {{36, 1}, {94, 0}, {140, 1}},
+        .groups = {common,
+                   {progress_keywords(), catia4_reader_keywords(), parasolid_keywords(),
+                    nx_writer_first_keywords()},
+                   {nx_writer_other_keywords(), prop_map_keywords(), pdf_side_keywords()}}};
+    at(catia5_to_gco) = {.positional = 1,
+                         .first_keyword = 2,
+                         .config_mode = "ya",
+                         .groups = {common, {progress_keywords()}, {gco_writer_keywords()}}};
+    at(nx_to_catia5) = {.positional = 1,
+                        .first_keyword = 2,
+                        .config_mode = "5y",
+                        .groups = {common,
+                                   {progress_keywords(), nx_reader_keywords()},
+                                   {facet_keywords(), pdf_side_keywords()}}};
+    at(gco_to_catia5) = {
+        .positional = 1,
+        .first_keyword = 2,
+        .config_mode = "ay",
+        .groups = {common,
+                   {progress_keywords(), source_system_keywords(), jt_source_keywords()},
+                   {facet_keywords()}}};
     return p;
   }();
   return programs[static_cast<int>(program)];
@@ -120,8 +146,7 @@ void scan_keywords(const Program_command_line& p, Keyword_scan& scan) {
   while (!scan.done()) {
     for (const Group& group : p.groups) {
       if (scan.done()) break;
-      if (const Keyword_row* row = find_keyword(group, scan.argument()))
-        act_on_keyword(*row, scan);
+      if (const Keyword_row* row = find_keyword(group, scan.argument())) act_on_keyword(*row, scan);
     }
     scan.advance();
   }
@@ -138,13 +163,14 @@ void drop_catia_v3_conflicts() {
     say_screen("Incompatable arguments DRAFT and V3 used. Drawings will not be translated.\n");
     run_settings.draft_selection = 0;
   }
-  if (w.solide == 3) say_screen("Incompatable arguments SOLIDE and V3 used. Solide will not be created.\n");
+  if (w.solide == 3)
+    say_screen("Incompatable arguments SOLIDE and V3 used. Solide will not be created.\n");
   if (w.solide == 2) say_screen("Incompatable arguments SOLIDV and V3 used.\n");
   w.solide = 0;
 }
 
-void finish_parse(Program program, std::string& mask_file) {
-  if (program == Program::nx_to_catia4 || program == Program::gco_to_catia4)
+void finish_parse(Translator_program program, std::string& mask_file) {
+  if (program == Translator_program::nx_to_catia4 || program == Translator_program::gco_to_catia4)
     drop_catia_v3_conflicts();
   mask_file = run_settings.mask_file;
 }
@@ -200,12 +226,9 @@ void apply_progress_preset(Progress_preset preset) {
 
 void reset_command_line_settings() {
   run_settings = Run_settings{};
+  confirm_number = 0;
   // The channel defaults; the path is the program identity's.
-  progress_switches = Progress_switches{.header = 1, .footer = 1, .list = 1, .errors = 1,
-                                        .warnings = 1, .info = 1, .debug = 0, .read_ents = 1,
-                                        .write_ents = 1, .options = 1, .classify = 0, .xml = 0,
-                                        .screen_print = 1, .progress_bar = 0};
-  progress_append = 0;
+  reset_progress_switches();
 }
 
 bool read_progress_environment(bool font_file) {
@@ -235,13 +258,13 @@ bool read_progress_environment(bool font_file) {
   return fits;
 }
 
-bool begin_command_line(Program program) {
+bool begin_command_line(Translator_program program) {
   reset_command_line_settings();
   const Program_command_line& p = command_line_of(program);
   return read_progress_environment(p.font_variable);
 }
 
-void print_program_usage(Program program) {
+void print_program_usage(Translator_program program) {
   const Program_command_line& p = command_line_of(program);
   if (!p.usage) return;
   if (p.prepared_list) {
@@ -252,7 +275,7 @@ void print_program_usage(Program program) {
   std::fflush(stdout);
 }
 
-int parse_command_line(Program program, int argc, char** argv, std::string& mask_file) {
+int parse_command_line(Translator_program program, int argc, char** argv, std::string& mask_file) {
   const Program_command_line& p = command_line_of(program);
   if (p.prepared_list) {
     Keyword_scan scan(argc, argv, 0, argc > 0 ? argv[0] : nullptr);
@@ -261,7 +284,7 @@ int parse_command_line(Program program, int argc, char** argv, std::string& mask
     return scan.refused() ? 1 : 0;
   }
   if (argc < p.positional + 1) {
-    if (program == Program::gco_to_jt) {
+    if (program == Translator_program::gco_to_jt) {
       if (option_services.print_jt_usage) option_services.print_jt_usage(argc, argv);
     } else {
       print_program_usage(program);
@@ -269,7 +292,7 @@ int parse_command_line(Program program, int argc, char** argv, std::string& mask
     return 1;
   }
   reset_command_line_settings();
-  if (program == Program::gco_to_jt && option_services.read_jt_config_options)
+  if (program == Translator_program::gco_to_jt && option_services.read_jt_config_options)
     option_services.read_jt_config_options(argc, argv);
   Keyword_scan scan(argc, argv, p.first_keyword, argv[1]);
   if (p.environment && !read_progress_environment(p.font_variable)) scan.refuse();
@@ -279,7 +302,7 @@ int parse_command_line(Program program, int argc, char** argv, std::string& mask
   return scan.refused() ? 1 : 0;
 }
 
-int parse_command_line(Program program, int argc, char** argv, std::string& mask_file,
+int parse_command_line(Translator_program program, int argc, char** argv, std::string& mask_file,
                        Catia5_handover& options, bool first_call) {
   const Program_command_line& p = command_line_of(program);
   if (!first_call) {

@@ -23,9 +23,10 @@ class Catia5_handover;
 enum class Progress_preset { none, full, summary };
 void apply_progress_preset(Progress_preset preset);
 
-// Every run setting to its default, owned texts released; the progress
-// switches and the append flag to theirs (the progress-file path, set by the
-// program identity before the parse, is kept).
+// Every run setting to its default, owned texts released, and the confirm
+// number to 0; the progress switches and the append flag to theirs (the
+// progress-file path, set by the program identity before the parse, is
+// kept).
 void reset_command_line_settings();
 
 // The progress settings of the environment: VX_TFONT_FILE (when font_file),
@@ -37,7 +38,7 @@ bool read_progress_environment(bool font_file);
 // The start of the argument routine of the GCO to NX and NX to GCO
 // programs: the reset and the environment reading that the parser does in
 // the other programs.  Returns false as read_progress_environment does.
-bool begin_command_line(Program program);
+bool begin_command_line(Translator_program program);
 
 // Parses the command line of a batch translator.  Returns 1 when there are
 // too few arguments (after the usage text), when "-h" or "-help" asks for
@@ -48,7 +49,7 @@ bool begin_command_line(Program program);
 // The GCO to NX and NX to GCO programs call it on their prepared list, whose
 // first element is the input file: every element is then examined, without
 // a reset, an environment reading or a count check of its own.
-int parse_command_line(Program program, int argc, char** argv, std::string& mask_file);
+int parse_command_line(Translator_program program, int argc, char** argv, std::string& mask_file);
 
 // Parses the command line of a CATIA V5 front end.  On the first call it
 // resets the settings and the option object (with the program's fixed
@@ -58,9 +59,9 @@ int parse_command_line(Program program, int argc, char** argv, std::string& mask
 // to the option object.  A later call (first_call false) parses a list from
 // its first element, with no reset and no configuration file.  Returns 1 for
 // "-help" or too few arguments (usage, and for "-help" the options' help).
-int parse_command_line(Program program, int argc, char** argv, std::string& mask_file,
+int parse_command_line(Translator_program program, int argc, char** argv, std::string& mask_file,
                        Catia5_handover& options, bool first_call);
 
 // The usage text of a program whose count check the parser (or its argument
 // routine) makes.
-void print_program_usage(Program program);
+void print_program_usage(Translator_program program);

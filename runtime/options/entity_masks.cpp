@@ -21,20 +21,19 @@
 #include "runtime/options/option_services.h"
 
 Entity_masks entity_masks;
-Option_services option_services;
 
 namespace {
 constexpr unsigned all_programs = ~0u;
-constexpr unsigned gco_nx = program_bit(Program::gco_to_nx);
-constexpr unsigned nx_cvdat = program_bit(Program::nx_to_catia4);
-constexpr unsigned nx_gcv = program_bit(Program::nx_to_gco);
-constexpr unsigned gcv_cvdat = program_bit(Program::gco_to_catia4);
+constexpr unsigned gco_nx = program_bit(Translator_program::gco_to_nx);
+constexpr unsigned nx_cvdat = program_bit(Translator_program::nx_to_catia4);
+constexpr unsigned nx_gcv = program_bit(Translator_program::nx_to_gco);
+constexpr unsigned gcv_cvdat = program_bit(Translator_program::gco_to_catia4);
 
 enum class Mask_action { set_class, all, layers, drafts, noshow };
 
 struct Mask_word {
   const char* word;
-  int compared;       // leading characters compared
+  int compared;  // leading characters compared
   Mask_action action;
   int cls;            // class set by set_class
   int also;           // a second class set with it, 0 none
@@ -111,7 +110,7 @@ void set_all_layers(int value) {
 // "ALL", "ALL ENT", "ALL LAY" and, in the NX and GCO to CATIA V4 programs,
 // "ALL DRA".
 void apply_all_line(std::string_view line, const std::vector<Word>& words, int value,
-                    Program program) {
+                    Translator_program program) {
   if (words.size() == 2) {
     set_all_classes(value);
     set_all_layers(value);
@@ -122,8 +121,8 @@ void apply_all_line(std::string_view line, const std::vector<Word>& words, int v
     set_all_classes(value);
   } else if (word_starts(third, "LAY", 3)) {
     set_all_layers(value);
-  } else if (word_starts(third, "DRA", 3) &&
-             (program == Program::nx_to_catia4 || program == Program::gco_to_catia4)) {
+  } else if (word_starts(third, "DRA", 3) && (program == Translator_program::nx_to_catia4 ||
+                                              program == Translator_program::gco_to_catia4)) {
     run_settings.draft_selection = value ? 2 : 0;
   }
 }
@@ -151,8 +150,8 @@ void apply_draft_line(std::string_view line, const std::vector<Word>& words, int
   entity_masks.classes[MASK_DRAW] = value;
 }
 
-void apply_mask_line(std::string line, Program program) {
-  if (program == Program::gco_to_catia4)
+void apply_mask_line(std::string line, Translator_program program) {
+  if (program == Translator_program::gco_to_catia4)
     for (char& c : line) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   std::vector<Word> words = split_words(line);
   if (words.size() < 2) return;
@@ -167,13 +166,20 @@ void apply_mask_line(std::string line, Program program) {
     return;
   std::string_view cls = text.substr(words[1].start, words[1].length);
   for (const Mask_word& w : mask_words) {
-    if (!(w.programs & program_bit(program)) || !word_starts(cls, w.word, w.compared))
-      continue;
+    if (!(w.programs & program_bit(program)) || !word_starts(cls, w.word, w.compared)) continue;
     switch (w.action) {
-      case Mask_action::all: apply_all_line(text, words, value, program); break;
-      case Mask_action::layers: apply_layer_line(text, words, value); break;
-      case Mask_action::drafts: apply_draft_line(text, words, value); break;
-      case Mask_action::noshow: entity_masks.noshow = value; break;
+      case Mask_action::all:
+        apply_all_line(text, words, value, program);
+        break;
+      case Mask_action::layers:
+        apply_layer_line(text, words, value);
+        break;
+      case Mask_action::drafts:
+        apply_draft_line(text, words, value);
+        break;
+      case Mask_action::noshow:
+        entity_masks.noshow = value;
+        break;
       case Mask_action::set_class:
         entity_masks.classes[w.cls] = value;
         if (w.also) entity_masks.classes[w.also] = value;
@@ -200,13 +206,12 @@ void print_class_row(const char* name, bool on) {
 // Curve and Surface: the plain row says OFF for an empty entry and ON when
 // the plain bit is set; the B-spline and NURBS rows appear only when set.
 void print_bit_rows(int entry, const char* plain, const char* bspline, const char* nurbs) {
-  constexpr const char* column = "%s                 ";
   if (entry == 0)
-    print_state_row(plain, column, "OFF");
+    print_class_row(plain, false);
   else if (entry & MASK_BIT_PLAIN)
-    print_state_row(plain, column, "ON");
-  if (entry & MASK_BIT_BSPLINE) print_state_row(bspline, column, "ON");
-  if (entry & MASK_BIT_NURBS) print_state_row(nurbs, column, "ON");
+    print_class_row(plain, true);
+  if (entry & MASK_BIT_BSPLINE) print_class_row(bspline, true);
+  if (entry & MASK_BIT_NURBS) print_class_row(nurbs, true);
 }
 
 struct Class_row {
@@ -217,15 +222,32 @@ struct Class_row {
 constexpr Class_row rows_before_curve[] = {
     {"Point", MASK_POINT}, {"Line", MASK_LINE}, {"Arc", MASK_ARC}, {"Conic", MASK_CONIC}};
 constexpr Class_row rows_after_surface[] = {
-    {"Face", MASK_FACE},           {"Solid", MASK_SOLID},         {"Csg", MASK_CSG},
-    {"Axis", MASK_AXIS},           {"Brep", MASK_BREP},           {"Dpoint", MASK_DPOINT},
-    {"Dline", MASK_DLINE},         {"Dcircle", MASK_DCIRCLE},     {"Daxis", MASK_DAXIS},
-    {"Dellipse", MASK_DELLIPSE},   {"Dparabola", MASK_DPARABOLA}, {"Dhyperbola", MASK_DHYPERBOLA},
-    {"Pipe", MASK_PIPE},           {"Draw", MASK_DRAW},           {"View", MASK_VIEW},
-    {"Isol", MASK_ISOL},           {"Dcurve", MASK_DCURVE},       {"Dimension", MASK_DIMENSION},
-    {"Dtext", MASK_DTEXT},         {"Text", MASK_TEXT},           {"Skin", MASK_SKIN},
-    {"CST", MASK_CST},             {"GPR", MASK_GPR},             {"STR", MASK_STR},
-    {"COMP_CRV", MASK_COMP_CRV},   {"GROUP", MASK_GROUP},
+    {"Face", MASK_FACE},
+    {"Solid", MASK_SOLID},
+    {"Csg", MASK_CSG},
+    {"Axis", MASK_AXIS},
+    {"Brep", MASK_BREP},
+    {"Dpoint", MASK_DPOINT},
+    {"Dline", MASK_DLINE},
+    {"Dcircle", MASK_DCIRCLE},
+    {"Daxis", MASK_DAXIS},
+    {"Dellipse", MASK_DELLIPSE},
+    {"Dparabola", MASK_DPARABOLA},
+    {"Dhyperbola", MASK_DHYPERBOLA},
+    {"Pipe", MASK_PIPE},
+    {"Draw", MASK_DRAW},
+    {"View", MASK_VIEW},
+    {"Isol", MASK_ISOL},
+    {"Dcurve", MASK_DCURVE},
+    {"Dimension", MASK_DIMENSION},
+    {"Dtext", MASK_DTEXT},
+    {"Text", MASK_TEXT},
+    {"Skin", MASK_SKIN},
+    {"CST", MASK_CST},
+    {"GPR", MASK_GPR},
+    {"STR", MASK_STR},
+    {"COMP_CRV", MASK_COMP_CRV},
+    {"GROUP", MASK_GROUP},
 };
 
 constexpr const char* mask_rule =
@@ -239,16 +261,16 @@ void reset_entity_masks() {
   entity_masks.noshow = 0;
 }
 
-void reset_entity_masks(Program program) {
+void reset_entity_masks(Translator_program program) {
   reset_entity_masks();
-  if (program == Program::catia4_to_nx) entity_masks.classes[MASK_SOLID] = 0;
-  if (program == Program::catia4_to_gco) {
+  if (program == Translator_program::catia4_to_nx) entity_masks.classes[MASK_SOLID] = 0;
+  if (program == Translator_program::catia4_to_gco) {
     entity_masks.classes[MASK_CSG] = 0;
     if (run_settings.viewer) entity_masks.classes[MASK_DRAW] = 0;
   }
 }
 
-int read_mask_file(const std::string& name, Program program) {
+int read_mask_file(const std::string& name, Translator_program program) {
   reset_entity_masks(program);
   if (name.empty()) return 0;
   std::FILE* f = std::fopen(name.c_str(), "r");
@@ -258,9 +280,9 @@ int read_mask_file(const std::string& name, Program program) {
     return -1;
   }
   entity_masks.mask_file = 1;
-  char piece[80];  // at most 79 characters a line; a longer one continues
-  while (std::fgets(piece, sizeof piece, f)) {
-    std::string line(piece);
+  char chunk[80];  // at most 79 characters a line; a longer one continues
+  while (std::fgets(chunk, sizeof chunk, f)) {
+    std::string line(chunk);
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
     apply_mask_line(line, program);
   }
@@ -268,7 +290,7 @@ int read_mask_file(const std::string& name, Program program) {
   return 0;
 }
 
-int set_entity_masks(const std::string& name, Program program) {
+int set_entity_masks(const std::string& name, Translator_program program) {
   reset_entity_masks(program);
   if (name.empty()) return 0;
   if (!option_services.read_catia4_mask_file) return -1;

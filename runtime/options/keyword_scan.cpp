@@ -22,8 +22,10 @@ bool same_in_capitals(std::string_view word, std::string_view arg) {
 
 bool word_matches(Spelling spelling, std::string_view word, std::string_view arg) {
   switch (spelling) {
-    case Spelling::exact: return arg == word;
-    case Spelling::both_cases: return arg == word || same_in_capitals(word, arg);
+    case Spelling::exact:
+      return arg == word;
+    case Spelling::both_cases:
+      return arg == word || same_in_capitals(word, arg);
     case Spelling::prefix:
       if (arg.size() < word.size()) return false;
       arg = arg.substr(0, word.size());
@@ -42,35 +44,40 @@ void mark_run(Run_mark mark) {
   if (mark == Run_mark::write_status) run_error_flag = 1;
 }
 
-// Checks a value against the row; stores it when it passes.
-bool take_value(const Keyword_row& row, Keyword_scan& scan, const char* value) {
+enum class Value_outcome { bad, taken, refused };
+
+// Checks a value against the row; stores it when it passes.  A text longer
+// than its field is refused: taken off the line, but not stored.
+Value_outcome take_value(const Keyword_row& row, Keyword_scan& scan, const char* value) {
   switch (row.kind) {
     case Value_kind::integer: {
       int n = read_integer(value);
-      if (!row.range.holds(n)) return false;
+      if (!row.range.holds(n)) return Value_outcome::bad;
       *row.int_value = n;
-      return true;
+      return Value_outcome::taken;
     }
     case Value_kind::real: {
       double v = read_real(value);
-      if (!row.range.holds(v)) return false;
+      if (!row.range.holds(v)) return Value_outcome::bad;
       *row.real_value = v;
-      return true;
+      return Value_outcome::taken;
     }
     case Value_kind::text:
     case Value_kind::list: {
-      if (row.text_check == Text_check::existing_file && !readable_file(value)) return false;
+      if (row.text_check == Text_check::existing_file && !readable_file(value))
+        return Value_outcome::bad;
       if (row.text_check == Text_check::length && std::strlen(value) > size_t(row.max_length))
-        return false;
+        return Value_outcome::bad;
       if (row.refuse_long && !value_fits(scan, scan.argument(), value, row.max_length))
-        return true;  // refused, but taken: the run will not start
+        return Value_outcome::refused;
       if (row.kind == Value_kind::text)
         *row.text_value = value;
       else
         row.list_value->push_back(value);
-      return true;
+      return Value_outcome::taken;
     }
-    default: return false;
+    default:
+      return Value_outcome::bad;
   }
 }
 }  // namespace
@@ -110,10 +117,16 @@ void act_on_keyword(const Keyword_row& row, Keyword_scan& scan) {
     mark_run(row.missing_mark);
     return;
   }
-  if (take_value(row, scan, value)) {
-    for (const Assign& a : row.taken) a.apply();
-    scan.take();
-    return;
+  switch (take_value(row, scan, value)) {
+    case Value_outcome::taken:
+      for (const Assign& a : row.taken) a.apply();
+      scan.take();
+      return;
+    case Value_outcome::refused:
+      scan.take();
+      return;
+    case Value_outcome::bad:
+      break;
   }
   if (row.invalid) say(row.channel, row.invalid, keyword, value);
   row.invalid_set.apply();
@@ -125,8 +138,8 @@ int read_integer(const char* text) {
   if (*p == '+') ++p;
   long long v = 0;
   auto [end, ec] = std::from_chars(p, p + std::strlen(p), v);
-  if (ec == std::errc::result_out_of_range) return *p == '-' ? std::numeric_limits<int>::min()
-                                                             : std::numeric_limits<int>::max();
+  if (ec == std::errc::result_out_of_range)
+    return *p == '-' ? std::numeric_limits<int>::min() : std::numeric_limits<int>::max();
   if (ec != std::errc() || end == p) return 0;
   if (v > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
   if (v < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
@@ -175,8 +188,8 @@ void say(Message_channel channel, const char* message, const char* keyword, cons
 bool text_fits(const char* name, const char* value, size_t width) {
   size_t length = std::strlen(value);
   if (length <= width) return true;
-  std::printf("Error - '%s' value is %zu characters long, at most %zu are allowed\n", name,
-              length, width);
+  std::printf("Error - '%s' value is %zu characters long, at most %zu are allowed\n", name, length,
+              width);
   std::fflush(stdout);
   return false;
 }

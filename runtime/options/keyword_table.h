@@ -54,7 +54,9 @@ consteval Value_range up_to(double v) { return {Value_range{}.low, v, false, fal
 consteval Value_range below(double v) { return {Value_range{}.low, v, false, true, false}; }
 consteval Value_range inside(double lo, double hi) { return {lo, hi, true, true, false}; }
 consteval Value_range from_to(double lo, double hi) { return {lo, hi, false, false, false}; }
-consteval Value_range not_zero() { return {Value_range{}.low, Value_range{}.high, false, false, true}; }
+consteval Value_range not_zero() {
+  return {Value_range{}.low, Value_range{}.high, false, false, true};
+}
 
 // One setting given a value: an int or a double field of the run state.
 struct Assign {
@@ -92,30 +94,30 @@ consteval int message_conversions(const char* text) {
 }
 
 struct Keyword_row {
-  const char* words = "";          // spellings, separated by blanks
+  const char* words = "";  // spellings, separated by blanks
   Spelling spelling = Spelling::both_cases;
   Value_kind kind = Value_kind::none;
-  bool always_takes = false;       // the next argument is taken even when bad
-  Value_range range;               // integer and real values
+  bool always_takes = false;  // the next argument is taken even when bad
+  Value_range range;          // integer and real values
   Text_check text_check = Text_check::none;
-  int max_length = 0;              // text: width of its field, 0 unbounded
-  bool refuse_long = false;        // text: a longer value refuses the command line
+  int max_length = 0;        // text: width of its field, 0 unbounded
+  bool refuse_long = false;  // text: a longer value refuses the command line
   int* int_value = nullptr;
   double* real_value = nullptr;
   std::string* text_value = nullptr;
   std::vector<std::string>* list_value = nullptr;
-  Assign acts[4];                  // applied whenever the keyword matches
+  Assign acts[4];  // applied whenever the keyword matches
   int act_count = 0;
-  Assign taken[2];                 // applied when the value is taken
+  Assign taken[2];  // applied when the value is taken
   int taken_count = 0;
-  const char* missing = nullptr;   // the keyword is the last argument
+  const char* missing = nullptr;  // the keyword is the last argument
   Run_mark missing_mark = Run_mark::none;
   Assign missing_set;
-  const char* invalid = nullptr;   // the value fails its check
+  const char* invalid = nullptr;  // the value fails its check
   Assign invalid_set;
   Message_channel channel = Message_channel::standard_output;
   Keyword_handler handler = nullptr;
-  const void* data = nullptr;      // the handler's own table
+  const void* data = nullptr;  // the handler's own table
 
   consteval Keyword_row with(Assign a) const {
     Keyword_row r = *this;
@@ -354,13 +356,13 @@ Keyword_table progress_keywords();
 Keyword_table catia4_reader_keywords();
 Keyword_table nx_writer_first_keywords();  // "poly_sol" to "assy_close"
 Keyword_table nx_writer_other_keywords();
-Keyword_table prop_map_keywords();         // "cad_prop_map_file"
+Keyword_table prop_map_keywords();  // "cad_prop_map_file"
 Keyword_table parasolid_keywords();
 Keyword_table facet_keywords();
 Keyword_table nx_reader_keywords();
 Keyword_table catia4_writer_keywords();
 Keyword_table gco_writer_keywords();
 Keyword_table source_system_keywords();
-Keyword_table jt_source_keywords();        // "from_jt" of the GCO to CATIA V5 program
+Keyword_table jt_source_keywords();  // "from_jt" of the GCO to CATIA V5 program
 Keyword_table pdf_side_keywords();
 Keyword_table jt_writer_keywords();

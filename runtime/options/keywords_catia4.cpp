@@ -1,10 +1,11 @@
 // The keywords of the CATIA V4 reader and of the CATIA V4 writer, with
 // their option-table rows.  Both families report through the screen
 // channel.
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string_view>
-#include <sys/stat.h>
 
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
@@ -156,7 +157,8 @@ constexpr const char* on_off_words[] = {"OFF", "ON "};
 constexpr Option_row reader_table[] = {
     int_row(always(), "| model         | %-7d            | CATIA model number to process    |\n",
             &R.model),
-    real_row(on(&R.cont), "| cont          | %-7g            | Tolerance for Continuity Checks  |\n",
+    real_row(on(&R.cont),
+             "| cont          | %-7g            | Tolerance for Continuity Checks  |\n",
              &R.cont_tol),
     int_row(above(&S.debug_level, 0),
             "| debug_level   | %-7d            | Level of Debugging Messages      |\n",
@@ -197,8 +199,8 @@ constexpr Option_row reader_table[] = {
     fixed_row(is(&R.pipelines, 2),
               "| Pipelines     | group_pipes        | Maintain pipe groups             |\n"),
     word_row(below(&R.pipelines, 2),
-             "| Pipelines     | %s            | Group pipeline segments in detail|\n",
-             &R.pipelines, pipeline_words, 2),
+             "| Pipelines     | %s            | Group pipeline segments in detail|\n", &R.pipelines,
+             pipeline_words, 2),
     fixed_row(on(&R.axis_text_name),
               "| Axis Txt name | ON                 | Use name from Text ent not Axis  |\n"),
     fixed_row(off(&R.axis_text_name),
@@ -301,7 +303,7 @@ void take_kyv_options(const Keyword_row&, Keyword_scan& scan) {
 // The line types of boundaries, edges and isoparametric curves; "off" makes
 // a boundary or an edge invisible.
 constexpr int invisible = -1;
-constexpr Word_value boundary_words[] = {{"solid", 0}, {"dotted", 1}, {"dashed", 2},
+constexpr Word_value boundary_words[] = {{"solid", 0},    {"dotted", 1},      {"dashed", 2},
                                          {"dot-dash", 3}, {"off", invisible}, {nullptr, 0}};
 constexpr Word_value isoparm_words[] = {
     {"solid", 0}, {"dotted", 1}, {"dashed", 2}, {"dot-dash", 3}, {nullptr, 0}};
@@ -407,7 +409,9 @@ constexpr Keyword_row writer[] = {
     custom_keyword("mdim model_dimension modeldimension", take_model_dimension),
     custom_keyword("startpart start_part start-part", take_start_part),
     text_keyword("startpartprefix start_part_prefix start-part-prefix", &W.startpartprefix),
-    real_keyword("tuvrik_min", &W.tuvrik_min).checked(above(0)).invalid_sets(set(&W.tuvrik_min, 0.0)),
+    real_keyword("tuvrik_min", &W.tuvrik_min)
+        .checked(above(0))
+        .invalid_sets(set(&W.tuvrik_min, 0.0)),
     flag("solide", set(&W.solide, 3)),
     flag("solidv", set(&W.solide, 2)),
     flag("solidm", set(&W.solidm, 1)),
@@ -470,7 +474,9 @@ constexpr Keyword_row writer[] = {
     flag("draw_symbols", set(&W.draw_symbols, 1)),
     flag("draw_symbol_texts", set(&W.draw_symbols, 2)),
     flag("no_draw_symbols", set(&W.draw_symbols, 0)),
-    int_keyword("draw_layer", &W.draw_layer).checked(at_least(0)).invalid_sets(set(&W.draw_layer, 9)),
+    int_keyword("draw_layer", &W.draw_layer)
+        .checked(at_least(0))
+        .invalid_sets(set(&W.draw_layer, 9)),
     flag("draw_lines draw_2d_lines", set(&W.draw_lines, 1)),
     flag("draw_nfigs", set(&W.draw_nfigs, 1)),
     flag("draw_wr_0_360", set(&W.draw_wr, 1)),
@@ -539,7 +545,9 @@ constexpr Keyword_row writer[] = {
     word_keyword("draw_curve_type", &W.draw_curve_type, line_words)
         .if_missing("DRAW CURVE DISPLAY TYPE option specified with no value\n")
         .on_screen(),
-    int_keyword("thickness", &W.thickness).checked(from_to(1, 60)).invalid_sets(set(&W.thickness, 2)),
+    int_keyword("thickness", &W.thickness)
+        .checked(from_to(1, 60))
+        .invalid_sets(set(&W.thickness, 2)),
     int_keyword("draw_thickness", &W.draw_thickness)
         .checked(from_to(1, 32))
         .invalid_sets(set(&W.draw_thickness, 2)),
@@ -715,14 +723,14 @@ constexpr Option_row writer_table[] = {
               "| Surf boundary | Invisible          | Display surface boundary         |\n"),
     fixed_row(is(&W.face.boundary, 0),
               "| Face boundary | Invisible          | Display face boundary         |\n"),
-    word_row(at_least(&W.plane.boundary_type, 0), "| Plane type    | %s|\n",
-             &W.plane.boundary_type, boundary_type_names, boundary_type_count)
+    word_row(at_least(&W.plane.boundary_type, 0), "| Plane type    | %s|\n", &W.plane.boundary_type,
+             boundary_type_names, boundary_type_count)
         .under(is(&W.plane.boundary, 1)),
     word_row(at_least(&W.surface.boundary_type, 0), "| Surf b type   | %s|\n",
              &W.surface.boundary_type, boundary_type_names, boundary_type_count)
         .under(is(&W.surface.boundary, 1)),
-    word_row(at_least(&W.face.boundary_type, 0), "| Face b type   | %s|\n",
-             &W.face.boundary_type, boundary_type_names, boundary_type_count)
+    word_row(at_least(&W.face.boundary_type, 0), "| Face b type   | %s|\n", &W.face.boundary_type,
+             boundary_type_names, boundary_type_count)
         .under(is(&W.face.boundary, 1)),
     fixed_row(on(&W.surface.boundary_pick),
               "| Surf b pick   | Pick               | No pick surface boundary         |\n"),
@@ -731,8 +739,8 @@ constexpr Option_row writer_table[] = {
     word_row(at_least(&W.surface.isoparm_type, 0), "| Surf i type   | %s|\n",
              &W.surface.isoparm_type, boundary_type_names, boundary_type_count)
         .under(on(&W.surface.isoparms)),
-    word_row(at_least(&W.face.isoparm_type, 0), "| Face i type   | %s|\n",
-             &W.face.isoparm_type, boundary_type_names, boundary_type_count)
+    word_row(at_least(&W.face.isoparm_type, 0), "| Face i type   | %s|\n", &W.face.isoparm_type,
+             boundary_type_names, boundary_type_count)
         .under(on(&W.face.isoparms)),
     fixed_row(is(&W.surface.isoparm_pick, 0),
               "| Surf i pick   | Pick off           | Pick surface isoparms            |\n"),
@@ -750,14 +758,14 @@ constexpr Option_row writer_table[] = {
     int_row(is_not(&W.face.isoparms_nv, 1),
             "| Face nv parms | %-5d            | Face isoparms along v      |\n",
             &W.face.isoparms_nv),
-    word_row(at_least(&W.point_type, 0), "| Point type    | %s|\n", &W.point_type,
-             point_type_names, 4),
+    word_row(at_least(&W.point_type, 0), "| Point type    | %s|\n", &W.point_type, point_type_names,
+             4),
     word_row(at_least(&W.draw_point_type, 0), "| Draw Point type | %s|\n", &W.draw_point_type,
              point_type_names, 4),
-    word_row(at_least(&W.line_type, 0), "| Line type     | %s|\n", &W.line_type,
-             line_type_names, line_type_count),
-    word_row(at_least(&W.curve_type, 0), "| Curve type    | %s|\n", &W.curve_type,
-             line_type_names, line_type_count),
+    word_row(at_least(&W.line_type, 0), "| Line type     | %s|\n", &W.line_type, line_type_names,
+             line_type_count),
+    word_row(at_least(&W.curve_type, 0), "| Curve type    | %s|\n", &W.curve_type, line_type_names,
+             line_type_count),
     word_row(at_least(&W.draw_line_type, 0), "| Draw Line type | %s|\n", &W.draw_line_type,
              line_type_names, line_type_count),
     word_row(at_least(&W.draw_curve_type, 0), "| Draw Curve type | %s|\n", &W.draw_curve_type,

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "runtime/core/confirm.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 #include "runtime/options/command_line.h"
@@ -20,8 +21,8 @@ struct Unit_word {
   double factor;
 };
 constexpr Unit_word unit_words[] = {
-    {"mm", 1},          {"m", 1000},       {"metre", 1000}, {"metres", 1000},
-    {"inches", 25.4},   {"feet", 304.8},   {"yards", 914.4},
+    {"mm", 1},        {"m", 1000},     {"metre", 1000},  {"metres", 1000},
+    {"inches", 25.4}, {"feet", 304.8}, {"yards", 914.4},
 };
 
 void take_units(const Keyword_row& row, Keyword_scan& scan) {
@@ -53,10 +54,10 @@ void take_units(const Keyword_row& row, Keyword_scan& scan) {
 // none at all gives 1.
 void take_confirm(const Keyword_row&, Keyword_scan& scan) {
   const char* value = scan.next();
-  S.confirm = 1;
+  confirm_number = 1;
   if (!value) return;
   int n = read_integer(value);
-  if (n >= 1) S.confirm = n;
+  if (n >= 1) confirm_number = n;
   scan.take();
 }
 
@@ -64,9 +65,10 @@ void take_confirm(const Keyword_row&, Keyword_scan& scan) {
 // three values after it nothing is taken.
 void take_entity_colour(const Keyword_row&, Keyword_scan& scan) {
   if (!scan.next(3)) {
-    std::fputs("ENTITY_COLOUR command line argument specified requires 3 integer args [0-255] "
-               "- ignored",
-               stdout);
+    std::fputs(
+        "ENTITY_COLOUR command line argument specified requires 3 integer args [0-255] "
+        "- ignored",
+        stdout);
     std::fflush(stdout);
     return;
   }
@@ -189,8 +191,7 @@ constexpr Keyword_row common[] = {
         .with(set(&S.analyse_tol, -1.0))
         .checked(above(0)),
     flag("ent_messages", set(&S.ent_messages, 1), set(&P.read_ents, 1), set(&P.write_ents, 1)),
-    flag("no_ent_messages", set(&S.ent_messages, 0), set(&P.read_ents, 0),
-         set(&P.write_ents, 0)),
+    flag("no_ent_messages", set(&S.ent_messages, 0), set(&P.read_ents, 0), set(&P.write_ents, 0)),
     flag("qzd", set(&S.qzd, 1)),
     flag("map_fig mapfig", set(&S.map_fig, 1)).spelled(Spelling::prefix),
     flag("map_font mapfont", set(&S.map_font, 1)).spelled(Spelling::prefix),
@@ -348,7 +349,7 @@ constexpr Option_row common_table[] = {
               "| PMI attr      | ON                 | PMI polyline attr processing     |\n"),
     fixed_row(on(&S.density),
               "| Density       | ON                 | Exchange Solid Density           |\n"),
-    fixed_row(above(&S.confirm, 0),
+    fixed_row(above(&confirm_number, 0),
               "| confirm       | ON                 | Create file containing exit code |\n"),
     fixed_row(is(&S.draft_selection, 2),
               "| draft         | ON                 | Process ALL drafts               |\n"),
@@ -489,7 +490,8 @@ constexpr Option_row common_table[] = {
     fixed_row(on(&S.strip_voids),
               "| strip_voids   | ON                 | Strip out voids in solids        |\n"),
     custom_row(print_append_progress),
-    fixed_row(on(&S.mfclt_check), "| mfclt_check   | ON                 | Special check on faces |\n"),
+    fixed_row(on(&S.mfclt_check),
+              "| mfclt_check   | ON                 | Special check on faces |\n"),
     custom_row(print_entity_colour),
     real_row(above(&S.mprops_tol, 0.0),
              "| Mprops tol    | %-7g            | Mprops calculation tolerance     |\n",

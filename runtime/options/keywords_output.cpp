@@ -129,7 +129,8 @@ constexpr Keyword_row jt_writer[] = {
     text_keyword("-config -z", &J.config_file)
         .spelled(Spelling::exact)
         .if_missing("config options file specified with no value\n"),
-    text_keyword("opts", &J.config_file).if_missing("config options file specified with no value\n"),
+    text_keyword("opts", &J.config_file)
+        .if_missing("config options file specified with no value\n"),
     text_keyword("-o -output_file", &J.output_file)
         .spelled(Spelling::exact)
         .if_missing("-o option specified with no value\n"),
@@ -320,8 +321,7 @@ constexpr Option_row jt_writer_table[] = {
               "|Override Colour| OFF                | Do not create overriding colours |\n"),
     fixed_row(on(&J.layer_filter),
               "| Layer Filter  | ON                 | Write Layers and Filters to JT   |\n"),
-    text_row(named(&J.default_layer_filter), "| Def Layer Fltr| %s |\n",
-             &J.default_layer_filter),
+    text_row(named(&J.default_layer_filter), "| Def Layer Fltr| %s |\n", &J.default_layer_filter),
     fixed_row(on(&J.subnode),
               "| Subnode       | ON                 | Apply SUBNODE attribute to nodes |\n"),
     fixed_row(on(&J.write_plmxml),

@@ -18,9 +18,18 @@ class Catia5_handover;
 // When a row is printed: a test of one setting.
 enum class Row_test : unsigned char {
   always,
-  int_eq, int_ne, int_ge, int_gt, int_lt,
-  real_ne, real_gt, real_le, real_near, real_outside,
-  text_set, list_set,
+  int_eq,
+  int_ne,
+  int_ge,
+  int_gt,
+  int_lt,
+  real_ne,
+  real_gt,
+  real_le,
+  real_near,
+  real_outside,
+  text_set,
+  list_set,
 };
 
 struct Row_condition {
@@ -34,40 +43,71 @@ struct Row_condition {
   bool holds() const;
 };
 consteval Row_condition always() { return {}; }
-consteval Row_condition is(const int* f, int v) { return {Row_test::int_eq, f, nullptr, nullptr, double(v), 0}; }
-consteval Row_condition is_not(const int* f, int v) { return {Row_test::int_ne, f, nullptr, nullptr, double(v), 0}; }
+consteval Row_condition is(const int* f, int v) {
+  return {Row_test::int_eq, f, nullptr, nullptr, double(v), 0};
+}
+consteval Row_condition is_not(const int* f, int v) {
+  return {Row_test::int_ne, f, nullptr, nullptr, double(v), 0};
+}
 consteval Row_condition on(const int* f) { return is_not(f, 0); }
 consteval Row_condition off(const int* f) { return is(f, 0); }
-consteval Row_condition at_least(const int* f, int v) { return {Row_test::int_ge, f, nullptr, nullptr, double(v), 0}; }
-consteval Row_condition above(const int* f, int v) { return {Row_test::int_gt, f, nullptr, nullptr, double(v), 0}; }
-consteval Row_condition below(const int* f, int v) { return {Row_test::int_lt, f, nullptr, nullptr, double(v), 0}; }
-consteval Row_condition is_not(const double* f, double v) { return {Row_test::real_ne, nullptr, f, nullptr, v, 0}; }
-consteval Row_condition above(const double* f, double v) { return {Row_test::real_gt, nullptr, f, nullptr, v, 0}; }
-consteval Row_condition not_above(const double* f, double v) { return {Row_test::real_le, nullptr, f, nullptr, v, 0}; }
+consteval Row_condition at_least(const int* f, int v) {
+  return {Row_test::int_ge, f, nullptr, nullptr, double(v), 0};
+}
+consteval Row_condition above(const int* f, int v) {
+  return {Row_test::int_gt, f, nullptr, nullptr, double(v), 0};
+}
+consteval Row_condition below(const int* f, int v) {
+  return {Row_test::int_lt, f, nullptr, nullptr, double(v), 0};
+}
+consteval Row_condition is_not(const double* f, double v) {
+  return {Row_test::real_ne, nullptr, f, nullptr, v, 0};
+}
+consteval Row_condition above(const double* f, double v) {
+  return {Row_test::real_gt, nullptr, f, nullptr, v, 0};
+}
+consteval Row_condition not_above(const double* f, double v) {
+  return {Row_test::real_le, nullptr, f, nullptr, v, 0};
+}
 // Within tol of v.
-consteval Row_condition near(const double* f, double v, double tol) { return {Row_test::real_near, nullptr, f, nullptr, v, tol}; }
+consteval Row_condition near(const double* f, double v, double tol) {
+  return {Row_test::real_near, nullptr, f, nullptr, v, tol};
+}
 // Outside the interval lo to hi.
-consteval Row_condition outside(const double* f, double lo, double hi) { return {Row_test::real_outside, nullptr, f, nullptr, lo, hi}; }
-consteval Row_condition named(const std::string* f) { return {Row_test::text_set, nullptr, nullptr, f, 0, 0}; }
-consteval Row_condition listed(const std::vector<std::string>* f) { return {Row_test::list_set, nullptr, nullptr, nullptr, 0, 0, f}; }
+consteval Row_condition outside(const double* f, double lo, double hi) {
+  return {Row_test::real_outside, nullptr, f, nullptr, lo, hi};
+}
+consteval Row_condition named(const std::string* f) {
+  return {Row_test::text_set, nullptr, nullptr, f, 0, 0};
+}
+consteval Row_condition listed(const std::vector<std::string>* f) {
+  return {Row_test::list_set, nullptr, nullptr, nullptr, 0, 0, f};
+}
 
 enum class Row_value : unsigned char {
-  none, integer, real, scaled_integer, scaled_real, text, word, custom,
+  none,
+  integer,
+  real,
+  scaled_integer,
+  scaled_real,
+  text,
+  word,
+  custom,
 };
 
 struct Option_row {
   Row_condition when;
-  Row_condition guard;            // further conditions, for rows under others
+  Row_condition guard;  // further conditions, for rows under others
   Row_condition guard2;
   const char* format = "";
   Row_value value = Row_value::none;
   const int* i = nullptr;
   const double* d = nullptr;
   const std::string* s = nullptr;
-  double factor = 1;              // scaled values print the setting times this
+  double factor = 1;                   // scaled values print the setting times this
   const char* const* words = nullptr;  // word rows print words[setting]; a
   int word_count = 0;                  // setting out of range the last word
-  void (*printer)() = nullptr;    // custom rows print themselves
+  void (*printer)() = nullptr;         // custom rows print themselves
 
   consteval Option_row under(Row_condition g) const {
     Option_row r = *this;
@@ -197,5 +237,5 @@ Option_rows jt_writer_rows();
 // "print_mask" or "print_mask_layer", the mask table, then the rows of the
 // program's families in its order.  The CATIA V5 front ends hand over their
 // option object, whose rows take their place in the table.
-void print_option_table(Program program, const std::string& mask_file,
+void print_option_table(Translator_program program, const std::string& mask_file,
                         Catia5_handover* catia5_options = nullptr);

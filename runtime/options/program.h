@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-enum class Program {
+enum class Translator_program {
   catia4_to_nx,      // cvfil_re100, cvfil_ze90
   catia4_to_gco,     // cvfil_gcv
   gco_to_nx,         // gcv_re100, gcv_ze90, gcv_di85
@@ -22,12 +22,12 @@ enum class Program {
 constexpr int PROGRAM_COUNT = 12;
 
 // One bit per program, for tables that hold rows of several programs.
-constexpr unsigned program_bit(Program p) { return 1u << static_cast<int>(p); }
+constexpr unsigned program_bit(Translator_program p) { return 1u << static_cast<int>(p); }
 
 // The program kind of a deliverable, from its name with or without a
 // directory and an extension ("/opt/vx/bin/cvfil_re100" is catia4_to_nx).
 // Returns false for a name that is no translator of the suite.
-bool program_of_deliverable(std::string_view name, Program& program);
+bool program_of_deliverable(std::string_view name, Translator_program& program);
 
 // The name of the first deliverable of a kind ("cvfil_re100" ...).
-const char* program_deliverable(Program program);
+const char* program_deliverable(Translator_program program);

@@ -2,11 +2,15 @@
 // axis system, copies, frees and dumps.
 #include "gco/records/topology.h"
 
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <vector>
 
 #include "gco/model/gco_alloc.h"
+#include "gco/records/curves.h"
+#include "gco/records/features.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/stdout_capture.h"
 #include "tests/support/test_env.h"
@@ -352,4 +356,85 @@ TEST_F(AnalyticSolidTest, CsolModesAndMissingArrays) {
     }
     free_csol(&made);
   }
+}
+
+// ------------------------------------------------------ history listing
+
+namespace {
+// A block whose operands are entities of every kind the listing names.
+struct History_block {
+  Test_block block;
+  int psurface, plane, face, sheet, linked, sphere, volume, planar_prim, cylinder, ditto, vertex;
+  History_block() {
+    block.add(GCO_DESIGN);
+    psurface = block.add(GCO_PSURFACE, create_psurface(-1));
+    plane = block.add(GCO_PLANE, create_plane(-1));
+    face = block.add(GCO_FACE, create_face(0));
+    const int one[1] = {1}, two[1] = {2}, faces[2] = {3, 3};
+    sheet = block.add(GCO_OPENSOL, create_bsolid(CREATE_BSOLID_FULL, 1, 1, one, faces));
+    linked = block.add(GCO_OPENSOL, create_bsolid(CREATE_BSOLID_FULL, 1, 1, two, faces));
+    sphere = block.add(GCO_PRIMSOL, create_psol(2600, 1));
+    PRIMSOL* vol = create_psol(2600, 14);
+    vol->solid_id = 77;
+    volume = block.add(GCO_PRIMSOL, vol);
+    planar_prim = block.add(GCO_PRIMSOL, create_psol(2600, 10));
+    cylinder = block.add(GCO_CYLINDER, create_cylinder(-1));
+    ditto = block.add(GCO_DITTO);
+    vertex = block.add(GCO_VERTEX, create_vertex(0));
+  }
+  int add_history(std::initializer_list<std::array<int, 3>> ops, std::initializer_list<int> breps) {
+    std::vector<std::array<int, 3>> oper(ops);
+    std::vector<int> status(oper.size(), 0), ids(breps);
+    return block.add(GCO_CSGSOL,
+                     create_csol(CREATE_CSOL_FULL, static_cast<int>(oper.size()),
+                                 reinterpret_cast<const int(*)[3]>(oper.data()), status.data(),
+                                 static_cast<int>(ids.size()), ids.data()));
+  }
+};
+}  // namespace
+
+TEST_F(AnalyticSolidTest, HistoryListingNamesEveryOperand) {
+  open_progress();
+  History_block h;
+  const int csol = h.add_history({{1, h.psurface, h.plane},
+                                  {3, -1, h.face},
+                                  {4, h.sheet, h.linked},
+                                  {20, h.sphere, 0},
+                                  {107, h.volume, h.planar_prim},
+                                  {55, h.cylinder, h.ditto},
+                                  {0, h.vertex, 999}},
+                                 {40, 41});
+  print_csol(h.block.block(), csol);
+  EXPECT_EQ(progress_text(),
+            "----------- CSG Solid history definition -----------\n"
+            "There are 7 operations\n"
+            "Oper 1   Union gco id 1 surface with gco id 2 plane\n"
+            "Oper 2   Subtract gco id 3 face from result of operation 1\n"
+            "Oper 3   Split gco id 5 linked surfaces using gco id 4 trimmed surface\n"
+            "Oper 4   Until gco id 6 sphere  \n"
+            "Oper 5   Instance gco id 77 volume using gco id 8 unknown\n"
+            "Oper 6   Unknown gco id 9 cylinder and  gco id 10 macro\n"
+            "Oper 7   Null gco id 11 unknown  gco id 999 unknown\n"
+            "----------- CSG Solid history end ------------------\n \n"
+            "Number of corresponding BREP solids : 2 : IDS : 40 41 \n");
+}
+
+TEST_F(AnalyticSolidTest, HistoryOfOnePrimitive) {
+  open_progress();
+  History_block h;
+  const int single = h.add_history({{0, h.cylinder, 0}}, {});
+  const int subtract = h.add_history({{3, h.cylinder, h.sphere}}, {});
+  print_csol(h.block.block(), single);
+  print_csol(h.block.block(), subtract);
+  print_csol(h.block.block(), h.cylinder);
+  EXPECT_EQ(progress_text(),
+            "----------- CSG Solid history definition -----------\n"
+            "Single primitive gco id 9 cylinder\n"
+            "----------- CSG Solid history end ------------------\n \n"
+            "Number of corresponding BREP solids : 0 : IDS : \n"
+            "----------- CSG Solid history definition -----------\n"
+            "Oper 1   Subtract gco id 6 sphere from gco id 9 cylinder\n"
+            "----------- CSG Solid history end ------------------\n \n"
+            "Number of corresponding BREP solids : 0 : IDS : \n"
+            "Error - entity is not a CSG solid\n");
 }

@@ -9,12 +9,15 @@
 #include <vector>
 
 #include "gco/file/gco_body_dispatch.h"
+#include "gco/file/gco_file.h"
 #include "gco/file/gco_stream.h"
 #include "gco/model/gco_alloc.h"
 #include "gco/model/gco_dispatch.h"
 #include "gco/records/drawing_records.h"
 #include "tests/support/drawing_builders.h"
+#include "tests/support/gco_roundtrip.h"
 #include "tests/support/gco_stream_support.h"
+#include "runtime/core/progress.h"
 #include "tests/support/test_env.h"
 
 namespace {
@@ -25,13 +28,7 @@ struct Body_case {
   std::function<void*()> build;
 };
 
-// Frees a record of the type (a VIEW_3D by its own release).
-void release(int type, void* record) {
-  if (type == GCO_VIEW_3D)
-    release_view_3d(reinterpret_cast<VIEW_3D**>(&record));
-  else
-    free_record_by_type(type, &record);
-}
+void release(int type, void* record) { free_record_by_type(type, &record); }
 
 const std::vector<Body_case>& body_cases() {
   static const std::vector<Body_case> cases = {
@@ -76,7 +73,7 @@ std::vector<std::string> tokens(const std::string& ascii) {
 
 }  // namespace
 
-class AnnotationBodyTest : public Gcv_test {
+class AnnotationBodyTest : public Annotation_test {
  protected:
   // The body of a record of `type` written in `form`: the file's bytes
   // after the magic.  The write must succeed.
@@ -106,13 +103,10 @@ class AnnotationBodyTest : public Gcv_test {
     return read_body(write_bytes_file(temp_path("hand.gco"), "VXC GCO \n" + text), type, record);
   }
 
-  std::string dump(int type, void* record) {
-    open_progress();
-    const std::size_t before = progress_text().size();
+  std::string dump_record(int type, void* record) {
     ENTITY_HEADER header{type, 0, 'm', 0, 'y', 'y', 'n'};
     HEntity_definition slot{0, 0, &header, nullptr, nullptr, record};
-    print_record_by_type(type, &slot);
-    return progress_text().substr(before);
+    return dump([&] { print_record_by_type(type, &slot); });
   }
 };
 
@@ -132,7 +126,7 @@ TEST_F(AnnotationBodyTest, EveryTypeRoundTripsInBothForms) {
       ASSERT_EQ(read_body(path, c.type, &back, &left), 0);
       ASSERT_NE(back, nullptr);
       EXPECT_EQ(left, 0);
-      EXPECT_EQ(dump(c.type, back), dump(c.type, record));
+      EXPECT_EQ(dump_record(c.type, back), dump_record(c.type, record));
       EXPECT_EQ(write_body(c.type, back, form, "second"), first);
       release(c.type, record);
       release(c.type, back);
@@ -247,7 +241,7 @@ TEST_F(AnnotationBodyTest, MissingRecords) {
   void* back = nullptr;
   ASSERT_EQ(read_body(temp_path("missing.gco"), GCO_VIEW_3D, &back), 0);
   VIEW_3D* defaults = create_view_3d(0);
-  EXPECT_EQ(dump(GCO_VIEW_3D, back), dump(GCO_VIEW_3D, defaults));
+  EXPECT_EQ(dump_record(GCO_VIEW_3D, back), dump_record(GCO_VIEW_3D, defaults));
   release_view_3d(&defaults);
   release(GCO_VIEW_3D, back);
 
@@ -274,11 +268,14 @@ TEST_F(AnnotationBodyTest, MissingRecords) {
   free_xhatch(&h);
 }
 
-// Older record versions, from small hand-written files.
+// Older record versions, from small hand-written .gco files of one entity.
 TEST_F(AnnotationBodyTest, OlderViewVersions) {
-  void* record = nullptr;
-  ASSERT_EQ(read_body(GCV_TEST_DATA_DIR "/view_v1.gco", GCO_VIEW, &record), 0);
-  VIEW* v1 = static_cast<VIEW*>(record);
+  Loaded_block first;
+  ASSERT_EQ(load_gco_file(GCV_TEST_DATA_DIR "/view_v1.gco", first.block()), 1);
+  EXPECT_EQ(first[0].header->realm, 'd');
+  EXPECT_EQ(first[0].header->realm_id, 7);
+  const VIEW* v1 = static_cast<const VIEW*>(first[0].entity);
+  ASSERT_NE(v1, nullptr);
   EXPECT_STREQ(v1->name, "SIDE");
   EXPECT_EQ(v1->drawing_id, 70);
   EXPECT_EQ(v1->model_origin.y, 6.0);
@@ -295,10 +292,11 @@ TEST_F(AnnotationBodyTest, OlderViewVersions) {
   EXPECT_EQ(v1->view_type, 0);
   EXPECT_EQ(v1->parent_view, -1);
   EXPECT_EQ(v1->section_line, -1);
-  free_view(&v1);
 
-  ASSERT_EQ(read_body(GCV_TEST_DATA_DIR "/view_v2.gco", GCO_VIEW, &record), 0);
-  VIEW* v2 = static_cast<VIEW*>(record);
+  Loaded_block second;
+  ASSERT_EQ(load_gco_file(GCV_TEST_DATA_DIR "/view_v2.gco", second.block()), 1);
+  const VIEW* v2 = static_cast<const VIEW*>(second[0].entity);
+  ASSERT_NE(v2, nullptr);
   EXPECT_EQ(v2->layer_mask_count, -16);  // |count| bits kept, every layer shown
   EXPECT_EQ(v2->layer_mask[0], 0x0080);
   EXPECT_EQ(v2->entity_mask_count, 16);
@@ -309,15 +307,13 @@ TEST_F(AnnotationBodyTest, OlderViewVersions) {
   EXPECT_EQ(v2->draw_tr[1], 4.0);
   EXPECT_EQ(v2->parms->smooth_edges, -1);
   EXPECT_EQ(v2->parent_view, -1);
-  free_view(&v2);
 }
 
 TEST_F(AnnotationBodyTest, OlderView3dVersion) {
-  void* record = nullptr;
-  long left = -1;
-  ASSERT_EQ(read_body(GCV_TEST_DATA_DIR "/view3d_v3.gco", GCO_VIEW_3D, &record, &left), 0);
-  EXPECT_EQ(left, 0);
-  VIEW_3D* v = static_cast<VIEW_3D*>(record);
+  Loaded_block loaded;
+  ASSERT_EQ(load_gco_file(GCV_TEST_DATA_DIR "/view3d_v3.gco", loaded.block()), 1);
+  const VIEW_3D* v = static_cast<const VIEW_3D*>(loaded[0].entity);
+  ASSERT_NE(v, nullptr);
   EXPECT_STREQ(v->name, "TOP");
   EXPECT_EQ(v->origin[2], 3.0);
   EXPECT_EQ(v->yvec[2], 1.0);
@@ -329,15 +325,15 @@ TEST_F(AnnotationBodyTest, OlderView3dVersion) {
   EXPECT_EQ(v->xmax, 1000.0);
   EXPECT_EQ(v->ymin, -1000.0);
   EXPECT_EQ(v->ymax, 1000.0);
-  release_view_3d(&v);
 }
 
 TEST_F(AnnotationBodyTest, OlderDimension2Version) {
-  void* record = nullptr;
-  long left = -1;
-  ASSERT_EQ(read_body(GCV_TEST_DATA_DIR "/dimension2_v7.gco", GCO_DIMENSION2, &record, &left), 0);
-  EXPECT_EQ(left, 0);
-  DIMENSION2* d = static_cast<DIMENSION2*>(record);
+  Loaded_block loaded;
+  ASSERT_EQ(load_gco_file(GCV_TEST_DATA_DIR "/dimension2_v7.gco", loaded.block()), 1);
+  EXPECT_EQ(loaded[0].header->realm, 'v');
+  EXPECT_EQ(loaded[0].header->realm_id, 3);
+  const DIMENSION2* d = static_cast<const DIMENSION2*>(loaded[0].entity);
+  ASSERT_NE(d, nullptr);
   EXPECT_EQ(d->sub_type, 2);
   EXPECT_EQ(d->appearance, nullptr);  // its flag was 2
   EXPECT_EQ(d->value_factor, 0.0);    // not in a version 7 body
@@ -366,7 +362,6 @@ TEST_F(AnnotationBodyTest, OlderDimension2Version) {
   ASSERT_EQ(d->ndatum, 1);
   EXPECT_EQ(d->datum[0]->he_id, 5);
   EXPECT_EQ(d->datum[0]->dim_point, 1);
-  free_dimension2(&d);
 }
 
 // What a file asks for is checked before anything is allocated from it; a
@@ -402,7 +397,7 @@ TEST_F(AnnotationBodyTest, BadBodiesFailCleanly) {
     EXPECT_NE(read_text(c.body, c.type, &record), 0);
     EXPECT_EQ(record != nullptr, c.record_left);
     if (record) {
-      dump(c.type, record);  // what was left is whole
+      dump_record(c.type, record);  // what was left is whole
       release(c.type, record);
     }
   }
@@ -426,4 +421,34 @@ TEST_F(AnnotationBodyTest, ReadersReleaseWhatTheyMadeWhenAnAllocationFails) {
       ASSERT_LT(skip, 300);
     }
   }
+}
+
+TEST_F(AnnotationBodyTest, DrawingWriterTellsItsStepsAtThePutDebugLevel) {
+  progress_switches.debug = 1;
+  open_progress();
+  DRAWING* d = build_drawing();
+  d->entity_mask_count = 0;  // a mask that is not written has no line
+  put_gco_debug_level = 0;
+  write_body(GCO_DRAWING, d, GCO_FORM_ASCII, "quiet");
+  EXPECT_EQ(progress_text(), "");
+  put_gco_debug_level = 3;
+  write_body(GCO_DRAWING, d, GCO_FORM_ASCII, "debug");
+  put_gco_debug_level = 0;
+  EXPECT_EQ(progress_text(),
+            "DEBUG in put_drawing\n"
+            "DEBUG version\n"
+            "DEBUG name is SHEET 1\n"
+            "DEBUG name\n"
+            "DEBUG number\n"
+            "DEBUG units\n"
+            "DEBUG extents\n"
+            "DEBUG scale\n"
+            "DEBUG view_count\n"
+            "DEBUG view_ids\n"
+            "DEBUG layer_mask_count\n"
+            "DEBUG layer_mask\n"
+            "DEBUG entity_mask_count\n"
+            "DEBUG creation_date\n"
+            "DEBUG last_modification_date\n");
+  free_drawing(&d);
 }

@@ -5,9 +5,12 @@
 #include <string>
 
 #include "gco/model/gco_alloc.h"
+#include "gco/records/curves.h"
 #include "runtime/core/gco_error.h"
 #include "tests/support/block_builder.h"
+#include "tests/support/brep_fixtures.h"
 #include "tests/support/curve_records.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/stdout_capture.h"
 #include "tests/support/test_env.h"
 
@@ -403,4 +406,151 @@ TEST_F(BrepRecordTest, FaceDumpShowsDomainsUsesAndCurves) {
             "      knot 1  2.000000 \n"
             "---------------------- END ---------------------------\n");
   free_face(&f);
+}
+
+// ------------------------------------------------------ face split list
+
+TEST_F(BrepRecordTest, FaceSplitListCollectsTagsInCallOrder) {
+  open_progress();
+  Test_block block;
+  block.add(GCO_DESIGN);
+  const int face = block.add(GCO_FACE, create_face(CREATE_FACE_FULL, 1, 2, 0, 0, 1));
+  block.add_ints(face, 241103, "FACET_POINT", {7});
+  Scoped_env env;
+  env.unset("VXL_DEBUG");
+  EXPECT_EQ(add_face_split_list(block.block(), face, 501), 0);
+  env.set("VXL_DEBUG", "1");
+  EXPECT_EQ(add_face_split_list(block.block(), face, 502), 0);
+  const ATTRIBUTES* attributes = block[face].attributes;
+  ASSERT_EQ(attributes->count, 2);
+  const ATTRIBUTE_ITEM& item = attributes->items[1];
+  EXPECT_EQ(item.class_, 'k');
+  EXPECT_EQ(item.code, 121203);
+  EXPECT_STREQ(item.name, "FACE_SPLIT_LIST");
+  EXPECT_EQ(item.value_type, 'i');
+  ASSERT_EQ(item.nvalues, 2);
+  EXPECT_EQ(item.values[0].i, 501);
+  EXPECT_EQ(item.values[1].i, 502);
+  EXPECT_EQ(progress_text(), "<ATTR> - Face tag (502) added as attr to gco face 1 (he_id 1, tg_id -1)\n");
+}
+
+TEST_F(BrepRecordTest, FaceSplitListFailures) {
+  open_progress();
+  Test_block block;
+  const int bare = block.add(GCO_FACE, create_face(0));
+  EXPECT_EQ(add_face_split_list(block.block(), bare, 5), 1);
+  EXPECT_EQ(block[bare].attributes, nullptr);
+
+  const int face = block.add(GCO_FACE, create_face(0));
+  block.add_ints(face, 241103, "FACET_POINT", {7});
+  gco_alloc_fail_after(0);
+  EXPECT_EQ(add_face_split_list(block.block(), face, 5), -1);
+  gco_alloc_faults_off();
+  EXPECT_EQ(block[face].attributes->count, 1);  // left as it was
+  ASSERT_EQ(add_face_split_list(block.block(), face, 5), 0);
+  gco_alloc_fail_after(0);
+  EXPECT_EQ(add_face_split_list(block.block(), face, 6), -1);
+  gco_alloc_faults_off();
+  EXPECT_EQ(block[face].attributes->items[1].nvalues, 1);
+
+  const int empty = block.add(GCO_FACE, create_face(0));
+  block.add_ints(empty, 121203, "FACE_SPLIT_LIST", {});
+  EXPECT_EQ(add_face_split_list(block.block(), empty, 5), -1);
+  EXPECT_EQ(progress_text(),
+            "<ATTR> - Face tag not stored - no facet points\n"
+            "Error: in malloc/realloc for face_tag_list attr\n"
+            "Error: in malloc/realloc for face_tag_list attr\n"
+            "<ATTR> - Error - malloc problem - Zero items in FACE_SPLIT_LIST attr\n");
+}
+
+// ------------------------------------------------------- face reversal
+
+namespace {
+// The first pole of a use's edge curve, in model space on a plane.
+void use_start_on_plane(const PLANE* plane, const PCURVE* curve, double out[3]) {
+  const double u = curve->origin[0] + curve->poles[0][0];
+  const double v = curve->origin[1] + curve->poles[0][1];
+  for (int i = 0; i < 3; ++i) out[i] = plane->org[i] + u * plane->uvec[i] + v * plane->vvec[i];
+}
+}  // namespace
+
+TEST_F(BrepRecordTest, ReversedPlaneFaceKeepsItsBoundaryInPlace) {
+  Test_block block;
+  const Brep_fixture_ids ids = add_square_sheet(block);
+  const int id = ids.faces[0];
+  auto* face = static_cast<FACE*>(block[id].entity);
+  const int before_edges[4] = {face->edgeptr[0], face->edgeptr[1], face->edgeptr[2],
+                               face->edgeptr[3]};
+  reverse_face(block.block(), id);
+  const auto* plane = static_cast<PLANE*>(block[face->surfid].entity);
+  EXPECT_EQ(plane->c, -1.0);
+  EXPECT_EQ(face->dirn, -1);
+  for (int k = 0; k < 4; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(face->edgeptr[k], before_edges[3 - k]);
+    // The use now runs the other way: it starts at its edge's other end,
+    // and its curve on the reversed plane starts there.
+    const auto* edge = static_cast<EDGE*>(block[face->edgeptr[k]].entity);
+    const int start = edge->vertid[face->direction[k] > 0 ? 0 : 1];
+    const auto* vertex = static_cast<VERTEX*>(block[start].entity);
+    double at[3];
+    use_start_on_plane(plane, face->edgecurve[k], at);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(at[i], vertex->org[i], 1e-12);
+  }
+}
+
+TEST_F(BrepRecordTest, ReversingAFaceTwiceRestoresIt) {
+  Test_block block;
+  const Brep_fixture_ids ids = add_cube_brep(block);
+  for (int id : ids.faces) {
+    auto* face = static_cast<FACE*>(block[id].entity);
+    FACE* before = copy_face(&face);
+    reverse_face(block.block(), id);
+    reverse_face(block.block(), id);
+    EXPECT_EQ(face->dirn, before->dirn);
+    for (int k = 0; k < 4; ++k) {
+      EXPECT_EQ(face->edgeptr[k], before->edgeptr[k]);
+      EXPECT_EQ(face->direction[k], before->direction[k]);
+      EXPECT_EQ(face->edgecurve[k]->poles[1][1], before->edgecurve[k]->poles[1][1]);
+    }
+    free_face(&before);
+  }
+}
+
+TEST_F(BrepRecordTest, ReversedFaceFollowsItsSurfaceParameters) {
+  // A bilinear psurface over u 0..2, v 0..1, and a face with one use whose
+  // edge curve runs from u 0.5 to 1.5 at v 0.25.
+  Test_block block;
+  const double poles[4][4] = {{0, 0, 0, 1}, {2, 0, 0, 1}, {0, 1, 0, 1}, {2, 1, 0, 1}};
+  const double uknots[2] = {0, 2}, vknots[2] = {0, 1}, origin[3] = {0, 0, 0};
+  const int surface = block.add(
+      GCO_PSURFACE, create_psurface(PSURFACE_MODE_NURBS, 1, 1, 2, 2, &poles[0][0], 0.0, uknots,
+                                    vknots, origin, 0, 0, 0, 0, 0, 0, 0));
+  const double cylinder_axis[3] = {0, 0, 1}, ref[3] = {1, 0, 0};
+  const int cylinder = block.add(
+      GCO_CYLINDER, create_cylinder(CREATE_CYLINDER_FULL, 1.0, origin, ref, cylinder_axis));
+  for (int surf : {surface, cylinder}) {
+    SCOPED_TRACE(surf == surface ? "psurface" : "cylinder");
+    FACE* face = create_face(CREATE_FACE_FULL, 0, surf, 1, 1, 1);
+    face->nedges[0] = 1;
+    face->edgeptr[0] = 9;
+    face->edgecurve[0] = curve_fixtures::nurbs_pcurve(1, {{0, 0, 0, 1}, {1, 0, 0, 1}}, {0, 1},
+                                                      {0.5, 0.25, 0});
+    const int id = block.add(GCO_FACE, face);
+    reverse_face(block.block(), id);
+    const PCURVE* curve = face->edgecurve[0];
+    EXPECT_EQ(face->direction[0], -1);
+    EXPECT_EQ(curve->origin[1], 0.25);
+    if (surf == surface) {
+      // u' = 2 - u: the reversed curve runs from old u 1.5 (new 0.5) to old
+      // 0.5 (new 1.5).
+      EXPECT_DOUBLE_EQ(curve->origin[0] + curve->poles[0][0], 0.5);
+      EXPECT_DOUBLE_EQ(curve->origin[0] + curve->poles[1][0], 1.5);
+    } else {
+      // A cylinder is not turned by the reversal: its edge curve keeps its
+      // points and only runs the other way.
+      EXPECT_DOUBLE_EQ(curve->origin[0] + curve->poles[0][0], 1.5);
+      EXPECT_DOUBLE_EQ(curve->origin[0] + curve->poles[1][0], 0.5);
+    }
+  }
 }

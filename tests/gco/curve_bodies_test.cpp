@@ -14,6 +14,7 @@
 #include "gco/model/gco_block.h"
 #include "gco/records/curves.h"
 #include "runtime/core/progress.h"
+#include "tests/support/block_builder.h"
 #include "tests/support/curve_records.h"
 #include "tests/support/test_env.h"
 
@@ -432,7 +433,7 @@ TEST_F(CurveBodiesTest, ReaderAllocationMessages) {
   gco_alloc_fail_after(0);
   testing::internal::CaptureStdout();
   EXPECT_EQ(read_body(cst, [&](gco_stream* s) { return get_cst(s, &record); }), -1);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), curve_fixtures::gco_error_report(6, "get_cst"));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), gco_error_report(6, "get_cst"));
   gco_alloc_faults_off();
   EXPECT_EQ(progress_text(), "Error in creation of cst object\n");
 

@@ -22,15 +22,7 @@ int occurrences(const std::string& text, const std::string& part) {
 
 }  // namespace
 
-class DimensionTest : public Gcv_test {
- protected:
-  std::string dump(const std::function<void()>& print) {
-    open_progress();
-    const std::size_t before = progress_text().size();
-    print();
-    return progress_text().substr(before);
-  }
-};
+class DimensionTest : public Annotation_test {};
 
 TEST_F(DimensionTest, DimensionDefaultsAndEmptyRecord) {
   DIMENSION* d = create_dimension(-1, 2);

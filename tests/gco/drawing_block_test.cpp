@@ -11,13 +11,10 @@
 #include "tests/support/drawing_builders.h"
 #include "tests/support/test_env.h"
 
-class DrawingBlockTest : public Gcv_test {
+class DrawingBlockTest : public Annotation_test {
  protected:
   std::string dump_slot(HEntity_definition* slot) {
-    open_progress();
-    const std::size_t before = progress_text().size();
-    print_gco_data(slot);
-    return progress_text().substr(before);
+    return dump([&] { print_gco_data(slot); });
   }
 };
 

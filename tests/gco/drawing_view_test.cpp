@@ -22,16 +22,7 @@ std::vector<uint16_t> words(const uint16_t* mask, int count) {
 
 }  // namespace
 
-class DrawingViewTest : public Gcv_test {
- protected:
-  // The dump of a record through `print` on the info channel.
-  std::string dump(const std::function<void()>& print) {
-    open_progress();
-    const std::size_t before = progress_text().size();
-    print();
-    return progress_text().substr(before);
-  }
-};
+class DrawingViewTest : public Annotation_test {};
 
 TEST_F(DrawingViewTest, DrawingDefaultsHaveFullMasksAndTheCurrentTime) {
   const int before = static_cast<int>(std::time(nullptr));
@@ -596,4 +587,26 @@ TEST_F(DrawingViewTest, EspaceAndView3dDumps) {
             "<double>            rd->ymax = 95\n"
             "---------------------- END ---------------------------\n");
   release_view_3d(&v);
+}
+
+TEST_F(DrawingViewTest, EmptinessTestsLookAtTheName) {
+  DRAWING* d = create_drawing(-1);
+  VIEW* v = create_view(0);
+  ESPACE* e = create_espace(-1);
+  VIEW_3D* w = create_view_3d(0);
+  Gco_char_block* t = create_text(0);
+  Gco_char_block* no_text = nullptr;
+  EXPECT_EQ(check_null_structure(GCO_DRAWING, &d), -1);
+  EXPECT_EQ(check_null_structure(GCO_VIEW, &v), 0);  // no name
+  EXPECT_EQ(check_null_structure(GCO_ESPACE, &e), -1);
+  EXPECT_EQ(check_null_structure(GCO_VIEW_3D, &w), -1);  // an empty name is a name
+  EXPECT_EQ(check_null_structure(GCO_TEXT, &t), -1);
+  EXPECT_EQ(check_null_structure(GCO_TEXT, &no_text), 0);
+  gco_free_and_null(d->name);
+  EXPECT_EQ(check_null_structure(GCO_DRAWING, &d), 0);
+  free_drawing(&d);
+  free_view(&v);
+  free_espace(&e);
+  release_view_3d(&w);
+  free_text(&t);
 }

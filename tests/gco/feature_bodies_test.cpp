@@ -319,11 +319,11 @@ TEST_F(FeatureBodyTest, PrimitiveThatCannotBeWrittenIsWrittenAsEmpty) {
   };
   const Case cases[] = {
       {"torus without its primitive", [] { return create_psol(2600, 5); },
-       "WARNING : primitive solid of type 5 has no primitive - written as empty\n"},
+       "Warning - primitive solid of type 5 without its primitive written as an empty one\n"},
       {"unknown type", [] { return create_psol(2600, 40); },
-       "WARNING : primitive solid of type 40 has no primitive - written as empty\n"},
+       "Warning - primitive solid of type 40 without its primitive written as an empty one\n"},
       {"no record", []() -> PRIMSOL* { return nullptr; },
-       "WARNING : primitive solid of type 0 has no primitive - written as empty\n"},
+       "Warning - primitive solid of type 0 without its primitive written as an empty one\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

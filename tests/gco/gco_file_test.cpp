@@ -16,7 +16,9 @@
 #include "gco/model/attributes.h"
 #include "gco/model/entity_header.h"
 #include "gco/model/gco_alloc.h"
+#include "gco/records/curves.h"
 #include "gco/records/structure.h"
+#include "gco/records/topology.h"
 #include "runtime/access/attribute_access.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
@@ -104,27 +106,63 @@ class GcoFileTest : public Gcv_test {
 
 // ---- golden bytes --------------------------------------------------------------
 
-TEST_F(GcoFileTest, DesignBlockInAsciiForm) {
-  Test_block b;
-  b.add(GCO_DESIGN, create_design(900, "PART", 6, 1000, 2000, 25.4), {.he_id = -1});
-  EXPECT_EQ(written_file(b, GCO_FORM_ASCII, path()),
-            "VXC GCO ,9,1,1\n"
-            "#0,-1,-1,2,13,0,109,0,121,121,110,10,0,1,0\n"
-            "1,4,PART,6,1000,2000,25.4\n");
+TEST_F(GcoFileTest, OneSlotBlocksInBothForms) {
+  struct Case {
+    const char* name;
+    Block_build build;
+    const char* ascii;
+    const char* binary;
+  };
+  const std::vector<Case> cases = {
+      {"one POINT",
+       [](Test_block& b) {
+         b.add(GCO_POINT, create_point(POINT_MODE_VALUES, 1.5, -2.0, 0.1), {.he_id = -1});
+         free_entity_header(&b[0].header);
+         b[0].header = create_entity_header(-1, 0, 0, 0, 0, 0, 0);
+       },
+       "VXC GCO ,9,1,1\n"
+       "#0,-1,-1,2,1,0,109,0,121,121,110,10,0,1,0\n"
+       "1,1.5,-2,0.1\n",
+       "76 78 63 20 67 63 6F 20 "                            // magic
+       "00 00 00 09 00 00 00 01 3F F0 00 00 00 00 00 00 "    // version, count, units
+       "23 00 00 00 FF FF FF FF FF FF FF FF "                // marker, he_id, tg_id
+       "00 00 00 02 01 00 00 00 00 6D 00 00 00 00 79 79 6E "  // header
+       "00 00 00 0A 00 00 00 00 00 00 00 01 00 00 00 00 "     // relations, attributes
+       "00 00 00 01 3F F8 00 00 00 00 00 00 C0 00 00 00 00 00 00 00 "
+       "3F B9 99 99 99 99 99 9A"},  // point body
+      {"one DESIGN",
+       [](Test_block& b) {
+         b.add(GCO_DESIGN, create_design(900, "PART", 6, 1000, 2000, 25.4), {.he_id = -1});
+       },
+       "VXC GCO ,9,1,1\n"
+       "#0,-1,-1,2,13,0,109,0,121,121,110,10,0,1,0\n"
+       "1,4,PART,6,1000,2000,25.4\n",
+       "76 78 63 20 67 63 6F 20 "
+       "00 00 00 09 00 00 00 01 3F F0 00 00 00 00 00 00 "
+       "23 00 00 00 FF FF FF FF FF FF FF FF "
+       "00 00 00 02 0D 00 00 00 00 6D 00 00 00 00 79 79 6E "
+       "00 00 00 0A 00 00 00 00 00 00 00 01 00 00 00 00 "
+       "00 00 00 01 00 00 00 04 50 41 52 54 06 00 00 03 E8 00 00 07 D0 "
+       "40 39 66 66 66 66 66 66"},  // design body
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Test_block ascii;
+    c.build(ascii);
+    EXPECT_EQ(written_file(ascii, GCO_FORM_ASCII, path()), c.ascii);
+    Test_block binary;
+    c.build(binary);
+    EXPECT_EQ(hex_bytes(written_file(binary, GCO_FORM_BINARY, path())), c.binary);
+  }
 }
 
-TEST_F(GcoFileTest, DesignBlockInBinaryForm) {
+TEST_F(GcoFileTest, FileHeaderCarriesTheRunUnits) {
   Test_block b;
-  b.add(GCO_DESIGN, create_design(900, "PART", 6, 1000, 2000, 25.4), {.he_id = -1});
+  b.add(GCO_POINT, create_point(-1));
   run_settings.units = 25.4;
-  EXPECT_EQ(hex_bytes(written_file(b, GCO_FORM_BINARY, path())),
-            "76 78 63 20 67 63 6F 20 "                    // magic
-            "00 00 00 09 00 00 00 01 40 39 66 66 66 66 66 66 "  // version, count, units
-            "23 00 00 00 FF FF FF FF FF FF FF FF "        // marker, he_id, tg_id
-            "00 00 00 02 0D 00 00 00 00 6D 00 00 00 00 79 79 6E "  // header
-            "00 00 00 0A 00 00 00 00 00 00 00 01 00 00 00 00 "     // relations, attributes
-            "00 00 00 01 00 00 00 04 50 41 52 54 06 00 00 03 E8 00 00 07 D0 "
-            "40 39 66 66 66 66 66 66");  // design body
+  EXPECT_EQ(written_file(b, GCO_FORM_ASCII, path()).substr(0, 20), "VXC GCO ,9,1,25.4\n#0");
+  EXPECT_EQ(hex_bytes(written_file(b, GCO_FORM_BINARY, path()).substr(8, 16)),
+            "00 00 00 09 00 00 00 01 40 39 66 66 66 66 66 66");
 }
 
 TEST_F(GcoFileTest, SectionsCarryRelationsAndEveryAttributeKind) {
@@ -218,6 +256,34 @@ TEST_F(GcoFileTest, WritableSlotWithoutItsRecordIsDroppedWithAWarning) {
   EXPECT_NE(screen.find("Incomplete GCO file created"), std::string::npos);
   Loaded_block loaded;
   EXPECT_EQ(load_gco_file(path().c_str(), loaded.block()), 2);
+}
+
+TEST_F(GcoFileTest, RecordThatWouldNotLoadBackIsDroppedAndTheRestWritten) {
+  open_progress();
+  Test_block b;
+  b.add(GCO_CONIC, create_conic(0));          // no form letter
+  b.add(GCO_COMP_CRV, create_comp_crv(0));    // no members
+  b.add(GCO_POINT, create_point(-1));
+  testing::internal::CaptureStderr();
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(put_gco(path().c_str(), GCO_FORM_BINARY, b.slots(), b.count()), 0);
+  testing::internal::GetCapturedStdout();
+  testing::internal::GetCapturedStderr();
+  // The block keeps what the file could not take.
+  EXPECT_EQ(b[0].header->entity_type, GCO_CONIC);
+  EXPECT_EQ(b[1].header->entity_type, GCO_COMP_CRV);
+  const std::string text = progress_text();
+  EXPECT_NE(text.find("Warning - gco id 0 - CONIC entity with an incomplete record written as type 0\n"),
+            std::string::npos);
+  EXPECT_NE(text.find("Warning - gco id 1 - COMP_CRV entity with an incomplete record written as type 0\n"),
+            std::string::npos);
+  Loaded_block loaded;
+  ASSERT_EQ(load_gco_file(path().c_str(), loaded.block()), 3);
+  EXPECT_EQ(loaded.block()->gco_data[0].header->entity_type, 0);
+  EXPECT_EQ(loaded.block()->gco_data[1].header->entity_type, 0);
+  ASSERT_NE(loaded.block()->gco_data[2].header, nullptr);
+  EXPECT_EQ(loaded.block()->gco_data[2].header->entity_type, GCO_POINT);
+  EXPECT_NE(loaded.block()->gco_data[2].entity, nullptr);
 }
 
 TEST_F(GcoFileTest, NothingToWriteGivesAnEmptyFileAndAFailure) {
@@ -337,8 +403,6 @@ TEST_F(GcoFileTest, SummaryOfAWrite) {
   };
   const std::string error_line = " \n  Write errors found - see progress file\n \n";
   const std::string stars = "  *******************************************\n";
-  const std::string box_ok = "  ***************************\n"
-                             "  * GCO file successfully created *\n";
   const std::vector<Case> cases = {
       {"viewer, success", 1, 0, 0, 5, 0, stars + "  *   Model successfully processed          *\n" + stars,
        "", stars + "  *   Model successfully processed          *\n" + stars},
@@ -373,7 +437,6 @@ TEST_F(GcoFileTest, SummaryOfAWrite) {
        "  *******************************\n"},
       {"quiet", 0, 1, -1, 3, 0, error_line, "", ""},
   };
-  (void)box_ok;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     reset_run_state();
@@ -495,6 +558,29 @@ TEST_F(GcoFileTest, RoundTripsLoadEqualBlocks) {
          b.add(GCO_DITTO, nullptr);
        },
        nullptr},
+      {"points, conics and strings",
+       [](Test_block& b) {
+         b.add(GCO_DESIGN, test_design());
+         b.add(GCO_POINT, create_point(POINT_MODE_VALUES, 1.5, -2.0, 0.1));
+         b.add(GCO_POINT, create_point(POINT_MODE_VALUES, DBL_MAX, -0.0, 5e-324), {.layer = 9});
+         const double vertex[3] = {1, 2, 3};
+         const double axes[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+         const double turned[9] = {0, 1, 0, 0, 0, 1, 1, 0, 0};
+         b.add(GCO_CONIC, create_conic(CONIC_MODE_ARC, vertex, 2.0, 0.5, 1.5, axes));
+         b.add(GCO_CONIC, create_conic(CONIC_MODE_ELLIPSE, vertex, 0.3, 4.0, 2.0, -1.0, 1.0, turned));
+         b.add(GCO_CONIC, create_conic(CONIC_MODE_HYPERBOLA, vertex, 0.1, 3.0, 1.0, -0.5, 0.5, axes));
+         b.add(GCO_CONIC, create_conic(CONIC_MODE_PARABOLA, vertex, 0.3, 4.0, -2.0, 2.0, turned));
+         const double line[6] = {0, 0, 0, 1.0 / 3.0, 0.1, -7};
+         b.add(GCO_STRING, create_string(STRING_ITEM_LINE_ADDRESS, line, STRING_ITEM_END));
+         std::vector<double> many;
+         for (int k = 0; k < 3 * 1000; ++k) many.push_back(k * 0.001 - 1.0);
+         STRING* two = create_string(STRING_ITEM_POINTS_ADDRESS, 1000, many.data(), STRING_ITEM_END);
+         modify_string(&two, STRING_MODIFY_APPEND, 2, line);
+         b.add(GCO_STRING, two);
+         b.add(GCO_DETAIL, members(2700, {1, 3, 7}), {.usage = 'g'});
+         b.add(GCO_DITTO, test_ditto(9, 0.5));
+       },
+       nullptr},
       {"many slots across lines and blocks",
        [](Test_block& b) {
          b.add(GCO_DESIGN, test_design(std::string(500, 'L').c_str()));
@@ -582,6 +668,25 @@ TEST_F(GcoFileTest, RoundTripsWithTheDocumentedChangesOnLoad) {
          b.add_ints(zero, 50704, "NUM_ALLOC", {0}, 'k');  // not above 0: kept
        },
        [](Test_block& b) { first_attribute_item(b.slots(), 6, 50704)->values[0].i = 5; }},
+      {"an arc's theta and hminor and a parabola's hminor load as 0",
+       [](Test_block& b) {
+         b.add(GCO_DESIGN, test_design());
+         const double vertex[3] = {1, 2, 3};
+         const double axes[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+         CONIC* arc = create_conic(CONIC_MODE_ARC, vertex, 2.0, 0.5, 1.5, axes);
+         arc->theta = 0.25;
+         arc->hminor = 1.5;
+         b.add(GCO_CONIC, arc);
+         CONIC* parabola = create_conic(CONIC_MODE_PARABOLA, vertex, 0.3, 4.0, -2.0, 2.0, axes);
+         parabola->hminor = 9.0;
+         b.add(GCO_CONIC, parabola);
+       },
+       [](Test_block& b) {
+         CONIC* arc = static_cast<CONIC*>(b[1].entity);
+         arc->theta = 0.0;
+         arc->hminor = 0.0;
+         static_cast<CONIC*>(b[2].entity)->hminor = 0.0;
+       }},
       {"a DESIGN without a name loads with an empty name",
        [](Test_block& b) { b.add(GCO_DESIGN, create_design(900, nullptr, 0, 1, 2, 3.0)); },
        [](Test_block& b) { static_cast<DESIGN*>(b[0].entity)->name = gco_strdup(""); }},
@@ -978,6 +1083,38 @@ TEST_F(GcoFileTest, TruncationAtEveryOffsetFailsCleanly) {
       Loaded_block loaded;
       EXPECT_EQ(load_gco_file(file.c_str(), loaded.block()), -1);
       EXPECT_NE(progress_text().find("Error"), std::string::npos);
+    }
+  }
+}
+
+TEST_F(GcoFileTest, OpenBodyWrittenAsBrepsolLoadsAsOpensol) {
+  struct Case {
+    const char* name;
+    int complet;
+    int nshells;
+    int type;
+  };
+  const std::vector<Case> cases = {
+      {"closed solid", 0, 1, GCO_BREPSOL},
+      {"open body", 1, 1, GCO_OPENSOL},
+      {"open body without shells keeps its type", 1, 0, GCO_BREPSOL},
+  };
+  for (const Case& c : cases) {
+    for (int form : {GCO_FORM_ASCII, GCO_FORM_BINARY}) {
+      SCOPED_TRACE(std::string(c.name) + (form == GCO_FORM_ASCII ? " (ASCII)" : " (binary)"));
+      Test_block b;
+      const int nfaces[] = {2};
+      const int faces[] = {1, 2};
+      b.add(GCO_BREPSOL, create_bsolid(CREATE_BSOLID_FULL, c.complet, c.nshells, nfaces, faces));
+      Loaded_block loaded;
+      ASSERT_EQ(write_and_load(b, form, path(), loaded), 1);
+      EXPECT_EQ(loaded[0].header->entity_type, c.type);
+      const BREPSOL* solid = static_cast<const BREPSOL*>(loaded[0].entity);
+      if (c.nshells > 0) {
+        ASSERT_NE(solid, nullptr);
+        EXPECT_EQ(solid->complet, c.complet);
+        EXPECT_EQ(solid->record_type, GCO_BREPSOL);
+      }
     }
   }
 }

@@ -6,10 +6,10 @@
 #include "gco/model/gco_alloc.h"
 #include "gco/model/gco_block.h"
 #include "runtime/core/gco_error.h"
+#include "tests/support/block_builder.h"
 #include "tests/support/curve_records.h"
 #include "tests/support/test_env.h"
 
-using curve_fixtures::gco_error_report;
 using curve_fixtures::nurbs_pcurve;
 using curve_fixtures::pcurve_knots;
 

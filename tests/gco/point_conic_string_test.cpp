@@ -5,10 +5,10 @@
 
 #include "gco/model/gco_alloc.h"
 #include "gco/model/gco_block.h"
+#include "tests/support/block_builder.h"
 #include "tests/support/curve_records.h"
 #include "tests/support/test_env.h"
 
-using curve_fixtures::gco_error_report;
 
 class PointConicStringTest : public Gcv_test {};
 

@@ -13,15 +13,7 @@
 #include "tests/support/drawing_builders.h"
 #include "tests/support/test_env.h"
 
-class TextHatchTest : public Gcv_test {
- protected:
-  std::string dump(const std::function<void()>& print) {
-    open_progress();
-    const std::size_t before = progress_text().size();
-    print();
-    return progress_text().substr(before);
-  }
-};
+class TextHatchTest : public Annotation_test {};
 
 TEST_F(TextHatchTest, TextModes) {
   Gco_char_block* d = create_text(-1);

@@ -482,3 +482,94 @@ TEST_F(TopologyBodyTest, WritersWriteNothingOnceTheStatusHoldsAnError) {
     free_record_by_type(c.type, &record);
   }
 }
+
+TEST_F(TopologyBodyTest, FailedAllocationsWhileReadingLeaveNothing) {
+  for (const Sample& c : samples()) {
+    SCOPED_TRACE(c.name);
+    void* record = c.make();
+    const std::string path = temp_path("oom.gco");
+    gco_stream s;
+    ASSERT_EQ(open_gco_file(path.c_str(), GCO_FORM_BINARY, &s), 0);
+    int status = 0;
+    put_record_body(&s, c.type, record, &status);
+    ASSERT_EQ(close_gco_file(&s), 0);
+    free_record_by_type(c.type, &record);
+    // Fail each allocation of the read in turn until the read goes through;
+    // the sanitizer build shows that no failure leaves anything behind.
+    bool read_through = false;
+    for (long skip = 0; !read_through && skip < 200; ++skip) {
+      SCOPED_TRACE(skip);
+      Stdout_capture out;  // the creates report their failures
+      gco_stream in;
+      ASSERT_EQ(open_gco_read(path.c_str(), &in), 0);
+      void* read = nullptr;
+      gco_alloc_fail_after(skip);
+      const int r = get_record_body(&in, c.type, &read);
+      gco_alloc_faults_off();
+      close_gco_read(&in);
+      read_through = r == 0;
+      if (read_through) {
+        ASSERT_NE(read, nullptr);
+        void* again = c.make();
+        EXPECT_EQ(ascii_of(c.type, read), ascii_of(c.type, again));
+        free_record_by_type(c.type, &again);
+      }
+      if (read) free_record_by_type(c.type, &read);
+    }
+    EXPECT_TRUE(read_through);
+  }
+}
+
+TEST_F(TopologyBodyTest, FacettedReadersNameTheAllocationThatFailed) {
+  // Allocations of the sample FCETSOL2 read: record, points, normals,
+  // facets, two loop lists, the group array, then per group its record and
+  // its facet list.
+  struct Case {
+    long skip;
+    const char* errors;
+  };
+  const Case cases[] = {
+      {4, "Error in creation of fsol2 object\n"},
+      {6, "Error in creation of fsol2 (Face_facets) object\nError in creation of fsol2 object\n"},
+      {9, "Error in creation of fsol2 (Face_faces_struct [1 of 2]) object\n"
+          "Error in creation of fsol2 object\n"},
+      {10, "Error in creation of fsol2 () object\nError in creation of fsol2 object\n"},
+  };
+  void* record = sample_fsol2(2);
+  const std::string path = temp_path("fsol2.gco");
+  gco_stream s;
+  ASSERT_EQ(open_gco_file(path.c_str(), GCO_FORM_ASCII, &s), 0);
+  int status = 0;
+  put_record_body(&s, GCO_FCETSOL2, record, &status);
+  ASSERT_EQ(close_gco_file(&s), 0);
+  free_record_by_type(GCO_FCETSOL2, &record);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.skip);
+    open_progress();
+    gco_stream in;
+    ASSERT_EQ(open_gco_read(path.c_str(), &in), 0);
+    void* read = nullptr;
+    gco_alloc_fail_after(c.skip);
+    EXPECT_EQ(get_record_body(&in, GCO_FCETSOL2, &read), -1);
+    gco_alloc_faults_off();
+    close_gco_read(&in);
+    EXPECT_EQ(read, nullptr);
+    EXPECT_EQ(progress_text(), c.errors);
+  }
+
+  void* fsol = sample_fsol();
+  ASSERT_EQ(open_gco_file(path.c_str(), GCO_FORM_BINARY, &s), 0);
+  put_record_body(&s, GCO_FCETSOL, fsol, &status);
+  ASSERT_EQ(close_gco_file(&s), 0);
+  free_record_by_type(GCO_FCETSOL, &fsol);
+  open_progress();
+  gco_stream in;
+  ASSERT_EQ(open_gco_read(path.c_str(), &in), 0);
+  void* read = nullptr;
+  gco_alloc_fail_after(3);  // record, points and facets; the first loop list fails
+  EXPECT_EQ(get_record_body(&in, GCO_FCETSOL, &read), -1);
+  gco_alloc_faults_off();
+  close_gco_read(&in);
+  EXPECT_EQ(read, nullptr);
+  EXPECT_EQ(progress_text(), "Error in creation of fsol object\n");
+}

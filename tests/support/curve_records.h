@@ -10,9 +10,6 @@ struct PCURVE;
 
 namespace curve_fixtures {
 
-// The exact text print_gco_error writes for a code and a function name.
-std::string gco_error_report(int code, const char* function_name);
-
 // A pcurve of form 'n' (mode 702) from its poles (x, y, z, w each), knots
 // and origin; trim flag 0 and flags 0 unless given.
 PCURVE* nurbs_pcurve(int degree, const std::vector<std::vector<double>>& poles,
@@ -28,9 +25,8 @@ std::vector<double> pcurve_knots(const PCURVE* curve);
 
 // Expects two records of a curve or surface type (a type code of a POINT
 // to a COMP_CRV, or 20 for a GENERATOR) to hold the same values, field by
-// field, through every sub-record; the derived data (caches), the work
-// flags and pdegen of a psurface are not compared.  A conic's orientation is
-// compared to within 1e-15.
+// field through every sub-record (the compare functions of
+// record_compare.h); every difference is reported.
 void expect_same_curve_record(int type, const void* expected, const void* actual);
 
 // A record of every curve and surface type with distinct values in every

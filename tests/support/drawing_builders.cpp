@@ -9,6 +9,8 @@
 #include <cstring>
 
 #include "gco/model/gco_alloc.h"
+#include "gco/model/gco_dispatch.h"
+#include "runtime/core/progress.h"
 
 namespace {
 
@@ -157,6 +159,13 @@ Gco_dim2_stxt* stxt(int nline, const char* chars) {
 }
 
 }  // namespace
+
+std::string Annotation_test::dump(const std::function<void()>& print) {
+  if (!progress_stream()) open_progress();
+  const std::size_t before = progress_text().size();
+  print();
+  return progress_text().substr(before);
+}
 
 DRAWING* build_drawing() {
   const int views[] = {30, 31, 32};
@@ -322,9 +331,9 @@ DIMENSION2* build_dimension2() {
 }
 
 void release_view_3d(VIEW_3D** record) {
-  if (!record || !*record) return;
-  gco_free((*record)->name);
-  gco_free_and_null(*record);
+  void* r = *record;
+  free_record_by_type(GCO_VIEW_3D, &r);
+  *record = static_cast<VIEW_3D*>(r);
 }
 
 void add_drawing_fixture(Test_block& block) {
@@ -333,23 +342,23 @@ void add_drawing_fixture(Test_block& block) {
   DRAWING* drawing = create_drawing(DRAWING_MODE_VALUES, "SHEET 1", Ids::drawing_number, 1.0, 0.0,
                                     0.0, 420.0, 297.0, 1.0, 1, views, 0, nullptr, 0, nullptr,
                                     1700000000, 1700000000);
-  Slot_spec spec;
-  spec.he_id = Ids::drawing_he_id;
-  block.add(GCO_DRAWING, drawing, spec);
+  Slot_spec where;
+  where.he_id = Ids::drawing_he_id;
+  block.add(GCO_DRAWING, drawing, where);
 
   VIEW* view = build_view();
   view->number = Ids::view_number;
   view->drawing_id = Ids::drawing_he_id;
-  spec.he_id = Ids::view_he_id;
-  spec.realm = 'd';
-  const int v = block.add(GCO_VIEW, view, spec);
+  where.he_id = Ids::view_he_id;
+  where.realm = 'd';
+  const int v = block.add(GCO_VIEW, view, where);
   block[v].header->realm_id = Ids::drawing_number;
 
-  spec.realm = 'v';
-  spec.he_id = 101;
-  const int t = block.add(GCO_TEXT, build_text("VIEW A", "SCALE 1:2"), spec);
+  where.realm = 'v';
+  where.he_id = 101;
+  const int t = block.add(GCO_TEXT, build_text("VIEW A", "SCALE 1:2"), where);
   block[t].header->realm_id = Ids::view_number;
-  spec.he_id = 102;
-  const int d = block.add(GCO_DIMENSION2, build_dimension2(), spec);
+  where.he_id = 102;
+  const int d = block.add(GCO_DIMENSION2, build_dimension2(), where);
   block[d].header->realm_id = Ids::view_number;
 }

@@ -5,7 +5,18 @@
 
 #include "gco/model/gco_block.h"
 #include "gco/records/drawing_records.h"
+#include <functional>
+#include <string>
+
 #include "tests/support/block_builder.h"
+#include "tests/support/test_env.h"
+
+// The fixture of the annotation and drawing record tests: what a dump
+// writes on the info channel.
+class Annotation_test : public Gcv_test {
+ protected:
+  std::string dump(const std::function<void()>& print);
+};
 
 // Records with every field set to a distinct value.
 DRAWING* build_drawing();
@@ -21,7 +32,7 @@ DIMENSION* build_dimension();
 // symbols and two datums.
 DIMENSION2* build_dimension2();
 
-// Releases a VIEW_3D record (its name, then the record) and nulls it.
+// Releases a VIEW_3D record through the free dispatch and nulls it.
 void release_view_3d(VIEW_3D** record);
 
 // The gco ids and numbers of the shared drawing fixture.

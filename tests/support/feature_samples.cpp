@@ -591,6 +591,69 @@ PRIMSOL* empty_primitive_psol(int prim_type) {
   return record;
 }
 
+namespace {
+
+void block_as_loaded(FEATURE_INFO*& block) {
+  if (!block) block = create_feature_info(0);
+  for (int* n : {&block->nedges, &block->nfaces, &block->nextra1, &block->nextra2})
+    if (*n < 0) *n = 0;
+}
+
+void texts_as_loaded(char*& text) {
+  if (!text) text = gco_strdup("");
+}
+
+void fields_as_loaded(std::span<const Pfield_def> fields, void* record) {
+  for (const Pfield_def& f : fields) {
+    switch (f.kind) {
+      case Pfield::finfo:
+        block_as_loaded(field_at<FEATURE_INFO*>(record, f.at));
+        break;
+      case Pfield::pair:
+      case Pfield::int_pair:
+        texts_as_loaded(field_at<char*>(record, f.at2));
+        break;
+      case Pfield::texts3:
+        for (int i = 0; i < 3; ++i)
+          texts_as_loaded(
+              field_at<char*>(record, f.at + sizeof(char*) * static_cast<std::size_t>(i)));
+        break;
+      case Pfield::contour:
+        if (!field_at<CONT_DEF*>(record, f.at)) field_at<CONT_DEF*>(record, f.at) = create_cont_def(0);
+        break;
+      case Pfield::int_list:
+      case Pfield::thick_list:
+      case Pfield::edge_list:
+        if (field_at<int>(record, f.at) < 0) field_at<int>(record, f.at) = 0;
+        if (f.kind == Pfield::thick_list)
+          for (int i = 0; i < field_at<int>(record, f.at); ++i)
+            fields_as_loaded(pthck_desc.fields, field_at<PTHCK**>(record, f.at2)[i]);
+        break;
+      case Pfield::face_values: {
+        const FEATURE_INFO* block = field_at<FEATURE_INFO*>(record, 0);
+        char** texts = field_at<char**>(record, f.at2);
+        for (int i = 0; texts && i < block->nfaces; ++i) texts_as_loaded(texts[i]);
+        break;
+      }
+      default:
+        break;
+    }
+  }
+}
+
+}  // namespace
+
+void as_loaded(PRIMSOL* record) {
+  const Primitive_desc* desc = primitive_desc_of(record->prim_type);
+  const bool by_id = record->prim_type == PSOL_VOLUME || record->prim_type == PSOL_ISOL;
+  const bool has_record = desc || record->prim_type == PSOL_PLANE;
+  if (record->prim_type != 0 && !by_id && !(has_record && record->primitive)) {
+    record->prim_type = 0;  // it had no primitive to lose
+    return;
+  }
+  if (desc) fields_as_loaded(desc->fields, record->primitive);
+}
+
 std::string psol_difference(const PRIMSOL* a, const PRIMSOL* b, Compare_options options) {
   if (!a || !b) return a == b ? "" : "PRIMSOL record";
   if (a->record_type != b->record_type) return "record_type";

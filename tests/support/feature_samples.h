@@ -41,6 +41,12 @@ void* create_with_fields(int prim_type, const void* record);
 void* create_in_mode(int prim_type, int mode);
 void free_primitive_record(int prim_type, void* record);
 
+// Changes a record the way writing and loading it back changes it: a
+// missing block or contour becomes an empty one, a null text an empty text,
+// a count below 0 a count of 0, a primitive solid without its primitive (or
+// of a type outside 0 to 31) an empty one of type 0.
+void as_loaded(PRIMSOL* record);
+
 struct Compare_options {
   bool null_text_is_empty = false;    // a null text equals an empty one
   bool null_block_is_empty = false;   // a null block or contour equals an empty one

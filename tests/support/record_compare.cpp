@@ -162,6 +162,39 @@ void compare_blocks(const GCO_block_struct& a, const GCO_block_struct& b, Differ
 void compare_records(int type, const void* a, const void* b, Differences& d) {
   switch (type) {
     // -- curve and surface records --
+    case GCO_POINT:
+      compare_point(a, b, d);
+      return;
+    case GCO_CONIC:
+      compare_conic(a, b, d);
+      return;
+    case GCO_STRING:
+      compare_string(a, b, d);
+      return;
+    case GCO_PCURVE:
+      compare_pcurve(a, b, d);
+      return;
+    case GCO_PSURFACE:
+      compare_psurface(a, b, d);
+      return;
+    case GCO_TCYLINDER:
+      compare_tcylinder(a, b, d);
+      return;
+    case GCO_SREVOLUTION:
+      compare_srevolution(a, b, d);
+      return;
+    case GCO_RSURFACE:
+      compare_rsurface(a, b, d);
+      return;
+    case GCO_PLANE:
+      compare_plane(a, b, d);
+      return;
+    case GCO_CST:
+      compare_cst(a, b, d);
+      return;
+    case GCO_COMP_CRV:
+      compare_comp_crv(a, b, d);
+      return;
 
     // -- product structure records --
     case GCO_DESIGN:
@@ -176,10 +209,78 @@ void compare_records(int type, const void* a, const void* b, Differences& d) {
       return;
 
     // -- topology, solid and sketch records --
+    case GCO_VERTEX:
+      compare_vertex(a, b, d);
+      return;
+    case GCO_EDGE:
+      compare_edge(a, b, d);
+      return;
+    case GCO_FACE:
+      compare_face(a, b, d);
+      return;
+    case GCO_BREPSOL:
+    case GCO_OPENSOL:
+      compare_brep(a, b, d);
+      return;
+    case GCO_FCETSOL:
+      compare_fsol(a, b, d);
+      return;
+    case GCO_FCETSOL2:
+      compare_fsol2(a, b, d);
+      return;
+    case GCO_CYLINDER:
+    case GCO_SPHERE:
+      compare_cylinder(a, b, d);
+      return;
+    case GCO_CONE:
+      compare_cone(a, b, d);
+      return;
+    case GCO_TORUS:
+      compare_torus(a, b, d);
+      return;
+    case GCO_CSGSOL:
+      compare_csol(a, b, d);
+      return;
+    case GCO_SKETCH:
+      compare_sketch(a, b, d);
+      return;
+    case GCO_CONSTRAINT:
+      compare_constraint(a, b, d);
+      return;
+    case GCO_EXPRESSION:
+      compare_expression(a, b, d);
+      return;
 
     // -- primitive solid and feature records --
+    case GCO_PRIMSOL:
+      compare_psol(a, b, d);
+      return;
 
     // -- dimension, drawing, text and hatch records --
+    case GCO_TEXT:
+      compare_text(a, b, d);
+      return;
+    case GCO_DIMENSION:
+      compare_dimension(a, b, d);
+      return;
+    case GCO_DRAWING:
+      compare_drawing(a, b, d);
+      return;
+    case GCO_VIEW:
+      compare_view(a, b, d);
+      return;
+    case GCO_ESPACE:
+      compare_espace(a, b, d);
+      return;
+    case GCO_DIMENSION2:
+      compare_dimension2(a, b, d);
+      return;
+    case GCO_X_HATCH:
+      compare_xhatch(a, b, d);
+      return;
+    case GCO_VIEW_3D:
+      compare_view_3d(a, b, d);
+      return;
 
     default:
       d.add("no comparison for records of type " + std::to_string(type));

@@ -49,6 +49,20 @@ void compare_records(int type, const void* a, const void* b, Differences& out);
 
 // ---- compare functions of the record families ----------------------------
 // -- curve and surface records --
+// (curve_compare.cpp) Every field of the record and its sub-records; the
+// derived data (caches) only by presence.
+void compare_point(const void* a, const void* b, Differences& out);
+void compare_conic(const void* a, const void* b, Differences& out);
+void compare_string(const void* a, const void* b, Differences& out);
+void compare_pcurve(const void* a, const void* b, Differences& out);
+void compare_psurface(const void* a, const void* b, Differences& out);
+void compare_generator(const void* a, const void* b, Differences& out);
+void compare_tcylinder(const void* a, const void* b, Differences& out);
+void compare_srevolution(const void* a, const void* b, Differences& out);
+void compare_rsurface(const void* a, const void* b, Differences& out);
+void compare_plane(const void* a, const void* b, Differences& out);
+void compare_cst(const void* a, const void* b, Differences& out);
+void compare_comp_crv(const void* a, const void* b, Differences& out);
 
 // -- product structure records --
 void compare_design(const void* a, const void* b, Differences& out);
@@ -56,7 +70,29 @@ void compare_detail(const void* a, const void* b, Differences& out);  // also GR
 void compare_ditto(const void* a, const void* b, Differences& out);
 
 // -- topology, solid and sketch records --
+void compare_vertex(const void* a, const void* b, Differences& out);
+void compare_edge(const void* a, const void* b, Differences& out);
+void compare_face(const void* a, const void* b, Differences& out);
+void compare_brep(const void* a, const void* b, Differences& out);  // also OPENSOL
+void compare_fsol(const void* a, const void* b, Differences& out);
+void compare_fsol2(const void* a, const void* b, Differences& out);
+void compare_cylinder(const void* a, const void* b, Differences& out);  // also SPHERE
+void compare_cone(const void* a, const void* b, Differences& out);
+void compare_torus(const void* a, const void* b, Differences& out);
+void compare_csol(const void* a, const void* b, Differences& out);
+void compare_sketch(const void* a, const void* b, Differences& out);
+void compare_constraint(const void* a, const void* b, Differences& out);
+void compare_expression(const void* a, const void* b, Differences& out);
 
 // -- primitive solid and feature records --
+void compare_psol(const void* a, const void* b, Differences& out);
 
 // -- dimension, drawing, text and hatch records --
+void compare_text(const void* a, const void* b, Differences& out);
+void compare_dimension(const void* a, const void* b, Differences& out);
+void compare_drawing(const void* a, const void* b, Differences& out);
+void compare_view(const void* a, const void* b, Differences& out);
+void compare_espace(const void* a, const void* b, Differences& out);
+void compare_dimension2(const void* a, const void* b, Differences& out);
+void compare_xhatch(const void* a, const void* b, Differences& out);
+void compare_view_3d(const void* a, const void* b, Differences& out);
