@@ -1,15 +1,23 @@
 // Moving annotations from view space into drawing space: the view and
 // drawing of an annotation, the view-to-drawing mapping, and the rules for
 // the points, angles and sizes of texts, dimensions and cross-hatchings.
-// Also the restoring of group member marks after a group transformation.
+// Moving the content of a drawing to a new sheet origin, and fitting views
+// and drawings to their content.  Also the restoring of group member marks
+// after a group transformation.
 #include "gco/drawing/drawing_space.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
+#include "gco/model/extents.h"
+#include "gco/model/transform.h"
 #include "gco/records/drawing_records.h"
 #include "gco/records/structure.h"
+#include "geometry/eval/vectors.h"
 #include "runtime/core/progress.h"
+#include "runtime/core/run_state.h"
 
 namespace {
 
@@ -286,6 +294,165 @@ int move_xhatch_to_drawing(HEntity_definition* slots, int count, int index) {
     if (hatch->lines[i]) map.line(*hatch->lines[i]);
   move_rotation = 0.0;
   return 0;
+}
+
+namespace {
+
+bool empty_box(const double box[6]) {
+  return box[0] == -1.0 && box[1] == -1.0 && box[2] == -1.0 && box[3] == 1.0 && box[4] == 1.0 &&
+         box[5] == 1.0;
+}
+
+// The bounds in the drawing of a box of model or view entities seen in a
+// view: its centre carried by model_to_draw, the half diagonal around it,
+// scaled by scale.x and moved by model_origin.
+Gco_extents2d view_bounds(const VIEW& view, const double box[6]) {
+  const double centre[3] = {(box[0] + box[3]) / 2, (box[1] + box[4]) / 2, (box[2] + box[5]) / 2};
+  const double diagonal[3] = {box[3] - box[0], box[4] - box[1], box[5] - box[2]};
+  const double r = vector_length(diagonal) / 2;
+  double p[3];
+  mat3_mul_point(&view.model_to_draw[0][0], centre, p);
+  const double s = view.scale.x;
+  return {{(p[0] - r) * s + view.model_origin.x, (p[1] - r) * s + view.model_origin.y},
+          {(p[0] + r) * s + view.model_origin.x, (p[1] + r) * s + view.model_origin.y}};
+}
+
+void widen(Gco_extents2d& box, const Gco_extents2d& other) {
+  box.min_extent.x = std::min(box.min_extent.x, other.min_extent.x);
+  box.min_extent.y = std::min(box.min_extent.y, other.min_extent.y);
+  box.max_extent.x = std::max(box.max_extent.x, other.max_extent.x);
+  box.max_extent.y = std::max(box.max_extent.y, other.max_extent.y);
+}
+
+bool counts(const HEntity_definition& slot) {
+  return slot.header && slot.he_id >= 0 && slot.header->usage != 'g';
+}
+
+}  // namespace
+
+int reset_drawing_origin(GCO_block_struct* block, double origin_x, double origin_y) {
+  if (!block || !block->gco_data) return 0;
+  HEntity_definition* slots = block->gco_data;
+  for (int d = 0; d < block->num_ents; ++d) {
+    if (!slots[d].header || !slots[d].entity || slots[d].he_id < 0 ||
+        slot_type(slots[d]) != GCO_DRAWING)
+      continue;
+    DRAWING* drawing = static_cast<DRAWING*>(slots[d].entity);
+    Gco_extents2d& sheet = drawing->extents;
+    if (std::fabs(sheet.min_extent.x - origin_x) <= 1e-6 &&
+        std::fabs(sheet.min_extent.y - origin_y) <= 1e-6)
+      continue;
+    const double tx = origin_x - sheet.min_extent.x;
+    const double ty = origin_y - sheet.min_extent.y;
+    const Gco_transform shift = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {tx, ty, 0}};
+    for (int k = 0; k < block->num_ents; ++k) {
+      HEntity_definition& slot = slots[k];
+      if (slot.he_id < 0 || !slot.header) continue;
+      const ENTITY_HEADER& header = *slot.header;
+      const bool in_space = header.realm == 'd' && header.realm_id == drawing->number;
+      const int type = slot_type(slot);
+      if (type == GCO_VIEW && slot.entity) {
+        VIEW* view = static_cast<VIEW*>(slot.entity);
+        if (view->drawing_id != slots[d].he_id && !in_space) continue;
+        view->extents.min_extent.x += tx;
+        view->extents.min_extent.y += ty;
+        view->extents.max_extent.x += tx;
+        view->extents.max_extent.y += ty;
+        view->model_origin.x += tx;
+        view->model_origin.y += ty;
+        continue;
+      }
+      if (!in_space || !slot.entity || type == GCO_DETAIL || type == GCO_DRAWING) continue;
+      if (transform_entity_scaled(block, k, shift) != 0) {
+        log_error("Error in transformation for id %d (type %d) to reset drawing origin (dwg id %d)\n",
+                  k, type, d);
+        run_error_flag = 1;
+      }
+    }
+    sheet.max_extent.x -= sheet.min_extent.x;
+    sheet.max_extent.y -= sheet.min_extent.y;
+    sheet.min_extent = {0.0, 0.0};
+  }
+  return 0;
+}
+
+void remove_empty_views(HEntity_definition* slots, int count) {
+  if (!slots || count <= 0) return;
+  GCO_block_struct block{slots, count, count, 0};
+  double model[6];
+  gco_block_extents(&block, count, 'm', 0, model);
+  const bool model_empty = empty_box(model);
+  const double limit = 10000.0 / (run_settings.units > 0.0 ? run_settings.units : 1.0);
+
+  std::vector<int> undetermined;
+  for (int v = 0; v < count; ++v) {
+    if (!counts(slots[v]) || slot_type(slots[v]) != GCO_VIEW || !slots[v].entity) continue;
+    VIEW* view = static_cast<VIEW*>(slots[v].entity);
+    Gco_extents2d& ext = view->extents;
+    const bool unbounded = ext.min_extent.x < limit && ext.min_extent.y < limit &&
+                           ext.max_extent.x > limit && ext.max_extent.y > limit;
+    bool shows_model = false;
+    for (int k = 0; !model_empty && !shows_model && k < count; ++k) {
+      const HEntity_definition& slot = slots[k];
+      const int type = slot_type(slot);
+      shows_model = counts(slot) && slot.header->realm == 'm' && type != GCO_DRAWING &&
+                    type != GCO_VIEW && !is_ent_erased_in_view(slots[v].attributes, k);
+    }
+    double own[6];
+    gco_block_extents(&block, count, 'v', view->number, own);
+    const bool has_own = !empty_box(own);
+    if (!shows_model && !has_own) {
+      if (!unbounded) continue;
+      slots[v].he_id = -1;
+      log_warning("Warning - View %d - %s removed from drawing\n", v, view->name ? view->name : "");
+      log_warning("          as it contains no model or view entities\n");
+      log_warning("          and its boundaries cannot be determined.\n");
+      continue;
+    }
+    Gco_extents2d content = shows_model ? view_bounds(*view, model) : view_bounds(*view, own);
+    if (shows_model && has_own) widen(content, view_bounds(*view, own));
+    ext.min_extent.x = std::max(ext.min_extent.x, content.min_extent.x);
+    ext.min_extent.y = std::max(ext.min_extent.y, content.min_extent.y);
+    ext.max_extent.x = std::min(ext.max_extent.x, content.max_extent.x);
+    ext.max_extent.y = std::min(ext.max_extent.y, content.max_extent.y);
+    if (unbounded) undetermined.push_back(v);
+  }
+  for (int v : undetermined) {
+    Gco_extents2d& ext = static_cast<VIEW*>(slots[v].entity)->extents;
+    const double w = ext.max_extent.x - ext.min_extent.x;
+    const double h = ext.max_extent.y - ext.min_extent.y;
+    ext.min_extent.x -= 0.05 * w;
+    ext.max_extent.x += 0.05 * w;
+    ext.min_extent.y -= 0.05 * h;
+    ext.max_extent.y += 0.05 * h;
+  }
+
+  for (int d = 0; d < count; ++d) {
+    if (slots[d].he_id < 0 || slot_type(slots[d]) != GCO_DRAWING || !slots[d].entity) continue;
+    DRAWING* drawing = static_cast<DRAWING*>(slots[d].entity);
+    Gco_extents2d box{{1000.0, 1000.0}, {-1000.0, -1000.0}};
+    int kept = 0;
+    for (int i = 0; drawing->view_ids && i < drawing->view_count; ++i) {
+      const int he_id = drawing->view_ids[i];
+      const VIEW* found = nullptr;
+      for (int k = 0; !found && k < count; ++k) {
+        if (slots[k].he_id != he_id || slot_type(slots[k]) != GCO_VIEW || !slots[k].entity) continue;
+        const VIEW* view = static_cast<const VIEW*>(slots[k].entity);
+        if (view->drawing_id == slots[d].he_id) found = view;
+      }
+      if (!found) {
+        log_warning("Warning - View he_id %d removed from drawing\n", he_id);
+        continue;
+      }
+      widen(box, found->extents);
+      drawing->view_ids[kept++] = he_id;
+    }
+    drawing->view_count = drawing->view_ids ? kept : drawing->view_count;
+    double own[6];
+    gco_block_extents(&block, count, 'd', drawing->number, own);
+    widen(box, {{own[0], own[1]}, {own[3], own[4]}});
+    drawing->extents = box;
+  }
 }
 
 int restore_group_member_marks(HEntity_definition* slots, int index) {

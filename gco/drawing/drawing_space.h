@@ -40,6 +40,18 @@ int move_xhatch_to_drawing(HEntity_definition* slots, int count, int index);
 // in degrees; 360 is taken off when the sum exceeds 360.
 void add_rotation_degrees(double* angle);
 
+// Moves the content of every drawing whose sheet does not start at the
+// origin (within 1e-6) so that it does, the sheet keeping its size and
+// starting at 0.  Returns 0.
+int reset_drawing_origin(GCO_block_struct* block, double origin_x, double origin_y);
+
+// Removes the views that have neither model nor view entities and whose
+// boundary cannot be determined (their he_id becomes -1), narrows the other
+// views to their content, and fits every drawing to its views and drawing
+// entities; views that a drawing lists but that no longer exist are taken
+// off its list.
+void remove_empty_views(HEntity_definition* slots, int count);
+
 // Sets the usage 't' of every member of the GROUP back to 'g', restoring
 // the members of a member group first.  0, or -1 for a slot without a
 // header or of another type.
