@@ -364,8 +364,9 @@ int reset_drawing_origin(GCO_block_struct* block, double origin_x, double origin
       }
       if (!in_space || !slot.entity || type == GCO_DETAIL || type == GCO_DRAWING) continue;
       if (transform_entity_scaled(block, k, shift) != 0) {
-        log_error("Error in transformation for id %d (type %d) to reset drawing origin (dwg id %d)\n",
-                  k, type, d);
+        log_error(
+            "Error in transformation for id %d (type %d) to reset drawing origin (dwg id %d)\n", k,
+            type, d);
         run_error_flag = 1;
       }
     }
@@ -436,7 +437,8 @@ void remove_empty_views(HEntity_definition* slots, int count) {
       const int he_id = drawing->view_ids[i];
       const VIEW* found = nullptr;
       for (int k = 0; !found && k < count; ++k) {
-        if (slots[k].he_id != he_id || slot_type(slots[k]) != GCO_VIEW || !slots[k].entity) continue;
+        if (slots[k].he_id != he_id || slot_type(slots[k]) != GCO_VIEW || !slots[k].entity)
+          continue;
         const VIEW* view = static_cast<const VIEW*>(slots[k].entity);
         if (view->drawing_id == slots[d].he_id) found = view;
       }

@@ -147,8 +147,8 @@ using Detail_path = std::vector<int>;
 int flatten(GCO_block_struct* block, int detail_id, Detail_path& path);
 
 // Places nested ditto `ditto_id` (of detail `nested`) into the member list:
-// the placed entities are appended to `members`.  -1 when the list cannot
-// grow.
+// the placed entities are appended to `members`.  -1 when the placement
+// failed (reported), so that the explosion does not report success.
 int place_nested(GCO_block_struct* block, int ditto_id, int nested, std::vector<int>& members) {
   const DITTO* ditto = static_cast<const DITTO*>(block->gco_data[ditto_id].entity);
   int colour[2];
@@ -159,12 +159,14 @@ int place_nested(GCO_block_struct* block, int ditto_id, int nested, std::vector<
     if (copy_detail_block(block, nested, &copy) != 0) {
       log_error("Error in processing of detail - gco id %d\n", nested);
       free_gco_block(&copy);
-      return 0;
+      return -1;
     }
     transform_block(&copy, place.m);
     const int before = block->num_ents;
+    int result = 0;
     if (copy_gco_block(&copy, block) != 0) {
       log_error("Error in copying detail - gco id %d\n", nested);
+      result = -1;
     } else {
       for (int j = before; j < block->num_ents; ++j) {
         ENTITY_HEADER* header = block->gco_data[j].header;
@@ -175,18 +177,21 @@ int place_nested(GCO_block_struct* block, int ditto_id, int nested, std::vector<
       }
     }
     free_gco_block(&copy);
-    return 0;
+    return result;
   }
-  if (transform_detail(block, nested, place.m) != 0)
+  int result = 0;
+  if (transform_detail(block, nested, place.m) != 0) {
     log_error("Error in detail transformation - gco id %d\n", nested);
+    result = -1;
+  }
   const DETAIL* detail = detail_record(block, nested);
-  if (!detail) return 0;
+  if (!detail) return result;
   for (int m = 0; detail->member_ids && m < detail->num_ents; ++m) {
     members.push_back(detail->member_ids[m]);
     if (coloured) give_colour(block, detail->member_ids[m], colour);
   }
   free_gco_entity(block->gco_data, nested);
-  return 0;
+  return result;
 }
 
 int flatten(GCO_block_struct* block, int detail_id, Detail_path& path) {
@@ -215,7 +220,7 @@ int flatten(GCO_block_struct* block, int detail_id, Detail_path& path) {
         result = -1;
       } else {
         if (flatten(block, nested, path) != 0) result = -1;
-        place_nested(block, member, nested, members);
+        if (place_nested(block, member, nested, members) != 0) result = -1;
       }
     }
     free_gco_entity(block->gco_data, member);

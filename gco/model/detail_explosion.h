@@ -32,7 +32,8 @@ int explode_details(GCO_block_struct* block);
 // the nested DETAIL then freed).  A nested ditto of a detail that is being
 // flattened already (a detail placing itself) is reported ("Error - detail
 // id %d placed within itself by ditto id %d - not exploded\n") and freed.
-// 0; -1 when the member list cannot be rebuilt or a detail places itself.
+// 0; -1 when the member list cannot be rebuilt, a detail places itself or a
+// nested placement failed (each reported).
 int process_details(GCO_block_struct* block, int detail_id);
 
 // Transforms every live standalone entity of the block by the placement M

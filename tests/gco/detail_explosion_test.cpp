@@ -13,6 +13,7 @@
 #include "runtime/access/attribute_access.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/brep_fixtures.h"
+#include "tests/support/stdout_capture.h"
 #include "tests/support/test_env.h"
 
 namespace {
@@ -333,4 +334,31 @@ TEST_F(DetailExplosionTest, DetailTransformInPlaceRestoresGroupMarks) {
   EXPECT_EQ(block[0].header->usage, 'g');
   EXPECT_EQ(transform_detail(block.block(), 2, shift), -1);
   EXPECT_EQ(transform_detail(block.block(), 9, shift), -1);
+}
+
+TEST_F(DetailExplosionTest, FailedAllocationsNeverLoseTheBlock) {
+  int successes = 0;
+  for (long skip = 0; skip < 5000 && successes == 0; ++skip) {
+    Test_block block;
+    block.add(GCO_DESIGN, create_design(-1));
+    block.add(GCO_POINT, point(1), kMember);        // 1
+    block.add(GCO_DETAIL, detail({1}));             // 2: B
+    block.add(GCO_DITTO, ditto(2, 0, 1), kMember);  // 3
+    block.add(GCO_DITTO, ditto(2, 0, 2), kMember);  // 4
+    block.add(GCO_DETAIL, detail({3, 4}));          // 5: A
+    block.add(GCO_DITTO, ditto(5, 10, 0));          // 6
+    block.add_ints(6, 1002, "COLOUR", {1, 2});
+    block.add(GCO_DITTO, ditto(5, 20, 0));  // 7
+    Stdout_capture reports;
+    gco_alloc_fail_after(skip);
+    const int result = explode_details(block.block());
+    gco_alloc_faults_off();
+    reports.text();
+    EXPECT_LE(static_cast<int>(points_of(block).size()), 4) << "after " << skip;
+    if (result != 0) continue;
+    ++successes;
+    EXPECT_EQ(points_of(block).size(), 4u);
+    EXPECT_EQ(count_of(block, GCO_DITTO), 0);
+  }
+  EXPECT_EQ(successes, 1);
 }

@@ -23,8 +23,7 @@ const double kIdentity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
 
 DRAWING* sheet(int number, double x0, double y0, double x1, double y1, std::vector<int> views) {
   return create_drawing(DRAWING_MODE_VALUES, "SHEET", number, 1.0, x0, y0, x1, y1, 1.0,
-                        static_cast<int>(views.size()), views.data(), 0, nullptr, 0, nullptr, 0,
-                        0);
+                        static_cast<int>(views.size()), views.data(), 0, nullptr, 0, nullptr, 0, 0);
 }
 
 VIEW* view(const char* name, int number, int drawing_he_id, double x0, double y0, double x1,
@@ -84,8 +83,8 @@ TEST_F(DrawingCleanupTest, EntityThatCannotBeMovedIsReportedAndTheRestMoves) {
   add_drawing_fixture(block);
   const int group = block.add(GCO_GROUP, create_detail(2), {.realm = 'd'});
   block[group].header->realm_id = Ids::drawing_number;
-  const int on_sheet = block.add(GCO_POINT, create_point(POINT_MODE_VALUES, 1.0, 1.0, 0.0),
-                                 {.realm = 'd'});
+  const int on_sheet =
+      block.add(GCO_POINT, create_point(POINT_MODE_VALUES, 1.0, 1.0, 0.0), {.realm = 'd'});
   block[on_sheet].header->realm_id = Ids::drawing_number;
   open_progress();
   ASSERT_EQ(reset_drawing_origin(block.block(), -5.0, 0.0), 0);
@@ -148,8 +147,8 @@ TEST_F(DrawingCleanupTest, ViewsAreNarrowedToTheirContent) {
   block.add(GCO_POINT, create_point(POINT_MODE_VALUES, 10.0, 0.0, 0.0));  // 4
   block.add(GCO_POINT, create_point(POINT_MODE_VALUES, 20.0, 0.0, 0.0));  // 5
   // View 3's own entity: a point at (2, 4, 0) in its space.
-  const int own = block.add(GCO_POINT, create_point(POINT_MODE_VALUES, 2.0, 4.0, 0.0),
-                            {.realm = 'v'});
+  const int own =
+      block.add(GCO_POINT, create_point(POINT_MODE_VALUES, 2.0, 4.0, 0.0), {.realm = 'v'});
   block[own].header->realm_id = 3;
   // View 4 shows nothing of the model.
   block.add_view_mask(3, 8, {4, 5});
