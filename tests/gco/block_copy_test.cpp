@@ -76,7 +76,7 @@ std::vector<int> ints(const int* values, int count) {
 
 // The source of the product-structure cases:
 //   0 DESIGN, 1 POINT, 2 empty, 3 POINT that is not live (he_id -1),
-//   4 COMP_CRV (1, 2, 3), 5 DETAIL (1, 4), 6 DITTO of 5,
+//   4 COMP_CRV (1, 2, 3), 5 DETAIL (1, 4, -3), 6 DITTO of 5,
 //   7 GROUP (1, 4, 3) with NUM_ALLOC 9, 8 a header without a record.
 void add_structure(Test_block& b) {
   b.add(GCO_DESIGN, create_design(-1));
@@ -84,7 +84,7 @@ void add_structure(Test_block& b) {
   b.add_empty();
   b.add(GCO_POINT, point(3.0), {.he_id = -1});
   b.add(GCO_COMP_CRV, comp_crv({1, 2, 3}));
-  b.add(GCO_DETAIL, detail(2700, {1, 4}));
+  b.add(GCO_DETAIL, detail(2700, {1, 4, -3}));
   b.add(GCO_DITTO, ditto(5));
   b.add(GCO_GROUP, detail(2701, {1, 4, 3}));
   b.add_ints(7, 50704, "NUM_ALLOC", {9}, 'k');
@@ -121,7 +121,8 @@ TEST_F(BlockCopyTest, CopyAppendsLiveSlotsInSourceOrderAndRewritesTheirIds) {
   EXPECT_EQ(record<POINT>(target, 4)->x, 1.0);
   // References to slots that are not carried become -1.
   EXPECT_EQ(ints(record<COMP_CRV>(target, 5)->curve_ids, 3), (std::vector<int>{4, -1, -1}));
-  EXPECT_EQ(ints(record<DETAIL>(target, 6)->member_ids, 2), (std::vector<int>{4, 5}));
+  // A negative id names no entity and stays.
+  EXPECT_EQ(ints(record<DETAIL>(target, 6)->member_ids, 3), (std::vector<int>{4, 5, -3}));
   EXPECT_EQ(record<DITTO>(target, 7)->detail_id, 6);
   EXPECT_EQ(ints(record<DETAIL>(target, 8)->member_ids, 3), (std::vector<int>{4, 5, -1}));
   int num_alloc = 0;
@@ -220,6 +221,20 @@ TEST_F(BlockCopyTest, MoveHandsTheRecordsOverAndEmptiesTheCarriedSlots) {
   EXPECT_EQ(source[3].header, dead_header);
   EXPECT_NE(source[3].entity, nullptr);
   EXPECT_EQ(move_gco_block(target.block(), target.block()), -1);
+}
+
+TEST_F(BlockCopyTest, MoveIntoATargetThatCannotGrowKeepsEverythingInTheSource) {
+  Test_block source;
+  add_structure(source);
+  std::vector<void*> records;
+  for (int id = 0; id < source.count(); ++id) records.push_back(source[id].entity);
+  Test_block target(1);
+  add_points(target, 1);
+  gco_alloc_fail_after(0);
+  EXPECT_EQ(move_gco_block(source.block(), target.block()), -1);
+  gco_alloc_faults_off();
+  EXPECT_EQ(target.count(), 1);
+  for (int id = 0; id < source.count(); ++id) EXPECT_EQ(source[id].entity, records[id]);
 }
 
 TEST_F(BlockCopyTest, CopyOfABlockIntoItselfAppendsASecondSet) {
