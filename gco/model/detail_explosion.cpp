@@ -146,6 +146,36 @@ using Detail_path = std::vector<int>;
 
 int flatten(GCO_block_struct* block, int detail_id, Detail_path& path);
 
+// The texts of the two failures of placing a copy of a detail.
+struct Copy_words {
+  const char* not_made;
+  const char* not_appended;
+};
+
+// Places a copy of the detail: made into a block of its own, transformed,
+// given colour when the ditto has one, and appended to the block.  0, or -1
+// when the copy could not be made or appended (reported with the words).
+int append_placed_copy(GCO_block_struct* block, int detail_id, const Placement& place,
+                       const int* colour, const Copy_words& words) {
+  GCO_block_struct copy{};
+  if (copy_detail_block(block, detail_id, &copy) != 0) {
+    log_error(words.not_made, detail_id);
+    free_gco_block(&copy);
+    return -1;
+  }
+  transform_block(&copy, place.m);
+  for (int j = 0; colour && j < copy.num_ents; ++j) {
+    const ENTITY_HEADER* header = copy.gco_data[j].header;
+    if (!header || header->usage != 'n') continue;
+    set_colour_attribute(copy.gco_data, j, colour[0], colour[1]);
+    colour_topology(copy.gco_data, copy.num_ents, j, colour);
+  }
+  const int result = copy_gco_block(&copy, block);
+  if (result != 0) log_error(words.not_appended, detail_id);
+  free_gco_block(&copy);
+  return result == 0 ? 0 : -1;
+}
+
 // Places nested ditto `ditto_id` (of detail `nested`) into the member list:
 // the placed entities are appended to `members`.  -1 when the placement
 // failed (reported), so that the explosion does not report success.
@@ -155,29 +185,18 @@ int place_nested(GCO_block_struct* block, int ditto_id, int nested, std::vector<
   const bool coloured = ditto_colour(block, ditto_id, colour);
   const Placement place = placement_of(*ditto);
   if (detail_shared(block, nested, ditto_id)) {
-    GCO_block_struct copy{};
-    if (copy_detail_block(block, nested, &copy) != 0) {
-      log_error("Error in processing of detail - gco id %d\n", nested);
-      free_gco_block(&copy);
-      return -1;
-    }
-    transform_block(&copy, place.m);
+    static const Copy_words words = {"Error in processing of detail - gco id %d\n",
+                                     "Error in copying detail - gco id %d\n"};
     const int before = block->num_ents;
-    int result = 0;
-    if (copy_gco_block(&copy, block) != 0) {
-      log_error("Error in copying detail - gco id %d\n", nested);
-      result = -1;
-    } else {
-      for (int j = before; j < block->num_ents; ++j) {
-        ENTITY_HEADER* header = block->gco_data[j].header;
-        if (!header || header->usage != 'n') continue;
-        members.push_back(j);
-        header->usage = 'g';
-        if (coloured) give_colour(block, j, colour);
-      }
+    if (append_placed_copy(block, nested, place, coloured ? colour : nullptr, words) != 0)
+      return -1;
+    for (int j = before; j < block->num_ents; ++j) {
+      ENTITY_HEADER* header = block->gco_data[j].header;
+      if (!header || header->usage != 'n') continue;
+      members.push_back(j);
+      header->usage = 'g';
     }
-    free_gco_block(&copy);
-    return result;
+    return 0;
   }
   int result = 0;
   if (transform_detail(block, nested, place.m) != 0) {
@@ -314,26 +333,10 @@ int explode_details(GCO_block_struct* block) {
     const bool coloured = ditto_colour(block, i, colour);
     const Placement place = placement_of(*ditto);
     if (detail_shared(block, detail_id, i)) {
-      GCO_block_struct copy{};
-      if (copy_detail_block(block, detail_id, &copy) != 0) {
-        log_error("Error in processing copy of detail - gco id %d\n", detail_id);
+      static const Copy_words words = {"Error in processing copy of detail - gco id %d\n",
+                                       "Error in return copy detail - gco id %d\n"};
+      if (append_placed_copy(block, detail_id, place, coloured ? colour : nullptr, words) != 0)
         failed = true;
-        free_gco_block(&copy);
-        free_gco_entity(block->gco_data, i);
-        continue;
-      }
-      transform_block(&copy, place.m);
-      for (int j = 0; coloured && j < copy.num_ents; ++j) {
-        const ENTITY_HEADER* header = copy.gco_data[j].header;
-        if (!header || header->usage != 'n') continue;
-        set_colour_attribute(copy.gco_data, j, colour[0], colour[1]);
-        colour_topology(copy.gco_data, copy.num_ents, j, colour);
-      }
-      if (copy_gco_block(&copy, block) != 0) {
-        log_error("Error in return copy detail - gco id %d\n", detail_id);
-        failed = true;
-      }
-      free_gco_block(&copy);
       free_gco_entity(block->gco_data, i);
       continue;
     }

@@ -27,6 +27,19 @@ STRING* line(double x0, double y0, double x1, double y1) {
   return create_string(STRING_ITEM_LINE, x0, y0, 0.0, x1, y1, 0.0, STRING_ITEM_END);
 }
 
+// A cubic of seven poles with the knots 0, 0, 0, 0.2, 0.5, 0.9, 1, 1, 1.
+PCURVE* seven_pole_cubic() {
+  return curve_fixtures::nurbs_pcurve(3,
+                                      {{0, 0, 0, 1},
+                                       {1, 2, 0, 1},
+                                       {2, 0, 0, 1},
+                                       {3, 2, 0, 1},
+                                       {4, 0, 0, 1},
+                                       {5, 1, 0, 1},
+                                       {6, 0, 0, 1}},
+                                      {0, 0, 0, 0.2, 0.5, 0.9, 1, 1, 1});
+}
+
 template <class T>
 T* record(Test_block& block, int id) {
   return static_cast<T*>(block[id].entity);
@@ -137,29 +150,9 @@ TEST_F(EntityListCopyTest, CurvesAreHalvedBetweenTwoSlots) {
          EXPECT_EQ(second->sections[0].points[0].y, 1.0);
          EXPECT_EQ(second->sections[0].points[1].x, 2.0);
        }},
-      {"nurbs",
-       [] {
-         return curve_fixtures::nurbs_pcurve(3,
-                                             {{0, 0, 0, 1},
-                                              {1, 2, 0, 1},
-                                              {2, 0, 0, 1},
-                                              {3, 2, 0, 1},
-                                              {4, 0, 0, 1},
-                                              {5, 1, 0, 1},
-                                              {6, 0, 0, 1}},
-                                             {0, 0, 0, 0.2, 0.5, 0.9, 1, 1, 1});
-       },
-       GCO_PCURVE, split_nurbs_pcurve,
+      {"nurbs", [] { return seven_pole_cubic(); }, GCO_PCURVE, split_nurbs_pcurve,
        [](Test_block& b) {
-         PCURVE* whole = curve_fixtures::nurbs_pcurve(3,
-                                                      {{0, 0, 0, 1},
-                                                       {1, 2, 0, 1},
-                                                       {2, 0, 0, 1},
-                                                       {3, 2, 0, 1},
-                                                       {4, 0, 0, 1},
-                                                       {5, 1, 0, 1},
-                                                       {6, 0, 0, 1}},
-                                                      {0, 0, 0, 0.2, 0.5, 0.9, 1, 1, 1});
+         PCURVE* whole = seven_pole_cubic();
          PCURVE* first = record<PCURVE>(b, 0);
          PCURVE* second = record<PCURVE>(b, 1);
          // Cut at 0.5: both halves span 0.5 and keep their trim flag cleared.
