@@ -6,6 +6,7 @@
 #include <string>
 
 #include "gco/model/attributes.h"
+#include "geometry/brep/file_owner.h"
 #include "platform/os/os_clock.h"
 #include "platform/os/os_file.h"
 #include "runtime/access/attribute_access.h"
@@ -33,7 +34,7 @@ int addReportData(const char* model_file_name, HEntity_definition* slots, int in
     return add_mtime_once(slots, index, info.mtime);
 
   char owner[256];
-  if (os_file_owner(model_file_name, owner, sizeof owner) == 0 &&
+  if (get_file_owner(model_file_name, owner, sizeof owner, nullptr) == 1 &&
       add_gco_text_attribute(slots, index, FILEOWNER, "FILEOWNER", owner) != 0)
     return -1;
   std::tm local{};
