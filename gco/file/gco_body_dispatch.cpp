@@ -140,6 +140,7 @@ bool record_body_loadable(int type, const void* record) {
     case GCO_TCYLINDER:
     case GCO_SREVOLUTION:
     case GCO_RSURFACE:
+    case GCO_PLANE:
     case GCO_COMP_CRV:
     case GCO_CST:
       return curve_record_loadable(type, record);

@@ -45,7 +45,8 @@ bool string_loadable(const STRING* s) {
 }
 
 bool conic_loadable(const CONIC* c) {
-  return c && (c->type == 'a' || c->type == 'e' || c->type == 'h' || c->type == 'p');
+  return c && (c->type == 'a' || c->type == 'e' || c->type == 'h' || c->type == 'p') &&
+         conic_orientation_usable(c);
 }
 
 bool pcurve_loadable(const PCURVE* c) {
@@ -299,7 +300,7 @@ int put_psurface(gco_stream* stream, const PSURFACE* surface, int* status) {
 }
 
 int put_plane(gco_stream* stream, const PLANE* plane, int* status) {
-  if (!writable(plane != nullptr, "plane", status)) return *status;
+  if (!writable(plane_directions_usable(plane), "plane", status)) return *status;
   Body body(stream, status);
   body.i(1);
   body.d(plane->a);
@@ -386,6 +387,8 @@ bool curve_record_loadable(int type, const void* record) {
       return comp_crv_loadable(static_cast<const COMP_CRV*>(record));
     case GCO_CST:
       return cst_loadable(static_cast<const CST*>(record));
+    case GCO_PLANE:
+      return plane_directions_usable(static_cast<const PLANE*>(record));
     case GCO_TCYLINDER: {
       const auto* surface = static_cast<const TCYLINDER*>(record);
       return surface && generator_loadable(surface->directrix) &&

@@ -55,6 +55,14 @@ POINT* make_point(int mode, va_list& args) {
 }
 
 // ---- CONIC ---------------------------------------------------------------
+// Takes the nine orientation values row by row; a value of magnitude 1e-15
+// or less stays 0.
+void take_orientation(const double* values, double orient[3][3]) {
+  for (int i = 0; i < 9; ++i) {
+    if (std::fabs(values[i]) > 1e-15) orient[i / 3][i % 3] = values[i];
+  }
+}
+
 CONIC* make_conic(int mode, va_list& args) {
   constexpr const char* name = "create_conic";
   auto* conic = static_cast<CONIC*>(gco_calloc(1, sizeof(CONIC)));
@@ -99,9 +107,7 @@ CONIC* make_conic(int mode, va_list& args) {
                     : mode == CONIC_MODE_HYPERBOLA ? 'h'
                                                    : 'p';
       conic->vertex = {vertex[0], vertex[1], vertex[2]};
-      for (int i = 0; i < 9; ++i) {
-        if (std::fabs(orient[i]) > 1e-15) conic->orient[i / 3][i % 3] = orient[i];
-      }
+      take_orientation(orient, conic->orient);
       break;
     }
     default:
@@ -297,6 +303,13 @@ CONIC* copy_conic(CONIC** source) {
   }
   if (!copy) print_gco_error(GCO_BAD_OBJECT_TYPE, name);
   return copy;
+}
+
+bool conic_orientation_usable(const CONIC* conic) {
+  if (!conic) return false;
+  double orient[3][3] = {};
+  take_orientation(&conic->orient[0][0], orient);
+  return orthonormalise_conic_axes(orient) == 0;
 }
 
 void free_conic(CONIC** conic) {

@@ -74,6 +74,10 @@ CONIC* create_conic(int mode, ...);
 // orthonormalised again and a copied arc has theta and hminor 0.
 CONIC* copy_conic(CONIC** source);
 void free_conic(CONIC** conic);
+// Whether the conic's orientation, taken as the creation takes it, can be
+// made orthonormal: a conic whose orientation cannot is no conic that the
+// creation (and so the .gco reader) would make.
+bool conic_orientation_usable(const CONIC* conic);
 
 // A new STRING from a list of items ended by 304 (or by -1, the default
 // line from (0, 0, 0) to (1, 1, 1), or by 0, no sections).  Null after a

@@ -317,6 +317,12 @@ PLANE* create_plane(int mode, ...) {
   return plane;
 }
 
+bool plane_directions_usable(const PLANE* plane) {
+  if (!plane) return false;
+  PLANE trial = *plane;
+  return repair_plane_directions(&trial);
+}
+
 PLANE* copy_plane(PLANE** source) {
   if (record_missing(source)) {
     print_gco_error(GCO_BAD_OBJECT_TYPE, "copy_plane");

@@ -92,6 +92,9 @@ void print_psurface(const PSURFACE* surface);
 PLANE* create_plane(int mode, ...);
 // create_plane mode 2500 with the source's values.
 PLANE* copy_plane(PLANE** source);
+// Whether mode 2500 would make a plane of the record's values (its in-plane
+// directions unit or repairable); the record itself is not changed.
+bool plane_directions_usable(const PLANE* plane);
 // Releases a PLANE record and nulls the pointer; nothing for a missing one.
 void free_plane(PLANE** plane);
 // The same for any record that owns no array (EDGE records are freed so).

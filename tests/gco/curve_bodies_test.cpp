@@ -456,6 +456,14 @@ TEST_F(CurveBodiesTest, WritersRefuseRecordsThatWouldNotLoadBack) {
   const Case cases[] = {
       {"missing point", GCO_POINT, [] { return static_cast<void*>(nullptr); }, "point"},
       {"empty conic", GCO_CONIC, [] { return static_cast<void*>(create_conic(0)); }, "conic"},
+      {"conic whose axes cannot be made orthonormal", GCO_CONIC,
+       [] {
+         CONIC* c = create_conic(-1);
+         c->orient[0][0] = 0;  // no x axis left (and 1e-16 counts as none)
+         c->orient[1][0] = 1e-16;
+         return static_cast<void*>(c);
+       },
+       "conic"},
       {"string without sections", GCO_STRING, [] { return static_cast<void*>(create_string(0)); },
        "string"},
       {"empty pcurve", GCO_PCURVE, [] { return static_cast<void*>(create_pcurve(0)); }, "pcurve"},
@@ -463,6 +471,23 @@ TEST_F(CurveBodiesTest, WritersRefuseRecordsThatWouldNotLoadBack) {
       {"empty psurface", GCO_PSURFACE, [] { return static_cast<void*>(create_psurface(0)); },
        "psurface"},
       {"missing plane", GCO_PLANE, [] { return static_cast<void*>(nullptr); }, "plane"},
+      {"plane whose directions cannot be repaired", GCO_PLANE,
+       [] {
+         PLANE* p = create_plane(0);
+         p->c = 0;  // no normal to rebuild the zero first direction from
+         p->uvec[0] = 0;
+         return static_cast<void*>(p);
+       },
+       "plane"},
+      {"plane whose first direction lies along its normal", GCO_PLANE,
+       [] {
+         PLANE* p = create_plane(0);
+         p->vvec[1] = 0;  // rebuilt as n x u: u = (0, 0, 1) is the normal
+         p->uvec[0] = 0;
+         p->uvec[2] = 1;
+         return static_cast<void*>(p);
+       },
+       "plane"},
       {"missing cst", GCO_CST, [] { return static_cast<void*>(nullptr); }, "cst"},
       {"comp_crv without members", GCO_COMP_CRV,
        [] { return static_cast<void*>(create_comp_crv(-1)); }, "comp_crv"},

@@ -263,6 +263,13 @@ TEST_F(GcoFileTest, RecordThatWouldNotLoadBackIsDroppedAndTheRestWritten) {
   Test_block b;
   b.add(GCO_CONIC, create_conic(0));          // no form letter
   b.add(GCO_COMP_CRV, create_comp_crv(0));    // no members
+  CONIC* flat = create_conic(-1);
+  flat->orient[2][2] = 0;                     // no z axis: no orthonormal frame
+  b.add(GCO_CONIC, flat);
+  PLANE* plane = create_plane(0);
+  plane->c = 0;                               // no normal for the zero direction
+  plane->vvec[1] = 0;
+  b.add(GCO_PLANE, plane);
   b.add(GCO_POINT, create_point(-1));
   testing::internal::CaptureStderr();
   testing::internal::CaptureStdout();
@@ -277,13 +284,22 @@ TEST_F(GcoFileTest, RecordThatWouldNotLoadBackIsDroppedAndTheRestWritten) {
             std::string::npos);
   EXPECT_NE(text.find("Warning - gco id 1 - COMP_CRV entity with an incomplete record written as type 0\n"),
             std::string::npos);
+  EXPECT_NE(text.find("Warning - gco id 2 - CONIC entity with an incomplete record written as type 0\n"),
+            std::string::npos);
+  EXPECT_NE(text.find("Warning - gco id 3 - PLANE entity with an incomplete record written as type 0\n"),
+            std::string::npos);
+  EXPECT_EQ(b[2].header->entity_type, GCO_CONIC);
+  EXPECT_EQ(b[3].header->entity_type, GCO_PLANE);
   Loaded_block loaded;
-  ASSERT_EQ(load_gco_file(path().c_str(), loaded.block()), 3);
-  EXPECT_EQ(loaded.block()->gco_data[0].header->entity_type, 0);
-  EXPECT_EQ(loaded.block()->gco_data[1].header->entity_type, 0);
-  ASSERT_NE(loaded.block()->gco_data[2].header, nullptr);
-  EXPECT_EQ(loaded.block()->gco_data[2].header->entity_type, GCO_POINT);
-  EXPECT_NE(loaded.block()->gco_data[2].entity, nullptr);
+  ASSERT_EQ(load_gco_file(path().c_str(), loaded.block()), 5);
+  for (int id = 0; id < 4; ++id) {
+    SCOPED_TRACE(id);
+    EXPECT_EQ(loaded.block()->gco_data[id].header->entity_type, 0);
+    EXPECT_EQ(loaded.block()->gco_data[id].entity, nullptr);
+  }
+  ASSERT_NE(loaded.block()->gco_data[4].header, nullptr);
+  EXPECT_EQ(loaded.block()->gco_data[4].header->entity_type, GCO_POINT);
+  EXPECT_NE(loaded.block()->gco_data[4].entity, nullptr);
 }
 
 TEST_F(GcoFileTest, NothingToWriteGivesAnEmptyFileAndAFailure) {
