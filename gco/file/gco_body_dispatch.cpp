@@ -148,6 +148,9 @@ bool record_body_loadable(int type, const void* record) {
     // -- product structure records --
 
     // -- topology, solid and sketch records --
+    case GCO_FACE:
+    case GCO_BREPSOL:
+    case GCO_OPENSOL:
     case GCO_EDGE:
     case GCO_FCETSOL:
     case GCO_FCETSOL2:

@@ -90,11 +90,28 @@ bool facets_loadable(const F* facets, int nfac, int npts) {
   }
   return true;
 }
+
+// The counts that a writer puts before their lists are never negative.
+bool counts_loadable(const int* counts, int n) {
+  for (int k = 0; counts && k < n; ++k)
+    if (counts[k] < 0) return false;
+  return true;
+}
 }  // namespace
 
 bool topology_record_loadable(int type, const void* record) {
   if (!record) return true;  // written as an empty record, or refused by its writer
   switch (type) {
+    case GCO_FACE: {
+      const auto* f = static_cast<const FACE*>(record);
+      const bool has_uses = f->nedges && f->edgeptr && f->direction;
+      return !has_uses || counts_loadable(f->nedges, f->ndom);
+    }
+    case GCO_BREPSOL:
+    case GCO_OPENSOL: {
+      const auto* b = static_cast<const BREPSOL*>(record);
+      return counts_loadable(b->nfaces, b->nshells);
+    }
     case GCO_EDGE: {
       const auto* e = static_cast<const EDGE*>(record);
       return e->nface >= 0 && e->nface <= 2;

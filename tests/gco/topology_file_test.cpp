@@ -218,6 +218,15 @@ TEST_F(TopologyFileTest, RecordsThatWouldNotLoadBackAreDroppedFromTheFile) {
   CONSTRAINT* constraint = topology_fixtures::sample_constraint();
   gco_free_and_null(constraint->con_geoms[1]);
   written.add(GCO_CONSTRAINT, constraint);
+  FACE* negative_domain = topology_fixtures::sample_face(0);
+  negative_domain->nedges[1] = -1;  // a count the reader refuses
+  written.add(GCO_FACE, negative_domain);
+  const int nfaces[2] = {2, 1}, faceid[3] = {5, 6, 9};
+  for (int type : {GCO_BREPSOL, GCO_OPENSOL}) {
+    BREPSOL* solid = create_bsolid(CREATE_BSOLID_FULL, type == GCO_OPENSOL, 2, nfaces, faceid);
+    solid->nfaces[1] = -1;
+    written.add(type, solid);
+  }
   const int vertex = written.add(GCO_VERTEX, sample("vertex").make());
   // A face whose edge curves would not all load back is written without.
   FACE* face = topology_fixtures::sample_face(4);
@@ -228,9 +237,10 @@ TEST_F(TopologyFileTest, RecordsThatWouldNotLoadBackAreDroppedFromTheFile) {
   open_progress();
   Loaded_block loaded;
   ASSERT_EQ(write_and_load(written, GCO_FORM_ASCII, path(), loaded), written.count());
-  const char* names[] = {"CYLINDER", "EDGE", "FCETSOL", "FCETSOL2", "CONSTRAINT"};
+  const char* names[] = {"CYLINDER", "EDGE",    "FCETSOL", "FCETSOL2",
+                         "CONSTRAINT", "FACE", "BREPSOL", "OPENSOL"};
   std::string warnings;
-  for (int id = 1; id <= 5; ++id) {
+  for (int id = 1; id <= 8; ++id) {
     EXPECT_EQ(loaded[id].header->entity_type, GCO_UNKNOWN);
     EXPECT_EQ(loaded[id].entity, nullptr);
     EXPECT_NE(written[id].entity, nullptr);  // the block keeps its records
