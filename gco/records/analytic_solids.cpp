@@ -267,8 +267,9 @@ CSGSOL* create_csol(int mode, int noper, const int (*oper)[3], const int* oper_s
     return nullptr;
   }
   csol->record_type = GCO_CSGSOL;
-  if (mode == 0 || mode == -1) return csol;
-  if (mode != CREATE_CSOL_FULL) {
+  const auto mode16 = static_cast<int16_t>(mode);
+  if (mode16 == 0 || mode16 == -1) return csol;
+  if (mode16 != CREATE_CSOL_FULL) {
     print_gco_error(GCO_BAD_CREATE_ARGUMENT, name);
     return csol;
   }

@@ -335,12 +335,15 @@ TEST_F(AnalyticSolidTest, CsolModesAndMissingArrays) {
     int nbreps;
     int code;      // 0: no report
     bool is_null;  // the create yields null
+    bool full = false;  // the history is taken
   };
+  // The mode is compared as a 16-bit value.
   const Case cases[] = {
       {0, 1, true, 0, 0, false},     {-1, 1, true, 0, 0, false},
       {2801, 1, true, 0, 2, false},  {-2, 1, true, 0, 2, false},
       {2800, 1, false, 0, 7, true},  {2800, 0, true, 2, 7, true},
-      {2800, -1, true, 0, 2, true},
+      {2800, -1, true, 0, 2, true},  {65535, 1, true, 0, 0, false},
+      {CREATE_CSOL_FULL + 65536, 1, true, 0, 0, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
@@ -352,7 +355,7 @@ TEST_F(AnalyticSolidTest, CsolModesAndMissingArrays) {
     EXPECT_EQ(made == nullptr, c.is_null);
     if (made) {
       EXPECT_EQ(made->record_type, GCO_CSGSOL);
-      EXPECT_EQ(made->noper, 0);
+      EXPECT_EQ(made->noper, c.full ? c.noper : 0);
     }
     free_csol(&made);
   }
