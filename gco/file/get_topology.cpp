@@ -355,7 +355,8 @@ int get_torus(gco_stream* stream, void** record) {
 int get_csol(gco_stream* stream, void** record) {
   int version = 0, noper = 0, nbreps = 0;
   if (get_int(stream, &version) != 0 || get_int(stream, &noper) != 0) return -1;
-  if (check_gco_count(stream, noper, INT_MAX, 4, "csol operation count") != 0) return -1;
+  // Three ints per operation are read as one list: its length must be an int.
+  if (check_gco_count(stream, noper, INT_MAX / 3, 4, "csol operation count") != 0) return -1;
   std::vector<int> oper(3 * static_cast<std::size_t>(noper)), status(noper);
   if (read_ints(stream, oper.data(), 3 * noper) != 0 ||
       read_ints(stream, status.data(), noper) != 0)

@@ -311,6 +311,8 @@ TEST_F(TopologyBodyTest, BadBodiesFailWithAMessage) {
        "Error in creation of torus object\n", ""},
       {"csol negative operation count", GCO_CSGSOL, "4,-1,0\n",
        "Error - csol operation count -1 is negative\n", ""},
+      {"csol operations beyond one int list", GCO_CSGSOL, "4,715827883,0\n",
+       "Error - csol operation count 715827883 is above its limit 715827882\n", ""},
       {"sketch truncated", GCO_SKETCH, "8,0,0,0,1,0,0,0,1,0,20,5\n",
        "Error - sketch feature count 20 is more than the rest of the file can hold\n"
        "Error in creation of sketch object\n",
