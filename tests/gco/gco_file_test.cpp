@@ -902,6 +902,46 @@ TEST_F(GcoFileTest, LongAttributeNameFromAFileIsCutToItsField) {
             "gco id 0 - redundant entity read\n");
 }
 
+TEST_F(GcoFileTest, HeadersOfAnotherFormatHaveNoRealmId) {
+  // Format 2 carries the realm id after the realm; any other format is read
+  // as the older one without it.
+  struct Case {
+    int format;
+    int realm_id;
+  };
+  const Case cases[] = {{2, 4}, {1, 0}, {3, 0}, {0, 0}};
+  for (const Case& c : cases) {
+    for (int form : {GCO_FORM_ASCII, GCO_FORM_BINARY}) {
+      SCOPED_TRACE(std::to_string(c.format) + (form == GCO_FORM_ASCII ? " (ASCII)" : " (binary)"));
+      const std::string file = path("format.gco");
+      write_gco_values(file, form, [&](gco_stream* s) {
+        int r = put_file_header(s, 1) | put_entity_marker(s, 0) | put_int(s, 31) | put_int(s, 32) |
+                put_int(s, c.format) | put_char(s, GCO_POINT) | put_int(s, 6) | put_char(s, 'd');
+        if (c.format == 2) r |= put_int(s, 4);
+        return r | put_char(s, 'n') | put_char(s, 'y') | put_char(s, 'g') | put_int(s, 10) |
+               put_int(s, 0) | put_int(s, 1) | put_int(s, 0) | put_int(s, 1) | put_double(s, 1.5) |
+               put_double(s, 2.5) | put_double(s, 3.5);
+      });
+      Loaded_block loaded;
+      ASSERT_EQ(load_gco_file(file.c_str(), loaded.block()), 1);
+      const ENTITY_HEADER* header = loaded[0].header;
+      ASSERT_NE(header, nullptr);
+      EXPECT_EQ(loaded[0].he_id, 31);
+      EXPECT_EQ(loaded[0].tg_id, 32);
+      EXPECT_EQ(header->entity_type, GCO_POINT);
+      EXPECT_EQ(header->layer_number, 6);
+      EXPECT_EQ(header->realm, 'd');
+      EXPECT_EQ(header->realm_id, c.realm_id);
+      EXPECT_EQ(header->status, 'n');
+      EXPECT_EQ(header->visible, 'y');
+      EXPECT_EQ(header->usage, 'g');
+      const auto* point = static_cast<const POINT*>(loaded[0].entity);
+      ASSERT_NE(point, nullptr);
+      EXPECT_EQ(point->z, 3.5);
+    }
+  }
+}
+
 // ---- rejection -----------------------------------------------------------------
 
 TEST_F(GcoFileTest, BadFilesFailCleanlyWithAMessage) {
