@@ -904,7 +904,7 @@ TEST_F(GcoFileTest, LongAttributeNameFromAFileIsCutToItsField) {
 
 TEST_F(GcoFileTest, HeadersOfAnotherFormatHaveNoRealmId) {
   // Format 2 carries the realm id after the realm; any other format is read
-  // as the older one without it.
+  // as the older one without it.  The section versions are not compared.
   struct Case {
     int format;
     int realm_id;
@@ -918,8 +918,8 @@ TEST_F(GcoFileTest, HeadersOfAnotherFormatHaveNoRealmId) {
         int r = put_file_header(s, 1) | put_entity_marker(s, 0) | put_int(s, 31) | put_int(s, 32) |
                 put_int(s, c.format) | put_char(s, GCO_POINT) | put_int(s, 6) | put_char(s, 'd');
         if (c.format == 2) r |= put_int(s, 4);
-        return r | put_char(s, 'n') | put_char(s, 'y') | put_char(s, 'g') | put_int(s, 10) |
-               put_int(s, 0) | put_int(s, 1) | put_int(s, 0) | put_int(s, 1) | put_double(s, 1.5) |
+        return r | put_char(s, 'n') | put_char(s, 'y') | put_char(s, 'g') | put_int(s, 7) |
+               put_int(s, 0) | put_int(s, 5) | put_int(s, 0) | put_int(s, 1) | put_double(s, 1.5) |
                put_double(s, 2.5) | put_double(s, 3.5);
       });
       Loaded_block loaded;
