@@ -115,6 +115,27 @@ TEST_F(CurveBodiesTest, EveryTypeLoadsBackEqualInBothForms) {
   }
 }
 
+TEST_F(CurveBodiesTest, BodyVersionIsReadAndNotCompared) {
+  for (const Curve_case& c : curve_cases()) {
+    SCOPED_TRACE(c.name);
+    int status = 0;
+    const std::string written = read_whole_file(write_body(
+        GCO_FORM_ASCII, [&](gco_stream* s, int* st) { put_record_body(s, c.type, c.record, st); },
+        &status));
+    ASSERT_EQ(status, 0);
+    const std::string body = written.substr(written.find('\n') + 1);
+    const std::string other = "77" + body.substr(body.find(','));
+    void* loaded = nullptr;
+    EXPECT_EQ(read_body(ascii_file(other),
+                        [&](gco_stream* s) { return get_record_body(s, c.type, &loaded); }),
+              0);
+    ASSERT_NE(loaded, nullptr);
+    expect_same_curve_record(c.type, c.record, loaded);
+    release_curve_record(c.type, loaded);
+    release_curve_record(c.type, c.record);
+  }
+}
+
 TEST_F(CurveBodiesTest, DocumentedChangesOnLoad) {
   struct Case {
     const char* what;

@@ -112,6 +112,22 @@ TEST_F(TopologyBodyTest, EveryTypeReadsBackInBothForms) {
   }
 }
 
+TEST_F(TopologyBodyTest, BodyVersionOrMarkerIsReadAndNotCompared) {
+  for (const Sample& c : samples()) {
+    SCOPED_TRACE(c.name);
+    void* record = c.make();
+    const std::string body = ascii_of(c.type, record);
+    void* read = nullptr;
+    ASSERT_EQ(read_file(data_file("VXC GCO \n77" + body.substr(body.find(','))), c.type, &read,
+                        false),
+              0);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(ascii_of(c.type, read), body);
+    free_record_by_type(c.type, &record);
+    free_record_by_type(c.type, &read);
+  }
+}
+
 TEST_F(TopologyBodyTest, AsciiLayouts) {
   struct Layout {
     const char* name;
