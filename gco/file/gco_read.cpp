@@ -137,8 +137,14 @@ int get_item_values(gco_stream* s, ATTRIBUTE_ITEM* item) {
         r = get_int(s, &v[k].i);
         break;
       case 's': {
+        // A short is written as an int; one that does not fit is refused,
+        // not cut down.
         int i = 0;
         r = get_int(s, &i);
+        if (r == 0 && (i < SHRT_MIN || i > SHRT_MAX)) {
+          log_error("Error - attribute short value %d does not fit in 16 bits\n", i);
+          return -1;
+        }
         v[k].s = static_cast<short>(i);
         break;
       }

@@ -1036,6 +1036,13 @@ TEST_F(GcoFileTest, BadFilesFailCleanlyWithAMessage) {
        })),
        {"Error - attribute value count 70000 is above its limit 32767\n",
         "Error in reading gco file entity 0 attributes\n"}},
+      {"short value beyond 16 bits",
+       framing_then(0, one_attribute([](gco_stream* s) {
+         return put_char(s, 'u') | put_int(s, 5) | put_chars(s, "S") | put_char(s, 's') | put_int(s, 2) |
+                put_int(s, -32768) | put_int(s, 40000);
+       })),
+       {"Error - attribute short value 40000 does not fit in 16 bits\n",
+        "Error in reading gco file entity 0 attributes\n"}},
       {"view mask of three values",
        framing_then(0, one_attribute([](gco_stream* s) {
          return put_char(s, 'k') | put_int(s, 1) | put_chars(s, "M") | put_char(s, 'i') | put_int(s, 3) |
