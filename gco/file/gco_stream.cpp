@@ -139,7 +139,9 @@ int refill_binary(gco_stream* s) {
   return 0;
 }
 
-int refill(gco_stream* s) { return is_ascii(s) ? refill_ascii(s) : refill_binary(s); }
+// Buffer refill: the next line (ASCII) or block (binary); -1 at the end of
+// the file, -2 on another read failure.
+int refill_gco_buffer(gco_stream* s) { return is_ascii(s) ? refill_ascii(s) : refill_binary(s); }
 
 bool at_line_end(const gco_stream* s) { return s->position >= s->length; }
 
@@ -400,7 +402,7 @@ int open_gco_read(const char* path, gco_stream* stream) {
   }
   // The rest of the first line or the first block; an empty rest is found
   // by the first value read.
-  if (refill(stream) == -2) {
+  if (refill_gco_buffer(stream) == -2) {
     log_error("Error - failure to read header from file %s \n", stream->file_name);
     std::fclose(file);
     stream->file = nullptr;
