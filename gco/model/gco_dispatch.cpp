@@ -389,10 +389,7 @@ int copy_gco_data_entity(HEntity_definition* src, int id, HEntity_definition* ds
     return copy_detail(dst, index, &group) == 0 ? 0 : -1;
   }
   void* copy = nullptr;
-  // Drawings and views are not copied one slot at a time: the block copy
-  // carries them with the rest of their block.
-  const bool slot_copy = type != GCO_DRAWING && type != GCO_VIEW;
-  const int result = slot_copy ? copy_record_by_type(type, from.entity, &copy) : -1;
+  const int result = copy_record_by_type(type, from.entity, &copy);
   if (result < 0) {
     log_error("Error in copy gco_data entity - unsupported type %d\n", type);
     return -1;

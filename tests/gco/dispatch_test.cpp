@@ -133,16 +133,15 @@ TEST_F(DispatchTest, CopyOfEveryTypeWithoutRecordCopiesTheSlotAndFails) {
 
 TEST_F(DispatchTest, CopyOfTypesWithoutRecordCopyWritesTheUnsupportedMessage) {
   // Types that no record copy serves: no record, a sub-record kind, the
-  // types copied with whole blocks, details and solids, or out of range.
+  // types copied with whole details and solids, or out of range.
   struct Case {
     int type;
     int seen;
   };
-  const Case cases[] = {{0, 0},     {5, 5},     {11, 11},   {12, 12}, {14, 14},
-                        {15, 15},   {17, 17},   {18, 18},   {19, 19}, {20, 20},
-                        {21, 21},   {26, 26},   {27, 27},   {30, 30}, {35, 35},
-                        {36, 36},   {43, 43},   {48, 48},   {127, 127}, {200, -56},
-                        {255, -1}};
+  const Case cases[] = {{0, 0},     {5, 5},     {11, 11},   {12, 12}, {17, 17},
+                        {18, 18},   {19, 19},   {20, 20},   {21, 21}, {26, 26},
+                        {27, 27},   {35, 35},   {36, 36},   {43, 43}, {48, 48},
+                        {127, 127}, {200, -56}, {255, -1}};
   for (const Case& c : cases) {
     open_progress();
     Test_block source;

@@ -1,7 +1,6 @@
 // The shared drawing fixture in a block: the slot operations reach every
-// drawing-side record through the free, copy and dump dispatch (drawings and
-// views through the record copy that the block copy uses), and the view's
-// layers are answered from its slot.
+// drawing-side record through the free, copy and dump dispatch, drawings and
+// views among the copies, and the view's layers are answered from its slot.
 
 #include <string>
 
@@ -37,21 +36,7 @@ TEST_F(DrawingBlockTest, FixtureSlotsCopyIntoAnotherBlock) {
   for (int id = 0; id < source.count(); ++id) {
     SCOPED_TRACE(id);
     const int index = target.add_empty();
-    const int type = source[id].header->entity_type;
-    if (type == GCO_DRAWING || type == GCO_VIEW) {
-      // The slot copy leaves drawings and views to the block copy, which
-      // copies their records by type.
-      const std::string written = dump([&] {
-        EXPECT_EQ(copy_gco_data_entity(source.slots(), id, target.slots(), index), -1);
-      });
-      EXPECT_EQ(written,
-                "Error in copy gco_data entity - unsupported type " + std::to_string(type) + "\n");
-      EXPECT_EQ(target[index].entity, nullptr);
-      ASSERT_NE(target[index].header, nullptr);  // the slot's own parts are copied
-      ASSERT_EQ(copy_record_by_type(type, source[id].entity, &target[index].entity), 0);
-    } else {
-      ASSERT_EQ(copy_gco_data_entity(source.slots(), id, target.slots(), index), 0);
-    }
+    ASSERT_EQ(copy_gco_data_entity(source.slots(), id, target.slots(), index), 0);
     ASSERT_NE(target[index].entity, nullptr);
     EXPECT_NE(target[index].entity, source[id].entity);
     EXPECT_EQ(dump_slot(&target[index]), dump_slot(&source[id]));
