@@ -15,7 +15,7 @@ class TopologyDispatchTest : public Gcv_test {};
 
 }  // namespace
 
-TEST_F(TopologyDispatchTest, SlotsCopyByTypeExceptSolidsAndHistories) {
+TEST_F(TopologyDispatchTest, SlotsCopyByTypeExceptBrepSolids) {
   open_progress();
   std::string expected_errors;
   for (const topology_fixtures::Sample& s : topology_fixtures::samples()) {
@@ -23,7 +23,7 @@ TEST_F(TopologyDispatchTest, SlotsCopyByTypeExceptSolidsAndHistories) {
     Test_block src, dst;
     const int id = src.add(s.type, s.make());
     const int to = dst.add_empty();
-    const bool copied = s.type != GCO_BREPSOL && s.type != GCO_CSGSOL;
+    const bool copied = s.type != GCO_BREPSOL;  // B-rep solids are carried by the block copy
     EXPECT_EQ(copy_gco_data_entity(src.slots(), id, dst.slots(), to), copied ? 0 : -1);
     ASSERT_NE(dst[to].header, nullptr);
     EXPECT_EQ(dst[to].header->entity_type, s.type);
