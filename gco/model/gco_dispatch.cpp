@@ -208,6 +208,8 @@ int copy_record_by_type(int type, [[maybe_unused]] void* record,
       return copy_as<FACE>(record, copy, copy_face);
     case GCO_FCETSOL:
       return copy_as<FCETSOL>(record, copy, copy_fsol);
+    case GCO_CSGSOL:
+      return copy_as<CSGSOL>(record, copy, copy_csol);
     case GCO_CYLINDER:
       return copy_as<CYLINDER>(record, copy, copy_cylinder);
     case GCO_CONE:
@@ -222,8 +224,6 @@ int copy_record_by_type(int type, [[maybe_unused]] void* record,
       return copy_as<SKETCH>(record, copy, copy_sketch);
     case GCO_EXPRESSION:
       return copy_as<EXPRESSION>(record, copy, copy_expression);
-    case GCO_CSGSOL:
-      return copy_as(record, copy, copy_csol);
     case GCO_FCETSOL2:
       return copy_as<FCETSOL2>(record, copy, copy_fsol2);
 
