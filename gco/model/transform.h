@@ -347,7 +347,10 @@ int transform_dimension(const Gco_transform transform, HEntity_definition* slot)
 // The DIMENSION2 rule: its texts (frames kept orthonormal), angles,
 // graphics, the CONIC, PCURVE and FCETSOL its graphics reference,
 // terminator symbols, and the DIMENSION2 its linked semantic data attribute
-// names (a chain of links is followed until it comes back).
+// names (a chain of links is followed until it comes back, which is
+// reported on the warning channel: "Warning - DIM2 [%d] - linked semantic
+// data id %d leads back to a dimension being transformed - link not
+// followed\n").
 int transform_dimension2(const Gco_transform transform, GCO_block_struct* block, int id);
 // The X_HATCH rule: its angle, graphics and hatch lines.
 int transform_xhatch(const Gco_transform transform, HEntity_definition* slot);
