@@ -197,6 +197,39 @@ TEST_F(Transform_primitives_test, CsgPrimitivesScaleEveryLength) {
   EXPECT_DOUBLE_EQ(pipe->inner_radius, 4.0);
 }
 
+// The offsets and limits of sweeps in a CSG tree are lengths like any other:
+// they take the scale, their texts and the sweep angles stay.
+TEST_F(Transform_primitives_test, CsgSweepsScaleTheirOffsetsAndLimits) {
+  Test_block block;
+  PRSWP* vase = create_prswp(-1);
+  vase->angle1 = 10.0;
+  vase->angle2 = 80.0;
+  vase->offset1 = 1.0;
+  vase->offset2 = 1.5;
+  set_text(&vase->offset1_expr, "T");
+  const int turned = block.add(GCO_PRIMSOL, psol_with(PSOL_VASE, vase));
+  PLSWP* prism = create_plswp(-1);
+  prism->limit1 = 3.0;
+  prism->limit2 = 4.0;
+  prism->offset1 = 0.5;
+  prism->offset2 = 0.25;
+  const int swept = block.add(GCO_PRIMSOL, psol_with(PSOL_PRISM, prism));
+  const Test_transform t = scaled(2.0);
+  EXPECT_EQ(transform_csg_primitive(t.transform, t.unit_trans, t.scale, turned, block.block()), 0);
+  EXPECT_EQ(transform_csg_primitive(t.transform, t.unit_trans, t.scale, swept, block.block()), 0);
+  const struct {
+    const char* name;
+    double value, expected;
+  } values[] = {
+      {"rotational offset1", vase->offset1, 2.0}, {"rotational offset2", vase->offset2, 3.0},
+      {"angle1", vase->angle1, 10.0},             {"angle2", vase->angle2, 80.0},
+      {"limit1", prism->limit1, 6.0},             {"limit2", prism->limit2, 8.0},
+      {"linear offset1", prism->offset1, 1.0},    {"linear offset2", prism->offset2, 0.5},
+  };
+  for (const auto& v : values) EXPECT_DOUBLE_EQ(v.value, v.expected) << v.name;
+  EXPECT_STREQ(vase->offset1_expr, "T");
+}
+
 TEST_F(Transform_primitives_test, CsgPrimitivesCheckWhatTheyReference) {
   Test_block block;
   const int point = block.add(GCO_POINT, create_point(POINT_MODE_VALUES, 1.0, 0.0, 0.0));
