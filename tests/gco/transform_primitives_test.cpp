@@ -258,6 +258,49 @@ TEST_F(Transform_primitives_test, CsgPrimitivesCheckWhatTheyReference) {
   EXPECT_EQ(transform_csg_primitive(t.transform, t.unit_trans, t.scale, point, block.block()), -1);
 }
 
+// An offset in a CSG tree reaches its surface directly or through a FACE;
+// either way only a PSURFACE is moved.
+TEST_F(Transform_primitives_test, CsgOffsetMovesThePsurfaceItNamesOrThatOfItsFace) {
+  const double org[3] = {0, 0, 1}, u[3] = {1, 0, 0}, v[3] = {0, 1, 0};
+  Empty_finfo finfo;
+  const struct {
+    const char* name;
+    bool through_face;
+    bool on_plane;
+    int result;
+  } cases[] = {
+      {"the surface itself", false, false, 0},
+      {"the surface of a face", true, false, 0},
+      {"a plane", false, true, -1},
+      {"the plane of a face", true, true, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Test_block block;
+    const int surface =
+        c.on_plane ? block.add(GCO_PLANE, create_plane(PLANE_MODE_VALUES, 0.0, 0.0, 1.0, -1.0, org, u, v))
+                   : block.add(GCO_PSURFACE, create_psurface(-1));
+    const int named =
+        c.through_face ? block.add(GCO_FACE, create_face(CREATE_FACE_FULL, 0, surface)) : surface;
+    POFST* offset = create_pofst(GCO_PSOL_MODE, finfo.block, named, 1.0, "D", 0.5);
+    const int id = block.add(GCO_PRIMSOL, psol_with(PSOL_OFFSET, offset));
+    const Test_transform t = scaled(2.0, 0, 0, 4);
+    EXPECT_EQ(transform_csg_primitive(t.transform, t.unit_trans, t.scale, id, block.block()),
+              c.result);
+    if (c.on_plane) {
+      EXPECT_DOUBLE_EQ(static_cast<PLANE*>(block[surface].entity)->org[2], 1.0);
+    } else {
+      const PSURFACE* moved = static_cast<PSURFACE*>(block[surface].entity);
+      PSURFACE* fresh = create_psurface(-1);
+      EXPECT_DOUBLE_EQ(moved->rows[0][0][2], 2.0 * fresh->rows[0][0][2] + 4.0);
+      free_psurface(&fresh);
+    }
+    EXPECT_DOUBLE_EQ(offset->offset1, 2.0);
+    EXPECT_DOUBLE_EQ(offset->offset2, 1.0);
+    EXPECT_STREQ(offset->offset1_expr, "D");
+  }
+}
+
 TEST_F(Transform_primitives_test, CsgTreeRefusesPyramidsPlanesAndVolumes) {
   const struct {
     int type;
