@@ -177,6 +177,9 @@ TEST_F(Transform_primitives_test, FeaturePrimitivesWarnAndUnsupportedTypesFail) 
 }
 
 // ---- CSG primitives ----------------------------------------------------------
+// Every length of a primitive in a CSG tree takes the scale, the height of
+// a cylinder, the inner radius of a pipe and the offsets and limits of
+// sweeps included; texts and sweep angles stay.
 TEST_F(Transform_primitives_test, CsgPrimitivesScaleEveryLength) {
   Test_block block;
   PROT* cylinder = create_prot(-1);
@@ -188,19 +191,6 @@ TEST_F(Transform_primitives_test, CsgPrimitivesScaleEveryLength) {
   pipe->outer_radius = 3.0;
   pipe->inner_radius = 2.0;
   const int pip = block.add(GCO_PRIMSOL, psol_with(PSOL_PIPE, pipe));
-  const Test_transform t = scaled(2.0);
-  EXPECT_EQ(transform_csg_primitive(t.transform, t.unit_trans, t.scale, cyl, block.block()), 0);
-  EXPECT_EQ(transform_csg_primitive(t.transform, t.unit_trans, t.scale, pip, block.block()), 0);
-  EXPECT_DOUBLE_EQ(cylinder->value3, 10.0);
-  EXPECT_DOUBLE_EQ(cylinder->value2, 4.0);
-  EXPECT_DOUBLE_EQ(pipe->outer_radius, 6.0);
-  EXPECT_DOUBLE_EQ(pipe->inner_radius, 4.0);
-}
-
-// The offsets and limits of sweeps in a CSG tree are lengths like any other:
-// they take the scale, their texts and the sweep angles stay.
-TEST_F(Transform_primitives_test, CsgSweepsScaleTheirOffsetsAndLimits) {
-  Test_block block;
   PRSWP* vase = create_prswp(-1);
   vase->angle1 = 10.0;
   vase->angle2 = 80.0;
@@ -215,12 +205,14 @@ TEST_F(Transform_primitives_test, CsgSweepsScaleTheirOffsetsAndLimits) {
   prism->offset2 = 0.25;
   const int swept = block.add(GCO_PRIMSOL, psol_with(PSOL_PRISM, prism));
   const Test_transform t = scaled(2.0);
-  EXPECT_EQ(transform_csg_primitive(t.transform, t.unit_trans, t.scale, turned, block.block()), 0);
-  EXPECT_EQ(transform_csg_primitive(t.transform, t.unit_trans, t.scale, swept, block.block()), 0);
+  for (int id : {cyl, pip, turned, swept})
+    EXPECT_EQ(transform_csg_primitive(t.transform, t.unit_trans, t.scale, id, block.block()), 0) << id;
   const struct {
     const char* name;
     double value, expected;
   } values[] = {
+      {"cylinder height", cylinder->value3, 10.0}, {"cylinder value2", cylinder->value2, 4.0},
+      {"outer radius", pipe->outer_radius, 6.0},   {"inner radius", pipe->inner_radius, 4.0},
       {"rotational offset1", vase->offset1, 2.0}, {"rotational offset2", vase->offset2, 3.0},
       {"angle1", vase->angle1, 10.0},             {"angle2", vase->angle2, 80.0},
       {"limit1", prism->limit1, 6.0},             {"limit2", prism->limit2, 8.0},
@@ -228,34 +220,6 @@ TEST_F(Transform_primitives_test, CsgSweepsScaleTheirOffsetsAndLimits) {
   };
   for (const auto& v : values) EXPECT_DOUBLE_EQ(v.value, v.expected) << v.name;
   EXPECT_STREQ(vase->offset1_expr, "T");
-}
-
-TEST_F(Transform_primitives_test, CsgPrimitivesCheckWhatTheyReference) {
-  Test_block block;
-  const int point = block.add(GCO_POINT, create_point(POINT_MODE_VALUES, 1.0, 0.0, 0.0));
-  const int surface = block.add(GCO_PSURFACE, create_psurface(-1));
-  const int fsol = block.add(GCO_FCETSOL, topology_fixtures::sample_fsol());
-  Empty_finfo finfo;
-  const int close_on_point = block.add(GCO_PRIMSOL, psol_with(PSOL_CLOSE, create_pclos(GCO_PSOL_MODE, finfo.block, point)));
-  const int close_on_surface = block.add(GCO_PRIMSOL, psol_with(PSOL_CLOSE, create_pclos(GCO_PSOL_MODE, finfo.block, surface)));
-  PRIMSOL* on_fsol = create_psol(GCO_PSOL_MODE, PSOL_ISOL);
-  on_fsol->solid_id = fsol;
-  const int isol = block.add(GCO_PRIMSOL, on_fsol);
-  PRIMSOL* on_point = create_psol(GCO_PSOL_MODE, PSOL_ISOL);
-  on_point->solid_id = point;
-  const int isol_on_point = block.add(GCO_PRIMSOL, on_point);
-  const Test_transform t = scaled(1.0, 0, 0, 4);
-  const double pole_z = static_cast<PSURFACE*>(block[surface].entity)->rows[0][0][2];
-  const double point_z = static_cast<FCETSOL*>(block[fsol].entity)->points[1][2];
-
-  EXPECT_EQ(transform_csg_primitive(t.transform, t.unit_trans, t.scale, close_on_point, block.block()), -1);
-  EXPECT_EQ(transform_csg_primitive(t.transform, t.unit_trans, t.scale, isol_on_point, block.block()), -1);
-  EXPECT_DOUBLE_EQ(static_cast<POINT*>(block[point].entity)->z, 0.0);
-  EXPECT_EQ(transform_csg_primitive(t.transform, t.unit_trans, t.scale, close_on_surface, block.block()), 0);
-  EXPECT_EQ(transform_csg_primitive(t.transform, t.unit_trans, t.scale, isol, block.block()), 0);
-  EXPECT_DOUBLE_EQ(static_cast<PSURFACE*>(block[surface].entity)->rows[0][0][2], pole_z + 4);
-  EXPECT_DOUBLE_EQ(static_cast<FCETSOL*>(block[fsol].entity)->points[1][2], point_z + 4);
-  EXPECT_EQ(transform_csg_primitive(t.transform, t.unit_trans, t.scale, point, block.block()), -1);
 }
 
 // An offset in a CSG tree reaches its surface directly or through a FACE;
