@@ -63,8 +63,9 @@ using Gco_transform = double[4][3];
 // Transforms slot `id` of the block by its entity type.  -1 for an id
 // outside the block, a slot without header and the types that have no rule
 // (DRAWING, VIEW, DETAIL, GROUP, the sub-record kinds, codes never used);
-// -1 for a slot without its record (the annotations, whose rules never
-// fail, excepted), whose attributes then stay as they are.
+// -1 for a slot without its record (a DIMENSION, DIMENSION2 or X_HATCH,
+// whose rules always give 0, excepted), whose attributes then stay as they
+// are.
 // With the surface-check option on, the FACET_POINT attributes of surfaces
 // and faces are moved too; solids and the DESIGN have their MPROPS
 // attribute brought along, the update's result added.
