@@ -15,10 +15,12 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <sys/stat.h>
 
 #include "gco/model/gco_alloc.h"
 #include "runtime/core/progress.h"
+#include "runtime/core/progress_xml.h"
 
 namespace {
 
@@ -318,9 +320,16 @@ int open_text_file(const char* path, std::FILE** file) {
   *file = path ? std::fopen(path, append ? "a" : "w") : nullptr;
   if (*file) return 0;
   if (std::FILE* progress = progress_stream()) {
-    std::fprintf(progress, "Error - failure to open text file for write access\n");
-    std::fprintf(progress, "File name %s\n", path ? path : "");
-    std::fflush(progress);
+    const std::string name = std::string("File name ") + (path ? path : "") + "\n";
+    if (progress_switches.xml) {
+      // The XML progress file must stay one well-formed document.
+      log_xml_element("error", "Error - failure to open text file for write access\n");
+      log_xml_element("error", name.c_str());
+    } else {
+      std::fputs("Error - failure to open text file for write access\n", progress);
+      std::fputs(name.c_str(), progress);
+      std::fflush(progress);
+    }
   }
   return -1;
 }

@@ -46,7 +46,11 @@ void widen_view_masks(HEntity_definition& slot, int view, int new_count) {
     if (item.code != 1 || item.nvalues < 2 || !item.values) continue;
     const int old_bits = item.values[0].i;
     const int old_bytes = item.values[1].mask ? view_mask_bytes(old_bits) : 0;
-    if (old_bytes >= new_bytes) continue;  // already covers every slot
+    if (old_bytes >= new_bytes) {
+      // The bytes already hold the new slots' bits: only the count grows.
+      if (old_bits < new_count) item.values[0].i = new_count;
+      continue;
+    }
     void* grown = gco_realloc(item.values[1].mask, new_bytes);
     if (!grown) {
       log_error("Error: realloc view %d vis bit mask failed for %d to %d\n", view, old_bits,

@@ -90,6 +90,10 @@ int check_null_structure_record(int kind, const void* record) {
     }
 
     // -- product structure records --
+    case GCO_DESIGN: {
+      const DESIGN* design = as<DESIGN>(record);
+      return design && design->name ? -1 : 0;
+    }
 
     // -- topology, solid and sketch records --
 

@@ -208,6 +208,8 @@ int copy_record_by_type(int type, [[maybe_unused]] void* record,
       return copy_as<FACE>(record, copy, copy_face);
     case GCO_FCETSOL:
       return copy_as<FCETSOL>(record, copy, copy_fsol);
+    case GCO_CSGSOL:
+      return copy_as<CSGSOL>(record, copy, copy_csol);
     case GCO_CYLINDER:
       return copy_as<CYLINDER>(record, copy, copy_cylinder);
     case GCO_CONE:

@@ -205,16 +205,19 @@ int transform_entity_record(GCO_block_struct* block, int id, const Gco_transform
     case GCO_CYLINDER:
     case GCO_SPHERE: {
       CYLINDER* record = static_cast<CYLINDER*>(slot.entity);
+      if (!record) return -1;
       return transform_cylinder_sphere(unit_trans, record) + scale_cylinder_sphere(scale, record) +
              translate_cylinder_sphere(transform[3], record);
     }
     case GCO_CONE: {
       CONE* record = static_cast<CONE*>(slot.entity);
+      if (!record) return -1;
       return transform_cone_torus(unit_trans, record) + scale_cone(scale, record) +
              translate_cone_torus(transform[3], record);
     }
     case GCO_TORUS: {
       TORUS* record = static_cast<TORUS*>(slot.entity);
+      if (!record) return -1;
       return transform_cone_torus(unit_trans, record) + scale_torus(scale, record) +
              translate_cone_torus(transform[3], record);
     }
@@ -248,6 +251,8 @@ int transform_gco_entity(GCO_block_struct* block, int id, const Gco_transform tr
   if (!slots[id].header) return -1;
   const int type = gco_dispatch_type(slots[id].header->entity_type);
   int result = transform_entity_record(block, id, transform, unit_trans, scale, det);
+  // An entity without its record is left as it is, its attributes too.
+  if (!slots[id].entity) return result;
   if (run_settings.surf_check && surface_check_type(type))
     transform_point_attributes(block, id, transform);
   if (mprops_type(type)) result += transform_entity_mprops(slots, id, type, transform, scale);

@@ -62,7 +62,10 @@ using Gco_transform = double[4][3];
 
 // Transforms slot `id` of the block by its entity type.  -1 for an id
 // outside the block, a slot without header and the types that have no rule
-// (DRAWING, VIEW, DETAIL, GROUP, the sub-record kinds, codes never used).
+// (DRAWING, VIEW, DETAIL, GROUP, the sub-record kinds, codes never used);
+// -1 for a slot without its record (a DIMENSION, DIMENSION2 or X_HATCH,
+// whose rules always give 0, excepted), whose attributes then stay as they
+// are.
 // With the surface-check option on, the FACET_POINT attributes of surfaces
 // and faces are moved too; solids and the DESIGN have their MPROPS
 // attribute brought along, the update's result added.
@@ -345,7 +348,10 @@ int transform_dimension(const Gco_transform transform, HEntity_definition* slot)
 // The DIMENSION2 rule: its texts (frames kept orthonormal), angles,
 // graphics, the CONIC, PCURVE and FCETSOL its graphics reference,
 // terminator symbols, and the DIMENSION2 its linked semantic data attribute
-// names (a chain of links is followed until it comes back).
+// names (a chain of links is followed until it comes back, which is
+// reported on the warning channel: "Warning - DIM2 [%d] - linked semantic
+// data id %d leads back to a dimension being transformed - link not
+// followed\n").
 int transform_dimension2(const Gco_transform transform, GCO_block_struct* block, int id);
 // The X_HATCH rule: its angle, graphics and hatch lines.
 int transform_xhatch(const Gco_transform transform, HEntity_definition* slot);

@@ -8,6 +8,7 @@
 // drawing plane maps an angle t to a - t, and an arc's ends change places.
 // Every value these operations need is derived from the transform they are
 // given, so no state outlives a call.
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <utility>
@@ -325,7 +326,7 @@ void transform_line_arc_graphics(const Gco_transform transform, Gco_dim_graphics
 }
 
 // The DIMENSION2 slots whose linked dimensions are being followed: a chain
-// of links that comes back to one of them stops there.
+// of links that comes back to one of them is reported and stops there.
 std::vector<int> dimensions_in_progress;
 
 }  // namespace
@@ -352,8 +353,6 @@ int transform_dimension(const Gco_transform transform, HEntity_definition* slot)
 int transform_dimension2(const Gco_transform transform, GCO_block_struct* block, int id) {
   HEntity_definition* slot = typed_slot(block, id, GCO_DIMENSION2);
   if (!slot) return 0;
-  for (int busy : dimensions_in_progress)
-    if (busy == id) return 0;
   DIMENSION2* dim = static_cast<DIMENSION2*>(slot->entity);
   transform_dim2_texts(transform, dim, true);
   normalise_dim_angle(transform, &dim->dim_angle);
@@ -382,7 +381,13 @@ int transform_dimension2(const Gco_transform transform, GCO_block_struct* block,
       const int linked = link->values[0].i;
       log_debug("DIM2 [%d] - has linked semantic data id =%d\n", id, linked);
       dimensions_in_progress.push_back(id);
-      transform_dimension2(transform, block, linked);
+      if (std::find(dimensions_in_progress.begin(), dimensions_in_progress.end(), linked) !=
+          dimensions_in_progress.end())
+        log_warning("Warning - DIM2 [%d] - linked semantic data id %d leads back to a dimension "
+                    "being transformed - link not followed\n",
+                    id, linked);
+      else
+        transform_dimension2(transform, block, linked);
       dimensions_in_progress.pop_back();
     }
   }

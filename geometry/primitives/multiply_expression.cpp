@@ -50,7 +50,10 @@ std::string multiplied(const char* text, double value, double factor) {
   if (factor > 1.9999 && factor < 2.0001)
     cancelled = cancel_factor(work, "*0.5", is_digit);
   else if (factor > -1.0001 && factor < -0.9999)
-    cancelled = cancel_factor(work, "*-1", [](char c) { return c == ',' || c == '.'; });
+    // A digit after it makes it another number ("*-10"), as a decimal
+    // point or comma does.
+    cancelled = cancel_factor(work, "*-1",
+                              [](char c) { return is_digit(c) || c == ',' || c == '.'; });
   const std::size_t equals = work.find('=');
   if (equals != std::string::npos) {
     if (cancelled) return work.substr(equals + 1);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "runtime/core/progress.h"
+#include "runtime/core/progress_xml.h"
 #include "runtime/core/run_state.h"
 
 namespace {
@@ -84,13 +85,17 @@ int print_file_status(const char* system, const char* version, const char* file_
   if (progress_switches.xml) {
     std::FILE* progress = progress_stream();
     if (progress && progress_switches.footer) {
+      // Attribute values are escaped so that the document stays well formed
+      // whatever the file name holds.
+      const std::string type = xml_escape(sys), release = xml_escape(ver);
       if (files_written > 1)
         std::fprintf(progress, "<vx_foot Output_type=\"%s\" Version=\"%s\" No_of_parts=\"%d\" \n",
-                     sys, ver, files_written);
+                     type.c_str(), release.c_str(), files_written);
       else
-        std::fprintf(progress, "<vx_foot Output_type=\"%s\" Version=\"%s\" \n", sys, ver);
-      std::fprintf(progress, "  Name=\"%s\"\n", name);
-      std::fprintf(progress, "  Message=\"%s\"/>\n", message.c_str());
+        std::fprintf(progress, "<vx_foot Output_type=\"%s\" Version=\"%s\" \n", type.c_str(),
+                     release.c_str());
+      std::fprintf(progress, "  Name=\"%s\"\n", xml_escape(name).c_str());
+      std::fprintf(progress, "  Message=\"%s\"/>\n", xml_escape(message).c_str());
       std::fflush(progress);
     }
   } else {

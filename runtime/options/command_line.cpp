@@ -169,9 +169,20 @@ void drop_catia_v3_conflicts() {
   w.solide = 0;
 }
 
+// Settings that follow from the NX reader's once every keyword is known:
+// without 3D views there are no exploded views to read, and tag names are
+// written only while the reader keeps the entity names.
+void settle_nx_reader_settings() {
+  Nx_reader_settings& r = run_settings.nx_reader;
+  if (r.read_views != 1) r.read_exploded_views = 0;
+  if (!r.read_name) run_settings.catia4_writer.use_tag = 0;
+}
+
 void finish_parse(Translator_program program, std::string& mask_file) {
-  if (program == Translator_program::nx_to_catia4 || program == Translator_program::gco_to_catia4)
-    drop_catia_v3_conflicts();
+  using enum Translator_program;
+  if (program == nx_to_catia4 || program == nx_to_gco || program == nx_to_catia5)
+    settle_nx_reader_settings();
+  if (program == nx_to_catia4 || program == gco_to_catia4) drop_catia_v3_conflicts();
   mask_file = run_settings.mask_file;
 }
 

@@ -403,6 +403,73 @@ TEST_F(AnnotationBodyTest, BadBodiesFailCleanly) {
   }
 }
 
+// A reader that cannot make its record says which record on the error
+// channel; the espace and 3D view readers say nothing when a value is
+// missing and name themselves only when the create fails.
+TEST_F(AnnotationBodyTest, ReadersNameTheRecordTheyCouldNotMake) {
+  struct Case {
+    const char* what;
+    int type;
+    std::function<void*()> build;
+    std::string short_body;      // a body that ends too soon
+    const char* short_message;   // what the reader says about it
+    const char* create_message;  // what it says when the create fails
+  };
+  const std::vector<Case> cases = {
+      {"drawing", GCO_DRAWING, [] { return static_cast<void*>(build_drawing()); },
+       "1,1,D,1\n", "Error in creation of drawing object\n",
+       "Error in creation of drawing object\n"},
+      {"view", GCO_VIEW, [] { return static_cast<void*>(build_view()); }, "3,1,V,1\n",
+       "Error in creation of view object\n", "Error in creation of view object\n"},
+      {"text", GCO_TEXT, [] { return static_cast<void*>(build_text("A", "B")); }, "1,1,2,65\n",
+       "Error in creation of text object\n", "Error in creation of text object\n"},
+      {"text without its version", GCO_TEXT,
+       [] { return static_cast<void*>(build_text("A", "B")); }, "",
+       "Error in creation of text object\n", "Error in creation of text object\n"},
+      {"espace", GCO_ESPACE, [] { return static_cast<void*>(build_espace()); }, "3,1,E,0,0,0\n",
+       "", "Error in creation of espace object\n"},
+      {"3d view", GCO_VIEW_3D, [] { return static_cast<void*>(build_view_3d()); }, "4,1,A,0,0\n",
+       "", "Error in creation of view_3d object\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    open_progress();
+    void* record = nullptr;
+    EXPECT_NE(read_text(c.short_body, c.type, &record), 0);
+    EXPECT_EQ(record, nullptr);
+    EXPECT_EQ(progress_text(), c.short_message);
+    close_progress_file();
+
+    // Each allocation in turn fails; a failed create ends the messages with
+    // the record's own.
+    void* whole = c.build();
+    write_body(c.type, whole, GCO_FORM_BINARY, "whole");
+    release(c.type, whole);
+    bool create_failed = false;
+    for (int skip = 0;; ++skip) {
+      open_progress();
+      testing::internal::CaptureStdout();
+      gco_alloc_fail_after(skip);
+      void* back = nullptr;
+      const int r = read_body(temp_path("whole.bgco"), c.type, &back);
+      gco_alloc_faults_off();
+      const std::string out = testing::internal::GetCapturedStdout();
+      const std::string text = progress_text();
+      close_progress_file();
+      if (back) release(c.type, back);
+      if (r == 0) break;
+      ASSERT_LT(skip, 50);
+      const std::string message = c.create_message;
+      if (out.find("MALLOC / REALLOC RETURNED A NULL POINTER") != std::string::npos) {
+        create_failed = true;
+        ASSERT_GE(text.size(), message.size());
+        EXPECT_EQ(text.substr(text.size() - message.size()), message);
+      }
+    }
+    EXPECT_TRUE(create_failed);
+  }
+}
+
 TEST_F(AnnotationBodyTest, ReadersReleaseWhatTheyMadeWhenAnAllocationFails) {
   for (const Body_case& c : body_cases()) {
     SCOPED_TRACE(c.name);

@@ -189,6 +189,46 @@ TEST_F(BlockCopyTest, SolidTopologyIsCarriedEvenWhenItsSlotsAreNotLive) {
   EXPECT_EQ(record<FACE>(target, sheet.faces[0])->surfid, sheet.surfaces[0]);
 }
 
+// Topology outside a solid names slots that are not carried: a vertex, edge
+// or face reference to them becomes -1, and an edge use of an edge that is
+// not carried becomes 0, a use without edge geometry, whatever its sign.
+TEST_F(BlockCopyTest, TopologyReferencesToSlotsThatAreNotCarried) {
+  for (bool move : {false, true}) {
+    SCOPED_TRACE(move ? "move" : "copy");
+    const int faces[1] = {7}, ends[2] = {5, 6}, edges[2] = {3, 4};
+    const double org[3] = {0, 0, 0};
+    Test_block source;
+    source.add(GCO_DESIGN, create_design(-1));                                          // 0
+    source.add(GCO_POINT, point(1.0));                                                  // 1
+    source.add(GCO_POINT, point(2.0), {.he_id = -1});                                   // 2
+    source.add(GCO_EDGE, create_edge(CREATE_EDGE_FULL, 1, 1, faces, ends), {.he_id = -1});  // 3
+    source.add(GCO_EDGE, create_edge(CREATE_EDGE_FULL, 2, 1, faces, ends));             // 4
+    source.add(GCO_VERTEX, create_vertex(CREATE_VERTEX_FULL, org, -1, 2, edges));       // 5
+    source.add(GCO_VERTEX, create_vertex(-1), {.he_id = -1});                           // 6
+    FACE* face = create_face(CREATE_FACE_FULL, 30, 1, 1, 4, -1);
+    face->nedges[0] = 4;
+    const int uses[4] = {3, -3, 4, -4};
+    for (int k = 0; k < 4; ++k) face->edgeptr[k] = uses[k];
+    source.add(GCO_FACE, face);  // 7
+    Test_block target;
+    add_points(target, 2);
+    ASSERT_EQ((move ? move_gco_block : copy_gco_block)(source.block(), target.block()), 0);
+    // Carried: 0, 1, 4, 5, 7 as 2 to 6.
+    ASSERT_EQ(target.count(), 7);
+    const EDGE* edge = record<EDGE>(target, 4);
+    EXPECT_EQ(edge->curvid, -1);
+    EXPECT_EQ(edge->faceid[0], 6);
+    EXPECT_EQ(ints(edge->vertid, 2), (std::vector<int>{5, -1}));
+    const VERTEX* vertex = record<VERTEX>(target, 5);
+    EXPECT_EQ(ints(vertex->edgelist, 2), (std::vector<int>{-1, 4}));
+    EXPECT_EQ(vertex->solid, -1);
+    const FACE* copied = record<FACE>(target, 6);
+    EXPECT_EQ(ints(copied->edgeptr, 4), (std::vector<int>{0, 0, 4, -4}));
+    EXPECT_EQ(copied->surfid, 3);
+    EXPECT_EQ(copied->solid, -1);
+  }
+}
+
 TEST_F(BlockCopyTest, MoveHandsTheRecordsOverAndEmptiesTheCarriedSlots) {
   Test_block source;
   add_structure(source);

@@ -153,6 +153,26 @@ TEST_F(BlockGrowthTest, GrowWidensTheMasksOfTheListedDrawingsViews) {
   EXPECT_EQ(progress_text(), "");
 }
 
+TEST_F(BlockGrowthTest, GrowWithinTheLastMaskByteRaisesTheBitCount) {
+  // 100 bits are held in 13 bytes, which also hold bits 101 to 103.
+  struct Case {
+    int new_count;
+    int bits;
+  };
+  for (const Case& c : {Case{103, 103}, Case{104, 104}}) {
+    Test_block block(100);
+    const int view = block.add(GCO_VIEW);
+    block.add_view_mask(view, 100, {7});
+    const int drawing = block.add_with_release(GCO_DRAWING, new_drawing({view}), release_drawing);
+    grow_gco_block(block.block(), c.new_count, 1, &drawing);
+    EXPECT_EQ(block.block()->n_alloc, c.new_count);
+    const ATTRIBUTE_ITEM& item = mask_item(block, view);
+    EXPECT_EQ(item.values[0].i, c.bits) << c.new_count;
+    EXPECT_FALSE(view_mask_bit(item.values[1].mask, 7));  // the old bits stay
+    EXPECT_TRUE(view_mask_bit(item.values[1].mask, 8));
+  }
+}
+
 TEST_F(BlockGrowthTest, GrowReportsFailuresAndKeepsWhatItHad) {
   open_progress();
   Test_block block(10);

@@ -11,6 +11,7 @@
 #include "gco/model/gco_alloc.h"
 #include "gco/model/gco_dispatch.h"
 #include "gco/records/drawing_records.h"
+#include "runtime/core/progress.h"
 #include "tests/support/drawing_builders.h"
 #include "tests/support/test_env.h"
 
@@ -195,6 +196,30 @@ TEST_F(DrawingViewTest, DrawingModeValuesCopiesItsArrays) {
   EXPECT_EQ(d->layer_mask_count, 0);
   EXPECT_EQ(d->layer_mask, nullptr);
   free_drawing(&d);
+}
+
+// The all-values mode allocates the record, then its name, view list, layer
+// mask and entity mask; a failure of each part names it on the error channel
+// before error 6, and the create gives null.
+TEST_F(DrawingViewTest, DrawingModeValuesNamesThePartItCouldNotAllocate) {
+  const int views[2] = {5, 6};
+  const uint16_t mask[2] = {0xff00, 0x0001};
+  const char* const lines[] = {"DEBUG Error in malloc rd->name\n", "Error in malloc rd->view_ids\n",
+                               "DEBUG Error in malloc rd->layer_mask\n",
+                               "DEBUG Error in malloc rd->entity_mask\n"};
+  for (int part = 0; part < 4; ++part) {
+    SCOPED_TRACE(lines[part]);
+    open_progress();
+    testing::internal::CaptureStdout();
+    gco_alloc_fail_after(1 + part);  // the record itself is allocated first
+    DRAWING* d = create_drawing(DRAWING_MODE_VALUES, "S", 1, 1.0, 0.0, 0.0, 1.0, 1.0, 1.0, 2,
+                                views, 17, mask, 20, mask, 3, 4);
+    gco_alloc_faults_off();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), gco_error_report(6, "create_drawing"));
+    EXPECT_EQ(d, nullptr);
+    EXPECT_EQ(progress_text(), lines[part]);
+    close_progress_file();
+  }
 }
 
 // Every create operation of these records: a bad mode reports error 2 with

@@ -441,12 +441,31 @@ TEST_F(FeatureBodyTest, FailedRecordsNameThemselves) {
   };
   const Case cases[] = {
       {1, "Error in creation of primitive rotation object\n"},
+      {2, "Error in creation of primitive parallelepiped object\n"},
+      {3, "Error in creation of primitive rotation object\n"},
+      {4, "Error in creation of primitive rotation object\n"},
+      {5, "Error in creation of primitive rotation object\n"},
       {6, "Error in creation of primitive rotational sweep object\n"},
+      {7, "Error in creation of primitive pipe object\n"},
+      {8, "Error in creation of primitive linear sweep object\n"},
+      {9, "Error in creation of primitive pyramid object\n"},
+      {11, "Error in creation of primitive close surface\n"},
       {12, "Error in creation of primitive offset object\n"},
+      {13, "Error in creation of primitive project object\n"},
       {16, "Error in creation of primitive hole feature object\n"},
+      {17, "Error in creation of primitive slot feature object\n"},
+      {18, "Error in creation of primitive groove feature object\n"},
+      {19, "Error in creation of primitive pocket feature object\n"},
+      {20, "Error in creation of primitive boss feature object\n"},
+      {21, "Error in creation of primitive pad feature object\n"},
       {22, "Error in creation of primitive user defined feature object\n"},
+      {23, "Error in creation of primitive fillet feature object\n"},
+      {24, "Error in creation of primitive draft feature object\n"},
+      {25, "Error in creation of primitive chamfer feature object\n"},
       {26, "Error in creation of primitive shell feature object\n"},
       {27, "Error in creation of primitive linear sweep object\n"},
+      {28, "Error in creation of primitive instance object\n"},
+      {29, "Error in creation of primitive transform object\n"},
       {30, "Error in creation of primitive fillet feature object\n"},
       {31, "Error in creation of feature info structure\n"},  // no message of its own
   };
@@ -491,23 +510,45 @@ TEST_F(FeatureBodyTest, PlaneThatCannotBeMadeFailsWithItsMessage) {
 }
 
 TEST_F(FeatureBodyTest, NestedFailuresLogEachLevel) {
-  open_progress();
-  PRIMSOL* back = nullptr;
-  // A sweep whose contour domain ends after its count.
-  EXPECT_EQ(read_back(GCO_FORM_BINARY,
-                      [](gco_stream* s) {
-                        return put_int(s, 8) | put_int(s, 27) | put_plain_block(s) |
-                               put_int(s, 1) | put_int(s, 1) | put_int(s, 1);
-                      },
-                      &back, false),
-            -1);
-  EXPECT_EQ(progress_text(),
-            "Error - contour curve count 1 is more than the rest of the file can hold\n"
-            "Error in creation of contour domain structure\n"
-            "Error in creation of contour solid structure\n"
-            "Error in creation of contour definition structure\n"
-            "Error in creation of primitive linear sweep object\n");
-  free_psol(&back);
+  struct Case {
+    const char* name;
+    Gco_value_writer body;
+    const char* messages;
+  };
+  const Case cases[] = {
+      {"a sweep whose contour domain ends after its count",
+       [](gco_stream* s) {
+         return put_int(s, 8) | put_int(s, 27) | put_plain_block(s) | put_int(s, 1) |
+                put_int(s, 1) | put_int(s, 1);
+       },
+       "Error - contour curve count 1 is more than the rest of the file can hold\n"
+       "Error in creation of contour domain structure\n"
+       "Error in creation of contour solid structure\n"
+       "Error in creation of contour definition structure\n"
+       "Error in creation of primitive linear sweep object\n"},
+      {"a variable fillet whose fillet point ends after its radius",
+       [](gco_stream* s) {
+         int r = put_int(s, 8) | put_int(s, 30) | put_plain_block(s);
+         for (int i = 0; i < 5; ++i) r |= put_int(s, 0);
+         r |= put_double(s, 0.1) | put_int(s, 1);
+         r |= put_int(s, 1) | put_int(s, 2) | put_int(s, -1) | put_pair(s, 1, "1") |
+              put_pair(s, 1, "1") | put_int(s, 1);
+         return r | put_double(s, 2.5);
+       },
+       "Error in creation of fillet point structure\n"
+       "Error in creation of fillet edge structure\n"
+       "Error in creation of primitive fillet feature object\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    open_progress();
+    PRIMSOL* back = nullptr;
+    EXPECT_EQ(read_back(GCO_FORM_BINARY, c.body, &back, false), -1);
+    EXPECT_EQ(progress_text(), c.messages);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->primitive, nullptr);
+    free_psol(&back);
+  }
 }
 
 // Counts are checked before anything is allocated from them.

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "gco/model/gco_alloc.h"
+#include "runtime/core/progress.h"
 #include "tests/support/gco_stream_support.h"
 #include "tests/support/test_env.h"
 
@@ -549,6 +550,18 @@ TEST_F(GcoStreamTest, OpeningForWriteReportsFailures) {
   EXPECT_EQ(open_gco_file(bad.c_str(), GCO_FORM_ASCII, &s), -1);
   EXPECT_EQ(progress_text(), "Error - failure to open text file for write access\nFile name " +
                                  bad + "\n");
+}
+
+TEST_F(GcoStreamTest, TextFileFailureKeepsAnXmlProgressFileWellFormed) {
+  progress_switches.xml = 1;
+  open_progress();
+  const std::string bad = temp_path("a&b<c/x.gco");
+  gco_stream s;
+  EXPECT_EQ(open_gco_file(bad.c_str(), GCO_FORM_ASCII, &s), -1);
+  const std::string text = progress_text();
+  EXPECT_NE(text.find("failure to open text file for write access"), std::string::npos);
+  EXPECT_NE(text.find("a&amp;b&lt;c/x.gco"), std::string::npos);
+  EXPECT_EQ(text.find("a&b<c"), std::string::npos);
 }
 
 TEST_F(GcoStreamTest, TextFileIsAppendedWhenAskedByTheEnvironment) {

@@ -125,6 +125,24 @@ TEST_F(StructureTest, DesignCopyAndFree) {
   free_design(&src);
 }
 
+TEST_F(StructureTest, DesignHoldsDataWhenItHasAName) {
+  DESIGN named{};
+  named.record_type = GCO_DESIGN;
+  char name[] = "MODEL";
+  named.name = name;
+  DESIGN nameless = named;
+  nameless.name = nullptr;
+  nameless.units = 25.4;  // values without a name are no data
+  DESIGN* with_name = &named;
+  DESIGN* without_name = &nameless;
+  DESIGN* missing = nullptr;
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(check_null_structure(GCO_DESIGN, &with_name), -1);
+  EXPECT_EQ(check_null_structure(GCO_DESIGN, &without_name), 0);
+  EXPECT_EQ(check_null_structure(GCO_DESIGN, &missing), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");  // a kind with a test of its own
+}
+
 // ---- DETAIL and GROUP ----------------------------------------------------------
 
 TEST_F(StructureTest, DetailModes) {

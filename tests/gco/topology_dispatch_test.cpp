@@ -15,7 +15,9 @@ class TopologyDispatchTest : public Gcv_test {};
 
 }  // namespace
 
-TEST_F(TopologyDispatchTest, SlotsCopyByTypeExceptSolidsAndHistories) {
+// B-rep solids are carried with their topology by the block copy, never by
+// the slot copy; every other record here copies through its own copy.
+TEST_F(TopologyDispatchTest, SlotsCopyByTypeExceptBrepSolids) {
   open_progress();
   std::string expected_errors;
   for (const topology_fixtures::Sample& s : topology_fixtures::samples()) {
@@ -23,7 +25,7 @@ TEST_F(TopologyDispatchTest, SlotsCopyByTypeExceptSolidsAndHistories) {
     Test_block src, dst;
     const int id = src.add(s.type, s.make());
     const int to = dst.add_empty();
-    const bool copied = s.type != GCO_BREPSOL && s.type != GCO_CSGSOL;
+    const bool copied = s.type != GCO_BREPSOL;
     EXPECT_EQ(copy_gco_data_entity(src.slots(), id, dst.slots(), to), copied ? 0 : -1);
     ASSERT_NE(dst[to].header, nullptr);
     EXPECT_EQ(dst[to].header->entity_type, s.type);
@@ -31,6 +33,16 @@ TEST_F(TopologyDispatchTest, SlotsCopyByTypeExceptSolidsAndHistories) {
       ASSERT_NE(dst[to].entity, nullptr);
       EXPECT_NE(dst[to].entity, src[id].entity);
       EXPECT_EQ(*static_cast<int*>(dst[to].entity), *static_cast<int*>(src[id].entity));
+      if (s.type == GCO_CSGSOL) {
+        const CSGSOL* from = static_cast<const CSGSOL*>(src[id].entity);
+        const CSGSOL* copy = static_cast<const CSGSOL*>(dst[to].entity);
+        ASSERT_EQ(copy->noper, from->noper);
+        ASSERT_NE(copy->oper, nullptr);
+        EXPECT_NE(copy->oper, from->oper);
+        for (int i = 0; i < from->noper; ++i)
+          for (int k = 0; k < 3; ++k) EXPECT_EQ(copy->oper[i][k], from->oper[i][k]);
+        EXPECT_EQ(copy->nbreps, from->nbreps);
+      }
     } else {
       EXPECT_EQ(dst[to].entity, nullptr);
       expected_errors += "Error in copy gco_data entity - unsupported type " +

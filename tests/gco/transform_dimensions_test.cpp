@@ -273,7 +273,23 @@ TEST_F(Transform_dimensions_test, LinkedSemanticDimensionsAreFollowedOnce) {
   EXPECT_DOUBLE_EQ(a->dim_angle, 100.0);
   EXPECT_DOUBLE_EQ(b->dim_angle, 110.0);
   EXPECT_EQ(progress_text(), "DIM2 [0] - has linked semantic data id =1\n"
-                             "DIM2 [1] - has linked semantic data id =0\n");
+                             "DIM2 [1] - has linked semantic data id =0\n"
+                             "Warning - DIM2 [1] - linked semantic data id 0 leads back to a "
+                             "dimension being transformed - link not followed\n");
+}
+
+TEST_F(Transform_dimensions_test, DimensionLinkedToItselfIsTransformedOnceAndReported) {
+  Test_block block;
+  DIMENSION2* a = create_dimension2(-1);
+  a->dim_angle = 10.0;
+  const int ida = block.add(GCO_DIMENSION2, a);
+  block.add_ints(ida, 30311, "LINKED_SEMANTIC", {ida});
+  open_progress();
+  const Test_transform t = turn_about_z(90);
+  EXPECT_EQ(transform_dimension2(t.transform, block.block(), ida), 0);
+  EXPECT_DOUBLE_EQ(a->dim_angle, 100.0);
+  EXPECT_EQ(progress_text(), "Warning - DIM2 [0] - linked semantic data id 0 leads back to a "
+                             "dimension being transformed - link not followed\n");
 }
 
 TEST_F(Transform_dimensions_test, UnmovedReferencesAreReportedAboveDebugLevelFour) {

@@ -177,6 +177,9 @@ TEST_F(Transform_primitives_test, FeaturePrimitivesWarnAndUnsupportedTypesFail) 
 }
 
 // ---- CSG primitives ----------------------------------------------------------
+// Every length of a primitive in a CSG tree takes the scale, the height of
+// a cylinder, the inner radius of a pipe and the offsets and limits of
+// sweeps included; texts and sweep angles stay.
 TEST_F(Transform_primitives_test, CsgPrimitivesScaleEveryLength) {
   Test_block block;
   PROT* cylinder = create_prot(-1);
@@ -188,41 +191,78 @@ TEST_F(Transform_primitives_test, CsgPrimitivesScaleEveryLength) {
   pipe->outer_radius = 3.0;
   pipe->inner_radius = 2.0;
   const int pip = block.add(GCO_PRIMSOL, psol_with(PSOL_PIPE, pipe));
+  PRSWP* vase = create_prswp(-1);
+  vase->angle1 = 10.0;
+  vase->angle2 = 80.0;
+  vase->offset1 = 1.0;
+  vase->offset2 = 1.5;
+  set_text(&vase->offset1_expr, "T");
+  const int turned = block.add(GCO_PRIMSOL, psol_with(PSOL_VASE, vase));
+  PLSWP* prism = create_plswp(-1);
+  prism->limit1 = 3.0;
+  prism->limit2 = 4.0;
+  prism->offset1 = 0.5;
+  prism->offset2 = 0.25;
+  const int swept = block.add(GCO_PRIMSOL, psol_with(PSOL_PRISM, prism));
   const Test_transform t = scaled(2.0);
-  EXPECT_EQ(transform_csg_primitive(t.transform, t.unit_trans, t.scale, cyl, block.block()), 0);
-  EXPECT_EQ(transform_csg_primitive(t.transform, t.unit_trans, t.scale, pip, block.block()), 0);
-  EXPECT_DOUBLE_EQ(cylinder->value3, 10.0);
-  EXPECT_DOUBLE_EQ(cylinder->value2, 4.0);
-  EXPECT_DOUBLE_EQ(pipe->outer_radius, 6.0);
-  EXPECT_DOUBLE_EQ(pipe->inner_radius, 4.0);
+  for (int id : {cyl, pip, turned, swept})
+    EXPECT_EQ(transform_csg_primitive(t.transform, t.unit_trans, t.scale, id, block.block()), 0) << id;
+  const struct {
+    const char* name;
+    double value, expected;
+  } values[] = {
+      {"cylinder height", cylinder->value3, 10.0}, {"cylinder value2", cylinder->value2, 4.0},
+      {"outer radius", pipe->outer_radius, 6.0},   {"inner radius", pipe->inner_radius, 4.0},
+      {"rotational offset1", vase->offset1, 2.0}, {"rotational offset2", vase->offset2, 3.0},
+      {"angle1", vase->angle1, 10.0},             {"angle2", vase->angle2, 80.0},
+      {"limit1", prism->limit1, 6.0},             {"limit2", prism->limit2, 8.0},
+      {"linear offset1", prism->offset1, 1.0},    {"linear offset2", prism->offset2, 0.5},
+  };
+  for (const auto& v : values) EXPECT_DOUBLE_EQ(v.value, v.expected) << v.name;
+  EXPECT_STREQ(vase->offset1_expr, "T");
 }
 
-TEST_F(Transform_primitives_test, CsgPrimitivesCheckWhatTheyReference) {
-  Test_block block;
-  const int point = block.add(GCO_POINT, create_point(POINT_MODE_VALUES, 1.0, 0.0, 0.0));
-  const int surface = block.add(GCO_PSURFACE, create_psurface(-1));
-  const int fsol = block.add(GCO_FCETSOL, topology_fixtures::sample_fsol());
+// An offset in a CSG tree reaches its surface directly or through a FACE;
+// either way only a PSURFACE is moved.
+TEST_F(Transform_primitives_test, CsgOffsetMovesThePsurfaceItNamesOrThatOfItsFace) {
+  const double org[3] = {0, 0, 1}, u[3] = {1, 0, 0}, v[3] = {0, 1, 0};
   Empty_finfo finfo;
-  const int close_on_point = block.add(GCO_PRIMSOL, psol_with(PSOL_CLOSE, create_pclos(GCO_PSOL_MODE, finfo.block, point)));
-  const int close_on_surface = block.add(GCO_PRIMSOL, psol_with(PSOL_CLOSE, create_pclos(GCO_PSOL_MODE, finfo.block, surface)));
-  PRIMSOL* on_fsol = create_psol(GCO_PSOL_MODE, PSOL_ISOL);
-  on_fsol->solid_id = fsol;
-  const int isol = block.add(GCO_PRIMSOL, on_fsol);
-  PRIMSOL* on_point = create_psol(GCO_PSOL_MODE, PSOL_ISOL);
-  on_point->solid_id = point;
-  const int isol_on_point = block.add(GCO_PRIMSOL, on_point);
-  const Test_transform t = scaled(1.0, 0, 0, 4);
-  const double pole_z = static_cast<PSURFACE*>(block[surface].entity)->rows[0][0][2];
-  const double point_z = static_cast<FCETSOL*>(block[fsol].entity)->points[1][2];
-
-  EXPECT_EQ(transform_csg_primitive(t.transform, t.unit_trans, t.scale, close_on_point, block.block()), -1);
-  EXPECT_EQ(transform_csg_primitive(t.transform, t.unit_trans, t.scale, isol_on_point, block.block()), -1);
-  EXPECT_DOUBLE_EQ(static_cast<POINT*>(block[point].entity)->z, 0.0);
-  EXPECT_EQ(transform_csg_primitive(t.transform, t.unit_trans, t.scale, close_on_surface, block.block()), 0);
-  EXPECT_EQ(transform_csg_primitive(t.transform, t.unit_trans, t.scale, isol, block.block()), 0);
-  EXPECT_DOUBLE_EQ(static_cast<PSURFACE*>(block[surface].entity)->rows[0][0][2], pole_z + 4);
-  EXPECT_DOUBLE_EQ(static_cast<FCETSOL*>(block[fsol].entity)->points[1][2], point_z + 4);
-  EXPECT_EQ(transform_csg_primitive(t.transform, t.unit_trans, t.scale, point, block.block()), -1);
+  const struct {
+    const char* name;
+    bool through_face;
+    bool on_plane;
+    int result;
+  } cases[] = {
+      {"the surface itself", false, false, 0},
+      {"the surface of a face", true, false, 0},
+      {"a plane", false, true, -1},
+      {"the plane of a face", true, true, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Test_block block;
+    const int surface =
+        c.on_plane ? block.add(GCO_PLANE, create_plane(PLANE_MODE_VALUES, 0.0, 0.0, 1.0, -1.0, org, u, v))
+                   : block.add(GCO_PSURFACE, create_psurface(-1));
+    const int named =
+        c.through_face ? block.add(GCO_FACE, create_face(CREATE_FACE_FULL, 0, surface)) : surface;
+    POFST* offset = create_pofst(GCO_PSOL_MODE, finfo.block, named, 1.0, "D", 0.5);
+    const int id = block.add(GCO_PRIMSOL, psol_with(PSOL_OFFSET, offset));
+    const Test_transform t = scaled(2.0, 0, 0, 4);
+    EXPECT_EQ(transform_csg_primitive(t.transform, t.unit_trans, t.scale, id, block.block()),
+              c.result);
+    if (c.on_plane) {
+      EXPECT_DOUBLE_EQ(static_cast<PLANE*>(block[surface].entity)->org[2], 1.0);
+    } else {
+      const PSURFACE* moved = static_cast<PSURFACE*>(block[surface].entity);
+      PSURFACE* fresh = create_psurface(-1);
+      EXPECT_DOUBLE_EQ(moved->rows[0][0][2], 2.0 * fresh->rows[0][0][2] + 4.0);
+      free_psurface(&fresh);
+    }
+    EXPECT_DOUBLE_EQ(offset->offset1, 2.0);
+    EXPECT_DOUBLE_EQ(offset->offset2, 1.0);
+    EXPECT_STREQ(offset->offset1_expr, "D");
+  }
 }
 
 TEST_F(Transform_primitives_test, CsgTreeRefusesPyramidsPlanesAndVolumes) {

@@ -40,6 +40,33 @@ TEST_F(Transform_structure_test, TypesWithoutARuleAreRefused) {
   EXPECT_EQ(run(block, bare, t), -1);
 }
 
+// A slot whose record is missing counts -1 once, whatever its type, and the
+// attributes that would travel with the record stay where they are.
+TEST_F(Transform_structure_test, EntityWithoutItsRecordFailsOnceAndKeepsItsAttributes) {
+  const struct {
+    int type;
+    int code;  // the attribute that travels with the entity
+    const char* name;
+  } cases[] = {
+      {GCO_CYLINDER, 241103, "FACET_POINT"}, {GCO_SPHERE, 241103, "FACET_POINT"},
+      {GCO_CONE, 241103, "FACET_POINT"},     {GCO_TORUS, 241103, "FACET_POINT"},
+      {GCO_PSURFACE, 241103, "FACET_POINT"}, {GCO_FACE, 241103, "FACET_POINT"},
+      {GCO_FCETSOL, 80001, "MPROPS"},        {GCO_FCETSOL2, 80001, "MPROPS"},
+      {GCO_BREPSOL, 80001, "MPROPS"},        {GCO_CSGSOL, 80001, "MPROPS"},
+      {GCO_DESIGN, 80001, "MPROPS"},
+  };
+  run_settings.surf_check = 1;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.type);
+    Test_block block;
+    const int id = block.add(c.type);
+    block.add_reals(id, c.code, c.name, {1, 2, 3, 4, 5});
+    EXPECT_EQ(run(block, id, scaled(2.0, 10, 0, 0)), -1);
+    const ATTRIBUTE_ITEM& item = block[id].attributes->items[0];
+    for (int k = 0; k < 5; ++k) EXPECT_EQ(item.values[k].d, k + 1.0) << k;
+  }
+}
+
 TEST_F(Transform_structure_test, DesignUnitsAndMassPropertiesFollowTheScale) {
   Test_block block;
   const int design = block.add(GCO_DESIGN, create_design(-1));

@@ -464,6 +464,16 @@ TEST_F(Command_line_test, NxReaderAndCatia4WriterKeywords) {
        [] { EXPECT_EQ(S.catia4_writer.version, ""); }, "Error - Version value invalid - 1.6\n"},
       {"trim_face_surfs reaches both families", cvdat, cvdat_line({"no_trim_face_surfs"}),
        [] { EXPECT_EQ(S.trim_face_surfs, 0); }},
+      {"tag names while entity names are read", cvdat, cvdat_line({"use_tag"}),
+       [] { EXPECT_EQ(S.catia4_writer.use_tag, 1); }},
+      {"no tag names without entity names", cvdat, cvdat_line({"use_tag", "no_read_name"}),
+       [] { EXPECT_EQ(S.catia4_writer.use_tag, 0); }},
+      {"tag names in the GCO to CATIA V4 program", Translator_program::gco_to_catia4,
+       cvdat_line({"use_tag"}), [] { EXPECT_EQ(S.catia4_writer.use_tag, 1); }},
+      {"exploded views only with the 3D views", cvdat, cvdat_line({"read_exploded_views"}),
+       [] { EXPECT_EQ(S.nx_reader.read_exploded_views, 0); }},
+      {"exploded views with the views of PMI", cvdat, cvdat_line({"read_pmi"}),
+       [] { EXPECT_EQ(S.nx_reader.read_exploded_views, 1); }},
   });
 }
 

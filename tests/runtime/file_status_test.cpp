@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "runtime/core/progress.h"
+#include "runtime/core/progress_xml.h"
 #include "runtime/core/run_state.h"
+#include "tests/runtime/xml_check.h"
 #include "tests/support/test_env.h"
 
 namespace {
@@ -113,4 +115,22 @@ TEST_F(FileStatusTest, XmlFormWritesTheFooterElement) {
   print_file_status("GCO", "", "/tmp/out.gco", 1, 1);
   testing::internal::GetCapturedStdout();
   EXPECT_EQ(progress_text().find("vx_foot"), std::string::npos);
+}
+
+TEST_F(FileStatusTest, XmlFooterOfAnyFileNameKeepsTheDocumentWellFormed) {
+  progress_switches.xml = 1;
+  open_progress();
+  testing::internal::CaptureStdout();
+  print_file_status("GCO", "<v>", "/tmp/a&b \"c\" <d>.gco", 1, 1);
+  testing::internal::GetCapturedStdout();
+  close_progress_xml();
+  EXPECT_NE(progress_text().find("<vx_foot Output_type=\"GCO\" Version=\"&lt;v&gt;\" \n"
+                                 "  Name=\"/tmp/a&amp;b &quot;c&quot; &lt;d&gt;.gco\"\n"
+                                 "  Message=\"GCO&lt;v&gt; file successfully created\"/>\n"),
+            std::string::npos)
+      << progress_text();
+  close_progress_file();
+  const Xml_check parsed = check_xml_file(progress_file_path);
+  EXPECT_EQ(parsed.errors, "");
+  EXPECT_EQ(parsed.children, std::vector<std::string>{"vx_foot"});
 }

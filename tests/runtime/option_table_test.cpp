@@ -336,6 +336,21 @@ TEST_F(Option_table_test, RowsOfOtherFamilies) {
         "| Prop Map file | props.map                                             |\n",
         "| nocheck       | ON                 | Suppress Parasolid Checking      |\n"},
        {}},
+      {"JT rows that follow the setting's value",
+       Translator_program::gco_to_jt,
+       {"in.gco", "instance_output", "plmxml_only"},
+       {"|instance_output| NOT YET SUPPORTED  | Duplicate Instances->unique parts|\n",
+        "| PLMXML Only   | ON                 | Write PLMXML assy file (no JT)   |\n",
+        "| xt_brep       | ON                 | Parasolid brep data (direct).    |\n"},
+       {"|instance_output| ON                 | Duplicate Instances->unique parts|\n",
+        "| Write PLMXML  | ON                 | Also write PLMXML assembly file  |\n"}},
+      {"JT rows of the other values",
+       Translator_program::gco_to_jt,
+       {"in.gco", "vx_rwc_5626_instance_output", "write_plmxml", "jt_brep"},
+       {"|instance_output| ON                 | Duplicate Instances->unique parts|\n",
+        "| Write PLMXML  | ON                 | Also write PLMXML assembly file  |\n",
+        "| jt_brep       | ON                 | Output JT brep data.             |\n"},
+       {"| xt_brep       | ON                 | Parasolid brep data (direct).    |\n"}},
   };
   for (const Row_case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -180,6 +181,32 @@ TEST_F(ProgressFileTest, OpenFailuresAreReportedOnTheScreen) {
             "Failed To Append Progress File [" + temp_path("absent.log") + "] (dosnt exists)\n");
   std::ifstream absent(temp_path("absent.log"));
   EXPECT_FALSE(absent.good());
+}
+
+TEST_F(ProgressFileTest, AnExistingPathThatCannotBeOpenedIsReportedByItsOpenMode) {
+  // A directory exists but opens neither for writing nor for appending.
+  const std::string dir = temp_path("progress-dir");
+  std::filesystem::create_directory(dir);
+  struct Case {
+    int append;
+    int xml;
+    std::string screen;
+  };
+  const Case cases[] = {
+      {0, 0, "Failed To Open Existing Progress File\nCheck permissions on file [" + dir + "]\n"},
+      {1, 0, "Failed To Append Progress File [" + dir + "] (permissions ?)\n"},
+      {1, 1, "Failed To Append Progress File [" + dir + "] (permissions ?)\n"},
+  };
+  for (const Case& c : cases) {
+    set_path(dir);
+    progress_append = c.append;
+    progress_switches.xml = c.xml;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(open_progress_file(), -1) << c.append << c.xml;
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), c.screen) << c.append << c.xml;
+    EXPECT_EQ(progress_stream(), nullptr);
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(dir));
 }
 
 TEST_F(ProgressFileTest, AnExistingFileIsReplacedOrExtended) {
