@@ -5,7 +5,8 @@
 // A writer takes the stream, the record and the shared status word; it
 // writes nothing once the status holds an error and stores its first failed
 // write there.  A record that would not load back (missing, or without the
-// poles, sections, members or form letter its reader needs) is not written:
+// poles, sections, members or form letter its reader needs, or a conic or
+// plane whose axes the reader's create could not make) is not written:
 // the writer says so on the error channel and sets the status to -1 (a
 // generator of an unsupported type to 10).
 //

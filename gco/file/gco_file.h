@@ -23,7 +23,9 @@ extern int put_gco_debug_level;
 // error flag.  The block is changed on the way: a slot without header gets
 // one (type 0, usage 'g'), and a slot of a type that cannot be written, or
 // of a writable type without its record, is set to type 0 and counted as an
-// omission.  The outcome is reported by report_gco_write.
+// omission.  A slot whose record would not load back is written as type 0
+// and counted as an omission too, but keeps its type and record in the
+// block.  The outcome is reported by report_gco_write.
 int put_gco(const char* path, int form, HEntity_definition* slots, int count);
 
 // Section writers; each writes nothing once *status holds an error, stores
