@@ -20,6 +20,8 @@ void Body_reader::count(int& n, int values_per_item, const char* what, int max_c
   i(n);
   if (ok() && n > 0 && check_gco_count(stream_, n, max_count, values_per_item, what) != 0)
     fail(-1);
+  // A count that was not read or was refused must never size an allocation.
+  if (!ok()) n = 0;
 }
 
 void Body_reader::word(uint16_t& w) {

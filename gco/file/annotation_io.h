@@ -86,7 +86,8 @@ class Body_reader {
   }
   // A count of items of at least `values_per_item` values each.  A count
   // below 1 stands for no items and is kept as read; one above 0 must fit
-  // its limit and the rest of the file.
+  // its limit and the rest of the file.  After a failed read or a refused
+  // count, n is 0.
   void count(int& n, int values_per_item, const char* what, int max_count = kMaxReadItems);
   // A mask word: an int that must hold a 16-bit value, its two bytes
   // swapped back.

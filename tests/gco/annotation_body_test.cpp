@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "gco/file/annotation_io.h"
 #include "gco/file/gco_body_dispatch.h"
 #include "gco/file/gco_file.h"
 #include "gco/file/gco_stream.h"
@@ -406,6 +407,39 @@ TEST_F(AnnotationBodyTest, BadBodiesFailCleanly) {
 // A reader that cannot make its record says which record on the error
 // channel; the espace and 3D view readers say nothing when a value is
 // missing and name themselves only when the create fails.
+TEST_F(AnnotationBodyTest, ARefusedCountSizesNothing) {
+  using gco_annotation::Body_reader;
+  // A count that the rest of the file cannot hold, or above every list's
+  // limit, or not there at all, leaves 0 for the caller to size its lists
+  // with; a good count is kept.
+  struct Case {
+    const char* text;
+    int expected;
+    bool ok;
+  };
+  const Case cases[] = {
+      {"1000000,1,2\n", 0, false},
+      {"2147483647,1,2\n", 0, false},
+      {"", 0, false},
+      {"2,1,2\n", 2, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    gco_stream s;
+    ASSERT_EQ(open_gco_read(write_bytes_file(temp_path("count.gco"), std::string("VXC GCO \n") + c.text).c_str(), &s), 0);
+    Body_reader r(&s);
+    int n = 77;
+    r.count(n, 1, "line count");
+    EXPECT_EQ(n, c.expected);
+    EXPECT_EQ(r.ok(), c.ok);
+    close_gco_read(&s);
+  }
+  // A text that claims more characters than its file holds stops there.
+  void* record = nullptr;
+  EXPECT_NE(read_text("1,1,1000000,65\n", GCO_TEXT, &record), 0);
+  EXPECT_EQ(record, nullptr);
+}
+
 TEST_F(AnnotationBodyTest, ReadersNameTheRecordTheyCouldNotMake) {
   struct Case {
     const char* what;
