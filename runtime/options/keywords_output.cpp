@@ -114,8 +114,10 @@ void take_jtver(const Keyword_row&, Keyword_scan& scan) {
   const char* value = scan.next();
   if (!value) return;
   double v = read_real(value);
-  int version = v < 50 ? static_cast<int>(v) * 10 : static_cast<int>(v);
-  if (v > 0 && version >= 60 && version <= 990) {
+  // Only a value that can be a version is converted to one.
+  const bool plausible = v > 0 && v < 1000;
+  const int version = !plausible ? 0 : v < 50 ? static_cast<int>(v) * 10 : static_cast<int>(v);
+  if (plausible && version >= 60 && version <= 990) {
     J.jtver = version;
   } else {
     std::fputs(" INVALID JT version supplied - ignored", stdout);

@@ -18,8 +18,10 @@ void take_psver(const Keyword_row&, Keyword_scan& scan) {
   const char* value = scan.next();
   if (!value) return;
   double v = read_real(value);
-  int version = v < 99 ? static_cast<int>(v) * 10 : static_cast<int>(v);
-  if (v > 0 && version >= 70 && version <= 990) {
+  // Only a value that can be a version is converted to one.
+  const bool plausible = v > 0 && v < 1000;
+  const int version = !plausible ? 0 : v < 99 ? static_cast<int>(v) * 10 : static_cast<int>(v);
+  if (plausible && version >= 70 && version <= 990) {
     T.psver = version;
   } else {
     std::fputs(" INVALID Parasolid version supplied - ignored", stdout);

@@ -327,6 +327,10 @@ TEST_F(Command_line_test, ReaderAndParasolidKeywords) {
          EXPECT_EQ(S.quiet, 1);
        },
        " INVALID Parasolid version supplied - ignored"},
+      {"psver far beyond any int is refused", cvfil, cvfil_line({"psver", "1e14"}),
+       [] { EXPECT_EQ(S.parasolid.psver, 0); }, " INVALID Parasolid version supplied - ignored"},
+      {"psver far below zero is refused", cvfil, cvfil_line({"psver", "-1e300"}),
+       [] { EXPECT_EQ(S.parasolid.psver, 0); }, " INVALID Parasolid version supplied - ignored"},
       {"cvm word", cvfil, cvfil_line({"cvm", "layer"}), [] { EXPECT_EQ(S.catia4_reader.cvm, 2); }},
       {"cvm above 4", cvfil, cvfil_line({"cvm", "3", "cvm", "7"}),
        [] { EXPECT_EQ(S.catia4_reader.cvm, 0); }},
