@@ -225,6 +225,10 @@ int put_gco(const char* path, int form, HEntity_definition* slots, int count) {
   for (int id = 0; id < count && status == 0; ++id) {
     HEntity_definition& slot = slots[id];
     ++begun;
+    // A record that would not load back is left out of the file only: the
+    // file gets a type-0 slot, the block keeps the entity and its record,
+    // which its owner still frees by type.
+    bool left_out = false;
     if (!slot.header) {
       slot.header = create_entity_header(600, GCO_UNKNOWN, 0, 'm', 'y', 'y', 'g');
       if (!slot.header) {
@@ -242,23 +246,18 @@ int put_gco(const char* path, int form, HEntity_definition* slots, int count) {
         slot.header->entity_type = GCO_UNKNOWN;
         ++omissions;
       } else if (type != GCO_UNKNOWN && slot.entity && !record_body_loadable(type, slot.entity)) {
-        // The file gets a type-0 slot; the block keeps the entity and its
-        // record, which its owner still frees by type.
         log_warning("Warning - gco id %d - %s entity with an incomplete record written as type 0\n",
                     id, gco_type_name(type));
         ++omissions;
-        const int kept_type = slot.header->entity_type;
-        slot.header->entity_type = GCO_UNKNOWN;
-        put_framing(&s, id, slot, &status);
-        slot.header->entity_type = kept_type;
-        if (status == 0 && ascii) status = put_end_of_record(&s);
-        if (status == 0 && ascii) status = put_end_of_record(&s);
-        continue;
+        left_out = true;
       }
     }
+    const int kept_type = slot.header->entity_type;
+    if (left_out) slot.header->entity_type = GCO_UNKNOWN;
     put_framing(&s, id, slot, &status);
+    slot.header->entity_type = kept_type;
     if (status == 0 && ascii) status = put_end_of_record(&s);
-    if (status == 0)
+    if (status == 0 && !left_out)
       put_record_body(&s, gco_dispatch_type(slot.header->entity_type), slot.entity, &status);
     if (status == 0 && ascii) status = put_end_of_record(&s);
   }
