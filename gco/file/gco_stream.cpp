@@ -315,8 +315,10 @@ int put_end_of_record(gco_stream* stream) {
   return write_pending(stream);
 }
 
-int open_text_file(const char* path, std::FILE** file) {
-  const bool append = std::getenv("VX_APPEND_TO_CONFIRM_FILE") != nullptr;
+namespace {
+// Opens a text file for writing, anew or for appending; a failure is
+// written straight into the progress file.
+int open_text_output(const char* path, bool append, std::FILE** file) {
   *file = path ? std::fopen(path, append ? "a" : "w") : nullptr;
   if (*file) return 0;
   if (std::FILE* progress = progress_stream()) {
@@ -333,6 +335,11 @@ int open_text_file(const char* path, std::FILE** file) {
   }
   return -1;
 }
+}  // namespace
+
+int open_text_file(const char* path, std::FILE** file) {
+  return open_text_output(path, std::getenv("VX_APPEND_TO_CONFIRM_FILE") != nullptr, file);
+}
 
 int open_gco_file(const char* path, int form, gco_stream* stream) {
   std::memset(stream, 0, sizeof *stream);
@@ -341,7 +348,9 @@ int open_gco_file(const char* path, int form, gco_stream* stream) {
   stream->capacity = is_ascii(stream) ? GCO_ASCII_LINE : GCO_BINARY_BLOCK;
   stream->marker = '#';
   if (is_ascii(stream)) {
-    if (open_text_file(path, &stream->file) != 0) return -1;
+    // A .gco file is always written anew, whatever VX_APPEND_TO_CONFIRM_FILE
+    // says of the run's other text files.
+    if (open_text_output(path, false, &stream->file) != 0) return -1;
   } else {
     stream->file = path ? std::fopen(path, "wb") : nullptr;
     if (!stream->file) {

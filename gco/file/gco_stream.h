@@ -38,8 +38,8 @@ struct gco_stream {
 // VX_APPEND_TO_CONFIRM_FILE is set; a failure is written straight into the
 // progress file.  0 or -1.
 int open_text_file(const char* path, std::FILE** file);
-// Opens a .gco file of the given form (GCO_FORM_ASCII, anything else binary)
-// and puts its magic in the buffer.  0 or -1.
+// Creates a .gco file of the given form (GCO_FORM_ASCII, anything else
+// binary), always anew, and puts its magic in the buffer.  0 or -1.
 int open_gco_file(const char* path, int form, gco_stream* stream);
 int close_gco_file(gco_stream* stream);
 int put_int(gco_stream* stream, int value);

@@ -1,6 +1,6 @@
 // The fault table of the operating-system layer.  Each entry names a
-// routine, the call that fails and the code it fails with; calls are counted
-// per routine from the moment its first fault is set.
+// routine, the call that fails and the code it fails with, and counts the
+// calls of its routine from the moment it was set.
 #include "platform/os/os_faults.h"
 
 #include <string>
@@ -11,36 +11,24 @@ struct Fault {
   std::string routine;
   int call_number;
   int code;
-};
-struct Counter {
-  std::string routine;
-  int calls;
+  int calls;  // calls of the routine since this fault was set
 };
 std::vector<Fault> faults;
-std::vector<Counter> counters;
 }  // namespace
 
 void os_fault_set(const char* routine, int call_number, int code) {
   if (!routine || call_number < 1 || code == 0) return;
-  faults.push_back({routine, call_number, code});
-  for (const Counter& c : counters)
-    if (c.routine == routine) return;
-  counters.push_back({routine, 0});
+  faults.push_back({routine, call_number, code, 0});
 }
 
-void os_faults_off() {
-  faults.clear();
-  counters.clear();
-}
+void os_faults_off() { faults.clear(); }
 
 int os_fault_check(const char* routine) {
   if (faults.empty() || !routine) return 0;
-  for (Counter& c : counters) {
-    if (c.routine != routine) continue;
-    ++c.calls;
-    for (const Fault& f : faults)
-      if (f.routine == routine && f.call_number == c.calls) return f.code;
-    return 0;
+  int result = 0;
+  for (Fault& f : faults) {
+    if (f.routine != routine) continue;
+    if (++f.calls == f.call_number && result == 0) result = f.code;
   }
-  return 0;
+  return result;
 }

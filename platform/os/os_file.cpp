@@ -43,7 +43,10 @@ int os_file_owner(const char* path, char* dest, std::size_t capacity) {
   int rc;
   while ((rc = ::getpwuid_r(st.st_uid, &entry, work.data(), work.size(), &found)) == ERANGE)
     work.resize(work.size() * 2);
-  if (rc != 0 || !found || !found->pw_name) return OS_ERR_NO_ACCOUNT;
+  // No entry (a zero result without one, or one of the codes that mean "not
+  // found") is a user id without an account; any other error is a failure.
+  if (rc != 0 && rc != ENOENT && rc != ESRCH) return OS_ERR_FAILED;
+  if (!found || !found->pw_name) return OS_ERR_NO_ACCOUNT;
   const std::size_t n = std::strlen(found->pw_name);
   if (n >= capacity) return OS_ERR_TOO_LONG;
   std::memcpy(dest, found->pw_name, n + 1);

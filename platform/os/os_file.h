@@ -22,6 +22,7 @@ int os_file_info(const char* path, Os_file_info* info);
 
 // The account name of the file's user id, copied into dest when it is
 // shorter than capacity.  OS_OK, OS_ERR_NULL_ARGUMENT, OS_ERR_NOT_FOUND
-// (no such file), OS_ERR_NO_ACCOUNT (the id has no account name) or
-// OS_ERR_TOO_LONG; dest is left unchanged on failure.
+// (no such file), OS_ERR_NO_ACCOUNT (the id has no account name),
+// OS_ERR_TOO_LONG or OS_ERR_FAILED (the file or the account database could
+// not be read); dest is left unchanged on failure.
 int os_file_owner(const char* path, char* dest, std::size_t capacity);

@@ -26,6 +26,7 @@
 #include "tests/support/gco_roundtrip.h"
 #include "tests/support/gco_stream_support.h"
 #include "tests/support/record_compare.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/test_env.h"
 
 namespace {
@@ -799,6 +800,29 @@ TEST_F(GcoFileTest, LoadSetsCountsUnitsAndReadLog) {
   // The slots beyond the count are empty.
   EXPECT_EQ(loaded[34].header, nullptr);
   EXPECT_EQ(loaded[34].he_id, 0);
+}
+
+TEST_F(GcoFileTest, AFileWrittenTwiceLoadsTheSecondBlock) {
+  // The confirm file's append switch leaves the .gco file alone: each write
+  // makes the file anew, in either form.
+  Scoped_env env;
+  env.set("VX_APPEND_TO_CONFIRM_FILE", "1");
+  run_settings.quiet = 1;
+  for (int form : {GCO_FORM_ASCII, GCO_FORM_BINARY}) {
+    SCOPED_TRACE(form == GCO_FORM_ASCII ? "ASCII" : "binary");
+    const std::string file = path();
+    Test_block first;
+    product_structure(first);
+    ASSERT_EQ(put_gco(file.c_str(), form, first.slots(), first.count()), 0);
+    Test_block second;
+    second.add(GCO_DESIGN, test_design());
+    ASSERT_EQ(put_gco(file.c_str(), form, second.slots(), second.count()), 0);
+    Loaded_block loaded;
+    EXPECT_EQ(load_gco_file(file.c_str(), loaded.block()), 1);
+    Differences differences;
+    compare_blocks(*second.block(), *loaded.block(), differences);
+    EXPECT_TRUE(differences.empty()) << differences.joined();
+  }
 }
 
 TEST_F(GcoFileTest, EmptyFileLoadsAnEmptyBlockAndALoadReplacesTheBlock) {

@@ -1,5 +1,7 @@
 // The operating-system layer: exit status mapping, file tests and owner,
 // the fixed clock and its time text, the fault table and the state file.
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -7,6 +9,8 @@
 #include <ctime>
 #include <fstream>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "platform/os/os_clock.h"
 #include "platform/os/os_env.h"
@@ -16,16 +20,20 @@
 #include "platform/os/os_locale.h"
 #include "platform/os/os_process.h"
 #include "platform/os/os_state.h"
-#include "tests/support/test_clock.h"
-#include "tests/support/test_env.h"
+#include "tests/support/platform/test_clock.h"
+#include "tests/support/platform/test_files.h"
 
-class OsTest : public Gcv_test {
+class OsTest : public ::testing::Test {
  protected:
+  void SetUp() override { ASSERT_FALSE(folder_.path().empty()); }
   void TearDown() override {
     os_faults_off();
     os_set_fixed_clock(nullptr);
-    Gcv_test::TearDown();
   }
+  std::string temp_path(const std::string& name) const { return folder_.path(name); }
+
+ private:
+  Temp_folder folder_;
 };
 
 TEST_F(OsTest, ExitCodesOutsideEightBitsMapToTheAbnormalStatus) {
@@ -76,6 +84,28 @@ TEST_F(OsTest, FileOwnerIsTheAccountNameOfTheUserId) {
   EXPECT_EQ(os_file_owner(nullptr, name, sizeof name), OS_ERR_NULL_ARGUMENT);
 }
 
+TEST_F(OsTest, FileOwnerReportsAnUnreadableAccountDatabaseAsAFailure) {
+  // With every descriptor in use the account database cannot be opened:
+  // that is a failure, not a user id without an account.
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const rlimit few{32, 32};
+    ::setrlimit(RLIMIT_NOFILE, &few);
+    while (::open("/dev/null", O_RDONLY) >= 0) {
+    }
+    char name[64] = "unchanged";
+    const int result = os_file_owner("/etc/passwd", name, sizeof name);
+    ::_exit(result == OS_ERR_FAILED && std::strcmp(name, "unchanged") == 0 ? 0
+            : result == OS_ERR_NO_ACCOUNT                                 ? 1
+                                                                          : 2);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: reported as no account, 2: another result";
+}
+
 TEST_F(OsTest, FixedClockAndTheTwentyFourCharacterTimeText) {
   std::tm fixed = test_local_time(2024, 3, 5, 9, 7, 3, 2);
   os_set_fixed_clock(&fixed);
@@ -83,8 +113,12 @@ TEST_F(OsTest, FixedClockAndTheTwentyFourCharacterTimeText) {
   os_local_now(&now);
   EXPECT_EQ(os_asctime(now), "Tue Mar  5 09:07:03 2024\n");
   EXPECT_EQ(os_asctime(test_local_time(1999, 12, 31, 23, 59, 59, 5)), "Fri Dec 31 23:59:59 1999\n");
-  // Two reads of a fixed clock agree.
-  EXPECT_EQ(os_time_now(), os_time_now());
+  // The time of a fixed clock is the fixed local time.
+  std::tm copy = fixed;
+  EXPECT_EQ(os_time_now(), std::mktime(&copy));
+  std::tm back{};
+  os_local_time(os_time_now(), &back);
+  EXPECT_EQ(os_asctime(back), "Tue Mar  5 09:07:03 2024\n");
   os_set_fixed_clock(nullptr);
   EXPECT_EQ(os_clock_is_fixed(nullptr), 0);
 }
@@ -104,6 +138,20 @@ TEST_F(OsTest, FaultTableFailsTheChosenCall) {
   EXPECT_EQ(os_use_c_numeric_locale(), OS_ERR_FAILED);
   EXPECT_EQ(os_use_c_numeric_locale(), OS_OK);
   os_faults_off();
+  EXPECT_EQ(os_file_info(path.c_str(), &info), OS_OK);
+}
+
+TEST_F(OsTest, FaultCountsTheCallsFromTheMomentItIsSet) {
+  const std::string path = temp_path("f.txt");
+  std::ofstream(path) << "x";
+  Os_file_info info{};
+  os_fault_set("os_file_info", 3, OS_ERR_FAILED);
+  EXPECT_EQ(os_file_info(path.c_str(), &info), OS_OK);
+  EXPECT_EQ(os_file_info(path.c_str(), &info), OS_OK);
+  // Set after two calls: its second call is the second from now.
+  os_fault_set("os_file_info", 2, OS_ERR_NOT_FOUND);
+  EXPECT_EQ(os_file_info(path.c_str(), &info), OS_ERR_FAILED);  // third since the first fault
+  EXPECT_EQ(os_file_info(path.c_str(), &info), OS_ERR_NOT_FOUND);
   EXPECT_EQ(os_file_info(path.c_str(), &info), OS_OK);
 }
 

@@ -10,7 +10,7 @@
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 #include "tests/support/scoped_env.h"
-#include "tests/support/test_clock.h"
+#include "tests/support/platform/test_clock.h"
 #include "tests/support/test_env.h"
 
 class IdentityTest : public Gcv_test {

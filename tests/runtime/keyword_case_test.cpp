@@ -104,6 +104,19 @@ std::vector<std::string> words_of(const Keyword_row& row) {
   return words;
 }
 
+// The spellings that are accepted only as written, listed here apart from
+// the tables so that a table row marked the wrong way is seen.
+const std::vector<std::string> exact_spellings = {
+    "draw_wr_geo", "DRAW_WR_geo", "assembly_info_file", "cad_prop_map_file", "check_stub",
+    "CHECK_stub", "no_check_stub", "NO_CHECK_stub", "ascii", "binary", "gcv_prep", "GCV_prep",
+    "dxn_prep", "DXN_PREP", "-h", "-help", "-config", "-z", "-o", "-output_file", "-v",
+    "-AddReadLegProgressFile", "-append_progress", "-solidworks2013", "-catia5",
+};
+
+bool is_exact(const std::string& word) {
+  return std::find(exact_spellings.begin(), exact_spellings.end(), word) != exact_spellings.end();
+}
+
 struct Family {
   const char* name;
   Keyword_table table;
@@ -129,10 +142,12 @@ TEST_F(Command_line_test, EveryKeywordInBothCases) {
       {"3D PDF side output", pdf_side_keywords(), Translator_program::catia5_to_nx},
       {"JT writer", jt_writer_keywords(), Translator_program::gco_to_jt},
   };
+  std::vector<std::string> exact_seen;
   for (const Family& f : families) {
     EXPECT_FALSE(f.table.empty()) << f.name;
     for (const Keyword_row& row : f.table) {
       for (const std::string& word : words_of(row)) {
+        if (is_exact(word)) exact_seen.push_back(word);
         const std::string upper = in_capitals(word);
         for (const std::vector<std::string>& tail :
              {std::vector<std::string>{"2", "quiet"}, std::vector<std::string>{}}) {
@@ -146,7 +161,7 @@ TEST_F(Command_line_test, EveryKeywordInBothCases) {
           const std::vector<std::string> spellings = words_of(row);
           const bool upper_listed =
               std::find(spellings.begin(), spellings.end(), upper) != spellings.end();
-          if (row.spelling == Spelling::exact && !upper_listed) {
+          if (is_exact(word) && !upper_listed) {
             // Only "quiet" of the tail may act.
             Parse_state expected = parse_line(f.program, tail);
             EXPECT_TRUE(upper_state == expected);
@@ -157,5 +172,8 @@ TEST_F(Command_line_test, EveryKeywordInBothCases) {
       }
     }
   }
+  // Every spelling of the list is in a table.
+  for (const std::string& word : exact_spellings)
+    EXPECT_NE(std::find(exact_seen.begin(), exact_seen.end(), word), exact_seen.end()) << word;
 }
 }  // namespace

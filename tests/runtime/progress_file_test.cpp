@@ -19,7 +19,7 @@
 #include "runtime/core/run_state.h"
 #include "tests/runtime/xml_check.h"
 #include "tests/support/scoped_env.h"
-#include "tests/support/test_clock.h"
+#include "tests/support/platform/test_clock.h"
 #include "tests/support/test_env.h"
 
 class ProgressFileTest : public Gcv_test {

@@ -4,8 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "gco/model/gco_alloc.h"
 #include "runtime/core/progress.h"
@@ -41,11 +39,4 @@ void Gcv_test::open_progress() {
 std::string Gcv_test::progress_text() const {
   if (std::FILE* f = progress_stream()) std::fflush(f);
   return read_whole_file(progress_file_path);
-}
-
-std::string read_whole_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
 }

@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "tests/support/platform/test_files.h"  // read_whole_file
+
 class Gcv_test : public ::testing::Test {
  protected:
   void SetUp() override;
@@ -23,6 +25,3 @@ class Gcv_test : public ::testing::Test {
  private:
   std::string dir_;
 };
-
-// Reads a whole file as bytes; empty when it cannot be read.
-std::string read_whole_file(const std::string& path);

@@ -1,5 +1,5 @@
 // The platform clock fixed for tests.
-#include "tests/support/test_clock.h"
+#include "tests/support/platform/test_clock.h"
 
 #include "platform/os/os_clock.h"
 
