@@ -59,8 +59,9 @@ std::vector<std::string> child_pass_through(int argc, char** argv, int first) {
       ++i;  // its value goes too
       continue;
     }
-    if (a == "progress_xml" || a == "PROGRESS_XML" || a == "quiet" || a == "QUIET" ||
-        a == "viewer" || a == "VIEWER")
+    if (a == "progress_xml" || a == "PROGRESS_XML" || a == "classify" || a == "CLASSIFY" ||
+        a == "noclassify" || a == "NOCLASSIFY" || a == "quiet" || a == "QUIET" || a == "viewer" ||
+        a == "VIEWER")
       continue;
     out.push_back(a);
   }

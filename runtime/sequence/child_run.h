@@ -47,9 +47,11 @@ class Child_run_write : public Write_leg {
 std::string child_gco_name(const std::string& output);
 
 // The arguments after the input, output and title that a parent passes on
-// to its child: every argument from `first` on except "progress_file",
-// "progress_xml", "confirm" (with the value that follows each of the first
-// and last) and "quiet" and "viewer", which the child run adds itself.
+// to its child: every argument from `first` on except "progress_file" and
+// "confirm" with the value that follows each, the form keywords
+// "progress_xml", "classify" and "noclassify" (the child writes plain text,
+// which the parent copies), and "quiet" and "viewer", which the child run
+// adds itself.  The parent writes the run's one confirm line.
 std::vector<std::string> child_pass_through(int argc, char** argv, int first);
 
 // Copies the entity table of a child's progress file through the info
