@@ -365,9 +365,13 @@ void list_gco_entities(HEntity_definition* slots, int& count) {
       const double units = run_settings.units > 0 ? run_settings.units : 1.0;
       run_settings.analyse_tol = 0.001 / units;
     }
-    log_warning("Model analysis was requested (\"analyse\"): it is not available in this build\n");
+    const char* text = "Model analysis was requested (\"analyse\"): it is not available in this build\n";
+    log_warning("%s", text);
+    log_screen("  %s", text);
   }
   if (run_settings.simplify_faces || run_settings.simplify_edges) {
-    log_warning("Face and edge simplification was requested: it is not available in this build\n");
+    const char* text = "Face and edge simplification was requested: it is not available in this build\n";
+    log_warning("%s", text);
+    log_screen("  %s", text);
   }
 }

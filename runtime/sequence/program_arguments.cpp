@@ -12,6 +12,7 @@
 
 namespace {
 std::string fcp_name_of_run;
+std::string script_of_run;
 
 bool ends_with(const std::string& text, const char* tail) {
   const std::size_t n = std::strlen(tail);
@@ -67,6 +68,9 @@ bool rebuild_fcp_arguments(std::vector<std::string>& args, std::string& fcp_name
 
 const std::string& fcp_output_name() { return fcp_name_of_run; }
 void set_fcp_output_name(const std::string& name) { fcp_name_of_run = name; }
+
+const std::string& assembly_script_output() { return script_of_run; }
+void set_assembly_script_output(const std::string& name) { script_of_run = name; }
 
 std::string assembly_script_name(const std::string& output) {
   if (ends_with(output, ".sh") || ends_with(output, ".cmd") || ends_with(output, ".bat"))

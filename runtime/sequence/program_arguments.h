@@ -45,6 +45,11 @@ void set_fcp_output_name(const std::string& name);
 // appended.  The script is a POSIX shell script on this platform.
 std::string assembly_script_name(const std::string& output);
 
+// The assembly script of the run (empty unless "assy_script" asks for one
+// in a program that writes one); the NX read leg writes it.
+const std::string& assembly_script_output();
+void set_assembly_script_output(const std::string& name);
+
 // Runs the PMI pass on the block.  With hide_linked, every DIMENSION2 slot
 // taking part (he_id 0 or more) whose record's sub_type is not 99 is hidden
 // from the pass (he_id made negative) and restored to exactly its former

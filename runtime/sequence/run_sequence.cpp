@@ -10,6 +10,7 @@
 #include "runtime/core/identity.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/progress_xml.h"
+#include "runtime/core/recovery.h"
 #include "runtime/core/run_state.h"
 #include "runtime/options/command_line.h"
 #include "runtime/options/entity_masks.h"
@@ -28,6 +29,7 @@ struct Run {
   std::vector<char*> argv;  // over args, null-terminated
   std::string mask_file;
   std::string output;  // the output as the write step names it
+  std::string script;  // the assembly script "assy_script" asks for, else empty
   bool fcp = false;
   int exit_code = EXIT_COMPLETED;
 
@@ -92,7 +94,7 @@ void banner(Run& run) {
     if (i == 1 && run.fcp) label = "FCP   File";
     if (i == 1 && row.assembly_script && run_settings.assy_script) {
       label = "Assembly Script File";
-      value = run.output.c_str();
+      value = run.script.c_str();
     }
     labels.push_back(label);
     values.push_back(value ? value : "");
@@ -142,6 +144,7 @@ void driver(Run& run, const std::string& input, int kind) {
   const bool read_ok = read == 0;
   if (read_ok) pmi_step(run, block);
   if (read_section) end_read_leg_xml();
+  if (run_settings.debug_level == 9) print_entity_mask(false);
 
   if (run.legs.read && run.legs.read->timed_out()) {
     log_error("Error - User specified time out has expired - %s read aborted\n", row.read_section);
@@ -180,7 +183,7 @@ void driver(Run& run, const std::string& input, int kind) {
 }  // namespace
 
 int run_translator(const Program_row& row, int argc, char** argv, Program_legs& legs) {
-  Run run{row, legs, {}, {}, {}, {}};
+  Run run{row, legs, {}, {}, {}, {}, {}};
   for (int i = 0; argv && i < argc; ++i) run.args.emplace_back(argv[i] ? argv[i] : "");
   rebuild_argv(run);
 
@@ -190,6 +193,9 @@ int run_translator(const Program_row& row, int argc, char** argv, Program_legs& 
   run_read_error_flag = 0;
   run_read_warning_flag = 0;
   set_program_identity(row.identity);
+  // The CATIA V4 to GCO program has its own signal handler, which writes
+  // the older-form confirm line before it ends the process.
+  if (row.program == Translator_program::catia4_to_gco) install_catia4_to_gco_signal_hook();
 
   // 2. Command line and progress file.
   const bool accepted = parse(run);
@@ -215,7 +221,8 @@ int run_translator(const Program_row& row, int argc, char** argv, Program_legs& 
 
   // 3. Output name and banner.
   run.output = run.arg(2) ? run.arg(2) : "";
-  if (row.assembly_script && run_settings.assy_script) run.output = assembly_script_name(run.output);
+  run.script = row.assembly_script && run_settings.assy_script ? assembly_script_name(run.output) : "";
+  set_assembly_script_output(run.script);
   banner(run);
 
   // 4. Input test and open.

@@ -75,6 +75,23 @@ TEST_F(ChildArguments, AssemblyScriptNames) {
   for (const Case& c : cases) EXPECT_EQ(assembly_script_name(c.output), c.script) << c.output;
 }
 
+TEST_F(ChildArguments, AssemblyScriptRunOfTheNxToGcoProgram) {
+  Sequence_runner runner(temp_path(""));
+  runner.write_file("in.model", "TEST MODEL\npoint 1 2 3\n");
+  for (const char* out : {"assy.cmd", "assy.out"}) {
+    const std::string xml = temp_path(std::string(out) + ".xml");
+    EXPECT_EQ(runner.run("re100_gcv", {temp_path("in.model"), temp_path(out), "assy_script", "progress_xml",
+                                       "progress_file", xml}),
+              0);
+    const std::string text = read_whole_file(xml);
+    const std::string script = assembly_script_name(temp_path(out));
+    EXPECT_NE(text.find("Assembly Script File : " + script), std::string::npos) << text;
+    EXPECT_EQ(text.find("vx_entities"), std::string::npos) << text;
+    // The block still goes to the .gco output.
+    EXPECT_TRUE(std::filesystem::exists(temp_path(out)));
+  }
+}
+
 TEST_F(ChildArguments, FcpRebuildInsertsTheFcpName) {
   std::vector<std::string> a = {"cat_gvp_pre", "/data/part.model.old", "out.gco", "quiet"};
   std::string fcp;

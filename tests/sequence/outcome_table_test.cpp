@@ -235,8 +235,10 @@ TEST_P(OutcomeTable, NameOf1001CharactersLeavesTheCodeAlone) {
   EXPECT_TRUE(std::filesystem::exists(output));
 }
 
-TEST_P(OutcomeTable, ChildMissingFailingOrKilled) {
-  if (!GetParam().has_child) GTEST_SKIP() << "this program starts no child";
+// The rows that hand their block over to a child.
+class ChildOutcomeTable : public OutcomeTable {};
+
+TEST_P(ChildOutcomeTable, ChildMissingFailingOrKilled) {
   struct Child_case {
     const char* name;
     const char* companion;
@@ -263,6 +265,8 @@ TEST_P(OutcomeTable, ChildMissingFailingOrKilled) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, OutcomeTable, ::testing::ValuesIn(rows),
+                         [](const auto& info) { return std::string(info.param.program); });
+INSTANTIATE_TEST_SUITE_P(Rows, ChildOutcomeTable, ::testing::Values(rows[0], rows[3]),
                          [](const auto& info) { return std::string(info.param.program); });
 
 }  // namespace
