@@ -162,6 +162,34 @@ TEST_F(EntityListing, CategoryCases) {
   }
 }
 
+TEST_F(EntityListing, ReadErrorsAndWarningsAreNamedAboveTheTable) {
+  Test_block b;
+  b.add(GCO_POINT, create_point(POINT_MODE_VALUES, 0.0, 0.0, 0.0));
+  EXPECT_EQ(list(b).find("Read"), std::string::npos);
+  run_read_warning_flag = 1;
+  EXPECT_EQ(list(b).rfind(" \n  Read Warnings found - see progress file\n \n  List of gco entities :-\n", 0), 0u);
+  run_read_error_flag = 1;
+  const std::string both = list(b);
+  EXPECT_EQ(both.rfind(" \n  Read errors found - see progress file\n \n  List of gco entities :-\n", 0), 0u);
+  EXPECT_EQ(both.find("Warnings"), std::string::npos);
+  // Both records are cleared with the run state.
+  reset_run_state();
+  EXPECT_EQ(run_read_warning_flag, 0);
+  EXPECT_EQ(run_read_error_flag, 0);
+}
+
+TEST_F(EntityListing, AnalysisAndSimplificationRequestsAreReported) {
+  Test_block b;
+  b.add(GCO_POINT, create_point(POINT_MODE_VALUES, 0.0, 0.0, 0.0));
+  run_settings.analyse = 1;
+  run_settings.units = 25.4;
+  run_settings.simplify_faces = 1;
+  const std::string screen = list(b);
+  EXPECT_NE(screen.find("Model analysis was requested"), std::string::npos);
+  EXPECT_NE(screen.find("simplification was requested"), std::string::npos);
+  EXPECT_DOUBLE_EQ(run_settings.analyse_tol, 0.001 / 25.4);
+}
+
 TEST_F(EntityListing, PmiOwnedFacetSolidIsCountedNowhereButColoured) {
   Test_block b;
   const int pmi = b.add(GCO_FCETSOL, create_fsol(CREATE_FSOL_FULL, 3, 1));
