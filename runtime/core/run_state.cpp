@@ -12,12 +12,14 @@ Run_settings run_settings;
 int run_error_flag = 0;
 int run_status = 0;
 int run_read_error_flag = 0;
+int run_read_warning_flag = 0;
 char program_identifier[PROGRAM_IDENTIFIER_SIZE] = "vxcgcvaa00";
 
 void reset_run_state() {
   run_settings = Run_settings{};
   run_error_flag = 0;
   run_read_error_flag = 0;
+  run_read_warning_flag = 0;
   std::strcpy(program_identifier, "vxcgcvaa00");
   reset_progress_state();
   reset_entity_masks();

@@ -496,6 +496,9 @@ extern int run_status;
 
 // Set to 1 when the run has recorded a read error.
 extern int run_read_error_flag;
+// Set to 1 when the run has recorded a read warning (the entity listing
+// points to the progress file when there is no read error).
+extern int run_read_warning_flag;
 
 // The program identifier: ten characters; character 7 (index 6) is the CAD
 // system code of the program's source side, character 8 that of its target.

@@ -1,0 +1,37 @@
+#pragma once
+// Child processes: a program started from an argument vector (never through
+// a shell), waited for until it ends.  The child inherits the parent's open
+// descriptors, environment and current directory.
+//
+// Result codes of os_spawn_wait (chosen to match what the callers test):
+//   the child's exit status (0 to 255) when it ended normally;
+//   OS_CHILD_SIGNAL_BASE + n (n the signal number) when a signal ended it;
+//   101 to 105 when the child could not be started:
+//     104 no such file or path (ENOENT, ENOTDIR), 102 argument list too long
+//     (E2BIG), 105 not an executable format (ENOEXEC), 103 invalid argument
+//     (EINVAL, also an empty vector), 101 any other reason (memory, access
+//     rights ...);
+//   the system's error number (errno) when waiting for the child failed.
+// A child that ends with status 101 to 105 by itself cannot be told from a
+// failed start; callers treat every non-zero result as a failed child.
+
+#include <string>
+#include <vector>
+
+// Death by signal n is reported as 128 + n, as POSIX shells report it.
+constexpr int OS_CHILD_SIGNAL_BASE = 128;
+
+constexpr int OS_SPAWN_NO_MEMORY = 101;
+constexpr int OS_SPAWN_TOO_LONG = 102;
+constexpr int OS_SPAWN_BAD_ARGUMENT = 103;
+constexpr int OS_SPAWN_NOT_FOUND = 104;
+constexpr int OS_SPAWN_NOT_EXECUTABLE = 105;
+
+// The launch failure code of a system error number of a failed start.
+int os_spawn_error_code(int error_number);
+
+// Starts argv[0] (a path; no search along PATH) with the whole vector as
+// its arguments and waits for it.  The test fault table of the layer can
+// make the start fail ("os_spawn_wait": the fault's code is taken as the
+// system error number of the failed start).
+int os_spawn_wait(const std::vector<std::string>& argv);

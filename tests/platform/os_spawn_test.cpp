@@ -1,0 +1,81 @@
+// Child processes started from an argument vector and waited for.
+#include <sys/stat.h>
+
+#include <csignal>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/os/os_faults.h"
+#include "platform/os/os_spawn.h"
+#include "tests/support/platform/test_files.h"
+
+namespace {
+
+class OsSpawnTest : public ::testing::Test {
+ protected:
+  void TearDown() override { os_faults_off(); }
+  std::string temp_path(const std::string& name) const { return folder_.path(name); }
+
+ private:
+  Temp_folder folder_;
+};
+
+TEST_F(OsSpawnTest, ExitStatusOfTheChildIsTheResult) {
+  EXPECT_EQ(os_spawn_wait({"/bin/sh", "-c", "exit 0"}), 0);
+  EXPECT_EQ(os_spawn_wait({"/bin/sh", "-c", "exit 3"}), 3);
+  EXPECT_EQ(os_spawn_wait({"/bin/sh", "-c", "exit 200"}), 200);
+}
+
+TEST_F(OsSpawnTest, DeathBySignalIs128PlusTheSignal) {
+  EXPECT_EQ(os_spawn_wait({"/bin/sh", "-c", "kill -KILL $$"}), 128 + SIGKILL);
+  EXPECT_EQ(os_spawn_wait({"/bin/sh", "-c", "kill -TERM $$"}), 128 + SIGTERM);
+  EXPECT_EQ(OS_CHILD_SIGNAL_BASE, 128);
+}
+
+TEST_F(OsSpawnTest, ArgumentsReachTheChildUnchanged) {
+  // No shell sits between parent and child: blanks, quotes, ';' and $(...)
+  // arrive as they were given.
+  const std::vector<std::string> values = {"a b", "it's \"q\"", "x;rm -rf y", "$(touch z)",
+                                           "`id`", ""};
+  for (const std::string& v : values) {
+    EXPECT_EQ(os_spawn_wait({"/bin/sh", "-c", "test \"$1\" = \"$2\"", "sh", v, v}), 0) << v;
+    EXPECT_EQ(os_spawn_wait({"/bin/sh", "-c", "test \"$1\" = \"$2\"", "sh", v, v + "."}), 1)
+        << v;
+  }
+}
+
+TEST_F(OsSpawnTest, LaunchFailuresHaveTheirCodes) {
+  EXPECT_EQ(os_spawn_wait({temp_path("no_such_program")}), 104);
+  EXPECT_EQ(os_spawn_wait({temp_path("no_dir/prog")}), 104);
+  EXPECT_EQ(os_spawn_wait({}), 103);
+
+  // A file with execute rights that is no program and has no "#!" line.
+  std::string junk = temp_path("junk");
+  std::ofstream(junk) << "\x7f\x01\x02 not a program\n";
+  ::chmod(junk.c_str(), 0755);
+  EXPECT_EQ(os_spawn_wait({junk}), 105);
+
+  // A directory cannot be executed: no access, any other reason.
+  EXPECT_EQ(os_spawn_wait({"/"}), 101);
+}
+
+TEST_F(OsSpawnTest, ErrorNumbersMapToLaunchCodes) {
+  EXPECT_EQ(os_spawn_error_code(ENOENT), 104);
+  EXPECT_EQ(os_spawn_error_code(E2BIG), 102);
+  EXPECT_EQ(os_spawn_error_code(ENOEXEC), 105);
+  EXPECT_EQ(os_spawn_error_code(EINVAL), 103);
+  EXPECT_EQ(os_spawn_error_code(ENOMEM), 101);
+  EXPECT_EQ(os_spawn_error_code(EACCES), 101);
+}
+
+TEST_F(OsSpawnTest, FaultTableFailsTheStart) {
+  os_fault_set("os_spawn_wait", 2, E2BIG);
+  EXPECT_EQ(os_spawn_wait({"/bin/sh", "-c", "exit 0"}), 0);
+  EXPECT_EQ(os_spawn_wait({"/bin/sh", "-c", "exit 0"}), 102);
+  EXPECT_EQ(os_spawn_wait({"/bin/sh", "-c", "exit 0"}), 0);
+}
+
+}  // namespace
