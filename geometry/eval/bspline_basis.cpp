@@ -72,22 +72,33 @@ void basis_low_order(int p, const double* k, double t, int s, double* table) {
   for (int j = 1; j <= p; ++j) {
     left[j] = t - u[1 - j];
     right[j] = u[j] - t;
+  }
+  // Every level but the last.
+  for (int j = 1; j < p; ++j) {
     double saved = 0.0;
-    const bool last = D1 && j == p;
     for (int r = 0; r < j; ++r) {
       const double q = N[r] / (right[r + 1] + left[j - r]);
-      if (last) temp[r] = q;
       N[r] = saved + right[r + 1] * q;
       saved = left[j - r] * q;
     }
     N[j] = saved;
   }
+  if (p == 0) {
+    if constexpr (D1) table[1] = 0.0;
+    return;
+  }
+  // The last level keeps the quotients, from which the first derivatives
+  // follow: N'(r) = p (q(r - 1) - q(r)).
+  double saved = 0.0;
+  for (int r = 0; r < p; ++r) {
+    const double q = N[r] / (right[r + 1] + left[p - r]);
+    temp[r] = q;
+    N[r] = saved + right[r + 1] * q;
+    saved = left[p - r] * q;
+  }
+  N[p] = saved;
   if constexpr (D1) {
     double* D = table + p + 1;
-    if (p == 0) {
-      D[0] = 0.0;
-      return;
-    }
     D[0] = -p * temp[0];
     for (int r = 1; r < p; ++r) D[r] = p * (temp[r - 1] - temp[r]);
     D[p] = p * temp[p - 1];
@@ -215,13 +226,18 @@ int bspline_basis_values_from(int m, int p, const double* k, double t, int deriv
   return 0;
 }
 
-int bspline_basis_values(int m, int p, const double* k, double t, int derivatives,
-                         double* basis, int* first_pole) {
-  if (!usable(m, p, k) || !first_pole) return -1;
+int bspline_basis_values_hinted(int m, int p, const double* k, double t, int derivatives,
+                                double* basis, int* span) {
+  if (!usable(m, p, k) || !span) return -1;
   const double range = k[m - 1] - k[0];
   if (!(k[0] - 2 * range < t && t < k[m - 1] + 2 * range)) return -1;
+  return bspline_basis_values_from(m, p, k, t, derivatives, basis, span);
+}
+
+int bspline_basis_values(int m, int p, const double* k, double t, int derivatives,
+                         double* basis, int* first_pole) {
   int span = -1;
-  if (bspline_basis_values_from(m, p, k, t, derivatives, basis, &span) != 0) return -1;
+  if (bspline_basis_values_hinted(m, p, k, t, derivatives, basis, &span) != 0) return -1;
   *first_pole = span;
   return 0;
 }

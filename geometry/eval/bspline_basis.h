@@ -42,6 +42,12 @@ int bspline_basis_values_from(int knot_count, int degree, const double* knots, d
 int bspline_basis_values(int knot_count, int degree, const double* knots, double t,
                          int derivatives, double* basis, int* first_pole);
 
+// bspline_basis_values with the span in *span kept as a hint between calls
+// (any value is accepted; the span found is the same): the list evaluators
+// use it so that a sorted run of parameters costs nearly no search.
+int bspline_basis_values_hinted(int knot_count, int degree, const double* knots, double t,
+                                int derivatives, double* basis, int* span);
+
 // n! / (k! (n - k)!) by products in double precision; 0 when n < 1 or k < 0,
 // 1 when k is 0 or n.
 double binomial_coefficient(int n, int k);

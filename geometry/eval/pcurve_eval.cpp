@@ -15,6 +15,30 @@
 #include "runtime/core/progress.h"
 
 namespace {
+int eval_pcurve_derivatives_hinted(const double* poles, int n, int degree, const double* knots,
+                                   int rational, const double* weights, int dim,
+                                   int derivatives, double t, double* out, int* span) {
+  if (!poles || n < degree + 1 || derivatives < 0 || (rational && !weights)) return -1;
+  int order = derivatives;
+  if (rational && order >= 3) {
+    log_screen("Warning - request for %d derivatives of rational curve not supported\n", order);
+    std::fill(out + 3 * dim, out + (order + 1) * dim, 0.0);
+    order = 2;
+  }
+  const int p = degree;
+  double stack[3 * (BSPLINE_STACK_DEGREE + 1)];
+  std::vector<double> heap;
+  double* table = stack;
+  if (order > 2 || p > BSPLINE_STACK_DEGREE) {
+    heap.resize((order + 1) * (p + 1));
+    table = heap.data();
+  }
+  if (bspline_basis_values_hinted(n + p - 1, p, knots, t, order, table, span) != 0) return -1;
+  if (*span < 0 || *span > n - p - 1) return -1;
+  return eval_nurbs_derivatives(poles, weights, p, rational, dim, order, table, *span, nullptr,
+                                out);
+}
+
 // The parameter range of a curve for normalised parameters.
 void normalised_range(const PCURVE* c, double lo_default, double hi_default, double* lo,
                       double* hi) {
@@ -39,10 +63,12 @@ int eval_bspline_form(PCURVE* c, const double* knots, bool weighted, double lo, 
   }
   const int rational = weighted ? c->rational : 0;
   const int stride = 3 * (order + 1);
+  int span = -1;
   for (int i = 0; i < n; ++i) {
     const double t = mode == 1 ? lo + params[i] * (hi - lo) : params[i];
-    if (eval_pcurve_derivatives(poles.data(), np, c->degree, knots, rational, weights.data(), 3,
-                                order, t, out + stride * i) != 0) {
+    if (eval_pcurve_derivatives_hinted(poles.data(), np, c->degree, knots, rational,
+                                       weights.data(), 3, order, t, out + stride * i,
+                                       &span) != 0) {
       return -1;
     }
     for (int k = 0; k < 3; ++k) out[stride * i + k] += c->origin[k];
@@ -121,26 +147,9 @@ int form_z(PCURVE* c, int n, const double* params, int mode, int order, double* 
 int eval_pcurve_derivatives(const double* poles, int n, int degree, const double* knots,
                             int rational, const double* weights, int dim, int derivatives,
                             double t, double* out) {
-  if (!poles || n < degree + 1 || derivatives < 0 || (rational && !weights)) return -1;
-  int order = derivatives;
-  if (rational && order >= 3) {
-    log_screen("Warning - request for %d derivatives of rational curve not supported\n", order);
-    std::fill(out + 3 * dim, out + (order + 1) * dim, 0.0);
-    order = 2;
-  }
-  const int p = degree;
-  double stack[3 * (BSPLINE_STACK_DEGREE + 1)];
-  std::vector<double> heap;
-  double* table = stack;
-  if (order > 2 || p > BSPLINE_STACK_DEGREE) {
-    heap.resize((order + 1) * (p + 1));
-    table = heap.data();
-  }
-  int first = 0;
-  if (bspline_basis_values(n + p - 1, p, knots, t, order, table, &first) != 0) return -1;
-  if (first < 0 || first > n - p - 1) return -1;
-  return eval_nurbs_derivatives(poles, weights, p, rational, dim, order, table, first, nullptr,
-                                out);
+  int span = -1;
+  return eval_pcurve_derivatives_hinted(poles, n, degree, knots, rational, weights, dim,
+                                        derivatives, t, out, &span);
 }
 
 int eval_pcurve_form_n(PCURVE* c, int n, const double* params, int mode, double* out) {

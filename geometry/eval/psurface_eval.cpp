@@ -157,7 +157,7 @@ int eval_pairs(PSURFACE* s, int count, const double* uv, double* out, double ste
     if (s->uclosed == 1) wrap_closed_param(u, umin, umax, &u);
     if (s->vclosed == 1) wrap_closed_param(v, vmin, vmax, &v);
     if (std::fabs(u - last_u) > (umax - umin) * step) {
-      if (bspline_basis_values(k.mu, p, k.u, u, rows - 1, Bu, &us) != 0 || us < 0 ||
+      if (bspline_basis_values_hinted(k.mu, p, k.u, u, rows - 1, Bu, &us) != 0 || us < 0 ||
           us > s->ncols - p - 1) {
         report_u_failure(u, v, k);
         return -1;
@@ -165,7 +165,7 @@ int eval_pairs(PSURFACE* s, int count, const double* uv, double* out, double ste
       last_u = u;
     }
     if (std::fabs(v - last_v) > (vmax - vmin) * step) {
-      if (bspline_basis_values(k.mv, q, k.v, v, rows - 1, Bv, &vs) != 0 || vs < 0 ||
+      if (bspline_basis_values_hinted(k.mv, q, k.v, v, rows - 1, Bv, &vs) != 0 || vs < 0 ||
           vs > s->nrows - q - 1) {
         report_v_failure(u, v, k);
         return -1;
@@ -207,15 +207,12 @@ int psurface_eval_derivs(const double uv[2], PSURFACE* s, double out[9], int* u_
   if (s->uclosed == 1) wrap_closed_param(u, k.u[0], k.u[k.mu - 1], &u);
   if (s->vclosed == 1) wrap_closed_param(v, k.v[0], k.v[k.mv - 1], &v);
   int us = u_span ? *u_span : -1, vs = v_span ? *v_span : -1;
-  const double ur = k.u[k.mu - 1] - k.u[0], vr = k.v[k.mv - 1] - k.v[0];
-  if (!(k.u[0] - 2 * ur < u && u < k.u[k.mu - 1] + 2 * ur) ||
-      bspline_basis_values_from(k.mu, p, k.u, u, 1, Bu, &us) != 0 || us < 0 ||
+  if (bspline_basis_values_hinted(k.mu, p, k.u, u, 1, Bu, &us) != 0 || us < 0 ||
       us > s->ncols - p - 1) {
     report_u_failure(u, v, k);
     return -1;
   }
-  if (!(k.v[0] - 2 * vr < v && v < k.v[k.mv - 1] + 2 * vr) ||
-      bspline_basis_values_from(k.mv, q, k.v, v, 1, Bv, &vs) != 0 || vs < 0 ||
+  if (bspline_basis_values_hinted(k.mv, q, k.v, v, 1, Bv, &vs) != 0 || vs < 0 ||
       vs > s->nrows - q - 1) {
     report_v_failure(u, v, k);
     return -1;
