@@ -11,6 +11,7 @@
 #include "geometry/eval/curve_eval.h"
 #include "geometry/eval/pcurve_cache.h"
 #include "geometry/eval/pcurve_eval.h"
+#include "geometry/eval/pcurve_trim.h"
 #include "geometry/math/vectors.h"
 
 namespace {
@@ -779,4 +780,63 @@ int project_point_gco_curve_tol(GCO_block_struct* block, int id, const double P[
   void* record = curve_slot(block, id, &type);
   if (!record) return -1;
   return project_point_to_curve_near(record, type, P, tol, closest, param, distance);
+}
+
+int extend_pcurve_to_point(GCO_block_struct* block, int id, const double P[3], double* param,
+                           double* distance) {
+  int type = 0;
+  PCURVE* c = static_cast<PCURVE*>(curve_slot(block, id, &type));
+  if (!c || type != GCO_PCURVE || !c->knots || c->npoints < c->degree + 1) return -1;
+  const double ends[2] = {0.0, 1.0};
+  double rec[12];
+  if (eval_pcurve_points(c, 2, ends, 1, rec) != 0) return -1;
+  const double* C0 = rec;
+  const double* D0 = rec + 3;
+  const double* C1 = rec + 6;
+  const double* D1 = rec + 9;
+  double start = 0, end = 0;
+  get_pcurve_extents(c, &start, &end);
+  const double m = g_of(P, C0, D0), e = g_of(P, C1, D1);
+  const int n = c->npoints, p = c->degree, count = n + p - 1;
+  int direction = 0;
+  double o = 0;
+  if (m > 0 && e > 0 && dot3(D1, D1) > 1e-5) {
+    direction = 1;
+    o = c->knots[count - 1] - c->knots[n - 2];
+    if (e / dot3(D1, D1) > 3 * o) return -1;
+  } else if (m < 0 && e < 0 && dot3(D0, D0) > 1e-5) {
+    direction = -1;
+    o = c->knots[p] - c->knots[0];
+    if (-m / dot3(D0, D0) > 3 * o) return -1;
+  } else {
+    return -1;
+  }
+  double reach = direction == 1 ? end : start;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    reach += direction * o / 2;
+    PCURVE* copy = copy_pcurve(&c);
+    if (!copy) return -1;
+    copy->trim_flag = 1;
+    copy->extents[0] = direction == 1 ? start : reach;
+    copy->extents[1] = direction == 1 ? reach : end;
+    double foot[3], t = 0, d = 0;
+    if (trim_pcurve_entity(&copy) != 0 ||
+        project_point_to_pcurve(copy, P, foot, &t, &d) != 0) {
+      free_pcurve(&copy);
+      return -1;
+    }
+    double first = 0, last = 0;
+    get_pcurve_extents(copy, &first, &last);
+    // Accepted when the foot lies inside the extended curve.
+    if (t >= first - 1e-9 * (last - first) && t <= last + 1e-9 * (last - first)) {
+      free_pcurve(&c);
+      block->gco_data[id].entity = copy;
+      *param = t;
+      *distance = d;
+      return 0;
+    }
+    free_pcurve(&copy);
+    o *= 1.5;
+  }
+  return -1;
 }

@@ -80,3 +80,12 @@ int project_point_gco_curve(GCO_block_struct* block, int id, const double point[
                             double closest[3], double* param, double* distance);
 int project_point_gco_curve_tol(GCO_block_struct* block, int id, const double point[3],
                                 double tol, double closest[3], double* param, double* distance);
+
+// Lengthens the pcurve in the slot past the end (or before the start) that
+// the point lies beyond, by half a knot span at a time (three tries, the
+// step growing by half each time, never beyond three end spans), until the
+// point projects onto it; the extended copy then replaces the record.  0
+// with the parameter and distance of the projection, or -1 (the record
+// unchanged) for another type, a point beside the curve or a failed try.
+int extend_pcurve_to_point(GCO_block_struct* block, int id, const double point[3],
+                           double* param, double* distance);
