@@ -237,16 +237,18 @@ TEST_F(SurfaceBoxes, NormalsAtCollapsedSidesAreTheNeighbourLimit) {
     int id;
     double u, v, du, dv;  // the collapsed point and the step towards the interior
   };
-  const Case cases[] = {{sphere, -PI / 2, 0.4, 1e-5, 0}, {sphere, PI / 2, 6.0, -1e-5, 0},
-                        {row, 0.7, 0.0, 0, 1e-6},        {row, 1.9, 0.0, 0, 1e-6},
-                        {apex, 0.0, 0.3, 1e-6, 0},       {apex, 0.0, 1.0, 1e-6, 0},
-                        {srev, PI / 2, 1.0, -1e-6, 0}};
+  // The neighbour lies far enough inside for its own derivatives to be
+  // regular.
+  const Case cases[] = {{sphere, -PI / 2, 0.4, 1e-4, 0}, {sphere, PI / 2, 6.0, -1e-4, 0},
+                        {row, 0.7, 0.0, 0, 1e-4},        {row, 1.9, 0.0, 0, 1e-4},
+                        {apex, 0.0, 0.3, 1e-4, 0},       {apex, 0.0, 1.0, 1e-4, 0},
+                        {srev, PI / 2, 1.0, -1e-4, 0}};
   for (const Case& c : cases) {
     double n[3], m[3];
     const double at[2] = {c.u, c.v}, near[2] = {c.u + c.du, c.v + c.dv};
     ASSERT_EQ(eval_surface_normal(b.block(), c.id, at, n), 0) << c.id << " at " << c.u;
     ASSERT_EQ(eval_surface_normal(b.block(), c.id, near, m), 0);
-    for (int k = 0; k < 3; ++k) EXPECT_NEAR(n[k], m[k], 2e-3) << c.id << " at " << c.u << "," << c.v;
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(n[k], m[k], 1e-3) << c.id << " at " << c.u << "," << c.v;
   }
   const int plane = b.add(GCO_PLANE, create_plane(PLANE_MODE_VALUES, 0.0, 0.0, 1.0, 0.0, o, x,
                                                    z));

@@ -137,7 +137,8 @@ void* bicubic_psurface(bool rational) {
 void* collapsed_row_psurface() {
   // Row j at height z_j, radius r_j; row 0 is one point (the pole).
   std::vector<double> poles;
-  const double zs[4] = {-1.0, -0.9, 0.0, 1.0}, rs[4] = {0.0, 0.8, 1.1, 1.0};
+  // Row 1 lies in the plane of the pole, so the pole has a tangent plane.
+  const double zs[4] = {-1.0, -1.0, 0.0, 1.0}, rs[4] = {0.0, 0.8, 1.1, 1.0};
   for (int j = 0; j < 4; ++j) {
     for (int i = 0; i < 4; ++i) {
       const double a = 0.5 * i;
