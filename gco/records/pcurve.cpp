@@ -8,8 +8,7 @@
 #include "gco/model/gco_alloc.h"
 #include "gco/model/gco_block.h"
 #include "gco/records/record_args.h"
-#include "geometry/brep/curve_sampling.h"
-#include "geometry/eval/knots.h"
+#include "geometry/math/knots.h"
 #include "runtime/core/gco_error.h"
 #include "runtime/core/progress.h"
 
@@ -210,8 +209,4 @@ void print_pcurve(const PCURVE* curve) {
   }
   log_info(" \n");
   log_info("---------------------- END ---------------------------\n");
-}
-
-int pcurve_signed_area(PCURVE* curve, double* area) {
-  return sample_curve_points(curve, 1, area);
 }

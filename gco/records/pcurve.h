@@ -71,7 +71,3 @@ void free_pcurve_cache(PCURVE_CACHE** cache);
 // Dumps the record on the info channel; nothing for a missing record.
 void print_pcurve(const PCURVE* curve);
 
-// Twice the signed area between the curve's projection on the xy plane and
-// the x axis, summed over sampled points; the sampling's result (0, or -1
-// when the evaluation fails).
-int pcurve_signed_area(PCURVE* curve, double* area);

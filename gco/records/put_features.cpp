@@ -5,7 +5,7 @@
 #include "gco/records/curves.h"
 #include "gco/records/feature_stream.h"
 #include "gco/records/primitive_layout.h"
-#include "geometry/primitives/contour_output.h"
+#include "gco/records/contour_output.h"
 #include "runtime/core/progress.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "gco/model/gco_alloc.h"
 #include "gco/model/gco_block.h"
 #include "gco/records/record_args.h"
-#include "geometry/eval/curve_dumps.h"
+#include "gco/records/curve_dumps.h"
 #include "runtime/core/gco_error.h"
 #include "runtime/core/progress.h"
 

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "gco/records/point_conic_string.h"
-#include "geometry/eval/vectors.h"
+#include "geometry/math/vectors.h"
 
 namespace {
 

@@ -10,9 +10,10 @@
 #include "gco/model/gco_alloc.h"
 #include "gco/model/gco_block.h"
 #include "gco/records/curves.h"
-#include "geometry/eval/knots.h"
+#include "geometry/eval/knot_vectors.h"
+#include "geometry/math/knots.h"
 #include "geometry/eval/pcurve_eval.h"
-#include "geometry/eval/vectors.h"
+#include "geometry/math/vectors.h"
 #include "runtime/core/progress.h"
 
 namespace {

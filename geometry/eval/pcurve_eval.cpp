@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "gco/records/pcurve.h"
-#include "geometry/eval/knots.h"
+#include "geometry/math/knots.h"
 #include "runtime/core/progress.h"
 
 namespace {

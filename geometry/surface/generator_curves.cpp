@@ -9,7 +9,7 @@
 #include "gco/records/point_conic_string.h"
 #include "gco/records/swept_surfaces.h"
 #include "geometry/eval/conic_eval.h"
-#include "geometry/eval/knots.h"
+#include "geometry/math/knots.h"
 #include "geometry/eval/pcurve_eval.h"
 #include "geometry/eval/surface_extents.h"
 #include "runtime/core/progress.h"

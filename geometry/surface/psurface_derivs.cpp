@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "gco/records/psurface_plane.h"
-#include "geometry/eval/knots.h"
+#include "geometry/math/knots.h"
 #include "geometry/eval/pcurve_eval.h"
 #include "geometry/surface/psurface_support.h"
 #include "geometry/surface/surface_eval.h"

@@ -77,8 +77,9 @@ int find_attribute_index(HEntity_definition* slots, int index, int code, int* po
   return 0;
 }
 
-int find_attribute_key(HEntity_definition* slots, int index, int code, int* row) {
-  const ATTRIBUTES* record = slot_attributes(slots, index);
+int find_attribute_key(const GCO_block_struct* block, int id, int code, int* row) {
+  if (!block || !block->gco_data || id < 0 || id >= block->num_ents) return -1;
+  const ATTRIBUTES* record = slot_attributes(block->gco_data, id);
   if (!record || !row) return -1;
   for (int i = *row < 0 ? 0 : *row + 1; i < record->count; ++i) {
     if (record->items[i].code == code) {

@@ -2,9 +2,9 @@
 // Run-time access to the attributes of GCO entities: finding an item by its
 // code, reading its values, the accessors of the well-known attributes (tag,
 // colour, mass properties, allocation count, PMI extents), the CGR flag
-// test, and the usage of group members.  Every accessor addresses an entity
-// by the block's slot array and a slot index; a negative index is never
-// read.  Items are looked up in order and the first that matches is used.
+// test, and the usage of group members.  The accessors address an entity
+// by the block's slot array and a slot index (a negative index is never
+// read); find_attribute_key takes the block and checks the id against it.  Items are looked up in order and the first that matches is used.
 
 #include <cstddef>
 
@@ -24,8 +24,11 @@ int copy_first_text(const ATTRIBUTE_ITEM* item, char* buffer, std::size_t size);
 // not written).
 int find_attribute_index(HEntity_definition* slots, int index, int code, int* position);
 // Looks for the first item with that code after *row (from the first when
-// *row is negative): 0 with *row set, or -1 with *row unchanged.
-int find_attribute_key(HEntity_definition* slots, int index, int code, int* row);
+// *row is negative) on the entity `id` of the block: 0 with *row set, or -1
+// with *row unchanged (also for an id outside the block or a slot without
+// attributes).  A loop that starts at -1 and feeds each found row back
+// visits every row with the code.
+int find_attribute_key(const GCO_block_struct* block, int id, int code, int* row);
 // Copies the doubles of item `row` into values; *count is the room on entry
 // and the number copied on return.  -1 when the slot has no attributes, the
 // row is not an item, the item is not of type 'd', or it holds more values

@@ -3,7 +3,7 @@
 // for the detail summary of the entity listing.
 
 #include "gco/model/gco_block.h"
-#include "geometry/brep/group_counts.h"
+#include "gco/records/group_counts.h"
 
 // Clears every counter and the ditto list.
 void init_entity_walk(Group_kind_counts* counts);

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "gco/model/attributes.h"
-#include "geometry/brep/file_owner.h"
+#include "runtime/access/file_owner.h"
 #include "platform/os/os_clock.h"
 #include "platform/os/os_file.h"
 #include "runtime/access/attribute_access.h"

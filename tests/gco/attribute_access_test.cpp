@@ -57,14 +57,18 @@ TEST_F(AttributeAccessTest, FindKeyWalksEveryRowOfACode) {
   for (int code : {241103, 7, 241103, 241103, 8}) block.add_reals(id, code, "P", {1});
   std::vector<int> rows;
   int row = -1;
-  while (find_attribute_key(block.slots(), id, 241103, &row) == 0) rows.push_back(row);
+  while (find_attribute_key(block.block(), id, 241103, &row) == 0) rows.push_back(row);
   EXPECT_EQ(rows, (std::vector<int>{0, 2, 3}));
   EXPECT_EQ(row, 3);  // unchanged by the failed look
   row = 2;
-  EXPECT_EQ(find_attribute_key(block.slots(), id, 241103, &row), 0);
+  EXPECT_EQ(find_attribute_key(block.block(), id, 241103, &row), 0);
   EXPECT_EQ(row, 3);  // starts after row 2
   row = -1;
-  EXPECT_EQ(find_attribute_key(block.slots(), block.add(GCO_FACE), 241103, &row), -1);
+  EXPECT_EQ(find_attribute_key(block.block(), block.add(GCO_FACE), 241103, &row), -1);
+  // An id outside the block is never read.
+  EXPECT_EQ(find_attribute_key(block.block(), block.block()->num_ents, 241103, &row), -1);
+  EXPECT_EQ(find_attribute_key(block.block(), -1, 241103, &row), -1);
+  EXPECT_EQ(find_attribute_key(nullptr, id, 241103, &row), -1);
 }
 
 TEST_F(AttributeAccessTest, RealsFillTheRoomOrFail) {

@@ -13,7 +13,7 @@
 #include "gco/model/gco_dispatch.h"
 #include "gco/records/curves.h"
 #include "gco/records/features.h"
-#include "geometry/primitives/contour_output.h"
+#include "gco/records/contour_output.h"
 #include "tests/support/feature_samples.h"
 #include "tests/support/gco_stream_support.h"
 #include "tests/support/test_env.h"

@@ -1,5 +1,5 @@
 // The owner lookup of the file-level report attributes.
-#include "geometry/brep/file_owner.h"
+#include "runtime/access/file_owner.h"
 
 #include <fstream>
 #include <pwd.h>

@@ -1,5 +1,5 @@
 // Counting the members of a group by kind for the detail summary.
-#include "geometry/brep/group_counts.h"
+#include "gco/records/group_counts.h"
 
 #include <vector>
 

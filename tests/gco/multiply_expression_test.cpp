@@ -1,6 +1,6 @@
 // Multiplication of expression texts.
 
-#include "geometry/primitives/multiply_expression.h"
+#include "gco/records/multiply_expression.h"
 
 #include <cstdlib>
 #include <string>

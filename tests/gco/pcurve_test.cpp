@@ -313,14 +313,3 @@ TEST_F(PcurveTest, DumpOfBezierAndUnknownForms) {
             "---------------------- END ---------------------------\n");
   free_pcurve(&curve);
 }
-
-TEST_F(PcurveTest, SignedAreaOfAParabolicArc) {
-  // x = 2t, y = 4t(1 - t): the area under it is 4/3; eleven evenly spaced
-  // samples give the trapezoid sum 4/3 - 0.04/3, twice that is returned.
-  const double poles[12] = {0, 0, 0, 1, 1, 2, 0, 1, 2, 0, 0, 1};
-  PCURVE* curve = create_pcurve(PCURVE_MODE_BEZIER, 2, 3, poles);
-  double area = 0;
-  ASSERT_EQ(pcurve_signed_area(curve, &area), 0);
-  EXPECT_NEAR(area, 2 * (4.0 / 3 - 0.04 / 3), 1e-12);
-  free_pcurve(&curve);
-}

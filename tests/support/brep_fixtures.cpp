@@ -9,7 +9,7 @@
 #include "gco/records/psurface_plane.h"
 #include "gco/records/point_conic_string.h"
 #include "gco/records/topology.h"
-#include "geometry/eval/vectors.h"
+#include "geometry/math/vectors.h"
 
 namespace {
 using Point = std::array<double, 3>;

@@ -1,0 +1,26 @@
+#pragma once
+// Distinct knots and multiplicities of the knot vectors of the model's
+// B-spline curves and surfaces (see geometry/math/knots.h for the stored
+// form).  The arrays these routines allocate come from the model's
+// allocation helper (gco_malloc); the caller releases them with gco_free.
+
+// The distinct values of a knot vector and their multiplicities: a knot that
+// exceeds the last distinct value kept by more than 1e-7 of the vector's
+// range opens a new entry, any other adds one to the current entry.  On a
+// failed allocation "Error in memory allocation\n" goes to the error channel
+// and the result is a count of 0 with null arrays.
+void knot_multiplicities(const double* knots, int count, int* distinct_count,
+                         double** values, int** multiplicities);
+
+// The distinct knots of a uniform vector: the b - a + 1 values 0, 1, 2 ...,
+// the first and the last with multiplicity a, every other with 1.  Called
+// with a degree and a pole count.  A count below 1, or a failed allocation,
+// gives a count of 0 and null arrays.
+void make_index_range(int a, int b, int* count, double** values, int** multiplicities);
+
+// The distinct values of a vector of n knots, skipping the repeated end
+// knots: the result starts with knots[0], then the knots from index `skip`
+// up to index n - skip (never beyond the last knot) are appended when they
+// exceed the last value taken by more than 1e-7 of the vector's range.
+// Callers pass the degree as `skip`.  The array (n values) is the caller's.
+void get_distinct_knots(const double* knots, int n, int skip, int* count, double** values);
