@@ -1,11 +1,12 @@
-# Open CASCADE, the reference of the geometry tests and benchmarks, as one
-# interface target: its headers as system headers and the toolkits they use.
-if(NOT TARGET gcv_occt)
-  find_path(GCV_OCCT_INCLUDE_DIR Standard.hxx PATH_SUFFIXES opencascade REQUIRED)
-  add_library(gcv_occt INTERFACE)
-  target_include_directories(gcv_occt SYSTEM INTERFACE ${GCV_OCCT_INCLUDE_DIR})
-  foreach(toolkit TKernel TKMath TKG2d TKG3d TKGeomBase)
-    find_library(GCV_OCCT_${toolkit} ${toolkit} REQUIRED)
-    target_link_libraries(gcv_occt INTERFACE ${GCV_OCCT_${toolkit}})
-  endforeach()
-endif()
+# Open CASCADE as the reference of the geometry tests and benchmarks (Debian's
+# libocct-foundation-dev, libocct-modeling-data-dev and
+# libocct-modeling-algorithms-dev).  The toolkits are linked by file, without
+# the packaged CMake targets, which also ask for the TBB development files.
+# Only geometry_test_support and the geometry benchmark link occt_reference.
+find_path(OCCT_INCLUDE_DIR Standard.hxx PATH_SUFFIXES opencascade REQUIRED)
+add_library(occt_reference INTERFACE)
+target_include_directories(occt_reference SYSTEM INTERFACE ${OCCT_INCLUDE_DIR})
+foreach(toolkit TKGeomAlgo TKGeomBase TKG3d TKG2d TKMath TKernel)
+  find_library(OCCT_${toolkit} ${toolkit} REQUIRED)
+  target_link_libraries(occt_reference INTERFACE ${OCCT_${toolkit}})
+endforeach()

@@ -98,33 +98,3 @@ int eval_psurface_derivs(const double uv[2], const PSURFACE* s, double out[9], i
   }
   return psurface_eval_with_knots(uv, s, k, out, uspan, vspan);
 }
-
-void wrap_into_range(double t, double lo, double hi, double* out) {
-  const double period = hi - lo;
-  if (period < 1e-4) {
-    *out = (lo + hi) / 2;
-    return;
-  }
-  int n = 0;
-  if (t < lo) {
-    while (t < lo && n++ < 100000) t += period;
-  } else if (t > hi) {
-    while (t > hi && n++ < 100000) t -= period;
-  }
-  *out = t;
-}
-
-int eval_psurface_derivs_list(const PSURFACE* s, int count, const double* uv, double* out) {
-  Psurface_knots k;
-  if (!psurface_knots(s, k)) {
-    log_error("  Unsupported surface\n");
-    return -1;
-  }
-  for (int i = 0; i < count; ++i) {
-    double w[2] = {uv[2 * i], uv[2 * i + 1]};
-    if (s->uclosed == 1) wrap_into_range(w[0], k.u.front(), k.u.back(), &w[0]);
-    if (s->vclosed == 1) wrap_into_range(w[1], k.v.front(), k.v.back(), &w[1]);
-    if (psurface_eval_with_knots(w, s, k, out + 9 * i, nullptr, nullptr) != 0) return -1;
-  }
-  return 0;
-}

@@ -18,6 +18,3 @@ bool psurface_knots(const PSURFACE* psurface, Psurface_knots& knots);
 int psurface_eval_with_knots(const double uv[2], const PSURFACE* psurface,
                              const Psurface_knots& knots, double out[9], int* uspan, int* vspan);
 
-// t brought into [lo, hi] by whole periods (at most 100000); a period below
-// 1e-4 gives the middle of the range.
-void wrap_into_range(double t, double lo, double hi, double* out);

@@ -6,6 +6,7 @@
 #include "gco/records/analytic_solids.h"
 #include "gco/records/psurface_plane.h"
 #include "gco/records/swept_surfaces.h"
+#include "geometry/eval/psurface_eval.h"
 #include "geometry/math/vectors.h"
 #include "geometry/surface/surface_boxes.h"
 #include "geometry/surface/surface_eval.h"
@@ -25,7 +26,7 @@ int eval_surface_points(GCO_block_struct* block, int id, int count, const double
   const void* r = slot->entity;
   switch (gco_dispatch_type(slot->header->entity_type)) {
     case GCO_PSURFACE:
-      return eval_psurface_derivs_list(static_cast<const PSURFACE*>(r), count, uv, out);
+      return eval_psurface_points(static_cast<PSURFACE*>(const_cast<void*>(r)), count, uv, out);
     case GCO_TCYLINDER:
       return eval_tcylinder_points(static_cast<const TCYLINDER*>(r), count, uv, out);
     case GCO_SREVOLUTION:
@@ -52,16 +53,8 @@ int eval_gco_surface(GCO_block_struct* block, int id, int count, const double* u
   if (!slot) return -1;
   const void* r = slot->entity;
   switch (gco_dispatch_type(slot->header->entity_type)) {
-    case GCO_PSURFACE: {
-      // Points of the derivative evaluator, one pair at a time.
-      double nine[9];
-      for (int i = 0; i < count; ++i) {
-        if (eval_psurface_derivs_list(static_cast<const PSURFACE*>(r), 1, uv + 2 * i, nine) != 0)
-          return -1;
-        for (int k = 0; k < 3; ++k) out[3 * i + k] = nine[k];
-      }
-      return 0;
-    }
+    case GCO_PSURFACE:
+      return eval_psurface_point(static_cast<PSURFACE*>(const_cast<void*>(r)), count, uv, out);
     case GCO_TCYLINDER:
       return eval_tcylinder_uv_points(static_cast<const TCYLINDER*>(r), count, uv, out);
     case GCO_SREVOLUTION:

@@ -63,9 +63,6 @@ int eval_rsurface_derivs_at(const double uv[2], const RSURFACE* rsurface, double
 // writes "  Unsupported surface\n".
 int eval_psurface_derivs(const double uv[2], const PSURFACE* psurface, double out[9], int* uspan,
                          int* vspan);
-// eval_psurface_derivs over a list of pairs (closed directions wrapped into
-// the knot range).
-int eval_psurface_derivs_list(const PSURFACE* psurface, int count, const double* uv, double* out);
 
 // ---- Points only ------------------------------------------------------------
 

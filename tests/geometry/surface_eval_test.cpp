@@ -15,7 +15,7 @@
 #include "geometry/surface/generator_curves.h"
 #include "geometry/surface/surface_dispatch.h"
 #include "geometry/surface/surface_eval.h"
-#include "tests/geometry/occt_surfaces.h"
+#include "tests/support/geometry/occt_surfaces.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/surface_fixtures.h"
 #include "tests/support/test_env.h"

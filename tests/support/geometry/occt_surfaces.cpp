@@ -1,5 +1,5 @@
 // Test-only conversion of the model's surfaces to Open CASCADE.
-#include "tests/geometry/occt_surfaces.h"
+#include "tests/support/geometry/occt_surfaces.h"
 
 #include <GeomAdaptor_Surface.hxx>
 #include <Geom_BSplineCurve.hxx>
