@@ -5,7 +5,7 @@
 
 #include "gco/records/psurface_plane.h"
 #include "geometry/math/knots.h"
-#include "geometry/eval/pcurve_eval.h"
+#include "geometry/eval/bspline_basis.h"
 #include "geometry/surface/psurface_support.h"
 #include "geometry/surface/surface_eval.h"
 #include "runtime/core/progress.h"
@@ -32,21 +32,25 @@ bool psurface_knots(const PSURFACE* s, Psurface_knots& k) {
 int psurface_eval_with_knots(const double uv[2], const PSURFACE* s, const Psurface_knots& k,
                              double out[9], int* uspan, int* vspan) {
   const int p = s->degree_u, q = s->degree_v;
-  double bu[2 * 32], bv[2 * 32];
-  std::vector<double> big_u, big_v;
-  double* nu = bu;
-  double* nv = bv;
-  if (p + 1 > 32) big_u.resize(2 * (p + 1)), nu = big_u.data();
-  if (q + 1 > 32) big_v.resize(2 * (q + 1)), nv = big_v.data();
+  double stack[4 * (BSPLINE_STACK_DEGREE + 1)];
+  std::vector<double> heap;
+  double* nu = stack;
+  if (p > BSPLINE_STACK_DEGREE || q > BSPLINE_STACK_DEGREE) {
+    heap.resize(2 * (p + 1) + 2 * (q + 1));
+    nu = heap.data();
+  }
+  double* nv = nu + 2 * (p + 1);
   const int mu = static_cast<int>(k.u.size()), mv = static_cast<int>(k.v.size());
   const double u = uv[0], v = uv[1];
-  int fu = 0, fv = 0;
-  if (bspline_basis_values(mu, p, k.u.data(), u, 1, nu, &fu) != 0) {
+  int fu = uspan ? *uspan : -1, fv = vspan ? *vspan : -1;
+  if (bspline_basis_values_hinted(mu, p, k.u.data(), u, 1, nu, &fu) != 0 || fu < 0 ||
+      fu > s->ncols - p - 1) {
     log_error("  Failure to evaluate u basis values for u = %f, v = %f on nsurface\n", u, v);
     log_error("  u limits for surface are %f, %f\n", k.u.front(), k.u.back());
     return -1;
   }
-  if (bspline_basis_values(mv, q, k.v.data(), v, 1, nv, &fv) != 0) {
+  if (bspline_basis_values_hinted(mv, q, k.v.data(), v, 1, nv, &fv) != 0 || fv < 0 ||
+      fv > s->nrows - q - 1) {
     log_error("  Failure to evaluate v basis values for v = %f, u= %f on nsurface\n", v, u);
     log_error("  v limits for surface are %f, %f\n", k.v.front(), k.v.back());
     return -1;

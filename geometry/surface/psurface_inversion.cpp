@@ -112,22 +112,40 @@ int corner_search(Inversion& in, const double P[3], double tol, double e[9], dou
   return 0;
 }
 
-// The start value: the nearest point of a grid over the box, a few samples
-// per knot span, or the nearest pole of a bilinear net.
-int grid_start(Inversion& in, const double P[3], double uv[2], double* distance) {
-  const int nu = std::max(8, 3 * (in.nu - in.p) + 1), nv = std::max(8, 3 * (in.nv - in.q) + 1);
+// The start value: the poles nearest to the point stand for the surface
+// near their Greville parameters; the nearest of the surface points there
+// (among the eight nearest poles) is the start.
+int net_start(Inversion& in, const double P[3], double uv[2], double* distance) {
+  const PSURFACE* s = in.s;
+  struct Near {
+    double d;
+    int i, j;
+  };
+  std::vector<Near> nearest;
+  for (int j = 0; j < in.nv; ++j) {
+    for (int i = 0; i < in.nu; ++i) {
+      const double* q = s->rows[j][i];
+      const double x[3] = {q[0] + s->origin[0], q[1] + s->origin[1], q[2] + s->origin[2]};
+      nearest.push_back({dist2(P, x), i, j});
+    }
+  }
+  const size_t keep = std::min<size_t>(8, nearest.size());
+  std::partial_sort(nearest.begin(), nearest.begin() + keep, nearest.end(),
+                    [](const Near& a, const Near& b) { return a.d < b.d; });
+  auto greville = [](const std::vector<double>& K, int j, int p) {
+    double sum = 0;
+    for (int k = j; k < j + p; ++k) sum += K[std::clamp(k, 0, static_cast<int>(K.size()) - 1)];
+    return sum / p;
+  };
   double best = -1;
   double e[9];
-  for (int i = 0; i < nu; ++i) {
-    for (int j = 0; j < nv; ++j) {
-      const double w[2] = {in.box[0] + (in.box[2] - in.box[0]) * i / (nu - 1),
-                           in.box[1] + (in.box[3] - in.box[1]) * j / (nv - 1)};
-      if (in.eval(w, e) != 0) continue;
-      const double d = dist2(P, e);
-      if (best < 0 || d < best) {
-        best = d;
-        uv[0] = w[0], uv[1] = w[1];
-      }
+  for (size_t n = 0; n < keep; ++n) {
+    const double w[2] = {greville(in.k.u, nearest[n].i, in.p), greville(in.k.v, nearest[n].j, in.q)};
+    if (in.eval(w, e) != 0) continue;
+    const double d = dist2(P, e);
+    if (best < 0 || d < best) {
+      best = d;
+      uv[0] = w[0], uv[1] = w[1];
     }
   }
   if (best < 0) return -1;
@@ -214,7 +232,7 @@ int psurface_point_to_uv(const double P[3], PSURFACE* s, double tol, int use_sta
   const double cu = (in.box[0] + in.box[2]) / 2, cv = (in.box[1] + in.box[3]) / 2;
   if (use_start != 1) {
     double d = 0;
-    if (grid_start(in, P, uv, &d) != 0) {
+    if (net_start(in, P, uv, &d) != 0) {
       uv[0] = cu, uv[1] = cv;
     } else {
       if (d < 0.01 * tol && in.eval(uv, e) == 0) return 0;
