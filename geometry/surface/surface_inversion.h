@@ -86,6 +86,17 @@ int invert_point_on_line_srevolution(const double point[3], SREVOLUTION* srevolu
 // -1 when the axis is not a usable line.
 int srevolution_angle_step(const SREVOLUTION* srevolution, const double X[3], const double S[3],
                            const double D[3], double* du, double* dv, double* error);
+// The step of the surface-of-revolution iteration: the tangent-plane step
+// where the derivatives are not orthogonal, else du along Su and dv the
+// exact angle of the point about the axis from the meridian of S.  -1 when
+// the axis is not a usable line.
+int srevolution_newton_step(const SREVOLUTION* srevolution, const double P[3],
+                            const double eval[9], double* du, double* dv, double* step);
+// Collapsed ends of a ruled surface (1 the u = 0 ruling, 2 the u = 1
+// ruling, from the curves' ends within 0.001) and point curves (1 curve 1,
+// 2 curve 2: chords and length below 0.001); box (0, 0, 1, 1).
+void rsurface_degeneracy(const RSURFACE* rsurface, int* collapsed_ends, int* point_curves,
+                         double box[4]);
 // Where the lines of two straight strings meet: the parameters as fractions
 // of each string's length and the point.  0, or -1 when they do not meet.
 int intersect_string_lines(const STRING* a, const STRING* b, double* s1, double* s2,

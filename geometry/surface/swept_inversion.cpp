@@ -18,6 +18,8 @@
 #include "geometry/surface/surface_eval.h"
 #include "geometry/surface/surface_inversion.h"
 #include "geometry/surface/surface_support.h"
+#include "geometry/surface/surface_trim.h"
+#include "geometry/eval/curve_length.h"
 
 namespace {
 constexpr double PI = std::numbers::pi;
@@ -340,6 +342,61 @@ int srevolution_angle_step(const SREVOLUTION* s, const double X[3], const double
   return 0;
 }
 
+int srevolution_newton_step(const SREVOLUTION* s, const double P[3], const double e[9],
+                            double* du, double* dv, double* step) {
+  const double* Su = e + 3;
+  const double* Sv = e + 6;
+  const double d[3] = {P[0] - e[0], P[1] - e[1], P[2] - e[2]};
+  const double suv = vector_dot(Su, Sv);
+  if (suv * suv > 1e-14) {
+    int flag;
+    return surface_newton_step(P, e, du, dv, step, &flag);
+  }
+  double ao[3], A[3], al;
+  if (!line_direction(s->axis, ao, A, &al)) return -1;
+  const double su2 = vector_dot(Su, Su);
+  *du = su2 <= 1e-14 ? 0 : vector_dot(d, Su) / su2;
+  *dv = 0;
+  const double dsv = vector_dot(d, Sv);
+  if (dsv * dsv > 1e-29) {
+    double fs[3], t;
+    line_foot(ao, A, e, fs, &t);
+    double rad[3] = {e[0] - fs[0], e[1] - fs[1], e[2] - fs[2]}, ar[3];
+    vector_cross(A, rad, ar);
+    const double w[3] = {P[0] - ao[0], P[1] - ao[1], P[2] - ao[2]};
+    const double x = vector_dot(w, rad), y = vector_dot(w, ar);
+    *dv = x == 0 && y == 0 ? 0 : std::atan2(y, x);
+  }
+  *step = std::sqrt(vector_dot(Sv, Sv) * *dv * *dv + su2 * *du * *du);
+  return 0;
+}
+
+void rsurface_degeneracy(const RSURFACE* s, int* ends, int* points, double box[4]) {
+  box[0] = 0, box[1] = 0, box[2] = 1, box[3] = 1;
+  *ends = *points = 0;
+  if (!s || !s->curves) return;
+  const double t[3] = {0, 0.5, 1};
+  double a[9], b[9];
+  if (eval_generator_curve(s->curves[0], 3, t, 1, a) != 0 ||
+      eval_generator_curve(s->curves[1], 3, t, 1, b) != 0)
+    return;
+  auto point_like = [](const GENERATOR* g, const double* p) {
+    const double chords = std::sqrt(dist2(p, p + 3)) + std::sqrt(dist2(p + 3, p + 6));
+    double len = 1;
+    if (g->gen_type == GCO_CONIC) conic_length(static_cast<const CONIC*>(g->gen_entity), &len);
+    else if (g->gen_type == GCO_STRING) string_length(static_cast<const STRING*>(g->gen_entity), &len);
+    else if (g->gen_type == GCO_PCURVE && pcurve_length(static_cast<PCURVE*>(g->gen_entity), &len) != 0) len = 1;
+    return chords < 0.001 && len < 0.001;
+  };
+  if (point_like(s->curves[0], a)) *points += 1;
+  if (point_like(s->curves[1], b)) *points += 2;
+  // With jdir 1 the first curve's end meets the second's start at u = 0.
+  const double* a0 = s->jdir == 1 ? a + 6 : a;
+  const double* a1 = s->jdir == 1 ? a : a + 6;
+  if (dist2(a0, b) < 1e-6) *ends += 1;
+  if (dist2(a1, b + 6) < 1e-6) *ends += 2;
+}
+
 // ---- surfaces of revolution -----------------------------------------------
 
 namespace {
@@ -398,30 +455,8 @@ int srevolution_point_to_uv(const double P[3], SREVOLUTION* s, double tol, int u
         converged = true;
         break;
       }
-      const double* Su = e + 3;
-      const double* Sv = e + 6;
-      const double d[3] = {P[0] - e[0], P[1] - e[1], P[2] - e[2]};
       double du, dv, step;
-      const double suv = vector_dot(Su, Sv);
-      if (suv * suv > 1e-14) {
-        int flag;
-        if (surface_newton_step(P, e, &du, &dv, &step, &flag) != 0) return -1;
-      } else {
-        const double su2 = vector_dot(Su, Su);
-        du = su2 <= 1e-14 ? 0 : vector_dot(d, Su) / su2;
-        dv = 0;
-        const double dsv = vector_dot(d, Sv);
-        if (dsv * dsv > 1e-29) {
-          double fs[3], t;
-          line_foot(ao, A, e, fs, &t);
-          double rad[3] = {e[0] - fs[0], e[1] - fs[1], e[2] - fs[2]}, ar[3];
-          vector_cross(A, rad, ar);
-          const double w[3] = {P[0] - ao[0], P[1] - ao[1], P[2] - ao[2]};
-          const double x = vector_dot(w, rad), y = vector_dot(w, ar);
-          dv = x == 0 && y == 0 ? 0 : std::atan2(y, x);
-        }
-        step = std::sqrt(vector_dot(Sv, Sv) * dv * dv + vector_dot(Su, Su) * du * du);
-      }
+      if (srevolution_newton_step(s, P, e, &du, &dv, &step) != 0) return -1;
       if (it < v_only && std::fabs(dv) > 0.05) du = 0;
       if (attempt == 0 && near_end(uv[0], 0.001, 0) && std::fabs(dv) < 1e-7) {
         if (it == 50) dv = 1.57;
@@ -634,7 +669,17 @@ int rsurface_point_to_uv(const double P[3], RSURFACE* s, double tol, int use_sta
   if (use_start == 0) {
     double d;
     if (rsurface_start(P, s, uv, &d) != 0) {
+      // The start through the surface as a psurface, normalised by its box.
+      PSURFACE* ps = nullptr;
       uv[0] = uv[1] = 0.5;
+      if (rsurf_to_psurface(s, &ps) == 0) {
+        double pe[9], box[4];
+        psurface_point_to_uv(P, ps, tol, 0, 0, pe, uv);
+        get_psurface_extents(ps, box);
+        if (box[2] - box[0] > 1e-4) uv[0] = (uv[0] - box[0]) / (box[2] - box[0]);
+        if (box[3] - box[1] > 1e-4) uv[1] = (uv[1] - box[1]) / (box[3] - box[1]);
+        free_psurface(&ps);
+      }
     } else if (d < 0.01 * tol && eval_rsurface_derivs_at(uv, s, e) == 0) {
       return 0;
     }
@@ -642,7 +687,7 @@ int rsurface_point_to_uv(const double P[3], RSURFACE* s, double tol, int use_sta
   int uclosed, vclosed, uflag, vflag;
   double box[4];
   check_ruled_closed(s, &uclosed, &vclosed, box);
-  check_rsurface_closed(s, &uflag, &vflag, box);
+  rsurface_degeneracy(s, &uflag, &vflag, box);
   auto eval = [&](const double w[2], double out[9]) { return eval_rsurface_derivs_at(w, s, out); };
   auto apply = [&](double w[2], double du, double dv) {
     double u = w[0] + du;
