@@ -169,6 +169,41 @@ int degenerate_snap(Inversion& in, double e[9], double uv[2]) {
   return in.eval(uv, e);
 }
 
+// An iterate oscillating across a knot is put on it: the knot nearest u
+// in the current span when the last step crossed it, or just above its
+// shifted copy; v likewise when u was not snapped.
+int knot_snap(Inversion& in, const double prev[2], double e[9], double uv[2]) {
+  auto one = [&](int dir, double offset) {
+    const std::vector<double>& K = dir == 0 ? in.k.u : in.k.v;
+    const bool closed = dir == 0 ? in.uclosed != 0 : in.vclosed != 0;
+    const int p = dir == 0 ? in.p : in.q;
+    const int span = std::max(dir == 0 ? in.uspan : in.vspan, 0);
+    const double W = K.back() - K.front(), tol = 1e-7 * W;
+    double& x = uv[dir];
+    const double xp = prev[dir];
+    if (closed && (std::fabs(x - K.front()) < tol || std::fabs(x - K.back()) < tol)) {
+      x = K.front();
+      return true;
+    }
+    double k = K[std::min<size_t>(span, K.size() - 1)];
+    for (int i = span; i <= span + p && i < static_cast<int>(K.size()); ++i)
+      if (std::fabs(K[i] - x) < std::fabs(k - x)) k = K[i];
+    auto across = [](double a, double b, double c) { return (a - c) * (b - c) < 0; };
+    if (across(xp, x, k)) {
+      x = k;
+      return true;
+    }
+    const double k2 = k + 0.01 * tol;
+    if (across(xp, x, k2) || across(xp, 2 * x - xp, k2)) {
+      x = k2 + offset * tol;
+      return true;
+    }
+    return false;
+  };
+  if (!one(0, 1e-4) && !one(1, 1e-3)) return -1;
+  return in.eval(uv, e);
+}
+
 }  // namespace
 
 int psurface_inversion_step(const double target[3], const PSURFACE* s, int u_limits,
@@ -242,8 +277,9 @@ int psurface_point_to_uv(const double P[3], PSURFACE* s, double tol, int use_sta
         uv[k] = L[k] <= 5 ? 0.99 * uv[k] + 0.01 * c[k] : uv[k] + 0.01 * (c[k] - uv[k]) / L[k];
     }
   }
-  bool converged = false;
+  bool converged = false, snap_failed = false;
   for (int attempt = 0; attempt < 2 && !converged; ++attempt) {
+    double before[2] = {uv[0], uv[1]};
     double prev_step = 2 * tol, pdu = 0, pdv = 0, au = 0, av = 0;
     bool prev_crossed = false;
     int backtracks = 0, ucount = 0, vcount = 0;
@@ -269,6 +305,7 @@ int psurface_point_to_uv(const double P[3], PSURFACE* s, double tol, int use_sta
       const double f = damping_factor(du, dv, pdu, pdv, 1e-25);
       bool cu_x = false, cv_x = false;
       const double old[2] = {uv[0], uv[1]};
+      before[0] = old[0], before[1] = old[1];
       uv[0] = apply_direction(uv[0], du * f, f, std::max(in.uspan, 0), in.p, in.nu, in.k.u,
                               in.uclosed != 0, it, &cu_x);
       uv[1] = apply_direction(uv[1], dv * f, f, std::max(in.vspan, 0), in.q, in.nv, in.k.v,
@@ -283,6 +320,13 @@ int psurface_point_to_uv(const double P[3], PSURFACE* s, double tol, int use_sta
       prev_step = step;
       prev_crossed = cu_x || cv_x;
     }
+    if (!converged && (ucount > 20 || vcount > 20)) {
+      if (knot_snap(in, before, e, uv) == 0) {
+        converged = true;
+        break;
+      }
+      snap_failed = true;
+    }
     if (!converged && attempt == 0) {
       // Second attempt from a point slightly towards the centre.
       uv[0] = 0.999 * uv[0] + 0.0005 * (in.box[0] + in.box[2]);
@@ -290,6 +334,7 @@ int psurface_point_to_uv(const double P[3], PSURFACE* s, double tol, int use_sta
     }
   }
   if (converged) return 0;
+  if (snap_failed) return -1;
   if (in.udegen + in.vdegen > 0) return degenerate_snap(in, e, uv);
   return -1;
 }

@@ -157,3 +157,20 @@ TEST_F(PsurfaceIso, IsoNetSampleIndices) {
 }
 
 }  // namespace
+
+#include "gco/model/gco_alloc.h"
+
+namespace {
+// An iso curve that the constructor cannot allocate is a failure, not a
+// success with no curve.
+TEST_F(PsurfaceIso, ConstructorFailureIsAFailure) {
+  auto* s = static_cast<PSURFACE*>(bicubic_psurface(false));
+  PCURVE* c = reinterpret_cast<PCURVE*>(&c);
+  gco_alloc_fail_after(0, 100);
+  const int rc = nsurface_iso_curve(s, 1, 0.7, 0, &c);
+  gco_alloc_faults_off();
+  EXPECT_EQ(rc, -1);
+  EXPECT_EQ(c, nullptr);
+  free_psurface(&s);
+}
+}  // namespace

@@ -280,3 +280,23 @@ TEST_F(SurfaceInversion, PsurfaceStepStopsOnTheBox) {
 }
 
 }  // namespace
+
+namespace {
+// A point above the ridge of a roof: the iterate crosses the ridge knot
+// back and forth until it is put on the knot.
+TEST_F(SurfaceInversion, RidgeKnotStopsTheOscillation) {
+  std::vector<double> poles;
+  for (int j = 0; j < 2; ++j)
+    for (int i = 0; i < 3; ++i) poles.insert(poles.end(), {double(i), double(j), i == 1 ? 1.0 : 0.0, 1});
+  const double uk[3] = {0, 1, 2}, vk[2] = {0, 1}, o[3] = {0, 0, 0};
+  PSURFACE* s = create_psurface(PSURFACE_MODE_NURBS, short(1), short(1), short(3), short(2),
+                                poles.data(), 0.0, uk, vk, o, short(0), short(0), short(0),
+                                short(0), short(0), short(0), short(0));
+  const double P[3] = {1.0, 0.4, 2.0};
+  double uv[2] = {0.7, 0.5}, e[9];
+  ASSERT_EQ(psurface_point_to_uv(P, s, 1e-9, 1, 0, e, uv), 0);
+  EXPECT_NEAR(uv[0], 1.0, 1e-6);
+  EXPECT_NEAR(uv[1], 0.4, 1e-6);
+  free_psurface(&s);
+}
+}  // namespace
