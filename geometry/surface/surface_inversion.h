@@ -61,6 +61,15 @@ int tcylinder_point_to_uv(const double point[3], TCYLINDER* tcylinder, double to
 int rsurface_point_to_uv(const double point[3], RSURFACE* rsurface, double tolerance,
                          int use_start, int closed_check, double eval[9], double uv[2]);
 
+// Start values of the swept iterations: the nearest cached parallel (or the
+// closed form of a straight generator), the nearest segment of the cached
+// generator polyline, the nearest ruling of eleven (with its distance).
+// 0 when a start was found.
+int srevolution_start(const double point[3], SREVOLUTION* srevolution, double uv[2]);
+int tcylinder_start(const double point[3], TCYLINDER* tcylinder, double uv[2]);
+int rsurface_start(const double point[3], const RSURFACE* rsurface, double uv[2],
+                   double* distance);
+
 // One coordinate-descent step of the psurface inversion: the parameter whose
 // gradient projection is larger moves by it over the squared derivative,
 // limited to max_du (max_dv) and, where the limits or the clamp say, to the

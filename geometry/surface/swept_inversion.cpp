@@ -399,8 +399,6 @@ void rsurface_degeneracy(const RSURFACE* s, int* ends, int* points, double box[4
 
 // ---- surfaces of revolution -----------------------------------------------
 
-namespace {
-
 int srevolution_start(const double P[3], SREVOLUTION* s, double uv[2]) {
   if (s->generator && s->generator->gen_type == GCO_STRING &&
       invert_point_on_line_srevolution(P, s, &uv[0], &uv[1]) == 0)
@@ -419,8 +417,6 @@ int srevolution_start(const double P[3], SREVOLUTION* s, double uv[2]) {
   }
   return found ? 0 : -1;
 }
-
-}  // namespace
 
 int srevolution_point_to_uv(const double P[3], SREVOLUTION* s, double tol, int use_start,
                             int closed_check, double e[9], double uv[2]) {
@@ -539,8 +535,6 @@ int srevolution_point_to_uv(const double P[3], SREVOLUTION* s, double tol, int u
 
 // ---- tabulated cylinders --------------------------------------------------
 
-namespace {
-
 int tcylinder_start(const double P[3], TCYLINDER* s, double uv[2]) {
   if (!s->cache && build_tcylinder_cache(s) != 0) return -1;
   double d0[3], d1[3];
@@ -586,8 +580,6 @@ int tcylinder_start(const double P[3], TCYLINDER* s, double uv[2]) {
   return 0;
 }
 
-}  // namespace
-
 int tcylinder_point_to_uv(const double P[3], TCYLINDER* s, double tol, int use_start,
                           int closed_check, double e[9], double uv[2]) {
   if (!s || !generator_supported(s->generator)) return -1;
@@ -627,8 +619,6 @@ int tcylinder_point_to_uv(const double P[3], TCYLINDER* s, double tol, int use_s
 
 // ---- ruled surfaces -------------------------------------------------------
 
-namespace {
-
 int rsurface_start(const double P[3], const RSURFACE* s, double uv[2], double* distance) {
   std::vector<double> t(11), a(33), b(33);
   for (int i = 0; i <= 10; ++i) t[i] = i / 10.0;
@@ -658,8 +648,6 @@ int rsurface_start(const double P[3], const RSURFACE* s, double uv[2], double* d
   *distance = best;
   return 0;
 }
-
-}  // namespace
 
 int rsurface_point_to_uv(const double P[3], RSURFACE* s, double tol, int use_start,
                          int /*closed_check*/, double e[9], double uv[2]) {
