@@ -609,12 +609,38 @@ int tcylinder_point_to_uv(const double P[3], TCYLINDER* s, double tol, int use_s
     }
     return eval_tcylinder_at(w, s, out);
   };
-  auto apply = [&](double w[2], double du, double dv) {
+  // The common iteration, counting the steps that leave the generator's
+  // knot window: more than 10 in a row put the iterate on the window's
+  // knot along the step line.
+  double prev_step = 2 * tol, pdu = 0, pdv = 0;
+  int leaving = 0;
+  for (int it = 0; it < 100; ++it) {
+    if (eval(uv, e) != 0) return -1;
+    if (prev_step < tol) return 0;
+    double du, dv, step;
+    int flag;
+    if (surface_newton_step(P, e, &du, &dv, &step, &flag) != 0) return -1;
+    const double f = damping_factor(du, dv, pdu, pdv, 1e-10);
     bool crossed;
-    w[0] = generator_step(s->generator, w[0], du, knot, uclosed != 0, &crossed);
-    w[1] += dv;
-  };
-  return iterate(P, tol, e, uv, eval, apply);
+    uv[0] = generator_step(s->generator, uv[0], du * f, knot, uclosed != 0, &crossed);
+    uv[1] += dv * f;
+    leaving = crossed ? leaving + 1 : 0;
+    if (leaving > 10 && s->generator->gen_type == GCO_PCURVE && du != 0) {
+      const auto* c = static_cast<const PCURVE*>(s->generator->gen_entity);
+      const int m = c->degree + c->npoints - 1;
+      if (c->form == 'n' && c->knots && knot >= 0 && knot + 1 < m) {
+        const double k = du > 0 ? c->knots[knot + 1] : c->knots[knot];
+        double w[2] = {k, uv[1] - (uv[0] - k) * dv / du};
+        if (eval(w, e) == 0) {
+          uv[0] = w[0], uv[1] = w[1];
+          return 0;
+        }
+      }
+    }
+    pdu = du, pdv = dv;
+    prev_step = step;
+  }
+  return -1;
 }
 
 // ---- ruled surfaces -------------------------------------------------------
