@@ -148,15 +148,8 @@ int intersect_string_lines(const STRING* a, const STRING* b, double* s1, double*
                            double point[3]) {
   double o1[3], d1[3], o2[3], d2[3], L1, L2;
   if (!line_direction(a, o1, d1, &L1) || !line_direction(b, o2, d2, &L2)) return -1;
-  const double w[3] = {o1[0] - o2[0], o1[1] - o2[1], o1[2] - o2[2]};
-  const double bb = vector_dot(d1, d2), d = vector_dot(d1, w), e = vector_dot(d2, w);
-  const double den = 1 - bb * bb;
-  if (den < 1e-12) return -1;
-  const double t1 = (bb * e - d) / den, t2 = (e - bb * d) / den;
-  double p1[3], p2[3];
-  for (int k = 0; k < 3; ++k) p1[k] = o1[k] + t1 * d1[k], p2[k] = o2[k] + t2 * d2[k];
-  if (dist2(p1, p2) > 1e-12 * (1 + L1 * L1 + L2 * L2)) return -1;
-  for (int k = 0; k < 3; ++k) point[k] = p1[k];
+  double t1, t2;
+  if (intersect_lines_3d(o1, d1, o2, d2, &t1, &t2, point) != 1) return -1;
   *s1 = L1 > 0 ? t1 / L1 : t1;
   *s2 = L2 > 0 ? t2 / L2 : t2;
   return 0;
