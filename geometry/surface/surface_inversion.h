@@ -29,6 +29,12 @@ using SPHERE = CYLINDER;
 int surface_point_to_uv(const double point[3], GCO_block_struct* block, int id, double tolerance,
                         int use_start, int closed_check, double eval[9], double uv[2]);
 
+// The general fallback: alternating projections onto the iso curves through
+// the current (u, v), from the type's start value or a grid of iso curves.
+// 0 or -1.
+int surface_point_to_uv_iso(const double point[3], GCO_block_struct* block, int id,
+                            double tolerance, int use_start, double eval[9], double uv[2]);
+
 // Closed-form inversion of the analytic surfaces (exact on the surface; the
 // foot in the meridian plane off it).  0, or -1 when the frame of an
 // axis-bearing surface is degenerate (tolerance 1e-7).  eval is written on

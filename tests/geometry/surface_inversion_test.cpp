@@ -300,3 +300,32 @@ TEST_F(SurfaceInversion, RidgeKnotStopsTheOscillation) {
   free_psurface(&s);
 }
 }  // namespace
+
+namespace {
+// The general fallback by alternating iso-curve projections finds points
+// on every surface type that has iso curves.
+TEST_F(SurfaceInversion, IsoCurveFallback) {
+  auto cases = surface_cases();
+  int checked = 0;
+  for (auto& c : cases) {
+    Test_block b;
+    const int type = c.type;
+    const int id = add_surface(b, c);
+    if (type == GCO_PLANE) continue;
+    for (const UV& p : c.interior) {
+      double S[3];
+      const double at[2] = {p.u, p.v};
+      ASSERT_EQ(eval_gco_surface(b.block(), id, 1, at, S), 0);
+      for (int use_start = 0; use_start <= 1; ++use_start) {
+        double uv[2] = {p.u + 0.05, p.v + 0.05}, e[9];
+        ASSERT_EQ(surface_point_to_uv_iso(S, b.block(), id, 1e-7, use_start, e, uv), 0)
+            << c.name << " at " << p.u << "," << p.v;
+        EXPECT_LT(distance(e, S), 1e-5) << c.name << " at " << p.u << "," << p.v << " start "
+                                        << use_start;
+        ++checked;
+      }
+    }
+  }
+  EXPECT_GE(checked, 30);
+}
+}  // namespace
