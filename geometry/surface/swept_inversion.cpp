@@ -20,6 +20,8 @@
 #include "geometry/surface/surface_support.h"
 #include "geometry/surface/surface_trim.h"
 #include "geometry/eval/curve_length.h"
+#include "geometry/eval/curve_projection.h"
+#include "geometry/eval/surface_extents.h"
 
 namespace {
 constexpr double PI = std::numbers::pi;
@@ -408,7 +410,28 @@ int srevolution_start(const double P[3], SREVOLUTION* s, double uv[2]) {
       uv[1] = a;
     }
   }
-  return found ? 0 : -1;
+  if (!found) return -1;
+  // Refine on the meridian through the start, then on the opposite one.
+  double lo, hi;
+  generator_range(s->generator, &lo, &hi);
+  const double slack = 1e-6 * (hi - lo);
+  auto inside = [&](double u) { return u >= lo - slack && u <= hi + slack; };
+  const double vmid = (s->start_angle + s->end_angle) / 2;
+  for (int side = 0; side < 2; ++side) {
+    const double v = side == 0 ? uv[1] : uv[1] > vmid ? uv[1] - PI : uv[1] + PI;
+    int type = 0;
+    void* meridian = nullptr;
+    if (srevolution_iso_curve(s, 2, v, 0, &type, &meridian) != 0) continue;
+    double foot[3], t, d;
+    const int rc = project_point_to_curve_near(meridian, type, P, 1e-4, foot, &t, &d);
+    free_generator_curve(&meridian, type);
+    if (rc != 0 || !(d < best)) continue;
+    if (side == 1 && s->generator->gen_type != GCO_STRING && !inside(t) && inside(uv[0])) continue;
+    best = d;
+    uv[0] = t;
+    uv[1] = v;
+  }
+  return 0;
 }
 
 int srevolution_point_to_uv(const double P[3], SREVOLUTION* s, double tol, int use_start,
@@ -662,6 +685,17 @@ int rsurface_start(const double P[3], const RSURFACE* s, double uv[2], double* d
       uv[0] = t[i];
       uv[1] = h;
     }
+  }
+  // The curves themselves: v = 0 on curve 1, v = 1 on curve 2.
+  for (int k = 0; k < 2; ++k) {
+    double foot[3], t, d, lo = 0, hi = 1;
+    if (project_point_to_generator(s->curves[k], P, foot, &t, &d) != 0 || !(d < best)) continue;
+    curve_parameter_range(s->curves[k]->gen_type, s->curves[k]->gen_entity, &lo, &hi);
+    double rel = hi > lo ? (t - lo) / (hi - lo) : 0;
+    if (k == 0 && s->jdir == 1) rel = 1 - rel;
+    best = d;
+    uv[0] = rel;
+    uv[1] = k;
   }
   if (!(best < 1e5)) uv[0] = uv[1] = 0.5;
   *distance = best;
