@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "gco/records/psurface_plane.h"
+#include "geometry/eval/curve_projection.h"
 #include "geometry/eval/psurface_eval.h"
+#include "geometry/surface/psurface_iso.h"
 #include "geometry/surface/psurface_support.h"
 #include "geometry/surface/surface_boxes.h"
 #include "geometry/surface/surface_eval.h"
@@ -204,6 +206,59 @@ int knot_snap(Inversion& in, const double prev[2], double e[9], double uv[2]) {
   return in.eval(uv, e);
 }
 
+// Projections onto iso curves at three samples of each direction, each
+// refined on the crossing iso curve: the nearer result of the two passes.
+int iso_search(Inversion& in, const double P[3], double uv[2]) {
+  PSURFACE* s = const_cast<PSURFACE*>(in.s);
+  auto project = [&](int direction, double value, double* t, double* d) {
+    PCURVE* c = nullptr;
+    if (psurface_iso_curve(s, direction, value, 0, &c) != 0) return 1;
+    double foot[3];
+    const int rc = project_point_to_pcurve(c, P, foot, t, d);
+    free_pcurve(&c);
+    return rc == 0 ? 0 : -1;
+  };
+  double best = -1, best_uv[2] = {0, 0};
+  for (int first = 1; first <= 2; ++first) {
+    const int a = first == 1 ? 0 : 1, b = 1 - a;  // fixed and running coordinate
+    const double lo = in.box[a], hi = in.box[a + 2];
+    const int degen = first == 1 ? in.udegen : in.vdegen;
+    const double samples[3] = {(degen & 1) ? lo + 0.01 * (hi - lo) : lo, (lo + hi) / 2,
+                               lo + 0.99 * (hi - lo)};
+    double pass_d = -1, w[2] = {0, 0};
+    for (double x : samples) {
+      double t, d;
+      const int rc = project(first, x, &t, &d);
+      if (rc == 1) return -1;
+      if (rc == 0 && t >= in.box[b] && t <= in.box[b + 2] && (pass_d < 0 || d < pass_d)) {
+        pass_d = d;
+        w[a] = x, w[b] = t;
+      }
+    }
+    if (pass_d < 0) continue;
+    if (w[b] > in.box[b] && w[b] < in.box[b + 2]) {
+      double t, d;
+      const int other = first == 1 ? 2 : 1;
+      const int rc = project(other, w[b], &t, &d);
+      if (rc == 1) return -1;
+      if (rc == 0 && d < pass_d) {
+        pass_d = d;
+        w[a] = t;
+        if (d > 0.1) {
+          double t2, d2;
+          const int r2 = project(first, w[a], &t2, &d2);
+          if (r2 == 1) return -1;
+          if (r2 == 0 && d2 < pass_d) pass_d = d2, w[b] = t2;
+        }
+      }
+    }
+    if (best < 0 || pass_d < best) best = pass_d, best_uv[0] = w[0], best_uv[1] = w[1];
+  }
+  if (best < 0) return -1;
+  uv[0] = best_uv[0], uv[1] = best_uv[1];
+  return 0;
+}
+
 }  // namespace
 
 int psurface_inversion_step(const double target[3], const PSURFACE* s, int u_limits,
@@ -328,7 +383,9 @@ int psurface_point_to_uv(const double P[3], PSURFACE* s, double tol, int use_sta
       snap_failed = true;
     }
     if (!converged && attempt == 0) {
-      // Second attempt from a point slightly towards the centre.
+      // The second attempt starts from the iso search, moved slightly
+      // towards the centre.
+      if (iso_search(in, P, uv) != 0) break;
       uv[0] = 0.999 * uv[0] + 0.0005 * (in.box[0] + in.box[2]);
       uv[1] = 0.999 * uv[1] + 0.0005 * (in.box[1] + in.box[3]);
     }
