@@ -8,6 +8,7 @@
 #include "gco/records/psurface_plane.h"
 #include "geometry/eval/curve_projection.h"
 #include "geometry/eval/psurface_eval.h"
+#include "geometry/math/vectors.h"
 #include "geometry/surface/psurface_iso.h"
 #include "geometry/surface/psurface_support.h"
 #include "geometry/surface/surface_boxes.h"
@@ -152,6 +153,101 @@ int net_start(Inversion& in, const double P[3], double uv[2], double* distance) 
   }
   if (best < 0) return -1;
   *distance = std::sqrt(best);
+  return 0;
+}
+
+// The start from the surface's iso-curve net: the nearest foot on the
+// cached curves (inside the parameter windows), between neighbouring curves
+// where the point falls between their feet, then refined on the crossing
+// iso curves.
+int iso_net_start(Inversion& in, const double P[3], double uv[2], double* distance) {
+  PSURFACE* s = const_cast<PSURFACE*>(in.s);
+  if (!s->cache && build_psurface_iso_cache(s) != 0) return -1;
+  const PSURFACE_CACHE* c = s->cache;
+  const double lu = in.box[2] - in.box[0], lv = in.box[3] - in.box[1];
+  const double win[4] = {in.box[0] - 0.01 * lu, in.box[1] - 0.01 * lv, in.box[2] + 0.01 * lu,
+                         in.box[3] + 0.01 * lv};
+  const double near = 0.05;
+  double best = -1, second = -1, bw[2] = {0, 0}, sw[2] = {0, 0};
+  auto offer = [&](double u, double v, double d) {
+    const bool inside = u >= win[0] && u <= win[2] && v >= win[1] && v <= win[3];
+    if (inside && (best < 0 || d < best)) best = d, bw[0] = u, bw[1] = v;
+    if (second < 0 || d < second) second = d, sw[0] = u, sw[1] = v;
+  };
+  for (int dir = 1; dir <= 2; ++dir) {
+    const int n = dir == 1 ? c->nu_curves : c->nv_curves;
+    PCURVE* const* curves = dir == 1 ? c->u_curves : c->v_curves;
+    const double* params = dir == 1 ? c->u_params : c->v_params;
+    const bool other_closed = dir == 1 ? in.vclosed != 0 : in.uclosed != 0;
+    const double other_range = dir == 1 ? lv : lu;
+    bool have_prev = false;
+    double prev_foot[3], prev_t = 0, prev_x = 0;
+    for (int i = 0; i < n; ++i) {
+      if (!curves[i]) {
+        have_prev = false;
+        continue;
+      }
+      double foot[3], t, d;
+      int span;
+      if (project_point_to_pcurve_spans(curves[i], P, 1e-4, foot, &t, &d, &span) != 0) {
+        have_prev = false;
+        continue;
+      }
+      const double x = params[i];
+      offer(dir == 1 ? x : t, dir == 1 ? t : x, d);
+      if (have_prev) {
+        double f[3], h, dl;
+        point_line_deviation(prev_foot, foot, P, 3, f, &h, &dl);
+        if (h > 0 && h < 1 && dl < d) {
+          const double xi = prev_x + h * (x - prev_x), ti = prev_t + h * (t - prev_t);
+          if (!(other_closed && std::fabs(t - prev_t) > other_range / 2)) {
+            double w[2] = {dir == 1 ? xi : ti, dir == 1 ? ti : xi}, e[9];
+            const double dd = in.eval(w, e) == 0 ? std::sqrt(dist2(P, e)) : 10 * d;
+            offer(w[0], w[1], dd);
+          } else {
+            PCURVE* iso = nullptr;
+            if (nsurface_iso_curve(s, dir, xi, 0, &iso) == 0) {
+              double f2[3], t2, d2;
+              if (project_point_to_pcurve(iso, P, f2, &t2, &d2) == 0)
+                offer(dir == 1 ? xi : t2, dir == 1 ? t2 : xi, d2);
+              free_pcurve(&iso);
+            }
+          }
+        }
+      }
+      have_prev = true;
+      for (int k = 0; k < 3; ++k) prev_foot[k] = foot[k];
+      prev_t = t, prev_x = x;
+    }
+  }
+  if (best < 0 && second < 0) return -1;
+  if (best < 0 || (best > 90000 && second >= 0)) best = second, bw[0] = sw[0], bw[1] = sw[1];
+  uv[0] = bw[0], uv[1] = bw[1];
+  clamp_collapsed(in, uv);
+  // Refine on the crossing iso curves, constant v first.
+  int dir = 2;
+  for (int pass = 0; pass < 3 && best >= near; ++pass) {
+    PCURVE* iso = nullptr;
+    if (nsurface_iso_curve(s, dir, dir == 1 ? uv[0] : uv[1], 0, &iso) != 0) break;
+    double f[3], t, d;
+    const int rc = project_point_to_pcurve_near(iso, P, 1e-4, f, &t, &d);
+    free_pcurve(&iso);
+    if (rc != 0) break;
+    const int k = dir == 1 ? 1 : 0;
+    const double lo = win[k], hi = win[k + 2];
+    double w[2] = {uv[0], uv[1]};
+    w[k] = std::clamp(t, lo, hi);
+    if (w[k] != t) {
+      double e[9];
+      if (in.eval(w, e) != 0) break;
+      d = std::sqrt(dist2(P, e));
+    }
+    if (!(d < best)) break;
+    best = d;
+    uv[0] = w[0], uv[1] = w[1];
+    dir = dir == 1 ? 2 : 1;
+  }
+  *distance = best;
   return 0;
 }
 
@@ -322,7 +418,8 @@ int psurface_point_to_uv(const double P[3], PSURFACE* s, double tol, int use_sta
   const double cu = (in.box[0] + in.box[2]) / 2, cv = (in.box[1] + in.box[3]) / 2;
   if (use_start != 1) {
     double d = 0;
-    if (net_start(in, P, uv, &d) != 0) {
+    const bool bilinear = in.p == 1 && in.q == 1;
+    if ((bilinear || iso_net_start(in, P, uv, &d) != 0) && net_start(in, P, uv, &d) != 0) {
       uv[0] = cu, uv[1] = cv;
     } else {
       if (d < 0.01 * tol && in.eval(uv, e) == 0) return 0;
