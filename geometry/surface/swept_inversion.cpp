@@ -513,6 +513,30 @@ int srevolution_point_to_uv(const double P[3], SREVOLUTION* s, double tol, int u
         converged = eval(uv, e) == 0;
         break;
       }
+      // A pcurve generator: the nearer knot of the current interval.
+      if (s->generator->gen_type == GCO_PCURVE) {
+        const auto* c = static_cast<const PCURVE*>(s->generator->gen_entity);
+        const int m = c->degree + c->npoints - 1;
+        if (c->form == 'n' && c->knots && span >= 0 && span + 1 < m) {
+          const double here = dist2(P, e);
+          double best_d = here, bu = uv[0], ke[9], be[9];
+          for (int k = 0; k < 2; ++k) {
+            const double w[2] = {c->knots[span + k], uv[1]};
+            int sp = -1;
+            if (eval_srevolution_at(w, s, ke, &sp) == 0 && dist2(P, ke) < best_d) {
+              best_d = dist2(P, ke);
+              bu = w[0];
+              std::copy(ke, ke + 9, be);
+            }
+          }
+          if (best_d < here) {
+            uv[0] = bu;
+            std::copy(be, be + 9, e);
+            converged = true;
+            break;
+          }
+        }
+      }
       // Rescue: the angle step, damped as the iterations go on.
       bool rescued = false;
       for (int it = 0; it < 100; ++it) {
