@@ -1,0 +1,56 @@
+// Every allocation of an operation failed in turn.
+#include "tests/support/alloc_failures.h"
+
+#include <gtest/gtest.h>
+
+#include "gco/model/gco_alloc.h"
+
+namespace {
+// The start of every report of print_gco_error.
+constexpr const char* error_report = "%GCO_ERR% ";
+}  // namespace
+
+long expect_allocation_failures_reported(const std::string& what, const Allocation_failures& op) {
+  // No operation of the records makes this many allocations: a run that
+  // never ends is a fault of its own.
+  constexpr long most = 100000;
+  for (long skip = 0; skip < most; ++skip) {
+    const long live_before = gco_alloc_live();
+    testing::internal::CaptureStdout();
+    gco_alloc_fail_after(skip);
+    const bool succeeded = op.attempt();
+    const bool reached = gco_alloc_fault_pending() == 0;
+    gco_alloc_faults_off();
+    const std::string output = testing::internal::GetCapturedStdout();
+    if (!reached) {
+      EXPECT_TRUE(succeeded) << what << ": fails without an allocation failure (" << skip
+                             << " allocations)";
+      if (op.release) op.release();
+      return skip;
+    }
+    if (succeeded) {
+      // A few creates and copies keep, as specified, a record without the
+      // member that could not be made, and say so with an error report.
+      if (output.find(error_report) == std::string::npos)
+        ADD_FAILURE() << what << ": allocation " << skip
+                      << " failed and the operation reports success";
+      if (op.release) op.release();
+      continue;
+    }
+    // What a failed run handed back is the caller's to free; nothing else
+    // may stay allocated.
+    if (op.release) op.release();
+    EXPECT_EQ(gco_alloc_live(), live_before)
+        << what << ": allocation " << skip << " failed and blocks are left allocated";
+    if (op.input_differences) {
+      const std::string changed = op.input_differences();
+      EXPECT_EQ(changed, "") << what << ": allocation " << skip << " failed and the input changed";
+    }
+    if (op.report) {
+      const std::string wrong = op.report(output);
+      EXPECT_EQ(wrong, "") << what << ": allocation " << skip << " failed; output:\n" << output;
+    }
+  }
+  ADD_FAILURE() << what << ": still reaches an allocation failure after " << most << " allocations";
+  return most;
+}

@@ -1,0 +1,38 @@
+#pragma once
+// Test helper for the out-of-memory paths of the records: an operation is
+// run again and again with one more of its allocations succeeding each
+// time, the one after them failing (gco_alloc_fail_after), until it runs
+// without reaching the failure.  Every run that meets the failure must
+// report it, leave no block allocated (once what it handed back is
+// released) and the input as it was; the last
+// run must succeed.  A failure is reported by the operation's result, or,
+// for the few creates and copies that keep a record without the member
+// that could not be made, by an error report (print_gco_error) on standard
+// output; what such a run made is released.
+
+#include <functional>
+#include <string>
+
+struct Allocation_failures {
+  // Runs the operation once: true when it reports success.  What it made
+  // is kept until `release` is called.  Test assertions inside it are not
+  // shown (standard output is captured while it runs): report through the
+  // result instead.
+  std::function<bool()> attempt = {};
+  // Frees what a run made (optional); called after every run, so it must
+  // accept a run that made nothing.
+  std::function<void()> release = {};
+  // A description of the input, compared before and after every failed run
+  // (optional; empty differences mean unchanged).  It returns the
+  // differences from the input as it was built.
+  std::function<std::string()> input_differences = {};
+  // Checks what a failed run wrote on standard output (optional): an empty
+  // result when the failure was reported as it should be, else what is
+  // wrong.
+  std::function<std::string(const std::string& output)> report = {};
+};
+
+// Drives every allocation of the operation to failure in turn (see above)
+// and adds a test failure, named by `what`, for each run that breaks a rule.
+// Returns the number of allocations of the successful run.
+long expect_allocation_failures_reported(const std::string& what, const Allocation_failures& op);
