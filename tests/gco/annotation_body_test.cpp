@@ -15,6 +15,7 @@
 #include "gco/model/gco_alloc.h"
 #include "gco/model/gco_dispatch.h"
 #include "gco/records/drawing_records.h"
+#include "tests/support/alloc_failures.h"
 #include "tests/support/drawing_builders.h"
 #include "tests/support/gco_roundtrip.h"
 #include "tests/support/gco_stream_support.h"
@@ -510,17 +511,13 @@ TEST_F(AnnotationBodyTest, ReadersReleaseWhatTheyMadeWhenAnAllocationFails) {
     void* record = c.build();
     const std::string body = write_body(c.type, record, GCO_FORM_BINARY, "oom");
     release(c.type, record);
-    for (int skip = 0;; ++skip) {
-      void* back = nullptr;
-      gco_alloc_fail_after(skip);
-      testing::internal::CaptureStdout();
-      const int r = read_body(temp_path("oom.bgco"), c.type, &back);
-      testing::internal::GetCapturedStdout();
-      gco_alloc_faults_off();
-      if (back) release(c.type, back);
-      if (r == 0) break;
-      ASSERT_LT(skip, 300);
-    }
+    void* back = nullptr;
+    expect_allocation_failures_reported(
+        c.name, {.attempt = [&] { return read_body(temp_path("oom.bgco"), c.type, &back) == 0; },
+                 .release = [&] {
+                   if (back) release(c.type, back);
+                   back = nullptr;
+                 }});
   }
 }
 

@@ -8,6 +8,7 @@
 
 #include "gco/model/gco_alloc.h"
 #include "gco/records/drawing_records.h"
+#include "tests/support/alloc_failures.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/drawing_builders.h"
 #include "tests/support/test_env.h"
@@ -98,21 +99,14 @@ TEST_F(DimensionTest, DimensionAllValuesModeMakesDefaultItems) {
 }
 
 TEST_F(DimensionTest, DimensionCreateReleasesEverythingWhenAnAllocationFails) {
-  for (int skip = 0;; ++skip) {
-    gco_alloc_fail_after(skip);
-    testing::internal::CaptureStdout();
-    DIMENSION* d = create_dimension(DIMENSION_MODE_VALUES, 1.0, 2, 2, 2, 2, 2, 0, 0, 0, 'y', 'y',
-                                    'y', 'y', 0, 0, 's', '.', 'y', "+-", 'n', "MM", "IN", 1, 'y',
-                                    1.0, 1.0, 0, 0.0, 0.0, 'y');
-    const std::string out = testing::internal::GetCapturedStdout();
-    gco_alloc_faults_off();
-    if (d) {
-      free_dimension(&d);
-      break;
-    }
-    EXPECT_EQ(out, gco_error_report(6, "create_dimension"));
-    ASSERT_LT(skip, 40);
-  }
+  expect_record_failures_reported(
+      "create_dimension",
+      [] {
+        return create_dimension(DIMENSION_MODE_VALUES, 1.0, 2, 2, 2, 2, 2, 0, 0, 0, 'y', 'y', 'y',
+                                'y', 0, 0, 's', '.', 'y', "+-", 'n', "MM", "IN", 1, 'y', 1.0, 1.0,
+                                0, 0.0, 0.0, 'y');
+      },
+      free_dimension, report_is(gco_error_report(6, "create_dimension")));
 }
 
 TEST_F(DimensionTest, DimensionDump) {

@@ -54,3 +54,15 @@ long expect_allocation_failures_reported(const std::string& what, const Allocati
   ADD_FAILURE() << what << ": still reaches an allocation failure after " << most << " allocations";
   return most;
 }
+
+std::function<std::string(const std::string&)> report_is(const std::string& expected) {
+  return [expected](const std::string& output) {
+    return output == expected ? std::string() : "expected the report:\n" + expected;
+  };
+}
+
+std::function<std::string(const std::string&)> report_holds(const std::string& part) {
+  return [part](const std::string& output) {
+    return output.find(part) != std::string::npos ? std::string() : "expected a report with:\n" + part;
+  };
+}

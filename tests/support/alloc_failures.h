@@ -36,3 +36,27 @@ struct Allocation_failures {
 // and adds a test failure, named by `what`, for each run that breaks a rule.
 // Returns the number of allocations of the successful run.
 long expect_allocation_failures_reported(const std::string& what, const Allocation_failures& op);
+
+// A report check: the output of a failed run is exactly `expected`.
+std::function<std::string(const std::string&)> report_is(const std::string& expected);
+// A report check: the output of a failed run holds `part`.
+std::function<std::string(const std::string&)> report_holds(const std::string& part);
+
+// The common case: `make` returns a new record (null on failure), `release`
+// frees one.
+template <class T, class Make>
+long expect_record_failures_reported(
+    const std::string& what, Make make, void (*release)(T**),
+    const std::function<std::string(const std::string&)>& report = {},
+    const std::function<std::string()>& input_differences = {}) {
+  T* made = nullptr;
+  return expect_allocation_failures_reported(
+      what, {.attempt = [&] { return (made = make()) != nullptr; },
+             .release =
+                 [&] {
+                   if (made) release(&made);
+                   made = nullptr;
+                 },
+             .input_differences = input_differences,
+             .report = report});
+}
