@@ -9,6 +9,7 @@
 
 #include "gco/file/gco_body_dispatch.h"
 #include "gco/file/get_features.h"
+#include "gco/file/put_features.h"
 #include "gco/model/gco_alloc.h"
 #include "gco/model/gco_dispatch.h"
 #include "gco/records/curves.h"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gco/file/gco_body_dispatch.h"
+#include "gco/file/structure_bodies.h"
 #include "gco/model/gco_alloc.h"
 #include "gco/model/gco_dispatch.h"
 #include "runtime/access/attribute_access.h"
