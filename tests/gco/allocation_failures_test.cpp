@@ -197,7 +197,7 @@ TEST_F(AllocationFailuresTest, EveryRecordCopy) {
                const int result = copy_record_by_type(type, model_[id].entity, &copy);
                return result == 0 && copy != nullptr;
              },
-         .release = [&] { free_record_by_type(type, &copy); },
+         .release = [&] { if (copy) free_record_by_type(type, &copy); },
          .input_differences =
              [&] { return record_differences(type, fresh_[id].entity, model_[id].entity); }});
   }
@@ -228,17 +228,17 @@ TEST_F(AllocationFailuresTest, EverySlotPartCopy) {
   ENTITY_HEADER* header = nullptr;
   expect_allocation_failures_reported(
       "header", {.attempt = [&] { return (header = copy_entity_header(&model_[id].header)) != nullptr; },
-                 .release = [&] { free_entity_header(&header); }});
+                 .release = [&] { if (header) free_entity_header(&header); }});
   RELATIONS* relations = nullptr;
   expect_allocation_failures_reported(
       "relations",
       {.attempt = [&] { return (relations = copy_relations(&model_[id].relations)) != nullptr; },
-       .release = [&] { free_relations(&relations); }});
+       .release = [&] { if (relations) free_relations(&relations); }});
   ATTRIBUTES* attributes = nullptr;
   expect_allocation_failures_reported(
       "attributes",
       {.attempt = [&] { return (attributes = copy_attributes(&model_[id].attributes)) != nullptr; },
-       .release = [&] { free_attributes(&attributes); }});
+       .release = [&] { if (attributes) free_attributes(&attributes); }});
 }
 
 TEST_F(AllocationFailuresTest, EveryRecordRead) {
@@ -264,7 +264,7 @@ TEST_F(AllocationFailuresTest, EveryRecordRead) {
                  close_gco_read(&stream);
                  return result == 0;
                },
-           .release = [&] { free_record_by_type(type, &loaded); }});
+           .release = [&] { if (loaded) free_record_by_type(type, &loaded); }});
     }
   }
 }

@@ -16,6 +16,7 @@ long expect_allocation_failures_reported(const std::string& what, const Allocati
   constexpr long most = 100000;
   for (long skip = 0; skip < most; ++skip) {
     const long live_before = gco_alloc_live();
+    if (op.prepare) op.prepare();
     testing::internal::CaptureStdout();
     gco_alloc_fail_after(skip);
     const bool succeeded = op.attempt();
@@ -31,21 +32,25 @@ long expect_allocation_failures_reported(const std::string& what, const Allocati
     if (succeeded) {
       // A few creates and copies keep, as specified, a record without the
       // member that could not be made, and say so with an error report.
-      if (output.find(error_report) == std::string::npos)
+      if (output.find(error_report) == std::string::npos) {
         ADD_FAILURE() << what << ": allocation " << skip
                       << " failed and the operation reports success";
+      } else if (op.report) {
+        EXPECT_EQ(op.report(output), "") << what << ": allocation " << skip << " failed; output:\n"
+                                         << output;
+      }
       if (op.release) op.release();
       continue;
+    }
+    if (op.input_differences) {
+      const std::string changed = op.input_differences();
+      EXPECT_EQ(changed, "") << what << ": allocation " << skip << " failed and the input changed";
     }
     // What a failed run handed back is the caller's to free; nothing else
     // may stay allocated.
     if (op.release) op.release();
     EXPECT_EQ(gco_alloc_live(), live_before)
         << what << ": allocation " << skip << " failed and blocks are left allocated";
-    if (op.input_differences) {
-      const std::string changed = op.input_differences();
-      EXPECT_EQ(changed, "") << what << ": allocation " << skip << " failed and the input changed";
-    }
     if (op.report) {
       const std::string wrong = op.report(output);
       EXPECT_EQ(wrong, "") << what << ": allocation " << skip << " failed; output:\n" << output;

@@ -14,21 +14,23 @@
 #include <string>
 
 struct Allocation_failures {
+  // Builds what a run works on (optional), before the failure is set, so
+  // that its own allocations never fail.
+  std::function<void()> prepare = {};
   // Runs the operation once: true when it reports success.  What it made
   // is kept until `release` is called.  Test assertions inside it are not
   // shown (standard output is captured while it runs): report through the
   // result instead.
   std::function<bool()> attempt = {};
-  // Frees what a run made (optional); called after every run, so it must
-  // accept a run that made nothing.
+  // Frees what a run made, and what `prepare` built (optional); called after
+  // every run, so it must accept a run that made nothing.
   std::function<void()> release = {};
-  // A description of the input, compared before and after every failed run
-  // (optional; empty differences mean unchanged).  It returns the
-  // differences from the input as it was built.
+  // The input after a failed run, before `release` (optional): the
+  // differences from the input as it was built, empty when it is unchanged.
   std::function<std::string()> input_differences = {};
-  // Checks what a failed run wrote on standard output (optional): an empty
-  // result when the failure was reported as it should be, else what is
-  // wrong.
+  // Checks what a run that met the failure wrote on standard output
+  // (optional): an empty result when the failure was reported as it should
+  // be, else what is wrong.
   std::function<std::string(const std::string& output)> report = {};
 };
 
