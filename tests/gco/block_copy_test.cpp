@@ -505,17 +505,21 @@ TEST_F(BlockCopyTest, DetailBlockSurvivesEveryFailedAllocation) {
   const int detail_id = block.add(GCO_DETAIL, detail(2700, {group}));
   GCO_block_struct copy{};
   int copied = 0;
+  int result = 0;
   expect_allocation_failures_reported(
       "copy_detail_block",
       {.attempt =
            [&] {
-             const int result = copy_detail_block(block.block(), detail_id, &copy);
+             result = copy_detail_block(block.block(), detail_id, &copy);
              copied = copy.num_ents;
              return result == 0;
            },
        .release = [&] { free_gco_block(&copy); },
        .input_differences =
-           [&] { return copy.gco_data ? std::string("a partial copy is left") : std::string(); }});
+           [&] {
+             return result != 0 && copy.gco_data ? std::string("a partial copy is left")
+                                                  : std::string();
+           }});
   EXPECT_EQ(copied, 1 + 1 + 45);
 }
 

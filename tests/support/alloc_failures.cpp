@@ -26,35 +26,31 @@ long expect_allocation_failures_reported(const std::string& what, const Allocati
     if (!reached) {
       EXPECT_TRUE(succeeded) << what << ": fails without an allocation failure (" << skip
                              << " allocations)";
-      if (op.release) op.release();
+      // An operation that changes its input in place keeps what it made
+      // there; one that hands back what it made must free all of it.
+      if (op.release) {
+        op.release();
+        EXPECT_EQ(gco_alloc_live(), live_before) << what << ": blocks are left allocated";
+      }
       return skip;
     }
+    const std::string at = what + ": allocation " + std::to_string(skip) + " failed";
     if (succeeded) {
       // A few creates and copies keep, as specified, a record without the
       // member that could not be made, and say so with an error report.
-      if (output.find(error_report) == std::string::npos) {
-        ADD_FAILURE() << what << ": allocation " << skip
-                      << " failed and the operation reports success";
-      } else if (op.report) {
-        EXPECT_EQ(op.report(output), "") << what << ": allocation " << skip << " failed; output:\n"
-                                         << output;
-      }
-      if (op.release) op.release();
-      continue;
+      if (output.find(error_report) == std::string::npos)
+        ADD_FAILURE() << at << " and the operation reports success";
+    }
+    if (op.report) {
+      EXPECT_EQ(op.report(output), "") << at << "; output:\n" << output;
     }
     if (op.input_differences) {
-      const std::string changed = op.input_differences();
-      EXPECT_EQ(changed, "") << what << ": allocation " << skip << " failed and the input changed";
+      EXPECT_EQ(op.input_differences(), "") << at << " and the input changed";
     }
-    // What a failed run handed back is the caller's to free; nothing else
-    // may stay allocated.
+    // What a run handed back is the caller's to free; nothing else may stay
+    // allocated.
     if (op.release) op.release();
-    EXPECT_EQ(gco_alloc_live(), live_before)
-        << what << ": allocation " << skip << " failed and blocks are left allocated";
-    if (op.report) {
-      const std::string wrong = op.report(output);
-      EXPECT_EQ(wrong, "") << what << ": allocation " << skip << " failed; output:\n" << output;
-    }
+    EXPECT_EQ(gco_alloc_live(), live_before) << at << " and blocks are left allocated";
   }
   ADD_FAILURE() << what << ": still reaches an allocation failure after " << most << " allocations";
   return most;

@@ -2,13 +2,12 @@
 // Test helper for the out-of-memory paths of the records: an operation is
 // run again and again with one more of its allocations succeeding each
 // time, the one after them failing (gco_alloc_fail_after), until it runs
-// without reaching the failure.  Every run that meets the failure must
-// report it, leave no block allocated (once what it handed back is
-// released) and the input as it was; the last
-// run must succeed.  A failure is reported by the operation's result, or,
-// for the few creates and copies that keep a record without the member
-// that could not be made, by an error report (print_gco_error) on standard
-// output; what such a run made is released.
+// without reaching the failure, which must succeed.  Every run that meets
+// the failure must report it, leave the input as it was and, once what it
+// handed back is released, no block allocated.  A failure is reported by
+// the operation's result, or, for the few creates and copies that keep a
+// record without the member that could not be made, by an error report
+// (print_gco_error) on standard output.
 
 #include <functional>
 #include <string>
