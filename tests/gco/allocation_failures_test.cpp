@@ -223,6 +223,27 @@ TEST_F(AllocationFailuresTest, GroupCopy) {
   }
 }
 
+TEST_F(AllocationFailuresTest, EverySlotCopy) {
+  for (int id = 0; id < model_.count(); ++id) {
+    const int type = gco_dispatch_type(model_[id].header->entity_type);
+    if (type == GCO_DETAIL || type == GCO_DITTO || type == GCO_BREPSOL || type == GCO_OPENSOL ||
+        type == GCO_DIMENSION)
+      continue;  // no record copy of their own
+    HEntity_definition target[1] = {};
+    expect_allocation_failures_reported(
+        "slot copy of " + slot_name(id),
+        {.attempt = [&] { return copy_gco_data_entity(model_.slots(), id, target, 0) == 0; },
+         .release =
+             [&] {
+               if (target[0].entity) free_record_by_type(type, &target[0].entity);
+               if (target[0].header) free_entity_header(&target[0].header);
+               if (target[0].relations) free_relations(&target[0].relations);
+               if (target[0].attributes) free_attributes(&target[0].attributes);
+               target[0] = HEntity_definition{};
+             }});
+  }
+}
+
 TEST_F(AllocationFailuresTest, EverySlotPartCopy) {
   const int id = model_.count() - 1;  // a dressed slot
   ENTITY_HEADER* header = nullptr;
