@@ -6,9 +6,9 @@
 
 #include <climits>
 #include <cstring>
-#include <ctime>
 
 #include "gco/model/gco_alloc.h"
+#include "platform/os/os_clock.h"
 #include "runtime/access/attribute_access.h"
 #include "runtime/core/gco_error.h"
 #include "runtime/core/progress.h"
@@ -31,7 +31,7 @@ DESIGN* create_design(int mode, const char* name, char design_code, int creation
   d->record_type = GCO_DESIGN;
   switch (mode) {
     case -1: {
-      const int now = static_cast<int>(std::time(nullptr));
+      const int now = static_cast<int>(os_time_now());
       d->name = gco_strdup("GCODESIGN");
       d->creation_time = now;
       d->modification_time = now;
