@@ -36,7 +36,7 @@ long expect_allocation_failures_reported(const std::string& what, const Allocati
     }
     const std::string at = what + ": allocation " + std::to_string(skip) + " failed";
     if (succeeded) {
-      // A few creates and copies keep, as specified, a record without the
+      // A few creates and copies keep, by their contract, a record without the
       // member that could not be made, and say so with an error report.
       if (output.find(error_report) == std::string::npos)
         ADD_FAILURE() << at << " and the operation reports success";
