@@ -7,6 +7,12 @@
 namespace {
 long fault_skip = -1;  // -1: faults off
 long fault_count = 0;
+long live_blocks = 0;  // allocated and not yet freed
+
+void* counted(void* block) {
+  if (block) ++live_blocks;
+  return block;
+}
 
 bool fail_now() {
   if (fault_skip < 0) return false;
@@ -25,21 +31,25 @@ bool fail_now() {
 
 void* gco_malloc(std::size_t size) {
   if (fail_now()) return nullptr;
-  return std::malloc(size ? size : 1);
+  return counted(std::malloc(size ? size : 1));
 }
 
 void* gco_calloc(std::size_t count, std::size_t size) {
   if (fail_now()) return nullptr;
-  if (count == 0 || size == 0) return std::calloc(1, 1);
-  return std::calloc(count, size);
+  if (count == 0 || size == 0) return counted(std::calloc(1, 1));
+  return counted(std::calloc(count, size));
 }
 
 void* gco_realloc(void* block, std::size_t size) {
   if (fail_now()) return nullptr;
-  return std::realloc(block, size ? size : 1);
+  void* grown = std::realloc(block, size ? size : 1);
+  return block ? grown : counted(grown);
 }
 
-void gco_free(void* block) { std::free(block); }
+void gco_free(void* block) {
+  if (block) --live_blocks;
+  std::free(block);
+}
 
 char* gco_strdup(const char* text) {
   if (!text) return nullptr;
@@ -58,3 +68,7 @@ void gco_alloc_faults_off() {
   fault_skip = -1;
   fault_count = 0;
 }
+
+int gco_alloc_fault_pending() { return fault_skip >= 0 ? 1 : 0; }
+
+long gco_alloc_live() { return live_blocks; }

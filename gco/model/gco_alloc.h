@@ -26,3 +26,8 @@ inline void gco_free_and_null(T*& pointer) {
 // ends it.  Off unless a test turns it on.
 void gco_alloc_fail_after(long skip, long count = 1);
 void gco_alloc_faults_off();
+// Test hooks: 1 while failures set by gco_alloc_fail_after have not all
+// happened yet; and the number of blocks allocated through this helper and
+// not yet freed.
+int gco_alloc_fault_pending();
+long gco_alloc_live();
