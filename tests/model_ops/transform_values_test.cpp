@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "gco/model/transform.h"
+#include "model_ops/transform.h"
 #include "gco/records/curves.h"
 #include "gco/records/drawing_records.h"
 #include "gco/records/features.h"
