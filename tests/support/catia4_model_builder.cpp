@@ -284,7 +284,7 @@ std::vector<Element> Model_builder::start_elements() const {
     Payload names;
     std::string name = identifier(title_).substr(0, 8);
     for (char& ch : name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    names.text(name).text("  ").text("16.17410.05.03").text(std::string(48, ' ')).zeros(8);
+    names.text(name).text("  ").text("16.17410.05.03").text(std::string(48, ' '));
     s[0].subs = {Sub_record{108, Payload().u32(2).u32(0)},
                  Sub_record{46, Payload()
                                     .raw({1, 1, 1, 2, 0, 1, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1})
