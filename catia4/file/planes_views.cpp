@@ -266,7 +266,9 @@ void girvie(int model, int element, Catia4_view& view, int& error) {
   int bytes = 0;
   unsigned char* p = read_element_words((element - 1) * 8, 6, 1, bytes, err);
   if (p == nullptr) return;
-  if (bytes < 112) {
+  // The writer's view record holds 56 bytes of short reals, all the fields
+  // read here.
+  if (bytes < 56) {
     std::free(p);
     return;
   }

@@ -613,14 +613,19 @@ std::vector<unsigned char> Model_builder::build_cards() const {
   };
   std::vector<int> list0 = {2, 6, 7};
   std::vector<int> list1 = {5};
+  std::vector<int> list3 = {3, 4};
   for (size_t i = 9; i < n; ++i) {
     if (l.all[i].chain == Chain::set_group) list1.push_back(static_cast<int>(i));
     if (l.all[i].chain == Chain::master_group) list0.push_back(static_cast<int>(i));
+    if (l.all[i].chain == Chain::draft_group) list3.push_back(static_cast<int>(i));
   }
   ring(list0);
   ring(list1);
   ring({0, 1, 8});
-  ring({3, 4});
+  ring(list3);
+  for (size_t i = 9; i < n; ++i)
+    if (l.all[i].chain == Chain::none && l.all[i].next >= 0)
+      w7[i] = static_cast<uint32_t>(l.entry[static_cast<size_t>(l.all[i].next) + 9]);
   w7[2] |= 7u << 24;
 
   // Data stream.

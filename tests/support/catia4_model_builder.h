@@ -75,8 +75,11 @@ struct Link {
   uint32_t pointer = 0;   // used when target < 0
 };
 
-// Which chain an element is ringed into through words 6 and 7.
-enum class Chain { set_group, master_group, none };
+// Which chain an element is ringed into through words 6 and 7: the set's
+// group (the writer's list 1), the master work space's group (list 0), the
+// draft's group (list 3), or none (words 6 and 7 zero unless `next` names
+// the element that word 7 designates).
+enum class Chain { set_group, master_group, draft_group, none };
 
 struct Element {
   int type = 0;       // CATIA type byte
@@ -92,6 +95,7 @@ struct Element {
   bool record = true;     // false: no data record, data pointer 0
   int record_kind = 1;    // u16 at record byte 8
   Chain chain = Chain::set_group;
+  int next = -1;  // with Chain::none: the element handle word 7 designates
   long data_pointer_override = -1;  // raw word 5 when >= 0
 };
 
