@@ -197,6 +197,11 @@ int load_model_section(int kind, int c) {
   if (kind == MODEL_BLOCK) fill_state_from_model_block();
   if (kind == INDEX_BLOCK) {
     set_plane_from_index();
+    // No chain can be longer than the entries the Index block holds (at
+    // least 40 bytes each): a larger Index end in the Model block does not
+    // lengthen the walks.
+    const int most = model_block_size(INDEX_BLOCK) / 40 + 1;
+    if (st.element_bound > most) st.element_bound = most;
     st.current_card += 1;
   }
   return 0;
