@@ -336,6 +336,7 @@ int get_ira(int ira_type) {
   }
   uint32_t v = 0;
   if (block_u32(MODEL_BLOCK, 4L * kWords[ira_type], &v) != 0) return -1;
+  if (v < 1 || v > kMaxPointer) return -1;
   return static_cast<int>(v) - 1;
 }
 
@@ -380,7 +381,7 @@ void add_owner_element(int w, int& new_element, int& error) {
     int err = 0;
     int length = 0;
     unsigned char* copy = nullptr;
-    if (element > 0) copy = read_element_words((element - 1) * 8, 3, 1, length, err);
+    if (element > 0) copy = read_element_words(record_of_element(element), 3, 1, length, err);
     if (copy == nullptr || length < 4) {
       std::free(copy);
       error = 1998;
@@ -441,6 +442,16 @@ void add_owner_element(int w, int& new_element, int& error) {
   st.element_bound += 1;
 }
 
+int record_of_element(int element) {
+  if (element < 1 || static_cast<uint32_t>(element) > kMaxPointer) return -1;
+  return (element - 1) * 8;
+}
+
+int entry_position_of_pointer(int pointer) {
+  if (pointer < 1 || static_cast<uint32_t>(pointer) > kMaxPointer) return -1;
+  return (pointer - 1) * 2;
+}
+
 int element_id_of_entry(int w) {
   const int p = get_element_word(w, 5);
   return p < 0 ? -1 : p / 2 + 1;
@@ -449,7 +460,7 @@ int element_id_of_entry(int w) {
 int entry_of_element(int element) {
   const int data_end = catia4_reader_state().data_end;
   if (element < 1 || element > data_end) return -1;
-  const int owner = read_data_pointer((element - 1) * 8);
+  const int owner = read_data_pointer(record_of_element(element));
   if (owner < 0) return -1;
   const int index_end = catia4_reader_state().index_end;
   if (owner / 8 + 1 > index_end) return -1;

@@ -57,6 +57,12 @@ void add_owner_element(int word_position, int& new_element, int& error);
 void set_csg_reading(int on);
 void set_skd_skin_reading(int on);
 
+// Data block byte address of an element id's record, -1 for an id that
+// designates no record.
+int record_of_element(int element);
+// Word position of an entry pointer, -1 for a pointer that designates no
+// entry (below 1 or too large for a position).
+int entry_position_of_pointer(int pointer);
 // Element id (data pointer) of the entry at a word position, -1 when its
 // data pointer is invalid.
 int element_id_of_entry(int word_position);

@@ -106,7 +106,7 @@ int chain_walk(int element, Continue_rule rule, bool zero_passes, bool full_leng
                const std::function<bool(const Sub_record&, int owner)>& visit) {
   const Catia4_reader_state& st = catia4_reader_state();
   if (element < 1 || element > st.data_end) return 1999;
-  int record = (element - 1) * 8;
+  int record = record_of_element(element);
   for (int step = 0; step < st.element_bound - 1; ++step) {
     const int owner_address = read_data_pointer(record);
     const int owner = owner_address >= 0 ? owner_address / 4 : -1;
@@ -222,7 +222,7 @@ int decode_conic(int element, Out& out) {
 // Direct decoders: the sub-record searched in the record and one continuation.
 int find_direct(int element, int kind, int& payload, int& length) {
   if (element < 1 || element > catia4_reader_state().data_end) return -3;
-  return find_sub_record((element - 1) * 8, kind, 1, payload, length);
+  return find_sub_record(record_of_element(element), kind, 1, payload, length);
 }
 
 int decode_direct_whole(int element, int kind, int not_found, int not_read, Out& out) {
@@ -580,7 +580,7 @@ void rd_v4_record_short_count(int element, int& count, int& error) {
     error = -3;
     return;
   }
-  unsigned char* copy = read_element_words((element - 1) * 8, 75, 1, bytes, error);
+  unsigned char* copy = read_element_words(record_of_element(element), 75, 1, bytes, error);
   if (copy == nullptr) return;
   if (bytes >= 2) {
     count = be16s(copy);
@@ -599,7 +599,7 @@ bool read_item_halves(int element, std::vector<int>& halves) {
   int bytes = 0;
   int error = 0;
   if (element < 1) return false;
-  unsigned char* copy = read_element_words((element - 1) * 8, 11, 1, bytes, error);
+  unsigned char* copy = read_element_words(record_of_element(element), 11, 1, bytes, error);
   if (copy == nullptr) return false;
   bool ok = bytes >= 2;
   if (ok) {
@@ -668,7 +668,7 @@ void read_element_item_list(const int elements[2], int count, Item_triple* tripl
         if (op == 4 && o1 > 0) {
           int bytes = 0;
           int err = 0;
-          unsigned char* h14 = read_element_words((o1 - 1) * 8, 14, 1, bytes, err);
+          unsigned char* h14 = read_element_words(record_of_element(o1), 14, 1, bytes, err);
           op = (h14 != nullptr && bytes >= 6 && be16s(h14 + 4) == 1) ? 4 : 5;
           std::free(h14);
         } else if (op == 8) {

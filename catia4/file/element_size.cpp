@@ -77,7 +77,7 @@ void cirsiz(int model, int element, int& size, int& error) {
     case 12: size = from(L(2), 2); break;
     case 18: {
       int payload = 0, length = 0, n = 0;
-      if (find_sub_record((element - 1) * 8, 41, 1, payload, length) == 0 && length >= 34 &&
+      if (find_sub_record(record_of_element(element), 41, 1, payload, length) == 0 && length >= 34 &&
           block_u16(DATA_BLOCK, payload + 32, &n) == 0)
         size = 2 * n + 14;
       break;
@@ -122,7 +122,7 @@ void cirdtg(int, int element, Catia4_text_data& text, int& error) {
   }
   int bytes = 0;
   int err = 0;
-  unsigned char* p = read_element_words((element - 1) * 8, 2, 1, bytes, err);
+  unsigned char* p = read_element_words(record_of_element(element), 2, 1, bytes, err);
   if (p == nullptr || bytes < 32) {
     std::free(p);
     error = 1994;
@@ -163,7 +163,7 @@ void cirdig(int model, int element, Catia4_dimension_data& dim, int& error) {
   }
   int bytes = 0;
   int err = 0;
-  unsigned char* p = read_element_words((element - 1) * 8, 2, 1, bytes, err);
+  unsigned char* p = read_element_words(record_of_element(element), 2, 1, bytes, err);
   if (p == nullptr) {
     error = err == -9999 ? 1998 : 1994;
     return;

@@ -91,7 +91,7 @@ void read_solid_flag(int element, int& flag, int& error) {
   }
   int bytes = 0;
   int err = 0;
-  unsigned char* p = read_element_words((element - 1) * 8, 173, 1, bytes, err);
+  unsigned char* p = read_element_words(record_of_element(element), 173, 1, bytes, err);
   if (p == nullptr || bytes < 28) {
     std::free(p);
     error = 2;
@@ -364,7 +364,7 @@ void bits_to_flags(const unsigned char* bits, int flags[256]) {
 void read_layer_bits(int, int filter, int flags[256], int& error) {
   error = 0;
   int payload = 0, length = 0;
-  if (filter < 1 || find_sub_record((filter - 1) * 8, 2, 1, payload, length) != 0 || length < 32) {
+  if (filter < 1 || find_sub_record(record_of_element(filter), 2, 1, payload, length) != 0 || length < 32) {
     error = -2;
     return;
   }
@@ -390,7 +390,7 @@ void layer_filter_state(int, int element, int& state, int flags[256], int& error
     return;
   }
   int payload = 0, length = 0;
-  if (element < 1 || find_sub_record((element - 1) * 8, 21, 1, payload, length) != 0 || length < 32) {
+  if (element < 1 || find_sub_record(record_of_element(element), 21, 1, payload, length) != 0 || length < 32) {
     error = -2;
     return;
   }

@@ -288,7 +288,7 @@ void next_set(int model, int current, int& next, int& end, int& error) {
   select_catia_model(model, nullptr, title, error);
   if (error != 0) return;
   const Catia4_reader_state& st = catia4_reader_state();
-  const int workspace = (st.walk_head - 1) * 2;
+  const int workspace = entry_position_of_pointer(st.walk_head);
   const int from = current == 0 ? workspace : entry_of_element(current);
   const int w = from >= 0 ? get_element_word(from, 11) : -1;
   if (w < 0) {

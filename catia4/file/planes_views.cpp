@@ -22,7 +22,7 @@ struct Workspace_table {
 };
 Workspace_table g_table;
 
-int head_position() { return (catia4_reader_state().walk_head - 1) * 2; }
+int head_position() { return entry_position_of_pointer(catia4_reader_state().walk_head); }
 
 bool is_background_plane(int w) {
   const int s = get_element_subtype(w);
@@ -99,7 +99,7 @@ void read_ditto_plane(int model, int ditto, int& content_head, double transform[
   }
   int bytes = 0;
   int err = 0;
-  unsigned char* copy = read_element_words((ditto - 1) * 8, 2, 1, bytes, err);
+  unsigned char* copy = read_element_words(record_of_element(ditto), 2, 1, bytes, err);
   if (copy == nullptr) {
     error = err == -9999 ? 1998 : 1994;
     return;
@@ -264,7 +264,7 @@ void girvie(int model, int element, Catia4_view& view, int& error) {
   select_catia_model(model, nullptr, nullptr, err);
   if (err != 0 || element < 2) return;
   int bytes = 0;
-  unsigned char* p = read_element_words((element - 1) * 8, 6, 1, bytes, err);
+  unsigned char* p = read_element_words(record_of_element(element), 6, 1, bytes, err);
   if (p == nullptr) return;
   // The writer's view record holds 56 bytes of short reals, all the fields
   // read here.
@@ -294,7 +294,7 @@ void girvie(int model, int element, Catia4_view& view, int& error) {
     std::free(p);
     return;
   }
-  const int owner_id = element_id_of_entry((link - 1) * 2);
+  const int owner_id = element_id_of_entry(entry_position_of_pointer(link));
   view.view_owner = owner_id > 0 ? owner_id : 0;
   view.number = number;
   view.scale = read_model_float(p + 32);

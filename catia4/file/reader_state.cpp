@@ -19,7 +19,7 @@ bool wanted(int type, int ntypes, const int* types) {
   return false;
 }
 
-int head_position() { return (g_state.walk_head - 1) * 2; }
+int head_position() { return entry_position_of_pointer(g_state.walk_head); }
 
 }  // namespace
 
@@ -79,8 +79,8 @@ void get_model_unit(int model, unsigned char unit[8], int& error) {
 void set_current_element(int entry_pointer, int& error) {
   error = 0;
   g_state.walk_head = entry_pointer;
-  const int w = (entry_pointer - 1) * 2;
-  if (entry_pointer < 1 || get_element_type(w) != 0) return;
+  const int w = entry_position_of_pointer(entry_pointer);
+  if (w < 0 || get_element_type(w) != 0) return;
   int cur = w;
   for (int step = 0; step < g_state.element_bound; ++step) {
     cur = get_element_word(cur, 7);
