@@ -710,6 +710,50 @@ void read_ditto_record(int, int element, int& referenced, int& error) {
   referenced = (data + 2) / 2;
 }
 
+void read_text_record(int element, int& first_half, unsigned char position[24], int& text_length, int& flag90,
+                      unsigned char* text, int capacity, int& error) {
+  first_half = 0;
+  text_length = 0;
+  flag90 = 0;
+  bool found = false;
+  bool bad = false;
+  bool empty = false;
+  error = chain_walk(element, CONTINUE_MINUS2, true, false, found, [&](const Sub_record& sub, int) {
+    if (sub.kind != 4) return false;
+    found = true;
+    if (sub.length < 40) {
+      bad = true;
+      return true;
+    }
+    unsigned char head[40];
+    if (read_block(DATA_BLOCK, sub.payload, 40, head) != 0) {
+      bad = true;
+      return true;
+    }
+    first_half = be16s(head);
+    std::memcpy(position, head + 8, 24);
+    text_length = be16s(head + 34);
+    flag90 = be16s(head + 38) == 90 ? 1 : 0;
+    const long copy = (static_cast<long>(text_length) + 3) / 4 * 4;
+    if (text_length < 0 || 40 + copy > sub.length || copy > capacity ||
+        (copy > 0 && read_block(DATA_BLOCK, sub.payload + 40, static_cast<int>(copy), text) != 0))
+      bad = true;
+    return true;
+  });
+  if (!found && error == 0) error = 1992;
+  // A record without sub-records holds no text.
+  if (!found && element >= 1) {
+    int count = 0;
+    const int record = record_of_element(element);
+    if (record >= 0 && block_s16(DATA_BLOCK, static_cast<long>(record) + 10, &count) == 0 && count <= 0) empty = true;
+  }
+  if (empty) error = 1997;
+  if (bad) {
+    error = 1992;
+    text_length = 0;
+  }
+}
+
 int sub_record_length(int element, int kind, bool full_length) {
   int length = 0;
   bool found = false;

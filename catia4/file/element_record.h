@@ -47,6 +47,15 @@ struct Item_triple {
 void read_element_item_list(const int elements[2], int count, Item_triple* triples, int& error);
 void read_ditto_record(int model, int element, int& referenced, int& error);
 
+// The text sub-record (kind 4) of an element: its first half, the 6 words
+// from payload byte 8 (the position, 24 bytes), the text length, a flag set
+// when the half at payload bytes 38-39 is 90, and the text bytes copied in
+// whole words (the length rounded up to a multiple of 4) into a buffer of
+// `capacity` bytes.  1997 for a record without sub-records, 1992 for a
+// missing or overrunning sub-record.
+void read_text_record(int element, int& first_half, unsigned char position[24], int& text_length, int& flag90,
+                      unsigned char* text, int capacity, int& error);
+
 // The record decoder of a reader type: copies the element's values in file
 // form into `buffer` (capacity in bytes) and gives the bytes written.  Codes:
 // 153 unknown reader type, 1889 bad polyhedral record, 1991 walk limit, 1992

@@ -463,6 +463,40 @@ TEST_F(ElementWalk, EntityInfoOfAPoint) {
   EXPECT_EQ(count_csg_entities(1, m.data_pointer(0), 0), 1);
 }
 
+TEST_F(ElementWalk, TextRecordsAsTheWriterLaysThemOut) {
+  for (Form form : {Form::aix, Form::mvs}) {
+    Model_builder m(form);
+    Element point;
+    point.type = 1;
+    // The writer's text block: halves 1 and length - 1, 'g', 0, 2, size
+    // code, the position, the text length, the angle, the text.
+    point.subs = {Sub_record{1, Payload().text("*PT1    ")}, Sub_record{2, Payload().f64s({1, 2, 3})},
+                  Sub_record{4, Payload().u16(1).u16(6).u8('g').u8(0).u8(2).u8(16).f64s({1, 2, 3}).u32(9).u16(0)
+                                    .u16(90).text("HELLO ALL")}};
+    m.add_element(point);
+    Element empty;
+    empty.type = 1;
+    m.add_element(empty);
+    open(m);
+    int first = 0, length = 0, flag = 0, error = 0;
+    unsigned char position[24];
+    unsigned char text[64] = {};
+    read_text_record(m.data_pointer(0), first, position, length, flag, text, 64, error);
+    ASSERT_EQ(error, 0);
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(length, 9);
+    EXPECT_EQ(flag, 1);
+    EXPECT_EQ(read_model_double(position + 8), 2.0);
+    std::vector<unsigned char> expected = form == Form::mvs ? c4test::ebcdic_bytes("HELLO ALL")
+                                                            : std::vector<unsigned char>{'H', 'E', 'L', 'L', 'O', ' ', 'A', 'L', 'L'};
+    EXPECT_EQ(std::vector<unsigned char>(text, text + 9), expected);
+    read_text_record(m.data_pointer(0), first, position, length, flag, text, 8, error);
+    EXPECT_EQ(error, 1992) << "the text does not fit the buffer";
+    read_text_record(m.data_pointer(1), first, position, length, flag, text, 64, error);
+    EXPECT_EQ(error, 1997);
+  }
+}
+
 TEST_F(ElementWalk, AddOwnerElementSynthesisesAnEntryAndRecord) {
   Model_builder m(Form::aix);
   Element cont;
