@@ -3,6 +3,8 @@
 // thickness, line type), the view-visibility mask of a GCO view and the
 // "ENT VIS ATTR" attributes of an entity.
 
+#include <vector>
+
 struct ATTRIBUTES;
 struct HEntity_definition;
 
@@ -38,6 +40,21 @@ subpart_record whole_element_subpart(const Catia4_visibility& vis);
 // Appends an "ENT VIS ATTR" item for each record that differs from a plain
 // display; 0, or -1 when memory runs out.
 int add_ent_vis_attrs(HEntity_definition* slots, int slot, int count, const subpart_record* records);
+// While drafts are read (the model read sets it above 0) entities get their
+// per-view sub-parts.
+void set_draft_reading(int drafts);
+int draft_reading();
+
+// Appends to `list` the sub-parts of an element in the views of the
+// drawings (slot indexes in `drawings`): for curve-like codes (2, 3, 20 to
+// 24, 103) one record per stated item of each view, with its limits on the
+// entity's curve; for the others a hidden record for each view that hides
+// the element.  Clears the entity's bit in the mask of each view where it is
+// hidden.  `data` is the element's decoded record (a line's two parameters
+// first).  0; -1 when a view of a drawing is not in the block.
+int read_view_subparts(int model, HEntity_definition* slots, int count, int slot, int element, const unsigned char* data,
+                       int code, int drawing_count, const int* drawings, std::vector<subpart_record>& list);
+
 // Clears the entity's bit in every code-1 mask of a view's attributes; a
 // mask too short for the gco id is left as it is, with a warning.
 void clear_view_visibility_bit(ATTRIBUTES* view_attributes, int gco_id);

@@ -20,6 +20,7 @@
 #include "catia4/file/references.h"
 #include "catia4/file/visibility.h"
 #include "gco/model/attributes.h"
+#include "gco/records/drawing_view.h"
 #include "runtime/options/entity_masks.h"
 #include "tests/catia4/catia4_fixture.h"
 
@@ -443,6 +444,67 @@ TEST_F(Drafting, EntVisAttributesAndViewMasks) {
   EXPECT_EQ(view->items[0].values[1].mask[0], 0xFF);
   EXPECT_EQ(view->items[0].values[1].mask[2], 0xFF);
   free_attributes(&view);
+}
+
+TEST_F(Drafting, ViewSubpartsOfACurveHiddenInOneView) {
+  for (Form form : {Form::aix, Form::mvs}) {
+    Model_builder m(form);
+    const int line = m.add_line({0.0, 1.0, 0, 0, 0, 10, 0, 0});
+    // The line's visibility record: one 32-byte item of plane 1, hidden,
+    // segments 0 and 0 (a part), parameters 0.25 and 0.75, and one of plane
+    // 2 stating nothing.
+    Element vis;
+    vis.type = 246;
+    vis.subs = {Sub_record{44, Payload().u16(1).u8(1).zeros(4).u8(0x08).u16(1).u16(1).zeros(4).f64(0.25).f64(0.75)
+                                   .u16(2).u8(0).zeros(29)}};
+    const int holder = m.add_element(vis);
+    m.element(line).links = {Link{0, holder}};
+    open(m);
+    std::vector<unsigned char> data(256);
+    int bytes = 0, error = 0;
+    decode_element_record(1, id(line), 2, data.data(), 256, bytes, error);
+    ASSERT_EQ(error, 0);
+
+    ENTITY_HEADER dh{}, vh{}, eh{};
+    dh.entity_type = 14;
+    vh.entity_type = 15;
+    eh.entity_type = 3;
+    eh.realm = 'm';
+    int view_ids[2] = {100, 200};
+    DRAWING drawing{};
+    drawing.view_count = 2;
+    drawing.view_ids = view_ids;
+    VIEW v1{}, v2{};
+    v1.number = 1;
+    v2.number = 2;
+    unsigned char mask[2] = {0xFF, 0xFF};
+    HEntity_definition slots[4] = {};
+    slots[0] = {0, -1, &dh, nullptr, nullptr, &drawing};
+    slots[1] = {100, -1, &vh, nullptr, create_attributes(1900, 1, 1, 'k', "VIEW", 'i', 2, 15, mask), &v1};
+    slots[2] = {200, -1, &vh, nullptr, nullptr, &v2};
+    slots[3] = {id(line), -1, &eh, nullptr, nullptr, nullptr};
+    const int drawings[1] = {0};
+    std::vector<subpart_record> list;
+    EXPECT_EQ(read_view_subparts(1, slots, 4, 3, id(line), data.data(), 2, 1, drawings, list), 0);
+    EXPECT_TRUE(list.empty()) << "drafts are not read";
+    set_draft_reading(1);
+    EXPECT_EQ(read_view_subparts(1, slots, 4, 3, id(line), data.data(), 2, 1, drawings, list), 0);
+    set_draft_reading(0);
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].bpln, 1);
+    EXPECT_EQ(list[0].isho, 0);
+    EXPECT_EQ(list[0].start_parameter, 0.25);
+    EXPECT_EQ(list[0].end_parameter, 0.75);
+    EXPECT_EQ(list[1].bpln, 2);
+    EXPECT_EQ(list[1].isho, -1) << "an item that states nothing";
+    EXPECT_EQ(slots[1].attributes->items[0].values[1].mask[0], 0xEF) << "gco id 3 cleared in view 1";
+    free_attributes(&slots[1].attributes);
+    // A view missing from the block.
+    view_ids[1] = 300;
+    set_draft_reading(1);
+    EXPECT_EQ(read_view_subparts(1, slots, 4, 3, id(line), data.data(), 2, 1, drawings, list), -1);
+    set_draft_reading(0);
+  }
 }
 
 TEST_F(Drafting, TextAndDimensionGeneralData) {
