@@ -127,8 +127,16 @@ int ieee_to_ibm_double(unsigned char* bytes) {
     return IBM_SATURATED;
   }
   if (c < -64) {
-    store_be64(sign, bytes);
-    return IBM_FLUSHED;
+    // Below 16^-65 only the unnormalised numbers of exponent byte 0 remain:
+    // fraction = |value| * 2^312.
+    const double scaled = std::ldexp(m, f + 312);
+    if (scaled < 1.0) {
+      store_be64(sign, bytes);
+      return IBM_FLUSHED;
+    }
+    const auto fraction = static_cast<uint64_t>(scaled);
+    store_be64(sign | fraction, bytes);
+    return static_cast<double>(fraction) == scaled ? IBM_EXACT : IBM_TRUNCATED;
   }
   // 53-bit significand with its leading one at bit 52, shifted left by s.
   const auto significand = static_cast<uint64_t>(std::ldexp(m, 53));

@@ -30,13 +30,16 @@ const double* ibm_to_ieee_double_static(const void* address);
 constexpr int IBM_EXACT = 0;       // the IBM number equals the double
 constexpr int IBM_SATURATED = 1;   // magnitude above the IBM range, or an infinity:
                                    // the largest IBM value of the same sign
-constexpr int IBM_FLUSHED = 2;     // magnitude below the smallest normalised IBM
-                                   // value (16^-65): zero of the same sign
+constexpr int IBM_FLUSHED = 2;     // magnitude below the smallest IBM value
+                                   // (2^-312): zero of the same sign
+constexpr int IBM_TRUNCATED = 3;   // below 16^-65: an unnormalised number of
+                                   // exponent byte 0 that lost low bits
 constexpr int IBM_REFUSED = -1;    // a NaN: the bytes become IBM +0
 
 // Converts in place 8 bytes holding a big-endian IEEE double into the IBM
-// long form (file order), over the whole IBM exponent range; returns one of
-// the statuses above.  +0.0 and -0.0 give IBM +0.
+// long form (file order), over the whole IBM range (normalised numbers, and
+// unnormalised ones of exponent byte 0 below 16^-65, so that every IBM
+// value read comes back unchanged); returns one of the statuses above.  +0.0 and -0.0 give IBM +0.
 int ieee_to_ibm_double(unsigned char* bytes);
 // The same by value: the argument's memory bytes are taken in file order (a
 // big-endian IEEE double, as swapped by the caller) and the

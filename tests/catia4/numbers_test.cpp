@@ -84,6 +84,22 @@ TEST(IbmNumbers, RandomDoublesRoundTripExactlyWithIndependentBytes) {
   }
 }
 
+TEST(IbmNumbers, EveryIbmValueReadComesBackUnchanged) {
+  std::mt19937_64 rng(37);
+  for (int i = 0; i < 20000; ++i) {
+    Bytes ibm(8);
+    const uint64_t r = rng();
+    for (int k = 0; k < 8; ++k) ibm[static_cast<size_t>(k)] = static_cast<unsigned char>(r >> (8 * k));
+    if (i % 3 == 0) ibm[1] = ibm[2] = 0;  // unnormalised fractions
+    if (i % 5 == 0) ibm[0] &= 0x80;       // exponent byte 0
+    const double v = from_ibm(ibm);
+    int status = -5;
+    const Bytes back = to_ibm(v, &status);
+    ASSERT_EQ(from_ibm(back), v) << i;
+    ASSERT_TRUE(status == IBM_EXACT) << i;
+  }
+}
+
 TEST(IbmNumbers, LimitsSaturateFlushAndRefuse) {
   const double largest = std::ldexp(1.0 - std::ldexp(1.0, -53), 252);  // largest double below 16^63
   int status = -5;
@@ -105,7 +121,14 @@ TEST(IbmNumbers, LimitsSaturateFlushAndRefuse) {
   EXPECT_EQ(status, IBM_SATURATED);
   EXPECT_GT(from_ibm(max_pos), 7.2e75);
 
-  EXPECT_EQ(to_ibm(std::ldexp(1.0, -261), &status), (Bytes{0, 0, 0, 0, 0, 0, 0, 0}));
+  // Below 16^-65: unnormalised numbers of exponent byte 0, down to 2^-312.
+  EXPECT_EQ(to_ibm(std::ldexp(1.0, -261), &status), (Bytes{0, 0x08, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(status, IBM_EXACT);
+  EXPECT_EQ(to_ibm(-std::ldexp(1.0, -312), &status), (Bytes{0x80, 0, 0, 0, 0, 0, 0, 1}));
+  EXPECT_EQ(status, IBM_EXACT);
+  EXPECT_EQ(to_ibm(std::ldexp(3.0, -313), &status), (Bytes{0, 0, 0, 0, 0, 0, 0, 1}));
+  EXPECT_EQ(status, IBM_TRUNCATED);
+  EXPECT_EQ(to_ibm(std::ldexp(1.0, -313), &status), (Bytes{0, 0, 0, 0, 0, 0, 0, 0}));
   EXPECT_EQ(status, IBM_FLUSHED);
   EXPECT_EQ(to_ibm(-std::numeric_limits<double>::denorm_min(), &status), (Bytes{0x80, 0, 0, 0, 0, 0, 0, 0}));
   EXPECT_EQ(status, IBM_FLUSHED);
