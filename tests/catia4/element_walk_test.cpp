@@ -463,6 +463,79 @@ TEST_F(ElementWalk, EntityInfoOfAPoint) {
   EXPECT_EQ(count_csg_entities(1, m.data_pointer(0), 0), 1);
 }
 
+// Every decoder on a record of its kind: the bytes it writes, and the first
+// real where its layout puts one.
+TEST_F(ElementWalk, EveryDecoderOnARecordOfItsKind) {
+  auto reals = [](int n, double first) {
+    Payload p;
+    for (int i = 0; i < n; ++i) p.f64(first + i);
+    return p;
+  };
+  Payload poly;
+  poly.u16(4).u16(1).u16(6).u16(0).zeros(32);
+  for (int i = 0; i < 12; ++i) poly.f64(i);
+  poly.u32(1).u16(0x8005).u16(0).zeros(8);                     // one face, one loop, colour 5
+  poly.u32(0).u32(1).f64s({0, 0, 1});                           // loop header (NI = 1) and normal
+  poly.u16(3).u16(1).u16(2).u16(3);                             // the loop: 3 vertices
+  poly.zeros(40);                                               // 6 trailing items of 6 bytes
+  struct Case {
+    int type_byte, subtype, reader_type;
+    std::vector<Sub_record> subs;
+    int bytes;
+    int real_at;  // byte of the first real in the output (-1 none)
+    double first;
+  };
+  std::vector<Case> cases = {
+      {4, 0, 4, {Sub_record{2, reals(9, 1)}}, 72, 0, 1},
+      {5, 0, 5, {Sub_record{2, reals(5, 2)}}, 40, 0, 2},
+      {6, 0, 6, {Sub_record{2, reals(3, 3)}}, 24, 0, 3},
+      {8, 0, 8, {Sub_record{2, reals(12, 4)}}, 96, 0, 4},
+      {249, 0, 12, {Sub_record{3, reals(3, 5)}, Sub_record{2, reals(4, 6)}}, 56, 24, 6},
+      {14, 0, 14, {Sub_record{2, reals(2, 7)}}, 16, 0, 7},
+      {80, 0, 80, {Sub_record{2, reals(2, 8)}}, 16, 0, 8},
+      {83, 0, 83, {Sub_record{2, reals(6, 9)}}, 48, 0, 9},
+      {89, 0, 89, {Sub_record{3, reals(3, 10)}, Sub_record{2, reals(2, 11)}}, 40, 24, 11},
+      {94, 0, 94, {Sub_record{49, reals(3, 12)}}, 24, 0, 12},
+      {21, 101, 165, {Sub_record{11886, Payload().zeros(16).f64s({13}).zeros(88)}}, 112, 8, 13},
+      {22, 101, 165, {Sub_record{11915, Payload().zeros(16).f64s({14}).zeros(88).f64(15)}}, 112, 104, 15},
+      {87, 0, 187, {Sub_record{2, reals(7, 16)}}, 48, 0, 17},
+      {254, 0, -2, {Sub_record{59, reals(2, 18)}}, 16, 0, 18},
+      {232, 17, 217, {Sub_record{2, poly}}, 184, 8, 0},
+  };
+  for (Form form : {Form::aix, Form::mvs}) {
+    Model_builder m(form);
+    for (const Case& c : cases) {
+      Element e;
+      e.type = c.type_byte;
+      e.subtype = c.subtype;
+      e.subs = c.subs;
+      m.add_element(e);
+    }
+    open(m);
+    for (size_t i = 0; i < cases.size(); ++i) {
+      const Case& c = cases[i];
+      const int element = m.data_pointer(static_cast<int>(i));
+      int type = 0, stype = 0, zero = 0, error = 0;
+      cirtps(1, element, type, stype, zero, error);
+      ASSERT_EQ(type, c.reader_type) << i;
+      std::vector<unsigned char> buffer(1024);
+      int bytes = 0;
+      decode_element_record(1, element, type, buffer.data(), 1024, bytes, error);
+      ASSERT_EQ(error, 0) << "reader type " << type;
+      EXPECT_EQ(bytes, c.bytes) << "reader type " << type;
+      if (c.real_at >= 0) {
+        EXPECT_EQ(read_model_double(buffer.data() + c.real_at), c.first) << "reader type " << type;
+      }
+      if (type == 217) {
+        // The first loop's count half is negated: it starts a face.
+        EXPECT_EQ(buffer[2 * 4 + 24 * 4 + 6], 0xFF);
+        EXPECT_EQ(buffer[2 * 4 + 24 * 4 + 7], 0xFF);
+        EXPECT_EQ(buffer[7], 1) << "the total number of loops";
+      }
+    }
+  }
+}
+
 TEST_F(ElementWalk, TextRecordsAsTheWriterLaysThemOut) {
   for (Form form : {Form::aix, Form::mvs}) {
     Model_builder m(form);
