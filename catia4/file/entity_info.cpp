@@ -330,12 +330,12 @@ void find_layer_filter(int model, int& element, int& filter, int& end, int& erro
   }
   const int bound = get_element_count_bound();
   const bool counting = element != 0;
-  for (;;) {
-    if (counting) {
-      if (++g_filter_counter.steps >= bound - 1) {
-        error = 1991;
-        return;
-      }
+  // Every walk is bounded by the element count bound; the steps of walks
+  // from an element also count against the model's counter.
+  for (int step = 0;; ++step) {
+    if (step >= bound - 1 || (counting && ++g_filter_counter.steps >= bound - 1)) {
+      error = 1991;
+      return;
     }
     const int next = get_element_word(cur, 7);
     if (next == 0) {

@@ -246,6 +246,18 @@ TEST_F(Drafting, LayerFilters) {
   EXPECT_EQ(state, 1);
   layer_filter_state(1, id(2), state, flags, error);
   EXPECT_EQ(state, 2);
+  // From the start (element 0): the misc-1 chain ends at pointer 1, the
+  // model element.
+  element_id = 0;
+  find_layer_filter(1, element_id, filter, end, error);
+  EXPECT_EQ(error, 0);
+  EXPECT_EQ(end, 1);
+  // A chain that turns in a ring without pointer 1 ends at the bound.
+  const uint32_t to_misc1 = swap_bytes_32(static_cast<uint32_t>(Model_builder::misc1));
+  ASSERT_EQ(update_model_block(INDEX_BLOCK, 4, (Model_builder::display - 1) * 2 + 7, 1, &to_misc1), 0);
+  element_id = 0;
+  find_layer_filter(1, element_id, filter, end, error);
+  EXPECT_EQ(error, 1991);
   // The walk's step counter belongs to the model: a new model starts it again.
   Catia4_reader_state& st = catia4_reader_state();
   const int bound = st.element_bound;
