@@ -580,6 +580,43 @@ TEST_F(Drafting, TextAndDimensionGeneralData) {
   EXPECT_EQ(error, -1) << "the set is not a drafting element";
 }
 
+TEST_F(Drafting, DisplayAttributesOfEntities) {
+  HEntity_definition slots[1] = {};
+  EXPECT_EQ(set_colour_attributes(slots, 0, 100, 100, 6), 0);
+  EXPECT_EQ(set_colour_attributes(slots, 0, 1, 2, 6), -2);
+  ASSERT_NE(slots[0].attributes, nullptr);
+  ASSERT_EQ(slots[0].attributes->count, 1);
+  const ATTRIBUTE_ITEM& item = slots[0].attributes->items[0];
+  EXPECT_EQ(item.code, 99991006);
+  EXPECT_STREQ(item.name, "OPACITY");
+  EXPECT_EQ(item.values[0].d, 100.0);
+  EXPECT_EQ(item.values[1].d, 100.0 / 255.0);
+  EXPECT_EQ(set_colour_attributes(slots, 0, 3, 4, 2), 0);
+  EXPECT_EQ(slots[0].attributes->items[1].values[1].i, 4);
+  free_attributes(&slots[0].attributes);
+}
+
+TEST_F(Drafting, KindsOfCurvesWithoutGeometryAndDittos) {
+  Model_builder m(Form::aix);
+  Element c = element(3, 0, {Sub_record{1, Payload().text("*CRV1")}}, {Link{0x7A, 1}, Link{0x7A, 1}});
+  m.add_element(c);
+  m.add_element(element(247, 0, {Sub_record{5, Payload().f64s({1})}}, {Link{0x7A, 0}, Link{0x7A, 0}}));
+  Element ditto = element(90, 0, {Sub_record{2, Payload().f64s({0, 0, 0, 1})}});
+  ditto.number = 1;
+  m.add_element(ditto);
+  open(m);
+  int type = -1, stype = -1, zero = -1, error = 0;
+  cirtps(1, id(0), type, stype, zero, error);
+  EXPECT_EQ(type, 0) << "neither a curve nor a conic";
+  EXPECT_EQ(stype, 1);
+  Catia4_entity_info info{};
+  EXPECT_EQ(entity_info(1, id(2), info), 0);
+  EXPECT_EQ(info.type, 90);
+  EXPECT_EQ(info.size, 0);
+  EXPECT_EQ(info.colour, 0);
+  EXPECT_EQ(info.adjusted, 0);
+}
+
 TEST_F(Drafting, SolidFlagsAndOpenFaces) {
   Model_builder m(Form::aix);
   const int solid = 0, link = 1, f1 = 2, f2 = 3;
