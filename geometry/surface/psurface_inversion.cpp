@@ -425,6 +425,17 @@ int psurface_inversion_step(const double target[3], const PSURFACE* s, int u_lim
   return 0;
 }
 
+int psurface_iso_net_start(const double P[3], PSURFACE* s, double uv[2], double* distance) {
+  if (!s) return -1;
+  Inversion in;
+  in.s = s;
+  in.p = s->degree_u, in.q = s->degree_v, in.nu = s->ncols, in.nv = s->nrows;
+  in.uclosed = s->uclosed == 1, in.vclosed = s->vclosed == 1;
+  psurface_degeneracy_tol(s, 1e-6, &in.udegen, &in.vdegen, in.box);
+  if (!psurface_knots(s, in.k)) return -1;
+  return iso_net_start(in, P, uv, distance);
+}
+
 int psurface_point_to_uv(const double P[3], PSURFACE* s, double tol, int use_start,
                          int closed_check, double e[9], double uv[2]) {
   if (!s) return -1;
