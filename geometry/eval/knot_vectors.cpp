@@ -7,8 +7,8 @@
 #include "gco/model/gco_alloc.h"
 #include "runtime/core/progress.h"
 
-void knot_multiplicities(const double* knots, int count, int* distinct_count,
-                         double** values, int** multiplicities) {
+void knot_multiplicities_tol(const double* knots, int count, double relative_tolerance,
+                             int* distinct_count, double** values, int** multiplicities) {
   *distinct_count = 0;
   *values = nullptr;
   *multiplicities = nullptr;
@@ -21,7 +21,7 @@ void knot_multiplicities(const double* knots, int count, int* distinct_count,
     gco_free(mult);
     return;
   }
-  const double tol = 1e-7 * (knots[count - 1] - knots[0]);
+  const double tol = relative_tolerance * (knots[count - 1] - knots[0]);
   int n = 0;
   kept[0] = knots[0];
   mult[0] = 1;
@@ -40,7 +40,14 @@ void knot_multiplicities(const double* knots, int count, int* distinct_count,
   *multiplicities = mult;
 }
 
-void make_index_range(int a, int b, int* count, double** values, int** multiplicities) {
+void knot_multiplicities(const double* knots, int count, int* distinct_count,
+                         double** values, int** multiplicities) {
+  knot_multiplicities_tol(knots, count, 1e-7, distinct_count, values, multiplicities);
+}
+
+void uniform_knot_multiplicities(int degree, int pole_count, int* count, double** values,
+                                 int** multiplicities) {
+  const int a = degree, b = pole_count;
   *count = 0;
   *values = nullptr;
   *multiplicities = nullptr;

@@ -11,12 +11,16 @@
 // and the result is a count of 0 with null arrays.
 void knot_multiplicities(const double* knots, int count, int* distinct_count,
                          double** values, int** multiplicities);
+// The same with another relative tolerance in place of 1e-7.
+void knot_multiplicities_tol(const double* knots, int count, double relative_tolerance,
+                             int* distinct_count, double** values, int** multiplicities);
 
-// The distinct knots of a uniform vector: the b - a + 1 values 0, 1, 2 ...,
-// the first and the last with multiplicity a, every other with 1.  Called
-// with a degree and a pole count.  A count below 1, or a failed allocation,
-// gives a count of 0 and null arrays.
-void make_index_range(int a, int b, int* count, double** values, int** multiplicities);
+// The distinct knots of a uniform (form 's') or Bezier (form 'z') curve:
+// the pole_count - degree + 1 values 0, 1, 2 ..., the first and the last
+// with multiplicity degree, every other with 1.  A count below 1, or a
+// failed allocation, gives a count of 0 and null arrays.
+void uniform_knot_multiplicities(int degree, int pole_count, int* count, double** values,
+                                 int** multiplicities);
 
 // The distinct values of a vector of n knots, skipping the repeated end
 // knots: the result starts with knots[0], then the knots from index `skip`
