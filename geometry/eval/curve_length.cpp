@@ -4,6 +4,7 @@
 // evaluator with first derivatives.
 #include "geometry/eval/curve_length.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -189,6 +190,20 @@ int pcurve_length(PCURVE* curve, double* length) {
     gco_free(values);
     return -1;
   }
+  // The spans between distinct knots, cut to the trim range when there is
+  // one: a trimmed curve is only as long as its used part.
+  std::vector<double> breaks(values, values + distinct);
+  gco_free(values);
+  if (curve->trim_flag == 1) {
+    const double lo = std::min(curve->extents[0], curve->extents[1]);
+    const double hi = std::max(curve->extents[0], curve->extents[1]);
+    std::vector<double> cut{lo};
+    for (double k : breaks) {
+      if (k > lo && k < hi) cut.push_back(k);
+    }
+    cut.push_back(hi);
+    breaks.swap(cut);
+  }
   std::vector<double> poles(3 * static_cast<std::size_t>(n)), weights(n);
   for (int i = 0; i < n; ++i) {
     for (int k = 0; k < 3; ++k) poles[3 * i + k] = curve->poles[i][k];
@@ -197,16 +212,15 @@ int pcurve_length(PCURVE* curve, double* length) {
   const int rational = curve->rational == 1 ? 1 : 0;
   std::vector<double> samples;
   int result = 0;
-  for (int span = 0; span + 1 < distinct && result == 0; ++span) {
+  for (std::size_t span = 0; span + 1 < breaks.size() && result == 0; ++span) {
     for (int step = span == 0 ? 0 : 1; step <= p + 1 && result == 0; ++step) {
-      const double t = values[span] + (values[span + 1] - values[span]) * step / (p + 1);
+      const double t = breaks[span] + (breaks[span + 1] - breaks[span]) * step / (p + 1);
       double out[6];
       result = eval_pcurve_derivatives(poles.data(), n, p, knots.data(), rational, weights.data(),
                                        3, 1, t, out);
       samples.insert(samples.end(), out, out + 6);
     }
   }
-  gco_free(values);
   if (result != 0) return -1;
   *length = sum_of_estimates(samples);
   return 0;

@@ -19,9 +19,9 @@ int curve_length(HEntity_definition* slots, int index, double* length);
 void conic_length(const CONIC* conic, double* length);
 // The sum of the distances between consecutive points of the first section.
 void string_length(const STRING* string, double* length);
-// The whole knot range measured by arc-length estimates over degree + 1
-// steps per span between distinct knots (a trim range does not shorten
-// it): 0, or -1 when the evaluation fails.
+// The curve's range (its trim range when the trim flag is 1, else the whole
+// knot range) measured by arc-length estimates over degree + 1 steps per
+// span between distinct knots: 0, or -1 when the evaluation fails.
 int pcurve_length(PCURVE* curve, double* length);
 // The sum of the members' lengths: 0, or -1 (nothing written) when the
 // member list is empty or a member's length fails; a composite curve met
