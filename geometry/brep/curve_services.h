@@ -9,18 +9,18 @@
 struct CONIC;
 struct PCURVE;
 
-// Cuts the curve entity `id` to the range t0 to t1: a CONIC takes them as
-// its angles (0); a PCURVE gets them as its trim range with trim flag 1 and
-// is cut to it (trim_pcurve's result; a failed trim leaves the new range and
-// flag stored); a STRING takes them as normalised parameters of its first
-// section, which becomes the polyline from the point at t0 through the
-// points between to the point at t1 (0; -1 when the new section cannot be
-// allocated, the string then unchanged).  -1 for another type.
+// Cuts the curve entity `id` to the range t0 to t1 (set_curve_range): a
+// CONIC takes them as its angles; a PCURVE gets them as its trim range with
+// trim flag 1 and is cut to it (trim_pcurve's result; a failed trim leaves
+// the new range and flag stored); a STRING takes them as normalised
+// parameters of its first section, which becomes the polyline from the
+// point at t0 through the points between to the point at t1.  -1 for
+// another type.
 int set_gco_curve_range(GCO_block_struct* block, int id, double t0, double t1);
 
 // Moves the first (end 0) or last (end 1) pole of a pcurve onto the point
-// (minus the curve's origin; weights unchanged) and drops its derived
-// evaluation data.  0, or -1 for another end or a curve without poles.
+// (minus the curve's origin; weights unchanged) with its cached end sample
+// (set_pcurve_end_point).  0, or -1 for another end.
 int set_pcurve_end(PCURVE* curve, int end, const double point[3]);
 
 // The length of a conic between the parameters params[0] and params[1]: an
