@@ -373,39 +373,33 @@ int set_pcurve_end_point(PCURVE* c, const double point[3], int which) {
   return 0;
 }
 
-int arc_through_three_points(const double a[3], const double b[3], const double c[3],
-                             CONIC** arc) {
-  double ab[3], ac[3], n[3];
-  for (int k = 0; k < 3; ++k) {
-    ab[k] = b[k] - a[k];
-    ac[k] = c[k] - a[k];
-  }
-  vector_cross(ab, ac, n);
-  const double nn = vector_dot(n, n);
-  if (vector_length(n) < 1e-7 * std::max(1.0, vector_dot(ab, ab) + vector_dot(ac, ac)))
-    return -1;
-  // The circumcentre: a + ((|ab|^2 ac - |ac|^2 ab) x n) / (2 |n|^2).
-  double t1[3], w[3];
-  for (int k = 0; k < 3; ++k) w[k] = vector_dot(ab, ab) * ac[k] - vector_dot(ac, ac) * ab[k];
-  vector_cross(w, n, t1);
-  double centre[3];
-  for (int k = 0; k < 3; ++k) centre[k] = a[k] + t1[k] / (2 * nn);
-  double x[3] = {a[0] - centre[0], a[1] - centre[1], a[2] - centre[2]};
-  const double radius = vector_length(x);
-  double z[3] = {n[0], n[1], n[2]}, y[3];
-  if (normalise_vector(x) != 0 || normalise_vector(z) != 0) return -1;
-  vector_cross(z, x, y);
-  auto angle_of = [&](const double p[3]) {
-    const double d[3] = {p[0] - centre[0], p[1] - centre[1], p[2] - centre[2]};
-    double angle = std::atan2(vector_dot(d, y), vector_dot(d, x));
-    if (angle < 0) angle += 2 * M_PI;
-    return angle;
-  };
-  const double end = angle_of(c);
-  // orient: columns x, y, z; the vertex in the local frame is orient^T centre.
-  const double orient[9] = {x[0], y[0], z[0], x[1], y[1], z[1], x[2], y[2], z[2]};
-  const double vertex[3] = {vector_dot(x, centre), vector_dot(y, centre), vector_dot(z, centre)};
-  CONIC* made = create_conic(CONIC_MODE_ARC, vertex, radius, 0.0, end, orient);
+int arc_from_three_points(const double points[9], CONIC** arc) {
+  const double* P0 = points;
+  const double* Pm = points + 3;
+  const double* P1 = points + 6;
+  double p[3] = {Pm[0] - P0[0], Pm[1] - P0[1], Pm[2] - P0[2]};
+  if (normalise_vector(p) != 0) return -1;
+  const double d1[3] = {P1[0] - P0[0], P1[1] - P0[1], P1[2] - P0[2]};
+  double n[3], q[3];
+  if (cross_product_tol(p, d1, n, 1e-7) != 0 || cross_product_tol(n, p, q, 1e-7) != 0) return -1;
+  const double D = vector_dot(d1, q);
+  if (std::fabs(D) < 1e-7) return -1;
+  const double dm[3] = {Pm[0] - P0[0], Pm[1] - P0[1], Pm[2] - P0[2]};
+  const double H = vector_dot(dm, p), o1 = vector_dot(d1, p);
+  const double o = o1 * (o1 - H) / (2 * D) + D / 2;
+  double C[3];
+  for (int k = 0; k < 3; ++k) C[k] = P0[k] + H / 2 * p[k] + o * q[k];
+  double x[3] = {P0[0] - C[0], P0[1] - C[1], P0[2] - C[2]};
+  const double r = vector_length(x);
+  if (normalise_vector(x) != 0) return -1;
+  double y[3];
+  if (cross_product_tol(n, x, y, 1e-7) != 0) return -1;
+  const double e[3] = {P1[0] - C[0], P1[1] - C[1], P1[2] - C[2]};
+  double end = std::atan2(vector_dot(e, y), vector_dot(e, x));
+  if (end < 0) end += 2 * M_PI;
+  double local[3], orient[3][3];
+  if (make_axis_system(C, x, y, local, orient) != 0) return -1;
+  CONIC* made = create_conic(CONIC_MODE_ARC, local, r, 0.0, end, &orient[0][0]);
   if (!made) return -1;
   *arc = made;
   return 0;
@@ -419,7 +413,7 @@ int set_conic_end_point(CONIC* conic, const double point[3], int which) {
     if (eval_conic(conic, 3, u, 1, p) != 0) return -1;
     std::copy(point, point + 3, p + (which == 0 ? 0 : 6));
     CONIC* arc = nullptr;
-    const int rc = arc_through_three_points(p, p + 3, p + 6, &arc);
+    const int rc = arc_from_three_points(p, &arc);
     if (rc != 0) return rc;
     conic->vertex = arc->vertex;
     conic->hmajor = arc->hmajor;
@@ -551,4 +545,75 @@ int pcurves_equal(const PCURVE* a, const PCURVE* b, double x) {
   if (a->knots && std::fabs(a->knots[0] - b->knots[0]) > x) differ = true;
   for (int k = 0; k < 3; ++k) differ = differ || std::fabs(a->origin[k] - b->origin[k]) > x;
   return differ ? 2 : 1;
+}
+
+// ---- recognising arcs and lines ---------------------------------------------
+
+int pcurve_to_arc(PCURVE* c, double tol, CONIC** out) {
+  if (!c || !out || c->degree <= 1) return -1;
+  double u[3] = {0.0, 0.5, 1.0};
+  double p[9];
+  if (eval_pcurve(c, 3, u, 1, p) != 0) return -1;
+  const double ends[3] = {p[6] - p[0], p[7] - p[1], p[8] - p[2]};
+  const double gap = vector_length(ends);
+  bool closed = gap < tol;
+  if (closed) {
+    u[2] = 0.75;
+    if (eval_pcurve(c, 3, u, 1, p) != 0) return -1;
+  }
+  CONIC* arc = nullptr;
+  if (arc_from_three_points(p, &arc) != 0) return -1;
+  if (closed) {
+    if (arc->hmajor < 10 * tol && gap > 0.1 * arc->hmajor) {
+      closed = false;
+      free_conic(&arc);
+      u[2] = 1.0;
+      if (eval_pcurve(c, 3, u, 1, p) != 0 || arc_from_three_points(p, &arc) != 0) return -1;
+    } else {
+      arc->end_angle = arc->start_angle + 2 * M_PI;
+    }
+  }
+  const double w = arc->end_angle - arc->start_angle;
+  const int e = static_cast<int>(std::floor(w / 1.58 + 1)) * 10;
+  std::vector<double> t(e - 1), q(3 * (e - 1));
+  for (int k = 0; k <= e - 2; ++k) t[k] = double(k) / e;
+  bool ok = eval_pcurve(c, e - 1, t.data(), 1, q.data()) == 0;
+  const double v[3] = {arc->vertex.x, arc->vertex.y, arc->vertex.z};
+  double centre[3];
+  mat3_mul_point(&arc->orient[0][0], v, centre);
+  double length = 0;
+  for (int k = 0; ok && k <= e - 2; ++k) {
+    const double d = point_distance(&q[3 * k], centre);
+    if (std::fabs(d - arc->hmajor) > tol) ok = false;
+    if (k > 0) length += point_distance(&q[3 * k], &q[3 * (k - 1)]);
+  }
+  if (ok && closed && length < arc->hmajor) ok = false;
+  if (!ok) {
+    free_conic(&arc);
+    return -1;
+  }
+  *out = arc;
+  return 0;
+}
+
+int pcurve_is_straight(PCURVE* c, double tol, STRING** out) {
+  if (!c || !out || !c->poles || c->npoints < 2) return -1;
+  double A[3], B[3];
+  for (int k = 0; k < 3; ++k) {
+    A[k] = c->poles[0][k] + c->origin[k];
+    B[k] = c->poles[c->npoints - 1][k] + c->origin[k];
+  }
+  for (int i = 1; i + 1 < c->npoints; ++i) {
+    const double Q[3] = {c->poles[i][0] + c->origin[0], c->poles[i][1] + c->origin[1],
+                         c->poles[i][2] + c->origin[2]};
+    double foot[3], t, d;
+    point_line_deviation(A, B, Q, 3, foot, &t, &d);
+    if (d > tol || t > 1 || t < 0) return -1;
+  }
+  double ends[6];
+  if (get_pcurve_end_points(c, ends) != 0) return -1;
+  STRING* s = create_string(STRING_ITEM_LINE_ADDRESS, ends, STRING_ITEM_END);
+  if (!s) return -1;
+  *out = s;
+  return 0;
 }

@@ -95,11 +95,10 @@ int set_curve_end_point(GCO_block_struct* block, int id, const double point[3], 
 // another form only accepts its own end point (within 1e-7 squared).  0, -1,
 // or the three-point arc's refusal.
 int set_conic_end_point(CONIC* conic, const double point[3], int which);
-// The arc through three points as a new CONIC (form 'a', start angle 0 at
-// the first point, orient the plane's frame), or -1 (nothing made) when
-// the points are collinear or coincident within 1e-7.
-int arc_through_three_points(const double a[3], const double b[3], const double c[3],
-                             CONIC** arc);
+// The arc from P0 through Pm to P1 (nine doubles) as a new CONIC (form 'a',
+// start angle 0 at P0, counter-clockwise about the plane's normal), or -1
+// (nothing made) when the points are collinear or coincident within 1e-7.
+int arc_from_three_points(const double points[9], CONIC** arc);
 
 // Cuts the curve to the range: CONIC its angles; PCURVE its extents with the
 // trim flag, cut by trim_pcurve (its result is returned); STRING (start and
@@ -116,3 +115,12 @@ int trim_curve_end(GCO_block_struct* block, int id, int which, double param);
 // 0 different, 1 equal, 2 the same shape with another parameter offset,
 // trim or origin, within the tolerance.
 int pcurves_equal(const PCURVE* a, const PCURVE* b, double tolerance);
+
+// The arc a pcurve of degree 2 or more is within the tolerance: through
+// its points at 0, 0.5 and 1 (0, 0.5 and 0.75 for a closed curve, which
+// becomes a full circle), every sample checked against the radius.  0 with
+// the new CONIC, or -1.
+int pcurve_to_arc(PCURVE* curve, double tolerance, CONIC** arc);
+// The two-point STRING of a pcurve whose inner poles lie on the segment of
+// its end poles within the tolerance.  0, or -1.
+int pcurve_is_straight(PCURVE* curve, double tolerance, STRING** string);
