@@ -20,6 +20,11 @@ int eval_generator_curve(const GENERATOR* generator, int count, const double* pa
 int eval_generator_derivs(const GENERATOR* generator, int count, const double* params,
                           int normalised, double* out);
 
+// The nearest point of the held curve: foot, parameter, distance.  The
+// projection's result, or -1 for an unsupported type.
+int project_point_to_generator(const GENERATOR* generator, const double point[3], double foot[3],
+                               double* param, double* distance);
+
 // The held curve's parameter range: a conic's start and end angles, 0 and 1
 // for a string, the pcurve's trim range or its first and last knot (0 to
 // npoints - degree for forms 's' and 'z').  Another type writes "Error in

@@ -169,7 +169,13 @@ int cone_iso_curve(const CONE* s, int direction, double t, int normalised, int* 
   Frame f;
   if (!s || !frame_of(s->centre_point, s->ref_axis, s->centre_vector, f)) return -1;
   const double sa = std::sin(s->angle), ca = std::cos(s->angle), r = s->radius;
-  if (direction == 1) return parallel(f, t * ca, std::fabs(r + t * sa), type, curve);
+  if (direction == 1) {
+    // Past the apex the circle turns half a turn, so that its angle stays
+    // the surface's v.
+    if (r + t * sa < 0)
+      for (int k = 0; k < 3; ++k) f.x[k] = -f.x[k], f.y[k] = -f.y[k];
+    return parallel(f, t * ca, std::fabs(r + t * sa), type, curve);
+  }
   const double v = normalised ? t * TWO_PI : t;
   double d[3], a[3], b[3];
   radial(f, v, d);

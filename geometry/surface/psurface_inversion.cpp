@@ -6,7 +6,10 @@
 #include <vector>
 
 #include "gco/records/psurface_plane.h"
+#include "geometry/eval/curve_projection.h"
 #include "geometry/eval/psurface_eval.h"
+#include "geometry/math/vectors.h"
+#include "geometry/surface/psurface_iso.h"
 #include "geometry/surface/psurface_support.h"
 #include "geometry/surface/surface_boxes.h"
 #include "geometry/surface/surface_eval.h"
@@ -153,6 +156,101 @@ int net_start(Inversion& in, const double P[3], double uv[2], double* distance) 
   return 0;
 }
 
+// The start from the surface's iso-curve net: the nearest foot on the
+// cached curves (inside the parameter windows), between neighbouring curves
+// where the point falls between their feet, then refined on the crossing
+// iso curves.
+int iso_net_start(Inversion& in, const double P[3], double uv[2], double* distance) {
+  PSURFACE* s = const_cast<PSURFACE*>(in.s);
+  if (!s->cache && build_psurface_iso_cache(s) != 0) return -1;
+  const PSURFACE_CACHE* c = s->cache;
+  const double lu = in.box[2] - in.box[0], lv = in.box[3] - in.box[1];
+  const double win[4] = {in.box[0] - 0.01 * lu, in.box[1] - 0.01 * lv, in.box[2] + 0.01 * lu,
+                         in.box[3] + 0.01 * lv};
+  const double near = 0.05;
+  double best = -1, second = -1, bw[2] = {0, 0}, sw[2] = {0, 0};
+  auto offer = [&](double u, double v, double d) {
+    const bool inside = u >= win[0] && u <= win[2] && v >= win[1] && v <= win[3];
+    if (inside && (best < 0 || d < best)) best = d, bw[0] = u, bw[1] = v;
+    if (second < 0 || d < second) second = d, sw[0] = u, sw[1] = v;
+  };
+  for (int dir = 1; dir <= 2; ++dir) {
+    const int n = dir == 1 ? c->nu_curves : c->nv_curves;
+    PCURVE* const* curves = dir == 1 ? c->u_curves : c->v_curves;
+    const double* params = dir == 1 ? c->u_params : c->v_params;
+    const bool other_closed = dir == 1 ? in.vclosed != 0 : in.uclosed != 0;
+    const double other_range = dir == 1 ? lv : lu;
+    bool have_prev = false;
+    double prev_foot[3], prev_t = 0, prev_x = 0;
+    for (int i = 0; i < n; ++i) {
+      if (!curves[i]) {
+        have_prev = false;
+        continue;
+      }
+      double foot[3], t, d;
+      int span;
+      if (project_point_to_pcurve_spans(curves[i], P, 1e-4, foot, &t, &d, &span) != 0) {
+        have_prev = false;
+        continue;
+      }
+      const double x = params[i];
+      offer(dir == 1 ? x : t, dir == 1 ? t : x, d);
+      if (have_prev) {
+        double f[3], h, dl;
+        point_line_deviation(prev_foot, foot, P, 3, f, &h, &dl);
+        if (h > 0 && h < 1 && dl < d) {
+          const double xi = prev_x + h * (x - prev_x), ti = prev_t + h * (t - prev_t);
+          if (!(other_closed && std::fabs(t - prev_t) > other_range / 2)) {
+            double w[2] = {dir == 1 ? xi : ti, dir == 1 ? ti : xi}, e[9];
+            const double dd = in.eval(w, e) == 0 ? std::sqrt(dist2(P, e)) : 10 * d;
+            offer(w[0], w[1], dd);
+          } else {
+            PCURVE* iso = nullptr;
+            if (nsurface_iso_curve(s, dir, xi, 0, &iso) == 0) {
+              double f2[3], t2, d2;
+              if (project_point_to_pcurve(iso, P, f2, &t2, &d2) == 0)
+                offer(dir == 1 ? xi : t2, dir == 1 ? t2 : xi, d2);
+              free_pcurve(&iso);
+            }
+          }
+        }
+      }
+      have_prev = true;
+      for (int k = 0; k < 3; ++k) prev_foot[k] = foot[k];
+      prev_t = t, prev_x = x;
+    }
+  }
+  if (best < 0 && second < 0) return -1;
+  if (best < 0 || (best > 90000 && second >= 0)) best = second, bw[0] = sw[0], bw[1] = sw[1];
+  uv[0] = bw[0], uv[1] = bw[1];
+  clamp_collapsed(in, uv);
+  // Refine on the crossing iso curves, constant v first.
+  int dir = 2;
+  for (int pass = 0; pass < 3 && best >= near; ++pass) {
+    PCURVE* iso = nullptr;
+    if (nsurface_iso_curve(s, dir, dir == 1 ? uv[0] : uv[1], 0, &iso) != 0) break;
+    double f[3], t, d;
+    const int rc = project_point_to_pcurve_near(iso, P, 1e-4, f, &t, &d);
+    free_pcurve(&iso);
+    if (rc != 0) break;
+    const int k = dir == 1 ? 1 : 0;
+    const double lo = win[k], hi = win[k + 2];
+    double w[2] = {uv[0], uv[1]};
+    w[k] = std::clamp(t, lo, hi);
+    if (w[k] != t) {
+      double e[9];
+      if (in.eval(w, e) != 0) break;
+      d = std::sqrt(dist2(P, e));
+    }
+    if (!(d < best)) break;
+    best = d;
+    uv[0] = w[0], uv[1] = w[1];
+    dir = dir == 1 ? 2 : 1;
+  }
+  *distance = best;
+  return 0;
+}
+
 // An iterate near a collapsed side is put on it.
 int degenerate_snap(Inversion& in, double e[9], double uv[2]) {
   bool snapped = false;
@@ -167,6 +265,94 @@ int degenerate_snap(Inversion& in, double e[9], double uv[2]) {
   }
   if (!snapped) return -1;
   return in.eval(uv, e);
+}
+
+// An iterate oscillating across a knot is put on it: the knot nearest u
+// in the current span when the last step crossed it, or just above its
+// shifted copy; v likewise when u was not snapped.
+int knot_snap(Inversion& in, const double prev[2], double e[9], double uv[2]) {
+  auto one = [&](int dir, double offset) {
+    const std::vector<double>& K = dir == 0 ? in.k.u : in.k.v;
+    const bool closed = dir == 0 ? in.uclosed != 0 : in.vclosed != 0;
+    const int p = dir == 0 ? in.p : in.q;
+    const int span = std::max(dir == 0 ? in.uspan : in.vspan, 0);
+    const double W = K.back() - K.front(), tol = 1e-7 * W;
+    double& x = uv[dir];
+    const double xp = prev[dir];
+    if (closed && (std::fabs(x - K.front()) < tol || std::fabs(x - K.back()) < tol)) {
+      x = K.front();
+      return true;
+    }
+    double k = K[std::min<size_t>(span, K.size() - 1)];
+    for (int i = span; i <= span + p && i < static_cast<int>(K.size()); ++i)
+      if (std::fabs(K[i] - x) < std::fabs(k - x)) k = K[i];
+    auto across = [](double a, double b, double c) { return (a - c) * (b - c) < 0; };
+    if (across(xp, x, k)) {
+      x = k;
+      return true;
+    }
+    const double k2 = k + 0.01 * tol;
+    if (across(xp, x, k2) || across(xp, 2 * x - xp, k2)) {
+      x = k2 + offset * tol;
+      return true;
+    }
+    return false;
+  };
+  if (!one(0, 1e-4) && !one(1, 1e-3)) return -1;
+  return in.eval(uv, e);
+}
+
+// Projections onto iso curves at three samples of each direction, each
+// refined on the crossing iso curve: the nearer result of the two passes.
+int iso_search(Inversion& in, const double P[3], double uv[2]) {
+  PSURFACE* s = const_cast<PSURFACE*>(in.s);
+  auto project = [&](int direction, double value, double* t, double* d) {
+    PCURVE* c = nullptr;
+    if (psurface_iso_curve(s, direction, value, 0, &c) != 0) return 1;
+    double foot[3];
+    const int rc = project_point_to_pcurve(c, P, foot, t, d);
+    free_pcurve(&c);
+    return rc == 0 ? 0 : -1;
+  };
+  double best = -1, best_uv[2] = {0, 0};
+  for (int first = 1; first <= 2; ++first) {
+    const int a = first == 1 ? 0 : 1, b = 1 - a;  // fixed and running coordinate
+    const double lo = in.box[a], hi = in.box[a + 2];
+    const int degen = first == 1 ? in.udegen : in.vdegen;
+    const double samples[3] = {(degen & 1) ? lo + 0.01 * (hi - lo) : lo, (lo + hi) / 2,
+                               lo + 0.99 * (hi - lo)};
+    double pass_d = -1, w[2] = {0, 0};
+    for (double x : samples) {
+      double t, d;
+      const int rc = project(first, x, &t, &d);
+      if (rc == 1) return -1;
+      if (rc == 0 && t >= in.box[b] && t <= in.box[b + 2] && (pass_d < 0 || d < pass_d)) {
+        pass_d = d;
+        w[a] = x, w[b] = t;
+      }
+    }
+    if (pass_d < 0) continue;
+    if (w[b] > in.box[b] && w[b] < in.box[b + 2]) {
+      double t, d;
+      const int other = first == 1 ? 2 : 1;
+      const int rc = project(other, w[b], &t, &d);
+      if (rc == 1) return -1;
+      if (rc == 0 && d < pass_d) {
+        pass_d = d;
+        w[a] = t;
+        if (d > 0.1) {
+          double t2, d2;
+          const int r2 = project(first, w[a], &t2, &d2);
+          if (r2 == 1) return -1;
+          if (r2 == 0 && d2 < pass_d) pass_d = d2, w[b] = t2;
+        }
+      }
+    }
+    if (best < 0 || pass_d < best) best = pass_d, best_uv[0] = w[0], best_uv[1] = w[1];
+  }
+  if (best < 0) return -1;
+  uv[0] = best_uv[0], uv[1] = best_uv[1];
+  return 0;
 }
 
 }  // namespace
@@ -232,7 +418,8 @@ int psurface_point_to_uv(const double P[3], PSURFACE* s, double tol, int use_sta
   const double cu = (in.box[0] + in.box[2]) / 2, cv = (in.box[1] + in.box[3]) / 2;
   if (use_start != 1) {
     double d = 0;
-    if (net_start(in, P, uv, &d) != 0) {
+    const bool bilinear = in.p == 1 && in.q == 1;
+    if ((bilinear || iso_net_start(in, P, uv, &d) != 0) && net_start(in, P, uv, &d) != 0) {
       uv[0] = cu, uv[1] = cv;
     } else {
       if (d < 0.01 * tol && in.eval(uv, e) == 0) return 0;
@@ -242,8 +429,9 @@ int psurface_point_to_uv(const double P[3], PSURFACE* s, double tol, int use_sta
         uv[k] = L[k] <= 5 ? 0.99 * uv[k] + 0.01 * c[k] : uv[k] + 0.01 * (c[k] - uv[k]) / L[k];
     }
   }
-  bool converged = false;
+  bool converged = false, snap_failed = false;
   for (int attempt = 0; attempt < 2 && !converged; ++attempt) {
+    double before[2] = {uv[0], uv[1]};
     double prev_step = 2 * tol, pdu = 0, pdv = 0, au = 0, av = 0;
     bool prev_crossed = false;
     int backtracks = 0, ucount = 0, vcount = 0;
@@ -269,6 +457,7 @@ int psurface_point_to_uv(const double P[3], PSURFACE* s, double tol, int use_sta
       const double f = damping_factor(du, dv, pdu, pdv, 1e-25);
       bool cu_x = false, cv_x = false;
       const double old[2] = {uv[0], uv[1]};
+      before[0] = old[0], before[1] = old[1];
       uv[0] = apply_direction(uv[0], du * f, f, std::max(in.uspan, 0), in.p, in.nu, in.k.u,
                               in.uclosed != 0, it, &cu_x);
       uv[1] = apply_direction(uv[1], dv * f, f, std::max(in.vspan, 0), in.q, in.nv, in.k.v,
@@ -283,13 +472,23 @@ int psurface_point_to_uv(const double P[3], PSURFACE* s, double tol, int use_sta
       prev_step = step;
       prev_crossed = cu_x || cv_x;
     }
+    if (!converged && (ucount > 20 || vcount > 20)) {
+      if (knot_snap(in, before, e, uv) == 0) {
+        converged = true;
+        break;
+      }
+      snap_failed = true;
+    }
     if (!converged && attempt == 0) {
-      // Second attempt from a point slightly towards the centre.
+      // The second attempt starts from the iso search, moved slightly
+      // towards the centre.
+      if (iso_search(in, P, uv) != 0) break;
       uv[0] = 0.999 * uv[0] + 0.0005 * (in.box[0] + in.box[2]);
       uv[1] = 0.999 * uv[1] + 0.0005 * (in.box[1] + in.box[3]);
     }
   }
   if (converged) return 0;
+  if (snap_failed) return -1;
   if (in.udegen + in.vdegen > 0) return degenerate_snap(in, e, uv);
   return -1;
 }

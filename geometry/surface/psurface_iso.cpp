@@ -10,6 +10,7 @@
 #include "gco/records/psurface_plane.h"
 #include "geometry/eval/bspline_basis.h"
 #include "geometry/eval/knot_vectors.h"
+#include "geometry/eval/pcurve_cache.h"
 #include "geometry/surface/psurface_support.h"
 #include "runtime/core/progress.h"
 
@@ -267,18 +268,36 @@ int build_psurface_iso_cache(PSURFACE* s) {
     return 4;
   };
   int ustep = step_of(c->nu_curves, fu), vstep = step_of(c->nv_curves, fv);
-  // Curves at indices 0, step, 2 step, ... below the last, and the last.
+  const int ustep0 = ustep, vstep0 = vstep;
+  // A curve whose evaluation cache holds more samples than it has distinct
+  // knots asks for every curve of the other direction.
   auto make = [&](int direction, int index) {
     PCURVE** slot = direction == 1 ? &c->u_curves[index] : &c->v_curves[index];
     const double t = direction == 1 ? c->u_params[index] : c->v_params[index];
-    return nsurface_iso_curve(s, direction, t, 0, slot);
+    if (nsurface_iso_curve(s, direction, t, 0, slot) != 0) return -1;
+    PCURVE* curve = *slot;
+    if (build_pcurve_cache(curve) == 0 && curve->cache &&
+        curve->cache->nsamples > curve->cache->nknots) {
+      if (direction == 1) vstep = 1;
+      else ustep = 1;
+    }
+    return 0;
   };
-  for (int i = 0; i < c->nu_curves - 1; i += ustep)
+  // Curves at indices 0, step, 2 step, ... below the last, and the last.
+  for (int i = 0; i < c->nu_curves - 1; i += ustep0)
     if (make(1, i) != 0) return fail();
   if (make(1, c->nu_curves - 1) != 0) return fail();
-  for (int i = 0; i < c->nv_curves - 1; i += vstep)
+  const int vstep_used = vstep;
+  for (int i = 0; i < c->nv_curves - 1; i += vstep_used)
     if (make(2, i) != 0) return fail();
   if (make(2, c->nv_curves - 1) != 0) return fail();
-  (void)vstep;
+  // The curves skipped so far, when the other direction asked for them.
+  if (ustep0 > 1 && ustep == 1)
+    for (int i = 1; i < c->nu_curves - 1; ++i)
+      if (!c->u_curves[i]) make(1, i);
+  if (vstep_used > 1 && vstep == 1)
+    for (int i = 1; i < c->nv_curves - 1; ++i)
+      if (!c->v_curves[i]) make(2, i);
+  (void)vstep0;
   return 0;
 }

@@ -155,19 +155,6 @@ void get_torus_param_range(const TORUS* t, double box[4]) {
   set_box(box, -e, 0, e, TWO_PI);
 }
 
-void torus_uv_range_tol(const TORUS* t, double tol, int* uflag, int* vflag, double box[4]) {
-  const double R = t->major_radius, r = t->minor_radius;
-  *vflag = 0;
-  if (R > r) {
-    *uflag = 0;
-    set_box(box, 0, 0, TWO_PI, TWO_PI);
-    return;
-  }
-  *uflag = 3;
-  const double h = R * tol > std::fabs(R - r) ? PI : torus_half_range(R, r);
-  set_box(box, -h, 0, h, TWO_PI);
-}
-
 void psurface_degeneracy_tol(PSURFACE* s, double t, int* uflag, int* vflag, double box[4]) {
   get_psurface_extents(s, box);
   *uflag = *vflag = 0;
@@ -235,8 +222,11 @@ void check_rsurface_closed(const RSURFACE* s, int* uflag, int* vflag, double box
   if (eval_generator_curve(s->curves[0], 2, t, 1, a) != 0 ||
       eval_generator_curve(s->curves[1], 2, t, 1, b) != 0)
     return;
-  if (point_distance(a, b) < 0.001) *uflag += 1;
-  if (point_distance(a + 3, b + 3) < 0.001) *uflag += 2;
+  // With jdir 1 the end of curve 1 lies at u = 0.
+  const double* a0 = s->jdir == 1 ? a + 3 : a;
+  const double* a1 = s->jdir == 1 ? a : a + 3;
+  if (point_distance(a0, b) < 0.001) *uflag += 1;
+  if (point_distance(a1, b + 3) < 0.001) *uflag += 2;
 }
 
 void srevolution_ends_on_axis_tol(const SREVOLUTION* s, double tol, int* uflag, int* vflag,

@@ -7,6 +7,7 @@
 // surface meets itself across that direction's two sides.
 
 #include "gco/model/gco_block.h"
+#include "geometry/eval/surface_extents.h"
 
 struct CONE;
 struct PSURFACE;
@@ -29,10 +30,8 @@ void get_psurface_extents(const PSURFACE* psurface, double box[4]);
 // v 0 to 2 pi; u 0 to 2 pi for a ring torus, else -e to e (e = pi when the
 // radii agree within 1e-6 R, else pi - acos(R / r)).
 void get_torus_param_range(const TORUS* torus, double box[4]);
-// The box of get_torus_param_range without the case of nearly equal radii
-// (that is, when R t > |R - r| u runs -pi to pi); u flag 0 for a ring
-// torus, else 3; v flag 0.
-void torus_uv_range_tol(const TORUS* torus, double tol, int* uflag, int* vflag, double box[4]);
+// torus_uv_range_tol (the torus box with its flags at a relative
+// tolerance) is declared with the other boxes in surface_extents.h.
 
 // Collapsed sides of a psurface: rows or columns of poles that agree within
 // tol in each coordinate, unless the surface collapses as a whole (5 tol).

@@ -225,5 +225,5 @@ int surface_point_to_uv(const double point[3], GCO_block_struct* block, int id, 
   }
   if (rc == 0) return 0;
   if (use_start == 1) uv[0] = saved[0], uv[1] = saved[1];
-  return -1;
+  return surface_point_to_uv_iso(point, block, id, tol, use_start, eval, uv);
 }

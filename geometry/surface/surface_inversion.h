@@ -29,6 +29,12 @@ using SPHERE = CYLINDER;
 int surface_point_to_uv(const double point[3], GCO_block_struct* block, int id, double tolerance,
                         int use_start, int closed_check, double eval[9], double uv[2]);
 
+// The general fallback: alternating projections onto the iso curves through
+// the current (u, v), from the type's start value or a grid of iso curves.
+// 0 or -1.
+int surface_point_to_uv_iso(const double point[3], GCO_block_struct* block, int id,
+                            double tolerance, int use_start, double eval[9], double uv[2]);
+
 // Closed-form inversion of the analytic surfaces (exact on the surface; the
 // foot in the meridian plane off it).  0, or -1 when the frame of an
 // axis-bearing surface is degenerate (tolerance 1e-7).  eval is written on
@@ -61,6 +67,15 @@ int tcylinder_point_to_uv(const double point[3], TCYLINDER* tcylinder, double to
 int rsurface_point_to_uv(const double point[3], RSURFACE* rsurface, double tolerance,
                          int use_start, int closed_check, double eval[9], double uv[2]);
 
+// Start values of the swept iterations: the nearest cached parallel (or the
+// closed form of a straight generator), the nearest segment of the cached
+// generator polyline, the nearest ruling of eleven (with its distance).
+// 0 when a start was found.
+int srevolution_start(const double point[3], SREVOLUTION* srevolution, double uv[2]);
+int tcylinder_start(const double point[3], TCYLINDER* tcylinder, double uv[2]);
+int rsurface_start(const double point[3], const RSURFACE* rsurface, double uv[2],
+                   double* distance);
+
 // One coordinate-descent step of the psurface inversion: the parameter whose
 // gradient projection is larger moves by it over the squared derivative,
 // limited to max_du (max_dv) and, where the limits or the clamp say, to the
@@ -86,6 +101,17 @@ int invert_point_on_line_srevolution(const double point[3], SREVOLUTION* srevolu
 // -1 when the axis is not a usable line.
 int srevolution_angle_step(const SREVOLUTION* srevolution, const double X[3], const double S[3],
                            const double D[3], double* du, double* dv, double* error);
+// The step of the surface-of-revolution iteration: the tangent-plane step
+// where the derivatives are not orthogonal, else du along Su and dv the
+// exact angle of the point about the axis from the meridian of S.  -1 when
+// the axis is not a usable line.
+int srevolution_newton_step(const SREVOLUTION* srevolution, const double P[3],
+                            const double eval[9], double* du, double* dv, double* step);
+// Collapsed ends of a ruled surface (1 the u = 0 ruling, 2 the u = 1
+// ruling, from the curves' ends within 0.001) and point curves (1 curve 1,
+// 2 curve 2: chords and length below 0.001); box (0, 0, 1, 1).
+void rsurface_degeneracy(const RSURFACE* rsurface, int* collapsed_ends, int* point_curves,
+                         double box[4]);
 // Where the lines of two straight strings meet: the parameters as fractions
 // of each string's length and the point.  0, or -1 when they do not meet.
 int intersect_string_lines(const STRING* a, const STRING* b, double* s1, double* s2,

@@ -5,11 +5,6 @@
 
 #include "gco/records/point_conic_string.h"
 
-double point_distance(const double a[3], const double b[3]) {
-  return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) +
-                   (a[2] - b[2]) * (a[2] - b[2]));
-}
-
 double distance_to_line(const double a[3], const double b[3], const double p[3]) {
   double e[3], w[3];
   for (int k = 0; k < 3; ++k) e[k] = b[k] - a[k], w[k] = p[k] - a[k];

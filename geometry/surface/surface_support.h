@@ -1,10 +1,10 @@
 #pragma once
 // Small point and line helpers shared by the surface modules.
 
+#include "geometry/math/vectors.h"
+
 struct STRING;
 
-// |a - b| of two 3D points.
-double point_distance(const double a[3], const double b[3]);
 // Distance of p from the line through a and b (from a when they coincide).
 double distance_to_line(const double a[3], const double b[3], const double p[3]);
 // The two points of a STRING of one section of two points, or false.

@@ -18,6 +18,10 @@
 #include "geometry/surface/surface_eval.h"
 #include "geometry/surface/surface_inversion.h"
 #include "geometry/surface/surface_support.h"
+#include "geometry/surface/surface_trim.h"
+#include "geometry/eval/curve_length.h"
+#include "geometry/eval/curve_projection.h"
+#include "geometry/eval/surface_extents.h"
 
 namespace {
 constexpr double PI = std::numbers::pi;
@@ -146,15 +150,8 @@ int intersect_string_lines(const STRING* a, const STRING* b, double* s1, double*
                            double point[3]) {
   double o1[3], d1[3], o2[3], d2[3], L1, L2;
   if (!line_direction(a, o1, d1, &L1) || !line_direction(b, o2, d2, &L2)) return -1;
-  const double w[3] = {o1[0] - o2[0], o1[1] - o2[1], o1[2] - o2[2]};
-  const double bb = vector_dot(d1, d2), d = vector_dot(d1, w), e = vector_dot(d2, w);
-  const double den = 1 - bb * bb;
-  if (den < 1e-12) return -1;
-  const double t1 = (bb * e - d) / den, t2 = (e - bb * d) / den;
-  double p1[3], p2[3];
-  for (int k = 0; k < 3; ++k) p1[k] = o1[k] + t1 * d1[k], p2[k] = o2[k] + t2 * d2[k];
-  if (dist2(p1, p2) > 1e-12 * (1 + L1 * L1 + L2 * L2)) return -1;
-  for (int k = 0; k < 3; ++k) point[k] = p1[k];
+  double t1, t2;
+  if (intersect_lines_3d(o1, d1, o2, d2, &t1, &t2, point) != 1) return -1;
   *s1 = L1 > 0 ? t1 / L1 : t1;
   *s2 = L2 > 0 ? t2 / L2 : t2;
   return 0;
@@ -340,9 +337,62 @@ int srevolution_angle_step(const SREVOLUTION* s, const double X[3], const double
   return 0;
 }
 
-// ---- surfaces of revolution -----------------------------------------------
+int srevolution_newton_step(const SREVOLUTION* s, const double P[3], const double e[9],
+                            double* du, double* dv, double* step) {
+  const double* Su = e + 3;
+  const double* Sv = e + 6;
+  const double d[3] = {P[0] - e[0], P[1] - e[1], P[2] - e[2]};
+  const double suv = vector_dot(Su, Sv);
+  if (suv * suv > 1e-14) {
+    int flag;
+    return surface_newton_step(P, e, du, dv, step, &flag);
+  }
+  double ao[3], A[3], al;
+  if (!line_direction(s->axis, ao, A, &al)) return -1;
+  const double su2 = vector_dot(Su, Su);
+  *du = su2 <= 1e-14 ? 0 : vector_dot(d, Su) / su2;
+  *dv = 0;
+  const double dsv = vector_dot(d, Sv);
+  if (dsv * dsv > 1e-29) {
+    double fs[3], t;
+    line_foot(ao, A, e, fs, &t);
+    double rad[3] = {e[0] - fs[0], e[1] - fs[1], e[2] - fs[2]}, ar[3];
+    vector_cross(A, rad, ar);
+    const double w[3] = {P[0] - ao[0], P[1] - ao[1], P[2] - ao[2]};
+    const double x = vector_dot(w, rad), y = vector_dot(w, ar);
+    *dv = x == 0 && y == 0 ? 0 : std::atan2(y, x);
+  }
+  *step = std::sqrt(vector_dot(Sv, Sv) * *dv * *dv + su2 * *du * *du);
+  return 0;
+}
 
-namespace {
+void rsurface_degeneracy(const RSURFACE* s, int* ends, int* points, double box[4]) {
+  box[0] = 0, box[1] = 0, box[2] = 1, box[3] = 1;
+  *ends = *points = 0;
+  if (!s || !s->curves) return;
+  const double t[3] = {0, 0.5, 1};
+  double a[9], b[9];
+  if (eval_generator_curve(s->curves[0], 3, t, 1, a) != 0 ||
+      eval_generator_curve(s->curves[1], 3, t, 1, b) != 0)
+    return;
+  auto point_like = [](const GENERATOR* g, const double* p) {
+    const double chords = std::sqrt(dist2(p, p + 3)) + std::sqrt(dist2(p + 3, p + 6));
+    double len = 1;
+    if (g->gen_type == GCO_CONIC) conic_length(static_cast<const CONIC*>(g->gen_entity), &len);
+    else if (g->gen_type == GCO_STRING) string_length(static_cast<const STRING*>(g->gen_entity), &len);
+    else if (g->gen_type == GCO_PCURVE && pcurve_length(static_cast<PCURVE*>(g->gen_entity), &len) != 0) len = 1;
+    return chords < 0.001 && len < 0.001;
+  };
+  if (point_like(s->curves[0], a)) *points += 1;
+  if (point_like(s->curves[1], b)) *points += 2;
+  // With jdir 1 the first curve's end meets the second's start at u = 0.
+  const double* a0 = s->jdir == 1 ? a + 6 : a;
+  const double* a1 = s->jdir == 1 ? a : a + 6;
+  if (dist2(a0, b) < 1e-6) *ends += 1;
+  if (dist2(a1, b + 6) < 1e-6) *ends += 2;
+}
+
+// ---- surfaces of revolution -----------------------------------------------
 
 int srevolution_start(const double P[3], SREVOLUTION* s, double uv[2]) {
   if (s->generator && s->generator->gen_type == GCO_STRING &&
@@ -360,10 +410,29 @@ int srevolution_start(const double P[3], SREVOLUTION* s, double uv[2]) {
       uv[1] = a;
     }
   }
-  return found ? 0 : -1;
+  if (!found) return -1;
+  // Refine on the meridian through the start, then on the opposite one.
+  double lo, hi;
+  generator_range(s->generator, &lo, &hi);
+  const double slack = 1e-6 * (hi - lo);
+  auto inside = [&](double u) { return u >= lo - slack && u <= hi + slack; };
+  const double vmid = (s->start_angle + s->end_angle) / 2;
+  for (int side = 0; side < 2; ++side) {
+    const double v = side == 0 ? uv[1] : uv[1] > vmid ? uv[1] - PI : uv[1] + PI;
+    int type = 0;
+    void* meridian = nullptr;
+    if (srevolution_iso_curve(s, 2, v, 0, &type, &meridian) != 0) continue;
+    double foot[3], t, d;
+    const int rc = project_point_to_curve_near(meridian, type, P, 1e-4, foot, &t, &d);
+    free_generator_curve(&meridian, type);
+    if (rc != 0 || !(d < best)) continue;
+    if (side == 1 && s->generator->gen_type != GCO_STRING && !inside(t) && inside(uv[0])) continue;
+    best = d;
+    uv[0] = t;
+    uv[1] = v;
+  }
+  return 0;
 }
-
-}  // namespace
 
 int srevolution_point_to_uv(const double P[3], SREVOLUTION* s, double tol, int use_start,
                             int closed_check, double e[9], double uv[2]) {
@@ -398,30 +467,8 @@ int srevolution_point_to_uv(const double P[3], SREVOLUTION* s, double tol, int u
         converged = true;
         break;
       }
-      const double* Su = e + 3;
-      const double* Sv = e + 6;
-      const double d[3] = {P[0] - e[0], P[1] - e[1], P[2] - e[2]};
       double du, dv, step;
-      const double suv = vector_dot(Su, Sv);
-      if (suv * suv > 1e-14) {
-        int flag;
-        if (surface_newton_step(P, e, &du, &dv, &step, &flag) != 0) return -1;
-      } else {
-        const double su2 = vector_dot(Su, Su);
-        du = su2 <= 1e-14 ? 0 : vector_dot(d, Su) / su2;
-        dv = 0;
-        const double dsv = vector_dot(d, Sv);
-        if (dsv * dsv > 1e-29) {
-          double fs[3], t;
-          line_foot(ao, A, e, fs, &t);
-          double rad[3] = {e[0] - fs[0], e[1] - fs[1], e[2] - fs[2]}, ar[3];
-          vector_cross(A, rad, ar);
-          const double w[3] = {P[0] - ao[0], P[1] - ao[1], P[2] - ao[2]};
-          const double x = vector_dot(w, rad), y = vector_dot(w, ar);
-          dv = x == 0 && y == 0 ? 0 : std::atan2(y, x);
-        }
-        step = std::sqrt(vector_dot(Sv, Sv) * dv * dv + vector_dot(Su, Su) * du * du);
-      }
+      if (srevolution_newton_step(s, P, e, &du, &dv, &step) != 0) return -1;
       if (it < v_only && std::fabs(dv) > 0.05) du = 0;
       if (attempt == 0 && near_end(uv[0], 0.001, 0) && std::fabs(dv) < 1e-7) {
         if (it == 50) dv = 1.57;
@@ -504,8 +551,6 @@ int srevolution_point_to_uv(const double P[3], SREVOLUTION* s, double tol, int u
 
 // ---- tabulated cylinders --------------------------------------------------
 
-namespace {
-
 int tcylinder_start(const double P[3], TCYLINDER* s, double uv[2]) {
   if (!s->cache && build_tcylinder_cache(s) != 0) return -1;
   double d0[3], d1[3];
@@ -551,8 +596,6 @@ int tcylinder_start(const double P[3], TCYLINDER* s, double uv[2]) {
   return 0;
 }
 
-}  // namespace
-
 int tcylinder_point_to_uv(const double P[3], TCYLINDER* s, double tol, int use_start,
                           int closed_check, double e[9], double uv[2]) {
   if (!s || !generator_supported(s->generator)) return -1;
@@ -582,17 +625,41 @@ int tcylinder_point_to_uv(const double P[3], TCYLINDER* s, double tol, int use_s
     }
     return eval_tcylinder_at(w, s, out);
   };
-  auto apply = [&](double w[2], double du, double dv) {
+  // The common iteration, counting the steps that leave the generator's
+  // knot window: more than 10 in a row put the iterate on the window's
+  // knot along the step line.
+  double prev_step = 2 * tol, pdu = 0, pdv = 0;
+  int leaving = 0;
+  for (int it = 0; it < 100; ++it) {
+    if (eval(uv, e) != 0) return -1;
+    if (prev_step < tol) return 0;
+    double du, dv, step;
+    int flag;
+    if (surface_newton_step(P, e, &du, &dv, &step, &flag) != 0) return -1;
+    const double f = damping_factor(du, dv, pdu, pdv, 1e-10);
     bool crossed;
-    w[0] = generator_step(s->generator, w[0], du, knot, uclosed != 0, &crossed);
-    w[1] += dv;
-  };
-  return iterate(P, tol, e, uv, eval, apply);
+    uv[0] = generator_step(s->generator, uv[0], du * f, knot, uclosed != 0, &crossed);
+    uv[1] += dv * f;
+    leaving = crossed ? leaving + 1 : 0;
+    if (leaving > 10 && s->generator->gen_type == GCO_PCURVE && du != 0) {
+      const auto* c = static_cast<const PCURVE*>(s->generator->gen_entity);
+      const int m = c->degree + c->npoints - 1;
+      if (c->form == 'n' && c->knots && knot >= 0 && knot + 1 < m) {
+        const double k = du > 0 ? c->knots[knot + 1] : c->knots[knot];
+        double w[2] = {k, uv[1] - (uv[0] - k) * dv / du};
+        if (eval(w, e) == 0) {
+          uv[0] = w[0], uv[1] = w[1];
+          return 0;
+        }
+      }
+    }
+    pdu = du, pdv = dv;
+    prev_step = step;
+  }
+  return -1;
 }
 
 // ---- ruled surfaces -------------------------------------------------------
-
-namespace {
 
 int rsurface_start(const double P[3], const RSURFACE* s, double uv[2], double* distance) {
   std::vector<double> t(11), a(33), b(33);
@@ -619,12 +686,21 @@ int rsurface_start(const double P[3], const RSURFACE* s, double uv[2], double* d
       uv[1] = h;
     }
   }
+  // The curves themselves: v = 0 on curve 1, v = 1 on curve 2.
+  for (int k = 0; k < 2; ++k) {
+    double foot[3], t, d, lo = 0, hi = 1;
+    if (project_point_to_generator(s->curves[k], P, foot, &t, &d) != 0 || !(d < best)) continue;
+    curve_parameter_range(s->curves[k]->gen_type, s->curves[k]->gen_entity, &lo, &hi);
+    double rel = hi > lo ? (t - lo) / (hi - lo) : 0;
+    if (k == 0 && s->jdir == 1) rel = 1 - rel;
+    best = d;
+    uv[0] = rel;
+    uv[1] = k;
+  }
   if (!(best < 1e5)) uv[0] = uv[1] = 0.5;
   *distance = best;
   return 0;
 }
-
-}  // namespace
 
 int rsurface_point_to_uv(const double P[3], RSURFACE* s, double tol, int use_start,
                          int /*closed_check*/, double e[9], double uv[2]) {
@@ -634,7 +710,17 @@ int rsurface_point_to_uv(const double P[3], RSURFACE* s, double tol, int use_sta
   if (use_start == 0) {
     double d;
     if (rsurface_start(P, s, uv, &d) != 0) {
+      // The start through the surface as a psurface, normalised by its box.
+      PSURFACE* ps = nullptr;
       uv[0] = uv[1] = 0.5;
+      if (rsurf_to_psurface(s, &ps) == 0) {
+        double pe[9], box[4];
+        psurface_point_to_uv(P, ps, tol, 0, 0, pe, uv);
+        get_psurface_extents(ps, box);
+        if (box[2] - box[0] > 1e-4) uv[0] = (uv[0] - box[0]) / (box[2] - box[0]);
+        if (box[3] - box[1] > 1e-4) uv[1] = (uv[1] - box[1]) / (box[3] - box[1]);
+        free_psurface(&ps);
+      }
     } else if (d < 0.01 * tol && eval_rsurface_derivs_at(uv, s, e) == 0) {
       return 0;
     }
@@ -642,7 +728,7 @@ int rsurface_point_to_uv(const double P[3], RSURFACE* s, double tol, int use_sta
   int uclosed, vclosed, uflag, vflag;
   double box[4];
   check_ruled_closed(s, &uclosed, &vclosed, box);
-  check_rsurface_closed(s, &uflag, &vflag, box);
+  rsurface_degeneracy(s, &uflag, &vflag, box);
   auto eval = [&](const double w[2], double out[9]) { return eval_rsurface_derivs_at(w, s, out); };
   auto apply = [&](double w[2], double du, double dv) {
     double u = w[0] + du;

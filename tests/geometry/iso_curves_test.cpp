@@ -84,13 +84,7 @@ TEST_F(IsoCurves, AgreeWithTheSurfaceAtTheFixedValue) {
           if (!lines) ws.push_back(box[0] + 0.3 * (box[2] - box[0]));
         }
         for (double w : ws) {
-          double cp = curve_param(type, dir, w, box);
-          // Past a cone's apex the circle keeps a positive radius, so its
-          // angle 0 lies on the far side.
-          if (type == GCO_CONE && dir == 1) {
-            const auto* k = static_cast<const CONE*>(rec);
-            if (k->radius + fixed * std::sin(k->angle) < 0) cp += PI;
-          }
+          const double cp = curve_param(type, dir, w, box);
           double q[3], s[3];
           ASSERT_EQ(eval_generator_curve(&g, 1, &cp, 0, q), 0) << c.name;
           const double uv[2] = {dir == 1 ? fixed : w, dir == 1 ? w : fixed};

@@ -154,6 +154,38 @@ TEST_F(PsurfaceIso, IsoNetSampleIndices) {
   EXPECT_NE(s->cache->v_curves[0], nullptr);
   EXPECT_NE(s->cache->v_curves[1], nullptr);
   free_psurface(&s);
+
+  // Rows that zigzag: a curve along u needs more samples than it has
+  // knots, so the skipped u curves 1, 2, 4, 5, 7, 8 and 10 are added.
+  poles.clear();
+  for (int j = 0; j < 2; ++j)
+    for (int i = 0; i < 14; ++i) poles.insert(poles.end(), {double(i), i % 2 ? 4.0 : -4.0, double(j), 1});
+  s = create_psurface(PSURFACE_MODE_NURBS, short(3), short(1), short(14), short(2), poles.data(),
+                      0.0, uk.data(), vk, o, short(0), short(0), short(0), short(0), short(0),
+                      short(0), short(0));
+  ASSERT_EQ(build_psurface_iso_cache(s), 0);
+  made.clear();
+  for (int i = 0; i < 12; ++i)
+    if (s->cache->u_curves[i]) made.push_back(i);
+  EXPECT_EQ(made.size(), 12u);
+  free_psurface(&s);
 }
 
+}  // namespace
+
+#include "gco/model/gco_alloc.h"
+
+namespace {
+// An iso curve that the constructor cannot allocate is a failure, not a
+// success with no curve.
+TEST_F(PsurfaceIso, ConstructorFailureIsAFailure) {
+  auto* s = static_cast<PSURFACE*>(bicubic_psurface(false));
+  PCURVE* c = reinterpret_cast<PCURVE*>(&c);
+  gco_alloc_fail_after(0, 100);
+  const int rc = nsurface_iso_curve(s, 1, 0.7, 0, &c);
+  gco_alloc_faults_off();
+  EXPECT_EQ(rc, -1);
+  EXPECT_EQ(c, nullptr);
+  free_psurface(&s);
+}
 }  // namespace

@@ -10,6 +10,7 @@
 #include "geometry/surface/surface_boxes.h"
 #include "geometry/surface/surface_dispatch.h"
 #include "geometry/surface/surface_eval.h"
+#include "geometry/surface/surface_inversion.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/curve_records.h"
 #include "tests/support/surface_fixtures.h"
@@ -263,4 +264,28 @@ TEST_F(SurfaceBoxes, NormalsAtCollapsedSidesAreTheNeighbourLimit) {
   EXPECT_EQ(eval_surface_normal(b.block(), fold, mid, n), -1);
 }
 
+}  // namespace
+
+namespace {
+// The collapsed ends of a ruled surface follow jdir: with jdir 1 the end
+// of curve 1 meets the start of curve 2 at u = 0.
+TEST_F(SurfaceBoxes, RuledSurfaceCollapsedEndsFollowJdir) {
+  for (int jdir : {0, 1}) {
+    auto* rs = static_cast<RSURFACE*>(string_rsurface(jdir));
+    auto* c1 = static_cast<STRING*>(rs->curves[0]->gen_entity);
+    auto* c2 = static_cast<STRING*>(rs->curves[1]->gen_entity);
+    // Make the u = 0 ruling a point.
+    c2->sections[0].points[0] = c1->sections[0].points[jdir == 1 ? 1 : 0];
+    int uf, vf, ends, points;
+    double box[4];
+    check_rsurface_closed(rs, &uf, &vf, box);
+    EXPECT_EQ(uf, 1) << jdir;
+    get_rsurface_extents(rs, 0.001, &uf, &vf, box);
+    EXPECT_EQ(uf, 1) << jdir;
+    rsurface_degeneracy(rs, &ends, &points, box);
+    EXPECT_EQ(ends, 1) << jdir;
+    EXPECT_EQ(points, 0);
+    free_rsurface(&rs);
+  }
+}
 }  // namespace

@@ -280,3 +280,52 @@ TEST_F(SurfaceInversion, PsurfaceStepStopsOnTheBox) {
 }
 
 }  // namespace
+
+namespace {
+// A point above the ridge of a roof: the iterate crosses the ridge knot
+// back and forth until it is put on the knot.
+TEST_F(SurfaceInversion, RidgeKnotStopsTheOscillation) {
+  std::vector<double> poles;
+  for (int j = 0; j < 2; ++j)
+    for (int i = 0; i < 3; ++i) poles.insert(poles.end(), {double(i), double(j), i == 1 ? 1.0 : 0.0, 1});
+  const double uk[3] = {0, 1, 2}, vk[2] = {0, 1}, o[3] = {0, 0, 0};
+  PSURFACE* s = create_psurface(PSURFACE_MODE_NURBS, short(1), short(1), short(3), short(2),
+                                poles.data(), 0.0, uk, vk, o, short(0), short(0), short(0),
+                                short(0), short(0), short(0), short(0));
+  const double P[3] = {1.0, 0.4, 2.0};
+  double uv[2] = {0.7, 0.5}, e[9];
+  ASSERT_EQ(psurface_point_to_uv(P, s, 1e-9, 1, 0, e, uv), 0);
+  EXPECT_NEAR(uv[0], 1.0, 1e-6);
+  EXPECT_NEAR(uv[1], 0.4, 1e-6);
+  free_psurface(&s);
+}
+}  // namespace
+
+namespace {
+// The general fallback by alternating iso-curve projections finds points
+// on every surface type that has iso curves.
+TEST_F(SurfaceInversion, IsoCurveFallback) {
+  auto cases = surface_cases();
+  int checked = 0;
+  for (auto& c : cases) {
+    Test_block b;
+    const int type = c.type;
+    const int id = add_surface(b, c);
+    if (type == GCO_PLANE) continue;
+    for (const UV& p : c.interior) {
+      double S[3];
+      const double at[2] = {p.u, p.v};
+      ASSERT_EQ(eval_gco_surface(b.block(), id, 1, at, S), 0);
+      for (int use_start = 0; use_start <= 1; ++use_start) {
+        double uv[2] = {p.u + 0.05, p.v + 0.05}, e[9];
+        ASSERT_EQ(surface_point_to_uv_iso(S, b.block(), id, 1e-7, use_start, e, uv), 0)
+            << c.name << " at " << p.u << "," << p.v;
+        EXPECT_LT(distance(e, S), 1e-5) << c.name << " at " << p.u << "," << p.v << " start "
+                                        << use_start;
+        ++checked;
+      }
+    }
+  }
+  EXPECT_GE(checked, 30);
+}
+}  // namespace
