@@ -55,7 +55,6 @@ void mat3_mul_point(const double m[9], const double p[3], double out[3]) {
   out[2] = z;
 }
 
-<<<<<<< HEAD
 void vec_sub(const double a[3], const double b[3], double c[3]) {
   for (int i = 0; i < 3; ++i) c[i] = a[i] - b[i];
 }
@@ -65,7 +64,8 @@ void swap_doubles(double* a, double* b) {
   const double t = *a;
   *a = *b;
   *b = t;
-=======
+}
+
 double point_distance(const double a[3], const double b[3]) {
   const double d[3] = {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
   return vector_length(d);
@@ -145,5 +145,4 @@ double point_ray_deviation(const double* a, const double* d, const double* p, in
   double b[3] = {0, 0, 0};
   for (int k = 0; k < dim; ++k) b[k] = a[k] + d[k];
   return point_line_deviation(a, b, p, dim, foot, t, distance);
->>>>>>> issue-13
 }
