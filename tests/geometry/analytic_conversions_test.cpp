@@ -297,3 +297,32 @@ TEST_F(AnalyticConversionsTest, SnapAndProfileArea) {
   EXPECT_DOUBLE_EQ(area, 2.0);
   free_pcurve(&profile);
 }
+
+TEST_F(AnalyticConversionsTest, FlatTabulatedCylindersAndPlaneRotation) {
+  const double s0[3] = {1, 2, 3}, s1[3] = {3, 2, 3};  // generator along x
+  const double d0[3] = {0, 0, 0}, d1[3] = {0, 4, 0};  // swept along y
+  void* generator = create_string(STRING_ITEM_LINE, s0[0], s0[1], s0[2], s1[0], s1[1], s1[2], STRING_ITEM_END);
+  void* directrix = create_string(STRING_ITEM_LINE, d0[0], d0[1], d0[2], d1[0], d1[1], d1[2], STRING_ITEM_END);
+  TCYLINDER* t = create_tcylinder(1100, 0.0, 1.0, int(GCO_STRING), &directrix, int(GCO_STRING), &generator);
+  ASSERT_NE(t, nullptr);
+  PLANE* plane = nullptr;
+  ASSERT_EQ(surface_to_plane(t, &plane), 0);
+  EXPECT_NEAR(plane->c, 1, 1e-12);  // unit(x cross y)
+  EXPECT_NEAR(plane->d, -3, 1e-12);
+  EXPECT_NEAR(plane->uvec[0], 1, 1e-12);
+  EXPECT_NEAR(plane->vvec[1], 1, 1e-12);
+  EXPECT_EQ(plane->org[1], 2);
+  // A quarter turn about z: the normal stays, u turns to y.
+  const double quarter[9] = {0, 1, 0, -1, 0, 0, 0, 0, 1};
+  ASSERT_EQ(rotate_plane(quarter, &plane), 0);
+  EXPECT_NEAR(plane->c, 1, 1e-12);
+  EXPECT_NEAR(plane->uvec[1], 1, 1e-12);
+  EXPECT_NEAR(plane->org[0], -2, 1e-12);
+  EXPECT_NEAR(plane->d, -3, 1e-12);
+  PLANE* none = nullptr;
+  EXPECT_EQ(rotate_plane(quarter, &none), -1);
+  free_plane(&plane);
+  free_tcylinder(&t);
+  free_generator_entity(GCO_STRING, &generator);
+  free_generator_entity(GCO_STRING, &directrix);
+}
