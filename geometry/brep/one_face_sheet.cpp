@@ -1,6 +1,7 @@
 // One-face open solids on closed surfaces.
 #include "geometry/brep/one_face_sheet.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
