@@ -9,13 +9,16 @@
 #include <vector>
 
 #include "gco/file/gco_file.h"
+#include "gco/records/analytic_solids.h"
 #include "gco/records/curves.h"
+#include "geometry/eval/curve_eval.h"
 #include "gco/records/topology.h"
 #include "geometry/surface/surface_boxes.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/closed_psurfaces.h"
 #include "tests/support/gco_roundtrip.h"
 #include "tests/support/record_compare.h"
+#include "tests/support/surface_fixtures.h"
 #include "tests/support/test_env.h"
 
 namespace {
@@ -241,4 +244,54 @@ TEST_F(OneFaceSheetTest, RefusalsAndFailuresLeaveTheBlockAsItWas) {
     }
   }
   EXPECT_GT(failures, 10);
+}
+
+// Analytic and swept surfaces give their sides as arcs and lines: a torus
+// closed in both directions, a surface of revolution closed in v only.
+TEST_F(OneFaceSheetTest, TorusAndSurfaceOfRevolution) {
+  {
+    Test_block block;
+    const double c[3] = {0, 0, 0}, x[3] = {1, 0, 0}, z[3] = {0, 0, 1};
+    const int torus = block.add(GCO_TORUS, create_torus(3300, 5.0, 2.0, c, x, z));
+    int uc = 0, vc = 0;
+    double box[4];
+    ASSERT_EQ(check_surface_closed(block.block(), torus, &uc, &vc, box), 0);
+    ASSERT_EQ(uc + vc, 2);
+    int solid = 0, next = block.count();
+    ASSERT_EQ(create_brep_topology(block.block(), torus, uc, vc, box, &solid, &next), 0);
+    const Made m = made_slots(block, torus + 1);
+    EXPECT_EQ(m.edges.size(), 2u);
+    EXPECT_EQ(m.vertices.size(), 1u);
+    for (int curve : m.curves) EXPECT_EQ(type_of(block, curve), GCO_CONIC);
+    const double corner[3] = {7, 0, 0};  // u = 0 outside the tube, v = 0
+    EXPECT_LT(distance(rec<VERTEX>(block, m.vertices[0])->org, corner), 1e-9);
+  }
+  {
+    Test_block block;
+    const int srev = block.add(GCO_SREVOLUTION, surface_fixtures::line_srevolution());
+    int uc = 0, vc = 0;
+    double box[4];
+    ASSERT_EQ(check_surface_closed(block.block(), srev, &uc, &vc, box), 0);
+    ASSERT_EQ(uc, 0);
+    ASSERT_EQ(vc, 1);
+    int solid = 0, next = block.count();
+    ASSERT_EQ(create_brep_topology(block.block(), srev, uc, vc, box, &solid, &next), 0);
+    const Made m = made_slots(block, srev + 1);
+    ASSERT_EQ(m.edges.size(), 3u);  // the seam along the line and two circles
+    ASSERT_EQ(m.vertices.size(), 2u);
+    const EDGE* seam = rec<EDGE>(block, m.edges[0]);
+    EXPECT_EQ(seam->nface, 2);
+    EXPECT_EQ(type_of(block, seam->curvid), GCO_STRING);
+    const VERTEX* low = rec<VERTEX>(block, m.vertices[0]);
+    EXPECT_EQ(edge_list(low), (std::vector<int>{m.edges[0], m.edges[2], m.edges[2]}));
+    const double start[3] = {1, 0, 0}, top[3] = {1, 0, 1};
+    EXPECT_LT(distance(low->org, start), 1e-9);
+    EXPECT_LT(distance(rec<VERTEX>(block, m.vertices[1])->org, top), 1e-9);
+    // The reversed circle of side 3 starts where side 2 would end: (umin, vmax).
+    const int side3_curve = rec<EDGE>(block, m.edges[2])->curvid;
+    double p[3];
+    const double zero = 0;
+    ASSERT_EQ(eval_gco_curve(block.block(), side3_curve, 1, &zero, 1, p), 0);
+    EXPECT_LT(distance(p, start), 1e-9);
+  }
 }
