@@ -174,6 +174,47 @@ int eval_curve_points(GCO_block_struct* block, int id, int n, const double* para
   return dispatch(block, id, n, params, mode, out, true, 0);
 }
 
+int eval_curve_points(void* curve, int type, int n, const double* params, int mode, double* out) {
+  if (!curve || n < 0 || (n > 0 && (!params || !out))) return -1;
+  switch (type) {
+    case GCO_CONIC:
+      return eval_conic_points(static_cast<const CONIC*>(curve), n, params, mode, out) == 0 ? 0
+                                                                                           : -1;
+    case GCO_STRING: {
+      const STRING_SECTION* sec = nullptr;
+      if (!first_section(static_cast<const STRING*>(curve), &sec)) return -1;
+      eval_string_points(static_cast<const STRING*>(curve), n, params, mode, out);
+      return 0;
+    }
+    case GCO_PCURVE:
+      return eval_pcurve_points(static_cast<PCURVE*>(curve), n, params, mode, out);
+    default:
+      return -1;
+  }
+}
+
+int get_curve_extents(const void* curve, int type, double* start, double* end) {
+  if (!curve) return -1;
+  switch (type) {
+    case GCO_CONIC:
+      *start = static_cast<const CONIC*>(curve)->start_angle;
+      *end = static_cast<const CONIC*>(curve)->end_angle;
+      return 0;
+    case GCO_STRING:
+      *start = 0.0;
+      *end = 1.0;
+      return 0;
+    case GCO_PCURVE: {
+      const PCURVE* c = static_cast<const PCURVE*>(curve);
+      if (!c->knots && c->trim_flag == 0) return -1;
+      get_pcurve_extents(c, start, end);
+      return 0;
+    }
+    default:
+      return -1;
+  }
+}
+
 int eval_gco_curve(GCO_block_struct* block, int id, int n, const double* params, int mode,
                    double* out) {
   return dispatch(block, id, n, params, mode, out, false, 0);

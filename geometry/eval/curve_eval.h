@@ -25,6 +25,9 @@ struct STRING;
 // pcurve or composite evaluation (the earlier outputs stay written).
 int eval_curve_points(GCO_block_struct* block, int id, int n, const double* params, int mode,
                       double* out);
+// The same for a curve record with its type code (CONIC, STRING, PCURVE;
+// -1 for another type, composite curves included).
+int eval_curve_points(void* curve, int type, int n, const double* params, int mode, double* out);
 // Points only, three doubles per parameter, by the same dispatch (eval_conic,
 // eval_string_at_params, eval_pcurve, eval_comp_crv_points).  0 or -1 as
 // eval_curve_points.
@@ -65,6 +68,8 @@ int comp_crv_ends(GCO_block_struct* block, int id, double out[6]);
 // get_pcurve_extents.  0; -1 for another type with "Error in definition of
 // curve extents" and "- unsupported curve type %d\n" on the error channel.
 int get_curve_extents(GCO_block_struct* block, int id, double* start, double* end);
+// The same for a curve record with its type code, without messages.
+int get_curve_extents(const void* curve, int type, double* start, double* end);
 // The trim range when the trim flag is set, else the first and last knot.
 void get_pcurve_extents(const PCURVE* curve, double* start, double* end);
 

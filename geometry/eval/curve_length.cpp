@@ -11,6 +11,7 @@
 #include "gco/model/gco_alloc.h"
 #include "gco/model/gco_block.h"
 #include "gco/records/curves.h"
+#include "geometry/eval/curve_eval.h"
 #include "geometry/eval/knot_vectors.h"
 #include "geometry/math/knots.h"
 #include "geometry/eval/pcurve_eval.h"
@@ -276,4 +277,49 @@ int curve_centroid(HEntity_definition* slots, int index, double centre[3]) {
     default:
       return 0;
   }
+}
+
+void string_length_between_params(const STRING* s, double p0, double p1, double* length) {
+  if (!s || s->nsections < 1 || !s->sections || s->sections[0].npoints < 1 ||
+      !s->sections[0].points) {
+    return;
+  }
+  const STRING_SECTION& sec = s->sections[0];
+  const int m = sec.npoints;
+  double ends[6];
+  const double t[2] = {p0, p1};
+  eval_string_at_params(s, 2, t, 0, ends);
+  const double* A = ends;
+  const double* B = ends + 3;
+  auto chord = [](const double* a, const double* b) {
+    return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) +
+                     (a[2] - b[2]) * (a[2] - b[2]));
+  };
+  if (m == 2 || p1 <= 1 || p0 >= m - 1) {
+    *length = chord(A, B);
+    return;
+  }
+  // The first vertex after p0 and the last before p1, within the string.
+  const int first = std::max(static_cast<int>(std::floor(p0)) + 1, 0);
+  const int last = std::min(static_cast<int>(std::ceil(p1)) - 1, m - 1);
+  if (first > last) {
+    *length = chord(A, B);
+    return;
+  }
+  auto vertex = [&](int i, double out[3]) {
+    out[0] = sec.points[i].x;
+    out[1] = sec.points[i].y;
+    out[2] = sec.points[i].z;
+  };
+  double total = 0, v[3], w[3];
+  vertex(first, v);
+  total += chord(A, v);
+  for (int i = first; i < last; ++i) {
+    vertex(i, v);
+    vertex(i + 1, w);
+    total += chord(v, w);
+  }
+  vertex(last, v);
+  total += chord(v, B);
+  *length = total;
 }

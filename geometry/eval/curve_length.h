@@ -41,3 +41,9 @@ int arc_length_estimate(const double a[6], const double b[6], double* length);
 // conic type '%d' not supported\n" on the error channel for another conic
 // form; 0 without writing for any other type.
 int curve_centroid(HEntity_definition* slots, int index, double centre[3]);
+
+// The length along the first section of a string between the string
+// parameters p0 <= p1: the chord when the string has two points, p1 <= 1 or
+// p0 >= count - 1, or no vertex lies strictly between them; else the legs
+// from the point at p0 through the vertices between to the point at p1.
+void string_length_between_params(const STRING* string, double p0, double p1, double* length);

@@ -28,3 +28,13 @@ void uniform_knot_multiplicities(int degree, int pole_count, int* count, double*
 // exceed the last value taken by more than 1e-7 of the vector's range.
 // Callers pass the degree as `skip`.  The array (n values) is the caller's.
 void get_distinct_knots(const double* knots, int n, int skip, int* count, double** values);
+
+// Raises the degree of a B-spline of n homogeneous poles (x w, y w, z w, w)
+// and degree p by raise_by, on its full knot vector (n + p + 1 knots, not
+// the stored form), by Bezier decomposition: every distinct knot gains
+// raise_by in multiplicity.  The new poles (homogeneous, four doubles each)
+// and knots are allocated here (gco_malloc) for the caller.  0, or -1 when
+// an allocation fails or the input is unusable (no output then).
+int degree_elevate_bspline(int n, const double* poles, int p, const double* knots, int raise_by,
+                           int* new_count, double** new_poles, int* new_knot_count,
+                           double** new_knots);

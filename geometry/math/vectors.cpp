@@ -146,3 +146,58 @@ double point_ray_deviation(const double* a, const double* d, const double* p, in
   for (int k = 0; k < dim; ++k) b[k] = a[k] + d[k];
   return point_line_deviation(a, b, p, dim, foot, t, distance);
 }
+
+double vector_norm(const double v[3], double* out) {
+  *out = vector_length(v);
+  return *out;
+}
+
+double distance_to_point(const double a[3], const double b[3], double* out) {
+  *out = point_distance(a, b);
+  return *out;
+}
+
+void dot_product(const double a[3], const double b[3], double* out) { *out = vector_dot(a, b); }
+
+int intersect_line_plane(const double p[3], const double d[3], const double q[3],
+                         const double n[3], double point[3]) {
+  const double dd = vector_dot(d, d), nn = vector_dot(n, n);
+  if (dd < 1e-8 || nn < 1e-8) return -1;
+  const double ld = std::sqrt(dd), ln = std::sqrt(nn);
+  const double du[3] = {d[0] / ld, d[1] / ld, d[2] / ld};
+  const double nu[3] = {n[0] / ln, n[1] / ln, n[2] / ln};
+  const double c = vector_dot(nu, du);
+  if (std::fabs(c) < 1e-8) return -1;
+  const double w[3] = {p[0] - q[0], p[1] - q[1], p[2] - q[2]};
+  const double e = vector_dot(nu, w) / c;
+  for (int k = 0; k < 3; ++k) point[k] = p[k] - e * du[k];
+  return 0;
+}
+
+int intersect_lines_2d(const double p1[3], const double d1[3], const double p2[3],
+                       const double d2[3], double* t1, double* t2, double point[3]) {
+  const double l1 = std::hypot(d1[0], d1[1]), l2 = std::hypot(d2[0], d2[1]);
+  if (l1 < 1e-6 || l2 < 1e-6) return 0;
+  const double g = d1[0] * d2[1] - d2[0] * d1[1];
+  if (std::fabs(g) / (l1 * l2) < 1e-4) return 0;
+  *t1 = ((p1[1] - p2[1]) * d2[0] - (p1[0] - p2[0]) * d2[1]) / g;
+  *t2 = ((p2[0] - p1[0]) * d1[1] - (p2[1] - p1[1]) * d1[0]) / g;
+  point[0] = p1[0] + *t1 * d1[0];
+  point[1] = p1[1] + *t1 * d1[1];
+  return 1;
+}
+
+void sort_doubles(double* v, int count) {
+  for (int end = count - 1; end > 0; --end) {
+    bool swapped = false;
+    for (int i = 0; i < end; ++i) {
+      if (v[i] > v[i + 1]) {
+        const double t = v[i];
+        v[i] = v[i + 1];
+        v[i + 1] = t;
+        swapped = true;
+      }
+    }
+    if (!swapped) break;
+  }
+}

@@ -47,3 +47,25 @@ double point_line_deviation(const double* a, const double* b, const double* p, i
 // The same for the line A + t D (t in units of D).
 double point_ray_deviation(const double* a, const double* d, const double* p, int dim,
                            double* foot, double* t, double* distance);
+
+// |v|, also stored in *out.
+double vector_norm(const double v[3], double* out);
+// |a - b|, also stored in *out.
+double distance_to_point(const double a[3], const double b[3], double* out);
+// a . b stored in *out.
+void dot_product(const double a[3], const double b[3], double* out);
+
+// The point where the line P + s d meets the plane through Q with normal
+// n: 0, or -1 when d or n is shorter than 1e-4 (squared length below 1e-8)
+// or the line runs parallel to the plane (|unit(n) . unit(d)| below 1e-8).
+int intersect_line_plane(const double p[3], const double d[3], const double q[3],
+                         const double n[3], double point[3]);
+// The lines P1 + t1 d1 and P2 + t2 d2 in x and y: 1 with t1, t2 and the
+// point (x and y written, z left alone), or 0 when a direction is shorter
+// than 1e-6 or the lines are parallel (sine of their angle below 1e-4).
+int intersect_lines_2d(const double p1[3], const double d1[3], const double p2[3],
+                       const double d2[3], double* t1, double* t2, double point[3]);
+
+// Ascending in place by adjacent exchanges, stopping after a pass without
+// one.
+void sort_doubles(double* values, int count);

@@ -6,7 +6,11 @@
 #include <vector>
 
 #include "gco/records/curves.h"
+#include <Geom_BSplineCurve.hxx>
+
+#include "gco/model/gco_alloc.h"
 #include "geometry/eval/curve_projection.h"
+#include "geometry/eval/knot_vectors.h"
 #include "geometry/eval/pcurve_eval.h"
 #include "geometry/eval/pcurve_trim.h"
 #include "tests/support/block_builder.h"
@@ -142,4 +146,43 @@ TEST_F(ShapeKeepingTest, ExtendingToAPointBeyondTheEnd) {
   const double beside[3] = {4.5, 10, 0};
   EXPECT_EQ(extend_pcurve_to_point(b.block(), id, beside, &param, &distance), -1);
   EXPECT_EQ(b[id].entity, longer);
+}
+
+TEST_F(ShapeKeepingTest, DegreeElevationKeepsTheShape) {
+  for (int raise : {1, 2}) {
+    for (PCURVE* base : {nurbs_nets::rational_quintic(), nurbs_nets::cubic_curve(30, true)}) {
+      const int n = base->npoints, p = base->degree;
+      std::vector<double> hw;
+      for (int i = 0; i < n; ++i) {
+        const double w = base->poles[i][3];
+        hw.insert(hw.end(), {base->poles[i][0] * w, base->poles[i][1] * w, base->poles[i][2] * w, w});
+      }
+      std::vector<double> full;
+      full.push_back(base->knots[0]);
+      full.insert(full.end(), base->knots, base->knots + n + p - 1);
+      full.push_back(base->knots[n + p - 2]);
+      int nh = 0, mh = 0;
+      double *Q = nullptr, *Uh = nullptr;
+      ASSERT_EQ(degree_elevate_bspline(n, hw.data(), p, full.data(), raise, &nh, &Q, &mh, &Uh), 0);
+      // The pole count of Open CASCADE's elevation of the same curve.
+      Handle(Geom_BSplineCurve) ref = nurbs_nets::to_occt(base);
+      ref->IncreaseDegree(p + raise);
+      EXPECT_EQ(nh, ref->NbPoles());
+      EXPECT_EQ(mh, nh + p + raise + 1);
+      std::vector<double> poles;
+      for (int i = 0; i < nh; ++i)
+        poles.insert(poles.end(), {Q[4 * i] / Q[4 * i + 3], Q[4 * i + 1] / Q[4 * i + 3],
+                                   Q[4 * i + 2] / Q[4 * i + 3], Q[4 * i + 3]});
+      std::vector<double> stored(Uh + 1, Uh + mh - 1);
+      PCURVE* elevated =
+          nurbs_nets::make_pcurve('n', p + raise, poles, stored, base->rational, base->origin);
+      const double lo = base->knots[0], hi = base->knots[n + p - 2];
+      const std::vector<double> want = points_of(base, lo, hi), got = points_of(elevated, lo, hi);
+      for (std::size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(got[i], want[i], 1e-10) << raise;
+      gco_free(Q);
+      gco_free(Uh);
+      free_pcurve(&elevated);
+      free_pcurve(&base);
+    }
+  }
 }
