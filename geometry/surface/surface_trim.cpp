@@ -13,6 +13,8 @@
 #include "gco/records/point_conic_string.h"
 #include "gco/records/psurface_plane.h"
 #include "gco/records/swept_surfaces.h"
+#include "geometry/eval/conic_to_pcurve.h"
+#include "geometry/eval/curve_eval.h"
 #include "geometry/eval/pcurve_trim.h"
 #include "geometry/eval/reverse.h"
 #include "geometry/math/knots.h"
@@ -29,25 +31,6 @@ HEntity_definition* surface_slot(GCO_block_struct* block, int id) {
   if (!block || !block->gco_data || id < 0 || id >= block->num_ents) return nullptr;
   HEntity_definition* slot = &block->gco_data[id];
   return slot->header && slot->entity ? slot : nullptr;
-}
-
-// A pcurve whose poles all lie within tol of the chord between its ends.
-bool pcurve_straight(const PCURVE* c, double tol) {
-  if (!c || !c->poles || c->npoints < 2) return false;
-  const double* a = c->poles[0];
-  const double* b = c->poles[c->npoints - 1];
-  double e[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
-  const double ee = e[0] * e[0] + e[1] * e[1] + e[2] * e[2];
-  if (ee < 1e-26) return false;
-  for (int i = 1; i + 1 < c->npoints; ++i) {
-    const double* p = c->poles[i];
-    const double w[3] = {p[0] - a[0], p[1] - a[1], p[2] - a[2]};
-    const double t = (w[0] * e[0] + w[1] * e[1] + w[2] * e[2]) / ee;
-    double d2 = 0;
-    for (int k = 0; k < 3; ++k) d2 += (w[k] - t * e[k]) * (w[k] - t * e[k]);
-    if (d2 > tol * tol) return false;
-  }
-  return true;
 }
 
 // Work copy of a psurface's grid: poles row by row (u along), weights.
@@ -317,15 +300,9 @@ int surface_iso_curve(GCO_block_struct* block, int id, int direction, double val
       const int rc = psurface_iso_curve(ps, direction, value, mode, &c);
       free_psurface(&ps);
       if (rc != 0) return -1;
-      if (direction == 1 && pcurve_straight(c, 1e-5)) {
-        double pts[6];
-        for (int k = 0; k < 3; ++k) {
-          pts[k] = c->poles[0][k] + c->origin[k];
-          pts[3 + k] = c->poles[c->npoints - 1][k] + c->origin[k];
-        }
+      STRING* line = nullptr;
+      if (direction == 1 && pcurve_is_straight(c, 1e-5, &line) == 0 && line) {
         free_pcurve(&c);
-        STRING* line = create_string(STRING_ITEM_POINTS_ADDRESS, 2, pts, STRING_ITEM_END);
-        if (!line) return -1;
         *type = GCO_STRING;
         *curve = line;
         return 0;
@@ -458,9 +435,14 @@ bool as_bspline(const GENERATOR* g, Bspline& b) {
     }
     return true;
   }
-  if (g->gen_type == GCO_PCURVE) {
-    PCURVE* c = static_cast<PCURVE*>(g->gen_entity);
-    PCURVE* copy = copy_pcurve(&c);
+  if (g->gen_type == GCO_PCURVE || g->gen_type == GCO_CONIC) {
+    PCURVE* copy = nullptr;
+    if (g->gen_type == GCO_CONIC) {
+      if (conic_to_pcurve(static_cast<const CONIC*>(g->gen_entity), &copy) != 0) return false;
+    } else {
+      PCURVE* c = static_cast<PCURVE*>(g->gen_entity);
+      copy = copy_pcurve(&c);
+    }
     if (!copy) return false;
     if (copy->trim_flag == 1 && trim_pcurve(&copy) != 0) {
       free_pcurve(&copy);

@@ -49,7 +49,8 @@ int trim_psurface_v(PSURFACE* psurface, double a, double b);
 // curve of the face.  0, or -1 when the face has no curve.
 int uv_box_of_face_curves(const FACE* face, double box[4]);
 
-// The ruled surface as a psurface between its two curves (strings and
-// pcurves; curve 1 reversed when jdir is 1).  0, or -1 with "Error in
+// The ruled surface as a psurface between its two curves (strings, conics
+// as exact rational pcurves, pcurves; curve 1 reversed when jdir is 1; the
+// curves brought to one degree and one knot vector).  0, or -1 with "Error in
 // conversion of ruled surface to psurface %d\n" on the error channel.
 int rsurf_to_psurface(const RSURFACE* rsurface, PSURFACE** psurface);

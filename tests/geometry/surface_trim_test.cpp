@@ -86,7 +86,7 @@ TEST_F(SurfaceTrim, RuledSurfaceAsPsurface) {
     free_psurface(&ps);
     free_rsurface(&rs);
   }
-  // A conic generator is not converted here.
+  // A point generator cannot be converted.
   open_progress();
   auto* rs = static_cast<RSURFACE*>(string_rsurface(0));
   rs->curves[0]->gen_type = 1;
@@ -141,4 +141,42 @@ TEST_F(SurfaceTrim, IsoCurvesOfEveryTypeAndUvLines) {
   free_pcurve(&uv);
 }
 
+}  // namespace
+
+namespace {
+// Two equal arcs a unit apart: the psurface of the ruled surface lies on
+// the cylinder through them.
+TEST_F(SurfaceTrim, RuledSurfaceOfArcsAsPsurface) {
+  auto arc_at = [](double z) {
+    const double orient[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    const double v[3] = {0, 0, z};
+    return create_conic(CONIC_MODE_ARC, v, 1.0, 0.0, PI, orient);
+  };
+  CONIC* a = arc_at(0);
+  CONIC* b = arc_at(1);
+  void* pa = a;
+  void* pb = b;
+  GENERATOR* g1 = create_generator(GENERATOR_MODE_COPY, int(GCO_CONIC), &pa);
+  GENERATOR* g2 = create_generator(GENERATOR_MODE_COPY, int(GCO_CONIC), &pb);
+  const double pts[3] = {0, 0, 0};
+  STRING* none = create_string(STRING_ITEM_POINTS_ADDRESS, 1, pts, STRING_ITEM_END);
+  RSURFACE* rs = create_rsurface(RSURFACE_MODE_VALUES, 0, 0, 0.0, 1.0, &none, &g1, &g2);
+  PSURFACE* ps = nullptr;
+  ASSERT_EQ(rsurf_to_psurface(rs, &ps), 0);
+  for (double u : {0.0, 0.3, 0.5, 1.0})
+    for (double v : {0.0, 0.25, 1.0}) {
+      const double uv[2] = {u, v};
+      double p[3];
+      ASSERT_EQ(eval_psurface_point(ps, 1, uv, p), 0);
+      EXPECT_NEAR(p[0] * p[0] + p[1] * p[1], 1, 1e-12);
+      EXPECT_NEAR(p[2], v, 1e-12);
+    }
+  free_psurface(&ps);
+  free_rsurface(&rs);
+  free_string(&none);
+  free_generator(&g1);
+  free_generator(&g2);
+  free_conic(&a);
+  free_conic(&b);
+}
 }  // namespace

@@ -177,6 +177,22 @@ void* arc_on_axis_srevolution() {
   return s;
 }
 
+void* pcurve_srevolution() {
+  // A closed periodic-looking cubic loop in the xz plane, off the z axis.
+  PCURVE* g = curve_fixtures::nurbs_pcurve(
+      3,
+      {{3, 0, 0, 1}, {4, 0, 0.5, 1}, {3.5, 0, 1.5, 1}, {2.5, 0, 1.5, 1}, {2, 0, 0.5, 1},
+       {3, 0, 0, 1}},
+      {0, 0, 0, 1, 2, 3, 3, 3});
+  const double a0[3] = {0, 0, 0}, a1[3] = {0, 0, 1};
+  STRING* axis = line(a0, a1);
+  GENERATOR* gen = held(GCO_PCURVE, g);
+  SREVOLUTION* s = create_srevolution(SREVOLUTION_MODE_VALUES, 0.0, 2 * PI, &axis, &gen);
+  free_string(&axis);
+  free_generator(&gen);
+  return s;
+}
+
 void* pcurve_tcylinder() {
   PCURVE* g = curve_fixtures::nurbs_pcurve(
       3, {{0, 0, 0, 1}, {1, 1, 0, 1}, {2, -0.5, 0, 1}, {3, 0.5, 0.2, 1}, {4, 0, 0, 1}},
@@ -245,6 +261,8 @@ std::vector<Surface_case> surface_cases() {
   cases.push_back({"arc srevolution ending on its axis", GCO_SREVOLUTION,
                    arc_on_axis_srevolution(), {{0.4, 1.0}, {1.2, 4.0}},
                    {{PI / 2, 0.0}, {0.0, 3.0}, {0.3, 2 * PI}}});
+  cases.push_back({"closed pcurve srevolution", GCO_SREVOLUTION, pcurve_srevolution(),
+                   {{0.4, 1.0}, {1.6, 4.0}, {2.5, 2.5}}, {{0.0, 0.0}, {3.0, 1.0}, {1.5, 6.2}}});
   cases.push_back({"pcurve tcylinder", GCO_TCYLINDER, pcurve_tcylinder(),
                    {{0.3, 0.5}, {0.7, 1.5}}, {{0.0, 0.0}, {1.0, 2.0}, {0.5, 1.0}}});
   cases.push_back({"rsurface jdir 1", GCO_RSURFACE, jdir1_rsurface(),

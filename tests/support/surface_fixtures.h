@@ -37,6 +37,7 @@ void* collapsed_row_psurface();          // biquadratic, row 0 one point (a sphe
 void* bilinear_psurface_s();             // form 's', 2 x 2 poles, origin (0, 0, 5)
 void* line_srevolution();                // line (1,0,0)-(1,0,1) about the z axis, full turn
 void* arc_on_axis_srevolution();         // quarter arc from the equator to the pole
+void* pcurve_srevolution();              // closed cubic loop turned about the z axis
 void* pcurve_tcylinder();                // cubic pcurve swept along (0,0,0)-(0,0,2), bounds 0..2
 void* jdir1_rsurface();                  // two cubic pcurves, jdir 1
 void* string_rsurface(int jdir);         // (0,0,0)-(1,0,0) to (0,1,0)-(1,1,0)
