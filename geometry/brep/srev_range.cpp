@@ -6,7 +6,7 @@
 
 #include "gco/records/curves.h"
 #include "geometry/math/vectors.h"
-#include "geometry/surface/generator_curves.h"
+#include "geometry/eval/curve_intersection.h"
 #include "geometry/surface/surface_boxes.h"
 #include "geometry/surface/surface_eval.h"
 
@@ -20,17 +20,6 @@ bool axis_points(const STRING* line, double a[3], double b[3]) {
   const GCO_XYZ& q = line->sections[0].points[line->sections[0].npoints - 1];
   a[0] = p.x, a[1] = p.y, a[2] = p.z;
   b[0] = q.x, b[1] = q.y, b[2] = q.z;
-  return true;
-}
-
-// Point and derivative of the generator at t (normalised for a string).
-bool generator_at(const GENERATOR* curve, double t, double out[6]) {
-  const bool string = curve->gen_type == GCO_STRING;
-  if (eval_generator_derivs(curve, 1, &t, string ? 1 : 0, out) != 0) return false;
-  if (string) {
-    const double span = generator_parameter_span(curve);
-    for (int k = 3; k < 6; ++k) out[k] *= span;
-  }
   return true;
 }
 
@@ -67,37 +56,6 @@ bool move_end(GENERATOR* generator, int end, double p, const double q[3], double
 
 }  // namespace
 
-int intersect_string_with_curve(const STRING* line, const GENERATOR* curve, double start,
-                                double tol, double* param, double point[3]) {
-  double a[3], b[3], d[3];
-  if (!curve || !param || !point || !axis_points(line, a, b)) return -1;
-  vec_sub(b, a, d);
-  if (normalise_vector(d) != 0) return -1;
-  auto perp = [&](const double v[3], double out[3]) {
-    const double along = vector_dot(v, d);
-    for (int k = 0; k < 3; ++k) out[k] = v[k] - along * d[k];
-  };
-  double t = start;
-  for (int step = 0; step < 50; ++step) {
-    double c[6];
-    if (!generator_at(curve, t, c)) return -1;
-    double offset[3], r[3], j[3];
-    vec_sub(c, a, offset);
-    perp(offset, r);
-    perp(c + 3, j);
-    if (vector_length(r) < tol) {
-      *param = t;
-      for (int k = 0; k < 3; ++k) point[k] = c[k] - r[k];
-      return 0;
-    }
-    const double jj = vector_dot(j, j);
-    if (!(jj > 0)) return -1;
-    t -= vector_dot(r, j) / jj;
-    if (!std::isfinite(t)) return -1;
-  }
-  return -1;
-}
-
 int srev_uv_range_tol(SREVOLUTION* srevolution, double tol, int* udegen, int* vdegen,
                       double box[4]) {
   if (!srevolution || !udegen || !vdegen || !box || !srevolution->generator) return -1;
@@ -113,16 +71,20 @@ int srev_uv_range_tol(SREVOLUTION* srevolution, double tol, int* udegen, int* vd
   bool moved = false;
 
   // The distance of the surface point at one corner from the axis.
+  double corner[3];
   auto corner_distance = [&](double u, double v, double* d) {
     const double uv[2] = {u, v};
-    double s[3], foot[3], t = 0;
-    if (eval_srevolution_points(srevolution, 1, uv, s) != 0) return false;
-    point_line_deviation(a, b, s, 3, foot, &t, d);
+    double foot[3], t = 0;
+    if (eval_srevolution_points(srevolution, 1, uv, corner) != 0) return false;
+    point_line_deviation(a, b, corner, 3, foot, &t, d);
     return true;
   };
+  // The generator from the corner's parameter and point onto the axis.
   auto snap = [&](int end, double start) {
-    double p = 0, q[3];
-    if (intersect_string_with_curve(srevolution->axis, generator, start, tol * 1e-4, &p, q) != 0)
+    double p = start;
+    double q[3] = {corner[0], corner[1], corner[2]};
+    if (intersect_string_with_curve(generator->gen_entity, generator->gen_type, srevolution->axis,
+                                    q, tol * 1e-4, &p) != 0)
       return;  // the generator stays as it is
     moved = true;
     if (!move_end(generator, end, p, q, lo, hi, slack)) result = -1;

@@ -1,20 +1,8 @@
 #pragma once
 // The parameter box of a surface of revolution with the ends of its
-// generator that lie almost on the axis moved exactly onto it, and the
-// meeting point of a line with a generator curve that it needs.
+// generator that lie almost on the axis moved exactly onto it.
 
-struct GENERATOR;
 struct SREVOLUTION;
-struct STRING;
-
-// The point where the curve of the generator meets the line of a two-point
-// string, found from the curve parameter `start` by Gauss-Newton steps on
-// the curve point's offset from the line (at most 50): the curve parameter
-// (normalised 0 to 1 for a string generator, else the curve's own) and the
-// foot of that curve point on the line.  0 when the offset falls below tol,
-// -1 otherwise or when the curve cannot be evaluated.
-int intersect_string_with_curve(const STRING* line, const GENERATOR* curve, double start,
-                                double tol, double* param, double point[3]);
 
 // Box (umin, vmin, umax, vmax: the generator's range and the angles) and
 // collapsed sides of the surface of revolution within tol.  An end of the

@@ -65,12 +65,13 @@ TEST_F(SrevRangeTest, EndsNearTheAxisAreMovedOntoIt) {
   free_srevolution(&s);
 }
 
-TEST_F(SrevRangeTest, AMeetingPointFarFromTheEndIsRefused) {
-  // Nearly parallel to the axis: the line meets it far below its start.
+TEST_F(SrevRangeTest, AnEndWithoutAMeetingPointNearByIsLeftAlone) {
+  // Nearly parallel to the axis: the line meets it only far below its start.
   SREVOLUTION* s = line_revolution(5e-4, 0, 6e-4, 1);
   int udegen = 0, vdegen = 0;
   double box[4];
-  EXPECT_EQ(srev_uv_range_tol(s, 1e-3, &udegen, &vdegen, box), -1);
+  EXPECT_EQ(srev_uv_range_tol(s, 1e-3, &udegen, &vdegen, box), 0);
+  EXPECT_EQ(udegen, 3);  // both ends lie within the tolerance of the axis
   EXPECT_EQ(static_cast<STRING*>(s->generator->gen_entity)->sections[0].points[0].x, 5e-4);
   free_srevolution(&s);
 }
