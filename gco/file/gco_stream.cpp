@@ -3,12 +3,22 @@
 // read back through the same buffer.  Opening a file for writing and the
 // slot framing live in gco_write.cpp; this file knows nothing of records.
 //
+// The file itself is written and read in large pieces through the stream's
+// block.  The writer does not flush line by line: a finished line or binary
+// block joins the block, which goes to the file when it is full, so that a
+// cut file (a full disk, a killed process) still holds every whole line
+// and entity up to its last write; the ASCII header line is written at once,
+// so a file that cannot be written at all fails before any entity.  The
+// reader decodes binary values straight from the block and copies each
+// ASCII line out of it with one search for the line end.
+//
 // Number text is always written and read in the "C" form (std::to_chars and
 // std::from_chars), whatever the process locale says.
 
 #include "gco/file/gco_stream.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -33,21 +43,54 @@ bool is_ascii(const gco_stream* s) { return s->form == GCO_FORM_ASCII; }
 
 // ---- writing ---------------------------------------------------------------
 
-// Writes the pending bytes of the buffer to the file.
-int write_pending(gco_stream* s) {
-  if (s->length > 0 &&
-      std::fwrite(s->buffer, 1, static_cast<std::size_t>(s->length), s->file) !=
-          static_cast<std::size_t>(s->length))
-    return -1;
-  s->length = 0;
+// Writes the block to the file.  What a failed write held is dropped, as
+// the C library drops what a failed flush held.
+int write_block(gco_stream* s) {
+  const std::size_t n = static_cast<std::size_t>(s->block_length);
+  s->block_length = 0;
+  return n == 0 || std::fwrite(s->block, 1, n, s->file) == n ? 0 : -1;
+}
+
+// Moves n bytes into the block, writing it to the file whenever it fills.
+int to_block(gco_stream* s, const char* bytes, int n) {
+  if (!s->block) {
+    s->block = static_cast<char*>(std::malloc(GCO_READ_BUFFER));
+    if (!s->block) return -1;
+    s->block_length = 0;
+  }
+  while (n > 0) {
+    if (s->block_length == GCO_READ_BUFFER && write_block(s) != 0) return -1;
+    const int take = std::min(n, GCO_READ_BUFFER - s->block_length);
+    std::memcpy(s->block + s->block_length, bytes, static_cast<std::size_t>(take));
+    s->block_length += take;
+    bytes += take;
+    n -= take;
+  }
   return 0;
 }
 
-// ASCII: writes the pending line and a line end and flushes the file.
+// Moves the pending bytes of the buffer into the block.
+int write_pending(gco_stream* s) {
+  const int n = s->length;
+  s->length = 0;
+  return n == 0 ? 0 : to_block(s, s->buffer, n);
+}
+
+// ASCII: ends the pending line with a line end; the first line, the
+// header, goes to the file at once.
 int end_line(gco_stream* s) {
+  const bool header = !s->block;
+  s->buffer[s->length++] = '\n';
   if (write_pending(s) != 0) return -1;
-  if (std::fputc('\n', s->file) == EOF) return -1;
+  if (!header) return 0;
+  if (write_block(s) != 0) return -1;
   return std::fflush(s->file) == 0 ? 0 : -1;
+}
+
+void release_block(gco_stream* s) {
+  std::free(s->block);
+  s->block = nullptr;
+  s->block_length = 0;
 }
 
 // ASCII: adds one character, ending a full line first.
@@ -59,10 +102,16 @@ int add_char(gco_stream* s, char c) {
 
 // ASCII: adds one number token, preceded by a comma when the line is not
 // empty; neither the comma nor the token straddles two lines.
+// `text` holds token_room bytes, of which the first n are the token: the
+// copy always moves token_room bytes (the line buffer has room for them
+// past any line), which the compiler does in a few moves.
+constexpr int token_room = 32;
+static_assert(GCO_ASCII_LINE + 1 + token_room <= GCO_BINARY_BLOCK + 8);
+
 int add_token(gco_stream* s, const char* text, int n) {
   if (s->length > 0 && add_char(s, ',') != 0) return -1;
   if (s->length + n > s->capacity && end_line(s) != 0) return -1;
-  std::memcpy(s->buffer + s->length, text, static_cast<std::size_t>(n));
+  std::memcpy(s->buffer + s->length, text, token_room);
   s->length += n;
   return 0;
 }
@@ -99,10 +148,21 @@ int add_raw_binary(gco_stream* s, const unsigned char* bytes, int n) {
   return 0;
 }
 
-int put_big_endian(gco_stream* s, std::uint64_t bits, int bytes) {
-  unsigned char out[8];
-  for (int k = 0; k < bytes; ++k)
-    out[k] = static_cast<unsigned char>(bits >> (8 * (bytes - 1 - k)));
+template <class Bits>
+int put_big_endian(gco_stream* s, Bits bits) {
+  constexpr int bytes = sizeof(Bits);
+  if constexpr (std::endian::native == std::endian::little) {
+    if constexpr (bytes == 8) bits = __builtin_bswap64(bits);
+    else if constexpr (bytes == 4) bits = __builtin_bswap32(bits);
+  }
+  if (s->capacity - s->length >= bytes) {
+    // The common case: the value fits whole in the block buffer.
+    std::memcpy(s->buffer + s->length, &bits, bytes);
+    s->length += bytes;
+    return 0;
+  }
+  unsigned char out[bytes];
+  std::memcpy(out, &bits, bytes);
   return add_raw_binary(s, out, bytes);
 }
 
@@ -110,16 +170,41 @@ bool writable(const gco_stream* s) { return s && s->file; }
 
 // ---- reading ---------------------------------------------------------------
 
-// ASCII: reads one line of at most 82 characters; a line feed at its end
+// Reads from the file into the block after its first `kept` bytes, as much
+// as fits: the bytes read, 0 at the end of the file or on a failed read
+// (which sets block_error).
+int fill_block(gco_stream* s, int kept) {
+  std::size_t got = 0;
+  const std::size_t room = static_cast<std::size_t>(GCO_READ_BUFFER - kept);
+  while (got < room && !s->block_error) {
+    const std::size_t n = std::fread(s->block + kept + got, 1, room - got, s->file);
+    if (n == 0) {
+      if (std::ferror(s->file)) s->block_error = 1;
+      break;
+    }
+    got += n;
+  }
+  return static_cast<int>(got);
+}
+
+// ASCII: the next line of at most 82 characters; a line feed at its end
 // and a carriage return before it are dropped.
 int refill_ascii(gco_stream* s) {
-  int n = 0;
-  int c = 0;
-  while (n < ascii_line_read && (c = getc_unlocked(s->file)) != EOF) {
-    s->buffer[n++] = static_cast<char>(c);
-    if (c == '\n') break;
+  int held = s->block_length - s->block_position;
+  if (held < ascii_line_read && !std::feof(s->file) && !s->block_error) {
+    // Too little left for a whole line: move the rest to the front and read on.
+    std::memmove(s->block, s->block + s->block_position, static_cast<std::size_t>(held));
+    s->block_position = 0;
+    s->block_length = held + fill_block(s, held);
+    held = s->block_length;
   }
-  if (n == 0) return std::ferror(s->file) ? -2 : -1;
+  if (held == 0) return s->block_error ? -2 : -1;
+  const char* from = s->block + s->block_position;
+  const int most = std::min(held, ascii_line_read);
+  const void* line_end = std::memchr(from, '\n', static_cast<std::size_t>(most));
+  int n = line_end ? static_cast<int>(static_cast<const char*>(line_end) - from) + 1 : most;
+  std::memcpy(s->buffer, from, static_cast<std::size_t>(n));
+  s->block_position += n;
   s->file_read += n;
   if (s->buffer[n - 1] == '\n') {
     --n;
@@ -130,20 +215,15 @@ int refill_ascii(gco_stream* s) {
   return 0;
 }
 
-// Binary: reads the next block.
+// Binary: the next block from the file.
 int refill_binary(gco_stream* s) {
-  const std::size_t got =
-      std::fread(s->buffer, 1, static_cast<std::size_t>(s->capacity), s->file);
-  if (got == 0) return std::ferror(s->file) ? -2 : -1;
-  s->file_read += static_cast<long>(got);
-  s->length = static_cast<int>(got);
+  const int got = fill_block(s, 0);
+  if (got == 0) return s->block_error ? -2 : -1;
+  s->file_read += got;
+  s->length = got;
   s->position = 0;
   return 0;
 }
-
-// Buffer refill: the next line (ASCII) or block (binary); -1 at the end of
-// the file, -2 on another read failure.
-int refill_gco_buffer(gco_stream* s) { return is_ascii(s) ? refill_ascii(s) : refill_binary(s); }
 
 bool at_line_end(const gco_stream* s) { return s->position >= s->length; }
 
@@ -156,26 +236,31 @@ int take_bytes(gco_stream* s, unsigned char* out, int n) {
       if (r != 0) return r;
     }
     const int take = std::min(n - done, s->length - s->position);
-    std::memcpy(out + done, s->buffer + s->position, static_cast<std::size_t>(take));
+    std::memcpy(out + done, s->data + s->position, static_cast<std::size_t>(take));
     s->position += take;
     done += take;
   }
   return 0;
 }
 
-int take_big_endian(gco_stream* s, std::uint64_t* bits, int bytes) {
-  unsigned char in[8];
-  const unsigned char* p = in;
+// Binary: a value of 1, 4 or 8 bytes, most significant first.
+template <class Bits>
+inline int take_big_endian(gco_stream* s, Bits* bits) {
+  static_assert(std::endian::native == std::endian::little || std::endian::native == std::endian::big);
+  constexpr int bytes = sizeof(Bits);
+  Bits v;
   if (s->length - s->position >= bytes) {
     // The common case: the value lies whole in the block.
-    p = reinterpret_cast<const unsigned char*>(s->buffer) + s->position;
+    std::memcpy(&v, s->data + s->position, bytes);
     s->position += bytes;
   } else {
-    const int r = take_bytes(s, in, bytes);
+    const int r = take_bytes(s, reinterpret_cast<unsigned char*>(&v), bytes);
     if (r != 0) return r;
   }
-  std::uint64_t v = 0;
-  for (int k = 0; k < bytes; ++k) v = (v << 8) | p[k];
+  if constexpr (std::endian::native == std::endian::little) {
+    if constexpr (bytes == 8) v = __builtin_bswap64(v);
+    else if constexpr (bytes == 4) v = __builtin_bswap32(v);
+  }
   *bits = v;
   return 0;
 }
@@ -232,8 +317,97 @@ int convert_double(const char* p, const char* q, double* value) {
   return 0;
 }
 
+// Writes `digits` (k of them, no trailing zero) times 10^(exponent - k + 1)
+// as "%g" writes it with precision 16: fixed from 1e-4 up to 1e16, else
+// d.ddde+XX, trailing zeros dropped either way.
+int write_g16(bool negative, const char* digits, int k, int exponent, char* text) {
+  char* out = text;
+  if (negative) *out++ = '-';
+  if (exponent < -4 || exponent >= 16) {
+    *out++ = digits[0];
+    if (k > 1) {
+      *out++ = '.';
+      std::memcpy(out, digits + 1, static_cast<std::size_t>(k - 1));
+      out += k - 1;
+    }
+    *out++ = 'e';
+    *out++ = exponent < 0 ? '-' : '+';
+    const int e = exponent < 0 ? -exponent : exponent;
+    if (e < 10) *out++ = '0';
+    out = std::to_chars(out, out + 4, e).ptr;
+  } else if (exponent < 0) {
+    *out++ = '0';
+    *out++ = '.';
+    for (int z = 0; z < -exponent - 1; ++z) *out++ = '0';
+    std::memcpy(out, digits, static_cast<std::size_t>(k));
+    out += k;
+  } else {
+    // Only a value with a fraction comes here: k > exponent + 1.
+    std::memcpy(out, digits, static_cast<std::size_t>(exponent + 1));
+    out += exponent + 1;
+    *out++ = '.';
+    std::memcpy(out, digits + exponent + 1, static_cast<std::size_t>(k - exponent - 1));
+    out += k - exponent - 1;
+  }
+  return static_cast<int>(out - text);
+}
+
+// "%.16g" of a value whose "%.16g" text is quickly known: a whole number
+// below 1e16, or a value whose shortest exact text has at most 15 digits
+// and lies well within half a unit of the 16th digit from the value (so
+// that rounding to 16 digits gives the same digits).  -1 for any other
+// value, which takes the general path.
+int quick_gco_double(double value, char* text) {
+  const double magnitude = std::fabs(value);
+  if (!(magnitude < 1e16) || magnitude == 0.0) return -1;
+  if (magnitude == std::floor(magnitude)) {
+    // A whole number below 1e16 is exact, and "%.16g" writes all its digits.
+    return static_cast<int>(
+        std::to_chars(text, text + 24, static_cast<long long>(value)).ptr - text);
+  }
+  char shortest[32];
+  const auto res = std::to_chars(shortest, shortest + sizeof shortest, magnitude,
+                                 std::chars_format::scientific);
+  // d[.ddd]e+XX: the exponent is at the end.
+  const char* e = res.ptr - 1;
+  while (e > shortest && *e != 'e') --e;
+  if (*e != 'e') return -1;
+  char digits[20];
+  int k = 0;
+  for (const char* c = shortest; c < e; ++c)
+    if (*c != '.') digits[k++] = *c;
+  int exponent = 0;
+  for (const char* c = e + 2; c < res.ptr; ++c) exponent = exponent * 10 + (*c - '0');
+  if (e[1] == '-') exponent = -exponent;
+  if (k == 17) {
+    // No text of 16 digits reads back to the value: "%.17g" it is.
+    return static_cast<int>(
+        std::to_chars(text, text + 32, value, std::chars_format::general, 17).ptr - text);
+  }
+  const int scale = k - 1 - exponent;  // decimal places of the shortest text
+  if (k > 15 || scale < 1 || scale > 22) return -1;
+  static const double powers[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                    1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                    1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  long long whole = 0;
+  for (int d = 0; d < k; ++d) whole = whole * 10 + (digits[d] - '0');
+  // magnitude * 10^scale - whole, exactly up to the last addition: the
+  // product's rounding error comes from fma, and the product lies so close
+  // to `whole` that their difference is exact.
+  const double product = magnitude * powers[scale];
+  const double rounding = std::fma(magnitude, powers[scale], -product);
+  const double off = (product - static_cast<double>(whole)) + rounding;
+  // Within half a unit of the 16th digit (in the same scale), with a margin.
+  if (!(std::fabs(off) < 0.45 / powers[16 - k])) return -1;
+  return write_g16(value < 0, digits, k, exponent, text);
+}
+
 // The shortest of "%.16g" and "%.17g" that reads back to the same double.
 int format_gco_double(double value, char* text, int size) {
+  if (size >= 32) {
+    const int n = quick_gco_double(value, text);
+    if (n >= 0) return n;
+  }
   auto res = std::to_chars(text, text + size, value, std::chars_format::general, 16);
   if (!std::isnan(value)) {
     double back = 0.0;
@@ -251,8 +425,8 @@ int format_gco_double(double value, char* text, int size) {
 int put_int(gco_stream* stream, int value) {
   if (!writable(stream)) return -1;
   if (!is_ascii(stream))
-    return put_big_endian(stream, static_cast<std::uint32_t>(value), 4);
-  char text[16];
+    return put_big_endian(stream, static_cast<std::uint32_t>(value));
+  char text[token_room];
   const auto res = std::to_chars(text, text + sizeof text, value);
   return add_token(stream, text, static_cast<int>(res.ptr - text));
 }
@@ -273,9 +447,10 @@ int put_double(gco_stream* stream, double value) {
   if (!is_ascii(stream)) {
     std::uint64_t bits = 0;
     std::memcpy(&bits, &value, sizeof bits);
-    return put_big_endian(stream, bits, 8);
+    return put_big_endian(stream, bits);
   }
   char text[40];
+  static_assert(sizeof text >= token_room);
   return add_token(stream, text, format_gco_double(value, text, sizeof text));
 }
 
@@ -301,9 +476,9 @@ int put_entity_marker(gco_stream* stream, int id) {
     const std::uint32_t bits =
         (static_cast<std::uint32_t>(static_cast<unsigned char>(stream->marker)) << 24) |
         (static_cast<std::uint32_t>(id) & 0xffffffu);
-    return put_big_endian(stream, bits, 4);
+    return put_big_endian(stream, bits);
   }
-  char text[16];
+  char text[token_room];
   text[0] = stream->marker;
   const auto res = std::to_chars(text + 1, text + sizeof text, id);
   return add_token(stream, text, static_cast<int>(res.ptr - text));
@@ -363,9 +538,13 @@ int close_gco_file(gco_stream* stream) {
   if (!stream || !stream->file) return -1;
   const int ended = is_ascii(stream) ? (stream->length > 0 ? end_line(stream) : 0)
                                      : write_pending(stream);
+  // The last write of the block is part of the close, as the C library's
+  // flush of its own buffer is.
+  const int written = stream->block ? write_block(stream) : 0;
+  release_block(stream);
   const int closed = std::fclose(stream->file);
   stream->file = nullptr;
-  if (closed != 0) {
+  if (closed != 0 || written != 0) {
     log_error("Error in close of gco file\n");
     return -1;
   }
@@ -386,42 +565,48 @@ int open_gco_read(const char* path, gco_stream* stream) {
   }
   struct stat st;
   if (::fstat(fileno(file), &st) == 0) stream->file_size = static_cast<long>(st.st_size);
-  // Fewer, larger reads from the system; the stream's own blocks and lines
-  // are taken from this buffer.
-  std::setvbuf(file, nullptr, _IOFBF, 1 << 16);
-  char magic[magic_size];
-  if (std::fread(magic, 1, magic_size, file) != magic_size) {
-    log_error("Error - failure to read header from file %s \n", stream->file_name);
-    std::fclose(file);
-    return -1;
-  }
+  // The stream reads the file into its own block, GCO_READ_BUFFER bytes at a
+  // time: the C library's buffer would only be one more copy.
+  std::setvbuf(file, nullptr, _IONBF, 0);
   stream->file = file;
-  stream->file_read = magic_size;
+  stream->block = static_cast<char*>(std::malloc(GCO_READ_BUFFER));
+  const auto fail = [&](const char* message) {
+    log_error(message, stream->file_name);
+    release_block(stream);
+    std::fclose(file);
+    stream->file = nullptr;
+    return -1;
+  };
+  if (!stream->block) return fail("Error - failure to read header from file %s \n");
+  stream->block_length = fill_block(stream, 0);
+  if (stream->block_length < magic_size) return fail("Error - failure to read header from file %s \n");
+  const char* magic = stream->block;
   if (std::memcmp(magic, ascii_magic, magic_size) == 0) {
     stream->form = GCO_FORM_ASCII;
     stream->capacity = GCO_ASCII_LINE;
+    stream->data = stream->buffer;
+    stream->block_position = magic_size;
+    stream->file_read = magic_size;
   } else if (std::memcmp(magic, binary_magic, magic_size) == 0) {
     stream->form = GCO_FORM_BINARY;
     stream->capacity = GCO_BINARY_BLOCK;
+    stream->data = stream->block;
+    stream->length = stream->block_length;
+    stream->position = magic_size;
+    stream->file_read = stream->block_length;
   } else {
-    log_error("Error - failure to find gco header in file %s \n", stream->file_name);
-    std::fclose(file);
-    stream->file = nullptr;
-    return -1;
+    return fail("Error - failure to find gco header in file %s \n");
   }
-  // The rest of the first line or the first block; an empty rest is found
-  // by the first value read.
-  if (refill_gco_buffer(stream) == -2) {
-    log_error("Error - failure to read header from file %s \n", stream->file_name);
-    std::fclose(file);
-    stream->file = nullptr;
-    return -1;
-  }
+  // The rest of the first line; an empty rest is found by the first value
+  // read.
+  if (is_ascii(stream) && refill_ascii(stream) == -2)
+    return fail("Error - failure to read header from file %s \n");
   return 0;
 }
 
 int close_gco_read(gco_stream* stream) {
   if (!stream || !stream->file) return -1;
+  release_block(stream);
   const int closed = std::fclose(stream->file);
   stream->file = nullptr;
   if (closed != 0) {
@@ -434,9 +619,9 @@ int close_gco_read(gco_stream* stream) {
 int get_int(gco_stream* stream, int* value) {
   if (!stream || !stream->file) return -1;
   if (!is_ascii(stream)) {
-    std::uint64_t bits = 0;
-    const int r = take_big_endian(stream, &bits, 4);
-    if (r == 0) *value = static_cast<std::int32_t>(static_cast<std::uint32_t>(bits));
+    std::uint32_t bits = 0;
+    const int r = take_big_endian(stream, &bits);
+    if (r == 0) *value = static_cast<std::int32_t>(bits);
     return r;
   }
   const char* p = nullptr;
@@ -448,8 +633,8 @@ int get_int(gco_stream* stream, int* value) {
 int get_char(gco_stream* stream, char* value) {
   if (!stream || !stream->file) return -1;
   if (!is_ascii(stream)) {
-    std::uint64_t byte = 0;
-    const int r = take_big_endian(stream, &byte, 1);
+    std::uint8_t byte = 0;
+    const int r = take_big_endian(stream, &byte);
     if (r == 0) *value = static_cast<char>(byte);
     return r;
   }
@@ -463,7 +648,7 @@ int get_double(gco_stream* stream, double* value) {
   if (!stream || !stream->file) return -1;
   if (!is_ascii(stream)) {
     std::uint64_t bits = 0;
-    const int r = take_big_endian(stream, &bits, 8);
+    const int r = take_big_endian(stream, &bits);
     if (r == 0) std::memcpy(value, &bits, sizeof bits);
     return r;
   }
@@ -560,8 +745,8 @@ int get_point_list(gco_stream* stream, int* count, double** points) {
 int get_entity_marker(gco_stream* stream, int* id) {
   if (!stream || !stream->file) return -1;
   if (!is_ascii(stream)) {
-    std::uint64_t bits = 0;
-    const int r = take_big_endian(stream, &bits, 4);
+    std::uint32_t bits = 0;
+    const int r = take_big_endian(stream, &bits);
     if (r != 0) return r;
     if (static_cast<char>(bits >> 24) != stream->marker) return -1;
     *id = static_cast<int>(bits & 0xffffffu);
