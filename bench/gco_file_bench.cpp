@@ -272,7 +272,7 @@ void BM_load(benchmark::State& state) {
   free_gco_block(&loaded);
   const double block_bytes = static_cast<double>(after.live_bytes - before.live_bytes);
   const double peak_bytes =
-      static_cast<double>(after.peak_reserved_bytes - before.reserved_bytes) + GCO_READ_BUFFER;
+      static_cast<double>(after.peak_reserved_bytes - before.reserved_bytes) + GCO_FILE_BLOCK;
   state.counters["block_MiB"] = block_bytes / mib;
   state.counters["peak_MiB"] = peak_bytes / mib;
   state.counters["peak_ratio"] = block_bytes > 0 ? peak_bytes / block_bytes : 0.0;

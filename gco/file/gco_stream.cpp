@@ -54,13 +54,13 @@ int write_block(gco_stream* s) {
 // Moves n bytes into the block, writing it to the file whenever it fills.
 int to_block(gco_stream* s, const char* bytes, int n) {
   if (!s->block) {
-    s->block = static_cast<char*>(std::malloc(GCO_READ_BUFFER));
+    s->block = static_cast<char*>(std::malloc(GCO_FILE_BLOCK));
     if (!s->block) return -1;
     s->block_length = 0;
   }
   while (n > 0) {
-    if (s->block_length == GCO_READ_BUFFER && write_block(s) != 0) return -1;
-    const int take = std::min(n, GCO_READ_BUFFER - s->block_length);
+    if (s->block_length == GCO_FILE_BLOCK && write_block(s) != 0) return -1;
+    const int take = std::min(n, GCO_FILE_BLOCK - s->block_length);
     std::memcpy(s->block + s->block_length, bytes, static_cast<std::size_t>(take));
     s->block_length += take;
     bytes += take;
@@ -175,7 +175,7 @@ bool writable(const gco_stream* s) { return s && s->file; }
 // (which sets block_error).
 int fill_block(gco_stream* s, int kept) {
   std::size_t got = 0;
-  const std::size_t room = static_cast<std::size_t>(GCO_READ_BUFFER - kept);
+  const std::size_t room = static_cast<std::size_t>(GCO_FILE_BLOCK - kept);
   while (got < room && !s->block_error) {
     const std::size_t n = std::fread(s->block + kept + got, 1, room - got, s->file);
     if (n == 0) {
@@ -565,11 +565,11 @@ int open_gco_read(const char* path, gco_stream* stream) {
   }
   struct stat st;
   if (::fstat(fileno(file), &st) == 0) stream->file_size = static_cast<long>(st.st_size);
-  // The stream reads the file into its own block, GCO_READ_BUFFER bytes at a
+  // The stream reads the file into its own block, GCO_FILE_BLOCK bytes at a
   // time: the C library's buffer would only be one more copy.
   std::setvbuf(file, nullptr, _IONBF, 0);
   stream->file = file;
-  stream->block = static_cast<char*>(std::malloc(GCO_READ_BUFFER));
+  stream->block = static_cast<char*>(std::malloc(GCO_FILE_BLOCK));
   const auto fail = [&](const char* message) {
     log_error(message, stream->file_name);
     release_block(stream);

@@ -19,10 +19,10 @@ constexpr int GCO_FORM_BINARY = 0;
 constexpr int GCO_FORM_ASCII = 1;
 constexpr int GCO_ASCII_LINE = 80;
 constexpr int GCO_BINARY_BLOCK = 800;
-// Bytes the reader takes from the file at a time.
-constexpr int GCO_READ_BUFFER = 1 << 18;
+// Bytes the stream writes to or reads from the file at a time.
+constexpr int GCO_FILE_BLOCK = 1 << 18;
 
-// The file is written and read GCO_READ_BUFFER bytes at a time through
+// The file is written and read GCO_FILE_BLOCK bytes at a time through
 // `block`: the writer moves each finished line or binary block into it and
 // writes it to the file when it is full (the ASCII header line at once) and
 // at the close; the reader fills it from the file and takes its ASCII lines
@@ -40,7 +40,7 @@ struct gco_stream {
   long file_read;           // reader: bytes taken from the file so far
   char* data;               // reader: what length and position count in
                             // (buffer for ASCII, block for binary)
-  char* block;              // GCO_READ_BUFFER bytes, owned; null once closed
+  char* block;              // GCO_FILE_BLOCK bytes, owned; null once closed
   int block_length;         // writer: bytes pending; ASCII reader: bytes held
   int block_position;       // ASCII reader: bytes of the block made lines
   int block_error;          // reader: a read of the file failed

@@ -232,7 +232,11 @@ void* take(std::size_t size, bool zero) {
 #if !GCO_ALLOC_PASS_THROUGH
   if (bytes <= largest_class) {
     void* block = take_pooled(bytes);
-    if (block && zero) std::memset(block, 0, bytes - head_size);
+    if (block && zero) {
+      // A payload of whole 16-byte steps: zeroed in line, no call.
+      auto* words = static_cast<std::uint64_t*>(block);
+      for (std::size_t w = 0; w < (bytes - head_size) / 8; ++w) words[w] = 0;
+    }
     return block;
   }
 #endif

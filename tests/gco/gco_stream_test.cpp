@@ -217,7 +217,7 @@ TEST_F(GcoStreamTest, DoubleTextFollowsTheSixteenOrSeventeenDigitRule) {
 // A file many read blocks long: ASCII lines and binary values that straddle
 // the ends of the blocks read back unchanged.
 TEST_F(GcoStreamTest, LongFilesReadBackAcrossTheReadBlocks) {
-  const int count = 3 * GCO_READ_BUFFER / 8;
+  const int count = 3 * GCO_FILE_BLOCK / 8;
   for (int form : {GCO_FORM_ASCII, GCO_FORM_BINARY}) {
     SCOPED_TRACE(form);
     const std::string path = temp_path("long.gco");
@@ -234,7 +234,7 @@ TEST_F(GcoStreamTest, LongFilesReadBackAcrossTheReadBlocks) {
       }
     }
     ASSERT_EQ(close_gco_file(&s), 0);
-    ASSERT_GT(read_whole_file(path).size(), 2u * GCO_READ_BUFFER);
+    ASSERT_GT(read_whole_file(path).size(), 2u * GCO_FILE_BLOCK);
     ASSERT_EQ(open_gco_read(path.c_str(), &s), 0);
     for (int k = 0; k < count; ++k) {
       int i = 0;
