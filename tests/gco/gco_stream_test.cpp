@@ -5,6 +5,7 @@
 #include "gco/file/gco_stream.h"
 
 #include <cfloat>
+#include <climits>
 #include <clocale>
 #include <cmath>
 #include <cstdint>
@@ -212,6 +213,41 @@ TEST_F(GcoStreamTest, DoubleTextFollowsTheSixteenOrSeventeenDigitRule) {
     if (got != expected && ++wrong <= 5) ADD_FAILURE() << got << " for " << expected;
   }
   EXPECT_EQ(wrong, 0);
+  // Every text reads back to its double, bit for bit.
+  ASSERT_EQ(open_gco_read(path.c_str(), &s), 0);
+  for (double v : values) {
+    double back = 42.0;
+    ASSERT_EQ(get_double(&s, &back), 0);
+    if (std::memcmp(&back, &v, sizeof v) != 0 && ++wrong <= 5) ADD_FAILURE() << v << " read as " << back;
+  }
+  close_gco_read(&s);
+  EXPECT_EQ(wrong, 0);
+}
+
+// Numbers in plain digits and every other form an ASCII value may take
+// read as the general conversion reads them.
+TEST_F(GcoStreamTest, AsciiNumbersOfEveryFormReadAsTheirText) {
+  const std::string path = write_file(
+      "forms.gco", "VXC GCO ,0,-0,7,-2147483648,2147483647,0012,12.5,+3,1e3,-0.0,.5,2.5,"
+                   "0.1,-1234.5678,3.0e-5,123456789012345678,0.30000000000000004\n");
+  gco_stream s;
+  ASSERT_EQ(open_gco_read(path.c_str(), &s), 0);
+  const std::vector<int> ints = {0, 0, 7, INT_MIN, INT_MAX, 12, 12, 3, 1};
+  for (int expected : ints) {
+    int v = -99;
+    ASSERT_EQ(get_int(&s, &v), 0);
+    EXPECT_EQ(v, expected);
+  }
+  const std::vector<double> doubles = {-0.0, 0.5, 2.5, 0.1, -1234.5678, 3.0e-5,
+                                       123456789012345678.0, 0.30000000000000004};
+  for (double expected : doubles) {
+    double v = 42.0;
+    ASSERT_EQ(get_double(&s, &v), 0);
+    EXPECT_EQ(std::memcmp(&v, &expected, sizeof v), 0) << expected << " read as " << v;
+  }
+  int more = 0;
+  EXPECT_NE(get_int(&s, &more), 0);
+  close_gco_read(&s);
 }
 
 // A file many read blocks long: ASCII lines and binary values that straddle
