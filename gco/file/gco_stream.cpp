@@ -384,8 +384,18 @@ int quick_gco_double(double value, char* text) {
     return static_cast<int>(
         std::to_chars(text, text + 32, value, std::chars_format::general, 17).ptr - text);
   }
+  if (k == 16) {
+    // The nearest text of 16 digits is at least as near as the shortest one,
+    // so it reads back too, and the shortest text is that nearest text,
+    // unless the value is a power of two, whose lower neighbour is nearer
+    // than its upper one.
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &magnitude, sizeof bits);
+    if ((bits & ((std::uint64_t{1} << 52) - 1)) == 0) return -1;
+    return write_g16(value < 0, digits, k, exponent, text);
+  }
   const int scale = k - 1 - exponent;  // decimal places of the shortest text
-  if (k > 15 || scale < 1 || scale > 22) return -1;
+  if (scale < 1 || scale > 22) return -1;
   static const double powers[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                     1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                     1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};

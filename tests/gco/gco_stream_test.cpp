@@ -191,6 +191,10 @@ TEST_F(GcoStreamTest, DoubleTextFollowsTheSixteenOrSeventeenDigitRule) {
     values.push_back(static_cast<double>(r % 1000000) / std::pow(10.0, static_cast<double>(r % 25)));
     values.push_back(-static_cast<double>(r % 1000000) / 3.0);
     values.push_back(std::ldexp(static_cast<double>(r % 1000), -static_cast<int>(r % 40)));
+    // Powers of two, whose neighbours below are nearer than those above.
+    values.push_back(std::ldexp(1.0, static_cast<int>(r % 200) - 100));
+    values.push_back(static_cast<double>(r % 100000000) / 7.0 *
+                     std::pow(10.0, static_cast<double>(static_cast<int>(r % 30) - 15)));
   }
   const std::string path = temp_path("rule.gco");
   gco_stream s;
