@@ -102,18 +102,35 @@ int add_char(gco_stream* s, char c) {
 
 // ASCII: adds one number token, preceded by a comma when the line is not
 // empty; neither the comma nor the token straddles two lines.
-// `text` holds token_room bytes, of which the first n are the token: the
-// copy always moves token_room bytes (the line buffer has room for them
-// past any line), which the compiler does in a few moves.
-constexpr int token_room = 32;
-static_assert(GCO_ASCII_LINE + 1 + token_room <= GCO_BINARY_BLOCK + 8);
-
 int add_token(gco_stream* s, const char* text, int n) {
   if (s->length > 0 && add_char(s, ',') != 0) return -1;
   if (s->length + n > s->capacity && end_line(s) != 0) return -1;
-  std::memcpy(s->buffer + s->length, text, token_room);
+  std::memcpy(s->buffer + s->length, text, static_cast<std::size_t>(n));
   s->length += n;
   return 0;
+}
+
+// The most a number token takes (a double's text and its sign).
+constexpr int token_room = 40;
+static_assert(GCO_ASCII_LINE + 1 + token_room <= GCO_BINARY_BLOCK + 8);
+
+// ASCII: a number token that `format` writes at the place it is given
+// (token_room bytes there) and whose end it returns.  The token is written
+// straight into the line after the comma; one that does not fit on the
+// line goes through add_token, which starts the next line.
+template <class Format>
+int add_token_in_place(gco_stream* s, Format format) {
+  const int comma = s->length > 0 ? 1 : 0;
+  char* start = s->buffer + s->length + comma;
+  const int n = static_cast<int>(format(start) - start);
+  if (s->length + comma + n <= s->capacity) {
+    if (comma) s->buffer[s->length] = ',';
+    s->length += comma + n;
+    return 0;
+  }
+  char text[token_room];
+  std::memcpy(text, start, static_cast<std::size_t>(n));
+  return add_token(s, text, n);
 }
 
 // ASCII: raw characters, which may straddle lines; carriage returns and line
@@ -506,9 +523,8 @@ int put_int(gco_stream* stream, int value) {
   if (!writable(stream)) return -1;
   if (!is_ascii(stream))
     return put_big_endian(stream, static_cast<std::uint32_t>(value));
-  char text[token_room];
-  const auto res = std::to_chars(text, text + sizeof text, value);
-  return add_token(stream, text, static_cast<int>(res.ptr - text));
+  return add_token_in_place(
+      stream, [value](char* at) { return std::to_chars(at, at + token_room, value).ptr; });
 }
 
 int put_short(gco_stream* stream, short value) { return put_int(stream, value); }
@@ -529,9 +545,8 @@ int put_double(gco_stream* stream, double value) {
     std::memcpy(&bits, &value, sizeof bits);
     return put_big_endian(stream, bits);
   }
-  char text[40];
-  static_assert(sizeof text >= token_room);
-  return add_token(stream, text, format_gco_double(value, text, sizeof text));
+  return add_token_in_place(
+      stream, [value](char* at) { return at + format_gco_double(value, at, token_room); });
 }
 
 int put_chars(gco_stream* stream, const char* text) {
@@ -558,10 +573,11 @@ int put_entity_marker(gco_stream* stream, int id) {
         (static_cast<std::uint32_t>(id) & 0xffffffu);
     return put_big_endian(stream, bits);
   }
-  char text[token_room];
-  text[0] = stream->marker;
-  const auto res = std::to_chars(text + 1, text + sizeof text, id);
-  return add_token(stream, text, static_cast<int>(res.ptr - text));
+  const char marker = stream->marker;
+  return add_token_in_place(stream, [marker, id](char* at) {
+    *at = marker;
+    return std::to_chars(at + 1, at + token_room, id).ptr;
+  });
 }
 
 int put_end_of_record(gco_stream* stream) {
