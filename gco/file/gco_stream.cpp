@@ -335,8 +335,8 @@ int convert_double(const char* p, const char* q, double* value) {
 }
 
 // Writes `digits` (k of them, no trailing zero) times 10^(exponent - k + 1)
-// as "%g" writes it with precision 16: fixed from 1e-4 up to 1e16, else
-// d.ddde+XX, trailing zeros dropped either way.
+// as "%g" writes it with precision 16 (or 17, the same below 1e16): fixed
+// from 1e-4 up to 1e16, else d.ddde+XX, trailing zeros dropped either way.
 int write_g16(bool negative, const char* digits, int k, int exponent, char* text) {
   char* out = text;
   if (negative) *out++ = '-';
@@ -397,9 +397,10 @@ int quick_gco_double(double value, char* text) {
   for (const char* c = e + 2; c < res.ptr; ++c) exponent = exponent * 10 + (*c - '0');
   if (e[1] == '-') exponent = -exponent;
   if (k == 17) {
-    // No text of 16 digits reads back to the value: "%.17g" it is.
-    return static_cast<int>(
-        std::to_chars(text, text + 32, value, std::chars_format::general, 17).ptr - text);
+    // No text of 16 digits reads back to the value: "%.17g" it is, and the
+    // nearest text of 17 digits always reads back, so the shortest text is
+    // that one (a tie between two goes to the even digit in both).
+    return write_g16(value < 0, digits, k, exponent, text);
   }
   if (k == 16) {
     // The nearest text of 16 digits is at least as near as the shortest one,

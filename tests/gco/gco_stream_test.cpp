@@ -191,6 +191,8 @@ TEST_F(GcoStreamTest, DoubleTextFollowsTheSixteenOrSeventeenDigitRule) {
     values.push_back(static_cast<double>(r % 1000000) / std::pow(10.0, static_cast<double>(r % 25)));
     values.push_back(-static_cast<double>(r % 1000000) / 3.0);
     values.push_back(std::ldexp(static_cast<double>(r % 1000), -static_cast<int>(r % 40)));
+    // Halfway between two texts of 17 digits.
+    values.push_back(1125899906842624.0 + static_cast<double>(r % 1000000) + 0.25);
     // Powers of two, whose neighbours below are nearer than those above.
     values.push_back(std::ldexp(1.0, static_cast<int>(r % 200) - 100));
     values.push_back(static_cast<double>(r % 100000000) / 7.0 *
