@@ -369,11 +369,13 @@ int write_g16(bool negative, const char* digits, int k, int exponent, char* text
   return static_cast<int>(out - text);
 }
 
-// "%.16g" of a value whose "%.16g" text is quickly known: a whole number
-// below 1e16, or a value whose shortest exact text has at most 15 digits
-// and lies well within half a unit of the 16th digit from the value (so
-// that rounding to 16 digits gives the same digits).  -1 for any other
-// value, which takes the general path.
+// The text of format_gco_double, for a value below 1e16 whose text follows
+// from its shortest exact text (one call, much quicker than a text of fixed
+// precision and the read back): a whole number; a shortest text of 17 or
+// (not for a power of two) 16 digits, which is then the nearest text of its
+// length; or one of at most 15 digits that lies well within half a unit of
+// the 16th digit from the value, so that rounding to 16 digits gives the
+// same digits.  -1 for any other value, which takes the general path.
 int quick_gco_double(double value, char* text) {
   const double magnitude = std::fabs(value);
   if (!(magnitude < 1e16) || magnitude == 0.0) return -1;
