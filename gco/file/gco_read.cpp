@@ -189,6 +189,14 @@ int get_attribute_item(gco_stream* s, ATTRIBUTES* record) {
     log_error("Error - attribute code %d holds %d values, not %d\n", code, nvalues, fixed);
     return -1;
   }
+  // Values of another type have no form in the file: an item that claims
+  // some could not be written back, so it is refused here.
+  if (nvalues > 0 && code != view_mask_code && code != eight_value_code &&
+      !std::strchr("cdfist", value_type == 0 ? '?' : value_type)) {
+    log_error("Error - attribute code %d holds %d values of value type %d, which a gco file cannot hold\n",
+              code, nvalues, value_type);
+    return -1;
+  }
   GCO_VALUE* values = nullptr;
   if (nvalues > 0) {
     values = static_cast<GCO_VALUE*>(gco_calloc(static_cast<std::size_t>(nvalues), sizeof(GCO_VALUE)));
