@@ -183,11 +183,22 @@ int get_attribute_item(gco_stream* s, ATTRIBUTES* record) {
   r = get_char(s, &value_type);
   if (r == 0) r = get_int(s, &nvalues);
   if (r != 0) return r;
-  if (check_gco_count(s, nvalues, section_limit, 1, "attribute value count") != 0) return -1;
+  // Values of another type have no form in the file: nothing of them is
+  // there to read, and none could be written back.  Their count is checked
+  // only against its field, and they are dropped.
+  const bool has_form = code == view_mask_code || code == eight_value_code ||
+                        (value_type != 0 && std::strchr("cdfist", value_type));
+  if (check_gco_count(s, nvalues, section_limit, has_form ? 1 : 0, "attribute value count") != 0)
+    return -1;
   const int fixed = code == view_mask_code ? 2 : code == eight_value_code ? 8 : nvalues;
   if (nvalues != fixed) {
     log_error("Error - attribute code %d holds %d values, not %d\n", code, nvalues, fixed);
     return -1;
+  }
+  if (!has_form && nvalues > 0) {
+    log_warning("Warning - attribute code %d: %d values of value type %d, which a gco file "
+                "cannot hold, dropped\n", code, nvalues, value_type);
+    nvalues = 0;
   }
   GCO_VALUE* values = nullptr;
   if (nvalues > 0) {

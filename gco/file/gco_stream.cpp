@@ -19,10 +19,12 @@
 
 #include <algorithm>
 #include <bit>
+#include <cctype>
 #include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -315,7 +317,52 @@ int convert_int(const char* p, const char* q, int* value) {
   return 0;
 }
 
+// A NaN is kept bit for bit in both forms.  ASCII text: "nan" or "-nan" for
+// the quiet NaN of no payload, else the sign and "nan(0x" with the 52 bits
+// below the exponent in hexadecimal and ")".
+constexpr std::uint64_t nan_exponent = 0x7ff0000000000000ULL;
+constexpr std::uint64_t nan_fraction = 0x000fffffffffffffULL;
+constexpr std::uint64_t nan_quiet = 0x0008000000000000ULL;
+constexpr std::uint64_t sign_bit = 0x8000000000000000ULL;
+
+int format_nan(double value, char* text, int size) {
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  const std::uint64_t fraction = bits & nan_fraction;
+  const char* sign = (bits & sign_bit) != 0 ? "-" : "";
+  const int n = fraction == nan_quiet
+                    ? std::snprintf(text, static_cast<std::size_t>(size), "%snan", sign)
+                    : std::snprintf(text, static_cast<std::size_t>(size), "%snan(0x%llx)", sign,
+                                    static_cast<unsigned long long>(fraction));
+  return n < size ? n : size - 1;
+}
+
+// A token "nan", "-nan" or with a payload as format_nan writes it; false
+// for any other token.  A payload of no fraction bits reads as the quiet
+// NaN, so every such token gives a NaN.
+bool convert_nan(const char* p, const char* q, double* value) {
+  std::uint64_t bits = nan_exponent;
+  if (p < q && (*p == '-' || *p == '+')) {
+    if (*p == '-') bits |= sign_bit;
+    ++p;
+  }
+  if (q - p < 3 || std::tolower(static_cast<unsigned char>(p[0])) != 'n' ||
+      std::tolower(static_cast<unsigned char>(p[1])) != 'a' ||
+      std::tolower(static_cast<unsigned char>(p[2])) != 'n')
+    return false;
+  p += 3;
+  std::uint64_t fraction = 0;
+  if (q - p > 3 && p[0] == '(' && p[1] == '0' && (p[2] == 'x' || p[2] == 'X')) {
+    std::from_chars(p + 3, q, fraction, 16);
+    fraction &= nan_fraction;
+  }
+  bits |= fraction != 0 ? fraction : nan_quiet;
+  std::memcpy(value, &bits, sizeof bits);
+  return true;
+}
+
 int convert_double(const char* p, const char* q, double* value) {
+  if (convert_nan(p, q, value)) return 0;
   if (p < q && *p == '+') ++p;
   double v = 0.0;
   const auto [ptr, ec] = std::from_chars(p, q, v, std::chars_format::general);
@@ -504,17 +551,16 @@ inline bool quick_ascii_double(gco_stream* s, double* value) {
 
 // The shortest of "%.16g" and "%.17g" that reads back to the same double.
 int format_gco_double(double value, char* text, int size) {
+  if (std::isnan(value)) return format_nan(value, text, size);
   if (size >= 32) {
     const int n = quick_gco_double(value, text);
     if (n >= 0) return n;
   }
   auto res = std::to_chars(text, text + size, value, std::chars_format::general, 16);
-  if (!std::isnan(value)) {
-    double back = 0.0;
-    std::from_chars(text, res.ptr, back, std::chars_format::general);
-    if (back != value)
-      res = std::to_chars(text, text + size, value, std::chars_format::general, 17);
-  }
+  double back = 0.0;
+  std::from_chars(text, res.ptr, back, std::chars_format::general);
+  if (back != value)
+    res = std::to_chars(text, text + size, value, std::chars_format::general, 17);
   return static_cast<int>(res.ptr - text);
 }
 

@@ -76,7 +76,10 @@ int put_item_values(gco_stream* s, const ATTRIBUTE_ITEM& item) {
     }
     return r;
   }
-  r = put_short(s, static_cast<short>(std::max(n, 0)));
+  // Values of another type have no form in the file; a count of them
+  // would make the file unreadable, so none is written.
+  const bool has_form = item.value_type != 0 && std::strchr("cdfist", item.value_type);
+  r = put_short(s, static_cast<short>(has_form ? std::max(n, 0) : 0));
   for (int k = 0; k < n && r == 0; ++k) {
     switch (item.value_type) {
       case 'c':

@@ -41,6 +41,9 @@ Axes axes_of(T* record) {
 // perpendicular to it; spheres and tori keep the reference axis and turn the
 // centre vector.  false when the vectors are degenerate or parallel.
 bool orthonormalise(const Axes& axes, bool keep_axis) {
+  // Axes that are orthonormal already are kept as they are, so that a
+  // record read, written and read again keeps its bits.
+  if (is_orthonormal_pair(axes.centre_vector, axes.ref_axis)) return true;
   double* kept = keep_axis ? axes.centre_vector : axes.ref_axis;
   double* turned = keep_axis ? axes.ref_axis : axes.centre_vector;
   double t[3];

@@ -119,6 +119,11 @@ CONIC* make_conic(int mode, va_list& args) {
     gco_free(conic);
     return nullptr;
   }
+  // The tiny-value rule once more on the result, so that a conic made from
+  // a conic's own orientation keeps it bit for bit.
+  for (auto& row : conic->orient)
+    for (double& v : row)
+      if (std::fabs(v) <= 1e-15) v = 0.0;
   return conic;
 }
 

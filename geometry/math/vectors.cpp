@@ -19,9 +19,18 @@ void vector_cross(const double a[3], const double b[3], double out[3]) {
   out[2] = z;
 }
 
+bool is_unit_vector(const double v[3]) {
+  return std::fabs(vector_dot(v, v) - 1.0) <= UNIT_ROUNDING;
+}
+
+bool is_orthonormal_pair(const double a[3], const double b[3]) {
+  return is_unit_vector(a) && is_unit_vector(b) && std::fabs(vector_dot(a, b)) <= UNIT_ROUNDING;
+}
+
 int normalise_vector(double v[3]) {
   const double squared = vector_dot(v, v);
   if (squared < 1e-10) return -1;
+  if (is_unit_vector(v)) return 0;
   const double length = std::sqrt(squared);
   v[0] /= length;
   v[1] /= length;

@@ -69,6 +69,7 @@ void print_banner(const char* source, const char* source_suffix, const char* tar
 
   if (xml) {
     if (std::FILE* f = progress_stream()) {
+      end_xml_section();
       xml_section_state = XML_SECTION_HEADER;
       std::fprintf(f, "<vx_header Translator=\"%s\" Time=\"%s\">\n", xml_escape(translator).c_str(),
                    xml_escape(time_without_newline).c_str());

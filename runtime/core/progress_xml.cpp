@@ -45,23 +45,43 @@ void report_invalid(unsigned char byte) {
   std::fflush(stdout);
 }
 
+// The end tag of the section of a state; null for none.
+const char* section_end_tag(int state) {
+  switch (state) {
+    case XML_SECTION_HEADER: return "</vx_header>\n";
+    case XML_SECTION_OPTIONS: return "</vx_options>\n";
+    case XML_SECTION_READ_LEG: return "</vx_read_leg>\n";
+    case XML_SECTION_WRITE_LEG: return "</vx_write_leg>\n";
+    default: return nullptr;
+  }
+}
+
 void begin_leg(const char* element, int state, const char* name, const char* version) {
   std::FILE* f = xml_stream();
   if (!f) return;
+  end_xml_section();
   std::fprintf(f, "<%s Name=\"%s\" Version=\"%s\">\n", element, xml_escape(name ? name : "").c_str(),
                xml_escape(version ? version : "").c_str());
   std::fflush(f);
   xml_section_state = state;
 }
 
-void end_leg(const char* closing) {
-  std::FILE* f = xml_stream();
-  if (!f) return;
-  std::fputs(closing, f);
-  std::fflush(f);
-  xml_section_state = XML_SECTION_NONE;
+// A leg's end tag closes only that leg: written without its begin, it
+// would leave the document not well formed.
+void end_leg(int state) {
+  if (xml_section_state == state) end_xml_section();
 }
 }  // namespace
+
+void end_xml_section() {
+  std::FILE* f = xml_stream();
+  const char* end_tag = section_end_tag(xml_section_state);
+  if (f && end_tag) {
+    std::fputs(end_tag, f);
+    std::fflush(f);
+  }
+  xml_section_state = XML_SECTION_NONE;
+}
 
 std::string xml_escape(std::string_view text) {
   std::string out;
@@ -109,15 +129,16 @@ void log_xml_element(const char* element, const char* text) {
 void begin_read_leg_xml(const char* name, const char* version) {
   begin_leg("vx_read_leg", XML_SECTION_READ_LEG, name, version);
 }
-void end_read_leg_xml() { end_leg("</vx_read_leg>\n"); }
+void end_read_leg_xml() { end_leg(XML_SECTION_READ_LEG); }
 void begin_write_leg_xml(const char* name, const char* version) {
   begin_leg("vx_write_leg", XML_SECTION_WRITE_LEG, name, version);
 }
-void end_write_leg_xml() { end_leg("</vx_write_leg>\n"); }
+void end_write_leg_xml() { end_leg(XML_SECTION_WRITE_LEG); }
 
 void close_progress_xml() {
   std::FILE* f = xml_stream();
   if (!f) return;
+  end_xml_section();
   std::fputs("</vx_progress>\n", f);
   std::fflush(f);
 }

@@ -9,7 +9,8 @@
 #include <string_view>
 
 // Section state: 0 when no section is open.  Each opener sets it, each
-// closer sets it back to 0; sections do not nest.
+// closer sets it back to 0; sections do not nest: an opener first ends the
+// section that is open.
 enum Xml_section {
   XML_SECTION_NONE = 0,
   XML_SECTION_HEADER = 1,
@@ -24,16 +25,18 @@ extern int xml_section_state;
 // buffer of its own, so nothing is cut.
 constexpr int XML_WORK_BUFFER_SIZE = 4096;
 
+// Writes the end tag of the open section, if any, and sets the state to 0.
+void end_xml_section();
 // "<vx_read_leg Name=\"%s\" Version=\"%s\">\n", state 4.
 void begin_read_leg_xml(const char* name, const char* version);
-// "</vx_read_leg>\n", state 0.
+// "</vx_read_leg>\n", state 0; nothing unless the read leg is open.
 void end_read_leg_xml();
 // "<vx_write_leg Name=\"%s\" Version=\"%s\">\n", state 6.
 void begin_write_leg_xml(const char* name, const char* version);
-// "</vx_write_leg>\n", state 0.
+// "</vx_write_leg>\n", state 0; nothing unless the write leg is open.
 void end_write_leg_xml();
-// "</vx_progress>\n"; the state is left alone.  Called just before the
-// progress file is closed.
+// Ends the open section (a run that stops inside a leg), then
+// "</vx_progress>\n".  Called just before the progress file is closed.
 void close_progress_xml();
 
 // Writes one message element "<vx_NAME> text </vx_NAME>\n" (one trailing

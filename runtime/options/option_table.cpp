@@ -137,6 +137,7 @@ void print_option_table(Translator_program program, const std::string& mask_file
   std::FILE* file = progress_stream();
   const bool xml = progress_switches.xml != 0;
   if (xml) {
+    end_xml_section();
     if (file) {
       std::fputs("<vx_options Description=\"Print of Selected and Default Options\">\n", file);
       std::fflush(file);

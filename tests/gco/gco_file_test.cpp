@@ -187,7 +187,7 @@ TEST_F(GcoFileTest, SectionsCarryRelationsAndEveryAttributeKind) {
             "VXC GCO ,9,1,1\n"
             "#0,5,-1,2,0,7,100,3,121,121,110,10,2,107,1023,4,114,-1,-9,1,7,107,1,20,\n"
             "VIEW ENT VIS BITMASK,116,2,12,127,-1,117,2,5,EIGHT,105,8,1,2,3.5,4,0.25,6,7,8,\n"
-            "117,10,1,F,102,1,0.5,117,11,1,S,115,1,-3,117,12,1,C,99,1,120,117,13,1,Q,113,2,\n"
+            "117,10,1,F,102,1,0.5,117,11,1,S,115,1,-3,117,12,1,C,99,1,120,117,13,1,Q,113,0,\n"
             "117,1001,3,TAG,116,1,3,A,B\n");
 }
 
@@ -553,7 +553,9 @@ TEST_F(GcoFileTest, RoundTripsLoadEqualBlocks) {
          add_record(b, id, create_attributes(1902, 1, 13, 'u', "CHARS", 'c', 3, c));
          const int eight[6] = {-1, 2, 4, 6, 7, 8};
          add_eight_values(b, id, "", eight, 3.25, -0.5);
-         add_record(b, id, create_attributes(1900, 1, 14, 'u', "OTHER", 'q', 3));
+         // Values of a type without file form are neither written nor
+         // counted in the file (gco_file_findings_test.cpp).
+         add_record(b, id, create_attributes(1900, 1, 14, 'u', "OTHER", 'q', 0));
          add_record(b, id, create_attributes(1902, 1, 15, 'u', "NONE", 'i', 0, nullptr));
          b.add_text(id, 16, std::string(79, 'N').c_str(), std::string(300, 'v').c_str());
          b.add_text(id, 17, "EMPTY", "");
