@@ -1,0 +1,36 @@
+#pragma once
+// Background planes, draw-ditto planes, the workspace table and views of the
+// drafting side of a CATIA V4 model.  Every word-7 walk here is bounded by
+// the element count bound; reaching it ends the walk as its own end does.
+
+void cisbpl(int model, int current, int& next, int& end, int& error);
+void cicbpl(int model, int plane, int& error);
+// Content head (entry pointer) and plane transform a, b, c, d, e, f of a draw
+// ditto: 14 another plane, 1994 unreadable, 1998 no memory.
+void read_ditto_plane(int model, int ditto, int& content_head, double transform[6], int& error);
+// Builds the workspace table (kept until release): 0, -1 no memory, -3 a
+// header or member without data pointer, -4 a member with another view.
+int build_workspace_table();
+void release_workspace_table();
+// The table values (workspace id, view, n, n pairs ...) and their count.
+const int* workspace_table(int& values, int& workspaces);
+void next_workspace_for_view(int model, int workspace, int& next, int& end, int& error);
+void next_workspace_member(int model, int number, int workspace, int previous, int& member, int& end,
+                           int& error);
+int get_current_layer(int model);
+
+struct Catia4_view {
+  int sheet;        // element id of the workspace header
+  int view_owner;   // element id of the first kind-80 link
+  int one;          // set to 1
+  int number;       // element number of the view
+  int zero1;
+  double scale;
+  int zero2;
+  double angle;     // degrees
+  double origin[2];
+  double box[4];
+  int kind;         // first payload byte
+};
+// Reads a view element; 1994 on any failure.
+void girvie(int model, int element, Catia4_view& view, int& error);

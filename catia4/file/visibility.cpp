@@ -1,0 +1,111 @@
+#include "catia4/file/visibility.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "catia4/file/block_store.h"
+#include "catia4/file/element_entry.h"
+#include "gco/model/attributes.h"
+#include "runtime/core/progress.h"
+#include "runtime/core/run_state.h"
+
+void cirvis(int, int element, Catia4_visibility& vis, int& error) {
+  vis = Catia4_visibility{};
+  error = 0;
+  const int w = element > 0 ? entry_of_element(element) : -1;
+  int b12 = 0, b13 = 0, b14 = 0, b15 = 0;
+  if (w < 0 || block_u8(INDEX_BLOCK, 4L * w + 12, &b12) != 0 || block_u8(INDEX_BLOCK, 4L * w + 13, &b13) != 0 ||
+      block_u8(INDEX_BLOCK, 4L * w + 14, &b14) != 0 || block_u8(INDEX_BLOCK, 4L * w + 15, &b15) != 0) {
+    error = 1;
+    return;
+  }
+  const bool faces5 = std::getenv("VX_CATIA4_CATIA5_FACES") != nullptr;
+  const bool catia5 = std::getenv("VX_CATIA5_CATIA4") != nullptr;
+  const int code = get_element_type(w);
+  const int shown_bit = (code == 13 || code == 163) ? 6 : 2;
+  vis.shown = (b12 >> shown_bit) & 1;
+  vis.pickable = (b12 >> 1) & 1;
+  vis.blanked = (b13 >> 7) & 1;
+  const int colour_code = b13 & 0x7F;
+  vis.colour = (b12 & 0x80) ? colour_code + 1 : 0;
+  if (colour_code >= 125) {
+    if (code == 117 || code == 317 || code == 7 || code == 13 || code == 28) {
+      vis.colour = 0;
+    } else if (code == 6 && faces5) {
+      vis.colour = 0;
+    } else if (colour_code == 127 && catia5) {
+      vis.colour = code == -2 ? 127 : 0;
+    } else {
+      vis.shown = 0;
+      vis.pickable = 0;
+    }
+  }
+  vis.thickness = b14;
+  vis.line_type = (b15 >> 4) + 1;
+}
+
+double thickness_value(int thickness) { return thickness / 10.0; }
+
+int map_line_type(int type) {
+  switch (type) {
+    case 1: return 1;
+    case 2: return 5;
+    case 3: return 2;
+    case 4: return 7;
+    case 5: return 3;
+    case 6: return 8;
+    default: return -type;
+  }
+}
+
+subpart_record whole_element_subpart(const Catia4_visibility& vis) {
+  return subpart_record{-1, -1, 0, 0.0, 0, 1.0, vis.shown, vis.colour,
+                        static_cast<int>(thickness_value(vis.thickness) * 10 + 0.5), map_line_type(vis.line_type)};
+}
+
+int add_ent_vis_attrs(HEntity_definition* slots, int slot, int count, const subpart_record* records) {
+  for (int i = 0; i < count; ++i) {
+    const subpart_record& r = records[i];
+    if (!(r.icol == 0 || r.ilnt > 1 || r.ithk > 0 || r.isho == 0)) continue;
+    GCO_VALUE cells[8];
+    std::memset(cells, 0, sizeof cells);
+    cells[0].i = r.bpln;
+    cells[1].i = r.start_arc;
+    cells[2].d = r.start_parameter;
+    cells[3].i = r.end_arc;
+    cells[4].d = r.end_parameter;
+    cells[5].i = r.isho == 0 ? 0 : (r.ilnt >= 1 ? r.ilnt : -1);
+    cells[6].i = r.ithk >= 1 ? r.ithk : -1;
+    cells[7].i = -1;
+    ATTRIBUTE_ITEM item{};
+    item.class_ = 'k';
+    item.code = 2;
+    std::strcpy(item.name, "ENT VIS ATTR");
+    item.value_type = 'i';
+    item.nvalues = 8;
+    item.values = cells;
+    if (slots[slot].attributes == nullptr) slots[slot].attributes = create_attributes(0);
+    if (slots[slot].attributes == nullptr || modify_attributes(&slots[slot].attributes, 'e', &item) == nullptr) {
+      log_error("Error: in malloc/realloc for visiblity attributes\n");
+      return -1;
+    }
+    if (run_settings.debug_level == 4)
+      log_debug("Debug: ENT_VIS_ATTR added : \n %d %d %g %d %g %d %d %d\n", cells[0].i, cells[1].i, cells[2].d,
+                cells[3].i, cells[4].d, cells[5].i, cells[6].i, cells[7].i);
+  }
+  return 0;
+}
+
+void clear_view_visibility_bit(ATTRIBUTES* view_attributes, int gco_id) {
+  if (view_attributes == nullptr || gco_id < 0) return;
+  for (int i = 0; i < view_attributes->count; ++i) {
+    ATTRIBUTE_ITEM& item = view_attributes->items[i];
+    if (item.code != 1 || item.nvalues < 2 || item.values == nullptr || item.values[1].mask == nullptr) continue;
+    const int bits = item.values[0].i;
+    if (gco_id > bits) {
+      log_warning("Warning: View %d VIEW ENT VIS BITMASK is too small\n", gco_id);
+      continue;
+    }
+    item.values[1].mask[gco_id / 8] &= static_cast<unsigned char>(~(1u << (7 - gco_id % 8)));
+  }
+}
