@@ -16,6 +16,7 @@ struct Block_store {
   long file_size = 0;
   std::vector<unsigned char> blocks[3];
   bool loaded[3] = {false, false, false};
+  unsigned generation[3] = {0, 0, 0};
 };
 
 Block_store g_store;
@@ -33,6 +34,7 @@ bool valid_kind(int kind) { return kind >= MODEL_BLOCK && kind <= INDEX_BLOCK; }
 bool debug_at(int level) { return run_settings.debug_level == level; }
 
 void release_block(int kind) {
+  ++g_store.generation[kind - 1];
   g_store.blocks[kind - 1].clear();
   g_store.blocks[kind - 1].shrink_to_fit();
   g_store.loaded[kind - 1] = false;
@@ -115,6 +117,7 @@ int load_model_block(int kind, int start, int count) {
   if (rc != 0) return rc;
   g_store.blocks[kind - 1] = std::move(bytes);
   g_store.loaded[kind - 1] = true;
+  ++g_store.generation[kind - 1];
   return 0;
 }
 
@@ -191,6 +194,7 @@ int update_model_block(int kind, int unit, int index, int count, const uint32_t*
       log_error("Error: Invalid index for %s block %d %d %ld\n", block_name(kind), index, count, units);
     return 3;
   }
+  ++g_store.generation[kind - 1];
   unsigned char* p = block.data() + static_cast<long>(index) * unit;
   for (int i = 0; i < count; ++i) {
     if (unit == 4) {
@@ -238,6 +242,8 @@ const unsigned char* model_block_bytes(int kind) {
   if (!valid_kind(kind) || !g_store.loaded[kind - 1]) return nullptr;
   return g_store.blocks[kind - 1].data();
 }
+
+unsigned model_block_generation(int kind) { return valid_kind(kind) ? g_store.generation[kind - 1] : 0; }
 
 long model_file_size() { return g_store.file == nullptr ? 0 : g_store.file_size; }
 

@@ -43,6 +43,9 @@ int close_catia_model_file();
 // none).
 int model_block_size(int kind);
 const unsigned char* model_block_bytes(int kind);
+// A number that changes whenever the block of the kind is loaded, written or
+// released: what is derived from a block may be kept while it stays.
+unsigned model_block_generation(int kind);
 // Size in bytes of the open model file (0 when none).
 long model_file_size();
 

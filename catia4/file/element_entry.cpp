@@ -1,6 +1,8 @@
 #include "catia4/file/element_entry.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <unordered_map>
 #include <vector>
 
 #include "catia4/file/block_store.h"
@@ -27,13 +29,22 @@ int entry_u8(int word_position, int byte) {
   return v;
 }
 
-// Entry length in doublewords, -1 when unreadable.
+// Entry length in doublewords, -1 when unreadable; an entry never reaches
+// past the end of the Index block.
 int entry_length(int word_position) {
   if (word_position < 0) return -1;
   int v = 0;
   if (block_u16(INDEX_BLOCK, 4L * word_position, &v) != 0) return -1;
-  return v;
+  const long room = (static_cast<long>(model_block_size(INDEX_BLOCK)) - 4L * word_position) / 8;
+  return static_cast<int>(std::min<long>(v, room));
 }
+
+// Results of the composite ring check, kept while the Index block stays.
+struct Ring_cache {
+  unsigned generation = 0;
+  std::unordered_map<int, int> types;
+};
+Ring_cache g_ring_cache;
 
 bool raw_word(int word_position, int n, uint32_t& value) {
   return word_position >= 0 && block_u32(INDEX_BLOCK, 4L * (word_position + n), &value) == 0;
@@ -154,7 +165,16 @@ int get_element_type(int w) {
     case 86:
     case 87:
     case 88: return t + 100;
-    case 131: return composite_ring_check(w);
+    case 131: {
+      const unsigned generation = model_block_generation(INDEX_BLOCK);
+      if (g_ring_cache.generation != generation) g_ring_cache = Ring_cache{generation, {}};
+      const auto known = g_ring_cache.types.find(w);
+      if (known != g_ring_cache.types.end()) return known->second;
+      const int type = composite_ring_check(w);
+      // The check reads only the Index block: its result holds until the block changes.
+      if (model_block_generation(INDEX_BLOCK) == generation) g_ring_cache.types[w] = type;
+      return type;
+    }
     case 232:
       if (g_csg_reading && (s == 5 || s == 6 || s == 7)) return s;
       if (g_csg_reading && s == 16 && allow_pol_ent()) return 117;
@@ -294,17 +314,13 @@ int read_pointer_list_word(int byte_address, int n, int& kind) {
 
 int find_pointer_of_kind(int byte_address, int kind, int occurrence) {
   int seen = 0;
-  // The entry length bounds n (a half: at most 2 * 65535 words).
-  for (int n = 1; n < 140000; ++n) {
+  // The entry's length bounds n.
+  const int length = entry_length(byte_address / 4);
+  for (int n = 1; 4L * n + 40 <= 8L * length; ++n) {
     int k = 0;
     const int target = read_pointer_list_word(byte_address, n, k);
     if (target == -999) return target;
-    if (target == -1) {
-      // A zero word inside the entry is passed over; the end of the entry ends the search.
-      const int length = entry_length(byte_address / 4);
-      if (8L * length < 4L * n + 40) return -1;
-      continue;
-    }
+    if (target == -1) continue;  // a zero word
     if (k == kind && ++seen == occurrence) return target;
   }
   return -1;
@@ -441,6 +457,8 @@ void add_owner_element(int w, int& new_element, int& error) {
   st.index_end += 6;
   st.element_bound += 1;
 }
+
+int element_entry_length(int word_position) { return entry_length(word_position); }
 
 int record_of_element(int element) {
   if (element < 1 || static_cast<uint32_t>(element) > kMaxPointer) return -1;

@@ -57,6 +57,9 @@ void add_owner_element(int word_position, int& new_element, int& error);
 void set_csg_reading(int on);
 void set_skd_skin_reading(int on);
 
+// Length in doublewords of the entry at a word position, within the Index
+// block; -1 when unreadable.
+int element_entry_length(int word_position);
 // Data block byte address of an element id's record, -1 for an id that
 // designates no record.
 int record_of_element(int element);

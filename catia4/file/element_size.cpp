@@ -15,8 +15,8 @@ bool on_current_plane(int w) { return read_element_number(w * 4) == get_current_
 
 int count_links_of_kind(int w, int kind, bool& ok) {
   ok = true;
-  int length = 0;
-  if (block_u16(INDEX_BLOCK, 4L * w, &length) != 0) {
+  const int length = element_entry_length(w);
+  if (length < 0) {
     ok = false;
     return 0;
   }

@@ -27,8 +27,7 @@ int pointer_count(int w) {
 
 int open_face_link(int w) {
   if (w < 0) return -1;
-  int length = 0;
-  if (block_u16(INDEX_BLOCK, 4L * w, &length) != 0) return -1;
+  const int length = element_entry_length(w);
   for (int n = 10; n < 2 * length; ++n) {
     const int t = get_element_word(w, n);
     if (t < 0) continue;
@@ -107,8 +106,8 @@ void list_open_faces(int element, int& count, int* ids, int capacity) {
   const int w = entry_of_element(element);
   const int link = open_face_link(w);
   if (link < 0) return;
-  int length = 0;
-  if (block_u16(INDEX_BLOCK, 4L * link, &length) != 0 || 2 * length <= 10) return;
+  const int length = element_entry_length(link);
+  if (2 * length <= 10) return;
   count = 0;
   for (int n = 10; n < 2 * length; ++n) {
     const int t = get_element_word(link, n);

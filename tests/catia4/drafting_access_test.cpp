@@ -148,6 +148,20 @@ TEST_F(Drafting, ViewsAndWorkspaces) {
   EXPECT_EQ(values, 7);
 }
 
+TEST_F(Drafting, AnIndexWhoseFirstEntryIsBlankHasNoWorkspaces) {
+  open(Model_builder(Form::aix));
+  const uint32_t blank = 0x40404040u;
+  ASSERT_EQ(update_model_block(INDEX_BLOCK, 4, 2, 1, &blank), 0);
+  EXPECT_EQ(build_workspace_table(), 0);
+  int values = -1, workspaces = -1;
+  workspace_table(values, workspaces);
+  EXPECT_EQ(workspaces, 0);
+  int ws = 0, end = 0, error = 0;
+  next_workspace_for_view(1, 0, ws, end, error);
+  EXPECT_EQ(error, 0);
+  EXPECT_EQ(end, 1);
+}
+
 TEST_F(Drafting, ViewAnglesBySign) {
   struct Case {
     double c, s, angle;
