@@ -16,6 +16,7 @@
 #include "catia4/read/element_decode.h"
 #include "catia4/read/element_walk.h"
 #include "catia4/read/masks.h"
+#include "catia4/read/model_text.h"
 #include "gco/model/attributes.h"
 #include "gco/model/entity_header.h"
 #include "gco/records/structure.h"
@@ -335,6 +336,7 @@ int read_cat_gco(int model, std::vector<int>& gco_ids, GCO_block_struct& block, 
     if (debug_at(4)) log_debug("Debug: after dr_cat_data , ier %d\n", status);
     const int slot = block.num_ents;
     HEntity_definition& s = block.gco_data[slot];
+    int packed_colour = 0;
     int rc = status == 0 ? 0 : -1;
     if (rc == 0) {
       if (type == 8) {
@@ -362,9 +364,9 @@ int read_cat_gco(int model, std::vector<int>& gco_ids, GCO_block_struct& block, 
         while (!tag.empty() && tag.back() == ' ') tag.pop_back();
         add_tag_attribute(block.gco_data, slot, tag.c_str());
       }
-      int packed = colour;
-      get_cat_colour(model, packed);
-      add_colour_attribute(block.gco_data, slot, 100, packed);
+      packed_colour = colour;
+      get_cat_colour(model, packed_colour);
+      add_colour_attribute(block.gco_data, slot, 100, packed_colour);
     }
     if (debug_at(4)) {
       print_entity_header(s.header);
@@ -382,6 +384,18 @@ int read_cat_gco(int model, std::vector<int>& gco_ids, GCO_block_struct& block, 
     }
     log_processed_entity(model, jent, layer, label_of(type), slot);
     ++block.num_ents;
+    if (entity_masks.classes[MASK_TEXT] != 0) {
+      const int texts = count_model_texts(model, jent);
+      if (texts > 0) {
+        if (block.num_ents + texts > block.n_alloc)
+          grow_gco_block(&block, (block.num_ents + texts) * 3 / 2 + 10, static_cast<int>(drawings.size()),
+                         drawings.data());
+        int ngco = block.num_ents;
+        read_model_text(model, jent, layer, packed_colour, ngco, block.gco_data, block.n_alloc, type,
+                        static_cast<int>(drawings.size()), drawings.data());
+        block.num_ents = ngco;
+      }
+    }
   }
   if (debug_at(4)) log_debug("Debug: in read_cat_gco before return(0) gco_block->num_ents %d\n", block.num_ents);
   if (result == 0 && run_settings.catia4_reader.set_read) read_cat_sets(model, block, bound);

@@ -12,6 +12,7 @@
 #include "catia4/read/masks.h"
 #include "catia4/read/model_read.h"
 #include "gco/model/attributes.h"
+#include "gco/records/dimension2.h"
 #include "gco/records/point_conic_string.h"
 #include "runtime/core/run_state.h"
 #include "runtime/options/entity_masks.h"
@@ -104,8 +105,9 @@ TEST_P(Catia4_read_forms, each_kind_gives_its_entity) {
       {12, GCO_CONIC, "ELLIPSE", 16777215, 0, "conic catia id %d ident ELLIPSE layer 0 processed - gco id %d\n"},
       {14, GCO_PLANE, "GROUND", 16777215, 0, "plane catia id %d ident GROUND layer 0 processed - gco id %d\n"},
       {15, GCO_ESPACE, "FIXTURE", 16777215, 0, "3d axis catia id %d ident FIXTURE layer 0 processed - gco id %d\n"},
+      {16, GCO_POINT, "TITLE", 16777215, 0, "point catia id %d ident TITLE  layer 0 processed - gco id %d\n"},
   };
-  ASSERT_EQ(block_.num_ents, 10);
+  ASSERT_EQ(block_.num_ents, 12);
   const std::string progress = progress_text();
   const HEntity_definition& design = block_.gco_data[0];
   ASSERT_NE(design.header, nullptr);
@@ -131,6 +133,25 @@ TEST_P(Catia4_read_forms, each_kind_gives_its_entity) {
     std::snprintf(line, sizeof line, e.line, element, slot);
     EXPECT_NE(progress.find(line), std::string::npos) << line;
     ++slot;
+  }
+  // The title point's 3D text follows it.
+  const HEntity_definition& title = block_.gco_data[11];
+  EXPECT_EQ(title.he_id, b.data_pointer(16));
+  ASSERT_NE(title.header, nullptr);
+  EXPECT_EQ(title.header->entity_type, GCO_DIMENSION2);
+  EXPECT_EQ(colour_of(title), 16777215);
+  const auto* dim = static_cast<const DIMENSION2*>(title.entity);
+  ASSERT_EQ(dim->ntext, 1);
+  const Gco_char_string* chars = dim->text[0]->stxt[0]->string;
+  ASSERT_EQ(chars->nchars, 16);
+  EXPECT_EQ(chars->gco_chars[0], 'W');
+  EXPECT_EQ(chars->gco_chars[15], 'E');
+  EXPECT_EQ(dim->text[0]->params.justification, 'c');
+  EXPECT_STREQ(dim->text[0]->stxt[0]->params.font_name, "CHR_DSUS");
+  // The position in the text's frame (base x, up z: the text lies in xz).
+  EXPECT_DOUBLE_EQ(dim->text[0]->origin.x, 0);
+  if (GetParam() == Form::aix) {
+    EXPECT_NE(progress.find("Info: 3D txt: WIREFRAME SAMPLE\n"), std::string::npos);
   }
   // The hidden point is not read; the model's absolute axis system neither.
   EXPECT_EQ(slot_of_element(b.data_pointer(2)), nullptr);
@@ -171,12 +192,13 @@ TEST_F(Catia4_read_test, masks_choose_what_is_read) {
     int count;  // entities besides the DESIGN
   };
   const Case cases[] = {
-      {"all", [] {}, 9},
+      {"all", [] {}, 11},
       {"points off", [] { entity_masks.classes[MASK_POINT] = 0; }, 7},
-      {"layer 5 off", [] { entity_masks.layers[5] = 0; }, 8},
-      {"hidden read", [] { entity_masks.noshow = 1; }, 10},
-      {"conics off", [] { entity_masks.classes[MASK_CONIC] = 0; }, 6},
-      {"axes off", [] { entity_masks.classes[MASK_AXIS] = 0; }, 8},
+      {"layer 5 off", [] { entity_masks.layers[5] = 0; }, 10},
+      {"hidden read", [] { entity_masks.noshow = 1; }, 12},
+      {"conics off", [] { entity_masks.classes[MASK_CONIC] = 0; }, 8},
+      {"axes off", [] { entity_masks.classes[MASK_AXIS] = 0; }, 10},
+      {"texts off", [] { entity_masks.classes[MASK_TEXT] = 0; }, 10},
       {"tag list", [] {
          add_tag_name("EDGE%", 1);
          set_tag_mask(0);
@@ -188,7 +210,7 @@ TEST_F(Catia4_read_test, masks_choose_what_is_read) {
       {"set list, the set", [] {
          add_set_name("*SET1", 1);
          set_set_mask(0);
-       }, 9},
+       }, 11},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

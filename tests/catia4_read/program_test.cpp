@@ -46,7 +46,7 @@ TEST_F(Cvfil_gcv_test, a_model_becomes_a_gco_file_that_loads_back_equal) {
     EXPECT_NE(log.find("conic catia id"), std::string::npos);
 
     GCO_block_struct loaded{nullptr, 0, 0, 0};
-    ASSERT_EQ(load_gco_file(temp_path(gco).c_str(), &loaded), 10);
+    ASSERT_EQ(load_gco_file(temp_path(gco).c_str(), &loaded), 12);
 
     // The same read in this process.
     reset_entity_masks(Translator_program::catia4_to_gco);

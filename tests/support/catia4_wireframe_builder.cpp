@@ -40,6 +40,30 @@ int add_axis(Model_builder& b, const Vec3& x, const Vec3& y, const Vec3& z, cons
   return b.add_element(e);
 }
 
+int add_text_point(Model_builder& b, const Vec3& at, const std::string& text, int angle,
+                   const Text_attributes* a, bool identifier_block, const std::string& id) {
+  const int h = b.add_point(at[0], at[1], at[2], id);
+  Element& e = b.element(h);
+  const size_t l = text.size();
+  const size_t padded_text = (l + 7) / 8 * 8;
+  const unsigned units = static_cast<unsigned>(5 + padded_text / 8 + (a ? 8 : 0));
+  Payload p;
+  p.u16(1).u16(units).u8(0x67).u8(0).u8(2).u8(16).f64s({at[0], at[1], at[2]});
+  p.u32(static_cast<uint32_t>(l)).u16(0).u16(static_cast<unsigned>(angle) & 0xFFFF).text(text).zeros(padded_text - l);
+  if (a) {
+    std::string font = a->font;
+    font.resize(8, ' ');
+    p.u8(0).u8(a->colour > 0 ? a->colour - 1 : 0).u8(a->size - 1).u8(a->thickness - 1);
+    p.u8((a->colour > 0 ? 0 : 0x80) | (a->centred ? 1 : 0)).u8(0).u8((a->fixed ? 1 : 0) | (a->shown ? 2 : 0));
+    p.u8(a->italic ? 1 : 0).text(font);
+    p.f64s({a->base[0], a->base[1], a->base[2], a->up[0], a->up[1], a->up[2]});
+  }
+  if (identifier_block)
+    e.subs.push_back(Sub_record{4, Payload().u16(1).u16(5).u8(0x67).u8(0).u8(2).u8(0x10).f64s({at[0], at[1], at[2]}).zeros(8)});
+  e.subs.push_back(Sub_record{4, p});
+  return h;
+}
+
 void set_display(Model_builder& b, int handle, int layer, bool shown, int colour) {
   Element& e = b.element(handle);
   e.layer = layer;
@@ -65,6 +89,7 @@ Model_builder wireframe_sample(Form form) {
   (void)p1;
   add_plane(b, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, "GROUND");
   add_axis(b, {0, 1, 0}, {-1, 0, 0}, {0, 0, 1}, {10, 20, 30}, "FIXTURE");
+  add_text_point(b, {0, -20, 0}, "WIREFRAME SAMPLE", 0, nullptr, false, "TITLE");
   return b;
 }
 

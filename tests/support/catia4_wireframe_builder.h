@@ -22,6 +22,25 @@ int add_writer_conic(Model_builder& b, const Vec3& o, const Vec3& x, const Vec3&
 int add_plane(Model_builder& b, const Vec3& o, const Vec3& u, const Vec3& v, const std::string& id);
 // An axis system (type 8): X, Y, Z and the origin.
 int add_axis(Model_builder& b, const Vec3& x, const Vec3& y, const Vec3& z, const Vec3& o, const std::string& id);
+// The attribute block of a 3D text item.
+struct Text_attributes {
+  int colour = 0;  // colour index, 0 none
+  int size = 3;
+  int thickness = 1;
+  bool centred = false;
+  bool shown = true;
+  bool fixed = false;
+  bool italic = false;
+  std::string font = "CHR_DSUS";
+  Vec3 base{1, 0, 0};
+  Vec3 up{0, 1, 0};
+};
+// A point that carries a 3D text (a kind-4 text sub-record of the writer's
+// layout), with or without the attribute block, optionally after a
+// point-identifier block of its own kind-4 sub-record.
+int add_text_point(Model_builder& b, const Vec3& at, const std::string& text, int angle,
+                   const Text_attributes* attributes, bool identifier_block, const std::string& id);
+
 // Display state of an element: layer, shown, colour index (0 none).
 void set_display(Model_builder& b, int handle, int layer, bool shown, int colour);
 
