@@ -11,6 +11,7 @@
 #include "gco/records/dimension2.h"
 #include "runtime/core/run_state.h"
 #include "runtime/options/entity_masks.h"
+#include "gco/model/gco_block.h"
 #include "tests/support/catia4_wireframe_builder.h"
 #include "tests/support/test_env.h"
 
@@ -128,6 +129,39 @@ TEST_P(Catia4_text_test, long_texts_are_cut_at_80_with_a_warning) {
 
 INSTANTIATE_TEST_SUITE_P(Forms, Catia4_text_test, ::testing::Values(Form::aix, Form::mvs),
                          [](const auto& info) { return info.param == Form::aix ? "aix" : "mvs"; });
+
+TEST_P(Catia4_text_test, the_models_colour_table) {
+  open_progress();
+  Model_builder b(GetParam());
+  const int p = b.add_point(1, 2, 3, "P");
+  c4test::set_display(b, p, 0, true, 6);
+  const int q = b.add_point(1, 2, 3, "Q");
+  c4test::set_display(b, q, 0, true, 2);
+  auto bytes = c4test::File_builder().add(b).build();
+  // Model bytes 892 and 893 (the Model block follows four cards) say that
+  // the misc1 record holds a colour table; the builder's table has
+  // 0x01 0x01 0x01 0x01 in every item: blue 1/15, red 1/15, green 0.
+  bytes[320 + 892] = 1;
+  bytes[320 + 893] = 1;
+  const std::string path = temp_path("c.model");
+  ASSERT_TRUE(c4test::write_file(path, bytes));
+  run_settings.catia4_reader.model = 1;
+  char title[81] = {};
+  ASSERT_EQ(open_catia_model(title, path.c_str(), nullptr, 0), 0);
+  GCO_block_struct block{nullptr, 0, 0, 1};
+  ASSERT_EQ(get_cat_gco(block), 0);
+  ASSERT_EQ(block.num_ents, 3);
+  auto colour = [&](int slot) {
+    const ATTRIBUTES* a = block.gco_data[slot].attributes;
+    for (int i = 0; a && i < a->count; ++i)
+      if (a->items[i].code == 1002) return a->items[i].values[1].i;
+    return -1;
+  };
+  EXPECT_EQ(colour(1), (17 * 256 + 0) * 256 + 17);
+  EXPECT_EQ(colour(2), 0xFF0000);  // the fixed entries stay
+  EXPECT_EQ(progress_text().find("No colour table saved"), std::string::npos);
+  free_gco_block(&block);
+}
 
 TEST(Catia4_colours, default_table) {
   free_colour_table();
