@@ -374,6 +374,15 @@ void set_element_cursor(int type, int subtype, int count, const unsigned char* r
 
 void clear_element_cursor() { g_cursor = Element_cursor{}; }
 
+const unsigned char* element_cursor_record(int type, int& bytes, int& subtype) {
+  bytes = 0;
+  subtype = 0;
+  if (g_cursor.type != type || g_cursor.record == nullptr) return nullptr;
+  bytes = g_cursor.record_bytes;
+  subtype = g_cursor.subtype;
+  return g_cursor.record;
+}
+
 const unsigned char* polyhedral_loop_colours(int& count) {
   count = static_cast<int>(g_loop_colours.size());
   return g_loop_colours.empty() ? nullptr : g_loop_colours.data();

@@ -69,6 +69,9 @@ void decode_element_record(int model, int element, int reader_type, unsigned cha
 // and a record, read_element_words serves kinds 160 to 166 from it.
 void set_element_cursor(int type, int subtype, int count, const unsigned char* record, int record_bytes);
 void clear_element_cursor();
+// The cursor's record when it holds reader type `type` and a record: its
+// bytes, their count and the cursor's subtype; null otherwise.
+const unsigned char* element_cursor_record(int type, int& bytes, int& subtype);
 
 // Per-loop colour bytes of the last polyhedral record decoded with the
 // "facet_colour" option on.

@@ -1,6 +1,7 @@
 #include "catia4/file/element_size.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "catia4/file/block_store.h"
 #include "catia4/file/element_entry.h"
@@ -111,24 +112,43 @@ void cirsiz(int model, int element, int& size, int& error) {
 
 void cirdtg(int, int element, Catia4_text_data& text, int& error) {
   text = Catia4_text_data{};
-  const int w = entry_of_element(element);
-  if (w < 0) {
-    error = 1994;
-    return;
-  }
-  if (!on_current_plane(w)) {
-    error = 14;
-    return;
-  }
+  // A text of a draw symbol is held in memory by the element cursor.
+  int held_bytes = 0, held_subtype = 0;
+  const unsigned char* held = element_cursor_record(99, held_bytes, held_subtype);
+  unsigned char* p = nullptr;
   int bytes = 0;
-  int err = 0;
-  unsigned char* p = read_element_words(record_of_element(element), 2, 1, bytes, err);
-  if (p == nullptr || bytes < 32) {
-    std::free(p);
-    error = 1994;
-    return;
+  if (held != nullptr) {
+    if (held_bytes < 32) {
+      error = 1994;
+      return;
+    }
+    p = static_cast<unsigned char*>(std::malloc(32));
+    if (p == nullptr) {
+      error = 1994;
+      return;
+    }
+    std::memcpy(p, held, 32);
+    bytes = 32;
+    text.ityptx = held_subtype;
+  } else {
+    const int w = entry_of_element(element);
+    if (w < 0) {
+      error = 1994;
+      return;
+    }
+    if (!on_current_plane(w)) {
+      error = 14;
+      return;
+    }
+    int err = 0;
+    p = read_element_words(record_of_element(element), 2, 1, bytes, err);
+    if (p == nullptr || bytes < 32) {
+      std::free(p);
+      error = 1994;
+      return;
+    }
+    text.ityptx = get_element_subtype(w);
   }
-  text.ityptx = get_element_subtype(w);
   text.nstext = p[1];
   text.istand = p[4];
   text.pt[0] = read_model_float(p + 8);
@@ -145,28 +165,46 @@ void cirdtg(int, int element, Catia4_text_data& text, int& error) {
 
 void cirdig(int model, int element, Catia4_dimension_data& dim, int& error) {
   dim = Catia4_dimension_data{};
-  int type = 0, stype = 0, zero = 0;
-  cirtps(model, element, type, stype, zero, error);
-  if (error != 0) {
-    error = 1994;
-    return;
-  }
-  const bool drafting = (type >= 80 && type <= 83) || (type >= 86 && type <= 92) || type == 95 || type == 99;
-  if (!drafting) {
-    error = -1;
-    return;
-  }
-  const int w = entry_of_element(element);
-  if (!on_current_plane(w)) {
-    error = 14;
-    return;
-  }
+  // A dimension of a draw symbol is held in memory by the element cursor.
+  int held_bytes = 0, held_subtype = 0;
+  const unsigned char* held = element_cursor_record(91, held_bytes, held_subtype);
+  unsigned char* p = nullptr;
   int bytes = 0;
-  int err = 0;
-  unsigned char* p = read_element_words(record_of_element(element), 2, 1, bytes, err);
-  if (p == nullptr) {
-    error = err == -9999 ? 1998 : 1994;
-    return;
+  int sub = 0;
+  int w = -1;
+  if (held != nullptr) {
+    p = static_cast<unsigned char*>(std::malloc(static_cast<size_t>(held_bytes) + 1));
+    if (p == nullptr) {
+      error = 1998;
+      return;
+    }
+    std::memcpy(p, held, static_cast<size_t>(held_bytes));
+    bytes = held_bytes;
+    sub = held_subtype;
+  } else {
+    int type = 0, stype = 0, zero = 0;
+    cirtps(model, element, type, stype, zero, error);
+    if (error != 0) {
+      error = 1994;
+      return;
+    }
+    const bool drafting = (type >= 80 && type <= 83) || (type >= 86 && type <= 92) || type == 95 || type == 99;
+    if (!drafting) {
+      error = -1;
+      return;
+    }
+    w = entry_of_element(element);
+    if (!on_current_plane(w)) {
+      error = 14;
+      return;
+    }
+    int err = 0;
+    p = read_element_words(record_of_element(element), 2, 1, bytes, err);
+    if (p == nullptr) {
+      error = err == -9999 ? 1998 : 1994;
+      return;
+    }
+    sub = get_element_subtype(w);
   }
   if (bytes < 36) {
     std::free(p);
@@ -175,7 +213,6 @@ void cirdig(int model, int element, Catia4_dimension_data& dim, int& error) {
   }
   dim.nbval = p[5];
   dim.nbtxt = p[1];
-  const int sub = get_element_subtype(w);
   int tol = -1;
   error = 0;
   if (sub == 16) {
@@ -218,6 +255,8 @@ void cirdig(int model, int element, Catia4_dimension_data& dim, int& error) {
   if (error != 0) return;
   dim.itolm[0] = tol % 16;
   dim.itolm[1] = tol / 16;
+  // A held dimension has no entry of its own, hence no datum links.
+  if (w < 0) return;
   bool ok = true;
   dim.nbpar = count_links_of_kind(w, 74, ok);
   if (!ok) error = 1994;

@@ -590,6 +590,27 @@ TEST_F(Drafting, TextAndDimensionGeneralData) {
   cicbpl(1, 4, error);
   cirdtg(1, id(0), t, error);
   EXPECT_EQ(error, 14);
+  // A text and a dimension of a draw symbol, held in memory: no plane test.
+  std::vector<unsigned char> held(40, 0);
+  held[1] = 7;
+  held[24] = 9;
+  set_element_cursor(99, 2, 5, held.data(), 40);
+  cirdtg(1, id(0), t, error);
+  EXPECT_EQ(error, 0);
+  EXPECT_EQ(t.nstext, 7);
+  EXPECT_EQ(t.ityptx, 2);
+  EXPECT_EQ(t.iusth, 1);
+  clear_element_cursor();
+  held[5] = 3;
+  held[31] = 0x05;
+  set_element_cursor(91, 16, 5, held.data(), 40);
+  cirdig(1, 0, d, error);
+  EXPECT_EQ(error, 0);
+  EXPECT_EQ(d.ityp, 1);
+  EXPECT_EQ(d.nbval, 3);
+  EXPECT_EQ(d.itolm[0], 5);
+  EXPECT_EQ(d.nbpar, 0);
+  clear_element_cursor();
   cirdig(1, 168, d, error);
   EXPECT_EQ(error, -1) << "the set is not a drafting element";
 }
