@@ -284,7 +284,7 @@ int read_cat_gco(int model, std::vector<int>& gco_ids, GCO_block_struct& block, 
   int cursor = 0;
   int result = 0;
   for (int visited = 0; visited < block.n_alloc; ++visited) {
-    if (block.num_ents * 3 / 2 > block.n_alloc) {
+    if (block.num_ents * 3 > block.n_alloc * 2) {
       const int before = block.n_alloc;
       grow_gco_block(&block, block.num_ents * 3, static_cast<int>(drawings.size()), drawings.data());
       if (block.n_alloc == before) {
