@@ -384,7 +384,8 @@ int read_cat_gco(int model, std::vector<int>& gco_ids, GCO_block_struct& block, 
     }
     log_processed_entity(model, jent, layer, label_of(type), slot);
     ++block.num_ents;
-    if (entity_masks.classes[MASK_TEXT] != 0) {
+    // An axis system's text is its name.
+    if (type != 8 && entity_masks.classes[MASK_TEXT] != 0) {
       const int texts = count_model_texts(model, jent);
       if (texts > 0) {
         if (block.num_ents + texts > block.n_alloc)
