@@ -140,9 +140,6 @@ int transform_conic(CONIC** conic, const Gco_transform transform, const Gco_tran
 int transform_string(const Gco_transform transform, STRING** string);
 int rotate_string(const Gco_transform m, STRING** string);
 int translate_string(const double translation[3], STRING** string);
-// end 0: the first point of the first section; 1: the last point of the
-// last section; any other end (or a string without points) -1.
-int set_string_point(STRING* string, const double point[3], int end);
 
 // The cache released, every pole moved (weights kept), origin rotated.
 int transform_pcurve(const Gco_transform transform, PCURVE** curve);

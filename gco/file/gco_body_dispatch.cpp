@@ -4,6 +4,10 @@
 
 #include "gco/file/gco_body_dispatch.h"
 
+#include "gco/file/get_features.h"
+#include "gco/file/put_features.h"
+#include "gco/file/structure_bodies.h"
+
 #include "gco/records/curves.h"
 #include "gco/records/drawing_records.h"
 #include "gco/records/features.h"

@@ -11,6 +11,10 @@
 struct gco_stream;
 struct PLANE;
 
+// Reads a PRIMSOL body into *record, which receives the PRIMSOL record also
+// when its primitive cannot be read; 0 or a failure code.
+int get_psol(gco_stream* stream, PRIMSOL** record);
+
 int get_feature_info_record(gco_stream* stream, FEATURE_INFO** record);
 int get_cont_def(gco_stream* stream, CONT_DEF** record);
 int get_cont_sol(gco_stream* stream, CONT_SOL** record);

@@ -5,9 +5,9 @@
 #include "gco/records/drawing_view.h"
 
 #include <cstdarg>
-#include <ctime>
 
 #include "gco/model/gco_alloc.h"
+#include "platform/os/os_clock.h"
 #include "gco/records/annotation_util.h"
 #include "runtime/core/gco_error.h"
 #include "runtime/core/progress.h"
@@ -160,7 +160,7 @@ DRAWING* create_drawing(int mode, ...) {
       rd->layer_mask = full_mask(DEFAULT_MASK_BITS, &failed);
       rd->entity_mask_count = DEFAULT_MASK_BITS;
       rd->entity_mask = full_mask(DEFAULT_MASK_BITS, &failed);
-      rd->creation_date = rd->last_modification_date = static_cast<int>(std::time(nullptr));
+      rd->creation_date = rd->last_modification_date = static_cast<int>(os_time_now());
       break;
     }
     case 0:

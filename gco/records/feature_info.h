@@ -7,8 +7,6 @@
 // free operations; a copy is the create in mode 2600 with the source's
 // fields, so callers always keep their own sub-records.
 
-struct gco_stream;
-
 // The all-values create mode of primitive records and their sub-records.
 constexpr int GCO_PSOL_MODE = 2600;
 
@@ -114,10 +112,3 @@ FILLET_POINT* create_fillet_point(int mode, double radius = 0.0,
                                   double tangency_value = 0.0);
 void free_fillet_edge(FILLET_EDGE** record);
 void free_fillet_point(FILLET_POINT** record);
-
-// ---- .gco writers -------------------------------------------------------------
-// Each returns 0 or its first failed write; a null sub-record writes nothing
-// and gives -1.  Counts below 1 write no items (and are written as 0).
-int put_feature_info(gco_stream* stream, const FEATURE_INFO* block);
-int put_cont_def(gco_stream* stream, const CONT_DEF* record);
-int put_fillet_edge(gco_stream* stream, const FILLET_EDGE* record);

@@ -28,8 +28,6 @@
 #include "gco/model/gco_block.h"
 #include "gco/records/feature_info.h"
 
-struct gco_stream;
-
 // Primitive type codes of PRIMSOL.prim_type.
 enum Psol_prim_type : int {
   PSOL_SPHERE = 1,
@@ -581,16 +579,3 @@ void free_pswgd(PSWGD** record);
 void free_pinst(PINST** record);
 void free_ptransf(PTRANSF** record);
 void free_pvfll(PVFLL** record);
-
-// ---- .gco body --------------------------------------------------------------------
-// Writes the PRIMSOL body (record version 8, the type, the primitive's body)
-// and returns the status; nothing is written once the status holds an error.
-// A record whose primitive cannot be written (no record, no primitive where
-// its type needs one, a type outside 0 to 31) is written as an empty
-// primitive solid of type 0, with a warning on the progress file.
-int put_psol(gco_stream* stream, const PRIMSOL* record, int* status);
-
-// Reads a PRIMSOL body into *record, which receives the PRIMSOL record also
-// when its primitive cannot be read; 0 or a failure code.  The readers of the
-// primitive records and sub-records are in gco/file/get_features.h.
-int get_psol(gco_stream* stream, PRIMSOL** record);

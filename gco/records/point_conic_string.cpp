@@ -459,3 +459,20 @@ void print_string(const STRING* string) {
   }
   log_info("---------------------- END ---------------------------\n");
 }
+
+int set_string_point(STRING* string, const double point[3], int end) {
+  if (!string || string->nsections < 1 || !string->sections) return -1;
+  STRING_SECTION* section = nullptr;
+  int index = 0;
+  if (end == 0) {
+    section = &string->sections[0];
+  } else if (end == 1) {
+    section = &string->sections[string->nsections - 1];
+    index = section->npoints - 1;
+  } else {
+    return -1;
+  }
+  if (!section->points || section->npoints < 1) return -1;
+  section->points[index] = {point[0], point[1], point[2]};
+  return 0;
+}

@@ -91,6 +91,10 @@ STRING* create_string(int item, ...);
 // it was.
 STRING* modify_string(STRING** string, int mode, ...);
 STRING* copy_string(STRING** source);
+// Moves an end point of a string: end 0 the first point of the first
+// section; 1 the last point of the last section; any other end (or a string
+// without points) -1.
+int set_string_point(STRING* string, const double point[3], int end);
 void free_string(STRING** string);
 
 // Dumps on the info channel; nothing for a missing record.

@@ -9,7 +9,6 @@
 // Create operations take the mode first, then the values the mode needs.
 // Failures are reported through print_gco_error with the operation's name.
 
-#include "gco/file/gco_stream.h"
 #include "gco/model/gco_block.h"
 
 struct DESIGN {
@@ -62,15 +61,3 @@ DITTO* create_ditto(int mode, int detail_id = 0, double scale = 0.0,
 void free_ditto(DITTO** ditto);
 void print_ditto(const DITTO* ditto);
 
-// .gco bodies.  A writer writes nothing once *status holds an error and
-// stores its first failed write there; it returns *status.  A null DETAIL
-// or DITTO record has a body of its own; a null DESIGN writes nothing.
-int put_design(gco_stream* stream, const DESIGN* design, int* status);
-int put_detail(gco_stream* stream, const DETAIL* detail, int* status);
-int put_ditto(gco_stream* stream, const DITTO* ditto, int* status);
-
-// Readers: 0, the first failed read, or -1 when no record could be made.
-// A negative member count or detail id stores no record and returns 0.
-int get_design(gco_stream* stream, DESIGN** design);
-int get_detail(gco_stream* stream, DETAIL** detail);
-int get_ditto(gco_stream* stream, DITTO** ditto);

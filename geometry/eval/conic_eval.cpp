@@ -127,3 +127,117 @@ int eval_conic(const CONIC* conic, int n, const double* params, int mode, double
       return conic->type != 0 ? static_cast<unsigned char>(conic->type) : -1;
   }
 }
+
+// ---- points with first derivatives ----------------------------------------
+
+namespace {
+
+// The local point (X0, Y0) and derivative (X1, Y1), turned by theta, about
+// the centre; `dim` 3 writes x, y, z, dx, dy, 0, dim 2 only x, y, dx, dy.
+void put_turned_d1(const double centre[3], double x0, double y0, double x1, double y1,
+                   double theta, int dim, double* out) {
+  const double c = std::cos(theta), s = std::sin(theta);
+  out[0] = centre[0] + x0 * c - y0 * s;
+  out[1] = centre[1] + x0 * s + y0 * c;
+  double* d = out + dim;
+  d[0] = x1 * c - y1 * s;
+  d[1] = x1 * s + y1 * c;
+  if (dim >= 3) {
+    out[2] = centre[2];
+    d[2] = 0.0;
+  }
+}
+
+// Turns the 2n vectors of a point-and-derivative list into the model.
+int orient_d1(const CONIC* conic, int n, double* out) {
+  orient_points(conic, 2 * n, out);
+  return 0;
+}
+
+}  // namespace
+
+void arc_plane_points_d1(const double centre[3], double radius, double start, double end, int n,
+                         const double* params, int dim, int mode, double* out) {
+  for (int i = 0; i < n; ++i, out += 2 * dim) {
+    const double a = conic_parameter(params[i], start, end, mode);
+    const double ca = std::cos(a), sa = std::sin(a);
+    put_turned_d1(centre, radius * ca, radius * sa, -radius * sa, radius * ca, 0.0, dim, out);
+  }
+}
+
+void ellipse_plane_points_d1(const double centre[3], double hmajor, double hminor, double start,
+                             double end, double theta, int n, const double* params, int dim,
+                             int mode, double* out) {
+  for (int i = 0; i < n; ++i, out += 2 * dim) {
+    const double t = conic_parameter(params[i], start, end, mode);
+    const double ct = std::cos(t), st = std::sin(t);
+    put_turned_d1(centre, hmajor * ct, hminor * st, -hmajor * st, hminor * ct, theta, dim, out);
+  }
+}
+
+void hyperbola_plane_points_d1(const double centre[3], double hmajor, double hminor,
+                               double start, double end, double theta, int n,
+                               const double* params, int dim, int mode, double* out) {
+  for (int i = 0; i < n; ++i, out += 2 * dim) {
+    const double t = conic_parameter(params[i], start, end, mode);
+    const double ct = std::cos(t), st = std::sin(t);
+    put_turned_d1(centre, hmajor / ct, hminor * st / ct, hmajor * st / (ct * ct),
+                  hminor / (ct * ct), theta, dim, out);
+  }
+}
+
+void parabola_plane_points_d1(const double centre[3], double hmajor, double start, double end,
+                              double theta, int n, const double* params, int dim, int mode,
+                              double* out) {
+  for (int i = 0; i < n; ++i, out += 2 * dim) {
+    const double t = conic_parameter(params[i], start, end, mode);
+    put_turned_d1(centre, t * t / hmajor, t, 2 * t / hmajor, 1.0, theta, dim, out);
+  }
+}
+
+int eval_arc_points(const CONIC* c, int n, const double* params, int mode, double* out) {
+  double centre[3];
+  vertex_of(c, centre);
+  arc_plane_points_d1(centre, c->hmajor, c->start_angle, c->end_angle, n, params, 3, mode, out);
+  return orient_d1(c, n, out);
+}
+
+int eval_ellipse_points(const CONIC* c, int n, const double* params, int mode, double* out) {
+  double centre[3];
+  vertex_of(c, centre);
+  ellipse_plane_points_d1(centre, c->hmajor, c->hminor, c->start_angle, c->end_angle, c->theta,
+                          n, params, 3, mode, out);
+  return orient_d1(c, n, out);
+}
+
+int eval_hyperbola_points(const CONIC* c, int n, const double* params, int mode, double* out) {
+  double centre[3];
+  vertex_of(c, centre);
+  hyperbola_plane_points_d1(centre, c->hmajor, c->hminor, c->start_angle, c->end_angle, c->theta,
+                            n, params, 3, mode, out);
+  return orient_d1(c, n, out);
+}
+
+int eval_parabola_points(const CONIC* c, int n, const double* params, int mode, double* out) {
+  double centre[3];
+  vertex_of(c, centre);
+  parabola_plane_points_d1(centre, c->hmajor, c->start_angle, c->end_angle, c->theta, n, params,
+                           3, mode, out);
+  return orient_d1(c, n, out);
+}
+
+int eval_conic_points(const CONIC* conic, int n, const double* params, int mode, double* out) {
+  if (!conic) return -1;
+  switch (conic->type) {
+    case 'a':
+      return eval_arc_points(conic, n, params, mode, out);
+    case 'e':
+      return eval_ellipse_points(conic, n, params, mode, out);
+    case 'h':
+      return eval_hyperbola_points(conic, n, params, mode, out);
+    case 'p':
+      return eval_parabola_points(conic, n, params, mode, out);
+    default:
+      return conic->type != 0 ? static_cast<unsigned char>(conic->type) : -1;
+  }
+}

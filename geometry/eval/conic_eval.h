@@ -41,3 +41,28 @@ void hyperbola_plane_points(const double centre[3], double hmajor, double hminor
 void parabola_plane_points(const double centre[3], double hmajor, double start, double end,
                            double theta, int n, const double* params, int stride, int mode,
                            double* out);
+
+// Points with first derivatives (with respect to the natural parameter,
+// also in the normalised mode): six doubles per parameter, the point then
+// the derivative, both turned into the model.  Results as eval_conic.
+int eval_conic_points(const CONIC* conic, int n, const double* params, int mode, double* out);
+// The per-form workers behind eval_conic_points; each returns 0.
+int eval_arc_points(const CONIC* conic, int n, const double* params, int mode, double* out);
+int eval_ellipse_points(const CONIC* conic, int n, const double* params, int mode, double* out);
+int eval_hyperbola_points(const CONIC* conic, int n, const double* params, int mode, double* out);
+int eval_parabola_points(const CONIC* conic, int n, const double* params, int mode, double* out);
+
+// The planar workers with derivatives: 2 dim doubles per parameter, the
+// point (x, y and, for dim 3, the centre's z) then the derivative (dx, dy
+// and, for dim 3, 0).
+void arc_plane_points_d1(const double centre[3], double radius, double start, double end, int n,
+                         const double* params, int dim, int mode, double* out);
+void ellipse_plane_points_d1(const double centre[3], double hmajor, double hminor, double start,
+                             double end, double theta, int n, const double* params, int dim,
+                             int mode, double* out);
+void hyperbola_plane_points_d1(const double centre[3], double hmajor, double hminor,
+                               double start, double end, double theta, int n,
+                               const double* params, int dim, int mode, double* out);
+void parabola_plane_points_d1(const double centre[3], double hmajor, double start, double end,
+                              double theta, int n, const double* params, int dim, int mode,
+                              double* out);

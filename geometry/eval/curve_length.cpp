@@ -4,12 +4,14 @@
 // evaluator with first derivatives.
 #include "geometry/eval/curve_length.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "gco/model/gco_alloc.h"
 #include "gco/model/gco_block.h"
 #include "gco/records/curves.h"
+#include "geometry/eval/curve_eval.h"
 #include "geometry/eval/knot_vectors.h"
 #include "geometry/math/knots.h"
 #include "geometry/eval/pcurve_eval.h"
@@ -189,6 +191,20 @@ int pcurve_length(PCURVE* curve, double* length) {
     gco_free(values);
     return -1;
   }
+  // The spans between distinct knots, cut to the trim range when there is
+  // one: a trimmed curve is only as long as its used part.
+  std::vector<double> breaks(values, values + distinct);
+  gco_free(values);
+  if (curve->trim_flag == 1) {
+    const double lo = std::min(curve->extents[0], curve->extents[1]);
+    const double hi = std::max(curve->extents[0], curve->extents[1]);
+    std::vector<double> cut{lo};
+    for (double k : breaks) {
+      if (k > lo && k < hi) cut.push_back(k);
+    }
+    cut.push_back(hi);
+    breaks.swap(cut);
+  }
   std::vector<double> poles(3 * static_cast<std::size_t>(n)), weights(n);
   for (int i = 0; i < n; ++i) {
     for (int k = 0; k < 3; ++k) poles[3 * i + k] = curve->poles[i][k];
@@ -197,16 +213,15 @@ int pcurve_length(PCURVE* curve, double* length) {
   const int rational = curve->rational == 1 ? 1 : 0;
   std::vector<double> samples;
   int result = 0;
-  for (int span = 0; span + 1 < distinct && result == 0; ++span) {
+  for (std::size_t span = 0; span + 1 < breaks.size() && result == 0; ++span) {
     for (int step = span == 0 ? 0 : 1; step <= p + 1 && result == 0; ++step) {
-      const double t = values[span] + (values[span + 1] - values[span]) * step / (p + 1);
+      const double t = breaks[span] + (breaks[span + 1] - breaks[span]) * step / (p + 1);
       double out[6];
       result = eval_pcurve_derivatives(poles.data(), n, p, knots.data(), rational, weights.data(),
                                        3, 1, t, out);
       samples.insert(samples.end(), out, out + 6);
     }
   }
-  gco_free(values);
   if (result != 0) return -1;
   *length = sum_of_estimates(samples);
   return 0;
@@ -262,4 +277,49 @@ int curve_centroid(HEntity_definition* slots, int index, double centre[3]) {
     default:
       return 0;
   }
+}
+
+void string_length_between_params(const STRING* s, double p0, double p1, double* length) {
+  if (!s || s->nsections < 1 || !s->sections || s->sections[0].npoints < 1 ||
+      !s->sections[0].points) {
+    return;
+  }
+  const STRING_SECTION& sec = s->sections[0];
+  const int m = sec.npoints;
+  double ends[6];
+  const double t[2] = {p0, p1};
+  eval_string_at_params(s, 2, t, 0, ends);
+  const double* A = ends;
+  const double* B = ends + 3;
+  auto chord = [](const double* a, const double* b) {
+    return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) +
+                     (a[2] - b[2]) * (a[2] - b[2]));
+  };
+  if (m == 2 || p1 <= 1 || p0 >= m - 1) {
+    *length = chord(A, B);
+    return;
+  }
+  // The first vertex after p0 and the last before p1, within the string.
+  const int first = std::max(static_cast<int>(std::floor(p0)) + 1, 0);
+  const int last = std::min(static_cast<int>(std::ceil(p1)) - 1, m - 1);
+  if (first > last) {
+    *length = chord(A, B);
+    return;
+  }
+  auto vertex = [&](int i, double out[3]) {
+    out[0] = sec.points[i].x;
+    out[1] = sec.points[i].y;
+    out[2] = sec.points[i].z;
+  };
+  double total = 0, v[3], w[3];
+  vertex(first, v);
+  total += chord(A, v);
+  for (int i = first; i < last; ++i) {
+    vertex(i, v);
+    vertex(i + 1, w);
+    total += chord(v, w);
+  }
+  vertex(last, v);
+  total += chord(v, B);
+  *length = total;
 }

@@ -19,9 +19,9 @@ int curve_length(HEntity_definition* slots, int index, double* length);
 void conic_length(const CONIC* conic, double* length);
 // The sum of the distances between consecutive points of the first section.
 void string_length(const STRING* string, double* length);
-// The whole knot range measured by arc-length estimates over degree + 1
-// steps per span between distinct knots (a trim range does not shorten
-// it): 0, or -1 when the evaluation fails.
+// The curve's range (its trim range when the trim flag is 1, else the whole
+// knot range) measured by arc-length estimates over degree + 1 steps per
+// span between distinct knots: 0, or -1 when the evaluation fails.
 int pcurve_length(PCURVE* curve, double* length);
 // The sum of the members' lengths: 0, or -1 (nothing written) when the
 // member list is empty or a member's length fails; a composite curve met
@@ -41,3 +41,9 @@ int arc_length_estimate(const double a[6], const double b[6], double* length);
 // conic type '%d' not supported\n" on the error channel for another conic
 // form; 0 without writing for any other type.
 int curve_centroid(HEntity_definition* slots, int index, double centre[3]);
+
+// The length along the first section of a string between the string
+// parameters p0 <= p1: the chord when the string has two points, p1 <= 1 or
+// p0 >= count - 1, or no vertex lies strictly between them; else the legs
+// from the point at p0 through the vertices between to the point at p1.
+void string_length_between_params(const STRING* string, double p0, double p1, double* length);

@@ -11,12 +11,16 @@
 // and the result is a count of 0 with null arrays.
 void knot_multiplicities(const double* knots, int count, int* distinct_count,
                          double** values, int** multiplicities);
+// The same with another relative tolerance in place of 1e-7.
+void knot_multiplicities_tol(const double* knots, int count, double relative_tolerance,
+                             int* distinct_count, double** values, int** multiplicities);
 
-// The distinct knots of a uniform vector: the b - a + 1 values 0, 1, 2 ...,
-// the first and the last with multiplicity a, every other with 1.  Called
-// with a degree and a pole count.  A count below 1, or a failed allocation,
-// gives a count of 0 and null arrays.
-void make_index_range(int a, int b, int* count, double** values, int** multiplicities);
+// The distinct knots of a uniform (form 's') or Bezier (form 'z') curve:
+// the pole_count - degree + 1 values 0, 1, 2 ..., the first and the last
+// with multiplicity degree, every other with 1.  A count below 1, or a
+// failed allocation, gives a count of 0 and null arrays.
+void uniform_knot_multiplicities(int degree, int pole_count, int* count, double** values,
+                                 int** multiplicities);
 
 // The distinct values of a vector of n knots, skipping the repeated end
 // knots: the result starts with knots[0], then the knots from index `skip`
@@ -24,3 +28,13 @@ void make_index_range(int a, int b, int* count, double** values, int** multiplic
 // exceed the last value taken by more than 1e-7 of the vector's range.
 // Callers pass the degree as `skip`.  The array (n values) is the caller's.
 void get_distinct_knots(const double* knots, int n, int skip, int* count, double** values);
+
+// Raises the degree of a B-spline of n homogeneous poles (x w, y w, z w, w)
+// and degree p by raise_by, on its full knot vector (n + p + 1 knots, not
+// the stored form), by Bezier decomposition: every distinct knot gains
+// raise_by in multiplicity.  The new poles (homogeneous, four doubles each)
+// and knots are allocated here (gco_malloc) for the caller.  0, or -1 when
+// an allocation fails or the input is unusable (no output then).
+int degree_elevate_bspline(int n, const double* poles, int p, const double* knots, int raise_by,
+                           int* new_count, double** new_poles, int* new_knot_count,
+                           double** new_knots);

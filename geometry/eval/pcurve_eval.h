@@ -7,14 +7,9 @@
 // 1, else the first and last knot (form 'n'), 0 to n - p (form 's') or 0 to
 // 1 (form 'z').  Evaluated points include the curve's origin.
 
-struct PCURVE;
+#include "geometry/eval/bspline_basis.h"
 
-// The p + 1 basis functions that act at t and their derivatives up to order
-// k (row j of `basis`, (k + 1) x (p + 1) values, holds the j-th
-// derivatives), and the index of the first pole they weigh.  -1 when t lies
-// two ranges or more outside the knots, or the vector is not usable.
-int bspline_basis_values(int knot_count, int degree, const double* knots, double t,
-                         int derivatives, double* basis, int* first_pole);
+struct PCURVE;
 
 // Point and derivatives up to order k at t of a B-spline of n poles (rows of
 // `dim` values); row j of `out` ((k + 1) x dim values) holds the j-th
@@ -31,3 +26,13 @@ int eval_pcurve(PCURVE* curve, int n, const double* params, int mode, double* ou
 int eval_pcurve_form_n(PCURVE* curve, int n, const double* params, int mode, double* out);
 int eval_pcurve_form_s(PCURVE* curve, int n, const double* params, int mode, double* out);
 int eval_pcurve_form_z(PCURVE* curve, int n, const double* params, int mode, double* out);
+
+// Points and first derivatives (with respect to the knot parameter) at n
+// parameters into out (6 n values), by form letter; 0, or -1 as eval_pcurve.
+// The form 'n' evaluator clears the rational flag of a curve (flag 1) whose
+// weights all lie within 1e-8 of the first, for good.  Form 's' takes every
+// weight as 1, as eval_pcurve does.
+int eval_pcurve_points(PCURVE* curve, int n, const double* params, int mode, double* out);
+int eval_pcurve_d1_n(PCURVE* curve, int n, const double* params, int mode, double* out);
+int eval_pcurve_d1_s(PCURVE* curve, int n, const double* params, int mode, double* out);
+int eval_pcurve_d1_z(PCURVE* curve, int n, const double* params, int mode, double* out);

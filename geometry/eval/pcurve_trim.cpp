@@ -206,7 +206,8 @@ int split_bspline_at_param(std::vector<double>& poles, int& count, int degree,
   return split_at(poles, count, degree, knots, rational, weights, dim, c, side, true);
 }
 
-int trim_pcurve(PCURVE** record) {
+namespace {
+int trim_pcurve_as(PCURVE** record, bool clear_when_uncut) {
   if (!record || !*record) return -1;
   PCURVE* curve = *record;
   if (curve->trim_flag != 1) return 0;
@@ -241,7 +242,7 @@ int trim_pcurve(PCURVE** record) {
   else if (std::fabs(t - last) > 1e-4 * d && last - k[n - 2] > p * std::fabs(t - last))
     end_kind = 2;
   if (start_kind == 0 && end_kind == 0) {
-    curve->trim_flag = 0;
+    if (clear_when_uncut) curve->trim_flag = 0;
     return 0;
   }
 
@@ -311,5 +312,78 @@ int trim_pcurve(PCURVE** record) {
   curve->extents[0] = 0.0;
   curve->extents[1] = new_knots[m - 1];
   curve->trim_flag = 0;
+  return 0;
+}
+}  // namespace
+
+int trim_pcurve(PCURVE** record) { return trim_pcurve_as(record, true); }
+
+int trim_pcurve_entity(PCURVE** record) { return trim_pcurve_as(record, false); }
+
+int insert_curve_knot(std::vector<double>& poles, int& count, int p, std::vector<double>& knots,
+                      int rational, std::vector<double>& weights, int dim, double t, int times) {
+  if (p < 1 || count < p + 1 || times < 0 || int(knots.size()) < count + p - 1 ||
+      int(poles.size()) < count * dim) {
+    return -1;
+  }
+  if (rational && int(weights.size()) < count) return -1;
+  if (!rational) weights.assign(count, 1.0);
+  knots.resize(count + p - 1);
+  poles.resize(count * dim);
+  weights.resize(count);
+  const double f = 1e-7 * (knots.back() - knots.front());
+  if (rational) {
+    for (int i = 0; i < count; ++i)
+      for (int k = 0; k < dim; ++k) poles[i * dim + k] *= weights[i];
+  }
+  for (int r = 0; r < times; ++r) {
+    const int m = count + p - 1;
+    // The largest e in [p - 1, count - 1) with knots[e] < t - f (the span
+    // start); full-vector span index e + 1.
+    int lo = p - 1, hi = count - 2;
+    if (!(knots[lo] < t - f)) {
+      hi = lo;
+    } else {
+      while (lo < hi) {
+        const int mid = (lo + hi + 1) / 2;
+        if (knots[mid] < t - f) {
+          lo = mid;
+        } else {
+          hi = mid - 1;
+        }
+      }
+    }
+    const int e = lo;
+    // Poles e - p + 1 .. e become the new poles e - p + 1 .. e + 1 (in the
+    // model's pole numbering, full knot U[j] = knots[j - 1]).
+    std::vector<double> q((count + 1) * dim), w(count + 1);
+    const int first = e - p + 2;  // the first pole that changes
+    for (int i = 0; i < count + 1; ++i) {
+      if (i < first) {
+        for (int k = 0; k < dim; ++k) q[i * dim + k] = poles[i * dim + k];
+        w[i] = weights[i];
+      } else if (i > e + 1) {
+        for (int k = 0; k < dim; ++k) q[i * dim + k] = poles[(i - 1) * dim + k];
+        w[i] = weights[i - 1];
+      } else {
+        // alpha = (t - U[i]) / (U[i + p] - U[i]) with U[j] = knots[j - 1].
+        const double ui = i - 1 >= 0 ? knots[i - 1] : knots[0];
+        const double uip = i + p - 1 < m ? knots[i + p - 1] : knots[m - 1];
+        const double span = uip - ui;
+        const double alpha = span < f ? 1.0 : (t - ui) / span;
+        for (int k = 0; k < dim; ++k)
+          q[i * dim + k] = alpha * poles[i * dim + k] + (1 - alpha) * poles[(i - 1) * dim + k];
+        w[i] = alpha * weights[i] + (1 - alpha) * weights[i - 1];
+      }
+    }
+    knots.insert(knots.begin() + e + 1, t);
+    poles.swap(q);
+    weights.swap(w);
+    ++count;
+  }
+  if (rational) {
+    for (int i = 0; i < count; ++i)
+      for (int k = 0; k < dim; ++k) poles[i * dim + k] /= weights[i];
+  }
   return 0;
 }

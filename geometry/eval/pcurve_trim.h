@@ -29,3 +29,16 @@ int split_bspline_at_param(std::vector<double>& poles, int& count, int degree,
 // range\n", on the error channel (the record keeps its poles and knots; its
 // form letter may have become 'n' and its evaluation cache is gone).
 int trim_pcurve(PCURVE** curve);
+
+// trim_pcurve, except that a curve whose trim range already is its whole
+// range keeps its trim flag.
+int trim_pcurve_entity(PCURVE** curve);
+
+// Boehm insertion of the knot t, `times` times, into a B-spline of `count`
+// poles of `dim` values (homogeneous for a rational curve, `weights` one per
+// pole) and its stored knots; the arrays grow with it.  A t beyond the last
+// knot extends the curve by its last polynomial piece.  0, or -1 for arrays
+// that do not hold the curve.
+int insert_curve_knot(std::vector<double>& poles, int& count, int degree,
+                      std::vector<double>& knots, int rational, std::vector<double>& weights,
+                      int dim, double t, int times);

@@ -82,10 +82,10 @@ void cone_uv_range(const CONE* cone, int* udegen, int* vdegen, double box[4]) {
 }
 
 void get_torus_uv_range_flags(const TORUS* torus, int* udegen, int* vdegen, double box[4]) {
-  get_torus_uv_range_flags_tol(torus, TORUS_TOLERANCE, udegen, vdegen, box);
+  torus_uv_range_tol(torus, TORUS_TOLERANCE, udegen, vdegen, box);
 }
 
-void get_torus_uv_range_flags_tol(const TORUS* torus, double tol, int* udegen, int* vdegen,
+void torus_uv_range_tol(const TORUS* torus, double tol, int* udegen, int* vdegen,
                                   double box[4]) {
   const double big = torus->major_radius, small = torus->minor_radius;
   *vdegen = 0;

@@ -25,7 +25,7 @@ void cone_uv_range(const CONE* cone, int* udegen, int* vdegen, double box[4]);
 // collapsed points, h being pi when the radii agree within the relative
 // tolerance (1e-6, or `tol`).
 void get_torus_uv_range_flags(const TORUS* torus, int* udegen, int* vdegen, double box[4]);
-void get_torus_uv_range_flags_tol(const TORUS* torus, double tol, int* udegen, int* vdegen,
+void torus_uv_range_tol(const TORUS* torus, double tol, int* udegen, int* vdegen,
                                   double box[4]);
 
 // The parameter extents of the surface entity `id`: PSURFACE its knots (0 to

@@ -21,3 +21,51 @@ int cross_product_tol(const double a[3], const double b[3], double out[3], doubl
 // out = M p for a 3x3 matrix stored row by row (row i of out is row i of M
 // dotted with p); out may be p itself.
 void mat3_mul_point(const double m[9], const double p[3], double out[3]);
+
+// c = a - b (c may be a or b).
+void vec_sub(const double a[3], const double b[3], double c[3]);
+// Exchanges two doubles.
+void swap_doubles(double* a, double* b);
+
+// |a - b|.
+double point_distance(const double a[3], const double b[3]);
+
+// The point of the line A + t d1 nearest the line P2 + s d2, in the frame
+// of the two directions (n = unit(d1 x d2), u = unit(n x d1), w = unit(u x
+// n), each by cross_product_tol at 1e-6; near-parallel directions are solved
+// in the coordinate plane of the largest component of d1 x d2): 1 with t1,
+// t2 and the point P1 + t1 d1, or 0 for parallel or degenerate lines.
+int intersect_lines_3d(const double p1[3], const double d1[3], const double p2[3],
+                       const double d2[3], double* t1, double* t2, double point[3]);
+
+// The foot of P on the infinite line through A and B (dim 2 or 3
+// components), its line parameter t (0 at A, 1 at B, not clamped) and the
+// distance, which is also returned.  A line shorter than sqrt(1e-13) is
+// taken as the nearer of its points (B on a tie).
+double point_line_deviation(const double* a, const double* b, const double* p, int dim,
+                            double* foot, double* t, double* distance);
+// The same for the line A + t D (t in units of D).
+double point_ray_deviation(const double* a, const double* d, const double* p, int dim,
+                           double* foot, double* t, double* distance);
+
+// |v|, also stored in *out.
+double vector_norm(const double v[3], double* out);
+// |a - b|, also stored in *out.
+double distance_to_point(const double a[3], const double b[3], double* out);
+// a . b stored in *out.
+void dot_product(const double a[3], const double b[3], double* out);
+
+// The point where the line P + s d meets the plane through Q with normal
+// n: 0, or -1 when d or n is shorter than 1e-4 (squared length below 1e-8)
+// or the line runs parallel to the plane (|unit(n) . unit(d)| below 1e-8).
+int intersect_line_plane(const double p[3], const double d[3], const double q[3],
+                         const double n[3], double point[3]);
+// The lines P1 + t1 d1 and P2 + t2 d2 in x and y: 1 with t1, t2 and the
+// point (x and y written, z left alone), or 0 when a direction is shorter
+// than 1e-6 or the lines are parallel (sine of their angle below 1e-4).
+int intersect_lines_2d(const double p1[3], const double d1[3], const double p2[3],
+                       const double d2[3], double* t1, double* t2, double point[3]);
+
+// Ascending in place by adjacent exchanges, stopping after a pass without
+// one.
+void sort_doubles(double* values, int count);

@@ -15,6 +15,7 @@
 #include "gco/model/gco_alloc.h"
 #include "gco/model/gco_dispatch.h"
 #include "gco/records/drawing_records.h"
+#include "tests/support/alloc_failures.h"
 #include "tests/support/drawing_builders.h"
 #include "tests/support/gco_roundtrip.h"
 #include "tests/support/gco_stream_support.h"
@@ -479,28 +480,29 @@ TEST_F(AnnotationBodyTest, ReadersNameTheRecordTheyCouldNotMake) {
     void* whole = c.build();
     write_body(c.type, whole, GCO_FORM_BINARY, "whole");
     release(c.type, whole);
-    bool create_failed = false;
-    for (int skip = 0;; ++skip) {
-      open_progress();
-      testing::internal::CaptureStdout();
-      gco_alloc_fail_after(skip);
-      void* back = nullptr;
-      const int r = read_body(temp_path("whole.bgco"), c.type, &back);
-      gco_alloc_faults_off();
-      const std::string out = testing::internal::GetCapturedStdout();
-      const std::string text = progress_text();
-      close_progress_file();
-      if (back) release(c.type, back);
-      if (r == 0) break;
-      ASSERT_LT(skip, 50);
-      const std::string message = c.create_message;
-      if (out.find("MALLOC / REALLOC RETURNED A NULL POINTER") != std::string::npos) {
-        create_failed = true;
-        ASSERT_GE(text.size(), message.size());
-        EXPECT_EQ(text.substr(text.size() - message.size()), message);
-      }
-    }
-    EXPECT_TRUE(create_failed);
+    int create_failures = 0;
+    void* back = nullptr;
+    const std::string message = c.create_message;
+    expect_allocation_failures_reported(
+        c.what, {.prepare = [&] { open_progress(); },
+                 .attempt = [&] { return read_body(temp_path("whole.bgco"), c.type, &back) == 0; },
+                 .release =
+                     [&] {
+                       if (back) release(c.type, back);
+                       back = nullptr;
+                       close_progress_file();
+                     },
+                 .report = [&](const std::string& out) {
+                   if (out.find("MALLOC / REALLOC RETURNED A NULL POINTER") == std::string::npos)
+                     return std::string();
+                   ++create_failures;
+                   const std::string text = progress_text();
+                   const bool ends = text.size() >= message.size() &&
+                                     text.compare(text.size() - message.size(), message.size(),
+                                                  message) == 0;
+                   return ends ? std::string() : "the progress file ends without: " + message;
+                 }});
+    EXPECT_GT(create_failures, 0);
   }
 }
 
@@ -510,17 +512,13 @@ TEST_F(AnnotationBodyTest, ReadersReleaseWhatTheyMadeWhenAnAllocationFails) {
     void* record = c.build();
     const std::string body = write_body(c.type, record, GCO_FORM_BINARY, "oom");
     release(c.type, record);
-    for (int skip = 0;; ++skip) {
-      void* back = nullptr;
-      gco_alloc_fail_after(skip);
-      testing::internal::CaptureStdout();
-      const int r = read_body(temp_path("oom.bgco"), c.type, &back);
-      testing::internal::GetCapturedStdout();
-      gco_alloc_faults_off();
-      if (back) release(c.type, back);
-      if (r == 0) break;
-      ASSERT_LT(skip, 300);
-    }
+    void* back = nullptr;
+    expect_allocation_failures_reported(
+        c.name, {.attempt = [&] { return read_body(temp_path("oom.bgco"), c.type, &back) == 0; },
+                 .release = [&] {
+                   if (back) release(c.type, back);
+                   back = nullptr;
+                 }});
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include "gco/model/attributes.h"
 #include "runtime/access/attribute_access.h"
+#include "tests/support/alloc_failures.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/test_env.h"
 
@@ -20,26 +21,16 @@ std::vector<int> codes(const ATTRIBUTES* record) {
   return out;
 }
 
-// Counts the allocations a call makes, then fails each one in turn: every
-// failure must report error 6 and give null (the sanitizer build proves
-// that nothing leaks).
+// Fails each allocation of a call in turn: every failure must report error
+// 6, give null and leave nothing allocated.
 void expect_each_allocation_failure_reported(const std::function<ATTRIBUTES*()>& make,
                                              const char* function) {
-  int failures = 0;
-  for (long skip = 0; skip < 100; ++skip) {
-    gco_alloc_fail_after(skip);
-    testing::internal::CaptureStdout();
-    ATTRIBUTES* made = make();
-    const std::string out = testing::internal::GetCapturedStdout();
-    gco_alloc_faults_off();
-    if (made) {  // every allocation succeeded: done
-      free_attributes(&made);
-      break;
-    }
-    ++failures;
-    EXPECT_EQ(out, gco_error_report(6, function)) << "allocation " << skip;
-  }
-  EXPECT_GT(failures, 1);
+  ATTRIBUTES* made = nullptr;
+  const long allocations = expect_allocation_failures_reported(
+      function, {.attempt = [&] { return (made = make()) != nullptr; },
+                 .release = [&] { if (made) free_attributes(&made); },
+                 .report = report_is(gco_error_report(6, function))});
+  EXPECT_GT(allocations, 1);
 }
 }  // namespace
 
@@ -294,19 +285,16 @@ TEST_F(AttributesTest, ModifyFailuresLeaveTheRecordAsItWas) {
   ATTRIBUTES* other = create_attributes(1900, 1, 1002, 'u', "COLOUR", 'i', 2, 1, 2);
   for (int mode : {'c', '='}) {
     ATTRIBUTES* record = create_attributes(1900, 1, 1001, 'u', "TAG", 't', 1, "one");
-    int failures = 0;
-    for (long skip = 0; skip < 10; ++skip) {
-      gco_alloc_fail_after(skip);
-      testing::internal::CaptureStdout();
-      ATTRIBUTES* result = modify_attributes(&record, mode, &other);
-      testing::internal::GetCapturedStdout();
-      gco_alloc_faults_off();
-      if (result) break;
-      ++failures;
-      EXPECT_EQ(codes(record), std::vector<int>{1001}) << static_cast<char>(mode) << skip;
-      EXPECT_STREQ(record->items[0].values[0].t, "one");
-    }
-    EXPECT_GT(failures, 0);
+    const long allocations = expect_allocation_failures_reported(
+        std::string("modify_attributes ") + static_cast<char>(mode),
+        {.attempt = [&] { return modify_attributes(&record, mode, &other) != nullptr; },
+         .input_differences =
+             [&] {
+               const bool same = codes(record) == std::vector<int>{1001} &&
+                                 std::string(record->items[0].values[0].t) == "one";
+               return same ? std::string() : std::string("the record changed");
+             }});
+    EXPECT_GT(allocations, 0);
     EXPECT_EQ(codes(record), mode == 'c' ? (std::vector<int>{1001, 1002}) : std::vector<int>{1002});
     free_attributes(&record);
   }

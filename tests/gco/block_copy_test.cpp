@@ -4,6 +4,7 @@
 // failed allocations) that must leave both blocks whole.
 #include "gco/model/block_copy.h"
 
+#include <memory>
 #include <functional>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "gco/records/structure.h"
 #include "gco/records/topology.h"
 #include "runtime/access/attribute_access.h"
+#include "tests/support/alloc_failures.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/brep_fixtures.h"
 #include "tests/support/drawing_builders.h"
@@ -318,27 +320,32 @@ TEST_F(BlockCopyTest, FailedAllocationsLeaveTheTargetAsItWas) {
   Test_block source;
   add_structure(source);
   add_cube_brep(source);
-  int successes = 0;
-  for (long skip = 0; skip < 5000 && successes == 0; ++skip) {
-    Test_block target(2);
-    add_points(target, 2);
-    Stdout_capture reports;
-    gco_alloc_fail_after(skip);
-    const int result = copy_gco_block(source.block(), target.block());
-    gco_alloc_faults_off();
-    if (result == 0) {
-      ++successes;
-      EXPECT_EQ(target.count(), 2 + 6 + 45);
-      continue;
-    }
-    EXPECT_EQ(result, -1);
-    ASSERT_EQ(target.count(), 2) << "after " << skip << " allocations";
-    for (int j = 2; j < target.block()->n_alloc; ++j) {
-      EXPECT_EQ(target[j].header, nullptr);
-      EXPECT_EQ(target[j].entity, nullptr);
-    }
-  }
-  EXPECT_EQ(successes, 1);
+  std::unique_ptr<Test_block> target;
+  int copied = 0;
+  expect_allocation_failures_reported(
+      "copy_gco_block",
+      {.prepare =
+           [&] {
+             target = std::make_unique<Test_block>(2);
+             add_points(*target, 2);
+           },
+       .attempt =
+           [&] {
+             const int result = copy_gco_block(source.block(), target->block());
+             copied = target->count();
+             return result == 0;
+           },
+       .release = [&] { target.reset(); },
+       .input_differences =
+           [&] {
+             std::string changed;
+             if (target->count() != 2) changed += "slots added; ";
+             for (int j = 2; j < target->block()->n_alloc; ++j)
+               if (target->slots()[j].header || target->slots()[j].entity)
+                 changed += "slot " + std::to_string(j) + " filled; ";
+             return changed;
+           }});
+  EXPECT_EQ(copied, 2 + 6 + 45);
 }
 
 // ---- the detail block -------------------------------------------------------------
@@ -496,22 +503,24 @@ TEST_F(BlockCopyTest, DetailBlockSurvivesEveryFailedAllocation) {
   const Brep_fixture_ids cube = add_cube_brep(block);
   const int group = block.add(GCO_GROUP, detail(2701, {cube.solid}));
   const int detail_id = block.add(GCO_DETAIL, detail(2700, {group}));
-  int successes = 0;
-  for (long skip = 0; skip < 5000 && successes == 0; ++skip) {
-    GCO_block_struct copy{};
-    Stdout_capture reports;
-    gco_alloc_fail_after(skip);
-    const int result = copy_detail_block(block.block(), detail_id, &copy);
-    gco_alloc_faults_off();
-    if (result == 0) {
-      ++successes;
-      EXPECT_EQ(copy.num_ents, 1 + 1 + 45);
-    } else {
-      EXPECT_EQ(copy.gco_data, nullptr) << "after " << skip << " allocations";
-    }
-    free_gco_block(&copy);
-  }
-  EXPECT_EQ(successes, 1);
+  GCO_block_struct copy{};
+  int copied = 0;
+  int result = 0;
+  expect_allocation_failures_reported(
+      "copy_detail_block",
+      {.attempt =
+           [&] {
+             result = copy_detail_block(block.block(), detail_id, &copy);
+             copied = copy.num_ents;
+             return result == 0;
+           },
+       .release = [&] { free_gco_block(&copy); },
+       .input_differences =
+           [&] {
+             return result != 0 && copy.gco_data ? std::string("a partial copy is left")
+                                                  : std::string();
+           }});
+  EXPECT_EQ(copied, 1 + 1 + 45);
 }
 
 // ---- primitives and CSG trees -----------------------------------------------------

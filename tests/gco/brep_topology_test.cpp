@@ -7,6 +7,7 @@
 #include "gco/model/gco_alloc.h"
 #include "gco/records/curves.h"
 #include "runtime/core/gco_error.h"
+#include "tests/support/alloc_failures.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/brep_fixtures.h"
 #include "tests/support/curve_records.h"
@@ -164,28 +165,15 @@ TEST_F(BrepRecordTest, CopiesCheckTheRecordType) {
 
 TEST_F(BrepRecordTest, FailedAllocationsReportAndLeaveNothing) {
   const int shells[2] = {1, 1};
-  for (long skip = 0; skip < 3; ++skip) {
-    SCOPED_TRACE(skip);
-    Stdout_capture out;
-    gco_alloc_fail_after(skip);
-    VERTEX* v = create_vertex(CREATE_VERTEX_FULL, ORG, 1, 3, EDGES);
-    gco_alloc_faults_off();
-    gco_alloc_fail_after(skip);
-    BREPSOL* b = create_bsolid(CREATE_BSOLID_FULL, 0, 2, shells, FACES);
-    gco_alloc_faults_off();
-    const std::string text = out.text();
-    // The vertex makes two allocations and the solid three: the last skip
-    // lets the vertex through.
-    if (skip < 2) {
-      EXPECT_EQ(v, nullptr);
-    } else {
-      ASSERT_NE(v, nullptr);
-      free_vertex(&v);
-    }
-    EXPECT_EQ(b, nullptr);
-    EXPECT_EQ(text, (skip < 2 ? gco_error_report(6, "create_vertex") : std::string()) +
-                        gco_error_report(6, "create_bsolid"));
-  }
+  EXPECT_EQ(expect_record_failures_reported(
+                "create_vertex", [] { return create_vertex(CREATE_VERTEX_FULL, ORG, 1, 3, EDGES); },
+                free_vertex, report_is(gco_error_report(6, "create_vertex"))),
+            2);
+  EXPECT_EQ(expect_record_failures_reported(
+                "create_bsolid",
+                [&] { return create_bsolid(CREATE_BSOLID_FULL, 0, 2, shells, FACES); }, free_brep,
+                report_is(gco_error_report(6, "create_bsolid"))),
+            3);
 }
 
 TEST_F(BrepRecordTest, BrepFullModeCopiesEveryShell) {
@@ -304,14 +292,9 @@ TEST_F(BrepRecordTest, FaceModesAndFailures) {
     }
     free_face(&f);
   }
-  for (long skip = 0; skip < 5; ++skip) {
-    SCOPED_TRACE(skip);
-    Stdout_capture out;
-    gco_alloc_fail_after(skip);
-    EXPECT_EQ(create_face(CREATE_FACE_FULL, 1, 2, 1, 4, 1), nullptr);
-    gco_alloc_faults_off();
-    EXPECT_EQ(out.text(), gco_error_report(6, "create_face"));
-  }
+  expect_record_failures_reported(
+      "create_face", [] { return create_face(CREATE_FACE_FULL, 1, 2, 1, 4, 1); }, free_face,
+      report_is(gco_error_report(6, "create_face")));
 }
 
 TEST_F(BrepRecordTest, FaceCopyOwnsItsEdgeCurves) {

@@ -2,6 +2,7 @@
 // arguments, and where it is looked for.
 #include "gco/file/cfile_lookup.h"
 
+#include <memory>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "gco/model/gco_alloc.h"
+#include "tests/support/alloc_failures.h"
 #include "tests/support/gco_stream_support.h"
 #include "tests/support/test_env.h"
 
@@ -186,14 +188,25 @@ TEST_F(CfileTest, LookupOrderIsPathThenVxCfileThenCurrentDirectoryThenHome) {
 
 TEST_F(CfileTest, RunningOutOfMemoryGives102AndFreesEverything) {
   const std::string path = write_bytes_file(temp_path("cfg"), "a b\nc d\n");
-  for (int skip : {0, 1, 2, 3, 4}) {
-    SCOPED_TRACE(skip);
-    int count = -1;
-    char** list = nullptr;
-    gco_alloc_fail_after(skip);
-    EXPECT_EQ(read_cfile_args(path.c_str(), "5a", 0, &count, &list), 102);
-    gco_alloc_faults_off();
-    EXPECT_EQ(count, 0);
-    EXPECT_EQ(list, nullptr);
-  }
+  int count = -1;
+  char** list = nullptr;
+  int result = 0;
+  int failures_not_102 = 0;
+  expect_allocation_failures_reported(
+      "read_cfile_args",
+      {.attempt =
+           [&] {
+             count = -1;
+             list = nullptr;
+             result = read_cfile_args(path.c_str(), "5a", 0, &count, &list);
+             if (result != 0 && (result != 102 || count != 0 || list)) ++failures_not_102;
+             return result == 0;
+           },
+       .release =
+           [&] {
+             take_args(count, list);
+             count = 0;
+             list = nullptr;
+           }});
+  EXPECT_EQ(failures_not_102, 0);
 }

@@ -5,6 +5,7 @@
 
 #include "gco/model/gco_alloc.h"
 #include "gco/model/gco_block.h"
+#include "tests/support/alloc_failures.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/curve_records.h"
 #include "tests/support/test_env.h"
@@ -172,13 +173,13 @@ TEST_F(CompCrvCstTest, CstModesAndFailures) {
 
   // A failed array allocation drops the record without a message; each
   // allocation after the record's in turn.
-  for (long skip = 1; skip <= 4; ++skip) {
-    gco_alloc_fail_after(skip);
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(create_cst(CST_MODE_VALUES, 2, 0, pairs, flat), nullptr) << skip;
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << skip;
-    gco_alloc_faults_off();
-  }
+  expect_record_failures_reported(
+      "create_cst", [&] { return create_cst(CST_MODE_VALUES, 2, 0, pairs, flat); }, free_cst,
+      [](const std::string& out) {
+        // The record's own allocation reports error 6; an array's is silent.
+        return out.empty() || out == gco_error_report(6, "create_cst") ? std::string()
+                                                                       : std::string("a report");
+      });
   CST* full = create_cst(CST_MODE_VALUES, 2, 0, pairs, flat);
   ASSERT_NE(full, nullptr);
   gco_alloc_fail_after(0);

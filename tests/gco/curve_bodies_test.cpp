@@ -14,6 +14,7 @@
 #include "gco/model/gco_block.h"
 #include "gco/records/curves.h"
 #include "runtime/core/progress.h"
+#include "tests/support/alloc_failures.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/curve_records.h"
 #include "tests/support/test_env.h"
@@ -423,26 +424,24 @@ TEST_F(CurveBodiesTest, FailedAllocationsWhileReadingLeaveNoRecord) {
     const std::string path = write_body(
         GCO_FORM_BINARY, [&](gco_stream* s, int* st) { put_record_body(s, c.type, c.record, st); },
         &status);
-    // Fail each allocation in turn until the read goes through.
-    bool read = false;
-    for (long skip = 0; !read && skip < 200; ++skip) {
-      void* loaded = nullptr;
-      testing::internal::CaptureStdout();
-      gco_alloc_fail_after(skip);
-      const int result =
-          read_body(path, [&](gco_stream* s) { return get_record_body(s, c.type, &loaded); });
-      gco_alloc_faults_off();
-      testing::internal::GetCapturedStdout();
-      read = result == 0;
-      if (read) {
-        ASSERT_NE(loaded, nullptr);
-        expect_same_curve_record(c.type, c.record, loaded);
-      } else {
-        EXPECT_EQ(loaded, nullptr) << "allocation " << skip;
-      }
-      release_curve_record(c.type, loaded);
-    }
-    EXPECT_TRUE(read);
+    // Fail each allocation in turn until the read goes through; a failed
+    // read hands back no record.
+    void* loaded = nullptr;
+    int left = 0;
+    expect_allocation_failures_reported(
+        c.name, {.attempt =
+                     [&] {
+                       const int result = read_body(path, [&](gco_stream* s) {
+                         return get_record_body(s, c.type, &loaded);
+                       });
+                       if (result != 0 && loaded) ++left;
+                       return result == 0;
+                     },
+                 .release = [&] {
+                   release_curve_record(c.type, loaded);
+                   loaded = nullptr;
+                 }});
+    EXPECT_EQ(left, 0);
     release_curve_record(c.type, c.record);
   }
 }

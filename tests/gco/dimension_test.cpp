@@ -8,6 +8,7 @@
 
 #include "gco/model/gco_alloc.h"
 #include "gco/records/drawing_records.h"
+#include "tests/support/alloc_failures.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/drawing_builders.h"
 #include "tests/support/test_env.h"
@@ -98,21 +99,14 @@ TEST_F(DimensionTest, DimensionAllValuesModeMakesDefaultItems) {
 }
 
 TEST_F(DimensionTest, DimensionCreateReleasesEverythingWhenAnAllocationFails) {
-  for (int skip = 0;; ++skip) {
-    gco_alloc_fail_after(skip);
-    testing::internal::CaptureStdout();
-    DIMENSION* d = create_dimension(DIMENSION_MODE_VALUES, 1.0, 2, 2, 2, 2, 2, 0, 0, 0, 'y', 'y',
-                                    'y', 'y', 0, 0, 's', '.', 'y', "+-", 'n', "MM", "IN", 1, 'y',
-                                    1.0, 1.0, 0, 0.0, 0.0, 'y');
-    const std::string out = testing::internal::GetCapturedStdout();
-    gco_alloc_faults_off();
-    if (d) {
-      free_dimension(&d);
-      break;
-    }
-    EXPECT_EQ(out, gco_error_report(6, "create_dimension"));
-    ASSERT_LT(skip, 40);
-  }
+  expect_record_failures_reported(
+      "create_dimension",
+      [] {
+        return create_dimension(DIMENSION_MODE_VALUES, 1.0, 2, 2, 2, 2, 2, 0, 0, 0, 'y', 'y', 'y',
+                                'y', 0, 0, 's', '.', 'y', "+-", 'n', "MM", "IN", 1, 'y', 1.0, 1.0,
+                                0, 0.0, 0.0, 'y');
+      },
+      free_dimension, report_is(gco_error_report(6, "create_dimension")));
 }
 
 TEST_F(DimensionTest, DimensionDump) {
@@ -322,31 +316,27 @@ TEST_F(DimensionTest, Dimension2CopyIsDeepAndKeepsTheValueFactor) {
 // with error 1, and everything it made is freed with it.
 TEST_F(DimensionTest, Dimension2CopyLeavesOutWhatCannotBeAllocated) {
   DIMENSION2* d = build_dimension2();
+  DIMENSION2* c = nullptr;
   int reported = 0;
-  for (int skip = 0;; ++skip) {
-    gco_alloc_fail_after(skip);
-    testing::internal::CaptureStdout();
-    DIMENSION2* c = copy_dimension2(&d);
-    const std::string out = testing::internal::GetCapturedStdout();
-    gco_alloc_faults_off();
-    if (skip == 0) {
-      EXPECT_EQ(c, nullptr);
-      EXPECT_EQ(out, gco_error_report(6, "create_dimension2") +
-                         gco_error_report(1, "copy_dimension2"));
-      continue;
-    }
-    ASSERT_NE(c, nullptr);
-    if (out.empty()) {
-      EXPECT_EQ(dump([&] { print_dimension2(c); }), dump([&] { print_dimension2(d); }));
-      free_dimension2(&c);
-      break;
-    }
-    ++reported;
-    EXPECT_EQ(out, gco_error_report(1, "copy_dimension2"));
-    dump([&] { print_dimension2(c); });  // what is left is whole
-    free_dimension2(&c);
-    ASSERT_LT(skip, 200);
-  }
+  expect_allocation_failures_reported(
+      "copy_dimension2",
+      {.attempt = [&] { return (c = copy_dimension2(&d)) != nullptr; },
+       .release =
+           [&] {
+             if (!c) return;
+             dump([&] { print_dimension2(c); });  // what is left is whole
+             free_dimension2(&c);
+           },
+       .report = [&](const std::string& out) {
+         ++reported;
+         const std::string expected =
+             c ? gco_error_report(1, "copy_dimension2")
+               : gco_error_report(6, "create_dimension2") + gco_error_report(1, "copy_dimension2");
+         return out == expected ? std::string() : "expected:\n" + expected;
+       }});
+  c = copy_dimension2(&d);
+  EXPECT_EQ(dump([&] { print_dimension2(c); }), dump([&] { print_dimension2(d); }));
+  free_dimension2(&c);
   EXPECT_GT(reported, 20);
   free_dimension2(&d);
 }

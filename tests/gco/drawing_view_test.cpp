@@ -12,6 +12,7 @@
 #include "gco/model/gco_dispatch.h"
 #include "gco/records/drawing_records.h"
 #include "runtime/core/progress.h"
+#include "tests/support/alloc_failures.h"
 #include "tests/support/drawing_builders.h"
 #include "tests/support/test_env.h"
 
@@ -403,16 +404,8 @@ TEST_F(DrawingViewTest, FailedAllocationsGiveNullAndLeakNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     // Fail each allocation in turn until the create needs no more.
-    for (int skip = 0;; ++skip) {
-      gco_alloc_fail_after(skip);
-      testing::internal::CaptureStdout();
-      const bool made = c.made();
-      const std::string out = testing::internal::GetCapturedStdout();
-      gco_alloc_faults_off();
-      if (made) break;
-      EXPECT_EQ(out, gco_error_report(6, c.name));
-      ASSERT_LT(skip, 10);
-    }
+    expect_allocation_failures_reported(
+        c.name, {.attempt = c.made, .report = report_is(gco_error_report(6, c.name))});
   }
 }
 

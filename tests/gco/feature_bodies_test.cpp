@@ -9,11 +9,13 @@
 
 #include "gco/file/gco_body_dispatch.h"
 #include "gco/file/get_features.h"
+#include "gco/file/put_features.h"
 #include "gco/model/gco_alloc.h"
 #include "gco/model/gco_dispatch.h"
 #include "gco/records/curves.h"
 #include "gco/records/features.h"
 #include "gco/records/contour_output.h"
+#include "tests/support/alloc_failures.h"
 #include "tests/support/feature_samples.h"
 #include "tests/support/gco_stream_support.h"
 #include "tests/support/test_env.h"
@@ -627,30 +629,22 @@ TEST_F(FeatureBodyTest, FailedAllocationsWhileReadingFailTheRead) {
       int status = 0;
       return put_psol(s, record, &status);
     });
-    int failures = 0;
-    for (long skip = 0;; ++skip) {
-      SCOPED_TRACE("type " + std::to_string(type) + " skip " + std::to_string(skip));
-      gco_stream s;
-      ASSERT_EQ(open_gco_read(path.c_str(), &s), 0);
-      PRIMSOL* back = nullptr;
-      testing::internal::CaptureStdout();
-      gco_alloc_fail_after(skip);
-      const int rc = get_psol(&s, &back);
-      gco_alloc_faults_off();
-      testing::internal::GetCapturedStdout();
-      close_gco_read(&s);
-      if (rc == 0) {
-        EXPECT_EQ(psol_difference(record, back), "");
-        free_psol(&back);
-        break;
-      }
-      ++failures;
-      if (back) {
-        EXPECT_EQ(back->primitive, nullptr);
-      }
-      free_psol(&back);
-    }
-    EXPECT_GT(failures, 10) << type;
+    PRIMSOL* back = nullptr;
+    int kept_primitive = 0;  // failed reads that handed back a primitive
+    const long allocations = expect_allocation_failures_reported(
+        "get_psol " + std::to_string(type),
+        {.attempt =
+             [&] {
+               gco_stream s;
+               if (open_gco_read(path.c_str(), &s) != 0) return false;
+               const int rc = get_psol(&s, &back);
+               close_gco_read(&s);
+               if (rc != 0 && back && back->primitive) ++kept_primitive;
+               return rc == 0;
+             },
+         .release = [&] { free_psol(&back); }});
+    EXPECT_GT(allocations, 10) << type;
+    EXPECT_EQ(kept_primitive, 0) << type;
     free_psol(&record);
   }
 }

@@ -5,6 +5,7 @@
 
 #include "gco/model/gco_alloc.h"
 #include "gco/records/feature_info.h"
+#include "tests/support/alloc_failures.h"
 #include "tests/support/feature_samples.h"
 #include "tests/support/test_env.h"
 
@@ -204,17 +205,9 @@ TEST_F(FeatureInfoTest, EveryFailedAllocationOfANestedCopyGivesNull) {
        }},
   };
   for (const Case& c : cases) {
-    int failures = 0;
-    for (long skip = 0;; ++skip) {
-      testing::internal::CaptureStdout();
-      gco_alloc_fail_after(skip);
-      const bool ok = c.copy_once(contour, edge, block);
-      gco_alloc_faults_off();
-      testing::internal::GetCapturedStdout();
-      if (ok) break;
-      ++failures;
-    }
-    EXPECT_GT(failures, 2) << c.what;
+    const long allocations = expect_allocation_failures_reported(
+        c.what, {.attempt = [&] { return c.copy_once(contour, edge, block); }});
+    EXPECT_GT(allocations, 2) << c.what;
   }
   free_feature_info(&block);
   free_fillet_edge(&edge);

@@ -10,6 +10,7 @@
 #include "gco/model/gco_dispatch.h"
 #include "gco/records/features.h"
 #include "gco/records/primitive_layout.h"
+#include "tests/support/alloc_failures.h"
 #include "tests/support/feature_samples.h"
 #include "tests/support/test_env.h"
 
@@ -200,23 +201,20 @@ TEST_F(FeatureRecordsTest, FailedRecordAllocationReportsErrorSix) {
 TEST_F(FeatureRecordsTest, EveryFailedAllocationOfAFullCreateGivesNull) {
   for (const Type_names& t : record_types) {
     void* fields = sample_fields_record(t.type, 3);
-    int failures = 0;
-    for (long skip = 0;; ++skip) {
-      testing::internal::CaptureStdout();
-      gco_alloc_fail_after(skip);
-      void* made = create_with_fields(t.type, fields);
-      gco_alloc_faults_off();
-      const std::string out = testing::internal::GetCapturedStdout();
-      if (made) {
-        EXPECT_EQ(primitive_difference(t.type, made, fields), "") << t.type;
-        free_primitive_record(t.type, made);
-        break;
-      }
-      ++failures;
-      EXPECT_NE(out.find("MALLOC / REALLOC RETURNED A NULL POINTER"), std::string::npos)
-          << t.type << " skip " << skip;
-    }
-    EXPECT_GT(failures, 1) << t.type;
+    void* made = nullptr;
+    const long allocations = expect_allocation_failures_reported(
+        "primitive " + std::to_string(t.type),
+        {.attempt = [&] { return (made = create_with_fields(t.type, fields)) != nullptr; },
+         .release =
+             [&] {
+               if (made) free_primitive_record(t.type, made);
+               made = nullptr;
+             },
+         .report = report_holds("MALLOC / REALLOC RETURNED A NULL POINTER")});
+    EXPECT_GT(allocations, 1) << t.type;
+    made = create_with_fields(t.type, fields);
+    EXPECT_EQ(primitive_difference(t.type, made, fields), "") << t.type;
+    free_primitive_record(t.type, made);
     free_primitive_record(t.type, fields);
   }
 }
@@ -580,16 +578,15 @@ TEST_F(FeatureRecordsTest, PsolCopyWithoutAKnownTypeSaysPrimitiveNotSet) {
 // rather than hand back a primitive solid without its primitive.
 TEST_F(FeatureRecordsTest, PsolCopyFailsWhenItsPrimitiveCannotBeCopied) {
   PRIMSOL* source = sample_psol(PSOL_SHELL);
-  for (long skip = 1; skip < 12; ++skip) {
-    testing::internal::CaptureStdout();
-    gco_alloc_fail_after(skip);
-    PRIMSOL* copy = copy_psol(&source);
-    gco_alloc_faults_off();
-    const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(copy, nullptr) << skip;
-    EXPECT_NE(out.find(gco_error(1, "copy_psol", "BAD OBJECT TYPE")), std::string::npos);
-    free_psol(&copy);
-  }
+  expect_record_failures_reported(
+      "copy_psol", [&] { return copy_psol(&source); }, free_psol,
+      [](const std::string& out) {
+        // The record's own allocation fails in its create; the rest in the
+        // primitive's copy, which fails the copy as a whole.
+        return out.find(gco_error(1, "copy_psol", "BAD OBJECT TYPE")) != std::string::npos
+                   ? std::string()
+                   : std::string("copy_psol reports error 1");
+      });
   free_psol(&source);
 }
 

@@ -6,6 +6,7 @@
 #include "gco/model/gco_alloc.h"
 #include "gco/model/gco_block.h"
 #include "runtime/core/gco_error.h"
+#include "tests/support/alloc_failures.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/curve_records.h"
 #include "tests/support/test_env.h"
@@ -154,21 +155,13 @@ TEST_F(PcurveTest, BadArgumentsAreReported) {
 TEST_F(PcurveTest, FailedAllocationsReportAndReturnNull) {
   const double poles[12] = {0, 0, 0, 1, 1, 0, 0, 1, 2, 0, 0, 1};
   // Allocations: the record, the poles, the knots.
-  for (long skip = 0; skip < 3; ++skip) {
-    gco_alloc_fail_after(skip);
-    testing::internal::CaptureStdout();
-    PCURVE* curve = create_pcurve(PCURVE_MODE_BSPLINE, 2, 3, poles);
-    const std::string out = testing::internal::GetCapturedStdout();
-    gco_alloc_faults_off();
-    EXPECT_EQ(curve, nullptr) << "allocation " << skip;
-    EXPECT_EQ(out, gco_error_report(6, "create_pcurve")) << "allocation " << skip;
-  }
-  gco_alloc_fail_after(1);
-  testing::internal::CaptureStdout();
-  PCURVE* def = create_pcurve(-1);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), gco_error_report(6, "create_pcurve"));
-  gco_alloc_faults_off();
-  EXPECT_EQ(def, nullptr);
+  EXPECT_EQ(expect_record_failures_reported(
+                "create_pcurve", [&] { return create_pcurve(PCURVE_MODE_BSPLINE, 2, 3, poles); },
+                free_pcurve, report_is(gco_error_report(6, "create_pcurve"))),
+            3);
+  expect_record_failures_reported(
+      "create_pcurve default", [] { return create_pcurve(-1); }, free_pcurve,
+      report_is(gco_error_report(6, "create_pcurve")));
 }
 
 TEST_F(PcurveTest, CopyIsDeepAndRegeneratesUniformKnots) {

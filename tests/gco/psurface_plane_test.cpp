@@ -5,6 +5,7 @@
 
 #include "gco/model/gco_alloc.h"
 #include "gco/model/gco_block.h"
+#include "tests/support/alloc_failures.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/curve_records.h"
 #include "tests/support/test_env.h"
@@ -110,16 +111,14 @@ TEST_F(PsurfacePlaneTest, FailedAllocationsReportAndReturnNull) {
   const std::vector<double> poles = grid(2, 2);
   const double knots[2] = {0, 1}, origin[3] = {0, 0, 0};
   // The record, the pole block, the rows, the u knots, the v knots.
-  for (long skip = 0; skip < 5; ++skip) {
-    gco_alloc_fail_after(skip);
-    testing::internal::CaptureStdout();
-    PSURFACE* s = create_psurface(PSURFACE_MODE_NURBS, 1, 1, 2, 2, poles.data(), 0.0, knots, knots,
-                                  origin, 0, 0, 0, 0, 0, 0, 0);
-    const std::string out = testing::internal::GetCapturedStdout();
-    gco_alloc_faults_off();
-    EXPECT_EQ(s, nullptr) << skip;
-    EXPECT_EQ(out, gco_error_report(6, "create_psurface")) << skip;
-  }
+  EXPECT_EQ(expect_record_failures_reported(
+                "create_psurface",
+                [&] {
+                  return create_psurface(PSURFACE_MODE_NURBS, 1, 1, 2, 2, poles.data(), 0.0, knots,
+                                         knots, origin, 0, 0, 0, 0, 0, 0, 0);
+                },
+                free_psurface, report_is(gco_error_report(6, "create_psurface"))),
+            5);
 }
 
 TEST_F(PsurfacePlaneTest, CopyIsDeepAndCarriesWorkingValues) {

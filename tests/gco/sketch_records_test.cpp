@@ -5,6 +5,7 @@
 #include <string>
 
 #include "gco/model/gco_alloc.h"
+#include "tests/support/alloc_failures.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/stdout_capture.h"
 #include "tests/support/test_env.h"
@@ -195,29 +196,25 @@ TEST_F(SketchRecordTest, CopiesCheckTheRecordType) {
 TEST_F(SketchRecordTest, FailedAllocationsLeaveNothing) {
   Constraint_geometry* g = create_constraint_geometry(CREATE_CONSTRAINT_FULL, 5, 1, 0, 1, HELP, 0);
   Constraint_geometry* geoms[2] = {g, g};
-  // Every allocation of each create in turn fails; the sanitizer build shows
-  // that nothing is left behind.
-  for (long skip = 0; skip < 6; ++skip) {
-    SCOPED_TRACE(skip);
-    Stdout_capture out;
-    gco_alloc_fail_after(skip);
-    SKETCH* s =
-        create_sketch(CREATE_SKETCH_FULL, PLANE, 2, PRIMS, 3, GEOMS, 2, DIMS, EXPS, 1, CONS);
-    gco_alloc_faults_off();
-    gco_alloc_fail_after(skip);
-    CONSTRAINT* k = create_gco_constraint(CREATE_CONSTRAINT_FULL, 4, 2, geoms);
-    gco_alloc_faults_off();
-    gco_alloc_fail_after(skip);
-    EXPRESSION* e = create_expression(CREATE_EXPRESSION_FULL, 0, "3", 3.0, 0.0, 9.0);
-    gco_alloc_faults_off();
-    EXPECT_EQ(s, nullptr);  // six allocations
-    EXPECT_EQ(k == nullptr, skip < 4);
-    EXPECT_EQ(e == nullptr, skip < 2);
-    EXPECT_NE(out.text().find("%GCO_ERR% 6 in Function [create_sketch]"), std::string::npos);
-    free_sketch(&s);
-    free_constraint(&k);
-    free_expression(&e);
-  }
+  // Every allocation of each create in turn fails.
+  EXPECT_EQ(expect_record_failures_reported(
+                "create_sketch",
+                [] {
+                  return create_sketch(CREATE_SKETCH_FULL, PLANE, 2, PRIMS, 3, GEOMS, 2, DIMS, EXPS,
+                                       1, CONS);
+                },
+                free_sketch, report_holds("%GCO_ERR% 6 in Function [create_sketch]")),
+            6);
+  EXPECT_EQ(expect_record_failures_reported(
+                "create_gco_constraint",
+                [&] { return create_gco_constraint(CREATE_CONSTRAINT_FULL, 4, 2, geoms); },
+                free_constraint),
+            4);
+  EXPECT_EQ(expect_record_failures_reported(
+                "create_expression",
+                [] { return create_expression(CREATE_EXPRESSION_FULL, 0, "3", 3.0, 0.0, 9.0); },
+                free_expression),
+            2);
   gco_free_and_null(g);
 }
 

@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "gco/file/gco_body_dispatch.h"
+#include "gco/file/structure_bodies.h"
 #include "gco/model/gco_alloc.h"
 #include "gco/model/gco_dispatch.h"
 #include "runtime/access/attribute_access.h"
+#include "tests/support/alloc_failures.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/gco_stream_support.h"
 #include "tests/support/test_env.h"
@@ -70,17 +72,12 @@ TEST_F(StructureTest, DesignModes) {
 }
 
 TEST_F(StructureTest, DesignAllocationFailures) {
-  for (int skip : {0, 1}) {  // the record, then the name
-    for (int mode : {-1, 900}) {
-      SCOPED_TRACE(std::to_string(skip) + " mode " + std::to_string(mode));
-      gco_alloc_fail_after(skip);
-      testing::internal::CaptureStdout();
-      DESIGN* d = create_design(mode, "N", 0, 0, 0, 1.0);
-      EXPECT_EQ(testing::internal::GetCapturedStdout(),
-                gco_error_report(6, "create_design"));
-      gco_alloc_faults_off();
-      EXPECT_EQ(d, nullptr);
-    }
+  for (int mode : {-1, 900}) {  // the record, then the name
+    EXPECT_EQ(expect_record_failures_reported(
+                  "create_design " + std::to_string(mode),
+                  [&] { return create_design(mode, "N", 0, 0, 0, 1.0); }, free_design,
+                  report_is(gco_error_report(6, "create_design"))),
+              2);
   }
 }
 
@@ -184,14 +181,11 @@ TEST_F(StructureTest, DetailModes) {
 
 TEST_F(StructureTest, DetailFailuresGiveNoRecord) {
   const int ids[] = {1, 2};
-  for (int skip : {0, 1}) {  // the record, then the member array
-    gco_alloc_fail_after(skip);
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(create_detail(2700, 2, ids), nullptr);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              gco_error_report(6, "create_detail"));
-    gco_alloc_faults_off();
-  }
+  // The record, then the member array.
+  EXPECT_EQ(expect_record_failures_reported(
+                "create_detail", [&] { return create_detail(2700, 2, ids); }, free_detail,
+                report_is(gco_error_report(6, "create_detail"))),
+            2);
   testing::internal::CaptureStdout();
   EXPECT_EQ(create_detail(2701, 2, nullptr), nullptr);
   EXPECT_EQ(testing::internal::GetCapturedStdout(),

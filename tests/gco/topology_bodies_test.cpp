@@ -10,6 +10,7 @@
 #include "gco/model/gco_alloc.h"
 #include "gco/model/gco_dispatch.h"
 #include "gco/records/topology.h"
+#include "tests/support/alloc_failures.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/stdout_capture.h"
 #include "tests/support/test_env.h"
@@ -512,29 +513,21 @@ TEST_F(TopologyBodyTest, FailedAllocationsWhileReadingLeaveNothing) {
     put_record_body(&s, c.type, record, &status);
     ASSERT_EQ(close_gco_file(&s), 0);
     free_record_by_type(c.type, &record);
-    // Fail each allocation of the read in turn until the read goes through;
-    // the sanitizer build shows that no failure leaves anything behind.
-    bool read_through = false;
-    for (long skip = 0; !read_through && skip < 200; ++skip) {
-      SCOPED_TRACE(skip);
-      Stdout_capture out;  // the creates report their failures
-      gco_stream in;
-      ASSERT_EQ(open_gco_read(path.c_str(), &in), 0);
-      void* read = nullptr;
-      gco_alloc_fail_after(skip);
-      const int r = get_record_body(&in, c.type, &read);
-      gco_alloc_faults_off();
-      close_gco_read(&in);
-      read_through = r == 0;
-      if (read_through) {
-        ASSERT_NE(read, nullptr);
-        void* again = c.make();
-        EXPECT_EQ(ascii_of(c.type, read), ascii_of(c.type, again));
-        free_record_by_type(c.type, &again);
-      }
-      if (read) free_record_by_type(c.type, &read);
-    }
-    EXPECT_TRUE(read_through);
+    // Fail each allocation of the read in turn until the read goes through.
+    void* read = nullptr;
+    expect_allocation_failures_reported(
+        c.name, {.attempt =
+                     [&] {
+                       gco_stream in;
+                       if (open_gco_read(path.c_str(), &in) != 0) return false;
+                       const int r = get_record_body(&in, c.type, &read);
+                       close_gco_read(&in);
+                       return r == 0;
+                     },
+                 .release = [&] {
+                   if (read) free_record_by_type(c.type, &read);
+                   read = nullptr;
+                 }});
   }
 }
 

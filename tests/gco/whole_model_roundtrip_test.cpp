@@ -1,25 +1,19 @@
-// One block holding a record of every writable entity type, written in both
-// forms of the .gco file and read back: loading and writing again must give
-// the same file, byte for byte, so that nothing a record holds is lost or
-// changed on the way through a file, whichever form it travels in.
+// One block holding a record of every writable entity type, with attributes
+// of every value type, relations, view masks and long texts, written in both
+// forms of the .gco file and read back: the loaded block must equal a fresh
+// fill field by field, with the documented load changes applied, and
+// writing it again must give the same file, byte for byte.
 
 #include <set>
 #include <string>
 
 #include "gco/file/gco_file.h"
-#include "gco/records/curves.h"
-#include "gco/records/drawing_records.h"
-#include "gco/records/features.h"
-#include "gco/records/structure.h"
-#include "gco/records/topology.h"
 #include "runtime/core/run_state.h"
 #include "tests/support/block_builder.h"
-#include "tests/support/curve_records.h"
-#include "tests/support/drawing_builders.h"
-#include "tests/support/feature_samples.h"
 #include "tests/support/gco_roundtrip.h"
+#include "tests/support/record_compare.h"
 #include "tests/support/test_env.h"
-#include "tests/support/topology_records.h"
+#include "tests/support/whole_model.h"
 
 namespace {
 
@@ -28,33 +22,7 @@ class WholeModelRoundTripTest : public Gcv_test {
   void SetUp() override {
     Gcv_test::SetUp();
     run_settings.quiet = 1;
-    fill(model_);
-  }
-
-  // DESIGN first, as every read leg makes it; then every family's samples.
-  static void fill(Test_block& b) {
-    b.add(GCO_DESIGN, create_design(900, "whole model", 'a', 1000, 2000, 25.4));
-    for (const curve_fixtures::Curve_case& c : curve_fixtures::curve_cases()) {
-      b.add(c.type, c.record);
-    }
-    b.add(GCO_DETAIL, create_detail(2700, 2, (const int[]){1, 2}));
-    b.add(GCO_GROUP, create_detail(2701, 1, (const int[]){3}));
-    const double placement[12] = {0, 1, 0, -1, 0, 0, 0, 0, 1, 10, 20, 30};
-    b.add(GCO_DITTO, create_ditto(2710, b.count() - 2, 2.0, placement));
-    for (const topology_fixtures::Sample& s : topology_fixtures::samples()) {
-      b.add(s.type, s.make());
-    }
-    for (int prim_type = 1; prim_type <= 31; ++prim_type) {
-      if (PRIMSOL* psol = sample_psol(prim_type)) b.add(GCO_PRIMSOL, psol);
-    }
-    b.add(GCO_DRAWING, build_drawing());
-    b.add(GCO_VIEW, build_view());
-    b.add(GCO_ESPACE, build_espace());
-    b.add(GCO_VIEW_3D, build_view_3d());
-    b.add(GCO_TEXT, build_text("first line", "second line"));
-    b.add(GCO_X_HATCH, build_xhatch());
-    b.add(GCO_DIMENSION, build_dimension());
-    b.add(GCO_DIMENSION2, build_dimension2());
+    fill_whole_model(model_);
   }
 
   int write(HEntity_definition* slots, int count, int form, const std::string& name) {
@@ -87,6 +55,12 @@ TEST_F(WholeModelRoundTripTest, TheModelHoldsEveryWritableType) {
   std::set<int> wanted = writable_types();
   wanted.erase(GCO_OPENSOL);
   EXPECT_EQ(held, wanted);
+}
+
+TEST_F(WholeModelRoundTripTest, EachFormLoadsTheModelFieldByField) {
+  for (int form : {GCO_FORM_ASCII, GCO_FORM_BINARY}) {
+    expect_round_trip(fill_whole_model, whole_model_load_changes, form, temp_path("model.gco"));
+  }
 }
 
 TEST_F(WholeModelRoundTripTest, EachFormLoadsAndWritesTheSameFileAgain) {

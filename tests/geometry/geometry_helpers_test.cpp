@@ -112,13 +112,13 @@ TEST_F(GeometryHelpersTest, IndexRangeIsTheDistinctKnotsOfAUniformVector) {
   int count = 0;
   double* values = nullptr;
   int* mults = nullptr;
-  make_index_range(3, 7, &count, &values, &mults);
+  uniform_knot_multiplicities(3, 7, &count, &values, &mults);
   ASSERT_EQ(count, 5);
   EXPECT_EQ(std::vector<double>(values, values + 5), (std::vector<double>{0, 1, 2, 3, 4}));
   EXPECT_EQ(std::vector<int>(mults, mults + 5), (std::vector<int>{3, 1, 1, 1, 3}));
   gco_free(values);
   gco_free(mults);
-  make_index_range(3, 1, &count, &values, &mults);
+  uniform_knot_multiplicities(3, 1, &count, &values, &mults);
   EXPECT_EQ(count, 0);
   EXPECT_EQ(values, nullptr);
 }

@@ -3,6 +3,7 @@
 // the transformations of a detail block and of a detail in place.
 #include "model_ops/detail_explosion.h"
 
+#include <memory>
 #include <functional>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "gco/records/structure.h"
 #include "gco/records/topology.h"
 #include "runtime/access/attribute_access.h"
+#include "tests/support/alloc_failures.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/brep_fixtures.h"
 #include "tests/support/stdout_capture.h"
@@ -337,28 +339,38 @@ TEST_F(DetailExplosionTest, DetailTransformInPlaceRestoresGroupMarks) {
 }
 
 TEST_F(DetailExplosionTest, FailedAllocationsNeverLoseTheBlock) {
-  int successes = 0;
-  for (long skip = 0; skip < 5000 && successes == 0; ++skip) {
-    Test_block block;
-    block.add(GCO_DESIGN, create_design(-1));
-    block.add(GCO_POINT, point(1), kMember);        // 1
-    block.add(GCO_DETAIL, detail({1}));             // 2: B
-    block.add(GCO_DITTO, ditto(2, 0, 1), kMember);  // 3
-    block.add(GCO_DITTO, ditto(2, 0, 2), kMember);  // 4
-    block.add(GCO_DETAIL, detail({3, 4}));          // 5: A
-    block.add(GCO_DITTO, ditto(5, 10, 0));          // 6
-    block.add_ints(6, 1002, "COLOUR", {1, 2});
-    block.add(GCO_DITTO, ditto(5, 20, 0));  // 7
-    Stdout_capture reports;
-    gco_alloc_fail_after(skip);
-    const int result = explode_details(block.block());
-    gco_alloc_faults_off();
-    reports.text();
-    EXPECT_LE(static_cast<int>(points_of(block).size()), 4) << "after " << skip;
-    if (result != 0) continue;
-    ++successes;
-    EXPECT_EQ(points_of(block).size(), 4u);
-    EXPECT_EQ(count_of(block, GCO_DITTO), 0);
-  }
-  EXPECT_EQ(successes, 1);
+  std::unique_ptr<Test_block> block;
+  size_t points = 0;
+  int dittos = -1;
+  expect_allocation_failures_reported(
+      "explode_details",
+      {.prepare =
+           [&] {
+             block = std::make_unique<Test_block>();
+             Test_block& b = *block;
+             b.add(GCO_DESIGN, create_design(-1));
+             b.add(GCO_POINT, point(1), kMember);        // 1
+             b.add(GCO_DETAIL, detail({1}));             // 2: B
+             b.add(GCO_DITTO, ditto(2, 0, 1), kMember);  // 3
+             b.add(GCO_DITTO, ditto(2, 0, 2), kMember);  // 4
+             b.add(GCO_DETAIL, detail({3, 4}));          // 5: A
+             b.add(GCO_DITTO, ditto(5, 10, 0));          // 6
+             b.add_ints(6, 1002, "COLOUR", {1, 2});
+             b.add(GCO_DITTO, ditto(5, 20, 0));  // 7
+           },
+       .attempt =
+           [&] {
+             const int result = explode_details(block->block());
+             points = points_of(*block).size();
+             dittos = count_of(*block, GCO_DITTO);
+             return result == 0;
+           },
+       .release = [&] { block.reset(); },
+       .input_differences =
+           [&] {
+             return points_of(*block).size() <= 4 ? std::string()
+                                                  : std::string("placed points were duplicated");
+           }});
+  EXPECT_EQ(points, 4u);
+  EXPECT_EQ(dittos, 0);
 }

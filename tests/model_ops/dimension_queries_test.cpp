@@ -4,6 +4,7 @@
 // domain boxes.
 #include "model_ops/dimension_queries.h"
 
+#include <memory>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include "gco/records/curves.h"
 #include "gco/records/drawing_records.h"
 #include "gco/records/topology.h"
+#include "tests/support/alloc_failures.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/curve_records.h"
 #include "tests/support/test_env.h"
@@ -390,23 +392,33 @@ TEST_F(DimensionQueriesTest, FaceDomainBoxes) {
 }
 
 TEST_F(DimensionQueriesTest, FrameTextLeftAsItWasWhenACompartmentCannotBeMade) {
-  int successes = 0;
-  for (long skip = 0; skip < 50 && successes == 0; ++skip) {
-    Test_block block;
-    DIMENSION2* d = dimension(10);
-    set_texts(d, {{{'A', 200, 'B', 200, 'C'}}});
-    const int id = block.add(GCO_DIMENSION2, d);
-    gco_alloc_fail_after(skip);
-    const int result = fit_text_lines(block.block(), id, 1);
-    gco_alloc_faults_off();
-    if (result == 0) {
-      ++successes;
-      EXPECT_EQ(d->text[0]->nstxt, 3);
-      continue;
-    }
-    EXPECT_EQ(result, -1);
-    ASSERT_EQ(d->text[0]->nstxt, 1);
-    EXPECT_EQ(chars_of(d->text[0]->stxt[0]), (std::vector<int>{'A', 200, 'B', 200, 'C'}));
-  }
-  EXPECT_EQ(successes, 1);
+  std::unique_ptr<Test_block> block;
+  DIMENSION2* d = nullptr;
+  int id = 0;
+  int compartments = 0;
+  expect_allocation_failures_reported(
+      "fit_text_lines",
+      {.prepare =
+           [&] {
+             block = std::make_unique<Test_block>();
+             d = dimension(10);
+             set_texts(d, {{{'A', 200, 'B', 200, 'C'}}});
+             id = block->add(GCO_DIMENSION2, d);
+           },
+       .attempt =
+           [&] {
+             const int result = fit_text_lines(block->block(), id, 1);
+             compartments = d->text[0]->nstxt;
+             return result == 0;
+           },
+       .release = [&] { block.reset(); },
+       .input_differences =
+           [&] {
+             return d->text[0]->nstxt == 1 &&
+                            chars_of(d->text[0]->stxt[0]) ==
+                                std::vector<int>{'A', 200, 'B', 200, 'C'}
+                        ? std::string()
+                        : std::string("the text changed");
+           }});
+  EXPECT_EQ(compartments, 3);
 }

@@ -3,8 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+#include <optional>
+
 #include "gco/file/gco_file.h"
+#include "platform/os/os_clock.h"
 #include "runtime/core/run_state.h"
+#include "tests/support/platform/test_clock.h"
 #include "tests/support/record_compare.h"
 
 Loaded_block::~Loaded_block() { free_gco_block(&block_); }
@@ -20,6 +25,13 @@ int write_and_load(Test_block& block, int form, const std::string& path, Loaded_
 void expect_round_trip(const Block_build& build, const Block_change& change, int form,
                        const std::string& path) {
   SCOPED_TRACE(form == 1 ? "ASCII form" : "binary form");
+  // The two builds take the same time wherever a record stamps one.
+  std::optional<Fixed_clock> clock;
+  if (!os_clock_is_fixed(nullptr)) {
+    std::tm now{};
+    os_local_now(&now);
+    clock.emplace(now);
+  }
   Test_block written;
   build(written);
   Loaded_block loaded;

@@ -2,6 +2,8 @@
 // body of every primitive record (walking its field table), the feature
 // information block, the contour definition and the fillet edge.
 
+#include "gco/file/put_features.h"
+
 #include "gco/records/curves.h"
 #include "gco/records/feature_stream.h"
 #include "gco/records/primitive_layout.h"

@@ -1,0 +1,12 @@
+# Open CASCADE as the reference of the geometry tests and benchmarks (Debian's
+# libocct-foundation-dev, libocct-modeling-data-dev and
+# libocct-modeling-algorithms-dev).  The toolkits are linked by file, without
+# the packaged CMake targets, which also ask for the TBB development files.
+# Only geometry_test_support and the geometry benchmark link occt_reference.
+find_path(OCCT_INCLUDE_DIR Standard.hxx PATH_SUFFIXES opencascade REQUIRED)
+add_library(occt_reference INTERFACE)
+target_include_directories(occt_reference SYSTEM INTERFACE ${OCCT_INCLUDE_DIR})
+foreach(toolkit TKGeomAlgo TKGeomBase TKG3d TKG2d TKMath TKernel)
+  find_library(OCCT_${toolkit} ${toolkit} REQUIRED)
+  target_link_libraries(occt_reference INTERFACE ${OCCT_${toolkit}})
+endforeach()

@@ -1,0 +1,842 @@
+// Point projection onto conics, strings and pcurves.
+#include "geometry/eval/curve_projection.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "gco/model/gco_block.h"
+#include "gco/records/curves.h"
+#include "geometry/eval/conic_eval.h"
+#include "geometry/eval/curve_eval.h"
+#include "geometry/eval/pcurve_cache.h"
+#include "geometry/eval/pcurve_eval.h"
+#include "geometry/eval/pcurve_trim.h"
+#include "geometry/math/vectors.h"
+
+namespace {
+
+double dot3(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+double dist2(const double* a, const double* b) {
+  const double d[3] = {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
+  return dot3(d, d);
+}
+// (P - S) . T
+double g_of(const double* p, const double* s, const double* t) {
+  const double d[3] = {p[0] - s[0], p[1] - s[1], p[2] - s[2]};
+  return dot3(d, t);
+}
+
+}  // namespace
+
+void project_point_to_segment(const double* a, const double* b, const double* p, int dim,
+                              double* foot, double* t, double* distance) {
+  point_line_deviation(a, b, p, dim, foot, t, distance);
+  if (*t < 0) {
+    double d = 0;
+    for (int k = 0; k < dim; ++k) {
+      foot[k] = a[k];
+      d += (p[k] - a[k]) * (p[k] - a[k]);
+    }
+    *distance = std::sqrt(d);
+    *t = 0;
+  } else if (*t > 1) {
+    double d = 0;
+    for (int k = 0; k < dim; ++k) {
+      foot[k] = b[k];
+      d += (p[k] - b[k]) * (p[k] - b[k]);
+    }
+    *distance = std::sqrt(d);
+    *t = 1;
+  }
+}
+
+// ---- arcs ------------------------------------------------------------------
+
+int project_point_arc(const CONIC* c, const double P[3], double foot[3], double* param,
+                      double* distance) {
+  const double r = c->hmajor;
+  const double e = (0.01 * r < 1e-6 && r > 0) ? 0.01 * r : 1e-6;
+  const double x = P[0] * c->orient[0][0] + P[1] * c->orient[1][0] + P[2] * c->orient[2][0] -
+                   c->vertex.x;
+  const double y = P[0] * c->orient[0][1] + P[1] * c->orient[1][1] + P[2] * c->orient[2][1] -
+                   c->vertex.y;
+  const double a0 = c->start_angle, a1 = c->end_angle;
+  const double alpha = (std::fabs(x) < e && std::fabs(y) < e) ? a0 : std::atan2(y, x);
+  const double two_pi = 2 * M_PI;
+  const int k = static_cast<int>(a0 / two_pi);
+  double v = alpha - c->theta + two_pi * k;
+  const double m = std::fabs(x * x + y * y - r * r);
+  double w = 1e-6;
+  if (m < 0.1 * r * r) {
+    const double s = a1 - a0;
+    w = s < M_PI / 2 ? 0.1 * M_PI : s < M_PI ? 0.2 * s : s < 1.5 * M_PI ? 0.1 * s
+                                                         : s < 1.95 * M_PI ? 0.025 * s
+                                                                           : 1e-6;
+  }
+  auto fits = [&](double value) { return a0 <= value + w && value - w <= a1; };
+  double angle = alpha;
+  bool found = fits(v);
+  for (int i = 1; i <= 5 && !found; ++i) {
+    if (fits(v + two_pi * i)) {
+      v += two_pi * i;
+      found = true;
+    } else if (fits(v - two_pi * i)) {
+      v -= two_pi * i;
+      found = true;
+    }
+  }
+  for (int j = 0; j <= 5 && !found; ++j) {
+    if (fits(v + two_pi * j + M_PI)) {
+      v += two_pi * j + M_PI;
+      found = true;
+    } else if (fits(v - two_pi * j - M_PI)) {
+      v -= two_pi * j + M_PI;
+      found = true;
+    }
+    if (found) angle = alpha + M_PI;
+  }
+  if (!found) {
+    if (m >= 0.01 * r * r) return -1;
+    if (v < 0) v += two_pi;
+  }
+  const double local[3] = {c->vertex.x + r * std::cos(angle), c->vertex.y + r * std::sin(angle),
+                           c->vertex.z};
+  mat3_mul_point(&c->orient[0][0], local, foot);
+  *param = v;
+  *distance = point_distance(P, foot);
+  return 0;
+}
+
+// ---- ellipses, hyperbolas, parabolas ----------------------------------------
+
+namespace {
+
+struct Conic_rules {
+  double candidate_tol;  // |g| below which a sample counts as a foot
+  double middle_tol;     // bracket and g sizes that ask for the midpoint
+  double converged;      // movement of the point that ends the iteration
+  bool iter_rules;       // the tolerance variant's end replacement
+};
+
+int conic_iterate(const CONIC* c, const double P[3], double a0, double a1, const Conic_rules& rule,
+                  double foot[3], double* param, double* distance) {
+  double t[9], rec[54];
+  for (int j = 0; j <= 8; ++j) t[j] = a0 + j * (a1 - a0) / 8;
+  if (eval_conic_points(c, 9, t, 0, rec) != 0) return -1;
+  double g[9];
+  for (int j = 0; j <= 8; ++j) g[j] = g_of(P, rec + 6 * j, rec + 6 * j + 3);
+  int best = -1;
+  double best_d = 1e9;
+  auto try_interval = [&](int j) {  // samples j - 1 and j
+    double f[3], s, d;
+    project_point_to_segment(rec + 6 * (j - 1), rec + 6 * j, P, 3, f, &s, &d);
+    if (d < best_d) {
+      best_d = d;
+      best = j;
+    }
+  };
+  if (g[0] < rule.candidate_tol) try_interval(1);
+  for (int j = 1; j <= 8; ++j) {
+    if (g[j] * g[j - 1] < 0 || std::fabs(g[j]) < rule.candidate_tol) try_interval(j);
+  }
+  if (g[8] > -rule.candidate_tol) try_interval(8);
+  if (best < 0) return -1;
+  double lo = t[best - 1], hi = t[best];
+  double d0 = g[best - 1], d1 = g[best];
+  double L0 = d0 / dot3(rec + 6 * (best - 1) + 3, rec + 6 * (best - 1) + 3);
+  double L1 = d1 / dot3(rec + 6 * best + 3, rec + 6 * best + 3);
+  const bool hyperbola = c->type == 'h';
+  auto secant = [&](bool clamp) {
+    double r = L0 != L1 ? L0 / (L0 - L1) : 0.5;
+    if (!std::isfinite(r)) r = 0.5;
+    if (clamp) r = std::clamp(r, 0.05, 0.95);
+    return lo + (hi - lo) * r;
+  };
+  double estimate = secant(true);
+  double previous[3] = {rec[6 * (best - 1)], rec[6 * (best - 1) + 1], rec[6 * (best - 1) + 2]};
+  for (int step = 0; step < 50; ++step) {
+    double s[6];
+    if (eval_conic_points(c, 1, &estimate, 0, s) != 0) return -1;
+    if (point_distance(s, previous) < rule.converged) {
+      std::copy(s, s + 3, foot);
+      *param = estimate;
+      *distance = point_distance(P, s);
+      return 0;
+    }
+    std::copy(s, s + 3, previous);
+    const double z = g_of(P, s, s + 3);
+    const double zo = z / dot3(s + 3, s + 3);
+    const bool upper = rule.iter_rules ? z * d0 < 0 : (d0 <= 0 || z * d0 < 0);
+    if (upper) {
+      hi = estimate;
+      d1 = z;
+      L1 = zo;
+    } else {
+      lo = estimate;
+      d0 = z;
+      L0 = zo;
+    }
+    if ((std::fabs(d0) < rule.middle_tol && std::fabs(d1) < rule.middle_tol) ||
+        (hi - lo < rule.middle_tol && std::fabs(L0 - L1) < rule.middle_tol)) {
+      estimate = (lo + hi) / 2;
+    } else {
+      estimate = secant(hyperbola && step < 10);
+    }
+  }
+  return -1;  // no convergence: no foot to report
+}
+
+}  // namespace
+
+int project_point_to_conic(const CONIC* c, const double P[3], double foot[3], double* param,
+                           double* distance) {
+  if (!c || (c->type != 'e' && c->type != 'h' && c->type != 'p')) return -1;
+  double a = c->start_angle, b = c->end_angle;
+  const double half_pi = M_PI / 2;
+  if (c->type == 'h') {
+    if (a > -half_pi && a < half_pi && b > -half_pi && b < half_pi) {
+      const double d = 0.05 * (b - a);
+      a = a - d > -half_pi ? a - d / 2 : (a - half_pi) / 2;
+    }
+  } else if (a + 6.28 > b + 0.05 * (b - a)) {
+    const double w = 0.025 * (b - a);
+    a -= w;
+    b += w;
+  }
+  const Conic_rules rule{1e-6 * c->hmajor, 1e-6, 1e-8, false};
+  return conic_iterate(c, P, a, b, rule, foot, param, distance);
+}
+
+int project_point_to_conic_iter(const CONIC* c, const double P[3], double tol, double foot[3],
+                                double* param, double* distance) {
+  if (!c || (c->type != 'e' && c->type != 'h' && c->type != 'p')) return -1;
+  double a = c->start_angle, b = c->end_angle;
+  const double margin = c->type == 'h' ? 0.001 * (b - a) : 0.05 * (b - a);
+  if (a + 6.28 > b + margin) {
+    a -= margin / 2;
+    b += margin / 2;
+  }
+  const Conic_rules rule{tol * c->hmajor, tol, 0.01 * tol, true};
+  return conic_iterate(c, P, a, b, rule, foot, param, distance);
+}
+
+int project_point_to_conic_near(const CONIC* c, const double P[3], double tol, double foot[3],
+                                double* param, double* distance) {
+  if (!c) return -1;
+  if (c->type == 'a') return project_point_arc(c, P, foot, param, distance);
+  return project_point_to_conic_iter(c, P, tol, foot, param, distance);
+}
+
+int project_point_to_conic_form(const CONIC* c, const double P[3], double foot[3], double* param,
+                                double* distance) {
+  if (!c) return -1;
+  if (c->type == 'a') return project_point_arc(c, P, foot, param, distance);
+  return project_point_to_conic(c, P, foot, param, distance);
+}
+
+// ---- strings ---------------------------------------------------------------
+
+int project_point_to_string(const STRING* s, const double P[3], double foot[3], double* param,
+                            double* distance) {
+  if (!s || s->nsections < 1 || !s->sections) return -1;
+  double best = 1e10;
+  bool found = false;
+  int k = 0;
+  for (int sec = 0; sec < s->nsections; ++sec) {
+    const STRING_SECTION& section = s->sections[sec];
+    if (section.npoints < 2 || !section.points) continue;
+    double previous = 0.0;
+    bool has_previous = false;
+    for (int i = 0; i + 1 < section.npoints; ++i, ++k) {
+      const double A[3] = {section.points[i].x, section.points[i].y, section.points[i].z};
+      const double B[3] = {section.points[i + 1].x, section.points[i + 1].y,
+                           section.points[i + 1].z};
+      double f[3], t, e;
+      point_line_deviation(A, B, P, 3, f, &t, &e);
+      if (e < best) {
+        const bool single = s->nsections == 1;
+        const bool accept = (t >= 0 && t <= 1) || (t <= 0 && has_previous && previous > 0) ||
+                            (single && ((t < 0 && i == 0) || (t > 1 && i == section.npoints - 2)));
+        if (accept) {
+          best = e;
+          std::copy(f, f + 3, foot);
+          *param = k + t;
+          *distance = e;
+          found = true;
+        }
+      }
+      previous = t;
+      has_previous = true;
+    }
+  }
+  return found ? 0 : -1;
+}
+
+// ---- pcurves ---------------------------------------------------------------
+
+namespace {
+
+// Point and derivative of the pcurve at t (origin included), by its form.
+bool eval_at(PCURVE* c, double t, double out[6]) {
+  return eval_pcurve_points(c, 1, &t, 0, out) == 0;
+}
+
+struct Cache_view {
+  int n;
+  const double* t;
+  const double* rec;
+  const double* S(int i) const { return rec + 6 * i; }
+  const double* T(int i) const { return rec + 6 * i + 3; }
+};
+
+// Whether the sample tangents of span k meet at a corner farther from the
+// span's chord than `limit`.
+bool corner_beyond(const Cache_view& v, int k, double limit) {
+  double t1, t2, q[3];
+  if (intersect_lines_3d(v.S(k - 1), v.T(k - 1), v.S(k), v.T(k), &t1, &t2, q) != 1) return false;
+  double f[3], s, d;
+  point_line_deviation(v.S(k - 1), v.S(k), q, 3, f, &s, &d);
+  return d > limit;
+}
+
+bool pcurve_closed_untrimmed(PCURVE* c) {
+  const short flag = c->trim_flag;
+  const double e0 = c->extents[0], e1 = c->extents[1];
+  c->trim_flag = 0;
+  int closed = 0;
+  double range[2];
+  check_pcurve_closed(c, &closed, range);
+  c->trim_flag = flag;
+  c->extents[0] = e0;
+  c->extents[1] = e1;
+  return closed == 1;
+}
+
+}  // namespace
+
+int refine_pcurve_projection_in_span(PCURVE* c, const double P[3], int k, double foot[3],
+                                     double* param, double* distance) {
+  if (!c || !c->cache || k < 1 || k >= c->cache->nsamples) return -1;
+  const Cache_view v{c->cache->nsamples, c->cache->sample_params, c->cache->sample_points};
+  double a = v.t[k - 1], b = v.t[k];
+  const double I0 = dot3(v.T(k - 1), v.T(k - 1)), I1 = dot3(v.T(k), v.T(k));
+  double F = g_of(P, v.S(k - 1), v.T(k - 1)), G = F / I0;
+  double E = g_of(P, v.S(k), v.T(k)), H = E / I1;
+  const bool tenfold = I0 > 10 * I1 || I1 > 10 * I0;
+  if (tenfold) {
+    const double probe = b - 0.001 * (b - a);
+    double s[6];
+    if (!eval_at(c, probe, s)) return -1;
+    const double dot = g_of(P, s, s + 3);
+    if (dot < 0) {
+      b = probe;
+      E = dot;
+      H = dot / dot3(s + 3, s + 3);
+    }
+  }
+  double t = E >= 0 ? a + G : F <= 0 ? b + H : tenfold ? (a + b) / 2 : a + (b - a) * G / (G - H);
+  const double q2 = *distance * *distance;
+  double N = 0, at_t = t, point[3] = {0, 0, 0};
+  bool small = false;
+  for (int iteration = 1;; ++iteration) {
+    double s[6];
+    if (!eval_at(c, t, s)) return -1;
+    N = dist2(P, s);
+    std::copy(s, s + 3, point);
+    at_t = t;
+    const double O = g_of(P, s, s + 3), Po = O / dot3(s + 3, s + 3);
+    double next;
+    if (E * F < 0) {
+      if (O * F < 0) {
+        b = t;
+        E = O;
+        H = Po;
+      } else {
+        a = t;
+        F = O;
+        G = Po;
+      }
+      next = a + (b - a) * G / (G - H);
+    } else if (F > 0 && O < 0) {
+      b = t;
+      E = O;
+      H = Po;
+      next = a + (b - a) * G / (G - H);
+    } else if (F <= 0 && O > 0) {
+      a = t;
+      F = O;
+      G = Po;
+      next = t + Po;
+    } else {
+      next = t + Po;
+    }
+    if (iteration <= 2 && N < 0.01 * q2) small = true;
+    if (iteration >= 4 || (small && iteration >= 2)) break;
+    if (!std::isfinite(next)) break;
+    t = next;
+  }
+  if (N > q2) return 0;
+  std::copy(point, point + 3, foot);
+  *distance = std::sqrt(N);
+  *param = at_t;  // the parameter of the foot itself
+  return 0;
+}
+
+int project_point_to_pcurve_spans(PCURVE* c, const double P[3], double x, double foot[3],
+                                  double* param, double* distance, int* span) {
+  if (!c) return -1;
+  if (!c->cache && build_pcurve_cache(c) != 0) return -1;
+  if (!c->cache || c->cache->nsamples < 2) return -1;
+  const Cache_view v{c->cache->nsamples, c->cache->sample_params, c->cache->sample_points};
+  const int n = v.n;
+  const int m = n > 9 ? n / 5 : 1;
+  double length = 0;
+  int last = 0;
+  for (int i = m; i < n; i += m) {
+    length += point_distance(v.S(i), v.S(last));
+    last = i;
+  }
+  if (last < n - 1) length += point_distance(v.S(n - 1), v.S(last));
+  const double A = 0.01 * x * length * length;
+  auto along_tangent = [&](int i, double f, double guard_size, double guard_ref, double* out_foot,
+                           double* out_param) {
+    double I = dot3(v.T(i), v.T(i));
+    if (std::fabs(I) < guard_size && std::fabs(I) <= guard_ref) {
+      I = 1;
+      f = 0;
+    }
+    for (int k = 0; k < 3; ++k) out_foot[k] = v.S(i)[k] + f / I * v.T(i)[k];
+    *out_param = v.t[i] + f / I;
+  };
+
+  double best_d = 1e9, best_foot[3] = {0, 0, 0}, best_param = 0;
+  int L = -1;
+  double F = g_of(P, v.S(0), v.T(0));
+  if (F < x) {
+    const double d0 = dist2(P, v.S(0));
+    if (d0 < x * x || (F < 0 && d0 < 1e-6 && d0 < A)) {
+      along_tangent(0, F, 1e-6, std::fabs(F), foot, param);
+      *distance = point_distance(P, foot);
+      *span = 0;
+      if (F < 0 && pcurve_closed_untrimmed(c)) {
+        const double e = dist2(P, v.S(n - 1));
+        if (e < 1e-6) {
+          const double L2 = g_of(P, v.S(n - 1), v.T(n - 1));
+          if (L2 <= 0 || d0 > e) {
+            along_tangent(n - 1, L2, 1e-6, std::fabs(L2), foot, param);
+            *distance = point_distance(P, foot);
+            *span = n;
+          }
+        }
+      }
+      return 0;
+    }
+    best_d = d0;
+    std::copy(v.S(0), v.S(0) + 3, best_foot);
+    best_param = v.t[0];
+    L = 1;
+  }
+  int refinements = 0;
+  for (int i = 1; i < n; ++i) {
+    double f = g_of(P, v.S(i), v.T(i));
+    if (std::fabs(f) < x) {
+      const double di = dist2(P, v.S(i));
+      if (di < x * x || (i == n - 1 && f > 0 && di < 1e-6 && di < A)) {
+        along_tangent(i, f, 1e-10, 1e-4 * std::fabs(F), foot, param);
+        *distance = point_distance(P, foot);
+        *span = n;
+        return 0;
+      }
+      if (F > 0) {
+        double cf[3], t, e;
+        project_point_to_segment(v.S(i - 1), v.S(i), P, 3, cf, &t, &e);
+        if (e * e < best_d) {
+          best_d = e * e;
+          std::copy(cf, cf + 3, best_foot);
+          best_param = v.t[i - 1] + t * (v.t[i] - v.t[i - 1]);
+          L = i;
+        }
+      }
+      if (i < n - 1) f = x;
+    } else {
+      double chord[3] = {v.S(i)[0] - v.S(i - 1)[0], v.S(i)[1] - v.S(i - 1)[1],
+                         v.S(i)[2] - v.S(i - 1)[2]};
+      double to_p[3] = {P[0] - v.S(i - 1)[0], P[1] - v.S(i - 1)[1], P[2] - v.S(i - 1)[2]};
+      const double O = dot3(chord, to_p);
+      double back[3] = {-chord[0], -chord[1], -chord[2]};
+      double from_end[3] = {P[0] - v.S(i)[0], P[1] - v.S(i)[1], P[2] - v.S(i)[2]};
+      const double B = dot3(back, from_end);
+      if ((F > 0 && f < 0) || (O > 0 && B > 0)) {
+        double cf[3], t, e;
+        project_point_to_segment(v.S(i - 1), v.S(i), P, 3, cf, &t, &e);
+        double cand_param = v.t[i - 1] + t * (v.t[i] - v.t[i - 1]);
+        double frac = t;
+        if (refinements >= 1 && t >= 0 && t <= 1 && f * F < 0 && best_d > 0.01) {
+          if (refinements == 1 && L >= 1 && corner_beyond(v, L, std::sqrt(best_d))) {
+            double q = std::sqrt(best_d);
+            if (refine_pcurve_projection_in_span(c, P, L, best_foot, &best_param, &q) != 0)
+              return -1;
+            best_d = q * q;
+            refinements = 2;
+          }
+          if (corner_beyond(v, i, e)) {
+            double q = e;
+            if (refine_pcurve_projection_in_span(c, P, i, cf, &cand_param, &q) != 0) return -1;
+            e = q;
+            frac = (cand_param - v.t[i - 1]) / (v.t[i] - v.t[i - 1]);
+          }
+        }
+        if (e * e < best_d && ((frac >= 0 && frac <= 1) || L == -1)) {
+          best_d = e * e;
+          std::copy(cf, cf + 3, best_foot);
+          best_param = cand_param;
+          L = i;
+        }
+        refinements = (F > 0 && f < 0) ? refinements + 1 : 0;
+      }
+    }
+    F = f;
+  }
+  const double h = F;
+  if (h > -x) {
+    const double dn = dist2(P, v.S(n - 1));
+    if (dn < 1e-6 && dn < best_d) {
+      along_tangent(n - 1, h, 1e-10, 1e-4 * std::fabs(h), foot, param);
+      *distance = point_distance(P, foot);
+      *span = n;
+      return 0;
+    }
+    if (dn >= 1e-6 && dn < best_d) {
+      std::copy(v.S(n - 1), v.S(n - 1) + 3, foot);
+      *param = v.t[n - 1];
+      *distance = std::sqrt(dn);
+      *span = n - 1;
+      return 0;
+    }
+  }
+  if (L == -1) {
+    const double d0 = dist2(P, v.S(0)), dn = dist2(P, v.S(n - 1));
+    if (d0 < 1e-6 && d0 < dn) {
+      std::copy(v.S(0), v.S(0) + 3, foot);
+      *param = v.t[0];
+      *distance = std::sqrt(d0);
+      *span = 0;
+    } else if (dn < 1e-6 && dn < d0) {
+      std::copy(v.S(n - 1), v.S(n - 1) + 3, foot);
+      *param = v.t[n - 1];
+      *distance = std::sqrt(dn);
+      *span = n;
+    } else {
+      *span = -1;
+    }
+    return 0;
+  }
+  std::copy(best_foot, best_foot + 3, foot);
+  *param = best_param;
+  *distance = std::sqrt(best_d);
+  *span = L;
+  return 0;
+}
+
+void wrap_param_into_trim_range(PCURVE* c, double* t) {
+  if (!c || c->trim_flag == 0) return;
+  const double s0 = c->extents[0], s1 = c->extents[1];
+  if (*t >= s0) return;
+  const short flag = c->trim_flag;
+  c->trim_flag = 0;
+  int closed = 0;
+  double range[2] = {0, 0};
+  check_pcurve_closed(c, &closed, range);
+  c->trim_flag = flag;
+  c->extents[0] = s0;
+  c->extents[1] = s1;
+  const double margin = 1e-4 * (s1 - s0);
+  if (closed != 1 || !(*t < s0 - margin)) return;
+  const double shifted = *t + (range[1] - range[0]);
+  if (shifted >= s0 - margin && shifted <= s1 + margin) *t = shifted;
+}
+
+int project_point_to_pcurve_near(PCURVE* c, const double P[3], double x, double foot[3],
+                                 double* param, double* distance) {
+  int a = 0;
+  if (project_point_to_pcurve_spans(c, P, x, foot, param, distance, &a) != 0) return -1;
+  const Cache_view v{c->cache->nsamples, c->cache->sample_params, c->cache->sample_points};
+  const int n = v.n;
+  auto finish = [&]() {
+    wrap_param_into_trim_range(c, param);
+    return 0;
+  };
+  if (a == 0 || a == n) return finish();
+  double lo = 0, hi = 0;
+  if (a < 0) {
+    if (point_distance(P, v.S(0)) < 0.001) {
+      std::copy(v.S(0), v.S(0) + 3, foot);
+      *param = v.t[0];
+      *distance = point_distance(P, foot);
+      return finish();
+    }
+    if (point_distance(P, v.S(n - 1)) < 0.001) {
+      std::copy(v.S(n - 1), v.S(n - 1) + 3, foot);
+      *param = v.t[n - 1];
+      *distance = point_distance(P, foot);
+      return finish();
+    }
+    // Finer samples: every cache interval in `degree` parts.
+    const int parts = std::max<int>(c->degree, 1);
+    double best = *distance > 0 ? *distance : 1e300;
+    bool found = false;
+    for (int i = 0; i + 1 < n; ++i) {
+      double prev[6];
+      std::copy(v.S(i), v.S(i) + 6, prev);
+      double prev_t = v.t[i];
+      for (int j = 1; j <= parts; ++j) {
+        const double t = v.t[i] + (v.t[i + 1] - v.t[i]) * j / parts;
+        double s[6];
+        if (!eval_at(c, t, s)) return -1;
+        if (g_of(P, prev, prev + 3) * g_of(P, s, s + 3) < 0) {
+          double cf[3], u, e;
+          project_point_to_segment(prev, s, P, 3, cf, &u, &e);
+          if (e < best) {
+            best = e;
+            lo = prev_t;
+            hi = t;
+            found = true;
+          }
+        }
+        std::copy(s, s + 6, prev);
+        prev_t = t;
+      }
+    }
+    if (!found) return -1;
+    *param = (lo + hi) / 2;
+  } else {
+    lo = v.t[a - 1];
+    hi = v.t[a];
+  }
+  double lo_rec[6], hi_rec[6];
+  if (!eval_at(c, lo, lo_rec) || !eval_at(c, hi, hi_rec)) return -1;
+  double glo = g_of(P, lo_rec, lo_rec + 3), ghi = g_of(P, hi_rec, hi_rec + 3);
+  // The foot beyond the bracket: look along the samples, then step out.
+  if (glo > 0 && ghi > 0) {
+    for (int i = a + 1; i < n; ++i) {
+      if (g_of(P, v.S(i), v.T(i)) < 0) {
+        lo = v.t[i - 1];
+        hi = v.t[i];
+        break;
+      }
+    }
+  } else if (glo < 0 && ghi < 0 && a >= 2) {
+    for (int i = a - 1; i >= 1; --i) {
+      if (g_of(P, v.S(i - 1), v.T(i - 1)) > 0) {
+        lo = v.t[i - 1];
+        hi = v.t[i];
+        break;
+      }
+    }
+  }
+  if (!eval_at(c, lo, lo_rec) || !eval_at(c, hi, hi_rec)) return -1;
+  glo = g_of(P, lo_rec, lo_rec + 3);
+  ghi = g_of(P, hi_rec, hi_rec + 3);
+  const double R = v.t[n - 1] - v.t[0];
+  for (int j = 0; j < 50 && glo * ghi > 0; ++j) {
+    const double M = std::min(R / 4, hi - lo);
+    const double step = j < 2 ? 0.1 * M : j < 4 ? 0.2 * M : j < 6 ? 0.1 * R : j < 8 ? R / 4
+                                                                      : j < 20 ? R / 2 : R;
+    if (glo > 0) {  // the foot lies ahead of both ends
+      lo = hi;
+      glo = ghi;
+      hi += step;
+      if (!eval_at(c, hi, hi_rec)) return -1;
+      ghi = g_of(P, hi_rec, hi_rec + 3);
+    } else {
+      hi = lo;
+      ghi = glo;
+      lo -= step;
+      if (!eval_at(c, lo, lo_rec)) return -1;
+      glo = g_of(P, lo_rec, lo_rec + 3);
+    }
+  }
+  if (glo == 0 || ghi == 0) {
+    const double t = glo == 0 ? lo : hi;
+    double s[6];
+    if (!eval_at(c, t, s)) return -1;
+    std::copy(s, s + 3, foot);
+    *param = t;
+    *distance = point_distance(P, s);
+    return finish();
+  }
+  if (glo * ghi > 0) return -1;
+  // Safeguarded Newton on the bracket, secant in h = g / |D|^2 when Newton
+  // leaves it, bisection when one end keeps being replaced.
+  const int m_knots = c->npoints + c->degree - 1;
+  const double knot_range = c->knots ? c->knots[m_knots - 1] - c->knots[0] : 1.0;
+  double t = *param;
+  if (!(t > lo && t < hi)) t = (lo + hi) / 2;
+  if (std::fabs(glo) < x && std::fabs(ghi) < x) t = (lo + hi) / 2;
+  double hlo = glo / dot3(lo_rec + 3, lo_rec + 3), hhi = ghi / dot3(hi_rec + 3, hi_rec + 3);
+  double previous[3] = {0, 0, 0};
+  int same_end = 0, last_end = 0;
+  bool newton = true;
+  for (int step = 0; step < 50; ++step) {
+    double s[6];
+    if (!eval_at(c, t, s)) return -1;
+    const double g = g_of(P, s, s + 3);
+    const double h = g / dot3(s + 3, s + 3);
+    const double moved = step == 0 ? 1e300 : point_distance(s, previous);
+    std::copy(s, s + 3, previous);
+    if ((step >= 1 && moved < 0.01 * x && (std::fabs(h) < 0.1 * x || hi - lo < 1e-7 * knot_range)) ||
+        g == 0 || (step > 45 && hi - lo < 1e-7 * knot_range)) {
+      std::copy(s, s + 3, foot);
+      *param = t;
+      *distance = point_distance(P, s);
+      return finish();
+    }
+    const int end = (g * glo < 0) ? 1 : -1;  // 1 replaces the upper end
+    if (end == 1) {
+      hi = t;
+      ghi = g;
+      hhi = h;
+    } else {
+      lo = t;
+      glo = g;
+      hlo = h;
+    }
+    same_end = end == last_end ? same_end + 1 : 1;
+    last_end = end;
+    double next = t + h;
+    if (!(next > lo && next < hi)) newton = false;
+    if (!newton || (std::fabs(glo) < x && std::fabs(ghi) < x)) {
+      next = hlo != hhi ? lo + (hi - lo) * hlo / (hlo - hhi) : (lo + hi) / 2;
+    }
+    if (same_end >= 3 || !(next > lo && next < hi)) next = (lo + hi) / 2;
+    t = next;
+  }
+  return -1;
+}
+
+int project_point_to_pcurve(PCURVE* c, const double P[3], double foot[3], double* param,
+                            double* distance) {
+  return project_point_to_pcurve_near(c, P, 1e-6, foot, param, distance);
+}
+
+int project_point_to_curve(void* curve, int type, const double P[3], double foot[3],
+                           double* param, double* distance) {
+  if (!curve) return -1;
+  switch (type) {
+    case GCO_CONIC:
+      return project_point_to_conic_form(static_cast<const CONIC*>(curve), P, foot, param,
+                                         distance) == 0 ? 0 : -1;
+    case GCO_STRING:
+      return project_point_to_string(static_cast<const STRING*>(curve), P, foot, param, distance);
+    case GCO_PCURVE:
+      return project_point_to_pcurve(static_cast<PCURVE*>(curve), P, foot, param, distance);
+    default:
+      return -1;
+  }
+}
+
+int project_point_to_curve_near(void* curve, int type, const double P[3], double tol,
+                                double foot[3], double* param, double* distance) {
+  if (!curve) return -1;
+  switch (type) {
+    case GCO_CONIC:
+      return project_point_to_conic_near(static_cast<const CONIC*>(curve), P, tol, foot, param,
+                                         distance) == 0 ? 0 : -1;
+    case GCO_STRING:
+      return project_point_to_string(static_cast<const STRING*>(curve), P, foot, param, distance);
+    case GCO_PCURVE:
+      return project_point_to_pcurve_near(static_cast<PCURVE*>(curve), P, tol, foot, param,
+                                          distance);
+    default:
+      return -1;
+  }
+}
+
+namespace {
+void* curve_slot(GCO_block_struct* block, int id, int* type) {
+  if (!block || !block->gco_data || id < 0 || id >= block->num_ents) return nullptr;
+  HEntity_definition& slot = block->gco_data[id];
+  if (!slot.header || !slot.entity) return nullptr;
+  *type = gco_dispatch_type(slot.header->entity_type);
+  return slot.entity;
+}
+}  // namespace
+
+int project_point_gco_curve(GCO_block_struct* block, int id, const double P[3],
+                            double closest[3], double* param, double* distance) {
+  int type = 0;
+  void* record = curve_slot(block, id, &type);
+  if (!record) return -1;
+  if (type == GCO_PCURVE)
+    return project_point_to_pcurve_near(static_cast<PCURVE*>(record), P, 1e-6, closest, param,
+                                        distance);
+  return project_point_to_curve(record, type, P, closest, param, distance);
+}
+
+int project_point_gco_curve_tol(GCO_block_struct* block, int id, const double P[3], double tol,
+                                double closest[3], double* param, double* distance) {
+  int type = 0;
+  void* record = curve_slot(block, id, &type);
+  if (!record) return -1;
+  return project_point_to_curve_near(record, type, P, tol, closest, param, distance);
+}
+
+int extend_pcurve_to_point(GCO_block_struct* block, int id, const double P[3], double* param,
+                           double* distance) {
+  int type = 0;
+  PCURVE* c = static_cast<PCURVE*>(curve_slot(block, id, &type));
+  if (!c || type != GCO_PCURVE || !c->knots || c->npoints < c->degree + 1) return -1;
+  const double ends[2] = {0.0, 1.0};
+  double rec[12];
+  if (eval_pcurve_points(c, 2, ends, 1, rec) != 0) return -1;
+  const double* C0 = rec;
+  const double* D0 = rec + 3;
+  const double* C1 = rec + 6;
+  const double* D1 = rec + 9;
+  double start = 0, end = 0;
+  get_pcurve_extents(c, &start, &end);
+  const double m = g_of(P, C0, D0), e = g_of(P, C1, D1);
+  const int n = c->npoints, p = c->degree, count = n + p - 1;
+  int direction = 0;
+  double o = 0;
+  if (m > 0 && e > 0 && dot3(D1, D1) > 1e-5) {
+    direction = 1;
+    o = c->knots[count - 1] - c->knots[n - 2];
+    if (e / dot3(D1, D1) > 3 * o) return -1;
+  } else if (m < 0 && e < 0 && dot3(D0, D0) > 1e-5) {
+    direction = -1;
+    o = c->knots[p] - c->knots[0];
+    if (-m / dot3(D0, D0) > 3 * o) return -1;
+  } else {
+    return -1;
+  }
+  double reach = direction == 1 ? end : start;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    reach += direction * o / 2;
+    PCURVE* copy = copy_pcurve(&c);
+    if (!copy) return -1;
+    copy->trim_flag = 1;
+    copy->extents[0] = direction == 1 ? start : reach;
+    copy->extents[1] = direction == 1 ? reach : end;
+    double foot[3], t = 0, d = 0;
+    if (trim_pcurve_entity(&copy) != 0 ||
+        project_point_to_pcurve(copy, P, foot, &t, &d) != 0) {
+      free_pcurve(&copy);
+      return -1;
+    }
+    double first = 0, last = 0;
+    get_pcurve_extents(copy, &first, &last);
+    // Accepted when the foot lies inside the extended curve.
+    if (t >= first - 1e-9 * (last - first) && t <= last + 1e-9 * (last - first)) {
+      free_pcurve(&c);
+      block->gco_data[id].entity = copy;
+      *param = t;
+      *distance = d;
+      return 0;
+    }
+    free_pcurve(&copy);
+    o *= 1.5;
+  }
+  return -1;
+}

@@ -1,0 +1,147 @@
+// NURBS points and derivatives from basis tables.
+#include "geometry/eval/nurbs_eval.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "gco/records/pcurve.h"
+#include "geometry/eval/bspline_basis.h"
+#include "geometry/eval/pcurve_eval.h"
+#include "runtime/core/progress.h"
+
+int eval_nurbs_derivatives(const double* poles, const double* weights, int p, int rational,
+                           int dim, int deriv_count, const double* table, int span,
+                           const double* origin, double* result) {
+  const int w = p + 1;
+  const double* P = poles + span * dim;
+  if (!rational) {
+    for (int d = 0; d <= deriv_count; ++d) {
+      const double* row = table + d * w;
+      double* out = result + d * dim;
+      for (int c = 0; c < dim; ++c) out[c] = 0.0;
+      for (int j = 0; j <= p; ++j) {
+        const double b = row[j];
+        const double* pole = P + j * dim;
+        for (int c = 0; c < dim; ++c) out[c] += b * pole[c];
+      }
+    }
+  } else {
+    int order = deriv_count;
+    if (order > 2) {
+      log_screen("Warning - request for %d derivatives of rational curve not supported\n",
+                 order);
+      std::fill(result + 3 * dim, result + (order + 1) * dim, 0.0);
+      order = 2;
+    }
+    const double* W = weights + span;
+    double A[3 * 16] = {};
+    std::vector<double> heap;
+    double* a = A;
+    if (dim > 16) {
+      heap.assign(3 * dim, 0.0);
+      a = heap.data();
+    }
+    double ws[3] = {0.0, 0.0, 0.0};
+    for (int d = 0; d <= order; ++d) {
+      const double* row = table + d * w;
+      double* ad = a + d * dim;
+      for (int j = 0; j <= p; ++j) {
+        const double bw = row[j] * W[j];
+        ws[d] += bw;
+        const double* pole = P + j * dim;
+        for (int c = 0; c < dim; ++c) ad[c] += bw * pole[c];
+      }
+    }
+    if (ws[0] == 0.0) return -1;
+    for (int c = 0; c < dim; ++c) {
+      const double C = a[c] / ws[0];
+      result[c] = C;
+      if (order >= 1) {
+        const double C1 = (a[dim + c] - C * ws[1]) / ws[0];
+        result[dim + c] = C1;
+        if (order >= 2) result[2 * dim + c] = (a[2 * dim + c] - 2 * ws[1] * C1 - ws[2] * C) / ws[0];
+      }
+    }
+  }
+  if (origin) {
+    for (int c = 0; c < dim; ++c) result[c] += origin[c];
+  }
+  return 0;
+}
+
+namespace {
+
+// The poles of a pcurve split into xyz and weights, with the rational flag
+// cleared when every weight equals the first within 1e-8.
+struct Split_poles {
+  std::vector<double> xyz, weights;
+  int rational = 0;
+};
+
+bool split_poles(PCURVE* c, Split_poles* s) {
+  if (!c || !c->poles || !c->knots || c->degree < 1 || c->npoints < c->degree + 1) return false;
+  const int n = c->npoints;
+  s->xyz.resize(3 * n);
+  s->weights.resize(n);
+  bool equal = true;
+  for (int i = 0; i < n; ++i) {
+    for (int k = 0; k < 3; ++k) s->xyz[3 * i + k] = c->poles[i][k];
+    s->weights[i] = c->poles[i][3];
+    if (std::fabs(s->weights[i] - s->weights[0]) > 1e-8) equal = false;
+  }
+  if (c->rational == 1 && equal) c->rational = 0;
+  s->rational = c->rational;
+  return true;
+}
+
+void parameter_range(const PCURVE* c, double* lo, double* hi) {
+  if (c->trim_flag == 1) {
+    *lo = c->extents[0];
+    *hi = c->extents[1];
+  } else {
+    *lo = c->knots[0];
+    *hi = c->knots[c->npoints + c->degree - 2];
+  }
+}
+
+}  // namespace
+
+int eval_pcurve_derivs(PCURVE* c, int count, const double* params, int normalised,
+                       const int* spans, int with_derivs, double* out) {
+  Split_poles s;
+  if (!split_poles(c, &s) || (count > 0 && (!params || !spans || !out))) return -1;
+  const int p = c->degree;
+  double lo, hi;
+  parameter_range(c, &lo, &hi);
+  const int order = with_derivs ? 1 : 0;
+  std::vector<double> table(2 * (p + 1));
+  double rows[6];
+  for (int k = 0; k < count; ++k) {
+    if (spans[k] < 0 || spans[k] > c->npoints - p - 1) return -1;
+    const double t = normalised == 1 ? lo + params[k] * (hi - lo) : params[k];
+    bspline_basis_derivatives(p, c->knots, t, order, spans[k], table.data());
+    if (eval_nurbs_derivatives(s.xyz.data(), s.weights.data(), p, s.rational, 3, order,
+                               table.data(), spans[k], c->origin, rows) != 0) {
+      return -1;
+    }
+    std::copy(rows, rows + 3 * (order + 1), out + 6 * k);
+  }
+  return 0;
+}
+
+int eval_pcurve_derivs_at_params(PCURVE* c, int count, const double* params, int normalised,
+                                 double* out) {
+  Split_poles s;
+  if (!split_poles(c, &s) || (count > 0 && (!params || !out))) return -1;
+  double lo, hi;
+  parameter_range(c, &lo, &hi);
+  for (int k = 0; k < count; ++k) {
+    const double t = normalised == 1 ? lo + params[k] * (hi - lo) : params[k];
+    if (eval_pcurve_derivatives(s.xyz.data(), c->npoints, c->degree, c->knots, s.rational,
+                                s.weights.data(), 3, 1, t, out + 6 * k) != 0) {
+      return -1;
+    }
+  }
+  return 0;
+}

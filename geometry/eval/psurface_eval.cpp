@@ -1,0 +1,224 @@
+// Psurface evaluation: points and first partial derivatives over the two
+// basis tables of a surface.
+#include "geometry/eval/psurface_eval.h"
+
+#include <cmath>
+#include <vector>
+
+#include "gco/records/psurface_plane.h"
+#include "geometry/eval/bspline_basis.h"
+#include "geometry/math/knots.h"
+#include "runtime/core/progress.h"
+
+void wrap_closed_param(double t, double lo, double hi, double* out) {
+  const double period = hi - lo;
+  if (period < 1e-4) {
+    *out = (lo + hi) / 2;
+    return;
+  }
+  if (t < lo) {
+    for (int i = 0; t < lo && i < 100000; ++i) t += period;
+  } else if (t > hi) {
+    for (int i = 0; t > hi && i < 100000; ++i) t -= period;
+  }
+  *out = t;
+}
+
+namespace {
+
+// The knot vectors of a surface for one evaluation: the stored ones (form
+// 'n') or uniform ones made here (forms 's' and 'z').
+struct Surface_knots {
+  const double* u = nullptr;
+  const double* v = nullptr;
+  int mu = 0, mv = 0;
+  std::vector<double> made;
+
+  bool load(const PSURFACE* s) {
+    if (!s || !s->rows || s->degree_u < 1 || s->degree_v < 1 || s->ncols < s->degree_u + 1 ||
+        s->nrows < s->degree_v + 1) {
+      return false;
+    }
+    mu = s->ncols + s->degree_u - 1;
+    mv = s->nrows + s->degree_v - 1;
+    if (s->form == 'n') {
+      u = s->uknots;
+      v = s->vknots;
+      return u && v;
+    }
+    if (s->form != 's' && s->form != 'z') return false;
+    made.resize(mu + mv);
+    make_uniform_knots(s->degree_u, mu, made.data());
+    make_uniform_knots(s->degree_v, mv, made.data() + mu);
+    u = made.data();
+    v = made.data() + mu;
+    return true;
+  }
+};
+
+void report_u_failure(double u, double v, const Surface_knots& k) {
+  log_error("  Failure to evaluate u basis values for u = %f, v = %f on nsurface\n", u, v);
+  log_error("  u limits for surface are %f, %f\n", k.u[0], k.u[k.mu - 1]);
+}
+
+void report_v_failure(double u, double v, const Surface_knots& k) {
+  log_error("  Failure to evaluate v basis values for v = %f, u= %f on nsurface\n", v, u);
+  log_error("  v limits for surface are %f, %f\n", k.v[0], k.v[k.mv - 1]);
+}
+
+// The sums over the (p + 1) x (q + 1) poles of the spans: the point and, with
+// D1, both partial derivatives (nine doubles).  Bu and Bv are basis tables
+// with a derivative row when D1 is set.
+template <bool D1>
+void surface_sums(const PSURFACE* s, const double* Bu, int us, const double* Bv, int vs,
+                  double* out) {
+  const int p = s->degree_u, q = s->degree_v;
+  const double* dBu = Bu + p + 1;
+  const double* dBv = Bv + q + 1;
+  double P[3] = {0, 0, 0}, Pu[3] = {0, 0, 0}, Pv[3] = {0, 0, 0};
+  double W = 0, Wu = 0, Wv = 0;
+  const bool rational = s->rational != 0;
+  for (int j = 0; j <= q; ++j) {
+    const GCO_POLE* row = s->rows[vs + j] + us;
+    // The row's u sums first: one pass over its p + 1 poles.
+    double r[4] = {0, 0, 0, 0}, ru[4] = {0, 0, 0, 0};
+    for (int i = 0; i <= p; ++i) {
+      const double* pole = row[i];
+      const double w = rational ? pole[3] : 1.0;
+      const double b = Bu[i] * w;
+      r[0] += b * pole[0];
+      r[1] += b * pole[1];
+      r[2] += b * pole[2];
+      r[3] += b;
+      if constexpr (D1) {
+        const double db = dBu[i] * w;
+        ru[0] += db * pole[0];
+        ru[1] += db * pole[1];
+        ru[2] += db * pole[2];
+        ru[3] += db;
+      }
+    }
+    const double m = Bv[j];
+    for (int c = 0; c < 3; ++c) P[c] += m * r[c];
+    W += m * r[3];
+    if constexpr (D1) {
+      const double dm = dBv[j];
+      for (int c = 0; c < 3; ++c) {
+        Pu[c] += m * ru[c];
+        Pv[c] += dm * r[c];
+      }
+      Wu += m * ru[3];
+      Wv += dm * r[3];
+    }
+  }
+  if (rational) {
+    for (int c = 0; c < 3; ++c) {
+      const double point = P[c] / W;
+      out[c] = point;
+      if constexpr (D1) {
+        out[3 + c] = (Pu[c] - point * Wu) / W;
+        out[6 + c] = (Pv[c] - point * Wv) / W;
+      }
+    }
+  } else {
+    for (int c = 0; c < 3; ++c) {
+      out[c] = P[c];
+      if constexpr (D1) {
+        out[3 + c] = Pu[c];
+        out[6 + c] = Pv[c];
+      }
+    }
+  }
+  for (int c = 0; c < 3; ++c) out[c] += s->origin[c];
+}
+
+// The shared loop of both list evaluators: D1 selects derivatives, `step`
+// the relative move that recomputes a basis.
+template <bool D1>
+int eval_pairs(PSURFACE* s, int count, const double* uv, double* out, double step) {
+  Surface_knots k;
+  if (!s || !k.load(s)) {
+    log_error("  Unsupported surface\n");
+    return -1;
+  }
+  if (count <= 0) return 0;
+  const int p = s->degree_u, q = s->degree_v;
+  const int rows = D1 ? 2 : 1;
+  std::vector<double> basis(rows * (p + 1) + rows * (q + 1));
+  double* Bu = basis.data();
+  double* Bv = Bu + rows * (p + 1);
+  const double umin = k.u[0], umax = k.u[k.mu - 1];
+  const double vmin = k.v[0], vmax = k.v[k.mv - 1];
+  double last_u = umin - 1000, last_v = vmin - 1000;
+  int us = 0, vs = 0;
+  const int stride = D1 ? 9 : 3;
+  for (int n = 0; n < count; ++n) {
+    double u = uv[2 * n], v = uv[2 * n + 1];
+    if (s->uclosed == 1) wrap_closed_param(u, umin, umax, &u);
+    if (s->vclosed == 1) wrap_closed_param(v, vmin, vmax, &v);
+    if (std::fabs(u - last_u) > (umax - umin) * step) {
+      if (bspline_basis_values_hinted(k.mu, p, k.u, u, rows - 1, Bu, &us) != 0 || us < 0 ||
+          us > s->ncols - p - 1) {
+        report_u_failure(u, v, k);
+        return -1;
+      }
+      last_u = u;
+    }
+    if (std::fabs(v - last_v) > (vmax - vmin) * step) {
+      if (bspline_basis_values_hinted(k.mv, q, k.v, v, rows - 1, Bv, &vs) != 0 || vs < 0 ||
+          vs > s->nrows - q - 1) {
+        report_v_failure(u, v, k);
+        return -1;
+      }
+      last_v = v;
+    }
+    surface_sums<D1>(s, Bu, us, Bv, vs, out + stride * n);
+  }
+  return 0;
+}
+
+}  // namespace
+
+int eval_psurface_points(PSURFACE* s, int count, const double* uv, double* out) {
+  return eval_pairs<true>(s, count, uv, out, 1e-7);
+}
+
+int eval_psurface_point(PSURFACE* s, int count, const double* uv, double* out) {
+  return eval_pairs<false>(s, count, uv, out, 1e-9);
+}
+
+int psurface_eval_derivs(const double uv[2], PSURFACE* s, double out[9], int* u_span,
+                         int* v_span) {
+  Surface_knots k;
+  if (!s || !k.load(s)) {
+    log_error("  Unsupported surface\n");
+    return -1;
+  }
+  const int p = s->degree_u, q = s->degree_v;
+  double stack[4 * (BSPLINE_STACK_DEGREE + 1)];
+  std::vector<double> heap;
+  double* Bu = stack;
+  if (p > BSPLINE_STACK_DEGREE || q > BSPLINE_STACK_DEGREE) {
+    heap.resize(2 * (p + 1) + 2 * (q + 1));
+    Bu = heap.data();
+  }
+  double* Bv = Bu + 2 * (p + 1);
+  double u = uv[0], v = uv[1];
+  if (s->uclosed == 1) wrap_closed_param(u, k.u[0], k.u[k.mu - 1], &u);
+  if (s->vclosed == 1) wrap_closed_param(v, k.v[0], k.v[k.mv - 1], &v);
+  int us = u_span ? *u_span : -1, vs = v_span ? *v_span : -1;
+  if (bspline_basis_values_hinted(k.mu, p, k.u, u, 1, Bu, &us) != 0 || us < 0 ||
+      us > s->ncols - p - 1) {
+    report_u_failure(u, v, k);
+    return -1;
+  }
+  if (bspline_basis_values_hinted(k.mv, q, k.v, v, 1, Bv, &vs) != 0 || vs < 0 ||
+      vs > s->nrows - q - 1) {
+    report_v_failure(u, v, k);
+    return -1;
+  }
+  if (u_span) *u_span = us;
+  if (v_span) *v_span = vs;
+  surface_sums<true>(s, Bu, us, Bv, vs, out);
+  return 0;
+}

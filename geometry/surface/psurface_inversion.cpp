@@ -1,0 +1,543 @@
+// Point inversion on psurfaces: corner search, start value, damped Newton
+// iteration that moves at most about one knot window per step, and the
+// snaps that rescue an iterate on a collapsed side.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "gco/records/psurface_plane.h"
+#include "geometry/eval/curve_projection.h"
+#include "geometry/eval/psurface_eval.h"
+#include "geometry/math/vectors.h"
+#include "geometry/surface/psurface_iso.h"
+#include "geometry/surface/psurface_support.h"
+#include "geometry/surface/surface_boxes.h"
+#include "geometry/surface/surface_eval.h"
+#include "geometry/surface/surface_inversion.h"
+#include "runtime/core/progress.h"
+
+namespace {
+
+double dist2(const double a[3], const double b[3]) {
+  const double x = a[0] - b[0], y = a[1] - b[1], z = a[2] - b[2];
+  return x * x + y * y + z * z;
+}
+
+// The state of one inversion.
+struct Inversion {
+  const PSURFACE* s = nullptr;
+  Psurface_knots k;
+  int p = 0, q = 0, nu = 0, nv = 0;
+  int uclosed = 0, vclosed = 0, udegen = 0, vdegen = 0;
+  double box[4] = {0, 0, 1, 1};
+  int uspan = -1, vspan = -1;
+
+  int eval(const double uv[2], double e[9]) {
+    return psurface_eval_with_knots(uv, s, k, e, &uspan, &vspan);
+  }
+};
+
+// One direction of the step application: damping already applied to d,
+// `f` the damping factor, `s` the current span (first pole index).
+double apply_direction(double x, double d, double f, int s, int p, int n,
+                       const std::vector<double>& K, bool closed, int iteration, bool* crossed) {
+  const int m = static_cast<int>(K.size());
+  const double W = K[m - 1] - K[0];
+  if (std::fabs(d) > 1.5 * W) d = std::copysign(0.75 * W, d);
+  int g = s + p - 1;
+  if (d < 0) {
+    while (g > p - 1 && x < K[g] && K[g - 1] > K[g] - 1e-7 * W) --g;
+  }
+  const double target = x + d / f;
+  *crossed = (g < n - 2 && target > K[g + p] + 1e-9 * W) ||
+             (g >= p && target < K[g - p + 1] + 1e-9 * W);
+  double y = x + d;
+  if (g < n - 2) y = std::min(y, 0.99 * (K[g + p] + 1e-9 * W) + 0.01 * K[g + p + 1]);
+  if (g >= p) y = std::max(y, 0.99 * K[g - p + 1] + 0.01 * K[g - p]);
+  if (iteration < 2) {
+    if (y > K[m - 1]) y = (x > K[m - 1] && d > 0) ? x : K[m - 1];
+    if (y < K[0]) y = (x < K[0] && d < 0) ? x : K[0];
+  }
+  if (closed) {
+    if (y > K[m - 1]) {
+      y = K[0];
+      *crossed = true;
+    } else if (y < K[0]) {
+      y = K[m - 1];
+      *crossed = true;
+    }
+  }
+  return y;
+}
+
+void clamp_collapsed(Inversion& in, double uv[2]) {
+  if ((in.udegen & 1) && uv[0] < in.box[0]) uv[0] = in.box[0];
+  if ((in.udegen & 2) && uv[0] > in.box[2]) uv[0] = in.box[2];
+  if ((in.vdegen & 1) && uv[1] < in.box[1]) uv[1] = in.box[1];
+  if ((in.vdegen & 2) && uv[1] > in.box[3]) uv[1] = in.box[3];
+}
+
+// The four corners: a point within the tolerance of one (50 tolerances at a
+// collapsed corner) is taken there, refined by single-direction steps.
+int corner_search(Inversion& in, const double P[3], double tol, double e[9], double uv[2]) {
+  const double T = tol * tol;
+  double best = -1;
+  double best_uv[2] = {0, 0}, best_e[9];
+  const double mu = (in.box[2] - in.box[0]) * (in.uclosed ? 0.25 : 0.5);
+  const double mv = (in.box[3] - in.box[1]) * (in.vclosed ? 0.25 : 0.5);
+  for (int cu = 0; cu < 2; ++cu) {
+    for (int cv = 0; cv < 2; ++cv) {
+      const bool collapsed = (in.udegen & (cu ? 2 : 1)) || (in.vdegen & (cv ? 2 : 1));
+      const double thr = collapsed ? 2500 * T : T;
+      double c[2] = {cu ? in.box[2] : in.box[0], cv ? in.box[3] : in.box[1]};
+      double ce[9];
+      if (in.eval(c, ce) != 0) return -1;
+      double W = dist2(P, ce);
+      if (W < 10000 * thr) {
+        // Single-direction steps towards the point.
+        for (int i = 0; i < 10 && W >= T; ++i) {
+          double d2 = W;
+          psurface_inversion_step(P, in.s, 3, 3, 1, 1, in.box, ce, c, mu, mv, &d2);
+          if (!(d2 < W)) break;
+          W = d2;
+        }
+      }
+      if (W < thr && (best < 0 || W < best)) {
+        best = W;
+        best_uv[0] = c[0], best_uv[1] = c[1];
+        std::copy(ce, ce + 9, best_e);
+      }
+    }
+  }
+  if (best < 0) return -1;
+  uv[0] = best_uv[0], uv[1] = best_uv[1];
+  std::copy(best_e, best_e + 9, e);
+  return 0;
+}
+
+// The start value: the poles nearest to the point stand for the surface
+// near their Greville parameters; the nearest of the surface points there
+// (among the eight nearest poles) is the start.
+int net_start(Inversion& in, const double P[3], double uv[2], double* distance) {
+  const PSURFACE* s = in.s;
+  struct Near {
+    double d;
+    int i, j;
+  };
+  std::vector<Near> nearest;
+  for (int j = 0; j < in.nv; ++j) {
+    for (int i = 0; i < in.nu; ++i) {
+      const double* q = s->rows[j][i];
+      const double x[3] = {q[0] + s->origin[0], q[1] + s->origin[1], q[2] + s->origin[2]};
+      nearest.push_back({dist2(P, x), i, j});
+    }
+  }
+  const size_t keep = std::min<size_t>(8, nearest.size());
+  std::partial_sort(nearest.begin(), nearest.begin() + keep, nearest.end(),
+                    [](const Near& a, const Near& b) { return a.d < b.d; });
+  auto greville = [](const std::vector<double>& K, int j, int p) {
+    double sum = 0;
+    for (int k = j; k < j + p; ++k) sum += K[std::clamp(k, 0, static_cast<int>(K.size()) - 1)];
+    return sum / p;
+  };
+  double best = -1;
+  double e[9];
+  for (size_t n = 0; n < keep; ++n) {
+    const double w[2] = {greville(in.k.u, nearest[n].i, in.p), greville(in.k.v, nearest[n].j, in.q)};
+    if (in.eval(w, e) != 0) continue;
+    const double d = dist2(P, e);
+    if (best < 0 || d < best) {
+      best = d;
+      uv[0] = w[0], uv[1] = w[1];
+    }
+  }
+  if (best < 0) return -1;
+  *distance = std::sqrt(best);
+  return 0;
+}
+
+// The start of a bilinear patchwork from its pole net, which lies on the
+// surface: the nearest foot on an edge of the net (a position t between
+// poles l and l + 1 maps to (1 - t) k(l) + t k(l + 1)), or the nearest pole.
+int bilinear_net_start(Inversion& in, const double P[3], double uv[2], double* distance) {
+  const PSURFACE* s = in.s;
+  double best = 1e6;
+  bool found = false;
+  auto pole = [&](int j, int i, double x[3]) {
+    for (int k = 0; k < 3; ++k) x[k] = s->rows[j][i][k] + s->origin[k];
+  };
+  const std::vector<double>& ku = in.k.u;
+  const std::vector<double>& kv = in.k.v;
+  for (int j = 0; j < in.nv; ++j)
+    for (int i = 0; i < in.nu; ++i) {
+      double a[3];
+      pole(j, i, a);
+      const double d0 = dist2(P, a);
+      if (d0 < best) best = d0, uv[0] = ku[i], uv[1] = kv[j], found = true;
+      for (int dir = 0; dir < 2; ++dir) {
+        const int i2 = dir == 0 ? i + 1 : i, j2 = dir == 0 ? j : j + 1;
+        if (i2 >= in.nu || j2 >= in.nv) continue;
+        double b[3], foot[3], t, d;
+        pole(j2, i2, b);
+        project_point_to_segment(a, b, P, 3, foot, &t, &d);
+        if (d * d < best) {
+          best = d * d;
+          found = true;
+          uv[0] = dir == 0 ? (1 - t) * ku[i] + t * ku[i2] : ku[i];
+          uv[1] = dir == 1 ? (1 - t) * kv[j] + t * kv[j2] : kv[j];
+        }
+      }
+    }
+  if (!found) return -1;
+  *distance = std::sqrt(best);
+  return 0;
+}
+
+// The start from the surface's iso-curve net: the nearest foot on the
+// cached curves (inside the parameter windows), between neighbouring curves
+// where the point falls between their feet, then refined on the crossing
+// iso curves.
+int iso_net_start(Inversion& in, const double P[3], double uv[2], double* distance) {
+  PSURFACE* s = const_cast<PSURFACE*>(in.s);
+  if (!s->cache && build_psurface_iso_cache(s) != 0) return -1;
+  const PSURFACE_CACHE* c = s->cache;
+  const double lu = in.box[2] - in.box[0], lv = in.box[3] - in.box[1];
+  const double win[4] = {in.box[0] - 0.01 * lu, in.box[1] - 0.01 * lv, in.box[2] + 0.01 * lu,
+                         in.box[3] + 0.01 * lv};
+  const double near = 0.05;
+  double best = -1, second = -1, bw[2] = {0, 0}, sw[2] = {0, 0};
+  auto offer = [&](double u, double v, double d) {
+    const bool inside = u >= win[0] && u <= win[2] && v >= win[1] && v <= win[3];
+    if (inside && (best < 0 || d < best)) best = d, bw[0] = u, bw[1] = v;
+    if (second < 0 || d < second) second = d, sw[0] = u, sw[1] = v;
+  };
+  for (int dir = 1; dir <= 2; ++dir) {
+    const int n = dir == 1 ? c->nu_curves : c->nv_curves;
+    PCURVE* const* curves = dir == 1 ? c->u_curves : c->v_curves;
+    const double* params = dir == 1 ? c->u_params : c->v_params;
+    const bool other_closed = dir == 1 ? in.vclosed != 0 : in.uclosed != 0;
+    const double other_range = dir == 1 ? lv : lu;
+    bool have_prev = false;
+    double prev_foot[3], prev_t = 0, prev_x = 0;
+    for (int i = 0; i < n; ++i) {
+      if (!curves[i]) {
+        have_prev = false;
+        continue;
+      }
+      double foot[3], t, d;
+      int span;
+      if (project_point_to_pcurve_spans(curves[i], P, 1e-4, foot, &t, &d, &span) != 0) {
+        have_prev = false;
+        continue;
+      }
+      const double x = params[i];
+      offer(dir == 1 ? x : t, dir == 1 ? t : x, d);
+      if (have_prev) {
+        double f[3], h, dl;
+        point_line_deviation(prev_foot, foot, P, 3, f, &h, &dl);
+        if (h > 0 && h < 1 && dl < d) {
+          const double xi = prev_x + h * (x - prev_x), ti = prev_t + h * (t - prev_t);
+          if (!(other_closed && std::fabs(t - prev_t) > other_range / 2)) {
+            double w[2] = {dir == 1 ? xi : ti, dir == 1 ? ti : xi}, e[9];
+            const double dd = in.eval(w, e) == 0 ? std::sqrt(dist2(P, e)) : 10 * d;
+            offer(w[0], w[1], dd);
+          } else {
+            PCURVE* iso = nullptr;
+            if (nsurface_iso_curve(s, dir, xi, 0, &iso) == 0) {
+              double f2[3], t2, d2;
+              if (project_point_to_pcurve(iso, P, f2, &t2, &d2) == 0)
+                offer(dir == 1 ? xi : t2, dir == 1 ? t2 : xi, d2);
+              free_pcurve(&iso);
+            }
+          }
+        }
+      }
+      have_prev = true;
+      for (int k = 0; k < 3; ++k) prev_foot[k] = foot[k];
+      prev_t = t, prev_x = x;
+    }
+  }
+  if (best < 0 && second < 0) return -1;
+  if (best < 0 || (best > 90000 && second >= 0)) best = second, bw[0] = sw[0], bw[1] = sw[1];
+  uv[0] = bw[0], uv[1] = bw[1];
+  clamp_collapsed(in, uv);
+  // Refine on the crossing iso curves, constant v first.
+  int dir = 2;
+  for (int pass = 0; pass < 3 && best >= near; ++pass) {
+    PCURVE* iso = nullptr;
+    if (nsurface_iso_curve(s, dir, dir == 1 ? uv[0] : uv[1], 0, &iso) != 0) break;
+    double f[3], t, d;
+    const int rc = project_point_to_pcurve_near(iso, P, 1e-4, f, &t, &d);
+    free_pcurve(&iso);
+    if (rc != 0) break;
+    const int k = dir == 1 ? 1 : 0;
+    const double lo = win[k], hi = win[k + 2];
+    double w[2] = {uv[0], uv[1]};
+    w[k] = std::clamp(t, lo, hi);
+    if (w[k] != t) {
+      double e[9];
+      if (in.eval(w, e) != 0) break;
+      d = std::sqrt(dist2(P, e));
+    }
+    if (!(d < best)) break;
+    best = d;
+    uv[0] = w[0], uv[1] = w[1];
+    dir = dir == 1 ? 2 : 1;
+  }
+  *distance = best;
+  return 0;
+}
+
+// An iterate near a collapsed side is put on it.
+int degenerate_snap(Inversion& in, double e[9], double uv[2]) {
+  bool snapped = false;
+  if ((in.udegen & 1) && std::fabs(uv[0] - in.box[0]) < 0.001) uv[0] = in.box[0], snapped = true;
+  else if ((in.udegen & 2) && std::fabs(uv[0] - in.box[2]) < 0.001) uv[0] = in.box[2], snapped = true;
+  if (snapped) {
+    uv[1] = std::clamp(uv[1], in.box[1], in.box[3]);
+  } else {
+    if ((in.vdegen & 1) && std::fabs(uv[1] - in.box[1]) < 0.001) uv[1] = in.box[1], snapped = true;
+    else if ((in.vdegen & 2) && std::fabs(uv[1] - in.box[3]) < 0.001) uv[1] = in.box[3], snapped = true;
+    if (snapped) uv[0] = std::clamp(uv[0], in.box[0], in.box[2]);
+  }
+  if (!snapped) return -1;
+  return in.eval(uv, e);
+}
+
+// An iterate oscillating across a knot is put on it: the knot nearest u
+// in the current span when the last step crossed it, or just above its
+// shifted copy; v likewise when u was not snapped.
+int knot_snap(Inversion& in, const double prev[2], double e[9], double uv[2]) {
+  auto one = [&](int dir, double offset) {
+    const std::vector<double>& K = dir == 0 ? in.k.u : in.k.v;
+    const bool closed = dir == 0 ? in.uclosed != 0 : in.vclosed != 0;
+    const int p = dir == 0 ? in.p : in.q;
+    const int span = std::max(dir == 0 ? in.uspan : in.vspan, 0);
+    const double W = K.back() - K.front(), tol = 1e-7 * W;
+    double& x = uv[dir];
+    const double xp = prev[dir];
+    if (closed && (std::fabs(x - K.front()) < tol || std::fabs(x - K.back()) < tol)) {
+      x = K.front();
+      return true;
+    }
+    double k = K[std::min<size_t>(span, K.size() - 1)];
+    for (int i = span; i <= span + p && i < static_cast<int>(K.size()); ++i)
+      if (std::fabs(K[i] - x) < std::fabs(k - x)) k = K[i];
+    auto across = [](double a, double b, double c) { return (a - c) * (b - c) < 0; };
+    if (across(xp, x, k)) {
+      x = k;
+      return true;
+    }
+    const double k2 = k + 0.01 * tol;
+    if (across(xp, x, k2) || across(xp, 2 * x - xp, k2)) {
+      x = k2 + offset * tol;
+      return true;
+    }
+    return false;
+  };
+  if (!one(0, 1e-4) && !one(1, 1e-3)) return -1;
+  return in.eval(uv, e);
+}
+
+// Projections onto iso curves at three samples of each direction, each
+// refined on the crossing iso curve: the nearer result of the two passes.
+int iso_search(Inversion& in, const double P[3], double uv[2]) {
+  PSURFACE* s = const_cast<PSURFACE*>(in.s);
+  auto project = [&](int direction, double value, double* t, double* d) {
+    PCURVE* c = nullptr;
+    if (psurface_iso_curve(s, direction, value, 0, &c) != 0) return 1;
+    double foot[3];
+    const int rc = project_point_to_pcurve(c, P, foot, t, d);
+    free_pcurve(&c);
+    return rc == 0 ? 0 : -1;
+  };
+  double best = -1, best_uv[2] = {0, 0};
+  for (int first = 1; first <= 2; ++first) {
+    const int a = first == 1 ? 0 : 1, b = 1 - a;  // fixed and running coordinate
+    const double lo = in.box[a], hi = in.box[a + 2];
+    const int degen = first == 1 ? in.udegen : in.vdegen;
+    const double samples[3] = {(degen & 1) ? lo + 0.01 * (hi - lo) : lo, (lo + hi) / 2,
+                               lo + 0.99 * (hi - lo)};
+    double pass_d = -1, w[2] = {0, 0};
+    for (double x : samples) {
+      double t, d;
+      const int rc = project(first, x, &t, &d);
+      if (rc == 1) return -1;
+      if (rc == 0 && t >= in.box[b] && t <= in.box[b + 2] && (pass_d < 0 || d < pass_d)) {
+        pass_d = d;
+        w[a] = x, w[b] = t;
+      }
+    }
+    if (pass_d < 0) continue;
+    if (w[b] > in.box[b] && w[b] < in.box[b + 2]) {
+      double t, d;
+      const int other = first == 1 ? 2 : 1;
+      const int rc = project(other, w[b], &t, &d);
+      if (rc == 1) return -1;
+      if (rc == 0 && d < pass_d) {
+        pass_d = d;
+        w[a] = t;
+        if (d > 0.1) {
+          double t2, d2;
+          const int r2 = project(first, w[a], &t2, &d2);
+          if (r2 == 1) return -1;
+          if (r2 == 0 && d2 < pass_d) pass_d = d2, w[b] = t2;
+        }
+      }
+    }
+    if (best < 0 || pass_d < best) best = pass_d, best_uv[0] = w[0], best_uv[1] = w[1];
+  }
+  if (best < 0) return -1;
+  uv[0] = best_uv[0], uv[1] = best_uv[1];
+  return 0;
+}
+
+}  // namespace
+
+int psurface_inversion_step(const double target[3], const PSURFACE* s, int u_limits,
+                            int v_limits, int u_clamp, int v_clamp, const double box[4],
+                            double e[9], double uv[2], double max_du, double max_dv,
+                            double* squared_distance) {
+  const double D[3] = {target[0] - e[0], target[1] - e[1], target[2] - e[2]};
+  const double a = D[0] * e[3] + D[1] * e[4] + D[2] * e[5];
+  const double b = D[0] * e[6] + D[1] * e[7] + D[2] * e[8];
+  auto move = [](double x, double g, double l2, double cap, int limits, int clamp, double lo,
+                 double hi) {
+    double d = l2 > 0 ? g / l2 : 0;
+    d = std::clamp(d, -cap, cap);
+    if ((limits == 1 || limits == 3 || clamp == 1) && x + d < lo) {
+      d = lo - x;
+    } else if ((limits == 2 || limits == 3 || clamp == 1) && x + d > hi) {
+      d = hi - x;
+    }
+    return x + d;
+  };
+  if (std::fabs(a) > std::fabs(b)) {
+    const double l2 = e[3] * e[3] + e[4] * e[4] + e[5] * e[5];
+    uv[0] = move(uv[0], a, l2, max_du, u_limits, u_clamp, box[0], box[2]);
+  } else if (std::fabs(b) > 1e-9) {
+    const double l2 = e[6] * e[6] + e[7] * e[7] + e[8] * e[8];
+    uv[1] = move(uv[1], b, l2, max_dv, v_limits, v_clamp, box[1], box[3]);
+  }
+  int us = -1, vs = -1;
+  if (psurface_eval_derivs(uv, const_cast<PSURFACE*>(s), e, &us, &vs) != 0) return 0;
+  *squared_distance = dist2(target, e);
+  return 0;
+}
+
+int psurface_iso_net_start(const double P[3], PSURFACE* s, double uv[2], double* distance) {
+  if (!s) return -1;
+  Inversion in;
+  in.s = s;
+  in.p = s->degree_u, in.q = s->degree_v, in.nu = s->ncols, in.nv = s->nrows;
+  in.uclosed = s->uclosed == 1, in.vclosed = s->vclosed == 1;
+  psurface_degeneracy_tol(s, 1e-6, &in.udegen, &in.vdegen, in.box);
+  if (!psurface_knots(s, in.k)) return -1;
+  return iso_net_start(in, P, uv, distance);
+}
+
+int psurface_point_to_uv(const double P[3], PSURFACE* s, double tol, int use_start,
+                         int closed_check, double e[9], double uv[2]) {
+  if (!s) return -1;
+  Inversion in;
+  in.s = s;
+  in.p = s->degree_u, in.q = s->degree_v, in.nu = s->ncols, in.nv = s->nrows;
+  double box[4];
+  if (closed_check == 1) {
+    check_psurface_closed(s, &in.uclosed, &in.vclosed, box);
+  }
+  psurface_degeneracy_tol(s, 1e-6, &in.udegen, &in.vdegen, in.box);
+  if (!psurface_knots(s, in.k)) {
+    log_error("  Unsupported surface\n");
+    return -1;
+  }
+  if (use_start == 1) {
+    const double wu = in.box[2] - in.box[0], wv = in.box[3] - in.box[1];
+    if (in.uclosed) {
+      if (uv[0] > in.box[2]) uv[0] -= wu;
+      else if (uv[0] < in.box[0]) uv[0] += wu;
+    }
+    if (in.vclosed) {
+      if (uv[1] > in.box[3]) uv[1] -= wv;
+      else if (uv[1] < in.box[1]) uv[1] += wv;
+    }
+  }
+  if (corner_search(in, P, tol, e, uv) == 0) return 0;
+  const double cu = (in.box[0] + in.box[2]) / 2, cv = (in.box[1] + in.box[3]) / 2;
+  if (use_start != 1) {
+    double d = 0;
+    const bool bilinear = in.p == 1 && in.q == 1 && s->rational == 0;
+    const int rc = bilinear ? bilinear_net_start(in, P, uv, &d) : iso_net_start(in, P, uv, &d);
+    if (rc != 0 && net_start(in, P, uv, &d) != 0) {
+      uv[0] = cu, uv[1] = cv;
+    } else {
+      if (d < 0.01 * tol && in.eval(uv, e) == 0) return 0;
+      const double L[2] = {in.box[2] - in.box[0], in.box[3] - in.box[1]};
+      const double c[2] = {cu, cv};
+      for (int k = 0; k < 2; ++k)
+        uv[k] = L[k] <= 5 ? 0.99 * uv[k] + 0.01 * c[k] : uv[k] + 0.01 * (c[k] - uv[k]) / L[k];
+    }
+  }
+  bool converged = false, snap_failed = false;
+  for (int attempt = 0; attempt < 2 && !converged; ++attempt) {
+    double before[2] = {uv[0], uv[1]};
+    double prev_step = 2 * tol, pdu = 0, pdv = 0, au = 0, av = 0;
+    bool prev_crossed = false;
+    int backtracks = 0, ucount = 0, vcount = 0;
+    bool stop = false;
+    in.uspan = in.vspan = -1;
+    for (int it = 0; it < 100 && !stop; ++it) {
+      if (in.eval(uv, e) != 0) break;
+      if (prev_step < tol) {
+        converged = true;
+        break;
+      }
+      double du, dv, step;
+      int flag;
+      if (surface_newton_step(P, e, &du, &dv, &step, &flag) != 0) break;
+      if (it > 0 && step > prev_step && !prev_crossed && !flag && backtracks < 2) {
+        uv[0] -= 0.75 * au;
+        uv[1] -= 0.75 * av;
+        au *= 0.25;
+        av *= 0.25;
+        ++backtracks;
+        continue;
+      }
+      const double f = damping_factor(du, dv, pdu, pdv, 1e-25);
+      bool cu_x = false, cv_x = false;
+      const double old[2] = {uv[0], uv[1]};
+      before[0] = old[0], before[1] = old[1];
+      uv[0] = apply_direction(uv[0], du * f, f, std::max(in.uspan, 0), in.p, in.nu, in.k.u,
+                              in.uclosed != 0, it, &cu_x);
+      uv[1] = apply_direction(uv[1], dv * f, f, std::max(in.vspan, 0), in.q, in.nv, in.k.v,
+                              in.vclosed != 0, it, &cv_x);
+      clamp_collapsed(in, uv);
+      ucount = cu_x ? ucount + 1 : 0;
+      vcount = cv_x ? vcount + 1 : 0;
+      if (du * pdu + dv * pdv < 0 && (ucount > 20 || (vcount > 20 && attempt == 0))) stop = true;
+      pdu = du, pdv = dv;
+      backtracks = 0;
+      au = uv[0] - old[0], av = uv[1] - old[1];
+      prev_step = step;
+      prev_crossed = cu_x || cv_x;
+    }
+    if (!converged && (ucount > 20 || vcount > 20)) {
+      if (knot_snap(in, before, e, uv) == 0) {
+        converged = true;
+        break;
+      }
+      snap_failed = true;
+    }
+    if (!converged && attempt == 0) {
+      // The second attempt starts from the iso search, moved slightly
+      // towards the centre.
+      if (iso_search(in, P, uv) != 0) break;
+      uv[0] = 0.999 * uv[0] + 0.0005 * (in.box[0] + in.box[2]);
+      uv[1] = 0.999 * uv[1] + 0.0005 * (in.box[1] + in.box[3]);
+    }
+  }
+  if (converged) return 0;
+  if (snap_failed) return -1;
+  if (in.udegen + in.vdegen > 0) return degenerate_snap(in, e, uv);
+  return -1;
+}

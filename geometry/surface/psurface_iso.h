@@ -1,0 +1,41 @@
+#pragma once
+// Iso curves of psurfaces, knot insertion into pole grids, and the net of
+// iso curves that the psurface point search samples.
+
+struct PCURVE;
+struct PSURFACE;
+
+// The PCURVE (form 'n') at one fixed parameter: direction 1 fixes u = t
+// (the curve runs along v), any other direction fixes v = t.  With
+// normalised 1, t is a fraction of the fixed direction's knot range.
+// nsurface_iso_curve serves explicit knots (and any form through uniform
+// ones): its poles are relative to the first, which becomes the origin
+// offset.  bsurface_iso_curve serves forms 's' and 'z' and keeps the
+// surface's origin and poles.  0, or -1 after a basis failure or when the
+// curve cannot be created (out null).
+int nsurface_iso_curve(const PSURFACE* psurface, int direction, double t, int normalised,
+                       PCURVE** out);
+int bsurface_iso_curve(const PSURFACE* psurface, int direction, double t, int normalised,
+                       PCURVE** out);
+// By form: 'n' to nsurface_iso_curve, 's' and 'z' to bsurface_iso_curve;
+// -1 for another form.
+int psurface_iso_curve(const PSURFACE* psurface, int direction, double t, int normalised,
+                       PCURVE** out);
+
+// Inserts t `times` into a grid of poles (three doubles each) stored row by
+// row, each row holding `*along` poles along the insertion direction, with
+// `degree` and the stored knots (*along + degree - 1).  The arrays have
+// room for the added poles, weights and knots; *along grows by times.
+// Rational grids are blended in homogeneous form.  Returns 0.
+int insert_knot(double* poles, int* along, int across, int degree, double* knots, int rational,
+                double* weights, double t, int times);
+// The same for a grid whose along index varies slowest (each along
+// position holds a block of `across` poles).
+int insert_knot_in_blocks(double* poles, int across, int* along, int degree, double* knots,
+                          int rational, double* weights, double t, int times);
+
+// Builds the psurface's net of iso curves (its cache): the distinct knots of
+// both directions, the sample parameters and the iso curves at every step-th
+// sample (and the last).  An existing cache is dropped first.  0, or -1 with
+// no cache left.
+int build_psurface_iso_cache(PSURFACE* psurface);
