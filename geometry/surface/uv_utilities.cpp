@@ -26,26 +26,23 @@ void snap_end(double* a, const double* b, const double* c, bool has_c, const dou
   bool v_only = !on_u && !on_v && v_hi && std::fabs(a[1] - vmax) < gv;
   if (!on_u && !on_v && !v_only) {
     if (!has_c) return;
-    auto u_test = [&](double edge) {
-      if (std::fabs(b[1] - c[1]) < gv && std::fabs(b[1] - a[1]) > 100 * gv &&
-          std::fabs(a[0] - edge) < 10 * gu && std::fabs(a[0] - c[0]) > 100 * gu) {
-        if (std::fabs(b[1] - a[1]) > (vmax - vmin) / 2 - 10 * gv) a[0] = edge;
+    // A jump along the other direction o with a near the edge of direction d
+    // and c well inside: a goes onto the edge when the jump spans half the
+    // other range.
+    const double gap[2] = {gu, gv}, width[2] = {umax - umin, vmax - vmin};
+    auto edge_test = [&](int d, double edge) {
+      const int o = 1 - d;
+      if (std::fabs(b[o] - c[o]) < gap[o] && std::fabs(b[o] - a[o]) > 100 * gap[o] &&
+          std::fabs(a[d] - edge) < 10 * gap[d] && std::fabs(a[d] - c[d]) > 100 * gap[d]) {
+        if (std::fabs(b[o] - a[o]) > width[o] / 2 - 10 * gap[o]) a[d] = edge;
         return true;
       }
       return false;
     };
-    auto v_test = [&](double edge) {
-      if (std::fabs(b[0] - c[0]) < gu && std::fabs(b[0] - a[0]) > 100 * gu &&
-          std::fabs(a[1] - edge) < 10 * gv && std::fabs(a[1] - c[1]) > 100 * gv) {
-        if (std::fabs(b[0] - a[0]) > (umax - umin) / 2 - 10 * gu) a[1] = edge;
-        return true;
-      }
-      return false;
-    };
-    if (u_lo && u_test(umin)) on_u = true;
-    else if (u_hi && u_test(umax)) on_u = true;
-    else if (v_lo && v_test(vmin)) on_v = true;
-    else if (v_hi && v_test(vmax)) v_only = true;
+    if (u_lo && edge_test(0, umin)) on_u = true;
+    else if (u_hi && edge_test(0, umax)) on_u = true;
+    else if (v_lo && edge_test(1, vmin)) on_v = true;
+    else if (v_hi && edge_test(1, vmax)) v_only = true;
   }
   if (on_u) {
     const double du = std::fabs(a[0] - b[0]);
