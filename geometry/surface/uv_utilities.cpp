@@ -145,36 +145,22 @@ int rational_bezier_point_tangent(const double* control, int d, int degree, doub
     for (int k = 0; k < d; ++k) out[k] = std::fabs(v[d]) > 1e-4 ? v[k] / v[d] : v[k], out[d + k] = 0;
     return 0;
   }
-  if (t < 0.95) {
-    for (int r = 0; r < degree - 1; ++r) reduce(r);
-    // The level before the last: Q0 = v[0], Q1 = v[1]; the point is their blend.
-    std::vector<double> q1(v.begin() + w, v.begin() + 2 * w);
-    reduce(degree - 1);
-    const double wp = v[d];
-    for (int k = 0; k < d; ++k) {
-      if (std::fabs(wp) > 1e-4) {
-        const double P = v[k] / wp;
-        out[k] = P;
-        out[d + k] = (q1[k] - P * q1[d]) / ((1 - t) * wp);
-      } else {
-        out[k] = v[k];
-        out[d + k] = (q1[k] - v[k]) / (1 - t);
-      }
-    }
-  } else {
-    for (int r = 0; r < degree - 1; ++r) reduce(r);
-    std::vector<double> q0(v.begin(), v.begin() + w);
-    reduce(degree - 1);
-    const double wp = v[d];
-    for (int k = 0; k < d; ++k) {
-      if (std::fabs(wp) > 1e-4) {
-        const double P = v[k] / wp;
-        out[k] = P;
-        out[d + k] = -(q0[k] - P * q0[d]) / (t * wp);
-      } else {
-        out[k] = v[k];
-        out[d + k] = -(q0[k] - v[k]) / t;
-      }
+  for (int r = 0; r < degree - 1; ++r) reduce(r);
+  // The level before the last: Q0 = v[0], Q1 = v[1], the point their blend.
+  // The tangent comes from Q1 and 1 - t, or near t = 1 from Q0 and -t.
+  const bool from_q1 = t < 0.95;
+  const std::vector<double> q(v.begin() + (from_q1 ? w : 0), v.begin() + (from_q1 ? 2 * w : w));
+  const double f = from_q1 ? 1 - t : -t;
+  reduce(degree - 1);
+  const double wp = v[d];
+  for (int k = 0; k < d; ++k) {
+    if (std::fabs(wp) > 1e-4) {
+      const double P = v[k] / wp;
+      out[k] = P;
+      out[d + k] = (q[k] - P * q[d]) / (f * wp);
+    } else {
+      out[k] = v[k];
+      out[d + k] = (q[k] - v[k]) / f;
     }
   }
   return 0;
