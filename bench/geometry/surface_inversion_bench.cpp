@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "gco/records/psurface_plane.h"
-#include "geometry/eval/psurface_eval.h"
+#include "geometry/surface/surface_eval.h"
 #include "geometry/surface/surface_inversion.h"
 #include "tests/support/geometry/nurbs_nets.h"
 
@@ -35,7 +35,7 @@ std::vector<double> near_points(PSURFACE* s) {
                             kv.front() + (kv.back() - kv.front()) * (j + 0.61) / 25.0};
       double e[9];
       int us = -1, vs = -1;
-      psurface_eval_derivs(uv, s, e, &us, &vs);
+      eval_psurface_derivs(uv, s, e, &us, &vs);
       double n[3] = {e[4] * e[8] - e[5] * e[7], e[5] * e[6] - e[3] * e[8],
                      e[3] * e[7] - e[4] * e[6]};
       const double l = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);

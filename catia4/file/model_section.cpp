@@ -280,13 +280,23 @@ void read_model_section(int model, int what, const char* path, int& error) {
   error = load_model_section(MODEL_BLOCK, start);
 }
 
-void next_set(int model, int current, int& next, int& end, int& error) {
+namespace {
+
+// The start of a set walk: nothing found yet, and the model selected; false
+// with the selection's error.
+bool start_set_walk(int model, int& next, int& end, int& error) {
   next = 0;
   end = 0;
   error = 0;
   char title[81];
   select_catia_model(model, nullptr, title, error);
-  if (error != 0) return;
+  return error == 0;
+}
+
+}  // namespace
+
+void next_set(int model, int current, int& next, int& end, int& error) {
+  if (!start_set_walk(model, next, end, error)) return;
   const Catia4_reader_state& st = catia4_reader_state();
   const int workspace = entry_position_of_pointer(st.walk_head);
   const int from = current == 0 ? workspace : entry_of_element(current);
@@ -308,12 +318,7 @@ void next_set(int model, int current, int& next, int& end, int& error) {
 }
 
 void next_set_member(int model, int set, int previous, int& next, int& end, int& error) {
-  next = 0;
-  end = 0;
-  error = 0;
-  char title[81];
-  select_catia_model(model, nullptr, title, error);
-  if (error != 0) return;
+  if (!start_set_walk(model, next, end, error)) return;
   int w = entry_of_element(previous == 0 ? set : previous);
   if (w < 0) {
     error = 1992;

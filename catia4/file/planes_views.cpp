@@ -40,9 +40,15 @@ int view_link(int w) {
   return target >= 0 ? target / 8 + 1 : 0;
 }
 
-void ensure_table(int& error) {
+// Selects the model and builds its workspace table once; false with the
+// error set where either fails.
+bool select_with_table(int model, int& error) {
+  error = 0;
+  select_catia_model(model, nullptr, nullptr, error);
+  if (error != 0) return false;
   if (!g_table.built) build_workspace_table();
   if (g_table.result != 0) error = 1994;
+  return error == 0;
 }
 
 }  // namespace
@@ -192,11 +198,7 @@ const int* workspace_table(int& values, int& workspaces) {
 void next_workspace_for_view(int model, int workspace, int& next, int& end, int& error) {
   next = 0;
   end = 0;
-  error = 0;
-  select_catia_model(model, nullptr, nullptr, error);
-  if (error != 0) return;
-  ensure_table(error);
-  if (error != 0) return;
+  if (!select_with_table(model, error)) return;
   const int head = catia4_reader_state().walk_head;
   bool passed = workspace == 0;
   size_t at = 0;
@@ -218,11 +220,7 @@ void next_workspace_member(int model, int number, int workspace, int previous, i
                            int& error) {
   member = 0;
   end = 0;
-  error = 0;
-  select_catia_model(model, nullptr, nullptr, error);
-  if (error != 0) return;
-  ensure_table(error);
-  if (error != 0) return;
+  if (!select_with_table(model, error)) return;
   const int head = catia4_reader_state().walk_head;
   bool passed = previous == 0;
   bool previous_seen = previous == 0;

@@ -73,14 +73,36 @@ void parabola_plane_points(const double centre[3], double hmajor, double start, 
 
 namespace {
 
-// Planar points about the conic's vertex, turned into the model.
+// Planar values about the conic's vertex, then their `vectors` triples (the
+// points, or the points and derivatives) turned into the model.
 template <class Planar>
-int eval_in_plane(const CONIC* conic, int n, double* out, Planar planar) {
+int eval_in_plane(const CONIC* conic, int vectors, double* out, Planar planar) {
   double centre[3];
   vertex_of(conic, centre);
   planar(centre);
-  orient_points(conic, n, out);
+  orient_points(conic, vectors, out);
   return 0;
+}
+
+using Conic_eval = int (*)(const CONIC*, int, const double*, int, double*);
+
+// The evaluator of a conic's form letter out of one family; the character
+// code for another letter, -1 for a missing or empty record.
+int eval_by_type(const CONIC* conic, Conic_eval arc, Conic_eval ellipse, Conic_eval hyperbola,
+                 Conic_eval parabola, int n, const double* params, int mode, double* out) {
+  if (!conic) return -1;
+  switch (conic->type) {
+    case 'a':
+      return arc(conic, n, params, mode, out);
+    case 'e':
+      return ellipse(conic, n, params, mode, out);
+    case 'h':
+      return hyperbola(conic, n, params, mode, out);
+    case 'p':
+      return parabola(conic, n, params, mode, out);
+    default:
+      return conic->type != 0 ? static_cast<unsigned char>(conic->type) : -1;
+  }
 }
 
 }  // namespace
@@ -113,19 +135,8 @@ int eval_parabola(const CONIC* c, int n, const double* params, int mode, double*
 }
 
 int eval_conic(const CONIC* conic, int n, const double* params, int mode, double* out) {
-  if (!conic) return -1;
-  switch (conic->type) {
-    case 'a':
-      return eval_arc(conic, n, params, mode, out);
-    case 'e':
-      return eval_ellipse(conic, n, params, mode, out);
-    case 'h':
-      return eval_hyperbola(conic, n, params, mode, out);
-    case 'p':
-      return eval_parabola(conic, n, params, mode, out);
-    default:
-      return conic->type != 0 ? static_cast<unsigned char>(conic->type) : -1;
-  }
+  return eval_by_type(conic, eval_arc, eval_ellipse, eval_hyperbola, eval_parabola, n, params,
+                      mode, out);
 }
 
 // ---- points with first derivatives ----------------------------------------
@@ -146,12 +157,6 @@ void put_turned_d1(const double centre[3], double x0, double y0, double x1, doub
     out[2] = centre[2];
     d[2] = 0.0;
   }
-}
-
-// Turns the 2n vectors of a point-and-derivative list into the model.
-int orient_d1(const CONIC* conic, int n, double* out) {
-  orient_points(conic, 2 * n, out);
-  return 0;
 }
 
 }  // namespace
@@ -196,48 +201,33 @@ void parabola_plane_points_d1(const double centre[3], double hmajor, double star
 }
 
 int eval_arc_points(const CONIC* c, int n, const double* params, int mode, double* out) {
-  double centre[3];
-  vertex_of(c, centre);
-  arc_plane_points_d1(centre, c->hmajor, c->start_angle, c->end_angle, n, params, 3, mode, out);
-  return orient_d1(c, n, out);
+  return eval_in_plane(c, 2 * n, out, [&](const double* centre) {
+    arc_plane_points_d1(centre, c->hmajor, c->start_angle, c->end_angle, n, params, 3, mode, out);
+  });
 }
 
 int eval_ellipse_points(const CONIC* c, int n, const double* params, int mode, double* out) {
-  double centre[3];
-  vertex_of(c, centre);
-  ellipse_plane_points_d1(centre, c->hmajor, c->hminor, c->start_angle, c->end_angle, c->theta,
-                          n, params, 3, mode, out);
-  return orient_d1(c, n, out);
+  return eval_in_plane(c, 2 * n, out, [&](const double* centre) {
+    ellipse_plane_points_d1(centre, c->hmajor, c->hminor, c->start_angle, c->end_angle, c->theta,
+                            n, params, 3, mode, out);
+  });
 }
 
 int eval_hyperbola_points(const CONIC* c, int n, const double* params, int mode, double* out) {
-  double centre[3];
-  vertex_of(c, centre);
-  hyperbola_plane_points_d1(centre, c->hmajor, c->hminor, c->start_angle, c->end_angle, c->theta,
-                            n, params, 3, mode, out);
-  return orient_d1(c, n, out);
+  return eval_in_plane(c, 2 * n, out, [&](const double* centre) {
+    hyperbola_plane_points_d1(centre, c->hmajor, c->hminor, c->start_angle, c->end_angle, c->theta,
+                              n, params, 3, mode, out);
+  });
 }
 
 int eval_parabola_points(const CONIC* c, int n, const double* params, int mode, double* out) {
-  double centre[3];
-  vertex_of(c, centre);
-  parabola_plane_points_d1(centre, c->hmajor, c->start_angle, c->end_angle, c->theta, n, params,
-                           3, mode, out);
-  return orient_d1(c, n, out);
+  return eval_in_plane(c, 2 * n, out, [&](const double* centre) {
+    parabola_plane_points_d1(centre, c->hmajor, c->start_angle, c->end_angle, c->theta, n, params,
+                             3, mode, out);
+  });
 }
 
 int eval_conic_points(const CONIC* conic, int n, const double* params, int mode, double* out) {
-  if (!conic) return -1;
-  switch (conic->type) {
-    case 'a':
-      return eval_arc_points(conic, n, params, mode, out);
-    case 'e':
-      return eval_ellipse_points(conic, n, params, mode, out);
-    case 'h':
-      return eval_hyperbola_points(conic, n, params, mode, out);
-    case 'p':
-      return eval_parabola_points(conic, n, params, mode, out);
-    default:
-      return conic->type != 0 ? static_cast<unsigned char>(conic->type) : -1;
-  }
+  return eval_by_type(conic, eval_arc_points, eval_ellipse_points, eval_hyperbola_points,
+                      eval_parabola_points, n, params, mode, out);
 }

@@ -171,30 +171,29 @@ int eval_pcurve_d1_z(PCURVE* c, int n, const double* params, int mode, double* o
   return form_z(c, n, params, mode, 1, out);
 }
 
-int eval_pcurve(PCURVE* curve, int n, const double* params, int mode, double* out) {
+namespace {
+
+// The form evaluator of a curve's form letter at the order asked for.
+int eval_by_form(PCURVE* curve, int n, const double* params, int mode, int order, double* out) {
   if (!curve) return -1;
   switch (curve->form) {
     case 'n':
-      return eval_pcurve_form_n(curve, n, params, mode, out);
+      return form_n(curve, n, params, mode, order, out);
     case 's':
-      return eval_pcurve_form_s(curve, n, params, mode, out);
+      return form_s(curve, n, params, mode, order, out);
     case 'z':
-      return eval_pcurve_form_z(curve, n, params, mode, out);
+      return form_z(curve, n, params, mode, order, out);
     default:
       return -1;
   }
 }
 
+}  // namespace
+
+int eval_pcurve(PCURVE* curve, int n, const double* params, int mode, double* out) {
+  return eval_by_form(curve, n, params, mode, 0, out);
+}
+
 int eval_pcurve_points(PCURVE* curve, int n, const double* params, int mode, double* out) {
-  if (!curve) return -1;
-  switch (curve->form) {
-    case 'n':
-      return eval_pcurve_d1_n(curve, n, params, mode, out);
-    case 's':
-      return eval_pcurve_d1_s(curve, n, params, mode, out);
-    case 'z':
-      return eval_pcurve_d1_z(curve, n, params, mode, out);
-    default:
-      return -1;
-  }
+  return eval_by_form(curve, n, params, mode, 1, out);
 }

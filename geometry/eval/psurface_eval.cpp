@@ -8,6 +8,8 @@
 #include "gco/records/psurface_plane.h"
 #include "geometry/eval/bspline_basis.h"
 #include "geometry/math/knots.h"
+#include "geometry/surface/psurface_support.h"
+#include "geometry/surface/surface_eval.h"
 #include "runtime/core/progress.h"
 
 void wrap_closed_param(double t, double lo, double hi, double* out) {
@@ -56,21 +58,22 @@ struct Surface_knots {
   }
 };
 
-void report_u_failure(double u, double v, const Surface_knots& k) {
+void report_u_failure(double u, double v, const double* ku, int mu) {
   log_error("  Failure to evaluate u basis values for u = %f, v = %f on nsurface\n", u, v);
-  log_error("  u limits for surface are %f, %f\n", k.u[0], k.u[k.mu - 1]);
+  log_error("  u limits for surface are %f, %f\n", ku[0], ku[mu - 1]);
 }
 
-void report_v_failure(double u, double v, const Surface_knots& k) {
+void report_v_failure(double u, double v, const double* kv, int mv) {
   log_error("  Failure to evaluate v basis values for v = %f, u= %f on nsurface\n", v, u);
-  log_error("  v limits for surface are %f, %f\n", k.v[0], k.v[k.mv - 1]);
+  log_error("  v limits for surface are %f, %f\n", kv[0], kv[mv - 1]);
 }
 
 // The sums over the (p + 1) x (q + 1) poles of the spans: the point and, with
 // D1, both partial derivatives (nine doubles).  Bu and Bv are basis tables
-// with a derivative row when D1 is set.
+// with a derivative row when D1 is set.  False, with the outputs not finite,
+// where a rational net's weights sum to zero.
 template <bool D1>
-void surface_sums(const PSURFACE* s, const double* Bu, int us, const double* Bv, int vs,
+bool surface_sums(const PSURFACE* s, const double* Bu, int us, const double* Bv, int vs,
                   double* out) {
   const int p = s->degree_u, q = s->degree_v;
   const double* dBu = Bu + p + 1;
@@ -130,6 +133,7 @@ void surface_sums(const PSURFACE* s, const double* Bu, int us, const double* Bv,
     }
   }
   for (int c = 0; c < 3; ++c) out[c] += s->origin[c];
+  return !rational || W != 0.0;
 }
 
 // The shared loop of both list evaluators: D1 selects derivatives, `step`
@@ -159,7 +163,7 @@ int eval_pairs(PSURFACE* s, int count, const double* uv, double* out, double ste
     if (std::fabs(u - last_u) > (umax - umin) * step) {
       if (bspline_basis_values_hinted(k.mu, p, k.u, u, rows - 1, Bu, &us) != 0 || us < 0 ||
           us > s->ncols - p - 1) {
-        report_u_failure(u, v, k);
+        report_u_failure(u, v, k.u, k.mu);
         return -1;
       }
       last_u = u;
@@ -167,13 +171,44 @@ int eval_pairs(PSURFACE* s, int count, const double* uv, double* out, double ste
     if (std::fabs(v - last_v) > (vmax - vmin) * step) {
       if (bspline_basis_values_hinted(k.mv, q, k.v, v, rows - 1, Bv, &vs) != 0 || vs < 0 ||
           vs > s->nrows - q - 1) {
-        report_v_failure(u, v, k);
+        report_v_failure(u, v, k.v, k.mv);
         return -1;
       }
       last_v = v;
     }
-    surface_sums<D1>(s, Bu, us, Bv, vs, out + stride * n);
+    (void)surface_sums<D1>(s, Bu, us, Bv, vs, out + stride * n);
   }
+  return 0;
+}
+
+// One pair with its derivatives over the given knots, the parameters taken
+// as they are.  The basis tables stay on the stack up to the usual degree.
+int derivs_on_knots(const double uv[2], const PSURFACE* s, const double* ku, int mu,
+                    const double* kv, int mv, double out[9], int* u_span, int* v_span) {
+  const int p = s->degree_u, q = s->degree_v;
+  double stack[4 * (BSPLINE_STACK_DEGREE + 1)];
+  std::vector<double> heap;
+  double* Bu = stack;
+  if (p > BSPLINE_STACK_DEGREE || q > BSPLINE_STACK_DEGREE) {
+    heap.resize(2 * (p + 1) + 2 * (q + 1));
+    Bu = heap.data();
+  }
+  double* Bv = Bu + 2 * (p + 1);
+  const double u = uv[0], v = uv[1];
+  int us = u_span ? *u_span : -1, vs = v_span ? *v_span : -1;
+  if (bspline_basis_values_hinted(mu, p, ku, u, 1, Bu, &us) != 0 || us < 0 ||
+      us > s->ncols - p - 1) {
+    report_u_failure(u, v, ku, mu);
+    return -1;
+  }
+  if (bspline_basis_values_hinted(mv, q, kv, v, 1, Bv, &vs) != 0 || vs < 0 ||
+      vs > s->nrows - q - 1) {
+    report_v_failure(u, v, kv, mv);
+    return -1;
+  }
+  if (!surface_sums<true>(s, Bu, us, Bv, vs, out)) return -1;
+  if (u_span) *u_span = us;
+  if (v_span) *v_span = vs;
   return 0;
 }
 
@@ -187,38 +222,29 @@ int eval_psurface_point(PSURFACE* s, int count, const double* uv, double* out) {
   return eval_pairs<false>(s, count, uv, out, 1e-9);
 }
 
-int psurface_eval_derivs(const double uv[2], PSURFACE* s, double out[9], int* u_span,
+int eval_psurface_derivs(const double uv[2], const PSURFACE* s, double out[9], int* u_span,
                          int* v_span) {
   Surface_knots k;
   if (!s || !k.load(s)) {
     log_error("  Unsupported surface\n");
     return -1;
   }
-  const int p = s->degree_u, q = s->degree_v;
-  double stack[4 * (BSPLINE_STACK_DEGREE + 1)];
-  std::vector<double> heap;
-  double* Bu = stack;
-  if (p > BSPLINE_STACK_DEGREE || q > BSPLINE_STACK_DEGREE) {
-    heap.resize(2 * (p + 1) + 2 * (q + 1));
-    Bu = heap.data();
-  }
-  double* Bv = Bu + 2 * (p + 1);
-  double u = uv[0], v = uv[1];
-  if (s->uclosed == 1) wrap_closed_param(u, k.u[0], k.u[k.mu - 1], &u);
-  if (s->vclosed == 1) wrap_closed_param(v, k.v[0], k.v[k.mv - 1], &v);
-  int us = u_span ? *u_span : -1, vs = v_span ? *v_span : -1;
-  if (bspline_basis_values_hinted(k.mu, p, k.u, u, 1, Bu, &us) != 0 || us < 0 ||
-      us > s->ncols - p - 1) {
-    report_u_failure(u, v, k);
-    return -1;
-  }
-  if (bspline_basis_values_hinted(k.mv, q, k.v, v, 1, Bv, &vs) != 0 || vs < 0 ||
-      vs > s->nrows - q - 1) {
-    report_v_failure(u, v, k);
-    return -1;
-  }
-  if (u_span) *u_span = us;
-  if (v_span) *v_span = vs;
-  surface_sums<true>(s, Bu, us, Bv, vs, out);
-  return 0;
+  double w[2] = {uv[0], uv[1]};
+  if (s->uclosed == 1) wrap_closed_param(w[0], k.u[0], k.u[k.mu - 1], &w[0]);
+  if (s->vclosed == 1) wrap_closed_param(w[1], k.v[0], k.v[k.mv - 1], &w[1]);
+  return derivs_on_knots(w, s, k.u, k.mu, k.v, k.mv, out, u_span, v_span);
+}
+
+bool psurface_knots(const PSURFACE* s, Psurface_knots& knots) {
+  Surface_knots k;
+  if (!k.load(s)) return false;
+  knots.u.assign(k.u, k.u + k.mu);
+  knots.v.assign(k.v, k.v + k.mv);
+  return true;
+}
+
+int psurface_eval_with_knots(const double uv[2], const PSURFACE* s, const Psurface_knots& k,
+                             double out[9], int* u_span, int* v_span) {
+  return derivs_on_knots(uv, s, k.u.data(), static_cast<int>(k.u.size()), k.v.data(),
+                         static_cast<int>(k.v.size()), out, u_span, v_span);
 }

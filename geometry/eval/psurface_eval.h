@@ -21,11 +21,8 @@ int eval_psurface_points(PSURFACE* surface, int count, const double* uv, double*
 // kept while its parameter moves by at most 1e-9 of the range.
 int eval_psurface_point(PSURFACE* surface, int count, const double* uv, double* out);
 
-// One pair with its derivatives (nine doubles), the knot spans of u and v
-// kept in the hints between calls (any value is accepted as a hint).  0, or
-// -1 with the messages of eval_psurface_points.
-int psurface_eval_derivs(const double uv[2], PSURFACE* surface, double out[9], int* u_span,
-                         int* v_span);
+// One pair with its derivatives: eval_psurface_derivs (surface_eval.h),
+// defined here beside the list evaluators whose sums it shares.
 
 // t brought into [lo, hi] by whole periods hi - lo (at most 100000 of them);
 // the middle of the range when the period is below 1e-4.

@@ -7,7 +7,6 @@
 
 #include "gco/records/psurface_plane.h"
 #include "geometry/eval/curve_projection.h"
-#include "geometry/eval/psurface_eval.h"
 #include "geometry/math/vectors.h"
 #include "geometry/surface/psurface_iso.h"
 #include "geometry/surface/psurface_support.h"
@@ -420,7 +419,7 @@ int psurface_inversion_step(const double target[3], const PSURFACE* s, int u_lim
     uv[1] = move(uv[1], b, l2, max_dv, v_limits, v_clamp, box[1], box[3]);
   }
   int us = -1, vs = -1;
-  if (psurface_eval_derivs(uv, const_cast<PSURFACE*>(s), e, &us, &vs) != 0) return 0;
+  if (eval_psurface_derivs(uv, s, e, &us, &vs) != 0) return 0;
   *squared_distance = dist2(target, e);
   return 0;
 }

@@ -14,7 +14,8 @@ struct Psurface_knots {
 // degrees and counts that give no span.
 bool psurface_knots(const PSURFACE* psurface, Psurface_knots& knots);
 
-// eval_psurface_derivs with the knots already made.
+// eval_psurface_derivs with the knots already made and the parameters taken
+// as they are: a closed direction is not wrapped.
 int psurface_eval_with_knots(const double uv[2], const PSURFACE* psurface,
                              const Psurface_knots& knots, double out[9], int* uspan, int* vspan);
 

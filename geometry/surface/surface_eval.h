@@ -57,10 +57,12 @@ int eval_tcylinder_at(const double uv[2], const TCYLINDER* tcylinder, double out
 // One ruled-surface point with both derivatives; 0 or -1.
 int eval_rsurface_derivs_at(const double uv[2], const RSURFACE* rsurface, double out[9]);
 
-// Psurface point and both derivatives at one (u, v); the span hints (-1 for
-// none) are read and the spans used written back.  A basis failure writes
-// its two messages on the error channel and returns -1; an unsupported form
-// writes "  Unsupported surface\n".
+// Psurface point and both derivatives at one (u, v), forms 'n', 's' and 'z';
+// a direction whose closed flag is 1 wraps its parameter into the range.
+// The span hints (-1 for none; any value is accepted) are read and the spans
+// used written back.  A basis failure writes its two messages on the error
+// channel and returns -1 (as does a rational net whose weights sum to zero
+// there); an unsupported form writes "  Unsupported surface\n".
 int eval_psurface_derivs(const double uv[2], const PSURFACE* psurface, double out[9], int* uspan,
                          int* vspan);
 

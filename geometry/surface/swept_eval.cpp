@@ -10,21 +10,10 @@
 #include "geometry/math/vectors.h"
 #include "geometry/surface/generator_curves.h"
 #include "geometry/surface/surface_eval.h"
+#include "geometry/surface/surface_support.h"
 #include "runtime/core/progress.h"
 
 namespace {
-
-// The two points of a one-section two-point string, or false.
-bool line_string(const STRING* s, double a[3], double b[3]) {
-  if (!s || s->nsections != 1 || !s->sections || s->sections[0].npoints != 2 ||
-      !s->sections[0].points)
-    return false;
-  const GCO_XYZ& p = s->sections[0].points[0];
-  const GCO_XYZ& q = s->sections[0].points[1];
-  a[0] = p.x, a[1] = p.y, a[2] = p.z;
-  b[0] = q.x, b[1] = q.y, b[2] = q.z;
-  return true;
-}
 
 void string_shape(const STRING* s, int* nsegs, int* nlocs) {
   *nsegs = s ? s->nsections : 0;
@@ -35,7 +24,7 @@ void string_shape(const STRING* s, int* nsegs, int* nlocs) {
 // the shape of the axis string.
 bool srev_axis(const SREVOLUTION* s, double a0[3], double w[3]) {
   double a1[3];
-  if (!line_string(s->axis, a0, a1)) return false;
+  if (!string_line_points(s->axis, a0, a1)) return false;
   for (int k = 0; k < 3; ++k) w[k] = a1[k] - a0[k];
   return normalise_vector(w) == 0;
 }
@@ -96,7 +85,7 @@ int tcyl_eval(const TCYLINDER* s, int count, const double* uv, double* out, bool
   const STRING* dir = s->directrix && s->directrix->gen_type == GCO_STRING
                           ? static_cast<const STRING*>(s->directrix->gen_entity)
                           : nullptr;
-  if (!line_string(dir, d0, d1)) {
+  if (!string_line_points(dir, d0, d1)) {
     int nsegs, nlocs;
     string_shape(dir, &nsegs, &nlocs);
     log_error("  Tcyl unsupported directrix definition nsegs %d nlocs %d\n", nsegs, nlocs);

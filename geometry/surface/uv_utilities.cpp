@@ -26,26 +26,23 @@ void snap_end(double* a, const double* b, const double* c, bool has_c, const dou
   bool v_only = !on_u && !on_v && v_hi && std::fabs(a[1] - vmax) < gv;
   if (!on_u && !on_v && !v_only) {
     if (!has_c) return;
-    auto u_test = [&](double edge) {
-      if (std::fabs(b[1] - c[1]) < gv && std::fabs(b[1] - a[1]) > 100 * gv &&
-          std::fabs(a[0] - edge) < 10 * gu && std::fabs(a[0] - c[0]) > 100 * gu) {
-        if (std::fabs(b[1] - a[1]) > (vmax - vmin) / 2 - 10 * gv) a[0] = edge;
+    // A jump along the other direction o with a near the edge of direction d
+    // and c well inside: a goes onto the edge when the jump spans half the
+    // other range.
+    const double gap[2] = {gu, gv}, width[2] = {umax - umin, vmax - vmin};
+    auto edge_test = [&](int d, double edge) {
+      const int o = 1 - d;
+      if (std::fabs(b[o] - c[o]) < gap[o] && std::fabs(b[o] - a[o]) > 100 * gap[o] &&
+          std::fabs(a[d] - edge) < 10 * gap[d] && std::fabs(a[d] - c[d]) > 100 * gap[d]) {
+        if (std::fabs(b[o] - a[o]) > width[o] / 2 - 10 * gap[o]) a[d] = edge;
         return true;
       }
       return false;
     };
-    auto v_test = [&](double edge) {
-      if (std::fabs(b[0] - c[0]) < gu && std::fabs(b[0] - a[0]) > 100 * gu &&
-          std::fabs(a[1] - edge) < 10 * gv && std::fabs(a[1] - c[1]) > 100 * gv) {
-        if (std::fabs(b[0] - a[0]) > (umax - umin) / 2 - 10 * gu) a[1] = edge;
-        return true;
-      }
-      return false;
-    };
-    if (u_lo && u_test(umin)) on_u = true;
-    else if (u_hi && u_test(umax)) on_u = true;
-    else if (v_lo && v_test(vmin)) on_v = true;
-    else if (v_hi && v_test(vmax)) v_only = true;
+    if (u_lo && edge_test(0, umin)) on_u = true;
+    else if (u_hi && edge_test(0, umax)) on_u = true;
+    else if (v_lo && edge_test(1, vmin)) on_v = true;
+    else if (v_hi && edge_test(1, vmax)) v_only = true;
   }
   if (on_u) {
     const double du = std::fabs(a[0] - b[0]);
@@ -148,36 +145,22 @@ int rational_bezier_point_tangent(const double* control, int d, int degree, doub
     for (int k = 0; k < d; ++k) out[k] = std::fabs(v[d]) > 1e-4 ? v[k] / v[d] : v[k], out[d + k] = 0;
     return 0;
   }
-  if (t < 0.95) {
-    for (int r = 0; r < degree - 1; ++r) reduce(r);
-    // The level before the last: Q0 = v[0], Q1 = v[1]; the point is their blend.
-    std::vector<double> q1(v.begin() + w, v.begin() + 2 * w);
-    reduce(degree - 1);
-    const double wp = v[d];
-    for (int k = 0; k < d; ++k) {
-      if (std::fabs(wp) > 1e-4) {
-        const double P = v[k] / wp;
-        out[k] = P;
-        out[d + k] = (q1[k] - P * q1[d]) / ((1 - t) * wp);
-      } else {
-        out[k] = v[k];
-        out[d + k] = (q1[k] - v[k]) / (1 - t);
-      }
-    }
-  } else {
-    for (int r = 0; r < degree - 1; ++r) reduce(r);
-    std::vector<double> q0(v.begin(), v.begin() + w);
-    reduce(degree - 1);
-    const double wp = v[d];
-    for (int k = 0; k < d; ++k) {
-      if (std::fabs(wp) > 1e-4) {
-        const double P = v[k] / wp;
-        out[k] = P;
-        out[d + k] = -(q0[k] - P * q0[d]) / (t * wp);
-      } else {
-        out[k] = v[k];
-        out[d + k] = -(q0[k] - v[k]) / t;
-      }
+  for (int r = 0; r < degree - 1; ++r) reduce(r);
+  // The level before the last: Q0 = v[0], Q1 = v[1], the point their blend.
+  // The tangent comes from Q1 and 1 - t, or near t = 1 from Q0 and -t.
+  const bool from_q1 = t < 0.95;
+  const std::vector<double> q(v.begin() + (from_q1 ? w : 0), v.begin() + (from_q1 ? 2 * w : w));
+  const double f = from_q1 ? 1 - t : -t;
+  reduce(degree - 1);
+  const double wp = v[d];
+  for (int k = 0; k < d; ++k) {
+    if (std::fabs(wp) > 1e-4) {
+      const double P = v[k] / wp;
+      out[k] = P;
+      out[d + k] = (q[k] - P * q[d]) / (f * wp);
+    } else {
+      out[k] = v[k];
+      out[d + k] = (q[k] - v[k]) / f;
     }
   }
   return 0;

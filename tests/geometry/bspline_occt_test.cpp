@@ -15,6 +15,7 @@
 #include "geometry/eval/nurbs_eval.h"
 #include "geometry/eval/pcurve_eval.h"
 #include "geometry/eval/psurface_eval.h"
+#include "geometry/surface/surface_eval.h"
 #include "tests/support/geometry/nurbs_nets.h"
 #include "tests/support/test_env.h"
 
@@ -170,7 +171,7 @@ TEST_F(OcctCrossCheckTest, SurfacePointsAndDerivativesMatch) {
       expect_near3(&d1[9 * k + 6], dv.XYZ(), tol * 100, what + " dv");
       expect_near3(&d0[3 * k], p.XYZ(), tol, what + " points only");
       double single[9];
-      ASSERT_EQ(psurface_eval_derivs(&uv[2 * k], s, single, &us, &vs), 0);
+      ASSERT_EQ(eval_psurface_derivs(&uv[2 * k], s, single, &us, &vs), 0);
       for (int c2 = 0; c2 < 9; ++c2) EXPECT_NEAR(single[c2], d1[9 * k + c2], tol * 100) << what;
     }
     free_psurface(&s);

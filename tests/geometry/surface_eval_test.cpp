@@ -100,6 +100,31 @@ TEST_F(SurfaceEval, PsurfaceBilinearAndClosedWrap) {
   expect_vec(pa, {pc[0], pc[1], pc[2]}, 1e-12, "wrapped u");
 }
 
+// The one-pair psurface evaluator: the list evaluator's values, a closed
+// direction wrapped, the span hints written back, and a rational net whose
+// weights sum to zero refused rather than returned as a point.
+TEST_F(SurfaceEval, PsurfaceDerivsWrapAndRefuseZeroWeights) {
+  Test_block b;
+  const int bic = b.add(GCO_PSURFACE, bicubic_psurface(true));
+  auto* s = static_cast<PSURFACE*>(b[bic].entity);
+  const double c[2] = {0.75, 1.4}, a[2] = {3 + 0.75, 1.4};
+  double list[9], one[9];
+  ASSERT_EQ(eval_surface_points(b.block(), bic, 1, c, list), 0);
+  int us = -1, vs = -1;
+  ASSERT_EQ(eval_psurface_derivs(c, s, one, &us, &vs), 0);
+  for (int k = 0; k < 9; ++k) EXPECT_NEAR(one[k], list[k], 1e-12) << k;
+  EXPECT_EQ(us, 0);
+  EXPECT_EQ(vs, 1);
+  s->uclosed = 1;
+  double wrapped[9];
+  ASSERT_EQ(eval_psurface_derivs(a, s, wrapped, &us, &vs), 0);
+  for (int k = 0; k < 9; ++k) EXPECT_NEAR(wrapped[k], one[k], 1e-12) << k;
+  for (int j = 0; j < s->nrows; ++j) {
+    for (int i = 0; i < s->ncols; ++i) s->rows[j][i][3] = 0.0;
+  }
+  EXPECT_EQ(eval_psurface_derivs(c, s, one, &us, &vs), -1);
+}
+
 // Central differences of the points against dP/du and dP/dv at every probe
 // of every fixture, and the points-only evaluators against the points.
 TEST_F(SurfaceEval, FiniteDifferencesOnEveryType) {

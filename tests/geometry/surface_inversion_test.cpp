@@ -13,7 +13,6 @@
 
 #include "gco/records/analytic_solids.h"
 #include "gco/records/curves.h"
-#include "geometry/eval/psurface_eval.h"
 #include "geometry/math/vectors.h"
 #include "geometry/surface/surface_boxes.h"
 #include "geometry/surface/surface_dispatch.h"
@@ -266,7 +265,7 @@ TEST_F(SurfaceInversion, PsurfaceStepStopsOnTheBox) {
   double uv[2] = {1.0, 1.0}, e[9], d2 = -1;
   const double at[2] = {1.0, 1.0};
   int us = -1, vs = -1;
-  ASSERT_EQ(psurface_eval_derivs(at, s, e, &us, &vs), 0);
+  ASSERT_EQ(eval_psurface_derivs(at, s, e, &us, &vs), 0);
   const double same[3] = {e[0], e[1], e[2]};
   ASSERT_EQ(psurface_inversion_step(same, s, 0, 0, 1, 1, box, e, uv, 1, 1, &d2), 0);
   EXPECT_EQ(uv[0], 1.0);
