@@ -57,12 +57,5 @@ Listing_block_ids fill_listing_block(Test_block& b) {
 }
 
 void expect_report_golden(const std::string& name, const std::string& text) {
-  const std::string path = std::string(GCV_TEST_DATA_DIR) + "/reports/" + name;
-  if (std::getenv("GCV_UPDATE_GOLDEN")) {
-    std::ofstream(path, std::ios::binary) << text;
-    return;
-  }
-  const std::string golden = read_whole_file(path);
-  ASSERT_FALSE(golden.empty()) << "no golden file " << path;
-  EXPECT_EQ(text, golden) << "golden file " << path;
+  expect_golden_file(std::string(GCV_TEST_DATA_DIR) + "/reports/" + name, text);
 }

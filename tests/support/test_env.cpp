@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
 #include "gco/model/gco_alloc.h"
 #include "runtime/core/progress.h"
@@ -39,4 +40,14 @@ void Gcv_test::open_progress() {
 std::string Gcv_test::progress_text() const {
   if (std::FILE* f = progress_stream()) std::fflush(f);
   return read_whole_file(progress_file_path);
+}
+
+void expect_golden_file(const std::string& path, const std::string& text) {
+  if (std::getenv("GCV_UPDATE_GOLDEN")) {
+    std::ofstream(path, std::ios::binary) << text;
+    return;
+  }
+  const std::string golden = read_whole_file(path);
+  ASSERT_FALSE(golden.empty()) << "no golden file " << path;
+  EXPECT_EQ(text, golden) << "golden file " << path;
 }

@@ -25,3 +25,8 @@ class Gcv_test : public ::testing::Test {
  private:
   std::string dir_;
 };
+
+// Compares the text with the golden file at the path.  With
+// GCV_UPDATE_GOLDEN set the file is written instead (for a person to review
+// before committing).
+void expect_golden_file(const std::string& path, const std::string& text);
