@@ -158,9 +158,10 @@ int rational_pcurve_to_polynomial_tol(PCURVE* curve, double tolerance, PCURVE** 
     make_uniform_knots(curve->degree, nknots, knots.data());
   }
   int ndistinct = 0;
-  std::vector<double> distinct(nknots);
-  double* distinct_ptr = distinct.data();
-  get_distinct_knots(knots.data(), nknots, curve->degree, &ndistinct, &distinct_ptr);
+  double* found = nullptr;
+  get_distinct_knots(knots.data(), nknots, curve->degree, &ndistinct, &found);
+  std::vector<double> distinct(found, found + ndistinct);
+  gco_free(found);
   if (ndistinct < 2) return -1;
   const int spans = ndistinct - 1;
   const int m = curve->degree < 11 ? 15 : curve->degree + 5;
