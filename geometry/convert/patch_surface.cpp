@@ -117,7 +117,7 @@ void extract_patch_iso_coeffs(int direction, int nu, int nv, int u_order, int v_
   const int per_patch = u_order * v_order;
   const bool along_u = direction == 1;
   const int rows = along_u ? nv : nu;        // patch lines across the curves
-  const int steps = along_u ? pv : pu;       // iso values per patch line
+  const int steps = along_u ? v_order - 1 : u_order - 1;  // iso values per patch line
   const int segments = along_u ? nu : nv;    // segments per curve
   const int order = along_u ? u_order : v_order;
   int q = 0;
