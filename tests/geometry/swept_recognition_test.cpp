@@ -1,0 +1,110 @@
+// Tabulated cylinders recognised in psurfaces; collinear joints smoothed.
+#include "geometry/convert/swept_recognition.h"
+
+#include <cmath>
+#include <vector>
+
+#include "gco/model/gco_block.h"
+#include "gco/records/curves.h"
+#include "geometry/eval/pcurve_eval.h"
+#include "geometry/eval/psurface_eval.h"
+#include "geometry/surface/surface_eval.h"
+#include "tests/support/test_env.h"
+
+namespace {
+class SweptRecognitionTest : public Gcv_test {};
+
+// A psurface of degree (3, 1) whose rows are one cubic profile, row r
+// shifted by r * step (plus a per-pole nudge).
+PSURFACE* extrusion(int rows, const double step[3], double nudge = 0, bool transpose = false) {
+  const double profile[4][3] = {{0, 0, 0}, {1, 2, 0}, {3, -1, 0}, {4, 1, 0}};
+  std::vector<double> poles;
+  const int nr = transpose ? 4 : rows, nc = transpose ? rows : 4;
+  for (int r = 0; r < nr; ++r)
+    for (int c = 0; c < nc; ++c) {
+      const int along = transpose ? r : c, across = transpose ? c : r;
+      for (int k = 0; k < 3; ++k) {
+        double v = profile[along][k] + across * step[k];
+        if (k == 2 && across == rows - 1 && along == 2) v += nudge;
+        poles.push_back(v);
+      }
+      poles.push_back(1.0);
+    }
+  const int du = transpose ? 1 : 3, dv = transpose ? 3 : 1;
+  std::vector<double> k3 = {0, 0, 0, 1, 1, 1}, k1;
+  for (int i = 0; i < rows; ++i) k1.push_back(i);
+  const double zero[3] = {0, 0, 0};
+  return create_psurface(PSURFACE_MODE_NURBS, du, dv, nc, nr, poles.data(), 0.0,
+                         transpose ? k1.data() : k3.data(), transpose ? k3.data() : k1.data(),
+                         zero, 0, 0, 0, 0, 0, 0, 0);
+}
+}  // namespace
+
+TEST_F(SweptRecognitionTest, ExtrusionsBecomeTabulatedCylinders) {
+  const double step[3] = {0, 0, 5};
+  for (bool transpose : {false, true}) {
+    SCOPED_TRACE(transpose);
+    PSURFACE* s = extrusion(3, step, 0, transpose);
+    TCYLINDER* tc = nullptr;
+    ASSERT_EQ(psurface_to_tcylinder(s, &tc, 1e-3), 0);
+    EXPECT_EQ(tc->low_bound, 0);
+    EXPECT_DOUBLE_EQ(tc->high_bound, 10);
+    const auto* d = static_cast<STRING*>(tc->directrix->gen_entity);
+    EXPECT_EQ(d->sections[0].points[0].z, 0);
+    EXPECT_DOUBLE_EQ(d->sections[0].points[1].z, 10);
+    EXPECT_EQ(tc->generator->gen_type, GCO_PCURVE);
+    // The tabulated cylinder covers the psurface: the profile swept by 10.
+    const auto* g = static_cast<PCURVE*>(tc->generator->gen_entity);
+    for (double t : {0.0, 0.3, 1.0}) {
+      double p[3];
+      eval_pcurve(const_cast<PCURVE*>(g), 1, &t, 1, p);
+      const double uv[2] = {transpose ? 0.0 : (t), transpose ? (1 - t) : 0.0};
+      double q[3];
+      eval_psurface_point(s, 1, uv, q);
+      for (int k = 0; k < 3; ++k) EXPECT_NEAR(p[k], q[k], 1e-9);
+    }
+    free_tcylinder(&tc);
+    free_psurface(&s);
+  }
+}
+
+TEST_F(SweptRecognitionTest, NearMisses) {
+  const double step[3] = {0, 0, 5};
+  const double x = 1e-3;
+  // A pole 3 x off its row's shift.
+  PSURFACE* off = extrusion(3, step, 3 * x);
+  TCYLINDER* tc = nullptr;
+  EXPECT_EQ(psurface_to_tcylinder(off, &tc, x), -1);
+  EXPECT_EQ(tc, nullptr);
+  free_psurface(&off);
+  // Within 0.9 x it passes.
+  PSURFACE* near = extrusion(3, step, 0.5 * x);
+  EXPECT_EQ(psurface_to_tcylinder(near, &tc, x), 0);
+  free_tcylinder(&tc);
+  free_psurface(&near);
+}
+
+TEST_F(SweptRecognitionTest, CollinearJointsAreRelaxed) {
+  const double poles[20] = {0, 0, 0, 1, 1, 0, 0, 1, 2, 0, 0, 1, 3, 0, 0, 1, 4, 1, 0, 1};
+  const double knots[6] = {0, 0, 1, 1, 2, 2};
+  const double zero[3] = {0, 0, 0}, ext[2] = {0, 2};
+  PCURVE* c = create_pcurve(PCURVE_MODE_NURBS, 2, 5, poles, knots, zero, 0, ext, 0, 0, 0, 0, 0);
+  PCURVE* before = copy_pcurve(&c);
+  EXPECT_EQ(relax_collinear_joints(c, 1e-3), 0);
+  EXPECT_EQ(c->npoints, 4);
+  for (int i = 0; i < 5; ++i) {
+    const double t = 2.0 * i / 4;
+    double a[3], b[3];
+    eval_pcurve(c, 1, &t, 0, a);
+    eval_pcurve(before, 1, &t, 0, b);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(a[k], b[k], 1e-12);
+  }
+  // A real kink stays.
+  const double kinked[20] = {0, 0, 0, 1, 1, 0, 0, 1, 2, 0, 0, 1, 2, 1, 0, 1, 3, 2, 0, 1};
+  PCURVE* k = create_pcurve(PCURVE_MODE_NURBS, 2, 5, kinked, knots, zero, 0, ext, 0, 0, 0, 0, 0);
+  relax_collinear_joints(k, 1e-3);
+  EXPECT_EQ(k->npoints, 5);
+  free_pcurve(&k);
+  free_pcurve(&before);
+  free_pcurve(&c);
+}
