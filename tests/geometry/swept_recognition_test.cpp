@@ -13,6 +13,7 @@
 
 namespace {
 class SweptRecognitionTest : public Gcv_test {};
+constexpr double PI_HALF = 1.5707963267948966;
 
 // A psurface of degree (3, 1) whose rows are one cubic profile, row r
 // shifted by r * step (plus a per-pole nudge).
@@ -107,4 +108,79 @@ TEST_F(SweptRecognitionTest, CollinearJointsAreRelaxed) {
   free_pcurve(&k);
   free_pcurve(&before);
   free_pcurve(&c);
+}
+
+namespace {
+// A cylinder patch of radius 5 about the z axis: rational quadratic arcs of
+// sweep `sweep` along v, straight from z = 0 to z = 10 along u.  The arc of
+// the second column can be shifted and given another sweep; `swap` stores
+// the patch with u and v exchanged.
+PSURFACE* cylinder_patch(double sweep, const double shift[3], double sweep2, bool swap) {
+  const double w = std::cos(sweep / 2), w2 = std::cos(sweep2 / 2);
+  auto arc_pole = [](double a, double r, double weight, int j, double* out) {
+    const double angles[3] = {0, a / 2, a};
+    const double scale = j == 1 ? r / weight : r;
+    out[0] = scale * std::cos(angles[j]);
+    out[1] = scale * std::sin(angles[j]);
+  };
+  std::vector<double> poles;
+  const int nr = swap ? 2 : 3, nc = swap ? 3 : 2;
+  for (int r = 0; r < nr; ++r)
+    for (int c = 0; c < nc; ++c) {
+      const int j = swap ? c : r, col = swap ? r : c;
+      double xy[2];
+      const double weight = j == 1 ? (col == 1 ? w2 : w) : 1.0;
+      arc_pole(col == 1 ? sweep2 : sweep, 5, col == 1 ? w2 : w, j, xy);
+      poles.insert(poles.end(), {xy[0] + (col == 1 ? shift[0] : 0), xy[1] + (col == 1 ? shift[1] : 0),
+                                 10.0 * col, weight});
+    }
+  const double k2[4] = {0, 0, 1, 1}, k1[2] = {0, 1}, zero[3] = {0, 0, 0};
+  return create_psurface(PSURFACE_MODE_NURBS, swap ? 2 : 1, swap ? 1 : 2, nc, nr, poles.data(),
+                         0.0, swap ? k2 : k1, swap ? k1 : k2, zero, 0, 0, 1, 0, 0, 0, 0);
+}
+}  // namespace
+
+TEST_F(SweptRecognitionTest, CylinderPatchesBecomeSurfacesOfRevolution) {
+  const double none[3] = {0, 0, 0};
+  for (bool swap : {false, true}) {
+    SCOPED_TRACE(swap);
+    PSURFACE* s = cylinder_patch(PI_HALF, none, PI_HALF, swap);
+    SREVOLUTION* sr = nullptr;
+    ASSERT_EQ(psurface_to_srevolution(s, &sr, 1e-3), 0);
+    EXPECT_NEAR(sr->end_angle, PI_HALF, 1e-9);
+    const GCO_XYZ* axis = sr->axis->sections[0].points;
+    EXPECT_NEAR(std::hypot(axis[0].x, axis[0].y), 0, 1e-6);
+    EXPECT_NEAR(std::fabs(axis[1].z - axis[0].z), 1, 1e-9);
+    ASSERT_EQ(sr->generator->gen_type, GCO_STRING);
+    const auto* g = static_cast<STRING*>(sr->generator->gen_entity);
+    ASSERT_EQ(g->sections[0].npoints, 2);
+    EXPECT_NEAR(g->sections[0].points[0].x, 5, 1e-9);
+    EXPECT_NEAR(std::fabs(g->sections[0].points[1].z - g->sections[0].points[0].z), 10, 1e-9);
+    free_srevolution(&sr);
+    free_psurface(&s);
+  }
+}
+
+TEST_F(SweptRecognitionTest, RevolutionNearMisses) {
+  const double none[3] = {0, 0, 0};
+  // The second arc's centre 0.01 off the axis along x - y: its offset along
+  // x + y is zero, but it is no longer on the axis line.
+  const double skew[3] = {0.01, -0.01, 0};
+  const double along[3] = {0.01, 0.01, 0};
+  struct Case {
+    const char* name;
+    const double* shift;
+    double sweep2;
+  };
+  const Case cases[] = {{"centre off along x - y", skew, PI_HALF},
+                        {"centre off along x + y", along, PI_HALF},
+                        {"unequal sweeps", none, PI_HALF + 1e-3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PSURFACE* s = cylinder_patch(PI_HALF, c.shift, c.sweep2, false);
+    SREVOLUTION* sr = nullptr;
+    EXPECT_EQ(psurface_to_srevolution(s, &sr, 1e-3), -1);
+    EXPECT_EQ(sr, nullptr);
+    free_psurface(&s);
+  }
 }
