@@ -184,3 +184,52 @@ TEST_F(SweptRecognitionTest, RevolutionNearMisses) {
     free_psurface(&s);
   }
 }
+
+namespace {
+// Quarter arcs about the z axis along v; along u two columns of the given
+// radii and heights (a radius 0 column collapses onto the axis).
+PSURFACE* revolved_patch(const double radius[2], const double height[2]) {
+  const double w = std::cos(PI_HALF / 2);
+  std::vector<double> poles;
+  for (int j = 0; j < 3; ++j)
+    for (int c = 0; c < 2; ++c) {
+      const double a = j * PI_HALF / 2, r = j == 1 ? radius[c] / w : radius[c];
+      poles.insert(poles.end(), {r * std::cos(a), r * std::sin(a), height[c], j == 1 ? w : 1.0});
+    }
+  const double k2[4] = {0, 0, 1, 1}, k1[2] = {0, 1}, zero[3] = {0, 0, 0};
+  return create_psurface(PSURFACE_MODE_NURBS, 1, 2, 2, 3, poles.data(), 0.0, k1, k2, zero, 0, 0,
+                         1, 0, 0, 0, 0);
+}
+}  // namespace
+
+TEST_F(SweptRecognitionTest, DiscsAndCollapsedBoundaries) {
+  // A flat ring: straight profile perpendicular to the axis.
+  const double ring_r[2] = {2, 5}, flat_z[2] = {0, 0};
+  PSURFACE* ring = revolved_patch(ring_r, flat_z);
+  SREVOLUTION* sr = nullptr;
+  EXPECT_EQ(psurface_to_srevolution(ring, &sr, 1e-3), -1);
+  EXPECT_EQ(sr, nullptr);
+  free_psurface(&ring);
+
+  // A cone whose first column sits on the apex (0, 0, 10).
+  const double cone_r[2] = {0, 5}, cone_z[2] = {10, 0};
+  PSURFACE* cone = revolved_patch(cone_r, cone_z);
+  const double box[4] = {0, 0, 1, 1};
+  double point[3] = {0.0005, 0, 3}, dir[3] = {0, 0, 1};
+  EXPECT_EQ(check_psurface_revolution_axis(cone, 1e-3, 1, 0, point, dir, box), 0);
+  EXPECT_DOUBLE_EQ(point[0], 0);
+  EXPECT_DOUBLE_EQ(point[2], 10);
+  double off[3] = {0.01, 0, 3};
+  EXPECT_EQ(check_psurface_revolution_axis(cone, 1e-3, 1, 0, off, dir, box), -1);
+  // No collapsed boundary: the axis stays.
+  double kept[3] = {0.01, 0, 3};
+  EXPECT_EQ(check_psurface_revolution_axis(cone, 1e-3, 0, 0, kept, dir, box), 0);
+  EXPECT_EQ(kept[0], 0.01);
+  // The whole recogniser finds the cone with its axis through the apex.
+  ASSERT_EQ(psurface_to_srevolution(cone, &sr, 1e-3), 0);
+  const GCO_XYZ* axis = sr->axis->sections[0].points;
+  EXPECT_NEAR(std::hypot(axis[0].x, axis[0].y), 0, 1e-9);
+  EXPECT_NEAR(sr->end_angle, PI_HALF, 1e-9);
+  free_srevolution(&sr);
+  free_psurface(&cone);
+}
