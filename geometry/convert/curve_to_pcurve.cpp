@@ -1,0 +1,269 @@
+// Strings, generator curves, rational pcurves and plane uv curves as
+// PCURVE records.
+#include "geometry/convert/curve_to_pcurve.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "gco/model/gco_alloc.h"
+#include "gco/model/gco_block.h"
+#include "gco/records/curves.h"
+#include "geometry/eval/conic_to_pcurve.h"
+#include "geometry/eval/curve_eval.h"
+#include "geometry/eval/bezier.h"
+#include "geometry/eval/knot_vectors.h"
+#include "geometry/eval/pcurve_eval.h"
+#include "geometry/math/knots.h"
+
+namespace {
+
+PCURVE* make_nurbs(int degree, int npoints, const double* poles, const double* knots,
+                   const double origin[3], const double extents[2]) {
+  return create_pcurve(PCURVE_MODE_NURBS, degree, npoints, poles, knots, origin, 0, extents, 0, 0,
+                       0, 0, 0);
+}
+
+// A copy of a pcurve; one of form 's' or 'z' holds its clamped uniform
+// knots afterwards.
+PCURVE* copy_with_knots(const PCURVE* source) {
+  PCURVE* src = const_cast<PCURVE*>(source);
+  PCURVE* copy = copy_pcurve(&src);
+  if (!copy) return nullptr;
+  if (copy->form == 's' || copy->form == 'z') {
+    const int count = copy->npoints + copy->degree - 1;
+    if (!copy->knots && count > 0) {
+      copy->knots = static_cast<double*>(gco_malloc(sizeof(double) * count));
+      if (!copy->knots) {
+        free_pcurve(&copy);
+        return nullptr;
+      }
+    }
+    if (count > 0) make_uniform_knots(copy->degree, count, copy->knots);
+  }
+  return copy;
+}
+
+bool is_rational(const PCURVE* curve) { return curve->rational == 1; }
+
+}  // namespace
+
+int string_to_pcurve(const STRING* string, PCURVE** pcurve) {
+  if (!string || !pcurve || string->nsections < 1 || !string->sections) return -1;
+  const STRING_SECTION& section = string->sections[0];
+  const int n = section.npoints;
+  if (n < 2 || !section.points) return -1;
+  std::vector<double> poles(4 * static_cast<size_t>(n));
+  std::vector<double> knots(n);
+  for (int i = 0; i < n; ++i) {
+    poles[4 * i] = section.points[i].x;
+    poles[4 * i + 1] = section.points[i].y;
+    poles[4 * i + 2] = section.points[i].z;
+    poles[4 * i + 3] = 1;
+    knots[i] = i;
+  }
+  const double origin[3] = {0, 0, 0};
+  const double extents[2] = {0, static_cast<double>(n - 1)};
+  PCURVE* made = make_nurbs(1, n, poles.data(), knots.data(), origin, extents);
+  if (!made) return -1;
+  *pcurve = made;
+  return 0;
+}
+
+int generator_to_pcurve(const GENERATOR* generator, PCURVE** pcurve) {
+  if (!generator || !pcurve || !generator->gen_entity) return -1;
+  switch (generator->gen_type) {
+    case GCO_CONIC:
+      return conic_to_pcurve(static_cast<const CONIC*>(generator->gen_entity), pcurve);
+    case GCO_STRING:
+      return string_to_pcurve(static_cast<const STRING*>(generator->gen_entity), pcurve);
+    case GCO_PCURVE: {
+      PCURVE* copy = copy_with_knots(static_cast<const PCURVE*>(generator->gen_entity));
+      if (!copy) return -1;
+      if (copy->form == 's' || copy->form == 'z') {
+        copy->form = 'n';
+        copy->trim_flag = 0;
+        copy->extents[0] = copy->knots[0];
+        copy->extents[1] = copy->knots[copy->npoints + copy->degree - 2];
+        copy->uniform = 0;
+        copy->rational = 0;
+        copy->extra_flags[0] = copy->extra_flags[1] = copy->extra_flags[2] = 0;
+      }
+      *pcurve = copy;
+      return 0;
+    }
+    default:
+      return -1;
+  }
+}
+
+int generator_to_pcurve_tol(const GENERATOR* generator, double tolerance, PCURVE** pcurve) {
+  if (!generator || !pcurve || !generator->gen_entity) return -1;
+  switch (generator->gen_type) {
+    case GCO_CONIC:
+      return fit_conic_pcurve(static_cast<const CONIC*>(generator->gen_entity), tolerance, pcurve);
+    case GCO_STRING:
+      return string_to_pcurve(static_cast<const STRING*>(generator->gen_entity), pcurve);
+    case GCO_PCURVE: {
+      auto* curve = static_cast<PCURVE*>(generator->gen_entity);
+      if (is_rational(curve)) return rational_pcurve_to_polynomial_tol(curve, tolerance, pcurve);
+      PCURVE* copy = copy_with_knots(curve);
+      if (!copy) return -1;
+      *pcurve = copy;
+      return 0;
+    }
+    default:
+      return -1;
+  }
+}
+
+int generator_to_polynomial_pcurve(const GENERATOR* generator, int degree, PCURVE** pcurve) {
+  if (!generator || !pcurve || !generator->gen_entity) return -1;
+  switch (generator->gen_type) {
+    case GCO_CONIC: {
+      const auto* conic = static_cast<const CONIC*>(generator->gen_entity);
+      if (conic->type == 'a' && arc_to_pcurve_tol(conic, 1e-6, pcurve) == 0) return 0;
+      return conic_to_pcurve_fit(conic, degree, pcurve);
+    }
+    case GCO_STRING:
+      return string_to_pcurve(static_cast<const STRING*>(generator->gen_entity), pcurve);
+    case GCO_PCURVE: {
+      auto* curve = static_cast<PCURVE*>(generator->gen_entity);
+      if (is_rational(curve)) {
+        CONIC* arc = nullptr;
+        int result = -1;
+        if (pcurve_to_arc(curve, 1e-6, &arc) == 0 && arc) {
+          result = arc_to_pcurve_tol(arc, 1e-6, pcurve);
+          free_conic(&arc);
+        }
+        return result;
+      }
+      PCURVE* copy = copy_with_knots(curve);
+      if (!copy) return -1;
+      *pcurve = copy;
+      return 0;
+    }
+    default:
+      return -1;
+  }
+}
+
+int rational_pcurve_to_polynomial_tol(PCURVE* curve, double tolerance, PCURVE** pcurve) {
+  if (!curve || !pcurve || curve->npoints < 2 || curve->degree < 1) return -1;
+  const int nknots = curve->npoints + curve->degree - 1;
+  std::vector<double> knots(nknots);
+  if (curve->form == 'n' && curve->knots) {
+    std::copy(curve->knots, curve->knots + nknots, knots.begin());
+  } else {
+    make_uniform_knots(curve->degree, nknots, knots.data());
+  }
+  int ndistinct = 0;
+  double* found = nullptr;
+  get_distinct_knots(knots.data(), nknots, curve->degree, &ndistinct, &found);
+  std::vector<double> distinct(found, found + ndistinct);
+  gco_free(found);
+  if (ndistinct < 2) return -1;
+  const int spans = ndistinct - 1;
+  const int m = curve->degree < 11 ? 15 : curve->degree + 5;
+
+  // Natural parameters: m per span, neighbours sharing their end point.
+  std::vector<double> params(static_cast<size_t>(spans) * (m - 1) + 1);
+  for (int s = 0; s < spans; ++s) {
+    const double a = distinct[s], b = distinct[s + 1];
+    for (int k = 0; k < m - 1; ++k) params[s * (m - 1) + k] = a + (b - a) * k / (m - 1);
+  }
+  params.back() = distinct[spans];
+  std::vector<double> points(3 * params.size());
+  if (eval_pcurve(curve, static_cast<int>(params.size()), params.data(), 0, points.data()) != 0) {
+    return -1;
+  }
+  std::vector<double> ends(6 * static_cast<size_t>(ndistinct));
+  if (eval_pcurve_points(curve, ndistinct, distinct.data(), 0, ends.data()) != 0) return -1;
+
+  std::vector<double> local(m);
+  for (int k = 0; k < m; ++k) local[k] = static_cast<double>(k) / (m - 1);
+  local[m - 1] = 1;
+
+  std::vector<std::vector<double>> segments(spans);
+  auto fit_span = [&](int s, int count) -> double {
+    const double length = distinct[s + 1] - distinct[s];
+    double d0[3], d1[3];
+    for (int k = 0; k < 3; ++k) {
+      d0[k] = ends[6 * s + 3 + k] * length;
+      d1[k] = ends[6 * (s + 1) + 3 + k] * length;
+    }
+    segments[s].assign(3 * static_cast<size_t>(count), 0.0);
+    if (fit_bezier_segment(&points[3 * s * (m - 1)], m, local.data(), d0, d1, 3, count,
+                           segments[s].data()) != 0) {
+      return -1;
+    }
+    double deviation = 0;
+    bezier_fit_error(&points[3 * s * (m - 1)], m, local.data(), 3, count, segments[s].data(),
+                     &deviation);
+    return deviation;
+  };
+  int count = 4;
+  bool refit = true;
+  while (refit) {
+    refit = false;
+    for (int s = 0; s < spans; ++s) {
+      double deviation = fit_span(s, count);
+      if (deviation < 0) return -1;
+      bool raised = false;
+      while (deviation > tolerance && count < 10) {
+        ++count;
+        raised = true;
+        deviation = fit_span(s, count);
+        if (deviation < 0) return -1;
+      }
+      // Spans already fitted at a lower count are fitted again.
+      if (raised && s > 0) {
+        refit = true;
+        break;
+      }
+    }
+  }
+
+  const int degree = count - 1;
+  const int npoints = 2 + spans * (count - 2);
+  const double origin[3] = {points[0], points[1], points[2]};
+  std::vector<double> poles;
+  poles.reserve(4 * static_cast<size_t>(npoints));
+  auto push = [&](const double* p) {
+    poles.insert(poles.end(), {p[0] - origin[0], p[1] - origin[1], p[2] - origin[2], 1.0});
+  };
+  push(&segments[0][0]);
+  for (int s = 0; s < spans; ++s)
+    for (int i = 1; i <= count - 2; ++i) push(&segments[s][3 * i]);
+  push(&segments[spans - 1][3 * (count - 1)]);
+  std::vector<double> new_knots;
+  for (int i = 0; i < count - 1; ++i) new_knots.push_back(distinct[0]);
+  for (int s = 1; s < spans; ++s)
+    for (int i = 0; i < count - 2; ++i) new_knots.push_back(distinct[s]);
+  for (int i = 0; i < count - 1; ++i) new_knots.push_back(distinct[spans]);
+  const double extents[2] = {distinct[0], distinct[spans]};
+  PCURVE* made = make_nurbs(degree, npoints, poles.data(), new_knots.data(), origin, extents);
+  if (!made) return -1;
+  *pcurve = made;
+  return 0;
+}
+
+int plane_uv_pcurve_to_model(const PCURVE* uv_curve, const PLANE* plane, PCURVE** pcurve) {
+  if (!uv_curve || !plane || !pcurve) return -1;
+  PCURVE* src = const_cast<PCURVE*>(uv_curve);
+  PCURVE* copy = copy_pcurve(&src);
+  if (!copy) return -1;
+  double first[3] = {0, 0, 0};
+  for (int i = 0; i < copy->npoints; ++i) {
+    const double u = copy->poles[i][0] + uv_curve->origin[0];
+    const double v = copy->poles[i][1] + uv_curve->origin[1];
+    double p[3];
+    for (int k = 0; k < 3; ++k) p[k] = plane->org[k] + u * plane->uvec[k] + v * plane->vvec[k];
+    if (i == 0) std::copy(p, p + 3, first);
+    for (int k = 0; k < 3; ++k) copy->poles[i][k] = p[k] - first[k];
+  }
+  std::copy(first, first + 3, copy->origin);
+  free_pcurve_cache(&copy->cache);
+  *pcurve = copy;
+  return 0;
+}

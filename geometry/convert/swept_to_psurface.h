@@ -1,0 +1,25 @@
+#pragma once
+// Tabulated cylinders and surfaces of revolution as polynomial PSURFACE
+// records (form 'n', all weights 1, origin (0, 0, 0)): u runs along the
+// generator (its degree and knots, a column per generator pole), v across
+// the sweep.  The source is never changed; the new psurface is the
+// caller's.  -1 leaves the out pointer unset.
+
+struct PSURFACE;
+struct SREVOLUTION;
+struct TCYLINDER;
+
+// The generator as a polynomial pcurve of degree 11, swept in two rows
+// along the directrix, V knots the low and high bound.  0, or -1 when the
+// generator cannot be converted, the directrix is not one straight segment
+// ("Tcyl unsupported directrix definition nsegs %d nlocs %d\n" on the
+// screen channel) or the psurface cannot be created.
+int tcylinder_to_psurface(const TCYLINDER* tcylinder, PSURFACE** psurface);
+// The same with the generator fitted within the tolerance.
+int tcylinder_to_psurface_tol(const TCYLINDER* tcylinder, double tolerance, PSURFACE** psurface);
+// The generator fitted within the tolerance, each pole turned along a
+// polynomial unit arc of the sweep fitted within tolerance / R (R the
+// largest pole radius).  0, or -1 when the generator or the arc cannot be
+// converted, the axis is unusable or the psurface cannot be created.
+int srevolution_to_psurface_tol(const SREVOLUTION* srevolution, double tolerance,
+                                PSURFACE** psurface);
