@@ -48,8 +48,15 @@ bool v_is_angle(int type) {
          type == GCO_SREVOLUTION;
 }
 
-TEST_F(SurfaceInversion, EvaluateThenInvertOnEveryFixture) {
+// Every fixture, with the cases of the inversion's own rules.
+std::vector<Surface_case> inversion_table() {
   auto cases = surface_cases();
+  for (auto& c : inversion_cases()) cases.push_back(std::move(c));
+  return cases;
+}
+
+TEST_F(SurfaceInversion, EvaluateThenInvertOnEveryFixture) {
+  auto cases = inversion_table();
   for (auto& c : cases) {
     Test_block b;
     const int type = c.type;
@@ -99,7 +106,7 @@ TEST_F(SurfaceInversion, FarSideOfASurfaceOfRevolution) {
 // Points off the surface: the foot is a critical point, and where the
 // nearest point is unique it is Open CASCADE's.
 TEST_F(SurfaceInversion, OffSurfacePointsEndAtTheirFoot) {
-  auto cases = surface_cases();
+  auto cases = inversion_table();
   int compared = 0;
   for (auto& c : cases) {
     const occt_surfaces::Occt_surface os = occt_surfaces::to_occt(c.type, c.record);
