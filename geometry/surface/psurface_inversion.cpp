@@ -14,6 +14,7 @@
 #include "geometry/surface/surface_eval.h"
 #include "geometry/surface/surface_inversion.h"
 #include "runtime/core/progress.h"
+#include "runtime/core/run_state.h"
 
 namespace {
 
@@ -77,34 +78,184 @@ void clamp_collapsed(Inversion& in, double uv[2]) {
 }
 
 // The four corners: a point within the tolerance of one (50 tolerances at a
-// collapsed corner) is taken there, refined by single-direction steps.
-int corner_search(Inversion& in, const double P[3], double tol, double e[9], double uv[2]) {
+// collapsed corner) is taken there; a point within 100 tolerances (5000 at
+// a collapsed corner) is walked towards by single-direction steps that wrap
+// across closed directions and jump across collapsed sides.
+int corner_search(Inversion& in, const double P[3], double tol, bool use_start,
+                  const double start[2], double e[9], double uv[2]) {
   const double T = tol * tol;
-  double best = -1;
-  double best_uv[2] = {0, 0}, best_e[9];
-  const double mu = (in.box[2] - in.box[0]) * (in.uclosed ? 0.25 : 0.5);
-  const double mv = (in.box[3] - in.box[1]) * (in.vclosed ? 0.25 : 0.5);
+  const double* box = in.box;
+  const double lu = box[2] - box[0], lv = box[3] - box[1];
+  const double L[2] = {lu, lv};
+  const bool closed[2] = {in.uclosed != 0, in.vclosed != 0};
+  const int degen[2] = {in.udegen, in.vdegen};
+  const double maxstep[2] = {lu * (closed[0] ? 0.25 : 0.5), lv * (closed[1] ? 0.25 : 0.5)};
+  const double ktol[2] = {1e-7 * (in.k.u.back() - in.k.u.front()),
+                          1e-7 * (in.k.v.back() - in.k.v.front())};
+  const double centre[2] = {(box[0] + box[2]) / 2, (box[1] + box[3]) / 2};
+  // The corners kept in each direction (bit 0 the low side, bit 1 the high).
+  int keep[2] = {3, 3};
+  if (use_start) {
+    for (int a = 0; a < 2; ++a) {
+      const int b = 1 - a;
+      const bool by_collapse = ((degen[b] & 1) && start[b] < centre[b]) ||
+                               ((degen[b] & 2) && start[b] > centre[b]);
+      if (!closed[a] && !by_collapse) continue;
+      if (start[a] < centre[a]) keep[a] = 1;
+      else if (start[a] > centre[a]) keep[a] = 2;
+      else if (a == 0 ? degen[0] != 0 : (degen[1] & 1) != 0) keep[a] = 1;
+    }
+  }
+  auto clamped_end = [](const std::vector<double>& K, int p, bool high, double t) {
+    const int m = static_cast<int>(K.size());
+    for (int i = 1; i < p; ++i) {
+      const double a = high ? K[m - 1 - i] : K[i];
+      const double b = high ? K[m - 1] : K[0];
+      if (std::fabs(a - b) > t) return false;
+    }
+    return true;
+  };
+  double best = -1, best_uv[2] = {0, 0}, best_e[9] = {0};
+  auto record = [&](double W, const double w[2], const double ev[9]) {
+    if (best >= 0 && !(W < best)) return;
+    best = W;
+    best_uv[0] = w[0], best_uv[1] = w[1];
+    std::copy(ev, ev + 9, best_e);
+  };
   for (int cu = 0; cu < 2; ++cu) {
+    if (!(keep[0] & (1 << cu))) continue;
     for (int cv = 0; cv < 2; ++cv) {
-      const bool collapsed = (in.udegen & (cu ? 2 : 1)) || (in.vdegen & (cv ? 2 : 1));
+      if (!(keep[1] & (1 << cv))) continue;
+      const int side[2] = {cu, cv};
+      const bool on_collapsed_u = (degen[0] & (cu ? 2 : 1)) != 0;
+      const bool on_collapsed_v = (degen[1] & (cv ? 2 : 1)) != 0;
+      const bool collapsed = on_collapsed_u || on_collapsed_v;
       const double thr = collapsed ? 2500 * T : T;
-      double c[2] = {cu ? in.box[2] : in.box[0], cv ? in.box[3] : in.box[1]};
+      double c[2] = {cu ? box[2] : box[0], cv ? box[3] : box[1]};
       double ce[9];
-      if (in.eval(c, ce) != 0) return -1;
-      double W = dist2(P, ce);
-      if (W < 10000 * thr) {
-        // Single-direction steps towards the point.
-        for (int i = 0; i < 10 && W >= T; ++i) {
-          double d2 = W;
-          psurface_inversion_step(P, in.s, 3, 3, 1, 1, in.box, ce, c, mu, mv, &d2);
-          if (!(d2 < W)) break;
-          W = d2;
-        }
+      double W;
+      if (clamped_end(in.k.u, in.p, cu != 0, ktol[0]) &&
+          clamped_end(in.k.v, in.q, cv != 0, ktol[1])) {
+        const double* pole = in.s->rows[cv ? in.nv - 1 : 0][cu ? in.nu - 1 : 0];
+        const double x[3] = {pole[0] + in.s->origin[0], pole[1] + in.s->origin[1],
+                             pole[2] + in.s->origin[2]};
+        W = dist2(P, x);
+      } else {
+        if (in.eval(c, ce) != 0) return -1;
+        W = dist2(P, ce);
       }
-      if (W < thr && (best < 0 || W < best)) {
-        best = W;
-        best_uv[0] = c[0], best_uv[1] = c[1];
-        std::copy(ce, ce + 9, best_e);
+      if (W < thr) {
+        if (best >= 0 && !(W < best)) continue;
+        if (in.eval(c, ce) != 0) return -1;
+        record(W, c, ce);
+        if (collapsed) {
+          double w[2] = {c[0], c[1]}, we[9];
+          std::copy(ce, ce + 9, we);
+          double d1 = -1, d2 = -1;
+          psurface_inversion_step(P, in.s, in.udegen, in.vdegen, in.uclosed, in.vclosed, box,
+                                  we, w, maxstep[0], maxstep[1], &d1);
+          if (d1 >= 0)
+            psurface_inversion_step(P, in.s, in.udegen, in.vdegen, in.uclosed, in.vclosed,
+                                    box, we, w, maxstep[0], maxstep[1], &d2);
+          if (d1 >= 0 && d2 >= 0 && d2 < W) {
+            record(d2, w, we);
+          }
+        }
+        continue;
+      }
+      if (!(W < 10000 * thr)) continue;
+      // Single-direction steps from the corner.
+      if (in.eval(c, ce) != 0) return -1;
+      for (int step = 0; step < 10; ++step) {
+        const double d[3] = {P[0] - ce[0], P[1] - ce[1], P[2] - ce[2]};
+        const double g[2] = {vector_dot(d, ce + 3), vector_dot(d, ce + 6)};
+        const double l2[2] = {vector_dot(ce + 3, ce + 3), vector_dot(ce + 6, ce + 6)};
+        int a = std::fabs(g[0]) > std::fabs(g[1]) ? 0 : 1;
+        double w[2] = {c[0], c[1]};
+        bool moved = false;
+        if (step == 0) {
+          if (closed[0] != closed[1]) {
+            const int k = closed[0] ? 0 : 1;
+            if (std::fabs(g[k]) > 1e-4 * std::fabs(g[1 - k]) && l2[k] > 1e-8) a = k;
+          }
+          if (std::fabs(g[0]) < 1e-9 && std::fabs(g[1]) < 1e-9 &&
+              (l2[0] > 1e-9 || l2[1] > 1e-9)) {
+            for (int k = 0; k < 2; ++k) {
+              const bool moves = !closed[0] && !closed[1] ? true
+                                 : closed[0] && closed[1] ? k == 0
+                                                          : closed[k];
+              if (moves) w[k] += 0.01 * (centre[k] - w[k]);
+            }
+            moved = true;
+          }
+        }
+        if (!moved && a == 1 && l2[1] <= 1e-9) {
+          // v would move on a vanishing derivative.
+          record(dist2(P, ce), c, ce);
+          if (on_collapsed_u) {
+            const double to = g[1] > 0 ? box[3] : box[1];
+            if (w[1] == to && closed[1]) w[1] += g[1] > 0 ? -0.5 * lv : 0.5 * lv;
+            else w[1] += 0.5 * (to - w[1]);
+            moved = w[1] != c[1];
+          } else if (on_collapsed_v) {
+            const double to = g[0] > 0 ? box[2] : box[0];
+            if (w[0] == to && closed[0]) w[0] += g[0] > 0 ? -0.5 * lu : 0.5 * lu;
+            else w[0] += 0.5 * (to - w[0]);
+            moved = w[0] != c[0];
+          }
+          if (!moved) break;
+        }
+        if (!moved) {
+          const int b = 1 - a;
+          double delta = l2[a] > 0 ? g[a] / l2[a] : 0;
+          delta = std::clamp(delta, -maxstep[a], maxstep[a]);
+          double x = w[a] + delta;
+          const double lo = box[a], hi = box[a + 2];
+          const bool below = x < lo, above = x > hi;
+          if (below || above) {
+            const int crossed_side = below ? 1 : 2;
+            const double edge = below ? lo : hi;
+            if (degen[a] & crossed_side) {
+              // Across a collapsed side.
+              if (closed[b]) {
+                x = edge;
+                w[b] += w[b] + 0.5 * L[b] > box[b + 2] ? -0.5 * L[b] : 0.5 * L[b];
+              } else if (degen[a] == 3 && closed[a]) {
+                x = below ? hi - 1e-4 * L[a] : lo + 1e-4 * L[a];
+              } else {
+                x = edge;
+              }
+            } else if (closed[a]) {
+              x += below ? L[a] : -L[a];
+            } else if (!closed[b]) {
+              const double over = below ? lo - x : x - hi;
+              const bool start_other_half =
+                  use_start && (side[a] == 0 ? start[a] > centre[a] : start[a] < centre[a]);
+              if (over > 0.2 * maxstep[a] || start_other_half) break;
+            } else {
+              double m[2];
+              m[a] = edge, m[b] = centre[b];
+              double me[9];
+              if (in.eval(m, me) == 0) {
+                const double dm = dist2(P, me), dc = dist2(P, ce), gap = dist2(me, ce);
+                if (dm < dc && dc > 0.25 * gap) {
+                  x = edge;
+                  w[b] += w[b] + 0.5 * L[b] > box[b + 2] ? -0.5 * L[b] : 0.5 * L[b];
+                }
+              }
+            }
+          }
+          w[a] = x;
+          if (step > 0 && std::fabs(w[a] - c[a]) < ktol[a] && w[b] == c[b]) {
+            if (in.eval(w, ce) == 0) record(dist2(P, ce), w, ce);
+            break;
+          }
+        }
+        c[0] = w[0], c[1] = w[1];
+        if (in.eval(c, ce) != 0) break;
+        const double Wn = dist2(P, ce);
+        if (step > 0 && Wn < thr) record(Wn, c, ce);
+        if (step >= 3 && Wn < T) break;
       }
     }
   }
@@ -114,82 +265,109 @@ int corner_search(Inversion& in, const double P[3], double tol, double e[9], dou
   return 0;
 }
 
-// The start value: the poles nearest to the point stand for the surface
-// near their Greville parameters; the nearest of the surface points there
-// (among the eight nearest poles) is the start.
-int net_start(Inversion& in, const double P[3], double uv[2], double* distance) {
-  const PSURFACE* s = in.s;
-  struct Near {
-    double d;
-    int i, j;
-  };
-  std::vector<Near> nearest;
-  for (int j = 0; j < in.nv; ++j) {
-    for (int i = 0; i < in.nu; ++i) {
-      const double* q = s->rows[j][i];
-      const double x[3] = {q[0] + s->origin[0], q[1] + s->origin[1], q[2] + s->origin[2]};
-      nearest.push_back({dist2(P, x), i, j});
-    }
-  }
-  const size_t keep = std::min<size_t>(8, nearest.size());
-  std::partial_sort(nearest.begin(), nearest.begin() + keep, nearest.end(),
-                    [](const Near& a, const Near& b) { return a.d < b.d; });
-  auto greville = [](const std::vector<double>& K, int j, int p) {
-    double sum = 0;
-    for (int k = j; k < j + p; ++k) sum += K[std::clamp(k, 0, static_cast<int>(K.size()) - 1)];
-    return sum / p;
-  };
-  double best = -1;
-  double e[9];
-  for (size_t n = 0; n < keep; ++n) {
-    const double w[2] = {greville(in.k.u, nearest[n].i, in.p), greville(in.k.v, nearest[n].j, in.q)};
-    if (in.eval(w, e) != 0) continue;
-    const double d = dist2(P, e);
-    if (best < 0 || d < best) {
-      best = d;
-      uv[0] = w[0], uv[1] = w[1];
-    }
-  }
-  if (best < 0) return -1;
-  *distance = std::sqrt(best);
-  return 0;
-}
-
 // The start of a bilinear patchwork from its pole net, which lies on the
-// surface: the nearest foot on an edge of the net (a position t between
-// poles l and l + 1 maps to (1 - t) k(l) + t k(l + 1)), or the nearest pole.
-int bilinear_net_start(Inversion& in, const double P[3], double uv[2], double* distance) {
+// surface.  The point (relative to the origin) is projected on every edge
+// of the net and classed before, inside or after it; the nearest of the
+// cell blends, the edges it falls between cells on and the poles beyond
+// all their edges is the start.  A position t between poles l and l + 1
+// maps to (1 - t) k(l) + t k(l + 1), pole j to its own knot k(j).
+int bilinear_net_start(Inversion& in, const double P0[3], double uv[2]) {
   const PSURFACE* s = in.s;
-  double best = 1e6;
-  bool found = false;
-  auto pole = [&](int j, int i, double x[3]) {
-    for (int k = 0; k < 3; ++k) x[k] = s->rows[j][i][k] + s->origin[k];
-  };
+  const int nu = in.nu, nv = in.nv;
+  const double P[3] = {P0[0] - s->origin[0], P0[1] - s->origin[1], P0[2] - s->origin[2]};
   const std::vector<double>& ku = in.k.u;
   const std::vector<double>& kv = in.k.v;
-  for (int j = 0; j < in.nv; ++j)
-    for (int i = 0; i < in.nu; ++i) {
-      double a[3];
-      pole(j, i, a);
-      const double d0 = dist2(P, a);
-      if (d0 < best) best = d0, uv[0] = ku[i], uv[1] = kv[j], found = true;
-      for (int dir = 0; dir < 2; ++dir) {
-        const int i2 = dir == 0 ? i + 1 : i, j2 = dir == 0 ? j : j + 1;
-        if (i2 >= in.nu || j2 >= in.nv) continue;
-        double b[3], foot[3], t, d;
-        pole(j2, i2, b);
-        project_point_to_segment(a, b, P, 3, foot, &t, &d);
-        if (d * d < best) {
-          best = d * d;
-          found = true;
-          uv[0] = dir == 0 ? (1 - t) * ku[i] + t * ku[i2] : ku[i];
-          uv[1] = dir == 1 ? (1 - t) * kv[j] + t * kv[j2] : kv[j];
-        }
-      }
+  auto pole = [&](int i, int j) { return s->rows[j][i]; };
+  enum { BEFORE, INSIDE, AFTER };
+  struct Edge {
+    int cls = BEFORE;
+    double t = 0, d2 = 0;
+  };
+  // Edges along rows: (i, j) joins poles i and i + 1 of row j; across rows:
+  // (i, j) joins rows j and j + 1 of column i.
+  std::vector<Edge> along((nu - 1) * nv), across(nu * (nv - 1));
+  auto project = [&](const double* a, const double* b, bool row, Edge& e) {
+    const double ab[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+    const double ap[3] = {P[0] - a[0], P[1] - a[1], P[2] - a[2]};
+    const double l2 = vector_dot(ab, ab);
+    if (l2 < 1e-9) {
+      e.cls = BEFORE, e.t = 0, e.d2 = vector_dot(ap, ap);
+      return;
     }
-  if (!found) return -1;
-  *distance = std::sqrt(best);
-  return 0;
+    double t = vector_dot(ap, ab) / l2;
+    const double lo = row ? 0 : -0.001, hi = row ? 1 : 1.001;
+    e.cls = t < lo ? BEFORE : t > hi ? AFTER : INSIDE;
+    if (row) {
+      if (e.cls != INSIDE) t = std::clamp(t, 0.0, 1.0);
+    } else {
+      t = std::clamp(t, 0.0, 1.0);
+    }
+    e.t = t;
+    double f[3];
+    for (int k = 0; k < 3; ++k) f[k] = a[k] + t * ab[k];
+    e.d2 = dist2(f, P);
+  };
+  for (int j = 0; j < nv; ++j)
+    for (int i = 0; i + 1 < nu; ++i) project(pole(i, j), pole(i + 1, j), true, along[j * (nu - 1) + i]);
+  for (int j = 0; j + 1 < nv; ++j)
+    for (int i = 0; i < nu; ++i) project(pole(i, j), pole(i, j + 1), false, across[j * nu + i]);
+  auto A = [&](int i, int j) -> const Edge& { return along[j * (nu - 1) + i]; };
+  auto C = [&](int i, int j) -> const Edge& { return across[j * nu + i]; };
+  double best = 1e7;
+  auto offer = [&](double d2, double u, double v) {
+    if (d2 < best) best = d2, uv[0] = u, uv[1] = v;
+  };
+  // Cells whose bounding edges in each direction have the point inside.
+  for (int j = 0; j + 1 < nv; ++j)
+    for (int i = 0; i + 1 < nu; ++i) {
+      const Edge* ue[2] = {&A(i, j), &A(i, j + 1)};
+      const Edge* ve[2] = {&C(i, j), &C(i + 1, j)};
+      double tu = 0, tv = 0;
+      int cu = 0, cv = 0;
+      for (int k = 0; k < 2; ++k) {
+        if (ue[k]->cls == INSIDE) tu += ue[k]->t, ++cu;
+        if (ve[k]->cls == INSIDE) tv += ve[k]->t, ++cv;
+      }
+      if (cu == 0 || cv == 0) continue;
+      tu /= cu, tv /= cv;
+      double x[3];
+      for (int k = 0; k < 3; ++k)
+        x[k] = (1 - tu) * (1 - tv) * pole(i, j)[k] + tu * (1 - tv) * pole(i + 1, j)[k] +
+               (1 - tu) * tv * pole(i, j + 1)[k] + tu * tv * pole(i + 1, j + 1)[k];
+      offer(dist2(x, P), (1 - tu) * ku[i] + tu * ku[i + 1], (1 - tv) * kv[j] + tv * kv[j + 1]);
+    }
+  // Edges the point falls on between the cells of both sides.
+  for (int j = 0; j < nv; ++j)
+    for (int i = 0; i + 1 < nu; ++i) {
+      const Edge& e = A(i, j);
+      if (e.cls != INSIDE) continue;
+      if (j > 0 && A(i, j - 1).cls == INSIDE) continue;
+      if (j + 1 < nv && A(i, j + 1).cls == INSIDE) continue;
+      offer(e.d2, (1 - e.t) * ku[i] + e.t * ku[i + 1], kv[j]);
+    }
+  for (int j = 0; j + 1 < nv; ++j)
+    for (int i = 0; i < nu; ++i) {
+      const Edge& e = C(i, j);
+      if (e.cls != INSIDE) continue;
+      if (i > 0 && C(i - 1, j).cls == INSIDE) continue;
+      if (i + 1 < nu && C(i + 1, j).cls == INSIDE) continue;
+      offer(e.d2, ku[i], (1 - e.t) * kv[j] + e.t * kv[j + 1]);
+    }
+  // Poles beyond the ends of all their edges.
+  double nearest = -1;
+  int ni = 0, nj = 0;
+  for (int j = 0; j < nv; ++j)
+    for (int i = 0; i < nu; ++i) {
+      const double d2 = dist2(pole(i, j), P);
+      if (nearest < 0 || d2 < nearest) nearest = d2, ni = i, nj = j;
+      const bool beyond = (i == 0 || A(i - 1, j).cls == AFTER) &&
+                          (i + 1 == nu || A(i, j).cls == BEFORE) &&
+                          (j == 0 || C(i, j - 1).cls == AFTER) &&
+                          (j + 1 == nv || C(i, j).cls == BEFORE);
+      if (beyond) offer(d2, ku[i], kv[j]);
+    }
+  if (best >= 1e6 && nearest >= 0) offer(nearest, ku[ni], kv[nj]);
+  return best < 1e6 ? 0 : -1;
 }
 
 // The start from the surface's iso-curve net: the nearest foot on the
@@ -203,7 +381,9 @@ int iso_net_start(Inversion& in, const double P[3], double uv[2], double* distan
   const double lu = in.box[2] - in.box[0], lv = in.box[3] - in.box[1];
   const double win[4] = {in.box[0] - 0.01 * lu, in.box[1] - 0.01 * lv, in.box[2] + 0.01 * lu,
                          in.box[3] + 0.01 * lv};
-  const double near = 0.05;
+  // The near-distance is 0.05 mm in model units.
+  const double units = run_settings.units;
+  const double near = units > 0.001 ? 0.05 / units : 0.05;
   double best = -1, second = -1, bw[2] = {0, 0}, sw[2] = {0, 0};
   auto offer = [&](double u, double v, double d) {
     const bool inside = u >= win[0] && u <= win[2] && v >= win[1] && v <= win[3];
@@ -281,7 +461,23 @@ int iso_net_start(Inversion& in, const double P[3], double uv[2], double* distan
     if (!(d < best)) break;
     best = d;
     uv[0] = w[0], uv[1] = w[1];
-    dir = dir == 1 ? 2 : 1;
+    const int other = dir == 1 ? 2 : 1;
+    if (k == 0 ? in.uclosed : in.vclosed) {
+      // On a closed direction the foot may have wrapped: the crossing iso
+      // curve through the new value.
+      PCURVE* cross = nullptr;
+      if (nsurface_iso_curve(s, other, w[k], 0, &cross) == 0) {
+        double f2[3], t2, d2;
+        const int r2 = project_point_to_pcurve_near(cross, P, 1e-4, f2, &t2, &d2);
+        free_pcurve(&cross);
+        const int j = 1 - k;
+        if (r2 == 0 && d2 < best && t2 >= win[j] && t2 <= win[j + 2]) {
+          best = d2;
+          uv[j] = t2;
+        }
+      }
+    }
+    dir = other;
   }
   *distance = best;
   return 0;
@@ -461,13 +657,16 @@ int psurface_point_to_uv(const double P[3], PSURFACE* s, double tol, int use_sta
       else if (uv[1] < in.box[1]) uv[1] += wv;
     }
   }
-  if (corner_search(in, P, tol, e, uv) == 0) return 0;
+  const double start[2] = {uv[0], uv[1]};
+  if (corner_search(in, P, tol, use_start == 1, start, e, uv) == 0) return 0;
   const double cu = (in.box[0] + in.box[2]) / 2, cv = (in.box[1] + in.box[3]) / 2;
   if (use_start != 1) {
-    double d = 0;
+    // A bilinear net is taken at an assumed distance of 10 tolerances, so
+    // that it is always iterated from.
+    double d = 10 * tol;
     const bool bilinear = in.p == 1 && in.q == 1 && s->rational == 0;
-    const int rc = bilinear ? bilinear_net_start(in, P, uv, &d) : iso_net_start(in, P, uv, &d);
-    if (rc != 0 && net_start(in, P, uv, &d) != 0) {
+    const int rc = bilinear ? bilinear_net_start(in, P, uv) : iso_net_start(in, P, uv, &d);
+    if (rc != 0) {
       uv[0] = cu, uv[1] = cv;
     } else {
       if (d < 0.01 * tol && in.eval(uv, e) == 0) return 0;

@@ -70,6 +70,26 @@ double circle_projection(const CONIC* c, const double p[3], double* angle) {
   return std::sqrt(rr * rr + h * h);
 }
 
+// Closest approach of the lines of two straight strings: the positions on
+// each as fractions of the string's first-to-last length, and the gap.  -1
+// for parallel lines or a degenerate string.
+int line_closest_approach(const STRING* a, const STRING* b, double* sa, double* sb,
+                          double* gap) {
+  double o1[3], d1[3], o2[3], d2[3], L1, L2;
+  if (!line_direction(a, o1, d1, &L1) || !line_direction(b, o2, d2, &L2)) return -1;
+  const double w[3] = {o1[0] - o2[0], o1[1] - o2[1], o1[2] - o2[2]};
+  const double c = vector_dot(d1, d2), den = 1 - c * c;
+  if (den < 1e-12) return -1;
+  const double p = vector_dot(d1, w), q = vector_dot(d2, w);
+  const double t1 = (c * q - p) / den, t2 = (q - c * p) / den;
+  double x[3];
+  for (int k = 0; k < 3; ++k) x[k] = o1[k] + t1 * d1[k] - o2[k] - t2 * d2[k];
+  *sa = t1 / L1;
+  *sb = t2 / L2;
+  *gap = vector_length(x);
+  return 0;
+}
+
 // The generator range of a swept surface in the iteration's sense.
 void generator_range(const GENERATOR* g, double* lo, double* hi) {
   if (get_generator_extents(g, lo, hi) != 0) *lo = 0, *hi = 1;
@@ -406,16 +426,29 @@ void rsurface_degeneracy(const RSURFACE* s, int* ends, int* points, double box[4
 // ---- surfaces of revolution -----------------------------------------------
 
 int srevolution_start(const double P[3], SREVOLUTION* s, double uv[2]) {
-  if (s->generator && s->generator->gen_type == GCO_STRING &&
-      invert_point_on_line_srevolution(P, s, &uv[0], &uv[1]) == 0)
+  const GENERATOR* g = s->generator;
+  if (!g) return -1;
+  if (g->gen_type == GCO_STRING && invert_point_on_line_srevolution(P, s, &uv[0], &uv[1]) == 0)
     return 0;
   if (!s->cache && build_srevolution_cache(s) != 0) return -1;
+  // A straight generator that comes closest to the axis at one of its ends
+  // counts only the candidates on the far side of that end.
+  double u_above = -HUGE_VAL, u_below = HUGE_VAL;
+  if (g->gen_type == GCO_STRING) {
+    double f, fa, gap;
+    if (line_closest_approach(static_cast<const STRING*>(g->gen_entity), s->axis, &f, &fa,
+                              &gap) == 0) {
+      if (std::fabs(f) < 1e-4) u_above = f;
+      else if (std::fabs(f - 1) < 1e-4) u_below = f;
+    }
+  }
+  auto allowed = [&](double u) { return u > u_above && u < u_below; };
   double best = 1e6;
   bool found = false;
   for (int i = 0; i < s->cache->count; ++i) {
     double a;
     const double d = circle_projection(s->cache->circles[i], P, &a);
-    if (d < best) {
+    if (d < best && allowed(s->cache->params[i])) {
       best = d, found = true;
       uv[0] = s->cache->params[i];
       uv[1] = a;
@@ -424,9 +457,9 @@ int srevolution_start(const double P[3], SREVOLUTION* s, double uv[2]) {
   if (!found) return -1;
   // Refine on the meridian through the start, then on the opposite one.
   double lo, hi;
-  generator_range(s->generator, &lo, &hi);
-  const double slack = 1e-6 * (hi - lo);
-  auto inside = [&](double u) { return u >= lo - slack && u <= hi + slack; };
+  generator_range(g, &lo, &hi);
+  auto inside = [&](double u) { return u >= lo && u <= hi; };
+  auto end_gap = [&](double u) { return std::min(std::fabs(u - lo), std::fabs(u - hi)); };
   const double vmid = (s->start_angle + s->end_angle) / 2;
   for (int side = 0; side < 2; ++side) {
     const double v = side == 0 ? uv[1] : uv[1] > vmid ? uv[1] - PI : uv[1] + PI;
@@ -436,8 +469,19 @@ int srevolution_start(const double P[3], SREVOLUTION* s, double uv[2]) {
     double foot[3], t, d;
     const int rc = project_point_to_curve_near(meridian, type, P, 1e-4, foot, &t, &d);
     free_generator_curve(&meridian, type);
-    if (rc != 0 || !(d < best)) continue;
-    if (side == 1 && s->generator->gen_type != GCO_STRING && !inside(t) && inside(uv[0])) continue;
+    if (rc != 0 || !(d < best) || !allowed(t)) continue;
+    if (side == 1) {
+      bool take = true;
+      if (g->gen_type == GCO_CONIC) {
+        // Inside the range by a real gain, or into the range, or nearer to
+        // it when both lie outside.
+        take = (inside(t) && d < (1 - 1e-5) * best) || (!inside(uv[0]) && inside(t)) ||
+               (!inside(uv[0]) && !inside(t) && end_gap(t) < end_gap(uv[0]));
+      } else if (g->gen_type == GCO_PCURVE) {
+        take = inside(t);
+      }
+      if (!take) continue;
+    }
     best = d;
     uv[0] = t;
     uv[1] = v;
@@ -548,21 +592,35 @@ int srevolution_point_to_uv(const double P[3], SREVOLUTION* s, double tol, int u
           }
         }
       }
-      // Rescue: the angle step, damped as the iterations go on.
+      // Rescue: the common iteration on the angle step, its steps cut to a
+      // half after 25 iterations and to a tenth after 75, applied without
+      // seam jumps.  Its result starts the second attempt (or is the result
+      // when the second attempt is the one that failed).
       bool rescued = false;
-      for (int it = 0; it < 100; ++it) {
-        if (eval(uv, e) != 0) return -1;
-        double du, dv, err;
-        if (srevolution_angle_step(s, P, e, e + 3, &du, &dv, &err) != 0) return -1;
-        if (err < tol) {
-          rescued = true;
-          break;
+      {
+        double prev = 2 * tol, pu = 0, pv = 0;
+        for (int it = 0; it < 100; ++it) {
+          if (eval(uv, e) != 0) return -1;
+          if (prev < tol) {
+            rescued = true;
+            break;
+          }
+          double du, dv, err;
+          if (srevolution_angle_step(s, P, e, e + 3, &du, &dv, &err) != 0) return -1;
+          const double k = it >= 75 ? 0.1 : it >= 25 ? 0.5 : 1.0;
+          du *= k, dv *= k;
+          const double f = damping_factor(du, dv, pu, pv, 1e-10);
+          uv[0] += du * f;
+          uv[1] += dv * f;
+          pu = du, pv = dv;
+          prev = err;
         }
-        const double k = it >= 75 ? 0.1 : it >= 25 ? 0.5 : 1.0;
-        uv[0] += k * du;
-        uv[1] += k * dv;
       }
-      if (!rescued || attempt == 1) break;
+      if (!rescued) return -1;
+      if (attempt == 1) {
+        converged = true;
+        break;
+      }
       continue;
     }
     if (attempt == 1) break;

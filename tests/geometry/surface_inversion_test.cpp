@@ -47,8 +47,15 @@ bool v_is_angle(int type) {
          type == GCO_SREVOLUTION;
 }
 
-TEST_F(SurfaceInversion, EvaluateThenInvertOnEveryFixture) {
+// Every fixture, with the cases of the inversion's own rules.
+std::vector<Surface_case> inversion_table() {
   auto cases = surface_cases();
+  for (auto& c : inversion_cases()) cases.push_back(std::move(c));
+  return cases;
+}
+
+TEST_F(SurfaceInversion, EvaluateThenInvertOnEveryFixture) {
+  auto cases = inversion_table();
   for (auto& c : cases) {
     Test_block b;
     const int type = c.type;
@@ -98,7 +105,7 @@ TEST_F(SurfaceInversion, FarSideOfASurfaceOfRevolution) {
 // Points off the surface: the foot is a critical point, and where the
 // nearest point is unique it is Open CASCADE's.
 TEST_F(SurfaceInversion, OffSurfacePointsEndAtTheirFoot) {
-  auto cases = surface_cases();
+  auto cases = inversion_table();
   int compared = 0;
   for (auto& c : cases) {
     const occt_surfaces::Occt_surface os = occt_surfaces::to_occt(c.type, c.record);
@@ -331,5 +338,36 @@ TEST_F(SurfaceInversion, IsoCurveFallback) {
     }
   }
   EXPECT_GE(checked, 30);
+}
+}  // namespace
+
+namespace {
+// Start values of surfaces of revolution whose generator ends on the axis:
+// the disc's line lies across the axis, so its closed form does not apply
+// and the parallels and meridians must keep u on the generator's side of
+// the axis; the arc's start keeps u inside the arc on both meridians.
+TEST_F(SurfaceInversion, SrevolutionStartBesideTheAxis) {
+  auto* disc = static_cast<SREVOLUTION*>(disc_srevolution());
+  for (double v : {1.0, 2.5, 4.0, 5.5}) {
+    const double P[3] = {0.5 * std::cos(v), 0.5 * std::sin(v), 0.0};
+    double uv[2] = {-9, -9};
+    ASSERT_EQ(srevolution_start(P, disc, uv), 0) << v;
+    EXPECT_NEAR(uv[0], 0.25, 1e-6) << v;
+    EXPECT_LT(param_gap(uv[1], v, true), 1e-6) << v;
+  }
+  free_srevolution(&disc);
+  auto* arc = static_cast<SREVOLUTION*>(arc_on_axis_srevolution());
+  for (double v : {0.3, 2.0, 3.5, 5.5}) {
+    double S[9];
+    const double at[2] = {0.8, v};
+    int span = -1;
+    ASSERT_EQ(eval_srevolution_at(at, arc, S, &span), 0);
+    double uv[2] = {-9, -9};
+    ASSERT_EQ(srevolution_start(S, arc, uv), 0) << v;
+    EXPECT_GE(uv[0], 0.0) << v;
+    EXPECT_LE(uv[0], PI / 2) << v;
+    EXPECT_NEAR(uv[0], 0.8, 0.05) << v;
+  }
+  free_srevolution(&arc);
 }
 }  // namespace

@@ -276,4 +276,69 @@ std::vector<Surface_case> surface_cases() {
   return cases;
 }
 
+void* disc_srevolution() {
+  const double a0[3] = {0, 0, 0}, a1[3] = {0, 0, 1}, g0[3] = {0, 0, 0}, g1[3] = {2, 0, 0};
+  STRING* axis = line(a0, a1);
+  GENERATOR* gen = held(GCO_STRING, line(g0, g1));
+  SREVOLUTION* s = create_srevolution(SREVOLUTION_MODE_VALUES, 0.0, 2 * PI, &axis, &gen);
+  free_string(&axis);
+  free_generator(&gen);
+  return s;
+}
+
+namespace {
+// The rounded square of half-width 1 about the z axis as the poles of a
+// closed quadratic: 9 poles, the first and the last at (1, 0).
+void rounded_square_row(std::vector<double>& poles, double scale, double z) {
+  const double sq[9][2] = {{1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0},
+                           {-1, -1}, {0, -1}, {1, -1}, {1, 0}};
+  for (const auto& q : sq) poles.insert(poles.end(), {scale * q[0], scale * q[1], z, 1});
+}
+}  // namespace
+
+void* rounded_tube_psurface() {
+  std::vector<double> poles;
+  rounded_square_row(poles, 1, 0);
+  rounded_square_row(poles, 1, 2);
+  return nurbs_surface(2, 1, 9, 2, poles, {0, 0, 1, 2, 3, 4, 5, 6, 7, 7}, {0, 1}, 0);
+}
+
+void* rounded_torus_psurface() {
+  const double sq[9][2] = {{1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0},
+                           {-1, -1}, {0, -1}, {1, -1}, {1, 0}};
+  std::vector<double> poles;
+  for (const auto& ring : sq)
+    for (const auto& section : sq) {
+      const double radial = 4 + section[0];
+      poles.insert(poles.end(), {radial * ring[0], radial * ring[1], section[1], 1});
+    }
+  const std::vector<double> k = {0, 0, 1, 2, 3, 4, 5, 6, 7, 7};
+  return nurbs_surface(2, 2, 9, 9, poles, k, k, 0);
+}
+
+void* flat_cone_psurface() {
+  std::vector<double> poles;
+  rounded_square_row(poles, 1, 0);
+  rounded_square_row(poles, 0, 0.5);
+  return nurbs_surface(2, 1, 9, 2, poles, {0, 0, 1, 2, 3, 4, 5, 6, 7, 7}, {0, 1}, 0);
+}
+
+std::vector<Surface_case> inversion_cases() {
+  std::vector<Surface_case> cases;
+  cases.push_back({"rounded tube closed in u", GCO_PSURFACE, rounded_tube_psurface(),
+                   {{0.6, 0.3}, {3.5, 0.8}, {6.4, 0.5}},
+                   {{0.0, 0.5}, {7.0, 0.0}, {0.0, 1.0}, {6.99, 1.0}}});
+  cases.push_back({"flat cone closed in u, its top collapsed", GCO_PSURFACE,
+                   flat_cone_psurface(), {{1.5, 0.5}, {5.0, 0.2}},
+                   // Near the apex on the far side of the seam: the corner at
+                   // the apex reaches it only by jumping half a turn.
+                   {{3.5, 1 - 1e-5}, {3.5, 1 - 4e-5}, {0.0, 1.0}, {7.0, 0.0}}});
+  cases.push_back({"rounded torus closed in u and v", GCO_PSURFACE, rounded_torus_psurface(),
+                   {{0.5, 0.5}, {2.3, 3.1}, {3.6, 1.2}, {6.5, 6.6}},
+                   {{0.0, 0.0}, {7.0, 2.0}, {1.0, 7.0}, {6.99, 0.01}}});
+  cases.push_back({"disc srevolution from its axis", GCO_SREVOLUTION, disc_srevolution(),
+                   {{0.25, 1.0}, {0.8, 4.0}, {0.5, 5.9}}, {{0.0, 0.0}, {1.0, 0.5}}});
+  return cases;
+}
+
 }  // namespace surface_fixtures
