@@ -616,16 +616,18 @@ struct Newton_search {
     }
   }
 
-  void run(PCURVE* c, const double P[3], double x, const Foot_end& from, const double* rec) {
+  void run(PCURVE* c, const double P[3], double x, double first, double last_param,
+           const Foot_end& from, const double* rec) {
     last = from;
     std::copy(rec, rec + 3, point);
     record(from);
     for (int k = 0; k < 20 && last.d2 > 0; ++k) {
       Foot_end next;
       double s[6];
-      // A step the basis cannot evaluate ends the search; what it has
-      // seen still narrows the bracket.
-      if (!eval_end(c, P, last.t + last.h(), &next, s)) {
+      // A step off the curve's range, or one the basis cannot evaluate,
+      // ends the search; what it has seen still narrows the bracket.
+      const double t = last.t + last.h();
+      if (!(t >= first && t <= last_param) || !eval_end(c, P, t, &next, s)) {
         moved = 1e300;
         break;
       }
@@ -638,7 +640,8 @@ struct Newton_search {
     if ((!positive_seen || !negative_seen) && last.d2 > 0) {
       Foot_end far;
       double s[6];
-      if (eval_end(c, P, last.t + 5 * last.h(), &far, s)) {
+      const double t = last.t + 5 * last.h();
+      if (t >= first && t <= last_param && eval_end(c, P, t, &far, s)) {
         if ((far.g > 0 && !positive_seen) || (far.g < 0 && !negative_seen)) record(far);
       }
     }
@@ -710,8 +713,8 @@ int project_point_to_pcurve_near(PCURVE* c, const double P[3], double x, double 
   // a Newton search from each end settles the foot or narrows the bracket.
   if (dot3(lo_rec + 3, hi_rec + 3) < 0) {
     Newton_search from_lo, from_hi;
-    from_lo.run(c, P, x, L, lo_rec);
-    from_hi.run(c, P, x, H, hi_rec);
+    from_lo.run(c, P, x, v.t[0], v.t[n - 1], L, lo_rec);
+    from_hi.run(c, P, x, v.t[0], v.t[n - 1], H, hi_rec);
     const Newton_search& s = from_hi.moved < from_lo.moved ? from_hi : from_lo;
     if (s.moved * s.moved < 0.001 * x * x) {
       std::copy(s.point, s.point + 3, foot);
@@ -804,6 +807,7 @@ int project_point_to_pcurve_near(PCURVE* c, const double P[3], double x, double 
   int same_end = 0, last_end = 0;  // last_end: 1 upper, -1 lower
   bool newton = true;
   bool lo_start = true, hi_start = true;  // the ends still at their starting values
+  double previous_g = 0;
   for (int step = 1; step <= 50; ++step) {
     double s[6];
     Foot_end e;
@@ -851,6 +855,10 @@ int project_point_to_pcurve_near(PCURVE* c, const double P[3], double x, double 
         secant = 0.99 * secant + 0.005 * (L.t + H.t);
       }
       if (!(newton_estimate > L.t && newton_estimate < H.t)) newton = false;
+      // Newton jumping from side to side without halving g (the point near
+      // the centre of curvature) converges too slowly: the secant takes over.
+      if (step >= 2 && e.g * previous_g < 0 && std::fabs(e.g) > 0.5 * std::fabs(previous_g))
+        newton = false;
       next = newton ? newton_estimate : secant;
     }
     // An end replaced three times in a row: Newton from it when that
@@ -894,13 +902,15 @@ int project_point_to_pcurve_near(PCURVE* c, const double P[3], double x, double 
       const double w = H.t - L.t;
       const bool near_hi = next > L.t + 0.85 * w, near_lo = next < H.t - 0.85 * w;
       if (near_hi || near_lo) {
-        Foot_end probe;
+        Foot_end probe, ahead;
         double r[6];
-        if (!eval_end(c, P, near_hi ? 0.8 * L.t + 0.2 * H.t : 0.2 * L.t + 0.8 * H.t, &probe, r))
+        if (!eval_end(c, P, near_hi ? 0.8 * L.t + 0.2 * H.t : 0.2 * L.t + 0.8 * H.t, &probe, r) ||
+            !eval_end(c, P, next, &ahead, r))
           return -1;
-        if (probe.g * e.g < 0) {
-          // The probe takes the place of the end of its own sign.
-          if (upper) {
+        if (probe.g * ahead.g < 0) {
+          // The foot lies between the probe and the estimate: the probe
+          // takes the place of the end of its own sign.
+          if (probe.g * L.g > 0) {
             L = probe;
           } else {
             H = probe;
@@ -913,6 +923,7 @@ int project_point_to_pcurve_near(PCURVE* c, const double P[3], double x, double 
     }
     if (!std::isfinite(next) || !(next > std::min(L.t, H.t) && next < std::max(L.t, H.t)))
       next = (L.t + H.t) / 2;
+    previous_g = e.g;
     t = next;
   }
   return -1;
