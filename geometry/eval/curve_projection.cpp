@@ -722,9 +722,12 @@ int project_point_to_pcurve_near(PCURVE* c, const double P[3], double x, double 
       *distance = point_distance(P, s.point);
       return finish();
     }
-    if (s.positive_seen) L = s.positive;
-    if (s.negative_seen) H = s.negative;
-    if (L.t > H.t) std::swap(L, H);
+    // A search that left the curve says nothing about this bracket.
+    if (s.moved < 1e300) {
+      if (s.positive_seen) L = s.positive;
+      if (s.negative_seen) H = s.negative;
+      if (L.t > H.t) std::swap(L, H);
+    }
   }
 
   // The foot beyond the bracket: look along the samples, then step out.
