@@ -119,8 +119,12 @@ struct Conic_rules {
   bool iter_rules;       // the tolerance variant's end replacement
 };
 
+// What an ellipse does when the secant throws its estimate more than half a
+// turn beyond the search range.
+enum class Ellipse_restart { none, full_turn, partial };
+
 int conic_iterate(const CONIC* c, const double P[3], double a0, double a1, const Conic_rules& rule,
-                  double foot[3], double* param, double* distance) {
+                  Ellipse_restart restart, double foot[3], double* param, double* distance) {
   double t[9], rec[54];
   for (int j = 0; j <= 8; ++j) t[j] = a0 + j * (a1 - a0) / 8;
   if (eval_conic_points(c, 9, t, 0, rec) != 0) return -1;
@@ -183,6 +187,19 @@ int conic_iterate(const CONIC* c, const double P[3], double a0, double a1, const
     } else {
       estimate = secant(hyperbola && step < 10);
     }
+    if (restart != Ellipse_restart::none && (estimate < a0 - 3.14 || estimate > a1 + 3.14)) {
+      if (restart == Ellipse_restart::partial) {
+        // Solved again over the whole turn centred on the range.
+        const double m = (c->start_angle + c->end_angle) / 2;
+        return conic_iterate(c, P, m - M_PI, m + M_PI, rule, Ellipse_restart::full_turn, foot,
+                             param, distance);
+      }
+      if (d0 < 0) {
+        estimate = lo - M_PI / 2;  // the foot lies behind the bracket
+      } else if (d1 < 0) {
+        estimate = hi + M_PI / 2;
+      }
+    }
   }
   return -1;  // no convergence: no foot to report
 }
@@ -205,7 +222,13 @@ int project_point_to_conic(const CONIC* c, const double P[3], double foot[3], do
     b += w;
   }
   const Conic_rules rule{1e-6 * c->hmajor, 1e-6, 1e-8, false};
-  return conic_iterate(c, P, a, b, rule, foot, param, distance);
+  Ellipse_restart restart = Ellipse_restart::none;
+  if (c->type == 'e') {
+    restart = std::fabs(c->end_angle - c->start_angle - 2 * M_PI) < 1e-5
+                  ? Ellipse_restart::full_turn
+                  : Ellipse_restart::partial;
+  }
+  return conic_iterate(c, P, a, b, rule, restart, foot, param, distance);
 }
 
 int project_point_to_conic_iter(const CONIC* c, const double P[3], double tol, double foot[3],
@@ -218,7 +241,7 @@ int project_point_to_conic_iter(const CONIC* c, const double P[3], double tol, d
     b += margin / 2;
   }
   const Conic_rules rule{tol * c->hmajor, tol, 0.01 * tol, true};
-  return conic_iterate(c, P, a, b, rule, foot, param, distance);
+  return conic_iterate(c, P, a, b, rule, Ellipse_restart::none, foot, param, distance);
 }
 
 int project_point_to_conic_near(const CONIC* c, const double P[3], double tol, double foot[3],
@@ -557,34 +580,102 @@ void wrap_param_into_trim_range(PCURVE* c, double* t) {
   if (shifted >= s0 - margin && shifted <= s1 + margin) *t = shifted;
 }
 
+namespace {
+
+// One end of a bracket on the foot: parameter, g and |D|^2 there.
+struct Foot_end {
+  double t = 0, g = 0, d2 = 1;
+  double h() const { return g / d2; }
+};
+
+bool eval_end(PCURVE* c, const double P[3], double t, Foot_end* e, double s[6]) {
+  if (!eval_at(c, t, s)) return false;
+  e->t = t;
+  e->g = g_of(P, s, s + 3);
+  e->d2 = dot3(s + 3, s + 3);
+  return true;
+}
+
+// A short Newton search from one end of a bracket whose tangents turn by
+// more than a right angle: the last points seen on either side of the
+// foot, and the final point with the movement of its last step.
+struct Newton_search {
+  bool positive_seen = false, negative_seen = false;
+  Foot_end positive, negative;
+  Foot_end last;
+  double point[3] = {0, 0, 0};
+  double moved = 1e300;
+
+  void record(const Foot_end& e) {
+    if (e.g > 0) {
+      positive = e;
+      positive_seen = true;
+    } else if (e.g < 0) {
+      negative = e;
+      negative_seen = true;
+    }
+  }
+
+  void run(PCURVE* c, const double P[3], double x, double first, double last_param,
+           const Foot_end& from, const double* rec) {
+    last = from;
+    std::copy(rec, rec + 3, point);
+    record(from);
+    for (int k = 0; k < 20 && last.d2 > 0; ++k) {
+      Foot_end next;
+      double s[6];
+      // A step off the curve's range, or one the basis cannot evaluate,
+      // ends the search; what it has seen still narrows the bracket.
+      const double t = last.t + last.h();
+      if (!(t >= first && t <= last_param) || !eval_end(c, P, t, &next, s)) {
+        moved = 1e300;
+        break;
+      }
+      moved = point_distance(s, point);
+      std::copy(s, s + 3, point);
+      last = next;
+      record(next);
+      if (moved < 0.01 * x) break;
+    }
+    if ((!positive_seen || !negative_seen) && last.d2 > 0) {
+      Foot_end far;
+      double s[6];
+      const double t = last.t + 5 * last.h();
+      if (t >= first && t <= last_param && eval_end(c, P, t, &far, s)) {
+        if ((far.g > 0 && !positive_seen) || (far.g < 0 && !negative_seen)) record(far);
+      }
+    }
+  }
+};
+
+}  // namespace
+
 int project_point_to_pcurve_near(PCURVE* c, const double P[3], double x, double foot[3],
                                  double* param, double* distance) {
   int a = 0;
-  if (project_point_to_pcurve_spans(c, P, x, foot, param, distance, &a) != 0) return -1;
+  double coarse_distance = 1e300;  // unknown until the span search finds a foot
+  if (project_point_to_pcurve_spans(c, P, x, foot, param, &coarse_distance, &a) != 0) return -1;
+  *distance = coarse_distance;
   const Cache_view v{c->cache->nsamples, c->cache->sample_params, c->cache->sample_points};
   const int n = v.n;
   auto finish = [&]() {
     wrap_param_into_trim_range(c, param);
     return 0;
   };
+  auto settle = [&](double t, const double* s) {
+    std::copy(s, s + 3, foot);
+    *param = t;
+    *distance = point_distance(P, s);
+    return finish();
+  };
   if (a == 0 || a == n) return finish();
   double lo = 0, hi = 0;
   if (a < 0) {
-    if (point_distance(P, v.S(0)) < 0.001) {
-      std::copy(v.S(0), v.S(0) + 3, foot);
-      *param = v.t[0];
-      *distance = point_distance(P, foot);
-      return finish();
-    }
-    if (point_distance(P, v.S(n - 1)) < 0.001) {
-      std::copy(v.S(n - 1), v.S(n - 1) + 3, foot);
-      *param = v.t[n - 1];
-      *distance = point_distance(P, foot);
-      return finish();
-    }
+    if (point_distance(P, v.S(0)) < 0.001) return settle(v.t[0], v.S(0));
+    if (point_distance(P, v.S(n - 1)) < 0.001) return settle(v.t[n - 1], v.S(n - 1));
     // Finer samples: every cache interval in `degree` parts.
     const int parts = std::max<int>(c->degree, 1);
-    double best = *distance > 0 ? *distance : 1e300;
+    double best = coarse_distance;
     bool found = false;
     for (int i = 0; i + 1 < n; ++i) {
       double prev[6];
@@ -614,102 +705,228 @@ int project_point_to_pcurve_near(PCURVE* c, const double P[3], double x, double 
     lo = v.t[a - 1];
     hi = v.t[a];
   }
+  Foot_end L, H;
   double lo_rec[6], hi_rec[6];
-  if (!eval_at(c, lo, lo_rec) || !eval_at(c, hi, hi_rec)) return -1;
-  double glo = g_of(P, lo_rec, lo_rec + 3), ghi = g_of(P, hi_rec, hi_rec + 3);
-  // The foot beyond the bracket: look along the samples, then step out.
-  if (glo > 0 && ghi > 0) {
-    for (int i = a + 1; i < n; ++i) {
-      if (g_of(P, v.S(i), v.T(i)) < 0) {
-        lo = v.t[i - 1];
-        hi = v.t[i];
-        break;
-      }
-    }
-  } else if (glo < 0 && ghi < 0 && a >= 2) {
-    for (int i = a - 1; i >= 1; --i) {
-      if (g_of(P, v.S(i - 1), v.T(i - 1)) > 0) {
-        lo = v.t[i - 1];
-        hi = v.t[i];
-        break;
-      }
-    }
-  }
-  if (!eval_at(c, lo, lo_rec) || !eval_at(c, hi, hi_rec)) return -1;
-  glo = g_of(P, lo_rec, lo_rec + 3);
-  ghi = g_of(P, hi_rec, hi_rec + 3);
-  const double R = v.t[n - 1] - v.t[0];
-  for (int j = 0; j < 50 && glo * ghi > 0; ++j) {
-    const double M = std::min(R / 4, hi - lo);
-    const double step = j < 2 ? 0.1 * M : j < 4 ? 0.2 * M : j < 6 ? 0.1 * R : j < 8 ? R / 4
-                                                                      : j < 20 ? R / 2 : R;
-    if (glo > 0) {  // the foot lies ahead of both ends
-      lo = hi;
-      glo = ghi;
-      hi += step;
-      if (!eval_at(c, hi, hi_rec)) return -1;
-      ghi = g_of(P, hi_rec, hi_rec + 3);
-    } else {
-      hi = lo;
-      ghi = glo;
-      lo -= step;
-      if (!eval_at(c, lo, lo_rec)) return -1;
-      glo = g_of(P, lo_rec, lo_rec + 3);
-    }
-  }
-  if (glo == 0 || ghi == 0) {
-    const double t = glo == 0 ? lo : hi;
-    double s[6];
-    if (!eval_at(c, t, s)) return -1;
-    std::copy(s, s + 3, foot);
-    *param = t;
-    *distance = point_distance(P, s);
-    return finish();
-  }
-  if (glo * ghi > 0) return -1;
-  // Safeguarded Newton on the bracket, secant in h = g / |D|^2 when Newton
-  // leaves it, bisection when one end keeps being replaced.
-  const int m_knots = c->npoints + c->degree - 1;
-  const double knot_range = c->knots ? c->knots[m_knots - 1] - c->knots[0] : 1.0;
-  double t = *param;
-  if (!(t > lo && t < hi)) t = (lo + hi) / 2;
-  if (std::fabs(glo) < x && std::fabs(ghi) < x) t = (lo + hi) / 2;
-  double hlo = glo / dot3(lo_rec + 3, lo_rec + 3), hhi = ghi / dot3(hi_rec + 3, hi_rec + 3);
-  double previous[3] = {0, 0, 0};
-  int same_end = 0, last_end = 0;
-  bool newton = true;
-  for (int step = 0; step < 50; ++step) {
-    double s[6];
-    if (!eval_at(c, t, s)) return -1;
-    const double g = g_of(P, s, s + 3);
-    const double h = g / dot3(s + 3, s + 3);
-    const double moved = step == 0 ? 1e300 : point_distance(s, previous);
-    std::copy(s, s + 3, previous);
-    if ((step >= 1 && moved < 0.01 * x && (std::fabs(h) < 0.1 * x || hi - lo < 1e-7 * knot_range)) ||
-        g == 0 || (step > 45 && hi - lo < 1e-7 * knot_range)) {
-      std::copy(s, s + 3, foot);
-      *param = t;
-      *distance = point_distance(P, s);
+  if (!eval_end(c, P, lo, &L, lo_rec) || !eval_end(c, P, hi, &H, hi_rec)) return -1;
+
+  // A tangent turning by more than a right angle (a cusp, a sharp bend):
+  // a Newton search from each end settles the foot or narrows the bracket.
+  if (dot3(lo_rec + 3, hi_rec + 3) < 0) {
+    Newton_search from_lo, from_hi;
+    from_lo.run(c, P, x, v.t[0], v.t[n - 1], L, lo_rec);
+    from_hi.run(c, P, x, v.t[0], v.t[n - 1], H, hi_rec);
+    const Newton_search& s = from_hi.moved < from_lo.moved ? from_hi : from_lo;
+    if (s.moved * s.moved < 0.001 * x * x) {
+      std::copy(s.point, s.point + 3, foot);
+      *param = s.last.t;
+      *distance = point_distance(P, s.point);
       return finish();
     }
-    const int end = (g * glo < 0) ? 1 : -1;  // 1 replaces the upper end
-    if (end == 1) {
-      hi = t;
-      ghi = g;
-      hhi = h;
-    } else {
-      lo = t;
-      glo = g;
-      hlo = h;
+    // A search that left the curve says nothing about this bracket.
+    if (s.moved < 1e300) {
+      if (s.positive_seen) L = s.positive;
+      if (s.negative_seen) H = s.negative;
+      if (L.t > H.t) std::swap(L, H);
     }
+  }
+
+  // The foot beyond the bracket: look along the samples, then step out.
+  if (L.g > 0 && H.g > 0) {
+    int i = a >= 1 ? a + 1 : 1;
+    while (i < n && v.t[i] <= H.t) ++i;
+    for (; i < n; ++i) {
+      if (g_of(P, v.S(i), v.T(i)) < 0) {
+        if (!eval_end(c, P, v.t[i - 1], &L, lo_rec) || !eval_end(c, P, v.t[i], &H, hi_rec))
+          return -1;
+        break;
+      }
+    }
+  } else if (L.g < 0 && H.g < 0 && a >= 2) {
+    for (int i = a - 1; i >= 1; --i) {
+      if (g_of(P, v.S(i - 1), v.T(i - 1)) > 0) {
+        if (!eval_end(c, P, v.t[i - 1], &L, lo_rec) || !eval_end(c, P, v.t[i], &H, hi_rec))
+          return -1;
+        break;
+      }
+    }
+  }
+  const double R = v.t[n - 1] - v.t[0];
+  for (int j = 0; j < 50 && L.g * H.g > 0; ++j) {
+    const double M = std::min(R / 4, H.t - L.t);
+    const double step = j < 2 ? 0.1 * M : j < 4 ? 0.2 * M : j < 6 ? 0.1 * R : j < 8 ? R / 4
+                                                                      : j < 20 ? R / 2 : R;
+    if (L.g > 0) {  // the foot lies ahead of both ends
+      L = H;
+      std::copy(hi_rec, hi_rec + 6, lo_rec);
+      if (!eval_end(c, P, H.t + step, &H, hi_rec)) return -1;
+    } else {
+      H = L;
+      std::copy(lo_rec, lo_rec + 6, hi_rec);
+      if (!eval_end(c, P, L.t - step, &L, lo_rec)) return -1;
+    }
+  }
+  if (L.g == 0) return settle(L.t, lo_rec);
+  if (H.g == 0) return settle(H.t, hi_rec);
+  if (L.g * H.g > 0) return -1;  // no bracket
+
+  // The start: the coarse parameter, inside the bracket (widened once on
+  // the side where it lies when it can be, else pulled just inside).
+  double t;
+  if (std::fabs(L.g) < x && std::fabs(H.g) < x) {
+    t = (L.t + H.t) / 2;
+  } else {
+    t = *param;
+    if (t < L.t) {
+      int i = n - 1;
+      while (i >= 0 && v.t[i] >= L.t) --i;
+      const double wider = i >= 0 ? (L.t + v.t[i]) / 2 : L.t - 0.2 * R;
+      Foot_end e;
+      double s[6];
+      if (eval_end(c, P, wider, &e, s) && e.g * L.g > 0) {
+        L = e;
+        std::copy(s, s + 6, lo_rec);
+      }
+      if (t < L.t) t = 0.99 * L.t + 0.01 * H.t;
+    } else if (t > H.t) {
+      int i = 0;
+      while (i < n && v.t[i] <= H.t) ++i;
+      const double wider = i < n ? (H.t + v.t[i]) / 2 : H.t + 0.2 * R;
+      Foot_end e;
+      double s[6];
+      if (eval_end(c, P, wider, &e, s) && e.g * H.g > 0) {
+        H = e;
+        std::copy(s, s + 6, hi_rec);
+      }
+      if (t > H.t) t = 0.01 * L.t + 0.99 * H.t;
+    }
+  }
+
+  // The safeguarded iteration: Newton inside the bracket, the secant in
+  // h = g / |D|^2 when Newton leaves it, with damping against an end that
+  // never moves.
+  const int m_knots = c->npoints + c->degree - 1;
+  const double knot_range = c->knots ? c->knots[m_knots - 1] - c->knots[0] : R;
+  double previous[3] = {0, 0, 0};
+  int same_end = 0, last_end = 0;  // last_end: 1 upper, -1 lower
+  bool newton = true;
+  bool lo_start = true, hi_start = true;  // the ends still at their starting values
+  double previous_g = 0;
+  for (int step = 1; step <= 50; ++step) {
+    double s[6];
+    Foot_end e;
+    if (!eval_end(c, P, t, &e, s)) return -1;
+    const double h = e.h();
+    const double moved = point_distance(s, previous);
+    std::copy(s, s + 3, previous);
+    const double width = H.t - L.t;
+    if (e.g == 0 ||
+        (step >= 2 && moved < 0.01 * x && (std::fabs(h) < 0.1 * x || width < 1e-7 * knot_range)) ||
+        (step > 45 && width < 1e-7 * knot_range)) {
+      return settle(t, s);
+    }
+    // Which end the estimate replaces (the sign change always stays inside).
+    const bool upper = e.g * L.g < 0 || (H.g > 0 && e.g > 0 && H.g > e.g);
+    if (upper) {
+      H = e;
+      hi_start = false;
+    } else {
+      L = e;
+      lo_start = false;
+    }
+    const int end = upper ? 1 : -1;
     same_end = end == last_end ? same_end + 1 : 1;
     last_end = end;
-    double next = t + h;
-    if (!(next > lo && next < hi)) newton = false;
-    if (!newton || (std::fabs(glo) < x && std::fabs(ghi) < x)) {
-      next = hlo != hhi ? lo + (hi - lo) * hlo / (hlo - hhi) : (lo + hi) / 2;
+
+    const double mid = (L.t + H.t) / 2;
+    const double hl = L.h(), hh = H.h();
+    double secant = hl != hh ? L.t + (H.t - L.t) * hl / (hl - hh) : mid;
+    double next;
+    if ((std::fabs(L.g) < x && std::fabs(H.g) < x) ||
+        (H.t - L.t < x && std::fabs(hl - hh) < x)) {
+      if (hl > 0 && hh < 0 && hl - hh > 1e-4 * x) {
+        next = secant;
+        const bool lopsided = hl > -10 * hh || hl < -0.1 * hh;
+        if (lopsided && step == 5) next = 0.95 * secant + 0.025 * (L.t + H.t);
+        if (lopsided && step >= 11) next = 0.75 * secant + 0.125 * (L.t + H.t);
+      } else {
+        next = mid;
+      }
+    } else {
+      double newton_estimate = t + h;
+      if (step == 1 && std::fabs(h) > x) {
+        newton_estimate = 0.99 * newton_estimate + 0.005 * (L.t + H.t);
+        secant = 0.99 * secant + 0.005 * (L.t + H.t);
+      }
+      if (!(newton_estimate > L.t && newton_estimate < H.t)) newton = false;
+      // Newton jumping from side to side without halving g (the point near
+      // the centre of curvature) converges too slowly: the secant takes over.
+      if (step >= 2 && e.g * previous_g < 0 && std::fabs(e.g) > 0.5 * std::fabs(previous_g))
+        newton = false;
+      next = newton ? newton_estimate : secant;
     }
-    if (same_end >= 3 || !(next > lo && next < hi)) next = (lo + hi) / 2;
+    // An end replaced three times in a row: Newton from it when that
+    // reaches past the estimate, else 10 % of the way to the other end.
+    if (same_end >= 3) {
+      const Foot_end& from = upper ? H : L;
+      const double other = upper ? L.t : H.t;
+      const double from_newton = from.t + from.h();
+      if ((from_newton - next) * (other - from_newton) > 0) {
+        next = from_newton;
+      } else {
+        next += 0.1 * (other - next);
+      }
+    }
+    // An end that has never moved is pulled just inside once.
+    if (step >= 16) {
+      Foot_end pulled;
+      double r[6];
+      if (lo_start && next > (L.t + H.t) / 2) {
+        if (!eval_end(c, P, 0.99 * L.t + 0.01 * H.t, &pulled, r)) return -1;
+        lo_start = false;
+        if (pulled.g * L.g > 0) {
+          L = pulled;
+        } else {
+          H = pulled;  // the foot lies in the sliver
+          next = (L.t + H.t) / 2;
+        }
+      } else if (hi_start && next < (L.t + H.t) / 2) {
+        if (!eval_end(c, P, 0.01 * L.t + 0.99 * H.t, &pulled, r)) return -1;
+        hi_start = false;
+        if (pulled.g * H.g > 0) {
+          H = pulled;
+        } else {
+          L = pulled;
+          next = (L.t + H.t) / 2;
+        }
+      }
+    }
+    // Late and lopsided: a probe on the far side of the bracket.
+    if (step >= 31) {
+      const double w = H.t - L.t;
+      const bool near_hi = next > L.t + 0.85 * w, near_lo = next < H.t - 0.85 * w;
+      if (near_hi || near_lo) {
+        Foot_end probe, ahead;
+        double r[6];
+        if (!eval_end(c, P, near_hi ? 0.8 * L.t + 0.2 * H.t : 0.2 * L.t + 0.8 * H.t, &probe, r) ||
+            !eval_end(c, P, next, &ahead, r))
+          return -1;
+        if (probe.g * ahead.g < 0) {
+          // The foot lies between the probe and the estimate: the probe
+          // takes the place of the end of its own sign.
+          if (probe.g * L.g > 0) {
+            L = probe;
+          } else {
+            H = probe;
+          }
+          next = (L.t + H.t) / 2;
+        } else if (same_end > 5 && last_end == (near_hi ? 1 : -1)) {
+          next = (L.t + H.t) / 2;
+        }
+      }
+    }
+    if (!std::isfinite(next) || !(next > std::min(L.t, H.t) && next < std::max(L.t, H.t)))
+      next = (L.t + H.t) / 2;
+    previous_g = e.g;
     t = next;
   }
   return -1;

@@ -22,8 +22,11 @@ int project_point_arc(const CONIC* arc, const double point[3], double foot[3], d
 
 // Ellipses, hyperbolas and parabolas: nine samples over the (slightly
 // widened) range pick a bracketing interval, then a safeguarded secant
-// iteration.  0, or -1 when no interval brackets a foot or 50 steps do not
-// converge (within 1e-8).
+// iteration.  An ellipse estimate more than half a turn off the range
+// restarts a quarter turn beside the bracket (full ellipse) or solves again
+// over the whole turn centred on the range (partial ellipse; the foot may
+// then lie off the range).  0, or -1 when no interval brackets a foot or 50
+// steps do not converge (within 1e-8).
 int project_point_to_conic(const CONIC* conic, const double point[3], double foot[3],
                            double* param, double* distance);
 // The same with the caller's tolerance: converged when the point moves less
@@ -57,9 +60,13 @@ int refine_pcurve_projection_in_span(PCURVE* curve, const double point[3], int s
 // the trim range by one period (when the result lies within the range
 // widened by 1e-4 of its length).
 void wrap_param_into_trim_range(PCURVE* curve, double* param);
-// The span search and a safeguarded Newton and secant iteration on the
-// bracketing interval (at most 50 steps).  0, or -1 on an evaluation
-// failure, without a bracket, or without convergence.
+// The span search, then on the bracketing interval: two short Newton
+// searches when the tangent turns by more than a right angle there, a
+// search along the samples and steps outward when the foot lies beyond it,
+// and a safeguarded Newton and secant iteration (at most 50 steps) with
+// damping against an end that never moves and late probes of the far side.
+// 0, or -1 on an evaluation failure, without a bracket, or without
+// convergence.
 int project_point_to_pcurve_near(PCURVE* curve, const double point[3], double tol,
                                  double foot[3], double* param, double* distance);
 // project_point_to_pcurve_near with tolerance 1e-6.

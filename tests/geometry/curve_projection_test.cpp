@@ -3,12 +3,15 @@
 // where the foot is unique.
 #include "geometry/eval/curve_projection.h"
 
+#include <Extrema_ExtPC.hxx>
 #include <GeomAPI_ProjectPointOnCurve.hxx>
+#include <GeomAdaptor_Curve.hxx>
 #include <Geom_BSplineCurve.hxx>
 #include <gp_Pnt.hxx>
 #include <gp_Vec.hxx>
 
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -128,6 +131,48 @@ TEST_F(CurveProjectionTest, ConicFeetSatisfyTheFootCondition) {
   free_conic(&arc);
 }
 
+TEST_F(CurveProjectionTest, EllipseRestartsPastHalfATurn) {
+  // Points whose secant estimate leaves the range by more than half a turn:
+  // a full ellipse restarts a quarter turn beside its bracket, a partial one
+  // is solved over the whole turn centred on its range.
+  struct Case {
+    std::string name;
+    double a, b, a0, a1;
+    double p[3];
+  };
+  const Case cases[] = {
+      {"full turn", 1.8836611551055293, 0.23187940823807046, 0.062128768407921697,
+       6.3453140755875079, {4.6110308900772923, -1.284873792819778, -0.9752611787278842}},
+      {"partial", 2.0236664602885615, 0.8217950114273278, -0.089836518213337047,
+       2.2057502931041189, {-1.8183108754598853, -1.3402901823680335, -0.73400775912424909}},
+  };
+  for (const Case& c : cases) {
+    CONIC* k = conic(CONIC_MODE_ELLIPSE, c.a, c.b, c.a0, c.a1);
+    double foot[3], param, distance;
+    ASSERT_EQ(project_point_to_conic(k, c.p, foot, &param, &distance), 0) << c.name;
+    const double m = (c.a0 + c.a1) / 2;
+    EXPECT_GE(param, m - M_PI - 0.2) << c.name;
+    EXPECT_LE(param, m + M_PI + 0.2) << c.name;
+    double s[6];
+    ASSERT_EQ(eval_conic_points(k, 1, &param, 0, s), 0);
+    const double d[3] = {c.p[0] - s[0], c.p[1] - s[1], c.p[2] - s[2]};
+    EXPECT_NEAR((d[0] * s[3] + d[1] * s[4] + d[2] * s[5]) /
+                    std::sqrt(s[3] * s[3] + s[4] * s[4] + s[5] * s[5]),
+                0, 1e-6)
+        << c.name;
+    // The nearest point of the whole ellipse.
+    double nearest = 1e300;
+    for (int i = 0; i <= 20000; ++i) {
+      const double t = m - M_PI + 2 * M_PI * i / 20000;
+      double q[3];
+      eval_conic(k, 1, &t, 0, q);
+      nearest = std::min(nearest, std::hypot(c.p[0] - q[0], c.p[1] - q[1], c.p[2] - q[2]));
+    }
+    EXPECT_NEAR(distance, nearest, 1e-6) << c.name;
+    free_conic(&k);
+  }
+}
+
 TEST_F(CurveProjectionTest, StringsOverAllSections) {
   STRING* s = polyline({0, 0, 0, 10, 0, 0});
   struct Case {
@@ -195,6 +240,77 @@ TEST_F(CurveProjectionTest, PcurveFeetAgreeWithOpenCascade) {
   }
 }
 
+TEST_F(CurveProjectionTest, PcurveFeetOnAssortedNetsAgreeWithExtrema) {
+  // Nets of degree 2 to 5, rational or not, with repeated knots, and points
+  // around them (many near a centre of curvature, where Newton steps jump
+  // from side to side): where Open CASCADE finds a single extremum inside
+  // the range, the projection returns it.
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<double> u(-1, 1);
+  int checked = 0;
+  for (int net = 0; net < 100; ++net) {
+    const int p = 2 + int(rng() % 4), n = p + 1 + int(rng() % 8);
+    const bool rational = rng() % 3 == 0;
+    std::vector<double> poles;
+    for (int i = 0; i < n; ++i) {
+      poles.push_back(3 * u(rng));
+      poles.push_back(3 * u(rng));
+      poles.push_back(rng() % 2 ? u(rng) : 0.0);
+      poles.push_back(rational ? 0.5 + std::fabs(u(rng)) : 1.0);
+    }
+    std::vector<double> knots(p, 0.0);
+    double k = 0;
+    int multiplicity = 0;
+    for (int i = 0; i < n - p - 1; ++i) {
+      if (i > 0 && multiplicity < p - 2 && rng() % 3 == 0) {
+        ++multiplicity;  // a repeated knot, at most of multiplicity p - 1
+      } else {
+        k += 0.2 + std::fabs(u(rng));
+        multiplicity = 0;
+      }
+      knots.push_back(k);
+    }
+    knots.insert(knots.end(), p, k + 0.3);
+    PCURVE* curve = nurbs_nets::make_pcurve('n', p, poles, knots, rational ? 1 : 0);
+    ASSERT_NE(curve, nullptr);
+    Handle(Geom_BSplineCurve) ref = nurbs_nets::to_occt(curve);
+    GeomAdaptor_Curve adaptor(ref);
+    for (int i = 0; i < 40; ++i) {
+      const double P[3] = {4 * u(rng), 4 * u(rng), 2 * u(rng)};
+      Extrema_ExtPC ext(gp_Pnt(P[0], P[1], P[2]), adaptor);
+      if (!ext.IsDone() || ext.NbExt() != 1 || !ext.IsMin(1)) continue;
+      const double t = ext.Point(1).Parameter();
+      if (t < ref->FirstParameter() + 1e-6 || t > ref->LastParameter() - 1e-6) continue;
+      // Nor a foot on the curve's extension: the point lies ahead of the
+      // start and behind the end.
+      if (g_at(curve, P, ref->FirstParameter()) <= 0 || g_at(curve, P, ref->LastParameter()) >= 0)
+        continue;
+      // Nor a second local minimum that Open CASCADE missed.
+      int minima = 0;
+      double before = 1e300, here = 1e300;
+      for (int j = 0; j <= 2001; ++j) {
+        const double tj = ref->FirstParameter() +
+                          (ref->LastParameter() - ref->FirstParameter()) * std::min(j, 2000) / 2000;
+        const double next = j > 2000 ? 1e300 : ref->Value(tj).Distance(gp_Pnt(P[0], P[1], P[2]));
+        if (j >= 1 && here < before && here <= next) ++minima;
+        before = here;
+        here = next;
+      }
+      if (minima != 1) continue;
+      double foot[3], param, distance;
+      ASSERT_EQ(project_point_to_pcurve(curve, P, foot, &param, &distance), 0)
+          << "net " << net << " degree " << p << " point " << i;
+      EXPECT_NEAR(param, t, 1e-6) << "net " << net << " degree " << p << " point " << i;
+      EXPECT_NEAR(distance, std::sqrt(ext.SquareDistance(1)), 1e-9)
+          << "net " << net << " degree " << p << " point " << i;
+      EXPECT_NEAR(g_at(curve, P, param), 0, 1e-5) << "net " << net << " degree " << p << " point " << i;
+      ++checked;
+    }
+    free_pcurve(&curve);
+  }
+  EXPECT_GT(checked, 300);
+}
+
 TEST_F(CurveProjectionTest, PcurveCuspEndsAndTrimmedSeam) {
   // A cusp: the tangent reverses at t = 0.5 (poles 0, 1, 0 in x for a
   // quadratic with a double knot).
@@ -232,6 +348,16 @@ TEST_F(CurveProjectionTest, PcurveCuspEndsAndTrimmedSeam) {
   wrap_param_into_trim_range(loop, &t);
   EXPECT_EQ(t, 0.9999);
   EXPECT_EQ(loop->trim_flag, 1);
+  // Trimmed from 2 across the seam to 4.5: a foot just after the seam
+  // comes back one period on, inside the trim range.
+  loop->extents[0] = 2;
+  loop->extents[1] = 4.5;
+  const double after_seam[3] = {0.3, -0.2, 0};
+  ASSERT_EQ(project_point_to_pcurve(loop, after_seam, foot, &param, &distance), 0);
+  EXPECT_NEAR(param, 4.3, 1e-9);
+  EXPECT_NEAR(distance, 0.2, 1e-9);
+  EXPECT_NEAR(foot[0], 0.3, 1e-9);
+  EXPECT_NEAR(g_at(loop, after_seam, param - 4), 0, 1e-9);
   free_pcurve(&loop);
 }
 
