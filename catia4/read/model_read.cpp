@@ -1,0 +1,510 @@
+#include "catia4/read/model_read.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+#include <string>
+
+#include "catia4/file/element_record.h"
+#include "catia4/file/entity_info.h"
+#include "catia4/file/input_kind.h"
+#include "catia4/file/model_section.h"
+#include "catia4/file/reader_state.h"
+#include "catia4/file/visibility.h"
+#include "catia4/read/colours_axes.h"
+#include "catia4/read/element_decode.h"
+#include "catia4/read/element_walk.h"
+#include "catia4/read/masks.h"
+#include "catia4/read/model_text.h"
+#include "gco/model/attributes.h"
+#include "gco/model/entity_header.h"
+#include "gco/records/structure.h"
+#include "runtime/access/report_data.h"
+#include "runtime/core/progress.h"
+#include "runtime/core/run_state.h"
+#include "runtime/core/search_paths.h"
+#include "runtime/options/entity_masks.h"
+
+namespace {
+
+std::vector<int> g_gco_ids;
+std::set<int> g_warned_types;
+
+bool debug_at(int level) { return run_settings.debug_level == level; }
+
+const char* deferred_name(int type) {
+  switch (type) {
+    case 3: case 203: return "curve";
+    case 5: return "surface";
+    case 6: return "face";
+    case 7: case 317: return "volume";
+    case 12: return "edge";
+    case 13: case 35: return "skin";
+    case 14: return "constraint";
+    case 17: case 117: return "solid";
+    case 18: return "structure";
+    case 24: return "composite curve";
+    case 28: return "ditto";
+    case 46: return "nurbs curve";
+    case 47: return "nurbs surface";
+    case 90: return "draw ditto";
+    case 95: return "draw symbol";
+    case 163: return "pipe";
+    case 164: case 165: return "gpr";
+    default: return (type >= 80 && type <= 102) || (type >= 182 && type <= 188) ? "drafting" : nullptr;
+  }
+}
+
+void warn_deferred(int type) {
+  if (!g_warned_types.insert(type).second) return;
+  const char* name = deferred_name(type);
+  log_warning("Warning: CATIA V4 %s elements (type %d) are not translated by this version\n",
+              name ? name : "other", type);
+}
+
+// The read-error flag of the run.
+void read_failed() {
+  run_read_error_flag = 1;
+  if (run_status == 0) run_status = 1;
+}
+
+struct Label {
+  int type;
+  const char* name;
+};
+constexpr Label kLabels[] = {{1, "point"},  {2, "line "}, {4, "plane"},  {8, "3d axis"}, {20, "arc  "},
+                             {21, "conic"}, {22, "conic"}, {23, "conic"}, {103, "conic"}, {204, "conic"}};
+
+const char* label_of(int type) {
+  for (const Label& l : kLabels)
+    if (l.type == type) return l.name;
+  return "entity";
+}
+
+void clear_slot(HEntity_definition& slot) {
+  if (slot.entity) free_entity_data(&slot, 0);
+  if (slot.header) free_entity_header(&slot.header);
+  if (slot.attributes) free_attributes(&slot.attributes);
+  slot.he_id = -1;
+  slot.tg_id = -1;
+}
+
+}  // namespace
+
+std::vector<int>& catia4_gco_ids() { return g_gco_ids; }
+
+bool reader_type_deferred(int type) { return !dr_cat_ent_reads(type) && type != 8; }
+
+void reset_deferred_type_warnings() { g_warned_types.clear(); }
+
+int count_model_entities(int model, int& largest) {
+  largest = 0;
+  int types[64], zeros[64];
+  const int n = wanted_element_types(catia4_masks.draft_setting > 0 ? 1 : 0, types, zeros);
+  if (debug_at(5)) log_debug("Debug: count_model_entities %d element types\n", n);
+  int count = 0;
+  int element = 0;
+  for (int visited = 0; visited < 50000; ++visited) {
+    int found = 0, end = 0, error = 0;
+    gisetl(model, n, types, element, found, end, error);
+    if (error != 0) {
+      log_error("Error: unexpected end of entity count - ier %d\n", error);
+      read_failed();
+      break;
+    }
+    if (end != 0 || found <= 0) break;
+    element = found;
+    if (found > largest) largest = found;
+    int type = 0, stype = 0, zero = 0, e = 0;
+    cirtps(model, found, type, stype, zero, e);
+    if (debug_at(5)) log_debug("Debug: count %d element %d ier %d type %d stype %d\n", count, found, e, type, stype);
+    switch (type) {
+      case 6: count += 2; break;
+      case 12: count += 4; break;
+      case 17:
+      case 117:
+        if (entity_masks.classes[MASK_SOLID] == 1 || entity_masks.classes[MASK_CSG] == 1)
+          count += count_csg_entities(model, found, 0);
+        break;
+      default: count += 1; break;
+    }
+  }
+  return count;
+}
+
+void dr_cat_filter(int model, int count, int& status) {
+  status = 0;
+  if (catia4_masks.filter_mode < 0) return;
+  const std::string& wanted = catia4_masks.filter_name;
+  int flags[256];
+  std::string name;
+  bool found = false;
+  if (wanted.rfind("CURRENT_LAYER_FILTER", 0) == 0 || wanted.rfind("current_layer_filter", 0) == 0) {
+    int state = 0, error = 0;
+    layer_filter_state(model, 0, state, flags, error);
+    if (error != 0) {
+      status = error;
+      return;
+    }
+    name = "CURRENT WORK SPACE";
+    found = true;
+  } else {
+    int element = 0;
+    for (int i = 0; i < count && !found; ++i) {
+      int filter = 0, end = 0, error = 0;
+      find_layer_filter(model, element, filter, end, error);
+      if (error != 0) {
+        status = error;
+        return;
+      }
+      if (end != 0 || filter <= 0) break;
+      char text[512];
+      int length = 0, st = 0;
+      read_element_text(model, filter, length, text, sizeof text, st);
+      std::string stored(text);
+      while (!stored.empty() && stored.back() == ' ') stored.pop_back();
+      if (!stored.empty() && wanted.compare(0, stored.size(), stored) == 0 &&
+          (wanted.size() == stored.size() || wanted[stored.size()] == ' ')) {
+        int error2 = 0;
+        read_layer_bits(model, filter, flags, error2);
+        if (error2 == 0) {
+          name = stored;
+          found = true;
+        }
+      }
+    }
+  }
+  if (!found) return;
+  const int mode = catia4_masks.filter_mode;
+  log_info("Layer filter %s applied\n", name.c_str());
+  log_info(mode != 0 ? "On layers\n" : "Off layers\n");
+  int on_line = 0;
+  for (int layer = 0; layer < 256; ++layer) {
+    if (!flags[layer]) continue;
+    entity_masks.layers[layer] = mode;
+    log_continue("%d ", layer);
+    if (++on_line == 11) {
+      log_continue(" \n");
+      on_line = 0;
+    }
+  }
+  if (on_line > 0) log_continue(" \n");
+}
+
+int read_visibility_record(int model, HEntity_definition* slots, int count, int gco_id, int element, int type,
+                           int drawing_count, const int* drawings) {
+  if (debug_at(4)) log_debug("Debug: ENTITY VISIBLIITY jele %d\n", element);
+  Catia4_visibility vis{};
+  int error = 0;
+  cirvis(model, element, vis, error);
+  if (error != 0) return error;
+  std::vector<subpart_record> list;
+  list.push_back(whole_element_subpart(vis));
+  if (debug_at(4)) {
+    const subpart_record& r = list[0];
+    log_debug("Debug: subpart record %d\n", 0);
+    log_debug("\t .bpln %d\n", r.bpln);
+    log_debug("\t .number %d\n", r.number);
+    log_debug("\t .start_arc %d\n", r.start_arc);
+    log_debug("\t .start_parameter %f\n", r.start_parameter);
+    log_debug("\t .end_arc %d\n", r.end_arc);
+    log_debug("\t .end_parameter %f\n", r.end_parameter);
+    log_debug("\t .isho %d\n", r.isho);
+    log_debug("\t .icol %d\n", r.icol);
+    log_debug("\t .ithk %d\n", r.ithk);
+    log_debug("\t .ilnt %d\n", r.ilnt);
+  }
+  if (drawing_count > 0) {
+    const int rc = read_view_subparts(model, slots, count, gco_id, element, nullptr, type, drawing_count, drawings, list);
+    if (rc != 0) return rc;
+  }
+  if (add_ent_vis_attrs(slots, gco_id, static_cast<int>(list.size()), list.data()) != 0) {
+    log_error("Error: in malloc or realloc subpart_struct\n");
+    log_error("      insufficient memory available.\n");
+    return -1;
+  }
+  return 0;
+}
+
+int read_cat_sets(int model, GCO_block_struct& block, int element_count) {
+  // Slots by element id, built once: each member is found without a scan
+  // of the block.
+  const int bound = static_cast<int>(g_gco_ids.size());
+  std::vector<int> first(static_cast<size_t>(bound > 0 ? bound : 1), -1);
+  std::vector<int> next(static_cast<size_t>(block.num_ents), -1);
+  for (int s = block.num_ents - 1; s >= 1; --s) {
+    const int id = block.gco_data[s].he_id;
+    if (id <= 0 || id >= bound) continue;
+    next[static_cast<size_t>(s)] = first[static_cast<size_t>(id)];
+    first[static_cast<size_t>(id)] = s;
+  }
+  int set = 0, end = 0, error = 0;
+  next_set(model, 0, set, end, error);
+  const int first_set = set;
+  int visits = 0;
+  for (; visits < 1000; ++visits) {
+    if (error != 0 || end != 0 || set <= 0) break;
+    char text[512];
+    int length = 0, status = 0;
+    read_element_text(model, set, length, text, sizeof text, status);
+    std::string name(text);
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    if (status == 0 && name.size() >= 2 && name.rfind("*MASTER ", 0) != 0) {
+      int member = 0;
+      for (int m = 0; m < element_count; ++m) {
+        int found = 0, mend = 0, merr = 0;
+        next_set_member(model, set, member, found, mend, merr);
+        if (merr != 0 || mend != 0 || found <= 0) break;
+        member = found;
+        if (found >= bound) continue;
+        for (int s = first[static_cast<size_t>(found)]; s >= 0; s = next[static_cast<size_t>(s)]) {
+          add_set_attribute(block.gco_data, s, name.c_str());
+          log_read("Add entity gco id %d to set name %s\n", s, name.c_str());
+        }
+      }
+    }
+    next_set(model, set, set, end, error);
+    if (set == first_set) end = 1;
+  }
+  if (visits >= 1000 && error == 0 && end == 0) log_error("Error: Exceeded max set\n");
+  return 0;
+}
+
+int read_cat_gco(int model, std::vector<int>& gco_ids, GCO_block_struct& block, int count) {
+  (void)count;
+  int capacity = 5000;
+  double* xmat = new (std::nothrow) double[static_cast<size_t>(capacity)];
+  if (xmat == nullptr) {
+    log_error("Error: no malloc of xmat\n");
+    return -1;
+  }
+  std::vector<int> drawings;
+  const int bound = static_cast<int>(gco_ids.size());
+  int cursor = 0;
+  int result = 0;
+  for (int visited = 0; visited < block.n_alloc; ++visited) {
+    if (block.num_ents * 3 / 2 > block.n_alloc) {
+      const int before = block.n_alloc;
+      grow_gco_block(&block, block.num_ents * 3, static_cast<int>(drawings.size()), drawings.data());
+      if (block.n_alloc == before) {
+        // Without room for the next entity the read cannot go on.
+        log_error("Error: GCO block cannot grow beyond %d entities - read stopped\n", before);
+        read_failed();
+        result = -1;
+        break;
+      }
+    }
+    int type = 0, stype = 0, size = 0, layer = 0, show = 0, colour = 0, adjusted = 0;
+    const int ier = next_entity(model, cursor, type, stype, size, layer, show, colour, adjusted);
+    if (ier != 0) {
+      log_error("Error: next entity error %d\n", ier);
+      if (ier != 14) {
+        read_failed();
+        result = -1;
+        break;
+      }
+    }
+    if (debug_at(5)) log_debug("Debug: in read_cat_gco after next_entity(),jent %d\n", cursor);
+    if (cursor < 0) break;
+    const int jent = cursor;
+    if (ier != 0) continue;
+    const bool unread = jent > 0 && jent < bound && gco_ids[static_cast<size_t>(jent)] < 0;
+    int wanted = 0;
+    if (unread && set_test(model, jent) > 0 && (tag_test(model, jent) > 0 || type == 28))
+      wanted = gcheck_mask_cat(type, stype, layer, show);
+    if (debug_at(4)) log_debug("Debug: in read_cat_gco_block jent %d wanted %d\n", jent, wanted);
+    if (wanted <= 0) continue;
+    if (reader_type_deferred(type)) {
+      warn_deferred(type);
+      continue;
+    }
+    if (debug_at(4)) log_debug("Debug: before dr_cat_data , lmat %d\n", size);
+    if (size > capacity) {
+      delete[] xmat;
+      capacity = size;
+      xmat = new (std::nothrow) double[static_cast<size_t>(capacity)];
+      if (xmat == nullptr) {
+        log_error("Error: no malloc of xmat\n");
+        read_failed();
+        return -1;
+      }
+    }
+    int n = capacity;
+    int status = 0;
+    dr_cat_data(model, jent, n, xmat, status);
+    if (debug_at(4)) log_debug("Debug: after dr_cat_data , ier %d\n", status);
+    const int slot = block.num_ents;
+    HEntity_definition& s = block.gco_data[slot];
+    int packed_colour = 0;
+    int rc = status == 0 ? 0 : -1;
+    if (rc == 0) {
+      if (type == 8) {
+        rc = read_axis_system(model, jent, xmat, n, layer, 'n', &s);
+        if (rc == 1000) continue;
+      } else {
+        rc = dr_cat_ent(model, jent, xmat, n, type, stype, layer, 'n', &s);
+      }
+    }
+    if (rc != 0) {
+      log_catia_entity_error(model, jent, type);
+      read_failed();
+      continue;
+    }
+    s.header->realm_id = 0;
+    gco_ids[static_cast<size_t>(jent)] = slot;
+    s.he_id = jent;
+    s.tg_id = 0;
+    {
+      char text[512];
+      int length = 0, st = 0;
+      read_element_text(model, jent, length, text, sizeof text, st);
+      if (length > 0) {
+        std::string tag(text);
+        while (!tag.empty() && tag.back() == ' ') tag.pop_back();
+        add_tag_attribute(block.gco_data, slot, tag.c_str());
+      }
+      packed_colour = colour;
+      get_cat_colour(model, packed_colour);
+      add_colour_attribute(block.gco_data, slot, 100, packed_colour);
+    }
+    if (debug_at(4)) {
+      print_entity_header(s.header);
+      log_debug("Debug: before dr_vis_attr\n");
+    }
+    const int vis = read_visibility_record(model, block.gco_data, block.num_ents + 1, slot, jent, type,
+                                           static_cast<int>(drawings.size()), drawings.data());
+    if (vis != 0) {
+      // The slot is not taken: the element stays unread.
+      log_catia_entity_error(model, jent, type);
+      read_failed();
+      clear_slot(s);
+      gco_ids[static_cast<size_t>(jent)] = -1;
+      continue;
+    }
+    log_processed_entity(model, jent, layer, label_of(type), slot);
+    ++block.num_ents;
+    if (entity_masks.classes[MASK_TEXT] != 0) {
+      const int texts = count_model_texts(model, jent);
+      if (texts > 0) {
+        if (block.num_ents + texts > block.n_alloc)
+          grow_gco_block(&block, (block.num_ents + texts) * 3 / 2 + 10, static_cast<int>(drawings.size()),
+                         drawings.data());
+        int ngco = block.num_ents;
+        read_model_text(model, jent, layer, packed_colour, ngco, block.gco_data, block.n_alloc, type,
+                        static_cast<int>(drawings.size()), drawings.data());
+        block.num_ents = ngco;
+      }
+    }
+  }
+  if (debug_at(4)) log_debug("Debug: in read_cat_gco before return(0) gco_block->num_ents %d\n", block.num_ents);
+  if (result == 0 && run_settings.catia4_reader.set_read) read_cat_sets(model, block, bound);
+  delete[] xmat;
+  return result;
+}
+
+int get_cat_gco(GCO_block_struct& block) {
+  const int model = run_settings.catia4_reader.model;
+  const Catia4_reader_state& st = catia4_reader_state();
+  const double D = st.model_dimension;
+  const double ct = st.curve_tolerance, pt = st.point_tolerance;
+  const char* units_name = "";
+  log_info("Model dimension           %-18g\n", D);
+  log_info("Identical Curve Tolerance %-18g %s\n", ct, std::fabs(ct - D / 100000) > 1e-5 ? "(Non recommended)" : units_name);
+  log_info("Identical Point Tolerance %-18g %s\n", pt, std::fabs(pt - D / 10000000) > 1e-5 ? "(Non recommended)" : units_name);
+  log_info("\n");
+  if (run_settings.debug_level == 0) {
+    if (const char* v = std::getenv("GETCATDEBUG")) {
+      int level = std::atoi(v);
+      if (level > 20000) {
+        log_screen("Debug: get catia debug level %d\n", level);
+        log_debug("Debug: get catia debug level %d\n", level);
+        level -= 20000;
+      }
+      run_settings.debug_level = level;
+    }
+  }
+  const double units = catia_model_units();
+  Catia4_reader_settings& r = run_settings.catia4_reader;
+  if (r.cont_tol < 0) {
+    if (std::fabs(units - 25.4) < 0.1) r.cont_tol = 0.001;
+    else if (std::fabs(units - 1) < 0.1) r.cont_tol = 0.025;
+    else r.cont_tol = 0.025 / units;
+  }
+  if (r.pdegen && !(r.pdegen_tol > 0 && r.pdegen_tol <= 1)) r.pdegen_tol = 0.001 / units;
+
+  reset_deferred_type_warnings();
+  set_draft_reading(catia4_masks.draft_setting > 0 ? catia4_masks.draft_setting : 0);
+  int largest = 0;
+  const int C = count_model_entities(model, largest);
+  if (debug_at(5)) log_debug("Debug: count_model_entities %d\n", C);
+  if (C <= 0) return -1;
+  int status = 0;
+  dr_cat_filter(model, C, status);
+  if (status != 0) return -1;
+  if (debug_at(4)) log_debug("Debug: in get_cat_gco after dr_cat_filter()\n");
+
+  const int B = st.data_end;
+  try {
+    g_gco_ids.assign(static_cast<size_t>(B) + 1, -1);
+  } catch (...) {
+    log_screen("Memory allocation error for ids array size %d\n", B + 1);
+    log_error("Memory allocation error for ids array size %d\n", B + 1);
+    return -1;
+  }
+  if (debug_at(20)) log_debug("Malloc: gco_ids %d\n", static_cast<int>((B + 1) * sizeof(int)));
+  g_gco_ids[0] = -B;
+
+  long n = 3L * C + 100;
+  const char* k = std::getenv("ZRM_VX_COUNT");
+  const int kv = k ? std::atoi(k) : 0;
+  if (kv > 0) n = static_cast<long>(kv) * C + 100;
+  else if (B > 15000000) n = 8L * C + 100;
+  else if (B > 10000000) n = 5L * C + 100;
+  else if (B > 6000000) n = 4L * C + 100;
+  const long tries[] = {n, C, C / 4, C / 16};
+  block.gco_data = nullptr;
+  for (long t : tries) {
+    if (t <= 0) continue;
+    block.gco_data = static_cast<HEntity_definition*>(gco_malloc(static_cast<size_t>(t) * sizeof(HEntity_definition)));
+    if (block.gco_data) {
+      block.n_alloc = static_cast<int>(t);
+      break;
+    }
+  }
+  if (!block.gco_data) {
+    log_error("Error: in memory allocation for gco read - insufficient memory\n");
+    g_gco_ids.clear();
+    return -1;
+  }
+  if (debug_at(20)) log_debug("Malloc: gco_block->gco_data %d\n", static_cast<int>(block.n_alloc * sizeof(HEntity_definition)));
+  for (int i = 0; i < block.n_alloc; ++i) block.gco_data[i] = HEntity_definition{-1, -1, nullptr, nullptr, nullptr, nullptr};
+
+  std::string path = catia_model_path();
+  std::vector<char> copy(path.begin(), path.end());
+  copy.push_back('\0');
+  char *dir = nullptr, *base = nullptr, *ext = nullptr;
+  split_file_path(copy.data(), &dir, &base, &ext);
+  const char* design_name = base ? base : "";
+  HEntity_definition& s0 = block.gco_data[0];
+  s0.header = create_entity_header(600, GCO_DESIGN, 0, 'm', 'n', 'n', 'n');
+  s0.entity = create_design(900, design_name, 6, 0, 0, units);
+  add_tag_attribute(block.gco_data, 0, design_name);
+  addReportData(path.c_str(), block.gco_data, 0);
+  block.num_ents = 1;
+  s0.he_id = 10;
+
+  read_cat_gco(model, g_gco_ids, block, C);
+
+  if (debug_at(3)) {
+    log_debug("Debug: in get_cat_gco after read_cat_gco()\n");
+    log_debug("Debug: in get_cat_gco gco_block->num_ents %d\n", block.num_ents);
+    log_debug("Debug: ***** DEBUG PRINT ***** \n");
+    for (int i = 0; i < block.num_ents; ++i) print_gco_data(&block.gco_data[i]);
+  }
+  trim_gco_block(&block);
+  g_gco_ids.clear();
+  g_gco_ids.shrink_to_fit();
+  free_colour_table();
+  return 0;
+}
