@@ -1,0 +1,97 @@
+#include "tests/support/catia4_element_builder.h"
+
+#include <cstring>
+
+namespace c4test {
+namespace {
+
+struct Record {
+  Form form;
+  std::vector<unsigned char> bytes;
+  void grow(size_t words) {
+    if (bytes.size() < 8 * words) bytes.resize(8 * words, 0);
+  }
+  void half(size_t k, int v) {
+    grow(k / 4 + 1);
+    bytes[2 * k] = static_cast<unsigned char>((v >> 8) & 0xff);
+    bytes[2 * k + 1] = static_cast<unsigned char>(v & 0xff);
+  }
+  void real(size_t k, double v) {
+    grow(k + 1);
+    const auto b = form == Form::mvs ? ibm_long_bytes(v) : ieee_be_bytes(v);
+    std::memcpy(&bytes[8 * k], b.data(), 8);
+  }
+  std::vector<double> words() const {
+    std::vector<double> out(bytes.size() / 8);
+    std::memcpy(out.data(), bytes.data(), bytes.size());
+    return out;
+  }
+};
+
+}  // namespace
+
+std::vector<double> curve_record(Form form, int first, int last, double u0, double u1,
+                                 const std::vector<Power_segment>& segments, int dims, int count) {
+  Record r{form, {}};
+  r.grow(4);
+  r.half(0, first);
+  r.half(1, last);
+  r.real(1, u0);
+  r.real(2, u1);
+  r.half(12, count >= 0 ? count : static_cast<int>(segments.size()));
+  size_t at = 4;
+  for (const Power_segment& s : segments) {
+    const int c = static_cast<int>(s.x.size());
+    const int length = 1 + dims * c;
+    r.half(4 * at, length);
+    r.half(4 * at + 1, c);
+    for (int i = 0; i < c; ++i) {
+      r.real(at + 1 + i, s.x[i]);
+      r.real(at + 1 + c + i, s.y[i]);
+      if (dims == 3) r.real(at + 1 + 2 * c + i, s.z[i]);
+    }
+    at += length;
+  }
+  r.grow(at);
+  return r.words();
+}
+
+std::vector<double> surface_record(Form form, int np, int nq, const std::vector<Power_patch>& patches) {
+  Record r{form, {}};
+  r.grow(4);
+  r.half(0, np);
+  r.half(1, nq);
+  size_t at = 4;
+  for (const Power_patch& p : patches) {
+    const int n = p.cu * p.cv;
+    const int length = 5 + 3 * n;
+    r.half(4 * at, length);
+    r.half(4 * at + 1, p.cu);
+    r.half(4 * at + 2, p.cv);
+    for (int i = 0; i < n; ++i) {
+      r.real(at + 5 + i, p.x[i]);
+      r.real(at + 5 + n + i, p.y[i]);
+      r.real(at + 5 + 2 * n + i, p.z[i]);
+    }
+    at += length;
+  }
+  r.grow(at);
+  return r.words();
+}
+
+double power_value(const std::vector<double>& c, double s) {
+  double v = 0;
+  for (size_t i = c.size(); i-- > 0;) v = v * s + c[i];
+  return v;
+}
+
+double patch_value(const std::vector<double>& c, int cu, int cv, double s, double t) {
+  double v = 0, tp = 1;
+  for (int l = 0; l < cv; ++l, tp *= t) {
+    double sp = 1;
+    for (int k = 0; k < cu; ++k, sp *= s) v += c[static_cast<size_t>(l * cu + k)] * sp * tp;
+  }
+  return v;
+}
+
+}  // namespace c4test
