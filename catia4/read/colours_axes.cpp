@@ -4,8 +4,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "catia4/file/block_store.h"
+#include "catia4/file/ebcdic.h"
+#include "catia4/file/element_record.h"
 #include "catia4/file/numbers.h"
 #include "catia4/file/references.h"
 #include "catia4/read/double_byte_table.h"
@@ -129,9 +132,16 @@ int read_axis_system(int model, int element, const double* data, int n, int laye
                      HEntity_definition* slot) {
   char name[512];
   int length = 0, status = 0;
-  read_element_text(model, element, length, name, sizeof name, status);
-  if (status != 0 || length == 0) return -1;
-  if (std::strncmp(name, "*AXS1", 5) == 0 && (length == 5 || name[5] == ' ')) return 1000;
+  bool text_name = false;
+  if (run_settings.catia4_reader.axis_text_name && read_axis_text(model, element, name, sizeof name) == 0 &&
+      name[0] != '\0') {
+    text_name = true;
+    length = static_cast<int>(std::strlen(name));
+  } else {
+    read_element_text(model, element, length, name, sizeof name, status);
+    if (status != 0 || length == 0) return -1;
+    if (std::strncmp(name, "*AXS1", 5) == 0 && (length == 5 || name[5] == ' ')) return 1000;
+  }
   std::string text(name);
   while (!text.empty() && text.back() == ' ') text.pop_back();
   if (n < 12) {
@@ -177,6 +187,28 @@ int read_axis_system(int model, int element, const double* data, int n, int laye
   }
   slot->header = header;
   slot->entity = espace;
+  if (text_name) {
+    log_info("Info: 3d text catia id %d text ", element);
+    if (text.size() <= 54) log_continue("%s\n", text.c_str());
+    else if (text.size() <= 74) log_continue(" \n     %s\n", text.c_str());
+    else log_continue(" \n%s\n", text.c_str());
+  }
+  return 0;
+}
+
+int read_axis_text(int model, int element, char* buffer, int capacity) {
+  (void)model;
+  if (buffer == nullptr || capacity < 1) return -1;
+  buffer[0] = '\0';
+  int first = 0, length = 0, flag90 = 0, error = 0;
+  unsigned char position[24];
+  std::vector<unsigned char> text(static_cast<size_t>(capacity) + 8);
+  read_text_record(element, first, position, length, flag90, text.data(), capacity, error);
+  if (error != 0 || length < 0) return -1;
+  if (length > capacity - 1) length = capacity - 1;
+  if (model_form_is_mvs()) ebcdic_ascii_convert(text.data(), length, EBCDIC_TO_ASCII);
+  std::memcpy(buffer, text.data(), static_cast<size_t>(length));
+  buffer[length] = '\0';
   return 0;
 }
 

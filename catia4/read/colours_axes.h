@@ -19,5 +19,9 @@ void free_colour_table();
 int read_axis_system(int model, int element, const double* data, int n, int layer, char usage,
                      HEntity_definition* slot);
 
+// The text of the element's own text sub-record, NUL-terminated (ASCII):
+// 0, or -1 when it cannot be read.
+int read_axis_text(int model, int element, char* buffer, int capacity);
+
 // Converts IBM host double-byte text to Shift-JIS in place.
 void convert_v4_double_byte_text(unsigned char* text, int length);

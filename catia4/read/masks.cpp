@@ -337,10 +337,7 @@ void print_tag_mask() {
                  e.value ? "On " : "Off");
 }
 
-namespace {
-int mask_file_service(const char* name) {
-  reset_catia4_masks();
-  const int r = read_catia_mask_file(name);
+void apply_catia4_name_options() {
   // "read_set" and "read_tag" add one name each and switch the list's
   // default off.
   for (const auto& s : run_settings.catia4_reader.read_sets) {
@@ -351,6 +348,13 @@ int mask_file_service(const char* name) {
     add_tag_name(t.c_str(), 1);
     set_tag_mask(0);
   }
+}
+
+namespace {
+int mask_file_service(const char* name) {
+  reset_catia4_masks();
+  const int r = read_catia_mask_file(name);
+  apply_catia4_name_options();
   return r;
 }
 void print_rows_service() {

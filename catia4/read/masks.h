@@ -60,6 +60,10 @@ int draft_test(const char* draft_name);
 void print_set_mask();
 void print_tag_mask();
 
+// Adds the names of the options "read_set" and "read_tag" (each switches
+// its list's default off).
+void apply_catia4_name_options();
+
 // Registers the mask-file routine and the option rows with the run-time
 // option services; the options "read_set" and "read_tag" are applied when
 // the mask file is read.

@@ -284,7 +284,7 @@ int read_cat_gco(int model, std::vector<int>& gco_ids, GCO_block_struct& block, 
   int cursor = 0;
   int result = 0;
   for (int visited = 0; visited < block.n_alloc; ++visited) {
-    if (block.num_ents * 3 / 2 > block.n_alloc) {
+    if (block.num_ents * 3 > block.n_alloc * 2) {
       const int before = block.n_alloc;
       grow_gco_block(&block, block.num_ents * 3, static_cast<int>(drawings.size()), drawings.data());
       if (block.n_alloc == before) {
@@ -384,7 +384,8 @@ int read_cat_gco(int model, std::vector<int>& gco_ids, GCO_block_struct& block, 
     }
     log_processed_entity(model, jent, layer, label_of(type), slot);
     ++block.num_ents;
-    if (entity_masks.classes[MASK_TEXT] != 0) {
+    // An axis system's text is its name.
+    if (type != 8 && entity_masks.classes[MASK_TEXT] != 0) {
       const int texts = count_model_texts(model, jent);
       if (texts > 0) {
         if (block.num_ents + texts > block.n_alloc)

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "catia4/file/input_kind.h"
+#include "catia4/read/masks.h"
 #include "catia4/read/model_read.h"
 #include "runtime/core/progress.h"
 
@@ -25,6 +26,11 @@ bool Catia4_input::open(const std::string& input, int kind, std::string& read_in
 
 int Catia4_read::read(const std::string& input, int kind, GCO_block_struct& block) {
   (void)kind;
+  // Without a mask file the masks step left the reader's name lists alone.
+  if (catia4_masks.mask_file == 0) {
+    reset_catia4_masks();
+    apply_catia4_name_options();
+  }
   const int r = get_cat_gco(block);
   finish_model_read(input.c_str());
   return r == 0 && block.num_ents > 0 ? 0 : -1;

@@ -223,6 +223,25 @@ TEST_F(Catia4_read_test, masks_choose_what_is_read) {
   }
 }
 
+TEST_F(Catia4_read_test, the_current_layer_filter) {
+  open_progress();
+  Model_builder b = c4test::wireframe_sample(Form::aix);
+  // The model's layer mask: a clear bit flags its layer (layers 0 and 12).
+  std::vector<unsigned char> mask(32, 0xFF);
+  mask[0] = 0x7F;
+  mask[1] = 0xF7;
+  b.set_layer_mask(mask);
+  catia4_masks.filter_name = "CURRENT_LAYER_FILTER";
+  catia4_masks.filter_name.resize(80, ' ');
+  catia4_masks.filter_mode = 0;
+  ASSERT_EQ(read(b), 0);
+  // Only the point on layer 5 is left.
+  ASSERT_EQ(block_.num_ents, 2);
+  EXPECT_EQ(block_.gco_data[1].header->layer_number, 5);
+  const std::string text = progress_text();
+  EXPECT_NE(text.find("Layer filter CURRENT WORK SPACE applied\nOff layers\n0 12  \n"), std::string::npos) << text;
+}
+
 TEST_F(Catia4_read_test, sets_label_their_members) {
   open_progress();
   run_settings.catia4_reader.set_read = 1;

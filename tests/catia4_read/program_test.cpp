@@ -88,6 +88,11 @@ TEST_F(Cvfil_gcv_test, outcomes) {
   EXPECT_EQ(loaded.gco_data[1].header->entity_type, GCO_STRING);
   EXPECT_EQ(loaded.gco_data[2].header->entity_type, GCO_STRING);
   free_gco_block(&loaded);
+  // "read_tag" without a mask file reads the named element alone.
+  ASSERT_EQ(run("'" + sample() + "' tag.gco read_tag ORIGIN progress_file run5.log"), 0) << file("run5.log");
+  ASSERT_EQ(load_gco_file(temp_path("tag.gco").c_str(), &loaded), 2);
+  EXPECT_EQ(loaded.gco_data[1].header->entity_type, GCO_POINT);
+  free_gco_block(&loaded);
 }
 
 }  // namespace

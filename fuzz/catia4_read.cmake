@@ -1,0 +1,6 @@
+gcv_add_fuzz_target(catia4_read SOURCES fuzz/catia4_read_fuzz.cpp DEPS catia4_read)
+if(GCV_FUZZ)
+  target_compile_options(catia4_read PRIVATE -fsanitize=fuzzer-no-link)
+endif()
+# The reader's mask file.
+gcv_add_fuzz_target(catia4_mask SOURCES fuzz/catia4_mask_fuzz.cpp DEPS catia4_read)

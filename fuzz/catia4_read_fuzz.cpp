@@ -1,0 +1,64 @@
+// Fuzz target of the CATIA V4 model read: arbitrary bytes as a model file,
+// read into a GCO block as cvfil_gcv reads it.  A read either fails cleanly
+// or gives a block that survives the .gco file: written in the binary form
+// and loaded back, it holds as many slots with the same ids and types.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "catia4/file/input_kind.h"
+#include "catia4/file/numbers.h"
+#include "catia4/read/masks.h"
+#include "catia4/read/model_read.h"
+#include "gco/file/gco_file.h"
+#include "gco/model/gco_block.h"
+#include "runtime/core/progress.h"
+#include "runtime/core/run_state.h"
+#include "runtime/options/entity_masks.h"
+
+namespace {
+void check(bool ok) {
+  if (!ok) std::abort();
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const std::string base = "/tmp/gcv_fuzz_catia4_read_" + std::to_string(getpid());
+  const std::string path = base + ".model", gco = base + ".gco";
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) return 0;
+  std::fwrite(data, 1, size, file);
+  std::fclose(file);
+  reset_run_state();
+  reset_entity_masks(Translator_program::catia4_to_gco);
+  reset_catia4_masks();
+  run_settings.catia4_reader.set_read = 1;
+  char title[81] = {};
+  if (detect_catia_file_type(path.c_str(), 0) == CATIA_INPUT_MODEL &&
+      open_catia_model(title, path.c_str(), nullptr, 0) == 0) {
+    GCO_block_struct block{nullptr, 0, 0, 1};
+    if (get_cat_gco(block) == 0 && block.num_ents > 0) {
+      check(block.num_ents <= block.n_alloc);
+      if (put_gco(gco.c_str(), 1, block.gco_data, block.num_ents) == 0) {
+        GCO_block_struct loaded{nullptr, 0, 0, 0};
+        check(load_gco_file(gco.c_str(), &loaded) == block.num_ents);
+        for (int i = 0; i < block.num_ents; ++i) {
+          const HEntity_definition& a = block.gco_data[i];
+          const HEntity_definition& b = loaded.gco_data[i];
+          check(a.he_id == b.he_id);
+          check(a.header && b.header && a.header->entity_type == b.header->entity_type);
+        }
+        free_gco_block(&loaded);
+      }
+      std::remove(gco.c_str());
+    }
+    free_gco_block(&block);
+  }
+  finish_model_read(nullptr);
+  set_model_form_mvs(0);
+  std::remove(path.c_str());
+  return 0;
+}
