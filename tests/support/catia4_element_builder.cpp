@@ -95,3 +95,17 @@ double patch_value(const std::vector<double>& c, int cu, int cv, double s, doubl
 }
 
 }  // namespace c4test
+
+namespace c4test {
+int add_polynomial_curve(Model_builder& b, const std::vector<double>& record, const std::string& id) {
+  const int container = b.add_spline_curve({0}, id);
+  // The element keeps the range (doublewords 0 to 2) in its kind-3
+  // sub-record and the segments (from doubleword 3) in its kind-2 one.
+  const unsigned char* bytes = reinterpret_cast<const unsigned char*>(record.data());
+  const size_t size = record.size() * 8;
+  if (size < 24) return -1;
+  b.element(container + 1).subs[0].payload = Payload().raw(std::vector<unsigned char>(bytes, bytes + 24));
+  b.element(container + 1).subs[1].payload = Payload().raw(std::vector<unsigned char>(bytes + 24, bytes + size));
+  return container;
+}
+}  // namespace c4test

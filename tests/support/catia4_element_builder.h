@@ -2,6 +2,7 @@
 // Geometry data of the CATIA V4 polynomial curve and surface elements in
 // either model form, for the tests of their decoders: chains of power-form
 // segments and grids of power-form patches in the writer's layout.
+#include <string>
 #include <vector>
 
 #include "tests/support/catia4_model_builder.h"
@@ -34,4 +35,11 @@ double power_value(const std::vector<double>& c, double s);
 // Tensor-product value of cu x cv coefficients at (s, t).
 double patch_value(const std::vector<double>& c, int cu, int cv, double s, double t);
 
+}  // namespace c4test
+
+namespace c4test {
+// A curve container (type 3) with its spline geometry element holding the
+// chain record as given (already in the model's form): its range in the
+// kind-3 sub-record, its segments in the kind-2 one.
+int add_polynomial_curve(Model_builder& b, const std::vector<double>& record, const std::string& id);
 }  // namespace c4test
