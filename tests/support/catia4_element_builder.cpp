@@ -109,3 +109,76 @@ int add_polynomial_curve(Model_builder& b, const std::vector<double>& record, co
   return container;
 }
 }  // namespace c4test
+
+namespace c4test {
+namespace {
+struct Bytes {
+  Form form;
+  std::vector<unsigned char> b;
+  void half(int v) {
+    b.push_back(static_cast<unsigned char>((v >> 8) & 0xff));
+    b.push_back(static_cast<unsigned char>(v & 0xff));
+  }
+  void real(double v) {
+    const auto r = form == Form::mvs ? ibm_long_bytes(v) : ieee_be_bytes(v);
+    b.insert(b.end(), r.begin(), r.end());
+  }
+  void align() {
+    while (b.size() % 8 != 0) b.push_back(0);
+  }
+  void halves_at(size_t byte, int v) {
+    if (b.size() < byte + 2) b.resize(byte + 2, 0);
+    b[byte] = static_cast<unsigned char>((v >> 8) & 0xff);
+    b[byte + 1] = static_cast<unsigned char>(v & 0xff);
+  }
+};
+}  // namespace
+
+std::vector<unsigned char> nurbs_curve_payload(Form form, int degree, const std::vector<std::array<double, 3>>& poles,
+                                               const std::vector<double>& knots, const std::vector<int>& mults,
+                                               const std::vector<double>& weights, int rational) {
+  Bytes out{form, std::vector<unsigned char>(16, 0)};
+  out.halves_at(4, degree);
+  out.halves_at(6, static_cast<int>(knots.size()));
+  out.halves_at(8, static_cast<int>(poles.size()));
+  out.halves_at(14, rational);
+  for (const auto& p : poles)
+    for (double v : p) out.real(v);
+  for (int m : mults) out.half(m);
+  out.align();
+  for (double k : knots) out.real(k);
+  for (double w : weights) out.real(w);
+  return out.b;
+}
+
+std::vector<unsigned char> nurbs_surface_payload(Form form, int pu, int pv, int nu, int nv,
+                                                 const std::vector<std::array<double, 3>>& poles,
+                                                 const std::vector<double>& uknots, const std::vector<int>& umults,
+                                                 const std::vector<double>& vknots, const std::vector<int>& vmults,
+                                                 const std::vector<double>& weights) {
+  Bytes out{form, std::vector<unsigned char>(24, 0)};
+  out.halves_at(4, pu);
+  out.halves_at(6, pv);
+  out.halves_at(8, static_cast<int>(uknots.size()));
+  out.halves_at(10, static_cast<int>(vknots.size()));
+  out.halves_at(12, nu);
+  out.halves_at(14, nv);
+  out.halves_at(20, 1);
+  for (const auto& p : poles)
+    for (double v : p) out.real(v);
+  for (int m : umults) out.half(m);
+  out.align();
+  for (double k : uknots) out.real(k);
+  for (int m : vmults) out.half(m);
+  out.align();
+  for (double k : vknots) out.real(k);
+  for (double w : weights) out.real(w);
+  return out.b;
+}
+
+std::vector<unsigned char> range_payload(Form form, const std::vector<double>& values) {
+  Bytes out{form, std::vector<unsigned char>(8, 0)};
+  for (double v : values) out.real(v);
+  return out.b;
+}
+}  // namespace c4test

@@ -2,6 +2,7 @@
 // Geometry data of the CATIA V4 polynomial curve and surface elements in
 // either model form, for the tests of their decoders: chains of power-form
 // segments and grids of power-form patches in the writer's layout.
+#include <array>
 #include <string>
 #include <vector>
 
@@ -42,4 +43,20 @@ namespace c4test {
 // chain record as given (already in the model's form): its range in the
 // kind-3 sub-record, its segments in the kind-2 one.
 int add_polynomial_curve(Model_builder& b, const std::vector<double>& record, const std::string& id);
+}  // namespace c4test
+
+namespace c4test {
+// Kind-2 payload of a NURBS curve element: degree, poles (x, y, z each),
+// distinct knots with their multiplicities, weights (as many as given).
+std::vector<unsigned char> nurbs_curve_payload(Form form, int degree, const std::vector<std::array<double, 3>>& poles,
+                                               const std::vector<double>& knots, const std::vector<int>& mults,
+                                               const std::vector<double>& weights, int rational = 1);
+// Kind-2 payload of a NURBS surface element: poles in stored order (nu x nv).
+std::vector<unsigned char> nurbs_surface_payload(Form form, int pu, int pv, int nu, int nv,
+                                                 const std::vector<std::array<double, 3>>& poles,
+                                                 const std::vector<double>& uknots, const std::vector<int>& umults,
+                                                 const std::vector<double>& vknots, const std::vector<int>& vmults,
+                                                 const std::vector<double>& weights);
+// Kind-3 payload: a leading doubleword, then the given values.
+std::vector<unsigned char> range_payload(Form form, const std::vector<double>& values);
 }  // namespace c4test
