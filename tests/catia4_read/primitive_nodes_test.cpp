@@ -13,6 +13,7 @@
 #include "catia4/reader/solids/primitive_nodes.h"
 #include "gco/model/entity_header.h"
 #include "gco/records/features.h"
+#include "gco/records/psurface_plane.h"
 #include "runtime/core/run_state.h"
 #include "tests/support/catia4_model_builder.h"
 #include "tests/support/test_env.h"
@@ -45,13 +46,17 @@ class Primitive_node_test : public Gcv_test, public ::testing::WithParamInterfac
   // A model of one node element whose kind-14 record holds `values` from
   // word 8 on (words 2 to 7 zero); returns the node's element id.
   int open_node(const std::vector<double>& values) {
+    c4test::Payload p;
+    p.zeros(24);
+    for (double v : values) p.f64(v);
+    return open_payload(p);
+  }
+  // The same with the payload (from word 2 of the record) as given.
+  int open_payload(const c4test::Payload& p) {
     Model_builder b(GetParam());
     c4test::Element e;
     e.type = 17;
     e.layer = 7;
-    c4test::Payload p;
-    p.zeros(24);
-    for (double v : values) p.f64(v);
     e.subs = {c4test::Sub_record{14, p}};
     const int handle = b.add_element(e);
     const std::string path = temp_path("node.model");
@@ -190,6 +195,54 @@ TEST_P(Primitive_node_test, WalkBoundOfOneAndShortRecordsFail) {
   read_sphere_primitive(1, 5, small, kIdentity, slots_, count_, error);
   EXPECT_EQ(error, 1992);
   EXPECT_EQ(read_node_record(0, record), 1992);
+}
+
+TEST_P(Primitive_node_test, SplitPlaneSideFlagAndMirror) {
+  struct Case {
+    int side;
+    double mirror;  // x scale of trasfc
+    std::vector<double> u, v, n;
+  };
+  const Case cases[] = {
+      {-1, 1, {1, 0, 0}, {0, -1, 0}, {0, 0, -1}},
+      {1, 1, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+      // x mirrored: the placed u is (-1, 0, 0), flipped back; the normal
+      // (0, 0, -1) of the placed frame is flipped too.
+      {1, -1, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+  };
+  for (const Case& c : cases) {
+    c4test::Payload p;
+    p.zeros(4).u16(static_cast<unsigned>(c.side) & 0xffff).zeros(2);
+    // O (0, 0, 5), U (1, 0, 0), V (0, 1, 0), by columns.
+    p.f64s({0, 1, 0, 0, 0, 1, 5, 0, 0});
+    p.zeros(24);
+    const int node = open_payload(p);
+    const double t[12] = {c.mirror, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+    int error = -5;
+    count_ = 0;
+    read_split_plane_primitive(1, 5, node, t, kIdentity, slots_, count_, error);
+    ASSERT_EQ(error, 0);
+    ASSERT_EQ(count_, 1);
+    ASSERT_EQ(slots_[0].header->entity_type, GCO_PLANE);
+    PLANE* plane = static_cast<PLANE*>(slots_[0].entity);
+    EXPECT_EQ((std::vector<double>(plane->uvec, plane->uvec + 3)), c.u) << c.side << " " << c.mirror;
+    EXPECT_EQ((std::vector<double>(plane->vvec, plane->vvec + 3)), c.v) << c.side << " " << c.mirror;
+    EXPECT_EQ((std::vector<double>{plane->a, plane->b, plane->c}), c.n) << c.side << " " << c.mirror;
+    EXPECT_DOUBLE_EQ(plane->d, -5 * c.n[2]);
+    free_plane(&plane);
+    slots_[0].entity = nullptr;
+    free_entity_header(&slots_[0].header);
+    finish_model_read(nullptr);
+  }
+  // U parallel to V.
+  c4test::Payload p;
+  p.zeros(8).f64s({0, 1, 2, 0, 0, 0, 0, 0, 0}).zeros(24);
+  const int node = open_payload(p);
+  int error = 0;
+  open_progress();
+  read_split_plane_primitive(1, 5, node, kIdentity, kIdentity, slots_, count_, error);
+  EXPECT_EQ(error, -1);
+  EXPECT_NE(progress_text().find("Degenerate plane defined\n"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, Primitive_node_test, ::testing::Values(Form::aix, Form::mvs));

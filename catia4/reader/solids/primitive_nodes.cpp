@@ -13,6 +13,7 @@
 #include "gco/model/entity_header.h"
 #include "gco/records/feature_info.h"
 #include "gco/records/features.h"
+#include "gco/records/psurface_plane.h"
 #include "runtime/core/progress.h"
 
 namespace {
@@ -235,4 +236,115 @@ void read_torus_primitive(int model, int solid, int node, const double trasfc[12
   place_point(trasfc, c, c);
   place_point(trasfc, end, end);
   append_prot(model, solid, node, 5, c, end, r1, r2, 0, false, slots, count, error);
+}
+
+namespace {
+void cross(const double a[3], const double b[3], double out[3]) {
+  const double r[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+  for (int i = 0; i < 3; ++i) out[i] = r[i];
+}
+double dot3(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+bool unit(double v[3]) {
+  const double l2 = dot3(v, v);
+  if (!(l2 >= 1e-10) || !std::isfinite(l2)) return false;
+  const double l = std::sqrt(l2);
+  for (int i = 0; i < 3; ++i) v[i] /= l;
+  return true;
+}
+}  // namespace
+
+int plane_from_vectors(const double values[9], double frame[12]) {
+  double o[3], u[3], v[3];
+  for (int r = 0; r < 3; ++r) {
+    o[r] = values[3 * r];
+    u[r] = values[3 * r + 1];
+    v[r] = values[3 * r + 2];
+  }
+  double n[3];
+  cross(u, v, n);
+  if (!(dot3(u, u) >= 1e-5) || !(dot3(n, n) >= 1e-5)) {
+    log_info("Degenerate plane defined\n");
+    return -1;
+  }
+  unit(u);
+  unit(n);
+  double w[3];
+  cross(n, u, w);
+  for (int i = 0; i < 3; ++i) {
+    frame[i] = o[i];
+    frame[3 + i] = u[i];
+    frame[6 + i] = w[i];
+    frame[9 + i] = n[i];
+  }
+  return 0;
+}
+
+int transform_plane_frame(const double t[12], const double in[12], double out[12]) {
+  double o[3], u[3], v[3], n[3];
+  place_point(t, in, o);
+  place_vector(t, in + 3, u);
+  place_vector(t, in + 6, v);
+  if (!unit(u) || !unit(v)) {
+    log_error("Error: in evaluation of transformed plane normal vector\n");
+    return -1;
+  }
+  cross(u, v, n);
+  if (!(std::sqrt(dot3(n, n)) > 1e-6)) {
+    log_error("Error: in evaluation of transformed plane normal vector\n");
+    return -1;
+  }
+  unit(n);
+  for (int i = 0; i < 3; ++i) {
+    out[i] = o[i];
+    out[3 + i] = u[i];
+    out[6 + i] = v[i];
+    out[9 + i] = n[i];
+  }
+  return 0;
+}
+
+void read_split_plane_primitive(int model, int solid, int node, const double trasfc[12], const double traspa[12],
+                                HEntity_definition* slots, int& count, int& error) {
+  std::vector<unsigned char> rec;
+  error = read_node_record(node, rec);
+  if (error == 0 && rec.size() < 4 * 22) error = 1992;
+  if (error != 0) {
+    log_error("Error: reading split plane data - solid %d\n", solid);
+    return;
+  }
+  int layer = 0, status = 0;
+  cirlay(model, node, layer, status);
+  const int side = static_cast<int16_t>(static_cast<uint16_t>((rec[12] << 8) | rec[13]));
+  double values[9];
+  for (int i = 0; i < 9; ++i) node_real(rec, 4 + 2 * i, &values[i]);
+  if (side == -1)
+    for (int r = 0; r < 3; ++r) values[3 * r + 2] = -values[3 * r + 2];
+  double frame[12], placed[12];
+  if (plane_from_vectors(values, frame) != 0 || transform_plane_frame(traspa, frame, placed) != 0 ||
+      transform_plane_frame(trasfc, placed, frame) != 0) {
+    error = -1;
+    return;
+  }
+  const double det = trasfc[0] * (trasfc[4] * trasfc[8] - trasfc[7] * trasfc[5]) -
+                     trasfc[3] * (trasfc[1] * trasfc[8] - trasfc[7] * trasfc[2]) +
+                     trasfc[6] * (trasfc[1] * trasfc[5] - trasfc[4] * trasfc[2]);
+  if (det < 0)
+    for (int i = 0; i < 3; ++i) {
+      frame[3 + i] = -frame[3 + i];
+      frame[9 + i] = -frame[9 + i];
+    }
+  const double* n = frame + 9;
+  PLANE* plane = create_plane(PLANE_MODE_VALUES, n[0], n[1], n[2], -dot3(frame, n), frame, frame + 3, frame + 6);
+  ENTITY_HEADER* header = create_entity_header(600, GCO_PLANE, layer, 'm', 'y', 'y', 'n');
+  if (plane == nullptr || header == nullptr) {
+    free_plane(&plane);
+    free_entity_header(&header);
+    error = 1998;
+    return;
+  }
+  slots[count].header = header;
+  slots[count].entity = plane;
+  slots[count].he_id = solid;
+  ++count;
+  error = 0;
 }

@@ -36,3 +36,15 @@ void read_cone_primitive(int model, int solid, int node, const double trasfc[12]
                          int& count, int& error);
 void read_torus_primitive(int model, int solid, int node, const double trasfc[12], HEntity_definition* slots,
                           int& count, int& error);
+
+// Plane frame: origin, unit u, unit v, unit normal (twelve values).
+// From the nine reals of a contour plane record (stored by columns: O.x,
+// U.x, V.x, O.y, ...): 0, or -1 with "Degenerate plane defined\n" when U or
+// U x V is too short.
+int plane_from_vectors(const double values[9], double frame[12]);
+// The frame placed by a transform: 0, or -1 when the placed u and v give
+// no normal.
+int transform_plane_frame(const double t[12], const double in[12], double out[12]);
+// Reader of history type 1: a PLANE placed by traspa and then trasfc.
+void read_split_plane_primitive(int model, int solid, int node, const double trasfc[12], const double traspa[12],
+                                HEntity_definition* slots, int& count, int& error);
