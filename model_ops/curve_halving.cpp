@@ -8,10 +8,12 @@
 #include "gco/model/block_copy.h"
 #include "gco/model/block_references.h"
 #include "gco/model/entity_header.h"
+#include "gco/model/gco_alloc.h"
 #include "gco/model/gco_dispatch.h"
 #include "gco/records/curves.h"
 #include "geometry/eval/knot_vectors.h"
 #include "geometry/eval/pcurve_trim.h"
+#include "geometry/eval/surface_extents.h"
 
 namespace {
 
@@ -71,13 +73,32 @@ int split_string_half(HEntity_definition* slots, int source_id, int target_id) {
   if (!string || string->nsections < 1 || !string->sections || string->sections[0].npoints < 2 ||
       !string->sections[0].points)
     return -1;
+  // The halves meet at the middle point of an odd number of points, else at
+  // the midpoint of the middle segment; neither overlaps the other.  The
+  // source keeps points 0 to m (and the joint), the copy the joint and the
+  // points after m.
+  const int n = string->sections[0].npoints;
+  const bool odd = n % 2 == 1;
+  const int m = odd ? (n - 1) / 2 : n / 2 - 1;
+  const int copy_count = n - m;
+  auto* copy_points = static_cast<GCO_XYZ*>(gco_malloc(sizeof(GCO_XYZ) * copy_count));
+  if (!copy_points) return -1;
   STRING* copy = static_cast<STRING*>(duplicate_slot(slots, source_id, target_id, GCO_STRING));
-  if (!copy) return -1;
+  if (!copy) {
+    gco_free(copy_points);
+    return -1;
+  }
   GCO_XYZ* points = string->sections[0].points;
-  const GCO_XYZ middle{0.5 * (points[0].x + points[1].x), 0.5 * (points[0].y + points[1].y),
-                       0.5 * (points[0].z + points[1].z)};
-  points[1] = middle;
-  copy->sections[0].points[0] = middle;
+  const GCO_XYZ& a = points[m];
+  const GCO_XYZ& b = points[odd ? m : m + 1];
+  const GCO_XYZ joint{0.5 * (a.x + b.x), 0.5 * (a.y + b.y), 0.5 * (a.z + b.z)};
+  copy_points[0] = joint;
+  for (int i = 1; i < copy_count; ++i) copy_points[i] = points[m + i];
+  if (!odd) points[m + 1] = joint;
+  string->sections[0].npoints = static_cast<short>(odd ? m + 1 : m + 2);
+  gco_free(copy->sections[0].points);
+  copy->sections[0].points = copy_points;
+  copy->sections[0].npoints = static_cast<short>(copy_count);
   return 0;
 }
 
@@ -120,4 +141,77 @@ int split_nurbs_pcurve(HEntity_definition* slots, int source_id, int target_id) 
   const int a = trim_pcurve(&curve);
   const int b = trim_pcurve(&copy);
   return a == 0 && b == 0 ? 0 : -1;
+}
+
+int split_conic_at_param(HEntity_definition* slots, int source_id, int target_id, double t) {
+  CONIC* conic = curve_of<CONIC>(slots, source_id, target_id, GCO_CONIC);
+  if (!conic) return -1;
+  CONIC* copy = static_cast<CONIC*>(duplicate_slot(slots, source_id, target_id, GCO_CONIC));
+  if (!copy) return -1;
+  conic->end_angle = t;
+  copy->start_angle = t;
+  return 0;
+}
+
+int split_string_at_param(HEntity_definition* slots, int source_id, int target_id, double t) {
+  STRING* string = curve_of<STRING>(slots, source_id, target_id, GCO_STRING);
+  if (!string || string->nsections > 1 || string->nsections < 1 || !string->sections ||
+      string->sections[0].npoints != 2 || !string->sections[0].points)
+    return -1;
+  STRING* copy = static_cast<STRING*>(duplicate_slot(slots, source_id, target_id, GCO_STRING));
+  if (!copy) return -1;
+  GCO_XYZ* points = string->sections[0].points;
+  const GCO_XYZ cut{(1 - t) * points[0].x + t * points[1].x, (1 - t) * points[0].y + t * points[1].y,
+                    (1 - t) * points[0].z + t * points[1].z};
+  points[1] = cut;
+  copy->sections[0].points[0] = cut;
+  return 0;
+}
+
+int split_pcurve_at_param(HEntity_definition* slots, int source_id, int target_id, double t) {
+  PCURVE* curve = curve_of<PCURVE>(slots, source_id, target_id, GCO_PCURVE);
+  if (!curve) return -1;
+  double start = 0;
+  double end = 0;
+  curve_parameter_range(GCO_PCURVE, curve, &start, &end);
+  PCURVE* copy = static_cast<PCURVE*>(duplicate_slot(slots, source_id, target_id, GCO_PCURVE));
+  if (!copy) return -1;
+  curve->trim_flag = 1;
+  curve->extents[0] = start;
+  curve->extents[1] = t;
+  copy->trim_flag = 1;
+  copy->extents[0] = t;
+  copy->extents[1] = end;
+  if (trim_pcurve(&curve) != 0) return -1;
+  return trim_pcurve(&copy) == 0 ? 0 : -1;
+}
+
+namespace {
+// The slot type of a split's source when the new slot is a reserved slot of
+// the block other than the source.
+int split_source_type(const GCO_block_struct* block, int id, int new_id) {
+  if (!block || !block->gco_data || id < 0 || id >= block->num_ents || new_id < 0 ||
+      new_id >= block->num_ents || new_id == id)
+    return -1;
+  const ENTITY_HEADER* header = block->gco_data[id].header;
+  return header ? gco_dispatch_type(header->entity_type) : -1;
+}
+}  // namespace
+
+int split_gco_curve_half(GCO_block_struct* block, int id, int new_id) {
+  switch (split_source_type(block, id, new_id)) {
+    case GCO_CONIC: return split_conic_half(block->gco_data, id, new_id);
+    case GCO_STRING: return split_string_half(block->gco_data, id, new_id);
+    case GCO_PCURVE: return split_nurbs_pcurve(block->gco_data, id, new_id);
+    default: return -1;
+  }
+}
+
+int split_gco_curve_at_param(GCO_block_struct* block, int id, int new_id, double t) {
+  switch (split_source_type(block, id, new_id)) {
+    case GCO_CONIC: return split_conic_at_param(block->gco_data, id, new_id, t);
+    case GCO_STRING: return split_string_at_param(block->gco_data, id, new_id, t);
+    case GCO_PCURVE: return split_pcurve_at_param(block->gco_data, id, new_id, t);
+    default: return -1;
+  }
 }

@@ -10,11 +10,29 @@
 // does not qualify or the copy fails.
 // A CONIC is cut at the mean of its angles.
 int split_conic_half(HEntity_definition* slots, int source_id, int target_id);
-// A STRING is cut at the midpoint of the first two points of its first
-// section (which needs two points).
+// A STRING is cut in its first section (which needs two points): at the
+// middle point of an odd number of points, else at the midpoint of the
+// middle segment (for two points the midpoint of the segment), so that the
+// halves meet without overlapping.
 int split_string_half(HEntity_definition* slots, int source_id, int target_id);
 // A PCURVE of form 'n', trimmed first when its trim flag is set, is cut at
 // the interior distinct knot k that maximises (last - k)(k - first), the
 // first of equals winning, or at the mean of the first two distinct knots
 // when there is no interior one; both halves are trimmed to their ranges.
 int split_nurbs_pcurve(HEntity_definition* slots, int source_id, int target_id);
+
+// The split at a parameter t, with the same copy of the slot: a CONIC at
+// the angle t; a STRING of one section of two points at the normalised t,
+// (1 - t) P0 + t P1 (any other string gives -1 before anything is copied);
+// a PCURVE trimmed to its range's start to t, the copy to t to its end: -1
+// when the source's trim fails (the copy is then left untrimmed) or the
+// copy's does.
+int split_conic_at_param(HEntity_definition* slots, int source_id, int target_id, double t);
+int split_string_at_param(HEntity_definition* slots, int source_id, int target_id, double t);
+int split_pcurve_at_param(HEntity_definition* slots, int source_id, int target_id, double t);
+
+// The splits of the curve entity `id` of the block by its type into the
+// reserved slot `new_id` (inside num_ents, not `id`): the halves above, or
+// the split at t.  -1 for another type or a slot outside the block.
+int split_gco_curve_half(GCO_block_struct* block, int id, int new_id);
+int split_gco_curve_at_param(GCO_block_struct* block, int id, int new_id, double t);

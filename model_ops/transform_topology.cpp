@@ -164,7 +164,7 @@ int transform_brep(GCO_block_struct* block, int id, const Gco_transform transfor
   const int nfaces = sum_counts(solid->nfaces, solid->nshells);
   if (nfaces < 1) return -1;
   std::vector<int> ids;
-  if (collect_brep_entity_ids(block, id, ids) != 0) return -1;
+  if (collect_solid_entity_ids(block, id, ids) != 0) return -1;
   int sum = 0;
   for (int member : ids) sum += transform_gco_entity(block, member, transform, unit_trans, scale, det);
   std::map<int, Surface_reversal> reversed;

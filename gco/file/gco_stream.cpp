@@ -3,12 +3,22 @@
 // read back through the same buffer.  Opening a file for writing and the
 // slot framing live in gco_write.cpp; this file knows nothing of records.
 //
+// The file itself is written and read in large pieces through the stream's
+// block.  The writer does not flush line by line: a finished line or binary
+// block joins the block, which goes to the file when it is full, so that a
+// cut file (a full disk, a killed process) still holds every whole line
+// and entity up to its last write; the ASCII header line is written at once,
+// so a file that cannot be written at all fails before any entity.  The
+// reader decodes binary values straight from the block and copies each
+// ASCII line out of it with one search for the line end.
+//
 // Number text is always written and read in the "C" form (std::to_chars and
 // std::from_chars), whatever the process locale says.
 
 #include "gco/file/gco_stream.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -33,21 +43,54 @@ bool is_ascii(const gco_stream* s) { return s->form == GCO_FORM_ASCII; }
 
 // ---- writing ---------------------------------------------------------------
 
-// Writes the pending bytes of the buffer to the file.
-int write_pending(gco_stream* s) {
-  if (s->length > 0 &&
-      std::fwrite(s->buffer, 1, static_cast<std::size_t>(s->length), s->file) !=
-          static_cast<std::size_t>(s->length))
-    return -1;
-  s->length = 0;
+// Writes the block to the file.  What a failed write held is dropped, as
+// the C library drops what a failed flush held.
+int write_block(gco_stream* s) {
+  const std::size_t n = static_cast<std::size_t>(s->block_length);
+  s->block_length = 0;
+  return n == 0 || std::fwrite(s->block, 1, n, s->file) == n ? 0 : -1;
+}
+
+// Moves n bytes into the block, writing it to the file whenever it fills.
+int to_block(gco_stream* s, const char* bytes, int n) {
+  if (!s->block) {
+    s->block = static_cast<char*>(std::malloc(GCO_FILE_BLOCK));
+    if (!s->block) return -1;
+    s->block_length = 0;
+  }
+  while (n > 0) {
+    if (s->block_length == GCO_FILE_BLOCK && write_block(s) != 0) return -1;
+    const int take = std::min(n, GCO_FILE_BLOCK - s->block_length);
+    std::memcpy(s->block + s->block_length, bytes, static_cast<std::size_t>(take));
+    s->block_length += take;
+    bytes += take;
+    n -= take;
+  }
   return 0;
 }
 
-// ASCII: writes the pending line and a line end and flushes the file.
+// Moves the pending bytes of the buffer into the block.
+int write_pending(gco_stream* s) {
+  const int n = s->length;
+  s->length = 0;
+  return n == 0 ? 0 : to_block(s, s->buffer, n);
+}
+
+// ASCII: ends the pending line with a line end; the first line, the
+// header, goes to the file at once.
 int end_line(gco_stream* s) {
+  const bool header = !s->block;
+  s->buffer[s->length++] = '\n';
   if (write_pending(s) != 0) return -1;
-  if (std::fputc('\n', s->file) == EOF) return -1;
+  if (!header) return 0;
+  if (write_block(s) != 0) return -1;
   return std::fflush(s->file) == 0 ? 0 : -1;
+}
+
+void release_block(gco_stream* s) {
+  std::free(s->block);
+  s->block = nullptr;
+  s->block_length = 0;
 }
 
 // ASCII: adds one character, ending a full line first.
@@ -65,6 +108,29 @@ int add_token(gco_stream* s, const char* text, int n) {
   std::memcpy(s->buffer + s->length, text, static_cast<std::size_t>(n));
   s->length += n;
   return 0;
+}
+
+// The most a number token takes (a double's text and its sign).
+constexpr int token_room = 40;
+static_assert(GCO_ASCII_LINE + 1 + token_room <= GCO_BINARY_BLOCK + 8);
+
+// ASCII: a number token that `format` writes at the place it is given
+// (token_room bytes there) and whose end it returns.  The token is written
+// straight into the line after the comma; one that does not fit on the
+// line goes through add_token, which starts the next line.
+template <class Format>
+int add_token_in_place(gco_stream* s, Format format) {
+  const int comma = s->length > 0 ? 1 : 0;
+  char* start = s->buffer + s->length + comma;
+  const int n = static_cast<int>(format(start) - start);
+  if (s->length + comma + n <= s->capacity) {
+    if (comma) s->buffer[s->length] = ',';
+    s->length += comma + n;
+    return 0;
+  }
+  char text[token_room];
+  std::memcpy(text, start, static_cast<std::size_t>(n));
+  return add_token(s, text, n);
 }
 
 // ASCII: raw characters, which may straddle lines; carriage returns and line
@@ -99,10 +165,21 @@ int add_raw_binary(gco_stream* s, const unsigned char* bytes, int n) {
   return 0;
 }
 
-int put_big_endian(gco_stream* s, std::uint64_t bits, int bytes) {
-  unsigned char out[8];
-  for (int k = 0; k < bytes; ++k)
-    out[k] = static_cast<unsigned char>(bits >> (8 * (bytes - 1 - k)));
+template <class Bits>
+int put_big_endian(gco_stream* s, Bits bits) {
+  constexpr int bytes = sizeof(Bits);
+  if constexpr (std::endian::native == std::endian::little) {
+    if constexpr (bytes == 8) bits = __builtin_bswap64(bits);
+    else if constexpr (bytes == 4) bits = __builtin_bswap32(bits);
+  }
+  if (s->capacity - s->length >= bytes) {
+    // The common case: the value fits whole in the block buffer.
+    std::memcpy(s->buffer + s->length, &bits, bytes);
+    s->length += bytes;
+    return 0;
+  }
+  unsigned char out[bytes];
+  std::memcpy(out, &bits, bytes);
   return add_raw_binary(s, out, bytes);
 }
 
@@ -110,16 +187,41 @@ bool writable(const gco_stream* s) { return s && s->file; }
 
 // ---- reading ---------------------------------------------------------------
 
-// ASCII: reads one line of at most 82 characters; a line feed at its end
+// Reads from the file into the block after its first `kept` bytes, as much
+// as fits: the bytes read, 0 at the end of the file or on a failed read
+// (which sets block_error).
+int fill_block(gco_stream* s, int kept) {
+  std::size_t got = 0;
+  const std::size_t room = static_cast<std::size_t>(GCO_FILE_BLOCK - kept);
+  while (got < room && !s->block_error) {
+    const std::size_t n = std::fread(s->block + kept + got, 1, room - got, s->file);
+    if (n == 0) {
+      if (std::ferror(s->file)) s->block_error = 1;
+      break;
+    }
+    got += n;
+  }
+  return static_cast<int>(got);
+}
+
+// ASCII: the next line of at most 82 characters; a line feed at its end
 // and a carriage return before it are dropped.
 int refill_ascii(gco_stream* s) {
-  int n = 0;
-  int c = 0;
-  while (n < ascii_line_read && (c = getc_unlocked(s->file)) != EOF) {
-    s->buffer[n++] = static_cast<char>(c);
-    if (c == '\n') break;
+  int held = s->block_length - s->block_position;
+  if (held < ascii_line_read && !std::feof(s->file) && !s->block_error) {
+    // Too little left for a whole line: move the rest to the front and read on.
+    std::memmove(s->block, s->block + s->block_position, static_cast<std::size_t>(held));
+    s->block_position = 0;
+    s->block_length = held + fill_block(s, held);
+    held = s->block_length;
   }
-  if (n == 0) return std::ferror(s->file) ? -2 : -1;
+  if (held == 0) return s->block_error ? -2 : -1;
+  const char* from = s->block + s->block_position;
+  const int most = std::min(held, ascii_line_read);
+  const void* line_end = std::memchr(from, '\n', static_cast<std::size_t>(most));
+  int n = line_end ? static_cast<int>(static_cast<const char*>(line_end) - from) + 1 : most;
+  std::memcpy(s->buffer, from, static_cast<std::size_t>(n));
+  s->block_position += n;
   s->file_read += n;
   if (s->buffer[n - 1] == '\n') {
     --n;
@@ -130,20 +232,15 @@ int refill_ascii(gco_stream* s) {
   return 0;
 }
 
-// Binary: reads the next block.
+// Binary: the next block from the file.
 int refill_binary(gco_stream* s) {
-  const std::size_t got =
-      std::fread(s->buffer, 1, static_cast<std::size_t>(s->capacity), s->file);
-  if (got == 0) return std::ferror(s->file) ? -2 : -1;
-  s->file_read += static_cast<long>(got);
-  s->length = static_cast<int>(got);
+  const int got = fill_block(s, 0);
+  if (got == 0) return s->block_error ? -2 : -1;
+  s->file_read += got;
+  s->length = got;
   s->position = 0;
   return 0;
 }
-
-// Buffer refill: the next line (ASCII) or block (binary); -1 at the end of
-// the file, -2 on another read failure.
-int refill_gco_buffer(gco_stream* s) { return is_ascii(s) ? refill_ascii(s) : refill_binary(s); }
 
 bool at_line_end(const gco_stream* s) { return s->position >= s->length; }
 
@@ -156,26 +253,31 @@ int take_bytes(gco_stream* s, unsigned char* out, int n) {
       if (r != 0) return r;
     }
     const int take = std::min(n - done, s->length - s->position);
-    std::memcpy(out + done, s->buffer + s->position, static_cast<std::size_t>(take));
+    std::memcpy(out + done, s->data + s->position, static_cast<std::size_t>(take));
     s->position += take;
     done += take;
   }
   return 0;
 }
 
-int take_big_endian(gco_stream* s, std::uint64_t* bits, int bytes) {
-  unsigned char in[8];
-  const unsigned char* p = in;
+// Binary: a value of 1, 4 or 8 bytes, most significant first.
+template <class Bits>
+inline int take_big_endian(gco_stream* s, Bits* bits) {
+  static_assert(std::endian::native == std::endian::little || std::endian::native == std::endian::big);
+  constexpr int bytes = sizeof(Bits);
+  Bits v;
   if (s->length - s->position >= bytes) {
     // The common case: the value lies whole in the block.
-    p = reinterpret_cast<const unsigned char*>(s->buffer) + s->position;
+    std::memcpy(&v, s->data + s->position, bytes);
     s->position += bytes;
   } else {
-    const int r = take_bytes(s, in, bytes);
+    const int r = take_bytes(s, reinterpret_cast<unsigned char*>(&v), bytes);
     if (r != 0) return r;
   }
-  std::uint64_t v = 0;
-  for (int k = 0; k < bytes; ++k) v = (v << 8) | p[k];
+  if constexpr (std::endian::native == std::endian::little) {
+    if constexpr (bytes == 8) v = __builtin_bswap64(v);
+    else if constexpr (bytes == 4) v = __builtin_bswap32(v);
+  }
   *bits = v;
   return 0;
 }
@@ -232,8 +334,180 @@ int convert_double(const char* p, const char* q, double* value) {
   return 0;
 }
 
+// Writes `digits` (k of them, no trailing zero) times 10^(exponent - k + 1)
+// as "%g" writes it with precision 16 (or 17, the same below 1e16): fixed
+// from 1e-4 up to 1e16, else d.ddde+XX, trailing zeros dropped either way.
+int write_g16(bool negative, const char* digits, int k, int exponent, char* text) {
+  char* out = text;
+  if (negative) *out++ = '-';
+  if (exponent < -4 || exponent >= 16) {
+    *out++ = digits[0];
+    if (k > 1) {
+      *out++ = '.';
+      std::memcpy(out, digits + 1, static_cast<std::size_t>(k - 1));
+      out += k - 1;
+    }
+    *out++ = 'e';
+    *out++ = exponent < 0 ? '-' : '+';
+    const int e = exponent < 0 ? -exponent : exponent;
+    if (e < 10) *out++ = '0';
+    out = std::to_chars(out, out + 4, e).ptr;
+  } else if (exponent < 0) {
+    *out++ = '0';
+    *out++ = '.';
+    for (int z = 0; z < -exponent - 1; ++z) *out++ = '0';
+    std::memcpy(out, digits, static_cast<std::size_t>(k));
+    out += k;
+  } else {
+    // Only a value with a fraction comes here: k > exponent + 1.
+    std::memcpy(out, digits, static_cast<std::size_t>(exponent + 1));
+    out += exponent + 1;
+    *out++ = '.';
+    std::memcpy(out, digits + exponent + 1, static_cast<std::size_t>(k - exponent - 1));
+    out += k - exponent - 1;
+  }
+  return static_cast<int>(out - text);
+}
+
+// The text of format_gco_double, for a value below 1e16 whose text follows
+// from its shortest exact text (one call, much quicker than a text of fixed
+// precision and the read back): a whole number; a shortest text of 17 or
+// (not for a power of two) 16 digits, which is then the nearest text of its
+// length; or one of at most 15 digits that lies well within half a unit of
+// the 16th digit from the value, so that rounding to 16 digits gives the
+// same digits.  -1 for any other value, which takes the general path.
+int quick_gco_double(double value, char* text) {
+  const double magnitude = std::fabs(value);
+  if (!(magnitude < 1e16) || magnitude == 0.0) return -1;
+  if (magnitude == std::floor(magnitude)) {
+    // A whole number below 1e16 is exact, and "%.16g" writes all its digits.
+    return static_cast<int>(
+        std::to_chars(text, text + 24, static_cast<long long>(value)).ptr - text);
+  }
+  char shortest[32];
+  const auto res = std::to_chars(shortest, shortest + sizeof shortest, magnitude,
+                                 std::chars_format::scientific);
+  // d[.ddd]e+XX: the exponent is at the end.
+  const char* e = res.ptr - 1;
+  while (e > shortest && *e != 'e') --e;
+  if (*e != 'e') return -1;
+  char digits[20];
+  int k = 0;
+  for (const char* c = shortest; c < e; ++c)
+    if (*c != '.') digits[k++] = *c;
+  int exponent = 0;
+  for (const char* c = e + 2; c < res.ptr; ++c) exponent = exponent * 10 + (*c - '0');
+  if (e[1] == '-') exponent = -exponent;
+  if (k == 17) {
+    // No text of 16 digits reads back to the value: "%.17g" it is, and the
+    // nearest text of 17 digits always reads back, so the shortest text is
+    // that one (a tie between two goes to the even digit in both).
+    return write_g16(value < 0, digits, k, exponent, text);
+  }
+  if (k == 16) {
+    // The nearest text of 16 digits is at least as near as the shortest one,
+    // so it reads back too, and the shortest text is that nearest text,
+    // unless the value is a power of two, whose lower neighbour is nearer
+    // than its upper one.
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &magnitude, sizeof bits);
+    if ((bits & ((std::uint64_t{1} << 52) - 1)) == 0) return -1;
+    return write_g16(value < 0, digits, k, exponent, text);
+  }
+  const int scale = k - 1 - exponent;  // decimal places of the shortest text
+  if (scale < 1 || scale > 22) return -1;
+  static const double powers[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                    1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                    1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  long long whole = 0;
+  for (int d = 0; d < k; ++d) whole = whole * 10 + (digits[d] - '0');
+  // magnitude * 10^scale - whole, exactly up to the last addition: the
+  // product's rounding error comes from fma, and the product lies so close
+  // to `whole` that their difference is exact.
+  const double product = magnitude * powers[scale];
+  const double rounding = std::fma(magnitude, powers[scale], -product);
+  const double off = (product - static_cast<double>(whole)) + rounding;
+  // Within half a unit of the 16th digit (in the same scale), with a margin.
+  if (!(std::fabs(off) < 0.45 / powers[16 - k])) return -1;
+  return write_g16(value < 0, digits, k, exponent, text);
+}
+
+// ASCII: the plain numbers that make most of a file, read in one pass
+// over the line: after at most one comma, an optional '-' and digits with
+// at most one '.', ending the line or followed by a comma.  The digits
+// (without the point) go to *digits (at most 19 of them), the number of
+// digits after the point to *decimals; the read position moves past the
+// number only when the caller takes it, through *end.  False for anything
+// else, which the general path reads.
+inline bool plain_number(const gco_stream* s, bool* negative, std::uint64_t* digits,
+                         int* decimals, bool allow_point, int* end) {
+  const char* p = s->buffer + s->position;
+  const char* const line_end = s->buffer + s->length;
+  if (p < line_end && *p == ',') ++p;
+  if (p < line_end && *p == '-') {
+    *negative = true;
+    ++p;
+  } else {
+    *negative = false;
+  }
+  std::uint64_t v = 0;
+  int count = 0;
+  int after = -1;  // digits after the point; -1 before it
+  for (; p < line_end; ++p) {
+    const char c = *p;
+    if (c >= '0' && c <= '9') {
+      if (++count > 19) return false;
+      v = v * 10 + static_cast<unsigned>(c - '0');
+      if (after >= 0) ++after;
+    } else if (c == '.' && allow_point && after < 0 && count > 0) {
+      after = 0;
+    } else {
+      break;
+    }
+  }
+  if (count == 0 || after == 0 || (p < line_end && *p != ',')) return false;
+  *digits = v;
+  *decimals = after < 0 ? 0 : after;
+  *end = static_cast<int>(p - s->buffer);
+  return true;
+}
+
+// An int in plain digits: true with the value when it is one and fits.
+inline bool quick_ascii_int(gco_stream* s, int* value) {
+  bool negative = false;
+  std::uint64_t v = 0;
+  int decimals = 0, end = 0;
+  if (!plain_number(s, &negative, &v, &decimals, false, &end)) return false;
+  if (v > (negative ? 2147483648u : 2147483647u)) return false;
+  *value = negative ? static_cast<int>(-static_cast<std::int64_t>(v)) : static_cast<int>(v);
+  s->position = end;
+  return true;
+}
+
+// A double in plain digits whose value is one correctly rounded division
+// of exact numbers (fewer than 2^53 digits' worth, at most 22 decimals):
+// the same double the general conversion gives.
+inline bool quick_ascii_double(gco_stream* s, double* value) {
+  static const double powers[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                    1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                    1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  bool negative = false;
+  std::uint64_t v = 0;
+  int decimals = 0, end = 0;
+  if (!plain_number(s, &negative, &v, &decimals, true, &end)) return false;
+  if (v > (std::uint64_t{1} << 53) || decimals > 22) return false;
+  const double magnitude = static_cast<double>(v) / powers[decimals];
+  *value = negative ? -magnitude : magnitude;
+  s->position = end;
+  return true;
+}
+
 // The shortest of "%.16g" and "%.17g" that reads back to the same double.
 int format_gco_double(double value, char* text, int size) {
+  if (size >= 32) {
+    const int n = quick_gco_double(value, text);
+    if (n >= 0) return n;
+  }
   auto res = std::to_chars(text, text + size, value, std::chars_format::general, 16);
   if (!std::isnan(value)) {
     double back = 0.0;
@@ -251,10 +525,9 @@ int format_gco_double(double value, char* text, int size) {
 int put_int(gco_stream* stream, int value) {
   if (!writable(stream)) return -1;
   if (!is_ascii(stream))
-    return put_big_endian(stream, static_cast<std::uint32_t>(value), 4);
-  char text[16];
-  const auto res = std::to_chars(text, text + sizeof text, value);
-  return add_token(stream, text, static_cast<int>(res.ptr - text));
+    return put_big_endian(stream, static_cast<std::uint32_t>(value));
+  return add_token_in_place(
+      stream, [value](char* at) { return std::to_chars(at, at + token_room, value).ptr; });
 }
 
 int put_short(gco_stream* stream, short value) { return put_int(stream, value); }
@@ -273,10 +546,10 @@ int put_double(gco_stream* stream, double value) {
   if (!is_ascii(stream)) {
     std::uint64_t bits = 0;
     std::memcpy(&bits, &value, sizeof bits);
-    return put_big_endian(stream, bits, 8);
+    return put_big_endian(stream, bits);
   }
-  char text[40];
-  return add_token(stream, text, format_gco_double(value, text, sizeof text));
+  return add_token_in_place(
+      stream, [value](char* at) { return at + format_gco_double(value, at, token_room); });
 }
 
 int put_chars(gco_stream* stream, const char* text) {
@@ -301,12 +574,13 @@ int put_entity_marker(gco_stream* stream, int id) {
     const std::uint32_t bits =
         (static_cast<std::uint32_t>(static_cast<unsigned char>(stream->marker)) << 24) |
         (static_cast<std::uint32_t>(id) & 0xffffffu);
-    return put_big_endian(stream, bits, 4);
+    return put_big_endian(stream, bits);
   }
-  char text[16];
-  text[0] = stream->marker;
-  const auto res = std::to_chars(text + 1, text + sizeof text, id);
-  return add_token(stream, text, static_cast<int>(res.ptr - text));
+  const char marker = stream->marker;
+  return add_token_in_place(stream, [marker, id](char* at) {
+    *at = marker;
+    return std::to_chars(at + 1, at + token_room, id).ptr;
+  });
 }
 
 int put_end_of_record(gco_stream* stream) {
@@ -372,9 +646,13 @@ int close_gco_file(gco_stream* stream) {
   if (!stream || !stream->file) return -1;
   const int ended = is_ascii(stream) ? (stream->length > 0 ? end_line(stream) : 0)
                                      : write_pending(stream);
+  // The last write of the block is part of the close, as the C library's
+  // flush of its own buffer is.
+  const int written = stream->block ? write_block(stream) : 0;
+  release_block(stream);
   const int closed = std::fclose(stream->file);
   stream->file = nullptr;
-  if (closed != 0) {
+  if (closed != 0 || written != 0) {
     log_error("Error in close of gco file\n");
     return -1;
   }
@@ -395,42 +673,48 @@ int open_gco_read(const char* path, gco_stream* stream) {
   }
   struct stat st;
   if (::fstat(fileno(file), &st) == 0) stream->file_size = static_cast<long>(st.st_size);
-  // Fewer, larger reads from the system; the stream's own blocks and lines
-  // are taken from this buffer.
-  std::setvbuf(file, nullptr, _IOFBF, 1 << 16);
-  char magic[magic_size];
-  if (std::fread(magic, 1, magic_size, file) != magic_size) {
-    log_error("Error - failure to read header from file %s \n", stream->file_name);
-    std::fclose(file);
-    return -1;
-  }
+  // The stream reads the file into its own block, GCO_FILE_BLOCK bytes at a
+  // time: the C library's buffer would only be one more copy.
+  std::setvbuf(file, nullptr, _IONBF, 0);
   stream->file = file;
-  stream->file_read = magic_size;
+  stream->block = static_cast<char*>(std::malloc(GCO_FILE_BLOCK));
+  const auto fail = [&](const char* message) {
+    log_error(message, stream->file_name);
+    release_block(stream);
+    std::fclose(file);
+    stream->file = nullptr;
+    return -1;
+  };
+  if (!stream->block) return fail("Error - failure to read header from file %s \n");
+  stream->block_length = fill_block(stream, 0);
+  if (stream->block_length < magic_size) return fail("Error - failure to read header from file %s \n");
+  const char* magic = stream->block;
   if (std::memcmp(magic, ascii_magic, magic_size) == 0) {
     stream->form = GCO_FORM_ASCII;
     stream->capacity = GCO_ASCII_LINE;
+    stream->data = stream->buffer;
+    stream->block_position = magic_size;
+    stream->file_read = magic_size;
   } else if (std::memcmp(magic, binary_magic, magic_size) == 0) {
     stream->form = GCO_FORM_BINARY;
     stream->capacity = GCO_BINARY_BLOCK;
+    stream->data = stream->block;
+    stream->length = stream->block_length;
+    stream->position = magic_size;
+    stream->file_read = stream->block_length;
   } else {
-    log_error("Error - failure to find gco header in file %s \n", stream->file_name);
-    std::fclose(file);
-    stream->file = nullptr;
-    return -1;
+    return fail("Error - failure to find gco header in file %s \n");
   }
-  // The rest of the first line or the first block; an empty rest is found
-  // by the first value read.
-  if (refill_gco_buffer(stream) == -2) {
-    log_error("Error - failure to read header from file %s \n", stream->file_name);
-    std::fclose(file);
-    stream->file = nullptr;
-    return -1;
-  }
+  // The rest of the first line; an empty rest is found by the first value
+  // read.
+  if (is_ascii(stream) && refill_ascii(stream) == -2)
+    return fail("Error - failure to read header from file %s \n");
   return 0;
 }
 
 int close_gco_read(gco_stream* stream) {
   if (!stream || !stream->file) return -1;
+  release_block(stream);
   const int closed = std::fclose(stream->file);
   stream->file = nullptr;
   if (closed != 0) {
@@ -443,11 +727,17 @@ int close_gco_read(gco_stream* stream) {
 int get_int(gco_stream* stream, int* value) {
   if (!stream || !stream->file) return -1;
   if (!is_ascii(stream)) {
-    std::uint64_t bits = 0;
-    const int r = take_big_endian(stream, &bits, 4);
-    if (r == 0) *value = static_cast<std::int32_t>(static_cast<std::uint32_t>(bits));
+    std::uint32_t bits = 0;
+    const int r = take_big_endian(stream, &bits);
+    if (r == 0) *value = static_cast<std::int32_t>(bits);
     return r;
   }
+  // A used-up line is refilled first, as the general path would.
+  if (at_line_end(stream)) {
+    const int r = refill_ascii(stream);
+    if (r != 0) return r;
+  }
+  if (quick_ascii_int(stream, value)) return 0;
   const char* p = nullptr;
   const char* q = nullptr;
   const int r = next_token(stream, &p, &q);
@@ -457,8 +747,8 @@ int get_int(gco_stream* stream, int* value) {
 int get_char(gco_stream* stream, char* value) {
   if (!stream || !stream->file) return -1;
   if (!is_ascii(stream)) {
-    std::uint64_t byte = 0;
-    const int r = take_big_endian(stream, &byte, 1);
+    std::uint8_t byte = 0;
+    const int r = take_big_endian(stream, &byte);
     if (r == 0) *value = static_cast<char>(byte);
     return r;
   }
@@ -472,10 +762,16 @@ int get_double(gco_stream* stream, double* value) {
   if (!stream || !stream->file) return -1;
   if (!is_ascii(stream)) {
     std::uint64_t bits = 0;
-    const int r = take_big_endian(stream, &bits, 8);
+    const int r = take_big_endian(stream, &bits);
     if (r == 0) std::memcpy(value, &bits, sizeof bits);
     return r;
   }
+  // A used-up line is refilled first, as the general path would.
+  if (at_line_end(stream)) {
+    const int r = refill_ascii(stream);
+    if (r != 0) return r;
+  }
+  if (quick_ascii_double(stream, value)) return 0;
   const char* p = nullptr;
   const char* q = nullptr;
   const int r = next_token(stream, &p, &q);
@@ -569,8 +865,8 @@ int get_point_list(gco_stream* stream, int* count, double** points) {
 int get_entity_marker(gco_stream* stream, int* id) {
   if (!stream || !stream->file) return -1;
   if (!is_ascii(stream)) {
-    std::uint64_t bits = 0;
-    const int r = take_big_endian(stream, &bits, 4);
+    std::uint32_t bits = 0;
+    const int r = take_big_endian(stream, &bits);
     if (r != 0) return r;
     if (static_cast<char>(bits >> 24) != stream->marker) return -1;
     *id = static_cast<int>(bits & 0xffffffu);

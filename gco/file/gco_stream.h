@@ -19,18 +19,31 @@ constexpr int GCO_FORM_BINARY = 0;
 constexpr int GCO_FORM_ASCII = 1;
 constexpr int GCO_ASCII_LINE = 80;
 constexpr int GCO_BINARY_BLOCK = 800;
+// Bytes the stream writes to or reads from the file at a time.
+constexpr int GCO_FILE_BLOCK = 1 << 18;
 
+// The file is written and read GCO_FILE_BLOCK bytes at a time through
+// `block`: the writer moves each finished line or binary block into it and
+// writes it to the file when it is full (the ASCII header line at once) and
+// at the close; the reader fills it from the file and takes its ASCII lines
+// from it, or decodes binary values straight from it.
 struct gco_stream {
   char file_name[256];      // kept for messages, at most 255 characters
   int form;                 // GCO_FORM_ASCII or GCO_FORM_BINARY
   std::FILE* file;
-  char buffer[GCO_BINARY_BLOCK + 8];  // pending line or block
+  char buffer[GCO_BINARY_BLOCK + 8];  // pending line or block; the reader's line
   int capacity;             // 80 (ASCII line) or 800 (binary block)
   int length;               // bytes pending (writer) or held (reader)
   int position;             // read position in the buffer (reader)
   char marker;              // entity marker character, '#'
   long file_size;           // reader: size of the file in bytes
   long file_read;           // reader: bytes taken from the file so far
+  char* data;               // reader: what length and position count in
+                            // (buffer for ASCII, block for binary)
+  char* block;              // GCO_FILE_BLOCK bytes, owned; null once closed
+  int block_length;         // writer: bytes pending; ASCII reader: bytes held
+  int block_position;       // ASCII reader: bytes of the block made lines
+  int block_error;          // reader: a read of the file failed
 };
 
 // ---- writing -------------------------------------------------------------

@@ -2,6 +2,9 @@
 // The one allocation helper of the GCO records.  Every record, owned array
 // and text of the model is allocated, grown and freed through it, so that a
 // test can make a chosen allocation fail and drive the out-of-memory paths.
+// Small blocks come from a pool of size classes (see gco_alloc.cpp); every
+// block is still freed on its own by gco_free, and only by it: a block of
+// this helper must never reach free(), nor one of malloc() reach gco_free.
 
 #include <cstddef>
 
@@ -31,3 +34,17 @@ void gco_alloc_faults_off();
 // not yet freed.
 int gco_alloc_fault_pending();
 long gco_alloc_live();
+
+// What the helper holds, in bytes: the blocks handed out and not freed
+// (heads included), and the memory they take (the slabs of the pool in use
+// and the large blocks), each with its peak since the last
+// gco_alloc_reset_peaks(); and the empty slabs kept for reuse.
+struct Gco_alloc_stats {
+  std::size_t live_bytes;
+  std::size_t peak_live_bytes;
+  std::size_t reserved_bytes;
+  std::size_t peak_reserved_bytes;
+  std::size_t spare_bytes;
+};
+Gco_alloc_stats gco_alloc_stats();
+void gco_alloc_reset_peaks();

@@ -171,6 +171,11 @@ int free_gco_block(GCO_block_struct* block);
 // Frees one entity's record, header, attributes and relations and marks the
 // slot -999, -999; 0, or -1 for a negative id.
 int free_gco_entity(HEntity_definition* slots, int id);
+// Deletes the entity of slot `id` of the block and leaves the slot marked
+// deleted: the record, attributes and relations are freed, the header stays
+// with entity type 0, he_id becomes -1 and tg_id -999.  0, or -1 for an id
+// outside the block or a slot that holds no entity.
+int delete_gco_entity(GCO_block_struct* block, int id);
 // Grows n_alloc by a fifth when n is smaller than that, else by 2n, and by
 // at least one slot; new slots hold -1, -1 and null pointers.  0, or -1 (the
 // block unchanged) when the allocation fails.

@@ -1,4 +1,5 @@
-// Gathering the surfaces, curves and vertices of a B-rep solid.
+// Gathering the entities of a B-rep solid, and the id lists of the B-rep
+// passes.
 #include "gco/records/brep_entity_ids.h"
 
 #include <algorithm>
@@ -7,45 +8,103 @@
 
 namespace {
 
-const void* record_of(GCO_block_struct* block, int id, int type) {
+const void* record_of(const GCO_block_struct* block, int id, int type) {
   if (id <= 0 || id >= block->num_ents) return nullptr;
   const HEntity_definition& slot = block->gco_data[id];
   if (!slot.header || gco_dispatch_type(slot.header->entity_type) != type) return nullptr;
   return slot.entity;
 }
 
-void add_once(std::vector<int>& ids, int id) {
-  if (id > 0 && std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+// The solid record of slot `id` when it is a BREPSOL or OPENSOL.
+const BREPSOL* solid_of(const GCO_block_struct* block, int id) {
+  if (!block || !block->gco_data || id < 0 || id >= block->num_ents) return nullptr;
+  const HEntity_definition& slot = block->gco_data[id];
+  if (!slot.header || !slot.entity) return nullptr;
+  const int type = gco_dispatch_type(slot.header->entity_type);
+  if (type != GCO_BREPSOL && type != GCO_OPENSOL) return nullptr;
+  return static_cast<const BREPSOL*>(slot.entity);
 }
+
+// Calls visit(face id, face record) for every face of the solid that the
+// block holds.
+template <class Visit>
+void for_each_face(const GCO_block_struct* block, const BREPSOL* solid, Visit visit) {
+  const int nfaces = sum_counts(solid->nfaces, solid->nshells);
+  for (int f = 0; solid->faceid && f < nfaces; ++f) {
+    const int face_id = solid->faceid[f];
+    const FACE* face = static_cast<const FACE*>(record_of(block, face_id, GCO_FACE));
+    if (face) visit(face_id, face);
+  }
+}
+
+bool in_block(const GCO_block_struct* block, int id) { return id > 0 && id < block->num_ents; }
 
 }  // namespace
 
-int collect_brep_entity_ids(GCO_block_struct* block, int id, std::vector<int>& ids) {
-  ids.clear();
-  if (!block || !block->gco_data || id < 0 || id >= block->num_ents) return -1;
-  const HEntity_definition& slot = block->gco_data[id];
-  if (!slot.header || !slot.entity) return -1;
-  const int type = gco_dispatch_type(slot.header->entity_type);
-  if (type != GCO_BREPSOL && type != GCO_OPENSOL) return -1;
-  const BREPSOL* solid = static_cast<const BREPSOL*>(slot.entity);
-  const int nfaces = sum_counts(solid->nfaces, solid->nshells);
-  for (int f = 0; solid->faceid && f < nfaces; ++f) {
-    const FACE* face = static_cast<const FACE*>(record_of(block, solid->faceid[f], GCO_FACE));
-    if (!face) continue;
-    add_once(ids, face->surfid);
+int add_unique_id(std::vector<int>& ids, int id) {
+  if (std::find(ids.begin(), ids.end(), id) != ids.end()) return 1;
+  ids.push_back(id);
+  return -1;
+}
+
+int collect_solid_entity_ids(GCO_block_struct* block, int id, std::vector<int>& ids) {
+  const BREPSOL* solid = solid_of(block, id);
+  if (!solid) return -1;
+  auto add = [&ids](int member) {
+    if (member > 0) add_unique_id(ids, member);
+  };
+  for_each_face(block, solid, [&](int, const FACE* face) {
+    add(face->surfid);
     const int uses = sum_counts(face->nedges, face->ndom);
     for (int u = 0; face->edgeptr && u < uses; ++u) {
       const int use = face->edgeptr[u];
       if (use < 0) {
-        add_once(ids, -use);
+        add(-use);
         continue;
       }
       const EDGE* edge = static_cast<const EDGE*>(record_of(block, use, GCO_EDGE));
       if (!edge) continue;
-      add_once(ids, edge->curvid);
-      add_once(ids, edge->vertid[0]);
-      add_once(ids, edge->vertid[1]);
+      add(edge->curvid);
+      add(edge->vertid[0]);
+      add(edge->vertid[1]);
     }
-  }
+  });
+  return 0;
+}
+
+int highest_solid_entity_id(const GCO_block_struct* block, int id) {
+  const BREPSOL* solid = solid_of(block, id);
+  if (!solid) return -1;
+  int highest = id;
+  auto take = [&](int member) {
+    if (in_block(block, member) && member > highest) highest = member;
+  };
+  for_each_face(block, solid, [&](int face_id, const FACE* face) {
+    take(face_id);
+    take(face->surfid);
+    const int uses = sum_counts(face->nedges, face->ndom);
+    for (int u = 0; face->edgeptr && u < uses; ++u) {
+      const int use = face->edgeptr[u];
+      if (use < 0) {
+        take(-use);
+        continue;
+      }
+      const EDGE* edge = static_cast<const EDGE*>(record_of(block, use, GCO_EDGE));
+      if (!edge) continue;
+      take(use);
+      take(edge->curvid);
+      take(edge->vertid[0]);
+      take(edge->vertid[1]);
+    }
+  });
+  return highest;
+}
+
+int remove_id_from_list(VERTEX* vertex, int id) {
+  if (!vertex || !vertex->edgelist) return 0;
+  int kept = 0;
+  for (int i = 0; i < vertex->ncurves; ++i)
+    if (vertex->edgelist[i] != id) vertex->edgelist[kept++] = vertex->edgelist[i];
+  vertex->ncurves = kept;
   return 0;
 }

@@ -1,15 +1,34 @@
 #pragma once
-// The entities a B-rep solid is built from, gathered by gco id.
+// The entities a B-rep solid is built from, gathered by gco id, and the
+// small id-list services of the B-rep passes.
 
 #include <vector>
 
 #include "gco/model/gco_block.h"
 
-// Fills `ids` with the distinct gco ids of the surface (surfid) of every
-// face of the BREPSOL or OPENSOL in slot `id`, of the curve (curvid) of
-// every edge its faces use and of the two vertices of each such edge; a
-// vertex loop (a negative edge use) adds its vertex.  Ids appear in the
-// order they are first met, face by face.  0, or -1 (ids empty) for a slot
-// of another type or without record.  Faces, edges and vertices that are
-// not in the block, or not of their expected type, add nothing.
-int collect_brep_entity_ids(GCO_block_struct* block, int id, std::vector<int>& ids);
+struct VERTEX;
+
+// Appends to `ids`, each once (add_unique_id), the gco ids of the surface
+// (surfid) of every face of the BREPSOL or OPENSOL in slot `id`, of the
+// curve (curvid) of every edge its faces use and of the two vertices of
+// each such edge; a vertex loop (a negative edge use) adds its vertex.  Ids
+// appear in the order they are first met, face by face; the face and edge
+// ids themselves are not listed.  0, or -1 (ids unchanged) for a slot of
+// another type or without record.  Faces and edges that are not in the
+// block, or not of their expected type, add nothing; ids of 0 or less are
+// never added.
+int collect_solid_entity_ids(GCO_block_struct* block, int id, std::vector<int>& ids);
+
+// The largest gco id that the BREPSOL or OPENSOL in slot `id` uses: its own
+// id, its faces, their surfaces, their edges with the edges' curves and end
+// vertices, and the vertices of vertex loops; references outside the block
+// are passed over.  A solid without shells gives its own id; -1 for a slot
+// of another type.  Callers size per-id work arrays with it.
+int highest_solid_entity_id(const GCO_block_struct* block, int id);
+
+// 1 when the id is already in the list, else appends it and gives -1.
+int add_unique_id(std::vector<int>& ids, int id);
+
+// Removes every occurrence of the id from the vertex's edge list, keeping
+// the order of the rest, and sets ncurves to the number left.  Returns 0.
+int remove_id_from_list(VERTEX* vertex, int id);

@@ -354,3 +354,21 @@ void print_plane(const PLANE* plane) {
   for (int i = 0; i < 3; ++i) log_info("<double>\tplane->vvec[%d]\t= %f\n", i, plane->vvec[i]);
   log_info("---------------------------------------------------\n");
 }
+
+int rotate_plane(const double m[9], PLANE** plane) {
+  if (!m || !plane || !*plane) return -1;
+  PLANE* record = *plane;
+  auto turn = [m](double v[3]) {
+    const double x = v[0], y = v[1], z = v[2];
+    for (int j = 0; j < 3; ++j) v[j] = x * m[j] + y * m[3 + j] + z * m[6 + j];
+  };
+  double normal[3] = {record->a, record->b, record->c};
+  turn(normal);
+  record->a = normal[0];
+  record->b = normal[1];
+  record->c = normal[2];
+  turn(record->org);
+  turn(record->uvec);
+  turn(record->vvec);
+  return 0;
+}

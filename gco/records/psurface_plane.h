@@ -90,6 +90,10 @@ void print_psurface(const PSURFACE* surface);
 // returned) and for directions that cannot be repaired (null); error 7 for a
 // null address and 6 for a failed allocation (null).
 PLANE* create_plane(int mode, ...);
+// Turns the plane by the 3x3 matrix m (row by row): the normal (a, b, c),
+// org, uvec and vvec each become (v . column 0, v . column 1, v . column 2);
+// d is kept.  0, or -1 when there is no plane record.
+int rotate_plane(const double m[9], PLANE** plane);
 // create_plane mode 2500 with the source's values.
 PLANE* copy_plane(PLANE** source);
 // Whether mode 2500 would make a plane of the record's values (its in-plane

@@ -55,6 +55,17 @@ void mat3_mul_point(const double m[9], const double p[3], double out[3]) {
   out[2] = z;
 }
 
+void vec_sub(const double a[3], const double b[3], double c[3]) {
+  for (int i = 0; i < 3; ++i) c[i] = a[i] - b[i];
+}
+
+void swap_doubles(double* a, double* b) {
+  if (!a || !b) return;
+  const double t = *a;
+  *a = *b;
+  *b = t;
+}
+
 double point_distance(const double a[3], const double b[3]) {
   const double d[3] = {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
   return vector_length(d);

@@ -22,6 +22,11 @@ int cross_product_tol(const double a[3], const double b[3], double out[3], doubl
 // dotted with p); out may be p itself.
 void mat3_mul_point(const double m[9], const double p[3], double out[3]);
 
+// c = a - b (c may be a or b).
+void vec_sub(const double a[3], const double b[3], double c[3]);
+// Exchanges two doubles.
+void swap_doubles(double* a, double* b);
+
 // |a - b|.
 double point_distance(const double a[3], const double b[3]);
 

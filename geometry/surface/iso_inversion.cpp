@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "gco/model/gco_block.h"
+#include "gco/records/psurface_plane.h"
 #include "gco/records/swept_surfaces.h"
 #include "geometry/eval/curve_projection.h"
 #include "geometry/eval/surface_extents.h"
@@ -49,6 +50,11 @@ int surface_point_to_uv_iso(const double P[3], GCO_block_struct* block, int id, 
   if (use_start != 1) {
     int rc = -1;
     switch (gco_dispatch_type(slot.header->entity_type)) {
+      case GCO_PSURFACE: {
+        double d;
+        rc = psurface_iso_net_start(P, static_cast<PSURFACE*>(slot.entity), uv, &d);
+        break;
+      }
       case GCO_TCYLINDER:
         rc = tcylinder_start(P, static_cast<TCYLINDER*>(slot.entity), uv);
         break;

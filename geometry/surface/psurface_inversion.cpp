@@ -156,6 +156,43 @@ int net_start(Inversion& in, const double P[3], double uv[2], double* distance) 
   return 0;
 }
 
+// The start of a bilinear patchwork from its pole net, which lies on the
+// surface: the nearest foot on an edge of the net (a position t between
+// poles l and l + 1 maps to (1 - t) k(l) + t k(l + 1)), or the nearest pole.
+int bilinear_net_start(Inversion& in, const double P[3], double uv[2], double* distance) {
+  const PSURFACE* s = in.s;
+  double best = 1e6;
+  bool found = false;
+  auto pole = [&](int j, int i, double x[3]) {
+    for (int k = 0; k < 3; ++k) x[k] = s->rows[j][i][k] + s->origin[k];
+  };
+  const std::vector<double>& ku = in.k.u;
+  const std::vector<double>& kv = in.k.v;
+  for (int j = 0; j < in.nv; ++j)
+    for (int i = 0; i < in.nu; ++i) {
+      double a[3];
+      pole(j, i, a);
+      const double d0 = dist2(P, a);
+      if (d0 < best) best = d0, uv[0] = ku[i], uv[1] = kv[j], found = true;
+      for (int dir = 0; dir < 2; ++dir) {
+        const int i2 = dir == 0 ? i + 1 : i, j2 = dir == 0 ? j : j + 1;
+        if (i2 >= in.nu || j2 >= in.nv) continue;
+        double b[3], foot[3], t, d;
+        pole(j2, i2, b);
+        project_point_to_segment(a, b, P, 3, foot, &t, &d);
+        if (d * d < best) {
+          best = d * d;
+          found = true;
+          uv[0] = dir == 0 ? (1 - t) * ku[i] + t * ku[i2] : ku[i];
+          uv[1] = dir == 1 ? (1 - t) * kv[j] + t * kv[j2] : kv[j];
+        }
+      }
+    }
+  if (!found) return -1;
+  *distance = std::sqrt(best);
+  return 0;
+}
+
 // The start from the surface's iso-curve net: the nearest foot on the
 // cached curves (inside the parameter windows), between neighbouring curves
 // where the point falls between their feet, then refined on the crossing
@@ -388,6 +425,17 @@ int psurface_inversion_step(const double target[3], const PSURFACE* s, int u_lim
   return 0;
 }
 
+int psurface_iso_net_start(const double P[3], PSURFACE* s, double uv[2], double* distance) {
+  if (!s) return -1;
+  Inversion in;
+  in.s = s;
+  in.p = s->degree_u, in.q = s->degree_v, in.nu = s->ncols, in.nv = s->nrows;
+  in.uclosed = s->uclosed == 1, in.vclosed = s->vclosed == 1;
+  psurface_degeneracy_tol(s, 1e-6, &in.udegen, &in.vdegen, in.box);
+  if (!psurface_knots(s, in.k)) return -1;
+  return iso_net_start(in, P, uv, distance);
+}
+
 int psurface_point_to_uv(const double P[3], PSURFACE* s, double tol, int use_start,
                          int closed_check, double e[9], double uv[2]) {
   if (!s) return -1;
@@ -418,8 +466,9 @@ int psurface_point_to_uv(const double P[3], PSURFACE* s, double tol, int use_sta
   const double cu = (in.box[0] + in.box[2]) / 2, cv = (in.box[1] + in.box[3]) / 2;
   if (use_start != 1) {
     double d = 0;
-    const bool bilinear = in.p == 1 && in.q == 1;
-    if ((bilinear || iso_net_start(in, P, uv, &d) != 0) && net_start(in, P, uv, &d) != 0) {
+    const bool bilinear = in.p == 1 && in.q == 1 && s->rational == 0;
+    const int rc = bilinear ? bilinear_net_start(in, P, uv, &d) : iso_net_start(in, P, uv, &d);
+    if (rc != 0 && net_start(in, P, uv, &d) != 0) {
       uv[0] = cu, uv[1] = cv;
     } else {
       if (d < 0.01 * tol && in.eval(uv, e) == 0) return 0;

@@ -67,6 +67,10 @@ int tcylinder_point_to_uv(const double point[3], TCYLINDER* tcylinder, double to
 int rsurface_point_to_uv(const double point[3], RSURFACE* rsurface, double tolerance,
                          int use_start, int closed_check, double eval[9], double uv[2]);
 
+// The psurface start from its iso-curve net (built when missing), with the
+// distance of the start point.  0, or -1 when no candidate was found.
+int psurface_iso_net_start(const double point[3], PSURFACE* psurface, double uv[2],
+                           double* distance);
 // Start values of the swept iterations: the nearest cached parallel (or the
 // closed form of a straight generator), the nearest segment of the cached
 // generator polyline, the nearest ruling of eleven (with its distance).

@@ -290,21 +290,32 @@ int invert_point_on_line_srevolution(const double X[3], SREVOLUTION* s, double* 
       return 0;
     }
   }
-  // Without the cache: the angle from the generator point's radial direction.
-  double R[3] = {gp[0] - fx[0], gp[1] - fx[1], gp[2] - fx[2]}, E[3];
-  if (normalise_vector(R) != 0 || cross_product_tol(ad, R, E, 1e-8) != 0) {
-    // The generator point is on the axis: the angle of the generator itself.
-    double g[3] = {g1[0] - g0[0], g1[1] - g0[1], g1[2] - g0[2]};
-    const double a = vector_dot(g, ad);
-    for (int k = 0; k < 3; ++k) R[k] = g[k] - a * ad[k];
-    if (std::fabs(s1 - s0) > 0 && (sx - s0) / (s1 - s0) < 0) for (double& x : R) x = -x;
-    if (normalise_vector(R) != 0 || cross_product_tol(ad, R, E, 1e-8) != 0) return -1;
-  }
-  const double d[3] = {X[0] - fx[0], X[1] - fx[1], X[2] - fx[2]};
-  const double x = vector_dot(d, R), y = vector_dot(d, E);
-  if (std::fabs(x) < 1e-7 && std::fabs(y) < 1e-7) return -1;
+  // Without the cache: the parallel circle at u, then the meridians.
+  int type = 0;
+  void* circle = nullptr;
+  if (srevolution_iso_curve(s, 1, uu, 0, &type, &circle) != 0) return -1;
+  double foot[3], vv, d;
+  const int rc = project_point_to_conic_form(static_cast<CONIC*>(circle), X, foot, &vv, &d);
+  free_generator_curve(&circle, type);
+  if (rc != 0) return -1;
   *u = uu;
-  *v = std::atan2(y, x);
+  *v = vv;
+  if (d < 1e-4) return 0;
+  const double vmid = (s->start_angle + s->end_angle) / 2;
+  for (int side = 0; side < 2; ++side) {
+    const double angle = side == 0 ? *v : *v > vmid ? *v - PI : *v + PI;
+    void* meridian = nullptr;
+    if (srevolution_iso_curve(s, 2, angle, 0, &type, &meridian) != 0) return 0;
+    double t, dm;
+    const int r = project_point_to_curve(meridian, type, X, foot, &t, &dm);
+    free_generator_curve(&meridian, type);
+    if (r != 0) return 0;
+    if (dm < d) {
+      d = dm;
+      *u = t;
+      *v = angle;
+    }
+  }
   return 0;
 }
 

@@ -79,6 +79,8 @@ int find_attribute_index(HEntity_definition* slots, int index, int code, int* po
 
 int find_attribute_key(const GCO_block_struct* block, int id, int code, int* row) {
   if (!block || !block->gco_data || id < 0 || id >= block->num_ents) return -1;
+  const ENTITY_HEADER* header = block->gco_data[id].header;
+  if (!header || header->entity_type == 0) return -1;
   const ATTRIBUTES* record = slot_attributes(block->gco_data, id);
   if (!record || !row) return -1;
   for (int i = *row < 0 ? 0 : *row + 1; i < record->count; ++i) {

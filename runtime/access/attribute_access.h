@@ -25,8 +25,8 @@ int copy_first_text(const ATTRIBUTE_ITEM* item, char* buffer, std::size_t size);
 int find_attribute_index(HEntity_definition* slots, int index, int code, int* position);
 // Looks for the first item with that code after *row (from the first when
 // *row is negative) on the entity `id` of the block: 0 with *row set, or -1
-// with *row unchanged (also for an id outside the block or a slot without
-// attributes).  A loop that starts at -1 and feeds each found row back
+// with *row unchanged (also for an id outside the block, a slot that holds
+// no entity or one without attributes).  A loop that starts at -1 and feeds each found row back
 // visits every row with the code.
 int find_attribute_key(const GCO_block_struct* block, int id, int code, int* row);
 // Copies the doubles of item `row` into values; *count is the room on entry

@@ -33,3 +33,17 @@ int free_gco_entity(HEntity_definition* slots, int id) {
   slots[id].entity = nullptr;
   return 0;
 }
+
+int delete_gco_entity(GCO_block_struct* block, int id) {
+  if (!block || !block->gco_data || id < 0 || id >= block->num_ents) return -1;
+  HEntity_definition& slot = block->gco_data[id];
+  if (!slot.header || slot.header->entity_type == 0) return -1;
+  free_entity_data(block->gco_data, id);
+  slot.entity = nullptr;
+  if (slot.attributes) free_attributes(&slot.attributes);
+  if (slot.relations) free_relations(&slot.relations);
+  slot.header->entity_type = 0;
+  slot.he_id = -1;
+  slot.tg_id = -999;
+  return 0;
+}

@@ -152,6 +152,29 @@ std::string unescape(const std::string& field) {
   return out;
 }
 
+// The inverse of unescape: a name as one of the first two fields of a
+// mapping line, so that commas and backslashes in it read back.
+std::string escape(const std::string& name) {
+  std::string out;
+  for (char c : name) {
+    if (c == ',' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out;
+}
+
+// Appends the line of a new name at the end of the file, first ending a
+// last line that has no line end, so that the two never run together.
+void append_new_line(std::FILE* f, const std::string& source) {
+  const std::string field = escape(source);
+  if (std::fseek(f, -1, SEEK_END) == 0) {
+    const int last = std::fgetc(f);
+    std::fseek(f, 0, SEEK_END);
+    if (last != '\n' && last != EOF) std::fputc('\n', f);
+  }
+  std::fprintf(f, "%s,%s,1,0,0,0\n", field.c_str(), field.c_str());
+}
+
 bool is_comment(const std::string& line) { return !line.empty() && line[0] == '#'; }
 
 void strip_line_end(std::string& line) {
@@ -164,7 +187,7 @@ void load_table(const std::string& file_name, const std::string& source) {
     std::FILE* f = std::fopen(file_name.c_str(), "a+");
     if (f) {
       for (const char* line : TEMPLATE) std::fputs(line, f);
-      std::fprintf(f, "%s,%s,1,0,0,0\n", source.c_str(), source.c_str());
+      append_new_line(f, source);
       std::fclose(f);
       log_info("CAD Property File %s : created \n", file_name.c_str());
       table.state = Table_state::empty;
@@ -258,9 +281,10 @@ int read_cad_property_map(const std::string& file_name, const std::string& sourc
       while (std::fgets(buffer, sizeof buffer, f)) {
         std::string line(buffer);
         strip_line_end(line);
-        if (line.substr(0, line.find(',')) == source) present = true;
+        std::vector<std::string> fields;
+        if (split_mapping_line(line, fields) && unescape(fields[0]) == source) present = true;
       }
-      if (!present) std::fprintf(f, "%s,%s,1,0,0,0\n", source.c_str(), source.c_str());
+      if (!present) append_new_line(f, source);
       std::fclose(f);
     }
     set_new_line_outputs(source, target, derived_from, default_value, value_type, default_units);

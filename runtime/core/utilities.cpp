@@ -6,7 +6,9 @@
 #include <cctype>
 #include <cstring>
 
+#include "platform/os/os_clock.h"
 #include "platform/os/os_env.h"
+#include "platform/os/os_errors.h"
 #include "platform/os/os_file.h"
 #include "runtime/core/progress.h"
 
@@ -137,4 +139,16 @@ void swap_bytes_64_in_place(double& value) {
   std::memcpy(bytes, &value, sizeof value);
   std::reverse(bytes, bytes + sizeof bytes);
   std::memcpy(&value, bytes, sizeof value);
+}
+
+void log_time_stamp() {
+  std::tm now{};
+  os_local_now(&now);
+  log_info("  %s", os_asctime(now).c_str());
+}
+
+std::int64_t get_file_size(const char* file_name) {
+  Os_file_info info{};
+  if (!file_name || os_file_info(file_name, &info) != OS_OK || info.size < 0) return 0;
+  return info.size;
 }

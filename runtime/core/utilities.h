@@ -5,6 +5,7 @@
 // reals.
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -41,6 +42,14 @@ int close_text_file(std::FILE* file);
 // ends read as LF; null when the file does not exist or is empty, an empty
 // text when it cannot be opened.
 char* read_file(const char* file_name);
+
+// Writes the current local time in the C library's asctime form (which
+// ends with a line feed) on the information channel as "  %s".
+void log_time_stamp();
+
+// The size in bytes of the file (64 bits, so sizes beyond 2 GiB are kept
+// whole); 0 for a null name or a file whose status cannot be read.
+std::int64_t get_file_size(const char* file_name);
 
 // The real whose eight bytes are those of the value in reverse order.
 double swap_double_bytes(double value);

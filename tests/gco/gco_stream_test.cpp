@@ -5,8 +5,11 @@
 #include "gco/file/gco_stream.h"
 
 #include <cfloat>
+#include <climits>
 #include <clocale>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -161,6 +164,139 @@ TEST_F(GcoStreamTest, DoublesReadBackBitForBitInBothForms) {
     return put_double(s, 1.0 / 3.0) | put_double(s, DBL_MAX) | put_double(s, 5e-324);
   });
   EXPECT_EQ(text, ",0.3333333333333333,1.7976931348623157e+308,4.940656458412465e-324\n");
+}
+
+// The ASCII text of a double is "%.16g" when that reads back to the same
+// double, else "%.17g": checked against the C library's printf over exact
+// and inexact decimals, whole numbers, binary fractions, both exponent
+// forms and random bit patterns.
+TEST_F(GcoStreamTest, DoubleTextFollowsTheSixteenOrSeventeenDigitRule) {
+  std::vector<double> values = {0.0,    -0.0,    1.0,    -1.0,  0.5,    0.1,     0.2,
+                                0.3,    9.1,     1e-4,   1e-5,  9.5e-5, 1e15,    1e16,
+                                1e17,   1e22,    1e23,   5e-324, DBL_MAX, DBL_MIN, -936.81,
+                                9007199254740993.0, 1234567890123456.0, 123456789012.345678};
+  std::uint64_t state = 0x9e3779b97f4a7c15u;
+  const auto next = [&state] {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+  };
+  for (int k = 0; k < 20000; ++k) {
+    const std::uint64_t r = next();
+    double bits_value = 0;
+    std::memcpy(&bits_value, &r, sizeof r);
+    if (std::isfinite(bits_value)) values.push_back(bits_value);
+    values.push_back(static_cast<double>(static_cast<std::int64_t>(r % 2000001) - 1000000) / 1000.0);
+    values.push_back(static_cast<double>(r % 1000000) / std::pow(10.0, static_cast<double>(r % 25)));
+    values.push_back(-static_cast<double>(r % 1000000) / 3.0);
+    values.push_back(std::ldexp(static_cast<double>(r % 1000), -static_cast<int>(r % 40)));
+    // Halfway between two texts of 17 digits.
+    values.push_back(1125899906842624.0 + static_cast<double>(r % 1000000) + 0.25);
+    // Powers of two, whose neighbours below are nearer than those above.
+    values.push_back(std::ldexp(1.0, static_cast<int>(r % 200) - 100));
+    values.push_back(static_cast<double>(r % 100000000) / 7.0 *
+                     std::pow(10.0, static_cast<double>(static_cast<int>(r % 30) - 15)));
+  }
+  const std::string path = temp_path("rule.gco");
+  gco_stream s;
+  ASSERT_EQ(open_gco_file(path.c_str(), GCO_FORM_ASCII, &s), 0);
+  for (double v : values) {
+    ASSERT_EQ(put_double(&s, v), 0);
+    ASSERT_EQ(put_end_of_record(&s), 0);
+  }
+  ASSERT_EQ(close_gco_file(&s), 0);
+  const std::vector<std::string> lines = split_lines(read_whole_file(path));
+  ASSERT_EQ(lines.size(), values.size());
+  int wrong = 0;
+  for (std::size_t k = 0; k < values.size(); ++k) {
+    char expected[40];
+    std::snprintf(expected, sizeof expected, "%.16g", values[k]);
+    if (std::strtod(expected, nullptr) != values[k])
+      std::snprintf(expected, sizeof expected, "%.17g", values[k]);
+    // The magic and a comma stand before the first value.
+    const std::string got = k == 0 ? lines[k].substr(9) : lines[k];
+    if (got != expected && ++wrong <= 5) ADD_FAILURE() << got << " for " << expected;
+  }
+  EXPECT_EQ(wrong, 0);
+  // Every text reads back to its double, bit for bit.
+  ASSERT_EQ(open_gco_read(path.c_str(), &s), 0);
+  for (double v : values) {
+    double back = 42.0;
+    ASSERT_EQ(get_double(&s, &back), 0);
+    if (std::memcmp(&back, &v, sizeof v) != 0 && ++wrong <= 5) ADD_FAILURE() << v << " read as " << back;
+  }
+  close_gco_read(&s);
+  EXPECT_EQ(wrong, 0);
+}
+
+// Numbers in plain digits and every other form an ASCII value may take
+// read as the general conversion reads them.
+TEST_F(GcoStreamTest, AsciiNumbersOfEveryFormReadAsTheirText) {
+  const std::string path = write_file(
+      "forms.gco", "VXC GCO ,0,-0,7,-2147483648,2147483647,0012,12.5,+3,1e3,-0.0,.5,2.5,"
+                   "0.1,-1234.5678,3.0e-5,123456789012345678,0.30000000000000004\n");
+  gco_stream s;
+  ASSERT_EQ(open_gco_read(path.c_str(), &s), 0);
+  const std::vector<int> ints = {0, 0, 7, INT_MIN, INT_MAX, 12, 12, 3, 1};
+  for (int expected : ints) {
+    int v = -99;
+    ASSERT_EQ(get_int(&s, &v), 0);
+    EXPECT_EQ(v, expected);
+  }
+  const std::vector<double> doubles = {-0.0, 0.5, 2.5, 0.1, -1234.5678, 3.0e-5,
+                                       123456789012345678.0, 0.30000000000000004};
+  for (double expected : doubles) {
+    double v = 42.0;
+    ASSERT_EQ(get_double(&s, &v), 0);
+    EXPECT_EQ(std::memcmp(&v, &expected, sizeof v), 0) << expected << " read as " << v;
+  }
+  int more = 0;
+  EXPECT_NE(get_int(&s, &more), 0);
+  close_gco_read(&s);
+}
+
+// A file many read blocks long: ASCII lines and binary values that straddle
+// the ends of the blocks read back unchanged.
+TEST_F(GcoStreamTest, LongFilesReadBackAcrossTheReadBlocks) {
+  const int count = 3 * GCO_FILE_BLOCK / 8;
+  for (int form : {GCO_FORM_ASCII, GCO_FORM_BINARY}) {
+    SCOPED_TRACE(form);
+    const std::string path = temp_path("long.gco");
+    gco_stream s;
+    ASSERT_EQ(open_gco_file(path.c_str(), form, &s), 0);
+    for (int k = 0; k < count; ++k) {
+      ASSERT_EQ(put_int(&s, k * 7919), 0);
+      ASSERT_EQ(put_double(&s, k / 7.0), 0);
+      if (k % 1000 == 0) {
+        ASSERT_EQ(put_chars(&s, letters(k % 97).c_str()), 0);
+      }
+      if (k % 13 == 0) {
+        ASSERT_EQ(put_end_of_record(&s), 0);
+      }
+    }
+    ASSERT_EQ(close_gco_file(&s), 0);
+    ASSERT_GT(read_whole_file(path).size(), 2u * GCO_FILE_BLOCK);
+    ASSERT_EQ(open_gco_read(path.c_str(), &s), 0);
+    for (int k = 0; k < count; ++k) {
+      int i = 0;
+      double d = 0;
+      ASSERT_EQ(get_int(&s, &i), 0) << k;
+      ASSERT_EQ(i, k * 7919);
+      ASSERT_EQ(get_double(&s, &d), 0) << k;
+      ASSERT_EQ(d, k / 7.0);
+      if (k % 1000 == 0) {
+        char* text = nullptr;
+        ASSERT_EQ(get_char_string(&s, &text), 0) << k;
+        EXPECT_EQ(std::string(text), letters(k % 97));
+        gco_free(text);
+      }
+    }
+    int more = 0;
+    EXPECT_NE(get_int(&s, &more), 0);
+    EXPECT_EQ(gco_stream_remaining(&s), 0);
+    close_gco_read(&s);
+  }
 }
 
 // ---- ASCII line rules ----------------------------------------------------------

@@ -297,6 +297,11 @@ TEST_F(SurfaceInversion, RidgeKnotStopsTheOscillation) {
   ASSERT_EQ(psurface_point_to_uv(P, s, 1e-9, 1, 0, e, uv), 0);
   EXPECT_NEAR(uv[0], 1.0, 1e-6);
   EXPECT_NEAR(uv[1], 0.4, 1e-6);
+  // A point on an edge of the pole net is found on the net itself.
+  const double on_edge[3] = {1.5, 0.0, 0.5};
+  ASSERT_EQ(psurface_point_to_uv(on_edge, s, 1e-9, 0, 0, e, uv), 0);
+  EXPECT_NEAR(uv[0], 1.5, 1e-12);
+  EXPECT_NEAR(uv[1], 0.0, 1e-12);
   free_psurface(&s);
 }
 }  // namespace

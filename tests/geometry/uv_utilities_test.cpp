@@ -6,7 +6,9 @@
 #include <numbers>
 #include <vector>
 
+#include "gco/records/brep_topology.h"
 #include "gco/records/curves.h"
+#include "geometry/surface/surface_trim.h"
 #include "geometry/surface/uv_utilities.h"
 #include "tests/support/curve_records.h"
 #include "tests/support/test_env.h"
@@ -103,4 +105,40 @@ TEST_F(UvUtilities, LinesAnglesAndExtents) {
   free_pcurve(&c);
 }
 
+}  // namespace
+
+
+namespace {
+TEST_F(UvUtilities, ConicExtentsAndFaceCurveBox) {
+  const double orient[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1}, v[3] = {0, 0, 2};
+  CONIC* arc = create_conic(CONIC_MODE_ARC, v, 1.0, 0.0, PI, orient);
+  double box[6] = {1e9, 1e9, 1e9, -1e9, -1e9, -1e9};
+  conic_range_extents(arc, 0, PI / 2, box);
+  EXPECT_NEAR(box[0], 0, 1e-15);
+  EXPECT_NEAR(box[3], 1, 1e-15);
+  EXPECT_NEAR(box[4], 1, 1e-15);
+  EXPECT_EQ(box[2], 2);
+  free_conic(&arc);
+
+  // Two domains, one use without a curve.
+  FACE face{};
+  int nedges[2] = {2, 1};
+  PCURVE* curves[3] = {
+      curve_fixtures::nurbs_pcurve(1, {{0, 0, 0, 1}, {1, 0.5, 0, 1}}, {0, 1}, {0.5, 0, 0}),
+      nullptr,
+      curve_fixtures::nurbs_pcurve(1, {{-1, 2, 0, 1}, {0, 3, 0, 1}}, {0, 1})};
+  face.ndom = 2;
+  face.nedges = nedges;
+  face.edgecurve = curves;
+  double uv[4];
+  ASSERT_EQ(uv_box_of_face_curves(&face, uv), 0);
+  EXPECT_EQ(uv[0], -1);
+  EXPECT_EQ(uv[1], 0);
+  EXPECT_EQ(uv[2], 1.5);
+  EXPECT_EQ(uv[3], 3);
+  free_pcurve(&curves[0]);
+  free_pcurve(&curves[2]);
+  FACE empty{};
+  EXPECT_EQ(uv_box_of_face_curves(&empty, uv), -1);
+}
 }  // namespace

@@ -123,6 +123,26 @@ TEST_F(SearchPaths, PropertyMapCreatesTheTemplateThenLoadsIt) {
   EXPECT_EQ(m.mode, 1);
 }
 
+TEST_F(SearchPaths, AppendedNamesWithCommasAndBackslashesReadBack) {
+  // The lines the lookup writes for new names are escaped, so that a name
+  // holding a comma or a backslash is mapped once the file is read again.
+  const std::string file = temp_path("map.txt");
+  EXPECT_EQ(lookup(file, "A,B").result, 0);
+  EXPECT_NE(read_whole_file(file).find("\nA\\,B,A\\,B,1,0,0,0\n"), std::string::npos);
+  reset_cad_property_map();
+  std::ofstream(file) << "# only a comment\n";
+  EXPECT_EQ(lookup(file, "C\\D,E").result, 0);
+  const std::string written = "# only a comment\nC\\\\D\\,E,C\\\\D\\,E,1,0,0,0\n";
+  EXPECT_EQ(read_whole_file(file), written);
+  // The next lookup reads the line back as the mapping of the whole name.
+  EXPECT_EQ(lookup(file, "C\\D,E").result, 1);
+  EXPECT_EQ(read_whole_file(file), written);
+  reset_cad_property_map();
+  const Lookup back = lookup(file, "C\\D,E");
+  EXPECT_EQ(back.result, 1);
+  EXPECT_EQ(back.target, "C\\D,E");
+}
+
 TEST_F(SearchPaths, PropertyMapLinesModesAndEscapes) {
   const std::string file = temp_path("map.txt");
   std::ofstream(file) << "# comment\n"
