@@ -94,4 +94,54 @@ TEST_F(Polynomial_model_test, BothFormsGiveTheSameCurveOnItsChain) {
   EXPECT_NEAR(p[5], c4test::power_value(chain[1].z, 0.75), 1e-9);
 }
 
+TEST_F(Polynomial_model_test, AssociatedBsplineBlockGivesTheKnots) {
+  // Two cubic segments meeting at a corner: the fit keeps a triple knot
+  // and 7 poles.
+  const std::vector<c4test::Power_segment> chain = {
+      {{1, 4, -1, 0.5}, {2, 0.5, 2, -1}, {3, 0, 0.3, 0.1}},
+      {{4.5, 1, 0.5, 0}, {3.5, -2, 0, 0}, {3.4, 1, 0, 0}},
+  };
+  struct Case {
+    const char* what;
+    c4test::Payload block;
+    short trim;
+    std::vector<double> knots;  // expected; empty: the fitted knots
+    const char* warning;
+  };
+  const Case cases[] = {
+      {"uniform", c4test::bspline_block_payload(7, 3, 3, 1, 0, 2, {}), 1, {0, 0, 0, 0.5, 1, 1.5, 2, 2, 2}, nullptr},
+      {"stored", c4test::bspline_block_payload(7, 3, 3, 2, 0, 4, {0, 0, 0, 0, 3, 3, 3, 4, 4, 4, 4}), 1,
+       {0, 0, 0, 3, 3, 3, 4, 4, 4}, nullptr},
+      {"stored, swapped header", c4test::bspline_block_payload(7, 3, 3, 2, 0, 4, {0, 0, 0, 0, 3, 3, 3, 4, 4, 4, 4}, true),
+       1, {0, 0, 0, 3, 3, 3, 4, 4, 4}, nullptr},
+      {"not clamped", c4test::bspline_block_payload(7, 3, 3, 2, 0, 4, {0, 0, 0, 1, 3, 3, 3, 4, 4, 4, 4}), 0, {},
+       "Warning: Non standard knot sequence found for bspline curve\n"},
+      {"mismatched", c4test::bspline_block_payload(9, 3, 3, 2, 0, 1, {0, 0, 0, 0, 1, 2, 3, 4, 5, 6, 6, 6, 6}), 0, {},
+       "Warning: Using optimised knot sequence for control polygon\n"},
+  };
+  int k = 0;
+  for (const Case& c : cases) {
+    open_progress();
+    Model_builder b(Form::aix);
+    const int container =
+        c4test::add_polynomial_curve(b, c4test::curve_record(Form::aix, 1, 2, 0, 1, chain), "*CRV1");
+    b.element(container).subs.push_back(c4test::Sub_record{75, c.block});
+    GCO_block_struct& block = k % 2 == 0 ? aix_ : mvs_;
+    free_gco_block(&block);
+    ASSERT_EQ(read(b, "block" + std::to_string(k++) + ".model", block), 0) << c.what;
+    const PCURVE* curve = curve_of(block);
+    ASSERT_NE(curve, nullptr) << c.what << progress_text();
+    EXPECT_EQ(curve->npoints, 7) << c.what;
+    EXPECT_EQ(curve->trim_flag, c.trim) << c.what;
+    const std::vector<double> knots(curve->knots, curve->knots + curve->npoints + curve->degree - 1);
+    if (!c.knots.empty()) {
+      EXPECT_EQ(knots, c.knots) << c.what;
+      EXPECT_DOUBLE_EQ(curve->extents[1], c.knots.back()) << c.what;
+    }
+    if (c.warning != nullptr) {
+      EXPECT_NE(progress_text().find(c.warning), std::string::npos) << c.what;
+    }
+  }
+}
+
 }  // namespace

@@ -182,3 +182,18 @@ std::vector<unsigned char> range_payload(Form form, const std::vector<double>& v
   return out.b;
 }
 }  // namespace c4test
+
+namespace c4test {
+Payload bspline_block_payload(int npt, int ndeg, int irat, int itype, double vdeb, double vfin,
+                              const std::vector<double>& knots, bool swapped) {
+  const unsigned length = static_cast<unsigned>(5 + knots.size());
+  auto h = [swapped](unsigned v) { return swapped ? ((v & 0xff) << 8) | ((v >> 8) & 0xff) : v; };
+  Payload p;
+  p.u16(h(length)).u16(h(static_cast<unsigned>(npt))).u16(h(static_cast<unsigned>(ndeg))).u16(0);
+  p.u16(0).u16(h(static_cast<unsigned>(irat))).u16(0).u16(0);
+  p.u16(static_cast<unsigned>(itype)).u16(0).u16(0).u16(0);
+  p.f64(vdeb).f64(vfin);
+  for (double k : knots) p.f64(k);
+  return p;
+}
+}  // namespace c4test

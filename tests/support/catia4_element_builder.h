@@ -60,3 +60,11 @@ std::vector<unsigned char> nurbs_surface_payload(Form form, int pu, int pv, int 
 // Kind-3 payload: a leading doubleword, then the given values.
 std::vector<unsigned char> range_payload(Form form, const std::vector<double>& values);
 }  // namespace c4test
+
+namespace c4test {
+// Payload of the associated B-spline block (kind 75) of a curve element:
+// npt, ndeg, irat, itype, the range and the stored knots (none when empty);
+// `swapped` stores the first eight halves in the other byte order.
+Payload bspline_block_payload(int npt, int ndeg, int irat, int itype, double vdeb, double vfin,
+                              const std::vector<double>& knots, bool swapped = false);
+}  // namespace c4test

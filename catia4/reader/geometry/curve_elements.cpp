@@ -1,8 +1,15 @@
 #include "catia4/reader/geometry/curve_elements.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <utility>
 #include <vector>
 
+#include "catia4/file/element_entry.h"
+#include "catia4/file/element_record.h"
+#include "catia4/file/numbers.h"
+#include "catia4/reader/geometry/nurbs_elements.h"
 #include "catia4/reader/geometry/polynomial_patches.h"
 #include "catia4/reader/geometry/polynomial_segments.h"
 #include "gco/records/pcurve.h"
@@ -16,11 +23,71 @@ namespace {
 
 constexpr int kMaxPoles = 32767;
 
+// The associated B-spline block of a curve element (kind 75).
+struct Bspline_block {
+  int length = 0, npt = 0, ndeg = 0, irat = 0, itype = 0;
+  double vdeb = 0, vfin = 0;
+  std::vector<double> knots;  // npt + ndeg + 1 values when stored
+};
+
+int be16(const unsigned char* b) { return static_cast<int16_t>(static_cast<uint16_t>((b[0] << 8) | b[1])); }
+
+// The block of the element, when it has a readable one.
+bool read_curve_block(int model, int element, Bspline_block& block) {
+  if (model < 1 || element < 1) return false;
+  const int record = record_of_element(element);
+  if (record < 0) return false;
+  int bytes = 0, error = 0;
+  unsigned char* raw = read_element_words(record, 75, 1, bytes, error);
+  if (raw == nullptr) return false;
+  std::vector<unsigned char> b(raw, raw + (bytes > 0 ? bytes : 0));
+  std::free(raw);
+  if (error != 0 || b.size() < 40) return false;
+  // A leading count beyond the record: the first eight halves are stored in
+  // the other byte order.
+  if (be16(b.data()) * 8L > static_cast<long>(b.size()))
+    for (int h = 0; h < 8; ++h) std::swap(b[2 * h], b[2 * h + 1]);
+  block.length = be16(&b[0]);
+  block.npt = be16(&b[2]);
+  block.ndeg = be16(&b[4]);
+  block.irat = be16(&b[10]);
+  block.itype = be16(&b[16]);
+  block.vdeb = read_model_double(&b[24]);
+  block.vfin = read_model_double(&b[32]);
+  if (block.npt < 1 || block.ndeg < 1 || block.npt > kMaxPoles || block.ndeg > kMaxSegmentOrder) return false;
+  if (block.itype != 1) {
+    const long count = static_cast<long>(block.npt) + block.ndeg + 1;
+    // Knots that the record does not hold: the block cannot be used.
+    if (40 + 8 * count > static_cast<long>(b.size())) return false;
+    for (long i = 0; i < count; ++i) block.knots.push_back(read_model_double(&b[40 + 8 * i]));
+  }
+  return true;
+}
+
+void print_curve_block(const Bspline_block& k) {
+  log_debug("Debug: Length of B-Spline block LEN   %d\n", k.length);
+  log_debug("Debug: Number of control points npt   %d\n", k.npt);
+  log_debug("Debug: Degree of the curve      ndeg  %d\n", k.ndeg);
+  log_debug("Debug: Rationality index        irat  %d %s form\n", k.irat,
+            k.irat == 3 ? "Debug:Polynomial" : "Rational");
+  log_debug("Debug: Type of knot sequence    itype %d %s sequence\n", k.itype,
+            k.itype == 1 ? "Debug:Uniform" : "Non-uniform");
+  log_debug("Debug: Starting Parameter       vdeb  %lf\n", k.vdeb);
+  log_debug("Debug: Ending Parameter         vfin  %lf\n", k.vfin);
+  if (k.knots.empty()) {
+    log_debug("Debug: Knot vector not stored\n");
+  } else {
+    log_debug("Debug: Knot vector\n");
+    for (size_t i = 0; i < k.knots.size(); ++i) log_debug("Debug: T(%d) %lf\n", static_cast<int>(i + 1), k.knots[i]);
+  }
+}
+
 // The assembly of segments 0 .. count - 1 under the run's continuity
 // switch, falling back to the position-continuous form.
 void assemble(int count, int p, const std::vector<double>& x, const std::vector<double>& y,
-              const std::vector<double>& z, double s, int first, double e, int last, Segment_bspline& b) {
-  if (run_settings.catia4_reader.cont != 0 &&
+              const std::vector<double>& z, double s, int first, double e, int last, Segment_bspline& b,
+              bool cont) {
+  if ((cont || run_settings.catia4_reader.cont != 0) &&
       fit_continuous_bspline(count, p, x.data(), y.data(), z.data(), s, first, e, last, continuity_tolerance(),
                              b) == 0)
     return;
@@ -39,7 +106,7 @@ PCURVE* make_pcurve(int p, const Segment_bspline& b, short trim) {
                        0, 0, 0, 0, 0);
 }
 
-int curve(const double* data, int n, int dims, void** record) {
+int curve(const double* data, int n, int dims, void** record, const Bspline_block* block) {
   *record = nullptr;
   int count = 0, m = 0;
   if (chain_shape(data, n, dims, &count, &m) != 0 || m < 2) return -1;
@@ -62,8 +129,29 @@ int curve(const double* data, int n, int dims, void** record) {
       z[k * m + i] = z[(k - count) * m + i];
     }
   Segment_bspline b;
-  assemble(total, p, x, y, z, s, first + 1, e, last - 1, b);
-  PCURVE* c = make_pcurve(p, b, static_cast<short>(trimmed));
+  // A curve with its own B-spline block is fitted for continuity.
+  assemble(total, p, x, y, z, s, first + 1, e, last - 1, b, block != nullptr);
+  short trim = static_cast<short>(trimmed);
+  if (block != nullptr) {
+    if (run_settings.debug_level == 19) print_curve_block(*block);
+    if (b.npoles + p == block->npt + block->ndeg) {
+      std::vector<double> knots(static_cast<size_t>(block->npt + block->ndeg - 1));
+      if (block->npt == b.npoles && block->ndeg == p &&
+          convert_knot_vector(block->ndeg, block->npt, block->vdeb, block->vfin,
+                              block->knots.empty() ? nullptr : block->knots.data(), knots.data()) == 0) {
+        b.knots = knots;
+        b.start = block->vdeb;
+        b.end = block->vfin;
+        trim = 1;
+      } else {
+        log_warning("Warning: Non standard knot sequence found for bspline curve\n");
+      }
+    } else if (block->itype != 1) {
+      log_warning("Warning: Using optimised knot sequence for control polygon\n");
+      log_warning("         instead of associated knot sequence\n");
+    }
+  }
+  PCURVE* c = make_pcurve(p, b, trim);
   if (c == nullptr) return -1;
   if (total > count && trim_pcurve(&c) != 0) {
     free_pcurve(&c);
@@ -77,12 +165,12 @@ int curve(const double* data, int n, int dims, void** record) {
 }  // namespace
 
 int read_curve_data(int model, int element, const double* data, int n, void** record) {
-  (void)model;
-  (void)element;
-  return curve(data, n, 3, record);
+  Bspline_block block;
+  const bool has_block = read_curve_block(model, element, block);
+  return curve(data, n, 3, record, has_block ? &block : nullptr);
 }
 
-int dr_cat_dcrv(const double* data, int n, void** record) { return curve(data, n, 2, record); }
+int dr_cat_dcrv(const double* data, int n, void** record) { return curve(data, n, 2, record, nullptr); }
 
 int read_surface_data(int model, int element, const double* data, int n, void** record) {
   (void)model;
