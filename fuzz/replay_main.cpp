@@ -23,7 +23,10 @@ int replay_file(const std::filesystem::path& path) {
     return 1;
   }
   std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  // As libFuzzer does, an empty input still comes with a valid pointer.
+  static const uint8_t empty = 0;
+  const uint8_t* data = bytes.empty() ? &empty : reinterpret_cast<const uint8_t*>(bytes.data());
+  LLVMFuzzerTestOneInput(data, bytes.size());
   return 0;
 }
 
