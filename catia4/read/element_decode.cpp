@@ -11,7 +11,9 @@
 #include "catia4/file/numbers.h"
 #include "catia4/file/reader_state.h"
 #include "catia4/read/masks.h"
+#include "catia4/reader/geometry/curve_elements.h"
 #include "gco/model/entity_header.h"
+#include "gco/records/pcurve.h"
 #include "gco/records/point_conic_string.h"
 #include "gco/records/psurface_plane.h"
 #include "runtime/core/progress.h"
@@ -303,7 +305,27 @@ constexpr Decoder_row kRows[] = {
     {188, read_draw_hyperbola, GCO_CONIC, "Error: in reading hyperbola data\n"},
     {103, read_general_conic, GCO_CONIC, "Error: in reading conic data\n"},
     {204, read_general_conic, GCO_CONIC, "Error: in reading conic data\n"},
+    {89, dr_cat_dcrv, GCO_PCURVE, "Error: in reading draw curve data\n"},
 };
+
+// Decoders that read the element's associated data besides its geometry.
+struct Element_decoder_row {
+  int type;
+  int (*decode)(int, int, const double*, int, void**);
+  int gco_type;
+  const char* message;
+};
+constexpr Element_decoder_row kElementRows[] = {
+    {3, read_curve_data, GCO_PCURVE, "Error: in reading curve data\n"},
+    {203, read_curve_data, GCO_PCURVE, "Error: in reading curve data\n"},
+    {5, read_surface_data, GCO_PSURFACE, "Error: in reading surface data\n"},
+};
+
+const Element_decoder_row* element_row_of(int type) {
+  for (const Element_decoder_row& r : kElementRows)
+    if (r.type == type) return &r;
+  return nullptr;
+}
 
 const Decoder_row* row_of(int type) {
   for (const Decoder_row& r : kRows)
@@ -316,33 +338,38 @@ void free_record(int gco_type, void** record) {
     case GCO_POINT: free_point(reinterpret_cast<POINT**>(record)); break;
     case GCO_STRING: free_string(reinterpret_cast<STRING**>(record)); break;
     case GCO_CONIC: free_conic(reinterpret_cast<CONIC**>(record)); break;
+    case GCO_PCURVE: free_pcurve(reinterpret_cast<PCURVE**>(record)); break;
+    case GCO_PSURFACE: free_psurface(reinterpret_cast<PSURFACE**>(record)); break;
     default: gco_free(*record); *record = nullptr; break;
   }
 }
 }  // namespace
 
-bool dr_cat_ent_reads(int type) { return row_of(type) != nullptr; }
+bool dr_cat_ent_reads(int type) { return row_of(type) != nullptr || element_row_of(type) != nullptr; }
 
 int dr_cat_ent(int model, int element, const double* data, int n, int type, int subtype, int layer, char usage,
                HEntity_definition* slot) {
-  (void)model;
-  (void)element;
   (void)subtype;
   if (type == 6) {
     log_error("Error: cannot read CATIA face via dr_cat_ent\n");
     return -1;
   }
   const Decoder_row* row = row_of(type);
-  if (row == nullptr) return -1;
+  const Element_decoder_row* element_row = element_row_of(type);
+  if (row == nullptr && element_row == nullptr) return -1;
+  const int gco_type = row != nullptr ? row->gco_type : element_row->gco_type;
+  const char* message = row != nullptr ? row->message : element_row->message;
   void* record = nullptr;
-  if (row->decode(data, n, &record) < 0 || record == nullptr) {
-    log_error("%s", row->message);
+  const int decoded =
+      row != nullptr ? row->decode(data, n, &record) : element_row->decode(model, element, data, n, &record);
+  if (decoded < 0 || record == nullptr) {
+    log_error("%s", message);
     return -1;
   }
-  ENTITY_HEADER* header = create_entity_header(600, row->gco_type, layer, 'm', 'y', 'y', usage);
+  ENTITY_HEADER* header = create_entity_header(600, gco_type, layer, 'm', 'y', 'y', usage);
   if (header == nullptr) {
-    free_record(row->gco_type, &record);
-    log_error("%s", row->message);
+    free_record(gco_type, &record);
+    log_error("%s", message);
     return -1;
   }
   slot->header = header;

@@ -5,6 +5,7 @@
 #include "catia4/file/input_kind.h"
 #include "catia4/read/masks.h"
 #include "catia4/read/model_read.h"
+#include "catia4/reader/solids/value_stacks.h"
 #include "runtime/core/progress.h"
 
 int Catia4_input::test(const std::string& input) { return detect_catia_file_type(input.c_str(), 1); }
@@ -26,6 +27,8 @@ bool Catia4_input::open(const std::string& input, int kind, std::string& read_in
 
 int Catia4_read::read(const std::string& input, int kind, GCO_block_struct& block) {
   (void)kind;
+  // The solid readers' value stacks start empty for each model.
+  value_stack_free(0);
   // Without a mask file the masks step left the reader's name lists alone.
   if (catia4_masks.mask_file == 0) {
     reset_catia4_masks();

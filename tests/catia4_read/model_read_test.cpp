@@ -257,7 +257,7 @@ TEST_F(Catia4_read_test, sets_label_their_members) {
   EXPECT_EQ(attribute(block_.gco_data[0], 11001), nullptr);
 }
 
-TEST_F(Catia4_read_test, types_read_later_are_named_once) {
+TEST_F(Catia4_read_test, curves_without_a_segment_chain_are_reported_each) {
   open_progress();
   Model_builder b(Form::aix);
   b.add_point(1, 2, 3, "P1");
@@ -266,10 +266,11 @@ TEST_F(Catia4_read_test, types_read_later_are_named_once) {
   ASSERT_EQ(read(b), 0);
   EXPECT_EQ(block_.num_ents, 2);
   const std::string progress = progress_text();
-  const std::string warning = "Warning: CATIA V4 curve elements (type 3) are not translated by this version\n";
-  const size_t at = progress.find(warning);
+  EXPECT_EQ(progress.find("are not translated by this version"), std::string::npos) << progress;
+  const std::string error = "Error: in reading curve data\n";
+  const size_t at = progress.find(error);
   ASSERT_NE(at, std::string::npos) << progress;
-  EXPECT_EQ(progress.find(warning, at + 1), std::string::npos);
+  EXPECT_NE(progress.find(error, at + 1), std::string::npos);
 }
 
 TEST_F(Catia4_read_test, a_model_of_start_elements_gives_the_design_alone) {

@@ -1,0 +1,50 @@
+#pragma once
+// History nodes of CATIA V4 solids: the node record walk shared by every
+// primitive reader, the placement of points and vectors by a node's
+// transform, and the five analytic primitives (cuboid, sphere, cylinder,
+// cone, torus) into placed PRIMSOL entities.
+#include <vector>
+
+#include "gco/model/gco_block.h"
+
+// The node record (the kind-14 sub-record, from its first header word) of
+// the node element whose Data pointer is `node`, following continuation
+// entries; the Index entry (word position) in use goes to `entry`.  0;
+// 1991 not found within the walk bound (also for a bound below 2); 1992 a
+// broken segment or continuation; 1999 a continuation without Data.
+int read_node_record(int node, std::vector<unsigned char>& record, int* entry = nullptr);
+
+// The model double at word k of a node record: false when it lies outside.
+bool node_real(const std::vector<unsigned char>& record, int k, double* value);
+
+// A point (with the translation) or a vector placed by a 12-value
+// transform, its 3x3 part stored by columns.
+void place_point(const double t[12], const double in[3], double out[3]);
+void place_vector(const double t[12], const double in[3], double out[3]);
+
+// Readers of history types 9, 16, 17, 18 and 19: one PRIMSOL appended at
+// slot `count` (advanced) with he_id the solid id; error 0, or the walk's
+// code with "Error: reading cuboid data - solid %d\n" and the like.  A
+// cuboid with a zero edge vector is refused (1992).
+void read_cuboid_primitive(int model, int solid, int node, const double trasfc[12], HEntity_definition* slots,
+                           int& count, int& error);
+void read_sphere_primitive(int model, int solid, int node, const double trasfc[12], HEntity_definition* slots,
+                           int& count, int& error);
+void read_cylinder_primitive(int model, int solid, int node, const double trasfc[12], HEntity_definition* slots,
+                             int& count, int& error);
+void read_cone_primitive(int model, int solid, int node, const double trasfc[12], HEntity_definition* slots,
+                         int& count, int& error);
+void read_torus_primitive(int model, int solid, int node, const double trasfc[12], HEntity_definition* slots,
+                          int& count, int& error);
+
+// Plane frame: origin, unit u, unit v, unit normal (twelve values).
+// From the nine reals of a contour plane record (stored by columns: O.x,
+// U.x, V.x, O.y, ...): 0, or -1 with "Degenerate plane defined\n" when U or
+// U x V is too short.
+int plane_from_vectors(const double values[9], double frame[12]);
+// The frame placed by a transform: 0, or -1 when the placed u and v give
+// no normal.
+int transform_plane_frame(const double t[12], const double in[12], double out[12]);
+// Reader of history type 1: a PLANE placed by traspa and then trasfc.
+void read_split_plane_primitive(int model, int solid, int node, const double trasfc[12], const double traspa[12],
+                                HEntity_definition* slots, int& count, int& error);

@@ -1,0 +1,147 @@
+// Polynomial curves read from whole model files of both forms through the
+// model read: the same PCURVE from each form, on the chain it came from.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "catia4/file/input_kind.h"
+#include "catia4/file/numbers.h"
+#include "catia4/read/masks.h"
+#include "catia4/read/model_read.h"
+#include "gco/model/gco_block.h"
+#include "gco/records/pcurve.h"
+#include "geometry/eval/pcurve_eval.h"
+#include "runtime/core/run_state.h"
+#include "runtime/options/entity_masks.h"
+#include "tests/support/catia4_element_builder.h"
+#include "tests/support/test_env.h"
+
+namespace {
+
+using c4test::Form;
+using c4test::Model_builder;
+
+class Polynomial_model_test : public Gcv_test {
+ protected:
+  void SetUp() override {
+    Gcv_test::SetUp();
+    finish_model_read(nullptr);
+    set_model_form_mvs(0);
+    reset_entity_masks(Translator_program::catia4_to_gco);
+    reset_catia4_masks();
+  }
+  void TearDown() override {
+    free_gco_block(&aix_);
+    free_gco_block(&mvs_);
+    finish_model_read(nullptr);
+    set_model_form_mvs(0);
+    reset_catia4_masks();
+    reset_entity_masks();
+    Gcv_test::TearDown();
+  }
+  int read(const Model_builder& b, const std::string& name, GCO_block_struct& block) {
+    const std::string path = temp_path(name);
+    EXPECT_TRUE(c4test::write_file(path, c4test::File_builder().add(b).build()));
+    run_settings.catia4_reader.model = 1;
+    char title[81] = {};
+    EXPECT_EQ(open_catia_model(title, path.c_str(), nullptr, 0), 0);
+    block = GCO_block_struct{nullptr, 0, 0, 1};
+    const int r = get_cat_gco(block);
+    finish_model_read(path.c_str());
+    return r;
+  }
+  GCO_block_struct aix_{nullptr, 0, 0, 1}, mvs_{nullptr, 0, 0, 1};
+};
+
+const PCURVE* curve_of(const GCO_block_struct& b) {
+  for (int i = 1; i < b.num_ents; ++i)
+    if (b.gco_data[i].header != nullptr && b.gco_data[i].header->entity_type == GCO_PCURVE)
+      return static_cast<const PCURVE*>(b.gco_data[i].entity);
+  return nullptr;
+}
+
+TEST_F(Polynomial_model_test, BothFormsGiveTheSameCurveOnItsChain) {
+  const std::vector<c4test::Power_segment> chain = {
+      {{1, 4, -1, 0.5}, {2, 0.5, 2, -1}, {3, 0, 0.3, 0.1}},
+      {{4.5, 1, 0.5, 0}, {3.5, -2, 0, 0}, {3.4, 1, 0, 0}},
+  };
+  open_progress();
+  for (Form form : {Form::aix, Form::mvs}) {
+    Model_builder b(form);
+    set_model_form_mvs(form == Form::mvs ? 1 : 0);
+    c4test::add_polynomial_curve(b, c4test::curve_record(form, 1, 2, 0.25, 0.75, chain), "*CRV1");
+    set_model_form_mvs(0);
+    ASSERT_EQ(read(b, form == Form::mvs ? "mvs.model" : "aix.model", form == Form::mvs ? mvs_ : aix_), 0);
+  }
+  const PCURVE* a = curve_of(aix_);
+  const PCURVE* m = curve_of(mvs_);
+  ASSERT_NE(a, nullptr) << progress_text();
+  ASSERT_NE(m, nullptr) << progress_text();
+  ASSERT_EQ(a->npoints, m->npoints);
+  EXPECT_EQ(a->trim_flag, 1);
+  for (int i = 0; i < a->npoints; ++i)
+    for (int d = 0; d < 4; ++d) EXPECT_DOUBLE_EQ(a->poles[i][d], m->poles[i][d]);
+  for (int i = 0; i < a->npoints + a->degree - 1; ++i) EXPECT_DOUBLE_EQ(a->knots[i], m->knots[i]);
+  EXPECT_DOUBLE_EQ(a->extents[0], m->extents[0]);
+  EXPECT_DOUBLE_EQ(a->extents[1], m->extents[1]);
+  // The trimmed ends lie on the first segment at 0.25 and the last at 0.75.
+  double p[6];
+  const double t[2] = {a->extents[0], a->extents[1]};
+  ASSERT_EQ(eval_pcurve(const_cast<PCURVE*>(a), 2, t, 0, p), 0);
+  EXPECT_NEAR(p[0], c4test::power_value(chain[0].x, 0.25), 1e-9);
+  EXPECT_NEAR(p[1], c4test::power_value(chain[0].y, 0.25), 1e-9);
+  EXPECT_NEAR(p[5], c4test::power_value(chain[1].z, 0.75), 1e-9);
+}
+
+TEST_F(Polynomial_model_test, AssociatedBsplineBlockGivesTheKnots) {
+  // Two cubic segments meeting at a corner: the fit keeps a triple knot
+  // and 7 poles.
+  const std::vector<c4test::Power_segment> chain = {
+      {{1, 4, -1, 0.5}, {2, 0.5, 2, -1}, {3, 0, 0.3, 0.1}},
+      {{4.5, 1, 0.5, 0}, {3.5, -2, 0, 0}, {3.4, 1, 0, 0}},
+  };
+  struct Case {
+    const char* what;
+    c4test::Payload block;
+    short trim;
+    std::vector<double> knots;  // expected; empty: the fitted knots
+    const char* warning;
+  };
+  const Case cases[] = {
+      {"uniform", c4test::bspline_block_payload(7, 3, 3, 1, 0, 2, {}), 1, {0, 0, 0, 0.5, 1, 1.5, 2, 2, 2}, nullptr},
+      {"stored", c4test::bspline_block_payload(7, 3, 3, 2, 0, 4, {0, 0, 0, 0, 3, 3, 3, 4, 4, 4, 4}), 1,
+       {0, 0, 0, 3, 3, 3, 4, 4, 4}, nullptr},
+      {"stored, swapped header", c4test::bspline_block_payload(7, 3, 3, 2, 0, 4, {0, 0, 0, 0, 3, 3, 3, 4, 4, 4, 4}, true),
+       1, {0, 0, 0, 3, 3, 3, 4, 4, 4}, nullptr},
+      {"not clamped", c4test::bspline_block_payload(7, 3, 3, 2, 0, 4, {0, 0, 0, 1, 3, 3, 3, 4, 4, 4, 4}), 0, {},
+       "Warning: Non standard knot sequence found for bspline curve\n"},
+      {"mismatched", c4test::bspline_block_payload(9, 3, 3, 2, 0, 1, {0, 0, 0, 0, 1, 2, 3, 4, 5, 6, 6, 6, 6}), 0, {},
+       "Warning: Using optimised knot sequence for control polygon\n"},
+  };
+  int k = 0;
+  for (const Case& c : cases) {
+    open_progress();
+    Model_builder b(Form::aix);
+    const int container =
+        c4test::add_polynomial_curve(b, c4test::curve_record(Form::aix, 1, 2, 0, 1, chain), "*CRV1");
+    b.element(container).subs.push_back(c4test::Sub_record{75, c.block});
+    GCO_block_struct& block = k % 2 == 0 ? aix_ : mvs_;
+    free_gco_block(&block);
+    ASSERT_EQ(read(b, "block" + std::to_string(k++) + ".model", block), 0) << c.what;
+    const PCURVE* curve = curve_of(block);
+    ASSERT_NE(curve, nullptr) << c.what << progress_text();
+    EXPECT_EQ(curve->npoints, 7) << c.what;
+    EXPECT_EQ(curve->trim_flag, c.trim) << c.what;
+    const std::vector<double> knots(curve->knots, curve->knots + curve->npoints + curve->degree - 1);
+    if (!c.knots.empty()) {
+      EXPECT_EQ(knots, c.knots) << c.what;
+      EXPECT_DOUBLE_EQ(curve->extents[1], c.knots.back()) << c.what;
+    }
+    if (c.warning != nullptr) {
+      EXPECT_NE(progress_text().find(c.warning), std::string::npos) << c.what;
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,70 @@
+#pragma once
+// Geometry data of the CATIA V4 polynomial curve and surface elements in
+// either model form, for the tests of their decoders: chains of power-form
+// segments and grids of power-form patches in the writer's layout.
+#include <array>
+#include <string>
+#include <vector>
+
+#include "tests/support/catia4_model_builder.h"
+
+namespace c4test {
+
+// One segment: c coefficients per coordinate, constant term first.
+struct Power_segment {
+  std::vector<double> x, y, z;
+};
+
+// A chain record: halves 0 and 1 the first and last segment used, the local
+// start and end parameters, the segment count and the segments (z left out
+// when dims is 2).  `count` overrides the stored segment count when >= 0.
+std::vector<double> curve_record(Form form, int first, int last, double u0, double u1,
+                                 const std::vector<Power_segment>& segments, int dims = 3, int count = -1);
+
+// One patch: cu x cv coefficients per coordinate, the u index fastest.
+struct Power_patch {
+  int cu = 0, cv = 0;
+  std::vector<double> x, y, z;
+};
+
+// A patch-net record of np x nq patches given with the inner (v) index
+// fastest.
+std::vector<double> surface_record(Form form, int np, int nq, const std::vector<Power_patch>& patches);
+
+// Power-form value of coefficients c at s.
+double power_value(const std::vector<double>& c, double s);
+// Tensor-product value of cu x cv coefficients at (s, t).
+double patch_value(const std::vector<double>& c, int cu, int cv, double s, double t);
+
+}  // namespace c4test
+
+namespace c4test {
+// A curve container (type 3) with its spline geometry element holding the
+// chain record as given (already in the model's form): its range in the
+// kind-3 sub-record, its segments in the kind-2 one.
+int add_polynomial_curve(Model_builder& b, const std::vector<double>& record, const std::string& id);
+}  // namespace c4test
+
+namespace c4test {
+// Kind-2 payload of a NURBS curve element: degree, poles (x, y, z each),
+// distinct knots with their multiplicities, weights (as many as given).
+std::vector<unsigned char> nurbs_curve_payload(Form form, int degree, const std::vector<std::array<double, 3>>& poles,
+                                               const std::vector<double>& knots, const std::vector<int>& mults,
+                                               const std::vector<double>& weights, int rational = 1);
+// Kind-2 payload of a NURBS surface element: poles in stored order (nu x nv).
+std::vector<unsigned char> nurbs_surface_payload(Form form, int pu, int pv, int nu, int nv,
+                                                 const std::vector<std::array<double, 3>>& poles,
+                                                 const std::vector<double>& uknots, const std::vector<int>& umults,
+                                                 const std::vector<double>& vknots, const std::vector<int>& vmults,
+                                                 const std::vector<double>& weights);
+// Kind-3 payload: a leading doubleword, then the given values.
+std::vector<unsigned char> range_payload(Form form, const std::vector<double>& values);
+}  // namespace c4test
+
+namespace c4test {
+// Payload of the associated B-spline block (kind 75) of a curve element:
+// npt, ndeg, irat, itype, the range and the stored knots (none when empty);
+// `swapped` stores the first eight halves in the other byte order.
+Payload bspline_block_payload(int npt, int ndeg, int irat, int itype, double vdeb, double vfin,
+                              const std::vector<double>& knots, bool swapped = false);
+}  // namespace c4test
