@@ -309,6 +309,8 @@ void count_cat_composite_segments(int model, int composite, int& count, int& err
   error = 3001;
 }
 
+void reset_layer_filter_steps() { g_filter_counter = Layer_filter_counter{}; }
+
 void find_layer_filter(int model, int& element, int& filter, int& end, int& error) {
   filter = 0;
   end = 0;

@@ -38,7 +38,10 @@ void next_composite_segment(int model, int composite, int previous, int& next, i
 void count_cat_composite_segments(int model, int composite, int& count, int& error);
 
 // The next layer filter (reader type -5) along word 7; the step counter
-// belongs to the model and starts again when another model is selected.
+// belongs to the model and starts again when another model is selected or
+// a model file is opened.
 void find_layer_filter(int model, int& element, int& filter, int& end, int& error);
+// Starts the layer filter walk's step counter again (a model file opened).
+void reset_layer_filter_steps();
 void read_layer_bits(int model, int filter, int flags[256], int& error);
 void layer_filter_state(int model, int element, int& state, int flags[256], int& error);

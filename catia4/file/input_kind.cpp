@@ -9,6 +9,7 @@
 
 #include "catia4/file/block_store.h"
 #include "catia4/file/ebcdic.h"
+#include "catia4/file/entity_info.h"
 #include "catia4/file/numbers.h"
 #include "catia4/file/planes_views.h"
 #include "catia4/file/reader_state.h"
@@ -171,6 +172,9 @@ int open_catia_model(char* title, const char* path, const char*, int report) {
   char area[81];
   std::memset(area, 0, sizeof area);
   if (title != nullptr) std::strncpy(area, title, 80);
+  // The filter walk's steps count per model: a file opened anew, even as
+  // model 1 again, starts them from 0.
+  reset_layer_filter_steps();
   const int code = open_with_title(area, path);
   if (title != nullptr) std::memcpy(title, area, 81);
   if (code == 0) {

@@ -347,7 +347,7 @@ std::vector<Element> Model_builder::start_elements() const {
   s[5].type = 0;
   s[5].subtype = 128;
   s[5].chain = Chain::none;
-  s[5].links = {Link{0x7A, -1, master}, Link{0x7A, -1, master}};
+  s[5].links = {Link{0x7A, -1, master}, next_set_ >= 0 ? Link{0x7A, next_set_} : Link{0x7A, -1, master}};
   s[5].subs = {id_sub("*SET1")};
   // 6 axis system
   s[6].type = 8;
@@ -614,14 +614,16 @@ std::vector<unsigned char> Model_builder::build_cards() const {
   std::vector<int> list0 = {2, 6, 7};
   std::vector<int> list1 = {5};
   std::vector<int> list3 = {3, 4};
+  std::vector<int> list2 = {0, 1, 8};
   for (size_t i = 9; i < n; ++i) {
     if (l.all[i].chain == Chain::set_group) list1.push_back(static_cast<int>(i));
     if (l.all[i].chain == Chain::master_group) list0.push_back(static_cast<int>(i));
     if (l.all[i].chain == Chain::draft_group) list3.push_back(static_cast<int>(i));
+    if (l.all[i].chain == Chain::misc_group) list2.push_back(static_cast<int>(i));
   }
   ring(list0);
   ring(list1);
-  ring({0, 1, 8});
+  ring(list2);
   ring(list3);
   for (size_t i = 9; i < n; ++i)
     if (l.all[i].chain == Chain::none && l.all[i].next >= 0)

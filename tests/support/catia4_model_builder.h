@@ -77,9 +77,10 @@ struct Link {
 
 // Which chain an element is ringed into through words 6 and 7: the set's
 // group (the writer's list 1), the master work space's group (list 0), the
-// draft's group (list 3), or none (words 6 and 7 zero unless `next` names
-// the element that word 7 designates).
-enum class Chain { set_group, master_group, draft_group, none };
+// draft's group (list 3), the group of the model element, misc-1 and display
+// elements (list 2, where layer filters go), or none (words 6 and 7 zero
+// unless `next` names the element that word 7 designates).
+enum class Chain { set_group, master_group, draft_group, misc_group, none };
 
 struct Element {
   int type = 0;       // CATIA type byte
@@ -111,6 +112,9 @@ class Model_builder {
   void set_current_layer(int layer) { current_layer_ = layer; }
   // The 32 bytes of the model's layer mask (Model bytes 1024-1055).
   void set_layer_mask(const std::vector<unsigned char>& mask) { layer_mask_ = mask; }
+  // Further sets: word 11 of the first set (*SET1) designates this element
+  // instead of the master work space, so that the set chain goes on there.
+  void set_next_set(int handle) { next_set_ = handle; }
 
   int add_element(const Element& element);
   Element& element(int handle) { return elements_[static_cast<size_t>(handle)]; }
@@ -162,6 +166,7 @@ class Model_builder {
   double dimension_ = 10000.0;
   int current_layer_ = 0;
   std::vector<unsigned char> layer_mask_;
+  int next_set_ = -1;
   std::vector<Element> elements_;
 };
 
