@@ -214,6 +214,30 @@ int conic_iterate(const CONIC* c, const double P[3], double a0, double a1, const
   return -1;  // no convergence: no foot to report
 }
 
+// The iteration on a conic short of a full turn may settle where g vanishes
+// but the distance is greatest, or wander far along the curve: an end of the
+// range nearer than that foot is the foot. (A partial ellipse solved over its
+// whole turn keeps its foot off the range when that is nearer than both ends.)
+void nearest_of_foot_and_ends(const CONIC* c, const double P[3], double foot[3], double* param,
+                              double* distance) {
+  double best = *distance;
+  for (const double t : {c->start_angle, c->end_angle}) {
+    double s[6];
+    if (eval_conic_points(c, 1, &t, 0, s) != 0) continue;
+    const double d = point_distance(P, s);
+    if (d < best) {
+      best = d;
+      std::copy(s, s + 3, foot);
+      *param = t;
+      *distance = d;
+    }
+  }
+}
+
+bool full_turn(const CONIC* c) {
+  return c->type == 'e' && c->end_angle - c->start_angle >= 2 * M_PI - 1e-5;
+}
+
 }  // namespace
 
 int project_point_to_conic(const CONIC* c, const double P[3], double foot[3], double* param,
@@ -238,7 +262,9 @@ int project_point_to_conic(const CONIC* c, const double P[3], double foot[3], do
                   ? Ellipse_restart::full_turn
                   : Ellipse_restart::partial;
   }
-  return conic_iterate(c, P, a, b, rule, restart, foot, param, distance);
+  if (conic_iterate(c, P, a, b, rule, restart, foot, param, distance) != 0) return -1;
+  if (!full_turn(c)) nearest_of_foot_and_ends(c, P, foot, param, distance);
+  return 0;
 }
 
 int project_point_to_conic_iter(const CONIC* c, const double P[3], double tol, double foot[3],
@@ -251,7 +277,10 @@ int project_point_to_conic_iter(const CONIC* c, const double P[3], double tol, d
     b += margin / 2;
   }
   const Conic_rules rule{tol * c->hmajor, tol, 0.01 * tol, true};
-  return conic_iterate(c, P, a, b, rule, Ellipse_restart::none, foot, param, distance);
+  if (conic_iterate(c, P, a, b, rule, Ellipse_restart::none, foot, param, distance) != 0)
+    return -1;
+  if (!full_turn(c)) nearest_of_foot_and_ends(c, P, foot, param, distance);
+  return 0;
 }
 
 int project_point_to_conic_near(const CONIC* c, const double P[3], double tol, double foot[3],

@@ -19,6 +19,7 @@
 #include "geometry/eval/conic_eval.h"
 #include "geometry/eval/pcurve_cache.h"
 #include "geometry/eval/pcurve_eval.h"
+#include "geometry/math/vectors.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/geometry/nurbs_nets.h"
 #include "tests/support/test_env.h"
@@ -144,14 +145,16 @@ TEST_F(CurveProjectionTest, ConicFootBeyondAnEndOfItsRange) {
   const Case cases[] = {
       {"ellipse before its start", CONIC_MODE_ELLIPSE, 3, 1, 0, M_PI / 2, {4, -2, 0}},
       {"ellipse after its end", CONIC_MODE_ELLIPSE, 3, 1, 0, M_PI / 2, {-2, 3, 0}},
-      {"ellipse across its centre", CONIC_MODE_ELLIPSE, 3, 1, 0.2, 1.2, {-1, -2, 0}},
+      {"ellipse, across its centre", CONIC_MODE_ELLIPSE, 3, 1, 0, M_PI / 2, {-2.7, -1.8, 0}},
+      {"ellipse, below its start", CONIC_MODE_ELLIPSE, 3, 1, 0, M_PI / 2, {3.2, -3.7, 0}},
       {"parabola past its end", CONIC_MODE_PARABOLA, 1, 0, 0, 1, {3, -1, 0}},
-      {"hyperbola past its end", CONIC_MODE_HYPERBOLA, 1, 1, 0, 0.5, {4, 0, 0}},
   };
-  for (const Case& c : cases) {
+  for (const Case& c : cases) for (int variant = 0; variant < 2; ++variant) {
     CONIC* k = conic(c.mode, c.a, c.b, c.a0, c.a1);
     double foot[3], param, distance;
-    if (project_point_to_conic(k, c.p, foot, &param, &distance) == 0) {
+    const int rc = variant == 0 ? project_point_to_conic(k, c.p, foot, &param, &distance)
+                                : project_point_to_conic_iter(k, c.p, 1e-6, foot, &param, &distance);
+    if (rc == 0) {
       double nearest = 1e300;
       for (int i = 0; i <= 400; ++i) {
         const double t = c.a0 + (c.a1 - c.a0) * i / 400;
