@@ -86,15 +86,25 @@ int project_point_arc(const CONIC* c, const double P[3], double foot[3], double*
       found = true;
     }
   }
+  // The circle's foot lies off the arc on the far side of its centre: the
+  // opposite point of the circle would be the farthest one, so the nearer
+  // end of the arc is the foot.
   for (int j = 0; j <= 5 && !found; ++j) {
-    if (fits(v + two_pi * j + M_PI)) {
-      v += two_pi * j + M_PI;
-      found = true;
-    } else if (fits(v - two_pi * j - M_PI)) {
-      v -= two_pi * j + M_PI;
-      found = true;
+    if (fits(v + two_pi * j + M_PI) || fits(v - two_pi * j - M_PI)) found = true;
+  }
+  if (found && !fits(v)) {
+    const double ends[2] = {a0, a1};
+    double best = 0;
+    for (int i = 0; i < 2; ++i) {
+      const double u = ends[i] + c->theta;  // in the plane coordinates
+      const double d = (x - r * std::cos(u)) * (x - r * std::cos(u)) +
+                       (y - r * std::sin(u)) * (y - r * std::sin(u));
+      if (i == 0 || d < best) {
+        best = d;
+        v = ends[i];
+        angle = u;
+      }
     }
-    if (found) angle = alpha + M_PI;
   }
   if (!found) {
     if (m >= 0.01 * r * r) return -1;
@@ -204,6 +214,30 @@ int conic_iterate(const CONIC* c, const double P[3], double a0, double a1, const
   return -1;  // no convergence: no foot to report
 }
 
+// The iteration on a conic short of a full turn may settle where g vanishes
+// but the distance is greatest, or wander far along the curve: an end of the
+// range nearer than that foot is the foot. (A partial ellipse solved over its
+// whole turn keeps its foot off the range when that is nearer than both ends.)
+void nearest_of_foot_and_ends(const CONIC* c, const double P[3], double foot[3], double* param,
+                              double* distance) {
+  double best = *distance;
+  for (const double t : {c->start_angle, c->end_angle}) {
+    double s[6];
+    if (eval_conic_points(c, 1, &t, 0, s) != 0) continue;
+    const double d = point_distance(P, s);
+    if (d < best) {
+      best = d;
+      std::copy(s, s + 3, foot);
+      *param = t;
+      *distance = d;
+    }
+  }
+}
+
+bool full_turn(const CONIC* c) {
+  return c->type == 'e' && c->end_angle - c->start_angle >= 2 * M_PI - 1e-5;
+}
+
 }  // namespace
 
 int project_point_to_conic(const CONIC* c, const double P[3], double foot[3], double* param,
@@ -228,7 +262,9 @@ int project_point_to_conic(const CONIC* c, const double P[3], double foot[3], do
                   ? Ellipse_restart::full_turn
                   : Ellipse_restart::partial;
   }
-  return conic_iterate(c, P, a, b, rule, restart, foot, param, distance);
+  if (conic_iterate(c, P, a, b, rule, restart, foot, param, distance) != 0) return -1;
+  if (!full_turn(c)) nearest_of_foot_and_ends(c, P, foot, param, distance);
+  return 0;
 }
 
 int project_point_to_conic_iter(const CONIC* c, const double P[3], double tol, double foot[3],
@@ -241,7 +277,10 @@ int project_point_to_conic_iter(const CONIC* c, const double P[3], double tol, d
     b += margin / 2;
   }
   const Conic_rules rule{tol * c->hmajor, tol, 0.01 * tol, true};
-  return conic_iterate(c, P, a, b, rule, Ellipse_restart::none, foot, param, distance);
+  if (conic_iterate(c, P, a, b, rule, Ellipse_restart::none, foot, param, distance) != 0)
+    return -1;
+  if (!full_turn(c)) nearest_of_foot_and_ends(c, P, foot, param, distance);
+  return 0;
 }
 
 int project_point_to_conic_near(const CONIC* c, const double P[3], double tol, double foot[3],
@@ -277,10 +316,19 @@ int project_point_to_string(const STRING* s, const double P[3], double foot[3], 
                            section.points[i + 1].z};
       double f[3], t, e;
       point_line_deviation(A, B, P, 3, f, &t, &e);
+      const double line_t = t;
+      const bool single = s->nsections == 1;
+      const bool beyond_ends = single && ((t < 0 && i == 0) || (t > 1 && i == section.npoints - 2));
+      const bool corner = t < 0 && has_previous && previous > 0 && !beyond_ends;
+      if (corner) {
+        // In the corner outside two segments the foot is their common
+        // point, not a point on the extension of this segment.
+        std::copy(A, A + 3, f);
+        t = 0;
+        e = point_distance(P, A);
+      }
       if (e < best) {
-        const bool single = s->nsections == 1;
-        const bool accept = (t >= 0 && t <= 1) || (t <= 0 && has_previous && previous > 0) ||
-                            (single && ((t < 0 && i == 0) || (t > 1 && i == section.npoints - 2)));
+        const bool accept = (t >= 0 && t <= 1) || corner || beyond_ends;
         if (accept) {
           best = e;
           std::copy(f, f + 3, foot);
@@ -289,7 +337,7 @@ int project_point_to_string(const STRING* s, const double P[3], double foot[3], 
           found = true;
         }
       }
-      previous = t;
+      previous = line_t;
       has_previous = true;
     }
   }
@@ -469,6 +517,23 @@ int project_point_to_pcurve_spans(PCURVE* c, const double P[3], double x, double
         along_tangent(i, f, 1e-10, 1e-4 * std::fabs(F), foot, param);
         *distance = point_distance(P, foot);
         *span = n;
+        if (i < n - 1) {
+          // An inner sample may sit on a corner (a degree-1 curve, a knot of
+          // full multiplicity), where its tangent leaves the curve: the foot
+          // is the curve's point at the corrected parameter, or the sample
+          // itself when that is nearer.
+          double s[6];
+          const bool evaluated = eval_at(c, *param, s);
+          const double ds = evaluated ? point_distance(P, s) : 0;
+          if (evaluated && ds <= std::sqrt(di)) {
+            std::copy(s, s + 3, foot);
+            *distance = ds;
+          } else {
+            std::copy(v.S(i), v.S(i) + 3, foot);
+            *param = v.t[i];
+            *distance = std::sqrt(di);
+          }
+        }
         return 0;
       }
       if (F > 0) {

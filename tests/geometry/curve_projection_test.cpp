@@ -19,6 +19,7 @@
 #include "geometry/eval/conic_eval.h"
 #include "geometry/eval/pcurve_cache.h"
 #include "geometry/eval/pcurve_eval.h"
+#include "geometry/math/vectors.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/geometry/nurbs_nets.h"
 #include "tests/support/test_env.h"
@@ -63,7 +64,8 @@ TEST_F(CurveProjectionTest, ArcsInClosedForm) {
       {"centre projects to the start", 0.5, 2, {0, 0, 0}, 0, 0.5, {std::cos(0.5), std::sin(0.5), 0}},
       {"slack of a half circle", 0, M_PI, {std::cos(-0.1), std::sin(-0.1), 0}, 0, -0.1,
        {std::cos(-0.1), std::sin(-0.1), 0}},
-      {"the far side takes the opposite point", 0, M_PI, {0, -3, 0}, 0, M_PI / 2, {0, 1, 0}},
+      {"the far side takes the nearer end", 0, M_PI, {0.5, -3, 0}, 0, 0, {1, 0, 0}},
+      {"the far side of a shifted arc", 1, 2.5, {1.5, -2, 0}, 0, 1, {std::cos(1.0), std::sin(1.0), 0}},
       {"inside the range", 0, M_PI, {0, 2, 5}, 0, M_PI / 2, {0, 1, 0}},
   };
   for (const Case& c : cases) {
@@ -131,6 +133,45 @@ TEST_F(CurveProjectionTest, ConicFeetSatisfyTheFootCondition) {
   free_conic(&arc);
 }
 
+TEST_F(CurveProjectionTest, ConicFootBeyondAnEndOfItsRange) {
+  // Points whose nearest point of the range is an end: nothing of the range
+  // lies nearer than the foot returned.
+  struct Case {
+    std::string name;
+    int mode;
+    double a, b, a0, a1;
+    double p[3];
+  };
+  const Case cases[] = {
+      {"ellipse before its start", CONIC_MODE_ELLIPSE, 3, 1, 0, M_PI / 2, {4, -2, 0}},
+      {"ellipse after its end", CONIC_MODE_ELLIPSE, 3, 1, 0, M_PI / 2, {-2, 3, 0}},
+      {"ellipse, across its centre", CONIC_MODE_ELLIPSE, 3, 1, 0, M_PI / 2, {-2.7, -1.8, 0}},
+      {"ellipse, below its start", CONIC_MODE_ELLIPSE, 3, 1, 0, M_PI / 2, {3.2, -3.7, 0}},
+      {"parabola past its end", CONIC_MODE_PARABOLA, 1, 0, 0, 1, {3, -1, 0}},
+  };
+  for (const Case& c : cases) for (int variant = 0; variant < 2; ++variant) {
+    CONIC* k = conic(c.mode, c.a, c.b, c.a0, c.a1);
+    double foot[3], param, distance;
+    const int rc = variant == 0 ? project_point_to_conic(k, c.p, foot, &param, &distance)
+                                : project_point_to_conic_iter(k, c.p, 1e-6, foot, &param, &distance);
+    if (rc == 0) {
+      double nearest = 1e300;
+      for (int i = 0; i <= 400; ++i) {
+        const double t = c.a0 + (c.a1 - c.a0) * i / 400;
+        double q[3];
+        eval_conic(k, 1, &t, 0, q);
+        nearest = std::min(nearest, std::sqrt((c.p[0] - q[0]) * (c.p[0] - q[0]) +
+                                              (c.p[1] - q[1]) * (c.p[1] - q[1]) +
+                                              (c.p[2] - q[2]) * (c.p[2] - q[2])));
+      }
+      EXPECT_LE(distance, nearest + 1e-7) << c.name << " param " << param;
+    } else {
+      ADD_FAILURE() << c.name << ": no foot";
+    }
+    free_conic(&k);
+  }
+}
+
 TEST_F(CurveProjectionTest, EllipseRestartsPastHalfATurn) {
   // Points whose secant estimate leaves the range by more than half a turn:
   // a full ellipse restarts a quarter turn beside its bracket, a partial one
@@ -188,6 +229,18 @@ TEST_F(CurveProjectionTest, StringsOverAllSections) {
     EXPECT_NEAR(foot[0], c.foot_x, 1e-12);
     EXPECT_NEAR(distance, c.distance, 1e-12);
   }
+  // Outside the corner of two segments the foot is their common point.
+  STRING* corner = polyline({0, 0, 0, 10, 0, 0, 10, 10, 0});
+  {
+    const double p[3] = {12, -1, 0};
+    double foot[3], param, distance;
+    ASSERT_EQ(project_point_to_string(corner, p, foot, &param, &distance), 0);
+    EXPECT_NEAR(param, 1, 1e-12);
+    EXPECT_NEAR(foot[0], 10, 1e-12);
+    EXPECT_NEAR(foot[1], 0, 1e-12);
+    EXPECT_NEAR(distance, std::sqrt(5.0), 1e-12);
+  }
+  free_string(&corner);
   // Two sections: the parameter counts the segments of both.
   const double second[6] = {20, 0, 0, 20, 10, 0};
   s = modify_string(&s, 1, 2, second);
@@ -359,6 +412,35 @@ TEST_F(CurveProjectionTest, PcurveCuspEndsAndTrimmedSeam) {
   EXPECT_NEAR(foot[0], 0.3, 1e-9);
   EXPECT_NEAR(g_at(loop, after_seam, param - 4), 0, 1e-9);
   free_pcurve(&loop);
+}
+
+TEST_F(CurveProjectionTest, PcurveFootAtACornerLiesOnTheCurve) {
+  // Points within a coarse tolerance of the sample beside a corner, outside
+  // the corner: the foot is a point of the curve, its parameter evaluates to
+  // it, and it is not nearer than the corner.
+  struct Case {
+    std::string name;
+    int degree;
+    std::vector<double> poles, knots;
+  };
+  const Case cases[] = {
+      {"degree 1", 1, {0, 0, 0, 1, 1, 0, 0, 1, 1, 1, 0, 1}, {0, 1, 2}},
+      {"quadratic, double knot", 2,
+       {0, 0, 0, 1, 0.5, 0, 0, 1, 1, 0, 0, 1, 1, 0.5, 0, 1, 1, 1, 0, 1}, {0, 0, 1, 1, 2, 2}},
+  };
+  for (const Case& c : cases) {
+    PCURVE* curve = nurbs_nets::make_pcurve('n', c.degree, c.poles, c.knots);
+    const double points[2][3] = {{1.004, -0.003, 0}, {1.003, -0.004, 0}};
+    for (const double* P : points) {
+      double foot[3], param, distance;
+      ASSERT_EQ(project_point_to_pcurve_near(curve, P, 0.01, foot, &param, &distance), 0) << c.name;
+      double s[6];
+      ASSERT_EQ(eval_pcurve_points(curve, 1, &param, 0, s), 0);
+      for (int k = 0; k < 3; ++k) EXPECT_NEAR(foot[k], s[k], 1e-12) << c.name;
+      EXPECT_GE(distance, std::hypot(P[0] - 1, P[1]) - 1e-12) << c.name;
+    }
+    free_pcurve(&curve);
+  }
 }
 
 TEST_F(CurveProjectionTest, BlockDispatch) {

@@ -111,4 +111,12 @@ TEST_F(CurveServicesTest, RangesAreSetByGcoId) {
   ASSERT_EQ(eval_gco_curve(block.block(), whole, 2, range, 0, expected), 0);
   for (int i = 0; i < 6; ++i) EXPECT_NEAR(ends[i], expected[i], 1e-12) << i;
   EXPECT_EQ(set_gco_curve_range(block.block(), block.add(GCO_POINT, create_point(-1)), 0, 1), -1);
+  // A range beyond the knots fails with the trim's result; the new range
+  // and the trim flag are stored all the same.
+  const int beyond = block.add(GCO_PCURVE, parabola());
+  EXPECT_EQ(set_gco_curve_range(block.block(), beyond, 3, 4), -1);
+  const PCURVE* b = static_cast<const PCURVE*>(block[beyond].entity);
+  EXPECT_EQ(b->trim_flag, 1);
+  EXPECT_EQ(b->extents[0], 3);
+  EXPECT_EQ(b->extents[1], 4);
 }
