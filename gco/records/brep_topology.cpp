@@ -1,6 +1,6 @@
 // B-rep topology records: create, copy, free and dump of VERTEX, EDGE, FACE
 // and the BREPSOL / OPENSOL solid record and the face split list attribute.
-// The reversal of a face is a model operation (model_ops/face_reversal).  The .gco body writers and readers are in
+// The reversal of a face is a model operation (gco/ops/face_reversal).  The .gco body writers and readers are in
 // gco/file/.
 #include <algorithm>
 #include "gco/records/brep_topology.h"

@@ -8,7 +8,7 @@
 #include "gco/records/brep_topology.h"
 #include "gco/records/dimension2.h"
 #include "gco/records/point_conic_string.h"
-#include "model_ops/detail_explosion.h"
+#include "gco/ops/detail_explosion.h"
 #include "runtime/access/attribute_access.h"
 #include "runtime/core/html_style.h"
 #include "runtime/core/progress.h"
