@@ -479,76 +479,6 @@ int quick_gco_double(double value, char* text) {
   return write_g16(value < 0, digits, k, exponent, text);
 }
 
-// ASCII: the plain numbers that make most of a file, read in one pass
-// over the line: after at most one comma, an optional '-' and digits with
-// at most one '.', ending the line or followed by a comma.  The digits
-// (without the point) go to *digits (at most 19 of them), the number of
-// digits after the point to *decimals; the read position moves past the
-// number only when the caller takes it, through *end.  False for anything
-// else, which the general path reads.
-inline bool plain_number(const gco_stream* s, bool* negative, std::uint64_t* digits,
-                         int* decimals, bool allow_point, int* end) {
-  const char* p = s->buffer + s->position;
-  const char* const line_end = s->buffer + s->length;
-  if (p < line_end && *p == ',') ++p;
-  if (p < line_end && *p == '-') {
-    *negative = true;
-    ++p;
-  } else {
-    *negative = false;
-  }
-  std::uint64_t v = 0;
-  int count = 0;
-  int after = -1;  // digits after the point; -1 before it
-  for (; p < line_end; ++p) {
-    const char c = *p;
-    if (c >= '0' && c <= '9') {
-      if (++count > 19) return false;
-      v = v * 10 + static_cast<unsigned>(c - '0');
-      if (after >= 0) ++after;
-    } else if (c == '.' && allow_point && after < 0 && count > 0) {
-      after = 0;
-    } else {
-      break;
-    }
-  }
-  if (count == 0 || after == 0 || (p < line_end && *p != ',')) return false;
-  *digits = v;
-  *decimals = after < 0 ? 0 : after;
-  *end = static_cast<int>(p - s->buffer);
-  return true;
-}
-
-// An int in plain digits: true with the value when it is one and fits.
-inline bool quick_ascii_int(gco_stream* s, int* value) {
-  bool negative = false;
-  std::uint64_t v = 0;
-  int decimals = 0, end = 0;
-  if (!plain_number(s, &negative, &v, &decimals, false, &end)) return false;
-  if (v > (negative ? 2147483648u : 2147483647u)) return false;
-  *value = negative ? static_cast<int>(-static_cast<std::int64_t>(v)) : static_cast<int>(v);
-  s->position = end;
-  return true;
-}
-
-// A double in plain digits whose value is one correctly rounded division
-// of exact numbers (fewer than 2^53 digits' worth, at most 22 decimals):
-// the same double the general conversion gives.
-inline bool quick_ascii_double(gco_stream* s, double* value) {
-  static const double powers[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                    1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                    1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  bool negative = false;
-  std::uint64_t v = 0;
-  int decimals = 0, end = 0;
-  if (!plain_number(s, &negative, &v, &decimals, true, &end)) return false;
-  if (v > (std::uint64_t{1} << 53) || decimals > 22) return false;
-  const double magnitude = static_cast<double>(v) / powers[decimals];
-  *value = negative ? -magnitude : magnitude;
-  s->position = end;
-  return true;
-}
-
 // The shortest of "%.16g" and "%.17g" that reads back to the same double.
 int format_gco_double(double value, char* text, int size) {
   if (std::isnan(value)) return format_nan(value, text, size);
@@ -770,7 +700,7 @@ int close_gco_read(gco_stream* stream) {
   return 0;
 }
 
-int get_int(gco_stream* stream, int* value) {
+int get_int_general(gco_stream* stream, int* value) {
   if (!stream || !stream->file) return -1;
   if (!is_ascii(stream)) {
     std::uint32_t bits = 0;
@@ -783,14 +713,14 @@ int get_int(gco_stream* stream, int* value) {
     const int r = refill_ascii(stream);
     if (r != 0) return r;
   }
-  if (quick_ascii_int(stream, value)) return 0;
+  if (gco_stream_detail::quick_ascii_int(stream, value)) return 0;
   const char* p = nullptr;
   const char* q = nullptr;
   const int r = next_token(stream, &p, &q);
   return r != 0 ? r : convert_int(p, q, value);
 }
 
-int get_char(gco_stream* stream, char* value) {
+int get_char_general(gco_stream* stream, char* value) {
   if (!stream || !stream->file) return -1;
   if (!is_ascii(stream)) {
     std::uint8_t byte = 0;
@@ -804,7 +734,7 @@ int get_char(gco_stream* stream, char* value) {
   return r;
 }
 
-int get_double(gco_stream* stream, double* value) {
+int get_double_general(gco_stream* stream, double* value) {
   if (!stream || !stream->file) return -1;
   if (!is_ascii(stream)) {
     std::uint64_t bits = 0;
@@ -817,7 +747,7 @@ int get_double(gco_stream* stream, double* value) {
     const int r = refill_ascii(stream);
     if (r != 0) return r;
   }
-  if (quick_ascii_double(stream, value)) return 0;
+  if (gco_stream_detail::quick_ascii_double(stream, value)) return 0;
   const char* p = nullptr;
   const char* q = nullptr;
   const int r = next_token(stream, &p, &q);

@@ -13,7 +13,10 @@
 // write nothing once the status holds an error and store their first failed
 // write in it.  Record readers return 0 or the first failed read.
 
+#include <bit>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 constexpr int GCO_FORM_BINARY = 0;
 constexpr int GCO_FORM_ASCII = 1;
@@ -67,9 +70,138 @@ int put_end_of_record(gco_stream* stream);
 // ---- reading -------------------------------------------------------------
 int open_gco_read(const char* path, gco_stream* stream);
 int close_gco_read(gco_stream* stream);
-int get_int(gco_stream* stream, int* value);
-int get_char(gco_stream* stream, char* value);
-int get_double(gco_stream* stream, double* value);
+// get_int, get_char and get_double take in line a binary value that lies
+// whole in the block, and get_int and get_double a plain ASCII number (see
+// plain_number) that stands on the line held; everything else (another
+// number text, a refill of the line or block, a failed read, a closed
+// stream) goes through their general forms, which do the same in full.
+int get_int_general(gco_stream* stream, int* value);
+int get_char_general(gco_stream* stream, char* value);
+int get_double_general(gco_stream* stream, double* value);
+
+namespace gco_stream_detail {
+// A binary value of 1, 4 or 8 bytes, most significant first, taken from
+// the block when it lies whole there; false (nothing taken) otherwise.
+template <class Bits>
+inline bool take_in_block(gco_stream* stream, Bits* bits) {
+  constexpr int bytes = static_cast<int>(sizeof(Bits));
+  if (!stream || stream->form != GCO_FORM_BINARY || !stream->file ||
+      stream->length - stream->position < bytes)
+    return false;
+  Bits v;
+  std::memcpy(&v, stream->data + stream->position, sizeof v);
+  stream->position += bytes;
+  if constexpr (std::endian::native == std::endian::little) {
+    if constexpr (bytes == 8) v = __builtin_bswap64(v);
+    else if constexpr (bytes == 4) v = __builtin_bswap32(v);
+  }
+  *bits = v;
+  return true;
+}
+
+// ASCII: the plain numbers that make most of a file, read in one pass
+// over the line: after at most one comma, an optional '-' and digits with
+// at most one '.', ending the line or followed by a comma.  The digits
+// (without the point) go to *digits (at most 19 of them), the number of
+// digits after the point to *decimals; the read position moves past the
+// number only when the caller takes it, through *end.  False for anything
+// else, which the general path reads.
+inline bool plain_number(const gco_stream* s, bool* negative, std::uint64_t* digits,
+                         int* decimals, bool allow_point, int* end) {
+  const char* p = s->buffer + s->position;
+  const char* const line_end = s->buffer + s->length;
+  if (p < line_end && *p == ',') ++p;
+  if (p < line_end && *p == '-') {
+    *negative = true;
+    ++p;
+  } else {
+    *negative = false;
+  }
+  std::uint64_t v = 0;
+  int count = 0;
+  int after = -1;  // digits after the point; -1 before it
+  for (; p < line_end; ++p) {
+    const char c = *p;
+    if (c >= '0' && c <= '9') {
+      if (++count > 19) return false;
+      v = v * 10 + static_cast<unsigned>(c - '0');
+      if (after >= 0) ++after;
+    } else if (c == '.' && allow_point && after < 0 && count > 0) {
+      after = 0;
+    } else {
+      break;
+    }
+  }
+  if (count == 0 || after == 0 || (p < line_end && *p != ',')) return false;
+  *digits = v;
+  *decimals = after < 0 ? 0 : after;
+  *end = static_cast<int>(p - s->buffer);
+  return true;
+}
+
+// An int in plain digits: true with the value when it is one and fits.
+inline bool quick_ascii_int(gco_stream* s, int* value) {
+  bool negative = false;
+  std::uint64_t v = 0;
+  int decimals = 0, end = 0;
+  if (!plain_number(s, &negative, &v, &decimals, false, &end)) return false;
+  if (v > (negative ? 2147483648u : 2147483647u)) return false;
+  *value = negative ? static_cast<int>(-static_cast<std::int64_t>(v)) : static_cast<int>(v);
+  s->position = end;
+  return true;
+}
+
+// A double in plain digits whose value is one correctly rounded division
+// of exact numbers (fewer than 2^53 digits' worth, at most 22 decimals):
+// the same double the general conversion gives.
+inline bool quick_ascii_double(gco_stream* s, double* value) {
+  static constexpr double powers[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  bool negative = false;
+  std::uint64_t v = 0;
+  int decimals = 0, end = 0;
+  if (!plain_number(s, &negative, &v, &decimals, true, &end)) return false;
+  if (v > (std::uint64_t{1} << 53) || decimals > 22) return false;
+  const double magnitude = static_cast<double>(v) / powers[decimals];
+  *value = negative ? -magnitude : magnitude;
+  s->position = end;
+  return true;
+}
+
+}  // namespace gco_stream_detail
+
+inline int get_int(gco_stream* stream, int* value) {
+  std::uint32_t bits;
+  if (gco_stream_detail::take_in_block(stream, &bits)) {
+    *value = static_cast<std::int32_t>(bits);
+    return 0;
+  }
+  if (stream && stream->file && stream->form == GCO_FORM_ASCII &&
+      stream->position < stream->length && gco_stream_detail::quick_ascii_int(stream, value))
+    return 0;
+  return get_int_general(stream, value);
+}
+
+inline int get_char(gco_stream* stream, char* value) {
+  std::uint8_t byte;
+  if (!gco_stream_detail::take_in_block(stream, &byte)) return get_char_general(stream, value);
+  *value = static_cast<char>(byte);
+  return 0;
+}
+
+inline int get_double(gco_stream* stream, double* value) {
+  std::uint64_t bits;
+  if (gco_stream_detail::take_in_block(stream, &bits)) {
+    std::memcpy(value, &bits, sizeof bits);
+    return 0;
+  }
+  if (stream && stream->file && stream->form == GCO_FORM_ASCII &&
+      stream->position < stream->length && gco_stream_detail::quick_ascii_double(stream, value))
+    return 0;
+  return get_double_general(stream, value);
+}
+
 // A newly allocated NUL-terminated text (gco_malloc); the caller frees it.
 int get_char_string(gco_stream* stream, char** text);
 int get_point3(gco_stream* stream, double point[3]);

@@ -4,9 +4,10 @@
 // by a read leg.  Counts are checked against their 16-bit fields and against
 // what remains of the file before anything is allocated from them.
 #include <climits>
-#include <vector>
+#include <cstddef>
 
 #include "gco/file/curve_bodies.h"
+#include "gco/file/read_scratch.h"
 #include "gco/model/gco_alloc.h"
 #include "gco/model/gco_block.h"
 #include "gco/records/curves.h"
@@ -44,13 +45,11 @@ int get_doubles(gco_stream* stream, double* values, int n) {
   return 0;
 }
 
-// Reads n values after checking that the file can hold them; the vector is
-// sized for at least one value so that its data is never null.
-int get_checked_doubles(gco_stream* stream, int n, std::vector<double>& values, const char* what) {
-  if (check_gco_count(stream, n, INT_MAX, 1, what) != 0) return -1;
-  values.assign(n > 0 ? n : 1, 0.0);
-  return get_doubles(stream, values.data(), n);
-}
+// The doubles of a body's lists: the poles and knots of most curves and
+// surfaces fit on the stack.
+using Double_scratch = Read_scratch<double, 64>;
+
+std::size_t size_of(int n) { return n > 0 ? static_cast<std::size_t>(n) : 0; }
 
 int failed(const char* message) {
   log_error("%s", message);
@@ -145,7 +144,7 @@ int get_string(gco_stream* stream, STRING** string) {
   for (int s = 0; s < nsections; ++s) {
     short npoints = 0;
     bool ok = get_short_count(stream, &npoints, 3, "string points") == 0 && npoints > 0;
-    std::vector<double> xyz(3 * (npoints > 0 ? npoints : 1));
+    Double_scratch xyz(3 * size_of(npoints > 0 ? npoints : 1));
     for (int i = 0; ok && i < npoints; ++i) ok = get_point3(stream, &xyz[3 * i]) == 0;
     if (ok && s == 0) {
       result = create_string(STRING_ITEM_POINTS_ADDRESS, int(npoints), xyz.data(), STRING_ITEM_END);
@@ -175,7 +174,7 @@ int get_pcurve(gco_stream* stream, PCURVE** curve) {
   if (get_short_count(stream, &degree, 0, "pcurve degree") != 0) return failed(message);
   if (get_int(stream, &npoints) != 0 || npoints < 1) return failed(message);
   if (check_gco_count(stream, npoints, SHRT_MAX, 4, "pcurve poles") != 0) return failed(message);
-  std::vector<double> poles(4 * npoints);
+  Double_scratch poles(4 * size_of(npoints));
   for (int i = 0; i < npoints; ++i) {
     if (get_pole(stream, &poles[4 * i]) != 0) return failed(message);
   }
@@ -184,12 +183,14 @@ int get_pcurve(gco_stream* stream, PCURVE** curve) {
                            short(npoints), poles.data());
     return *curve ? 0 : failed(message);
   }
-  std::vector<double> knots;
+  const int nknots = npoints + degree - 1;
+  if (check_gco_count(stream, nknots, INT_MAX, 1, "pcurve knots") != 0) return failed(message);
+  Double_scratch knots(size_of(nknots));
   double origin[3], extents[2];
   short trim_flag = 0;
   short flags[5] = {0, 0, 0, 0, 0};
-  if (get_checked_doubles(stream, npoints + degree - 1, knots, "pcurve knots") != 0 ||
-      get_point3(stream, origin) != 0 || get_short_field(stream, &trim_flag, "pcurve trim flag") != 0 ||
+  if (get_doubles(stream, knots.data(), nknots) != 0 || get_point3(stream, origin) != 0 ||
+      get_short_field(stream, &trim_flag, "pcurve trim flag") != 0 ||
       get_doubles(stream, extents, 2) != 0) {
     return failed(message);
   }
@@ -305,7 +306,7 @@ int get_psurface(gco_stream* stream, PSURFACE** surface) {
   if (npoles < 1 || check_gco_count(stream, npoles, INT_MAX, 4, "psurface poles") != 0) {
     return failed(message);
   }
-  std::vector<double> poles(4 * static_cast<size_t>(npoles));
+  Double_scratch poles(4 * size_of(npoles));
   for (int i = 0; i < npoles; ++i) {
     if (get_pole(stream, &poles[4 * static_cast<size_t>(i)]) != 0) return failed(message);
   }
@@ -314,12 +315,15 @@ int get_psurface(gco_stream* stream, PSURFACE** surface) {
                                degree_u, degree_v, ncols, nrows, poles.data(), aux_value);
     return *surface ? 0 : failed(message);
   }
-  std::vector<double> uknots, vknots;
+  const int nuknots = ncols + degree_u - 1, nvknots = nrows + degree_v - 1;
+  if (check_gco_count(stream, nuknots, INT_MAX, 1, "psurface u knots") != 0) return failed(message);
+  Double_scratch uknots(size_of(nuknots));
+  if (get_doubles(stream, uknots.data(), nuknots) != 0) return failed(message);
+  if (check_gco_count(stream, nvknots, INT_MAX, 1, "psurface v knots") != 0) return failed(message);
+  Double_scratch vknots(size_of(nvknots));
   double origin[3];
   short flags[7] = {0, 0, 0, 0, 0, 0, 0};
-  if (get_checked_doubles(stream, ncols + degree_u - 1, uknots, "psurface u knots") != 0 ||
-      get_checked_doubles(stream, nrows + degree_v - 1, vknots, "psurface v knots") != 0 ||
-      get_point3(stream, origin) != 0) {
+  if (get_doubles(stream, vknots.data(), nvknots) != 0 || get_point3(stream, origin) != 0) {
     return failed(message);
   }
   for (short& flag : flags) {

@@ -14,6 +14,7 @@
 
 #include "gco/file/curve_bodies.h"
 #include "gco/file/gco_stream.h"
+#include "gco/file/read_scratch.h"
 #include "gco/model/gco_alloc.h"
 #include "gco/records/topology.h"
 #include "runtime/core/progress.h"
@@ -46,7 +47,7 @@ int get_vertex(gco_stream* stream, void** record) {
       get_int(stream, &solid) != 0 || get_int(stream, &ncurves) != 0)
     return -1;
   if (check_gco_count(stream, ncurves, INT_MAX, 1, "vertex edge count") != 0) return -1;
-  std::vector<int> edges(static_cast<std::size_t>(ncurves));
+  Read_scratch<int, 32> edges(static_cast<std::size_t>(ncurves));
   if (read_ints(stream, edges.data(), ncurves) != 0) return -1;
   VERTEX* vertex = create_vertex(CREATE_VERTEX_FULL, org, solid, ncurves, edges.data());
   if (!vertex) return creation_failed("Error in creation of vertex object\n");
@@ -81,10 +82,11 @@ int get_face(gco_stream* stream, void** record) {
   }
   if (check_gco_count(stream, ndom, INT_MAX, 1, "face domain count") != 0)
     return creation_failed(message);
-  std::vector<int> nedges(static_cast<std::size_t>(ndom));
+  Read_scratch<int, 16> nedges(static_cast<std::size_t>(ndom));
   if (read_ints(stream, nedges.data(), ndom) != 0) return creation_failed(message);
   long long total = 0;
-  for (int n : nedges) {
+  for (int d = 0; d < ndom; ++d) {
+    const int n = nedges[d];
     if (check_gco_count(stream, n, INT_MAX, 0, "face edge count") != 0)
       return creation_failed(message);
     total += n;
@@ -95,7 +97,7 @@ int get_face(gco_stream* stream, void** record) {
   const int uses = static_cast<int>(total);
   FACE* face = create_face(CREATE_FACE_FULL, solid, surfid, ndom, uses, 1);
   if (!face) return creation_failed(message);
-  std::copy(nedges.begin(), nedges.end(), face->nedges);
+  std::copy(nedges.data(), nedges.data() + ndom, face->nedges);
   *record = face;
   int flag = 0;
   int r = read_ints(stream, face->edgeptr, uses);
@@ -115,10 +117,11 @@ int get_brep(gco_stream* stream, void** record) {
   if (nshells <= 0) return 0;  // a body without shells has no record
   if (check_gco_count(stream, nshells, INT_MAX, 1, "brep shell count") != 0)
     return creation_failed(message);
-  std::vector<int> nfaces(static_cast<std::size_t>(nshells));
+  Read_scratch<int, 16> nfaces(static_cast<std::size_t>(nshells));
   if (read_ints(stream, nfaces.data(), nshells) != 0) return creation_failed(message);
   long long total = 0;
-  for (int n : nfaces) {
+  for (int k = 0; k < nshells; ++k) {
+    const int n = nfaces[k];
     if (check_gco_count(stream, n, INT_MAX, 0, "brep face count") != 0)
       return creation_failed(message);
     total += n;
@@ -126,7 +129,7 @@ int get_brep(gco_stream* stream, void** record) {
   if (total > INT_MAX ||
       check_gco_count(stream, static_cast<int>(total), INT_MAX, 1, "brep face count") != 0)
     return creation_failed(message);
-  std::vector<int> faceid(static_cast<std::size_t>(total));
+  Read_scratch<int, 64> faceid(static_cast<std::size_t>(total));
   if (read_ints(stream, faceid.data(), static_cast<int>(total)) != 0)
     return creation_failed(message);
   BREPSOL* brep = create_bsolid(CREATE_BSOLID_FULL, complet, nshells, nfaces.data(),

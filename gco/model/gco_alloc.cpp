@@ -232,17 +232,28 @@ void give_back_pooled(Block_head* head) {
 }
 #endif
 
+#if !GCO_ALLOC_PASS_THROUGH
+// Zeroes a payload of whole 16-byte steps, most of them a few steps long,
+// one step at a time.  The empty asm hides the pointer from the compiler,
+// which would otherwise make the loop one string instruction, whose start
+// costs more than the few stores these payloads need.
+inline void zero_steps(char* p, std::size_t n) {
+  char* const end = p + n;
+  while (p < end) {
+    std::memset(p, 0, 16);
+    p += 16;
+    __asm__("" : "+r"(p));
+  }
+}
+#endif
+
 void* take(std::size_t size, bool zero) {
   const std::size_t bytes = block_bytes_for(size);
   if (bytes == 0) return nullptr;
 #if !GCO_ALLOC_PASS_THROUGH
   if (bytes <= largest_class) {
     void* block = take_pooled(bytes);
-    if (block && zero) {
-      // A payload of whole 16-byte steps: zeroed in line, no call.
-      auto* words = static_cast<std::uint64_t*>(block);
-      for (std::size_t w = 0; w < (bytes - head_size) / 8; ++w) words[w] = 0;
-    }
+    if (block && zero) zero_steps(static_cast<char*>(block), bytes - head_size);
     return counted(block);
   }
 #endif
