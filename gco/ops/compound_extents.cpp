@@ -8,8 +8,11 @@
 
 #include "gco/ops/extents.h"
 #include "gco/records/curves.h"
+#include "gco/records/sketch_records.h"
 #include "gco/records/structure.h"
 #include "gco/records/topology.h"
+#include "geometry/eval/curve_projection.h"
+#include "geometry/surface/uv_utilities.h"
 #include "runtime/access/attribute_access.h"
 
 void cst_extents(const CST* cst, double box[6]) {
@@ -35,6 +38,45 @@ void face_extents(GCO_block_struct* block, int id, double box[6]) {
   for (int i = 0; i < uses; ++i) {
     const EDGE* edge = static_cast<const EDGE*>(typed_record(block, face->edgeptr[i], GCO_EDGE));
     if (edge && face->edgeptr[i] > 0) curve_extents(block, edge->curvid, box);
+  }
+}
+
+void edge_extents(GCO_block_struct* block, int id, double box[6]) {
+  const EDGE* edge = static_cast<const EDGE*>(typed_record(block, id, GCO_EDGE));
+  if (!edge) return;
+  if (typed_record(block, edge->curvid, GCO_STRING)) {
+    for (int k = 0; k < 2; ++k) {
+      const VERTEX* vertex =
+          static_cast<const VERTEX*>(typed_record(block, edge->vertid[k], GCO_VERTEX));
+      if (vertex) add_point_to_extents(vertex->org, box);
+    }
+    return;
+  }
+  double range[2];
+  const bool ranged = edge_param_range(block, id, range) == 0;
+  if (const CONIC* conic = static_cast<const CONIC*>(typed_record(block, edge->curvid, GCO_CONIC))) {
+    if (ranged)
+      conic_range_extents(conic, range[0], range[1], box);
+    else
+      conic_extents(conic, box);
+  } else if (PCURVE* curve = static_cast<PCURVE*>(
+                 const_cast<void*>(typed_record(block, edge->curvid, GCO_PCURVE)))) {
+    if (ranged)
+      pcurve_range_extents(curve, range[0], range[1], box);
+    else
+      pcurve_extents(curve, box);
+  }
+}
+
+void sketch_extents(GCO_block_struct* block, int id, double box[6]) {
+  const SKETCH* sketch = static_cast<const SKETCH*>(typed_record(block, id, GCO_SKETCH));
+  if (!sketch || !sketch->geom_ids) return;
+  for (int i = 0; i < sketch->no_of_geoms; ++i) {
+    const int member = sketch->geom_ids[i];
+    if (typed_record(block, member, GCO_EDGE))
+      edge_extents(block, member, box);
+    else
+      curve_extents(block, member, box);
   }
 }
 

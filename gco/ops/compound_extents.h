@@ -16,6 +16,16 @@ void face_extents(GCO_block_struct* block, int id, double box[6]);
 // slot `id`, in faceid order.
 void brep_extents(GCO_block_struct* block, int id, double box[6]);
 
+// Widens the box by the EDGE in slot `id`: on a STRING curve by the
+// positions of its two vertices; on a CONIC or PCURVE by nine points over
+// the edge's range between its vertices (edge_param_range), or by the whole
+// curve when that range cannot be found.  Other curves add nothing.
+void edge_extents(GCO_block_struct* block, int id, double box[6]);
+// Widens the box by every curve member (geom_ids) of the SKETCH in slot
+// `id`: CONIC, STRING and PCURVE members by their extents (a pcurve by its
+// control points), EDGE members by edge_extents; others are skipped.
+void sketch_extents(GCO_block_struct* block, int id, double box[6]);
+
 // Widens the box by the point of every point block.
 void cst_extents(const CST* cst, double box[6]);
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "gco/model/gco_block.h"
+#include "gco/records/brep_topology.h"
 #include "gco/records/curves.h"
 #include "geometry/eval/conic_eval.h"
 #include "geometry/eval/curve_eval.h"
@@ -1121,4 +1122,33 @@ int extend_pcurve_to_point(GCO_block_struct* block, int id, const double P[3], d
     o *= 1.5;
   }
   return -1;
+}
+
+int edge_param_range(GCO_block_struct* block, int edge_id, double range[2]) {
+  int type = 0;
+  const void* record = curve_slot(block, edge_id, &type);
+  if (!record || type != GCO_EDGE) return -1;
+  const EDGE* edge = static_cast<const EDGE*>(record);
+  int curve_type = 0;
+  const void* curve = curve_slot(block, edge->curvid, &curve_type);
+  if (!curve) return -1;
+  for (int k = 0; k < 2; ++k) {
+    int vertex_type = 0;
+    const void* vertex = curve_slot(block, edge->vertid[k], &vertex_type);
+    if (!vertex || vertex_type != GCO_VERTEX) return -1;
+    double foot[3], distance = 0;
+    if (project_point_gco_curve(block, edge->curvid, static_cast<const VERTEX*>(vertex)->org,
+                                foot, &range[k], &distance) != 0)
+      return -1;
+  }
+  if (curve_type == GCO_CONIC) {
+    const CONIC* conic = static_cast<const CONIC*>(curve);
+    if (conic->type == 'a' || conic->type == 'e') {
+      const double turn = 2 * 3.14159265358979323846;
+      while (range[1] <= range[0] + 1e-9) range[1] += turn;
+      while (range[1] > range[0] + turn + 1e-9) range[1] -= turn;
+      return 0;
+    }
+  }
+  return range[1] > range[0] ? 0 : -1;
 }

@@ -96,3 +96,11 @@ int project_point_gco_curve_tol(GCO_block_struct* block, int id, const double po
 // unchanged) for another type, a point beside the curve or a failed try.
 int extend_pcurve_to_point(GCO_block_struct* block, int id, const double point[3],
                            double* param, double* distance);
+
+// The parameter range of an EDGE's curve between its two vertices: each
+// vertex projected onto the curve (project_point_gco_curve).  On an arc or
+// ellipse the end runs past the start (adding 2 pi), so an edge from a
+// vertex back to itself covers the whole turn.  0, or -1 for a slot that
+// is no EDGE, missing vertices, a failed projection, or an end not after
+// the start on another curve.
+int edge_param_range(GCO_block_struct* block, int edge_id, double range[2]);

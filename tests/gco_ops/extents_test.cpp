@@ -346,4 +346,86 @@ TEST_F(Extents_test, DimensionsAndHatchesAddTheirVisibleGraphics) {
   free_xhatch(&hatch);
 }
 
+// ---- edges and sketches ----------------------------------------------------------
+// An edge on `curve` between two new vertices (a vertex id of -1 when its
+// point is null).
+int add_edge(Test_block& block, int curve, const double* a, const double* b) {
+  int vertices[2] = {-1, -1};
+  const double* points[2] = {a, b};
+  for (int k = 0; k < 2; ++k)
+    if (points[k]) vertices[k] = block.add(GCO_VERTEX, create_vertex(CREATE_VERTEX_FULL, points[k]));
+  const int faces[2] = {-1, -1};
+  return block.add(GCO_EDGE, create_edge(CREATE_EDGE_FULL, curve, 0, faces, vertices));
+}
+
+TEST_F(Extents_test, EdgesAddThePieceOfTheirCurveBetweenTheirVertices) {
+  using curve_fixtures::nurbs_pcurve;
+  const double x1[3] = {1, 0, 0}, y1[3] = {0, 1, 0};
+  const double p2[3] = {2, 0, 0}, p6[3] = {6, 0, 0}, p5[3] = {5, 1, 0};
+  const double line[6] = {0, 0, 0, 10, 0, 0};
+  struct Case {
+    const char* name;
+    int type;
+    void* curve;
+    const double* a;
+    const double* b;
+    std::vector<double> box;
+  };
+  const Case cases[] = {
+      {"quarter of a full circle", GCO_CONIC, arc(1, 0, 2 * pi), x1, y1, {0, 0, 0, 1, 1, 0}},
+      // Nine points from pi/2 to 2 pi, 3 pi / 16 apart: the nearest to pi and
+      // to 3 pi / 2 lie pi / 16 off them.
+      {"three quarters, the end wrapping past 2 pi", GCO_CONIC, arc(1, 0, 2 * pi), y1, x1,
+       {-std::cos(pi / 16), -std::cos(pi / 16), 0, 1, 1, 0}},
+      {"closed edge from a vertex back to itself", GCO_CONIC, arc(1, 0, 2 * pi), x1, x1,
+       {-1, -1, 0, 1, 1, 0}},
+      {"string edge adds its vertices only", GCO_STRING,
+       create_string(STRING_ITEM_LINE_ADDRESS, line, STRING_ITEM_END), p2, p5, {2, 0, 0, 5, 1, 0}},
+      {"pcurve piece between the vertices", GCO_PCURVE,
+       nurbs_pcurve(1, {{0, 0, 0, 1}, {10, 0, 0, 1}}, {0, 10}), p2, p6, {2, 0, 0, 6, 0, 0}},
+      {"pcurve without its end vertex adds the whole curve", GCO_PCURVE,
+       nurbs_pcurve(1, {{0, 0, 0, 1}, {10, 0, 0, 1}}, {0, 10}), p2, nullptr, {0, 0, 0, 10, 0, 0}},
+      {"conic without its vertices adds the whole curve", GCO_CONIC, arc(1, 0, pi), nullptr,
+       nullptr, {-1, 0, 0, 1, 1, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Test_block block;
+    const int edge = add_edge(block, block.add(c.type, c.curve), c.a, c.b);
+    Box box;
+    edge_extents(block.block(), edge, box.v);
+    expect_box(box.v, c.box, 1e-9);
+  }
+
+  // A point as the edge's curve, and a slot that is no edge, add nothing.
+  Test_block block;
+  const int point = block.add(GCO_POINT, create_point(POINT_MODE_VALUES, 7.0, 7.0, 7.0));
+  const int edge = add_edge(block, point, p2, p6);
+  Box none;
+  edge_extents(block.block(), edge, none.v);
+  edge_extents(block.block(), point, none.v);
+  EXPECT_EQ(none.v[0], 1e30);
+}
+
+TEST_F(Extents_test, SketchesAddTheirCurvesAndEdges) {
+  Test_block block;
+  const double x1[3] = {1, 0, 0}, y1[3] = {0, 1, 0};
+  const int circle = block.add(GCO_CONIC, arc(1, 0, 2 * pi));
+  const int edge = add_edge(block, circle, x1, y1);  // only the quarter in x, y >= 0
+  const double line[6] = {0, 0, -3, 0.5, 0.5, -3};
+  const int string = block.add(GCO_STRING, create_string(STRING_ITEM_LINE_ADDRESS, line, STRING_ITEM_END));
+  const int point = block.add(GCO_POINT, create_point(POINT_MODE_VALUES, 100.0, 100.0, 100.0));
+  const int members[5] = {edge, string, point, -5, 9999};  // a point and bad ids are skipped
+  const double plane[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+  const int sketch = block.add(
+      GCO_SKETCH, create_sketch(CREATE_SKETCH_FULL, plane, 0, nullptr, 5, members));
+  Box box;
+  sketch_extents(block.block(), sketch, box.v);
+  expect_box(box.v, {0, 0, -3, 1, 1, 0}, 1e-9);
+
+  Box none;
+  sketch_extents(block.block(), circle, none.v);  // not a sketch
+  EXPECT_EQ(none.v[0], 1e30);
+}
+
 }  // namespace
