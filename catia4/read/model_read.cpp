@@ -95,7 +95,14 @@ void clear_slot(HEntity_definition& slot) {
 
 std::vector<int>& catia4_gco_ids() { return g_gco_ids; }
 
-bool reader_type_deferred(int type) { return !dr_cat_ent_reads(type) && type != 8; }
+// Solid elements (17, 117) are not read by the element walk through
+// dr_cat_ent: a type-17 element is a solid of the solid history, and
+// isolated facetted solids are read whole, body by body, by their own
+// reader.
+bool reader_type_deferred(int type) {
+  if (type == 17 || type == 117) return true;
+  return !dr_cat_ent_reads(type) && type != 8;
+}
 
 void reset_deferred_type_warnings() { g_warned_types.clear(); }
 
