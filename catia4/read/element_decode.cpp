@@ -12,7 +12,9 @@
 #include "catia4/file/reader_state.h"
 #include "catia4/read/masks.h"
 #include "catia4/reader/geometry/curve_elements.h"
+#include "catia4/reader/solids/facet_solids.h"
 #include "gco/model/entity_header.h"
+#include "gco/records/facet_solids.h"
 #include "gco/records/pcurve.h"
 #include "gco/records/point_conic_string.h"
 #include "gco/records/psurface_plane.h"
@@ -315,10 +317,19 @@ struct Element_decoder_row {
   int gco_type;
   const char* message;
 };
+int read_point_loop_solid(int model, int, const double* data, int n, void** record) {
+  return read_fsol_data(model, data, n, record);
+}
+int read_edge_loop_solid(int model, int, const double* data, int n, void** record) {
+  return read_edge_loop_fsol_data(model, data, n, record);
+}
 constexpr Element_decoder_row kElementRows[] = {
     {3, read_curve_data, GCO_PCURVE, "Error: in reading curve data\n"},
     {203, read_curve_data, GCO_PCURVE, "Error: in reading curve data\n"},
     {5, read_surface_data, GCO_PSURFACE, "Error: in reading surface data\n"},
+    {17, read_point_loop_solid, GCO_FCETSOL, "Error: in reading fsol data\n"},
+    {117, read_edge_loop_solid, GCO_FCETSOL, "Error: in reading fsol data\n"},
+    {217, read_edge_loop_solid, GCO_FCETSOL, "Error: in reading fsol data\n"},
 };
 
 const Element_decoder_row* element_row_of(int type) {
@@ -340,6 +351,7 @@ void free_record(int gco_type, void** record) {
     case GCO_CONIC: free_conic(reinterpret_cast<CONIC**>(record)); break;
     case GCO_PCURVE: free_pcurve(reinterpret_cast<PCURVE**>(record)); break;
     case GCO_PSURFACE: free_psurface(reinterpret_cast<PSURFACE**>(record)); break;
+    case GCO_FCETSOL: free_fsol(reinterpret_cast<FCETSOL**>(record)); break;
     default: gco_free(*record); *record = nullptr; break;
   }
 }

@@ -17,6 +17,7 @@
 #include "catia4/read/element_walk.h"
 #include "catia4/read/masks.h"
 #include "catia4/read/model_text.h"
+#include "catia4/read/nurbs_read.h"
 #include "gco/model/attributes.h"
 #include "gco/model/entity_header.h"
 #include "gco/records/structure.h"
@@ -94,7 +95,14 @@ void clear_slot(HEntity_definition& slot) {
 
 std::vector<int>& catia4_gco_ids() { return g_gco_ids; }
 
-bool reader_type_deferred(int type) { return !dr_cat_ent_reads(type) && type != 8; }
+// Solid elements (17, 117) are not read by the element walk through
+// dr_cat_ent: a type-17 element is a solid of the solid history, and
+// isolated facetted solids are read whole, body by body, by their own
+// reader.
+bool reader_type_deferred(int type) {
+  if (type == 17 || type == 117) return true;
+  return !dr_cat_ent_reads(type) && type != 8;
+}
 
 void reset_deferred_type_warnings() { g_warned_types.clear(); }
 
@@ -271,6 +279,24 @@ int read_cat_sets(int model, GCO_block_struct& block, int element_count) {
   return 0;
 }
 
+namespace {
+// The texts attached to an element, into the block after it (when texts are
+// wanted).
+void read_attached_texts(int model, int jent, int layer, int colour, int type, GCO_block_struct& block,
+                         std::vector<int>& drawings) {
+  if (entity_masks.classes[MASK_TEXT] == 0) return;
+  const int texts = count_model_texts(model, jent);
+  if (texts <= 0) return;
+  if (block.num_ents + texts > block.n_alloc)
+    grow_gco_block(&block, (block.num_ents + texts) * 3 / 2 + 10, static_cast<int>(drawings.size()),
+                   drawings.data());
+  int ngco = block.num_ents;
+  read_model_text(model, jent, layer, colour, ngco, block.gco_data, block.n_alloc, type,
+                  static_cast<int>(drawings.size()), drawings.data());
+  block.num_ents = ngco;
+}
+}  // namespace
+
 int read_cat_gco(int model, std::vector<int>& gco_ids, GCO_block_struct& block, int count) {
   (void)count;
   int capacity = 5000;
@@ -315,6 +341,26 @@ int read_cat_gco(int model, std::vector<int>& gco_ids, GCO_block_struct& block, 
       wanted = gcheck_mask_cat(type, stype, layer, show);
     if (debug_at(4)) log_debug("Debug: in read_cat_gco_block jent %d wanted %d\n", jent, wanted);
     if (wanted <= 0) continue;
+    if (type == 46 || type == 47) {
+      // The NURBS readers take their data from the sub-records themselves
+      // and test the NURBS bit of their own mask entry.
+      if (debug_at(4)) log_debug("Debug: jent %d type %d lay %d sho %d ichk %d\n", jent, type, layer, show, wanted);
+      const int first = block.num_ents;
+      int ngco = first;
+      int packed_colour = colour;
+      const int rc = type == 46
+                         ? read_nurbs_curve(model, jent, type, layer, packed_colour, show, gco_ids, ngco, block.gco_data)
+                         : read_nurbs_surface(model, jent, type, layer, packed_colour, show, gco_ids, ngco,
+                                              block.gco_data);
+      if (rc != 0) {
+        log_catia_entity_error(model, jent, type);
+        read_failed();
+        continue;
+      }
+      block.num_ents = ngco;
+      if (ngco > first) read_attached_texts(model, jent, layer, packed_colour, type, block, drawings);
+      continue;
+    }
     if (reader_type_deferred(type)) {
       warn_deferred(type);
       continue;
@@ -385,18 +431,7 @@ int read_cat_gco(int model, std::vector<int>& gco_ids, GCO_block_struct& block, 
     log_processed_entity(model, jent, layer, label_of(type), slot);
     ++block.num_ents;
     // An axis system's text is its name.
-    if (type != 8 && entity_masks.classes[MASK_TEXT] != 0) {
-      const int texts = count_model_texts(model, jent);
-      if (texts > 0) {
-        if (block.num_ents + texts > block.n_alloc)
-          grow_gco_block(&block, (block.num_ents + texts) * 3 / 2 + 10, static_cast<int>(drawings.size()),
-                         drawings.data());
-        int ngco = block.num_ents;
-        read_model_text(model, jent, layer, packed_colour, ngco, block.gco_data, block.n_alloc, type,
-                        static_cast<int>(drawings.size()), drawings.data());
-        block.num_ents = ngco;
-      }
-    }
+    if (type != 8) read_attached_texts(model, jent, layer, packed_colour, type, block, drawings);
   }
   if (debug_at(4)) log_debug("Debug: in read_cat_gco before return(0) gco_block->num_ents %d\n", block.num_ents);
   if (result == 0 && run_settings.catia4_reader.set_read) read_cat_sets(model, block, bound);

@@ -4,10 +4,13 @@
 
 #include <array>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "catia4/file/numbers.h"
+#include "catia4/read/element_decode.h"
 #include "catia4/reader/solids/facet_solids.h"
+#include "gco/model/entity_header.h"
 #include "gco/records/facet_solids.h"
 #include "tests/support/catia4_model_builder.h"
 #include "tests/support/test_env.h"
@@ -169,6 +172,39 @@ TEST_P(Facet_solid_test, CutDataAndNumbersOutsideAreRefused) {
   const auto bad_edge = square_edges(GetParam(), {{1, 2}, {2, 3}, {3, 7}, {7, 1}});
   EXPECT_EQ(read_edge_loop_fsol_data(1, bad_edge.data(), static_cast<int>(bad_edge.size()), &record), -1);
   EXPECT_EQ(record, nullptr);
+}
+
+TEST_P(Facet_solid_test, ElementDecodingRoutesEachSolidKind) {
+  const auto points = square_points(GetParam());
+  const auto edges = square_edges(GetParam(), {{2, 1}, {2, 3}, {3, 4}, {4, 1}});
+  struct Case {
+    int type;
+    const std::vector<double>* data;
+  };
+  const Case cases[] = {{17, &points}, {117, &edges}, {217, &edges}};
+  for (const Case& c : cases) {
+    HEntity_definition slot{};
+    ASSERT_EQ(dr_cat_ent(1, 5, c.data->data(), static_cast<int>(c.data->size()), c.type, 1, 3, 'n', &slot), 0)
+        << c.type;
+    ASSERT_NE(slot.header, nullptr);
+    EXPECT_EQ(slot.header->entity_type, GCO_FCETSOL) << c.type;
+    EXPECT_EQ(slot.header->layer_number, 3);
+    FCETSOL* f = static_cast<FCETSOL*>(slot.entity);
+    ASSERT_EQ(f->nfac, 1) << c.type;
+    EXPECT_EQ(first_loop(f), (std::vector<int>{0, 1, 2, 3})) << c.type;
+    free_fsol(&f);
+    free_entity_header(&slot.header);
+  }
+  // Cut data fail with the solid's message and leave the slot alone.
+  open_progress();
+  for (const Case& c : cases) {
+    HEntity_definition slot{};
+    const int n = static_cast<int>(c.data->size()) - 1;
+    EXPECT_EQ(dr_cat_ent(1, 5, c.data->data(), n, c.type, 1, 3, 'n', &slot), -1) << c.type;
+    EXPECT_EQ(slot.header, nullptr);
+    EXPECT_EQ(slot.entity, nullptr);
+  }
+  EXPECT_NE(progress_text().find("Error: in reading fsol data\n"), std::string::npos) << progress_text();
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, Facet_solid_test, ::testing::Values(Form::aix, Form::mvs));

@@ -215,6 +215,28 @@ Power_patch patch_of(int i, int j) {
   return p;
 }
 
+TEST_P(Polynomial_element_test, NearlyCollapsedSideBecomesOnePoint) {
+  // A bilinear patch whose side at s = 0 is 0.0005 long: within the
+  // degenerate-side tolerance, so its two poles are made one.
+  Power_patch p;
+  p.cu = 2;
+  p.cv = 2;
+  p.x = {0, 1, 0, 0};
+  p.y = {0, 0, 0.0005, 1};
+  p.z = {0, 0, 0, 0};
+  const auto data = c4test::surface_record(GetParam(), 1, 1, {p});
+  void* record = nullptr;
+  ASSERT_EQ(read_surface_data(1, 9, data.data(), static_cast<int>(data.size()), &record), 0);
+  PSURFACE* s = static_cast<PSURFACE*>(record);
+  ASSERT_NE(s, nullptr);
+  ASSERT_EQ(s->ncols, 2);
+  ASSERT_EQ(s->nrows, 2);
+  const bool column = s->rows[0][0][0] == s->rows[1][0][0] && s->rows[0][0][1] == s->rows[1][0][1];
+  const bool row = s->rows[0][0][0] == s->rows[0][1][0] && s->rows[0][0][1] == s->rows[0][1][1];
+  EXPECT_TRUE(column || row) << s->rows[0][0][1] << " " << s->rows[1][0][1] << " " << s->rows[0][1][1];
+  free_psurface(&s);
+}
+
 TEST_P(Polynomial_element_test, BicubicNetOfTwoByThreePatchesAgreesWithThePatches) {
   std::vector<Power_patch> patches;
   for (int i = 0; i < 2; ++i)

@@ -12,6 +12,7 @@
 #include "catia4/reader/geometry/nurbs_elements.h"
 #include "catia4/reader/geometry/polynomial_patches.h"
 #include "catia4/reader/geometry/polynomial_segments.h"
+#include "geometry/brep/degenerate_sides.h"
 #include "gco/records/pcurve.h"
 #include "gco/records/psurface_plane.h"
 #include "geometry/eval/pcurve_trim.h"
@@ -207,11 +208,29 @@ int read_surface_data(int model, int element, const double* data, int n, void** 
   s->vclosed = static_cast<short>(vclosed);
   int udegen = 0, vdegen = 0;
   psurface_degeneracy_tol(s, 0.01 / units, &udegen, &vdegen, box);
-  // The collapsed-side result is cached in the record: clear it so that
-  // the partial-degeneracy code below starts from a clean field.
-  s->pdegen = 0;
-  if (udegen == 0 && vdegen == 0 && run_settings.catia4_reader.pdegen == 0)
-    check_psurface_degeneracy(s, 1e-4 / units);
+  const bool treat = run_settings.catia4_reader.pdegen == 0;
+  if (udegen != 0 || vdegen != 0) {
+    // The collapsed-side result is cached in the record: each finer look
+    // clears it first.
+    if (udegen != 0 && vdegen != 0) {
+      s->pdegen = 0;
+      psurface_degeneracy_tol(s, 0.001 / units, &udegen, &vdegen, box);
+    }
+    int ufine = 0, vfine = 0;
+    s->pdegen = 0;
+    psurface_degeneracy_tol(s, 0.001 / units, &ufine, &vfine, box);
+    if (ufine + vfine != 0) {
+      collapse_psurface_edge(s, ufine, vfine);
+    } else {
+      refine_degenerate_side_codes(s, udegen, vdegen);
+      if (udegen != 0 || vdegen != 0) collapse_psurface_edge(s, udegen, vdegen);
+    }
+    s->pdegen = 0;
+    if (udegen == 0 && vdegen == 0 && treat) check_psurface_degeneracy(s, 1e-4 / units);
+  } else {
+    s->pdegen = 0;
+    if (treat) check_psurface_degeneracy(s, 1e-4 / units);
+  }
   if (run_settings.debug_level == 19) print_psurface(s);
   *record = s;
   return 0;

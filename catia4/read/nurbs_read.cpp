@@ -1,0 +1,70 @@
+#include "catia4/read/nurbs_read.h"
+
+#include <string>
+
+#include "catia4/read/colours_axes.h"
+#include "catia4/read/element_decode.h"
+#include "catia4/read/masks.h"
+#include "catia4/reader/geometry/nurbs_elements.h"
+#include "gco/model/attributes.h"
+#include "gco/model/entity_header.h"
+#include "gco/records/pcurve.h"
+#include "gco/records/psurface_plane.h"
+#include "runtime/options/entity_masks.h"
+
+namespace {
+
+// The record made, into the slot: its header, the gco_ids entry, the TAG
+// and COLOUR attributes and the progress line.
+template <typename Record, typename Free>
+int take_slot(int model, int element, int gco_type, const char* label, int layer, int& colour, int visible,
+              Record* record, Free free_record, std::vector<int>& gco_ids, int& ngco, HEntity_definition* slots) {
+  ENTITY_HEADER* header = create_entity_header(600, gco_type, layer, 'm', 'y', visible == 1 ? 'y' : 'n', 'n');
+  if (header == nullptr) {
+    free_record(&record);
+    return -1;
+  }
+  const int slot = ngco;
+  HEntity_definition& s = slots[slot];
+  s.header = header;
+  s.entity = record;
+  s.header->realm_id = 0;
+  if (element >= 0 && element < static_cast<int>(gco_ids.size())) gco_ids[static_cast<size_t>(element)] = slot;
+  s.he_id = element;
+  s.tg_id = 0;
+  char text[512];
+  int length = 0, status = 0;
+  read_element_text(model, element, length, text, sizeof text, status);
+  if (length > 0) {
+    std::string tag(text);
+    while (!tag.empty() && tag.back() == ' ') tag.pop_back();
+    add_tag_attribute(slots, slot, tag.c_str());
+  }
+  get_cat_colour(model, colour);
+  add_colour_attribute(slots, slot, 100, colour);
+  log_processed_entity(model, element, layer, label, slot);
+  ++ngco;
+  return 0;
+}
+
+}  // namespace
+
+int read_nurbs_curve(int model, int element, int type, int layer, int& colour, int visible, std::vector<int>& gco_ids,
+                     int& ngco, HEntity_definition* slots) {
+  (void)type;
+  if ((entity_masks.classes[MASK_CURVE] & MASK_BIT_NURBS) == 0) return 0;
+  PCURVE* curve = nullptr;
+  if (read_nurbs_curve_record(element, &curve) != 0 || curve == nullptr) return -1;
+  return take_slot(model, element, GCO_PCURVE, "nurbs curve", layer, colour, visible, curve,
+                   [](PCURVE** c) { free_pcurve(c); }, gco_ids, ngco, slots);
+}
+
+int read_nurbs_surface(int model, int element, int type, int layer, int& colour, int visible,
+                       std::vector<int>& gco_ids, int& ngco, HEntity_definition* slots) {
+  (void)type;
+  if ((entity_masks.classes[MASK_SURFACE] & MASK_BIT_NURBS) == 0) return 0;
+  PSURFACE* surface = nullptr;
+  if (read_nurbs_surface_record(element, &surface) != 0 || surface == nullptr) return -1;
+  return take_slot(model, element, GCO_PSURFACE, "nurbs surface", layer, colour, visible, surface,
+                   [](PSURFACE** s) { free_psurface(s); }, gco_ids, ngco, slots);
+}
