@@ -13,6 +13,7 @@
 #include "gco/records/psurface_plane.h"
 #include "geometry/eval/conic_eval.h"
 #include "tests/support/catia4_model_builder.h"
+#include "tests/support/catia4_read_fixture.h"
 #include "tests/support/test_env.h"
 
 namespace {
@@ -42,16 +43,8 @@ V unit(V a) {
 // Frame rows: origin, X and Y as the element stores them.
 std::vector<double> frame(V o, V x, V y) { return {o.x, x.x, y.x, o.y, x.y, y.y, o.z, x.z, y.z}; }
 
-class Catia4_decoder_test : public Gcv_test, public ::testing::WithParamInterface<Form> {
+class Catia4_decoder_test : public Catia4_form_test {
  protected:
-  void SetUp() override {
-    Gcv_test::SetUp();
-    set_model_form_mvs(GetParam() == Form::mvs ? 1 : 0);
-  }
-  void TearDown() override {
-    set_model_form_mvs(0);
-    Gcv_test::TearDown();
-  }
   std::vector<double> data(const std::vector<double>& v) { return data_of(GetParam(), v); }
 
   // The conic's points at its limits against the expected ones.

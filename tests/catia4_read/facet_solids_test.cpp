@@ -13,6 +13,7 @@
 #include "gco/model/entity_header.h"
 #include "gco/records/facet_solids.h"
 #include "tests/support/catia4_model_builder.h"
+#include "tests/support/catia4_read_fixture.h"
 #include "tests/support/test_env.h"
 
 namespace {
@@ -44,17 +45,7 @@ struct Data {
   }
 };
 
-class Facet_solid_test : public Gcv_test, public ::testing::WithParamInterface<Form> {
- protected:
-  void SetUp() override {
-    Gcv_test::SetUp();
-    set_model_form_mvs(GetParam() == Form::mvs ? 1 : 0);
-  }
-  void TearDown() override {
-    set_model_form_mvs(0);
-    Gcv_test::TearDown();
-  }
-};
+class Facet_solid_test : public Catia4_form_test {};
 
 const double kSquare[4][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
 

@@ -18,6 +18,7 @@
 #include "runtime/options/entity_masks.h"
 #include "tests/support/catia4_wireframe_builder.h"
 #include "tests/support/record_compare.h"
+#include "tests/support/catia4_read_fixture.h"
 #include "tests/support/test_env.h"
 
 namespace {
@@ -42,22 +43,11 @@ int colour_of(const HEntity_definition& slot) {
   return a && a->nvalues == 2 ? a->values[1].i : -1;
 }
 
-class Catia4_read_test : public Gcv_test {
+class Catia4_read_test : public Catia4_model_read_test {
  protected:
-  void SetUp() override {
-    Gcv_test::SetUp();
-    finish_model_read(nullptr);
-    set_model_form_mvs(0);
-    reset_entity_masks(Translator_program::catia4_to_gco);
-    reset_catia4_masks();
-  }
   void TearDown() override {
     free_gco_block(&block_);
-    finish_model_read(nullptr);
-    set_model_form_mvs(0);
-    reset_catia4_masks();
-    reset_entity_masks();
-    Gcv_test::TearDown();
+    Catia4_model_read_test::TearDown();
   }
   // Writes, opens and reads the model; the result of get_cat_gco.
   int read(const Model_builder& b, const std::string& name = "part.model", GCO_block_struct* into = nullptr) {

@@ -13,6 +13,7 @@
 #include "geometry/eval/pcurve_eval.h"
 #include "geometry/eval/psurface_eval.h"
 #include "tests/support/catia4_element_builder.h"
+#include "tests/support/catia4_read_fixture.h"
 #include "tests/support/test_env.h"
 
 namespace {
@@ -44,17 +45,7 @@ TEST(Nurbs_knots, ConversionCases) {
   }
 }
 
-class Nurbs_element_test : public Gcv_test, public ::testing::WithParamInterface<Form> {
- protected:
-  void SetUp() override {
-    Gcv_test::SetUp();
-    set_model_form_mvs(GetParam() == Form::mvs ? 1 : 0);
-  }
-  void TearDown() override {
-    set_model_form_mvs(0);
-    Gcv_test::TearDown();
-  }
-};
+class Nurbs_element_test : public Catia4_form_test {};
 
 const double kHalfRoot2 = std::sqrt(0.5);
 

@@ -23,6 +23,7 @@
 #include "runtime/options/entity_masks.h"
 #include "tests/support/catia4_element_builder.h"
 #include "tests/support/record_compare.h"
+#include "tests/support/catia4_read_fixture.h"
 #include "tests/support/test_env.h"
 
 namespace {
@@ -56,22 +57,11 @@ Model_builder nurbs_model(Form f, const std::vector<double>& curve_weights = {1,
   return b;
 }
 
-class Nurbs_model_test : public Gcv_test {
+class Nurbs_model_test : public Catia4_model_read_test {
  protected:
-  void SetUp() override {
-    Gcv_test::SetUp();
-    finish_model_read(nullptr);
-    set_model_form_mvs(0);
-    reset_entity_masks(Translator_program::catia4_to_gco);
-    reset_catia4_masks();
-  }
   void TearDown() override {
     for (GCO_block_struct& b : blocks_) free_gco_block(&b);
-    finish_model_read(nullptr);
-    set_model_form_mvs(0);
-    reset_catia4_masks();
-    reset_entity_masks();
-    Gcv_test::TearDown();
+    Catia4_model_read_test::TearDown();
   }
   int read(const Model_builder& b, const std::string& name, GCO_block_struct& block) {
     const std::string path = temp_path(name);

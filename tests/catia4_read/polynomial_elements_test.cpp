@@ -20,6 +20,7 @@
 #include "geometry/eval/psurface_eval.h"
 #include "runtime/core/run_state.h"
 #include "tests/support/catia4_element_builder.h"
+#include "tests/support/catia4_read_fixture.h"
 #include "tests/support/test_env.h"
 
 namespace {
@@ -69,16 +70,8 @@ void expect_near3(const std::array<double, 3>& a, const std::array<double, 3>& b
   for (int d = 0; d < 3; ++d) EXPECT_NEAR(a[d], b[d], tol) << "coordinate " << d;
 }
 
-class Polynomial_element_test : public Gcv_test, public ::testing::WithParamInterface<Form> {
+class Polynomial_element_test : public Catia4_form_test {
  protected:
-  void SetUp() override {
-    Gcv_test::SetUp();
-    set_model_form_mvs(GetParam() == Form::mvs ? 1 : 0);
-  }
-  void TearDown() override {
-    set_model_form_mvs(0);
-    Gcv_test::TearDown();
-  }
   PCURVE* read_curve(const std::vector<double>& data) {
     void* record = nullptr;
     EXPECT_EQ(read_curve_data(1, 7, data.data(), static_cast<int>(data.size()), &record), 0);

@@ -15,6 +15,7 @@
 #include "runtime/core/run_state.h"
 #include "runtime/options/entity_masks.h"
 #include "tests/support/catia4_element_builder.h"
+#include "tests/support/catia4_read_fixture.h"
 #include "tests/support/test_env.h"
 
 namespace {
@@ -22,23 +23,12 @@ namespace {
 using c4test::Form;
 using c4test::Model_builder;
 
-class Polynomial_model_test : public Gcv_test {
+class Polynomial_model_test : public Catia4_model_read_test {
  protected:
-  void SetUp() override {
-    Gcv_test::SetUp();
-    finish_model_read(nullptr);
-    set_model_form_mvs(0);
-    reset_entity_masks(Translator_program::catia4_to_gco);
-    reset_catia4_masks();
-  }
   void TearDown() override {
     free_gco_block(&aix_);
     free_gco_block(&mvs_);
-    finish_model_read(nullptr);
-    set_model_form_mvs(0);
-    reset_catia4_masks();
-    reset_entity_masks();
-    Gcv_test::TearDown();
+    Catia4_model_read_test::TearDown();
   }
   int read(const Model_builder& b, const std::string& name, GCO_block_struct& block) {
     const std::string path = temp_path(name);

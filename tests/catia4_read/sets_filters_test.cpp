@@ -17,6 +17,7 @@
 #include "runtime/options/entity_masks.h"
 #include "tests/support/catia4_set_builder.h"
 #include "tests/support/catia4_wireframe_builder.h"
+#include "tests/support/catia4_read_fixture.h"
 #include "tests/support/test_env.h"
 
 namespace {
@@ -26,22 +27,11 @@ using c4test::Form;
 using c4test::Model_builder;
 using c4test::Set_definition;
 
-class Catia4_sets_filters : public Gcv_test, public ::testing::WithParamInterface<Form> {
+class Catia4_sets_filters : public Catia4_model_read_test, public ::testing::WithParamInterface<Form> {
  protected:
-  void SetUp() override {
-    Gcv_test::SetUp();
-    finish_model_read(nullptr);
-    set_model_form_mvs(0);
-    reset_entity_masks(Translator_program::catia4_to_gco);
-    reset_catia4_masks();
-  }
   void TearDown() override {
     free_gco_block(&block_);
-    finish_model_read(nullptr);
-    set_model_form_mvs(0);
-    reset_catia4_masks();
-    reset_entity_masks();
-    Gcv_test::TearDown();
+    Catia4_model_read_test::TearDown();
   }
   int read(const Model_builder& b) {
     const std::string path = temp_path("sets.model");

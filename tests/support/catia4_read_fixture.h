@@ -1,0 +1,44 @@
+#pragma once
+// Test fixture of the CATIA V4 model read: each test starts and ends with no
+// model open, the AIX number form, and the masks of the CATIA V4 to GCO
+// program at their defaults.  A test that keeps blocks frees them in its own
+// TearDown before calling this one's.
+
+#include "catia4/file/input_kind.h"
+#include "catia4/file/numbers.h"
+#include "catia4/read/masks.h"
+#include "runtime/options/entity_masks.h"
+#include "tests/support/catia4_model_builder.h"
+#include "tests/support/test_env.h"
+
+class Catia4_model_read_test : public Gcv_test {
+ protected:
+  void SetUp() override {
+    Gcv_test::SetUp();
+    finish_model_read(nullptr);
+    set_model_form_mvs(0);
+    reset_entity_masks(Translator_program::catia4_to_gco);
+    reset_catia4_masks();
+  }
+  void TearDown() override {
+    finish_model_read(nullptr);
+    set_model_form_mvs(0);
+    reset_catia4_masks();
+    reset_entity_masks();
+    Gcv_test::TearDown();
+  }
+};
+
+// Test fixture of the element decoders, run once in each number form: the
+// model form is that of the test's parameter, and AIX again afterwards.
+class Catia4_form_test : public Gcv_test, public ::testing::WithParamInterface<c4test::Form> {
+ protected:
+  void SetUp() override {
+    Gcv_test::SetUp();
+    set_model_form_mvs(GetParam() == c4test::Form::mvs ? 1 : 0);
+  }
+  void TearDown() override {
+    set_model_form_mvs(0);
+    Gcv_test::TearDown();
+  }
+};
