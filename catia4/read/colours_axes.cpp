@@ -13,6 +13,7 @@
 #include "catia4/file/references.h"
 #include "catia4/read/double_byte_table.h"
 #include "catia4/read/masks.h"
+#include "gco/model/attributes.h"
 #include "gco/model/entity_header.h"
 #include "gco/records/drawing_view.h"
 #include "runtime/core/progress.h"
@@ -224,4 +225,18 @@ void convert_v4_double_byte_text(unsigned char* text, int length) {
     text[i + 1] = static_cast<unsigned char>(value & 0xFF);
   }
   if (length % 2 == 1 && text[length - 1] == 0x40) text[length - 1] = 0x14;
+}
+
+void add_element_tag_and_colour(int model, int element, HEntity_definition* slots, int slot,
+                                int& colour) {
+  char text[512];
+  int length = 0, status = 0;
+  read_element_text(model, element, length, text, sizeof text, status);
+  if (length > 0) {
+    std::string tag(text);
+    while (!tag.empty() && tag.back() == ' ') tag.pop_back();
+    add_tag_attribute(slots, slot, tag.c_str());
+  }
+  get_cat_colour(model, colour);
+  add_colour_attribute(slots, slot, 100, colour);
 }

@@ -7,6 +7,13 @@
 
 // The index (in-out) becomes the packed RGB value (R x 256 + G) x 256 + B.
 void get_cat_colour(int model, int& colour);
+
+// Gives the entity in `slot` the element's identifier text (trailing blanks
+// cut) as its TAG, when it has one, and its colour as a COLOUR attribute of
+// system 100; `colour` comes in as stored and leaves as get_cat_colour
+// packs it.
+void add_element_tag_and_colour(int model, int element, HEntity_definition* slots, int slot,
+                                int& colour);
 // R, G and B (0 to 1) of an index of the model's table; status 466 when the
 // model has no usable colour table.
 void get_colour_table_rgb(int index, double& r, double& g, double& b, int& status);

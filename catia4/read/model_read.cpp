@@ -401,19 +401,8 @@ int read_cat_gco(int model, std::vector<int>& gco_ids, GCO_block_struct& block, 
     gco_ids[static_cast<size_t>(jent)] = slot;
     s.he_id = jent;
     s.tg_id = 0;
-    {
-      char text[512];
-      int length = 0, st = 0;
-      read_element_text(model, jent, length, text, sizeof text, st);
-      if (length > 0) {
-        std::string tag(text);
-        while (!tag.empty() && tag.back() == ' ') tag.pop_back();
-        add_tag_attribute(block.gco_data, slot, tag.c_str());
-      }
-      packed_colour = colour;
-      get_cat_colour(model, packed_colour);
-      add_colour_attribute(block.gco_data, slot, 100, packed_colour);
-    }
+    packed_colour = colour;
+    add_element_tag_and_colour(model, jent, block.gco_data, slot, packed_colour);
     if (debug_at(4)) {
       print_entity_header(s.header);
       log_debug("Debug: before dr_vis_attr\n");

@@ -1,6 +1,5 @@
 #include "catia4/read/nurbs_read.h"
 
-#include <string>
 
 #include "catia4/read/colours_axes.h"
 #include "catia4/read/element_decode.h"
@@ -32,16 +31,7 @@ int take_slot(int model, int element, int gco_type, const char* label, int layer
   if (element >= 0 && element < static_cast<int>(gco_ids.size())) gco_ids[static_cast<size_t>(element)] = slot;
   s.he_id = element;
   s.tg_id = 0;
-  char text[512];
-  int length = 0, status = 0;
-  read_element_text(model, element, length, text, sizeof text, status);
-  if (length > 0) {
-    std::string tag(text);
-    while (!tag.empty() && tag.back() == ' ') tag.pop_back();
-    add_tag_attribute(slots, slot, tag.c_str());
-  }
-  get_cat_colour(model, colour);
-  add_colour_attribute(slots, slot, 100, colour);
+  add_element_tag_and_colour(model, element, slots, slot, colour);
   log_processed_entity(model, element, layer, label, slot);
   ++ngco;
   return 0;
