@@ -36,6 +36,20 @@ void make_explicit(PCURVE* c, const std::vector<double>& knots) {
   c->trim_flag = 0;
 }
 
+// Puts the new net in place of the rail's own (made explicit first) and
+// drops its evaluation cache.
+void install_net(PCURVE* c, const std::vector<double>& old_knots, double* knots, GCO_POLE* poles,
+                 int degree, int npoints) {
+  make_explicit(c, old_knots);
+  gco_free(c->knots);
+  gco_free(c->poles);
+  c->knots = knots;
+  c->poles = poles;
+  c->degree = static_cast<short>(degree);
+  c->npoints = static_cast<short>(npoints);
+  free_pcurve_cache(&c->cache);
+}
+
 }  // namespace
 
 int raise_line_pcurve_degree(PCURVE* pcurve, int degree) {
@@ -63,14 +77,7 @@ int raise_line_pcurve_degree(PCURVE* pcurve, int degree) {
     }
     poles[i][3] = 1;
   }
-  make_explicit(pcurve, old);
-  gco_free(pcurve->knots);
-  gco_free(pcurve->poles);
-  pcurve->knots = knots;
-  pcurve->poles = poles;
-  pcurve->degree = static_cast<short>(degree);
-  pcurve->npoints = static_cast<short>(degree + 1);
-  free_pcurve_cache(&pcurve->cache);
+  install_net(pcurve, old, knots, poles, degree, degree + 1);
   return 0;
 }
 
@@ -113,14 +120,7 @@ int elevate_pcurve_degree(PCURVE* pcurve, int increase) {
   std::memcpy(knots, new_knots + 1, sizeof(double) * (knot_count - 2));
   gco_free(new_poles);
   gco_free(new_knots);
-  make_explicit(pcurve, stored);
-  gco_free(pcurve->poles);
-  gco_free(pcurve->knots);
-  pcurve->poles = poles;
-  pcurve->knots = knots;
-  pcurve->npoints = static_cast<short>(count);
-  pcurve->degree = static_cast<short>(p + increase);
-  free_pcurve_cache(&pcurve->cache);
+  install_net(pcurve, stored, knots, poles, p + increase, count);
   return 0;
 }
 
