@@ -22,8 +22,18 @@ struct Assembly_read_options {
   std::vector<std::string> search_path;
   bool explode = false;           // "offditto"
   bool only_search_path = false;  // "only_use_search_path"
+  bool struct_read = false;       // "struct_read": models located, not read
+  bool add_refassyname = false;   // "add_refassyname": models located (and opened)
+  // "component" 1, "components" 2, "subassy" 3 with the component's product
+  // name; 0 the whole structure.
+  int component_mode = 0;
+  std::string component;
   Assembly_model_reader read_model;
 };
+
+// The options of the run: the switches of the command line, the search path
+// of VX_CATIA_SEARCH_PATH and the program's model reader.
+Assembly_read_options assembly_options_of_run();
 
 // Reads the assembly at the path into the block (slots appended).  0 when
 // the top-level file was read (failures further down are reported and

@@ -3,19 +3,19 @@
 #include <cstring>
 
 #include "catia4/file/input_kind.h"
-#include "catia4/read/masks.h"
-#include "catia4/read/model_read.h"
-#include "catia4/reader/solids/value_stacks.h"
+#include "catia4/read/assembly_read.h"
+#include "catia4/read/model_member.h"
 #include "runtime/core/progress.h"
 
 int Catia4_input::test(const std::string& input) { return detect_catia_file_type(input.c_str(), 1); }
 
 bool Catia4_input::open(const std::string& input, int kind, std::string& read_input) {
   read_input = input;
+  // An assembly opens its models as it reads them.
+  if (kind == CATIA_INPUT_ASSEMBLY) return true;
   if (kind != CATIA_INPUT_MODEL) {
-    const char* what = kind == CATIA_INPUT_ASSEMBLY ? "assembly" : "session";
-    log_screen("  CATIA V4 %s files are not read by this version\n", what);
-    log_error("Error: CATIA V4 %s files are not read by this version\n%s\n", what, input.c_str());
+    log_screen("  CATIA V4 session files are not read by this version\n");
+    log_error("Error: CATIA V4 session files are not read by this version\n%s\n", input.c_str());
     return false;
   }
   char title[81];
@@ -26,15 +26,11 @@ bool Catia4_input::open(const std::string& input, int kind, std::string& read_in
 }
 
 int Catia4_read::read(const std::string& input, int kind, GCO_block_struct& block) {
-  (void)kind;
-  // The solid readers' value stacks start empty for each model.
-  value_stack_free(0);
-  // Without a mask file the masks step left the reader's name lists alone.
-  if (catia4_masks.mask_file == 0) {
-    reset_catia4_masks();
-    apply_catia4_name_options();
+  if (kind == CATIA_INPUT_ASSEMBLY) {
+    read_catasm_assembly(input, block, assembly_options_of_run());
+    return block.num_ents > 0 ? 0 : -1;
   }
-  const int r = get_cat_gco(block);
+  const int r = read_open_model(block);
   finish_model_read(input.c_str());
   return r == 0 && block.num_ents > 0 ? 0 : -1;
 }

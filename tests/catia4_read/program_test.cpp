@@ -4,7 +4,9 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -16,6 +18,11 @@
 #include "gco/model/attributes.h"
 #include "runtime/core/run_state.h"
 #include "runtime/options/entity_masks.h"
+#include "gco/records/point_conic_string.h"
+#include "gco/records/structure.h"
+#include "runtime/access/attribute_access.h"
+#include "tests/support/catia4_assembly_builder.h"
+#include "tests/support/catia4_model_builder.h"
 #include "tests/support/record_compare.h"
 #include "tests/support/test_env.h"
 
@@ -24,8 +31,10 @@ namespace {
 class Cvfil_gcv_test : public Gcv_test {
  protected:
   // Runs the program in the test's folder; its exit code.
-  int run(const std::string& arguments) {
-    const std::string command = "cd '" + temp_path("") + "' && '" CVFIL_GCV_PATH "' " + arguments + " >out.txt 2>&1";
+  // env: variable settings for the program, "NAME='value' ...".
+  int run(const std::string& arguments, const std::string& env = "") {
+    const std::string command =
+        "cd '" + temp_path("") + "' && " + env + "'" CVFIL_GCV_PATH "' " + arguments + " >out.txt 2>&1";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
@@ -93,6 +102,69 @@ TEST_F(Cvfil_gcv_test, outcomes) {
   ASSERT_EQ(load_gco_file(temp_path("tag.gco").c_str(), &loaded), 2);
   EXPECT_EQ(loaded.gco_data[1].header->entity_type, GCO_POINT);
   free_gco_block(&loaded);
+}
+
+// A nested assembly: the sub-assembly used twice is one DETAIL placed by two
+// DITTOs; with "offditto" the coordinates are placed.
+TEST_F(Cvfil_gcv_test, a_nested_assembly_becomes_details_and_dittos) {
+  std::filesystem::create_directories(temp_path("lib"));
+  c4test::Model_builder bolt;
+  bolt.add_point(3, 1, 0, "*BOLT");
+  ASSERT_TRUE(c4test::write_file(temp_path("lib/bolt.model"), c4test::File_builder().add(bolt).build()));
+  Catia4_assembly_builder sub("SUBC");
+  sub.add_part("BOLT", "bolt.1", {1, 0, 0, 0, 1, 0, 0, 0, 1, 100, 0, 0}, "bolt.model");
+  ASSERT_TRUE(sub.write(temp_path("lib/sub.asm")));
+  Catia4_assembly_builder top("TOPC");
+  top.add_part("SUB", "sub.1", {1, 0, 0, 0, 1, 0, 0, 0, 1, 100, 0, 0}, "sub.asm", "SUBC");
+  top.add_part("SUB", "sub.2", {0, 2, 0, -2, 0, 0, 0, 0, 2, 0, 50, 0}, "sub.asm", "SUBC");
+  ASSERT_TRUE(top.write(temp_path("top.asm")));
+  const std::string env = "VX_CATIA_SEARCH_PATH='" + temp_path("lib") + "' ";
+
+  ASSERT_EQ(run("top.asm kept.gco progress_file kept.log", env), 0)
+      << file("out.txt") << file("kept.log");
+  GCO_block_struct kept{nullptr, 0, 0, 0};
+  ASSERT_EQ(load_gco_file(temp_path("kept.gco").c_str(), &kept), 6);  // point, 2 details, 3 dittos
+  int details = 0, standalone_dittos = 0;
+  for (int i = 0; i < kept.num_ents; ++i) {
+    const HEntity_definition& s = kept.gco_data[i];
+    if (s.header->entity_type == GCO_DETAIL) ++details;
+    if (s.header->entity_type == GCO_DITTO && s.header->usage == 'n') {
+      ++standalone_dittos;
+      const auto* d = static_cast<const DITTO*>(s.entity);
+      char* tag = get_tag_attribute(kept.gco_data, d->detail_id);
+      EXPECT_STREQ(tag, "SUB");
+      gco_free(tag);
+    }
+    if (s.header->entity_type == GCO_DETAIL) {
+      char* tag = get_tag_attribute(kept.gco_data, i);
+      if (std::string(tag) == "BOLT") {
+        char* name = get_text_attribute(kept.gco_data, i, 21001);
+        EXPECT_STREQ(name, "bolt");
+        gco_free(name);
+      }
+      gco_free(tag);
+    }
+  }
+  EXPECT_EQ(details, 2);
+  EXPECT_EQ(standalone_dittos, 2);
+  free_gco_block(&kept);
+
+  ASSERT_EQ(run("top.asm flat.gco offditto progress_file flat.log", env), 0)
+      << file("flat.log");
+  GCO_block_struct flat{nullptr, 0, 0, 0};
+  ASSERT_EQ(load_gco_file(temp_path("flat.gco").c_str(), &flat), 2);
+  std::vector<std::pair<double, double>> xy;
+  for (int i = 0; i < flat.num_ents; ++i) {
+    ASSERT_EQ(flat.gco_data[i].header->entity_type, GCO_POINT);
+    const auto* p = static_cast<const POINT*>(flat.gco_data[i].entity);
+    xy.emplace_back(p->x, p->y);
+  }
+  std::sort(xy.begin(), xy.end());
+  EXPECT_NEAR(xy[0].first, -2, 1e-9);
+  EXPECT_NEAR(xy[0].second, 256, 1e-9);
+  EXPECT_NEAR(xy[1].first, 203, 1e-9);
+  EXPECT_NEAR(xy[1].second, 1, 1e-9);
+  free_gco_block(&flat);
 }
 
 }  // namespace
