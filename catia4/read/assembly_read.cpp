@@ -6,6 +6,7 @@
 #include "catia4/file/input_kind.h"
 #include "catia4/read/assembly_file.h"
 #include "catia4/read/model_member.h"
+#include "catia4/read/structure_slots.h"
 #include "gco/model/attributes.h"
 #include "gco/model/gco_alloc.h"
 #include "gco/model/entity_header.h"
@@ -47,63 +48,6 @@ std::string stem(const std::string& location) {
   return base;
 }
 
-// Appends a slot; its id, or -1 (the record freed) when the block cannot grow.
-int append_slot(GCO_block_struct& b, int type, void* record, char usage) {
-  if (b.num_ents >= b.n_alloc && increase_gco_block(&b, 1000) != 0) {
-    log_error("Error in memory allocation for CATASM read - insufficient memory\n");
-    if (type == GCO_DETAIL) {
-      auto* d = static_cast<DETAIL*>(record);
-      free_detail(&d);
-    } else {
-      auto* d = static_cast<DITTO*>(record);
-      free_ditto(&d);
-    }
-    return -1;
-  }
-  const int id = b.num_ents++;
-  HEntity_definition& slot = b.gco_data[id];
-  slot.he_id = id + 1;
-  slot.tg_id = -1;
-  slot.header = create_entity_header(600, type, 0, 'm', 'y', 'y', usage);
-  slot.entity = record;
-  return id;
-}
-
-int make_detail(GCO_block_struct& b, const std::vector<int>& members, const std::string& tag) {
-  for (int id : members) b.gco_data[id].header->usage = 'g';
-  DETAIL* d = create_detail(2700, static_cast<int>(members.size()), members.data());
-  if (!d) return -1;
-  const int slot = append_slot(b, GCO_DETAIL, d, 'g');
-  if (slot >= 0) add_tag_attribute(b.gco_data, slot, tag.c_str());
-  return slot;
-}
-
-// The DETAIL of a model: its entities, the model file's information, the
-// file it was read from and the model's name.
-int make_model_detail(GCO_block_struct& b, const std::vector<int>& members, const Assembly_part& part,
-                      const std::string& real) {
-  const int slot = make_detail(b, members, part.product_name);
-  if (slot < 0) return slot;
-  addReportData(real.c_str(), b.gco_data, slot);
-  if (add_gco_text_attribute(b.gco_data, slot, 21101, "REFASSYNAME", real.c_str()) != 0)
-    log_read("Error creating REFASSYNAME attribute for detail %s\n", part.product_name.c_str());
-  if (add_gco_text_attribute(b.gco_data, slot, 21001, "MPARTNAME", stem(part.location).c_str()) != 0)
-    log_error("Error creating MPARTNAME attribute for detail %s\n", part.product_name.c_str());
-  return slot;
-}
-
-int find_detail(GCO_block_struct& b, const std::string& product) {
-  for (int i = 0; i < b.num_ents; ++i) {
-    const HEntity_definition& s = b.gco_data[i];
-    if (!s.header || s.header->entity_type != GCO_DETAIL) continue;
-    char* tag = get_tag_attribute(b.gco_data, i);
-    const bool same = tag && product == tag;
-    gco_free(tag);
-    if (same) return i;
-  }
-  return -1;
-}
-
 // The placement of a part as a transform: the matrix rows times the scale,
 // then the translation.
 void part_transform(const Assembly_part& part, Gco_transform m) {
@@ -113,30 +57,6 @@ void part_transform(const Assembly_part& part, Gco_transform m) {
     for (int c = 0; c < 3; ++c) m[r][c] = matrix[3 * r + c] * scale;
     m[3][r] = translation[r];
   }
-}
-
-// Moves the standalone entities appended from slot `from` on by the part's
-// placement (the members of standalone groups with them).
-void place_in_place(GCO_block_struct& b, int from, const Assembly_part& part) {
-  Gco_transform m;
-  part_transform(part, m);
-  std::vector<int> groups;
-  for (int i = from; i < b.num_ents; ++i) {
-    HEntity_definition& s = b.gco_data[i];
-    if (!s.header || !s.entity || s.he_id < 0 || s.header->usage != 'n') continue;
-    if (s.header->entity_type == GCO_GROUP) {
-      groups.push_back(i);
-      set_group_member_mode(b.gco_data, i, 'n');
-    }
-  }
-  for (int i = from; i < b.num_ents; ++i) {
-    HEntity_definition& s = b.gco_data[i];
-    if (!s.header || !s.entity || s.he_id < 0 || s.header->usage != 'n') continue;
-    if (s.header->entity_type == GCO_GROUP || s.header->entity_type == GCO_DETAIL) continue;
-    if (transform_entity_scaled(&b, i, m) != 0)
-      log_error("Error in detail transformation - gco id %d\n", i);
-  }
-  for (int g : groups) set_group_member_mode(b.gco_data, g, 'g');
 }
 
 bool load(const std::string& path, std::vector<unsigned char>& bytes) {
@@ -182,7 +102,7 @@ int read_reference(Walk& w, const Assembly_part& part, bool component) {
     } else {
       std::vector<int> added;
       if (w.options.read_model && w.options.read_model(real, w.block, added) == 0) {
-        r = w.keep && !component ? make_model_detail(w.block, added, part, real) : NO_DETAIL;
+        r = w.keep && !component ? make_model_detail(w.block, added, part.product_name, real, stem(part.location)) : NO_DETAIL;
         log_screen("    CATIA MODEL   : %s\n", real.c_str());
       } else {
         r = -1;
@@ -227,13 +147,13 @@ void explode_part(Walk& w, const Assembly_part& part, bool top, std::vector<int>
   if (!assembly && !placing(w)) return;
 
   const int first = w.block.num_ents;
-  int detail = w.keep ? find_detail(w.block, part.product_name) : -1;
+  int detail = w.keep ? find_detail_by_tag(w.block, part.product_name) : -1;
   if (detail < 0) detail = read_reference(w, part, component);
   if (!placing(w) && !component) return;  // a level outside the component
 
   if (detail < 0 && detail != NO_DETAIL && w.keep && !component) {
     DETAIL* empty = create_detail(0);
-    detail = empty ? append_slot(w.block, GCO_DETAIL, empty, 'g') : -1;
+    detail = empty ? append_structure_slot(w.block, GCO_DETAIL, empty, 'g') : -1;
     if (detail < 0) return;
     add_tag_attribute(w.block.gco_data, detail, part.product_name.c_str());
     log_read("Add empty detail %s %d %s\n", part.product_name.c_str(), detail, stem(part.location).c_str());
@@ -242,7 +162,9 @@ void explode_part(Walk& w, const Assembly_part& part, bool top, std::vector<int>
     // The entities read for the part are moved where it is placed.
     log_read("Explode detail %d %d %s from file %s\n", w.block.num_ents, detail, part.instance_name.c_str(),
              part.location.c_str());
-    place_in_place(w.block, first, part);
+    Gco_transform m;
+    part_transform(part, m);
+    place_in_place(w.block, first, m);
     return;
   }
   if (detail < 0) {
@@ -255,7 +177,7 @@ void explode_part(Walk& w, const Assembly_part& part, bool top, std::vector<int>
   std::memcpy(transform, matrix, sizeof matrix);
   std::memcpy(transform + 9, translation, sizeof translation);
   DITTO* ditto = create_ditto(2710, detail, scale, transform);
-  const int id = ditto ? append_slot(w.block, GCO_DITTO, ditto, top ? 'n' : 'g') : -1;
+  const int id = ditto ? append_structure_slot(w.block, GCO_DITTO, ditto, top ? 'n' : 'g') : -1;
   if (id < 0) {
     log_error("Error: Failed to create ditto %s\n", part.product_name.c_str());
     return;

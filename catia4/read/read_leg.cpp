@@ -5,19 +5,15 @@
 #include "catia4/file/input_kind.h"
 #include "catia4/read/assembly_read.h"
 #include "catia4/read/model_member.h"
+#include "catia4/read/session_read.h"
 #include "runtime/core/progress.h"
 
 int Catia4_input::test(const std::string& input) { return detect_catia_file_type(input.c_str(), 1); }
 
 bool Catia4_input::open(const std::string& input, int kind, std::string& read_input) {
   read_input = input;
-  // An assembly opens its models as it reads them.
-  if (kind == CATIA_INPUT_ASSEMBLY) return true;
-  if (kind != CATIA_INPUT_MODEL) {
-    log_screen("  CATIA V4 session files are not read by this version\n");
-    log_error("Error: CATIA V4 session files are not read by this version\n%s\n", input.c_str());
-    return false;
-  }
+  // Assemblies and sessions open their models as they read them.
+  if (kind == CATIA_INPUT_ASSEMBLY || kind == CATIA_INPUT_SESSION) return true;
   char title[81];
   std::memset(title, 0, sizeof title);
   if (open_catia_model(title, input.c_str(), nullptr, 1) != 0) return false;
@@ -28,6 +24,10 @@ bool Catia4_input::open(const std::string& input, int kind, std::string& read_in
 int Catia4_read::read(const std::string& input, int kind, GCO_block_struct& block) {
   if (kind == CATIA_INPUT_ASSEMBLY) {
     read_catasm_assembly(input, block, assembly_options_of_run());
+    return block.num_ents > 0 ? 0 : -1;
+  }
+  if (kind == CATIA_INPUT_SESSION) {
+    read_catses_session(input, block, assembly_options_of_run());
     return block.num_ents > 0 ? 0 : -1;
   }
   const int r = read_open_model(block);

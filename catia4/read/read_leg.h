@@ -8,15 +8,14 @@ class Catia4_input : public Input_leg {
   // The kind of detect_catia_file_type (-1 model, 1 assembly, 2 session),
   // or 0 when the file cannot be read.
   int test(const std::string& input) override;
-  // Opens a model and prints its title; an assembly is read as it stands
-  // (its models are opened as they are read); session files are refused
-  // with a message.
+  // Opens a model and prints its title; assemblies and sessions open their
+  // models as they read them.
   bool open(const std::string& input, int kind, std::string& read_input) override;
 };
 
 class Catia4_read : public Read_leg {
  public:
-  // An assembly with its models, or get_cat_gco then the end of the model
-  // read; non-zero when nothing was read.
+  // An assembly or session with its models, or get_cat_gco then the end of
+  // the model read; non-zero when nothing was read.
   int read(const std::string& input, int kind, GCO_block_struct& block) override;
 };

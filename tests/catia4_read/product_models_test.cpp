@@ -8,9 +8,12 @@
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
 
 #include "catia4/read/assembly_read.h"
 #include "catia4/read/model_member.h"
+#include "catia4/read/session_file.h"
+#include "catia4/read/session_read.h"
 #include "gco/model/attributes.h"
 #include "gco/model/gco_alloc.h"
 #include "gco/records/point_conic_string.h"
@@ -20,6 +23,7 @@
 #include "tests/support/block_builder.h"
 #include "tests/support/catia4_assembly_builder.h"
 #include "tests/support/catia4_read_fixture.h"
+#include "tests/support/catia4_session_builder.h"
 #include "tests/support/scoped_env.h"
 
 namespace {
@@ -212,6 +216,170 @@ TEST_F(Product_models_test, ASignalInAModelReadLeavesTheReaderReady) {
   struct sigaction now;
   sigaction(SIGSEGV, nullptr, &now);
   EXPECT_EQ(now.sa_handler, before.sa_handler);
+}
+
+const std::vector<double> kTwice = {2, 0, 0, 0, 2, 0, 0, 0, 2, 10, 20, 30};
+
+// A session of two models, one placed twice: one DETAIL per model, one
+// DITTO per instance with its identifier and placement.
+TEST_F(Product_models_test, TwoModelSession) {
+  for (int kind : {5, 1, 3}) {
+    for (bool positional : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "kind " << kind << (positional ? " positional" : ""));
+      point_model(path("lib/bolt.model"), 3);
+      point_model(path("lib/washer.model"), 7);
+      Catia4_session_builder session(kind);
+      session.set_positional(positional);
+      const int bolt = session.add_model("BOLT-ID", "bolt", "/nowhere");
+      session.add_instance(bolt, "bolt.1", kShift);
+      session.add_instance(bolt, "bolt.2", kTwice);
+      const int washer = session.add_model("WASHER-ID", "washer");
+      session.add_instance(washer, "washer.1");
+      ASSERT_TRUE(session.write(path("two.session")));
+      ASSERT_EQ(detect_catia_file_type(path("two.session").c_str(), 1), CATIA_INPUT_SESSION);
+
+      Test_block b(4);
+      ASSERT_EQ(read_catses_session(path("two.session"), *b.block(), assembly_options_of_run()), 0);
+      const auto details = of_type(b, GCO_DETAIL);
+      ASSERT_EQ(details.size(), 2u);
+      EXPECT_EQ(text(b, details[0], 1001), "bolt");
+      EXPECT_EQ(text(b, details[0], 21001), "bolt");
+      EXPECT_EQ(text(b, details[0], 21101), path("lib/bolt.model"));
+      const auto dittos = of_type(b, GCO_DITTO);
+      ASSERT_EQ(dittos.size(), 3u);
+      EXPECT_EQ(text(b, dittos[0], 1001), "bolt.1");
+      EXPECT_EQ(text(b, dittos[1], 1001), "bolt.2");
+      EXPECT_EQ(text(b, dittos[2], 1001), "washer.1");
+      const auto* twice = static_cast<const DITTO*>(b[dittos[1]].entity);
+      EXPECT_EQ(twice->detail_id, details[0]);
+      EXPECT_DOUBLE_EQ(twice->scale, 2);
+      EXPECT_DOUBLE_EQ(twice->transform[0], 1);
+      EXPECT_DOUBLE_EQ(twice->transform[11], 30);
+      // Without a placement sub-record: identity.
+      const auto* washer1 = static_cast<const DITTO*>(b[dittos[2]].entity);
+      EXPECT_DOUBLE_EQ(washer1->scale, 1);
+      EXPECT_DOUBLE_EQ(washer1->transform[9], 0);
+      for (int id : dittos) EXPECT_EQ(b[id].header->usage, 'n');
+      EXPECT_EQ(of_type(b, GCO_POINT).size(), 2u);
+      EXPECT_EQ(progress_text().find("Error"), std::string::npos) << progress_text();
+    }
+  }
+}
+
+// How a session's model names become files.
+TEST_F(Product_models_test, SessionModelNames) {
+  struct Case {
+    const char* what;
+    std::string file, directory, nick;
+    std::string on_disk;  // empty: none
+    bool only_search_path;
+    bool empty_search_path;
+    bool found;
+  } cases[] = {
+      {"the nickname over the file field", "bolt", "", "nut", "lib/nut.model", false, false, true},
+      {"blank and slash", "a b/c", "", "", "lib/a\xB1" "b\xB4" "c.model", false, false, true},
+      {"the directory", "part", "DIR", "", "lib/sub/part.model", false, false, true},
+      {"only the search path, which is empty", "bolt", "", "", "bolt.model", true, true, false},
+      {"a directory outside", "bolt", "OUT", "", "", false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir_ + "/lib");
+    fs::create_directories(dir_ + "/lib/sub");
+    if (!c.on_disk.empty()) point_model(path(c.on_disk), 9);
+    const std::string directory = c.directory == "DIR" ? path("lib/sub") : c.directory == "OUT" ? path("outside") : "";
+    Catia4_session_builder session;
+    const int m = session.add_model("M", c.file, directory, c.nick);
+    session.add_instance(m, "m.1");
+    fs::create_directories(dir_ + "/in");
+    fs::create_directories(dir_ + "/outside");
+    ASSERT_TRUE(session.write(path("in/names.session")));
+    Assembly_read_options options = assembly_options_of_run();
+    options.only_search_path = c.only_search_path;
+    if (c.empty_search_path) options.search_path.clear();
+    if (c.directory == "OUT") point_model(path("outside/bolt.model"), 9);
+    Test_block b(4);
+    ASSERT_EQ(read_catses_session(path("in/names.session"), *b.block(), options), 0);
+    EXPECT_EQ(of_type(b, GCO_POINT).size(), c.found ? 1u : 0u) << progress_text();
+    if (!c.found) {
+      EXPECT_NE(progress_text().find("Error: Failed to locate catia model"), std::string::npos);
+    }
+    if (c.directory == "OUT") {
+      EXPECT_NE(progress_text().find("lies outside"), std::string::npos);
+    }
+  }
+}
+
+// Chains that never return, steps of 0 and damaged files end with a message
+// in bounded time.
+TEST_F(Product_models_test, HostileSessions) {
+  point_model(path("lib/bolt.model"), 3);
+  auto make = [&](const std::function<void(Catia4_session_builder&, int)>& damage) {
+    Catia4_session_builder s;
+    const int m = s.add_model("B", "bolt");
+    s.add_instance(m, "b.1");
+    s.add_instance(m, "b.2");
+    damage(s, m);
+    return s;
+  };
+  struct Case {
+    const char* what;
+    std::function<void(Catia4_session_builder&, int)> damage;
+    std::string message;
+  } cases[] = {
+      {"instances in a ring", [](Catia4_session_builder& s, int m) { s.loop_instances(m, 0); }, "refer back to record"},
+      {"a chain in a ring", [](Catia4_session_builder& s, int m) { s.loop_chain(m); }, "met twice in the chain"},
+      {"a step of 0", [](Catia4_session_builder& s, int) { s.set_step(0, 0); }, "has no length"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(make(c.damage).write(path("bad.session")));
+    Test_block b(4);
+    read_catses_session(path("bad.session"), *b.block(), assembly_options_of_run());
+    EXPECT_NE(progress_text().find(c.message), std::string::npos) << progress_text();
+  }
+  // Every cut and every damaged byte of a good session reads or fails
+  // cleanly.
+  const std::vector<unsigned char> good = make([](Catia4_session_builder&, int) {}).bytes();
+  for (size_t cut = 0; cut < good.size(); cut += 7) {
+    std::vector<unsigned char> bytes(good.begin(), good.begin() + static_cast<long>(cut));
+    ASSERT_TRUE(c4test::write_file(path("cut.session"), bytes));
+    Test_block b(4);
+    read_catses_session(path("cut.session"), *b.block(), assembly_options_of_run());
+  }
+  for (size_t at = 1900; at < good.size(); ++at) {
+    std::vector<unsigned char> bytes = good;
+    bytes[at] = static_cast<unsigned char>(bytes[at] ^ 0xA5);
+    ASSERT_TRUE(c4test::write_file(path("hit.session"), bytes));
+    Test_block b(4);
+    read_catses_session(path("hit.session"), *b.block(), assembly_options_of_run());
+  }
+}
+
+// The kind of a session's model part from its tags, and the expectation
+// flipped for a session of the other form.
+TEST(Session_file_test, BlockKindsAndTheKindFlip) {
+  EXPECT_EQ(get_model_block_kind("CATIA   ", "SPOOL   ", "MODSES  "), BLOCK_SESSION_MODEL);
+  EXPECT_EQ(get_model_block_kind("CATIA   ", "        ", "        "), BLOCK_MODEL);
+  EXPECT_EQ(get_model_block_kind("        ", "PROJECT ", "        "), BLOCK_EXPORT);
+  EXPECT_EQ(get_model_block_kind("        ", "SPOOL   ", "MODSES  "), BLOCK_SESSION_MODEL);
+  EXPECT_EQ(get_model_block_kind("        ", "SPOOL   ", "        "), BLOCK_NOT_A_MODEL);
+  const std::string dir = fs::temp_directory_path().string() + "/gcv_session_kind";
+  fs::create_directories(dir);
+  ASSERT_TRUE(Catia4_session_builder(3).write(dir + "/k3.session"));
+  Session_file f;
+  EXPECT_EQ(f.open_session_file(dir + "/k3.session", 1), 6);
+  EXPECT_EQ(check_session_file(f, dir + "/k3.session"), 0);
+  EXPECT_TRUE(f.expect_mvs);
+  EXPECT_EQ(f.header().kind, 3);
+  EXPECT_EQ(f.header().header_count, 25);
+  {
+    Scoped_env env;
+    env.set("ZRM_CATIA_FILE_TYPE", "export");
+    long offset = 0, length = 0;
+    EXPECT_NE(f.find_model_block(1, offset, length), 0);
+  }
+  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "runtime/access/attribute_access.h"
 #include "tests/support/catia4_assembly_builder.h"
 #include "tests/support/catia4_model_builder.h"
+#include "tests/support/catia4_session_builder.h"
 #include "tests/support/record_compare.h"
 #include "tests/support/test_env.h"
 
@@ -164,6 +165,55 @@ TEST_F(Cvfil_gcv_test, a_nested_assembly_becomes_details_and_dittos) {
   EXPECT_NEAR(xy[0].second, 256, 1e-9);
   EXPECT_NEAR(xy[1].first, 203, 1e-9);
   EXPECT_NEAR(xy[1].second, 1, 1e-9);
+  free_gco_block(&flat);
+}
+
+// A session of two models: a DETAIL per model with its name, a DITTO per
+// instance with its identifier and placement.
+TEST_F(Cvfil_gcv_test, a_two_model_session_becomes_details_and_dittos) {
+  std::filesystem::create_directories(temp_path("lib"));
+  for (const auto& [name, x] : {std::pair<std::string, double>{"bolt", 3}, {"nut", 5}}) {
+    c4test::Model_builder m;
+    m.add_point(x, 1, 0, "*P");
+    ASSERT_TRUE(c4test::write_file(temp_path("lib/" + name + ".model"), c4test::File_builder().add(m).build()));
+  }
+  Catia4_session_builder session;
+  const int bolt = session.add_model("BOLT", "bolt");
+  session.add_instance(bolt, "bolt.1", {1, 0, 0, 0, 1, 0, 0, 0, 1, 100, 0, 0});
+  session.add_instance(bolt, "bolt.2", {0, 2, 0, -2, 0, 0, 0, 0, 2, 0, 50, 0});
+  const int nut = session.add_model("NUT", "nut");
+  session.add_instance(nut, "nut.1", {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 7});
+  ASSERT_TRUE(session.write(temp_path("two.session")));
+  const std::string env = "VX_CATIA_SEARCH_PATH='" + temp_path("lib") + "' ";
+
+  ASSERT_EQ(run("two.session kept.gco ascii progress_file kept.log", env), 0) << file("kept.log");
+  GCO_block_struct kept{nullptr, 0, 0, 0};
+  ASSERT_EQ(load_gco_file(temp_path("kept.gco").c_str(), &kept), 7);  // 2 points, 2 details, 3 dittos
+  std::vector<std::string> placed;
+  for (int i = 0; i < kept.num_ents; ++i) {
+    const HEntity_definition& s = kept.gco_data[i];
+    if (s.header->entity_type != GCO_DITTO) continue;
+    const auto* d = static_cast<const DITTO*>(s.entity);
+    char* tag = get_tag_attribute(kept.gco_data, i);
+    char* detail = get_tag_attribute(kept.gco_data, d->detail_id);
+    placed.push_back(std::string(tag) + " " + detail + " " + std::to_string(static_cast<int>(d->scale)) + " " +
+                     std::to_string(static_cast<int>(d->transform[10])));
+    gco_free(tag);
+    gco_free(detail);
+  }
+  EXPECT_EQ(placed, (std::vector<std::string>{"bolt.1 bolt 1 0", "bolt.2 bolt 2 50", "nut.1 nut 1 0"}));
+  free_gco_block(&kept);
+
+  ASSERT_EQ(run("two.session flat.gco offditto progress_file flat.log", env), 0) << file("flat.log");
+  GCO_block_struct flat{nullptr, 0, 0, 0};
+  ASSERT_EQ(load_gco_file(temp_path("flat.gco").c_str(), &flat), 3);
+  std::vector<std::vector<double>> xyz;
+  for (int i = 0; i < flat.num_ents; ++i) {
+    const auto* p = static_cast<const POINT*>(flat.gco_data[i].entity);
+    xyz.push_back({p->x, p->y, p->z});
+  }
+  std::sort(xyz.begin(), xyz.end());
+  EXPECT_EQ(xyz, (std::vector<std::vector<double>>{{-2, 56, 0}, {5, 1, 7}, {103, 1, 0}}));
   free_gco_block(&flat);
 }
 
