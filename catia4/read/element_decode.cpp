@@ -11,6 +11,7 @@
 #include "catia4/file/numbers.h"
 #include "catia4/file/reader_state.h"
 #include "catia4/read/masks.h"
+#include "catia4/read/user_attributes.h"
 #include "catia4/reader/geometry/curve_elements.h"
 #include "catia4/reader/solids/facet_solids.h"
 #include "gco/model/entity_header.h"
@@ -386,6 +387,7 @@ int dr_cat_ent(int model, int element, const double* data, int n, int type, int 
   }
   slot->header = header;
   slot->entity = record;
+  add_model_attribute_values(element, slot, 0);
   return 0;
 }
 

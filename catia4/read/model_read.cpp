@@ -18,6 +18,7 @@
 #include "catia4/read/masks.h"
 #include "catia4/read/model_text.h"
 #include "catia4/read/nurbs_read.h"
+#include "catia4/read/user_attributes.h"
 #include "gco/model/attributes.h"
 #include "gco/model/entity_header.h"
 #include "gco/records/structure.h"
@@ -514,6 +515,7 @@ int get_cat_gco(GCO_block_struct& block) {
   HEntity_definition& s0 = block.gco_data[0];
   s0.header = create_entity_header(600, GCO_DESIGN, 0, 'm', 'n', 'n', 'n');
   s0.entity = create_design(900, design_name, 6, 0, 0, units);
+  add_model_attribute_values(0, block.gco_data, 0);
   add_tag_attribute(block.gco_data, 0, design_name);
   addReportData(path.c_str(), block.gco_data, 0);
   block.num_ents = 1;

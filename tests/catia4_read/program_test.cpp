@@ -22,6 +22,7 @@
 #include "gco/records/structure.h"
 #include "runtime/access/attribute_access.h"
 #include "tests/support/catia4_assembly_builder.h"
+#include "tests/support/catia4_attribute_builder.h"
 #include "tests/support/catia4_model_builder.h"
 #include "tests/support/catia4_session_builder.h"
 #include "tests/support/record_compare.h"
@@ -172,11 +173,24 @@ TEST_F(Cvfil_gcv_test, a_nested_assembly_becomes_details_and_dittos) {
 // instance with its identifier and placement.
 TEST_F(Cvfil_gcv_test, a_two_model_session_becomes_details_and_dittos) {
   std::filesystem::create_directories(temp_path("lib"));
+  // The bolt's point carries a user attribute whose definition is in the
+  // bolt's project record.
+  c4test::Attribute_definitions table;
+  c4test::Attribute_definition supplier;
+  supplier.number = 31;
+  supplier.ident = "SUPPLIER";
+  supplier.value = "WHO MAKES IT";
+  table.alphanumeric.push_back(supplier);
   for (const auto& [name, x] : {std::pair<std::string, double>{"bolt", 3}, {"nut", 5}}) {
     c4test::Model_builder m;
-    m.add_point(x, 1, 0, "*P");
+    const int p = m.add_point(x, 1, 0, "*P");
+    if (name == "bolt") {
+      m.element(p).subs.push_back(c4test::alphanumeric_values({{31, "ACME"}}));
+      c4test::add_project_element(m, table);
+    }
     ASSERT_TRUE(c4test::write_file(temp_path("lib/" + name + ".model"), c4test::File_builder().add(m).build()));
   }
+  std::ofstream(temp_path("site.project")) << "unused\n";
   Catia4_session_builder session;
   const int bolt = session.add_model("BOLT", "bolt");
   session.add_instance(bolt, "bolt.1", {1, 0, 0, 0, 1, 0, 0, 0, 1, 100, 0, 0});
@@ -186,7 +200,8 @@ TEST_F(Cvfil_gcv_test, a_two_model_session_becomes_details_and_dittos) {
   ASSERT_TRUE(session.write(temp_path("two.session")));
   const std::string env = "VX_CATIA_SEARCH_PATH='" + temp_path("lib") + "' ";
 
-  ASSERT_EQ(run("two.session kept.gco ascii progress_file kept.log", env), 0) << file("kept.log");
+  ASSERT_EQ(run("two.session kept.gco ascii read_attr site.project progress_file kept.log", env), 0)
+      << file("kept.log");
   GCO_block_struct kept{nullptr, 0, 0, 0};
   ASSERT_EQ(load_gco_file(temp_path("kept.gco").c_str(), &kept), 7);  // 2 points, 2 details, 3 dittos
   std::vector<std::string> placed;
@@ -202,6 +217,14 @@ TEST_F(Cvfil_gcv_test, a_two_model_session_becomes_details_and_dittos) {
     gco_free(detail);
   }
   EXPECT_EQ(placed, (std::vector<std::string>{"bolt.1 bolt 1 0", "bolt.2 bolt 2 50", "nut.1 nut 1 0"}));
+  std::vector<std::string> users;
+  for (int i = 0; i < kept.num_ents; ++i) {
+    const ATTRIBUTES* a = kept.gco_data[i].attributes;
+    for (int k = 0; a && k < a->count; ++k)
+      if (a->items[k].code == 44444)
+        users.push_back(std::string(a->items[k].name) + "=" + a->items[k].values[0].t);
+  }
+  EXPECT_EQ(users, (std::vector<std::string>{"SUPPLIER=WHO MAKES IT", "SUPPLIER : VALUE=ACME"}));
   free_gco_block(&kept);
 
   ASSERT_EQ(run("two.session flat.gco offditto progress_file flat.log", env), 0) << file("flat.log");
