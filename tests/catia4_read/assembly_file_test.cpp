@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "catia4/file/numbers.h"
+
 #include "catia4/file/input_kind.h"
 #include "tests/support/catia4_assembly_builder.h"
 #include "tests/support/test_env.h"
@@ -55,6 +57,26 @@ TEST_F(Assembly_file_test, ReadsEachOccurrence) {
   EXPECT_EQ(m[1], 1);
   EXPECT_EQ(m[3], -1);
   EXPECT_EQ(t[2], 30);
+}
+
+// Both layouts of a product's name, with reals in either number form.
+TEST_F(Assembly_file_test, ProductNameLayoutsAndIbmReals) {
+  for (int layout : {0, 1}) {
+    for (bool ibm : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "layout " << layout << (ibm ? " ibm" : " ieee"));
+      Catia4_assembly_builder b("TOPCODE");
+      b.set_product_layout(layout);
+      b.set_ibm_reals(ibm);
+      b.add_part("BRACKET", "bracket.1", kPlace, "bracket.model");
+      set_model_form_mvs(ibm ? 1 : 0);
+      int status = 1, layout_result = 1;
+      const auto parts = parse(b.bytes(), status, layout_result);
+      set_model_form_mvs(0);
+      ASSERT_EQ(parts.size(), 1u);
+      EXPECT_EQ(parts[0].product_name, "BRACKET");
+      for (int i = 0; i < 12; ++i) EXPECT_DOUBLE_EQ(parts[0].transform[i], kPlace[i]) << i;
+    }
+  }
 }
 
 TEST_F(Assembly_file_test, ReadsASinglePartFile) {

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <fstream>
 
+#include "tests/support/catia4_model_builder.h"
+
 namespace {
 
 void put32(std::vector<unsigned char>& b, size_t at, uint32_t v) {
@@ -35,11 +37,16 @@ std::vector<unsigned char> Catia4_assembly_builder::text(const std::string& s) {
   return b;
 }
 
-std::vector<unsigned char> Catia4_assembly_builder::reals(const std::vector<double>& values) {
+std::vector<unsigned char> Catia4_assembly_builder::reals(const std::vector<double>& values, bool ibm) {
   std::vector<unsigned char> b = {23, 0, 0};
   append16(b, values.size());
   for (double v : values) {
     b.push_back(27);  // item marker
+    if (ibm) {
+      const std::vector<unsigned char> x = c4test::ibm_long_bytes(v);
+      b.insert(b.end(), x.begin(), x.end());
+      continue;
+    }
     uint64_t bits;
     std::memcpy(&bits, &v, 8);
     for (int i = 7; i >= 0; --i) b.push_back(static_cast<unsigned char>(bits >> (8 * i)));
@@ -61,7 +68,9 @@ uint32_t Catia4_assembly_builder::record(const std::string& entity, const std::v
 void Catia4_assembly_builder::add_part(const std::string& product, const std::string& instance,
                                        const std::vector<double>& values, const std::string& location,
                                        const std::string& code) {
-  const uint32_t prod = record("product", text(product));
+  std::vector<unsigned char> name = product_layout_ == 1 ? std::vector<unsigned char>{27} : std::vector<unsigned char>{};
+  append(name, text(product));
+  const uint32_t prod = record("product", name);
   const uint32_t formation = record("product_definition_formation_with_specified_source", ref(prod));
   // The location text stands 39 bytes after the name, within the first
   // string (33 bytes of it before the text, 6 after).
@@ -82,7 +91,7 @@ void Catia4_assembly_builder::add_part(const std::string& product, const std::st
   // The real list stands 12 bytes after the name.
   const uint32_t tr = record("transformation", [&] {
     auto b = text("      ");
-    append(b, reals(values));
+    append(b, reals(values, ibm_reals_));
     return b;
   }());
   const uint32_t rrwt = record("representation_relationship_with_transformation", [&] {

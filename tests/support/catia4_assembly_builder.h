@@ -26,7 +26,14 @@ class Catia4_assembly_builder {
   uint32_t record(const std::string& entity, const std::vector<unsigned char>& args);
   static std::vector<unsigned char> ref(uint32_t key);
   static std::vector<unsigned char> text(const std::string& s);
-  static std::vector<unsigned char> reals(const std::vector<double>& values);
+  static std::vector<unsigned char> reals(const std::vector<double>& values, bool ibm = false);
+
+  // The name of a part's "product" record: 0 the string right after the
+  // record's name (its length 4 bytes after the name's end), 1 one marker
+  // byte before it (the length 17 bytes after the record's start).
+  void set_product_layout(int layout) { product_layout_ = layout; }
+  // Reals of the transformations as IBM hexadecimal doubles (MVS form).
+  void set_ibm_reals(bool on) { ibm_reals_ = on; }
 
   std::vector<unsigned char> bytes() const;
   bool write(const std::string& path) const;
@@ -36,4 +43,6 @@ class Catia4_assembly_builder {
   std::vector<unsigned char> area_;  // the structure area after its first 117 - 56 bytes
   std::vector<std::pair<uint32_t, long>> table_;  // key, offset in the area
   uint32_t next_key_ = 1;
+  int product_layout_ = 0;
+  bool ibm_reals_ = false;
 };
