@@ -90,7 +90,7 @@ std::vector<std::string> session_candidates(const Session_model_item& item, cons
   return c;
 }
 
-void build_structure(const std::vector<Session_model_item>& list, GCO_block_struct& block,
+void explode_session_models(const std::vector<Session_model_item>& list, GCO_block_struct& block,
                      const Assembly_read_options& o, Product_paths& paths, bool keep) {
   const bool component = o.component_mode >= 1 && o.component_mode <= 3 && !o.component.empty();
   bool searching = component;
@@ -181,7 +181,7 @@ int read_catses_session(const std::string& path, GCO_block_struct& block, const 
   // "component" and "components" place the entities where they are read.
   const bool component = options.component_mode >= 1 && options.component_mode <= 3 && !options.component.empty();
   const bool keep = options.explode || !component || options.component_mode == 3;
-  build_structure(list, block, options, paths, keep);
+  explode_session_models(list, block, options, paths, keep);
   if (options.explode && explode_details(&block) != 0) log_error("Error in Exploding structure\n");
   return 0;
 }
