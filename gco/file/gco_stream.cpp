@@ -801,24 +801,6 @@ int get_char_string(gco_stream* stream, char** text) {
   return 0;
 }
 
-int get_point3(gco_stream* stream, double point[3]) {
-  int r = 0;
-  for (int k = 0; k < 3 && r == 0; ++k) r = get_double(stream, &point[k]);
-  return r;
-}
-
-int get_pole(gco_stream* stream, double pole[4]) {
-  int r = 0;
-  for (int k = 0; k < 4 && r == 0; ++k) r = get_double(stream, &pole[k]);
-  return r;
-}
-
-int get_matrix3x3(gco_stream* stream, double matrix[9]) {
-  int r = 0;
-  for (int k = 0; k < 9 && r == 0; ++k) r = get_double(stream, &matrix[k]);
-  return r;
-}
-
 int get_point_list(gco_stream* stream, int* count, double** points) {
   int n = 0;
   *count = 0;
@@ -866,8 +848,8 @@ long gco_stream_remaining(const gco_stream* stream) {
   return (in_file > 0 ? in_file : 0) + (in_buffer > 0 ? in_buffer : 0);
 }
 
-int check_gco_count(const gco_stream* stream, int count, int max_count, int values_per_item,
-                    const char* what) {
+int check_gco_count_general(const gco_stream* stream, int count, int max_count,
+                            int values_per_item, const char* what) {
   const char* name = what ? what : "count";
   if (count < 0) {
     log_error("Error - %s %d is negative\n", name, count);

@@ -71,7 +71,7 @@ int put_end_of_record(gco_stream* stream);
 int open_gco_read(const char* path, gco_stream* stream);
 int close_gco_read(gco_stream* stream);
 // get_int, get_char and get_double take in line a binary value that lies
-// whole in the block, and get_int and get_double a plain ASCII number (see
+// whole in the block, and a plain ASCII number (see
 // plain_number) that stands on the line held; everything else (another
 // number text, a refill of the line or block, a failed read, a closed
 // stream) goes through their general forms, which do the same in full.
@@ -110,31 +110,26 @@ inline bool plain_number(const gco_stream* s, bool* negative, std::uint64_t* dig
                          int* decimals, bool allow_point, int* end) {
   const char* p = s->buffer + s->position;
   const char* const line_end = s->buffer + s->length;
+  const auto is_digit = [](char c) { return static_cast<unsigned char>(c - '0') < 10; };
   if (p < line_end && *p == ',') ++p;
-  if (p < line_end && *p == '-') {
-    *negative = true;
-    ++p;
-  } else {
-    *negative = false;
-  }
+  *negative = p < line_end && *p == '-';
+  if (*negative) ++p;
+  // More than 19 digits may wrap v: such a number is refused below.
   std::uint64_t v = 0;
-  int count = 0;
-  int after = -1;  // digits after the point; -1 before it
-  for (; p < line_end; ++p) {
-    const char c = *p;
-    if (c >= '0' && c <= '9') {
-      if (++count > 19) return false;
-      v = v * 10 + static_cast<unsigned>(c - '0');
-      if (after >= 0) ++after;
-    } else if (c == '.' && allow_point && after < 0 && count > 0) {
-      after = 0;
-    } else {
-      break;
-    }
+  const char* const first = p;
+  for (; p < line_end && is_digit(*p); ++p) v = v * 10 + static_cast<unsigned>(*p - '0');
+  int count = static_cast<int>(p - first);
+  int after = 0;
+  if (count > 0 && allow_point && p < line_end && *p == '.') {
+    const char* const point = ++p;
+    for (; p < line_end && is_digit(*p); ++p) v = v * 10 + static_cast<unsigned>(*p - '0');
+    after = static_cast<int>(p - point);
+    if (after == 0) return false;
+    count += after;
   }
-  if (count == 0 || after == 0 || (p < line_end && *p != ',')) return false;
+  if (count == 0 || count > 19 || (p < line_end && *p != ',')) return false;
   *digits = v;
-  *decimals = after < 0 ? 0 : after;
+  *decimals = after;
   *end = static_cast<int>(p - s->buffer);
   return true;
 }
@@ -185,9 +180,17 @@ inline int get_int(gco_stream* stream, int* value) {
 
 inline int get_char(gco_stream* stream, char* value) {
   std::uint8_t byte;
-  if (!gco_stream_detail::take_in_block(stream, &byte)) return get_char_general(stream, value);
-  *value = static_cast<char>(byte);
-  return 0;
+  if (gco_stream_detail::take_in_block(stream, &byte)) {
+    *value = static_cast<char>(byte);
+    return 0;
+  }
+  int v = 0;
+  if (stream && stream->file && stream->form == GCO_FORM_ASCII &&
+      stream->position < stream->length && gco_stream_detail::quick_ascii_int(stream, &v)) {
+    *value = static_cast<char>(v);
+    return 0;
+  }
+  return get_char_general(stream, value);
 }
 
 inline int get_double(gco_stream* stream, double* value) {
@@ -202,11 +205,35 @@ inline int get_double(gco_stream* stream, double* value) {
   return get_double_general(stream, value);
 }
 
+// n doubles, stopping at the first failed read (which it returns).  In the
+// binary form a run that lies whole in the block is decoded in one pass.
+inline int get_doubles(gco_stream* stream, double* values, int n) {
+  if (stream && stream->form == GCO_FORM_BINARY && stream->file && n > 0 &&
+      (stream->length - stream->position) / 8 >= n) {
+    const char* from = stream->data + stream->position;
+    for (int k = 0; k < n; ++k) {
+      std::uint64_t bits;
+      std::memcpy(&bits, from + 8 * k, sizeof bits);
+      if constexpr (std::endian::native == std::endian::little) bits = __builtin_bswap64(bits);
+      std::memcpy(&values[k], &bits, sizeof bits);
+    }
+    stream->position += 8 * n;
+    return 0;
+  }
+  for (int k = 0; k < n; ++k) {
+    if (const int r = get_double(stream, &values[k]); r != 0) return r;
+  }
+  return 0;
+}
+
 // A newly allocated NUL-terminated text (gco_malloc); the caller frees it.
 int get_char_string(gco_stream* stream, char** text);
-int get_point3(gco_stream* stream, double point[3]);
-int get_pole(gco_stream* stream, double pole[4]);
-int get_matrix3x3(gco_stream* stream, double matrix[9]);  // first failure
+inline int get_point3(gco_stream* stream, double point[3]) { return get_doubles(stream, point, 3); }
+inline int get_pole(gco_stream* stream, double pole[4]) { return get_doubles(stream, pole, 4); }
+// first failure
+inline int get_matrix3x3(gco_stream* stream, double matrix[9]) {
+  return get_doubles(stream, matrix, 9);
+}
 // An int count, then count points of three doubles into a new array owned by
 // the caller; a count below 1 leaves *points as it was, sets *count to 0 and
 // returns 0.  A count that the file cannot hold, a failed allocation or a
@@ -224,8 +251,16 @@ long gco_stream_remaining(const gco_stream* stream);
 // values_per_item values can still stand in what remains of the file (every
 // value takes at least one byte).  0, or -1 with a message naming `what` on
 // the error channel.
-int check_gco_count(const gco_stream* stream, int count, int max_count,
-                    int values_per_item, const char* what);
+int check_gco_count_general(const gco_stream* stream, int count, int max_count,
+                            int values_per_item, const char* what);
+inline int check_gco_count(const gco_stream* stream, int count, int max_count,
+                           int values_per_item, const char* what) {
+  // Most counts are small and their values lie in the bytes already held.
+  if (stream && count >= 0 && count <= max_count && values_per_item >= 0 &&
+      static_cast<long long>(count) * values_per_item <= stream->length - stream->position)
+    return 0;
+  return check_gco_count_general(stream, count, max_count, values_per_item, what);
+}
 
 // Reads an int count and checks it before anything is allocated from it:
 // 0 <= count <= max_count, and count * values_per_item values can still

@@ -38,13 +38,6 @@ int get_short_count(gco_stream* stream, short* value, int values_per_item, const
   return 0;
 }
 
-int get_doubles(gco_stream* stream, double* values, int n) {
-  for (int i = 0; i < n; ++i) {
-    if (const int r = get_double(stream, &values[i]); r != 0) return r;
-  }
-  return 0;
-}
-
 // The doubles of a body's lists: the poles and knots of most curves and
 // surfaces fit on the stack.
 using Double_scratch = Read_scratch<double, 64>;
@@ -175,9 +168,7 @@ int get_pcurve(gco_stream* stream, PCURVE** curve) {
   if (get_int(stream, &npoints) != 0 || npoints < 1) return failed(message);
   if (check_gco_count(stream, npoints, SHRT_MAX, 4, "pcurve poles") != 0) return failed(message);
   Double_scratch poles(4 * size_of(npoints));
-  for (int i = 0; i < npoints; ++i) {
-    if (get_pole(stream, &poles[4 * i]) != 0) return failed(message);
-  }
+  if (get_doubles(stream, poles.data(), 4 * npoints) != 0) return failed(message);
   if (form != 'n') {
     *curve = create_pcurve(form == 's' ? PCURVE_MODE_BSPLINE : PCURVE_MODE_BEZIER, degree,
                            short(npoints), poles.data());
@@ -303,13 +294,11 @@ int get_psurface(gco_stream* stream, PSURFACE** surface) {
     return failed(message);
   }
   const int npoles = ncols * nrows;
-  if (npoles < 1 || check_gco_count(stream, npoles, INT_MAX, 4, "psurface poles") != 0) {
+  if (npoles < 1 || check_gco_count(stream, npoles, INT_MAX / 4, 4, "psurface poles") != 0) {
     return failed(message);
   }
   Double_scratch poles(4 * size_of(npoles));
-  for (int i = 0; i < npoles; ++i) {
-    if (get_pole(stream, &poles[4 * static_cast<size_t>(i)]) != 0) return failed(message);
-  }
+  if (get_doubles(stream, poles.data(), 4 * npoles) != 0) return failed(message);
   if (form != 'n') {
     *surface = create_psurface(form == 's' ? PSURFACE_MODE_BSPLINE : PSURFACE_MODE_BEZIER,
                                degree_u, degree_v, ncols, nrows, poles.data(), aux_value);

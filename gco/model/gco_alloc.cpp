@@ -43,6 +43,13 @@
 #define GCO_ALLOC_PASS_THROUGH 0
 #endif
 
+#if !GCO_ALLOC_PASS_THROUGH && defined(__unix__)
+#define GCO_ALLOC_MAPS 1
+#include <sys/mman.h>
+#else
+#define GCO_ALLOC_MAPS 0
+#endif
+
 namespace {
 long fault_skip = -1;  // -1: faults off
 long fault_count = 0;
@@ -130,20 +137,59 @@ std::size_t block_bytes_for(std::size_t size) {
   return (size + head_size + class_step - 1) / class_step * class_step;
 }
 
+#if GCO_ALLOC_MAPS
+// Large zeroed blocks (a loaded block's slot array, for one) are mapped
+// from the system on their own: its pages are zero already and cost
+// nothing until touched.  The C library's calloc does the same only while
+// the block is above its moving mapping threshold; below it, it clears the
+// whole block, which for a slot array mostly never used is more bytes
+// than the file it is loaded from.
+constexpr std::size_t mapped_min = std::size_t{1} << 20;
+alignas(16) char mapped_tag[16];
+Slab* mapped_tag_of() { return reinterpret_cast<Slab*>(mapped_tag); }
+
+Block_head* map_zeroed(std::size_t bytes) {
+  void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  return p == MAP_FAILED ? nullptr : static_cast<Block_head*>(p);
+}
+#endif
+
 void* take_own(std::size_t bytes, bool zero) {
+  Block_head* head = nullptr;
+  Slab* tag = nullptr;
+#if GCO_ALLOC_MAPS
+  if (zero && bytes >= mapped_min && (head = map_zeroed(bytes))) tag = mapped_tag_of();
+#endif
   // The C library's calloc knows which fresh pages are zero already.
-  auto* head = static_cast<Block_head*>(zero ? std::calloc(1, bytes) : std::malloc(bytes));
+  if (!head) head = static_cast<Block_head*>(zero ? std::calloc(1, bytes) : std::malloc(bytes));
   if (!head) return nullptr;
-  head->slab = nullptr;
+  head->slab = tag;
   head->bytes = bytes;
   count_reserved(bytes);
   count_live(bytes);
   return payload(head);
 }
 
+#if !GCO_ALLOC_PASS_THROUGH
+// True for a block of its own (from the C library or mapped), false for a
+// block of a slab.
+bool is_own(const Block_head* head) {
+#if GCO_ALLOC_MAPS
+  if (head->slab == mapped_tag_of()) return true;
+#endif
+  return head->slab == nullptr;
+}
+#endif
+
 void give_back_own(Block_head* head) {
   stats.reserved_bytes -= head->bytes;
   stats.live_bytes -= head->bytes;
+#if GCO_ALLOC_MAPS
+  if (head->slab == mapped_tag_of()) {
+    munmap(head, head->bytes);
+    return;
+  }
+#endif
   std::free(head);
 }
 
@@ -264,7 +310,7 @@ void give_back(void* block) {
   --live_blocks;
   Block_head* head = head_of(block);
 #if !GCO_ALLOC_PASS_THROUGH
-  if (head->slab) {
+  if (!is_own(head)) {
     give_back_pooled(head);
     return;
   }

@@ -63,6 +63,38 @@ TEST(GcoPool, BlocksStayDistinctAndKeepTheirBytesAcrossGrowth) {
   for (unsigned char* b : blocks) gco_free(b);
 }
 
+// Large zeroed blocks (a loaded block's slot array) are mapped on their
+// own: zero after a large block of the same size was dirtied and freed,
+// their bytes kept when grown or shrunk, and their memory counted.
+TEST(GcoPool, LargeZeroedBlocksComeBackZeroAndKeepTheirBytesWhenResized) {
+  const long live = gco_alloc_live();
+  const std::size_t big = std::size_t{3} << 20;
+  for (int round = 0; round < 3; ++round) {
+    auto* b = static_cast<unsigned char*>(gco_calloc(big / 8, 8));
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(b) % 16, 0u);
+    for (std::size_t i = 0; i < big; i += 4093) ASSERT_EQ(b[i], 0) << "round " << round;
+    ASSERT_EQ(b[big - 1], 0);
+    std::memset(b, 0x5A, big);
+    const Gco_alloc_stats held = gco_alloc_stats();
+    EXPECT_GE(held.live_bytes, big);
+    const std::size_t sizes[] = {big * 2, 1000, 100};
+    std::size_t size = big;
+    for (std::size_t next : sizes) {
+      auto* moved = static_cast<unsigned char*>(gco_realloc(b, next));
+      ASSERT_NE(moved, nullptr);
+      const std::size_t kept = size < next ? size : next;
+      for (std::size_t i = 0; i < kept; i += 997) ASSERT_EQ(moved[i], 0x5A);
+      ASSERT_EQ(moved[kept - 1], 0x5A);
+      std::memset(moved, 0x5A, next);
+      b = moved;
+      size = next;
+    }
+    gco_free(b);
+  }
+  EXPECT_EQ(gco_alloc_live(), live);
+}
+
 TEST(GcoPool, FaultsAndStatisticsHoldWithThePool) {
   const Gco_alloc_stats before = gco_alloc_stats();
   gco_alloc_fail_after(1, 1);
