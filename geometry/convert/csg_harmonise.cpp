@@ -2,7 +2,13 @@
 #include "geometry/convert/csg_harmonise.h"
 
 #include <cmath>
+#include <string>
 #include <vector>
+
+#include "gco/model/gco_block.h"
+#include "gco/records/topology.h"
+#include "geometry/primitives/csg_operands.h"
+#include "runtime/core/progress.h"
 
 #include "geometry/math/vectors.h"
 
@@ -147,4 +153,32 @@ int harmonise_operand_directions(Csg_operand_description* descriptions, int coun
     for (int k = 0; k < 3; ++k) d.place[k] = d.sign * rep.d[k];
   }
   return 0;
+}
+
+int prepare_csg_operands(int csg_id, GCO_block_struct* block) {
+  if (!block || !block->gco_data || csg_id < 0 || csg_id >= block->num_ents) return -1;
+  const HEntity_definition& slot = block->gco_data[csg_id];
+  if (!slot.header || gco_dispatch_type(slot.header->entity_type) != GCO_CSGSOL || !slot.entity)
+    return -1;
+  const CSGSOL* csg = static_cast<const CSGSOL*>(slot.entity);
+  // The operand references in operation order, first operand then second;
+  // negative operands are results of earlier operations, 0 none.
+  std::vector<int> operands;
+  for (int i = 0; csg->oper && i < csg->noper; ++i)
+    for (int k = 1; k <= 2; ++k)
+      if (csg->oper[i][k] > 0) operands.push_back(csg->oper[i][k]);
+  std::vector<Csg_operand_description> descriptions(operands.size(), Csg_operand_description{});
+  for (std::size_t i = 0; i < operands.size(); ++i)
+    describe_csg_operand(block, operands[i], descriptions.data(), static_cast<int>(i));
+  const std::string stars(58, '*');
+  log_info("%s\n", stars.c_str());
+  log_info("Second print\n");
+  log_info("%s\n", stars.c_str());
+  harmonise_operand_directions(descriptions.data(), static_cast<int>(descriptions.size()));
+  int result = 0;
+  for (std::size_t i = 0; i < operands.size(); ++i)
+    result = apply_csg_operand_description(block, operands[i], descriptions.data(),
+                                           static_cast<int>(i));
+  for (Csg_operand_description& d : descriptions) free_csg_operand_description(&d);
+  return result;
 }

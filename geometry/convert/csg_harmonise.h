@@ -21,3 +21,12 @@
 // 3. every direction becomes its sign times its cluster's direction.
 // Plane offsets and points, axis points and radii are not changed.  0.
 int harmonise_operand_directions(Csg_operand_description* descriptions, int count);
+
+struct GCO_block_struct;
+
+// The CSGSOL `csg_id`: describes every operand reference of its operations
+// (first operand then second, an operand used twice described twice),
+// writes the banner lines, harmonises the directions and writes each
+// description back.  The result of the last write-back (0 on success; 0
+// for a solid without operands); -1 for a slot that holds no CSGSOL.
+int prepare_csg_operands(int csg_id, GCO_block_struct* block);

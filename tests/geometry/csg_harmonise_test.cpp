@@ -2,10 +2,18 @@
 // axis snapping and perpendicular pairs.
 #include "geometry/convert/csg_harmonise.h"
 
+#include <array>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "gco/model/gco_alloc.h"
+#include "gco/records/feature_info.h"
+#include "gco/records/features.h"
+#include "gco/records/psurface_plane.h"
+#include "gco/records/topology.h"
+#include "geometry/primitives/csg_operands.h"
+#include "tests/support/block_builder.h"
 #include "tests/support/test_env.h"
 
 namespace {
@@ -154,4 +162,123 @@ TEST_F(CsgHarmoniseTest, FreeDirectionsAreAveragedAndAxisAlignedOnesWin) {
   harmonise_operand_directions(&b.d, 1);
   expect_exactly(b.d.vectors, 0, 1, 0);
   expect_exactly(b.d.vectors + 3, 0, -1, 0);
+}
+
+namespace {
+
+int add_csg(Test_block& b, const std::vector<std::array<int, 3>>& operations) {
+  std::vector<int> status(operations.size(), 0);
+  const int n = static_cast<int>(operations.size());
+  std::vector<int> flat;
+  for (const auto& o : operations) flat.insert(flat.end(), o.begin(), o.end());
+  return b.add(GCO_CSGSOL, create_csol(CREATE_CSOL_FULL, n,
+                                       reinterpret_cast<const int (*)[3]>(flat.data()),
+                                       status.data()));
+}
+
+FEATURE_INFO* placement_info() {
+  const double zero[3] = {0, 0, 0}, x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
+  return create_feature_info(2600, 0, 0, nullptr, 0, nullptr, nullptr, zero, x, y, 0, nullptr, 0,
+                             nullptr);
+}
+
+int add_rotation_primitive(Test_block& b, int type, const double from[3], const double to[3],
+                           double r1, double r2) {
+  FEATURE_INFO* info = placement_info();
+  PRIMSOL* p = create_psol(GCO_PSOL_MODE, type);
+  p->primitive = create_prot(GCO_PSOL_MODE, info, from, to, r1, "r1", r2, "r2", 10.0, "10");
+  free_feature_info(&info);
+  return b.add(GCO_PRIMSOL, p);
+}
+
+int add_block(Test_block& b, const double origin[3]) {
+  FEATURE_INFO* info = placement_info();
+  const double x[3] = {1, 0, 0}, y[3] = {0, 1, 0}, z[3] = {0, 0, 1}, lengths[3] = {2, 3, 4};
+  const char* texts[3] = {"2", "3", "4"};
+  PRIMSOL* p = create_psol(GCO_PSOL_MODE, PSOL_PPIPED);
+  p->primitive = create_ppipd(GCO_PSOL_MODE, info, origin, x, y, z, lengths, texts, 0.0, "0");
+  free_feature_info(&info);
+  return b.add(GCO_PRIMSOL, p);
+}
+
+const std::string STARS(58, '*');
+const std::string BANNER = STARS + "\nSecond print\n" + STARS + "\n";
+
+}  // namespace
+
+TEST_F(CsgHarmoniseTest, OnePlaneOperand) {
+  open_progress();
+  Test_block b;
+  b.add_empty();  // operand 0 stands for none
+  const double org[3] = {1, 2, 3}, u[3] = {1, 0, 0}, v[3] = {0, 1, 0};
+  const int plane = b.add(GCO_PLANE, create_plane(PLANE_MODE_VALUES, 0.0, 0.0, 1.0, -3.0, org, u, v));
+  const int csg = add_csg(b, {{1, plane, 0}});
+  Csg_operand_description d{};
+  ASSERT_EQ(describe_csg_operand(b.block(), plane, &d, 0), 0);
+  EXPECT_EQ(d.nplanes, 1);
+  expect_exactly(d.planes, 0, 0, 1);
+  EXPECT_EQ(d.planes[3], -3.0);
+  free_csg_operand_description(&d);
+  EXPECT_EQ(prepare_csg_operands(csg, b.block()), 0);
+  EXPECT_EQ(progress_text(), BANNER);  // nothing changed
+  EXPECT_EQ(prepare_csg_operands(plane, b.block()), -1);  // not a CSG solid
+}
+
+TEST_F(CsgHarmoniseTest, NearlyParallelAxesAndPlanesAreMadeExactAndReported) {
+  open_progress();
+  Test_block b;
+  b.add_empty();  // operand 0 stands for none
+  const double a0[3] = {0, 0, 0}, a1[3] = {0, 0, 10};
+  const double c0[3] = {5, 0, 0}, c1[3] = {5, 1e-8, 10};
+  const int first = add_rotation_primitive(b, PSOL_CYLINDER, a0, a1, 0.0, 2.0);
+  const int second = add_rotation_primitive(b, PSOL_CYLINDER, c0, c1, 0.5, 1.0);
+  // A plane whose normal leans 1e-8 off z, and a block with an exact z axis.
+  const double org[3] = {0, 0, 4}, u[3] = {1, 0, 0}, v[3] = {0, 1, 1e-8};
+  const int plane = b.add(GCO_PLANE, create_plane(PLANE_MODE_VALUES, 0.0, -1e-8, 1.0, -4.0, org, u, v));
+  const double block_origin[3] = {-1, -1, -1};
+  const int box = add_block(b, block_origin);
+  const int csg = add_csg(b, {{1, first, second}, {2, -1, plane}, {1, -2, box}});
+  EXPECT_EQ(prepare_csg_operands(csg, b.block()), 0);
+
+  const PROT* p = static_cast<const PROT*>(static_cast<PRIMSOL*>(b[second].entity)->primitive);
+  expect_exactly(p->origin, 5, 0, 0);
+  EXPECT_EQ(p->axis[0], 5);
+  EXPECT_EQ(p->axis[1], 0);
+  EXPECT_NEAR(p->axis[2], 10, 1e-12);
+  EXPECT_EQ(p->value2, 1.0);  // radii unchanged
+  const PLANE* pl = static_cast<const PLANE*>(b[plane].entity);
+  expect_exactly(pl->vvec, 0, 1, 0);
+  expect_exactly(pl->uvec, 1, 0, 0);
+  EXPECT_EQ(pl->c, 1.0);
+  EXPECT_EQ(pl->b, 0.0);
+  EXPECT_EQ(pl->d, -4.0);
+  const std::string expected =
+      BANNER +
+      "Cylinder axis pts change from 5.0000000000 0.0000000000 0.0000000000\n" + std::string(25, ' ') +
+      "to   5.0000000000 0.0000000000 0.0000000000\n" + std::string(29, ' ') +
+      "and from 5.0000000000 0.0000000100 10.0000000000\n" + std::string(33, ' ') +
+      "to   5.0000000000 0.0000000000 10.0000000000\n"
+      "Plane u vector changed from 0.0000000000 1.0000000000 0.0000000100\n" +
+      std::string(23, ' ') + "to   0.0000000000 1.0000000000 0.0000000000\n";
+  EXPECT_EQ(progress_text(), expected);
+}
+
+TEST_F(CsgHarmoniseTest, UnknownPrimitiveTypesAreReported) {
+  open_progress();
+  Test_block b;
+  b.add_empty();  // operand 0 stands for none
+  PRIMSOL* feature = create_psol(GCO_PSOL_MODE, 16);
+  const int id = b.add(GCO_PRIMSOL, feature);
+  const int csg = add_csg(b, {{1, id, 0}});
+  EXPECT_EQ(prepare_csg_operands(csg, b.block()), 0);
+  EXPECT_NE(progress_text().find("unknown type 16  " + std::to_string(id) + "\n"),
+            std::string::npos);
+  // A cylinder whose axis is shorter than 1e-6 is neither described nor
+  // changed.
+  const double a0[3] = {1, 1, 1}, a1[3] = {1, 1, 1 + 5e-7};
+  const int stub = add_rotation_primitive(b, PSOL_CYLINDER, a0, a1, 0.0, 2.0);
+  Csg_operand_description d{};
+  EXPECT_EQ(describe_csg_operand(b.block(), stub, &d, 0), 0);
+  EXPECT_EQ(d.naxes, 0);
+  EXPECT_EQ(d.nradii, 0);
 }
