@@ -11,9 +11,11 @@
 #include "gco/records/feature_info.h"
 #include "gco/records/features.h"
 #include "gco/records/psurface_plane.h"
+#include "gco/records/curves.h"
 #include "gco/records/topology.h"
 #include "geometry/primitives/csg_operands.h"
 #include "tests/support/block_builder.h"
+#include "tests/support/brep_fixtures.h"
 #include "tests/support/test_env.h"
 
 namespace {
@@ -281,4 +283,165 @@ TEST_F(CsgHarmoniseTest, UnknownPrimitiveTypesAreReported) {
   EXPECT_EQ(describe_csg_operand(b.block(), stub, &d, 0), 0);
   EXPECT_EQ(d.naxes, 0);
   EXPECT_EQ(d.nradii, 0);
+}
+
+namespace {
+
+int add_line(Test_block& b, const double p[3], const double q[3]) {
+  return b.add(GCO_STRING, create_string(STRING_ITEM_LINE, p[0], p[1], p[2], q[0], q[1], q[2],
+                                         STRING_ITEM_END));
+}
+
+// The square 0..4 of the plane through the origin spanned by x and y.
+std::vector<int> square_in(Test_block& b, const double x[3], const double y[3]) {
+  double c[4][3];
+  for (int k = 0; k < 3; ++k) {
+    c[0][k] = 0;
+    c[1][k] = 4 * x[k];
+    c[2][k] = 4 * x[k] + 4 * y[k];
+    c[3][k] = 4 * y[k];
+  }
+  return {add_line(b, c[0], c[1]), add_line(b, c[1], c[2]), add_line(b, c[2], c[3]),
+          add_line(b, c[3], c[0])};
+}
+
+int add_prism(Test_block& b, const std::vector<int>& curves, const double frame[9],
+              const double direction[3]) {
+  const std::vector<double> values(curves.size(), 0.0);
+  const std::vector<const char*> texts(curves.size(), "0");
+  CONT_DOM* dom = create_cont_dom(GCO_PSOL_MODE, static_cast<int>(curves.size()), curves.data(),
+                                  values.data(), texts.data());
+  CONT_SOL* sol = create_cont_sol(GCO_PSOL_MODE, 1, &dom, 1);
+  CONT_DEF* contour = create_cont_def(GCO_PSOL_MODE, 1, &sol, frame);
+  FEATURE_INFO* info = placement_info();
+  PRIMSOL* p = create_psol(GCO_PSOL_MODE, PSOL_PRISM);
+  p->primitive = create_plswp(GCO_PSOL_MODE, info, contour, direction, 1, 0.0, "0", 5.0, "5",
+                              frame, frame, 0.0, "0", 0.0, "0", 0.0, "0", 0);
+  free_feature_info(&info);
+  free_cont_def(&contour);
+  free_cont_sol(&sol);
+  free_cont_dom(&dom);
+  return b.add(GCO_PRIMSOL, p);
+}
+
+const double* frame_of(Test_block& b, int prism) {
+  return static_cast<PLSWP*>(static_cast<PRIMSOL*>(b[prism].entity)->primitive)
+      ->contour->plane_axes;
+}
+
+}  // namespace
+
+TEST_F(CsgHarmoniseTest, PrismsWhosePlanesDifferBy1e9EndWithIdenticalFrames) {
+  open_progress();
+  Test_block b;
+  b.add_empty();
+  const double e = 1e-9;
+  const double x[3] = {1, 0, 0}, y[3] = {0, 1, 0}, z[3] = {0, 0, 1};
+  const double yt[3] = {0, std::cos(e), std::sin(e)}, zt[3] = {0, -std::sin(e), std::cos(e)};
+  const double frame_a[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+  const double frame_b[9] = {0, 0, 0, 1, 0, 0, yt[0], yt[1], yt[2]};
+  const int a = add_prism(b, square_in(b, x, y), frame_a, z);
+  const std::vector<int> tilted = square_in(b, x, yt);
+  const int p = add_prism(b, tilted, frame_b, zt);
+  const int csg = add_csg(b, {{2, a, p}});
+  EXPECT_EQ(prepare_csg_operands(csg, b.block()), 0);
+  for (int k = 0; k < 9; ++k) EXPECT_EQ(frame_of(b, a)[k], frame_of(b, p)[k]) << k;
+  const PLSWP* sweep = static_cast<PLSWP*>(static_cast<PRIMSOL*>(b[p].entity)->primitive);
+  expect_exactly(sweep->direction, 0, 0, 1);
+  // The tilted contour is moved into the plane.
+  for (int id : tilted)
+    for (int k = 0; k < 2; ++k)
+      EXPECT_EQ(static_cast<STRING*>(b[id].entity)->sections[0].points[k].z, 0.0);
+  const std::string pad(33, ' ');
+  const std::string report = progress_text();
+  EXPECT_NE(report.find("Prism vector change from 0.0000000000 to 0.0000000000\n" +
+                        std::string(25, ' ') + "-0.0000000010 to 0.0000000000\n" +
+                        std::string(25, ' ') + "1.0000000000 to 1.0000000000\n"),
+            std::string::npos)
+      << report;
+  EXPECT_NE(report.find("Prism plane x vector change from 0.0000000000 to 0.0000000000\n" + pad +
+                        "1.0000000000 to 1.0000000000\n" + pad + "0.0000000010 to 0.0000000000\n"),
+            std::string::npos)
+      << report;
+}
+
+TEST_F(CsgHarmoniseTest, PyramidBasePlaneFollowsABlock) {
+  open_progress();
+  Test_block b;
+  b.add_empty();
+  const double e = 1e-9;
+  // The base leans 1e-9 out of the block's bottom plane.
+  const double x[3] = {1, 0, 0}, y[3] = {0, std::cos(e), std::sin(e)};
+  const std::vector<int> base = square_in(b, x, y);
+  FEATURE_INFO* info = placement_info();
+  PRIMSOL* psol = create_psol(GCO_PSOL_MODE, PSOL_PYRAMID);
+  const double apex[3] = {2, 2, 6};
+  const double axes[9] = {0, 0, 0, x[0], x[1], x[2], y[0], y[1], y[2]};
+  psol->primitive = create_prmd(GCO_PSOL_MODE, info, 4, base.data(), apex, axes);
+  free_feature_info(&info);
+  const int pyramid = b.add(GCO_PRIMSOL, psol);
+  const double origin[3] = {0, 0, 0};
+  const int box = add_block(b, origin);
+  const int csg = add_csg(b, {{1, box, pyramid}});
+  EXPECT_EQ(prepare_csg_operands(csg, b.block()), 0);
+  // The base normal is the block's z; the base frame stays in the plane z = 0.
+  const PRMD* p = static_cast<PRMD*>(psol->primitive);
+  EXPECT_EQ(p->contour_axes[5], 0.0);
+  EXPECT_EQ(p->contour_axes[8], 0.0);
+  const std::string pad(35, ' ');
+  EXPECT_NE(progress_text().find("Pyramid plane x vector change from 0.0000000000 to 0.0000000000\n" +
+                                 pad + "1.0000000000 to 1.0000000000\n" + pad +
+                                 "0.0000000010 to 0.0000000000\n"),
+            std::string::npos)
+      << progress_text();
+  for (int id : base)
+    for (int k = 0; k < 2; ++k)
+      EXPECT_EQ(static_cast<STRING*>(b[id].entity)->sections[0].points[k].z, 0.0);
+}
+
+TEST_F(CsgHarmoniseTest, SnapPsurfacePoles) {
+  // Rows of three poles; the first row's x 5.0, 5.0000000004, 7.
+  const double poles[2][3][4] = {{{5.0, 0, 0, 1}, {5.0000000004, 1, 3e-7, 1}, {7, 2, 0, 1}},
+                                 {{5.0000000002, 0, 1, 1}, {6, 1, 1 + 1e-7, 1}, {7, 2, 1, 1}}};
+  const double uk[4] = {0, 0, 1, 1}, vk[2] = {0, 1}, zero[3] = {0, 0, 0};
+  PSURFACE* s = create_psurface(PSURFACE_MODE_NURBS, short(2), short(1), short(3), short(2),
+                                &poles[0][0][0], 0.0, uk, vk, zero, short(0), short(0), short(0),
+                                short(0), short(0), short(0), short(0));
+  snap_psurface_poles(s, 1e-6);
+  EXPECT_EQ(s->rows[0][0][0], 5.0);
+  EXPECT_EQ(s->rows[0][1][0], 5.0);
+  EXPECT_EQ(s->rows[0][2][0], 7.0);
+  EXPECT_EQ(s->rows[1][0][0], 5.0);   // the corner takes the first corner's value
+  EXPECT_EQ(s->rows[0][1][2], 0.0);   // z of the first row
+  EXPECT_EQ(s->rows[1][1][2], 1.0);   // z of the second row from its first pole
+  EXPECT_EQ(s->rows[1][1][0], 6.0);   // beyond the tolerance
+  free_psurface(&s);
+}
+
+TEST_F(CsgHarmoniseTest, BrepOperandPlanes) {
+  Test_block b;
+  b.add_empty();
+  const Brep_fixture_ids cube = add_cube_brep(b, 10.0);
+  Csg_operand_description d{};
+  ASSERT_EQ(describe_csg_operand(b.block(), cube.solid, &d, 0), 0);
+  ASSERT_EQ(d.nplanes, 6);
+  // Every plane passes through its face: the offset agrees with the point.
+  for (int p = 0; p < 6; ++p) {
+    const double* row = d.planes + 7 * p;
+    EXPECT_NEAR(row[3], -(row[0] * row[4] + row[1] * row[5] + row[2] * row[6]), 1e-12);
+  }
+  free_csg_operand_description(&d);
+  // A plane origin 1000 from its face moves onto the face's (u, v) box.
+  PLANE* plane = static_cast<PLANE*>(b[cube.surfaces[0]].entity);
+  const double before[3] = {plane->org[0], plane->org[1], plane->org[2]};
+  double shift[3];
+  for (int k = 0; k < 3; ++k) shift[k] = 1000 * plane->uvec[k];
+  for (int k = 0; k < 3; ++k) plane->org[k] += shift[k];
+  FACE* face = static_cast<FACE*>(b[cube.faces[0]].entity);
+  for (int k = 0; k < face->nedges[0]; ++k) face->edgecurve[k]->origin[0] -= 1000;
+  ASSERT_EQ(measure_brep_operand_planes(b.block(), cube.solid, &d, 0), 0);
+  double moved = 0;
+  for (int k = 0; k < 3; ++k) moved += std::fabs(plane->org[k] - before[k]);
+  EXPECT_LT(moved, 20.0);  // back within the face's box
+  free_csg_operand_description(&d);
 }
