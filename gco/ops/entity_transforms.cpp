@@ -185,3 +185,39 @@ int transform_entity(HEntity_definition slot, const Gco_transform transform) {
   if (derive_transform_values(transform, unit_trans, &scale, &det) != 0) return -1;
   return transform_by_type(Scope::single, slot, nullptr, -1, transform, unit_trans, scale, det);
 }
+
+int rotate_fsol_points(const Gco_transform transform, FCETSOL** solid) {
+  if (!solid || !*solid) return -1;
+  FCETSOL* s = *solid;
+  for (int i = 0; s->points && i < s->npts; ++i) rotate_point(s->points[i], &transform[0][0]);
+  for (int f = 0; s->facets && f < s->nfac; ++f) rotate_point(s->facets[f].normal, &transform[0][0]);
+  return 0;
+}
+
+int translate_fsol_points(int cgr_flag, const double translation[3], FCETSOL** solid) {
+  if (!solid || !*solid) return -1;
+  FCETSOL* s = *solid;
+  const int n = cgr_flag == 1 ? s->npts / 2 : s->npts;
+  if (s->points) translate_points(s->points, n, translation);
+  return 0;
+}
+
+int rotate_psurface_poles(const Gco_transform transform, PSURFACE** surface) {
+  if (!surface || !*surface) return -1;
+  PSURFACE* s = *surface;
+  for (int r = 0; s->rows && r < s->nrows; ++r)
+    for (int c = 0; c < s->ncols; ++c) rotate_point(s->rows[r][c], &transform[0][0]);
+  rotate_point(s->origin, &transform[0][0]);
+  free_psurface_cache(&s->cache);
+  return 0;
+}
+
+int translate_psurface_poles(const double translation[3], PSURFACE** surface) {
+  if (!surface || !*surface) return -1;
+  PSURFACE* s = *surface;
+  for (int r = 0; s->rows && r < s->nrows; ++r)
+    for (int c = 0; c < s->ncols; ++c)
+      for (int k = 0; k < 3; ++k) s->rows[r][c][k] += translation[k];
+  free_psurface_cache(&s->cache);
+  return 0;
+}

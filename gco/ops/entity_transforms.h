@@ -33,3 +33,22 @@ int transform_entities(GCO_block_struct* block, int first, int end,
 // an EXPRESSION gives 0 and every type without a rule (B-rep solids, edges,
 // groups ...) -1.  No surface-check points are moved.
 int transform_entity(HEntity_definition slot, const Gco_transform transform);
+
+struct FCETSOL;
+struct PSURFACE;
+
+// Every point of a facetted solid, and the normal of every facet, turned by
+// the linear part of the transform (a point p becomes p.x row 0 + p.y row 1
+// + p.z row 2).  0, or -1 for a missing record.
+int rotate_fsol_points(const Gco_transform transform, FCETSOL** solid);
+// The translation added to the points of a facetted solid: all of them, or
+// with the CGR flag 1 only the first half (the second half holds normals).
+// 0, or -1 for a missing record.
+int translate_fsol_points(int cgr_flag, const double translation[3], FCETSOL** solid);
+// Every pole (x, y, z, row by row) and the origin of a psurface turned by
+// the linear part of the transform; its derived evaluation data dropped.
+// 0, or -1 for a missing record.
+int rotate_psurface_poles(const Gco_transform transform, PSURFACE** surface);
+// The translation added to every pole (the origin stays); the derived data
+// dropped.  0, or -1 for a missing record.
+int translate_psurface_poles(const double translation[3], PSURFACE** surface);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "gco/model/gco_alloc.h"
 #include "gco/records/curves.h"
 #include "gco/records/drawing_records.h"
 #include "gco/records/text_hatch.h"
@@ -216,4 +217,49 @@ TEST_F(Entity_transforms_test, RefusedTransformsAndRanges) {
   const Test_transform t = scaled(1.0, 1, 0, 0);
   EXPECT_EQ(transform_entities(b.block(), -3, 100, t.transform), 0);
   EXPECT_DOUBLE_EQ(first_x(b, line), 2);
+}
+
+TEST_F(Entity_transforms_test, FacetPointsAndPsurfacePolesTurnAndMove) {
+  // A facetted solid of 10 points read from CGR data: the second half
+  // holds normals, which a translation must not move.
+  FCETSOL* solid = create_fsol(CREATE_FSOL_FULL, 10, 1);
+  for (int i = 0; i < 10; ++i) {
+    solid->points[i][0] = 1;
+    solid->points[i][1] = 0;
+    solid->points[i][2] = i;
+  }
+  solid->facets[0].normal[0] = 1;
+  solid->facets[0].normal[1] = 0;
+  solid->facets[0].normal[2] = 0;
+  const double t[3] = {0, 0, 100};
+  EXPECT_EQ(translate_fsol_points(1, t, &solid), 0);
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(solid->points[i][2], i + (i < 5 ? 100 : 0)) << i;
+  EXPECT_EQ(translate_fsol_points(0, t, &solid), 0);
+  EXPECT_EQ(solid->points[9][2], 109);
+  const Test_transform quarter = turn_about_z(90);
+  EXPECT_EQ(rotate_fsol_points(quarter.transform, &solid), 0);
+  EXPECT_NEAR(solid->points[0][0], 0, 1e-15);
+  EXPECT_NEAR(solid->points[0][1], 1, 1e-15);
+  EXPECT_NEAR(solid->facets[0].normal[1], 1, 1e-15);
+  free_fsol(&solid);
+  FCETSOL* none = nullptr;
+  EXPECT_EQ(translate_fsol_points(0, t, &none), -1);
+  EXPECT_EQ(rotate_fsol_points(quarter.transform, &none), -1);
+
+  const double poles[16] = {1, 0, 0, 1, 2, 0, 0, 1, 1, 1, 0, 1, 2, 1, 0, 0.5};
+  PSURFACE* s = create_psurface(PSURFACE_MODE_BEZIER, 1, 1, 2, 2, poles, 0.0);
+  s->origin[0] = 10;
+  s->cache = static_cast<PSURFACE_CACHE*>(gco_calloc(1, sizeof(PSURFACE_CACHE)));
+  EXPECT_EQ(translate_psurface_poles(t, &s), 0);
+  EXPECT_EQ(s->cache, nullptr);
+  EXPECT_EQ(s->origin[0], 10);  // the origin stays
+  EXPECT_EQ(s->rows[1][1][2], 100);
+  EXPECT_EQ(s->rows[1][1][3], 0.5);  // weights untouched
+  s->cache = static_cast<PSURFACE_CACHE*>(gco_calloc(1, sizeof(PSURFACE_CACHE)));
+  EXPECT_EQ(rotate_psurface_poles(quarter.transform, &s), 0);
+  EXPECT_EQ(s->cache, nullptr);
+  EXPECT_NEAR(s->origin[1], 10, 1e-14);
+  EXPECT_NEAR(s->rows[0][1][0], 0, 1e-15);
+  EXPECT_NEAR(s->rows[0][1][1], 2, 1e-15);
+  free_psurface(&s);
 }
