@@ -19,6 +19,7 @@
 #include "geometry/primitives/pyramid_faces.h"
 #include "runtime/core/run_state.h"
 #include "tests/support/block_builder.h"
+#include "tests/support/brep_fixtures.h"
 #include "tests/support/closed_psurfaces.h"
 #include "tests/support/geometry/brep_check.h"
 #include "tests/support/test_env.h"
@@ -510,4 +511,26 @@ TEST_F(PrimitiveBrepTest, SheetOfANonSurfaceFails) {
   int solid = -1, next = b.count();
   EXPECT_EQ(surface_to_brep_solid(b.block(), line, &solid, &next), -1);
   EXPECT_EQ(solid, -1);
+}
+
+TEST_F(PrimitiveBrepTest, TopologyCheckOfTheSharedFixtures) {
+  Test_block b;
+  const Brep_fixture_ids cube = add_cube_brep(b, 2.0);
+  const Brep_fixture_ids sheet = add_square_sheet(b, 3.0);
+  for (const std::string& p : check_brep_topology(b.block(), cube.solid)) ADD_FAILURE() << p;
+  Brep_check_options open;
+  open.closed = false;
+  for (const std::string& p : check_brep_topology(b.block(), sheet.solid, open))
+    ADD_FAILURE() << p;
+  // The sheet is not closed; a vertex that forgets an edge, an edge whose
+  // curve runs elsewhere are found.
+  EXPECT_FALSE(check_brep_topology(b.block(), sheet.solid).empty());
+  VERTEX* v = static_cast<VERTEX*>(b[cube.vertices[0]].entity);
+  const int kept = v->edgelist[0];
+  v->edgelist[0] = v->edgelist[1];
+  EXPECT_FALSE(check_brep_topology(b.block(), cube.solid).empty());
+  v->edgelist[0] = kept;
+  STRING* line = static_cast<STRING*>(b[cube.curves[0]].entity);
+  line->sections[0].points[0].z += 0.5;
+  EXPECT_FALSE(check_brep_topology(b.block(), cube.solid).empty());
 }
