@@ -534,3 +534,26 @@ TEST_F(PrimitiveBrepTest, TopologyCheckOfTheSharedFixtures) {
   line->sections[0].points[0].z += 0.5;
   EXPECT_FALSE(check_brep_topology(b.block(), cube.solid).empty());
 }
+
+TEST_F(PrimitiveBrepTest, ShortSideIsDroppedAfterItsCurveIsMeasured) {
+  // The leaf's top row spread over 4e-4: a collapsed side at the tolerance
+  // of millimetres, a real side at that of inches (0.001 / 25.4), whose
+  // curve is then found shorter than 0.001 and given back.
+  for (double units : {1.0, 25.4}) {
+    SCOPED_TRACE(units);
+    run_settings.units = units;
+    Test_block b;
+    const Sheet s = sheet_of(b, net_psurface(3, 3, 2, 2,
+                                             {0, 0, 0, 0, 0, 0, 0, 0, 0,   //
+                                              -3, 0, 5, 0, 2, 5, 3, 0, 5,  //
+                                              -2e-4, 0, 10, 0, 0, 10, 2e-4, 0, 10}));
+    ASSERT_EQ(s.result, 0);
+    EXPECT_EQ(s.solid, s.surface + 1 + 6);  // two curves, edges and vertices
+    const FACE* face = static_cast<const FACE*>(b[s.solid + 1].entity);
+    EXPECT_EQ(face->edgeptr[2], 0);
+    Brep_check_options open;
+    open.closed = false;
+    open.tolerance = 1e-3;  // the top vertex stands for a side 4e-4 long
+    for (const std::string& p : check_brep_topology(b.block(), s.solid, open)) ADD_FAILURE() << p;
+  }
+}
