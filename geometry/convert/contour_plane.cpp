@@ -153,6 +153,15 @@ const CONT_DEF* primitive_contour(GCO_block_struct* block, int psol_id) {
   return nullptr;
 }
 
+// A pyramid's contour is its list of base curves on its base plane.
+const PRMD* pyramid_base(GCO_block_struct* block, int psol_id) {
+  void* record = nullptr;
+  if (slot_of(block, psol_id, &record) != GCO_PRIMSOL) return nullptr;
+  const auto* psol = static_cast<const PRIMSOL*>(record);
+  if (psol->prim_type != PSOL_PYRAMID || !psol->primitive) return nullptr;
+  return static_cast<const PRMD*>(psol->primitive);
+}
+
 void project_point(double p[3], const double n[3], const double org[3]) {
   double rel[3];
   for (int k = 0; k < 3; ++k) rel[k] = p[k] - org[k];
@@ -176,6 +185,9 @@ int contour_centre(GCO_block_struct* block, const CONT_DEF* contour, const doubl
 
 int primitive_contour_centre(GCO_block_struct* block, int psol_id, double centre[3],
                              double* largest) {
+  if (const PRMD* base = pyramid_base(block, psol_id))
+    return curve_list_centre(block, base->ncurves, base->curve_ids, base->contour_axes, centre,
+                             largest);
   const CONT_DEF* contour = primitive_contour(block, psol_id);
   if (!contour) return -1;
   return contour_centre(block, contour, contour->plane_axes, centre, largest);
@@ -193,6 +205,8 @@ int contour_to_plane(GCO_block_struct* block, const CONT_DEF* contour, const dou
 }
 
 int primitive_contour_to_plane(GCO_block_struct* block, int psol_id) {
+  if (const PRMD* base = pyramid_base(block, psol_id))
+    return curve_list_to_plane(block, base->ncurves, base->curve_ids, base->contour_axes);
   const CONT_DEF* contour = primitive_contour(block, psol_id);
   if (!contour) return -1;
   return contour_to_plane(block, contour, contour->plane_axes);

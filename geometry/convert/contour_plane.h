@@ -17,7 +17,10 @@ struct STRING;
 // and the largest distance from it to a start point.  0, or -1 when a curve
 // is of another type ("Error in curve point calc for type %d\n" on the
 // error channel; the centre is then not to be used), when there is no
-// curve at all, or when the plane's u and v are parallel.
+// curve at all, or when the plane's u and v are parallel.  The contour of
+// a PRIMSOL is that of its primitive record with the contour's plane; a
+// pyramid's is its list of base curves on its base plane; a primitive
+// without a contour gives -1.
 int primitive_contour_centre(GCO_block_struct* block, int psol_id, double centre[3],
                              double* largest);
 int curve_list_centre(GCO_block_struct* block, int count, const int* curve_ids,

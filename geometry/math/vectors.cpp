@@ -55,6 +55,14 @@ int cross_product_tol(const double a[3], const double b[3], double out[3], doubl
   return 0;
 }
 
+void mat3_multiply(const double a[9], const double b[9], double c[9]) {
+  double product[9];
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      product[3 * i + j] = a[3 * i] * b[j] + a[3 * i + 1] * b[3 + j] + a[3 * i + 2] * b[6 + j];
+  for (int k = 0; k < 9; ++k) c[k] = product[k];
+}
+
 void mat3_mul_point(const double m[9], const double p[3], double out[3]) {
   const double x = m[0] * p[0] + m[1] * p[1] + m[2] * p[2];
   const double y = m[3] * p[0] + m[4] * p[1] + m[5] * p[2];

@@ -29,6 +29,8 @@ bool is_orthonormal_pair(const double a[3], const double b[3]);
 // between a and b, |a x b| / (|a| |b|), is below tol.
 int cross_product_tol(const double a[3], const double b[3], double out[3], double tol);
 
+// c = a b for 3x3 matrices stored row by row; c may be a or b.
+void mat3_multiply(const double a[9], const double b[9], double c[9]);
 // out = M p for a 3x3 matrix stored row by row (row i of out is row i of M
 // dotted with p); out may be p itself.
 void mat3_mul_point(const double m[9], const double p[3], double out[3]);

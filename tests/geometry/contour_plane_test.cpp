@@ -3,9 +3,11 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "gco/records/curves.h"
 #include "gco/records/feature_info.h"
+#include "gco/records/features.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/test_env.h"
 
@@ -95,4 +97,126 @@ TEST_F(ContourPlaneTest, CurvesMoveIntoThePlane) {
   const std::string text = progress_text();
   EXPECT_NE(text.find("Error in projection of conic\n"), std::string::npos);
   EXPECT_NE(text.find("Error in projection of curce type 1\n"), std::string::npos);
+}
+
+namespace {
+
+FEATURE_INFO* placement_info() {
+  const double zero[3] = {0, 0, 0}, x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
+  return create_feature_info(2600, 0, 0, nullptr, 0, nullptr, nullptr, zero, x, y, 0, nullptr, 0,
+                             nullptr);
+}
+
+// The contour of the curves (one domain) on the plane.
+CONT_DEF* contour_of(const std::vector<int>& curves, const double plane[9]) {
+  const std::vector<double> values(curves.size(), 0.0);
+  const std::vector<const char*> texts(curves.size(), "0");
+  CONT_DOM* dom = create_cont_dom(GCO_PSOL_MODE, static_cast<int>(curves.size()), curves.data(),
+                                  values.data(), texts.data());
+  CONT_SOL* sol = create_cont_sol(GCO_PSOL_MODE, 1, &dom, 1);
+  CONT_DEF* contour = create_cont_def(GCO_PSOL_MODE, 1, &sol, plane);
+  free_cont_sol(&sol);
+  free_cont_dom(&dom);
+  return contour;
+}
+
+// A prism (linear sweep along z) or a vase (rotational sweep about z) of
+// that contour.
+int add_sweep(Test_block& b, int prim_type, const std::vector<int>& curves,
+              const double plane[9]) {
+  FEATURE_INFO* info = placement_info();
+  CONT_DEF* contour = contour_of(curves, plane);
+  const double z[3] = {0, 0, 1}, zero[3] = {0, 0, 0};
+  PRIMSOL* p = create_psol(GCO_PSOL_MODE, prim_type);
+  if (prim_type == PSOL_PRISM)
+    p->primitive = create_plswp(GCO_PSOL_MODE, info, contour, z, 1, 4.0, "4", 0.0, "0", plane,
+                                plane, 0.0, "0", 0.0, "0", 0.0, "0", 0);
+  else
+    p->primitive = create_prswp(GCO_PSOL_MODE, info, contour, zero, z, 0.0, "0", 6.0, "6", 0.0,
+                                "0", 0.0, "0");
+  free_cont_def(&contour);
+  free_feature_info(&info);
+  return b.add(GCO_PRIMSOL, p);
+}
+
+int add_pyramid(Test_block& b, const std::vector<int>& curves, const double plane[9]) {
+  FEATURE_INFO* info = placement_info();
+  PRIMSOL* p = create_psol(GCO_PSOL_MODE, PSOL_PYRAMID);
+  const double apex[3] = {0, 0, 9};
+  p->primitive = create_prmd(GCO_PSOL_MODE, info, static_cast<int>(curves.size()),
+                             curves.data(), apex, plane);
+  free_feature_info(&info);
+  return b.add(GCO_PRIMSOL, p);
+}
+
+int add_line(Test_block& b, const double a[3], const double c[3]) {
+  const double ends[6] = {a[0], a[1], a[2], c[0], c[1], c[2]};
+  return b.add(GCO_STRING, create_string(STRING_ITEM_LINE_ADDRESS, ends, STRING_ITEM_END));
+}
+
+double z_of(Test_block& b, int string_id, int point) {
+  return static_cast<STRING*>(b[string_id].entity)->sections[0].points[point].z;
+}
+
+}  // namespace
+
+TEST_F(ContourPlaneTest, PrimitivesCentreAndFlattenTheirOwnContour) {
+  // A triangle whose corners stand at heights 0, 1 and 2 over the plane
+  // z = 1: its centre is the corners' mean dropped onto the plane.
+  for (int prim_type : {PSOL_PRISM, PSOL_VASE, PSOL_PYRAMID}) {
+    SCOPED_TRACE(prim_type);
+    Test_block b;
+    const double p0[3] = {0, 0, 1}, p1[3] = {6, 0, 2}, p2[3] = {0, 3, 3};
+    const std::vector<int> curves = {add_line(b, p0, p1), add_line(b, p1, p2),
+                                     add_line(b, p2, p0)};
+    const int id = prim_type == PSOL_PYRAMID ? add_pyramid(b, curves, PLANE_Z1)
+                                             : add_sweep(b, prim_type, curves, PLANE_Z1);
+    double centre[3], largest = -1;
+    ASSERT_EQ(primitive_contour_centre(b.block(), id, centre, &largest), 0);
+    EXPECT_DOUBLE_EQ(centre[0], 2);
+    EXPECT_DOUBLE_EQ(centre[1], 1);
+    EXPECT_DOUBLE_EQ(centre[2], 1);
+    EXPECT_DOUBLE_EQ(largest, std::sqrt(16 + 1 + 1.0));  // to (6, 0, 2)
+    ASSERT_EQ(primitive_contour_to_plane(b.block(), id), 0);
+    for (int c : curves)
+      for (int k = 0; k < 2; ++k) EXPECT_DOUBLE_EQ(z_of(b, c, k), 1) << c;
+    EXPECT_DOUBLE_EQ(static_cast<STRING*>(b[curves[1]].entity)->sections[0].points[1].y, 3);
+  }
+}
+
+TEST_F(ContourPlaneTest, PrimitiveContoursThatCannotBeUsed) {
+  open_progress();
+  Test_block b;
+  const double p0[3] = {0, 0, 0}, p1[3] = {4, 0, 0};
+  const int line = add_line(b, p0, p1);
+  const double centre_local[3] = {2, 0, 0};
+  const int circle = b.add(GCO_CONIC, create_conic(CONIC_MODE_ARC, centre_local, 2.0, 0.0,
+                                                   2 * 3.141592653589793, IDENTITY));
+  double centre[3], largest;
+  // A circle in the contour: the centre is found from its start point, the
+  // flattening refuses it and still moves the line.
+  const double raised[9] = {0, 0, 3, 1, 0, 0, 0, 1, 0};
+  const int prism = add_sweep(b, PSOL_PRISM, {circle, line}, raised);
+  ASSERT_EQ(primitive_contour_centre(b.block(), prism, centre, &largest), 0);
+  EXPECT_NEAR(centre[0], 2, 1e-12);  // (4, 0, 0) and (0, 0, 0) on z = 3
+  EXPECT_NEAR(centre[2], 3, 1e-12);
+  EXPECT_EQ(primitive_contour_to_plane(b.block(), prism), -1);
+  EXPECT_NE(progress_text().find("Error in projection of conic\n"), std::string::npos);
+  EXPECT_DOUBLE_EQ(z_of(b, line, 0), 3);
+  // Parallel u and v in the contour's plane: nothing is changed.
+  const double flat[9] = {0, 0, 7, 1, 0, 0, 3, 0, 0};
+  const int bad_plane = add_sweep(b, PSOL_PRISM, {line}, flat);
+  EXPECT_EQ(primitive_contour_centre(b.block(), bad_plane, centre, &largest), -1);
+  EXPECT_EQ(primitive_contour_to_plane(b.block(), bad_plane), -1);
+  EXPECT_DOUBLE_EQ(z_of(b, line, 0), 3);
+  // No contour: a block primitive, a curve, an id outside the block.
+  PRIMSOL* block_psol = create_psol(GCO_PSOL_MODE, PSOL_PPIPED);
+  const int box = b.add(GCO_PRIMSOL, block_psol);
+  for (int id : {box, line, 999}) {
+    EXPECT_EQ(primitive_contour_centre(b.block(), id, centre, &largest), -1) << id;
+    EXPECT_EQ(primitive_contour_to_plane(b.block(), id), -1) << id;
+  }
+  // An empty contour has no centre.
+  const int empty = add_sweep(b, PSOL_PRISM, {}, PLANE_Z1);
+  EXPECT_EQ(primitive_contour_centre(b.block(), empty, centre, &largest), -1);
 }

@@ -77,3 +77,28 @@ TEST_F(VectorRoutinesTest, StringLengthBetweenParameters) {
   EXPECT_NEAR(length, 3, 1e-12);
   free_string(&s);
 }
+
+TEST_F(VectorRoutinesTest, MatrixProductMayOverwriteEitherFactor) {
+  const double a[9] = {1, 2, 3, 4, 5, 6, 7, 8, 10};
+  const double b[9] = {0, 1, 0, -1, 0, 0, 0, 0, 2};
+  const double ab[9] = {-2, 1, 6, -5, 4, 12, -8, 7, 20};
+  double c[9];
+  mat3_multiply(a, b, c);
+  for (int k = 0; k < 9; ++k) EXPECT_EQ(c[k], ab[k]) << k;
+  double left[9], right[9];
+  std::memcpy(left, a, sizeof left);
+  std::memcpy(right, b, sizeof right);
+  mat3_multiply(left, b, left);
+  mat3_multiply(a, right, right);
+  for (int k = 0; k < 9; ++k) {
+    EXPECT_EQ(left[k], ab[k]) << k;
+    EXPECT_EQ(right[k], ab[k]) << k;
+  }
+  // The product acts as the two matrices in turn.
+  const double p[3] = {1, -2, 0.5};
+  double bp[3], abp[3], direct[3];
+  mat3_mul_point(b, p, bp);
+  mat3_mul_point(a, bp, abp);
+  mat3_mul_point(ab, p, direct);
+  for (int k = 0; k < 3; ++k) EXPECT_DOUBLE_EQ(direct[k], abp[k]);
+}
