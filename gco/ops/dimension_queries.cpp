@@ -6,6 +6,7 @@
 #include "gco/ops/dimension_queries.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -13,9 +14,11 @@
 #include "gco/records/curves.h"
 #include "gco/records/drawing_records.h"
 #include "gco/records/topology.h"
+#include "geometry/eval/curve_eval.h"
 #include "geometry/eval/curve_length.h"
 #include "geometry/eval/pcurve_eval.h"
 #include "geometry/math/vectors.h"
+#include "geometry/surface/surface_inversion.h"
 #include "runtime/core/progress.h"
 
 namespace {
@@ -121,6 +124,35 @@ Gco_dim2_stxt* compartment(const Gco_dim2_stxt& first, const int* chars, int nch
   return piece;
 }
 
+// The material-condition code of a frame compartment: 5101, 5102 or 5103
+// for the last of the character codes 167, 168 and 169 it holds, else 5100.
+int material_condition(const Gco_char_string* string) {
+  int code = 5100;
+  for (int i = 0; string && string->gco_chars && i < string->nchars; ++i) {
+    if (string->gco_chars[i] == 167) code = 5101;
+    if (string->gco_chars[i] == 168) code = 5102;
+    if (string->gco_chars[i] == 169) code = 5103;
+  }
+  return code;
+}
+
+// The first sub-text of a text block, or null.
+const Gco_dim2_stxt* first_stxt(const Gco_char_block2* text) {
+  return text && text->nstxt > 0 && text->stxt ? text->stxt[0] : nullptr;
+}
+
+// Whether the first sub-text of a text block has a frame of type 20 (a row
+// of a feature control frame that may run over several blocks).
+bool starts_row_frame(const Gco_char_block2* text) {
+  const Gco_dim2_stxt* first = first_stxt(text);
+  return first && first->frame && first->frame->type == 20;
+}
+
+// The text block of number n (from 1), or null.
+const Gco_char_block2* text_block(const DIMENSION2* d, int n) {
+  return d->text && n >= 1 && n <= d->ntext ? d->text[n - 1] : nullptr;
+}
+
 }  // namespace
 
 int get_dim2_datum_ids(GCO_block_struct* block, int id, int** list, int* count, int* flag) {
@@ -212,11 +244,7 @@ int get_dim2_gdt_tolerance(GCO_block_struct* block, int id, int segment, int tex
     if (examined && examined->nchars == 1 && text_at(text + 1))
       examined = string_of(text_at(text + 1), 0);
   }
-  for (int i = 0; examined && examined->gco_chars && i < examined->nchars; ++i) {
-    if (examined->gco_chars[i] == 167) code = 5101;
-    if (examined->gco_chars[i] == 168) code = 5102;
-    if (examined->gco_chars[i] == 169) code = 5103;
-  }
+  code = material_condition(examined);
   if (material) *material = code;
   return 0;
 }
@@ -421,4 +449,126 @@ int get_face_domain_box(FACE* face, int domain, double box[4]) {
     }
   }
   return opened ? 0 : -1;
+}
+
+int gdt_frame_modifier(GCO_block_struct* block, int id, int frame, int selector) {
+  const DIMENSION2* d = dimension_of(block, id);
+  if (!d || d->dim_type != 10) return -1;
+  // Frames count from 1; a number outside 1 .. ntext names no frame.
+  const Gco_char_block2* text = text_block(d, frame);
+  if (!text) return -2;
+  const int index = selector == 5201 ? 1 : selector == 5202 ? 2 : selector == 5203 ? 3 : 0;
+  if (index >= text->nstxt || !text->stxt || !text->stxt[index]) return -3;
+  return material_condition(text->stxt[index]->string);
+}
+
+int related_ids_by_code(GCO_block_struct* block, int id, int** ids, int* count) {
+  if (!ids || !count) return 0;
+  *ids = nullptr;
+  *count = 0;
+  const HEntity_definition* slot = slot_of(block, id);
+  const RELATIONS* relations = slot ? slot->relations : nullptr;
+  std::vector<int> found;
+  for (int i = 0; relations && relations->items && i < relations->count; ++i)
+    if (relations->items[i].code == 1027) found.push_back(relations->items[i].id);
+  hand_out(found, ids, count);
+  return 0;
+}
+
+int gdt_frame_characteristic(GCO_block_struct* block, int id, int row) {
+  static const int table[][2] = {
+      {151, 5012}, {152, 5006}, {153, 5003}, {154, 5005}, {155, 5010}, {156, 5011},
+      {157, 5001}, {158, 5008}, {159, 5007}, {160, 5009}, {161, 5004}, {162, 5013},
+      {163, 5002}, {164, 5014}, {131, 5020}, {145, 5021}, {82, 5022},  {146, 5023}};
+  const DIMENSION2* d = dimension_of(block, id);
+  if (!d) return -1;
+  for (;;) {
+    if (d->dim_type != 10 && d->dim_type != 0 && d->dim_type != 1) return -1;
+    if (d->ntext <= 0 || !d->text) return -2;
+    if (row > d->ntext && starts_row_frame(text_block(d, 1))) {
+      const Gco_char_block2* first = text_block(d, 1);
+      for (int s = 0; s < first->nstxt; ++s) {
+        const Gco_dim2_stxt* sub = first->stxt[s];
+        if (sub && sub->frame && sub->frame->type == 20 && sub->nline == row) {
+          row = 1;
+          break;
+        }
+      }
+    }
+    // Rows count from 1; a number outside 1 .. ntext names no row.
+    if (row > d->ntext || row < 1) return -5;
+    const Gco_char_block2* here = text_block(d, row);
+    const Gco_dim2_stxt* sub = first_stxt(here);
+    if (!sub) return -2;
+    if (row > 1 && starts_row_frame(here) && starts_row_frame(text_block(d, row - 1))) {
+      --row;
+      continue;
+    }
+    const Gco_char_string* string = sub->string;
+    if (!string || !string->gco_chars || string->nchars < 1) return -4;
+    for (const auto& entry : table)
+      if (entry[0] == string->gco_chars[0]) return entry[1];
+    return -4;
+  }
+}
+
+int mark_edge_face_distance_dimension(GCO_block_struct* block, int id) {
+  DIMENSION2* d = dimension_of(block, id);
+  if (!d || d->dim_type != 0 || d->sub_type == 3 || d->ndatum != 2 || !d->datum ||
+      !d->datum[0] || !d->datum[1]) {
+    return 0;
+  }
+  auto is_edge = [&](const Gco_dim_datum* datum) {
+    return type_of(block, datum->he_id) == GCO_EDGE && datum->dim_point > 0;
+  };
+  auto is_face = [&](const Gco_dim_datum* datum) {
+    return type_of(block, datum->he_id) == GCO_FACE;
+  };
+  int edge_at = -1;
+  if (is_edge(d->datum[0]) && is_face(d->datum[1])) edge_at = 0;
+  else if (is_edge(d->datum[1]) && is_face(d->datum[0])) edge_at = 1;
+  if (edge_at < 0) return 0;
+  const Gco_dim_datum& edge_datum = *d->datum[edge_at];
+  const Gco_dim_datum& face_datum = *d->datum[1 - edge_at];
+  const auto* edge = static_cast<const EDGE*>(block->gco_data[edge_datum.he_id].entity);
+  const auto* face = static_cast<const FACE*>(block->gco_data[face_datum.he_id].entity);
+  double ends[6];
+  if (eval_gco_curve_ends(block, edge->curvid, ends) != 0) return 0;
+  const double* end = edge_datum.dim_point == 1 ? ends : ends + 3;
+  double eval[9], uv[2] = {0, 0};
+  if (surface_point_to_uv(end, block, face->surfid, 0.01, 0, 1, eval, uv) != 0) return 0;
+  const double gap[3] = {eval[0] - end[0], eval[1] - end[1], eval[2] - end[2]};
+  const double distance = vector_length(gap);
+  if (d->nvals < 1 || !d->value || !(std::fabs(distance - d->value[0]) < 0.001)) return 0;
+  d->sub_type = 3;
+  if (edge_at == 0) std::swap(*d->datum[0], *d->datum[1]);
+  return 0;
+}
+
+int remove_dimension2_text(DIMENSION2* dimension, int index) {
+  // An index outside the blocks names no text: nothing is freed or moved.
+  if (!dimension || !dimension->text || index < 0 || index >= dimension->ntext) return -1;
+  free_dimension2_text(&dimension->text[index]);
+  for (int i = index; i + 1 < dimension->ntext; ++i) dimension->text[i] = dimension->text[i + 1];
+  dimension->text[dimension->ntext - 1] = nullptr;
+  --dimension->ntext;
+  return 0;
+}
+
+int model_point_to_view(const HEntity_definition* slots, int count, int number, double point[3]) {
+  if (!slots || count <= 0 || !point) return -1;
+  for (int i = 0; i < count; ++i) {
+    const HEntity_definition& slot = slots[i];
+    if (!slot.header || !slot.entity || gco_dispatch_type(slot.header->entity_type) != GCO_VIEW)
+      continue;
+    const auto* view = static_cast<const VIEW*>(slot.entity);
+    if (view->number != number) continue;
+    double r[3];
+    mat3_mul_point(&view->model_to_draw[0][0], point, r);
+    point[0] = view->model_origin.x + view->scale.x * r[0];
+    point[1] = view->model_origin.y + view->scale.x * r[1];
+    point[2] = r[2];
+    return 0;
+  }
+  return -1;
 }

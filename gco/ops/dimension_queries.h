@@ -14,6 +14,7 @@
 
 #include "gco/model/gco_block.h"
 
+struct DIMENSION2;
 struct FACE;
 
 // The toleranced features of the entity: its 1022 relations in order; or,
@@ -71,3 +72,42 @@ int get_dim2_total_graphics_length(GCO_block_struct* block, int id, double* leng
 // rational one.  0; -1 when there is no such domain, the face has no edge
 // curves, or the domain has no edge with a curve.
 int get_face_domain_box(FACE* face, int domain, double box[4]);
+
+// The modifier of compartment of frame `frame` (from 1) of a "gdt"
+// DIMENSION2: the selector 5201 picks the second compartment, 5202 the
+// third, 5203 the fourth, any other value the first; 5101, 5102 or 5103 for
+// the last of the character codes 167, 168 and 169 it holds, else 5100.
+// -1 when the entity is not a DIMENSION2 of dim_type 10, -2 when the frame
+// number lies outside 1 .. ntext, -3 when the frame has no such
+// compartment.
+int gdt_frame_modifier(GCO_block_struct* block, int id, int frame, int selector);
+// The ids of the entity's 1027 relations in order.  Returns 0; the list is
+// null and the count 0 when there are none.
+int related_ids_by_code(GCO_block_struct* block, int id, int** ids, int* count);
+
+// The characteristic of row `row` (from 1) of a feature control frame: the
+// code of the first character of the row's first sub-text (5001 to 5014
+// the tolerance characteristics, 5020 to 5023 frames without one).  A block
+// whose first sub-text has a frame of type 20 continues the block before it
+// when that one's does too: the row is then read from the earlier block; a
+// row number beyond the blocks names row 1 when a type-20 sub-text of the
+// first block carries it as its line number.  -1 when the entity is not a
+// DIMENSION2 of dim_type 0, 1 or 10, -2 when it has no text or the row's
+// block no sub-text, -4 for a character without a characteristic, -5 for a
+// row number outside the blocks.
+int gdt_frame_characteristic(GCO_block_struct* block, int id, int row);
+// A linear dimension (not "variable axis") between the end of an EDGE (its
+// datum's dim_point 1 the curve's start, 2 its end) and a FACE whose first
+// value is that end's distance from the face's surface within 0.001 becomes
+// sub_type 3, with the face datum moved first.  Anything else is left
+// alone.  Returns 0.
+int mark_edge_face_distance_dimension(GCO_block_struct* block, int id);
+// Frees text `index` (from 0) of the dimension, moves the later texts down
+// and lowers ntext.  0, or -1 (nothing changed) for an index outside the
+// texts.
+int remove_dimension2_text(DIMENSION2* dimension, int index);
+// The point (in and out) carried into the drawing coordinates of the first
+// VIEW of the slots with that number: turned by model_to_draw, x and y
+// scaled by scale.x and moved by model_origin, z turned only.  0, or -1 when
+// no VIEW has the number or the slot count is not positive.
+int model_point_to_view(const HEntity_definition* slots, int count, int number, double point[3]);

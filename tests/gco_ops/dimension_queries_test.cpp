@@ -422,3 +422,201 @@ TEST_F(DimensionQueriesTest, FrameTextLeftAsItWasWhenACompartmentCannotBeMade) {
            }});
   EXPECT_EQ(compartments, 3);
 }
+
+namespace {
+
+// An EDGE on the curve, without faces or vertices.
+EDGE* edge_on(int curve) {
+  EDGE* edge = create_edge(0);
+  edge->curvid = curve;
+  return edge;
+}
+
+// Gives the first sub-text of each listed text (from 1) a frame of type 20
+// and line number `nline`.
+void row_frames(DIMENSION2* d, std::vector<int> texts, int nline = 0) {
+  for (int t : texts) {
+    Gco_dim2_stxt* s = d->text[t - 1]->stxt[0];
+    if (!s->frame) s->frame = static_cast<Gco_dim2_frame*>(gco_calloc(1, sizeof(Gco_dim2_frame)));
+    s->frame->type = 20;
+    s->nline = nline;
+  }
+}
+
+}  // namespace
+
+TEST_F(DimensionQueriesTest, FrameModifiers) {
+  Test_block block;
+  DIMENSION2* d = dimension(10);
+  set_texts(d, {{{168, 167}, {1, 169, 2}, {}}, {{65}}});
+  const int id = block.add(GCO_DIMENSION2, d);
+  struct Case {
+    int frame, selector, result;
+  };
+  const Case cases[] = {
+      {1, 0, 5101},     // 168 then 167: the last decides
+      {1, 5201, 5103},  // the second compartment
+      {1, 5202, 5100},  // an empty compartment
+      {1, 5203, -3},    // beyond the frame's compartments
+      {2, 0, 5100},    {2, 5201, -3},
+      {3, 0, -2},       // beyond the frames
+      {0, 0, -2},       // frames count from 1
+      {-4, 0, -2},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(gdt_frame_modifier(block.block(), id, c.frame, c.selector), c.result)
+        << c.frame << " " << c.selector;
+  d->dim_type = 0;
+  EXPECT_EQ(gdt_frame_modifier(block.block(), id, 1, 0), -1);
+  EXPECT_EQ(gdt_frame_modifier(block.block(), id + 1, 1, 0), -1);
+}
+
+TEST_F(DimensionQueriesTest, RelatedIdsOfCode1027) {
+  Test_block block;
+  const int id = block.add(GCO_DIMENSION2, dimension(10));
+  block.set_relations(id, {{'r', 1027, 4}, {'r', 1026, 5}, {'r', 1027, 2}});
+  int* ids = nullptr;
+  int count = -1;
+  ASSERT_EQ(related_ids_by_code(block.block(), id, &ids, &count), 0);
+  EXPECT_EQ(take(ids, count), (std::vector<int>{4, 2}));
+  const int other = block.add(GCO_DIMENSION2, dimension(10));
+  block.set_relations(other, {{'r', 1026, 5}});
+  ASSERT_EQ(related_ids_by_code(block.block(), other, &ids, &count), 0);
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(ids, nullptr);
+}
+
+TEST_F(DimensionQueriesTest, FrameRowCharacteristics) {
+  Test_block block;
+  DIMENSION2* d = dimension(10);
+  set_texts(d, {{{157, 1}}, {{153}}, {{152}}, {{167}}, {{82}}, {}});
+  const int id = block.add(GCO_DIMENSION2, d);
+  struct Case {
+    int row, result;
+  };
+  for (const Case& c : {Case{1, 5001}, Case{2, 5003}, Case{3, 5006}, Case{4, -4}, Case{5, 5022},
+                        Case{6, -2}, Case{7, -5}, Case{0, -5}, Case{-1, -5}})
+    EXPECT_EQ(gdt_frame_characteristic(block.block(), id, c.row), c.result) << c.row;
+  // Blocks starting with type-20 frames continue the one before: rows 2 and
+  // 3 read row 1.  A type-20 sub-text of the first block whose line number
+  // is the row asked beyond the blocks names row 1.
+  row_frames(d, {1, 2, 3}, 9);
+  EXPECT_EQ(gdt_frame_characteristic(block.block(), id, 3), 5001);
+  EXPECT_EQ(gdt_frame_characteristic(block.block(), id, 2), 5001);
+  EXPECT_EQ(gdt_frame_characteristic(block.block(), id, 4), -4);
+  EXPECT_EQ(gdt_frame_characteristic(block.block(), id, 9), 5001);
+  EXPECT_EQ(gdt_frame_characteristic(block.block(), id, 8), -5);
+  // Linear dimensions are read too; other kinds are refused.
+  d->dim_type = 1;
+  EXPECT_EQ(gdt_frame_characteristic(block.block(), id, 2), 5001);
+  d->dim_type = 5;
+  EXPECT_EQ(gdt_frame_characteristic(block.block(), id, 2), -1);
+  const int empty = block.add(GCO_DIMENSION2, dimension(10));
+  EXPECT_EQ(gdt_frame_characteristic(block.block(), empty, 1), -2);
+}
+
+TEST_F(DimensionQueriesTest, EdgeToFaceDistances) {
+  struct Case {
+    const char* name;
+    double value;
+    bool edge_first;
+    int sub_type, result_sub_type;
+  };
+  const Case cases[] = {
+      {"within 0.001, edge first", 5.0005, true, 0, 3},
+      {"within 0.001, face first", 4.9995, false, 0, 3},
+      {"0.002 away", 5.002, true, 0, 0},
+      {"variable axis already", 5, true, 3, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Test_block block;
+    const double line[6] = {0, 0, 5, 3, 0, 5};
+    const int curve = block.add(GCO_STRING, create_string(STRING_ITEM_POINTS_ADDRESS, 2, line,
+                                                          STRING_ITEM_END));
+    const int plane = block.add(GCO_PLANE, create_plane(-1));
+    const int edge = block.add(GCO_EDGE, edge_on(curve));
+    const int face = block.add(GCO_FACE, create_face(CREATE_FACE_FULL, 0, plane, 0, 0, 1));
+    DIMENSION2* d = c.edge_first ? dimension(0, {{edge, 8}, {face, 9}})
+                                 : dimension(0, {{face, 9}, {edge, 8}});
+    d->datum[c.edge_first ? 0 : 1]->dim_point = 2;
+    d->datum[c.edge_first ? 0 : 1]->picture = 7;
+    d->sub_type = c.sub_type;
+    set_values(d, {c.value});
+    const int id = block.add(GCO_DIMENSION2, d);
+    ASSERT_EQ(mark_edge_face_distance_dimension(block.block(), id), 0);
+    EXPECT_EQ(d->sub_type, c.result_sub_type);
+    const bool swapped = c.edge_first && c.result_sub_type == 3 && c.sub_type != 3;
+    const bool face_first = !c.edge_first || swapped;
+    EXPECT_EQ(d->datum[0]->he_id, face_first ? face : edge);
+    EXPECT_EQ(d->datum[face_first ? 1 : 0]->picture, 7);
+    EXPECT_EQ(d->datum[face_first ? 1 : 0]->dim_point, 2);
+  }
+  // An edge datum naming no end (dim_point 0) is no edge datum.
+  Test_block block;
+  const double line[6] = {0, 0, 5, 3, 0, 5};
+  const int curve =
+      block.add(GCO_STRING, create_string(STRING_ITEM_POINTS_ADDRESS, 2, line, STRING_ITEM_END));
+  const int plane = block.add(GCO_PLANE, create_plane(-1));
+  const int edge = block.add(GCO_EDGE, edge_on(curve));
+  const int face = block.add(GCO_FACE, create_face(CREATE_FACE_FULL, 0, plane, 0, 0, 1));
+  DIMENSION2* d = dimension(0, {{edge, 8}, {face, 9}});
+  d->sub_type = 1;
+  set_values(d, {5});
+  const int id = block.add(GCO_DIMENSION2, d);
+  ASSERT_EQ(mark_edge_face_distance_dimension(block.block(), id), 0);
+  EXPECT_EQ(d->sub_type, 1);
+  // The start end (dim_point 1) lies 5 away too; the end 1 at (0, 0, 5).
+  d->datum[0]->dim_point = 1;
+  d->value[0] = 5;
+  ASSERT_EQ(mark_edge_face_distance_dimension(block.block(), id), 0);
+  EXPECT_EQ(d->sub_type, 3);
+}
+
+TEST_F(DimensionQueriesTest, TextsRemoved) {
+  DIMENSION2* d = dimension(10);
+  set_texts(d, {{{1}}, {{2}}, {{3}}});
+  ASSERT_EQ(remove_dimension2_text(d, 1), 0);
+  ASSERT_EQ(d->ntext, 2);
+  EXPECT_EQ(chars_of(d->text[0]->stxt[0]), std::vector<int>{1});
+  EXPECT_EQ(chars_of(d->text[1]->stxt[0]), std::vector<int>{3});
+  // Indices outside the texts are refused and change nothing.
+  for (int index : {2, -1, 7}) {
+    EXPECT_EQ(remove_dimension2_text(d, index), -1) << index;
+    EXPECT_EQ(d->ntext, 2);
+  }
+  ASSERT_EQ(remove_dimension2_text(d, 1), 0);
+  ASSERT_EQ(remove_dimension2_text(d, 0), 0);
+  EXPECT_EQ(d->ntext, 0);
+  EXPECT_EQ(remove_dimension2_text(d, 0), -1);
+  free_dimension2(&d);
+}
+
+TEST_F(DimensionQueriesTest, ModelPointsIntoViews) {
+  Test_block block;
+  block.add(GCO_POINT, create_point(-1));
+  auto view = [](int number, double scale, double ox, double oy) {
+    VIEW* v = create_view(-1);
+    v->number = number;
+    v->scale.x = scale;
+    v->scale.y = 99;  // never used
+    v->model_origin.x = ox;
+    v->model_origin.y = oy;
+    // A quarter turn about z: (x, y, z) -> (-y, x, z).
+    const double turn[3][3] = {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}};
+    std::memcpy(v->model_to_draw, turn, sizeof(turn));
+    return v;
+  };
+  block.add(GCO_VIEW, view(2, 0.5, 10, 20));
+  block.add(GCO_VIEW, view(3, 2, 0, 0));
+  block.add(GCO_VIEW, view(2, 4, 0, 0));
+  double p[3] = {2, 4, 6};
+  ASSERT_EQ(model_point_to_view(block.slots(), block.count(), 2, p), 0);
+  EXPECT_EQ(p[0], 10 + 0.5 * -4);
+  EXPECT_EQ(p[1], 20 + 0.5 * 2);
+  EXPECT_EQ(p[2], 6);
+  double q[3] = {1, 0, 1};
+  EXPECT_EQ(model_point_to_view(block.slots(), block.count(), 7, q), -1);
+  EXPECT_EQ(q[0], 1);
+  EXPECT_EQ(model_point_to_view(block.slots(), 0, 2, q), -1);
+}
