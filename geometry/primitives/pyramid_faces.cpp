@@ -8,39 +8,12 @@
 #include "gco/records/features.h"
 #include "gco/records/psurface_plane.h"
 #include "gco/records/topology.h"
+#include "geometry/convert/plane_uv_curves.h"
 #include "geometry/math/knots.h"
 #include "geometry/math/vectors.h"
 #include "runtime/core/progress.h"
 
 namespace {
-
-// Plane coordinates of points in the frame (origin, x, y): the Gram system
-// of the two axes solved for each point.
-class Plane_frame {
- public:
-  Plane_frame(const double origin[3], const double x[3], const double y[3])
-      : origin_(origin), x_(x), y_(y) {
-    xx_ = vector_dot(x, x);
-    xy_ = vector_dot(x, y);
-    yy_ = vector_dot(y, y);
-    det_ = xx_ * yy_ - xy_ * xy_;
-  }
-  bool usable() const { return det_ > 1e-12 * xx_ * yy_ && xx_ > 0 && yy_ > 0; }
-  void uv(const double p[3], double* u, double* v) const {
-    double d[3];
-    vec_sub(p, origin_, d);
-    const double px = vector_dot(d, x_);
-    const double py = vector_dot(d, y_);
-    *u = (px * yy_ - py * xy_) / det_;
-    *v = (py * xx_ - px * xy_) / det_;
-  }
-
- private:
-  const double* origin_;
-  const double* x_;
-  const double* y_;
-  double xx_ = 0, xy_ = 0, yy_ = 0, det_ = 0;
-};
 
 // The knots of a pcurve as stored, or the uniform knots of forms 's' and
 // 'z'.
@@ -69,58 +42,6 @@ int type_of(const HEntity_definition& slot) {
 }
 
 }  // namespace
-
-int pcurve_to_plane_uv(const PCURVE* curve, const double origin[3], const double x[3],
-                       const double y[3], PCURVE** out) {
-  if (!curve || !curve->poles || curve->npoints < 1 || curve->degree < 0 || !out) return -1;
-  const Plane_frame frame(origin, x, y);
-  if (!frame.usable()) return -1;
-  std::vector<double> poles(4 * curve->npoints);
-  for (int i = 0; i < curve->npoints; ++i) {
-    double p[3];
-    for (int k = 0; k < 3; ++k) p[k] = curve->poles[i][k] + curve->origin[k];
-    frame.uv(p, &poles[4 * i], &poles[4 * i + 1]);
-    poles[4 * i + 2] = 0;
-    poles[4 * i + 3] = curve->form == 's' || curve->form == 'z' ? 1.0 : curve->poles[i][3];
-  }
-  std::vector<double> knots = pcurve_knots(curve);
-  if (knots.empty()) knots.push_back(0);  // a one-pole curve of degree 0
-  const double zero[3] = {0, 0, 0};
-  double extents[2] = {curve->extents[0], curve->extents[1]};
-  const short trim = curve->form == 'n' ? curve->trim_flag : 0;
-  if (!trim) {
-    extents[0] = knots.front();
-    extents[1] = knots.back();
-  }
-  const short rational = curve->form == 'n' ? curve->rational : 0;
-  *out = create_pcurve(PCURVE_MODE_NURBS, curve->degree, curve->npoints, poles.data(),
-                       knots.data(), zero, trim, extents, 0, rational, 0, 0, 0);
-  return *out ? 0 : -1;
-}
-
-int string_to_plane_uv_pcurve(const STRING* string, const double origin[3], const double x[3],
-                              const double y[3], PCURVE** out) {
-  if (!string || string->nsections < 1 || !string->sections || !out) return -1;
-  const STRING_SECTION& section = string->sections[0];
-  if (section.npoints < 2 || !section.points) return -1;
-  const Plane_frame frame(origin, x, y);
-  if (!frame.usable()) return -1;
-  const int n = section.npoints;
-  std::vector<double> poles(4 * n);
-  std::vector<double> knots(n);
-  for (int i = 0; i < n; ++i) {
-    const double p[3] = {section.points[i].x, section.points[i].y, section.points[i].z};
-    frame.uv(p, &poles[4 * i], &poles[4 * i + 1]);
-    poles[4 * i + 2] = 0;
-    poles[4 * i + 3] = 1;
-    knots[i] = i;
-  }
-  const double zero[3] = {0, 0, 0};
-  const double extents[2] = {0, static_cast<double>(n - 1)};
-  *out = create_pcurve(PCURVE_MODE_NURBS, 1, n, poles.data(), knots.data(), zero, 0, extents, 0,
-                       0, 0, 0, 0);
-  return *out ? 0 : -1;
-}
 
 int create_pyramid_base_face(const PRMD* pyramid, GCO_block_struct* block, int solid_id,
                              int surface_slot, const int* edge_ids, int* orientation,

@@ -47,14 +47,3 @@ int create_pyramid_base_face(const PRMD* pyramid, GCO_block_struct* block, int s
 int create_pyramid_faces(const PRMD* pyramid, const HEntity_definition* curve_slot, int solid_id,
                          int surface_slot, const int edge_ids[4], int orientation,
                          void** surface, FACE** face);
-
-// A curve mapped into the (u, v) frame of a plane (origin, first axis,
-// second axis; the axes need not be perpendicular): the 2D PCURVE of its
-// weighted poles (degree, knots, weights and rational flag kept; form 's'
-// and 'z' curves get their uniform knots) or of the points of a STRING's
-// first section (degree 1, weights 1).  0, or -1 for a missing or empty
-// curve, parallel axes, or a record that cannot be made.
-int pcurve_to_plane_uv(const PCURVE* curve, const double origin[3], const double x[3],
-                       const double y[3], PCURVE** out);
-int string_to_plane_uv_pcurve(const STRING* string, const double origin[3], const double x[3],
-                              const double y[3], PCURVE** out);
