@@ -1,5 +1,6 @@
 #include "tests/support/catia4_element_builder.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace c4test {
@@ -107,6 +108,18 @@ int add_polynomial_curve(Model_builder& b, const std::vector<double>& record, co
   b.element(container + 1).subs[0].payload = Payload().raw(std::vector<unsigned char>(bytes, bytes + 24));
   b.element(container + 1).subs[1].payload = Payload().raw(std::vector<unsigned char>(bytes + 24, bytes + size));
   return container;
+}
+
+int add_polynomial_surface(Model_builder& b, const std::vector<double>& record, const std::string& id, int subtype) {
+  const unsigned char* bytes = reinterpret_cast<const unsigned char*>(record.data());
+  Element e;
+  e.type = 5;
+  e.subtype = subtype;
+  std::string text = id;
+  text.resize(std::max<size_t>(8, (text.size() + 7) / 8 * 8), ' ');
+  e.subs = {Sub_record{1, Payload().text(text)},
+            Sub_record{2, Payload().raw(std::vector<unsigned char>(bytes, bytes + record.size() * 8))}};
+  return b.add_element(e);
 }
 }  // namespace c4test
 

@@ -43,6 +43,11 @@ namespace c4test {
 // chain record as given (already in the model's form): its range in the
 // kind-3 sub-record, its segments in the kind-2 one.
 int add_polynomial_curve(Model_builder& b, const std::vector<double>& record, const std::string& id);
+// A surface element (type 5) holding the patch-net record as given (already
+// in the model's form) in its kind-2 sub-record; `subtype` 2 marks a
+// B-spline surface.
+int add_polynomial_surface(Model_builder& b, const std::vector<double>& record, const std::string& id,
+                           int subtype = 0);
 }  // namespace c4test
 
 namespace c4test {
