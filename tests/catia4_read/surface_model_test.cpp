@@ -160,6 +160,100 @@ TEST_F(Surface_model_test, SeamCollapsedSideAndPartialDegeneracyInBothForms) {
   EXPECT_TRUE(loaded.empty()) << loaded.joined();
 }
 
+// Two bicubic patches along u meeting at a corner in z.
+std::vector<Power_patch> corner_pair() {
+  Power_patch a, b;
+  a.cu = a.cv = b.cu = b.cv = 4;
+  for (Power_patch* p : {&a, &b}) p->x = p->y = p->z = std::vector<double>(16, 0.0);
+  a.x[1] = 1;                     // x = s
+  a.y[4] = 1;                     // y = t
+  a.z[1] = 1, a.z[3] = 0.2, a.z[8] = 0.1;  // z = s + 0.2 s^3 + 0.1 t^2
+  b.x[0] = 1, b.x[1] = 1;         // x = 1 + s
+  b.y[4] = 1;
+  b.z[0] = 1.2, b.z[1] = -1, b.z[8] = 0.1;  // z = 1.2 - s + 0.1 t^2
+  return {a, b};
+}
+
+TEST_F(Surface_model_test, BsplineBlockGivesTheKnotsOfBothDirections) {
+  entity_masks.classes[MASK_SURFACE] |= MASK_BIT_BSPLINE;
+  using c4test::Block_direction;
+  const Block_direction u_stored{7, 3, 3, 2, 0, 4, {0, 0, 0, 0, 3, 3, 3, 4, 4, 4, 4}};
+  const Block_direction u_counts{9, 3, 3, 2, 0, 1, {0, 0, 0, 0, 1, 2, 3, 4, 5, 6, 6, 6, 6}};
+  const Block_direction u_unclamped{7, 3, 3, 2, 0, 4, {0, 0, 0, 1, 3, 3, 3, 4, 4, 4, 4}};
+  const Block_direction v_uniform{4, 3, 3, 1, 0, 2, {}};
+  const Block_direction v_counts{6, 3, 3, 1, 0, 2, {}};
+  struct Case {
+    const char* what;
+    Block_direction u, v;
+    std::vector<double> uknots, vknots;  // empty: the fitted ones
+    std::vector<const char*> warnings;
+  };
+  const std::vector<Case> cases = {
+      {"stored and uniform", u_stored, v_uniform, {0, 0, 0, 3, 3, 3, 4, 4, 4}, {0, 0, 0, 2, 2, 2}, {}},
+      {"U counts differ", u_counts, v_uniform, {}, {0, 0, 0, 2, 2, 2},
+       {"Warning: Unable to calculate correct U control polygon\n", "         to use the associated knot sequence\n"}},
+      {"V counts differ", u_stored, v_counts, {0, 0, 0, 3, 3, 3, 4, 4, 4}, {},
+       {"Warning: Unable to calculate correct V control polygon\n", "         and use the associated knot sequence\n"}},
+      {"U not clamped", u_unclamped, v_uniform, {}, {}, {"Warning: : Non standard knot sequence found for U bspline\n"}},
+  };
+  std::filesystem::create_directories(temp_path("a"));
+  std::filesystem::create_directories(temp_path("m"));
+  for (const Case& c : cases) {
+    for (Form f : {Form::aix, Form::mvs}) {
+      open_progress();
+      Model_builder b(f);
+      set_model_form_mvs(f == Form::mvs ? 1 : 0);
+      const int e = c4test::add_polynomial_surface(b, c4test::surface_record(f, 2, 1, corner_pair()), "*BSF");
+      set_model_form_mvs(0);
+      b.element(e).subs.push_back(c4test::Sub_record{75, c4test::surface_bspline_block_payload(c.u, c.v)});
+      GCO_block_struct& block = blocks_[f == Form::aix ? 0 : 1];
+      ASSERT_EQ(read(b, f == Form::aix ? "a/block.model" : "m/block.model", block), 0) << c.what;
+      const std::string progress = progress_text();
+      const int slot = slot_named(block, "*BSF");
+      ASSERT_GT(slot, 0) << c.what << progress;
+      EXPECT_NE(progress.find("bspline surface catia id"), std::string::npos) << progress;
+      const auto* s = static_cast<const PSURFACE*>(block.gco_data[slot].entity);
+      // The corner keeps a knot of full multiplicity: 7 x 4 poles.
+      ASSERT_EQ(s->ncols, 7) << c.what;
+      ASSERT_EQ(s->nrows, 4) << c.what;
+      const std::vector<double> uk(s->uknots, s->uknots + 9), vk(s->vknots, s->vknots + 6);
+      if (!c.uknots.empty()) {
+        EXPECT_EQ(uk, c.uknots) << c.what;
+      } else {
+        EXPECT_NE(uk.back(), 4) << c.what;
+      }
+      if (!c.vknots.empty()) {
+        EXPECT_EQ(vk, c.vknots) << c.what;
+      }
+      for (const char* w : c.warnings) EXPECT_NE(progress.find(w), std::string::npos) << c.what << progress;
+      if (c.warnings.empty()) {
+        EXPECT_EQ(progress.find("knot sequence"), std::string::npos) << c.what << progress;
+        EXPECT_EQ(progress.find("control polygon"), std::string::npos) << c.what << progress;
+      }
+      // Whatever the knots, the surface lies on its patches.
+      const std::vector<Power_patch> patches = corner_pair();
+      const double u1 = s->uknots[3], u2 = s->uknots[8], v1 = s->vknots[5];
+      for (int i = 0; i < 2; ++i)
+        for (double a : {0.0, 0.35, 1.0})
+          for (double t : {0.0, 0.6, 1.0}) {
+            const double uv[2] = {i == 0 ? a * u1 : u1 + a * (u2 - u1), t * v1};
+            double got[3];
+            ASSERT_EQ(eval_psurface_point(const_cast<PSURFACE*>(s), 1, uv, got), 0);
+            const Power_patch& p = patches[static_cast<size_t>(i)];
+            EXPECT_NEAR(got[0], c4test::patch_value(p.x, 4, 4, a, t), 1e-6) << c.what;
+            EXPECT_NEAR(got[2], c4test::patch_value(p.z, 4, 4, a, t), 1e-6) << c.what;
+          }
+    }
+    free_attributes(&blocks_[0].gco_data[0].attributes);
+    free_attributes(&blocks_[1].gco_data[0].attributes);
+    Differences d;
+    compare_blocks(blocks_[0], blocks_[1], d);
+    EXPECT_TRUE(d.empty()) << c.what << d.joined();
+    free_gco_block(&blocks_[0]);
+    free_gco_block(&blocks_[1]);
+  }
+}
+
 TEST_F(Surface_model_test, ASlotThatHasAMarkKeepsIt) {
   const auto data = c4test::surface_record(Form::aix, 1, 2, partly_collapsed());
   for (bool marked : {false, true}) {

@@ -110,11 +110,10 @@ int add_polynomial_curve(Model_builder& b, const std::vector<double>& record, co
   return container;
 }
 
-int add_polynomial_surface(Model_builder& b, const std::vector<double>& record, const std::string& id, int subtype) {
+int add_polynomial_surface(Model_builder& b, const std::vector<double>& record, const std::string& id) {
   const unsigned char* bytes = reinterpret_cast<const unsigned char*>(record.data());
   Element e;
   e.type = 5;
-  e.subtype = subtype;
   std::string text = id;
   text.resize(std::max<size_t>(8, (text.size() + 7) / 8 * 8), ' ');
   e.subs = {Sub_record{1, Payload().text(text)},
@@ -207,6 +206,22 @@ Payload bspline_block_payload(int npt, int ndeg, int irat, int itype, double vde
   p.u16(static_cast<unsigned>(itype)).u16(0).u16(0).u16(0);
   p.f64(vdeb).f64(vfin);
   for (double k : knots) p.f64(k);
+  return p;
+}
+}  // namespace c4test
+
+namespace c4test {
+Payload surface_bspline_block_payload(const Block_direction& u, const Block_direction& v) {
+  Payload p;
+  const Block_direction* d[2] = {&u, &v};
+  const unsigned length = static_cast<unsigned>(10 + u.knots.size() + v.knots.size());
+  for (int k = 0; k < 2; ++k) {
+    p.u16(k == 0 ? length : 0).u16(static_cast<unsigned>(d[k]->npt)).u16(static_cast<unsigned>(d[k]->ndeg)).u16(0);
+    p.u16(0).u16(static_cast<unsigned>(d[k]->irat)).u16(0).u16(0);
+    p.u16(static_cast<unsigned>(d[k]->itype)).u16(0).u16(0).u16(0);
+    p.f64(d[k]->start).f64(d[k]->end);
+    for (double t : d[k]->knots) p.f64(t);
+  }
   return p;
 }
 }  // namespace c4test

@@ -46,8 +46,7 @@ int add_polynomial_curve(Model_builder& b, const std::vector<double>& record, co
 // A surface element (type 5) holding the patch-net record as given (already
 // in the model's form) in its kind-2 sub-record; `subtype` 2 marks a
 // B-spline surface.
-int add_polynomial_surface(Model_builder& b, const std::vector<double>& record, const std::string& id,
-                           int subtype = 0);
+int add_polynomial_surface(Model_builder& b, const std::vector<double>& record, const std::string& id);
 }  // namespace c4test
 
 namespace c4test {
@@ -72,4 +71,14 @@ namespace c4test {
 // `swapped` stores the first eight halves in the other byte order.
 Payload bspline_block_payload(int npt, int ndeg, int irat, int itype, double vdeb, double vfin,
                               const std::vector<double>& knots, bool swapped = false);
+
+// One direction of a surface's B-spline block.
+struct Block_direction {
+  int npt = 0, ndeg = 0, irat = 3, itype = 1;
+  double start = 0, end = 1;
+  std::vector<double> knots;  // stored when itype is not 1
+};
+// Payload of the associated B-spline block of a surface element: the U
+// direction (with the block length) followed by the V direction.
+Payload surface_bspline_block_payload(const Block_direction& u, const Block_direction& v);
 }  // namespace c4test
