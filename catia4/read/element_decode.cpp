@@ -11,10 +11,12 @@
 #include "catia4/file/numbers.h"
 #include "catia4/file/reader_state.h"
 #include "catia4/read/masks.h"
+#include "catia4/reader/geometry/constraint_elements.h"
 #include "catia4/reader/geometry/curve_elements.h"
 #include "catia4/reader/solids/facet_solids.h"
 #include "gco/model/attributes.h"
 #include "gco/model/entity_header.h"
+#include "gco/records/comp_crv_cst.h"
 #include "gco/records/facet_solids.h"
 #include "gco/records/pcurve.h"
 #include "gco/records/point_conic_string.h"
@@ -312,6 +314,7 @@ constexpr Decoder_row kRows[] = {
     {103, read_general_conic, GCO_CONIC, "Error: in reading conic data\n"},
     {204, read_general_conic, GCO_CONIC, "Error: in reading conic data\n"},
     {89, dr_cat_dcrv, GCO_PCURVE, "Error: in reading draw curve data\n"},
+    {14, read_constraint_data, GCO_CST, "Error: in reading constraint data\n"},
 };
 
 // Decoders that read the element's associated data besides its geometry.
@@ -356,6 +359,7 @@ void free_record(int gco_type, void** record) {
     case GCO_PCURVE: free_pcurve(reinterpret_cast<PCURVE**>(record)); break;
     case GCO_PSURFACE: free_psurface(reinterpret_cast<PSURFACE**>(record)); break;
     case GCO_FCETSOL: free_fsol(reinterpret_cast<FCETSOL**>(record)); break;
+    case GCO_CST: free_cst(reinterpret_cast<CST**>(record)); break;
     default: gco_free(*record); *record = nullptr; break;
   }
 }

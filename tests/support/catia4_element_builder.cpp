@@ -80,6 +80,27 @@ std::vector<double> surface_record(Form form, int np, int nq, const std::vector<
   return r.words();
 }
 
+std::vector<double> constraint_record(Form form, const std::vector<Constraint_point>& points) {
+  Record r{form, {}};
+  r.grow(1);
+  r.half(1, static_cast<int>(points.size()));
+  size_t at = 1;
+  for (const Constraint_point& p : points) {
+    r.half(4 * at, static_cast<int>(p.items.size()) & 0xff);
+    r.half(4 * at + 2, p.lock & 0xff);
+    for (int d = 0; d < 3; ++d) r.real(at + 1 + d, p.xyz[d]);
+    at += 4;
+    for (const Constraint_item& item : p.items) {
+      r.half(4 * at, item.type);
+      r.grow(at + 1);
+      ++at;
+      for (double v : item.values) r.real(at++, v);
+    }
+  }
+  r.grow(at);
+  return r.words();
+}
+
 double power_value(const std::vector<double>& c, double s) {
   double v = 0;
   for (size_t i = c.size(); i-- > 0;) v = v * s + c[i];

@@ -31,6 +31,20 @@ struct Power_patch {
 // fastest.
 std::vector<double> surface_record(Form form, int np, int nq, const std::vector<Power_patch>& patches);
 
+// A constraint point: its lock code, position and items (a type and the
+// values stored after its header, as many as given).
+struct Constraint_item {
+  int type = 0;
+  std::vector<double> values;
+};
+struct Constraint_point {
+  int lock = 0;
+  std::array<double, 3> xyz{};
+  std::vector<Constraint_item> items;
+};
+// The data of a constraint element (reader type 14).
+std::vector<double> constraint_record(Form form, const std::vector<Constraint_point>& points);
+
 // Power-form value of coefficients c at s.
 double power_value(const std::vector<double>& c, double s);
 // Tensor-product value of cu x cv coefficients at (s, t).
