@@ -315,6 +315,7 @@ constexpr Decoder_row kRows[] = {
     {204, read_general_conic, GCO_CONIC, "Error: in reading conic data\n"},
     {89, dr_cat_dcrv, GCO_PCURVE, "Error: in reading draw curve data\n"},
     {14, read_constraint_data, GCO_CST, "Error: in reading constraint data\n"},
+    {12, read_edge_data, GCO_EDGE, "Error: in reading edge data\n"},
 };
 
 // Decoders that read the element's associated data besides its geometry.
@@ -356,7 +357,10 @@ void free_record(int gco_type, void** record) {
     case GCO_POINT: free_point(reinterpret_cast<POINT**>(record)); break;
     case GCO_STRING: free_string(reinterpret_cast<STRING**>(record)); break;
     case GCO_CONIC: free_conic(reinterpret_cast<CONIC**>(record)); break;
-    case GCO_PCURVE: free_pcurve(reinterpret_cast<PCURVE**>(record)); break;
+    case GCO_PCURVE:
+    case GCO_EDGE:  // an edge's record is its parameter-plane PCURVE
+      free_pcurve(reinterpret_cast<PCURVE**>(record));
+      break;
     case GCO_PSURFACE: free_psurface(reinterpret_cast<PSURFACE**>(record)); break;
     case GCO_FCETSOL: free_fsol(reinterpret_cast<FCETSOL**>(record)); break;
     case GCO_CST: free_cst(reinterpret_cast<CST**>(record)); break;

@@ -80,6 +80,33 @@ std::vector<double> surface_record(Form form, int np, int nq, const std::vector<
   return r.words();
 }
 
+std::vector<double> edge_record(Form form, int first, int last, double u0, double u1,
+                                const std::vector<Edge_segment>& segments, int count) {
+  Record r{form, {}};
+  r.grow(4);
+  r.half(0, first);
+  r.half(1, last);
+  r.real(1, u0);
+  r.real(2, u1);
+  r.half(12, count >= 0 ? count : static_cast<int>(segments.size()));
+  size_t at = 4;
+  for (const Edge_segment& s : segments) {
+    const int c = static_cast<int>(s.u.size());
+    const int length = 2 + 2 * c;
+    r.half(4 * at, length);
+    r.half(4 * at + 1, c);
+    r.half(4 * (at + 1), s.patch_u);
+    r.half(4 * (at + 1) + 1, s.patch_v);
+    for (int i = 0; i < c; ++i) {
+      r.real(at + 2 + i, s.u[i]);
+      r.real(at + 2 + c + i, s.v[i]);
+    }
+    at += length;
+  }
+  r.grow(at);
+  return r.words();
+}
+
 std::vector<double> constraint_record(Form form, const std::vector<Constraint_point>& points) {
   Record r{form, {}};
   r.grow(1);

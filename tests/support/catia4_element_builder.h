@@ -31,6 +31,17 @@ struct Power_patch {
 // fastest.
 std::vector<double> surface_record(Form form, int np, int nq, const std::vector<Power_patch>& patches);
 
+// A face edge segment: the patch it runs in (u, v from 1) and c power
+// coefficients of u and of v in that patch's local parameters.
+struct Edge_segment {
+  int patch_u = 1, patch_v = 1;
+  std::vector<double> u, v;
+};
+// The data of an edge element (reader type 12): the chain header as for
+// curves, then the segments.
+std::vector<double> edge_record(Form form, int first, int last, double u0, double u1,
+                                const std::vector<Edge_segment>& segments, int count = -1);
+
 // A constraint point: its lock code, position and items (a type and the
 // values stored after its header, as many as given).
 struct Constraint_item {

@@ -1,6 +1,7 @@
 #include "catia4/reader/geometry/curve_elements.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <utility>
@@ -367,5 +368,92 @@ int read_surface_data(int model, int element, const double* data, int n, void** 
   }
   if (run_settings.debug_level == 19) print_psurface(s);
   *record = s;
+  return 0;
+}
+
+namespace {
+double uv_distance(const double* a, const double* b) { return std::hypot(a[0] - b[0], a[1] - b[1]); }
+}  // namespace
+
+int read_edge_data(const double* data, int n, void** record) {
+  *record = nullptr;
+  int count = 0, m = 0;
+  if (edge_chain_shape(data, n, &count, &m) != 0 || m < 2) return -1;
+  const int p = m - 1;
+  int first = 0, last = 0;
+  double s = 0, e = 1;
+  const int trimmed = edge_limits(data, n, count, &first, &last, &s, &e);
+  if (trimmed < 0) return -1;
+  const int used = last - first - 1;  // segments first + 1 .. last - 1
+  if (used < 1 || static_cast<long>(used) * p + 1 > kMaxPoles) return -1;
+  // The edge origin: the constant terms of the first stored segment moved
+  // by its patch indices.
+  const int at0 = edge_segment_start(data, n, count, 0);
+  if (at0 < 0) return -1;
+  const int c0 = record_half(data, 4 * at0 + 1);
+  const double origin[3] = {read_model_double(data + at0 + 2) + record_half(data, 4 * (at0 + 1)) - 1,
+                            read_model_double(data + at0 + 2 + c0) + record_half(data, 4 * (at0 + 1) + 1) - 1, 0};
+  std::vector<double> poles;  // three doubles per pole, relative to the origin
+  std::vector<double> knots(static_cast<size_t>(p), 0.0);
+  double extents[2] = {0, 1};
+  double interval = 1, knot = 0;
+  std::vector<double> cu(static_cast<size_t>(m)), cv(cu.size()), cz(cu.size(), 0.0), bez(static_cast<size_t>(3 * m));
+  for (int k = first + 1; k <= last - 1; ++k) {
+    const int at = edge_segment_start(data, n, count, k);
+    if (at < 0) return -1;
+    const int c = record_half(data, 4 * at + 1);
+    for (int i = 0; i < m; ++i) {
+      cu[i] = i < c ? read_model_double(data + at + 2 + i) : 0.0;
+      cv[i] = i < c ? read_model_double(data + at + 2 + c + i) : 0.0;
+    }
+    cu[0] += record_half(data, 4 * (at + 1)) - 1;
+    cv[0] += record_half(data, 4 * (at + 1) + 1) - 1;
+    power_basis_to_bezier(cu.data(), cv.data(), cz.data(), p, origin, bez.data());
+    const bool is_first = k == first + 1, is_last = k == last - 1;
+    if (is_first && s > 0) {
+      if (is_last && e < 1) {
+        bezier_subrange(s, e, p, bez.data());
+        e = 1;
+      } else {
+        bezier_subrange(s, 1, p, bez.data());
+      }
+      s = 0;
+    } else if (is_last && e < 1) {
+      bezier_subrange(0, e, p, bez.data());
+      e = 1;
+    }
+    const double* b = bez.data();
+    if (is_first) {
+      interval = uv_distance(&b[0], &b[3 * p]);
+      if (interval * interval < 1e-6) {
+        const double leg = uv_distance(&b[3 * (p - 1)], &b[3 * p]);
+        interval = leg * leg > 1e-6 ? p * leg : 1;
+      }
+    } else {
+      const size_t q = poles.size() / 3;
+      const double g = uv_distance(&poles[3 * (q - 2)], &poles[3 * (q - 1)]);
+      interval = g > 1e-6 ? interval * uv_distance(&b[0], &b[3]) / g : 1;
+    }
+    if (is_first) extents[0] = knot;
+    if (is_last) extents[1] = knot + interval;
+    knot += interval;
+    knots.insert(knots.end(), static_cast<size_t>(p), knot);
+    // The segment's first pole replaces the joint pole.
+    if (!poles.empty()) poles.resize(poles.size() - 3);
+    poles.insert(poles.end(), b, b + 3 * m);
+  }
+  int npoles = static_cast<int>(poles.size() / 3);
+  if (run_settings.catia4_reader.cont != 0) remove_smooth_knots(&npoles, poles.data(), p, knots.data(), continuity_tolerance());
+  std::vector<double> weighted(static_cast<size_t>(4 * npoles));
+  for (int i = 0; i < npoles; ++i) {
+    weighted[4 * i] = poles[3 * i];
+    weighted[4 * i + 1] = poles[3 * i + 1];
+    weighted[4 * i + 2] = 0;
+    weighted[4 * i + 3] = 1;
+  }
+  PCURVE* curve = create_pcurve(PCURVE_MODE_NURBS, p, npoles, weighted.data(), knots.data(), origin,
+                                static_cast<short>(trimmed), extents, 0, 0, 0, 0, 0);
+  if (curve == nullptr) return -1;
+  *record = curve;
   return 0;
 }
