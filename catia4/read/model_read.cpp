@@ -75,9 +75,12 @@ struct Label {
   const char* name;
 };
 constexpr Label kLabels[] = {{1, "point"},  {2, "line "}, {4, "plane"},  {8, "3d axis"}, {20, "arc  "},
-                             {21, "conic"}, {22, "conic"}, {23, "conic"}, {103, "conic"}, {204, "conic"}};
+                             {21, "conic"}, {22, "conic"}, {23, "conic"}, {103, "conic"}, {204, "conic"},
+                             {14, "constraint"}};
 
-const char* label_of(int type) {
+const char* label_of(int type, int subtype) {
+  if (type == 3 || type == 203) return subtype == 2 ? "bspline curve" : "curve";
+  if (type == 5) return subtype == 2 ? "bspline surface" : "surface";
   for (const Label& l : kLabels)
     if (l.type == type) return l.name;
   return "entity";
@@ -101,6 +104,8 @@ std::vector<int>& catia4_gco_ids() { return g_gco_ids; }
 // reader.
 bool reader_type_deferred(int type) {
   if (type == 17 || type == 117) return true;
+  // Edges are read with the faces that own them.
+  if (type == 12) return true;
   return !dr_cat_ent_reads(type) && type != 8;
 }
 
@@ -389,7 +394,16 @@ int read_cat_gco(int model, std::vector<int>& gco_ids, GCO_block_struct& block, 
         rc = read_axis_system(model, jent, xmat, n, layer, 'n', &s);
         if (rc == 1000) continue;
       } else {
-        rc = dr_cat_ent(model, jent, xmat, n, type, stype, layer, 'n', &s);
+        // A B-spline curve or surface whose B-spline bit (BCU, BSU) is off
+        // is read from its polynomial data alone, as subtype 1.  The bit is
+        // tested on the mask entry: the mask check has already let the
+        // element's layer through, and an "only" layer would scale the
+        // bits of the check's answer.
+        int read_as = stype;
+        if (stype == 2 && (type == 3 || type == 5) &&
+            (entity_masks.classes[type == 3 ? MASK_CURVE : MASK_SURFACE] & 2) == 0)
+          read_as = 1;
+        rc = dr_cat_ent(model, jent, xmat, n, type, read_as, layer, 'n', &s);
       }
     }
     if (rc != 0) {
@@ -417,7 +431,7 @@ int read_cat_gco(int model, std::vector<int>& gco_ids, GCO_block_struct& block, 
       gco_ids[static_cast<size_t>(jent)] = -1;
       continue;
     }
-    log_processed_entity(model, jent, layer, label_of(type), slot);
+    log_processed_entity(model, jent, layer, label_of(type, stype), slot);
     ++block.num_ents;
     // An axis system's text is its name.
     if (type != 8) read_attached_texts(model, jent, layer, packed_colour, type, block, drawings);
