@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,9 @@
 #include "catia4/file/reader_state.h"
 #include "catia4/read/colours_axes.h"
 #include "catia4/read/element_decode.h"
+#include "catia4/read/model_read.h"
 #include "catia4/reader/solids/isolated_solids.h"
+#include "gco/file/gco_file.h"
 #include "gco/model/attributes.h"
 #include "gco/model/entity_header.h"
 #include "gco/model/gco_block.h"
@@ -21,6 +24,8 @@
 #include "runtime/core/run_state.h"
 #include "tests/support/catia4_element_builder.h"
 #include "tests/support/catia4_model_builder.h"
+#include "tests/support/catia4_read_fixture.h"
+#include "tests/support/record_compare.h"
 #include "tests/support/test_env.h"
 
 namespace {
@@ -260,5 +265,94 @@ TEST_P(Isolated_solid_test, BrokenReferencesAndDataAreReported) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, Isolated_solid_test, ::testing::Values(Form::aix, Form::mvs));
+
+}  // namespace
+
+// Isolated solids read by the model read from whole model files.
+namespace {
+
+class Isolated_solid_model_test : public Catia4_model_read_test {
+ protected:
+  void TearDown() override {
+    for (GCO_block_struct& b : blocks_) free_gco_block(&b);
+    Catia4_model_read_test::TearDown();
+  }
+  int read(const Model_builder& b, const std::string& name, GCO_block_struct& block) {
+    const std::string path = temp_path(name);
+    EXPECT_TRUE(c4test::write_file(path, c4test::File_builder().add(b).build()));
+    run_settings.catia4_reader.model = 1;
+    char title[81] = {};
+    EXPECT_EQ(open_catia_model(title, path.c_str(), nullptr, 0), 0);
+    block = GCO_block_struct{nullptr, 0, 0, 1};
+    const int r = get_cat_gco(block);
+    finish_model_read(path.c_str());
+    return r;
+  }
+  GCO_block_struct blocks_[3] = {{nullptr, 0, 0, 1}, {nullptr, 0, 0, 1}, {nullptr, 0, 0, 1}};
+};
+
+// A solid of one body ("*ONE"), one of two bodies ("*TWO") and a CSG solid
+// whose history names a single operand ("*CSG").
+Model_builder solids_model(Form f) {
+  Model_builder b(f);
+  auto solid = [&](const std::string& id, std::vector<c4test::Sub_record> subs) {
+    c4test::Element e;
+    e.type = 17;
+    e.layer = 3;
+    e.attributes = 0xE7;
+    e.colour = 4;
+    e.subs = {c4test::Sub_record{1, c4test::Payload().text(id)}};
+    for (auto& s : subs) e.subs.push_back(s);
+    b.add_element(e);
+  };
+  solid("*ONE", {c4test::Sub_record{2, c4test::tetrahedron_payload(1)}});
+  solid("*TWO", {c4test::Sub_record{2, c4test::tetrahedron_payload(2, {5, 0, 0})},
+                 c4test::Sub_record{2, c4test::tetrahedron_payload(3, {0, 9, 0})}});
+  solid("*CSG", {c4test::Sub_record{11, c4test::Payload().u16(2).u16(1)},
+                 c4test::Sub_record{2, c4test::tetrahedron_payload(1)}});
+  return b;
+}
+
+TEST_F(Isolated_solid_model_test, TheWalkReadsIsolatedSolidsAndLeavesCsgSolids) {
+  open_progress();
+  std::filesystem::create_directories(temp_path("a"));
+  std::filesystem::create_directories(temp_path("m"));
+  ASSERT_EQ(read(solids_model(Form::aix), "a/part.model", blocks_[0]), 0) << progress_text();
+  EXPECT_EQ(run_read_error_flag, 0) << progress_text();
+  ASSERT_EQ(read(solids_model(Form::mvs), "m/part.model", blocks_[1]), 0) << progress_text();
+  EXPECT_EQ(run_read_error_flag, 0) << progress_text();
+  const std::string progress = progress_text();
+  for (GCO_block_struct* b : {&blocks_[0], &blocks_[1]}) {
+    // The DESIGN, then the bodies in model order.
+    ASSERT_EQ(b->num_ents, 4) << progress;
+    const char* tags[] = {"*ONE", "*TWO", "*TWO"};
+    for (int s = 1; s <= 3; ++s) {
+      ASSERT_NE(b->gco_data[s].header, nullptr);
+      EXPECT_EQ(b->gco_data[s].header->entity_type, GCO_FCETSOL);
+      char text[64] = {};
+      ASSERT_EQ(copy_tag_attribute_text(b->gco_data, s, text, sizeof text), 0);
+      EXPECT_STREQ(text, tags[s - 1]);
+    }
+    EXPECT_EQ(b->gco_data[2].he_id, b->gco_data[3].he_id);
+    const FCETSOL* f = static_cast<const FCETSOL*>(b->gco_data[3].entity);
+    EXPECT_DOUBLE_EQ(f->points[2][1], 12);
+  }
+  EXPECT_NE(progress.find("multi-body solid catia id"), std::string::npos) << progress;
+  EXPECT_NE(progress.find("Warning: CATIA V4 csg solid elements (type 117) are not translated by this version\n"),
+            std::string::npos)
+      << progress;
+  // The file attributes of the DESIGN (name, size, save time) aside.
+  free_attributes(&blocks_[0].gco_data[0].attributes);
+  free_attributes(&blocks_[1].gco_data[0].attributes);
+  Differences d;
+  compare_blocks(blocks_[0], blocks_[1], d);
+  EXPECT_TRUE(d.empty()) << d.joined();
+  const std::string gco = temp_path("solids.gco");
+  ASSERT_EQ(put_gco(gco.c_str(), GCO_FORM_ASCII, blocks_[0].gco_data, blocks_[0].num_ents), 0);
+  ASSERT_EQ(load_gco_file(gco.c_str(), &blocks_[2]), blocks_[0].num_ents);
+  Differences loaded;
+  compare_blocks(blocks_[0], blocks_[2], loaded);
+  EXPECT_TRUE(loaded.empty()) << loaded.joined();
+}
 
 }  // namespace
