@@ -18,6 +18,7 @@
 #include "catia4/read/masks.h"
 #include "catia4/read/model_text.h"
 #include "catia4/read/nurbs_read.h"
+#include "catia4/reader/solids/isolated_solids.h"
 #include "gco/model/attributes.h"
 #include "gco/model/entity_header.h"
 #include "gco/records/structure.h"
@@ -55,6 +56,19 @@ const char* deferred_name(int type) {
     case 164: case 165: return "gpr";
     default: return (type >= 80 && type <= 102) || (type >= 182 && type <= 188) ? "drafting" : nullptr;
   }
+}
+
+// A CSG solid: a solid element with an operation history.
+bool has_solid_history(int element) {
+  int steps = 0, error = 0;
+  read_element_item_count(element, steps, error);
+  return error == 0 && steps > 0;
+}
+
+void warn_csg_deferred(int type) {
+  // Keyed apart from the isolated solids of the same type.
+  if (!g_warned_types.insert(-1000 - type).second) return;
+  log_warning("Warning: CATIA V4 csg solid elements (type %d) are not translated by this version\n", type);
 }
 
 void warn_deferred(int type) {
@@ -98,10 +112,9 @@ void clear_slot(HEntity_definition& slot) {
 
 std::vector<int>& catia4_gco_ids() { return g_gco_ids; }
 
-// Solid elements (17, 117) are not read by the element walk through
-// dr_cat_ent: a type-17 element is a solid of the solid history, and
-// isolated facetted solids are read whole, body by body, by their own
-// reader.
+// Solid elements (17, 117) are not read through dr_cat_ent: isolated
+// facetted solids are read whole, body by body, by their own reader, and
+// solids with an operation history by the solid history pass.
 bool reader_type_deferred(int type) {
   if (type == 17 || type == 117) return true;
   // Edges are read with the faces that own them.
@@ -363,6 +376,45 @@ int read_cat_gco(int model, std::vector<int>& gco_ids, GCO_block_struct& block, 
         continue;
       }
       block.num_ents = ngco;
+      if (ngco > first) read_attached_texts(model, jent, layer, packed_colour, type, block, drawings);
+      continue;
+    }
+    if (type == 17 || type == 117) {
+      // Solids with a history belong to the solid history pass, which fills
+      // their gco_ids entries before the walk; until it exists they are
+      // named once and left, not counted as failures.
+      if (has_solid_history(jent)) {
+        warn_csg_deferred(type);
+        continue;
+      }
+      if (debug_at(5)) log_debug("Debug: in read_cat_gco SOLID type found\n");
+      const int first = block.num_ents;
+      int ngco = first;
+      const int rc = RD_isol_CATIA(model, jent, block, gco_ids, ngco, drawings);
+      if (debug_at(5)) {
+        log_debug("Debug: in read_cat_gco after RD_isol_CATIA()\n");
+        log_debug("Debug: in read_cat_gco gco_block->num_ents %d\n", ngco);
+      }
+      if (rc != 0) {
+        // What the reader made before it failed stays in the block.
+        block.num_ents = ngco;
+        log_catia_entity_error(model, jent, type);
+        read_failed();
+        continue;
+      }
+      block.num_ents = ngco;
+      // The reader gave each body its TAG and COLOUR; each body is the
+      // element's entity and gets its display state.
+      for (int slot = first; slot < ngco; ++slot) {
+        if (read_visibility_record(model, block.gco_data, block.num_ents, slot, jent, type,
+                                   static_cast<int>(drawings.size()), drawings.data()) != 0) {
+          log_error("Error: reading entity visibility\n");
+          read_failed();
+          break;
+        }
+      }
+      int packed_colour = colour;
+      get_cat_colour(model, packed_colour);
       if (ngco > first) read_attached_texts(model, jent, layer, packed_colour, type, block, drawings);
       continue;
     }

@@ -1,5 +1,6 @@
 #include "tests/support/catia4_element_builder.h"
 
+#include <cmath>
 #include <algorithm>
 #include <cstring>
 
@@ -259,6 +260,59 @@ Payload bspline_block_payload(int npt, int ndeg, int irat, int itype, double vde
 }  // namespace c4test
 
 namespace c4test {
+Payload polyhedral_body_payload(const std::vector<std::array<double, 3>>& points,
+                                const std::vector<Poly_facet>& facets,
+                                const std::vector<std::array<int, 2>>& edges) {
+  // Each facet block: a header doubleword, the normal, the loop stream
+  // padded to doublewords.
+  std::vector<int> block_lengths;
+  int face_length = 2;
+  for (const Poly_facet& f : facets) {
+    int halves = 0;
+    for (const auto& loop : f.loops) halves += 1 + static_cast<int>(loop.size());
+    const int length = 4 + (halves + 3) / 4;
+    block_lengths.push_back(length);
+    face_length += length;
+  }
+  Payload p;
+  p.u16(static_cast<unsigned>(points.size())).u16(1).u16(static_cast<unsigned>(edges.size())).u16(0);
+  p.zeros(32);
+  for (const auto& pt : points) p.f64(pt[0]).f64(pt[1]).f64(pt[2]);
+  p.u16(static_cast<unsigned>(face_length)).u16(static_cast<unsigned>(facets.size())).u16(0).u16(0).zeros(8);
+  for (size_t i = 0; i < facets.size(); ++i) {
+    const Poly_facet& f = facets[i];
+    const unsigned loops = static_cast<unsigned>(f.loops.size());
+    p.u16(static_cast<unsigned>(block_lengths[i])).u16(loops).u16(0).u16(loops);
+    p.f64(f.normal[0]).f64(f.normal[1]).f64(f.normal[2]);
+    int halves = 0;
+    for (const auto& loop : f.loops) {
+      p.u16(static_cast<unsigned>(loop.size()));
+      for (int e : loop) p.u16(static_cast<unsigned>(e));
+      halves += 1 + static_cast<int>(loop.size());
+    }
+    for (; halves % 4 != 0; ++halves) p.u16(0);
+  }
+  int halves = 0;
+  for (const auto& e : edges) {
+    p.u16(static_cast<unsigned>(e[0])).u16(static_cast<unsigned>(e[1])).u16(0);
+    halves += 3;
+  }
+  for (; halves % 4 != 0; ++halves) p.u16(0);
+  return p;
+}
+
+Payload tetrahedron_payload(double s, const std::array<double, 3>& at) {
+  const std::vector<std::array<double, 3>> points = {{{at[0], at[1], at[2]}},
+                                                     {{at[0] + s, at[1], at[2]}},
+                                                     {{at[0], at[1] + s, at[2]}},
+                                                     {{at[0], at[1], at[2] + s}}};
+  const double k = std::sqrt(1.0 / 3.0);
+  const std::vector<Poly_facet> facets = {{{{0, 0, -1}}, {{1, 2, 3}}},
+                                          {{{0, -1, 0}}, {{1, 5, 4}}},
+                                          {{{k, k, k}}, {{2, 6, 5}}},
+                                          {{{-1, 0, 0}}, {{3, 4, 6}}}};
+  return polyhedral_body_payload(points, facets, {{{1, 2}}, {{2, 3}}, {{3, 1}}, {{1, 4}}, {{2, 4}}, {{3, 4}}});
+}
 Payload surface_bspline_block_payload(const Block_direction& u, const Block_direction& v) {
   Payload p;
   const Block_direction* d[2] = {&u, &v};

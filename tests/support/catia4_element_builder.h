@@ -107,3 +107,21 @@ struct Block_direction {
 // direction (with the block length) followed by the V direction.
 Payload surface_bspline_block_payload(const Block_direction& u, const Block_direction& v);
 }  // namespace c4test
+
+namespace c4test {
+// A facet of a polyhedral body: its normal and its loops, each a list of
+// edge numbers (from 1) of the body's edge table.
+struct Poly_facet {
+  std::array<double, 3> normal;
+  std::vector<std::vector<int>> loops;
+};
+// Kind-2 payload of one polyhedral body as the writer lays it out: the
+// counts, the points, one face holding the facets (each with its block
+// length and loop count, its normal and its loops of edge numbers), and the
+// edge table (two point numbers from 1 per edge).
+Payload polyhedral_body_payload(const std::vector<std::array<double, 3>>& points,
+                                const std::vector<Poly_facet>& facets,
+                                const std::vector<std::array<int, 2>>& edges);
+// A tetrahedron on (0, 0, 0), (s, 0, 0), (0, s, 0), (0, 0, s) moved by `at`.
+Payload tetrahedron_payload(double s, const std::array<double, 3>& at = {0, 0, 0});
+}  // namespace c4test
