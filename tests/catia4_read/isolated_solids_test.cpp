@@ -264,6 +264,46 @@ TEST_P(Isolated_solid_test, BrokenReferencesAndDataAreReported) {
   EXPECT_EQ(count_, 1);
 }
 
+TEST_P(Isolated_solid_test, CutBodiesAndLargeCountsFailCleanly) {
+  const std::vector<unsigned char> whole = c4test::tetrahedron_payload(1).encode(GetParam());
+  std::vector<c4test::Payload> cuts;
+  for (size_t n = 8; n < whole.size(); n += 8)
+    cuts.push_back(c4test::Payload().raw(std::vector<unsigned char>(whole.begin(), whole.begin() + n)));
+  // Counts far beyond the data: points, faces, edges.
+  for (size_t at : {0, 2, 4}) {
+    std::vector<unsigned char> large = whole;
+    large[at] = 0x7f;
+    large[at + 1] = 0xff;
+    cuts.push_back(c4test::Payload().raw(large));
+  }
+  for (const c4test::Payload& cut : cuts) {
+    // Alone, and after a whole body: one body then, whose reading takes the
+    // last kind-2 sub-record as a single body's data does, and fails too.
+    for (bool second : {false, true}) {
+      std::vector<c4test::Payload> bodies;
+      if (second) bodies.push_back(c4test::tetrahedron_payload(1));
+      bodies.push_back(cut);
+      open_solid(bodies);
+      int element = solid_, count = -1, status = -1;
+      count_solid_bodies(1, element, count, status);
+      EXPECT_EQ(count, second ? 1 : 0);
+      int ngco = count_;
+      const int rc = RD_isol_CATIA(1, solid_, block_, gco_ids_, ngco);
+      EXPECT_NE(rc, 0);
+      EXPECT_EQ(ngco, count_);
+      count_ = ngco;
+      int error = 0;
+      read_isolated_solid_primitive(1, 900, node_, kIdentity, kIdentity, gco_ids_, block_, count_, error);
+      EXPECT_NE(error, 0);
+      block_.num_ents = count_;
+      free_gco_block(&block_);
+      block_ = GCO_block_struct{nullptr, 0, 0, 1};
+      count_ = 0;
+      finish_model_read(nullptr);
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Forms, Isolated_solid_test, ::testing::Values(Form::aix, Form::mvs));
 
 }  // namespace
