@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "catia4/file/block_store.h"
 #include "catia4/file/input_kind.h"
 #include "catia4/file/numbers.h"
 #include "catia4/file/reader_state.h"
@@ -21,6 +22,7 @@
 #include "gco/model/gco_block.h"
 #include "gco/records/facet_solids.h"
 #include "gco/records/features.h"
+#include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 #include "tests/support/catia4_element_builder.h"
 #include "tests/support/catia4_model_builder.h"
@@ -393,6 +395,29 @@ TEST_F(Isolated_solid_model_test, TheWalkReadsIsolatedSolidsAndLeavesCsgSolids) 
   Differences loaded;
   compare_blocks(blocks_[0], blocks_[2], loaded);
   EXPECT_TRUE(loaded.empty()) << loaded.joined();
+}
+
+TEST_F(Isolated_solid_model_test, ADataEndBeyondTheDataBlockDoesNotSizeTheElementTable) {
+  const std::string path = temp_path("far.model");
+  ASSERT_TRUE(c4test::write_file(path, c4test::File_builder().add(solids_model(Form::aix)).build()));
+  run_settings.catia4_reader.model = 1;
+  char title[81] = {};
+  ASSERT_EQ(open_catia_model(title, path.c_str(), nullptr, 0), 0);
+  const int held = model_block_size(DATA_BLOCK) / 8;
+  ASSERT_GT(held, 0);
+  // A damaged Model block: Data end far beyond the block.
+  catia4_reader_state().data_end = 3000000;
+  run_settings.debug_level = 20;
+  const int debug = progress_switches.debug;
+  progress_switches.debug = 1;
+  open_progress();
+  ASSERT_EQ(get_cat_gco(blocks_[0]), 0);
+  run_settings.debug_level = 0;
+  progress_switches.debug = debug;
+  finish_model_read(path.c_str());
+  EXPECT_NE(progress_text().find("Malloc: gco_ids " + std::to_string((held + 1) * 4) + "\n"), std::string::npos)
+      << progress_text().substr(0, 2000);
+  EXPECT_EQ(blocks_[0].num_ents, 4);
 }
 
 }  // namespace
