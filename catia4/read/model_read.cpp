@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "catia4/file/block_store.h"
 #include "catia4/file/element_record.h"
 #include "catia4/file/entity_info.h"
 #include "catia4/file/input_kind.h"
@@ -535,7 +536,11 @@ int get_cat_gco(GCO_block_struct& block) {
   if (status != 0) return -1;
   if (debug_at(4)) log_debug("Debug: in get_cat_gco after dr_cat_filter()\n");
 
-  const int B = st.data_end;
+  // The table has one entry per element id; an id beyond the loaded Data
+  // block names no record, so a Data end beyond the block (a damaged Model
+  // block) does not size it.
+  const long held = model_block_size(DATA_BLOCK) / 8;
+  const int B = held > 0 && held < st.data_end ? static_cast<int>(held) : st.data_end;
   try {
     g_gco_ids.assign(static_cast<size_t>(B) + 1, -1);
   } catch (...) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "catia4/file/block_store.h"
 #include "catia4/file/input_kind.h"
 #include "catia4/file/numbers.h"
 #include "catia4/file/reader_state.h"
@@ -21,6 +22,7 @@
 #include "gco/model/gco_block.h"
 #include "gco/records/facet_solids.h"
 #include "gco/records/features.h"
+#include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 #include "tests/support/catia4_element_builder.h"
 #include "tests/support/catia4_model_builder.h"
@@ -264,6 +266,46 @@ TEST_P(Isolated_solid_test, BrokenReferencesAndDataAreReported) {
   EXPECT_EQ(count_, 1);
 }
 
+TEST_P(Isolated_solid_test, CutBodiesAndLargeCountsFailCleanly) {
+  const std::vector<unsigned char> whole = c4test::tetrahedron_payload(1).encode(GetParam());
+  std::vector<c4test::Payload> cuts;
+  for (size_t n = 8; n < whole.size(); n += 8)
+    cuts.push_back(c4test::Payload().raw(std::vector<unsigned char>(whole.begin(), whole.begin() + n)));
+  // Counts far beyond the data: points, faces, edges.
+  for (size_t at : {0, 2, 4}) {
+    std::vector<unsigned char> large = whole;
+    large[at] = 0x7f;
+    large[at + 1] = 0xff;
+    cuts.push_back(c4test::Payload().raw(large));
+  }
+  for (const c4test::Payload& cut : cuts) {
+    // Alone, and after a whole body: one body then, whose reading takes the
+    // last kind-2 sub-record as a single body's data does, and fails too.
+    for (bool second : {false, true}) {
+      std::vector<c4test::Payload> bodies;
+      if (second) bodies.push_back(c4test::tetrahedron_payload(1));
+      bodies.push_back(cut);
+      open_solid(bodies);
+      int element = solid_, count = -1, status = -1;
+      count_solid_bodies(1, element, count, status);
+      EXPECT_EQ(count, second ? 1 : 0);
+      int ngco = count_;
+      const int rc = RD_isol_CATIA(1, solid_, block_, gco_ids_, ngco);
+      EXPECT_NE(rc, 0);
+      EXPECT_EQ(ngco, count_);
+      count_ = ngco;
+      int error = 0;
+      read_isolated_solid_primitive(1, 900, node_, kIdentity, kIdentity, gco_ids_, block_, count_, error);
+      EXPECT_NE(error, 0);
+      block_.num_ents = count_;
+      free_gco_block(&block_);
+      block_ = GCO_block_struct{nullptr, 0, 0, 1};
+      count_ = 0;
+      finish_model_read(nullptr);
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Forms, Isolated_solid_test, ::testing::Values(Form::aix, Form::mvs));
 
 }  // namespace
@@ -353,6 +395,29 @@ TEST_F(Isolated_solid_model_test, TheWalkReadsIsolatedSolidsAndLeavesCsgSolids) 
   Differences loaded;
   compare_blocks(blocks_[0], blocks_[2], loaded);
   EXPECT_TRUE(loaded.empty()) << loaded.joined();
+}
+
+TEST_F(Isolated_solid_model_test, ADataEndBeyondTheDataBlockDoesNotSizeTheElementTable) {
+  const std::string path = temp_path("far.model");
+  ASSERT_TRUE(c4test::write_file(path, c4test::File_builder().add(solids_model(Form::aix)).build()));
+  run_settings.catia4_reader.model = 1;
+  char title[81] = {};
+  ASSERT_EQ(open_catia_model(title, path.c_str(), nullptr, 0), 0);
+  const int held = model_block_size(DATA_BLOCK) / 8;
+  ASSERT_GT(held, 0);
+  // A damaged Model block: Data end far beyond the block.
+  catia4_reader_state().data_end = 3000000;
+  run_settings.debug_level = 20;
+  const int debug = progress_switches.debug;
+  progress_switches.debug = 1;
+  open_progress();
+  ASSERT_EQ(get_cat_gco(blocks_[0]), 0);
+  run_settings.debug_level = 0;
+  progress_switches.debug = debug;
+  finish_model_read(path.c_str());
+  EXPECT_NE(progress_text().find("Malloc: gco_ids " + std::to_string((held + 1) * 4) + "\n"), std::string::npos)
+      << progress_text().substr(0, 2000);
+  EXPECT_EQ(blocks_[0].num_ents, 4);
 }
 
 }  // namespace
