@@ -6,10 +6,13 @@
 #include <vector>
 
 #include "catia4/file/block_store.h"
+#include "catia4/file/composite_parts.h"
 #include "catia4/file/ebcdic.h"
 #include "catia4/file/element_entry.h"
+#include "catia4/file/entity_info.h"
 #include "catia4/file/numbers.h"
 #include "catia4/file/reader_state.h"
+#include "catia4/file/references.h"
 #include "runtime/core/run_state.h"
 
 namespace {
@@ -273,6 +276,58 @@ int decode_type165(int element, Out& out) {
   if (!out.word(0, static_cast<uint32_t>(form)) || !out.word(4, 0) || !out.copy(8, p + 16, 96)) return 1992;
   if (form == 1) return out.zero(104, 8) ? 0 : 1992;
   return out.copy(104, p + 112, 8) ? 0 : 1992;
+}
+
+// The composite record of a pipe (163) or general primitive element (164):
+// the part count and a zero word, eight words per part (its subtype, 103
+// written as 3; its colour; its block's length in doublewords; its element
+// id; the id of its end element; its layer; its two range words as
+// stored), then the parts' definition blocks one after another.  The first
+// failing part ends the record with its status.
+int decode_composite(int model, int element, Out& out) {
+  int parts = 0, error = 0;
+  count_cat_composite_segments(model, element, parts, error);
+  if (error != 0) return error;
+  if (parts < 1) return 1997;
+  if (!out.word(0, static_cast<uint32_t>(parts)) || !out.word(4, 0)) return 1992;
+  const int w = entry_of_element(element);
+  const bool single = w >= 0 && get_element_type(w) == 164;
+  long block_at = 8 + 32L * parts;
+  int previous = 0;
+  for (int k = 0; k < parts; ++k) {
+    int part = element, end_element = 0, sub = 0, end = 0;
+    if (!single) {
+      next_composite_segment(model, element, previous, part, end_element, sub, end, error);
+      if (error != 0) return error;
+      if (end) return 1992;
+    }
+    previous = part;
+    int composite = element, size = 0;
+    get_surface_element_size(model, composite, part, size, error);
+    if (error != 0) return error;
+    if (block_at + 8L * size > out.capacity) return 1992;
+    int colour = 0, subtype = 0;
+    read_composite_part(model, composite, part, colour, out.buffer + block_at, static_cast<int>(8L * size), subtype,
+                        error);
+    if (error != 0) return error;
+    // A segment read from its two linked points holds 12 values.
+    const int length = subtype == 4 ? 12 : size;
+    uint32_t range[2] = {0, 0};
+    read_part_range_words(model, part, range, error);
+    if (error != 0) return error;
+    int layer = 0, layer_error = 0;
+    cirlay(model, part, layer, layer_error);
+    const int at = 8 + 32 * k;
+    const uint32_t words[6] = {static_cast<uint32_t>(subtype == 103 ? 3 : subtype), static_cast<uint32_t>(colour),
+                               static_cast<uint32_t>(length), static_cast<uint32_t>(part),
+                               static_cast<uint32_t>(end_element), static_cast<uint32_t>(layer)};
+    for (int i = 0; i < 6; ++i)
+      if (!out.word(at + 4 * i, words[i])) return 1992;
+    std::memcpy(out.buffer + at + 24, range, 8);
+    if (block_at + 8L * length > out.used) out.used = static_cast<int>(block_at + 8L * length);
+    block_at += 8L * length;
+  }
+  return 0;
 }
 
 int decode_type187(int element, Out& out) {
@@ -710,7 +765,7 @@ int sub_record_length(int element, int kind, bool full_length) {
   return found ? length : 0;
 }
 
-void decode_element_record(int, int element, int reader_type, unsigned char* buffer, int capacity, int& bytes,
+void decode_element_record(int model, int element, int reader_type, unsigned char* buffer, int capacity, int& bytes,
                            int& error) {
   Out out{buffer, buffer == nullptr ? 0 : capacity};
   bytes = 0;
@@ -754,6 +809,8 @@ void decode_element_record(int, int element, int reader_type, unsigned char* buf
     case 100: error = decode_type100(element, out); break;
     case 117:
     case 217: error = decode_polyhedral(element, out); break;
+    case 163:
+    case 164: error = decode_composite(model, element, out); break;
     case 165: error = decode_type165(element, out); break;
     case 187: error = decode_type187(element, out); break;
     case -2: error = decode_chain_single(element, 59, -1, false, CONTINUE_NEGATIVE, out); break;

@@ -9,6 +9,7 @@
 
 #include "catia4/file/composite_parts.h"
 #include "catia4/file/element_entry.h"
+#include "catia4/file/element_record.h"
 #include "catia4/file/element_size.h"
 #include "catia4/file/numbers.h"
 #include "catia4/file/reader_state.h"
@@ -270,6 +271,46 @@ TEST_F(Composite_parts, RangeWords) {
   // Point 3 has no kind-41 sub-record.
   read_part_range_words(1, id(p.s3), pair, status);
   EXPECT_EQ(status, -1206);
+}
+
+TEST_F(Composite_parts, ThePipeRecordHoldsEveryPartAndItsBlock) {
+  const Pipe p;
+  Model_builder m = p.build(Form::aix);
+  const int points[4] = {p.p0, p.p1, p.p2, p.p3};
+  for (int k = 0; k < 4; ++k)
+    m.element(points[k]).subs.push_back(
+        Sub_record{41, Payload().zeros(14).u16(0).u32(100 + static_cast<unsigned>(k)).u32(7).zeros(16)});
+  m.element(p.s2).layer = 9;
+  open(m);
+  int size = 0, error = 0;
+  cirsiz(1, id(p.pipe), size, error);
+  ASSERT_EQ(error, 0);
+  std::vector<unsigned char> buffer(8 * static_cast<size_t>(size));
+  int bytes = 0;
+  decode_element_record(1, id(p.pipe), 163, buffer.data(), static_cast<int>(buffer.size()), bytes, error);
+  ASSERT_EQ(error, 0);
+  EXPECT_EQ(bytes, 8 * size);
+  auto word = [&](int k) {
+    const unsigned char* b = buffer.data() + 4 * k;
+    return static_cast<int>((static_cast<uint32_t>(b[0]) << 24) | (b[1] << 16) | (b[2] << 8) | b[3]);
+  };
+  EXPECT_EQ(word(0), 3);
+  EXPECT_EQ(word(1), 0);
+  const int subtypes[3] = {1, 2, 3}, lengths[3] = {8, 16, 7}, parts[3] = {p.s1, p.s2, p.s3};
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_EQ(word(2 + 8 * k), subtypes[k]) << k;
+    EXPECT_EQ(word(4 + 8 * k), lengths[k]) << k;
+    EXPECT_EQ(word(5 + 8 * k), id(parts[k])) << k;
+    EXPECT_EQ(word(8 + 8 * k), 100 + k) << k;  // the first range word of the part's first point
+  }
+  EXPECT_EQ(word(7 + 8), 9);  // the second part's layer
+  // The blocks follow the part words: the first is the segment's 8 values.
+  const unsigned char* blocks = buffer.data() + 8 + 32 * 3;
+  EXPECT_NEAR(read_model_double(blocks + 8), 5, 1e-14);
+  EXPECT_EQ(read_model_double(blocks + 8 * (8 + 16)), 7);  // the third block's first value
+  // Too small a buffer is refused.
+  decode_element_record(1, id(p.pipe), 163, buffer.data(), 8 * size - 8, bytes, error);
+  EXPECT_EQ(error, 1992);
 }
 
 }  // namespace

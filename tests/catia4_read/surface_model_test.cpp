@@ -254,6 +254,35 @@ TEST_F(Surface_model_test, BsplineBlockGivesTheKnotsOfBothDirections) {
   }
 }
 
+TEST_F(Surface_model_test, ACutBlockIsLeftAsideAndTheSurfaceStillReads) {
+  // The block cut after every doubleword: only the whole block gives the
+  // stored U knots; a cut one is not used and the fitted knots stay.
+  entity_masks.classes[MASK_SURFACE] |= MASK_BIT_BSPLINE;
+  const c4test::Block_direction u{7, 3, 3, 2, 0, 4, {0, 0, 0, 0, 3, 3, 3, 4, 4, 4, 4}}, v{4, 3, 3, 2, 0, 2,
+                                                                                           {0, 0, 0, 0, 2, 2, 2, 2}};
+  const std::vector<unsigned char> whole = c4test::surface_bspline_block_payload(u, v).encode(Form::aix);
+  for (size_t words = 1; words <= whole.size() / 8; ++words) {
+    open_progress();
+    Model_builder b(Form::aix);
+    const int e = c4test::add_polynomial_surface(b, c4test::surface_record(Form::aix, 2, 1, corner_pair()), "*BSF");
+    b.element(e).subs.push_back(c4test::Sub_record{
+        75, c4test::Payload().raw(std::vector<unsigned char>(whole.begin(), whole.begin() + 8 * words))});
+    free_gco_block(&blocks_[0]);
+    ASSERT_EQ(read(b, "cut.model", blocks_[0]), 0) << words;
+    const int slot = slot_named(blocks_[0], "*BSF");
+    ASSERT_GT(slot, 0) << words << progress_text();
+    const auto* s = static_cast<const PSURFACE*>(blocks_[0].gco_data[slot].entity);
+    ASSERT_EQ(s->ncols, 7);
+    const double last_u = s->uknots[8];
+    if (words == whole.size() / 8) {
+      EXPECT_EQ(last_u, 4);
+      EXPECT_EQ(s->vknots[5], 2);
+    } else {
+      EXPECT_NE(last_u, 4) << words;
+    }
+  }
+}
+
 TEST_F(Surface_model_test, ASlotThatHasAMarkKeepsIt) {
   const auto data = c4test::surface_record(Form::aix, 1, 2, partly_collapsed());
   for (bool marked : {false, true}) {
