@@ -308,6 +308,8 @@ constexpr Decoder_row kRows[] = {
     {103, read_general_conic, GCO_CONIC, "Error: in reading conic data\n"},
     {204, read_general_conic, GCO_CONIC, "Error: in reading conic data\n"},
     {89, dr_cat_dcrv, GCO_PCURVE, "Error: in reading draw curve data\n"},
+    // A face edge: an EDGE header over its (u, v) PCURVE, read for its face.
+    {12, read_edge_data, GCO_EDGE, "Error: in reading edge data\n"},
 };
 
 // Decoders that read the element's associated data besides its geometry.
@@ -349,7 +351,8 @@ void free_record(int gco_type, void** record) {
     case GCO_POINT: free_point(reinterpret_cast<POINT**>(record)); break;
     case GCO_STRING: free_string(reinterpret_cast<STRING**>(record)); break;
     case GCO_CONIC: free_conic(reinterpret_cast<CONIC**>(record)); break;
-    case GCO_PCURVE: free_pcurve(reinterpret_cast<PCURVE**>(record)); break;
+    case GCO_PCURVE:
+    case GCO_EDGE: free_pcurve(reinterpret_cast<PCURVE**>(record)); break;
     case GCO_PSURFACE: free_psurface(reinterpret_cast<PSURFACE**>(record)); break;
     case GCO_FCETSOL: free_fsol(reinterpret_cast<FCETSOL**>(record)); break;
     default: gco_free(*record); *record = nullptr; break;

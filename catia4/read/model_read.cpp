@@ -100,7 +100,8 @@ std::vector<int>& catia4_gco_ids() { return g_gco_ids; }
 // isolated facetted solids are read whole, body by body, by their own
 // reader.
 bool reader_type_deferred(int type) {
-  if (type == 17 || type == 117) return true;
+  // Edges are read with their faces.
+  if (type == 17 || type == 117 || type == 12) return true;
   return !dr_cat_ent_reads(type) && type != 8;
 }
 

@@ -1,5 +1,6 @@
 #include "catia4/reader/geometry/curve_elements.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -172,6 +173,121 @@ int read_curve_data(int model, int element, const double* data, int n, void** re
 }
 
 int dr_cat_dcrv(const double* data, int n, void** record) { return curve(data, n, 2, record, nullptr); }
+
+namespace {
+
+// Segment starts of an edge chain: a header doubleword, the patch indices,
+// then c u and c v coefficients.
+int edge_segment_starts(const double* data, int n, int count, std::vector<int>& starts) {
+  if (count < 1 || count > n) return -1;
+  int at = 4;
+  for (int k = 0; k < count; ++k) {
+    if (at >= n) return -1;
+    const int length = record_half(data, 4 * at);
+    const int c = record_half(data, 4 * at + 1);
+    if (c < 1 || c > kMaxSegmentOrder || length < 2 + 2 * c || length > n - at) return -1;
+    starts.push_back(at);
+    at += length;
+  }
+  return 0;
+}
+
+double uv_distance(const double* a, const double* b) { return std::hypot(a[0] - b[0], a[1] - b[1]); }
+
+}  // namespace
+
+int read_edge_data(const double* data, int n, void** record) {
+  *record = nullptr;
+  if (data == nullptr || n < 5) return -1;
+  const int count = record_half(data, 12);
+  std::vector<int> starts;
+  if (edge_segment_starts(data, n, count, starts) != 0) return -1;
+  int m = 0;
+  for (int at : starts) m = std::max(m, record_half(data, 4 * at + 1));
+  if (m < 2) return -1;
+  const int p = m - 1;
+  // The range: the first and last segment used and the fractions of them.
+  const int a = record_half(data, 0), b = record_half(data, 1);
+  double s = read_model_double(data + 1), e = read_model_double(data + 2);
+  short trim = 0;
+  int first = 0, last = count - 1;
+  if (!(a == 1 && b == count && s == 0 && e == 1)) {
+    // A closed edge used across its start wraps at most once.
+    if (a < 1 || a > count || b < a || b > 2 * count || !std::isfinite(s) || !std::isfinite(e) || s < 0 ||
+        s > 1 || e < 0 || e > 1)
+      return -1;
+    trim = 1;
+    first = a - 1;
+    last = b - 1;
+  }
+  const int used = last - first + 1;
+  if (static_cast<long>(used) * p + 1 > kMaxPoles) return -1;
+  // The edge origin: the first segment's constant terms on its patch.
+  const int at0 = starts[0];
+  const double origin[3] = {read_model_double(data + at0 + 2) + record_half(data, 4 * at0 + 4) - 1,
+                            read_model_double(data + at0 + 2 + record_half(data, 4 * at0 + 1)) +
+                                record_half(data, 4 * at0 + 5) - 1,
+                            0};
+  std::vector<double> poles;  // (u, v, 0) relative to the origin
+  std::vector<double> knots(static_cast<size_t>(p), 0.0);
+  double start = 0, end = 0, D = 0, G = 0;
+  std::vector<double> bez(static_cast<size_t>(3 * (p + 1)));
+  for (int k = first; k <= last; ++k) {
+    const int at = starts[static_cast<size_t>(k % count)];
+    const int c = record_half(data, 4 * at + 1);
+    const int pu = record_half(data, 4 * at + 4), pv = record_half(data, 4 * at + 5);
+    std::vector<double> x(static_cast<size_t>(p + 1), 0.0), y(x.size(), 0.0), z(x.size(), 0.0);
+    for (int i = 0; i < c; ++i) {
+      x[i] = read_model_double(data + at + 2 + i);
+      y[i] = read_model_double(data + at + 2 + c + i);
+    }
+    x[0] += pu - 1;
+    y[0] += pv - 1;
+    power_basis_to_bezier(x.data(), y.data(), z.data(), p, origin, bez.data());
+    if (k == first && s > 0) {
+      if (k == last && e < 1) {
+        bezier_subrange(s, e, p, bez.data());
+        e = 1;
+      } else {
+        bezier_subrange(s, 1, p, bez.data());
+      }
+      s = 0;
+    }
+    if (k == last && e < 1) {
+      bezier_subrange(0, e, p, bez.data());
+      e = 1;
+    }
+    const double* first_pole = &bez[0];
+    const double* last_pole = &bez[3 * p];
+    if (k == first) {
+      D = uv_distance(first_pole, last_pole);
+      if (D * D < 1e-6) {
+        const double l = uv_distance(&bez[3 * (p - 1)], last_pole);
+        D = l * l > 1e-6 ? p * l : 1;
+      }
+      start = knots.back();
+    } else {
+      D = G > 1e-6 ? D * uv_distance(first_pole, &bez[3]) / G : 1;
+    }
+    G = uv_distance(&bez[3 * (p - 1)], last_pole);
+    if (k == last) end = knots.back() + D;
+    for (int j = 0; j < p; ++j) knots.push_back(knots[knots.size() - static_cast<size_t>(p)] + D);
+    for (int i = k == first ? 0 : 1; i <= p; ++i)
+      for (int d = 0; d < 3; ++d) poles.push_back(d < 2 ? bez[3 * i + d] : 0.0);
+  }
+  const int npoles = static_cast<int>(poles.size() / 3);
+  std::vector<double> homogeneous(static_cast<size_t>(4 * npoles));
+  for (int i = 0; i < npoles; ++i) {
+    for (int d = 0; d < 3; ++d) homogeneous[4 * i + d] = poles[3 * i + d];
+    homogeneous[4 * i + 3] = 1;
+  }
+  const double extents[2] = {start, end};
+  PCURVE* c = create_pcurve(PCURVE_MODE_NURBS, p, npoles, homogeneous.data(), knots.data(), origin, trim, extents,
+                            0, 0, 0, 0, 0);
+  if (c == nullptr) return -1;
+  *record = c;
+  return 0;
+}
 
 int read_surface_data(int model, int element, const double* data, int n, void** record) {
   (void)model;

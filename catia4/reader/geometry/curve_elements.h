@@ -8,5 +8,9 @@
 int read_curve_data(int model, int element, const double* data, int n, void** record);
 // Drafting curve (reader type 89): x and y only.
 int dr_cat_dcrv(const double* data, int n, void** record);
+// The (u, v) curve of a face edge element (reader type 12) as a PCURVE in
+// the parameter plane of its face's surface: a chain of power-form segments,
+// each on a surface patch (u, v patch numbers from 1).  0, or -1.
+int read_edge_data(const double* data, int n, void** record);
 // Polynomial surface (reader type 5).
 int read_surface_data(int model, int element, const double* data, int n, void** record);
