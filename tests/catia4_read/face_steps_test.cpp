@@ -1,0 +1,252 @@
+// The steps of the CATIA V4 face reader on hand-made blocks: the run-time
+// ids of an edge curve, the knot remap of edge poles, null edges, single
+// loop closure, and the gap segment at a collapsed side.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "catia4/reader/faces/face_loops.h"
+#include "catia4/reader/faces/face_record.h"
+#include "catia4/reader/faces/face_steps.h"
+#include "gco/records/brep_topology.h"
+#include "gco/records/pcurve.h"
+#include "gco/records/point_conic_string.h"
+#include "gco/records/psurface_plane.h"
+#include "gco/records/uv_curves.h"
+#include "runtime/core/run_state.h"
+#include "tests/support/block_builder.h"
+#include "tests/support/brep/brep_check.h"
+#include "tests/support/test_env.h"
+
+namespace {
+
+class Face_steps_test : public Gcv_test {
+ protected:
+  // Slot 0 is the design's, as in a read.
+  Face_steps_test() { block.add_empty(); }
+  // A straight 3D line as a STRING slot.
+  int line(const std::vector<double>& a, const std::vector<double>& b) {
+    const double p[6] = {a[0], a[1], a[2], b[0], b[1], b[2]};
+    return block.add(GCO_STRING, create_string(STRING_ITEM_LINE_ADDRESS, p, STRING_ITEM_END));
+  }
+  // An edge slot as the face reader makes it: an EDGE header over the
+  // (u, v) line with the surface and curve ids; he_id the element id.
+  int edge(int surface, int curve, double ua, double va, double ub, double vb, int element) {
+    PCURVE* uv = nullptr;
+    create_uv_line_pcurve(ua, va, ub, vb, &uv);
+    set_edge_curve_id(uv, 1, surface);
+    set_edge_curve_id(uv, 2, curve);
+    Slot_spec spec;
+    spec.usage = 'g';
+    spec.he_id = element;
+    const int id = block.add(GCO_EDGE, nullptr, spec);
+    block[id].entity = uv;
+    gco_ids[static_cast<size_t>(element)] = id;
+    return id;
+  }
+  int plane() {
+    const double o[3] = {0, 0, 0}, u[3] = {1, 0, 0}, v[3] = {0, 1, 0};
+    return block.add(GCO_PLANE, create_plane(PLANE_MODE_VALUES, 0.0, 0.0, 1.0, 0.0, o, u, v));
+  }
+  void TearDown() override {
+    for (int id = 1; id < block.count(); ++id)
+      if (block[id].header != nullptr && block[id].header->entity_type == GCO_EDGE && block[id].entity != nullptr &&
+          *static_cast<int*>(block[id].entity) == GCO_PCURVE) {
+        auto** c = reinterpret_cast<PCURVE**>(&block[id].entity);
+        free_pcurve(c);
+      }
+    Gcv_test::TearDown();
+  }
+  Test_block block{32};
+  std::vector<int> gco_ids = std::vector<int>(100, -1);
+};
+
+TEST_F(Face_steps_test, EdgeCurveIdsAbove65535SurviveTheirHalves) {
+  PCURVE* c = create_pcurve(0);
+  for (int id : {0, 1, 65535, 65536, 70000, 200000000}) {
+    set_edge_curve_id(c, 1, id);
+    set_edge_curve_id(c, 2, id + 1);
+    int s = -1, k = -1;
+    get_edge_curve_ids(c, &s, &k);
+    EXPECT_EQ(s, id);
+    EXPECT_EQ(k, id + 1);
+  }
+  set_edge_curve_id(c, 1, 65535);
+  EXPECT_EQ(c->edge_srf_id_hi, 0);
+  // Another which and a null record do nothing.
+  set_edge_curve_id(c, 3, 5);
+  set_edge_curve_id(nullptr, 1, 5);
+  int s = 0, k = 0;
+  get_edge_curve_ids(c, &s, &k);
+  EXPECT_EQ(s, 65535);
+  // A copy carries them.
+  PCURVE* copy = copy_pcurve(&c);
+  get_edge_curve_ids(copy, &s, &k);
+  EXPECT_EQ(s, 65535);
+  free_pcurve(&copy);
+  free_pcurve(&c);
+}
+
+TEST_F(Face_steps_test, EdgePolesMapFromPatchNumbersOntoTheSurfaceKnots) {
+  // Degree 1 in u over distinct knots 0, 1, 3, 6 (four columns), 0 to 1 in v.
+  std::vector<double> poles;
+  for (int r = 0; r < 2; ++r)
+    for (int c = 0; c < 4; ++c) poles.insert(poles.end(), {double(c), double(r), 0, 1});
+  const double uk[4] = {0, 1, 3, 6}, vk[2] = {0, 1}, origin[3] = {0, 0, 0};
+  const int s = block.add(GCO_PSURFACE, create_psurface(PSURFACE_MODE_NURBS, 1, 1, 4, 2, poles.data(), 0.0, uk, vk,
+                                                        origin, 0, 0, 0, 0, 0, 0, 0));
+  const int e = edge(s, 0, 2.5, 0.5, 3.5, 0.25, 1);
+  remap_edge_uv_to_knots(*block.block(), s, e);
+  auto* uv = static_cast<PCURVE*>(block[e].entity);
+  EXPECT_DOUBLE_EQ(uv->poles[0][0], 4.5);
+  // Beyond the last patch the last knot interval goes on.
+  EXPECT_DOUBLE_EQ(uv->poles[1][0], 7.5);
+  EXPECT_DOUBLE_EQ(uv->poles[0][1], 0.5);
+  EXPECT_DOUBLE_EQ(uv->poles[1][1], 0.25);
+  // On a plane nothing changes.
+  const int p = plane();
+  const int e2 = edge(p, 0, 2.5, 0.5, 3.5, 0.25, 2);
+  remap_edge_uv_to_knots(*block.block(), p, e2);
+  EXPECT_DOUBLE_EQ(static_cast<PCURVE*>(block[e2].entity)->poles[0][0], 2.5);
+}
+
+// The unit square on a plane with its four lines; `null_edges` of its
+// edges (from the last) have no model-space curve.
+TEST_F(Face_steps_test, NullEdgesLeaveTheirLoopAndAFaceOfNoneIsDiscarded) {
+  struct Case {
+    int null_edges;
+    int uses;  // -1: discarded
+  };
+  for (const Case c : {Case{0, 4}, Case{1, 3}, Case{4, -1}}) {
+    SCOPED_TRACE(c.null_edges);
+    gco_ids.assign(100, -1);
+    const int p = plane();
+    const double q[5][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}};
+    std::vector<int> edges;
+    for (int k = 0; k < 4; ++k) {
+      const int curve = k >= 4 - c.null_edges ? 0 : line({q[k][0], q[k][1], 0}, {q[k + 1][0], q[k + 1][1], 0});
+      edges.push_back(edge(p, curve, q[k][0], q[k][1], q[k + 1][0], q[k + 1][1], 10 + k));
+    }
+    // A null edge leaves a gap the loop closes across (a collapsed point on
+    // a real surface); here the last edge meets the first in model space.
+    int ngco = block.count();
+    const int before = ngco;
+    open_progress();
+    const int r = assemble_face_record({4}, ngco, 0, -1, edges, *block.block(), gco_ids);
+    if (c.uses < 0) {
+      EXPECT_EQ(r, -1);
+      EXPECT_EQ(ngco, before);
+      EXPECT_NE(progress_text().find("Error: Degenerate face found with no external edges\n"), std::string::npos);
+      for (int k = 0; k < 4; ++k) EXPECT_EQ(gco_ids[static_cast<size_t>(10 + k)], -1);
+    } else if (c.null_edges == 0) {
+      ASSERT_EQ(r, 0) << progress_text();
+      const auto* f = static_cast<const FACE*>(block[before].entity);
+      EXPECT_EQ(f->nedges[0], c.uses);
+      EXPECT_EQ(ngco, before + 1 + c.uses);
+      const auto faults = check_face_consistency(block.block(), before);
+      EXPECT_TRUE(faults.empty()) << join_faults(faults);
+    } else {
+      // Three straight edges of the square do not close: the loop fails.
+      EXPECT_EQ(r, -1);
+      EXPECT_EQ(block[edges[3]].header->entity_type, 0);
+      EXPECT_EQ(block[edges[3]].he_id, -1);
+    }
+  }
+}
+
+TEST_F(Face_steps_test, ASingleLoopCurveClosesWithinATenthOfAMillimetre) {
+  // Arcs of radius 10 open by a chord g; f = 0.1 model units at units 1.
+  struct Case {
+    double gap;
+    int result;
+    bool warned;
+  };
+  for (const Case c : {Case{0.015, 0, false}, Case{0.05, 0, true}, Case{0.2, -1, false}}) {
+    SCOPED_TRACE(c.gap);
+    const double delta = 2 * std::asin(c.gap / 20);
+    const double v[3] = {0, 0, 0}, o[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    const int arc = block.add(GCO_CONIC, create_conic(CONIC_MODE_ARC, v, 10.0, 0.0, 2 * M_PI - delta, o));
+    open_progress();
+    EXPECT_EQ(check_single_loop_curve(*block.block(), arc), c.result);
+    EXPECT_EQ(progress_text().find("Warning: single loop curve gap") != std::string::npos, c.warned);
+  }
+  // A small closed curve (its 0.33 and 0.66 points within f) is no loop.
+  const double v[3] = {0, 0, 0}, o[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  const int tiny = block.add(GCO_CONIC, create_conic(CONIC_MODE_ARC, v, 0.04, 0.0, 2 * M_PI - 1.0, o));
+  EXPECT_EQ(check_single_loop_curve(*block.block(), tiny), -1);
+}
+
+TEST_F(Face_steps_test, ALoopAlongACollapsedSideGetsAGapSegment) {
+  // A triangle of patches: the v = 0 row collapses to the apex (0, 0, 0).
+  const std::vector<double> poles = {0, 0, 0, 1, 0, 0, 0, 1, 10, 0, 0, 1, 0, 10, 0, 1};
+  const double uk[2] = {0, 1}, vk[2] = {0, 1}, origin[3] = {0, 0, 0};
+  const int s = block.add(GCO_PSURFACE, create_psurface(PSURFACE_MODE_NURBS, 1, 1, 2, 2, poles.data(), 0.0, uk, vk,
+                                                        origin, 0, 0, 0, 0, 0, 0, 0));
+  const int l1 = line({0, 0, 0}, {0, 10, 0}), l2 = line({0, 10, 0}, {10, 0, 0}), l3 = line({10, 0, 0}, {0, 0, 0});
+  // Counter-clockwise in (u, v): up u = 1, back along v = 1, down u = 0;
+  // the chain jumps from (0, 0) to (1, 0) along v = 0, the apex.
+  std::vector<int> edges = {edge(s, l1, 1, 0, 1, 1, 10), edge(s, l2, 1, 1, 0, 1, 11), edge(s, l3, 0, 1, 0, 0, 12)};
+  int ngco = block.count();
+  const int face = ngco;
+  open_progress();
+  ASSERT_EQ(assemble_face_record({3}, ngco, 0, -1, edges, *block.block(), gco_ids), 0) << progress_text();
+  const auto* f = static_cast<const FACE*>(block[face].entity);
+  ASSERT_EQ(f->nedges[0], 4);
+  int gaps = 0;
+  for (int k = 0; k < 4; ++k)
+    if (f->edgeptr[k] == 0) {
+      ++gaps;
+      EXPECT_EQ(f->direction[k], 1);
+      int srf = 0, crv = 0;
+      get_edge_curve_ids(f->edgecurve[k], &srf, &crv);
+      EXPECT_EQ(srf, s);
+      EXPECT_EQ(crv, 0);
+    }
+  EXPECT_EQ(gaps, 1);
+  // Three vertices: one per edge.
+  EXPECT_EQ(ngco, face + 4);
+  const auto faults = check_face_consistency(block.block(), face);
+  EXPECT_TRUE(faults.empty()) << join_faults(faults);
+}
+
+TEST_F(Face_steps_test, AClockwiseOuterLoopIsTurnedRound) {
+  const int p = plane();
+  const double q[5][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}, {0, 0}};
+  std::vector<int> edges;
+  for (int k = 0; k < 4; ++k)
+    edges.push_back(edge(p, line({q[k][0], q[k][1], 0}, {q[k + 1][0], q[k + 1][1], 0}), q[k][0], q[k][1], q[k + 1][0],
+                         q[k + 1][1], 10 + k));
+  int ngco = block.count();
+  const int face = ngco;
+  ASSERT_EQ(assemble_face_record({4}, ngco, 0, -1, edges, *block.block(), gco_ids), 0);
+  const auto* f = static_cast<const FACE*>(block[face].entity);
+  double sum = 0;
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_EQ(f->direction[k], -1);
+    double a = 0;
+    ASSERT_EQ(uv_curve_area(f->edgecurve[k], &a), 0);
+    sum += a;
+  }
+  // The (u, v) curves now run counter-clockwise in loop order.
+  EXPECT_LT(sum, 0);
+  const auto faults = check_face_consistency(block.block(), face);
+  EXPECT_TRUE(faults.empty()) << join_faults(faults);
+}
+
+TEST_F(Face_steps_test, NeighbouringEndsApartInUvAreSnappedOnAPlane) {
+  const int p = plane();
+  // The second edge starts 0.005 off the first's end in (u, v): within the
+  // matching tolerance, snapped to one point; the loop closes.
+  const int l1 = line({0, 0, 0}, {1, 0, 0}), l2 = line({1, 0, 0}, {0, 1, 0}), l3 = line({0, 1, 0}, {0, 0, 0});
+  std::vector<int> edges = {edge(p, l1, 0, 0, 1, 0, 10), edge(p, l2, 1.005, 0, 0, 1, 11), edge(p, l3, 0, 1, 0, 0, 12)};
+  int ngco = block.count();
+  const int face = ngco;
+  ASSERT_EQ(assemble_face_record({3}, ngco, 0, -1, edges, *block.block(), gco_ids), 0);
+  const auto faults = check_face_consistency(block.block(), face, 1e-6, 1e-12);
+  EXPECT_TRUE(faults.empty()) << join_faults(faults);
+  const auto* f = static_cast<const FACE*>(block[face].entity);
+  EXPECT_EQ(f->nedges[0], 3);
+}
+
+}  // namespace
