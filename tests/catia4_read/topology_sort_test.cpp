@@ -126,13 +126,15 @@ TEST_F(Topology_sort_test, VolumeSortOfACappedCylinderSharesEveryEdgeAndWithdraw
   int nshells = 0;
   std::vector<int> counts;
   for (int f : ids.faces) face(b, f)->dirn = 1;  // the walk sets them again
+  face(b, ids.faces[0])->dirn = -1;
   ASSERT_EQ(split_volume_shells(4, ids.faces.data(), b.slots(), b.count(), nshells, counts), 0) << progress_text();
   EXPECT_EQ(nshells, 1);
   EXPECT_EQ(counts, std::vector<int>{4});
-  // The bottom cap lies on a plane of normal +z: only its reversal makes
-  // its shared arcs run against the side faces' senses.
-  EXPECT_EQ(face(b, ids.faces[0])->dirn, 1);
-  EXPECT_EQ(face(b, ids.faces[1])->dirn, 1);
+  // From the first face's dirn every other face gets the one that makes
+  // each shared edge run in opposite senses: the caps lie on planes of
+  // normal +z, so only the bottom one is reversed.
+  EXPECT_EQ(face(b, ids.faces[0])->dirn, -1);
+  EXPECT_EQ(face(b, ids.faces[1])->dirn, -1);
   EXPECT_EQ(face(b, ids.faces[2])->dirn, -1);
   EXPECT_EQ(face(b, ids.faces[3])->dirn, 1);
   make_solid(b, solid, GCO_BREPSOL, ids.faces);

@@ -96,8 +96,8 @@ Loose_ids add_split_cylinder(Test_block& block, int solid, bool caps, double x0)
       {add_arc(block, x0, 2, 0, pi), 2, 3},      {add_arc(block, x0, 2, pi, 2 * pi), 3, 2},
       {add_line(block, points[0], points[2]), 0, 2}, {add_line(block, points[1], points[3]), 1, 3}};
   std::vector<Loose_face> faces = {
-      {side, 1, {{{0, 1}, {5, 1}, {2, -1}, {4, -1}}}},
-      {side, 1, {{{1, 1}, {4, 1}, {3, -1}, {5, -1}}}},
+      {side, -1, {{{4, 1}, {2, 1}, {5, -1}, {0, -1}}}},
+      {side, -1, {{{5, 1}, {3, 1}, {4, -1}, {1, -1}}}},
   };
   if (caps) {
     const double up[3] = {0, 0, 1}, u[3] = {1, 0, 0};

@@ -38,10 +38,11 @@ Loose_ids add_loose_faces(Test_block& block, int solid, const std::vector<std::v
                           const std::vector<Loose_curve>& curves, const std::vector<Loose_face>& faces);
 
 // A cylinder of radius 1 about the z axis from z = 0 to z = 2, as two half
-// faces on one CYLINDER surface: the front half (angles 0 to pi) and the
+// faces on one CYLINDER surface (its normal points at the axis, so both
+// are reversed by their dirn): the front half (angles 0 to pi) and the
 // back half, whose seams at angles 0 and pi each lie on one line; with caps
 // also the two end planes (the bottom one on a plane of normal +z, reversed
-// by its dirn).  Every face normal (surface normal times dirn) points out;
+// too).  Every face normal (surface normal times dirn) points out;
 // loops run counter-clockwise about the surface normal, so a shared edge
 // runs in opposite senses in two faces of equal dirn.  Curves: 0 and 1
 // the bottom arcs (front, back), 2 and 3 the top arcs, 4 the seam at angle
