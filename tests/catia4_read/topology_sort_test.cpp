@@ -61,7 +61,7 @@ TEST_F(Topology_sort_test, SkinSortOfASplitCylinderMergesTheSeamsOnly) {
   b.add_empty();
   const int solid = b.add_empty();
   const Loose_ids ids = add_split_cylinder(b, solid, false);
-  ASSERT_EQ(util_skin_sort(2, ids.faces.data(), b.slots(), b.count()), 0) << progress_text();
+  ASSERT_EQ(util_skin_sort(2, ids.faces.data(), *b.block(), b.count()), 0) << progress_text();
   // Eight edges of their own: the two seams merge, the four arcs stay.
   EXPECT_EQ(count_live(b, ids.edges, GCO_EDGE), 6);
   int seams = 0, boundaries = 0;
@@ -107,7 +107,7 @@ TEST_F(Topology_sort_test, VolumeSortOfACappedCylinderSharesEveryEdgeAndWithdraw
     b[ids.edges[i]].he_id = 100 + static_cast<int>(i);
     gco_ids[100 + i] = ids.edges[i];
   }
-  ASSERT_EQ(sort_volume_topology(4, ids.faces.data(), b.slots(), b.count(), gco_ids), 0) << progress_text();
+  ASSERT_EQ(sort_volume_topology(4, ids.faces.data(), *b.block(), b.count(), gco_ids), 0) << progress_text();
   EXPECT_EQ(count_live(b, ids.edges, GCO_EDGE), 6);
   for (size_t i = 0; i < ids.edges.size(); ++i) {
     const int e = ids.edges[i];
@@ -127,7 +127,7 @@ TEST_F(Topology_sort_test, VolumeSortOfACappedCylinderSharesEveryEdgeAndWithdraw
   std::vector<int> counts;
   for (int f : ids.faces) face(b, f)->dirn = 1;  // the walk sets them again
   face(b, ids.faces[0])->dirn = -1;
-  ASSERT_EQ(split_volume_shells(4, ids.faces.data(), b.slots(), b.count(), nshells, counts), 0) << progress_text();
+  ASSERT_EQ(split_volume_shells(4, ids.faces.data(), *b.block(), b.count(), nshells, counts), 0) << progress_text();
   EXPECT_EQ(nshells, 1);
   EXPECT_EQ(counts, std::vector<int>{4});
   // From the first face's dirn every other face gets the one that makes
@@ -147,7 +147,7 @@ TEST_F(Topology_sort_test, AClosedEdgeAloneAtItsVertexIsListedTwice) {
   const double centre[3] = {0, 0, 0}, id[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
   const int circle = b.add(GCO_CONIC, create_conic(CONIC_MODE_ARC, centre, 1.0, 0.0, 2 * std::acos(-1.0), id));
   const Loose_ids ids = add_loose_faces(b, 0, {{1, 0, 0}}, {{circle, 0, 0}}, {{0, 1, {{{0, 1}}}}});
-  ASSERT_EQ(util_skin_sort(1, ids.faces.data(), b.slots(), b.count()), 0) << progress_text();
+  ASSERT_EQ(util_skin_sort(1, ids.faces.data(), *b.block(), b.count()), 0) << progress_text();
   ASSERT_EQ(ids.vertices.size(), 1u);
   const VERTEX* v = vertex(b, ids.vertices[0]);
   ASSERT_EQ(v->ncurves, 2);
@@ -190,8 +190,8 @@ TEST_F(Topology_sort_test, SortFailuresLeaveTheBlockIntact) {
     c.build(fresh);
     std::vector<int> gco_ids(10, -1);
     const int n = static_cast<int>(ids.faces.size());
-    const int rc = c.volume ? sort_volume_topology(n, ids.faces.data(), sorted.slots(), sorted.count(), gco_ids)
-                            : util_skin_sort(n, ids.faces.data(), sorted.slots(), sorted.count());
+    const int rc = c.volume ? sort_volume_topology(n, ids.faces.data(), *sorted.block(), sorted.count(), gco_ids)
+                            : util_skin_sort(n, ids.faces.data(), *sorted.block(), sorted.count());
     EXPECT_EQ(rc, -1);
     EXPECT_NE(progress_text().find(c.message), std::string::npos) << progress_text();
     EXPECT_NE(progress_text().find("Error: Invalid solid\n"), std::string::npos);
@@ -214,7 +214,7 @@ TEST_F(Topology_sort_test, MergeEdgesPairsSingleUseCurvesThatAreIdentical) {
     edge(b, old_edge)->curvid = b.add(GCO_CONIC, copy);
   }
   std::vector<int> gco_ids(10, -1);
-  ASSERT_EQ(sort_volume_topology(4, ids.faces.data(), b.slots(), b.count(), gco_ids), 0) << progress_text();
+  ASSERT_EQ(sort_volume_topology(4, ids.faces.data(), *b.block(), b.count(), gco_ids), 0) << progress_text();
   EXPECT_EQ(count_live(b, ids.edges, GCO_EDGE), 6);
   EXPECT_NE(progress_text().find("Warning: Merged edges (ids "), std::string::npos) << progress_text();
   EXPECT_NE(progress_text().find("         as they reference identical curves (ids "), std::string::npos);
@@ -230,17 +230,17 @@ TEST_F(Topology_sort_test, ShellsSplitOnlyWhenListedOneAfterTheOther) {
   std::vector<int> faces = one.faces;
   faces.insert(faces.end(), two.faces.begin(), two.faces.end());
   std::vector<int> gco_ids(10, -1);
-  ASSERT_EQ(sort_volume_topology(12, faces.data(), b.slots(), b.count(), gco_ids), 0) << progress_text();
+  ASSERT_EQ(sort_volume_topology(12, faces.data(), *b.block(), b.count(), gco_ids), 0) << progress_text();
   EXPECT_EQ(count_live(b, one.edges, GCO_EDGE) + count_live(b, two.edges, GCO_EDGE), 24);
   EXPECT_EQ(count_live(b, one.vertices, GCO_VERTEX) + count_live(b, two.vertices, GCO_VERTEX), 16);
   int nshells = 0;
   std::vector<int> counts;
-  ASSERT_EQ(split_volume_shells(12, faces.data(), b.slots(), b.count(), nshells, counts), 0);
+  ASSERT_EQ(split_volume_shells(12, faces.data(), *b.block(), b.count(), nshells, counts), 0);
   EXPECT_EQ(nshells, 2);
   EXPECT_EQ(counts, (std::vector<int>{6, 6}));
   for (int f : faces) EXPECT_EQ(face(b, f)->dirn, 1);
   std::swap(faces[5], faces[6]);  // a face of the second shell among the first's
-  EXPECT_EQ(split_volume_shells(12, faces.data(), b.slots(), b.count(), nshells, counts), -1);
+  EXPECT_EQ(split_volume_shells(12, faces.data(), *b.block(), b.count(), nshells, counts), -1);
 }
 
 TEST_F(Topology_sort_test, TheOrientationWalkReportsFacesUsingASharedEdgeInOneSense) {
@@ -249,15 +249,15 @@ TEST_F(Topology_sort_test, TheOrientationWalkReportsFacesUsingASharedEdgeInOneSe
   const double a[3] = {0, 0, 0};
   const Loose_ids cube = add_loose_cube(b, 0, a, 10);
   std::vector<int> gco_ids(10, -1);
-  ASSERT_EQ(sort_volume_topology(6, cube.faces.data(), b.slots(), b.count(), gco_ids), 0);
+  ASSERT_EQ(sort_volume_topology(6, cube.faces.data(), *b.block(), b.count(), gco_ids), 0);
   // Turning a whole loop is a reversal of the face; one use turned alone
   // makes that edge run in one sense in both its faces.
   FACE* f = face(b, cube.faces[1]);
   for (int k = 0; k < 4; ++k) f->direction[k] = -f->direction[k];
-  EXPECT_EQ(check_face_sort_topology(6, cube.faces[0], b.slots(), b.count()), 0);
+  EXPECT_EQ(check_face_sort_topology(6, cube.faces[0], *b.block(), b.count()), 0);
   EXPECT_EQ(f->dirn, -1);
   f->direction[0] = -f->direction[0];
-  EXPECT_EQ(check_face_sort_topology(6, cube.faces[0], b.slots(), b.count()), -1);
+  EXPECT_EQ(check_face_sort_topology(6, cube.faces[0], *b.block(), b.count()), -1);
   EXPECT_NE(progress_text().find("Topology error in face sort - faces"), std::string::npos) << progress_text();
   EXPECT_NE(progress_text().find("dirn "), std::string::npos);
 }

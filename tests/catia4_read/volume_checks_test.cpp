@@ -39,7 +39,7 @@ Loose_ids sorted_cylinder(Test_block& b, double x0) {
   const int solid = b.add_empty();
   Loose_ids ids = add_split_cylinder(b, solid, true, x0);
   std::vector<int> gco_ids(4, -1);
-  EXPECT_EQ(sort_volume_topology(4, ids.faces.data(), b.slots(), b.count(), gco_ids), 0);
+  EXPECT_EQ(sort_volume_topology(4, ids.faces.data(), *b.block(), b.count(), gco_ids), 0);
   const int shells[1] = {4};
   b[solid].header = create_entity_header(600, GCO_BREPSOL, 0, 'm', 'y', 'y', 'n');
   b[solid].entity = create_bsolid(CREATE_BSOLID_FULL, 0, 1, shells, ids.faces.data());
@@ -69,7 +69,7 @@ TEST_F(Volume_checks_test, TheFirstShellIsTurnedOutwardsWhereverTheSolidLies) {
       const Loose_ids ids = sorted_cylinder(b, x0);
       if (reversed)
         for (int f : ids.faces) face(b, f)->dirn = -face(b, f)->dirn;
-      ASSERT_EQ(check_volume_orientation(b.slots(), b.count(), 1), 0) << progress_text();
+      ASSERT_EQ(check_volume_orientation(*b.block(), b.count(), 1), 0) << progress_text();
       expect_outward(b, ids, x0);
     }
   }
@@ -117,7 +117,7 @@ TEST_F(Volume_checks_test, OrientationRecordsAgainstTheSortedFaces) {
     for (int f : ids.faces) face(b, f)->dirn = 1;
     std::vector<unsigned char> bytes = record_of(c.counts, c.packed);
     bytes.resize(bytes.size() - static_cast<size_t>(c.cut));
-    const int rc = check_face_orientations(b.slots(), b.count(), 1, bytes.data(), static_cast<int>(bytes.size()));
+    const int rc = check_face_orientations(*b.block(), b.count(), 1, bytes.data(), static_cast<int>(bytes.size()));
     if (c.result >= 100) {
       EXPECT_EQ(rc, ids.faces[static_cast<size_t>(c.result - 100)]);
     } else {
@@ -131,8 +131,9 @@ TEST_F(Volume_checks_test, OrientationRecordsAgainstTheSortedFaces) {
 
 TEST_F(Volume_checks_test, TheFacetToleranceIsResolvedOncePerRun) {
   run_settings.facet.soltol = 0.000001;
-  check_face_facets(1, nullptr, 0, 0);
-  check_face_facets(1, nullptr, 0, 0);
+  GCO_block_struct empty{};
+  check_face_facets(1, empty, 0, 0);
+  check_face_facets(1, empty, 0, 0);
   const std::string text = progress_text();
   EXPECT_NE(text.find("<INFO> - facet tol 0.000001 too small, using default '0.01/units'\n"), std::string::npos) << text;
   EXPECT_NE(text.find("<SURF_CHCK> - Facetting tol set to '0.010000'\n"), std::string::npos);

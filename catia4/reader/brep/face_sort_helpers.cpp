@@ -70,7 +70,8 @@ void move_curve_end(HEntity_definition& slot, int end, const double d[3]) {
 
 }  // namespace
 
-int gco_curves_equal(HEntity_definition* slots, int id1, int id2) {
+int gco_curves_equal(GCO_block_struct& block, int id1, int id2) {
+  HEntity_definition* slots = block.gco_data;
   if (!slots || id1 <= 0 || id2 <= 0) return 0;
   const int type = slot_type(slots, id1);
   if (type != slot_type(slots, id2) || !slots[id1].entity || !slots[id2].entity) return 0;
@@ -89,13 +90,11 @@ int gco_curves_equal(HEntity_definition* slots, int id1, int id2) {
   }
 }
 
-void place_vertex(HEntity_definition* slots, int vertex) {
+void place_vertex(GCO_block_struct& block, int vertex) {
+  HEntity_definition* slots = block.gco_data;
   if (!slots || vertex <= 0 || slot_type(slots, vertex) != GCO_VERTEX) return;
   const VERTEX* v = static_cast<VERTEX*>(slots[vertex].entity);
   if (!v || v->ncurves <= 0) return;
-  // The block view lets the curve evaluation reach the slots by id.
-  int highest = vertex;
-  for (int k = 0; k < v->ncurves; ++k) highest = std::max(highest, v->edgelist[k]);
   struct End {
     int curve;
     int end;
@@ -110,9 +109,8 @@ void place_vertex(HEntity_definition* slots, int vertex) {
     if (!edge) return;
     const int end = edge->vertid[0] == vertex ? 0 : edge->vertid[1] == vertex ? 1 : -1;
     if (end < 0 || edge->curvid <= 0) return;
-    GCO_block_struct view{slots, std::max(highest, edge->curvid) + 1, std::max(highest, edge->curvid) + 1, 0};
     double both[6];
-    if (eval_gco_curve_ends(&view, edge->curvid, both) != 0) return;
+    if (eval_gco_curve_ends(&block, edge->curvid, both) != 0) return;
     End item{edge->curvid, end, {both[3 * end], both[3 * end + 1], both[3 * end + 2]}};
     for (int i = 0; i < 3; ++i) mean[i] += item.point[i];
     ends.push_back(item);
@@ -124,7 +122,8 @@ void place_vertex(HEntity_definition* slots, int vertex) {
   }
 }
 
-int check_face_sort_topology(int count, int start, HEntity_definition* slots, int highest) {
+int check_face_sort_topology(int count, int start, GCO_block_struct& block, int highest) {
+  HEntity_definition* slots = block.gco_data;
   if (!slots || start <= 0 || start > highest || slot_type(slots, start) != GCO_FACE) return -1;
   std::vector<int> queue{start};
   queue.reserve(static_cast<size_t>(count > 0 ? count : 1));

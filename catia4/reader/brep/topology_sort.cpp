@@ -64,8 +64,8 @@ void replace_in_list(int* list, int count, int from, int to) {
 
 class Sorter {
  public:
-  Sorter(Variant v, HEntity_definition* slots, int ngco, std::vector<int>* gco_ids)
-      : variant_(v), slots_(slots), ngco_(ngco), gco_ids_(gco_ids) {}
+  Sorter(Variant v, GCO_block_struct& block, int ngco, std::vector<int>* gco_ids)
+      : variant_(v), block_(block), slots_(block.gco_data), ngco_(ngco), gco_ids_(gco_ids) {}
 
   int run(int nfaces, const int* faces) {
     try {
@@ -172,7 +172,7 @@ class Sorter {
         size_t found = curves_.size();
         if (run_settings.catia4_reader.merge_edges) {
           for (size_t j = i + 1; j < curves_.size() && found == curves_.size(); ++j)
-            if (curves_[j].uses == 1 && gco_curves_equal(slots_, c.curve, curves_[j].curve) == 1) found = j;
+            if (curves_[j].uses == 1 && gco_curves_equal(block_, c.curve, curves_[j].curve) == 1) found = j;
         }
         if (found == curves_.size()) {
           log_error("Curve id %d is referenced by only 1 edge (id %d)", c.curve, c.edge[0]);
@@ -258,7 +258,7 @@ class Sorter {
     gco_free_and_null(v->edgelist);
     v->edgelist = list;
     v->ncurves = static_cast<int>(edges.size());
-    place_vertex(slots_, head);
+    place_vertex(block_, head);
     for (size_t m = 1; m < group.size(); ++m) retire_slot(slots_, group[m], -23);
     return 0;
   }
@@ -299,6 +299,7 @@ class Sorter {
   }
 
   Variant variant_;
+  GCO_block_struct& block_;
   HEntity_definition* slots_;
   int ngco_;
   std::vector<int>* gco_ids_;
@@ -307,19 +308,20 @@ class Sorter {
 
 }  // namespace
 
-int sort_volume_topology(int nfaces, const int* faces, HEntity_definition* slots, int ngco,
+int sort_volume_topology(int nfaces, const int* faces, GCO_block_struct& block, int ngco,
                          std::vector<int>& gco_ids) {
-  if (nfaces <= 0 || !faces || !slots) return 0;
-  return Sorter(Variant::volume, slots, ngco, &gco_ids).run(nfaces, faces);
+  if (nfaces <= 0 || !faces || !block.gco_data) return 0;
+  return Sorter(Variant::volume, block, ngco, &gco_ids).run(nfaces, faces);
 }
 
-int util_skin_sort(int nfaces, const int* faces, HEntity_definition* slots, int ngco) {
-  if (nfaces <= 0 || !faces || !slots) return 0;
-  return Sorter(Variant::skin, slots, ngco, nullptr).run(nfaces, faces);
+int util_skin_sort(int nfaces, const int* faces, GCO_block_struct& block, int ngco) {
+  if (nfaces <= 0 || !faces || !block.gco_data) return 0;
+  return Sorter(Variant::skin, block, ngco, nullptr).run(nfaces, faces);
 }
 
-int split_volume_shells(int nfaces, const int* faces, HEntity_definition* slots, int ngco,
+int split_volume_shells(int nfaces, const int* faces, GCO_block_struct& block, int ngco,
                         int& nshells, std::vector<int>& shell_faces) {
+  HEntity_definition* slots = block.gco_data;
   nshells = 0;
   shell_faces.clear();
   if (nfaces <= 0 || !faces || !slots) return -1;
@@ -368,7 +370,7 @@ int split_volume_shells(int nfaces, const int* faces, HEntity_definition* slots,
   int start = 0;
   for (int s = 0; s < nshells; ++s) {
     const int count = shell_faces[static_cast<size_t>(s)];
-    if (check_face_sort_topology(count, faces[start], slots, ngco) != 0) return -1;
+    if (check_face_sort_topology(count, faces[start], block, ngco) != 0) return -1;
     start += count;
   }
   return 0;

@@ -19,13 +19,13 @@
 // messages).  A failure found before the merges changes nothing in the
 // block.  The volume sort also withdraws the merged-away edges' elements
 // from gco_ids (entries -1).
-int sort_volume_topology(int nfaces, const int* faces, HEntity_definition* slots, int ngco,
+int sort_volume_topology(int nfaces, const int* faces, GCO_block_struct& block, int ngco,
                          std::vector<int>& gco_ids);
 // Negative face entries are skipped.
-int util_skin_sort(int nfaces, const int* faces, HEntity_definition* slots, int ngco);
+int util_skin_sort(int nfaces, const int* faces, GCO_block_struct& block, int ngco);
 
 // Splits the listed faces into edge-connected shells, which must follow one
 // another in the list, and orients each shell from its first face.  0 with
 // the shell count and the faces per shell, or -1.
-int split_volume_shells(int nfaces, const int* faces, HEntity_definition* slots, int ngco,
+int split_volume_shells(int nfaces, const int* faces, GCO_block_struct& block, int ngco,
                         int& nshells, std::vector<int>& shell_faces);

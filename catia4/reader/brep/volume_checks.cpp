@@ -51,7 +51,8 @@ int use_direction(GCO_block_struct* block, int curve, int sense, bool leaving, d
 
 }  // namespace
 
-int check_closed_faces(int nfaces, const int* faces, HEntity_definition* slots, int ngco) {
+int check_closed_faces(int nfaces, const int* faces, GCO_block_struct& block, int ngco) {
+  HEntity_definition* slots = block.gco_data;
   const double fine = 0.001 / units(), coarse = 0.1 / units();
   for (int i = 0; i < nfaces; ++i) {
     FACE* fi = record<FACE>(slots, ngco, faces[i], GCO_FACE);
@@ -89,7 +90,8 @@ int check_closed_faces(int nfaces, const int* faces, HEntity_definition* slots, 
   return 0;
 }
 
-int check_face_orientations(HEntity_definition* slots, int ngco, int solid, const unsigned char* data, int length) {
+int check_face_orientations(GCO_block_struct& block, int ngco, int solid, const unsigned char* data, int length) {
+  HEntity_definition* slots = block.gco_data;
   BREPSOL* s = static_cast<BREPSOL*>(
       type_of(slots, ngco, solid) == GCO_BREPSOL || type_of(slots, ngco, solid) == GCO_OPENSOL ? slots[solid].entity
                                                                                                : nullptr);
@@ -125,12 +127,12 @@ int check_face_orientations(HEntity_definition* slots, int ngco, int solid, cons
   return 0;
 }
 
-int check_volume_orientation(HEntity_definition* slots, int ngco, int solid) {
+int check_volume_orientation(GCO_block_struct& block, int ngco, int solid) {
+  HEntity_definition* slots = block.gco_data;
   const BREPSOL* s = static_cast<BREPSOL*>(
       type_of(slots, ngco, solid) == GCO_BREPSOL || type_of(slots, ngco, solid) == GCO_OPENSOL ? slots[solid].entity
                                                                                                : nullptr);
   if (!s || s->nshells < 1) return 0;
-  GCO_block_struct view{slots, ngco, ngco, 0};
   const int nfaces = s->nfaces[0];
   bool have_extreme = false;
   int extreme = -1;
@@ -167,8 +169,8 @@ int check_volume_orientation(HEntity_definition* slots, int ngco, int solid) {
           }
         }
         double leave[3], arrive[3];
-        if (use_direction(&view, edge->curvid, sense, true, leave) != 0 ||
-            (prev > 0 && use_direction(&view, record<EDGE>(slots, ngco, prev, GCO_EDGE)->curvid, prev_sense, false,
+        if (use_direction(&block, edge->curvid, sense, true, leave) != 0 ||
+            (prev > 0 && use_direction(&block, record<EDGE>(slots, ngco, prev, GCO_EDGE)->curvid, prev_sense, false,
                                        arrive) != 0)) {
           log_error("Error: in evaluating edge curve for volume check\n");
           log_error("gco id of curve is %d\n", edge->curvid);
@@ -179,7 +181,7 @@ int check_volume_orientation(HEntity_definition* slots, int ngco, int solid) {
           for (int c = 0; c < 3; ++c) arrive[c] = leave[c];
         }
         double eval[9], uv[2] = {0, 0};
-        if (surface_point_to_uv(v->org, &view, face->surfid, 0.01, 0, 1, eval, uv) != 0) {
+        if (surface_point_to_uv(v->org, &block, face->surfid, 0.01, 0, 1, eval, uv) != 0) {
           log_error("Error: in evaluating face normal for volume check\n");
           log_error("gco id of surface is %d\n", face->surfid);
           return -1;
@@ -229,7 +231,8 @@ int check_volume_orientation(HEntity_definition* slots, int ngco, int solid) {
   return 0;
 }
 
-int check_face_facets(int model, HEntity_definition* slots, int ngco, int face) {
+int check_face_facets(int model, GCO_block_struct& block, int ngco, int face) {
+  HEntity_definition* slots = block.gco_data;
   (void)model;
   double& tol = catia4_facet_tol();
   if (tol < 0) {
