@@ -23,8 +23,11 @@ FACE* face_at(HEntity_definition* slots, int ngco, int id) {
 EDGE* edge_at(HEntity_definition* slots, int ngco, int id) {
   if (id <= 0 || id >= ngco) return nullptr;
   const HEntity_definition& s = slots[id];
-  if (!s.header || s.header->entity_type != GCO_EDGE) return nullptr;
-  return static_cast<EDGE*>(s.entity);
+  // The face reader keeps an edge's (u, v) curve under an EDGE header
+  // until its face is made: only an EDGE record counts.
+  if (!s.header || s.header->entity_type != GCO_EDGE || !s.entity) return nullptr;
+  EDGE* e = static_cast<EDGE*>(s.entity);
+  return e->record_type == GCO_EDGE ? e : nullptr;
 }
 
 VERTEX* vertex_at(HEntity_definition* slots, int ngco, int id) {

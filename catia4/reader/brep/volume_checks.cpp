@@ -27,7 +27,11 @@ int type_of(HEntity_definition* slots, int ngco, int id) {
 
 template <typename T>
 T* record(HEntity_definition* slots, int ngco, int id, int type) {
-  return type_of(slots, ngco, id) == type ? static_cast<T*>(slots[id].entity) : nullptr;
+  if (type_of(slots, ngco, id) != type || !slots[id].entity) return nullptr;
+  // Every record opens with its type code (an EDGE header may still hold
+  // the face reader's (u, v) curve).
+  T* r = static_cast<T*>(slots[id].entity);
+  return r->record_type == type || (type == GCO_OPENSOL && r->record_type == GCO_BREPSOL) ? r : nullptr;
 }
 
 int word(const unsigned char* data, int index) {
