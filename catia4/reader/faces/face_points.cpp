@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "catia4/file/element_size.h"
+#include "gco/model/gco_alloc.h"
 #include "gco/records/pcurve.h"
 #include "geometry/eval/knot_vectors.h"
 #include "geometry/eval/pcurve_eval.h"
@@ -46,11 +47,12 @@ int model_points(GCO_block_struct& block, int surface, PCURVE* curve, const std:
 int face_edge_point_parameter(GCO_block_struct& block, int surface, PCURVE* c, const double P[3], double& parameter) {
   if (c == nullptr || c->knots == nullptr) return -1;
   const int nk = c->npoints + c->degree - 1;
-  std::vector<double> distinct(static_cast<size_t>(nk > 0 ? nk : 1));
-  double* values = distinct.data();
+  double* found = nullptr;
   int n = 0;
-  get_distinct_knots(c->knots, nk, c->degree, &n, &values);
-  if (n < 2) return -1;
+  get_distinct_knots(c->knots, nk, c->degree, &n, &found);
+  const std::vector<double> values(found, found + (found != nullptr ? n : 0));
+  gco_free(found);
+  if (n < 2 || values.empty()) return -1;
   std::vector<double> t;
   t.push_back(values[0]);
   for (int k = 1; k < n; ++k)

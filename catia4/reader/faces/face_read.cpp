@@ -11,7 +11,7 @@
 #include "catia4/read/masks.h"
 #include "catia4/reader/faces/face_points.h"
 #include "catia4/reader/faces/face_record.h"
-#include "catia4/reader/faces/face_sort_helpers.h"
+#include "catia4/reader/brep/face_sort_helpers.h"
 #include "catia4/reader/faces/face_steps.h"
 #include "catia4/reader/geometry/polynomial_segments.h"
 #include "gco/model/attributes.h"

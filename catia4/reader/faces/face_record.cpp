@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "catia4/reader/faces/face_loops.h"
-#include "catia4/reader/faces/face_sort_helpers.h"
+#include "catia4/reader/brep/face_sort_helpers.h"
 #include "catia4/reader/faces/face_steps.h"
 #include "gco/model/entity_header.h"
 #include "gco/records/brep_topology.h"

@@ -11,6 +11,7 @@
 #include "catia4/read/masks.h"
 #include "gco/model/attributes.h"
 #include "gco/model/entity_header.h"
+#include "gco/model/gco_alloc.h"
 #include "gco/records/pcurve.h"
 #include "gco/records/psurface_plane.h"
 #include "geometry/convert/curve_to_pcurve.h"
@@ -233,12 +234,19 @@ void remap_edge_uv_to_knots(GCO_block_struct& block, int srf_id, int edge_id) {
   auto* c = static_cast<PCURVE*>(block.gco_data[edge_id].entity);
   if (c == nullptr || c->poles == nullptr || ps->form != 'n' || ps->uknots == nullptr || ps->vknots == nullptr) return;
   const int nuk = ps->ncols + ps->degree_u - 1, nvk = ps->nrows + ps->degree_v - 1;
-  std::vector<double> ku(static_cast<size_t>(std::max(nuk, 1))), kv(static_cast<size_t>(std::max(nvk, 1)));
   int nu = 0, nv = 0;
-  double* pu = ku.data();
-  double* pv = kv.data();
+  double* pu = nullptr;
+  double* pv = nullptr;
   get_distinct_knots(ps->uknots, nuk, ps->degree_u, &nu, &pu);
   get_distinct_knots(ps->vknots, nvk, ps->degree_v, &nv, &pv);
+  struct Release {
+    double*& a;
+    double*& b;
+    ~Release() {
+      gco_free(a);
+      gco_free(b);
+    }
+  } release{pu, pv};
   if (nu < 2 || nv < 2) return;
   auto remap = [](double t, const double* k, int n) {
     const int i = std::clamp(static_cast<int>(std::floor(t)), 0, n - 2);
