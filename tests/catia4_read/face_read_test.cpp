@@ -105,4 +105,137 @@ TEST_F(Face_read_test, APlaneSquareBecomesAnOpenSolidOfOneFace) {
   }
 }
 
+// A circle of radius 5 about (5, 5) on the plane z = 1 bounding a face by
+// one edge, whose (u, v) curve is the inscribed diamond of four segments.
+struct Disc {
+  int face;
+};
+Disc add_disc(Model_builder& m, bool clockwise) {
+  Face_builder f(m);
+  const int plane = f.add_plane({0, 0, 1}, {1, 0, 0}, {0, 1, 0});
+  const double two_pi = 2 * 3.14159265358979323846;
+  const int circle = m.add_conic({0, 1, 0, 0, 0, 1, 1, 0, 0}, {0, 5, 5, 5, 0, 0, two_pi}, "*CIR1");
+  std::vector<c4test::Uv_segment> diamond;
+  const double q[5][2] = {{10, 5}, {5, 10}, {0, 5}, {5, 0}, {10, 5}};
+  for (int k = 0; k < 4; ++k) {
+    const int a = clockwise ? 4 - k : k, b = clockwise ? 3 - k : k + 1;
+    diamond.push_back(uv_line(q[a][0], q[a][1], q[b][0], q[b][1]));
+  }
+  const int edge = f.add_edge(plane, diamond, circle);
+  return Disc{f.add_face({{edge}})};
+}
+
+TEST_F(Face_read_test, ASingleEdgeLoopIsSplitIntoTwoEdges) {
+  for (bool clockwise : {false, true}) {
+    SCOPED_TRACE(clockwise ? "clockwise" : "counter-clockwise");
+    Model_builder m;
+    const Disc d = add_disc(m, clockwise);
+    open(m);
+    int ngco = 1;
+    block.block()->num_ents = 1;
+    ASSERT_EQ(read_single_face(1, element(m, d.face), 0, 0, gco_ids, *block.block(), ngco), 0) << progress_text();
+    ASSERT_EQ(type(1), GCO_OPENSOL);
+    const int face = record<BREPSOL>(1)->faceid[0];
+    const FACE* f = record<FACE>(face);
+    ASSERT_EQ(f->ndom, 1);
+    ASSERT_EQ(f->nedges[0], 2);
+    const int expected = clockwise ? -1 : 1;
+    EXPECT_EQ(f->direction[0], expected);
+    EXPECT_EQ(f->direction[1], expected);
+    // Two edges, two vertices: the circle's start and its half-way point.
+    const EDGE* e0 = record<EDGE>(f->edgeptr[0]);
+    const EDGE* e1 = record<EDGE>(f->edgeptr[1]);
+    EXPECT_NE(e0->curvid, e1->curvid);
+    const int v0 = e0->vertid[0], v1 = e0->vertid[1];
+    EXPECT_NE(v0, v1);
+    EXPECT_EQ(e1->vertid[0], v1);
+    EXPECT_EQ(e1->vertid[1], v0);
+    const auto faults = check_brep_consistency(block.block(), 1, 1e-6, 1e-6);
+    EXPECT_TRUE(faults.empty()) << join_faults(faults);
+    double halfway[3] = {0, 5, 1};
+    const VERTEX* split = record<VERTEX>(v1);
+    const VERTEX* start = record<VERTEX>(v0);
+    const VERTEX* at_half = std::fabs(split->org[0]) < 1e-9 ? split : start;
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(at_half->org[k], halfway[k], 1e-9);
+    finish_model_read(nullptr);
+    for (int id = 1; id < block.count(); ++id) clear_face_slot(*block.block(), id);
+    block.block()->num_ents = 1;
+  }
+}
+
+TEST_F(Face_read_test, AnEdgeWithoutCurveTakesTheCurveMadeForItsTwin) {
+  Model_builder m;
+  Face_builder f(m);
+  const int plane = f.add_plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  auto straight = [&](double ua, double va, double ub, double vb, bool own_curve) {
+    const int line = own_curve ? f.add_line_curve({ua, va, 0}, {ub, vb, 0}) : -1;
+    return f.add_edge(plane, {uv_line(ua, va, ub, vb)}, line);
+  };
+  // Two squares side by side; the edge at u = 10 has no curve in either face.
+  const int a_shared = straight(10, 0, 10, 10, false);
+  const int a = f.add_face({{straight(0, 0, 10, 0, true), a_shared, straight(10, 10, 0, 10, true),
+                             straight(0, 10, 0, 0, true)}});
+  const int b_shared = straight(10, 10, 10, 0, false);
+  const int b = f.add_face({{straight(10, 0, 20, 0, true), straight(20, 0, 20, 10, true),
+                             straight(20, 10, 10, 10, true), b_shared}});
+  f.ring({a_shared, b_shared});
+  open(m);
+  item_start = 1;
+  int ngco = 2;
+  block.block()->num_ents = 2;
+  Face_mass_properties props;
+  ASSERT_EQ(RD_face_CATIA(1, element(m, a), 0, 0, 1, gco_ids, *block.block(), ngco, props), 0) << progress_text();
+  ASSERT_EQ(RD_face_CATIA(1, element(m, b), 0, 0, 1, gco_ids, *block.block(), ngco, props), 0) << progress_text();
+  const int fa = gco_ids[static_cast<size_t>(element(m, a))], fb = gco_ids[static_cast<size_t>(element(m, b))];
+  const EDGE* ea = record<EDGE>(record<FACE>(fa)->edgeptr[1]);
+  const EDGE* eb = record<EDGE>(record<FACE>(fb)->edgeptr[3]);
+  ASSERT_GT(ea->curvid, 0);
+  EXPECT_EQ(eb->curvid, ea->curvid);
+  // The curve made from the (u, v) curve is marked as made by the reader.
+  const ATTRIBUTES* at = block[ea->curvid].attributes;
+  ASSERT_NE(at, nullptr);
+  EXPECT_EQ(at->items[0].code, 12407);
+  for (int id : {fa, fb}) {
+    const auto faults = check_face_consistency(block.block(), id);
+    EXPECT_TRUE(faults.empty()) << join_faults(faults);
+  }
+  finish_model_read(nullptr);
+  for (int id = 1; id < block.count(); ++id) clear_face_slot(*block.block(), id);
+}
+
+TEST_F(Face_read_test, DeclaredEdgeCountsThatDisagreeWithTheReferences) {
+  struct Case {
+    std::vector<int> declared;
+    int result;
+  };
+  for (const Case& c : {Case{{5}, 0}, Case{{3, 2}, -100}}) {
+    SCOPED_TRACE(c.declared.size());
+    Model_builder m;
+    Face_builder f(m);
+    const int plane = f.add_plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+    const double q[5][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}};
+    std::vector<int> edges;
+    for (int k = 0; k < 4; ++k)
+      edges.push_back(f.add_edge(plane, {uv_line(q[k][0], q[k][1], q[k + 1][0], q[k + 1][1])},
+                                 f.add_line_curve({q[k][0], q[k][1], 0}, {q[k + 1][0], q[k + 1][1], 0})));
+    const int face = f.add_face({edges}, "*FAC1", c.declared);
+    open(m);
+    open_progress();
+    int ngco = 1;
+    block.block()->num_ents = 1;
+    EXPECT_EQ(read_single_face(1, element(m, face), 0, 0, gco_ids, *block.block(), ngco), c.result);
+    EXPECT_NE(progress_text().find("edge count not consistent"), std::string::npos);
+    if (c.result != 0) {
+      // The surface and the lines stay, moved down from the solid's slot.
+      EXPECT_EQ(type(1), GCO_PLANE);
+      EXPECT_EQ(block[1].header->usage, 'n');
+      for (int k = 2; k < ngco; ++k) EXPECT_EQ(type(k), GCO_STRING);
+      EXPECT_EQ(ngco, 6);
+    }
+    finish_model_read(nullptr);
+    for (int id = 1; id < block.count(); ++id) clear_face_slot(*block.block(), id);
+    block.block()->num_ents = 1;
+  }
+}
+
 }  // namespace
