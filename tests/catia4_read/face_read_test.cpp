@@ -13,12 +13,15 @@
 #include "gco/model/gco_block.h"
 #include "gco/records/brep_topology.h"
 #include "gco/records/pcurve.h"
+#include "gco/records/structure.h"
 #include "geometry/eval/curve_eval.h"
 #include "runtime/core/run_state.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/brep/brep_check.h"
 #include "tests/support/catia4_face_builder.h"
 #include "tests/support/catia4_read_fixture.h"
+#include "tests/support/gco_roundtrip.h"
+#include "tests/support/record_compare.h"
 
 namespace {
 
@@ -235,6 +238,31 @@ TEST_F(Face_read_test, DeclaredEdgeCountsThatDisagreeWithTheReferences) {
     finish_model_read(nullptr);
     for (int id = 1; id < block.count(); ++id) clear_face_slot(*block.block(), id);
     block.block()->num_ents = 1;
+  }
+}
+
+TEST_F(Face_read_test, ASingleFaceGrowsTheBlockAndLoadsBackEqualFromBothForms) {
+  Model_builder m;
+  const Disc d = add_disc(m, false);
+  open(m);
+  // A block of two slots must grow while the face is read.
+  Test_block small(2);
+  small.add(GCO_DESIGN, create_design(900, "faces", 'a', 1000, 2000, 1.0));
+  int ngco = 1;
+  ASSERT_EQ(read_single_face(1, element(m, d.face), 0, 0, gco_ids, *small.block(), ngco), 0) << progress_text();
+  ASSERT_GE(small.block()->n_alloc, ngco);
+  EXPECT_EQ(small.block()->num_ents, ngco);
+  const auto faults = check_brep_consistency(small.block(), 1);
+  EXPECT_TRUE(faults.empty()) << join_faults(faults);
+  for (int form : {0, 1}) {
+    SCOPED_TRACE(form);
+    Loaded_block loaded;
+    ASSERT_EQ(write_and_load(small, form, temp_path(form ? "face.asc.gco" : "face.bin.gco"), loaded), small.count());
+    Differences diffs;
+    compare_blocks(*small.block(), *loaded.block(), diffs);
+    EXPECT_TRUE(diffs.list().empty()) << diffs.joined();
+    const auto loaded_faults = check_brep_consistency(loaded.block(), 1);
+    EXPECT_TRUE(loaded_faults.empty()) << join_faults(loaded_faults);
   }
 }
 

@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "catia4/reader/faces/face_loops.h"
+#include "catia4/reader/faces/face_points.h"
 #include "catia4/reader/faces/face_record.h"
 #include "catia4/reader/faces/face_steps.h"
+#include "gco/model/attributes.h"
 #include "gco/records/brep_topology.h"
 #include "gco/records/pcurve.h"
 #include "gco/records/point_conic_string.h"
@@ -17,6 +19,7 @@
 #include "runtime/core/run_state.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/brep/brep_check.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/test_env.h"
 
 namespace {
@@ -247,6 +250,42 @@ TEST_F(Face_steps_test, NeighbouringEndsApartInUvAreSnappedOnAPlane) {
   EXPECT_TRUE(faults.empty()) << join_faults(faults);
   const auto* f = static_cast<const FACE*>(block[face].entity);
   EXPECT_EQ(f->nedges[0], 3);
+}
+
+TEST_F(Face_steps_test, CheckPointsAreSpreadOverTheFacetsAndPulledOntoTheSurface) {
+  const int p = plane();
+  const int face = block.add(GCO_FACE, create_face(CREATE_FACE_FULL, 0, p, 0, 0, 1));
+  // Ten facets; facet k has its centre at (k, 0, 0.5) above the plane z = 0.
+  Face_facet_set set;
+  set.nfacets = 10;
+  for (int k = 0; k < 10; ++k) {
+    set.points.insert(set.points.end(), {k - 1.0, -1.0, 0.5, k + 1.0, -1.0, 0.5, double(k), 2.0, 0.5});
+    set.indices.insert(set.indices.end(), {3 * k, 3 * k + 1, 3 * k + 2});
+  }
+  struct Case {
+    const char* cap;
+    std::vector<int> facets;
+  };
+  for (const Case& c : {Case{"4", {0, 2, 5, 7}}, Case{"0", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+                        Case{"-3", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}}}) {
+    SCOPED_TRACE(c.cap);
+    Scoped_env env;
+    env.set("VXL_MAX_FACETS", c.cap);
+    if (block[face].attributes != nullptr) free_attributes(&block[face].attributes);
+    EXPECT_EQ(compute_facet_surface_points(1, *block.block(), face, set), 0);
+    const ATTRIBUTES* a = block[face].attributes;
+    ASSERT_NE(a, nullptr);
+    ASSERT_EQ(a->count, static_cast<int>(c.facets.size()));
+    for (int k = 0; k < a->count; ++k) {
+      EXPECT_EQ(a->items[k].code, 241103);
+      EXPECT_STREQ(a->items[k].name, "FACET_POINT");
+      ASSERT_EQ(a->items[k].nvalues, 5);
+      EXPECT_NEAR(a->items[k].values[0].d, c.facets[static_cast<size_t>(k)], 1e-9);
+      EXPECT_NEAR(a->items[k].values[2].d, 0.0, 1e-9);
+      // The (u, v) of the point on the plane.
+      EXPECT_NEAR(a->items[k].values[3].d, c.facets[static_cast<size_t>(k)], 1e-9);
+    }
+  }
 }
 
 }  // namespace

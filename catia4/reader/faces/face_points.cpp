@@ -1,9 +1,16 @@
 #include "catia4/reader/faces/face_points.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "catia4/file/element_size.h"
+#include "catia4/reader/brep/brep_state.h"
+#include "gco/records/brep_topology.h"
+#include "geometry/surface/surface_inversion.h"
+#include "geometry/surface/surface_trim.h"
+#include "runtime/access/attribute_rows.h"
 #include "gco/model/gco_alloc.h"
 #include "gco/records/pcurve.h"
 #include "geometry/eval/knot_vectors.h"
@@ -121,4 +128,53 @@ int read_point_description(int model, int point_element, double point[3]) {
   get_point_description_block(model, point_element, block.data(), size, status);
   log_error("ERROR : %d getting description block for pt %d\n", status, point_element);
   return -1;
+}
+
+int compute_facet_surface_points(int, GCO_block_struct& block, int face, const Face_facet_set& facets) {
+  if (face <= 0 || face >= block.num_ents || block.gco_data[face].entity == nullptr) return -1;
+  const auto* f = static_cast<const FACE*>(block.gco_data[face].entity);
+  const bool trace = std::getenv("VXL_DEBUG") != nullptr;
+  if (trace) {
+    double box[4] = {0, 0, 0, 0};
+    if (uv_box_of_face_curves(f, box) == 0)
+      log_info("UV extents from gco = %f %f %f %f\n", box[0], box[1], box[2], box[3]);
+  }
+  const int total = facets.nfacets;
+  if (total < 1 || static_cast<int>(facets.indices.size()) < 3 * total) return 0;
+  int n = total;
+  // A cap of 0 or less would size nothing: it is not a cap.
+  if (const char* cap = std::getenv("VXL_MAX_FACETS")) {
+    const int m = std::atoi(cap);
+    if (m > 0 && m < n) n = m;
+  }
+  if (trace) log_info("No. of facets = %d\n", n);
+  const int npoints = static_cast<int>(facets.points.size() / 3);
+  int result = 0;
+  for (int k = 0; k < n; ++k) {
+    const int facet = static_cast<int>(static_cast<long long>(k) * total / n);
+    const int* ids = &facets.indices[static_cast<size_t>(3 * facet)];
+    if (ids[0] < 0 || ids[1] < 0 || ids[2] < 0 || ids[0] >= npoints || ids[1] >= npoints || ids[2] >= npoints)
+      continue;
+    double c[3];
+    for (int d = 0; d < 3; ++d)
+      c[d] = (facets.points[3 * ids[0] + d] + facets.points[3 * ids[1] + d] + facets.points[3 * ids[2] + d]) / 3;
+    if (trace) {
+      log_info("Facet id '%d'\n", facet);
+      log_info("   Pt ids '%d %d %d'\n", ids[0], ids[1], ids[2]);
+      log_info("<SURF_CHCK> - Median Facet Pt = %f %f %f\n", c[0], c[1], c[2]);
+    }
+    double eval[9] = {}, uv[2] = {0, 0};
+    result = surface_point_to_uv(c, &block, f->surfid, 1e-4, 0, 0, eval, uv);
+    const double dist = std::sqrt(d2(c, eval));
+    if (trace) {
+      log_info("<SURF_CHCK> - Dist from gco = %f\n", dist);
+      log_info("<SURF_CHCK> - Pt on surf from gco = %f %f %f\n", eval[0], eval[1], eval[2]);
+      log_info("<SURF_CHCK> - UV on surf from gco = %f %f\n", uv[0], uv[1]);
+    }
+    if (result == 0 && dist > 1e-6)
+      for (int d = 0; d < 3; ++d) c[d] = eval[d];
+    add_facet_point_attribute(&block, face, c, uv[0], uv[1]);
+    if (std::FILE* file = catia4_check_file()) std::fprintf(file, "%g %g %g\n", c[0], c[1], c[2]);
+  }
+  return result;
 }

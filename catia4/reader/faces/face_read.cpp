@@ -13,6 +13,7 @@
 #include "catia4/reader/faces/face_record.h"
 #include "catia4/reader/brep/face_sort_helpers.h"
 #include "catia4/reader/faces/face_steps.h"
+#include "catia4/reader/faces/surface_degeneracy.h"
 #include "catia4/reader/geometry/polynomial_segments.h"
 #include "gco/model/attributes.h"
 #include "gco/model/entity_header.h"
@@ -355,6 +356,12 @@ int RD_face_CATIA(int model, int face, int lmat, int layer, int solid, std::vect
     log_warning("Warning: No mass props available for face %s\ncatia id %d\n", text.c_str(), face);
   (void)mprops;
   if (run_settings.ent_messages) log_read("  face processing complete  gco id %d\n", face_slot);
+  if (run_settings.catia4_reader.pdegen != 0) {
+    const double x = run_settings.catia4_reader.pdegen_tol > 0 && run_settings.catia4_reader.pdegen_tol <= 1
+                         ? run_settings.catia4_reader.pdegen_tol
+                         : 0.001 / run_settings.units;
+    fix_face_surface_degeneracy(block, face_slot, x);
+  }
   return 0;
 }
 
