@@ -5,6 +5,7 @@
 #include "catia4/file/input_kind.h"
 #include "catia4/read/masks.h"
 #include "catia4/read/model_read.h"
+#include "catia4/reader/brep/brep_state.h"
 #include "catia4/reader/solids/value_stacks.h"
 #include "runtime/core/progress.h"
 
@@ -27,8 +28,10 @@ bool Catia4_input::open(const std::string& input, int kind, std::string& read_in
 
 int Catia4_read::read(const std::string& input, int kind, GCO_block_struct& block) {
   (void)kind;
-  // The solid readers' value stacks start empty for each model.
+  // The solid readers' value stacks start empty for each model, and the
+  // surface check resolves its tolerance and opens its file anew.
   value_stack_free(0);
+  reset_brep_read_state();
   // Without a mask file the masks step left the reader's name lists alone.
   if (catia4_masks.mask_file == 0) {
     reset_catia4_masks();

@@ -13,7 +13,7 @@
 #include "gco/records/topology.h"
 #include "runtime/core/run_state.h"
 #include "tests/support/block_builder.h"
-#include "tests/support/brep_links.h"
+#include "tests/support/brep/brep_check.h"
 #include "tests/support/loose_faces.h"
 #include "tests/support/record_compare.h"
 #include "tests/support/test_env.h"
@@ -93,7 +93,10 @@ TEST_F(Topology_sort_test, SkinSortOfASplitCylinderMergesTheSeamsOnly) {
     EXPECT_EQ(vertex(b, v)->ncurves, 3);
   }
   make_solid(b, solid, GCO_OPENSOL, ids.faces);
-  EXPECT_TRUE(brep_link_faults(*b.block(), solid).empty()) << ::testing::PrintToString(brep_link_faults(*b.block(), solid));
+  {
+    const auto faults = check_brep_consistency(b.block(), solid);
+    EXPECT_TRUE(faults.empty()) << join_faults(faults);
+  }
 }
 
 TEST_F(Topology_sort_test, VolumeSortOfACappedCylinderSharesEveryEdgeAndWithdrawsTheMergedElements) {
@@ -138,7 +141,10 @@ TEST_F(Topology_sort_test, VolumeSortOfACappedCylinderSharesEveryEdgeAndWithdraw
   EXPECT_EQ(face(b, ids.faces[2])->dirn, -1);
   EXPECT_EQ(face(b, ids.faces[3])->dirn, 1);
   make_solid(b, solid, GCO_BREPSOL, ids.faces);
-  EXPECT_TRUE(brep_link_faults(*b.block(), solid).empty()) << ::testing::PrintToString(brep_link_faults(*b.block(), solid));
+  {
+    const auto faults = check_brep_consistency(b.block(), solid);
+    EXPECT_TRUE(faults.empty()) << join_faults(faults);
+  }
 }
 
 TEST_F(Topology_sort_test, AClosedEdgeAloneAtItsVertexIsListedTwice) {

@@ -7,6 +7,7 @@
 
 #include "gco/records/analytic_solids.h"
 #include "gco/records/curves.h"
+#include "gco/records/pcurve.h"
 #include "gco/records/psurface_plane.h"
 #include "gco/records/point_conic_string.h"
 #include "gco/records/topology.h"
@@ -53,6 +54,14 @@ Loose_ids add_loose_faces(Test_block& block, int solid, const std::vector<std::v
         const Loose_curve& c = curves[static_cast<size_t>(u.curve)];
         face->edgeptr[k] = edge_of_use[static_cast<size_t>(k)];
         face->direction[k] = u.sense;
+        if (!lf.uv.empty()) {
+          const auto& a = lf.uv.at(u.sense > 0 ? c.start : c.end);
+          const auto& z = lf.uv.at(u.sense > 0 ? c.end : c.start);
+          const double poles[2][4] = {{a[0], a[1], 0, 1}, {z[0], z[1], 0, 1}};
+          const double knots[2] = {0, 1}, origin[3] = {0, 0, 0}, extents[2] = {0, 1};
+          face->edgecurve[k] =
+              create_pcurve(PCURVE_MODE_NURBS, 1, 2, &poles[0][0], knots, origin, 0, extents, 0, 0, 0, 0, 0);
+        }
         EDGE* e = static_cast<EDGE*>(block[edge_of_use[static_cast<size_t>(k)]].entity);
         e->vertid[0] = vertex_of[c.start];
         e->vertid[1] = vertex_of[c.end];
@@ -96,16 +105,17 @@ Loose_ids add_split_cylinder(Test_block& block, int solid, bool caps, double x0)
       {add_arc(block, x0, 2, 0, pi), 2, 3},      {add_arc(block, x0, 2, pi, 2 * pi), 3, 2},
       {add_line(block, points[0], points[2]), 0, 2}, {add_line(block, points[1], points[3]), 1, 3}};
   std::vector<Loose_face> faces = {
-      {side, -1, {{{4, 1}, {2, 1}, {5, -1}, {0, -1}}}},
-      {side, -1, {{{5, 1}, {3, 1}, {4, -1}, {1, -1}}}},
+      {side, -1, {{{4, 1}, {2, 1}, {5, -1}, {0, -1}}}, {{0, {0, 0}}, {1, {0, pi}}, {2, {2, 0}}, {3, {2, pi}}}},
+      {side, -1, {{{5, 1}, {3, 1}, {4, -1}, {1, -1}}}, {{0, {0, 2 * pi}}, {1, {0, pi}}, {2, {2, 2 * pi}}, {3, {2, pi}}}},
   };
   if (caps) {
     const double up[3] = {0, 0, 1}, u[3] = {1, 0, 0};
     const double bottom_org[3] = {x0, 0, 0}, top_org[3] = {x0, 0, 2};
     const int bottom = add_plane(block, up, bottom_org, u);
     const int top = add_plane(block, up, top_org, u);
-    faces.push_back({bottom, -1, {{{0, 1}, {1, 1}}}});
-    faces.push_back({top, 1, {{{2, 1}, {3, 1}}}});
+    const std::map<int, std::array<double, 2>> flat = {{0, {1, 0}}, {1, {-1, 0}}, {2, {1, 0}}, {3, {-1, 0}}};
+    faces.push_back({bottom, -1, {{{0, 1}, {1, 1}}}, flat});
+    faces.push_back({top, 1, {{{2, 1}, {3, 1}}}, flat});
   }
   return add_loose_faces(block, solid, points, curves, faces);
 }
@@ -132,6 +142,12 @@ Loose_ids add_loose_cube(Test_block& block, int solid, const double origin[3], d
     const double uu[3] = {u[0] / ulen, u[1] / ulen, u[2] / ulen};
     const int plane = add_plane(block, n, a.data(), uu);
     Loose_face f{plane, 1, {{}}};
+    for (int k = 0; k < 4; ++k) {
+      const std::vector<double>& p = points[loop[k]];
+      const double d[3] = {p[0] - a[0], p[1] - a[1], p[2] - a[2]};
+      const double v[3] = {n[1] * uu[2] - n[2] * uu[1], n[2] * uu[0] - n[0] * uu[2], n[0] * uu[1] - n[1] * uu[0]};
+      f.uv[loop[k]] = {d[0] * uu[0] + d[1] * uu[1] + d[2] * uu[2], d[0] * v[0] + d[1] * v[1] + d[2] * v[2]};
+    }
     for (int k = 0; k < 4; ++k) {
       const int p = loop[k], q = loop[(k + 1) % 4];
       for (int e = 0; e < 12; ++e) {

@@ -6,6 +6,8 @@
 // points, curves (slots made by the caller or the shape) and loops of
 // (curve, sense) uses.
 
+#include <array>
+#include <map>
 #include <vector>
 
 #include "tests/support/block_builder.h"
@@ -23,6 +25,9 @@ struct Loose_face {
   int surface;  // gco id of the face's surface
   int dirn;
   std::vector<std::vector<Loose_use>> loops;
+  // (u, v) of the face's corners by point index: when given, every use gets
+  // the straight (u, v) curve between its ends.
+  std::map<int, std::array<double, 2>> uv = {};
 };
 
 struct Loose_ids {

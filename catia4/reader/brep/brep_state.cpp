@@ -1,19 +1,14 @@
 #include "catia4/reader/brep/brep_state.h"
 
-#include "runtime/core/run_state.h"
-
 namespace {
 double g_facet_tol = -1;
 std::FILE* g_check_file = nullptr;
 }  // namespace
 
-// The run state's item_start, which the face reader shares.
-int& catia4_item_start() { return item_start; }
 double& catia4_facet_tol() { return g_facet_tol; }
 std::FILE*& catia4_check_file() { return g_check_file; }
 
 void reset_brep_read_state() {
-  item_start = 0;
   g_facet_tol = -1;
   if (g_check_file) std::fclose(g_check_file);
   g_check_file = nullptr;
