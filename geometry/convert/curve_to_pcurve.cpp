@@ -9,12 +9,21 @@
 #include "gco/model/gco_alloc.h"
 #include "gco/model/gco_block.h"
 #include "gco/records/curves.h"
+#include "gco/records/psurface_plane.h"
+#include "geometry/brep/uv_curve_fit.h"
 #include "geometry/eval/conic_to_pcurve.h"
 #include "geometry/eval/curve_eval.h"
 #include "geometry/eval/bezier.h"
 #include "geometry/eval/knot_vectors.h"
+#include "geometry/eval/least_squares_fit.h"
 #include "geometry/eval/pcurve_eval.h"
+#include "geometry/eval/reverse.h"
 #include "geometry/math/knots.h"
+#include "geometry/surface/generator_curves.h"
+#include "geometry/surface/psurface_iso.h"
+#include "geometry/surface/surface_boxes.h"
+#include "geometry/surface/surface_trim.h"
+#include "geometry/surface/uv_utilities.h"
 
 namespace {
 
@@ -136,6 +145,7 @@ int generator_to_polynomial_pcurve(const GENERATOR* generator, int degree, PCURV
           result = arc_to_pcurve_tol(arc, 1e-6, pcurve);
           free_conic(&arc);
         }
+        if (result != 0) result = refit_pcurve_by_spans(curve, degree, pcurve);
         return result;
       }
       PCURVE* copy = copy_with_knots(curve);
@@ -266,4 +276,81 @@ int plane_uv_pcurve_to_model(const PCURVE* uv_curve, const PLANE* plane, PCURVE*
   free_pcurve_cache(&copy->cache);
   *pcurve = copy;
   return 0;
+}
+
+int psurface_uv_iso_to_pcurve(const PCURVE* uv_curve, const PSURFACE* psurface, PCURVE** pcurve) {
+  if (!uv_curve || !psurface || !pcurve) return -1;
+  double c = 0, s = 0, e = 0;
+  const int kind = check_pcurve_constant_coord(uv_curve, &c, &s, &e);
+  if (kind != 1 && kind != 2) return -1;
+  PSURFACE* src = const_cast<PSURFACE*>(psurface);
+  PSURFACE* copy = copy_psurface(&src);
+  if (!copy) return -1;
+  int uflag = 0, vflag = 0;
+  double box[4];
+  psurface_degeneracy(copy, &uflag, &vflag, box);
+  const int flag = kind == 1 ? uflag : vflag;
+  const double low = kind == 1 ? box[0] : box[1], high = kind == 1 ? box[2] : box[3];
+  if ((std::fabs(c - low) < 1e-4 && (flag == 1 || flag == 3)) ||
+      (std::fabs(c - high) < 1e-4 && (flag == 2 || flag == 3))) {
+    free_psurface(&copy);
+    return 1;
+  }
+  const double a = std::min(s, e), b = std::max(s, e);
+  const int trimmed = kind == 1 ? trim_surface_v_range(copy, a, b) : trim_surface_u_range(copy, a, b);
+  PCURVE* iso = nullptr;
+  if (trimmed != 0 || nsurface_iso_curve(copy, kind, c, 0, &iso) != 0 || !iso) {
+    free_psurface(&copy);
+    return -1;
+  }
+  free_psurface(&copy);
+  if (s > e) reverse_pcurve(&iso);
+  *pcurve = iso;
+  return 0;
+}
+
+int uv_curve_to_model_pcurve(PCURVE* uv_curve, const HEntity_definition* surface, double tolerance,
+                             PCURVE** pcurve) {
+  if (!uv_curve || !surface || !surface->header || !surface->entity || !pcurve) return -1;
+  int result = -1;
+  switch (gco_dispatch_type(surface->header->entity_type)) {
+    case GCO_PLANE:
+      result = plane_uv_pcurve_to_model(uv_curve, static_cast<const PLANE*>(surface->entity),
+                                        pcurve);
+      break;
+    case GCO_PSURFACE:
+      result = psurface_uv_iso_to_pcurve(uv_curve, static_cast<const PSURFACE*>(surface->entity),
+                                         pcurve);
+      break;
+    default: {
+      HEntity_definition copy = *surface;
+      GCO_block_struct one{&copy, 1, 1, 0};
+      void* curve = nullptr;
+      int type = 0;
+      if (match_curve_to_iso_boundary(&one, 0, uv_curve, &curve, &type) != 0 || !curve) break;
+      switch (type) {
+        case GCO_STRING: {
+          auto* string = static_cast<STRING*>(curve);
+          result = string_to_pcurve(string, pcurve);
+          free_string(&string);
+          break;
+        }
+        case GCO_CONIC: {
+          auto* conic = static_cast<CONIC*>(curve);
+          result = conic_to_pcurve(conic, pcurve);
+          free_conic(&conic);
+          break;
+        }
+        case GCO_PCURVE:
+          *pcurve = static_cast<PCURVE*>(curve);
+          result = 0;
+          break;
+        default:
+          free_generator_curve(&curve, type);
+          break;
+      }
+    }
+  }
+  if (result == 0) return 0;
+  return calc_edge_curve_uv_data(uv_curve, surface, tolerance, pcurve);
 }

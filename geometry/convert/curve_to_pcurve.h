@@ -5,8 +5,10 @@
 // leaves the out pointer unset.
 
 struct GENERATOR;
+struct HEntity_definition;
 struct PCURVE;
 struct PLANE;
+struct PSURFACE;
 struct STRING;
 
 // Degree 1 through the points of the first section, the parameter of a
@@ -25,9 +27,9 @@ int generator_to_pcurve(const GENERATOR* generator, PCURVE** pcurve);
 int generator_to_pcurve_tol(const GENERATOR* generator, double tolerance, PCURVE** pcurve);
 // Polynomial of the given degree: an arc first through arc_to_pcurve_tol at
 // 1e-6, other conics (or a failed arc fit) by conic_to_pcurve_fit; a
-// rational pcurve that is an arc within 1e-6 as that arc.  -1 for a
-// rational pcurve that is no arc (its fixed-degree conversion is not
-// available here).
+// rational pcurve that is an arc within 1e-6 as that arc, any other one
+// refitted span by span at the degree (refit_pcurve_by_spans, which needs a
+// degree of 3 or more).
 int generator_to_polynomial_pcurve(const GENERATOR* generator, int degree, PCURVE** pcurve);
 
 // A rational pcurve as a polynomial one within the tolerance: each knot
@@ -39,3 +41,18 @@ int rational_pcurve_to_polynomial_tol(PCURVE* curve, double tolerance, PCURVE** 
 // model-space pcurve: each pole (u, v) goes to org + u uvec + v vvec, the
 // first becoming the new origin.  0, or -1 when the copy cannot be made.
 int plane_uv_pcurve_to_model(const PCURVE* uv_curve, const PLANE* plane, PCURVE** pcurve);
+
+// The psurface's own iso curve for a (u, v) curve of constant u or v: the
+// surface cut to the curve's range along it, the curve at the constant,
+// reversed when the curve runs backwards.  0; 1 when the curve runs along a
+// collapsed side (within 1e-4); -1 when it is not iso-parametric or a step
+// fails.
+int psurface_uv_iso_to_pcurve(const PCURVE* uv_curve, const PSURFACE* psurface, PCURVE** pcurve);
+
+// A (u, v) curve on the surface of the slot as a model-space pcurve: exactly
+// on a plane, a psurface's iso curve or another surface's own iso curve
+// where it runs along one, else (and whenever that path gives no curve) the
+// sampled fit calc_edge_curve_uv_data within the tolerance, whose result is
+// returned (0 made, 1 the curve collapses to a point, -1 failed).
+int uv_curve_to_model_pcurve(PCURVE* uv_curve, const HEntity_definition* surface, double tolerance,
+                             PCURVE** pcurve);

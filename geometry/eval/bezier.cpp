@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "geometry/eval/bspline_basis.h"
+#include "geometry/eval/least_squares_fit.h"
 #include "runtime/core/progress.h"
 
 void de_casteljau(const double* polygon, int p, int dim, double t, double* out) {
@@ -179,29 +180,22 @@ int fit_bezier_segment(const double* points, int m, const double* params, const 
     poles[(p - 1) * dim + k] = last[k] - d1[k] / p;
   }
   if (pole_count == 4) return 0;
-  // Bernstein values of the interior points and their Gram matrix.
-  std::vector<double> B((m - 2) * (p + 1));
-  for (int i = 1; i + 1 < m; ++i) {
-    const double t = params[i];
-    for (int j = 0; j <= p; ++j)
-      B[(i - 1) * (p + 1) + j] =
-          binomial_coefficient(p, j) * std::pow(t, j) * std::pow(1 - t, p - j);
-  }
-  auto gram = [&](int a, int b) {
-    double s = 0;
-    for (int i = 0; i + 2 < m; ++i) s += B[i * (p + 1) + a] * B[i * (p + 1) + b];
-    return s;
-  };
+  // Rows 2 .. p - 2 of the normal matrix over the interior points.
+  std::vector<double> M((p - 3) * (p + 1));
+  std::vector<double> tp(m * (p + 1)), sp(m * (p + 1));
+  bezier_normal_matrix_inner(m, params, pole_count, M.data(), tp.data(), sp.data());
   const int free_count = p - 3;  // poles 2 .. p - 2
   std::vector<double> A(free_count * (free_count + 1));
   std::vector<double> x(free_count);
   for (int k = 0; k < dim; ++k) {
     for (int r = 0; r < free_count; ++r) {
       const int j = r + 2;
-      for (int q = 0; q < free_count; ++q) A[r * (free_count + 1) + q] = gram(j, q + 2);
+      const double* row = &M[r * (p + 1)];
+      for (int q = 0; q < free_count; ++q) A[r * (free_count + 1) + q] = row[q + 2];
       double rhs = 0;
-      for (int i = 1; i + 1 < m; ++i) rhs += B[(i - 1) * (p + 1) + j] * points[i * dim + k];
-      for (int fixed : {0, 1, p - 1, p}) rhs -= gram(j, fixed) * poles[fixed * dim + k];
+      for (int i = 1; i + 1 < m; ++i)
+        rhs += tp[i * (p + 1) + j] * sp[i * (p + 1) + p - j] * points[i * dim + k];
+      for (int fixed : {0, 1, p - 1, p}) rhs -= row[fixed] * poles[fixed * dim + k];
       A[r * (free_count + 1) + free_count] = rhs;
     }
     if (solve_linear_system(A.data(), free_count, x.data()) != 0) return -1;
