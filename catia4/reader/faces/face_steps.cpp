@@ -308,25 +308,23 @@ void cisedg(int, int edge, int previous, int& next, int& next_is_edge, int& at_e
 }
 
 int util_create_face_crv(int srf_id, int edge_id, double tolerance, GCO_block_struct& block, int& ngco) {
-  (void)tolerance;
   if (srf_id < 0 || srf_id >= block.num_ents || edge_id < 0 || edge_id >= block.num_ents) return -1;
   const HEntity_definition& s = block.gco_data[srf_id];
-  const auto* uv = static_cast<const PCURVE*>(block.gco_data[edge_id].entity);
+  auto* uv = static_cast<PCURVE*>(block.gco_data[edge_id].entity);
   if (s.header == nullptr || s.entity == nullptr || uv == nullptr) return -1;
   PCURVE* made = nullptr;
-  if (s.header->entity_type == GCO_PLANE) {
-    if (plane_uv_pcurve_to_model(uv, static_cast<const PLANE*>(s.entity), &made) != 0) made = nullptr;
-  } else {
-    log_error("Error: no model-space curve from an edge on a surface of type %d\n", s.header->entity_type);
-    return -1;
+  const int r = uv_curve_to_model_pcurve(uv, &s, tolerance, &made);
+  if (r != 0 || made == nullptr) {
+    if (made != nullptr) free_pcurve(&made);
+    return r != 0 ? r : -1;
   }
-  if (made == nullptr) return -1;
   if (!face_slots_room(block, ngco, 1)) {
     free_pcurve(&made);
     return -1;
   }
   HEntity_definition& slot = block.gco_data[ngco];
-  slot.header = create_entity_header(600, GCO_PCURVE, s.header->layer_number, 'm', 'y', 'y', 'g');
+  const int layer = block.gco_data[srf_id].header->layer_number;
+  slot.header = create_entity_header(600, GCO_PCURVE, layer, 'm', 'y', 'y', 'g');
   if (slot.header == nullptr) {
     free_pcurve(&made);
     return -1;
