@@ -18,6 +18,7 @@
 #include "runtime/core/run_state.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/brep/brep_check.h"
+#include "tests/support/catia4_element_builder.h"
 #include "tests/support/catia4_face_builder.h"
 #include "tests/support/catia4_read_fixture.h"
 #include "tests/support/gco_roundtrip.h"
@@ -27,6 +28,7 @@ namespace {
 
 using c4test::Face_builder;
 using c4test::Form;
+using c4test::Element;
 using c4test::Model_builder;
 using c4test::uv_line;
 
@@ -264,6 +266,49 @@ TEST_F(Face_read_test, ASingleFaceGrowsTheBlockAndLoadsBackEqualFromBothForms) {
     const auto loaded_faults = check_brep_consistency(loaded.block(), 1);
     EXPECT_TRUE(loaded_faults.empty()) << join_faults(loaded_faults);
   }
+}
+
+TEST_F(Face_read_test, AnEdgeAlongACollapsedSideIsNullAndTheLoopClosesAcrossTheApex) {
+  Model_builder m;
+  Face_builder f(m);
+  // One bilinear patch x = 10 v - 10 u v, y = 10 u v: the side v = 0 is the
+  // apex at the origin.
+  c4test::Power_patch patch;
+  patch.cu = patch.cv = 2;
+  patch.x = {0, 0, 10, -10};
+  patch.y = {0, 0, 0, 10};
+  patch.z = {0, 0, 0, 0};
+  Element surface_element;
+  surface_element.type = 5;
+  const std::vector<double> net = c4test::surface_record(Form::aix, 1, 1, {patch});
+  const auto* bytes = reinterpret_cast<const unsigned char*>(net.data());
+  surface_element.subs = {c4test::Sub_record{2, c4test::Payload().raw({bytes, bytes + net.size() * 8})}};
+  const int surface = m.add_element(surface_element);
+  auto edge = [&](double ua, double va, double ub, double vb, std::vector<double> a, std::vector<double> b) {
+    return f.add_edge(surface, {uv_line(ua, va, ub, vb)}, f.add_line_curve(a, b));
+  };
+  const int e1 = edge(1, 0, 1, 1, {0, 0, 0}, {0, 10, 0});
+  const int e2 = edge(1, 1, 0, 1, {0, 10, 0}, {10, 0, 0});
+  const int e3 = edge(0, 1, 0, 0, {10, 0, 0}, {0, 0, 0});
+  const int apex = f.add_edge(surface, {uv_line(0, 0, 1, 0)});
+  const int face = f.add_face({{e1, e2, e3, apex}});
+  open(m);
+  open_progress();
+  int ngco = 1;
+  block.block()->num_ents = 1;
+  ASSERT_EQ(read_single_face(1, element(m, face), 0, 0, gco_ids, *block.block(), ngco), 0) << progress_text();
+  const int fid = record<BREPSOL>(1)->faceid[0];
+  const FACE* fr = record<FACE>(fid);
+  ASSERT_EQ(fr->nedges[0], 4);
+  int edges = 0, gaps = 0;
+  for (int k = 0; k < 4; ++k) (fr->edgeptr[k] > 0 ? edges : gaps) += 1;
+  EXPECT_EQ(edges, 3);
+  EXPECT_EQ(gaps, 1);
+  EXPECT_EQ(type(fr->surfid), GCO_PSURFACE);
+  // The null edge's slot is blanked and its element no longer mapped.
+  EXPECT_EQ(gco_ids[static_cast<size_t>(element(m, apex))], -1);
+  const auto faults = check_brep_consistency(block.block(), 1, 1e-6, 1e-6);
+  EXPECT_TRUE(faults.empty()) << join_faults(faults);
 }
 
 }  // namespace
