@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "catia4/reader/faces/face_loops.h"
@@ -286,6 +287,70 @@ TEST_F(Face_steps_test, CheckPointsAreSpreadOverTheFacetsAndPulledOntoTheSurface
       EXPECT_NEAR(a->items[k].values[3].d, c.facets[static_cast<size_t>(k)], 1e-9);
     }
   }
+}
+
+}  // namespace
+
+#include "catia4/reader/geometry/curve_elements.h"
+#include "tests/support/catia4_model_builder.h"
+
+namespace {
+
+// A point sequence of three values per coordinate (a quadratic in power
+// form) after a header doubleword whose second half holds the count.
+std::vector<double> sequence_words() {
+  std::vector<unsigned char> b(8, 0);
+  b[3] = 3;
+  for (double v : {1.0, 2.0, 0.5, 0.0, 1.0, 0.0, 3.0, 0.0, 0.0}) {
+    const auto e = c4test::ieee_be_bytes(v);
+    b.insert(b.end(), e.begin(), e.end());
+  }
+  std::vector<double> words(b.size() / 8);
+  std::memcpy(words.data(), b.data(), b.size());
+  return words;
+}
+
+TEST_F(Face_steps_test, APointSequenceBecomesAPcurvePartialWhenUsedInPart) {
+  const std::vector<double> words = sequence_words();
+  struct Case {
+    double t0, t1;
+    short partial;
+  };
+  for (const Case c : {Case{0, 1, 0}, Case{0.25, 1, 1}, Case{0, 0.5, 1}}) {
+    SCOPED_TRACE(c.t0);
+    PCURVE* curve = segment_to_pcurve(words.data(), static_cast<int>(words.size()), 0, 1, c.t0, c.t1);
+    ASSERT_NE(curve, nullptr);
+    EXPECT_EQ(curve->degree, 2);
+    EXPECT_EQ(curve->trim_flag, c.partial);
+    for (int i = 0; i < curve->npoints; ++i) EXPECT_EQ(curve->poles[i][3], 1.0);
+    free_pcurve(&curve);
+  }
+  // A count beyond the data gives no curve.
+  EXPECT_EQ(segment_to_pcurve(words.data(), 5, 0, 1, 0, 1), nullptr);
+}
+
+TEST_F(Face_steps_test, AGapSegmentAfterTheLastCurveCarriesItsSurfaceId) {
+  PCURVE* curves[4] = {};
+  int edgeptr[4] = {7, 8, 0, 0}, direction[4] = {1, -1, 1, 1};
+  create_uv_line_pcurve(0, 0, 1, 0, &curves[0]);
+  create_uv_line_pcurve(1, 0, 1, 1, &curves[1]);
+  set_edge_curve_id(curves[1], 1, 70000);
+  set_edge_curve_id(curves[1], 2, 12);
+  int counts[1] = {2};
+  const double a[2] = {1, 1}, b[2] = {0, 0};
+  ASSERT_EQ(insert_gap_segment(counts, 1, curves, edgeptr, direction, 1, a, b), 0);
+  EXPECT_EQ(counts[0], 3);
+  EXPECT_EQ(edgeptr[2], 0);
+  EXPECT_EQ(direction[2], 1);
+  int srf = 0, crv = -1;
+  get_edge_curve_ids(curves[2], &srf, &crv);
+  EXPECT_EQ(srf, 70000);
+  EXPECT_EQ(crv, 0);
+  // Inserted after the first: the second moves up.
+  ASSERT_EQ(insert_gap_segment(counts, 1, curves, edgeptr, direction, 0, b, a), 0);
+  EXPECT_EQ(edgeptr[2], 8);
+  EXPECT_EQ(direction[2], -1);
+  for (PCURVE*& c : curves) free_pcurve(&c);
 }
 
 }  // namespace
