@@ -354,3 +354,55 @@ TEST_F(Face_steps_test, AGapSegmentAfterTheLastCurveCarriesItsSurfaceId) {
 }
 
 }  // namespace
+
+#include "catia4/reader/faces/vertex_fit.h"
+
+namespace {
+
+// Three lines from near the origin along x, y and z, each edge starting at
+// one vertex; the edges border faces 1 and 2, 1 and 3, 2 and 3.
+struct Corner {
+  int vertex;
+  std::vector<int> lines;
+};
+Corner add_corner(Test_block& block, const double org[3], double z_offset) {
+  Corner c;
+  const double pts[3][6] = {{0, 0, 0, 10, 0, 0}, {0, 0, 0, 0, 10, 0}, {z_offset, 0, 0, z_offset, 0, 10}};
+  const int faces[3][2] = {{1, 2}, {1, 3}, {2, 3}};
+  const int vertex = block.count() + 6;
+  std::vector<int> edges;
+  for (int k = 0; k < 3; ++k) {
+    c.lines.push_back(block.add(GCO_STRING, create_string(STRING_ITEM_LINE_ADDRESS, pts[k], STRING_ITEM_END)));
+    const int verts[2] = {vertex, -1};
+    edges.push_back(block.add(GCO_EDGE, create_edge(CREATE_EDGE_FULL, c.lines.back(), 2, faces[k], verts)));
+  }
+  c.vertex = block.add(GCO_VERTEX, create_vertex(CREATE_VERTEX_FULL, org, 0, 3, edges.data()));
+  return c;
+}
+
+TEST_F(Face_steps_test, AVertexNearItsCurvesOnlyTrimsThem) {
+  const double org[3] = {0.00005, 0, 0};
+  const Corner c = add_corner(block, org, 0);
+  EXPECT_EQ(fit_vertex_to_edges(*block.block(), c.vertex, 1e-4), 0);
+  const auto* v = static_cast<const VERTEX*>(block[c.vertex].entity);
+  EXPECT_EQ(v->org[0], 0.00005);
+  // The x line now starts at the vertex's foot on it.
+  const auto* s = static_cast<const STRING*>(block[c.lines[0]].entity);
+  EXPECT_NEAR(s->sections[0].points[0].x, 0.00005, 1e-12);
+}
+
+TEST_F(Face_steps_test, AVertexOffItsCurvesMovesToWhereTheyMeet) {
+  const double org[3] = {0.0006, 0.0006, 0.0006};
+  const Corner c = add_corner(block, org, 0.0002);
+  block.add_reals(c.vertex, 5002, "VERTEX_TOL", {1e-9});
+  fit_vertex_to_edges(*block.block(), c.vertex, 1e-4);
+  const auto* v = static_cast<const VERTEX*>(block[c.vertex].entity);
+  const double off = std::sqrt(v->org[0] * v->org[0] + v->org[1] * v->org[1] + v->org[2] * v->org[2]);
+  EXPECT_LT(off, 0.0003);
+  // The tolerance rises to what is left, and never falls.
+  const double tol = block[c.vertex].attributes->items[0].values[0].d;
+  EXPECT_GT(tol, 1e-9);
+  EXPECT_LT(tol, 0.0003);
+}
+
+}  // namespace

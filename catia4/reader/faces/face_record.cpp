@@ -9,6 +9,7 @@
 #include "catia4/reader/faces/face_loops.h"
 #include "catia4/reader/brep/face_sort_helpers.h"
 #include "catia4/reader/faces/face_steps.h"
+#include "catia4/reader/faces/vertex_fit.h"
 #include "gco/model/entity_header.h"
 #include "gco/records/brep_topology.h"
 #include "gco/records/pcurve.h"
@@ -344,6 +345,10 @@ int assemble_face_record(const std::vector<int>& loop_counts, int& ngco, int fac
   }
   ngco = face_slot + 1 + static_cast<int>(vertices.size());
   block.num_ents = std::max(block.num_ents, ngco);
-  for (size_t k = 0; k < vertices.size(); ++k) place_vertex(block, face_slot + 1 + static_cast<int>(k));
+  for (size_t k = 0; k < vertices.size(); ++k) {
+    const int id = face_slot + 1 + static_cast<int>(k);
+    fit_vertex_to_edges(block, id, 1e-4);
+    place_vertex(block, id);
+  }
   return 0;
 }
