@@ -164,3 +164,107 @@ TEST_F(Volume_read_test, SolidsLoadBackEqualFromBothGcoForms) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Volume_read_test, SkinSignsFromEitherRecordGiveTheFaceDirections) {
+  struct Case {
+    const char* name;
+    Skin_signs kind;
+    std::vector<double> signs;
+    int dirn;
+    const char* message;  // expected on the progress file, or null
+  };
+  const std::vector<Case> cases = {
+      {"kind 59 byte 0", Skin_signs::bytes, {-1}, -1, nullptr},
+      {"kind 59 byte 1", Skin_signs::bytes, {1}, 1, nullptr},
+      {"kind 31 negative real", Skin_signs::reals, {-1e-6}, -1, nullptr},
+      {"kind 31 real of 0", Skin_signs::reals, {0}, 1, nullptr},
+      {"neither record", Skin_signs::none, {}, 1, "has no face orientation record"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Model_builder m;
+    Volume_builder v(m);
+    v.add_skin({v.add_square(10, 0, "*SQ")}, c.kind, c.signs);
+    ASSERT_EQ(read(m), 0) << progress_text();
+    const std::vector<int> solids = slots_of(GCO_OPENSOL);
+    ASSERT_EQ(solids.size(), 1u) << progress_text();
+    const BREPSOL* s = record<BREPSOL>(solids[0]);
+    ASSERT_EQ(sum_counts(s->nfaces, s->nshells), 1);
+    EXPECT_EQ(s->complet, 1);
+    EXPECT_EQ(record<FACE>(s->faceid[0])->dirn, c.dirn);
+    EXPECT_EQ(tag(solids[0]), "*SKI1");
+    EXPECT_TRUE(has_attribute(solids[0], 70904));  // SEWING_TOLERANCE
+    EXPECT_TRUE(has_attribute(solids[0], 60904));  // SINGLE_FACE_SKIN
+    if (c.message) {
+      EXPECT_NE(progress_text().find(c.message), std::string::npos) << progress_text();
+    }
+    const auto faults = check_brep_consistency(&block, solids[0], 1e-6, 1e-6);
+    EXPECT_TRUE(faults.empty()) << join_faults(faults);
+  }
+}
+
+TEST_F(Volume_read_test, TwoFacesOfASkinShareTheirCommonEdge) {
+  Model_builder m;
+  Volume_builder v(m);
+  const c4test::Cube_faces cube = v.add_cube({0, 0, 0}, 10);
+  // -z and -y meet along the edge from (0, 0, 0) to (10, 0, 0).
+  v.add_skin({cube.faces[0], cube.faces[2]}, Skin_signs::bytes, {1, 1});
+  ASSERT_EQ(read(m), 0) << progress_text();
+  const std::vector<int> solids = slots_of(GCO_OPENSOL);
+  ASSERT_GE(solids.size(), 1u);
+  const int skin = solids[0];
+  EXPECT_EQ(tag(skin), "*SKI1");
+  EXPECT_FALSE(has_attribute(skin, 60904));
+  const BREPSOL* s = record<BREPSOL>(skin);
+  ASSERT_EQ(sum_counts(s->nfaces, s->nshells), 2);
+  int shared = 0, free_edges = 0;
+  for (int e : slots_of(GCO_EDGE)) {
+    const EDGE* edge = record<EDGE>(e);
+    if (edge->faceid[0] != s->faceid[0] && edge->faceid[0] != s->faceid[1]) continue;
+    (edge->nface == 2 ? shared : free_edges) += 1;
+  }
+  EXPECT_EQ(shared, 1);
+  EXPECT_EQ(free_edges, 6);
+  const auto faults = check_brep_consistency(&block, skin, 1e-6, 1e-6);
+  EXPECT_TRUE(faults.empty()) << join_faults(faults);
+}
+
+TEST_F(Volume_read_test, OffsetSkinsAndHiddenSkdSkinsMakeNothing) {
+  {
+    Model_builder m;
+    Volume_builder v(m);
+    v.add_skin({v.add_square(10)}, Skin_signs::reals, {0.5});
+    ASSERT_EQ(read(m), 0);
+    EXPECT_NE(progress_text().find("Warning: Limit 2 Offset Skin "), std::string::npos) << progress_text();
+    // The face is read by the face pass on its own.
+    EXPECT_EQ(slots_of(GCO_OPENSOL).size(), 1u);
+    EXPECT_EQ(tag(slots_of(GCO_OPENSOL)[0]), "*FAC");
+  }
+  {
+    Model_builder m;
+    Volume_builder v(m);
+    const int skin = v.add_skin({v.add_square(10)}, Skin_signs::bytes, {1}, 1, "*SK", true, false);
+    v.add_skd({skin});
+    ASSERT_EQ(read(m), 0);
+    EXPECT_NE(progress_text().find("Warning: SKD found with all subordinate entities in NOSHOW\n"), std::string::npos)
+        << progress_text();
+  }
+}
+
+TEST_F(Volume_read_test, AnSkdReadsItsShownSkins) {
+  Model_builder m;
+  Volume_builder v(m);
+  const int a = v.add_skin({v.add_square(10, 0, "*A")}, Skin_signs::bytes, {1}, 1, "*SKA", true);
+  const int b = v.add_skin({v.add_square(10, 5, "*B")}, Skin_signs::bytes, {-1}, 1, "*SKB", true);
+  v.add_skd({a, b});
+  ASSERT_EQ(read(m), 0) << progress_text();
+  const std::vector<int> solids = slots_of(GCO_OPENSOL);
+  ASSERT_EQ(solids.size(), 2u) << progress_text();
+  EXPECT_EQ(tag(solids[0]), "*SKA");
+  EXPECT_EQ(tag(solids[1]), "*SKB");
+  EXPECT_EQ(record<FACE>(record<BREPSOL>(solids[1])->faceid[0])->dirn, -1);
+}
+
+}  // namespace
