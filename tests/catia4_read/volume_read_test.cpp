@@ -268,3 +268,67 @@ TEST_F(Volume_read_test, AnSkdReadsItsShownSkins) {
 }
 
 }  // namespace
+
+#include "catia4/read/brep_passes.h"
+
+namespace {
+
+class Brep_pass_test : public Volume_read_test {
+ protected:
+  // Opens the model and prepares a block of `slots` slots (slot 0 taken)
+  // and the element map, as the model read does before its passes.
+  void open(const Model_builder& b, int slots) {
+    const std::string path = temp_path("pass.model");
+    ASSERT_TRUE(c4test::write_file(path, c4test::File_builder().add(b).build()));
+    run_settings.catia4_reader.model = 1;
+    char title[81] = {};
+    ASSERT_EQ(open_catia_model(title, path.c_str(), nullptr, 0), 0);
+    const int bound = catia4_reader_state().data_end;
+    gco_ids.assign(static_cast<size_t>(bound) + 1, -1);
+    gco_ids[0] = -bound;
+    free_gco_block(&block);
+    block.gco_data = static_cast<HEntity_definition*>(gco_malloc(static_cast<size_t>(slots) * sizeof(HEntity_definition)));
+    block.n_alloc = slots;
+    for (int i = 0; i < slots; ++i) block.gco_data[i] = HEntity_definition{-1, -1, nullptr, nullptr, nullptr, nullptr};
+    block.num_ents = 1;
+  }
+  std::vector<int> gco_ids;
+  std::vector<int> drawings;
+};
+
+TEST_F(Brep_pass_test, AVolumeReadBeforeIsSkipped) {
+  Model_builder m;
+  Volume_builder v(m);
+  const int volume = v.add_volume(v.add_cube({0, 0, 0}, 10).faces);
+  open(m, 200);
+  ASSERT_EQ(read_cat_volumes(1, gco_ids, block, drawings), 0) << progress_text();
+  const int after_first = block.num_ents;
+  ASSERT_EQ(slots_of(GCO_BREPSOL).size(), 1u) << progress_text();
+  EXPECT_EQ(gco_ids[static_cast<size_t>(m.data_pointer(volume))], slots_of(GCO_BREPSOL)[0]);
+  EXPECT_NE(progress_text().find("Catia volume *VOL1 catia id "), std::string::npos) << progress_text();
+  ASSERT_EQ(read_cat_volumes(1, gco_ids, block, drawings), 0);
+  EXPECT_EQ(block.num_ents, after_first);
+  EXPECT_EQ(slots_of(GCO_BREPSOL).size(), 1u);
+  // Its faces were read with it: the face pass finds none left.
+  ASSERT_EQ(read_fac_gco_block(1, gco_ids, block, drawings), 0);
+  EXPECT_EQ(block.num_ents, after_first);
+}
+
+TEST_F(Brep_pass_test, TheBlockGrowsInTheMiddleOfTheFacePass) {
+  Model_builder m;
+  Volume_builder v(m);
+  for (int k = 0; k < 3; ++k) v.add_square(10, 10.0 * k, "*F" + std::to_string(k));
+  // Room for the walk over every element, not for every entity made.
+  open(m, 36);
+  ASSERT_EQ(read_fac_gco_block(1, gco_ids, block, drawings), 0) << progress_text();
+  EXPECT_GT(block.n_alloc, 36);
+  const std::vector<int> solids = slots_of(GCO_OPENSOL);
+  ASSERT_EQ(solids.size(), 3u) << progress_text();
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_EQ(tag(solids[static_cast<size_t>(k)]), "*F" + std::to_string(k));
+    const auto faults = check_brep_consistency(&block, solids[static_cast<size_t>(k)], 1e-6, 1e-6);
+    EXPECT_TRUE(faults.empty()) << join_faults(faults);
+  }
+}
+
+}  // namespace
