@@ -332,3 +332,54 @@ TEST_F(Brep_pass_test, TheBlockGrowsInTheMiddleOfTheFacePass) {
 }
 
 }  // namespace
+
+#include "tests/support/scoped_env.h"
+
+namespace {
+
+TEST_F(Volume_read_test, TheSwitchesOfTheVolumeReaderOnAnOpenAndAClosedVolume) {
+  struct Case {
+    const char* name;
+    std::vector<const char*> env;
+    int faces;  // of the cube, from the first; the others are read alone
+    int brepsols, opensols;
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {"closed, whole-volume sort", {"VX_ORIGINAL_SOLID"}, 6, 1, 0, nullptr},
+      {"closed, checked", {"VX_CHECK_CATIA_SOLID"}, 6, 1, 0, nullptr},
+      {"open, checked", {"VX_CHECK_CATIA_SOLID"}, 5, 0, 2, "transfering as open solid"},
+      {"open, checked, failures withdrawn",
+       {"VX_CHECK_CATIA_SOLID", "VX_ALLOW_CATIA_SOLIDE_FAILURE"},
+       5,
+       0,
+       6,
+       "Re read body "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scoped_env env;
+    for (const char* name : c.env) env.set(name, "");
+    Model_builder m;
+    Volume_builder v(m);
+    std::vector<int> faces = v.add_cube({0, 0, 0}, 10).faces;
+    faces.resize(static_cast<size_t>(c.faces));
+    v.add_volume(faces);
+    ASSERT_EQ(read(m), 0) << progress_text();
+    EXPECT_EQ(slots_of(GCO_BREPSOL).size(), static_cast<size_t>(c.brepsols)) << progress_text();
+    EXPECT_EQ(slots_of(GCO_OPENSOL).size(), static_cast<size_t>(c.opensols)) << progress_text();
+    if (c.message) {
+      EXPECT_NE(progress_text().find(c.message), std::string::npos) << progress_text();
+    }
+    for (int s : slots_of(GCO_BREPSOL)) {
+      const auto faults = check_brep_consistency(&block, s, 1e-6, 1e-6);
+      EXPECT_TRUE(faults.empty()) << join_faults(faults);
+    }
+    for (int s : slots_of(GCO_OPENSOL)) {
+      const auto faults = check_brep_consistency(&block, s, 1e-6, 1e-6);
+      EXPECT_TRUE(faults.empty()) << join_faults(faults);
+    }
+  }
+}
+
+}  // namespace
