@@ -383,3 +383,59 @@ TEST_F(Volume_read_test, TheSwitchesOfTheVolumeReaderOnAnOpenAndAClosedVolume) {
 }
 
 }  // namespace
+
+namespace {
+
+// A cube whose last face declares two loops but references one loop's
+// edges: the face reader abandons it.
+int volume_with_broken_face(Model_builder& m) {
+  Volume_builder v(m);
+  const c4test::Cube_faces cube = v.add_cube({0, 0, 0}, 10);
+  std::vector<int> faces(cube.faces.begin(), cube.faces.begin() + 5);
+  const int plane = v.faces().add_plane({0, 0, 30}, {1, 0, 0}, {0, 1, 0});
+  std::vector<int> edges;
+  const double c[5][2] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}};
+  for (int k = 0; k < 4; ++k) {
+    const int line = v.faces().add_line_curve({c[k][0], c[k][1], 30}, {c[k + 1][0], c[k + 1][1], 30});
+    edges.push_back(v.faces().add_edge(plane, {c4test::uv_line(c[k][0], c[k][1], c[k + 1][0], c[k + 1][1])}, line));
+  }
+  faces.push_back(v.faces().add_face({edges}, "*BAD", {4, 2}));
+  return v.add_volume(faces);
+}
+
+TEST_F(Brep_pass_test, AFailedFaceLeavesNoMapEntryOnAFreedSlot) {
+  for (bool allow : {false, true}) {
+    SCOPED_TRACE(allow ? "VX_ALLOW_CATIA_FACE_FAILURE" : "no switch");
+    Scoped_env env;
+    if (allow) env.set("VX_ALLOW_CATIA_FACE_FAILURE", "");
+    Model_builder m;
+    const int volume = m.data_pointer(volume_with_broken_face(m));
+    (void)volume;
+    open(m, 400);
+    ASSERT_EQ(read_cat_volumes(1, gco_ids, block, drawings), 0) << progress_text();
+    EXPECT_NE(progress_text().find("Error: whilst reading face "), std::string::npos) << progress_text();
+    for (size_t e = 1; e < gco_ids.size(); ++e) {
+      const int g = gco_ids[e];
+      if (g < 0) continue;
+      ASSERT_LT(g, block.num_ents) << "element " << e;
+      EXPECT_NE(block.gco_data[g].header, nullptr) << "element " << e << " slot " << g;
+      EXPECT_NE(block.gco_data[g].entity, nullptr) << "element " << e << " slot " << g;
+    }
+    if (allow) {
+      // The volume keeps its five good faces as an open solid.
+      ASSERT_EQ(slots_of(GCO_OPENSOL).size(), 1u) << progress_text();
+      const BREPSOL* s = record<BREPSOL>(slots_of(GCO_OPENSOL)[0]);
+      EXPECT_EQ(sum_counts(s->nfaces, s->nshells), 5);
+      const auto faults = check_brep_consistency(&block, slots_of(GCO_OPENSOL)[0], 1e-6, 1e-6);
+      EXPECT_TRUE(faults.empty()) << join_faults(faults);
+    } else {
+      // The volume fails whole and its faces are read one by one.
+      EXPECT_NE(progress_text().find("Re read body "), std::string::npos);
+      EXPECT_EQ(slots_of(GCO_BREPSOL).size(), 0u);
+      EXPECT_EQ(slots_of(GCO_OPENSOL).size(), 5u) << progress_text();
+    }
+    finish_model_read(nullptr);
+  }
+}
+
+}  // namespace
