@@ -270,11 +270,18 @@ TEST_F(Volume_read_test, AnSkdReadsItsShownSkins) {
 }  // namespace
 
 #include "catia4/read/brep_passes.h"
+#include "catia4/read/colours_axes.h"
 
 namespace {
 
 class Brep_pass_test : public Volume_read_test {
  protected:
+  // The passes run here without the model read, which drops the colour
+  // table at its end.
+  void TearDown() override {
+    free_colour_table();
+    Volume_read_test::TearDown();
+  }
   // Opens the model and prepares a block of `slots` slots (slot 0 taken)
   // and the element map, as the model read does before its passes.
   void open(const Model_builder& b, int slots) {
