@@ -164,3 +164,285 @@ TEST_F(Volume_read_test, SolidsLoadBackEqualFromBothGcoForms) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Volume_read_test, SkinSignsFromEitherRecordGiveTheFaceDirections) {
+  struct Case {
+    const char* name;
+    Skin_signs kind;
+    std::vector<double> signs;
+    int dirn;
+    const char* message;  // expected on the progress file, or null
+  };
+  const std::vector<Case> cases = {
+      {"kind 59 byte 0", Skin_signs::bytes, {-1}, -1, nullptr},
+      {"kind 59 byte 1", Skin_signs::bytes, {1}, 1, nullptr},
+      {"kind 31 negative real", Skin_signs::reals, {-1e-6}, -1, nullptr},
+      {"kind 31 real of 0", Skin_signs::reals, {0}, 1, nullptr},
+      {"neither record", Skin_signs::none, {}, 1, "has no face orientation record"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Model_builder m;
+    Volume_builder v(m);
+    v.add_skin({v.add_square(10, 0, "*SQ")}, c.kind, c.signs);
+    ASSERT_EQ(read(m), 0) << progress_text();
+    const std::vector<int> solids = slots_of(GCO_OPENSOL);
+    ASSERT_EQ(solids.size(), 1u) << progress_text();
+    const BREPSOL* s = record<BREPSOL>(solids[0]);
+    ASSERT_EQ(sum_counts(s->nfaces, s->nshells), 1);
+    EXPECT_EQ(s->complet, 1);
+    EXPECT_EQ(record<FACE>(s->faceid[0])->dirn, c.dirn);
+    EXPECT_EQ(tag(solids[0]), "*SKI1");
+    EXPECT_TRUE(has_attribute(solids[0], 70904));  // SEWING_TOLERANCE
+    EXPECT_TRUE(has_attribute(solids[0], 60904));  // SINGLE_FACE_SKIN
+    if (c.message) {
+      EXPECT_NE(progress_text().find(c.message), std::string::npos) << progress_text();
+    }
+    const auto faults = check_brep_consistency(&block, solids[0], 1e-6, 1e-6);
+    EXPECT_TRUE(faults.empty()) << join_faults(faults);
+  }
+}
+
+TEST_F(Volume_read_test, TwoFacesOfASkinShareTheirCommonEdge) {
+  Model_builder m;
+  Volume_builder v(m);
+  const c4test::Cube_faces cube = v.add_cube({0, 0, 0}, 10);
+  // -z and -y meet along the edge from (0, 0, 0) to (10, 0, 0).
+  v.add_skin({cube.faces[0], cube.faces[2]}, Skin_signs::bytes, {1, 1});
+  ASSERT_EQ(read(m), 0) << progress_text();
+  const std::vector<int> solids = slots_of(GCO_OPENSOL);
+  ASSERT_GE(solids.size(), 1u);
+  const int skin = solids[0];
+  EXPECT_EQ(tag(skin), "*SKI1");
+  EXPECT_FALSE(has_attribute(skin, 60904));
+  const BREPSOL* s = record<BREPSOL>(skin);
+  ASSERT_EQ(sum_counts(s->nfaces, s->nshells), 2);
+  int shared = 0, free_edges = 0;
+  for (int e : slots_of(GCO_EDGE)) {
+    const EDGE* edge = record<EDGE>(e);
+    if (edge->faceid[0] != s->faceid[0] && edge->faceid[0] != s->faceid[1]) continue;
+    (edge->nface == 2 ? shared : free_edges) += 1;
+  }
+  EXPECT_EQ(shared, 1);
+  EXPECT_EQ(free_edges, 6);
+  const auto faults = check_brep_consistency(&block, skin, 1e-6, 1e-6);
+  EXPECT_TRUE(faults.empty()) << join_faults(faults);
+}
+
+TEST_F(Volume_read_test, OffsetSkinsAndHiddenSkdSkinsMakeNothing) {
+  {
+    Model_builder m;
+    Volume_builder v(m);
+    v.add_skin({v.add_square(10)}, Skin_signs::reals, {0.5});
+    ASSERT_EQ(read(m), 0);
+    EXPECT_NE(progress_text().find("Warning: Limit 2 Offset Skin "), std::string::npos) << progress_text();
+    // The face is read by the face pass on its own.
+    EXPECT_EQ(slots_of(GCO_OPENSOL).size(), 1u);
+    EXPECT_EQ(tag(slots_of(GCO_OPENSOL)[0]), "*FAC");
+  }
+  {
+    Model_builder m;
+    Volume_builder v(m);
+    const int skin = v.add_skin({v.add_square(10)}, Skin_signs::bytes, {1}, 1, "*SK", true, false);
+    v.add_skd({skin});
+    ASSERT_EQ(read(m), 0);
+    EXPECT_NE(progress_text().find("Warning: SKD found with all subordinate entities in NOSHOW\n"), std::string::npos)
+        << progress_text();
+  }
+}
+
+TEST_F(Volume_read_test, AnSkdReadsItsShownSkins) {
+  Model_builder m;
+  Volume_builder v(m);
+  const int a = v.add_skin({v.add_square(10, 0, "*A")}, Skin_signs::bytes, {1}, 1, "*SKA", true);
+  const int b = v.add_skin({v.add_square(10, 5, "*B")}, Skin_signs::bytes, {-1}, 1, "*SKB", true);
+  v.add_skd({a, b});
+  ASSERT_EQ(read(m), 0) << progress_text();
+  const std::vector<int> solids = slots_of(GCO_OPENSOL);
+  ASSERT_EQ(solids.size(), 2u) << progress_text();
+  EXPECT_EQ(tag(solids[0]), "*SKA");
+  EXPECT_EQ(tag(solids[1]), "*SKB");
+  EXPECT_EQ(record<FACE>(record<BREPSOL>(solids[1])->faceid[0])->dirn, -1);
+}
+
+}  // namespace
+
+#include "catia4/read/brep_passes.h"
+#include "catia4/read/colours_axes.h"
+
+namespace {
+
+class Brep_pass_test : public Volume_read_test {
+ protected:
+  // The passes run here without the model read, which drops the colour
+  // table at its end.
+  void TearDown() override {
+    free_colour_table();
+    Volume_read_test::TearDown();
+  }
+  // Opens the model and prepares a block of `slots` slots (slot 0 taken)
+  // and the element map, as the model read does before its passes.
+  void open(const Model_builder& b, int slots) {
+    const std::string path = temp_path("pass.model");
+    ASSERT_TRUE(c4test::write_file(path, c4test::File_builder().add(b).build()));
+    run_settings.catia4_reader.model = 1;
+    char title[81] = {};
+    ASSERT_EQ(open_catia_model(title, path.c_str(), nullptr, 0), 0);
+    const int bound = catia4_reader_state().data_end;
+    gco_ids.assign(static_cast<size_t>(bound) + 1, -1);
+    gco_ids[0] = -bound;
+    free_gco_block(&block);
+    block.gco_data = static_cast<HEntity_definition*>(gco_malloc(static_cast<size_t>(slots) * sizeof(HEntity_definition)));
+    block.n_alloc = slots;
+    for (int i = 0; i < slots; ++i) block.gco_data[i] = HEntity_definition{-1, -1, nullptr, nullptr, nullptr, nullptr};
+    block.num_ents = 1;
+  }
+  std::vector<int> gco_ids;
+  std::vector<int> drawings;
+};
+
+TEST_F(Brep_pass_test, AVolumeReadBeforeIsSkipped) {
+  Model_builder m;
+  Volume_builder v(m);
+  const int volume = v.add_volume(v.add_cube({0, 0, 0}, 10).faces);
+  open(m, 200);
+  ASSERT_EQ(read_cat_volumes(1, gco_ids, block, drawings), 0) << progress_text();
+  const int after_first = block.num_ents;
+  ASSERT_EQ(slots_of(GCO_BREPSOL).size(), 1u) << progress_text();
+  EXPECT_EQ(gco_ids[static_cast<size_t>(m.data_pointer(volume))], slots_of(GCO_BREPSOL)[0]);
+  EXPECT_NE(progress_text().find("Catia volume *VOL1 catia id "), std::string::npos) << progress_text();
+  ASSERT_EQ(read_cat_volumes(1, gco_ids, block, drawings), 0);
+  EXPECT_EQ(block.num_ents, after_first);
+  EXPECT_EQ(slots_of(GCO_BREPSOL).size(), 1u);
+  // Its faces were read with it: the face pass finds none left.
+  ASSERT_EQ(read_fac_gco_block(1, gco_ids, block, drawings), 0);
+  EXPECT_EQ(block.num_ents, after_first);
+}
+
+TEST_F(Brep_pass_test, TheBlockGrowsInTheMiddleOfTheFacePass) {
+  Model_builder m;
+  Volume_builder v(m);
+  for (int k = 0; k < 3; ++k) v.add_square(10, 10.0 * k, "*F" + std::to_string(k));
+  // Room for the walk over every element, not for every entity made.
+  open(m, 36);
+  ASSERT_EQ(read_fac_gco_block(1, gco_ids, block, drawings), 0) << progress_text();
+  EXPECT_GT(block.n_alloc, 36);
+  const std::vector<int> solids = slots_of(GCO_OPENSOL);
+  ASSERT_EQ(solids.size(), 3u) << progress_text();
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_EQ(tag(solids[static_cast<size_t>(k)]), "*F" + std::to_string(k));
+    const auto faults = check_brep_consistency(&block, solids[static_cast<size_t>(k)], 1e-6, 1e-6);
+    EXPECT_TRUE(faults.empty()) << join_faults(faults);
+  }
+}
+
+}  // namespace
+
+#include "tests/support/scoped_env.h"
+
+namespace {
+
+TEST_F(Volume_read_test, TheSwitchesOfTheVolumeReaderOnAnOpenAndAClosedVolume) {
+  struct Case {
+    const char* name;
+    std::vector<const char*> env;
+    int faces;  // of the cube, from the first; the others are read alone
+    int brepsols, opensols;
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {"closed, whole-volume sort", {"VX_ORIGINAL_SOLID"}, 6, 1, 0, nullptr},
+      {"closed, checked", {"VX_CHECK_CATIA_SOLID"}, 6, 1, 0, nullptr},
+      {"open, checked", {"VX_CHECK_CATIA_SOLID"}, 5, 0, 2, "transfering as open solid"},
+      {"open, checked, failures withdrawn",
+       {"VX_CHECK_CATIA_SOLID", "VX_ALLOW_CATIA_SOLIDE_FAILURE"},
+       5,
+       0,
+       6,
+       "Re read body "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scoped_env env;
+    for (const char* name : c.env) env.set(name, "");
+    Model_builder m;
+    Volume_builder v(m);
+    std::vector<int> faces = v.add_cube({0, 0, 0}, 10).faces;
+    faces.resize(static_cast<size_t>(c.faces));
+    v.add_volume(faces);
+    ASSERT_EQ(read(m), 0) << progress_text();
+    EXPECT_EQ(slots_of(GCO_BREPSOL).size(), static_cast<size_t>(c.brepsols)) << progress_text();
+    EXPECT_EQ(slots_of(GCO_OPENSOL).size(), static_cast<size_t>(c.opensols)) << progress_text();
+    if (c.message) {
+      EXPECT_NE(progress_text().find(c.message), std::string::npos) << progress_text();
+    }
+    for (int s : slots_of(GCO_BREPSOL)) {
+      const auto faults = check_brep_consistency(&block, s, 1e-6, 1e-6);
+      EXPECT_TRUE(faults.empty()) << join_faults(faults);
+    }
+    for (int s : slots_of(GCO_OPENSOL)) {
+      const auto faults = check_brep_consistency(&block, s, 1e-6, 1e-6);
+      EXPECT_TRUE(faults.empty()) << join_faults(faults);
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A cube whose last face declares two loops but references one loop's
+// edges: the face reader abandons it.
+int volume_with_broken_face(Model_builder& m) {
+  Volume_builder v(m);
+  const c4test::Cube_faces cube = v.add_cube({0, 0, 0}, 10);
+  std::vector<int> faces(cube.faces.begin(), cube.faces.begin() + 5);
+  const int plane = v.faces().add_plane({0, 0, 30}, {1, 0, 0}, {0, 1, 0});
+  std::vector<int> edges;
+  const double c[5][2] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}};
+  for (int k = 0; k < 4; ++k) {
+    const int line = v.faces().add_line_curve({c[k][0], c[k][1], 30}, {c[k + 1][0], c[k + 1][1], 30});
+    edges.push_back(v.faces().add_edge(plane, {c4test::uv_line(c[k][0], c[k][1], c[k + 1][0], c[k + 1][1])}, line));
+  }
+  faces.push_back(v.faces().add_face({edges}, "*BAD", {4, 2}));
+  return v.add_volume(faces);
+}
+
+TEST_F(Brep_pass_test, AFailedFaceLeavesNoMapEntryOnAFreedSlot) {
+  for (bool allow : {false, true}) {
+    SCOPED_TRACE(allow ? "VX_ALLOW_CATIA_FACE_FAILURE" : "no switch");
+    Scoped_env env;
+    if (allow) env.set("VX_ALLOW_CATIA_FACE_FAILURE", "");
+    Model_builder m;
+    const int volume = m.data_pointer(volume_with_broken_face(m));
+    (void)volume;
+    open(m, 400);
+    ASSERT_EQ(read_cat_volumes(1, gco_ids, block, drawings), 0) << progress_text();
+    EXPECT_NE(progress_text().find("Error: whilst reading face "), std::string::npos) << progress_text();
+    for (size_t e = 1; e < gco_ids.size(); ++e) {
+      const int g = gco_ids[e];
+      if (g < 0) continue;
+      ASSERT_LT(g, block.num_ents) << "element " << e;
+      EXPECT_NE(block.gco_data[g].header, nullptr) << "element " << e << " slot " << g;
+      EXPECT_NE(block.gco_data[g].entity, nullptr) << "element " << e << " slot " << g;
+    }
+    if (allow) {
+      // The volume keeps its five good faces as an open solid.
+      ASSERT_EQ(slots_of(GCO_OPENSOL).size(), 1u) << progress_text();
+      const BREPSOL* s = record<BREPSOL>(slots_of(GCO_OPENSOL)[0]);
+      EXPECT_EQ(sum_counts(s->nfaces, s->nshells), 5);
+      const auto faults = check_brep_consistency(&block, slots_of(GCO_OPENSOL)[0], 1e-6, 1e-6);
+      EXPECT_TRUE(faults.empty()) << join_faults(faults);
+    } else {
+      // The volume fails whole and its faces are read one by one.
+      EXPECT_NE(progress_text().find("Re read body "), std::string::npos);
+      EXPECT_EQ(slots_of(GCO_BREPSOL).size(), 0u);
+      EXPECT_EQ(slots_of(GCO_OPENSOL).size(), 5u) << progress_text();
+    }
+    finish_model_read(nullptr);
+  }
+}
+
+}  // namespace

@@ -98,9 +98,12 @@ int Volume_builder::add_volume(const std::vector<int>& faces, const Volume_spec&
 }
 
 int Volume_builder::add_skin(const std::vector<int>& faces, Skin_signs kind, const std::vector<double>& signs,
-                             int factor, const std::string& id) {
+                             int factor, const std::string& id, bool skd_member, bool shown) {
   Element s;
-  s.type = 13;
+  s.type = skd_member ? 253 : 13;
+  s.subtype = skd_member ? 52 : 0;
+  // The show bit of a skin is bit 6.
+  if (!shown) s.attributes &= ~0x40;
   s.subs.push_back(id_record(id));
   if (kind == Skin_signs::reals) {
     Payload p31;

@@ -46,9 +46,10 @@ class Volume_builder {
   // A skin of the faces: `signs` are the face reals of kind 31 (their
   // magnitudes times `factor` give the offsets), or the bytes 1 / 0 of kind
   // 59 for positive / negative.
+  // A skin of an SKD is an element of type 253, subtype 52; `shown` false
+  // makes it no-show.
   int add_skin(const std::vector<int>& faces, Skin_signs kind, const std::vector<double>& signs = {},
-               int factor = 1, const std::string& id = "*SKI1");
-  // An SKD of the skins; `shown` false marks the skins no-show.
+               int factor = 1, const std::string& id = "*SKI1", bool skd_member = false, bool shown = true);
   int add_skd(const std::vector<int>& skins, const std::string& id = "*SKD1");
 
  private:

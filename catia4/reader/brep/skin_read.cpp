@@ -103,7 +103,7 @@ int RD_skin_CATIA(int model, int skin, int check_mode, int colour, int derived, 
   }
   if (debug4()) log_debug("Debug: in RD_skin_CATIA() after loop thro faces\n");
   const int n = static_cast<int>(faces.size());
-  if (!dont_check && util_skin_sort(n, faces.data(), block, next) != 0) {
+  if (!dont_check && util_skin_sort(n, faces.data(), block, next, &gco_ids) != 0) {
     reset_entity_map(block.gco_data, start, next, gco_ids);
     withdraw_slots(block, start, next, gco_ids);
     block.num_ents = start;

@@ -53,8 +53,13 @@ void set_vertex_entries(Curve_use& c, int which, const EDGE* e) {
 }
 
 // Turns a slot into a removed one: the record is freed, the header says
-// type 0 and the slot carries the mark of what removed it.
-void retire_slot(HEntity_definition* slots, int id, int mark) {
+// type 0 and the slot carries the mark of what removed it; the element that
+// was read into it no longer maps to it.
+void retire_slot(HEntity_definition* slots, int id, int mark, std::vector<int>* gco_ids) {
+  const int element = slots[id].he_id;
+  if (gco_ids && element > 0 && element < static_cast<int>(gco_ids->size()) &&
+      (*gco_ids)[static_cast<size_t>(element)] == id)
+    (*gco_ids)[static_cast<size_t>(element)] = -1;
   free_entity_data(slots, id);
   if (slots[id].header) slots[id].header->entity_type = GCO_UNKNOWN;
   slots[id].he_id = mark;
@@ -151,11 +156,7 @@ class Sorter {
     for (int end = 0; end < 2; ++end)
       if (VERTEX* v = vertex_at(slots_, ngco_, b->vertid[end]))
         replace_in_list(v->edgelist, v->ncurves, second, first);
-    if (variant_ == Variant::volume && gco_ids_) {
-      const int element = slots_[second].he_id;
-      if (element > 0 && element < static_cast<int>(gco_ids_->size())) (*gco_ids_)[static_cast<size_t>(element)] = -1;
-    }
-    retire_slot(slots_, second, -24);
+    retire_slot(slots_, second, -24, gco_ids_);
   }
 
   // Pass 2.  The pairs are found and checked before anything is merged, so
@@ -262,7 +263,7 @@ class Sorter {
     v->edgelist = list;
     v->ncurves = static_cast<int>(edges.size());
     place_vertex(block_, head);
-    for (size_t m = 1; m < group.size(); ++m) retire_slot(slots_, group[m], -23);
+    for (size_t m = 1; m < group.size(); ++m) retire_slot(slots_, group[m], -23, gco_ids_);
     return 0;
   }
 
@@ -317,9 +318,9 @@ int sort_volume_topology(int nfaces, const int* faces, GCO_block_struct& block, 
   return Sorter(Variant::volume, block, ngco, &gco_ids).run(nfaces, faces);
 }
 
-int util_skin_sort(int nfaces, const int* faces, GCO_block_struct& block, int ngco) {
+int util_skin_sort(int nfaces, const int* faces, GCO_block_struct& block, int ngco, std::vector<int>* gco_ids) {
   if (nfaces <= 0 || !faces || !block.gco_data) return 0;
-  return Sorter(Variant::skin, block, ngco, nullptr).run(nfaces, faces);
+  return Sorter(Variant::skin, block, ngco, gco_ids).run(nfaces, faces);
 }
 
 int split_volume_shells(int nfaces, const int* faces, GCO_block_struct& block, int ngco,

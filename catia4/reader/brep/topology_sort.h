@@ -16,13 +16,14 @@
 
 // Every edge of the listed faces on its curve's first or second use, the
 // merges and the vertex groups; 0, or -1 for an invalid solid (after the
-// messages).  A failure found before the merges changes nothing in the
-// block.  The volume sort also withdraws the merged-away edges' elements
-// from gco_ids (entries -1).
+// messages).  A failure found on the edges changes nothing in the block.
+// An element whose edge or vertex is merged away no longer maps to its
+// slot in gco_ids (entry -1; the skin sort only when given the map).
 int sort_volume_topology(int nfaces, const int* faces, GCO_block_struct& block, int ngco,
                          std::vector<int>& gco_ids);
 // Negative face entries are skipped.
-int util_skin_sort(int nfaces, const int* faces, GCO_block_struct& block, int ngco);
+int util_skin_sort(int nfaces, const int* faces, GCO_block_struct& block, int ngco,
+                   std::vector<int>* gco_ids = nullptr);
 
 // Splits the listed faces into edge-connected shells, which must follow one
 // another in the list, and orients each shell from its first face.  0 with

@@ -241,7 +241,7 @@ int RD_volume_CATIA(int model, int volume, std::vector<int>& gco_ids, int defaul
   if (!sw.original && !whole_done) {
     int first = 0;
     for (int count : shells) {
-      if (util_skin_sort(count, faces.data() + first, block, next) != 0) {
+      if (util_skin_sort(count, faces.data() + first, block, next, &gco_ids) != 0) {
         if (sw.solide_failure) return withdraw();
         result = 2;
       }
