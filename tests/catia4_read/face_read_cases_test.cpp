@@ -9,6 +9,7 @@
 #include "catia4/file/input_kind.h"
 #include "catia4/file/reader_state.h"
 #include "catia4/read/masks.h"
+#include "catia4/reader/faces/face_points.h"
 #include "catia4/reader/faces/face_read.h"
 #include "catia4/reader/faces/face_steps.h"
 #include "gco/model/gco_block.h"
@@ -114,6 +115,19 @@ TEST_F(Face_read_cases_test, TheFaceLayerTableFillsOnlyWhileDraftsAreRead) {
     item_start = 0;
   }
   catia4_masks.draft_setting = -1;
+}
+
+TEST_F(Face_read_cases_test, APointElementGivesNoDescriptionPoint) {
+  Model_builder m;
+  const int point = m.add_point(1, 2, 3);
+  open(m);
+  open_progress();
+  double p[3] = {9, 9, 9};
+  EXPECT_EQ(read_point_description(1, m.data_pointer(point), p), -1);
+  EXPECT_NE(progress_text().find("ERROR : -1 getting description block for pt " +
+                                 std::to_string(m.data_pointer(point))),
+            std::string::npos);
+  EXPECT_EQ(p[0], 9);
 }
 
 }  // namespace

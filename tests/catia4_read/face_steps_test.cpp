@@ -406,3 +406,34 @@ TEST_F(Face_steps_test, AVertexOffItsCurvesMovesToWhereTheyMeet) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Face_steps_test, ATrimmedCurveKeepsItsPolesWhenEndsAreSnapped) {
+  PCURVE* a = nullptr;
+  PCURVE* b = nullptr;
+  create_uv_line_pcurve(0, 0, 1, 0, &a);
+  create_uv_line_pcurve(1.004, 0.003, 1, 1, &b);
+  a->trim_flag = 1;
+  a->extents[0] = 0;
+  a->extents[1] = 1;
+  const double ea[6] = {0, 0, 0, 1, 0, 0}, eb[6] = {1.004, 0.003, 0, 1, 1, 0};
+  snap_curve_ends(ea, eb, a, b, 1, 1);
+  EXPECT_EQ(a->poles[1][0], 1.0);
+  EXPECT_EQ(a->poles[1][1], 0.0);
+  // The other curve's joint pole moves onto the trimmed one's end.
+  EXPECT_DOUBLE_EQ(b->poles[0][0] + b->origin[0], 1.0);
+  EXPECT_DOUBLE_EQ(b->poles[0][1] + b->origin[1], 0.0);
+  // Neither trimmed: both joint poles move to one point.
+  a->trim_flag = 0;
+  PCURVE* c = nullptr;
+  create_uv_line_pcurve(1.004, 0.003, 1, 1, &c);
+  snap_curve_ends(ea, eb, a, c, 1, 1);
+  EXPECT_DOUBLE_EQ(a->poles[1][0] + a->origin[0], c->poles[0][0] + c->origin[0]);
+  EXPECT_DOUBLE_EQ(a->poles[1][1] + a->origin[1], c->poles[0][1] + c->origin[1]);
+  free_pcurve(&a);
+  free_pcurve(&b);
+  free_pcurve(&c);
+}
+
+}  // namespace
