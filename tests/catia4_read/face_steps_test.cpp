@@ -437,3 +437,33 @@ TEST_F(Face_steps_test, ATrimmedCurveKeepsItsPolesWhenEndsAreSnapped) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Face_steps_test, LoopsLeftWithoutEdgesLeaveTheLoopTable) {
+  struct Case {
+    const char* name;
+    std::vector<int> counts;
+    bool inner_null;  // an inner loop of one null edge
+  };
+  for (const Case& c : {Case{"count 0", {4, 0}, false}, Case{"null inner edge", {4, 1}, true}}) {
+    SCOPED_TRACE(c.name);
+    gco_ids.assign(100, -1);
+    const int p = plane();
+    const double q[5][2] = {{0, 0}, {4, 0}, {4, 4}, {0, 4}, {0, 0}};
+    std::vector<int> edges;
+    for (int k = 0; k < 4; ++k)
+      edges.push_back(edge(p, line({q[k][0], q[k][1], 0}, {q[k + 1][0], q[k + 1][1], 0}), q[k][0], q[k][1],
+                           q[k + 1][0], q[k + 1][1], 10 + k));
+    if (c.inner_null) edges.push_back(edge(p, 0, 1, 1, 1, 1, 20));
+    int ngco = block.count();
+    const int face = ngco;
+    ASSERT_EQ(assemble_face_record(c.counts, ngco, 0, -1, edges, *block.block(), gco_ids), 0);
+    const auto* f = static_cast<const FACE*>(block[face].entity);
+    EXPECT_EQ(f->ndom, 1);
+    EXPECT_EQ(f->nedges[0], 4);
+    EXPECT_EQ(ngco, face + 5);
+  }
+}
+
+}  // namespace
