@@ -16,6 +16,9 @@
 #include "gco/model/attributes.h"
 #include "runtime/core/run_state.h"
 #include "runtime/options/entity_masks.h"
+#include "gco/records/topology.h"
+#include "tests/support/brep/brep_check.h"
+#include "tests/support/catia4_volume_builder.h"
 #include "tests/support/record_compare.h"
 #include "tests/support/test_env.h"
 
@@ -92,6 +95,29 @@ TEST_F(Cvfil_gcv_test, outcomes) {
   ASSERT_EQ(run("'" + sample() + "' tag.gco read_tag ORIGIN progress_file run5.log"), 0) << file("run5.log");
   ASSERT_EQ(load_gco_file(temp_path("tag.gco").c_str(), &loaded), 2);
   EXPECT_EQ(loaded.gco_data[1].header->entity_type, GCO_POINT);
+  free_gco_block(&loaded);
+}
+
+TEST_F(Cvfil_gcv_test, volumes_skins_and_faces_become_sound_solids) {
+  c4test::Model_builder m;
+  c4test::Volume_builder v(m);
+  v.add_volume(v.add_cube({0, 0, 0}, 10).faces);
+  v.add_skin({v.add_square(10, 20, "*SQ")}, c4test::Skin_signs::bytes, {1});
+  v.add_square(10, 40, "*LONE");
+  ASSERT_TRUE(c4test::write_file(temp_path("solids.model"), c4test::File_builder().add(m).build()));
+  ASSERT_EQ(run("solids.model solids.gco binary progress_file run.log"), 0) << file("out.txt") << file("run.log");
+  GCO_block_struct loaded{nullptr, 0, 0, 0};
+  ASSERT_GT(load_gco_file(temp_path("solids.gco").c_str(), &loaded), 0);
+  int brepsols = 0, opensols = 0;
+  for (int i = 1; i < loaded.num_ents; ++i) {
+    const ENTITY_HEADER* h = loaded.gco_data[i].header;
+    if (!h || (h->entity_type != GCO_BREPSOL && h->entity_type != GCO_OPENSOL)) continue;
+    (h->entity_type == GCO_BREPSOL ? brepsols : opensols) += 1;
+    const auto faults = check_brep_consistency(&loaded, i, 1e-6, 1e-6);
+    EXPECT_TRUE(faults.empty()) << "solid " << i << "\n" << join_faults(faults);
+  }
+  EXPECT_EQ(brepsols, 1);
+  EXPECT_EQ(opensols, 2);
   free_gco_block(&loaded);
 }
 
