@@ -2,6 +2,7 @@
 // closed, oriented BREPSOLs and OPENSOLs.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -517,6 +518,33 @@ TEST_F(Volume_read_test, ACappedSplitCylinderIsAnOutwardBrepsolWhateverItsRecord
     EXPECT_GT(outwardness(block, s->faceid[1], 0.5, 0.5, 0), 0);
     EXPECT_GT(outwardness(block, s->faceid[2], 0.1, 0.2, -1), 0);
     EXPECT_GT(outwardness(block, s->faceid[3], 0.1, 0.2, 1), 0);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The B-rep seeds of the model-read fuzz target: a cube volume, a capped
+// split cylinder, a skin, an SKD and a lone face in each number form.
+// Written to the folder that GCV_CATIA4_READ_SEED_DIR names, when set; each
+// model must read.
+TEST_F(Volume_read_test, SeedsOfTheModelReadFuzzTarget) {
+  for (Form form : {Form::aix, Form::mvs}) {
+    Model_builder m(form);
+    Volume_builder v(m);
+    v.add_volume(v.add_cube({0, 0, 0}, 10).faces);
+    v.add_volume(v.add_split_cylinder(true), Volume_spec{{}, {1, 0, 0, 1}});
+    v.add_skin({v.add_square(10, 20, "*SQ")}, Skin_signs::reals, {-1});
+    v.add_skd({v.add_skin({v.add_square(10, 30, "*SQ2")}, Skin_signs::bytes, {1}, 1, "*SK", true)});
+    v.add_square(10, 40, "*LONE");
+    ASSERT_EQ(read(m), 0) << progress_text();
+    EXPECT_EQ(slots_of(GCO_BREPSOL).size(), 2u) << progress_text();
+    EXPECT_EQ(slots_of(GCO_OPENSOL).size(), 3u) << progress_text();
+    if (const char* dir = std::getenv("GCV_CATIA4_READ_SEED_DIR")) {
+      ASSERT_TRUE(c4test::write_file(std::string(dir) + (form == Form::aix ? "/seed_brep" : "/seed_brep_mvs"),
+                                     c4test::File_builder().add(m).build()));
+    }
   }
 }
 
