@@ -106,6 +106,10 @@ int read_cat_volumes(int model, std::vector<int>& gco_ids, GCO_block_struct& blo
     if (rc >= 0) {
       const std::string text = text_of(model, f.jent);
       if (!text.empty()) add_tag_attribute(block.gco_data, n, text.c_str());
+      // The mass-property record of a solid is not read by this version:
+      // every volume reports it missing.
+      if (run_settings.mprops != 0)
+        log_warning("Warning: No mass props available for volume %s catia id %d\n", text.c_str(), f.jent);
       log_read("Catia volume %s catia id %d gco entid %d\n", text.c_str(), f.jent, n);
     }
     if (block.num_ents > n && block.gco_data[n].header) {

@@ -12,7 +12,9 @@
 #include "runtime/core/run_state.h"
 #include "geometry/surface/surface_dispatch.h"
 #include "geometry/surface/surface_inversion.h"
+#include "gco/records/psurface_plane.h"
 #include "tests/support/block_builder.h"
+#include "tests/support/closed_psurfaces.h"
 #include "tests/support/loose_faces.h"
 #include "tests/support/test_env.h"
 
@@ -141,6 +143,45 @@ TEST_F(Volume_checks_test, TheFacetToleranceIsResolvedOncePerRun) {
   EXPECT_DOUBLE_EQ(catia4_facet_tol(), 0.01);
   reset_brep_read_state();
   EXPECT_EQ(catia4_facet_tol(), -1);
+}
+
+// Two faces on surfaces read from one element (the same he_id), a square
+// tube whose seam is open by 0.01: its closure shows only at the coarse
+// tolerance, so the seams are matched only when face i's first loop shares
+// two edges with face j.
+TEST_F(Volume_checks_test, SplitSurfacesAreClosedOnlyAcrossTwoSharedEdges) {
+  for (int shared : {1, 2}) {
+    SCOPED_TRACE(shared);
+    Test_block b;
+    b.add_empty();
+    PSURFACE* tube = closed_psurfaces::square_tube();
+    for (int r = 0; r < tube->nrows; ++r) tube->rows[r][tube->ncols - 1][0] += 0.01;
+    const int sa = b.add(GCO_PSURFACE, tube, Slot_spec{.he_id = 77});
+    const int sb = b.add(GCO_PSURFACE, copy_psurface(&tube), Slot_spec{.he_id = 77});
+    FACE* fi = create_face(CREATE_FACE_FULL, 0, sa, 1, 3, 1);
+    FACE* fj = create_face(CREATE_FACE_FULL, 0, sb, 1, 3, 1);
+    fi->nedges[0] = fj->nedges[0] = 3;
+    const int i = b.add(GCO_FACE, fi), j = b.add(GCO_FACE, fj);
+    for (int k = 0; k < 3; ++k) {
+      const int faceid[2] = {i, k < shared ? j : -1};
+      const int verts[2] = {0, 0};
+      const int e = b.add(GCO_EDGE, create_edge(CREATE_EDGE_FULL, 0, k < shared ? 2 : 1, faceid, verts));
+      fi->edgeptr[k] = e;
+      fj->edgeptr[k] = e;
+    }
+    const int faces[2] = {i, j};
+    EXPECT_EQ(check_closed_faces(2, faces, *b.block(), b.count()), 0);
+    const PSURFACE* a = static_cast<PSURFACE*>(b[sa].entity);
+    const PSURFACE* c = static_cast<PSURFACE*>(b[sb].entity);
+    for (const PSURFACE* p : {a, c}) {
+      const double gap = p->rows[0][p->ncols - 1][0] - p->rows[0][0][0];
+      if (shared == 2) {
+        EXPECT_EQ(gap, 0);
+      } else {
+        EXPECT_NEAR(gap, 0.01, 1e-12);
+      }
+    }
+  }
 }
 
 }  // namespace

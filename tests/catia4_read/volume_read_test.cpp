@@ -2,6 +2,7 @@
 // closed, oriented BREPSOLs and OPENSOLs.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -442,6 +443,108 @@ TEST_F(Brep_pass_test, AFailedFaceLeavesNoMapEntryOnAFreedSlot) {
       EXPECT_EQ(slots_of(GCO_OPENSOL).size(), 5u) << progress_text();
     }
     finish_model_read(nullptr);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The face normal (surface normal times dirn) at (u, v) of the face,
+// dotted with the direction from the cylinder's axis (sides) or along it
+// (caps, +-z).
+double outwardness(GCO_block_struct& b, int face_id, double u, double v, int cap) {
+  const FACE* f = static_cast<FACE*>(b.gco_data[face_id].entity);
+  const double uv[2] = {u, v};
+  double p[9], normal[3];
+  EXPECT_EQ(eval_surface_points(&b, f->surfid, 1, uv, p), 0);
+  EXPECT_EQ(eval_surface_normal(&b, f->surfid, uv, normal), 0);
+  const double out[3] = {cap ? 0 : p[0], cap ? 0 : p[1], static_cast<double>(cap)};
+  return f->dirn * (normal[0] * out[0] + normal[1] * out[1] + normal[2] * out[2]);
+}
+
+TEST_F(Volume_read_test, ASplitCylinderAsASkinSharesItsSeams) {
+  Model_builder m;
+  Volume_builder v(m);
+  const std::vector<int> faces = v.add_split_cylinder(false);
+  v.add_skin(faces, Skin_signs::bytes, {1, -1});
+  ASSERT_EQ(read(m), 0) << progress_text();
+  const std::vector<int> solids = slots_of(GCO_OPENSOL);
+  ASSERT_EQ(solids.size(), 1u) << progress_text();
+  const BREPSOL* s = record<BREPSOL>(solids[0]);
+  ASSERT_EQ(sum_counts(s->nfaces, s->nshells), 2);
+  int seams = 0, arcs = 0;
+  for (int e : slots_of(GCO_EDGE)) {
+    const EDGE* edge = record<EDGE>(e);
+    const bool line = block.gco_data[edge->curvid].header->entity_type == GCO_STRING;
+    if (line) {
+      ++seams;
+      EXPECT_EQ(edge->nface, 2);
+    } else {
+      ++arcs;
+      EXPECT_EQ(edge->nface, 1);
+    }
+  }
+  EXPECT_EQ(seams, 2);
+  EXPECT_EQ(arcs, 4);
+  EXPECT_EQ(slots_of(GCO_VERTEX).size(), 4u);
+  for (int vx : slots_of(GCO_VERTEX)) EXPECT_EQ(record<VERTEX>(vx)->ncurves, 3);
+  const auto faults = check_brep_consistency(&block, solids[0], 1e-6, 1e-6);
+  EXPECT_TRUE(faults.empty()) << join_faults(faults);
+  EXPECT_GT(outwardness(block, s->faceid[0], 0.5, 0.5, 0), 0);
+  EXPECT_GT(outwardness(block, s->faceid[1], 0.5, 0.5, 0), 0);
+}
+
+TEST_F(Volume_read_test, ACappedSplitCylinderIsAnOutwardBrepsolWhateverItsRecordSays) {
+  for (bool reversed : {false, true}) {
+    SCOPED_TRACE(reversed ? "every face given reversed" : "as the record gives them");
+    Model_builder m;
+    Volume_builder v(m);
+    const std::vector<int> faces = v.add_split_cylinder(true);
+    Volume_spec spec;
+    spec.orientation = reversed ? std::vector<int>{0, 1, 1, 0} : std::vector<int>{1, 0, 0, 1};
+    v.add_volume(faces, spec);
+    ASSERT_EQ(read(m), 0) << progress_text();
+    const std::vector<int> solids = slots_of(GCO_BREPSOL);
+    ASSERT_EQ(solids.size(), 1u) << progress_text();
+    const BREPSOL* s = record<BREPSOL>(solids[0]);
+    ASSERT_EQ(sum_counts(s->nfaces, s->nshells), 4);
+    EXPECT_EQ(slots_of(GCO_EDGE).size(), 6u);
+    for (int e : slots_of(GCO_EDGE)) EXPECT_EQ(record<EDGE>(e)->nface, 2);
+    EXPECT_EQ(slots_of(GCO_VERTEX).size(), 4u);
+    const auto faults = check_brep_consistency(&block, solids[0], 1e-6, 1e-6);
+    EXPECT_TRUE(faults.empty()) << join_faults(faults);
+    EXPECT_GT(outwardness(block, s->faceid[0], 0.5, 0.5, 0), 0);
+    EXPECT_GT(outwardness(block, s->faceid[1], 0.5, 0.5, 0), 0);
+    EXPECT_GT(outwardness(block, s->faceid[2], 0.1, 0.2, -1), 0);
+    EXPECT_GT(outwardness(block, s->faceid[3], 0.1, 0.2, 1), 0);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The B-rep seeds of the model-read fuzz target: a cube volume, a capped
+// split cylinder, a skin, an SKD and a lone face in each number form.
+// Written to the folder that GCV_CATIA4_READ_SEED_DIR names, when set; each
+// model must read.
+TEST_F(Volume_read_test, SeedsOfTheModelReadFuzzTarget) {
+  for (Form form : {Form::aix, Form::mvs}) {
+    Model_builder m(form);
+    Volume_builder v(m);
+    v.add_volume(v.add_cube({0, 0, 0}, 10).faces);
+    v.add_volume(v.add_split_cylinder(true), Volume_spec{{}, {1, 0, 0, 1}});
+    v.add_skin({v.add_square(10, 20, "*SQ")}, Skin_signs::reals, {-1});
+    v.add_skd({v.add_skin({v.add_square(10, 30, "*SQ2")}, Skin_signs::bytes, {1}, 1, "*SK", true)});
+    v.add_square(10, 40, "*LONE");
+    ASSERT_EQ(read(m), 0) << progress_text();
+    EXPECT_EQ(slots_of(GCO_BREPSOL).size(), 2u) << progress_text();
+    EXPECT_EQ(slots_of(GCO_OPENSOL).size(), 3u) << progress_text();
+    if (const char* dir = std::getenv("GCV_CATIA4_READ_SEED_DIR")) {
+      ASSERT_TRUE(c4test::write_file(std::string(dir) + (form == Form::aix ? "/seed_brep" : "/seed_brep_mvs"),
+                                     c4test::File_builder().add(m).build()));
+    }
   }
 }
 

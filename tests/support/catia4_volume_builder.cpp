@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 
+#include "tests/support/catia4_element_builder.h"
+
 namespace c4test {
 
 namespace {
@@ -60,6 +62,62 @@ int Volume_builder::add_square(double size, double z, const std::string& id) {
     loop.push_back(f_.add_edge(plane, {uv_line(c[k][0], c[k][1], c[k + 1][0], c[k + 1][1])}, line));
   }
   return f_.add_face({loop}, id);
+}
+
+std::vector<int> Volume_builder::add_split_cylinder(bool caps) {
+  // The half circle from (1, 0) through (0, +-1) to (-1, 0) as one cubic.
+  const std::vector<double> hx = {1, 0, -6, 4};
+  const std::vector<double> hy = {0, 4, -4, 0};
+  auto negate = [](std::vector<double> c) {
+    for (double& v : c) v = -v;
+    return c;
+  };
+  const Form form = m_.form();
+  auto surface = [&](double sign) {
+    Power_patch patch;
+    patch.cu = 4;
+    patch.cv = 2;
+    patch.x = {1, 0, -6, 4, 0, 0, 0, 0};
+    patch.y = {0, 4 * sign, -4 * sign, 0, 0, 0, 0, 0};
+    patch.z = {0, 0, 0, 0, 2, 0, 0, 0};
+    Element e;
+    e.type = 5;
+    const std::vector<double> net = surface_record(form, 1, 1, {patch});
+    const auto* bytes = reinterpret_cast<const unsigned char*>(net.data());
+    e.subs = {Sub_record{2, Payload().raw({bytes, bytes + net.size() * 8})}};
+    return m_.add_element(e);
+  };
+  auto arc = [&](double sign, double z, const std::string& id) {
+    Power_segment seg{hx, sign > 0 ? hy : negate(hy), {z, 0, 0, 0}};
+    return add_polynomial_curve(m_, curve_record(form, 1, 1, 0, 1, {seg}), id);
+  };
+  const int front = surface(1), back = surface(-1);
+  const int seam_a = f_.add_line_curve({1, 0, 0}, {1, 0, 2});
+  const int seam_b = f_.add_line_curve({-1, 0, 0}, {-1, 0, 2});
+  const int arcs[4] = {arc(1, 0, "*BF"), arc(-1, 0, "*BB"), arc(1, 2, "*TF"), arc(-1, 2, "*TB")};
+  std::vector<int> faces;
+  for (int half = 0; half < 2; ++half) {
+    const int s = half == 0 ? front : back;
+    const std::vector<int> loop = {f_.add_edge(s, {uv_line(0, 0, 1, 0)}, arcs[half]),
+                                   f_.add_edge(s, {uv_line(1, 0, 1, 1)}, seam_b),
+                                   f_.add_edge(s, {uv_line(1, 1, 0, 1)}, arcs[2 + half]),
+                                   f_.add_edge(s, {uv_line(0, 1, 0, 0)}, seam_a)};
+    faces.push_back(f_.add_face({loop}, half == 0 ? "*FRONT" : "*BACK"));
+  }
+  if (caps) {
+    for (int end = 0; end < 2; ++end) {
+      const double z = 2.0 * end;
+      const int plane = f_.add_plane({0, 0, z}, {1, 0, 0}, {0, 1, 0});
+      // Counter-clockwise about +z: the front arc forward, the back arc
+      // (which runs from x = 1 to x = -1) backward.
+      Uv_segment forward{1, 1, hx, hy};
+      Uv_segment backward{1, 1, {-1, 0, 6, -4}, {0, -4, 4, 0}};
+      const std::vector<int> loop = {f_.add_edge(plane, {forward}, arcs[2 * end]),
+                                     f_.add_edge(plane, {backward}, arcs[2 * end + 1])};
+      faces.push_back(f_.add_face({loop}, end == 0 ? "*BOTTOM" : "*TOP"));
+    }
+  }
+  return faces;
 }
 
 int Volume_builder::add_volume(const std::vector<int>& faces, const Volume_spec& spec) {

@@ -42,6 +42,15 @@ class Volume_builder {
   // A square sheet of side `size` in the plane z = `z`, normal +z.
   int add_square(double size, double z = 0, const std::string& id = "*FAC");
 
+  // A cylinder of radius about 1 (each half a cubic) about the z axis from
+  // z = 0 to z = 2 as two half faces on surface elements of their own: the
+  // front (y >= 0, its normal outward) and the back (its normal inward);
+  // the seams at x = 1 and x = -1 each lie on one line shared by both faces,
+  // the boundary arcs on curves of their own.  With caps also the end faces
+  // on planes of normal +z (outward at the top only).  Faces: front, back,
+  // then bottom and top.
+  std::vector<int> add_split_cylinder(bool caps);
+
   int add_volume(const std::vector<int>& faces, const Volume_spec& spec = {});
   // A skin of the faces: `signs` are the face reals of kind 31 (their
   // magnitudes times `factor` give the offsets), or the bytes 1 / 0 of kind
