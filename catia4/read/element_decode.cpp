@@ -316,6 +316,7 @@ constexpr Decoder_row kRows[] = {
     {204, read_general_conic, GCO_CONIC, "Error: in reading conic data\n"},
     {89, dr_cat_dcrv, GCO_PCURVE, "Error: in reading draw curve data\n"},
     {14, read_constraint_data, GCO_CST, "Error: in reading constraint data\n"},
+    // A face edge: an EDGE header over its (u, v) PCURVE, read for its face.
     {12, read_edge_data, GCO_EDGE, "Error: in reading edge data\n"},
 };
 

@@ -7,6 +7,7 @@
 #include "catia4/file/input_kind.h"
 #include "catia4/read/masks.h"
 #include "catia4/read/model_read.h"
+#include "catia4/reader/brep/brep_state.h"
 #include "catia4/reader/solids/value_stacks.h"
 #include "gco/model/block_copy.h"
 #include "runtime/core/progress.h"
@@ -63,8 +64,10 @@ void report_signal(int signal, const char* path) {
 }  // namespace
 
 int read_open_model(GCO_block_struct& scratch) {
-  // The solid readers' value stacks start empty for each model.
+  // The solid readers' value stacks start empty for each model, and the
+  // surface check resolves its tolerance and opens its file anew.
   value_stack_free(0);
+  reset_brep_read_state();
   if (catia4_masks.mask_file == 0) {
     reset_catia4_masks();
     apply_catia4_name_options();

@@ -13,6 +13,7 @@
 #include "catia4/file/model_section.h"
 #include "catia4/file/reader_state.h"
 #include "catia4/file/visibility.h"
+#include "catia4/read/brep_passes.h"
 #include "catia4/read/colours_axes.h"
 #include "catia4/read/element_decode.h"
 #include "catia4/read/element_walk.h"
@@ -327,6 +328,30 @@ int read_cat_gco(int model, std::vector<int>& gco_ids, GCO_block_struct& block, 
   }
   std::vector<int> drawings;
   const int bound = static_cast<int>(gco_ids.size());
+  // The volume, skin and face passes, each when its entity mask is 1.
+  struct Pass {
+    int mask;
+    int (*run)(int, std::vector<int>&, GCO_block_struct&, std::vector<int>&);
+    const char* error;
+  };
+  const Pass passes[] = {{MASK_BREP, read_cat_volumes, "Error: processing volumes %d\n"},
+                         {MASK_SKIN, read_cat_skins, "Error: processing skins %d\n"},
+                         {MASK_FACE, read_fac_gco_block, "Error: processing faces %d\n"}};
+  for (const Pass& p : passes) {
+    if (entity_masks.classes[p.mask] != 1) continue;
+    const int rc = p.run(model, gco_ids, block, drawings);
+    if (rc != 0) {
+      log_error(p.error, rc);
+      read_failed();
+      delete[] xmat;
+      return -1;
+    }
+    if (p.mask == MASK_BREP && debug_at(5)) log_debug("Debug: in read_cat_gco after read_vol_gco()\n");
+    if (p.mask == MASK_FACE) {
+      if (debug_at(5)) log_debug("Debug: in read_cat_gco after read_fac_gco()\n");
+      log_info(" \n");
+    }
+  }
   int cursor = 0;
   int result = 0;
   for (int visited = 0; visited < block.n_alloc; ++visited) {
@@ -420,6 +445,8 @@ int read_cat_gco(int model, std::vector<int>& gco_ids, GCO_block_struct& block, 
       if (ngco > first) read_attached_texts(model, jent, layer, packed_colour, type, block, drawings);
       continue;
     }
+    // Faces, volumes, skins and SKDs are read by their passes.
+    if (type == 6 || type == 7 || type == 13 || type == 35) continue;
     if (reader_type_deferred(type)) {
       warn_deferred(type);
       continue;

@@ -6,6 +6,7 @@
 #include "catia4/read/assembly_read.h"
 #include "catia4/read/model_member.h"
 #include "catia4/read/session_read.h"
+#include "catia4/read/model_read.h"
 #include "runtime/core/progress.h"
 
 int Catia4_input::test(const std::string& input) { return detect_catia_file_type(input.c_str(), 1); }

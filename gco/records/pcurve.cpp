@@ -3,6 +3,7 @@
 // evaluation under geometry/eval.
 #include "gco/records/pcurve.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "gco/model/gco_alloc.h"
@@ -143,6 +144,12 @@ PCURVE* copy_pcurve(PCURVE** source) {
     print_gco_error(GCO_BAD_COPY_ARGUMENT, name);
     return nullptr;
   }
+  if (copy != nullptr) {
+    copy->edge_srf_id_lo = s->edge_srf_id_lo;
+    copy->edge_crv_id_lo = s->edge_crv_id_lo;
+    copy->edge_srf_id_hi = s->edge_srf_id_hi;
+    copy->edge_crv_id_hi = s->edge_crv_id_hi;
+  }
   if (!copy) print_gco_error(GCO_BAD_OBJECT_TYPE, name);
   return copy;
 }
@@ -209,4 +216,27 @@ void print_pcurve(const PCURVE* curve) {
   }
   log_info(" \n");
   log_info("---------------------- END ---------------------------\n");
+}
+
+void get_edge_curve_ids(const PCURVE* curve, int* srf_id, int* crv_id) {
+  int srf = 0, crv = 0;
+  if (curve != nullptr) {
+    srf = static_cast<int>(static_cast<uint16_t>(curve->edge_srf_id_lo)) + 65536 * curve->edge_srf_id_hi;
+    crv = static_cast<int>(static_cast<uint16_t>(curve->edge_crv_id_lo)) + 65536 * curve->edge_crv_id_hi;
+  }
+  if (srf_id != nullptr) *srf_id = srf;
+  if (crv_id != nullptr) *crv_id = crv;
+}
+
+void set_edge_curve_id(PCURVE* curve, int which, int id) {
+  if (curve == nullptr || (which != 1 && which != 2)) return;
+  const auto low = static_cast<short>(static_cast<uint16_t>(static_cast<uint32_t>(id) & 0xFFFF));
+  const auto high = static_cast<short>(id > 65535 ? id / 65536 : 0);
+  if (which == 1) {
+    curve->edge_srf_id_lo = low;
+    curve->edge_srf_id_hi = high;
+  } else {
+    curve->edge_crv_id_lo = low;
+    curve->edge_crv_id_hi = high;
+  }
 }

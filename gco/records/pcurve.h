@@ -36,8 +36,25 @@ struct PCURVE {
   short uniform;
   short rational;   // 1 when the weights apply
   short extra_flags[3];
+  // Run-time halves of the ids a face edge curve carries while a face is
+  // read (never written to or read from a .gco file): low half of
+  // edge_srf_id, low half of edge_crv_id, then the two high halves.
+  short edge_srf_id_lo;
+  short edge_crv_id_lo;
+  short edge_srf_id_hi;
+  short edge_crv_id_hi;
   PCURVE_CACHE* cache;  // owned; null at creation
 };
+
+// The ids of a face edge curve: edge_srf_id, the gco id of the face's
+// surface, and edge_crv_id, that of the edge's 3D curve (0 for none).  Each
+// is the low half read as unsigned plus 65536 times the high half read as
+// signed.  A null curve gives 0 and 0.
+void get_edge_curve_ids(const PCURVE* curve, int* srf_id, int* crv_id);
+// Stores an id: which 1 edge_srf_id, 2 edge_crv_id; any other which, or a
+// null curve, does nothing.  The low half takes the id's low 16 bits, the
+// high half id / 65536 when the id is above 65535, else 0.
+void set_edge_curve_id(PCURVE* curve, int which, int id);
 
 // Create modes of create_pcurve.
 constexpr int PCURVE_MODE_BSPLINE = 700;  // degree, npoints, poles: form 's'

@@ -26,7 +26,8 @@ void uniform_knot_multiplicities(int degree, int pole_count, int* count, double*
 // knots: the result starts with knots[0], then the knots from index `skip`
 // up to index n - skip (never beyond the last knot) are appended when they
 // exceed the last value taken by more than 1e-7 of the vector's range.
-// Callers pass the degree as `skip`.  The array (n values) is the caller's.
+// Callers pass the degree as `skip`.  The array (n values) is allocated
+// with gco_malloc; the caller frees it.
 void get_distinct_knots(const double* knots, int n, int skip, int* count, double** values);
 
 // Raises the degree of a B-spline of n homogeneous poles (x w, y w, z w, w)

@@ -119,6 +119,13 @@ int add_real_attribute_value(GCO_block_struct* block, int id, int key, const cha
   return add_row(block, id, create_attributes(1900, 1, key, 'u', name, 'd', 1, value));
 }
 
+int add_facet_point_attribute(GCO_block_struct* block, int id, const double point[3], double a,
+                              double b) {
+  if (!entity_slot(block, id) || !point) return -1;
+  const double values[5] = {point[0], point[1], point[2], a, b};
+  return add_row(block, id, create_attributes(1902, 1, 241103, 'k', "FACET_POINT", 'd', 5, values));
+}
+
 int resize_attribute_row(GCO_block_struct* block, int id, int row, int n, char value_type) {
   ATTRIBUTE_ITEM* item = slot_row(block, id, row, value_type);
   if (!item || value_type == 0 || n < 0 || n > ATTRIBUTE_COUNT_LIMIT) return -1;

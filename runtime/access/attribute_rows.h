@@ -44,6 +44,12 @@ int add_int_attribute(GCO_block_struct* block, int id, int key, const char* name
 int add_real_attribute_value(GCO_block_struct* block, int id, int key, const char* name,
                              double value);
 
+// A FACET_POINT row (code 241103, class 'k', five reals: the point, then the
+// two further values) added to the entity; a face may carry any number.
+// 0, or -1 when the row cannot be made or added.
+int add_facet_point_attribute(GCO_block_struct* block, int id, const double point[3], double a,
+                              double b);
+
 // Gives a row of that value type room for n values: nothing changes when it
 // has at least n; otherwise a new array of n cells takes the old values
 // (texts moved, not copied) and zeros after them.  The row's count is left

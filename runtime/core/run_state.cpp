@@ -13,6 +13,7 @@ int run_error_flag = 0;
 int run_status = 0;
 int run_read_error_flag = 0;
 int run_read_warning_flag = 0;
+int item_start = 0;
 char program_identifier[PROGRAM_IDENTIFIER_SIZE] = "vxcgcvaa00";
 
 void reset_run_state() {
@@ -20,6 +21,7 @@ void reset_run_state() {
   run_error_flag = 0;
   run_read_error_flag = 0;
   run_read_warning_flag = 0;
+  item_start = 0;
   std::strcpy(program_identifier, "vxcgcvaa00");
   reset_progress_state();
   reset_entity_masks();

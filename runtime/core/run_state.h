@@ -500,6 +500,11 @@ extern int run_read_error_flag;
 // points to the progress file when there is no read error).
 extern int run_read_warning_flag;
 
+// The first slot of the solid or face being read by the CATIA V4 B-rep
+// readers: an element whose gco_ids entry lies below it has not been read
+// for that solid yet.
+extern int item_start;
+
 // The program identifier: ten characters; character 7 (index 6) is the CAD
 // system code of the program's source side, character 8 that of its target.
 constexpr int PROGRAM_IDENTIFIER_SIZE = 11;

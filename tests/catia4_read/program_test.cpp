@@ -25,6 +25,9 @@
 #include "tests/support/catia4_attribute_builder.h"
 #include "tests/support/catia4_model_builder.h"
 #include "tests/support/catia4_session_builder.h"
+#include "gco/records/topology.h"
+#include "tests/support/brep/brep_check.h"
+#include "tests/support/catia4_volume_builder.h"
 #include "tests/support/record_compare.h"
 #include "tests/support/test_env.h"
 
@@ -238,6 +241,29 @@ TEST_F(Cvfil_gcv_test, a_two_model_session_becomes_details_and_dittos) {
   std::sort(xyz.begin(), xyz.end());
   EXPECT_EQ(xyz, (std::vector<std::vector<double>>{{-2, 56, 0}, {5, 1, 7}, {103, 1, 0}}));
   free_gco_block(&flat);
+}
+
+TEST_F(Cvfil_gcv_test, volumes_skins_and_faces_become_sound_solids) {
+  c4test::Model_builder m;
+  c4test::Volume_builder v(m);
+  v.add_volume(v.add_cube({0, 0, 0}, 10).faces);
+  v.add_skin({v.add_square(10, 20, "*SQ")}, c4test::Skin_signs::bytes, {1});
+  v.add_square(10, 40, "*LONE");
+  ASSERT_TRUE(c4test::write_file(temp_path("solids.model"), c4test::File_builder().add(m).build()));
+  ASSERT_EQ(run("solids.model solids.gco binary progress_file run.log"), 0) << file("out.txt") << file("run.log");
+  GCO_block_struct loaded{nullptr, 0, 0, 0};
+  ASSERT_GT(load_gco_file(temp_path("solids.gco").c_str(), &loaded), 0);
+  int brepsols = 0, opensols = 0;
+  for (int i = 1; i < loaded.num_ents; ++i) {
+    const ENTITY_HEADER* h = loaded.gco_data[i].header;
+    if (!h || (h->entity_type != GCO_BREPSOL && h->entity_type != GCO_OPENSOL)) continue;
+    (h->entity_type == GCO_BREPSOL ? brepsols : opensols) += 1;
+    const auto faults = check_brep_consistency(&loaded, i, 1e-6, 1e-6);
+    EXPECT_TRUE(faults.empty()) << "solid " << i << "\n" << join_faults(faults);
+  }
+  EXPECT_EQ(brepsols, 1);
+  EXPECT_EQ(opensols, 2);
+  free_gco_block(&loaded);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "catia4/reader/geometry/curve_elements.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -369,6 +370,22 @@ int read_surface_data(int model, int element, const double* data, int n, void** 
   if (run_settings.debug_level == 19) print_psurface(s);
   *record = s;
   return 0;
+}
+
+PCURVE* segment_to_pcurve(const double* data, int n_words, int header, int u0, double t0, double t1) {
+  if (data == nullptr || header < 0 || u0 < 0 || 4L * n_words < header + 2L) return nullptr;
+  const int n = record_half(data, header + 1);
+  if (n < 2 || n > kMaxSegmentOrder || static_cast<long>(u0) + 3L * n > n_words) return nullptr;
+  const short partial = (t0 > 0 || t1 < 1) ? 1 : 0;
+  std::vector<double> x(static_cast<size_t>(n)), y(x.size()), z(x.size());
+  for (int i = 0; i < n; ++i) {
+    x[i] = read_model_double(data + u0 + i);
+    y[i] = read_model_double(data + u0 + n + i);
+    z[i] = read_model_double(data + u0 + 2 * n + i);
+  }
+  Segment_bspline b;
+  if (v4_process_point_sequence(1, n - 1, x.data(), y.data(), z.data(), t0, 0, t1, 0, b) != 0) return nullptr;
+  return make_pcurve(n - 1, b, partial);
 }
 
 namespace {

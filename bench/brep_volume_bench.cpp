@@ -1,0 +1,108 @@
+// Speed of the CATIA V4 volume read: generated models of 1,000 and 4,000
+// cube volumes (six plane faces each, every edge on a line shared by two
+// faces) read through the model read into BREPSOLs.  The topology sort
+// works on each volume's own faces and curves, so the read grows with the
+// number of volumes: the counter "ratio" of the second benchmark is the
+// larger model's read time over the smaller one's in the same run (target:
+// at most 5).
+//
+// Run by hand, from a build without sanitizers:
+//   cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release
+//   cmake --build build/bench --target brep_volume_bench && build/bench/bench/brep_volume_bench
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "catia4/file/input_kind.h"
+#include "catia4/read/masks.h"
+#include "catia4/read/model_read.h"
+#include "catia4/reader/brep/brep_state.h"
+#include "gco/model/gco_block.h"
+#include "runtime/core/progress.h"
+#include "runtime/core/run_state.h"
+#include "runtime/options/entity_masks.h"
+#include "tests/support/catia4_volume_builder.h"
+
+namespace {
+
+std::string folder() {
+  static const std::string dir = [] {
+    auto d = std::filesystem::temp_directory_path() / ("brep_volume_bench_" + std::to_string(getpid()));
+    std::filesystem::create_directories(d);
+    return d.string();
+  }();
+  return dir;
+}
+
+// The model of n cubes in a row, one volume each.
+const std::string& model_of(int n) {
+  static std::map<int, std::string> made;
+  auto it = made.find(n);
+  if (it != made.end()) return it->second;
+  c4test::Model_builder b(c4test::Form::aix);
+  c4test::Volume_builder v(b);
+  for (int k = 0; k < n; ++k) v.add_volume(v.add_cube({20.0 * k, 0, 0}, 10).faces);
+  const std::string path = folder() + "/cubes" + std::to_string(n) + ".model";
+  c4test::write_file(path, c4test::File_builder().add(b).build());
+  return made.emplace(n, path).first->second;
+}
+
+// Seconds for one read of the model, and the number of solids made.
+double read_once(const std::string& path, int& solids) {
+  reset_entity_masks(Translator_program::catia4_to_gco);
+  reset_catia4_masks();
+  reset_brep_read_state();
+  run_settings.catia4_reader.model = 1;
+  progress_switches = Progress_switches{};
+  solids = 0;
+  char title[81] = {};
+  if (open_catia_model(title, path.c_str(), nullptr, 0) != 0) return -1;
+  GCO_block_struct block{nullptr, 0, 0, 1};
+  const auto t0 = std::chrono::steady_clock::now();
+  const int r = get_cat_gco(block);
+  const auto t1 = std::chrono::steady_clock::now();
+  finish_model_read(path.c_str());
+  for (int i = 0; i < block.num_ents; ++i)
+    if (block.gco_data[i].header && block.gco_data[i].header->entity_type == GCO_BREPSOL) ++solids;
+  free_gco_block(&block);
+  return r == 0 ? std::chrono::duration<double>(t1 - t0).count() : -1;
+}
+
+void BM_cube_volumes(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const std::string& path = model_of(n);
+  double seconds = 0;
+  int solids = 0;
+  for (auto _ : state) {
+    const double s = read_once(path, solids);
+    if (s < 0 || solids != n) state.SkipWithError("the model read failed");
+    seconds += s;
+  }
+  state.counters["solids"] = solids;
+  state.counters["us_per_volume"] = benchmark::Counter(seconds * 1e6 / n, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_cube_volumes)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
+
+// Both sizes in each iteration: the ratio of the two reads.
+void BM_cube_volumes_ratio(benchmark::State& state) {
+  double small = 0, large = 0;
+  int solids = 0;
+  for (auto _ : state) {
+    small += read_once(model_of(1000), solids);
+    large += read_once(model_of(4000), solids);
+  }
+  state.counters["read_1000_s"] = benchmark::Counter(small, benchmark::Counter::kAvgIterations);
+  state.counters["read_4000_s"] = benchmark::Counter(large, benchmark::Counter::kAvgIterations);
+  state.counters["ratio"] = small > 0 ? large / small : 0;
+}
+BENCHMARK(BM_cube_volumes_ratio)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();

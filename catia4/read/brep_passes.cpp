@@ -1,0 +1,249 @@
+#include "catia4/read/brep_passes.h"
+
+#include <string>
+
+#include "catia4/file/visibility.h"
+#include "catia4/read/colours_axes.h"
+#include "catia4/read/element_walk.h"
+#include "catia4/read/masks.h"
+#include "catia4/read/model_read.h"
+#include "catia4/reader/brep/skin_read.h"
+#include "catia4/reader/brep/volume_read.h"
+#include "catia4/reader/faces/face_read.h"
+#include "gco/model/attributes.h"
+#include "gco/records/topology.h"
+#include "runtime/core/progress.h"
+#include "runtime/core/run_state.h"
+#include "runtime/options/entity_masks.h"
+
+namespace {
+
+bool debug4() { return run_settings.debug_level == 4; }
+
+void read_failed() {
+  run_read_error_flag = 1;
+  if (run_status == 0) run_status = 1;
+}
+
+// Grows the block when 1.5 times its entities exceed its slots; false when
+// it should have grown and could not.
+bool grow_if_needed(GCO_block_struct& block, std::vector<int>& drawings) {
+  if (block.num_ents * 3 <= block.n_alloc * 2) return true;
+  const int before = block.n_alloc;
+  grow_gco_block(&block, block.num_ents * 3, static_cast<int>(drawings.size()), drawings.data());
+  return block.n_alloc > before;
+}
+
+std::string text_of(int model, int element) {
+  char text[512];
+  int length = 0, status = 0;
+  read_element_text(model, element, length, text, sizeof text, status);
+  if (status != 0) return {};
+  std::string s(text);
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+struct Found {
+  int jent, type, stype, size, layer, show, colour, adjusted;
+};
+
+// One step of a pass's walk.  -1 end, 0 an element (in `f`), 1 an element
+// to pass over, or the walk's error.
+int step(int model, int& cursor, bool drafts_off, Found& f) {
+  const int drafts = draft_reading();
+  if (drafts_off) set_draft_reading(0);
+  const int ier = next_entity(model, cursor, f.type, f.stype, f.size, f.layer, f.show, f.colour, f.adjusted);
+  if (drafts_off) set_draft_reading(drafts);
+  f.jent = cursor;
+  return ier;
+}
+
+bool wanted(int model, const Found& f, bool type_ok, const std::vector<int>& gco_ids) {
+  if (f.jent <= 0 || !type_ok) return false;
+  if (f.jent >= static_cast<int>(gco_ids.size()) || gco_ids[static_cast<size_t>(f.jent)] >= 0) return false;
+  int layer = f.layer;
+  if (gcheck_mask_cat(f.type, f.stype, layer, f.show) <= 0) return false;
+  return set_test(model, f.jent) > 0 && tag_test(model, f.jent) > 0;
+}
+
+}  // namespace
+
+int read_cat_volumes(int model, std::vector<int>& gco_ids, GCO_block_struct& block, std::vector<int>& drawings) {
+  int cursor = 0;
+  int failures = 0;
+  for (int visited = 0; visited < block.n_alloc; ++visited) {
+    if (!grow_if_needed(block, drawings)) {
+      log_error("Error: GCO block cannot grow beyond %d entities - read stopped\n", block.n_alloc);
+      read_failed();
+      return -1;
+    }
+    Found f{};
+    const int ier = step(model, cursor, true, f);
+    if (ier != 0) {
+      log_error("Error: next entity search error %d entity %d\n", ier, f.jent);
+      read_failed();
+      return -2;
+    }
+    if (cursor < 0) break;
+    if (!wanted(model, f, f.type == 7, gco_ids)) continue;
+    const int n = block.num_ents;
+    int ngco = n;
+    const int rc = RD_volume_CATIA(model, f.jent, gco_ids, f.colour, block, ngco);
+    if (rc == -5000) return -1;
+    if (rc < 0) {
+      log_error("Error: processing body %d\n", f.jent);
+      ++failures;
+      if (entity_masks.classes[MASK_FACE] == 1) {
+        log_info("Re read body %d as separate faces\n", f.jent);
+        ngco = block.num_ents;
+        RD_volume_faces_CATIA(model, f.jent, gco_ids, block, ngco);
+      }
+    } else if (rc > 0) {
+      log_error("Error: processing body %d transfering as open solid\n", f.jent);
+      read_failed();
+    }
+    if (rc >= 0) {
+      const std::string text = text_of(model, f.jent);
+      if (!text.empty()) add_tag_attribute(block.gco_data, n, text.c_str());
+      // The mass-property record of a solid is not read by this version:
+      // every volume reports it missing.
+      if (run_settings.mprops != 0)
+        log_warning("Warning: No mass props available for volume %s catia id %d\n", text.c_str(), f.jent);
+      log_read("Catia volume %s catia id %d gco entid %d\n", text.c_str(), f.jent, n);
+    }
+    if (block.num_ents > n && block.gco_data[n].header) {
+      int colour = f.colour;
+      get_cat_colour(model, colour);
+      add_colour_attribute(block.gco_data, n, 100, colour);
+      read_visibility_record(model, block.gco_data, block.num_ents, n, f.jent, 7, static_cast<int>(drawings.size()),
+                             drawings.data());
+    }
+  }
+  if (failures > 0) read_failed();
+  return 0;
+}
+
+int read_cat_skins(int model, std::vector<int>& gco_ids, GCO_block_struct& block, std::vector<int>& drawings) {
+  int cursor = 0;
+  int failures = 0;
+  for (int visited = 0; visited < block.n_alloc; ++visited) {
+    if (!grow_if_needed(block, drawings)) {
+      log_error("Error: GCO block cannot grow beyond %d entities - read stopped\n", block.n_alloc);
+      read_failed();
+      return -1;
+    }
+    Found f{};
+    const int ier = step(model, cursor, true, f);
+    if (ier != 0) {
+      log_error("Error: next entity search error %d", ier);
+      log_continue(" entity %d\n", f.jent);
+      read_failed();
+      return -2;
+    }
+    if (cursor < 0) break;
+    if (!wanted(model, f, f.type == 13 || f.type == 35, gco_ids)) continue;
+    Face_mass_properties mprops;
+    const int n = block.num_ents;
+    int ngco = n;
+    const int rc = f.type == 13
+                       ? RD_skin_CATIA(model, f.jent, 0, f.colour, f.adjusted, 13, gco_ids, block, ngco, mprops)
+                       : read_skd_skins(model, f.jent, f.colour, f.adjusted, gco_ids, block, ngco, mprops);
+    if (rc == -5000) return -1;
+    if (rc < 0) {
+      ++failures;
+      continue;
+    }
+    if (rc != 0 || block.num_ents <= n || !block.gco_data[n].header) continue;
+    const std::string text = text_of(model, f.jent);
+    if (!text.empty()) add_tag_attribute(block.gco_data, n, text.c_str());
+    read_visibility_record(model, block.gco_data, block.num_ents, n, f.jent, f.type, static_cast<int>(drawings.size()),
+                           drawings.data());
+    log_read("Catia skin %s catia id", text.c_str());
+    log_continue(" %d gco entid %d\n", f.jent, n);
+  }
+  if (failures > 0) read_failed();
+  return 0;
+}
+
+int read_fac_gco_block(int model, std::vector<int>& gco_ids, GCO_block_struct& block, std::vector<int>& drawings) {
+  if (debug4()) log_debug("Debug: in read_fac_gco_block\n");
+  int cursor = 0;
+  int failures = 0;
+  const int limit = block.n_alloc;
+  for (int visited = 0; visited < limit; ++visited) {
+    if (!grow_if_needed(block, drawings)) {
+      log_error("Error: GCO block cannot grow beyond %d entities - read stopped\n", block.n_alloc);
+      read_failed();
+      return -1;
+    }
+    Found f{};
+    const int ier = step(model, cursor, false, f);
+    if (ier != 0 && ier != 14) {
+      log_error("Error: next entity search error %d entity %d\n", ier, f.jent);
+      read_failed();
+      return -2;
+    }
+    if (cursor < 0) break;
+    if (debug4()) log_debug("Debug: in read_fac_gco_block jent %d\n", f.jent);
+    if (ier != 0 || !wanted(model, f, f.type == 6, gco_ids)) continue;
+    if (debug4()) log_debug("Debug: in read_fac_gco_block ichk 1\n");
+    int ngco = block.num_ents;
+    const int rc = read_single_face(model, f.jent, f.size, f.layer, gco_ids, block, ngco);
+    if (ngco > block.num_ents) block.num_ents = ngco;
+    if (rc == -5000) return -1;
+    if (rc < 0) {
+      ++failures;
+      continue;
+    }
+    const int g = gco_ids[static_cast<size_t>(f.jent)];
+    if (rc != 0 || g < 0 || !block.gco_data[g].header) continue;
+    const std::string text = text_of(model, f.jent);
+    if (!text.empty()) add_tag_attribute(block.gco_data, g, text.c_str());
+    int colour = f.colour;
+    get_cat_colour(model, colour);
+    add_colour_attribute(block.gco_data, g, 100, colour);
+    int face = -1;
+    if (block.gco_data[g].header->entity_type == GCO_OPENSOL) {
+      const BREPSOL* s = static_cast<BREPSOL*>(block.gco_data[g].entity);
+      if (s && s->nshells > 0 && s->nfaces[0] > 0) face = s->faceid[0];
+    }
+    if (face > 0) add_colour_attribute(block.gco_data, face, 100, colour);
+    read_visibility_record(model, block.gco_data, block.num_ents, g, f.jent, 6, static_cast<int>(drawings.size()),
+                           drawings.data());
+    if (face > 0)
+      read_visibility_record(model, block.gco_data, block.num_ents, face, f.jent, 6,
+                             static_cast<int>(drawings.size()), drawings.data());
+  }
+  if (failures > 0) read_failed();
+  return 0;
+}
+
+int read_cat_faces_in_detail(int model, int limit, std::vector<int>& gco_ids, GCO_block_struct& block) {
+  int cursor = 0;
+  int failures = 0;
+  for (int visited = 0; visited < limit; ++visited) {
+    Found f{};
+    const int ier = step(model, cursor, false, f);
+    if (ier != 0) return -2;
+    if (cursor < 0) break;
+    if (!wanted(model, f, f.type == 6, gco_ids)) continue;
+    int ngco = block.num_ents;
+    const int rc = read_single_face(model, f.jent, f.size, f.layer, gco_ids, block, ngco);
+    if (ngco > block.num_ents) block.num_ents = ngco;
+    if (rc == -5000) return -1;
+    if (rc < 0) {
+      ++failures;
+      continue;
+    }
+    const int g = gco_ids[static_cast<size_t>(f.jent)];
+    if (rc != 0 || g <= 0) continue;
+    const std::string text = text_of(model, f.jent);
+    if (!text.empty()) add_tag_attribute(block.gco_data, g, text.c_str());
+    int colour = f.colour;
+    get_cat_colour(model, colour);
+    add_colour_attribute(block.gco_data, g, 100, colour);
+  }
+  if (failures > 0) read_failed();
+  return 0;
+}

@@ -1,0 +1,94 @@
+// Partially degenerate B-spline surfaces of faces: collapsed end spans and
+// corners marked with PDEGEN.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "catia4/reader/faces/surface_degeneracy.h"
+#include "gco/records/brep_topology.h"
+#include "gco/records/psurface_plane.h"
+#include "runtime/core/run_state.h"
+#include "tests/support/block_builder.h"
+#include "tests/support/test_env.h"
+
+namespace {
+
+class Surface_degeneracy_test : public Gcv_test {
+ protected:
+  Surface_degeneracy_test() { block.add_empty(); }
+  // Two columns (degree 1) of `rows` rows (degree 3); row j of column c at
+  // (c, j, 0) except where `collapse` moves it onto row 0.
+  int surface(int rows, bool first_column, bool second_column, char form = 'n') {
+    std::vector<double> poles;
+    for (int j = 0; j < rows; ++j)
+      for (int c = 0; c < 2; ++c) {
+        const bool onto_first = j <= 3 && ((c == 0 && first_column) || (c == 1 && second_column));
+        poles.insert(poles.end(), {double(c), onto_first ? 0.0 : double(j), 0, 1});
+      }
+    std::vector<double> vk;
+    const int nvk = rows + 3 - 1;
+    for (int k = 0; k < nvk; ++k) vk.push_back(k < 3 ? 0.0 : (k >= nvk - 3 ? rows - 3.0 : k - 2.0));
+    const double uk[2] = {0, 1}, origin[3] = {0, 0, 0};
+    PSURFACE* s = form == 'n' ? create_psurface(PSURFACE_MODE_NURBS, 1, 3, 2, rows, poles.data(), 0.0, uk, vk.data(),
+                                                origin, 0, 0, 0, 0, 0, 0, 0)
+                              : create_psurface(PSURFACE_MODE_BSPLINE, 1, 3, 2, rows, poles.data(), 0.0);
+    return block.add(GCO_PSURFACE, s);
+  }
+  int face_on(int surface) { return block.add(GCO_FACE, create_face(CREATE_FACE_FULL, 0, surface, 0, 0, 1)); }
+  int pdegen_of(int id) {
+    const ATTRIBUTES* a = block[id].attributes;
+    if (a == nullptr) return -1;
+    for (int k = 0; k < a->count; ++k)
+      if (a->items[k].code == 200108) return a->items[k].values[0].i;
+    return -1;
+  }
+  Test_block block{16};
+};
+
+TEST_F(Surface_degeneracy_test, CollapsedSpansAndCornersAreMarked) {
+  struct Case {
+    const char* name;
+    int rows;
+    bool first, second;
+    char form;
+    int pdegen;   // -1 none
+    int status;   // run_status afterwards
+  };
+  const Case cases[] = {
+      // The first four rows are one row: the span is marked, not an error.
+      {"collapsed span", 6, true, true, 'n', 6, 0},
+      // Only the first column collapses over the first span: a corner.
+      {"collapsed corner", 6, true, false, 'n', 6, 1},
+      // numV = dv + 1: no row checks.
+      {"one span", 4, true, false, 'n', -1, 0},
+      {"no collapse", 6, false, false, 'n', -1, 0},
+      {"form s", 6, true, false, 's', -1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    run_status = 0;
+    const int s = surface(c.rows, c.first, c.second, c.form);
+    const int f = face_on(s);
+    fix_face_surface_degeneracy(*block.block(), f, 0.001);
+    EXPECT_EQ(pdegen_of(s), c.pdegen);
+    EXPECT_EQ(run_status, c.status);
+    EXPECT_EQ(static_cast<PSURFACE*>(block[s].entity)->nrows, c.rows);
+    EXPECT_EQ(static_cast<PSURFACE*>(block[s].entity)->pdegen, 0);
+  }
+  run_status = 0;
+}
+
+TEST_F(Surface_degeneracy_test, AnExistingMarkKeepsItsValueAndAPlaneIsLeftAlone) {
+  const int s = surface(6, true, false);
+  block.add_ints(s, 200108, "PDEGEN", {5});
+  fix_face_surface_degeneracy(*block.block(), face_on(s), 0.001);
+  EXPECT_EQ(pdegen_of(s), 5);
+  EXPECT_EQ(block[s].attributes->count, 1);
+  run_status = 0;
+  const double o[3] = {0, 0, 0}, u[3] = {1, 0, 0}, v[3] = {0, 1, 0};
+  const int p = block.add(GCO_PLANE, create_plane(PLANE_MODE_VALUES, 0.0, 0.0, 1.0, 0.0, o, u, v));
+  fix_face_surface_degeneracy(*block.block(), face_on(p), 0.001);
+  EXPECT_EQ(block[p].attributes, nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,551 @@
+// CATIA V4 volumes, skins and lone faces read through the model read into
+// closed, oriented BREPSOLs and OPENSOLs.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "catia4/file/input_kind.h"
+#include "catia4/file/reader_state.h"
+#include "catia4/read/model_read.h"
+#include "gco/file/gco_file.h"
+#include "gco/model/attributes.h"
+#include "gco/records/psurface_plane.h"
+#include "gco/records/topology.h"
+#include "geometry/surface/surface_dispatch.h"
+#include "geometry/surface/surface_inversion.h"
+#include "runtime/access/attribute_access.h"
+#include "runtime/core/run_state.h"
+#include "runtime/options/entity_masks.h"
+#include "tests/support/brep/brep_check.h"
+#include "tests/support/catia4_read_fixture.h"
+#include "tests/support/catia4_volume_builder.h"
+#include "tests/support/gco_roundtrip.h"
+#include "tests/support/record_compare.h"
+
+namespace {
+
+using c4test::Form;
+using c4test::Model_builder;
+using c4test::Skin_signs;
+using c4test::Volume_builder;
+using c4test::Volume_spec;
+
+class Volume_read_test : public Catia4_model_read_test {
+ protected:
+  void SetUp() override {
+    Catia4_model_read_test::SetUp();
+    open_progress();
+  }
+  void TearDown() override {
+    free_gco_block(&block);
+    Catia4_model_read_test::TearDown();
+  }
+  int read(const Model_builder& b, const std::string& name = "part.model") {
+    free_gco_block(&block);
+    const std::string dir = temp_path("m" + std::to_string(++reads_));
+    std::filesystem::create_directories(dir);
+    const std::string path = dir + "/" + name;
+    EXPECT_TRUE(c4test::write_file(path, c4test::File_builder().add(b).build()));
+    run_settings.catia4_reader.model = 1;
+    char title[81] = {};
+    EXPECT_EQ(open_catia_model(title, path.c_str(), nullptr, 0), 0);
+    block = GCO_block_struct{nullptr, 0, 0, 1};
+    const int r = get_cat_gco(block);
+    finish_model_read(path.c_str());
+    item_start = 0;
+    return r;
+  }
+  std::vector<int> slots_of(int type) const {
+    std::vector<int> out;
+    for (int i = 1; i < block.num_ents; ++i)
+      if (block.gco_data[i].header && block.gco_data[i].header->entity_type == type) out.push_back(i);
+    return out;
+  }
+  template <typename T>
+  T* record(int id) {
+    return static_cast<T*>(block.gco_data[id].entity);
+  }
+  std::string tag(int id) {
+    char text[64] = {};
+    return copy_tag_attribute_text(block.gco_data, id, text, sizeof text) == 0 ? text : "";
+  }
+  bool has_attribute(int id, int code) {
+    int position = 0;
+    return find_attribute_index(block.gco_data, id, code, &position) == 0;
+  }
+  // Normal (surface normal times dirn) at the centre of every face of the
+  // solid, dotted with the direction from the solid's centre.
+  void expect_outward(int solid, const double centre[3]) {
+    const BREPSOL* s = record<BREPSOL>(solid);
+    for (int k = 0; k < sum_counts(s->nfaces, s->nshells); ++k) {
+      const FACE* f = record<FACE>(s->faceid[k]);
+      const PLANE* p = record<PLANE>(f->surfid);
+      ASSERT_NE(p, nullptr);
+      // The plane of a cube face: the face centre is half a side along
+      // both directions from its corner origin.
+      double point[3], normal[3];
+      const double uv[2] = {0, 0};
+      ASSERT_EQ(eval_surface_normal(&block, f->surfid, uv, normal), 0);
+      double out = 0;
+      for (int i = 0; i < 3; ++i) {
+        point[i] = p->org[i] + 5 * p->uvec[i] + 5 * p->vvec[i];
+        out += f->dirn * normal[i] * (point[i] - centre[i]);
+      }
+      EXPECT_GT(out, 0) << "face " << s->faceid[k];
+    }
+  }
+  GCO_block_struct block{nullptr, 0, 0, 1};
+  int reads_ = 0;
+};
+
+TEST_F(Volume_read_test, ACubeVolumeBecomesAClosedOrientedBrepsolInBothForms) {
+  for (Form form : {Form::aix, Form::mvs}) {
+    for (bool reversed : {false, true}) {
+      SCOPED_TRACE(testing::Message() << (form == Form::aix ? "aix" : "mvs") << (reversed ? " reversed" : ""));
+      Model_builder m(form);
+      Volume_builder v(m);
+      const c4test::Cube_faces cube = v.add_cube({0, 0, 0}, 10);
+      Volume_spec spec;
+      if (reversed) spec.orientation.assign(6, 0);
+      v.add_volume(cube.faces, spec);
+      ASSERT_EQ(read(m), 0) << progress_text();
+      const std::vector<int> solids = slots_of(GCO_BREPSOL);
+      ASSERT_EQ(solids.size(), 1u) << progress_text();
+      EXPECT_TRUE(slots_of(GCO_OPENSOL).empty());
+      const int solid = solids[0];
+      const BREPSOL* s = record<BREPSOL>(solid);
+      EXPECT_EQ(s->complet, 0);
+      ASSERT_EQ(s->nshells, 1);
+      EXPECT_EQ(s->nfaces[0], 6);
+      EXPECT_EQ(tag(solid), "*VOL1");
+      EXPECT_TRUE(has_attribute(solid, 1002));
+      EXPECT_EQ(slots_of(GCO_EDGE).size(), 12u);
+      EXPECT_EQ(slots_of(GCO_VERTEX).size(), 8u);
+      for (int e : slots_of(GCO_EDGE)) EXPECT_EQ(record<EDGE>(e)->nface, 2);
+      for (int vx : slots_of(GCO_VERTEX)) EXPECT_EQ(record<VERTEX>(vx)->ncurves, 3);
+      const auto faults = check_brep_consistency(&block, solid, 1e-6, 1e-6);
+      EXPECT_TRUE(faults.empty()) << join_faults(faults);
+      const double centre[3] = {5, 5, 5};
+      expect_outward(solid, centre);
+    }
+  }
+}
+
+TEST_F(Volume_read_test, SolidsLoadBackEqualFromBothGcoForms) {
+  Model_builder m;
+  Volume_builder v(m);
+  v.add_volume(v.add_cube({0, 0, 0}, 10).faces);
+  const int sheet = v.add_square(10, 20, "*SQ");
+  v.add_skin({sheet}, Skin_signs::bytes, {1});
+  v.add_square(10, 40, "*LONE");
+  ASSERT_EQ(read(m), 0) << progress_text();
+  EXPECT_EQ(slots_of(GCO_BREPSOL).size(), 1u);
+  EXPECT_EQ(slots_of(GCO_OPENSOL).size(), 2u) << progress_text();
+  for (int id : slots_of(GCO_OPENSOL)) {
+    const auto faults = check_brep_consistency(&block, id, 1e-6, 1e-6);
+    EXPECT_TRUE(faults.empty()) << join_faults(faults);
+  }
+  for (int form : {0, 1}) {
+    SCOPED_TRACE(form);
+    const std::string path = temp_path(form ? "solids_a.gco" : "solids_b.gco");
+    run_settings.quiet = 1;
+    ASSERT_EQ(put_gco(path.c_str(), form, block.gco_data, block.num_ents), 0);
+    Loaded_block loaded;
+    ASSERT_EQ(load_gco_file(path.c_str(), loaded.block()), block.num_ents);
+    // The file attributes the DESIGN gets on loading aside.
+    if (block.gco_data[0].attributes) free_attributes(&block.gco_data[0].attributes);
+    if (loaded[0].attributes) free_attributes(&loaded[0].attributes);
+    Differences d;
+    compare_blocks(block, *loaded.block(), d);
+    EXPECT_TRUE(d.empty()) << d.joined();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Volume_read_test, SkinSignsFromEitherRecordGiveTheFaceDirections) {
+  struct Case {
+    const char* name;
+    Skin_signs kind;
+    std::vector<double> signs;
+    int dirn;
+    const char* message;  // expected on the progress file, or null
+  };
+  const std::vector<Case> cases = {
+      {"kind 59 byte 0", Skin_signs::bytes, {-1}, -1, nullptr},
+      {"kind 59 byte 1", Skin_signs::bytes, {1}, 1, nullptr},
+      {"kind 31 negative real", Skin_signs::reals, {-1e-6}, -1, nullptr},
+      {"kind 31 real of 0", Skin_signs::reals, {0}, 1, nullptr},
+      {"neither record", Skin_signs::none, {}, 1, "has no face orientation record"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Model_builder m;
+    Volume_builder v(m);
+    v.add_skin({v.add_square(10, 0, "*SQ")}, c.kind, c.signs);
+    ASSERT_EQ(read(m), 0) << progress_text();
+    const std::vector<int> solids = slots_of(GCO_OPENSOL);
+    ASSERT_EQ(solids.size(), 1u) << progress_text();
+    const BREPSOL* s = record<BREPSOL>(solids[0]);
+    ASSERT_EQ(sum_counts(s->nfaces, s->nshells), 1);
+    EXPECT_EQ(s->complet, 1);
+    EXPECT_EQ(record<FACE>(s->faceid[0])->dirn, c.dirn);
+    EXPECT_EQ(tag(solids[0]), "*SKI1");
+    EXPECT_TRUE(has_attribute(solids[0], 70904));  // SEWING_TOLERANCE
+    EXPECT_TRUE(has_attribute(solids[0], 60904));  // SINGLE_FACE_SKIN
+    if (c.message) {
+      EXPECT_NE(progress_text().find(c.message), std::string::npos) << progress_text();
+    }
+    const auto faults = check_brep_consistency(&block, solids[0], 1e-6, 1e-6);
+    EXPECT_TRUE(faults.empty()) << join_faults(faults);
+  }
+}
+
+TEST_F(Volume_read_test, TwoFacesOfASkinShareTheirCommonEdge) {
+  Model_builder m;
+  Volume_builder v(m);
+  const c4test::Cube_faces cube = v.add_cube({0, 0, 0}, 10);
+  // -z and -y meet along the edge from (0, 0, 0) to (10, 0, 0).
+  v.add_skin({cube.faces[0], cube.faces[2]}, Skin_signs::bytes, {1, 1});
+  ASSERT_EQ(read(m), 0) << progress_text();
+  const std::vector<int> solids = slots_of(GCO_OPENSOL);
+  ASSERT_GE(solids.size(), 1u);
+  const int skin = solids[0];
+  EXPECT_EQ(tag(skin), "*SKI1");
+  EXPECT_FALSE(has_attribute(skin, 60904));
+  const BREPSOL* s = record<BREPSOL>(skin);
+  ASSERT_EQ(sum_counts(s->nfaces, s->nshells), 2);
+  int shared = 0, free_edges = 0;
+  for (int e : slots_of(GCO_EDGE)) {
+    const EDGE* edge = record<EDGE>(e);
+    if (edge->faceid[0] != s->faceid[0] && edge->faceid[0] != s->faceid[1]) continue;
+    (edge->nface == 2 ? shared : free_edges) += 1;
+  }
+  EXPECT_EQ(shared, 1);
+  EXPECT_EQ(free_edges, 6);
+  const auto faults = check_brep_consistency(&block, skin, 1e-6, 1e-6);
+  EXPECT_TRUE(faults.empty()) << join_faults(faults);
+}
+
+TEST_F(Volume_read_test, OffsetSkinsAndHiddenSkdSkinsMakeNothing) {
+  {
+    Model_builder m;
+    Volume_builder v(m);
+    v.add_skin({v.add_square(10)}, Skin_signs::reals, {0.5});
+    ASSERT_EQ(read(m), 0);
+    EXPECT_NE(progress_text().find("Warning: Limit 2 Offset Skin "), std::string::npos) << progress_text();
+    // The face is read by the face pass on its own.
+    EXPECT_EQ(slots_of(GCO_OPENSOL).size(), 1u);
+    EXPECT_EQ(tag(slots_of(GCO_OPENSOL)[0]), "*FAC");
+  }
+  {
+    Model_builder m;
+    Volume_builder v(m);
+    const int skin = v.add_skin({v.add_square(10)}, Skin_signs::bytes, {1}, 1, "*SK", true, false);
+    v.add_skd({skin});
+    ASSERT_EQ(read(m), 0);
+    EXPECT_NE(progress_text().find("Warning: SKD found with all subordinate entities in NOSHOW\n"), std::string::npos)
+        << progress_text();
+  }
+}
+
+TEST_F(Volume_read_test, AnSkdReadsItsShownSkins) {
+  Model_builder m;
+  Volume_builder v(m);
+  const int a = v.add_skin({v.add_square(10, 0, "*A")}, Skin_signs::bytes, {1}, 1, "*SKA", true);
+  const int b = v.add_skin({v.add_square(10, 5, "*B")}, Skin_signs::bytes, {-1}, 1, "*SKB", true);
+  v.add_skd({a, b});
+  ASSERT_EQ(read(m), 0) << progress_text();
+  const std::vector<int> solids = slots_of(GCO_OPENSOL);
+  ASSERT_EQ(solids.size(), 2u) << progress_text();
+  EXPECT_EQ(tag(solids[0]), "*SKA");
+  EXPECT_EQ(tag(solids[1]), "*SKB");
+  EXPECT_EQ(record<FACE>(record<BREPSOL>(solids[1])->faceid[0])->dirn, -1);
+}
+
+}  // namespace
+
+#include "catia4/read/brep_passes.h"
+#include "catia4/read/colours_axes.h"
+
+namespace {
+
+class Brep_pass_test : public Volume_read_test {
+ protected:
+  // The passes run here without the model read, which drops the colour
+  // table at its end.
+  void TearDown() override {
+    free_colour_table();
+    Volume_read_test::TearDown();
+  }
+  // Opens the model and prepares a block of `slots` slots (slot 0 taken)
+  // and the element map, as the model read does before its passes.
+  void open(const Model_builder& b, int slots) {
+    const std::string path = temp_path("pass.model");
+    ASSERT_TRUE(c4test::write_file(path, c4test::File_builder().add(b).build()));
+    run_settings.catia4_reader.model = 1;
+    char title[81] = {};
+    ASSERT_EQ(open_catia_model(title, path.c_str(), nullptr, 0), 0);
+    const int bound = catia4_reader_state().data_end;
+    gco_ids.assign(static_cast<size_t>(bound) + 1, -1);
+    gco_ids[0] = -bound;
+    free_gco_block(&block);
+    block.gco_data = static_cast<HEntity_definition*>(gco_malloc(static_cast<size_t>(slots) * sizeof(HEntity_definition)));
+    block.n_alloc = slots;
+    for (int i = 0; i < slots; ++i) block.gco_data[i] = HEntity_definition{-1, -1, nullptr, nullptr, nullptr, nullptr};
+    block.num_ents = 1;
+  }
+  std::vector<int> gco_ids;
+  std::vector<int> drawings;
+};
+
+TEST_F(Brep_pass_test, AVolumeReadBeforeIsSkipped) {
+  Model_builder m;
+  Volume_builder v(m);
+  const int volume = v.add_volume(v.add_cube({0, 0, 0}, 10).faces);
+  open(m, 200);
+  ASSERT_EQ(read_cat_volumes(1, gco_ids, block, drawings), 0) << progress_text();
+  const int after_first = block.num_ents;
+  ASSERT_EQ(slots_of(GCO_BREPSOL).size(), 1u) << progress_text();
+  EXPECT_EQ(gco_ids[static_cast<size_t>(m.data_pointer(volume))], slots_of(GCO_BREPSOL)[0]);
+  EXPECT_NE(progress_text().find("Catia volume *VOL1 catia id "), std::string::npos) << progress_text();
+  ASSERT_EQ(read_cat_volumes(1, gco_ids, block, drawings), 0);
+  EXPECT_EQ(block.num_ents, after_first);
+  EXPECT_EQ(slots_of(GCO_BREPSOL).size(), 1u);
+  // Its faces were read with it: the face pass finds none left.
+  ASSERT_EQ(read_fac_gco_block(1, gco_ids, block, drawings), 0);
+  EXPECT_EQ(block.num_ents, after_first);
+}
+
+TEST_F(Brep_pass_test, TheBlockGrowsInTheMiddleOfTheFacePass) {
+  Model_builder m;
+  Volume_builder v(m);
+  for (int k = 0; k < 3; ++k) v.add_square(10, 10.0 * k, "*F" + std::to_string(k));
+  // Room for the walk over every element, not for every entity made.
+  open(m, 36);
+  ASSERT_EQ(read_fac_gco_block(1, gco_ids, block, drawings), 0) << progress_text();
+  EXPECT_GT(block.n_alloc, 36);
+  const std::vector<int> solids = slots_of(GCO_OPENSOL);
+  ASSERT_EQ(solids.size(), 3u) << progress_text();
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_EQ(tag(solids[static_cast<size_t>(k)]), "*F" + std::to_string(k));
+    const auto faults = check_brep_consistency(&block, solids[static_cast<size_t>(k)], 1e-6, 1e-6);
+    EXPECT_TRUE(faults.empty()) << join_faults(faults);
+  }
+}
+
+}  // namespace
+
+#include "tests/support/scoped_env.h"
+
+namespace {
+
+TEST_F(Volume_read_test, TheSwitchesOfTheVolumeReaderOnAnOpenAndAClosedVolume) {
+  struct Case {
+    const char* name;
+    std::vector<const char*> env;
+    int faces;  // of the cube, from the first; the others are read alone
+    int brepsols, opensols;
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {"closed, whole-volume sort", {"VX_ORIGINAL_SOLID"}, 6, 1, 0, nullptr},
+      {"closed, checked", {"VX_CHECK_CATIA_SOLID"}, 6, 1, 0, nullptr},
+      {"open, checked", {"VX_CHECK_CATIA_SOLID"}, 5, 0, 2, "transfering as open solid"},
+      {"open, checked, failures withdrawn",
+       {"VX_CHECK_CATIA_SOLID", "VX_ALLOW_CATIA_SOLIDE_FAILURE"},
+       5,
+       0,
+       6,
+       "Re read body "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scoped_env env;
+    for (const char* name : c.env) env.set(name, "");
+    Model_builder m;
+    Volume_builder v(m);
+    std::vector<int> faces = v.add_cube({0, 0, 0}, 10).faces;
+    faces.resize(static_cast<size_t>(c.faces));
+    v.add_volume(faces);
+    ASSERT_EQ(read(m), 0) << progress_text();
+    EXPECT_EQ(slots_of(GCO_BREPSOL).size(), static_cast<size_t>(c.brepsols)) << progress_text();
+    EXPECT_EQ(slots_of(GCO_OPENSOL).size(), static_cast<size_t>(c.opensols)) << progress_text();
+    if (c.message) {
+      EXPECT_NE(progress_text().find(c.message), std::string::npos) << progress_text();
+    }
+    for (int s : slots_of(GCO_BREPSOL)) {
+      const auto faults = check_brep_consistency(&block, s, 1e-6, 1e-6);
+      EXPECT_TRUE(faults.empty()) << join_faults(faults);
+    }
+    for (int s : slots_of(GCO_OPENSOL)) {
+      const auto faults = check_brep_consistency(&block, s, 1e-6, 1e-6);
+      EXPECT_TRUE(faults.empty()) << join_faults(faults);
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A cube whose last face declares two loops but references one loop's
+// edges: the face reader abandons it.
+int volume_with_broken_face(Model_builder& m) {
+  Volume_builder v(m);
+  const c4test::Cube_faces cube = v.add_cube({0, 0, 0}, 10);
+  std::vector<int> faces(cube.faces.begin(), cube.faces.begin() + 5);
+  const int plane = v.faces().add_plane({0, 0, 30}, {1, 0, 0}, {0, 1, 0});
+  std::vector<int> edges;
+  const double c[5][2] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}};
+  for (int k = 0; k < 4; ++k) {
+    const int line = v.faces().add_line_curve({c[k][0], c[k][1], 30}, {c[k + 1][0], c[k + 1][1], 30});
+    edges.push_back(v.faces().add_edge(plane, {c4test::uv_line(c[k][0], c[k][1], c[k + 1][0], c[k + 1][1])}, line));
+  }
+  faces.push_back(v.faces().add_face({edges}, "*BAD", {4, 2}));
+  return v.add_volume(faces);
+}
+
+TEST_F(Brep_pass_test, AFailedFaceLeavesNoMapEntryOnAFreedSlot) {
+  for (bool allow : {false, true}) {
+    SCOPED_TRACE(allow ? "VX_ALLOW_CATIA_FACE_FAILURE" : "no switch");
+    Scoped_env env;
+    if (allow) env.set("VX_ALLOW_CATIA_FACE_FAILURE", "");
+    Model_builder m;
+    const int volume = m.data_pointer(volume_with_broken_face(m));
+    (void)volume;
+    open(m, 400);
+    ASSERT_EQ(read_cat_volumes(1, gco_ids, block, drawings), 0) << progress_text();
+    EXPECT_NE(progress_text().find("Error: whilst reading face "), std::string::npos) << progress_text();
+    for (size_t e = 1; e < gco_ids.size(); ++e) {
+      const int g = gco_ids[e];
+      if (g < 0) continue;
+      ASSERT_LT(g, block.num_ents) << "element " << e;
+      EXPECT_NE(block.gco_data[g].header, nullptr) << "element " << e << " slot " << g;
+      EXPECT_NE(block.gco_data[g].entity, nullptr) << "element " << e << " slot " << g;
+    }
+    if (allow) {
+      // The volume keeps its five good faces as an open solid.
+      ASSERT_EQ(slots_of(GCO_OPENSOL).size(), 1u) << progress_text();
+      const BREPSOL* s = record<BREPSOL>(slots_of(GCO_OPENSOL)[0]);
+      EXPECT_EQ(sum_counts(s->nfaces, s->nshells), 5);
+      const auto faults = check_brep_consistency(&block, slots_of(GCO_OPENSOL)[0], 1e-6, 1e-6);
+      EXPECT_TRUE(faults.empty()) << join_faults(faults);
+    } else {
+      // The volume fails whole and its faces are read one by one.
+      EXPECT_NE(progress_text().find("Re read body "), std::string::npos);
+      EXPECT_EQ(slots_of(GCO_BREPSOL).size(), 0u);
+      EXPECT_EQ(slots_of(GCO_OPENSOL).size(), 5u) << progress_text();
+    }
+    finish_model_read(nullptr);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The face normal (surface normal times dirn) at (u, v) of the face,
+// dotted with the direction from the cylinder's axis (sides) or along it
+// (caps, +-z).
+double outwardness(GCO_block_struct& b, int face_id, double u, double v, int cap) {
+  const FACE* f = static_cast<FACE*>(b.gco_data[face_id].entity);
+  const double uv[2] = {u, v};
+  double p[9], normal[3];
+  EXPECT_EQ(eval_surface_points(&b, f->surfid, 1, uv, p), 0);
+  EXPECT_EQ(eval_surface_normal(&b, f->surfid, uv, normal), 0);
+  const double out[3] = {cap ? 0 : p[0], cap ? 0 : p[1], static_cast<double>(cap)};
+  return f->dirn * (normal[0] * out[0] + normal[1] * out[1] + normal[2] * out[2]);
+}
+
+TEST_F(Volume_read_test, ASplitCylinderAsASkinSharesItsSeams) {
+  Model_builder m;
+  Volume_builder v(m);
+  const std::vector<int> faces = v.add_split_cylinder(false);
+  v.add_skin(faces, Skin_signs::bytes, {1, -1});
+  ASSERT_EQ(read(m), 0) << progress_text();
+  const std::vector<int> solids = slots_of(GCO_OPENSOL);
+  ASSERT_EQ(solids.size(), 1u) << progress_text();
+  const BREPSOL* s = record<BREPSOL>(solids[0]);
+  ASSERT_EQ(sum_counts(s->nfaces, s->nshells), 2);
+  int seams = 0, arcs = 0;
+  for (int e : slots_of(GCO_EDGE)) {
+    const EDGE* edge = record<EDGE>(e);
+    const bool line = block.gco_data[edge->curvid].header->entity_type == GCO_STRING;
+    if (line) {
+      ++seams;
+      EXPECT_EQ(edge->nface, 2);
+    } else {
+      ++arcs;
+      EXPECT_EQ(edge->nface, 1);
+    }
+  }
+  EXPECT_EQ(seams, 2);
+  EXPECT_EQ(arcs, 4);
+  EXPECT_EQ(slots_of(GCO_VERTEX).size(), 4u);
+  for (int vx : slots_of(GCO_VERTEX)) EXPECT_EQ(record<VERTEX>(vx)->ncurves, 3);
+  const auto faults = check_brep_consistency(&block, solids[0], 1e-6, 1e-6);
+  EXPECT_TRUE(faults.empty()) << join_faults(faults);
+  EXPECT_GT(outwardness(block, s->faceid[0], 0.5, 0.5, 0), 0);
+  EXPECT_GT(outwardness(block, s->faceid[1], 0.5, 0.5, 0), 0);
+}
+
+TEST_F(Volume_read_test, ACappedSplitCylinderIsAnOutwardBrepsolWhateverItsRecordSays) {
+  for (bool reversed : {false, true}) {
+    SCOPED_TRACE(reversed ? "every face given reversed" : "as the record gives them");
+    Model_builder m;
+    Volume_builder v(m);
+    const std::vector<int> faces = v.add_split_cylinder(true);
+    Volume_spec spec;
+    spec.orientation = reversed ? std::vector<int>{0, 1, 1, 0} : std::vector<int>{1, 0, 0, 1};
+    v.add_volume(faces, spec);
+    ASSERT_EQ(read(m), 0) << progress_text();
+    const std::vector<int> solids = slots_of(GCO_BREPSOL);
+    ASSERT_EQ(solids.size(), 1u) << progress_text();
+    const BREPSOL* s = record<BREPSOL>(solids[0]);
+    ASSERT_EQ(sum_counts(s->nfaces, s->nshells), 4);
+    EXPECT_EQ(slots_of(GCO_EDGE).size(), 6u);
+    for (int e : slots_of(GCO_EDGE)) EXPECT_EQ(record<EDGE>(e)->nface, 2);
+    EXPECT_EQ(slots_of(GCO_VERTEX).size(), 4u);
+    const auto faults = check_brep_consistency(&block, solids[0], 1e-6, 1e-6);
+    EXPECT_TRUE(faults.empty()) << join_faults(faults);
+    EXPECT_GT(outwardness(block, s->faceid[0], 0.5, 0.5, 0), 0);
+    EXPECT_GT(outwardness(block, s->faceid[1], 0.5, 0.5, 0), 0);
+    EXPECT_GT(outwardness(block, s->faceid[2], 0.1, 0.2, -1), 0);
+    EXPECT_GT(outwardness(block, s->faceid[3], 0.1, 0.2, 1), 0);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The B-rep seeds of the model-read fuzz target: a cube volume, a capped
+// split cylinder, a skin, an SKD and a lone face in each number form.
+// Written to the folder that GCV_CATIA4_READ_SEED_DIR names, when set; each
+// model must read.
+TEST_F(Volume_read_test, SeedsOfTheModelReadFuzzTarget) {
+  for (Form form : {Form::aix, Form::mvs}) {
+    Model_builder m(form);
+    Volume_builder v(m);
+    v.add_volume(v.add_cube({0, 0, 0}, 10).faces);
+    v.add_volume(v.add_split_cylinder(true), Volume_spec{{}, {1, 0, 0, 1}});
+    v.add_skin({v.add_square(10, 20, "*SQ")}, Skin_signs::reals, {-1});
+    v.add_skd({v.add_skin({v.add_square(10, 30, "*SQ2")}, Skin_signs::bytes, {1}, 1, "*SK", true)});
+    v.add_square(10, 40, "*LONE");
+    ASSERT_EQ(read(m), 0) << progress_text();
+    EXPECT_EQ(slots_of(GCO_BREPSOL).size(), 2u) << progress_text();
+    EXPECT_EQ(slots_of(GCO_OPENSOL).size(), 3u) << progress_text();
+    if (const char* dir = std::getenv("GCV_CATIA4_READ_SEED_DIR")) {
+      ASSERT_TRUE(c4test::write_file(std::string(dir) + (form == Form::aix ? "/seed_brep" : "/seed_brep_mvs"),
+                                     c4test::File_builder().add(m).build()));
+    }
+  }
+}
+
+}  // namespace

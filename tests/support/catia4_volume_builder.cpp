@@ -1,0 +1,189 @@
+#include "tests/support/catia4_volume_builder.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "tests/support/catia4_element_builder.h"
+
+namespace c4test {
+
+namespace {
+using P = std::array<double, 3>;
+P minus(const P& a, const P& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
+double dot(const P& a, const P& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+P unit(const P& a) {
+  const double l = std::sqrt(dot(a, a));
+  return {a[0] / l, a[1] / l, a[2] / l};
+}
+std::vector<double> vec(const P& a) { return {a[0], a[1], a[2]}; }
+
+Sub_record id_record(const std::string& id) {
+  std::string text = id;
+  text.resize(std::max<size_t>(8, (text.size() + 7) / 8 * 8), ' ');
+  return Sub_record{1, Payload().text(text)};
+}
+}  // namespace
+
+Cube_faces Volume_builder::add_cube(const std::vector<double>& origin, double size, const std::string& id) {
+  std::vector<P> pts;
+  for (int k = 0; k < 8; ++k)
+    pts.push_back({origin[0] + (k & 1) * size, origin[1] + (k >> 1 & 1) * size, origin[2] + (k >> 2 & 1) * size});
+  const int edges[12][2] = {{0, 1}, {2, 3}, {4, 5}, {6, 7}, {0, 2}, {1, 3}, {4, 6}, {5, 7}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
+  // Counter-clockwise seen from outside.
+  const int loops[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+  Cube_faces cube;
+  for (const auto& e : edges) cube.lines.push_back(f_.add_line_curve(vec(pts[e[0]]), vec(pts[e[1]])));
+  for (int f = 0; f < 6; ++f) {
+    const P& o = pts[loops[f][0]];
+    const P u = unit(minus(pts[loops[f][1]], o));
+    const P v = unit(minus(pts[loops[f][3]], o));
+    const int plane = f_.add_plane(vec(o), vec(u), vec(v));
+    std::vector<int> loop;
+    for (int k = 0; k < 4; ++k) {
+      const int a = loops[f][k], b = loops[f][(k + 1) % 4];
+      int line = -1;
+      for (int e = 0; e < 12; ++e)
+        if ((edges[e][0] == a && edges[e][1] == b) || (edges[e][0] == b && edges[e][1] == a)) line = cube.lines[static_cast<size_t>(e)];
+      const P pa = minus(pts[a], o), pb = minus(pts[b], o);
+      loop.push_back(f_.add_edge(plane, {uv_line(dot(pa, u), dot(pa, v), dot(pb, u), dot(pb, v))}, line));
+    }
+    cube.faces.push_back(f_.add_face({loop}, id + std::to_string(f + 1)));
+  }
+  return cube;
+}
+
+int Volume_builder::add_square(double size, double z, const std::string& id) {
+  const int plane = f_.add_plane({0, 0, z}, {1, 0, 0}, {0, 1, 0});
+  const double c[5][2] = {{0, 0}, {size, 0}, {size, size}, {0, size}, {0, 0}};
+  std::vector<int> loop;
+  for (int k = 0; k < 4; ++k) {
+    const int line = f_.add_line_curve({c[k][0], c[k][1], z}, {c[k + 1][0], c[k + 1][1], z});
+    loop.push_back(f_.add_edge(plane, {uv_line(c[k][0], c[k][1], c[k + 1][0], c[k + 1][1])}, line));
+  }
+  return f_.add_face({loop}, id);
+}
+
+std::vector<int> Volume_builder::add_split_cylinder(bool caps) {
+  // The half circle from (1, 0) through (0, +-1) to (-1, 0) as one cubic.
+  const std::vector<double> hx = {1, 0, -6, 4};
+  const std::vector<double> hy = {0, 4, -4, 0};
+  auto negate = [](std::vector<double> c) {
+    for (double& v : c) v = -v;
+    return c;
+  };
+  const Form form = m_.form();
+  auto surface = [&](double sign) {
+    Power_patch patch;
+    patch.cu = 4;
+    patch.cv = 2;
+    patch.x = {1, 0, -6, 4, 0, 0, 0, 0};
+    patch.y = {0, 4 * sign, -4 * sign, 0, 0, 0, 0, 0};
+    patch.z = {0, 0, 0, 0, 2, 0, 0, 0};
+    Element e;
+    e.type = 5;
+    const std::vector<double> net = surface_record(form, 1, 1, {patch});
+    const auto* bytes = reinterpret_cast<const unsigned char*>(net.data());
+    e.subs = {Sub_record{2, Payload().raw({bytes, bytes + net.size() * 8})}};
+    return m_.add_element(e);
+  };
+  auto arc = [&](double sign, double z, const std::string& id) {
+    Power_segment seg{hx, sign > 0 ? hy : negate(hy), {z, 0, 0, 0}};
+    return add_polynomial_curve(m_, curve_record(form, 1, 1, 0, 1, {seg}), id);
+  };
+  const int front = surface(1), back = surface(-1);
+  const int seam_a = f_.add_line_curve({1, 0, 0}, {1, 0, 2});
+  const int seam_b = f_.add_line_curve({-1, 0, 0}, {-1, 0, 2});
+  const int arcs[4] = {arc(1, 0, "*BF"), arc(-1, 0, "*BB"), arc(1, 2, "*TF"), arc(-1, 2, "*TB")};
+  std::vector<int> faces;
+  for (int half = 0; half < 2; ++half) {
+    const int s = half == 0 ? front : back;
+    const std::vector<int> loop = {f_.add_edge(s, {uv_line(0, 0, 1, 0)}, arcs[half]),
+                                   f_.add_edge(s, {uv_line(1, 0, 1, 1)}, seam_b),
+                                   f_.add_edge(s, {uv_line(1, 1, 0, 1)}, arcs[2 + half]),
+                                   f_.add_edge(s, {uv_line(0, 1, 0, 0)}, seam_a)};
+    faces.push_back(f_.add_face({loop}, half == 0 ? "*FRONT" : "*BACK"));
+  }
+  if (caps) {
+    for (int end = 0; end < 2; ++end) {
+      const double z = 2.0 * end;
+      const int plane = f_.add_plane({0, 0, z}, {1, 0, 0}, {0, 1, 0});
+      // Counter-clockwise about +z: the front arc forward, the back arc
+      // (which runs from x = 1 to x = -1) backward.
+      Uv_segment forward{1, 1, hx, hy};
+      Uv_segment backward{1, 1, {-1, 0, 6, -4}, {0, -4, 4, 0}};
+      const std::vector<int> loop = {f_.add_edge(plane, {forward}, arcs[2 * end]),
+                                     f_.add_edge(plane, {backward}, arcs[2 * end + 1])};
+      faces.push_back(f_.add_face({loop}, end == 0 ? "*BOTTOM" : "*TOP"));
+    }
+  }
+  return faces;
+}
+
+int Volume_builder::add_volume(const std::vector<int>& faces, const Volume_spec& spec) {
+  const int total = static_cast<int>(faces.size());
+  const std::vector<int> shells = spec.shells.empty() ? std::vector<int>{total} : spec.shells;
+  std::vector<int> flags = spec.orientation;
+  flags.resize(static_cast<size_t>(total), 1);
+  const int n = static_cast<int>(shells.size());
+  Element v;
+  v.type = 7;
+  v.subs.push_back(id_record(spec.id));
+  if (spec.orientation_record) {
+    // Two faces a word from word (n / 4) * 4 + 4: the first positive when
+    // the word is 256 or more, the second when it is odd.
+    Payload p2;
+    p2.u16(static_cast<unsigned>(n));
+    for (int c : shells) p2.u16(static_cast<unsigned>(c));
+    for (int w = n + 1; w < (n / 4) * 4 + 4; ++w) p2.u16(0);
+    for (int f = 0; f < total; f += 2) {
+      unsigned word = flags[static_cast<size_t>(f)] ? 0x0100 : 0;
+      if (f + 1 < total && flags[static_cast<size_t>(f + 1)]) word |= 1;
+      p2.u16(word);
+    }
+    v.subs.push_back(Sub_record{2, p2});
+  }
+  if (spec.shell_record) {
+    Payload p59;
+    p59.u16(static_cast<unsigned>(n));
+    for (int c : shells) p59.u16(static_cast<unsigned>(c));
+    for (int b = 2 + 2 * n; b < ((n + 1) / 4) * 8 + 8; ++b) p59.u8(0);
+    for (int flag : flags) p59.u8(flag ? 1 : 0);
+    v.subs.push_back(Sub_record{59, p59});
+  }
+  for (int f : faces) v.links.push_back(Link{0, f});
+  return m_.add_element(v);
+}
+
+int Volume_builder::add_skin(const std::vector<int>& faces, Skin_signs kind, const std::vector<double>& signs,
+                             int factor, const std::string& id, bool skd_member, bool shown) {
+  Element s;
+  s.type = skd_member ? 253 : 13;
+  s.subtype = skd_member ? 52 : 0;
+  // The show bit of a skin is bit 6.
+  if (!shown) s.attributes &= ~0x40;
+  s.subs.push_back(id_record(id));
+  if (kind == Skin_signs::reals) {
+    Payload p31;
+    p31.u16(static_cast<unsigned>(factor)).zeros(6);
+    for (size_t i = 0; i < faces.size(); ++i) p31.f32(i < signs.size() ? signs[i] : 1.0);
+    s.subs.push_back(Sub_record{31, p31});
+  } else if (kind == Skin_signs::bytes) {
+    Payload p59;
+    p59.zeros(8);
+    for (size_t i = 0; i < faces.size(); ++i) p59.u8(i < signs.size() && signs[i] < 0 ? 0 : 1);
+    s.subs.push_back(Sub_record{59, p59});
+  }
+  for (int f : faces) s.links.push_back(Link{0, f});
+  return m_.add_element(s);
+}
+
+int Volume_builder::add_skd(const std::vector<int>& skins, const std::string& id) {
+  Element d;
+  d.type = 35;
+  d.subs.push_back(id_record(id));
+  for (int s : skins) d.links.push_back(Link{0, s});
+  return m_.add_element(d);
+}
+
+}  // namespace c4test

@@ -1,0 +1,69 @@
+#pragma once
+// Volumes, skins and SKDs of CATIA V4 model files for the tests of the B-rep
+// readers, on the faces of the face builder: a volume element (type 7)
+// referencing its faces in order, with its shell record (kind 59: the shell
+// count, the faces per shell, then one orientation byte per face) and its
+// orientation record (kind 2: the same counts, then two faces a 16-bit
+// word); a skin element (type 13) referencing its faces, with signed face
+// reals (kind 31) or orientation bytes (kind 59) or neither; an SKD element
+// (type 35) referencing its skins.
+#include <string>
+#include <vector>
+
+#include "tests/support/catia4_face_builder.h"
+
+namespace c4test {
+
+// The elements of one cube of plane faces.
+struct Cube_faces {
+  std::vector<int> faces;  // -z, +z, -y, +y, -x, +x
+  std::vector<int> lines;  // the twelve edge curves
+};
+
+struct Volume_spec {
+  std::vector<int> shells;       // faces per shell; empty: one shell of all faces
+  std::vector<int> orientation;  // one flag per face, 1 kept, 0 reversed; empty: all 1
+  bool shell_record = true;      // kind 59
+  bool orientation_record = true;  // kind 2
+  std::string id = "*VOL1";
+};
+
+enum class Skin_signs { reals, bytes, none };
+
+class Volume_builder {
+ public:
+  explicit Volume_builder(Model_builder& model) : m_(model), f_(model) {}
+  Face_builder& faces() { return f_; }
+
+  // A cube from `origin` of side `size`: six plane faces whose planes face
+  // outwards, four straight edges each; neighbouring faces' edges lie on
+  // one line.
+  Cube_faces add_cube(const std::vector<double>& origin, double size, const std::string& id = "*FAC");
+  // A square sheet of side `size` in the plane z = `z`, normal +z.
+  int add_square(double size, double z = 0, const std::string& id = "*FAC");
+
+  // A cylinder of radius about 1 (each half a cubic) about the z axis from
+  // z = 0 to z = 2 as two half faces on surface elements of their own: the
+  // front (y >= 0, its normal outward) and the back (its normal inward);
+  // the seams at x = 1 and x = -1 each lie on one line shared by both faces,
+  // the boundary arcs on curves of their own.  With caps also the end faces
+  // on planes of normal +z (outward at the top only).  Faces: front, back,
+  // then bottom and top.
+  std::vector<int> add_split_cylinder(bool caps);
+
+  int add_volume(const std::vector<int>& faces, const Volume_spec& spec = {});
+  // A skin of the faces: `signs` are the face reals of kind 31 (their
+  // magnitudes times `factor` give the offsets), or the bytes 1 / 0 of kind
+  // 59 for positive / negative.
+  // A skin of an SKD is an element of type 253, subtype 52; `shown` false
+  // makes it no-show.
+  int add_skin(const std::vector<int>& faces, Skin_signs kind, const std::vector<double>& signs = {},
+               int factor = 1, const std::string& id = "*SKI1", bool skd_member = false, bool shown = true);
+  int add_skd(const std::vector<int>& skins, const std::string& id = "*SKD1");
+
+ private:
+  Model_builder& m_;
+  Face_builder f_;
+};
+
+}  // namespace c4test
