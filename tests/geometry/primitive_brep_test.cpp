@@ -21,10 +21,17 @@
 #include "tests/support/block_builder.h"
 #include "tests/support/brep_fixtures.h"
 #include "tests/support/closed_psurfaces.h"
-#include "tests/support/geometry/brep_check.h"
+#include "tests/support/brep/brep_check.h"
 #include "tests/support/test_env.h"
 
 namespace {
+
+// The solids made here are closed: every edge has two faces.
+const Brep_check_options closed_shell = [] {
+  Brep_check_options o;
+  o.closed = true;
+  return o;
+}();
 class PrimitiveBrepTest : public Gcv_test {};
 
 // A list block freed when it goes.
@@ -178,8 +185,8 @@ TEST_F(PrimitiveBrepTest, UnitBlockIsAConsistentClosedSolid) {
   List list;
   ASSERT_EQ(block_to_bsolid(&b[id], &list.block), 0);
   ASSERT_EQ(list.block.num_ents, 45);
-  EXPECT_TRUE(check_brep_topology(&list.block, 0).empty());
-  for (const std::string& p : check_brep_topology(&list.block, 0)) ADD_FAILURE() << p;
+  EXPECT_TRUE(check_brep_consistency(&list.block, 0, closed_shell).empty());
+  for (const std::string& p : check_brep_consistency(&list.block, 0, closed_shell)) ADD_FAILURE() << p;
   expect_plane_uses_on_edges(list, 0);
 
   EXPECT_EQ(list.type(0), GCO_BREPSOL);
@@ -224,7 +231,7 @@ TEST_F(PrimitiveBrepTest, TurnedAndLeftHandedBlocks) {
     const int id = add_block_primitive(b, o, x, y, z, lengths);
     List list;
     ASSERT_EQ(block_to_bsolid(&b[id], &list.block), 0);
-    for (const std::string& p : check_brep_topology(&list.block, 0)) ADD_FAILURE() << p;
+    for (const std::string& p : check_brep_consistency(&list.block, 0, closed_shell)) ADD_FAILURE() << p;
     expect_plane_uses_on_edges(list, 0);
     for (int f = 2; f <= 12; f += 2) EXPECT_EQ(list.rec<FACE>(f)->dirn, hand) << f;
     // c7 = O + A x + B y + C z.
@@ -293,7 +300,7 @@ TEST_F(PrimitiveBrepTest, TriangularPyramid) {
     List list;
     ASSERT_EQ(pyramid_to_bsolid(&b[id], b.block(), &list.block), 0);
     ASSERT_EQ(list.block.num_ents, 25);
-    for (const std::string& p : check_brep_topology(&list.block, 0)) ADD_FAILURE() << p;
+    for (const std::string& p : check_brep_consistency(&list.block, 0, closed_shell)) ADD_FAILURE() << p;
     expect_plane_uses_on_edges(list, 0);
     EXPECT_EQ(list.rec<BREPSOL>(0)->nfaces[0], 4);
     EXPECT_EQ(list.rec<VERTEX>(6 * 3 + 3)->ncurves, 3);  // the apex
@@ -337,7 +344,7 @@ TEST_F(PrimitiveBrepTest, PyramidOnASquareWithACurvedSide) {
   List list;
   ASSERT_EQ(pyramid_to_bsolid(&b[id], b.block(), &list.block), 0);
   ASSERT_EQ(list.block.num_ents, 32);
-  for (const std::string& p : check_brep_topology(&list.block, 0)) ADD_FAILURE() << p;
+  for (const std::string& p : check_brep_consistency(&list.block, 0, closed_shell)) ADD_FAILURE() << p;
   const PSURFACE* side = list.rec<PSURFACE>(2 * 1 + 3);
   EXPECT_EQ(side->degree_u, 3);
   EXPECT_EQ(side->degree_v, 1);
@@ -440,8 +447,7 @@ TEST_F(PrimitiveBrepTest, LeafShapedSheetHasTwoEdgesAndTwoVertices) {
   EXPECT_EQ(s.next, first + 8);
   EXPECT_EQ(b.count(), first + 8);
   Brep_check_options open;
-  open.closed = false;
-  for (const std::string& p : check_brep_topology(b.block(), s.solid, open)) ADD_FAILURE() << p;
+  for (const std::string& p : check_brep_consistency(b.block(), s.solid, open)) ADD_FAILURE() << p;
   const FACE* face = static_cast<const FACE*>(b[s.solid + 1].entity);
   ASSERT_EQ(face->nedges[0], 4);
   EXPECT_EQ(face->edgeptr[0], 0);
@@ -479,8 +485,7 @@ TEST_F(PrimitiveBrepTest, OpenAndClosedSheets) {
         sheet_of(b, net_psurface(2, 2, 1, 1, {0, 0, 0, 3, 0, 0, 0, 2, 0, 3, 2, 1}));
     ASSERT_EQ(s.result, 0);
     Brep_check_options open;
-    open.closed = false;
-    for (const std::string& p : check_brep_topology(b.block(), s.solid, open)) ADD_FAILURE() << p;
+    for (const std::string& p : check_brep_consistency(b.block(), s.solid, open)) ADD_FAILURE() << p;
     const FACE* face = static_cast<const FACE*>(b[s.solid + 1].entity);
     for (int k = 0; k < 4; ++k) EXPECT_GT(face->edgeptr[k], 0);
     EXPECT_EQ(s.solid, s.surface + 1 + 12);
@@ -499,8 +504,7 @@ TEST_F(PrimitiveBrepTest, OpenAndClosedSheets) {
     }
     EXPECT_TRUE(seam);
     Brep_check_options open;
-    open.closed = false;
-    for (const std::string& p : check_brep_topology(b.block(), s.solid, open)) ADD_FAILURE() << p;
+    for (const std::string& p : check_brep_consistency(b.block(), s.solid, open)) ADD_FAILURE() << p;
   }
 }
 
@@ -517,22 +521,21 @@ TEST_F(PrimitiveBrepTest, TopologyCheckOfTheSharedFixtures) {
   Test_block b;
   const Brep_fixture_ids cube = add_cube_brep(b, 2.0);
   const Brep_fixture_ids sheet = add_square_sheet(b, 3.0);
-  for (const std::string& p : check_brep_topology(b.block(), cube.solid)) ADD_FAILURE() << p;
+  for (const std::string& p : check_brep_consistency(b.block(), cube.solid, closed_shell)) ADD_FAILURE() << p;
   Brep_check_options open;
-  open.closed = false;
-  for (const std::string& p : check_brep_topology(b.block(), sheet.solid, open))
+  for (const std::string& p : check_brep_consistency(b.block(), sheet.solid, open))
     ADD_FAILURE() << p;
   // The sheet is not closed; a vertex that forgets an edge, an edge whose
   // curve runs elsewhere are found.
-  EXPECT_FALSE(check_brep_topology(b.block(), sheet.solid).empty());
+  EXPECT_FALSE(check_brep_consistency(b.block(), sheet.solid, closed_shell).empty());
   VERTEX* v = static_cast<VERTEX*>(b[cube.vertices[0]].entity);
   const int kept = v->edgelist[0];
   v->edgelist[0] = v->edgelist[1];
-  EXPECT_FALSE(check_brep_topology(b.block(), cube.solid).empty());
+  EXPECT_FALSE(check_brep_consistency(b.block(), cube.solid, closed_shell).empty());
   v->edgelist[0] = kept;
   STRING* line = static_cast<STRING*>(b[cube.curves[0]].entity);
   line->sections[0].points[0].z += 0.5;
-  EXPECT_FALSE(check_brep_topology(b.block(), cube.solid).empty());
+  EXPECT_FALSE(check_brep_consistency(b.block(), cube.solid, closed_shell).empty());
 }
 
 TEST_F(PrimitiveBrepTest, ShortSideIsDroppedAfterItsCurveIsMeasured) {
@@ -552,8 +555,7 @@ TEST_F(PrimitiveBrepTest, ShortSideIsDroppedAfterItsCurveIsMeasured) {
     const FACE* face = static_cast<const FACE*>(b[s.solid + 1].entity);
     EXPECT_EQ(face->edgeptr[2], 0);
     Brep_check_options open;
-    open.closed = false;
     open.tolerance = 1e-3;  // the top vertex stands for a side 4e-4 long
-    for (const std::string& p : check_brep_topology(b.block(), s.solid, open)) ADD_FAILURE() << p;
+    for (const std::string& p : check_brep_consistency(b.block(), s.solid, open)) ADD_FAILURE() << p;
   }
 }
