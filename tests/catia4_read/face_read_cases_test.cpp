@@ -9,9 +9,11 @@
 #include "catia4/file/input_kind.h"
 #include "catia4/file/reader_state.h"
 #include "catia4/read/masks.h"
+#include "catia4/reader/faces/face_points.h"
 #include "catia4/reader/faces/face_read.h"
 #include "catia4/reader/faces/face_steps.h"
 #include "gco/model/gco_block.h"
+#include "gco/records/brep_topology.h"
 #include "runtime/core/run_state.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/catia4_face_builder.h"
@@ -114,6 +116,67 @@ TEST_F(Face_read_cases_test, TheFaceLayerTableFillsOnlyWhileDraftsAreRead) {
     item_start = 0;
   }
   catia4_masks.draft_setting = -1;
+}
+
+TEST_F(Face_read_cases_test, APointElementGivesNoDescriptionPoint) {
+  Model_builder m;
+  const int point = m.add_point(1, 2, 3);
+  open(m);
+  open_progress();
+  double p[3] = {9, 9, 9};
+  EXPECT_EQ(read_point_description(1, m.data_pointer(point), p), -1);
+  EXPECT_NE(progress_text().find("ERROR : -1 getting description block for pt " +
+                                 std::to_string(m.data_pointer(point))),
+            std::string::npos);
+  EXPECT_EQ(p[0], 9);
+}
+
+TEST_F(Face_read_cases_test, AFacesMassPropertiesGoOnTheFaceAndItsOpenSolid) {
+  for (bool stored : {true, false}) {
+    SCOPED_TRACE(stored);
+    Model_builder m;
+    Face_builder f(m);
+    const int plane = f.add_plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+    const int face = square(m, plane);
+    if (stored) {
+      // Real 1 unused, then the area (in the volume's place), the centre,
+      // six reals more and the surface area.
+      c4test::Payload p;
+      p.f64s({-1, 1.0, 0.5, 0.25, 0.0, 0, 0, 0, 0, 0, 0, 1.0});
+      m.element(face).subs.push_back(c4test::Sub_record{13, p});
+    }
+    open(m);
+    open_progress();
+    run_settings.mprops = 11295;
+    int ngco = 1;
+    ASSERT_EQ(read_single_face(1, m.data_pointer(face), 0, 0, gco_ids, *block.block(), ngco), 0);
+    const int fid = gco_ids[static_cast<size_t>(m.data_pointer(face))] == 1
+                        ? static_cast<BREPSOL*>(block[1].entity)->faceid[0]
+                        : -1;
+    ASSERT_GT(fid, 0);
+    auto mprops_of = [&](int id) -> std::vector<double> {
+      const ATTRIBUTES* a = block[id].attributes;
+      for (int k = 0; a != nullptr && k < a->count; ++k)
+        if (a->items[k].code == 80001) {
+          std::vector<double> v;
+          for (int i = 0; i < a->items[k].nvalues; ++i) v.push_back(a->items[k].values[i].d);
+          return v;
+        }
+      return {};
+    };
+    if (stored) {
+      EXPECT_EQ(mprops_of(fid), (std::vector<double>{1.0, 1.0, 0.5, 0.25, 0.0}));
+      EXPECT_EQ(mprops_of(1), (std::vector<double>{1.0, 1.0, 0.5, 0.25, 0.0}));
+    } else {
+      EXPECT_TRUE(mprops_of(fid).empty());
+      EXPECT_TRUE(mprops_of(1).empty());
+      EXPECT_NE(progress_text().find("Warning: No mass props available for face"), std::string::npos);
+    }
+    run_settings.mprops = 0;
+    finish_model_read(nullptr);
+    for (int id = 1; id < block.block()->n_alloc; ++id) clear_face_slot(*block.block(), id);
+    item_start = 0;
+  }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "catia4/reader/faces/face_steps.h"
 #include "gco/model/attributes.h"
 #include "gco/records/brep_topology.h"
+#include "geometry/eval/curve_eval.h"
 #include "gco/records/pcurve.h"
 #include "gco/records/point_conic_string.h"
 #include "gco/records/psurface_plane.h"
@@ -403,6 +404,131 @@ TEST_F(Face_steps_test, AVertexOffItsCurvesMovesToWhereTheyMeet) {
   const double tol = block[c.vertex].attributes->items[0].values[0].d;
   EXPECT_GT(tol, 1e-9);
   EXPECT_LT(tol, 0.0003);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Face_steps_test, ATrimmedCurveKeepsItsPolesWhenEndsAreSnapped) {
+  PCURVE* a = nullptr;
+  PCURVE* b = nullptr;
+  create_uv_line_pcurve(0, 0, 1, 0, &a);
+  create_uv_line_pcurve(1.004, 0.003, 1, 1, &b);
+  a->trim_flag = 1;
+  a->extents[0] = 0;
+  a->extents[1] = 1;
+  const double ea[6] = {0, 0, 0, 1, 0, 0}, eb[6] = {1.004, 0.003, 0, 1, 1, 0};
+  snap_curve_ends(ea, eb, a, b, 1, 1);
+  EXPECT_EQ(a->poles[1][0], 1.0);
+  EXPECT_EQ(a->poles[1][1], 0.0);
+  // The other curve's joint pole moves onto the trimmed one's end.
+  EXPECT_DOUBLE_EQ(b->poles[0][0] + b->origin[0], 1.0);
+  EXPECT_DOUBLE_EQ(b->poles[0][1] + b->origin[1], 0.0);
+  // Neither trimmed: both joint poles move to one point.
+  a->trim_flag = 0;
+  PCURVE* c = nullptr;
+  create_uv_line_pcurve(1.004, 0.003, 1, 1, &c);
+  snap_curve_ends(ea, eb, a, c, 1, 1);
+  EXPECT_DOUBLE_EQ(a->poles[1][0] + a->origin[0], c->poles[0][0] + c->origin[0]);
+  EXPECT_DOUBLE_EQ(a->poles[1][1] + a->origin[1], c->poles[0][1] + c->origin[1]);
+  free_pcurve(&a);
+  free_pcurve(&b);
+  free_pcurve(&c);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Face_steps_test, LoopsLeftWithoutEdgesLeaveTheLoopTable) {
+  struct Case {
+    const char* name;
+    std::vector<int> counts;
+    bool inner_null;  // an inner loop of one null edge
+  };
+  for (const Case& c : {Case{"count 0", {4, 0}, false}, Case{"null inner edge", {4, 1}, true}}) {
+    SCOPED_TRACE(c.name);
+    gco_ids.assign(100, -1);
+    const int p = plane();
+    const double q[5][2] = {{0, 0}, {4, 0}, {4, 4}, {0, 4}, {0, 0}};
+    std::vector<int> edges;
+    for (int k = 0; k < 4; ++k)
+      edges.push_back(edge(p, line({q[k][0], q[k][1], 0}, {q[k + 1][0], q[k + 1][1], 0}), q[k][0], q[k][1],
+                           q[k + 1][0], q[k + 1][1], 10 + k));
+    if (c.inner_null) edges.push_back(edge(p, 0, 1, 1, 1, 1, 20));
+    int ngco = block.count();
+    const int face = ngco;
+    ASSERT_EQ(assemble_face_record(c.counts, ngco, 0, -1, edges, *block.block(), gco_ids), 0);
+    const auto* f = static_cast<const FACE*>(block[face].entity);
+    EXPECT_EQ(f->ndom, 1);
+    EXPECT_EQ(f->nedges[0], 4);
+    EXPECT_EQ(ngco, face + 5);
+  }
+}
+
+}  // namespace
+
+#include "tests/support/catia4_face_builder.h"
+
+namespace {
+
+// The data of an edge element as the decoder receives it: the range
+// (doublewords 0 to 2), then the segment count and the segments.
+std::vector<double> edge_data(const std::vector<c4test::Uv_segment>& segments, int first, int last, double s,
+                              double e) {
+  c4test::Payload p;
+  p.u16(static_cast<unsigned>(first)).u16(static_cast<unsigned>(last)).u32(0).f64(s).f64(e);
+  p.u16(static_cast<unsigned>(segments.size())).zeros(6);
+  for (const c4test::Uv_segment& g : segments) {
+    const int c = static_cast<int>(g.u.size());
+    p.u16(static_cast<unsigned>(2 * c + 2)).u16(static_cast<unsigned>(c)).u16(20).u16(0);
+    p.u16(static_cast<unsigned>(g.pu)).u16(static_cast<unsigned>(g.pv)).u16(0).u16(0);
+    for (double v : g.u) p.f64(v);
+    for (double v : g.v) p.f64(v);
+  }
+  const std::vector<unsigned char> bytes = p.encode(c4test::Form::aix);
+  std::vector<double> words(bytes.size() / 8);
+  std::memcpy(words.data(), bytes.data(), bytes.size());
+  return words;
+}
+
+TEST_F(Face_steps_test, EdgeChainsBecomeUvPcurvesOnTheirPatches) {
+  // Two straight segments, the second on the next patch in u: equal legs at
+  // the joint give equal knot intervals, the first segment's chord.
+  const auto whole = edge_data({c4test::uv_line(0.5, 0.25, 1.5, 0.25, true), c4test::uv_line(1.5, 0.25, 2.5, 0.25, true)},
+                               1, 2, 0, 1);
+  void* record = nullptr;
+  ASSERT_EQ(read_edge_data(whole.data(), static_cast<int>(whole.size()), &record), 0);
+  auto* c = static_cast<PCURVE*>(record);
+  ASSERT_EQ(c->npoints, 3);
+  ASSERT_EQ(c->degree, 1);
+  EXPECT_EQ(c->trim_flag, 0);
+  EXPECT_DOUBLE_EQ(c->knots[1] - c->knots[0], 1.0);
+  EXPECT_DOUBLE_EQ(c->knots[2] - c->knots[1], 1.0);
+  double ends[6];
+  ASSERT_EQ(get_pcurve_end_points(c, ends), 0);
+  EXPECT_DOUBLE_EQ(ends[0], 0.5);
+  EXPECT_DOUBLE_EQ(ends[1], 0.25);
+  EXPECT_DOUBLE_EQ(ends[3], 2.5);
+  free_pcurve(&c);
+  // Used from a quarter of the first segment to half of the second.
+  const auto part = edge_data({c4test::uv_line(0, 0, 1, 0, true), c4test::uv_line(1, 0, 1, 1, true)}, 1, 2, 0.25, 0.5);
+  ASSERT_EQ(read_edge_data(part.data(), static_cast<int>(part.size()), &record), 0);
+  c = static_cast<PCURVE*>(record);
+  EXPECT_EQ(c->trim_flag, 1);
+  ASSERT_EQ(get_pcurve_end_points(c, ends), 0);
+  EXPECT_DOUBLE_EQ(ends[0], 0.25);
+  EXPECT_DOUBLE_EQ(ends[3], 1.0);
+  EXPECT_DOUBLE_EQ(ends[4], 0.5);
+  free_pcurve(&c);
+  // A chain of order 1 and a segment running past the data are refused.
+  c4test::Uv_segment flat;
+  flat.u = {1};
+  flat.v = {1};
+  const auto order1 = edge_data({flat}, 1, 1, 0, 1);
+  EXPECT_EQ(read_edge_data(order1.data(), static_cast<int>(order1.size()), &record), -1);
+  EXPECT_EQ(read_edge_data(whole.data(), static_cast<int>(whole.size()) - 1, &record), -1);
 }
 
 }  // namespace

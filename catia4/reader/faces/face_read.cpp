@@ -15,6 +15,7 @@
 #include "catia4/reader/faces/face_steps.h"
 #include "catia4/reader/faces/surface_degeneracy.h"
 #include "catia4/reader/geometry/polynomial_segments.h"
+#include "catia4/reader/solids/mass_properties.h"
 #include "gco/model/attributes.h"
 #include "gco/model/entity_header.h"
 #include "gco/ops/curve_halving.h"
@@ -352,9 +353,30 @@ int RD_face_CATIA(int model, int face, int lmat, int layer, int solid, std::vect
   read_solid_flag(face, flag, error);
   if (error == 0 && flag == 1) set_colour_attributes(block.gco_data, face_slot, 100, 100, 6);
   if (!text.empty()) add_tag_attribute(block.gco_data, face_slot, text.c_str());
-  if (run_settings.mprops != 0)
-    log_warning("Warning: No mass props available for face %s\ncatia id %d\n", text.c_str(), face);
-  (void)mprops;
+  if (run_settings.mprops != 0) {
+    double values[11];
+    int error = 0;
+    read_mass_properties(model, face, values, error);
+    if (error != 0) {
+      log_warning("Warning: No mass props available for face %s\ncatia id %d\n", text.c_str(), face);
+    } else {
+      // A face's record holds its area in the volume's place.
+      const double area = values[0];
+      const double props[5] = {area, area, values[1], values[2], values[3]};
+      add_real_attribute(&block, face_slot, 80001, "MPROPS", 5, props);
+      mprops.area += area;
+      if (mprops.weight < 0) mprops.weight = 0;
+      mprops.weight += area;
+      for (int k = 0; k < 3; ++k) mprops.moment[k] += values[1 + k] * area;
+      if (run_settings.ent_messages) {
+        log_read("Mass props for face %s catia id %d\n", text.c_str(), face);
+        log_read("    Surface Area %g\n", area);
+        log_read("    X c.o.g.     %g\n", values[1]);
+        log_read("    Y c.o.g.     %g\n", values[2]);
+        log_read("    Z c.o.g.     %g\n", values[3]);
+      }
+    }
+  }
   if (run_settings.ent_messages) log_read("  face processing complete  gco id %d\n", face_slot);
   if (run_settings.catia4_reader.pdegen != 0) {
     const double x = run_settings.catia4_reader.pdegen_tol > 0 && run_settings.catia4_reader.pdegen_tol <= 1
@@ -563,6 +585,13 @@ int read_single_face(int model, int face, int lmat, int layer, std::vector<int>&
     const double values[5] = {props.area, props.weight, props.moment[0] / props.weight,
                               props.moment[1] / props.weight, props.moment[2] / props.weight};
     add_real_attribute(&block, solid, 80001, "MPROPS", 5, values);
+    if (run_settings.ent_messages) {
+      log_read("Validation props for face catia id %d\n", face);
+      log_read("    Surface Area %g\n", values[0]);
+      log_read("    X c.o.g.     %g\n", values[2]);
+      log_read("    Y c.o.g.     %g\n", values[3]);
+      log_read("    Z c.o.g.     %g\n", values[4]);
+    }
   }
   ngco = next;
   item_start = next;
