@@ -10,6 +10,8 @@
 #include "catia4/reader/brep/skin_read.h"
 #include "catia4/reader/brep/volume_read.h"
 #include "catia4/reader/faces/face_read.h"
+#include "catia4/reader/solids/mass_properties.h"
+#include "runtime/access/attribute_rows.h"
 #include "gco/model/attributes.h"
 #include "gco/records/topology.h"
 #include "runtime/core/progress.h"
@@ -123,10 +125,24 @@ int read_cat_volumes(int model, std::vector<int>& gco_ids, GCO_block_struct& blo
     if (rc >= 0 && block.num_ents > n && block.gco_data[n].header) {
       const std::string text = text_of(model, f.jent);
       if (!text.empty()) add_tag_attribute(block.gco_data, n, text.c_str());
-      // The mass-property record of a solid is not read by this version:
-      // every volume reports it missing.
-      if (run_settings.mprops != 0)
-        log_warning("Warning: No mass props available for volume %s catia id %d\n", text.c_str(), f.jent);
+      if (run_settings.mprops != 0) {
+        double values[11];
+        int error = 0;
+        read_mass_properties(model, f.jent, values, error);
+        if (error != 0) {
+          log_warning("Warning: No mass props available for volume %s catia id %d\n", text.c_str(), f.jent);
+        } else {
+          // Volume, surface area and centre of gravity.
+          const double props[5] = {values[0], values[10], values[1], values[2], values[3]};
+          add_real_attribute(&block, n, 80001, "MPROPS", 5, props);
+          log_read("Mass props for volume %s catia id %d\n", text.c_str(), f.jent);
+          log_read("    Volume       %g\n", props[0]);
+          log_read("    Surface Area %g\n", props[1]);
+          log_read("    X c.o.g.     %g\n", props[2]);
+          log_read("    Y c.o.g.     %g\n", props[3]);
+          log_read("    Z c.o.g.     %g\n", props[4]);
+        }
+      }
       log_read("Catia volume %s catia id %d gco entid %d\n", text.c_str(), f.jent, n);
     }
     if (block.num_ents > n && block.gco_data[n].header) {
@@ -177,6 +193,17 @@ int read_cat_skins(int model, std::vector<int>& gco_ids, GCO_block_struct& block
     if (!text.empty()) add_tag_attribute(block.gco_data, n, text.c_str());
     read_visibility_record(model, block.gco_data, block.num_ents, n, f.jent, f.type, static_cast<int>(drawings.size()),
                            drawings.data());
+    if (run_settings.mprops != 0 && mprops.area > 0) {
+      // The moments over the area: the skin's centre of gravity.
+      const double props[5] = {mprops.area, mprops.weight, mprops.moment[0] / mprops.area,
+                               mprops.moment[1] / mprops.area, mprops.moment[2] / mprops.area};
+      add_real_attribute(&block, n, 80001, "MPROPS", 5, props);
+      log_read("Validation props for skin %s catia id %d\n", text.c_str(), f.jent);
+      log_read("    Surface Area %g\n", props[0]);
+      log_read("    X c.o.g.     %g\n", props[2]);
+      log_read("    Y c.o.g.     %g\n", props[3]);
+      log_read("    Z c.o.g.     %g\n", props[4]);
+    }
     log_read("Catia skin %s catia id", text.c_str());
     log_continue(" %d gco entid %d\n", f.jent, n);
   }
