@@ -10,6 +10,8 @@
 #include "catia4/reader/brep/skin_read.h"
 #include "catia4/reader/brep/volume_read.h"
 #include "catia4/reader/faces/face_read.h"
+#include "catia4/reader/solids/mass_properties.h"
+#include "runtime/access/attribute_rows.h"
 #include "gco/model/attributes.h"
 #include "gco/records/topology.h"
 #include "runtime/core/progress.h"
@@ -44,6 +46,22 @@ std::string text_of(int model, int element) {
   return s;
 }
 
+// Elements the walk of a pass has met: a walk that comes back to one has
+// gone round a broken ring and ends there.
+class Visited {
+ public:
+  explicit Visited(const std::vector<int>& gco_ids) : met_(gco_ids.size(), 0) {}
+  bool again(int element) {
+    if (element <= 0 || element >= static_cast<int>(met_.size())) return false;
+    if (met_[static_cast<size_t>(element)]) return true;
+    met_[static_cast<size_t>(element)] = 1;
+    return false;
+  }
+
+ private:
+  std::vector<char> met_;
+};
+
 struct Found {
   int jent, type, stype, size, layer, show, colour, adjusted;
 };
@@ -72,6 +90,7 @@ bool wanted(int model, const Found& f, bool type_ok, const std::vector<int>& gco
 int read_cat_volumes(int model, std::vector<int>& gco_ids, GCO_block_struct& block, std::vector<int>& drawings) {
   int cursor = 0;
   int failures = 0;
+  Visited visited_elements(gco_ids);
   for (int visited = 0; visited < block.n_alloc; ++visited) {
     if (!grow_if_needed(block, drawings)) {
       log_error("Error: GCO block cannot grow beyond %d entities - read stopped\n", block.n_alloc);
@@ -85,7 +104,7 @@ int read_cat_volumes(int model, std::vector<int>& gco_ids, GCO_block_struct& blo
       read_failed();
       return -2;
     }
-    if (cursor < 0) break;
+    if (cursor < 0 || visited_elements.again(f.jent)) break;
     if (!wanted(model, f, f.type == 7, gco_ids)) continue;
     const int n = block.num_ents;
     int ngco = n;
@@ -103,13 +122,27 @@ int read_cat_volumes(int model, std::vector<int>& gco_ids, GCO_block_struct& blo
       log_error("Error: processing body %d transfering as open solid\n", f.jent);
       read_failed();
     }
-    if (rc >= 0) {
+    if (rc >= 0 && block.num_ents > n && block.gco_data[n].header) {
       const std::string text = text_of(model, f.jent);
       if (!text.empty()) add_tag_attribute(block.gco_data, n, text.c_str());
-      // The mass-property record of a solid is not read by this version:
-      // every volume reports it missing.
-      if (run_settings.mprops != 0)
-        log_warning("Warning: No mass props available for volume %s catia id %d\n", text.c_str(), f.jent);
+      if (run_settings.mprops != 0) {
+        double values[11];
+        int error = 0;
+        read_mass_properties(model, f.jent, values, error);
+        if (error != 0) {
+          log_warning("Warning: No mass props available for volume %s catia id %d\n", text.c_str(), f.jent);
+        } else {
+          // Volume, surface area and centre of gravity.
+          const double props[5] = {values[0], values[10], values[1], values[2], values[3]};
+          add_real_attribute(&block, n, 80001, "MPROPS", 5, props);
+          log_read("Mass props for volume %s catia id %d\n", text.c_str(), f.jent);
+          log_read("    Volume       %g\n", props[0]);
+          log_read("    Surface Area %g\n", props[1]);
+          log_read("    X c.o.g.     %g\n", props[2]);
+          log_read("    Y c.o.g.     %g\n", props[3]);
+          log_read("    Z c.o.g.     %g\n", props[4]);
+        }
+      }
       log_read("Catia volume %s catia id %d gco entid %d\n", text.c_str(), f.jent, n);
     }
     if (block.num_ents > n && block.gco_data[n].header) {
@@ -127,6 +160,7 @@ int read_cat_volumes(int model, std::vector<int>& gco_ids, GCO_block_struct& blo
 int read_cat_skins(int model, std::vector<int>& gco_ids, GCO_block_struct& block, std::vector<int>& drawings) {
   int cursor = 0;
   int failures = 0;
+  Visited visited_elements(gco_ids);
   for (int visited = 0; visited < block.n_alloc; ++visited) {
     if (!grow_if_needed(block, drawings)) {
       log_error("Error: GCO block cannot grow beyond %d entities - read stopped\n", block.n_alloc);
@@ -141,7 +175,7 @@ int read_cat_skins(int model, std::vector<int>& gco_ids, GCO_block_struct& block
       read_failed();
       return -2;
     }
-    if (cursor < 0) break;
+    if (cursor < 0 || visited_elements.again(f.jent)) break;
     if (!wanted(model, f, f.type == 13 || f.type == 35, gco_ids)) continue;
     Face_mass_properties mprops;
     const int n = block.num_ents;
@@ -159,6 +193,17 @@ int read_cat_skins(int model, std::vector<int>& gco_ids, GCO_block_struct& block
     if (!text.empty()) add_tag_attribute(block.gco_data, n, text.c_str());
     read_visibility_record(model, block.gco_data, block.num_ents, n, f.jent, f.type, static_cast<int>(drawings.size()),
                            drawings.data());
+    if (run_settings.mprops != 0 && mprops.area > 0) {
+      // The moments over the area: the skin's centre of gravity.
+      const double props[5] = {mprops.area, mprops.weight, mprops.moment[0] / mprops.area,
+                               mprops.moment[1] / mprops.area, mprops.moment[2] / mprops.area};
+      add_real_attribute(&block, n, 80001, "MPROPS", 5, props);
+      log_read("Validation props for skin %s catia id %d\n", text.c_str(), f.jent);
+      log_read("    Surface Area %g\n", props[0]);
+      log_read("    X c.o.g.     %g\n", props[2]);
+      log_read("    Y c.o.g.     %g\n", props[3]);
+      log_read("    Z c.o.g.     %g\n", props[4]);
+    }
     log_read("Catia skin %s catia id", text.c_str());
     log_continue(" %d gco entid %d\n", f.jent, n);
   }
@@ -170,6 +215,7 @@ int read_fac_gco_block(int model, std::vector<int>& gco_ids, GCO_block_struct& b
   if (debug4()) log_debug("Debug: in read_fac_gco_block\n");
   int cursor = 0;
   int failures = 0;
+  Visited visited_elements(gco_ids);
   const int limit = block.n_alloc;
   for (int visited = 0; visited < limit; ++visited) {
     if (!grow_if_needed(block, drawings)) {
@@ -184,7 +230,7 @@ int read_fac_gco_block(int model, std::vector<int>& gco_ids, GCO_block_struct& b
       read_failed();
       return -2;
     }
-    if (cursor < 0) break;
+    if (cursor < 0 || visited_elements.again(f.jent)) break;
     if (debug4()) log_debug("Debug: in read_fac_gco_block jent %d\n", f.jent);
     if (ier != 0 || !wanted(model, f, f.type == 6, gco_ids)) continue;
     if (debug4()) log_debug("Debug: in read_fac_gco_block ichk 1\n");
@@ -222,11 +268,12 @@ int read_fac_gco_block(int model, std::vector<int>& gco_ids, GCO_block_struct& b
 int read_cat_faces_in_detail(int model, int limit, std::vector<int>& gco_ids, GCO_block_struct& block) {
   int cursor = 0;
   int failures = 0;
+  Visited visited_elements(gco_ids);
   for (int visited = 0; visited < limit; ++visited) {
     Found f{};
     const int ier = step(model, cursor, false, f);
     if (ier != 0) return -2;
-    if (cursor < 0) break;
+    if (cursor < 0 || visited_elements.again(f.jent)) break;
     if (!wanted(model, f, f.type == 6, gco_ids)) continue;
     int ngco = block.num_ents;
     const int rc = read_single_face(model, f.jent, f.size, f.layer, gco_ids, block, ngco);

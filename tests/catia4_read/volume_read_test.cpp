@@ -549,3 +549,49 @@ TEST_F(Volume_read_test, SeedsOfTheModelReadFuzzTarget) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<double> mprops_of(GCO_block_struct& b, int id) {
+  const ATTRIBUTES* a = b.gco_data[id].attributes;
+  for (int k = 0; a != nullptr && k < a->count; ++k)
+    if (a->items[k].code == 80001) {
+      std::vector<double> v;
+      for (int i = 0; i < a->items[k].nvalues; ++i) v.push_back(a->items[k].values[i].d);
+      return v;
+    }
+  return {};
+}
+
+// Real 1 unused, then the volume (a face's area), the centre of gravity,
+// six reals more and the surface area.
+c4test::Sub_record mass_record(double volume, double x, double y, double z, double area = 0) {
+  c4test::Payload p;
+  p.f64s({-1, volume, x, y, z, 0, 0, 0, 0, 0, 0, area});
+  return c4test::Sub_record{13, p};
+}
+
+TEST_F(Volume_read_test, MassPropertiesOfAVolumeAndOfASkinsFaces) {
+  run_settings.mprops = 11295;
+  Model_builder m;
+  Volume_builder v(m);
+  const int volume = v.add_volume(v.add_cube({0, 0, 0}, 10).faces);
+  m.element(volume).subs.push_back(mass_record(1000, 5, 5, 5, 600));
+  const int a = v.add_square(10, 20, "*A");
+  const int b = v.add_square(10, 30, "*B");
+  m.element(a).subs.push_back(mass_record(100, 5, 5, 20));
+  m.element(b).subs.push_back(mass_record(300, 5, 5, 30));
+  v.add_skin({a, b}, Skin_signs::bytes, {1, 1});
+  ASSERT_EQ(read(m), 0) << progress_text();
+  const std::vector<int> solids = slots_of(GCO_BREPSOL);
+  ASSERT_EQ(solids.size(), 1u);
+  EXPECT_EQ(mprops_of(block, solids[0]), (std::vector<double>{1000, 600, 5, 5, 5}));
+  EXPECT_NE(progress_text().find("Mass props for volume *VOL1 catia id "), std::string::npos) << progress_text();
+  const std::vector<int> skins = slots_of(GCO_OPENSOL);
+  ASSERT_EQ(skins.size(), 1u) << progress_text();
+  // Areas 100 and 300: the centre of gravity lies at z = 27.5.
+  EXPECT_EQ(mprops_of(block, skins[0]), (std::vector<double>{400, 400, 5, 5, 27.5}));
+  EXPECT_NE(progress_text().find("Validation props for skin *SKI1 catia id "), std::string::npos);
+}
+
+}  // namespace

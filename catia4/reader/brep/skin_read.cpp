@@ -23,6 +23,11 @@
 #include "runtime/core/run_state.h"
 
 namespace {
+
+// The result of a volume or skin whose face failed: the face reader's
+// result minus 100 (a positive status of its twin-edge walk counts as its
+// negative, so the result always says failure).
+int face_failure(int rc) { return (rc > 0 ? -rc : rc) - 100; }
 bool debug4() { return run_settings.debug_level == 4; }
 
 int slot_type(const GCO_block_struct& block, int id) {
@@ -89,7 +94,7 @@ int RD_skin_CATIA(int model, int skin, int check_mode, int colour, int derived, 
       block.num_ents = start;
       // Marked as attempted: later passes leave it.
       gco_ids[static_cast<size_t>(skin)] = 0;
-      return rc - 100;
+      return face_failure(rc);
     }
     const int gid = gco_ids[static_cast<size_t>(face)];
     int face_colour = (derived == 0 || info.adjusted) ? colour : info.colour;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <unordered_set>
 
 #include "catia4/file/element_entry.h"
 #include "catia4/file/element_record.h"
@@ -43,13 +44,16 @@ constexpr int kMaxReferences = 50000;
 
 int element_face_references(int model, int element, std::vector<int>& faces) {
   faces.clear();
+  std::unordered_set<int> met;
   int previous = 0;
   for (int step = 0; step < kMaxReferences; ++step) {
     int next = 0, end = 0, status = 0;
     next_element_reference(model, element, previous, next, end, status);
     if (status == 1997 && step == 0) return 0;  // no references at all
     if (status != 0) return status;
-    if (end != 0 || next <= 0) return 0;
+    // A walk that comes back to a reference met before has ended: each
+    // face is read once.
+    if (end != 0 || next <= 0 || !met.insert(next).second) return 0;
     faces.push_back(next);
     previous = next;
   }
@@ -137,13 +141,14 @@ int read_skin_face_lists(int model, int skin, std::vector<int>& faces, std::vect
 
 int collect_skd_skins(int model, int skd, int show_mode, std::vector<int>& skins) {
   skins.clear();
+  std::unordered_set<int> met;
   int previous = 0, seen = 0;
   for (int step = 0; step < kMaxReferences; ++step) {
     int next = 0, end = 0, status = 0;
     next_element_reference(model, skd, previous, next, end, status);
     if (status == 1997 && step == 0) break;
     if (status != 0) return status;
-    if (end != 0 || next <= 0) break;
+    if (end != 0 || next <= 0 || !met.insert(next).second) break;
     ++seen;
     previous = next;
     Catia4_entity_info info{};

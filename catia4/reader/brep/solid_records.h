@@ -7,7 +7,8 @@
 
 #include <vector>
 
-// The face elements a volume or skin references, in order; 0, or the
+// The face elements a volume or skin references, in order, each once (the
+// walk ends where it comes back to a reference met before); 0, or the
 // walk's status (a walk that meets no reference gives an empty list).
 int element_face_references(int model, int element, std::vector<int>& faces);
 

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "catia4/reader/brep/face_sort_helpers.h"
+#include "catia4/reader/faces/vertex_fit.h"
 #include "gco/model/entity_header.h"
 #include "gco/records/topology.h"
 #include "runtime/core/progress.h"
@@ -262,6 +263,9 @@ class Sorter {
     gco_free_and_null(v->edgelist);
     v->edgelist = list;
     v->ncurves = static_cast<int>(edges.size());
+    // Re-averaged: projected onto its edges' curves, then their ends
+    // placed on one point.
+    fit_vertex_to_edges(block_, head, 1e-4);
     place_vertex(block_, head);
     for (size_t m = 1; m < group.size(); ++m) retire_slot(slots_, group[m], -23, gco_ids_);
     return 0;

@@ -23,6 +23,11 @@
 
 namespace {
 
+// The result of a volume or skin whose face failed: the face reader's
+// result minus 100 (a positive status of its twin-edge walk counts as its
+// negative, so the result always says failure).
+int face_failure(int rc) { return (rc > 0 ? -rc : rc) - 100; }
+
 bool env_set(const char* name) { return std::getenv(name) != nullptr; }
 bool debug4() { return run_settings.debug_level == 4; }
 
@@ -169,7 +174,7 @@ int RD_volume_CATIA(int model, int volume, std::vector<int>& gco_ids, int defaul
       if (!sw.face_failure) {
         withdraw_slots(block, start + 1, next, gco_ids);
         block.num_ents = start;
-        return rc - 100;
+        return face_failure(rc);
       }
       failed = true;
       gco_ids[static_cast<size_t>(face)] = -1;
