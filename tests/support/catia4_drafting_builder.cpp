@@ -1,0 +1,89 @@
+#include "tests/support/catia4_drafting_builder.h"
+
+#include <cmath>
+
+namespace c4test {
+
+namespace {
+Sub_record name_sub(const std::string& id) {
+  std::string s = id;
+  s.resize(((s.size() + 7) / 8) * 8, ' ');
+  return Sub_record{1, Payload().text(s)};
+}
+
+// Chains the draft's ring through word 7: draft, views, back to the draft.
+void rechain(Model_builder& b, const Draft& d) {
+  int prev = d.handle;
+  for (int v : d.views) {
+    b.element(prev).next = v;
+    prev = v;
+  }
+  b.element(prev).next = d.handle;
+}
+}  // namespace
+
+Draft add_draft(Model_builder& b, const std::string& name) {
+  Element e;
+  e.type = 0;
+  e.subtype = 161;
+  e.chain = Chain::none;
+  e.subs = {name_sub(name), Sub_record{108, Payload().u32(1).u32(0)}};
+  Draft d;
+  d.handle = b.add_element(e);
+  rechain(b, d);
+  return d;
+}
+
+int add_view(Model_builder& b, Draft& draft, const View_spec& v) {
+  Element e;
+  e.type = 30;
+  e.subtype = 128;
+  e.number = v.plane;
+  e.attributes = 0x01;
+  e.chain = Chain::none;
+  e.links = {Link{0x50, -1, Model_builder::master}};
+  const double r = v.angle * 3.14159265358979323846 / 180.0;
+  Payload p;
+  p.u8(static_cast<unsigned>(v.show)).u8(0).u16(0);
+  p.f32(0).f32(std::cos(r)).f32(std::sin(r)).f32(0).f32(1.0).f32(v.tx).f32(v.ty).f32(v.scale).f32(0);
+  p.f32(v.clip[0]).f32(v.clip[1]).f32(v.clip[3]).f32(v.clip[2]);
+  e.subs = {name_sub(v.name)};
+  if (v.record) e.subs.push_back(Sub_record{6, p});
+  if (v.filter) {
+    unsigned char bits[32] = {};
+    for (int L : v.filter_layers) bits[L / 8] = static_cast<unsigned char>(bits[L / 8] | (0x80 >> (L % 8)));
+    Payload f;
+    f.raw(std::vector<unsigned char>(bits, bits + 32));
+    e.subs.push_back(Sub_record{21, f});
+  }
+  const int h = b.add_element(e);
+  draft.views.push_back(h);
+  rechain(b, draft);
+  return h;
+}
+
+int add_background_plane(Model_builder& b, int number) {
+  Element e;
+  e.type = 83;
+  e.subtype = 128;
+  e.number = number;
+  e.chain = Chain::master_group;
+  e.subs = {Sub_record{2, Payload().f64s({0, 0})}};
+  return b.add_element(e);
+}
+
+std::vector<double> plane_record_values(const std::vector<Plane_geometry>& planes) {
+  std::vector<double> v;
+  for (const Plane_geometry& g : planes) {
+    for (int c = 0; c < 3; ++c) {
+      v.push_back(g.origin[static_cast<size_t>(c)]);
+      v.push_back(g.axis1[static_cast<size_t>(c)]);
+      v.push_back(g.axis2[static_cast<size_t>(c)]);
+    }
+    v.push_back(0);  // the unused tenth value
+  }
+  if (!v.empty()) v.pop_back();
+  return v;
+}
+
+}  // namespace c4test

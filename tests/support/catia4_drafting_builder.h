@@ -1,0 +1,51 @@
+#pragma once
+// Drafting content of CATIA V4 model files for the tests of the drafting
+// reader: drafts (sheets) with their views, background planes and their
+// geometry in the master work space's plane record, and the data of draw
+// elements, in either model form.
+#include <array>
+#include <string>
+#include <vector>
+
+#include "tests/support/catia4_model_builder.h"
+
+namespace c4test {
+
+// A view of a sheet as its kind-6 record stores it.
+struct View_spec {
+  std::string name = "*VU";
+  int plane = 1;          // background plane number (entry bytes 6-7)
+  double angle = 0;       // degrees, stored as cosine and sine
+  double scale = 1;
+  double tx = 0, ty = 0;  // translation on the sheet
+  double clip[4] = {-100, 100, 100, -100};  // c0 to c3
+  int show = 0;           // first record byte: shows the 3D geometry
+  // Layer filter (kind 21) when `filter` is set: the layers it hides.
+  std::vector<int> filter_layers;
+  bool filter = false;
+  bool record = true;     // false: no view record (unreadable view)
+};
+
+// A sheet and the handles of its views, chained draft -> views -> draft.
+struct Draft {
+  int handle = -1;
+  std::vector<int> views;
+};
+
+// A draft header (type 0, subtype 161) with its name.
+Draft add_draft(Model_builder& b, const std::string& name);
+// A view element on the draft; its handle.
+int add_view(Model_builder& b, Draft& draft, const View_spec& view);
+
+// A background plane element (type 83, subtype 128) numbered `number` in
+// the master work space's group.
+int add_background_plane(Model_builder& b, int number);
+
+// One plane's geometry for the master work space's plane record.
+struct Plane_geometry {
+  std::array<double, 3> origin{0, 0, 0}, axis1{1, 0, 0}, axis2{0, 1, 0};
+};
+// The plane record's values for planes 1 to n (set_workspace_planes).
+std::vector<double> plane_record_values(const std::vector<Plane_geometry>& planes);
+
+}  // namespace c4test
