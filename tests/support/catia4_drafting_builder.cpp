@@ -1,6 +1,7 @@
 #include "tests/support/catia4_drafting_builder.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace c4test {
 
@@ -84,6 +85,31 @@ std::vector<double> plane_record_values(const std::vector<Plane_geometry>& plane
   }
   if (!v.empty()) v.pop_back();
   return v;
+}
+
+std::vector<double> element_words(const Payload& payload, Form form) {
+  const std::vector<unsigned char> bytes = payload.encode(form);
+  std::vector<double> words(bytes.size() / 8);
+  if (!words.empty()) std::memcpy(words.data(), bytes.data(), words.size() * 8);
+  return words;
+}
+
+Payload arrow_data(double x, double y, double angle, double length, double scale, int follows_view,
+                   int keeps_start) {
+  Payload p;
+  p.f64s({x, y, angle, length, scale}).u16(static_cast<unsigned>(follows_view)).u16(static_cast<unsigned>(keeps_start));
+  return p;
+}
+
+Payload area_data(const std::vector<std::vector<std::array<double, 2>>>& polygons, int hatch_code) {
+  Payload p;
+  p.u16(static_cast<unsigned>(polygons.size())).zeros(30);
+  for (const auto& polygon : polygons) {
+    p.u16(static_cast<unsigned>(polygon.size())).zeros(6);
+    for (const auto& v : polygon) p.f64(v[0]).f64(v[1]);
+  }
+  p.zeros(14).u16(static_cast<unsigned>(hatch_code));
+  return p;
 }
 
 }  // namespace c4test

@@ -48,4 +48,15 @@ struct Plane_geometry {
 // The plane record's values for planes 1 to n (set_workspace_planes).
 std::vector<double> plane_record_values(const std::vector<Plane_geometry>& planes);
 
+// Element data as the reader's data copy holds it: the payload encoded in
+// the model's form, as doublewords.
+std::vector<double> element_words(const Payload& payload, Form form);
+
+// A draw arrow's data: x, y, angle, length, symbol scale and the two flags
+// (follows the view scale, keeps its start).
+Payload arrow_data(double x, double y, double angle, double length, double scale, int follows_view = 0,
+                   int keeps_start = 0);
+// An area's data: its polygons (x, y vertices) and the hatch code.
+Payload area_data(const std::vector<std::vector<std::array<double, 2>>>& polygons, int hatch_code);
+
 }  // namespace c4test
