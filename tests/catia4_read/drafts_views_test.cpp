@@ -13,8 +13,13 @@
 #include "catia4/file/reader_state.h"
 #include "catia4/read/masks.h"
 #include "catia4/reader/drafting/background_planes.h"
+#include "catia4/reader/drafting/arrows_areas.h"
 #include "catia4/reader/drafting/drafts_views.h"
+#include "catia4/reader/drafting/realm_move.h"
+#include "gco/records/dimension2.h"
+#include "gco/records/text_hatch.h"
 #include "gco/model/attributes.h"
+#include "gco/model/gco_alloc.h"
 #include "gco/model/entity_header.h"
 #include "gco/records/drawing_view.h"
 #include "geometry/math/vectors.h"
@@ -409,6 +414,108 @@ TEST(Drawing_planes, DrawingsAndViewsOfPlanes) {
     if (slot.entity) free_entity_data(&slot, 0);
     free_entity_header(&slot.header);
   }
+}
+
+TEST(Realm_move, AnglesTurnedByTheView) {
+  const double d = 3.14159265358979323846 / 180;
+  const struct {
+    double view, text, turned;
+  } texts[] = {{10, 170, 0}, {10, 260, 90}, {10, 20, 30}, {10, 355, 5}};
+  for (const auto& c : texts) {
+    const View_placement v{1, c.view, 0, 0};
+    double o[2] = {0, 0};
+    double a = c.text * d;
+    move_dim_text_origin(v, "Dim2", 0, o, a);
+    EXPECT_NEAR(a, c.turned * d, 1e-9) << c.text;
+  }
+  const struct {
+    double view, angle, turned;
+  } dims[] = {{20, 170, 10}, {5, 175, 0}, {30, 10, 40}, {300, 100, 40}};
+  for (const auto& c : dims) {
+    const View_placement v{1, c.view, 0, 0};
+    double a = c.angle;
+    add_view_angle_deg(v, a);
+    EXPECT_NEAR(a, c.turned, 1e-9) << c.angle;
+  }
+  const View_placement v{2, 90, 10, 20};
+  double p[2] = {1, 3};
+  rotate_view_point(v, p);
+  EXPECT_NEAR(p[0], 4, 1e-12);
+  EXPECT_NEAR(p[1], 22, 1e-12);
+}
+
+TEST_F(Drafting_read, ADimensionMovesOntoTheSheet) {
+  Model_builder b(Form::aix);
+  c4test::add_background_plane(b, 2);
+  Draft d = c4test::add_draft(b, "SHEET");
+  View_spec v;
+  v.plane = 2;
+  v.angle = 90;
+  v.scale = 2;
+  v.tx = 10;
+  v.ty = 20;
+  c4test::add_view(b, d, v);
+  open(b);
+  ASSERT_EQ(read_draft(d), 0);
+  const std::vector<double> w = c4test::element_words(c4test::arrow_data(1, 3, 0, 1, 1, 1), Form::aix);
+  void* record = nullptr;
+  ASSERT_EQ(dr_cat_arrow(1, 12, 2, 1, 0, w.data(), static_cast<int>(w.size()), 3, &record), 0);
+  DIMENSION2* dim = static_cast<DIMENSION2*>(record);
+  const double arc[6] = {1, 0, 0, 1, 0, 0};
+  ASSERT_EQ(dr_cat_dim_grapics(0, 0.2, 3, 1, 2, arc, dim->ngraphics, dim->graphics), 1);
+  dim->dim_angle = 170;
+  dim->ntext = 1;
+  dim->text = static_cast<Gco_char_block2**>(gco_calloc(1, sizeof(Gco_char_block2*)));
+  dim->text[0] = create_dimension2_text(0);
+  Gco_char_block2* t = dim->text[0];
+  t->origin = Gco_xyz{1, 0, 0};
+  t->nstxt = 2;
+  t->stxt = static_cast<Gco_dim2_stxt**>(gco_calloc(2, sizeof(Gco_dim2_stxt*)));
+  t->stxt[0] = create_dimension2_stxt(0);
+  t->stxt[0]->origin_in_use = 1;
+  t->stxt[0]->origin = Gco_xy{0, 1};
+  t->stxt[1] = create_dimension2_stxt(0);
+  t->stxt[1]->origin = Gco_xy{0.5, 0.5};
+  HEntity_definition& s = block_.gco_data[3];
+  s.header = create_entity_header(600, GCO_DIMENSION2, 0, 'v', 'y', 'y', 'n');
+  s.header->realm_id = 2;
+  s.entity = dim;
+  block_.num_ents = 4;
+  const double scale_setting = run_settings.scale;
+  ASSERT_EQ(move_dim_to_draw(1, block_.gco_data, 3, 2), 0);
+  EXPECT_EQ(run_settings.scale, scale_setting) << "the run's scale stays";
+  EXPECT_EQ(s.header->realm, 'd');
+  EXPECT_EQ(s.header->realm_id, -2);
+  EXPECT_EQ(dim->picture_number, -2);
+  const Gco_line2d& line = dim->graphics[0]->dim_graphics.dim_line;
+  EXPECT_NEAR(line.start.x, 10 - 6, 1e-5);
+  EXPECT_NEAR(line.start.y, 20 + 2, 1e-5);
+  EXPECT_NEAR(line.end.y, 20 + 4, 1e-5);
+  const Gco_arc2d& a = dim->graphics[1]->dim_graphics.dim_arc;
+  EXPECT_NEAR(a.origin.x, 10, 1e-5);
+  EXPECT_NEAR(a.start_angle, 3.14159265358979323846 / 2, 1e-6);
+  EXPECT_NEAR(dim->term_symbols[0]->position.x, 10 - 6, 1e-5);
+  EXPECT_NEAR(dim->term_symbols[0]->position.y, 20 + 4, 1e-5);
+  EXPECT_NEAR(dim->dim_angle, 80, 1e-4) << "170 + 90 - 180";
+  EXPECT_NEAR(t->origin.y, 22, 1e-5);
+  EXPECT_EQ(t->orientation_relative_to, 2);
+  EXPECT_NEAR(t->stxt[0]->origin.x, 8, 1e-5) << "an absolute sub-text origin moves";
+  EXPECT_EQ(t->stxt[1]->origin.x, 0.5) << "a relative one moves with its text";
+
+  // An area has no dimension view; a dimension on the drawing's own plane
+  // stays as it is.
+  open_progress();
+  HEntity_definition& h = block_.gco_data[4];
+  h.header = create_entity_header(600, GCO_X_HATCH, 0, 'v', 'y', 'y', 'n');
+  h.entity = create_xhatch(0);
+  block_.num_ents = 5;
+  EXPECT_EQ(move_dim_to_draw(1, block_.gco_data, 4, 2), -1);
+  EXPECT_NE(progress_text().find("Error: locating dimension view \n"), std::string::npos);
+  EXPECT_EQ(h.header->realm, 'v');
+  static_cast<DRAWING*>(block_.gco_data[1].entity)->number = 2;
+  const double before = line.start.x;
+  EXPECT_EQ(move_dim_to_draw(1, block_.gco_data, 3, 2), 0);
+  EXPECT_EQ(line.start.x, before);
 }
 
 }  // namespace
