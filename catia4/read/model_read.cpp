@@ -13,6 +13,7 @@
 #include "catia4/file/reader_state.h"
 #include "catia4/file/visibility.h"
 #include "catia4/read/colours_axes.h"
+#include "catia4/read/drafting_passes.h"
 #include "catia4/read/element_decode.h"
 #include "catia4/read/element_walk.h"
 #include "catia4/read/masks.h"
@@ -30,6 +31,7 @@
 namespace {
 
 std::vector<int> g_gco_ids;
+std::vector<int> g_drawings;  // the DRAWING slots of the read under way
 std::set<int> g_warned_types;
 
 bool debug_at(int level) { return run_settings.debug_level == level; }
@@ -305,7 +307,7 @@ int read_cat_gco(int model, std::vector<int>& gco_ids, GCO_block_struct& block, 
     log_error("Error: no malloc of xmat\n");
     return -1;
   }
-  std::vector<int> drawings;
+  std::vector<int>& drawings = g_drawings;
   const int bound = static_cast<int>(gco_ids.size());
   int cursor = 0;
   int result = 0;
@@ -361,6 +363,8 @@ int read_cat_gco(int model, std::vector<int>& gco_ids, GCO_block_struct& block, 
       if (ngco > first) read_attached_texts(model, jent, layer, packed_colour, type, block, drawings);
       continue;
     }
+    // Annotations have a pass of their own after the other elements.
+    if (catia4_masks.draft_setting > 0 && is_annotation_type(type)) continue;
     if (reader_type_deferred(type)) {
       warn_deferred(type);
       continue;
@@ -519,7 +523,12 @@ int get_cat_gco(GCO_block_struct& block) {
   block.num_ents = 1;
   s0.he_id = 10;
 
+  g_drawings.clear();
+  const bool drafts = catia4_masks.draft_setting > 0;
+  if (drafts) read_cat_drafts(model, block, g_drawings);
   read_cat_gco(model, g_gco_ids, block, C);
+  if (drafts) read_cat_annotations(model, get_element_count_bound() + 1, g_gco_ids, block, g_drawings);
+  g_drawings.clear();
 
   if (debug_at(3)) {
     log_debug("Debug: in get_cat_gco after read_cat_gco()\n");

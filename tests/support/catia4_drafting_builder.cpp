@@ -112,4 +112,61 @@ Payload area_data(const std::vector<std::vector<std::array<double, 2>>>& polygon
   return p;
 }
 
+int add_arrow(Model_builder& b, int plane, int subtype, const Payload& data) {
+  // The five values in kind 2, the two flags in kind 194.
+  const std::vector<unsigned char> bytes = data.encode(b.form());
+  Element e;
+  e.type = 100;
+  e.subtype = subtype;
+  e.number = plane;
+  e.chain = Chain::master_group;
+  e.subs = {Sub_record{2, Payload().raw(std::vector<unsigned char>(bytes.begin(), bytes.begin() + 40))},
+            Sub_record{194, Payload().raw(std::vector<unsigned char>(bytes.begin() + 40, bytes.end()))}};
+  return b.add_element(e);
+}
+
+int add_area(Model_builder& b, int plane, const Payload& data) {
+  Element e;
+  e.type = 102;
+  e.number = plane;
+  e.chain = Chain::master_group;
+  e.subs = {Sub_record{2, Payload().raw(data.encode(b.form()))}};
+  return b.add_element(e);
+}
+
+Model_builder drafting_sample(Form form) {
+  Model_builder b(form);
+  b.set_workspace_planes(plane_record_values({Plane_geometry{},
+                                              Plane_geometry{{5, 0, 0}, {1, 0, 0}, {0, 0, 1}},
+                                              Plane_geometry{{0, 0, 7}, {0, 1, 0}, {-1, 0, 0}}}));
+  add_background_plane(b, 2);
+  add_background_plane(b, 3);
+  Draft one = add_draft(b, "SHEET1");
+  View_spec front;
+  front.name = "*FRONT";
+  front.plane = 2;
+  front.angle = 90;
+  front.scale = 2;
+  front.tx = 10;
+  front.ty = 20;
+  front.show = 1;
+  add_view(b, one, front);
+  View_spec side;
+  side.name = "*SIDE";
+  side.plane = 3;
+  side.scale = 0.5;
+  side.tx = -40;
+  add_view(b, one, side);
+  Draft two = add_draft(b, "SHEET2");
+  View_spec other;
+  other.name = "*OTHER";
+  other.plane = 3;
+  add_view(b, two, other);
+  add_arrow(b, 2, 12, arrow_data(10, 20, 0, 5, 1));
+  add_arrow(b, 5, 11, arrow_data(0, 0, 0, 1, 1));
+  add_area(b, 3, area_data({{{0, 0}, {4, 0}, {0, 3}}}, 41));
+  b.add_point(1, 2, 3);
+  return b;
+}
+
 }  // namespace c4test

@@ -59,4 +59,16 @@ Payload arrow_data(double x, double y, double angle, double length, double scale
 // An area's data: its polygons (x, y vertices) and the hatch code.
 Payload area_data(const std::vector<std::vector<std::array<double, 2>>>& polygons, int hatch_code);
 
+// A draw arrow element (type 100) of the subtype on the plane, in the
+// master work space's group; an area element (type 102).
+int add_arrow(Model_builder& b, int plane, int subtype, const Payload& data);
+int add_area(Model_builder& b, int plane, const Payload& data);
+
+// The drafting sample: planes 2 and 3 placed in model space; draft SHEET1
+// with a view of plane 2 (angle 90, scale 2, at (10, 20), showing the 3D
+// geometry) and a view of plane 3 (scale 0.5); draft SHEET2 with one view of
+// plane 3; a draw arrow on plane 2 and one on plane 5, which has no view;
+// an area on plane 3; a point.
+Model_builder drafting_sample(Form form);
+
 }  // namespace c4test

@@ -7,6 +7,7 @@
 #include "catia4/file/input_kind.h"
 #include "catia4/file/numbers.h"
 #include "catia4/read/masks.h"
+#include "catia4/reader/drafting/drafts_views.h"
 #include "runtime/options/entity_masks.h"
 #include "tests/support/catia4_model_builder.h"
 #include "tests/support/test_env.h"
@@ -19,6 +20,7 @@ class Catia4_model_read_test : public Gcv_test {
     set_model_form_mvs(0);
     reset_entity_masks(Translator_program::catia4_to_gco);
     reset_catia4_masks();
+    reset_drawing_numbers();
   }
   void TearDown() override {
     finish_model_read(nullptr);

@@ -1,0 +1,22 @@
+#pragma once
+// The drafting passes of the model read: the drafts, read before any
+// element so that their drawings and views exist, and the annotations, read
+// after all other elements.
+#include <vector>
+
+#include "gco/model/gco_block.h"
+
+// Reads every draft of the model (the ones the mask file wants) into the
+// block behind its last slot; the drawings made are appended to `drawings`.
+// Always 0: a draft that fails is counted and sets the read-error flag.
+int read_cat_drafts(int model, GCO_block_struct& block, std::vector<int>& drawings);
+
+// Reads the annotation elements (v3 dimensions and texts, v4 annotations,
+// draw arrows, areas) of the current workspace that lie on the plane of a
+// drawing or view of the block, or on none.  `limit` bounds the walk.
+// 0, or -1 when the walk fails (the block keeps what was read).
+int read_cat_annotations(int model, int limit, std::vector<int>& gco_ids, GCO_block_struct& block,
+                         std::vector<int>& drawings);
+
+// True for the reader types that the annotation pass reads.
+bool is_annotation_type(int type);
