@@ -9,6 +9,8 @@
 #include "catia4/reader/drafting/background_planes.h"
 #include "catia4/reader/drafting/dim_format.h"
 #include "catia4/reader/drafting/drafts_views.h"
+#include "catia4/reader/drafting/grids.h"
+#include "catia4/read/element_decode.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 
@@ -29,6 +31,28 @@ bool make_room(GCO_block_struct& block, int more, std::vector<int>& drawings) {
 }
 
 }  // namespace
+
+void read_cat_grid(int model, int element, int type, int layer, int size, std::vector<int>& gco_ids,
+                   GCO_block_struct& block, std::vector<int>& drawings) {
+  std::vector<double> data(static_cast<size_t>(size > 0 ? size : 1));
+  int n = static_cast<int>(data.size());
+  int status = 0;
+  dr_cat_data(model, element, n, data.data(), status);
+  const int first = block.num_ents;
+  int rc = status;
+  if (rc == 0)
+    rc = type == 85 ? dr_cat_dpg(model, element, n, data.data(), layer, block, drawings)
+                    : dr_cat_dlg(model, element, n, data.data(), layer, block, drawings);
+  if (block.num_ents > first) {
+    if (element > 0 && element < static_cast<int>(gco_ids.size())) gco_ids[static_cast<size_t>(element)] = first;
+    log_read("%s catia id %d layer %d processed - gco ids %d to %d\n", type == 85 ? "draw point grid" : "draw line grid",
+             element, layer, first, block.num_ents - 1);
+  }
+  if (rc != 0) {
+    log_catia_entity_error(model, element, type);
+    read_failed();
+  }
+}
 
 bool is_annotation_type(int type) { return type == 91 || type == 98 || type == 99 || type == 100 || type == 102; }
 

@@ -18,5 +18,12 @@ int read_cat_drafts(int model, GCO_block_struct& block, std::vector<int>& drawin
 int read_cat_annotations(int model, int limit, std::vector<int>& gco_ids, GCO_block_struct& block,
                          std::vector<int>& drawings);
 
+// A point grid (85) or line grid (92) element of `size` doublewords into
+// the block; logged as processed with the range of gco ids made, or as an
+// entity error (the read-error flag set).  The element's gco_ids entry is
+// its first entity.
+void read_cat_grid(int model, int element, int type, int layer, int size, std::vector<int>& gco_ids,
+                   GCO_block_struct& block, std::vector<int>& drawings);
+
 // True for the reader types that the annotation pass reads.
 bool is_annotation_type(int type);

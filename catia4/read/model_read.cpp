@@ -363,6 +363,10 @@ int read_cat_gco(int model, std::vector<int>& gco_ids, GCO_block_struct& block, 
       if (ngco > first) read_attached_texts(model, jent, layer, packed_colour, type, block, drawings);
       continue;
     }
+    if (type == 85 || type == 92) {
+      read_cat_grid(model, jent, type, layer, size, gco_ids, block, drawings);
+      continue;
+    }
     // Annotations have a pass of their own after the other elements.
     if (catia4_masks.draft_setting > 0 && is_annotation_type(type)) continue;
     if (reader_type_deferred(type)) {

@@ -84,7 +84,14 @@ TEST_F(Drafting_model, DraftsArrowsAndAreasInTheViewRealm) {
     EXPECT_EQ(b->gco_data[hatch].header->realm_id, 3);
     EXPECT_EQ(static_cast<const X_HATCH*>(b->gco_data[hatch].entity)->hatch_type, 2);
     EXPECT_GT(slot_of(*b, GCO_POINT), 0);
+    const int lines = slot_of(*b, GCO_STRING);
+    ASSERT_GT(lines, 0) << progress;
+    EXPECT_GT(slot_of(*b, GCO_STRING, 5), lines) << "six grid lines";
+    EXPECT_EQ(slot_of(*b, GCO_STRING, 6), -1);
+    EXPECT_EQ(b->gco_data[lines].header->realm, 'v');
+    EXPECT_EQ(b->gco_data[lines].header->realm_id, 3);
   }
+  EXPECT_NE(progress.find("draw line grid catia id"), std::string::npos) << progress;
   Differences d;
   compare_blocks(blocks_[0], blocks_[1], d);
   EXPECT_TRUE(d.empty()) << d.joined();

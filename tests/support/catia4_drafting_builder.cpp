@@ -134,6 +134,23 @@ int add_area(Model_builder& b, int plane, const Payload& data) {
   return b.add_element(e);
 }
 
+Payload grid_data(double x, double y, double angle1, double angle2, double step1, double step2, int k0, int k1,
+                  int k2, int k3, int s0, int s1) {
+  Payload p;
+  p.f64s({x, y, angle1, angle2, step1, step2});
+  for (int k : {k0, k1, k2, k3, s0, s1}) p.u16(static_cast<unsigned>(k) & 0xFFFFu);
+  return p;
+}
+
+int add_grid(Model_builder& b, int type, int plane, const Payload& data) {
+  Element e;
+  e.type = type;
+  e.number = plane;
+  e.chain = Chain::master_group;
+  e.subs = {Sub_record{2, data}};
+  return b.add_element(e);
+}
+
 Model_builder drafting_sample(Form form) {
   Model_builder b(form);
   b.set_workspace_planes(plane_record_values({Plane_geometry{},
@@ -165,6 +182,7 @@ Model_builder drafting_sample(Form form) {
   add_arrow(b, 2, 12, arrow_data(10, 20, 0, 5, 1));
   add_arrow(b, 5, 11, arrow_data(0, 0, 0, 1, 1));
   add_area(b, 3, area_data({{{0, 0}, {4, 0}, {0, 3}}}, 41));
+  add_grid(b, 92, 3, grid_data(0, 0, 0, 1.5707963267948966, 10, 10, 1, 1, 1, 1));
   b.add_point(1, 2, 3);
   return b;
 }

@@ -64,11 +64,17 @@ Payload area_data(const std::vector<std::vector<std::array<double, 2>>>& polygon
 int add_arrow(Model_builder& b, int plane, int subtype, const Payload& data);
 int add_area(Model_builder& b, int plane, const Payload& data);
 
+// A grid's data: origin, the two angles and steps, k0 to k3, s0 and s1.
+Payload grid_data(double x, double y, double angle1, double angle2, double step1, double step2, int k0, int k1,
+                  int k2, int k3, int s0 = 0, int s1 = 0);
+// A point grid (type 85) or line grid (92) element on the plane.
+int add_grid(Model_builder& b, int type, int plane, const Payload& data);
+
 // The drafting sample: planes 2 and 3 placed in model space; draft SHEET1
 // with a view of plane 2 (angle 90, scale 2, at (10, 20), showing the 3D
 // geometry) and a view of plane 3 (scale 0.5); draft SHEET2 with one view of
 // plane 3; a draw arrow on plane 2 and one on plane 5, which has no view;
-// an area on plane 3; a point.
+// an area on plane 3; a line grid of 6 lines on plane 3; a point.
 Model_builder drafting_sample(Form form);
 
 }  // namespace c4test

@@ -96,6 +96,8 @@ int entity_bpln(int model, int element, int code, int& plane) {
     case 182: case 186: case 187: case 188:
     case 90: case 91: case 99:
       return plane_walk(model, element, code, plane);
+    // Grids carry their plane in their entry as symbols and arrows do.
+    case 85: case 92:
     case 95: case 98: case 100: case 102: {
       int error = 0;
       get_element_plane(model, element, plane, error);
