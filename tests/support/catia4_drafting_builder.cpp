@@ -151,6 +151,57 @@ int add_grid(Model_builder& b, int type, int plane, const Payload& data) {
   return b.add_element(e);
 }
 
+Workspace add_workspace(Model_builder& b, int plane) {
+  Element head;
+  head.type = 0;
+  head.subtype = 0;
+  head.chain = Chain::none;
+  Workspace w;
+  w.head = b.add_element(head);
+  // The workspace's second, empty group leads back to the first (word 11),
+  // which ends the element walk of the workspace.
+  const int tail = b.add_element(head);
+  b.element(tail).next = tail;
+  b.element(tail).links = {Link{0x7A, w.head}, Link{0x7A, w.head}};
+  b.element(w.head).links = {Link{0x7A, tail}, Link{0x7A, tail}};
+  Element p;
+  p.type = 83;
+  p.subtype = 128;
+  p.number = plane;
+  add_to_workspace(b, w, p);
+  return w;
+}
+
+int add_to_workspace(Model_builder& b, Workspace& w, Element e) {
+  e.chain = Chain::none;
+  const int h = b.add_element(e);
+  w.members.push_back(h);
+  int prev = w.head;
+  for (int m : w.members) {
+    b.element(prev).next = m;
+    prev = m;
+  }
+  b.element(prev).next = w.head;
+  return h;
+}
+
+Element draw_point(double x, double y, int plane) {
+  Element e;
+  e.type = 80;
+  e.number = plane;
+  e.subs = {Sub_record{2, Payload().f64s({x, y})}};
+  return e;
+}
+
+Element draw_ditto(int plane, const Workspace& w, double x, double y, double angle, double scale) {
+  Element e;
+  e.type = 90;
+  e.number = plane;
+  e.links = {Link{0, w.head}};
+  e.subs = {Sub_record{2, Payload().f64s({x, y, angle, scale})}};
+  return e;
+}
+
 Model_builder drafting_sample(Form form) {
   Model_builder b(form);
   b.set_workspace_planes(plane_record_values({Plane_geometry{},

@@ -70,6 +70,21 @@ Payload grid_data(double x, double y, double angle1, double angle2, double step1
 // A point grid (type 85) or line grid (92) element on the plane.
 int add_grid(Model_builder& b, int type, int plane, const Payload& data);
 
+// A workspace: a group head (type 0) whose ring holds a background plane
+// numbered `plane` and the members added after it.
+struct Workspace {
+  int head = -1;
+  std::vector<int> members;
+};
+Workspace add_workspace(Model_builder& b, int plane);
+// Adds the element to the workspace's ring; its handle.
+int add_to_workspace(Model_builder& b, Workspace& w, Element e);
+// A draw point (type 80) on the plane; not chained.
+Element draw_point(double x, double y, int plane);
+// A draw ditto (type 90) on the plane placing the workspace: x, y, angle
+// (radians) and scale in kind 2; not chained.
+Element draw_ditto(int plane, const Workspace& w, double x, double y, double angle, double scale);
+
 // The drafting sample: planes 2 and 3 placed in model space; draft SHEET1
 // with a view of plane 2 (angle 90, scale 2, at (10, 20), showing the 3D
 // geometry) and a view of plane 3 (scale 0.5); draft SHEET2 with one view of
