@@ -331,8 +331,11 @@ int get_dim_decimal_marks(int element, int kind, int& mark, int& dual_mark) {
   if (!values.ok() || values.length() <= 8) return 0;
   int dual = 0;
   if (get_dual_value_flag(element, dual) != 0) return -4;
+  // The formats of the first and of the dual value block (the third for
+  // chamfers), wherever the block size puts them.
+  const long block = values.hw(15) == 48 ? 40 : 32;
   const int a = values.hw(14);
-  const int b = dual ? values.hw(kind == 6 ? 46 : 30) : 0;
+  const int b = dual ? values.hw_at(8 + (kind == 6 ? 2 : 1) * block + 20) : 0;
   if (values.outside()) return ANN_OUTSIDE_RECORD;
   if (value_code_classes(a, b, mark, dual_mark) != 0) {
     mark = 1;
