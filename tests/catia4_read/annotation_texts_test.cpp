@@ -36,7 +36,8 @@ TEST_P(Annotation_texts, item_sizes_follow_groups_and_the_record_end) {
   Model_builder m(form());
   Annotation same = simple_text({Text_spec{"HELLO", 9}, Text_spec{"AB", 3}});
   const int a = add_annotation(m, same);
-  Annotation other = simple_text({Text_spec{"HELLO", 9}, Text_spec{"AB", 3, 1}});
+  // An item of another group than the first takes 8 bytes more.
+  Annotation other = simple_text({Text_spec{"HELLO", 9}, Text_spec{"AB", 3, 1}, Text_spec{"XYZ", 4, 0, 0.0}});
   const int b = add_annotation(m, other);
   // After a 5-character item the half-word at its end + 8 claims 200
   // characters: the item takes 8 bytes more and the next starts at 60.
@@ -57,6 +58,8 @@ TEST_P(Annotation_texts, item_sizes_follow_groups_and_the_record_end) {
   EXPECT_EQ(s, "AB");
   ASSERT_EQ(get_text_string(element(b), 1, 1, s), 0);
   EXPECT_EQ(s, "AB");
+  ASSERT_EQ(get_text_string(element(b), 2, 1, s), 0);
+  EXPECT_EQ(s, "XYZ");
   ASSERT_EQ(get_text_string(element(c), 1, 1, s), 0);
   EXPECT_EQ(s, "CD");
   EXPECT_EQ(get_text_string(element(a), 2, 1, s), -5);
