@@ -85,11 +85,33 @@ Element draw_point(double x, double y, int plane);
 // (radians) and scale in kind 2; not chained.
 Element draw_ditto(int plane, const Workspace& w, double x, double y, double angle, double scale);
 
+// A version 3 text element's record.
+struct Text_spec {
+  struct Piece {
+    int line;
+    std::string chars;
+  };
+  std::vector<Piece> pieces;
+  double x = 0, y = 0, angle = 0;  // radians
+  int standard = 0;
+  int anchor = 1;
+  double line_gap = 0;
+  double box_o = 0, box_d = 0;  // note box values at 32 and 36
+  std::vector<std::array<double, 2>> left, right;  // leader (angle, length) pairs
+  int font = 1;
+  double spacing = 0.5, slant = 0, height = 2, width = 1;
+};
+std::vector<unsigned char> text_record_bytes(const Text_spec& t, Form form);
+// A text element (type 99) of the subtype (0 note, 1 text, 2 to 5 other
+// kinds) on the plane, in the master work space's group.
+int add_text(Model_builder& b, int plane, int subtype, const Text_spec& t);
+
 // The drafting sample: planes 2 and 3 placed in model space; draft SHEET1
 // with a view of plane 2 (angle 90, scale 2, at (10, 20), showing the 3D
 // geometry) and a view of plane 3 (scale 0.5); draft SHEET2 with one view of
 // plane 3; a draw arrow on plane 2 and one on plane 5, which has no view;
-// an area on plane 3; a line grid of 6 lines on plane 3; a point.
+// an area on plane 3; a line grid of 6 lines on plane 3; a note of two
+// lines with one leader on plane 2; a point.
 Model_builder drafting_sample(Form form);
 
 }  // namespace c4test
