@@ -79,8 +79,9 @@ bool append_stxt(Gco_char_block2* t, Gco_dim2_stxt* s) {
   return true;
 }
 
-// The characters of a piece as GCO character codes in the font's map.
-Gco_char_string* piece_string(const std::string& chars, const char* font_name, int& divisor) {
+// The characters of a piece as GCO character codes in the font's map, into
+// the sub-text's string; false when memory runs out.
+bool piece_string(const std::string& chars, const char* font_name, int& divisor, Gco_char_string* s) {
   std::vector<unsigned char> c(chars.begin(), chars.end());
   divisor = 1;
   if (std::strncmp(font_name, "KANK", 4) == 0 || std::strncmp(font_name, "KANJ", 4) == 0) {
@@ -89,19 +90,13 @@ Gco_char_string* piece_string(const std::string& chars, const char* font_name, i
   } else if (model_form_is_mvs() && !c.empty()) {
     ebcdic_ascii_convert(c.data(), static_cast<int>(c.size()), 0);
   }
-  Gco_char_string* s = static_cast<Gco_char_string*>(gco_calloc(1, sizeof(Gco_char_string)));
-  if (s == nullptr) return nullptr;
-  if (!c.empty()) {
-    s->gco_chars = static_cast<int*>(gco_calloc(c.size(), sizeof(int)));
-    if (s->gco_chars == nullptr) {
-      gco_free(s);
-      return nullptr;
-    }
-    map_font_chars(FONT_MAP_CATIA_CHARSET, reinterpret_cast<const char*>(c.data()), static_cast<int>(c.size()), -1,
-                   font_name, s->gco_chars);
-    s->nchars = static_cast<int>(c.size());
-  }
-  return s;
+  if (s == nullptr || c.empty()) return s != nullptr;
+  s->gco_chars = static_cast<int*>(gco_calloc(c.size(), sizeof(int)));
+  if (s->gco_chars == nullptr) return false;
+  map_font_chars(FONT_MAP_CATIA_CHARSET, reinterpret_cast<const char*>(c.data()), static_cast<int>(c.size()), -1,
+                 font_name, s->gco_chars);
+  s->nchars = static_cast<int>(c.size());
+  return true;
 }
 
 int dr_cat_text(int model, int element, double view_angle, int colour, DIMENSION2* d) {
@@ -164,7 +159,7 @@ int dr_cat_text(int model, int element, double view_angle, int colour, DIMENSION
     s->origin = Gco_xy{p.origin[0] + hx, p.origin[1] - hy};
     s->nline = p.line;
     int divisor = 1;
-    s->string = piece_string(p.chars, name, divisor);
+    piece_string(p.chars, name, divisor, s->string);
     if (first) {
       t->origin = Gco_xyz{s->origin.x, s->origin.y, 0};
       t->params.base_angle = a;
