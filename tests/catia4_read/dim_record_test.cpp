@@ -8,7 +8,7 @@
 
 #include "catia4/reader/drafting/dim_record.h"
 #include "runtime/core/run_state.h"
-#include "tests/support/catia4_model_builder.h"
+#include "tests/support/catia4_drafting_builder.h"
 #include "tests/support/catia4_read_fixture.h"
 
 namespace {
@@ -17,47 +17,7 @@ using c4test::Form;
 
 constexpr double kPi = 3.14159265358979323846;
 
-// A record written byte by byte, reals in the model's short form.
-class Record {
- public:
-  explicit Record(Form form, size_t size = 128) : form_(form), b_(size, 0) {}
-  Record& byte(size_t at, unsigned v) {
-    b_[at] = static_cast<unsigned char>(v);
-    return *this;
-  }
-  Record& u16(size_t at, int v) {
-    b_[at] = static_cast<unsigned char>((v >> 8) & 0xFF);
-    b_[at + 1] = static_cast<unsigned char>(v & 0xFF);
-    return *this;
-  }
-  Record& real(size_t at, double v) {
-    std::vector<unsigned char> r;
-    if (form_ == Form::mvs) {
-      r = c4test::ibm_short_bytes(v);
-    } else {
-      const float f = static_cast<float>(v);
-      uint32_t u;
-      std::memcpy(&u, &f, 4);
-      r = {static_cast<unsigned char>(u >> 24), static_cast<unsigned char>(u >> 16),
-           static_cast<unsigned char>(u >> 8), static_cast<unsigned char>(u)};
-    }
-    std::copy(r.begin(), r.end(), b_.begin() + static_cast<long>(at));
-    return *this;
-  }
-  Record& text(size_t at, const std::string& s) {
-    b_[at] = static_cast<unsigned char>(s.size());
-    const std::vector<unsigned char> c =
-        form_ == Form::mvs ? c4test::ebcdic_bytes(s) : std::vector<unsigned char>(s.begin(), s.end());
-    std::copy(c.begin(), c.end(), b_.begin() + static_cast<long>(at + 1));
-    return *this;
-  }
-  const unsigned char* data() const { return b_.data(); }
-  int size() const { return static_cast<int>(b_.size()); }
-
- private:
-  Form form_;
-  std::vector<unsigned char> b_;
-};
+using Record = c4test::Short_record;
 
 // A linear dimension of one value 20 with two extension lines (one witness
 // slot of length 5), the value's text slot at 10 and a free text "D" whose

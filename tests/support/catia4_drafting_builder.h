@@ -3,7 +3,10 @@
 // reader: drafts (sheets) with their views, background planes and their
 // geometry in the master work space's plane record, and the data of draw
 // elements, in either model form.
+#include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -105,6 +108,49 @@ std::vector<unsigned char> text_record_bytes(const Text_spec& t, Form form);
 // A text element (type 99) of the subtype (0 note, 1 text, 2 to 5 other
 // kinds) on the plane, in the master work space's group.
 int add_text(Model_builder& b, int plane, int subtype, const Text_spec& t);
+
+// A record written byte by byte (dimension graphic records), reals in the
+// model's short form.
+class Short_record {
+ public:
+  explicit Short_record(Form form, size_t size = 128) : form_(form), b_(size, 0) {}
+  Short_record& byte(size_t at, unsigned v) {
+    b_[at] = static_cast<unsigned char>(v);
+    return *this;
+  }
+  Short_record& u16(size_t at, int v) {
+    b_[at] = static_cast<unsigned char>((v >> 8) & 0xFF);
+    b_[at + 1] = static_cast<unsigned char>(v & 0xFF);
+    return *this;
+  }
+  Short_record& real(size_t at, double v) {
+    std::vector<unsigned char> r;
+    if (form_ == Form::mvs) {
+      r = ibm_short_bytes(v);
+    } else {
+      const float f = static_cast<float>(v);
+      uint32_t u;
+      std::memcpy(&u, &f, 4);
+      r = {static_cast<unsigned char>(u >> 24), static_cast<unsigned char>(u >> 16),
+           static_cast<unsigned char>(u >> 8), static_cast<unsigned char>(u)};
+    }
+    std::copy(r.begin(), r.end(), b_.begin() + static_cast<long>(at));
+    return *this;
+  }
+  Short_record& text(size_t at, const std::string& s) {
+    b_[at] = static_cast<unsigned char>(s.size());
+    const std::vector<unsigned char> c =
+        form_ == Form::mvs ? ebcdic_bytes(s) : std::vector<unsigned char>(s.begin(), s.end());
+    std::copy(c.begin(), c.end(), b_.begin() + static_cast<long>(at + 1));
+    return *this;
+  }
+  const unsigned char* data() const { return b_.data(); }
+  int size() const { return static_cast<int>(b_.size()); }
+
+ private:
+  Form form_;
+  std::vector<unsigned char> b_;
+};
 
 // The drafting sample: planes 2 and 3 placed in model space; draft SHEET1
 // with a view of plane 2 (angle 90, scale 2, at (10, 20), showing the 3D

@@ -23,27 +23,32 @@ struct Record {
   int s16(long at) const { return static_cast<short>(u16(at)); }
 };
 
-// Walks the witness slots from `start` until their run lengths cover `lines`
-// extension lines; a run below 1 ends them.  The slots read, or -1 when a
-// slot lies beyond the record.  `witness` adds the runs of slots longer than
-// 1e-4.
 int walk_witness_slots(const Record& r, long start, int lines, int* witness) {
+  return dim_witness_slots(r.b, static_cast<int>(r.size), start, lines, witness, nullptr);
+}
+
+bool dual(const Record& r) { return r.size > 6 && r.b[6] == 201; }
+
+}  // namespace
+
+int dim_witness_slots(const unsigned char* record, int size, long start, int lines, int* witness,
+                      std::vector<double>* lengths) {
+  const Record r{record, size};
   int slots = 0, covered = 0;
   while (covered < lines) {
     const long at = start + 8L * slots;
     if (!r.has(at, 6)) return -1;
     const int n = r.s16(at);
     if (n < 1) break;
-    if (witness && std::fabs(r.real(at + 2)) > 1e-4) *witness += n;
+    const double length = r.real(at + 2);
+    if (witness && std::fabs(length) > 1e-4) *witness += n;
+    if (lengths)
+      for (int k = 0; k < n && static_cast<int>(lengths->size()) < lines; ++k) lengths->push_back(length);
     covered += n;
     ++slots;
   }
   return slots;
 }
-
-bool dual(const Record& r) { return r.size > 6 && r.b[6] == 201; }
-
-}  // namespace
 
 bool read_drafting_standard(std::vector<unsigned char>& out, int bytes) {
   int data = 0;

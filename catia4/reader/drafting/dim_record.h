@@ -18,6 +18,13 @@ struct Dim_header {
   int terminator = 1;  // 1 arrowhead, 2 slash, 3 circle
 };
 
+// Walks the witness slots from byte `start` until their run lengths cover
+// `lines` extension lines (a run below 1 ends them, uncounted).  The slots
+// read, or -1 when a slot lies beyond the record.  `witness` adds the runs
+// of slots longer than 1e-4; `lengths` gets one length per extension line.
+int dim_witness_slots(const unsigned char* record, int size, long start, int lines, int* witness,
+                      std::vector<double>* lengths);
+
 // The first bytes of the model's drafting standard record; false when it
 // cannot be read or is shorter than `bytes`.
 bool read_drafting_standard(std::vector<unsigned char>& out, int bytes);
