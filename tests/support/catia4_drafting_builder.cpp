@@ -8,7 +8,7 @@ namespace c4test {
 namespace {
 Sub_record name_sub(const std::string& id) {
   std::string s = id;
-  s.resize(((s.size() + 7) / 8) * 8, ' ');
+  s.resize(std::max<size_t>(8, ((s.size() + 7) / 8) * 8), ' ');  // blanks: no name
   return Sub_record{1, Payload().text(s)};
 }
 
@@ -275,6 +275,42 @@ int add_text(Model_builder& b, int plane, int subtype, const Text_spec& t) {
   e.number = plane;
   e.chain = Chain::master_group;
   e.subs = {Sub_record{2, Payload().raw(text_record_bytes(t, b.form()))}};
+  return b.add_element(e);
+}
+
+int add_symbol_definition(Model_builder& b, const std::string& name, const std::vector<Symbol_part>& parts) {
+  std::vector<unsigned char> records;
+  for (const Symbol_part& p : parts) {
+    const std::vector<unsigned char> data = p.data.encode(b.form());
+    std::vector<unsigned char> h(8, 0);
+    put_u16(h, 0, static_cast<unsigned>(data.size() / 8 + 1));
+    h[2] = static_cast<unsigned char>(p.type & 0xFF);
+    h[3] = static_cast<unsigned char>(p.subtype & 0xFF);
+    h[5] = static_cast<unsigned char>(p.colour + 127);
+    records.insert(records.end(), h.begin(), h.end());
+    records.insert(records.end(), data.begin(), data.end());
+  }
+  Element e;
+  e.type = 96;
+  e.chain = Chain::none;
+  e.subs = {name_sub(name), Sub_record{2, Payload().raw(records)}};
+  return b.add_element(e);
+}
+
+int add_symbol(Model_builder& b, int plane, int definition, double x, double y, double angle, double scale,
+               const std::vector<int>& suppressed) {
+  Element e;
+  e.type = 95;
+  e.number = plane;
+  e.chain = Chain::master_group;
+  e.links = {Link{0x2A, definition}};
+  e.subs = {Sub_record{2, Payload().f64s({x, y, angle, scale})}};
+  if (!suppressed.empty()) {
+    Payload list;
+    list.u32(static_cast<uint32_t>(suppressed.size())).u32(0);
+    for (int n : suppressed) list.u16(static_cast<unsigned>(n));
+    e.subs.push_back(Sub_record{42, list});
+  }
   return b.add_element(e);
 }
 

@@ -152,6 +152,20 @@ class Short_record {
   std::vector<unsigned char> b_;
 };
 
+// A symbol definition: its name and sub-elements (type code, subtype,
+// colour index, data in the model's form as doublewords).
+struct Symbol_part {
+  int type;
+  int subtype = 0;
+  int colour = 0;
+  Payload data;
+};
+int add_symbol_definition(Model_builder& b, const std::string& name, const std::vector<Symbol_part>& parts);
+// A draw symbol occurrence (type 95) on the plane in the master work
+// space's group: x, y, angle, scale and the sub-elements it leaves out.
+int add_symbol(Model_builder& b, int plane, int definition, double x, double y, double angle, double scale,
+               const std::vector<int>& suppressed = {});
+
 // The drafting sample: planes 2 and 3 placed in model space; draft SHEET1
 // with a view of plane 2 (angle 90, scale 2, at (10, 20), showing the 3D
 // geometry) and a view of plane 3 (scale 0.5); draft SHEET2 with one view of
