@@ -9,6 +9,7 @@
 #include "catia4/reader/drafting/background_planes.h"
 #include "catia4/reader/drafting/dim_format.h"
 #include "catia4/reader/drafting/dittos.h"
+#include "catia4/reader/drafting/symbols.h"
 #include "gco/ops/transform.h"
 #include "catia4/reader/drafting/drafts_views.h"
 #include "catia4/reader/drafting/grids.h"
@@ -56,9 +57,8 @@ void read_cat_grid(int model, int element, int type, int layer, int size, std::v
   }
 }
 
-void read_cat_draw_ditto(int model, int element, int type, int layer, int colour, std::vector<int>& gco_ids,
+void read_cat_draw_ditto(int model, int element, int type, int layer, int show, int colour, std::vector<int>& gco_ids,
                          GCO_block_struct& block, std::vector<int>& drawings) {
-  (void)layer;
   int plane = 0;
   if (entity_bpln(model, element, type, plane) != 0 ||
       drawing_view_exists(plane, block.gco_data, block.num_ents) != 1) {
@@ -68,7 +68,8 @@ void read_cat_draw_ditto(int model, int element, int type, int layer, int colour
   int rgb = colour;
   get_cat_colour(model, rgb);
   const int first = block.num_ents;
-  const int rc = RD_dditto_CATIA(model, element, 0, rgb, block, gco_ids, plane, drawings);
+  const int rc = type == 95 ? RD_dsymbol_CATIA(model, element, layer, show, rgb, block, gco_ids, plane, drawings)
+                            : RD_dditto_CATIA(model, element, 0, rgb, block, gco_ids, plane, drawings);
   if (rc != 0) {
     log_catia_entity_error(model, element, type);
     read_failed();
@@ -79,9 +80,10 @@ void read_cat_draw_ditto(int model, int element, int type, int layer, int colour
   for (int s = first; s < block.num_ents; ++s) {
     ENTITY_HEADER* h = block.gco_data[s].header;
     if (h == nullptr) continue;
-    if (!drawing && h->entity_type != GCO_DIMENSION2 && h->entity_type != GCO_TEXT &&
-        h->entity_type != GCO_X_HATCH && transform_entity_scaled(&block, s, t) != 0)
-      log_error("Error: placing entity %d of draw ditto %d\n", s, element);
+    const bool annotation = h->entity_type == GCO_DIMENSION2 || h->entity_type == GCO_TEXT ||
+                            h->entity_type == GCO_X_HATCH || (type == 95 && h->entity_type == GCO_DIMENSION);
+    if (!drawing && !annotation && transform_entity_scaled(&block, s, t) != 0)
+      log_error("Error: placing entity %d of draw %s %d\n", s, type == 95 ? "symbol" : "ditto", element);
     h->realm = drawing ? 'd' : 'v';
     h->realm_id = plane;
   }

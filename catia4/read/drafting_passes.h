@@ -25,11 +25,11 @@ int read_cat_annotations(int model, int limit, std::vector<int>& gco_ids, GCO_bl
 void read_cat_grid(int model, int element, int type, int layer, int size, std::vector<int>& gco_ids,
                    GCO_block_struct& block, std::vector<int>& drawings);
 
-// A draw ditto (90) on the plane of a drawing or view of the block: its
-// workspace exploded into the block, then moved from plane to model space
-// (or put in the drawing realm on the drawing's own plane).  Failures are
-// logged as the element's error with the read-error flag.
-void read_cat_draw_ditto(int model, int element, int type, int layer, int colour, std::vector<int>& gco_ids,
+// A draw ditto (90) or draw symbol (95) on the plane of a drawing or view of
+// the block: its content exploded into the block, then moved from plane to
+// model space (or put in the drawing realm on the drawing's own plane).
+// Failures are logged as the element's error with the read-error flag.
+void read_cat_draw_ditto(int model, int element, int type, int layer, int show, int colour, std::vector<int>& gco_ids,
                          GCO_block_struct& block, std::vector<int>& drawings);
 
 // True for the reader types that the annotation pass reads.

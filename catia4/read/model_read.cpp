@@ -367,8 +367,8 @@ int read_cat_gco(int model, std::vector<int>& gco_ids, GCO_block_struct& block, 
       read_cat_grid(model, jent, type, layer, size, gco_ids, block, drawings);
       continue;
     }
-    if (type == 90 && catia4_masks.draft_setting > 0) {
-      read_cat_draw_ditto(model, jent, type, layer, colour, gco_ids, block, drawings);
+    if ((type == 90 || type == 95) && catia4_masks.draft_setting > 0) {
+      read_cat_draw_ditto(model, jent, type, layer, show, colour, gco_ids, block, drawings);
       continue;
     }
     // Annotations have a pass of their own after the other elements.

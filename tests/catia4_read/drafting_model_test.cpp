@@ -72,7 +72,16 @@ TEST_F(Drafting_model, DraftsArrowsAndAreasInTheViewRealm) {
     EXPECT_EQ(slot_of(*b, GCO_VIEW, 4), -1) << "four views";
     const int arrow = slot_of(*b, GCO_DIMENSION2);
     ASSERT_GT(arrow, 0) << progress;
-    EXPECT_EQ(slot_of(*b, GCO_DIMENSION2, 1), -1) << "the arrow on plane 5 has no view";
+    const int note = slot_of(*b, GCO_DIMENSION2, 1);
+    ASSERT_GT(note, arrow);
+    EXPECT_EQ(slot_of(*b, GCO_DIMENSION2, 2), -1) << "the arrow on plane 5 has no view";
+    const DIMENSION2* n = static_cast<const DIMENSION2*>(b->gco_data[note].entity);
+    EXPECT_EQ(n->dim_type, 9);
+    ASSERT_EQ(n->ntext, 1);
+    EXPECT_EQ(n->text[0]->nlines, 2);
+    EXPECT_EQ(n->ngraphics, 2);
+    EXPECT_EQ(n->nsymbols, 1);
+    EXPECT_EQ(b->gco_data[note].header->realm_id, 2);
     const HEntity_definition& a = b->gco_data[arrow];
     EXPECT_EQ(a.header->realm, 'v');
     EXPECT_EQ(a.header->realm_id, 2);

@@ -8,7 +8,7 @@ namespace c4test {
 namespace {
 Sub_record name_sub(const std::string& id) {
   std::string s = id;
-  s.resize(((s.size() + 7) / 8) * 8, ' ');
+  s.resize(std::max<size_t>(8, ((s.size() + 7) / 8) * 8), ' ');  // blanks: no name
   return Sub_record{1, Payload().text(s)};
 }
 
@@ -202,6 +202,118 @@ Element draw_ditto(int plane, const Workspace& w, double x, double y, double ang
   return e;
 }
 
+namespace {
+std::vector<unsigned char> short_real(double v, Form form) {
+  if (form == Form::mvs) return ibm_short_bytes(v);
+  const float f = static_cast<float>(v);
+  uint32_t u = 0;
+  std::memcpy(&u, &f, 4);
+  return {static_cast<unsigned char>(u >> 24), static_cast<unsigned char>(u >> 16), static_cast<unsigned char>(u >> 8),
+          static_cast<unsigned char>(u)};
+}
+}  // namespace
+
+std::vector<unsigned char> text_record_bytes(const Text_spec& t, Form form) {
+  const size_t s = t.pieces.size(), nl = t.left.size(), nr = t.right.size();
+  const bool leaders = nl + nr > 0;
+  const size_t h = leaders ? nl + nr : 0;
+  std::vector<unsigned char> r(40 + 8 * (h + s) + 1, 0);
+  auto put_real = [&](size_t at, double v) {
+    const std::vector<unsigned char> b = short_real(v, form);
+    if (r.size() < at + 4) r.resize(at + 4, 0);
+    std::copy(b.begin(), b.end(), r.begin() + static_cast<long>(at));
+  };
+  r[1] = static_cast<unsigned char>(s);
+  r[4] = static_cast<unsigned char>(t.standard);
+  r[5] = leaders ? 1 : 0;
+  r[6] = static_cast<unsigned char>(nl);
+  r[7] = static_cast<unsigned char>(nr);
+  put_real(8, t.x);
+  put_real(12, t.y);
+  put_real(16, t.angle);
+  r[24] = static_cast<unsigned char>(t.anchor);
+  put_real(28, t.line_gap);
+  put_real(32, t.box_o);
+  put_real(36, t.box_d);
+  size_t k = 0;
+  for (const auto& pair : t.left) put_real(40 + 8 * k, pair[0]), put_real(44 + 8 * k, pair[1]), ++k;
+  for (const auto& pair : t.right) put_real(40 + 8 * k, pair[0]), put_real(44 + 8 * k, pair[1]), ++k;
+  for (size_t l = 1; l <= s; ++l) put_u32(r, 8 * (l + nl + nr) + 32, static_cast<uint32_t>(t.pieces[l - 1].line));
+  r.resize(41 + 8 * (s + h));
+  for (const auto& piece : t.pieces) {
+    const std::vector<unsigned char> c = form == Form::mvs ? ebcdic_bytes(piece.chars)
+                                                           : std::vector<unsigned char>(piece.chars.begin(), piece.chars.end());
+    r.push_back(static_cast<unsigned char>(c.size()));
+    r.insert(r.end(), c.begin(), c.end());
+    r.push_back(0);
+  }
+  r.resize((r.size() + 7) / 8 * 8, 0);
+  if (leaders) {
+    const size_t at = r.size();
+    r.resize(at + 8, 0);
+    put_u32(r, at, 0);  // no further leader words
+    r.resize(at + 8 + 8, 0);
+    put_u16(r, at + 8, static_cast<unsigned>(t.font));
+  } else {
+    const size_t at = r.size();
+    r.resize(at + 8, 0);
+    put_u16(r, at, static_cast<unsigned>(t.font));
+  }
+  const size_t tail = r.size();
+  r.resize(tail + 16, 0);
+  put_real(tail, t.spacing);
+  put_real(tail + 4, t.slant);
+  put_real(tail + 8, t.height);
+  put_real(tail + 12, t.width);
+  return r;
+}
+
+int add_text(Model_builder& b, int plane, int subtype, const Text_spec& t) {
+  Element e;
+  e.type = 99;
+  e.subtype = subtype;
+  e.number = plane;
+  e.chain = Chain::master_group;
+  e.subs = {Sub_record{2, Payload().raw(text_record_bytes(t, b.form()))}};
+  return b.add_element(e);
+}
+
+int add_symbol_definition(Model_builder& b, const std::string& name, const std::vector<Symbol_part>& parts) {
+  std::vector<unsigned char> records;
+  for (const Symbol_part& p : parts) {
+    const std::vector<unsigned char> data = p.data.encode(b.form());
+    std::vector<unsigned char> h(8, 0);
+    put_u16(h, 0, static_cast<unsigned>(data.size() / 8 + 1));
+    h[2] = static_cast<unsigned char>(p.type & 0xFF);
+    h[3] = static_cast<unsigned char>(p.subtype & 0xFF);
+    h[5] = static_cast<unsigned char>(p.colour + 127);
+    records.insert(records.end(), h.begin(), h.end());
+    records.insert(records.end(), data.begin(), data.end());
+  }
+  Element e;
+  e.type = 96;
+  e.chain = Chain::none;
+  e.subs = {name_sub(name), Sub_record{2, Payload().raw(records)}};
+  return b.add_element(e);
+}
+
+int add_symbol(Model_builder& b, int plane, int definition, double x, double y, double angle, double scale,
+               const std::vector<int>& suppressed) {
+  Element e;
+  e.type = 95;
+  e.number = plane;
+  e.chain = Chain::master_group;
+  e.links = {Link{0x2A, definition}};
+  e.subs = {Sub_record{2, Payload().f64s({x, y, angle, scale})}};
+  if (!suppressed.empty()) {
+    Payload list;
+    list.u32(static_cast<uint32_t>(suppressed.size())).u32(0);
+    for (int n : suppressed) list.u16(static_cast<unsigned>(n));
+    e.subs.push_back(Sub_record{42, list});
+  }
+  return b.add_element(e);
+}
+
 Model_builder drafting_sample(Form form) {
   Model_builder b(form);
   b.set_workspace_planes(plane_record_values({Plane_geometry{},
@@ -234,6 +346,12 @@ Model_builder drafting_sample(Form form) {
   add_arrow(b, 5, 11, arrow_data(0, 0, 0, 1, 1));
   add_area(b, 3, area_data({{{0, 0}, {4, 0}, {0, 3}}}, 41));
   add_grid(b, 92, 3, grid_data(0, 0, 0, 1.5707963267948966, 10, 10, 1, 1, 1, 1));
+  Text_spec note;
+  note.pieces = {{1, "SEE"}, {2, "DETAIL"}};
+  note.x = 30;
+  note.y = 40;
+  note.left = {{0, 6}};  // values both number forms hold exactly
+  add_text(b, 2, 0, note);
   b.add_point(1, 2, 3);
   return b;
 }

@@ -3,7 +3,10 @@
 // reader: drafts (sheets) with their views, background planes and their
 // geometry in the master work space's plane record, and the data of draw
 // elements, in either model form.
+#include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -85,11 +88,90 @@ Element draw_point(double x, double y, int plane);
 // (radians) and scale in kind 2; not chained.
 Element draw_ditto(int plane, const Workspace& w, double x, double y, double angle, double scale);
 
+// A version 3 text element's record.
+struct Text_spec {
+  struct Piece {
+    int line;
+    std::string chars;
+  };
+  std::vector<Piece> pieces;
+  double x = 0, y = 0, angle = 0;  // radians
+  int standard = 0;
+  int anchor = 1;
+  double line_gap = 0;
+  double box_o = 0, box_d = 0;  // note box values at 32 and 36
+  std::vector<std::array<double, 2>> left, right;  // leader (angle, length) pairs
+  int font = 1;
+  double spacing = 0.5, slant = 0, height = 2, width = 1;
+};
+std::vector<unsigned char> text_record_bytes(const Text_spec& t, Form form);
+// A text element (type 99) of the subtype (0 note, 1 text, 2 to 5 other
+// kinds) on the plane, in the master work space's group.
+int add_text(Model_builder& b, int plane, int subtype, const Text_spec& t);
+
+// A record written byte by byte (dimension graphic records), reals in the
+// model's short form.
+class Short_record {
+ public:
+  explicit Short_record(Form form, size_t size = 128) : form_(form), b_(size, 0) {}
+  Short_record& byte(size_t at, unsigned v) {
+    b_[at] = static_cast<unsigned char>(v);
+    return *this;
+  }
+  Short_record& u16(size_t at, int v) {
+    b_[at] = static_cast<unsigned char>((v >> 8) & 0xFF);
+    b_[at + 1] = static_cast<unsigned char>(v & 0xFF);
+    return *this;
+  }
+  Short_record& real(size_t at, double v) {
+    std::vector<unsigned char> r;
+    if (form_ == Form::mvs) {
+      r = ibm_short_bytes(v);
+    } else {
+      const float f = static_cast<float>(v);
+      uint32_t u;
+      std::memcpy(&u, &f, 4);
+      r = {static_cast<unsigned char>(u >> 24), static_cast<unsigned char>(u >> 16),
+           static_cast<unsigned char>(u >> 8), static_cast<unsigned char>(u)};
+    }
+    std::copy(r.begin(), r.end(), b_.begin() + static_cast<long>(at));
+    return *this;
+  }
+  Short_record& text(size_t at, const std::string& s) {
+    b_[at] = static_cast<unsigned char>(s.size());
+    const std::vector<unsigned char> c =
+        form_ == Form::mvs ? ebcdic_bytes(s) : std::vector<unsigned char>(s.begin(), s.end());
+    std::copy(c.begin(), c.end(), b_.begin() + static_cast<long>(at + 1));
+    return *this;
+  }
+  const unsigned char* data() const { return b_.data(); }
+  int size() const { return static_cast<int>(b_.size()); }
+
+ private:
+  Form form_;
+  std::vector<unsigned char> b_;
+};
+
+// A symbol definition: its name and sub-elements (type code, subtype,
+// colour index, data in the model's form as doublewords).
+struct Symbol_part {
+  int type;
+  int subtype = 0;
+  int colour = 0;
+  Payload data;
+};
+int add_symbol_definition(Model_builder& b, const std::string& name, const std::vector<Symbol_part>& parts);
+// A draw symbol occurrence (type 95) on the plane in the master work
+// space's group: x, y, angle, scale and the sub-elements it leaves out.
+int add_symbol(Model_builder& b, int plane, int definition, double x, double y, double angle, double scale,
+               const std::vector<int>& suppressed = {});
+
 // The drafting sample: planes 2 and 3 placed in model space; draft SHEET1
 // with a view of plane 2 (angle 90, scale 2, at (10, 20), showing the 3D
 // geometry) and a view of plane 3 (scale 0.5); draft SHEET2 with one view of
 // plane 3; a draw arrow on plane 2 and one on plane 5, which has no view;
-// an area on plane 3; a line grid of 6 lines on plane 3; a point.
+// an area on plane 3; a line grid of 6 lines on plane 3; a note of two
+// lines with one leader on plane 2; a point.
 Model_builder drafting_sample(Form form);
 
 }  // namespace c4test

@@ -8,6 +8,9 @@
 #include "catia4/read/element_decode.h"
 #include "catia4/reader/drafting/arrows_areas.h"
 #include "catia4/reader/drafting/realm_move.h"
+#include "catia4/reader/drafting/texts.h"
+#include "catia4/reader/drafting/background_planes.h"
+#include "gco/ops/transform.h"
 #include "gco/model/attributes.h"
 #include "gco/model/entity_header.h"
 #include "gco/records/dimension2.h"
@@ -87,6 +90,61 @@ int read_arrow_or_area(int model, int element, int kind, int subtype, const doub
   return 0;
 }
 
+void free_slot(HEntity_definition& s) {
+  if (s.entity) free_entity_data(&s, 0);
+  s.entity = nullptr;
+  if (s.header) free_entity_header(&s.header);
+  if (s.attributes) free_attributes(&s.attributes);
+  s.he_id = -1;
+  s.tg_id = -1;
+}
+
+// A text ('c') with the text finish of its new slots.
+int read_text(int model, int element, int layer, int colour, int plane, double view_scale, double view_angle,
+              HEntity_definition* slots, int& count, int realm_mode, int quiet) {
+  const int s0 = count;
+  if (debug_at(4)) {
+    log_debug("\n");
+    log_debug("Debug: draw text catia id %d, start gco %d, view back plane %d\n", element, count, plane);
+  }
+  int status = dr_cat_text_element(model, element, layer, 'n', view_angle, view_scale, colour, count, slots, plane);
+  if (status != 0) {
+    if (debug_at(4)) log_debug("Debug: in read_ann_gco text read error %d\n", status);
+    log_catia_entity_error(model, element, 99);
+    read_failed();
+    return status;
+  }
+  if (realm_mode == ANN_DRAW_REALM) {
+    if (is_drawing_plane(slots, count, plane)) {
+      for (int i = s0; i < count; ++i) {
+        slots[i].header->realm = 'd';
+        slots[i].header->realm_id = plane;
+      }
+    } else {
+      double t[4][3];
+      if (get_bpln_transform(model, plane, t) != 0) {
+        // The text cannot be placed: its entities leave the block.
+        log_catia_entity_error(model, element, 99);
+        read_failed();
+        for (int i = s0; i < count; ++i) free_slot(slots[i]);
+        count = s0;
+        return 1994;
+      }
+      if (debug_at(4)) log_debug("Debug: in VIEW mode\n");
+      GCO_block_struct view{slots, count, count, 0};
+      for (int i = s0; i < count; ++i) {
+        if (slots[i].header->entity_type != GCO_TEXT) status = transform_entity_scaled(&view, i, t);
+        slots[i].header->realm = 'v';
+        slots[i].header->realm_id = plane;
+      }
+    }
+  }
+  if (!quiet) log_processed_entity(model, element, layer, "draw text", s0);
+  for (int i = s0; i < count; ++i) add_colour_attribute(slots, i, 100, colour);
+  if (debug_at(2) && count > s0) print_dimension2(static_cast<DIMENSION2*>(slots[count - 1].entity));
+  return status;
+}
+
 }  // namespace
 
 int read_ann_gco(int model, int element, int kind, int subtype, const double* words, int word_count, int layer,
@@ -120,11 +178,13 @@ int read_ann_gco(int model, int element, int kind, int subtype, const double* wo
       status = read_arrow_or_area(model, element, kind, subtype, words, word_count, layer, colour, plane, view_scale,
                                   view_angle, slots, count, realm_mode, quiet, status);
       break;
+    case 'c':
+      status = read_text(model, element, layer, colour, plane, view_scale, view_angle, slots, count, realm_mode, quiet);
+      break;
     case '[':
     case 'b':
-    case 'c':
-      // Version 3 dimensions and texts and version 4 annotations have no
-      // reader in this version: reported as not read.
+      // Version 3 dimensions and version 4 annotations have no reader in
+      // this version: reported as not read.
       if (debug_at(4)) {
         log_debug("\n");
         log_debug("Debug: draw dim catia id %d, start gco %d, view back plane %d\n", element, count, plane);

@@ -107,6 +107,32 @@ int dr_cat_dim_grapics(int type, double line_width, int colour, int texture, int
   return index;
 }
 
+int add_term_symbol(DIMENSION2* record, Gco_dim2_term_symbol* symbol, int g) {
+  if (symbol == nullptr) return -1;
+  if (record == nullptr || g < 0 || g >= record->ngraphics || record->graphics[g] == nullptr) {
+    gco_free(symbol);
+    return -1;
+  }
+  Gco_dim2_term_symbol** symbols = static_cast<Gco_dim2_term_symbol**>(
+      gco_realloc(record->term_symbols, static_cast<size_t>(record->nsymbols + 1) * sizeof(Gco_dim2_term_symbol*)));
+  if (symbols == nullptr) {
+    gco_free(symbol);
+    return -1;
+  }
+  record->term_symbols = symbols;
+  Gco_dim_graphics* graphic = record->graphics[g];
+  int* list = static_cast<int*>(gco_realloc(graphic->term_symbols, static_cast<size_t>(graphic->nsymbols + 1) * sizeof(int)));
+  if (list == nullptr) {
+    gco_free(symbol);
+    return -1;
+  }
+  graphic->term_symbols = list;
+  symbol->assoc_graphics = g;
+  symbols[record->nsymbols] = symbol;
+  list[graphic->nsymbols++] = record->nsymbols++;
+  return 0;
+}
+
 int dr_cat_arrow(int, int subtype, int plane, double view_scale, double, const double* words, int word_count,
                  int colour, void** record) {
   if (subtype < 11 || subtype > 22) return -1;

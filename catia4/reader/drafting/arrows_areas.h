@@ -11,6 +11,12 @@
 int dr_cat_dim_grapics(int type, double line_width, int colour, int texture, int kind, const double points[6],
                        int& count, Gco_dim_graphics**& list);
 
+// Attaches the symbol to graphic g of the record: the symbol joins the
+// record's terminator symbols and its index the graphic's list.  A symbol for
+// a graphic that was not made (g < 0), or that cannot be listed, is freed.
+// 0, or -1 when it was dropped.
+int add_term_symbol(DIMENSION2* record, Gco_dim2_term_symbol* symbol, int g);
+
 // A draw arrow from the element's data doublewords (model form): 0, -1
 // unknown subtype, -2 fewer than 5 words, -3 the graphic failed, -4 no
 // record.  The new DIMENSION2 in `record`.
