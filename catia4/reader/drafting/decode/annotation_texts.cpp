@@ -45,6 +45,14 @@ bool bit(int v, int b) { return ((v >> b) & 1) != 0; }
 
 void set_graphism_lookup(Graphism_lookup lookup) { g_graphism = lookup ? lookup : standin_graphism; }
 
+std::string graphism_name_of(int id) {
+  std::string name;
+  int kind = 0;
+  double h = 1, w = 1, s = 1;
+  g_graphism(id, 8, name, kind, h, w, s);
+  return name;
+}
+
 int get_annotation_anchor(int element, double& x, double& y) {
   Sub_record_view r(element, 160);
   if (!r.ok()) return -2;

@@ -13,6 +13,8 @@ using Graphism_lookup = int (*)(int id, int name_kind, std::string& name, int& k
 // The lookup the text decoders use; null restores the stand-in, which
 // knows no names and gives every graphism the factors 1.
 void set_graphism_lookup(Graphism_lookup lookup);
+// The 8-character name of a graphism.
+std::string graphism_name_of(int id);
 
 int get_annotation_anchor(int element, double& x, double& y);
 int get_annotation_angle(int element, double& angle);
