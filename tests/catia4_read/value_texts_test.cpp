@@ -177,6 +177,35 @@ TEST_P(Value_texts_test, side_texts_and_format_names) {
   EXPECT_EQ(names[5], "NUM,DIMM");
 }
 
+TEST_P(Value_texts_test, the_value_box_holds_value_tolerances_and_side_texts) {
+  Model_builder m(form());
+  Annotation a = distance();
+  a.values.values = {value(25.0)};
+  a.values.values[0].height = 1.5;
+  a.values.tolerances = {Tolerance_entry{1, 1, 0.05}, Tolerance_entry{1, 2, -0.05}};
+  a.areas.s(7, 0.3).s(14, 0.5);
+  const int gap = add_annotation(m, a);
+  a.areas.s(14, 0.0);
+  const int no_gap = add_annotation(m, a);
+  // Side texts: a prefix on the value line (role 3) and a text above (role 2).
+  // Two side texts (and so pq) move the value text reals on: the gap is now S[19].
+  a.areas.s(19, 0.5);
+  a.texts.items = {Text_spec{"2X", 3}, Text_spec{"TOP", 2}};
+  const int sides = add_annotation(m, a);
+  open(m);
+
+  const double value_w = piece_width(2, 3.0), tol_w = piece_width(5, 2.1);
+  double w = 0, h = 0;
+  ASSERT_EQ(measure_value_text(element(gap), w, h), 0);
+  EXPECT_NEAR(w, value_w + tol_w, 1e-6);
+  EXPECT_NEAR(h, 2.5 * 2.1 + 0.05 * 0.5, 1e-6);  // the tolerances stand higher than 3.0 + 0.5
+  ASSERT_EQ(measure_value_text(element(no_gap), w, h), 0);
+  EXPECT_NEAR(h, 2.5 * 2.1 + 0.05 * 2, 1e-6);  // a gap of 2 mm in model units
+  ASSERT_EQ(measure_value_text(element(sides), w, h), 0);
+  EXPECT_NEAR(w, piece_width(2, 2.0) + value_w + tol_w, 1e-6);
+  EXPECT_NEAR(h, 2 * 2.0 + 2.5 * 2.1 + 0.05 * 0.5, 1e-6);
+}
+
 INSTANTIATE_TEST_SUITE_P(Forms, Value_texts_test, ::testing::Values(Form::aix, Form::mvs),
                          [](const auto& info) { return info.param == Form::aix ? "aix" : "mvs"; });
 

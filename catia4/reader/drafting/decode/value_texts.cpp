@@ -1,9 +1,11 @@
 #include "catia4/reader/drafting/decode/value_texts.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
 
+#include "catia4/file/input_kind.h"
 #include "catia4/reader/drafting/decode/annotation_counts.h"
 #include "catia4/reader/drafting/decode/annotation_records.h"
 #include "catia4/reader/drafting/decode/annotation_texts.h"
@@ -337,5 +339,93 @@ int get_display_format_names(int graphism, const int formats[6], std::string& gr
 
 int get_chamfer_text_gap(int, double& gap) {
   gap = 1.75;
+  return 0;
+}
+
+namespace {
+double sum_widths(const std::vector<Text_piece>& pieces, size_t from, int count) {
+  double w = 0;
+  for (int i = 0; i < count && from + static_cast<size_t>(i) < pieces.size(); ++i) w += pieces[from + static_cast<size_t>(i)].width;
+  return w;
+}
+}  // namespace
+
+int measure_value_text(int element, double& width, double& height) {
+  width = height = 0;
+  Value_texts v;
+  int rc = build_value_texts(element, v);
+  if (rc != 0) return rc - 10;
+  Side_text side[12];
+  rc = get_annotation_texts(element, side);
+  if (rc != 0) return rc - 20;
+  Value_text_params p;
+  rc = get_value_text_params(element, p);
+  if (rc != 0) return rc - 30;
+  int dual = 0;
+  rc = get_dual_value_flag(element, dual);
+  if (rc != 0) return rc - 40;
+  int kind = 0, subkind = 0;
+  rc = annotation_kind(element, kind, subkind);
+  if (rc != 0) return rc - 50;
+  auto find = [&](int role) -> const Side_text* {
+    for (const Side_text& t : side)
+      if (t.role == role && t.chars > 0) return &t;
+    return nullptr;
+  };
+  auto w = [&](int role) { const Side_text* t = find(role); return t ? t->width : 0.0; };
+  auto h = [&](int role) { const Side_text* t = find(role); return t ? t->height : 0.0; };
+  const double units = catia_model_units();
+  const double g = p.b != 0 ? p.b : (units > 0 ? 2 / units : 2);
+  double G = 0;
+  const bool chamfer_gap = kind == 6 && !dual && (v.count == 2 || v.count == 4);
+  if (chamfer_gap) {
+    get_chamfer_text_gap(element, G);
+    if (G < 0) G = 0;
+  }
+  // Piece widths by value, the chamfer separators counting G.
+  double value_width[4] = {};
+  size_t at = 0;
+  for (int i = 0; i < v.count; ++i) {
+    for (int k = 0; k < v.piece_count[i] && at < v.pieces.size(); ++k, ++at) {
+      const bool separator = chamfer_gap && k == v.piece_count[i] - 1 && (i == v.count - 1 || (v.count == 4 && i == 2));
+      value_width[i] += separator ? G : v.pieces[at].width;
+    }
+  }
+  double tol_width[4] = {};
+  at = 0;
+  for (int k = 0; k < v.tolerance_count && k < 4; ++k) {
+    tol_width[k] = sum_widths(v.tolerance_pieces, at, v.tolerance_piece_count[k]);
+    at += static_cast<size_t>(v.tolerance_piece_count[k]);
+  }
+  double line1 = w(3) + w(10) + value_width[0] + w(6) + std::max(tol_width[0], tol_width[1]) + w(11) + w(4);
+  if (w(10) > 0 || w(11) > 0) line1 += p.a;
+  double line2 = dual ? value_width[1] + w(14) + w(17) + std::max(tol_width[2], tol_width[3]) + w(15) : 0.0;
+  if (chamfer_gap) {
+    // Values 1 and 3 on one line, 2 and 4 on the other (of a 4-value chamfer).
+    if (v.count == 4) {
+      line1 = 1.714 * G + value_width[0] + value_width[2];
+      line2 = 1.714 * G + value_width[1] + value_width[3];
+    } else {
+      line1 = 1.714 * G + value_width[0] + value_width[1];
+    }
+  }
+  width = std::max(line1, line2);
+
+  const double h1 = v.height[0], h2 = v.height[1], h3 = v.height[2], h4 = v.height[3];
+  double hv = dual ? h1 + h2 + 2 * g : h1 + g;
+  if (kind == 6) {
+    if (v.count == 1) hv = h1 + g;
+    else if (v.count == 2 && dual) hv = h1 + h2 + 2 * g;
+    else if (v.count == 2) hv = std::max({G, h1, h2}) + g;
+    else if (v.count == 4) hv = std::max({G, h1, h3}) + std::max({G, h2, h4}) + 2 * g;
+  }
+  const double t1 = v.tolerance_height[0], t3 = v.tolerance_height[2];
+  double ht = 2.5 * t1 + 0.05 * g;
+  if (t3 != 0) ht += 2.5 * t3 + 0.05 * g;
+  auto term = [&](int role) { return h(role) != 0 ? h(role) + g : 0.0; };
+  const double sides[5] = {term(3) + term(14), term(10), term(6) + term(17), term(11), term(4) + term(15)};
+  double largest = std::max(hv, ht);
+  for (double s : sides) largest = std::max(largest, s);
+  height = 2 * (h(2) + h(13) + h(5) + h(16)) + largest;
   return 0;
 }

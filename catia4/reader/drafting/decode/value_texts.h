@@ -51,6 +51,10 @@ struct Value_texts {
 };
 int build_value_texts(int element, Value_texts& v);
 
+// Width and height of the box of a dimension's value text: the value and
+// tolerance pieces with the side texts on their lines.
+int measure_value_text(int element, double& width, double& height);
+
 // The side texts of sub-record 165 by role (3, 4, 6, 2, 5, 14, 15, 17, 13,
 // 16, 10, 11): count 0 when absent.
 struct Side_text {
