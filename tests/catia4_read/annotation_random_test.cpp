@@ -10,6 +10,7 @@
 #include "catia4/reader/drafting/decode/annotation_records.h"
 #include "catia4/reader/drafting/decode/annotation_texts.h"
 #include "catia4/reader/drafting/decode/dim_params.h"
+#include "catia4/reader/drafting/decode/value_texts.h"
 #include "tests/support/catia4_annotation_fixture.h"
 
 namespace {
@@ -96,6 +97,8 @@ TEST_P(Annotation_random, every_decoder_fails_cleanly) {
       expect_code(count_text_frames(el, i), "frames");
       expect_code(count_text_annotation_texts(el, i), "texts");
       expect_code(count_masks(el, i), "masks");
+      expect_code(count_dim_texts(el, i), "dimension texts");
+      expect_code(measure_value_text(el, x, y), "value box");
       expect_code(get_dim_values(el, v), "values");
       expect_code(get_text_annotation_params(el, tp), "text params");
       expect_code(get_dim_terminators(el, t), "terminators");

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "catia4/reader/drafting/decode/annotation_counts.h"
 #include "catia4/reader/drafting/decode/value_texts.h"
 #include "runtime/core/run_state.h"
 #include "tests/support/catia4_annotation_fixture.h"
@@ -204,6 +205,13 @@ TEST_P(Value_texts_test, the_value_box_holds_value_tolerances_and_side_texts) {
   ASSERT_EQ(measure_value_text(element(sides), w, h), 0);
   EXPECT_NEAR(w, piece_width(2, 2.0) + value_w + tol_w, 1e-6);
   EXPECT_NEAR(h, 2 * 2.0 + 2.5 * 2.1 + 0.05 * 0.5, 1e-6);
+
+  // One value piece, two tolerance pieces and two side texts.
+  int texts = 0;
+  ASSERT_EQ(count_dim_texts(element(sides), texts), 0);
+  EXPECT_EQ(texts, 5);
+  ASSERT_EQ(count_dim_texts(element(gap), texts), 0);
+  EXPECT_EQ(texts, 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, Value_texts_test, ::testing::Values(Form::aix, Form::mvs),

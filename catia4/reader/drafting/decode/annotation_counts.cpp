@@ -5,6 +5,7 @@
 #include "catia4/reader/drafting/decode/annotation_records.h"
 #include "catia4/reader/drafting/decode/dim_params.h"
 #include "catia4/reader/drafting/decode/text_items.h"
+#include "catia4/reader/drafting/decode/value_texts.h"
 #include "runtime/core/progress.h"
 
 int decode_annotation_type(int element, int& type, int& subtype) {
@@ -221,5 +222,18 @@ int count_masks(int element, int& count) {
   const int rc = get_dim_standard(element, standard);
   if (rc != 0) return rc;
   count = standard == DIM_STD_ANSI ? 1 : 0;
+  return 0;
+}
+
+int count_dim_texts(int element, int& count) {
+  count = 0;
+  Value_texts v;
+  int rc = build_value_texts(element, v);
+  if (rc != 0) return rc - 10;
+  for (int i = 0; i < 4; ++i) count += v.piece_count[i] + v.tolerance_piece_count[i];
+  int flags[12];
+  rc = get_text_presence(element, flags);
+  if (rc != 0) return rc - 20;
+  for (int f : flags) count += f == 2;
   return 0;
 }

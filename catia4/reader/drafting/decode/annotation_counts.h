@@ -17,6 +17,8 @@ int count_dim_symbols(int element, int& count);
 int count_dim_line_components(int element, int& count);
 int count_ext_line_components(int element, int& count);
 int count_text_frames(int element, int& count);
+// The value and tolerance pieces and the present side texts of a dimension.
+int count_dim_texts(int element, int& count);
 // Role-9 items of sub-record 165: the lines of a simple text.
 int count_text_annotation_texts(int element, int& count);
 // 1 for ANSI annotations, which are masked, else 0.
