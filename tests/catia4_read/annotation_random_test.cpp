@@ -99,6 +99,8 @@ TEST_P(Annotation_random, every_decoder_fails_cleanly) {
       expect_code(count_masks(el, i), "masks");
       expect_code(count_dim_texts(el, i), "dimension texts");
       expect_code(measure_value_text(el, x, y), "value box");
+      Dim_text_block block;
+      expect_code(build_dim_text_block(el, block), "text block");
       expect_code(get_dim_values(el, v), "values");
       expect_code(get_text_annotation_params(el, tp), "text params");
       expect_code(get_dim_terminators(el, t), "terminators");

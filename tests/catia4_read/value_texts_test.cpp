@@ -214,6 +214,42 @@ TEST_P(Value_texts_test, the_value_box_holds_value_tolerances_and_side_texts) {
   EXPECT_EQ(texts, 3);
 }
 
+TEST_P(Value_texts_test, all_texts_joined_with_their_placement_codes) {
+  Model_builder m(form());
+  Annotation a = distance();
+  a.values.values = {value(10), value(0.39)};
+  a.values.tolerances = {Tolerance_entry{1, 1, 0.1}, Tolerance_entry{1, 2, -0.1}};
+  a.texts.items = {Text_spec{"R", 3}, Text_spec{"D", 14}};
+  a.areas.s(24, 0);
+  const int dual = add_annotation(m, a);
+  Annotation f = distance();
+  f.values.values = {value(2.75, 1, 8, 2)};
+  f.areas.s(14, 0.5);
+  const int fraction = add_annotation(m, f);
+  open(m);
+
+  Dim_text_block b;
+  ASSERT_EQ(build_dim_text_block(element(dual), b), 0);
+  EXPECT_EQ(b.text, "10+0.1-0.1R0.39D");
+  std::vector<int> codes, lengths;
+  for (const Joined_piece& p : b.pieces) codes.push_back(p.code), lengths.push_back(p.length);
+  EXPECT_EQ(codes, (std::vector<int>{1, 2, 3, 7, 1, 7}));
+  EXPECT_EQ(lengths, (std::vector<int>{2, 4, 4, 1, 4, 1}));
+  EXPECT_EQ(b.dual_start, 4);
+  EXPECT_NEAR(b.line_width[0], piece_width(1, 2) + piece_width(2, 2) + piece_width(4, 1.4), 1e-6);
+  EXPECT_NEAR(b.line_width[1], piece_width(4, 2) + piece_width(1, 2), 1e-6);
+  EXPECT_NEAR(b.above, 1.4 * 2.5 + 0.05 * 1.0, 1e-6);  // the upper tolerance stands highest
+  EXPECT_NEAR(b.below, 2.0, 1e-6);
+
+  ASSERT_EQ(build_dim_text_block(element(fraction), b), 0);
+  EXPECT_EQ(b.text, "234");
+  codes.clear();
+  for (const Joined_piece& p : b.pieces) codes.push_back(p.code);
+  EXPECT_EQ(codes, (std::vector<int>{1, 401, 501}));
+  EXPECT_EQ(b.dual_start, 9999);
+  EXPECT_NEAR(b.above, 2.0 * 2.5, 1e-6);  // a stacked fraction stands 2.5 times as high
+}
+
 INSTANTIATE_TEST_SUITE_P(Forms, Value_texts_test, ::testing::Values(Form::aix, Form::mvs),
                          [](const auto& info) { return info.param == Form::aix ? "aix" : "mvs"; });
 

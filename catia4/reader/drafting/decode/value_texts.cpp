@@ -72,6 +72,7 @@ int number_text(double value, int format, int ptype, double precision, int mark,
       if (at < out.text.size() && out.text[at] == '.') out.text[at] = ',';
     }
     out.pieces = {n};
+    out.kinds = {'n'};
     return 0;
   }
   if (!(precision >= 1) || precision > 1e6) return -3;
@@ -90,26 +91,31 @@ int number_text(double value, int format, int ptype, double precision, int mark,
     if (g != 0) {
       out.text = printed("%*.0f%*.0f%*.0f", len, negative ? -g : g, o, static_cast<double>(p), c, static_cast<double>(q));
       out.pieces = {0, len, o, c};
+      out.kinds = {'n', 'n', 'p', 'q'};
     } else {
       out.text = printed("%*.0f%*.0f", o, negative ? -static_cast<double>(p) : static_cast<double>(p), c,
                          static_cast<double>(q));
       out.pieces = {0, o, c};
+      out.kinds = {'n', 'p', 'q'};
     }
     return 0;
   }
   out.text = printed("%*.0f", len, negative ? -g : g);
   out.pieces = {len};
+  out.kinds = {'n'};
   return 0;
 }
 
 void append(Piece_text& to, const Piece_text& from) {
   to.text += from.text;
   to.pieces.insert(to.pieces.end(), from.pieces.begin(), from.pieces.end());
+  to.kinds.insert(to.kinds.end(), from.kinds.begin(), from.kinds.end());
 }
 
 void append_mark(Piece_text& to, unsigned char mark) {
   to.text += static_cast<char>(mark);
   to.pieces.push_back(1);
+  to.kinds.push_back('m');
 }
 
 // Drops the sign a part formatter printed: the angle's own sign leads.
@@ -200,7 +206,7 @@ int add_pieces(const Piece_text& t, double h, bool keep_first, std::vector<Text_
   int count = 0;
   for (size_t i = 0; i < t.pieces.size(); ++i) {
     if (t.pieces[i] == 0 && !(keep_first && i == 0)) continue;
-    pieces.push_back(Text_piece{t.pieces[i], piece_width(t.pieces[i], h)});
+    pieces.push_back(Text_piece{t.pieces[i], piece_width(t.pieces[i], h), i < t.kinds.size() ? t.kinds[i] : 'n'});
     ++count;
   }
   text += t.text;
@@ -256,6 +262,7 @@ int build_value_texts(int element, Value_texts& out) {
     const double h = h0 * v.height[i];
     out.precision_type[i] = v.precision_type[i];
     out.height[i] = h;
+    out.value_offset[i] = out.text.size();
     if (prefix) {
       out.text += prefix;
       // The sign counts in the value's first piece.
@@ -272,11 +279,12 @@ int build_value_texts(int element, Value_texts& out) {
     const bool last = kind == 6 && separator && i == v.count - 1;
     if (third_of_four || last) {
       out.text += static_cast<char>(CHAMFER_SEPARATOR);
-      out.pieces.push_back(Text_piece{1, piece_width(1, h)});
+      out.pieces.push_back(Text_piece{1, piece_width(1, h), 'm'});
       ++n;
     }
     out.piece_count[i] = n;
   }
+  out.value_offset[v.count] = out.text.size();
   // Tolerances: upper and lower of value 1, then of value 2.
   out.tolerance_count = v.tolerance_count;
   for (int k = 0; k < v.tolerance_count && k < 4; ++k) {
@@ -294,8 +302,10 @@ int build_value_texts(int element, Value_texts& out) {
     if (!t.pieces.empty()) ++t.pieces[0];
     const double h = 0.7 * h0 * v.height[i];
     out.tolerance_height[k] = h;
+    out.tolerance_offset[k] = out.tolerance_text.size();
     out.tolerance_piece_count[k] = add_pieces(t, h, true, out.tolerance_pieces, out.tolerance_text);
   }
+  out.tolerance_offset[out.tolerance_count < 4 ? out.tolerance_count : 4] = out.tolerance_text.size();
   return 0;
 }
 
@@ -343,89 +353,203 @@ int get_chamfer_text_gap(int, double& gap) {
 }
 
 namespace {
-double sum_widths(const std::vector<Text_piece>& pieces, size_t from, int count) {
-  double w = 0;
-  for (int i = 0; i < count && from + static_cast<size_t>(i) < pieces.size(); ++i) w += pieces[from + static_cast<size_t>(i)].width;
-  return w;
+
+// What the measure and the joined block both read.
+struct Text_parts {
+  Value_texts v;
+  Side_text side[12];
+  Value_text_params p;
+  int dual = 0, kind = 0, subkind = 0;
+  double g = 0;  // the gap
+  double G = 0;  // the chamfer gap factor, when it applies
+  bool chamfer_gap = false;
+  double value_width[4] = {}, tol_width[4] = {};
+
+  const Side_text* find(int role) const {
+    for (const Side_text& t : side)
+      if (t.role == role && t.chars > 0) return &t;
+    return nullptr;
+  }
+  double w(int role) const { return find(role) ? find(role)->width : 0.0; }
+  double h(int role) const { return find(role) ? find(role)->height : 0.0; }
+  bool separator_piece(int i, int k) const {
+    return chamfer_gap && k == v.piece_count[i] - 1 && (i == v.count - 1 || (v.count == 4 && i == 2));
+  }
+};
+
+int load_parts(int element, Text_parts& t) {
+  int rc = build_value_texts(element, t.v);
+  if (rc != 0) return rc - 10;
+  rc = get_annotation_texts(element, t.side);
+  if (rc != 0) return rc - 20;
+  rc = get_value_text_params(element, t.p);
+  if (rc != 0) return rc - 30;
+  rc = get_dual_value_flag(element, t.dual);
+  if (rc != 0) return rc - 40;
+  rc = annotation_kind(element, t.kind, t.subkind);
+  if (rc != 0) return rc - 50;
+  const double units = catia_model_units();
+  t.g = t.p.b != 0 ? t.p.b : (units > 0 ? 2 / units : 2);
+  t.chamfer_gap = t.kind == 6 && !t.dual && (t.v.count == 2 || t.v.count == 4);
+  if (t.chamfer_gap) {
+    get_chamfer_text_gap(element, t.G);
+    if (t.G < 0) t.G = 0;
+  }
+  size_t at = 0;
+  for (int i = 0; i < t.v.count; ++i)
+    for (int k = 0; k < t.v.piece_count[i] && at < t.v.pieces.size(); ++k, ++at)
+      t.value_width[i] += t.separator_piece(i, k) ? t.G : t.v.pieces[at].width;
+  at = 0;
+  for (int k = 0; k < t.v.tolerance_count && k < 4; ++k)
+    for (int j = 0; j < t.v.tolerance_piece_count[k] && at < t.v.tolerance_pieces.size(); ++j, ++at)
+      t.tol_width[k] += t.v.tolerance_pieces[at].width;
+  return 0;
 }
+
+void line_widths(const Text_parts& t, double& line1, double& line2) {
+  line1 = t.w(3) + t.w(10) + t.value_width[0] + t.w(6) + std::max(t.tol_width[0], t.tol_width[1]) + t.w(11) + t.w(4);
+  if (t.w(10) > 0 || t.w(11) > 0) line1 += t.p.a;
+  line2 = t.dual ? t.value_width[1] + t.w(14) + t.w(17) + std::max(t.tol_width[2], t.tol_width[3]) + t.w(15) : 0.0;
+  if (t.chamfer_gap) {
+    // Values 1 and 3 on one line, 2 and 4 on the other (of a 4-value chamfer).
+    if (t.v.count == 4) {
+      line1 = 1.714 * t.G + t.value_width[0] + t.value_width[2];
+      line2 = 1.714 * t.G + t.value_width[1] + t.value_width[3];
+    } else {
+      line1 = 1.714 * t.G + t.value_width[0] + t.value_width[1];
+    }
+  }
+}
+
 }  // namespace
 
 int measure_value_text(int element, double& width, double& height) {
   width = height = 0;
-  Value_texts v;
-  int rc = build_value_texts(element, v);
-  if (rc != 0) return rc - 10;
-  Side_text side[12];
-  rc = get_annotation_texts(element, side);
-  if (rc != 0) return rc - 20;
-  Value_text_params p;
-  rc = get_value_text_params(element, p);
-  if (rc != 0) return rc - 30;
-  int dual = 0;
-  rc = get_dual_value_flag(element, dual);
-  if (rc != 0) return rc - 40;
-  int kind = 0, subkind = 0;
-  rc = annotation_kind(element, kind, subkind);
-  if (rc != 0) return rc - 50;
-  auto find = [&](int role) -> const Side_text* {
-    for (const Side_text& t : side)
-      if (t.role == role && t.chars > 0) return &t;
-    return nullptr;
-  };
-  auto w = [&](int role) { const Side_text* t = find(role); return t ? t->width : 0.0; };
-  auto h = [&](int role) { const Side_text* t = find(role); return t ? t->height : 0.0; };
-  const double units = catia_model_units();
-  const double g = p.b != 0 ? p.b : (units > 0 ? 2 / units : 2);
-  double G = 0;
-  const bool chamfer_gap = kind == 6 && !dual && (v.count == 2 || v.count == 4);
-  if (chamfer_gap) {
-    get_chamfer_text_gap(element, G);
-    if (G < 0) G = 0;
-  }
-  // Piece widths by value, the chamfer separators counting G.
-  double value_width[4] = {};
-  size_t at = 0;
-  for (int i = 0; i < v.count; ++i) {
-    for (int k = 0; k < v.piece_count[i] && at < v.pieces.size(); ++k, ++at) {
-      const bool separator = chamfer_gap && k == v.piece_count[i] - 1 && (i == v.count - 1 || (v.count == 4 && i == 2));
-      value_width[i] += separator ? G : v.pieces[at].width;
-    }
-  }
-  double tol_width[4] = {};
-  at = 0;
-  for (int k = 0; k < v.tolerance_count && k < 4; ++k) {
-    tol_width[k] = sum_widths(v.tolerance_pieces, at, v.tolerance_piece_count[k]);
-    at += static_cast<size_t>(v.tolerance_piece_count[k]);
-  }
-  double line1 = w(3) + w(10) + value_width[0] + w(6) + std::max(tol_width[0], tol_width[1]) + w(11) + w(4);
-  if (w(10) > 0 || w(11) > 0) line1 += p.a;
-  double line2 = dual ? value_width[1] + w(14) + w(17) + std::max(tol_width[2], tol_width[3]) + w(15) : 0.0;
-  if (chamfer_gap) {
-    // Values 1 and 3 on one line, 2 and 4 on the other (of a 4-value chamfer).
-    if (v.count == 4) {
-      line1 = 1.714 * G + value_width[0] + value_width[2];
-      line2 = 1.714 * G + value_width[1] + value_width[3];
-    } else {
-      line1 = 1.714 * G + value_width[0] + value_width[1];
-    }
-  }
+  Text_parts t;
+  const int rc = load_parts(element, t);
+  if (rc != 0) return rc;
+  double line1 = 0, line2 = 0;
+  line_widths(t, line1, line2);
   width = std::max(line1, line2);
-
+  const Value_texts& v = t.v;
+  const double g = t.g, G = t.G;
   const double h1 = v.height[0], h2 = v.height[1], h3 = v.height[2], h4 = v.height[3];
-  double hv = dual ? h1 + h2 + 2 * g : h1 + g;
-  if (kind == 6) {
+  double hv = t.dual ? h1 + h2 + 2 * g : h1 + g;
+  if (t.kind == 6) {
     if (v.count == 1) hv = h1 + g;
-    else if (v.count == 2 && dual) hv = h1 + h2 + 2 * g;
+    else if (v.count == 2 && t.dual) hv = h1 + h2 + 2 * g;
     else if (v.count == 2) hv = std::max({G, h1, h2}) + g;
     else if (v.count == 4) hv = std::max({G, h1, h3}) + std::max({G, h2, h4}) + 2 * g;
   }
   const double t1 = v.tolerance_height[0], t3 = v.tolerance_height[2];
   double ht = 2.5 * t1 + 0.05 * g;
   if (t3 != 0) ht += 2.5 * t3 + 0.05 * g;
-  auto term = [&](int role) { return h(role) != 0 ? h(role) + g : 0.0; };
+  auto term = [&](int role) { return t.h(role) != 0 ? t.h(role) + g : 0.0; };
   const double sides[5] = {term(3) + term(14), term(10), term(6) + term(17), term(11), term(4) + term(15)};
   double largest = std::max(hv, ht);
   for (double s : sides) largest = std::max(largest, s);
-  height = 2 * (h(2) + h(13) + h(5) + h(16)) + largest;
+  height = 2 * (t.h(2) + t.h(13) + t.h(5) + t.h(16)) + largest;
+  return 0;
+}
+
+int build_dim_text_block(int element, Dim_text_block& b) {
+  b = Dim_text_block{};
+  Text_parts t;
+  const int rc = load_parts(element, t);
+  if (rc != 0) return rc;
+  const Value_texts& v = t.v;
+  const int code = v.text_code;
+  auto stacked = [](const Text_piece& p, int base) {
+    return p.kind == 'p' ? base + 400 : (p.kind == 'q' ? base + 500 : base);
+  };
+  auto add = [&](int length, int pcode, double height, double width) {
+    b.pieces.push_back(Joined_piece{length, pcode, code, height, width});
+  };
+  std::vector<size_t> value_first(5, 0);
+  {
+    size_t at = 0;
+    for (int i = 0; i < 4; ++i) {
+      value_first[static_cast<size_t>(i)] = at;
+      if (i < v.count) at += static_cast<size_t>(v.piece_count[i]);
+    }
+  }
+  auto add_value = [&](int i, int base, int separator_code) {
+    if (i >= v.count) return;
+    b.text.append(v.text, v.value_offset[i], v.value_offset[i + 1] - v.value_offset[i]);
+    for (int k = 0; k < v.piece_count[i]; ++k) {
+      const size_t at = value_first[static_cast<size_t>(i)] + static_cast<size_t>(k);
+      if (at >= v.pieces.size()) break;
+      const Text_piece& p = v.pieces[at];
+      if (separator_code && t.separator_piece(i, k)) add(p.length, separator_code, v.height[i], t.G);
+      else add(p.length, stacked(p, base), v.height[i], p.width);
+    }
+  };
+  std::vector<size_t> tol_first(5, 0);
+  {
+    size_t at = 0;
+    for (int k = 0; k < 4; ++k) {
+      tol_first[static_cast<size_t>(k)] = at;
+      if (k < v.tolerance_count) at += static_cast<size_t>(v.tolerance_piece_count[k]);
+    }
+  }
+  auto add_tolerances = [&](int i) {
+    for (int k = 2 * i; k < 2 * i + 2 && k < v.tolerance_count; ++k) {
+      b.text.append(v.tolerance_text, v.tolerance_offset[k], v.tolerance_offset[k + 1] - v.tolerance_offset[k]);
+      for (int j = 0; j < v.tolerance_piece_count[k]; ++j) {
+        const size_t at = tol_first[static_cast<size_t>(k)] + static_cast<size_t>(j);
+        if (at >= v.tolerance_pieces.size()) break;
+        const Text_piece& p = v.tolerance_pieces[at];
+        add(p.length, stacked(p, k % 2 == 0 ? 2 : 3), v.tolerance_height[k], p.width);
+      }
+    }
+  };
+  auto add_side = [&](int role, int pcode) {
+    if (const Side_text* s = t.find(role)) {
+      add(s->chars, pcode, s->height, s->width);
+      b.text += s->text;
+    }
+  };
+  // The characters follow the pieces: each value, tolerance and side text
+  // goes in where its pieces do.
+  const bool chamfer_lines = t.kind == 6 && !t.dual && v.count >= 2;
+  add_value(0, 1, 0);
+  if (chamfer_lines) add_value(1, 101, 117);
+  add_tolerances(0);
+  add_side(10, 15);
+  add_side(11, 16);
+  add_side(3, 7);
+  add_side(4, 8);
+  add_side(6, 11);
+  add_side(2, 9);
+  add_side(5, 10);
+  if (t.dual) {
+    b.dual_start = static_cast<int>(b.pieces.size());
+    add_value(1, 1, 0);
+    add_tolerances(1);
+    add_side(14, 7);
+    add_side(15, 8);
+    add_side(17, 11);
+    add_side(13, 9);
+    add_side(16, 10);
+  } else if (chamfer_lines && v.count == 4) {
+    add_value(2, 201, 0);
+    add_value(3, 201, 217);
+  }
+  line_widths(t, b.line_width[0], b.line_width[1]);
+
+  const double h1 = v.height[0], h2 = v.height[1], h3 = v.height[2], h4 = v.height[3], G = t.G;
+  auto stack_factor = [&](int i) { return v.precision_type[i] == 2 ? 2.5 : 1.0; };
+  double va = h1 * stack_factor(0);
+  double vb = t.dual ? h2 * stack_factor(1) : 0.0;
+  if (t.kind == 6) {
+    if (v.count == 1) va = h1, vb = 0;
+    else if (v.count == 2 && t.dual) va = h1, vb = h2;
+    else if (v.count == 2) va = std::max({G, h1, h2}), vb = 0;
+    else if (v.count == 4) va = std::max({G, h1, h3}), vb = std::max({G, h2, h4});
+  }
+  const double ta = (v.tolerance_height[0] * 2.5 + 0.05 * t.p.b) * stack_factor(0);
+  const double tb = t.dual ? (v.tolerance_height[2] * 2.5 + 0.05 * t.p.b) * stack_factor(1) : 0.0;
+  b.above = std::max({va, ta, t.h(3), t.h(4), t.h(6), t.h(10), t.h(11)}) + 3 * (t.h(2) + t.h(5));
+  b.below = std::max({vb, tb, t.h(14), t.h(15), t.h(17)}) + 3 * (t.h(13) + t.h(16));
   return 0;
 }
