@@ -10,6 +10,7 @@
 #include "catia4/reader/drafting/decode/annotation_records.h"
 #include "catia4/reader/drafting/decode/annotation_texts.h"
 #include "catia4/reader/drafting/decode/dim_params.h"
+#include "catia4/reader/drafting/decode/extension_lines.h"
 #include "catia4/reader/drafting/decode/value_texts.h"
 #include "tests/support/catia4_annotation_fixture.h"
 
@@ -100,6 +101,12 @@ TEST_P(Annotation_random, every_decoder_fails_cleanly) {
       expect_code(count_dim_texts(el, i), "dimension texts");
       expect_code(measure_value_text(el, x, y), "value box");
       Dim_text_block block;
+      Line_points ext;
+      Text_offsets offsets;
+      double th = 0;
+      int ln = 0, col = 0, tex = 0;
+      expect_code(get_extension_line(el, 1 + static_cast<int>(rng() % 3), ln, th, col, tex, ext), "extension line");
+      expect_code(read_dim_text_offsets(el, offsets), "text offsets");
       expect_code(build_dim_text_block(el, block), "text block");
       expect_code(get_dim_values(el, v), "values");
       expect_code(get_text_annotation_params(el, tp), "text params");
