@@ -1,0 +1,123 @@
+// The record readers of version 3 dimension elements, from built models in
+// both number forms.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "catia4/file/input_kind.h"
+#include "catia4/reader/drafting/dim_elements.h"
+#include "catia4/reader/drafting/dim_record.h"
+#include "runtime/core/run_state.h"
+#include "tests/support/catia4_drafting_builder.h"
+#include "tests/support/catia4_read_fixture.h"
+
+namespace {
+
+using c4test::Form;
+using c4test::Model_builder;
+using Record = c4test::Short_record;
+
+class Dim_elements : public Catia4_model_read_test, public ::testing::WithParamInterface<Form> {
+ protected:
+  void open(const Model_builder& b) {
+    const std::string path = temp_path("dims.model");
+    ASSERT_TRUE(c4test::write_file(path, c4test::File_builder().add(b).build()));
+    run_settings.catia4_reader.model = 1;
+    char title[81] = {};
+    ASSERT_EQ(open_catia_model(title, path.c_str(), nullptr, 0), 0);
+  }
+};
+
+// Linear subtype 17: one free text, two values 20 and 12 (three extension
+// lines in two witness slots), tolerances +0.5 / -0.25.
+Record distance(Form form) {
+  Record r(form);
+  r.byte(1, 1).byte(5, 2).byte(7, 6).byte(31, 1);
+  r.u16(38, 2).real(40, 5).u16(46, 1).real(48, 4);  // k = 2
+  r.real(54 + 2, 1).real(62 + 2, 2).real(70 + 2, 3);  // the three text slots' positions
+  const long v = 40 + 16 + 8 + 16;                     // 40 + 8k + 8t + 8v
+  r.real(v, 20).real(v + 8, 12);
+  const long e = 2 + 8 + 10 + 4;  // 2t + 4v + 10 + 2k
+  r.real(4 * e, 0.5).real(4 * (e + 1), 0.5).real(4 * (e + 2), -0.25).real(4 * (e + 3), -0.25);
+  r.text(4 * (e + 4), "AB");
+  return r;
+}
+
+TEST_P(Dim_elements, ValuesTolerancesAndGeometry) {
+  Model_builder b(GetParam());
+  const int d = c4test::add_dimension(b, 1, 17, distance(GetParam()).real(8, 3).real(12, 4).real(16, 0).real(20, 0));
+  Record a(GetParam());
+  a.byte(5, 1).byte(7, 1).byte(23, 2).real(24, 40).real(8 * 0 + 8 * 1 + 32, 1.5707963705062866);
+  const int ang = c4test::add_dimension(b, 1, 64, a);
+  Record plain(GetParam());
+  plain.byte(5, 1).real(40 + 8, 7.5);  // subtype 16: 40 + 8t + 8v
+  const int p16 = c4test::add_dimension(b, 1, 16, plain);
+  open(b);
+  double v = 0;
+  int status = -1;
+  cirdiv(1, b.data_pointer(d), 1, v, status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(v, 20.0);
+  cirdiv(1, b.data_pointer(d), 2, v, status);
+  EXPECT_EQ(v, 12.0);
+  cirdiv(1, b.data_pointer(d), 3, v, status);
+  EXPECT_EQ(status, 5996);
+  cirdiv(1, b.data_pointer(ang), 1, v, status);
+  // pi/2 as a single; the IBM short form holds fewer of its bits.
+  EXPECT_NEAR(v, 90.0, GetParam() == Form::aix ? 1e-9 : 1e-4);
+  cirdiv(1, b.data_pointer(p16), 1, v, status);
+  EXPECT_EQ(v, 7.5);
+  double lower = 0, upper = 0;
+  cirdit(1, b.data_pointer(d), 2, lower, upper, status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(upper, 0.5);
+  EXPECT_EQ(lower, -0.25);
+  double point[2], angle = -1, projection = -1, radius = 0;
+  cirddl(1, b.data_pointer(d), point, angle, projection, status);
+  EXPECT_EQ(point[0], 3.0);
+  EXPECT_EQ(projection, 90.0);
+  cirdan(1, b.data_pointer(ang), point, angle, radius, status);
+  EXPECT_EQ(radius, 40.0);
+  Dim_display display;
+  cirdis(1, b.data_pointer(d), display, status);
+  EXPECT_EQ(display.precision[0], 1.0000000000000004e-06) << "6 digits";
+  cirdis(1, b.data_pointer(p16), display, status);
+  EXPECT_EQ(display.precision[0], 1.0) << "0 digits";
+  cirdis(1, b.data_pointer(ang), display, status);
+  EXPECT_EQ(display.precision_kind, 1);
+  EXPECT_NEAR(display.precision[0], 0.01, 1e-15);
+}
+
+TEST_P(Dim_elements, TableSizesFollowTheHeaderAndTexts) {
+  Model_builder b(GetParam());
+  c4test::add_drafting_standard(b, c4test::Drafting_standard{});
+  const int d = c4test::add_dimension(b, 1, 17, distance(GetParam()));
+  const int hidden = c4test::add_dimension(b, 1, 33, distance(GetParam()));
+  open(b);
+  Dim_table_sizes s;
+  int status = -1;
+  cirdgl(1, b.data_pointer(d), s, status);
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(s.witness, 3);
+  EXPECT_EQ(s.linear, 1);
+  EXPECT_EQ(s.symbols, 4);
+  EXPECT_EQ(s.lengths[0], 16);
+  EXPECT_EQ(s.lengths[1], 6);
+  EXPECT_EQ(s.lengths[3], 1);
+  EXPECT_EQ(s.lengths[4], 33) << "arrowheads of 8 words";
+  // Two values with two tolerance texts each and the free text.
+  ASSERT_EQ(s.texts, 7);
+  int expected = 10 * 7 + 1;
+  Dim_texts t;
+  const Record r = distance(GetParam());
+  ASSERT_EQ(dim_graphic_texts(1, 0, 3, 1, r.size(), r.data(), t), 0);
+  for (int n : t.lengths) expected += (n + 7) / 8;
+  EXPECT_EQ(s.lengths[5], expected);
+  cirdgl(1, b.data_pointer(hidden), s, status);
+  EXPECT_EQ(status, 5064) << "a kind that is not drawn";
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, Dim_elements, ::testing::Values(Form::aix, Form::mvs));
+
+}  // namespace
