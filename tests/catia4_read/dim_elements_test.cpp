@@ -118,6 +118,28 @@ TEST_P(Dim_elements, TableSizesFollowTheHeaderAndTexts) {
   EXPECT_EQ(status, 5064) << "a kind that is not drawn";
 }
 
+TEST_P(Dim_elements, DatumReferences) {
+  Model_builder b(GetParam());
+  const int point = b.add_point(1, 2, 3);
+  const int line = b.add_line({0, 1, 0, 0, 0, 10, 0, 0});
+  c4test::Element owned;  // a part whose owner is the line
+  owned.type = 2;
+  owned.chain = c4test::Chain::none;
+  owned.links = {c4test::Link{122, line}};
+  const int part = b.add_element(owned);
+  const int d = c4test::add_dimension(b, 1, 17, distance(GetParam()));
+  b.element(d).links = {c4test::Link{74, point}, c4test::Link{12, line}, c4test::Link{74, part}};
+  open(b);
+  int datum = 0, status = -1;
+  cirdie(1, b.data_pointer(d), 1, datum, status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(datum, b.data_pointer(point));
+  cirdie(1, b.data_pointer(d), 2, datum, status);
+  EXPECT_EQ(datum, b.data_pointer(line)) << "the owner of the part";
+  cirdie(1, b.data_pointer(d), 3, datum, status);
+  EXPECT_EQ(status, 5066);
+}
+
 INSTANTIATE_TEST_SUITE_P(Forms, Dim_elements, ::testing::Values(Form::aix, Form::mvs));
 
 }  // namespace

@@ -165,6 +165,35 @@ void cirdrd(int model, int element, int& kind, int& circle, double point[2], dou
   second_angle = bent ? r.real(32) * kDegrees + angle : 0;
 }
 
+void cirdie(int model, int element, int i, int& datum, int& status) {
+  status = 0;
+  int error = 0;
+  select_catia_model(model, nullptr, nullptr, error);
+  const int w = error == 0 ? entry_of_element(element) : -1;
+  if (w < 0) {
+    status = 1994;
+    return;
+  }
+  int target = find_pointer_of_kind(w * 4, 74, i);
+  if (target == -1) {
+    status = 5066;
+    return;
+  }
+  if (target < 0) {
+    status = 1994;
+    return;
+  }
+  const int owner = find_pointer_of_kind(target, 122, 1);
+  if (owner >= 0) target = owner;
+  // The datum is named as the slots of the block name their elements.
+  const int id = element_id_of_entry(target / 4);
+  if (id < 1) {
+    status = 1994;
+    return;
+  }
+  datum = id;
+}
+
 void cirdiv(int model, int element, int i, double& value, int& status) {
   Dim_record r;
   status = load(model, element, r);

@@ -21,6 +21,10 @@ void cirdan(int model, int element, double point[2], double& angle, double& radi
 // lengths and the second angle (degrees) of a radius or diameter.
 void cirdrd(int model, int element, int& kind, int& circle, double point[2], double& angle, double& first,
             double& second, double& second_angle, int& status);
+// The element id of the i-th datum (from 1): the i-th kind-74 reference,
+// or that element's first kind-122 reference when it has one.  5066 no such
+// reference, 1994 an unreadable one.
+void cirdie(int model, int element, int i, int& datum, int& status);
 // Value i (from 1); angles in degrees.
 void cirdiv(int model, int element, int i, double& value, int& status);
 // Tolerances of value i (from 1); nothing read when none are stored.
