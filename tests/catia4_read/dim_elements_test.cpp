@@ -2,6 +2,7 @@
 // both number forms.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -141,5 +142,132 @@ TEST_P(Dim_elements, DatumReferences) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, Dim_elements, ::testing::Values(Form::aix, Form::mvs));
+
+}  // namespace
+
+#include "catia4/reader/drafting/dim_tables.h"
+
+namespace {
+
+TEST(Dim_text_override, ANumberTakesTheValuesPlace) {
+  Dim_texts t;
+  t.lengths = {2, 4};
+  t.kinds = {1, 5};
+  t.positions = {10, 3};
+  t.chars = "2012.5";
+  dim_text_override(1, t);
+  EXPECT_EQ(t.chars, "12.520");
+  EXPECT_EQ(t.kinds, (std::vector<int>{1, -9}));
+  EXPECT_EQ(t.positions, (std::vector<double>{3, 10}));
+  Dim_texts words = t;
+  words.chars = "20AB";
+  words.lengths = {2, 2};
+  words.kinds = {1, 5};
+  dim_text_override(1, words);
+  EXPECT_EQ(words.chars, "20AB") << "a word does not replace the value";
+  Dim_texts radius;
+  radius.lengths = {5, 1, 2};
+  radius.kinds = {1, 51, 6};
+  radius.chars = " 12.5 XY";
+  dim_text_override(5, radius);
+  EXPECT_EQ(radius.chars, "XY  12.5") << "a blank second text reorders whatever the third holds";
+  EXPECT_EQ(radius.kinds, (std::vector<int>{1, -9, -9}));
+}
+
+TEST_P(Dim_elements, TablesOfADistance) {
+  Model_builder b(GetParam());
+  c4test::add_drafting_standard(b, c4test::Drafting_standard{});
+  const int d = c4test::add_dimension(b, 1, 17, distance(GetParam()).real(16, 0));
+  const int turned = c4test::add_dimension(b, 1, 17, distance(GetParam()).real(16, 3.14159265358979323846));
+  open(b);
+  Dim_tables t;
+  int status = -1;
+  cirdgv(1, b.data_pointer(d), t, status);
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(t.tbvdl.count(), 0);
+  EXPECT_EQ(t.tbvdl.second_int(0), 1);
+  EXPECT_EQ(t.tbwit.count(), 3);
+  EXPECT_EQ(t.tbsmb.count(), 4);
+  ASSERT_EQ(t.tbtxt.count(), 7);
+  Dim_table_sizes sizes;
+  cirdgl(1, b.data_pointer(d), sizes, status);
+  EXPECT_EQ(static_cast<int>(t.tbtxt.size()), sizes.lengths[5]) << "cirdgl's length is what cirdgv writes";
+  EXPECT_EQ(t.tbtxt.second_int(0), sizes.lengths[5]);
+  EXPECT_EQ(static_cast<int>(t.tbwit.size()), sizes.lengths[0]);
+  EXPECT_EQ(static_cast<int>(t.tbsmb.size()), sizes.lengths[4]);
+  EXPECT_EQ(static_cast<int>(t.tbldl.size()), sizes.lengths[1]);
+  // The first text, the value, one unit above its position along the line.
+  EXPECT_EQ(t.tbtxt.first_int(1), 1);
+  EXPECT_NEAR(t.tbtxt.real(2), 1, 1e-5);
+  EXPECT_NEAR(t.tbtxt.real(3), 1, 1e-5);
+  EXPECT_NEAR(t.tbtxt.real(4), 3.5, 1e-5) << "the height of size class 0";
+  EXPECT_NEAR(t.tbtxt.real(6), 0, 1e-9);
+  Dim_tables u;
+  cirdgv(1, b.data_pointer(turned), u, status);
+  ASSERT_EQ(status, 0);
+  EXPECT_NEAR(std::cos(u.tbtxt.real(6) * 3.14159265358979323846 / 180), 1, 1e-8)
+      << "a line at 180 degrees: texts turned upright";
+  EXPECT_NEAR(u.tbtxt.real(3), 1, 1e-4) << "laid out from the line's end";
+}
+
+}  // namespace
+
+namespace {
+
+// A generated record of a subtype: two values (one for radius and
+// diameter), tolerances, one free text, extension lines of length 4.
+Record generated(Form form, int subtype) {
+  Record r(form, 160);
+  const bool lin = subtype <= 18, ang = subtype >= 64 && subtype <= 66;
+  const int v = lin || ang ? 2 : 1;
+  r.byte(1, 1).byte(5, static_cast<unsigned>(v)).byte(7, 2).byte(23, 1);
+  r.real(8, 1).real(12, 2).real(16, 0.3).real(20, 0.5).real(24, 10).real(36, 3);
+  long v0 = 0;
+  if (lin) {
+    r.byte(31, 1);
+    if (subtype != 16) r.u16(38, 3).real(40, 4);
+    const int h = 19 + (subtype != 16 ? 4 : 0);
+    for (int i = 0; i < 3; ++i) r.real(2 * h + 8 * i + 2, 1.0 + 6 * i);
+    v0 = (h + 1) / 2 + 2 * (1 + v);
+  } else if (ang) {
+    r.byte(20, 1).byte(31, static_cast<unsigned>(v + 1)).real(32, 4);
+    v0 = (subtype == 64 ? 8 : 10) + 2 * (1 + v);
+  } else {
+    r.byte(24, 1).real(32, 0.4);
+    v0 = (subtype == 83 || subtype == 86 ? 16 : 14) + 2;
+    r.real(4 * ((subtype == 83 || subtype == 86 ? 15 : 13) + 2), 1);  // the side sign
+  }
+  for (int i = 0; i < v; ++i) r.real(4 * (v0 + 2 * i), ang ? 0.6 : 15.0 + 5 * i);
+  for (int i = 0; i < 2 * v; ++i) r.real(4 * (v0 + 2 * v + i), i < v ? 0.2 : -0.1);
+  if (!lin) r.byte(4 * (v0 + 2 * (v - 1)) + 4, 1);
+  r.text(4 * (v0 + 4 * v), "TXT");
+  return r;
+}
+
+TEST_P(Dim_elements, CountsAndLengthsEqualWhatIsDrawn) {
+  Model_builder b(GetParam());
+  c4test::add_drafting_standard(b, c4test::Drafting_standard{});
+  const int subtypes[] = {16, 17, 18, 64, 65, 66, 81, 82, 83, 84, 85, 86};
+  std::vector<int> elements;
+  for (int s : subtypes) elements.push_back(c4test::add_dimension(b, 1, s, generated(GetParam(), s)));
+  open(b);
+  for (size_t k = 0; k < elements.size(); ++k) {
+    SCOPED_TRACE(subtypes[k]);
+    Dim_table_sizes sizes;
+    int status = -1;
+    cirdgl(1, b.data_pointer(elements[k]), sizes, status);
+    ASSERT_EQ(status, 0);
+    Dim_tables t;
+    cirdgv(1, b.data_pointer(elements[k]), t, status);
+    ASSERT_EQ(status, 0);
+    const Dim_table* tables[6] = {&t.tbwit, &t.tbldl, &t.tbcdl, &t.tbvdl, &t.tbsmb, &t.tbtxt};
+    const int counts[6] = {sizes.witness, sizes.linear, sizes.circular, sizes.fourth, sizes.symbols, sizes.texts};
+    for (int i = 0; i < 6; ++i) {
+      EXPECT_EQ(tables[i]->count(), counts[i]) << "table " << i;
+      EXPECT_EQ(static_cast<int>(tables[i]->size()), sizes.lengths[i]) << "table " << i;
+      EXPECT_EQ(tables[i]->second_int(0), sizes.lengths[i]) << "table " << i;
+    }
+  }
+}
 
 }  // namespace
