@@ -240,7 +240,7 @@ Record generated(Form form, int subtype) {
   for (int i = 0; i < v; ++i) r.real(4 * (v0 + 2 * i), ang ? 0.6 : 15.0 + 5 * i);
   for (int i = 0; i < 2 * v; ++i) r.real(4 * (v0 + 2 * v + i), i < v ? 0.2 : -0.1);
   if (!lin) r.byte(4 * (v0 + 2 * (v - 1)) + 4, 1);
-  r.text(4 * (v0 + 4 * v), "TXT");
+  r.text(4 * (v0 + 4 * v), "EIGHT CH");  // a whole word of characters
   return r;
 }
 
