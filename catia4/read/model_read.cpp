@@ -14,6 +14,7 @@
 #include "catia4/file/visibility.h"
 #include "catia4/read/colours_axes.h"
 #include "catia4/read/drafting_passes.h"
+#include "catia4/reader/drafting/fonts.h"
 #include "catia4/read/element_decode.h"
 #include "catia4/read/element_walk.h"
 #include "catia4/read/masks.h"
@@ -548,5 +549,6 @@ int get_cat_gco(GCO_block_struct& block) {
   g_gco_ids.clear();
   g_gco_ids.shrink_to_fit();
   free_colour_table();
+  free_catia_fonts();
   return 0;
 }

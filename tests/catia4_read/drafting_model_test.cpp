@@ -2,6 +2,7 @@
 // forms and both realm modes, and through a .gco file.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -133,6 +134,22 @@ TEST_F(Drafting_model, TheDrawingRealmMovesArrowsOntoTheSheet) {
   ASSERT_GT(hatch, 0) << "an area that cannot move still counts as read";
   EXPECT_EQ(blocks_[0].gco_data[hatch].header->realm, 'v');
   EXPECT_NE(progress_text().find("Error: moving dimension to DRAW realm\n"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// Writes the drafting seeds of the model read's fuzz target when
+// GCV_CATIA4_READ_SEED_DIR names a folder (the replay of the corpus reads
+// them).
+TEST_F(Drafting_model, WriteFuzzSeedsWhenAsked) {
+  const char* dir = std::getenv("GCV_CATIA4_READ_SEED_DIR");
+  if (dir == nullptr) GTEST_SKIP() << "GCV_CATIA4_READ_SEED_DIR not set";
+  for (Form form : {Form::aix, Form::mvs}) {
+    const std::string path = std::string(dir) + (form == Form::aix ? "/seed_drafting" : "/seed_drafting_mvs");
+    ASSERT_TRUE(c4test::write_file(path, c4test::File_builder().add(c4test::drafting_sample(form)).build()));
+  }
 }
 
 }  // namespace

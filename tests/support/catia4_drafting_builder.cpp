@@ -314,6 +314,29 @@ int add_symbol(Model_builder& b, int plane, int definition, double x, double y, 
   return b.add_element(e);
 }
 
+int add_drafting_standard(Model_builder& b, const Drafting_standard& s) {
+  Short_record r(b.form(), 496);
+  r.byte(15, static_cast<unsigned>(s.terminator)).byte(42, static_cast<unsigned>(s.decimal));
+  r.real(64, s.overshoot).real(72, s.half_angle).real(76, s.arrow).real(488, s.circle);
+  for (int c = 0; c < 4; ++c) r.real(300 + 4 * c, s.heights[c]).real(316 + 4 * c, s.widths[c]);
+  Element e;
+  e.type = 202;
+  e.subtype = 1;
+  e.chain = Chain::misc_group;
+  e.subs = {Sub_record{2, Payload().raw(std::vector<unsigned char>(r.data(), r.data() + r.size()))}};
+  return b.add_element(e);
+}
+
+int add_dimension(Model_builder& b, int plane, int subtype, const Short_record& record) {
+  Element e;
+  e.type = 91;
+  e.subtype = subtype;
+  e.number = plane;
+  e.chain = Chain::none;
+  e.subs = {Sub_record{2, Payload().raw(std::vector<unsigned char>(record.data(), record.data() + record.size()))}};
+  return b.add_element(e);
+}
+
 Model_builder drafting_sample(Form form) {
   Model_builder b(form);
   b.set_workspace_planes(plane_record_values({Plane_geometry{},

@@ -166,6 +166,21 @@ int add_symbol_definition(Model_builder& b, const std::string& name, const std::
 int add_symbol(Model_builder& b, int plane, int definition, double x, double y, double angle, double scale,
                const std::vector<int>& suppressed = {});
 
+// The model's drafting standard record (reader type -54, subtype 1, on IRA
+// chain 0): terminator code (byte 15: 2 circle, 3 slash, else arrowhead),
+// overshoot, arrowhead half-angle and length, character heights and widths
+// of the four size classes, circle size and the decimal mark byte 42.
+struct Drafting_standard {
+  int terminator = 1;
+  double overshoot = 1, half_angle = 0.25, arrow = 3;
+  double heights[4] = {3.5, 5, 2.5, 7}, widths[4] = {2.5, 3.5, 1.8, 5};
+  double circle = 1;
+  int decimal = 0;
+};
+int add_drafting_standard(Model_builder& b, const Drafting_standard& s);
+// A version 3 dimension element (type 91) of the subtype holding the record.
+int add_dimension(Model_builder& b, int plane, int subtype, const Short_record& record);
+
 // The drafting sample: planes 2 and 3 placed in model space; draft SHEET1
 // with a view of plane 2 (angle 90, scale 2, at (10, 20), showing the 3D
 // geometry) and a view of plane 3 (scale 0.5); draft SHEET2 with one view of
