@@ -77,6 +77,8 @@ TEST_P(Annotation_texts, parameters_strings_and_line_requests) {
   Text_params p;
   ASSERT_EQ(get_text_params(element(h), 0, 1, p), 0);
   EXPECT_EQ(p.found, 1);
+  EXPECT_EQ(p.graphism, 1);
+  EXPECT_EQ(p.graphism_name, "CHR_DSUS");
   EXPECT_NEAR(p.height, 5.0, 1e-6);
   EXPECT_NEAR(p.length, text_length(4, 5.0), 1e-6);
   EXPECT_NEAR(p.real[0], 0.35, 1e-6);
@@ -131,6 +133,7 @@ TEST_P(Annotation_texts, one_line_texts_are_placed_by_their_centre) {
     EXPECT_EQ(t.text, "TEXT");
     EXPECT_NEAR(t.angle_deg, c.angle_deg, 1e-6);
     EXPECT_EQ(t.kind, 17);
+    EXPECT_EQ(t.font, "DSUS");
   }
   run_settings.validate = 1;
   Annotation_text t;

@@ -171,6 +171,7 @@ TEST_P(Value_texts_test, side_texts_and_format_names) {
   const int formats[6] = {1, 13, -1, 0, 15, 2};
   std::string graphism, names[6];
   ASSERT_EQ(get_display_format_names(1, formats, graphism, names), 0);
+  EXPECT_EQ(graphism, "CHR_DSUS");
   EXPECT_EQ(names[0], "NUM.DIMM");
   EXPECT_EQ(names[1], "ANGLEDMS");
   EXPECT_EQ(names[2], "");

@@ -9,6 +9,7 @@
 #include "catia4/file/input_kind.h"
 #include "catia4/file/numbers.h"
 #include "catia4/reader/drafting/decode/annotation_records.h"
+#include "catia4/reader/drafting/fonts.h"
 #include "runtime/core/run_state.h"
 #include "tests/support/catia4_annotation_builder.h"
 #include "tests/support/test_env.h"
@@ -20,11 +21,13 @@ class Catia4_annotation_test : public Gcv_test, public ::testing::WithParamInter
     finish_model_read(nullptr);
     set_model_form_mvs(0);
     forget_graphic_scan();
+    free_catia_fonts();
   }
   void TearDown() override {
     finish_model_read(nullptr);
     set_model_form_mvs(0);
     forget_graphic_scan();
+    free_catia_fonts();
     Gcv_test::TearDown();
   }
   c4test::Form form() const { return GetParam(); }

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "catia4/reader/drafting/decode/annotation_counts.h"
+#include "catia4/reader/drafting/fonts.h"
 #include "catia4/reader/drafting/decode/annotation_records.h"
 #include "catia4/reader/drafting/decode/dim_params.h"
 #include "catia4/reader/drafting/decode/text_items.h"
@@ -18,13 +19,18 @@ constexpr double kPi = 3.141592654;
 constexpr double kCharWidth = 0.7285714;
 constexpr double kCharSpacing = 0.2;
 
-int standin_graphism(int, int, std::string& name, int& kind, double& height, double& width, double& spacing) {
+// The font of a graphism id: its name (8-character for name kind 8), kind
+// and the height, width and spacing factors.
+void graphism(int id, int name_kind, std::string& name, int& kind, double& height, double& width,
+              double& spacing) {
+  float factors[3] = {1, 1, 1};
   name.clear();
-  kind = 1;
-  height = width = spacing = 1.0;
-  return 0;
+  kind = 0;
+  if (!get_graphism(id, name_kind, name, kind, factors)) factors[0] = factors[1] = factors[2] = 1;
+  height = factors[0];
+  width = factors[1];
+  spacing = factors[2];
 }
-Graphism_lookup g_graphism = standin_graphism;
 
 bool find_item(Sub_record_view& r, int k, int n, Text_item& found) {
   const int role = text_role(k);
@@ -43,13 +49,11 @@ bool bit(int v, int b) { return ((v >> b) & 1) != 0; }
 
 }  // namespace
 
-void set_graphism_lookup(Graphism_lookup lookup) { g_graphism = lookup ? lookup : standin_graphism; }
-
 std::string graphism_name_of(int id) {
   std::string name;
   int kind = 0;
   double h = 1, w = 1, s = 1;
-  g_graphism(id, 8, name, kind, h, w, s);
+  graphism(id, 8, name, kind, h, w, s);
   return name;
 }
 
@@ -80,7 +84,7 @@ int get_text_params(int element, int k, int n, Text_params& p) {
   std::string name;
   int gkind = 0;
   double hf = 1, wf = 1, sf = 1;
-  g_graphism(item.graphism, 8, name, gkind, hf, wf, sf);
+  graphism(item.graphism, 8, name, gkind, hf, wf, sf);
   p.found = 1;
   p.graphism = item.graphism;
   p.graphism_name = name;
@@ -201,7 +205,7 @@ int read_annotation_text(int element, int i, Annotation_text& t) {
   std::string font;
   int gkind = 0;
   double hf = 1, wf = 1, sf = 1;
-  g_graphism(p.graphism, 0, font, gkind, hf, wf, sf);
+  graphism(p.graphism, 0, font, gkind, hf, wf, sf);
   t.font = font;
   double theta = 0, ax = 0, ay = 0;
   rc = get_annotation_angle(element, theta);

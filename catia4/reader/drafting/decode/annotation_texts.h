@@ -6,13 +6,6 @@
 #include <string>
 #include <vector>
 
-// The font of a graphism id: its 8-character name (name kind 8) or long
-// name, an integer and the height, width and spacing factors.
-using Graphism_lookup = int (*)(int id, int name_kind, std::string& name, int& kind, double& height,
-                                double& width, double& spacing);
-// The lookup the text decoders use; null restores the stand-in, which
-// knows no names and gives every graphism the factors 1.
-void set_graphism_lookup(Graphism_lookup lookup);
 // The 8-character name of a graphism.
 std::string graphism_name_of(int id);
 
