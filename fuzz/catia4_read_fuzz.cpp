@@ -2,6 +2,8 @@
 // read into a GCO block as cvfil_gcv reads it.  A read either fails cleanly
 // or gives a block that survives the .gco file: written in the binary form
 // and loaded back, it holds as many slots with the same ids and types.
+// Drafts are read, with their annotations in the view realm for inputs of
+// even length and in the drawing realm for odd ones.
 #include <unistd.h>
 
 #include <cstdint>
@@ -36,6 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   reset_entity_masks(Translator_program::catia4_to_gco);
   reset_catia4_masks();
   run_settings.catia4_reader.set_read = 1;
+  catia4_masks.draft_setting = 2;
+  run_settings.catia4_reader.dim_view_realm = size % 2 == 0 ? 231097 : 0;
   char title[81] = {};
   if (detect_catia_file_type(path.c_str(), 0) == CATIA_INPUT_MODEL &&
       open_catia_model(title, path.c_str(), nullptr, 0) == 0) {

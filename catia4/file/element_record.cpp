@@ -800,6 +800,8 @@ void decode_element_record(int model, int element, int reader_type, unsigned cha
     case 80:
     case 81:
     case 83:
+    case 85:
+    case 92:
     case 102:
     case 182:
     case 186:

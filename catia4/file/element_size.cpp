@@ -97,6 +97,8 @@ void cirsiz(int model, int element, int& size, int& error) {
       break;
     }
     case 102: size = L(2); break;
+    case 85:
+    case 92: size = from(L(2), -1); break;
     case 117:
     case 217: size = from(L(2, true), -1); break;
     case 163:

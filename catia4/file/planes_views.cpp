@@ -254,6 +254,23 @@ void next_workspace_member(int model, int number, int workspace, int previous, i
 
 int get_current_layer(int) { return catia4_reader_state().current_layer; }
 
+void get_element_plane(int model, int element, int& plane, int& error) {
+  plane = 0;
+  error = 0;
+  select_catia_model(model, nullptr, nullptr, error);
+  const int w = error == 0 ? entry_of_element(element) : -1;
+  const int number = w >= 0 ? read_element_number(w * 4) : -1;
+  if (number < 0) {
+    error = 1994;
+    return;
+  }
+  plane = number;
+}
+
+void cisvi1(int model, int plane, int sheet, int previous, int& next, int& end, int& error) {
+  next_workspace_member(model, plane, sheet, previous, next, end, error);
+}
+
 void girvie(int model, int element, Catia4_view& view, int& error) {
   view = Catia4_view{};
   view.one = 1;

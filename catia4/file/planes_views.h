@@ -18,6 +18,13 @@ void next_workspace_for_view(int model, int workspace, int& next, int& end, int&
 void next_workspace_member(int model, int number, int workspace, int previous, int& member, int& end,
                            int& error);
 int get_current_layer(int model);
+// The plane number held in the element's own Index entry (bytes 6-7);
+// error 1994 when the entry cannot be read.
+void get_element_plane(int model, int element, int& plane, int& error);
+// The view of a sheet after `previous` (0: the first) on the given plane
+// (0: any): a member of the sheet's workspace entry.  1994 when the
+// workspace table cannot be had, 5061 when the previous view is not found.
+void cisvi1(int model, int plane, int sheet, int previous, int& next, int& end, int& error);
 
 struct Catia4_view {
   int sheet;        // element id of the workspace header

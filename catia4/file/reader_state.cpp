@@ -232,7 +232,8 @@ int wanted_element_types(int drafting, int* list, int* zero_list) {
     zero_list[i] = 0;
   }
   static const int kModel[] = {1, 2, 3, 4, 5, 6, 7, 8, 12, 17, 20, 21, 22, 23, 24, 28, 46, 47, 14};
-  static const int kDrafting[] = {80, 81, 82, 83, 86, 87, 88, 89, 93, 100, 102, 91, 99, 98, 90, 95, 182, 186, 187, 188};
+  static const int kDrafting[] = {80, 81, 82, 83, 86, 87, 88, 89, 93, 100, 102, 91, 99, 98, 90, 95, 182, 186, 187, 188,
+                                  85, 92};
   static const int kAlways[] = {103, 117, 163, 317, 13, 35, 164, 165, 18};
   int n = 0;
   for (int t : kModel) list[n++] = t;

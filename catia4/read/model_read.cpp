@@ -15,6 +15,8 @@
 #include "catia4/file/visibility.h"
 #include "catia4/read/brep_passes.h"
 #include "catia4/read/colours_axes.h"
+#include "catia4/read/drafting_passes.h"
+#include "catia4/reader/drafting/fonts.h"
 #include "catia4/read/element_decode.h"
 #include "catia4/read/element_walk.h"
 #include "catia4/read/masks.h"
@@ -34,6 +36,7 @@
 namespace {
 
 std::vector<int> g_gco_ids;
+std::vector<int> g_drawings;  // the DRAWING slots of the read under way
 std::set<int> g_warned_types;
 
 bool debug_at(int level) { return run_settings.debug_level == level; }
@@ -326,7 +329,7 @@ int read_cat_gco(int model, std::vector<int>& gco_ids, GCO_block_struct& block, 
     log_error("Error: no malloc of xmat\n");
     return -1;
   }
-  std::vector<int> drawings;
+  std::vector<int>& drawings = g_drawings;
   const int bound = static_cast<int>(gco_ids.size());
   // The volume, skin and face passes, each when its entity mask is 1.
   struct Pass {
@@ -447,6 +450,16 @@ int read_cat_gco(int model, std::vector<int>& gco_ids, GCO_block_struct& block, 
     }
     // Faces, volumes, skins and SKDs are read by their passes.
     if (type == 6 || type == 7 || type == 13 || type == 35) continue;
+    if (type == 85 || type == 92) {
+      read_cat_grid(model, jent, type, layer, size, gco_ids, block, drawings);
+      continue;
+    }
+    if ((type == 90 || type == 95) && catia4_masks.draft_setting > 0) {
+      read_cat_draw_ditto(model, jent, type, layer, show, colour, gco_ids, block, drawings);
+      continue;
+    }
+    // Annotations have a pass of their own after the other elements.
+    if (catia4_masks.draft_setting > 0 && is_annotation_type(type)) continue;
     if (reader_type_deferred(type)) {
       warn_deferred(type);
       continue;
@@ -619,7 +632,12 @@ int get_cat_gco(GCO_block_struct& block) {
   block.num_ents = 1;
   s0.he_id = 10;
 
+  g_drawings.clear();
+  const bool drafts = catia4_masks.draft_setting > 0;
+  if (drafts) read_cat_drafts(model, block, g_drawings);
   read_cat_gco(model, g_gco_ids, block, C);
+  if (drafts) read_cat_annotations(model, get_element_count_bound() + 1, g_gco_ids, block, g_drawings);
+  g_drawings.clear();
 
   if (debug_at(3)) {
     log_debug("Debug: in get_cat_gco after read_cat_gco()\n");
@@ -631,5 +649,6 @@ int get_cat_gco(GCO_block_struct& block) {
   g_gco_ids.clear();
   g_gco_ids.shrink_to_fit();
   free_colour_table();
+  free_catia_fonts();
   return 0;
 }

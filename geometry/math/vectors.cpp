@@ -19,6 +19,13 @@ void vector_cross(const double a[3], const double b[3], double out[3]) {
   out[2] = z;
 }
 
+void mat3_mul_vector(const double a[9], const double b[9], double out[9]) {
+  double r[9];
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) r[3 * i + j] = a[3 * i] * b[j] + a[3 * i + 1] * b[3 + j] + a[3 * i + 2] * b[6 + j];
+  for (int i = 0; i < 9; ++i) out[i] = r[i];
+}
+
 bool is_unit_vector(const double v[3]) {
   return std::fabs(vector_dot(v, v) - 1.0) <= UNIT_ROUNDING;
 }

@@ -34,6 +34,9 @@ void mat3_multiply(const double a[9], const double b[9], double c[9]);
 // out = M p for a 3x3 matrix stored row by row (row i of out is row i of M
 // dotted with p); out may be p itself.
 void mat3_mul_point(const double m[9], const double p[3], double out[3]);
+// The matrix product out = a b of two 3x3 matrices stored row by row
+// (out[i][j] = sum over k of a[i][k] b[k][j]); out may be a or b.
+void mat3_mul_vector(const double a[9], const double b[9], double out[9]);
 
 // c = a - b (c may be a or b).
 void vec_sub(const double a[3], const double b[3], double c[3]);

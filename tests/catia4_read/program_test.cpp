@@ -28,6 +28,8 @@
 #include "gco/records/topology.h"
 #include "tests/support/brep/brep_check.h"
 #include "tests/support/catia4_volume_builder.h"
+#include "catia4/reader/drafting/drafts_views.h"
+#include "tests/support/catia4_drafting_builder.h"
 #include "tests/support/record_compare.h"
 #include "tests/support/test_env.h"
 
@@ -264,6 +266,56 @@ TEST_F(Cvfil_gcv_test, volumes_skins_and_faces_become_sound_solids) {
   EXPECT_EQ(brepsols, 1);
   EXPECT_EQ(opensols, 2);
   free_gco_block(&loaded);
+}
+
+TEST_F(Cvfil_gcv_test, drafts_are_translated_in_both_realm_modes) {
+  const std::string model = temp_path("draft.model");
+  ASSERT_TRUE(c4test::write_file(model, c4test::File_builder().add(c4test::drafting_sample(c4test::Form::mvs)).build()));
+  std::ofstream(temp_path("drafts.mask")) << "ON DRAFT\n";
+  for (const char* realm : {"dim_view_realm", "dim_draw_realm"}) {
+    SCOPED_TRACE(realm);
+    const std::string gco = std::string("draft_") + realm + ".gco";
+    ASSERT_EQ(run("draft.model " + gco + " ascii mask drafts.mask " + realm + " progress_file run.log"), 0)
+        << file("out.txt") << file("run.log");
+    GCO_block_struct loaded{nullptr, 0, 0, 0};
+    ASSERT_GT(load_gco_file(temp_path(gco).c_str(), &loaded), 0);
+
+    // The same read in this process.
+    reset_entity_masks(Translator_program::catia4_to_gco);
+    reset_catia4_masks();
+    reset_drawing_numbers();
+    ASSERT_EQ(read_catia_mask_file(temp_path("drafts.mask").c_str()), 1);
+    run_settings.catia4_reader.dim_view_realm = std::string(realm) == "dim_draw_realm" ? 0 : 231097;
+    run_settings.catia4_reader.model = 1;
+    char title[81] = {};
+    ASSERT_EQ(open_catia_model(title, model.c_str(), nullptr, 0), 0);
+    GCO_block_struct read{nullptr, 0, 0, 1};
+    ASSERT_EQ(get_cat_gco(read), 0);
+    finish_model_read(model.c_str());
+    set_model_form_mvs(0);
+    run_settings.catia4_reader.dim_view_realm = 231097;
+    int drawings = 0, views = 0, dims = 0, in_drawing = 0;
+    for (int i = 0; i < read.num_ents; ++i) {
+      const ENTITY_HEADER* h = read.gco_data[i].header;
+      if (!h) continue;
+      drawings += h->entity_type == GCO_DRAWING;
+      views += h->entity_type == GCO_VIEW;
+      dims += h->entity_type == GCO_DIMENSION2;
+      in_drawing += h->entity_type == GCO_DIMENSION2 && h->realm == 'd';
+    }
+    EXPECT_EQ(drawings, 3);
+    EXPECT_EQ(views, 4);
+    EXPECT_EQ(dims, 2) << "the arrow and the note";
+    EXPECT_EQ(in_drawing, std::string(realm) == "dim_draw_realm" ? 1 : 0) << "the arrow moves, the note stays";
+    free_attributes(&loaded.gco_data[0].attributes);
+    free_attributes(&read.gco_data[0].attributes);
+    Differences d;
+    compare_blocks(read, loaded, d);
+    EXPECT_TRUE(d.empty()) << d.joined();
+    free_gco_block(&loaded);
+    free_gco_block(&read);
+    reset_catia4_masks();
+  }
 }
 
 }  // namespace

@@ -312,7 +312,12 @@ std::vector<Element> Model_builder::start_elements() const {
   s[2].links = {Link{0x7A, -1, set}, Link{0x7A, -1, set}};
   {
     Payload slot;
-    slot.u16(1).u16(0).u32(0).f64s({0, 1.0, 0, 0, 0, 1.0, 0, 0, 0});
+    if (workspace_planes_.empty()) {
+      slot.u16(1).u16(0).u32(0).f64s({0, 1.0, 0, 0, 0, 1.0, 0, 0, 0});
+    } else {
+      slot.u16(static_cast<unsigned>((workspace_planes_.size() + 9) / 10)).u16(0).u32(0);
+      for (double v : workspace_planes_) slot.f64(v);
+    }
     Payload mark;
     mark.u16(0).u16(1).u16(0).u16(0).raw({'D', 'A', 'T', 'A', 'M', 'A', 'R', 'K'});
     for (unsigned v : {0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 3, 0, 2}) mark.u16(v);

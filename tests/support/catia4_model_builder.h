@@ -115,6 +115,10 @@ class Model_builder {
   // Further sets: word 11 of the first set (*SET1) designates this element
   // instead of the master work space, so that the set chain goes on there.
   void set_next_set(int handle) { next_set_ = handle; }
+  // The values of the master work space's plane record (kind 9) after its
+  // leading doubleword: plane n at positions 10n - 9 to 10n - 1 counted with
+  // that doubleword as 0.  Empty: the writer's single plane.
+  void set_workspace_planes(const std::vector<double>& values) { workspace_planes_ = values; }
 
   int add_element(const Element& element);
   Element& element(int handle) { return elements_[static_cast<size_t>(handle)]; }
@@ -167,6 +171,7 @@ class Model_builder {
   int current_layer_ = 0;
   std::vector<unsigned char> layer_mask_;
   int next_set_ = -1;
+  std::vector<double> workspace_planes_;
   std::vector<Element> elements_;
 };
 

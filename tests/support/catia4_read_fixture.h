@@ -8,6 +8,7 @@
 #include "catia4/file/numbers.h"
 #include "catia4/read/masks.h"
 #include "catia4/reader/brep/brep_state.h"
+#include "catia4/reader/drafting/drafts_views.h"
 #include "runtime/options/entity_masks.h"
 #include "tests/support/catia4_model_builder.h"
 #include "tests/support/test_env.h"
@@ -21,6 +22,7 @@ class Catia4_model_read_test : public Gcv_test {
     reset_entity_masks(Translator_program::catia4_to_gco);
     reset_catia4_masks();
     reset_brep_read_state();
+    reset_drawing_numbers();
   }
   void TearDown() override {
     finish_model_read(nullptr);

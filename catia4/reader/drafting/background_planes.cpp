@@ -1,0 +1,197 @@
+#include "catia4/reader/drafting/background_planes.h"
+
+#include <cstdlib>
+
+#include "catia4/file/element_entry.h"
+#include "catia4/file/element_record.h"
+#include "catia4/file/element_size.h"
+#include "catia4/file/numbers.h"
+#include "catia4/file/planes_views.h"
+#include "catia4/file/reader_state.h"
+#include "gco/records/drawing_view.h"
+#include "runtime/core/progress.h"
+#include "runtime/core/run_state.h"
+
+namespace {
+
+bool debug_at(int level) { return run_settings.debug_level == level; }
+
+// The test that tells whether the element lies on the current plane: 0 when
+// it does, 14 when it lies on another.
+int plane_test(int model, int element, int code) {
+  int error = 0;
+  switch (code) {
+    case 90: {
+      int head = 0;
+      double t[6];
+      read_ditto_plane(model, element, head, t, error);
+      return error;
+    }
+    case 91: {
+      Catia4_dimension_data dim{};
+      cirdig(model, element, dim, error);
+      return error;
+    }
+    case 99: {
+      Catia4_text_data text{};
+      cirdtg(model, element, text, error);
+      if (debug_at(4)) log_debug("Debug: entity_bpln CAT_DTEXT ier %d bpln %d\n", error, get_current_background_plane());
+      return error;
+    }
+    default: {
+      int size = 0;
+      cirsiz(model, element, size, error);
+      return error;
+    }
+  }
+}
+
+// The walk over the planes of the current workspace until the element's
+// test passes.
+int plane_walk(int model, int element, int code, int& plane) {
+  int status = 1;
+  int previous = 0;
+  int last_error = 0;
+  const int bound = get_element_count_bound() + 1;
+  for (int step = 0; step < bound; ++step) {
+    int next = 0, end = 0, error = 0;
+    cisbpl(model, previous, next, end, error);
+    if (debug_at(4)) log_debug("Debug: cisbpl - nump %d numf %d iend %d ier %d\n", previous, next, end, error);
+    if (end != 0) break;
+    if (last_error != 0) log_error("Error: finding next background plane %d\n", last_error);
+    last_error = error;
+    plane = next;
+    int err = 0;
+    cicbpl(model, next, err);
+    if (err != 0 && debug_at(4))
+      log_debug("Debug: cicbpl - nump %d numf %d iend %d ptype %d ier %d\n", previous, next, end, code, err);
+    status = plane_test(model, element, code);
+    if (status == 0) break;
+    if (next == previous) break;  // the walk does not move on
+    previous = next;
+  }
+  return status;
+}
+
+int drawing_number(const HEntity_definition& slot) {
+  const DRAWING* d = static_cast<const DRAWING*>(slot.entity);
+  return d ? d->number : 0;
+}
+
+int view_number(const HEntity_definition& slot) {
+  const VIEW* v = static_cast<const VIEW*>(slot.entity);
+  return v ? v->number : 0;
+}
+
+bool slot_of_type(const HEntity_definition& slot, int type) {
+  return slot.header != nullptr && slot.header->entity_type == type && slot.entity != nullptr;
+}
+
+}  // namespace
+
+int entity_bpln(int model, int element, int code, int& plane) {
+  plane = 0;
+  switch (code) {
+    case 80: case 81: case 82: case 83: case 86: case 87: case 88: case 89: case 93:
+    case 182: case 186: case 187: case 188:
+    case 90: case 91: case 99:
+      return plane_walk(model, element, code, plane);
+    // Grids carry their plane in their entry as symbols and arrows do.
+    case 85: case 92:
+    case 95: case 98: case 100: case 102: {
+      int error = 0;
+      get_element_plane(model, element, plane, error);
+      if (error != 0) return error;
+      cicbpl(model, plane, error);
+      return error;
+    }
+    default:
+      return 0;
+  }
+}
+
+int drawing_view_exists(int plane, const HEntity_definition* slots, int count) {
+  if (plane == 0) return 1;
+  if (slots == nullptr) return 0;
+  int first = -1;
+  for (int s = 0; s < count; ++s)
+    if (slot_of_type(slots[s], GCO_DRAWING)) {
+      first = s;
+      break;
+    }
+  if (first < 0) return 0;
+  if (drawing_number(slots[first]) == plane) return 1;
+  for (int s = 0; s < count; ++s)
+    if (slot_of_type(slots[s], GCO_VIEW) && view_number(slots[s]) == plane) return 1;
+  return 0;
+}
+
+int is_drawing_plane(const HEntity_definition* slots, int count, int plane) {
+  if (slots == nullptr) return 0;
+  for (int s = 0; s < count; ++s)
+    if (slot_of_type(slots[s], GCO_DRAWING) && drawing_number(slots[s]) == plane) return 1;
+  return 0;
+}
+
+void gcrbpl(int model, int plane, double origin[3], double axis1[3], double axis2[3], int& error) {
+  error = 0;
+  select_catia_model(model, nullptr, nullptr, error);
+  if (error != 0) {
+    error = 1994;
+    return;
+  }
+  const int workspace = element_id_of_entry(entry_position_of_pointer(catia4_reader_state().walk_head));
+  if (workspace < 1) {
+    error = 1994;
+    return;
+  }
+  int bytes = 0, err = 0;
+  unsigned char* record = read_element_words(record_of_element(workspace), 9, 1, bytes, err);
+  if (record == nullptr) {
+    error = err == -9999 ? 1998 : 1994;
+    return;
+  }
+  const long values = bytes / 8;
+  long first = 10L * plane - 9;
+  if (plane < 1 || first + 9 > values) first = 0;
+  if (first + 9 > values) {
+    std::free(record);
+    error = 1994;
+    return;
+  }
+  double v[9];
+  for (int i = 0; i < 9; ++i) v[i] = read_model_double(record + 8 * (first + i));
+  std::free(record);
+  for (int c = 0; c < 3; ++c) {
+    origin[c] = v[3 * c];
+    axis1[c] = v[3 * c + 1];
+    axis2[c] = v[3 * c + 2];
+  }
+}
+
+int get_bpln_transform(int model, int plane, double transform[4][3]) {
+  if (debug_at(4)) log_debug("Debug: in get_bpln_transform\n");
+  double o[3] = {0, 0, 0}, a[3] = {1, 0, 0}, b[3] = {0, 1, 0};
+  int error = 0;
+  gcrbpl(model, plane, o, a, b, error);
+  if (debug_at(4)) {
+    log_debug("Debug: in get_bpln_transform ccrbpl err %d\n", error);
+    log_debug("Debug: origin %f %f %f\n", o[0], o[1], o[2]);
+    log_debug("Debug: axis1 %f %f %f\n", a[0], a[1], a[2]);
+    log_debug("Debug: axis2 %f %f %f\n", b[0], b[1], b[2]);
+  }
+  if (error != 0) {
+    for (int r = 0; r < 4; ++r)
+      for (int c = 0; c < 3; ++c) transform[r][c] = r == c ? 1.0 : 0.0;
+    return error;
+  }
+  for (int c = 0; c < 3; ++c) {
+    transform[0][c] = a[c];
+    transform[1][c] = b[c];
+    transform[3][c] = o[c];
+  }
+  transform[2][0] = a[1] * b[2] - a[2] * b[1];
+  transform[2][1] = a[2] * b[0] - a[0] * b[2];
+  transform[2][2] = a[0] * b[1] - a[1] * b[0];
+  return 0;
+}

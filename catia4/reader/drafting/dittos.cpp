@@ -1,0 +1,218 @@
+#include "catia4/reader/drafting/dittos.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "catia4/file/planes_views.h"
+#include "catia4/file/reader_state.h"
+#include "catia4/read/colours_axes.h"
+#include "catia4/read/element_decode.h"
+#include "catia4/read/element_walk.h"
+#include "catia4/read/model_read.h"
+#include "catia4/reader/drafting/annotation_entry.h"
+#include "catia4/reader/drafting/background_planes.h"
+#include "gco/model/attributes.h"
+#include "gco/model/entity_header.h"
+#include "gco/ops/transform.h"
+#include "runtime/core/progress.h"
+#include "runtime/core/run_state.h"
+
+namespace {
+
+bool debug_at(int level) { return run_settings.debug_level == level; }
+
+void read_failed() {
+  run_read_error_flag = 1;
+  if (run_status == 0) run_status = 1;
+}
+
+// The element type names of the processed-entity lines; null: not made.
+const char* type_name(int code) {
+  switch (code) {
+    case 1: return "point";
+    case 2: return "line ";
+    case 3: return "curve";
+    case 4: return "plane";
+    case 5: return "surface";
+    case 17: case 117: return "solid";
+    case 20: return "arc  ";
+    case 21: case 22: case 23: case 103: return "conic";
+    case 80: return "draw point ";
+    case 81: return "draw line ";
+    case 82: case 182: return "draw circle";
+    case 86: case 186: return "draw ellipse";
+    case 87: case 187: return "draw parabola";
+    case 88: case 188: return "draw hyperbola";
+    case 89: return "draw curve";
+    default: return nullptr;
+  }
+}
+
+// The workspaces being exploded, innermost last.
+std::vector<int> g_exploding;
+
+bool room_for(GCO_block_struct& block, int more, std::vector<int>& drawings) {
+  if (block.num_ents + more <= block.n_alloc) return true;
+  grow_gco_block(&block, (block.num_ents + more) * 3 / 2 + 10, static_cast<int>(drawings.size()), drawings.data());
+  return block.num_ents + more <= block.n_alloc;
+}
+
+void clear_slot(HEntity_definition& s) {
+  if (s.entity) free_entity_data(&s, 0);
+  s.entity = nullptr;
+  if (s.header) free_entity_header(&s.header);
+  if (s.attributes) free_attributes(&s.attributes);
+  s.he_id = -1;
+  s.tg_id = -1;
+}
+
+int dr_cat_dditto(int model, int /*workspace*/, const double placement[6], int colour, GCO_block_struct& block,
+                  std::vector<int>& gco_ids, int plane, std::vector<int>& drawings) {
+  constexpr int kSteps = 50000;
+  const int bound = static_cast<int>(gco_ids.size());
+  // First walk: the elements of the workspace, unread from here on.
+  int count = 0;
+  int cursor = 0;
+  // A walk that comes back to an element it met already goes round a
+  // broken chain: it ends there.
+  std::vector<int> seen;
+  for (int step = 0; step < kSteps; ++step) {
+    int type = 0, stype = 0, size = 0, layer = 0, show = 0, c = 0, adjusted = 0;
+    const int ier = next_entity(model, cursor, type, stype, size, layer, show, c, adjusted);
+    if (cursor < 0 || (ier != 0 && ier != 14)) break;
+    if (std::find(seen.begin(), seen.end(), cursor) != seen.end()) break;
+    seen.push_back(cursor);
+    if (cursor > 0) {
+      ++count;
+      if (cursor < bound) gco_ids[static_cast<size_t>(cursor)] = -1;
+    }
+  }
+  if (block.n_alloc < block.num_ents + 3 * count)
+    grow_gco_block(&block, block.num_ents + 3 * count, static_cast<int>(drawings.size()), drawings.data());
+  std::vector<double> buffer;
+  try {
+    buffer.resize(5000);
+  } catch (...) {
+    log_error("Error: no malloc of xmat\n");
+    return -1;
+  }
+  const int first = block.num_ents;
+  const bool drawing_plane = is_drawing_plane(block.gco_data, block.num_ents, plane) == 1;
+  cursor = 0;
+  for (int step = 0; step <= count; ++step) {
+    int type = 0, stype = 0, size = 0, layer = 0, show = 0, c = 0, adjusted = 0;
+    const int ier = next_entity(model, cursor, type, stype, size, layer, show, c, adjusted);
+    if (ier != 0 && ier != 14) {
+      log_error("Error: next entity error %d\n", ier);
+      read_failed();
+      return -1;
+    }
+    if (cursor < 0 || std::find(seen.begin(), seen.end(), cursor) == seen.end()) break;
+    const int e = cursor;
+    seen.erase(std::find(seen.begin(), seen.end(), cursor));
+    if (ier != 0 || e <= 0) continue;
+    int rgb = colour;
+    if (c != 0) {
+      rgb = c;
+      get_cat_colour(model, rgb);
+    }
+    if (!room_for(block, 2, drawings)) {
+      log_error("Error: GCO block cannot grow beyond %d entities - ditto stopped\n", block.n_alloc);
+      read_failed();
+      return -1;
+    }
+    if (type == 90) {
+      const int here = catia4_reader_state().walk_head;
+      if (RD_dditto_CATIA(model, e, here, rgb, block, gco_ids, plane, drawings) != 0) {
+        log_error("Error: processing nested draw ditto - %d\n", e);
+        read_failed();
+      }
+      continue;
+    }
+    if (type == 91 || type == 98 || type == 99 || type == 100 || type == 102) {
+      int own = plane;
+      if (type == 91) {
+        int err = entity_bpln(model, e, 91, own);
+        if (err != 0 && debug_at(4)) log_debug("Debug: cicbpl bpln %d ier %d\n", own, err);
+      }
+      if (gcheck_mask_cat(type, stype, layer, show) == 1) {
+        int n = block.num_ents;
+        if (read_ann_gco(model, e, type, stype, nullptr, size, layer, rgb, type == 91 ? own : plane, block.gco_data, n,
+                         ANN_EXPLODING, 0) == 0)
+          block.num_ents = n;
+      }
+      int err = 0;
+      cicbpl(model, plane, err);
+      continue;
+    }
+    if (e >= bound || gco_ids[static_cast<size_t>(e)] >= 0) continue;
+    const char* name = type_name(type);
+    if (name == nullptr || gcheck_mask_cat(type, stype, layer, show) != 1 || !dr_cat_ent_reads(type)) continue;
+    if (size > static_cast<int>(buffer.size())) buffer.resize(static_cast<size_t>(size));
+    int n = static_cast<int>(buffer.size());
+    int status = 0;
+    dr_cat_data(model, e, n, buffer.data(), status);
+    const int slot = block.num_ents;
+    HEntity_definition& s = block.gco_data[slot];
+    if (status != 0 || dr_cat_ent(model, e, buffer.data(), n, type, stype, layer, 'n', &s) != 0) {
+      clear_slot(s);
+      log_catia_entity_error(model, e, type);
+      read_failed();
+      continue;
+    }
+    s.he_id = e;
+    s.tg_id = 0;
+    add_colour_attribute(block.gco_data, slot, 100, rgb);
+    s.header->realm_id = plane;
+    s.header->realm = plane == 0 || drawing_plane ? 'm' : 'v';
+    if (read_visibility_record(model, block.gco_data, block.num_ents + 1, slot, e, type,
+                               static_cast<int>(drawings.size()), drawings.data()) != 0)
+      log_error("Error: reading visibility attributes.\n");
+    log_processed_entity(model, e, layer, name, slot);
+    ++block.num_ents;
+  }
+  double t[4][3];
+  dditto_instance_transform(placement, t);
+  transform_dditto(&block, first, block.num_ents, t);
+  return 0;
+}
+
+}  // namespace
+
+void dditto_instance_transform(const double m[6], double t[4][3]) {
+  const double norm = std::sqrt(m[0] * m[0] + m[1] * m[1]);
+  t[0][0] = m[0], t[0][1] = m[1], t[0][2] = 0;
+  t[1][0] = m[2], t[1][1] = m[3], t[1][2] = 0;
+  t[2][0] = 0, t[2][1] = 0, t[2][2] = norm > 0 ? (m[0] * m[3] - m[1] * m[2]) / norm : 0;
+  t[3][0] = m[4], t[3][1] = m[5], t[3][2] = 0;
+}
+
+int RD_dditto_CATIA(int model, int ditto, int enclosing, int colour, GCO_block_struct& block,
+                    std::vector<int>& gco_ids, int plane, std::vector<int>& drawings) {
+  int workspace = 0, error = 0;
+  double placement[6];
+  read_ditto_plane(model, ditto, workspace, placement, error);
+  if (error != 0) return error;
+  if (debug_at(25)) {
+    log_debug("Debug: draw ditto %d wsp %d placement %g %g %g %g %g %g\n", ditto, workspace, placement[0],
+              placement[1], placement[2], placement[3], placement[4], placement[5]);
+    if (enclosing != 0) log_debug("Debug: nested ditto inside wsp %d\n", enclosing);
+    else log_debug("Debug: ditto referenced from master wsp \n");
+  }
+  if (std::find(g_exploding.begin(), g_exploding.end(), workspace) != g_exploding.end() ||
+      workspace == catia4_reader_state().walk_head) {
+    log_error("Error: draw ditto %d places workspace %d, which is being exploded already - ditto skipped\n", ditto,
+              workspace);
+    return 1992;
+  }
+  const int saved_plane = get_current_background_plane();
+  set_current_element(workspace, error);
+  if (error != 0) return error;
+  g_exploding.push_back(workspace);
+  const int rc = dr_cat_dditto(model, workspace, placement, colour, block, gco_ids, plane, drawings);
+  g_exploding.pop_back();
+  if (enclosing != 0) set_current_element(enclosing, error);
+  else reset_walk_head();
+  set_current_background_plane(saved_plane);
+  return rc != 0 ? -1 : error;
+}

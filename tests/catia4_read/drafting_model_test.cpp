@@ -1,0 +1,155 @@
+// Drafts, views, draw arrows and areas read with the model, in both number
+// forms and both realm modes, and through a .gco file.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "catia4/file/input_kind.h"
+#include "catia4/read/masks.h"
+#include "catia4/read/model_read.h"
+#include "gco/file/gco_file.h"
+#include "gco/model/attributes.h"
+#include "gco/records/dimension2.h"
+#include "gco/records/drawing_view.h"
+#include "gco/records/text_hatch.h"
+#include "runtime/core/run_state.h"
+#include "tests/support/catia4_drafting_builder.h"
+#include "tests/support/catia4_read_fixture.h"
+#include "tests/support/record_compare.h"
+
+namespace {
+
+using c4test::Form;
+
+int slot_of(const GCO_block_struct& b, int type, int nth = 0) {
+  for (int i = 0; i < b.num_ents; ++i)
+    if (b.gco_data[i].header && b.gco_data[i].header->entity_type == type && nth-- == 0) return i;
+  return -1;
+}
+
+class Drafting_model : public Catia4_model_read_test {
+ protected:
+  void TearDown() override {
+    for (GCO_block_struct& b : blocks_) free_gco_block(&b);
+    run_settings.catia4_reader.dim_view_realm = 231097;
+    Catia4_model_read_test::TearDown();
+  }
+  int read(Form form, GCO_block_struct& block, const std::string& dir) {
+    std::filesystem::create_directories(temp_path(dir));
+    const std::string path = temp_path(dir + "/draft.model");
+    EXPECT_TRUE(c4test::write_file(path, c4test::File_builder().add(c4test::drafting_sample(form)).build()));
+    run_settings.catia4_reader.model = 1;
+    catia4_masks.draft_setting = 2;
+    reset_drawing_numbers();
+    char title[81] = {};
+    EXPECT_EQ(open_catia_model(title, path.c_str(), nullptr, 0), 0);
+    block = GCO_block_struct{nullptr, 0, 0, 1};
+    const int r = get_cat_gco(block);
+    finish_model_read(path.c_str());
+    // The file attributes of the DESIGN (name, size, save time) aside.
+    free_attributes(&block.gco_data[0].attributes);
+    return r;
+  }
+  GCO_block_struct blocks_[3] = {{nullptr, 0, 0, 1}, {nullptr, 0, 0, 1}, {nullptr, 0, 0, 1}};
+};
+
+TEST_F(Drafting_model, DraftsArrowsAndAreasInTheViewRealm) {
+  open_progress();
+  ASSERT_EQ(read(Form::aix, blocks_[0], "a"), 0);
+  ASSERT_EQ(read(Form::mvs, blocks_[1], "m"), 0);
+  const std::string progress = progress_text();
+  for (GCO_block_struct* b : {&blocks_[0], &blocks_[1]}) {
+    const int d1 = slot_of(*b, GCO_DRAWING), d2 = slot_of(*b, GCO_DRAWING, 1);
+    ASSERT_GT(d1, 0) << progress;
+    ASSERT_GT(d2, 0);
+    // The start draft of every model comes first.
+    EXPECT_EQ(static_cast<const DRAWING*>(b->gco_data[d1].entity)->number, -2);
+    const int sheet1 = slot_of(*b, GCO_DRAWING, 1);
+    EXPECT_STREQ(static_cast<const DRAWING*>(b->gco_data[sheet1].entity)->name, "SHEET1");
+    EXPECT_EQ(static_cast<const DRAWING*>(b->gco_data[sheet1].entity)->view_count, 2);
+    EXPECT_EQ(slot_of(*b, GCO_DRAWING, 3), -1) << "three drafts";
+    EXPECT_EQ(slot_of(*b, GCO_VIEW, 4), -1) << "four views";
+    const int arrow = slot_of(*b, GCO_DIMENSION2);
+    ASSERT_GT(arrow, 0) << progress;
+    const int note = slot_of(*b, GCO_DIMENSION2, 1);
+    ASSERT_GT(note, arrow);
+    EXPECT_EQ(slot_of(*b, GCO_DIMENSION2, 2), -1) << "the arrow on plane 5 has no view";
+    const DIMENSION2* n = static_cast<const DIMENSION2*>(b->gco_data[note].entity);
+    EXPECT_EQ(n->dim_type, 9);
+    ASSERT_EQ(n->ntext, 1);
+    EXPECT_EQ(n->text[0]->nlines, 2);
+    EXPECT_EQ(n->ngraphics, 2);
+    EXPECT_EQ(n->nsymbols, 1);
+    EXPECT_EQ(b->gco_data[note].header->realm_id, 2);
+    const HEntity_definition& a = b->gco_data[arrow];
+    EXPECT_EQ(a.header->realm, 'v');
+    EXPECT_EQ(a.header->realm_id, 2);
+    const DIMENSION2* d = static_cast<const DIMENSION2*>(a.entity);
+    EXPECT_EQ(d->picture_number, 2);
+    EXPECT_EQ(d->graphics[0]->dim_graphics.dim_line.start.x, 12.5) << "the view scale 2 keeps the end";
+    const int hatch = slot_of(*b, GCO_X_HATCH);
+    ASSERT_GT(hatch, 0);
+    EXPECT_EQ(b->gco_data[hatch].header->realm_id, 3);
+    EXPECT_EQ(static_cast<const X_HATCH*>(b->gco_data[hatch].entity)->hatch_type, 2);
+    EXPECT_GT(slot_of(*b, GCO_POINT), 0);
+    const int lines = slot_of(*b, GCO_STRING);
+    ASSERT_GT(lines, 0) << progress;
+    EXPECT_GT(slot_of(*b, GCO_STRING, 5), lines) << "six grid lines";
+    EXPECT_EQ(slot_of(*b, GCO_STRING, 6), -1);
+    EXPECT_EQ(b->gco_data[lines].header->realm, 'v');
+    EXPECT_EQ(b->gco_data[lines].header->realm_id, 3);
+  }
+  EXPECT_NE(progress.find("draw line grid catia id"), std::string::npos) << progress;
+  Differences d;
+  compare_blocks(blocks_[0], blocks_[1], d);
+  EXPECT_TRUE(d.empty()) << d.joined();
+  for (int form : {GCO_FORM_ASCII, GCO_FORM_BINARY}) {
+    const std::string gco = temp_path(form == GCO_FORM_ASCII ? "draft_a.gco" : "draft_b.gco");
+    ASSERT_EQ(put_gco(gco.c_str(), form, blocks_[0].gco_data, blocks_[0].num_ents), 0);
+    free_gco_block(&blocks_[2]);
+    blocks_[2] = GCO_block_struct{nullptr, 0, 0, 1};
+    ASSERT_EQ(load_gco_file(gco.c_str(), &blocks_[2]), blocks_[0].num_ents);
+    Differences loaded;
+    compare_blocks(blocks_[0], blocks_[2], loaded);
+    EXPECT_TRUE(loaded.empty()) << loaded.joined();
+  }
+}
+
+TEST_F(Drafting_model, TheDrawingRealmMovesArrowsOntoTheSheet) {
+  run_settings.catia4_reader.dim_view_realm = 0;
+  open_progress();
+  ASSERT_EQ(read(Form::mvs, blocks_[0], "m"), 0);
+  const int arrow = slot_of(blocks_[0], GCO_DIMENSION2);
+  ASSERT_GT(arrow, 0);
+  const HEntity_definition& a = blocks_[0].gco_data[arrow];
+  EXPECT_EQ(a.header->realm, 'd');
+  EXPECT_EQ(a.header->realm_id, -2) << "the number of the block's first drawing";
+  const DIMENSION2* d = static_cast<const DIMENSION2*>(a.entity);
+  // View point (x, y) at angle 90, scale 2, placed at (10, 20).
+  EXPECT_NEAR(d->graphics[0]->dim_graphics.dim_line.start.x, 10 - 2 * 20, 1e-4);
+  EXPECT_NEAR(d->graphics[0]->dim_graphics.dim_line.start.y, 20 + 2 * 12.5, 1e-4);
+  const int hatch = slot_of(blocks_[0], GCO_X_HATCH);
+  ASSERT_GT(hatch, 0) << "an area that cannot move still counts as read";
+  EXPECT_EQ(blocks_[0].gco_data[hatch].header->realm, 'v');
+  EXPECT_NE(progress_text().find("Error: moving dimension to DRAW realm\n"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// Writes the drafting seeds of the model read's fuzz target when
+// GCV_CATIA4_READ_SEED_DIR names a folder (the replay of the corpus reads
+// them).
+TEST_F(Drafting_model, WriteFuzzSeedsWhenAsked) {
+  const char* dir = std::getenv("GCV_CATIA4_READ_SEED_DIR");
+  if (dir == nullptr) GTEST_SKIP() << "GCV_CATIA4_READ_SEED_DIR not set";
+  for (Form form : {Form::aix, Form::mvs}) {
+    const std::string path = std::string(dir) + (form == Form::aix ? "/seed_drafting" : "/seed_drafting_mvs");
+    ASSERT_TRUE(c4test::write_file(path, c4test::File_builder().add(c4test::drafting_sample(form)).build()));
+  }
+}
+
+}  // namespace

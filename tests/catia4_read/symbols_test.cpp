@@ -1,0 +1,107 @@
+// Draw symbols read with the model: placement, mirror, suppressed
+// sub-elements and the symbol's name, in both number forms.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "catia4/file/input_kind.h"
+#include "catia4/read/masks.h"
+#include "catia4/read/model_read.h"
+#include "gco/model/attributes.h"
+#include "gco/records/point_conic_string.h"
+#include "runtime/core/run_state.h"
+#include "tests/support/catia4_drafting_builder.h"
+#include "tests/support/catia4_read_fixture.h"
+#include "tests/support/record_compare.h"
+
+namespace {
+
+using c4test::Form;
+using c4test::Model_builder;
+
+std::string dsym_of(const HEntity_definition& s) {
+  if (!s.attributes) return "";
+  for (int i = 0; i < s.attributes->count; ++i)
+    if (s.attributes->items[i].code == 11001 && s.attributes->items[i].values && s.attributes->items[i].values[0].t)
+      return s.attributes->items[i].values[0].t;
+  return "";
+}
+
+class Symbol_model : public Catia4_model_read_test {
+ protected:
+  void TearDown() override {
+    for (GCO_block_struct& b : blocks_) free_gco_block(&b);
+    Catia4_model_read_test::TearDown();
+  }
+  int read(Form form, GCO_block_struct& block, const std::string& name) {
+    Model_builder b(form);
+    const int definition = c4test::add_symbol_definition(
+        b, "BOLT",
+        {{80, 0, 0, c4test::Payload().f64s({1, 0})},
+         {80, 0, 0, c4test::Payload().f64s({0, 2})},
+         {100, 12, 0, c4test::arrow_data(0, 0, 0, 5, 1)}});
+    c4test::add_symbol(b, 1, definition, 10, 0, 1.5707963267948966, 2);
+    c4test::add_symbol(b, 1, definition, 20, 5, 0, -1, {2});
+    const int unnamed = c4test::add_symbol_definition(b, "", {{80, 0, 0, c4test::Payload().f64s({3, 3})}});
+    c4test::add_symbol(b, 1, unnamed, 0, 0, 0, 1);
+    definition_ = b.data_pointer(definition);
+    std::filesystem::create_directories(temp_path(name));
+    const std::string path = temp_path(name + "/symbol.model");
+    EXPECT_TRUE(c4test::write_file(path, c4test::File_builder().add(b).build()));
+    run_settings.catia4_reader.model = 1;
+    catia4_masks.draft_setting = 2;
+    reset_drawing_numbers();
+    char title[81] = {};
+    EXPECT_EQ(open_catia_model(title, path.c_str(), nullptr, 0), 0);
+    block = GCO_block_struct{nullptr, 0, 0, 1};
+    const int r = get_cat_gco(block);
+    finish_model_read(path.c_str());
+    free_attributes(&block.gco_data[0].attributes);
+    return r;
+  }
+  int definition_ = 0;
+  GCO_block_struct blocks_[2] = {{nullptr, 0, 0, 1}, {nullptr, 0, 0, 1}};
+};
+
+TEST_F(Symbol_model, OccurrencesPlaceTheirDefinition) {
+  open_progress();
+  ASSERT_EQ(read(Form::aix, blocks_[0], "a"), 0);
+  ASSERT_EQ(read(Form::mvs, blocks_[1], "m"), 0);
+  const std::string progress = progress_text();
+  EXPECT_NE(progress.find("Info: Exploding symbol BOLT on bpln 1\n"), std::string::npos) << progress;
+  const GCO_block_struct& b = blocks_[0];
+  std::vector<const HEntity_definition*> points, arrows;
+  for (int i = 0; i < b.num_ents; ++i) {
+    const HEntity_definition& s = b.gco_data[i];
+    if (!s.header) continue;
+    if (s.header->entity_type == GCO_POINT) points.push_back(&s);
+    if (s.header->entity_type == GCO_DIMENSION2) arrows.push_back(&s);
+  }
+  ASSERT_EQ(points.size(), 4u) << "two, one (the second suppressed) and the unnamed symbol's";
+  ASSERT_EQ(arrows.size(), 2u);
+  const struct {
+    double x, y;
+  } expected[] = {{10, 2}, {6, 0}, {19, 5}, {3, 3}};
+  for (size_t k = 0; k < 4; ++k) {
+    const POINT* p = static_cast<const POINT*>(points[k]->entity);
+    EXPECT_NEAR(p->x, expected[k].x, 1e-9) << k;
+    EXPECT_NEAR(p->y, expected[k].y, 1e-9) << k;
+    EXPECT_EQ(points[k]->header->realm, 'v');
+    EXPECT_EQ(points[k]->header->realm_id, 1);
+  }
+  for (size_t k = 0; k < 3; ++k) {
+    EXPECT_EQ(points[k]->he_id, definition_);
+    EXPECT_EQ(dsym_of(*points[k]), "BOLT");
+  }
+  EXPECT_EQ(dsym_of(*points[3]), "") << "a definition without a name";
+  EXPECT_EQ(dsym_of(*arrows[0]), "BOLT");
+  EXPECT_EQ(arrows[0]->he_id, definition_);
+  Differences d;
+  compare_blocks(blocks_[0], blocks_[1], d);
+  EXPECT_TRUE(d.empty()) << d.joined();
+}
+
+}  // namespace
