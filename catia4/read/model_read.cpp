@@ -20,6 +20,7 @@
 #include "catia4/read/model_text.h"
 #include "catia4/read/nurbs_read.h"
 #include "catia4/read/user_attributes.h"
+#include "catia4/reader/geometry/pipes.h"
 #include "catia4/reader/solids/isolated_solids.h"
 #include "gco/model/attributes.h"
 #include "gco/model/entity_header.h"
@@ -121,7 +122,7 @@ bool reader_type_deferred(int type) {
   if (type == 17 || type == 117) return true;
   // Edges are read with the faces that own them.
   if (type == 12) return true;
-  return !dr_cat_ent_reads(type) && type != 8;
+  return !dr_cat_ent_reads(type) && type != 8 && type != 163;
 }
 
 void reset_deferred_type_warnings() { g_warned_types.clear(); }
@@ -422,6 +423,36 @@ int read_cat_gco(int model, std::vector<int>& gco_ids, GCO_block_struct& block, 
     }
     if (reader_type_deferred(type)) {
       warn_deferred(type);
+      continue;
+    }
+    if (type == 163) {
+      // A pipe makes its centre lines and primitives (and, grouped, its
+      // pipeline detail); the element's entity is the last slot made.
+      if (size > capacity) {
+        delete[] xmat;
+        capacity = size;
+        xmat = new (std::nothrow) double[static_cast<size_t>(capacity)];
+        if (xmat == nullptr) {
+          log_error("Error: no malloc of xmat\n");
+          read_failed();
+          return -1;
+        }
+      }
+      int n = capacity, status = 0;
+      dr_cat_data(model, jent, n, xmat, status);
+      const int first = block.num_ents;
+      int ngco = first;
+      int rc = -1;
+      if (status == 0)
+        rc = run_settings.catia4_reader.pipelines == 2
+                 ? read_pipe_group(model, xmat, n, jent, layer, 0, block, ngco, status)
+                 : read_pipe(model, xmat, n, jent, layer, 0, block, ngco, status);
+      block.num_ents = ngco;
+      if (ngco > first) gco_ids[static_cast<size_t>(jent)] = ngco - 1;
+      if (rc != 0) {
+        log_catia_entity_error(model, jent, type);
+        read_failed();
+      }
       continue;
     }
     if (debug_at(4)) log_debug("Debug: before dr_cat_data , lmat %d\n", size);
