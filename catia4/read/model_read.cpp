@@ -22,6 +22,7 @@
 #include "catia4/read/user_attributes.h"
 #include "catia4/reader/geometry/pipes.h"
 #include "catia4/reader/solids/isolated_solids.h"
+#include "catia4/reader/solids/structure_solids.h"
 #include "gco/model/attributes.h"
 #include "gco/model/entity_header.h"
 #include "gco/records/structure.h"
@@ -122,7 +123,8 @@ bool reader_type_deferred(int type) {
   if (type == 17 || type == 117) return true;
   // Edges are read with the faces that own them.
   if (type == 12) return true;
-  return !dr_cat_ent_reads(type) && type != 8 && type != 163;
+  if (type == 18 || type == 163 || type == 165) return false;
+  return !dr_cat_ent_reads(type) && type != 8;
 }
 
 void reset_deferred_type_warnings() { g_warned_types.clear(); }
@@ -425,9 +427,10 @@ int read_cat_gco(int model, std::vector<int>& gco_ids, GCO_block_struct& block, 
       warn_deferred(type);
       continue;
     }
-    if (type == 163) {
-      // A pipe makes its centre lines and primitives (and, grouped, its
-      // pipeline detail); the element's entity is the last slot made.
+    if (type == 18 || type == 163 || type == 165) {
+      // Pipes, structures and general primitives make their own entities
+      // (curves, primitives and, for grouped pipes, the pipeline detail);
+      // the element's entity is the last slot made.
       if (size > capacity) {
         delete[] xmat;
         capacity = size;
@@ -443,7 +446,11 @@ int read_cat_gco(int model, std::vector<int>& gco_ids, GCO_block_struct& block, 
       const int first = block.num_ents;
       int ngco = first;
       int rc = -1;
-      if (status == 0)
+      if (status == 0 && type == 18)
+        rc = read_cat_structure(model, xmat, n, jent, layer, colour, block, ngco, status) == 0 ? 0 : -1;
+      else if (status == 0 && type == 165)
+        rc = read_cat_gpr(model, xmat, n, jent, layer, colour, block, ngco, status) == 0 ? 0 : -1;
+      else if (status == 0)
         rc = run_settings.catia4_reader.pipelines == 2
                  ? read_pipe_group(model, xmat, n, jent, layer, 0, block, ngco, status)
                  : read_pipe(model, xmat, n, jent, layer, 0, block, ngco, status);
