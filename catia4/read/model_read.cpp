@@ -14,6 +14,7 @@
 #include "catia4/file/reader_state.h"
 #include "catia4/file/visibility.h"
 #include "catia4/read/colours_axes.h"
+#include "catia4/read/ditto_read.h"
 #include "catia4/read/element_decode.h"
 #include "catia4/read/element_walk.h"
 #include "catia4/read/masks.h"
@@ -123,7 +124,7 @@ bool reader_type_deferred(int type) {
   if (type == 17 || type == 117) return true;
   // Edges are read with the faces that own them.
   if (type == 12) return true;
-  if (type == 18 || type == 163 || type == 165) return false;
+  if (type == 18 || type == 28 || type == 163 || type == 165) return false;
   return !dr_cat_ent_reads(type) && type != 8;
 }
 
@@ -425,6 +426,20 @@ int read_cat_gco(int model, std::vector<int>& gco_ids, GCO_block_struct& block, 
     }
     if (reader_type_deferred(type)) {
       warn_deferred(type);
+      continue;
+    }
+    if (type == 28) {
+      // A space ditto: the workspace it places as a DETAIL with a DITTO, or
+      // exploded into the block.
+      const int first = block.num_ents;
+      int ngco = first;
+      const int rc = read_space_ditto(model, jent, 0, gco_ids, block, ngco);
+      block.num_ents = ngco;
+      if (ngco > first) gco_ids[static_cast<size_t>(jent)] = ngco - 1;
+      if (rc != 0 && rc != 1) {
+        log_catia_entity_error(model, jent, type);
+        read_failed();
+      }
       continue;
     }
     if (type == 18 || type == 163 || type == 165) {
