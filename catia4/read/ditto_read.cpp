@@ -17,6 +17,7 @@
 #include "catia4/read/masks.h"
 #include "catia4/read/nurbs_read.h"
 #include "catia4/read/structure_slots.h"
+#include "catia4/reader/geometry/contour_curves.h"
 #include "catia4/reader/geometry/pipes.h"
 #include "catia4/reader/solids/isolated_solids.h"
 #include "gco/model/attributes.h"
@@ -149,6 +150,20 @@ int read_element(Walk& w, int jent, int type, int stype, int size, int layer, in
     if (rc != 0) {
       log_catia_entity_error(w.model, jent, type);
       read_failed();
+    }
+    return 0;
+  }
+  if (type == 24) {
+    int ngco = block.num_ents;
+    const int rc = read_contour_curve(w.model, jent, layer, colour, usage, block, ngco);
+    block.num_ents = ngco;
+    for (int s = first; s < ngco; ++s) w.members.push_back(s);
+    if (rc != 0) {
+      log_catia_entity_error(w.model, jent, type);
+      read_failed();
+    } else if (ngco > first) {
+      w.gco_ids[static_cast<size_t>(jent)] = ngco - 1;
+      log_processed_entity(w.model, jent, layer, "composite curve", ngco - 1);
     }
     return 0;
   }

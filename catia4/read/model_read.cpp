@@ -21,6 +21,7 @@
 #include "catia4/read/model_text.h"
 #include "catia4/read/nurbs_read.h"
 #include "catia4/read/user_attributes.h"
+#include "catia4/reader/geometry/contour_curves.h"
 #include "catia4/reader/geometry/pipes.h"
 #include "catia4/reader/solids/isolated_solids.h"
 #include "catia4/reader/solids/structure_solids.h"
@@ -124,7 +125,7 @@ bool reader_type_deferred(int type) {
   if (type == 17 || type == 117) return true;
   // Edges are read with the faces that own them.
   if (type == 12) return true;
-  if (type == 18 || type == 28 || type == 163 || type == 165) return false;
+  if (type == 18 || type == 24 || type == 28 || type == 163 || type == 165) return false;
   return !dr_cat_ent_reads(type) && type != 8;
 }
 
@@ -426,6 +427,26 @@ int read_cat_gco(int model, std::vector<int>& gco_ids, GCO_block_struct& block, 
     }
     if (reader_type_deferred(type)) {
       warn_deferred(type);
+      continue;
+    }
+    if (type == 24) {
+      // A contour curve: one entity per member curve.
+      const int first = block.num_ents;
+      int ngco = first;
+      const int rc = read_contour_curve(model, jent, layer, colour, 'n', block, ngco);
+      block.num_ents = ngco;
+      if (rc != 0) {
+        log_catia_entity_error(model, jent, type);
+        read_failed();
+        continue;
+      }
+      if (ngco > first) {
+        gco_ids[static_cast<size_t>(jent)] = ngco - 1;
+        log_processed_entity(model, jent, layer, "composite curve", ngco - 1);
+        int packed_colour = colour;
+        get_cat_colour(model, packed_colour);
+        read_attached_texts(model, jent, layer, packed_colour, type, block, drawings);
+      }
       continue;
     }
     if (type == 28) {
