@@ -1,5 +1,6 @@
 #include "catia4/read/model_read.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -125,7 +126,7 @@ bool reader_type_deferred(int type) {
   if (type == 17 || type == 117) return true;
   // Edges are read with the faces that own them.
   if (type == 12) return true;
-  if (type == 18 || type == 24 || type == 28 || type == 163 || type == 165) return false;
+  if (type == 18 || type == 24 || type == 28 || type == 163 || type == 164 || type == 165) return false;
   return !dr_cat_ent_reads(type) && type != 8;
 }
 
@@ -442,7 +443,7 @@ int read_cat_gco(int model, std::vector<int>& gco_ids, GCO_block_struct& block, 
       }
       if (ngco > first) {
         gco_ids[static_cast<size_t>(jent)] = ngco - 1;
-        log_processed_entity(model, jent, layer, "composite curve", ngco - 1);
+        log_processed_entity(model, jent, layer, "composite curve", -1);
         int packed_colour = colour;
         get_cat_colour(model, packed_colour);
         read_attached_texts(model, jent, layer, packed_colour, type, block, drawings);
@@ -452,18 +453,26 @@ int read_cat_gco(int model, std::vector<int>& gco_ids, GCO_block_struct& block, 
     if (type == 28) {
       // A space ditto: the workspace it places as a DETAIL with a DITTO, or
       // exploded into the block.
+      // Every layer is open to the workspace it places.
+      std::vector<int> saved_layers(std::begin(entity_masks.layers), std::end(entity_masks.layers));
+      std::fill(std::begin(entity_masks.layers), std::end(entity_masks.layers), 1);
       const int first = block.num_ents;
       int ngco = first;
       const int rc = read_space_ditto(model, jent, 0, gco_ids, block, ngco);
+      std::copy(saved_layers.begin(), saved_layers.end(), std::begin(entity_masks.layers));
       block.num_ents = ngco;
       if (ngco > first) gco_ids[static_cast<size_t>(jent)] = ngco - 1;
+      if (rc < 0) log_error("Error: in %s processing %d\n", "ditto", rc);
       if (rc != 0 && rc != 1) {
         log_catia_entity_error(model, jent, type);
         read_failed();
+      } else if (ngco > first && run_settings.ditto == 0) {
+        log_processed_entity(model, jent, layer, "ditto", -1);
+        log_read(" ***%s entities from %d to %d\n", "ditto", first, ngco - 1);
       }
       continue;
     }
-    if (type == 18 || type == 163 || type == 165) {
+    if (type == 18 || type == 163 || type == 164 || type == 165) {
       // Pipes, structures and general primitives make their own entities
       // (curves, primitives and, for grouped pipes, the pipeline detail);
       // the element's entity is the last slot made.
@@ -487,7 +496,7 @@ int read_cat_gco(int model, std::vector<int>& gco_ids, GCO_block_struct& block, 
       else if (status == 0 && type == 165)
         rc = read_cat_gpr(model, xmat, n, jent, layer, colour, block, ngco, status) == 0 ? 0 : -1;
       else if (status == 0)
-        rc = run_settings.catia4_reader.pipelines == 2
+        rc = type == 163 && run_settings.catia4_reader.pipelines == 2
                  ? read_pipe_group(model, xmat, n, jent, layer, 0, block, ngco, status)
                  : read_pipe(model, xmat, n, jent, layer, 0, block, ngco, status);
       block.num_ents = ngco;
