@@ -38,6 +38,25 @@ constexpr int kMaxNesting = 64;
 // The workspaces being read, outermost first.
 std::vector<int> g_path;
 
+// The component selection of the read under way.
+struct Ditto_state {
+  bool details = true;       // details may still be read
+  bool in_component = false; // the walk is inside the requested component
+  bool explode = false;      // dittos exploded
+  bool saved = false;        // entity masks saved
+  int masks[MASK_CLASS_COUNT] = {};
+};
+Ditto_state g_state;
+
+int component_mode() {
+  const Run_settings& r = run_settings;
+  return r.component_mode >= 1 && r.component_mode <= 3 && !r.component_name.empty() ? r.component_mode : 0;
+}
+
+void restore_masks() {
+  if (g_state.saved) std::copy(std::begin(g_state.masks), std::end(g_state.masks), std::begin(entity_masks.classes));
+}
+
 bool debug_at(int level) { return run_settings.debug_level == level; }
 
 void read_failed() {
@@ -106,6 +125,7 @@ struct Walk {
   GCO_block_struct& block;
   Buffer buffer;
   std::vector<int> members;  // DETAIL members
+  bool component = false;    // the detail is the requested component
 };
 
 // One taken element of the workspace; failures are logged and flagged.
@@ -114,9 +134,10 @@ int read_element(Walk& w, int jent, int type, int stype, int size, int layer, in
   GCO_block_struct& block = w.block;
   if (!room(block, 16)) return -1;
   const int first = block.num_ents;
-  const char usage = w.detail ? 'g' : 'n';
+  const char usage = w.detail && !w.component ? 'g' : 'n';
   if (type == 28) {
     if (show == 0 && entity_masks.noshow == 0) return 0;
+    if (component_mode() == 1 && g_state.in_component) return 0;
     int ngco = block.num_ents;
     const int rc = read_space_ditto(w.model, jent, w.workspace, w.gco_ids, block, ngco);
     block.num_ents = ngco;
@@ -254,6 +275,30 @@ int append_ditto(GCO_block_struct& block, int detail, const double transform[12]
 
 }  // namespace
 
+void begin_ditto_read() {
+  g_path.clear();
+  g_state = Ditto_state{};
+  g_state.explode = run_settings.ditto == 0;
+  if (component_mode() == 0) return;
+  std::copy(std::begin(entity_masks.classes), std::end(entity_masks.classes), std::begin(g_state.masks));
+  g_state.saved = true;
+  if (run_settings.component_name != "*MASTER") {
+    std::fill(std::begin(entity_masks.classes), std::end(entity_masks.classes), 0);
+  } else if (component_mode() == 2) {
+    g_state.explode = true;
+  } else if (component_mode() == 3) {
+    g_state.explode = false;
+  }
+}
+
+void end_ditto_read() {
+  restore_masks();
+  g_state = Ditto_state{};
+  g_state.explode = run_settings.ditto == 0;
+}
+
+bool dittos_exploded() { return g_state.explode; }
+
 int read_detail_workspace(int model, int ditto, int workspace, const double transform[12],
                           std::vector<int>& gco_ids, GCO_block_struct& block, int& count) {
   (void)ditto;
@@ -262,20 +307,42 @@ int read_detail_workspace(int model, int ditto, int workspace, const double tran
     const HEntity_definition& s = block.gco_data[i];
     if (s.header && s.header->entity_type == GCO_DETAIL && s.he_id == workspace) detail = i;
   }
+  const int mode = component_mode();
+  const bool struct_read = run_settings.struct_read != 0;
   if (detail >= 0) {
-    log_info("catia detail id %d previously processed - gco id %d\n", workspace, detail);
-  } else {
+    if (g_state.details) log_info("catia detail id %d previously processed - gco id %d\n", workspace, detail);
+  } else if (g_state.details) {
     char text[128];
     int length = 0, error = 0;
     read_element_name(model, workspace, length, text, error);
     std::string name = error == 0 ? std::string(text) : std::string();
     while (!name.empty() && name.back() == ' ') name.pop_back();
+    const std::string& wanted = run_settings.component_name;
+    bool is_component = false;
+    if (mode != 0 && (wanted == name || wanted == "*MASTER")) {
+      is_component = wanted == name;
+      g_state.in_component = true;
+      if (!struct_read) restore_masks();
+      if (mode == 2) g_state.explode = true;
+      if (mode == 3) g_state.explode = false;
+    }
     Walk w{model, workspace, true, gco_ids, block, {}, {}};
+    w.component = is_component;
     const int first = block.num_ents;
     if (!w.buffer.fit(5000)) return -1;
     if (walk_workspace(w) != 0) return -1;
-    if (block.num_ents == first) return 1;
-    log_read("***detail entities from %d to %d\n", first, block.num_ents - 1);
+    if (block.num_ents == first && !struct_read && mode != 1) return 1;
+    if (mode != 0 && g_state.in_component && is_component) {
+      // The component's own entities stay standalone and the rest of the
+      // model adds nothing.
+      g_state.details = false;
+      g_state.in_component = false;
+      g_state.explode = false;
+      std::fill(std::begin(entity_masks.classes), std::end(entity_masks.classes), 0);
+      count = block.num_ents;
+      return 1;
+    }
+    if (block.num_ents > first) log_read("***detail entities from %d to %d\n", first, block.num_ents - 1);
     if (!room(block, 2)) return -1;
     for (int m : w.members) block.gco_data[m].header->usage = 'g';
     DETAIL* record = create_detail(2700, static_cast<int>(w.members.size()), w.members.data());
@@ -289,6 +356,10 @@ int read_detail_workspace(int model, int ditto, int workspace, const double tran
       log_read("catia detail %s id %d processed - gco id %d\n", name.c_str(), workspace, detail);
       add_tag_attribute(block.gco_data, detail, name.c_str());
     }
+  }
+  if (detail < 0 || (mode != 0 && !(g_state.in_component && g_state.details))) {
+    count = block.num_ents;
+    return 1;
   }
   if (!room(block, 1) || append_ditto(block, detail, transform) < 0) return -1;
   count = block.num_ents;
@@ -362,7 +433,7 @@ int read_space_ditto(int model, int ditto, int enclosing, std::vector<int>& gco_
   int result = 0;
   Catia4_entity_info info{};
   const int info_error = entity_info(model, ditto, info);
-  if (run_settings.ditto != 0) {
+  if (!g_state.explode) {
     int count = 0;
     result = read_detail_workspace(model, ditto, workspace, transform, gco_ids, block, count);
     if (result == 0) {

@@ -11,6 +11,17 @@
 
 #include "gco/model/gco_block.h"
 
+// The state of one model read's dittos: details may be read, the walk is
+// not inside a requested component, dittos are kept or exploded as the run
+// says; in a component mode ("component", "components", "subassy" with a
+// name) the entity masks are saved and, unless the name is "*MASTER",
+// switched off until the component's detail is met.  Called at the start
+// of each model read; end_ditto_read puts the saved masks back.
+void begin_ditto_read();
+void end_ditto_read();
+// True while dittos are exploded in this read.
+bool dittos_exploded();
+
 // The ditto element `ditto`, met in the workspace whose head entry pointer
 // is `enclosing` (0 for the master workspace), into the block from slot
 // `ngco` on (advanced; the block grows as needed).  0, 1 when the ditto

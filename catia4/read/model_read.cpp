@@ -335,6 +335,7 @@ int read_cat_gco(int model, std::vector<int>& gco_ids, GCO_block_struct& block, 
   const int bound = static_cast<int>(gco_ids.size());
   int cursor = 0;
   int result = 0;
+  begin_ditto_read();
   for (int visited = 0; visited < block.n_alloc; ++visited) {
     if (block.num_ents * 3 > block.n_alloc * 2) {
       const int before = block.n_alloc;
@@ -453,6 +454,8 @@ int read_cat_gco(int model, std::vector<int>& gco_ids, GCO_block_struct& block, 
     if (type == 28) {
       // A space ditto: the workspace it places as a DETAIL with a DITTO, or
       // exploded into the block.
+      const Run_settings& r = run_settings;
+      if (r.component_mode == 1 && r.component_name == "*MASTER") continue;
       // Every layer is open to the workspace it places.
       std::vector<int> saved_layers(std::begin(entity_masks.layers), std::end(entity_masks.layers));
       std::fill(std::begin(entity_masks.layers), std::end(entity_masks.layers), 1);
@@ -466,7 +469,7 @@ int read_cat_gco(int model, std::vector<int>& gco_ids, GCO_block_struct& block, 
       if (rc != 0 && rc != 1) {
         log_catia_entity_error(model, jent, type);
         read_failed();
-      } else if (ngco > first && run_settings.ditto == 0) {
+      } else if (ngco > first && dittos_exploded()) {
         log_processed_entity(model, jent, layer, "ditto", -1);
         log_read(" ***%s entities from %d to %d\n", "ditto", first, ngco - 1);
       }
@@ -483,6 +486,7 @@ int read_cat_gco(int model, std::vector<int>& gco_ids, GCO_block_struct& block, 
         if (xmat == nullptr) {
           log_error("Error: no malloc of xmat\n");
           read_failed();
+          end_ditto_read();
           return -1;
         }
       }
@@ -515,6 +519,7 @@ int read_cat_gco(int model, std::vector<int>& gco_ids, GCO_block_struct& block, 
       if (xmat == nullptr) {
         log_error("Error: no malloc of xmat\n");
         read_failed();
+        end_ditto_read();
         return -1;
       }
     }
@@ -574,6 +579,7 @@ int read_cat_gco(int model, std::vector<int>& gco_ids, GCO_block_struct& block, 
     if (type != 8) read_attached_texts(model, jent, layer, packed_colour, type, block, drawings);
   }
   if (debug_at(4)) log_debug("Debug: in read_cat_gco before return(0) gco_block->num_ents %d\n", block.num_ents);
+  end_ditto_read();
   if (result == 0 && run_settings.catia4_reader.set_read) read_cat_sets(model, block, bound);
   delete[] xmat;
   return result;

@@ -36,6 +36,8 @@ class Ditto_read_test : public Catia4_model_read_test {
     free_gco_block(&block_);
     free_gco_block(&loaded_);
     run_settings.ditto = 1;
+    run_settings.component_mode = 0;
+    run_settings.component_name.clear();
     entity_masks.noshow = 0;
     Catia4_model_read_test::TearDown();
   }
@@ -221,6 +223,29 @@ TEST_F(Ditto_read_test, ADittoOfAWorkspaceBeingReadEndsWithAnError) {
     free_gco_block(&block_);
     run_read_error_flag = 0;
   }
+}
+
+TEST_F(Ditto_read_test, AComponentIsReadAloneAndStandalone) {
+  run_settings.component_mode = 1;
+  run_settings.component_name = "BOLT";
+  const int before = entity_masks.classes[MASK_LINE];
+  Model_builder b(Form::aix);
+  c4test::add_named_line(b, {0, 0, 5}, {1, 0, 5}, "MASTER LINE");
+  const int bolt_line = c4test::add_named_line(b, {0, 0, 0}, {1, 0, 0}, "B1");
+  const int bolt = c4test::add_workspace(b, "BOLT", {bolt_line});
+  const int nut_line = c4test::add_named_line(b, {0, 0, 0}, {0, 1, 0}, "N1");
+  const int nut = c4test::add_workspace(b, "NUT", {nut_line});
+  c4test::add_ditto(b, bolt, c4test::kIdentityPlacement, "D BOLT");
+  c4test::add_ditto(b, nut, c4test::kIdentityPlacement, "D NUT");
+  ASSERT_EQ(read(b), 0);
+  const std::vector<int> lines = slots_of(GCO_STRING);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(tag(lines[0]), "B1");
+  EXPECT_EQ(block_.gco_data[lines[0]].header->usage, 'n');
+  EXPECT_TRUE(slots_of(GCO_DETAIL).empty());
+  EXPECT_TRUE(slots_of(GCO_DITTO).empty());
+  // The masks are the run's again after the read.
+  EXPECT_EQ(entity_masks.classes[MASK_LINE], before);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "catia4/file/input_kind.h"
+#include "catia4/read/ditto_read.h"
 #include "catia4/reader/solids/macro_primitive.h"
 #include "gco/model/entity_header.h"
 #include "gco/model/gco_block.h"
@@ -114,8 +115,10 @@ TEST_F(Macro_test, TheDittoReadsFailureIsTheNodes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     run_settings.ditto = c.ditto;
+    begin_ditto_read();
     int ngco = block_.num_ents, node_id = -7, error = 0;
     read_macro_primitive(1, c.node, 0, c.workspace, kIdentity, gco_ids, block_, ngco, node_id, error);
+    end_ditto_read();
     block_.num_ents = ngco;
     if (c.fails) {
       EXPECT_NE(error, 0);

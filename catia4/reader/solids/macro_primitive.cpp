@@ -70,7 +70,7 @@ void read_macro_primitive(int model, int node, int solid, int workspace, const d
     // The ditto read's failure is the node's; a ditto that made nothing
     // gives the node no entity.
     error = r == 1 ? -1 : r;
-  } else if (run_settings.ditto == 0) {
+  } else if (dittos_exploded()) {
     const int id = unite_macro_solids(block, first, ngco, trasfc);
     if (id < 0) {
       log_error("Error: macro catia id %d brings no csg solid\n", node);
