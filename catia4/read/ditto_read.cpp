@@ -15,6 +15,7 @@
 #include "catia4/read/element_decode.h"
 #include "catia4/read/element_walk.h"
 #include "catia4/read/masks.h"
+#include "catia4/read/model_read.h"
 #include "catia4/read/nurbs_read.h"
 #include "catia4/read/structure_slots.h"
 #include "catia4/reader/geometry/contour_curves.h"
@@ -171,6 +172,8 @@ int read_element(Walk& w, int jent, int type, int stype, int size, int layer, in
     if (rc != 0) {
       log_catia_entity_error(w.model, jent, type);
       read_failed();
+    } else if (ngco > first) {
+      read_attached_texts(w.model, jent, layer, packed, type, block, {});
     }
     return 0;
   }
@@ -184,7 +187,10 @@ int read_element(Walk& w, int jent, int type, int stype, int size, int layer, in
       read_failed();
     } else if (ngco > first) {
       w.gco_ids[static_cast<size_t>(jent)] = ngco - 1;
-      log_processed_entity(w.model, jent, layer, "composite curve", ngco - 1);
+      log_processed_entity(w.model, jent, layer, "composite curve", -1);
+      int packed = colour;
+      get_cat_colour(w.model, packed);
+      read_attached_texts(w.model, jent, layer, packed, type, block, {});
     }
     return 0;
   }
@@ -229,6 +235,7 @@ int read_element(Walk& w, int jent, int type, int stype, int size, int layer, in
   log_processed_entity(w.model, jent, layer, label_of(type, stype), slot);
   ++block.num_ents;
   if (w.detail) w.members.push_back(slot);
+  read_attached_texts(w.model, jent, layer, packed, type, block, {});
   return 0;
 }
 

@@ -305,11 +305,8 @@ int read_cat_sets(int model, GCO_block_struct& block, int element_count) {
   return 0;
 }
 
-namespace {
-// The texts attached to an element, into the block after it (when texts are
-// wanted).
 void read_attached_texts(int model, int jent, int layer, int colour, int type, GCO_block_struct& block,
-                         std::vector<int>& drawings) {
+                         const std::vector<int>& drawings) {
   if (entity_masks.classes[MASK_TEXT] == 0) return;
   const int texts = count_model_texts(model, jent);
   if (texts <= 0) return;
@@ -321,7 +318,6 @@ void read_attached_texts(int model, int jent, int layer, int colour, int type, G
                   static_cast<int>(drawings.size()), drawings.data());
   block.num_ents = ngco;
 }
-}  // namespace
 
 int read_cat_gco(int model, std::vector<int>& gco_ids, GCO_block_struct& block, int count) {
   (void)count;

@@ -225,6 +225,20 @@ TEST_F(Ditto_read_test, ADittoOfAWorkspaceBeingReadEndsWithAnError) {
   }
 }
 
+TEST_F(Ditto_read_test, TheTextsOfADetailsElementsAreReadWithThem) {
+  Model_builder b(Form::aix);
+  c4test::Text_attributes attributes;
+  const int t = c4test::add_text_point(b, {1, 2, 3}, "HELLO", 0, &attributes, false, "T1");
+  const int ws = c4test::add_workspace(b, "LABEL", {t});
+  c4test::add_ditto(b, ws, c4test::kIdentityPlacement, "D");
+  ASSERT_EQ(read(b), 0);
+  const std::vector<int> details = slots_of(GCO_DETAIL);
+  ASSERT_EQ(details.size(), 1u);
+  ASSERT_EQ(detail(details[0])->num_ents, 1);
+  EXPECT_EQ(block_.gco_data[detail(details[0])->member_ids[0]].header->entity_type, GCO_POINT);
+  EXPECT_EQ(slots_of(GCO_DIMENSION2).size(), 1u);
+}
+
 TEST_F(Ditto_read_test, AComponentIsReadAloneAndStandalone) {
   run_settings.component_mode = 1;
   run_settings.component_name = "BOLT";
