@@ -212,6 +212,29 @@ int read_element(Walk& w, int jent, int type, int stype, int size, int layer, in
     }
     return 0;
   }
+  if (type == 8) {
+    // Axis systems belong to the structure alone.
+    if (!w.detail || run_settings.struct_read == 0 || (component_mode() != 0 && !g_state.in_component)) return 0;
+    if (!w.buffer.fit(size)) return -1;
+    int n = w.buffer.capacity, status = 0;
+    dr_cat_data(w.model, jent, n, w.buffer.data, status);
+    const int slot = block.num_ents;
+    const int rc = status == 0 ? read_axis_system(w.model, jent, w.buffer.data, n, layer, 'g', &block.gco_data[slot])
+                               : -1;
+    if (rc == 1000) return 0;
+    if (rc != 0) {
+      log_catia_entity_error(w.model, jent, type);
+      read_failed();
+      return 0;
+    }
+    block.gco_data[slot].he_id = jent;
+    block.gco_data[slot].tg_id = 0;
+    w.gco_ids[static_cast<size_t>(jent)] = slot;
+    log_processed_entity(w.model, jent, layer, "3d axis", slot);
+    ++block.num_ents;
+    w.members.push_back(slot);
+    return 0;
+  }
   if (!plain_type(type)) return 0;
   if (!w.buffer.fit(size)) return -1;
   int n = w.buffer.capacity, status = 0;

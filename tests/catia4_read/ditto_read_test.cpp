@@ -36,6 +36,7 @@ class Ditto_read_test : public Catia4_model_read_test {
     free_gco_block(&block_);
     free_gco_block(&loaded_);
     run_settings.ditto = 1;
+    run_settings.struct_read = 0;
     run_settings.component_mode = 0;
     run_settings.component_name.clear();
     entity_masks.noshow = 0;
@@ -237,6 +238,30 @@ TEST_F(Ditto_read_test, TheTextsOfADetailsElementsAreReadWithThem) {
   ASSERT_EQ(detail(details[0])->num_ents, 1);
   EXPECT_EQ(block_.gco_data[detail(details[0])->member_ids[0]].header->entity_type, GCO_POINT);
   EXPECT_EQ(slots_of(GCO_DIMENSION2).size(), 1u);
+}
+
+TEST_F(Ditto_read_test, AxisSystemsOfADetailAreReadWithStructRead) {
+  for (int struct_read : {0, 1}) {
+    SCOPED_TRACE(struct_read);
+    run_settings.struct_read = struct_read;
+    Model_builder b(Form::aix);
+    const int axis = c4test::add_axis(b, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {4, 5, 6}, "AX1");
+    const int ws = c4test::add_workspace(b, "FRAME", {axis});
+    c4test::add_ditto(b, ws, c4test::kIdentityPlacement, "D");
+    ASSERT_EQ(read(b), 0);
+    const std::vector<int> details = slots_of(GCO_DETAIL);
+    if (struct_read == 0) {
+      // The workspace gives nothing: no DETAIL and no DITTO.
+      EXPECT_TRUE(details.empty());
+      EXPECT_TRUE(slots_of(GCO_DITTO).empty());
+    } else {
+      ASSERT_EQ(details.size(), 1u);
+      ASSERT_EQ(detail(details[0])->num_ents, 1);
+      EXPECT_EQ(block_.gco_data[detail(details[0])->member_ids[0]].header->entity_type, GCO_ESPACE);
+      EXPECT_EQ(slots_of(GCO_DITTO).size(), 1u);
+    }
+    free_gco_block(&block_);
+  }
 }
 
 TEST_F(Ditto_read_test, AComponentIsReadAloneAndStandalone) {
