@@ -1,5 +1,6 @@
 #include "catia4/read/model_read.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -17,13 +18,17 @@
 #include "catia4/read/colours_axes.h"
 #include "catia4/read/drafting_passes.h"
 #include "catia4/reader/drafting/fonts.h"
+#include "catia4/read/ditto_read.h"
 #include "catia4/read/element_decode.h"
 #include "catia4/read/element_walk.h"
 #include "catia4/read/masks.h"
 #include "catia4/read/model_text.h"
 #include "catia4/read/nurbs_read.h"
 #include "catia4/read/user_attributes.h"
+#include "catia4/reader/geometry/contour_curves.h"
+#include "catia4/reader/geometry/pipes.h"
 #include "catia4/reader/solids/isolated_solids.h"
+#include "catia4/reader/solids/structure_solids.h"
 #include "gco/model/attributes.h"
 #include "gco/model/entity_header.h"
 #include "gco/records/structure.h"
@@ -125,6 +130,7 @@ bool reader_type_deferred(int type) {
   if (type == 17 || type == 117) return true;
   // Edges are read with the faces that own them.
   if (type == 12) return true;
+  if (type == 18 || type == 24 || type == 28 || type == 163 || type == 164 || type == 165) return false;
   return !dr_cat_ent_reads(type) && type != 8;
 }
 
@@ -303,11 +309,8 @@ int read_cat_sets(int model, GCO_block_struct& block, int element_count) {
   return 0;
 }
 
-namespace {
-// The texts attached to an element, into the block after it (when texts are
-// wanted).
 void read_attached_texts(int model, int jent, int layer, int colour, int type, GCO_block_struct& block,
-                         std::vector<int>& drawings) {
+                         const std::vector<int>& drawings) {
   if (entity_masks.classes[MASK_TEXT] == 0) return;
   const int texts = count_model_texts(model, jent);
   if (texts <= 0) return;
@@ -319,7 +322,6 @@ void read_attached_texts(int model, int jent, int layer, int colour, int type, G
                   static_cast<int>(drawings.size()), drawings.data());
   block.num_ents = ngco;
 }
-}  // namespace
 
 int read_cat_gco(int model, std::vector<int>& gco_ids, GCO_block_struct& block, int count) {
   (void)count;
@@ -357,6 +359,7 @@ int read_cat_gco(int model, std::vector<int>& gco_ids, GCO_block_struct& block, 
   }
   int cursor = 0;
   int result = 0;
+  begin_ditto_read();
   for (int visited = 0; visited < block.n_alloc; ++visited) {
     if (block.num_ents * 3 > block.n_alloc * 2) {
       const int before = block.n_alloc;
@@ -464,6 +467,86 @@ int read_cat_gco(int model, std::vector<int>& gco_ids, GCO_block_struct& block, 
       warn_deferred(type);
       continue;
     }
+    if (type == 24) {
+      // A contour curve: one entity per member curve.
+      const int first = block.num_ents;
+      int ngco = first;
+      const int rc = read_contour_curve(model, jent, layer, colour, 'n', block, ngco);
+      block.num_ents = ngco;
+      if (rc != 0) {
+        log_catia_entity_error(model, jent, type);
+        read_failed();
+        continue;
+      }
+      if (ngco > first) {
+        gco_ids[static_cast<size_t>(jent)] = ngco - 1;
+        log_processed_entity(model, jent, layer, "composite curve", -1);
+        int packed_colour = colour;
+        get_cat_colour(model, packed_colour);
+        read_attached_texts(model, jent, layer, packed_colour, type, block, drawings);
+      }
+      continue;
+    }
+    if (type == 28) {
+      // A space ditto: the workspace it places as a DETAIL with a DITTO, or
+      // exploded into the block.
+      const Run_settings& r = run_settings;
+      if (r.component_mode == 1 && r.component_name == "*MASTER") continue;
+      // Every layer is open to the workspace it places.
+      std::vector<int> saved_layers(std::begin(entity_masks.layers), std::end(entity_masks.layers));
+      std::fill(std::begin(entity_masks.layers), std::end(entity_masks.layers), 1);
+      const int first = block.num_ents;
+      int ngco = first;
+      const int rc = read_space_ditto(model, jent, 0, gco_ids, block, ngco);
+      std::copy(saved_layers.begin(), saved_layers.end(), std::begin(entity_masks.layers));
+      block.num_ents = ngco;
+      if (ngco > first) gco_ids[static_cast<size_t>(jent)] = ngco - 1;
+      if (rc < 0) log_error("Error: in %s processing %d\n", "ditto", rc);
+      if (rc != 0 && rc != 1) {
+        log_catia_entity_error(model, jent, type);
+        read_failed();
+      } else if (ngco > first && dittos_exploded()) {
+        log_processed_entity(model, jent, layer, "ditto", -1);
+        log_read(" ***%s entities from %d to %d\n", "ditto", first, ngco - 1);
+      }
+      continue;
+    }
+    if (type == 18 || type == 163 || type == 164 || type == 165) {
+      // Pipes, structures and general primitives make their own entities
+      // (curves, primitives and, for grouped pipes, the pipeline detail);
+      // the element's entity is the last slot made.
+      if (size > capacity) {
+        delete[] xmat;
+        capacity = size;
+        xmat = new (std::nothrow) double[static_cast<size_t>(capacity)];
+        if (xmat == nullptr) {
+          log_error("Error: no malloc of xmat\n");
+          read_failed();
+          end_ditto_read();
+          return -1;
+        }
+      }
+      int n = capacity, status = 0;
+      dr_cat_data(model, jent, n, xmat, status);
+      const int first = block.num_ents;
+      int ngco = first;
+      int rc = -1;
+      if (status == 0 && type == 18)
+        rc = read_cat_structure(model, xmat, n, jent, layer, colour, block, ngco, status) == 0 ? 0 : -1;
+      else if (status == 0 && type == 165)
+        rc = read_cat_gpr(model, xmat, n, jent, layer, colour, block, ngco, status) == 0 ? 0 : -1;
+      else if (status == 0)
+        rc = type == 163 && run_settings.catia4_reader.pipelines == 2
+                 ? read_pipe_group(model, xmat, n, jent, layer, 0, block, ngco, status)
+                 : read_pipe(model, xmat, n, jent, layer, 0, block, ngco, status);
+      block.num_ents = ngco;
+      if (ngco > first) gco_ids[static_cast<size_t>(jent)] = ngco - 1;
+      if (rc != 0) {
+        log_catia_entity_error(model, jent, type);
+        read_failed();
+      }
+      continue;
+    }
     if (debug_at(4)) log_debug("Debug: before dr_cat_data , lmat %d\n", size);
     if (size > capacity) {
       delete[] xmat;
@@ -472,6 +555,7 @@ int read_cat_gco(int model, std::vector<int>& gco_ids, GCO_block_struct& block, 
       if (xmat == nullptr) {
         log_error("Error: no malloc of xmat\n");
         read_failed();
+        end_ditto_read();
         return -1;
       }
     }
@@ -531,6 +615,7 @@ int read_cat_gco(int model, std::vector<int>& gco_ids, GCO_block_struct& block, 
     if (type != 8) read_attached_texts(model, jent, layer, packed_colour, type, block, drawings);
   }
   if (debug_at(4)) log_debug("Debug: in read_cat_gco before return(0) gco_block->num_ents %d\n", block.num_ents);
+  end_ditto_read();
   if (result == 0 && run_settings.catia4_reader.set_read) read_cat_sets(model, block, bound);
   delete[] xmat;
   return result;

@@ -26,6 +26,11 @@ std::vector<int>& catia4_gco_ids();
 // stop (the block keeps what was read).
 int read_cat_gco(int model, std::vector<int>& gco_ids, GCO_block_struct& block, int count);
 
+// The texts attached to an element (colour: the packed value for texts
+// without their own), into the block after it when texts are wanted.
+void read_attached_texts(int model, int jent, int layer, int colour, int type, GCO_block_struct& block,
+                         const std::vector<int>& drawings);
+
 // Labels the entities read from set members with the SET attribute.
 int read_cat_sets(int model, GCO_block_struct& block, int element_count);
 
