@@ -6,6 +6,7 @@
 
 #include "catia4/file/block_store.h"
 #include "catia4/file/element_entry.h"
+#include "catia4/file/element_planes.h"
 #include "catia4/file/element_record.h"
 #include "catia4/file/element_size.h"
 #include "catia4/file/planes_views.h"
@@ -59,6 +60,12 @@ int entity_info(int model, int element, Catia4_entity_info& info) {
   if (!no_size) {
     cirsiz(model, element, info.size, error);
     if (debug_at(5)) log_debug("Debug: in entity_info cirsiz lmat %d ier %d\n", info.size, error);
+    // An element on another background plane is sized on its own plane.
+    int plane = 0;
+    if (error == 14 && entity_bpln(model, element, info.type, plane) == 0) {
+      error = 0;
+      cirsiz(model, element, info.size, error);
+    }
   }
   if (debug_at(5)) log_debug("Debug: in entity_info lmat = %d ier = %d\n", info.size, error);
   if (error != 0) {

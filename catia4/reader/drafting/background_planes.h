@@ -2,12 +2,9 @@
 // Background planes of drafting elements: the plane an element lies on, the
 // drawing or view of a plane in the GCO block, and the transform from plane
 // coordinates into model space.
+#include "catia4/file/element_planes.h"
 #include "gco/model/gco_block.h"
 
-// 0 when the element's plane was found (plane 0 for an element code that
-// lies on none); otherwise the status of the last test tried, 1 when no
-// plane was tried.  The plane written last stays the reader's current plane.
-int entity_bpln(int model, int element, int code, int& plane);
 
 // 1 for plane 0, for the number of the block's first DRAWING, or for the
 // number of a VIEW below `count`; else 0.
