@@ -6,10 +6,13 @@
 #include <vector>
 
 #include "catia4/file/block_store.h"
+#include "catia4/file/composite_parts.h"
 #include "catia4/file/ebcdic.h"
 #include "catia4/file/element_entry.h"
+#include "catia4/file/entity_info.h"
 #include "catia4/file/numbers.h"
 #include "catia4/file/reader_state.h"
+#include "catia4/file/references.h"
 #include "runtime/core/run_state.h"
 
 namespace {
@@ -275,6 +278,58 @@ int decode_type165(int element, Out& out) {
   return out.copy(104, p + 112, 8) ? 0 : 1992;
 }
 
+// The composite record of a pipe (163) or general primitive element (164):
+// the part count and a zero word, eight words per part (its subtype, 103
+// written as 3; its colour; its block's length in doublewords; its element
+// id; the id of its end element; its layer; its two range words as
+// stored), then the parts' definition blocks one after another.  The first
+// failing part ends the record with its status.
+int decode_composite(int model, int element, Out& out) {
+  int parts = 0, error = 0;
+  count_cat_composite_segments(model, element, parts, error);
+  if (error != 0) return error;
+  if (parts < 1) return 1997;
+  if (!out.word(0, static_cast<uint32_t>(parts)) || !out.word(4, 0)) return 1992;
+  const int w = entry_of_element(element);
+  const bool single = w >= 0 && get_element_type(w) == 164;
+  long block_at = 8 + 32L * parts;
+  int previous = 0;
+  for (int k = 0; k < parts; ++k) {
+    int part = element, end_element = 0, sub = 0, end = 0;
+    if (!single) {
+      next_composite_segment(model, element, previous, part, end_element, sub, end, error);
+      if (error != 0) return error;
+      if (end) return 1992;
+    }
+    previous = part;
+    int composite = element, size = 0;
+    get_surface_element_size(model, composite, part, size, error);
+    if (error != 0) return error;
+    if (block_at + 8L * size > out.capacity) return 1992;
+    int colour = 0, subtype = 0;
+    read_composite_part(model, composite, part, colour, out.buffer + block_at, static_cast<int>(8L * size), subtype,
+                        error);
+    if (error != 0) return error;
+    // A segment read from its two linked points holds 12 values.
+    const int length = subtype == 4 ? 12 : size;
+    uint32_t range[2] = {0, 0};
+    read_part_range_words(model, part, range, error);
+    if (error != 0) return error;
+    int layer = 0, layer_error = 0;
+    cirlay(model, part, layer, layer_error);
+    const int at = 8 + 32 * k;
+    const uint32_t words[6] = {static_cast<uint32_t>(subtype == 103 ? 3 : subtype), static_cast<uint32_t>(colour),
+                               static_cast<uint32_t>(length), static_cast<uint32_t>(part),
+                               static_cast<uint32_t>(end_element), static_cast<uint32_t>(layer)};
+    for (int i = 0; i < 6; ++i)
+      if (!out.word(at + 4 * i, words[i])) return 1992;
+    std::memcpy(out.buffer + at + 24, range, 8);
+    if (block_at + 8L * length > out.used) out.used = static_cast<int>(block_at + 8L * length);
+    block_at += 8L * length;
+  }
+  return 0;
+}
+
 int decode_type187(int element, Out& out) {
   int p = 0, l = 0;
   if (find_direct(element, 2, p, l) != 0) return -2;
@@ -286,80 +341,15 @@ int decode_type187(int element, Out& out) {
 // The polyhedral record: the last kind-2 sub-record of the chain, re-laid
 // face by face.
 int decode_polyhedral(int element, Out& out) {
-  int last_payload = -1;
-  int last_length = 0;
-  bool found = false;
-  const int rc = chain_walk(element, CONTINUE_NOT_99, true, false, found, [&](const Sub_record& sub, int) {
-    if (sub.kind == 2) {
-      last_payload = sub.payload;
-      last_length = sub.length;
-      found = true;
-    }
-    return false;
-  });
-  if (!found) return rc != 0 ? rc : 1992;
-  std::vector<unsigned char> p(static_cast<size_t>(last_length));
-  if (last_length > 0 && read_block(DATA_BLOCK, last_payload, last_length, p.data()) != 0) return 1992;
-  const long words = last_length / 4;
-  auto word = [&](long i) { return be32(&p[static_cast<size_t>(4 * i)]); };
-  auto high = [&](long i) { return static_cast<int>(word(i) >> 16); };
-  auto low = [&](long i) { return static_cast<int>(word(i) & 0xFFFF); };
-  if (words < 10) return 1889;
-  const int nv = high(0);
-  const int nf = high(0) >= 0 ? low(0) : 0;
-  const int n2 = high(1);
-  if (nv < 4 || nf < 1 || n2 < 6) return 1889;
-  std::vector<uint32_t> o;
-  o.push_back(word(0));
-  o.push_back(word(1));
-  long pos = 10;
-  if (pos + 6L * nv > words) return 1889;
-  for (long i = 0; i < 6L * nv; ++i) o.push_back(word(pos + i));
-  pos += 6L * nv;
+  std::vector<Sub_record_place> places;
+  const int rc = list_polyhedral_sub_records(element, 2, places);
+  if (places.empty()) return rc != 0 ? rc : 1992;
   const bool colours = run_settings.catia4_reader.facet_colour != 0;
   std::vector<unsigned char> loop_colours;
-  long total_loops = 0;
-  for (int f = 0; f < nf; ++f) {
-    if (pos + 4 > words) return 1889;
-    const int loops = low(pos);
-    const int colour_half = high(pos + 1);
-    const int colour = (colour_half & 0x8000) ? colour_half - 0x8000 : 128;
-    if (loops < 1) return 1889;
-    pos += 4;
-    for (int l = 0; l < loops; ++l) {
-      if (pos + 8 > words) return 1889;
-      const int ni = low(pos + 1);
-      if (ni < 1) return 1889;
-      o.push_back(word(pos));
-      const uint32_t second = l == 0 ? ((word(pos + 1) & 0xFFFF0000u) | static_cast<uint16_t>(-ni)) : word(pos + 1);
-      o.push_back(second);
-      for (long i = 2; i < 8; ++i) o.push_back(word(pos + i));
-      pos += 8;
-      // The index stream: ni entries of a count half and that many halves.
-      long halves = 0;
-      for (int e = 0; e < ni; ++e) {
-        const long at = pos * 2 + halves;  // half index
-        if (at / 2 >= words) return 1889;
-        const unsigned char* h = &p[static_cast<size_t>(2 * at)];
-        const int n = static_cast<uint16_t>((h[0] << 8) | h[1]);
-        halves += 1 + n;
-        if (pos + (halves + 1) / 2 > words) return 1889;
-      }
-      const long stream_words = ((halves + 3) / 4) * 2;
-      if (pos + stream_words > words) return 1889;
-      for (long i = 0; i < stream_words; ++i) o.push_back(word(pos + i));
-      pos += stream_words;
-      if (colours)
-        loop_colours.push_back(static_cast<unsigned char>(l == 0 ? colour + 1 : 255 - colour));
-      ++total_loops;
-      if (static_cast<long>(o.size()) > words) return 1889;
-    }
-  }
-  const long trailing = 2L * ((3L * n2 + 3) / 4);
-  if (pos + trailing > words) return 1889;
-  for (long i = 0; i < trailing; ++i) o.push_back(word(pos + i));
-  if (static_cast<long>(o.size()) > words || total_loops > 0xFFFF) return 1889;
-  o[1] = (o[1] & 0xFFFF0000u) | static_cast<uint32_t>(total_loops & 0xFFFF);
+  std::vector<uint32_t> o;
+  const int status = gather_polyhedral_body(places.back().payload, places.back().length, o,
+                                            colours ? &loop_colours : nullptr);
+  if (status != 0) return status;
   if (static_cast<long>(o.size()) * 4 > out.capacity) return 1992;
   for (size_t i = 0; i < o.size(); ++i) out.word(static_cast<int>(4 * i), o[i]);
   if (colours) g_loop_colours = std::move(loop_colours);
@@ -775,7 +765,7 @@ int sub_record_length(int element, int kind, bool full_length) {
   return found ? length : 0;
 }
 
-void decode_element_record(int, int element, int reader_type, unsigned char* buffer, int capacity, int& bytes,
+void decode_element_record(int model, int element, int reader_type, unsigned char* buffer, int capacity, int& bytes,
                            int& error) {
   Out out{buffer, buffer == nullptr ? 0 : capacity};
   bytes = 0;
@@ -819,10 +809,92 @@ void decode_element_record(int, int element, int reader_type, unsigned char* buf
     case 100: error = decode_type100(element, out); break;
     case 117:
     case 217: error = decode_polyhedral(element, out); break;
+    case 163:
+    case 164: error = decode_composite(model, element, out); break;
     case 165: error = decode_type165(element, out); break;
     case 187: error = decode_type187(element, out); break;
     case -2: error = decode_chain_single(element, 59, -1, false, CONTINUE_NEGATIVE, out); break;
     default: error = 153; break;
   }
   bytes = out.used;
+}
+
+int list_polyhedral_sub_records(int element, int kind, std::vector<Sub_record_place>& places) {
+  places.clear();
+  bool found = false;
+  const int rc = chain_walk(element, CONTINUE_NOT_99, true, false, found, [&](const Sub_record& sub, int) {
+    if (sub.kind == kind) {
+      places.push_back(Sub_record_place{sub.payload, sub.length});
+      found = true;
+    }
+    return false;
+  });
+  return rc;
+}
+
+int gather_polyhedral_body(int payload, int length, std::vector<uint32_t>& o,
+                           std::vector<unsigned char>* loop_colours) {
+  o.clear();
+  if (loop_colours != nullptr) loop_colours->clear();
+  if (length < 0) return 1889;
+  std::vector<unsigned char> p(static_cast<size_t>(length));
+  if (length > 0 && read_block(DATA_BLOCK, payload, length, p.data()) != 0) return 1992;
+  const long words = length / 4;
+  auto word = [&](long i) { return be32(&p[static_cast<size_t>(4 * i)]); };
+  auto high = [&](long i) { return static_cast<int>(word(i) >> 16); };
+  auto low = [&](long i) { return static_cast<int>(word(i) & 0xFFFF); };
+  if (words < 10) return 1889;
+  const int nv = high(0);
+  const int nf = high(0) >= 0 ? low(0) : 0;
+  const int n2 = high(1);
+  if (nv < 4 || nf < 1 || n2 < 6) return 1889;
+  o.push_back(word(0));
+  o.push_back(word(1));
+  long pos = 10;
+  if (pos + 6L * nv > words) return 1889;
+  for (long i = 0; i < 6L * nv; ++i) o.push_back(word(pos + i));
+  pos += 6L * nv;
+  long total_loops = 0;
+  for (int f = 0; f < nf; ++f) {
+    if (pos + 4 > words) return 1889;
+    const int loops = low(pos);
+    const int colour_half = high(pos + 1);
+    const int colour = (colour_half & 0x8000) ? colour_half - 0x8000 : 128;
+    if (loops < 1) return 1889;
+    pos += 4;
+    for (int l = 0; l < loops; ++l) {
+      if (pos + 8 > words) return 1889;
+      const int ni = low(pos + 1);
+      if (ni < 1) return 1889;
+      o.push_back(word(pos));
+      const uint32_t second = l == 0 ? ((word(pos + 1) & 0xFFFF0000u) | static_cast<uint16_t>(-ni)) : word(pos + 1);
+      o.push_back(second);
+      for (long i = 2; i < 8; ++i) o.push_back(word(pos + i));
+      pos += 8;
+      // The index stream: ni entries of a count half and that many halves.
+      long halves = 0;
+      for (int e = 0; e < ni; ++e) {
+        const long at = pos * 2 + halves;  // half index
+        if (at / 2 >= words) return 1889;
+        const unsigned char* h = &p[static_cast<size_t>(2 * at)];
+        const int n = static_cast<uint16_t>((h[0] << 8) | h[1]);
+        halves += 1 + n;
+        if (pos + (halves + 1) / 2 > words) return 1889;
+      }
+      const long stream_words = ((halves + 3) / 4) * 2;
+      if (pos + stream_words > words) return 1889;
+      for (long i = 0; i < stream_words; ++i) o.push_back(word(pos + i));
+      pos += stream_words;
+      if (loop_colours != nullptr)
+        loop_colours->push_back(static_cast<unsigned char>(l == 0 ? colour + 1 : 255 - colour));
+      ++total_loops;
+      if (static_cast<long>(o.size()) > words) return 1889;
+    }
+  }
+  const long trailing = 2L * ((3L * n2 + 3) / 4);
+  if (pos + trailing > words) return 1889;
+  for (long i = 0; i < trailing; ++i) o.push_back(word(pos + i));
+  if (static_cast<long>(o.size()) > words || total_loops > 0xFFFF) return 1889;
+  o[1] = (o[1] & 0xFFFF0000u) | static_cast<uint32_t>(total_loops & 0xFFFF);
+  return 0;
 }

@@ -8,6 +8,7 @@
 // block it lies in: a length or count that would run past either is refused
 // with 1992.
 #include <cstdint>
+#include <vector>
 
 // Record address: byte offset of a data record, (element id - 1) * 8.
 // Payload address and length of the occurrence-th sub-record of `kind` in
@@ -83,3 +84,20 @@ const unsigned char* polyhedral_loop_colours(int& count);
 // 32-bit length field when `full_length`, else the half at bytes 6-7.  0 when
 // not found.
 int sub_record_length(int element, int kind, bool full_length);
+
+// A sub-record in the Data block: its payload's byte address and length.
+struct Sub_record_place {
+  int payload;
+  int length;
+};
+// Every sub-record of `kind` in the element's record and its continuations
+// (word 11 to elements of negative reader type other than -99), in order:
+// the walk's code (0; 1991 bound reached; 1992 a broken record or chain end
+// before anything was found; 1999 an invalid continuation pointer).
+int list_polyhedral_sub_records(int element, int kind, std::vector<Sub_record_place>& places);
+// One polyhedral body (the payload at a Data block byte address) re-laid as
+// the polyhedral decoder lays it out, in words: 0, 1889 for counts out of
+// range or data running past the payload, 1992 an unreadable payload.  The
+// per-loop colour bytes go to `loop_colours` when it is given.
+int gather_polyhedral_body(int payload, int length, std::vector<uint32_t>& words,
+                           std::vector<unsigned char>* loop_colours);

@@ -4,8 +4,10 @@
 #include <cstring>
 
 #include "catia4/file/block_store.h"
+#include "catia4/file/composite_parts.h"
 #include "catia4/file/element_entry.h"
 #include "catia4/file/element_record.h"
+#include "catia4/file/entity_info.h"
 #include "catia4/file/numbers.h"
 #include "catia4/file/reader_state.h"
 #include "runtime/core/progress.h"
@@ -97,6 +99,36 @@ void cirsiz(int model, int element, int& size, int& error) {
     case 102: size = L(2); break;
     case 117:
     case 217: size = from(L(2, true), -1); break;
+    case 163:
+    case 164: {
+      // The composite record: a count doubleword, four doublewords per part
+      // and each part's definition block.
+      int parts = 0;
+      count_cat_composite_segments(model, element, parts, error);
+      if (error != 0) return;
+      size = 4 * parts + 1;
+      int previous = 0;
+      for (int k = 0; k < parts; ++k) {
+        int next = element, end_element = 0, sub = 0, end = 0;
+        if (type == 163) {
+          next_composite_segment(model, element, previous, next, end_element, sub, end, error);
+          if (error != 0 || end) break;
+        }
+        int composite = element, part_size = 0;
+        get_surface_element_size(model, composite, next, part_size, error);
+        if (error != 0) {
+          size = 0;
+          return;
+        }
+        size += part_size;
+        previous = next;
+      }
+      if (error != 0) {
+        size = 0;
+        return;
+      }
+      break;
+    }
     case 165: size = 14; break;
     case 186:
     case 187:

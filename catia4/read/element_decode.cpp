@@ -12,19 +12,25 @@
 #include "catia4/file/reader_state.h"
 #include "catia4/read/masks.h"
 #include "catia4/read/user_attributes.h"
+#include "catia4/reader/geometry/constraint_elements.h"
 #include "catia4/reader/geometry/curve_elements.h"
 #include "catia4/reader/solids/facet_solids.h"
+#include "gco/model/attributes.h"
 #include "gco/model/entity_header.h"
+#include "gco/records/comp_crv_cst.h"
 #include "gco/records/facet_solids.h"
 #include "gco/records/pcurve.h"
 #include "gco/records/point_conic_string.h"
 #include "gco/records/psurface_plane.h"
+#include "runtime/access/attribute_access.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 
 namespace {
 
 constexpr double kDegree = 3.1415926536 / 180.0;
+// Attribute code of the partial-degeneracy mark of a surface.
+constexpr int kPdegenCode = 200108;
 
 double d(const double* data, int k) { return read_model_double(data + k); }
 
@@ -309,6 +315,8 @@ constexpr Decoder_row kRows[] = {
     {103, read_general_conic, GCO_CONIC, "Error: in reading conic data\n"},
     {204, read_general_conic, GCO_CONIC, "Error: in reading conic data\n"},
     {89, dr_cat_dcrv, GCO_PCURVE, "Error: in reading draw curve data\n"},
+    {14, read_constraint_data, GCO_CST, "Error: in reading constraint data\n"},
+    {12, read_edge_data, GCO_EDGE, "Error: in reading edge data\n"},
 };
 
 // Decoders that read the element's associated data besides its geometry.
@@ -350,9 +358,13 @@ void free_record(int gco_type, void** record) {
     case GCO_POINT: free_point(reinterpret_cast<POINT**>(record)); break;
     case GCO_STRING: free_string(reinterpret_cast<STRING**>(record)); break;
     case GCO_CONIC: free_conic(reinterpret_cast<CONIC**>(record)); break;
-    case GCO_PCURVE: free_pcurve(reinterpret_cast<PCURVE**>(record)); break;
+    case GCO_PCURVE:
+    case GCO_EDGE:  // an edge's record is its parameter-plane PCURVE
+      free_pcurve(reinterpret_cast<PCURVE**>(record));
+      break;
     case GCO_PSURFACE: free_psurface(reinterpret_cast<PSURFACE**>(record)); break;
     case GCO_FCETSOL: free_fsol(reinterpret_cast<FCETSOL**>(record)); break;
+    case GCO_CST: free_cst(reinterpret_cast<CST**>(record)); break;
     default: gco_free(*record); *record = nullptr; break;
   }
 }
@@ -362,7 +374,6 @@ bool dr_cat_ent_reads(int type) { return row_of(type) != nullptr || element_row_
 
 int dr_cat_ent(int model, int element, const double* data, int n, int type, int subtype, int layer, char usage,
                HEntity_definition* slot) {
-  (void)subtype;
   if (type == 6) {
     log_error("Error: cannot read CATIA face via dr_cat_ent\n");
     return -1;
@@ -373,8 +384,11 @@ int dr_cat_ent(int model, int element, const double* data, int n, int type, int 
   const int gco_type = row != nullptr ? row->gco_type : element_row->gco_type;
   const char* message = row != nullptr ? row->message : element_row->message;
   void* record = nullptr;
-  const int decoded =
-      row != nullptr ? row->decode(data, n, &record) : element_row->decode(model, element, data, n, &record);
+  // A curve or surface of subtype 1 is read from its polynomial data alone,
+  // whatever B-spline block it carries.
+  const bool plain = subtype == 1 && (type == 3 || type == 203 || type == 5);
+  const int decoded = row != nullptr ? row->decode(data, n, &record)
+                                     : element_row->decode(plain ? 0 : model, element, data, n, &record);
   if (decoded < 0 || record == nullptr) {
     log_error("%s", message);
     return -1;
@@ -384,6 +398,23 @@ int dr_cat_ent(int model, int element, const double* data, int n, int type, int 
     free_record(gco_type, &record);
     log_error("%s", message);
     return -1;
+  }
+  if (gco_type == GCO_PSURFACE) {
+    // The partial-degeneracy code found by the decoder becomes a lasting
+    // mark on the slot; the record's field goes back to 0.
+    PSURFACE* surface = static_cast<PSURFACE*>(record);
+    if (surface->pdegen == 5 || surface->pdegen == 6) {
+      int position = 0;
+      const int code = surface->pdegen;
+      if (find_attribute_index(slot, 0, kPdegenCode, &position) != 0 &&
+          add_gco_int_attribute(slot, 0, kPdegenCode, "PDEGEN", 1, &code) != 0) {
+        free_entity_header(&header);
+        free_record(gco_type, &record);
+        log_error("%s", message);
+        return -1;
+      }
+      surface->pdegen = 0;
+    }
   }
   slot->header = header;
   slot->entity = record;

@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "catia4/file/block_store.h"
 #include "catia4/file/element_record.h"
 #include "catia4/file/entity_info.h"
 #include "catia4/file/input_kind.h"
@@ -19,6 +20,7 @@
 #include "catia4/read/model_text.h"
 #include "catia4/read/nurbs_read.h"
 #include "catia4/read/user_attributes.h"
+#include "catia4/reader/solids/isolated_solids.h"
 #include "gco/model/attributes.h"
 #include "gco/model/entity_header.h"
 #include "gco/records/structure.h"
@@ -58,6 +60,19 @@ const char* deferred_name(int type) {
   }
 }
 
+// A CSG solid: a solid element with an operation history.
+bool has_solid_history(int element) {
+  int steps = 0, error = 0;
+  read_element_item_count(element, steps, error);
+  return error == 0 && steps > 0;
+}
+
+void warn_csg_deferred(int type) {
+  // Keyed apart from the isolated solids of the same type.
+  if (!g_warned_types.insert(-1000 - type).second) return;
+  log_warning("Warning: CATIA V4 csg solid elements (type %d) are not translated by this version\n", type);
+}
+
 void warn_deferred(int type) {
   if (!g_warned_types.insert(type).second) return;
   const char* name = deferred_name(type);
@@ -76,9 +91,12 @@ struct Label {
   const char* name;
 };
 constexpr Label kLabels[] = {{1, "point"},  {2, "line "}, {4, "plane"},  {8, "3d axis"}, {20, "arc  "},
-                             {21, "conic"}, {22, "conic"}, {23, "conic"}, {103, "conic"}, {204, "conic"}};
+                             {21, "conic"}, {22, "conic"}, {23, "conic"}, {103, "conic"}, {204, "conic"},
+                             {14, "constraint"}};
 
-const char* label_of(int type) {
+const char* label_of(int type, int subtype) {
+  if (type == 3 || type == 203) return subtype == 2 ? "bspline curve" : "curve";
+  if (type == 5) return subtype == 2 ? "bspline surface" : "surface";
   for (const Label& l : kLabels)
     if (l.type == type) return l.name;
   return "entity";
@@ -96,12 +114,13 @@ void clear_slot(HEntity_definition& slot) {
 
 std::vector<int>& catia4_gco_ids() { return g_gco_ids; }
 
-// Solid elements (17, 117) are not read by the element walk through
-// dr_cat_ent: a type-17 element is a solid of the solid history, and
-// isolated facetted solids are read whole, body by body, by their own
-// reader.
+// Solid elements (17, 117) are not read through dr_cat_ent: isolated
+// facetted solids are read whole, body by body, by their own reader, and
+// solids with an operation history by the solid history pass.
 bool reader_type_deferred(int type) {
   if (type == 17 || type == 117) return true;
+  // Edges are read with the faces that own them.
+  if (type == 12) return true;
   return !dr_cat_ent_reads(type) && type != 8;
 }
 
@@ -362,6 +381,45 @@ int read_cat_gco(int model, std::vector<int>& gco_ids, GCO_block_struct& block, 
       if (ngco > first) read_attached_texts(model, jent, layer, packed_colour, type, block, drawings);
       continue;
     }
+    if (type == 17 || type == 117) {
+      // Solids with a history belong to the solid history pass, which fills
+      // their gco_ids entries before the walk; until it exists they are
+      // named once and left, not counted as failures.
+      if (has_solid_history(jent)) {
+        warn_csg_deferred(type);
+        continue;
+      }
+      if (debug_at(5)) log_debug("Debug: in read_cat_gco SOLID type found\n");
+      const int first = block.num_ents;
+      int ngco = first;
+      const int rc = RD_isol_CATIA(model, jent, block, gco_ids, ngco, drawings);
+      if (debug_at(5)) {
+        log_debug("Debug: in read_cat_gco after RD_isol_CATIA()\n");
+        log_debug("Debug: in read_cat_gco gco_block->num_ents %d\n", ngco);
+      }
+      if (rc != 0) {
+        // What the reader made before it failed stays in the block.
+        block.num_ents = ngco;
+        log_catia_entity_error(model, jent, type);
+        read_failed();
+        continue;
+      }
+      block.num_ents = ngco;
+      // The reader gave each body its TAG and COLOUR; each body is the
+      // element's entity and gets its display state.
+      for (int slot = first; slot < ngco; ++slot) {
+        if (read_visibility_record(model, block.gco_data, block.num_ents, slot, jent, type,
+                                   static_cast<int>(drawings.size()), drawings.data()) != 0) {
+          log_error("Error: reading entity visibility\n");
+          read_failed();
+          break;
+        }
+      }
+      int packed_colour = colour;
+      get_cat_colour(model, packed_colour);
+      if (ngco > first) read_attached_texts(model, jent, layer, packed_colour, type, block, drawings);
+      continue;
+    }
     if (reader_type_deferred(type)) {
       warn_deferred(type);
       continue;
@@ -390,7 +448,16 @@ int read_cat_gco(int model, std::vector<int>& gco_ids, GCO_block_struct& block, 
         rc = read_axis_system(model, jent, xmat, n, layer, 'n', &s);
         if (rc == 1000) continue;
       } else {
-        rc = dr_cat_ent(model, jent, xmat, n, type, stype, layer, 'n', &s);
+        // A B-spline curve or surface whose B-spline bit (BCU, BSU) is off
+        // is read from its polynomial data alone, as subtype 1.  The bit is
+        // tested on the mask entry: the mask check has already let the
+        // element's layer through, and an "only" layer would scale the
+        // bits of the check's answer.
+        int read_as = stype;
+        if (stype == 2 && (type == 3 || type == 5) &&
+            (entity_masks.classes[type == 3 ? MASK_CURVE : MASK_SURFACE] & 2) == 0)
+          read_as = 1;
+        rc = dr_cat_ent(model, jent, xmat, n, type, read_as, layer, 'n', &s);
       }
     }
     if (rc != 0) {
@@ -418,7 +485,7 @@ int read_cat_gco(int model, std::vector<int>& gco_ids, GCO_block_struct& block, 
       gco_ids[static_cast<size_t>(jent)] = -1;
       continue;
     }
-    log_processed_entity(model, jent, layer, label_of(type), slot);
+    log_processed_entity(model, jent, layer, label_of(type, stype), slot);
     ++block.num_ents;
     // An axis system's text is its name.
     if (type != 8) read_attached_texts(model, jent, layer, packed_colour, type, block, drawings);
@@ -470,7 +537,11 @@ int get_cat_gco(GCO_block_struct& block) {
   if (status != 0) return -1;
   if (debug_at(4)) log_debug("Debug: in get_cat_gco after dr_cat_filter()\n");
 
-  const int B = st.data_end;
+  // The table has one entry per element id; an id beyond the loaded Data
+  // block names no record, so a Data end beyond the block (a damaged Model
+  // block) does not size it.
+  const long held = model_block_size(DATA_BLOCK) / 8;
+  const int B = held > 0 && held < st.data_end ? static_cast<int>(held) : st.data_end;
   try {
     g_gco_ids.assign(static_cast<size_t>(B) + 1, -1);
   } catch (...) {

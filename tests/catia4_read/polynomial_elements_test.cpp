@@ -261,6 +261,46 @@ TEST_P(Polynomial_element_test, BicubicNetOfTwoByThreePatchesAgreesWithThePatche
   free_psurface(&s);
 }
 
+TEST_P(Polynomial_element_test, ContinuityFitMergesTheSmoothJointsOfANet) {
+  // The 2 x 3 net of one global bicubic: under "cont" every joint is C2, so
+  // the fit keeps single knots (5 x 6 poles) and stays on the patches.
+  std::vector<Power_patch> patches;
+  for (int i = 0; i < 2; ++i)
+    for (int j = 0; j < 3; ++j) patches.push_back(patch_of(i, j));
+  const auto data = c4test::surface_record(GetParam(), 2, 3, patches);
+  run_settings.catia4_reader.cont = 1;
+  run_settings.catia4_reader.cont_tol = 0.001;
+  void* record = nullptr;
+  ASSERT_EQ(read_surface_data(1, 9, data.data(), static_cast<int>(data.size()), &record), 0);
+  PSURFACE* s = static_cast<PSURFACE*>(record);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->ncols, 5);
+  EXPECT_EQ(s->nrows, 6);
+  // Break points: the distinct knots of each direction.
+  std::vector<double> ub(s->uknots, s->uknots + s->ncols + 2), vb(s->vknots, s->vknots + s->nrows + 2);
+  ub.erase(std::unique(ub.begin(), ub.end()), ub.end());
+  vb.erase(std::unique(vb.begin(), vb.end()), vb.end());
+  ASSERT_EQ(ub.size(), 3u);
+  ASSERT_EQ(vb.size(), 4u);
+  for (int i = 0; i < 2; ++i)
+    for (int j = 0; j < 3; ++j)
+      for (double a : {0.0, 0.3, 1.0})
+        for (double b : {0.0, 0.55, 1.0}) {
+          const double uv[2] = {ub[i] + a * (ub[i + 1] - ub[i]), vb[j] + b * (vb[j + 1] - vb[j])};
+          double got[3];
+          ASSERT_EQ(eval_psurface_point(s, 1, uv, got), 0);
+          for (int d = 0; d < 3; ++d) EXPECT_NEAR(got[d], global_f(d, i + a, j + b), 1e-3) << i << j << a << b;
+        }
+  free_psurface(&s);
+  // Without "cont" the same net keeps every patch joint: 7 x 10.
+  run_settings.catia4_reader.cont = 0;
+  ASSERT_EQ(read_surface_data(1, 9, data.data(), static_cast<int>(data.size()), &record), 0);
+  s = static_cast<PSURFACE*>(record);
+  EXPECT_EQ(s->ncols, 7);
+  EXPECT_EQ(s->nrows, 10);
+  free_psurface(&s);
+}
+
 TEST_P(Polynomial_element_test, DispatchGivesCurveAndSurfaceEntities) {
   const auto data = curve_record(GetParam(), 1, 3, 0, 1, sample_chain());
   HEntity_definition slot{};

@@ -109,6 +109,8 @@ TEST_F(Polynomial_model_test, AssociatedBsplineBlockGivesTheKnots) {
       {"mismatched", c4test::bspline_block_payload(9, 3, 3, 2, 0, 1, {0, 0, 0, 0, 1, 2, 3, 4, 5, 6, 6, 6, 6}), 0, {},
        "Warning: Using optimised knot sequence for control polygon\n"},
   };
+  // The B-spline bit of the curve entry lets the block be used.
+  entity_masks.classes[MASK_CURVE] |= MASK_BIT_BSPLINE;
   int k = 0;
   for (const Case& c : cases) {
     open_progress();
@@ -131,6 +133,35 @@ TEST_F(Polynomial_model_test, AssociatedBsplineBlockGivesTheKnots) {
     if (c.warning != nullptr) {
       EXPECT_NE(progress_text().find(c.warning), std::string::npos) << c.what;
     }
+  }
+}
+
+TEST_F(Polynomial_model_test, WithoutTheBsplineBitTheBlockIsLeftAside) {
+  // The same corner chain with a stored block: with BCU off the curve is
+  // read from its segments only, as a plain curve.
+  const std::vector<c4test::Power_segment> chain = {
+      {{1, 4, -1, 0.5}, {2, 0.5, 2, -1}, {3, 0, 0.3, 0.1}},
+      {{4.5, 1, 0.5, 0}, {3.5, -2, 0, 0}, {3.4, 1, 0, 0}},
+  };
+  for (bool bspline : {false, true}) {
+    open_progress();
+    entity_masks.classes[MASK_CURVE] = bspline ? MASK_BIT_PLAIN | MASK_BIT_BSPLINE : MASK_BIT_PLAIN;
+    Model_builder b(Form::aix);
+    const int container =
+        c4test::add_polynomial_curve(b, c4test::curve_record(Form::aix, 1, 2, 0, 1, chain), "*CRV1");
+    b.element(container).subs.push_back(
+        c4test::Sub_record{75, c4test::bspline_block_payload(7, 3, 3, 2, 0, 4, {0, 0, 0, 0, 3, 3, 3, 4, 4, 4, 4})});
+    GCO_block_struct& block = bspline ? mvs_ : aix_;
+    ASSERT_EQ(read(b, bspline ? "bcu.model" : "plain.model", block), 0);
+    const PCURVE* curve = curve_of(block);
+    ASSERT_NE(curve, nullptr) << progress_text();
+    const double last = curve->knots[curve->npoints + curve->degree - 2];
+    // The block's knots end at 4 and trim the curve to them; the segments
+    // alone give chord-length knots over the whole chain.
+    if (bspline) EXPECT_DOUBLE_EQ(last, 4);
+    else EXPECT_NE(last, 4);
+    EXPECT_EQ(curve->trim_flag, bspline ? 1 : 0);
+    EXPECT_NE(progress_text().find("bspline curve catia id"), std::string::npos) << progress_text();
   }
 }
 

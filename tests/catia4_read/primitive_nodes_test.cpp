@@ -16,6 +16,7 @@
 #include "gco/records/psurface_plane.h"
 #include "runtime/core/run_state.h"
 #include "tests/support/catia4_model_builder.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/test_env.h"
 
 namespace {
@@ -67,6 +68,16 @@ class Primitive_node_test : public Gcv_test, public ::testing::WithParamInterfac
     EXPECT_EQ(open_catia_model(title, path.c_str(), nullptr, 0), 0);
     set_model_form_mvs(GetParam() == Form::mvs ? 1 : 0);
     return b.data_pointer(handle);
+  }
+  // Opens a model built by the test.
+  void open_model(const Model_builder& b) {
+    const std::string path = temp_path("nodes.model");
+    ASSERT_TRUE(c4test::write_file(path, c4test::File_builder().add(b).build()));
+    run_settings.catia4_reader.model = 1;
+    run_settings.catia4_reader.mvs = GetParam() == Form::mvs ? 1 : 0;
+    char title[81] = {};
+    ASSERT_EQ(open_catia_model(title, path.c_str(), nullptr, 0), 0);
+    set_model_form_mvs(GetParam() == Form::mvs ? 1 : 0);
   }
   HEntity_definition slots_[4]{};
   int count_ = 0;
@@ -243,6 +254,158 @@ TEST_P(Primitive_node_test, SplitPlaneSideFlagAndMirror) {
   read_split_plane_primitive(1, 5, node, kIdentity, kIdentity, slots_, count_, error);
   EXPECT_EQ(error, -1);
   EXPECT_NE(progress_text().find("Degenerate plane defined\n"), std::string::npos);
+}
+
+// Placement sub-records: a kind-2 (or kind-34) payload of twelve reals by
+// columns.
+c4test::Sub_record placement(int kind, const std::vector<double>& m) {
+  c4test::Payload p;
+  for (double v : m) p.f64(v);
+  return c4test::Sub_record{kind, p};
+}
+
+std::vector<double> natives(const double model_form[12]) {
+  std::vector<double> out;
+  for (int i = 0; i < 12; ++i) out.push_back(read_model_double(&model_form[i]));
+  return out;
+}
+
+TEST_P(Primitive_node_test, NodeCodesPlacementsAndThePolyhedralIsolate) {
+  // A scaled turn about z (x -> 2y, y -> -2x, z -> 2z) moved by (1, 2, 3).
+  const std::vector<double> parent = {0, 2, 0, -2, 0, 0, 0, 0, 2, 1, 2, 3};
+  const std::vector<double> primitive_t = {1, 0, 0, 0, 1, 0, 0, 0, 1, 10, 20, 30};
+  struct Case {
+    int code;
+    bool with_parent;
+    bool allow_polyhedral;
+    int error;
+    int type;
+  };
+  const Case cases[] = {
+      {7, true, false, 0, 17},   {99, false, false, 0, 1}, {0, true, false, 0, 0},    {3, false, false, 0, 9},
+      {48, false, false, 0, 44}, {100, true, false, 3032, 0}, {100, true, true, 0, 0}, {2, true, false, 3032, -1},
+  };
+  for (const Case& c : cases) {
+    Scoped_env env;
+    env.assign("VX_ALLOW_CATIA_POL_ENT", c.allow_polyhedral ? "1" : nullptr);
+    Model_builder b(GetParam());
+    c4test::Element e;
+    e.type = 17;
+    e.subtype = c.code;
+    e.colour = 5;
+    e.attributes = 0xE7;  // coloured
+    e.subs = {placement(2, primitive_t)};
+    if (c.with_parent) e.subs.push_back(placement(34, parent));
+    const int handle = b.add_element(e);
+    open_model(b);
+    int type = -5, colour = -5, error = -5;
+    double trasfc[12], traspa[12];
+    read_solide_node(1, 900, b.data_pointer(handle), type, colour, trasfc, traspa, error);
+    EXPECT_EQ(error, c.error) << c.code;
+    EXPECT_EQ(type, c.type) << c.code;
+    if (c.error == 0) {
+      EXPECT_EQ(colour, 6) << "the colour code + 1";
+      EXPECT_EQ(natives(trasfc), primitive_t);
+      const std::vector<double> t = natives(traspa);
+      if (!c.with_parent) {
+        EXPECT_EQ(t, (std::vector<double>{1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0})) << c.code;
+      } else {
+        // The inverse undoes the parent placement of a point.
+        const double p[3] = {0.5, -4, 7};
+        double q[3], r[3];
+        place_point(parent.data(), p, q);
+        place_point(t.data(), q, r);
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(r[k], p[k], 1e-12) << c.code;
+      }
+    }
+    finish_model_read(nullptr);
+  }
+}
+
+TEST_P(Primitive_node_test, SingularOrShortPlacementsRefuseTheNode) {
+  struct Case {
+    std::vector<c4test::Sub_record> subs;
+    int error;
+  };
+  const std::vector<double> identity = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+  c4test::Payload short_payload;
+  short_payload.f64s({1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0});
+  const Case cases[] = {
+      // Third column parallel to the first: no inverse.
+      {{placement(2, identity), placement(34, {1, 0, 0, 0, 1, 0, 2, 0, 0, 5, 5, 5})}, 1992},
+      {{placement(2, identity), placement(34, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0})}, 1992},
+      {{placement(34, identity)}, 1992},  // no primitive placement
+      {{c4test::Sub_record{2, short_payload}}, 1992},
+  };
+  open_progress();
+  for (const Case& c : cases) {
+    Model_builder b(GetParam());
+    c4test::Element e;
+    e.type = 17;
+    e.subtype = 5;
+    e.subs = c.subs;
+    const int handle = b.add_element(e);
+    open_model(b);
+    int type = 0, colour = 0, error = 0;
+    double trasfc[12], traspa[12];
+    read_solide_node(1, 900, b.data_pointer(handle), type, colour, trasfc, traspa, error);
+    EXPECT_EQ(error, c.error);
+    finish_model_read(nullptr);
+  }
+  EXPECT_NE(progress_text().find("Error: singular parent placement of node"), std::string::npos) << progress_text();
+}
+
+TEST_P(Primitive_node_test, NodeRecordsInAContinuationEntry) {
+  // The node element holds only its identifier; its placements and its
+  // cylinder record lie in the element that Index word 11 continues into.
+  Model_builder b(GetParam());
+  c4test::Element node;
+  node.type = 17;
+  node.subtype = 7;
+  node.layer = 4;
+  node.subs = {c4test::Sub_record{1, c4test::Payload().text("CYL")}};
+  const int handle = b.add_element(node);
+  c4test::Element cont;
+  cont.type = 254;  // translator type -2
+  cont.chain = c4test::Chain::none;
+  c4test::Payload cylinder;
+  cylinder.zeros(24).f64s({0, 0.5, 3, 0, 0, 0, 0, 0, 8});
+  const std::vector<double> moved = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 100};
+  cont.subs = {placement(2, moved), placement(34, moved), c4test::Sub_record{14, cylinder}};
+  const int continuation = b.add_element(cont);
+  b.element(handle).links = {c4test::Link{0, continuation}, c4test::Link{0, continuation}};
+  open_model(b);
+  const int id = b.data_pointer(handle);
+  int type = 0, colour = 0, error = -5;
+  double trasfc[12], traspa[12];
+  read_solide_node(1, 900, id, type, colour, trasfc, traspa, error);
+  ASSERT_EQ(error, 0);
+  EXPECT_EQ(type, 17);
+  EXPECT_DOUBLE_EQ(natives(trasfc)[11], 100);
+  EXPECT_DOUBLE_EQ(natives(traspa)[11], -100);
+  double t[12];
+  for (int i = 0; i < 12; ++i) t[i] = natives(trasfc)[static_cast<size_t>(i)];
+  read_cylinder_primitive(1, 900, id, t, slots_, count_, error);
+  ASSERT_EQ(error, 0);
+  const PROT* c = primitive<PROT>(slots_[0], 3);
+  ASSERT_NE(c, nullptr);
+  EXPECT_DOUBLE_EQ(c->axis[2], 108);
+  EXPECT_DOUBLE_EQ(c->value1, 3);
+  EXPECT_EQ(slots_[0].header->layer_number, 4);
+  // With a walk bound of 1 nothing is scanned; of 2 only the node's own
+  // record, which holds neither.
+  const int bound = catia4_reader_state().element_bound;
+  for (int limit : {1, 2}) {
+    catia4_reader_state().element_bound = limit;
+    read_solide_node(1, 900, id, type, colour, trasfc, traspa, error);
+    EXPECT_EQ(error, 1991) << limit;
+    open_progress();
+    read_cylinder_primitive(1, 900, id, t, slots_, count_, error);
+    EXPECT_EQ(error, 1991) << limit;
+    EXPECT_NE(progress_text().find("Error: reading cylinder data - solid 900\n"), std::string::npos);
+  }
+  catia4_reader_state().element_bound = bound;
+  EXPECT_EQ(count_, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, Primitive_node_test, ::testing::Values(Form::aix, Form::mvs));

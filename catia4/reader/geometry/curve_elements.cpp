@@ -1,6 +1,7 @@
 #include "catia4/reader/geometry/curve_elements.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <utility>
@@ -12,7 +13,9 @@
 #include "catia4/reader/geometry/nurbs_elements.h"
 #include "catia4/reader/geometry/polynomial_patches.h"
 #include "catia4/reader/geometry/polynomial_segments.h"
+#include "gco/model/gco_alloc.h"
 #include "geometry/brep/degenerate_sides.h"
+#include "geometry/convert/patch_surface.h"
 #include "gco/records/pcurve.h"
 #include "gco/records/psurface_plane.h"
 #include "geometry/eval/pcurve_trim.h"
@@ -33,36 +36,98 @@ struct Bspline_block {
 
 int be16(const unsigned char* b) { return static_cast<int16_t>(static_cast<uint16_t>((b[0] << 8) | b[1])); }
 
-// The block of the element, when it has a readable one.
-bool read_curve_block(int model, int element, Bspline_block& block) {
+// The kind-75 record of the element, its first eight halves in the file's
+// order; false when it has none.
+bool read_block_bytes(int model, int element, std::vector<unsigned char>& b) {
   if (model < 1 || element < 1) return false;
   const int record = record_of_element(element);
   if (record < 0) return false;
   int bytes = 0, error = 0;
   unsigned char* raw = read_element_words(record, 75, 1, bytes, error);
   if (raw == nullptr) return false;
-  std::vector<unsigned char> b(raw, raw + (bytes > 0 ? bytes : 0));
+  b.assign(raw, raw + (bytes > 0 ? bytes : 0));
   std::free(raw);
   if (error != 0 || b.size() < 40) return false;
   // A leading count beyond the record: the first eight halves are stored in
   // the other byte order.
   if (be16(b.data()) * 8L > static_cast<long>(b.size()))
     for (int h = 0; h < 8; ++h) std::swap(b[2 * h], b[2 * h + 1]);
-  block.length = be16(&b[0]);
-  block.npt = be16(&b[2]);
-  block.ndeg = be16(&b[4]);
-  block.irat = be16(&b[10]);
-  block.itype = be16(&b[16]);
-  block.vdeb = read_model_double(&b[24]);
-  block.vfin = read_model_double(&b[32]);
+  return true;
+}
+
+// One direction of the block from doubleword `at`: false when its header,
+// counts or stored knots do not fit.
+bool read_block_direction(const std::vector<unsigned char>& b, long at, Bspline_block& block) {
+  const long base = 8 * at;
+  if (at < 0 || base + 40 > static_cast<long>(b.size())) return false;
+  const unsigned char* h = b.data() + base;
+  block.length = be16(&h[0]);
+  block.npt = be16(&h[2]);
+  block.ndeg = be16(&h[4]);
+  block.irat = be16(&h[10]);
+  block.itype = be16(&h[16]);
+  block.vdeb = read_model_double(&h[24]);
+  block.vfin = read_model_double(&h[32]);
   if (block.npt < 1 || block.ndeg < 1 || block.npt > kMaxPoles || block.ndeg > kMaxSegmentOrder) return false;
+  block.knots.clear();
   if (block.itype != 1) {
     const long count = static_cast<long>(block.npt) + block.ndeg + 1;
     // Knots that the record does not hold: the block cannot be used.
-    if (40 + 8 * count > static_cast<long>(b.size())) return false;
-    for (long i = 0; i < count; ++i) block.knots.push_back(read_model_double(&b[40 + 8 * i]));
+    if (base + 40 + 8 * count > static_cast<long>(b.size())) return false;
+    for (long i = 0; i < count; ++i) block.knots.push_back(read_model_double(&h[40 + 8 * i]));
   }
   return true;
+}
+
+// The block of a curve element, when it has a readable one.
+bool read_curve_block(int model, int element, Bspline_block& block) {
+  std::vector<unsigned char> b;
+  return read_block_bytes(model, element, b) && read_block_direction(b, 0, block);
+}
+
+// The U and V blocks of a surface element: the V block follows the U
+// block's five header doublewords and its stored knots.
+bool read_surface_block(int model, int element, Bspline_block& u, Bspline_block& v) {
+  std::vector<unsigned char> b;
+  if (!read_block_bytes(model, element, b) || !read_block_direction(b, 0, u)) return false;
+  return read_block_direction(b, 5 + static_cast<long>(u.knots.size()), v);
+}
+
+// The knots of one direction from its block: true when the block fits the
+// converted poles (count and degree) and its knot sequence is standard.
+bool block_knots(const Bspline_block& k, int poles, int degree, std::vector<double>& knots) {
+  if (k.npt != poles || k.ndeg != degree) return false;
+  std::vector<double> out(static_cast<size_t>(k.npt + k.ndeg - 1));
+  if (convert_knot_vector(k.ndeg, k.npt, k.vdeb, k.vfin, k.knots.empty() ? nullptr : k.knots.data(), out.data()) != 0)
+    return false;
+  knots = out;
+  return true;
+}
+
+void print_surface_direction(const Bspline_block& k, char d) {
+  const char* knot_name = d == 'U' ? "itypnu" : "itypnv";
+  const char* start = d == 'U' ? "udeb  " : "vdeb  ";
+  const char* end = d == 'U' ? "ufin  " : "vfin  ";
+  log_debug(" Number of control points %c npt%c   %d\n", d, d == 'U' ? 'u' : 'v', k.npt);
+  log_debug(" Degree of the curve %c      ndeg%c  %d\n", d, d == 'U' ? 'u' : 'v', k.ndeg);
+  log_debug(" Rationality index %c        irat%c  %d %s form\n", d, d == 'U' ? 'u' : 'v', k.irat,
+            k.irat == 3 ? "Polynomial" : "Rational");
+  log_debug(" Type of knot sequence %c    %s %d %s sequence\n", d, knot_name, k.itype,
+            k.itype == 1 ? "Uniform" : "Non-uniform");
+  log_debug(" Starting Parameter %c       %s %lf\n", d, start, k.vdeb);
+  log_debug(" Ending Parameter %c         %s %lf\n", d, end, k.vfin);
+  if (k.knots.empty()) {
+    log_debug(" Knot vector not stored along %c\n", d);
+  } else {
+    log_debug(" Knot vector along %c\n", d);
+    for (size_t i = 0; i < k.knots.size(); ++i) log_debug(" T(%d) %lf\n", static_cast<int>(i + 1), k.knots[i]);
+  }
+}
+
+void print_surface_block(const Bspline_block& u, const Bspline_block& v) {
+  log_debug(" Length of B-Spline block LEN     %d\n", u.length);
+  print_surface_direction(u, 'U');
+  print_surface_direction(v, 'V');
 }
 
 void print_curve_block(const Bspline_block& k) {
@@ -136,11 +201,7 @@ int curve(const double* data, int n, int dims, void** record, const Bspline_bloc
   if (block != nullptr) {
     if (run_settings.debug_level == 19) print_curve_block(*block);
     if (b.npoles + p == block->npt + block->ndeg) {
-      std::vector<double> knots(static_cast<size_t>(block->npt + block->ndeg - 1));
-      if (block->npt == b.npoles && block->ndeg == p &&
-          convert_knot_vector(block->ndeg, block->npt, block->vdeb, block->vfin,
-                              block->knots.empty() ? nullptr : block->knots.data(), knots.data()) == 0) {
-        b.knots = knots;
+      if (block_knots(*block, b.npoles, p, b.knots)) {
         b.start = block->vdeb;
         b.end = block->vfin;
         trim = 1;
@@ -173,10 +234,74 @@ int read_curve_data(int model, int element, const double* data, int n, void** re
 
 int dr_cat_dcrv(const double* data, int n, void** record) { return curve(data, n, 2, record, nullptr); }
 
+namespace {
+
+// The net of a surface as poles relative to its origin, with its knots.
+struct Surface_net {
+  int nu = 0, nv = 0;
+  std::vector<double> poles;  // three doubles per pole, u fastest
+  std::vector<double> uknots, vknots;
+  double origin[3] = {0, 0, 0};
+};
+
+// The continuity fit of a grid of more than one patch; false when it fails.
+bool fit_surface_net(int np, int nq, int du, int dv, const std::vector<double>& x, const std::vector<double>& y,
+                     const std::vector<double>& z, Surface_net& net) {
+  if (np * nq < 2) return false;
+  int nu = 0, nv = 0;
+  double* poles = nullptr;
+  double* uk = nullptr;
+  double* vk = nullptr;
+  if (patch_surface_to_bspline(np, nq, du, dv, x.data(), y.data(), z.data(), net.origin, continuity_tolerance(), &nu,
+                               &nv, &poles, &uk, &vk) != 0)
+    return false;
+  const bool fits = nu >= du + 1 && nv >= dv + 1 && nu <= kMaxPoles && nv <= kMaxPoles;
+  if (fits) {
+    net.nu = nu;
+    net.nv = nv;
+    net.poles.assign(poles, poles + 3 * static_cast<size_t>(nu) * nv);
+    net.uknots.assign(uk, uk + nu + du - 1);
+    net.vknots.assign(vk, vk + nv + dv - 1);
+  }
+  gco_free(poles);
+  gco_free(uk);
+  gco_free(vk);
+  return fits;
+}
+
+// The knots of the surface's B-spline block in place of the converted ones,
+// where the block fits them; mismatches are warned of and never fail the
+// surface.
+void apply_surface_block(const Bspline_block& u, const Bspline_block& v, int du, int dv, Surface_net& net) {
+  if (run_settings.debug_level == 19) print_surface_block(u, v);
+  bool u_failed = false;
+  if (net.nu + du != u.npt + u.ndeg) {
+    log_warning("Warning: Unable to calculate correct U control polygon\n");
+    log_warning("         to use the associated knot sequence\n");
+  } else if (!block_knots(u, net.nu, du, net.uknots)) {
+    u_failed = true;
+  }
+  const char* u_warning = "Warning: : Non standard knot sequence found for U bspline\n";
+  if (net.nv + dv != v.npt + v.ndeg) {
+    if (u_failed) {
+      log_warning("%s", u_warning);
+    } else {
+      log_warning("Warning: Unable to calculate correct V control polygon\n");
+      log_warning("         and use the associated knot sequence\n");
+    }
+  } else if (u_failed) {
+    log_warning("%s", u_warning);
+  } else if (!block_knots(v, net.nv, dv, net.vknots)) {
+    log_warning("Warning: : Non standard knot sequence found for V bspline\n");
+  }
+}
+
+}  // namespace
+
 int read_surface_data(int model, int element, const double* data, int n, void** record) {
-  (void)model;
-  (void)element;
   *record = nullptr;
+  Bspline_block ublock, vblock;
+  const bool has_block = read_surface_block(model, element, ublock, vblock);
   int np = 0, nq = 0, mu = 0, mv = 0;
   if (patch_net_shape(data, n, &np, &nq, &mu, &mv) != 0 || mu < 2 || mv < 2) return -1;
   const int du = mu - 1, dv = mv - 1;
@@ -185,16 +310,26 @@ int read_surface_data(int model, int element, const double* data, int n, void** 
   const size_t size = static_cast<size_t>(np) * nq * mu * mv;
   std::vector<double> x(size), y(size), z(size);
   if (get_patch_coefficients(data, n, mu, mv, np, nq, x.data(), y.data(), z.data()) != 0) return -1;
-  const double origin[3] = {x[0], y[0], z[0]};
-  std::vector<double> net, uknots, vknots;
-  patches_to_bezier_net(np, nq, du, dv, x.data(), y.data(), z.data(), origin, net, uknots, vknots);
-  std::vector<double> poles(static_cast<size_t>(4 * pu * pv));
-  for (long i = 0; i < pu * pv; ++i) {
-    for (int d = 0; d < 3; ++d) poles[4 * i + d] = net[3 * i + d];
+  // A surface with its own B-spline block is fitted for continuity.
+  Surface_net net;
+  const bool cont = has_block || run_settings.catia4_reader.cont != 0;
+  if (!cont || !fit_surface_net(np, nq, du, dv, x, y, z, net)) {
+    net = Surface_net{};
+    net.nu = static_cast<int>(pu);
+    net.nv = static_cast<int>(pv);
+    for (int d = 0; d < 3; ++d) net.origin[d] = (d == 0 ? x : d == 1 ? y : z)[0];
+    patches_to_bezier_net(np, nq, du, dv, x.data(), y.data(), z.data(), net.origin, net.poles, net.uknots,
+                          net.vknots);
+  }
+  if (has_block) apply_surface_block(ublock, vblock, du, dv, net);
+  const long count = static_cast<long>(net.nu) * net.nv;
+  std::vector<double> poles(static_cast<size_t>(4 * count));
+  for (long i = 0; i < count; ++i) {
+    for (int d = 0; d < 3; ++d) poles[4 * i + d] = net.poles[3 * i + d];
     poles[4 * i + 3] = 1;
   }
-  PSURFACE* s = create_psurface(PSURFACE_MODE_NURBS, du, dv, static_cast<int>(pu), static_cast<int>(pv),
-                                poles.data(), 0.0, uknots.data(), vknots.data(), origin, 0, 0, 0, 0, 0, 0, 0);
+  PSURFACE* s = create_psurface(PSURFACE_MODE_NURBS, du, dv, net.nu, net.nv, poles.data(), 0.0, net.uknots.data(),
+                                net.vknots.data(), net.origin, 0, 0, 0, 0, 0, 0, 0);
   if (s == nullptr) {
     log_error("Error: Malloc failed for surface\n");
     return -1;
@@ -233,5 +368,92 @@ int read_surface_data(int model, int element, const double* data, int n, void** 
   }
   if (run_settings.debug_level == 19) print_psurface(s);
   *record = s;
+  return 0;
+}
+
+namespace {
+double uv_distance(const double* a, const double* b) { return std::hypot(a[0] - b[0], a[1] - b[1]); }
+}  // namespace
+
+int read_edge_data(const double* data, int n, void** record) {
+  *record = nullptr;
+  int count = 0, m = 0;
+  if (edge_chain_shape(data, n, &count, &m) != 0 || m < 2) return -1;
+  const int p = m - 1;
+  int first = 0, last = 0;
+  double s = 0, e = 1;
+  const int trimmed = edge_limits(data, n, count, &first, &last, &s, &e);
+  if (trimmed < 0) return -1;
+  const int used = last - first - 1;  // segments first + 1 .. last - 1
+  if (used < 1 || static_cast<long>(used) * p + 1 > kMaxPoles) return -1;
+  // The edge origin: the constant terms of the first stored segment moved
+  // by its patch indices.
+  const int at0 = edge_segment_start(data, n, count, 0);
+  if (at0 < 0) return -1;
+  const int c0 = record_half(data, 4 * at0 + 1);
+  const double origin[3] = {read_model_double(data + at0 + 2) + record_half(data, 4 * (at0 + 1)) - 1,
+                            read_model_double(data + at0 + 2 + c0) + record_half(data, 4 * (at0 + 1) + 1) - 1, 0};
+  std::vector<double> poles;  // three doubles per pole, relative to the origin
+  std::vector<double> knots(static_cast<size_t>(p), 0.0);
+  double extents[2] = {0, 1};
+  double interval = 1, knot = 0;
+  std::vector<double> cu(static_cast<size_t>(m)), cv(cu.size()), cz(cu.size(), 0.0), bez(static_cast<size_t>(3 * m));
+  for (int k = first + 1; k <= last - 1; ++k) {
+    const int at = edge_segment_start(data, n, count, k);
+    if (at < 0) return -1;
+    const int c = record_half(data, 4 * at + 1);
+    for (int i = 0; i < m; ++i) {
+      cu[i] = i < c ? read_model_double(data + at + 2 + i) : 0.0;
+      cv[i] = i < c ? read_model_double(data + at + 2 + c + i) : 0.0;
+    }
+    cu[0] += record_half(data, 4 * (at + 1)) - 1;
+    cv[0] += record_half(data, 4 * (at + 1) + 1) - 1;
+    power_basis_to_bezier(cu.data(), cv.data(), cz.data(), p, origin, bez.data());
+    const bool is_first = k == first + 1, is_last = k == last - 1;
+    if (is_first && s > 0) {
+      if (is_last && e < 1) {
+        bezier_subrange(s, e, p, bez.data());
+        e = 1;
+      } else {
+        bezier_subrange(s, 1, p, bez.data());
+      }
+      s = 0;
+    } else if (is_last && e < 1) {
+      bezier_subrange(0, e, p, bez.data());
+      e = 1;
+    }
+    const double* b = bez.data();
+    if (is_first) {
+      interval = uv_distance(&b[0], &b[3 * p]);
+      if (interval * interval < 1e-6) {
+        const double leg = uv_distance(&b[3 * (p - 1)], &b[3 * p]);
+        interval = leg * leg > 1e-6 ? p * leg : 1;
+      }
+    } else {
+      const size_t q = poles.size() / 3;
+      const double g = uv_distance(&poles[3 * (q - 2)], &poles[3 * (q - 1)]);
+      interval = g > 1e-6 ? interval * uv_distance(&b[0], &b[3]) / g : 1;
+    }
+    if (is_first) extents[0] = knot;
+    if (is_last) extents[1] = knot + interval;
+    knot += interval;
+    knots.insert(knots.end(), static_cast<size_t>(p), knot);
+    // The segment's first pole replaces the joint pole.
+    if (!poles.empty()) poles.resize(poles.size() - 3);
+    poles.insert(poles.end(), b, b + 3 * m);
+  }
+  int npoles = static_cast<int>(poles.size() / 3);
+  if (run_settings.catia4_reader.cont != 0) remove_smooth_knots(&npoles, poles.data(), p, knots.data(), continuity_tolerance());
+  std::vector<double> weighted(static_cast<size_t>(4 * npoles));
+  for (int i = 0; i < npoles; ++i) {
+    weighted[4 * i] = poles[3 * i];
+    weighted[4 * i + 1] = poles[3 * i + 1];
+    weighted[4 * i + 2] = 0;
+    weighted[4 * i + 3] = 1;
+  }
+  PCURVE* curve = create_pcurve(PCURVE_MODE_NURBS, p, npoles, weighted.data(), knots.data(), origin,
+                                static_cast<short>(trimmed), extents, 0, 0, 0, 0, 0);
+  if (curve == nullptr) return -1;
+  *record = curve;
   return 0;
 }

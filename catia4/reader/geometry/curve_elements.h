@@ -10,3 +10,6 @@ int read_curve_data(int model, int element, const double* data, int n, void** re
 int dr_cat_dcrv(const double* data, int n, void** record);
 // Polynomial surface (reader type 5).
 int read_surface_data(int model, int element, const double* data, int n, void** record);
+// Face edge (reader type 12): a PCURVE in the parameter plane of the face's
+// surface, (u, v, 0) poles.
+int read_edge_data(const double* data, int n, void** record);

@@ -25,8 +25,9 @@ double dist2(const double* a, const double* b) {
 }
 
 // Segment headers of a chain: the doubleword where each segment starts.
-// -1 as chain_shape.
-int segment_starts(const double* record, int n, int dims, int count, std::vector<int>& starts) {
+// -1 as chain_shape.  `lead`: doublewords before the coefficients (the
+// header, and for edge segments the patch indices).
+int segment_starts(const double* record, int n, int dims, int count, std::vector<int>& starts, int lead = 1) {
   if (count < 1 || count > n) return -1;
   starts.clear();
   int at = 4;
@@ -34,7 +35,7 @@ int segment_starts(const double* record, int n, int dims, int count, std::vector
     if (at < 4 || at >= n) return -1;
     const int length = record_half(record, 4 * at);
     const int c = record_half(record, 4 * at + 1);
-    if (c < 1 || c > kMaxSegmentOrder || length < 1 + dims * c || length > n - at) return -1;
+    if (c < 1 || c > kMaxSegmentOrder || length < lead + dims * c || length > n - at) return -1;
     starts.push_back(at);
     at += length;
   }
@@ -57,12 +58,12 @@ int coefficients(const double* record, int n, int dims, int m, int count, double
 }
 
 // |x1 + ... + x(c-1)| + |y1 + ... + y(c-1)| of the segment starting at `at`.
-double segment_span(const double* record, int at) {
+double segment_span(const double* record, int at, int lead) {
   const int c = record_half(record, 4 * at + 1);
   double sx = 0, sy = 0;
   for (int i = 1; i < c; ++i) {
-    sx += read_model_double(record + at + 1 + i);
-    sy += read_model_double(record + at + 1 + c + i);
+    sx += read_model_double(record + at + lead + i);
+    sy += read_model_double(record + at + lead + c + i);
   }
   return std::fabs(sx) + std::fabs(sy);
 }
@@ -156,7 +157,8 @@ int get_plane_segment_coefficients(const double* record, int n, int m, int count
   return coefficients(record, n, 2, m, count, x, y, z);
 }
 
-int curve_limits(const double* record, int n, int count, int dims, int* first, int* last, double* u0,
+namespace {
+int chain_limits(const double* record, int n, int count, int dims, int lead, int* first, int* last, double* u0,
                  double* u1) {
   if (record == nullptr || n < 5 || count < 1) return -1;
   const int a = record_half(record, 0), b = record_half(record, 1);
@@ -173,13 +175,13 @@ int curve_limits(const double* record, int n, int count, int dims, int* first, i
   if (a < 1 || a > count || b < a || b > 2 * count || !std::isfinite(s) || !std::isfinite(e)) return -1;
   int f = a - 2, l = b;
   std::vector<int> starts;
-  if (segment_starts(record, n, dims, count, starts) != 0) return -1;
+  if (segment_starts(record, n, dims, count, starts, lead) != 0) return -1;
   auto start_of = [&](int index) { return starts[static_cast<size_t>(index % count)]; };
-  if (std::fabs(1 - s) < 0.001 && l - f > 2 && segment_span(record, start_of(f + 1)) * std::fabs(1 - s) < 0.001) {
+  if (std::fabs(1 - s) < 0.001 && l - f > 2 && segment_span(record, start_of(f + 1), lead) * std::fabs(1 - s) < 0.001) {
     s = 0;
     f += 1;
   }
-  if (std::fabs(e) < 0.001 && l - f > 2 && segment_span(record, start_of(l - 1)) * std::fabs(e) < 0.001) {
+  if (std::fabs(e) < 0.001 && l - f > 2 && segment_span(record, start_of(l - 1), lead) * std::fabs(e) < 0.001) {
     e = 1;
     l -= 1;
   }
@@ -188,6 +190,59 @@ int curve_limits(const double* record, int n, int count, int dims, int* first, i
   *u0 = s;
   *u1 = e;
   return 1;
+}
+}  // namespace
+
+int curve_limits(const double* record, int n, int count, int dims, int* first, int* last, double* u0,
+                 double* u1) {
+  return chain_limits(record, n, count, dims, 1, first, last, u0, u1);
+}
+
+int edge_chain_shape(const double* record, int n, int* count, int* m) {
+  if (record == nullptr || n < 5) return -1;
+  const int c = record_half(record, 12);
+  std::vector<int> starts;
+  if (segment_starts(record, n, 2, c, starts, 2) != 0) return -1;
+  int order = 0;
+  for (int at : starts) order = std::max(order, record_half(record, 4 * at + 1));
+  *count = c;
+  *m = order;
+  return 0;
+}
+
+int edge_limits(const double* record, int n, int count, int* first, int* last, double* u0, double* u1) {
+  return chain_limits(record, n, count, 2, 2, first, last, u0, u1);
+}
+
+int edge_segment_start(const double* record, int n, int count, int index) {
+  std::vector<int> starts;
+  if (index < 0 || segment_starts(record, n, 2, count, starts, 2) != 0) return -1;
+  return starts[static_cast<size_t>(index % count)];
+}
+
+void remove_smooth_knots(int* npoles, double* poles, int n, double* knots, double tolerance) {
+  if (*npoles < 3 || n < 1) return;
+  const double e = 1e-7 * (knots[*npoles + n - 2] - knots[0]);
+  const double tol2 = tolerance * tolerance;
+  for (int d = n; d <= *npoles - 2; ++d) {
+    const int count = *npoles + n - 1;
+    if (d + n >= count) break;
+    bool full = std::fabs(knots[d] - knots[d - 1]) > e;
+    for (int k = d + 1; full && k < d + n; ++k) full = std::fabs(knots[k] - knots[d]) <= e;
+    if (!full) continue;
+    const double g = (knots[d] - knots[d - 1]) / (knots[d + n] - knots[d - 1]);
+    double x[3], off = 0;
+    for (int c = 0; c < 3; ++c) {
+      x[c] = poles[3 * (d - 1) + c] + g * (poles[3 * (d + 1) + c] - poles[3 * (d - 1) + c]);
+      off += (x[c] - poles[3 * d + c]) * (x[c] - poles[3 * d + c]);
+    }
+    if (!(off < tol2)) continue;
+    for (int i = d; i + 1 < *npoles; ++i)
+      for (int c = 0; c < 3; ++c) poles[3 * i + c] = poles[3 * (i + 1) + c];
+    for (int k = d; k + 1 < count; ++k) knots[k] = knots[k + 1];
+    --*npoles;
+    d += n - 2;  // with the loop's step: n - 1 positions further on
+  }
 }
 
 void power_basis_to_bezier(const double* x, const double* y, const double* z, int n, const double r[3],

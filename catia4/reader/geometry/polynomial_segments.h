@@ -42,6 +42,21 @@ int get_plane_segment_coefficients(const double* record, int n, int m, int count
 int curve_limits(const double* record, int n, int count, int dims, int* first, int* last, double* u0,
                  double* u1);
 
+// The same for the chain of a face edge, whose segments carry one
+// doubleword of patch indices after their header and then their u and v
+// coefficients: the segment count and largest coefficient count, the
+// stretch used, and the doubleword where segment `index` (taken modulo the
+// count) starts (-1 when the chain does not fit the record).
+int edge_chain_shape(const double* record, int n, int* count, int* m);
+int edge_limits(const double* record, int n, int count, int* first, int* last, double* u0, double* u1);
+int edge_segment_start(const double* record, int n, int count, int index);
+
+// Removes, from a curve of degree n (poles three doubles each, knots in the
+// stored form), every knot of full multiplicity n whose joint pole lies
+// within the tolerance of the point that one knot copy fewer would place
+// there: the pole and one copy go, the count drops by one.
+void remove_smooth_knots(int* npoles, double* poles, int n, double* knots, double tolerance);
+
 // Bezier control points (n + 1, three doubles each) of one segment of
 // degree n relative to the reference point r.
 void power_basis_to_bezier(const double* x, const double* y, const double* z, int n,

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "catia4/file/block_store.h"
@@ -10,6 +12,7 @@
 #include "catia4/file/numbers.h"
 #include "catia4/file/reader_state.h"
 #include "catia4/file/references.h"
+#include "catia4/file/visibility.h"
 #include "gco/model/entity_header.h"
 #include "gco/records/feature_info.h"
 #include "gco/records/features.h"
@@ -86,8 +89,20 @@ void append_prot(int model, int solid, int node, int type, const double origin[3
 
 }  // namespace
 
-int read_node_record(int node, std::vector<unsigned char>& record, int* entry_out) {
-  record.clear();
+namespace {
+
+constexpr int kChainEnd = -1;
+
+// Walks the records of the node element whose Data pointer is `node`: its
+// own record, then the record of each continuation entry (Index word 11,
+// an element of translator type below -1, whose word 5 gives the next
+// record), at most bound - 1 records.  `visit` gets each sub-record's kind,
+// first word and length (doublewords) with the entry in use, and returns
+// true when the walk is done.  0 done; kChainEnd no further continuation;
+// 1991 the bound reached; 1992 a broken record; 1999 a continuation
+// without Data.
+template <typename Visit>
+int walk_node_records(int node, Visit visit) {
   const int bound = get_element_count_bound();
   if (node < 1) return 1992;
   int w = 2 * node - 2;
@@ -98,34 +113,53 @@ int read_node_record(int node, std::vector<unsigned char>& record, int* entry_ou
     uint32_t v = 0;
     if (!data_word(w + 2, &v)) return 1992;
     const int subs = static_cast<int>(v & 0xffff);
-    if (subs < 1) return 1992;
+    if (subs < 1 || subs > 0x7fff) return 1992;
     int b = w + 4;
     for (int i = 0; i < subs; ++i) {
       uint32_t k = 0, l = 0;
       if (!data_word(b, &k) || !data_word(b + 1, &l)) return 1992;
       const int kind = static_cast<int>(k & 0xffff), length = static_cast<int>(l & 0xffff);
       if (length < 1) return 1992;
-      if (kind == 14) {
-        record.resize(static_cast<size_t>(8 * length));
-        if (read_block(DATA_BLOCK, 4 * b, 8 * length, record.data()) != 0) {
-          record.clear();
-          return 1992;
-        }
-        if (entry_out != nullptr) *entry_out = entry;
-        return 0;
-      }
+      if (visit(kind, b, length, entry)) return 0;
       b += 2 * length;
     }
     const int next = get_element_word(entry, 11);
-    if (next < 0) return 1992;
+    if (next < 0) return kChainEnd;
     const int type = get_element_type(next);
-    if (type == -9999 || type >= -1) return 1992;
+    if (type == -9999 || type >= -1) return kChainEnd;
     const int data = get_element_word(next, 5);
     if (data < 0) return 1999;
     entry = next;
     w = data;
   }
   return 1991;
+}
+
+bool read_words(int b, int length, std::vector<unsigned char>& out) {
+  out.resize(static_cast<size_t>(8 * length));
+  if (read_block(DATA_BLOCK, 4 * b, 8 * length, out.data()) != 0) {
+    out.clear();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int read_node_record(int node, std::vector<unsigned char>& record, int* entry_out) {
+  record.clear();
+  bool unreadable = false;
+  const int rc = walk_node_records(node, [&](int kind, int b, int length, int entry) {
+    if (kind != 14) return false;
+    if (!read_words(b, length, record)) {
+      unreadable = true;
+    } else if (entry_out != nullptr) {
+      *entry_out = entry;
+    }
+    return true;
+  });
+  if (unreadable) return 1992;
+  return rc == kChainEnd ? 1992 : rc;
 }
 
 bool node_real(const std::vector<unsigned char>& record, int k, double* value) {
@@ -347,4 +381,163 @@ void read_split_plane_primitive(int model, int solid, int node, const double tra
   slots[count].he_id = solid;
   ++count;
   error = 0;
+}
+
+namespace {
+
+struct Node_code {
+  int code;
+  int type;
+};
+// Node codes (the node element's subtype) and node types, searched in this
+// order.
+constexpr Node_code kNodeCodes[] = {
+    {0, 0},   {100, 0}, {99, 1},  {3, 9},   {5, 16},  {7, 17},   {9, 18},  {11, 19}, {24, 23}, {4, 24},
+    {6, 25},  {8, 32},  {10, 40}, {44, 35}, {36, 31}, {16, 48},  {102, 49}, {104, 50}, {12, 51}, {14, 52},
+    {18, 53}, {20, 100}, {106, 3}, {26, 26}, {28, 27}, {30, 28}, {40, 33}, {32, 29}, {46, 36}, {48, 44},
+};
+
+// The inverse of a placement (3x3 part by columns, then the translation):
+// false when the linear part is singular.
+bool invert_placement(const double m[12], double out[12]) {
+  const double c00 = m[4] * m[8] - m[7] * m[5], c01 = m[7] * m[2] - m[1] * m[8], c02 = m[1] * m[5] - m[4] * m[2];
+  const double c10 = m[6] * m[5] - m[3] * m[8], c11 = m[0] * m[8] - m[6] * m[2], c12 = m[3] * m[2] - m[0] * m[5];
+  const double c20 = m[3] * m[7] - m[6] * m[4], c21 = m[6] * m[1] - m[0] * m[7], c22 = m[0] * m[4] - m[3] * m[1];
+  const double det = m[0] * c00 + m[3] * c01 + m[6] * c02;
+  double scale = 1;
+  for (int k = 0; k < 3; ++k) scale *= std::sqrt(m[3 * k] * m[3 * k] + m[3 * k + 1] * m[3 * k + 1] + m[3 * k + 2] * m[3 * k + 2]);
+  // A determinant that vanishes beside the product of the column lengths
+  // leaves no inverse worth the name.
+  if (!std::isfinite(det) || !std::isfinite(scale) || !(std::fabs(det) > 1e-12 * scale)) return false;
+  // Inverse (row j, column k at j + 3k) = cofactor (k, j) / det.
+  const double inv[9] = {c00 / det, c01 / det, c02 / det, c10 / det, c11 / det, c12 / det,
+                         c20 / det, c21 / det, c22 / det};
+  for (int i = 0; i < 9; ++i) out[i] = inv[i];
+  for (int j = 0; j < 3; ++j)
+    out[9 + j] = -(inv[j] * m[9] + inv[j + 3] * m[10] + inv[j + 6] * m[11]);
+  return true;
+}
+
+void identity_placement(double t[12]) {
+  const double id[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+  for (int i = 0; i < 12; ++i) t[i] = id[i];
+}
+
+// Twelve model reals from the Data block words at b (two words each).
+void read_placement(int b, double out[12]) {
+  for (int i = 0; i < 12; ++i) {
+    unsigned char bytes[8] = {};
+    read_block(DATA_BLOCK, 4 * (b + 2 * i), 8, bytes);
+    std::memcpy(&out[i], bytes, 8);
+  }
+}
+
+void to_model(const double in[12], double out[12]) {
+  for (int i = 0; i < 12; ++i) {
+    unsigned char bytes[8] = {};
+    native_to_model_double(in[i], bytes);
+    std::memcpy(&out[i], bytes, 8);
+  }
+}
+
+}  // namespace
+
+int history_node_type(int code) {
+  for (const Node_code& c : kNodeCodes)
+    if (c.code == code) return c.type;
+  return -1;
+}
+
+void read_solide_node(int model, int solid, int node, int& type, int& colour, double trasfc[12], double traspa[12],
+                      int& error) {
+  error = 0;
+  type = -1;
+  colour = 0;
+  for (int i = 0; i < 12; ++i) trasfc[i] = traspa[i] = 0;
+  uint32_t owner = 0;
+  if (node < 1 || !data_word(2 * node - 2, &owner) || owner < 1) {
+    error = 1992;
+    return;
+  }
+  const int code = get_element_subtype(2 * static_cast<int>(owner) - 2);
+  type = history_node_type(code);
+  // Polyhedral isolates only when they are asked for.
+  if (type < 0 || (code == 100 && std::getenv("VX_ALLOW_CATIA_POL_ENT") == nullptr)) {
+    error = 3032;
+    return;
+  }
+  Catia4_visibility vis{};
+  cirvis(model, node, vis, error);
+  if (error != 0) return;
+  colour = vis.colour;
+  bool placement = false, parent = false, short_record = false;
+  double kind34[12];
+  const int rc = walk_node_records(node, [&](int kind, int b, int length, int) {
+    if ((kind == 2 && !placement) || (kind == 34 && !parent)) {
+      // Twelve reals after the header doubleword.
+      if (length < 13) {
+        short_record = true;
+        return true;
+      }
+      if (kind == 2) {
+        read_placement(b + 2, trasfc);
+        placement = true;
+      } else {
+        read_placement(b + 2, kind34);
+        parent = true;
+      }
+    }
+    return placement && parent;
+  });
+  if (short_record) {
+    error = 1992;
+    return;
+  }
+  if (rc != 0 && rc != kChainEnd) {
+    error = rc;
+    return;
+  }
+  if (!placement) {
+    error = 1992;
+    return;
+  }
+  if (!parent) {
+    double id[12];
+    identity_placement(id);
+    to_model(id, traspa);
+    return;
+  }
+  double m[12], inverse[12];
+  for (int i = 0; i < 12; ++i) m[i] = read_model_double(&kind34[i]);
+  if (!invert_placement(m, inverse)) {
+    // The parent placement cannot be undone: the node is refused rather
+    // than placed by a matrix of infinities.
+    log_error("Error: singular parent placement of node %d - solid %d\n", node, solid);
+    error = 1992;
+    return;
+  }
+  to_model(inverse, traspa);
+}
+
+void read_isolated_solid_reference(int model, int solid, int node, int& element, int& error) {
+  (void)model;
+  (void)solid;
+  element = 0;
+  error = 0;
+  uint32_t owner = 0;
+  if (node < 1 || !data_word(2 * node - 2, &owner) || owner < 1) {
+    error = 1992;
+    return;
+  }
+  const int referenced = get_element_word(2 * static_cast<int>(owner) - 2, 10);
+  if (referenced < 0) {
+    error = 1992;
+    return;
+  }
+  const int data = get_element_word(referenced, 5);
+  if (data < 0) {
+    error = 1999;
+    return;
+  }
+  element = data / 2 + 1;
 }

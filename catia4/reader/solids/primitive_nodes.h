@@ -48,3 +48,21 @@ int transform_plane_frame(const double t[12], const double in[12], double out[12
 // Reader of history type 1: a PLANE placed by traspa and then trasfc.
 void read_split_plane_primitive(int model, int solid, int node, const double trasfc[12], const double traspa[12],
                                 HEntity_definition* slots, int& count, int& error);
+
+// The node type of a node code (the node element's subtype): -1 for a code
+// not in the table.
+int history_node_type(int code);
+// A history node (the Data pointer of its record): its node type, the colour
+// index of its element's visual attributes, its primitive placement trasfc
+// (the first twelve reals of its kind-2 sub-record) and its parent
+// placement traspa (the inverse of its kind-34 matrix, or the identity),
+// both in the model's real form, by columns.  Error 0; 3032 a code not in
+// the table, or a polyhedral isolate without VX_ALLOW_CATIA_POL_ENT; 1992 no
+// or a short kind-2 sub-record, or a singular kind-34 matrix; 1991 the walk
+// bound reached; 1999 a continuation without Data; or the error of cirvis.
+void read_solide_node(int model, int solid, int node, int& type, int& colour, double trasfc[12], double traspa[12],
+                      int& error);
+// The element an isolated solid node refers to (Index word 10 of the node's
+// entry, then that entry's Data position): its Data pointer; 1992 no word
+// 10, 1999 no Data position.
+void read_isolated_solid_reference(int model, int solid, int node, int& element, int& error);

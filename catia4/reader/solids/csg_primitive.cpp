@@ -1,0 +1,160 @@
+#include "catia4/reader/solids/csg_primitive.h"
+
+#include <string>
+
+#include "catia4/file/numbers.h"
+#include "catia4/read/colours_axes.h"
+#include "catia4/read/masks.h"
+#include "catia4/reader/solids/isolated_solids.h"
+#include "catia4/reader/solids/primitive_nodes.h"
+#include "gco/model/attributes.h"
+#include "runtime/core/progress.h"
+#include "runtime/core/run_state.h"
+
+namespace {
+
+// The readers this version has.
+enum class Reader { none, isolate, split_plane, cuboid, sphere, cylinder, cone, torus, limit_trim };
+
+struct Node_row {
+  int type;
+  const char* name;
+  const char* debug;  // null: no line
+  bool smart;
+  Reader reader;
+};
+
+constexpr Node_row kRows[] = {
+    {0, "isolate", "<FEAT> : isolate\n", false, Reader::isolate},
+    {1, "split plane", "<FEAT> : split plane\n", false, Reader::split_plane},
+    {3, "skin", "<FEAT> : skin\n", true, Reader::none},
+    {9, "parallelepiped", "<FEAT> : parallelepiped\n", false, Reader::cuboid},
+    {16, "sphere", "<FEAT> : sphere\n", false, Reader::sphere},
+    {17, "cylinder", "<FEAT> : cyl\n", false, Reader::cylinder},
+    {18, "cone", "<FEAT> : cone\n", false, Reader::cone},
+    {19, "torus", "<FEAT> : torus\n", false, Reader::torus},
+    {23, "sweep", "<FEAT> : sweep\n", true, Reader::none},
+    {24, "prism", "<FEAT> : prism\n", false, Reader::none},
+    {25, "pyramid", "<FEAT> : pyramid\n", false, Reader::none},
+    {26, "fillet", "<FEAT> : fillet\n", true, Reader::none},
+    {27, "draft", "<FEAT> : draft\n", true, Reader::none},
+    {28, "chamfer", "<FEAT> : chamfer\n", true, Reader::none},
+    {29, "shell", "<FEAT> : shell\n", true, Reader::none},
+    {31, "until", nullptr, true, Reader::none},
+    {32, "pipe", "<FEAT> : pipe\n", false, Reader::none},
+    {33, "thickness", "<FEAT> : thickness\n", true, Reader::none},
+    {35, "transform", "<FEAT> : transform\n", true, Reader::none},
+    {36, "import", "<FEAT> : import\n", true, Reader::none},
+    {40, "vase", "<FEAT> : vase\n", false, Reader::none},
+    {44, "limit trim", "<FEAT> : limit trim\n", true, Reader::limit_trim},
+    {48, "volume", "<FEAT> : volume\n", false, Reader::none},
+    {49, "polyhedral surface/face", "<FEAT> : polyhedral surface\n", false, Reader::none},
+    {50, "planar face", "<FEAT> : planar face\n", false, Reader::none},
+    {51, "offset", "<FEAT> : offset\n", false, Reader::none},
+    {52, "project", "<FEAT> : project\n", false, Reader::none},
+    {53, "close", "<FEAT> : close\n", false, Reader::none},
+    {100, "macro", nullptr, false, Reader::none},
+};
+
+const Node_row* row_of(int type) {
+  for (const Node_row& r : kRows)
+    if (r.type == type) return &r;
+  return nullptr;
+}
+
+bool debug_at(int level) { return run_settings.debug_level == level; }
+
+void log_placement(const char* name, const double t[12]) {
+  log_debug("<FEAT> : %s \n", name);
+  for (int j = 0; j < 3; ++j)
+    log_continue("<FEAT> : %12.6f %12.6f %12.6f %12.6f \n", t[j], t[j + 3], t[j + 6], t[j + 9]);
+}
+
+// Room for `more` slots after `count`.
+bool room(GCO_block_struct& block, int count, int more) {
+  if (count + more <= block.n_alloc) return true;
+  grow_gco_block(&block, (count + more) * 3 / 2 + 10, 0, nullptr);
+  return count + more <= block.n_alloc;
+}
+
+}  // namespace
+
+int read_csg_primitive(int model, int solid, int node, int macro_context, int macro_ditto, std::vector<int>& gco_ids,
+                       GCO_block_struct& block, int& count, int& type, int& gco_id) {
+  (void)macro_context;
+  (void)macro_ditto;
+  gco_id = 0;
+  int colour = 0, error = 0;
+  double model_trasfc[12], model_traspa[12];
+  read_solide_node(model, solid, node, type, colour, model_trasfc, model_traspa, error);
+  if (error == 3032) {
+    log_error("ERROR  : reading primitive - unsupported type %d - solid id %d\n", type, solid);
+    return error;
+  }
+  if (error != 0) {
+    log_error("ERROR  : %d reading primitive characteristics %d- solid id %d type\n", error, solid, type);
+    return error;
+  }
+  double trasfc[12], traspa[12];
+  for (int i = 0; i < 12; ++i) {
+    trasfc[i] = read_model_double(&model_trasfc[i]);
+    traspa[i] = read_model_double(&model_traspa[i]);
+  }
+  if (debug_at(21)) {
+    log_debug("<FEAT> : prim type %2d col %d\n", type, colour);
+    log_placement("trasfc", trasfc);
+    log_placement("traspa", traspa);
+  }
+  const Node_row* row = row_of(type);
+  const char* name = row != nullptr ? row->name : "unknown";
+  Reader reader = row != nullptr ? row->reader : Reader::none;
+  if (row != nullptr && row->smart && run_settings.smart == 0) reader = Reader::none;
+  if (debug_at(21)) {
+    if (row == nullptr) log_debug("<FEAT> : unknown\n");
+    else if (row->debug != nullptr) log_debug("%s", row->debug);
+  }
+  if (reader == Reader::none) {
+    log_error("ERROR  : Unsupported primitive type %d %s\n", type, name);
+    return -1;
+  }
+  const int before = count;
+  bool sets_id = false;
+  if (reader != Reader::isolate && reader != Reader::limit_trim && !room(block, count, 1)) {
+    error = 1998;
+  } else {
+    HEntity_definition* slots = block.gco_data;
+    switch (reader) {
+      case Reader::isolate:
+        read_isolated_solid_primitive(model, solid, node, trasfc, traspa, gco_ids, block, count, error);
+        break;
+      case Reader::split_plane:
+        read_split_plane_primitive(model, solid, node, trasfc, traspa, slots, count, error);
+        break;
+      case Reader::cuboid: read_cuboid_primitive(model, solid, node, trasfc, slots, count, error); break;
+      case Reader::sphere: read_sphere_primitive(model, solid, node, trasfc, slots, count, error); break;
+      case Reader::cylinder: read_cylinder_primitive(model, solid, node, trasfc, slots, count, error); break;
+      case Reader::cone: read_cone_primitive(model, solid, node, trasfc, slots, count, error); break;
+      case Reader::torus: read_torus_primitive(model, solid, node, trasfc, slots, count, error); break;
+      case Reader::limit_trim: sets_id = true; break;
+      case Reader::none: break;
+    }
+  }
+  if (error != 0) {
+    log_error("ERROR  : Error reading primitive type %d %s\n", type, name);
+    return error;
+  }
+  if (!sets_id) gco_id = count > before ? count - 1 : 0;
+  log_read("INFO : catia csol id %d - gco id %d - %s primitive processed\n", solid, count - 1, name);
+  if (gco_id > 0) {
+    char text[512];
+    int length = 0, status = 0;
+    read_element_text(model, node, length, text, sizeof text, status);
+    std::string tag(length > 0 ? text : "");
+    while (!tag.empty() && tag.back() == ' ') tag.pop_back();
+    if (!tag.empty()) add_tag_attribute(block.gco_data, gco_id, tag.c_str());
+    int packed = colour;
+    get_cat_colour(model, packed);
+    add_colour_attribute(block.gco_data, gco_id, 100, packed);
+  }
+  return 0;
+}

@@ -1,0 +1,197 @@
+// Primitive nodes of solid histories read one by one through the node
+// dispatch, in both model forms: placements, names, colours, and the nodes
+// this version refuses.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "catia4/file/input_kind.h"
+#include "catia4/file/numbers.h"
+#include "catia4/read/colours_axes.h"
+#include "catia4/reader/solids/csg_primitive.h"
+#include "gco/model/attributes.h"
+#include "gco/model/entity_header.h"
+#include "gco/model/gco_block.h"
+#include "gco/records/features.h"
+#include "gco/records/psurface_plane.h"
+#include "runtime/access/attribute_access.h"
+#include "runtime/core/run_state.h"
+#include "tests/support/catia4_element_builder.h"
+#include "tests/support/catia4_model_builder.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/test_env.h"
+
+namespace {
+
+using c4test::Form;
+using c4test::Model_builder;
+
+c4test::Sub_record placement(int kind, const std::vector<double>& m) {
+  c4test::Payload p;
+  for (double v : m) p.f64(v);
+  return c4test::Sub_record{kind, p};
+}
+
+const std::vector<double> kRaised = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 100};
+
+class Csg_primitive_test : public Gcv_test, public ::testing::WithParamInterface<Form> {
+ protected:
+  void SetUp() override {
+    Gcv_test::SetUp();
+    finish_model_read(nullptr);
+    open_progress();
+  }
+  void TearDown() override {
+    block_.num_ents = count_;
+    free_gco_block(&block_);
+    free_colour_table();
+    run_settings.smart = 0;
+    finish_model_read(nullptr);
+    set_model_form_mvs(0);
+    Gcv_test::TearDown();
+  }
+  // A node element of the code, identifier "*PRIM1", colour 2 and the given
+  // sub-records; the block starts with one slot in use.
+  int open_node(int code, std::vector<c4test::Sub_record> subs) {
+    Model_builder m(GetParam());
+    c4test::Element e;
+    e.type = 17;
+    e.subtype = code;
+    e.attributes = 0xE7;
+    e.colour = 2;
+    e.layer = 6;
+    e.subs = {c4test::Sub_record{1, c4test::Payload().text("*PRIM1")}};
+    for (auto& s : subs) e.subs.push_back(s);
+    const int handle = m.add_element(e);
+    open(m);
+    gco_ids_.assign(static_cast<size_t>(m.data_end()) + 1, -1);
+    return m.data_pointer(handle);
+  }
+  void open(const Model_builder& m) {
+    const std::string path = temp_path("csg.model");
+    ASSERT_TRUE(c4test::write_file(path, c4test::File_builder().add(m).build()));
+    run_settings.catia4_reader.model = 1;
+    run_settings.catia4_reader.mvs = GetParam() == Form::mvs ? 1 : 0;
+    char title[81] = {};
+    ASSERT_EQ(open_catia_model(title, path.c_str(), nullptr, 0), 0);
+    set_model_form_mvs(GetParam() == Form::mvs ? 1 : 0);
+    grow_gco_block(&block_, 1, 0, nullptr);
+    block_.gco_data[0].header = create_entity_header(600, GCO_DESIGN, 0, 'm', 'n', 'n', 'n');
+    count_ = 1;
+  }
+  int read(int node, int& type, int& gco_id) {
+    return read_csg_primitive(1, 900, node, 0, 0, gco_ids_, block_, count_, type, gco_id);
+  }
+  GCO_block_struct block_{nullptr, 0, 0, 1};
+  std::vector<int> gco_ids_;
+  int count_ = 0;
+};
+
+TEST_P(Csg_primitive_test, ACylinderNodeIsPlacedNamedAndColoured) {
+  c4test::Payload cylinder;
+  cylinder.zeros(24).f64s({0, 0.5, 3, 0, 0, 0, 0, 0, 8});
+  const int node = open_node(7, {placement(2, kRaised), c4test::Sub_record{14, cylinder}});
+  int type = -5, gco_id = -5;
+  ASSERT_EQ(read(node, type, gco_id), 0) << progress_text();
+  EXPECT_EQ(type, 17);
+  EXPECT_EQ(gco_id, 1);
+  EXPECT_EQ(count_, 2);
+  const PRIMSOL* p = static_cast<const PRIMSOL*>(block_.gco_data[1].entity);
+  ASSERT_EQ(p->prim_type, 3);
+  const PROT* c = static_cast<const PROT*>(p->primitive);
+  EXPECT_DOUBLE_EQ(c->origin[2], 100);
+  EXPECT_DOUBLE_EQ(c->axis[2], 108);
+  char text[64] = {};
+  ASSERT_EQ(copy_tag_attribute_text(block_.gco_data, 1, text, sizeof text), 0);
+  EXPECT_STREQ(text, "*PRIM1");
+  int system = 0, rgb = 0;
+  ASSERT_EQ(get_colour_attribute(block_.gco_data, 1, &system, &rgb), 0);
+  EXPECT_EQ(system, 100);
+  int expected = 3;  // colour code 2, stored as code + 1
+  get_cat_colour(1, expected);
+  EXPECT_EQ(rgb, expected);
+  EXPECT_NE(progress_text().find("INFO : catia csol id 900 - gco id 1 - cylinder primitive processed\n"),
+            std::string::npos)
+      << progress_text();
+}
+
+TEST_P(Csg_primitive_test, TheSplitPlaneTakesTheInverseParentPlacement) {
+  c4test::Payload plane;
+  // Side flag 1; O (0, 0, 5), U (1, 0, 0), V (0, 1, 0) by columns.
+  plane.zeros(4).u16(1).zeros(2).f64s({0, 1, 0, 0, 0, 1, 5, 0, 0}).zeros(24);
+  const int node = open_node(99, {placement(2, kRaised), placement(34, kRaised), c4test::Sub_record{14, plane}});
+  int type = -5, gco_id = -5;
+  ASSERT_EQ(read(node, type, gco_id), 0) << progress_text();
+  EXPECT_EQ(type, 1);
+  ASSERT_EQ(block_.gco_data[1].header->entity_type, GCO_PLANE);
+  // Lowered by the parent's inverse, raised again by the primitive.
+  const PLANE* pl = static_cast<const PLANE*>(block_.gco_data[1].entity);
+  EXPECT_DOUBLE_EQ(pl->org[2], 5);
+  EXPECT_DOUBLE_EQ(pl->d, -5);
+}
+
+TEST_P(Csg_primitive_test, AnIsolateNodeGivesItsPrimsol) {
+  Model_builder m(GetParam());
+  c4test::Element solid;
+  solid.type = 17;
+  solid.subs = {c4test::Sub_record{2, c4test::tetrahedron_payload(1)}};
+  const int s = m.add_element(solid);
+  c4test::Element node;
+  node.type = 17;
+  node.subtype = 0;
+  node.chain = c4test::Chain::none;
+  node.subs = {c4test::Sub_record{1, c4test::Payload().text("*ISO")}, placement(2, kRaised)};
+  node.links = {c4test::Link{0, s}};
+  const int n = m.add_element(node);
+  open(m);
+  gco_ids_.assign(static_cast<size_t>(m.data_end()) + 1, -1);
+  int type = -5, gco_id = -5;
+  ASSERT_EQ(read(m.data_pointer(n), type, gco_id), 0) << progress_text();
+  EXPECT_EQ(type, 0);
+  ASSERT_EQ(count_, 3);
+  EXPECT_EQ(gco_id, 2);
+  EXPECT_EQ(static_cast<const PRIMSOL*>(block_.gco_data[2].entity)->solid_id, 1);
+  EXPECT_EQ(gco_ids_[static_cast<size_t>(m.data_pointer(s))], 1);
+  char text[64] = {};
+  ASSERT_EQ(copy_tag_attribute_text(block_.gco_data, 2, text, sizeof text), 0);
+  EXPECT_STREQ(text, "*ISO");
+}
+
+TEST_P(Csg_primitive_test, RefusedAndEmptyNodes) {
+  struct Case {
+    int code;
+    bool smart;
+    const char* polyhedral;  // VX_ALLOW_CATIA_POL_ENT
+    int result;
+    const char* line;
+  };
+  const Case cases[] = {
+      {100, false, nullptr, 3032, "ERROR  : reading primitive - unsupported type 0 - solid id 900\n"},
+      {26, false, nullptr, -1, "ERROR  : Unsupported primitive type 26 fillet\n"},
+      {4, false, nullptr, -1, "ERROR  : Unsupported primitive type 24 prism\n"},
+      {48, true, nullptr, 0, "INFO : catia csol id 900 - gco id 0 - limit trim primitive processed\n"},
+      {48, false, nullptr, -1, "ERROR  : Unsupported primitive type 44 limit trim\n"},
+      {2, false, nullptr, 3032, "ERROR  : reading primitive - unsupported type -1 - solid id 900\n"},
+  };
+  for (const Case& c : cases) {
+    Scoped_env env;
+    env.assign("VX_ALLOW_CATIA_POL_ENT", c.polyhedral);
+    run_settings.smart = c.smart ? 1 : 0;
+    const int node = open_node(c.code, {placement(2, kRaised)});
+    open_progress();
+    int type = 0, gco_id = -5;
+    EXPECT_EQ(read(node, type, gco_id), c.result) << c.code;
+    EXPECT_EQ(gco_id, 0) << c.code;
+    EXPECT_EQ(count_, 1) << c.code;
+    EXPECT_NE(progress_text().find(c.line), std::string::npos) << c.code << progress_text();
+    block_.num_ents = count_;
+    free_gco_block(&block_);
+    block_ = GCO_block_struct{nullptr, 0, 0, 1};
+    finish_model_read(nullptr);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, Csg_primitive_test, ::testing::Values(Form::aix, Form::mvs));
+
+}  // namespace
