@@ -89,6 +89,17 @@ TEST_P(Edge_element_test, TrimmedEndsAreCutOffTheirSegments) {
   EXPECT_NEAR(p[0], 1.6, 1e-12);
   EXPECT_NEAR(p[1], 0.2 + 0.3 * 0.36, 1e-12);
   free_pcurve(&c);
+  // A closed edge used across its start: the second segment, then the
+  // first again.
+  c = read(c4test::edge_record(GetParam(), 2, 3, 0, 0.5, two_segments()));
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->npoints, 5);
+  p = at(c, c->extents[0]);
+  EXPECT_NEAR(p[0], 1, 1e-12);
+  p = at(c, c->extents[1]);
+  EXPECT_NEAR(p[0], 0.5, 1e-12);
+  EXPECT_NEAR(p[1], 0.2, 1e-12);
+  free_pcurve(&c);
 }
 
 TEST_P(Edge_element_test, UnderContASmoothJointLosesAKnot) {

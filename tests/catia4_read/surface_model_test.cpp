@@ -254,6 +254,24 @@ TEST_F(Surface_model_test, BsplineBlockGivesTheKnotsOfBothDirections) {
   }
 }
 
+TEST_F(Surface_model_test, WithoutTheBsplineBitTheSurfaceIsReadFromItsPatches) {
+  // BSU off: the block is left aside, and without "cont" the net keeps
+  // the patches' own knots.
+  open_progress();
+  Model_builder b(Form::aix);
+  const int e = c4test::add_polynomial_surface(b, c4test::surface_record(Form::aix, 2, 1, corner_pair()), "*BSF");
+  b.element(e).subs.push_back(c4test::Sub_record{
+      75, c4test::surface_bspline_block_payload({7, 3, 3, 2, 0, 4, {0, 0, 0, 0, 3, 3, 3, 4, 4, 4, 4}},
+                                                {4, 3, 3, 1, 0, 2, {}})});
+  ASSERT_EQ(read(b, "plain.model", blocks_[0]), 0);
+  const int slot = slot_named(blocks_[0], "*BSF");
+  ASSERT_GT(slot, 0) << progress_text();
+  const auto* s = static_cast<const PSURFACE*>(blocks_[0].gco_data[slot].entity);
+  EXPECT_EQ(std::vector<double>(s->uknots, s->uknots + 9), (std::vector<double>{0, 0, 0, 1, 1, 1, 2, 2, 2}));
+  EXPECT_EQ(std::vector<double>(s->vknots, s->vknots + 6), (std::vector<double>{0, 0, 0, 1, 1, 1}));
+  EXPECT_NE(progress_text().find("bspline surface catia id"), std::string::npos) << progress_text();
+}
+
 TEST_F(Surface_model_test, ACutBlockIsLeftAsideAndTheSurfaceStillReads) {
   // The block cut after every doubleword: only the whole block gives the
   // stored U knots; a cut one is not used and the fitted knots stay.
