@@ -69,6 +69,11 @@ void free_all(std::vector<PCURVE*>& v) {
 class Contour_test : public Gcv_test {
  protected:
   void TearDown() override {
+    clear_slots();
+    run_settings.units = 1.0;
+    Gcv_test::TearDown();
+  }
+  void clear_slots() {
     for (HEntity_definition& s : slots_) {
       if (s.header != nullptr && s.entity != nullptr) {
         if (s.header->entity_type == GCO_PCURVE) {
@@ -82,11 +87,9 @@ class Contour_test : public Gcv_test {
           free_string(&c);
         }
       }
-      free_entity_header(&s.header);
+      if (s.header != nullptr) free_entity_header(&s.header);
       s.entity = nullptr;
     }
-    run_settings.units = 1.0;
-    Gcv_test::TearDown();
   }
   void put(int id, int type, void* record) {
     slots_[id].header = create_entity_header(600, type, 0, 'm', 'y', 'y', 'g');
@@ -312,6 +315,120 @@ TEST_F(Contour_test, AChainGoesOnFromItsStartWhenItsEndLeadsNowhere) {
   chain_contour_curves(ends, ids, orient);
   EXPECT_EQ(ids, (std::vector<int>{2, 1, 3, 4}));
   EXPECT_EQ(orient, (std::vector<int>{-1, -1, -1, 1}));
+}
+
+const double kIdentity[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+// The plane z = 0 as a contour plane record (rows origin, u, v).
+const double kPlaneZ0[9] = {0, 1, 0, 0, 0, 1, 0, 0, 0};
+
+TEST_F(Contour_test, PreparedContoursCloseSmallGapsOnly) {
+  struct Case {
+    const char* what;
+    double units;
+    double gap;    // the square's corner (2, 0) opened by this much
+    double chord;  // a short extra line at (0, 0); 0 none
+    int result;
+    size_t curves;
+  };
+  const std::vector<Case> cases = {
+      {"gap 0.3 mm", 1, 0.3, 0, 0, 4},
+      {"gap 0.32 mm", 1, 0.32, 0, -1, 4},
+      {"gap 0.3 in inches", 25.4, 0.3, 0, -1, 4},
+      {"gap 0.003 in inches", 25.4, 0.003, 0, 0, 4},
+      {"unit factor 0.05", 0.05, 0.3, 0, 0, 4},
+      {"chord 0.009", 1, 0, 0.009, 0, 4},
+      {"chord 0.011", 1, 0, 0.011, 0, 5},
+  };
+  for (const Case& c : cases) {
+    clear_slots();
+    run_settings.units = c.units;
+    // Sides in the order 0, 2, 1, 3 and partly reversed.
+    line(1, {0, 0, 0}, {2, 0, 0});
+    line(2, {2, 2, 0}, {0, 2, 0});
+    line(3, {2, 2, 0}, {2 + c.gap, 0, 0});
+    line(4, {0, 0, 0}, {0, 2, 0});
+    std::vector<int> ids = {1, 2, 3, 4};
+    if (c.chord > 0) {
+      line(5, {0, 0, 0}, {0, -c.chord, 0});
+      ids.push_back(5);
+    }
+    GCO_block_struct b = block();
+    double frame[12];
+    open_progress();
+    const int rc = prepare_contour(&b, ids, 1, kPlaneZ0, kIdentity, kIdentity, frame);
+    EXPECT_EQ(rc, c.result) << c.what << "\n" << progress_text();
+    EXPECT_EQ(ids.size(), c.curves) << c.what;
+    if (rc != 0) {
+      EXPECT_NE(progress_text().find("Error: gap in contour - non joined elements\n"), std::string::npos) << c.what;
+      continue;
+    }
+    // Closed and joined: every curve starts where the one before ends.
+    for (size_t i = 0; i < ids.size(); ++i) {
+      double e[6], f[6];
+      ASSERT_EQ(eval_gco_curve_ends(&b, ids[i], e), 0);
+      ASSERT_EQ(eval_gco_curve_ends(&b, ids[(i + 1) % ids.size()], f), 0);
+      for (int d = 0; d < 3; ++d) EXPECT_NEAR(e[3 + d], f[d], 1e-12) << c.what << " curve " << i;
+    }
+    // The open corner closed at the middle of its gap.
+    if (c.chord == 0) {
+      EXPECT_NEAR(std::fabs(shoelace(b, ids)), 4 + c.gap / 2, 1e-9) << c.what;
+    }
+    EXPECT_EQ((std::vector<double>(frame, frame + 12)), (std::vector<double>{0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1}));
+  }
+}
+
+TEST_F(Contour_test, PreparedCurvesArePlacedFormedAndFittedIntoThePlane) {
+  // A half circle (a conic, made a rational PCURVE that stays on the
+  // circle), a polyline lying 0.2 above the plane (it stays a string), a
+  // straight string (it becomes a line), all under a translation.
+  CONIC* arc = create_conic(-1);
+  ASSERT_NE(arc, nullptr);
+  arc->start_angle = 0;
+  arc->end_angle = M_PI;
+  put(1, GCO_CONIC, arc);
+  const double pts[9] = {-1, 0, 0.2, 0, -0.5, 0.2, 0.5, -0.5, 0.2};
+  put(2, GCO_STRING, create_string(STRING_ITEM_POINTS_ADDRESS, 3, pts, STRING_ITEM_END));
+  const double last[6] = {0.5, -0.5, 0, 1, 0, 0};
+  put(3, GCO_STRING, create_string(STRING_ITEM_POINTS_ADDRESS, 2, last, STRING_ITEM_END));
+  const double shift[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 10, 0, 0};
+  GCO_block_struct b = block();
+  std::vector<int> ids = {1, 2, 3};
+  double frame[12];
+  open_progress();
+  ASSERT_EQ(prepare_contour(&b, ids, 1, kPlaneZ0, kIdentity, shift, frame), 0) << progress_text();
+  EXPECT_EQ(ids.size(), 3u);
+  EXPECT_DOUBLE_EQ(frame[0], 10);
+  ASSERT_EQ(slots_[1].header->entity_type, GCO_PCURVE);
+  ASSERT_EQ(slots_[2].header->entity_type, GCO_STRING);
+  ASSERT_EQ(slots_[3].header->entity_type, GCO_PCURVE) << "the straight string became a line";
+  for (double t = 0; t <= 1.0; t += 0.125) {
+    double p[3];
+    ASSERT_EQ(eval_gco_curve(&b, 1, 1, &t, 1, p), 0);
+    EXPECT_NEAR(std::hypot(p[0] - 10, p[1]), 1, 1e-12) << t;
+    EXPECT_NEAR(p[2], 0, 1e-12);
+  }
+  EXPECT_NE(progress_text().find("Warning: contour curve not in defined plane- error 0.200000\n"), std::string::npos)
+      << progress_text();
+  const STRING* s = static_cast<const STRING*>(slots_[2].entity);
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(s->sections[0].points[k].z, 0, 1e-12);
+
+  // Under keep_cntr_form the conic stays a CONIC and a straight string a
+  // STRING.
+  clear_slots();
+  run_settings.catia4_reader.keep_cntr_form = 1;
+  arc = create_conic(-1);
+  arc->start_angle = 0;
+  arc->end_angle = M_PI;
+  put(1, GCO_CONIC, arc);
+  const double back[6] = {-1, 0, 0, 1, 0, 0};
+  put(2, GCO_STRING, create_string(STRING_ITEM_POINTS_ADDRESS, 2, back, STRING_ITEM_END));
+  ids = {1, 2};
+  open_progress();
+  const int rc = prepare_contour(&b, ids, 1, kPlaneZ0, kIdentity, kIdentity, frame);
+  run_settings.catia4_reader.keep_cntr_form = 0;
+  ASSERT_EQ(rc, 0) << progress_text();
+  EXPECT_EQ(slots_[1].header->entity_type, GCO_CONIC);
+  EXPECT_EQ(slots_[2].header->entity_type, GCO_STRING);
 }
 
 }  // namespace

@@ -1,9 +1,18 @@
 #include "catia4/reader/solids/contour_prepare.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <utility>
 
+#include "catia4/reader/solids/primitive_nodes.h"
+#include "geometry/eval/conic_to_pcurve.h"
+#include "geometry/eval/curve_eval.h"
 #include "geometry/eval/pcurve_eval.h"
+#include "geometry/eval/pcurve_trim.h"
+#include "gco/ops/transform.h"
+#include "runtime/core/progress.h"
+#include "runtime/core/run_state.h"
 #include "geometry/eval/reverse.h"
 #include "gco/model/entity_header.h"
 #include "gco/records/pcurve.h"
@@ -204,6 +213,192 @@ int orient_contour(HEntity_definition* slots, std::vector<int>& ids, int closed,
   if (sign * t > 0) {
     std::reverse(ids.begin(), ids.end());
     for (int id : ids) reverse_contour_curve(slots, id);
+  }
+  return 0;
+}
+
+namespace {
+
+double signed_distance(const double p[3], const double frame[12]) {
+  return (p[0] - frame[0]) * frame[9] + (p[1] - frame[1]) * frame[10] + (p[2] - frame[2]) * frame[11];
+}
+
+void onto_plane(double p[3], const double frame[12]) {
+  const double d = signed_distance(p, frame);
+  for (int k = 0; k < 3; ++k) p[k] -= d * frame[9 + k];
+}
+
+bool place_curve(GCO_block_struct* block, int id, const double t[12]) {
+  Gco_transform m;
+  std::memcpy(m, t, sizeof m);
+  return transform_entity_scaled(block, id, m) == 0;
+}
+
+}  // namespace
+
+double contour_gap_tolerance() {
+  const double units = run_settings.units;
+  return units > 0.1 ? 0.1 / units : 0.1;
+}
+
+int convert_conic_slot_to_pcurve(HEntity_definition* slots, int id) {
+  HEntity_definition& s = slots[id];
+  CONIC* conic = static_cast<CONIC*>(s.entity);
+  PCURVE* curve = nullptr;
+  if (conic == nullptr || conic_to_pcurve(conic, &curve) != 0) return -1;
+  free_conic(&conic);
+  s.entity = curve;
+  s.header->entity_type = GCO_PCURVE;
+  return 0;
+}
+
+int string_to_line_pcurve(HEntity_definition* slots, int id) {
+  HEntity_definition& s = slots[id];
+  STRING* string = static_cast<STRING*>(s.entity);
+  if (string == nullptr || string->nsections < 1 || string->sections[0].npoints < 2) return -1;
+  // Only a straight string is a line: a longer polyline would lose its
+  // further points.
+  if (string->nsections != 1 || string->sections[0].npoints != 2) return 0;
+  const GCO_XYZ a = string->sections[0].points[0], b = string->sections[0].points[1];
+  const double poles[8] = {0, 0, 0, 1, b.x - a.x, b.y - a.y, b.z - a.z, 1};
+  const double knots[2] = {0, 1}, origin[3] = {a.x, a.y, a.z}, extents[2] = {0, 1};
+  PCURVE* curve = create_pcurve(PCURVE_MODE_NURBS, 1, 2, poles, knots, origin, 0, extents, 0, 0, 0, 0, 0);
+  if (curve == nullptr) return -1;
+  free_string(&string);
+  s.entity = curve;
+  s.header->entity_type = GCO_PCURVE;
+  return 0;
+}
+
+void fit_string_to_plane(STRING* string, const double start[3], const double end[3], const double frame[12]) {
+  if (string == nullptr || string->nsections != 1 || string->sections[0].npoints < 1) return;
+  STRING_SECTION& sec = string->sections[0];
+  sec.points[0] = GCO_XYZ{start[0], start[1], start[2]};
+  sec.points[sec.npoints - 1] = GCO_XYZ{end[0], end[1], end[2]};
+  double worst = 0;
+  for (int k = 0; k < sec.npoints; ++k) {
+    double p[3] = {sec.points[k].x, sec.points[k].y, sec.points[k].z};
+    const double d = signed_distance(p, frame);
+    if (std::fabs(d) > std::fabs(worst)) worst = d;
+    onto_plane(p, frame);
+    sec.points[k] = GCO_XYZ{p[0], p[1], p[2]};
+  }
+  if (std::fabs(worst) > 0.1) log_warning("Warning: contour curve not in defined plane- error %f\n", worst);
+}
+
+void fit_pcurve_to_plane(PCURVE* curve, const double start[3], const double end[3], const double frame[12]) {
+  if (curve == nullptr || curve->npoints < 1) return;
+  const double old[3] = {curve->origin[0], curve->origin[1], curve->origin[2]};
+  double origin[3] = {start[0], start[1], start[2]};
+  onto_plane(origin, frame);
+  const int last = curve->npoints - 1;
+  for (int d = 0; d < 3; ++d) curve->poles[last][d] = end[d] - old[d];
+  for (int k = 1; k <= last; ++k) {
+    double p[3] = {curve->poles[k][0] + old[0], curve->poles[k][1] + old[1], curve->poles[k][2] + old[2]};
+    onto_plane(p, frame);
+    for (int d = 0; d < 3; ++d) curve->poles[k][d] = p[d] - origin[d];
+  }
+  for (int d = 0; d < 3; ++d) {
+    curve->poles[0][d] = 0;
+    curve->origin[d] = origin[d];
+  }
+  free_pcurve_cache(&curve->cache);
+}
+
+int prepare_contour(GCO_block_struct* block, std::vector<int>& ids, int closed, const double plane_record[9],
+                    const double traspa[12], const double trasfc[12], double frame[12]) {
+  HEntity_definition* slots = block->gco_data;
+  const bool keep = run_settings.catia4_reader.keep_cntr_form != 0;
+  const bool trace = run_settings.debug_level == 21;
+  for (int id : ids) {
+    ENTITY_HEADER* h = slots[id].header;
+    if (h == nullptr) return -1;
+    if (!keep && h->entity_type == GCO_CONIC && convert_conic_slot_to_pcurve(slots, id) != 0) return -1;
+    if (h->entity_type == GCO_PCURVE) {
+      PCURVE* c = static_cast<PCURVE*>(slots[id].entity);
+      if (c->trim_flag == 1) {
+        if (c->degree == 1 && c->npoints == 2) {
+          double e[6];
+          if (eval_gco_curve_ends(block, id, e) != 0) return -1;
+          const double t0 = c->extents[0], t1 = c->extents[1];
+          for (int d = 0; d < 3; ++d) {
+            c->origin[d] = e[d];
+            c->poles[0][d] = 0;
+            c->poles[1][d] = e[3 + d] - e[d];
+          }
+          c->knots[0] = t0;
+          c->knots[1] = t1;
+          c->trim_flag = 0;
+          free_pcurve_cache(&c->cache);
+        } else if (trim_pcurve(&c) != 0) {
+          return -1;
+        } else {
+          slots[id].entity = c;
+        }
+      }
+    }
+    if (!keep && h->entity_type == GCO_STRING && string_to_line_pcurve(slots, id) != 0) return -1;
+  }
+  double plane[12];
+  if (plane_from_vectors(plane_record, plane) != 0) return -1;
+  for (int id : ids)
+    if (!place_curve(block, id, traspa) || !place_curve(block, id, trasfc)) return -1;
+  if (transform_plane_frame(trasfc, plane, frame) != 0) return -1;
+
+  std::vector<double> ends;
+  for (size_t i = 0; i < ids.size(); ++i) {
+    double e[6];
+    if (eval_gco_curve_ends(block, ids[i], e) != 0) return -1;
+    ends.insert(ends.end(), e, e + 6);
+    if (trace) log_info("<FEAT> : %3d - %8g %8g %8g   %8g %10g %10g\n", static_cast<int>(i), e[0], e[1], e[2], e[3], e[4], e[5]);
+  }
+  const double b = contour_gap_tolerance();
+  std::vector<int> kept;
+  std::vector<double> kept_ends;
+  for (size_t i = 0; i < ids.size(); ++i) {
+    const double l = d2(&ends[6 * i], &ends[6 * i + 3]);
+    const bool drop = l < 0.01 * b * b;
+    if (trace) log_info("<FEAT> : %3d length %8g", static_cast<int>(i), l);
+    if (trace) log_continue(drop ? "- insignificant\n" : "\n");
+    if (drop) continue;
+    kept.push_back(ids[i]);
+    kept_ends.insert(kept_ends.end(), ends.begin() + static_cast<long>(6 * i), ends.begin() + static_cast<long>(6 * i + 6));
+  }
+  ids = kept;
+  ends = kept_ends;
+  const size_t n = ids.size();
+  if (n > 1) {
+    std::vector<int> orient;
+    chain_contour_curves(ends, ids, orient);
+    for (size_t i = 0; i < n; ++i) {
+      if (orient[i] >= 0) continue;
+      reverse_contour_curve(slots, ids[i]);
+      for (int d = 0; d < 3; ++d) std::swap(ends[6 * i + static_cast<size_t>(d)], ends[6 * i + 3 + static_cast<size_t>(d)]);
+    }
+  }
+  auto close_gap = [&](size_t a, size_t c, int k) {
+    double* e = &ends[6 * a + 3];
+    double* s = &ends[6 * c];
+    const double g = d2(e, s);
+    if (trace) log_info("<FEAT> : %3d %8g", k, g);
+    if (g > b) {
+      if (trace) log_continue("\n");
+      log_error("Error: gap in contour - non joined elements\n");
+      return false;
+    }
+    for (int d = 0; d < 3; ++d) e[d] = s[d] = 0.5 * (e[d] + s[d]);
+    if (trace) log_continue(" %8g %10g %10g\n", e[0], e[1], e[2]);
+    return true;
+  };
+  for (size_t k = 1; k < n; ++k)
+    if (!close_gap(k - 1, k, static_cast<int>(k))) return -1;
+  if (closed == 1 && n > 0 && !close_gap(n - 1, 0, 0)) return -1;
+  for (size_t i = 0; i < n; ++i) {
+    HEntity_definition& s = slots[ids[i]];
+    if (s.header->entity_type == GCO_STRING)
+      fit_string_to_plane(static_cast<STRING*>(s.entity), &ends[6 * i], &ends[6 * i + 3], frame);
+    else if (s.header->entity_type == GCO_PCURVE)
+      fit_pcurve_to_plane(static_cast<PCURVE*>(s.entity), &ends[6 * i], &ends[6 * i + 3], frame);
   }
   return 0;
 }

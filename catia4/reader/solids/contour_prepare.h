@@ -28,3 +28,34 @@ void reverse_contour_curve(HEntity_definition* slots, int id);
 // evaluated.
 int orient_contour(HEntity_definition* slots, std::vector<int>& ids, int closed, const double* closing_points,
                    const double frame[12], int sign);
+
+struct GCO_block_struct;
+struct PCURVE;
+struct STRING;
+
+// The gap tolerance b of contours: 0.1 mm in model units (0.1 when the
+// unit factor is 0.1 or less).
+double contour_gap_tolerance();
+
+// A CONIC slot's record replaced by its exact rational PCURVE (the slot's
+// type becomes PCURVE).  0, or -1 with the conic kept.
+int convert_conic_slot_to_pcurve(HEntity_definition* slots, int id);
+// A STRING slot's record of one section of two points replaced by the
+// straight PCURVE between them; a longer string stays (0).  0, or -1 with
+// the string kept.
+int string_to_line_pcurve(HEntity_definition* slots, int id);
+// The curve fitted to new end points and moved onto the plane (frame:
+// origin, u, v, normal).  A STRING of more than one section is left alone;
+// a point that lay farther than 0.1 from the plane is warned of.
+void fit_string_to_plane(STRING* string, const double start[3], const double end[3], const double frame[12]);
+void fit_pcurve_to_plane(PCURVE* curve, const double start[3], const double end[3], const double frame[12]);
+
+// Brings the curves of one contour into one form, places them by traspa
+// and then trasfc, drops curves shorter than 0.1 b, chains and orients
+// them end to end, closes gaps up to b (squared distance) at their
+// midpoints and fits the curves into the placed plane, whose frame goes to
+// `frame` (origin, u, v, normal).  `ids` keeps the curves kept, in chain
+// order.  0, or -1 ("Error: gap in contour - non joined elements\n" for a
+// wider gap; the called operations report their own failures).
+int prepare_contour(GCO_block_struct* block, std::vector<int>& ids, int closed, const double plane_record[9],
+                    const double traspa[12], const double trasfc[12], double frame[12]);
