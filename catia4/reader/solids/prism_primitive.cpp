@@ -1,0 +1,271 @@
+#include "catia4/reader/solids/prism_primitive.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "catia4/file/element_entry.h"
+#include "catia4/file/entity_info.h"
+#include "catia4/file/references.h"
+#include "catia4/read/element_decode.h"
+#include "catia4/reader/solids/contour_curves.h"
+#include "catia4/reader/solids/contour_prepare.h"
+#include "catia4/reader/solids/contour_support.h"
+#include "catia4/reader/solids/primitive_nodes.h"
+#include "gco/model/entity_header.h"
+#include "gco/records/feature_info.h"
+#include "gco/records/features.h"
+#include "runtime/core/progress.h"
+#include "runtime/core/run_state.h"
+
+namespace {
+
+int be16(const std::vector<unsigned char>& r, size_t at) { return (r[at] << 8) | r[at + 1]; }
+
+bool room(GCO_block_struct& block, int count, int more) {
+  if (count + more <= block.n_alloc) return true;
+  grow_gco_block(&block, (count + more) * 3 / 2 + 10, 0, nullptr);
+  return count + more <= block.n_alloc;
+}
+
+std::string text_of(double v) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.16g", v);
+  return buf;
+}
+
+double dot(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+}  // namespace
+
+void get_prism_record(int, int solid, int node, Prism_record& out, int& error) {
+  out = Prism_record{};
+  std::vector<unsigned char> rec;
+  int entry = -1;
+  error = read_node_record(node, rec, &entry);
+  if (error == 0 && rec.size() < 154) error = 1992;
+  if (error != 0) {
+    log_error("Error: reading prism data - solid %d\n", solid);
+    return;
+  }
+  node_real(rec, 6, &out.word6);  // the 4-byte real is not used
+  for (int i = 0; i < 3; ++i) node_real(rec, 8 + 2 * i, &out.sweep[i]);
+  for (int i = 0; i < 4; ++i) {
+    node_real(rec, 14 + 2 * i, &out.start_plane[i]);
+    node_real(rec, 22 + 2 * i, &out.end_plane[i]);
+  }
+  const int n = be16(rec, 152);
+  if (n < 1 || 154 + 2 * static_cast<size_t>(n) > rec.size()) {
+    error = 1992;
+    log_error("Error: reading prism data - solid %d\n", solid);
+    return;
+  }
+  int total = 0;
+  for (int k = 0; k < n; ++k) {
+    const int c = be16(rec, 154 + 2 * static_cast<size_t>(k));
+    out.counts.push_back(c);
+    total += c;
+  }
+  for (int k = 0; k < total; ++k) {
+    const int target = get_element_word(entry, 10 + k);
+    const int data = target < 0 ? -1 : get_element_word(target, 5);
+    if (data < 0) {
+      error = 1992;
+      log_error("Error: reading prism data - solid %d\n", solid);
+      return;
+    }
+    out.curves.push_back(data / 2 + 1);
+  }
+}
+
+int check_prism_direction(const double contour[12], double start[12], double end[12], double direction[3],
+                          double distances[2], int& parallel) {
+  const double* nb = contour + 9;
+  bool both = true;
+  for (double* p : {start, end}) {
+    if (dot(p + 9, nb) < 0)
+      for (int k = 0; k < 3; ++k) p[6 + k] = -p[6 + k], p[9 + k] = -p[9 + k];
+    if (std::fabs(std::fabs(dot(p + 9, nb)) - 1) > 1e-5) both = false;
+  }
+  parallel = both ? 1 : 0;
+  if (both)
+    for (double* p : {start, end})
+      for (int k = 3; k < 12; ++k) p[k] = contour[k];
+  double d[2];
+  for (int i = 0; i < 2; ++i) {
+    const double* p = i == 0 ? start : end;
+    const double r[3] = {p[0] - contour[0], p[1] - contour[1], p[2] - contour[2]};
+    d[i] = dot(r, nb);
+  }
+  double s = dot(direction, nb);
+  if (s < 0) {
+    for (int k = 0; k < 3; ++k) direction[k] = -direction[k];
+    s = -s;
+  }
+  if (s < 1e-4) {
+    log_error("Sweep vector in plane of contour\n");
+    return -1;
+  }
+  distances[0] = d[0] / s;
+  distances[1] = d[1] / s;
+  if (distances[0] > distances[1]) {
+    std::swap(distances[0], distances[1]);
+    for (int k = 0; k < 9; ++k) std::swap(start[k], end[k]);
+  }
+  return 0;
+}
+
+int read_contour_curves(int model, std::vector<int>& counts, std::vector<int>& curves, std::vector<int>& gco_ids,
+                        GCO_block_struct& block, int& count, int& error) {
+  (void)counts;
+  double* data = nullptr;
+  int capacity = 0;
+  for (int& element : curves) {
+    Catia4_entity_info info{};
+    const int ier = entity_info(model, element, info);
+    if (ier != 0) {
+      log_error("ERROR  : in contour curve processing %d", ier);
+      log_continue("  curve %d\n", element);
+      error = ier;
+      delete[] data;
+      return -1;
+    }
+    const int rc = read_element_data(model, element, std::max(info.size, 500), &data, &capacity);
+    if (rc != 0) {
+      log_error("ERROR  : in contour curve access %d", rc);
+      log_continue("  curve %d\n", element);
+      error = rc;
+      delete[] data;
+      return -1;
+    }
+    // Segmented curves need their pieces joined: not read by this version.
+    const bool segmented = info.type == 3 || info.type == 203;
+    if (segmented || !room(block, count, 1) ||
+        dr_cat_ent(model, element, data, capacity, info.type, info.stype, info.layer, 'g',
+                   &block.gco_data[count]) != 0) {
+      log_error("ERROR  : in contour curve read - catia id %d type %d\n", element, info.type);
+      error = -1;
+      delete[] data;
+      return -1;
+    }
+    block.gco_data[count].he_id = element;
+    if (element > 0 && element < static_cast<int>(gco_ids.size())) gco_ids[static_cast<size_t>(element)] = count;
+    if (run_settings.debug_level == 21)
+      log_info("<FEAT> : contour curve catia id %d type %d - gco id %d\n", element, info.type, count);
+    element = count;
+    ++count;
+  }
+  delete[] data;
+  return 0;
+}
+
+void read_prism_primitive(int model, int solid, int node, const double trasfc[12], const double traspa[12],
+                          std::vector<int>& gco_ids, GCO_block_struct& block, int& count, int& error) {
+  Contour_support support;
+  read_element_record(model, solid, node, support, error);
+  if (error != 0) {
+    log_error("Error: reading prism contour data - solid %d\n", solid);
+    return;
+  }
+  Prism_record rec;
+  get_prism_record(model, solid, node, rec, error);
+  if (error != 0) return;
+  int layer = 0, status = 0;
+  cirlay(model, node, layer, status);
+  std::vector<int> counts = rec.counts;
+  std::vector<int> curves = rec.curves;
+  if (read_contour_curves(model, counts, curves, gco_ids, block, count, error) != 0) return;
+  if (!room(block, count, static_cast<int>(counts.size()) + 1)) {
+    error = 1998;
+    return;
+  }
+  split_single_curve_contours(counts, curves, block.gco_data, count);
+  // The curves made are in use: the block's operations address them.
+  if (block.num_ents < count) block.num_ents = count;
+  error = -1;
+  double direction[3];
+  place_vector(trasfc, rec.sweep, direction);
+  const double l2 = dot(direction, direction);
+  if (l2 < 1e-7) {
+    log_error("Invalid sweep vector\n");
+    return;
+  }
+  for (double& v : direction) v /= std::sqrt(l2);
+  double frame[12] = {};
+  std::vector<int> kept;
+  size_t at = 0;
+  for (int& n : counts) {
+    std::vector<int> ids(curves.begin() + static_cast<long>(at), curves.begin() + static_cast<long>(at) + n);
+    at += static_cast<size_t>(n);
+    if (prepare_contour(&block, ids, support.flag, support.frame, traspa, trasfc, frame) != 0) return;
+    n = static_cast<int>(ids.size());
+    kept.insert(kept.end(), ids.begin(), ids.end());
+  }
+  curves = kept;
+  at = 0;
+  for (size_t k = 0; k < counts.size(); ++k) {
+    // The contour plane record stands where the closing points would be:
+    // prism contours are taken as closed.
+    std::vector<int> ids(curves.begin() + static_cast<long>(at), curves.begin() + static_cast<long>(at) + counts[k]);
+    if (orient_contour(block.gco_data, ids, 1, nullptr, frame, k == 0 ? 1 : -1) != 0) return;
+    std::copy(ids.begin(), ids.end(), curves.begin() + static_cast<long>(at));
+    at += static_cast<size_t>(counts[k]);
+  }
+  double limits[2][12];
+  for (int i = 0; i < 2; ++i) {
+    const double* p = i == 0 ? rec.start_plane : rec.end_plane;
+    double values[9];
+    contour_plane_frame(p[0], p[1], p[2], p[3], values);
+    double plane[12];
+    if (plane_from_vectors(values, plane) != 0 || transform_plane_frame(trasfc, plane, limits[i]) != 0) return;
+  }
+  double distances[2];
+  int parallel = 0;
+  if (check_prism_direction(frame, limits[0], limits[1], direction, distances, parallel) != 0) return;
+  const std::string t1 = text_of(distances[0]), t2 = text_of(distances[1]);
+
+  std::vector<CONT_DOM*> doms;
+  at = 0;
+  for (int n : counts) {
+    std::vector<double> values(static_cast<size_t>(n), 0.0);
+    std::vector<const char*> texts(static_cast<size_t>(n), "0.0");
+    doms.push_back(create_cont_dom(2600, n, curves.data() + at, values.data(), texts.data()));
+    at += static_cast<size_t>(n);
+  }
+  CONT_SOL* sol = create_cont_sol(2600, static_cast<int>(doms.size()), doms.data(), support.flag);
+  const double axes[9] = {frame[0], frame[1], frame[2], frame[3], frame[4], frame[5], frame[6], frame[7], frame[8]};
+  CONT_DEF* def = sol != nullptr ? create_cont_def(2600, 1, &sol, axes) : nullptr;
+  FEATURE_INFO* info = create_feature_info(0);
+  double f1[9], f2[9];
+  for (int k = 0; k < 9; ++k) f1[k] = limits[0][k], f2[k] = limits[1][k];
+  PLSWP* plswp = def != nullptr ? create_plswp(2600, info, def, direction, parallel, distances[0], t1.c_str(),
+                                              distances[1], t2.c_str(), f1, f2, 0.0, "0.0", 0.0, "0.0", 0.0, "0.0", 0)
+                                : nullptr;
+  for (CONT_DOM*& d : doms) free_cont_dom(&d);
+  free_cont_sol(&sol);
+  free_cont_def(&def);
+  free_feature_info(&info);
+  if (plswp == nullptr || !room(block, count, 1)) {
+    free_plswp(&plswp);
+    error = 1998;
+    return;
+  }
+  PRIMSOL* psol = create_psol(2600, 8);
+  ENTITY_HEADER* header = create_entity_header(600, GCO_PRIMSOL, layer, 'm', 'y', 'y', 'n');
+  if (psol == nullptr || header == nullptr) {
+    free_psol(&psol);
+    free_entity_header(&header);
+    free_plswp(&plswp);
+    error = 1998;
+    return;
+  }
+  psol->primitive = plswp;
+  HEntity_definition& slot = block.gco_data[count];
+  slot.header = header;
+  slot.entity = psol;
+  slot.he_id = solid;
+  ++count;
+  if (block.num_ents < count) block.num_ents = count;
+  error = 0;
+}

@@ -1,0 +1,42 @@
+#pragma once
+// The prism node of a solid history (type 24): planar contours swept along
+// a direction between two limit planes, as a placed PRIMSOL of type 8.
+#include <vector>
+
+#include "gco/model/gco_block.h"
+
+// The node record: contours, their curve counts, the curve elements (element
+// ids, contour after contour), the sweep vector, the two limit planes
+// (a, b, c, d) and the word-6 real.  Error 0, the walk's code, or 1992 for
+// counts that do not fit the record or the node's pointers.
+struct Prism_record {
+  std::vector<int> counts;
+  std::vector<int> curves;
+  double sweep[3] = {};
+  double start_plane[4] = {};
+  double end_plane[4] = {};
+  double word6 = 0;
+};
+void get_prism_record(int model, int solid, int node, Prism_record& out, int& error);
+
+// Unit direction and the limit distances along it from the contour plane;
+// the limit planes turned to face the contour plane's normal, taking its
+// axes when both are parallel to it (parallel flag 1), exchanged when the
+// start lies beyond the end.  Frames: origin, u, v, normal.  0, or -1
+// ("Sweep vector in plane of contour\n").
+int check_prism_direction(const double contour[12], double start[12], double end[12], double direction[3],
+                          double distances[2], int& parallel);
+
+// The curves of contours read into the block: element ids in `curves` become
+// gco ids (usage 'g', he_id and gco_ids[element] set).  Curves of every type
+// the element decoders read except the segmented ones (3, 203).  0, or -1
+// ("ERROR  : in contour curve read - catia id %d type %d\n"; the error word
+// is -1, or the element's read code).
+int read_contour_curves(int model, std::vector<int>& counts, std::vector<int>& curves, std::vector<int>& gco_ids,
+                        GCO_block_struct& block, int& count, int& error);
+
+// The prism reader: one PRIMSOL (type 8, a PLSWP record) appended with
+// he_id the solid id, after the contour curves.  Error 0, or as the Part
+// of each step says (-1 for a failed contour or direction).
+void read_prism_primitive(int model, int solid, int node, const double trasfc[12], const double traspa[12],
+                          std::vector<int>& gco_ids, GCO_block_struct& block, int& count, int& error);

@@ -1,0 +1,186 @@
+// Prism nodes of solid histories read from model files of both forms: the
+// placed PLSWP with its direction, limits and texts, limits in either
+// order, a sweep in the contour plane refused, and a square with a hole
+// whose contours run counter-clockwise and clockwise.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "catia4/file/input_kind.h"
+#include "catia4/file/numbers.h"
+#include "catia4/reader/solids/prism_primitive.h"
+#include "geometry/eval/curve_eval.h"
+#include "gco/model/entity_header.h"
+#include "gco/records/feature_info.h"
+#include "gco/records/features.h"
+#include "runtime/core/run_state.h"
+#include "tests/support/catia4_history_builder.h"
+#include "tests/support/catia4_model_builder.h"
+#include "tests/support/test_env.h"
+
+namespace {
+
+using c4test::Form;
+using c4test::Model_builder;
+
+const double kIdentity[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+
+struct Prism_spec {
+  std::vector<std::vector<std::vector<double>>> contours;  // corner lists, each closed
+  double sweep[3];
+  double start[4], end[4];
+};
+
+// The prism node with its lines; returns the node's handle.
+int add_prism(Model_builder& m, const Prism_spec& p) {
+  std::vector<int> lines;
+  std::vector<int> edges;
+  for (const auto& corners : p.contours) {
+    edges.push_back(static_cast<int>(corners.size()));
+    for (size_t k = 0; k < corners.size(); ++k) {
+      const auto& a = corners[k];
+      const auto& b = corners[(k + 1) % corners.size()];
+      lines.push_back(m.add_line({0, 1, b[0] - a[0], b[1] - a[1], b[2] - a[2], a[0], a[1], a[2]}));
+    }
+  }
+  c4test::Laid_payload r;
+  r.f64s(24, {p.sweep[0], p.sweep[1], p.sweep[2]});
+  r.f64s(48, {p.start[0], p.start[1], p.start[2], p.start[3]});
+  r.f64s(80, {p.end[0], p.end[1], p.end[2], p.end[3]});
+  const double plane[4] = {0, 0, 1, 0};
+  c4test::add_contour_support(r, 4, plane, edges);
+  const int node = c4test::add_history_node(m, 4, r.payload());
+  for (int l : lines) m.element(node).links.push_back(c4test::Link{0, l});
+  return node;
+}
+
+class Prism_test : public Gcv_test, public ::testing::WithParamInterface<Form> {
+ protected:
+  void SetUp() override {
+    Gcv_test::SetUp();
+    finish_model_read(nullptr);
+  }
+  void TearDown() override {
+    free_gco_block(&block_);
+    finish_model_read(nullptr);
+    set_model_form_mvs(0);
+    Gcv_test::TearDown();
+  }
+  // Builds and opens the model, reads the prism node into a fresh block.
+  int read(const Prism_spec& p) {
+    free_gco_block(&block_);
+    block_ = GCO_block_struct{nullptr, 0, 0, 1};
+    finish_model_read(nullptr);
+    Model_builder m(GetParam());
+    const int node = add_prism(m, p);
+    const std::string path = temp_path("prism.model");
+    EXPECT_TRUE(c4test::write_file(path, c4test::File_builder().add(m).build()));
+    run_settings.catia4_reader.model = 1;
+    run_settings.catia4_reader.mvs = GetParam() == Form::mvs ? 1 : 0;
+    char title[81] = {};
+    EXPECT_EQ(open_catia_model(title, path.c_str(), nullptr, 0), 0);
+    set_model_form_mvs(GetParam() == Form::mvs ? 1 : 0);
+    grow_gco_block(&block_, 4, 0, nullptr);
+    count_ = 1;
+    std::vector<int> gco_ids(static_cast<size_t>(m.data_end() + 1), 0);
+    int error = -5;
+    read_prism_primitive(1, 900, m.data_pointer(node), kIdentity, kIdentity, gco_ids, block_, count_, error);
+    block_.num_ents = count_;
+    return error;
+  }
+  const PLSWP* prism() {
+    const HEntity_definition& s = block_.gco_data[count_ - 1];
+    EXPECT_NE(s.header, nullptr);
+    if (s.header == nullptr || s.header->entity_type != GCO_PRIMSOL) return nullptr;
+    const PRIMSOL* p = static_cast<const PRIMSOL*>(s.entity);
+    EXPECT_EQ(p->prim_type, 8);
+    EXPECT_EQ(s.he_id, 900);
+    return static_cast<const PLSWP*>(p->primitive);
+  }
+  // Shoelace area about +z of the points evaluated along a domain's curves.
+  double area(const CONT_DOM* d) {
+    std::vector<double> xy;
+    for (int i = 0; i < d->ncurves; ++i)
+      for (int k = 0; k < 8; ++k) {
+        const double t = k / 8.0;
+        double p[3];
+        EXPECT_EQ(eval_gco_curve(&block_, d->curve_ids[i], 1, &t, 1, p), 0);
+        xy.push_back(p[0]);
+        xy.push_back(p[1]);
+      }
+    double a = 0;
+    const size_t n = xy.size() / 2;
+    for (size_t k = 0; k < n; ++k) {
+      const size_t j = (k + 1) % n;
+      a += xy[2 * k] * xy[2 * j + 1] - xy[2 * j] * xy[2 * k + 1];
+    }
+    return a / 2;
+  }
+  GCO_block_struct block_{nullptr, 0, 0, 1};
+  int count_ = 0;
+};
+
+// The square given clockwise (seen from +z).
+const std::vector<std::vector<double>> kSquare = {{0, 0, 0}, {0, 4, 0}, {4, 4, 0}, {4, 0, 0}};
+const std::vector<std::vector<double>> kHole = {{1, 1, 0}, {3, 1, 0}, {3, 3, 0}, {1, 3, 0}};
+
+TEST_P(Prism_test, ASquareSweptBetweenParallelLimits) {
+  for (bool swapped : {false, true}) {
+    Prism_spec p{{kSquare}, {0, 0, 2}, {0, 0, 1, 0}, {0, 0, 1, -10}};
+    if (swapped) std::swap(p.start, p.end);
+    open_progress();
+    ASSERT_EQ(read(p), 0) << progress_text();
+    EXPECT_EQ(count_, 6) << "four lines and the prism";
+    const PLSWP* s = prism();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ((std::vector<double>(s->direction, s->direction + 3)), (std::vector<double>{0, 0, 1}));
+    EXPECT_EQ(s->limit_flag, 1);
+    EXPECT_DOUBLE_EQ(s->limit1, 0);
+    EXPECT_STREQ(s->limit1_expr, "0");
+    EXPECT_DOUBLE_EQ(s->limit2, 10);
+    EXPECT_STREQ(s->limit2_expr, "10");
+    EXPECT_DOUBLE_EQ(s->frame1[2], 0) << "start plane origin z";
+    EXPECT_DOUBLE_EQ(s->frame2[2], 10) << "end plane origin z";
+    ASSERT_EQ(s->contour->ncsols, 1);
+    const CONT_SOL* sol = s->contour->csols[0];
+    ASSERT_EQ(sol->ndoms, 1);
+    EXPECT_EQ(sol->closed, 1);
+    EXPECT_STREQ(sol->doms[0]->value_exprs[0], "0.0");
+    EXPECT_NEAR(area(sol->doms[0]), 16, 1e-9) << "the clockwise square turned counter-clockwise";
+  }
+}
+
+TEST_P(Prism_test, ASquareWithAHoleAndATiltedLimit) {
+  // The end plane tilted: no longer parallel, it keeps its own axes.
+  const double s = std::sqrt(0.5);
+  Prism_spec p{{kSquare, kHole}, {0, 0, -2}, {0, 0, 1, 0}, {0, s, s, -10}};
+  open_progress();
+  ASSERT_EQ(read(p), 0) << progress_text();
+  const PLSWP* sw = prism();
+  ASSERT_NE(sw, nullptr);
+  EXPECT_EQ((std::vector<double>(sw->direction, sw->direction + 3)), (std::vector<double>{0, 0, 1}))
+      << "the sweep vector turned to the normal's side";
+  EXPECT_EQ(sw->limit_flag, 0);
+  const CONT_SOL* sol = sw->contour->csols[0];
+  ASSERT_EQ(sol->ndoms, 2);
+  EXPECT_NEAR(area(sol->doms[0]), 16, 1e-9);
+  EXPECT_NEAR(area(sol->doms[1]), -4, 1e-9);
+  EXPECT_NEAR(sw->limit2, 10 * s, 1e-9) << "the tilted plane's origin, 10 along its normal";
+}
+
+TEST_P(Prism_test, ASweepInTheContourPlaneIsRefused) {
+  Prism_spec p{{kSquare}, {1, 0, 0.00001}, {0, 0, 1, 0}, {0, 0, 1, -10}};
+  open_progress();
+  EXPECT_EQ(read(p), -1);
+  EXPECT_NE(progress_text().find("Sweep vector in plane of contour\n"), std::string::npos) << progress_text();
+  Prism_spec q{{kSquare}, {0, 0, 0.0001}, {0, 0, 1, 0}, {0, 0, 1, -10}};
+  open_progress();
+  EXPECT_EQ(read(q), -1);
+  EXPECT_NE(progress_text().find("Invalid sweep vector\n"), std::string::npos) << progress_text();
+}
+
+INSTANTIATE_TEST_SUITE_P(BothForms, Prism_test, ::testing::Values(Form::aix, Form::mvs));
+
+}  // namespace
