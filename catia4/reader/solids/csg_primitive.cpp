@@ -7,6 +7,7 @@
 #include "catia4/read/masks.h"
 #include "catia4/reader/solids/isolated_solids.h"
 #include "catia4/reader/solids/primitive_nodes.h"
+#include "catia4/reader/solids/prism_primitive.h"
 #include "gco/model/attributes.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
@@ -14,7 +15,7 @@
 namespace {
 
 // The readers this version has.
-enum class Reader { none, isolate, split_plane, cuboid, sphere, cylinder, cone, torus, limit_trim };
+enum class Reader { none, isolate, split_plane, cuboid, sphere, cylinder, cone, torus, prism, limit_trim };
 
 struct Node_row {
   int type;
@@ -34,7 +35,7 @@ constexpr Node_row kRows[] = {
     {18, "cone", "<FEAT> : cone\n", false, Reader::cone},
     {19, "torus", "<FEAT> : torus\n", false, Reader::torus},
     {23, "sweep", "<FEAT> : sweep\n", true, Reader::none},
-    {24, "prism", "<FEAT> : prism\n", false, Reader::none},
+    {24, "prism", "<FEAT> : prism\n", false, Reader::prism},
     {25, "pyramid", "<FEAT> : pyramid\n", false, Reader::none},
     {26, "fillet", "<FEAT> : fillet\n", true, Reader::none},
     {27, "draft", "<FEAT> : draft\n", true, Reader::none},
@@ -135,6 +136,9 @@ int read_csg_primitive(int model, int solid, int node, int macro_context, int ma
       case Reader::cylinder: read_cylinder_primitive(model, solid, node, trasfc, slots, count, error); break;
       case Reader::cone: read_cone_primitive(model, solid, node, trasfc, slots, count, error); break;
       case Reader::torus: read_torus_primitive(model, solid, node, trasfc, slots, count, error); break;
+      case Reader::prism:
+        read_prism_primitive(model, solid, node, trasfc, traspa, gco_ids, block, count, error);
+        break;
       case Reader::limit_trim: sets_id = true; break;
       case Reader::none: break;
     }
