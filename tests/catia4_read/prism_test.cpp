@@ -10,7 +10,7 @@
 
 #include "catia4/file/input_kind.h"
 #include "catia4/file/numbers.h"
-#include "catia4/reader/solids/prism_primitive.h"
+#include "catia4/reader/solids/contour_primitives.h"
 #include "geometry/eval/curve_eval.h"
 #include "gco/model/entity_header.h"
 #include "gco/records/feature_info.h"
@@ -179,6 +179,54 @@ TEST_P(Prism_test, ASweepInTheContourPlaneIsRefused) {
   open_progress();
   EXPECT_EQ(read(q), -1);
   EXPECT_NE(progress_text().find("Invalid sweep vector\n"), std::string::npos) << progress_text();
+}
+
+// A pyramid node over a square given clockwise, apex above its centre,
+// read under a translation.
+TEST_P(Prism_test, APyramidOverASquare) {
+  free_gco_block(&block_);
+  block_ = GCO_block_struct{nullptr, 0, 0, 1};
+  finish_model_read(nullptr);
+  Model_builder m(GetParam());
+  std::vector<int> lines;
+  for (size_t k = 0; k < kSquare.size(); ++k) {
+    const auto& a = kSquare[k];
+    const auto& b = kSquare[(k + 1) % kSquare.size()];
+    lines.push_back(m.add_line({0, 1, b[0] - a[0], b[1] - a[1], b[2] - a[2], a[0], a[1], a[2]}));
+  }
+  c4test::Laid_payload r;
+  r.f64s(24, {2, 2, 5});
+  const double plane[4] = {0, 0, 1, 0};
+  c4test::add_contour_support(r, 6, plane, {4});
+  const int node = c4test::add_history_node(m, 6, r.payload());
+  for (int l : lines) m.element(node).links.push_back(c4test::Link{0, l});
+  const std::string path = temp_path("pyramid.model");
+  ASSERT_TRUE(c4test::write_file(path, c4test::File_builder().add(m).build()));
+  run_settings.catia4_reader.model = 1;
+  run_settings.catia4_reader.mvs = GetParam() == Form::mvs ? 1 : 0;
+  char title[81] = {};
+  ASSERT_EQ(open_catia_model(title, path.c_str(), nullptr, 0), 0);
+  set_model_form_mvs(GetParam() == Form::mvs ? 1 : 0);
+  grow_gco_block(&block_, 4, 0, nullptr);
+  count_ = 1;
+  std::vector<int> gco_ids(static_cast<size_t>(m.data_end() + 1), 0);
+  const double shift[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 10, 0, 0};
+  int error = -5;
+  open_progress();
+  read_pyramid_primitive(1, 900, m.data_pointer(node), shift, kIdentity, gco_ids, block_, count_, error);
+  ASSERT_EQ(error, 0) << progress_text();
+  ASSERT_EQ(count_, 6);
+  const HEntity_definition& s = block_.gco_data[5];
+  ASSERT_EQ(s.header->entity_type, GCO_PRIMSOL);
+  const PRIMSOL* psol = static_cast<const PRIMSOL*>(s.entity);
+  EXPECT_EQ(psol->prim_type, 9);
+  const PRMD* p = static_cast<const PRMD*>(psol->primitive);
+  EXPECT_EQ((std::vector<double>(p->apex, p->apex + 3)), (std::vector<double>{12, 2, 5}));
+  EXPECT_DOUBLE_EQ(p->contour_axes[0], 10) << "the placed plane's origin";
+  ASSERT_EQ(p->ncurves, 4);
+  CONT_DOM d{p->ncurves, p->curve_ids, nullptr, nullptr};
+  EXPECT_NEAR(area(&d), 16, 1e-9) << "counter-clockwise about +z";
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(gco_ids[static_cast<size_t>(m.data_pointer(lines[static_cast<size_t>(i)]))] > 0, true);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothForms, Prism_test, ::testing::Values(Form::aix, Form::mvs));

@@ -7,7 +7,7 @@
 #include "catia4/read/masks.h"
 #include "catia4/reader/solids/isolated_solids.h"
 #include "catia4/reader/solids/primitive_nodes.h"
-#include "catia4/reader/solids/prism_primitive.h"
+#include "catia4/reader/solids/contour_primitives.h"
 #include "gco/model/attributes.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
@@ -15,7 +15,7 @@
 namespace {
 
 // The readers this version has.
-enum class Reader { none, isolate, split_plane, cuboid, sphere, cylinder, cone, torus, prism, limit_trim };
+enum class Reader { none, isolate, split_plane, cuboid, sphere, cylinder, cone, torus, prism, pyramid, limit_trim };
 
 struct Node_row {
   int type;
@@ -36,7 +36,7 @@ constexpr Node_row kRows[] = {
     {19, "torus", "<FEAT> : torus\n", false, Reader::torus},
     {23, "sweep", "<FEAT> : sweep\n", true, Reader::none},
     {24, "prism", "<FEAT> : prism\n", false, Reader::prism},
-    {25, "pyramid", "<FEAT> : pyramid\n", false, Reader::none},
+    {25, "pyramid", "<FEAT> : pyramid\n", false, Reader::pyramid},
     {26, "fillet", "<FEAT> : fillet\n", true, Reader::none},
     {27, "draft", "<FEAT> : draft\n", true, Reader::none},
     {28, "chamfer", "<FEAT> : chamfer\n", true, Reader::none},
@@ -138,6 +138,9 @@ int read_csg_primitive(int model, int solid, int node, int macro_context, int ma
       case Reader::torus: read_torus_primitive(model, solid, node, trasfc, slots, count, error); break;
       case Reader::prism:
         read_prism_primitive(model, solid, node, trasfc, traspa, gco_ids, block, count, error);
+        break;
+      case Reader::pyramid:
+        read_pyramid_primitive(model, solid, node, trasfc, traspa, gco_ids, block, count, error);
         break;
       case Reader::limit_trim: sets_id = true; break;
       case Reader::none: break;

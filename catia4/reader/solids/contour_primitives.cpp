@@ -1,4 +1,4 @@
-#include "catia4/reader/solids/prism_primitive.h"
+#include "catia4/reader/solids/contour_primitives.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,6 +37,39 @@ std::string text_of(double v) {
 
 double dot(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
+// The curve elements named by the node's Index entry from word 10 on.
+bool node_curve_elements(int entry, int total, std::vector<int>& curves) {
+  for (int k = 0; k < total; ++k) {
+    const int target = get_element_word(entry, 10 + k);
+    const int data = target < 0 ? -1 : get_element_word(target, 5);
+    if (data < 0) return false;
+    curves.push_back(data / 2 + 1);
+  }
+  return true;
+}
+
+// Appends the PRIMSOL of `type` holding `record` (freed with `free_record`
+// when it cannot be made): error 0 or 1998.
+template <typename T>
+int append_primitive(int solid, int layer, int type, T* record, void (*free_record)(T**), GCO_block_struct& block,
+                     int& count) {
+  PRIMSOL* psol = record != nullptr && room(block, count, 1) ? create_psol(2600, type) : nullptr;
+  ENTITY_HEADER* header = psol != nullptr ? create_entity_header(600, GCO_PRIMSOL, layer, 'm', 'y', 'y', 'n') : nullptr;
+  if (header == nullptr) {
+    free_psol(&psol);
+    free_record(&record);
+    return 1998;
+  }
+  psol->primitive = record;
+  HEntity_definition& slot = block.gco_data[count];
+  slot.header = header;
+  slot.entity = psol;
+  slot.he_id = solid;
+  ++count;
+  if (block.num_ents < count) block.num_ents = count;
+  return 0;
+}
+
 }  // namespace
 
 void get_prism_record(int, int solid, int node, Prism_record& out, int& error) {
@@ -67,15 +100,9 @@ void get_prism_record(int, int solid, int node, Prism_record& out, int& error) {
     out.counts.push_back(c);
     total += c;
   }
-  for (int k = 0; k < total; ++k) {
-    const int target = get_element_word(entry, 10 + k);
-    const int data = target < 0 ? -1 : get_element_word(target, 5);
-    if (data < 0) {
-      error = 1992;
-      log_error("Error: reading prism data - solid %d\n", solid);
-      return;
-    }
-    out.curves.push_back(data / 2 + 1);
+  if (!node_curve_elements(entry, total, out.curves)) {
+    error = 1992;
+    log_error("Error: reading prism data - solid %d\n", solid);
   }
 }
 
@@ -246,26 +273,55 @@ void read_prism_primitive(int model, int solid, int node, const double trasfc[12
   free_cont_sol(&sol);
   free_cont_def(&def);
   free_feature_info(&info);
-  if (plswp == nullptr || !room(block, count, 1)) {
-    free_plswp(&plswp);
+  error = append_primitive(solid, layer, 8, plswp, free_plswp, block, count);
+}
+
+void get_pyramid_record(int, int solid, int node, Pyramid_record& out, int& error) {
+  out = Pyramid_record{};
+  std::vector<unsigned char> rec;
+  int entry = -1;
+  error = read_node_record(node, rec, &entry);
+  if (error == 0 && rec.size() < 92) error = 1992;
+  if (error == 0) {
+    node_real(rec, 6, &out.word6);  // the 4-byte real is not used
+    for (int i = 0; i < 3; ++i) node_real(rec, 8 + 2 * i, &out.apex[i]);
+    if (!node_curve_elements(entry, be16(rec, 90), out.curves)) error = 1992;
+  }
+  if (error != 0) log_error("Error: reading pyramid data - solid %d\n", solid);
+}
+
+void read_pyramid_primitive(int model, int solid, int node, const double trasfc[12], const double traspa[12],
+                            std::vector<int>& gco_ids, GCO_block_struct& block, int& count, int& error) {
+  Contour_support support;
+  read_element_record(model, solid, node, support, error);
+  if (error != 0) {
+    log_error("Error: reading pyramid contour data - solid %d\n", solid);
+    return;
+  }
+  int layer = 0, status = 0;
+  cirlay(model, node, layer, status);
+  Pyramid_record rec;
+  get_pyramid_record(model, solid, node, rec, error);
+  if (error != 0) return;
+  std::vector<int> counts = {static_cast<int>(rec.curves.size())};
+  std::vector<int> curves = rec.curves;
+  if (read_contour_curves(model, counts, curves, gco_ids, block, count, error) != 0) return;
+  if (!room(block, count, 2)) {
     error = 1998;
     return;
   }
-  PRIMSOL* psol = create_psol(2600, 8);
-  ENTITY_HEADER* header = create_entity_header(600, GCO_PRIMSOL, layer, 'm', 'y', 'y', 'n');
-  if (psol == nullptr || header == nullptr) {
-    free_psol(&psol);
-    free_entity_header(&header);
-    free_plswp(&plswp);
-    error = 1998;
-    return;
-  }
-  psol->primitive = plswp;
-  HEntity_definition& slot = block.gco_data[count];
-  slot.header = header;
-  slot.entity = psol;
-  slot.he_id = solid;
-  ++count;
+  if (support.flag == 1) split_single_curve_contours(counts, curves, block.gco_data, count);
   if (block.num_ents < count) block.num_ents = count;
-  error = 0;
+  double apex[3];
+  place_point(trasfc, rec.apex, apex);
+  double frame[12];
+  error = -1;
+  if (prepare_contour(&block, curves, support.flag, support.frame, traspa, trasfc, frame) != 0) return;
+  // The pyramid's contour is taken as closed (its reader has no closing
+  // points to give).
+  if (orient_contour(block.gco_data, curves, 1, nullptr, frame, 1) != 0) return;
+  FEATURE_INFO* info = create_feature_info(0);
+  PRMD* prmd = create_prmd(2600, info, static_cast<int>(curves.size()), curves.data(), apex, frame);
+  free_feature_info(&info);
+  error = append_primitive(solid, layer, 9, prmd, free_prmd, block, count);
 }

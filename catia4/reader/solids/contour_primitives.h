@@ -1,6 +1,8 @@
 #pragma once
-// The prism node of a solid history (type 24): planar contours swept along
-// a direction between two limit planes, as a placed PRIMSOL of type 8.
+// The contour nodes of a solid history: the prism (type 24), planar
+// contours swept along a direction between two limit planes, as a placed
+// PRIMSOL of type 8, and the pyramid (type 25), one planar contour joined to
+// an apex, as a PRIMSOL of type 9.
 #include <vector>
 
 #include "gco/model/gco_block.h"
@@ -40,3 +42,17 @@ int read_contour_curves(int model, std::vector<int>& counts, std::vector<int>& c
 // of each step says (-1 for a failed contour or direction).
 void read_prism_primitive(int model, int solid, int node, const double trasfc[12], const double traspa[12],
                           std::vector<int>& gco_ids, GCO_block_struct& block, int& count, int& error);
+
+// The pyramid's node record: its curve elements and apex.  Error 0, the
+// walk's code, or 1992 for counts that do not fit.
+struct Pyramid_record {
+  std::vector<int> curves;
+  double apex[3] = {};
+  double word6 = 0;
+};
+void get_pyramid_record(int model, int solid, int node, Pyramid_record& out, int& error);
+
+// The pyramid reader: one PRIMSOL (type 9, a PRMD record) appended with
+// he_id the solid id, after the contour curves.
+void read_pyramid_primitive(int model, int solid, int node, const double trasfc[12], const double traspa[12],
+                            std::vector<int>& gco_ids, GCO_block_struct& block, int& count, int& error);
