@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <cstdio>
 #include <string>
 
@@ -13,7 +15,11 @@
 #include "catia4/reader/solids/contour_prepare.h"
 #include "catia4/reader/solids/contour_support.h"
 #include "catia4/reader/solids/primitive_nodes.h"
+#include "geometry/eval/curve_eval.h"
 #include "gco/model/entity_header.h"
+#include "gco/ops/transform.h"
+#include "gco/records/pcurve.h"
+#include "gco/records/point_conic_string.h"
 #include "gco/records/feature_info.h"
 #include "gco/records/features.h"
 #include "runtime/core/progress.h"
@@ -324,4 +330,107 @@ void read_pyramid_primitive(int model, int solid, int node, const double trasfc[
   PRMD* prmd = create_prmd(2600, info, static_cast<int>(curves.size()), curves.data(), apex, frame);
   free_feature_info(&info);
   error = append_primitive(solid, layer, 9, prmd, free_prmd, block, count);
+}
+
+void get_pipe_record(int, int solid, int node, Pipe_record& out, int& error) {
+  out = Pipe_record{};
+  std::vector<unsigned char> rec;
+  int entry = -1;
+  error = read_node_record(node, rec, &entry);
+  if (error == 0 && rec.size() < 44) error = 1992;
+  if (error == 0) {
+    node_real(rec, 6, &out.word6);  // the 4-byte real is not used
+    out.facets = static_cast<int16_t>(be16(rec, 30));
+    node_real(rec, 8, &out.radius);
+    if (!node_curve_elements(entry, be16(rec, 42), out.curves)) error = 1992;
+  }
+  if (error != 0) log_error("Error: reading pipe data - solid %d\n", solid);
+}
+
+int prepare_pipe_spine(GCO_block_struct* block, std::vector<int>& ids, int closed, const double traspa[12],
+                       const double trasfc[12]) {
+  HEntity_definition* slots = block->gco_data;
+  for (int id : ids) {
+    ENTITY_HEADER* h = slots[id].header;
+    if (h == nullptr) return -1;
+    if (h->entity_type == GCO_CONIC && convert_conic_slot_to_pcurve(slots, id) != 0) return -1;
+    if (h->entity_type == GCO_STRING && string_to_line_pcurve(slots, id) != 0) return -1;
+    for (const double* t : {traspa, trasfc}) {
+      Gco_transform m;
+      std::memcpy(m, t, sizeof m);
+      if (transform_entity_scaled(block, id, m) != 0) return -1;
+    }
+  }
+  std::vector<double> ends;
+  for (int id : ids) {
+    double e[6];
+    if (eval_gco_curve_ends(block, id, e) != 0) return -1;
+    ends.insert(ends.end(), e, e + 6);
+  }
+  const size_t n = ids.size();
+  if (n > 1) {
+    std::vector<int> orient;
+    chain_contour_curves(ends, ids, orient);
+    for (size_t i = 0; i < n; ++i) {
+      if (orient[i] >= 0) continue;
+      reverse_contour_curve(slots, ids[i]);
+      for (size_t d = 0; d < 3; ++d) std::swap(ends[6 * i + d], ends[6 * i + 3 + d]);
+    }
+  }
+  auto join = [&](size_t a, size_t b) {
+    for (size_t d = 0; d < 3; ++d) ends[6 * a + 3 + d] = ends[6 * b + d] = 0.5 * (ends[6 * a + 3 + d] + ends[6 * b + d]);
+  };
+  for (size_t k = 1; k < n; ++k) join(k - 1, k);
+  if (closed == 1 && n > 0) join(n - 1, 0);
+  for (size_t i = 0; i < n; ++i) {
+    HEntity_definition& s = slots[ids[i]];
+    if (s.header->entity_type != GCO_PCURVE) continue;
+    PCURVE* c = static_cast<PCURVE*>(s.entity);
+    for (int d = 0; d < 3; ++d) {
+      c->poles[0][d] = ends[6 * i + static_cast<size_t>(d)] - c->origin[d];
+      c->poles[c->npoints - 1][d] = ends[6 * i + 3 + static_cast<size_t>(d)] - c->origin[d];
+    }
+    free_pcurve_cache(&c->cache);
+  }
+  return 0;
+}
+
+double pipe_chord_tolerance(double radius, int facets) {
+  if (facets < 1) {
+    // No facets would give no chord at all.
+    log_warning("Warning: pipe facet count %d taken as 1\n", facets);
+    facets = 1;
+  }
+  return (1 - std::cos(M_PI / (4.0 * facets))) * radius;
+}
+
+void read_pipe_primitive(int model, int solid, int node, const double trasfc[12], const double traspa[12],
+                         std::vector<int>& gco_ids, GCO_block_struct& block, int& count, int& error) {
+  Contour_support support;
+  read_element_record(model, solid, node, support, error);
+  if (error != 0) {
+    log_error("Error: reading pipe contour data - solid %d\n", solid);
+    return;
+  }
+  Pipe_record rec;
+  get_pipe_record(model, solid, node, rec, error);
+  if (error != 0) return;
+  int layer = 0, status = 0;
+  cirlay(model, node, layer, status);
+  std::vector<int> counts = {static_cast<int>(rec.curves.size())};
+  std::vector<int> curves = rec.curves;
+  if (read_contour_curves(model, counts, curves, gco_ids, block, count, error) != 0) {
+    error = -1;
+    return;
+  }
+  if (block.num_ents < count) block.num_ents = count;
+  error = -1;
+  if (prepare_pipe_spine(&block, curves, support.flag, traspa, trasfc) != 0) return;
+  const double chord = pipe_chord_tolerance(rec.radius, rec.facets);
+  const std::string text = text_of(rec.radius);
+  FEATURE_INFO* info = create_feature_info(0);
+  PPIPE* pipe = create_ppipe(2600, info, static_cast<int>(curves.size()), curves.data(), rec.radius, text.c_str(),
+                             0.0, "0.0", chord);
+  free_feature_info(&info);
+  error = append_primitive(solid, layer, 7, pipe, free_ppipe, block, count);
 }

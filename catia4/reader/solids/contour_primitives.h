@@ -2,7 +2,8 @@
 // The contour nodes of a solid history: the prism (type 24), planar
 // contours swept along a direction between two limit planes, as a placed
 // PRIMSOL of type 8, and the pyramid (type 25), one planar contour joined to
-// an apex, as a PRIMSOL of type 9.
+// an apex, as a PRIMSOL of type 9, and the pipe (type 32), a circle swept
+// along a spine of curves, as a PRIMSOL of type 7.
 #include <vector>
 
 #include "gco/model/gco_block.h"
@@ -56,3 +57,28 @@ void get_pyramid_record(int model, int solid, int node, Pyramid_record& out, int
 // he_id the solid id, after the contour curves.
 void read_pyramid_primitive(int model, int solid, int node, const double trasfc[12], const double traspa[12],
                             std::vector<int>& gco_ids, GCO_block_struct& block, int& count, int& error);
+
+// The pipe's node record: spine curve elements, radius and facet count.
+struct Pipe_record {
+  std::vector<int> curves;
+  double radius = 0;
+  double word6 = 0;
+  int facets = 0;
+};
+void get_pipe_record(int model, int solid, int node, Pipe_record& out, int& error);
+
+// The spine's curves as PCURVEs (conics exactly, straight strings as
+// lines), placed by traspa and then trasfc, chained end to end and joined at
+// the middle of every joint (the last to the first when closed), whatever
+// the gap.  0, or -1.
+int prepare_pipe_spine(GCO_block_struct* block, std::vector<int>& ids, int closed, const double traspa[12],
+                       const double trasfc[12]);
+
+// Chord tolerance of a pipe: (1 - cos(pi / (4 k))) r.  A facet count below
+// 1 is taken as 1 with a warning.
+double pipe_chord_tolerance(double radius, int facets);
+
+// The pipe reader: one PRIMSOL (type 7, a PPIPE record) appended with he_id
+// the solid id, after the spine curves.
+void read_pipe_primitive(int model, int solid, int node, const double trasfc[12], const double traspa[12],
+                         std::vector<int>& gco_ids, GCO_block_struct& block, int& count, int& error);

@@ -15,7 +15,7 @@
 namespace {
 
 // The readers this version has.
-enum class Reader { none, isolate, split_plane, cuboid, sphere, cylinder, cone, torus, prism, pyramid, limit_trim };
+enum class Reader { none, isolate, split_plane, cuboid, sphere, cylinder, cone, torus, prism, pyramid, pipe, limit_trim };
 
 struct Node_row {
   int type;
@@ -42,7 +42,7 @@ constexpr Node_row kRows[] = {
     {28, "chamfer", "<FEAT> : chamfer\n", true, Reader::none},
     {29, "shell", "<FEAT> : shell\n", true, Reader::none},
     {31, "until", nullptr, true, Reader::none},
-    {32, "pipe", "<FEAT> : pipe\n", false, Reader::none},
+    {32, "pipe", "<FEAT> : pipe\n", false, Reader::pipe},
     {33, "thickness", "<FEAT> : thickness\n", true, Reader::none},
     {35, "transform", "<FEAT> : transform\n", true, Reader::none},
     {36, "import", "<FEAT> : import\n", true, Reader::none},
@@ -142,6 +142,7 @@ int read_csg_primitive(int model, int solid, int node, int macro_context, int ma
       case Reader::pyramid:
         read_pyramid_primitive(model, solid, node, trasfc, traspa, gco_ids, block, count, error);
         break;
+      case Reader::pipe: read_pipe_primitive(model, solid, node, trasfc, traspa, gco_ids, block, count, error); break;
       case Reader::limit_trim: sets_id = true; break;
       case Reader::none: break;
     }

@@ -1,7 +1,7 @@
-// Prism nodes of solid histories read from model files of both forms: the
-// placed PLSWP with its direction, limits and texts, limits in either
-// order, a sweep in the contour plane refused, and a square with a hole
-// whose contours run counter-clockwise and clockwise.
+// Contour nodes of solid histories read from model files of both forms:
+// prisms (the placed PLSWP with its direction, limits and texts, limits in
+// either order, a sweep in the contour plane refused, a square with a hole
+// whose contours run counter-clockwise and clockwise), a pyramid and pipes.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -227,6 +227,64 @@ TEST_P(Prism_test, APyramidOverASquare) {
   CONT_DOM d{p->ncurves, p->curve_ids, nullptr, nullptr};
   EXPECT_NEAR(area(&d), 16, 1e-9) << "counter-clockwise about +z";
   for (int i = 0; i < 4; ++i) EXPECT_EQ(gco_ids[static_cast<size_t>(m.data_pointer(lines[static_cast<size_t>(i)]))] > 0, true);
+}
+
+// Pipes along a spine of two lines given end first, with a gap of 2 at
+// their joint: radius 5, facet counts 4 and 0.
+TEST_P(Prism_test, PipesAlongAJoinedSpine) {
+  for (int facets : {4, 0}) {
+    free_gco_block(&block_);
+    block_ = GCO_block_struct{nullptr, 0, 0, 1};
+    finish_model_read(nullptr);
+    Model_builder m(GetParam());
+    // Spine: (12, 0, 0) -> (20, 0, 0) listed first, then (0, 0, 0) -> (10, 0, 0).
+    const int a = m.add_line({0, 1, 8, 0, 0, 12, 0, 0});
+    const int b = m.add_line({0, 1, 10, 0, 0, 0, 0, 0});
+    c4test::Laid_payload r;
+    // Payload offsets: the node record's bytes less its 8-byte header.
+    r.u16(22, static_cast<unsigned>(facets));
+    r.f64(24, 5);
+    c4test::add_contour_support(r, 8, nullptr, {2}, 0);
+    const int node = c4test::add_history_node(m, 8, r.payload());
+    m.element(node).links = {c4test::Link{0, a}, c4test::Link{0, b}};
+    const std::string path = temp_path("pipe.model");
+    ASSERT_TRUE(c4test::write_file(path, c4test::File_builder().add(m).build()));
+    run_settings.catia4_reader.model = 1;
+    run_settings.catia4_reader.mvs = GetParam() == Form::mvs ? 1 : 0;
+    char title[81] = {};
+    ASSERT_EQ(open_catia_model(title, path.c_str(), nullptr, 0), 0);
+    set_model_form_mvs(GetParam() == Form::mvs ? 1 : 0);
+    grow_gco_block(&block_, 4, 0, nullptr);
+    count_ = 1;
+    std::vector<int> gco_ids(static_cast<size_t>(m.data_end() + 1), 0);
+    int error = -5;
+    open_progress();
+    read_pipe_primitive(1, 900, m.data_pointer(node), kIdentity, kIdentity, gco_ids, block_, count_, error);
+    ASSERT_EQ(error, 0) << progress_text();
+    ASSERT_EQ(count_, 4);
+    const PRIMSOL* psol = static_cast<const PRIMSOL*>(block_.gco_data[3].entity);
+    ASSERT_EQ(psol->prim_type, 7);
+    const PPIPE* p = static_cast<const PPIPE*>(psol->primitive);
+    EXPECT_DOUBLE_EQ(p->outer_radius, 5);
+    EXPECT_STREQ(p->outer_radius_expr, "5");
+    EXPECT_STREQ(p->inner_radius_expr, "0.0");
+    if (facets == 4) {
+      EXPECT_NEAR(p->pipe_value, 0.0961, 5e-5);
+      EXPECT_DOUBLE_EQ(p->pipe_value, (1 - std::cos(M_PI / 16)) * 5);
+    } else {
+      EXPECT_DOUBLE_EQ(p->pipe_value, (1 - std::cos(M_PI / 4)) * 5) << "a facet count of 0 taken as 1";
+      EXPECT_NE(progress_text().find("Warning: pipe facet count 0 taken as 1\n"), std::string::npos)
+          << progress_text();
+    }
+    ASSERT_EQ(p->ncurves, 2);
+    // Chained end to end and joined at the middle of the gap, (11, 0, 0).
+    double e0[6], e1[6];
+    ASSERT_EQ(eval_gco_curve_ends(&block_, p->curve_ids[0], e0), 0);
+    ASSERT_EQ(eval_gco_curve_ends(&block_, p->curve_ids[1], e1), 0);
+    EXPECT_NEAR(e0[3], e1[0], 1e-12);
+    EXPECT_NEAR(e0[3], 11, 1e-12);
+    EXPECT_NEAR(std::fabs(e0[0] - e1[3]), 20, 1e-12) << "the spine keeps its far ends";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothForms, Prism_test, ::testing::Values(Form::aix, Form::mvs));
