@@ -15,6 +15,7 @@
 #include "gco/model/entity_header.h"
 #include "gco/records/feature_info.h"
 #include "gco/records/features.h"
+#include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 #include "tests/support/catia4_history_builder.h"
 #include "tests/support/catia4_model_builder.h"
@@ -56,7 +57,7 @@ int add_prism(Model_builder& m, const Prism_spec& p) {
   return node;
 }
 
-class Prism_test : public Gcv_test, public ::testing::WithParamInterface<Form> {
+class Contour_primitive_test : public Gcv_test, public ::testing::WithParamInterface<Form> {
  protected:
   void SetUp() override {
     Gcv_test::SetUp();
@@ -103,7 +104,7 @@ class Prism_test : public Gcv_test, public ::testing::WithParamInterface<Form> {
   double area(const CONT_DOM* d) {
     std::vector<double> xy;
     for (int i = 0; i < d->ncurves; ++i)
-      for (int k = 0; k < 8; ++k) {
+      for (int k = 0; k <= 8; ++k) {
         const double t = k / 8.0;
         double p[3];
         EXPECT_EQ(eval_gco_curve(&block_, d->curve_ids[i], 1, &t, 1, p), 0);
@@ -126,7 +127,7 @@ class Prism_test : public Gcv_test, public ::testing::WithParamInterface<Form> {
 const std::vector<std::vector<double>> kSquare = {{0, 0, 0}, {0, 4, 0}, {4, 4, 0}, {4, 0, 0}};
 const std::vector<std::vector<double>> kHole = {{1, 1, 0}, {3, 1, 0}, {3, 3, 0}, {1, 3, 0}};
 
-TEST_P(Prism_test, ASquareSweptBetweenParallelLimits) {
+TEST_P(Contour_primitive_test, ASquareSweptBetweenParallelLimits) {
   for (bool swapped : {false, true}) {
     Prism_spec p{{kSquare}, {0, 0, 2}, {0, 0, 1, 0}, {0, 0, 1, -10}};
     if (swapped) std::swap(p.start, p.end);
@@ -152,7 +153,7 @@ TEST_P(Prism_test, ASquareSweptBetweenParallelLimits) {
   }
 }
 
-TEST_P(Prism_test, ASquareWithAHoleAndATiltedLimit) {
+TEST_P(Contour_primitive_test, ASquareWithAHoleAndATiltedLimit) {
   // The end plane tilted: no longer parallel, it keeps its own axes.
   const double s = std::sqrt(0.5);
   Prism_spec p{{kSquare, kHole}, {0, 0, -2}, {0, 0, 1, 0}, {0, s, s, -10}};
@@ -170,7 +171,7 @@ TEST_P(Prism_test, ASquareWithAHoleAndATiltedLimit) {
   EXPECT_NEAR(sw->limit2, 10 * s, 1e-9) << "the tilted plane's origin, 10 along its normal";
 }
 
-TEST_P(Prism_test, ASweepInTheContourPlaneIsRefused) {
+TEST_P(Contour_primitive_test, ASweepInTheContourPlaneIsRefused) {
   Prism_spec p{{kSquare}, {1, 0, 0.00001}, {0, 0, 1, 0}, {0, 0, 1, -10}};
   open_progress();
   EXPECT_EQ(read(p), -1);
@@ -183,7 +184,7 @@ TEST_P(Prism_test, ASweepInTheContourPlaneIsRefused) {
 
 // A pyramid node over a square given clockwise, apex above its centre,
 // read under a translation.
-TEST_P(Prism_test, APyramidOverASquare) {
+TEST_P(Contour_primitive_test, APyramidOverASquare) {
   free_gco_block(&block_);
   block_ = GCO_block_struct{nullptr, 0, 0, 1};
   finish_model_read(nullptr);
@@ -231,7 +232,7 @@ TEST_P(Prism_test, APyramidOverASquare) {
 
 // Pipes along a spine of two lines given end first, with a gap of 2 at
 // their joint: radius 5, facet counts 4 and 0.
-TEST_P(Prism_test, PipesAlongAJoinedSpine) {
+TEST_P(Contour_primitive_test, PipesAlongAJoinedSpine) {
   for (int facets : {4, 0}) {
     free_gco_block(&block_);
     block_ = GCO_block_struct{nullptr, 0, 0, 1};
@@ -287,6 +288,121 @@ TEST_P(Prism_test, PipesAlongAJoinedSpine) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(BothForms, Prism_test, ::testing::Values(Form::aix, Form::mvs));
+TEST_P(Contour_primitive_test, VaseAxisChecks) {
+  struct Case {
+    const char* what;
+    double nd;      // axis direction's component along the plane normal
+    double offset;  // axis point's distance from the plane
+    int result;
+    const char* message;  // null: none
+  };
+  const Case cases[] = {
+      {"parallel within 0.01", 0.005, 0, 0, nullptr},
+      {"not parallel", 0.02, 0, -1, "Error: in contour plane - axis is not parallel to plane\n"},
+      {"point near the plane", 0, 0.005, 0, nullptr},
+      {"point off the plane", 0, 0.05, 0,
+       "Error: in rotational solid definition - axis is not in contour plane\nError: is 0.050000 \n"
+       "Warning: only - continuing with corrected plane definition\n"},
+  };
+  for (const Case& c : cases) {
+    double plane[9] = {0, 1, 0, 0, 0, 1, 0, 0, 0};
+    const double point[3] = {0, 0, c.offset};
+    const double dir[3] = {std::sqrt(1 - c.nd * c.nd), 0, c.nd};
+    run_status = 0;
+    open_progress();
+    const std::string before = progress_text();
+    EXPECT_EQ(check_vase_axis(point, dir, plane), c.result) << c.what;
+    const std::string said = progress_text().substr(before.size());
+    if (c.message == nullptr) {
+      EXPECT_EQ(said, "") << c.what;
+    } else {
+      EXPECT_NE(said.find(c.message), std::string::npos) << c.what << said;
+    }
+    if (c.result == 0) {
+      EXPECT_DOUBLE_EQ(plane[6], c.offset) << c.what << ": the plane moved onto the axis point";
+    }
+    EXPECT_EQ(run_status, c.offset > 0.01 ? 1 : 0) << c.what;
+  }
+  run_status = 0;
+}
+
+TEST_P(Contour_primitive_test, VaseProfilesClosedThroughTheAxis) {
+  struct Case {
+    const char* what;
+    std::vector<std::vector<double>> points;  // the profile's corners, lines between them
+    int flag;                                 // the stored closed flag
+    bool mirror;
+    int result;
+    int curves;
+    const char* t1;
+    const char* t2;
+  };
+  const std::vector<Case> cases = {
+      // A closed rectangle on the axis loses its side on the axis.
+      {"closed", {{0, 0, 0}, {4, 0, 0}, {4, 3, 0}, {0, 3, 0}, {0, 0, 0}}, 1, false, 0, 3, "0", "90"},
+      {"mirrored", {{0, 0, 0}, {4, 0, 0}, {4, 3, 0}, {0, 3, 0}, {0, 0, 0}}, 1, true, 0, 3, "-90", "-0"},
+      // An open profile whose first and last lines lie on the axis.
+      {"open", {{-2, 0, 0}, {0, 0, 0}, {0, 3, 0}, {4, 3, 0}, {4, 0, 0}, {6, 0, 0}}, 0, false, 0, 3, "0", "90"},
+      // Both ends above the same axis point.
+      {"coincident", {{2, 1, 0}, {3, 2, 0}, {2, 3, 0}}, 0, false, -1, 0, nullptr, nullptr},
+  };
+  for (const Case& c : cases) {
+    free_gco_block(&block_);
+    block_ = GCO_block_struct{nullptr, 0, 0, 1};
+    finish_model_read(nullptr);
+    Model_builder m(GetParam());
+    std::vector<int> lines;
+    for (size_t k = 0; k + 1 < c.points.size(); ++k) {
+      const auto& a = c.points[k];
+      const auto& b = c.points[k + 1];
+      lines.push_back(m.add_line({0, 1, b[0] - a[0], b[1] - a[1], b[2] - a[2], a[0], a[1], a[2]}));
+    }
+    c4test::Laid_payload r;
+    r.f64s(24, {1, 0, 0});         // axis direction
+    r.f64s(48, {0, 0, 0});         // axis point
+    r.f64s(72, {0, M_PI / 2});     // angles
+    const double plane[4] = {0, 0, 1, 0};
+    c4test::add_contour_support(r, 10, plane, {static_cast<int>(lines.size())}, c.flag);
+    const int node = c4test::add_history_node(m, 10, r.payload());
+    for (int l : lines) m.element(node).links.push_back(c4test::Link{0, l});
+    const std::string path = temp_path("vase.model");
+    ASSERT_TRUE(c4test::write_file(path, c4test::File_builder().add(m).build()));
+    run_settings.catia4_reader.model = 1;
+    run_settings.catia4_reader.mvs = GetParam() == Form::mvs ? 1 : 0;
+    char title[81] = {};
+    ASSERT_EQ(open_catia_model(title, path.c_str(), nullptr, 0), 0);
+    set_model_form_mvs(GetParam() == Form::mvs ? 1 : 0);
+    grow_gco_block(&block_, 4, 0, nullptr);
+    count_ = 1;
+    std::vector<int> gco_ids(static_cast<size_t>(m.data_end() + 1), 0);
+    const double mirror[12] = {1, 0, 0, 0, 1, 0, 0, 0, -1, 0, 0, 0};
+    int error = -5;
+    open_progress();
+    read_vase_primitive(1, 900, m.data_pointer(node), c.mirror ? mirror : kIdentity, kIdentity, gco_ids, block_,
+                        count_, error);
+    ASSERT_EQ(error, c.result) << c.what << progress_text();
+    if (c.result != 0) {
+      EXPECT_NE(progress_text().find("Error: in open contour closure - end points coincident\n"), std::string::npos)
+          << progress_text();
+      continue;
+    }
+    const PRIMSOL* psol = static_cast<const PRIMSOL*>(block_.gco_data[count_ - 1].entity);
+    ASSERT_EQ(psol->prim_type, 6);
+    const PRSWP* v = static_cast<const PRSWP*>(psol->primitive);
+    EXPECT_STREQ(v->angle1_expr, c.t1) << c.what;
+    EXPECT_STREQ(v->angle2_expr, c.t2) << c.what;
+    EXPECT_EQ((std::vector<double>(v->axis_dir, v->axis_dir + 3)), (std::vector<double>{1, 0, 0})) << c.what;
+    const CONT_SOL* sol = v->contour->csols[0];
+    EXPECT_EQ(sol->closed, 0) << c.what;
+    ASSERT_EQ(sol->doms[0]->ncurves, c.curves) << c.what;
+    // The profile closed through the axis runs counter-clockwise about the
+    // placed plane's normal (the polygon over the curves alone, closed by
+    // the axis, as the shoelace closes it).
+    const double nz = v->contour->plane_axes[3] * v->contour->plane_axes[7] - v->contour->plane_axes[4] * v->contour->plane_axes[6];
+    EXPECT_NEAR(area(sol->doms[0]) * nz, 12, 1e-9) << c.what;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothForms, Contour_primitive_test, ::testing::Values(Form::aix, Form::mvs));
 
 }  // namespace

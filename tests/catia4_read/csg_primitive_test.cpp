@@ -169,7 +169,7 @@ TEST_P(Csg_primitive_test, RefusedAndEmptyNodes) {
   const Case cases[] = {
       {100, false, nullptr, 3032, "ERROR  : reading primitive - unsupported type 0 - solid id 900\n"},
       {26, false, nullptr, -1, "ERROR  : Unsupported primitive type 26 fillet\n"},
-      {10, false, nullptr, -1, "ERROR  : Unsupported primitive type 40 vase\n"},
+      {16, false, nullptr, -1, "ERROR  : Unsupported primitive type 48 volume\n"},
       // A prism node without its contour record.
       {4, false, nullptr, -5, "Error: reading prism contour data - solid 900\nERROR  : Error reading primitive type 24 prism\n"},
       {6, false, nullptr, -5,

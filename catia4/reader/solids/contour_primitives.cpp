@@ -434,3 +434,228 @@ void read_pipe_primitive(int model, int solid, int node, const double trasfc[12]
   free_feature_info(&info);
   error = append_primitive(solid, layer, 7, pipe, free_ppipe, block, count);
 }
+
+namespace {
+
+void cross(const double* a, const double* b, double* out) {
+  const double r[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+  for (int k = 0; k < 3; ++k) out[k] = r[k];
+}
+
+bool normalise(double* v) {
+  const double l = std::sqrt(dot(v, v));
+  if (!(l > 0)) return false;
+  for (int k = 0; k < 3; ++k) v[k] /= l;
+  return true;
+}
+
+double units_factor() { return run_settings.units > 0 ? run_settings.units : 1.0; }
+
+// A straight curve with both ends on the axis.
+bool curve_on_axis(GCO_block_struct* block, int id, const double point[3], const double w[3], double tol) {
+  const HEntity_definition& s = block->gco_data[id];
+  if (s.header == nullptr || s.entity == nullptr) return false;
+  if (s.header->entity_type == GCO_STRING) {
+    const STRING* str = static_cast<const STRING*>(s.entity);
+    if (str->nsections != 1 || str->sections[0].npoints != 2) return false;
+  } else if (s.header->entity_type == GCO_PCURVE) {
+    if (static_cast<const PCURVE*>(s.entity)->npoints != 2) return false;
+  } else {
+    return false;
+  }
+  double e[6];
+  if (eval_gco_curve_ends(block, id, e) != 0) return false;
+  for (int k = 0; k < 2; ++k) {
+    const double r[3] = {e[3 * k] - point[0], e[3 * k + 1] - point[1], e[3 * k + 2] - point[2]};
+    if (!(std::fabs(dot(r, w)) < tol)) return false;
+  }
+  return true;
+}
+
+// Moves the start (end 0) or end (end 1) of a STRING or PCURVE to p.
+void move_curve_end(HEntity_definition& s, int end, const double p[3]) {
+  if (s.header->entity_type == GCO_STRING) {
+    STRING* str = static_cast<STRING*>(s.entity);
+    STRING_SECTION& sec = str->sections[end == 0 ? 0 : str->nsections - 1];
+    sec.points[end == 0 ? 0 : sec.npoints - 1] = GCO_XYZ{p[0], p[1], p[2]};
+  } else if (s.header->entity_type == GCO_PCURVE) {
+    PCURVE* c = static_cast<PCURVE*>(s.entity);
+    const int k = end == 0 ? 0 : c->npoints - 1;
+    for (int d = 0; d < 3; ++d) c->poles[k][d] = p[d] - c->origin[d];
+    free_pcurve_cache(&c->cache);
+  }
+}
+
+}  // namespace
+
+void get_vase_record(int, int solid, int node, Vase_record& out, int& error) {
+  out = Vase_record{};
+  std::vector<unsigned char> rec;
+  int entry = -1;
+  error = read_node_record(node, rec, &entry);
+  if (error == 0 && rec.size() < 132) error = 1992;
+  if (error == 0) {
+    node_real(rec, 6, &out.word6);  // the 4-byte real and the word-7 integer are not used
+    for (int i = 0; i < 3; ++i) {
+      node_real(rec, 8 + 2 * i, &out.axis_dir[i]);
+      node_real(rec, 14 + 2 * i, &out.axis_point[i]);
+    }
+    node_real(rec, 20, &out.start_angle);
+    node_real(rec, 22, &out.end_angle);
+    if (!node_curve_elements(entry, be16(rec, 130), out.curves)) error = 1992;
+  }
+  if (error != 0) log_error("Error: reading vase data - solid %d\n", solid);
+}
+
+int check_vase_axis(const double point[3], const double direction[3], double plane_record[9]) {
+  const double f = units_factor();
+  const double tol = f > 0.1 ? 0.01 / f : 0.01;
+  double frame[12];
+  if (plane_from_vectors(plane_record, frame) != 0) {
+    log_error("Error: in contour plane - degenerate vectors\n");
+    return -1;
+  }
+  const double* n = frame + 9;
+  const double nd = dot(n, direction);
+  if (std::fabs(nd) > tol) {
+    log_error("Error: in contour plane - axis is not parallel to plane\n");
+    log_error("Error: is %f per unit axis\n", nd);
+    log_error("Invalid rotational solid\n");
+    return -1;
+  }
+  const double r[3] = {point[0] - frame[0], point[1] - frame[1], point[2] - frame[2]};
+  const double g = dot(r, n);
+  if (std::fabs(g) > tol) {
+    log_error("Error: in rotational solid definition - axis is not in contour plane\n");
+    log_error("Error: is %f \n", g);
+    log_error("Warning: only - continuing with corrected plane definition\n");
+    run_read_error_flag = 1;
+    if (run_status == 0) run_status = 1;
+  }
+  for (int k = 0; k < 3; ++k) plane_record[3 * k] += g * n[k];
+  return 0;
+}
+
+int close_open_vase_contour(GCO_block_struct* block, std::vector<int>& ids, int& closed, const double point[3],
+                            double direction[3], const double frame[12], double closing[12]) {
+  const double tol = 0.001 / units_factor();
+  double n[3], w[3];
+  cross(frame + 3, frame + 6, n);
+  cross(direction, n, w);
+  if (!normalise(w)) return -1;
+  cross(n, w, direction);
+  if (!normalise(direction)) return -1;
+  if (closed == 1) {
+    for (size_t i = 0; i < ids.size(); ++i) {
+      if (!curve_on_axis(block, ids[i], point, w, tol)) continue;
+      std::vector<int> rotated(ids.begin() + static_cast<long>(i) + 1, ids.end());
+      rotated.insert(rotated.end(), ids.begin(), ids.begin() + static_cast<long>(i));
+      ids = rotated;
+      closed = 0;
+      break;
+    }
+    if (closed == 1) return 0;
+  } else {
+    if (!ids.empty() && curve_on_axis(block, ids.front(), point, w, tol)) ids.erase(ids.begin());
+    if (!ids.empty() && curve_on_axis(block, ids.back(), point, w, tol)) ids.pop_back();
+  }
+  if (ids.empty()) return -1;
+  // The ends of whatever curves the profile ends with.
+  double first[6], last[6];
+  if (eval_gco_curve_ends(block, ids.front(), first) != 0 || eval_gco_curve_ends(block, ids.back(), last) != 0)
+    return -1;
+  double S[3] = {first[0], first[1], first[2]}, E[3] = {last[3], last[4], last[5]};
+  auto along = [&](const double* p) {
+    const double r[3] = {p[0] - point[0], p[1] - point[1], p[2] - point[2]};
+    return dot(r, w);
+  };
+  const double ts = along(S), te = along(E);
+  double fs[3], fe[3];
+  for (int k = 0; k < 3; ++k) fs[k] = S[k] - ts * w[k], fe[k] = E[k] - te * w[k];
+  if (std::fabs(ts) < tol) {
+    move_curve_end(block->gco_data[ids.front()], 0, fs);
+    for (int k = 0; k < 3; ++k) S[k] = fs[k];
+  }
+  if (std::fabs(te) < tol) {
+    move_curve_end(block->gco_data[ids.back()], 1, fe);
+    for (int k = 0; k < 3; ++k) E[k] = fe[k];
+  }
+  const double gap[3] = {fs[0] - fe[0], fs[1] - fe[1], fs[2] - fe[2]};
+  // Both ends off the axis, on whichever side of it.
+  if (std::sqrt(dot(gap, gap)) < tol && std::fabs(ts) > tol && std::fabs(te) > tol) {
+    log_error("Error: in open contour closure - end points coincident\n");
+    log_error("Invalid rotational solid\n");
+    return -1;
+  }
+  const double* pts[4] = {S, fs, E, fe};
+  for (int i = 0; i < 4; ++i)
+    for (int k = 0; k < 3; ++k) closing[3 * i + k] = pts[i][k];
+  return 0;
+}
+
+void read_vase_primitive(int model, int solid, int node, const double trasfc[12], const double traspa[12],
+                         std::vector<int>& gco_ids, GCO_block_struct& block, int& count, int& error) {
+  Contour_support support;
+  read_element_record(model, solid, node, support, error);
+  if (error != 0) {
+    log_error("Error: reading vase contour data - solid %d\n", solid);
+    return;
+  }
+  Vase_record rec;
+  get_vase_record(model, solid, node, rec, error);
+  if (error != 0) return;
+  int layer = 0, status = 0;
+  cirlay(model, node, layer, status);
+  double plane_record[9];
+  for (int k = 0; k < 9; ++k) plane_record[k] = support.frame[k];
+  if (check_vase_axis(rec.axis_point, rec.axis_dir, plane_record) != 0) {
+    error = -1;
+    return;
+  }
+  std::vector<int> counts = {static_cast<int>(rec.curves.size())};
+  std::vector<int> curves = rec.curves;
+  if (read_contour_curves(model, counts, curves, gco_ids, block, count, error) != 0) return;
+  error = -1;
+  if (!room(block, count, 2)) {
+    error = 1998;
+    return;
+  }
+  int closed = support.flag;
+  if (closed == 1) split_single_curve_contours(counts, curves, block.gco_data, count);
+  if (block.num_ents < count) block.num_ents = count;
+  double point[3], direction[3];
+  place_point(trasfc, rec.axis_point, point);
+  place_vector(trasfc, rec.axis_dir, direction);
+  if (dot(direction, direction) < 1e-7) return;
+  normalise(direction);
+  double frame[12];
+  if (prepare_contour(&block, curves, closed, plane_record, traspa, trasfc, frame) != 0) return;
+  double closing[12];
+  if (close_open_vase_contour(&block, curves, closed, point, direction, frame, closing) != 0) return;
+  if (orient_contour(block.gco_data, curves, closed, closing, frame, 1) != 0) return;
+  double a1 = rec.start_angle, a2 = rec.end_angle;
+  const double det = trasfc[0] * (trasfc[4] * trasfc[8] - trasfc[7] * trasfc[5]) -
+                     trasfc[3] * (trasfc[1] * trasfc[8] - trasfc[7] * trasfc[2]) +
+                     trasfc[6] * (trasfc[1] * trasfc[5] - trasfc[4] * trasfc[2]);
+  if (det < 0) {
+    const double s = a1;
+    a1 = -a2;
+    a2 = -s;
+  }
+  const std::string t1 = text_of(a1 * 180 / M_PI), t2 = text_of(a2 * 180 / M_PI);
+  const int n = static_cast<int>(curves.size());
+  std::vector<double> values(static_cast<size_t>(n), 0.0);
+  std::vector<const char*> texts(static_cast<size_t>(n), "0.0");
+  CONT_DOM* dom = create_cont_dom(2600, n, curves.data(), values.data(), texts.data());
+  CONT_SOL* sol = dom != nullptr ? create_cont_sol(2600, 1, &dom, closed) : nullptr;
+  CONT_DEF* def = sol != nullptr ? create_cont_def(2600, 1, &sol, frame) : nullptr;
+  FEATURE_INFO* info = create_feature_info(0);
+  PRSWP* vase = def != nullptr ? create_prswp(2600, info, def, point, direction, a1, t1.c_str(), a2, t2.c_str(), 0.0,
+                                             "0.0", 0.0, "0.0")
+                               : nullptr;
+  free_cont_dom(&dom);
+  free_cont_sol(&sol);
+  free_cont_def(&def);
+  free_feature_info(&info);
+  error = append_primitive(solid, layer, 6, vase, free_prswp, block, count);
+}

@@ -3,7 +3,8 @@
 // contours swept along a direction between two limit planes, as a placed
 // PRIMSOL of type 8, and the pyramid (type 25), one planar contour joined to
 // an apex, as a PRIMSOL of type 9, and the pipe (type 32), a circle swept
-// along a spine of curves, as a PRIMSOL of type 7.
+// along a spine of curves, as a PRIMSOL of type 7, and the vase (type 40), a
+// planar profile turned about an axis in its plane, as a PRIMSOL of type 6.
 #include <vector>
 
 #include "gco/model/gco_block.h"
@@ -81,4 +82,33 @@ double pipe_chord_tolerance(double radius, int facets);
 // The pipe reader: one PRIMSOL (type 7, a PPIPE record) appended with he_id
 // the solid id, after the spine curves.
 void read_pipe_primitive(int model, int solid, int node, const double trasfc[12], const double traspa[12],
+                         std::vector<int>& gco_ids, GCO_block_struct& block, int& count, int& error);
+
+// The vase's node record: profile curve elements, axis point and direction
+// and the two angles (radians).
+struct Vase_record {
+  std::vector<int> curves;
+  double axis_point[3] = {};
+  double axis_dir[3] = {};
+  double start_angle = 0, end_angle = 0;
+  double word6 = 0;
+};
+void get_vase_record(int model, int solid, int node, Vase_record& out, int& error);
+
+// The axis against the contour plane (nine reals, rows origin, u, v): -1
+// when the plane is degenerate or the axis not parallel to it; an axis
+// point off the plane is reported (the run marked) and the plane moved onto
+// it in every case.  0 or -1.
+int check_vase_axis(const double point[3], const double direction[3], double plane_record[9]);
+
+// Curves lying on the axis taken from the profile's ends, an open profile's
+// ends on the axis moved onto it, and the closing points (S, its foot, E,
+// its foot).  direction becomes the axis's unit direction in the plane.
+// 0, or -1 ("Error: in open contour closure - end points coincident\n").
+int close_open_vase_contour(GCO_block_struct* block, std::vector<int>& ids, int& closed, const double point[3],
+                            double direction[3], const double frame[12], double closing[12]);
+
+// The vase reader: one PRIMSOL (type 6, a PRSWP record) appended with he_id
+// the solid id, after the profile curves.
+void read_vase_primitive(int model, int solid, int node, const double trasfc[12], const double traspa[12],
                          std::vector<int>& gco_ids, GCO_block_struct& block, int& count, int& error);

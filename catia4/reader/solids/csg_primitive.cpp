@@ -15,7 +15,7 @@
 namespace {
 
 // The readers this version has.
-enum class Reader { none, isolate, split_plane, cuboid, sphere, cylinder, cone, torus, prism, pyramid, pipe, limit_trim };
+enum class Reader { none, isolate, split_plane, cuboid, sphere, cylinder, cone, torus, prism, pyramid, pipe, vase, limit_trim };
 
 struct Node_row {
   int type;
@@ -46,7 +46,7 @@ constexpr Node_row kRows[] = {
     {33, "thickness", "<FEAT> : thickness\n", true, Reader::none},
     {35, "transform", "<FEAT> : transform\n", true, Reader::none},
     {36, "import", "<FEAT> : import\n", true, Reader::none},
-    {40, "vase", "<FEAT> : vase\n", false, Reader::none},
+    {40, "vase", "<FEAT> : vase\n", false, Reader::vase},
     {44, "limit trim", "<FEAT> : limit trim\n", true, Reader::limit_trim},
     {48, "volume", "<FEAT> : volume\n", false, Reader::none},
     {49, "polyhedral surface/face", "<FEAT> : polyhedral surface\n", false, Reader::none},
@@ -143,6 +143,7 @@ int read_csg_primitive(int model, int solid, int node, int macro_context, int ma
         read_pyramid_primitive(model, solid, node, trasfc, traspa, gco_ids, block, count, error);
         break;
       case Reader::pipe: read_pipe_primitive(model, solid, node, trasfc, traspa, gco_ids, block, count, error); break;
+      case Reader::vase: read_vase_primitive(model, solid, node, trasfc, traspa, gco_ids, block, count, error); break;
       case Reader::limit_trim: sets_id = true; break;
       case Reader::none: break;
     }
