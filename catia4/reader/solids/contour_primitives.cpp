@@ -151,44 +151,73 @@ int check_prism_direction(const double contour[12], double start[12], double end
 
 int read_contour_curves(int model, std::vector<int>& counts, std::vector<int>& curves, std::vector<int>& gco_ids,
                         GCO_block_struct& block, int& count, int& error) {
-  (void)counts;
   double* data = nullptr;
   int capacity = 0;
-  for (int& element : curves) {
-    Catia4_entity_info info{};
-    const int ier = entity_info(model, element, info);
-    if (ier != 0) {
-      log_error("ERROR  : in contour curve processing %d", ier);
-      log_continue("  curve %d\n", element);
-      error = ier;
-      delete[] data;
-      return -1;
+  std::vector<int> out;
+  size_t at = 0;
+  auto fail = [&](int code) {
+    error = code;
+    delete[] data;
+    return -1;
+  };
+  for (int& n : counts) {
+    const int listed = n;
+    for (int j = 0; j < listed; ++j, ++at) {
+      const int element = curves[at];
+      Catia4_entity_info info{};
+      const int ier = entity_info(model, element, info);
+      if (ier != 0) {
+        log_error("ERROR  : in contour curve processing %d", ier);
+        log_continue("  curve %d\n", element);
+        return fail(ier);
+      }
+      const int rc = read_element_data(model, element, std::max(info.size, 500), &data, &capacity);
+      if (rc != 0) {
+        log_error("ERROR  : in contour curve access %d", rc);
+        log_continue("  curve %d\n", element);
+        return fail(rc);
+      }
+      auto made = [&](int gco_id) {
+        block.gco_data[gco_id].he_id = element;
+        if (element > 0 && element < static_cast<int>(gco_ids.size())) gco_ids[static_cast<size_t>(element)] = gco_id;
+        if (run_settings.debug_level == 21)
+          log_info("<FEAT> : contour curve catia id %d type %d - gco id %d\n", element, info.type, gco_id);
+      };
+      if (info.type == 3 || info.type == 203) {
+        std::vector<PCURVE*> pieces;
+        if (read_segmented_curve(data, capacity, pieces) != 0 ||
+            !room(block, count, static_cast<int>(pieces.size()))) {
+          for (PCURVE*& q : pieces) free_pcurve(&q);
+          log_error("ERROR  : in contour curve read - catia id %d type %d\n", element, info.type);
+          return fail(-1);
+        }
+        // The curve gives its pieces; with none it leaves its contour.
+        n += static_cast<int>(pieces.size()) - 1;
+        for (PCURVE* q : pieces) {
+          HEntity_definition& slot = block.gco_data[count];
+          slot.header = create_entity_header(600, GCO_PCURVE, info.layer, 'm', 'y', 'y', 'g');
+          slot.entity = q;
+          if (slot.header == nullptr) {
+            log_error("ERROR  : in contour curve read - catia id %d type %d\n", element, info.type);
+            return fail(-1);
+          }
+          made(count);
+          out.push_back(count);
+          ++count;
+        }
+        continue;
+      }
+      if (!room(block, count, 1) || dr_cat_ent(model, element, data, capacity, info.type, info.stype, info.layer,
+                                               'g', &block.gco_data[count]) != 0) {
+        log_error("ERROR  : in contour curve read - catia id %d type %d\n", element, info.type);
+        return fail(-1);
+      }
+      made(count);
+      out.push_back(count);
+      ++count;
     }
-    const int rc = read_element_data(model, element, std::max(info.size, 500), &data, &capacity);
-    if (rc != 0) {
-      log_error("ERROR  : in contour curve access %d", rc);
-      log_continue("  curve %d\n", element);
-      error = rc;
-      delete[] data;
-      return -1;
-    }
-    // Segmented curves need their pieces joined: not read by this version.
-    const bool segmented = info.type == 3 || info.type == 203;
-    if (segmented || !room(block, count, 1) ||
-        dr_cat_ent(model, element, data, capacity, info.type, info.stype, info.layer, 'g',
-                   &block.gco_data[count]) != 0) {
-      log_error("ERROR  : in contour curve read - catia id %d type %d\n", element, info.type);
-      error = -1;
-      delete[] data;
-      return -1;
-    }
-    block.gco_data[count].he_id = element;
-    if (element > 0 && element < static_cast<int>(gco_ids.size())) gco_ids[static_cast<size_t>(element)] = count;
-    if (run_settings.debug_level == 21)
-      log_info("<FEAT> : contour curve catia id %d type %d - gco id %d\n", element, info.type, count);
-    element = count;
-    ++count;
   }
+  curves = out;
   delete[] data;
   return 0;
 }

@@ -32,10 +32,12 @@ int check_prism_direction(const double contour[12], double start[12], double end
                           double distances[2], int& parallel);
 
 // The curves of contours read into the block: element ids in `curves` become
-// gco ids (usage 'g', he_id and gco_ids[element] set).  Curves of every type
-// the element decoders read except the segmented ones (3, 203).  0, or -1
-// ("ERROR  : in contour curve read - catia id %d type %d\n"; the error word
-// is -1, or the element's read code).
+// gco ids (usage 'g', he_id and gco_ids[element] set), contour after
+// contour.  A segmented curve (types 3, 203) gives its pieces (joined where
+// they continue each other), the contour's count growing by the pieces less
+// one (a curve of no piece leaves its contour).  0, or -1 ("ERROR  : in
+// contour curve read - catia id %d type %d\n"; the error word is -1, or the
+// element's read code).
 int read_contour_curves(int model, std::vector<int>& counts, std::vector<int>& curves, std::vector<int>& gco_ids,
                         GCO_block_struct& block, int& count, int& error);
 
