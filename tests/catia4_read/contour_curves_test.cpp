@@ -43,7 +43,7 @@ int member_line(Model_builder& b, const c4test::Vec3& a, const c4test::Vec3& e) 
   return h;
 }
 
-class Contour_test : public Catia4_model_read_test {
+class Contour_element_test : public Catia4_model_read_test {
  protected:
   void TearDown() override {
     free_gco_block(&block_);
@@ -80,7 +80,7 @@ class Contour_test : public Catia4_model_read_test {
   GCO_block_struct block_{nullptr, 0, 0, 1};
 };
 
-TEST_F(Contour_test, MembersAreNamedAfterTheContour) {
+TEST_F(Contour_element_test, MembersAreNamedAfterTheContour) {
   Model_builder b(Form::aix);
   const int c = add_contour(b, "C1", 3);
   const int m1 = member_line(b, {0, 0, 0}, {1, 0, 0});
@@ -102,7 +102,7 @@ TEST_F(Contour_test, MembersAreNamedAfterTheContour) {
   }
 }
 
-TEST_F(Contour_test, NestedContoursAreReadInMemberOrder) {
+TEST_F(Contour_element_test, NestedContoursAreReadInMemberOrder) {
   Model_builder b(Form::aix);
   const int outer = add_contour(b, "OUTER", 2);
   const int inner = add_contour(b, "INNER", 2);
@@ -126,7 +126,7 @@ TEST_F(Contour_test, NestedContoursAreReadInMemberOrder) {
   EXPECT_EQ(tag(s[2]), "INNER#1");
 }
 
-TEST_F(Contour_test, AContourHoldingItselfEndsWithAnError) {
+TEST_F(Contour_element_test, AContourHoldingItselfEndsWithAnError) {
   open_progress();
   // S holds T, which holds S.
   Model_builder b(Form::aix);
