@@ -252,7 +252,10 @@ void next_workspace_member(int model, int number, int workspace, int previous, i
   end = 1;
 }
 
-int get_current_layer(int) { return catia4_reader_state().current_layer; }
+int get_current_layer(int) {
+  const Element_state state = get_element_state(0);
+  return state.status != 0 ? -1 : state.current_layer;
+}
 
 void girvie(int model, int element, Catia4_view& view, int& error) {
   view = Catia4_view{};

@@ -37,6 +37,20 @@ int get_current_element_address();
 void set_current_background_plane(const int& plane);
 int get_current_background_plane();
 int get_element_count_bound();
+// A snapshot of the element addresses of the reader state for the solid and
+// drafting readers: the current element address (the walk head), the entry
+// of the group head last passed by the walk, the current background plane
+// and the current layer; both flags 1, status 0.
+struct Element_state {
+  int current_element;
+  int flag1;
+  int last_group_head;
+  int background_plane;
+  int flag2;
+  int current_layer;
+  int status;
+};
+Element_state get_element_state(int element);
 
 // Runs the section reader in mode 0 (open the file); 71994 on failure.
 void open_catia_file(const char* path, int& error);

@@ -1,0 +1,36 @@
+#pragma once
+// The curves of the contours of contour solids (prism, sweep, pyramid,
+// pipe, vase): pieces of a segmented curve joined where they continue each
+// other smoothly, and contours of a single curve split in two.
+#include <vector>
+
+#include "gco/model/gco_block.h"
+
+struct PCURVE;
+
+// Merge tolerance of contour pieces: 0.001 mm in model units.
+double contour_merge_tolerance();
+
+// Joins runs of pieces that continue each other with the same tangent
+// direction (same degree, the next piece's first leg longer than `tol`, the
+// previous piece's last leg not zero, |A - (A + B) d / (d + e)| < tol for
+// the legs A, B of lengths d, e): each run becomes one PCURVE of the same
+// degree whose knots keep the parameter speed across the joint; the
+// pieces merged are freed.  0, or -1 when a merged record cannot be made
+// (the list is left as it was).
+int merge_tangent_pcurves(std::vector<PCURVE*>& pieces, double tol);
+
+// Copies the curve of slot `id` into slot `copy_id` (header and he_id
+// copied) and splits the parameter range between the two at its middle: a
+// CONIC by its angles, a PCURVE by its trim range or, without one, its
+// first and last knot (both then carry a range).  0; -1 for another curve
+// type ("Split curve for unsupported curve - type %d\n" on the info
+// channel), or a failed copy; the copy slot is then left empty.
+int split_curve_at_middle(HEntity_definition* slots, int id, int copy_id);
+
+// Every contour of one curve gets the second half of its curve in the
+// next slot; `curves` (gco ids, contour after contour) and `counts` are
+// updated, `count` advances per split.  A curve that cannot be split keeps
+// its contour of one curve.
+void split_single_curve_contours(std::vector<int>& counts, std::vector<int>& curves, HEntity_definition* slots,
+                                 int& count);

@@ -1,0 +1,139 @@
+#include "tests/support/catia4_history_builder.h"
+
+#include <algorithm>
+
+namespace c4test {
+
+Laid_payload& Laid_payload::f64(int offset, double v) {
+  items_.push_back(Item{offset, true, v, 0});
+  return *this;
+}
+
+Laid_payload& Laid_payload::f64s(int offset, std::initializer_list<double> v) {
+  for (double d : v) {
+    f64(offset, d);
+    offset += 8;
+  }
+  return *this;
+}
+
+Laid_payload& Laid_payload::u16(int offset, unsigned v) {
+  items_.push_back(Item{offset, false, 0, v});
+  return *this;
+}
+
+Laid_payload& Laid_payload::size(int bytes) {
+  size_ = std::max(size_, bytes);
+  return *this;
+}
+
+Payload Laid_payload::payload() const {
+  std::vector<Item> sorted = items_;
+  std::stable_sort(sorted.begin(), sorted.end(), [](const Item& a, const Item& b) { return a.offset < b.offset; });
+  Payload p;
+  int at = 0;
+  for (const Item& i : sorted) {
+    if (i.offset < at) continue;  // overlapping items: the first wins
+    p.zeros(static_cast<size_t>(i.offset - at));
+    if (i.real) {
+      p.f64(i.d);
+      at = i.offset + 8;
+    } else {
+      p.u16(i.u);
+      at = i.offset + 2;
+    }
+  }
+  if (size_ > at) p.zeros(static_cast<size_t>(size_ - at));
+  return p;
+}
+
+void add_contour_support(Laid_payload& r, int code, const double plane[4], const std::vector<int>& edges, int flag) {
+  const unsigned first = edges.empty() ? 0 : static_cast<unsigned>(edges[0]);
+  auto plane_at = [&](int offset) { r.f64s(offset, {plane[0], plane[1], plane[2], plane[3]}); };
+  switch (code) {
+    case 4:
+      plane_at(112);
+      r.u16(144, static_cast<unsigned>(edges.size()));
+      for (size_t k = 0; k < edges.size(); ++k) r.u16(146 + 2 * static_cast<int>(k), static_cast<unsigned>(edges[k]));
+      r.size(146 + 2 * static_cast<int>(edges.size()));
+      break;
+    case 6:
+      plane_at(48);
+      r.u16(82, first);
+      break;
+    case 8:
+      r.u16(32, static_cast<unsigned>(flag));
+      r.u16(34, first);
+      break;
+    case 10:
+      plane_at(88);
+      r.u16(120, static_cast<unsigned>(flag));
+      r.u16(122, first);
+      break;
+    case 24: r.u16(42, first); break;
+    default: break;
+  }
+}
+
+int add_history_node(Model_builder& m, int code, const Payload& record, bool placement,
+                     const std::vector<double>& trasfc, int layer) {
+  Element e;
+  e.type = 17;
+  e.subtype = code;
+  e.layer = layer;
+  if (placement) {
+    Payload p;
+    if (trasfc.empty()) {
+      p.f64s({1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0});
+    } else {
+      for (double v : trasfc) p.f64(v);
+    }
+    e.subs.push_back(Sub_record{2, p});
+  }
+  e.subs.push_back(Sub_record{14, record});
+  return m.add_element(e);
+}
+
+Payload history_list(const std::vector<int>& halves) {
+  Payload p;
+  p.u16(static_cast<unsigned>(halves.size() + 1));
+  for (int h : halves) p.u16(static_cast<unsigned>(h) & 0xFFFF);
+  return p;
+}
+
+int add_history_solid(Model_builder& m, const std::vector<int>& halves, const std::vector<int>& operands,
+                      const std::vector<std::vector<int>>& local_histories) {
+  Element solid;
+  solid.type = 232;
+  const int handle = static_cast<int>(m.add_element(Element{}));
+  const int head = handle + 1;
+  const int n_local = static_cast<int>(local_histories.size());
+  if (n_local > 0) {
+    solid.links = {Link{0, head + n_local}, Link{0, head}};
+  } else {
+    solid.links = {Link{0, -1, 0}, Link{0, -1, 0}};
+  }
+  for (int o : operands) solid.links.push_back(Link{0, o});
+  solid.subs = {Sub_record{11, history_list(halves)}};
+  m.element(handle) = solid;
+  if (n_local == 0) return handle;
+  Element ring;
+  ring.type = 253;
+  ring.record = false;
+  ring.chain = Chain::none;
+  ring.links = {Link{0, handle}, Link{0, head + 1}};
+  m.add_element(ring);
+  for (int k = 0; k < n_local; ++k) {
+    Element local;
+    local.type = 254;
+    local.subtype = 2;
+    local.chain = Chain::none;
+    const int next = k + 1 < n_local ? head + 2 + k : head;
+    local.links = {Link{0, handle}, Link{0, next}};
+    local.subs = {Sub_record{11, history_list(local_histories[static_cast<size_t>(k)])}};
+    m.add_element(local);
+  }
+  return handle;
+}
+
+}  // namespace c4test

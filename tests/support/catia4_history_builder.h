@@ -1,0 +1,65 @@
+#pragma once
+// Solid histories for the CATIA V4 model-file builder: history node elements
+// with their placement and kind-14 records laid out by byte offset, solids
+// with their kind-11 history lists and pointer lists, smart solids with the
+// ring of their local solids, and the contour support records of contour
+// nodes (prism, pyramid, pipe, vase, sweep).
+#include <vector>
+
+#include "tests/support/catia4_model_builder.h"
+
+namespace c4test {
+
+// A payload laid out by byte offset (from the first byte after the
+// sub-record header); the gaps are zeros.
+class Laid_payload {
+ public:
+  Laid_payload& f64(int offset, double v);
+  Laid_payload& f64s(int offset, std::initializer_list<double> v);
+  Laid_payload& u16(int offset, unsigned v);
+  // Zeros up to this many bytes at least.
+  Laid_payload& size(int bytes);
+  Payload payload() const;
+
+ private:
+  struct Item {
+    int offset;
+    bool real;
+    double d;
+    unsigned u;
+  };
+  std::vector<Item> items_;
+  int size_ = 0;
+};
+
+// The contour support of a node of the given code (4 prism, 6 pyramid,
+// 8 pipe, 10 vase, 24 sweep) added to a laid-out record: the contour plane
+// a x + b y + c z + d = 0 (codes 4, 6, 10), the closed flag (8, 10) and the
+// edge counts, one per loop (code 4; the others take the first).
+void add_contour_support(Laid_payload& record, int code, const double plane[4], const std::vector<int>& edges,
+                         int flag = 1);
+
+// A history node element (type byte 17, subtype the node code): its kind-2
+// placement (the 12 reals of trasfc by columns; identity when empty and
+// `placement` is set) and its kind-14 record.  Returns the handle.
+int add_history_node(Model_builder& m, int code, const Payload& record, bool placement = true,
+                     const std::vector<double>& trasfc = {}, int layer = 0);
+
+// The kind-11 list of halves (the length half is added).
+Payload history_list(const std::vector<int>& halves);
+
+// A solid (type 232) with a history list whose operand positions 1, 2, ...
+// name the given element handles.  When `local_histories` is not empty the
+// solid is a smart solid: pointer 1 names the last local solid (an entry of
+// type 254, subtype 2), pointer 2 a ring head (an entry without record)
+// whose ring runs through the local solids in order and back to it; each
+// local solid carries its own history list, whose operand positions refer to
+// the solid's pointer list.  Returns the solid's handle; the local solids
+// follow it at handle + 2, + 3, ...
+int add_history_solid(Model_builder& m, const std::vector<int>& halves, const std::vector<int>& operands,
+                      const std::vector<std::vector<int>>& local_histories = {});
+
+// An operator half of a history list.
+constexpr int op_half(int code) { return 0x8000 + code; }
+
+}  // namespace c4test
