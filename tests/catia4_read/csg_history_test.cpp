@@ -16,14 +16,14 @@
 #include "gco/records/features.h"
 #include "runtime/access/attribute_access.h"
 #include "runtime/core/run_state.h"
-#include "tests/support/catia4_csg_builder.h"
+#include "tests/support/catia4_history_builder.h"
 #include "tests/support/catia4_read_fixture.h"
 
 namespace {
 
 using c4test::Form;
 using c4test::Model_builder;
-using c4test::op;
+using c4test::op_half;
 
 std::vector<std::array<int, 3>> steps_of(const GCO_block_struct& b, int id) {
   std::vector<std::array<int, 3>> out;
@@ -73,7 +73,7 @@ class Csg_history_model_test : public Catia4_model_read_test, public ::testing::
 };
 
 TEST_P(Csg_history_model_test, ACuboidMinusACylinderIsOneCsgsolOverTwoPrimitives) {
-  ASSERT_EQ(read(cuboid_and_cylinder({op(3), 1, 2})), 0) << progress_text();
+  ASSERT_EQ(read(cuboid_and_cylinder({op_half(3), 1, 2})), 0) << progress_text();
   EXPECT_EQ(run_read_error_flag, 0) << progress_text();
   ASSERT_EQ(block_.num_ents, 4) << progress_text();
   ASSERT_EQ(block_.gco_data[1].header->entity_type, GCO_CSGSOL);
@@ -98,14 +98,14 @@ TEST_P(Csg_history_model_test, ACuboidMinusACylinderIsOneCsgsolOverTwoPrimitives
 
 TEST_P(Csg_history_model_test, WithoutTheCsgMaskNothingIsReadAndNothingFails) {
   entity_masks.classes[MASK_CSG] = 0;
-  ASSERT_EQ(read(cuboid_and_cylinder({op(3), 1, 2})), 0);
+  ASSERT_EQ(read(cuboid_and_cylinder({op_half(3), 1, 2})), 0);
   EXPECT_EQ(block_.num_ents, 1);
   EXPECT_EQ(run_read_error_flag, 0) << progress_text();
 }
 
 TEST_P(Csg_history_model_test, AFailingPrimitiveDiscardsTheWholeSolid) {
   // A fillet node (code 26) is not read without the smart option.
-  ASSERT_EQ(read(cuboid_and_cylinder({op(11), op(3), 1, 2, 3}, 26)), 0);
+  ASSERT_EQ(read(cuboid_and_cylinder({op_half(11), op_half(3), 1, 2, 3}, 26)), 0);
   EXPECT_EQ(block_.num_ents, 1) << progress_text();
   EXPECT_EQ(run_read_error_flag, 1);
   const std::string p = progress_text();
@@ -118,7 +118,7 @@ TEST_P(Csg_history_model_test, ALimitTrimFeedingASubtractionBecomesASubtraction)
   run_settings.smart = 1;
   // Limit trim (32) of the cuboid by node 3, then 22 of its result and the
   // cylinder.
-  ASSERT_EQ(read(cuboid_and_cylinder({op(22), op(32), 1, 3, 2}, 48)), 0) << progress_text();
+  ASSERT_EQ(read(cuboid_and_cylinder({op_half(22), op_half(32), 1, 3, 2}, 48)), 0) << progress_text();
   ASSERT_EQ(block_.num_ents, 4) << progress_text();
   EXPECT_EQ(steps_of(block_, 1), (std::vector<std::array<int, 3>>{{0, 0, 0}, {3, 2, 3}}));
 }
@@ -131,7 +131,7 @@ TEST_P(Csg_history_model_test, ALoneSplitWithoutSecondOperandIsRefused) {
   record.zeros(4).u16(1).zeros(2).f64s({0, 1, 0, 0, 0, 1, 5, 0, 0}).zeros(24);
   plane.subs[2] = c4test::Sub_record{14, record};
   const int node = m.add_element(plane);
-  m.add_element(c4test::csg_solid("*HALF", {op(4), 1, 0}, {node}));
+  m.add_element(c4test::csg_solid("*HALF", {op_half(4), 1, 0}, {node}));
   ASSERT_EQ(read(m), 0);
   EXPECT_EQ(block_.num_ents, 1) << progress_text();
   EXPECT_NE(progress_text().find("ERROR  : in csg solid read - entity "), std::string::npos) << progress_text();

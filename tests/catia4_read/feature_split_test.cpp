@@ -17,7 +17,7 @@
 #include "gco/records/feature_info.h"
 #include "gco/records/features.h"
 #include "runtime/core/run_state.h"
-#include "tests/support/catia4_csg_builder.h"
+#include "tests/support/catia4_history_builder.h"
 #include "tests/support/catia4_read_fixture.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include "catia4/reader/solids/csg_primitive.h"
 #include "catia4/reader/solids/feature_nodes.h"
 #include "catia4/reader/solids/feature_split.h"
+#include "catia4/reader/solids/history_tree.h"
 #include "catia4/reader/solids/isolated_solids.h"
 #include "gco/model/attributes.h"
 #include "gco/model/entity_header.h"
@@ -207,6 +208,19 @@ int read_csg_history(int model, int solid, int layer, int macro_context, int mac
                                          items[static_cast<size_t>(i)].operand2};
   const bool smart = run_settings.smart != 0;
   free_feature_nodes();
+  if (smart) {
+    int* links = nullptr;
+    int current = 1, tree_error = 0;
+    read_solide_tree(model, solid, links, current, tree_error);
+    if (current == 0) {
+      run_read_warning_flag = 1;
+      log_debug("<FEAT> : Warning solid %d history not updated\n", solid);
+    } else if (tree_error == 2001) {
+      run_read_warning_flag = 1;
+      log_debug("<FEAT> : Warning solid %d is not a smart solid\n", solid);
+    }
+    if (debug_at(21)) print_solide_tree(model, solid, length, items.data(), links);
+  }
 
   if (smart) {
     bool cleared = false;
@@ -232,8 +246,15 @@ int read_csg_history(int model, int solid, int layer, int macro_context, int mac
       trim = Step{0, 0, 0};
       cleared = true;
     }
-    (void)cleared;
+    if (cleared && debug_at(21)) {
+      std::vector<Item_triple> now(static_cast<size_t>(length));
+      for (int i = 0; i < length; ++i)
+        now[static_cast<size_t>(i)] = Item_triple{steps[static_cast<size_t>(i)][0], steps[static_cast<size_t>(i)][1],
+                                                  steps[static_cast<size_t>(i)][2]};
+      print_solide_tree(model, solid, length, now.data(), nullptr);
+    }
   }
+
 
   int last_type = 17;
   for (int i = 0; i < length; ++i) {
@@ -251,7 +272,13 @@ int read_csg_history(int model, int solid, int layer, int macro_context, int mac
     for (int which = 1; which <= 2; ++which) {
       int& operand = step[static_cast<size_t>(which)];
       if (operand <= 0) continue;
-      if (debug_at(21)) log_debug("<FEAT> : prim %d no ident\n", operand);
+      if (debug_at(21)) {
+        char ident[128] = {};
+        int ident_length = 0, ident_error = 0;
+        zero_two_outputs(model, solid, operand, ident_length, ident, ident_error);
+        if (ident_length > 0) log_debug("<FEAT> : prim %d ident %s\n", operand, ident);
+        else log_debug("<FEAT> : prim %d no ident\n", operand);
+      }
       if (!takes_primitives(step[0])) {
         log_error("ERROR  : Unsupported csg operation form %d %s\n", step[0], csg_operation_name(step[0]));
         status[static_cast<size_t>(i)] = -2;
@@ -300,6 +327,7 @@ int read_csg_history(int model, int solid, int layer, int macro_context, int mac
       log_catia_entity_error(model, solid, split ? 17 : last_type);
       read_failed();
       free_feature_nodes();
+      free_solide_tree();
       return 0;
     }
   }
@@ -321,6 +349,7 @@ int read_csg_history(int model, int solid, int layer, int macro_context, int mac
       block.num_ents = count;
       read_failed();
       free_feature_nodes();
+      free_solide_tree();
       return -1;
     }
     log_processed_entity(model, solid, layer, "csg solid", reserved);
@@ -329,11 +358,13 @@ int read_csg_history(int model, int solid, int layer, int macro_context, int mac
     if (merge_nested_csg(reserved, block) == 0) split_fillet_chamfer_operations(block, reserved);
     free_feature_nodes();
     split_thickness_operations(model, block, reserved);
+    free_solide_tree();
     count = block.num_ents;
     return 0;
   }
 
   free_feature_nodes();
+  free_solide_tree();
   log_catia_entity_error(model, solid, 17);
   discard_entities(block, gco_ids, before, count);
   count = before;
