@@ -93,6 +93,8 @@ int read_csg_gco(int model, int count, int macro_context, int macro_ditto, std::
       int ngco = first;
       if (run_settings.catia4_reader.csg_entity == 0)
         read_csg_history(model, jent, layer, macro_context, macro_ditto, gco_ids, block, ngco);
+      else if (run_settings.catia4_reader.csg_entity == -1)
+        read_csg_history_as_dittos(model, jent, gco_ids, block, ngco);
       block.num_ents = ngco;
       if (ngco > first && block.gco_data[first].header != nullptr &&
           block.gco_data[first].header->entity_type == GCO_CSGSOL) {

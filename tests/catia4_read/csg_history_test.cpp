@@ -14,6 +14,7 @@
 #include "gco/model/gco_block.h"
 #include "gco/records/analytic_solids.h"
 #include "gco/records/features.h"
+#include "gco/records/structure.h"
 #include "runtime/access/attribute_access.h"
 #include "runtime/core/run_state.h"
 #include "tests/support/catia4_history_builder.h"
@@ -135,6 +136,40 @@ TEST_P(Csg_history_model_test, ALoneSplitWithoutSecondOperandIsRefused) {
   ASSERT_EQ(read(m), 0);
   EXPECT_EQ(block_.num_ents, 1) << progress_text();
   EXPECT_NE(progress_text().find("ERROR  : in csg solid read - entity "), std::string::npos) << progress_text();
+}
+
+TEST_P(Csg_history_model_test, TheDittoFormShowsTheHistoryAsDetails) {
+  run_settings.catia4_reader.csg_entity = -1;
+  ASSERT_EQ(read(cuboid_and_cylinder({op_half(3), 1, 2})), 0) << progress_text();
+  run_settings.catia4_reader.csg_entity = 0;
+  ASSERT_EQ(block_.num_ents, 7) << progress_text();
+  const int types[] = {GCO_DETAIL, GCO_DITTO, GCO_DETAIL, GCO_DITTO, GCO_DETAIL, GCO_DITTO};
+  for (int s = 1; s <= 6; ++s) EXPECT_EQ(block_.gco_data[s].header->entity_type, types[s - 1]) << s;
+  const DETAIL* step = static_cast<const DETAIL*>(block_.gco_data[5].entity);
+  EXPECT_EQ(std::vector<int>(step->member_ids, step->member_ids + step->num_ents), (std::vector<int>{2, 4}));
+  EXPECT_EQ(static_cast<const DITTO*>(block_.gco_data[6].entity)->detail_id, 5);
+  EXPECT_EQ(block_.gco_data[6].header->usage, 'n');
+  EXPECT_EQ(block_.gco_data[2].header->usage, 'g');
+  char text[64] = {};
+  ASSERT_EQ(copy_tag_attribute_text(block_.gco_data, 5, text, sizeof text), 0);
+  EXPECT_STREQ(text, "*BLOCK 1");
+  ASSERT_EQ(copy_tag_attribute_text(block_.gco_data, 1, text, sizeof text), 0);
+  EXPECT_EQ(std::string(text).rfind("cuboid ", 0), 0u) << text;
+}
+
+TEST_P(Csg_history_model_test, MassPropertiesOfTheSolid) {
+  run_settings.mprops = 11295;
+  Model_builder m = cuboid_and_cylinder({op_half(3), 1, 2});
+  c4test::Element& solid = m.element(2);
+  c4test::Payload props;
+  props.f64s({0, 1800, 1, 2, 3, 0, 0, 0, 0, 0, 0, 950});
+  solid.subs.push_back(c4test::Sub_record{13, props});
+  ASSERT_EQ(read(m), 0) << progress_text();
+  run_settings.mprops = 0;
+  double mp[5] = {};
+  ASSERT_EQ(get_solid_mprops(block_.gco_data, 1, mp), 0) << progress_text();
+  EXPECT_EQ((std::vector<double>(mp, mp + 5)), (std::vector<double>{1800, 950, 1, 2, 3}));
+  EXPECT_NE(progress_text().find("    Surface Area 950\n"), std::string::npos) << progress_text();
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, Csg_history_model_test, ::testing::Values(Form::aix, Form::mvs));

@@ -1,7 +1,9 @@
 #include "catia4/reader/solids/csg_history.h"
 
 #include <array>
+#include <cstdio>
 #include <set>
+#include <string>
 
 #include "catia4/file/element_record.h"
 #include "catia4/read/element_decode.h"
@@ -11,9 +13,11 @@
 #include "catia4/reader/solids/feature_split.h"
 #include "catia4/reader/solids/history_tree.h"
 #include "catia4/reader/solids/isolated_solids.h"
+#include "catia4/reader/solids/primitive_nodes.h"
 #include "gco/model/attributes.h"
 #include "gco/model/entity_header.h"
 #include "gco/records/analytic_solids.h"
+#include "gco/records/structure.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 #include "runtime/options/entity_masks.h"
@@ -370,4 +374,158 @@ int read_csg_history(int model, int solid, int layer, int macro_context, int mac
   count = before;
   block.num_ents = count;
   return -1;
+}
+
+namespace {
+
+const char* node_type_name(int type) {
+  switch (type) {
+    case 0: return "isolate";
+    case 1: return "split_plane";
+    case 3: return "skin";
+    case 9: return "cuboid";
+    case 16: return "sphere";
+    case 17: return "cylinder";
+    case 18: return "cone";
+    case 19: return "torus";
+    case 23: return "sweep";
+    case 24: return "prism";
+    case 25: return "pyramid";
+    case 26: return "fillet";
+    case 27: return "draft";
+    case 28: return "chamfer";
+    case 29: return "shell";
+    case 31: return "until";
+    case 32: return "pipe";
+    case 33: return "thickness";
+    case 35: return "transform";
+    case 36: return "import";
+    case 40: return "vase";
+    case 44: return "limit trim";
+    case 48: return "volume";
+    case 49: return "polyhedral_surface_face";
+    case 50: return "planar face";
+    case 51: return "offset";
+    case 52: return "project";
+    case 53: return "close";
+    case 100: return "macro";
+    default: return "unknown";
+  }
+}
+
+// A DETAIL of the members and a DITTO of it (identity, scale 1) at the end
+// of the block; the DITTO's gco id, or -1 when there is no room.
+int add_detail_and_ditto(GCO_block_struct& block, int& count, const std::vector<int>& members, int he_id,
+                         const std::string& name) {
+  if (count + 2 > block.n_alloc) grow_gco_block(&block, (count + 2) * 3 / 2 + 10, 0, nullptr);
+  if (count + 2 > block.n_alloc) return -1;
+  static const double kIdentity[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+  HEntity_definition& d = block.gco_data[count];
+  d.header = create_entity_header(600, GCO_DETAIL, 0, 'm', 'y', 'y', 'g');
+  d.entity = create_detail(2700, static_cast<int>(members.size()), members.empty() ? nullptr : members.data());
+  d.he_id = he_id;
+  if (!name.empty()) add_tag_attribute(block.gco_data, count, name.c_str());
+  const int detail = count++;
+  HEntity_definition& t = block.gco_data[count];
+  t.header = create_entity_header(600, GCO_DITTO, 0, 'm', 'y', 'y', 'n');
+  t.entity = create_ditto(2710, detail, 1.0, kIdentity);
+  t.he_id = he_id;
+  const int ditto = count++;
+  block.num_ents = count;
+  for (int m : members)
+    if (m > 0 && m < count && block.gco_data[m].header) block.gco_data[m].header->usage = 'g';
+  return ditto;
+}
+
+}  // namespace
+
+int read_csg_history_as_dittos(int model, int solid, std::vector<int>& gco_ids, GCO_block_struct& block, int& count) {
+  const int before = count;
+  int length = 0, error = 0;
+  read_element_item_count(solid, length, error);
+  if (debug_at(21)) log_debug("<FEAT> : csol %d  lhistory %d\n", solid, length);
+  if (error != 0) {
+    log_error("ERROR  : in reading solid history - catia id %d\n", solid);
+    return 0;
+  }
+  if (length <= 0) {
+    if (entity_masks.classes[MASK_ISOL] != 0) {
+      block.num_ents = count;
+      if (RD_isol_CATIA(model, solid, block, gco_ids, count) != 0) read_failed();
+      block.num_ents = count;
+    }
+    return 0;
+  }
+  if (entity_masks.classes[MASK_ISOL] == 2) return 0;
+  std::vector<Item_triple> items(static_cast<size_t>(length));
+  const int elements[2] = {solid, 0};
+  read_element_item_list(elements, length, items.data(), error);
+  if (error != 0) {
+    log_error("ERROR  : in reading solid history - catia id %d\n", solid);
+    return 0;
+  }
+  char text[512];
+  int text_length = 0, status = 0;
+  read_element_text(model, solid, text_length, text, sizeof text, status);
+  std::string ident(text_length > 0 ? text : "");
+  while (!ident.empty() && ident.back() == ' ') ident.pop_back();
+  std::vector<int> result(static_cast<size_t>(length), 0);
+  int last_type = 17;
+  for (int i = 0; i < length; ++i) {
+    Step step{items[static_cast<size_t>(i)].operation, items[static_cast<size_t>(i)].operand1,
+              items[static_cast<size_t>(i)].operand2};
+    if (step[0] >= 101 && step[0] <= 106) step[0] -= 100;
+    else if (step[0] == 108) step[0] = 4;
+    else if (step[0] == 109) step[0] = 5;
+    if (debug_at(21)) {
+      log_debug("<FEAT> : History step -%d ", i + 1);
+      log_continue("%-12s", csg_operation_name(step[0]));
+      log_continue("%4d %4d %4d\n", step[0], step[1], step[2]);
+    }
+    std::vector<int> members;
+    for (int which = 1; which <= 2; ++which) {
+      int& operand = step[static_cast<size_t>(which)];
+      if (operand < 0) {
+        // Only an earlier step can be referred to.
+        const int k = -operand - 1;
+        operand = k < i ? result[static_cast<size_t>(k)] : 0;
+      } else if (operand > 0) {
+        int type = -1, colour = 0, node_error = 0;
+        double t1[12], t2[12];
+        read_solide_node(model, solid, operand, type, colour, t1, t2, node_error);
+        if (node_error != 0) type = -1;
+        last_type = type;
+        char name[64];
+        std::snprintf(name, sizeof name, "%s %d", node_type_name(type), operand);
+        const int ditto = add_detail_and_ditto(block, count, {}, operand, name);
+        if (ditto < 0) break;
+        operand = ditto;
+      }
+      if (operand != 0) members.push_back(operand);
+    }
+    char name[64];
+    std::snprintf(name, sizeof name, "%s %d", csg_operation_name(step[0]), i + 1);
+    const std::string tag = i == length - 1 ? ident + " " + std::to_string(i + 1) : std::string(name);
+    if (debug_at(21)) log_debug("<FEAT> : hist %s %4d %4d %4d\n", tag.c_str(), step[0], step[1], step[2]);
+    const int ditto = add_detail_and_ditto(block, count, members, solid, tag);
+    if (ditto < 0) {
+      log_error("Error: GCO block cannot grow for csg solid %d\n", solid);
+      read_failed();
+      break;
+    }
+    result[static_cast<size_t>(i)] = ditto;
+  }
+  if (length == 1) {
+    const Item_triple& only = items[0];
+    const bool split = (only.operation == 4 || only.operation == 108) && only.operand2 == 0;
+    if ((only.operation == 0 && only.operand1 == 0) || split) {
+      log_error("ERROR  : in csg solid read - entity %d\n", solid);
+      discard_entities(block, gco_ids, before, count);
+      count = before;
+      block.num_ents = count;
+      log_catia_entity_error(model, solid, split ? 17 : last_type);
+      read_failed();
+    }
+  }
+  return 0;
 }

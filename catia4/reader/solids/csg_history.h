@@ -21,6 +21,13 @@ const char* csg_operation_name(int code);
 int read_csg_history(int model, int solid, int layer, int macro_context, int macro_ditto,
                      std::vector<int>& gco_ids, GCO_block_struct& block, int& count);
 
+// The history of the CSG solid `solid` as a tree of DETAIL and DITTO
+// entities: one empty DETAIL and a DITTO of it per primitive node, named by
+// its type, and per step a DETAIL of its operands' dittos with a DITTO that
+// later steps refer to; the last step is named by the solid's identifier.
+// Returns 0.
+int read_csg_history_as_dittos(int model, int solid, std::vector<int>& gco_ids, GCO_block_struct& block, int& count);
+
 // Replaces CSGSOL operands of the boolean steps (1 to 6) of the CSGSOL
 // `gco_id` by their own histories: a single primitive step by its
 // primitive, a longer history spliced in before the step that uses it; each
