@@ -33,6 +33,22 @@ std::vector<std::array<int, 3>> steps_of(const GCO_block_struct& b, int id) {
   return out;
 }
 
+// The expression a CSGSOL's last step computes, every step expanded where
+// it is used and a nested CSGSOL operand expanded in place: two histories
+// that compute the same give the same text.
+std::string expression(const GCO_block_struct& b, int id, int step = -1) {
+  const CSGSOL* c = static_cast<const CSGSOL*>(b.gco_data[id].entity);
+  if (step < 0) step = c->noper - 1;
+  auto operand = [&](int v) -> std::string {
+    if (v < 0) return expression(b, id, -v - 1);
+    if (v > 0 && b.gco_data[v].header && b.gco_data[v].header->entity_type == GCO_CSGSOL) return expression(b, v);
+    return "#" + std::to_string(v);
+  };
+  const int* s = c->oper[step];
+  if (s[0] == 0) return operand(s[1]);
+  return std::string(csg_operation_name(s[0])) + "(" + operand(s[1]) + "," + operand(s[2]) + ")";
+}
+
 class Csg_history_model_test : public Catia4_model_read_test, public ::testing::WithParamInterface<Form> {
  protected:
   void SetUp() override {
@@ -172,6 +188,23 @@ TEST_P(Csg_history_model_test, MassPropertiesOfTheSolid) {
   EXPECT_NE(progress_text().find("    Surface Area 950\n"), std::string::npos) << progress_text();
 }
 
+TEST_P(Csg_history_model_test, ASplitNegativeOnASplitPlaneIsStoredPositive) {
+  Model_builder m(GetParam());
+  c4test::Element plane = c4test::history_node(99, "*CUT", {});
+  c4test::Payload record;
+  // Side flag 0: the list reader keeps the stored Split-ve.
+  record.zeros(4).u16(0).zeros(2).f64s({0, 1, 0, 0, 0, 1, 5, 0, 0}).zeros(24);
+  plane.subs[2] = c4test::Sub_record{14, record};
+  const int node = m.add_element(plane);
+  const int cuboid = m.add_element(c4test::history_node(
+      3, "*BOX", c4test::cuboid_values({0, 0, 0}, {20, 0, 0, 0, 10, 0, 0, 0, 10})));
+  m.add_element(c4test::csg_solid("*HALF", {op_half(9), 1, 2}, {node, cuboid}));
+  ASSERT_EQ(read(m), 0) << progress_text();
+  ASSERT_EQ(block_.num_ents, 4) << progress_text();
+  EXPECT_EQ(block_.gco_data[2].header->entity_type, GCO_PLANE);
+  EXPECT_EQ(steps_of(block_, 1), (std::vector<std::array<int, 3>>{{4, 2, 3}}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Forms, Csg_history_model_test, ::testing::Values(Form::aix, Form::mvs));
 
 // Hand-made CSGSOL tables.
@@ -206,7 +239,10 @@ TEST_F(Csg_table_test, NestedMergesSpliceHistoriesAndKeepLaterReferences) {
   csgsol(1, {{1, 5, 6}});
   csgsol(2, {{0, 7, 0}});
   csgsol(3, {{3, 1, 2}, {1, -1, 8}});
+  const std::string before = expression(block_, 3);
+  EXPECT_EQ(before, "Union(Subtract(Union(#5,#6),#7),#8)");
   ASSERT_EQ(merge_nested_csg(3, block_), 0);
+  EXPECT_EQ(expression(block_, 3), before);
   EXPECT_EQ(steps_of(block_, 3), (std::vector<std::array<int, 3>>{{1, 5, 6}, {3, -1, 7}, {1, -2, 8}}));
   EXPECT_EQ(block_.gco_data[1].header->usage, 'g');
   EXPECT_EQ(block_.gco_data[2].header->usage, 'g');
@@ -216,7 +252,9 @@ TEST_F(Csg_table_test, NestedMergesSpliceHistoriesAndKeepLaterReferences) {
   // Two levels: 4 holds 3 in its second step; 3 is already merged.
   csgsol(9, {{1, 5, 8}, {2, -1, 6}});
   csgsol(10, {{1, 7, 8}, {3, -1, 9}});
+  const std::string nested = expression(block_, 10);
   ASSERT_EQ(merge_nested_csg(10, block_), 0);
+  EXPECT_EQ(expression(block_, 10), nested);
   EXPECT_EQ(steps_of(block_, 10),
             (std::vector<std::array<int, 3>>{{1, 7, 8}, {1, 5, 8}, {2, -2, 6}, {3, -1, -3}}));
 }

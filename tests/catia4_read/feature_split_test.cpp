@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "catia4/file/input_kind.h"
+#include "catia4/reader/solids/csg_history.h"
 #include "catia4/reader/solids/feature_nodes.h"
 #include "catia4/reader/solids/feature_split.h"
 #include "gco/model/entity_header.h"
@@ -66,6 +67,14 @@ class Feature_split_test : public Catia4_model_read_test {
                                static_cast<int>(faces.size()), faces.empty() ? nullptr : faces.data(),
                                faces.empty() ? nullptr : data.data(), zero, zero, zero);
   }
+  // The expression the last step of CSGSOL `id` computes (step -1: the last).
+  std::string expression(int id, int step = -1) const {
+    const CSGSOL* c = static_cast<const CSGSOL*>(block_.gco_data[id].entity);
+    if (step < 0) step = c->noper - 1;
+    auto operand = [&](int v) { return v < 0 ? expression(id, -v - 1) : "#" + std::to_string(v); };
+    const int* s = c->oper[step];
+    return std::string(csg_operation_name(s[0])) + "(" + operand(s[1]) + "," + operand(s[2]) + ")";
+  }
   Steps steps(int id) const {
     Steps out;
     const CSGSOL* c = static_cast<const CSGSOL*>(block_.gco_data[id].entity);
@@ -104,6 +113,8 @@ TEST_F(Feature_split_test, AFilletOfRadiiFiveThreeFiveBecomesTwoFillets) {
   n.numbers = {1, 1, 1};
   ASSERT_EQ(split_fillet_chamfer_operations(block_, 1), 0);
   ASSERT_EQ(block_.num_ents, 16);
+  // The union still takes the result of the fillets, now both of them.
+  EXPECT_EQ(expression(1), "Union(Fillet(Fillet(Subtract(#2,#3),#4),#15),#5)");
   EXPECT_EQ(steps(1), (Steps{{3, 2, 3}, {11, -1, 4}, {11, -2, 15}, {1, -3, 5}}));
   EXPECT_EQ(flags(1), (std::vector<int>{0, 0, 1, 0}));
   const PFILL* five = record<PFILL>(4);
