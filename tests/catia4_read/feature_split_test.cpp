@@ -9,6 +9,7 @@
 
 #include "catia4/file/input_kind.h"
 #include "catia4/reader/solids/csg_history.h"
+#include "catia4/reader/solids/feature_edges.h"
 #include "catia4/reader/solids/feature_nodes.h"
 #include "catia4/reader/solids/feature_split.h"
 #include "gco/model/entity_header.h"
@@ -17,6 +18,7 @@
 #include "gco/records/brep_topology.h"
 #include "gco/records/feature_info.h"
 #include "gco/records/features.h"
+#include "gco/records/point_conic_string.h"
 #include "runtime/core/run_state.h"
 #include "tests/support/catia4_history_builder.h"
 #include "tests/support/catia4_read_fixture.h"
@@ -244,6 +246,48 @@ TEST_F(Feature_split_test, AThicknessOfOffsetsTwoTwoFourBecomesTwoThicknesses) {
   EXPECT_EQ(error, 1);
   EXPECT_EQ(got[0], 0);
   EXPECT_EQ(stacks[1], -1);
+}
+
+TEST_F(Feature_split_test, TangentPathsOfParentEdgesComeFirstWithTheirVerticesMerged) {
+  // Three lines end to end along x (e1, e2, e3) and one turning up at the
+  // end of e3 (e4), listed e1, e2, e4, e3.
+  struct Line {
+    int edge, curve, v0, v1;
+    double from[3], to[3];
+  };
+  const Line lines[] = {{10, 20, 30, 31, {0, 0, 0}, {1, 0, 0}},
+                        {11, 21, 32, 33, {1, 0, 0}, {2, 0, 0}},
+                        {12, 22, 36, 37, {3, 0, 0}, {3, 1, 0}},
+                        {13, 23, 34, 35, {2, 0, 0}, {3, 0, 0}}};
+  for (const Line& l : lines) {
+    header(l.curve, GCO_STRING);
+    const double six[6] = {l.from[0], l.from[1], l.from[2], l.to[0], l.to[1], l.to[2]};
+    block_.gco_data[l.curve].entity = create_string(STRING_ITEM_LINE_ADDRESS, six, STRING_ITEM_END);
+    for (int v : {l.v0, l.v1}) {
+      header(v, GCO_VERTEX);
+      block_.gco_data[v].he_id = 500 + v;
+    }
+    const int faces[2] = {-1, -1}, verts[2] = {l.v0, l.v1};
+    header(l.edge, GCO_EDGE);
+    block_.gco_data[l.edge].entity = create_edge(2200, l.curve, 0, faces, verts);
+  }
+  FEATURE_INFO* f = info({10, 11, 12, 13}, {});
+  feature(4, PSOL_FILLET, create_pfill(GCO_PSOL_MODE, f, 5.0, "5"));
+  free_feature_info(&f);
+  int error = -5;
+  order_parent_edges(block_, 4, error);
+  EXPECT_EQ(error, 0);
+  // One edge of each path at the front.
+  EXPECT_EQ(edges_of(record<PFILL>(4)->finfo), (std::vector<int>{10, 12, 11, 13}));
+  const EDGE* e2 = static_cast<const EDGE*>(block_.gco_data[11].entity);
+  const EDGE* e3 = static_cast<const EDGE*>(block_.gco_data[13].entity);
+  EXPECT_EQ(e2->vertid[0], 31);
+  EXPECT_EQ(e3->vertid[0], 33);
+  EXPECT_EQ(block_.gco_data[32].he_id, -1);
+  EXPECT_EQ(block_.gco_data[34].he_id, -1);
+  // The right-angled meeting keeps its own vertex.
+  EXPECT_EQ(e3->vertid[1], 35);
+  EXPECT_EQ(block_.gco_data[35].he_id, 535);
 }
 
 }  // namespace
