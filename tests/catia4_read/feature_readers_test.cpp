@@ -9,8 +9,12 @@
 
 #include "catia4/file/input_kind.h"
 #include "catia4/read/model_read.h"
+#include "catia4/reader/solids/feature_edges.h"
 #include "catia4/reader/solids/feature_readers.h"
+#include "gco/model/entity_header.h"
 #include "gco/model/gco_block.h"
+#include "gco/records/brep_topology.h"
+#include "gco/records/feature_info.h"
 #include "gco/records/analytic_solids.h"
 #include "gco/records/features.h"
 #include "runtime/core/run_state.h"
@@ -238,6 +242,53 @@ TEST_P(Feature_reader_test, ASmartSolidWithAFilletIsOneCsgsol) {
   // Its edges are not found: the feature stays and the read reports it.
   EXPECT_EQ(run_read_error_flag, 1);
   EXPECT_NE(progress_text().find("ERROR  : Failed to read full curve list\n"), std::string::npos);
+}
+
+TEST_P(Feature_reader_test, EdgeCurvesOfAFeatureAreReadOnce) {
+  Model_builder m(GetParam());
+  // (0, 0, 0) to (10, 0, 0), the same the other way round, and a line that
+  // meets it at one end only.
+  const int forward = m.add_line({0, 10, 1, 0, 0, 0, 0, 0});
+  const int backward = m.add_line({0, 10, -1, 0, 0, 10, 0, 0});
+  const int other = m.add_line({0, 5, 0, 1, 0, 10, 0, 0});
+  const std::string path = temp_path("edges.model");
+  ASSERT_TRUE(c4test::write_file(path, c4test::File_builder().add(m).build()));
+  run_settings.catia4_reader.model = 1;
+  run_settings.catia4_reader.mvs = GetParam() == Form::mvs ? 1 : 0;
+  char title[81] = {};
+  ASSERT_EQ(open_catia_model(title, path.c_str(), nullptr, 0), 0);
+  set_model_form_mvs(GetParam() == Form::mvs ? 1 : 0);
+  grow_gco_block(&block_, 2, 0, nullptr);
+  FEATURE_INFO* info = create_feature_info(0);
+  block_.gco_data[1].header = create_entity_header(600, GCO_PRIMSOL, 1, 'm', 'y', 'y', 'n');
+  PRIMSOL* p = create_psol(GCO_PSOL_MODE, PSOL_FILLET);
+  p->primitive = create_pfill(GCO_PSOL_MODE, info, 5.0, "5");
+  free_feature_info(&info);
+  block_.gco_data[1].entity = p;
+  block_.num_ents = 2;
+  auto parents = [&] {
+    const FEATURE_INFO* f = record<PFILL>(1)->finfo;
+    return std::vector<int>(f->edge_ids, f->edge_ids + f->nedges);
+  };
+  int error = -5;
+  read_feature_edge_curve(1, m.data_pointer(forward), block_, 1, error);
+  ASSERT_EQ(error, 0) << progress_text();
+  ASSERT_EQ(block_.num_ents, 6);
+  EXPECT_EQ(parents(), (std::vector<int>{5}));
+  EXPECT_EQ(block_.gco_data[5].header->entity_type, GCO_EDGE);
+  EXPECT_EQ(block_.gco_data[2].header->usage, 'g');
+  const EDGE* e = static_cast<const EDGE*>(block_.gco_data[5].entity);
+  EXPECT_EQ(e->curvid, 2);
+  EXPECT_EQ(e->vertid[0], 3);
+  EXPECT_EQ(e->vertid[1], 4);
+  read_feature_edge_curve(1, m.data_pointer(backward), block_, 1, error);
+  EXPECT_EQ(error, 0);
+  EXPECT_EQ(block_.num_ents, 6);
+  EXPECT_EQ(parents(), (std::vector<int>{5}));
+  read_feature_edge_curve(1, m.data_pointer(other), block_, 1, error);
+  EXPECT_EQ(error, 0);
+  EXPECT_EQ(block_.num_ents, 10);
+  EXPECT_EQ(parents(), (std::vector<int>{5, 9}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, Feature_reader_test, ::testing::Values(Form::aix, Form::mvs));
