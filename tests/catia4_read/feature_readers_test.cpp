@@ -212,6 +212,53 @@ TEST_P(Feature_reader_test, TransformKindsScalesAndNumbers) {
   }
 }
 
+TEST_P(Feature_reader_test, DraftAndMirrorTakeThePlaneOfTheirFirstPointer) {
+  Model_builder m(GetParam());
+  c4test::Element plane;
+  plane.type = 4;
+  // Origin (1, 2, 3), u along x, v along z, by columns.
+  plane.subs = {c4test::Sub_record{2, c4test::Payload().f64s({1, 1, 0, 2, 0, 0, 3, 0, 1})}};
+  const int p = m.add_element(plane);
+  Laid_payload draft;
+  draft.f64s(32, {0, 0, 1}).f64(72, 5).size(80);
+  c4test::Element d = c4test::history_node(28, "*DRAFT", {});
+  d.subs[2] = c4test::Sub_record{14, draft.payload()};
+  d.links = {c4test::Link{0, p}};
+  const int dh = m.add_element(d);
+  c4test::Element t = c4test::history_node(44, "*MIRROR", {});
+  t.subs[2] = c4test::Sub_record{14, transform_record(1, 0, {})};
+  t.links = {c4test::Link{0, p}};
+  const int th = m.add_element(t);
+  const std::string path = temp_path("draft.model");
+  ASSERT_TRUE(c4test::write_file(path, c4test::File_builder().add(m).build()));
+  run_settings.catia4_reader.model = 1;
+  run_settings.catia4_reader.mvs = GetParam() == Form::mvs ? 1 : 0;
+  char title[81] = {};
+  ASSERT_EQ(open_catia_model(title, path.c_str(), nullptr, 0), 0);
+  set_model_form_mvs(GetParam() == Form::mvs ? 1 : 0);
+  grow_gco_block(&block_, 4, 0, nullptr);
+  int error = -5;
+  read_draft_primitive(1, 900, m.data_pointer(dh), block_, count_, error);
+  EXPECT_EQ(error, 0) << progress_text();
+  ASSERT_EQ(count_, 1);
+  const PDRFT* r = record<PDRFT>(0);
+  EXPECT_STREQ(r->angle_expr, "5.0000000000000000");
+  EXPECT_EQ((std::vector<double>(r->finfo->location, r->finfo->location + 3)), (std::vector<double>{1, 2, 3}));
+  EXPECT_EQ((std::vector<double>(r->finfo->x_dir, r->finfo->x_dir + 3)), (std::vector<double>{0, 0, 1}));
+  EXPECT_EQ(progress_text().find("Draft neutral entity not plane"), std::string::npos);
+  // The draft's faces are not found: it stays, the read reports it.
+  EXPECT_EQ(run_read_error_flag, 1);
+  const double identity[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+  read_transform_primitive(1, 900, m.data_pointer(th), identity, block_, count_, error);
+  block_.num_ents = count_;
+  EXPECT_EQ(error, 0);
+  const PTRANSF* x = record<PTRANSF>(1);
+  EXPECT_EQ(x->transform_type, 4);
+  EXPECT_EQ(x->count, 1);
+  // Rows of the plane's columns.
+  EXPECT_EQ((std::vector<double>(x->matrix, x->matrix + 9)), (std::vector<double>{1, 2, 3, 1, 0, 0, 0, 0, 1}));
+}
+
 // The smart solid of the issue: a cuboid minus a cylinder, then a fillet.
 TEST_P(Feature_reader_test, ASmartSolidWithAFilletIsOneCsgsol) {
   Model_builder m(GetParam());

@@ -1,9 +1,12 @@
 #include "catia4/reader/solids/feature_readers.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <string>
 
+#include "catia4/file/element_entry.h"
+#include "catia4/file/element_record.h"
 #include "catia4/file/numbers.h"
 #include "catia4/reader/solids/feature_nodes.h"
 #include "catia4/reader/solids/primitive_nodes.h"
@@ -91,6 +94,30 @@ void edges_not_found() {
 void faces_not_found(int slot) {
   log_error("ERROR  : Failed to find faces of feature %d\n", slot);
   read_failed();
+}
+
+// The element that pointer 1 of the node's Index entry designates, with its
+// reader type: 0 when there is none.
+int first_pointer_element(int node, int& type) {
+  type = 0;
+  const int word = entry_of_element(node);
+  if (word < 0) return 0;
+  const int target = read_index_record_pointer(4 * word, 1);
+  if (target <= 0) return 0;
+  type = get_element_type(target / 4);
+  const int id = element_id_of_entry(target / 4);
+  return id > 0 ? id : 0;
+}
+
+// The nine reals of a plane element's geometry record (kind 2), by columns.
+bool plane_reals(int plane, double values[9]) {
+  int bytes = 0, error = 0;
+  unsigned char* copy = read_element_words(record_of_element(plane), 2, 1, bytes, error);
+  if (copy == nullptr) return false;
+  const bool ok = bytes >= 72;
+  for (int i = 0; ok && i < 9; ++i) values[i] = read_model_double(copy + 8 * i);
+  std::free(copy);
+  return ok;
 }
 
 }  // namespace
@@ -289,9 +316,27 @@ void read_draft_primitive(int, int solid, int node, GCO_block_struct& block, int
     log_error("Error %d - reading draft %d\n", error, node);
     return;
   }
+  int neutral_type = 0;
+  const int neutral = first_pointer_element(node, neutral_type);
+  // A relimited edge (36) designates a face whose plane is found through
+  // the local solids, which this reader does not follow yet: the position
+  // stays unresolved.
+  if (neutral_type != 4 && neutral_type != 36) log_warning("WARNING: Draft neutral entity not plane\n");
+  double position[3] = {0, 0, 0};
+  if (neutral > 0) {
+    double cells[9];
+    if (neutral_type == 4 && plane_reals(neutral, cells)) {
+      position[0] = cells[0];
+      position[1] = cells[3];
+      position[2] = cells[6];
+    } else if (neutral_type != 36) {
+      log_error("ERROR  : Element %d Primary type %d not supported for feature positioning\n", neutral, neutral_type);
+      error = -1;
+    }
+  }
   char text[64];
   std::snprintf(text, sizeof text, "%.16f", angle);
-  FEATURE_INFO* info = create_feature_info(GCO_PSOL_MODE, 0, 0, nullptr, 0, nullptr, nullptr, kZero, dir, kZero);
+  FEATURE_INFO* info = create_feature_info(GCO_PSOL_MODE, 0, 0, nullptr, 0, nullptr, nullptr, position, dir, kZero);
   PDRFT* record = create_pdrft(GCO_PSOL_MODE, info, angle, text);
   free_feature_info(&info);
   const int slot = count;
@@ -377,6 +422,16 @@ void read_transform_record(int node, int& kind, int& number, double matrix[12], 
     case 4: kind = 3; break;
     case 0: kind = 4; break;
     default: kind = -1; break;
+  }
+  if (form == 0) {
+    // The mirror plane: a plane element that pointer 1 designates; any
+    // other element leaves the matrix zero.
+    int type = 0;
+    const int plane = first_pointer_element(node, type);
+    double cells[9];
+    if (plane > 0 && type == 4 && plane_reals(plane, cells))
+      for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col) matrix[3 * row + col] = cells[3 * col + row];
   }
   if (form == 1 || form == 2 || form == 4) {
     double cells[12];
