@@ -87,7 +87,11 @@ int read_csg_gco(int model, int count, int macro_context, int macro_ditto, std::
     const bool accepted =
         gcheck_mask_cat(type, stype, check_layer, show) > 0 && set_test(model, jent) > 0 && tag_test(model, jent) > 0;
     entity_masks.classes[MASK_SOLID] = solid_mask;
-    if (accepted && unread) {
+    // A solid without history is an isolated solid: the element walk reads
+    // it with its display state and texts.
+    int steps = 0, steps_error = 0;
+    if (accepted && unread) read_element_item_count(jent, steps, steps_error);
+    if (accepted && unread && (steps > 0 || steps_error != 0)) {
       if (debug_at(4)) log_debug("Debug: in read_csg_gco() ichk==1\n");
       const int first = block.num_ents;
       int ngco = first;

@@ -17,6 +17,7 @@
 #include "gco/records/structure.h"
 #include "runtime/access/attribute_access.h"
 #include "runtime/core/run_state.h"
+#include "tests/support/catia4_element_builder.h"
 #include "tests/support/catia4_history_builder.h"
 #include "tests/support/catia4_read_fixture.h"
 
@@ -152,6 +153,25 @@ TEST_P(Csg_history_model_test, ALoneSplitWithoutSecondOperandIsRefused) {
   ASSERT_EQ(read(m), 0);
   EXPECT_EQ(block_.num_ents, 1) << progress_text();
   EXPECT_NE(progress_text().find("ERROR  : in csg solid read - entity "), std::string::npos) << progress_text();
+}
+
+TEST_P(Csg_history_model_test, WithSmartAnIsolatedSolidIsStillReadByTheWalk) {
+  run_settings.smart = 1;
+  Model_builder m = cuboid_and_cylinder({op_half(3), 1, 2});
+  c4test::Element iso;
+  iso.type = 17;
+  iso.attributes = 0xE7;
+  iso.subs = {c4test::Sub_record{1, c4test::Payload().text("*ISO")},
+              c4test::Sub_record{2, c4test::tetrahedron_payload(1)}};
+  m.add_element(iso);
+  ASSERT_EQ(read(m), 0) << progress_text();
+  ASSERT_EQ(block_.num_ents, 5) << progress_text();
+  EXPECT_EQ(block_.gco_data[1].header->entity_type, GCO_CSGSOL);
+  ASSERT_EQ(block_.gco_data[4].header->entity_type, GCO_FCETSOL);
+  // Its display state comes with it.
+  int position = -1;
+  EXPECT_EQ(find_attribute_index(block_.gco_data, 4, 2, &position), 0);
+  EXPECT_GE(position, 0);
 }
 
 TEST_P(Csg_history_model_test, TheDittoFormShowsTheHistoryAsDetails) {
