@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "catia4/file/numbers.h"
 #include "catia4/reader/solids/contour_curves.h"
 #include "catia4/reader/solids/contour_prepare.h"
 #include "geometry/eval/curve_eval.h"
@@ -16,6 +17,7 @@
 #include "gco/records/pcurve.h"
 #include "gco/records/point_conic_string.h"
 #include "runtime/core/run_state.h"
+#include "tests/support/catia4_element_builder.h"
 #include "tests/support/test_env.h"
 
 namespace {
@@ -429,6 +431,56 @@ TEST_F(Contour_test, PreparedCurvesArePlacedFormedAndFittedIntoThePlane) {
   ASSERT_EQ(rc, 0) << progress_text();
   EXPECT_EQ(slots_[1].header->entity_type, GCO_CONIC);
   EXPECT_EQ(slots_[2].header->entity_type, GCO_STRING);
+}
+
+// The cubic P(t) = (t, t^2, 0.1 t^3) cut into four unit segments, segment k
+// being P(k + u) in power form.
+std::vector<c4test::Power_segment> cubic_segments() {
+  std::vector<c4test::Power_segment> out;
+  for (int k = 0; k < 4; ++k) {
+    const double K = k;
+    out.push_back(c4test::Power_segment{{K, 1, 0, 0},
+                                        {K * K, 2 * K, 1, 0},
+                                        {0.1 * K * K * K, 0.3 * K * K, 0.3 * K, 0.1}});
+  }
+  return out;
+}
+
+TEST_F(Contour_test, SegmentedCurvesGiveTheirPiecesJoinedWhereSmooth) {
+  for (c4test::Form form : {c4test::Form::aix, c4test::Form::mvs}) {
+    set_model_form_mvs(form == c4test::Form::mvs ? 1 : 0);
+    auto P = [](double t) { return std::vector<double>{t, t * t, 0.1 * t * t * t}; };
+    // Segments 2 and 3 used from the middle of 2 to the middle of 3: two
+    // pieces of one smooth curve, merged into one with its range, P(1 + u).
+    auto data = c4test::curve_record(form, 2, 3, 0.5, 0.5, cubic_segments());
+    std::vector<PCURVE*> pieces;
+    ASSERT_EQ(read_segmented_curve(data.data(), static_cast<int>(data.size()), pieces), 0);
+    ASSERT_EQ(pieces.size(), 1u);
+    PCURVE* c = pieces[0];
+    EXPECT_EQ(c->trim_flag, 1);
+    EXPECT_DOUBLE_EQ(c->extents[0], 0.5);
+    EXPECT_DOUBLE_EQ(c->extents[1], 1.5);
+    for (double u : {0.5, 0.8, 1.0, 1.3, 1.5}) {
+      double p[3];
+      ASSERT_EQ(eval_pcurve(c, 1, &u, 0, p), 0);
+      const auto want = P(1 + u);
+      for (int d = 0; d < 3; ++d) EXPECT_NEAR(p[d], want[static_cast<size_t>(d)], 1e-9) << u;
+    }
+    free_all(pieces);
+    // The whole chain: four segments, one curve over [0, 4].
+    data = c4test::curve_record(form, 1, 4, 0, 1, cubic_segments());
+    ASSERT_EQ(read_segmented_curve(data.data(), static_cast<int>(data.size()), pieces), 0);
+    ASSERT_EQ(pieces.size(), 1u);
+    EXPECT_EQ(pieces[0]->trim_flag, 0);
+    free_all(pieces);
+    // Two lines at a corner stay two pieces.
+    const std::vector<c4test::Power_segment> corner = {{{0, 1}, {0, 0}, {0, 0}}, {{1, 0}, {0, 1}, {0, 0}}};
+    data = c4test::curve_record(form, 1, 2, 0, 1, corner);
+    ASSERT_EQ(read_segmented_curve(data.data(), static_cast<int>(data.size()), pieces), 0);
+    ASSERT_EQ(pieces.size(), 2u);
+    free_all(pieces);
+  }
+  set_model_form_mvs(0);
 }
 
 }  // namespace

@@ -169,7 +169,11 @@ TEST_P(Csg_primitive_test, RefusedAndEmptyNodes) {
   const Case cases[] = {
       {100, false, nullptr, 3032, "ERROR  : reading primitive - unsupported type 0 - solid id 900\n"},
       {26, false, nullptr, -1, "ERROR  : Unsupported primitive type 26 fillet\n"},
-      {4, false, nullptr, -1, "ERROR  : Unsupported primitive type 24 prism\n"},
+      {16, false, nullptr, -1, "ERROR  : Unsupported primitive type 48 volume\n"},
+      // A prism node without its contour record.
+      {4, false, nullptr, -5, "Error: reading prism contour data - solid 900\nERROR  : Error reading primitive type 24 prism\n"},
+      {6, false, nullptr, -5,
+       "Error: reading pyramid contour data - solid 900\nERROR  : Error reading primitive type 25 pyramid\n"},
       {48, true, nullptr, 0, "INFO : catia csol id 900 - gco id 0 - limit trim primitive processed\n"},
       {48, false, nullptr, -1, "ERROR  : Unsupported primitive type 44 limit trim\n"},
       {2, false, nullptr, 3032, "ERROR  : reading primitive - unsupported type -1 - solid id 900\n"},

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "catia4/reader/geometry/polynomial_segments.h"
 #include "gco/model/entity_header.h"
 #include "gco/records/pcurve.h"
 #include "gco/records/point_conic_string.h"
@@ -206,4 +207,50 @@ void split_single_curve_contours(std::vector<int>& counts, std::vector<int>& cur
     }
     at += static_cast<size_t>(n);
   }
+}
+
+int read_segmented_curve(const double* data, int n, std::vector<PCURVE*>& pieces) {
+  pieces.clear();
+  int count = 0, m = 0;
+  if (chain_shape(data, n, 3, &count, &m) != 0 || m < 2) return -1;
+  int first = 0, last = 0;
+  double u0 = 0, u1 = 1;
+  const int limited = curve_limits(data, n, count, 3, &first, &last, &u0, &u1);
+  if (limited < 0) return -1;
+  std::vector<double> x(static_cast<size_t>(count * m)), y(x.size()), z(x.size());
+  if (get_segment_coefficients(data, n, m, count, x.data(), y.data(), z.data()) != 0) return -1;
+  const int p = m - 1;
+  const int from = limited ? first + 1 : 0;
+  const int to = limited ? last - 1 : count - 1;
+  if (to < from) return 0;
+  std::vector<double> points(3 * static_cast<size_t>(m));
+  std::vector<double> poles(4 * static_cast<size_t>(m));
+  std::vector<double> knots;
+  for (int k = 0; k < p; ++k) knots.push_back(0);
+  for (int k = 0; k < p; ++k) knots.push_back(1);
+  for (int k = from; k <= to; ++k) {
+    const size_t seg = static_cast<size_t>(k % count) * static_cast<size_t>(m);
+    const double r[3] = {x[seg], y[seg], z[seg]};
+    power_basis_to_bezier(&x[seg], &y[seg], &z[seg], p, r, points.data());
+    for (int i = 0; i < m; ++i) {
+      for (int d = 0; d < 3; ++d) poles[4 * static_cast<size_t>(i) + static_cast<size_t>(d)] = points[3 * static_cast<size_t>(i) + static_cast<size_t>(d)];
+      poles[4 * static_cast<size_t>(i) + 3] = 1;
+    }
+    const double s = limited && k == from ? u0 : 0, e = limited && k == to ? u1 : 1;
+    const double extents[2] = {s, e};
+    const int trim = s != 0 || e != 1 ? 1 : 0;
+    PCURVE* c = create_pcurve(PCURVE_MODE_NURBS, p, m, poles.data(), knots.data(), r, trim, extents, 0, 0, 0, 0, 0);
+    if (c == nullptr) {
+      for (PCURVE*& q : pieces) free_pcurve(&q);
+      pieces.clear();
+      return -1;
+    }
+    pieces.push_back(c);
+  }
+  if (merge_tangent_pcurves(pieces, contour_merge_tolerance()) != 0) {
+    for (PCURVE*& q : pieces) free_pcurve(&q);
+    pieces.clear();
+    return -1;
+  }
+  return 0;
 }

@@ -34,3 +34,12 @@ int split_curve_at_middle(HEntity_definition* slots, int id, int copy_id);
 // its contour of one curve.
 void split_single_curve_contours(std::vector<int>& counts, std::vector<int>& curves, HEntity_definition* slots,
                                  int& count);
+
+// The pieces of a segmented curve's chain record (`n` doublewords, in the
+// model's number form) as Bezier PCURVEs over [0, 1]: every segment of a
+// curve used whole; of a limited one the segments used (wrapping past the
+// end of a closed chain), the first from the start parameter, the last to
+// the end parameter; pieces that continue each other joined
+// (merge_tangent_pcurves).  A limited curve with an empty stretch gives no
+// piece.  0, or -1 for a chain that cannot be read (nothing made).
+int read_segmented_curve(const double* data, int n, std::vector<PCURVE*>& pieces);

@@ -207,7 +207,9 @@ int orient_contour(HEntity_definition* slots, std::vector<int>& ids, int closed,
     t += sweep(points, frame);
   }
   if (closed == 0 && closing_points != nullptr) {
-    const std::vector<double> closing(closing_points, closing_points + 12);
+    // From the last curve's end: E, its foot, the start's foot, S.
+    const double* c = closing_points;
+    const std::vector<double> closing = {c[6], c[7], c[8], c[9], c[10], c[11], c[3], c[4], c[5], c[0], c[1], c[2]};
     t += sweep(closing, frame);
   }
   if (sign * t > 0) {

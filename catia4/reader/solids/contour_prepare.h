@@ -23,8 +23,8 @@ void reverse_contour_curve(HEntity_definition* slots, int id);
 // polygon: a STRING's points, a non-rational PCURVE's poles when it has at
 // least degree + 2 of them, else n + degree points evaluated over its
 // range; a CONIC gives none.  An open contour (closed 0) is closed through
-// the four closing points (end, its foot on the axis, the start's foot,
-// start).  frame: origin, u, v, normal.  0, or -1 when a curve cannot be
+// the four closing points, given as (S, its foot on the axis, E, its foot)
+// and run from the last curve's end: E, E's foot, S's foot, S.  frame: origin, u, v, normal.  0, or -1 when a curve cannot be
 // evaluated.
 int orient_contour(HEntity_definition* slots, std::vector<int>& ids, int closed, const double* closing_points,
                    const double frame[12], int sign);

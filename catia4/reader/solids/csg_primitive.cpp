@@ -9,6 +9,7 @@
 #include "catia4/reader/solids/feature_readers.h"
 #include "catia4/reader/solids/isolated_solids.h"
 #include "catia4/reader/solids/primitive_nodes.h"
+#include "catia4/reader/solids/contour_primitives.h"
 #include "gco/model/attributes.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
@@ -16,8 +17,8 @@
 namespace {
 
 // The readers this version has.
-enum class Reader { none, isolate, split_plane, cuboid, sphere, cylinder, cone, torus, limit_trim, fillet, draft,
-                    chamfer, shell, thickness, transform };
+enum class Reader { none, isolate, split_plane, cuboid, sphere, cylinder, cone, torus, prism, pyramid, pipe, vase,
+                    limit_trim, fillet, draft, chamfer, shell, thickness, transform };
 
 struct Node_row {
   int type;
@@ -37,18 +38,18 @@ constexpr Node_row kRows[] = {
     {18, "cone", "<FEAT> : cone\n", false, Reader::cone},
     {19, "torus", "<FEAT> : torus\n", false, Reader::torus},
     {23, "sweep", "<FEAT> : sweep\n", true, Reader::none},
-    {24, "prism", "<FEAT> : prism\n", false, Reader::none},
-    {25, "pyramid", "<FEAT> : pyramid\n", false, Reader::none},
+    {24, "prism", "<FEAT> : prism\n", false, Reader::prism},
+    {25, "pyramid", "<FEAT> : pyramid\n", false, Reader::pyramid},
     {26, "fillet", "<FEAT> : fillet\n", true, Reader::fillet},
     {27, "draft", "<FEAT> : draft\n", true, Reader::draft},
     {28, "chamfer", "<FEAT> : chamfer\n", true, Reader::chamfer},
     {29, "shell", "<FEAT> : shell\n", true, Reader::shell},
     {31, "until", nullptr, true, Reader::none},
-    {32, "pipe", "<FEAT> : pipe\n", false, Reader::none},
+    {32, "pipe", "<FEAT> : pipe\n", false, Reader::pipe},
     {33, "thickness", "<FEAT> : thickness\n", true, Reader::thickness},
     {35, "transform", "<FEAT> : transform\n", true, Reader::transform},
     {36, "import", "<FEAT> : import\n", true, Reader::none},
-    {40, "vase", "<FEAT> : vase\n", false, Reader::none},
+    {40, "vase", "<FEAT> : vase\n", false, Reader::vase},
     {44, "limit trim", "<FEAT> : limit trim\n", true, Reader::limit_trim},
     {48, "volume", "<FEAT> : volume\n", false, Reader::none},
     {49, "polyhedral surface/face", "<FEAT> : polyhedral surface\n", false, Reader::none},
@@ -138,6 +139,14 @@ int read_csg_primitive(int model, int solid, int node, int macro_context, int ma
       case Reader::cylinder: read_cylinder_primitive(model, solid, node, trasfc, slots, count, error); break;
       case Reader::cone: read_cone_primitive(model, solid, node, trasfc, slots, count, error); break;
       case Reader::torus: read_torus_primitive(model, solid, node, trasfc, slots, count, error); break;
+      case Reader::prism:
+        read_prism_primitive(model, solid, node, trasfc, traspa, gco_ids, block, count, error);
+        break;
+      case Reader::pyramid:
+        read_pyramid_primitive(model, solid, node, trasfc, traspa, gco_ids, block, count, error);
+        break;
+      case Reader::pipe: read_pipe_primitive(model, solid, node, trasfc, traspa, gco_ids, block, count, error); break;
+      case Reader::vase: read_vase_primitive(model, solid, node, trasfc, traspa, gco_ids, block, count, error); break;
       case Reader::limit_trim: sets_id = true; break;
       case Reader::fillet:
         error = -99;

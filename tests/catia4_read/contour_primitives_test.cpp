@@ -1,0 +1,408 @@
+// Contour nodes of solid histories read from model files of both forms:
+// prisms (the placed PLSWP with its direction, limits and texts, limits in
+// either order, a sweep in the contour plane refused, a square with a hole
+// whose contours run counter-clockwise and clockwise), a pyramid and pipes.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "catia4/file/input_kind.h"
+#include "catia4/file/numbers.h"
+#include "catia4/reader/solids/contour_primitives.h"
+#include "geometry/eval/curve_eval.h"
+#include "gco/model/entity_header.h"
+#include "gco/records/feature_info.h"
+#include "gco/records/features.h"
+#include "runtime/core/progress.h"
+#include "runtime/core/run_state.h"
+#include "tests/support/catia4_history_builder.h"
+#include "tests/support/catia4_model_builder.h"
+#include "tests/support/test_env.h"
+
+namespace {
+
+using c4test::Form;
+using c4test::Model_builder;
+
+const double kIdentity[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+
+struct Prism_spec {
+  std::vector<std::vector<std::vector<double>>> contours;  // corner lists, each closed
+  double sweep[3];
+  double start[4], end[4];
+};
+
+// The prism node with its lines; returns the node's handle.
+int add_prism(Model_builder& m, const Prism_spec& p) {
+  std::vector<int> lines;
+  std::vector<int> edges;
+  for (const auto& corners : p.contours) {
+    edges.push_back(static_cast<int>(corners.size()));
+    for (size_t k = 0; k < corners.size(); ++k) {
+      const auto& a = corners[k];
+      const auto& b = corners[(k + 1) % corners.size()];
+      lines.push_back(m.add_line({0, 1, b[0] - a[0], b[1] - a[1], b[2] - a[2], a[0], a[1], a[2]}));
+    }
+  }
+  c4test::Laid_payload r;
+  r.f64s(24, {p.sweep[0], p.sweep[1], p.sweep[2]});
+  r.f64s(48, {p.start[0], p.start[1], p.start[2], p.start[3]});
+  r.f64s(80, {p.end[0], p.end[1], p.end[2], p.end[3]});
+  const double plane[4] = {0, 0, 1, 0};
+  c4test::add_contour_support(r, 4, plane, edges);
+  const int node = c4test::add_history_node(m, 4, r.payload());
+  for (int l : lines) m.element(node).links.push_back(c4test::Link{0, l});
+  return node;
+}
+
+class Contour_primitive_test : public Gcv_test, public ::testing::WithParamInterface<Form> {
+ protected:
+  void SetUp() override {
+    Gcv_test::SetUp();
+    finish_model_read(nullptr);
+  }
+  void TearDown() override {
+    free_gco_block(&block_);
+    finish_model_read(nullptr);
+    set_model_form_mvs(0);
+    Gcv_test::TearDown();
+  }
+  // Builds and opens the model, reads the prism node into a fresh block.
+  int read(const Prism_spec& p) {
+    free_gco_block(&block_);
+    block_ = GCO_block_struct{nullptr, 0, 0, 1};
+    finish_model_read(nullptr);
+    Model_builder m(GetParam());
+    const int node = add_prism(m, p);
+    const std::string path = temp_path("prism.model");
+    EXPECT_TRUE(c4test::write_file(path, c4test::File_builder().add(m).build()));
+    run_settings.catia4_reader.model = 1;
+    run_settings.catia4_reader.mvs = GetParam() == Form::mvs ? 1 : 0;
+    char title[81] = {};
+    EXPECT_EQ(open_catia_model(title, path.c_str(), nullptr, 0), 0);
+    set_model_form_mvs(GetParam() == Form::mvs ? 1 : 0);
+    grow_gco_block(&block_, 4, 0, nullptr);
+    count_ = 1;
+    std::vector<int> gco_ids(static_cast<size_t>(m.data_end() + 1), 0);
+    int error = -5;
+    read_prism_primitive(1, 900, m.data_pointer(node), kIdentity, kIdentity, gco_ids, block_, count_, error);
+    block_.num_ents = count_;
+    return error;
+  }
+  const PLSWP* prism() {
+    const HEntity_definition& s = block_.gco_data[count_ - 1];
+    EXPECT_NE(s.header, nullptr);
+    if (s.header == nullptr || s.header->entity_type != GCO_PRIMSOL) return nullptr;
+    const PRIMSOL* p = static_cast<const PRIMSOL*>(s.entity);
+    EXPECT_EQ(p->prim_type, 8);
+    EXPECT_EQ(s.he_id, 900);
+    return static_cast<const PLSWP*>(p->primitive);
+  }
+  // Shoelace area about +z of the points evaluated along a domain's curves.
+  double area(const CONT_DOM* d) {
+    std::vector<double> xy;
+    for (int i = 0; i < d->ncurves; ++i)
+      for (int k = 0; k <= 8; ++k) {
+        const double t = k / 8.0;
+        double p[3];
+        EXPECT_EQ(eval_gco_curve(&block_, d->curve_ids[i], 1, &t, 1, p), 0);
+        xy.push_back(p[0]);
+        xy.push_back(p[1]);
+      }
+    double a = 0;
+    const size_t n = xy.size() / 2;
+    for (size_t k = 0; k < n; ++k) {
+      const size_t j = (k + 1) % n;
+      a += xy[2 * k] * xy[2 * j + 1] - xy[2 * j] * xy[2 * k + 1];
+    }
+    return a / 2;
+  }
+  GCO_block_struct block_{nullptr, 0, 0, 1};
+  int count_ = 0;
+};
+
+// The square given clockwise (seen from +z).
+const std::vector<std::vector<double>> kSquare = {{0, 0, 0}, {0, 4, 0}, {4, 4, 0}, {4, 0, 0}};
+const std::vector<std::vector<double>> kHole = {{1, 1, 0}, {3, 1, 0}, {3, 3, 0}, {1, 3, 0}};
+
+TEST_P(Contour_primitive_test, ASquareSweptBetweenParallelLimits) {
+  for (bool swapped : {false, true}) {
+    Prism_spec p{{kSquare}, {0, 0, 2}, {0, 0, 1, 0}, {0, 0, 1, -10}};
+    if (swapped) std::swap(p.start, p.end);
+    open_progress();
+    ASSERT_EQ(read(p), 0) << progress_text();
+    EXPECT_EQ(count_, 6) << "four lines and the prism";
+    const PLSWP* s = prism();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ((std::vector<double>(s->direction, s->direction + 3)), (std::vector<double>{0, 0, 1}));
+    EXPECT_EQ(s->limit_flag, 1);
+    EXPECT_DOUBLE_EQ(s->limit1, 0);
+    EXPECT_STREQ(s->limit1_expr, "0");
+    EXPECT_DOUBLE_EQ(s->limit2, 10);
+    EXPECT_STREQ(s->limit2_expr, "10");
+    EXPECT_DOUBLE_EQ(s->frame1[2], 0) << "start plane origin z";
+    EXPECT_DOUBLE_EQ(s->frame2[2], 10) << "end plane origin z";
+    ASSERT_EQ(s->contour->ncsols, 1);
+    const CONT_SOL* sol = s->contour->csols[0];
+    ASSERT_EQ(sol->ndoms, 1);
+    EXPECT_EQ(sol->closed, 1);
+    EXPECT_STREQ(sol->doms[0]->value_exprs[0], "0.0");
+    EXPECT_NEAR(area(sol->doms[0]), 16, 1e-9) << "the clockwise square turned counter-clockwise";
+  }
+}
+
+TEST_P(Contour_primitive_test, ASquareWithAHoleAndATiltedLimit) {
+  // The end plane tilted: no longer parallel, it keeps its own axes.
+  const double s = std::sqrt(0.5);
+  Prism_spec p{{kSquare, kHole}, {0, 0, -2}, {0, 0, 1, 0}, {0, s, s, -10}};
+  open_progress();
+  ASSERT_EQ(read(p), 0) << progress_text();
+  const PLSWP* sw = prism();
+  ASSERT_NE(sw, nullptr);
+  EXPECT_EQ((std::vector<double>(sw->direction, sw->direction + 3)), (std::vector<double>{0, 0, 1}))
+      << "the sweep vector turned to the normal's side";
+  EXPECT_EQ(sw->limit_flag, 0);
+  const CONT_SOL* sol = sw->contour->csols[0];
+  ASSERT_EQ(sol->ndoms, 2);
+  EXPECT_NEAR(area(sol->doms[0]), 16, 1e-9);
+  EXPECT_NEAR(area(sol->doms[1]), -4, 1e-9);
+  EXPECT_NEAR(sw->limit2, 10 * s, 1e-9) << "the tilted plane's origin, 10 along its normal";
+}
+
+TEST_P(Contour_primitive_test, ASweepInTheContourPlaneIsRefused) {
+  Prism_spec p{{kSquare}, {1, 0, 0.00001}, {0, 0, 1, 0}, {0, 0, 1, -10}};
+  open_progress();
+  EXPECT_EQ(read(p), -1);
+  EXPECT_NE(progress_text().find("Sweep vector in plane of contour\n"), std::string::npos) << progress_text();
+  Prism_spec q{{kSquare}, {0, 0, 0.0001}, {0, 0, 1, 0}, {0, 0, 1, -10}};
+  open_progress();
+  EXPECT_EQ(read(q), -1);
+  EXPECT_NE(progress_text().find("Invalid sweep vector\n"), std::string::npos) << progress_text();
+}
+
+// A pyramid node over a square given clockwise, apex above its centre,
+// read under a translation.
+TEST_P(Contour_primitive_test, APyramidOverASquare) {
+  free_gco_block(&block_);
+  block_ = GCO_block_struct{nullptr, 0, 0, 1};
+  finish_model_read(nullptr);
+  Model_builder m(GetParam());
+  std::vector<int> lines;
+  for (size_t k = 0; k < kSquare.size(); ++k) {
+    const auto& a = kSquare[k];
+    const auto& b = kSquare[(k + 1) % kSquare.size()];
+    lines.push_back(m.add_line({0, 1, b[0] - a[0], b[1] - a[1], b[2] - a[2], a[0], a[1], a[2]}));
+  }
+  c4test::Laid_payload r;
+  r.f64s(24, {2, 2, 5});
+  const double plane[4] = {0, 0, 1, 0};
+  c4test::add_contour_support(r, 6, plane, {4});
+  const int node = c4test::add_history_node(m, 6, r.payload());
+  for (int l : lines) m.element(node).links.push_back(c4test::Link{0, l});
+  const std::string path = temp_path("pyramid.model");
+  ASSERT_TRUE(c4test::write_file(path, c4test::File_builder().add(m).build()));
+  run_settings.catia4_reader.model = 1;
+  run_settings.catia4_reader.mvs = GetParam() == Form::mvs ? 1 : 0;
+  char title[81] = {};
+  ASSERT_EQ(open_catia_model(title, path.c_str(), nullptr, 0), 0);
+  set_model_form_mvs(GetParam() == Form::mvs ? 1 : 0);
+  grow_gco_block(&block_, 4, 0, nullptr);
+  count_ = 1;
+  std::vector<int> gco_ids(static_cast<size_t>(m.data_end() + 1), 0);
+  const double shift[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 10, 0, 0};
+  int error = -5;
+  open_progress();
+  read_pyramid_primitive(1, 900, m.data_pointer(node), shift, kIdentity, gco_ids, block_, count_, error);
+  ASSERT_EQ(error, 0) << progress_text();
+  ASSERT_EQ(count_, 6);
+  const HEntity_definition& s = block_.gco_data[5];
+  ASSERT_EQ(s.header->entity_type, GCO_PRIMSOL);
+  const PRIMSOL* psol = static_cast<const PRIMSOL*>(s.entity);
+  EXPECT_EQ(psol->prim_type, 9);
+  const PRMD* p = static_cast<const PRMD*>(psol->primitive);
+  EXPECT_EQ((std::vector<double>(p->apex, p->apex + 3)), (std::vector<double>{12, 2, 5}));
+  EXPECT_DOUBLE_EQ(p->contour_axes[0], 10) << "the placed plane's origin";
+  ASSERT_EQ(p->ncurves, 4);
+  CONT_DOM d{p->ncurves, p->curve_ids, nullptr, nullptr};
+  EXPECT_NEAR(area(&d), 16, 1e-9) << "counter-clockwise about +z";
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(gco_ids[static_cast<size_t>(m.data_pointer(lines[static_cast<size_t>(i)]))] > 0, true);
+}
+
+// Pipes along a spine of two lines given end first, with a gap of 2 at
+// their joint: radius 5, facet counts 4 and 0.
+TEST_P(Contour_primitive_test, PipesAlongAJoinedSpine) {
+  for (int facets : {4, 0}) {
+    free_gco_block(&block_);
+    block_ = GCO_block_struct{nullptr, 0, 0, 1};
+    finish_model_read(nullptr);
+    Model_builder m(GetParam());
+    // Spine: (12, 0, 0) -> (20, 0, 0) listed first, then (0, 0, 0) -> (10, 0, 0).
+    const int a = m.add_line({0, 1, 8, 0, 0, 12, 0, 0});
+    const int b = m.add_line({0, 1, 10, 0, 0, 0, 0, 0});
+    c4test::Laid_payload r;
+    // Payload offsets: the node record's bytes less its 8-byte header.
+    r.u16(22, static_cast<unsigned>(facets));
+    r.f64(24, 5);
+    c4test::add_contour_support(r, 8, nullptr, {2}, 0);
+    const int node = c4test::add_history_node(m, 8, r.payload());
+    m.element(node).links = {c4test::Link{0, a}, c4test::Link{0, b}};
+    const std::string path = temp_path("pipe.model");
+    ASSERT_TRUE(c4test::write_file(path, c4test::File_builder().add(m).build()));
+    run_settings.catia4_reader.model = 1;
+    run_settings.catia4_reader.mvs = GetParam() == Form::mvs ? 1 : 0;
+    char title[81] = {};
+    ASSERT_EQ(open_catia_model(title, path.c_str(), nullptr, 0), 0);
+    set_model_form_mvs(GetParam() == Form::mvs ? 1 : 0);
+    grow_gco_block(&block_, 4, 0, nullptr);
+    count_ = 1;
+    std::vector<int> gco_ids(static_cast<size_t>(m.data_end() + 1), 0);
+    int error = -5;
+    open_progress();
+    read_pipe_primitive(1, 900, m.data_pointer(node), kIdentity, kIdentity, gco_ids, block_, count_, error);
+    ASSERT_EQ(error, 0) << progress_text();
+    ASSERT_EQ(count_, 4);
+    const PRIMSOL* psol = static_cast<const PRIMSOL*>(block_.gco_data[3].entity);
+    ASSERT_EQ(psol->prim_type, 7);
+    const PPIPE* p = static_cast<const PPIPE*>(psol->primitive);
+    EXPECT_DOUBLE_EQ(p->outer_radius, 5);
+    EXPECT_STREQ(p->outer_radius_expr, "5");
+    EXPECT_STREQ(p->inner_radius_expr, "0.0");
+    if (facets == 4) {
+      EXPECT_NEAR(p->pipe_value, 0.0961, 5e-5);
+      EXPECT_DOUBLE_EQ(p->pipe_value, (1 - std::cos(M_PI / 16)) * 5);
+    } else {
+      EXPECT_DOUBLE_EQ(p->pipe_value, (1 - std::cos(M_PI / 4)) * 5) << "a facet count of 0 taken as 1";
+      EXPECT_NE(progress_text().find("Warning: pipe facet count 0 taken as 1\n"), std::string::npos)
+          << progress_text();
+    }
+    ASSERT_EQ(p->ncurves, 2);
+    // Chained end to end and joined at the middle of the gap, (11, 0, 0).
+    double e0[6], e1[6];
+    ASSERT_EQ(eval_gco_curve_ends(&block_, p->curve_ids[0], e0), 0);
+    ASSERT_EQ(eval_gco_curve_ends(&block_, p->curve_ids[1], e1), 0);
+    EXPECT_NEAR(e0[3], e1[0], 1e-12);
+    EXPECT_NEAR(e0[3], 11, 1e-12);
+    EXPECT_NEAR(std::fabs(e0[0] - e1[3]), 20, 1e-12) << "the spine keeps its far ends";
+  }
+}
+
+TEST_P(Contour_primitive_test, VaseAxisChecks) {
+  struct Case {
+    const char* what;
+    double nd;      // axis direction's component along the plane normal
+    double offset;  // axis point's distance from the plane
+    int result;
+    const char* message;  // null: none
+  };
+  const Case cases[] = {
+      {"parallel within 0.01", 0.005, 0, 0, nullptr},
+      {"not parallel", 0.02, 0, -1, "Error: in contour plane - axis is not parallel to plane\n"},
+      {"point near the plane", 0, 0.005, 0, nullptr},
+      {"point off the plane", 0, 0.05, 0,
+       "Error: in rotational solid definition - axis is not in contour plane\nError: is 0.050000 \n"
+       "Warning: only - continuing with corrected plane definition\n"},
+  };
+  for (const Case& c : cases) {
+    double plane[9] = {0, 1, 0, 0, 0, 1, 0, 0, 0};
+    const double point[3] = {0, 0, c.offset};
+    const double dir[3] = {std::sqrt(1 - c.nd * c.nd), 0, c.nd};
+    run_status = 0;
+    open_progress();
+    const std::string before = progress_text();
+    EXPECT_EQ(check_vase_axis(point, dir, plane), c.result) << c.what;
+    const std::string said = progress_text().substr(before.size());
+    if (c.message == nullptr) {
+      EXPECT_EQ(said, "") << c.what;
+    } else {
+      EXPECT_NE(said.find(c.message), std::string::npos) << c.what << said;
+    }
+    if (c.result == 0) {
+      EXPECT_DOUBLE_EQ(plane[6], c.offset) << c.what << ": the plane moved onto the axis point";
+    }
+    EXPECT_EQ(run_status, c.offset > 0.01 ? 1 : 0) << c.what;
+  }
+  run_status = 0;
+}
+
+TEST_P(Contour_primitive_test, VaseProfilesClosedThroughTheAxis) {
+  struct Case {
+    const char* what;
+    std::vector<std::vector<double>> points;  // the profile's corners, lines between them
+    int flag;                                 // the stored closed flag
+    bool mirror;
+    int result;
+    int curves;
+    const char* t1;
+    const char* t2;
+  };
+  const std::vector<Case> cases = {
+      // A closed rectangle on the axis loses its side on the axis.
+      {"closed", {{0, 0, 0}, {4, 0, 0}, {4, 3, 0}, {0, 3, 0}, {0, 0, 0}}, 1, false, 0, 3, "0", "90"},
+      {"mirrored", {{0, 0, 0}, {4, 0, 0}, {4, 3, 0}, {0, 3, 0}, {0, 0, 0}}, 1, true, 0, 3, "-90", "-0"},
+      // An open profile whose first and last lines lie on the axis.
+      {"open", {{-2, 0, 0}, {0, 0, 0}, {0, 3, 0}, {4, 3, 0}, {4, 0, 0}, {6, 0, 0}}, 0, false, 0, 3, "0", "90"},
+      // Both ends above the same axis point.
+      {"coincident", {{2, 1, 0}, {3, 2, 0}, {2, 3, 0}}, 0, false, -1, 0, nullptr, nullptr},
+  };
+  for (const Case& c : cases) {
+    free_gco_block(&block_);
+    block_ = GCO_block_struct{nullptr, 0, 0, 1};
+    finish_model_read(nullptr);
+    Model_builder m(GetParam());
+    std::vector<int> lines;
+    for (size_t k = 0; k + 1 < c.points.size(); ++k) {
+      const auto& a = c.points[k];
+      const auto& b = c.points[k + 1];
+      lines.push_back(m.add_line({0, 1, b[0] - a[0], b[1] - a[1], b[2] - a[2], a[0], a[1], a[2]}));
+    }
+    c4test::Laid_payload r;
+    r.f64s(24, {1, 0, 0});         // axis direction
+    r.f64s(48, {0, 0, 0});         // axis point
+    r.f64s(72, {0, M_PI / 2});     // angles
+    const double plane[4] = {0, 0, 1, 0};
+    c4test::add_contour_support(r, 10, plane, {static_cast<int>(lines.size())}, c.flag);
+    const int node = c4test::add_history_node(m, 10, r.payload());
+    for (int l : lines) m.element(node).links.push_back(c4test::Link{0, l});
+    const std::string path = temp_path("vase.model");
+    ASSERT_TRUE(c4test::write_file(path, c4test::File_builder().add(m).build()));
+    run_settings.catia4_reader.model = 1;
+    run_settings.catia4_reader.mvs = GetParam() == Form::mvs ? 1 : 0;
+    char title[81] = {};
+    ASSERT_EQ(open_catia_model(title, path.c_str(), nullptr, 0), 0);
+    set_model_form_mvs(GetParam() == Form::mvs ? 1 : 0);
+    grow_gco_block(&block_, 4, 0, nullptr);
+    count_ = 1;
+    std::vector<int> gco_ids(static_cast<size_t>(m.data_end() + 1), 0);
+    const double mirror[12] = {1, 0, 0, 0, 1, 0, 0, 0, -1, 0, 0, 0};
+    int error = -5;
+    open_progress();
+    read_vase_primitive(1, 900, m.data_pointer(node), c.mirror ? mirror : kIdentity, kIdentity, gco_ids, block_,
+                        count_, error);
+    ASSERT_EQ(error, c.result) << c.what << progress_text();
+    if (c.result != 0) {
+      EXPECT_NE(progress_text().find("Error: in open contour closure - end points coincident\n"), std::string::npos)
+          << progress_text();
+      continue;
+    }
+    const PRIMSOL* psol = static_cast<const PRIMSOL*>(block_.gco_data[count_ - 1].entity);
+    ASSERT_EQ(psol->prim_type, 6);
+    const PRSWP* v = static_cast<const PRSWP*>(psol->primitive);
+    EXPECT_STREQ(v->angle1_expr, c.t1) << c.what;
+    EXPECT_STREQ(v->angle2_expr, c.t2) << c.what;
+    EXPECT_EQ((std::vector<double>(v->axis_dir, v->axis_dir + 3)), (std::vector<double>{1, 0, 0})) << c.what;
+    const CONT_SOL* sol = v->contour->csols[0];
+    EXPECT_EQ(sol->closed, 0) << c.what;
+    ASSERT_EQ(sol->doms[0]->ncurves, c.curves) << c.what;
+    // The profile closed through the axis runs counter-clockwise about the
+    // placed plane's normal (the polygon over the curves alone, closed by
+    // the axis, as the shoelace closes it).
+    const double nz = v->contour->plane_axes[3] * v->contour->plane_axes[7] - v->contour->plane_axes[4] * v->contour->plane_axes[6];
+    EXPECT_NEAR(area(sol->doms[0]) * nz, 12, 1e-9) << c.what;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothForms, Contour_primitive_test, ::testing::Values(Form::aix, Form::mvs));
+
+}  // namespace
