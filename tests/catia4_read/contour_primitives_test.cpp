@@ -28,14 +28,14 @@ using c4test::Model_builder;
 
 const double kIdentity[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
 
-struct Prism_spec {
+struct Prism_case {
   std::vector<std::vector<std::vector<double>>> contours;  // corner lists, each closed
   double sweep[3];
   double start[4], end[4];
 };
 
 // The prism node with its lines; returns the node's handle.
-int add_prism(Model_builder& m, const Prism_spec& p) {
+int add_prism(Model_builder& m, const Prism_case& p) {
   std::vector<int> lines;
   std::vector<int> edges;
   for (const auto& corners : p.contours) {
@@ -70,7 +70,7 @@ class Contour_primitive_test : public Gcv_test, public ::testing::WithParamInter
     Gcv_test::TearDown();
   }
   // Builds and opens the model, reads the prism node into a fresh block.
-  int read(const Prism_spec& p) {
+  int read(const Prism_case& p) {
     free_gco_block(&block_);
     block_ = GCO_block_struct{nullptr, 0, 0, 1};
     finish_model_read(nullptr);
@@ -129,7 +129,7 @@ const std::vector<std::vector<double>> kHole = {{1, 1, 0}, {3, 1, 0}, {3, 3, 0},
 
 TEST_P(Contour_primitive_test, ASquareSweptBetweenParallelLimits) {
   for (bool swapped : {false, true}) {
-    Prism_spec p{{kSquare}, {0, 0, 2}, {0, 0, 1, 0}, {0, 0, 1, -10}};
+    Prism_case p{{kSquare}, {0, 0, 2}, {0, 0, 1, 0}, {0, 0, 1, -10}};
     if (swapped) std::swap(p.start, p.end);
     open_progress();
     ASSERT_EQ(read(p), 0) << progress_text();
@@ -156,7 +156,7 @@ TEST_P(Contour_primitive_test, ASquareSweptBetweenParallelLimits) {
 TEST_P(Contour_primitive_test, ASquareWithAHoleAndATiltedLimit) {
   // The end plane tilted: no longer parallel, it keeps its own axes.
   const double s = std::sqrt(0.5);
-  Prism_spec p{{kSquare, kHole}, {0, 0, -2}, {0, 0, 1, 0}, {0, s, s, -10}};
+  Prism_case p{{kSquare, kHole}, {0, 0, -2}, {0, 0, 1, 0}, {0, s, s, -10}};
   open_progress();
   ASSERT_EQ(read(p), 0) << progress_text();
   const PLSWP* sw = prism();
@@ -172,11 +172,11 @@ TEST_P(Contour_primitive_test, ASquareWithAHoleAndATiltedLimit) {
 }
 
 TEST_P(Contour_primitive_test, ASweepInTheContourPlaneIsRefused) {
-  Prism_spec p{{kSquare}, {1, 0, 0.00001}, {0, 0, 1, 0}, {0, 0, 1, -10}};
+  Prism_case p{{kSquare}, {1, 0, 0.00001}, {0, 0, 1, 0}, {0, 0, 1, -10}};
   open_progress();
   EXPECT_EQ(read(p), -1);
   EXPECT_NE(progress_text().find("Sweep vector in plane of contour\n"), std::string::npos) << progress_text();
-  Prism_spec q{{kSquare}, {0, 0, 0.0001}, {0, 0, 1, 0}, {0, 0, 1, -10}};
+  Prism_case q{{kSquare}, {0, 0, 0.0001}, {0, 0, 1, 0}, {0, 0, 1, -10}};
   open_progress();
   EXPECT_EQ(read(q), -1);
   EXPECT_NE(progress_text().find("Invalid sweep vector\n"), std::string::npos) << progress_text();
