@@ -19,6 +19,7 @@
 #include "catia4/read/drafting_passes.h"
 #include "catia4/reader/drafting/fonts.h"
 #include "catia4/read/ditto_read.h"
+#include "catia4/read/csg_solids.h"
 #include "catia4/read/element_decode.h"
 #include "catia4/read/element_walk.h"
 #include "catia4/read/masks.h"
@@ -74,12 +75,6 @@ bool has_solid_history(int element) {
   int steps = 0, error = 0;
   read_element_item_count(element, steps, error);
   return error == 0 && steps > 0;
-}
-
-void warn_csg_deferred(int type) {
-  // Keyed apart from the isolated solids of the same type.
-  if (!g_warned_types.insert(-1000 - type).second) return;
-  log_warning("Warning: CATIA V4 csg solid elements (type %d) are not translated by this version\n", type);
 }
 
 void warn_deferred(int type) {
@@ -324,7 +319,6 @@ void read_attached_texts(int model, int jent, int layer, int colour, int type, G
 }
 
 int read_cat_gco(int model, std::vector<int>& gco_ids, GCO_block_struct& block, int count) {
-  (void)count;
   int capacity = 5000;
   double* xmat = new (std::nothrow) double[static_cast<size_t>(capacity)];
   if (xmat == nullptr) {
@@ -332,6 +326,8 @@ int read_cat_gco(int model, std::vector<int>& gco_ids, GCO_block_struct& block, 
     return -1;
   }
   std::vector<int>& drawings = g_drawings;
+  (void)count;
+  if (read_csg_gco(model, static_cast<int>(gco_ids.size()), 0, 0, gco_ids, block) != 0) read_failed();
   const int bound = static_cast<int>(gco_ids.size());
   // The volume, skin and face passes, each when its entity mask is 1.
   struct Pass {
@@ -413,13 +409,9 @@ int read_cat_gco(int model, std::vector<int>& gco_ids, GCO_block_struct& block, 
       continue;
     }
     if (type == 17 || type == 117) {
-      // Solids with a history belong to the solid history pass, which fills
-      // their gco_ids entries before the walk; until it exists they are
-      // named once and left, not counted as failures.
-      if (has_solid_history(jent)) {
-        warn_csg_deferred(type);
-        continue;
-      }
+      // Solids with a history belong to the solid pass before the walk,
+      // which has read (or reported) every one that the masks let through.
+      if (has_solid_history(jent)) continue;
       if (debug_at(5)) log_debug("Debug: in read_cat_gco SOLID type found\n");
       const int first = block.num_ents;
       int ngco = first;

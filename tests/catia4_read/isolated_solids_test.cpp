@@ -380,9 +380,9 @@ TEST_F(Isolated_solid_model_test, TheWalkReadsIsolatedSolidsAndLeavesCsgSolids) 
     EXPECT_DOUBLE_EQ(f->points[2][1], 12);
   }
   EXPECT_NE(progress.find("multi-body solid catia id"), std::string::npos) << progress;
-  EXPECT_NE(progress.find("Warning: CATIA V4 csg solid elements (type 117) are not translated by this version\n"),
-            std::string::npos)
-      << progress;
+  // The CSG solid belongs to the solid pass, which the masks of the
+  // program leave off: it is neither read nor reported by the walk.
+  EXPECT_EQ(progress.find("csg solid"), std::string::npos) << progress;
   // The file attributes of the DESIGN (name, size, save time) aside.
   free_attributes(&blocks_[0].gco_data[0].attributes);
   free_attributes(&blocks_[1].gco_data[0].attributes);

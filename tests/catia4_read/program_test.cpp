@@ -23,6 +23,7 @@
 #include "runtime/access/attribute_access.h"
 #include "tests/support/catia4_assembly_builder.h"
 #include "tests/support/catia4_attribute_builder.h"
+#include "tests/support/catia4_history_builder.h"
 #include "tests/support/catia4_model_builder.h"
 #include "tests/support/catia4_session_builder.h"
 #include "gco/records/topology.h"
@@ -316,6 +317,46 @@ TEST_F(Cvfil_gcv_test, drafts_are_translated_in_both_realm_modes) {
     free_gco_block(&read);
     reset_catia4_masks();
   }
+}
+
+}  // namespace
+
+// A smart solid read with "smart": one CSGSOL over its primitives, loaded
+// back equal from the .gco file.
+namespace {
+
+TEST_F(Cvfil_gcv_test, a_smart_solid_becomes_one_csgsol_that_loads_back_equal) {
+  c4test::Model_builder m;
+  const int cuboid = m.add_element(
+      c4test::history_node(3, "*BOX", c4test::cuboid_values({0, 0, 0}, {20, 0, 0, 0, 10, 0, 0, 0, 10})));
+  const int cylinder =
+      m.add_element(c4test::history_node(7, "*HOLE", c4test::cylinder_values(2, {0, 0, -10}, {0, 0, 10})));
+  m.add_element(c4test::csg_solid("*PART", {c4test::op_half(3), 1, 2}, {cuboid, cylinder}));
+  const std::string model = temp_path("smart.model");
+  ASSERT_TRUE(c4test::write_file(model, c4test::File_builder().add(m).build()));
+  ASSERT_EQ(run("smart.model out.gco smart progress_file run.log"), 0) << file("out.txt") << file("run.log");
+  EXPECT_NE(file("run.log").find("csg solid catia id"), std::string::npos) << file("run.log");
+  GCO_block_struct loaded{nullptr, 0, 0, 0};
+  ASSERT_EQ(load_gco_file(temp_path("out.gco").c_str(), &loaded), 4);
+  EXPECT_EQ(loaded.gco_data[1].header->entity_type, GCO_CSGSOL);
+
+  reset_entity_masks(Translator_program::catia4_to_gco);
+  reset_catia4_masks();
+  run_settings.smart = 1;
+  run_settings.catia4_reader.model = 1;
+  char title[81] = {};
+  ASSERT_EQ(open_catia_model(title, model.c_str(), nullptr, 0), 0);
+  GCO_block_struct read{nullptr, 0, 0, 1};
+  ASSERT_EQ(get_cat_gco(read), 0);
+  finish_model_read(model.c_str());
+  run_settings.smart = 0;
+  free_attributes(&loaded.gco_data[0].attributes);
+  free_attributes(&read.gco_data[0].attributes);
+  Differences d;
+  compare_blocks(read, loaded, d);
+  EXPECT_TRUE(d.empty()) << d.joined();
+  free_gco_block(&loaded);
+  free_gco_block(&read);
 }
 
 }  // namespace

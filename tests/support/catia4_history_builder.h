@@ -4,6 +4,7 @@
 // with their kind-11 history lists and pointer lists, smart solids with the
 // ring of their local solids, and the contour support records of contour
 // nodes (prism, pyramid, pipe, vase, sweep).
+#include <string>
 #include <vector>
 
 #include "tests/support/catia4_model_builder.h"
@@ -61,5 +62,22 @@ int add_history_solid(Model_builder& m, const std::vector<int>& halves, const st
 
 // An operator half of a history list.
 constexpr int op_half(int code) { return 0x8000 + code; }
+
+// CSG solids as the model read walks them.  A node element of type byte 255
+// (a history primitive, which the walk passes over) of the node code: its
+// identifier, the kind-2 placement (twelve reals by columns) and the kind-14
+// record whose payload words from 8 on are `values` (words 2 to 7 zero).
+Element history_node(int code, const std::string& id, const std::vector<double>& values,
+                     const std::vector<double>& placement = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0});
+// The values of a cuboid node: centre and three edge vectors.
+std::vector<double> cuboid_values(const std::vector<double>& centre, const std::vector<double>& edges9);
+// The values of a cylinder node: radius and the two axis end points.
+std::vector<double> cylinder_values(double radius, const std::vector<double>& p1, const std::vector<double>& p2);
+
+// A CSG solid (type byte 17, a solid element of the walk) with the
+// identifier, layer and colour: its history halves (the length half is
+// added) and the node handles that operands 1, 2 ... designate.
+Element csg_solid(const std::string& id, const std::vector<int>& halves, const std::vector<int>& nodes, int layer = 4,
+                  int colour = 3);
 
 }  // namespace c4test

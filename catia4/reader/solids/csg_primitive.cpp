@@ -1,10 +1,12 @@
 #include "catia4/reader/solids/csg_primitive.h"
 
+#include <cstdlib>
 #include <string>
 
 #include "catia4/file/numbers.h"
 #include "catia4/read/colours_axes.h"
 #include "catia4/read/masks.h"
+#include "catia4/reader/solids/feature_readers.h"
 #include "catia4/reader/solids/isolated_solids.h"
 #include "catia4/reader/solids/primitive_nodes.h"
 #include "catia4/reader/solids/contour_primitives.h"
@@ -15,7 +17,8 @@
 namespace {
 
 // The readers this version has.
-enum class Reader { none, isolate, split_plane, cuboid, sphere, cylinder, cone, torus, prism, pyramid, pipe, vase, limit_trim };
+enum class Reader { none, isolate, split_plane, cuboid, sphere, cylinder, cone, torus, prism, pyramid, pipe, vase,
+                    limit_trim, fillet, draft, chamfer, shell, thickness, transform };
 
 struct Node_row {
   int type;
@@ -37,14 +40,14 @@ constexpr Node_row kRows[] = {
     {23, "sweep", "<FEAT> : sweep\n", true, Reader::none},
     {24, "prism", "<FEAT> : prism\n", false, Reader::prism},
     {25, "pyramid", "<FEAT> : pyramid\n", false, Reader::pyramid},
-    {26, "fillet", "<FEAT> : fillet\n", true, Reader::none},
-    {27, "draft", "<FEAT> : draft\n", true, Reader::none},
-    {28, "chamfer", "<FEAT> : chamfer\n", true, Reader::none},
-    {29, "shell", "<FEAT> : shell\n", true, Reader::none},
+    {26, "fillet", "<FEAT> : fillet\n", true, Reader::fillet},
+    {27, "draft", "<FEAT> : draft\n", true, Reader::draft},
+    {28, "chamfer", "<FEAT> : chamfer\n", true, Reader::chamfer},
+    {29, "shell", "<FEAT> : shell\n", true, Reader::shell},
     {31, "until", nullptr, true, Reader::none},
     {32, "pipe", "<FEAT> : pipe\n", false, Reader::pipe},
-    {33, "thickness", "<FEAT> : thickness\n", true, Reader::none},
-    {35, "transform", "<FEAT> : transform\n", true, Reader::none},
+    {33, "thickness", "<FEAT> : thickness\n", true, Reader::thickness},
+    {35, "transform", "<FEAT> : transform\n", true, Reader::transform},
     {36, "import", "<FEAT> : import\n", true, Reader::none},
     {40, "vase", "<FEAT> : vase\n", false, Reader::vase},
     {44, "limit trim", "<FEAT> : limit trim\n", true, Reader::limit_trim},
@@ -145,6 +148,17 @@ int read_csg_primitive(int model, int solid, int node, int macro_context, int ma
       case Reader::pipe: read_pipe_primitive(model, solid, node, trasfc, traspa, gco_ids, block, count, error); break;
       case Reader::vase: read_vase_primitive(model, solid, node, trasfc, traspa, gco_ids, block, count, error); break;
       case Reader::limit_trim: sets_id = true; break;
+      case Reader::fillet:
+        error = -99;
+        if (std::getenv("VX_CATIA_VAR_FILL") != nullptr)
+          read_variable_fillet_primitive(model, solid, node, block, count, error);
+        if (error != 0) read_fillet_primitive(model, solid, node, block, count, error);
+        break;
+      case Reader::draft: read_draft_primitive(model, solid, node, block, count, error); break;
+      case Reader::chamfer: read_chamfer_primitive(model, solid, node, block, count, error); break;
+      case Reader::shell: read_shell_primitive(model, solid, node, block, count, error); break;
+      case Reader::thickness: read_thickness_primitive(model, solid, node, block, count, error); break;
+      case Reader::transform: read_transform_primitive(model, solid, node, trasfc, block, count, error); break;
       case Reader::none: break;
     }
   }

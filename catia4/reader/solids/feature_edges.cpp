@@ -1,0 +1,315 @@
+#include "catia4/reader/solids/feature_edges.h"
+
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#include "catia4/file/reader_state.h"
+#include "catia4/read/element_decode.h"
+#include "gco/model/attributes.h"
+#include "gco/model/entity_header.h"
+#include "gco/records/brep_topology.h"
+#include "gco/records/feature_info.h"
+#include "gco/records/features.h"
+#include "geometry/eval/curve_eval.h"
+#include "runtime/core/progress.h"
+#include "runtime/core/run_state.h"
+
+namespace {
+
+bool debug_at(int level) { return run_settings.debug_level == level; }
+
+FEATURE_INFO* parent_info(GCO_block_struct& block, int slot) {
+  if (slot <= 0 || slot >= block.num_ents || block.gco_data[slot].header == nullptr ||
+      block.gco_data[slot].header->entity_type != GCO_PRIMSOL || block.gco_data[slot].entity == nullptr)
+    return nullptr;
+  const PRIMSOL* p = static_cast<const PRIMSOL*>(block.gco_data[slot].entity);
+  if (p->primitive == nullptr) return nullptr;
+  if (p->prim_type == PSOL_FILLET) return static_cast<PFILL*>(p->primitive)->finfo;
+  if (p->prim_type == PSOL_CHAMFER) return static_cast<PCHMF*>(p->primitive)->finfo;
+  return nullptr;
+}
+
+EDGE* edge_at(GCO_block_struct& block, int id) {
+  if (id <= 0 || id >= block.num_ents || block.gco_data[id].header == nullptr ||
+      block.gco_data[id].header->entity_type != GCO_EDGE)
+    return nullptr;
+  return static_cast<EDGE*>(block.gco_data[id].entity);
+}
+
+double distance(const double* a, const double* b) {
+  return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
+}
+
+void unit(double v[3]) {
+  const double l = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+  if (l > 0)
+    for (int i = 0; i < 3; ++i) v[i] /= l;
+}
+
+void log_ends(const char* which, int edge, const double* pts) {
+  log_debug("<FEAT> : Edge(%s) %d : Start Position : %f %f %f\n", which, edge, pts[0], pts[1], pts[2]);
+  log_debug("<FEAT> : Edge(%s) %d : Start Slope    : %f %f %f\n", which, edge, pts[3], pts[4], pts[5]);
+  log_debug("<FEAT> : Edge(%s) %d : End   Position : %f %f %f\n", which, edge, pts[6], pts[7], pts[8]);
+  log_debug("<FEAT> : Edge(%s) %d : End   Slope    : %f %f %f\n", which, edge, pts[9], pts[10], pts[11]);
+}
+
+void release(GCO_block_struct& block, int from, int to) {
+  for (int s = from; s < to; ++s) {
+    HEntity_definition& slot = block.gco_data[s];
+    if (slot.entity) free_entity_data(block.gco_data, s);
+    if (slot.header) free_entity_header(&slot.header);
+    if (slot.attributes) free_attributes(&slot.attributes);
+    if (slot.relations) free_relations(&slot.relations);
+    slot = HEntity_definition{-1, -1, nullptr, nullptr, nullptr, nullptr};
+  }
+  block.num_ents = from;
+}
+
+// The parent edges of the PRIMSOL with one more EDGE: false when the
+// record cannot be rebuilt.
+bool append_parent_edge(GCO_block_struct& block, int slot, int edge) {
+  const PRIMSOL* p = static_cast<const PRIMSOL*>(block.gco_data[slot].entity);
+  FEATURE_INFO** place = p->prim_type == PSOL_FILLET ? &static_cast<PFILL*>(p->primitive)->finfo
+                                                     : &static_cast<PCHMF*>(p->primitive)->finfo;
+  FEATURE_INFO empty{};
+  const FEATURE_INFO* f = *place ? *place : &empty;
+  std::vector<int> edges(f->edge_ids, f->edge_ids + f->nedges);
+  edges.push_back(edge);
+  const double zero[3] = {0, 0, 0};
+  FEATURE_INFO* info = create_feature_info(
+      GCO_PSOL_MODE, f->flag, static_cast<int>(edges.size()), edges.data(), f->nfaces, f->face_ids, f->face_data,
+      *place ? f->location : zero, *place ? f->x_dir : zero, *place ? f->y_dir : zero, f->nextra1, f->extra1,
+      f->nextra2, f->extra2);
+  if (info == nullptr) return false;
+  if (*place) free_feature_info(place);
+  *place = info;
+  return true;
+}
+
+}  // namespace
+
+void read_feature_edge_curve(int model, int curve, GCO_block_struct& block, int slot, int& error) {
+  error = 0;
+  const bool feature = slot > 0 && slot < block.num_ents && block.gco_data[slot].header != nullptr &&
+                       block.gco_data[slot].header->entity_type == GCO_PRIMSOL && block.gco_data[slot].entity &&
+                       static_cast<const PRIMSOL*>(block.gco_data[slot].entity)->primitive != nullptr &&
+                       (static_cast<const PRIMSOL*>(block.gco_data[slot].entity)->prim_type == PSOL_FILLET ||
+                        static_cast<const PRIMSOL*>(block.gco_data[slot].entity)->prim_type == PSOL_CHAMFER);
+  if (!feature) {
+    error = -1;
+    return;
+  }
+  int type = 0, stype = 0, zero = 0;
+  cirtps(model, curve, type, stype, zero, error);
+  if (error != 0) {
+    log_error("ERROR  : %d getting type for curve %d\n", error, curve);
+    return;
+  }
+  if (block.n_alloc - block.num_ents < 100) grow_gco_block(&block, block.n_alloc + 500, 0, nullptr);
+  if (block.n_alloc - block.num_ents < 3) {
+    log_error("ERROR  : unable to extend storage - no memory\n");
+    error = 1998;
+    return;
+  }
+  const char* what = nullptr;
+  switch (type) {
+    case 2: what = "line"; break;
+    case 3: what = "curve"; break;
+    case 20: what = "circle"; break;
+    case 21: what = "ellipse"; break;
+    case 22: what = "parabola"; break;
+    case 23: what = "hyperbola"; break;
+    case 103: what = "conic"; break;
+    default: break;
+  }
+  if (what == nullptr) {
+    // Composite curves and other kinds have no reader here.
+    log_error("ERROR  : curve %d of type %d cannot be read as a feature edge\n", curve, type);
+    error = -1;
+    return;
+  }
+  const int s = block.num_ents;
+  std::vector<double> data(5000);
+  int n = static_cast<int>(data.size()), status = 0;
+  dr_cat_data(model, curve, n, data.data(), status);
+  if (status == -1 && n > static_cast<int>(data.size())) {
+    data.resize(static_cast<size_t>(n));
+    dr_cat_data(model, curve, n, data.data(), status);
+  }
+  if (status != 0 || dr_cat_ent(model, curve, data.data(), n, type, stype, 1, 'g', &block.gco_data[s]) != 0) {
+    log_error("ERROR  : in reading %s data\n", what);
+    release(block, s, s + 1);
+    error = -1;
+    return;
+  }
+  ENTITY_HEADER* h = block.gco_data[s].header;
+  h->layer_number = 1;
+  h->realm = 'm';
+  h->status = 'y';
+  h->visible = 'y';
+  h->usage = 'g';
+  block.gco_data[s].he_id = curve;
+  block.gco_data[s].tg_id = -1;
+  block.num_ents = s + 1;
+  if (debug_at(21)) log_debug("<FEAT> : Read CATIA curve %d gco id %d\n", curve, s);
+  const double params[3] = {0.0, 0.5, 1.0};
+  double mine[9];
+  error = eval_gco_curve(&block, s, 3, params, 1, mine);
+  if (error != 0) {
+    log_error("ERROR  : evaluating CATIA curve %d points\n", curve);
+    return;
+  }
+  const double units = run_settings.units > 0 ? run_settings.units : 1.0;
+  const double tol = 0.01 / units;
+  const FEATURE_INFO* f = parent_info(block, slot);
+  for (int k = 0; f != nullptr && k < f->nedges; ++k) {
+    const EDGE* e = edge_at(block, f->edge_ids[k]);
+    double ref[9];
+    if (e == nullptr || eval_gco_curve(&block, e->curvid, 3, params, 1, ref) != 0) continue;
+    auto near_an_end = [&](const double* p) { return distance(p, ref) < tol || distance(p, ref + 6) < tol; };
+    if (!near_an_end(mine) || !near_an_end(mine + 6)) continue;
+    if (distance(mine + 3, ref + 3) < tol) {
+      if (debug_at(21))
+        log_debug("<FEAT> : CATIA Curve %d already stored as GCO edge %d curve %d\n", curve, f->edge_ids[k], e->curvid);
+      release(block, s, s + 1);
+      return;
+    }
+    break;
+  }
+  if (debug_at(21)) log_debug("<FEAT> : CATIA Curve %d to be stored as GCO edge \n", curve);
+  double ends[6];
+  error = eval_gco_curve_ends(&block, s, ends);
+  if (error != 0) {
+    log_error("ERROR  : %d getting ends of curve %d\n", error, s);
+    return;
+  }
+  const int v0 = s + 1, v1 = s + 2, edge = s + 3;
+  if (edge >= block.n_alloc) grow_gco_block(&block, edge + 10, 0, nullptr);
+  if (edge >= block.n_alloc) {
+    log_error("ERROR  : unable to extend storage - no memory\n");
+    error = 1998;
+    return;
+  }
+  for (int v : {v0, v1}) {
+    HEntity_definition& vs = block.gco_data[v];
+    vs.entity = create_vertex(2300, ends + 3 * (v - v0), -1, 1, &edge);
+    vs.header = create_entity_header(600, GCO_VERTEX, 1, 'm', 'y', 'y', 'g');
+    vs.he_id = curve;
+    vs.tg_id = -1;
+  }
+  const int faces[2] = {-1, -1}, verts[2] = {v0, v1};
+  HEntity_definition& es = block.gco_data[edge];
+  es.entity = create_edge(2200, s, 0, faces, verts);
+  es.header = create_entity_header(600, GCO_EDGE, 1, 'm', 'y', 'y', 'g');
+  es.he_id = curve;
+  es.tg_id = -1;
+  block.num_ents = edge + 1;
+  if (!append_parent_edge(block, slot, edge)) {
+    log_error("ERROR  : unable to extend storage - no memory\n");
+    error = 1998;
+  }
+}
+
+void order_parent_edges(GCO_block_struct& block, int slot, int& error) {
+  error = 0;
+  FEATURE_INFO* f = parent_info(block, slot);
+  if (f == nullptr || f->nedges < 1 || f->edge_ids == nullptr) return;
+  const int n = f->nedges;
+  if (debug_at(21)) log_debug("<FEAT> : Feature %d : No. of parent edges = %d\n", slot, n);
+  const double units = run_settings.units > 0 ? run_settings.units : 1.0;
+  const double tol = 0.01 / units;
+  const bool faces = f->nfaces == n && f->face_ids != nullptr;
+  std::vector<int> label(static_cast<size_t>(n), 0);
+  label[0] = 1;
+  int used = 1;
+  const double params[2] = {0.0, 1.0};
+  for (int i = 0; i + 1 < n; ++i) {
+    for (int j = i + 1; j < n; ++j) {
+      EDGE* ei = edge_at(block, f->edge_ids[i]);
+      EDGE* ej = edge_at(block, f->edge_ids[j]);
+      if (ei == nullptr || ej == nullptr) continue;
+      double a[6], b[6];
+      error = eval_gco_curve_ends(&block, ei->curvid, a);
+      if (error != 0) continue;
+      error = eval_gco_curve_ends(&block, ej->curvid, b);
+      if (error != 0) continue;
+      // Start i - start j, start i - end j, end i - start j, end i - end j;
+      // ends that already share their vertex do not count.
+      double best = 1e20;
+      int end_i = 0, end_j = 0;
+      for (int p = 0; p < 4; ++p) {
+        const int ai = p / 2, bj = p % 2;
+        const bool shared = ei->vertid[ai] > 0 && ei->vertid[ai] == ej->vertid[bj];
+        const double d = shared ? 1e20 : distance(a + 3 * ai, b + 3 * bj);
+        if (d < best) {
+          best = d;
+          end_i = ai;
+          end_j = bj;
+        }
+      }
+      if (!(best < tol)) continue;
+      double pi[12], pj[12];
+      error = eval_curve_points(&block, ei->curvid, 2, params, 1, pi);
+      if (error != 0) continue;
+      error = eval_curve_points(&block, ej->curvid, 2, params, 1, pj);
+      if (error != 0) continue;
+      if (debug_at(21)) {
+        log_ends("i", f->edge_ids[i], pi);
+        log_ends("j", f->edge_ids[j], pj);
+      }
+      double ti[3] = {pi[6 * end_i + 3], pi[6 * end_i + 4], pi[6 * end_i + 5]};
+      double tj[3] = {pj[6 * end_j + 3], pj[6 * end_j + 4], pj[6 * end_j + 5]};
+      unit(ti);
+      unit(tj);
+      const double dot = ti[0] * tj[0] + ti[1] * tj[1] + ti[2] * tj[2];
+      if (debug_at(21))
+        log_debug("<FEAT> : Vertex(i) %d : Vertex(j) %d : distance %f : dot %f\n", ei->vertid[end_i],
+                  ej->vertid[end_j], best, dot);
+      const bool tangent = (dot > 0.999 && dot < 1.001) || (dot > -1.001 && dot < -0.999);
+      if (!tangent) continue;
+      int& li = label[static_cast<size_t>(i)];
+      int& lj = label[static_cast<size_t>(j)];
+      if (li == 0 && lj == 0) {
+        li = lj = ++used;
+      } else if (li == 0) {
+        li = lj;
+      } else if (lj == 0) {
+        lj = li;
+      } else if (li != lj) {
+        const int p = li < lj ? li : lj, q = li < lj ? lj : li;
+        for (int& l : label) {
+          if (l == q) l = p;
+          else if (l > q) --l;
+        }
+        --used;
+      }
+      const int gone = ej->vertid[end_j];
+      if (gone > 0 && gone < block.num_ents) block.gco_data[gone].he_id = -1;
+      ej->vertid[end_j] = ei->vertid[end_i];
+      if (debug_at(21))
+        log_debug("<FEAT> : Vertex(i) %d saved : Vertex(j) %d : deleted\n", ei->vertid[end_i], gone);
+    }
+    if (label[static_cast<size_t>(i)] == 0) label[static_cast<size_t>(i)] = ++used;
+  }
+  if (label[static_cast<size_t>(n - 1)] == 0) label[static_cast<size_t>(n - 1)] = ++used;
+  for (int k = 1; k <= used && k <= n; ++k) {
+    if (label[static_cast<size_t>(k - 1)] == k) continue;
+    for (int p = k; p < n; ++p) {
+      if (label[static_cast<size_t>(p)] != k) continue;
+      if (debug_at(21)) log_debug("<FEAT> : Swapping edges %d %d\n", k - 1, p);
+      std::swap(label[static_cast<size_t>(k - 1)], label[static_cast<size_t>(p)]);
+      std::swap(f->edge_ids[k - 1], f->edge_ids[p]);
+      if (faces) std::swap(f->face_ids[k - 1], f->face_ids[p]);
+      break;
+    }
+  }
+  if (debug_at(21)) {
+    for (int k = 1; k <= used; ++k) {
+      log_debug("<FEAT> : Path %d : ", k);
+      for (int p = 0; p < n; ++p)
+        if (label[static_cast<size_t>(p)] == k) log_continue("%d ", p);
+      log_continue("\n");
+    }
+  }
+}

@@ -1,0 +1,343 @@
+// Feature nodes of smart solid histories: fillet, chamfer and transform
+// records and their PRIMSOLs, and a smart solid read whole by the model read
+// (a cuboid minus a cylinder, then a fillet of radii 5, 3, 5).
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "catia4/file/input_kind.h"
+#include "catia4/read/model_read.h"
+#include "catia4/reader/solids/feature_edges.h"
+#include "catia4/reader/solids/feature_readers.h"
+#include "gco/model/entity_header.h"
+#include "gco/model/gco_block.h"
+#include "gco/records/brep_topology.h"
+#include "gco/records/feature_info.h"
+#include "gco/records/analytic_solids.h"
+#include "gco/records/features.h"
+#include "runtime/core/run_state.h"
+#include "tests/support/catia4_history_builder.h"
+#include "tests/support/catia4_read_fixture.h"
+
+namespace {
+
+using c4test::Form;
+using c4test::Laid_payload;
+using c4test::Model_builder;
+using c4test::op_half;
+
+// Payload offsets: record byte b lies at payload offset b - 8; a 16-bit
+// record word w at record byte 2w.
+constexpr int at_word(int w) { return 2 * w - 8; }
+constexpr int cell(int w) { return at_word(w & ~3); }
+
+// A fillet record of one block per radius, each of one entry of type 2.
+c4test::Payload fillet_record(const std::vector<double>& radii) {
+  Laid_payload p;
+  p.u16(14, static_cast<unsigned>(radii.size()));
+  int w = 12;
+  for (double r : radii) {
+    p.u16(at_word(w + 1), 1);
+    w += 4;
+    p.u16(at_word(w + 1), 2);
+    p.f64(cell(w + 12), r);
+    w += 16;
+  }
+  p.size(at_word(w));
+  return p.payload();
+}
+
+// A chamfer record of one block with the constraints (kind, first, second).
+c4test::Payload chamfer_record(const std::vector<std::array<double, 3>>& constraints) {
+  Laid_payload p;
+  p.u16(14, 1);
+  p.u16(at_word(13), static_cast<unsigned>(constraints.size()));
+  int w = 16;
+  for (const auto& c : constraints) {
+    p.u16(at_word(w + 8), static_cast<unsigned>(c[0]));
+    p.f64(cell(w + 12), c[1]);
+    p.f64(cell(w + 16), c[2]);
+    w += 20;
+  }
+  p.size(at_word(w) + 8);
+  return p.payload();
+}
+
+// A transform record: number, form and the twelve cells 5 to 16.
+c4test::Payload transform_record(int number, int form, const std::vector<double>& cells) {
+  Laid_payload p;
+  p.u16(36 - 8, static_cast<unsigned>(number));
+  p.u16(38 - 8, static_cast<unsigned>(form));
+  for (size_t i = 0; i < cells.size(); ++i) p.f64(8 * (5 + static_cast<int>(i)) - 8, cells[i]);
+  p.size(8 * 17);
+  return p.payload();
+}
+
+class Feature_reader_test : public Catia4_model_read_test, public ::testing::WithParamInterface<Form> {
+ protected:
+  void SetUp() override {
+    Catia4_model_read_test::SetUp();
+    open_progress();
+  }
+  void TearDown() override {
+    free_gco_block(&block_);
+    run_settings.smart = 0;
+    Catia4_model_read_test::TearDown();
+  }
+  // A model of nodes with the given codes and records; returns their ids.
+  std::vector<int> open(const std::vector<std::pair<int, c4test::Payload>>& nodes,
+                        const std::vector<double>& placement = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}) {
+    Model_builder m(GetParam());
+    std::vector<int> handles;
+    for (const auto& [code, record] : nodes) {
+      c4test::Element e = c4test::history_node(code, "*F", {}, placement);
+      e.subs[2] = c4test::Sub_record{14, record};
+      handles.push_back(m.add_element(e));
+    }
+    const std::string path = temp_path("features.model");
+    EXPECT_TRUE(c4test::write_file(path, c4test::File_builder().add(m).build()));
+    run_settings.catia4_reader.model = 1;
+    run_settings.catia4_reader.mvs = GetParam() == Form::mvs ? 1 : 0;
+    char title[81] = {};
+    EXPECT_EQ(open_catia_model(title, path.c_str(), nullptr, 0), 0);
+    set_model_form_mvs(GetParam() == Form::mvs ? 1 : 0);
+    grow_gco_block(&block_, count_ + 4, 0, nullptr);
+    block_.num_ents = count_;
+    std::vector<int> ids;
+    for (int h : handles) ids.push_back(m.data_pointer(h));
+    return ids;
+  }
+  template <typename T>
+  const T* record(int id) const {
+    return static_cast<const T*>(static_cast<const PRIMSOL*>(block_.gco_data[id].entity)->primitive);
+  }
+  GCO_block_struct block_{nullptr, 0, 0, 1};
+  int count_ = 0;
+};
+
+TEST_P(Feature_reader_test, FilletRecords) {
+  const auto ids = open({{26, fillet_record({5, 3, 5})}, {26, fillet_record({})}});
+  std::vector<double> radii;
+  std::vector<int> numbers, edges;
+  int error = -5;
+  read_fillet_record(ids[0], radii, numbers, edges, error);
+  ASSERT_EQ(error, 0);
+  EXPECT_EQ(radii, (std::vector<double>{5, 3, 5}));
+  EXPECT_EQ(numbers, (std::vector<int>{1, 1, 1}));
+  EXPECT_EQ(edges, (std::vector<int>{2, 2, 2}));
+  // A record without a radius is unreadable: no PRIMSOL.
+  read_fillet_primitive(1, 900, ids[1], block_, count_, error);
+  EXPECT_EQ(error, 1);
+  EXPECT_EQ(count_, 0);
+  EXPECT_NE(progress_text().find("ERROR  : 1 - reading fillet values for fillet"), std::string::npos);
+  read_fillet_primitive(1, 900, ids[0], block_, count_, error);
+  ASSERT_EQ(error, 0);
+  ASSERT_EQ(count_, 1);
+  EXPECT_EQ(block_.gco_data[0].he_id, 900);
+  EXPECT_DOUBLE_EQ(record<PFILL>(0)->radius, 5);
+  EXPECT_STREQ(record<PFILL>(0)->radius_expr, "5");
+}
+
+TEST_P(Feature_reader_test, ChamferKindsAndTexts) {
+  struct Case {
+    std::vector<std::array<double, 3>> constraints;
+    int error, kind;
+    const char* texts[3];
+  };
+  const Case cases[] = {
+      {{{22, 2, 2}}, 0, 1, {"2", "2", "0"}},
+      {{{22, 2, 3}}, 0, 2, {"2", "3", "0"}},
+      {{{5, 2, 45}}, 0, 3, {"2", "2", "45"}},
+      {{{22, 2, 2}, {5, 1, 30}}, 0, 3, {"2", "2", "0"}},
+      {{}, 1, 0, {}},
+  };
+  std::vector<std::pair<int, c4test::Payload>> nodes;
+  for (const Case& c : cases) nodes.push_back({30, chamfer_record(c.constraints)});
+  const auto ids = open(nodes);
+  for (size_t i = 0; i < ids.size(); ++i) {
+    const Case& c = cases[i];
+    const int before = count_;
+    int error = -5;
+    read_chamfer_primitive(1, 900, ids[i], block_, count_, error);
+    EXPECT_EQ(error, c.error) << i;
+    if (c.error != 0) {
+      EXPECT_EQ(count_, before) << i;
+      continue;
+    }
+    ASSERT_EQ(count_, before + 1) << i;
+    const PCHMF* r = record<PCHMF>(before);
+    EXPECT_EQ(r->chamfer_type, c.kind) << i;
+    EXPECT_EQ(r->offset1, 0) << i;
+    EXPECT_STREQ(r->offset1_expr, c.texts[0]) << i;
+    EXPECT_STREQ(r->offset2_expr, c.texts[1]) << i;
+    EXPECT_STREQ(r->angle_expr, c.texts[2]) << i;
+  }
+}
+
+TEST_P(Feature_reader_test, TransformKindsScalesAndNumbers) {
+  const std::vector<double> identity = {1, 0, 0, 0, 1, 0, 0, 0, 1, 4, 5, 6};
+  const std::vector<double> twice = {2, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0};
+  struct Case {
+    int form;
+    std::vector<double> cells;
+    bool mirrored_placement;
+    int kind, number;
+    double scale, m0;
+  };
+  const Case cases[] = {
+      {1, identity, false, 2, 3, 1, 1},  // translation
+      {4, twice, false, 3, 3, 2, 1},     // a uniform scale by 2
+      {1, identity, true, 2, -3, 1, 1},  // a placement with negative determinant
+      {0, {}, false, 4, 1, 1, 0},        // mirror: number 1, zero matrix
+      {7, {}, false, -1, 3, 1, 0},       // an unknown form keeps scale 1
+  };
+  for (const Case& c : cases) {
+    const std::vector<double> placement =
+        c.mirrored_placement ? std::vector<double>{-1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}
+                             : std::vector<double>{1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+    const auto ids = open({{44, transform_record(3, c.form, c.cells)}}, placement);
+    int error = -5;
+    read_transform_primitive(1, 900, ids[0], placement.data(), block_, count_, error);
+    block_.num_ents = count_;
+    ASSERT_EQ(error, 0) << c.form;
+    const PTRANSF* t = record<PTRANSF>(count_ - 1);
+    EXPECT_EQ(t->transform_type, c.kind) << c.form;
+    EXPECT_EQ(t->count, c.number) << c.form;
+    EXPECT_DOUBLE_EQ(t->scale, c.scale) << c.form;
+    EXPECT_DOUBLE_EQ(t->matrix[0], c.m0) << c.form;
+    EXPECT_EQ(block_.gco_data[count_ - 1].header->usage, 'g');
+    finish_model_read(nullptr);
+  }
+}
+
+TEST_P(Feature_reader_test, DraftAndMirrorTakeThePlaneOfTheirFirstPointer) {
+  Model_builder m(GetParam());
+  c4test::Element plane;
+  plane.type = 4;
+  // Origin (1, 2, 3), u along x, v along z, by columns.
+  plane.subs = {c4test::Sub_record{2, c4test::Payload().f64s({1, 1, 0, 2, 0, 0, 3, 0, 1})}};
+  const int p = m.add_element(plane);
+  Laid_payload draft;
+  draft.f64s(32, {0, 0, 1}).f64(72, 5).size(80);
+  c4test::Element d = c4test::history_node(28, "*DRAFT", {});
+  d.subs[2] = c4test::Sub_record{14, draft.payload()};
+  d.links = {c4test::Link{0, p}};
+  const int dh = m.add_element(d);
+  c4test::Element t = c4test::history_node(44, "*MIRROR", {});
+  t.subs[2] = c4test::Sub_record{14, transform_record(1, 0, {})};
+  t.links = {c4test::Link{0, p}};
+  const int th = m.add_element(t);
+  const std::string path = temp_path("draft.model");
+  ASSERT_TRUE(c4test::write_file(path, c4test::File_builder().add(m).build()));
+  run_settings.catia4_reader.model = 1;
+  run_settings.catia4_reader.mvs = GetParam() == Form::mvs ? 1 : 0;
+  char title[81] = {};
+  ASSERT_EQ(open_catia_model(title, path.c_str(), nullptr, 0), 0);
+  set_model_form_mvs(GetParam() == Form::mvs ? 1 : 0);
+  grow_gco_block(&block_, 4, 0, nullptr);
+  int error = -5;
+  read_draft_primitive(1, 900, m.data_pointer(dh), block_, count_, error);
+  EXPECT_EQ(error, 0) << progress_text();
+  ASSERT_EQ(count_, 1);
+  const PDRFT* r = record<PDRFT>(0);
+  EXPECT_STREQ(r->angle_expr, "5.0000000000000000");
+  EXPECT_EQ((std::vector<double>(r->finfo->location, r->finfo->location + 3)), (std::vector<double>{1, 2, 3}));
+  EXPECT_EQ((std::vector<double>(r->finfo->x_dir, r->finfo->x_dir + 3)), (std::vector<double>{0, 0, 1}));
+  EXPECT_EQ(progress_text().find("Draft neutral entity not plane"), std::string::npos);
+  // The draft's faces are not found: it stays, the read reports it.
+  EXPECT_EQ(run_read_error_flag, 1);
+  const double identity[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+  read_transform_primitive(1, 900, m.data_pointer(th), identity, block_, count_, error);
+  block_.num_ents = count_;
+  EXPECT_EQ(error, 0);
+  const PTRANSF* x = record<PTRANSF>(1);
+  EXPECT_EQ(x->transform_type, 4);
+  EXPECT_EQ(x->count, 1);
+  // Rows of the plane's columns.
+  EXPECT_EQ((std::vector<double>(x->matrix, x->matrix + 9)), (std::vector<double>{1, 2, 3, 1, 0, 0, 0, 0, 1}));
+}
+
+// The smart solid of the issue: a cuboid minus a cylinder, then a fillet.
+TEST_P(Feature_reader_test, ASmartSolidWithAFilletIsOneCsgsol) {
+  Model_builder m(GetParam());
+  const int cuboid = m.add_element(
+      c4test::history_node(3, "*BOX", c4test::cuboid_values({0, 0, 0}, {20, 0, 0, 0, 10, 0, 0, 0, 10})));
+  const int cylinder =
+      m.add_element(c4test::history_node(7, "*HOLE", c4test::cylinder_values(2, {0, 0, -10}, {0, 0, 10})));
+  c4test::Element fillet = c4test::history_node(26, "*ROUND", {});
+  fillet.subs[2] = c4test::Sub_record{14, fillet_record({5, 3, 5})};
+  const int round = m.add_element(fillet);
+  m.add_element(c4test::csg_solid("*PART", {op_half(11), op_half(3), 1, 2, 3}, {cuboid, cylinder, round}));
+  const std::string path = temp_path("smart.model");
+  ASSERT_TRUE(c4test::write_file(path, c4test::File_builder().add(m).build()));
+  run_settings.catia4_reader.model = 1;
+  run_settings.catia4_reader.mvs = GetParam() == Form::mvs ? 1 : 0;
+  run_settings.smart = 1;
+  char title[81] = {};
+  ASSERT_EQ(open_catia_model(title, path.c_str(), nullptr, 0), 0);
+  ASSERT_EQ(get_cat_gco(block_), 0);
+  finish_model_read(path.c_str());
+  ASSERT_EQ(block_.num_ents, 5) << progress_text();
+  ASSERT_EQ(block_.gco_data[1].header->entity_type, GCO_CSGSOL);
+  const CSGSOL* c = static_cast<const CSGSOL*>(block_.gco_data[1].entity);
+  ASSERT_EQ(c->noper, 2);
+  EXPECT_EQ((std::array<int, 3>{c->oper[0][0], c->oper[0][1], c->oper[0][2]}), (std::array<int, 3>{3, 2, 3}));
+  EXPECT_EQ((std::array<int, 3>{c->oper[1][0], c->oper[1][1], c->oper[1][2]}), (std::array<int, 3>{11, -1, 4}));
+  EXPECT_DOUBLE_EQ(record<PFILL>(4)->radius, 5);
+  // Its edges are not found: the feature stays and the read reports it.
+  EXPECT_EQ(run_read_error_flag, 1);
+  EXPECT_NE(progress_text().find("ERROR  : Failed to read full curve list\n"), std::string::npos);
+}
+
+TEST_P(Feature_reader_test, EdgeCurvesOfAFeatureAreReadOnce) {
+  Model_builder m(GetParam());
+  // (0, 0, 0) to (10, 0, 0), the same the other way round, and a line that
+  // meets it at one end only.
+  const int forward = m.add_line({0, 10, 1, 0, 0, 0, 0, 0});
+  const int backward = m.add_line({0, 10, -1, 0, 0, 10, 0, 0});
+  const int other = m.add_line({0, 5, 0, 1, 0, 10, 0, 0});
+  const std::string path = temp_path("edges.model");
+  ASSERT_TRUE(c4test::write_file(path, c4test::File_builder().add(m).build()));
+  run_settings.catia4_reader.model = 1;
+  run_settings.catia4_reader.mvs = GetParam() == Form::mvs ? 1 : 0;
+  char title[81] = {};
+  ASSERT_EQ(open_catia_model(title, path.c_str(), nullptr, 0), 0);
+  set_model_form_mvs(GetParam() == Form::mvs ? 1 : 0);
+  grow_gco_block(&block_, 2, 0, nullptr);
+  FEATURE_INFO* info = create_feature_info(0);
+  block_.gco_data[1].header = create_entity_header(600, GCO_PRIMSOL, 1, 'm', 'y', 'y', 'n');
+  PRIMSOL* p = create_psol(GCO_PSOL_MODE, PSOL_FILLET);
+  p->primitive = create_pfill(GCO_PSOL_MODE, info, 5.0, "5");
+  free_feature_info(&info);
+  block_.gco_data[1].entity = p;
+  block_.num_ents = 2;
+  auto parents = [&] {
+    const FEATURE_INFO* f = record<PFILL>(1)->finfo;
+    return std::vector<int>(f->edge_ids, f->edge_ids + f->nedges);
+  };
+  int error = -5;
+  read_feature_edge_curve(1, m.data_pointer(forward), block_, 1, error);
+  ASSERT_EQ(error, 0) << progress_text();
+  ASSERT_EQ(block_.num_ents, 6);
+  EXPECT_EQ(parents(), (std::vector<int>{5}));
+  EXPECT_EQ(block_.gco_data[5].header->entity_type, GCO_EDGE);
+  EXPECT_EQ(block_.gco_data[2].header->usage, 'g');
+  const EDGE* e = static_cast<const EDGE*>(block_.gco_data[5].entity);
+  EXPECT_EQ(e->curvid, 2);
+  EXPECT_EQ(e->vertid[0], 3);
+  EXPECT_EQ(e->vertid[1], 4);
+  read_feature_edge_curve(1, m.data_pointer(backward), block_, 1, error);
+  EXPECT_EQ(error, 0);
+  EXPECT_EQ(block_.num_ents, 6);
+  EXPECT_EQ(parents(), (std::vector<int>{5}));
+  read_feature_edge_curve(1, m.data_pointer(other), block_, 1, error);
+  EXPECT_EQ(error, 0);
+  EXPECT_EQ(block_.num_ents, 10);
+  EXPECT_EQ(parents(), (std::vector<int>{5, 9}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, Feature_reader_test, ::testing::Values(Form::aix, Form::mvs));
+
+}  // namespace
