@@ -30,20 +30,7 @@ class Dim_elements : public Catia4_model_read_test, public ::testing::WithParamI
   }
 };
 
-// Linear subtype 17: one free text, two values 20 and 12 (three extension
-// lines in two witness slots), tolerances +0.5 / -0.25.
-Record distance(Form form) {
-  Record r(form);
-  r.byte(1, 1).byte(5, 2).byte(7, 6).byte(31, 1);
-  r.u16(38, 2).real(40, 5).u16(46, 1).real(48, 4);  // k = 2
-  r.real(54 + 2, 1).real(62 + 2, 2).real(70 + 2, 3);  // the three text slots' positions
-  const long v = 40 + 16 + 8 + 16;                     // 40 + 8k + 8t + 8v
-  r.real(v, 20).real(v + 8, 12);
-  const long e = 2 + 8 + 10 + 4;  // 2t + 4v + 10 + 2k
-  r.real(4 * e, 0.5).real(4 * (e + 1), 0.5).real(4 * (e + 2), -0.25).real(4 * (e + 3), -0.25);
-  r.text(4 * (e + 4), "AB");
-  return r;
-}
+Record distance(Form form) { return c4test::distance_record(form); }
 
 TEST_P(Dim_elements, ValuesTolerancesAndGeometry) {
   Model_builder b(GetParam());
@@ -268,6 +255,73 @@ TEST_P(Dim_elements, CountsAndLengthsEqualWhatIsDrawn) {
       EXPECT_EQ(tables[i]->second_int(0), sizes.lengths[i]) << "table " << i;
     }
   }
+}
+
+}  // namespace
+
+#include "catia4/read/masks.h"
+#include "catia4/read/model_read.h"
+#include "gco/model/attributes.h"
+#include "gco/records/dimension2.h"
+
+namespace {
+
+TEST_P(Dim_elements, ADistanceDimensionReadWithTheModel) {
+  Model_builder b(GetParam());
+  c4test::add_drafting_standard(b, c4test::Drafting_standard{});
+  c4test::Element datum = c4test::draw_point(0, 1, 1);
+  datum.chain = c4test::Chain::master_group;
+  const int point = b.add_element(datum);
+  const int d = c4test::add_dimension(b, 1, 17, distance(GetParam()));
+  b.element(d).chain = c4test::Chain::master_group;
+  b.element(d).links = {c4test::Link{74, point}};
+  const std::string path = temp_path("distance.model");
+  ASSERT_TRUE(c4test::write_file(path, c4test::File_builder().add(b).build()));
+  for (int realm : {231097, 0}) {
+    SCOPED_TRACE(realm);
+    run_settings.catia4_reader.model = 1;
+    run_settings.catia4_reader.dim_view_realm = realm;
+    catia4_masks.draft_setting = 2;
+    char title[81] = {};
+    ASSERT_EQ(open_catia_model(title, path.c_str(), nullptr, 0), 0);
+    GCO_block_struct block{nullptr, 0, 0, 1};
+    open_progress();
+    ASSERT_EQ(get_cat_gco(block), 0);
+    finish_model_read(path.c_str());
+    const DIMENSION2* dim = nullptr;
+    const HEntity_definition* slot = nullptr;
+    for (int i = 0; i < block.num_ents; ++i)
+      if (block.gco_data[i].header && block.gco_data[i].header->entity_type == GCO_DIMENSION2) {
+        slot = &block.gco_data[i];
+        dim = static_cast<const DIMENSION2*>(slot->entity);
+      }
+    ASSERT_NE(dim, nullptr) << progress_text();
+    EXPECT_EQ(slot->he_id, b.data_pointer(d));
+    EXPECT_EQ(slot->header->realm, realm == 0 ? 'd' : 'v');
+    EXPECT_EQ(dim->dim_type, 0);
+    EXPECT_EQ(dim->sub_type, 4);
+    ASSERT_EQ(dim->nvals, 2);
+    EXPECT_EQ(dim->value[0], 20.0);
+    EXPECT_EQ(dim->value[1], 12.0);
+    EXPECT_EQ(dim->upper_tol_value[0], 0.5);
+    EXPECT_EQ(dim->lower_tol_value[1], -0.25);
+    EXPECT_EQ(dim->ntext, 6) << "the hidden free text makes no item";
+    EXPECT_EQ(dim->nsymbols, 4) << "two terminators on each dimension line";
+    int witness = 0, lines = 0;
+    for (int g = 0; g < dim->ngraphics; ++g) {
+      witness += dim->graphics[g]->type == 1;
+      lines += dim->graphics[g]->type == 0 && dim->graphics[g]->nsymbols == 2;
+    }
+    EXPECT_EQ(witness, 3);
+    EXPECT_EQ(lines, 2);
+    ASSERT_EQ(dim->ndatum, 1) << progress_text();
+    EXPECT_EQ(dim->datum[0]->he_id, b.data_pointer(point));
+    EXPECT_EQ(dim->datum[0]->type, 2);
+    EXPECT_EQ(dim->associative, 'y');
+    EXPECT_EQ(dim->appearance->first_value->linear_precision, 6);
+    free_gco_block(&block);
+  }
+  run_settings.catia4_reader.dim_view_realm = 231097;
 }
 
 }  // namespace

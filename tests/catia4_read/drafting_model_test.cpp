@@ -75,7 +75,11 @@ TEST_F(Drafting_model, DraftsArrowsAndAreasInTheViewRealm) {
     ASSERT_GT(arrow, 0) << progress;
     const int note = slot_of(*b, GCO_DIMENSION2, 1);
     ASSERT_GT(note, arrow);
-    EXPECT_EQ(slot_of(*b, GCO_DIMENSION2, 2), -1) << "the arrow on plane 5 has no view";
+    const int dimension = slot_of(*b, GCO_DIMENSION2, 2);
+    ASSERT_GT(dimension, note);
+    EXPECT_EQ(static_cast<const DIMENSION2*>(b->gco_data[dimension].entity)->nvals, 2);
+    EXPECT_EQ(b->gco_data[dimension].header->realm_id, 2);
+    EXPECT_EQ(slot_of(*b, GCO_DIMENSION2, 3), -1) << "the arrow on plane 5 has no view";
     const DIMENSION2* n = static_cast<const DIMENSION2*>(b->gco_data[note].entity);
     EXPECT_EQ(n->dim_type, 9);
     ASSERT_EQ(n->ntext, 1);

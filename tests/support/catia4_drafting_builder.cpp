@@ -319,6 +319,11 @@ int add_drafting_standard(Model_builder& b, const Drafting_standard& s) {
   r.byte(15, static_cast<unsigned>(s.terminator)).byte(42, static_cast<unsigned>(s.decimal));
   r.real(64, s.overshoot).real(72, s.half_angle).real(76, s.arrow).real(488, s.circle);
   for (int c = 0; c < 4; ++c) r.real(300 + 4 * c, s.heights[c]).real(316 + 4 * c, s.widths[c]);
+  std::string fonts = s.fonts;
+  fonts.resize(16, ' ');
+  const std::vector<unsigned char> names =
+      b.form() == Form::mvs ? ebcdic_bytes(fonts) : std::vector<unsigned char>(fonts.begin(), fonts.end());
+  for (size_t k = 0; k < 16; ++k) r.byte(80 + k, names[k]);
   Element e;
   e.type = 202;
   e.subtype = 1;
@@ -335,6 +340,20 @@ int add_dimension(Model_builder& b, int plane, int subtype, const Short_record& 
   e.chain = Chain::none;
   e.subs = {Sub_record{2, Payload().raw(std::vector<unsigned char>(record.data(), record.data() + record.size()))}};
   return b.add_element(e);
+}
+
+Short_record distance_record(Form form, double x, double y, double angle) {
+  Short_record r(form);
+  r.byte(1, 1).byte(5, 2).byte(7, 6).byte(31, 1);
+  r.real(8, x).real(12, y).real(16, angle);
+  r.u16(38, 2).real(40, 5).u16(46, 1).real(48, 4);
+  r.real(56, 1).real(64, 2).real(72, 3);
+  const long v = 40 + 16 + 8 + 16;
+  r.real(v, 20).real(v + 8, 12);
+  const long e = 2 + 8 + 10 + 4;
+  r.real(4 * e, 0.5).real(4 * (e + 1), 0.5).real(4 * (e + 2), -0.25).real(4 * (e + 3), -0.25);
+  r.text(4 * (e + 4), "AB");
+  return r;
 }
 
 Model_builder drafting_sample(Form form) {
@@ -375,6 +394,9 @@ Model_builder drafting_sample(Form form) {
   note.y = 40;
   note.left = {{0, 6}};  // values both number forms hold exactly
   add_text(b, 2, 0, note);
+  add_drafting_standard(b, Drafting_standard{});
+  const int dim = add_dimension(b, 2, 17, distance_record(form, 4, 8));
+  b.element(dim).chain = Chain::master_group;
   b.add_point(1, 2, 3);
   return b;
 }

@@ -176,17 +176,24 @@ struct Drafting_standard {
   double heights[4] = {3.5, 5, 2.5, 7}, widths[4] = {2.5, 3.5, 1.8, 5};
   double circle = 1;
   int decimal = 0;
+  std::string fonts = "DSUSDSFCDSJPDSUK";  // the four text font names (byte 80)
 };
 int add_drafting_standard(Model_builder& b, const Drafting_standard& s);
 // A version 3 dimension element (type 91) of the subtype holding the record.
 int add_dimension(Model_builder& b, int plane, int subtype, const Short_record& record);
+
+// A distance dimension's record (subtype 17): one free text, values 20 and
+// 12 along the angle from (x, y), three extension lines in two witness
+// slots, tolerances +0.5 / -0.25, precision 6.
+Short_record distance_record(Form form, double x = 0, double y = 0, double angle = 0);
 
 // The drafting sample: planes 2 and 3 placed in model space; draft SHEET1
 // with a view of plane 2 (angle 90, scale 2, at (10, 20), showing the 3D
 // geometry) and a view of plane 3 (scale 0.5); draft SHEET2 with one view of
 // plane 3; a draw arrow on plane 2 and one on plane 5, which has no view;
 // an area on plane 3; a line grid of 6 lines on plane 3; a note of two
-// lines with one leader on plane 2; a point.
+// lines with one leader on plane 2; the drafting standard record and a
+// distance dimension on plane 2; a point.
 Model_builder drafting_sample(Form form);
 
 }  // namespace c4test

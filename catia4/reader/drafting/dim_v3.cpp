@@ -1,0 +1,389 @@
+#include "catia4/reader/drafting/dim_v3.h"
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "catia4/file/element_size.h"
+#include "catia4/file/planes_views.h"
+#include "catia4/read/colours_axes.h"
+#include "catia4/reader/drafting/arrows_areas.h"
+#include "catia4/reader/drafting/background_planes.h"
+#include "catia4/reader/drafting/datum_check.h"
+#include "catia4/reader/drafting/dim_elements.h"
+#include "catia4/reader/drafting/dim_tables.h"
+#include "gco/model/entity_header.h"
+#include "gco/model/gco_alloc.h"
+#include "gco/records/text_hatch.h"
+#include "runtime/core/progress.h"
+#include "runtime/core/run_state.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+bool debug_at(int level) { return run_settings.debug_level == level; }
+
+struct Pt {
+  double x, y;
+};
+
+// The symbol scan: every arrowhead, slash and circle position, and the
+// values of the last one met.
+struct Symbols {
+  std::vector<Pt> positions;
+  double size = 1.5, length = 4.0;
+  int type = 1, sub_type = 1;
+};
+
+Symbols scan_symbols(const Dim_table& t) {
+  Symbols s;
+  for (size_t at = 1; at < t.size();) {
+    const int kind = t.first_int(at), length = t.second_int(at);
+    if (kind == 1 && at + 7 < t.size()) {
+      const Pt b1{t.real(at + 1), t.real(at + 2)}, tip{t.real(at + 3), t.real(at + 4)}, b2{t.real(at + 5), t.real(at + 6)};
+      s.size = std::hypot(b1.x - b2.x, b1.y - b2.y);
+      s.length = std::hypot(tip.x - (b1.x + b2.x) / 2, tip.y - (b1.y + b2.y) / 2);
+      s.positions.push_back(tip);
+      s.type = 1;
+      s.sub_type = t.first_int(at + 7) != 0 ? 2 : 1;
+    } else if (kind == 2 && at + 4 < t.size()) {
+      const Pt a{t.real(at + 1), t.real(at + 2)}, b{t.real(at + 3), t.real(at + 4)};
+      s.size = std::hypot(a.x - b.x, a.y - b.y);
+      s.positions.push_back({(a.x + b.x) / 2, (a.y + b.y) / 2});
+      s.type = 7;
+      s.sub_type = 0;
+    } else if (kind == 3 && at + 3 < t.size()) {
+      s.size = t.real(at + 3);
+      s.positions.push_back({t.real(at + 1), t.real(at + 2)});
+      s.type = 4;
+      s.sub_type = 3;
+    }
+    // A zero item is passed over; no length below 1 stalls the walk.
+    at += static_cast<size_t>(length >= 1 ? length : 1);
+  }
+  return s;
+}
+
+Gco_dim2_term_symbol* symbol(const Symbols& s, int location, double angle, Pt p, int colour) {
+  Gco_dim2_term_symbol* t = static_cast<Gco_dim2_term_symbol*>(gco_calloc(1, sizeof(Gco_dim2_term_symbol)));
+  if (t == nullptr) return nullptr;
+  t->type = s.type;
+  t->sub_type = s.sub_type;
+  t->location = location;
+  t->visible = 'y';
+  t->length = 2 * s.length;
+  t->diam = s.size;
+  t->angle = angle;
+  t->colour = colour;
+  t->line_font = 1;
+  t->line_width = 0.2;
+  t->position = Gco_xy{p.x, p.y};
+  return t;
+}
+
+int line(DIMENSION2* d, int type, double width, int colour, Pt a, Pt b) {
+  const double pts[6] = {a.x, a.y, b.x, b.y, 0, 0};
+  return dr_cat_dim_grapics(type, width, colour, 1, 1, pts, d->ngraphics, d->graphics);
+}
+
+void set_precision(DIMENSION2* d, const Dim_display& display, int fallback) {
+  Gco_dim2_value* v = d->appearance ? d->appearance->first_value : nullptr;
+  if (v == nullptr) return;
+  const int k = display.precision_kind;
+  if (k == 0 || k == 4) {
+    int p = fallback;
+    double power = 1;
+    for (int i = 2; i <= 20; ++i) {
+      power *= 10.0;
+      if (display.precision[0] * power > 1) {
+        p = i - 1;
+        break;
+      }
+    }
+    v->linear_precision = v->toler_precision = p;
+  } else if (k >= 1 && k <= 3) {
+    v->angular_precision = k == 1 ? 'd' : k == 2 ? 'm' : 's';
+  }
+}
+
+}  // namespace
+
+int add_dim_texts(DIMENSION2* d, int colour, const Dim_table& t) {
+  for (size_t at = 1; at < t.size();) {
+    const int kind = t.first_int(at), length = t.second_int(at);
+    const size_t item = at;
+    at += static_cast<size_t>(length >= 1 ? length : 1);
+    if (kind < 1 || kind > 7 || item + 9 >= t.size()) continue;
+    const int n = std::max(0, t.first_int(item + 9));
+    if (item + 10 + static_cast<size_t>((n + 7) / 8) > t.size()) continue;
+    Gco_char_block2* text = create_dimension2_text(0);
+    Gco_dim2_stxt* s = text ? create_dimension2_stxt(0) : nullptr;
+    Gco_dim2_stxt** list = s ? static_cast<Gco_dim2_stxt**>(gco_malloc(sizeof(Gco_dim2_stxt*))) : nullptr;
+    Gco_char_block2** texts =
+        list ? static_cast<Gco_char_block2**>(gco_realloc(d->text, static_cast<size_t>(d->ntext + 1) * sizeof(Gco_char_block2*)))
+             : nullptr;
+    if (texts == nullptr) {
+      log_warning("Warning: mallocing memory for text\n");
+      gco_free(list);
+      if (s) {
+        text->stxt = static_cast<Gco_dim2_stxt**>(gco_malloc(sizeof(Gco_dim2_stxt*)));
+        if (text->stxt) text->stxt[0] = s, text->nstxt = 1;
+        else gco_free(s->string), gco_free(s);
+      }
+      free_dimension2_text(&text);
+      continue;
+    }
+    d->text = texts;
+    static const int kTypes[8] = {0, 1, 2, 3, 3, 4, 5, 0};
+    text->text_type = kTypes[kind];
+    text->nlines = 1;
+    const double x = t.real(item + 1), y = t.real(item + 2);
+    text->origin = Gco_xyz{x, y, 0};
+    text->params = Gco_dim2_text_params{'l', 'b', 'l', 'n', 'n', 'l', t.real(item + 5) * kPi / 180};
+    const double a = text->params.base_angle;
+    const double orient[3][3] = {{std::cos(a), -std::sin(a), 0}, {std::sin(a), std::cos(a), 0}, {0, 0, 1}};
+    std::memcpy(text->orient, orient, sizeof orient);
+    text->orientation_relative_to = 1;
+    text->text_orientation = 3;
+    s->nline = 0;
+    s->origin_in_use = 0;
+    s->origin = run_settings.pt_assoc ? Gco_xy{x, y} : Gco_xy{0, 0};
+    s->params.height = t.real(item + 3);
+    s->params.slant = t.real(item + 6) * kPi / 180;
+    s->params.width = t.real(item + 4);
+    s->params.line_spacing = 1.5;
+    s->params.inter_char_spacing = t.real(item + 7);
+    s->params.colour = colour;
+    s->params.font_id = 0;
+    const double font_word = t.real(item + 8);
+    char font[8];
+    std::memcpy(font, &font_word, 8);
+    std::memcpy(s->params.font_name, font, 4);
+    s->params.font_name[4] = '\0';
+    s->params.text_width = 0.2;
+    if (n > 0 && s->string) {
+      s->string->gco_chars = static_cast<int*>(gco_calloc(static_cast<size_t>(n), sizeof(int)));
+      if (s->string->gco_chars) {
+        s->string->nchars = n;
+        for (int g = 0; 8 * g < n; ++g) {
+          const double w = t.real(item + 10 + static_cast<size_t>(g));
+          unsigned char chars[8];
+          std::memcpy(chars, &w, 8);
+          const int m = std::min(8, n - 8 * g);
+          if (std::strncmp(s->params.font_name, "KANK", 4) == 0 || std::strncmp(s->params.font_name, "KANJ", 4) == 0)
+            convert_v4_double_byte_text(chars, m);
+          map_font_chars(FONT_MAP_CATIA_CHARSET, reinterpret_cast<const char*>(chars), m, -1, s->params.font_name,
+                         s->string->gco_chars + 8 * g);
+        }
+      }
+    }
+    list[0] = s;
+    text->stxt = list;
+    text->nstxt = 1;
+    d->text[d->ntext++] = text;
+  }
+  return 0;
+}
+
+int dr_cat_dim_distance(int model, int element, int plane, char realm, int colour, int n, HEntity_definition* slots,
+                        DIMENSION2* d) {
+  (void)realm;
+  const double units = run_settings.units > 0 ? run_settings.units : 1;
+  // C1.
+  d->dim_type = 0;
+  d->sub_type = 4;
+  d->associative = 'y';
+  d->proj_angle = 0;
+  Gco_dim2_value* v = d->appearance ? d->appearance->first_value : nullptr;
+  if (v) {
+    v->value_show = 1;
+    std::strcpy(v->units, run_settings.pt_assoc && std::fabs(units - 1) >= 0.001 ? "IN" : "MM");
+    v->decimal_separator = '.';
+    v->tolerance_show = 'n';
+  }
+  if (d->appearance) d->appearance->dual_mode_display = 0;
+  // C2, C3.
+  Catia4_dimension_data g{};
+  int status = 0;
+  cirdig(model, element, g, status);
+  if (status != 0) return -1;
+  d->nvals = g.nbval;
+  int ndatum = g.nbpar;
+  Dim_display display;
+  cirdis(model, element, display, status);
+  if (status != 0) {
+    log_error("Error: reading annotation data\n");
+    return -1;
+  }
+  d->value_factor = display.units[0];
+  double point[2];
+  cirddl(model, element, point, d->dim_angle, d->proj_angle, status);
+  if (status != 0) {
+    log_error("Error: reading annotation data\n");
+    return -1;
+  }
+  // C5: the datums found among the slots made so far.
+  std::vector<Gco_dim_datum> datums;
+  for (int i = 1; i <= ndatum; ++i) {
+    int id = 0, st = 0;
+    cirdie(model, element, i, id, st);
+    bool found = false;
+    for (int s = 0; st == 0 && s < n && !found; ++s) found = slots[s].he_id == id;
+    if (found) {
+      datums.push_back(Gco_dim_datum{id, plane, 2, 0});
+      if (debug_at(4)) log_debug("Debug: cirdie found jpar[%d] = %d\n", i, id);
+    } else {
+      log_warning("Warning: Dimension datum CATIA id %d not accessable in GCO\n", id);
+    }
+  }
+  // C6, C7: a value or tolerance that cannot be read fails the dimension.
+  if (d->nvals > 0) {
+    d->value = static_cast<double*>(gco_calloc(static_cast<size_t>(d->nvals), sizeof(double)));
+    d->lower_tol_value = static_cast<double*>(gco_calloc(static_cast<size_t>(d->nvals), sizeof(double)));
+    d->upper_tol_value = static_cast<double*>(gco_calloc(static_cast<size_t>(d->nvals), sizeof(double)));
+    if (!d->value || !d->lower_tol_value || !d->upper_tol_value) return -1;
+  }
+  for (int i = 1; i <= d->nvals; ++i) {
+    cirdiv(model, element, i, d->value[i - 1], status);
+    if (status != 0) {
+      log_error("Error: reading annotation data\n");
+      return -1;
+    }
+  }
+  if (g.itolm[0] != 0 && v) {
+    v->tolerance_show = 'y';
+    v->tolerance_type = g.itolm[0] == 1 ? 5 : g.itolm[0] == 2 ? 4 : v->tolerance_type;
+    for (int i = 1; i <= d->nvals; ++i) {
+      cirdit(model, element, i, d->lower_tol_value[i - 1], d->upper_tol_value[i - 1], status);
+      if (status != 0) {
+        log_error("Error: reading annotation data\n");
+        return -1;
+      }
+    }
+  }
+  // C8 to C10.
+  Dim_table_sizes sizes;
+  cirdgl(model, element, sizes, status);
+  if (status != 0) {
+    log_error("Error: reading annotation data\n");
+    return -1;
+  }
+  Dim_tables tables;
+  cirdgv(model, element, tables, status);
+  if (status != 0) {
+    log_error("Error: reading annotation tables\n");
+    return -1;
+  }
+  // C11 to C13.
+  if (d->appearance) d->appearance->standard = display.standard == 1 ? 2 : 0;
+  set_precision(d, display, 4);
+  const Symbols sym = scan_symbols(tables.tbsmb);
+  d->picture_number = plane;
+  // C14: the texts (the ANSI layout of the texts on the line is not made).
+  add_dim_texts(d, colour, tables.tbtxt);
+  // Dimension lines with their terminators.
+  const double width = (display.standard == 1 ? 0.2 : 0.1) / units;
+  const int m = static_cast<int>(sym.positions.size());
+  std::vector<std::pair<Pt, Pt>> extensions;
+  if (m >= 2 && tables.tbldl.count() >= 1 && tables.tbldl.size() >= 6) {
+    const Pt S{tables.tbldl.real(2), tables.tbldl.real(3)}, E{tables.tbldl.real(4), tables.tbldl.real(5)};
+    const double dx = E.x - S.x, dy = E.y - S.y, l2 = dx * dx + dy * dy;
+    auto project = [&](Pt p, double& t) {
+      t = l2 > 0 ? ((p.x - S.x) * dx + (p.y - S.y) * dy) / l2 : 0;
+      return Pt{S.x + t * dx, S.y + t * dy};
+    };
+    double t1 = 0, t2 = 0;
+    Pt F1 = project(sym.positions[0], t1), F2 = project(sym.positions[1], t2);
+    if (t1 > t2) {
+      std::swap(t1, t2);
+      std::swap(F1, F2);
+    }
+    if (t1 > 0.05) extensions.push_back({S, F1});
+    if (t2 < 0.95) extensions.push_back({F2, E});
+  }
+  if (m < 2) {
+    // Without two symbol positions the line comes from the table, without
+    // terminators.
+    if (tables.tbldl.count() >= 1 && tables.tbldl.size() >= 6)
+      line(d, 0, width, colour, {tables.tbldl.real(2), tables.tbldl.real(3)}, {tables.tbldl.real(4), tables.tbldl.real(5)});
+  } else {
+    for (int j = 0; j < d->nvals; ++j) {
+      const int p = std::min(2 * j, m - 2);
+      const Pt P1 = sym.positions[static_cast<size_t>(p)], P2 = sym.positions[static_cast<size_t>(p + 1)];
+      const int gi = line(d, 0, width, colour, P1, P2);
+      add_term_symbol(d, symbol(sym, 1, d->dim_angle, P1, colour), gi);
+      add_term_symbol(d, symbol(sym, 2, d->dim_angle - 180, P2, colour), gi);
+    }
+  }
+  for (const auto& e : extensions)
+    if (std::fabs(e.second.x - e.first.x) + std::fabs(e.second.y - e.first.y) > 0.001)
+      line(d, 0, 0.2 / units, colour, e.first, e.second);
+  // C15: witness lines.
+  for (size_t at = 1; at + 4 < tables.tbwit.size();) {
+    const int length = tables.tbwit.second_int(at);
+    if (tables.tbwit.first_int(at) == 1 && length >= 5)
+      line(d, 1, 0.2 / units, colour, {tables.tbwit.real(at + 1), tables.tbwit.real(at + 2)},
+           {tables.tbwit.real(at + 3), tables.tbwit.real(at + 4)});
+    at += static_cast<size_t>(length >= 1 ? length : 1);
+  }
+  // The datums the dimension touches.
+  std::vector<Gco_dim_datum> kept;
+  for (const Gco_dim_datum& datum : datums) {
+    const int r = check_datum_dim_catia(model, element, n, slots, datum.he_id, plane, d);
+    if (r >= 0) kept.push_back(Gco_dim_datum{datum.he_id, plane, 2, r});
+  }
+  if (!kept.empty()) {
+    d->datum = static_cast<Gco_dim_datum**>(gco_calloc(kept.size(), sizeof(Gco_dim_datum*)));
+    for (size_t k = 0; d->datum && k < kept.size(); ++k) {
+      d->datum[k] = static_cast<Gco_dim_datum*>(gco_malloc(sizeof(Gco_dim_datum)));
+      if (d->datum[k] == nullptr) break;
+      *d->datum[k] = kept[k];
+      d->ndatum = static_cast<int>(k) + 1;
+    }
+  }
+  // A dimension that touches none of its datums is not associative.
+  if (d->ndatum == 0) d->associative = 'n';
+  return 0;
+}
+
+int dr_cat_dim_v3(int model, int element, int layer, char usage, int plane, int colour, int& count,
+                  HEntity_definition* slots) {
+  const int n = count;
+  int error = 0;
+  cicbpl(model, plane, error);
+  if (error != 0 && debug_at(4)) log_debug("Debug: cicbpl - bpln %d ier %d\n", plane, error);
+  Catia4_dimension_data g{};
+  cirdig(model, element, g, error);
+  if (debug_at(4))
+    log_debug("Debug: cirdig - jdim %d ityp %d nbval %d nbtxt %d", element, g.ityp, g.nbval, g.nbtxt);
+  if (error != 0) return error;
+  DIMENSION2* d = create_dimension2(-2);
+  if (d == nullptr) return -1;
+  const char realm = is_drawing_plane(slots, n, plane) ? 'd' : 'v';
+  int rc = -1;
+  if (g.ityp == 1) {
+    if (debug_at(4)) log_debug("Debug: DISTANCE dimension\n");
+    rc = dr_cat_dim_distance(model, element, plane, realm, colour, n, slots, d);
+  } else {
+    // Angle, radius and diameter dimensions have no reader in this version.
+    rc = 5064;
+  }
+  if (rc != 0) {
+    free_dimension2(&d);
+    return rc;
+  }
+  HEntity_definition& s = slots[n];
+  s.header = create_entity_header(600, GCO_DIMENSION2, layer, realm, 'y', 'y', usage);
+  if (s.header == nullptr) {
+    free_dimension2(&d);
+    return -1;
+  }
+  s.header->realm_id = plane;
+  s.entity = d;
+  s.he_id = element;
+  s.tg_id = 0;
+  count = n + 1;
+  return 0;
+}

@@ -1,0 +1,18 @@
+#pragma once
+// Version 3 dimension elements into DIMENSION2 records: the entry, the
+// steps the kind readers share, the distance reader and the texts.
+#include "catia4/reader/drafting/dim_geometry.h"
+#include "gco/model/gco_block.h"
+#include "gco/records/dimension2.h"
+
+// Reads the dimension element into slot `count`: 0 when made, else the
+// failing reader's status or -1 (the slot count unchanged).
+int dr_cat_dim_v3(int model, int element, int layer, char usage, int plane, int colour, int& count,
+                  HEntity_definition* slots);
+
+// The distance reader: 0 or -1.
+int dr_cat_dim_distance(int model, int element, int plane, char realm, int colour, int count,
+                        HEntity_definition* slots, DIMENSION2* record);
+
+// One text item per text entry (kinds 1 to 7) of the table.  Always 0.
+int add_dim_texts(DIMENSION2* record, int colour, const Dim_table& tbtxt);
