@@ -9,6 +9,8 @@
 #include "catia4/reader/drafting/decode/annotation_counts.h"
 #include "catia4/reader/drafting/decode/annotation_records.h"
 #include "catia4/reader/drafting/decode/annotation_texts.h"
+#include "catia4/reader/drafting/decode/dimension_lines.h"
+#include "catia4/reader/drafting/decode/text_placement.h"
 #include "catia4/reader/drafting/decode/dim_params.h"
 #include "catia4/reader/drafting/decode/extension_lines.h"
 #include "catia4/reader/drafting/decode/value_texts.h"
@@ -127,6 +129,14 @@ TEST_P(Annotation_random, every_decoder_fails_cleanly) {
       }
       expect_code(map_text_lines(el, static_cast<int>(rng() % 8), lines), "lines");
       expect_code(read_annotation_text(el, 1 + static_cast<int>(rng() % 3), at), "simple text");
+      Dim_line dl;
+      expect_code(get_dimension_line(el, 1 + static_cast<int>(rng() % 4), 1, dl), "dimension line");
+      expect_code(get_dimension_line(el, 101, 0, dl), "dimension line 101");
+      Text_orientation orientation;
+      expect_code(read_text_orientation(el, orientation), "text orientation");
+      expect_code(get_text_angles(el, x, y), "text angles");
+      Dim_piece_text piece;
+      expect_code(get_annotation_text(el, 1 + static_cast<int>(rng() % 4), piece), "dimension text");
       const int id = model_.data_pointer(h);
       for (int text = 0; text <= 13; ++text) {
         const int rc = req_text_line_count(id, text, i);
