@@ -10,6 +10,7 @@
 #include "catia4/reader/drafting/decode/annotation_records.h"
 #include "catia4/reader/drafting/decode/annotation_texts.h"
 #include "catia4/reader/drafting/decode/dimension_lines.h"
+#include "catia4/reader/drafting/decode/text_boxes.h"
 #include "catia4/reader/drafting/decode/text_placement.h"
 #include "catia4/reader/drafting/decode/dim_params.h"
 #include "catia4/reader/drafting/decode/extension_lines.h"
@@ -137,6 +138,16 @@ TEST_P(Annotation_random, every_decoder_fails_cleanly) {
       expect_code(get_text_angles(el, x, y), "text angles");
       Dim_piece_text piece;
       expect_code(get_annotation_text(el, 1 + static_cast<int>(rng() % 4), piece), "dimension text");
+      Text_box box;
+      expect_code(build_text_mask(el, box), "mask");
+      expect_code(build_text_group_box(el, static_cast<int>(rng() % 7), static_cast<int>(rng() % 5), box), "group box");
+      Frame_header fh;
+      int frame_error = 0;
+      EXPECT_EQ(get_frame_header(el, fh, frame_error), 0);
+      EXPECT_TRUE(frame_error == 0 || frame_error == 1994);
+      Line_points fs;
+      EXPECT_EQ(get_frame_segment(el, 1 + static_cast<int>(rng() % 6), 1 + static_cast<int>(rng() % 5), fs, frame_error), 0);
+      EXPECT_TRUE(frame_error == 0 || frame_error == 1994);
       const int id = model_.data_pointer(h);
       for (int text = 0; text <= 13; ++text) {
         const int rc = req_text_line_count(id, text, i);
