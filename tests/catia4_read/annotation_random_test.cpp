@@ -10,6 +10,7 @@
 #include "catia4/reader/drafting/decode/annotation_records.h"
 #include "catia4/reader/drafting/decode/annotation_texts.h"
 #include "catia4/reader/drafting/decode/dimension_lines.h"
+#include "catia4/reader/drafting/decode/graphic_components.h"
 #include "catia4/reader/drafting/decode/text_boxes.h"
 #include "catia4/reader/drafting/decode/text_placement.h"
 #include "catia4/reader/drafting/decode/dim_params.h"
@@ -146,6 +147,14 @@ TEST_P(Annotation_random, every_decoder_fails_cleanly) {
       EXPECT_EQ(get_frame_header(el, fh, frame_error), 0);
       EXPECT_TRUE(frame_error == 0 || frame_error == 1994);
       Line_points fs;
+      const int sep = build_separator_line(el, fs);
+      EXPECT_TRUE(sep == 0 || sep == 1994);
+      int plot = 0;
+      expect_code(build_arc_symbol(el, th, col, plot, fs), "arc symbol");
+      expect_code(build_tolerance_line(el, 1 + static_cast<int>(rng() % 3), static_cast<int>(rng() % 2),
+                                       static_cast<int>(rng() % 2), 2 + static_cast<int>(rng() % 2), 0.5, 0.5, 0.1, fs),
+                  "tolerance line");
+      expect_code(build_fraction_bar(el, 1 + static_cast<int>(rng() % 3), th, col, fs), "fraction bar");
       EXPECT_EQ(get_frame_segment(el, 1 + static_cast<int>(rng() % 6), 1 + static_cast<int>(rng() % 5), fs, frame_error), 0);
       EXPECT_TRUE(frame_error == 0 || frame_error == 1994);
       const int id = model_.data_pointer(h);

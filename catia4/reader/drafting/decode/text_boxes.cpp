@@ -29,6 +29,8 @@ struct Placed {
   V2 c;
   double w = 0, h = 0;
   bool dual = false;
+  double thickness = 0;
+  int colour = 0;
 };
 
 // Every piece of the element placed, and the direction of the first; the
@@ -47,7 +49,8 @@ int place_all(int element, std::vector<Placed>& pieces, V2& d, double& s2, int& 
       const double a = t.angle * kPi / 180;
       d = {std::cos(a), std::sin(a)};
     }
-    pieces.push_back({t.code, {t.position[0], t.position[1]}, t.width, t.height, t.dual_line != 0});
+    pieces.push_back({t.code, {t.position[0], t.position[1]}, t.width, t.height, t.dual_line != 0, t.thickness,
+                      t.colour});
   }
   Value_text_params vt;
   params = get_value_text_params(element, vt);
@@ -163,6 +166,33 @@ bool taken_by_kind(int code, int bs) {
   return true;
 }
 }  // namespace
+
+int place_dim_pieces(int element, std::vector<Placed_piece>& out, double direction[2], double& gap, int& params) {
+  std::vector<Placed> pieces;
+  V2 d;
+  out.clear();
+  int rc = place_all(element, pieces, d, gap, params);
+  put(direction, d);
+  if (rc != 0) return rc;
+  for (const Placed& p : pieces)
+    out.push_back({p.code, {p.c.x, p.c.y}, p.w, p.h, p.dual, p.thickness, p.colour});
+  return 0;
+}
+
+Piece_box grow_piece_box(const std::vector<Placed_piece>& pieces, const std::vector<bool>& take,
+                         const double direction[2], double gap, bool group) {
+  std::vector<Placed> all;
+  for (const Placed_piece& p : pieces)
+    all.push_back({p.code, get(p.centre), p.width, p.height, p.dual, p.thickness, p.colour});
+  const Grown g = grow(all, take, get(direction), gap, group);
+  Piece_box b;
+  put(b.far, g.pf);
+  put(b.near, g.pn);
+  b.length = g.lb;
+  b.height = g.hb;
+  b.started = g.started;
+  return b;
+}
 
 int build_text_mask(int element, Text_box& mask) {
   mask = Text_box{};

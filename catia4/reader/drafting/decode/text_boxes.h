@@ -3,6 +3,8 @@
 // that hides the lines under the text, the box of a selection of pieces,
 // and the frames drawn around it.  0 or a negative code; the frame
 // requests report failures as error 1994.
+#include <vector>
+
 #include "catia4/reader/drafting/decode/extension_lines.h"
 
 // Corners c0 upper near, c1 lower near, c2 lower far, c3 upper far (the
@@ -31,3 +33,26 @@ struct Frame_header {
 int get_frame_header(int element, Frame_header& header, int& error);
 // Segment j (from 1) of frame fn (from 1).
 int get_frame_segment(int element, int fn, int j, Line_points& segment, int& error);
+
+// The placed pieces of a dimension's text, and the box grown from those
+// taken: the far corner (end of the text, normal side), the near corner,
+// the length along the text and the height across it.
+struct Placed_piece {
+  int code = 0;
+  double centre[2] = {};
+  double width = 0, height = 0;
+  bool dual = false;
+  double thickness = 0;
+  int colour = 0;
+};
+// `params` the value text parameters' code; `gap` their gap after the
+// texts before and after the value.
+int place_dim_pieces(int element, std::vector<Placed_piece>& pieces, double direction[2], double& gap, int& params);
+struct Piece_box {
+  double far[2] = {}, near[2] = {};
+  double length = 0, height = 0;
+  bool started = false;
+};
+// `group` lets a second value (101, 201) start the box.
+Piece_box grow_piece_box(const std::vector<Placed_piece>& pieces, const std::vector<bool>& take,
+                         const double direction[2], double gap, bool group);
