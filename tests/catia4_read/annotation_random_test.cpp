@@ -8,6 +8,7 @@
 
 #include "catia4/reader/drafting/decode/annotation_counts.h"
 #include "catia4/reader/drafting/decode/annotation_records.h"
+#include "catia4/reader/drafting/decode/annotation_symbols.h"
 #include "catia4/reader/drafting/decode/annotation_texts.h"
 #include "catia4/reader/drafting/decode/dimension_lines.h"
 #include "catia4/reader/drafting/decode/graphic_components.h"
@@ -154,6 +155,10 @@ TEST_P(Annotation_random, every_decoder_fails_cleanly) {
       expect_code(build_tolerance_line(el, 1 + static_cast<int>(rng() % 3), static_cast<int>(rng() % 2),
                                        static_cast<int>(rng() % 2), 2 + static_cast<int>(rng() % 2), 0.5, 0.5, 0.1, fs),
                   "tolerance line");
+      Annotation_symbol symbol;
+      expect_code(get_annotation_symbol(el, 1 + static_cast<int>(rng() % 4), symbol), "symbol");
+      double opening = 0;
+      expect_code(get_chain_head_terminator(el, i, j, opening), "chain head");
       expect_code(build_fraction_bar(el, 1 + static_cast<int>(rng() % 3), th, col, fs), "fraction bar");
       EXPECT_EQ(get_frame_segment(el, 1 + static_cast<int>(rng() % 6), 1 + static_cast<int>(rng() % 5), fs, frame_error), 0);
       EXPECT_TRUE(frame_error == 0 || frame_error == 1994);
