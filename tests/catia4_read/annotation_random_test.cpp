@@ -155,6 +155,8 @@ TEST_P(Annotation_random, every_decoder_fails_cleanly) {
       expect_code(build_tolerance_line(el, 1 + static_cast<int>(rng() % 3), static_cast<int>(rng() % 2),
                                        static_cast<int>(rng() % 2), 2 + static_cast<int>(rng() % 2), 0.5, 0.5, 0.1, fs),
                   "tolerance line");
+      expect_code(count_placed_texts(el, i), "placed texts");
+      expect_code(count_geometric_components(el, i), "geometric components");
       Annotation_symbol symbol;
       expect_code(get_annotation_symbol(el, 1 + static_cast<int>(rng() % 4), symbol), "symbol");
       double opening = 0;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "catia4/reader/drafting/decode/annotation_counts.h"
 #include "catia4/reader/drafting/decode/graphic_components.h"
 #include "catia4/reader/drafting/decode/text_boxes.h"
 #include "catia4/reader/drafting/decode/text_placement.h"
@@ -80,7 +81,18 @@ TEST_P(Graphic_components, fraction_bars_over_their_denominators) {
   a.values.values = {value(2.75, 8, 2)};
   a.values.tolerances = {Tolerance_entry{1, 1, 1.25}, Tolerance_entry{1, 2, -1.25}};
   const int h = add_annotation(m, a);
+  Annotation plain = distance(1);
+  plain.values.values = {value(25)};
+  const int none = add_annotation(m, plain);
   open(m);
+  // One bar per denominator: the value's and the two tolerances'.
+  int count = -1;
+  ASSERT_EQ(count_placed_texts(element(h), count), 0);
+  EXPECT_EQ(count, 3);
+  ASSERT_EQ(count_geometric_components(element(h), count), 0);
+  EXPECT_EQ(count, 3);
+  ASSERT_EQ(count_geometric_components(element(none), count), 0);
+  EXPECT_EQ(count, 0);
   std::vector<Dim_piece_text> denominators;
   for (int i = 1;; ++i) {
     Dim_piece_text t;

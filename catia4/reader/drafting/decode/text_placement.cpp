@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "catia4/reader/drafting/decode/annotation_counts.h"
 #include "catia4/reader/drafting/decode/annotation_records.h"
 #include "catia4/reader/drafting/decode/dim_params.h"
 #include "catia4/reader/drafting/decode/dimension_lines.h"
@@ -364,5 +365,19 @@ int get_annotation_text(int element, int i, Dim_piece_text& text) {
   deg = std::fmod(deg, 360.0);
   if (deg < 0) deg += 360;
   text.angle = deg;
+  return 0;
+}
+
+int count_placed_texts(int element, int& count) {
+  count = 0;
+  int n = 0;
+  int rc = count_dim_texts(element, n);
+  if (rc != 0) return rc - 10;
+  for (int i = 1; i <= n; ++i) {
+    Dim_piece_text t;
+    rc = get_annotation_text(element, i, t);
+    if (rc != 0) return rc - 20;
+    if (t.code >= 501 && t.code <= 505) ++count;
+  }
   return 0;
 }

@@ -22,3 +22,6 @@ struct Dim_piece_text {
 };
 // Piece i (from 1) of the element's text.  0 or a negative code.
 int get_annotation_text(int element, int i, Dim_piece_text& text);
+
+// The pieces of placement codes 501 to 505 (each drawn with a fraction bar).
+int count_placed_texts(int element, int& count);
