@@ -53,8 +53,13 @@ TEST_P(Text_boxes, the_mask_holds_the_value_and_its_widening_holds_the_mask) {
   Annotation b = distance(0);
   b.texts.items = {Text_spec{"TOP", 2}};  // a text above the value
   const int above = add_annotation(m, b);
+  Annotation c = distance(0);
+  Value_block second;
+  second.value = 123456.75;
+  c.values.values.push_back(second);  // a dual value, longer than the first
+  const int dual = add_annotation(m, c);
   open(m);
-  for (int h : {tol, above}) {
+  for (int h : {tol, above, dual}) {
     Text_box mask;
     ASSERT_EQ(build_text_mask(element(h), mask), 0);
     for (int i = 1;; ++i) {
@@ -70,6 +75,17 @@ TEST_P(Text_boxes, the_mask_holds_the_value_and_its_widening_holds_the_mask) {
     const double d1 = std::hypot(wide.corner[0][0] - wide.corner[2][0], wide.corner[0][1] - wide.corner[2][1]);
     EXPECT_GT(d1, d0);
   }
+  // The dual line stands below line 1; the mask spans both lines.
+  Dim_piece_text first, lower;
+  ASSERT_EQ(get_annotation_text(element(dual), 1, first), 0);
+  ASSERT_EQ(get_annotation_text(element(dual), 2, lower), 0);
+  ASSERT_EQ(lower.dual_line, 1);
+  EXPECT_LT(lower.position[1], first.position[1]);
+  Text_box both;
+  ASSERT_EQ(build_text_mask(element(dual), both), 0);
+  EXPECT_NEAR(both.corner[0][1], first.position[1] + 0.5 * first.height, 1e-6);
+  EXPECT_NEAR(both.corner[3][1], lower.position[1] - 0.5 * lower.height, 1e-6);
+  EXPECT_NEAR(both.corner[1][0] - both.corner[0][0], lower.width, 1e-6);
   // The value and its tolerances: a box as long as both and as high as the
   // tolerance block.
   Text_box mask;
