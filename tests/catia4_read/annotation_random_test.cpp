@@ -8,7 +8,12 @@
 
 #include "catia4/reader/drafting/decode/annotation_counts.h"
 #include "catia4/reader/drafting/decode/annotation_records.h"
+#include "catia4/reader/drafting/decode/annotation_symbols.h"
 #include "catia4/reader/drafting/decode/annotation_texts.h"
+#include "catia4/reader/drafting/decode/dimension_lines.h"
+#include "catia4/reader/drafting/decode/graphic_components.h"
+#include "catia4/reader/drafting/decode/text_boxes.h"
+#include "catia4/reader/drafting/decode/text_placement.h"
 #include "catia4/reader/drafting/decode/dim_params.h"
 #include "catia4/reader/drafting/decode/extension_lines.h"
 #include "catia4/reader/drafting/decode/value_texts.h"
@@ -127,6 +132,38 @@ TEST_P(Annotation_random, every_decoder_fails_cleanly) {
       }
       expect_code(map_text_lines(el, static_cast<int>(rng() % 8), lines), "lines");
       expect_code(read_annotation_text(el, 1 + static_cast<int>(rng() % 3), at), "simple text");
+      Dim_line dl;
+      expect_code(get_dimension_line(el, 1 + static_cast<int>(rng() % 4), 1, dl), "dimension line");
+      expect_code(get_dimension_line(el, 101, 0, dl), "dimension line 101");
+      Text_orientation orientation;
+      expect_code(read_text_orientation(el, orientation), "text orientation");
+      expect_code(get_text_angles(el, x, y), "text angles");
+      Dim_piece_text piece;
+      expect_code(get_annotation_text(el, 1 + static_cast<int>(rng() % 4), piece), "dimension text");
+      Text_box box;
+      expect_code(build_text_mask(el, box), "mask");
+      expect_code(build_text_group_box(el, static_cast<int>(rng() % 7), static_cast<int>(rng() % 5), box), "group box");
+      Frame_header fh;
+      int frame_error = 0;
+      EXPECT_EQ(get_frame_header(el, fh, frame_error), 0);
+      EXPECT_TRUE(frame_error == 0 || frame_error == 1994);
+      Line_points fs;
+      const int sep = build_separator_line(el, fs);
+      EXPECT_TRUE(sep == 0 || sep == 1994);
+      int plot = 0;
+      expect_code(build_arc_symbol(el, th, col, plot, fs), "arc symbol");
+      expect_code(build_tolerance_line(el, 1 + static_cast<int>(rng() % 3), static_cast<int>(rng() % 2),
+                                       static_cast<int>(rng() % 2), 2 + static_cast<int>(rng() % 2), 0.5, 0.5, 0.1, fs),
+                  "tolerance line");
+      expect_code(count_placed_texts(el, i), "placed texts");
+      expect_code(count_geometric_components(el, i), "geometric components");
+      Annotation_symbol symbol;
+      expect_code(get_annotation_symbol(el, 1 + static_cast<int>(rng() % 4), symbol), "symbol");
+      double opening = 0;
+      expect_code(get_chain_head_terminator(el, i, j, opening), "chain head");
+      expect_code(build_fraction_bar(el, 1 + static_cast<int>(rng() % 3), th, col, fs), "fraction bar");
+      EXPECT_EQ(get_frame_segment(el, 1 + static_cast<int>(rng() % 6), 1 + static_cast<int>(rng() % 5), fs, frame_error), 0);
+      EXPECT_TRUE(frame_error == 0 || frame_error == 1994);
       const int id = model_.data_pointer(h);
       for (int text = 0; text <= 13; ++text) {
         const int rc = req_text_line_count(id, text, i);

@@ -5,6 +5,7 @@
 #include "catia4/reader/drafting/decode/annotation_records.h"
 #include "catia4/reader/drafting/decode/dim_params.h"
 #include "catia4/reader/drafting/decode/text_items.h"
+#include "catia4/reader/drafting/decode/text_placement.h"
 #include "catia4/reader/drafting/decode/value_texts.h"
 #include "runtime/core/progress.h"
 
@@ -235,5 +236,23 @@ int count_dim_texts(int element, int& count) {
   rc = get_text_presence(element, flags);
   if (rc != 0) return rc - 20;
   for (int f : flags) count += f == 2;
+  return 0;
+}
+
+int count_geometric_components(int element, int& count) {
+  count = 0;
+  Dual_separator separator;
+  int rc = get_dual_separator(element, separator);
+  if (rc != 0) return rc - 10;
+  int arc = 0;
+  rc = get_curvilinear_symbol_flag(element, arc);
+  if (rc != 0) return rc - 20;
+  int tolerances = 0;
+  rc = get_tolerance_component_count(element, tolerances);
+  if (rc != 0) return rc - 30;
+  int bars = 0;
+  rc = count_placed_texts(element, bars);
+  if (rc != 0) return rc - 40;
+  count = (separator.flag ? 1 : 0) + (arc ? 1 : 0) + tolerances + bars;
   return 0;
 }

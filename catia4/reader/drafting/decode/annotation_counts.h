@@ -21,6 +21,9 @@ int count_text_frames(int element, int& count);
 int count_dim_texts(int element, int& count);
 // Role-9 items of sub-record 165: the lines of a simple text.
 int count_text_annotation_texts(int element, int& count);
+// The dual separator, the arc symbol, the tolerance lines and the fraction
+// bars of a dimension's text.
+int count_geometric_components(int element, int& count);
 // 1 for ANSI annotations, which are masked, else 0.
 int count_masks(int element, int& count);
 
