@@ -436,17 +436,15 @@ constexpr Powers_of_ten powers_of_ten;
 
 inline u128 power_of_ten(int n) { return powers_of_ten.value[n]; }
 
-// value * 10^p rounded to a whole number (a tie to the even one), for
-// value = m * 2^-shift: the quotient, and the distance of the rounded number
-// from the exact product in units of 2^-shift.
+// x * 2^-shift rounded to a whole number (a tie to the even one): the
+// quotient, and its distance from x * 2^-shift in units of 2^-shift.
 struct Scaled_digits {
   std::uint64_t digits;
   u128 distance;
   bool up;
 };
 
-Scaled_digits round_scaled(std::uint64_t m, int shift, int p) {
-  const u128 x = static_cast<u128>(m) * power_of_ten(p);
+Scaled_digits round_scaled(u128 x, int shift) {
   const u128 one = static_cast<u128>(1) << shift;
   std::uint64_t q = static_cast<std::uint64_t>(x >> shift);
   const u128 rest = x & (one - 1);
@@ -510,15 +508,18 @@ int exact_gco_double(double value, char* text) {
   // floor(log10 value): 2^b <= value < 2^(b+1) puts it at floor(b log10 2) or one more.
   const int b = biased - 1023;
   int exponent = (b * 78913) >> 18;
-  if (exponent + 1 <= 15 && exponent + 1 >= -4 &&
-      (static_cast<u128>(m) * power_of_ten(15 - exponent)) >> shift >=
-          power_of_ten(16))
+  if (exponent < -5 || exponent > 15) return -1;
+  // value * 10^(15 - exponent), exact in units of 2^-shift (shift <= 70).
+  u128 x = static_cast<u128>(m) * power_of_ten(15 - exponent);
+  if (x >> shift >= power_of_ten(16)) {
     ++exponent;
-  if (exponent < -4 || exponent > 15 || shift > 120) return -1;
+    x = static_cast<u128>(m) * power_of_ten(15 - exponent);
+  }
+  if (exponent < -4 || exponent > 15) return -1;
   const bool negative = (bits & sign_bit) != 0;
   // Sixteen digits: d16 * 10^(exponent - 15).  A gap to a neighbour is
   // 10^(15 - exponent) in units of 2^-shift, half of it below a power of two.
-  const Scaled_digits d16 = round_scaled(m, shift, 15 - exponent);
+  const Scaled_digits d16 = round_scaled(x, shift);
   const u128 gap = power_of_ten(15 - exponent);
   const bool lower_half_gap = m == (std::uint64_t{1} << 52) && biased > 1 && !d16.up;
   const u128 twice = d16.distance * (lower_half_gap ? 4 : 2);
@@ -527,7 +528,7 @@ int exact_gco_double(double value, char* text) {
     if (d16.digits >= 10000000000000000ULL) return write_digits(negative, 1, 1, exponent + 1, text);
     return write_digits(negative, d16.digits, 16, exponent, text);
   }
-  const Scaled_digits d17 = round_scaled(m, shift, 16 - exponent);
+  const Scaled_digits d17 = round_scaled(x * 10, shift);
   if (d17.digits >= 100000000000000000ULL) return write_digits(negative, 1, 1, exponent + 1, text);
   return write_digits(negative, d17.digits, 17, exponent, text);
 }
@@ -627,12 +628,30 @@ int gco_stream_detail::double_text(double value, char* text, int size) {
 
 // ---- writing -----------------------------------------------------------------
 
+namespace {
+// ASCII: the token of a whole number; a single digit, the commonest
+// value of the file (flags, kinds, small counts), is written at once.
+int put_ascii_int(gco_stream* s, int value) {
+  if (static_cast<unsigned>(value) < 10u) {
+    const int comma = s->length > 0 ? 1 : 0;
+    if (s->length + comma + 1 <= s->capacity) {
+      char* at = s->buffer + s->length;
+      at[0] = ',';
+      at[comma] = static_cast<char>('0' + value);
+      s->length += comma + 1;
+      return 0;
+    }
+  }
+  return add_token_in_place(
+      s, [value](char* at) { return std::to_chars(at, at + token_room, value).ptr; });
+}
+}  // namespace
+
 int put_int(gco_stream* stream, int value) {
   if (!writable(stream)) return -1;
   if (!is_ascii(stream))
     return put_big_endian(stream, static_cast<std::uint32_t>(value));
-  return add_token_in_place(
-      stream, [value](char* at) { return std::to_chars(at, at + token_room, value).ptr; });
+  return put_ascii_int(stream, value);
 }
 
 int put_short(gco_stream* stream, short value) { return put_int(stream, value); }
@@ -643,7 +662,7 @@ int put_char(gco_stream* stream, char value) {
     const unsigned char byte = static_cast<unsigned char>(value);
     return add_raw_binary(stream, &byte, 1);
   }
-  return put_int(stream, static_cast<signed char>(value));
+  return put_ascii_int(stream, static_cast<signed char>(value));
 }
 
 int put_double(gco_stream* stream, double value) {
