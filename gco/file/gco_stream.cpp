@@ -422,6 +422,41 @@ int write_g16(bool negative, const char* digits, int k, int exponent, char* text
 
 using u128 = unsigned __int128;
 
+// The two digits of 0 to 99.
+constexpr char pairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// The decimal text of a whole number, as std::to_chars writes it; numbers
+// below 10,000 (most flags, kinds, counts and ids) take no loop.
+char* write_int(char* at, int value) {
+  unsigned u = static_cast<unsigned>(value);
+  if (value < 0) {
+    *at++ = '-';
+    u = 0u - u;
+  }
+  if (u < 100) {
+    if (u < 10) {
+      *at = static_cast<char>('0' + u);
+      return at + 1;
+    }
+    std::memcpy(at, pairs + 2 * u, 2);
+    return at + 2;
+  }
+  if (u < 10000) {
+    if (u < 1000) {
+      *at = static_cast<char>('0' + u / 100);
+      std::memcpy(at + 1, pairs + 2 * (u % 100), 2);
+      return at + 3;
+    }
+    std::memcpy(at, pairs + 2 * (u / 100), 2);
+    std::memcpy(at + 2, pairs + 2 * (u % 100), 2);
+    return at + 4;
+  }
+  return std::to_chars(at, at + 12, u).ptr;
+}
+
 struct Powers_of_ten {
   u128 value[22];
   constexpr Powers_of_ten() : value() {
@@ -457,10 +492,6 @@ Scaled_digits round_scaled(u128 x, int shift) {
 // Writes the decimal `digits` (`count` of them, the first not 0) as
 // write_g16 does, with `exponent` the power of ten of the first.
 int write_digits(bool negative, std::uint64_t digits, int count, int exponent, char* text) {
-  static constexpr char pairs[] =
-      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-      "8081828384858687888990919293949596979899";
   char d[24];
   int k = count;
   // Trailing zeros are dropped before the digits are written out.
@@ -642,8 +673,7 @@ int put_ascii_int(gco_stream* s, int value) {
       return 0;
     }
   }
-  return add_token_in_place(
-      s, [value](char* at) { return std::to_chars(at, at + token_room, value).ptr; });
+  return add_token_in_place(s, [value](char* at) { return write_int(at, value); });
 }
 }  // namespace
 
@@ -703,7 +733,7 @@ int put_entity_marker(gco_stream* stream, int id) {
   const char marker = stream->marker;
   return add_token_in_place(stream, [marker, id](char* at) {
     *at = marker;
-    return std::to_chars(at + 1, at + token_room, id).ptr;
+    return write_int(at + 1, id);
   });
 }
 

@@ -230,6 +230,36 @@ TEST_F(GcoStreamTest, DoubleTextFollowsTheSixteenOrSeventeenDigitRule) {
   EXPECT_EQ(wrong, 0);
 }
 
+// A whole number's ASCII text is its "%d" text, at every length, for both
+// signs and at the ends of the int range; an entity marker's id too.
+TEST_F(GcoStreamTest, WholeNumberTextIsItsDecimalText) {
+  std::vector<int> values = {INT_MIN, INT_MIN + 1, INT_MAX, 0};
+  for (int p = 1; p <= 1000000000; p *= 10)
+    for (int v : {p - 1, p, p + 1, 2 * p - 1}) {
+      values.push_back(v);
+      values.push_back(-v);
+    }
+  for (int v = -1200; v <= 12000; v += 7) values.push_back(v);
+  const std::string text = write_values(GCO_FORM_ASCII, [&values](gco_stream* s) {
+    int failed = 0;
+    for (int v : values) failed |= put_int(s, v) | put_end_of_record(s);
+    for (int id : {0, 7, 42, 999, 1000, 65535, 16777215})
+      failed |= put_entity_marker(s, id) | put_end_of_record(s);
+    for (int c : {-128, -1, 0, 9, 10, 110, 127})
+      failed |= put_char(s, static_cast<char>(c)) | put_end_of_record(s);
+    return failed;
+  });
+  std::string expected;
+  char number[16];
+  for (int v : values) {
+    std::snprintf(number, sizeof number, "%d", v);
+    expected += std::string(expected.empty() ? "," : "") + number + "\n";
+  }
+  for (int id : {0, 7, 42, 999, 1000, 65535, 16777215}) expected += "#" + std::to_string(id) + "\n";
+  for (int c : {-128, -1, 0, 9, 10, 110, 127}) expected += std::to_string(c) + "\n";
+  EXPECT_EQ(text, expected);
+}
+
 // The same rule over millions of values, straight through the text
 // conversion: random bit patterns (subnormals, huge exponents and NaN
 // payloads among them), full 53-bit fractions between 1e-5 and 1e16, short
