@@ -234,8 +234,9 @@ TEST_F(GcoStreamTest, DoubleTextFollowsTheSixteenOrSeventeenDigitRule) {
 // signs and at the ends of the int range; an entity marker's id too.
 TEST_F(GcoStreamTest, WholeNumberTextIsItsDecimalText) {
   std::vector<int> values = {INT_MIN, INT_MIN + 1, INT_MAX, 0};
-  for (int p = 1; p <= 1000000000; p *= 10)
-    for (int v : {p - 1, p, p + 1, 2 * p - 1}) {
+  for (long long p = 1; p <= 1000000000; p *= 10)
+    for (long long w : {p - 1, p, p + 1, 2 * p - 1}) {
+      const int v = static_cast<int>(w);
       values.push_back(v);
       values.push_back(-v);
     }
