@@ -511,14 +511,24 @@ int write_digits(bool negative, std::uint64_t digits, int count, int exponent, c
     digits /= 10;
     --k;
   }
+  // The last eight digits and those before them in 32-bit arithmetic.
   int at = k;
-  while (at >= 2) {
-    const unsigned pair = static_cast<unsigned>(digits % 100);
-    digits /= 100;
-    at -= 2;
-    std::memcpy(d + at, pairs + 2 * pair, 2);
+  std::uint32_t part = static_cast<std::uint32_t>(digits);
+  if (k > 8) {
+    std::uint32_t low = static_cast<std::uint32_t>(digits % 100000000);
+    part = static_cast<std::uint32_t>(digits / 100000000);
+    for (int n = 0; n < 4; ++n) {
+      at -= 2;
+      std::memcpy(d + at, pairs + 2 * (low % 100), 2);
+      low /= 100;
+    }
   }
-  if (at == 1) d[0] = static_cast<char>('0' + digits);
+  while (at >= 2) {
+    at -= 2;
+    std::memcpy(d + at, pairs + 2 * (part % 100), 2);
+    part /= 100;
+  }
+  if (at == 1) d[0] = static_cast<char>('0' + part);
   return write_g16(negative, d, k, exponent, text);
 }
 
