@@ -405,8 +405,12 @@ int write_g16(bool negative, const char* digits, int k, int exponent, char* text
     for (int z = 0; z < -exponent - 1; ++z) *out++ = '0';
     std::memcpy(out, digits, static_cast<std::size_t>(k));
     out += k;
+  } else if (k <= exponent + 1) {
+    // A whole number: its digits and the zeros after them.
+    std::memcpy(out, digits, static_cast<std::size_t>(k));
+    out += k;
+    for (int z = k; z < exponent + 1; ++z) *out++ = '0';
   } else {
-    // Only a value with a fraction comes here: k > exponent + 1.
     std::memcpy(out, digits, static_cast<std::size_t>(exponent + 1));
     out += exponent + 1;
     *out++ = '.';
@@ -414,6 +418,160 @@ int write_g16(bool negative, const char* digits, int k, int exponent, char* text
     out += k - exponent - 1;
   }
   return static_cast<int>(out - text);
+}
+
+using u128 = unsigned __int128;
+
+// The two digits of 0 to 99.
+constexpr char pairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// The decimal text of a whole number, as std::to_chars writes it; numbers
+// below 10,000 (most flags, kinds, counts and ids) take no loop.
+char* write_int(char* at, int value) {
+  unsigned u = static_cast<unsigned>(value);
+  if (value < 0) {
+    *at++ = '-';
+    u = 0u - u;
+  }
+  if (u < 100) {
+    if (u < 10) {
+      *at = static_cast<char>('0' + u);
+      return at + 1;
+    }
+    std::memcpy(at, pairs + 2 * u, 2);
+    return at + 2;
+  }
+  if (u < 10000) {
+    if (u < 1000) {
+      *at = static_cast<char>('0' + u / 100);
+      std::memcpy(at + 1, pairs + 2 * (u % 100), 2);
+      return at + 3;
+    }
+    std::memcpy(at, pairs + 2 * (u / 100), 2);
+    std::memcpy(at + 2, pairs + 2 * (u % 100), 2);
+    return at + 4;
+  }
+  return std::to_chars(at, at + 12, u).ptr;
+}
+
+struct Powers_of_ten {
+  u128 value[22];
+  constexpr Powers_of_ten() : value() {
+    u128 p = 1;
+    for (u128& v : value) {
+      v = p;
+      p *= 10;
+    }
+  }
+};
+constexpr Powers_of_ten powers_of_ten;
+
+inline u128 power_of_ten(int n) { return powers_of_ten.value[n]; }
+
+// x * 2^-shift rounded to a whole number (a tie to the even one): the
+// quotient, and its distance from x * 2^-shift in units of 2^-shift.
+struct Scaled_digits {
+  std::uint64_t digits;
+  u128 distance;
+  bool up;
+};
+
+Scaled_digits round_scaled(u128 x, int shift) {
+  const u128 one = static_cast<u128>(1) << shift;
+  std::uint64_t q = static_cast<std::uint64_t>(x >> shift);
+  const u128 rest = x & (one - 1);
+  const u128 half = one >> 1;
+  const bool up = rest > half || (rest == half && (q & 1) != 0);
+  if (up) ++q;
+  return {q, up ? one - rest : rest, up};
+}
+
+// Writes the decimal `digits` (`count` of them, the first not 0) as
+// write_g16 does, with `exponent` the power of ten of the first.
+int write_digits(bool negative, std::uint64_t digits, int count, int exponent, char* text) {
+  char d[24];
+  int k = count;
+  // Trailing zeros are dropped before the digits are written out.
+  if (digits % 100000000 == 0) {
+    digits /= 100000000;
+    k -= 8;
+  }
+  if (digits % 10000 == 0) {
+    digits /= 10000;
+    k -= 4;
+  }
+  if (digits % 100 == 0) {
+    digits /= 100;
+    k -= 2;
+  }
+  while (k > 1 && digits % 10 == 0) {
+    digits /= 10;
+    --k;
+  }
+  // The last eight digits and those before them in 32-bit arithmetic.
+  int at = k;
+  std::uint32_t part = static_cast<std::uint32_t>(digits);
+  if (k > 8) {
+    std::uint32_t low = static_cast<std::uint32_t>(digits % 100000000);
+    part = static_cast<std::uint32_t>(digits / 100000000);
+    for (int n = 0; n < 4; ++n) {
+      at -= 2;
+      std::memcpy(d + at, pairs + 2 * (low % 100), 2);
+      low /= 100;
+    }
+  }
+  while (at >= 2) {
+    at -= 2;
+    std::memcpy(d + at, pairs + 2 * (part % 100), 2);
+    part /= 100;
+  }
+  if (at == 1) d[0] = static_cast<char>('0' + part);
+  return write_g16(negative, d, k, exponent, text);
+}
+
+// The text of format_gco_double for a normal value from 1e-4 up to 2^53
+// that is not a whole number, from exact integer arithmetic: the value is
+// m * 2^-shift with m below 2^53 and shift at most 67, so its products with
+// powers of ten up to 10^20 are exact in 128 bits, and so are the 16- and
+// 17-digit roundings that "%.16g" and "%.17g" make and the test whether the
+// 16-digit text reads back (it lies within half the gap to each neighbour,
+// a tie read to the even m).  -1 for any other value.
+int exact_gco_double(double value, char* text) {
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  const int biased = static_cast<int>((bits >> 52) & 0x7ff);
+  if (biased == 0 || biased >= 1075) return -1;  // subnormal, zero or a whole number
+  const std::uint64_t m = (bits & nan_fraction) | (std::uint64_t{1} << 52);
+  const int shift = 1075 - biased;
+  // floor(log10 value): 2^b <= value < 2^(b+1) puts it at floor(b log10 2) or one more.
+  const int b = biased - 1023;
+  int exponent = (b * 78913) >> 18;
+  if (exponent < -5 || exponent > 15) return -1;
+  // value * 10^(15 - exponent), exact in units of 2^-shift (shift <= 70).
+  u128 x = static_cast<u128>(m) * power_of_ten(15 - exponent);
+  if (x >> shift >= power_of_ten(16)) {
+    ++exponent;
+    x = static_cast<u128>(m) * power_of_ten(15 - exponent);
+  }
+  if (exponent < -4 || exponent > 15) return -1;
+  const bool negative = (bits & sign_bit) != 0;
+  // Sixteen digits: d16 * 10^(exponent - 15).  A gap to a neighbour is
+  // 10^(15 - exponent) in units of 2^-shift, half of it below a power of two.
+  const Scaled_digits d16 = round_scaled(x, shift);
+  const u128 gap = power_of_ten(15 - exponent);
+  const bool lower_half_gap = m == (std::uint64_t{1} << 52) && biased > 1 && !d16.up;
+  const u128 twice = d16.distance * (lower_half_gap ? 4 : 2);
+  const bool even = (m & 1) == 0;
+  if (twice < gap || (even && twice == gap)) {
+    if (d16.digits >= 10000000000000000ULL) return write_digits(negative, 1, 1, exponent + 1, text);
+    return write_digits(negative, d16.digits, 16, exponent, text);
+  }
+  const Scaled_digits d17 = round_scaled(x * 10, shift);
+  if (d17.digits >= 100000000000000000ULL) return write_digits(negative, 1, 1, exponent + 1, text);
+  return write_digits(negative, d17.digits, 17, exponent, text);
 }
 
 // The text of format_gco_double, for a value below 1e16 whose text follows
@@ -483,7 +641,16 @@ int quick_gco_double(double value, char* text) {
 int format_gco_double(double value, char* text, int size) {
   if (std::isnan(value)) return format_nan(value, text, size);
   if (size >= 32) {
-    const int n = quick_gco_double(value, text);
+    if (value == 0.0) {
+      // "%.16g" of a zero, which reads back (a negative one too).
+      char* out = text;
+      if (std::signbit(value)) *out++ = '-';
+      *out++ = '0';
+      return static_cast<int>(out - text);
+    }
+    int n = exact_gco_double(value, text);
+    if (n >= 0) return n;
+    n = quick_gco_double(value, text);
     if (n >= 0) return n;
   }
   auto res = std::to_chars(text, text + size, value, std::chars_format::general, 16);
@@ -496,14 +663,35 @@ int format_gco_double(double value, char* text, int size) {
 
 }  // namespace
 
+int gco_stream_detail::double_text(double value, char* text, int size) {
+  return format_gco_double(value, text, size);
+}
+
 // ---- writing -----------------------------------------------------------------
+
+namespace {
+// ASCII: the token of a whole number; a single digit, the commonest
+// value of the file (flags, kinds, small counts), is written at once.
+int put_ascii_int(gco_stream* s, int value) {
+  if (static_cast<unsigned>(value) < 10u) {
+    const int comma = s->length > 0 ? 1 : 0;
+    if (s->length + comma + 1 <= s->capacity) {
+      char* at = s->buffer + s->length;
+      at[0] = ',';
+      at[comma] = static_cast<char>('0' + value);
+      s->length += comma + 1;
+      return 0;
+    }
+  }
+  return add_token_in_place(s, [value](char* at) { return write_int(at, value); });
+}
+}  // namespace
 
 int put_int(gco_stream* stream, int value) {
   if (!writable(stream)) return -1;
   if (!is_ascii(stream))
     return put_big_endian(stream, static_cast<std::uint32_t>(value));
-  return add_token_in_place(
-      stream, [value](char* at) { return std::to_chars(at, at + token_room, value).ptr; });
+  return put_ascii_int(stream, value);
 }
 
 int put_short(gco_stream* stream, short value) { return put_int(stream, value); }
@@ -514,7 +702,7 @@ int put_char(gco_stream* stream, char value) {
     const unsigned char byte = static_cast<unsigned char>(value);
     return add_raw_binary(stream, &byte, 1);
   }
-  return put_int(stream, static_cast<signed char>(value));
+  return put_ascii_int(stream, static_cast<signed char>(value));
 }
 
 int put_double(gco_stream* stream, double value) {
@@ -555,7 +743,7 @@ int put_entity_marker(gco_stream* stream, int id) {
   const char marker = stream->marker;
   return add_token_in_place(stream, [marker, id](char* at) {
     *at = marker;
-    return std::to_chars(at + 1, at + token_room, id).ptr;
+    return write_int(at + 1, id);
   });
 }
 

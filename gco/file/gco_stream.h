@@ -80,6 +80,10 @@ int get_char_general(gco_stream* stream, char* value);
 int get_double_general(gco_stream* stream, double* value);
 
 namespace gco_stream_detail {
+// The ASCII text of a double as put_double writes it (no comma), into
+// `text` of `size` bytes (at least 40); its length.
+int double_text(double value, char* text, int size);
+
 // A binary value of 1, 4 or 8 bytes, most significant first, taken from
 // the block when it lies whole there; false (nothing taken) otherwise.
 template <class Bits>

@@ -230,6 +230,121 @@ TEST_F(GcoStreamTest, DoubleTextFollowsTheSixteenOrSeventeenDigitRule) {
   EXPECT_EQ(wrong, 0);
 }
 
+// A whole number's ASCII text is its "%d" text, at every length, for both
+// signs and at the ends of the int range; an entity marker's id too.
+TEST_F(GcoStreamTest, WholeNumberTextIsItsDecimalText) {
+  std::vector<int> values = {INT_MIN, INT_MIN + 1, INT_MAX, 0};
+  for (long long p = 1; p <= 1000000000; p *= 10)
+    for (long long w : {p - 1, p, p + 1, 2 * p - 1}) {
+      const int v = static_cast<int>(w);
+      values.push_back(v);
+      values.push_back(-v);
+    }
+  for (int v = -1200; v <= 12000; v += 7) values.push_back(v);
+  const std::string text = write_values(GCO_FORM_ASCII, [&values](gco_stream* s) {
+    int failed = 0;
+    for (int v : values) failed |= put_int(s, v) | put_end_of_record(s);
+    for (int id : {0, 7, 42, 999, 1000, 65535, 16777215})
+      failed |= put_entity_marker(s, id) | put_end_of_record(s);
+    for (int c : {-128, -1, 0, 9, 10, 110, 127})
+      failed |= put_char(s, static_cast<char>(c)) | put_end_of_record(s);
+    return failed;
+  });
+  std::string expected;
+  char number[16];
+  for (int v : values) {
+    std::snprintf(number, sizeof number, "%d", v);
+    expected += std::string(expected.empty() ? "," : "") + number + "\n";
+  }
+  for (int id : {0, 7, 42, 999, 1000, 65535, 16777215}) expected += "#" + std::to_string(id) + "\n";
+  for (int c : {-128, -1, 0, 9, 10, 110, 127}) expected += std::to_string(c) + "\n";
+  EXPECT_EQ(text, expected);
+}
+
+// The same rule over millions of values, straight through the text
+// conversion: random bit patterns (subnormals, huge exponents and NaN
+// payloads among them), full 53-bit fractions between 1e-5 and 1e16, short
+// decimals, powers of two, the neighbours of short decimals, zeros of both
+// signs and whole numbers.  A NaN keeps its own text of sign and payload.
+TEST_F(GcoStreamTest, DoubleTextFollowsTheRuleOverMillionsOfValues) {
+  std::uint64_t state = 0x2545f4914f6cdd1dULL;
+  const auto next = [&state] {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+  };
+  const auto from_bits = [](std::uint64_t bits) {
+    double v = 0;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+  };
+  long wrong = 0;
+  long checked = 0;
+  const auto check = [&](double v) {
+    char got[48];
+    const int n = gco_stream_detail::double_text(v, got, sizeof got);
+    got[n] = '\0';
+    char expected[48];
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    if (std::isnan(v)) {
+      const std::uint64_t fraction = bits & 0x000fffffffffffffULL;
+      const char* sign = (bits >> 63) != 0 ? "-" : "";
+      if (fraction == 0x0008000000000000ULL)
+        std::snprintf(expected, sizeof expected, "%snan", sign);
+      else
+        std::snprintf(expected, sizeof expected, "%snan(0x%llx)", sign,
+                      static_cast<unsigned long long>(fraction));
+    } else {
+      std::snprintf(expected, sizeof expected, "%.16g", v);
+      if (std::strtod(expected, nullptr) != v) std::snprintf(expected, sizeof expected, "%.17g", v);
+    }
+    ++checked;
+    if (std::strcmp(got, expected) != 0 && ++wrong <= 5)
+      ADD_FAILURE() << std::hexfloat << v << ": " << got << " for " << expected;
+  };
+  check(0.0);
+  check(-0.0);
+  check(from_bits(0x7ff8000000000000ULL));
+  check(from_bits(0xfff8000000000001ULL));
+  check(from_bits(0x7ff0000000000001ULL));
+  for (int k = -1074; k < 1024; ++k) {
+    check(std::ldexp(1.0, k));
+    check(-std::nextafter(std::ldexp(1.0, k), 0.0));
+  }
+  for (long i = 0; i < 3000000; ++i) {
+    const std::uint64_t r = next();
+    switch (i % 6) {
+      case 0:
+        check(from_bits(r));
+        break;
+      case 1:
+        check(std::ldexp(static_cast<double>(r >> 11), -static_cast<int>(r % 90)));
+        break;
+      case 2:
+        check(static_cast<double>(static_cast<std::int64_t>(r % 2000000001) - 1000000000) /
+              std::pow(10.0, static_cast<double>(r % 12)));
+        break;
+      case 3:
+        // Any exponent from subnormal to huge with a random fraction.
+        check(from_bits((r & 0x800fffffffffffffULL) | ((r >> 20) % 2047) << 52));
+        break;
+      case 4:
+        check(from_bits((r & 0x800fffffffffffffULL) | (1003 + r % 72) << 52));
+        break;
+      default: {
+        // A few bits either side of a short decimal.
+        std::uint64_t bits = 0;
+        const double base = static_cast<double>(r % 100000) / 1000.0;
+        std::memcpy(&bits, &base, sizeof bits);
+        check(from_bits(bits + static_cast<std::uint64_t>((r >> 40) % 7) - 3));
+      }
+    }
+  }
+  EXPECT_EQ(wrong, 0) << "of " << checked;
+}
+
 // Numbers in plain digits and every other form an ASCII value may take
 // read as the general conversion reads them.
 TEST_F(GcoStreamTest, AsciiNumbersOfEveryFormReadAsTheirText) {
