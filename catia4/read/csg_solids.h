@@ -14,6 +14,15 @@
 int read_csg_gco(int model, int count, int macro_context, int macro_ditto, std::vector<int>& gco_ids,
                  GCO_block_struct& block);
 
+// Reads the bodies of every SOLIDE solid (17 of subtype 2) that the masks
+// let through as B-rep solids, one per body, named by the solid's
+// identifier ("%s#%d" from the second body on) and given its layer, element
+// id, display state, texts, attribute values and colour; the solid's map
+// entry becomes 0.  `drawings` are the DRAWING slots whose view masks the
+// display state sets.  0, or -1 when a solid's bodies cannot be counted.
+int read_solide_gco(int model, std::vector<int>& gco_ids, GCO_block_struct& block,
+                    const std::vector<int>& drawings = {});
+
 // Reals 2 to 12 of the solid's kind-13 sub-record, converted: volume, centre
 // of gravity x, y, z, six further reals and the surface area.  Error 1997
 // when the sub-record cannot be fetched, 2065 when it holds too few reals.

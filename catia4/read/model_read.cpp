@@ -328,6 +328,7 @@ int read_cat_gco(int model, std::vector<int>& gco_ids, GCO_block_struct& block, 
   std::vector<int>& drawings = g_drawings;
   (void)count;
   if (read_csg_gco(model, static_cast<int>(gco_ids.size()), 0, 0, gco_ids, block) != 0) read_failed();
+  if (read_solide_gco(model, gco_ids, block, drawings) != 0) read_failed();
   const int bound = static_cast<int>(gco_ids.size());
   // The volume, skin and face passes, each when its entity mask is 1.
   struct Pass {
