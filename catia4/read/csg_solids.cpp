@@ -1,5 +1,6 @@
 #include "catia4/read/csg_solids.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -332,4 +333,81 @@ int read_solide_gco(int model, std::vector<int>& gco_ids, GCO_block_struct& bloc
     }
   }
   return 0;
+}
+
+namespace {
+
+// The workspaces whose dittos are being counted, outermost first.
+std::vector<int> g_counting;
+
+}  // namespace
+
+int count_ditto_entities(int model, int& highest, int ditto, int return_to) {
+  int workspace = 0, error = 0;
+  unsigned char buffer[96];
+  read_element_chain(model, ditto, workspace, buffer, error);
+  if (error != 0 || workspace <= 0) return -1;
+  if (std::find(g_counting.begin(), g_counting.end(), workspace) != g_counting.end()) {
+    log_error("Error: ditto %d places workspace %d, which is already being counted\n", ditto, workspace);
+    return -1;
+  }
+  set_current_element(workspace, error);
+  if (error != 0) return -1;
+  if (run_settings.debug_level == 5) log_debug("Debug: count_ditto_entities detail workspace %d\n", workspace);
+  g_counting.push_back(workspace);
+  int types[64], zeros[64];
+  const int n = wanted_element_types(0, types, zeros);
+  int count = 1;
+  int element = 0;
+  int visited = 0;
+  for (; visited < kWalkLimit; ++visited) {
+    int found = 0, end = 0, e = 0;
+    gisetl(model, n, types, element, found, end, e);
+    if (e != 0) {
+      log_error("Error: unexpected end of entity count - ier %d\n", e);
+      break;
+    }
+    if (end != 0 || found <= 0) break;
+    element = found;
+    if (found > highest) highest = found;
+    int type = 0, stype = 0, zero = 0, te = 0;
+    cirtps(model, found, type, stype, zero, te);
+    if (run_settings.debug_level == 5)
+      log_debug("Debug: count_ditto_entities element %d ier %d count %d type %d stype %d\n", found, te, count, type,
+                stype);
+    switch (type) {
+      case 6: count += 2; break;
+      case 12: count += 4; break;
+      case 17:
+      case 117:
+        if (entity_masks.classes[MASK_SOLID] == 1 || entity_masks.classes[MASK_CSG] == 1)
+          count += count_csg_entities(model, found, ditto);
+        break;
+      case 24:
+      case 163: {
+        int members = 0, me = 0;
+        if (type == 24) read_element_item_count(found, members, me);
+        else count_cat_composite_segments(model, found, members, me);
+        if (me == 0 && members > 0) count += members;
+        break;
+      }
+      case 28: {
+        int inner_highest = highest;
+        const int inner = count_ditto_entities(model, inner_highest, found, workspace);
+        if (inner > 0) count += inner;
+        highest = std::max(highest, inner_highest);
+        break;
+      }
+      default: count += 1; break;
+    }
+  }
+  if (visited >= kWalkLimit)
+    log_warning("Warning: entity count of workspace %d stopped after %d elements\n", workspace, kWalkLimit);
+  g_counting.pop_back();
+  if (return_to != 0) {
+    set_current_element(return_to, error);
+  } else {
+    reset_walk_head();
+  }
+  return count;
 }

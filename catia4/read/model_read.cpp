@@ -160,6 +160,13 @@ int count_model_entities(int model, int& largest) {
         if (entity_masks.classes[MASK_SOLID] == 1 || entity_masks.classes[MASK_CSG] == 1)
           count += count_csg_entities(model, found, 0);
         break;
+      case 28: {
+        // A ditto's detail, counted through its workspace.
+        int highest = largest;
+        const int inner = count_ditto_entities(model, highest, found, 0);
+        count += inner > 0 ? inner : 1;
+        break;
+      }
       default: count += 1; break;
     }
   }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "catia4/file/input_kind.h"
+#include "catia4/read/csg_solids.h"
 #include "catia4/read/model_read.h"
 #include "gco/file/gco_file.h"
 #include "gco/model/attributes.h"
@@ -336,6 +337,37 @@ TEST_F(Ditto_read_test, OffdittoReadsAVolumeOfTheWorkspaceOncePerDitto) {
   EXPECT_TRUE(slots_of(GCO_DETAIL).empty());
   for (int s : solids) EXPECT_EQ(block_.gco_data[s].header->usage, 'n');
   EXPECT_EQ(slots_of(GCO_FACE).size(), 12u);
+}
+
+TEST_F(Ditto_read_test, DittoCountsCoverNestedDetailsAndRefuseADittoOfItsOwnWorkspace) {
+  open_progress();
+  Model_builder b(Form::aix);
+  const int inner_line = c4test::add_named_line(b, {0, 0, 0}, {0, 0, 1}, "IN");
+  const int inner = c4test::add_workspace(b, "INNER", {inner_line});
+  const int l1 = c4test::add_named_line(b, {0, 0, 0}, {1, 0, 0}, "L1");
+  const int l2 = c4test::add_named_line(b, {0, 0, 0}, {0, 1, 0}, "L2");
+  const int nested = c4test::add_ditto(b, inner, c4test::kIdentityPlacement, "N", true, c4test::Chain::none);
+  const int outer = c4test::add_workspace(b, "OUTER", {l1, l2, nested});
+  const int top = c4test::add_ditto(b, outer, c4test::kIdentityPlacement, "TOP");
+  const int line = c4test::add_named_line(b, {0, 0, 0}, {1, 0, 0}, "LA");
+  const int self = c4test::add_ditto(b, 0, c4test::kIdentityPlacement, "SELF", true, c4test::Chain::none);
+  const int a = c4test::add_workspace(b, "A", {line, self});
+  b.element(self).links = {c4test::Link{0, a}};
+  const int top_a = c4test::add_ditto(b, a, c4test::kIdentityPlacement, "TOP A");
+  const std::string path = temp_path("counts.model");
+  ASSERT_TRUE(c4test::write_file(path, c4test::File_builder().add(b).build()));
+  run_settings.catia4_reader.model = 1;
+  char title[81] = {};
+  ASSERT_EQ(open_catia_model(title, path.c_str(), nullptr, 0), 0);
+  // 1, the two lines, and the nested ditto's 1 + its line.
+  int highest = 0;
+  EXPECT_EQ(count_ditto_entities(1, highest, b.data_pointer(top), 0), 5);
+  EXPECT_GE(highest, b.data_pointer(inner_line));
+  // The ditto of its own workspace adds nothing and says so.
+  highest = 0;
+  EXPECT_EQ(count_ditto_entities(1, highest, b.data_pointer(top_a), 0), 2);
+  EXPECT_NE(progress_text().find("already being counted"), std::string::npos) << progress_text();
+  finish_model_read(path.c_str());
 }
 
 }  // namespace
