@@ -14,6 +14,22 @@
 int read_csg_gco(int model, int count, int macro_context, int macro_ditto, std::vector<int>& gco_ids,
                  GCO_block_struct& block);
 
+// Reads the bodies of every SOLIDE solid (17 of subtype 2) that the masks
+// let through as B-rep solids, one per body, named by the solid's
+// identifier ("%s#%d" from the second body on) and given its layer, element
+// id, display state, texts, attribute values and colour; the solid's map
+// entry becomes 0.  `drawings` are the DRAWING slots whose view masks the
+// display state sets.  0, or -1 when a solid's bodies cannot be counted.
+int read_solide_gco(int model, std::vector<int>& gco_ids, GCO_block_struct& block,
+                    const std::vector<int>& drawings = {});
+
+// An estimate of the GCO entities the ditto's detail workspace gives (at
+// least 1), nested dittos counted through their own details; `highest` is
+// the largest element id seen.  The walk head becomes `return_to` again
+// (the master workspace for 0).  -1 when the ditto's workspace cannot be
+// found or is already being counted (a ditto inside its own workspace).
+int count_ditto_entities(int model, int& highest, int ditto, int return_to);
+
 // Reals 2 to 12 of the solid's kind-13 sub-record, converted: volume, centre
 // of gravity x, y, z, six further reals and the surface area.  Error 1997
 // when the sub-record cannot be fetched, 2065 when it holds too few reals.

@@ -11,7 +11,9 @@
 #include "catia4/file/entity_info.h"
 #include "catia4/file/numbers.h"
 #include "catia4/file/reader_state.h"
+#include "catia4/read/brep_passes.h"
 #include "catia4/read/colours_axes.h"
+#include "catia4/read/csg_solids.h"
 #include "catia4/read/element_decode.h"
 #include "catia4/read/element_walk.h"
 #include "catia4/read/masks.h"
@@ -262,6 +264,65 @@ int read_element(Walk& w, int jent, int type, int stype, int size, int layer, in
   return 0;
 }
 
+// The passes that read whole solids, volumes, skins and faces of the
+// workspace (the walk head) before its elements are walked one by one.  The
+// solids they make with usage 'n' become members.  0, or -1 when the volume
+// or skin pass failed.
+int run_workspace_passes(Walk& w) {
+  const int first = w.block.num_ents;
+  const int count = static_cast<int>(w.gco_ids.size());
+  const int* c = entity_masks.classes;
+  auto history = [&] {
+    if (read_csg_gco(w.model, count, 0, 0, w.gco_ids, w.block) != 0) {
+      log_error("Error: processing csg solids\n");
+      read_failed();
+    }
+  };
+  auto exact = [&] {
+    if (c[MASK_BREP] != 1) return;
+    if (read_solide_gco(w.model, w.gco_ids, w.block) != 0) {
+      log_error("Error: processing ditto solides\n");
+      read_failed();
+    }
+  };
+  if (run_settings.smart != 0) {
+    history();
+    exact();
+  } else {
+    exact();
+    history();
+  }
+  std::vector<int> drawings;
+  if (c[MASK_BREP] == 1) {
+    const int rc = read_cat_volumes(w.model, w.gco_ids, w.block, drawings);
+    if (rc != 0) {
+      log_error("Error: processing volumes %d\n", rc);
+      read_failed();
+      return -1;
+    }
+  }
+  if (c[MASK_SKIN] == 1) {
+    const int rc = read_cat_skins(w.model, w.gco_ids, w.block, drawings);
+    if (rc != 0) {
+      log_error("Error: processing skins %d\n", rc);
+      read_failed();
+      return -1;
+    }
+  }
+  const int rc = read_fac_gco_block(w.model, w.gco_ids, w.block, drawings);
+  if (rc != 0) {
+    log_error("Error: processing faces %d\n", rc);
+    read_failed();
+  }
+  for (int slot = first; slot < w.block.num_ents; ++slot) {
+    const HEntity_definition& d = w.block.gco_data[slot];
+    if (d.header == nullptr || d.header->usage != 'n') continue;
+    const int t = d.header->entity_type;
+    if (t == GCO_BREPSOL || t == GCO_OPENSOL || t == GCO_FCETSOL || t == GCO_CSGSOL) w.members.push_back(slot);
+  }
+  return 0;
+}
+
 // Walks the workspace (the walk head) and reads every element taken.  0, or
 // -1 when the walk or the memory failed.
 int walk_workspace(Walk& w) {
@@ -360,6 +421,7 @@ int read_detail_workspace(int model, int ditto, int workspace, const double tran
     w.component = is_component;
     const int first = block.num_ents;
     if (!w.buffer.fit(5000)) return -1;
+    if (run_workspace_passes(w) != 0) return -1;
     if (walk_workspace(w) != 0) return -1;
     if (block.num_ents == first && !struct_read && mode != 1) return 1;
     if (mode != 0 && g_state.in_component && is_component) {
@@ -417,6 +479,10 @@ int read_workspace_entities(int model, int ditto, int workspace, const double tr
   Walk w{model, workspace, false, gco_ids, block, {}, {}};
   if (!w.buffer.fit(5000)) {
     log_error("no malloc of xmat\n");
+    return -1;
+  }
+  if (run_workspace_passes(w) != 0) {
+    ngco = block.num_ents;
     return -1;
   }
   if (walk_workspace(w) != 0) {

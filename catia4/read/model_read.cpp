@@ -160,6 +160,13 @@ int count_model_entities(int model, int& largest) {
         if (entity_masks.classes[MASK_SOLID] == 1 || entity_masks.classes[MASK_CSG] == 1)
           count += count_csg_entities(model, found, 0);
         break;
+      case 28: {
+        // A ditto's detail, counted through its workspace.
+        int highest = largest;
+        const int inner = count_ditto_entities(model, highest, found, 0);
+        count += inner > 0 ? inner : 1;
+        break;
+      }
       default: count += 1; break;
     }
   }
@@ -328,6 +335,7 @@ int read_cat_gco(int model, std::vector<int>& gco_ids, GCO_block_struct& block, 
   std::vector<int>& drawings = g_drawings;
   (void)count;
   if (read_csg_gco(model, static_cast<int>(gco_ids.size()), 0, 0, gco_ids, block) != 0) read_failed();
+  if (read_solide_gco(model, gco_ids, block, drawings) != 0) read_failed();
   const int bound = static_cast<int>(gco_ids.size());
   // The volume, skin and face passes, each when its entity mask is 1.
   struct Pass {

@@ -15,10 +15,12 @@
 #include "gco/model/gco_block.h"
 #include "gco/records/features.h"
 #include "gco/records/psurface_plane.h"
+#include "gco/records/topology.h"
 #include "runtime/access/attribute_access.h"
 #include "runtime/core/run_state.h"
 #include "tests/support/catia4_element_builder.h"
 #include "tests/support/catia4_model_builder.h"
+#include "tests/support/catia4_volume_builder.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/test_env.h"
 
@@ -156,6 +158,53 @@ TEST_P(Csg_primitive_test, AnIsolateNodeGivesItsPrimsol) {
   char text[64] = {};
   ASSERT_EQ(copy_tag_attribute_text(block_.gco_data, 2, text, sizeof text), 0);
   EXPECT_STREQ(text, "*ISO");
+}
+
+TEST_P(Csg_primitive_test, ASkinNodeReadsItsSkinPlacedByBothMatrices) {
+  for (int smart : {1, 0}) {
+    SCOPED_TRACE(smart);
+    run_settings.smart = smart;
+    if (block_.gco_data != nullptr) {
+      block_.num_ents = count_;
+      free_gco_block(&block_);
+      block_ = GCO_block_struct{nullptr, 0, 0, 1};
+    }
+    Model_builder m(GetParam());
+    c4test::Volume_builder v(m);
+    const int skin = v.add_skin({v.add_square(10, 0)}, c4test::Skin_signs::bytes, {1});
+    c4test::Element node;
+    node.type = 17;
+    node.subtype = 106;
+    node.chain = c4test::Chain::none;
+    // The parent lowered by 30 (its inverse raises by 30), the primitive
+    // raised by 100.
+    node.subs = {c4test::Sub_record{1, c4test::Payload().text("*SKN")}, placement(2, kRaised),
+                 placement(34, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, -30})};
+    node.links = {c4test::Link{0, skin}};
+    const int n = m.add_element(node);
+    open(m);
+    gco_ids_.assign(static_cast<size_t>(m.data_end()) + 1, -1);
+    int type = -5, gco_id = -5;
+    const int rc = read(m.data_pointer(n), type, gco_id);
+    EXPECT_EQ(type, 3);
+    if (smart == 0) {
+      EXPECT_EQ(rc, -1);
+      EXPECT_EQ(count_, 1);
+      continue;
+    }
+    ASSERT_EQ(rc, 0) << progress_text();
+    ASSERT_EQ(gco_id, 1) << "the first entity the skin reader made";
+    ASSERT_EQ(block_.gco_data[1].header->entity_type, GCO_OPENSOL);
+    const BREPSOL* s = static_cast<const BREPSOL*>(block_.gco_data[1].entity);
+    ASSERT_EQ(s->nshells, 1);
+    const FACE* f = static_cast<const FACE*>(block_.gco_data[s->faceid[0]].entity);
+    const PLANE* pl = static_cast<const PLANE*>(block_.gco_data[f->surfid].entity);
+    EXPECT_DOUBLE_EQ(pl->org[2], 130);
+    char text[64] = {};
+    ASSERT_EQ(copy_tag_attribute_text(block_.gco_data, 1, text, sizeof text), 0);
+    EXPECT_STREQ(text, "*SKN");
+    EXPECT_NE(progress_text().find("skin primitive processed"), std::string::npos);
+  }
 }
 
 TEST_P(Csg_primitive_test, RefusedAndEmptyNodes) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "catia4/file/input_kind.h"
+#include "catia4/read/csg_solids.h"
 #include "catia4/read/model_read.h"
 #include "gco/file/gco_file.h"
 #include "gco/model/attributes.h"
@@ -21,6 +22,7 @@
 #include "tests/support/catia4_ditto_builder.h"
 #include "tests/support/catia4_model_builder.h"
 #include "tests/support/catia4_read_fixture.h"
+#include "tests/support/catia4_volume_builder.h"
 #include "tests/support/catia4_wireframe_builder.h"
 #include "tests/support/record_compare.h"
 
@@ -285,6 +287,87 @@ TEST_F(Ditto_read_test, AComponentIsReadAloneAndStandalone) {
   EXPECT_TRUE(slots_of(GCO_DITTO).empty());
   // The masks are the run's again after the read.
   EXPECT_EQ(entity_masks.classes[MASK_LINE], before);
+}
+
+// A workspace "BLOCK" holding a cube volume with its faces, surfaces and
+// curves, placed by one ditto, or by two when `twice` (the second moved by
+// 20 along x).
+Model_builder volume_detail(bool twice) {
+  Model_builder b(Form::aix);
+  c4test::Volume_builder v(b);
+  const int first = b.element_count();
+  v.add_volume(v.add_cube({0, 0, 0}, 10).faces);
+  std::vector<int> members;
+  for (int h = first; h < b.element_count(); ++h) members.push_back(h);
+  const int ws = c4test::add_workspace(b, "BLOCK", members);
+  c4test::add_ditto(b, ws, c4test::kIdentityPlacement, "D1");
+  if (twice) c4test::add_ditto(b, ws, {1, 0, 0, 0, 1, 0, 0, 0, 1, 20, 0, 0}, "D2");
+  return b;
+}
+
+TEST_F(Ditto_read_test, AVolumeInADetailIsReadByTheVolumePassAndIsTheDetailsMember) {
+  open_progress();
+  ASSERT_EQ(read(volume_detail(false)), 0) << progress_text();
+  const std::vector<int> solids = slots_of(GCO_BREPSOL), details = slots_of(GCO_DETAIL);
+  ASSERT_EQ(solids.size(), 1u) << progress_text();
+  ASSERT_EQ(details.size(), 1u) << progress_text();
+  const DETAIL* d = detail(details[0]);
+  ASSERT_EQ(d->num_ents, 1) << "the solid alone, not its faces";
+  EXPECT_EQ(d->member_ids[0], solids[0]);
+  EXPECT_EQ(block_.gco_data[solids[0]].header->usage, 'g');
+  EXPECT_EQ(tag(solids[0]), "*VOL1");
+  EXPECT_EQ(slots_of(GCO_FACE).size(), 6u) << "the faces are read once, by the volume";
+  ASSERT_EQ(slots_of(GCO_DITTO).size(), 1u);
+  EXPECT_EQ(ditto(slots_of(GCO_DITTO)[0])->detail_id, details[0]);
+
+  free_attributes(&block_.gco_data[0].attributes);
+  const std::string gco = temp_path("volume_detail.gco");
+  ASSERT_EQ(put_gco(gco.c_str(), GCO_FORM_ASCII, block_.gco_data, block_.num_ents), 0);
+  ASSERT_EQ(load_gco_file(gco.c_str(), &loaded_), block_.num_ents);
+  Differences diff;
+  compare_blocks(block_, loaded_, diff);
+  EXPECT_TRUE(diff.empty()) << diff.joined();
+}
+
+TEST_F(Ditto_read_test, OffdittoReadsAVolumeOfTheWorkspaceOncePerDitto) {
+  run_settings.ditto = 0;
+  ASSERT_EQ(read(volume_detail(true)), 0);
+  const std::vector<int> solids = slots_of(GCO_BREPSOL);
+  ASSERT_EQ(solids.size(), 2u);
+  EXPECT_TRUE(slots_of(GCO_DETAIL).empty());
+  for (int s : solids) EXPECT_EQ(block_.gco_data[s].header->usage, 'n');
+  EXPECT_EQ(slots_of(GCO_FACE).size(), 12u);
+}
+
+TEST_F(Ditto_read_test, DittoCountsCoverNestedDetailsAndRefuseADittoOfItsOwnWorkspace) {
+  open_progress();
+  Model_builder b(Form::aix);
+  const int inner_line = c4test::add_named_line(b, {0, 0, 0}, {0, 0, 1}, "IN");
+  const int inner = c4test::add_workspace(b, "INNER", {inner_line});
+  const int l1 = c4test::add_named_line(b, {0, 0, 0}, {1, 0, 0}, "L1");
+  const int l2 = c4test::add_named_line(b, {0, 0, 0}, {0, 1, 0}, "L2");
+  const int nested = c4test::add_ditto(b, inner, c4test::kIdentityPlacement, "N", true, c4test::Chain::none);
+  const int outer = c4test::add_workspace(b, "OUTER", {l1, l2, nested});
+  const int top = c4test::add_ditto(b, outer, c4test::kIdentityPlacement, "TOP");
+  const int line = c4test::add_named_line(b, {0, 0, 0}, {1, 0, 0}, "LA");
+  const int self = c4test::add_ditto(b, 0, c4test::kIdentityPlacement, "SELF", true, c4test::Chain::none);
+  const int a = c4test::add_workspace(b, "A", {line, self});
+  b.element(self).links = {c4test::Link{0, a}};
+  const int top_a = c4test::add_ditto(b, a, c4test::kIdentityPlacement, "TOP A");
+  const std::string path = temp_path("counts.model");
+  ASSERT_TRUE(c4test::write_file(path, c4test::File_builder().add(b).build()));
+  run_settings.catia4_reader.model = 1;
+  char title[81] = {};
+  ASSERT_EQ(open_catia_model(title, path.c_str(), nullptr, 0), 0);
+  // 1, the two lines, and the nested ditto's 1 + its line.
+  int highest = 0;
+  EXPECT_EQ(count_ditto_entities(1, highest, b.data_pointer(top), 0), 5);
+  EXPECT_GE(highest, b.data_pointer(inner_line));
+  // The ditto of its own workspace adds nothing and says so.
+  highest = 0;
+  EXPECT_EQ(count_ditto_entities(1, highest, b.data_pointer(top_a), 0), 2);
+  EXPECT_NE(progress_text().find("already being counted"), std::string::npos) << progress_text();
+  finish_model_read(path.c_str());
 }
 
 }  // namespace

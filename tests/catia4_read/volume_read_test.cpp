@@ -595,3 +595,50 @@ TEST_F(Volume_read_test, MassPropertiesOfAVolumeAndOfASkinsFaces) {
 }
 
 }  // namespace
+
+namespace {
+
+size_t occurrences(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+TEST_F(Volume_read_test, ASolideOfThreeBodiesGivesThreeNamedSolidsWithoutMassProperties) {
+  for (bool transparent : {false, true}) {
+    SCOPED_TRACE(transparent ? "transparent" : "opaque");
+    run_settings.mprops = 11295;
+    Model_builder m;
+    Volume_builder v(m);
+    const std::vector<int> a = v.add_cube({0, 0, 0}, 10).faces;
+    const std::vector<int> b = v.add_cube({20, 0, 0}, 10).faces;
+    const std::vector<int> c = v.add_cube({40, 0, 0}, 10).faces;
+    const int solide = v.add_solide({a, b, c}, "*SOL1", transparent);
+    m.element(solide).subs.push_back(mass_record(3000, 25, 5, 5, 1800));
+    const std::string warning = "Unable to read mass props for solid *SOL1";
+    const size_t warnings_before = occurrences(progress_text(), warning);
+    ASSERT_EQ(read(m), 0) << progress_text();
+    const std::vector<int> solids = slots_of(GCO_BREPSOL);
+    ASSERT_EQ(solids.size(), 3u) << progress_text();
+    const std::string names[3] = {"*SOL1", "*SOL1#1", "*SOL1#2"};
+    for (size_t k = 0; k < 3; ++k) {
+      const int s = solids[k];
+      EXPECT_EQ(tag(s), names[k]);
+      EXPECT_TRUE(mprops_of(block, s).empty());
+      EXPECT_TRUE(has_attribute(s, 1002));
+      EXPECT_EQ(block.gco_data[s].he_id, m.data_pointer(solide)) << "the solid's element id";
+      const BREPSOL* r = record<BREPSOL>(s);
+      ASSERT_EQ(r->nshells, 1);
+      EXPECT_EQ(r->nfaces[0], 6);
+      const auto faults = check_brep_consistency(&block, s, 1e-6, 1e-6);
+      EXPECT_TRUE(faults.empty()) << join_faults(faults);
+      // Opacity on the faces of a transparent solid only.
+      EXPECT_EQ(has_attribute(r->faceid[0], 99991006), transparent) << progress_text();
+    }
+    EXPECT_EQ(occurrences(progress_text(), warning), warnings_before + 1) << "one warning for the solid";
+    EXPECT_NE(progress_text().find("Solide contains 3 bodies"), std::string::npos);
+    EXPECT_TRUE(slots_of(GCO_OPENSOL).empty());
+  }
+}
+
+}  // namespace

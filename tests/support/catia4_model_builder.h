@@ -122,6 +122,8 @@ class Model_builder {
 
   int add_element(const Element& element);
   Element& element(int handle) { return elements_[static_cast<size_t>(handle)]; }
+  // The number of elements added: the handle the next one gets.
+  int element_count() const { return static_cast<int>(elements_.size()); }
 
   // A point: kind-2 values x, y, z (and an identifier).
   int add_point(double x, double y, double z, const std::string& id = "*PT1");

@@ -186,4 +186,28 @@ int Volume_builder::add_skd(const std::vector<int>& skins, const std::string& id
   return m_.add_element(d);
 }
 
+int Volume_builder::add_solide(const std::vector<std::vector<int>>& bodies, const std::string& id,
+                               bool transparent) {
+  Element solid;
+  solid.type = 17;
+  solid.subs.push_back(id_record(id));
+  solid.subs.push_back(Sub_record{173, Payload().zeros(24).u32(transparent ? 0 : 1)});
+  const int s = m_.add_element(solid);
+  Element link;
+  link.type = 254;
+  link.subtype = 1;
+  link.subs.push_back(Sub_record{2, Payload().f64s({0})});
+  link.links.push_back(Link{0, s});
+  for (size_t b = 0; b < bodies.size(); ++b) {
+    Element body;
+    body.type = 254;
+    body.subs.push_back(id_record(id + "B" + std::to_string(b + 1)));
+    for (int f : bodies[b]) body.links.push_back(Link{0, f});
+    link.links.push_back(Link{0, m_.add_element(body)});
+  }
+  const int l = m_.add_element(link);
+  m_.element(s).links = {Link{0x7A, l}, Link{0x7A, l}};
+  return s;
+}
+
 }  // namespace c4test

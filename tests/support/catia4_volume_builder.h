@@ -60,6 +60,13 @@ class Volume_builder {
   int add_skin(const std::vector<int>& faces, Skin_signs kind, const std::vector<double>& signs = {},
                int factor = 1, const std::string& id = "*SKI1", bool skd_member = false, bool shown = true);
   int add_skd(const std::vector<int>& skins, const std::string& id = "*SKD1");
+  // A SOLIDE solid (type 17) whose evaluated bodies are the given face
+  // sets: each body an element of type 254, subtype 0, referencing its
+  // faces; the solid's link element (type 254, subtype 1) lists the solid
+  // and its bodies.  `transparent` gives the solid the display flag (kind
+  // 173) that marks it transparent.
+  int add_solide(const std::vector<std::vector<int>>& bodies, const std::string& id = "*SOL1",
+                 bool transparent = false);
 
  private:
   Model_builder& m_;

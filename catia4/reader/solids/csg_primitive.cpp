@@ -1,12 +1,16 @@
 #include "catia4/reader/solids/csg_primitive.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "catia4/file/numbers.h"
 #include "catia4/read/colours_axes.h"
 #include "catia4/read/masks.h"
+#include "catia4/reader/brep/skin_read.h"
 #include "catia4/reader/solids/feature_readers.h"
+#include "gco/ops/entity_transforms.h"
 #include "catia4/reader/solids/isolated_solids.h"
 #include "catia4/reader/solids/primitive_nodes.h"
 #include "catia4/reader/solids/contour_primitives.h"
@@ -18,7 +22,7 @@ namespace {
 
 // The readers this version has.
 enum class Reader { none, isolate, split_plane, cuboid, sphere, cylinder, cone, torus, prism, pyramid, pipe, vase,
-                    limit_trim, fillet, draft, chamfer, shell, thickness, transform };
+                    limit_trim, skin, fillet, draft, chamfer, shell, thickness, transform };
 
 struct Node_row {
   int type;
@@ -31,7 +35,7 @@ struct Node_row {
 constexpr Node_row kRows[] = {
     {0, "isolate", "<FEAT> : isolate\n", false, Reader::isolate},
     {1, "split plane", "<FEAT> : split plane\n", false, Reader::split_plane},
-    {3, "skin", "<FEAT> : skin\n", true, Reader::none},
+    {3, "skin", "<FEAT> : skin\n", true, Reader::skin},
     {9, "parallelepiped", "<FEAT> : parallelepiped\n", false, Reader::cuboid},
     {16, "sphere", "<FEAT> : sphere\n", false, Reader::sphere},
     {17, "cylinder", "<FEAT> : cyl\n", false, Reader::cylinder},
@@ -148,6 +152,36 @@ int read_csg_primitive(int model, int solid, int node, int macro_context, int ma
       case Reader::pipe: read_pipe_primitive(model, solid, node, trasfc, traspa, gco_ids, block, count, error); break;
       case Reader::vase: read_vase_primitive(model, solid, node, trasfc, traspa, gco_ids, block, count, error); break;
       case Reader::limit_trim: sets_id = true; break;
+      case Reader::skin: {
+        int skin = 0, skin_type = 0, check_mode = 0;
+        read_skin_reference(model, solid, node, skin, skin_type, check_mode, error);
+        if (error != 0) break;
+        if (skin_type == 35) {
+          log_error("ERROR  : Unsupported primitive type %d %s\n", type, name);
+          return -1;
+        }
+        int ngco = count;
+        Face_mass_properties mprops;
+        error = RD_skin_CATIA(model, skin, check_mode, colour, 0, skin_type, gco_ids, block, ngco, mprops);
+        if (ngco > count) block.num_ents = ngco;
+        const int first = count;
+        count = std::max(count, ngco);
+        if (error != 0) break;
+        if (count > first) {
+          // Out of the parent's frame, then into the primitive's.
+          Gco_transform inverse, placed;
+          std::memcpy(inverse, traspa, sizeof inverse);
+          std::memcpy(placed, trasfc, sizeof placed);
+          if (transform_entities(&block, first, count, inverse) != 0 ||
+              transform_entities(&block, first, count, placed) != 0) {
+            log_error("Error: placing skin primitive - solid %d\n", solid);
+            return -1;
+          }
+          gco_id = first;
+        }
+        sets_id = true;
+        break;
+      }
       case Reader::fillet:
         error = -99;
         if (std::getenv("VX_CATIA_VAR_FILL") != nullptr)
@@ -174,7 +208,7 @@ int read_csg_primitive(int model, int solid, int node, int macro_context, int ma
     read_element_text(model, node, length, text, sizeof text, status);
     std::string tag(length > 0 ? text : "");
     while (!tag.empty() && tag.back() == ' ') tag.pop_back();
-    if (!tag.empty()) add_tag_attribute(block.gco_data, gco_id, tag.c_str());
+    if (!tag.empty()) set_tag_attribute(block.gco_data, gco_id, tag.c_str());
     int packed = colour;
     get_cat_colour(model, packed);
     add_colour_attribute(block.gco_data, gco_id, 100, packed);

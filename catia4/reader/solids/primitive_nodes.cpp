@@ -8,6 +8,7 @@
 #include <string>
 
 #include "catia4/file/block_store.h"
+#include "catia4/file/entity_info.h"
 #include "catia4/file/element_entry.h"
 #include "catia4/file/numbers.h"
 #include "catia4/file/reader_state.h"
@@ -540,4 +541,14 @@ void read_isolated_solid_reference(int model, int solid, int node, int& element,
     return;
   }
   element = data / 2 + 1;
+}
+
+void read_skin_reference(int model, int solid, int node, int& skin, int& type, int& check_mode, int& error) {
+  type = 0;
+  check_mode = 0;
+  read_isolated_solid_reference(model, solid, node, skin, error);
+  if (error != 0) return;
+  Catia4_entity_info info{};
+  error = entity_info(model, skin, info);
+  type = info.type;
 }
