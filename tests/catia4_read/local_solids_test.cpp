@@ -11,6 +11,7 @@
 #include "catia4/file/numbers.h"
 #include "catia4/file/reader_state.h"
 #include "catia4/read/model_read.h"
+#include "catia4/reader/solids/contour_support.h"
 #include "catia4/reader/solids/history_tree.h"
 #include "catia4/reader/solids/local_solids.h"
 #include "runtime/core/run_state.h"
@@ -412,6 +413,47 @@ TEST_P(Local_solid_test, TheStepBeingReadNamesTheLocalSolidOfItsOtherOperand) {
   set_history_step(0, 2);
   EXPECT_EQ(find_local_solid(0, other, step, kind), 0);
   EXPECT_EQ(other, id(s.local));
+}
+
+// A sweep contour lies on a face of the solid: its frame is the origin and
+// axes of that face's base surface.
+TEST_P(Local_solid_test, TheSweepContourFrameComesFromTheFaceItLiesOn) {
+  Model_builder m(GetParam());
+  Element plane;
+  plane.type = 4;
+  plane.chain = c4test::Chain::none;
+  plane.subs = {Sub_record{2, c4test::Payload().f64s({1, 2, 3, 0, 1, 0, 0, 0, 1})}};
+  const int base = m.add_element(plane);
+  const int face = c4test::add_face(m, base);
+  Element volume;
+  volume.type = 13;
+  volume.chain = c4test::Chain::none;
+  volume.links = {Link{0, face}};
+  volume.subs = {Sub_record{2, c4test::Payload().zeros(8)}};
+  const int v = m.add_element(volume);
+  c4test::Laid_payload r;
+  const double unused[4] = {0, 0, 1, 0};
+  c4test::add_contour_support(r, 24, unused, {3});
+  const int sweep = c4test::add_history_node(m, 24, r.payload());
+  m.element(sweep).links.insert(m.element(sweep).links.begin(), Link{0, v});
+  const int lone = c4test::add_history_node(m, 24, r.payload());
+  const int solid = c4test::add_history_solid(m, {1}, {sweep});
+  open_model(m);
+  int* links = nullptr;
+  int current = 0, error = 0;
+  read_solide_tree(1, id(solid), links, current, error);
+
+  Contour_support out;
+  read_element_record(1, id(solid), id(sweep), out, error);
+  ASSERT_EQ(error, 0);
+  EXPECT_EQ(out.flag, 1);
+  EXPECT_EQ(out.loops, 1);
+  EXPECT_EQ(out.edges, 3);
+  // Rows (origin i, first axis i, second axis i).
+  EXPECT_EQ(std::vector<double>(out.frame, out.frame + 9), (std::vector<double>{1, 0, 0, 2, 1, 0, 3, 0, 1}));
+  // A node that designates no face has no frame.
+  read_element_record(1, id(solid), id(lone), out, error);
+  EXPECT_EQ(error, 1994);
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, Local_solid_test, ::testing::Values(Form::aix, Form::mvs));
