@@ -21,3 +21,18 @@ struct Sweep_record {
 // names and the spine stays empty.  Every output is cleared first.  Error
 // 0, the record walk's code, or a stack's code.
 void get_sweep_record(int model, int node, Sweep_record& out, int& error);
+
+#include <vector>
+
+#include "gco/model/gco_block.h"
+
+// The sweep reader: the PLANE of the reference plane and the ESPACE of the
+// axis system (usage 'g', the element table entries of their elements set),
+// the profile and spine curves read and placed by traspa and then trasfc,
+// and a PRIMSOL of type 27 (a PSWGD record) with he_id the solid id.  A
+// failed support record, node record, reference plane, axis system or
+// placing ends the node with its code (or -1), keeping what was made; an
+// absolute axis system (*AXS1) makes no
+// entity and is named as -1 (none).
+void read_sweep_primitive(int model, int solid, int node, const double trasfc[12], const double traspa[12],
+                          std::vector<int>& gco_ids, GCO_block_struct& block, int& count, int& error);
