@@ -255,8 +255,8 @@ TEST_P(History_test, ContourSupportRecordsByNodeCode) {
   EXPECT_EQ(std::vector<double>(f, f + 9), (std::vector<double>{0, 0, 1, 0, -1, 0, 5, 0, 0}));
   Contour_support out;
   int error = 0;
-  // The sweep's frame comes from the face its contour lies on, not read
-  // here: the read fails rather than handing out an unset frame.
+  // The sweep's frame comes from the face its contour lies on; this node
+  // designates none: the read fails rather than handing out an unset frame.
   read_element_record(1, 900, m.data_pointer(sweep_node), out, error);
   EXPECT_EQ(error, 1994);
   EXPECT_EQ(out.edges, 2);

@@ -1,6 +1,7 @@
 #include "tests/support/catia4_history_builder.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace c4test {
 
@@ -186,4 +187,86 @@ Element csg_solid(const std::string& id, const std::vector<int>& halves, const s
   return e;
 }
 
+void lay_s32(Laid_payload& record, int offset, int value) {
+  const uint32_t v = static_cast<uint32_t>(value);
+  record.u16(offset, v >> 16).u16(offset + 2, v & 0xFFFF);
+}
+
+int add_relimited_edge(Model_builder& m, int bytes, int designation_type, int position, int primitive, int word2) {
+  Laid_payload r;
+  const bool small = bytes == 40;
+  r.size(bytes).u16(2, word2 >= 0 ? static_cast<unsigned>(word2) : small ? 4u : 6u);
+  lay_s32(r, small ? 28 : 44, designation_type);
+  lay_s32(r, small ? 36 : 52, position);
+  Element e;
+  e.type = 36;
+  e.chain = Chain::none;
+  e.links = {filler_link(), Link{0, primitive}};
+  e.subs = {Sub_record{190, r.payload()}};
+  return m.add_element(e);
+}
+
+int add_face(Model_builder& m, int base_surface) {
+  Element e;
+  e.type = 5;
+  e.chain = Chain::none;
+  e.links = {filler_link(), filler_link(), Link{0, base_surface}};
+  e.subs = {Sub_record{2, Payload().zeros(8)}};
+  return m.add_element(e);
+}
+
+int add_plane_surface(Model_builder& m) {
+  Element e;
+  e.type = 4;
+  e.chain = Chain::none;
+  e.subs = {Sub_record{2, Payload().f64s({0, 1, 0, 0, 0, 1, 0, 0, 0})}};
+  return m.add_element(e);
+}
+
+int add_local_solid_part(Model_builder& m, const std::vector<int>& faces, const std::vector<Face_group>& groups) {
+  Laid_payload r;
+  lay_s32(r, 0, static_cast<int>(groups.size()));
+  int at = 40;
+  for (const Face_group& g : groups) {
+    const int n = static_cast<int>(g.ordinals.size());
+    r.u16(at + 2, static_cast<unsigned>(n)).u16(at + 10, static_cast<unsigned>(g.position));
+    for (int i = 0; i < n; ++i) lay_s32(r, at + 16 + 4 * i, g.ordinals[static_cast<size_t>(i)]);
+    at += 16 + 8 * ((n + 1) / 2);
+  }
+  r.size(at);
+  Element e;
+  e.type = 254;
+  e.subtype = 0;
+  e.chain = Chain::none;
+  e.links = {filler_link(), filler_link()};
+  for (int f : faces) e.links.push_back(Link{0, f});
+  e.subs = {Sub_record{2, r.payload()}};
+  return m.add_element(e);
+}
+
+Payload position_remap(const std::vector<std::array<int, 3>>& entries) {
+  Laid_payload r;
+  r.u16(2, static_cast<unsigned>(entries.size()));
+  int at = 8;
+  for (const auto& e : entries) {
+    for (int i = 0; i < 3; ++i) r.u16(at + 2 * i, static_cast<unsigned>(e[static_cast<size_t>(i)]));
+    at += 6;
+  }
+  r.size(std::max(at, 16));
+  return r.payload();
+}
+
+Payload pick_record(const std::vector<std::array<int, 2>>& entries) {
+  Laid_payload r;
+  r.u16(6, static_cast<unsigned>(2 * entries.size()));
+  int at = 24;
+  for (const auto& e : entries) {
+    r.u16(at, static_cast<unsigned>(e[0])).u16(at + 2, static_cast<unsigned>(e[1]));
+    at += 12;
+  }
+  r.size(at);
+  return r.payload();
+}
+
 }  // namespace c4test
+

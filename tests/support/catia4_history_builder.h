@@ -4,6 +4,7 @@
 // with their kind-11 history lists and pointer lists, smart solids with the
 // ring of their local solids, and the contour support records of contour
 // nodes (prism, pyramid, pipe, vase, sweep).
+#include <array>
 #include <string>
 #include <vector>
 
@@ -79,5 +80,33 @@ std::vector<double> cylinder_values(double radius, const std::vector<double>& p1
 // added) and the node handles that operands 1, 2 ... designate.
 Element csg_solid(const std::string& id, const std::vector<int>& halves, const std::vector<int>& nodes, int layer = 4,
                   int colour = 3);
+
+// Relimited edges and local solids.  A pointer that counts in the entry's
+// pointer list but names nothing of the test (the model element's entry),
+// for pointer places that the readers pass over.
+inline Link filler_link() { return Link{0, -1, 1}; }
+// A 32-bit value laid out as two halves.
+void lay_s32(Laid_payload& record, int offset, int value);
+// A relimited edge (type 36, subtype 0) of the 40-byte layout (word at
+// byte 2 is 4) or the 56-byte one (6), `word2` overriding that word when
+// >= 0; pointer 2 names the primitive.
+int add_relimited_edge(Model_builder& m, int bytes, int designation_type, int position, int primitive,
+                       int word2 = -1);
+// A face (type 5) whose pointer 3 names its base surface.
+int add_face(Model_builder& m, int base_surface);
+// A plane element (type 4) to stand as a base surface.
+int add_plane_surface(Model_builder& m);
+// A local-solid part (type byte 254, subtype 0): pointers 1 and 2 fillers,
+// then the faces; its kind-2 face record lists groups of (position,
+// ordinals within the faces, from 1).
+struct Face_group {
+  int position;
+  std::vector<int> ordinals;
+};
+int add_local_solid_part(Model_builder& m, const std::vector<int>& faces, const std::vector<Face_group>& groups);
+// The kind-206 position remap of a primitive: (type, position, remapped).
+Payload position_remap(const std::vector<std::array<int, 3>>& entries);
+// The kind-224 pick record: entries of (pick kind, pick number).
+Payload pick_record(const std::vector<std::array<int, 2>>& entries);
 
 }  // namespace c4test

@@ -2,10 +2,13 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "catia4/file/element_entry.h"
 #include "catia4/file/element_record.h"
 #include "catia4/file/numbers.h"
+#include "catia4/file/references.h"
+#include "catia4/reader/solids/local_solids.h"
 
 namespace {
 
@@ -95,15 +98,41 @@ int clear_contour_frame(const unsigned char* record, int bytes, Contour_support&
   return 0;
 }
 
-int decode_contour_face_frame(int, int, const unsigned char* record, int bytes, Contour_support& out) {
+int decode_contour_face_frame(int model, int element, const unsigned char* record, int bytes, Contour_support& out) {
   out = Contour_support{};
   if (!fits(bytes, 44)) return 1992;
   out.flag = 1;
   out.loops = 1;
   out.edges = be16(record + 42);
-  // The frame is that of the base surface of the face the contour lies
-  // on; without the faces it designates there is no frame to give.
-  return 1994;
+  // The frame is that of the base surface of the face the contour lies on:
+  // the first face of the node's designation 13 at position 1.  Without
+  // that face, or without the surface's frame record, there is no frame to
+  // give and none is made up.
+  const int address = record_of_element(element);
+  const int entry = address < 0 ? -1 : read_data_pointer(address);
+  if (entry <= 0) return 1994;
+  int count = 0, error = 0;
+  const std::vector<int> faces = get_designated_faces(13, 1, entry, count, error);
+  if (faces.empty()) return 1994;
+  int base = 0, type = 0, status = 0;
+  find_face_base_surface(model, faces[0], base, type, status);
+  if (status != 0 || base <= 0) return 1994;
+  int length = 0;
+  unsigned char* frame = read_element_words(record_of_element(base), 2, 1, length, error);
+  if (frame == nullptr) return 1994;
+  if (length < 72) {
+    std::free(frame);
+    return 1994;
+  }
+  double r[9];
+  for (int i = 0; i < 9; ++i) r[i] = read_model_double(frame + 8 * i);
+  std::free(frame);
+  for (int i = 0; i < 3; ++i) {
+    out.frame[3 * i] = r[i];
+    out.frame[3 * i + 1] = r[3 + i];
+    out.frame[3 * i + 2] = r[6 + i];
+  }
+  return 0;
 }
 
 void read_element_record(int model, int, int node, Contour_support& out, int& error) {

@@ -29,9 +29,10 @@ int decode_contour_plane_6(const unsigned char* record, int bytes, Contour_suppo
 int decode_contour_plane_10(const unsigned char* record, int bytes, Contour_support& out);  // code 10
 int clear_contour_frame(const unsigned char* record, int bytes, Contour_support& out);      // code 8
 // Code 24: the edge count at byte 42 and the frame of the face the contour
-// lies on.  The faces a sweep contour designates are not read by this
-// version: the frame cannot be found and the read fails with 1994 (no
-// frame is made up).
+// lies on (the first face of the node's designation 13 at position 1): the
+// origin and two axes of its base surface's kind-2 record, as native
+// numbers.  When no face is designated or the surface has no such record
+// the read fails with 1994 (no frame is made up).
 int decode_contour_face_frame(int model, int element, const unsigned char* record, int bytes, Contour_support& out);
 
 // Reads the node's kind-14 record and decodes it by the node's code.  Error

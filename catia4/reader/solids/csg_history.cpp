@@ -12,6 +12,7 @@
 #include "catia4/reader/solids/feature_nodes.h"
 #include "catia4/reader/solids/feature_split.h"
 #include "catia4/reader/solids/history_tree.h"
+#include "catia4/reader/solids/local_solids.h"
 #include "catia4/reader/solids/isolated_solids.h"
 #include "catia4/reader/solids/primitive_nodes.h"
 #include "gco/model/attributes.h"
@@ -294,6 +295,7 @@ int read_csg_history(int model, int solid, int layer, int macro_context, int mac
       int type = 0;
       int gco_id = step[0] == 20 ? step[1] : 0;
       block.num_ents = count;
+      set_history_step(i, which);
       const int rc =
           read_csg_primitive(model, solid, node, macro_context, macro_ditto, gco_ids, block, count, type, gco_id);
       block.num_ents = count;
@@ -316,6 +318,7 @@ int read_csg_history(int model, int solid, int layer, int macro_context, int mac
     }
   }
 
+  set_history_step(-1, 0);
   int failed = 0;
   for (int s : status)
     if (s != 0) ++failed;

@@ -13,6 +13,7 @@
 #include "gco/ops/entity_transforms.h"
 #include "catia4/reader/solids/isolated_solids.h"
 #include "catia4/reader/solids/primitive_nodes.h"
+#include "catia4/reader/solids/sweep_record.h"
 #include "catia4/reader/solids/contour_primitives.h"
 #include "gco/model/attributes.h"
 #include "runtime/core/progress.h"
@@ -21,7 +22,7 @@
 namespace {
 
 // The readers this version has.
-enum class Reader { none, isolate, split_plane, cuboid, sphere, cylinder, cone, torus, prism, pyramid, pipe, vase,
+enum class Reader { none, isolate, split_plane, cuboid, sphere, cylinder, cone, torus, prism, pyramid, pipe, vase, sweep,
                     limit_trim, skin, fillet, draft, chamfer, shell, thickness, transform };
 
 struct Node_row {
@@ -41,7 +42,7 @@ constexpr Node_row kRows[] = {
     {17, "cylinder", "<FEAT> : cyl\n", false, Reader::cylinder},
     {18, "cone", "<FEAT> : cone\n", false, Reader::cone},
     {19, "torus", "<FEAT> : torus\n", false, Reader::torus},
-    {23, "sweep", "<FEAT> : sweep\n", true, Reader::none},
+    {23, "sweep", "<FEAT> : sweep\n", true, Reader::sweep},
     {24, "prism", "<FEAT> : prism\n", false, Reader::prism},
     {25, "pyramid", "<FEAT> : pyramid\n", false, Reader::pyramid},
     {26, "fillet", "<FEAT> : fillet\n", true, Reader::fillet},
@@ -151,6 +152,7 @@ int read_csg_primitive(int model, int solid, int node, int macro_context, int ma
         break;
       case Reader::pipe: read_pipe_primitive(model, solid, node, trasfc, traspa, gco_ids, block, count, error); break;
       case Reader::vase: read_vase_primitive(model, solid, node, trasfc, traspa, gco_ids, block, count, error); break;
+      case Reader::sweep: read_sweep_primitive(model, solid, node, trasfc, traspa, gco_ids, block, count, error); break;
       case Reader::limit_trim: sets_id = true; break;
       case Reader::skin: {
         int skin = 0, skin_type = 0, check_mode = 0;
