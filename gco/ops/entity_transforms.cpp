@@ -1,6 +1,7 @@
 // Transforms of a run of slots and of a single slot.
 #include "gco/ops/entity_transforms.h"
 
+#include "gco/ops/slot_records.h"
 #include "gco/records/curves.h"
 #include "gco/records/drawing_records.h"
 #include "gco/records/features.h"
@@ -13,32 +14,8 @@ namespace {
 
 enum class Scope { range, single };
 
-template <class T, class Fn>
-int on_record(HEntity_definition& slot, Fn fn) {
-  T* record = static_cast<T*>(slot.entity);
-  if (!record) return -1;
-  const int result = fn(&record);
-  slot.entity = record;
-  return result;
-}
-
-bool surface_check_type(int type) {
-  switch (type) {
-    case GCO_PSURFACE:
-    case GCO_TCYLINDER:
-    case GCO_SREVOLUTION:
-    case GCO_RSURFACE:
-    case GCO_PLANE:
-    case GCO_FACE:
-    case GCO_CYLINDER:
-    case GCO_CONE:
-    case GCO_SPHERE:
-    case GCO_TORUS:
-      return true;
-    default:
-      return false;
-  }
-}
+using gco_ops_detail::on_record;
+using gco_ops_detail::surface_check_type;
 
 // The rule of the slot's type.  `block` and `id` serve the face transform
 // of a range; a single slot has neither.

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "gco/model/attributes.h"
+#include "gco/ops/slot_records.h"
 #include "gco/records/curves.h"
 #include "gco/records/drawing_records.h"
 #include "gco/records/features.h"
@@ -19,33 +20,8 @@ namespace {
 
 constexpr int facet_point_code = 241103;
 
-// Runs a record operation on the slot's record through a typed pointer, so
-// that the slot's untyped pointer is never aliased.
-template <class T, class Fn>
-int on_record(HEntity_definition& slot, Fn fn) {
-  T* record = static_cast<T*>(slot.entity);
-  const int result = fn(&record);
-  slot.entity = record;
-  return result;
-}
-
-bool surface_check_type(int type) {
-  switch (type) {
-    case GCO_PSURFACE:
-    case GCO_TCYLINDER:
-    case GCO_SREVOLUTION:
-    case GCO_RSURFACE:
-    case GCO_PLANE:
-    case GCO_FACE:
-    case GCO_CYLINDER:
-    case GCO_CONE:
-    case GCO_SPHERE:
-    case GCO_TORUS:
-      return true;
-    default:
-      return false;
-  }
-}
+using gco_ops_detail::on_record;
+using gco_ops_detail::surface_check_type;
 
 bool mprops_type(int type) {
   switch (type) {
