@@ -125,6 +125,18 @@ bool read_body(int model, int element, int p, std::vector<double>& data, int& n)
   return true;
 }
 
+// The facetted solid at `solid_slot` (the slot before `count`) placed by
+// traspa and trasfc, with its isolate PRIMSOL at `count`; count moves past
+// the PRIMSOL.  0, -1 when the solid cannot be placed (it stays, unplaced),
+// or 1998 when the PRIMSOL cannot be made.
+int place_and_isolate(int solid, int solid_slot, int layer, const double trasfc[12], const double traspa[12],
+                      GCO_block_struct& block, int& count) {
+  if (!place_fsol(block.gco_data[solid_slot], trasfc, traspa)) return -1;
+  if (!append_isolate(solid, solid_slot, layer, block.gco_data[count])) return 1998;
+  ++count;
+  return 0;
+}
+
 // The solid just made in slot `ngco` taken into the model's entities: on
 // the top realm, in the element table, logged as `what`, with the element's
 // tag and colour; ngco moves past it.
@@ -326,17 +338,9 @@ void read_isolated_solid_primitive(int model, int solid, int node, const double 
   set_table(gco_ids, element, solid_slot);
   slot.he_id = element;
   ++count;
-  if (!place_fsol(slot, trasfc, traspa)) {
-    // The facetted solid stays, unplaced; the node has failed.
-    error = -1;
-    return;
-  }
-  if (!append_isolate(solid, solid_slot, info.layer, block.gco_data[count])) {
-    error = 1998;
-    return;
-  }
-  ++count;
-  error = count_error;
+  // A solid that cannot be placed stays, unplaced; the node has failed.
+  const int placed = place_and_isolate(solid, solid_slot, info.layer, trasfc, traspa, block, count);
+  error = placed != 0 ? placed : count_error;
 }
 
 void read_multi_body_isolated_solid(int model, int solid, int element, int bodies, const double trasfc[12],
@@ -373,17 +377,9 @@ void read_multi_body_isolated_solid(int model, int solid, int element, int bodie
     int colour = info.colour;
     add_element_tag_and_colour(model, element, block.gco_data, solid_slot, colour);
     ++count;
-    if (!place_fsol(slot, trasfc, traspa)) {
-      // The remaining bodies are not read; the node has failed.
-      error = -1;
-      return;
-    }
-    if (!append_isolate(solid, solid_slot, info.layer, block.gco_data[count])) {
-      error = 1998;
-      return;
-    }
-    const int primsol = count;
-    ++count;
-    if (p < bodies) log_info("catia csol id %d - gco id %d - isolate primitive processed\n", solid, primsol);
+    // On a failure the remaining bodies are not read; the node has failed.
+    error = place_and_isolate(solid, solid_slot, info.layer, trasfc, traspa, block, count);
+    if (error != 0) return;
+    if (p < bodies) log_info("catia csol id %d - gco id %d - isolate primitive processed\n", solid, count - 1);
   }
 }
