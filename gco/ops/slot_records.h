@@ -4,6 +4,7 @@
 // through a typed pointer, and the types whose surface-check points travel
 // with them.
 #include "gco/model/gco_block.h"
+#include "gco/ops/transform.h"
 
 namespace gco_ops_detail {
 
@@ -36,5 +37,14 @@ inline bool surface_check_type(int type) {
       return false;
   }
 }
+
+// The rules both dispatchers share, of the records moved on their own:
+// points, curves, surfaces, vertices, constraint sets, named spaces, the
+// analytic surfaces and the facetted solids (their facets or normals turned
+// over under a mirror).  True, with the rule's result in `result`, for one
+// of these types; false, `result` untouched, for any other.  Defined in
+// gco/ops/transform.cpp.
+bool transform_record_alone(HEntity_definition& slot, int type, const Gco_transform transform,
+                            const Gco_transform unit_trans, double scale, double det, int& result);
 
 }  // namespace gco_ops_detail
