@@ -36,6 +36,15 @@ bool grow_if_needed(GCO_block_struct& block, std::vector<int>& drawings) {
   return block.n_alloc > before;
 }
 
+// grow_if_needed for a pass: a block that cannot grow stops the read with
+// an error (false).
+bool room_for_more(GCO_block_struct& block, std::vector<int>& drawings) {
+  if (grow_if_needed(block, drawings)) return true;
+  log_error("Error: GCO block cannot grow beyond %d entities - read stopped\n", block.n_alloc);
+  read_failed();
+  return false;
+}
+
 std::string text_of(int model, int element) {
   char text[512];
   int length = 0, status = 0;
@@ -44,6 +53,21 @@ std::string text_of(int model, int element) {
   std::string s(text);
   while (!s.empty() && s.back() == ' ') s.pop_back();
   return s;
+}
+
+// The element's text, given to GCO entity `id` as its tag when there is one.
+std::string tag_with_text(int model, int element, GCO_block_struct& block, int id) {
+  std::string text = text_of(model, element);
+  if (!text.empty()) add_tag_attribute(block.gco_data, id, text.c_str());
+  return text;
+}
+
+// The element's colour (its CATIA colour index mapped) given to GCO entity
+// `id`; the mapped colour.
+int add_element_colour(int model, int colour, GCO_block_struct& block, int id) {
+  get_cat_colour(model, colour);
+  add_colour_attribute(block.gco_data, id, 100, colour);
+  return colour;
 }
 
 // Elements the walk of a pass has met: a walk that comes back to one has
@@ -92,11 +116,7 @@ int read_cat_volumes(int model, std::vector<int>& gco_ids, GCO_block_struct& blo
   int failures = 0;
   Visited visited_elements(gco_ids);
   for (int visited = 0; visited < block.n_alloc; ++visited) {
-    if (!grow_if_needed(block, drawings)) {
-      log_error("Error: GCO block cannot grow beyond %d entities - read stopped\n", block.n_alloc);
-      read_failed();
-      return -1;
-    }
+    if (!room_for_more(block, drawings)) return -1;
     Found f{};
     const int ier = step(model, cursor, true, f);
     if (ier != 0) {
@@ -123,8 +143,7 @@ int read_cat_volumes(int model, std::vector<int>& gco_ids, GCO_block_struct& blo
       read_failed();
     }
     if (rc >= 0 && block.num_ents > n && block.gco_data[n].header) {
-      const std::string text = text_of(model, f.jent);
-      if (!text.empty()) add_tag_attribute(block.gco_data, n, text.c_str());
+      const std::string text = tag_with_text(model, f.jent, block, n);
       if (run_settings.mprops != 0) {
         double values[11];
         int error = 0;
@@ -146,9 +165,7 @@ int read_cat_volumes(int model, std::vector<int>& gco_ids, GCO_block_struct& blo
       log_read("Catia volume %s catia id %d gco entid %d\n", text.c_str(), f.jent, n);
     }
     if (block.num_ents > n && block.gco_data[n].header) {
-      int colour = f.colour;
-      get_cat_colour(model, colour);
-      add_colour_attribute(block.gco_data, n, 100, colour);
+      add_element_colour(model, f.colour, block, n);
       read_visibility_record(model, block.gco_data, block.num_ents, n, f.jent, 7, static_cast<int>(drawings.size()),
                              drawings.data());
     }
@@ -162,11 +179,7 @@ int read_cat_skins(int model, std::vector<int>& gco_ids, GCO_block_struct& block
   int failures = 0;
   Visited visited_elements(gco_ids);
   for (int visited = 0; visited < block.n_alloc; ++visited) {
-    if (!grow_if_needed(block, drawings)) {
-      log_error("Error: GCO block cannot grow beyond %d entities - read stopped\n", block.n_alloc);
-      read_failed();
-      return -1;
-    }
+    if (!room_for_more(block, drawings)) return -1;
     Found f{};
     const int ier = step(model, cursor, true, f);
     if (ier != 0) {
@@ -189,8 +202,7 @@ int read_cat_skins(int model, std::vector<int>& gco_ids, GCO_block_struct& block
       continue;
     }
     if (rc != 0 || block.num_ents <= n || !block.gco_data[n].header) continue;
-    const std::string text = text_of(model, f.jent);
-    if (!text.empty()) add_tag_attribute(block.gco_data, n, text.c_str());
+    const std::string text = tag_with_text(model, f.jent, block, n);
     read_visibility_record(model, block.gco_data, block.num_ents, n, f.jent, f.type, static_cast<int>(drawings.size()),
                            drawings.data());
     if (run_settings.mprops != 0 && mprops.area > 0) {
@@ -218,11 +230,7 @@ int read_fac_gco_block(int model, std::vector<int>& gco_ids, GCO_block_struct& b
   Visited visited_elements(gco_ids);
   const int limit = block.n_alloc;
   for (int visited = 0; visited < limit; ++visited) {
-    if (!grow_if_needed(block, drawings)) {
-      log_error("Error: GCO block cannot grow beyond %d entities - read stopped\n", block.n_alloc);
-      read_failed();
-      return -1;
-    }
+    if (!room_for_more(block, drawings)) return -1;
     Found f{};
     const int ier = step(model, cursor, false, f);
     if (ier != 0 && ier != 14) {
@@ -244,11 +252,8 @@ int read_fac_gco_block(int model, std::vector<int>& gco_ids, GCO_block_struct& b
     }
     const int g = gco_ids[static_cast<size_t>(f.jent)];
     if (rc != 0 || g < 0 || !block.gco_data[g].header) continue;
-    const std::string text = text_of(model, f.jent);
-    if (!text.empty()) add_tag_attribute(block.gco_data, g, text.c_str());
-    int colour = f.colour;
-    get_cat_colour(model, colour);
-    add_colour_attribute(block.gco_data, g, 100, colour);
+    tag_with_text(model, f.jent, block, g);
+    const int colour = add_element_colour(model, f.colour, block, g);
     int face = -1;
     if (block.gco_data[g].header->entity_type == GCO_OPENSOL) {
       const BREPSOL* s = static_cast<BREPSOL*>(block.gco_data[g].entity);
@@ -285,11 +290,8 @@ int read_cat_faces_in_detail(int model, int limit, std::vector<int>& gco_ids, GC
     }
     const int g = gco_ids[static_cast<size_t>(f.jent)];
     if (rc != 0 || g <= 0) continue;
-    const std::string text = text_of(model, f.jent);
-    if (!text.empty()) add_tag_attribute(block.gco_data, g, text.c_str());
-    int colour = f.colour;
-    get_cat_colour(model, colour);
-    add_colour_attribute(block.gco_data, g, 100, colour);
+    tag_with_text(model, f.jent, block, g);
+    add_element_colour(model, f.colour, block, g);
   }
   if (failures > 0) read_failed();
   return 0;

@@ -511,20 +511,25 @@ int read_cat_gco(int model, std::vector<int>& gco_ids, GCO_block_struct& block, 
       }
       continue;
     }
+    // The data buffer made to hold the element's `size` words; false, the
+    // read failed, when it cannot be had.
+    auto fit_xmat = [&] {
+      if (size <= capacity) return true;
+      delete[] xmat;
+      capacity = size;
+      xmat = new (std::nothrow) double[static_cast<size_t>(capacity)];
+      if (xmat != nullptr) return true;
+      log_error("Error: no malloc of xmat\n");
+      read_failed();
+      return false;
+    };
     if (type == 18 || type == 163 || type == 164 || type == 165) {
       // Pipes, structures and general primitives make their own entities
       // (curves, primitives and, for grouped pipes, the pipeline detail);
       // the element's entity is the last slot made.
-      if (size > capacity) {
-        delete[] xmat;
-        capacity = size;
-        xmat = new (std::nothrow) double[static_cast<size_t>(capacity)];
-        if (xmat == nullptr) {
-          log_error("Error: no malloc of xmat\n");
-          read_failed();
-          end_ditto_read();
-          return -1;
-        }
+      if (!fit_xmat()) {
+        end_ditto_read();
+        return -1;
       }
       int n = capacity, status = 0;
       dr_cat_data(model, jent, n, xmat, status);
@@ -548,16 +553,9 @@ int read_cat_gco(int model, std::vector<int>& gco_ids, GCO_block_struct& block, 
       continue;
     }
     if (debug_at(4)) log_debug("Debug: before dr_cat_data , lmat %d\n", size);
-    if (size > capacity) {
-      delete[] xmat;
-      capacity = size;
-      xmat = new (std::nothrow) double[static_cast<size_t>(capacity)];
-      if (xmat == nullptr) {
-        log_error("Error: no malloc of xmat\n");
-        read_failed();
-        end_ditto_read();
-        return -1;
-      }
+    if (!fit_xmat()) {
+      end_ditto_read();
+      return -1;
     }
     int n = capacity;
     int status = 0;

@@ -1,6 +1,7 @@
 // Transforms of a run of slots and of a single slot.
 #include "gco/ops/entity_transforms.h"
 
+#include "gco/ops/slot_records.h"
 #include "gco/records/curves.h"
 #include "gco/records/drawing_records.h"
 #include "gco/records/features.h"
@@ -13,32 +14,8 @@ namespace {
 
 enum class Scope { range, single };
 
-template <class T, class Fn>
-int on_record(HEntity_definition& slot, Fn fn) {
-  T* record = static_cast<T*>(slot.entity);
-  if (!record) return -1;
-  const int result = fn(&record);
-  slot.entity = record;
-  return result;
-}
-
-bool surface_check_type(int type) {
-  switch (type) {
-    case GCO_PSURFACE:
-    case GCO_TCYLINDER:
-    case GCO_SREVOLUTION:
-    case GCO_RSURFACE:
-    case GCO_PLANE:
-    case GCO_FACE:
-    case GCO_CYLINDER:
-    case GCO_CONE:
-    case GCO_SPHERE:
-    case GCO_TORUS:
-      return true;
-    default:
-      return false;
-  }
-}
+using gco_ops_detail::on_record;
+using gco_ops_detail::surface_check_type;
 
 // The rule of the slot's type.  `block` and `id` serve the face transform
 // of a range; a single slot has neither.
@@ -46,80 +23,18 @@ int transform_by_type(Scope scope, HEntity_definition& slot, GCO_block_struct* b
                       const Gco_transform transform, const Gco_transform unit_trans,
                       double scale, double det) {
   const bool mirror = det < 0.0;
-  switch (gco_dispatch_type(slot.header->entity_type)) {
-    case GCO_POINT:
-      return on_record<POINT>(slot, [&](POINT** r) { return transform_point(transform, r); });
-    case GCO_STRING:
-      return on_record<STRING>(slot, [&](STRING** r) { return transform_string(transform, r); });
-    case GCO_PCURVE:
-      return on_record<PCURVE>(slot, [&](PCURVE** r) { return transform_pcurve(transform, r); });
-    case GCO_VERTEX:
-      return on_record<VERTEX>(slot, [&](VERTEX** r) { return transform_vertex(transform, r); });
-    case GCO_CST:
-      return on_record<CST>(slot, [&](CST** r) { return transform_cst(transform, r); });
-    case GCO_ESPACE:
-      return on_record<ESPACE>(slot, [&](ESPACE** r) {
-        return transform_espace(r, transform, unit_trans, scale, det);
-      });
+  const int type = gco_dispatch_type(slot.header->entity_type);
+  int alone = 0;
+  if (gco_ops_detail::transform_record_alone(slot, type, transform, unit_trans, scale, det, alone)) return alone;
+  switch (type) {
     case GCO_PRIMSOL:
       return on_record<PRIMSOL>(
           slot, [&](PRIMSOL** r) { return transform_psol(transform, unit_trans, scale, *r); });
-    case GCO_CONIC:
-      return on_record<CONIC>(
-          slot, [&](CONIC** r) { return transform_conic(r, transform, unit_trans, scale, det); });
-    case GCO_PLANE:
-      return on_record<PLANE>(
-          slot, [&](PLANE** r) { return transform_plane(r, transform, unit_trans, scale, det); });
-    case GCO_PSURFACE:
-      return on_record<PSURFACE>(slot,
-                                 [&](PSURFACE** r) { return transform_psurface(transform, r); });
-    case GCO_TCYLINDER:
-      return on_record<TCYLINDER>(slot, [&](TCYLINDER** r) {
-        return transform_tcylinder(r, transform, unit_trans, scale, det);
-      });
-    case GCO_SREVOLUTION:
-      return on_record<SREVOLUTION>(slot, [&](SREVOLUTION** r) {
-        return transform_srevolution(r, transform, unit_trans, scale, det);
-      });
-    case GCO_RSURFACE:
-      return on_record<RSURFACE>(slot, [&](RSURFACE** r) {
-        return transform_rsurface(r, transform, unit_trans, scale, det);
-      });
-    case GCO_CYLINDER:
-    case GCO_SPHERE:
-      return on_record<CYLINDER>(slot, [&](CYLINDER** r) {
-        return transform_cylinder_sphere(unit_trans, *r) + scale_cylinder_sphere(scale, *r) +
-               translate_cylinder_sphere(transform[3], *r);
-      });
-    case GCO_CONE:
-      return on_record<CONE>(slot, [&](CONE** r) {
-        return transform_cone_torus(unit_trans, *r) + scale_cone(scale, *r) +
-               translate_cone_torus(transform[3], *r);
-      });
-    case GCO_TORUS:
-      return on_record<TORUS>(slot, [&](TORUS** r) {
-        return transform_cone_torus(unit_trans, *r) + scale_torus(scale, *r) +
-               translate_cone_torus(transform[3], *r);
-      });
     case GCO_FACE:
       if (scope == Scope::range) return transform_face(block, id, transform, unit_trans, scale, det);
       return on_record<FACE>(slot, [&](FACE** r) {
         if (mirror) (*r)->dirn = -(*r)->dirn;
         return 0;
-      });
-    case GCO_FCETSOL: {
-      const int cgr = has_cgr_flag(&slot);
-      return on_record<FCETSOL>(slot, [&](FCETSOL** r) {
-        const int result = transform_fsol(cgr, transform, r);
-        if (result == 0 && mirror) transform_fsol_facets(*r, cgr);
-        return result;
-      });
-    }
-    case GCO_FCETSOL2:
-      return on_record<FCETSOL2>(slot, [&](FCETSOL2** r) {
-        const int result = transform_fsol2(transform, r);
-        if (result == 0 && mirror) transform_fsol2_normals(*r);
-        return result;
       });
     case GCO_CSGSOL:
       return on_record<CSGSOL>(slot, [&](CSGSOL** r) {
@@ -137,7 +52,7 @@ int transform_by_type(Scope scope, HEntity_definition& slot, GCO_block_struct* b
       break;
   }
   if (scope == Scope::range) return 0;
-  switch (gco_dispatch_type(slot.header->entity_type)) {
+  switch (type) {
     case GCO_TEXT:
       return on_record<Gco_char_block>(
           slot, [&](Gco_char_block** r) { return transform_text(transform, r); });

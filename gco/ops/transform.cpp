@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "gco/model/attributes.h"
+#include "gco/ops/slot_records.h"
 #include "gco/records/curves.h"
 #include "gco/records/drawing_records.h"
 #include "gco/records/features.h"
@@ -19,33 +20,8 @@ namespace {
 
 constexpr int facet_point_code = 241103;
 
-// Runs a record operation on the slot's record through a typed pointer, so
-// that the slot's untyped pointer is never aliased.
-template <class T, class Fn>
-int on_record(HEntity_definition& slot, Fn fn) {
-  T* record = static_cast<T*>(slot.entity);
-  const int result = fn(&record);
-  slot.entity = record;
-  return result;
-}
-
-bool surface_check_type(int type) {
-  switch (type) {
-    case GCO_PSURFACE:
-    case GCO_TCYLINDER:
-    case GCO_SREVOLUTION:
-    case GCO_RSURFACE:
-    case GCO_PLANE:
-    case GCO_FACE:
-    case GCO_CYLINDER:
-    case GCO_CONE:
-    case GCO_SPHERE:
-    case GCO_TORUS:
-      return true;
-    default:
-      return false;
-  }
-}
+using gco_ops_detail::on_record;
+using gco_ops_detail::surface_check_type;
 
 bool mprops_type(int type) {
   switch (type) {
@@ -119,37 +95,13 @@ int transform_entity_record(GCO_block_struct* block, int id, const Gco_transform
   if (!block || !block->gco_data || id < 0 || id >= block->num_ents) return -1;
   HEntity_definition& slot = block->gco_data[id];
   if (!slot.header) return -1;
-  switch (gco_dispatch_type(slot.header->entity_type)) {
-    // -- curves and surfaces --
-    case GCO_POINT:
-      return on_record<POINT>(slot, [&](POINT** r) { return transform_point(transform, r); });
-    case GCO_CONIC:
-      return on_record<CONIC>(
-          slot, [&](CONIC** r) { return transform_conic(r, transform, unit_trans, scale, det); });
-    case GCO_STRING:
-      return on_record<STRING>(slot, [&](STRING** r) { return transform_string(transform, r); });
-    case GCO_PCURVE:
-      return on_record<PCURVE>(slot, [&](PCURVE** r) { return transform_pcurve(transform, r); });
-    case GCO_PSURFACE:
-      return on_record<PSURFACE>(slot,
-                                 [&](PSURFACE** r) { return transform_psurface(transform, r); });
-    case GCO_TCYLINDER:
-      return on_record<TCYLINDER>(slot, [&](TCYLINDER** r) {
-        return transform_tcylinder(r, transform, unit_trans, scale, det);
-      });
-    case GCO_SREVOLUTION:
-      return on_record<SREVOLUTION>(slot, [&](SREVOLUTION** r) {
-        return transform_srevolution(r, transform, unit_trans, scale, det);
-      });
-    case GCO_RSURFACE:
-      return on_record<RSURFACE>(slot, [&](RSURFACE** r) {
-        return transform_rsurface(r, transform, unit_trans, scale, det);
-      });
-    case GCO_PLANE:
-      return on_record<PLANE>(
-          slot, [&](PLANE** r) { return transform_plane(r, transform, unit_trans, scale, det); });
-    case GCO_CST:
-      return on_record<CST>(slot, [&](CST** r) { return transform_cst(transform, r); });
+  const int type = gco_dispatch_type(slot.header->entity_type);
+  int alone = 0;
+  if (gco_ops_detail::transform_record_alone(slot, type, transform, unit_trans, scale, det, alone))
+    return alone;
+  switch (type) {
+    // -- composite curves (the curves and surfaces moved on their own are
+    // transform_record_alone's) --
     case GCO_COMP_CRV:
       return transform_comp_crv(block, id, transform, unit_trans, scale, det);
 
@@ -163,16 +115,10 @@ int transform_entity_record(GCO_block_struct* block, int id, const Gco_transform
       return transform_dimension2(transform, block, id);
     case GCO_X_HATCH:
       return transform_xhatch(transform, &slot);
-    case GCO_ESPACE:
-      return on_record<ESPACE>(slot, [&](ESPACE** r) {
-        return transform_espace(r, transform, unit_trans, scale, det);
-      });
     case GCO_VIEW_3D:
       return transform_view_3d(transform, unit_trans, scale, block, id);
 
     // -- topology and solids --
-    case GCO_VERTEX:
-      return on_record<VERTEX>(slot, [&](VERTEX** r) { return transform_vertex(transform, r); });
     case GCO_EDGE:
     case GCO_EXPRESSION:
       return 0;
@@ -181,45 +127,12 @@ int transform_entity_record(GCO_block_struct* block, int id, const Gco_transform
     case GCO_BREPSOL:
     case GCO_OPENSOL:
       return transform_brep(block, id, transform, unit_trans, scale, det);
-    case GCO_FCETSOL: {
-      const int cgr = has_cgr_flag(&slot);
-      return on_record<FCETSOL>(slot, [&](FCETSOL** r) {
-        const int result = transform_fsol(cgr, transform, r);
-        if (result == 0 && det < 0.0) transform_fsol_facets(*r, cgr);
-        return result;
-      });
-    }
-    case GCO_FCETSOL2:
-      return on_record<FCETSOL2>(slot, [&](FCETSOL2** r) {
-        const int result = transform_fsol2(transform, r);
-        if (result == 0 && det < 0.0) transform_fsol2_normals(*r);
-        return result;
-      });
     case GCO_CSGSOL: {
       CSGSOL* solid = static_cast<CSGSOL*>(slot.entity);
       if (!solid) return -1;
       const int result = transform_csol(transform, unit_trans, scale, solid, block);
       if (det < 0.0) swap_split_operations(solid);
       return result;
-    }
-    case GCO_CYLINDER:
-    case GCO_SPHERE: {
-      CYLINDER* record = static_cast<CYLINDER*>(slot.entity);
-      if (!record) return -1;
-      return transform_cylinder_sphere(unit_trans, record) + scale_cylinder_sphere(scale, record) +
-             translate_cylinder_sphere(transform[3], record);
-    }
-    case GCO_CONE: {
-      CONE* record = static_cast<CONE*>(slot.entity);
-      if (!record) return -1;
-      return transform_cone_torus(unit_trans, record) + scale_cone(scale, record) +
-             translate_cone_torus(transform[3], record);
-    }
-    case GCO_TORUS: {
-      TORUS* record = static_cast<TORUS*>(slot.entity);
-      if (!record) return -1;
-      return transform_cone_torus(unit_trans, record) + scale_torus(scale, record) +
-             translate_cone_torus(transform[3], record);
     }
     case GCO_PRIMSOL:
       return transform_primsol_entity(block, id, transform, unit_trans, scale, det);
@@ -335,4 +248,89 @@ int transform_point_attributes(GCO_block_struct* block, int id, const Gco_transf
     for (int k = 0; k < 3; ++k) item.values[k].d = p[k];
   }
   return 0;
+}
+
+bool gco_ops_detail::transform_record_alone(HEntity_definition& slot, int type, const Gco_transform transform,
+                                            const Gco_transform unit_trans, double scale, double det,
+                                            int& result) {
+  const bool mirror = det < 0.0;
+  switch (type) {
+    case GCO_POINT:
+      result = on_record<POINT>(slot, [&](POINT** r) { return transform_point(transform, r); });
+      return true;
+    case GCO_STRING:
+      result = on_record<STRING>(slot, [&](STRING** r) { return transform_string(transform, r); });
+      return true;
+    case GCO_PCURVE:
+      result = on_record<PCURVE>(slot, [&](PCURVE** r) { return transform_pcurve(transform, r); });
+      return true;
+    case GCO_VERTEX:
+      result = on_record<VERTEX>(slot, [&](VERTEX** r) { return transform_vertex(transform, r); });
+      return true;
+    case GCO_CST:
+      result = on_record<CST>(slot, [&](CST** r) { return transform_cst(transform, r); });
+      return true;
+    case GCO_ESPACE:
+      result = on_record<ESPACE>(
+          slot, [&](ESPACE** r) { return transform_espace(r, transform, unit_trans, scale, det); });
+      return true;
+    case GCO_CONIC:
+      result = on_record<CONIC>(
+          slot, [&](CONIC** r) { return transform_conic(r, transform, unit_trans, scale, det); });
+      return true;
+    case GCO_PLANE:
+      result = on_record<PLANE>(
+          slot, [&](PLANE** r) { return transform_plane(r, transform, unit_trans, scale, det); });
+      return true;
+    case GCO_PSURFACE:
+      result = on_record<PSURFACE>(slot, [&](PSURFACE** r) { return transform_psurface(transform, r); });
+      return true;
+    case GCO_TCYLINDER:
+      result = on_record<TCYLINDER>(
+          slot, [&](TCYLINDER** r) { return transform_tcylinder(r, transform, unit_trans, scale, det); });
+      return true;
+    case GCO_SREVOLUTION:
+      result = on_record<SREVOLUTION>(
+          slot, [&](SREVOLUTION** r) { return transform_srevolution(r, transform, unit_trans, scale, det); });
+      return true;
+    case GCO_RSURFACE:
+      result = on_record<RSURFACE>(
+          slot, [&](RSURFACE** r) { return transform_rsurface(r, transform, unit_trans, scale, det); });
+      return true;
+    case GCO_CYLINDER:
+    case GCO_SPHERE:
+      result = on_record<CYLINDER>(slot, [&](CYLINDER** r) {
+        return transform_cylinder_sphere(unit_trans, *r) + scale_cylinder_sphere(scale, *r) +
+               translate_cylinder_sphere(transform[3], *r);
+      });
+      return true;
+    case GCO_CONE:
+      result = on_record<CONE>(slot, [&](CONE** r) {
+        return transform_cone_torus(unit_trans, *r) + scale_cone(scale, *r) + translate_cone_torus(transform[3], *r);
+      });
+      return true;
+    case GCO_TORUS:
+      result = on_record<TORUS>(slot, [&](TORUS** r) {
+        return transform_cone_torus(unit_trans, *r) + scale_torus(scale, *r) + translate_cone_torus(transform[3], *r);
+      });
+      return true;
+    case GCO_FCETSOL: {
+      const int cgr = has_cgr_flag(&slot);
+      result = on_record<FCETSOL>(slot, [&](FCETSOL** r) {
+        const int moved = transform_fsol(cgr, transform, r);
+        if (moved == 0 && mirror) transform_fsol_facets(*r, cgr);
+        return moved;
+      });
+      return true;
+    }
+    case GCO_FCETSOL2:
+      result = on_record<FCETSOL2>(slot, [&](FCETSOL2** r) {
+        const int moved = transform_fsol2(transform, r);
+        if (moved == 0 && mirror) transform_fsol2_normals(*r);
+        return moved;
+      });
+      return true;
+    default:
+      return false;
+  }
 }

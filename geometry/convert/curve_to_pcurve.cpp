@@ -160,55 +160,24 @@ int generator_to_polynomial_pcurve(const GENERATOR* generator, int degree, PCURV
 
 int rational_pcurve_to_polynomial_tol(PCURVE* curve, double tolerance, PCURVE** pcurve) {
   if (!curve || !pcurve || curve->npoints < 2 || curve->degree < 1) return -1;
-  const int nknots = curve->npoints + curve->degree - 1;
-  std::vector<double> knots(nknots);
-  if (curve->form == 'n' && curve->knots) {
-    std::copy(curve->knots, curve->knots + nknots, knots.begin());
-  } else {
-    make_uniform_knots(curve->degree, nknots, knots.data());
-  }
-  int ndistinct = 0;
-  double* found = nullptr;
-  get_distinct_knots(knots.data(), nknots, curve->degree, &ndistinct, &found);
-  std::vector<double> distinct(found, found + ndistinct);
-  gco_free(found);
-  if (ndistinct < 2) return -1;
-  const int spans = ndistinct - 1;
   const int m = curve->degree < 11 ? 15 : curve->degree + 5;
-
-  // Natural parameters: m per span, neighbours sharing their end point.
-  std::vector<double> params(static_cast<size_t>(spans) * (m - 1) + 1);
-  for (int s = 0; s < spans; ++s) {
-    const double a = distinct[s], b = distinct[s + 1];
-    for (int k = 0; k < m - 1; ++k) params[s * (m - 1) + k] = a + (b - a) * k / (m - 1);
-  }
-  params.back() = distinct[spans];
-  std::vector<double> points(3 * params.size());
-  if (eval_pcurve(curve, static_cast<int>(params.size()), params.data(), 0, points.data()) != 0) {
-    return -1;
-  }
-  std::vector<double> ends(6 * static_cast<size_t>(ndistinct));
-  if (eval_pcurve_points(curve, ndistinct, distinct.data(), 0, ends.data()) != 0) return -1;
-
-  std::vector<double> local(m);
-  for (int k = 0; k < m; ++k) local[k] = static_cast<double>(k) / (m - 1);
-  local[m - 1] = 1;
+  Pcurve_span_samples samples;
+  if (sample_pcurve_spans(curve, m, true, samples) != 0) return -1;
+  const std::vector<double>& distinct = samples.distinct;
+  const std::vector<double>& points = samples.points;
+  const int spans = samples.spans();
 
   std::vector<std::vector<double>> segments(spans);
   auto fit_span = [&](int s, int count) -> double {
-    const double length = distinct[s + 1] - distinct[s];
     double d0[3], d1[3];
-    for (int k = 0; k < 3; ++k) {
-      d0[k] = ends[6 * s + 3 + k] * length;
-      d1[k] = ends[6 * (s + 1) + 3 + k] * length;
-    }
+    samples.end_derivatives(s, d0, d1);
     segments[s].assign(3 * static_cast<size_t>(count), 0.0);
-    if (fit_bezier_segment(&points[3 * s * (m - 1)], m, local.data(), d0, d1, 3, count,
+    if (fit_bezier_segment(&points[3 * s * (m - 1)], m, samples.local.data(), d0, d1, 3, count,
                            segments[s].data()) != 0) {
       return -1;
     }
     double deviation = 0;
-    bezier_fit_error(&points[3 * s * (m - 1)], m, local.data(), 3, count, segments[s].data(),
+    bezier_fit_error(&points[3 * s * (m - 1)], m, samples.local.data(), 3, count, segments[s].data(),
                      &deviation);
     return deviation;
   };

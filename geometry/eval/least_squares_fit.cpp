@@ -174,38 +174,13 @@ void refine_fit_params(const double* polygon, int order, int N, const double* da
 int refit_pcurve_by_spans(PCURVE* curve, int degree, PCURVE** out) {
   if (!curve || !out || degree < 3 || curve->npoints < 2 || curve->degree < 1) return -1;
   const int p = degree;
-  const int nknots = curve->npoints + curve->degree - 1;
-  std::vector<double> knots(nknots);
-  if (curve->form == 'n') {
-    if (!curve->knots) return -1;
-    std::copy(curve->knots, curve->knots + nknots, knots.begin());
-  } else {
-    make_uniform_knots(curve->degree, nknots, knots.data());
-  }
-  int ndistinct = 0;
-  double* found = nullptr;
-  get_distinct_knots(knots.data(), nknots, curve->degree, &ndistinct, &found);
-  std::vector<double> distinct(found, found + ndistinct);
-  gco_free(found);
-  if (ndistinct < 2) return -1;
-  const int spans = ndistinct - 1;
+  Pcurve_span_samples samples;
   const int S = (p < curve->degree ? curve->degree : p) + 5;
+  if (sample_pcurve_spans(curve, S, false, samples) != 0) return -1;
+  const std::vector<double>& distinct = samples.distinct;
+  const std::vector<double>& points = samples.points;
+  const int spans = samples.spans();
 
-  std::vector<double> params(static_cast<size_t>(spans) * (S - 1) + 1);
-  for (int j = 0; j < spans; ++j) {
-    const double a = distinct[j], b = distinct[j + 1];
-    for (int k = 0; k < S - 1; ++k) params[j * (S - 1) + k] = a + (b - a) * k / (S - 1);
-  }
-  params.back() = distinct[spans];
-  std::vector<double> points(3 * params.size());
-  if (eval_pcurve(curve, static_cast<int>(params.size()), params.data(), 0, points.data()) != 0)
-    return -1;
-  std::vector<double> ends(6 * static_cast<size_t>(ndistinct));
-  if (eval_pcurve_points(curve, ndistinct, distinct.data(), 0, ends.data()) != 0) return -1;
-
-  std::vector<double> local(S);
-  for (int k = 0; k < S; ++k) local[k] = static_cast<double>(k) / (S - 1);
-  local[S - 1] = 1;
   const double origin[3] = {points[0], points[1], points[2]};
   const int npoints = (p - 1) * spans + 2;
   std::vector<double> poles;
@@ -213,13 +188,9 @@ int refit_pcurve_by_spans(PCURVE* curve, int degree, PCURVE** out) {
   poles.insert(poles.end(), {0.0, 0.0, 0.0, 1.0});
   std::vector<double> segment(3 * static_cast<size_t>(p + 1));
   for (int j = 0; j < spans; ++j) {
-    const double length = distinct[j + 1] - distinct[j];
     double d0[3], d1[3];
-    for (int k = 0; k < 3; ++k) {
-      d0[k] = ends[6 * j + 3 + k] * length;
-      d1[k] = ends[6 * (j + 1) + 3 + k] * length;
-    }
-    if (fit_bezier_segment(&points[3 * static_cast<size_t>(j) * (S - 1)], S, local.data(), d0, d1,
+    samples.end_derivatives(j, d0, d1);
+    if (fit_bezier_segment(&points[3 * static_cast<size_t>(j) * (S - 1)], S, samples.local.data(), d0, d1,
                            3, p + 1, segment.data()) != 0) {
       return -1;
     }
@@ -240,5 +211,51 @@ int refit_pcurve_by_spans(PCURVE* curve, int degree, PCURVE** out) {
                                origin, 0, extents, 0, 0, 0, 0, 0);
   if (!made) return -1;
   *out = made;
+  return 0;
+}
+
+void Pcurve_span_samples::end_derivatives(int s, double d0[3], double d1[3]) const {
+  const double length = distinct[s + 1] - distinct[s];
+  for (int k = 0; k < 3; ++k) {
+    d0[k] = ends[6 * s + 3 + k] * length;
+    d1[k] = ends[6 * (s + 1) + 3 + k] * length;
+  }
+}
+
+int sample_pcurve_spans(PCURVE* curve, int per_span, bool uniform_without_knots,
+                        Pcurve_span_samples& samples) {
+  const int nknots = curve->npoints + curve->degree - 1;
+  std::vector<double> knots(nknots);
+  if (curve->form == 'n' && (curve->knots || !uniform_without_knots)) {
+    if (!curve->knots) return -1;
+    std::copy(curve->knots, curve->knots + nknots, knots.begin());
+  } else {
+    make_uniform_knots(curve->degree, nknots, knots.data());
+  }
+  int ndistinct = 0;
+  double* found = nullptr;
+  get_distinct_knots(knots.data(), nknots, curve->degree, &ndistinct, &found);
+  samples.distinct.assign(found, found + ndistinct);
+  gco_free(found);
+  if (ndistinct < 2) return -1;
+  const int spans = ndistinct - 1;
+  const int m = per_span;
+  samples.per_span = m;
+
+  std::vector<double> params(static_cast<size_t>(spans) * (m - 1) + 1);
+  for (int j = 0; j < spans; ++j) {
+    const double a = samples.distinct[j], b = samples.distinct[j + 1];
+    for (int k = 0; k < m - 1; ++k) params[j * (m - 1) + k] = a + (b - a) * k / (m - 1);
+  }
+  params.back() = samples.distinct[spans];
+  samples.points.assign(3 * params.size(), 0.0);
+  if (eval_pcurve(curve, static_cast<int>(params.size()), params.data(), 0, samples.points.data()) != 0)
+    return -1;
+  samples.ends.assign(6 * static_cast<size_t>(ndistinct), 0.0);
+  if (eval_pcurve_points(curve, ndistinct, samples.distinct.data(), 0, samples.ends.data()) != 0) return -1;
+
+  samples.local.assign(m, 0.0);
+  for (int k = 0; k < m; ++k) samples.local[k] = static_cast<double>(k) / (m - 1);
+  samples.local[m - 1] = 1;
   return 0;
 }

@@ -9,6 +9,8 @@
 // one parameter per point (in [0, 1] for Bezier fits).  A Bezier polygon of
 // order k holds k points of dim doubles (degree k - 1).
 
+#include <vector>
+
 struct PCURVE;
 
 // The normal matrix of a Bezier fit of the given order (degree n = order -
@@ -54,3 +56,26 @@ void refine_fit_params(const double* polygon, int order, int N, const double* da
 // degree is below 3, a span cannot be fitted or evaluated, or the record
 // cannot be made.
 int refit_pcurve_by_spans(PCURVE* curve, int degree, PCURVE** out);
+
+// The samples a span-by-span refit of a pcurve works on.
+struct Pcurve_span_samples {
+  std::vector<double> distinct;  // the distinct knots, first to last
+  // per_span points (x, y, z) in each span at evenly spaced parameters,
+  // neighbouring spans sharing their end point.
+  std::vector<double> points;
+  // The point and first derivative (six doubles) at each distinct knot.
+  std::vector<double> ends;
+  // The local parameters 0 .. 1 of a span's per_span samples.
+  std::vector<double> local;
+  int per_span = 0;
+  int spans() const { return static_cast<int>(distinct.size()) - 1; }
+  // The end derivatives of span s scaled by the span's length.
+  void end_derivatives(int s, double d0[3], double d1[3]) const;
+};
+
+// Samples the curve per_span times in each span between its distinct knots
+// (its stored knots when it is a NURBS, else uniform knots; a NURBS without
+// stored knots is refused unless uniform_without_knots).  0, or -1 when the
+// knots are refused, fewer than two are distinct or an evaluation fails.
+int sample_pcurve_spans(PCURVE* curve, int per_span, bool uniform_without_knots,
+                        Pcurve_span_samples& samples);

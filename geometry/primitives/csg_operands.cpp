@@ -95,12 +95,13 @@ bool rebuild_frame(const double n[3], const double u[3], double tol, double new_
   return cross_product_tol(n, u, new_v, tol) == 0 && cross_product_tol(new_v, n, new_u, tol) == 0;
 }
 
-// The PLANE rule for an entity or a plane primitive.
-int apply_plane(PLANE* plane, const Csg_operand_description& d) {
-  if (d.nplanes < 1 || !d.planes) return 0;
-  const double* n = d.planes;
+// The plane set to the normal n (with its offset d through the origin),
+// its u and v vectors rebuilt within `tol`; a changed vector is logged
+// under `label`, the second line indented by `indent`.  False when no frame
+// can be rebuilt (the plane is left as it is).
+bool reframe_plane(PLANE* plane, const double* n, double tol, const char* label, int indent) {
   double u[3], v[3];
-  if (!rebuild_frame(n, plane->uvec, 1e-5, u, v)) return -1;
+  if (!rebuild_frame(n, plane->uvec, tol, u, v)) return false;
   const double old_u[3] = {plane->uvec[0], plane->uvec[1], plane->uvec[2]};
   const double old_v[3] = {plane->vvec[0], plane->vvec[1], plane->vvec[2]};
   for (int k = 0; k < 3; ++k) {
@@ -115,12 +116,18 @@ int apply_plane(PLANE* plane, const Csg_operand_description& d) {
   const double* news[2] = {u, v};
   for (int i = 0; i < 2; ++i) {
     if (!changed(olds[i], news[i], 3)) continue;
-    log_info("Plane u vector changed from %.10f %.10f %.10f\n", olds[i][0], olds[i][1],
+    log_info("%s u vector changed from %.10f %.10f %.10f\n", label, olds[i][0], olds[i][1],
              olds[i][2]);
-    log_info("%sto   %.10f %.10f %.10f\n", spaces(23).c_str(), news[i][0], news[i][1],
+    log_info("%sto   %.10f %.10f %.10f\n", spaces(indent).c_str(), news[i][0], news[i][1],
              news[i][2]);
   }
-  return 0;
+  return true;
+}
+
+// The PLANE rule for an entity or a plane primitive.
+int apply_plane(PLANE* plane, const Csg_operand_description& d) {
+  if (d.nplanes < 1 || !d.planes) return 0;
+  return reframe_plane(plane, d.planes, 1e-5, "Plane", 23) ? 0 : -1;
 }
 
 struct Axis_texts {
@@ -271,29 +278,7 @@ int apply_brep(GCO_block_struct* block, int solid_id, const Csg_operand_descript
   int next = 0;
   for (const Planar_face& pf : planar_faces(block, solid_id)) {
     if (next >= d.nplanes || !d.planes) break;
-    PLANE* plane = pf.plane;
-    const double* n = d.planes + 7 * next++;
-    double u[3], v[3];
-    if (!rebuild_frame(n, plane->uvec, 1e-4, u, v)) return -1;
-    const double old_u[3] = {plane->uvec[0], plane->uvec[1], plane->uvec[2]};
-    const double old_v[3] = {plane->vvec[0], plane->vvec[1], plane->vvec[2]};
-    for (int k = 0; k < 3; ++k) {
-      plane->uvec[k] = u[k];
-      plane->vvec[k] = v[k];
-    }
-    plane->a = n[0];
-    plane->b = n[1];
-    plane->c = n[2];
-    plane->d = -vector_dot(n, plane->org);
-    const double* olds[2] = {old_u, old_v};
-    const double* news[2] = {u, v};
-    for (int i = 0; i < 2; ++i) {
-      if (!changed(olds[i], news[i], 3)) continue;
-      log_info("Brep Plane u vector changed from %.10f %.10f %.10f\n", olds[i][0], olds[i][1],
-               olds[i][2]);
-      log_info("%sto   %.10f %.10f %.10f\n", spaces(28).c_str(), news[i][0], news[i][1],
-               news[i][2]);
-    }
+    if (!reframe_plane(pf.plane, d.planes + 7 * next++, 1e-4, "Brep Plane", 28)) return -1;
   }
   // Degenerate sides of the solid's free-form faces made exact.
   const BREPSOL* solid = record_of<BREPSOL>(block, solid_id, GCO_BREPSOL);

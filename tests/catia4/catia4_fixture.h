@@ -2,6 +2,8 @@
 // Fixture of the CATIA V4 file-layer tests: the run state and the reader
 // state reset around each test, and a built model file written to the
 // test's folder.
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
@@ -18,4 +20,17 @@ class Catia4_test : public Gcv_test {
   // of the "mvs" option; the open's result.
   int open_model(const std::string& path, int model = 1);
   char title_[81] = {};
+};
+
+// A Catia4_test that writes a built model, opens it and keeps it in m_, so
+// that a test names its elements by their handles.
+class Catia4_open_test : public Catia4_test {
+ protected:
+  void open(const c4test::Model_builder& m) {
+    m_ = m;
+    ASSERT_EQ(open_model(write_model(c4test::File_builder().add(m).build())), 0);
+  }
+  // The data record of the element with handle `handle`.
+  int id(int handle) const { return m_.data_pointer(handle); }
+  c4test::Model_builder m_;
 };

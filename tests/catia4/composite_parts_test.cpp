@@ -19,7 +19,6 @@
 namespace {
 
 using c4test::Element;
-using c4test::File_builder;
 using c4test::Form;
 using c4test::Link;
 using c4test::Model_builder;
@@ -62,19 +61,13 @@ struct Pipe {
   }
 };
 
-class Composite_parts : public Catia4_test {
+class Composite_parts : public Catia4_open_test {
  protected:
-  void open(const Model_builder& m) {
-    m_ = m;
-    ASSERT_EQ(open_model(write_model(File_builder().add(m).build())), 0);
-  }
-  int id(int handle) const { return m_.data_pointer(handle); }
   std::vector<double> block_reals(const std::vector<unsigned char>& block, int n) const {
     std::vector<double> out;
     for (int i = 0; i < n; ++i) out.push_back(read_model_double(block.data() + 8 * i));
     return out;
   }
-  Model_builder m_;
 };
 
 TEST_F(Composite_parts, SizesOfEachPartAndOfThePipe) {

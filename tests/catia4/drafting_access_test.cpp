@@ -28,7 +28,6 @@ namespace {
 
 using c4test::Chain;
 using c4test::Element;
-using c4test::File_builder;
 using c4test::Form;
 using c4test::Link;
 using c4test::Model_builder;
@@ -44,15 +43,7 @@ Element element(int type, int subtype = 0, std::vector<Sub_record> subs = {}, st
   return e;
 }
 
-class Drafting : public Catia4_test {
- protected:
-  void open(const Model_builder& m) {
-    m_ = m;
-    ASSERT_EQ(open_model(write_model(File_builder().add(m).build())), 0);
-  }
-  int id(int handle) const { return m_.data_pointer(handle); }
-  Model_builder m_;
-};
+class Drafting : public Catia4_open_test {};
 
 TEST_F(Drafting, BackgroundPlanesAndDittoPlanes) {
   Model_builder m(Form::mvs);

@@ -22,7 +22,6 @@ namespace {
 
 using c4test::Chain;
 using c4test::Element;
-using c4test::File_builder;
 using c4test::Form;
 using c4test::Link;
 using c4test::Model_builder;
@@ -42,12 +41,8 @@ Model_builder geometry_model(Form form) {
   return m;
 }
 
-class ElementWalk : public Catia4_test {
+class ElementWalk : public Catia4_open_test {
  protected:
-  void open(const Model_builder& m) {
-    model_ = m;
-    ASSERT_EQ(open_model(write_model(File_builder().add(m).build())), 0);
-  }
   // The element's decoded data as native doubles (every doubleword a real).
   std::vector<double> reals(int element, int type, int& error) {
     std::vector<unsigned char> buffer(4096);
@@ -57,8 +52,6 @@ class ElementWalk : public Catia4_test {
     for (int i = 0; i + 8 <= bytes; i += 8) out.push_back(read_model_double(buffer.data() + i));
     return out;
   }
-  int id(int handle) { return model_.data_pointer(handle); }
-  Model_builder model_;
 };
 
 TEST_F(ElementWalk, WalksAndDecodesEveryElementWithEqualValuesInBothForms) {
@@ -94,14 +87,14 @@ TEST_F(ElementWalk, WalksAndDecodesEveryElementWithEqualValuesInBothForms) {
   EXPECT_EQ(values[0], values[1]);
   // The values where the decoders put them.
   const auto& v = values[0];
-  EXPECT_EQ(v.at(model_.data_pointer(0)), (std::vector<double>{1.5, -2.25, 1e5}));
-  EXPECT_EQ(v.at(model_.data_pointer(1)), (std::vector<double>{0.0, 1.0, 1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(v.at(m_.data_pointer(0)), (std::vector<double>{1.5, -2.25, 1e5}));
+  EXPECT_EQ(v.at(m_.data_pointer(1)), (std::vector<double>{0.0, 1.0, 1, 2, 3, 4, 5, 6}));
   std::vector<double> curve = {1.0, 2.0, 3.0};
   curve.insert(curve.end(), kSpline.begin(), kSpline.end());
-  EXPECT_EQ(v.at(model_.data_pointer(2)), curve);
+  EXPECT_EQ(v.at(m_.data_pointer(2)), curve);
   std::vector<double> conic = kPlane;
   conic.insert(conic.end(), kConic.begin(), kConic.end());
-  EXPECT_EQ(v.at(model_.data_pointer(5)), conic);
+  EXPECT_EQ(v.at(m_.data_pointer(5)), conic);
 }
 
 TEST_F(ElementWalk, WalkEdges) {
@@ -119,11 +112,11 @@ TEST_F(ElementWalk, WalkEdges) {
   EXPECT_EQ(end, 1);
   const int conics[] = {103, 20};
   gisetl(1, 2, conics, 0, found, end, error);
-  EXPECT_EQ(found, model_.data_pointer(5));
+  EXPECT_EQ(found, m_.data_pointer(5));
   // A curve container holds its conic values in the conic geometry element
   // (type 248) that its second kind-122 link designates.
   int payload = 0, length = 0;
-  EXPECT_EQ(find_continuation_record((found - 1) * 8), (model_.data_pointer(6) - 1) * 8);
+  EXPECT_EQ(find_continuation_record((found - 1) * 8), (m_.data_pointer(6) - 1) * 8);
   EXPECT_EQ(find_sub_record((found - 1) * 8, 2, 1, payload, length), 0);
   EXPECT_EQ(length, 56);
   Catia4_reader_state& st = catia4_reader_state();
@@ -133,10 +126,10 @@ TEST_F(ElementWalk, WalkEdges) {
   EXPECT_EQ(error, 1991);
   st.element_bound = bound;
   // Set walk: the pointer-list words of an element, from position 3.
-  st.set_element = model_.data_pointer(2);  // the container: two links to its geometry
+  st.set_element = m_.data_pointer(2);  // the container: two links to its geometry
   st.set_position = 1;
   gisetl(1, 0, nullptr, 0, found, end, error);
-  EXPECT_EQ(found, model_.data_pointer(3));
+  EXPECT_EQ(found, m_.data_pointer(3));
   st.set_position = 3;
   gisetl(1, 0, nullptr, 0, found, end, error);
   EXPECT_EQ(end, 1);

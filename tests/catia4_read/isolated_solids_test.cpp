@@ -26,6 +26,7 @@
 #include "runtime/core/run_state.h"
 #include "tests/support/catia4_element_builder.h"
 #include "tests/support/catia4_model_builder.h"
+#include "tests/support/catia4_model_file_fixture.h"
 #include "tests/support/catia4_read_fixture.h"
 #include "tests/support/record_compare.h"
 #include "tests/support/test_env.h"
@@ -84,6 +85,20 @@ class Isolated_solid_test : public Gcv_test, public ::testing::WithParamInterfac
     grow_gco_block(&block_, 2, 0, nullptr);
     block_.gco_data[0].header = create_entity_header(600, GCO_DESIGN, 0, 'm', 'n', 'n', 'n');
     count_ = 1;
+  }
+  // One tetrahedron body, or two (the second moved by 5 in x).
+  static std::vector<c4test::Payload> tetrahedra(int bodies) {
+    std::vector<c4test::Payload> payloads = {c4test::tetrahedron_payload(1)};
+    if (bodies == 2) payloads.push_back(c4test::tetrahedron_payload(2, {5, 0, 0}));
+    return payloads;
+  }
+  // The block freed and the model closed, for the next case of a test.
+  void start_again() {
+    block_.num_ents = count_;
+    free_gco_block(&block_);
+    block_ = GCO_block_struct{nullptr, 0, 0, 1};
+    count_ = 0;
+    finish_model_read(nullptr);
   }
   const FCETSOL* fsol(int slot) {
     const HEntity_definition& s = block_.gco_data[slot];
@@ -152,9 +167,7 @@ TEST_P(Isolated_solid_test, BodyWalksCountFindAndGather) {
 
 TEST_P(Isolated_solid_test, FreeSolidsOfOneAndTwoBodies) {
   for (int bodies : {1, 2}) {
-    std::vector<c4test::Payload> payloads = {c4test::tetrahedron_payload(1)};
-    if (bodies == 2) payloads.push_back(c4test::tetrahedron_payload(2, {5, 0, 0}));
-    open_solid(payloads);
+    open_solid(tetrahedra(bodies));
     open_progress();
     int ngco = count_;
     ASSERT_EQ(RD_isol_CATIA(1, solid_, block_, gco_ids_, ngco), 0) << progress_text();
@@ -174,11 +187,7 @@ TEST_P(Isolated_solid_test, FreeSolidsOfOneAndTwoBodies) {
     EXPECT_NE(progress_text().find(bodies == 1 ? "solid catia id" : "multi-body solid catia id"), std::string::npos)
         << progress_text();
     count_ = ngco;
-    block_.num_ents = count_;
-    free_gco_block(&block_);
-    block_ = GCO_block_struct{nullptr, 0, 0, 1};
-    count_ = 0;
-    finish_model_read(nullptr);
+    start_again();
   }
 }
 
@@ -187,9 +196,7 @@ TEST_P(Isolated_solid_test, IsolateNodesPlaceEachBodyBehindItsPrimsol) {
   const double trasfc[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 10};
   const double traspa[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 100, 0, 0};
   for (int bodies : {1, 2}) {
-    std::vector<c4test::Payload> payloads = {c4test::tetrahedron_payload(1)};
-    if (bodies == 2) payloads.push_back(c4test::tetrahedron_payload(2, {5, 0, 0}));
-    open_solid(payloads);
+    open_solid(tetrahedra(bodies));
     open_progress();
     int error = -5;
     read_isolated_solid_primitive(1, 900, node_, trasfc, traspa, gco_ids_, block_, count_, error);
@@ -215,11 +222,7 @@ TEST_P(Isolated_solid_test, IsolateNodesPlaceEachBodyBehindItsPrimsol) {
     // One line for every body but the last, which the history reader reports.
     const std::string line = "catia csol id 900 - gco id 2 - isolate primitive processed\n";
     EXPECT_EQ(progress_text().find(line) != std::string::npos, bodies == 2) << progress_text();
-    block_.num_ents = count_;
-    free_gco_block(&block_);
-    block_ = GCO_block_struct{nullptr, 0, 0, 1};
-    count_ = 0;
-    finish_model_read(nullptr);
+    start_again();
   }
 }
 
@@ -227,9 +230,7 @@ TEST_P(Isolated_solid_test, AFailedPlacementFailsTheNode) {
   // A placement without a first column cannot be applied.
   const double flat[12] = {0, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
   for (int bodies : {1, 2}) {
-    std::vector<c4test::Payload> payloads = {c4test::tetrahedron_payload(1)};
-    if (bodies == 2) payloads.push_back(c4test::tetrahedron_payload(2, {5, 0, 0}));
-    open_solid(payloads);
+    open_solid(tetrahedra(bodies));
     open_progress();
     int error = 0;
     read_isolated_solid_primitive(1, 900, node_, flat, kIdentity, gco_ids_, block_, count_, error);
@@ -238,11 +239,7 @@ TEST_P(Isolated_solid_test, AFailedPlacementFailsTheNode) {
     EXPECT_EQ(count_, 2);
     EXPECT_NE(fsol(1), nullptr);
     EXPECT_NE(progress_text().find("Error: in transformation of facetted solid\n"), std::string::npos);
-    block_.num_ents = count_;
-    free_gco_block(&block_);
-    block_ = GCO_block_struct{nullptr, 0, 0, 1};
-    count_ = 0;
-    finish_model_read(nullptr);
+    start_again();
   }
 }
 
@@ -297,11 +294,7 @@ TEST_P(Isolated_solid_test, CutBodiesAndLargeCountsFailCleanly) {
       int error = 0;
       read_isolated_solid_primitive(1, 900, node_, kIdentity, kIdentity, gco_ids_, block_, count_, error);
       EXPECT_NE(error, 0);
-      block_.num_ents = count_;
-      free_gco_block(&block_);
-      block_ = GCO_block_struct{nullptr, 0, 0, 1};
-      count_ = 0;
-      finish_model_read(nullptr);
+      start_again();
     }
   }
 }
@@ -313,25 +306,7 @@ INSTANTIATE_TEST_SUITE_P(Forms, Isolated_solid_test, ::testing::Values(Form::aix
 // Isolated solids read by the model read from whole model files.
 namespace {
 
-class Isolated_solid_model_test : public Catia4_model_read_test {
- protected:
-  void TearDown() override {
-    for (GCO_block_struct& b : blocks_) free_gco_block(&b);
-    Catia4_model_read_test::TearDown();
-  }
-  int read(const Model_builder& b, const std::string& name, GCO_block_struct& block) {
-    const std::string path = temp_path(name);
-    EXPECT_TRUE(c4test::write_file(path, c4test::File_builder().add(b).build()));
-    run_settings.catia4_reader.model = 1;
-    char title[81] = {};
-    EXPECT_EQ(open_catia_model(title, path.c_str(), nullptr, 0), 0);
-    block = GCO_block_struct{nullptr, 0, 0, 1};
-    const int r = get_cat_gco(block);
-    finish_model_read(path.c_str());
-    return r;
-  }
-  GCO_block_struct blocks_[3] = {{nullptr, 0, 0, 1}, {nullptr, 0, 0, 1}, {nullptr, 0, 0, 1}};
-};
+class Isolated_solid_model_test : public Catia4_model_file_test {};
 
 // A solid of one body ("*ONE"), one of two bodies ("*TWO") and a CSG solid
 // whose history names a single operand ("*CSG").

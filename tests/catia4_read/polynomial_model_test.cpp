@@ -15,6 +15,7 @@
 #include "runtime/core/run_state.h"
 #include "runtime/options/entity_masks.h"
 #include "tests/support/catia4_element_builder.h"
+#include "tests/support/catia4_model_file_fixture.h"
 #include "tests/support/catia4_read_fixture.h"
 #include "tests/support/test_env.h"
 
@@ -23,23 +24,12 @@ namespace {
 using c4test::Form;
 using c4test::Model_builder;
 
-class Polynomial_model_test : public Catia4_model_read_test {
+class Polynomial_model_test : public Catia4_model_file_test {
  protected:
   void TearDown() override {
     free_gco_block(&aix_);
     free_gco_block(&mvs_);
-    Catia4_model_read_test::TearDown();
-  }
-  int read(const Model_builder& b, const std::string& name, GCO_block_struct& block) {
-    const std::string path = temp_path(name);
-    EXPECT_TRUE(c4test::write_file(path, c4test::File_builder().add(b).build()));
-    run_settings.catia4_reader.model = 1;
-    char title[81] = {};
-    EXPECT_EQ(open_catia_model(title, path.c_str(), nullptr, 0), 0);
-    block = GCO_block_struct{nullptr, 0, 0, 1};
-    const int r = get_cat_gco(block);
-    finish_model_read(path.c_str());
-    return r;
+    Catia4_model_file_test::TearDown();
   }
   GCO_block_struct aix_{nullptr, 0, 0, 1}, mvs_{nullptr, 0, 0, 1};
 };

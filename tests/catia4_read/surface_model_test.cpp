@@ -26,6 +26,7 @@
 #include "runtime/core/run_state.h"
 #include "runtime/options/entity_masks.h"
 #include "tests/support/catia4_element_builder.h"
+#include "tests/support/catia4_model_file_fixture.h"
 #include "tests/support/catia4_read_fixture.h"
 #include "tests/support/record_compare.h"
 #include "tests/support/test_env.h"
@@ -78,25 +79,7 @@ Model_builder surface_model(Form f) {
   return b;
 }
 
-class Surface_model_test : public Catia4_model_read_test {
- protected:
-  void TearDown() override {
-    for (GCO_block_struct& b : blocks_) free_gco_block(&b);
-    Catia4_model_read_test::TearDown();
-  }
-  int read(const Model_builder& b, const std::string& name, GCO_block_struct& block) {
-    const std::string path = temp_path(name);
-    EXPECT_TRUE(c4test::write_file(path, c4test::File_builder().add(b).build()));
-    run_settings.catia4_reader.model = 1;
-    char title[81] = {};
-    EXPECT_EQ(open_catia_model(title, path.c_str(), nullptr, 0), 0);
-    block = GCO_block_struct{nullptr, 0, 0, 1};
-    const int r = get_cat_gco(block);
-    finish_model_read(path.c_str());
-    return r;
-  }
-  GCO_block_struct blocks_[3] = {{nullptr, 0, 0, 1}, {nullptr, 0, 0, 1}, {nullptr, 0, 0, 1}};
-};
+class Surface_model_test : public Catia4_model_file_test {};
 
 int slot_named(GCO_block_struct& b, const char* name) {
   for (int i = 1; i < b.num_ents; ++i) {

@@ -30,17 +30,23 @@ struct Record {
   }
 };
 
-}  // namespace
-
-std::vector<double> curve_record(Form form, int first, int last, double u0, double u1,
-                                 const std::vector<Power_segment>& segments, int dims, int count) {
-  Record r{form, {}};
+// The head of a curve or edge record: its first and last span, its
+// parameter range and its count of segments.
+void span_record_head(Record& r, int first, int last, double u0, double u1, int count) {
   r.grow(4);
   r.half(0, first);
   r.half(1, last);
   r.real(1, u0);
   r.real(2, u1);
-  r.half(12, count >= 0 ? count : static_cast<int>(segments.size()));
+  r.half(12, count);
+}
+
+}  // namespace
+
+std::vector<double> curve_record(Form form, int first, int last, double u0, double u1,
+                                 const std::vector<Power_segment>& segments, int dims, int count) {
+  Record r{form, {}};
+  span_record_head(r, first, last, u0, u1, count >= 0 ? count : static_cast<int>(segments.size()));
   size_t at = 4;
   for (const Power_segment& s : segments) {
     const int c = static_cast<int>(s.x.size());
@@ -84,12 +90,7 @@ std::vector<double> surface_record(Form form, int np, int nq, const std::vector<
 std::vector<double> edge_record(Form form, int first, int last, double u0, double u1,
                                 const std::vector<Edge_segment>& segments, int count) {
   Record r{form, {}};
-  r.grow(4);
-  r.half(0, first);
-  r.half(1, last);
-  r.real(1, u0);
-  r.real(2, u1);
-  r.half(12, count >= 0 ? count : static_cast<int>(segments.size()));
+  span_record_head(r, first, last, u0, u1, count >= 0 ? count : static_cast<int>(segments.size()));
   size_t at = 4;
   for (const Edge_segment& s : segments) {
     const int c = static_cast<int>(s.u.size());

@@ -256,15 +256,25 @@ int pipe_bend_to_arc(double* record) {
   return 0;
 }
 
+namespace {
+
+// The sections of a pipe's data, status 0; false, with the error logged and
+// status -1, when the data does not hold them.
+bool sections_or_error(const double* data, int n, int element, std::vector<Pipe_section>& sections,
+                       int& status) {
+  status = 0;
+  if (read_pipe_sections(data, n, sections)) return true;
+  log_error("Error: pipe data of catia id %d does not hold its sections\n", element);
+  status = -1;
+  return false;
+}
+
+}  // namespace
+
 int read_pipe(int model, const double* data, int n, int element, int layer, int colour, GCO_block_struct& block,
               int& ngco, int& status) {
-  status = 0;
   std::vector<Pipe_section> sections;
-  if (!read_pipe_sections(data, n, sections)) {
-    log_error("Error: pipe data of catia id %d does not hold its sections\n", element);
-    status = -1;
-    return -1;
-  }
+  if (!sections_or_error(data, n, element, sections, status)) return -1;
   const int count = static_cast<int>(sections.size());
   const Catia4_reader_settings& r = run_settings.catia4_reader;
   bool read = false;
@@ -449,13 +459,8 @@ std::vector<std::vector<int>> chain_segments(GCO_block_struct& block, std::vecto
 
 int read_pipe_group(int model, const double* data, int n, int element, int layer, int colour,
                     GCO_block_struct& block, int& ngco, int& status) {
-  status = 0;
   std::vector<Pipe_section> sections;
-  if (!read_pipe_sections(data, n, sections)) {
-    log_error("Error: pipe data of catia id %d does not hold its sections\n", element);
-    status = -1;
-    return -1;
-  }
+  if (!sections_or_error(data, n, element, sections, status)) return -1;
   const int count = static_cast<int>(sections.size());
   const Catia4_reader_settings& r = run_settings.catia4_reader;
   // The groups in order of first appearance; an ungrouped section is a

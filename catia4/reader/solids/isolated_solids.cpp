@@ -107,6 +107,52 @@ void set_table(std::vector<int>& gco_ids, int element, int gco_id) {
   if (element > 0 && element < static_cast<int>(gco_ids.size())) gco_ids[static_cast<size_t>(element)] = gco_id;
 }
 
+// Body p of a multi-body element read whole: false, with the error logged,
+// when it cannot be found or read.
+bool read_body(int model, int element, int p, std::vector<double>& data, int& n) {
+  int size = 0, status = 0;
+  find_solid_body(model, element, p, size, status);
+  if (status != 0) {
+    log_error("Error: multi body isolated solid data error\n");
+    return false;
+  }
+  status = body_data(model, element, p, data, n);
+  if (status != 0) {
+    log_error(status == 1889 ? "Error: multi-body isolated solid data is invalid\n"
+                             : "Error: processing multi-body isolated solid data\n");
+    return false;
+  }
+  return true;
+}
+
+// The facetted solid at `solid_slot` (the slot before `count`) placed by
+// traspa and trasfc, with its isolate PRIMSOL at `count`; count moves past
+// the PRIMSOL.  0, -1 when the solid cannot be placed (it stays, unplaced),
+// or 1998 when the PRIMSOL cannot be made.
+int place_and_isolate(int solid, int solid_slot, int layer, const double trasfc[12], const double traspa[12],
+                      GCO_block_struct& block, int& count) {
+  if (!place_fsol(block.gco_data[solid_slot], trasfc, traspa)) return -1;
+  if (!append_isolate(solid, solid_slot, layer, block.gco_data[count])) return 1998;
+  ++count;
+  return 0;
+}
+
+// The solid just made in slot `ngco` taken into the model's entities: on
+// the top realm, in the element table, logged as `what`, with the element's
+// tag and colour; ngco moves past it.
+void take_solid_slot(int model, int element, const Catia4_entity_info& info, const char* what,
+                     std::vector<int>& gco_ids, GCO_block_struct& block, int& ngco) {
+  HEntity_definition& slot = block.gco_data[ngco];
+  slot.header->realm_id = 0;
+  set_table(gco_ids, element, ngco);
+  slot.he_id = element;
+  slot.tg_id = 0;
+  log_processed_entity(model, element, info.layer, what, ngco);
+  int colour = info.colour;
+  add_element_tag_and_colour(model, element, block.gco_data, ngco, colour);
+  ++ngco;
+}
+
 }  // namespace
 
 void locate_body_data(int a, int& offset, int& status) {
@@ -222,45 +268,20 @@ int RD_isol_CATIA(int model, int element, GCO_block_struct& block, std::vector<i
       read_failed();
       return -1;
     }
-    slot.header->realm_id = 0;
-    set_table(gco_ids, element, ngco);
-    slot.he_id = element;
-    slot.tg_id = 0;
-    log_processed_entity(model, element, info.layer, "solid", ngco);
-    int colour = info.colour;
-    add_element_tag_and_colour(model, element, block.gco_data, ngco, colour);
-    ++ngco;
+    take_solid_slot(model, element, info, "solid", gco_ids, block, ngco);
     return 0;
   }
   for (int p = 1; p <= bodies; ++p) {
     std::vector<double> data;
     int n = 0;
-    int size = 0;
-    find_solid_body(model, element, p, size, status);
-    if (status != 0) {
-      log_error("Error: multi body isolated solid data error\n");
-      return -1;
-    }
-    status = body_data(model, element, p, data, n);
-    if (status != 0) {
-      log_error(status == 1889 ? "Error: multi-body isolated solid data is invalid\n"
-                               : "Error: processing multi-body isolated solid data\n");
-      return -1;
-    }
+    if (!read_body(model, element, p, data, n)) return -1;
     if (!room(block, ngco, 1, drawings)) return -1;
     HEntity_definition& slot = block.gco_data[ngco];
     if (body_entity(model, element, data, n, info.layer, 'n', slot) != 0) {
       log_error("Error: isolated solid data read - catia id %d type %d\n", element, info.type);
       return -1;
     }
-    slot.header->realm_id = 0;
-    set_table(gco_ids, element, ngco);
-    slot.he_id = element;
-    slot.tg_id = 0;
-    log_processed_entity(model, element, info.layer, "multi-body solid", ngco);
-    int colour = info.colour;
-    add_element_tag_and_colour(model, element, block.gco_data, ngco, colour);
-    ++ngco;
+    take_solid_slot(model, element, info, "multi-body solid", gco_ids, block, ngco);
   }
   return 0;
 }
@@ -317,17 +338,9 @@ void read_isolated_solid_primitive(int model, int solid, int node, const double 
   set_table(gco_ids, element, solid_slot);
   slot.he_id = element;
   ++count;
-  if (!place_fsol(slot, trasfc, traspa)) {
-    // The facetted solid stays, unplaced; the node has failed.
-    error = -1;
-    return;
-  }
-  if (!append_isolate(solid, solid_slot, info.layer, block.gco_data[count])) {
-    error = 1998;
-    return;
-  }
-  ++count;
-  error = count_error;
+  // A solid that cannot be placed stays, unplaced; the node has failed.
+  const int placed = place_and_isolate(solid, solid_slot, info.layer, trasfc, traspa, block, count);
+  error = placed != 0 ? placed : count_error;
 }
 
 void read_multi_body_isolated_solid(int model, int solid, int element, int bodies, const double trasfc[12],
@@ -342,19 +355,9 @@ void read_multi_body_isolated_solid(int model, int solid, int element, int bodie
     return;
   }
   for (int p = 1; p <= bodies; ++p) {
-    int size = 0, status = 0;
-    find_solid_body(model, element, p, size, status);
-    if (status != 0) {
-      log_error("Error: multi body isolated solid data error\n");
-      error = -1;
-      return;
-    }
     std::vector<double> data;
     int n = 0;
-    status = body_data(model, element, p, data, n);
-    if (status != 0) {
-      log_error(status == 1889 ? "Error: multi-body isolated solid data is invalid\n"
-                               : "Error: processing multi-body isolated solid data\n");
+    if (!read_body(model, element, p, data, n)) {
       error = -1;
       return;
     }
@@ -374,17 +377,9 @@ void read_multi_body_isolated_solid(int model, int solid, int element, int bodie
     int colour = info.colour;
     add_element_tag_and_colour(model, element, block.gco_data, solid_slot, colour);
     ++count;
-    if (!place_fsol(slot, trasfc, traspa)) {
-      // The remaining bodies are not read; the node has failed.
-      error = -1;
-      return;
-    }
-    if (!append_isolate(solid, solid_slot, info.layer, block.gco_data[count])) {
-      error = 1998;
-      return;
-    }
-    const int primsol = count;
-    ++count;
-    if (p < bodies) log_info("catia csol id %d - gco id %d - isolate primitive processed\n", solid, primsol);
+    // On a failure the remaining bodies are not read; the node has failed.
+    error = place_and_isolate(solid, solid_slot, info.layer, trasfc, traspa, block, count);
+    if (error != 0) return;
+    if (p < bodies) log_info("catia csol id %d - gco id %d - isolate primitive processed\n", solid, count - 1);
   }
 }
