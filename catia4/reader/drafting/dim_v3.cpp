@@ -187,58 +187,104 @@ int add_dim_texts(DIMENSION2* d, int colour, const Dim_table& t) {
   return 0;
 }
 
-int dr_cat_dim_distance(int model, int element, int plane, char realm, int colour, int n, HEntity_definition* slots,
-                        DIMENSION2* d) {
-  (void)realm;
-  const double units = run_settings.units > 0 ? run_settings.units : 1;
-  // C1.
-  d->dim_type = 0;
-  d->sub_type = 4;
+namespace {
+
+// What the common steps read for one dimension element.
+struct V3_common {
+  double units = 1;
+  Catia4_dimension_data g{};
+  Dim_display display;
+  Dim_tables tables;
+  Symbols sym;
+};
+
+bool is_ansi(const V3_common& c) { return c.display.standard == 1; }
+
+// C1: the record's kind and first value.
+void set_up_record(DIMENSION2* d, int dim_type, int sub_type, V3_common& c) {
+  c.units = run_settings.units > 0 ? run_settings.units : 1;
+  d->dim_type = dim_type;
+  d->sub_type = sub_type;
   d->associative = 'y';
   d->proj_angle = 0;
   Gco_dim2_value* v = d->appearance ? d->appearance->first_value : nullptr;
   if (v) {
     v->value_show = 1;
-    std::strcpy(v->units, run_settings.pt_assoc && std::fabs(units - 1) >= 0.001 ? "IN" : "MM");
+    std::strcpy(v->units, "MM");
     v->decimal_separator = '.';
     v->tolerance_show = 'n';
   }
   if (d->appearance) d->appearance->dual_mode_display = 0;
-  // C2, C3.
-  Catia4_dimension_data g{};
+}
+
+// C2, C3: general and display data.  0, or -1 when a reader failed.
+int read_head(int model, int element, DIMENSION2* d, V3_common& c) {
   int status = 0;
-  cirdig(model, element, g, status);
-  if (status != 0) return -1;
-  d->nvals = g.nbval;
-  int ndatum = g.nbpar;
-  Dim_display display;
-  cirdis(model, element, display, status);
+  cirdig(model, element, c.g, status);
   if (status != 0) {
     log_error("Error: reading annotation data\n");
     return -1;
   }
-  d->value_factor = display.units[0];
-  double point[2];
-  cirddl(model, element, point, d->dim_angle, d->proj_angle, status);
+  d->nvals = c.g.nbval;
+  if (debug_at(4))
+    log_debug("Debug: cirdig - jent %d ityp %d nvals %d nbtxt %d ndatum %d nbwit %d iwitns %d itolm %d %d\n", element,
+              c.g.ityp, c.g.nbval, c.g.nbtxt, c.g.nbpar, c.g.nbwit, c.g.iwitns, c.g.itolm[0], c.g.itolm[1]);
+  cirdis(model, element, c.display, status);
   if (status != 0) {
     log_error("Error: reading annotation data\n");
     return -1;
   }
-  // C5: the datums found among the slots made so far.
+  if (debug_at(4))
+    log_debug("Debug: cirdis - jent %d istand %d ifram %d preci %f %f itprec %d unit %f %f\n", element,
+              c.display.standard, c.display.frame, c.display.precision[0], c.display.precision[1],
+              c.display.precision_kind, c.display.units[0], c.display.units[1]);
+  d->value_factor = c.display.units[0];
+  return 0;
+}
+
+// C5: the datums found among the slots made so far.  `type_of` gives the
+// datum type of the slot found, or 0 when that entity cannot be a datum of
+// the dimension (it is then dropped as not found).
+template <class Type_of>
+std::vector<Gco_dim_datum> find_datums(int model, int element, int count, int n, const HEntity_definition* slots,
+                                       int plane, Type_of type_of) {
   std::vector<Gco_dim_datum> datums;
-  for (int i = 1; i <= ndatum; ++i) {
+  for (int i = 1; i <= count; ++i) {
     int id = 0, st = 0;
     cirdie(model, element, i, id, st);
-    bool found = false;
-    for (int s = 0; st == 0 && s < n && !found; ++s) found = slots[s].he_id == id;
-    if (found) {
-      datums.push_back(Gco_dim_datum{id, plane, 2, 0});
+    int type = 0;
+    for (int s = 0; st == 0 && s < n && type == 0; ++s)
+      if (slots[s].he_id == id) type = type_of(slots[s]);
+    if (type != 0) {
+      datums.push_back(Gco_dim_datum{id, plane, type, 0});
       if (debug_at(4)) log_debug("Debug: cirdie found jpar[%d] = %d\n", i, id);
     } else {
       log_warning("Warning: Dimension datum CATIA id %d not accessable in GCO\n", id);
     }
   }
-  // C6, C7: a value or tolerance that cannot be read fails the dimension.
+  return datums;
+}
+
+// The datums as the record's list; a dimension without any is not
+// associative.
+void store_datums(DIMENSION2* d, const std::vector<Gco_dim_datum>& datums) {
+  if (!datums.empty()) {
+    d->datum = static_cast<Gco_dim_datum**>(gco_calloc(datums.size(), sizeof(Gco_dim_datum*)));
+    for (size_t k = 0; d->datum && k < datums.size(); ++k) {
+      d->datum[k] = static_cast<Gco_dim_datum*>(gco_malloc(sizeof(Gco_dim_datum)));
+      if (d->datum[k] == nullptr) break;
+      *d->datum[k] = datums[k];
+      d->ndatum = static_cast<int>(k) + 1;
+    }
+  }
+  if (d->ndatum == 0) d->associative = 'n';
+}
+
+// C6 to C10, C12, C13: values, tolerances and the graphic tables.  A value
+// or tolerance that cannot be read fails the dimension.  0 or -1.
+int read_tail(int model, int element, int plane, DIMENSION2* d, V3_common& c) {
+  int status = 0;
+  Gco_dim2_value* v = d->appearance ? d->appearance->first_value : nullptr;
   if (d->nvals > 0) {
     d->value = static_cast<double*>(gco_calloc(static_cast<size_t>(d->nvals), sizeof(double)));
     d->lower_tol_value = static_cast<double*>(gco_calloc(static_cast<size_t>(d->nvals), sizeof(double)));
@@ -251,10 +297,11 @@ int dr_cat_dim_distance(int model, int element, int plane, char realm, int colou
       log_error("Error: reading annotation data\n");
       return -1;
     }
+    if (debug_at(4)) log_debug("Debug: cirdiv - jent %d i %d value[%d] %f\n", element, i, i - 1, d->value[i - 1]);
   }
-  if (g.itolm[0] != 0 && v) {
+  if (c.g.itolm[0] != 0 && v) {
     v->tolerance_show = 'y';
-    v->tolerance_type = g.itolm[0] == 1 ? 5 : g.itolm[0] == 2 ? 4 : v->tolerance_type;
+    v->tolerance_type = c.g.itolm[0] == 1 ? 5 : c.g.itolm[0] == 2 ? 4 : v->tolerance_type;
     for (int i = 1; i <= d->nvals; ++i) {
       cirdit(model, element, i, d->lower_tol_value[i - 1], d->upper_tol_value[i - 1], status);
       if (status != 0) {
@@ -263,28 +310,66 @@ int dr_cat_dim_distance(int model, int element, int plane, char realm, int colou
       }
     }
   }
-  // C8 to C10.
   Dim_table_sizes sizes;
   cirdgl(model, element, sizes, status);
   if (status != 0) {
     log_error("Error: reading annotation data\n");
     return -1;
   }
-  Dim_tables tables;
-  cirdgv(model, element, tables, status);
+  cirdgv(model, element, c.tables, status);
   if (status != 0) {
     log_error("Error: reading annotation tables\n");
     return -1;
   }
-  // C11 to C13.
-  if (d->appearance) d->appearance->standard = display.standard == 1 ? 2 : 0;
-  set_precision(d, display, 4);
-  const Symbols sym = scan_symbols(tables.tbsmb);
+  if (d->appearance) d->appearance->standard = is_ansi(c) ? 2 : 0;
+  c.sym = scan_symbols(c.tables.tbsmb);
   d->picture_number = plane;
+  return 0;
+}
+
+// C15: the witness lines.
+void witness_lines(DIMENSION2* d, const V3_common& c, int colour, double view_angle = 0, bool report = false) {
+  const Dim_table& w = c.tables.tbwit;
+  for (size_t at = 1; at + 4 < w.size();) {
+    const int length = w.second_int(at);
+    if (w.first_int(at) == 1 && length >= 5) {
+      const Pt a{w.real(at + 1), w.real(at + 2)}, b{w.real(at + 3), w.real(at + 4)};
+      line(d, 1, 0.2 / c.units, colour, a, b);
+      if (report)
+        log_info("X%fY%f\n", b.x * std::cos(view_angle) - b.y * std::sin(view_angle),
+                 b.x * std::sin(view_angle) + b.y * std::cos(view_angle));
+    }
+    at += static_cast<size_t>(length >= 1 ? length : 1);
+  }
+}
+
+}  // namespace
+
+int dr_cat_dim_distance(int model, int element, int plane, char realm, int colour, int n, HEntity_definition* slots,
+                        DIMENSION2* d) {
+  (void)realm;
+  V3_common c;
+  set_up_record(d, 0, 4, c);
+  Gco_dim2_value* v = d->appearance ? d->appearance->first_value : nullptr;
+  if (v && run_settings.pt_assoc && std::fabs(c.units - 1) >= 0.001) std::strcpy(v->units, "IN");
+  if (read_head(model, element, d, c) != 0) return -1;
+  int status = 0;
+  double point[2];
+  cirddl(model, element, point, d->dim_angle, d->proj_angle, status);
+  if (status != 0) {
+    log_error("Error: reading annotation data\n");
+    return -1;
+  }
+  const std::vector<Gco_dim_datum> datums =
+      find_datums(model, element, c.g.nbpar, n, slots, plane, [](const HEntity_definition&) { return 2; });
+  if (read_tail(model, element, plane, d, c) != 0) return -1;
+  set_precision(d, c.display, 4);
+  const Symbols& sym = c.sym;
+  const Dim_tables& tables = c.tables;
   // C14: the texts (the ANSI layout of the texts on the line is not made).
   add_dim_texts(d, colour, tables.tbtxt);
   // Dimension lines with their terminators.
-  const double width = (display.standard == 1 ? 0.2 : 0.1) / units;
+  const double width = (is_ansi(c) ? 0.2 : 0.1) / c.units;
   const int m = static_cast<int>(sym.positions.size());
   std::vector<std::pair<Pt, Pt>> extensions;
   if (m >= 2 && tables.tbldl.count() >= 1 && tables.tbldl.size() >= 6) {
@@ -319,32 +404,16 @@ int dr_cat_dim_distance(int model, int element, int plane, char realm, int colou
   }
   for (const auto& e : extensions)
     if (std::fabs(e.second.x - e.first.x) + std::fabs(e.second.y - e.first.y) > 0.001)
-      line(d, 0, 0.2 / units, colour, e.first, e.second);
-  // C15: witness lines.
-  for (size_t at = 1; at + 4 < tables.tbwit.size();) {
-    const int length = tables.tbwit.second_int(at);
-    if (tables.tbwit.first_int(at) == 1 && length >= 5)
-      line(d, 1, 0.2 / units, colour, {tables.tbwit.real(at + 1), tables.tbwit.real(at + 2)},
-           {tables.tbwit.real(at + 3), tables.tbwit.real(at + 4)});
-    at += static_cast<size_t>(length >= 1 ? length : 1);
-  }
+      line(d, 0, 0.2 / c.units, colour, e.first, e.second);
+  witness_lines(d, c, colour);
   // The datums the dimension touches.
   std::vector<Gco_dim_datum> kept;
   for (const Gco_dim_datum& datum : datums) {
     const int r = check_datum_dim_catia(model, element, n, slots, datum.he_id, plane, d);
     if (r >= 0) kept.push_back(Gco_dim_datum{datum.he_id, plane, 2, r});
   }
-  if (!kept.empty()) {
-    d->datum = static_cast<Gco_dim_datum**>(gco_calloc(kept.size(), sizeof(Gco_dim_datum*)));
-    for (size_t k = 0; d->datum && k < kept.size(); ++k) {
-      d->datum[k] = static_cast<Gco_dim_datum*>(gco_malloc(sizeof(Gco_dim_datum)));
-      if (d->datum[k] == nullptr) break;
-      *d->datum[k] = kept[k];
-      d->ndatum = static_cast<int>(k) + 1;
-    }
-  }
   // A dimension that touches none of its datums is not associative.
-  if (d->ndatum == 0) d->associative = 'n';
+  store_datums(d, kept);
   return 0;
 }
 
