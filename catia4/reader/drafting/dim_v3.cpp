@@ -247,7 +247,7 @@ int read_head(int model, int element, DIMENSION2* d, V3_common& c) {
 // the dimension (it is then dropped as not found).
 template <class Type_of>
 std::vector<Gco_dim_datum> find_datums(int model, int element, int count, int n, const HEntity_definition* slots,
-                                       int plane, Type_of type_of) {
+                                       int plane, Type_of type_of, bool angle_form = false) {
   std::vector<Gco_dim_datum> datums;
   for (int i = 1; i <= count; ++i) {
     int id = 0, st = 0;
@@ -257,7 +257,10 @@ std::vector<Gco_dim_datum> find_datums(int model, int element, int count, int n,
       if (slots[s].he_id == id) type = type_of(slots[s]);
     if (type != 0) {
       datums.push_back(Gco_dim_datum{id, plane, type, 0});
-      if (debug_at(4)) log_debug("Debug: cirdie found jpar[%d] = %d\n", i, id);
+      if (debug_at(4)) {
+        if (angle_form) log_debug("Debug: cirdie found datum[%d] = %d\n", i, id);
+        else log_debug("Debug: cirdie found jpar[%d] = %d\n", i, id);
+      }
     } else {
       log_warning("Warning: Dimension datum CATIA id %d not accessable in GCO\n", id);
     }
@@ -417,6 +420,120 @@ int dr_cat_dim_distance(int model, int element, int plane, char realm, int colou
   return 0;
 }
 
+int dr_cat_dim_angle(int model, int element, int plane, char realm, int colour, int n, HEntity_definition* slots,
+                     DIMENSION2* d) {
+  (void)realm;
+  V3_common c;
+  set_up_record(d, 2, -1, c);
+  if (read_head(model, element, d, c) != 0) return -1;
+  int status = 0;
+  double centre[2] = {0, 0}, radius = 0;
+  cirdan(model, element, centre, d->dim_angle, radius, status);
+  if (status != 0) {
+    log_error("Error: reading annotation data\n");
+    return -1;
+  }
+  if (debug_at(4))
+    log_debug("Debug: cirdan - jent %d dimpt %f %f dim->dim_angle %f dimrad %f\n", element, centre[0], centre[1],
+              d->dim_angle, radius);
+  // An arc datum is a conic, a line datum a string; any other entity cannot
+  // be a datum of the angle and is left out.
+  store_datums(d, find_datums(
+                      model, element, c.g.nbpar, n, slots, plane,
+                      [](const HEntity_definition& s) {
+                        const int type = s.header ? s.header->entity_type : 0;
+                        return type == GCO_CONIC ? 5 : type == GCO_STRING ? 3 : 0;
+                      },
+                      true));
+  if (read_tail(model, element, plane, d, c) != 0) return -1;
+  Gco_dim2_value* v = d->appearance ? d->appearance->first_value : nullptr;
+  if (v) {
+    v->angular_precision = 'l';
+    set_precision(d, c.display, 1);
+    const int k = c.display.precision_kind;
+    if ((k == 0 || k == 4) && c.display.precision[0] < 1e-5) v->linear_precision = v->toler_precision = 1;
+    if (k >= 1 && k <= 3) v->linear_precision = 0;
+    if (debug_at(4))
+      log_debug("Debug: inear_precision %d,angular_precision '%c'\n", v->linear_precision, v->angular_precision);
+  }
+  const Symbols& sym = c.sym;
+  add_dim_texts(d, colour, c.tables.tbtxt);
+  // One arc per pair of terminators, each spanning one value from where the
+  // one before ends.
+  const int q = static_cast<int>(sym.positions.size()) / 2;
+  const double width = (is_ansi(c) ? 0.2 : 0.1) / c.units;
+  double alpha = d->dim_angle * kPi / 180;
+  for (int k = 0; k < q && k < d->nvals; ++k) {
+    const double beta = alpha + d->value[k] * kPi / 180;
+    const Pt a{centre[0] + radius * std::cos(alpha), centre[1] + radius * std::sin(alpha)};
+    const Pt b{centre[0] + radius * std::cos(beta), centre[1] + radius * std::sin(beta)};
+    const double pts[6] = {a.x, a.y, b.x, b.y, centre[0], centre[1]};
+    const int gi = dr_cat_dim_grapics(0, width, colour, 1, 2, pts, d->ngraphics, d->graphics);
+    add_term_symbol(d, symbol(sym, 1, (alpha + kPi / 2) * 180 / kPi, a, colour), gi);
+    add_term_symbol(d, symbol(sym, 2, (beta - kPi / 2) * 180 / kPi, b, colour), gi);
+    alpha = beta;
+  }
+  witness_lines(d, c, colour);
+  return 0;
+}
+
+int dr_cat_dim_radius(int model, int element, int plane, char realm, int colour, int n, HEntity_definition* slots,
+                      DIMENSION2* d) {
+  (void)realm;
+  V3_common c;
+  set_up_record(d, 1, -1, c);
+  if (read_head(model, element, d, c) != 0) return -1;
+  if (c.display.standard != 1) c.display.standard = 0;
+  if (d->appearance) d->appearance->standard = is_ansi(c) ? 2 : 0;
+  int status = 0, kind = 0, circle = 0;
+  double point[2] = {0, 0}, first = 0, second = 0, second_angle = 0;
+  cirdrd(model, element, kind, circle, point, d->dim_angle, first, second, second_angle, status);
+  if (status != 0) {
+    log_error("Error: reading annotation data\n");
+    return -1;
+  }
+  if (debug_at(4))
+    log_debug("Debug: cirdrd - jent %d ityprd %d icir %d dimpt %f %f dim->dim_angle %f xlen1 %f xlen2 %f ang2 %f ier %d\n",
+              element, kind, circle, point[0], point[1], d->dim_angle, first, second, second_angle, status);
+  static const int kSubTypes[7] = {-1, 3, 1, 1, 2, 0, 0};
+  static const int kSymbolIn[7] = {0, 0, 1, 1, 0, 1, 1};
+  const int k = kind >= 1 && kind <= 6 ? kind : 0;
+  d->sub_type = kSubTypes[k];
+  store_datums(d, find_datums(model, element, c.g.nbpar, n, slots, plane, [](const HEntity_definition&) { return 5; }));
+  if (read_tail(model, element, plane, d, c) != 0) return -1;
+  set_precision(d, c.display, 4);
+  const Symbols& sym = c.sym;
+  add_dim_texts(d, colour, c.tables.tbtxt);
+  // Every line of the table with a terminator at each of its ends that
+  // carries a symbol; the other symbols stay where they were drawn.
+  const double width = (is_ansi(c) ? 0.2 : 0.1) / c.units, tolerance = 0.1 / c.units;
+  const Dim_table& lines = c.tables.tbldl;
+  auto near = [&](Pt p, Pt e) { return std::fabs(p.x - e.x) <= tolerance && std::fabs(p.y - e.y) <= tolerance; };
+  int made = 0;
+  for (size_t at = 1; at + 4 < lines.size() && made < lines.count(); ++made) {
+    const int length = lines.second_int(at);
+    const Pt s{lines.real(at + 1), lines.real(at + 2)}, e{lines.real(at + 3), lines.real(at + 4)};
+    at += static_cast<size_t>(length >= 1 ? length : 1);
+    const int gi = line(d, 0, width, colour, s, e);
+    for (const Pt& p : sym.positions) {
+      Gco_dim2_term_symbol* t = nullptr;
+      if (near(p, s)) {
+        t = symbol(sym, 1, d->dim_angle + 180, s, colour);
+        log_info("ANS POINT : X%fY%f\n", s.x, s.y);
+      } else if (near(p, e)) {
+        t = symbol(sym, 2, d->dim_angle, e, colour);
+        log_info("ANS POINT : X%fY%f\n", e.x, e.y);
+      } else {
+        t = symbol(sym, 0, d->dim_angle + 180, p, colour);
+      }
+      if (t) t->symbol_in = kSymbolIn[k];
+      add_term_symbol(d, t, gi);
+    }
+  }
+  witness_lines(d, c, colour, 0, true);
+  return 0;
+}
+
 int dr_cat_dim_v3(int model, int element, int layer, char usage, int plane, int colour, int& count,
                   HEntity_definition* slots) {
   const int n = count;
@@ -435,9 +552,12 @@ int dr_cat_dim_v3(int model, int element, int layer, char usage, int plane, int 
   if (g.ityp == 1) {
     if (debug_at(4)) log_debug("Debug: DISTANCE dimension\n");
     rc = dr_cat_dim_distance(model, element, plane, realm, colour, n, slots, d);
-  } else {
-    // Angle, radius and diameter dimensions have no reader in this version.
-    rc = 5064;
+  } else if (g.ityp == 4) {
+    if (debug_at(4)) log_debug("Debug: ANGLE dimension.\n");
+    rc = dr_cat_dim_angle(model, element, plane, realm, colour, n, slots, d);
+  } else if (g.ityp == 5) {
+    if (debug_at(4)) log_debug("Debug: RADIUS/DIAMETER dimension.\n");
+    rc = dr_cat_dim_radius(model, element, plane, realm, colour, n, slots, d);
   }
   if (rc != 0) {
     free_dimension2(&d);

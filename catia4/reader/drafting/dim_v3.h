@@ -14,5 +14,13 @@ int dr_cat_dim_v3(int model, int element, int layer, char usage, int plane, int 
 int dr_cat_dim_distance(int model, int element, int plane, char realm, int colour, int count,
                         HEntity_definition* slots, DIMENSION2* record);
 
+// The angle reader: 0 or -1.
+int dr_cat_dim_angle(int model, int element, int plane, char realm, int colour, int count,
+                     HEntity_definition* slots, DIMENSION2* record);
+
+// The radius and diameter reader: 0 or -1.
+int dr_cat_dim_radius(int model, int element, int plane, char realm, int colour, int count,
+                      HEntity_definition* slots, DIMENSION2* record);
+
 // One text item per text entry (kinds 1 to 7) of the table.  Always 0.
 int add_dim_texts(DIMENSION2* record, int colour, const Dim_table& tbtxt);
