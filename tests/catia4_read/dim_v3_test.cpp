@@ -60,22 +60,8 @@ class Dim_v3 : public Catia4_model_read_test {
   GCO_block_struct blocks_[2] = {{nullptr, 0, 0, 1}, {nullptr, 0, 0, 1}};
 };
 
-// An angle dimension (subtype 64) about (cx, cy): start angle and span in
-// radians, radius 10, one value.
-Record angle_record(Form form, double cx, double cy, double start, double span) {
-  Record r(form);
-  r.byte(5, 1).byte(7, 1).byte(23, 1).real(8, cx).real(12, cy).real(16, start).real(24, 10).real(40, span);
-  return r;
-}
-
-// A radius or diameter dimension's record: centre (2, 3), direction 0,
-// one value, overhang `over`, side sign +1; byte 4 the standard flag.
-Record radius_record(Form form, double value, double over, int ansi = 0) {
-  Record r(form);
-  r.byte(4, static_cast<unsigned>(ansi)).byte(5, 1).byte(7, 2).real(8, 2).real(12, 3).real(20, over);
-  r.real(52, 1).real(56, value);
-  return r;
-}
+using c4test::angle_record;
+using c4test::radius_record;
 
 const Gco_dim2_term_symbol* symbol_of(const DIMENSION2* d, int graphic, int k) {
   return d->term_symbols[d->graphics[graphic]->term_symbols[k]];
