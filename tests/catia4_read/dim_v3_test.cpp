@@ -8,6 +8,7 @@
 
 #include "catia4/file/input_kind.h"
 #include "catia4/reader/drafting/dim_v3.h"
+#include "catia4/reader/drafting/dim_tables.h"
 #include "gco/model/entity_header.h"
 #include "gco/model/gco_alloc.h"
 #include "gco/records/dimension2.h"
@@ -259,6 +260,106 @@ TEST_F(Dim_v3, ARadiusLineOfNoLengthGrowsAlongXForItsText) {
   EXPECT_NEAR(l.start.x, 10, 1e-5);
   EXPECT_GT(l.end.x, l.start.x);
   EXPECT_NEAR(l.end.y, 3, 1e-5);
+}
+
+}  // namespace
+
+namespace {
+
+// A one-value distance (subtype 16) of 20 along x from (0, 0); byte 4 the
+// standard flag.
+Record one_distance(Form form, int ansi) {
+  Record r(form);
+  r.byte(4, static_cast<unsigned>(ansi)).byte(5, 1).byte(7, 1).real(48, 20);
+  return r;
+}
+
+TEST_F(Dim_v3, AnsiDistanceLineIsSplitAroundItsText) {
+  // One value of 20 from (0, 0) along x, its text "20" (height 3.5, width
+  // 2.5, spacing 1.25) at (0, 1): the box is 7.8125 long about x 2.34375,
+  // so the line keeps 2.5 % at its start and resumes at x 6.25; the text is
+  // centred on the line.
+  for (int k = 0; k < 2; ++k) {
+    const Form form = k == 0 ? Form::aix : Form::mvs;
+    finish_model_read(nullptr);
+    set_model_form_mvs(0);
+    Model_builder m(form);
+    c4test::add_drafting_standard(m, c4test::Drafting_standard{});
+    const int iso = c4test::add_dimension(m, 1, 16, one_distance(form, 0));
+    const int ansi = c4test::add_dimension(m, 1, 16, one_distance(form, 1));
+    open(m, k == 0 ? "ansi_a.model" : "ansi_m.model");
+    GCO_block_struct& b = slots(k, {});
+    ASSERT_EQ(read(b, m.data_pointer(iso)), 0);
+    ASSERT_EQ(read(b, m.data_pointer(ansi)), 0);
+  }
+  Differences diff;
+  compare_blocks(blocks_[0], blocks_[1], diff);
+  EXPECT_TRUE(diff.empty()) << diff.joined();
+  const DIMENSION2* iso = static_cast<const DIMENSION2*>(blocks_[0].gco_data[0].entity);
+  ASSERT_EQ(iso->ngraphics, 1);
+  EXPECT_NEAR(iso->graphics[0]->dim_graphics.dim_line.end.x, 20, 1e-5);
+  const DIMENSION2* d = static_cast<const DIMENSION2*>(blocks_[0].gco_data[1].entity);
+  EXPECT_EQ(d->appearance->standard, 2);
+  ASSERT_EQ(d->ngraphics, 2);
+  const Gco_line2d &a = d->graphics[0]->dim_graphics.dim_line, &b = d->graphics[1]->dim_graphics.dim_line;
+  EXPECT_NEAR(a.start.x, 0, 1e-5);
+  EXPECT_NEAR(a.end.x, 0.5, 1e-5);
+  EXPECT_NEAR(b.start.x, 6.25, 1e-5);
+  EXPECT_NEAR(b.end.x, 20, 1e-5);
+  EXPECT_NEAR(d->graphics[0]->line_width, 0.2, 1e-12);
+  ASSERT_EQ(d->graphics[0]->nsymbols, 1);
+  ASSERT_EQ(d->graphics[1]->nsymbols, 1);
+  EXPECT_EQ(symbol_of(d, 0, 0)->location, 1);
+  EXPECT_EQ(symbol_of(d, 1, 0)->location, 2);
+  EXPECT_NEAR(symbol_of(d, 1, 0)->angle, -180, 1e-6);
+  ASSERT_EQ(d->ntext, 1);
+  EXPECT_NEAR(d->text[0]->origin.x, 0, 1e-5);
+  EXPECT_NEAR(d->text[0]->origin.y, -1.75, 1e-5);
+}
+
+// A text table of one "20" text at (x, y) with the angle in degrees.
+Dim_table one_text(double x, double y, double angle) {
+  Dim_table t;
+  t.append_with_pair(1, {x, y, 3.5, 2.5, angle, 0, 1.25, 0}, 2, 0, {0});
+  t.finish(1);
+  return t;
+}
+
+TEST(Dim_text_gap_linear, GapsAndTextAngles) {
+  const double p1[2] = {0, 0}, p2[2] = {20, 0}, short_end[2] = {4, 0};
+  double gap[4] = {-1, -1, -1, -1}, none[1][4] = {};
+  // A text at 30 degrees far above the line: its box (7.8125 long) is
+  // centred on the line below the box centre, the gap spans it, and the
+  // text lies level.
+  Dim_table t = one_text(0, 20, 30);
+  EXPECT_EQ(dim_text_gap_linear(t, 1, p1, p2, gap, 0, none, 2, 0), 0);
+  const double c30 = std::cos(kPi / 6), s30 = std::sin(kPi / 6);
+  const double cx = (-1.5625 * c30 - 3.5 * s30 + 6.25 * c30) / 2;
+  EXPECT_NEAR(gap[0], 0.5, 1e-12) << "the box starts before the line";
+  EXPECT_NEAR(gap[2], cx + 3.90625, 1e-9);
+  EXPECT_NEAR(gap[1], 0, 1e-12);
+  EXPECT_NEAR(t.real(6), 0, 1e-12) << "level whatever its stored angle";
+  EXPECT_LT(t.real(3), 20);
+  // A line shorter than the text: the gap stays at 2.5 % and 97.5 %.
+  t = one_text(0, 1, 0);
+  dim_text_gap_linear(t, 1, p1, short_end, gap, 0, none, 2, 0);
+  EXPECT_NEAR(gap[0], 0.1, 1e-12);
+  EXPECT_NEAR(gap[2], 3.9, 1e-12);
+  // In a view turned by 90 degrees the text's angle is -90.
+  t = one_text(0, 1, 0);
+  dim_text_gap_linear(t, 1, p1, p2, gap, 0, none, 2, kPi / 2);
+  EXPECT_NEAR(t.real(6), -90, 1e-9);
+  // A text beyond the arrows, right of and above the line: the segment
+  // outside the arrows is cut at the text box's left edge and the text
+  // placed about its foot point.
+  double segment[1][4] = {{20, 0, 30, 0}};
+  t = one_text(25, 5, 0);
+  dim_text_gap_linear(t, 1, p1, p2, gap, 1, segment, 2, 0);
+  EXPECT_NEAR(segment[0][0], 20, 1e-12);
+  EXPECT_NEAR(segment[0][2], 23.4375, 1e-9);
+  EXPECT_NEAR(segment[0][3], 0, 1e-9);
+  EXPECT_NEAR(t.real(2), 25, 1e-9);
+  EXPECT_NEAR(t.real(3), -1.75, 1e-9);
 }
 
 }  // namespace

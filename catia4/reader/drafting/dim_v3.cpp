@@ -15,7 +15,9 @@
 #include "catia4/reader/drafting/dim_tables.h"
 #include "gco/model/entity_header.h"
 #include "gco/model/gco_alloc.h"
+#include "gco/records/drawing_view.h"
 #include "gco/records/text_hatch.h"
+#include "geometry/math/vectors.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 
@@ -109,6 +111,163 @@ void set_precision(DIMENSION2* d, const Dim_display& display, int fallback) {
 }
 
 }  // namespace
+
+namespace {
+
+// The text frame of the ANSI layout: the model frame turned by the view
+// angle.
+struct Text_frame {
+  double c, s;
+  explicit Text_frame(double a) : c(std::cos(a)), s(std::sin(a)) {}
+  Pt to(Pt p) const { return {p.x * c - p.y * s, p.y * c + p.x * s}; }
+  Pt back(Pt p) const { return {p.x * c + p.y * s, p.y * c - p.x * s}; }
+};
+
+// The text entries (kinds 1 to 7) of a text table, by their first word.
+std::vector<size_t> text_entries(const Dim_table& t) {
+  std::vector<size_t> out;
+  for (size_t at = 1; at < t.size();) {
+    const int kind = t.first_int(at), length = t.second_int(at);
+    if (kind >= 1 && kind <= 7 && at + 9 < t.size()) out.push_back(at);
+    at += static_cast<size_t>(length >= 1 ? length : 1);
+  }
+  return out;
+}
+
+// Where the line P + p d meets the line Q + q e: true with p, q and the
+// meeting point.
+bool meet(Pt P, Pt d, Pt Q, Pt e, double& p, double& q, Pt& X) {
+  const double a[3] = {P.x, P.y, 0}, da[3] = {d.x, d.y, 0}, b[3] = {Q.x, Q.y, 0}, db[3] = {e.x, e.y, 0};
+  double x[3] = {0, 0, 0};
+  if (intersect_lines_2d(a, da, b, db, &p, &q, x) != 1) return false;
+  X = {x[0], x[1]};
+  return true;
+}
+
+// The foot of C on the line A B and its parameter.
+Pt project(Pt A, Pt B, Pt C, double& t) {
+  const double a[2] = {A.x, A.y}, b[2] = {B.x, B.y}, c[2] = {C.x, C.y};
+  double foot[2] = {0, 0}, distance = 0;
+  point_line_deviation(a, b, c, 2, foot, &t, &distance);
+  return {foot[0], foot[1]};
+}
+
+}  // namespace
+
+int dim_text_gap_linear(Dim_table& t, int, const double first[2], const double second[2], double gap[4],
+                        int segment_count, double segments[][4], int, double view_angle) {
+  const Text_frame fr(view_angle);
+  const std::vector<size_t> texts = text_entries(t);
+  if (texts.empty()) return 0;
+  // The text box in the text frame.
+  const Pt o0 = fr.to({t.real(2), t.real(3)});
+  double xmin = o0.x, xmax = o0.x, ymin = o0.y, ymax = o0.y, L = 0, H = 0;
+  auto widen_x = [&](double x) { xmin = std::min(xmin, x), xmax = std::max(xmax, x); };
+  auto widen_y = [&](double y) { ymin = std::min(ymin, y), ymax = std::max(ymax, y); };
+  for (size_t at : texts) {
+    const double th = t.real(at + 5) * kPi / 180 + view_angle, n = t.first_int(at + 9), w = t.real(at + 4),
+                 f = t.real(at + 7), h = t.real(at + 3);
+    const Pt o = fr.to({t.real(at + 1), t.real(at + 2)});
+    const double len = n * w * f;
+    L += len;
+    if (at == 1) L += 0.5 * w * f;
+    H = std::max(H, h);
+    const double x1 = o.x - 0.5 * w * f * std::cos(th), x3 = o.x + len * std::cos(th);
+    widen_x(x1), widen_x(x1 - h * std::sin(th)), widen_x(x3), widen_x(x3 - h * std::sin(th));
+    const double y3 = o.y + len * std::sin(th);
+    widen_y(o.y), widen_y(o.y + h * std::cos(th)), widen_y(y3), widen_y(y3 + h * std::cos(th));
+  }
+  const Pt C{(xmin + xmax) / 2, (ymin + ymax) / 2};
+  const Pt P1 = fr.to({first[0], first[1]}), P2 = fr.to({second[0], second[1]});
+  Pt T = C;
+  const bool segmented = segment_count > 0 && std::fabs(segments[0][2] - segments[0][0]) + std::fabs(segments[0][3] - segments[0][1]) > 0.001;
+  if (segmented) {
+    const Pt M{(P1.x + P2.x) / 2, (P1.y + P2.y) / 2};
+    for (int i = 0; i < segment_count; ++i) {
+      double* g = segments[i];
+      const Pt S = fr.to({g[0], g[1]}), E = fr.to({g[2], g[3]});
+      double tc = 0;
+      const Pt F = project(S, E, C, tc);
+      if (!((tc > 0 && tc < 1) || segment_count == 1)) continue;
+      const Pt d{E.x - S.x, E.y - S.y}, D = fr.back(d);
+      T = F;
+      int mark = 0;
+      double p = 0, q = 0;
+      Pt X;
+      // The segment's ends move in the model frame, the text point in the
+      // text frame.
+      auto set_start = [&](Pt x) { const Pt m = fr.back(x); g[0] = m.x, g[1] = m.y; };
+      auto set_end = [&](Pt x) { const Pt m = fr.back(x); g[2] = m.x, g[3] = m.y; };
+      auto shift_start = [&](double by) {
+        g[0] += 0.95 * D.x, g[1] += 0.95 * D.y;
+        T = {T.x - by * d.x, T.y - by * d.y};
+      };
+      auto shift_end = [&](double by) {
+        g[2] -= 0.95 * D.x, g[3] -= 0.95 * D.y;
+        T = {T.x - by * d.x, T.y - by * d.y};
+      };
+      auto start_rule = [&] {
+        if (p < 0.95) set_start(X);
+        else shift_start(p - 0.95);
+        mark = 1;
+      };
+      auto end_rule = [&] {
+        if (p > 0.05) set_end(X);
+        else shift_end(p - 0.05);
+        mark = 2;
+      };
+      if (M.y > ymax) {
+        if (meet(S, d, {F.x, F.y + 0.75 * H}, {1, 0}, p, q, X)) d.y > 0 ? start_rule() : end_rule();
+      } else if (M.y < ymin) {
+        if (meet(S, d, {F.x, F.y - 0.75 * H}, {1, 0}, p, q, X)) d.y > 0 ? end_rule() : start_rule();
+      }
+      // The ends beside the box.
+      auto end_side = [&] {
+        if ((mark == 2 && p > 1) || (mark == 0 && p > 0.05)) set_end(X);
+        else if (mark == 0) shift_end(p - 0.05);
+      };
+      auto start_side = [&] {
+        if ((mark == 1 && p < 0) || (mark == 0 && p < 0.95)) set_start(X);
+        else if (mark == 0) shift_start(p - 0.95);
+      };
+      if (xmin > M.x) {
+        if (meet(S, d, {T.x - 0.5 * L, T.y}, {0, 1}, p, q, X)) d.x > 0 ? end_side() : start_side();
+      } else if (M.x > xmax) {
+        if (meet(S, d, {T.x + 0.5 * L, T.y}, {0, 1}, p, q, X)) d.x > 0 ? start_side() : end_side();
+      }
+      break;
+    }
+  } else {
+    double tc = 0;
+    Pt F = project(P1, P2, C, tc);
+    if (tc < 0 || tc > 1) F = {(P1.x + P2.x) / 2, (P1.y + P2.y) / 2}, tc = 0.5;
+    T = F;
+    double lo = 0.025, hi = 0.975;
+    const Pt d{P2.x - P1.x, P2.y - P1.y};
+    const Pt through[4] = {{F.x, F.y + 0.75 * H}, {F.x, F.y - 0.75 * H}, {F.x - 0.5 * L, F.y}, {F.x + 0.5 * L, F.y}};
+    const Pt along[4] = {{L, 0}, {L, 0}, {0, 1.5 * H}, {0, 1.5 * H}};
+    for (int k = 0; k < 4; ++k) {
+      double p = 0, q = 0;
+      Pt X;
+      if (!meet(P1, d, through[k], along[k], p, q, X) || !(q > -0.5 && q < 0.5)) continue;
+      if (tc < p && p < hi) hi = p;
+      else if (lo < p && p < tc) lo = p;
+    }
+    const Pt a = fr.back({P1.x + lo * d.x, P1.y + lo * d.y}), b = fr.back({P1.x + hi * d.x, P1.y + hi * d.y});
+    gap[0] = a.x, gap[1] = a.y, gap[2] = b.x, gap[3] = b.y;
+  }
+  // The texts re-placed about the text point, level with the view.
+  for (size_t at : texts) {
+    const double th = t.real(at + 5) * kPi / 180 + view_angle;
+    const Pt o = fr.to({t.real(at + 1), t.real(at + 2)});
+    const double dx = o.x - C.x, dy = o.y - C.y;
+    const Pt n = fr.back({T.x + dx * std::cos(th) + dy * std::sin(th), T.y - dx * std::sin(th) + dy * std::cos(th)});
+    t.set_real(at + 1, n.x);
+    t.set_real(at + 2, n.y);
+    t.set_real(at + 5, -view_angle * 180 / kPi);
+  }
+  return 0;
+}
 
 int add_dim_texts(DIMENSION2* d, int colour, const Dim_table& t) {
   for (size_t at = 1; at < t.size();) {
@@ -330,6 +489,17 @@ int read_tail(int model, int element, int plane, DIMENSION2* d, V3_common& c) {
   return 0;
 }
 
+// The view angle of the ANSI layout: the draw angle of the view of the
+// plane in the view realm, else 0.
+double view_angle(char realm, int plane, int n, const HEntity_definition* slots) {
+  if (realm != 'v') return 0;
+  for (int i = 0; i < n; ++i)
+    if (slots[i].header && slots[i].header->entity_type == GCO_VIEW && slots[i].entity &&
+        static_cast<const VIEW*>(slots[i].entity)->number == plane)
+      return static_cast<const VIEW*>(slots[i].entity)->draw_angle;
+  return 0;
+}
+
 // C15: the witness lines.
 void witness_lines(DIMENSION2* d, const V3_common& c, int colour, double view_angle = 0, bool report = false) {
   const Dim_table& w = c.tables.tbwit;
@@ -350,7 +520,6 @@ void witness_lines(DIMENSION2* d, const V3_common& c, int colour, double view_an
 
 int dr_cat_dim_distance(int model, int element, int plane, char realm, int colour, int n, HEntity_definition* slots,
                         DIMENSION2* d) {
-  (void)realm;
   V3_common c;
   set_up_record(d, 0, 4, c);
   Gco_dim2_value* v = d->appearance ? d->appearance->first_value : nullptr;
@@ -368,9 +537,7 @@ int dr_cat_dim_distance(int model, int element, int plane, char realm, int colou
   if (read_tail(model, element, plane, d, c) != 0) return -1;
   set_precision(d, c.display, 4);
   const Symbols& sym = c.sym;
-  const Dim_tables& tables = c.tables;
-  // C14: the texts (the ANSI layout of the texts on the line is not made).
-  add_dim_texts(d, colour, tables.tbtxt);
+  Dim_tables& tables = c.tables;
   // Dimension lines with their terminators.
   const double width = (is_ansi(c) ? 0.2 : 0.1) / c.units;
   const int m = static_cast<int>(sym.positions.size());
@@ -391,6 +558,22 @@ int dr_cat_dim_distance(int model, int element, int plane, char realm, int colou
     if (t1 > 0.05) extensions.push_back({S, F1});
     if (t2 < 0.95) extensions.push_back({F2, E});
   }
+  // Under ANSI the texts are laid out on the dimension line, which gets a
+  // gap where the text box crosses it.
+  double segments[2][4] = {};
+  for (size_t k = 0; k < extensions.size(); ++k)
+    segments[k][0] = extensions[k].first.x, segments[k][1] = extensions[k].first.y,
+    segments[k][2] = extensions[k].second.x, segments[k][3] = extensions[k].second.y;
+  double gap[4] = {0, 0, 0, 0};
+  const bool ansi = is_ansi(c) && m >= 2;
+  if (ansi) {
+    const double p1[2] = {sym.positions[0].x, sym.positions[0].y}, p2[2] = {sym.positions[1].x, sym.positions[1].y};
+    dim_text_gap_linear(tables.tbtxt, d->nvals, p1, p2, gap, static_cast<int>(extensions.size()), segments, m,
+                        view_angle(realm, plane, n, slots));
+    for (size_t k = 0; k < extensions.size(); ++k)
+      extensions[k] = {{segments[k][0], segments[k][1]}, {segments[k][2], segments[k][3]}};
+  }
+  add_dim_texts(d, colour, tables.tbtxt);
   if (m < 2) {
     // Without two symbol positions the line comes from the table, without
     // terminators.
@@ -400,6 +583,14 @@ int dr_cat_dim_distance(int model, int element, int plane, char realm, int colou
     for (int j = 0; j < d->nvals; ++j) {
       const int p = std::min(2 * j, m - 2);
       const Pt P1 = sym.positions[static_cast<size_t>(p)], P2 = sym.positions[static_cast<size_t>(p + 1)];
+      if (ansi && extensions.empty() && p == 0) {
+        // The gap is made for the first pair only.
+        const int g1 = line(d, 0, width, colour, P1, {gap[0], gap[1]});
+        add_term_symbol(d, symbol(sym, 1, d->dim_angle, P1, colour), g1);
+        const int g2 = line(d, 0, width, colour, {gap[2], gap[3]}, P2);
+        add_term_symbol(d, symbol(sym, 2, d->dim_angle - 180, P2, colour), g2);
+        continue;
+      }
       const int gi = line(d, 0, width, colour, P1, P2);
       add_term_symbol(d, symbol(sym, 1, d->dim_angle, P1, colour), gi);
       add_term_symbol(d, symbol(sym, 2, d->dim_angle - 180, P2, colour), gi);

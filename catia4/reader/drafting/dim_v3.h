@@ -22,5 +22,13 @@ int dr_cat_dim_angle(int model, int element, int plane, char realm, int colour, 
 int dr_cat_dim_radius(int model, int element, int plane, char realm, int colour, int count,
                       HEntity_definition* slots, DIMENSION2* record);
 
+// The ANSI layout of a distance: the texts of the table are laid out level
+// with the view (angle in radians) on the line between the first two
+// symbol positions, or on the first of the extension segments (x1, y1, x2,
+// y2; in and out) that the text box touches; without segments `gap` gets
+// the gap's start and end (x, y, x, y).  Always 0.
+int dim_text_gap_linear(Dim_table& tbtxt, int nvals, const double first[2], const double second[2], double gap[4],
+                        int segment_count, double segments[][4], int symbol_count, double view_angle);
+
 // One text item per text entry (kinds 1 to 7) of the table.  Always 0.
 int add_dim_texts(DIMENSION2* record, int colour, const Dim_table& tbtxt);
