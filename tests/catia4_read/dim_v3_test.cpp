@@ -362,4 +362,53 @@ TEST(Dim_text_gap_linear, GapsAndTextAngles) {
   EXPECT_NEAR(t.real(3), -1.75, 1e-9);
 }
 
+TEST(Dim_text_gap_angular, TheGapSpansWhereTheTextBoxCrossesTheArc) {
+  // A 90 degree arc of radius 10 about the origin; the text "20" (box
+  // 6.25 long, 2 x 0.65 x 3.5 high) centred on the middle of the arc: the
+  // box's bottom edge cuts the arc first, its left edge last.
+  Dim_table t = one_text(3, 4, 30);
+  const double values[1] = {90}, centre[2] = {0, 0};
+  double gaps[2] = {-1, -1};
+  EXPECT_EQ(dim_text_gap_angular(t, 2, 1, values, gaps, centre, 10, 0), 0);
+  const double m = 10 * std::cos(kPi / 4), xL = m - 3.125, yB = m - 0.65 * 3.5;
+  EXPECT_NEAR(gaps[0], kPi / 2 - std::acos(yB / 10), 1e-9);
+  EXPECT_NEAR(gaps[1], std::acos(xL / 10), 1e-9);
+  EXPECT_NEAR(t.real(6), 0, 1e-12) << "level";
+  EXPECT_NEAR(t.real(2), xL, 1e-9);
+  EXPECT_NEAR(t.real(3), m - 1.75, 1e-9);
+  // A text of no characters touches nothing: the gap stays empty at the
+  // middle of the arc.
+  Dim_table empty;
+  empty.append_with_pair(1, {0, 0, 0, 0, 0, 0, 1, 0}, 0, 0, {});
+  empty.finish(1);
+  EXPECT_EQ(dim_text_gap_angular(empty, 2, 1, values, gaps, centre, 10, 0), 0);
+  EXPECT_NEAR(gaps[0], kPi / 4, 1e-12);
+  EXPECT_NEAR(gaps[1], kPi / 4, 1e-12);
+}
+
+TEST_F(Dim_v3_forms, AnsiAngleArcsAreSplitAtTheirTexts) {
+  read_both([](Model_builder& m, Form form) {
+    Record r = angle_record(form, 0, 0, 0, 1.5);
+    r.byte(4, 1);
+    return std::vector<int>{c4test::add_dimension(m, 1, 64, r)};
+  });
+  ASSERT_EQ(results_[0], 0);
+  const DIMENSION2* d = last(blocks_[0]);
+  EXPECT_EQ(d->appearance->standard, 2);
+  ASSERT_EQ(d->ngraphics, 2) << "one arc in two pieces";
+  const Gco_arc2d &a = d->graphics[0]->dim_graphics.dim_arc, &b = d->graphics[1]->dim_graphics.dim_arc;
+  EXPECT_NEAR(a.start_angle, 0, 1e-9);
+  EXPECT_GT(a.end_angle, 0.1);
+  EXPECT_LT(a.end_angle, 0.75);
+  EXPECT_GT(b.start_angle, 0.75);
+  EXPECT_NEAR(b.end_angle, 1.5, 1e-6);
+  EXPECT_NEAR(d->graphics[0]->line_width, 0.2, 1e-12);
+  ASSERT_EQ(d->graphics[0]->nsymbols, 1);
+  ASSERT_EQ(d->graphics[1]->nsymbols, 1);
+  EXPECT_EQ(symbol_of(d, 0, 0)->location, 1);
+  EXPECT_EQ(symbol_of(d, 1, 0)->location, 2);
+  ASSERT_GE(d->ntext, 1);
+  for (int k = 0; k < d->ntext; ++k) EXPECT_EQ(d->text[k]->params.base_angle, 0) << "level texts";
+}
+
 }  // namespace

@@ -269,6 +269,99 @@ int dim_text_gap_linear(Dim_table& t, int, const double first[2], const double s
   return 0;
 }
 
+int dim_text_gap_angular(Dim_table& t, int symbol_count, int nvals, const double* values, double* gaps,
+                         const double centre[2], double r, double dim_angle) {
+  const double a0 = dim_angle * kPi / 180, two_pi = 2 * kPi;
+  const int q = symbol_count / 2;
+  double g = a0;
+  for (int k = 0; k < q && k < nvals; ++k) {
+    const double h = values[k] * kPi / 180;
+    gaps[2 * k] = gaps[2 * k + 1] = g + h / 2;
+    g += h;
+  }
+  const double tolerance = 0.001 * (g - a0);
+  const double xc = centre[0], yc = centre[1];
+  auto on_circle = [&](double c) { return Pt{xc + r * std::cos(c), yc + r * std::sin(c)}; };
+  // The first of c, c + 2 pi, c - 2 pi strictly between a and b, if any.
+  auto between = [&](double c, double a, double b, double& out) {
+    for (double v : {c, c + two_pi, c - two_pi})
+      if (v > a && v < b) {
+        out = v;
+        return true;
+      }
+    return false;
+  };
+  bool first = true;
+  double x0 = 0, y0 = 0, th0 = 0;
+  Pt K{0, 0};
+  int j = 0;
+  for (size_t at = 1; at < t.size() && j < nvals; ++j) {
+    const int kind = t.first_int(at), length = t.second_int(at);
+    const size_t item = at;
+    at += static_cast<size_t>(length >= 1 ? length : 1);
+    if (kind < 1 || kind > 7 || item + 9 >= t.size()) continue;
+    const double x = t.real(item + 1), y = t.real(item + 2), h = t.real(item + 3), w = t.real(item + 4),
+                 f = t.real(item + 7), n = t.first_int(item + 9);
+    if (first) x0 = x, y0 = y, th0 = t.real(item + 5) * kPi / 180;
+    // The text box, centred on the start of gap 0.
+    const double phi = q > 0 ? gaps[0] : a0;
+    const Pt A = on_circle(phi);
+    const double l = n * w * f / 2, xL = A.x - l, xR = A.x + l, yT = A.y + 0.65 * h, yB = A.y - 0.65 * h;
+    if (first) K = {xL, A.y - 0.5 * h};
+    first = false;
+    const double u = a0 + values[j] * kPi / 180;
+    double lo = phi, hi = lo;
+    auto widen = [&](double c) {
+      double v = 0;
+      if (between(c, a0, lo, v)) lo = v;
+      if (between(c, hi, u, v)) hi = v;
+    };
+    auto in_x = [&](double c) { const double px = on_circle(c).x; return px > xL && px < xR; };
+    auto in_y = [&](double c) { const double py = on_circle(c).y; return py > yB && py < yT; };
+    // Top edge.
+    const double quarter_t = yT > yc ? kPi / 2 : 3 * kPi / 2, P = std::fabs(yc - yT);
+    if (r > P) {
+      const double alpha = std::acos(P / r), c1 = quarter_t - alpha;
+      if (in_x(c1)) {
+        const double old = lo;
+        double v = 0;
+        if (between(c1, a0, lo, v)) lo = v;
+        hi = between(c1, old, u, v) ? v : old;
+      } else {
+        hi = lo;
+      }
+      const double c2 = alpha + quarter_t;
+      if (in_x(c2)) widen(c2);
+    }
+    // Bottom edge.
+    const double quarter_b = yB > yc ? kPi / 2 : 3 * kPi / 2, Pb = std::fabs(yc - yB);
+    if (r > Pb) {
+      const double alpha = std::acos(Pb / r);
+      for (double c : {quarter_b - alpha, alpha + quarter_b})
+        if (in_x(c)) widen(c);
+    }
+    // Left and right edges.
+    for (double xe : {xL, xR}) {
+      const double Pe = std::fabs(xc - xe);
+      if (!(r > Pe)) continue;
+      const double alpha = std::acos(Pe / r);
+      const bool left = xe < xc;
+      for (double c : {left ? kPi - alpha : -alpha, left ? alpha + kPi : alpha})
+        if (in_y(c)) widen(c);
+    }
+    // The text re-placed level at the box's anchor.
+    const double dx = x - x0, dy = y - y0;
+    t.set_real(item + 5, 0);
+    t.set_real(item + 1, K.x + dx * std::cos(th0) + dy * std::sin(th0));
+    t.set_real(item + 2, K.y + dy * std::cos(th0) - dx * std::sin(th0));
+    if (j < q) {
+      if (lo < gaps[2 * j] - tolerance) gaps[2 * j] = lo;
+      if (hi > gaps[2 * j + 1] + tolerance) gaps[2 * j + 1] = hi;
+    }
+  }
+  return 0;
+}
+
 int add_dim_texts(DIMENSION2* d, int colour, const Dim_table& t) {
   for (size_t at = 1; at < t.size();) {
     const int kind = t.first_int(at), length = t.second_int(at);
@@ -648,20 +741,36 @@ int dr_cat_dim_angle(int model, int element, int plane, char realm, int colour, 
       log_debug("Debug: inear_precision %d,angular_precision '%c'\n", v->linear_precision, v->angular_precision);
   }
   const Symbols& sym = c.sym;
-  add_dim_texts(d, colour, c.tables.tbtxt);
   // One arc per pair of terminators, each spanning one value from where the
-  // one before ends.
+  // one before ends; under ANSI with a gap where its text box crosses it.
   const int q = static_cast<int>(sym.positions.size()) / 2;
+  std::vector<double> gaps(2 * static_cast<size_t>(std::max(q, 1)), 0.0);
+  if (is_ansi(c))
+    dim_text_gap_angular(c.tables.tbtxt, static_cast<int>(sym.positions.size()), d->nvals, d->value, gaps.data(), centre,
+                         radius, d->dim_angle);
+  add_dim_texts(d, colour, c.tables.tbtxt);
   const double width = (is_ansi(c) ? 0.2 : 0.1) / c.units;
+  auto at = [&](double angle) {
+    return Pt{centre[0] + radius * std::cos(angle), centre[1] + radius * std::sin(angle)};
+  };
+  auto arc = [&](double from, double to) {
+    const Pt a = at(from), b = at(to);
+    const double pts[6] = {a.x, a.y, b.x, b.y, centre[0], centre[1]};
+    return dr_cat_dim_grapics(0, width, colour, 1, 2, pts, d->ngraphics, d->graphics);
+  };
   double alpha = d->dim_angle * kPi / 180;
   for (int k = 0; k < q && k < d->nvals; ++k) {
     const double beta = alpha + d->value[k] * kPi / 180;
-    const Pt a{centre[0] + radius * std::cos(alpha), centre[1] + radius * std::sin(alpha)};
-    const Pt b{centre[0] + radius * std::cos(beta), centre[1] + radius * std::sin(beta)};
-    const double pts[6] = {a.x, a.y, b.x, b.y, centre[0], centre[1]};
-    const int gi = dr_cat_dim_grapics(0, width, colour, 1, 2, pts, d->ngraphics, d->graphics);
-    add_term_symbol(d, symbol(sym, 1, (alpha + kPi / 2) * 180 / kPi, a, colour), gi);
-    add_term_symbol(d, symbol(sym, 2, (beta - kPi / 2) * 180 / kPi, b, colour), gi);
+    Gco_dim2_term_symbol* start = symbol(sym, 1, (alpha + kPi / 2) * 180 / kPi, at(alpha), colour);
+    Gco_dim2_term_symbol* end = symbol(sym, 2, (beta - kPi / 2) * 180 / kPi, at(beta), colour);
+    if (is_ansi(c)) {
+      add_term_symbol(d, start, arc(alpha, gaps[2 * static_cast<size_t>(k)]));
+      add_term_symbol(d, end, arc(gaps[2 * static_cast<size_t>(k) + 1], beta));
+    } else {
+      const int gi = arc(alpha, beta);
+      add_term_symbol(d, start, gi);
+      add_term_symbol(d, end, gi);
+    }
     alpha = beta;
   }
   witness_lines(d, c, colour);

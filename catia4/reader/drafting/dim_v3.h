@@ -30,5 +30,13 @@ int dr_cat_dim_radius(int model, int element, int plane, char realm, int colour,
 int dim_text_gap_linear(Dim_table& tbtxt, int nvals, const double first[2], const double second[2], double gap[4],
                         int segment_count, double segments[][4], int symbol_count, double view_angle);
 
+// The ANSI layout of an angle: the texts of the table laid out level on the
+// arcs about the centre (radius r, dimension angle in degrees); gap k of the
+// arc of value k (start and end angle, radians) spans where its text box
+// crosses the arc, empty at the arc's middle when it does not; `gaps` holds
+// 2 words per arc.  Always 0.
+int dim_text_gap_angular(Dim_table& tbtxt, int symbol_count, int nvals, const double* values, double* gaps,
+                         const double centre[2], double radius, double dim_angle);
+
 // One text item per text entry (kinds 1 to 7) of the table.  Always 0.
 int add_dim_texts(DIMENSION2* record, int colour, const Dim_table& tbtxt);
