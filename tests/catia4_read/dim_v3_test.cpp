@@ -411,4 +411,31 @@ TEST_F(Dim_v3_forms, AnsiAngleArcsAreSplitAtTheirTexts) {
   for (int k = 0; k < d->ntext; ++k) EXPECT_EQ(d->text[k]->params.base_angle, 0) << "level texts";
 }
 
+TEST(Dim_text_gap_radial, LinesCrossedByTheTextAreSplitOrRemoved) {
+  // A radius line from its arrow at (0, 0) to (20, 0), the text "20"
+  // (box 7.8125 long) at its middle: the line ends at the box, a new line
+  // runs from the box to the old end, and the text sits below the line.
+  Dim_table t = one_text(10, 0, 15);
+  double lines[8] = {0, 0, 20, 0, -1, -1, -1, -1};
+  const double arrow[2] = {0, 0};
+  int nl = 1;
+  EXPECT_EQ(dim_text_gap_radial(t, 4, nl, 1, arrow, 2, lines, 0), 0);
+  ASSERT_EQ(nl, 2);
+  EXPECT_NEAR(lines[0], 0, 1e-12);
+  EXPECT_NEAR(lines[2], 10 - 3.90625, 1e-9);
+  EXPECT_NEAR(lines[4], 10 + 3.90625, 1e-9);
+  EXPECT_NEAR(lines[6], 20, 1e-12);
+  EXPECT_NEAR(t.real(2), 10 - 3.90625, 1e-9);
+  EXPECT_NEAR(t.real(3), -0.75 * 3.5, 1e-9);
+  EXPECT_NEAR(t.real(6), 0, 1e-12);
+  // A line without arrows wholly inside the box is removed.
+  t = one_text(2.5, 0, 0);
+  double inside[8] = {-1.5, 0, 6.5, 0, 0, 0, 0, 0};
+  nl = 1;
+  dim_text_gap_radial(t, 5, nl, 0, arrow, 2, inside, 0);
+  EXPECT_EQ(nl, 0);
+  EXPECT_NEAR(t.real(2), 2.5 - 3.90625, 1e-9);
+  EXPECT_NEAR(t.real(3), -0.5 * 3.5, 1e-9);
+}
+
 }  // namespace

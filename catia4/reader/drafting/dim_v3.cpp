@@ -362,6 +362,99 @@ int dim_text_gap_angular(Dim_table& t, int symbol_count, int nvals, const double
   return 0;
 }
 
+int dim_text_gap_radial(Dim_table& t, int kind, int& nl, int symbol_count, const double* positions, int capacity,
+                        double* lines, double view_angle) {
+  const Text_frame fr(view_angle);
+  const std::vector<size_t> texts = text_entries(t);
+  if (texts.empty()) return 0;
+  const double units = run_settings.units > 0 ? run_settings.units : 1, tolerance = 0.1 / units;
+  double L = 0, H = 0;
+  for (size_t at : texts) {
+    const double w = t.real(at + 4), f = t.real(at + 7);
+    L += t.first_int(at + 9) * w * f;
+    if (at == 1) L += 0.5 * w * f;
+    H = std::max(H, t.real(at + 3));
+  }
+  const size_t f0 = texts[0];
+  const double pitch = t.real(f0 + 4) * t.real(f0 + 7);
+  const Pt O0 = fr.to({t.real(f0 + 1), t.real(f0 + 2)});
+  Pt A = O0;
+  auto start_of = [&](int k) { return Pt{lines[4 * k], lines[4 * k + 1]}; };
+  auto end_of = [&](int k) { return Pt{lines[4 * k + 2], lines[4 * k + 3]}; };
+  int k = 0;
+  if (!(kind == 1 || kind == 4 || nl == 1) && nl > 1) {
+    k = 1;
+    const Pt S1 = fr.to(start_of(1));
+    const double e = fr.to(end_of(1)).x - S1.x;
+    A.y = S1.y;
+    if (pitch > 0 && pitch < 10) A.x = e > 0 ? S1.x + 0.5 * L + 2 * pitch : S1.x - 0.5 * L - 2 * pitch;
+  }
+  auto sits = [&](Pt p) {
+    for (int i = 0; i < symbol_count; ++i)
+      if (std::fabs(positions[2 * i] - p.x) <= tolerance && std::fabs(positions[2 * i + 1] - p.y) <= tolerance)
+        return true;
+    return false;
+  };
+  bool looked = false;
+  Pt F{0, 0};
+  while (k < nl) {
+    const Pt s = start_of(k), e = end_of(k);
+    const bool start_at = sits(s), end_at = sits(e);
+    const Pt S = fr.to(s), E = fr.to(e);
+    double tc = 0;
+    F = project(S, E, A, tc);
+    looked = true;
+    const Pt d{E.x - S.x, E.y - S.y};
+    double hi = end_at ? 0.975 : 1.0, lo = start_at ? 0.025 : 0.0;
+    bool changed = false;
+    const Pt through[4] = {{F.x, F.y + 0.75 * H}, {F.x, F.y - 0.75 * H}, {F.x - 0.5 * L, F.y}, {F.x + 0.5 * L, F.y}};
+    const Pt along[4] = {{L, 0}, {L, 0}, {0, 1.5 * H}, {0, 1.5 * H}};
+    for (int i = 0; i < 4; ++i) {
+      double p = 0, q = 0;
+      Pt X;
+      if (!meet(S, d, through[i], along[i], p, q, X) || !(q > -0.5 && q < 0.5)) continue;
+      if (tc < p && p < hi) hi = p, changed = true;
+      else if (lo < p && p < tc) lo = p, changed = true;
+    }
+    if (changed) {
+      const Pt at_hi{s.x + hi * (e.x - s.x), s.y + hi * (e.y - s.y)}, at_lo{s.x + lo * (e.x - s.x), s.y + lo * (e.y - s.y)};
+      if (!start_at && lo < 0.1) {
+        if (end_at || hi <= 0.9) {
+          lines[4 * k] = at_hi.x, lines[4 * k + 1] = at_hi.y;
+        } else {
+          // The text covers the whole line.
+          for (int i = k; i + 1 < nl; ++i)
+            for (int w = 0; w < 4; ++w) lines[4 * i + w] = lines[4 * (i + 1) + w];
+          --nl;
+          continue;
+        }
+      } else {
+        // The rest of the line beyond the text, while the table has room.
+        if ((end_at || hi <= 0.9) && nl < capacity) {
+          lines[4 * nl] = at_hi.x, lines[4 * nl + 1] = at_hi.y, lines[4 * nl + 2] = e.x, lines[4 * nl + 3] = e.y;
+          ++nl;
+        }
+        lines[4 * k + 2] = at_lo.x, lines[4 * k + 3] = at_lo.y;
+      }
+    }
+    ++k;
+  }
+  // Without a line the texts keep their anchor.
+  const Pt T = looked ? Pt{F.x - 0.5 * L, F.y - H * (kind == 1 || kind == 4 ? 0.75 : 0.5)} : A;
+  for (size_t at : texts) {
+    const double th = t.real(at + 5) * kPi / 180 + view_angle;
+    const Pt o = fr.to({t.real(at + 1), t.real(at + 2)});
+    const double dx = o.x - O0.x, dy = o.y - O0.y;
+    const Pt N{T.x + dx * std::cos(th) + dy * std::sin(th), T.y - dx * std::sin(th) + dy * std::cos(th)};
+    log_debug("INS LINE : X%fY%f,X%f,Y%f,X%f\n", N.x, N.y, N.x + L, N.y + H, N.x);
+    const Pt m = fr.back(N);
+    t.set_real(at + 1, m.x);
+    t.set_real(at + 2, m.y);
+    t.set_real(at + 5, -view_angle * 180 / kPi);
+  }
+  return 0;
+}
+
 int add_dim_texts(DIMENSION2* d, int colour, const Dim_table& t) {
   for (size_t at = 1; at < t.size();) {
     const int kind = t.first_int(at), length = t.second_int(at);
@@ -779,7 +872,6 @@ int dr_cat_dim_angle(int model, int element, int plane, char realm, int colour, 
 
 int dr_cat_dim_radius(int model, int element, int plane, char realm, int colour, int n, HEntity_definition* slots,
                       DIMENSION2* d) {
-  (void)realm;
   V3_common c;
   set_up_record(d, 1, -1, c);
   if (read_head(model, element, d, c) != 0) return -1;
@@ -803,17 +895,34 @@ int dr_cat_dim_radius(int model, int element, int plane, char realm, int colour,
   if (read_tail(model, element, plane, d, c) != 0) return -1;
   set_precision(d, c.display, 4);
   const Symbols& sym = c.sym;
-  add_dim_texts(d, colour, c.tables.tbtxt);
-  // Every line of the table with a terminator at each of its ends that
-  // carries a symbol; the other symbols stay where they were drawn.
-  const double width = (is_ansi(c) ? 0.2 : 0.1) / c.units, tolerance = 0.1 / c.units;
-  const Dim_table& lines = c.tables.tbldl;
-  auto near = [&](Pt p, Pt e) { return std::fabs(p.x - e.x) <= tolerance && std::fabs(p.y - e.y) <= tolerance; };
-  int made = 0;
-  for (size_t at = 1; at + 4 < lines.size() && made < lines.count(); ++made) {
-    const int length = lines.second_int(at);
-    const Pt s{lines.real(at + 1), lines.real(at + 2)}, e{lines.real(at + 3), lines.real(at + 4)};
+  // The lines of the table; under ANSI with room for the pieces the text
+  // layout splits off.
+  const Dim_table& table = c.tables.tbldl;
+  std::vector<double> lines;
+  int nl = 0;
+  for (size_t at = 1; at + 4 < table.size() && nl < table.count(); ++nl) {
+    const int length = table.second_int(at);
+    for (size_t w = 1; w <= 4; ++w) lines.push_back(table.real(at + w));
     at += static_cast<size_t>(length >= 1 ? length : 1);
+  }
+  double a = 0;
+  if (is_ansi(c)) {
+    a = view_angle(realm, plane, n, slots);
+    const int capacity = 2 * nl;
+    lines.resize(4 * static_cast<size_t>(capacity), 0.0);
+    std::vector<double> positions;
+    for (const Pt& p : sym.positions) positions.push_back(p.x), positions.push_back(p.y);
+    dim_text_gap_radial(c.tables.tbtxt, kind, nl, static_cast<int>(sym.positions.size()), positions.data(), capacity,
+                        lines.data(), a);
+  }
+  add_dim_texts(d, colour, c.tables.tbtxt);
+  // Every line with a terminator at each of its ends that carries a symbol;
+  // the other symbols stay where they were drawn.
+  const double width = (is_ansi(c) ? 0.2 : 0.1) / c.units, tolerance = 0.1 / c.units;
+  auto near = [&](Pt p, Pt e) { return std::fabs(p.x - e.x) <= tolerance && std::fabs(p.y - e.y) <= tolerance; };
+  for (int r = 0; r < nl; ++r) {
+    const size_t w = 4 * static_cast<size_t>(r);
+    const Pt s{lines[w], lines[w + 1]}, e{lines[w + 2], lines[w + 3]};
     const int gi = line(d, 0, width, colour, s, e);
     for (const Pt& p : sym.positions) {
       Gco_dim2_term_symbol* t = nullptr;
@@ -830,7 +939,7 @@ int dr_cat_dim_radius(int model, int element, int plane, char realm, int colour,
       add_term_symbol(d, t, gi);
     }
   }
-  witness_lines(d, c, colour, 0, true);
+  witness_lines(d, c, colour, a, true);
   return 0;
 }
 

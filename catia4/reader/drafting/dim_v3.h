@@ -38,5 +38,13 @@ int dim_text_gap_linear(Dim_table& tbtxt, int nvals, const double first[2], cons
 int dim_text_gap_angular(Dim_table& tbtxt, int symbol_count, int nvals, const double* values, double* gaps,
                          const double centre[2], double radius, double dim_angle);
 
+// The ANSI layout of a radius or diameter (record kind 1 to 6): the texts
+// laid out level with the view (angle in radians) on a dimension line; the
+// lines (x1, y1, x2, y2 each; `nl` in and out, room for `capacity`) that the
+// text box crosses are shortened, split or removed.  `positions` holds the
+// symbol positions (x, y).  Always 0.
+int dim_text_gap_radial(Dim_table& tbtxt, int kind, int& nl, int symbol_count, const double* positions, int capacity,
+                        double* lines, double view_angle);
+
 // One text item per text entry (kinds 1 to 7) of the table.  Always 0.
 int add_dim_texts(DIMENSION2* record, int colour, const Dim_table& tbtxt);
