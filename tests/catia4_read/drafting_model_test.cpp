@@ -79,7 +79,21 @@ TEST_F(Drafting_model, DraftsArrowsAndAreasInTheViewRealm) {
     ASSERT_GT(dimension, note);
     EXPECT_EQ(static_cast<const DIMENSION2*>(b->gco_data[dimension].entity)->nvals, 2);
     EXPECT_EQ(b->gco_data[dimension].header->realm_id, 2);
-    EXPECT_EQ(slot_of(*b, GCO_DIMENSION2, 3), -1) << "the arrow on plane 5 has no view";
+    // The angle and the radius dimension follow the distance.
+    const int angle = slot_of(*b, GCO_DIMENSION2, 3), radius = slot_of(*b, GCO_DIMENSION2, 4);
+    ASSERT_GT(angle, dimension) << progress;
+    ASSERT_GT(radius, angle);
+    const DIMENSION2* ad = static_cast<const DIMENSION2*>(b->gco_data[angle].entity);
+    EXPECT_EQ(ad->dim_type, 2);
+    ASSERT_EQ(ad->ngraphics, 1);
+    EXPECT_EQ(ad->graphics[0]->sub_type, 1) << "an arc";
+    EXPECT_EQ(ad->nsymbols, 2);
+    const DIMENSION2* rd = static_cast<const DIMENSION2*>(b->gco_data[radius].entity);
+    EXPECT_EQ(rd->dim_type, 1);
+    EXPECT_EQ(rd->sub_type, 0);
+    EXPECT_EQ(rd->nsymbols, 1);
+    EXPECT_EQ(b->gco_data[radius].header->realm_id, 2);
+    EXPECT_EQ(slot_of(*b, GCO_DIMENSION2, 5), -1) << "the arrow on plane 5 has no view";
     const DIMENSION2* n = static_cast<const DIMENSION2*>(b->gco_data[note].entity);
     EXPECT_EQ(n->dim_type, 9);
     ASSERT_EQ(n->ntext, 1);
@@ -138,6 +152,16 @@ TEST_F(Drafting_model, TheDrawingRealmMovesArrowsOntoTheSheet) {
   ASSERT_GT(hatch, 0) << "an area that cannot move still counts as read";
   EXPECT_EQ(blocks_[0].gco_data[hatch].header->realm, 'v');
   EXPECT_NE(progress_text().find("Error: moving dimension to DRAW realm\n"), std::string::npos);
+  // The angle's arc and the radius line move with their view.
+  const int angle = slot_of(blocks_[0], GCO_DIMENSION2, 3), radius = slot_of(blocks_[0], GCO_DIMENSION2, 4);
+  ASSERT_GT(radius, angle);
+  ASSERT_GT(angle, 0);
+  EXPECT_EQ(blocks_[0].gco_data[angle].header->realm, 'd');
+  EXPECT_EQ(blocks_[0].gco_data[radius].header->realm, 'd');
+  const Gco_arc2d& arc = static_cast<const DIMENSION2*>(blocks_[0].gco_data[angle].entity)->graphics[0]->dim_graphics.dim_arc;
+  EXPECT_NEAR(arc.origin.x, 10 - 2 * 8, 1e-4);
+  EXPECT_NEAR(arc.origin.y, 20 + 2 * 4, 1e-4);
+  EXPECT_NEAR(arc.radius, 20, 1e-4);
 }
 
 }  // namespace

@@ -306,9 +306,9 @@ TEST_F(Cvfil_gcv_test, drafts_are_translated_in_both_realm_modes) {
     }
     EXPECT_EQ(drawings, 3);
     EXPECT_EQ(views, 4);
-    EXPECT_EQ(dims, 3) << "the arrow, the note and the distance";
-    EXPECT_EQ(in_drawing, std::string(realm) == "dim_draw_realm" ? 2 : 0)
-        << "the arrow and the distance move, the note stays";
+    EXPECT_EQ(dims, 5) << "the arrow, the note, the distance, the angle and the radius";
+    EXPECT_EQ(in_drawing, std::string(realm) == "dim_draw_realm" ? 4 : 0)
+        << "the arrow and the dimensions move, the note stays";
     free_attributes(&loaded.gco_data[0].attributes);
     free_attributes(&read.gco_data[0].attributes);
     Differences d;

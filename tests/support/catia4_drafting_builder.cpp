@@ -356,6 +356,19 @@ Short_record distance_record(Form form, double x, double y, double angle) {
   return r;
 }
 
+Short_record angle_record(Form form, double cx, double cy, double start, double span) {
+  Short_record r(form);
+  r.byte(5, 1).byte(7, 1).byte(23, 1).real(8, cx).real(12, cy).real(16, start).real(24, 10).real(40, span);
+  return r;
+}
+
+Short_record radius_record(Form form, double value, double overhang, int ansi) {
+  Short_record r(form);
+  r.byte(4, static_cast<unsigned>(ansi)).byte(5, 1).byte(7, 2).real(8, 2).real(12, 3).real(20, overhang);
+  r.real(52, 1).real(56, value);
+  return r;
+}
+
 Model_builder drafting_sample(Form form) {
   Model_builder b(form);
   b.set_workspace_planes(plane_record_values({Plane_geometry{},
@@ -397,6 +410,10 @@ Model_builder drafting_sample(Form form) {
   add_drafting_standard(b, Drafting_standard{});
   const int dim = add_dimension(b, 2, 17, distance_record(form, 4, 8));
   b.element(dim).chain = Chain::master_group;
+  const int angle = add_dimension(b, 2, 64, angle_record(form, 4, 8, 0, 1.5));
+  b.element(angle).chain = Chain::master_group;
+  const int radius = add_dimension(b, 2, 85, radius_record(form, 8, 5));
+  b.element(radius).chain = Chain::master_group;
   b.add_point(1, 2, 3);
   return b;
 }

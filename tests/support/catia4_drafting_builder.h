@@ -187,13 +187,22 @@ int add_dimension(Model_builder& b, int plane, int subtype, const Short_record& 
 // slots, tolerances +0.5 / -0.25, precision 6.
 Short_record distance_record(Form form, double x = 0, double y = 0, double angle = 0);
 
+// An angle dimension's record (subtype 64) about (cx, cy): start angle and
+// span in radians, radius 10, one value, precision in degrees.
+Short_record angle_record(Form form, double cx, double cy, double start, double span);
+
+// A radius or diameter dimension's record: centre (2, 3), direction 0, one
+// value, the overhang, side sign +1; byte 4 the standard flag (1 ANSI).
+Short_record radius_record(Form form, double value, double overhang, int ansi = 0);
+
 // The drafting sample: planes 2 and 3 placed in model space; draft SHEET1
 // with a view of plane 2 (angle 90, scale 2, at (10, 20), showing the 3D
 // geometry) and a view of plane 3 (scale 0.5); draft SHEET2 with one view of
 // plane 3; a draw arrow on plane 2 and one on plane 5, which has no view;
 // an area on plane 3; a line grid of 6 lines on plane 3; a note of two
 // lines with one leader on plane 2; the drafting standard record and a
-// distance dimension on plane 2; a point.
+// distance dimension, an angle dimension (1.5 radians about (4, 8)) and a
+// radius dimension (subtype 85) on plane 2; a point.
 Model_builder drafting_sample(Form form);
 
 }  // namespace c4test

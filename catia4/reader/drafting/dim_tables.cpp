@@ -266,12 +266,14 @@ void place_radial(const std::vector<unsigned char>& rec, int q, bool f, Dim_tabl
   const double D = std::max(length[0], length[1]);
   if (!f && D > L && q != 1) {
     const double x = D - L + s.W;
+    // A line of no length grows along x.
+    const Pt u = L > 0 ? (1 / L) * (P1 - P0) : Pt{1, 0};
     if (q == 4) {
-      const Pt grown = P0 - x * ((1 / L) * (P1 - P0));
+      const Pt grown = P0 - x * u;
       if (S.x == P0.x && S.y == P0.y) S = grown;
       P0 = grown;
     } else {
-      const Pt grown = P1 + x * ((1 / L) * (P1 - P0));
+      const Pt grown = P1 + x * u;
       if (S.x == P1.x && S.y == P1.y) S = grown;
       P1 = grown;
     }

@@ -24,8 +24,11 @@ void move_point(const View_placement& v, Gco_xy& p) {
   p.y = q[1];
 }
 
-void move_arc(const View_placement& v, Gco_xy& origin, double& start, double& end) {
+// The radius is scaled with the view as the origin is, so the arc keeps
+// running through its mapped end points.
+void move_arc(const View_placement& v, Gco_xy& origin, double& radius, double& start, double& end) {
   move_point(v, origin);
+  radius *= v.scale;
   start += v.angle * kPi / 180;
   end += v.angle * kPi / 180;
 }
@@ -59,7 +62,8 @@ void move_dimension(const View_placement& v, DIMENSION* d) {
       move_point(v, d->extline[k]->end);
     }
   for (int k = 0; k < d->ndimarc; ++k)
-    if (d->dimarc && d->dimarc[k]) move_arc(v, d->dimarc[k]->origin, d->dimarc[k]->start_angle, d->dimarc[k]->end_angle);
+    if (d->dimarc && d->dimarc[k])
+      move_arc(v, d->dimarc[k]->origin, d->dimarc[k]->radius, d->dimarc[k]->start_angle, d->dimarc[k]->end_angle);
 }
 
 void move_dimension2(const View_placement& v, DIMENSION2* d) {
@@ -86,7 +90,7 @@ void move_dimension2(const View_placement& v, DIMENSION2* d) {
         move_point(v, g->dim_graphics.dim_line.end);
         break;
       case 1:
-        move_arc(v, g->dim_graphics.dim_arc.origin, g->dim_graphics.dim_arc.start_angle,
+        move_arc(v, g->dim_graphics.dim_arc.origin, g->dim_graphics.dim_arc.radius, g->dim_graphics.dim_arc.start_angle,
                  g->dim_graphics.dim_arc.end_angle);
         break;
       case 2:
