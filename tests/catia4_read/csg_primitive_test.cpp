@@ -3,6 +3,7 @@
 // this version refuses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -207,6 +208,78 @@ TEST_P(Csg_primitive_test, ASkinNodeReadsItsSkinPlacedByBothMatrices) {
   }
 }
 
+TEST_P(Csg_primitive_test, AVolumeNodeWrapsItsPlacedSolidInAPrimsol) {
+  struct Case {
+    bool on_volume;  // else the node points at one of the cube's edge curves
+    int result;
+  };
+  for (const Case c : {Case{true, 0}, Case{false, 3032}}) {
+    SCOPED_TRACE(c.on_volume);
+    if (block_.gco_data != nullptr) {
+      block_.num_ents = count_;
+      free_gco_block(&block_);
+      block_ = GCO_block_struct{nullptr, 0, 0, 1};
+      finish_model_read(nullptr);
+    }
+    Model_builder m(GetParam());
+    c4test::Volume_builder v(m);
+    const c4test::Cube_faces cube = v.add_cube({0, 0, 0}, 10);
+    const int volume = v.add_volume(cube.faces);
+    c4test::Element node;
+    node.type = 17;
+    node.subtype = 16;
+    node.chain = c4test::Chain::none;
+    // The parent lowered by 30 (its inverse raises by 30), the primitive
+    // raised by 100.
+    node.subs = {c4test::Sub_record{1, c4test::Payload().text("*VOL")}, placement(2, kRaised),
+                 placement(34, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, -30}),
+                 c4test::Sub_record{14, c4test::Payload().f64(0).f64(0)}};
+    node.links = {c4test::Link{0, c.on_volume ? volume : cube.lines[0]}};
+    const int n = m.add_element(node);
+    open(m);
+    gco_ids_.assign(static_cast<size_t>(m.data_end()) + 1, -1);
+    open_progress();
+    int type = -5, gco_id = -5;
+    const int rc = read(m.data_pointer(n), type, gco_id);
+    EXPECT_EQ(type, 48);
+    ASSERT_EQ(rc, c.result) << progress_text();
+    if (!c.on_volume) {
+      EXPECT_EQ(count_, 1);
+      EXPECT_NE(progress_text().find("Error: reading volume data - solid 900\n"), std::string::npos)
+          << progress_text();
+      continue;
+    }
+    const int s = gco_ids_[static_cast<size_t>(m.data_pointer(volume))];
+    ASSERT_EQ(s, 1) << "the volume's solid first";
+    EXPECT_EQ(block_.gco_data[s].header->entity_type, GCO_BREPSOL);
+    EXPECT_EQ(block_.gco_data[s].header->usage, 'g');
+    ASSERT_EQ(gco_id, count_ - 1);
+    ASSERT_EQ(block_.gco_data[gco_id].header->entity_type, GCO_PRIMSOL);
+    EXPECT_EQ(block_.gco_data[gco_id].header->usage, 'n');
+    EXPECT_EQ(block_.gco_data[gco_id].he_id, 900);
+    const PRIMSOL* p = static_cast<const PRIMSOL*>(block_.gco_data[gco_id].entity);
+    EXPECT_EQ(p->prim_type, PSOL_VOLUME);
+    EXPECT_EQ(p->solid_id, s);
+    // Every plane of the cube moved up by 130: the two caps at 130 and 140.
+    int planes = 0;
+    double low = 1e9, high = -1e9;
+    for (int i = 1; i < count_; ++i) {
+      if (block_.gco_data[i].header == nullptr || block_.gco_data[i].header->entity_type != GCO_PLANE) continue;
+      const PLANE* pl = static_cast<const PLANE*>(block_.gco_data[i].entity);
+      ++planes;
+      low = std::min(low, pl->org[2]);
+      high = std::max(high, pl->org[2]);
+    }
+    EXPECT_EQ(planes, 6);
+    EXPECT_NEAR(low, 130, 1e-9);
+    EXPECT_NEAR(high, 140, 1e-9);
+    char text[64] = {};
+    ASSERT_EQ(copy_tag_attribute_text(block_.gco_data, gco_id, text, sizeof text), 0);
+    EXPECT_STREQ(text, "*VOL");
+    EXPECT_NE(progress_text().find("volume primitive processed"), std::string::npos);
+  }
+}
+
 TEST_P(Csg_primitive_test, RefusedAndEmptyNodes) {
   struct Case {
     int code;
@@ -218,7 +291,9 @@ TEST_P(Csg_primitive_test, RefusedAndEmptyNodes) {
   const Case cases[] = {
       {100, false, nullptr, 3032, "ERROR  : reading primitive - unsupported type 0 - solid id 900\n"},
       {26, false, nullptr, -1, "ERROR  : Unsupported primitive type 26 fillet\n"},
-      {16, false, nullptr, -1, "ERROR  : Unsupported primitive type 48 volume\n"},
+      {12, false, nullptr, -1, "ERROR  : Unsupported primitive type 51 offset\n"},
+      // A volume node without its node record and without a continuation.
+      {16, false, nullptr, 1992, "Error: reading volume data - solid 900\nERROR  : Error reading primitive type 48 volume\n"},
       // A prism node without its contour record.
       {4, false, nullptr, -5, "Error: reading prism contour data - solid 900\nERROR  : Error reading primitive type 24 prism\n"},
       {6, false, nullptr, -5,

@@ -15,6 +15,7 @@
 #include "catia4/reader/solids/primitive_nodes.h"
 #include "catia4/reader/solids/sweep_record.h"
 #include "catia4/reader/solids/contour_primitives.h"
+#include "catia4/reader/solids/volume_primitives.h"
 #include "gco/model/attributes.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
@@ -23,7 +24,7 @@ namespace {
 
 // The readers this version has.
 enum class Reader { none, isolate, split_plane, cuboid, sphere, cylinder, cone, torus, prism, pyramid, pipe, vase, sweep,
-                    limit_trim, skin, fillet, draft, chamfer, shell, thickness, transform };
+                    limit_trim, skin, fillet, draft, chamfer, shell, thickness, transform, volume };
 
 struct Node_row {
   int type;
@@ -56,7 +57,7 @@ constexpr Node_row kRows[] = {
     {36, "import", "<FEAT> : import\n", true, Reader::none},
     {40, "vase", "<FEAT> : vase\n", false, Reader::vase},
     {44, "limit trim", "<FEAT> : limit trim\n", true, Reader::limit_trim},
-    {48, "volume", "<FEAT> : volume\n", false, Reader::none},
+    {48, "volume", "<FEAT> : volume\n", false, Reader::volume},
     {49, "polyhedral surface/face", "<FEAT> : polyhedral surface\n", false, Reader::none},
     {50, "planar face", "<FEAT> : planar face\n", false, Reader::none},
     {51, "offset", "<FEAT> : offset\n", false, Reader::none},
@@ -195,6 +196,16 @@ int read_csg_primitive(int model, int solid, int node, int macro_context, int ma
       case Reader::shell: read_shell_primitive(model, solid, node, block, count, error); break;
       case Reader::thickness: read_thickness_primitive(model, solid, node, block, count, error); break;
       case Reader::transform: read_transform_primitive(model, solid, node, trasfc, block, count, error); break;
+      case Reader::volume: {
+        int element = 0;
+        read_volume_node(model, solid, node, element, error);
+        if (error != 0) {
+          log_error("Error: reading volume data - solid %d\n", solid);
+          break;
+        }
+        create_volume_primitive(model, solid, element, trasfc, traspa, 1, gco_ids, block, count, error);
+        break;
+      }
       case Reader::none: break;
     }
   }

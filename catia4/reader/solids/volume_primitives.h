@@ -1,0 +1,23 @@
+#pragma once
+// History nodes of CATIA V4 solids that stand for another element of the
+// model: the volume node, whose B-rep solid is read, placed and wrapped in
+// a PRIMSOL of type 14.
+#include <vector>
+
+#include "gco/model/gco_block.h"
+
+// The element a volume or planar face node points at (word 10 of the Index
+// entry whose segment holds the node record, that entry's Data position):
+// its Data pointer in `element`.  Error 0, the node record walk's code
+// (1991, 1992, 1999), 1992 no word 10, 1999 no Data position, or 3032 when
+// the element is not a plane, a face or a volume.
+void read_volume_node(int model, int solid, int node, int& element, int& error);
+
+// The volume element read by RD_volume_CATIA at slot `ngco` on (advanced),
+// its solid given usage 'g' and, with `transform_flag` 1, placed by traspa
+// and then trasfc (native reals, by columns); then a PRIMSOL of type 14 on
+// it (he_id the solid id, the volume's layer).  Error 0, or -1 when the
+// volume cannot be read or placed; what was made stays in its slots.
+void create_volume_primitive(int model, int solid, int volume, const double trasfc[12], const double traspa[12],
+                             int transform_flag, std::vector<int>& gco_ids, GCO_block_struct& block, int& ngco,
+                             int& error);
