@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -277,6 +278,92 @@ TEST_P(Csg_primitive_test, AVolumeNodeWrapsItsPlacedSolidInAPrimsol) {
     ASSERT_EQ(copy_tag_attribute_text(block_.gco_data, gco_id, text, sizeof text), 0);
     EXPECT_STREQ(text, "*VOL");
     EXPECT_NE(progress_text().find("volume primitive processed"), std::string::npos);
+  }
+}
+
+TEST_P(Csg_primitive_test, APlanarFaceNodeTakesItsPlaneAndRefusesOtherElements) {
+  enum class Target { plane, face, surface, volume };
+  struct Case {
+    Target target;
+    bool mirror;
+    int result;
+    const char* line;
+  };
+  const Case cases[] = {
+      {Target::plane, false, 0, "planar face primitive processed"},
+      {Target::plane, true, 0, "planar face primitive processed"},
+      {Target::face, false, 0, "planar face primitive processed"},
+      {Target::surface, false, 3032, "Error: reading plane approximation data - solid 900\n"},
+      {Target::volume, false, -1, "Plane approximation processing type error\n"},
+  };
+  double plain_c = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.target) * 2 + (c.mirror ? 1 : 0));
+    if (block_.gco_data != nullptr) {
+      block_.num_ents = count_;
+      free_gco_block(&block_);
+      block_ = GCO_block_struct{nullptr, 0, 0, 1};
+      finish_model_read(nullptr);
+    }
+    Model_builder m(GetParam());
+    c4test::Volume_builder v(m);
+    int target = 0;
+    if (c.target == Target::plane) {
+      target = v.faces().add_plane({0, 0, 5}, {1, 0, 0}, {0, 1, 0});
+    } else if (c.target == Target::face) {
+      target = v.add_square(10, 0);
+    } else if (c.target == Target::surface) {
+      target = c4test::add_polynomial_surface(m, {0, 0, 0, 0}, "*SUR");
+    } else {
+      target = v.add_volume(v.add_cube({0, 0, 0}, 10).faces);
+    }
+    c4test::Element node;
+    node.type = 17;
+    node.subtype = 104;
+    node.chain = c4test::Chain::none;
+    const std::vector<double> mirrored = {1, 0, 0, 0, 1, 0, 0, 0, -1, 0, 0, 100};
+    node.subs = {c4test::Sub_record{1, c4test::Payload().text("*PLF")}, placement(2, c.mirror ? mirrored : kRaised),
+                 c4test::Sub_record{14, c4test::Payload().f64(0).f64(0)}};
+    node.links = {c4test::Link{0, target}};
+    const int n = m.add_element(node);
+    open(m);
+    gco_ids_.assign(static_cast<size_t>(m.data_end()) + 1, -1);
+    open_progress();
+    int type = -5, gco_id = -5;
+    const int rc = read(m.data_pointer(n), type, gco_id);
+    EXPECT_EQ(type, 50);
+    ASSERT_EQ(rc, c.result) << progress_text();
+    EXPECT_NE(progress_text().find(c.line), std::string::npos) << progress_text();
+    if (c.target == Target::face) {
+      // The open solid of the one face, raised with its plane.
+      ASSERT_EQ(gco_id, 1);
+      ASSERT_EQ(block_.gco_data[1].header->entity_type, GCO_OPENSOL);
+      const BREPSOL* s = static_cast<const BREPSOL*>(block_.gco_data[1].entity);
+      const FACE* f = static_cast<const FACE*>(block_.gco_data[s->faceid[0]].entity);
+      EXPECT_NEAR(static_cast<const PLANE*>(block_.gco_data[f->surfid].entity)->org[2], 100, 1e-9);
+      continue;
+    }
+    if (c.target != Target::plane) {
+      EXPECT_EQ(gco_id, 0);
+      continue;
+    }
+    ASSERT_EQ(gco_id, 1);
+    ASSERT_EQ(count_, 2) << "the plane alone, no PRIMSOL";
+    ASSERT_EQ(block_.gco_data[1].header->entity_type, GCO_PLANE);
+    EXPECT_EQ(block_.gco_data[1].he_id, m.data_pointer(target));
+    EXPECT_EQ(gco_ids_[static_cast<size_t>(m.data_pointer(target))], 1);
+    const PLANE* pl = static_cast<const PLANE*>(block_.gco_data[1].entity);
+    EXPECT_NEAR(pl->org[2], c.mirror ? 95 : 105, 1e-9);
+    EXPECT_NEAR(pl->vvec[1], c.mirror ? -1 : 1, 1e-12) << "turned over under the mirror";
+    if (!c.mirror) {
+      plain_c = pl->c;
+      EXPECT_NEAR(std::abs(pl->c), 1, 1e-12);
+    } else {
+      EXPECT_NEAR(pl->c, plain_c, 1e-12) << "mirrored and turned over";
+    }
+    char text[64] = {};
+    ASSERT_EQ(copy_tag_attribute_text(block_.gco_data, 1, text, sizeof text), 0);
+    EXPECT_STREQ(text, "*PLF");
   }
 }
 

@@ -1,14 +1,35 @@
 #include "catia4/reader/solids/volume_primitives.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "catia4/file/element_entry.h"
+#include "catia4/read/element_decode.h"
+#include "catia4/reader/faces/face_read.h"
 #include "catia4/file/entity_info.h"
 #include "catia4/reader/brep/volume_read.h"
 #include "catia4/reader/solids/primitive_nodes.h"
 #include "gco/model/entity_header.h"
 #include "gco/ops/entity_transforms.h"
 #include "gco/records/features.h"
+#include "gco/records/psurface_plane.h"
+#include "runtime/core/progress.h"
+
+namespace {
+
+bool room(GCO_block_struct& block, int count, int more) {
+  if (count + more <= block.n_alloc) return true;
+  grow_gco_block(&block, (count + more) * 3 / 2 + 10, 0, nullptr);
+  return count + more <= block.n_alloc;
+}
+
+// The placements of a read, as transforms: the parent first.
+void as_transforms(const double trasfc[12], const double traspa[12], Gco_transform& parent, Gco_transform& primitive) {
+  std::memcpy(&parent[0][0], traspa, 12 * sizeof(double));
+  std::memcpy(&primitive[0][0], trasfc, 12 * sizeof(double));
+}
+
+}  // namespace
 
 void read_volume_node(int model, int solid, int node, int& element, int& error) {
   (void)solid;
@@ -48,13 +69,11 @@ void create_volume_primitive(int model, int solid, int volume, const double tras
     // The volume and the entities its read made, out of the parent's frame
     // and then into the primitive's.
     Gco_transform parent, primitive;
-    std::memcpy(&parent[0][0], traspa, 12 * sizeof(double));
-    std::memcpy(&primitive[0][0], trasfc, 12 * sizeof(double));
+    as_transforms(trasfc, traspa, parent, primitive);
     if (transform_entities(&block, first, ngco, parent) != 0) return;
     if (transform_entities(&block, first, ngco, primitive) != 0) return;
   }
-  if (ngco + 1 > block.n_alloc) grow_gco_block(&block, (ngco + 1) * 3 / 2 + 10, 0, nullptr);
-  if (ngco + 1 > block.n_alloc) return;
+  if (!room(block, ngco, 1)) return;
   PRIMSOL* psol = create_psol(2600, PSOL_VOLUME);
   ENTITY_HEADER* header = create_entity_header(600, GCO_PRIMSOL, layer, 'm', 'y', 'y', 'n');
   if (psol == nullptr || header == nullptr) {
@@ -69,5 +88,69 @@ void create_volume_primitive(int model, int solid, int volume, const double tras
   slot.he_id = solid;
   ++ngco;
   if (ngco > block.num_ents) block.num_ents = ngco;
+  error = 0;
+}
+
+void read_planar_face_primitive(int model, int solid, int node, const double trasfc[12], const double traspa[12],
+                                std::vector<int>& gco_ids, GCO_block_struct& block, int& ngco, int& node_gco_id,
+                                int& error) {
+  node_gco_id = 0;
+  int element = 0;
+  read_volume_node(model, solid, node, element, error);
+  if (error != 0) {
+    log_error("Error: reading plane approximation data - solid %d\n", solid);
+    return;
+  }
+  Catia4_entity_info info{};
+  const int e = entity_info(model, element, info);
+  if (e != 0) {
+    log_error("Plane approximation processing read error %d\n", e);
+    error = e;
+    return;
+  }
+  error = -1;
+  if (info.type != 4 && info.type != 6) {
+    log_error("Plane approximation processing type error\n");
+    return;
+  }
+  Gco_transform parent, primitive;
+  as_transforms(trasfc, traspa, parent, primitive);
+  double det = 0;
+  transform_determinant(&primitive[0][0], &det);
+  const int s = ngco;
+  if (info.type == 6) {
+    if (read_single_face(model, element, info.size, info.layer, gco_ids, block, ngco) != 0) {
+      log_error("Error - planar face approximation - read face failure\n");
+      return;
+    }
+    // The face's entities are turned over with it under a mirror.
+    if (transform_entities(&block, s, ngco, parent) != 0 || transform_entities(&block, s, ngco, primitive) != 0) return;
+  } else {
+    double* data = nullptr;
+    int capacity = 0;
+    const int rc = read_element_data(model, element, std::max(info.size, 500), &data, &capacity);
+    const bool made = rc == 0 && room(block, ngco, 1) &&
+                      dr_cat_ent(model, element, data, capacity, info.type, info.stype, info.layer, 'n',
+                                 &block.gco_data[ngco]) == 0;
+    delete[] data;
+    if (!made) return;
+    HEntity_definition& slot = block.gco_data[ngco];
+    if (element > 0 && element < static_cast<int>(gco_ids.size())) gco_ids[static_cast<size_t>(element)] = ngco;
+    slot.he_id = element;
+    ++ngco;
+    if (ngco > block.num_ents) block.num_ents = ngco;
+    if (slot.header == nullptr || slot.header->entity_type != GCO_PLANE || slot.entity == nullptr) return;
+    PLANE* plane = static_cast<PLANE*>(slot.entity);
+    if (transform_plane_data(parent, plane) != 0 || transform_plane_data(primitive, plane) != 0) return;
+    if (det < 0) {
+      // Turned over: the other side of the plane, its frame kept right-handed.
+      plane->a = -plane->a;
+      plane->b = -plane->b;
+      plane->c = -plane->c;
+      plane->d = -plane->d;
+      for (double& v : plane->vvec) v = -v;
+    }
+  }
+  node_gco_id = s;
   error = 0;
 }

@@ -21,3 +21,15 @@ void read_volume_node(int model, int solid, int node, int& element, int& error);
 void create_volume_primitive(int model, int solid, int volume, const double trasfc[12], const double traspa[12],
                              int transform_flag, std::vector<int>& gco_ids, GCO_block_struct& block, int& ngco,
                              int& error);
+
+// A planar face node (history type 50): the plane or face element the node
+// points at read at slot `ngco` on (advanced) and placed by traspa and then
+// trasfc; under a mirroring trasfc a plane is turned over.  `node_gco_id`
+// is the PLANE's slot, or the slot of the OPENSOL of one face.  Error 0;
+// the lookup's code (logged "Error: reading plane approximation data -
+// solid %d\n"); the entity information's code; or -1 for an element that
+// is neither a plane nor a face ("Plane approximation processing type
+// error\n"), a face that cannot be read, or a failed read or placing.
+void read_planar_face_primitive(int model, int solid, int node, const double trasfc[12], const double traspa[12],
+                                std::vector<int>& gco_ids, GCO_block_struct& block, int& ngco, int& node_gco_id,
+                                int& error);
