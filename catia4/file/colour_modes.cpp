@@ -136,7 +136,10 @@ int adjust_cat_colour(int model, int element, int code) {
       break;
     }
     case 3:
-      if (code >= 1) colour = cached(g_colours.type_colours, code, 3, code);
+      // Codes beyond 317 have no table byte: answered without growing the
+      // cache to them.
+      if (code >= 1 && code <= 317) colour = cached(g_colours.type_colours, code, 3, code);
+      else if (code > 317) get_colour_index(3, code, colour);
       break;
     case 4: {
       // The views of drafting elements are not looked up yet: they answer
