@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "catia4/file/block_store.h"
+#include "catia4/file/colour_modes.h"
 #include "catia4/file/element_entry.h"
 #include "catia4/file/element_planes.h"
 #include "catia4/file/element_record.h"
@@ -79,9 +80,13 @@ int entity_info(int model, int element, Catia4_entity_info& info) {
   cirvis(model, element, vis, error);
   info.show = vis.shown;
   info.colour = vis.colour;
-  // The colour modes of the model are not applied yet: the stored colour
-  // stays, and the adjusted-colour flag is 0.
+  // An element without a colour of its own is shown by the model's colour
+  // visualisation mode.
   info.adjusted = 0;
+  if (info.colour == 0 && info.type != 28 && info.type != 90 && info.type != 163) {
+    info.colour = adjust_cat_colour(model, element, info.type);
+    info.adjusted = 1;
+  }
   if (debug_at(5))
     log_debug("Debug: cirvis ent %d sho %d pic %d col %d blnk %d thk %d lng %d ier %d\n", element, vis.shown,
               vis.pickable, vis.colour, vis.blanked, vis.thickness, vis.line_type, error);

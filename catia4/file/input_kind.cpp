@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "catia4/file/colour_modes.h"
 #include "catia4/file/block_store.h"
 #include "catia4/file/ebcdic.h"
 #include "catia4/file/entity_info.h"
@@ -155,6 +156,9 @@ int detect_catia_file_type(const char* path, int report) {
 }
 
 int open_catia_model(char* title, const char* path, const char*, int report) {
+  // The colour mode and its caches belong to the model read last.
+  free_colour_cache();
+  free_plane_views();
   if (path == nullptr || access(path, F_OK) != 0) {
     if (report) {
       log_screen("  Error in accessing file - check file name\n");
@@ -250,6 +254,8 @@ void finish_model_read(const char*) {
   int code = 0;
   close_catia_reader(code);
   reset_catia4_reader_state();
+  free_colour_cache();
+  free_plane_views();
 }
 
 double catia_model_units() { return g_units; }

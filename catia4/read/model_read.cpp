@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "catia4/file/colour_modes.h"
 #include "catia4/file/block_store.h"
 #include "catia4/file/element_record.h"
 #include "catia4/file/entity_info.h"
@@ -732,6 +733,8 @@ int get_cat_gco(GCO_block_struct& block) {
   g_gco_ids.clear();
   g_gco_ids.shrink_to_fit();
   free_colour_table();
+  free_colour_cache();
+  free_plane_views();
   free_catia_fonts();
   return 0;
 }

@@ -300,7 +300,9 @@ std::vector<Element> Model_builder::start_elements() const {
   {
     Payload colours;
     for (int i = 0; i < 256; ++i) colours.u16(0x0101);
-    s[1].subs = {Sub_record{15, Payload().zeros(384)},
+    std::vector<unsigned char> table = colour_table_;
+    table.resize(384, 0);
+    s[1].subs = {Sub_record{15, Payload().raw(table)},
                  Sub_record{16, Payload().f32(0.1 / u).f32(0.2 / u).f32(0.4 / u).f32(0.6 / u).f32(0.8 / u).f32(1.0 / u).u32(2).u32(0)},
                  Sub_record{17, colours}};
   }

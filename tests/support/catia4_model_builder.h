@@ -112,6 +112,9 @@ class Model_builder {
   void set_current_layer(int layer) { current_layer_ = layer; }
   // The 32 bytes of the model's layer mask (Model bytes 1024-1055).
   void set_layer_mask(const std::vector<unsigned char>& mask) { layer_mask_ = mask; }
+  // The misc-1 record's colour table (kind 15: a byte per layer 0-255, then
+  // one per element type 1-127), zero-padded to 384 bytes; empty: zeros.
+  void set_colour_table(const std::vector<unsigned char>& bytes) { colour_table_ = bytes; }
   // Further sets: word 11 of the first set (*SET1) designates this element
   // instead of the master work space, so that the set chain goes on there.
   void set_next_set(int handle) { next_set_ = handle; }
@@ -172,6 +175,7 @@ class Model_builder {
   double dimension_ = 10000.0;
   int current_layer_ = 0;
   std::vector<unsigned char> layer_mask_;
+  std::vector<unsigned char> colour_table_;
   int next_set_ = -1;
   std::vector<double> workspace_planes_;
   std::vector<Element> elements_;
