@@ -7,6 +7,7 @@
 #include "catia4/reader/drafting/decode/annotation_counts.h"
 #include "catia4/reader/drafting/decode/annotation_records.h"
 #include "catia4/reader/drafting/decode/dim_params.h"
+#include "catia4/reader/drafting/decode/plane_vectors.h"
 #include "catia4/reader/drafting/decode/value_texts.h"
 
 namespace {
@@ -17,20 +18,8 @@ constexpr double kTol = 1e-4;
 constexpr double kTolSingle = static_cast<double>(1e-4f);
 constexpr int kLinkKind = 122;
 
-struct V2 {
-  double x = 0, y = 0;
-};
-V2 operator+(V2 a, V2 b) { return {a.x + b.x, a.y + b.y}; }
-V2 operator-(V2 a, V2 b) { return {a.x - b.x, a.y - b.y}; }
-V2 operator*(double s, V2 a) { return {s * a.x, s * a.y}; }
-double norm(V2 a) { return std::hypot(a.x, a.y); }
-// The unit vector of a, or 0 for a null vector (a point stays where it is).
-V2 unit(V2 a) {
-  const double l = norm(a);
-  return l > 0 ? (1.0 / l) * a : V2{};
-}
-V2 turned(V2 a, double t) { return {a.x * std::cos(t) - a.y * std::sin(t), a.y * std::cos(t) + a.x * std::sin(t)}; }
-V2 about(V2 p, V2 c, double t) { return c + turned(p - c, t); }
+using namespace plane2d;
+
 V2 offset(V2 p, double a, double t, V2 d) { return p + a * turned(d, t); }
 
 V2 point(Sub_record_view& g, long at) { return {g.double_at(at), g.double_at(at + 8)}; }
