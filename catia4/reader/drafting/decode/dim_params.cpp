@@ -25,18 +25,12 @@ void derive(Dim_fields& f) {
   f.m = f.kind != 6 ? f.c.lead : 0;
 }
 
-// Layout counts, kind and standard, each failure with its own code range.
 int read_dim_fields(int element, Dim_fields& f) {
-  int rc = get_dim_layout_counts(element, f.c);
-  if (rc != 0) return rc - 10;
-  rc = annotation_kind(element, f.kind, f.subkind);
-  if (rc != 0) return rc - 20;
-  rc = get_dim_standard(element, f.standard);
-  if (rc != 0) return rc - 30;
-  return 0;
+  return read_dim_header(element, f.c, f.kind, f.subkind, f.standard);
 }
 
-// As above, with the graphic description scanned between kind and standard.
+// As read_dim_header, with the graphic description scanned between kind and
+// standard.
 int read_scanned_dim_fields(int element, Dim_fields& f, Graphic_scan& scan) {
   int rc = get_dim_layout_counts(element, f.c);
   if (rc != 0) return rc - 10;
