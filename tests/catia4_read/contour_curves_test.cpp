@@ -13,6 +13,7 @@
 #include "geometry/eval/curve_eval.h"
 #include "runtime/core/run_state.h"
 #include "tests/support/catia4_model_builder.h"
+#include "tests/support/catia4_model_file_fixture.h"
 #include "tests/support/catia4_read_fixture.h"
 #include "tests/support/catia4_wireframe_builder.h"
 
@@ -43,22 +44,14 @@ int member_line(Model_builder& b, const c4test::Vec3& a, const c4test::Vec3& e) 
   return h;
 }
 
-class Contour_element_test : public Catia4_model_read_test {
+class Contour_element_test : public Catia4_model_file_test {
  protected:
   void TearDown() override {
     free_gco_block(&block_);
-    Catia4_model_read_test::TearDown();
+    Catia4_model_file_test::TearDown();
   }
   int read(const Model_builder& b) {
-    const std::string path = temp_path("contours.model");
-    EXPECT_TRUE(c4test::write_file(path, c4test::File_builder().add(b).build()));
-    run_settings.catia4_reader.model = 1;
-    char title[81] = {};
-    EXPECT_EQ(open_catia_model(title, path.c_str(), nullptr, 0), 0);
-    block_ = GCO_block_struct{nullptr, 0, 0, 1};
-    const int r = get_cat_gco(block_);
-    finish_model_read(path.c_str());
-    return r;
+    return Catia4_model_file_test::read(b, "contours.model", block_);
   }
   std::vector<int> strings() const {
     std::vector<int> out;

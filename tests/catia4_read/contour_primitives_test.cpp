@@ -19,6 +19,7 @@
 #include "runtime/core/run_state.h"
 #include "tests/support/catia4_history_builder.h"
 #include "tests/support/catia4_model_builder.h"
+#include "tests/support/catia4_read_fixture.h"
 #include "tests/support/test_env.h"
 
 namespace {
@@ -77,12 +78,7 @@ class Contour_primitive_test : public Gcv_test, public ::testing::WithParamInter
     Model_builder m(GetParam());
     const int node = add_prism(m, p);
     const std::string path = temp_path("prism.model");
-    EXPECT_TRUE(c4test::write_file(path, c4test::File_builder().add(m).build()));
-    run_settings.catia4_reader.model = 1;
-    run_settings.catia4_reader.mvs = GetParam() == Form::mvs ? 1 : 0;
-    char title[81] = {};
-    EXPECT_EQ(open_catia_model(title, path.c_str(), nullptr, 0), 0);
-    set_model_form_mvs(GetParam() == Form::mvs ? 1 : 0);
+    EXPECT_TRUE(c4test::open_model_file(m, path, GetParam() == Form::mvs));
     grow_gco_block(&block_, 4, 0, nullptr);
     count_ = 1;
     std::vector<int> gco_ids(static_cast<size_t>(m.data_end() + 1), 0);
@@ -202,12 +198,7 @@ TEST_P(Contour_primitive_test, APyramidOverASquare) {
   const int node = c4test::add_history_node(m, 6, r.payload());
   for (int l : lines) m.element(node).links.push_back(c4test::Link{0, l});
   const std::string path = temp_path("pyramid.model");
-  ASSERT_TRUE(c4test::write_file(path, c4test::File_builder().add(m).build()));
-  run_settings.catia4_reader.model = 1;
-  run_settings.catia4_reader.mvs = GetParam() == Form::mvs ? 1 : 0;
-  char title[81] = {};
-  ASSERT_EQ(open_catia_model(title, path.c_str(), nullptr, 0), 0);
-  set_model_form_mvs(GetParam() == Form::mvs ? 1 : 0);
+  ASSERT_TRUE(c4test::open_model_file(m, path, GetParam() == Form::mvs));
   grow_gco_block(&block_, 4, 0, nullptr);
   count_ = 1;
   std::vector<int> gco_ids(static_cast<size_t>(m.data_end() + 1), 0);
@@ -249,12 +240,7 @@ TEST_P(Contour_primitive_test, PipesAlongAJoinedSpine) {
     const int node = c4test::add_history_node(m, 8, r.payload());
     m.element(node).links = {c4test::Link{0, a}, c4test::Link{0, b}};
     const std::string path = temp_path("pipe.model");
-    ASSERT_TRUE(c4test::write_file(path, c4test::File_builder().add(m).build()));
-    run_settings.catia4_reader.model = 1;
-    run_settings.catia4_reader.mvs = GetParam() == Form::mvs ? 1 : 0;
-    char title[81] = {};
-    ASSERT_EQ(open_catia_model(title, path.c_str(), nullptr, 0), 0);
-    set_model_form_mvs(GetParam() == Form::mvs ? 1 : 0);
+    ASSERT_TRUE(c4test::open_model_file(m, path, GetParam() == Form::mvs));
     grow_gco_block(&block_, 4, 0, nullptr);
     count_ = 1;
     std::vector<int> gco_ids(static_cast<size_t>(m.data_end() + 1), 0);
@@ -366,12 +352,7 @@ TEST_P(Contour_primitive_test, VaseProfilesClosedThroughTheAxis) {
     const int node = c4test::add_history_node(m, 10, r.payload());
     for (int l : lines) m.element(node).links.push_back(c4test::Link{0, l});
     const std::string path = temp_path("vase.model");
-    ASSERT_TRUE(c4test::write_file(path, c4test::File_builder().add(m).build()));
-    run_settings.catia4_reader.model = 1;
-    run_settings.catia4_reader.mvs = GetParam() == Form::mvs ? 1 : 0;
-    char title[81] = {};
-    ASSERT_EQ(open_catia_model(title, path.c_str(), nullptr, 0), 0);
-    set_model_form_mvs(GetParam() == Form::mvs ? 1 : 0);
+    ASSERT_TRUE(c4test::open_model_file(m, path, GetParam() == Form::mvs));
     grow_gco_block(&block_, 4, 0, nullptr);
     count_ = 1;
     std::vector<int> gco_ids(static_cast<size_t>(m.data_end() + 1), 0);

@@ -64,12 +64,7 @@ class Csg_history_model_test : public Catia4_model_read_test, public ::testing::
   }
   int read(const Model_builder& b) {
     const std::string path = temp_path("csg.model");
-    EXPECT_TRUE(c4test::write_file(path, c4test::File_builder().add(b).build()));
-    run_settings.catia4_reader.model = 1;
-    run_settings.catia4_reader.mvs = GetParam() == Form::mvs ? 1 : 0;
-    char title[81] = {};
-    EXPECT_EQ(open_catia_model(title, path.c_str(), nullptr, 0), 0);
-    set_model_form_mvs(GetParam() == Form::mvs ? 1 : 0);
+    EXPECT_TRUE(c4test::open_model_file(b, path, GetParam() == Form::mvs));
     const int r = get_cat_gco(block_);
     finish_model_read(path.c_str());
     return r;

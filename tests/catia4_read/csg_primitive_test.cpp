@@ -22,6 +22,7 @@
 #include "runtime/core/run_state.h"
 #include "tests/support/catia4_element_builder.h"
 #include "tests/support/catia4_model_builder.h"
+#include "tests/support/catia4_read_fixture.h"
 #include "tests/support/catia4_volume_builder.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/test_env.h"
@@ -74,12 +75,7 @@ class Csg_primitive_test : public Gcv_test, public ::testing::WithParamInterface
   }
   void open(const Model_builder& m) {
     const std::string path = temp_path("csg.model");
-    ASSERT_TRUE(c4test::write_file(path, c4test::File_builder().add(m).build()));
-    run_settings.catia4_reader.model = 1;
-    run_settings.catia4_reader.mvs = GetParam() == Form::mvs ? 1 : 0;
-    char title[81] = {};
-    ASSERT_EQ(open_catia_model(title, path.c_str(), nullptr, 0), 0);
-    set_model_form_mvs(GetParam() == Form::mvs ? 1 : 0);
+    ASSERT_TRUE(c4test::open_model_file(m, path, GetParam() == Form::mvs));
     grow_gco_block(&block_, 1, 0, nullptr);
     block_.gco_data[0].header = create_entity_header(600, GCO_DESIGN, 0, 'm', 'n', 'n', 'n');
     count_ = 1;

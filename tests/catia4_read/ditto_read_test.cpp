@@ -21,6 +21,7 @@
 #include "runtime/options/entity_masks.h"
 #include "tests/support/catia4_ditto_builder.h"
 #include "tests/support/catia4_model_builder.h"
+#include "tests/support/catia4_model_file_fixture.h"
 #include "tests/support/catia4_read_fixture.h"
 #include "tests/support/catia4_volume_builder.h"
 #include "tests/support/catia4_wireframe_builder.h"
@@ -32,7 +33,7 @@ using c4test::Form;
 using c4test::Model_builder;
 using c4test::Placement;
 
-class Ditto_read_test : public Catia4_model_read_test {
+class Ditto_read_test : public Catia4_model_file_test {
  protected:
   void TearDown() override {
     free_gco_block(&block_);
@@ -42,18 +43,10 @@ class Ditto_read_test : public Catia4_model_read_test {
     run_settings.component_mode = 0;
     run_settings.component_name.clear();
     entity_masks.noshow = 0;
-    Catia4_model_read_test::TearDown();
+    Catia4_model_file_test::TearDown();
   }
   int read(const Model_builder& b) {
-    const std::string path = temp_path("dittos.model");
-    EXPECT_TRUE(c4test::write_file(path, c4test::File_builder().add(b).build()));
-    run_settings.catia4_reader.model = 1;
-    char title[81] = {};
-    EXPECT_EQ(open_catia_model(title, path.c_str(), nullptr, 0), 0);
-    block_ = GCO_block_struct{nullptr, 0, 0, 1};
-    const int r = get_cat_gco(block_);
-    finish_model_read(path.c_str());
-    return r;
+    return Catia4_model_file_test::read(b, "dittos.model", block_);
   }
   std::vector<int> slots_of(int type) const {
     std::vector<int> out;

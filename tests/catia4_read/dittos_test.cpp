@@ -15,6 +15,7 @@
 #include "gco/records/point_conic_string.h"
 #include "runtime/core/run_state.h"
 #include "tests/support/catia4_drafting_builder.h"
+#include "tests/support/catia4_model_file_fixture.h"
 #include "tests/support/catia4_read_fixture.h"
 #include "tests/support/record_compare.h"
 
@@ -60,23 +61,15 @@ TEST(Ditto_transform, RowsOfThePlacement) {
   EXPECT_NEAR(t[2][2], -1, 1e-12);
 }
 
-class Ditto_model : public Catia4_model_read_test, public ::testing::WithParamInterface<Form> {
+class Ditto_model : public Catia4_model_file_test, public ::testing::WithParamInterface<Form> {
  protected:
   void TearDown() override {
     free_gco_block(&block_);
-    Catia4_model_read_test::TearDown();
+    Catia4_model_file_test::TearDown();
   }
   int read(const Model_builder& b) {
-    const std::string path = temp_path("ditto.model");
-    EXPECT_TRUE(c4test::write_file(path, c4test::File_builder().add(b).build()));
-    run_settings.catia4_reader.model = 1;
     catia4_masks.draft_setting = 2;
-    char title[81] = {};
-    EXPECT_EQ(open_catia_model(title, path.c_str(), nullptr, 0), 0);
-    block_ = GCO_block_struct{nullptr, 0, 0, 1};
-    const int r = get_cat_gco(block_);
-    finish_model_read(path.c_str());
-    return r;
+    return Catia4_model_file_test::read(b, "ditto.model", block_);
   }
   std::vector<const HEntity_definition*> points() const {
     std::vector<const HEntity_definition*> v;

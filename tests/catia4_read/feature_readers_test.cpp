@@ -97,12 +97,7 @@ class Feature_reader_test : public Catia4_model_read_test, public ::testing::Wit
       handles.push_back(m.add_element(e));
     }
     const std::string path = temp_path("features.model");
-    EXPECT_TRUE(c4test::write_file(path, c4test::File_builder().add(m).build()));
-    run_settings.catia4_reader.model = 1;
-    run_settings.catia4_reader.mvs = GetParam() == Form::mvs ? 1 : 0;
-    char title[81] = {};
-    EXPECT_EQ(open_catia_model(title, path.c_str(), nullptr, 0), 0);
-    set_model_form_mvs(GetParam() == Form::mvs ? 1 : 0);
+    EXPECT_TRUE(c4test::open_model_file(m, path, GetParam() == Form::mvs));
     grow_gco_block(&block_, count_ + 4, 0, nullptr);
     block_.num_ents = count_;
     std::vector<int> ids;
@@ -230,12 +225,7 @@ TEST_P(Feature_reader_test, DraftAndMirrorTakeThePlaneOfTheirFirstPointer) {
   t.links = {c4test::Link{0, p}};
   const int th = m.add_element(t);
   const std::string path = temp_path("draft.model");
-  ASSERT_TRUE(c4test::write_file(path, c4test::File_builder().add(m).build()));
-  run_settings.catia4_reader.model = 1;
-  run_settings.catia4_reader.mvs = GetParam() == Form::mvs ? 1 : 0;
-  char title[81] = {};
-  ASSERT_EQ(open_catia_model(title, path.c_str(), nullptr, 0), 0);
-  set_model_form_mvs(GetParam() == Form::mvs ? 1 : 0);
+  ASSERT_TRUE(c4test::open_model_file(m, path, GetParam() == Form::mvs));
   grow_gco_block(&block_, 4, 0, nullptr);
   int error = -5;
   read_draft_primitive(1, 900, m.data_pointer(dh), block_, count_, error);
@@ -299,12 +289,7 @@ TEST_P(Feature_reader_test, EdgeCurvesOfAFeatureAreReadOnce) {
   const int backward = m.add_line({0, 10, -1, 0, 0, 10, 0, 0});
   const int other = m.add_line({0, 5, 0, 1, 0, 10, 0, 0});
   const std::string path = temp_path("edges.model");
-  ASSERT_TRUE(c4test::write_file(path, c4test::File_builder().add(m).build()));
-  run_settings.catia4_reader.model = 1;
-  run_settings.catia4_reader.mvs = GetParam() == Form::mvs ? 1 : 0;
-  char title[81] = {};
-  ASSERT_EQ(open_catia_model(title, path.c_str(), nullptr, 0), 0);
-  set_model_form_mvs(GetParam() == Form::mvs ? 1 : 0);
+  ASSERT_TRUE(c4test::open_model_file(m, path, GetParam() == Form::mvs));
   grow_gco_block(&block_, 2, 0, nullptr);
   FEATURE_INFO* info = create_feature_info(0);
   block_.gco_data[1].header = create_entity_header(600, GCO_PRIMSOL, 1, 'm', 'y', 'y', 'n');

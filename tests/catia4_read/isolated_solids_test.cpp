@@ -73,12 +73,7 @@ class Isolated_solid_test : public Gcv_test, public ::testing::WithParamInterfac
     node.links = {c4test::Link{0, s}};
     const int n = b.add_element(node);
     const std::string path = temp_path("isol.model");
-    ASSERT_TRUE(c4test::write_file(path, c4test::File_builder().add(b).build()));
-    run_settings.catia4_reader.model = 1;
-    run_settings.catia4_reader.mvs = GetParam() == Form::mvs ? 1 : 0;
-    char title[81] = {};
-    ASSERT_EQ(open_catia_model(title, path.c_str(), nullptr, 0), 0);
-    set_model_form_mvs(GetParam() == Form::mvs ? 1 : 0);
+    ASSERT_TRUE(c4test::open_model_file(b, path, GetParam() == Form::mvs));
     solid_ = b.data_pointer(s);
     node_ = b.data_pointer(n);
     gco_ids_.assign(static_cast<size_t>(b.data_end()) + 1, -1);

@@ -17,6 +17,7 @@
 #include "runtime/core/run_state.h"
 #include "tests/support/catia4_history_builder.h"
 #include "tests/support/catia4_model_builder.h"
+#include "tests/support/catia4_read_fixture.h"
 #include "tests/support/test_env.h"
 
 namespace {
@@ -46,12 +47,7 @@ class Local_solid_test : public Gcv_test, public ::testing::WithParamInterface<F
   void open_model(const Model_builder& b) {
     m_ = b;
     const std::string path = temp_path("local.model");
-    ASSERT_TRUE(c4test::write_file(path, c4test::File_builder().add(b).build()));
-    run_settings.catia4_reader.model = 1;
-    run_settings.catia4_reader.mvs = GetParam() == Form::mvs ? 1 : 0;
-    char title[81] = {};
-    ASSERT_EQ(open_catia_model(title, path.c_str(), nullptr, 0), 0);
-    set_model_form_mvs(GetParam() == Form::mvs ? 1 : 0);
+    ASSERT_TRUE(c4test::open_model_file(b, path, GetParam() == Form::mvs));
   }
   int id(int handle) const { return m_.data_pointer(handle); }
   int entry(int handle) const { return (m_.entry_pointer(handle) - 1) * 8; }

@@ -16,6 +16,7 @@
 #include "gco/records/psurface_plane.h"
 #include "runtime/core/run_state.h"
 #include "tests/support/catia4_model_builder.h"
+#include "tests/support/catia4_read_fixture.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/test_env.h"
 
@@ -61,23 +62,13 @@ class Primitive_node_test : public Gcv_test, public ::testing::WithParamInterfac
     e.subs = {c4test::Sub_record{14, p}};
     const int handle = b.add_element(e);
     const std::string path = temp_path("node.model");
-    EXPECT_TRUE(c4test::write_file(path, c4test::File_builder().add(b).build()));
-    run_settings.catia4_reader.model = 1;
-    run_settings.catia4_reader.mvs = GetParam() == Form::mvs ? 1 : 0;
-    char title[81] = {};
-    EXPECT_EQ(open_catia_model(title, path.c_str(), nullptr, 0), 0);
-    set_model_form_mvs(GetParam() == Form::mvs ? 1 : 0);
+    EXPECT_TRUE(c4test::open_model_file(b, path, GetParam() == Form::mvs));
     return b.data_pointer(handle);
   }
   // Opens a model built by the test.
   void open_model(const Model_builder& b) {
     const std::string path = temp_path("nodes.model");
-    ASSERT_TRUE(c4test::write_file(path, c4test::File_builder().add(b).build()));
-    run_settings.catia4_reader.model = 1;
-    run_settings.catia4_reader.mvs = GetParam() == Form::mvs ? 1 : 0;
-    char title[81] = {};
-    ASSERT_EQ(open_catia_model(title, path.c_str(), nullptr, 0), 0);
-    set_model_form_mvs(GetParam() == Form::mvs ? 1 : 0);
+    ASSERT_TRUE(c4test::open_model_file(b, path, GetParam() == Form::mvs));
   }
   HEntity_definition slots_[4]{};
   int count_ = 0;

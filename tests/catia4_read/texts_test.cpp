@@ -12,6 +12,7 @@
 #include "gco/records/dimension2.h"
 #include "runtime/core/run_state.h"
 #include "tests/support/catia4_drafting_builder.h"
+#include "tests/support/catia4_model_file_fixture.h"
 #include "tests/support/catia4_read_fixture.h"
 #include "tests/support/record_compare.h"
 
@@ -23,23 +24,15 @@ using c4test::Text_spec;
 
 constexpr double kPi = 3.14159265358979323846;
 
-class Text_model : public Catia4_model_read_test, public ::testing::WithParamInterface<Form> {
+class Text_model : public Catia4_model_file_test, public ::testing::WithParamInterface<Form> {
  protected:
   void TearDown() override {
     free_gco_block(&block_);
-    Catia4_model_read_test::TearDown();
+    Catia4_model_file_test::TearDown();
   }
   int read(const Model_builder& b) {
-    const std::string path = temp_path("text.model");
-    EXPECT_TRUE(c4test::write_file(path, c4test::File_builder().add(b).build()));
-    run_settings.catia4_reader.model = 1;
     catia4_masks.draft_setting = 2;
-    char title[81] = {};
-    EXPECT_EQ(open_catia_model(title, path.c_str(), nullptr, 0), 0);
-    block_ = GCO_block_struct{nullptr, 0, 0, 1};
-    const int r = get_cat_gco(block_);
-    finish_model_read(path.c_str());
-    return r;
+    return Catia4_model_file_test::read(b, "text.model", block_);
   }
   const DIMENSION2* text_of(int element) const {
     for (int i = 0; i < block_.num_ents; ++i)

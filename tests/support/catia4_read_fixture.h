@@ -4,11 +4,16 @@
 // program at their defaults.  A test that keeps blocks frees them in its own
 // TearDown before calling this one's.
 
+#include <gtest/gtest.h>
+
+#include <string>
+
 #include "catia4/file/input_kind.h"
 #include "catia4/file/numbers.h"
 #include "catia4/read/masks.h"
 #include "catia4/reader/brep/brep_state.h"
 #include "catia4/reader/drafting/drafts_views.h"
+#include "runtime/core/run_state.h"
 #include "runtime/options/entity_masks.h"
 #include "tests/support/catia4_model_builder.h"
 #include "tests/support/test_env.h"
@@ -47,3 +52,27 @@ class Catia4_form_test : public Gcv_test, public ::testing::WithParamInterface<c
     Gcv_test::TearDown();
   }
 };
+
+namespace c4test {
+
+// Writes the model as the file at `path` and opens it as the model, in the
+// MVS number form when `mvs`.  False, with the failure reported, when the
+// file cannot be written or opened.
+inline bool open_model_file(const Model_builder& m, const std::string& path, bool mvs) {
+  if (!write_file(path, File_builder().add(m).build())) {
+    ADD_FAILURE() << "cannot write " << path;
+    return false;
+  }
+  run_settings.catia4_reader.model = 1;
+  run_settings.catia4_reader.mvs = mvs ? 1 : 0;
+  char title[81] = {};
+  const int rc = open_catia_model(title, path.c_str(), nullptr, 0);
+  if (rc != 0) {
+    ADD_FAILURE() << "open_catia_model of " << path << ": " << rc;
+    return false;
+  }
+  set_model_form_mvs(mvs ? 1 : 0);
+  return true;
+}
+
+}  // namespace c4test

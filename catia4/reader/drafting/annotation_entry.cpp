@@ -91,15 +91,6 @@ int read_arrow_or_area(int model, int element, int kind, int subtype, const doub
   return 0;
 }
 
-void free_slot(HEntity_definition& s) {
-  if (s.entity) free_entity_data(&s, 0);
-  s.entity = nullptr;
-  if (s.header) free_entity_header(&s.header);
-  if (s.attributes) free_attributes(&s.attributes);
-  s.he_id = -1;
-  s.tg_id = -1;
-}
-
 // A text ('c') with the text finish of its new slots.
 int read_text(int model, int element, int layer, int colour, int plane, double view_scale, double view_angle,
               HEntity_definition* slots, int& count, int realm_mode, int quiet) {
@@ -127,7 +118,7 @@ int read_text(int model, int element, int layer, int colour, int plane, double v
         // The text cannot be placed: its entities leave the block.
         log_catia_entity_error(model, element, 99);
         read_failed();
-        for (int i = s0; i < count; ++i) free_slot(slots[i]);
+        for (int i = s0; i < count; ++i) free_drafting_slot(slots[i]);
         count = s0;
         return 1994;
       }
@@ -147,6 +138,36 @@ int read_text(int model, int element, int layer, int colour, int plane, double v
 }
 
 }  // namespace
+
+void free_drafting_slot(HEntity_definition& s) {
+  if (s.entity) free_entity_data(&s, 0);
+  s.entity = nullptr;
+  if (s.header) free_entity_header(&s.header);
+  if (s.attributes) free_attributes(&s.attributes);
+  s.he_id = -1;
+  s.tg_id = -1;
+}
+
+const char* exploded_type_name(int code) {
+  switch (code) {
+    case 1: return "point";
+    case 2: return "line ";
+    case 3: return "curve";
+    case 4: return "plane";
+    case 5: return "surface";
+    case 17: case 117: return "solid";
+    case 20: return "arc  ";
+    case 21: case 22: case 23: case 103: return "conic";
+    case 80: return "draw point ";
+    case 81: return "draw line ";
+    case 82: case 182: return "draw circle";
+    case 86: case 186: return "draw ellipse";
+    case 87: case 187: return "draw parabola";
+    case 88: case 188: return "draw hyperbola";
+    case 89: return "draw curve";
+    default: return nullptr;
+  }
+}
 
 int read_ann_gco(int model, int element, int kind, int subtype, const double* words, int word_count, int layer,
                  int colour, int plane, HEntity_definition* slots, int& count, int realm_mode, int quiet) {

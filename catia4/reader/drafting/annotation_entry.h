@@ -18,3 +18,10 @@ constexpr int ANN_EXPLODING = -1;     // called by the ditto and symbol readers
 // sets the run's error flag.
 int read_ann_gco(int model, int element, int kind, int subtype, const double* words, int word_count, int layer,
                  int colour, int plane, HEntity_definition* slots, int& count, int realm_mode, int quiet);
+
+// Frees what a slot holds and marks it unused.
+void free_drafting_slot(HEntity_definition& s);
+
+// The element type names of the processed-entity lines of exploded dittos
+// and symbols; null: not made.
+const char* exploded_type_name(int code);

@@ -26,28 +26,6 @@ void read_failed() {
   if (run_status == 0) run_status = 1;
 }
 
-// The element type names of the processed-entity lines; null: not made.
-const char* type_name(int code) {
-  switch (code) {
-    case 1: return "point";
-    case 2: return "line ";
-    case 3: return "curve";
-    case 4: return "plane";
-    case 5: return "surface";
-    case 17: case 117: return "solid";
-    case 20: return "arc  ";
-    case 21: case 22: case 23: case 103: return "conic";
-    case 80: return "draw point ";
-    case 81: return "draw line ";
-    case 82: case 182: return "draw circle";
-    case 86: case 186: return "draw ellipse";
-    case 87: case 187: return "draw parabola";
-    case 88: case 188: return "draw hyperbola";
-    case 89: return "draw curve";
-    default: return nullptr;
-  }
-}
-
 // The workspaces being exploded, innermost last.
 std::vector<int> g_exploding;
 
@@ -55,15 +33,6 @@ bool room_for(GCO_block_struct& block, int more, std::vector<int>& drawings) {
   if (block.num_ents + more <= block.n_alloc) return true;
   grow_gco_block(&block, (block.num_ents + more) * 3 / 2 + 10, static_cast<int>(drawings.size()), drawings.data());
   return block.num_ents + more <= block.n_alloc;
-}
-
-void clear_slot(HEntity_definition& s) {
-  if (s.entity) free_entity_data(&s, 0);
-  s.entity = nullptr;
-  if (s.header) free_entity_header(&s.header);
-  if (s.attributes) free_attributes(&s.attributes);
-  s.he_id = -1;
-  s.tg_id = -1;
 }
 
 int dr_cat_dditto(int model, int /*workspace*/, const double placement[6], int colour, GCO_block_struct& block,
@@ -146,7 +115,7 @@ int dr_cat_dditto(int model, int /*workspace*/, const double placement[6], int c
       continue;
     }
     if (e >= bound || gco_ids[static_cast<size_t>(e)] >= 0) continue;
-    const char* name = type_name(type);
+    const char* name = exploded_type_name(type);
     if (name == nullptr || gcheck_mask_cat(type, stype, layer, show) != 1 || !dr_cat_ent_reads(type)) continue;
     if (size > static_cast<int>(buffer.size())) buffer.resize(static_cast<size_t>(size));
     int n = static_cast<int>(buffer.size());
@@ -155,7 +124,7 @@ int dr_cat_dditto(int model, int /*workspace*/, const double placement[6], int c
     const int slot = block.num_ents;
     HEntity_definition& s = block.gco_data[slot];
     if (status != 0 || dr_cat_ent(model, e, buffer.data(), n, type, stype, layer, 'n', &s) != 0) {
-      clear_slot(s);
+      free_drafting_slot(s);
       log_catia_entity_error(model, e, type);
       read_failed();
       continue;

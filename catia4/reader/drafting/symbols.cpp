@@ -31,37 +31,7 @@ void read_failed() {
   if (run_status == 0) run_status = 1;
 }
 
-const char* geometry_name(int code) {
-  switch (code) {
-    case 1: return "point";
-    case 2: return "line ";
-    case 3: return "curve";
-    case 4: return "plane";
-    case 5: return "surface";
-    case 17: case 117: return "solid";
-    case 20: return "arc  ";
-    case 21: case 22: case 23: case 103: return "conic";
-    case 80: return "draw point ";
-    case 81: return "draw line ";
-    case 82: case 182: return "draw circle";
-    case 86: case 186: return "draw ellipse";
-    case 87: case 187: return "draw parabola";
-    case 88: case 188: return "draw hyperbola";
-    case 89: return "draw curve";
-    default: return nullptr;
-  }
-}
-
 bool is_annotation(int code) { return code == 91 || code == 98 || code == 99 || code == 100 || code == 102; }
-
-void clear_slot(HEntity_definition& s) {
-  if (s.entity) free_entity_data(&s, 0);
-  s.entity = nullptr;
-  if (s.header) free_entity_header(&s.header);
-  if (s.attributes) free_attributes(&s.attributes);
-  s.he_id = -1;
-  s.tg_id = -1;
-}
 
 }  // namespace
 
@@ -170,14 +140,14 @@ int RD_dsymbol_CATIA(int model, int occurrence, int layer, int show, int colour,
       log_debug("ent %d i %d type %d stype %d lay %d sho %d ichk %d\n", occurrence, i, code, subtype, layer, show, wanted);
     if (wanted != 1) continue;
     const int first = block.num_ents;
-    const char* label = geometry_name(code);
+    const char* label = exploded_type_name(code);
     if (label != nullptr && dr_cat_ent_reads(code)) {
       HEntity_definition& s = block.gco_data[first];
       std::vector<double> words_copy(static_cast<size_t>(std::max<long>(n, 1)));
       for (long k = 0; k < n; ++k) std::copy(body + 8 * k, body + 8 * k + 8, reinterpret_cast<unsigned char*>(&words_copy[static_cast<size_t>(k)]));
       status = dr_cat_ent(model, definition, words_copy.data(), static_cast<int>(n), code, subtype, layer, 'n', &s);
       if (status != 0) {
-        clear_slot(s);
+        free_drafting_slot(s);
       } else {
         s.he_id = definition;
         s.tg_id = 0;

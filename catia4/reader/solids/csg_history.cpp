@@ -60,6 +60,42 @@ bool is_csgsol(const GCO_block_struct& block, int id) {
          block.gco_data[id].header->entity_type == GCO_CSGSOL && block.gco_data[id].entity != nullptr;
 }
 
+// Reads the steps of a solid's history into `items`.  False when there is
+// nothing more to do: a history that cannot be read (logged; with `report`
+// also an entity error that fails the read), no history (the solid then read
+// as an isolated solid when those are asked for), or isolated solids only.
+bool read_history_items(int model, int solid, bool report, std::vector<int>& gco_ids, GCO_block_struct& block,
+                        int& count, std::vector<Item_triple>& items) {
+  const auto unreadable = [&] {
+    log_error("ERROR  : in reading solid history - catia id %d\n", solid);
+    if (report) {
+      log_catia_entity_error(model, solid, 17);
+      read_failed();
+    }
+    return false;
+  };
+  int length = 0, error = 0;
+  read_element_item_count(solid, length, error);
+  if (debug_at(21)) log_debug("<FEAT> : csol %d  lhistory %d\n", solid, length);
+  if (error != 0) return unreadable();
+  if (length <= 0) {
+    if (entity_masks.classes[MASK_ISOL] != 0) {
+      block.num_ents = count;
+      if (RD_isol_CATIA(model, solid, block, gco_ids, count) != 0) read_failed();
+      block.num_ents = count;
+    }
+    return false;
+  }
+  if (entity_masks.classes[MASK_ISOL] == 2) return false;
+  items.assign(static_cast<size_t>(length), Item_triple{});
+  const int elements[2] = {solid, 0};
+  read_element_item_list(elements, length, items.data(), error);
+  // Steps read with an error cannot be trusted: the solid is reported like
+  // an unreadable history.
+  if (error != 0) return unreadable();
+  return true;
+}
+
 }  // namespace
 
 const char* csg_operation_name(int code) {
@@ -168,36 +204,9 @@ int merge_nested_csg(int gco_id, GCO_block_struct& block) {
 int read_csg_history(int model, int solid, int layer, int macro_context, int macro_ditto,
                      std::vector<int>& gco_ids, GCO_block_struct& block, int& count) {
   const int before = count;
-  int length = 0, error = 0;
-  read_element_item_count(solid, length, error);
-  if (debug_at(21)) log_debug("<FEAT> : csol %d  lhistory %d\n", solid, length);
-  if (error != 0) {
-    log_error("ERROR  : in reading solid history - catia id %d\n", solid);
-    log_catia_entity_error(model, solid, 17);
-    read_failed();
-    return 0;
-  }
-  if (length <= 0) {
-    if (entity_masks.classes[MASK_ISOL] != 0) {
-      block.num_ents = count;
-      if (RD_isol_CATIA(model, solid, block, gco_ids, count) != 0) read_failed();
-      block.num_ents = count;
-    }
-    return 0;
-  }
-  if (entity_masks.classes[MASK_ISOL] == 2) return 0;
-
-  std::vector<Item_triple> items(static_cast<size_t>(length));
-  const int elements[2] = {solid, 0};
-  read_element_item_list(elements, length, items.data(), error);
-  if (error != 0) {
-    // The steps cannot be trusted: the solid is reported like an unreadable
-    // history.
-    log_error("ERROR  : in reading solid history - catia id %d\n", solid);
-    log_catia_entity_error(model, solid, 17);
-    read_failed();
-    return 0;
-  }
+  std::vector<Item_triple> items;
+  if (!read_history_items(model, solid, true, gco_ids, block, count, items)) return 0;
+  const int length = static_cast<int>(items.size());
   if (count + 1 > block.n_alloc) grow_gco_block(&block, (count + 1) * 3 / 2 + 10, 0, nullptr);
   if (count + 1 > block.n_alloc) {
     log_error("Error: GCO block cannot grow for csg solid %d\n", solid);
@@ -444,29 +453,9 @@ int add_detail_and_ditto(GCO_block_struct& block, int& count, const std::vector<
 
 int read_csg_history_as_dittos(int model, int solid, std::vector<int>& gco_ids, GCO_block_struct& block, int& count) {
   const int before = count;
-  int length = 0, error = 0;
-  read_element_item_count(solid, length, error);
-  if (debug_at(21)) log_debug("<FEAT> : csol %d  lhistory %d\n", solid, length);
-  if (error != 0) {
-    log_error("ERROR  : in reading solid history - catia id %d\n", solid);
-    return 0;
-  }
-  if (length <= 0) {
-    if (entity_masks.classes[MASK_ISOL] != 0) {
-      block.num_ents = count;
-      if (RD_isol_CATIA(model, solid, block, gco_ids, count) != 0) read_failed();
-      block.num_ents = count;
-    }
-    return 0;
-  }
-  if (entity_masks.classes[MASK_ISOL] == 2) return 0;
-  std::vector<Item_triple> items(static_cast<size_t>(length));
-  const int elements[2] = {solid, 0};
-  read_element_item_list(elements, length, items.data(), error);
-  if (error != 0) {
-    log_error("ERROR  : in reading solid history - catia id %d\n", solid);
-    return 0;
-  }
+  std::vector<Item_triple> items;
+  if (!read_history_items(model, solid, false, gco_ids, block, count, items)) return 0;
+  const int length = static_cast<int>(items.size());
   char text[512];
   int text_length = 0, status = 0;
   read_element_text(model, solid, text_length, text, sizeof text, status);

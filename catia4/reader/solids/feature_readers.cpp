@@ -58,6 +58,11 @@ struct Record {
 
 bool read_record(int node, Record& r) { return read_node_record(node, r.bytes) == 0; }
 
+// A fillet or chamfer record and its count of blocks.
+bool read_block_record(int node, Record& r, int& blocks) {
+  return read_record(node, r) && r.s32(20, blocks) && blocks >= 0;
+}
+
 // The common frame: the PRIMSOL with its record at slot `count`.
 void append_feature(int he_id, int prim_type, void* record, char usage, GCO_block_struct& block, int& count) {
   if (count + 1 > block.n_alloc) grow_gco_block(&block, (count + 1) * 3 / 2 + 10, 0, nullptr);
@@ -130,7 +135,7 @@ void read_fillet_record(int node, std::vector<double>& radii, std::vector<int>& 
   error = 0;
   Record r;
   int blocks = 0;
-  if (!read_record(node, r) || !r.s32(20, blocks) || blocks < 0) {
+  if (!read_block_record(node, r, blocks)) {
     error = 1;
     return;
   }
@@ -200,7 +205,7 @@ void read_chamfer_record(int node, std::vector<int>& kinds, std::vector<double>&
   error = 0;
   Record r;
   int blocks = 0;
-  if (!read_record(node, r) || !r.s32(20, blocks) || blocks < 0) {
+  if (!read_block_record(node, r, blocks)) {
     error = 1;
     return;
   }

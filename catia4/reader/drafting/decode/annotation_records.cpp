@@ -350,3 +350,13 @@ int get_text_line_count(int element, int& count) {
   count = g.u8(13);
   return g.outside() ? ANN_OUTSIDE_RECORD : 0;
 }
+
+int read_dim_header(int element, Dim_layout& counts, int& kind, int& subkind, int& standard) {
+  int rc = get_dim_layout_counts(element, counts);
+  if (rc != 0) return rc - 10;
+  rc = annotation_kind(element, kind, subkind);
+  if (rc != 0) return rc - 20;
+  rc = get_dim_standard(element, standard);
+  if (rc != 0) return rc - 30;
+  return 0;
+}

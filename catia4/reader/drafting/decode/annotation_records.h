@@ -47,6 +47,10 @@ struct Dim_layout {
   int lead = 0, dual = 0, tol = 0, frame = 0, npre = 0, nsuf = 0, curv = 0, cflag = 0;
 };
 int get_dim_layout_counts(int element, Dim_layout& counts);
+// The layout counts, kind, sub-kind and standard most dimension readers
+// start from, read in that order: 0, or the failing read's status less 10,
+// 20 or 30.
+int read_dim_header(int element, Dim_layout& counts, int& kind, int& subkind, int& standard);
 int get_curvilinear_symbol_flag(int element, int& flag);
 // Decimal marks (2 comma, 1 point) of the value and of the dual value (0
 // when there is none).

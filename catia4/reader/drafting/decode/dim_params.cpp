@@ -25,6 +25,23 @@ void derive(Dim_fields& f) {
   f.m = f.kind != 6 ? f.c.lead : 0;
 }
 
+int read_dim_fields(int element, Dim_fields& f) {
+  return read_dim_header(element, f.c, f.kind, f.subkind, f.standard);
+}
+
+// As read_dim_header, with the graphic description scanned between kind and
+// standard.
+int read_scanned_dim_fields(int element, Dim_fields& f, Graphic_scan& scan) {
+  int rc = get_dim_layout_counts(element, f.c);
+  if (rc != 0) return rc - 10;
+  if (annotation_kind(element, f.kind, f.subkind) != 0) return -4;
+  rc = scan_graphic_description(element, f.kind, f.subkind, f.c.dual, scan);
+  if (rc != 0) return rc - 20;
+  rc = get_dim_standard(element, f.standard);
+  if (rc != 0) return rc - 30;
+  return 0;
+}
+
 }  // namespace
 
 int terminator_class(int s) {
@@ -126,12 +143,8 @@ int get_dim_terminators(int element, Dim_terminators& t) {
   Dim_areas a(element);
   if (!a.ok()) return -2;
   Dim_fields f;
-  int rc = get_dim_layout_counts(element, f.c);
-  if (rc != 0) return rc - 10;
-  rc = annotation_kind(element, f.kind, f.subkind);
-  if (rc != 0) return rc - 20;
-  rc = get_dim_standard(element, f.standard);
-  if (rc != 0) return rc - 30;
+  int rc = read_dim_fields(element, f);
+  if (rc != 0) return rc;
   if (!((f.kind >= 1 && f.kind <= 6) || f.kind == 15)) return -4;
   if (f.kind == 4 && dim_data_mode_is_4(element, f.X) != 0) return -5;
   derive(f);
@@ -208,14 +221,9 @@ int get_frame_params(int element, Frame_params& p) {
   Dim_areas a(element);
   if (!a.ok()) return -2;
   Dim_fields f;
-  int rc = get_dim_layout_counts(element, f.c);
-  if (rc != 0) return rc - 10;
-  if (annotation_kind(element, f.kind, f.subkind) != 0) return -4;
   Graphic_scan scan;
-  rc = scan_graphic_description(element, f.kind, f.subkind, f.c.dual, scan);
-  if (rc != 0) return rc - 20;
-  rc = get_dim_standard(element, f.standard);
-  if (rc != 0) return rc - 30;
+  int rc = read_scanned_dim_fields(element, f, scan);
+  if (rc != 0) return rc;
   derive(f);
   const int e = f.c.tol + (f.A ? 3 : 5);
   p.frame_byte = scan.frame_byte;
@@ -295,14 +303,9 @@ int get_tolerance_params(int element, Tolerance_params& t) {
   Dim_areas a(element);
   if (!a.ok()) return -2;
   Dim_fields f;
-  int rc = get_dim_layout_counts(element, f.c);
-  if (rc != 0) return rc - 10;
-  if (annotation_kind(element, f.kind, f.subkind) != 0) return -4;
   Graphic_scan scan;
-  rc = scan_graphic_description(element, f.kind, f.subkind, f.c.dual, scan);
-  if (rc != 0) return rc - 20;
-  rc = get_dim_standard(element, f.standard);
-  if (rc != 0) return rc - 30;
+  int rc = read_scanned_dim_fields(element, f, scan);
+  if (rc != 0) return rc;
   if (f.kind == 4) {
     rc = dim_data_mode_is_4(element, f.X);
     if (rc != 0) return rc - 40;
@@ -341,12 +344,8 @@ int get_separator_line_params(int element, int& half, double& real, int& flag) {
   Dim_areas a(element);
   if (!a.ok()) return -2;
   Dim_fields f;
-  int rc = get_dim_layout_counts(element, f.c);
-  if (rc != 0) return rc - 10;
-  rc = annotation_kind(element, f.kind, f.subkind);
-  if (rc != 0) return rc - 20;
-  rc = get_dim_standard(element, f.standard);
-  if (rc != 0) return rc - 30;
+  int rc = read_dim_fields(element, f);
+  if (rc != 0) return rc;
   if (f.kind < 1 || f.kind > 6) return -4;
   if (f.kind == 4 && dim_data_mode_is_4(element, f.X) != 0) return -6;
   derive(f);
@@ -407,12 +406,8 @@ int get_value_text_params(int element, Value_text_params& p) {
   Dim_areas a(element);
   if (!a.ok()) return -2;
   Dim_fields f;
-  int rc = get_dim_layout_counts(element, f.c);
-  if (rc != 0) return rc - 10;
-  rc = annotation_kind(element, f.kind, f.subkind);
-  if (rc != 0) return rc - 20;
-  rc = get_dim_standard(element, f.standard);
-  if (rc != 0) return rc - 30;
+  int rc = read_dim_fields(element, f);
+  if (rc != 0) return rc;
   if (f.kind < 1 || f.kind > 6) return -4;
   if (f.kind == 4 && dim_data_mode_is_4(element, f.X) != 0) return -6;
   derive(f);

@@ -7,6 +7,7 @@
 #include "catia4/reader/drafting/decode/annotation_counts.h"
 #include "catia4/reader/drafting/decode/annotation_records.h"
 #include "catia4/reader/drafting/decode/dim_params.h"
+#include "catia4/reader/drafting/decode/plane_vectors.h"
 #include "catia4/reader/drafting/decode/value_texts.h"
 
 namespace {
@@ -17,20 +18,8 @@ constexpr double kTol = 1e-4;
 constexpr double kTolSingle = static_cast<double>(1e-4f);
 constexpr int kLinkKind = 122;
 
-struct V2 {
-  double x = 0, y = 0;
-};
-V2 operator+(V2 a, V2 b) { return {a.x + b.x, a.y + b.y}; }
-V2 operator-(V2 a, V2 b) { return {a.x - b.x, a.y - b.y}; }
-V2 operator*(double s, V2 a) { return {s * a.x, s * a.y}; }
-double norm(V2 a) { return std::hypot(a.x, a.y); }
-// The unit vector of a, or 0 for a null vector (a point stays where it is).
-V2 unit(V2 a) {
-  const double l = norm(a);
-  return l > 0 ? (1.0 / l) * a : V2{};
-}
-V2 turned(V2 a, double t) { return {a.x * std::cos(t) - a.y * std::sin(t), a.y * std::cos(t) + a.x * std::sin(t)}; }
-V2 about(V2 p, V2 c, double t) { return c + turned(p - c, t); }
+using namespace plane2d;
+
 V2 offset(V2 p, double a, double t, V2 d) { return p + a * turned(d, t); }
 
 V2 point(Sub_record_view& g, long at) { return {g.double_at(at), g.double_at(at + 8)}; }
@@ -307,14 +296,9 @@ int read_dim_line_params(int element, int g, int f, int want, Dim_line_params& p
   Dim_areas a(element);
   if (!a.ok()) return -2;
   Dim_layout c;
-  int rc = get_dim_layout_counts(element, c);
-  if (rc != 0) return rc - 10;
-  int kind = 0, subkind = 0;
-  rc = annotation_kind(element, kind, subkind);
-  if (rc != 0) return rc - 20;
-  int standard = 0;
-  rc = get_dim_standard(element, standard);
-  if (rc != 0) return rc - 30;
+  int kind = 0, subkind = 0, standard = 0;
+  int rc = read_dim_header(element, c, kind, subkind, standard);
+  if (rc != 0) return rc;
   int components = 0;
   rc = count_dim_line_components(element, components);
   if (rc != 0) return rc - 40;
@@ -767,14 +751,9 @@ int read_text_orientation(int element, Text_orientation& o) {
   Dim_areas a(element);
   if (!a.ok()) return -2;
   Dim_layout c;
-  int rc = get_dim_layout_counts(element, c);
-  if (rc != 0) return rc - 10;
-  int kind = 0, subkind = 0;
-  rc = annotation_kind(element, kind, subkind);
-  if (rc != 0) return rc - 20;
-  int standard = 0;
-  rc = get_dim_standard(element, standard);
-  if (rc != 0) return rc - 30;
+  int kind = 0, subkind = 0, standard = 0;
+  int rc = read_dim_header(element, c, kind, subkind, standard);
+  if (rc != 0) return rc;
   if (kind < 1 || kind > 6) return -4;
   const bool ansi = standard == DIM_STD_ANSI;
   const int e6 = kind == 6 ? c.dual : 0;

@@ -21,14 +21,9 @@ int read_extension_line_params(int element, int n, Extension_params& p) {
   Dim_areas a(element);
   if (!a.ok()) return (a.error() == -5 || a.error() == -6) ? -2 : a.error();
   Dim_layout c;
-  int rc = get_dim_layout_counts(element, c);
-  if (rc != 0) return rc - 10;
-  int kind = 0, subkind = 0;
-  rc = annotation_kind(element, kind, subkind);
-  if (rc != 0) return rc - 20;
-  int standard = 0;
-  rc = get_dim_standard(element, standard);
-  if (rc != 0) return rc - 30;
+  int kind = 0, subkind = 0, standard = 0;
+  int rc = read_dim_header(element, c, kind, subkind, standard);
+  if (rc != 0) return rc;
   const int A = standard == DIM_STD_ANSI ? 1 : 0;
   const int cf = c.cflag;
   const int e6 = kind == 6 ? c.dual : 0;

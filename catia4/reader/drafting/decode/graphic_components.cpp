@@ -5,25 +5,15 @@
 
 #include "catia4/reader/drafting/decode/annotation_counts.h"
 #include "catia4/reader/drafting/decode/dim_params.h"
+#include "catia4/reader/drafting/decode/plane_vectors.h"
 #include "catia4/reader/drafting/decode/text_boxes.h"
 #include "geometry/math/vectors.h"
 
 namespace {
 constexpr int kRequestError = 1994;
 
-struct V2 {
-  double x = 0, y = 0;
-};
-V2 operator+(V2 a, V2 b) { return {a.x + b.x, a.y + b.y}; }
-V2 operator-(V2 a, V2 b) { return {a.x - b.x, a.y - b.y}; }
-V2 operator*(double s, V2 a) { return {s * a.x, s * a.y}; }
-double norm(V2 a) { return std::hypot(a.x, a.y); }
-V2 unit(V2 a) {
-  const double l = norm(a);
-  return l > 0 ? (1.0 / l) * a : V2{};
-}
-V2 get(const double p[2]) { return {p[0], p[1]}; }
-void put(double p[2], V2 v) { p[0] = v.x, p[1] = v.y; }
+using namespace plane2d;
+
 void segment(Line_points& s, V2 a, V2 b) {
   s = Line_points{};
   put(s.start, a), put(s.end, b);

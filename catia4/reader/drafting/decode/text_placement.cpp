@@ -8,6 +8,7 @@
 #include "catia4/reader/drafting/decode/annotation_records.h"
 #include "catia4/reader/drafting/decode/dim_params.h"
 #include "catia4/reader/drafting/decode/dimension_lines.h"
+#include "catia4/reader/drafting/decode/plane_vectors.h"
 #include "catia4/reader/drafting/decode/value_texts.h"
 
 namespace {
@@ -15,21 +16,8 @@ constexpr double kPi = 3.141592654;
 constexpr double kTwoPi = 6.283185308;
 constexpr double kTol = 1e-4;
 
-struct V2 {
-  double x = 0, y = 0;
-};
-V2 operator+(V2 a, V2 b) { return {a.x + b.x, a.y + b.y}; }
-V2 operator-(V2 a, V2 b) { return {a.x - b.x, a.y - b.y}; }
-V2 operator*(double s, V2 a) { return {s * a.x, s * a.y}; }
-double norm(V2 a) { return std::hypot(a.x, a.y); }
-V2 unit(V2 a) {
-  const double l = norm(a);
-  return l > 0 ? (1.0 / l) * a : V2{};
-}
-V2 about(V2 p, V2 c, double t) {
-  const V2 r = p - c;
-  return c + V2{r.x * std::cos(t) - r.y * std::sin(t), r.y * std::cos(t) + r.x * std::sin(t)};
-}
+using namespace plane2d;
+
 double full_turn(double a) {
   if (std::fabs(a) < kTol) return 0;
   a -= kTwoPi * std::floor(a / kTwoPi);
