@@ -26,13 +26,6 @@ void read_failed() {
   if (run_status == 0) run_status = 1;
 }
 
-// Room for `more` slots behind the entity count.
-bool make_room(GCO_block_struct& block, int more, std::vector<int>& drawings) {
-  if (block.num_ents + more <= block.n_alloc) return true;
-  grow_gco_block(&block, (block.num_ents + more) * 3 / 2 + 10, static_cast<int>(drawings.size()), drawings.data());
-  return block.num_ents + more <= block.n_alloc;
-}
-
 }  // namespace
 
 void read_cat_grid(int model, int element, int type, int layer, int size, std::vector<int>& gco_ids,
@@ -154,7 +147,7 @@ int read_cat_annotations(int model, int limit, std::vector<int>& gco_ids, GCO_bl
       if (debug_at(4)) log_error("Debug: not on required background plane\n");
       continue;
     }
-    if (!make_room(block, 2, drawings)) {
+    if (!reserve_gco_slots(&block, block.num_ents, 2, static_cast<int>(drawings.size()), drawings.data())) {
       log_error("Error: GCO block cannot grow beyond %d entities - read stopped\n", block.n_alloc);
       read_failed();
       return -1;

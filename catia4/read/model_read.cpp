@@ -317,9 +317,7 @@ void read_attached_texts(int model, int jent, int layer, int colour, int type, G
   if (entity_masks.classes[MASK_TEXT] == 0) return;
   const int texts = count_model_texts(model, jent);
   if (texts <= 0) return;
-  if (block.num_ents + texts > block.n_alloc)
-    grow_gco_block(&block, (block.num_ents + texts) * 3 / 2 + 10, static_cast<int>(drawings.size()),
-                   drawings.data());
+  reserve_gco_slots(&block, block.num_ents, texts, static_cast<int>(drawings.size()), drawings.data());
   int ngco = block.num_ents;
   read_model_text(model, jent, layer, colour, ngco, block.gco_data, block.n_alloc, type,
                   static_cast<int>(drawings.size()), drawings.data());

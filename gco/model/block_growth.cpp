@@ -105,3 +105,12 @@ void grow_gco_block(GCO_block_struct* block, int new_count, int drawing_count,
     }
   }
 }
+
+bool reserve_gco_slots(GCO_block_struct* block, int count, int more, int drawing_count,
+                       const int* drawing_ids) {
+  if (!block) return false;
+  const int needed = count + more;
+  if (needed <= block->n_alloc) return true;
+  grow_gco_block(block, needed * 3 / 2 + 10, drawing_count, drawing_ids);
+  return needed <= block->n_alloc;
+}

@@ -187,6 +187,12 @@ int increase_gco_block(GCO_block_struct* block, int n);
 // error channel and leave the block, or the mask, as it was.
 void grow_gco_block(GCO_block_struct* block, int new_count, int drawing_count,
                     const int* drawing_ids);
+// Room for `more` slots after the first `count`: when the slot array is
+// shorter, it grows (as grow_gco_block, the listed drawings' view masks
+// widened) to half as much again as it needs, and 10.  True when the room
+// is there.
+bool reserve_gco_slots(GCO_block_struct* block, int count, int more, int drawing_count = 0,
+                       const int* drawing_ids = nullptr);
 
 // ---------------------------------------------------------------------------
 // Pointer and emptiness tests.  Both take a record kind (a type code, or 17

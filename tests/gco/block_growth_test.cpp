@@ -101,6 +101,22 @@ TEST_F(BlockGrowthTest, GrowWithoutDrawingsOnlyGrowsTheSlots) {
   EXPECT_EQ(mask_item(block, view).values[0].i, 10);
 }
 
+// Room behind a count: nothing when it is there, else half as much again
+// as is needed and 10; false when the slots cannot be had.
+TEST_F(BlockGrowthTest, ReserveGrowsOnlyWhenTheRoomIsMissing) {
+  Test_block block(10);
+  block.add(GCO_POINT);
+  EXPECT_TRUE(reserve_gco_slots(block.block(), 4, 6));
+  EXPECT_EQ(block.block()->n_alloc, 10);
+  EXPECT_TRUE(reserve_gco_slots(block.block(), 8, 4));
+  EXPECT_EQ(block.block()->n_alloc, 12 * 3 / 2 + 10);
+  expect_new_slots(*block.block(), 10);
+  gco_alloc_fail_after(0);
+  EXPECT_FALSE(reserve_gco_slots(block.block(), 30, 1));
+  EXPECT_EQ(block.block()->n_alloc, 28);
+  EXPECT_FALSE(reserve_gco_slots(nullptr, 0, 1));
+}
+
 TEST_F(BlockGrowthTest, GrowNotAboveTheAllocationChangesAndWritesNothing) {
   Test_block block(10);
   const int view = block.add(GCO_VIEW);

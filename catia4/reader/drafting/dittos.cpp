@@ -29,12 +29,6 @@ void read_failed() {
 // The workspaces being exploded, innermost last.
 std::vector<int> g_exploding;
 
-bool room_for(GCO_block_struct& block, int more, std::vector<int>& drawings) {
-  if (block.num_ents + more <= block.n_alloc) return true;
-  grow_gco_block(&block, (block.num_ents + more) * 3 / 2 + 10, static_cast<int>(drawings.size()), drawings.data());
-  return block.num_ents + more <= block.n_alloc;
-}
-
 int dr_cat_dditto(int model, int /*workspace*/, const double placement[6], int colour, GCO_block_struct& block,
                   std::vector<int>& gco_ids, int plane, std::vector<int>& drawings) {
   constexpr int kSteps = 50000;
@@ -85,7 +79,7 @@ int dr_cat_dditto(int model, int /*workspace*/, const double placement[6], int c
       rgb = c;
       get_cat_colour(model, rgb);
     }
-    if (!room_for(block, 2, drawings)) {
+    if (!reserve_gco_slots(&block, block.num_ents, 2, static_cast<int>(drawings.size()), drawings.data())) {
       log_error("Error: GCO block cannot grow beyond %d entities - ditto stopped\n", block.n_alloc);
       read_failed();
       return -1;

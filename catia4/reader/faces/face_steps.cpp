@@ -49,15 +49,9 @@ void add_name_tag(int model, int element, GCO_block_struct& block, int slot) {
 }  // namespace
 
 bool face_slots_room(GCO_block_struct& block, int ngco, int count) {
-  const int needed = ngco + count;
-  if (needed > block.n_alloc) {
-    grow_gco_block(&block, needed * 3 / 2 + 10, 0, nullptr);
-    if (needed > block.n_alloc) {
-      log_error("Error: GCO block cannot grow beyond %d entities - read stopped\n", block.n_alloc);
-      return false;
-    }
-  }
-  return true;
+  if (reserve_gco_slots(&block, ngco, count)) return true;
+  log_error("Error: GCO block cannot grow beyond %d entities - read stopped\n", block.n_alloc);
+  return false;
 }
 
 std::vector<int>& face_geom_layers(int face_layer) { return g_face_layers[std::clamp(face_layer, 0, 255)]; }

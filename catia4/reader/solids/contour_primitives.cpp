@@ -29,12 +29,6 @@ namespace {
 
 int be16(const std::vector<unsigned char>& r, size_t at) { return (r[at] << 8) | r[at + 1]; }
 
-bool room(GCO_block_struct& block, int count, int more) {
-  if (count + more <= block.n_alloc) return true;
-  grow_gco_block(&block, (count + more) * 3 / 2 + 10, 0, nullptr);
-  return count + more <= block.n_alloc;
-}
-
 std::string text_of(double v) {
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.16g", v);
@@ -59,7 +53,7 @@ bool node_curve_elements(int entry, int total, std::vector<int>& curves) {
 template <typename T>
 int append_primitive(int solid, int layer, int type, T* record, void (*free_record)(T**), GCO_block_struct& block,
                      int& count) {
-  PRIMSOL* psol = record != nullptr && room(block, count, 1) ? create_psol(2600, type) : nullptr;
+  PRIMSOL* psol = record != nullptr && reserve_gco_slots(&block, count, 1) ? create_psol(2600, type) : nullptr;
   ENTITY_HEADER* header = psol != nullptr ? create_entity_header(600, GCO_PRIMSOL, layer, 'm', 'y', 'y', 'n') : nullptr;
   if (header == nullptr) {
     free_psol(&psol);
@@ -186,7 +180,7 @@ int read_contour_curves(int model, std::vector<int>& counts, std::vector<int>& c
       if (info.type == 3 || info.type == 203) {
         std::vector<PCURVE*> pieces;
         if (read_segmented_curve(data, capacity, pieces) != 0 ||
-            !room(block, count, static_cast<int>(pieces.size()))) {
+            !reserve_gco_slots(&block, count, static_cast<int>(pieces.size()))) {
           for (PCURVE*& q : pieces) free_pcurve(&q);
           log_error("ERROR  : in contour curve read - catia id %d type %d\n", element, info.type);
           return fail(-1);
@@ -207,7 +201,7 @@ int read_contour_curves(int model, std::vector<int>& counts, std::vector<int>& c
         }
         continue;
       }
-      if (!room(block, count, 1) || dr_cat_ent(model, element, data, capacity, info.type, info.stype, info.layer,
+      if (!reserve_gco_slots(&block, count, 1) || dr_cat_ent(model, element, data, capacity, info.type, info.stype, info.layer,
                                                'g', &block.gco_data[count]) != 0) {
         log_error("ERROR  : in contour curve read - catia id %d type %d\n", element, info.type);
         return fail(-1);
@@ -238,7 +232,7 @@ void read_prism_primitive(int model, int solid, int node, const double trasfc[12
   std::vector<int> counts = rec.counts;
   std::vector<int> curves = rec.curves;
   if (read_contour_curves(model, counts, curves, gco_ids, block, count, error) != 0) return;
-  if (!room(block, count, static_cast<int>(counts.size()) + 1)) {
+  if (!reserve_gco_slots(&block, count, static_cast<int>(counts.size()) + 1)) {
     error = 1998;
     return;
   }
@@ -341,7 +335,7 @@ void read_pyramid_primitive(int model, int solid, int node, const double trasfc[
   std::vector<int> counts = {static_cast<int>(rec.curves.size())};
   std::vector<int> curves = rec.curves;
   if (read_contour_curves(model, counts, curves, gco_ids, block, count, error) != 0) return;
-  if (!room(block, count, 2)) {
+  if (!reserve_gco_slots(&block, count, 2)) {
     error = 1998;
     return;
   }
@@ -645,7 +639,7 @@ void read_vase_primitive(int model, int solid, int node, const double trasfc[12]
   std::vector<int> curves = rec.curves;
   if (read_contour_curves(model, counts, curves, gco_ids, block, count, error) != 0) return;
   error = -1;
-  if (!room(block, count, 2)) {
+  if (!reserve_gco_slots(&block, count, 2)) {
     error = 1998;
     return;
   }

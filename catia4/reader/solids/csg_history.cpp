@@ -207,8 +207,7 @@ int read_csg_history(int model, int solid, int layer, int macro_context, int mac
   std::vector<Item_triple> items;
   if (!read_history_items(model, solid, true, gco_ids, block, count, items)) return 0;
   const int length = static_cast<int>(items.size());
-  if (count + 1 > block.n_alloc) grow_gco_block(&block, (count + 1) * 3 / 2 + 10, 0, nullptr);
-  if (count + 1 > block.n_alloc) {
+  if (!reserve_gco_slots(&block, count, 1)) {
     log_error("Error: GCO block cannot grow for csg solid %d\n", solid);
     read_failed();
     return -1;
@@ -429,8 +428,7 @@ const char* node_type_name(int type) {
 // of the block; the DITTO's gco id, or -1 when there is no room.
 int add_detail_and_ditto(GCO_block_struct& block, int& count, const std::vector<int>& members, int he_id,
                          const std::string& name) {
-  if (count + 2 > block.n_alloc) grow_gco_block(&block, (count + 2) * 3 / 2 + 10, 0, nullptr);
-  if (count + 2 > block.n_alloc) return -1;
+  if (!reserve_gco_slots(&block, count, 2)) return -1;
   static const double kIdentity[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
   HEntity_definition& d = block.gco_data[count];
   d.header = create_entity_header(600, GCO_DETAIL, 0, 'm', 'y', 'y', 'g');

@@ -80,13 +80,6 @@ void log_placement(const char* name, const double t[12]) {
     log_continue("<FEAT> : %12.6f %12.6f %12.6f %12.6f \n", t[j], t[j + 3], t[j + 6], t[j + 9]);
 }
 
-// Room for `more` slots after `count`.
-bool room(GCO_block_struct& block, int count, int more) {
-  if (count + more <= block.n_alloc) return true;
-  grow_gco_block(&block, (count + more) * 3 / 2 + 10, 0, nullptr);
-  return count + more <= block.n_alloc;
-}
-
 }  // namespace
 
 int read_csg_primitive(int model, int solid, int node, int macro_context, int macro_ditto, std::vector<int>& gco_ids,
@@ -129,7 +122,7 @@ int read_csg_primitive(int model, int solid, int node, int macro_context, int ma
   }
   const int before = count;
   bool sets_id = false;
-  if (reader != Reader::isolate && reader != Reader::limit_trim && !room(block, count, 1)) {
+  if (reader != Reader::isolate && reader != Reader::limit_trim && !reserve_gco_slots(&block, count, 1)) {
     error = 1998;
   } else {
     HEntity_definition* slots = block.gco_data;

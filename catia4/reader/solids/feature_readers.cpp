@@ -65,7 +65,7 @@ bool read_block_record(int node, Record& r, int& blocks) {
 
 // The common frame: the PRIMSOL with its record at slot `count`.
 void append_feature(int he_id, int prim_type, void* record, char usage, GCO_block_struct& block, int& count) {
-  if (count + 1 > block.n_alloc) grow_gco_block(&block, (count + 1) * 3 / 2 + 10, 0, nullptr);
+  reserve_gco_slots(&block, count, 1);
   PRIMSOL* p = create_psol(GCO_PSOL_MODE, prim_type);
   p->primitive = record;
   if (count + 1 > block.n_alloc) {

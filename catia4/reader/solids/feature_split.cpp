@@ -85,8 +85,7 @@ void insert_steps(std::vector<Step>& ops, std::vector<int>& flags, size_t a, int
 
 // A copy of the PRIMSOL `id` at the end of the block: its gco id, or -1.
 int copy_primitive(GCO_block_struct& block, int id) {
-  if (block.num_ents + 1 > block.n_alloc) grow_gco_block(&block, (block.num_ents + 1) * 3 / 2 + 10, 0, nullptr);
-  if (block.num_ents + 1 > block.n_alloc) return -1;
+  if (!reserve_gco_slots(&block, block.num_ents, 1)) return -1;
   const int slot = block.num_ents;
   if (copy_gco_data_entity(block.gco_data, id, block.gco_data, slot) != 0) return -1;
   ++block.num_ents;

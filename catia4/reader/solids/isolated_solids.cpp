@@ -48,13 +48,6 @@ void read_failed() {
   if (run_status == 0) run_status = 1;
 }
 
-// Room for `more` slots after `count`.
-bool room(GCO_block_struct& block, int count, int more, const std::vector<int>& drawings) {
-  if (count + more <= block.n_alloc) return true;
-  grow_gco_block(&block, (count + more) * 3 / 2 + 10, static_cast<int>(drawings.size()), drawings.data());
-  return count + more <= block.n_alloc;
-}
-
 // A body's FCETSOL from the gathered data into slot `slot`.
 int body_entity(int model, int element, const std::vector<double>& data, int n, int layer, char usage,
                 HEntity_definition& slot) {
@@ -256,7 +249,7 @@ int RD_isol_CATIA(int model, int element, GCO_block_struct& block, std::vector<i
       delete[] data;
       return -1;
     }
-    if (!room(block, ngco, 1, drawings)) {
+    if (!reserve_gco_slots(&block, ngco, 1, static_cast<int>(drawings.size()), drawings.data())) {
       delete[] data;
       return -1;
     }
@@ -275,7 +268,7 @@ int RD_isol_CATIA(int model, int element, GCO_block_struct& block, std::vector<i
     std::vector<double> data;
     int n = 0;
     if (!read_body(model, element, p, data, n)) return -1;
-    if (!room(block, ngco, 1, drawings)) return -1;
+    if (!reserve_gco_slots(&block, ngco, 1, static_cast<int>(drawings.size()), drawings.data())) return -1;
     HEntity_definition& slot = block.gco_data[ngco];
     if (body_entity(model, element, data, n, info.layer, 'n', slot) != 0) {
       log_error("Error: isolated solid data read - catia id %d type %d\n", element, info.type);
@@ -321,7 +314,7 @@ void read_isolated_solid_primitive(int model, int solid, int node, const double 
     error = -1;
     return;
   }
-  if (!room(block, count, 2, {})) {
+  if (!reserve_gco_slots(&block, count, 2)) {
     delete[] data;
     error = 1998;
     return;
@@ -361,7 +354,7 @@ void read_multi_body_isolated_solid(int model, int solid, int element, int bodie
       error = -1;
       return;
     }
-    if (!room(block, count, 2, {})) {
+    if (!reserve_gco_slots(&block, count, 2)) {
       error = 1998;
       return;
     }

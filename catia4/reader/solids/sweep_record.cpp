@@ -83,12 +83,6 @@ namespace {
 
 bool sweep_debug() { return run_settings.debug_level == 21; }
 
-bool room_for(GCO_block_struct& block, int count, int more) {
-  if (count + more <= block.n_alloc) return true;
-  grow_gco_block(&block, (count + more) * 3 / 2 + 10, 0, nullptr);
-  return count + more <= block.n_alloc;
-}
-
 int place_slot(GCO_block_struct& block, int id, const double traspa[12], const double trasfc[12]) {
   for (const double* t : {traspa, trasfc}) {
     Gco_transform m;
@@ -179,7 +173,7 @@ void read_sweep_primitive(int model, int solid, int node, const double trasfc[12
   auto set_table = [&gco_ids](int element, int id) {
     if (element > 0 && element < static_cast<int>(gco_ids.size())) gco_ids[static_cast<size_t>(element)] = id;
   };
-  if (!room_for(block, count, 2)) {
+  if (!reserve_gco_slots(&block, count, 2)) {
     error = 1998;
     drop_stacks();
     return;
@@ -304,7 +298,7 @@ void read_sweep_primitive(int model, int solid, int node, const double trasfc[12
   free_cont_sol(&sol);
   free_cont_def(&def);
   free_feature_info(&info);
-  PRIMSOL* psol = record != nullptr && room_for(block, count, 1) ? create_psol(2600, 27) : nullptr;
+  PRIMSOL* psol = record != nullptr && reserve_gco_slots(&block, count, 1) ? create_psol(2600, 27) : nullptr;
   ENTITY_HEADER* header = psol != nullptr ? create_entity_header(600, GCO_PRIMSOL, layer, 'm', 'y', 'y', 'n') : nullptr;
   if (header == nullptr) {
     free_psol(&psol);

@@ -17,12 +17,6 @@
 
 namespace {
 
-bool room(GCO_block_struct& block, int count, int more) {
-  if (count + more <= block.n_alloc) return true;
-  grow_gco_block(&block, (count + more) * 3 / 2 + 10, 0, nullptr);
-  return count + more <= block.n_alloc;
-}
-
 // The placements of a read, as transforms: the parent first.
 void as_transforms(const double trasfc[12], const double traspa[12], Gco_transform& parent, Gco_transform& primitive) {
   std::memcpy(&parent[0][0], traspa, 12 * sizeof(double));
@@ -73,7 +67,7 @@ void create_volume_primitive(int model, int solid, int volume, const double tras
     if (transform_entities(&block, first, ngco, parent) != 0) return;
     if (transform_entities(&block, first, ngco, primitive) != 0) return;
   }
-  if (!room(block, ngco, 1)) return;
+  if (!reserve_gco_slots(&block, ngco, 1)) return;
   PRIMSOL* psol = create_psol(2600, PSOL_VOLUME);
   ENTITY_HEADER* header = create_entity_header(600, GCO_PRIMSOL, layer, 'm', 'y', 'y', 'n');
   if (psol == nullptr || header == nullptr) {
@@ -129,7 +123,7 @@ void read_planar_face_primitive(int model, int solid, int node, const double tra
     double* data = nullptr;
     int capacity = 0;
     const int rc = read_element_data(model, element, std::max(info.size, 500), &data, &capacity);
-    const bool made = rc == 0 && room(block, ngco, 1) &&
+    const bool made = rc == 0 && reserve_gco_slots(&block, ngco, 1) &&
                       dr_cat_ent(model, element, data, capacity, info.type, info.stype, info.layer, 'n',
                                  &block.gco_data[ngco]) == 0;
     delete[] data;
