@@ -15,6 +15,7 @@
 #include "catia4/read/model_text.h"
 #include "catia4/read/user_attributes.h"
 #include "catia4/reader/brep/volume_read.h"
+#include "catia4/reader/solids/mass_properties.h"
 #include "gco/records/topology.h"
 #include "runtime/access/attribute_access.h"
 #include "runtime/access/attribute_rows.h"
@@ -43,25 +44,6 @@ std::string identifier_of(int model, int element) {
 }
 
 }  // namespace
-
-void read_mass_properties(int, int solid, double values[11], int& error) {
-  error = 0;
-  for (int i = 0; i < 11; ++i) values[i] = 0.0;
-  int bytes = 0, e = 0;
-  unsigned char* copy = solid > 0 ? read_element_words(record_of_element(solid), 13, 1, bytes, e) : nullptr;
-  if (copy == nullptr) {
-    error = 1997;
-    return;
-  }
-  // Real 1 is not read; reals 2 to 12 follow it.
-  if (bytes < 8 * 12) {
-    std::free(copy);
-    error = 2065;
-    return;
-  }
-  for (int i = 0; i < 11; ++i) values[i] = read_model_double(copy + 8 * (i + 1));
-  std::free(copy);
-}
 
 int read_csg_gco(int model, int count, int macro_context, int macro_ditto, std::vector<int>& gco_ids,
                  GCO_block_struct& block) {

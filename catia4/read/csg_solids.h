@@ -29,8 +29,3 @@ int read_solide_gco(int model, std::vector<int>& gco_ids, GCO_block_struct& bloc
 // (the master workspace for 0).  -1 when the ditto's workspace cannot be
 // found or is already being counted (a ditto inside its own workspace).
 int count_ditto_entities(int model, int& highest, int ditto, int return_to);
-
-// Reals 2 to 12 of the solid's kind-13 sub-record, converted: volume, centre
-// of gravity x, y, z, six further reals and the surface area.  Error 1997
-// when the sub-record cannot be fetched, 2065 when it holds too few reals.
-void read_mass_properties(int model, int solid, double values[11], int& error);
