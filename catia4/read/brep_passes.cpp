@@ -22,11 +22,6 @@ namespace {
 
 bool debug4() { return run_settings.debug_level == 4; }
 
-void read_failed() {
-  run_read_error_flag = 1;
-  if (run_status == 0) run_status = 1;
-}
-
 // Grows the block when 1.5 times its entities exceed its slots; false when
 // it should have grown and could not.
 bool grow_if_needed(GCO_block_struct& block, std::vector<int>& drawings) {
@@ -41,7 +36,7 @@ bool grow_if_needed(GCO_block_struct& block, std::vector<int>& drawings) {
 bool room_for_more(GCO_block_struct& block, std::vector<int>& drawings) {
   if (grow_if_needed(block, drawings)) return true;
   log_error("Error: GCO block cannot grow beyond %d entities - read stopped\n", block.n_alloc);
-  read_failed();
+  set_read_error_flag();
   return false;
 }
 
@@ -121,7 +116,7 @@ int read_cat_volumes(int model, std::vector<int>& gco_ids, GCO_block_struct& blo
     const int ier = step(model, cursor, true, f);
     if (ier != 0) {
       log_error("Error: next entity search error %d entity %d\n", ier, f.jent);
-      read_failed();
+      set_read_error_flag();
       return -2;
     }
     if (cursor < 0 || visited_elements.again(f.jent)) break;
@@ -140,7 +135,7 @@ int read_cat_volumes(int model, std::vector<int>& gco_ids, GCO_block_struct& blo
       }
     } else if (rc > 0) {
       log_error("Error: processing body %d transfering as open solid\n", f.jent);
-      read_failed();
+      set_read_error_flag();
     }
     if (rc >= 0 && block.num_ents > n && block.gco_data[n].header) {
       const std::string text = tag_with_text(model, f.jent, block, n);
@@ -170,7 +165,7 @@ int read_cat_volumes(int model, std::vector<int>& gco_ids, GCO_block_struct& blo
                              drawings.data());
     }
   }
-  if (failures > 0) read_failed();
+  if (failures > 0) set_read_error_flag();
   return 0;
 }
 
@@ -185,7 +180,7 @@ int read_cat_skins(int model, std::vector<int>& gco_ids, GCO_block_struct& block
     if (ier != 0) {
       log_error("Error: next entity search error %d", ier);
       log_continue(" entity %d\n", f.jent);
-      read_failed();
+      set_read_error_flag();
       return -2;
     }
     if (cursor < 0 || visited_elements.again(f.jent)) break;
@@ -219,7 +214,7 @@ int read_cat_skins(int model, std::vector<int>& gco_ids, GCO_block_struct& block
     log_read("Catia skin %s catia id", text.c_str());
     log_continue(" %d gco entid %d\n", f.jent, n);
   }
-  if (failures > 0) read_failed();
+  if (failures > 0) set_read_error_flag();
   return 0;
 }
 
@@ -235,7 +230,7 @@ int read_fac_gco_block(int model, std::vector<int>& gco_ids, GCO_block_struct& b
     const int ier = step(model, cursor, false, f);
     if (ier != 0 && ier != 14) {
       log_error("Error: next entity search error %d entity %d\n", ier, f.jent);
-      read_failed();
+      set_read_error_flag();
       return -2;
     }
     if (cursor < 0 || visited_elements.again(f.jent)) break;
@@ -266,7 +261,7 @@ int read_fac_gco_block(int model, std::vector<int>& gco_ids, GCO_block_struct& b
       read_visibility_record(model, block.gco_data, block.num_ents, face, f.jent, 6,
                              static_cast<int>(drawings.size()), drawings.data());
   }
-  if (failures > 0) read_failed();
+  if (failures > 0) set_read_error_flag();
   return 0;
 }
 
@@ -293,6 +288,6 @@ int read_cat_faces_in_detail(int model, int limit, std::vector<int>& gco_ids, GC
     tag_with_text(model, f.jent, block, g);
     add_element_colour(model, f.colour, block, g);
   }
-  if (failures > 0) read_failed();
+  if (failures > 0) set_read_error_flag();
   return 0;
 }

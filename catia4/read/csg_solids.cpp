@@ -141,11 +141,6 @@ struct Solide_body {
   int layer;
 };
 
-void solide_failed() {
-  run_read_error_flag = 1;
-  if (run_status == 0) run_status = 1;
-}
-
 // The FACE slots of a B-rep solid's shells.
 std::vector<int> faces_of_solid(const GCO_block_struct& block, int slot) {
   std::vector<int> faces;
@@ -215,7 +210,7 @@ int read_solide_gco(int model, std::vector<int>& gco_ids, GCO_block_struct& bloc
     count_open_faces(found, bodies);
     if (bodies < 0) {
       log_error("Error: counting number of bodies in solid\n");
-      solide_failed();
+      set_read_error_flag();
       return -1;
     }
     if (bodies > 0) {
@@ -244,7 +239,7 @@ int read_solide_gco(int model, std::vector<int>& gco_ids, GCO_block_struct& bloc
     const int rc = RD_volume_CATIA(model, row.body, gco_ids, row.colour, block, ngco);
     if (rc < 0) {
       log_error("Error: processing body %d\n", row.body);
-      solide_failed();
+      set_read_error_flag();
       if (row.tag_ok) {
         log_info("Re read body %d as separate faces\n", row.body);
         ngco = block.num_ents;
@@ -254,7 +249,7 @@ int read_solide_gco(int model, std::vector<int>& gco_ids, GCO_block_struct& bloc
     }
     if (rc > 0) {
       log_error("Error: processing body %d transfering as open solid\n", row.body);
-      solide_failed();
+      set_read_error_flag();
     }
     if (block.num_ents <= first || block.gco_data[first].header == nullptr) continue;
     const std::string id = identifier_of(model, row.solid);

@@ -62,11 +62,6 @@ void restore_masks() {
 
 bool debug_at(int level) { return run_settings.debug_level == level; }
 
-void read_failed() {
-  run_read_error_flag = 1;
-  if (run_status == 0) run_status = 1;
-}
-
 bool room(GCO_block_struct& block, int more) {
   while (block.num_ents + more > block.n_alloc)
     if (increase_gco_block(&block, block.num_ents + more - block.n_alloc) != 0) {
@@ -146,7 +141,7 @@ int read_element(Walk& w, int jent, int type, int stype, int size, int layer, in
     block.num_ents = ngco;
     if (rc < 0) {
       log_error("Error: processing nested ditto - %d\n", jent);
-      read_failed();
+      set_read_error_flag();
     } else if (rc == 0 && w.detail && block.num_ents > first) {
       w.members.push_back(block.num_ents - 1);
     }
@@ -161,7 +156,7 @@ int read_element(Walk& w, int jent, int type, int stype, int size, int layer, in
       block.gco_data[s].header->usage = usage;
       w.members.push_back(s);
     }
-    if (rc != 0) read_failed();
+    if (rc != 0) set_read_error_flag();
     return 0;
   }
   if (type == 46 || type == 47) {
@@ -173,7 +168,7 @@ int read_element(Walk& w, int jent, int type, int stype, int size, int layer, in
     block.num_ents = ngco;
     if (rc != 0) {
       log_catia_entity_error(w.model, jent, type);
-      read_failed();
+      set_read_error_flag();
     } else if (ngco > first) {
       read_attached_texts(w.model, jent, layer, packed, type, block, {});
     }
@@ -186,7 +181,7 @@ int read_element(Walk& w, int jent, int type, int stype, int size, int layer, in
     for (int s = first; s < ngco; ++s) w.members.push_back(s);
     if (rc != 0) {
       log_catia_entity_error(w.model, jent, type);
-      read_failed();
+      set_read_error_flag();
     } else if (ngco > first) {
       w.gco_ids[static_cast<size_t>(jent)] = ngco - 1;
       log_processed_entity(w.model, jent, layer, "composite curve", -1);
@@ -210,7 +205,7 @@ int read_element(Walk& w, int jent, int type, int stype, int size, int layer, in
     for (int s = first; s < ngco; ++s) w.members.push_back(s);
     if (rc != 0) {
       log_catia_entity_error(w.model, jent, type);
-      read_failed();
+      set_read_error_flag();
     }
     return 0;
   }
@@ -226,7 +221,7 @@ int read_element(Walk& w, int jent, int type, int stype, int size, int layer, in
     if (rc == 1000) return 0;
     if (rc != 0) {
       log_catia_entity_error(w.model, jent, type);
-      read_failed();
+      set_read_error_flag();
       return 0;
     }
     block.gco_data[slot].he_id = jent;
@@ -249,7 +244,7 @@ int read_element(Walk& w, int jent, int type, int stype, int size, int layer, in
   HEntity_definition& s = block.gco_data[slot];
   if (status != 0 || dr_cat_ent(w.model, jent, w.buffer.data, n, type, read_as, layer, usage, &s) != 0) {
     log_catia_entity_error(w.model, jent, type);
-    read_failed();
+    set_read_error_flag();
     return 0;
   }
   s.he_id = jent;
@@ -275,14 +270,14 @@ int run_workspace_passes(Walk& w) {
   auto history = [&] {
     if (read_csg_gco(w.model, count, 0, 0, w.gco_ids, w.block) != 0) {
       log_error("Error: processing csg solids\n");
-      read_failed();
+      set_read_error_flag();
     }
   };
   auto exact = [&] {
     if (c[MASK_BREP] != 1) return;
     if (read_solide_gco(w.model, w.gco_ids, w.block) != 0) {
       log_error("Error: processing ditto solides\n");
-      read_failed();
+      set_read_error_flag();
     }
   };
   if (run_settings.smart != 0) {
@@ -297,7 +292,7 @@ int run_workspace_passes(Walk& w) {
     const int rc = read_cat_volumes(w.model, w.gco_ids, w.block, drawings);
     if (rc != 0) {
       log_error("Error: processing volumes %d\n", rc);
-      read_failed();
+      set_read_error_flag();
       return -1;
     }
   }
@@ -305,14 +300,14 @@ int run_workspace_passes(Walk& w) {
     const int rc = read_cat_skins(w.model, w.gco_ids, w.block, drawings);
     if (rc != 0) {
       log_error("Error: processing skins %d\n", rc);
-      read_failed();
+      set_read_error_flag();
       return -1;
     }
   }
   const int rc = read_fac_gco_block(w.model, w.gco_ids, w.block, drawings);
   if (rc != 0) {
     log_error("Error: processing faces %d\n", rc);
-    read_failed();
+    set_read_error_flag();
   }
   for (int slot = first; slot < w.block.num_ents; ++slot) {
     const HEntity_definition& d = w.block.gco_data[slot];
@@ -338,7 +333,7 @@ int walk_workspace(Walk& w) {
     const int ier = next_entity(w.model, cursor, type, stype, size, layer, show, colour, adjusted);
     if (ier != 0 && ier != 14) {
       log_screen("next entity error %d\n", ier);
-      read_failed();
+      set_read_error_flag();
       return -1;
     }
     if (cursor < 0) break;

@@ -21,11 +21,6 @@ namespace {
 
 bool debug_at(int level) { return run_settings.debug_level == level; }
 
-void read_failed() {
-  run_read_error_flag = 1;
-  if (run_status == 0) run_status = 1;
-}
-
 }  // namespace
 
 void read_cat_grid(int model, int element, int type, int layer, int size, std::vector<int>& gco_ids,
@@ -46,7 +41,7 @@ void read_cat_grid(int model, int element, int type, int layer, int size, std::v
   }
   if (rc != 0) {
     log_catia_entity_error(model, element, type);
-    read_failed();
+    set_read_error_flag();
   }
 }
 
@@ -65,7 +60,7 @@ void read_cat_draw_ditto(int model, int element, int type, int layer, int show, 
                             : RD_dditto_CATIA(model, element, 0, rgb, block, gco_ids, plane, drawings);
   if (rc != 0) {
     log_catia_entity_error(model, element, type);
-    read_failed();
+    set_read_error_flag();
   }
   const bool drawing = is_drawing_plane(block.gco_data, block.num_ents, plane) == 1;
   double t[4][3];
@@ -94,7 +89,7 @@ int read_cat_drafts(int model, GCO_block_struct& block, std::vector<int>& drawin
     next_workspace_for_view(model, previous, draft, end, error);
     if (error != 0) {
       log_error("Error: finding next draft %d\n", error);
-      read_failed();
+      set_read_error_flag();
       break;
     }
     if (end != 0 || draft <= 0 || draft == previous) break;
@@ -104,7 +99,7 @@ int read_cat_drafts(int model, GCO_block_struct& block, std::vector<int>& drawin
     previous = draft;
   }
   if (step >= kSteps) log_warning("Warning: draft pass stopped after %d drafts\n", kSteps);
-  if (failed > 0) read_failed();
+  if (failed > 0) set_read_error_flag();
   return 0;
 }
 
@@ -123,7 +118,7 @@ int read_cat_annotations(int model, int limit, std::vector<int>& gco_ids, GCO_bl
     if (ier != 0) {
       log_error("Error: next entity error %d\n", ier);
       if (ier != 14) {
-        read_failed();
+        set_read_error_flag();
         return -1;
       }
     }
@@ -149,7 +144,7 @@ int read_cat_annotations(int model, int limit, std::vector<int>& gco_ids, GCO_bl
     }
     if (!reserve_gco_slots(&block, block.num_ents, 2, static_cast<int>(drawings.size()), drawings.data())) {
       log_error("Error: GCO block cannot grow beyond %d entities - read stopped\n", block.n_alloc);
-      read_failed();
+      set_read_error_flag();
       return -1;
     }
     int rgb = colour;

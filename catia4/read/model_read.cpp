@@ -85,12 +85,6 @@ void warn_deferred(int type) {
               name ? name : "other", type);
 }
 
-// The read-error flag of the run.
-void read_failed() {
-  run_read_error_flag = 1;
-  if (run_status == 0) run_status = 1;
-}
-
 struct Label {
   int type;
   const char* name;
@@ -144,7 +138,7 @@ int count_model_entities(int model, int& largest) {
     gisetl(model, n, types, element, found, end, error);
     if (error != 0) {
       log_error("Error: unexpected end of entity count - ier %d\n", error);
-      read_failed();
+      set_read_error_flag();
       break;
     }
     if (end != 0 || found <= 0) break;
@@ -333,8 +327,8 @@ int read_cat_gco(int model, std::vector<int>& gco_ids, GCO_block_struct& block, 
   }
   std::vector<int>& drawings = g_drawings;
   (void)count;
-  if (read_csg_gco(model, static_cast<int>(gco_ids.size()), 0, 0, gco_ids, block) != 0) read_failed();
-  if (read_solide_gco(model, gco_ids, block, drawings) != 0) read_failed();
+  if (read_csg_gco(model, static_cast<int>(gco_ids.size()), 0, 0, gco_ids, block) != 0) set_read_error_flag();
+  if (read_solide_gco(model, gco_ids, block, drawings) != 0) set_read_error_flag();
   const int bound = static_cast<int>(gco_ids.size());
   // The volume, skin and face passes, each when its entity mask is 1.
   struct Pass {
@@ -350,7 +344,7 @@ int read_cat_gco(int model, std::vector<int>& gco_ids, GCO_block_struct& block, 
     const int rc = p.run(model, gco_ids, block, drawings);
     if (rc != 0) {
       log_error(p.error, rc);
-      read_failed();
+      set_read_error_flag();
       delete[] xmat;
       return -1;
     }
@@ -370,7 +364,7 @@ int read_cat_gco(int model, std::vector<int>& gco_ids, GCO_block_struct& block, 
       if (block.n_alloc == before) {
         // Without room for the next entity the read cannot go on.
         log_error("Error: GCO block cannot grow beyond %d entities - read stopped\n", before);
-        read_failed();
+        set_read_error_flag();
         result = -1;
         break;
       }
@@ -380,7 +374,7 @@ int read_cat_gco(int model, std::vector<int>& gco_ids, GCO_block_struct& block, 
     if (ier != 0) {
       log_error("Error: next entity error %d\n", ier);
       if (ier != 14) {
-        read_failed();
+        set_read_error_flag();
         result = -1;
         break;
       }
@@ -408,7 +402,7 @@ int read_cat_gco(int model, std::vector<int>& gco_ids, GCO_block_struct& block, 
                                               block.gco_data);
       if (rc != 0) {
         log_catia_entity_error(model, jent, type);
-        read_failed();
+        set_read_error_flag();
         continue;
       }
       block.num_ents = ngco;
@@ -431,7 +425,7 @@ int read_cat_gco(int model, std::vector<int>& gco_ids, GCO_block_struct& block, 
         // What the reader made before it failed stays in the block.
         block.num_ents = ngco;
         log_catia_entity_error(model, jent, type);
-        read_failed();
+        set_read_error_flag();
         continue;
       }
       block.num_ents = ngco;
@@ -441,7 +435,7 @@ int read_cat_gco(int model, std::vector<int>& gco_ids, GCO_block_struct& block, 
         if (read_visibility_record(model, block.gco_data, block.num_ents, slot, jent, type,
                                    static_cast<int>(drawings.size()), drawings.data()) != 0) {
           log_error("Error: reading entity visibility\n");
-          read_failed();
+          set_read_error_flag();
           break;
         }
       }
@@ -474,7 +468,7 @@ int read_cat_gco(int model, std::vector<int>& gco_ids, GCO_block_struct& block, 
       block.num_ents = ngco;
       if (rc != 0) {
         log_catia_entity_error(model, jent, type);
-        read_failed();
+        set_read_error_flag();
         continue;
       }
       if (ngco > first) {
@@ -503,7 +497,7 @@ int read_cat_gco(int model, std::vector<int>& gco_ids, GCO_block_struct& block, 
       if (rc < 0) log_error("Error: in %s processing %d\n", "ditto", rc);
       if (rc != 0 && rc != 1) {
         log_catia_entity_error(model, jent, type);
-        read_failed();
+        set_read_error_flag();
       } else if (ngco > first && dittos_exploded()) {
         log_processed_entity(model, jent, layer, "ditto", -1);
         log_read(" ***%s entities from %d to %d\n", "ditto", first, ngco - 1);
@@ -519,7 +513,7 @@ int read_cat_gco(int model, std::vector<int>& gco_ids, GCO_block_struct& block, 
       xmat = new (std::nothrow) double[static_cast<size_t>(capacity)];
       if (xmat != nullptr) return true;
       log_error("Error: no malloc of xmat\n");
-      read_failed();
+      set_read_error_flag();
       return false;
     };
     if (type == 18 || type == 163 || type == 164 || type == 165) {
@@ -547,7 +541,7 @@ int read_cat_gco(int model, std::vector<int>& gco_ids, GCO_block_struct& block, 
       if (ngco > first) gco_ids[static_cast<size_t>(jent)] = ngco - 1;
       if (rc != 0) {
         log_catia_entity_error(model, jent, type);
-        read_failed();
+        set_read_error_flag();
       }
       continue;
     }
@@ -583,7 +577,7 @@ int read_cat_gco(int model, std::vector<int>& gco_ids, GCO_block_struct& block, 
     }
     if (rc != 0) {
       log_catia_entity_error(model, jent, type);
-      read_failed();
+      set_read_error_flag();
       continue;
     }
     s.header->realm_id = 0;
@@ -601,7 +595,7 @@ int read_cat_gco(int model, std::vector<int>& gco_ids, GCO_block_struct& block, 
     if (vis != 0) {
       // The slot is not taken: the element stays unread.
       log_catia_entity_error(model, jent, type);
-      read_failed();
+      set_read_error_flag();
       clear_slot(s);
       gco_ids[static_cast<size_t>(jent)] = -1;
       continue;

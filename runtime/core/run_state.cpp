@@ -29,3 +29,8 @@ void reset_run_state() {
   confirm_number = 0;
   entity_id_label = "";
 }
+
+void set_read_error_flag() {
+  run_read_error_flag = 1;
+  if (run_status == 0) run_status = 1;
+}

@@ -496,6 +496,9 @@ extern int run_status;
 
 // Set to 1 when the run has recorded a read error.
 extern int run_read_error_flag;
+// A read failed: the read-error flag set, and the run's status 1 unless it
+// holds a failure already.
+void set_read_error_flag();
 // Set to 1 when the run has recorded a read warning (the entity listing
 // points to the progress file when there is no read error).
 extern int run_read_warning_flag;

@@ -24,11 +24,6 @@ namespace {
 
 bool debug_at(int level) { return run_settings.debug_level == level; }
 
-void read_failed() {
-  run_read_error_flag = 1;
-  if (run_status == 0) run_status = 1;
-}
-
 // A draw arrow ('d') or an area ('f') into slot `count`.
 int read_arrow_or_area(int model, int element, int kind, int subtype, const double* words, int word_count, int layer,
                        int colour, int plane, double view_scale, double view_angle, HEntity_definition* slots,
@@ -74,7 +69,7 @@ int read_arrow_or_area(int model, int element, int kind, int subtype, const doub
   }
   if (status != 0) {
     log_catia_entity_error(model, element, kind);
-    read_failed();
+    set_read_error_flag();
     return status;
   }
   count = n + 1;
@@ -103,7 +98,7 @@ int read_text(int model, int element, int layer, int colour, int plane, double v
   if (status != 0) {
     if (debug_at(4)) log_debug("Debug: in read_ann_gco text read error %d\n", status);
     log_catia_entity_error(model, element, 99);
-    read_failed();
+    set_read_error_flag();
     return status;
   }
   if (realm_mode == ANN_DRAW_REALM) {
@@ -117,7 +112,7 @@ int read_text(int model, int element, int layer, int colour, int plane, double v
       if (get_bpln_transform(model, plane, t) != 0) {
         // The text cannot be placed: its entities leave the block.
         log_catia_entity_error(model, element, 99);
-        read_failed();
+        set_read_error_flag();
         for (int i = s0; i < count; ++i) free_drafting_slot(slots[i]);
         count = s0;
         return 1994;
@@ -211,7 +206,7 @@ int read_ann_gco(int model, int element, int kind, int subtype, const double* wo
       status = dr_cat_dim_v3(model, element, layer, 'n', plane, colour, count, slots);
       if (status != 0) {
         log_catia_entity_error(model, element, 91);
-        read_failed();
+        set_read_error_flag();
         break;
       }
       // The dimension finish.
@@ -235,7 +230,7 @@ int read_ann_gco(int model, int element, int kind, int subtype, const double* wo
         log_debug("Debug: draw dim catia id %d, start gco %d, view back plane %d\n", element, count, plane);
       }
       log_catia_entity_error(model, element, kind);
-      read_failed();
+      set_read_error_flag();
       status = 5064;
       break;
     default:

@@ -21,11 +21,6 @@ namespace {
 
 bool debug_at(int level) { return run_settings.debug_level == level; }
 
-void read_failed() {
-  run_read_error_flag = 1;
-  if (run_status == 0) run_status = 1;
-}
-
 // The workspaces being exploded, innermost last.
 std::vector<int> g_exploding;
 
@@ -67,7 +62,7 @@ int dr_cat_dditto(int model, int /*workspace*/, const double placement[6], int c
     const int ier = next_entity(model, cursor, type, stype, size, layer, show, c, adjusted);
     if (ier != 0 && ier != 14) {
       log_error("Error: next entity error %d\n", ier);
-      read_failed();
+      set_read_error_flag();
       return -1;
     }
     if (cursor < 0 || std::find(seen.begin(), seen.end(), cursor) == seen.end()) break;
@@ -81,14 +76,14 @@ int dr_cat_dditto(int model, int /*workspace*/, const double placement[6], int c
     }
     if (!reserve_gco_slots(&block, block.num_ents, 2, static_cast<int>(drawings.size()), drawings.data())) {
       log_error("Error: GCO block cannot grow beyond %d entities - ditto stopped\n", block.n_alloc);
-      read_failed();
+      set_read_error_flag();
       return -1;
     }
     if (type == 90) {
       const int here = catia4_reader_state().walk_head;
       if (RD_dditto_CATIA(model, e, here, rgb, block, gco_ids, plane, drawings) != 0) {
         log_error("Error: processing nested draw ditto - %d\n", e);
-        read_failed();
+        set_read_error_flag();
       }
       continue;
     }
@@ -120,7 +115,7 @@ int dr_cat_dditto(int model, int /*workspace*/, const double placement[6], int c
     if (status != 0 || dr_cat_ent(model, e, buffer.data(), n, type, stype, layer, 'n', &s) != 0) {
       free_drafting_slot(s);
       log_catia_entity_error(model, e, type);
-      read_failed();
+      set_read_error_flag();
       continue;
     }
     s.he_id = e;

@@ -26,11 +26,6 @@ namespace {
 
 bool debug_at(int level) { return run_settings.debug_level == level; }
 
-void read_failed() {
-  run_read_error_flag = 1;
-  if (run_status == 0) run_status = 1;
-}
-
 bool is_annotation(int code) { return code == 91 || code == 98 || code == 99 || code == 100 || code == 102; }
 
 }  // namespace
@@ -129,7 +124,7 @@ int RD_dsymbol_CATIA(int model, int occurrence, int layer, int show, int colour,
     if (std::binary_search(suppressed.begin(), suppressed.end(), i)) continue;
     if (block.num_ents + 2 > block.n_alloc) {
       log_error("Error: GCO block cannot grow beyond %d entities - symbol stopped\n", block.n_alloc);
-      read_failed();
+      set_read_error_flag();
       break;
     }
     int rgb = h[4 + 1] - 127;
@@ -176,7 +171,7 @@ int RD_dsymbol_CATIA(int model, int occurrence, int layer, int show, int colour,
     }
     if (status != 0) {
       log_catia_entity_error(model, definition, code);
-      read_failed();
+      set_read_error_flag();
       continue;
     }
     if (debug_at(20)) log_debug("Debug: Before instance translation\n");

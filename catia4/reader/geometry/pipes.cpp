@@ -33,11 +33,6 @@ int word_at(const double* data, int byte) {
                           (static_cast<uint32_t>(b[2]) << 8) | b[3]);
 }
 
-void read_failed() {
-  run_read_error_flag = 1;
-  if (run_status == 0) run_status = 1;
-}
-
 double dot(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 bool unit(double v[3], double tolerance) {
@@ -105,7 +100,7 @@ int read_centre_line(const double* data, const Pipe_section& s, int element, int
   std::vector<double> geometry(data + s.offset, data + s.offset + s.length);
   const int type = section_reader_type(s, geometry, k, count);
   if (type == 0) {
-    read_failed();
+    set_read_error_flag();
     return 1;
   }
   HEntity_definition& slot = block.gco_data[ngco];

@@ -552,8 +552,7 @@ int check_vase_axis(const double point[3], const double direction[3], double pla
     log_error("Error: in rotational solid definition - axis is not in contour plane\n");
     log_error("Error: is %f \n", g);
     log_error("Warning: only - continuing with corrected plane definition\n");
-    run_read_error_flag = 1;
-    if (run_status == 0) run_status = 1;
+    set_read_error_flag();
   }
   for (int k = 0; k < 3; ++k) plane_record[3 * k] += g * n[k];
   return 0;

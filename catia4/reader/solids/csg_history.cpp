@@ -27,11 +27,6 @@ namespace {
 
 bool debug_at(int level) { return run_settings.debug_level == level; }
 
-void read_failed() {
-  run_read_error_flag = 1;
-  if (run_status == 0) run_status = 1;
-}
-
 using Step = std::array<int, 3>;
 
 // The operations whose operands may be primitive nodes.
@@ -70,7 +65,7 @@ bool read_history_items(int model, int solid, bool report, std::vector<int>& gco
     log_error("ERROR  : in reading solid history - catia id %d\n", solid);
     if (report) {
       log_catia_entity_error(model, solid, 17);
-      read_failed();
+      set_read_error_flag();
     }
     return false;
   };
@@ -81,7 +76,7 @@ bool read_history_items(int model, int solid, bool report, std::vector<int>& gco
   if (length <= 0) {
     if (entity_masks.classes[MASK_ISOL] != 0) {
       block.num_ents = count;
-      if (RD_isol_CATIA(model, solid, block, gco_ids, count) != 0) read_failed();
+      if (RD_isol_CATIA(model, solid, block, gco_ids, count) != 0) set_read_error_flag();
       block.num_ents = count;
     }
     return false;
@@ -209,7 +204,7 @@ int read_csg_history(int model, int solid, int layer, int macro_context, int mac
   const int length = static_cast<int>(items.size());
   if (!reserve_gco_slots(&block, count, 1)) {
     log_error("Error: GCO block cannot grow for csg solid %d\n", solid);
-    read_failed();
+    set_read_error_flag();
     return -1;
   }
   const int reserved = count++;
@@ -295,7 +290,7 @@ int read_csg_history(int model, int solid, int layer, int macro_context, int mac
       if (!takes_primitives(step[0])) {
         log_error("ERROR  : Unsupported csg operation form %d %s\n", step[0], csg_operation_name(step[0]));
         status[static_cast<size_t>(i)] = -2;
-        read_failed();
+        set_read_error_flag();
         continue;
       }
       const int node = operand;
@@ -311,7 +306,7 @@ int read_csg_history(int model, int solid, int layer, int macro_context, int mac
         step[0] = 0;
         status[static_cast<size_t>(i)] = -1;
         operand = 0;
-        read_failed();
+        set_read_error_flag();
         log_error("ERROR  : CSG solid primitive not read\n");
         // The step is lost; its other operand is not read.
         break;
@@ -340,7 +335,7 @@ int read_csg_history(int model, int solid, int layer, int macro_context, int mac
       count = before;
       block.num_ents = count;
       log_catia_entity_error(model, solid, split ? 17 : last_type);
-      read_failed();
+      set_read_error_flag();
       free_feature_nodes();
       free_solide_tree();
       return 0;
@@ -362,7 +357,7 @@ int read_csg_history(int model, int solid, int layer, int macro_context, int mac
       discard_entities(block, gco_ids, before, count);
       count = before;
       block.num_ents = count;
-      read_failed();
+      set_read_error_flag();
       free_feature_nodes();
       free_solide_tree();
       return -1;
@@ -500,7 +495,7 @@ int read_csg_history_as_dittos(int model, int solid, std::vector<int>& gco_ids, 
     const int ditto = add_detail_and_ditto(block, count, members, solid, tag);
     if (ditto < 0) {
       log_error("Error: GCO block cannot grow for csg solid %d\n", solid);
-      read_failed();
+      set_read_error_flag();
       break;
     }
     result[static_cast<size_t>(i)] = ditto;
@@ -514,7 +509,7 @@ int read_csg_history_as_dittos(int model, int solid, std::vector<int>& gco_ids, 
       count = before;
       block.num_ents = count;
       log_catia_entity_error(model, solid, split ? 17 : last_type);
-      read_failed();
+      set_read_error_flag();
     }
   }
   return 0;

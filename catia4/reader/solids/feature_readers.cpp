@@ -21,11 +21,6 @@ namespace {
 
 bool debug_at(int level) { return run_settings.debug_level == level; }
 
-void read_failed() {
-  run_read_error_flag = 1;
-  if (run_status == 0) run_status = 1;
-}
-
 std::string text_g(double v) {
   char b[64];
   std::snprintf(b, sizeof b, "%.16g", v);
@@ -72,7 +67,7 @@ void append_feature(int he_id, int prim_type, void* record, char usage, GCO_bloc
     // No slot for it: the record goes with the PRIMSOL.
     free_psol(&p);
     log_error("ERROR  : unable to extend storage - no memory\n");
-    read_failed();
+    set_read_error_flag();
     return;
   }
   HEntity_definition& slot = block.gco_data[count];
@@ -93,12 +88,12 @@ FEATURE_INFO* empty_info() { return create_feature_info(0); }
 // without edges and the read is marked as failed in part.
 void edges_not_found() {
   log_error("ERROR  : Failed to read full curve list\n");
-  read_failed();
+  set_read_error_flag();
 }
 
 void faces_not_found(int slot) {
   log_error("ERROR  : Failed to find faces of feature %d\n", slot);
-  read_failed();
+  set_read_error_flag();
 }
 
 // The element that pointer 1 of the node's Index entry designates, with its

@@ -43,11 +43,6 @@ int list_bodies(int element, std::vector<Sub_record_place>& bodies) {
 
 bool debug_at(int level) { return run_settings.debug_level == level; }
 
-void read_failed() {
-  run_read_error_flag = 1;
-  if (run_status == 0) run_status = 1;
-}
-
 // A body's FCETSOL from the gathered data into slot `slot`.
 int body_entity(int model, int element, const std::vector<double>& data, int n, int layer, char usage,
                 HEntity_definition& slot) {
@@ -258,7 +253,7 @@ int RD_isol_CATIA(int model, int element, GCO_block_struct& block, std::vector<i
     delete[] data;
     if (made != 0) {
       log_catia_entity_error(model, element, info.type);
-      read_failed();
+      set_read_error_flag();
       return -1;
     }
     take_solid_slot(model, element, info, "solid", gco_ids, block, ngco);
