@@ -31,8 +31,6 @@ const char* block_name(int kind) {
 }
 
 bool valid_kind(int kind) { return kind >= MODEL_BLOCK && kind <= INDEX_BLOCK; }
-bool debug_at(int level) { return run_settings.debug_level == level; }
-
 void release_block(int kind) {
   ++g_store.generation[kind - 1];
   g_store.blocks[kind - 1].clear();

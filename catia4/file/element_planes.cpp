@@ -8,8 +8,6 @@
 
 namespace {
 
-bool debug_at(int level) { return run_settings.debug_level == level; }
-
 // The test that tells whether the element lies on the current plane: 0 when
 // it does, 14 when it lies on another.
 int plane_test(int model, int element, int code) {

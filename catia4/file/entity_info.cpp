@@ -20,8 +20,6 @@
 
 namespace {
 
-bool debug_at(int level) { return run_settings.debug_level == level; }
-
 int pointer_count(int w) {
   const int n = w >= 0 ? read_index_count(w * 4) : -1;
   return n;

@@ -29,8 +29,6 @@
 
 namespace {
 
-bool debug_at(int level) { return run_settings.debug_level == level; }
-
 // The walk's bound: a model with more elements is read up to here only.
 constexpr int kWalkLimit = 50000;
 

@@ -60,8 +60,6 @@ void restore_masks() {
   if (g_state.saved) std::copy(std::begin(g_state.masks), std::end(g_state.masks), std::begin(entity_masks.classes));
 }
 
-bool debug_at(int level) { return run_settings.debug_level == level; }
-
 bool room(GCO_block_struct& block, int more) {
   while (block.num_ents + more > block.n_alloc)
     if (increase_gco_block(&block, block.num_ents + more - block.n_alloc) != 0) {

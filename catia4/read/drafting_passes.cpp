@@ -17,11 +17,6 @@
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 
-namespace {
-
-bool debug_at(int level) { return run_settings.debug_level == level; }
-
-}  // namespace
 
 void read_cat_grid(int model, int element, int type, int layer, int size, std::vector<int>& gco_ids,
                    GCO_block_struct& block, std::vector<int>& drawings) {

@@ -46,8 +46,6 @@ std::vector<int> g_gco_ids;
 std::vector<int> g_drawings;  // the DRAWING slots of the read under way
 std::set<int> g_warned_types;
 
-bool debug_at(int level) { return run_settings.debug_level == level; }
-
 const char* deferred_name(int type) {
   switch (type) {
     case 3: case 203: return "curve";

@@ -483,6 +483,8 @@ struct Run_settings {
   friend bool operator==(const Run_settings&, const Run_settings&) = default;
 };
 extern Run_settings run_settings;
+// True when the run's debug level is `level` (each level has its own lines).
+inline bool debug_at(int level) { return run_settings.debug_level == level; }
 
 // Set to 1 when the run has errors; the program then ends with exit code 1.
 // It is the write status that the confirm file reports (confirm.h).

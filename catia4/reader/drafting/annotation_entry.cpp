@@ -22,8 +22,6 @@
 
 namespace {
 
-bool debug_at(int level) { return run_settings.debug_level == level; }
-
 // A draw arrow ('d') or an area ('f') into slot `count`.
 int read_arrow_or_area(int model, int element, int kind, int subtype, const double* words, int word_count, int layer,
                        int colour, int plane, double view_scale, double view_angle, HEntity_definition* slots,

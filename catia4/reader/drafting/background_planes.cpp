@@ -14,8 +14,6 @@
 
 namespace {
 
-bool debug_at(int level) { return run_settings.debug_level == level; }
-
 int drawing_number(const HEntity_definition& slot) {
   const DRAWING* d = static_cast<const DRAWING*>(slot.entity);
   return d ? d->number : 0;

@@ -10,8 +10,6 @@
 #include "runtime/core/run_state.h"
 
 namespace {
-bool debug_at(int level) { return run_settings.debug_level == level; }
-
 struct Location {
   double x, y, offset;
 };

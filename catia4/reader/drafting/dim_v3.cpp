@@ -25,8 +25,6 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-bool debug_at(int level) { return run_settings.debug_level == level; }
-
 struct Pt {
   double x, y;
 };

@@ -19,8 +19,6 @@
 
 namespace {
 
-bool debug_at(int level) { return run_settings.debug_level == level; }
-
 // The workspaces being exploded, innermost last.
 std::vector<int> g_exploding;
 

@@ -21,8 +21,6 @@ namespace {
 
 int g_drawing_number = -1;
 
-bool debug_at(int level) { return run_settings.debug_level == level; }
-
 std::string element_name(int model, int element) {
   char text[512];
   int length = 0, status = 0;

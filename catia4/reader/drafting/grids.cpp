@@ -13,8 +13,6 @@
 
 namespace {
 
-bool debug_at(int level) { return run_settings.debug_level == level; }
-
 struct Grid {
   double origin[2];
   double angle1, angle2, step1, step2;

@@ -24,8 +24,6 @@
 
 namespace {
 
-bool debug_at(int level) { return run_settings.debug_level == level; }
-
 bool is_annotation(int code) { return code == 91 || code == 98 || code == 99 || code == 100 || code == 102; }
 
 }  // namespace

@@ -24,8 +24,6 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kDegrees = 57.29577791868205;
 
-bool debug_at(int level) { return run_settings.debug_level == level; }
-
 // The element's text record: the cursor's words for a text held by it, else
 // its kind-2 record.
 bool text_record(int element, std::vector<unsigned char>& out) {

@@ -50,8 +50,6 @@ std::string element_text(int model, int element) {
   return status == 0 && length > 0 ? std::string(text) : std::string();
 }
 
-bool debug_at(int level) { return run_settings.debug_level == level; }
-
 // The loop counts of a face element's data: half 0 the number of loops,
 // then one half per loop; false when the data cannot hold them.
 bool loop_counts_of(const double* xmat, int size, std::vector<int>& counts) {

@@ -25,8 +25,6 @@
 
 namespace {
 
-bool debug_at(int level) { return run_settings.debug_level == level; }
-
 using Step = std::array<int, 3>;
 
 // The operations whose operands may be primitive nodes.

@@ -72,8 +72,6 @@ const Node_row* row_of(int type) {
   return nullptr;
 }
 
-bool debug_at(int level) { return run_settings.debug_level == level; }
-
 void log_placement(const char* name, const double t[12]) {
   log_debug("<FEAT> : %s \n", name);
   for (int j = 0; j < 3; ++j)

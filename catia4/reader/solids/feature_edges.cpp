@@ -17,8 +17,6 @@
 
 namespace {
 
-bool debug_at(int level) { return run_settings.debug_level == level; }
-
 FEATURE_INFO* parent_info(GCO_block_struct& block, int slot) {
   if (slot <= 0 || slot >= block.num_ents || block.gco_data[slot].header == nullptr ||
       block.gco_data[slot].header->entity_type != GCO_PRIMSOL || block.gco_data[slot].entity == nullptr)

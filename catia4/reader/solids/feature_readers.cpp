@@ -19,8 +19,6 @@
 
 namespace {
 
-bool debug_at(int level) { return run_settings.debug_level == level; }
-
 std::string text_g(double v) {
   char b[64];
   std::snprintf(b, sizeof b, "%.16g", v);

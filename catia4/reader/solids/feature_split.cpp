@@ -18,8 +18,6 @@ namespace {
 
 using Step = std::array<int, 3>;
 
-bool debug_at(int level) { return run_settings.debug_level == level; }
-
 std::string text_f(double v) {
   char b[64];
   std::snprintf(b, sizeof b, "%f", v);

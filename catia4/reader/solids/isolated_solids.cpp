@@ -41,8 +41,6 @@ int list_bodies(int element, std::vector<Sub_record_place>& bodies) {
   return rc == 1991 ? 1991 : 0;
 }
 
-bool debug_at(int level) { return run_settings.debug_level == level; }
-
 // A body's FCETSOL from the gathered data into slot `slot`.
 int body_entity(int model, int element, const std::vector<double>& data, int n, int layer, char usage,
                 HEntity_definition& slot) {

@@ -21,8 +21,6 @@ int g_place = 0;
 
 constexpr int kChainDepth = 32;
 
-bool debug_at(int level) { return run_settings.debug_level == level; }
-
 // A sub-record payload read by byte: every access checked against its length.
 struct Record {
   std::vector<unsigned char> bytes;
