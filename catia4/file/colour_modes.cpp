@@ -5,6 +5,9 @@
 
 #include "catia4/file/block_store.h"
 #include "catia4/file/element_entry.h"
+#include "catia4/file/index_helpers.h"
+#include "catia4/file/planes_views.h"
+#include "catia4/file/reader_state.h"
 #include "catia4/file/references.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
@@ -22,6 +25,7 @@ struct Colour_state {
   bool unreported[kTableBytes] = {};
   std::vector<int> layer_colours;           // per layer, -1 not looked up
   std::vector<int> type_colours;            // per element code
+  std::vector<std::pair<int, int>> sets;    // (set, colour)
   std::vector<std::pair<int, int>> views;   // (view, colour)
 };
 Colour_state g_colours;
@@ -58,10 +62,11 @@ int table_colour(int at, const char* what, int number) {
   return colour;
 }
 
-// Byte 13 (the colour) of an element's Index entry; 0 when unreadable.
-int entry_colour(int element) {
-  if (element <= 0) return 0;
-  const int w = entry_of_element(element);
+// Byte 13 (the colour) of the Index entry of an entry pointer; 0 when
+// unreadable.
+int entry_colour(int pointer) {
+  if (pointer <= 0) return 0;
+  const int w = entry_position_of_pointer(pointer);
   int v = 0;
   if (w < 0 || block_u8(INDEX_BLOCK, static_cast<long>(w) * 4 + 13, &v) != 0) return 0;
   return v;
@@ -85,7 +90,61 @@ int cached(std::vector<int>& cache, int at, int mode, int number) {
   return slot;
 }
 
+// The cached colour of a set or view, looked up on first use.
+int listed(std::vector<std::pair<int, int>>& list, int mode, int number) {
+  for (const auto& [n, c] : list)
+    if (n == number) return c;
+  int colour = 0;
+  get_colour_index(mode, number, colour);
+  list.emplace_back(number, colour);
+  return colour;
+}
+
+// The view of a plane in the workspace at word position `workspace`: the
+// Index block scanned from its start.
+int scan_plane_views(int plane, int workspace) {
+  const long size = model_block_size(INDEX_BLOCK);
+  const int bound = get_element_count_bound();
+  int view = 0;
+  long w = 0;
+  for (int entries = 0; entries < bound + 1 && 4 * w + 40 <= size; ++entries) {
+    int length = 0;
+    if (block_u16(INDEX_BLOCK, 4 * w, &length) != 0 || length <= 0) break;
+    if (index_entry_is_blank(INDEX_BLOCK, static_cast<int>(4 * w)) != 0) break;
+    const int at = static_cast<int>(w);
+    const int s = get_element_subtype(at);
+    if (get_element_type(at) == 30 && (s == 0 || s == 128) && read_element_number(at * 4) == plane &&
+        get_element_word(at, 10) == workspace) {
+      if (view != 0) {
+        log_warning("Warning: Muliple views for backplane %d in same work space\n", plane);
+        break;
+      }
+      view = at / 2 + 1;
+    }
+    w += 2L * length;
+  }
+  return view;
+}
+
 }  // namespace
+
+int find_plane_view(int model, int element, int& view) {
+  view = 0;
+  int plane = 0, owner = 0, kind = -1, error = 0;
+  get_element_plane(model, element, plane, owner, kind, error);
+  if (error != 0) return error;
+  if (kind == 2) return -1;
+  if (plane < 0) return 0;
+  if (plane < static_cast<int>(g_plane_views.size()) && g_plane_views[static_cast<size_t>(plane)] >= 0) {
+    view = g_plane_views[static_cast<size_t>(plane)];
+    return 0;
+  }
+  const int workspace = entry_position_of_pointer(owner > 0 ? owner : catia4_reader_state().walk_head);
+  view = scan_plane_views(plane, workspace);
+  if (plane >= static_cast<int>(g_plane_views.size())) g_plane_views.resize(static_cast<size_t>(plane) + 1, -1);
+  g_plane_views[static_cast<size_t>(plane)] = view;
+  return 0;
+}
 
 int get_colour_mode() {
   int byte = 0;
@@ -142,24 +201,20 @@ int adjust_cat_colour(int model, int element, int code) {
       else if (code > 317) get_colour_index(3, code, colour);
       break;
     case 4: {
-      // The views of drafting elements are not looked up yet: they answer
-      // no colour; every other element is shown by view 1.
-      if (is_drafting_code(code)) break;
-      const int view = 1;
-      bool found = false;
-      for (const auto& [v, c] : g_colours.views)
-        if (v == view) {
-          colour = c;
-          found = true;
-        }
-      if (!found) {
-        get_colour_index(4, view, colour);
-        g_colours.views.emplace_back(view, colour);
-      }
+      // Drafting elements are shown by the view of their plane, every other
+      // element by view 1.
+      int view = 1;
+      if (is_drafting_code(code) && find_plane_view(model, element, view) != 0) break;
+      colour = listed(g_colours.views, 4, view);
+      break;
+    }
+    case 1: {
+      int plane = 0, set = 0, kind = -1, error = 0;
+      get_element_plane(model, element, plane, set, kind, error);
+      if (error == 0 && set > 0) colour = listed(g_colours.sets, 1, set);
       break;
     }
     default:
-      // Set mode: the owning set is not looked up yet (no colour).
       break;
   }
   if (run_settings.debug_level == 5) log_debug("Debug: Adjusted colour to %d\n", colour);

@@ -258,7 +258,14 @@ int get_current_layer(int) {
 }
 
 void get_element_plane(int model, int element, int& plane, int& error) {
+  int owner = 0, kind = -1;
+  get_element_plane(model, element, plane, owner, kind, error);
+}
+
+void get_element_plane(int model, int element, int& plane, int& owner, int& owner_kind, int& error) {
   plane = 0;
+  owner = 0;
+  owner_kind = -1;
   error = 0;
   select_catia_model(model, nullptr, nullptr, error);
   const int w = error == 0 ? entry_of_element(element) : -1;
@@ -268,6 +275,20 @@ void get_element_plane(int model, int element, int& plane, int& error) {
     return;
   }
   plane = number;
+  // The chain is a ring through the element: it ends back at the element,
+  // at a word that designates no entry, or at the element count bound.
+  int cur = w;
+  const int bound = get_element_count_bound();
+  for (int step = 0; step < bound; ++step) {
+    cur = get_element_word(cur, 7);
+    if (cur < 0 || cur == w) break;
+    const int s = get_element_subtype(cur);
+    if (get_element_type(cur) == 0 && s >= 35 && s <= 37) {
+      owner = cur / 2 + 1;
+      owner_kind = s - 35;
+      break;
+    }
+  }
 }
 
 void cisvi1(int model, int plane, int sheet, int previous, int& next, int& end, int& error) {

@@ -21,6 +21,11 @@ int get_current_layer(int model);
 // The plane number held in the element's own Index entry (bytes 6-7);
 // error 1994 when the entry cannot be read.
 void get_element_plane(int model, int element, int& plane, int& error);
+// The same, with the element's owner: the first group head (type 0) of
+// subtype 35 to 37 met along its word-7 chain, as an entry pointer (0 when
+// the chain has none), and the owner's kind, its subtype minus 35 (-1 when
+// none).
+void get_element_plane(int model, int element, int& plane, int& owner, int& owner_kind, int& error);
 // The view of a sheet after `previous` (0: the first) on the given plane
 // (0: any): a member of the sheet's workspace entry.  1994 when the
 // workspace table cannot be had, 5061 when the previous view is not found.
