@@ -89,9 +89,18 @@ struct Found {
 // to pass over, or the walk's error.
 int step(int model, int& cursor, bool drafts_off, Found& f) {
   const int drafts = draft_reading();
-  if (drafts_off) set_draft_reading(0);
+  const int setting = catia4_masks.draft_setting;
+  // Without drafting types in the walk: a draw element off the current
+  // plane (error 14 of its size) would end the pass.
+  if (drafts_off) {
+    set_draft_reading(0);
+    catia4_masks.draft_setting = -1;
+  }
   const int ier = next_entity(model, cursor, f.type, f.stype, f.size, f.layer, f.show, f.colour, f.adjusted);
-  if (drafts_off) set_draft_reading(drafts);
+  if (drafts_off) {
+    set_draft_reading(drafts);
+    catia4_masks.draft_setting = setting;
+  }
   f.jent = cursor;
   return ier;
 }

@@ -1,5 +1,8 @@
 #include "catia4/read/drafting_passes.h"
 
+#include <new>
+
+#include "catia4/file/entity_info.h"
 #include "catia4/file/model_section.h"
 #include "catia4/file/planes_views.h"
 #include "catia4/read/colours_axes.h"
@@ -40,13 +43,24 @@ void read_cat_grid(int model, int element, int type, int layer, int size, std::v
   }
 }
 
-void read_cat_draw_ditto(int model, int element, int type, int layer, int show, int colour, std::vector<int>& gco_ids,
-                         GCO_block_struct& block, std::vector<int>& drawings) {
+namespace {
+
+// The plane of a draw ditto or symbol, made current unless `keep_plane` (a
+// symbol's plane is then only read from its entry); 0 when found.
+int draw_element_plane(int model, int element, int type, bool keep_plane, int& plane) {
+  if (!keep_plane || type != 95) return entity_bpln(model, element, type, plane);
+  int error = 0;
+  get_element_plane(model, element, plane, error);
+  return error;
+}
+
+int explode_draw_element(int model, int element, int type, int layer, int show, int colour, bool keep_plane,
+                         std::vector<int>& gco_ids, GCO_block_struct& block, std::vector<int>& drawings) {
   int plane = 0;
-  if (entity_bpln(model, element, type, plane) != 0 ||
+  if (draw_element_plane(model, element, type, keep_plane, plane) != 0 ||
       drawing_view_exists(plane, block.gco_data, block.num_ents) != 1) {
     if (debug_at(4)) log_debug("Debug: not on required background plane\n");
-    return;
+    return 0;
   }
   int rgb = colour;
   get_cat_colour(model, rgb);
@@ -70,6 +84,99 @@ void read_cat_draw_ditto(int model, int element, int type, int layer, int show, 
     h->realm = drawing ? 'd' : 'v';
     h->realm_id = plane;
   }
+  if (block.num_ents > first && element > 0 && element < static_cast<int>(gco_ids.size()))
+    gco_ids[static_cast<size_t>(element)] = block.num_ents - 1;
+  return rc;
+}
+
+}  // namespace
+
+int read_cat_draw_ditto(int model, int element, int type, int layer, int show, int colour, std::vector<int>& gco_ids,
+                        GCO_block_struct& block, std::vector<int>& drawings) {
+  return explode_draw_element(model, element, type, layer, show, colour, false, gco_ids, block, drawings);
+}
+
+int get_cat_symbols(int model, int flag, std::vector<int>& gco_ids, GCO_block_struct& block,
+                    std::vector<int>& drawings) {
+  constexpr int kSteps = 50000;
+  static const int kSymbol[] = {95};
+  std::vector<int> occurrences;
+  int cursor = 0;
+  int step = 0;
+  try {
+    for (; step < kSteps; ++step) {
+      int type = 0;
+      const int error = next_entity_type(model, cursor, kSymbol, 1, type);
+      if (error != 0) {
+        log_error("Error: next entity error %d\n", error);
+        if (error != 14) return -1;
+      }
+      if (cursor < 0) break;
+      if (error == 0 && type == 95) occurrences.push_back(cursor);
+    }
+  } catch (const std::bad_alloc&) {
+    log_error("Error: allocating extra memory ..\n");
+    return -1;
+  }
+  if (step >= kSteps) log_warning("Warning: symbol pass stopped after %d elements\n", kSteps);
+  if (run_settings.debug_level == 25)
+    log_debug("Debug: in get_cat_symbols %d symbol occurrences were found\n", static_cast<int>(occurrences.size()));
+  int result = 0;
+  const int bound = static_cast<int>(gco_ids.size());
+  int exploded = 0;
+  for (int element : occurrences) {
+    // The occurrences the element walk would take, and each once.
+    if (element >= bound || gco_ids[static_cast<size_t>(element)] >= 0) continue;
+    Catia4_entity_info info{};
+    if (entity_info(model, element, info) != 0) continue;
+    int layer = info.layer;
+    if (set_test(model, element) <= 0 || tag_test(model, element) <= 0 ||
+        gcheck_mask_cat(95, info.stype, layer, info.show) <= 0)
+      continue;
+    if (!reserve_gco_slots(&block, block.num_ents, 2, static_cast<int>(drawings.size()), drawings.data())) {
+      log_error("Error: GCO block cannot grow beyond %d entities - read stopped\n", block.n_alloc);
+      set_read_error_flag();
+      return -1;
+    }
+    const int rc = explode_draw_element(model, element, 95, layer, info.show, info.colour, flag != 0, gco_ids, block,
+                                        drawings);
+    ++exploded;
+    if (debug_at(4))
+      log_debug("Debug: in get_cat_symbols , symbol exploded, symcnt %d, maxent %d\n", exploded, block.num_ents);
+    if (rc != 0) {
+      log_error("Error: exploding draw symbol\n");
+      if (result == 0) result = rc;
+    }
+  }
+  return result;
+}
+
+bool is_draw_geometry_type(int type) {
+  switch (type) {
+    case 80: case 81: case 82: case 86: case 87: case 88: case 89: case 182: case 186: case 187: case 188:
+      return true;
+    default:
+      return false;
+  }
+}
+
+int place_draw_entity(int model, GCO_block_struct& block, int slot, int plane) {
+  ENTITY_HEADER* h = block.gco_data[slot].header;
+  if (h == nullptr) return -1;
+  h->realm_id = plane;
+  h->realm = 'd';
+  if (is_drawing_plane(block.gco_data, block.num_ents, plane) == 1) return 0;
+  double t[4][3];
+  if (get_bpln_transform(model, plane, t) != 0) return -1;
+  if (debug_at(4))
+    for (const auto& row : t) log_debug("Debug: transform1 %f,%f,%f..\n", row[0], row[1], row[2]);
+  // The slot is not counted yet: the transform sees it as the last one.
+  ++block.num_ents;
+  const int rc = transform_entity_scaled(&block, slot, t);
+  --block.num_ents;
+  if (rc != 0) return -1;
+  h->realm = 'v';
+  return 0;
 }
 
 bool is_annotation_type(int type) { return type == 91 || type == 98 || type == 99 || type == 100 || type == 102; }

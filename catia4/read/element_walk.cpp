@@ -38,6 +38,21 @@ int next_entity(int model, int& cursor, int& type, int& subtype, int& size, int&
   return r;
 }
 
+int next_entity_type(int model, int& cursor, const int* types, int ntypes, int& type) {
+  type = 0;
+  int found = 0, end = 0, error = 0;
+  gisetl(model, ntypes, types, cursor < 0 ? 0 : cursor, found, end, error);
+  if (error != 0) return error;
+  if (end != 0 || found <= 0) {
+    cursor = -1;
+    return 0;
+  }
+  int stype = 0, zero = 0;
+  cirtps(model, found, type, stype, zero, error);
+  cursor = found;
+  return error;
+}
+
 namespace {
 int class_switch(int type, int subtype) {
   const int* c = entity_masks.classes;

@@ -9,6 +9,11 @@
 int next_entity(int model, int& cursor, int& type, int& subtype, int& size, int& layer, int& show, int& colour,
                 int& adjusted);
 
+// The walk kept to the given reader types: the cursor (0 before the first
+// call) steps to the next element of one of them, -1 after the last, and
+// `type` is its reader type.  0, or the error of the walk.
+int next_entity_type(int model, int& cursor, const int* types, int ntypes, int& type);
+
 // The class switch of the element's type times the layer mask value of its
 // layer (replaced, for a hidden element read on a given layer, by that
 // layer); 0 when not wanted.  Layers outside 0 to 1024 are judged by the

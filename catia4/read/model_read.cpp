@@ -18,6 +18,8 @@
 #include "catia4/read/brep_passes.h"
 #include "catia4/read/colours_axes.h"
 #include "catia4/read/drafting_passes.h"
+#include "catia4/reader/drafting/annotation_entry.h"
+#include "catia4/reader/drafting/background_planes.h"
 #include "catia4/reader/drafting/fonts.h"
 #include "catia4/read/ditto_read.h"
 #include "catia4/read/csg_solids.h"
@@ -355,6 +357,12 @@ int read_cat_gco(int model, std::vector<int>& gco_ids, GCO_block_struct& block, 
   int cursor = 0;
   int result = 0;
   begin_ditto_read();
+  // Draw symbols have a pass of their own before the element walk, which
+  // then passes them over.
+  if (catia4_masks.draft_setting > 0 && get_cat_symbols(model, 0, gco_ids, block, drawings) == -1) {
+    log_error("Error: processing draw symbols\n");
+    set_read_error_flag();
+  }
   for (int visited = 0; visited < block.n_alloc; ++visited) {
     if (block.num_ents * 3 > block.n_alloc * 2) {
       const int before = block.n_alloc;
@@ -448,7 +456,8 @@ int read_cat_gco(int model, std::vector<int>& gco_ids, GCO_block_struct& block, 
       read_cat_grid(model, jent, type, layer, size, gco_ids, block, drawings);
       continue;
     }
-    if ((type == 90 || type == 95) && catia4_masks.draft_setting > 0) {
+    if (type == 95) continue;
+    if (type == 90 && catia4_masks.draft_setting > 0) {
       read_cat_draw_ditto(model, jent, type, layer, show, colour, gco_ids, block, drawings);
       continue;
     }
@@ -543,6 +552,15 @@ int read_cat_gco(int model, std::vector<int>& gco_ids, GCO_block_struct& block, 
       }
       continue;
     }
+    // Draw geometry is read only on a plane that the block has a drawing or
+    // view of.
+    const bool draw = catia4_masks.draft_setting > 0 && is_draw_geometry_type(type);
+    int plane = 0;
+    if (draw && (entity_bpln(model, jent, type, plane) != 0 ||
+                 drawing_view_exists(plane, block.gco_data, block.num_ents) != 1)) {
+      if (debug_at(4)) log_debug("Debug: not on required background plane\n");
+      continue;
+    }
     if (debug_at(4)) log_debug("Debug: before dr_cat_data , lmat %d\n", size);
     if (!fit_xmat()) {
       end_ditto_read();
@@ -579,6 +597,15 @@ int read_cat_gco(int model, std::vector<int>& gco_ids, GCO_block_struct& block, 
       continue;
     }
     s.header->realm_id = 0;
+    if (draw) {
+      if (debug_at(4)) log_debug("Debug: at dr_cat_ent \n");
+      if (place_draw_entity(model, block, slot, plane) != 0) {
+        log_catia_entity_error(model, jent, type);
+        set_read_error_flag();
+        clear_slot(s);
+        continue;
+      }
+    }
     gco_ids[static_cast<size_t>(jent)] = slot;
     s.he_id = jent;
     s.tg_id = 0;
@@ -598,7 +625,7 @@ int read_cat_gco(int model, std::vector<int>& gco_ids, GCO_block_struct& block, 
       gco_ids[static_cast<size_t>(jent)] = -1;
       continue;
     }
-    log_processed_entity(model, jent, layer, label_of(type, stype), slot);
+    log_processed_entity(model, jent, layer, draw ? exploded_type_name(type) : label_of(type, stype), slot);
     ++block.num_ents;
     // An axis system's text is its name.
     if (type != 8) read_attached_texts(model, jent, layer, packed_colour, type, block, drawings);

@@ -2,9 +2,12 @@
 // forms and both realm modes, and through a .gco file.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "catia4/file/input_kind.h"
 #include "catia4/read/masks.h"
@@ -13,6 +16,7 @@
 #include "gco/model/attributes.h"
 #include "gco/records/dimension2.h"
 #include "gco/records/drawing_view.h"
+#include "gco/records/point_conic_string.h"
 #include "gco/records/text_hatch.h"
 #include "runtime/core/run_state.h"
 #include "tests/support/catia4_drafting_builder.h"
@@ -22,6 +26,17 @@
 namespace {
 
 using c4test::Form;
+
+constexpr double kPi = 3.14159265358979323846;
+
+// The first value of the slot's text attribute of the code ("" when none).
+std::string text_attribute(const HEntity_definition& s, int code) {
+  if (!s.attributes) return "";
+  for (int i = 0; i < s.attributes->count; ++i)
+    if (s.attributes->items[i].code == code && s.attributes->items[i].values && s.attributes->items[i].values[0].t)
+      return s.attributes->items[i].values[0].t;
+  return "";
+}
 
 int slot_of(const GCO_block_struct& b, int type, int nth = 0) {
   for (int i = 0; i < b.num_ents; ++i)
@@ -111,7 +126,42 @@ TEST_F(Drafting_model, DraftsArrowsAndAreasInTheViewRealm) {
     ASSERT_GT(hatch, 0);
     EXPECT_EQ(b->gco_data[hatch].header->realm_id, 3);
     EXPECT_EQ(static_cast<const X_HATCH*>(b->gco_data[hatch].entity)->hatch_type, 2);
-    EXPECT_GT(slot_of(*b, GCO_POINT), 0);
+    // The symbol's point (the symbol pass reads before the element walk),
+    // the draw point on plane 2 (the one on plane 5 has no view), the two
+    // points of the nested ditto and the model point (in the set's group,
+    // walked after the master work space's).
+    std::vector<const HEntity_definition*> points;
+    for (int i = 0; i < b->num_ents; ++i)
+      if (b->gco_data[i].header && b->gco_data[i].header->entity_type == GCO_POINT) points.push_back(&b->gco_data[i]);
+    ASSERT_EQ(points.size(), 5u) << progress;
+    // Plane 2: origin (5, 0, 0), axes (1, 0, 0) and (0, 0, 1); plane 3:
+    // origin (0, 0, 7), axes (0, 1, 0) and (-1, 0, 0).
+    auto on_plane3 = [](std::array<double, 2> p) { return std::array<double, 3>{-p[1], p[0], 7}; };
+    // The outer ditto: scale 2 at angle pi/2 to (10, 0); the inner: scale
+    // 1.5 at pi/6 to (1, 0).
+    auto outer = [](double x, double y) { return std::array<double, 2>{10 - 2 * y, 2 * x}; };
+    const std::array<double, 2> inner = {1.5 * std::cos(kPi / 6) + 1, 1.5 * std::sin(kPi / 6)};
+    struct Expected {
+      std::array<double, 3> at;
+      char realm;
+      int plane;
+      const char* dsym;
+    };
+    const Expected expected[] = {{{10, 0, 4}, 'v', 2, "MARK"},
+                                 {{7, 0, 3}, 'v', 2, ""},
+                                 {on_plane3(outer(0.5, 0.25)), 'v', 3, ""},
+                                 {on_plane3(outer(inner[0], inner[1])), 'v', 3, ""},
+                                 {{1, 2, 3}, 'm', 0, ""}};
+    for (size_t k = 0; k < 5; ++k) {
+      const HEntity_definition* p = points[k];
+      const POINT* xyz = static_cast<const POINT*>(p->entity);
+      EXPECT_NEAR(xyz->x, expected[k].at[0], 1e-9) << k;
+      EXPECT_NEAR(xyz->y, expected[k].at[1], 1e-9) << k;
+      EXPECT_NEAR(xyz->z, expected[k].at[2], 1e-9) << k;
+      EXPECT_EQ(p->header->realm, expected[k].realm) << k;
+      EXPECT_EQ(p->header->realm_id, expected[k].plane) << k;
+      EXPECT_EQ(text_attribute(*p, 11001), expected[k].dsym) << k;
+    }
     const int lines = slot_of(*b, GCO_STRING);
     ASSERT_GT(lines, 0) << progress;
     EXPECT_GT(slot_of(*b, GCO_STRING, 5), lines) << "six grid lines";

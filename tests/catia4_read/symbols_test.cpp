@@ -71,7 +71,13 @@ TEST_F(Symbol_model, OccurrencesPlaceTheirDefinition) {
   ASSERT_EQ(read(Form::aix, blocks_[0], "a"), 0);
   ASSERT_EQ(read(Form::mvs, blocks_[1], "m"), 0);
   const std::string progress = progress_text();
-  EXPECT_NE(progress.find("Info: Exploding symbol BOLT on bpln 1\n"), std::string::npos) << progress;
+  // Each occurrence once (two in each form): the symbol pass reads them and
+  // the element walk passes them over.
+  size_t exploded = 0;
+  for (size_t at = progress.find("Info: Exploding symbol BOLT on bpln 1\n"); at != std::string::npos;
+       at = progress.find("Info: Exploding symbol BOLT on bpln 1\n", at + 1))
+    ++exploded;
+  EXPECT_EQ(exploded, 4u) << progress;
   const GCO_block_struct& b = blocks_[0];
   std::vector<const HEntity_definition*> points, arrows;
   for (int i = 0; i < b.num_ents; ++i) {

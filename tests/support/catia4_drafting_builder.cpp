@@ -415,6 +415,25 @@ Model_builder drafting_sample(Form form) {
   const int radius = add_dimension(b, 2, 85, radius_record(form, 8, 5));
   b.element(radius).chain = Chain::master_group;
   b.add_point(1, 2, 3);
+  // Draw geometry: a point on plane 2 and one on plane 5, which has no view.
+  for (int plane : {2, 5}) {
+    Element p = draw_point(2, 3, plane);
+    p.chain = Chain::master_group;
+    b.add_element(p);
+  }
+  // A draw ditto on plane 3 of workspace W1, which holds a point and a ditto
+  // of W2, which holds a point.
+  Workspace w2 = add_workspace(b, 8);
+  add_to_workspace(b, w2, draw_point(1, 0, 8));
+  Workspace w1 = add_workspace(b, 7);
+  add_to_workspace(b, w1, draw_point(0.5, 0.25, 7));
+  add_to_workspace(b, w1, draw_ditto(7, w2, 1, 0, 3.14159265358979323846 / 6, 1.5));
+  Element outer = draw_ditto(3, w1, 10, 0, 3.14159265358979323846 / 2, 2);
+  outer.chain = Chain::master_group;
+  b.add_element(outer);
+  // A symbol of one draw point on plane 2.
+  const int mark = add_symbol_definition(b, "MARK", {{80, 0, 0, Payload().f64s({1, 0})}});
+  add_symbol(b, 2, mark, 4, 4, 0, 1);
   return b;
 }
 
