@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <new>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "catia4/file/block_store.h"
@@ -21,6 +23,14 @@ struct Workspace_table {
   int count = 0;
 };
 Workspace_table g_table;
+
+// The owner found ahead of each entry (entry pointer, kind) for the loaded
+// Index block.
+struct Owner_cache {
+  unsigned generation = 0;
+  std::unordered_map<int, std::pair<int, int>> owners;
+};
+Owner_cache g_owners;
 
 int head_position() { return entry_position_of_pointer(catia4_reader_state().walk_head); }
 
@@ -275,20 +285,34 @@ void get_element_plane(int model, int element, int& plane, int& owner, int& owne
     return;
   }
   plane = number;
+  // Every entry passed on the way has the same owner ahead: remembered, so
+  // that a ring of n elements is walked once, not n times.
+  const unsigned generation = model_block_generation(INDEX_BLOCK);
+  if (g_owners.generation != generation) g_owners = Owner_cache{generation, {}};
+  std::vector<int> passed;
+  std::pair<int, int> found{0, -1};
   // The chain is a ring through the element: it ends back at the element,
   // at a word that designates no entry, or at the element count bound.
   int cur = w;
   const int bound = get_element_count_bound();
   for (int step = 0; step < bound; ++step) {
+    const auto known = g_owners.owners.find(cur);
+    if (known != g_owners.owners.end()) {
+      found = known->second;
+      break;
+    }
+    passed.push_back(cur);
     cur = get_element_word(cur, 7);
     if (cur < 0 || cur == w) break;
     const int s = get_element_subtype(cur);
     if (get_element_type(cur) == 0 && s >= 35 && s <= 37) {
-      owner = cur / 2 + 1;
-      owner_kind = s - 35;
+      found = {cur / 2 + 1, s - 35};
       break;
     }
   }
+  for (int at : passed) g_owners.owners[at] = found;
+  owner = found.first;
+  owner_kind = found.second;
 }
 
 void cisvi1(int model, int plane, int sheet, int previous, int& next, int& end, int& error) {
