@@ -2,12 +2,14 @@
 // sub-elements and the symbol's name, in both number forms.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "catia4/file/input_kind.h"
+#include "catia4/read/element_walk.h"
 #include "catia4/read/masks.h"
 #include "catia4/read/model_read.h"
 #include "gco/model/attributes.h"
@@ -108,6 +110,45 @@ TEST_F(Symbol_model, OccurrencesPlaceTheirDefinition) {
   Differences d;
   compare_blocks(blocks_[0], blocks_[1], d);
   EXPECT_TRUE(d.empty()) << d.joined();
+}
+
+// The typed walk: only the wanted reader types, in chain order, then the end.
+TEST_F(Symbol_model, TheTypedWalkKeepsToTheWantedTypes) {
+  for (Form form : {Form::aix, Form::mvs}) {
+    Model_builder b(form);
+    const int definition = c4test::add_symbol_definition(b, "BOLT", {{80, 0, 0, c4test::Payload().f64s({1, 0})}});
+    const int s1 = c4test::add_symbol(b, 1, definition, 0, 0, 0, 1);
+    const int p = b.add_point(1, 2, 3);
+    b.element(p).chain = c4test::Chain::master_group;
+    const int s2 = c4test::add_symbol(b, 1, definition, 5, 0, 0, 1);
+    const std::string path = temp_path(form == Form::aix ? "walk_a.model" : "walk_m.model");
+    ASSERT_TRUE(c4test::write_file(path, c4test::File_builder().add(b).build()));
+    run_settings.catia4_reader.model = 1;
+    catia4_masks.draft_setting = 2;
+    char title[81] = {};
+    ASSERT_EQ(open_catia_model(title, path.c_str(), nullptr, 0), 0);
+    struct Case {
+      std::vector<int> types;
+      std::vector<int> found;
+    };
+    const Case cases[] = {{{95}, {b.data_pointer(s1), b.data_pointer(s2)}},
+                          {{1}, {b.data_pointer(p)}},
+                          {{1, 95}, {b.data_pointer(s1), b.data_pointer(p), b.data_pointer(s2)}},
+                          {{96}, {}}};
+    for (const Case& c : cases) {
+      std::vector<int> found;
+      int cursor = 0;
+      for (int step = 0; step < 10; ++step) {
+        int type = 0;
+        ASSERT_EQ(next_entity_type(1, cursor, c.types.data(), static_cast<int>(c.types.size()), type), 0);
+        if (cursor < 0) break;
+        found.push_back(cursor);
+        EXPECT_NE(std::find(c.types.begin(), c.types.end(), type), c.types.end()) << type;
+      }
+      EXPECT_EQ(found, c.found) << c.types.size();
+    }
+    finish_model_read(path.c_str());
+  }
 }
 
 }  // namespace
