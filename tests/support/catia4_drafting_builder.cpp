@@ -416,6 +416,7 @@ Model_builder drafting_sample(Form form) {
   b.element(radius).chain = Chain::master_group;
   b.add_point(1, 2, 3);
   // Draw geometry: a point on plane 2 and one on plane 5, which has no view.
+  add_background_plane(b, 5);
   for (int plane : {2, 5}) {
     Element p = draw_point(2, 3, plane);
     p.chain = Chain::master_group;

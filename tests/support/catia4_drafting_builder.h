@@ -203,7 +203,8 @@ Short_record radius_record(Form form, double value, double overhang, int ansi = 
 // lines with one leader on plane 2; the drafting standard record and a
 // distance dimension, an angle dimension (1.5 radians about (4, 8)) and a
 // radius dimension (subtype 85) on plane 2; a point; a draw point at (2, 3)
-// on plane 2 and one on plane 5; a draw ditto on plane 3 at (10, 0), angle
+// on plane 2 and one on plane 5 (a background plane without view); a draw
+// ditto on plane 3 at (10, 0), angle
 // pi/2, scale 2 of a workspace holding a draw point (0.5, 0.25) and a
 // nested ditto at (1, 0), angle pi/6, scale 1.5 of a workspace holding a
 // draw point (1, 0); a symbol MARK of one draw point (1, 0) placed on plane
