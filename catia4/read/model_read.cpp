@@ -627,8 +627,9 @@ int read_cat_gco(int model, std::vector<int>& gco_ids, GCO_block_struct& block, 
     }
     log_processed_entity(model, jent, layer, draw ? exploded_type_name(type) : label_of(type, stype), slot);
     ++block.num_ents;
-    // An axis system's text is its name.
-    if (type != 8) read_attached_texts(model, jent, layer, packed_colour, type, block, drawings);
+    // Attached texts go with model entities; an axis system's text is its
+    // name.
+    if (type != 8 && !draw) read_attached_texts(model, jent, layer, packed_colour, type, block, drawings);
   }
   if (debug_at(4)) log_debug("Debug: in read_cat_gco before return(0) gco_block->num_ents %d\n", block.num_ents);
   end_ditto_read();
