@@ -10,6 +10,7 @@
 #include "catia4/reader/drafting/dim_v4_frames.h"
 #include "catia4/reader/drafting/dim_v4_texts.h"
 #include "gco/model/gco_alloc.h"
+#include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 #include "tests/support/catia4_annotation_fixture.h"
 
@@ -212,6 +213,49 @@ TEST_P(Dim_v4_texts, dimension_texts_by_kind_tolerances_and_sides) {
   }
   EXPECT_NE(progress_text().find("Warning: reading annotation text 5 information\n"), std::string::npos)
       << progress_text();
+  // The warning goes through the warning channel: off, it is not written.
+  progress_switches.warnings = 0;
+  DIMENSION2* quiet = record();
+  dr_cat_dim_text_items_v4(1, id(h), 6, 0, quiet, nullptr, 0x102030);
+  progress_switches.warnings = 1;
+  EXPECT_EQ(progress_text().find("Warning: reading annotation text 6 information\n"), std::string::npos);
+}
+
+TEST_P(Dim_v4_texts, a_text_found_only_on_the_dual_line_goes_to_the_dual_item) {
+  Model_builder m(form());
+  Annotation a = distance();
+  a.values.values.push_back(Value_block{0.984});
+  // Role 2 stands above the value, role 13 above the dual value.
+  a.texts.items = {Text_spec{stored("MAIN"), 2}, Text_spec{stored("DUAL"), 13}};
+  const int h = add_annotation(m, a);
+  open(m);
+
+  DIMENSION2* d = record();
+  dr_cat_dim_appearance_v4(1, id(h), d);
+  int texts = 0;
+  for (int i = 1; i <= 8; ++i) {
+    V4_text t;
+    if (read_annotation_text_info(1, id(h), i, t) == 0) texts = i;
+  }
+  ASSERT_GE(texts, 4);
+  dr_cat_dim_text_items_v4(1, id(h), texts, 0, d, nullptr, 3);
+  const Gco_char_block2* above = item_of(d, 9);
+  const Gco_char_block2* dual_above = item_of(d, 19);
+  ASSERT_TRUE(above && dual_above);
+  ASSERT_EQ(above->nstxt, 1);
+  EXPECT_EQ(chars_of(above->stxt[0]), "MAIN");
+  ASSERT_EQ(dual_above->nstxt, 1);
+  EXPECT_EQ(chars_of(dual_above->stxt[0]), "DUAL");
+  EXPECT_EQ(dual_above->stxt[0]->nline, 1);
+  // A dual item has the text's writing, not the primary's reference and
+  // orientation.
+  EXPECT_EQ(dual_above->orientation_relative_to, 0);
+  EXPECT_EQ(dual_above->text_orientation, 0);
+  EXPECT_EQ(above->text_orientation, 3);
+  // Both values went to the value item.
+  const Gco_char_block2* value = item_of(d, 1);
+  ASSERT_NE(value, nullptr);
+  EXPECT_EQ(value->nstxt, 2);
 }
 
 TEST_P(Dim_v4_texts, simple_texts_lines_angles_and_justification) {
