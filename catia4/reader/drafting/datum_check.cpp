@@ -1,8 +1,10 @@
 #include "catia4/reader/drafting/datum_check.h"
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
+#include "catia4/reader/drafting/annotation_parameters.h"
 #include "catia4/reader/drafting/background_planes.h"
 #include "gco/records/point_conic_string.h"
 #include "geometry/math/vectors.h"
@@ -15,9 +17,21 @@ struct Location {
 };
 }  // namespace
 
+namespace {
+// The offset of the element's extension lines from their datums (its
+// SPELRB), 0.0 when not answered.
+double extension_line_offset(int model, int element) {
+  unsigned char answer[16] = {};
+  int aux = 0;
+  double offset = 0.0;
+  if (get_annotation_parameter(model, element, "SPELRB  ", ANN_PARAM_DOUBLE, 1, answer, aux) == 0)
+    std::memcpy(&offset, answer, sizeof offset);
+  return offset;
+}
+}  // namespace
+
 int check_datum_dim_catia(int model, int element, int count, const HEntity_definition* slots, int datum, int plane,
                           const DIMENSION2* d) {
-  (void)element;
   if (debug_at(20)) log_debug("Debug: in check_datum_dim_catia jpar %d\n", datum);
   int found = -1;
   for (int s = 0; s < count && found < 0; ++s)
@@ -44,14 +58,16 @@ int check_datum_dim_catia(int model, int element, int count, const HEntity_defin
   } else {
     return -1;
   }
-  // The ends of the dimension and extension lines.  An extension line's
-  // offset (the element's SPELRB) is not given here: 0.0.
+  // The ends of the dimension lines (offset 0.0) and of the extension
+  // lines (the element's extension line offset).
+  const double extension_offset = extension_line_offset(model, element);
   std::vector<Location> lines;
   for (int g = 0; g < d->ngraphics; ++g) {
     const Gco_dim_graphics* item = d->graphics ? d->graphics[g] : nullptr;
     if (item == nullptr || item->sub_type != 0 || (item->type != 0 && item->type != 1)) continue;
-    lines.push_back({item->dim_graphics.dim_line.start.x, item->dim_graphics.dim_line.start.y, 0.0});
-    lines.push_back({item->dim_graphics.dim_line.end.x, item->dim_graphics.dim_line.end.y, 0.0});
+    const double offset = item->type == 1 ? extension_offset : 0.0;
+    lines.push_back({item->dim_graphics.dim_line.start.x, item->dim_graphics.dim_line.start.y, offset});
+    lines.push_back({item->dim_graphics.dim_line.end.x, item->dim_graphics.dim_line.end.y, offset});
   }
   const bool drawing = is_drawing_plane(slots, count, plane) == 1;
   const char realm = slot.header->realm;
