@@ -138,8 +138,27 @@ inline bool plain_number(const gco_stream* s, bool* negative, std::uint64_t* dig
   return true;
 }
 
+// Most values of a model are a single digit: after at most one comma, one
+// digit that ends the line or is followed by a comma.  Its value (0 to 9),
+// or -1 for anything else; the read position moves past it only when it
+// is one.
+inline int single_digit(gco_stream* s) {
+  const char* p = s->buffer + s->position;
+  const char* const line_end = s->buffer + s->length;
+  if (*p == ',') ++p;  // the caller has checked that position < length
+  if (p >= line_end) return -1;
+  const unsigned digit = static_cast<unsigned char>(*p - '0');
+  if (digit >= 10 || (p + 1 < line_end && p[1] != ',')) return -1;
+  s->position = static_cast<int>(p + 1 - s->buffer);
+  return static_cast<int>(digit);
+}
+
 // An int in plain digits: true with the value when it is one and fits.
 inline bool quick_ascii_int(gco_stream* s, int* value) {
+  if (const int small = single_digit(s); small >= 0) {
+    *value = small;
+    return true;
+  }
   bool negative = false;
   std::uint64_t v = 0;
   int decimals = 0, end = 0;
@@ -157,6 +176,10 @@ inline bool quick_ascii_double(gco_stream* s, double* value) {
   static constexpr double powers[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                         1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  if (const int small = single_digit(s); small >= 0) {
+    *value = small;
+    return true;
+  }
   bool negative = false;
   std::uint64_t v = 0;
   int decimals = 0, end = 0;
