@@ -12,6 +12,7 @@
 #include "catia4/reader/solids/contour_prepare.h"
 #include "catia4/reader/solids/primitive_append.h"
 #include "catia4/reader/solids/primitive_nodes.h"
+#include "catia4/reader/solids/surface_regeneration.h"
 #include "catia4/reader/solids/volume_primitives.h"
 #include "gco/model/entity_header.h"
 #include "gco/ops/entity_transforms.h"
@@ -108,11 +109,12 @@ int spread_line_end(PSURFACE* s, const Border_line& line, bool from_end, const d
 // Snaps the surface's poles and, when primitive surfaces are redefined,
 // regenerates it on the node's grid.
 void simplify_surface(GCO_block_struct& block, int slot, int nu, int nv) {
-  (void)nu;
-  (void)nv;
+  if (slot < 1 || slot >= block.n_alloc) return;
   HEntity_definition& s = block.gco_data[slot];
   if (s.header == nullptr || s.header->entity_type != GCO_PSURFACE || s.entity == nullptr) return;
   snap_psurface_poles(static_cast<PSURFACE*>(s.entity), 0.0001);
+  // A surface that cannot be regenerated is kept as it is.
+  if (run_settings.catia4_reader.prim_surf != 0) regenerate_surface(block, slot, nu, nv);
 }
 
 bool is_type(const GCO_block_struct& block, int id, int type) {
@@ -372,9 +374,9 @@ void read_project_primitive(int model, int solid, int node, const double trasfc[
     HEntity_definition& slot = block.gco_data[ngco];
     if (element > 0 && element < static_cast<int>(gco_ids.size())) gco_ids[static_cast<size_t>(element)] = ngco;
     slot.he_id = element;
-    simplify_surface(block, ngco, nu, nv);
     ++ngco;
     if (ngco > block.num_ents) block.num_ents = ngco;
+    simplify_surface(block, s, nu, nv);
     // Only a pole net can be bounded and projected.
     if (!is_type(block, s, GCO_PSURFACE)) {
       log_error("Error: Failure to read project surface\n");
