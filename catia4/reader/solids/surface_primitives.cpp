@@ -121,6 +121,16 @@ bool read_surface_element(int model, int element, const Catia4_entity_info& info
   return true;
 }
 
+// The face element read as an open solid of one face at slot ngco on;
+// false when it cannot be read.
+bool read_face_element(int model, int element, const Catia4_entity_info& info, std::vector<int>& gco_ids,
+                       GCO_block_struct& block, int& ngco) {
+  const int s = ngco;
+  const int rc = read_single_face(model, element, info.size, info.layer, gco_ids, block, ngco);
+  raise_count(block, ngco);
+  return rc == 0 && solid_at(block, s) != nullptr;
+}
+
 // The skin element read as a B-rep solid at slot ngco on; false when
 // nothing could be made of it.
 bool read_skin_element(int model, int element, const Catia4_entity_info& info, std::vector<int>& gco_ids,
@@ -135,6 +145,15 @@ bool read_skin_element(int model, int element, const Catia4_entity_info& info, s
     return false;
   }
   return true;
+}
+
+// The solid of a face or skin base in slot s given usage 'g' and the
+// surfaces of its faces tidied: the first face's only for a face.
+void finish_solid_base(GCO_block_struct& block, int s, bool all_faces, int nu, int nv) {
+  block.gco_data[s].header->usage = 'g';
+  std::vector<int> faces = faces_of(block, s);
+  if (!all_faces && faces.size() > 1) faces.resize(1);
+  tidy_face_surfaces(block, faces, nu, nv);
 }
 
 // Slots first .. ngco - 1 out of the parent's frame and into the
@@ -222,22 +241,16 @@ void read_offset_primitive(int model, int solid, int node, const double trasfc[1
       tidy_surface(block, s, nu, nv, "Offset simplification of surf id %d\n");
       break;
     }
-    case kFace: {
-      const int rc = read_single_face(model, element, info.size, info.layer, gco_ids, block, ngco);
-      raise_count(block, ngco);
-      if (rc != 0 || solid_at(block, s) == nullptr) {
+    case kFace:
+      if (!read_face_element(model, element, info, gco_ids, block, ngco)) {
         log_error(" Error - offset face - read face failure\n");
         return;
       }
-      block.gco_data[s].header->usage = 'g';
-      const std::vector<int> faces = faces_of(block, s);
-      if (!faces.empty()) tidy_face_surfaces(block, {faces.front()}, nu, nv);
+      finish_solid_base(block, s, false, nu, nv);
       break;
-    }
     case kSkin:
       if (!read_skin_element(model, element, info, gco_ids, block, ngco)) return;
-      block.gco_data[s].header->usage = 'g';
-      tidy_face_surfaces(block, faces_of(block, s), nu, nv);
+      finish_solid_base(block, s, true, nu, nv);
       break;
     default:
       log_info("Offset of CATIA entity type %d not supported\n", info.type);
@@ -315,23 +328,18 @@ void read_close_base(int model, int solid, int element, int nu, int nv, const do
         const std::string tag = element_text(model, element);
         if (!tag.empty()) log_debug("<FEAT> : catia face entity  %s\n", tag.c_str());
       }
-      const int rc = read_single_face(model, element, info.size, info.layer, gco_ids, block, ngco);
-      raise_count(block, ngco);
-      if (rc != 0 || solid_at(block, s) == nullptr) {
+      if (!read_face_element(model, element, info, gco_ids, block, ngco)) {
         log_error("ERROR  : close face - read face failure\n");
         error = -15;
         return;
       }
       if (debug_at(21)) log_debug("<FEAT> :  gco id of face is %d\n", s);
-      block.gco_data[s].header->usage = 'g';
-      const std::vector<int> faces = faces_of(block, s);
-      if (!faces.empty()) tidy_face_surfaces(block, {faces.front()}, nu, nv);
+      finish_solid_base(block, s, false, nu, nv);
       break;
     }
     case kSkin:
       if (!read_skin_element(model, element, info, gco_ids, block, ngco)) return;
-      block.gco_data[s].header->usage = 'g';
-      tidy_face_surfaces(block, faces_of(block, s), nu, nv);
+      finish_solid_base(block, s, true, nu, nv);
       break;
     default:
       log_error("ERROR: Close of CATIA entity type %d not supported\n", info.type);
