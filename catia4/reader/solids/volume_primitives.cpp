@@ -42,10 +42,7 @@ void read_volume_node(int model, int solid, int node, int& element, int& error) 
   (void)solid;
   std::vector<unsigned char> record;
   error = read_node_target(node, record, element);
-  if (error != 0) {
-    element = 0;
-    return;
-  }
+  if (error != 0) return;
   Catia4_entity_info info{};
   if (entity_info(model, element, info) != 0 || (info.type != 4 && info.type != 6 && info.type != 7)) error = 3032;
 }
