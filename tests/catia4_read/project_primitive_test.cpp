@@ -490,6 +490,28 @@ TEST_P(Project_node_test, AFaceIsTurnedForwardAndProjected) {
   EXPECT_NEAR(pl->org[2], 103, 1e-9);
 }
 
+TEST_P(Project_node_test, ASkinIsProjectedThroughItsFirstFace) {
+  Model_builder m(GetParam());
+  c4test::Volume_builder v(m);
+  const int a = v.add_square(10, 0, "*FA"), b = v.add_square(10, 4, "*FB");
+  const int skin = v.add_skin({a, b}, c4test::Skin_signs::bytes, {1, 1});
+  const int node = add_node(m, skin, 0, 0, {0, 0, 1});
+  ASSERT_EQ(read(m, node), 0) << progress_text();
+  const PPROJ* p = projection();
+  ASSERT_NE(p, nullptr);
+  ASSERT_EQ(block_.gco_data[1].header->entity_type, GCO_OPENSOL);
+  EXPECT_EQ(block_.gco_data[1].header->usage, 'g');
+  const BREPSOL* body = static_cast<const BREPSOL*>(block_.gco_data[1].entity);
+  ASSERT_EQ(body->nfaces[0], 2);
+  EXPECT_EQ(p->surface_id, body->faceid[0]);
+  const std::string text = progress_text();
+  size_t lines = 0;
+  for (size_t at = text.find("Project simplification of face.  surf id "); at != std::string::npos;
+       at = text.find("Project simplification of face.  surf id ", at + 1))
+    ++lines;
+  EXPECT_EQ(lines, 2u) << text;
+}
+
 TEST_P(Project_node_test, DegenerateDirectionsAndOtherElementsAreRefused) {
   struct Case {
     const char* name;
