@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -170,8 +171,9 @@ void read_project_node(int model, int solid, int node, int& element, double dire
     error = 1992;
     return;
   }
-  nu = (record[24] << 8) | record[25];
-  nv = (record[26] << 8) | record[27];
+  // Signed halves, as the other surface-based nodes read them.
+  nu = static_cast<int16_t>(static_cast<uint16_t>((record[24] << 8) | record[25]));
+  nv = static_cast<int16_t>(static_cast<uint16_t>((record[26] << 8) | record[27]));
   for (int k = 0; k < 3; ++k) node_real(record, 8 + 2 * k, &direction[k]);
   for (int k = 0; k < 9; ++k) node_real(record, 14 + 2 * k, &plane[k]);
 }

@@ -13,8 +13,8 @@ struct PSURFACE;
 
 // The project node's record: the element it points at (its Data pointer),
 // the projection direction and the nine plane values (origin, u and v by
-// columns) as native numbers, and the two grid counts of word 6 (16-bit
-// halves) for the surface regeneration.  Error 0, the lookup's code (1991,
+// columns) as native numbers, and the two grid counts of word 6 (signed
+// 16-bit halves) for the surface regeneration.  Error 0, the lookup's code (1991,
 // 1992, 1999), or 1992 for a record too short for the plane.
 void read_project_node(int model, int solid, int node, int& element, double direction[3], double plane[9], int& nu,
                        int& nv, int& error);
