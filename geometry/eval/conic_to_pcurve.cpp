@@ -61,12 +61,9 @@ int segment_count(double s) {
   return 0;
 }
 
-int exact_arc_or_ellipse(const CONIC* c, PCURVE** out) {
-  double t0 = c->start_angle, t1 = c->end_angle;
-  const double s = t1 - t0;
-  const int n = segment_count(s);
-  if (n == 0) return -1;
-  if (s > 6.283184) t1 = t0 + 2 * M_PI;
+// The arc or ellipse from t0 to t1 in n rational quadratic pieces of equal
+// sweep, its knots running from `knot0` by the piece's sweep.
+int arc_pieces(const CONIC* c, double t0, double t1, int n, double knot0, PCURVE** out) {
   const Frame f = frame_of(c);
   const double a = c->hmajor, b = c->type == 'a' ? c->hmajor : c->hminor;
   const double d = (t1 - t0) / n;
@@ -77,7 +74,8 @@ int exact_arc_or_ellipse(const CONIC* c, PCURVE** out) {
     double p[3];
     plane_vector(c, f, a * std::cos(t), b * std::sin(t), p);
     poles.insert(poles.end(), {p[0], p[1], p[2], 1.0});
-    knots.insert(knots.end(), {t, t});
+    const double k = knot0 + i * d;
+    knots.insert(knots.end(), {k, k});
     if (i < n) {
       const double m = t + d / 2;
       plane_vector(c, f, a * std::cos(m) / w, b * std::sin(m) / w, p);
@@ -87,6 +85,15 @@ int exact_arc_or_ellipse(const CONIC* c, PCURVE** out) {
   // 2n + 2 knots less the two outer ones of the stored vector's ends: the
   // stored vector of 2n + 1 poles of degree 2 holds 2n + 2 values.
   return make(2, poles, knots, f.centre, 1, out);
+}
+
+int exact_arc_or_ellipse(const CONIC* c, PCURVE** out) {
+  double t0 = c->start_angle, t1 = c->end_angle;
+  const double s = t1 - t0;
+  const int n = segment_count(s);
+  if (n == 0) return -1;
+  if (s > 6.283184) t1 = t0 + 2 * M_PI;
+  return arc_pieces(c, t0, t1, n, t0, out);
 }
 
 void clean_up(std::vector<double>& poles, std::vector<double>& knots, double origin[3]) {
@@ -252,6 +259,25 @@ int conic_to_pcurve(const CONIC* c, PCURVE** out) {
     default:
       return -1;
   }
+}
+
+int conic_to_rational_pieces(const CONIC* c, int segments, PCURVE** out) {
+  if (!c || !out || segments < 1) return -1;
+  const double t0 = c->start_angle, t1 = c->end_angle;
+  if (c->type == 'a' || c->type == 'e') {
+    if (!(t1 > t0)) return -1;
+    return arc_pieces(c, t0, t1, segments, 0.0, out);
+  }
+  if (c->type != 'p' || !(std::fabs(c->hmajor) > 0)) return -1;
+  // The tangents at the ends meet at (t0 t1 / a, (t0 + t1) / 2).
+  const Frame f = frame_of(c);
+  const double a = c->hmajor;
+  double p0[3], p1[3], p2[3];
+  plane_vector(c, f, t0 * t0 / a, t0, p0);
+  plane_vector(c, f, t0 * t1 / a, (t0 + t1) / 2, p1);
+  plane_vector(c, f, t1 * t1 / a, t1, p2);
+  const std::vector<double> poles = {p0[0], p0[1], p0[2], 1, p1[0], p1[1], p1[2], 1, p2[0], p2[1], p2[2], 1};
+  return make(2, poles, {0, 0, 1, 1}, f.centre, 1, out);
 }
 
 int conic_to_pcurve_fit(const CONIC* c, int p, PCURVE** out) {

@@ -14,6 +14,12 @@ struct PCURVE;
 // sweep (a full turn within 2e-6 ends at exactly start + 2 pi; more fails),
 // a hyperbola on one branch or a parabola in one piece.
 int conic_to_pcurve(const CONIC* conic, PCURVE** pcurve);
+// Exact as well, in a given number of pieces: an arc or ellipse in
+// `segments` rational quadratic pieces of equal sweep, parametrised by the
+// angle from its start (knots 0 to the sweep); a parabola in one piece over
+// 0 to 1.  -1 for a count below 1, a sweep that is not positive, a parabola
+// of focal parameter 0 or another form.
+int conic_to_rational_pieces(const CONIC* conic, int segments, PCURVE** pcurve);
 // Polynomial of degree p, the segment count from the sweep (or, for a
 // parabola, from where its range lies).
 int conic_to_pcurve_fit(const CONIC* conic, int degree, PCURVE** pcurve);

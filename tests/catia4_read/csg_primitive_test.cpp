@@ -374,7 +374,7 @@ TEST_P(Csg_primitive_test, RefusedAndEmptyNodes) {
   const Case cases[] = {
       {100, false, nullptr, 3032, "ERROR  : reading primitive - unsupported type 0 - solid id 900\n"},
       {26, false, nullptr, -1, "ERROR  : Unsupported primitive type 26 fillet\n"},
-      {12, false, nullptr, -1, "ERROR  : Unsupported primitive type 51 offset\n"},
+      {12, false, nullptr, 1992, "Error: reading offset data - solid 900\nERROR  : Error reading primitive type 51 offset\n"},
       // A volume node without its node record and without a continuation.
       {16, false, nullptr, 1992, "Error: reading volume data - solid 900\nERROR  : Error reading primitive type 48 volume\n"},
       // A prism node without its contour record.

@@ -268,5 +268,11 @@ Payload pick_record(const std::vector<std::array<int, 2>>& entries) {
   return r.payload();
 }
 
+Payload surface_node_record(int nu, int nv, double first, double second) {
+  // Word k of the record lies at byte 4 k - 8 of the payload.
+  return Laid_payload().u16(16, static_cast<unsigned>(nu)).u16(18, static_cast<unsigned>(nv)).f64s(24, {first, second})
+      .payload();
+}
+
 }  // namespace c4test
 

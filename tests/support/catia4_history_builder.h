@@ -47,6 +47,11 @@ void add_contour_support(Laid_payload& record, int code, const double plane[4], 
 int add_history_node(Model_builder& m, int code, const Payload& record, bool placement = true,
                      const std::vector<double>& trasfc = {}, int layer = 0);
 
+// The kind-14 record of a node that stands on a surface-like element
+// (offset, close): the grid counts nu and nv as the halves of word 6 and,
+// for an offset, the two distances as model reals in words 8-9 and 10-11.
+Payload surface_node_record(int nu, int nv, double first = 0, double second = 0);
+
 // The kind-11 list of halves (the length half is added).
 Payload history_list(const std::vector<int>& halves);
 

@@ -245,9 +245,29 @@ double contour_gap_tolerance() {
 
 int convert_conic_slot_to_pcurve(HEntity_definition* slots, int id) {
   HEntity_definition& s = slots[id];
+  if (s.header == nullptr || s.header->entity_type != GCO_CONIC) return 0;
   CONIC* conic = static_cast<CONIC*>(s.entity);
+  if (conic == nullptr) return -1;
   PCURVE* curve = nullptr;
-  if (conic == nullptr || conic_to_pcurve(conic, &curve) != 0) return -1;
+  if (conic->type == 'h') {
+    if (conic_to_pcurve_fit(conic, 11, &curve) != 0) return -1;
+  } else if (conic->type == 'a' || conic->type == 'e' || conic->type == 'p') {
+    int pieces = 1;
+    const double sweep = conic->end_angle - conic->start_angle;
+    if (conic->type != 'p') {
+      // A sweep that is not positive has no pieces to divide it into; one
+      // beyond a full turn is no curve either.
+      if (!(sweep > 0) || !(sweep <= 2 * M_PI + 0.01)) {
+        log_error("Error: conic sweep %g gives no curve segments\n", sweep);
+        return -1;
+      }
+      const double whole = std::trunc(sweep - 0.01);
+      pieces = 1 + static_cast<int>(std::trunc(conic->type == 'a' ? whole * 1.5 / M_PI : 3 * whole / M_PI));
+    }
+    if (conic_to_rational_pieces(conic, pieces, &curve) != 0) return -1;
+  } else {
+    return 0;
+  }
   free_conic(&conic);
   s.entity = curve;
   s.header->entity_type = GCO_PCURVE;

@@ -37,8 +37,14 @@ struct STRING;
 // unit factor is 0.1 or less).
 double contour_gap_tolerance();
 
-// A CONIC slot's record replaced by its exact rational PCURVE (the slot's
-// type becomes PCURVE).  0, or -1 with the conic kept.
+// A CONIC slot's record replaced by an exact rational quadratic PCURVE (the
+// slot's type becomes PCURVE): an arc of sweep s in 1 + trunc(trunc(s -
+// 0.01) * 1.5 / pi) pieces, an ellipse in 1 + trunc(3 trunc(s - 0.01) / pi),
+// knots from 0 to s; a parabola in one piece over 0 to 1; a hyperbola as
+// the polynomial fit of degree 11.  Another record is left alone (0).  0, or
+// -1 with the conic kept when a hyperbola cannot be fitted or a sweep gives
+// no pieces, not positive or beyond a full turn ("Error: conic sweep %g
+// gives no curve segments").
 int convert_conic_slot_to_pcurve(HEntity_definition* slots, int id);
 // A STRING slot's record of one section of two points replaced by the
 // straight PCURVE between them; a longer string stays (0).  0, or -1 with

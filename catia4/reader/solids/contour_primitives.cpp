@@ -14,6 +14,7 @@
 #include "catia4/reader/solids/contour_curves.h"
 #include "catia4/reader/solids/contour_prepare.h"
 #include "catia4/reader/solids/contour_support.h"
+#include "catia4/reader/solids/primitive_append.h"
 #include "catia4/reader/solids/primitive_nodes.h"
 #include "geometry/eval/curve_eval.h"
 #include "gco/model/entity_header.h"
@@ -46,28 +47,6 @@ bool node_curve_elements(int entry, int total, std::vector<int>& curves) {
     curves.push_back(data / 2 + 1);
   }
   return true;
-}
-
-// Appends the PRIMSOL of `type` holding `record` (freed with `free_record`
-// when it cannot be made): error 0 or 1998.
-template <typename T>
-int append_primitive(int solid, int layer, int type, T* record, void (*free_record)(T**), GCO_block_struct& block,
-                     int& count) {
-  PRIMSOL* psol = record != nullptr && reserve_gco_slots(&block, count, 1) ? create_psol(2600, type) : nullptr;
-  ENTITY_HEADER* header = psol != nullptr ? create_entity_header(600, GCO_PRIMSOL, layer, 'm', 'y', 'y', 'n') : nullptr;
-  if (header == nullptr) {
-    free_psol(&psol);
-    free_record(&record);
-    return 1998;
-  }
-  psol->primitive = record;
-  HEntity_definition& slot = block.gco_data[count];
-  slot.header = header;
-  slot.entity = psol;
-  slot.he_id = solid;
-  ++count;
-  if (block.num_ents < count) block.num_ents = count;
-  return 0;
 }
 
 }  // namespace

@@ -13,8 +13,10 @@
 #include "gco/ops/entity_transforms.h"
 #include "catia4/reader/solids/isolated_solids.h"
 #include "catia4/reader/solids/primitive_nodes.h"
+#include "catia4/reader/solids/project_primitive.h"
 #include "catia4/reader/solids/sweep_record.h"
 #include "catia4/reader/solids/contour_primitives.h"
+#include "catia4/reader/solids/surface_primitives.h"
 #include "catia4/reader/solids/volume_primitives.h"
 #include "gco/model/attributes.h"
 #include "runtime/core/progress.h"
@@ -24,7 +26,8 @@ namespace {
 
 // The readers this version has.
 enum class Reader { none, isolate, split_plane, cuboid, sphere, cylinder, cone, torus, prism, pyramid, pipe, vase, sweep,
-                    limit_trim, skin, fillet, draft, chamfer, shell, thickness, transform, volume, planar_face };
+                    limit_trim, skin, fillet, draft, chamfer, shell, thickness, transform, volume, planar_face,
+                    offset, close, project };
 
 struct Node_row {
   int type;
@@ -60,9 +63,9 @@ constexpr Node_row kRows[] = {
     {48, "volume", "<FEAT> : volume\n", false, Reader::volume},
     {49, "polyhedral surface/face", "<FEAT> : polyhedral surface\n", false, Reader::none},
     {50, "planar face", "<FEAT> : planar face\n", false, Reader::planar_face},
-    {51, "offset", "<FEAT> : offset\n", false, Reader::none},
-    {52, "project", "<FEAT> : project\n", false, Reader::none},
-    {53, "close", "<FEAT> : close\n", false, Reader::none},
+    {51, "offset", "<FEAT> : offset\n", false, Reader::offset},
+    {52, "project", "<FEAT> : project\n", false, Reader::project},
+    {53, "close", "<FEAT> : close\n", false, Reader::close},
     {100, "macro", nullptr, false, Reader::none},
 };
 
@@ -201,6 +204,17 @@ int read_csg_primitive(int model, int solid, int node, int macro_context, int ma
         read_planar_face_primitive(model, solid, node, trasfc, traspa, gco_ids, block, count, gco_id, error);
         sets_id = true;
         break;
+      case Reader::project:
+        read_project_primitive(model, solid, node, trasfc, traspa, gco_ids, block, count, error);
+        break;
+      case Reader::offset:
+        read_offset_primitive(model, solid, node, trasfc, traspa, gco_ids, block, count, error);
+        break;
+      case Reader::close: {
+        int volume_flag = 0;
+        read_close_primitive(model, solid, node, trasfc, traspa, gco_ids, block, count, volume_flag, error);
+        break;
+      }
       case Reader::none: break;
     }
   }

@@ -25,24 +25,24 @@ void as_transforms(const double trasfc[12], const double traspa[12], Gco_transfo
 
 }  // namespace
 
+int read_node_target(int node, std::vector<unsigned char>& record, int& element) {
+  element = 0;
+  int entry = -1;
+  const int error = read_node_record(node, record, &entry);
+  if (error != 0) return error;
+  const int referenced = get_element_word(entry, 10);
+  if (referenced < 0) return 1992;
+  const int data = get_element_word(referenced, 5);
+  if (data < 0) return 1999;
+  element = (data + 2) / 2;
+  return 0;
+}
+
 void read_volume_node(int model, int solid, int node, int& element, int& error) {
   (void)solid;
-  element = 0;
   std::vector<unsigned char> record;
-  int entry = -1;
-  error = read_node_record(node, record, &entry);
+  error = read_node_target(node, record, element);
   if (error != 0) return;
-  const int referenced = get_element_word(entry, 10);
-  if (referenced < 0) {
-    error = 1992;
-    return;
-  }
-  const int data = get_element_word(referenced, 5);
-  if (data < 0) {
-    error = 1999;
-    return;
-  }
-  element = (data + 2) / 2;
   Catia4_entity_info info{};
   if (entity_info(model, element, info) != 0 || (info.type != 4 && info.type != 6 && info.type != 7)) error = 3032;
 }

@@ -6,6 +6,13 @@
 
 #include "gco/model/gco_block.h"
 
+// The node record of a node that points at another element (as volume,
+// planar face, offset and close nodes do) and that element: word 10 of the
+// Index entry whose segment holds the record names the element's entry,
+// whose Data position gives `element`.  0, the node record walk's code
+// (1991, 1992, 1999), 1992 no word 10, or 1999 no Data position.
+int read_node_target(int node, std::vector<unsigned char>& record, int& element);
+
 // The element a volume or planar face node points at (word 10 of the Index
 // entry whose segment holds the node record, that entry's Data position):
 // its Data pointer in `element`.  Error 0, the node record walk's code
