@@ -24,7 +24,7 @@ namespace {
 
 // The readers this version has.
 enum class Reader { none, isolate, split_plane, cuboid, sphere, cylinder, cone, torus, prism, pyramid, pipe, vase, sweep,
-                    limit_trim, skin, fillet, draft, chamfer, shell, thickness, transform, volume, planar_face };
+                    limit_trim, skin, fillet, draft, chamfer, shell, thickness, transform, volume, polyhedral, planar_face };
 
 struct Node_row {
   int type;
@@ -58,7 +58,7 @@ constexpr Node_row kRows[] = {
     {40, "vase", "<FEAT> : vase\n", false, Reader::vase},
     {44, "limit trim", "<FEAT> : limit trim\n", true, Reader::limit_trim},
     {48, "volume", "<FEAT> : volume\n", false, Reader::volume},
-    {49, "polyhedral surface/face", "<FEAT> : polyhedral surface\n", false, Reader::none},
+    {49, "polyhedral surface/face", "<FEAT> : polyhedral surface\n", false, Reader::polyhedral},
     {50, "planar face", "<FEAT> : planar face\n", false, Reader::planar_face},
     {51, "offset", "<FEAT> : offset\n", false, Reader::none},
     {52, "project", "<FEAT> : project\n", false, Reader::none},
@@ -197,6 +197,10 @@ int read_csg_primitive(int model, int solid, int node, int macro_context, int ma
         create_volume_primitive(model, solid, element, trasfc, traspa, 1, gco_ids, block, count, error);
         break;
       }
+      case Reader::polyhedral:
+        read_split_surface_primitive(model, solid, node, trasfc, traspa, gco_ids, block, count, gco_id, error);
+        sets_id = true;
+        break;
       case Reader::planar_face:
         read_planar_face_primitive(model, solid, node, trasfc, traspa, gco_ids, block, count, gco_id, error);
         sets_id = true;
