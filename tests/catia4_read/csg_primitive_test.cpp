@@ -210,10 +210,13 @@ TEST_P(Csg_primitive_test, ASkinNodeReadsItsSkinPlacedByBothMatrices) {
 TEST_P(Csg_primitive_test, AVolumeNodeWrapsItsPlacedSolidInAPrimsol) {
   struct Case {
     bool on_volume;  // else the node points at one of the cube's edge curves
+    bool mirror;     // the primitive placement mirrors z (z to 100 - z)
     int result;
   };
-  for (const Case c : {Case{true, 0}, Case{false, 3032}}) {
+  std::vector<int> plain_dirns;
+  for (const Case c : {Case{true, false, 0}, Case{true, true, 0}, Case{false, false, 3032}}) {
     SCOPED_TRACE(c.on_volume);
+    SCOPED_TRACE(c.mirror);
     if (block_.gco_data != nullptr) {
       block_.num_ents = count_;
       free_gco_block(&block_);
@@ -230,7 +233,8 @@ TEST_P(Csg_primitive_test, AVolumeNodeWrapsItsPlacedSolidInAPrimsol) {
     node.chain = c4test::Chain::none;
     // The parent lowered by 30 (its inverse raises by 30), the primitive
     // raised by 100.
-    node.subs = {c4test::Sub_record{1, c4test::Payload().text("*VOL")}, placement(2, kRaised),
+    node.subs = {c4test::Sub_record{1, c4test::Payload().text("*VOL")},
+                 placement(2, c.mirror ? std::vector<double>{1, 0, 0, 0, 1, 0, 0, 0, -1, 0, 0, 100} : kRaised),
                  placement(34, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, -30}),
                  c4test::Sub_record{14, c4test::Payload().f64(0).f64(0)}};
     node.links = {c4test::Link{0, c.on_volume ? volume : cube.lines[0]}};
@@ -259,7 +263,19 @@ TEST_P(Csg_primitive_test, AVolumeNodeWrapsItsPlacedSolidInAPrimsol) {
     const PRIMSOL* p = static_cast<const PRIMSOL*>(block_.gco_data[gco_id].entity);
     EXPECT_EQ(p->prim_type, PSOL_VOLUME);
     EXPECT_EQ(p->solid_id, s);
-    // Every plane of the cube moved up by 130: the two caps at 130 and 140.
+    // Every face of the solid turned with the mirror: its dirn negated, once.
+    const BREPSOL* solid = static_cast<const BREPSOL*>(block_.gco_data[s].entity);
+    std::vector<int> dirns;
+    for (int f = 0; f < solid->nfaces[0]; ++f)
+      dirns.push_back(static_cast<const FACE*>(block_.gco_data[solid->faceid[f]].entity)->dirn);
+    if (!c.mirror) {
+      plain_dirns = dirns;
+    } else {
+      ASSERT_EQ(dirns.size(), plain_dirns.size());
+      for (size_t f = 0; f < dirns.size(); ++f) EXPECT_EQ(dirns[f], -plain_dirns[f]) << f;
+    }
+    // Every plane of the cube moved up by 130: the two caps at 130 and 140;
+    // mirrored, z + 30 becomes 100 - (z + 30): the caps at 60 and 70.
     int planes = 0;
     double low = 1e9, high = -1e9;
     for (int i = 1; i < count_; ++i) {
@@ -270,8 +286,8 @@ TEST_P(Csg_primitive_test, AVolumeNodeWrapsItsPlacedSolidInAPrimsol) {
       high = std::max(high, pl->org[2]);
     }
     EXPECT_EQ(planes, 6);
-    EXPECT_NEAR(low, 130, 1e-9);
-    EXPECT_NEAR(high, 140, 1e-9);
+    EXPECT_NEAR(low, c.mirror ? 60 : 130, 1e-9);
+    EXPECT_NEAR(high, c.mirror ? 70 : 140, 1e-9);
     char text[64] = {};
     ASSERT_EQ(copy_tag_attribute_text(block_.gco_data, gco_id, text, sizeof text), 0);
     EXPECT_STREQ(text, "*VOL");

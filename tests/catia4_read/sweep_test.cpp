@@ -300,6 +300,13 @@ TEST_P(Sweep_read_test, AProfileOfOneCompositeGivesItsMembers) {
   const std::string jele = "contour curve 3 gco id = " + std::to_string(d->curve_ids[2]) +
                            " jele = " + std::to_string(composite_id_);
   EXPECT_NE(text.find(jele), std::string::npos) << text;
+  std::string members = "<FEAT> : Contour curves ", sources = "<FEAT> : Original ids   ";
+  for (int i = 0; i < 3; ++i) {
+    members += " " + std::to_string(ids_[static_cast<size_t>(3 + i)]);
+    sources += " " + std::to_string(composite_id_);
+  }
+  EXPECT_NE(text.find(members + " \n"), std::string::npos) << text;
+  EXPECT_NE(text.find(sources + " \n"), std::string::npos) << text;
 }
 
 TEST_P(Sweep_read_test, AnAxisSystemThatCannotBeMadeEndsTheNode) {

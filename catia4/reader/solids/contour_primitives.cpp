@@ -156,6 +156,17 @@ int read_contour_curves(int model, std::vector<int>& counts, std::vector<int>& c
   };
   for (int& n : counts) {
     const int listed = n;
+    if (run_settings.debug_level == 21) {
+      // The contour's elements, then the elements the node named for them.
+      for (int pass = 0; pass < 2; ++pass) {
+        log_debug(pass == 0 ? "<FEAT> : Contour curves " : "<FEAT> : Original ids   ");
+        for (int j = 0; j < listed && at + static_cast<size_t>(j) < curves.size(); ++j) {
+          const size_t k = at + static_cast<size_t>(j);
+          log_continue(" %d", pass == 0 || k >= sources.size() ? curves[k] : sources[k]);
+        }
+        log_continue(" \n");
+      }
+    }
     for (int j = 0; j < listed; ++j, ++at) {
       const int element = curves[at];
       const int source = at < sources.size() ? sources[at] : element;

@@ -25,8 +25,8 @@ void read_split_surface_node(int model, int solid, int node, int& element, int& 
 // its solid given usage 'g' and, with `transform_flag` 1, placed by traspa
 // and then trasfc (native reals, by columns) as a whole solid
 // (transform_brep_solid: every entity it uses, also one an earlier read
-// made, moved once); then a PRIMSOL of type 14 on
-// it (he_id the solid id, the volume's layer).  Error 0, or -1 when the
+// made, moved once); then a PRIMSOL of type 14 on it (he_id the solid id,
+// the volume's layer).  Error 0, or -1 when the
 // volume cannot be read or placed; what was made stays in its slots.
 void create_volume_primitive(int model, int solid, int volume, const double trasfc[12], const double traspa[12],
                              int transform_flag, std::vector<int>& gco_ids, GCO_block_struct& block, int& ngco,
@@ -51,8 +51,8 @@ void read_split_surface_primitive(int model, int solid, int node, const double t
 // A planar face node (history type 50): the plane or face element the node
 // points at read at slot `ngco` on (advanced) and placed by traspa and then
 // trasfc; under a mirroring trasfc a plane is turned over, and so is the
-// face of a one-face open solid.  `node_gco_id`
-// is the PLANE's slot, or the slot of the OPENSOL of one face.  Error 0;
+// face of a one-face open solid.  `node_gco_id` is the PLANE's slot, or the
+// slot of the OPENSOL of one face.  Error 0;
 // the lookup's code (logged "Error: reading plane approximation data -
 // solid %d\n"); the entity information's code; or -1 for an element that
 // is neither a plane nor a face ("Plane approximation processing type
