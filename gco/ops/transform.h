@@ -260,6 +260,14 @@ int transform_face(GCO_block_struct* block, int id, const Gco_transform transfor
 // names no FACE).
 int transform_brep(GCO_block_struct* block, int id, const Gco_transform transform,
                    const Gco_transform unit_trans, double scale, double det);
+// The second half of that rule, for callers that have moved the solid's
+// surfaces, curves and vertices themselves: every face of the solid through
+// the dispatcher (the FACE rule), then under a mirror the edge curves of
+// the faces on a CYLINDER, CONE, SPHERE or TORUS turned to the surface's
+// reversed angle.  -1 for another type; otherwise the sum of the results
+// (-1 for each face id that names no FACE; a solid without faces gives 0).
+int transform_brep_faces(GCO_block_struct* block, int id, const Gco_transform transform,
+                         const Gco_transform unit_trans, double scale, double det);
 
 // An FCETSOL's points moved and its normals turned (without scale).  With
 // the CGR flag 1 only the first half of the point array holds points, the

@@ -167,6 +167,17 @@ int transform_brep(GCO_block_struct* block, int id, const Gco_transform transfor
   if (collect_solid_entity_ids(block, id, ids) != 0) return -1;
   int sum = 0;
   for (int member : ids) sum += transform_gco_entity(block, member, transform, unit_trans, scale, det);
+  return sum + transform_brep_faces(block, id, transform, unit_trans, scale, det);
+}
+
+int transform_brep_faces(GCO_block_struct* block, int id, const Gco_transform transform,
+                         const Gco_transform unit_trans, double scale, double det) {
+  const int type = slot_type_of(block, id);
+  if (type != GCO_BREPSOL && type != GCO_OPENSOL) return -1;
+  const BREPSOL* solid = static_cast<const BREPSOL*>(block->gco_data[id].entity);
+  if (!solid) return -1;
+  const int nfaces = solid->faceid ? sum_counts(solid->nfaces, solid->nshells) : 0;
+  int sum = 0;
   std::map<int, Surface_reversal> reversed;
   std::map<int, Surface_reversal>* outer = std::exchange(reversed_in_solid, &reversed);
   for (int f = 0; f < nfaces; ++f) {

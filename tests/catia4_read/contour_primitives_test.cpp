@@ -10,6 +10,7 @@
 
 #include "catia4/file/input_kind.h"
 #include "catia4/file/numbers.h"
+#include "catia4/reader/solids/contour_curves.h"
 #include "catia4/reader/solids/contour_primitives.h"
 #include "geometry/eval/curve_eval.h"
 #include "gco/model/entity_header.h"
@@ -219,6 +220,142 @@ TEST_P(Contour_primitive_test, APyramidOverASquare) {
   CONT_DOM d{p->ncurves, p->curve_ids, nullptr, nullptr};
   EXPECT_NEAR(area(&d), 16, 1e-9) << "counter-clockwise about +z";
   for (int i = 0; i < 4; ++i) EXPECT_EQ(gco_ids[static_cast<size_t>(m.data_pointer(lines[static_cast<size_t>(i)]))] > 0, true);
+}
+
+// The lines of a closed corner list, one element each.
+std::vector<int> add_lines(Model_builder& m, const std::vector<std::vector<double>>& corners) {
+  std::vector<int> lines;
+  for (size_t k = 0; k < corners.size(); ++k) {
+    const auto& a = corners[k];
+    const auto& b = corners[(k + 1) % corners.size()];
+    lines.push_back(m.add_line({0, 1, b[0] - a[0], b[1] - a[1], b[2] - a[2], a[0], a[1], a[2]}));
+  }
+  return lines;
+}
+
+// Composite curves in contour lists, flattened one level a pass: two
+// contours, the first [outer, x] with outer = [a, inner] and inner = [b, c],
+// the second [y].
+TEST_P(Contour_primitive_test, CompositeCurvesOfContoursAreFlattenedPassByPass) {
+  Model_builder m(GetParam());
+  const std::vector<int> l = add_lines(m, kSquare);
+  const int extra = m.add_line({0, 1, 1, 0, 0, 5, 5, 0});
+  const int inner = c4test::add_composite_curve(m, {l[1], l[2]}, "*IN");
+  const int outer = c4test::add_composite_curve(m, {l[0], inner}, "*OUT");
+  // A composite that claims no member.
+  c4test::Element empty;
+  empty.type = 12;
+  empty.chain = c4test::Chain::none;
+  empty.subs = {c4test::Sub_record{2, c4test::Payload().u16(0).zeros(6)}};
+  const int none = m.add_element(empty);
+  ASSERT_TRUE(c4test::open_model_file(m, temp_path("ccv.model"), GetParam() == Form::mvs));
+  auto id = [&](int handle) { return m.data_pointer(handle); };
+
+  std::vector<int> counts = {2, 1};
+  std::vector<int> curves = {id(outer), id(l[3]), id(extra)};
+  std::vector<int> sources = curves;
+  struct Pass {
+    int changed;
+    std::vector<int> counts, curves, sources;
+  };
+  const Pass passes[] = {
+      {1, {3, 1}, {id(l[0]), id(inner), id(l[3]), id(extra)}, {id(outer), id(outer), id(l[3]), id(extra)}},
+      {1,
+       {4, 1},
+       {id(l[0]), id(l[1]), id(l[2]), id(l[3]), id(extra)},
+       {id(outer), id(outer), id(outer), id(l[3]), id(extra)}},
+      {0,
+       {4, 1},
+       {id(l[0]), id(l[1]), id(l[2]), id(l[3]), id(extra)},
+       {id(outer), id(outer), id(outer), id(l[3]), id(extra)}},
+  };
+  for (const Pass& p : passes) {
+    int changed = -5, error = -5;
+    ASSERT_EQ(util_chk_ccv(1, counts, curves, sources, changed, error), 0);
+    EXPECT_EQ(error, 0);
+    EXPECT_EQ(changed, p.changed);
+    EXPECT_EQ(counts, p.counts);
+    EXPECT_EQ(curves, p.curves);
+    EXPECT_EQ(sources, p.sources);
+  }
+  // The readers' loop does the same in one call.
+  counts = {2, 1};
+  curves = {id(outer), id(l[3]), id(extra)};
+  int error = -5;
+  ASSERT_EQ(expand_contour_composites(1, counts, curves, sources, error), 0);
+  EXPECT_EQ(curves, passes[2].curves);
+  EXPECT_EQ(sources, passes[2].sources);
+
+  // Failures leave the lists as they were.
+  struct Failure {
+    int element;
+    int error;
+    const char* line;
+  };
+  const Failure failures[] = {
+      {id(none), 1997, "util_chk_ccv: Contour curve processing error 1997\n"},
+      {m.data_end() + 40, -1, "Contour curve processing read error "},
+  };
+  for (const Failure& f : failures) {
+    open_progress();
+    counts = {2};
+    curves = {id(l[0]), f.element};
+    sources = curves;
+    int changed = -5;
+    error = 0;
+    EXPECT_EQ(util_chk_ccv(1, counts, curves, sources, changed, error), -1);
+    if (f.error != -1) {
+      EXPECT_EQ(error, f.error);
+    }
+    EXPECT_NE(error, 0);
+    EXPECT_EQ(curves, (std::vector<int>{id(l[0]), f.element}));
+    EXPECT_NE(progress_text().find(f.line), std::string::npos) << progress_text();
+  }
+}
+
+// A pyramid over the square given as a line and a composite of a line and
+// a composite of two lines: four curves, the last three named by the outer
+// composite.
+TEST_P(Contour_primitive_test, APyramidOverANestedCompositeContour) {
+  free_gco_block(&block_);
+  block_ = GCO_block_struct{nullptr, 0, 0, 1};
+  finish_model_read(nullptr);
+  Model_builder m(GetParam());
+  const std::vector<int> l = add_lines(m, kSquare);
+  const int inner = c4test::add_composite_curve(m, {l[2], l[3]}, "*IN");
+  const int outer = c4test::add_composite_curve(m, {l[1], inner}, "*OUT");
+  c4test::Laid_payload r;
+  r.f64s(24, {2, 2, 5});
+  const double plane[4] = {0, 0, 1, 0};
+  c4test::add_contour_support(r, 6, plane, {2});
+  const int node = c4test::add_history_node(m, 6, r.payload());
+  m.element(node).links = {c4test::Link{0, l[0]}, c4test::Link{0, outer}};
+  ASSERT_TRUE(c4test::open_model_file(m, temp_path("pyramid.model"), GetParam() == Form::mvs));
+  grow_gco_block(&block_, 4, 0, nullptr);
+  count_ = 1;
+  std::vector<int> gco_ids(static_cast<size_t>(m.data_end() + 1), 0);
+  int error = -5;
+  open_progress();
+  read_pyramid_primitive(1, 900, m.data_pointer(node), kIdentity, kIdentity, gco_ids, block_, count_, error);
+  ASSERT_EQ(error, 0) << progress_text();
+  const PRIMSOL* psol = static_cast<const PRIMSOL*>(block_.gco_data[count_ - 1].entity);
+  ASSERT_EQ(psol->prim_type, 9);
+  const PRMD* p = static_cast<const PRMD*>(psol->primitive);
+  ASSERT_EQ(p->ncurves, 4);
+  CONT_DOM d{p->ncurves, p->curve_ids, nullptr, nullptr};
+  EXPECT_NEAR(area(&d), 16, 1e-9) << "the whole square, counter-clockwise about +z";
+  int by_outer = 0, by_line = 0;
+  for (int i = 0; i < p->ncurves; ++i) {
+    const int he = block_.gco_data[p->curve_ids[i]].he_id;
+    by_outer += he == m.data_pointer(outer) ? 1 : 0;
+    by_line += he == m.data_pointer(l[0]) ? 1 : 0;
+  }
+  EXPECT_EQ(by_outer, 3);
+  EXPECT_EQ(by_line, 1);
+  const int named = gco_ids[static_cast<size_t>(m.data_pointer(outer))];
+  EXPECT_GT(named, 0);
+  EXPECT_EQ(block_.gco_data[named].he_id, m.data_pointer(outer));
+  EXPECT_EQ(gco_ids[static_cast<size_t>(m.data_pointer(inner))], 0) << "the inner composite names nothing";
 }
 
 // Pipes along a spine of two lines given end first, with a gap of 2 at

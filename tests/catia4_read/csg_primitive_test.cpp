@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "catia4/file/numbers.h"
 #include "catia4/read/colours_axes.h"
 #include "catia4/reader/solids/csg_primitive.h"
+#include "catia4/reader/solids/volume_primitives.h"
 #include "gco/model/attributes.h"
 #include "gco/model/entity_header.h"
 #include "gco/model/gco_block.h"
@@ -208,10 +210,13 @@ TEST_P(Csg_primitive_test, ASkinNodeReadsItsSkinPlacedByBothMatrices) {
 TEST_P(Csg_primitive_test, AVolumeNodeWrapsItsPlacedSolidInAPrimsol) {
   struct Case {
     bool on_volume;  // else the node points at one of the cube's edge curves
+    bool mirror;     // the primitive placement mirrors z (z to 100 - z)
     int result;
   };
-  for (const Case c : {Case{true, 0}, Case{false, 3032}}) {
+  std::vector<int> plain_dirns;
+  for (const Case c : {Case{true, false, 0}, Case{true, true, 0}, Case{false, false, 3032}}) {
     SCOPED_TRACE(c.on_volume);
+    SCOPED_TRACE(c.mirror);
     if (block_.gco_data != nullptr) {
       block_.num_ents = count_;
       free_gco_block(&block_);
@@ -228,7 +233,8 @@ TEST_P(Csg_primitive_test, AVolumeNodeWrapsItsPlacedSolidInAPrimsol) {
     node.chain = c4test::Chain::none;
     // The parent lowered by 30 (its inverse raises by 30), the primitive
     // raised by 100.
-    node.subs = {c4test::Sub_record{1, c4test::Payload().text("*VOL")}, placement(2, kRaised),
+    node.subs = {c4test::Sub_record{1, c4test::Payload().text("*VOL")},
+                 placement(2, c.mirror ? std::vector<double>{1, 0, 0, 0, 1, 0, 0, 0, -1, 0, 0, 100} : kRaised),
                  placement(34, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, -30}),
                  c4test::Sub_record{14, c4test::Payload().f64(0).f64(0)}};
     node.links = {c4test::Link{0, c.on_volume ? volume : cube.lines[0]}};
@@ -257,7 +263,19 @@ TEST_P(Csg_primitive_test, AVolumeNodeWrapsItsPlacedSolidInAPrimsol) {
     const PRIMSOL* p = static_cast<const PRIMSOL*>(block_.gco_data[gco_id].entity);
     EXPECT_EQ(p->prim_type, PSOL_VOLUME);
     EXPECT_EQ(p->solid_id, s);
-    // Every plane of the cube moved up by 130: the two caps at 130 and 140.
+    // Every face of the solid turned with the mirror: its dirn negated, once.
+    const BREPSOL* solid = static_cast<const BREPSOL*>(block_.gco_data[s].entity);
+    std::vector<int> dirns;
+    for (int f = 0; f < solid->nfaces[0]; ++f)
+      dirns.push_back(static_cast<const FACE*>(block_.gco_data[solid->faceid[f]].entity)->dirn);
+    if (!c.mirror) {
+      plain_dirns = dirns;
+    } else {
+      ASSERT_EQ(dirns.size(), plain_dirns.size());
+      for (size_t f = 0; f < dirns.size(); ++f) EXPECT_EQ(dirns[f], -plain_dirns[f]) << f;
+    }
+    // Every plane of the cube moved up by 130: the two caps at 130 and 140;
+    // mirrored, z + 30 becomes 100 - (z + 30): the caps at 60 and 70.
     int planes = 0;
     double low = 1e9, high = -1e9;
     for (int i = 1; i < count_; ++i) {
@@ -268,8 +286,8 @@ TEST_P(Csg_primitive_test, AVolumeNodeWrapsItsPlacedSolidInAPrimsol) {
       high = std::max(high, pl->org[2]);
     }
     EXPECT_EQ(planes, 6);
-    EXPECT_NEAR(low, 130, 1e-9);
-    EXPECT_NEAR(high, 140, 1e-9);
+    EXPECT_NEAR(low, c.mirror ? 60 : 130, 1e-9);
+    EXPECT_NEAR(high, c.mirror ? 70 : 140, 1e-9);
     char text[64] = {};
     ASSERT_EQ(copy_tag_attribute_text(block_.gco_data, gco_id, text, sizeof text), 0);
     EXPECT_STREQ(text, "*VOL");
@@ -360,6 +378,178 @@ TEST_P(Csg_primitive_test, APlanarFaceNodeTakesItsPlaneAndRefusesOtherElements) 
     char text[64] = {};
     ASSERT_EQ(copy_tag_attribute_text(block_.gco_data, 1, text, sizeof text), 0);
     EXPECT_STREQ(text, "*PLF");
+  }
+}
+
+// The face of the one-face open solid a surface node made, as its plane
+// side and loop show it.
+struct Face_view {
+  int dirn = 0;
+  double plane_c = 0;
+  std::vector<int> loop;
+};
+
+Face_view face_view(const GCO_block_struct& block, int solid_id) {
+  Face_view out;
+  const BREPSOL* s = static_cast<const BREPSOL*>(block.gco_data[solid_id].entity);
+  const FACE* f = static_cast<const FACE*>(block.gco_data[s->faceid[0]].entity);
+  out.dirn = f->dirn;
+  out.plane_c = static_cast<const PLANE*>(block.gco_data[f->surfid].entity)->c;
+  for (int k = 0; k < f->nedges[0]; ++k) out.loop.push_back(f->edgeptr[k] * f->direction[k]);
+  return out;
+}
+
+TEST_P(Csg_primitive_test, AFaceUnderAMirrorIsTurnedOverByBothSurfaceNodes) {
+  const std::vector<double> mirrored = {1, 0, 0, 0, 1, 0, 0, 0, -1, 0, 0, 100};
+  for (int code : {102, 104}) {
+    SCOPED_TRACE(code);
+    Face_view plain;
+    for (bool mirror : {false, true}) {
+      SCOPED_TRACE(mirror);
+      if (block_.gco_data != nullptr) {
+        block_.num_ents = count_;
+        free_gco_block(&block_);
+        block_ = GCO_block_struct{nullptr, 0, 0, 1};
+        finish_model_read(nullptr);
+      }
+      Model_builder m(GetParam());
+      c4test::Volume_builder v(m);
+      const int face = v.add_square(10, 0);
+      c4test::Element node;
+      node.type = 17;
+      node.subtype = code;
+      node.chain = c4test::Chain::none;
+      node.subs = {c4test::Sub_record{1, c4test::Payload().text("*SRF")},
+                   placement(2, mirror ? mirrored : kRaised), c4test::Sub_record{14, c4test::Payload().zeros(24)}};
+      node.links = {c4test::Link{0, face}};
+      const int n = m.add_element(node);
+      open(m);
+      gco_ids_.assign(static_cast<size_t>(m.data_end()) + 1, -1);
+      open_progress();
+      int type = -5, gco_id = -5;
+      ASSERT_EQ(read(m.data_pointer(n), type, gco_id), 0) << progress_text();
+      EXPECT_EQ(type, code == 102 ? 49 : 50);
+      ASSERT_EQ(gco_id, 1) << "the open solid of the face";
+      ASSERT_EQ(block_.gco_data[1].header->entity_type, GCO_OPENSOL);
+      const Face_view now = face_view(block_, 1);
+      ASSERT_EQ(now.loop.size(), 4u);
+      if (!mirror) {
+        plain = now;
+        continue;
+      }
+      // The mirror in z takes the face's side (dirn times the plane's
+      // normal) from +z to -z; the node then turns the face over: back to
+      // the side it had, its loop the other way round.
+      EXPECT_NEAR(now.dirn * now.plane_c, plain.dirn * plain.plane_c, 1e-12);
+      EXPECT_NEAR(std::abs(now.plane_c), 1, 1e-12);
+      std::vector<int> reversed;
+      for (auto it = plain.loop.rbegin(); it != plain.loop.rend(); ++it) reversed.push_back(-*it);
+      EXPECT_EQ(now.loop, reversed);
+    }
+  }
+}
+
+TEST_P(Csg_primitive_test, APolyhedralSurfaceNodeTakesItsSurfaceReversedUnderAMirror) {
+  enum class Target { surface, volume, none };
+  struct Case {
+    Target target;
+    bool mirror;
+    int result;
+    const char* line;
+  };
+  const Case cases[] = {
+      {Target::surface, false, 0, "polyhedral surface/face primitive processed"},
+      {Target::surface, true, 0, "polyhedral surface/face primitive processed"},
+      {Target::volume, false, -1, "Split surface processing type error\n"},
+      // No node record and no continuation.
+      {Target::none, false, 1992, "Error: reading split surface data - solid 900\n"},
+  };
+  const std::vector<double> mirrored = {1, 0, 0, 0, 1, 0, 0, 0, -1, 0, 0, 100};
+  // A flat bilinear patch 10 x 10 rising in z along its first parameter.
+  c4test::Power_patch patch;
+  patch.cu = 2;
+  patch.cv = 2;
+  patch.x = {0, 10, 0, 0};
+  patch.y = {0, 0, 10, 0};
+  patch.z = {2, 1, 0, 0};
+  std::vector<std::array<double, 3>> plain;
+  int plain_cols = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.target) * 2 + (c.mirror ? 1 : 0));
+    if (block_.gco_data != nullptr) {
+      block_.num_ents = count_;
+      free_gco_block(&block_);
+      block_ = GCO_block_struct{nullptr, 0, 0, 1};
+      finish_model_read(nullptr);
+    }
+    Model_builder m(GetParam());
+    c4test::Volume_builder v(m);
+    int target = 0;
+    if (c.target == Target::surface)
+      target = c4test::add_polynomial_surface(m, c4test::surface_record(GetParam(), 1, 1, {patch}), "*SUR");
+    else
+      target = v.add_volume(v.add_cube({0, 0, 0}, 10).faces);
+    c4test::Element node;
+    node.type = 17;
+    node.subtype = 102;
+    node.chain = c4test::Chain::none;
+    node.subs = {c4test::Sub_record{1, c4test::Payload().text("*POL")}, placement(2, c.mirror ? mirrored : kRaised)};
+    // Word 6 of the node record: the grid counts 3 and 5.
+    if (c.target != Target::none)
+      node.subs.push_back(c4test::Sub_record{14, c4test::Payload().zeros(16).u16(3).u16(5).zeros(4)});
+    node.links = {c4test::Link{0, target}};
+    const int n = m.add_element(node);
+    open(m);
+    gco_ids_.assign(static_cast<size_t>(m.data_end()) + 1, -1);
+    open_progress();
+    if (c.target == Target::surface && !c.mirror) {
+      int element = 0, nu = 0, nv = 0, error = -5;
+      read_split_surface_node(1, 900, m.data_pointer(n), element, nu, nv, error);
+      EXPECT_EQ(error, 0);
+      EXPECT_EQ(element, m.data_pointer(target));
+      EXPECT_EQ(nu, 3);
+      EXPECT_EQ(nv, 5);
+    }
+    int type = -5, gco_id = -5;
+    const int rc = read(m.data_pointer(n), type, gco_id);
+    EXPECT_EQ(type, 49);
+    ASSERT_EQ(rc, c.result) << progress_text();
+    EXPECT_NE(progress_text().find(c.line), std::string::npos) << progress_text();
+    if (c.target != Target::surface) {
+      EXPECT_EQ(gco_id, 0);
+      continue;
+    }
+    ASSERT_EQ(gco_id, 1);
+    ASSERT_EQ(count_, 2) << "the surface alone, no PRIMSOL";
+    ASSERT_EQ(block_.gco_data[1].header->entity_type, GCO_PSURFACE);
+    EXPECT_EQ(block_.gco_data[1].header->usage, 'n');
+    EXPECT_EQ(block_.gco_data[1].he_id, m.data_pointer(target));
+    EXPECT_EQ(gco_ids_[static_cast<size_t>(m.data_pointer(target))], 1);
+    const PSURFACE* s = static_cast<const PSURFACE*>(block_.gco_data[1].entity);
+    std::vector<std::array<double, 3>> points;
+    for (int r = 0; r < s->nrows; ++r)
+      for (int col = 0; col < s->ncols; ++col)
+        points.push_back({s->origin[0] + s->rows[r][col][0], s->origin[1] + s->rows[r][col][1],
+                          s->origin[2] + s->rows[r][col][2]});
+    if (!c.mirror) {
+      // Raised by 100: z from 102 to 103.
+      for (const auto& p : points) EXPECT_TRUE(p[2] > 101.9 && p[2] < 103.1) << p[2];
+      plain = points;
+      plain_cols = s->ncols;
+      continue;
+    }
+    // Mirrored (z to 100 - z, where the plain read has z + 100) and each
+    // row reversed.
+    ASSERT_EQ(points.size(), plain.size());
+    ASSERT_EQ(s->ncols, plain_cols);
+    for (int r = 0; r < s->nrows; ++r)
+      for (int col = 0; col < s->ncols; ++col) {
+        const auto& p = points[static_cast<size_t>(r * s->ncols + col)];
+        const auto& q = plain[static_cast<size_t>(r * s->ncols + (s->ncols - 1 - col))];
+        EXPECT_NEAR(p[0], q[0], 1e-9);
+        EXPECT_NEAR(p[1], q[1], 1e-9);
+        EXPECT_NEAR(p[2], 200 - q[2], 1e-9);
+      }
   }
 }
 

@@ -16,6 +16,7 @@
 #include "gco/model/entity_header.h"
 #include "gco/records/feature_info.h"
 #include "gco/records/features.h"
+#include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 #include "tests/support/catia4_history_builder.h"
 #include "tests/support/catia4_model_builder.h"
@@ -160,10 +161,12 @@ TEST_P(Sweep_test, TheEndFaceGivesTheProfileAndNoSpine) {
 // smart solid, so that its contour's face (designation 13) is found on the
 // local solid of that operand.
 struct Sweep_model {
-  int node, solid, plane, axis, face_base;
+  int node, solid, plane, axis, face_base, composite;
   std::vector<int> spine, profile;
 };
-Sweep_model sweep_model(Model_builder& m, bool axis_ok, bool plane_ok) {
+// With `composite` the node lists one composite curve of the three profile
+// lines instead of the lines.
+Sweep_model sweep_model(Model_builder& m, bool axis_ok, bool plane_ok, bool composite = false) {
   Sweep_model s{};
   c4test::Laid_payload r;
   r.size(96);
@@ -185,11 +188,16 @@ Sweep_model sweep_model(Model_builder& m, bool axis_ok, bool plane_ok) {
   for (int i = 0; i < 3; ++i) s.profile.push_back(m.add_line({double(i), 0, 0, double(i + 1), 0, 0, 0, 1}));
   c4test::Laid_payload w;
   const double unused[4] = {0, 0, 1, 0};
-  c4test::add_contour_support(w, 24, unused, {3});
-  w.u16(26, 0).u16(30, 1).u16(40, 0).u16(42, 3);
+  const int listed = composite ? 1 : 3;
+  c4test::add_contour_support(w, 24, unused, {listed});
+  w.u16(26, 0).u16(30, 1).u16(40, 0).u16(42, static_cast<unsigned>(listed));
   s.node = c4test::add_history_node(m, 24, w.payload());
   m.element(s.node).links = {Link{0, s.plane}, Link{0, s.axis}, Link{0, s.spine[0]}};
-  for (int c : s.profile) m.element(s.node).links.push_back(Link{0, c});
+  s.composite = composite ? c4test::add_composite_curve(m, s.profile) : -1;
+  if (composite)
+    m.element(s.node).links.push_back(Link{0, s.composite});
+  else
+    for (int c : s.profile) m.element(s.node).links.push_back(Link{0, c});
   nodes.push_back(s.node);
   const std::vector<int> history = {op_half(3), op_half(2), 3, 4, op_half(5), op_half(1), 1, 2, 4};
   s.solid = c4test::add_history_solid(m, history, nodes, {{op_half(5), op_half(1), 1, 2, 4}, {4}});
@@ -204,9 +212,10 @@ class Sweep_read_test : public Sweep_test {
     free_solide_tree();
     Sweep_test::TearDown();
   }
-  int read(bool axis_ok = true, bool plane_ok = true, bool tree = true) {
+  int read(bool axis_ok = true, bool plane_ok = true, bool tree = true, bool composite = false) {
     Model_builder m(GetParam());
-    s_ = sweep_model(m, axis_ok, plane_ok);
+    s_ = sweep_model(m, axis_ok, plane_ok, composite);
+    composite_id_ = composite ? m.data_pointer(s_.composite) : -1;
     open_model(m);
     ids_ = [&] {
       std::vector<int> v;
@@ -232,6 +241,7 @@ class Sweep_read_test : public Sweep_test {
   int count_ = 0;
   Sweep_model s_{};
   std::vector<int> ids_, gco_ids_;
+  int composite_id_ = -1;
 };
 
 TEST_P(Sweep_read_test, ASweepBecomesItsPlaneAxisCurvesAndPrimitive) {
@@ -263,6 +273,40 @@ TEST_P(Sweep_read_test, ASweepBecomesItsPlaneAxisCurvesAndPrimitive) {
   for (int i = 0; i < 3; ++i) EXPECT_EQ(d->curve_ids[i], gco_ids_[static_cast<size_t>(ids_[3 + i])]);
   // The contour plane is the face's base surface: origin (0, 0, 5).
   EXPECT_DOUBLE_EQ(w->contour->plane_axes[2], 5.0);
+}
+
+// The profile given as one composite of the three lines: three curves in
+// the contour, each named by the composite, traced with it as source.
+TEST_P(Sweep_read_test, AProfileOfOneCompositeGivesItsMembers) {
+  progress_switches.debug = 1;
+  open_progress();
+  run_settings.debug_level = 21;
+  const int rc = read(true, true, true, true);
+  run_settings.debug_level = 0;
+  progress_switches.debug = 0;
+  ASSERT_EQ(rc, 0) << progress_text();
+  const PRIMSOL* p = static_cast<const PRIMSOL*>(block_.gco_data[count_ - 1].entity);
+  ASSERT_EQ(p->prim_type, 27);
+  const CONT_DOM* d = static_cast<const PSWGD*>(p->primitive)->contour->csols[0]->doms[0];
+  ASSERT_EQ(d->ncurves, 3);
+  for (int i = 0; i < 3; ++i) {
+    const HEntity_definition& curve = block_.gco_data[d->curve_ids[i]];
+    EXPECT_EQ(curve.he_id, composite_id_) << i;
+    EXPECT_EQ(gco_ids_[static_cast<size_t>(ids_[3 + i])], 0) << "members are named by the composite";
+  }
+  EXPECT_EQ(gco_ids_[static_cast<size_t>(composite_id_)], d->curve_ids[2]);
+  const std::string text = progress_text();
+  EXPECT_NE(text.find("No. of curves in contour (after CCV expansion) = 3"), std::string::npos) << text;
+  const std::string jele = "contour curve 3 gco id = " + std::to_string(d->curve_ids[2]) +
+                           " jele = " + std::to_string(composite_id_);
+  EXPECT_NE(text.find(jele), std::string::npos) << text;
+  std::string members = "<FEAT> : Contour curves ", sources = "<FEAT> : Original ids   ";
+  for (int i = 0; i < 3; ++i) {
+    members += " " + std::to_string(ids_[static_cast<size_t>(3 + i)]);
+    sources += " " + std::to_string(composite_id_);
+  }
+  EXPECT_NE(text.find(members + " \n"), std::string::npos) << text;
+  EXPECT_NE(text.find(sources + " \n"), std::string::npos) << text;
 }
 
 TEST_P(Sweep_read_test, AnAxisSystemThatCannotBeMadeEndsTheNode) {

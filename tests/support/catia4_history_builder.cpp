@@ -76,6 +76,25 @@ void add_contour_support(Laid_payload& r, int code, const double plane[4], const
   }
 }
 
+int add_composite_curve(Model_builder& m, const std::vector<int>& members, const std::string& id) {
+  Element e;
+  e.type = 12;
+  e.chain = Chain::none;
+  e.subs = {Sub_record{1, Payload().text(id)},
+            Sub_record{2, Payload().u16(static_cast<unsigned>(members.size())).zeros(6)}};
+  const int composite = m.add_element(e);
+  // Word 11 of each entry leads to the next member (word 10 the same).
+  auto link = [&](int from, int to) { m.element(from).links = {Link{0x7A, to}, Link{0x7A, to}}; };
+  int from = composite;
+  for (int member : members) {
+    link(from, member);
+    m.element(member).chain = Chain::none;
+    from = member;
+  }
+  if (m.element(from).type != 12) link(from, composite);
+  return composite;
+}
+
 int add_history_node(Model_builder& m, int code, const Payload& record, bool placement,
                      const std::vector<double>& trasfc, int layer) {
   Element e;

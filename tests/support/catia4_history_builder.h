@@ -41,6 +41,12 @@ class Laid_payload {
 void add_contour_support(Laid_payload& record, int code, const double plane[4], const std::vector<int>& edges,
                          int flag = 1);
 
+// A composite curve (type byte 12, out of every walk) of the given member
+// handles, in order: its kind-2 member count, and the member walk through
+// word 11 from the composite's entry to each member and back.  A member
+// that is itself a composite keeps its own walk, so it can only come last.
+int add_composite_curve(Model_builder& m, const std::vector<int>& members, const std::string& id = "*CCV");
+
 // A history node element (type byte 17, subtype the node code): its kind-2
 // placement (the 12 reals of trasfc by columns; identity when empty and
 // `placement` is set) and its kind-14 record.  Returns the handle.

@@ -1,8 +1,12 @@
 #include "catia4/reader/solids/contour_curves.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
+#include "catia4/file/element_record.h"
+#include "catia4/file/entity_info.h"
+#include "catia4/reader/geometry/contour_curves.h"
 #include "catia4/reader/geometry/polynomial_segments.h"
 #include "gco/model/entity_header.h"
 #include "gco/records/pcurve.h"
@@ -251,6 +255,84 @@ int read_segmented_curve(const double* data, int n, std::vector<PCURVE*>& pieces
     for (PCURVE*& q : pieces) free_pcurve(&q);
     pieces.clear();
     return -1;
+  }
+  return 0;
+}
+
+int util_chk_ccv(int model, std::vector<int>& counts, std::vector<int>& curves, std::vector<int>& sources,
+                 int& changed, int& error) {
+  changed = 0;
+  error = 0;
+  auto composite = [](int type) { return type == 24 || type == 212; };
+  // Which curves are composites, and how many members they bring.
+  std::vector<char> is_composite(curves.size(), 0);
+  size_t members = 0;
+  for (size_t i = 0; i < curves.size(); ++i) {
+    Catia4_entity_info info{};
+    const int ier = entity_info(model, curves[i], info);
+    if (ier != 0) {
+      log_error("Contour curve processing read error %d\n", ier);
+      error = ier;
+      return -1;
+    }
+    if (!composite(info.type)) continue;
+    int n = 0;
+    read_geometry_count(curves[i], n, error);
+    if (error != 0) {
+      log_error("util_chk_ccv: Contour curve processing error %d\n", error);
+      return -1;
+    }
+    is_composite[i] = 1;
+    members += static_cast<size_t>(n);
+  }
+  if (std::find(is_composite.begin(), is_composite.end(), 1) == is_composite.end()) return 0;
+  std::vector<int> new_counts, new_curves, new_sources;
+  new_counts.reserve(counts.size());
+  new_curves.reserve(curves.size() + members);
+  new_sources.reserve(curves.size() + members);
+  size_t at = 0;
+  for (const int listed : counts) {
+    int n = 0;
+    for (int j = 0; j < listed && at < curves.size(); ++j, ++at) {
+      const int source = at < sources.size() ? sources[at] : curves[at];
+      if (!is_composite[at]) {
+        new_curves.push_back(curves[at]);
+        new_sources.push_back(source);
+        ++n;
+        continue;
+      }
+      std::vector<int> refs;
+      int status = 0;
+      get_contour_members(model, curves[at], refs, status);
+      if (status != 0) {
+        log_error("Contour curve processing error\n");
+        error = status;
+        return -1;
+      }
+      for (int member : refs) {
+        if (member <= 0) continue;
+        new_curves.push_back(member);
+        new_sources.push_back(source);
+        ++n;
+      }
+    }
+    new_counts.push_back(n);
+  }
+  counts.swap(new_counts);
+  curves.swap(new_curves);
+  sources.swap(new_sources);
+  changed = 1;
+  return 0;
+}
+
+int expand_contour_composites(int model, std::vector<int>& counts, std::vector<int>& curves,
+                              std::vector<int>& sources, int& error) {
+  sources = curves;
+  error = 0;
+  for (int pass = 0; pass < 5; ++pass) {
+    int changed = 0;
+    if (util_chk_ccv(model, counts, curves, sources, changed, error) != 0) return -1;
+    if (changed == 0) break;
   }
   return 0;
 }

@@ -43,3 +43,26 @@ void split_single_curve_contours(std::vector<int>& counts, std::vector<int>& cur
 // (merge_tangent_pcurves).  A limited curve with an empty stretch gives no
 // piece.  0, or -1 for a chain that cannot be read (nothing made).
 int read_segmented_curve(const double* data, int n, std::vector<PCURVE*>& pieces);
+
+// Composite curves of contours expanded into their members, one level.
+// `counts` holds the number of curves of each contour, `curves` their
+// elements (contour after contour) and `sources`, parallel to it, the
+// element the node named for each.  Every composite (types 24 and 212) is
+// replaced by its members in order, each member taking the composite's
+// source; the contours' counts follow.  `changed` 1 when a composite was
+// met, else 0 and the lists as they were.  0; -1 with the error word set:
+// an element whose type cannot be read ("Contour curve processing read
+// error %d\n", its code), a composite whose members cannot be counted
+// ("util_chk_ccv: Contour curve processing error %d\n", 1997 and the walk
+// codes) or listed ("Contour curve processing error\n", 1998 and the walk
+// codes); the lists are then as they were.  Members that name no element
+// are left out.
+int util_chk_ccv(int model, std::vector<int>& counts, std::vector<int>& curves, std::vector<int>& sources,
+                 int& changed, int& error);
+
+// The contour readers' expansion: `sources` becomes a copy of `curves`,
+// then util_chk_ccv runs while it changes the lists, at most five times, so
+// that composites nested up to five deep are flattened.  0, or -1 with
+// util_chk_ccv's error word.
+int expand_contour_composites(int model, std::vector<int>& counts, std::vector<int>& curves,
+                              std::vector<int>& sources, int& error);

@@ -122,11 +122,11 @@ int check_prism_direction(const double contour[12], double start[12], double end
   return 0;
 }
 
-int read_contour_curves(int model, std::vector<int>& counts, std::vector<int>& curves, std::vector<int>& gco_ids,
-                        GCO_block_struct& block, int& count, int& error) {
+int read_contour_curves(int model, std::vector<int>& counts, std::vector<int>& curves, std::vector<int>& sources,
+                        std::vector<int>& gco_ids, GCO_block_struct& block, int& count, int& error) {
   double* data = nullptr;
   int capacity = 0;
-  std::vector<int> out;
+  std::vector<int> out, out_sources;
   size_t at = 0;
   auto fail = [&](int code) {
     error = code;
@@ -135,8 +135,20 @@ int read_contour_curves(int model, std::vector<int>& counts, std::vector<int>& c
   };
   for (int& n : counts) {
     const int listed = n;
+    if (run_settings.debug_level == 21) {
+      // The contour's elements, then the elements the node named for them.
+      for (int pass = 0; pass < 2; ++pass) {
+        log_debug(pass == 0 ? "<FEAT> : Contour curves " : "<FEAT> : Original ids   ");
+        for (int j = 0; j < listed && at + static_cast<size_t>(j) < curves.size(); ++j) {
+          const size_t k = at + static_cast<size_t>(j);
+          log_continue(" %d", pass == 0 || k >= sources.size() ? curves[k] : sources[k]);
+        }
+        log_continue(" \n");
+      }
+    }
     for (int j = 0; j < listed; ++j, ++at) {
       const int element = curves[at];
+      const int source = at < sources.size() ? sources[at] : element;
       Catia4_entity_info info{};
       const int ier = entity_info(model, element, info);
       if (ier != 0) {
@@ -151,8 +163,9 @@ int read_contour_curves(int model, std::vector<int>& counts, std::vector<int>& c
         return fail(rc);
       }
       auto made = [&](int gco_id) {
-        block.gco_data[gco_id].he_id = element;
-        if (element > 0 && element < static_cast<int>(gco_ids.size())) gco_ids[static_cast<size_t>(element)] = gco_id;
+        block.gco_data[gco_id].he_id = source;
+        if (source > 0 && source < static_cast<int>(gco_ids.size())) gco_ids[static_cast<size_t>(source)] = gco_id;
+        out_sources.push_back(source);
         if (run_settings.debug_level == 21)
           log_info("<FEAT> : contour curve catia id %d type %d - gco id %d\n", element, info.type, gco_id);
       };
@@ -191,6 +204,7 @@ int read_contour_curves(int model, std::vector<int>& counts, std::vector<int>& c
     }
   }
   curves = out;
+  sources = out_sources;
   delete[] data;
   return 0;
 }
@@ -210,7 +224,9 @@ void read_prism_primitive(int model, int solid, int node, const double trasfc[12
   cirlay(model, node, layer, status);
   std::vector<int> counts = rec.counts;
   std::vector<int> curves = rec.curves;
-  if (read_contour_curves(model, counts, curves, gco_ids, block, count, error) != 0) return;
+  std::vector<int> sources;
+  if (expand_contour_composites(model, counts, curves, sources, error) != 0) return;
+  if (read_contour_curves(model, counts, curves, sources, gco_ids, block, count, error) != 0) return;
   if (!reserve_gco_slots(&block, count, static_cast<int>(counts.size()) + 1)) {
     error = 1998;
     return;
@@ -313,7 +329,9 @@ void read_pyramid_primitive(int model, int solid, int node, const double trasfc[
   if (error != 0) return;
   std::vector<int> counts = {static_cast<int>(rec.curves.size())};
   std::vector<int> curves = rec.curves;
-  if (read_contour_curves(model, counts, curves, gco_ids, block, count, error) != 0) return;
+  std::vector<int> sources;
+  if (expand_contour_composites(model, counts, curves, sources, error) != 0) return;
+  if (read_contour_curves(model, counts, curves, sources, gco_ids, block, count, error) != 0) return;
   if (!reserve_gco_slots(&block, count, 2)) {
     error = 1998;
     return;
@@ -421,7 +439,9 @@ void read_pipe_primitive(int model, int solid, int node, const double trasfc[12]
   cirlay(model, node, layer, status);
   std::vector<int> counts = {static_cast<int>(rec.curves.size())};
   std::vector<int> curves = rec.curves;
-  if (read_contour_curves(model, counts, curves, gco_ids, block, count, error) != 0) {
+  std::vector<int> sources;
+  if (expand_contour_composites(model, counts, curves, sources, error) != 0) return;
+  if (read_contour_curves(model, counts, curves, sources, gco_ids, block, count, error) != 0) {
     error = -1;
     return;
   }
@@ -615,7 +635,9 @@ void read_vase_primitive(int model, int solid, int node, const double trasfc[12]
   }
   std::vector<int> counts = {static_cast<int>(rec.curves.size())};
   std::vector<int> curves = rec.curves;
-  if (read_contour_curves(model, counts, curves, gco_ids, block, count, error) != 0) return;
+  std::vector<int> sources;
+  if (expand_contour_composites(model, counts, curves, sources, error) != 0) return;
+  if (read_contour_curves(model, counts, curves, sources, gco_ids, block, count, error) != 0) return;
   error = -1;
   if (!reserve_gco_slots(&block, count, 2)) {
     error = 1998;

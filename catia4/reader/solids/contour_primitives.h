@@ -32,14 +32,16 @@ int check_prism_direction(const double contour[12], double start[12], double end
                           double distances[2], int& parallel);
 
 // The curves of contours read into the block: element ids in `curves` become
-// gco ids (usage 'g', he_id and gco_ids[element] set), contour after
-// contour.  A segmented curve (types 3, 203) gives its pieces (joined where
+// gco ids (usage 'g'), contour after contour; each curve's he_id and the
+// element table entry of its source element (`sources`, parallel to
+// `curves`; an element beyond its end is its own source) name it, and
+// `sources` comes back parallel to the gco ids.  A segmented curve (types 3, 203) gives its pieces (joined where
 // they continue each other), the contour's count growing by the pieces less
 // one (a curve of no piece leaves its contour).  0, or -1 ("ERROR  : in
 // contour curve read - catia id %d type %d\n"; the error word is -1, or the
 // element's read code).
-int read_contour_curves(int model, std::vector<int>& counts, std::vector<int>& curves, std::vector<int>& gco_ids,
-                        GCO_block_struct& block, int& count, int& error);
+int read_contour_curves(int model, std::vector<int>& counts, std::vector<int>& curves, std::vector<int>& sources,
+                        std::vector<int>& gco_ids, GCO_block_struct& block, int& count, int& error);
 
 // The prism reader: one PRIMSOL (type 8, a PLSWP record) appended with
 // he_id the solid id, after the contour curves.  Error 0, or as the Part

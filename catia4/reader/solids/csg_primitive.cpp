@@ -11,6 +11,7 @@
 #include "catia4/reader/brep/skin_read.h"
 #include "catia4/reader/solids/feature_readers.h"
 #include "gco/ops/entity_transforms.h"
+#include "catia4/reader/solids/import_primitive.h"
 #include "catia4/reader/solids/isolated_solids.h"
 #include "catia4/reader/solids/primitive_nodes.h"
 #include "catia4/reader/solids/project_primitive.h"
@@ -26,8 +27,8 @@ namespace {
 
 // The readers this version has.
 enum class Reader { none, isolate, split_plane, cuboid, sphere, cylinder, cone, torus, prism, pyramid, pipe, vase, sweep,
-                    limit_trim, skin, fillet, draft, chamfer, shell, thickness, transform, volume, planar_face,
-                    offset, close, project };
+                    limit_trim, skin, fillet, draft, chamfer, shell, thickness, transform, import, volume, polyhedral,
+                    planar_face, offset, close, project };
 
 struct Node_row {
   int type;
@@ -57,11 +58,11 @@ constexpr Node_row kRows[] = {
     {32, "pipe", "<FEAT> : pipe\n", false, Reader::pipe},
     {33, "thickness", "<FEAT> : thickness\n", true, Reader::thickness},
     {35, "transform", "<FEAT> : transform\n", true, Reader::transform},
-    {36, "import", "<FEAT> : import\n", true, Reader::none},
+    {36, "import", "<FEAT> : import\n", true, Reader::import},
     {40, "vase", "<FEAT> : vase\n", false, Reader::vase},
     {44, "limit trim", "<FEAT> : limit trim\n", true, Reader::limit_trim},
     {48, "volume", "<FEAT> : volume\n", false, Reader::volume},
-    {49, "polyhedral surface/face", "<FEAT> : polyhedral surface\n", false, Reader::none},
+    {49, "polyhedral surface/face", "<FEAT> : polyhedral surface\n", false, Reader::polyhedral},
     {50, "planar face", "<FEAT> : planar face\n", false, Reader::planar_face},
     {51, "offset", "<FEAT> : offset\n", false, Reader::offset},
     {52, "project", "<FEAT> : project\n", false, Reader::project},
@@ -200,6 +201,14 @@ int read_csg_primitive(int model, int solid, int node, int macro_context, int ma
         create_volume_primitive(model, solid, element, trasfc, traspa, 1, gco_ids, block, count, error);
         break;
       }
+      case Reader::import:
+        read_import_primitive(model, solid, node, trasfc, traspa, 0, gco_ids, block, count, gco_id, error);
+        sets_id = true;
+        break;
+      case Reader::polyhedral:
+        read_split_surface_primitive(model, solid, node, trasfc, traspa, gco_ids, block, count, gco_id, error);
+        sets_id = true;
+        break;
       case Reader::planar_face:
         read_planar_face_primitive(model, solid, node, trasfc, traspa, gco_ids, block, count, gco_id, error);
         sets_id = true;

@@ -9,6 +9,7 @@
 #include "catia4/file/reader_state.h"
 #include "catia4/read/colours_axes.h"
 #include "catia4/read/element_decode.h"
+#include "catia4/reader/solids/contour_curves.h"
 #include "catia4/reader/solids/contour_primitives.h"
 #include "catia4/reader/solids/contour_support.h"
 #include "gco/model/entity_header.h"
@@ -264,9 +265,32 @@ void read_sweep_primitive(int model, int solid, int node, const double trasfc[12
       log_debug("<FEAT> : sweep data : spine curve %d = %d \n", static_cast<int>(i) + 1, spine[i]);
   }
   std::vector<int> profile_counts = {static_cast<int>(profile.size())};
-  if (read_contour_curves(model, profile_counts, profile, gco_ids, block, count, error) != 0) return;
+  std::vector<int> profile_sources;
+  if (expand_contour_composites(model, profile_counts, profile, profile_sources, error) != 0) return;
+  if (read_contour_curves(model, profile_counts, profile, profile_sources, gco_ids, block, count, error) != 0) return;
+  if (sweep_debug()) {
+    log_debug("<FEAT> : sweep data : No. of curves in contour (after CCV expansion) = %d \n",
+              static_cast<int>(profile.size()));
+    for (size_t i = 0; i < profile.size(); ++i)
+      log_debug("<FEAT> : sweep data : contour curve %d gco id = %d jele = %d\n", static_cast<int>(i) + 1,
+                profile[i], profile_sources[i]);
+  }
   std::vector<int> spine_counts = {static_cast<int>(spine.size())};
-  if (!spine.empty() && read_contour_curves(model, spine_counts, spine, gco_ids, block, count, error) != 0) return;
+  std::vector<int> spine_sources;
+  if (!spine.empty()) {
+    if (expand_contour_composites(model, spine_counts, spine, spine_sources, error) != 0) return;
+    if (sweep_debug())
+      log_debug("<FEAT> : sweep data : No. of curves in spine (after CCV expansion) = %d \n",
+                static_cast<int>(spine.size()));
+    if (read_contour_curves(model, spine_counts, spine, spine_sources, gco_ids, block, count, error) != 0) return;
+    if (sweep_debug()) {
+      log_debug("<FEAT> : sweep data : No. of curves in spine (after CCV dr_cat_contr) = %d \n",
+                static_cast<int>(spine.size()));
+      for (size_t i = 0; i < spine.size(); ++i)
+        log_debug("<FEAT> : sweep data : spine curve %d gco id = %d jele = %d\n", static_cast<int>(i) + 1,
+                  spine[i], spine_sources[i]);
+    }
+  }
   if (block.num_ents < count) block.num_ents = count;
   error = -1;
   for (int id : profile)
