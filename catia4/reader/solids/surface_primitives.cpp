@@ -13,7 +13,7 @@
 #include "catia4/reader/brep/skin_read.h"
 #include "catia4/reader/faces/face_read.h"
 #include "catia4/reader/solids/primitive_nodes.h"
-#include "catia4/reader/solids/split_surface_lookup_pending.h"
+#include "catia4/reader/solids/volume_primitives.h"
 #include "catia4/reader/solids/surface_regeneration.h"
 #include "catia4/reader/solids/volume_primitives.h"
 #include "gco/model/attributes.h"
