@@ -364,3 +364,49 @@ TEST_F(Ditto_read_test, DittoCountsCoverNestedDetailsAndRefuseADittoOfItsOwnWork
 }
 
 }  // namespace
+
+namespace {
+
+// The workspace "BLOCK" holding a SOLIDE of one cube body, placed by one
+// ditto, or by two (the second moved by 20 along x).
+Model_builder solide_detail(bool twice) {
+  Model_builder b(Form::aix);
+  c4test::Volume_builder v(b);
+  const int first = b.element_count();
+  v.add_solide({v.add_cube({0, 0, 0}, 10).faces}, "*SOL1");
+  std::vector<int> members;
+  for (int h = first; h < b.element_count(); ++h) members.push_back(h);
+  const int ws = c4test::add_workspace(b, "BLOCK", members);
+  c4test::add_ditto(b, ws, c4test::kIdentityPlacement, "D1");
+  if (twice) c4test::add_ditto(b, ws, {1, 0, 0, 0, 1, 0, 0, 0, 1, 20, 0, 0}, "D2");
+  return b;
+}
+
+TEST_F(Ditto_read_test, ASolideInADetailIsItsMemberAndIsReadOncePerDittoWithOffditto) {
+  open_progress();
+  ASSERT_EQ(read(solide_detail(false)), 0) << progress_text();
+  const std::vector<int> solids = slots_of(GCO_BREPSOL), details = slots_of(GCO_DETAIL);
+  ASSERT_EQ(solids.size(), 1u) << progress_text();
+  ASSERT_EQ(details.size(), 1u) << progress_text();
+  const DETAIL* d = detail(details[0]);
+  ASSERT_EQ(d->num_ents, 1) << "the solid alone, not its faces";
+  EXPECT_EQ(d->member_ids[0], solids[0]);
+  EXPECT_EQ(block_.gco_data[solids[0]].header->usage, 'g');
+  EXPECT_EQ(tag(solids[0]), "*SOL1");
+  EXPECT_EQ(slots_of(GCO_FACE).size(), 6u);
+  EXPECT_NE(progress_text().find("Solide *SOL1 brep evaluation."), std::string::npos);
+
+  free_gco_block(&block_);
+  run_settings.ditto = 0;
+  ASSERT_EQ(read(solide_detail(true)), 0) << progress_text();
+  const std::vector<int> exploded = slots_of(GCO_BREPSOL);
+  ASSERT_EQ(exploded.size(), 2u) << progress_text();
+  EXPECT_TRUE(slots_of(GCO_DETAIL).empty());
+  for (int s : exploded) {
+    EXPECT_EQ(block_.gco_data[s].header->usage, 'n');
+    EXPECT_EQ(tag(s), "*SOL1");
+  }
+  EXPECT_EQ(slots_of(GCO_FACE).size(), 12u);
+}
+
+}  // namespace

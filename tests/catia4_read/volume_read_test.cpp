@@ -9,6 +9,7 @@
 
 #include "catia4/file/input_kind.h"
 #include "catia4/file/reader_state.h"
+#include "catia4/read/masks.h"
 #include "catia4/read/model_read.h"
 #include "gco/file/gco_file.h"
 #include "gco/model/attributes.h"
@@ -394,10 +395,9 @@ TEST_F(Volume_read_test, TheSwitchesOfTheVolumeReaderOnAnOpenAndAClosedVolume) {
 
 namespace {
 
-// A cube whose last face declares two loops but references one loop's
-// edges: the face reader abandons it.
-int volume_with_broken_face(Model_builder& m) {
-  Volume_builder v(m);
+// The faces of a cube whose last face declares two loops but references
+// one loop's edges: the face reader abandons it.
+std::vector<int> cube_with_broken_face(Volume_builder& v) {
   const c4test::Cube_faces cube = v.add_cube({0, 0, 0}, 10);
   std::vector<int> faces(cube.faces.begin(), cube.faces.begin() + 5);
   const int plane = v.faces().add_plane({0, 0, 30}, {1, 0, 0}, {0, 1, 0});
@@ -408,7 +408,12 @@ int volume_with_broken_face(Model_builder& m) {
     edges.push_back(v.faces().add_edge(plane, {c4test::uv_line(c[k][0], c[k][1], c[k + 1][0], c[k + 1][1])}, line));
   }
   faces.push_back(v.faces().add_face({edges}, "*BAD", {4, 2}));
-  return v.add_volume(faces);
+  return faces;
+}
+
+int volume_with_broken_face(Model_builder& m) {
+  Volume_builder v(m);
+  return v.add_volume(cube_with_broken_face(v));
 }
 
 TEST_F(Brep_pass_test, AFailedFaceLeavesNoMapEntryOnAFreedSlot) {
@@ -638,6 +643,57 @@ TEST_F(Volume_read_test, ASolideOfThreeBodiesGivesThreeNamedSolidsWithoutMassPro
     EXPECT_EQ(occurrences(progress_text(), warning), warnings_before + 1) << "one warning for the solid";
     EXPECT_NE(progress_text().find("Solide contains 3 bodies"), std::string::npos);
     EXPECT_TRUE(slots_of(GCO_OPENSOL).empty());
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A SOLIDE whose tag the tag mask refuses is still read (its bodies may be
+// needed by the history), then withdrawn: nothing of it stays, and its
+// faces are not read again on their own.  A body that cannot be read as a
+// solid is read again face by face, unless the tag mask refuses the solid.
+TEST_F(Volume_read_test, ASolideRefusedByTheTagMaskIsWithdrawnAndAFailedBodyIsReadAsFaces) {
+  struct Case {
+    const char* name;
+    bool broken;
+    const char* tag;  // the one tag the mask lets through; null: no mask
+    size_t brepsols, opensols;
+    bool reread;
+  };
+  const Case cases[] = {
+      {"read", false, nullptr, 1, 0, false},
+      {"tag accepted", false, "*SOL1", 1, 0, false},
+      {"tag refused", false, "OTHER", 0, 0, false},
+      // The five good faces of the body, and the cube's sixth face (in no
+      // body) by the face pass.
+      {"broken body", true, nullptr, 0, 6, true},
+      {"broken body, tag refused", true, "OTHER", 0, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    reset_catia4_masks();
+    if (c.tag) {
+      add_tag_name(c.tag, 1);
+      set_tag_mask(0);
+    }
+    Model_builder m;
+    Volume_builder v(m);
+    const int solide = v.add_solide({c.broken ? cube_with_broken_face(v) : v.add_cube({0, 0, 0}, 10).faces});
+    const size_t log_before = progress_text().size();
+    ASSERT_EQ(read(m), 0) << progress_text();
+    const std::string log = progress_text().substr(log_before);
+    EXPECT_NE(log.find("Solide *SOL1 brep evaluation."), std::string::npos) << log;
+    EXPECT_EQ(slots_of(GCO_BREPSOL).size(), c.brepsols) << log;
+    EXPECT_EQ(slots_of(GCO_OPENSOL).size(), c.opensols) << log;
+    if (c.brepsols + c.opensols == 0) {
+      EXPECT_EQ(block.num_ents, 1) << log;
+    }
+    const std::string body_error = "Error: processing body ";
+    EXPECT_EQ(log.find(body_error) != std::string::npos, c.broken) << log;
+    EXPECT_EQ(log.find("Re read body ") != std::string::npos, c.reread) << log;
+    for (int s : slots_of(GCO_BREPSOL)) EXPECT_EQ(block.gco_data[s].he_id, m.data_pointer(solide));
   }
 }
 
