@@ -698,3 +698,31 @@ TEST_F(Volume_read_test, ASolideRefusedByTheTagMaskIsWithdrawnAndAFailedBodyIsRe
 }
 
 }  // namespace
+
+namespace {
+
+// Healing of degenerate surfaces finds no pole on a solid of planes: a
+// volume and a SOLIDE body read with it stay whole and consistent.
+TEST_F(Volume_read_test, HealingDegenerateSurfacesLeavesSolidsOfPlanesWhole) {
+  run_settings.catia4_reader.heal_degen_surf = 1;
+  run_settings.catia4_reader.heal_degen_tol = 0.5;
+  Model_builder m;
+  Volume_builder v(m);
+  v.add_volume(v.add_cube({0, 0, 0}, 10).faces);
+  v.add_solide({v.add_cube({20, 0, 0}, 10).faces});
+  const int r = read(m);
+  run_settings.catia4_reader.heal_degen_surf = 0;
+  run_settings.catia4_reader.heal_degen_tol = 0.1;
+  ASSERT_EQ(r, 0) << progress_text();
+  const std::vector<int> solids = slots_of(GCO_BREPSOL);
+  ASSERT_EQ(solids.size(), 2u) << progress_text();
+  for (int s : solids) {
+    const BREPSOL* b = record<BREPSOL>(s);
+    EXPECT_EQ(sum_counts(b->nfaces, b->nshells), 6);
+    const auto faults = check_brep_consistency(&block, s, 1e-6, 1e-6);
+    EXPECT_TRUE(faults.empty()) << join_faults(faults);
+  }
+  EXPECT_EQ(progress_text().find("degenerate surface"), std::string::npos) << progress_text();
+}
+
+}  // namespace
