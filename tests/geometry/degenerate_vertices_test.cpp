@@ -17,8 +17,10 @@
 #include "geometry/brep/degenerate_vertices.h"
 #include "geometry/brep/short_edges.h"
 #include "geometry/brep/topology_deletion.h"
+#include "geometry/brep/vertex_on_curves.h"
 #include "geometry/eval/curve_eval.h"
 #include "tests/support/block_builder.h"
+#include "tests/support/brep_fixtures.h"
 #include "tests/support/test_env.h"
 
 namespace {
@@ -266,6 +268,40 @@ TEST_F(Degenerate_vertices_test, ASmallFaceGoesWholeAndTakesItsSolid) {
   EXPECT_EQ(rec<EDGE>(other, o.edges[0])->vertid[1], o.vertices[0]);
   EXPECT_EQ(rec<VERTEX>(other, o.vertices[0])->ncurves, 2);
   EXPECT_EQ(other[o.vertices[1]].entity, nullptr);
+}
+
+// A vertex re-fitted to its edges' curves on a square sheet whose corner
+// (0, 0, 0) lies where two sides meet at right angles.
+TEST_F(Degenerate_vertices_test, AVertexIsRefittedToTheCurvesOfItsEdges) {
+  struct Case {
+    const char* name;
+    P3 at;
+    int edges;  // of the vertex's list
+    P3 want;
+    bool start_trimmed;  // the first side's line now starts at the vertex
+  };
+  const Case cases[] = {
+      {"within the tolerance: stays, the curves trimmed", {1e-5, 0, 0}, 2, {1e-5, 0, 0}, true},
+      {"off both sides: onto their meeting point", {0.01, 0.01, 0}, 2, {0, 0, 0}, false},
+      {"one edge beyond the tolerance: unchanged", {0.01, 0.01, 0}, 1, {0.01, 0.01, 0}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Test_block block;
+    block.add_empty();
+    const Brep_fixture_ids ids = add_square_sheet(block);
+    const int v = ids.vertices[0];
+    VERTEX* vertex = rec<VERTEX>(block, v);
+    for (int k = 0; k < 3; ++k) vertex->org[k] = c.at[static_cast<size_t>(k)];
+    vertex->ncurves = c.edges;
+    block.add_reals(v, 5002, "VERTEX_TOL", {0.0}, 'k');
+    EXPECT_EQ(check_vertex_on_curves(block.block(), v, 0.001), 0);
+    expect_near(vertex->org, c.want, 1e-12, "vertex");
+    double ends[6];
+    ASSERT_EQ(eval_gco_curve_ends(block.block(), ids.curves[0], ends), 0);
+    expect_near(ends, c.start_trimmed ? c.at : P3{0, 0, 0}, 1e-12, "first side's start");
+    vertex->ncurves = 2;
+  }
 }
 
 }  // namespace
