@@ -8,6 +8,7 @@
 
 #include "gco/records/brep_entity_ids.h"
 #include "gco/records/brep_topology.h"
+#include "geometry/brep/brep_slots.h"
 #include "gco/records/psurface_plane.h"
 #include "geometry/brep/curve_services.h"
 #include "geometry/brep/short_edges.h"
@@ -21,19 +22,6 @@
 
 namespace {
 
-template <typename T>
-T* record(GCO_block_struct* block, int id, int type) {
-  if (id <= 0 || id >= block->num_ents) return nullptr;
-  const HEntity_definition& slot = block->gco_data[id];
-  if (slot.header == nullptr || slot.entity == nullptr || slot.header->entity_type != type) return nullptr;
-  return static_cast<T*>(slot.entity);
-}
-
-BREPSOL* solid_record(GCO_block_struct* block, int id) {
-  if (BREPSOL* s = record<BREPSOL>(block, id, GCO_BREPSOL)) return s;
-  return record<BREPSOL>(block, id, GCO_OPENSOL);
-}
-
 // A line written on the progress file itself, past the channels.
 void progress_line(const char* text) {
   if (std::FILE* f = progress_stream()) std::fputs(text, f);
@@ -42,7 +30,7 @@ void progress_line(const char* text) {
 // The poles of a face's surface at `tol`.
 Face_poles face_poles(GCO_block_struct* block, int face, double tol) {
   Face_poles p;
-  const FACE* f = record<FACE>(block, face, GCO_FACE);
+  const FACE* f = brep_record<FACE>(block, face, GCO_FACE);
   if (f == nullptr) return p;
   int udegen = 0, vdegen = 0;
   double box[4] = {0, 0, 0, 0};
@@ -68,7 +56,7 @@ int mark_shell_topology(GCO_block_struct* block, int size, const int* faces, int
     }
   };
   for (int i = 0; i < nfaces; ++i) {
-    const FACE* f = record<FACE>(block, faces[i], GCO_FACE);
+    const FACE* f = brep_record<FACE>(block, faces[i], GCO_FACE);
     if (f == nullptr) continue;
     const int total = sum_counts(f->nedges, f->ndom);
     for (int k = 0; k < total; ++k) {
@@ -77,7 +65,7 @@ int mark_shell_topology(GCO_block_struct* block, int size, const int* faces, int
         mark_vertex(-use);
         continue;
       }
-      const EDGE* e = record<EDGE>(block, use, GCO_EDGE);
+      const EDGE* e = brep_record<EDGE>(block, use, GCO_EDGE);
       if (e == nullptr || use >= size) continue;
       if (work[use] != -1) {
         work[use] = -1;
@@ -92,7 +80,7 @@ int mark_shell_topology(GCO_block_struct* block, int size, const int* faces, int
 
 int place_degenerate_vertex(GCO_block_struct* block, int vertex, int nhits, const int* hit_faces,
                             const int* hit_poles, const Face_poles* poles, const int* face_ids) {
-  VERTEX* v = record<VERTEX>(block, vertex, GCO_VERTEX);
+  VERTEX* v = brep_record<VERTEX>(block, vertex, GCO_VERTEX);
   if (v == nullptr || nhits < 1) return -1;
   auto has_code_3 = [&](int h) {
     const int code = poles[hit_faces[h]].code;
@@ -111,8 +99,8 @@ int place_degenerate_vertex(GCO_block_struct* block, int vertex, int nhits, cons
     const int pole = hit_poles[h], code = poles[hit_faces[h]].code;
     const int u = code / 4, w = code % 4;
     if (pole == 1 && !has_code_3(h)) break;
-    const FACE* f = record<FACE>(block, face_ids[hit_faces[h]], GCO_FACE);
-    PSURFACE* s = f ? record<PSURFACE>(block, f->surfid, GCO_PSURFACE) : nullptr;
+    const FACE* f = brep_record<FACE>(block, face_ids[hit_faces[h]], GCO_FACE);
+    PSURFACE* s = f ? brep_record<PSURFACE>(block, f->surfid, GCO_PSURFACE) : nullptr;
     if (s == nullptr) break;
     // The side the hit names: a u side is a column, a v side a row.
     int column = -1, row = -1;
@@ -131,7 +119,7 @@ int place_degenerate_vertex(GCO_block_struct* block, int vertex, int nhits, cons
 }
 
 int process_degenerate_surfaces(GCO_block_struct* block, int solid, int* count, double tol) {
-  const BREPSOL* s = solid_record(block, solid);
+  const BREPSOL* s = brep_solid_record(block, solid);
   if (s == nullptr) return -1;
   const int nfaces = sum_counts(s->nfaces, s->nshells);
   const std::vector<int> face_ids(s->faceid, s->faceid + nfaces);
@@ -149,16 +137,16 @@ int process_degenerate_surfaces(GCO_block_struct* block, int solid, int* count, 
     // vertex.
     std::map<int, std::vector<int>> starts;
     for (int i = first; i < first + s->nfaces[sh]; ++i) {
-      const FACE* f = record<FACE>(block, face_ids[static_cast<size_t>(i)], GCO_FACE);
+      const FACE* f = brep_record<FACE>(block, face_ids[static_cast<size_t>(i)], GCO_FACE);
       if (f == nullptr) continue;
       const int total = sum_counts(f->nedges, f->ndom);
       for (int k = 0; k < total; ++k) {
         const int use = f->edgeptr[k];
         if (use > 0) {
-          const EDGE* e = record<EDGE>(block, use, GCO_EDGE);
+          const EDGE* e = brep_record<EDGE>(block, use, GCO_EDGE);
           if (e == nullptr) continue;
           const int at = f->direction[k] >= 1 ? e->vertid[0] : e->vertid[1];
-          const VERTEX* v = record<VERTEX>(block, at, GCO_VERTEX);
+          const VERTEX* v = brep_record<VERTEX>(block, at, GCO_VERTEX);
           std::vector<int>& held = starts[at];
           if (v == nullptr || static_cast<int>(held.size()) >= v->ncurves) {
             progress_line("Error in vertex topology check for degenerate surfaces\n");
@@ -177,7 +165,7 @@ int process_degenerate_surfaces(GCO_block_struct* block, int solid, int* count, 
     }
     for (int vid = 1; vid < size; ++vid) {
       if (work[static_cast<size_t>(vid)] != -2) continue;
-      VERTEX* v = record<VERTEX>(block, vid, GCO_VERTEX);
+      VERTEX* v = brep_record<VERTEX>(block, vid, GCO_VERTEX);
       if (v == nullptr) continue;
       std::vector<int> hit_faces, hit_poles;
       bool far = false;
@@ -197,10 +185,10 @@ int process_degenerate_surfaces(GCO_block_struct* block, int solid, int* count, 
       if (hit_faces.empty()) continue;
       for (int i = 0; i < v->ncurves; ++i) {
         const int eid = v->edgelist[i];
-        const EDGE* e = record<EDGE>(block, eid, GCO_EDGE);
+        const EDGE* e = brep_record<EDGE>(block, eid, GCO_EDGE);
         if (e == nullptr) continue;
         const int other = e->vertid[0] == vid ? e->vertid[1] : e->vertid[0];
-        const VERTEX* w = record<VERTEX>(block, other, GCO_VERTEX);
+        const VERTEX* w = brep_record<VERTEX>(block, other, GCO_VERTEX);
         double foot[3], t = 0, d = 0;
         if (w == nullptr || project_point_gco_curve(block, e->curvid, v->org, foot, &t, &d) != 0) continue;
         if (point_distance(v->org, w->org) > tol) {
@@ -224,13 +212,13 @@ int process_degenerate_surfaces(GCO_block_struct* block, int solid, int* count, 
   for (int eid : candidates) {
     if (std::find(seen.begin(), seen.end(), eid) != seen.end()) continue;
     seen.push_back(eid);
-    if (record<EDGE>(block, eid, GCO_EDGE) == nullptr) continue;
+    if (brep_record<EDGE>(block, eid, GCO_EDGE) == nullptr) continue;
     if (is_short_edge(block, eid, 2.5 * tol) != 1) continue;
     const int r = delete_short_edge(block, eid, 2.5 * tol);
     if (r == 0) ++deleted;
     result += r;
   }
-  if (deleted > 0 && solid_record(block, solid) != nullptr)
+  if (deleted > 0 && brep_solid_record(block, solid) != nullptr)
     result += process_degenerate_surfaces(block, solid, count, tol);
   return result;
 }

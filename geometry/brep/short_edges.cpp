@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "gco/records/brep_topology.h"
+#include "geometry/brep/brep_slots.h"
 #include "gco/records/brep_entity_ids.h"
 #include "gco/records/psurface_plane.h"
 #include "gco/records/swept_surfaces.h"
@@ -19,20 +20,6 @@
 
 namespace {
 
-template <typename T>
-T* record(GCO_block_struct* block, int id, int type) {
-  if (id <= 0 || id >= block->num_ents) return nullptr;
-  const HEntity_definition& slot = block->gco_data[id];
-  if (slot.header == nullptr || slot.entity == nullptr || slot.header->entity_type != type) return nullptr;
-  return static_cast<T*>(slot.entity);
-}
-
-int slot_type(GCO_block_struct* block, int id) {
-  if (id <= 0 || id >= block->num_ents || block->gco_data[id].header == nullptr || block->gco_data[id].entity == nullptr)
-    return 0;
-  return block->gco_data[id].header->entity_type;
-}
-
 // The box and collapsed sides of a face's surface at `tol`; a PSURFACE's
 // collapsed sides are made one point each, a surface of revolution has its
 // generator's ends snapped to the axis (which may change the flags).
@@ -41,35 +28,20 @@ void collapse_surface_sides(GCO_block_struct* block, int surface, double tol, in
   udegen = vdegen = 0;
   get_gco_surface_uv_range_tol(block, surface, tol, &udegen, &vdegen, box);
   if (udegen == 0 && vdegen == 0) return;
-  if (PSURFACE* p = record<PSURFACE>(block, surface, GCO_PSURFACE)) collapse_psurface_edge(p, udegen, vdegen);
-  else if (SREVOLUTION* s = record<SREVOLUTION>(block, surface, GCO_SREVOLUTION))
+  if (PSURFACE* p = brep_record<PSURFACE>(block, surface, GCO_PSURFACE)) collapse_psurface_edge(p, udegen, vdegen);
+  else if (SREVOLUTION* s = brep_record<SREVOLUTION>(block, surface, GCO_SREVOLUTION))
     srev_uv_range_tol(s, tol, &udegen, &vdegen, box);
-}
-
-bool uv_end(const PCURVE* c, bool last, double uv[2]) {
-  if (c == nullptr || c->npoints < 1 || c->poles == nullptr) return false;
-  const double* p = c->poles[last ? c->npoints - 1 : 0];
-  uv[0] = p[0] + c->origin[0];
-  uv[1] = p[1] + c->origin[1];
-  return true;
 }
 
 // Takes every use of the edge out of the face; empty domains go, and the
 // face goes from its solid when it has none left.  False when a removal
 // fails.
 bool remove_edge_from_face(GCO_block_struct* block, int face, int edge) {
-  FACE* g = record<FACE>(block, face, GCO_FACE);
+  FACE* g = brep_record<FACE>(block, face, GCO_FACE);
   int d = 0, position = 0, index = 0;
   while (g != nullptr && find_in_edge_list(g, edge, &d, &position, &index) == 0) {
-    const int total = sum_counts(g->nedges, g->ndom);
-    free_pcurve(&g->edgecurve[index]);
-    for (int k = index; k + 1 < total; ++k) {
-      g->edgeptr[k] = g->edgeptr[k + 1];
-      g->direction[k] = g->direction[k + 1];
-      g->edgecurve[k] = g->edgecurve[k + 1];
-    }
-    g->edgecurve[total - 1] = nullptr;
-    if (--g->nedges[d] == 0 && remove_face_domain(d, g) != 0) return false;
+    take_out_face_use(g, d, index);
+    if (g->nedges[d] == 0 && remove_face_domain(d, g) != 0) return false;
   }
   if (g != nullptr && g->ndom == 0) return delete_face_from_solid(block, face) == 0;
   return true;
@@ -78,10 +50,10 @@ bool remove_edge_from_face(GCO_block_struct* block, int face, int edge) {
 }  // namespace
 
 int is_short_edge(GCO_block_struct* block, int edge, double length) {
-  const EDGE* e = record<EDGE>(block, edge, GCO_EDGE);
+  const EDGE* e = brep_record<EDGE>(block, edge, GCO_EDGE);
   if (e == nullptr) return -1;
-  const VERTEX* v0 = record<VERTEX>(block, e->vertid[0], GCO_VERTEX);
-  const VERTEX* v1 = record<VERTEX>(block, e->vertid[1], GCO_VERTEX);
+  const VERTEX* v0 = brep_record<VERTEX>(block, e->vertid[0], GCO_VERTEX);
+  const VERTEX* v1 = brep_record<VERTEX>(block, e->vertid[1], GCO_VERTEX);
   if (v0 == nullptr || v1 == nullptr) return -1;
   if (!(length > point_distance(v0->org, v1->org))) return 0;
   const double params[3] = {0.25, 0.5, 0.75};
@@ -94,11 +66,11 @@ int is_short_edge(GCO_block_struct* block, int edge, double length) {
 
 int delete_short_edge(GCO_block_struct* block, int edge, double length) {
   if (is_short_edge(block, edge, 2 * length) != 1) return -1;
-  const EDGE* e = record<EDGE>(block, edge, GCO_EDGE);
+  const EDGE* e = brep_record<EDGE>(block, edge, GCO_EDGE);
   // Small faces that the edge bounds go whole.
   for (int pos = 0; pos < e->nface; ++pos) {
     const int fid = e->faceid[pos];
-    const FACE* f = record<FACE>(block, fid, GCO_FACE);
+    const FACE* f = brep_record<FACE>(block, fid, GCO_FACE);
     if (f == nullptr || f->ndom != 1) continue;
     if (f->nedges[0] == 2) {
       const int other = f->edgeptr[0] == edge ? f->edgeptr[1] : f->edgeptr[0];
@@ -111,12 +83,12 @@ int delete_short_edge(GCO_block_struct* block, int edge, double length) {
     }
     if (f->nedges[0] == 1 && is_short_edge(block, edge, length) == 1) return delete_small_face(block, fid, length);
   }
-  const VERTEX* v0 = record<VERTEX>(block, e->vertid[0], GCO_VERTEX);
-  const VERTEX* v1 = record<VERTEX>(block, e->vertid[1], GCO_VERTEX);
+  const VERTEX* v0 = brep_record<VERTEX>(block, e->vertid[0], GCO_VERTEX);
+  const VERTEX* v1 = brep_record<VERTEX>(block, e->vertid[1], GCO_VERTEX);
   double mid[3];
   for (int k = 0; k < 3; ++k) mid[k] = (v0->org[k] + v1->org[k]) / 2;
   for (int pos = 0; pos < e->nface; ++pos) {
-    const FACE* f = record<FACE>(block, e->faceid[pos], GCO_FACE);
+    const FACE* f = brep_record<FACE>(block, e->faceid[pos], GCO_FACE);
     if (f == nullptr) continue;
     int udegen = 0, vdegen = 0;
     double box[4] = {0, 0, 0, 0};
@@ -127,14 +99,14 @@ int delete_short_edge(GCO_block_struct* block, int edge, double length) {
     log_error("Error in deletion of short edge %d\n", edge);
     return -1;
   }
-  if (VERTEX* k = record<VERTEX>(block, kept, GCO_VERTEX))
+  if (VERTEX* k = brep_record<VERTEX>(block, kept, GCO_VERTEX))
     if (check_vertex_on_curves(block, kept, 0.1 * length) != 0)
       for (int i = 0; i < 3; ++i) k->org[i] = mid[i];
   return 0;
 }
 
 int delete_small_face(GCO_block_struct* block, int face, double length) {
-  FACE* f = record<FACE>(block, face, GCO_FACE);
+  FACE* f = brep_record<FACE>(block, face, GCO_FACE);
   if (f == nullptr || f->ndom > 1 || (f->ndom == 1 && f->nedges[0] > 2)) return -1;
   const int solid = f->solid;
   if (f->ndom == 0) {
@@ -149,23 +121,23 @@ int delete_small_face(GCO_block_struct* block, int face, double length) {
     }
     if (count != n) return -1;
     int first = f->edgeptr[0] > 0 ? f->edgeptr[0] : n > 1 && f->edgeptr[1] > 0 ? f->edgeptr[1] : 0;
-    const EDGE* e = record<EDGE>(block, first, GCO_EDGE);
+    const EDGE* e = brep_record<EDGE>(block, first, GCO_EDGE);
     const int kept = e ? e->vertid[0] : 0, other = e ? e->vertid[1] : 0;
     if (e != nullptr && kept != other) {
-      const VERTEX* a = record<VERTEX>(block, kept, GCO_VERTEX);
-      const VERTEX* b = record<VERTEX>(block, other, GCO_VERTEX);
+      const VERTEX* a = brep_record<VERTEX>(block, kept, GCO_VERTEX);
+      const VERTEX* b = brep_record<VERTEX>(block, other, GCO_VERTEX);
       if (a == nullptr || b == nullptr) return -1;
       if (merge_vertices(block, kept, other, 1.1 * point_distance(a->org, b->org)) != 0) return -1;
     }
     const std::vector<int> uses(f->edgeptr, f->edgeptr + n);
     bool pole = false;
     for (int w : uses) {
-      EDGE* edge = record<EDGE>(block, w, GCO_EDGE);
+      EDGE* edge = brep_record<EDGE>(block, w, GCO_EDGE);
       if (edge == nullptr) continue;
-      VERTEX* k = record<VERTEX>(block, kept, GCO_VERTEX);
+      VERTEX* k = brep_record<VERTEX>(block, kept, GCO_VERTEX);
       if (edge->nface == 2) {
         const int g = edge->faceid[0] == face ? edge->faceid[1] : edge->faceid[0];
-        FACE* gf = record<FACE>(block, g, GCO_FACE);
+        FACE* gf = brep_record<FACE>(block, g, GCO_FACE);
         pole = false;
         double p[3] = {0, 0, 0};
         if (gf != nullptr && k != nullptr) {
@@ -187,21 +159,8 @@ int delete_small_face(GCO_block_struct* block, int face, double length) {
           int d = 0, position = 0, index = 0;
           if (find_in_edge_list(gf, w, &d, &position, &index) == 0) {
             const int m = gf->nedges[d];
-            if (m == 1) {
-              gf->edgeptr[index] = -kept;
-            } else {
-              gf->edgeptr[index] = 0;
-              if (gf->edgecurve[index] != nullptr) {
-                const int start = index - position;
-                double a[2], b[2];
-                if (!uv_end(gf->edgecurve[start + (position + m - 1) % m], true, a))
-                  uv_end(gf->edgecurve[index], false, a);
-                if (!uv_end(gf->edgecurve[start + (position + 1) % m], false, b))
-                  uv_end(gf->edgecurve[index], true, b);
-                free_pcurve(&gf->edgecurve[index]);
-                create_uv_line_pcurve(a[0], a[1], b[0], b[1], &gf->edgecurve[index]);
-              }
-            }
+            if (m == 1) gf->edgeptr[index] = -kept;
+            else make_use_without_edge(gf, index, position, m);
           }
           for (int i = 0; i < 3; ++i) k->org[i] = p[i];
         }
@@ -214,21 +173,9 @@ int delete_small_face(GCO_block_struct* block, int face, double length) {
       delete_gco_entity(block, w);
     }
   }
-  f = record<FACE>(block, face, GCO_FACE);
-  if (BREPSOL* s = slot_type(block, solid) == GCO_BREPSOL || slot_type(block, solid) == GCO_OPENSOL
-                       ? static_cast<BREPSOL*>(block->gco_data[solid].entity)
-                       : nullptr) {
-    const int nfaces = sum_counts(s->nfaces, s->nshells);
-    for (int k = 0; k < nfaces; ++k) {
-      if (s->faceid[k] != face) continue;
-      for (int j = k; j + 1 < nfaces; ++j) s->faceid[j] = s->faceid[j + 1];
-      for (int sh = 0, first = 0; sh < s->nshells; first += s->nfaces[sh], ++sh)
-        if (k < first + s->nfaces[sh]) {
-          --s->nfaces[sh];
-          break;
-        }
-      break;
-    }
+  f = brep_record<FACE>(block, face, GCO_FACE);
+  if (BREPSOL* s = brep_solid_record(block, solid)) {
+    remove_face_from_shells(s, face);
     if (f != nullptr && f->surfid > 0) delete_gco_entity(block, f->surfid);
     delete_gco_entity(block, face);
     if (s->nshells == 1 && s->nfaces[0] == 0) delete_gco_entity(block, solid);

@@ -8,6 +8,7 @@
 #include "gco/model/entity_header.h"
 #include "gco/records/brep_entity_ids.h"
 #include "gco/records/brep_topology.h"
+#include "geometry/brep/brep_slots.h"
 #include "gco/records/record_arrays.h"
 #include "gco/records/uv_curves.h"
 #include "geometry/math/vectors.h"
@@ -16,19 +17,6 @@
 #include "runtime/core/progress.h"
 
 namespace {
-
-template <typename T>
-T* record(GCO_block_struct* block, int id, int type) {
-  if (id <= 0 || id >= block->num_ents) return nullptr;
-  const HEntity_definition& slot = block->gco_data[id];
-  if (slot.header == nullptr || slot.entity == nullptr || slot.header->entity_type != type) return nullptr;
-  return static_cast<T*>(slot.entity);
-}
-
-BREPSOL* solid_record(GCO_block_struct* block, int id) {
-  if (BREPSOL* s = record<BREPSOL>(block, id, GCO_BREPSOL)) return s;
-  return record<BREPSOL>(block, id, GCO_OPENSOL);
-}
 
 // Empties a slot in place: record freed, he_id -1, entity type 0; with
 // `all` also its attributes and relations.
@@ -67,28 +55,11 @@ bool set_edge_list(VERTEX* v, const std::vector<int>& ids) {
 // Takes use `index` (in domain `domain`) out of the face's lists, its
 // (u, v) curve freed; a domain left empty is removed.
 void remove_use(FACE* f, int domain, int index) {
-  const int total = total_uses(f);
-  free_pcurve(&f->edgecurve[index]);
-  for (int k = index; k + 1 < total; ++k) {
-    f->edgeptr[k] = f->edgeptr[k + 1];
-    f->direction[k] = f->direction[k + 1];
-    f->edgecurve[k] = f->edgecurve[k + 1];
-  }
-  f->edgecurve[total - 1] = nullptr;
-  if (--f->nedges[domain] == 0) {
+  take_out_face_use(f, domain, index);
+  if (f->nedges[domain] == 0) {
     for (int d = domain; d + 1 < f->ndom; ++d) f->nedges[d] = f->nedges[d + 1];
     --f->ndom;
   }
-}
-
-// The point at one end of a (u, v) curve: its first or last pole plus the
-// origin.
-bool uv_end(const PCURVE* c, bool last, double uv[2]) {
-  if (c == nullptr || c->npoints < 1 || c->poles == nullptr) return false;
-  const double* p = c->poles[last ? c->npoints - 1 : 0];
-  uv[0] = p[0] + c->origin[0];
-  uv[1] = p[1] + c->origin[1];
-  return true;
 }
 
 // True when the point lies within `tol` of a collapsed side of the surface:
@@ -155,10 +126,10 @@ int remove_face_domain(int domain, FACE* face) {
 }
 
 int delete_face_from_solid(GCO_block_struct* block, int face) {
-  FACE* f = record<FACE>(block, face, GCO_FACE);
+  FACE* f = brep_record<FACE>(block, face, GCO_FACE);
   if (f == nullptr) return -1;
   const int solid = f->solid;
-  BREPSOL* s = solid_record(block, solid);
+  BREPSOL* s = brep_solid_record(block, solid);
   if (s == nullptr) return -2;
   const int nfaces = sum_counts(s->nfaces, s->nshells);
   if (nfaces < 1) return -2;
@@ -171,7 +142,7 @@ int delete_face_from_solid(GCO_block_struct* block, int face) {
   for (int k = 0; k < total; ++k) {
     const int use = f->edgeptr[k];
     if (use > 0) {
-      EDGE* e = record<EDGE>(block, use, GCO_EDGE);
+      EDGE* e = brep_record<EDGE>(block, use, GCO_EDGE);
       if (e == nullptr) continue;
       if (e->nface == 2) {
         if (e->faceid[0] == face) e->faceid[0] = e->faceid[1];
@@ -180,7 +151,7 @@ int delete_face_from_solid(GCO_block_struct* block, int face) {
       } else if (e->faceid[0] == face) {
         for (int end = 0; end < 2; ++end) {
           const int vid = e->vertid[end];
-          VERTEX* v = record<VERTEX>(block, vid, GCO_VERTEX);
+          VERTEX* v = brep_record<VERTEX>(block, vid, GCO_VERTEX);
           if (v == nullptr) continue;
           remove_id_from_list(v, use);
           if (v->ncurves == 0) delete_gco_entity(block, vid);
@@ -188,16 +159,11 @@ int delete_face_from_solid(GCO_block_struct* block, int face) {
         if (e->curvid > 0) delete_gco_entity(block, e->curvid);
         delete_gco_entity(block, use);
       }
-    } else if (use < 0 && record<VERTEX>(block, -use, GCO_VERTEX) != nullptr) {
+    } else if (use < 0 && brep_record<VERTEX>(block, -use, GCO_VERTEX) != nullptr) {
       delete_gco_entity(block, -use);
     }
   }
-  for (int k = at; k + 1 < nfaces; ++k) s->faceid[k] = s->faceid[k + 1];
-  for (int sh = 0, first = 0; sh < s->nshells; first += s->nfaces[sh], ++sh)
-    if (at < first + s->nfaces[sh]) {
-      --s->nfaces[sh];
-      break;
-    }
+  remove_face_from_shells(s, face);
   s->complet = 1;
   block->gco_data[solid].header->entity_type = GCO_OPENSOL;
   if (f->surfid > 0) delete_gco_entity(block, f->surfid);
@@ -207,17 +173,17 @@ int delete_face_from_solid(GCO_block_struct* block, int face) {
 
 int merge_vertices(GCO_block_struct* block, int kept, int removed, double distance) {
   if (kept == removed) return 0;
-  VERTEX* k = record<VERTEX>(block, kept, GCO_VERTEX);
-  VERTEX* r = record<VERTEX>(block, removed, GCO_VERTEX);
+  VERTEX* k = brep_record<VERTEX>(block, kept, GCO_VERTEX);
+  VERTEX* r = brep_record<VERTEX>(block, removed, GCO_VERTEX);
   if (k == nullptr || r == nullptr || k->solid != r->solid) return -1;
   if (point_distance(k->org, r->org) > distance) return -1;
   for (int i = 0; i < r->ncurves; ++i)
-    if (!ends_at(record<EDGE>(block, r->edgelist[i], GCO_EDGE), removed)) return -1;
+    if (!ends_at(brep_record<EDGE>(block, r->edgelist[i], GCO_EDGE), removed)) return -1;
   std::vector<int> merged(k->edgelist, k->edgelist + k->ncurves);
   merged.insert(merged.end(), r->edgelist, r->edgelist + r->ncurves);
   if (!set_edge_list(k, merged)) return -1;
   for (int i = 0; i < r->ncurves; ++i) {
-    EDGE* e = record<EDGE>(block, r->edgelist[i], GCO_EDGE);
+    EDGE* e = brep_record<EDGE>(block, r->edgelist[i], GCO_EDGE);
     for (int end = 0; end < 2; ++end)
       if (e->vertid[end] == removed) e->vertid[end] = kept;
   }
@@ -226,23 +192,23 @@ int merge_vertices(GCO_block_struct* block, int kept, int removed, double distan
 }
 
 int delete_edge_topology(GCO_block_struct* block, int edge, int vertex) {
-  EDGE* e = record<EDGE>(block, edge, GCO_EDGE);
+  EDGE* e = brep_record<EDGE>(block, edge, GCO_EDGE);
   if (e == nullptr || e->nface >= 3) return -1;
   const bool double_link = e->nface == 2 && e->faceid[0] == e->faceid[1];
 
   // Faces bounded by the edge alone go first.
   for (int pos = 0; e != nullptr && pos < e->nface;) {
     const int fid = e->faceid[pos];
-    FACE* f = record<FACE>(block, fid, GCO_FACE);
+    FACE* f = brep_record<FACE>(block, fid, GCO_FACE);
     if (f == nullptr || !(f->ndom == 1 && f->nedges[0] == 1 && f->edgeptr[0] == edge)) {
       ++pos;
       continue;
     }
     const int solid = f->solid;
     if (delete_face_from_solid(block, fid) != 0) return -1;
-    BREPSOL* s = solid_record(block, solid);
+    BREPSOL* s = brep_solid_record(block, solid);
     if (s != nullptr && s->nshells == 1 && s->nfaces[0] == 0) delete_gco_entity(block, solid);
-    e = record<EDGE>(block, edge, GCO_EDGE);
+    e = brep_record<EDGE>(block, edge, GCO_EDGE);
   }
   if (e == nullptr) return 0;
 
@@ -250,7 +216,7 @@ int delete_edge_topology(GCO_block_struct* block, int edge, int vertex) {
   // in the second (the two uses of a double link).
   std::vector<Edge_use> uses;
   for (int pos = 0; pos < e->nface; ++pos) {
-    const FACE* f = record<FACE>(block, e->faceid[pos], GCO_FACE);
+    const FACE* f = brep_record<FACE>(block, e->faceid[pos], GCO_FACE);
     if (f == nullptr) return -1;
     Edge_use u{e->faceid[pos], -1, -1, -1};
     if (pos == 0) {
@@ -270,16 +236,16 @@ int delete_edge_topology(GCO_block_struct* block, int edge, int vertex) {
   if (e->vertid[0] == vertex) kept = e->vertid[1];
   else if (e->vertid[1] == vertex) kept = e->vertid[0];
   else return -1;
-  VERTEX* r = record<VERTEX>(block, vertex, GCO_VERTEX);
-  VERTEX* k = record<VERTEX>(block, kept, GCO_VERTEX);
+  VERTEX* r = brep_record<VERTEX>(block, vertex, GCO_VERTEX);
+  VERTEX* k = brep_record<VERTEX>(block, kept, GCO_VERTEX);
   if (r == nullptr || k == nullptr || r->ncurves < 1 || !lists(r, edge) || !lists(k, edge)) return -1;
   for (int i = 0; i < r->ncurves; ++i)
-    if (r->edgelist[i] != edge && !ends_at(record<EDGE>(block, r->edgelist[i], GCO_EDGE), vertex)) return -1;
+    if (r->edgelist[i] != edge && !ends_at(brep_record<EDGE>(block, r->edgelist[i], GCO_EDGE), vertex)) return -1;
 
   // Pole uses: the kept vertex on a collapsed side of the face's surface,
   // unless a neighbouring use already has no edge.
   for (Edge_use& u : uses) {
-    const FACE* f = record<FACE>(block, u.face, GCO_FACE);
+    const FACE* f = brep_record<FACE>(block, u.face, GCO_FACE);
     if (!at_surface_pole(block, f->surfid, k->org, 0.001)) continue;
     const int first = u.index - u.position, n = f->nedges[u.domain];
     const int prev = first + (u.position + n - 1) % n, next = first + (u.position + 1) % n;
@@ -296,23 +262,10 @@ int delete_edge_topology(GCO_block_struct* block, int edge, int vertex) {
   }
 
   for (const Edge_use& u : uses) {
-    FACE* f = record<FACE>(block, u.face, GCO_FACE);
-    const int first = u.index - u.position, n = f->nedges[u.domain];
+    FACE* f = brep_record<FACE>(block, u.face, GCO_FACE);
+    const int n = f->nedges[u.domain];
     if (u.pole && n > 1) {
-      f->edgeptr[u.index] = 0;
-      PCURVE*& c = f->edgecurve[u.index];
-      if (c != nullptr) {
-        // A straight (u, v) line from the end of the previous use to the
-        // start of the next; a neighbour without curve keeps this curve's
-        // own end there.
-        double a[2], b[2];
-        const PCURVE* before = f->edgecurve[first + (u.position + n - 1) % n];
-        const PCURVE* after = f->edgecurve[first + (u.position + 1) % n];
-        if (!uv_end(before, true, a)) uv_end(c, false, a);
-        if (!uv_end(after, false, b)) uv_end(c, true, b);
-        free_pcurve(&c);
-        create_uv_line_pcurve(a[0], a[1], b[0], b[1], &c);
-      }
+      make_use_without_edge(f, u.index, u.position, n);
     } else if (u.pole) {
       f->edgeptr[u.index] = -kept;
     } else {
@@ -323,7 +276,7 @@ int delete_edge_topology(GCO_block_struct* block, int edge, int vertex) {
   if (kept != vertex) {
     for (int i = 0; i < r->ncurves; ++i) {
       if (r->edgelist[i] == edge) continue;
-      EDGE* other = record<EDGE>(block, r->edgelist[i], GCO_EDGE);
+      EDGE* other = brep_record<EDGE>(block, r->edgelist[i], GCO_EDGE);
       // Both ends of an edge closed on the removed vertex move with it.
       for (int end = 0; end < 2; ++end)
         if (other->vertid[end] == vertex) other->vertid[end] = kept;

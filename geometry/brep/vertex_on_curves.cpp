@@ -5,20 +5,13 @@
 #include <vector>
 
 #include "gco/records/brep_topology.h"
+#include "geometry/brep/brep_slots.h"
 #include "geometry/brep/curve_services.h"
 #include "geometry/eval/curve_eval.h"
 #include "geometry/eval/curve_intersection.h"
 #include "geometry/eval/curve_projection.h"
 
 namespace {
-
-template <typename T>
-T* record(GCO_block_struct* block, int id, int type) {
-  if (id <= 0 || id >= block->num_ents) return nullptr;
-  const HEntity_definition& slot = block->gco_data[id];
-  if (slot.header == nullptr || slot.entity == nullptr || slot.header->entity_type != type) return nullptr;
-  return static_cast<T*>(slot.entity);
-}
 
 int slot_type(GCO_block_struct* block, int id) {
   if (id <= 0 || id >= block->num_ents || block->gco_data[id].header == nullptr) return 0;
@@ -159,12 +152,12 @@ std::vector<double> pair_points(GCO_block_struct* block, const std::vector<Foot>
 }  // namespace
 
 int check_vertex_on_curves(GCO_block_struct* block, int vertex, double tol) {
-  VERTEX* v = record<VERTEX>(block, vertex, GCO_VERTEX);
+  VERTEX* v = brep_record<VERTEX>(block, vertex, GCO_VERTEX);
   if (v == nullptr) return -1;
   std::vector<Foot> feet;
   double largest = 0;
   for (int i = 0; i < v->ncurves; ++i) {
-    const EDGE* e = record<EDGE>(block, v->edgelist[i], GCO_EDGE);
+    const EDGE* e = brep_record<EDGE>(block, v->edgelist[i], GCO_EDGE);
     if (e == nullptr) return -1;
     // An edge closed on the vertex is trimmed once.
     if (std::any_of(feet.begin(), feet.end(), [&](const Foot& f) { return f.edge == e; })) continue;
