@@ -726,3 +726,66 @@ TEST_F(Volume_read_test, HealingDegenerateSurfacesLeavesSolidsOfPlanesWhole) {
 }
 
 }  // namespace
+
+#include "tests/support/catia4_element_builder.h"
+
+namespace {
+
+// A volume (or a SOLIDE body) of one face on a bilinear patch whose top
+// side, from (5, 10, 0)
+// to (5.05, 10, 0), is nearly a point: read as an open solid, healing at
+// 0.1 moves the top corners onto the pole and removes the top edge (its
+// use goes too: the joined vertex lies further than 0.001 from the
+// collapsed corner when the edge is deleted).
+TEST_F(Volume_read_test, HealingMovesAVertexOntoAPoleAndRemovesTheEdgeThere) {
+  Scoped_env env;
+  env.set("VX_CHECK_CATIA_SOLID", "");
+  for (int run = 0; run < 4; ++run) {
+    const bool heal = run % 2 == 1, solide = run >= 2;
+    SCOPED_TRACE(std::string(solide ? "SOLIDE " : "volume ") + (heal ? "healed" : "as read"));
+    run_settings.catia4_reader.heal_degen_surf = heal ? 1 : 0;
+    Model_builder m;
+    Volume_builder v(m);
+    c4test::Power_patch patch;
+    patch.cu = patch.cv = 2;
+    patch.x = {0, 10, 5, -9.95};
+    patch.y = {0, 0, 10, 0};
+    patch.z = {0, 0, 0, 0};
+    const int surface = c4test::add_polynomial_surface(m, c4test::surface_record(m.form(), 1, 1, {patch}), "*SUR");
+    const std::vector<std::vector<double>> corners = {{0, 0, 0}, {10, 0, 0}, {5.05, 10, 0}, {5, 10, 0}};
+    const double uv[5][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}};
+    std::vector<int> edges;
+    for (int k = 0; k < 4; ++k) {
+      const int line = v.faces().add_line_curve(corners[static_cast<size_t>(k)], corners[static_cast<size_t>((k + 1) % 4)]);
+      const c4test::Uv_segment segment{1, 1, {uv[k][0], uv[k + 1][0] - uv[k][0]}, {uv[k][1], uv[k + 1][1] - uv[k][1]}};
+      edges.push_back(v.faces().add_edge(surface, {segment}, line));
+    }
+    const int face = v.faces().add_face({edges});
+    if (solide) v.add_solide({{face}});
+    else v.add_volume({face});
+    const int r = read(m);
+    run_settings.catia4_reader.heal_degen_surf = 0;
+    ASSERT_EQ(r, 0) << progress_text();
+    const std::vector<int> solids = slots_of(GCO_OPENSOL);
+    ASSERT_EQ(solids.size(), 1u) << progress_text();
+    const BREPSOL* s = record<BREPSOL>(solids[0]);
+    ASSERT_EQ(sum_counts(s->nfaces, s->nshells), 1);
+    const FACE* f = record<FACE>(s->faceid[0]);
+    ASSERT_EQ(f->ndom, 1);
+    int edges_left = 0, without_edge = 0;
+    for (int k = 0; k < f->nedges[0]; ++k) (f->edgeptr[k] > 0 ? edges_left : without_edge) += 1;
+    EXPECT_EQ(edges_left, heal ? 3 : 4) << progress_text();
+    EXPECT_EQ(without_edge, 0);
+    // The top corners: two vertices as read, one on the pole when healed.
+    std::vector<const VERTEX*> top;
+    for (int id : slots_of(GCO_VERTEX))
+      if (record<VERTEX>(id)->org[1] > 9) top.push_back(record<VERTEX>(id));
+    ASSERT_EQ(top.size(), heal ? 1u : 2u);
+    if (heal) {
+      EXPECT_NEAR(top[0]->org[0], 5.025, 1e-9);
+      EXPECT_NEAR(top[0]->org[1], 10, 1e-9);
+    }
+  }
+}
+
+}  // namespace
