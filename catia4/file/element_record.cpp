@@ -283,7 +283,11 @@ int decode_type165(int element, Out& out) {
 // written as 3; its colour; its block's length in doublewords; its element
 // id; the id of its end element; its layer; its two range words as
 // stored), then the parts' definition blocks one after another.  The first
-// failing part ends the record with its status.
+// failing part ends the record with its status.  For a pipe these are the
+// section headers the pipe readers take: the part is the section's segment,
+// its end element (the subtype-4 element above it, 0 when none) the pipe
+// group, and the range words the diameter as a model double, kept by each
+// end point of the segment.
 int decode_composite(int model, int element, Out& out) {
   int parts = 0, error = 0;
   count_cat_composite_segments(model, element, parts, error);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "catia4/file/input_kind.h"
 #include "catia4/file/visibility.h"
 #include "catia4/read/colours_axes.h"
 #include "catia4/read/element_walk.h"
@@ -14,6 +15,7 @@
 #include "runtime/access/attribute_rows.h"
 #include "gco/model/attributes.h"
 #include "gco/records/topology.h"
+#include "geometry/brep/degenerate_vertices.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 #include "runtime/options/entity_masks.h"
@@ -172,6 +174,11 @@ int read_cat_volumes(int model, std::vector<int>& gco_ids, GCO_block_struct& blo
       add_element_colour(model, f.colour, block, n);
       read_visibility_record(model, block.gco_data, block.num_ents, n, f.jent, 7, static_cast<int>(drawings.size()),
                              drawings.data());
+      if (run_settings.catia4_reader.heal_degen_surf != 0) {
+        int count = block.num_ents;
+        process_degenerate_surfaces(&block, n, &count,
+                                    run_settings.catia4_reader.heal_degen_tol / catia_model_units());
+      }
     }
   }
   if (failures > 0) set_read_error_flag();

@@ -8,6 +8,7 @@
 #include "catia4/file/element_record.h"
 #include "catia4/file/numbers.h"
 #include "catia4/file/entity_info.h"
+#include "catia4/file/input_kind.h"
 #include "catia4/file/reader_state.h"
 #include "catia4/file/references.h"
 #include "catia4/read/colours_axes.h"
@@ -17,6 +18,7 @@
 #include "catia4/reader/brep/volume_read.h"
 #include "catia4/reader/solids/mass_properties.h"
 #include "gco/records/topology.h"
+#include "geometry/brep/degenerate_vertices.h"
 #include "runtime/access/attribute_access.h"
 #include "runtime/access/attribute_rows.h"
 #include "catia4/read/element_walk.h"
@@ -302,6 +304,17 @@ int read_solide_gco(int model, std::vector<int>& gco_ids, GCO_block_struct& bloc
     }
     if (row.opacity == 100)
       for (int f : faces) set_colour_attributes(block.gco_data, f, 100, 100, 6);
+    if (run_settings.catia4_reader.heal_degen_surf != 0) {
+      // Every solid the body made has its vertices at surface poles healed.
+      const double tol = run_settings.catia4_reader.heal_degen_tol / catia_model_units();
+      for (int s = first; s < block.num_ents; ++s) {
+        const ENTITY_HEADER* h = block.gco_data[s].header;
+        if (h == nullptr || block.gco_data[s].entity == nullptr) continue;
+        if (h->entity_type != GCO_BREPSOL && h->entity_type != GCO_OPENSOL) continue;
+        int count = block.num_ents;
+        process_degenerate_surfaces(&block, s, &count, tol);
+      }
+    }
     if (!row.tag_ok) {
       withdraw_slots(block, first, block.num_ents, gco_ids);
       block.num_ents = first;

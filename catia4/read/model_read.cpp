@@ -37,6 +37,7 @@
 #include "gco/model/entity_header.h"
 #include "gco/records/structure.h"
 #include "runtime/access/report_data.h"
+#include "runtime/core/feature_audit.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 #include "runtime/core/search_paths.h"
@@ -639,6 +640,11 @@ int read_cat_gco(int model, std::vector<int>& gco_ids, GCO_block_struct& block, 
 }
 
 int get_cat_gco(GCO_block_struct& block) {
+  // The feature audit file is open for the whole read, whichever way it ends.
+  struct Audit_file {
+    Audit_file() { open_feature_audit_file(); }
+    ~Audit_file() { close_feature_audit_file(); }
+  } audit_file;
   const int model = run_settings.catia4_reader.model;
   const Catia4_reader_state& st = catia4_reader_state();
   const double D = st.model_dimension;

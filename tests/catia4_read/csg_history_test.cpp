@@ -4,6 +4,9 @@
 // rewrites afterwards (nested CSGSOL operands).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,10 +19,12 @@
 #include "gco/records/features.h"
 #include "gco/records/structure.h"
 #include "runtime/access/attribute_access.h"
+#include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 #include "tests/support/catia4_element_builder.h"
 #include "tests/support/catia4_history_builder.h"
 #include "tests/support/catia4_read_fixture.h"
+#include "tests/support/scoped_env.h"
 
 namespace {
 
@@ -218,6 +223,85 @@ TEST_P(Csg_history_model_test, ASplitNegativeOnASplitPlaneIsStoredPositive) {
   ASSERT_EQ(block_.num_ents, 4) << progress_text();
   EXPECT_EQ(block_.gco_data[2].header->entity_type, GCO_PLANE);
   EXPECT_EQ(steps_of(block_, 1), (std::vector<std::array<int, 3>>{{4, 2, 3}}));
+}
+
+// With VX_FEATURE_AUDIT_FILE the read appends one open body record per CSG
+// solid: model base name, element id, seconds, steps, steps read, failed
+// and unsupported, 0, and the 255 blanks; a second read appends behind it.
+TEST_P(Csg_history_model_test, TheFeatureAuditFileGetsABodyRecordPerSolid) {
+  Scoped_env env;
+  const std::string audit = temp_path("audit.txt");
+  env.set("VX_FEATURE_AUDIT_FILE", audit);
+  ASSERT_EQ(read(cuboid_and_cylinder({op_half(3), 1, 2})), 0) << progress_text();
+  ASSERT_EQ(block_.gco_data[1].header->entity_type, GCO_CSGSOL);
+  const int good = block_.gco_data[1].he_id;
+  free_gco_block(&block_);
+  block_ = GCO_block_struct{nullptr, 0, 0, 1};
+  // A fillet node is not read without "smart": one step of two fails.
+  ASSERT_EQ(read(cuboid_and_cylinder({op_half(11), op_half(3), 1, 2, 3}, 26)), 0);
+  std::ifstream in(audit, std::ios::binary);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 2u);
+  const std::string blanks(255, ' ');
+  struct Want {
+    std::string head, tail;
+  };
+  const Want want[] = {{"#BODY_RECORD csg.model," + std::to_string(good) + ",", ",1,1,0,0,0#" + blanks},
+                       {"#BODY_RECORD csg.model,", ",2,1,1,0,0#" + blanks}};
+  for (size_t i = 0; i < 2; ++i) {
+    const std::string& l = lines[i];
+    ASSERT_GE(l.size(), want[i].head.size() + want[i].tail.size()) << l;
+    EXPECT_EQ(l.substr(0, want[i].head.size()), want[i].head) << l;
+    EXPECT_EQ(l.substr(l.size() - want[i].tail.size()), want[i].tail) << l;
+  }
+  // Without the variable no file is opened and nothing is written.
+  env.unset("VX_FEATURE_AUDIT_FILE");
+  free_gco_block(&block_);
+  block_ = GCO_block_struct{nullptr, 0, 0, 1};
+  ASSERT_EQ(read(cuboid_and_cylinder({op_half(3), 1, 2})), 0);
+  std::ifstream again(audit, std::ios::binary);
+  std::stringstream all;
+  all << again.rdbuf();
+  const std::string text = all.str();
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2);
+}
+
+// A smart solid whose tree links no local solid to a step says so, once per
+// such step: Union(Subtract(P1, P2), P2) with one local solid, the bare P1
+// (linked to step 0's first operand), leaves step 1 without one.
+TEST_P(Csg_history_model_test, AStepWithoutLocalSolidIsReported) {
+  run_settings.smart = 1;
+  progress_switches.debug = 1;
+  for (bool locals : {true, false}) {
+    SCOPED_TRACE(locals);
+    Model_builder m(GetParam());
+    const int cuboid = m.add_element(c4test::history_node(
+        3, "*BOX", c4test::cuboid_values({0, 0, 0}, {20, 0, 0, 0, 10, 0, 0, 0, 10})));
+    const int cylinder = m.add_element(
+        c4test::history_node(7, "*HOLE", c4test::cylinder_values(2, {0, 0, -10}, {0, 0, 10})));
+    const int solid = c4test::add_history_solid(m, {op_half(1), op_half(3), 1, 2, 2}, {cuboid, cylinder},
+                                                locals ? std::vector<std::vector<int>>{{1}}
+                                                       : std::vector<std::vector<int>>{});
+    const std::string path = temp_path("smart.model");
+    ASSERT_TRUE(c4test::open_model_file(m, path, GetParam() == Form::mvs));
+    open_progress();
+    grow_gco_block(&block_, 1, 0, nullptr);
+    int count = 1;
+    block_.num_ents = 1;
+    std::vector<int> gco_ids(static_cast<size_t>(m.data_end()) + 1, -1);
+    ASSERT_EQ(read_csg_history(1, m.data_pointer(solid), 4, 0, 0, gco_ids, block_, count), 0) << progress_text();
+    EXPECT_EQ(steps_of(block_, 1).size(), 2u);
+    const std::string p = progress_text();
+    const std::string line = "<FEAT> : Unable to get local solid for\n";
+    size_t n = 0;
+    for (size_t at = p.find(line); at != std::string::npos; at = p.find(line, at + 1)) ++n;
+    EXPECT_EQ(n, locals ? 1u : 0u) << p;
+    finish_model_read(path.c_str());
+    free_gco_block(&block_);
+    block_ = GCO_block_struct{nullptr, 0, 0, 1};
+  }
+  progress_switches.debug = 0;
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, Csg_history_model_test, ::testing::Values(Form::aix, Form::mvs));

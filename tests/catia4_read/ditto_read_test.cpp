@@ -282,14 +282,15 @@ TEST_F(Ditto_read_test, AComponentIsReadAloneAndStandalone) {
   EXPECT_EQ(entity_masks.classes[MASK_LINE], before);
 }
 
-// A workspace "BLOCK" holding a cube volume with its faces, surfaces and
-// curves, placed by one ditto, or by two when `twice` (the second moved by
-// 20 along x).
-Model_builder volume_detail(bool twice) {
+// A workspace "BLOCK" holding a cube volume (or, with `solide`, a SOLIDE
+// "*SOL1" of one cube body) with its faces, surfaces and curves, placed by
+// one ditto, or by two when `twice` (the second moved by 20 along x).
+Model_builder volume_detail(bool twice, bool solide = false) {
   Model_builder b(Form::aix);
   c4test::Volume_builder v(b);
   const int first = b.element_count();
-  v.add_volume(v.add_cube({0, 0, 0}, 10).faces);
+  if (solide) v.add_solide({v.add_cube({0, 0, 0}, 10).faces}, "*SOL1");
+  else v.add_volume(v.add_cube({0, 0, 0}, 10).faces);
   std::vector<int> members;
   for (int h = first; h < b.element_count(); ++h) members.push_back(h);
   const int ws = c4test::add_workspace(b, "BLOCK", members);
@@ -298,38 +299,52 @@ Model_builder volume_detail(bool twice) {
   return b;
 }
 
+// A volume in a detail is read by the volume pass, a SOLIDE by the SOLIDE
+// pass, and either is the detail's member.
 TEST_F(Ditto_read_test, AVolumeInADetailIsReadByTheVolumePassAndIsTheDetailsMember) {
   open_progress();
-  ASSERT_EQ(read(volume_detail(false)), 0) << progress_text();
-  const std::vector<int> solids = slots_of(GCO_BREPSOL), details = slots_of(GCO_DETAIL);
-  ASSERT_EQ(solids.size(), 1u) << progress_text();
-  ASSERT_EQ(details.size(), 1u) << progress_text();
-  const DETAIL* d = detail(details[0]);
-  ASSERT_EQ(d->num_ents, 1) << "the solid alone, not its faces";
-  EXPECT_EQ(d->member_ids[0], solids[0]);
-  EXPECT_EQ(block_.gco_data[solids[0]].header->usage, 'g');
-  EXPECT_EQ(tag(solids[0]), "*VOL1");
-  EXPECT_EQ(slots_of(GCO_FACE).size(), 6u) << "the faces are read once, by the volume";
-  ASSERT_EQ(slots_of(GCO_DITTO).size(), 1u);
-  EXPECT_EQ(ditto(slots_of(GCO_DITTO)[0])->detail_id, details[0]);
+  for (bool solide : {false, true}) {
+    SCOPED_TRACE(solide ? "SOLIDE" : "volume");
+    free_gco_block(&block_);
+    free_gco_block(&loaded_);
+    ASSERT_EQ(read(volume_detail(false, solide)), 0) << progress_text();
+    const std::vector<int> solids = slots_of(GCO_BREPSOL), details = slots_of(GCO_DETAIL);
+    ASSERT_EQ(solids.size(), 1u) << progress_text();
+    ASSERT_EQ(details.size(), 1u) << progress_text();
+    const DETAIL* d = detail(details[0]);
+    ASSERT_EQ(d->num_ents, 1) << "the solid alone, not its faces";
+    EXPECT_EQ(d->member_ids[0], solids[0]);
+    EXPECT_EQ(block_.gco_data[solids[0]].header->usage, 'g');
+    EXPECT_EQ(tag(solids[0]), solide ? "*SOL1" : "*VOL1");
+    EXPECT_EQ(slots_of(GCO_FACE).size(), 6u) << "the faces are read once, by the volume";
+    ASSERT_EQ(slots_of(GCO_DITTO).size(), 1u);
+    EXPECT_EQ(ditto(slots_of(GCO_DITTO)[0])->detail_id, details[0]);
 
-  free_attributes(&block_.gco_data[0].attributes);
-  const std::string gco = temp_path("volume_detail.gco");
-  ASSERT_EQ(put_gco(gco.c_str(), GCO_FORM_ASCII, block_.gco_data, block_.num_ents), 0);
-  ASSERT_EQ(load_gco_file(gco.c_str(), &loaded_), block_.num_ents);
-  Differences diff;
-  compare_blocks(block_, loaded_, diff);
-  EXPECT_TRUE(diff.empty()) << diff.joined();
+    free_attributes(&block_.gco_data[0].attributes);
+    const std::string gco = temp_path("volume_detail.gco");
+    ASSERT_EQ(put_gco(gco.c_str(), GCO_FORM_ASCII, block_.gco_data, block_.num_ents), 0);
+    ASSERT_EQ(load_gco_file(gco.c_str(), &loaded_), block_.num_ents);
+    Differences diff;
+    compare_blocks(block_, loaded_, diff);
+    EXPECT_TRUE(diff.empty()) << diff.joined();
+  }
 }
 
 TEST_F(Ditto_read_test, OffdittoReadsAVolumeOfTheWorkspaceOncePerDitto) {
   run_settings.ditto = 0;
-  ASSERT_EQ(read(volume_detail(true)), 0);
-  const std::vector<int> solids = slots_of(GCO_BREPSOL);
-  ASSERT_EQ(solids.size(), 2u);
-  EXPECT_TRUE(slots_of(GCO_DETAIL).empty());
-  for (int s : solids) EXPECT_EQ(block_.gco_data[s].header->usage, 'n');
-  EXPECT_EQ(slots_of(GCO_FACE).size(), 12u);
+  for (bool solide : {false, true}) {
+    SCOPED_TRACE(solide ? "SOLIDE" : "volume");
+    free_gco_block(&block_);
+    ASSERT_EQ(read(volume_detail(true, solide)), 0);
+    const std::vector<int> solids = slots_of(GCO_BREPSOL);
+    ASSERT_EQ(solids.size(), 2u);
+    EXPECT_TRUE(slots_of(GCO_DETAIL).empty());
+    for (int s : solids) {
+      EXPECT_EQ(block_.gco_data[s].header->usage, 'n');
+      EXPECT_EQ(tag(s), solide ? "*SOL1" : "*VOL1");
+    }
+    EXPECT_EQ(slots_of(GCO_FACE).size(), 12u);
+  }
 }
 
 TEST_F(Ditto_read_test, DittoCountsCoverNestedDetailsAndRefuseADittoOfItsOwnWorkspace) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -15,6 +16,7 @@
 #include "catia4/file/numbers.h"
 #include "catia4/read/colours_axes.h"
 #include "catia4/read/element_decode.h"
+#include "catia4/read/model_read.h"
 #include "catia4/reader/geometry/pipes.h"
 #include "gco/model/attributes.h"
 #include "gco/model/entity_header.h"
@@ -24,6 +26,7 @@
 #include "geometry/eval/curve_eval.h"
 #include "runtime/core/run_state.h"
 #include "tests/support/catia4_model_builder.h"
+#include "tests/support/catia4_read_fixture.h"
 #include "tests/support/test_env.h"
 
 namespace {
@@ -359,4 +362,146 @@ TEST_F(Pipe_test, RingsJunctionsAndLoneSectionsAreEachChainedOnce) {
     EXPECT_EQ(gap, c.gap);
   }
 }
+}  // namespace
+
+namespace {
+
+// A pipe read whole by the model read from the records CATIA V4 keeps: the
+// pipe element rings through its head to two sections, a line (subtype 1,
+// from its two points) and a bend (subtype 2 without a geometry record of
+// its own, from the positions and tangents of its two points); every point
+// holds the pipe's diameter as a model double in its kind-41 record, and
+// both sections belong to the pipe group element (subtype 4, word 14 of
+// each section).  The composite record's end-element word is that group and
+// its range words are the diameter.
+class Pipe_model_test : public Catia4_model_read_test, public ::testing::WithParamInterface<Form> {
+ protected:
+  void SetUp() override {
+    Catia4_model_read_test::SetUp();
+    open_progress();
+  }
+  void TearDown() override {
+    free_gco_block(&block_);
+    run_settings.catia4_reader.pipelines = 0;
+    Catia4_model_read_test::TearDown();
+  }
+  int read(const Model_builder& b) {
+    const std::string path = temp_path("pipe.model");
+    EXPECT_TRUE(c4test::open_model_file(b, path, GetParam() == Form::mvs));
+    const int r = get_cat_gco(block_);
+    finish_model_read(path.c_str());
+    return r;
+  }
+  struct Handles {
+    int pipe, s1, s2, group;
+  };
+  static c4test::Element part(int type, int subtype, std::vector<c4test::Sub_record> subs,
+                              std::vector<c4test::Link> links) {
+    c4test::Element e;
+    e.type = type;
+    e.subtype = subtype;
+    e.subs = std::move(subs);
+    e.links = std::move(links);
+    return e;
+  }
+  static c4test::Sub_record text(const std::string& s) { return c4test::Sub_record{1, c4test::Payload().text(s)}; }
+  // A point of the centre line: its position and tangent, and the diameter
+  // (kind 41: the flag half at byte 22 is 0, so the value is at byte 24).
+  static c4test::Element point(const P3& p, const P3& t, double diameter) {
+    return part(21, 0,
+                {c4test::Sub_record{2, c4test::Payload().f64s({p[0], p[1], p[2], t[0], t[1], t[2]})},
+                 c4test::Sub_record{41, c4test::Payload().zeros(16).f64(diameter)}},
+                {});
+  }
+  Handles pipe_model(Model_builder& m, double diameter) {
+    using c4test::Link;
+    using c4test::Sub_record;
+    Handles h{};
+    h.pipe = m.add_element(part(131, 0, {text("PIPE1"), Sub_record{2, c4test::Payload().f64(0)}}, {}));
+    const int head = m.add_element(part(23, 0, {Sub_record{2, c4test::Payload().f64(0)}}, {}));
+    h.s1 = m.add_element(part(24, 1, {text("SEG A"), Sub_record{2, c4test::Payload().f64(0)}}, {}));
+    h.s2 = m.add_element(part(24, 2, {text("SEG B"), Sub_record{3, c4test::Payload().f64(0)}}, {}));
+    // Points on a line up the y axis into a quarter circle of radius 2
+    // about (1, 1, 0); each keeps the reversed tangent.
+    const int p0 = m.add_element(point({3, -4, 0}, {0, -1, 0}, diameter));
+    const int p1 = m.add_element(point({3, 1, 0}, {0, -1, 0}, diameter));
+    const int p2 = m.add_element(point({1, 3, 0}, {-1, 0, 0}, diameter));
+    h.group = m.add_element(part(24, 4, {text("MAIN"), Sub_record{2, c4test::Payload().f64(0)}}, {}));
+    m.element(h.pipe).links = {Link{0, head}, Link{0, head}, Link{0, head}};
+    m.element(head).links = {Link{0, h.pipe}, Link{0, h.s1}};
+    m.element(h.s1).links = {Link{0, head}, Link{0, h.s2}, Link{0, p0}, Link{0, p1}, Link{0, h.group}};
+    m.element(h.s2).links = {Link{0, head}, Link{0, head}, Link{0, p1}, Link{0, p2}, Link{0, h.group}};
+    return h;
+  }
+  std::string tag(int slot) {
+    char t[128] = {};
+    if (copy_tag_attribute_text(block_.gco_data, slot, t, sizeof t) != 0) return "<none>";
+    return t;
+  }
+  std::array<double, 6> ends(int slot) {
+    std::array<double, 6> e{};
+    const double params[2] = {0, 1};
+    EXPECT_EQ(eval_gco_curve(&block_, slot, 2, params, 1, e.data()), 0);
+    return e;
+  }
+  void expect_ends(int slot, const std::array<double, 6>& want) {
+    const auto e = ends(slot);
+    for (size_t i = 0; i < 6; ++i) EXPECT_NEAR(e[i], want[i], 1e-9) << "slot " << slot << " value " << i;
+  }
+  GCO_block_struct block_{nullptr, 0, 0, 1};
+};
+
+TEST_P(Pipe_model_test, SectionsTakeTheirGroupAndDiameterFromTheRecords) {
+  Model_builder m(GetParam());
+  const Handles h = pipe_model(m, 4);
+  ASSERT_EQ(read(m), 0) << progress_text();
+  EXPECT_EQ(run_read_error_flag, 0) << progress_text();
+  ASSERT_EQ(block_.num_ents, 5) << progress_text();
+  const int pipe_id = m.data_pointer(h.pipe);
+  for (int k = 0; k < 2; ++k) {
+    const int curve = 1 + 2 * k, prim = curve + 1;
+    EXPECT_EQ(block_.gco_data[curve].he_id, 1);
+    ASSERT_EQ(block_.gco_data[prim].header->entity_type, GCO_PRIMSOL);
+    const auto* p = static_cast<const PPIPE*>(static_cast<const PRIMSOL*>(block_.gco_data[prim].entity)->primitive);
+    ASSERT_EQ(p->ncurves, 1);
+    EXPECT_EQ(p->curve_ids[0], curve);
+    EXPECT_DOUBLE_EQ(p->outer_radius, 2);
+    EXPECT_EQ(block_.gco_data[prim].he_id, pipe_id);
+    EXPECT_EQ(tag(prim), k == 0 ? "PIPE1 SEG A" : "PIPE1 SEG B");
+  }
+  expect_ends(1, {3, -4, 0, 3, 1, 0});
+  expect_ends(3, {3, 1, 0, 1, 3, 0});
+  const std::string p = progress_text();
+  for (int s : {h.s1, h.s2}) {
+    char line[160];
+    std::snprintf(line, sizeof line, "pipe segment %d PIPE1 SEG %c associated to pipe group %d MAIN\n",
+                  m.data_pointer(s), s == h.s1 ? 'A' : 'B', m.data_pointer(h.group));
+    EXPECT_NE(p.find(line), std::string::npos) << line << p;
+  }
+}
+
+TEST_P(Pipe_model_test, WithGroupPipesTheGroupIsOnePrimitiveAlongBothSections) {
+  run_settings.catia4_reader.pipelines = 2;
+  Model_builder m(GetParam());
+  pipe_model(m, 4);
+  ASSERT_EQ(read(m), 0) << progress_text();
+  EXPECT_EQ(run_read_error_flag, 0) << progress_text();
+  // Two centre lines, the primitive, the group's detail and its ditto.
+  ASSERT_EQ(block_.num_ents, 6) << progress_text();
+  ASSERT_EQ(block_.gco_data[3].header->entity_type, GCO_PRIMSOL);
+  const auto* p = static_cast<const PPIPE*>(static_cast<const PRIMSOL*>(block_.gco_data[3].entity)->primitive);
+  ASSERT_EQ(p->ncurves, 2);
+  EXPECT_EQ(p->curve_ids[0], 1);
+  EXPECT_EQ(p->curve_ids[1], 2);
+  EXPECT_DOUBLE_EQ(p->outer_radius, 2);
+  EXPECT_EQ(tag(3), "MAIN");
+  EXPECT_EQ(tag(1), "SEG A");
+  EXPECT_EQ(tag(2), "SEG B");
+  ASSERT_EQ(block_.gco_data[4].header->entity_type, GCO_DETAIL);
+  ASSERT_EQ(block_.gco_data[5].header->entity_type, GCO_DITTO);
+  EXPECT_EQ(tag(5), "MAIN");
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, Pipe_model_test, ::testing::Values(Form::aix, Form::mvs));
+
 }  // namespace

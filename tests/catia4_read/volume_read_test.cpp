@@ -9,6 +9,7 @@
 
 #include "catia4/file/input_kind.h"
 #include "catia4/file/reader_state.h"
+#include "catia4/read/masks.h"
 #include "catia4/read/model_read.h"
 #include "gco/file/gco_file.h"
 #include "gco/model/attributes.h"
@@ -394,10 +395,9 @@ TEST_F(Volume_read_test, TheSwitchesOfTheVolumeReaderOnAnOpenAndAClosedVolume) {
 
 namespace {
 
-// A cube whose last face declares two loops but references one loop's
-// edges: the face reader abandons it.
-int volume_with_broken_face(Model_builder& m) {
-  Volume_builder v(m);
+// The faces of a cube whose last face declares two loops but references
+// one loop's edges: the face reader abandons it.
+std::vector<int> cube_with_broken_face(Volume_builder& v) {
   const c4test::Cube_faces cube = v.add_cube({0, 0, 0}, 10);
   std::vector<int> faces(cube.faces.begin(), cube.faces.begin() + 5);
   const int plane = v.faces().add_plane({0, 0, 30}, {1, 0, 0}, {0, 1, 0});
@@ -408,7 +408,12 @@ int volume_with_broken_face(Model_builder& m) {
     edges.push_back(v.faces().add_edge(plane, {c4test::uv_line(c[k][0], c[k][1], c[k + 1][0], c[k + 1][1])}, line));
   }
   faces.push_back(v.faces().add_face({edges}, "*BAD", {4, 2}));
-  return v.add_volume(faces);
+  return faces;
+}
+
+int volume_with_broken_face(Model_builder& m) {
+  Volume_builder v(m);
+  return v.add_volume(cube_with_broken_face(v));
 }
 
 TEST_F(Brep_pass_test, AFailedFaceLeavesNoMapEntryOnAFreedSlot) {
@@ -638,6 +643,148 @@ TEST_F(Volume_read_test, ASolideOfThreeBodiesGivesThreeNamedSolidsWithoutMassPro
     EXPECT_EQ(occurrences(progress_text(), warning), warnings_before + 1) << "one warning for the solid";
     EXPECT_NE(progress_text().find("Solide contains 3 bodies"), std::string::npos);
     EXPECT_TRUE(slots_of(GCO_OPENSOL).empty());
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A SOLIDE whose tag the tag mask refuses is still read (its bodies may be
+// needed by the history), then withdrawn: nothing of it stays, and its
+// faces are not read again on their own.  A body that cannot be read as a
+// solid is read again face by face, unless the tag mask refuses the solid.
+TEST_F(Volume_read_test, ASolideRefusedByTheTagMaskIsWithdrawnAndAFailedBodyIsReadAsFaces) {
+  struct Case {
+    const char* name;
+    bool broken;
+    const char* tag;  // the one tag the mask lets through; null: no mask
+    size_t brepsols, opensols;
+    bool reread;
+  };
+  const Case cases[] = {
+      {"read", false, nullptr, 1, 0, false},
+      {"tag accepted", false, "*SOL1", 1, 0, false},
+      {"tag refused", false, "OTHER", 0, 0, false},
+      // The five good faces of the body, and the cube's sixth face (in no
+      // body) by the face pass.
+      {"broken body", true, nullptr, 0, 6, true},
+      {"broken body, tag refused", true, "OTHER", 0, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    reset_catia4_masks();
+    if (c.tag) {
+      add_tag_name(c.tag, 1);
+      set_tag_mask(0);
+    }
+    Model_builder m;
+    Volume_builder v(m);
+    const int solide = v.add_solide({c.broken ? cube_with_broken_face(v) : v.add_cube({0, 0, 0}, 10).faces});
+    const size_t log_before = progress_text().size();
+    ASSERT_EQ(read(m), 0) << progress_text();
+    const std::string log = progress_text().substr(log_before);
+    EXPECT_NE(log.find("Solide *SOL1 brep evaluation."), std::string::npos) << log;
+    EXPECT_EQ(slots_of(GCO_BREPSOL).size(), c.brepsols) << log;
+    EXPECT_EQ(slots_of(GCO_OPENSOL).size(), c.opensols) << log;
+    if (c.brepsols + c.opensols == 0) {
+      EXPECT_EQ(block.num_ents, 1) << log;
+    }
+    const std::string body_error = "Error: processing body ";
+    EXPECT_EQ(log.find(body_error) != std::string::npos, c.broken) << log;
+    EXPECT_EQ(log.find("Re read body ") != std::string::npos, c.reread) << log;
+    for (int s : slots_of(GCO_BREPSOL)) EXPECT_EQ(block.gco_data[s].he_id, m.data_pointer(solide));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Healing of degenerate surfaces finds no pole on a solid of planes: a
+// volume and a SOLIDE body read with it stay whole and consistent.
+TEST_F(Volume_read_test, HealingDegenerateSurfacesLeavesSolidsOfPlanesWhole) {
+  run_settings.catia4_reader.heal_degen_surf = 1;
+  run_settings.catia4_reader.heal_degen_tol = 0.5;
+  Model_builder m;
+  Volume_builder v(m);
+  v.add_volume(v.add_cube({0, 0, 0}, 10).faces);
+  v.add_solide({v.add_cube({20, 0, 0}, 10).faces});
+  const int r = read(m);
+  run_settings.catia4_reader.heal_degen_surf = 0;
+  run_settings.catia4_reader.heal_degen_tol = 0.1;
+  ASSERT_EQ(r, 0) << progress_text();
+  const std::vector<int> solids = slots_of(GCO_BREPSOL);
+  ASSERT_EQ(solids.size(), 2u) << progress_text();
+  for (int s : solids) {
+    const BREPSOL* b = record<BREPSOL>(s);
+    EXPECT_EQ(sum_counts(b->nfaces, b->nshells), 6);
+    const auto faults = check_brep_consistency(&block, s, 1e-6, 1e-6);
+    EXPECT_TRUE(faults.empty()) << join_faults(faults);
+  }
+  EXPECT_EQ(progress_text().find("degenerate surface"), std::string::npos) << progress_text();
+}
+
+}  // namespace
+
+#include "tests/support/catia4_element_builder.h"
+
+namespace {
+
+// A volume (or a SOLIDE body) of one face on a bilinear patch whose top
+// side, from (5, 10, 0)
+// to (5.05, 10, 0), is nearly a point: read as an open solid, healing at
+// 0.1 moves the top corners onto the pole and removes the top edge (its
+// use goes too: the joined vertex lies further than 0.001 from the
+// collapsed corner when the edge is deleted).
+TEST_F(Volume_read_test, HealingMovesAVertexOntoAPoleAndRemovesTheEdgeThere) {
+  Scoped_env env;
+  env.set("VX_CHECK_CATIA_SOLID", "");
+  for (int run = 0; run < 4; ++run) {
+    const bool heal = run % 2 == 1, solide = run >= 2;
+    SCOPED_TRACE(std::string(solide ? "SOLIDE " : "volume ") + (heal ? "healed" : "as read"));
+    run_settings.catia4_reader.heal_degen_surf = heal ? 1 : 0;
+    Model_builder m;
+    Volume_builder v(m);
+    c4test::Power_patch patch;
+    patch.cu = patch.cv = 2;
+    patch.x = {0, 10, 5, -9.95};
+    patch.y = {0, 0, 10, 0};
+    patch.z = {0, 0, 0, 0};
+    const int surface = c4test::add_polynomial_surface(m, c4test::surface_record(m.form(), 1, 1, {patch}), "*SUR");
+    const std::vector<std::vector<double>> corners = {{0, 0, 0}, {10, 0, 0}, {5.05, 10, 0}, {5, 10, 0}};
+    const double uv[5][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}};
+    std::vector<int> edges;
+    for (int k = 0; k < 4; ++k) {
+      const int line = v.faces().add_line_curve(corners[static_cast<size_t>(k)], corners[static_cast<size_t>((k + 1) % 4)]);
+      const c4test::Uv_segment segment{1, 1, {uv[k][0], uv[k + 1][0] - uv[k][0]}, {uv[k][1], uv[k + 1][1] - uv[k][1]}};
+      edges.push_back(v.faces().add_edge(surface, {segment}, line));
+    }
+    const int face = v.faces().add_face({edges});
+    if (solide) v.add_solide({{face}});
+    else v.add_volume({face});
+    const int r = read(m);
+    run_settings.catia4_reader.heal_degen_surf = 0;
+    ASSERT_EQ(r, 0) << progress_text();
+    const std::vector<int> solids = slots_of(GCO_OPENSOL);
+    ASSERT_EQ(solids.size(), 1u) << progress_text();
+    const BREPSOL* s = record<BREPSOL>(solids[0]);
+    ASSERT_EQ(sum_counts(s->nfaces, s->nshells), 1);
+    const FACE* f = record<FACE>(s->faceid[0]);
+    ASSERT_EQ(f->ndom, 1);
+    int edges_left = 0, without_edge = 0;
+    for (int k = 0; k < f->nedges[0]; ++k) (f->edgeptr[k] > 0 ? edges_left : without_edge) += 1;
+    EXPECT_EQ(edges_left, heal ? 3 : 4) << progress_text();
+    EXPECT_EQ(without_edge, 0);
+    // The top corners: two vertices as read, one on the pole when healed.
+    std::vector<const VERTEX*> top;
+    for (int id : slots_of(GCO_VERTEX))
+      if (record<VERTEX>(id)->org[1] > 9) top.push_back(record<VERTEX>(id));
+    ASSERT_EQ(top.size(), heal ? 1u : 2u);
+    if (heal) {
+      EXPECT_NEAR(top[0]->org[0], 5.025, 1e-9);
+      EXPECT_NEAR(top[0]->org[1], 10, 1e-9);
+    }
   }
 }
 

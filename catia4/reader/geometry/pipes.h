@@ -9,7 +9,10 @@
 // the section count, a zero word, 32 bytes of header per section (type,
 // colour index, geometry length in doublewords, segment element id, pipe
 // group element id, layer, the diameter as a model double) and then each
-// section's geometry block.
+// section's geometry block.  The composite record holds them as its part
+// subtype (1 line, 2 conic, 3 curve, 4 a bend from two points), colour,
+// length, element id, end element (the group), layer and range words (the
+// diameter kept by the segment's end points).
 #include <vector>
 
 #include "gco/model/gco_block.h"

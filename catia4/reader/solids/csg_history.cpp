@@ -2,10 +2,13 @@
 
 #include <array>
 #include <cstdio>
+#include <ctime>
 #include <set>
 #include <string>
 
 #include "catia4/file/element_record.h"
+#include "catia4/file/input_kind.h"
+#include "catia4/file/reader_state.h"
 #include "catia4/read/element_decode.h"
 #include "catia4/read/masks.h"
 #include "catia4/reader/solids/csg_primitive.h"
@@ -19,11 +22,31 @@
 #include "gco/model/entity_header.h"
 #include "gco/records/analytic_solids.h"
 #include "gco/records/structure.h"
+#include "runtime/core/feature_audit.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 #include "runtime/options/entity_masks.h"
 
 namespace {
+
+// The body record of one solid in the feature audit file, when one is open:
+// the time since `start`, the history length and the steps read, failed and
+// unsupported.
+struct Body_audit {
+  int solid;
+  std::time_t start;
+  void write(int steps, const std::vector<int>& status) const {
+    if (!feature_audit_file_open()) return;
+    int read = 0, failed = 0, unsupported = 0;
+    for (int s : status) {
+      if (s == 0) ++read;
+      else if (s == -1) ++failed;
+      else if (s == -2) ++unsupported;
+    }
+    const int seconds = static_cast<int>(std::difftime(std::time(nullptr), start));
+    write_body_record(0, catia_model_path(), solid, seconds, steps, read, failed, unsupported, 0);
+  }
+};
 
 using Step = std::array<int, 3>;
 
@@ -58,7 +81,7 @@ bool is_csgsol(const GCO_block_struct& block, int id) {
 // also an entity error that fails the read), no history (the solid then read
 // as an isolated solid when those are asked for), or isolated solids only.
 bool read_history_items(int model, int solid, bool report, std::vector<int>& gco_ids, GCO_block_struct& block,
-                        int& count, std::vector<Item_triple>& items) {
+                        int& count, std::vector<Item_triple>& items, int* history_length = nullptr) {
   const auto unreadable = [&] {
     log_error("ERROR  : in reading solid history - catia id %d\n", solid);
     if (report) {
@@ -71,6 +94,7 @@ bool read_history_items(int model, int solid, bool report, std::vector<int>& gco
   read_element_item_count(solid, length, error);
   if (debug_at(21)) log_debug("<FEAT> : csol %d  lhistory %d\n", solid, length);
   if (error != 0) return unreadable();
+  if (history_length) *history_length = length > 0 ? length : 0;
   if (length <= 0) {
     if (entity_masks.classes[MASK_ISOL] != 0) {
       block.num_ents = count;
@@ -197,8 +221,13 @@ int merge_nested_csg(int gco_id, GCO_block_struct& block) {
 int read_csg_history(int model, int solid, int layer, int macro_context, int macro_ditto,
                      std::vector<int>& gco_ids, GCO_block_struct& block, int& count) {
   const int before = count;
+  const Body_audit audit{solid, feature_audit_file_open() ? std::time(nullptr) : 0};
   std::vector<Item_triple> items;
-  if (!read_history_items(model, solid, true, gco_ids, block, count, items)) return 0;
+  int history_length = 0;
+  if (!read_history_items(model, solid, true, gco_ids, block, count, items, &history_length)) {
+    audit.write(history_length, {});
+    return 0;
+  }
   const int length = static_cast<int>(items.size());
   if (!reserve_gco_slots(&block, count, 1)) {
     log_error("Error: GCO block cannot grow for csg solid %d\n", solid);
@@ -214,10 +243,18 @@ int read_csg_history(int model, int solid, int layer, int macro_context, int mac
                                          items[static_cast<size_t>(i)].operand2};
   const bool smart = run_settings.smart != 0;
   free_feature_nodes();
+  // The tree's link per history position (3k the step's result, 3k + 1 and
+  // 3k + 2 its operands), kept while the primitives are read: empty when no
+  // tree was read.
+  std::vector<int> tree_links;
   if (smart) {
     int* links = nullptr;
     int current = 1, tree_error = 0;
     read_solide_tree(model, solid, links, current, tree_error);
+    if (links != nullptr && tree_error == 0) {
+      const Solide_tree_entry* tree = find_solide_tree(get_current_element_address());
+      if (tree != nullptr && tree->step_links.size() >= static_cast<size_t>(3 * length)) tree_links = tree->step_links;
+    }
     if (current == 0) {
       run_read_warning_flag = 1;
       log_debug("<FEAT> : Warning solid %d history not updated\n", solid);
@@ -317,6 +354,9 @@ int read_csg_history(int model, int solid, int layer, int macro_context, int mac
       if (step[0] == 5 && which == 1 && type == 1) step[0] = 4;
       if (debug_at(21)) log_debug("<FEAT> : prim ier %d  ngco %d\n", rc, count);
     }
+    if (!tree_links.empty() && tree_links[static_cast<size_t>(3 * i + 1)] == 0 &&
+        tree_links[static_cast<size_t>(3 * i + 2)] == 0)
+      log_debug("<FEAT> : Unable to get local solid for\n");
   }
 
   set_history_step(-1, 0);
@@ -336,6 +376,7 @@ int read_csg_history(int model, int solid, int layer, int macro_context, int mac
       set_read_error_flag();
       free_feature_nodes();
       free_solide_tree();
+      audit.write(length, status);
       return 0;
     }
   }
@@ -358,6 +399,7 @@ int read_csg_history(int model, int solid, int layer, int macro_context, int mac
       set_read_error_flag();
       free_feature_nodes();
       free_solide_tree();
+      audit.write(length, status);
       return -1;
     }
     log_processed_entity(model, solid, layer, "csg solid", reserved);
@@ -367,12 +409,14 @@ int read_csg_history(int model, int solid, int layer, int macro_context, int mac
     free_feature_nodes();
     split_thickness_operations(model, block, reserved);
     free_solide_tree();
+    audit.write(length, status);
     count = block.num_ents;
     return 0;
   }
 
   free_feature_nodes();
   free_solide_tree();
+  audit.write(length, status);
   log_catia_entity_error(model, solid, 17);
   discard_entities(block, gco_ids, before, count);
   count = before;

@@ -1,0 +1,57 @@
+#pragma once
+// Small services of the B-rep repairs: typed access to the block's B-rep
+// records, the end points of (u, v) edge curves, and taking one use out of
+// a face's parallel use lists.
+#include "gco/model/block_references.h"
+#include "gco/model/gco_block.h"
+#include "gco/records/brep_topology.h"
+
+// The record of slot `id` when it holds an entity of that type; null
+// otherwise.
+template <typename T>
+T* brep_record(GCO_block_struct* block, int id, int type) {
+  return static_cast<T*>(typed_record(block->gco_data, block->num_ents, id, type));
+}
+
+// The solid record of a BREPSOL or OPENSOL slot; null for anything else.
+inline BREPSOL* brep_solid_record(GCO_block_struct* block, int id) {
+  if (BREPSOL* s = brep_record<BREPSOL>(block, id, GCO_BREPSOL)) return s;
+  return brep_record<BREPSOL>(block, id, GCO_OPENSOL);
+}
+
+// The (u, v) point at the start or end of a 2D edge curve (its first or
+// last pole plus its origin); false for a missing curve or one without
+// poles.
+inline bool uv_curve_end(const PCURVE* c, bool last, double uv[2]) {
+  if (c == nullptr || c->npoints < 1 || c->poles == nullptr) return false;
+  const double* p = c->poles[last ? c->npoints - 1 : 0];
+  uv[0] = p[0] + c->origin[0];
+  uv[1] = p[1] + c->origin[1];
+  return true;
+}
+
+// Takes use `index` of domain `domain` out of the face: its (u, v) curve is
+// freed, the later uses move up and the domain's count drops (an empty
+// domain stays for the caller).
+inline void take_out_face_use(FACE* f, int domain, int index) {
+  const int total = sum_counts(f->nedges, f->ndom);
+  free_pcurve(&f->edgecurve[index]);
+  for (int k = index; k + 1 < total; ++k) {
+    f->edgeptr[k] = f->edgeptr[k + 1];
+    f->direction[k] = f->direction[k + 1];
+    f->edgecurve[k] = f->edgecurve[k + 1];
+  }
+  f->edgecurve[total - 1] = nullptr;
+  --f->nedges[domain];
+}
+
+// Turns use `index` (position `position` of a domain of `count` uses) into
+// a use without edge: its edge id becomes 0 and its (u, v) curve, when it
+// has one, a straight line from the end of the previous use's curve to the
+// start of the next one's (cyclic in the loop; a neighbour without curve
+// leaves this curve's own end there).
+void make_use_without_edge(FACE* f, int index, int position, int count);
+
+// Takes the first occurrence of the face out of the solid's face list, the
+// count of its shell dropping by one; false when the solid does not list it.
+bool remove_face_from_shells(BREPSOL* s, int face);
