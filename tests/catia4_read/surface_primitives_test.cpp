@@ -353,7 +353,7 @@ TEST_P(Surface_primitive_test, TheCloseNodeIsReadThroughTheDispatch) {
   const int n = add_node(m, kCloseCode, plane, c4test::surface_node_record(3, 3));
   open(m);
   int type = 0, gco_id = -5;
-  EXPECT_NE(read(m.data_pointer(n), type, gco_id), 0);
+  EXPECT_EQ(read(m.data_pointer(n), type, gco_id), -19);
   EXPECT_EQ(type, 53);
   EXPECT_EQ(count_, 1);
   EXPECT_NE(progress_text().find("ERROR  : Error reading primitive type 53 close\n"), std::string::npos)

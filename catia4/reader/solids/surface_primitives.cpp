@@ -13,11 +13,11 @@
 #include "catia4/reader/brep/skin_read.h"
 #include "catia4/reader/faces/face_read.h"
 #include "catia4/reader/solids/primitive_nodes.h"
-#include "catia4/reader/solids/volume_primitives.h"
 #include "catia4/reader/solids/surface_regeneration.h"
 #include "catia4/reader/solids/volume_primitives.h"
 #include "gco/model/attributes.h"
 #include "gco/model/entity_header.h"
+#include "gco/ops/brep_solid_transform.h"
 #include "gco/ops/entity_transforms.h"
 #include "gco/records/brep_topology.h"
 #include "gco/records/feature_info.h"
@@ -156,14 +156,15 @@ void finish_solid_base(GCO_block_struct& block, int s, bool all_faces, int nu, i
   tidy_face_surfaces(block, faces, nu, nv);
 }
 
-// Slots first .. ngco - 1 out of the parent's frame and into the
-// primitive's.  The B-rep solids are placed through the entities their
-// read made (entities shared with earlier reads are not moved).
-bool place_run(GCO_block_struct& block, int first, int ngco, const double trasfc[12], const double traspa[12]) {
+// The base in slot s out of the parent's frame and into the primitive's:
+// a surface by its own transform, a solid as a whole.
+bool place_base(GCO_block_struct& block, int s, bool solid, const double trasfc[12], const double traspa[12]) {
   Gco_transform parent, primitive;
   std::memcpy(&parent[0][0], traspa, 12 * sizeof(double));
   std::memcpy(&primitive[0][0], trasfc, 12 * sizeof(double));
-  return transform_entities(&block, first, ngco, parent) == 0 && transform_entities(&block, first, ngco, primitive) == 0;
+  if (solid)
+    return transform_brep_solid(&block, 0, parent, s) == 0 && transform_brep_solid(&block, 0, primitive, s) == 0;
+  return transform_entities(&block, s, s + 1, parent) == 0 && transform_entities(&block, s, s + 1, primitive) == 0;
 }
 
 // The PRIMSOL holding `record` at slot ngco (advanced); false (the record
@@ -257,7 +258,7 @@ void read_offset_primitive(int model, int solid, int node, const double trasfc[1
       log_info("Contact Vantrel Solutions for information\n");
       return;
   }
-  if (!place_run(block, s, ngco, trasfc, traspa)) return;
+  if (!place_base(block, s, info.type != kSurface, trasfc, traspa)) return;
   if (info.type != kSurface) {
     const std::vector<int> faces = faces_of(block, s);
     if (faces.empty()) return;
@@ -348,7 +349,7 @@ void read_close_base(int model, int solid, int element, int nu, int nv, const do
       return;
   }
   error = -1;
-  if (!place_run(block, s, ngco, trasfc, traspa)) return;
+  if (!place_base(block, s, info.type != kSurface, trasfc, traspa)) return;
   FEATURE_INFO* finfo = create_feature_info(0);
   PCLOS* record = create_pclos(2600, finfo, s);
   free_feature_info(&finfo);
