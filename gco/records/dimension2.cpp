@@ -358,6 +358,14 @@ void free_dim_graphics(Gco_dim_graphics** item) {
   gco_free_and_null(*item);
 }
 
+void free_dimension2_stxt(Gco_dim2_stxt** stxt) {
+  if (stxt) free_stxt(*stxt);
+}
+
+void free_dimension2_frame(Gco_dim2_frame** frame) {
+  if (frame) free_frame(*frame);
+}
+
 void free_dimension2_text(Gco_char_block2** text) {
   if (!text || !*text) return;
   Gco_char_block2* t = *text;

@@ -204,6 +204,9 @@ Gco_dim2_term_symbol* copy_dim2_term_symbol(const Gco_dim2_term_symbol* source);
 
 void free_dimension2(DIMENSION2** record);
 void free_dimension2_text(Gco_char_block2** text);
+// A sub-text or a frame with what it owns; the pointer is nulled.
+void free_dimension2_stxt(Gco_dim2_stxt** stxt);
+void free_dimension2_frame(Gco_dim2_frame** frame);
 // Frees one graphics item with its terminator-symbol list and nulls it.
 void free_dim_graphics(Gco_dim_graphics** item);
 

@@ -47,6 +47,9 @@ int read_dim_text_v4(int element, int i, V4_text& text) {
   if (get_annotation_text(annotation_address(element), i, p) != 0) return ANN_REQUEST_FAILED;
   text.kind = p.code;
   text.chars = p.chars;
+  // Only the side texts (placement codes 7 to 11, 15 and 16) come from the
+  // model as they stand.
+  text.model_chars = (p.code >= 7 && p.code <= 11) || p.code == 15 || p.code == 16;
   text.font = p.font;
   text.writing_mode = p.writing_mode;
   text.linear_point[0] = p.position[0], text.linear_point[1] = p.position[1];

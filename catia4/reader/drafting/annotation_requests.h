@@ -52,6 +52,9 @@ struct V4_text {
   double thickness = 0;
   int colour = 0;
   int texture = 1;
+  // The characters are the model's own (EBCDIC in an MVS model); the
+  // decoders write the value and tolerance texts they format in ASCII.
+  bool model_chars = true;
 };
 // Text i (from 1) of a dimension: piece i of its joined text.
 int read_dim_text_v4(int element, int i, V4_text& text);

@@ -59,6 +59,8 @@ double readable_angle(double a) {
 char justification(int code) { return code == 2 ? 'c' : code == 3 ? 'r' : 'l'; }
 char vjustification(int code) { return code == 2 ? 'm' : code == 3 ? 't' : 'b'; }
 
+}  // namespace
+
 bool append_text(DIMENSION2* d, Gco_char_block2* t) {
   Gco_char_block2** list =
       static_cast<Gco_char_block2**>(gco_realloc(d->text, static_cast<size_t>(d->ntext + 1) * sizeof(Gco_char_block2*)));
@@ -96,6 +98,8 @@ bool piece_string(const std::string& chars, const char* font_name, int& divisor,
   s->nchars = static_cast<int>(c.size());
   return true;
 }
+
+namespace {
 
 int dr_cat_text(int model, int element, double view_angle, int colour, DIMENSION2* d) {
   Gco_char_block2* t = create_dimension2_text(0);

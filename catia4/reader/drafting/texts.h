@@ -28,6 +28,17 @@ int cinrgc(int model, char names[16], double& symbol_angle, double& symbol_lengt
 int read_note_leaders(int model, int element, double view_scale, double left[2], double right[2], int& nl,
                       int& nr, double ends[][2]);
 
+// Appends a text to the record, a sub-text to a text: false when the list
+// cannot grow (nothing changed).
+bool append_text(DIMENSION2* d, Gco_char_block2* t);
+bool append_stxt(Gco_char_block2* t, Gco_dim2_stxt* s);
+
+// The characters of a piece as GCO character codes in the font's map, into
+// the sub-text's string: double-byte texts of the KANK and KANJ fonts
+// converted (divisor 2), else EBCDIC texts of MVS models; false when memory
+// runs out.
+bool piece_string(const std::string& chars, const char* font_name, int& divisor, Gco_char_string* s);
+
 // A text element into the next slot (kind 'c' of the annotation entry):
 // 0, or -1 (logged).
 int dr_cat_text_element(int model, int element, int layer, char usage, double view_angle, double view_scale,
