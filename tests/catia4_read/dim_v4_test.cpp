@@ -404,6 +404,43 @@ TEST_P(Dim_v4, symbols_attach_to_the_piece_they_lie_on_once) {
   EXPECT_EQ(a->term_symbols[1]->location, 2);
 }
 
+// A text with leader anchored at (100, 50): two leader records, three
+// points, then one point (50, 60) drawn 0.7 thick.
+Annotation leader_text() {
+  Annotation a;
+  a.header.kind = 15;
+  a.header.x = 100;
+  a.header.y = 50;
+  a.geometry.u16(48, 2);
+  a.geometry.u8(64, 3).u8(67, 8).f64(80, 0).f64(88, 0).f64(104, 10).f64(112, 0).f64(128, 10).f64(136, 10);
+  a.geometry.u8(152, 1).u8(155, 1).f32(160, 0.7).u16(164, 0).f64(176, 50).f64(184, 60).size(192);
+  a.values.values.resize(1);
+  a.areas.d(8, 0).s(40, 0).w(12, 0).b(90, 0);
+  a.graphic.items = {graphic_item(1, 0, 0, 0, 8)};
+  return a;
+}
+
+TEST_P(Dim_v4, a_text_with_leader_gets_its_leader_lines_without_symbols) {
+  Model_builder m(form());
+  const int h = add_annotation(m, leader_text());
+  open(m);
+  for (int assoc : {0, 1}) {
+    run_settings.pt_assoc = assoc;
+    GCO_block_struct* b = nullptr;
+    ASSERT_EQ(read(h, 1, b), 0);
+    const DIMENSION2* d = static_cast<const DIMENSION2*>(b->gco_data[0].entity);
+    EXPECT_EQ(d->dim_type, 9);
+    EXPECT_EQ(d->sub_type, -1);
+    ASSERT_EQ(d->ngraphics, 4);
+    for (int g = 0; g < 4; ++g) EXPECT_EQ(d->graphics[g]->type, assoc ? 2 : 1) << g;
+    EXPECT_NEAR(line_of(d, 3).start.x, 50, 1e-9);
+    EXPECT_NEAR(line_of(d, 3).end.x, 100, 1e-9);
+    EXPECT_NEAR(d->graphics[3]->line_width, 0.7, 1e-6);
+    EXPECT_EQ(d->nsymbols, 0) << "leaders carry no terminator symbols";
+  }
+  run_settings.pt_assoc = 0;
+}
+
 // A ring head (subtype 3) and its parts, linked by the second kind-122 link
 // of each element; every part a distance of its own height.
 struct Ring {
@@ -419,6 +456,7 @@ Ring add_ring(Model_builder& m, int parts, int part_type = 133) {
   for (int k = 0; k < parts; ++k) {
     Annotation p = distance();
     p.type = part_type;
+    p.areas.s(25, 0.5);  // a vertex angle both number forms hold exactly
     const double y = 10 + 10 * k;
     p.geometry.f64(16, y).f64(32, y);
     r.parts.push_back(add_annotation(m, p));
@@ -486,14 +524,34 @@ INSTANTIATE_TEST_SUITE_P(Forms, Dim_v4, ::testing::Values(Form::aix, Form::mvs),
 
 namespace c4test {
 
-int add_v4_distance(Model_builder& m, int plane, int subtype, int layer) {
-  const int h = add_annotation(m, distance());
+namespace {
+int place(Model_builder& m, int h, int plane, int subtype, int layer) {
   Element& e = m.element(h);
   e.subtype = subtype;
   e.number = plane;
   e.layer = layer;
   e.chain = Chain::master_group;
   return h;
+}
+}  // namespace
+
+int add_v4_distance(Model_builder& m, int plane, int subtype, int layer) {
+  Annotation a = distance();
+  a.areas.s(25, 0.5);
+  return place(m, add_annotation(m, a), plane, subtype, layer);
+}
+
+int add_v4_leader_text(Model_builder& m, int plane, int layer) {
+  return place(m, add_annotation(m, leader_text()), plane, 1, layer);
+}
+
+int add_v4_ring(Model_builder& m, int plane, int layer, int parts) {
+  const Ring r = add_ring(m, parts);
+  for (int k = 0; k < parts; ++k)
+    link(m, r.parts[static_cast<size_t>(k)], k == 0 ? r.head : r.parts[static_cast<size_t>(k - 1)],
+         k + 1 == parts ? r.head : r.parts[static_cast<size_t>(k + 1)]);
+  link(m, r.head, r.parts.back(), r.parts.front());
+  return place(m, r.head, plane, 3, layer);
 }
 
 }  // namespace c4test

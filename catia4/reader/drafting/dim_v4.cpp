@@ -11,8 +11,10 @@
 #include "catia4/reader/drafting/annotation_requests.h"
 #include "catia4/reader/drafting/background_planes.h"
 #include "catia4/reader/drafting/decode/annotation_counts.h"
+#include "catia4/reader/drafting/dim_v4_appearance.h"
 #include "catia4/reader/drafting/dim_v4_lines.h"
 #include "catia4/reader/drafting/dim_v4_symbols.h"
+#include "catia4/reader/drafting/dim_v4_texts.h"
 #include "gco/model/entity_header.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
@@ -190,8 +192,11 @@ int dr_cat_dim_v4(int model, int element, int subtype, int layer, int usage, int
     if (ring) {
       next_annotation_part(model, element, previous, current, done, error);
       if (error == 0 && current > 0) {
-        if (std::find(seen.begin(), seen.end(), current) != seen.end() || static_cast<int>(seen.size()) >= bound) {
+        if (std::find(seen.begin(), seen.end(), current) != seen.end()) {
           log_error("Error: annotation part %d met twice in the ring of %d\n", current, element);
+          error = kBrokenLink;
+        } else if (static_cast<int>(seen.size()) >= bound) {
+          log_error("Error: annotation ring of %d has more parts than the model has elements\n", element);
           error = kBrokenLink;
         } else {
           seen.push_back(current);
@@ -236,6 +241,8 @@ int dr_cat_dim_v4(int model, int element, int subtype, int layer, int usage, int
         log_debug("Debug: number of geometric components %d\n", c.geometric);
         log_debug("Debug: number of masks %d\n", c.masks);
       }
+      if (appearance) dr_cat_dim_appearance_v4(model, current, d);
+      dr_cat_dim_text_items_v4(model, current, c.texts, c.frames, d, slots, annotation_colour);
       dr_cat_dim_lines_v4(model, current, c.dim_lines, c.ext_lines, c.symbols, c.masks, d, annotation_colour, type);
       dr_cat_dim_symbols_v4(model, current, 0, c.symbols, 0, -1, d, annotation_colour);
       dr_cat_dim_geometry_v4(model, current, c.geometric, d, annotation_colour);
