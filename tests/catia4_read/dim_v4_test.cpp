@@ -12,6 +12,8 @@
 #include "catia4/reader/drafting/dim_v4.h"
 #include "catia4/reader/drafting/dim_v4_lines.h"
 #include "catia4/reader/drafting/dim_v4_symbols.h"
+#include "catia4/reader/drafting/decode/annotation_counts.h"
+#include "catia4/reader/drafting/decode/graphic_components.h"
 #include "gco/model/entity_header.h"
 #include "gco/model/gco_alloc.h"
 #include "gco/model/gco_block.h"
@@ -126,6 +128,80 @@ TEST(Dim_v4_kinds, kinds_and_sub_kinds_to_dim_type_and_sub_type) {
   v4_symbol_gco_type(14, type, sub_type);
   EXPECT_EQ(type, -1);
   EXPECT_EQ(sub_type, -1);
+}
+
+TEST(Dim_v4_kinds, frame_connectors_by_their_number) {
+  struct Case {
+    int b, r, g, s;
+    int m, n, k;
+    double e1, e2;
+  } cases[] = {
+      // One connector: the primary kind when drawn, else the dual one.
+      {1, 1, 2, 0, 0, 0, 2, 1, 2},
+      {1, 1, 1, 3, 1, 0, 3, 1, 2},
+      // Primary and dual: no end length is dropped.
+      {1, 2, 2, 3, 0, 0, 2, 1, 2},
+      {2, 2, 2, 3, 1, 0, 3, 1, 2},
+      // A chamfer's two values on one line: the first without its after
+      // length, the second without its before length.
+      {1, 2, 3, 1, 0, 0, 3, 1, 0},
+      {2, 2, 3, 1, 0, 1, 3, 0, 2},
+      {1, 2, 1, 2, 1, 0, 2, 1, 0},
+      {2, 2, 1, 2, 1, 1, 2, 0, 2},
+      // Both values on both lines.
+      {1, 4, 2, 3, 0, 0, 2, 1, 0},
+      {2, 4, 2, 3, 0, 1, 2, 0, 2},
+      {3, 4, 2, 3, 1, 0, 3, 1, 0},
+      {4, 4, 2, 3, 1, 1, 3, 0, 2},
+  };
+  for (const Case& c : cases) {
+    const Connector_request q = frame_connector_request(c.b, c.r, c.g, c.s, 1, 2);
+    EXPECT_EQ(q.m, c.m) << c.b << " of " << c.r << " g " << c.g << " s " << c.s;
+    EXPECT_EQ(q.n, c.n) << c.b << " of " << c.r << " g " << c.g << " s " << c.s;
+    EXPECT_EQ(q.k, c.k) << c.b << " of " << c.r << " g " << c.g << " s " << c.s;
+    EXPECT_EQ(q.e1, c.e1) << c.b << " of " << c.r << " g " << c.g << " s " << c.s;
+    EXPECT_EQ(q.e2, c.e2) << c.b << " of " << c.r << " g " << c.g << " s " << c.s;
+  }
+}
+
+TEST_P(Dim_v4, geometric_components_follow_the_text) {
+  Model_builder m(form());
+  // A stacked fraction 2 3/4 with stacked tolerances: three bars.
+  Annotation f = distance();
+  f.texts.size = 2.0;
+  f.areas.b(14, 1).b(18, 3);
+  Value_block v;
+  v.value = 2.75;
+  v.precision = 8;
+  v.precision_type = 2;
+  f.values.values = {v};
+  f.values.tolerances = {Tolerance_entry{1, 1, 1.25}, Tolerance_entry{1, 2, -1.25}};
+  const int fraction = add_annotation(m, f);
+  open(m);
+  int count = 0;
+  ASSERT_EQ(count_geometric_components(element(fraction), count), 0);
+  ASSERT_EQ(count, 3);
+  DIMENSION2* d = record();
+  dr_cat_dim_geometry_v4(1, id(fraction), count, d, 6);
+  ASSERT_EQ(d->ngraphics, 3);
+  for (int bar = 1; bar <= 3; ++bar) {
+    double thickness = 0;
+    int colour = 0;
+    Line_points l;
+    ASSERT_EQ(build_fraction_bar(element(fraction), bar, thickness, colour, l), 0);
+    const Gco_dim_graphics& g = *d->graphics[bar - 1];
+    EXPECT_EQ(g.type, 1);
+    EXPECT_EQ(g.sub_type, 0);
+    EXPECT_DOUBLE_EQ(g.dim_graphics.dim_line.start.x, l.start[0]) << bar;
+    EXPECT_DOUBLE_EQ(g.dim_graphics.dim_line.end.y, l.end[1]) << bar;
+    EXPECT_EQ(g.colour, 6) << "colour index 0 takes the annotation colour";
+  }
+  // Components beyond the count are skipped.
+  DIMENSION2* more = record();
+  dr_cat_dim_geometry_v4(1, id(fraction), count + 2, more, 6);
+  EXPECT_EQ(more->ngraphics, 3);
+  V4_geometric_component c;
+  EXPECT_EQ(read_geometric_component(1, id(fraction), 4, c), 1994);
 }
 
 TEST_P(Dim_v4, a_distance_with_terminators_at_both_ends) {

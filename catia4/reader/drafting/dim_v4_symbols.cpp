@@ -180,6 +180,36 @@ void dr_cat_dim_symbols_v4(int model, int part, int kind, int symbols, int compo
   }
 }
 
+Connector_request frame_connector_request(int b, int r, int g, int s, double e1, double e2) {
+  Connector_request q;
+  q.e1 = e1, q.e2 = e2;
+  switch (b) {
+    case 1:
+      if (g >= 2) {
+        q.m = 0, q.k = g;
+        if ((r == 2 && s < 2) || r == 4) q.e2 = 0;
+      } else {
+        q.k = s;
+        if (r == 2) q.e2 = 0;
+      }
+      break;
+    case 2:
+      if (g < 2) {
+        q.n = 1, q.k = s, q.e1 = 0;
+      } else if (s < 2) {
+        q.m = 0, q.n = 1, q.k = g, q.e1 = 0;
+      } else if (r == 2) {
+        q.k = s;
+      } else {
+        q.m = 0, q.n = 1, q.k = g, q.e1 = 0;
+      }
+      break;
+    case 3: q.k = s, q.e2 = 0; break;
+    default: q.n = 1, q.k = s, q.e1 = 0; break;
+  }
+  return q;
+}
+
 int read_geometric_component(int, int part, int i, V4_geometric_component& c) {
   c = V4_geometric_component{};
   int v = 0, h = 0, r = 0, texts = 0;
@@ -199,36 +229,10 @@ int read_geometric_component(int, int part, int i, V4_geometric_component& c) {
   if (b >= 1 && b <= r) {
     Frame_connector_info f;
     if (get_frame_connector_info(part, f) != 0) return ANN_REQUEST_FAILED;
-    const int g = f.g, s = f.s;
-    int m = 1, n = 0, k = 0;
-    double e1 = f.e1, e2 = f.e2;
-    switch (b) {
-      case 1:
-        if (g >= 2) {
-          m = 0, k = g;
-          if ((r == 2 && s < 2) || r == 4) e2 = 0;
-        } else {
-          k = s;
-          if (r == 2) e2 = 0;
-        }
-        break;
-      case 2:
-        if (g < 2) {
-          n = 1, k = s, e1 = 0;
-        } else if (s < 2) {
-          m = 0, n = 1, k = g, e1 = 0;
-        } else if (r == 2) {
-          k = s;
-        } else {
-          m = 0, n = 1, k = g, e1 = 0;
-        }
-        break;
-      case 3: k = s, e2 = 0; break;
-      default: n = 1, k = s, e1 = 0; break;
-    }
+    Connector_request q = frame_connector_request(b, r, f.g, f.s, f.e1, f.e2);
     c.thickness = f.thickness;
     c.colour = f.colour;
-    return get_frame_connector_geometry(part, m, n, k, e1, e2, f.x, c);
+    return get_frame_connector_geometry(part, q.m, q.n, q.k, q.e1, q.e2, f.x, c);
   }
   if (count_symbol_texts(part, texts) != 0) return ANN_REQUEST_FAILED;
   const int t = i - r - h - v;

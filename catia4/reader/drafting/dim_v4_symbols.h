@@ -20,6 +20,16 @@ void dr_cat_dim_geometry_v4(int model, int part, int components, DIMENSION2* rec
 // connectors and the symbol texts, in this order.  0 or 1994.
 int read_geometric_component(int model, int part, int i, V4_geometric_component& c);
 
+// What frame connector b (1 to r) of r asks for, from the primary and dual
+// connector kinds g and s and the end lengths: the dual line (m 1) or the
+// value line (0), the second value of a chamfer (n 1), the kind k and the
+// end lengths kept.
+struct Connector_request {
+  int m = 1, n = 0, k = 0;
+  double e1 = 0, e2 = 0;
+};
+Connector_request frame_connector_request(int b, int r, int g, int s, double e1, double e2);
+
 // The GCO terminator type and sub type of a symbol type; -1 and -1 for a
 // type outside 0 to 13.
 void v4_symbol_gco_type(int symbol, int& type, int& sub_type);
