@@ -266,6 +266,8 @@ TEST_P(Dim_v4_texts, simple_texts_lines_angles_and_justification) {
   const int kept = add_annotation(m, simple_text({Text_spec{stored("UP"), 9}}, 5, 1, 120));
   const int longer = add_annotation(m, simple_text({Text_spec{stored(long_text), 9}}));
   const int empty = add_annotation(m, simple_text({Text_spec{"", 9}}));
+  // Graphism 11 is a KANJ font: double-byte text, two trailing blanks cut.
+  const int kanji = add_annotation(m, simple_text({Text_spec{"\x45\x41\x45\x42  ", 9, 0, 1, 11}}));
   Annotation two = simple_text({Text_spec{stored("AB"), 9}, Text_spec{stored("CDE"), 9}});
   two.graphic.items.clear();
   two.graphic.count_override = 3;
@@ -320,6 +322,16 @@ TEST_P(Dim_v4_texts, simple_texts_lines_angles_and_justification) {
     EXPECT_EQ(chars_of(t->stxt[1]), "CDE");
     EXPECT_EQ(t->stxt[1]->nline, 2);
     EXPECT_GT(t->stxt[0]->origin.y, t->stxt[1]->origin.y);
+  }
+
+  {
+    DIMENSION2* d = record(-1);
+    dr_cat_dim_text_items_v4(1, id(kanji), 1, 0, d, nullptr, 7);
+    ASSERT_EQ(d->ntext, 1);
+    const Gco_dim2_stxt* s = d->text[0]->stxt[0];
+    EXPECT_STREQ(s->params.font_name, "KANJ");
+    ASSERT_EQ(s->string->nchars, 4);
+    EXPECT_NE(chars_of(s), "\x45\x41\x45\x42");  // converted
   }
 
   // An empty text has width and spacing 0, not NaN.
@@ -380,6 +392,41 @@ TEST_P(Dim_v4_texts, frames_by_owner_type_and_outline) {
   ASSERT_NE(r->text[0]->frame, nullptr);
   EXPECT_EQ(r->text[0]->frame->type, 0);
   EXPECT_EQ(r->text[0]->stxt[0]->frame, nullptr);
+}
+
+TEST_P(Dim_v4_texts, every_failing_allocation_is_survived_without_a_leak) {
+  Model_builder m(form());
+  Annotation a = distance(1);
+  a.values.values.push_back(Value_block{0.984});
+  a.values.tolerances = {Tolerance_entry{1, 1, 0.05}, Tolerance_entry{1, 2, -0.05}};
+  a.texts.items = {Text_spec{stored("MAIN"), 2}, Text_spec{stored("DUAL"), 13}};
+  const int h = add_annotation(m, a);
+  open(m);
+  open_progress();
+
+  // The whole run once, for its size.
+  const long base = gco_alloc_live();
+  DIMENSION2* full = create_dimension2(-2);
+  dr_cat_dim_appearance_v4(1, id(h), full);
+  dr_cat_dim_text_items_v4(1, id(h), 8, 2, full, nullptr, 3);
+  const int texts = full->ntext;
+  free_dimension2(&full);
+  ASSERT_EQ(gco_alloc_live(), base);
+  ASSERT_GT(texts, 3);
+  bool reached_end = false;
+  for (long skip = 0; skip < 2000 && !reached_end; ++skip) {
+    DIMENSION2* d = create_dimension2(-2);
+    ASSERT_NE(d, nullptr);
+    gco_alloc_fail_after(skip);
+    dr_cat_dim_appearance_v4(1, id(h), d);
+    dr_cat_dim_text_items_v4(1, id(h), 8, 2, d, nullptr, 3);
+    reached_end = gco_alloc_fault_pending() == 1;
+    gco_alloc_faults_off();
+    for (int k = 0; k < d->ntext; ++k) ASSERT_NE(d->text[k], nullptr) << skip;
+    free_dimension2(&d);
+    ASSERT_EQ(gco_alloc_live(), base) << "allocation " << skip;
+  }
+  EXPECT_TRUE(reached_end);
 }
 
 TEST(Dim_v4_text_tables, kinds_to_types_and_groups) {

@@ -1,5 +1,6 @@
 #include "catia4/reader/drafting/annotation_parameters.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "catia4/reader/drafting/annotation_requests.h"
