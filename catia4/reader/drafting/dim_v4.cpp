@@ -6,7 +6,6 @@
 #include "catia4/file/colour_modes.h"
 #include "catia4/file/element_entry.h"
 #include "catia4/file/reader_state.h"
-#include "catia4/read/colours_axes.h"
 #include "catia4/reader/drafting/annotation_parameters.h"
 #include "catia4/reader/drafting/annotation_requests.h"
 #include "catia4/reader/drafting/background_planes.h"
@@ -171,12 +170,8 @@ int dr_cat_dim_par_v4(int, int, int, int, HEntity_definition*, DIMENSION2*) { re
 
 int dr_cat_dim_v4(int model, int element, int subtype, int layer, int usage, int plane, int colour, int& count,
                   HEntity_definition* slots) {
-  int annotation_colour = colour;
-  const int adjusted = adjust_cat_colour(model, element, kType98);
-  if (adjusted != 0) {
-    annotation_colour = adjusted;
-    get_cat_colour(model, annotation_colour);
-  }
+  // The colour mode's colour when it gives one, else the element's.
+  const int annotation_colour = component_colour(model, adjust_cat_colour(model, element, kType98), colour);
   const bool ring = subtype == 3;
   const bool appearance = subtype == 2 || subtype == 3;
   int error = 0, done = 0, previous = 0, current = 0, type = 0;

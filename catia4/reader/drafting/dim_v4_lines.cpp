@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "catia4/read/colours_axes.h"
 #include "catia4/reader/drafting/annotation_requests.h"
 #include "catia4/reader/drafting/arrows_areas.h"
 #include "catia4/reader/drafting/decode/annotation_counts.h"
@@ -30,13 +29,6 @@ int dim_line_graphic_type(int kind) { return kind <= 2 ? 0 : 2; }
 // lines and leaders.
 int symbol_component_kind(int graphic_type) {
   return graphic_type == 0 ? V4_ON_DIMENSION_LINE : V4_ON_EXTENSION_LINE;
-}
-
-int resolved_colour(int model, int index, int fallback) {
-  if (index == 0) return fallback;
-  int c = index;
-  get_cat_colour(model, c);
-  return c;
 }
 
 // The angle of P about C, 0 to 2 pi.
@@ -215,7 +207,7 @@ void dr_cat_dim_lines_v4(int model, int part, int dim_lines, int ext_lines, int 
       continue;
     }
     c = read;
-    const int rgb = resolved_colour(model, c.colour, colour);
+    const int rgb = component_colour(model, c.colour, colour);
     if (debug_at(10)) log_debug("Debug: Dimension line %d type is %s\n", i, dim_line_label(c.kind));
     dr_cat_dim_store_lines_v4(model, part, dim_line_graphic_type(c.kind), i, c.thickness, rgb, c.texture,
                               c.geometry_type, c.geometry, masks, symbols, type < 9, record);
@@ -229,7 +221,7 @@ void dr_cat_dim_lines_v4(int model, int part, int dim_lines, int ext_lines, int 
       continue;
     }
     c = read;
-    const int rgb = resolved_colour(model, c.colour, colour);
+    const int rgb = component_colour(model, c.colour, colour);
     if (debug_at(10)) log_debug("Debug: Extension line component %d line %d\n", j, c.kind);
     dr_cat_dim_store_lines_v4(model, part, ext_type, j, c.thickness, rgb, c.texture, c.geometry_type, c.geometry,
                               masks, symbols, type < 9, record);

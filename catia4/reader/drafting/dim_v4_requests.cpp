@@ -1,5 +1,6 @@
 #include "catia4/reader/drafting/dim_v4_requests.h"
 
+#include "catia4/read/colours_axes.h"
 #include "catia4/reader/drafting/annotation_requests.h"
 #include "catia4/reader/drafting/decode/annotation_counts.h"
 #include "catia4/reader/drafting/decode/annotation_records.h"
@@ -22,6 +23,13 @@ void put_points(const Line_points& l, int& type, double g[6]) {
 }
 
 }  // namespace
+
+int component_colour(int model, int index, int annotation_colour) {
+  if (index == 0) return annotation_colour;
+  int c = index;
+  get_cat_colour(model, c);
+  return c;
+}
 
 int read_dim_line_v4(int element, int i, V4_line_component& c) {
   Dim_line line;

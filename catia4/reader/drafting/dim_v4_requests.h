@@ -7,6 +7,10 @@
 // decoder behind it, 1994.
 #include "catia4/reader/drafting/decode/text_boxes.h"
 
+// The RGB colour of a component's colour index; index 0 takes the
+// annotation's colour.
+int component_colour(int model, int index, int annotation_colour);
+
 // A line or arc component.
 struct V4_line_component {
   int kind = 0;  // dimension line kind 1 to 6, or the extension line's number

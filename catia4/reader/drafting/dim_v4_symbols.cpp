@@ -3,7 +3,6 @@
 #include <cmath>
 #include <vector>
 
-#include "catia4/read/colours_axes.h"
 #include "catia4/reader/drafting/annotation_parameters.h"
 #include "catia4/reader/drafting/annotation_requests.h"
 #include "catia4/reader/drafting/arrows_areas.h"
@@ -37,13 +36,6 @@ constexpr Symbol_name kSymbols[] = {
     {"cross", 2, 0},         {"x", 6, 0},
 };
 constexpr int kSymbolTypes = static_cast<int>(sizeof kSymbols / sizeof kSymbols[0]);
-
-int resolved_colour(int model, int index, int fallback) {
-  if (index == 0) return fallback;
-  int c = index;
-  get_cat_colour(model, c);
-  return c;
-}
 
 // Distance d of P from the graphic and its place g along it (0 start, 1
 // end): true when the graphic is a line or an arc that the point projects
@@ -145,8 +137,8 @@ void dr_cat_dim_symbols_v4(int model, int part, int kind, int symbols, int compo
     Annotation_values reversal;
     util_dim_yrepn(model, part, "USYPOS  ", ANN_PARAM_INT, 1, "symbol reversal", reversal);
     t->symbol_in = 0;
-    t->colour = resolved_colour(model, s.colour, colour);
-    t->int_colour = resolved_colour(model, s.internal_colour, colour);
+    t->colour = component_colour(model, s.colour, colour);
+    t->int_colour = component_colour(model, s.internal_colour, colour);
     t->line_font = s.font;
     t->line_density = 0;
     t->line_width = s.width;
@@ -248,7 +240,7 @@ void dr_cat_dim_geometry_v4(int model, int part, int components, DIMENSION2* rec
       if (debug_at(4)) log_warning("Warning: reading graphics data information %d\n", i);
       continue;
     }
-    const int rgb = resolved_colour(model, c.colour, colour);
+    const int rgb = component_colour(model, c.colour, colour);
     dr_cat_dim_grapics(1, c.thickness, rgb, c.texture, c.geometry_type == 2 ? 2 : 1, c.geometry, record->ngraphics,
                        record->graphics);
   }
