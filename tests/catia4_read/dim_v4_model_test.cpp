@@ -3,6 +3,7 @@
 // forms of the .gco file.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -12,6 +13,8 @@
 #include "gco/model/attributes.h"
 #include "gco/model/gco_block.h"
 #include "gco/records/dimension2.h"
+#include "runtime/core/progress.h"
+#include "runtime/core/progress_xml.h"
 #include "runtime/core/run_state.h"
 #include "tests/catia4_read/dim_v4_samples.h"
 #include "tests/support/catia4_drafting_builder.h"
@@ -122,6 +125,28 @@ TEST_F(Dim_v4_model, a_draft_with_version_3_and_version_4_dimensions) {
     compare_blocks(blocks_[0], blocks_[2], loaded);
     EXPECT_TRUE(loaded.empty()) << loaded.joined();
   }
+}
+
+TEST_F(Dim_v4_model, the_xml_progress_file_of_the_read_is_well_formed) {
+  if (std::system("xmllint --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "no xmllint";
+  progress_switches.xml = 1;
+  progress_switches.screen_print = 0;
+  progress_switches.debug = 1;
+  open_progress();
+  begin_read_leg_xml("CATIA V4", "1.0");
+  // Every trace of the annotation readers, and their warnings.
+  run_settings.debug_level = 10;
+  Ids ids;
+  EXPECT_EQ(read(Form::aix, blocks_[0], ids), 0);
+  run_settings.debug_level = 0;
+  end_read_leg_xml();
+  close_progress_xml();
+  const std::string text = progress_text();
+  close_progress_file();
+  EXPECT_NE(text.find("dimension type is distance"), std::string::npos) << text;
+  EXPECT_NE(text.find("Symbol type arrow closed"), std::string::npos) << text;
+  const std::string command = std::string("xmllint --noout '") + progress_file_path + "' 2>&1";
+  EXPECT_EQ(std::system(command.c_str()), 0) << text;
 }
 
 }  // namespace
