@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "catia4/reader/drafting/annotation_entry.h"
 #include "catia4/reader/drafting/arrows_areas.h"
 #include "catia4/reader/drafting/dim_v4.h"
 #include "catia4/reader/drafting/dim_v4_lines.h"
@@ -591,6 +592,45 @@ TEST_P(Dim_v4, rings_of_parts) {
   const std::string twice = "Error: annotation part " + std::to_string(id(plain.parts[0])) +
                             " met twice in the ring of " + std::to_string(id(plain.head));
   EXPECT_NE(progress_text().find(twice), std::string::npos) << progress_text();
+}
+
+TEST_P(Dim_v4, every_failing_allocation_is_survived_without_a_leak) {
+  Model_builder m(form());
+  const int masked = add_annotation(m, ansi_distance());
+  Ring ring = add_ring(m, 2);
+  link(m, ring.head, ring.parts[1], ring.parts[0]);
+  link(m, ring.parts[0], ring.head, ring.parts[1]);
+  link(m, ring.parts[1], ring.parts[0], ring.head);
+  open(m);
+  open_progress();
+  for (const int h : {masked, ring.head}) {
+    const int subtype = h == masked ? 2 : 3;
+    HEntity_definition* slots = static_cast<HEntity_definition*>(gco_calloc(2, sizeof(HEntity_definition)));
+    ASSERT_NE(slots, nullptr);
+    const long base = gco_alloc_live();
+    bool reached_end = false;
+    for (long skip = 0; skip < 5000 && !reached_end; ++skip) {
+      int count = 0;
+      gco_alloc_fail_after(skip);
+      const int rc = dr_cat_dim_v4(1, id(h), subtype, 1, 'n', 7, 3, count, slots);
+      reached_end = gco_alloc_fault_pending() == 1;
+      gco_alloc_faults_off();
+      ASSERT_EQ(count, rc == 0 ? 1 : 0) << skip;
+      if (rc == 0) {
+        const DIMENSION2* d = static_cast<const DIMENSION2*>(slots[0].entity);
+        for (int k = 0; k < d->ngraphics; ++k) ASSERT_NE(d->graphics[k], nullptr) << skip;
+        for (int k = 0; k < d->nsymbols; ++k) ASSERT_NE(d->term_symbols[k], nullptr) << skip;
+        for (int k = 0; k < d->ntext; ++k) ASSERT_NE(d->text[k], nullptr) << skip;
+        if (reached_end) {
+          EXPECT_EQ(d->nsymbols, h == masked ? 2 : 4);
+        }
+        free_drafting_slot(slots[0]);
+      }
+      ASSERT_EQ(gco_alloc_live(), base) << "allocation " << skip;
+    }
+    EXPECT_TRUE(reached_end);
+    gco_free(slots);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, Dim_v4, ::testing::Values(Form::aix, Form::mvs),
