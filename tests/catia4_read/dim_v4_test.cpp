@@ -518,6 +518,27 @@ TEST_P(Dim_v4, a_text_with_leader_gets_its_leader_lines_without_symbols) {
   run_settings.pt_assoc = 0;
 }
 
+TEST_P(Dim_v4, a_symbol_of_type_0_keeps_the_default_length) {
+  Model_builder m(form());
+  Annotation a = distance();
+  a.areas.w(3, 0);
+  const int h = add_annotation(m, a);
+  open(m);
+  DIMENSION2* d = record();
+  // A line 30 long through both symbol positions.
+  const double g[6] = {-5, 10, 25, 10, 0, 0};
+  const int gi = dr_cat_dim_grapics(0, 0.2, 3, 1, 1, g, d->ngraphics, d->graphics);
+  dr_cat_dim_symbols_v4(1, id(h), V4_ON_DIMENSION_LINE, 2, 1, gi, d, 3);
+  dr_cat_dim_symbols_v4(1, id(h), 0, 2, 0, -1, d, 3);
+  ASSERT_EQ(d->nsymbols, 2);
+  for (int k = 0; k < 2; ++k) {
+    EXPECT_EQ(d->term_symbols[k]->type, 0);
+    EXPECT_EQ(d->term_symbols[k]->sub_type, 0);
+    EXPECT_NEAR(d->term_symbols[k]->length, 30.0 / 20, 1e-12) << "a twentieth of the graphic";
+    EXPECT_EQ(d->term_symbols[k]->location, 0);
+  }
+}
+
 // A ring head (subtype 3) and its parts, linked by the second kind-122 link
 // of each element; every part a distance of its own height.
 struct Ring {
