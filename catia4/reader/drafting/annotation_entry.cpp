@@ -10,6 +10,7 @@
 #include "catia4/reader/drafting/realm_move.h"
 #include "catia4/reader/drafting/texts.h"
 #include "catia4/reader/drafting/dim_v3.h"
+#include "catia4/reader/drafting/dim_v4.h"
 #include "catia4/reader/drafting/background_planes.h"
 #include "gco/ops/transform.h"
 #include "gco/model/attributes.h"
@@ -196,14 +197,17 @@ int read_ann_gco(int model, int element, int kind, int subtype, const double* wo
     case 'c':
       status = read_text(model, element, layer, colour, plane, view_scale, view_angle, slots, count, realm_mode, quiet);
       break;
-    case '[': {
+    case '[':
+    case 'b': {
       if (debug_at(4)) {
         log_debug("\n");
         log_debug("Debug: draw dim catia id %d, start gco %d, view back plane %d\n", element, count, plane);
       }
-      status = dr_cat_dim_v3(model, element, layer, 'n', plane, colour, count, slots);
+      const bool v4 = kind == 'b';
+      status = v4 ? dr_cat_dim_v4(model, element, subtype, layer, 'n', plane, colour, count, slots)
+                  : dr_cat_dim_v3(model, element, layer, 'n', plane, colour, count, slots);
       if (status != 0) {
-        log_catia_entity_error(model, element, 91);
+        log_catia_entity_error(model, element, v4 ? 98 : 91);
         set_read_error_flag();
         break;
       }
@@ -215,22 +219,11 @@ int read_ann_gco(int model, int element, int kind, int subtype, const double* wo
       } else if (move_dim_to_draw(model, slots, last, plane) != 0) {
         log_error("Error: moving dimension to DRAW realm\n");
       }
-      if (!quiet) log_processed_entity(model, element, layer, "dimension", last);
+      if (!quiet) log_processed_entity(model, element, layer, v4 ? "dimension2" : "dimension", last);
       add_colour_attribute(slots, last, 100, colour);
       if (debug_at(2)) print_dimension2(static_cast<DIMENSION2*>(slots[last].entity));
       break;
     }
-    case 'b':
-      // Version 4 annotations have no reader in this version: reported as
-      // not read.
-      if (debug_at(4)) {
-        log_debug("\n");
-        log_debug("Debug: draw dim catia id %d, start gco %d, view back plane %d\n", element, count, plane);
-      }
-      log_catia_entity_error(model, element, kind);
-      set_read_error_flag();
-      status = 5064;
-      break;
     default:
       status = 0;
       break;
