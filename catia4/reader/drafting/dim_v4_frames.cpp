@@ -5,6 +5,7 @@
 #include "catia4/reader/drafting/annotation_parameters.h"
 #include "catia4/reader/drafting/annotation_requests.h"
 #include "catia4/reader/drafting/arrows_areas.h"
+#include "catia4/reader/drafting/dim_v4_requests.h"
 #include "gco/model/gco_alloc.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
@@ -25,13 +26,6 @@ const char* kind_label(int kind) {
     case 8: return "split circle";
     default: return "Undefined";
   }
-}
-
-int colour_of(int model, int index, int annotation_colour) {
-  if (index == 0) return annotation_colour;
-  int c = index;
-  get_cat_colour(model, c);
-  return c;
 }
 
 // The frame description number of a whole (1) or sub-text (2) frame is
@@ -64,8 +58,8 @@ Gco_dim2_frame* dr_cat_text_frame_v4(int model, int part, int frames, int owner,
   for (int i = 1; i <= frames; ++i) {
     Frame_header h;
     if (get_frame_record(part, i, h) != 0 || h.text_number != owner) continue;
-    const int contour = colour_of(model, h.contour_colour, colour);
-    const int interior = colour_of(model, h.interior_colour, colour);
+    const int contour = component_colour(model, h.contour_colour, colour);
+    const int interior = component_colour(model, h.interior_colour, colour);
     Gco_dim2_frame* f = static_cast<Gco_dim2_frame*>(gco_calloc(1, sizeof(Gco_dim2_frame)));
     if (f == nullptr) {
       log_warning("Warning: unable to malloc frame structure\n");

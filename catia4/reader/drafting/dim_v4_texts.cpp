@@ -10,6 +10,7 @@
 #include "catia4/reader/drafting/decode/annotation_records.h"
 #include "catia4/reader/drafting/decode/annotation_texts.h"
 #include "catia4/reader/drafting/dim_v4_frames.h"
+#include "catia4/reader/drafting/dim_v4_requests.h"
 #include "catia4/reader/drafting/texts.h"
 #include "gco/model/gco_alloc.h"
 #include "gco/records/annotation_util.h"
@@ -20,13 +21,6 @@
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-
-int colour_of(int model, int index, int annotation_colour) {
-  if (index == 0) return annotation_colour;
-  int c = index;
-  get_cat_colour(model, c);
-  return c;
-}
 
 bool int_parameter(int model, int part, const char* key, const char* description, int& value) {
   Annotation_values p;
@@ -322,7 +316,7 @@ bool read_text_lines_v4(int model, int part, int text_type, const std::string& c
       Gco_dim2_score* score = static_cast<Gco_dim2_score*>(gco_calloc(1, sizeof(Gco_dim2_score)));
       if (score == nullptr) continue;
       score->type = kind == 2 ? 0 : kind == 3 ? 1 : kind == 4 ? 2 : -1;
-      score->colour = colour_of(model, p.colour[2], colour);
+      score->colour = component_colour(model, p.colour[2], colour);
       score->line_font = 1;
       score->line_density = 0;
       score->line_width = p.real[2];
@@ -352,7 +346,7 @@ void dr_cat_dim_text_items_v4(int model, int part, int texts, int frames, DIMENS
       log_warning("Warning: reading annotation text %d information\n", i);
       continue;
     }
-    const int text_colour = colour_of(model, text.colour, colour);
+    const int text_colour = component_colour(model, text.colour, colour);
     int primary_type = -1, dual_type = -1;
     v4_text_types(text.kind, primary_type, dual_type);
 
