@@ -235,11 +235,16 @@ TEST_P(Dim_elements, CountsAndLengthsEqualWhatIsDrawn) {
   Model_builder b(GetParam());
   c4test::add_drafting_standard(b, c4test::Drafting_standard{});
   const int subtypes[] = {16, 17, 18, 64, 65, 66, 81, 82, 83, 84, 85, 86};
+  // Each subtype plain and with the ANSI flag (byte 4), which splits
+  // radius lines around their texts.
   std::vector<int> elements;
-  for (int s : subtypes) elements.push_back(c4test::add_dimension(b, 1, s, generated(GetParam(), s)));
+  for (int ansi : {0, 1})
+    for (int s : subtypes)
+      elements.push_back(c4test::add_dimension(b, 1, s, generated(GetParam(), s).byte(4, static_cast<unsigned>(ansi))));
   open(b);
   for (size_t k = 0; k < elements.size(); ++k) {
-    SCOPED_TRACE(subtypes[k]);
+    SCOPED_TRACE(subtypes[k % std::size(subtypes)]);
+    SCOPED_TRACE(k < std::size(subtypes) ? "plain" : "ANSI");
     Dim_table_sizes sizes;
     int status = -1;
     cirdgl(1, b.data_pointer(elements[k]), sizes, status);
