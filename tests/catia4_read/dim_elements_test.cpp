@@ -235,11 +235,16 @@ TEST_P(Dim_elements, CountsAndLengthsEqualWhatIsDrawn) {
   Model_builder b(GetParam());
   c4test::add_drafting_standard(b, c4test::Drafting_standard{});
   const int subtypes[] = {16, 17, 18, 64, 65, 66, 81, 82, 83, 84, 85, 86};
+  // Each subtype plain and with the ANSI flag (byte 4), which splits
+  // radius lines around their texts.
   std::vector<int> elements;
-  for (int s : subtypes) elements.push_back(c4test::add_dimension(b, 1, s, generated(GetParam(), s)));
+  for (int ansi : {0, 1})
+    for (int s : subtypes)
+      elements.push_back(c4test::add_dimension(b, 1, s, generated(GetParam(), s).byte(4, static_cast<unsigned>(ansi))));
   open(b);
   for (size_t k = 0; k < elements.size(); ++k) {
-    SCOPED_TRACE(subtypes[k]);
+    SCOPED_TRACE(subtypes[k % std::size(subtypes)]);
+    SCOPED_TRACE(k < std::size(subtypes) ? "plain" : "ANSI");
     Dim_table_sizes sizes;
     int status = -1;
     cirdgl(1, b.data_pointer(elements[k]), sizes, status);
@@ -266,60 +271,75 @@ TEST_P(Dim_elements, CountsAndLengthsEqualWhatIsDrawn) {
 
 namespace {
 
+// The datum point lies 0.05 or 0.2 across from the line through an end of
+// the dimension's lines: kept as touched, or dropped.
 TEST_P(Dim_elements, ADistanceDimensionReadWithTheModel) {
-  Model_builder b(GetParam());
-  c4test::add_drafting_standard(b, c4test::Drafting_standard{});
-  c4test::Element datum = c4test::draw_point(0, 1, 1);
-  datum.chain = c4test::Chain::master_group;
-  const int point = b.add_element(datum);
-  const int d = c4test::add_dimension(b, 1, 17, distance(GetParam()));
-  b.element(d).chain = c4test::Chain::master_group;
-  b.element(d).links = {c4test::Link{74, point}};
-  const std::string path = temp_path("distance.model");
-  ASSERT_TRUE(c4test::write_file(path, c4test::File_builder().add(b).build()));
-  for (int realm : {231097, 0}) {
-    SCOPED_TRACE(realm);
-    run_settings.catia4_reader.model = 1;
-    run_settings.catia4_reader.dim_view_realm = realm;
-    catia4_masks.draft_setting = 2;
-    char title[81] = {};
-    ASSERT_EQ(open_catia_model(title, path.c_str(), nullptr, 0), 0);
-    GCO_block_struct block{nullptr, 0, 0, 1};
-    open_progress();
-    ASSERT_EQ(get_cat_gco(block), 0);
-    finish_model_read(path.c_str());
-    const DIMENSION2* dim = nullptr;
-    const HEntity_definition* slot = nullptr;
-    for (int i = 0; i < block.num_ents; ++i)
-      if (block.gco_data[i].header && block.gco_data[i].header->entity_type == GCO_DIMENSION2) {
-        slot = &block.gco_data[i];
-        dim = static_cast<const DIMENSION2*>(slot->entity);
+  const struct {
+    double x;
+    bool kept;
+  } datums[] = {{0.05, true}, {-0.05, true}, {0.2, false}};
+  for (const auto& c : datums) {
+    for (int realm : {231097, 0}) {
+      SCOPED_TRACE(c.x);
+      SCOPED_TRACE(realm);
+      Model_builder b(GetParam());
+      c4test::add_drafting_standard(b, c4test::Drafting_standard{});
+      c4test::Element datum = c4test::draw_point(c.x, 1, 1);
+      datum.chain = c4test::Chain::master_group;
+      const int point = b.add_element(datum);
+      const int d = c4test::add_dimension(b, 1, 17, distance(GetParam()));
+      b.element(d).chain = c4test::Chain::master_group;
+      b.element(d).links = {c4test::Link{74, point}};
+      const std::string path = temp_path("distance.model");
+      ASSERT_TRUE(c4test::write_file(path, c4test::File_builder().add(b).build()));
+      run_settings.catia4_reader.model = 1;
+      run_settings.catia4_reader.dim_view_realm = realm;
+      catia4_masks.draft_setting = 2;
+      char title[81] = {};
+      ASSERT_EQ(open_catia_model(title, path.c_str(), nullptr, 0), 0);
+      GCO_block_struct block{nullptr, 0, 0, 1};
+      open_progress();
+      ASSERT_EQ(get_cat_gco(block), 0);
+      finish_model_read(path.c_str());
+      const DIMENSION2* dim = nullptr;
+      const HEntity_definition* slot = nullptr;
+      for (int i = 0; i < block.num_ents; ++i)
+        if (block.gco_data[i].header && block.gco_data[i].header->entity_type == GCO_DIMENSION2) {
+          slot = &block.gco_data[i];
+          dim = static_cast<const DIMENSION2*>(slot->entity);
+        }
+      ASSERT_NE(dim, nullptr) << progress_text();
+      EXPECT_EQ(slot->he_id, b.data_pointer(d));
+      EXPECT_EQ(slot->header->realm, realm == 0 ? 'd' : 'v');
+      EXPECT_EQ(dim->dim_type, 0);
+      EXPECT_EQ(dim->sub_type, 4);
+      ASSERT_EQ(dim->nvals, 2);
+      EXPECT_EQ(dim->value[0], 20.0);
+      EXPECT_EQ(dim->value[1], 12.0);
+      EXPECT_EQ(dim->upper_tol_value[0], 0.5);
+      EXPECT_EQ(dim->lower_tol_value[1], -0.25);
+      EXPECT_EQ(dim->ntext, 6) << "the hidden free text makes no item";
+      EXPECT_EQ(dim->nsymbols, 4) << "two terminators on each dimension line";
+      int witness = 0, lines = 0;
+      for (int g = 0; g < dim->ngraphics; ++g) {
+        witness += dim->graphics[g]->type == 1;
+        lines += dim->graphics[g]->type == 0 && dim->graphics[g]->nsymbols == 2;
       }
-    ASSERT_NE(dim, nullptr) << progress_text();
-    EXPECT_EQ(slot->he_id, b.data_pointer(d));
-    EXPECT_EQ(slot->header->realm, realm == 0 ? 'd' : 'v');
-    EXPECT_EQ(dim->dim_type, 0);
-    EXPECT_EQ(dim->sub_type, 4);
-    ASSERT_EQ(dim->nvals, 2);
-    EXPECT_EQ(dim->value[0], 20.0);
-    EXPECT_EQ(dim->value[1], 12.0);
-    EXPECT_EQ(dim->upper_tol_value[0], 0.5);
-    EXPECT_EQ(dim->lower_tol_value[1], -0.25);
-    EXPECT_EQ(dim->ntext, 6) << "the hidden free text makes no item";
-    EXPECT_EQ(dim->nsymbols, 4) << "two terminators on each dimension line";
-    int witness = 0, lines = 0;
-    for (int g = 0; g < dim->ngraphics; ++g) {
-      witness += dim->graphics[g]->type == 1;
-      lines += dim->graphics[g]->type == 0 && dim->graphics[g]->nsymbols == 2;
+      EXPECT_EQ(witness, 3);
+      EXPECT_EQ(lines, 2);
+      if (c.kept) {
+        ASSERT_EQ(dim->ndatum, 1) << progress_text();
+        EXPECT_EQ(dim->datum[0]->he_id, b.data_pointer(point));
+        EXPECT_EQ(dim->datum[0]->type, 2);
+        EXPECT_EQ(dim->datum[0]->dim_point, 0);
+        EXPECT_EQ(dim->associative, 'y');
+      } else {
+        EXPECT_EQ(dim->ndatum, 0);
+        EXPECT_EQ(dim->associative, 'n') << "no datum touched";
+      }
+      EXPECT_EQ(dim->appearance->first_value->linear_precision, 6);
+      free_gco_block(&block);
     }
-    EXPECT_EQ(witness, 3);
-    EXPECT_EQ(lines, 2);
-    ASSERT_EQ(dim->ndatum, 1) << progress_text();
-    EXPECT_EQ(dim->datum[0]->he_id, b.data_pointer(point));
-    EXPECT_EQ(dim->datum[0]->type, 2);
-    EXPECT_EQ(dim->associative, 'y');
-    EXPECT_EQ(dim->appearance->first_value->linear_precision, 6);
-    free_gco_block(&block);
   }
   run_settings.catia4_reader.dim_view_realm = 231097;
 }

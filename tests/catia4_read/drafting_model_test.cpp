@@ -49,12 +49,16 @@ class Drafting_model : public Catia4_model_read_test {
   void TearDown() override {
     for (GCO_block_struct& b : blocks_) free_gco_block(&b);
     run_settings.catia4_reader.dim_view_realm = 231097;
+    unsetenv("VXC_DEV");
     Catia4_model_read_test::TearDown();
   }
   int read(Form form, GCO_block_struct& block, const std::string& dir) {
+    return read(c4test::drafting_sample(form), block, dir);
+  }
+  int read(const c4test::Model_builder& model, GCO_block_struct& block, const std::string& dir) {
     std::filesystem::create_directories(temp_path(dir));
     const std::string path = temp_path(dir + "/draft.model");
-    EXPECT_TRUE(c4test::write_file(path, c4test::File_builder().add(c4test::drafting_sample(form)).build()));
+    EXPECT_TRUE(c4test::write_file(path, c4test::File_builder().add(model).build()));
     run_settings.catia4_reader.model = 1;
     catia4_masks.draft_setting = 2;
     reset_drawing_numbers();
@@ -212,6 +216,74 @@ TEST_F(Drafting_model, TheDrawingRealmMovesArrowsOntoTheSheet) {
   EXPECT_NEAR(arc.origin.x, 10 - 2 * 8, 1e-4);
   EXPECT_NEAR(arc.origin.y, 20 + 2 * 4, 1e-4);
   EXPECT_NEAR(arc.radius, 20, 1e-4);
+}
+
+// Draw geometry on the plane of a drawing merged with its sheet view stays
+// on the sheet: realm 'd' in the drawing's number, its plane coordinates
+// untouched, whether read by the element walk, exploded from a draw ditto
+// or from a symbol, in both realm modes; on the other view's plane it is
+// placed in model space, realm 'v'.
+TEST_F(Drafting_model, DrawGeometryOnTheDrawingsOwnPlaneStaysOnTheSheet) {
+  setenv("VXC_DEV", "1", 1);
+  for (Form form : {Form::aix, Form::mvs})
+    for (int realm : {231097, 0}) {
+      SCOPED_TRACE(form == Form::aix ? "aix" : "mvs");
+      SCOPED_TRACE(realm);
+      c4test::Model_builder b(form);
+      b.set_workspace_planes(c4test::plane_record_values(
+          {c4test::Plane_geometry{}, c4test::Plane_geometry{{5, 0, 0}, {1, 0, 0}, {0, 0, 1}},
+           c4test::Plane_geometry{{0, 0, 7}, {0, 1, 0}, {-1, 0, 0}}}));
+      c4test::add_background_plane(b, 2);
+      c4test::add_background_plane(b, 3);
+      c4test::Draft draft = c4test::add_draft(b, "SHEET");
+      c4test::add_view(b, draft, c4test::sheet_view(2));
+      c4test::View_spec detail;
+      detail.plane = 3;
+      detail.show = 1;
+      c4test::add_view(b, draft, detail);
+      for (int plane : {2, 3}) {
+        c4test::Element p = c4test::draw_point(2, 3, plane);
+        p.chain = c4test::Chain::master_group;
+        b.add_element(p);
+      }
+      c4test::Workspace w = c4test::add_workspace(b, 7);
+      c4test::add_to_workspace(b, w, c4test::draw_point(1, 0, 7));
+      c4test::Element ditto = c4test::draw_ditto(2, w, 10, 0, 0, 2);
+      ditto.chain = c4test::Chain::master_group;
+      b.add_element(ditto);
+      const int mark = c4test::add_symbol_definition(b, "MARK", {{80, 0, 0, c4test::Payload().f64s({1, 0})}});
+      c4test::add_symbol(b, 2, mark, 4, 4, 0, 1);
+      run_settings.catia4_reader.dim_view_realm = realm;
+      open_progress();
+      free_gco_block(&blocks_[0]);
+      ASSERT_EQ(read(b, blocks_[0], form == Form::aix ? "a" : "m"), 0);
+      const GCO_block_struct& block = blocks_[0];
+      const int sheet = slot_of(block, GCO_DRAWING, 1);
+      ASSERT_GT(sheet, 0) << progress_text();
+      ASSERT_EQ(static_cast<const DRAWING*>(block.gco_data[sheet].entity)->number, 2) << "merged with its sheet view";
+      struct Expected {
+        std::array<double, 3> at;
+        char realm;
+        int plane;
+      };
+      // The symbol's point first (its pass reads before the element walk),
+      // then the draw points on planes 2 and 3 and the ditto's point.
+      const Expected expected[] = {
+          {{5, 4, 0}, 'd', 2}, {{2, 3, 0}, 'd', 2}, {{-3, 2, 7}, 'v', 3}, {{12, 0, 0}, 'd', 2}};
+      std::vector<const HEntity_definition*> points;
+      for (int i = 0; i < block.num_ents; ++i)
+        if (block.gco_data[i].header && block.gco_data[i].header->entity_type == GCO_POINT)
+          points.push_back(&block.gco_data[i]);
+      ASSERT_EQ(points.size(), std::size(expected)) << progress_text();
+      for (size_t k = 0; k < points.size(); ++k) {
+        const POINT* xyz = static_cast<const POINT*>(points[k]->entity);
+        EXPECT_NEAR(xyz->x, expected[k].at[0], 1e-9) << k;
+        EXPECT_NEAR(xyz->y, expected[k].at[1], 1e-9) << k;
+        EXPECT_NEAR(xyz->z, expected[k].at[2], 1e-9) << k;
+        EXPECT_EQ(points[k]->header->realm, expected[k].realm) << k;
+        EXPECT_EQ(points[k]->header->realm_id, expected[k].plane) << k;
+      }
+    }
 }
 
 }  // namespace

@@ -273,12 +273,10 @@ TEST_F(Drafting_read, TheSheetViewMergesIntoTheDrawing) {
     c4test::add_background_plane(b, 2);
     c4test::add_background_plane(b, 3);
     Draft d = c4test::add_draft(b, "SHEET");
-    View_spec sheet;
-    sheet.plane = 2;
+    View_spec sheet = c4test::sheet_view(2);
     sheet.scale = c.scale;
     sheet.tx = 3;
     sheet.ty = 4;
-    sheet.clip[0] = -200, sheet.clip[1] = 200, sheet.clip[2] = 200, sheet.clip[3] = -200;
     c4test::add_view(b, d, sheet);
     View_spec inner;
     inner.plane = 3;

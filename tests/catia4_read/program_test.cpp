@@ -295,10 +295,12 @@ TEST_F(Cvfil_gcv_test, drafts_are_translated_in_both_realm_modes) {
     finish_model_read(model.c_str());
     set_model_form_mvs(0);
     run_settings.catia4_reader.dim_view_realm = 231097;
-    int drawings = 0, views = 0, dims = 0, in_drawing = 0, points = 0, in_view = 0;
+    int drawings = 0, views = 0, dims = 0, in_drawing = 0, points = 0, in_view = 0, hatches = 0, lines = 0;
     for (int i = 0; i < read.num_ents; ++i) {
       const ENTITY_HEADER* h = read.gco_data[i].header;
       if (!h) continue;
+      hatches += h->entity_type == GCO_X_HATCH && h->realm == 'v' && h->realm_id == 3;
+      lines += h->entity_type == GCO_STRING && h->realm == 'v' && h->realm_id == 3;
       points += h->entity_type == GCO_POINT;
       in_view += h->entity_type == GCO_POINT && h->realm == 'v';
       drawings += h->entity_type == GCO_DRAWING;
@@ -311,6 +313,8 @@ TEST_F(Cvfil_gcv_test, drafts_are_translated_in_both_realm_modes) {
     EXPECT_EQ(dims, 5) << "the arrow, the note, the distance, the angle and the radius";
     EXPECT_EQ(points, 5) << "the model point, a draw point, the symbol's and the nested ditto's two";
     EXPECT_EQ(in_view, 4) << "draw content stays in its view in both modes";
+    EXPECT_EQ(hatches, 1) << "the area, which cannot move, stays in its view";
+    EXPECT_EQ(lines, 6) << "the line grid's six lines";
     EXPECT_EQ(in_drawing, std::string(realm) == "dim_draw_realm" ? 4 : 0)
         << "the arrow and the dimensions move, the note stays";
     free_attributes(&loaded.gco_data[0].attributes);

@@ -63,6 +63,14 @@ int add_view(Model_builder& b, Draft& draft, const View_spec& v) {
   return h;
 }
 
+View_spec sheet_view(int plane) {
+  View_spec v;
+  v.name = "*SHEET";
+  v.plane = plane;
+  v.clip[0] = -200, v.clip[1] = 200, v.clip[2] = 200, v.clip[3] = -200;
+  return v;
+}
+
 int add_background_plane(Model_builder& b, int number) {
   Element e;
   e.type = 83;

@@ -39,6 +39,10 @@ struct Draft {
 Draft add_draft(Model_builder& b, const std::string& name);
 // A view element on the draft; its handle.
 int add_view(Model_builder& b, Draft& draft, const View_spec& view);
+// A view of the whole sheet on the plane: scale 1, no 3D geometry, its clip
+// enclosing views of the default clip.  A run with VXC_DEV set merges the
+// draft's drawing with it, so that the plane becomes the drawing's own.
+View_spec sheet_view(int plane);
 
 // A background plane element (type 83, subtype 128) numbered `number` in
 // the master work space's group.
