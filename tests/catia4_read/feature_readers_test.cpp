@@ -110,6 +110,7 @@ class Feature_reader_test : public Catia4_model_read_test, public ::testing::Wit
   }
   GCO_block_struct block_{nullptr, 0, 0, 1};
   int count_ = 0;
+  std::vector<int> gco_ids_ = std::vector<int>(4096, -1);
 };
 
 TEST_P(Feature_reader_test, FilletRecords) {
@@ -123,11 +124,11 @@ TEST_P(Feature_reader_test, FilletRecords) {
   EXPECT_EQ(numbers, (std::vector<int>{1, 1, 1}));
   EXPECT_EQ(edges, (std::vector<int>{2, 2, 2}));
   // A record without a radius is unreadable: no PRIMSOL.
-  read_fillet_primitive(1, 900, ids[1], block_, count_, error);
+  read_fillet_primitive(1, 900, ids[1], gco_ids_, block_, count_, error);
   EXPECT_EQ(error, 1);
   EXPECT_EQ(count_, 0);
   EXPECT_NE(progress_text().find("ERROR  : 1 - reading fillet values for fillet"), std::string::npos);
-  read_fillet_primitive(1, 900, ids[0], block_, count_, error);
+  read_fillet_primitive(1, 900, ids[0], gco_ids_, block_, count_, error);
   ASSERT_EQ(error, 0);
   ASSERT_EQ(count_, 1);
   EXPECT_EQ(block_.gco_data[0].he_id, 900);
@@ -155,7 +156,7 @@ TEST_P(Feature_reader_test, ChamferKindsAndTexts) {
     const Case& c = cases[i];
     const int before = count_;
     int error = -5;
-    read_chamfer_primitive(1, 900, ids[i], block_, count_, error);
+    read_chamfer_primitive(1, 900, ids[i], gco_ids_, block_, count_, error);
     EXPECT_EQ(error, c.error) << i;
     if (c.error != 0) {
       EXPECT_EQ(count_, before) << i;
@@ -228,7 +229,7 @@ TEST_P(Feature_reader_test, DraftAndMirrorTakeThePlaneOfTheirFirstPointer) {
   ASSERT_TRUE(c4test::open_model_file(m, path, GetParam() == Form::mvs));
   grow_gco_block(&block_, 4, 0, nullptr);
   int error = -5;
-  read_draft_primitive(1, 900, m.data_pointer(dh), block_, count_, error);
+  read_draft_primitive(1, 900, m.data_pointer(dh), gco_ids_, block_, count_, error);
   EXPECT_EQ(error, 0) << progress_text();
   ASSERT_EQ(count_, 1);
   const PDRFT* r = record<PDRFT>(0);
@@ -276,9 +277,9 @@ TEST_P(Feature_reader_test, ASmartSolidWithAFilletIsOneCsgsol) {
   EXPECT_EQ((std::array<int, 3>{c->oper[0][0], c->oper[0][1], c->oper[0][2]}), (std::array<int, 3>{3, 2, 3}));
   EXPECT_EQ((std::array<int, 3>{c->oper[1][0], c->oper[1][1], c->oper[1][2]}), (std::array<int, 3>{11, -1, 4}));
   EXPECT_DOUBLE_EQ(record<PFILL>(4)->radius, 5);
-  // Its edges are not found: the feature stays and the read reports it.
+  // It picks no edges: the feature stays and the read reports it.
   EXPECT_EQ(run_read_error_flag, 1);
-  EXPECT_NE(progress_text().find("ERROR  : Failed to read full curve list\n"), std::string::npos);
+  EXPECT_NE(progress_text().find("ERROR  : Failed to get subrecord for primitive"), std::string::npos);
 }
 
 TEST_P(Feature_reader_test, EdgeCurvesOfAFeatureAreReadOnce) {
