@@ -20,6 +20,7 @@
 #include "runtime/core/run_state.h"
 #include "tests/support/catia4_history_builder.h"
 #include "tests/support/catia4_read_fixture.h"
+#include "tests/support/catia4_volume_builder.h"
 
 namespace {
 
@@ -250,17 +251,82 @@ TEST_P(Feature_reader_test, DraftAndMirrorTakeThePlaneOfTheirFirstPointer) {
   EXPECT_EQ((std::vector<double>(x->matrix, x->matrix + 9)), (std::vector<double>{1, 2, 3, 1, 0, 0, 0, 0, 1}));
 }
 
-// The smart solid of the issue: a cuboid minus a cylinder, then a fillet.
-TEST_P(Feature_reader_test, ASmartSolidWithAFilletIsOneCsgsol) {
-  Model_builder m(GetParam());
-  const int cuboid = m.add_element(
-      c4test::history_node(3, "*BOX", c4test::cuboid_values({0, 0, 0}, {20, 0, 0, 0, 10, 0, 0, 0, 10})));
+// The kind-224 edge picks of a fillet: the highest pick number and per pick
+// (number, pointer of the relimited edge on one side, on the other), each
+// of pick type 2.
+c4test::Payload edge_pick_record(int highest, const std::vector<std::array<int, 3>>& picks) {
+  Laid_payload r;
+  r.u16(4, static_cast<unsigned>(highest)).u16(6, static_cast<unsigned>(2 * picks.size()));
+  int at = 24;
+  for (const auto& p : picks) {
+    r.u16(at, 2).u16(at + 2, static_cast<unsigned>(p[0])).u16(at + 4, static_cast<unsigned>(p[1]));
+    r.u16(at + 6, 2).u16(at + 8, static_cast<unsigned>(p[0])).u16(at + 10, static_cast<unsigned>(p[2]));
+    at += 12;
+  }
+  r.size(at);
+  return r.payload();
+}
+
+// The smart solid of the issue: a cuboid minus a cylinder, then a fillet of
+// radii 5, 3, 5 on three picked edges.  The solid after the subtraction is
+// kept as a local solid: the faces of a cube of side 10 at the origin (each
+// with its box), which the relimited edges of the fillet's picks designate
+// through the cuboid's own local solid.  Picks: the edge between -z and
+// -y, between -z and +y, between +z and -y.
+struct Smart_cube {
+  c4test::Cube_faces cube;
+  int cuboid = 0, round = 0, solid = 0;
+};
+Smart_cube smart_cube(Model_builder& m) {
+  Smart_cube s;
+  c4test::Volume_builder v(m);
+  s.cube = v.add_cube({0, 0, 0}, 10);
+  const double boxes[6][6] = {{0, 10, 0, 10, 0, 0},  {0, 10, 0, 10, 10, 10}, {0, 10, 0, 0, 0, 10},
+                              {0, 10, 10, 10, 0, 10}, {0, 0, 0, 10, 0, 10},   {10, 10, 0, 10, 0, 10}};
+  for (int f = 0; f < 6; ++f) {
+    c4test::Payload box;
+    box.zeros(8);
+    for (double x : boxes[f]) box.f32(x);
+    m.element(s.cube.faces[static_cast<size_t>(f)]).subs.push_back(c4test::Sub_record{180, box});
+  }
+  s.cuboid = m.add_element(
+      c4test::history_node(3, "*BOX", c4test::cuboid_values({5, 5, 5}, {10, 0, 0, 0, 10, 0, 0, 0, 10})));
   const int cylinder =
-      m.add_element(c4test::history_node(7, "*HOLE", c4test::cylinder_values(2, {0, 0, -10}, {0, 0, 10})));
+      m.add_element(c4test::history_node(7, "*HOLE", c4test::cylinder_values(2, {5, 5, -1}, {5, 5, 11})));
+  // Designation type 1: the faces of the cuboid by place, -z, +z, -y, +y.
+  std::vector<c4test::Link> links = {c4test::Link{0, s.cuboid}};
+  for (int position : {1, 3, 1, 4, 2, 3})
+    links.push_back(c4test::Link{0, c4test::add_relimited_edge(m, 40, 1, position, s.cuboid)});
   c4test::Element fillet = c4test::history_node(26, "*ROUND", {});
   fillet.subs[2] = c4test::Sub_record{14, fillet_record({5, 3, 5})};
-  const int round = m.add_element(fillet);
-  m.add_element(c4test::csg_solid("*PART", {op_half(11), op_half(3), 1, 2, 3}, {cuboid, cylinder, round}));
+  fillet.subs.push_back(c4test::Sub_record{224, edge_pick_record(3, {{{1, 2, 3}}, {{2, 4, 5}}, {{3, 6, 7}}})});
+  fillet.links = links;
+  s.round = m.add_element(fillet);
+  // Local solids: after the subtraction (step 0) and the cuboid alone.
+  s.solid = c4test::add_history_solid(m, {op_half(11), op_half(3), 1, 2, 3}, {s.cuboid, cylinder, s.round},
+                                      {{op_half(3), 1, 2}, {1}});
+  c4test::Element& solid = m.element(s.solid);
+  solid.type = 17;
+  solid.layer = 4;
+  solid.attributes = 0xE7;
+  solid.colour = 3;
+  solid.subs.insert(solid.subs.begin(), c4test::Sub_record{1, c4test::Payload().text("*PART")});
+  solid.subs.push_back(c4test::Sub_record{2, c4test::Payload().zeros(8)});
+  // The ring head gets a record of its own: the element walk reads every
+  // element it meets.
+  m.element(s.solid + 1).record = true;
+  std::vector<c4test::Face_group> groups;
+  for (int f = 1; f <= 6; ++f) groups.push_back(c4test::Face_group{f, {f}});
+  for (int local : {s.solid + 2, s.solid + 3}) {
+    const int part = c4test::add_local_solid_part(m, s.cube.faces, groups);
+    m.element(local).links.push_back(c4test::Link{0, part});
+  }
+  return s;
+}
+
+TEST_P(Feature_reader_test, ASmartSolidWithAFilletIsOneCsgsolSplitByRadius) {
+  Model_builder m(GetParam());
+  const Smart_cube s = smart_cube(m);
   const std::string path = temp_path("smart.model");
   ASSERT_TRUE(c4test::write_file(path, c4test::File_builder().add(m).build()));
   run_settings.catia4_reader.model = 1;
@@ -270,16 +336,39 @@ TEST_P(Feature_reader_test, ASmartSolidWithAFilletIsOneCsgsol) {
   ASSERT_EQ(open_catia_model(title, path.c_str(), nullptr, 0), 0);
   ASSERT_EQ(get_cat_gco(block_), 0);
   finish_model_read(path.c_str());
-  ASSERT_EQ(block_.num_ents, 5) << progress_text();
-  ASSERT_EQ(block_.gco_data[1].header->entity_type, GCO_CSGSOL);
-  const CSGSOL* c = static_cast<const CSGSOL*>(block_.gco_data[1].entity);
-  ASSERT_EQ(c->noper, 2);
-  EXPECT_EQ((std::array<int, 3>{c->oper[0][0], c->oper[0][1], c->oper[0][2]}), (std::array<int, 3>{3, 2, 3}));
-  EXPECT_EQ((std::array<int, 3>{c->oper[1][0], c->oper[1][1], c->oper[1][2]}), (std::array<int, 3>{11, -1, 4}));
-  EXPECT_DOUBLE_EQ(record<PFILL>(4)->radius, 5);
-  // It picks no edges: the feature stays and the read reports it.
-  EXPECT_EQ(run_read_error_flag, 1);
-  EXPECT_NE(progress_text().find("ERROR  : Failed to get subrecord for primitive"), std::string::npos);
+  const std::string text = progress_text();
+  EXPECT_EQ(run_read_error_flag, 0) << text;
+  int csg = 0, csgs = 0;
+  for (int i = 1; i < block_.num_ents; ++i)
+    if (block_.gco_data[i].header != nullptr && block_.gco_data[i].header->entity_type == GCO_CSGSOL) {
+      csg = i;
+      ++csgs;
+    }
+  ASSERT_EQ(csgs, 1) << text;
+  const CSGSOL* c = static_cast<const CSGSOL*>(block_.gco_data[csg].entity);
+  ASSERT_EQ(c->noper, 3) << text;
+  EXPECT_EQ(c->oper[0][0], 3);
+  EXPECT_EQ((std::array<int, 2>{c->oper[1][0], c->oper[1][1]}), (std::array<int, 2>{11, -1}));
+  EXPECT_EQ((std::array<int, 2>{c->oper[2][0], c->oper[2][1]}), (std::array<int, 2>{11, -2}))
+      << "the second portion applies to the first's result";
+  // The curve elements of a fillet's parent edges.
+  auto curves = [&](int id) {
+    std::vector<int> out;
+    const FEATURE_INFO* f = record<PFILL>(id)->finfo;
+    for (int k = 0; k < f->nedges; ++k) {
+      const EDGE* e = static_cast<const EDGE*>(block_.gco_data[f->edge_ids[k]].entity);
+      out.push_back(block_.gco_data[e->curvid].he_id);
+    }
+    return out;
+  };
+  const std::vector<int> lines = {m.data_pointer(s.cube.lines[0]), m.data_pointer(s.cube.lines[1]),
+                                  m.data_pointer(s.cube.lines[2])};
+  EXPECT_DOUBLE_EQ(record<PFILL>(c->oper[1][2])->radius, 5);
+  EXPECT_EQ(curves(c->oper[1][2]), (std::vector<int>{lines[0], lines[2]})) << "edges 1 and 3";
+  EXPECT_DOUBLE_EQ(record<PFILL>(c->oper[2][2])->radius, 3);
+  EXPECT_EQ(curves(c->oper[2][2]), (std::vector<int>{lines[1]})) << "edge 2";
+  EXPECT_EQ(text.find("Failed to read full curve list"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Different number of edge curves"), std::string::npos) << text;
 }
 
 TEST_P(Feature_reader_test, EdgeCurvesOfAFeatureAreReadOnce) {

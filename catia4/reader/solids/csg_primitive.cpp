@@ -209,7 +209,11 @@ int read_csg_primitive(int model, int solid, int node, int macro_context, int ma
     log_error("ERROR  : Error reading primitive type %d %s\n", type, name);
     return error;
   }
-  if (!sets_id) gco_id = count > before ? count - 1 : 0;
+  // A feature's PRIMSOL comes before the edges and faces it acts on.
+  const bool feature = reader == Reader::fillet || reader == Reader::chamfer || reader == Reader::draft ||
+                       reader == Reader::shell || reader == Reader::thickness;
+  if (feature) gco_id = count > before ? before : 0;
+  else if (!sets_id) gco_id = count > before ? count - 1 : 0;
   log_read("INFO : catia csol id %d - gco id %d - %s primitive processed\n", solid, count - 1, name);
   if (gco_id > 0) {
     char text[512];

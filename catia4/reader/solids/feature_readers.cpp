@@ -1,5 +1,6 @@
 #include "catia4/reader/solids/feature_readers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>
@@ -328,6 +329,8 @@ void read_fillet_primitive(int model, int solid, int node, std::vector<int>& gco
   free_feature_info(&info);
   append_feature(solid, PSOL_FILLET, record, 'n', block, count);
   find_feature_edges(model, 26, node, fn, slot, gco_ids, block);
+  // The entities read for the edges and faces follow the PRIMSOL.
+  count = std::max(count, block.num_ents);
 }
 
 void read_variable_fillet_primitive(int, int, int node, GCO_block_struct&, int&, int& error) {
@@ -373,6 +376,8 @@ void read_chamfer_primitive(int model, int solid, int node, std::vector<int>& gc
   free_feature_info(&info);
   append_feature(solid, PSOL_CHAMFER, record, 'n', block, count);
   find_feature_edges(model, 30, node, fn, slot, gco_ids, block);
+  // The entities read for the edges and faces follow the PRIMSOL.
+  count = std::max(count, block.num_ents);
 }
 
 void read_draft_primitive(int model, int solid, int node, std::vector<int>& gco_ids, GCO_block_struct& block,
@@ -434,6 +439,8 @@ void read_draft_primitive(int model, int solid, int node, std::vector<int>& gco_
   const int slot = count;
   append_feature(solid, PSOL_DRAFT, record, 'n', block, count);
   find_feature_faces(model, 28, node, slot, PSOL_DRAFT, gco_ids, block);
+  // The entities read for the edges and faces follow the PRIMSOL.
+  count = std::max(count, block.num_ents);
 }
 
 void read_shell_primitive(int model, int solid, int node, std::vector<int>& gco_ids, GCO_block_struct& block,
@@ -457,6 +464,8 @@ void read_shell_primitive(int model, int solid, int node, std::vector<int>& gco_
   const int slot = count;
   append_feature(solid, PSOL_SHELL, record, 'n', block, count);
   find_feature_faces(model, 32, node, slot, PSOL_SHELL, gco_ids, block);
+  // The entities read for the edges and faces follow the PRIMSOL.
+  count = std::max(count, block.num_ents);
 }
 
 void read_thickness_primitive(int model, int, int node, std::vector<int>& gco_ids, GCO_block_struct& block,
@@ -499,6 +508,8 @@ void read_thickness_primitive(int model, int, int node, std::vector<int>& gco_id
   append_feature(node, PSOL_THICKNESS, record, 'n', block, count);
   find_feature_faces(model, 40, node, slot, PSOL_THICKNESS, gco_ids, block, n);
   if (slot < block.num_ents) pair_thickness_faces(block, slot, n, offsets);
+  // The entities read for the edges and faces follow the PRIMSOL.
+  count = std::max(count, block.num_ents);
 }
 
 void read_transform_record(int node, int& kind, int& number, double matrix[12], int& error) {
