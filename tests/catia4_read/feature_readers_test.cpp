@@ -4,23 +4,33 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "catia4/file/input_kind.h"
 #include "catia4/read/model_read.h"
 #include "catia4/reader/solids/feature_edges.h"
+#include "catia4/reader/solids/feature_picks.h"
 #include "catia4/reader/solids/feature_readers.h"
+#include "catia4/reader/solids/history_tree.h"
+#include "catia4/reader/solids/local_solids.h"
+#include "catia4/reader/solids/pick_geometry.h"
 #include "gco/model/entity_header.h"
 #include "gco/model/gco_block.h"
 #include "gco/records/brep_topology.h"
 #include "gco/records/feature_info.h"
 #include "gco/records/analytic_solids.h"
 #include "gco/records/features.h"
+#include "gco/records/point_conic_string.h"
+#include "gco/records/psurface_plane.h"
+#include "geometry/eval/curve_eval.h"
 #include "runtime/core/run_state.h"
+#include "tests/support/block_builder.h"
 #include "tests/support/catia4_history_builder.h"
 #include "tests/support/catia4_read_fixture.h"
 #include "tests/support/catia4_volume_builder.h"
+#include "tests/support/scoped_env.h"
 
 namespace {
 
@@ -371,6 +381,199 @@ TEST_P(Feature_reader_test, ASmartSolidWithAFilletIsOneCsgsolSplitByRadius) {
   EXPECT_EQ(text.find("Different number of edge curves"), std::string::npos) << text;
 }
 
+// The searches of the picks on the local solid with the history tree of the
+// smart cube set up as the history reader leaves it for the fillet step.
+class Pick_search_test : public Feature_reader_test {
+ protected:
+  void open_smart_cube() {
+    s_ = smart_cube(m_);
+    const std::string path = temp_path("picks.model");
+    ASSERT_TRUE(c4test::open_model_file(m_, path, GetParam() == Form::mvs));
+    int* links = nullptr;
+    int current = 0, error = 0;
+    read_solide_tree(1, m_.data_pointer(s_.solid), links, current, error);
+    ASSERT_EQ(error, 0);
+    set_history_step(1, 2, -1);
+    gco_ids_.assign(static_cast<size_t>(m_.data_end()) + 1, -1);
+    // Two committed entities, one of them standing for a face read before.
+    grow_gco_block(&block_, 8, 0, nullptr);
+    for (int id : {1, 2}) block_.gco_data[id].header = create_entity_header(600, GCO_POINT, 1, 'm', 'y', 'y', 'n');
+    block_.num_ents = 3;
+    gco_ids_[static_cast<size_t>(face(0))] = 2;
+  }
+  void TearDown() override {
+    set_history_step(-1, 0);
+    free_solide_tree();
+    finish_model_read(nullptr);
+    Feature_reader_test::TearDown();
+  }
+  int face(int k) const { return m_.data_pointer(s_.cube.faces[static_cast<size_t>(k)]); }
+  int line(int k) const { return m_.data_pointer(s_.cube.lines[static_cast<size_t>(k)]); }
+  Model_builder m_{Form::aix};
+  Smart_cube s_;
+};
+
+TEST_P(Pick_search_test, ScratchReadsLeaveTheCountAndTheElementMap) {
+  m_ = Model_builder(GetParam());
+  open_smart_cube();
+  int n = 0, error = 0;
+  std::vector<feature_pick*> picks = get_feature_edge_picks(m_.data_pointer(s_.round), 0, n, error);
+  ASSERT_EQ(error, 0) << progress_text();
+  ASSERT_EQ(n, 3);
+  feature_pick face_pick;
+  face_pick.first_side.faces = {face(0)};
+  face_pick.first_side.face_count = 1;
+  struct Case {
+    const char* name;
+    std::function<std::vector<int>(int&, int&)> search;
+    std::vector<int> answer;
+  };
+  const std::vector<Case> cases = {
+      {"edges between the faces of pick 1",
+       [&](int& c, int& e) { return find_edges_between_pick_faces(1, 26, *picks[0], gco_ids_, block_, c, e); },
+       {line(0)}},
+      {"edges between the faces of pick 3",
+       [&](int& c, int& e) { return find_edges_between_pick_faces(1, 26, *picks[2], gco_ids_, block_, c, e); },
+       {line(2)}},
+      // No parent edges to continue: nothing, but the faces are read.
+      {"tangent edges of pick 2",
+       [&](int& c, int& e) { return find_tangent_edges_of_pick(1, 26, *picks[1], 0, gco_ids_, block_, c, e); },
+       {}},
+      {"faces on the -z face", [&](int& c, int& e) { return find_faces_of_pick(1, 28, face_pick, gco_ids_, block_, c, e); },
+       {face(0)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<int> ids_before = gco_ids_;
+    int count = -1, e = -1;
+    const std::vector<int> answer = c.search(count, e);
+    EXPECT_EQ(answer, c.answer) << progress_text();
+    EXPECT_EQ(count, static_cast<int>(c.answer.size()));
+    EXPECT_EQ(block_.num_ents, 3);
+    EXPECT_TRUE(gco_ids_ == ids_before);
+    for (int id = 3; id < block_.n_alloc; ++id) {
+      ASSERT_EQ(block_.gco_data[id].entity, nullptr) << id;
+      ASSERT_EQ(block_.gco_data[id].header, nullptr) << id;
+    }
+  }
+  free_feature_picks(picks);
+}
+
+// Edge curves and surfaces laid into a block by hand for the geometric
+// tests: lines as STRINGs, planes as PLANEs.
+class Pick_geometry_test : public Gcv_test {
+ protected:
+  // Slot 0 is no entity.
+  void SetUp() override {
+    Gcv_test::SetUp();
+    tb_.add_empty();
+  }
+  int line(const std::vector<double>& a, const std::vector<double>& b) {
+    return tb_.add(GCO_STRING, create_string(STRING_ITEM_LINE, a[0], a[1], a[2], b[0], b[1], b[2], STRING_ITEM_END),
+                   kGeometry);
+  }
+  // The plane through o spanned by the unit directions u and v (normal n).
+  int plane(const std::vector<double>& o, const std::vector<double>& u, const std::vector<double>& v,
+            const std::vector<double>& n) {
+    const double d = -(n[0] * o[0] + n[1] * o[1] + n[2] * o[2]);
+    return tb_.add(GCO_PLANE, create_plane(PLANE_MODE_VALUES, n[0], n[1], n[2], d, o.data(), u.data(), v.data()),
+                   kGeometry);
+  }
+  int edge(int curve) {
+    double ends[6];
+    EXPECT_EQ(eval_gco_curve_ends(tb_.block(), curve, ends), 0);
+    const int v0 = tb_.add(GCO_VERTEX, create_vertex(CREATE_VERTEX_FULL, ends, -1, 0, nullptr), kGeometry);
+    const int v1 = tb_.add(GCO_VERTEX, create_vertex(CREATE_VERTEX_FULL, ends + 3, -1, 0, nullptr), kGeometry);
+    const int faces[2] = {-1, -1}, verts[2] = {v0, v1};
+    return tb_.add(GCO_EDGE, create_edge(CREATE_EDGE_FULL, curve, 0, faces, verts), kGeometry);
+  }
+  GCO_block_struct& block() { return *tb_.block(); }
+  static constexpr Slot_spec kGeometry{.usage = 'g'};
+  Test_block tb_{16};
+};
+
+TEST_F(Pick_geometry_test, BoxesMeetAlsoWhenEqualOrTouching) {
+  const double search[6] = {0, 10, 0, 10, 0, 10};
+  struct Case {
+    double b[6];
+    bool meets;
+  };
+  const Case cases[] = {
+      {{0, 10, 0, 10, 0, 10}, true},    // equal: the open test missed it
+      {{2, 3, 2, 3, 2, 3}, true},       // inside
+      {{-5, 15, -5, 15, -5, 15}, true}, // around
+      {{10, 12, 0, 10, 0, 10}, true},   // touching one side
+      {{11, 12, 0, 10, 0, 10}, false},  // apart on x
+      {{0, 10, 0, 10, -3, -1}, false},  // apart on z
+  };
+  for (const Case& c : cases) EXPECT_EQ(boxes_overlap(search, c.b), c.meets) << c.b[0] << " " << c.b[4];
+}
+
+TEST_F(Pick_geometry_test, AnEdgeLiesOnAFaceOnlyWhenItsPointsDo) {
+  const int z0 = plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1});
+  const int on = edge(line({0, 0, 0}, {10, 0, 0}));
+  const int across = edge(line({0, 0, 0}, {0, 0, 10}));
+  const double t = 0.01;
+  EXPECT_EQ(edge_lies_on_face(on, z0, t, block()), 1);
+  EXPECT_EQ(edge_lies_on_face(across, z0, t, block()), 0);
+  // A "surface" that cannot be projected onto: the ends prove nothing, and
+  // neither do the inner points, so the edge is not taken.
+  const int not_a_surface = line({0, 0, 5}, {1, 0, 5});
+  EXPECT_EQ(edge_lies_on_face(on, not_a_surface, t, block()), 0);
+}
+
+TEST_F(Pick_geometry_test, TrimVerdicts) {
+  const int trim = plane({0, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 0});    // x = 0
+  const int other = plane({10, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 0});  // x = 10
+  const double t = 0.01;
+  const int starts_on = line({0, 0, 0}, {5, 0, 0});
+  const int ends_on = line({5, 0, 0}, {0, 0, 0});
+  const int lies_in = line({0, 0, 0}, {0, 5, 0});
+  const int spans = line({0, 0, 0}, {10, 0, 0});
+  const int off = line({2, 0, 0}, {5, 0, 0});
+  struct Case {
+    const char* name;
+    int curve;
+    std::vector<int> trims;
+    int verdict;
+  };
+  const Case cases[] = {
+      {"one trim, start on it", starts_on, {trim}, 1},
+      {"one trim, end on it", ends_on, {trim}, 1},
+      {"one trim, lying in it", lies_in, {trim}, 0},
+      {"one trim, off it", off, {trim}, 0},
+      {"two trims, one at each end", spans, {trim, other}, 1},
+      {"two trims, lying in the first", lies_in, {trim, other}, -3},
+      {"a trim without slot is passed over", starts_on, {0, trim}, -1},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(check_edge_against_trims(c.curve, static_cast<int>(c.trims.size()), c.trims.data(), t, block()), c.verdict)
+        << c.name;
+}
+
+TEST_F(Pick_geometry_test, CurvesMeetTangentiallyByTheThreshold) {
+  const int a = line({0, 0, 0}, {10, 0, 0});
+  const int straight_on = line({10, 0, 0}, {20, 0, 0});
+  const int square = line({10, 0, 0}, {10, 10, 0});
+  const int apart = line({11, 0, 0}, {20, 0, 0});
+  const double t = 0.01;
+  struct Case {
+    const char* env;  // null: unset
+    int b;
+    int meets;
+  };
+  const Case cases[] = {
+      {nullptr, square, 1},  // without the variable meeting is enough
+      {nullptr, apart, 0},   {"0.05", square, 0}, {"0.05", straight_on, 1},
+      {"abc", square, 0},    // the threshold is then 0.1: d = 1
+  };
+  for (const Case& c : cases) {
+    Scoped_env env;
+    env.assign("VX_CHECK_CURVES_ARE_TANGENTIAL", c.env);
+    EXPECT_EQ(curves_meet_tangentially(a, c.b, t, block()), c.meets) << (c.env ? c.env : "unset") << " " << c.b;
+  }
+}
+
 TEST_P(Feature_reader_test, EdgeCurvesOfAFeatureAreReadOnce) {
   Model_builder m(GetParam());
   // (0, 0, 0) to (10, 0, 0), the same the other way round, and a line that
@@ -414,5 +617,6 @@ TEST_P(Feature_reader_test, EdgeCurvesOfAFeatureAreReadOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, Feature_reader_test, ::testing::Values(Form::aix, Form::mvs));
+INSTANTIATE_TEST_SUITE_P(Forms, Pick_search_test, ::testing::Values(Form::aix, Form::mvs));
 
 }  // namespace
