@@ -262,16 +262,34 @@ TEST_P(Feature_reader_test, DraftAndMirrorTakeThePlaneOfTheirFirstPointer) {
 }
 
 // The kind-224 edge picks of a fillet: the highest pick number and per pick
-// (number, pointer of the relimited edge on one side, on the other), each
-// of pick type 2.
-c4test::Payload edge_pick_record(int highest, const std::vector<std::array<int, 3>>& picks) {
+// (pick type, number, pointer of the relimited edge on one side, on the
+// other); `halves` overrides the count of half-entries when not negative.
+c4test::Payload edge_pick_record(int highest, const std::vector<std::array<int, 4>>& picks, int halves = -1) {
   Laid_payload r;
-  r.u16(4, static_cast<unsigned>(highest)).u16(6, static_cast<unsigned>(2 * picks.size()));
+  r.u16(4, static_cast<unsigned>(highest));
+  r.u16(6, static_cast<unsigned>(halves >= 0 ? halves : static_cast<int>(2 * picks.size())));
   int at = 24;
   for (const auto& p : picks) {
-    r.u16(at, 2).u16(at + 2, static_cast<unsigned>(p[0])).u16(at + 4, static_cast<unsigned>(p[1]));
-    r.u16(at + 6, 2).u16(at + 8, static_cast<unsigned>(p[0])).u16(at + 10, static_cast<unsigned>(p[2]));
-    at += 12;
+    for (int half = 0; half < 2; ++half) {
+      r.u16(at, static_cast<unsigned>(p[0])).u16(at + 2, static_cast<unsigned>(p[1]));
+      r.u16(at + 4, static_cast<unsigned>(p[2 + half]));
+      at += 6;
+    }
+  }
+  r.size(at);
+  return r.payload();
+}
+
+// The kind-224 face picks of a draft, until or thickness: (pick type,
+// number, pointer index, signed).
+c4test::Payload face_pick_record(int highest, const std::vector<std::array<int, 3>>& picks) {
+  Laid_payload r;
+  r.u16(4, static_cast<unsigned>(highest)).u16(6, static_cast<unsigned>(picks.size()));
+  int at = 24;
+  for (const auto& p : picks) {
+    r.u16(at, static_cast<unsigned>(p[0])).u16(at + 2, static_cast<unsigned>(p[1]));
+    r.u16(at + 4, static_cast<unsigned>(p[2]) & 0xFFFF);
+    at += 6;
   }
   r.size(at);
   return r.payload();
@@ -309,7 +327,7 @@ Smart_cube smart_cube(Model_builder& m) {
     links.push_back(c4test::Link{0, c4test::add_relimited_edge(m, 40, 1, position, s.cuboid)});
   c4test::Element fillet = c4test::history_node(26, "*ROUND", {});
   fillet.subs[2] = c4test::Sub_record{14, fillet_record({5, 3, 5})};
-  fillet.subs.push_back(c4test::Sub_record{224, edge_pick_record(3, {{{1, 2, 3}}, {{2, 4, 5}}, {{3, 6, 7}}})});
+  fillet.subs.push_back(c4test::Sub_record{224, edge_pick_record(3, {{{2, 1, 2, 3}}, {{2, 2, 4, 5}}, {{2, 3, 6, 7}}})});
   fillet.links = links;
   s.round = m.add_element(fillet);
   // Local solids: after the subtraction (step 0) and the cuboid alone.
@@ -385,8 +403,11 @@ TEST_P(Feature_reader_test, ASmartSolidWithAFilletIsOneCsgsolSplitByRadius) {
 // smart cube set up as the history reader leaves it for the fillet step.
 class Pick_search_test : public Feature_reader_test {
  protected:
-  void open_smart_cube() {
-    s_ = smart_cube(m_);
+  void open_smart_cube() { open_with(m_, smart_cube(m_)); }
+  // Opens the model of the smart cube `s` and sets up its history tree.
+  void open_with(const Model_builder& m, const Smart_cube& s) {
+    m_ = m;
+    s_ = s;
     const std::string path = temp_path("picks.model");
     ASSERT_TRUE(c4test::open_model_file(m_, path, GetParam() == Form::mvs));
     int* links = nullptr;
@@ -396,6 +417,8 @@ class Pick_search_test : public Feature_reader_test {
     set_history_step(1, 2, -1);
     gco_ids_.assign(static_cast<size_t>(m_.data_end()) + 1, -1);
     // Two committed entities, one of them standing for a face read before.
+    free_gco_block(&block_);
+    block_ = GCO_block_struct{nullptr, 0, 0, 1};
     grow_gco_block(&block_, 8, 0, nullptr);
     for (int id : {1, 2}) block_.gco_data[id].header = create_entity_header(600, GCO_POINT, 1, 'm', 'y', 'y', 'n');
     block_.num_ents = 3;
@@ -457,6 +480,136 @@ TEST_P(Pick_search_test, ScratchReadsLeaveTheCountAndTheElementMap) {
     }
   }
   free_feature_picks(picks);
+}
+
+// A trimming relimited edge (form 7) whose sides are the cuboid's faces at
+// places 1 and 3: the first pick of the smart cube's fillet.
+int add_trimming_edge(Model_builder& m, int cuboid) {
+  Laid_payload r;
+  r.size(56).u16(6, 7);
+  c4test::lay_s32(r, 28, 1);
+  c4test::lay_s32(r, 36, 1);
+  c4test::lay_s32(r, 44, 1);
+  c4test::lay_s32(r, 52, 3);
+  c4test::Element e;
+  e.type = 36;
+  e.chain = c4test::Chain::none;
+  e.links = {c4test::filler_link(), c4test::Link{0, cuboid}, c4test::Link{0, cuboid}};
+  e.subs = {c4test::Sub_record{190, r.payload()}};
+  return m.add_element(e);
+}
+
+TEST_P(Pick_search_test, EdgePicksOfAFillet) {
+  // Pointers 2 to 7 of the fillet: relimited edges of the places 1, 3, 1,
+  // 4, 2, 3; pointer 1 the cuboid or a trimming edge of places 1 and 3.
+  struct Case {
+    const char* name;
+    bool trimming;
+    int highest;
+    std::vector<std::array<int, 4>> entries;
+    int halves;
+    std::vector<int> kinds;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"no trimming edge", false, 3, {{2, 1, 2, 3}, {2, 2, 4, 5}, {2, 3, 6, 7}}, -1, {2, 2, 2}, nullptr},
+      {"a repeat of the trimming pick is dropped", true, 3, {{2, 1, 2, 3}, {2, 2, 4, 5}}, -1, {2, 3}, nullptr},
+      {"with its sides swapped too", true, 3, {{2, 1, 3, 2}, {2, 2, 4, 5}}, -1, {2, 3}, nullptr},
+      {"of pick type 3 it stays", true, 3, {{3, 1, 2, 3}, {2, 2, 4, 5}}, -1, {2, 3, 3}, nullptr},
+      {"after a gap in the numbers it stays", true, 5, {{2, 1, 4, 5}, {2, 2, 6, 7}, {2, 5, 2, 3}}, -1,
+       {2, 3, 3, 3}, nullptr},
+      {"an odd count of halves", false, 3, {{2, 1, 2, 3}, {2, 2, 4, 5}, {2, 3, 6, 7}, {2, 3, 6, 7}}, 7, {2, 2, 2},
+       "WARNING: Check sr 224 "},
+      {"beyond the highest pick number", false, 3, {{2, 1, 2, 3}, {2, 4, 4, 5}}, -1, {2}, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_ = Model_builder(GetParam());
+    s_ = Smart_cube{};
+    const Smart_cube built = smart_cube(m_);
+    c4test::Element& round = m_.element(built.round);
+    if (c.trimming) round.links[0] = c4test::Link{0, add_trimming_edge(m_, built.cuboid)};
+    round.subs.back() = c4test::Sub_record{224, edge_pick_record(c.highest, c.entries, c.halves)};
+    open_with(Model_builder(m_), built);
+    int n = -1, error = -1;
+    std::vector<feature_pick*> picks = get_feature_edge_picks(m_.data_pointer(s_.round), 0, n, error);
+    EXPECT_EQ(error, 0) << progress_text();
+    std::vector<int> kinds;
+    for (const feature_pick* p : picks) kinds.push_back(p->pick_kind);
+    EXPECT_EQ(kinds, c.kinds);
+    EXPECT_EQ(n, static_cast<int>(c.kinds.size()));
+    if (!picks.empty()) {
+      // The first pick's sides resolve to the faces at places 1 and 3.
+      EXPECT_EQ(picks[0]->first_side.faces, (std::vector<int>{face(0)}));
+      EXPECT_EQ(picks[0]->second_side.faces, (std::vector<int>{face(2)}));
+    }
+    if (c.message != nullptr) {
+      EXPECT_NE(progress_text().find(c.message), std::string::npos) << progress_text();
+    }
+    free_feature_picks(picks);
+    free_solide_tree();
+    finish_model_read(nullptr);
+  }
+}
+
+TEST_P(Pick_search_test, FacePicksOfDraftsShellsUntilsAndThicknesses) {
+  m_ = Model_builder(GetParam());
+  Smart_cube built = smart_cube(m_);
+  // Relimited edges of the places 1 and 2 (the -z and +z faces).
+  const int bottom = c4test::add_relimited_edge(m_, 40, 1, 1, built.cuboid);
+  const int top = c4test::add_relimited_edge(m_, 40, 1, 2, built.cuboid);
+  auto node = [&](int code, const c4test::Sub_record& picks) {
+    c4test::Element e = c4test::history_node(code, "*F", {});
+    e.links = {c4test::Link{0, bottom}, c4test::Link{0, built.cube.faces[3]}, c4test::Link{0, top}};
+    e.subs.push_back(picks);
+    return m_.add_element(e);
+  };
+  // Types 2, 10 (a thickness's own) and 4 (an until's); pointer -1: the
+  // face at place 2 of the node's pointers.
+  const std::vector<std::array<int, 3>> entries = {{2, 1, 1}, {10, 2, 3}, {4, 3, 3}, {3, 4, -1}};
+  const int draft = node(28, c4test::Sub_record{224, face_pick_record(4, entries)});
+  const int thickness = node(40, c4test::Sub_record{224, face_pick_record(4, entries)});
+  const int until = node(36, c4test::Sub_record{224, face_pick_record(4, entries)});
+  Laid_payload none;
+  none.size(64);
+  const int shell = node(32, c4test::Sub_record{15, none.payload()});
+  m_.element(shell).subs[2] = c4test::Sub_record{14, none.payload()};
+  open_with(m_, built);
+  struct Case {
+    const char* name;
+    int node;
+    std::vector<std::vector<int>> faces;  // per pick
+    std::vector<int> kinds;
+  };
+  const Case cases[] = {
+      {"draft", draft, {{face(0)}, {face(3)}}, {2, 3}},
+      {"thickness", thickness, {{face(0)}, {face(1)}, {face(3)}}, {2, 10, 3}},
+      {"until", until, {{face(1)}}, {4}},
+      {"shell without entries", shell, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int n = -1, error = -1;
+    std::vector<feature_pick*> picks = get_feature_face_picks(m_.data_pointer(c.node), n, error);
+    EXPECT_EQ(error, 0) << progress_text();
+    std::vector<std::vector<int>> faces;
+    std::vector<int> kinds;
+    for (const feature_pick* p : picks) {
+      faces.push_back(p->first_side.faces);
+      kinds.push_back(p->pick_kind);
+      EXPECT_EQ(p->second_side.designation_type, -1);
+    }
+    EXPECT_EQ(faces, c.faces);
+    EXPECT_EQ(kinds, c.kinds);
+    if (c.node == draft && picks.size() == 2) {
+      EXPECT_EQ(picks[1]->first_side.designation_type, 10);
+      EXPECT_EQ(picks[1]->first_side.position, 2);
+    }
+    free_feature_picks(picks);
+  }
+  int n = -1, error = -1;
+  EXPECT_TRUE(get_feature_face_picks(m_.data_pointer(built.round), n, error).empty());
+  EXPECT_EQ(error, 1) << "a fillet has no face picks";
 }
 
 // Edge curves and surfaces laid into a block by hand for the geometric
