@@ -11,6 +11,7 @@
 #include "catia4/file/input_kind.h"
 #include "catia4/read/model_read.h"
 #include "catia4/reader/solids/feature_edges.h"
+#include "catia4/reader/solids/feature_faces.h"
 #include "catia4/reader/solids/feature_picks.h"
 #include "catia4/reader/solids/feature_readers.h"
 #include "catia4/reader/solids/history_tree.h"
@@ -610,6 +611,107 @@ TEST_P(Pick_search_test, FacePicksOfDraftsShellsUntilsAndThicknesses) {
   int n = -1, error = -1;
   EXPECT_TRUE(get_feature_face_picks(m_.data_pointer(built.round), n, error).empty());
   EXPECT_EQ(error, 1) << "a fillet has no face picks";
+}
+
+TEST_P(Pick_search_test, ADraftFindsItsFacesAndItsNeutralPlaneThroughRelimitedEdges) {
+  m_ = Model_builder(GetParam());
+  Smart_cube built = smart_cube(m_);
+  // Neutral element: the +z face (place 2), whose plane is at z = 10; the
+  // drafted face: -z (place 1).
+  const int top = c4test::add_relimited_edge(m_, 40, 1, 2, built.cuboid);
+  const int bottom = c4test::add_relimited_edge(m_, 40, 1, 1, built.cuboid);
+  Laid_payload values;
+  values.f64s(32, {0, 0, 1}).f64(72, 5).size(80);
+  c4test::Element e = c4test::history_node(28, "*DRAFT", {});
+  e.subs[2] = c4test::Sub_record{14, values.payload()};
+  e.subs.push_back(c4test::Sub_record{224, face_pick_record(1, {{2, 1, 2}})});
+  e.links = {c4test::Link{0, top}, c4test::Link{0, bottom}};
+  const int draft = m_.add_element(e);
+  open_with(m_, built);
+  int count = block_.num_ents, error = -1;
+  read_draft_primitive(1, 900, m_.data_pointer(draft), gco_ids_, block_, count, error);
+  EXPECT_EQ(error, 0) << progress_text();
+  EXPECT_EQ(block_.num_ents, count) << "the faces read follow the PRIMSOL";
+  const PDRFT* r = record<PDRFT>(3);
+  EXPECT_EQ((std::vector<double>(r->finfo->location, r->finfo->location + 3)), (std::vector<double>{0, 0, 10}));
+  ASSERT_EQ(r->finfo->nfaces, 1) << progress_text();
+  const int face_slot = r->finfo->face_ids[0];
+  ASSERT_GT(face_slot, 3);
+  ASSERT_LT(face_slot, count);
+  EXPECT_EQ(block_.gco_data[face_slot].header->entity_type, GCO_FACE);
+  EXPECT_EQ(block_.gco_data[face_slot].he_id, face(0));
+  EXPECT_EQ(r->finfo->face_data[0], 0);
+  EXPECT_EQ(progress_text().find("Draft neutral entity not plane"), std::string::npos) << progress_text();
+  EXPECT_EQ(run_read_error_flag, 0) << progress_text();
+}
+
+TEST_P(Pick_search_test, AnUntilAddsTheFirstFaceOfItsPicksToTheLimitedPrimitive) {
+  m_ = Model_builder(GetParam());
+  Smart_cube built = smart_cube(m_);
+  const int bottom = c4test::add_relimited_edge(m_, 40, 1, 1, built.cuboid);
+  c4test::Element e = c4test::history_node(36, "*UNTIL", {});
+  e.subs.push_back(c4test::Sub_record{224, face_pick_record(2, {{2, 1, 1}, {4, 2, 1}})});
+  e.links = {c4test::Link{0, bottom}};
+  const int until = m_.add_element(e);
+  open_with(m_, built);
+  // The limited primitive: a shell.
+  FEATURE_INFO* info = create_feature_info(0);
+  PRIMSOL* p = create_psol(GCO_PSOL_MODE, PSOL_SHELL);
+  p->primitive = create_pshll(GCO_PSOL_MODE, info, 1.0, "1", 0.0, "0", 0, nullptr);
+  free_feature_info(&info);
+  block_.gco_data[3].entity = p;
+  block_.gco_data[3].header = create_entity_header(600, GCO_PRIMSOL, 1, 'm', 'y', 'y', 'n');
+  block_.num_ents = 4;
+  int error = -1;
+  const double identity[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+  read_until_parent_geometry(1, 900, m_.data_pointer(until), identity, identity, gco_ids_, block_, 3, error);
+  EXPECT_EQ(error, 0);
+  const PSHLL* r = record<PSHLL>(3);
+  ASSERT_EQ(r->finfo->nfaces, 1) << "only the entry of type 4";
+  EXPECT_EQ(block_.gco_data[r->finfo->face_ids[0]].he_id, face(0));
+}
+
+TEST_P(Pick_search_test, TrimmedPickCurvesThatMeetNoOtherCurveAreDropped) {
+  for (const char* keep : {static_cast<const char*>(nullptr), "1"}) {
+    SCOPED_TRACE(keep != nullptr ? "kept" : "dropped");
+    Scoped_env env;
+    env.assign("VX_DONT_DELETE_SINGLE_AUTO_PICKS", keep);
+    m_ = Model_builder(GetParam());
+    Smart_cube built = smart_cube(m_);
+    // The trimming edge gives the edge between -z and -y (line 0); the
+    // entry, then of kind 3, the edge between -z and +y (line 1), which
+    // meets no end of line 0.
+    c4test::Element& round = m_.element(built.round);
+    round.links[0] = c4test::Link{0, add_trimming_edge(m_, built.cuboid)};
+    round.subs.back() = c4test::Sub_record{224, edge_pick_record(3, {{2, 2, 4, 5}})};
+    open_with(Model_builder(m_), built);
+    const size_t written = progress_text().size();
+    FEATURE_INFO* info = create_feature_info(0);
+    PRIMSOL* p = create_psol(GCO_PSOL_MODE, PSOL_FILLET);
+    p->primitive = create_pfill(GCO_PSOL_MODE, info, 5.0, "5");
+    free_feature_info(&info);
+    block_.gco_data[3].entity = p;
+    block_.gco_data[3].header = create_entity_header(600, GCO_PRIMSOL, 1, 'm', 'y', 'y', 'n');
+    block_.num_ents = 4;
+    int error = -1;
+    build_feature_edge_curves(1, 26, m_.data_pointer(s_.round), nullptr, gco_ids_, block_, 3, error);
+    EXPECT_EQ(error, 0) << progress_text();
+    std::vector<int> curves;
+    const FEATURE_INFO* f = record<PFILL>(3)->finfo;
+    for (int k = 0; k < f->nedges; ++k)
+      curves.push_back(block_.gco_data[static_cast<const EDGE*>(block_.gco_data[f->edge_ids[k]].entity)->curvid].he_id);
+    const std::string text = progress_text().substr(written);
+    if (keep == nullptr) {
+      EXPECT_EQ(curves, (std::vector<int>{line(0)}));
+      EXPECT_NE(text.find("Info: Removing edge 1\n"), std::string::npos) << text;
+      EXPECT_NE(text.find("Warning: Different number of edge curves obtained to expected\n"), std::string::npos);
+    } else {
+      EXPECT_EQ(curves, (std::vector<int>{line(0), line(1)}));
+      EXPECT_EQ(text.find("Warning: Different number of edge curves"), std::string::npos) << text;
+    }
+    free_solide_tree();
+    finish_model_read(nullptr);
+  }
 }
 
 // Edge curves and surfaces laid into a block by hand for the geometric
