@@ -3,7 +3,11 @@
 // (a cuboid minus a cylinder, then a fillet of radii 5, 3, 5).
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <array>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,6 +21,7 @@
 #include "catia4/reader/solids/history_tree.h"
 #include "catia4/reader/solids/local_solids.h"
 #include "catia4/reader/solids/pick_geometry.h"
+#include "gco/file/gco_file.h"
 #include "gco/model/entity_header.h"
 #include "gco/model/gco_block.h"
 #include "gco/records/brep_topology.h"
@@ -398,6 +403,47 @@ TEST_P(Feature_reader_test, ASmartSolidWithAFilletIsOneCsgsolSplitByRadius) {
   EXPECT_EQ(curves(c->oper[2][2]), (std::vector<int>{lines[1]})) << "edge 2";
   EXPECT_EQ(text.find("Failed to read full curve list"), std::string::npos) << text;
   EXPECT_EQ(text.find("Different number of edge curves"), std::string::npos) << text;
+}
+
+// The same model through the program, as a user runs it with "smart": the
+// .gco file holds the one CSGSOL with the fillet split by radius.
+TEST_P(Feature_reader_test, TheProgramWithSmartWritesTheSplitFilletToTheGcoFile) {
+  Model_builder m(GetParam());
+  const Smart_cube s = smart_cube(m);
+  ASSERT_TRUE(c4test::write_file(temp_path("smart.model"), c4test::File_builder().add(m).build()));
+  const std::string command = "cd '" + temp_path("") + "' && '" CVFIL_GCV_PATH "' smart.model smart.gco ascii smart" +
+                              std::string(GetParam() == Form::mvs ? " mvs" : "") + " progress_file run.log >out.txt 2>&1";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  std::ifstream in(temp_path("run.log"));
+  const std::string log((std::istreambuf_iterator<char>(in)), {});
+  ASSERT_EQ(WEXITSTATUS(status), 0) << log;
+  GCO_block_struct loaded{nullptr, 0, 0, 0};
+  ASSERT_GT(load_gco_file(temp_path("smart.gco").c_str(), &loaded), 0) << log;
+  std::vector<int> csgs;
+  for (int i = 1; i < loaded.num_ents; ++i)
+    if (loaded.gco_data[i].header != nullptr && loaded.gco_data[i].header->entity_type == GCO_CSGSOL) csgs.push_back(i);
+  ASSERT_EQ(csgs.size(), 1u) << log;
+  const CSGSOL* c = static_cast<const CSGSOL*>(loaded.gco_data[csgs[0]].entity);
+  ASSERT_EQ(c->noper, 3) << log;
+  auto fillet = [&](int step, double& radius) {
+    const PRIMSOL* p = static_cast<const PRIMSOL*>(loaded.gco_data[c->oper[step][2]].entity);
+    const PFILL* r = static_cast<const PFILL*>(p->primitive);
+    radius = r->radius;
+    std::vector<int> curves;
+    for (int k = 0; k < r->finfo->nedges; ++k) {
+      const EDGE* e = static_cast<const EDGE*>(loaded.gco_data[r->finfo->edge_ids[k]].entity);
+      curves.push_back(loaded.gco_data[e->curvid].he_id);
+    }
+    return curves;
+  };
+  double first = 0, second = 0;
+  EXPECT_EQ(fillet(1, first), (std::vector<int>{m.data_pointer(s.cube.lines[0]), m.data_pointer(s.cube.lines[2])}));
+  EXPECT_EQ(fillet(2, second), (std::vector<int>{m.data_pointer(s.cube.lines[1])}));
+  EXPECT_DOUBLE_EQ(first, 5);
+  EXPECT_DOUBLE_EQ(second, 3);
+  EXPECT_EQ((std::array<int, 2>{c->oper[2][0], c->oper[2][1]}), (std::array<int, 2>{11, -2}));
+  free_gco_block(&loaded);
 }
 
 // The searches of the picks on the local solid with the history tree of the
