@@ -691,6 +691,54 @@ TEST_P(Pick_search_test, ADraftFindsItsFacesAndItsNeutralPlaneThroughRelimitedEd
   EXPECT_EQ(run_read_error_flag, 0) << progress_text();
 }
 
+TEST_P(Pick_search_test, AThicknessPairsTheFacesFoundWithItsOffsets) {
+  struct Case {
+    const char* name;
+    std::vector<std::array<int, 3>> picks;
+    std::vector<int> faces;  // places in the cube, -1 for an unresolved face
+  };
+  const Case cases[] = {
+      {"a face per constraint", {{2, 1, 1}, {2, 2, 2}}, {0, 1}},
+      {"one face short: the offset keeps its place", {{2, 1, 2}}, {1, -1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_ = Model_builder(GetParam());
+    Smart_cube built = smart_cube(m_);
+    const int bottom = c4test::add_relimited_edge(m_, 40, 1, 1, built.cuboid);
+    const int top = c4test::add_relimited_edge(m_, 40, 1, 2, built.cuboid);
+    // Two constraints (word 6), offsets 2 and 4 at words 10 and 16.
+    c4test::Payload values;
+    values.zeros(18).u16(2).zeros(12).f64(2).zeros(16).f64(4);
+    c4test::Element e = c4test::history_node(40, "*THK", {});
+    e.subs[2] = c4test::Sub_record{14, values};
+    e.subs.push_back(c4test::Sub_record{224, face_pick_record(2, c.picks)});
+    e.links = {c4test::Link{0, bottom}, c4test::Link{0, top}};
+    const int thickness = m_.add_element(e);
+    open_with(Model_builder(m_), built);
+    int count = block_.num_ents, error = -1;
+    read_thickness_primitive(1, 900, m_.data_pointer(thickness), gco_ids_, block_, count, error);
+    EXPECT_EQ(error, 0) << progress_text();
+    const PTHCK* r = record<PTHCK>(3);
+    ASSERT_EQ(r->finfo->nfaces, 2);
+    for (int k = 0; k < 2; ++k) {
+      const int want = c.faces[static_cast<size_t>(k)];
+      const int slot = r->finfo->face_ids[k];
+      if (want < 0) {
+        EXPECT_EQ(slot, 0);
+      } else {
+        ASSERT_GT(slot, 3);
+        EXPECT_EQ(block_.gco_data[slot].he_id, face(want));
+      }
+    }
+    EXPECT_DOUBLE_EQ(r->offsets[0], 2);
+    EXPECT_DOUBLE_EQ(r->offsets[1], 4);
+    EXPECT_STREQ(r->offset_exprs[1], "4");
+    free_solide_tree();
+    finish_model_read(nullptr);
+  }
+}
+
 TEST_P(Pick_search_test, AnUntilAddsTheFirstFaceOfItsPicksToTheLimitedPrimitive) {
   m_ = Model_builder(GetParam());
   Smart_cube built = smart_cube(m_);

@@ -26,7 +26,6 @@ FEATURE_INFO** info_place(GCO_block_struct& block, int slot) {
   switch (p->prim_type) {
     case PSOL_DRAFT: return &static_cast<PDRFT*>(p->primitive)->finfo;
     case PSOL_SHELL: return &static_cast<PSHLL*>(p->primitive)->finfo;
-    case PSOL_THICKNESS: return &static_cast<PTHCK*>(p->primitive)->finfo;
     case PSOL_FILLET: return &static_cast<PFILL*>(p->primitive)->finfo;
     case PSOL_CHAMFER: return &static_cast<PCHMF*>(p->primitive)->finfo;
     default: return nullptr;
@@ -74,14 +73,15 @@ void trace_faces(const std::vector<int>& faces) {
 
 }  // namespace
 
-void read_feature_faces(int model, int feature_code, int primitive, int slot, std::vector<int>& gco_ids,
-                        GCO_block_struct& block, int& error) {
+std::vector<int> read_feature_face_slots(int model, int feature_code, int primitive, std::vector<int>& gco_ids,
+                                         GCO_block_struct& block, int& error) {
   error = 0;
+  std::vector<int> found;
   int n = 0;
   std::vector<feature_pick*> picks = get_feature_face_picks(primitive, n, error);
   if (n == 0 || error != 0) {
     free_feature_picks(picks);
-    return;
+    return found;
   }
   // The curves the faces share are read once for this feature.
   const int saved_start = item_start;
@@ -144,14 +144,23 @@ void read_feature_faces(int model, int feature_code, int primitive, int slot, st
         }
         parent = surface;
       }
-      if (parent > 0 && !append_parent_face(block, slot, parent)) {
-        log_error("ERROR  : unable to extend storage - no memory\n");
-        error = 1998;
-      }
+      if (parent > 0) found.push_back(parent);
     }
   }
   item_start = saved_start;
   free_feature_picks(picks);
+  return found;
+}
+
+void read_feature_faces(int model, int feature_code, int primitive, int slot, std::vector<int>& gco_ids,
+                        GCO_block_struct& block, int& error) {
+  const std::vector<int> faces = read_feature_face_slots(model, feature_code, primitive, gco_ids, block, error);
+  for (int face : faces)
+    if (!append_parent_face(block, slot, face)) {
+      log_error("ERROR  : unable to extend storage - no memory\n");
+      error = 1998;
+      break;
+    }
 }
 
 void read_until_parent_geometry(int model, int, int primitive, const double*, const double*,

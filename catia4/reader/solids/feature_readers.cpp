@@ -111,18 +111,17 @@ int parent_faces(const GCO_block_struct& block, int slot, int prim_type) {
   const FEATURE_INFO* f = nullptr;
   if (prim_type == PSOL_DRAFT) f = static_cast<const PDRFT*>(p->primitive)->finfo;
   if (prim_type == PSOL_SHELL) f = static_cast<const PSHLL*>(p->primitive)->finfo;
-  if (prim_type == PSOL_THICKNESS) f = static_cast<const PTHCK*>(p->primitive)->finfo;
   return f != nullptr ? f->nfaces : 0;
 }
 
 // The faces of a draft, shell or thickness from its picks; a feature whose
 // faces are not found keeps its PRIMSOL and the read is marked as failed.
 void find_feature_faces(int model, int code, int node, int slot, int prim_type, std::vector<int>& gco_ids,
-                        GCO_block_struct& block, int already = 0) {
+                        GCO_block_struct& block) {
   if (slot >= block.num_ents) return;
   int error = 0;
   read_feature_faces(model, code, node, slot, gco_ids, block, error);
-  if (parent_faces(block, slot, prim_type) <= already) {
+  if (parent_faces(block, slot, prim_type) == 0) {
     log_error("ERROR  : Failed to find faces of feature %d\n", slot);
     set_read_error_flag();
   } else if (error != 0) {
@@ -154,16 +153,17 @@ bool plane_reals(int plane, double values[9]) {
   return ok;
 }
 
-// The faces found for a thickness (appended after its n unresolved places)
-// paired with its constraints: face i takes offset i; faces beyond the
-// constraints take the first offset; constraints without a face keep an
-// unresolved place, so that every offset stays.
-void pair_thickness_faces(GCO_block_struct& block, int slot, int n, const std::vector<double>& offsets) {
+// The faces found for a thickness paired with its constraints: face i takes
+// offset i; faces beyond the constraints take the first offset;
+// constraints without a face keep an unresolved place (0), so that every
+// offset stays.  The record is rebuilt whole: its offsets are as many as its
+// faces.
+void pair_thickness_faces(GCO_block_struct& block, int slot, int n, const std::vector<double>& offsets,
+                          std::vector<int> faces) {
   PRIMSOL* p = static_cast<PRIMSOL*>(block.gco_data[slot].entity);
   PTHCK* old = static_cast<PTHCK*>(p->primitive);
   const FEATURE_INFO* f = old->finfo;
-  if (f == nullptr || f->nfaces <= n) return;
-  std::vector<int> faces(f->face_ids + n, f->face_ids + f->nfaces);
+  if (f == nullptr || faces.empty()) return;
   while (static_cast<int>(faces.size()) < n) faces.push_back(0);
   const std::vector<int> data(faces.size(), 0);
   std::vector<double> values;
@@ -506,8 +506,13 @@ void read_thickness_primitive(int model, int, int node, std::vector<int>& gco_id
   free_feature_info(&info);
   const int slot = count;
   append_feature(node, PSOL_THICKNESS, record, 'n', block, count);
-  find_feature_faces(model, 40, node, slot, PSOL_THICKNESS, gco_ids, block, n);
-  if (slot < block.num_ents) pair_thickness_faces(block, slot, n, offsets);
+  if (slot < block.num_ents) {
+    int face_error = 0;
+    const std::vector<int> faces = read_feature_face_slots(model, 40, node, gco_ids, block, face_error);
+    if (faces.empty()) log_error("ERROR  : Failed to find faces of feature %d\n", slot);
+    if (faces.empty() || face_error != 0) set_read_error_flag();
+    pair_thickness_faces(block, slot, n, offsets, faces);
+  }
   // The entities read for the edges and faces follow the PRIMSOL.
   count = std::max(count, block.num_ents);
 }
