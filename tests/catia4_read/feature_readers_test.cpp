@@ -739,6 +739,24 @@ TEST_P(Pick_search_test, AThicknessPairsTheFacesFoundWithItsOffsets) {
   }
 }
 
+TEST_P(Pick_search_test, AMirrorAboutARelimitedEdgeTakesThePlaneOfItsFace) {
+  m_ = Model_builder(GetParam());
+  Smart_cube built = smart_cube(m_);
+  // The +z face: origin (0, 0, 10), u along x, v along y.
+  const int top = c4test::add_relimited_edge(m_, 40, 1, 2, built.cuboid);
+  c4test::Element e = c4test::history_node(44, "*MIRROR", {});
+  e.subs[2] = c4test::Sub_record{14, transform_record(1, 0, {})};
+  e.links = {c4test::Link{0, top}};
+  const int mirror = m_.add_element(e);
+  open_with(m_, built);
+  int kind = 0, number = 0, error = -1;
+  double matrix[12];
+  read_transform_record(m_.data_pointer(mirror), kind, number, matrix, error);
+  EXPECT_EQ(error, 0);
+  EXPECT_EQ(kind, 4);
+  EXPECT_EQ((std::vector<double>(matrix, matrix + 12)), (std::vector<double>{0, 0, 10, 1, 0, 0, 0, 1, 0, 0, 0, 0}));
+}
+
 TEST_P(Pick_search_test, AnUntilAddsTheFirstFaceOfItsPicksToTheLimitedPrimitive) {
   m_ = Model_builder(GetParam());
   Smart_cube built = smart_cube(m_);

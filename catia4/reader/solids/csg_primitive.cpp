@@ -214,7 +214,7 @@ int read_csg_primitive(int model, int solid, int node, int macro_context, int ma
                        reader == Reader::shell || reader == Reader::thickness;
   if (feature) gco_id = count > before ? before : 0;
   else if (!sets_id) gco_id = count > before ? count - 1 : 0;
-  log_read("INFO : catia csol id %d - gco id %d - %s primitive processed\n", solid, count - 1, name);
+  log_read("INFO : catia csol id %d - gco id %d - %s primitive processed\n", solid, feature ? gco_id : count - 1, name);
   if (gco_id > 0) {
     char text[512];
     int length = 0, status = 0;

@@ -94,7 +94,7 @@ std::vector<feature_pick*> get_feature_edge_picks(int primitive, int allow_subki
     if (e != 0) break;
     if (pick != nullptr) picks.push_back(pick);
   }
-  log_continue("\n");
+  if (debug_at(22)) log_continue("\n");
   const size_t trims = picks.size();
 
   int highest = 0, halves = 0;

@@ -142,6 +142,23 @@ int first_pointer_element(int node, int& type) {
   return id > 0 ? id : 0;
 }
 
+// A relimited edge stands for the base surface of the first face it
+// designates: that surface and its type; false (element unchanged) when the
+// designation gives no face.
+bool designated_surface(int model, int& element, int& type) {
+  int dtype = 0, position = 0, primitive = 0, e = 0, n = 0;
+  get_relimited_edge(element, dtype, position, primitive, e);
+  if (e != 0) return false;
+  const std::vector<int> faces = get_designated_faces(dtype, position, primitive, n, e);
+  if (faces.empty()) return false;
+  int base = 0, base_type = 0, status = 0;
+  find_face_base_surface(model, faces[0], base, base_type, status);
+  if (status != 0 || base <= 0) return false;
+  element = base;
+  type = base_type;
+  return true;
+}
+
 // The nine reals of a plane element's geometry record (kind 2), by columns.
 bool plane_reals(int plane, double values[9]) {
   int bytes = 0, error = 0;
@@ -395,19 +412,7 @@ void read_draft_primitive(int model, int solid, int node, std::vector<int>& gco_
   int neutral = first_pointer_element(node, neutral_type);
   // A relimited edge names the neutral plane through the face it
   // designates: the face's base surface.
-  bool designated = false;
-  if (neutral_type == 36) {
-    int type = 0, position = 0, primitive = 0, e = 0, n = 0;
-    get_relimited_edge(neutral, type, position, primitive, e);
-    const std::vector<int> faces = e == 0 ? get_designated_faces(type, position, primitive, n, e) : std::vector<int>();
-    int base = 0, base_type = 0, status = 0;
-    if (!faces.empty()) find_face_base_surface(model, faces[0], base, base_type, status);
-    if (!faces.empty() && status == 0 && base > 0) {
-      neutral = base;
-      neutral_type = base_type;
-      designated = true;
-    }
-  }
+  const bool designated = neutral_type == 36 && designated_surface(model, neutral, neutral_type);
   if (neutral_type != 4) log_warning("WARNING: Draft neutral entity not plane\n");
   double position[3] = {0, 0, 0};
   if (neutral > 0) {
@@ -535,10 +540,12 @@ void read_transform_record(int node, int& kind, int& number, double matrix[12], 
     default: kind = -1; break;
   }
   if (form == 0) {
-    // The mirror plane: a plane element that pointer 1 designates; any
-    // other element leaves the matrix zero.
+    // The mirror plane: a plane element that pointer 1 designates, or the
+    // plane a relimited edge's face lies on; any other element leaves the
+    // matrix zero.
     int type = 0;
-    const int plane = first_pointer_element(node, type);
+    int plane = first_pointer_element(node, type);
+    if (type == 36) designated_surface(0, plane, type);
     double cells[9];
     if (plane > 0 && type == 4 && plane_reals(plane, cells))
       for (int row = 0; row < 3; ++row)
