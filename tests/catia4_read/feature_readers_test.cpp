@@ -16,6 +16,7 @@
 #include "catia4/read/model_read.h"
 #include "catia4/reader/solids/feature_edges.h"
 #include "catia4/reader/solids/feature_faces.h"
+#include "catia4/reader/solids/feature_nodes.h"
 #include "catia4/reader/solids/feature_picks.h"
 #include "catia4/reader/solids/feature_readers.h"
 #include "catia4/reader/solids/history_tree.h"
@@ -345,10 +346,8 @@ Smart_cube smart_cube(Model_builder& m) {
   solid.attributes = 0xE7;
   solid.colour = 3;
   solid.subs.insert(solid.subs.begin(), c4test::Sub_record{1, c4test::Payload().text("*PART")});
+  // The element walk sizes a solid by its kind-2 record.
   solid.subs.push_back(c4test::Sub_record{2, c4test::Payload().zeros(8)});
-  // The ring head gets a record of its own: the element walk reads every
-  // element it meets.
-  m.element(s.solid + 1).record = true;
   std::vector<c4test::Face_group> groups;
   for (int f = 1; f <= 6; ++f) groups.push_back(c4test::Face_group{f, {f}});
   for (int local : {s.solid + 2, s.solid + 3}) {
@@ -574,9 +573,11 @@ TEST_P(Pick_search_test, EdgePicksOfAFillet) {
     m_ = Model_builder(GetParam());
     s_ = Smart_cube{};
     const Smart_cube built = smart_cube(m_);
-    c4test::Element& round = m_.element(built.round);
-    if (c.trimming) round.links[0] = c4test::Link{0, add_trimming_edge(m_, built.cuboid)};
-    round.subs.back() = c4test::Sub_record{224, edge_pick_record(c.highest, c.entries, c.halves)};
+    if (c.trimming) {
+      const int trimming = add_trimming_edge(m_, built.cuboid);
+      m_.element(built.round).links[0] = c4test::Link{0, trimming};
+    }
+    m_.element(built.round).subs.back() = c4test::Sub_record{224, edge_pick_record(c.highest, c.entries, c.halves)};
     open_with(Model_builder(m_), built);
     int n = -1, error = -1;
     std::vector<feature_pick*> picks = get_feature_edge_picks(m_.data_pointer(s_.round), 0, n, error);
@@ -783,6 +784,78 @@ TEST_P(Pick_search_test, AnUntilAddsTheFirstFaceOfItsPicksToTheLimitedPrimitive)
   EXPECT_EQ(block_.gco_data[r->finfo->face_ids[0]].he_id, face(0));
 }
 
+// A fillet PRIMSOL in slot 3 of the fixture's block; the curve elements of
+// its parent edges once the edge search has run.
+class Edge_curve_test : public Pick_search_test {
+ protected:
+  void add_fillet() {
+    FEATURE_INFO* info = create_feature_info(0);
+    PRIMSOL* p = create_psol(GCO_PSOL_MODE, PSOL_FILLET);
+    p->primitive = create_pfill(GCO_PSOL_MODE, info, 5.0, "5");
+    free_feature_info(&info);
+    block_.gco_data[3].entity = p;
+    block_.gco_data[3].header = create_entity_header(600, GCO_PRIMSOL, 1, 'm', 'y', 'y', 'n');
+    block_.num_ents = 4;
+  }
+  std::vector<int> curves() const {
+    std::vector<int> out;
+    const FEATURE_INFO* f = record<PFILL>(3)->finfo;
+    for (int k = 0; k < f->nedges; ++k)
+      out.push_back(block_.gco_data[static_cast<const EDGE*>(block_.gco_data[f->edge_ids[k]].entity)->curvid].he_id);
+    return out;
+  }
+};
+
+TEST_P(Edge_curve_test, ThreePicksShareTheThirdPicksSecondFaceWhenTheEdgeValueIsEight) {
+  // Picks (+z, -x), (+z, +x), (+y, -z) by the places of the cuboid's faces.
+  for (bool eight : {false, true}) {
+    SCOPED_TRACE(eight ? "edge value 8" : "another edge value");
+    m_ = Model_builder(GetParam());
+    Smart_cube built = smart_cube(m_);
+    std::vector<c4test::Link> links = {c4test::Link{0, built.cuboid}};
+    for (int position : {2, 5, 2, 6, 4, 1})
+      links.push_back(c4test::Link{0, c4test::add_relimited_edge(m_, 40, 1, position, built.cuboid)});
+    m_.element(built.round).links = links;
+    open_with(Model_builder(m_), built);
+    add_fillet();
+    feature_node node;
+    node.edges = {eight ? 8 : 2};
+    int error = -1;
+    build_feature_edge_curves(1, 26, m_.data_pointer(s_.round), &node, gco_ids_, block_, 3, error);
+    EXPECT_EQ(error, 0) << progress_text();
+    // Edges of the cube: 1 (+y, -z), 4 (-z, -x), 5 (-z, +x), 6 (+z, -x), 7 (+z, +x).
+    if (eight) EXPECT_EQ(curves(), (std::vector<int>{line(4), line(5)}));
+    else EXPECT_EQ(curves(), (std::vector<int>{line(6), line(7), line(1)}));
+    free_solide_tree();
+    finish_model_read(nullptr);
+  }
+}
+
+TEST_P(Edge_curve_test, ATrimmedPickWithoutEdgesIsTriedAgainAlongTheEdgesFound) {
+  m_ = Model_builder(GetParam());
+  Smart_cube built = smart_cube(m_);
+  // The trimming edge finds the edge between -z and -y; the entry (then of
+  // kind 3) names -z and +z, which share no edge.
+  const int trimming = add_trimming_edge(m_, built.cuboid);
+  const int bottom = c4test::add_relimited_edge(m_, 40, 1, 1, built.cuboid);
+  const int top = c4test::add_relimited_edge(m_, 40, 1, 2, built.cuboid);
+  c4test::Element& round = m_.element(built.round);
+  round.links = {c4test::Link{0, trimming}, c4test::Link{0, bottom}, c4test::Link{0, top}};
+  round.subs.back() = c4test::Sub_record{224, edge_pick_record(1, {{2, 1, 2, 3}})};
+  open_with(Model_builder(m_), built);
+  add_fillet();
+  int error = -1;
+  build_feature_edge_curves(1, 26, m_.data_pointer(s_.round), nullptr, gco_ids_, block_, 3, error);
+  const std::string text = progress_text();
+  EXPECT_NE(text.find("Warning: Failed to read full curve list on first attempt to fill gaps\n"), std::string::npos)
+      << text;
+  // The second attempt finds the edge already listed: the pick failed no
+  // more, nothing is added twice.
+  EXPECT_EQ(text.find("ERROR  : Failed to read full curve list\n"), std::string::npos) << text;
+  EXPECT_EQ(curves(), (std::vector<int>{line(0)}));
+  EXPECT_EQ(error, 0);
+}
+
 TEST_P(Pick_search_test, TrimmedPickCurvesThatMeetNoOtherCurveAreDropped) {
   for (const char* keep : {static_cast<const char*>(nullptr), "1"}) {
     SCOPED_TRACE(keep != nullptr ? "kept" : "dropped");
@@ -793,8 +866,9 @@ TEST_P(Pick_search_test, TrimmedPickCurvesThatMeetNoOtherCurveAreDropped) {
     // The trimming edge gives the edge between -z and -y (line 0); the
     // entry, then of kind 3, the edge between -z and +y (line 1), which
     // meets no end of line 0.
+    const int trimming = add_trimming_edge(m_, built.cuboid);
     c4test::Element& round = m_.element(built.round);
-    round.links[0] = c4test::Link{0, add_trimming_edge(m_, built.cuboid)};
+    round.links[0] = c4test::Link{0, trimming};
     round.subs.back() = c4test::Sub_record{224, edge_pick_record(3, {{2, 2, 4, 5}})};
     open_with(Model_builder(m_), built);
     const size_t written = progress_text().size();
@@ -985,5 +1059,6 @@ TEST_P(Feature_reader_test, EdgeCurvesOfAFeatureAreReadOnce) {
 
 INSTANTIATE_TEST_SUITE_P(Forms, Feature_reader_test, ::testing::Values(Form::aix, Form::mvs));
 INSTANTIATE_TEST_SUITE_P(Forms, Pick_search_test, ::testing::Values(Form::aix, Form::mvs));
+INSTANTIATE_TEST_SUITE_P(Forms, Edge_curve_test, ::testing::Values(Form::aix, Form::mvs));
 
 }  // namespace
