@@ -318,13 +318,7 @@ void read_project_primitive(int model, int solid, int node, const double trasfc[
     return;
   }
   Catia4_entity_info info{};
-  const int e = entity_info(model, element, info);
-  if (e != 0) {
-    log_error("Project surface processing read error %d\n", e);
-    error = e;
-    return;
-  }
-  error = -1;
+  if (!pointed_element_info(model, element, "Project surface processing read error %d\n", info, error)) return;
   const double tolerance = projection_tolerance();
   int s = ngco;
   bool bare_surface = false;

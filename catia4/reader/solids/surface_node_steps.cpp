@@ -33,6 +33,16 @@ void node_grid_counts(const std::vector<unsigned char>& record, int& nu, int& nv
   nv = signed_half(record, 26);
 }
 
+bool pointed_element_info(int model, int element, const char* read_error, Catia4_entity_info& info, int& error) {
+  error = entity_info(model, element, info);
+  if (error != 0) {
+    log_error(read_error, error);
+    return false;
+  }
+  error = -1;
+  return true;
+}
+
 int read_surface_element(int model, int element, const Catia4_entity_info& info, char usage,
                          std::vector<int>& gco_ids, GCO_block_struct& block, int& ngco, int& slot) {
   double* data = nullptr;

@@ -16,6 +16,12 @@ struct BREPSOL;
 // 16-bit half); 0 each when the record is too short to hold the word.
 void node_grid_counts(const std::vector<unsigned char>& record, int& nu, int& nv);
 
+// The entity information of the element a node points at.  True, with
+// error -1 (what fails after this is -1 unless said otherwise); false, with
+// the information's code in error and `read_error` (a format taking that
+// code) on the error channel, when it cannot be had.
+bool pointed_element_info(int model, int element, const char* read_error, Catia4_entity_info& info, int& error);
+
 // A plane or surface element read into slot ngco (advanced) with the usage
 // given, its element table entry and he_id set; `slot` is that slot.  0;
 // -1 when its data cannot be read or no slot can be made; -2 when its

@@ -77,13 +77,7 @@ void read_offset_primitive(int model, int solid, int node, const double trasfc[1
     return;
   }
   Catia4_entity_info info{};
-  const int e = entity_info(model, element, info);
-  if (e != 0) {
-    log_error("Offset surface processing read error %d\n", e);
-    error = e;
-    return;
-  }
-  error = -1;
+  if (!pointed_element_info(model, element, "Offset surface processing read error %d\n", info, error)) return;
   const int s = ngco;
   int base = s;
   switch (info.type) {
@@ -148,13 +142,7 @@ void read_close_base(int model, int solid, int element, int nu, int nv, const do
                      const double traspa[12], std::vector<int>& gco_ids, GCO_block_struct& block, int& ngco,
                      int& error) {
   Catia4_entity_info info{};
-  const int e = entity_info(model, element, info);
-  if (e != 0) {
-    log_error("ERROR  : Close surface processing read error %d\n", e);
-    error = e;
-    return;
-  }
-  error = -1;
+  if (!pointed_element_info(model, element, "ERROR  : Close surface processing read error %d\n", info, error)) return;
   const int s = ngco;
   switch (info.type) {
     case kSurface: {

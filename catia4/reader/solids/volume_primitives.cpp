@@ -112,13 +112,7 @@ void read_split_surface_primitive(int model, int solid, int node, const double t
     return;
   }
   Catia4_entity_info info{};
-  const int e = entity_info(model, element, info);
-  if (e != 0) {
-    log_error("Split surface processing read error %d\n", e);
-    error = e;
-    return;
-  }
-  error = -1;
+  if (!pointed_element_info(model, element, "Split surface processing read error %d\n", info, error)) return;
   if (info.type != 5 && info.type != 6) {
     log_error("Split surface processing type error\n");
     return;
@@ -154,13 +148,7 @@ void read_planar_face_primitive(int model, int solid, int node, const double tra
     return;
   }
   Catia4_entity_info info{};
-  const int e = entity_info(model, element, info);
-  if (e != 0) {
-    log_error("Plane approximation processing read error %d\n", e);
-    error = e;
-    return;
-  }
-  error = -1;
+  if (!pointed_element_info(model, element, "Plane approximation processing read error %d\n", info, error)) return;
   if (info.type != 4 && info.type != 6) {
     log_error("Plane approximation processing type error\n");
     return;
