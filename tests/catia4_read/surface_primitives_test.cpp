@@ -289,7 +289,8 @@ TEST_P(Surface_primitive_test, CloseOnASurfaceAFaceOrAPlane) {
   };
   const Case cases[] = {
       {Target::surface, 0, "Close simplification of surf id 1\n"},
-      {Target::empty_skin, -1, "Offset of CATIA skin entity not supported\nContact Vantrel Solutions for information\n"},
+      {Target::empty_skin, -1,
+       "Offset of CATIA skin entity not supported\nContact Vantrel Solutions for information\n"},
       {Target::face, 0, "<FEAT> :  gco id of face is 1\n"},
       {Target::skin, 0, "Offset simplification of face.  surf id"},
       {Target::plane, -19,

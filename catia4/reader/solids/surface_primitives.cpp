@@ -33,7 +33,8 @@ void finish_solid_base(GCO_block_struct& block, int s, bool all_faces, int nu, i
   block.gco_data[s].header->usage = 'g';
   std::vector<int> faces = faces_of(block, s);
   if (!all_faces && faces.size() > 1) faces.resize(1);
-  for (int f : faces) tidy_surface(block, face_surface(block, f), nu, nv, "Offset simplification of face.  surf id %d\n");
+  for (int f : faces)
+    tidy_surface(block, face_surface(block, f), nu, nv, "Offset simplification of face.  surf id %d\n");
 }
 
 // The base in slot s out of the parent's frame and into the primitive's:
