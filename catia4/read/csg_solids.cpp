@@ -34,15 +34,6 @@ namespace {
 // The walk's bound: a model with more elements is read up to here only.
 constexpr int kWalkLimit = 50000;
 
-std::string identifier_of(int model, int element) {
-  char text[512];
-  int length = 0, status = 0;
-  read_element_text(model, element, length, text, sizeof text, status);
-  std::string id(length > 0 ? text : "");
-  while (!id.empty() && id.back() == ' ') id.pop_back();
-  return id;
-}
-
 }  // namespace
 
 int read_csg_gco(int model, int count, int macro_context, int macro_ditto, std::vector<int>& gco_ids,
@@ -95,7 +86,7 @@ int read_csg_gco(int model, int count, int macro_context, int macro_ditto, std::
       block.num_ents = ngco;
       if (ngco > first && block.gco_data[first].header != nullptr &&
           block.gco_data[first].header->entity_type == GCO_CSGSOL) {
-        const std::string id = identifier_of(model, jent);
+        const std::string id = trimmed_element_text(model, jent);
         if (run_settings.mprops != 0) {
           double mp[11];
           int error = 0;
@@ -201,7 +192,7 @@ int read_solide_gco(int model, std::vector<int>& gco_ids, GCO_block_struct& bloc
       continue;
     }
     const bool tag_ok = tag_test(model, found) > 0;
-    const std::string id = identifier_of(model, found);
+    const std::string id = trimmed_element_text(model, found);
     log_read("Solide %s brep evaluation.\n", id.c_str());
     int flag = 0, flag_error = 0;
     read_solid_flag(found, flag, flag_error);
@@ -252,7 +243,7 @@ int read_solide_gco(int model, std::vector<int>& gco_ids, GCO_block_struct& bloc
       set_read_error_flag();
     }
     if (block.num_ents <= first || block.gco_data[first].header == nullptr) continue;
-    const std::string id = identifier_of(model, row.solid);
+    const std::string id = trimmed_element_text(model, row.solid);
     if (debug_at(4)) log_debug("Debug: in read_solide_cat get_ident ier %d\n", 0);
     block.gco_data[first].he_id = row.solid;
     block.gco_data[first].header->layer_number = row.layer;

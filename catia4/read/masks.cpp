@@ -208,17 +208,6 @@ void apply_line(const std::string& raw) {
   report_unknown_option("Info: Unknown mask option %s %s\n", kModeNames[mode], w.words[1].c_str());
 }
 
-// The set or tag name of an element without its trailing blanks.
-std::string trimmed_text(int model, int element) {
-  char text[512];
-  int length = 0, status = 0;
-  read_element_text(model, element, length, text, sizeof text, status);
-  if (status != 0) return std::string();
-  std::string s(text);
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
-
 }  // namespace
 
 void add_set_name(const char* name, int value) { add_name(catia4_masks.sets, name, value); }
@@ -280,6 +269,16 @@ void read_element_text(int model, int element, int& length, char* buffer, int ca
   length = static_cast<int>(std::strlen(buffer));
 }
 
+std::string trimmed_element_text(int model, int element) {
+  char text[512];
+  int length = 0, status = 0;
+  read_element_text(model, element, length, text, sizeof text, status);
+  if (status != 0) return std::string();
+  std::string s(text);
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
 int match_name_list(const Catia4_name_list& list, const std::string& name) {
   for (const auto& e : list.names) {
     if (!e.name.empty() && e.name.back() == '%') {
@@ -301,14 +300,14 @@ int set_test(int model, int element) {
   const int w = entry_position_of_pointer(head);
   const int set_element = w >= 0 ? element_id_of_entry(w) : -1;
   if (set_element <= 0) return 1;
-  const std::string name = trimmed_text(model, set_element);
+  const std::string name = trimmed_element_text(model, set_element);
   if (name.empty()) return 1;
   return match_name_list(catia4_masks.sets, upper(name));
 }
 
 int tag_test(int model, int element) {
   if (catia4_masks.tags.names.empty()) return 1;
-  std::string name = trimmed_text(model, element);
+  std::string name = trimmed_element_text(model, element);
   if (name.empty()) name = std::to_string(element);
   return match_name_list(catia4_masks.tags, upper(name));
 }

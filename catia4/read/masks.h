@@ -47,6 +47,9 @@ void set_draft_mask(int value);
 // `capacity` bytes; length 0 and an empty text for an element without one.
 // status 1992 when the data cannot be read, else 0.
 void read_element_text(int model, int element, int& length, char* buffer, int capacity, int& status);
+// The element's identifier text without its trailing blanks; empty for an
+// element without one or whose text cannot be read.
+std::string trimmed_element_text(int model, int element);
 
 // A name against a list: the value of the first matching entry, else the
 // default.

@@ -351,6 +351,7 @@ c4test::Sub_record placement(int kind, const std::vector<double>& m) {
 }
 
 const std::vector<double> kRaised = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 100};
+const std::vector<double> kMirrored = {1, 0, 0, 0, 1, 0, 0, 0, -1, 0, 0, 100};
 
 class Project_node_test : public Catia4_model_read_test, public ::testing::WithParamInterface<Form> {
  protected:
@@ -362,7 +363,8 @@ class Project_node_test : public Catia4_model_read_test, public ::testing::WithP
   }
   // The project node (code 14) pointing at `target`, with the grid counts,
   // the direction and the plane z = 0 of origin (1, 2, 0).
-  int add_node(Model_builder& m, int target, int nu, int nv, const std::vector<double>& d) {
+  int add_node(Model_builder& m, int target, int nu, int nv, const std::vector<double>& d,
+               const std::vector<double>& trasfc = kRaised) {
     c4test::Payload record;
     record.zeros(16).u16(static_cast<unsigned>(nu)).u16(static_cast<unsigned>(nv)).zeros(4);
     for (double v : d) record.f64(v);
@@ -371,7 +373,7 @@ class Project_node_test : public Catia4_model_read_test, public ::testing::WithP
     node.type = 17;
     node.subtype = 14;
     node.chain = c4test::Chain::none;
-    node.subs = {c4test::Sub_record{1, c4test::Payload().text("*PRJ")}, placement(2, kRaised),
+    node.subs = {c4test::Sub_record{1, c4test::Payload().text("*PRJ")}, placement(2, trasfc),
                  c4test::Sub_record{14, record}};
     node.links = {c4test::Link{0, target}};
     return m.add_element(node);
@@ -510,6 +512,46 @@ TEST_P(Project_node_test, ASkinIsProjectedThroughItsFirstFace) {
        at = text.find("Project simplification of face.  surf id ", at + 1))
     ++lines;
   EXPECT_EQ(lines, 2u) << text;
+}
+
+TEST_P(Project_node_test, AFaceOrSkinIsPlacedAsAWholeSolidAlsoUnderAMirror) {
+  for (const bool skin : {false, true}) {
+    int raised_dirn[2] = {0, 0};
+    for (const bool mirror : {false, true}) {
+      SCOPED_TRACE(std::to_string(skin) + std::to_string(mirror));
+      if (block_.gco_data != nullptr) {
+        block_.num_ents = count_;
+        free_gco_block(&block_);
+        block_ = GCO_block_struct{nullptr, 0, 0, 1};
+        finish_model_read(nullptr);
+      }
+      Model_builder m(GetParam());
+      c4test::Volume_builder v(m);
+      const int a = v.add_square(10, 4, "*FA");
+      const int target = skin ? v.add_skin({a, v.add_square(10, 6, "*FB")}, c4test::Skin_signs::bytes, {1, 1}) : a;
+      const int node = add_node(m, target, 0, 0, {0, 0, 1}, mirror ? kMirrored : kRaised);
+      ASSERT_EQ(read(m, node), 0) << progress_text();
+      const PPROJ* p = projection();
+      ASSERT_NE(p, nullptr);
+      EXPECT_NEAR(p->direction[2], mirror ? -1 : 1, 1e-12);
+      const int solid = static_cast<const FACE*>(block_.gco_data[p->surface_id].entity)->solid;
+      ASSERT_EQ(solid, 1);
+      const BREPSOL* body = static_cast<const BREPSOL*>(block_.gco_data[solid].entity);
+      ASSERT_EQ(body->nfaces[0], skin ? 2 : 1);
+      EXPECT_EQ(p->surface_id, body->faceid[0]);
+      EXPECT_EQ(join_faults(check_brep_consistency(&block_, solid)), "");
+      for (int k = 0; k < body->nfaces[0]; ++k) {
+        const FACE* face = static_cast<const FACE*>(block_.gco_data[body->faceid[k]].entity);
+        const PLANE* plane = static_cast<const PLANE*>(block_.gco_data[face->surfid].entity);
+        const double z = k == 0 ? 4 : 6;
+        EXPECT_NEAR(plane->org[2], mirror ? 100 - z : 100 + z, 1e-9) << k;
+        // Turned over once by the mirror: the face keeps facing the same way
+        // out of its material.
+        if (!mirror) raised_dirn[k] = face->dirn;
+        else EXPECT_EQ(face->dirn, -raised_dirn[k]) << k;
+      }
+    }
+  }
 }
 
 TEST_P(Project_node_test, DegenerateDirectionsAndOtherElementsAreRefused) {

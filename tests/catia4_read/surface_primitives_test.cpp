@@ -281,7 +281,7 @@ TEST_P(Surface_primitive_test, OffsetNodesOnOtherElementsOrWithoutOffsetsFail) {
 }
 
 TEST_P(Surface_primitive_test, CloseOnASurfaceAFaceOrAPlane) {
-  enum class Target { surface, face, skin, plane };
+  enum class Target { surface, face, skin, empty_skin, plane };
   struct Case {
     Target target;
     int result;
@@ -289,6 +289,8 @@ TEST_P(Surface_primitive_test, CloseOnASurfaceAFaceOrAPlane) {
   };
   const Case cases[] = {
       {Target::surface, 0, "Close simplification of surf id 1\n"},
+      {Target::empty_skin, -1,
+       "Offset of CATIA skin entity not supported\nContact Vantrel Solutions for information\n"},
       {Target::face, 0, "<FEAT> :  gco id of face is 1\n"},
       {Target::skin, 0, "Offset simplification of face.  surf id"},
       {Target::plane, -19,
@@ -304,6 +306,7 @@ TEST_P(Surface_primitive_test, CloseOnASurfaceAFaceOrAPlane) {
     if (c.target == Target::surface) target = add_sheet(m, GetParam());
     if (c.target == Target::face) target = v.add_square(10, 0, "*SQ");
     if (c.target == Target::skin) target = v.add_skin(v.add_split_cylinder(false), c4test::Skin_signs::none);
+    if (c.target == Target::empty_skin) target = v.add_skin({}, c4test::Skin_signs::none);
     if (c.target == Target::plane) target = v.faces().add_plane({0, 0, 5}, {1, 0, 0}, {0, 1, 0});
     open(m);
     int error = 5;
@@ -311,7 +314,11 @@ TEST_P(Surface_primitive_test, CloseOnASurfaceAFaceOrAPlane) {
     ASSERT_EQ(error, c.result) << progress_text();
     EXPECT_NE(progress_text().find(c.line), std::string::npos) << progress_text();
     if (c.result != 0) {
-      EXPECT_EQ(count_, 1);
+      for (int id = 1; id < count_; ++id) {
+        if (slot(id).header != nullptr) {
+          EXPECT_NE(slot(id).header->entity_type, GCO_PRIMSOL) << id;
+        }
+      }
       continue;
     }
     EXPECT_NE(progress_text().find("<FEAT> : close complete \n"), std::string::npos);

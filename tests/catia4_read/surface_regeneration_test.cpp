@@ -184,4 +184,32 @@ TEST_F(Surface_regeneration_test, SurfacesWithoutAGridToSpreadAreKept) {
   EXPECT_EQ(regenerate_surface(*b.block(), plane, 3, 3), -1);
 }
 
+TEST_F(Surface_regeneration_test, GridCountsBeyondTheBoundAreRefusedWithTheSurfaceKept) {
+  struct Case {
+    int nu, nv;
+    bool kept;
+  };
+  // The counts come from the node record as 16-bit halves: up to 32767.
+  for (const Case c : {Case{kMaxGridCells, 3, false}, Case{3, kMaxGridCells, false}, Case{kMaxGridCells + 1, 3, true},
+                       Case{3, kMaxGridCells + 1, true}, Case{32767, 32767, true}}) {
+    SCOPED_TRACE(std::to_string(c.nu) + "x" + std::to_string(c.nv));
+    Test_block b;
+    PSURFACE* old = dome();
+    const int id = b.add(GCO_PSURFACE, old);
+    const std::string before = progress_text();
+    EXPECT_EQ(regenerate_surface(*b.block(), id, c.nu, c.nv), c.kept ? -1 : 0);
+    const std::string line = "Error: surface " + std::to_string(id) + " kept: grid of " + std::to_string(c.nu) +
+                             " x " + std::to_string(c.nv) + " cells exceeds 1000 x 1000\n";
+    const bool logged = progress_text().find(line, before.size()) != std::string::npos;
+    EXPECT_EQ(logged, c.kept) << progress_text().substr(before.size(), 400);
+    if (c.kept) {
+      EXPECT_EQ(b[id].entity, old);
+    } else {
+      const PSURFACE* s = static_cast<const PSURFACE*>(b[id].entity);
+      EXPECT_EQ(s->ncols, 2 * c.nu + 2);
+      EXPECT_EQ(s->nrows, 2 * c.nv + 2);
+    }
+  }
+}
+
 }  // namespace

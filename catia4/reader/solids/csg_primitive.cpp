@@ -239,11 +239,7 @@ int read_csg_primitive(int model, int solid, int node, int macro_context, int ma
   else if (!sets_id) gco_id = count > before ? count - 1 : 0;
   log_read("INFO : catia csol id %d - gco id %d - %s primitive processed\n", solid, feature ? gco_id : count - 1, name);
   if (gco_id > 0) {
-    char text[512];
-    int length = 0, status = 0;
-    read_element_text(model, node, length, text, sizeof text, status);
-    std::string tag(length > 0 ? text : "");
-    while (!tag.empty() && tag.back() == ' ') tag.pop_back();
+    const std::string tag = trimmed_element_text(model, node);
     if (!tag.empty()) set_tag_attribute(block.gco_data, gco_id, tag.c_str());
     int packed = colour;
     get_cat_colour(model, packed);

@@ -2,21 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <cstring>
 #include <utility>
 
 #include "catia4/file/entity_info.h"
-#include "catia4/read/element_decode.h"
-#include "catia4/reader/brep/skin_read.h"
-#include "catia4/reader/faces/face_read.h"
 #include "catia4/reader/solids/contour_prepare.h"
 #include "catia4/reader/solids/primitive_append.h"
 #include "catia4/reader/solids/primitive_nodes.h"
-#include "catia4/reader/solids/surface_regeneration.h"
+#include "catia4/reader/solids/surface_node_steps.h"
 #include "catia4/reader/solids/volume_primitives.h"
 #include "gco/model/entity_header.h"
-#include "gco/ops/entity_transforms.h"
 #include "gco/ops/transform.h"
 #include "gco/records/brep_topology.h"
 #include "gco/records/feature_info.h"
@@ -26,7 +20,6 @@
 #include "gco/records/uv_curves.h"
 #include "geometry/eval/reverse.h"
 #include "geometry/math/knots.h"
-#include "geometry/primitives/csg_operands.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 
@@ -107,28 +100,9 @@ int spread_line_end(PSURFACE* s, const Border_line& line, bool from_end, const d
   return 0;
 }
 
-// Snaps the surface's poles and, when primitive surfaces are redefined,
-// regenerates it on the node's grid.
-void simplify_surface(GCO_block_struct& block, int slot, int nu, int nv) {
-  if (slot < 1 || slot >= block.n_alloc) return;
-  HEntity_definition& s = block.gco_data[slot];
-  if (s.header == nullptr || s.header->entity_type != GCO_PSURFACE || s.entity == nullptr) return;
-  snap_psurface_poles(static_cast<PSURFACE*>(s.entity), 0.0001);
-  // A surface that cannot be regenerated is kept as it is.
-  if (run_settings.catia4_reader.prim_surf != 0) regenerate_surface(block, slot, nu, nv);
-}
-
 bool is_type(const GCO_block_struct& block, int id, int type) {
   return id > 0 && id < block.n_alloc && block.gco_data[id].header != nullptr &&
          block.gco_data[id].header->entity_type == type && block.gco_data[id].entity != nullptr;
-}
-
-// The first face of the solid in slot s: its id, or 0.
-int first_face(const GCO_block_struct& block, int s) {
-  if (!is_type(block, s, GCO_OPENSOL) && !is_type(block, s, GCO_BREPSOL)) return 0;
-  const BREPSOL* body = static_cast<const BREPSOL*>(block.gco_data[s].entity);
-  if (body->nshells < 1 || body->nfaces == nullptr || body->nfaces[0] < 1 || body->faceid == nullptr) return 0;
-  return is_type(block, body->faceid[0], GCO_FACE) ? body->faceid[0] : 0;
 }
 
 // The edge curves of a projected face made PCURVEs where they were conics,
@@ -153,8 +127,6 @@ void forward_face_edges(GCO_block_struct& block, FACE* face) {
   }
 }
 
-void log_contact() { log_info("Contact Vantrel Solutions for information\n"); }
-
 }  // namespace
 
 void read_project_node(int model, int solid, int node, int& element, double direction[3], double plane[9], int& nu,
@@ -171,9 +143,7 @@ void read_project_node(int model, int solid, int node, int& element, double dire
     error = 1992;
     return;
   }
-  // Signed halves, as the other surface-based nodes read them.
-  nu = static_cast<int16_t>(static_cast<uint16_t>((record[24] << 8) | record[25]));
-  nv = static_cast<int16_t>(static_cast<uint16_t>((record[26] << 8) | record[27]));
+  node_grid_counts(record, nu, nv);
   for (int k = 0; k < 3; ++k) node_real(record, 8 + 2 * k, &direction[k]);
   for (int k = 0; k < 9; ++k) node_real(record, 14 + 2 * k, &plane[k]);
 }
@@ -348,37 +318,15 @@ void read_project_primitive(int model, int solid, int node, const double trasfc[
     return;
   }
   Catia4_entity_info info{};
-  const int e = entity_info(model, element, info);
-  if (e != 0) {
-    log_error("Project surface processing read error %d\n", e);
-    error = e;
-    return;
-  }
-  error = -1;
+  if (!pointed_element_info(model, element, "Project surface processing read error %d\n", info, error)) return;
   const double tolerance = projection_tolerance();
   int s = ngco;
   bool bare_surface = false;
   if (info.type == 5) {
-    double* data = nullptr;
-    int capacity = 0;
-    const int rc = read_element_data(model, element, std::max(info.size, 500), &data, &capacity);
-    if (rc != 0 || !reserve_gco_slots(&block, ngco, 1)) {
-      delete[] data;
-      return;
-    }
-    const bool made = dr_cat_ent(model, element, data, capacity, info.type, info.stype, info.layer, 'n',
-                                 &block.gco_data[ngco]) == 0;
-    delete[] data;
-    if (!made || block.gco_data[ngco].header == nullptr) {
-      log_error("Error: Failure to read project surface\n");
-      return;
-    }
-    HEntity_definition& slot = block.gco_data[ngco];
-    if (element > 0 && element < static_cast<int>(gco_ids.size())) gco_ids[static_cast<size_t>(element)] = ngco;
-    slot.he_id = element;
-    ++ngco;
-    if (ngco > block.num_ents) block.num_ents = ngco;
-    simplify_surface(block, s, nu, nv);
+    const int rc = read_surface_element(model, element, info, 'n', gco_ids, block, ngco, s);
+    if (rc == -2) log_error("Error: Failure to read project surface\n");
+    if (rc != 0) return;
+    tidy_surface(block, s, nu, nv, nullptr);
     // Only a pole net can be bounded and projected.
     if (!is_type(block, s, GCO_PSURFACE)) {
       log_error("Error: Failure to read project surface\n");
@@ -388,7 +336,7 @@ void read_project_primitive(int model, int solid, int node, const double trasfc[
       return;
     bare_surface = true;
   } else if (info.type == 6) {
-    if (read_single_face(model, element, info.size, info.layer, gco_ids, block, ngco) != 0) {
+    if (!read_face_element(model, element, info, gco_ids, block, ngco)) {
       log_error(" Error - project face - read face failure\n");
       error = -15;
       return;
@@ -397,44 +345,33 @@ void read_project_primitive(int model, int solid, int node, const double trasfc[
     if (f == 0) return;
     FACE* face = static_cast<FACE*>(block.gco_data[f].entity);
     forward_face_edges(block, face);
-    simplify_surface(block, face->surfid, nu, nv);
+    tidy_surface(block, face->surfid, nu, nv, nullptr);
   } else if (info.type == 13) {
-    Face_mass_properties mprops;
-    const int rc = RD_skin_CATIA(model, element, 0, info.colour, 0, 13, gco_ids, block, ngco, mprops);
-    if (ngco > block.num_ents) block.num_ents = ngco;
-    // A skin read without faces (an offset skin) has nothing to project.
-    if (rc != 0 || first_face(block, s) == 0) {
-      log_info("Project of CATIA skin entity not supported\n");
-      log_contact();
+    if (!read_skin_element(model, element, info, "Project of CATIA skin entity not supported\n", gco_ids, block,
+                           ngco))
       return;
-    }
-    block.gco_data[s].header->usage = 'g';
-    const BREPSOL* body = static_cast<const BREPSOL*>(block.gco_data[s].entity);
-    const int faces = sum_counts(body->nfaces, body->nshells);
-    for (int k = 0; k < faces; ++k) {
-      if (!is_type(block, body->faceid[k], GCO_FACE)) continue;
-      const int surface = static_cast<const FACE*>(block.gco_data[body->faceid[k]].entity)->surfid;
+    for (const int f : faces_of(block, s)) {
+      const int surface = face_surface(block, f);
+      if (surface == 0) continue;
       log_info("Project simplification of face.  surf id %d\n", surface);
-      simplify_surface(block, surface, nu, nv);
+      tidy_surface(block, surface, nu, nv, nullptr);
     }
   } else {
     log_info("Projection of CATIA entity type %d not supported\n", info.type);
-    log_contact();
+    log_info("Contact Vantrel Solutions for information\n");
     error = -19;
     return;
   }
 
-  // Out of the parent's frame, then into the primitive's.
-  Gco_transform parent, primitive;
-  std::memcpy(&parent[0][0], traspa, 12 * sizeof(double));
-  std::memcpy(&primitive[0][0], trasfc, 12 * sizeof(double));
+  // Out of the parent's frame, then into the primitive's: a bare surface
+  // by its own transform and then bounded by a face, a face or skin as a
+  // whole solid.
   if (bare_surface) {
-    PSURFACE** surface = reinterpret_cast<PSURFACE**>(&block.gco_data[s].entity);
-    if (transform_psurface(parent, surface) != 0 || transform_psurface(primitive, surface) != 0) return;
     int open_solid = 0;
-    if (make_surface_face_solid(block, s, open_solid, ngco) != 0) return;
+    if (place_surface(block, s, trasfc, traspa) != 0 || make_surface_face_solid(block, s, open_solid, ngco) != 0)
+      return;
     s = open_solid;
-  } else if (transform_entities(&block, s, ngco, parent) != 0 || transform_entities(&block, s, ngco, primitive) != 0) {
+  } else if (place_solid(block, s, trasfc, traspa) != 0) {
     return;
   }
 

@@ -13,7 +13,7 @@
 
 // The offset node: the element it points at, the negated first offset
 // (words 8-9) and the second offset (words 10-11) as native reals, and the
-// grid counts of word 6 (its two 16-bit halves).  Error 0, the walk's code
+// grid counts of word 6 (its two signed 16-bit halves).  Error 0, the walk's code
 // (1991, 1992, 1999), or 1992 for a node record too short for the offsets.
 void read_offset_node(int model, int solid, int node, int& element, double& offset1, double& offset2, int& nu,
                       int& nv, int& error);
@@ -41,8 +41,10 @@ void read_close_primitive(int model, int solid, int node, const double trasfc[12
 // information's code ("ERROR  : Close surface processing read error
 // %d\n"); -19 for an element that is not a surface, face or skin (with
 // "ERROR: Close of CATIA entity type %d not supported\n"); -15 for a face
-// that cannot be read; -1 for a surface or skin that cannot be read or a
-// failed placing.
+// that cannot be read; -1 for a surface that cannot be read, a skin that
+// reads to no solid with a face (with "Offset of CATIA skin entity not
+// supported\n", the offset reader's line, and the contact line on the
+// information channel) or a failed placing.
 void read_close_base(int model, int solid, int element, int nu, int nv, const double trasfc[12],
                      const double traspa[12], std::vector<int>& gco_ids, GCO_block_struct& block, int& ngco,
                      int& error);

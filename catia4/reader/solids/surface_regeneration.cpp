@@ -273,6 +273,13 @@ int grid_to_bicubic_poles(int nu, int nv, const std::vector<double>& grid, const
 int regenerate_surface(GCO_block_struct& block, int slot, int nu, int nv) {
   nu = std::max(nu, 3);
   nv = std::max(nv, 3);
+  if (nu > kMaxGridCells || nv > kMaxGridCells) {
+    // The grid, the pole net and the pole counts of the new record all
+    // grow with the counts: a count beyond the bound is a damaged record.
+    log_error("Error: surface %d kept: grid of %d x %d cells exceeds %d x %d\n", slot, nu, nv, kMaxGridCells,
+              kMaxGridCells);
+    return -1;
+  }
   Surface_grid_boundaries b;
   std::vector<double> grid;
   if (util_redefine_surf(block, slot, nu, nv, b) != 0) return -1;

@@ -19,14 +19,20 @@ struct Surface_grid_boundaries {
   double umin = 0, umax = 0, vmin = 0, vmax = 0;
 };
 
+// The most cells a regeneration grid has along either direction: far more
+// than a model's node asks for, and a pole count 2 (n + 1) well inside the
+// 16-bit counts of the surface record.
+constexpr int kMaxGridCells = 1000;
+
 // Replaces the PSURFACE of slot `slot` by its regeneration through
 // (nu + 1) x (nv + 1) grid points (nu and nv raised to at least 3): a
 // bicubic of 2 (nv + 1) rows of 2 (nu + 1) poles, parameter range
 // [0, nu] x [0, nv], passing through grid point (j, k) at (u, v) = (k, j).
 // 0 when the surface was replaced (or kept because the new record could not
-// be made); -1 with the surface unchanged when the slot holds no PSURFACE,
-// its parameter box has no width, or a boundary or the grid cannot be
-// evaluated.
+// be made); -1 with the surface unchanged when nu or nv is above
+// kMaxGridCells ("Error: surface %d kept: grid of %d x %d cells exceeds %d
+// x %d\n" on the error channel), the slot holds no PSURFACE, its parameter
+// box has no width, or a boundary or the grid cannot be evaluated.
 int regenerate_surface(GCO_block_struct& block, int slot, int nu, int nv);
 
 // The boundary distributions of the surface of slot `slot` (a PSURFACE) for

@@ -20,6 +20,7 @@
 #include "runtime/core/run_state.h"
 #include "catia4/file/references.h"
 #include "catia4/reader/solids/local_solids.h"
+#include "catia4/reader/solids/primitive_append.h"
 #include "catia4/reader/solids/primitive_nodes.h"
 #include "catia4/reader/solids/value_stacks.h"
 
@@ -322,20 +323,5 @@ void read_sweep_primitive(int model, int solid, int node, const double trasfc[12
   free_cont_sol(&sol);
   free_cont_def(&def);
   free_feature_info(&info);
-  PRIMSOL* psol = record != nullptr && reserve_gco_slots(&block, count, 1) ? create_psol(2600, 27) : nullptr;
-  ENTITY_HEADER* header = psol != nullptr ? create_entity_header(600, GCO_PRIMSOL, layer, 'm', 'y', 'y', 'n') : nullptr;
-  if (header == nullptr) {
-    free_psol(&psol);
-    free_pswgd(&record);
-    error = 1998;
-    return;
-  }
-  psol->primitive = record;
-  HEntity_definition& slot = block.gco_data[count];
-  slot.header = header;
-  slot.entity = psol;
-  slot.he_id = solid;
-  ++count;
-  block.num_ents = count;
-  error = 0;
+  error = append_primitive(solid, layer, 27, record, free_pswgd, block, count);
 }

@@ -1,16 +1,12 @@
 #include "catia4/reader/solids/volume_primitives.h"
 
-#include <algorithm>
-#include <cstring>
-
 #include "catia4/file/element_entry.h"
-#include "catia4/read/element_decode.h"
-#include "catia4/reader/faces/face_read.h"
 #include "catia4/file/entity_info.h"
 #include "catia4/reader/brep/volume_read.h"
+#include "catia4/reader/solids/primitive_append.h"
 #include "catia4/reader/solids/primitive_nodes.h"
+#include "catia4/reader/solids/surface_node_steps.h"
 #include "gco/model/entity_header.h"
-#include "gco/ops/brep_solid_transform.h"
 #include "gco/ops/transform.h"
 #include "gco/records/features.h"
 #include "gco/records/psurface_plane.h"
@@ -19,33 +15,6 @@
 #include "runtime/core/progress.h"
 
 namespace {
-
-// The placements of a read, as transforms: the parent first.
-void as_transforms(const double trasfc[12], const double traspa[12], Gco_transform& parent, Gco_transform& primitive) {
-  std::memcpy(&parent[0][0], traspa, 12 * sizeof(double));
-  std::memcpy(&primitive[0][0], trasfc, 12 * sizeof(double));
-}
-
-// A plane or surface element read into slot ngco (advanced) with usage 'n',
-// its element table entry and he_id set.  The slot, or -1 when the data
-// cannot be read or decoded.
-int read_pointed_geometry(int model, int element, const Catia4_entity_info& info, std::vector<int>& gco_ids,
-                          GCO_block_struct& block, int& ngco) {
-  double* data = nullptr;
-  int capacity = 0;
-  const int rc = read_element_data(model, element, std::max(info.size, 500), &data, &capacity);
-  const bool made = rc == 0 && reserve_gco_slots(&block, ngco, 1) &&
-                    dr_cat_ent(model, element, data, capacity, info.type, info.stype, info.layer, 'n',
-                               &block.gco_data[ngco]) == 0;
-  delete[] data;
-  if (!made) return -1;
-  HEntity_definition& slot = block.gco_data[ngco];
-  if (element > 0 && element < static_cast<int>(gco_ids.size())) gco_ids[static_cast<size_t>(element)] = ngco;
-  slot.he_id = element;
-  const int s = ngco++;
-  if (ngco > block.num_ents) block.num_ents = ngco;
-  return s;
-}
 
 // The record of a slot of the given type, or null.
 template <typename Record>
@@ -59,14 +28,19 @@ Record* record_of(GCO_block_struct& block, int id, int type) {
 // The open solid of one face in slot s placed by the parent and then the
 // primitive transform; under a mirroring primitive transform its face is
 // turned over.  0 or -1.
-int place_face_solid(GCO_block_struct& block, int s, const Gco_transform parent, const Gco_transform primitive,
-                     double det) {
-  if (transform_brep_solid(&block, 0, parent, s) != 0 || transform_brep_solid(&block, 0, primitive, s) != 0)
-    return -1;
+int place_face_solid(GCO_block_struct& block, int s, const double trasfc[12], const double traspa[12], double det) {
+  if (place_solid(block, s, trasfc, traspa) != 0) return -1;
   if (det >= 0) return 0;
-  const BREPSOL* solid = record_of<BREPSOL>(block, s, GCO_OPENSOL);
-  if (solid == nullptr || solid->faceid == nullptr || sum_counts(solid->nfaces, solid->nshells) < 1) return -1;
-  return flip_face_record(record_of<FACE>(block, solid->faceid[0], GCO_FACE));
+  const int face = first_face(block, s);
+  return face != 0 ? flip_face_record(record_of<FACE>(block, face, GCO_FACE)) : -1;
+}
+
+// The plane or surface element read into slot ngco (advanced) with usage
+// 'n': its slot, or -1 when it cannot be read.
+int read_pointed_geometry(int model, int element, const Catia4_entity_info& info, std::vector<int>& gco_ids,
+                          GCO_block_struct& block, int& ngco) {
+  int s = -1;
+  return read_surface_element(model, element, info, 'n', gco_ids, block, ngco, s) == 0 ? s : -1;
 }
 
 }  // namespace
@@ -105,8 +79,7 @@ void read_split_surface_node(int model, int solid, int node, int& element, int& 
     error = 1992;
     return;
   }
-  nu = (record[24] << 8) | record[25];
-  nv = (record[26] << 8) | record[27];
+  node_grid_counts(record, nu, nv);
 }
 
 void create_volume_primitive(int model, int solid, int volume, const double trasfc[12], const double traspa[12],
@@ -120,28 +93,11 @@ void create_volume_primitive(int model, int solid, int volume, const double tras
   ENTITY_HEADER* solid_header = block.gco_data[s].header;
   solid_header->usage = 'g';
   const int layer = solid_header->layer_number;
-  if (transform_flag == 1) {
-    // Out of the parent's frame and then into the primitive's.
-    Gco_transform parent, primitive;
-    as_transforms(trasfc, traspa, parent, primitive);
-    if (transform_brep_solid(&block, 0, parent, s) != 0) return;
-    if (transform_brep_solid(&block, 0, primitive, s) != 0) return;
-  }
-  if (!reserve_gco_slots(&block, ngco, 1)) return;
-  PRIMSOL* psol = create_psol(2600, PSOL_VOLUME);
-  ENTITY_HEADER* header = create_entity_header(600, GCO_PRIMSOL, layer, 'm', 'y', 'y', 'n');
-  if (psol == nullptr || header == nullptr) {
-    free_psol(&psol);
-    free_entity_header(&header);
-    return;
-  }
+  // Out of the parent's frame and then into the primitive's.
+  if (transform_flag == 1 && place_solid(block, s, trasfc, traspa) != 0) return;
+  PRIMSOL* psol = append_psol(solid, layer, PSOL_VOLUME, block, ngco);
+  if (psol == nullptr) return;
   psol->solid_id = s;
-  HEntity_definition& slot = block.gco_data[ngco];
-  slot.header = header;
-  slot.entity = psol;
-  slot.he_id = solid;
-  ++ngco;
-  if (ngco > block.num_ents) block.num_ents = ngco;
   error = 0;
 }
 
@@ -156,37 +112,26 @@ void read_split_surface_primitive(int model, int solid, int node, const double t
     return;
   }
   Catia4_entity_info info{};
-  const int e = entity_info(model, element, info);
-  if (e != 0) {
-    log_error("Split surface processing read error %d\n", e);
-    error = e;
-    return;
-  }
-  error = -1;
+  if (!pointed_element_info(model, element, "Split surface processing read error %d\n", info, error)) return;
   if (info.type != 5 && info.type != 6) {
     log_error("Split surface processing type error\n");
     return;
   }
-  Gco_transform parent, primitive;
-  as_transforms(trasfc, traspa, parent, primitive);
   double det = 0;
-  transform_determinant(&primitive[0][0], &det);
+  transform_determinant(trasfc, &det);
   int s = ngco;
   if (info.type == 6) {
-    if (read_single_face(model, element, info.size, info.layer, gco_ids, block, ngco) != 0) {
+    if (!read_face_element(model, element, info, gco_ids, block, ngco)) {
       log_error(" Error - polyhedral face - read face failure\n");
       error = -15;
       return;
     }
-    if (place_face_solid(block, s, parent, primitive, det) != 0) return;
+    if (place_face_solid(block, s, trasfc, traspa, det) != 0) return;
   } else {
     s = read_pointed_geometry(model, element, info, gco_ids, block, ngco);
-    PSURFACE* surface = s < 0 ? nullptr : record_of<PSURFACE>(block, s, GCO_PSURFACE);
-    if (surface == nullptr) return;
-    HEntity_definition& slot = block.gco_data[s];
-    PSURFACE** placed = reinterpret_cast<PSURFACE**>(&slot.entity);
-    if (transform_psurface(parent, placed) != 0 || transform_psurface(primitive, placed) != 0) return;
-    if (det < 0) reverse_psurface(*placed);
+    if (s < 0 || record_of<PSURFACE>(block, s, GCO_PSURFACE) == nullptr) return;
+    if (place_surface(block, s, trasfc, traspa) != 0) return;
+    if (det < 0) reverse_psurface(record_of<PSURFACE>(block, s, GCO_PSURFACE));
   }
   node_gco_id = s;
   error = 0;
@@ -203,28 +148,22 @@ void read_planar_face_primitive(int model, int solid, int node, const double tra
     return;
   }
   Catia4_entity_info info{};
-  const int e = entity_info(model, element, info);
-  if (e != 0) {
-    log_error("Plane approximation processing read error %d\n", e);
-    error = e;
-    return;
-  }
-  error = -1;
+  if (!pointed_element_info(model, element, "Plane approximation processing read error %d\n", info, error)) return;
   if (info.type != 4 && info.type != 6) {
     log_error("Plane approximation processing type error\n");
     return;
   }
   Gco_transform parent, primitive;
-  as_transforms(trasfc, traspa, parent, primitive);
+  node_transforms(trasfc, traspa, parent, primitive);
   double det = 0;
-  transform_determinant(&primitive[0][0], &det);
+  transform_determinant(trasfc, &det);
   int s = ngco;
   if (info.type == 6) {
-    if (read_single_face(model, element, info.size, info.layer, gco_ids, block, ngco) != 0) {
+    if (!read_face_element(model, element, info, gco_ids, block, ngco)) {
       log_error("Error - planar face approximation - read face failure\n");
       return;
     }
-    if (place_face_solid(block, s, parent, primitive, det) != 0) return;
+    if (place_face_solid(block, s, trasfc, traspa, det) != 0) return;
   } else {
     s = read_pointed_geometry(model, element, info, gco_ids, block, ngco);
     PLANE* plane = s < 0 ? nullptr : record_of<PLANE>(block, s, GCO_PLANE);

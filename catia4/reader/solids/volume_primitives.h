@@ -24,7 +24,7 @@ void read_volume_node(int model, int solid, int node, int& element, int& error);
 
 // The element a polyhedral surface or close node points at (as above, of
 // any type) and the two grid counts of node record word 6 (its first and
-// second 16-bit half).  Error 0, the walk's code, 1992 no word 10 or a
+// second signed 16-bit half).  Error 0, the walk's code, 1992 no word 10 or a
 // record too short for word 6, 1999 no Data position.
 void read_split_surface_node(int model, int solid, int node, int& element, int& nu, int& nv, int& error);
 
