@@ -13,6 +13,7 @@
 #include "catia4/file/numbers.h"
 #include "catia4/read/colours_axes.h"
 #include "catia4/reader/solids/csg_primitive.h"
+#include "catia4/reader/solids/feature_faces.h"
 #include "catia4/reader/solids/volume_primitives.h"
 #include "gco/model/attributes.h"
 #include "gco/model/entity_header.h"
@@ -205,6 +206,22 @@ TEST_P(Csg_primitive_test, ASkinNodeReadsItsSkinPlacedByBothMatrices) {
     EXPECT_STREQ(text, "*SKN");
     EXPECT_NE(progress_text().find("skin primitive processed"), std::string::npos);
   }
+}
+
+TEST_P(Csg_primitive_test, ASkinNodeWithoutPointersIsUnsupported) {
+  run_settings.smart = 1;
+  const int node = open_node(106, {placement(2, kRaised)});
+  int element = -5, type = -5, mode = -5, error = -5;
+  check_skin_primitive(1, 900, node, element, type, mode, error);
+  EXPECT_EQ(type, 35);
+  EXPECT_EQ(element, 0);
+  EXPECT_EQ(mode, 0);
+  EXPECT_EQ(error, 0);
+  int node_type = -5, gco_id = -5;
+  EXPECT_EQ(read(node, node_type, gco_id), -1);
+  EXPECT_EQ(count_, 1);
+  EXPECT_NE(progress_text().find("ERROR  : Unsupported primitive type 3 skin\n"), std::string::npos) << progress_text();
+  run_settings.smart = 0;
 }
 
 TEST_P(Csg_primitive_test, AVolumeNodeWrapsItsPlacedSolidInAPrimsol) {

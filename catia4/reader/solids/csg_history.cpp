@@ -333,7 +333,7 @@ int read_csg_history(int model, int solid, int layer, int macro_context, int mac
       int type = 0;
       int gco_id = step[0] == 20 ? step[1] : 0;
       block.num_ents = count;
-      set_history_step(i, which);
+      set_history_step(i, which, step[static_cast<size_t>(3 - which)]);
       const int rc =
           read_csg_primitive(model, solid, node, macro_context, macro_ditto, gco_ids, block, count, type, gco_id);
       block.num_ents = count;

@@ -9,6 +9,7 @@
 #include "catia4/read/colours_axes.h"
 #include "catia4/read/masks.h"
 #include "catia4/reader/brep/skin_read.h"
+#include "catia4/reader/solids/feature_faces.h"
 #include "catia4/reader/solids/feature_readers.h"
 #include "gco/ops/entity_transforms.h"
 #include "catia4/reader/solids/import_primitive.h"
@@ -153,7 +154,7 @@ int read_csg_primitive(int model, int solid, int node, int macro_context, int ma
       case Reader::limit_trim: sets_id = true; break;
       case Reader::skin: {
         int skin = 0, skin_type = 0, check_mode = 0;
-        read_skin_reference(model, solid, node, skin, skin_type, check_mode, error);
+        check_skin_primitive(model, solid, node, skin, skin_type, check_mode, error);
         if (error != 0) break;
         if (skin_type == 35) {
           log_error("ERROR  : Unsupported primitive type %d %s\n", type, name);
@@ -185,12 +186,12 @@ int read_csg_primitive(int model, int solid, int node, int macro_context, int ma
         error = -99;
         if (std::getenv("VX_CATIA_VAR_FILL") != nullptr)
           read_variable_fillet_primitive(model, solid, node, block, count, error);
-        if (error != 0) read_fillet_primitive(model, solid, node, block, count, error);
+        if (error != 0) read_fillet_primitive(model, solid, node, gco_ids, block, count, error);
         break;
-      case Reader::draft: read_draft_primitive(model, solid, node, block, count, error); break;
-      case Reader::chamfer: read_chamfer_primitive(model, solid, node, block, count, error); break;
-      case Reader::shell: read_shell_primitive(model, solid, node, block, count, error); break;
-      case Reader::thickness: read_thickness_primitive(model, solid, node, block, count, error); break;
+      case Reader::draft: read_draft_primitive(model, solid, node, gco_ids, block, count, error); break;
+      case Reader::chamfer: read_chamfer_primitive(model, solid, node, gco_ids, block, count, error); break;
+      case Reader::shell: read_shell_primitive(model, solid, node, gco_ids, block, count, error); break;
+      case Reader::thickness: read_thickness_primitive(model, solid, node, gco_ids, block, count, error); break;
       case Reader::transform: read_transform_primitive(model, solid, node, trasfc, block, count, error); break;
       case Reader::volume: {
         int element = 0;
@@ -236,8 +237,12 @@ int read_csg_primitive(int model, int solid, int node, int macro_context, int ma
     log_error("ERROR  : Error reading primitive type %d %s\n", type, name);
     return error;
   }
-  if (!sets_id) gco_id = count > before ? count - 1 : 0;
-  log_read("INFO : catia csol id %d - gco id %d - %s primitive processed\n", solid, count - 1, name);
+  // A feature's PRIMSOL comes before the edges and faces it acts on.
+  const bool feature = reader == Reader::fillet || reader == Reader::chamfer || reader == Reader::draft ||
+                       reader == Reader::shell || reader == Reader::thickness;
+  if (feature) gco_id = count > before ? before : 0;
+  else if (!sets_id) gco_id = count > before ? count - 1 : 0;
+  log_read("INFO : catia csol id %d - gco id %d - %s primitive processed\n", solid, feature ? gco_id : count - 1, name);
   if (gco_id > 0) {
     char text[512];
     int length = 0, status = 0;

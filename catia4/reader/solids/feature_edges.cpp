@@ -1,11 +1,15 @@
 #include "catia4/reader/solids/feature_edges.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
 #include "catia4/file/reader_state.h"
 #include "catia4/read/element_decode.h"
+#include "catia4/reader/solids/feature_nodes.h"
+#include "catia4/reader/solids/feature_picks.h"
+#include "catia4/reader/solids/pick_geometry.h"
 #include "gco/model/attributes.h"
 #include "gco/model/entity_header.h"
 #include "gco/records/brep_topology.h"
@@ -64,25 +68,35 @@ void release(GCO_block_struct& block, int from, int to) {
   block.num_ents = from;
 }
 
-// The parent edges of the PRIMSOL with one more EDGE: false when the
-// record cannot be rebuilt.
-bool append_parent_edge(GCO_block_struct& block, int slot, int edge) {
+// Replaces the parent edges of the PRIMSOL: false when the record cannot
+// be rebuilt.
+bool set_parent_edges(GCO_block_struct& block, int slot, const std::vector<int>& edges) {
   const PRIMSOL* p = static_cast<const PRIMSOL*>(block.gco_data[slot].entity);
   FEATURE_INFO** place = p->prim_type == PSOL_FILLET ? &static_cast<PFILL*>(p->primitive)->finfo
                                                      : &static_cast<PCHMF*>(p->primitive)->finfo;
   FEATURE_INFO empty{};
   const FEATURE_INFO* f = *place ? *place : &empty;
-  std::vector<int> edges(f->edge_ids, f->edge_ids + f->nedges);
-  edges.push_back(edge);
   const double zero[3] = {0, 0, 0};
   FEATURE_INFO* info = create_feature_info(
-      GCO_PSOL_MODE, f->flag, static_cast<int>(edges.size()), edges.data(), f->nfaces, f->face_ids, f->face_data,
-      *place ? f->location : zero, *place ? f->x_dir : zero, *place ? f->y_dir : zero, f->nextra1, f->extra1,
-      f->nextra2, f->extra2);
+      GCO_PSOL_MODE, f->flag, static_cast<int>(edges.size()), edges.empty() ? nullptr : edges.data(), f->nfaces,
+      f->face_ids, f->face_data, *place ? f->location : zero, *place ? f->x_dir : zero, *place ? f->y_dir : zero,
+      f->nextra1, f->extra1, f->nextra2, f->extra2);
   if (info == nullptr) return false;
   if (*place) free_feature_info(place);
   *place = info;
   return true;
+}
+
+std::vector<int> parent_edges(GCO_block_struct& block, int slot) {
+  const FEATURE_INFO* f = parent_info(block, slot);
+  if (f == nullptr || f->edge_ids == nullptr) return {};
+  return std::vector<int>(f->edge_ids, f->edge_ids + f->nedges);
+}
+
+bool append_parent_edge(GCO_block_struct& block, int slot, int edge) {
+  std::vector<int> edges = parent_edges(block, slot);
+  edges.push_back(edge);
+  return set_parent_edges(block, slot, edges);
 }
 
 }  // namespace
@@ -310,4 +324,135 @@ void order_parent_edges(GCO_block_struct& block, int slot, int& error) {
       log_continue("\n");
     }
   }
+}
+
+namespace {
+
+void trace_found(const std::vector<int>& curves) {
+  if (!debug_at(21)) return;
+  log_debug("<FEAT> : Found %d edges ", static_cast<int>(curves.size()));
+  for (size_t i = 0; i < curves.size(); ++i) {
+    if (i > 0 && i % 8 == 0) {
+      log_continue("\n");
+      log_debug(" ");
+    }
+    log_continue("%d ", curves[i]);
+  }
+  log_continue("\n");
+}
+
+// Reads the curves into the parent edges; the kind of the pick for each
+// edge added.
+void read_pick_curves(int model, const std::vector<int>& curves, int kind, GCO_block_struct& block, int slot,
+                      std::vector<int>& kinds, int& error) {
+  for (int c : curves) {
+    read_feature_edge_curve(model, c, block, slot, error);
+    const size_t now = parent_edges(block, slot).size();
+    if (kinds.size() < now) kinds.resize(now, kind);
+  }
+}
+
+}  // namespace
+
+void build_feature_edge_curves(int model, int feature_code, int primitive, const feature_node* node,
+                               std::vector<int>& gco_ids, GCO_block_struct& block, int slot, int& error) {
+  error = 0;
+  const double units = run_settings.units > 0 ? run_settings.units : 1.0;
+  const double tol = 0.01 / units;
+  const bool keep_single = std::getenv("VX_DONT_DELETE_SINGLE_AUTO_PICKS") != nullptr;
+  const bool three = node != nullptr && node->edges.size() == 1 && node->edges[0] == 8;
+  int n = 0;
+  std::vector<feature_pick*> picks = get_feature_edge_picks(primitive, three ? 1 : 0, n, error);
+  if (three && picks.size() >= 3 && picks[0] != nullptr && picks[1] != nullptr && picks[2] != nullptr) {
+    // The third pick's second side is the first side of the other two.
+    picks[0]->first_side = picks[2]->second_side;
+    picks[1]->first_side = picks[2]->second_side;
+    free_feature_pick(picks[2]);
+  }
+  if (n == 0 || error != 0) {
+    free_feature_picks(picks);
+    return;
+  }
+  std::vector<int> kinds;
+  std::vector<bool> failed(picks.size(), false);
+  bool any_failed = false;
+  for (size_t i = 0; i < picks.size(); ++i) {
+    if (picks[i] == nullptr) continue;
+    int count = 0;
+    const std::vector<int> curves = find_edges_between_pick_faces(model, feature_code, *picks[i], gco_ids, block, count, error);
+    trace_found(curves);
+    if (curves.empty()) {
+      failed[i] = any_failed = true;
+      continue;
+    }
+    read_pick_curves(model, curves, picks[i]->pick_kind, block, slot, kinds, error);
+    free_feature_pick(picks[i]);
+  }
+  if (any_failed) {
+    bool left = false;
+    if (!parent_edges(block, slot).empty()) {
+      log_warning("Warning: Failed to read full curve list on first attempt to fill gaps\n");
+      for (size_t i = 0; i < picks.size(); ++i) {
+        if (!failed[i] || picks[i] == nullptr || picks[i]->pick_kind != 3) continue;
+        int count = 0;
+        const std::vector<int> curves =
+            find_tangent_edges_of_pick(model, feature_code, *picks[i], slot, gco_ids, block, count, error);
+        trace_found(curves);
+        if (curves.empty()) continue;
+        read_pick_curves(model, curves, 3, block, slot, kinds, error);
+        failed[i] = false;
+      }
+    } else {
+      error = -10;
+    }
+    for (size_t i = 0; i < picks.size(); ++i)
+      if (failed[i]) left = true;
+    if (left) log_error("ERROR  : Failed to read full curve list\n");
+  }
+  free_feature_picks(picks);
+
+  // Curves of trimmed picks that meet no other curve are dropped.
+  std::vector<int> edges = parent_edges(block, slot);
+  kinds.resize(edges.size(), 2);
+  std::vector<std::vector<double>> ends(edges.size());
+  for (size_t i = 0; i < edges.size(); ++i) {
+    const EDGE* e = edge_at(block, edges[i]);
+    double pts[6];
+    if (e != nullptr && eval_gco_curve_ends(&block, e->curvid, pts) == 0) ends[i].assign(pts, pts + 6);
+    if (debug_at(21) && !ends[i].empty())
+      log_info("Info: Edge %d %d endpoints\n%g %g %g %g %g %g\n", static_cast<int>(i), e->curvid, pts[0], pts[1],
+               pts[2], pts[3], pts[4], pts[5]);
+  }
+  bool marked = false;
+  for (size_t i = 0; i < edges.size(); ++i) {
+    if (kinds[i] != 3) continue;
+    bool matched = false;
+    for (size_t j = 0; j < edges.size() && !matched && !ends[i].empty(); ++j) {
+      if (j == i || ends[j].empty()) continue;
+      for (int a = 0; a < 2 && !matched; ++a)
+        for (int b = 0; b < 2 && !matched; ++b)
+          if (distance(ends[i].data() + 3 * a, ends[j].data() + 3 * b) < tol) {
+            matched = true;
+            if (debug_at(21)) log_info("Info: Matched with %d\n", static_cast<int>(j));
+          }
+    }
+    if (!matched) {
+      log_info("\n");
+      log_info("Info: Removing edge %d\n", static_cast<int>(i));
+      kinds[i] = -3;
+      marked = true;
+    }
+  }
+  if (marked && !keep_single) {
+    std::vector<int> kept;
+    for (size_t i = 0; i < edges.size(); ++i)
+      if (kinds[i] > 0) kept.push_back(edges[i]);
+    if (!set_parent_edges(block, slot, kept)) log_error("ERROR  : unable to extend storage - no memory\n");
+    edges.swap(kept);
+  }
+  if (!edges.empty()) {
+    int order_error = 0;
+    order_parent_edges(block, slot, order_error);
+  }
+  if (static_cast<int>(edges.size()) != n) log_warning("Warning: Different number of edge curves obtained to expected\n");
 }

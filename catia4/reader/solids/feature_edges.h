@@ -1,7 +1,11 @@
 #pragma once
 // The parent edges of a fillet or chamfer: grouped into paths of edges that
 // meet end to end tangentially, with their shared vertices merged.
+#include <vector>
+
 #include "gco/model/gco_block.h"
+
+struct feature_node;
 
 // Reads the CATIA V4 curve element `curve` (a line, curve, circle, ellipse,
 // parabola, hyperbola or conic) into the block as a curve (usage 'g') with
@@ -18,3 +22,14 @@ void read_feature_edge_curve(int model, int curve, GCO_block_struct& block, int 
 // at that end (the vertex left behind gets he_id -1).  The tolerance is
 // 0.01 mm in model units.  error: the result of the last curve evaluation.
 void order_parent_edges(GCO_block_struct& block, int slot, int& error);
+
+// The edges a fillet (feature code 26) or chamfer (30) acts on: its picks
+// mapped onto the edges of the solid the step applies to, their curves read
+// into the parent edges of the PRIMSOL `slot`, the trimmed picks that found
+// nothing tried again along the edges found, curves of trimmed picks that
+// meet no other curve dropped (kept with VX_DONT_DELETE_SINGLE_AUTO_PICKS),
+// and the list ordered.  error: the pick reader's code when the picks
+// cannot be read, -10 when no pick gave a curve, else the last code of the
+// searches and the curve reader (0 when all went well).
+void build_feature_edge_curves(int model, int feature_code, int primitive, const feature_node* node,
+                               std::vector<int>& gco_ids, GCO_block_struct& block, int slot, int& error);

@@ -1,5 +1,6 @@
 #include "catia4/reader/solids/feature_readers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>
@@ -8,7 +9,11 @@
 #include "catia4/file/element_entry.h"
 #include "catia4/file/element_record.h"
 #include "catia4/file/numbers.h"
+#include "catia4/file/references.h"
+#include "catia4/reader/solids/feature_edges.h"
+#include "catia4/reader/solids/feature_faces.h"
 #include "catia4/reader/solids/feature_nodes.h"
+#include "catia4/reader/solids/local_solids.h"
 #include "catia4/reader/solids/primitive_nodes.h"
 #include "catia4/reader/solids/value_stacks.h"
 #include "gco/model/entity_header.h"
@@ -81,17 +86,47 @@ const double kZero[3] = {0, 0, 0};
 
 FEATURE_INFO* empty_info() { return create_feature_info(0); }
 
-// The edges of a fillet or chamfer come from its picks on the local solids
-// of the history, which this reader does not follow yet: the feature stays
-// without edges and the read is marked as failed in part.
-void edges_not_found() {
-  log_error("ERROR  : Failed to read full curve list\n");
-  set_read_error_flag();
+// The edges of a fillet or chamfer from its picks on the local solids of
+// the history.  A feature whose edges are not all found keeps what was
+// found and the read is marked as failed in part.
+void find_feature_edges(int model, int code, int node, const feature_node& fn, int slot, std::vector<int>& gco_ids,
+                        GCO_block_struct& block) {
+  if (slot >= block.num_ents) return;
+  int error = 0;
+  build_feature_edge_curves(model, code, node, &fn, gco_ids, block, slot, error);
+  const PRIMSOL* p = static_cast<const PRIMSOL*>(block.gco_data[slot].entity);
+  const FEATURE_INFO* f = p->prim_type == PSOL_FILLET ? static_cast<const PFILL*>(p->primitive)->finfo
+                                                      : static_cast<const PCHMF*>(p->primitive)->finfo;
+  if (f == nullptr || f->nedges == 0) {
+    // The edge search writes its own line when picks failed.
+    if (error == 0) log_error("ERROR  : Failed to read full curve list\n");
+    set_read_error_flag();
+  } else if (error != 0) {
+    set_read_error_flag();
+  }
 }
 
-void faces_not_found(int slot) {
-  log_error("ERROR  : Failed to find faces of feature %d\n", slot);
-  set_read_error_flag();
+int parent_faces(const GCO_block_struct& block, int slot, int prim_type) {
+  const PRIMSOL* p = static_cast<const PRIMSOL*>(block.gco_data[slot].entity);
+  const FEATURE_INFO* f = nullptr;
+  if (prim_type == PSOL_DRAFT) f = static_cast<const PDRFT*>(p->primitive)->finfo;
+  if (prim_type == PSOL_SHELL) f = static_cast<const PSHLL*>(p->primitive)->finfo;
+  return f != nullptr ? f->nfaces : 0;
+}
+
+// The faces of a draft, shell or thickness from its picks; a feature whose
+// faces are not found keeps its PRIMSOL and the read is marked as failed.
+void find_feature_faces(int model, int code, int node, int slot, int prim_type, std::vector<int>& gco_ids,
+                        GCO_block_struct& block) {
+  if (slot >= block.num_ents) return;
+  int error = 0;
+  read_feature_faces(model, code, node, slot, gco_ids, block, error);
+  if (parent_faces(block, slot, prim_type) == 0) {
+    log_error("ERROR  : Failed to find faces of feature %d\n", slot);
+    set_read_error_flag();
+  } else if (error != 0) {
+    set_read_error_flag();
+  }
 }
 
 // The element that pointer 1 of the node's Index entry designates, with its
@@ -107,6 +142,23 @@ int first_pointer_element(int node, int& type) {
   return id > 0 ? id : 0;
 }
 
+// A relimited edge stands for the base surface of the first face it
+// designates: that surface and its type; false (element unchanged) when the
+// designation gives no face.
+bool designated_surface(int model, int& element, int& type) {
+  int dtype = 0, position = 0, primitive = 0, e = 0, n = 0;
+  get_relimited_edge(element, dtype, position, primitive, e);
+  if (e != 0) return false;
+  const std::vector<int> faces = get_designated_faces(dtype, position, primitive, n, e);
+  if (faces.empty()) return false;
+  int base = 0, base_type = 0, status = 0;
+  find_face_base_surface(model, faces[0], base, base_type, status);
+  if (status != 0 || base <= 0) return false;
+  element = base;
+  type = base_type;
+  return true;
+}
+
 // The nine reals of a plane element's geometry record (kind 2), by columns.
 bool plane_reals(int plane, double values[9]) {
   int bytes = 0, error = 0;
@@ -116,6 +168,41 @@ bool plane_reals(int plane, double values[9]) {
   for (int i = 0; ok && i < 9; ++i) values[i] = read_model_double(copy + 8 * i);
   std::free(copy);
   return ok;
+}
+
+// The faces found for a thickness paired with its constraints: face i takes
+// offset i; faces beyond the constraints take the first offset;
+// constraints without a face keep an unresolved place (0), so that every
+// offset stays.  The record is rebuilt whole: its offsets are as many as its
+// faces.
+void pair_thickness_faces(GCO_block_struct& block, int slot, int n, const std::vector<double>& offsets,
+                          std::vector<int> faces) {
+  PRIMSOL* p = static_cast<PRIMSOL*>(block.gco_data[slot].entity);
+  PTHCK* old = static_cast<PTHCK*>(p->primitive);
+  const FEATURE_INFO* f = old->finfo;
+  if (f == nullptr || faces.empty()) return;
+  while (static_cast<int>(faces.size()) < n) faces.push_back(0);
+  const std::vector<int> data(faces.size(), 0);
+  std::vector<double> values;
+  std::vector<std::string> texts;
+  for (size_t i = 0; i < faces.size(); ++i) {
+    values.push_back(offsets[i < static_cast<size_t>(n) ? i : 0]);
+    texts.push_back(text_g(values.back()));
+  }
+  std::vector<const char*> exprs;
+  for (const std::string& t : texts) exprs.push_back(t.c_str());
+  FEATURE_INFO* info = create_feature_info(GCO_PSOL_MODE, f->flag, f->nedges, f->edge_ids, static_cast<int>(faces.size()),
+                                           faces.data(), data.data(), f->location, f->x_dir, f->y_dir, f->nextra1,
+                                           f->extra1, f->nextra2, f->extra2);
+  PTHCK* record = info != nullptr ? create_pthck(GCO_PSOL_MODE, info, values.data(), exprs.data()) : nullptr;
+  free_feature_info(&info);
+  if (record == nullptr) {
+    log_error("ERROR  : unable to extend storage - no memory\n");
+    set_read_error_flag();
+    return;
+  }
+  free_pthck(&old);
+  p->primitive = record;
 }
 
 }  // namespace
@@ -227,7 +314,8 @@ void read_chamfer_record(int node, std::vector<int>& kinds, std::vector<double>&
   if (kinds.empty()) error = 1;
 }
 
-void read_fillet_primitive(int, int solid, int node, GCO_block_struct& block, int& count, int& error) {
+void read_fillet_primitive(int model, int solid, int node, std::vector<int>& gco_ids, GCO_block_struct& block,
+                           int& count, int& error) {
   const int slot = count;
   feature_node& fn = append_feature_node(1, slot);
   std::vector<double> radii;
@@ -257,7 +345,9 @@ void read_fillet_primitive(int, int solid, int node, GCO_block_struct& block, in
   PFILL* record = create_pfill(GCO_PSOL_MODE, info, radii[0], t.c_str());
   free_feature_info(&info);
   append_feature(solid, PSOL_FILLET, record, 'n', block, count);
-  edges_not_found();
+  find_feature_edges(model, 26, node, fn, slot, gco_ids, block);
+  // The entities read for the edges and faces follow the PRIMSOL.
+  count = std::max(count, block.num_ents);
 }
 
 void read_variable_fillet_primitive(int, int, int node, GCO_block_struct&, int&, int& error) {
@@ -266,7 +356,8 @@ void read_variable_fillet_primitive(int, int, int node, GCO_block_struct&, int&,
   error = -99;
 }
 
-void read_chamfer_primitive(int, int solid, int node, GCO_block_struct& block, int& count, int& error) {
+void read_chamfer_primitive(int model, int solid, int node, std::vector<int>& gco_ids, GCO_block_struct& block,
+                            int& count, int& error) {
   const int slot = count;
   feature_node& fn = append_feature_node(2, slot);
   std::vector<int> kinds;
@@ -301,10 +392,13 @@ void read_chamfer_primitive(int, int solid, int node, GCO_block_struct& block, i
   PCHMF* record = create_pchmf(GCO_PSOL_MODE, info, kind, 0.0, t1.c_str(), 0.0, t2.c_str(), 0.0, t3.c_str());
   free_feature_info(&info);
   append_feature(solid, PSOL_CHAMFER, record, 'n', block, count);
-  edges_not_found();
+  find_feature_edges(model, 30, node, fn, slot, gco_ids, block);
+  // The entities read for the edges and faces follow the PRIMSOL.
+  count = std::max(count, block.num_ents);
 }
 
-void read_draft_primitive(int, int solid, int node, GCO_block_struct& block, int& count, int& error) {
+void read_draft_primitive(int model, int solid, int node, std::vector<int>& gco_ids, GCO_block_struct& block,
+                          int& count, int& error) {
   error = 0;
   Record r;
   double dir[3] = {0, 0, 0}, angle = 0;
@@ -315,20 +409,30 @@ void read_draft_primitive(int, int solid, int node, GCO_block_struct& block, int
     return;
   }
   int neutral_type = 0;
-  const int neutral = first_pointer_element(node, neutral_type);
-  // A relimited edge (36) designates a face whose plane is found through
-  // the local solids, which this reader does not follow yet: the position
-  // stays unresolved.
-  if (neutral_type != 4 && neutral_type != 36) log_warning("WARNING: Draft neutral entity not plane\n");
+  int neutral = first_pointer_element(node, neutral_type);
+  // A relimited edge names the neutral plane through the face it
+  // designates: the face's base surface.
+  const bool designated = neutral_type == 36 && designated_surface(model, neutral, neutral_type);
+  if (neutral_type != 4) log_warning("WARNING: Draft neutral entity not plane\n");
   double position[3] = {0, 0, 0};
   if (neutral > 0) {
+    if (debug_at(21)) log_debug("<FEAT> : Feature Position Element %d ptype %d stype %d\n", neutral, neutral_type, 0);
     double cells[9];
     if (neutral_type == 4 && plane_reals(neutral, cells)) {
       position[0] = cells[0];
       position[1] = cells[3];
       position[2] = cells[6];
-    } else if (neutral_type != 36) {
-      log_error("ERROR  : Element %d Primary type %d not supported for feature positioning\n", neutral, neutral_type);
+    } else if (neutral_type == 36) {
+      // Its designation gave no face.
+      error = 2;
+      log_error("ERROR  : %d evaluating functional surface %d\n", error, neutral);
+    } else if (neutral_type == 4) {
+      error = 1994;
+      log_error("ERROR  : %d getting description block for plane %d\n", error, neutral);
+    } else {
+      // A relimited edge's face on another surface is of kind 5.
+      log_error("ERROR  : Element %d Primary type %d not supported for feature positioning\n", neutral,
+                designated ? 5 : neutral_type);
       error = -1;
     }
   }
@@ -339,10 +443,13 @@ void read_draft_primitive(int, int solid, int node, GCO_block_struct& block, int
   free_feature_info(&info);
   const int slot = count;
   append_feature(solid, PSOL_DRAFT, record, 'n', block, count);
-  faces_not_found(slot);
+  find_feature_faces(model, 28, node, slot, PSOL_DRAFT, gco_ids, block);
+  // The entities read for the edges and faces follow the PRIMSOL.
+  count = std::max(count, block.num_ents);
 }
 
-void read_shell_primitive(int, int solid, int node, GCO_block_struct& block, int& count, int& error) {
+void read_shell_primitive(int model, int solid, int node, std::vector<int>& gco_ids, GCO_block_struct& block,
+                          int& count, int& error) {
   error = 0;
   Record r;
   double offset1 = 1.0, offset2 = 0.0;
@@ -361,10 +468,13 @@ void read_shell_primitive(int, int solid, int node, GCO_block_struct& block, int
   free_feature_info(&info);
   const int slot = count;
   append_feature(solid, PSOL_SHELL, record, 'n', block, count);
-  faces_not_found(slot);
+  find_feature_faces(model, 32, node, slot, PSOL_SHELL, gco_ids, block);
+  // The entities read for the edges and faces follow the PRIMSOL.
+  count = std::max(count, block.num_ents);
 }
 
-void read_thickness_primitive(int model, int, int node, GCO_block_struct& block, int& count, int& error) {
+void read_thickness_primitive(int model, int, int node, std::vector<int>& gco_ids, GCO_block_struct& block,
+                              int& count, int& error) {
   int n = 0;
   girsec(model, node, n, error);
   if (error != 0) {
@@ -389,7 +499,7 @@ void read_thickness_primitive(int model, int, int node, GCO_block_struct& block,
   for (int i = 0; i < n; ++i)
     if (stacks[static_cast<size_t>(i)] > 0) value_stack_free(stacks[static_cast<size_t>(i)]);
   // One face place per constraint, unresolved (0) until the picks are read:
-  // the offsets travel with them.
+  // the faces found then take them in order.
   std::vector<std::string> texts;
   std::vector<const char*> exprs;
   for (int i = 0; i < n; ++i) texts.push_back(text_g(offsets[static_cast<size_t>(i)]));
@@ -401,7 +511,15 @@ void read_thickness_primitive(int model, int, int node, GCO_block_struct& block,
   free_feature_info(&info);
   const int slot = count;
   append_feature(node, PSOL_THICKNESS, record, 'n', block, count);
-  faces_not_found(slot);
+  if (slot < block.num_ents) {
+    int face_error = 0;
+    const std::vector<int> faces = read_feature_face_slots(model, 40, node, gco_ids, block, face_error);
+    if (faces.empty()) log_error("ERROR  : Failed to find faces of feature %d\n", slot);
+    if (faces.empty() || face_error != 0) set_read_error_flag();
+    pair_thickness_faces(block, slot, n, offsets, faces);
+  }
+  // The entities read for the edges and faces follow the PRIMSOL.
+  count = std::max(count, block.num_ents);
 }
 
 void read_transform_record(int node, int& kind, int& number, double matrix[12], int& error) {
@@ -422,10 +540,12 @@ void read_transform_record(int node, int& kind, int& number, double matrix[12], 
     default: kind = -1; break;
   }
   if (form == 0) {
-    // The mirror plane: a plane element that pointer 1 designates; any
-    // other element leaves the matrix zero.
+    // The mirror plane: a plane element that pointer 1 designates, or the
+    // plane a relimited edge's face lies on; any other element leaves the
+    // matrix zero.
     int type = 0;
-    const int plane = first_pointer_element(node, type);
+    int plane = first_pointer_element(node, type);
+    if (type == 36) designated_surface(0, plane, type);
     double cells[9];
     if (plane > 0 && type == 4 && plane_reals(plane, cells))
       for (int row = 0; row < 3; ++row)

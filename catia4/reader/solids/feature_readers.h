@@ -23,20 +23,25 @@ void read_chamfer_record(int node, std::vector<int>& kinds, std::vector<double>&
 // Readers of the common frame: the PRIMSOL appended at slot `count`
 // (advanced), he_id the solid (the node for a thickness), header layer 1,
 // usage 'n' ('g' for a transform).  The edges and faces a feature acts on
-// are found through its picks on the local solids; until those are read,
-// the PRIMSOL keeps an empty (or unresolved) list, the read-error flag is
-// set and "ERROR  : Failed to read full curve list\n" or "ERROR  : Failed to
-// find faces of feature %d\n" is written.  Error 0, or the record's error
-// (nothing made).
-void read_fillet_primitive(int model, int solid, int node, GCO_block_struct& block, int& count, int& error);
+// are found through its picks on the local solids; when none are found (or
+// a search fails) the PRIMSOL stays with what was found, the read-error flag
+// is set and "ERROR  : Failed to read full curve list\n" or "ERROR  : Failed
+// to find faces of feature %d\n" is written.  Error 0, or the record's error
+// (nothing made); a draft's feature position error is its error.
+void read_fillet_primitive(int model, int solid, int node, std::vector<int>& gco_ids, GCO_block_struct& block,
+                           int& count, int& error);
 // Has no record layout to read from: error -99, so that the fillet is read
 // as constant.
 void read_variable_fillet_primitive(int model, int solid, int node, GCO_block_struct& block, int& count,
                                     int& error);
-void read_chamfer_primitive(int model, int solid, int node, GCO_block_struct& block, int& count, int& error);
-void read_draft_primitive(int model, int solid, int node, GCO_block_struct& block, int& count, int& error);
-void read_shell_primitive(int model, int solid, int node, GCO_block_struct& block, int& count, int& error);
-void read_thickness_primitive(int model, int solid, int node, GCO_block_struct& block, int& count, int& error);
+void read_chamfer_primitive(int model, int solid, int node, std::vector<int>& gco_ids, GCO_block_struct& block,
+                            int& count, int& error);
+void read_draft_primitive(int model, int solid, int node, std::vector<int>& gco_ids, GCO_block_struct& block,
+                          int& count, int& error);
+void read_shell_primitive(int model, int solid, int node, std::vector<int>& gco_ids, GCO_block_struct& block,
+                          int& count, int& error);
+void read_thickness_primitive(int model, int solid, int node, std::vector<int>& gco_ids, GCO_block_struct& block,
+                              int& count, int& error);
 void read_transform_primitive(int model, int solid, int node, const double trasfc[12], GCO_block_struct& block,
                               int& count, int& error);
 

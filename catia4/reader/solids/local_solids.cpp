@@ -11,46 +11,11 @@
 #include "catia4/file/reader_state.h"
 #include "catia4/file/references.h"
 #include "catia4/reader/solids/history_tree.h"
+#include "catia4/reader/solids/subrecord_bytes.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 
-namespace {
-
-int g_step = -1;
-int g_place = 0;
-
-constexpr int kChainDepth = 32;
-
-// A sub-record payload read by byte: every access checked against its length.
-struct Record {
-  std::vector<unsigned char> bytes;
-  int size() const { return static_cast<int>(bytes.size()); }
-  bool u8(int at, int& v) const {
-    if (at < 0 || at + 1 > size()) return false;
-    v = bytes[static_cast<size_t>(at)];
-    return true;
-  }
-  bool u16(int at, int& v) const {
-    if (at < 0 || at + 2 > size()) return false;
-    v = (bytes[static_cast<size_t>(at)] << 8) | bytes[static_cast<size_t>(at) + 1];
-    return true;
-  }
-  bool s32(int at, int& v) const {
-    if (at < 0 || at + 4 > size()) return false;
-    const size_t a = static_cast<size_t>(at);
-    v = static_cast<int>((static_cast<unsigned>(bytes[a]) << 24) | (bytes[a + 1] << 16) | (bytes[a + 2] << 8) |
-                         bytes[a + 3]);
-    return true;
-  }
-  bool real(int at, double& v) const {
-    if (at < 0 || at + 8 > size()) return false;
-    v = read_model_double(bytes.data() + at);
-    return std::isfinite(v);
-  }
-};
-
-// The first sub-record of a kind of an element (id): 0, or the read's code.
-int read_kind(int element, int kind, Record& r) {
+int read_subrecord_bytes(int element, int kind, Subrecord_bytes& r) {
   r.bytes.clear();
   const int address = record_of_element(element);
   if (address < 0) return 1992;
@@ -61,6 +26,14 @@ int read_kind(int element, int kind, Record& r) {
   std::free(copy);
   return 0;
 }
+
+namespace {
+
+int g_step = -1;
+int g_place = 0;
+int g_other_operand = 0;
+
+constexpr int kChainDepth = 32;
 
 int entry_byte(int element) {
   const int w = entry_of_element(element);
@@ -151,9 +124,9 @@ std::vector<int> picked_face(int type, int position, int primitive, int& count, 
   std::vector<int> positions;
   std::vector<int> candidates = get_local_solid_faces(r, 1, n, positions, e);
   if (r > 0 && r == step) candidates = less_other(candidates, other);
-  Record pick;
+  Subrecord_bytes pick;
   int halves = 0;
-  if (read_kind(prim, 224, pick) != 0 || !pick.u16(6, halves)) halves = 0;
+  if (read_subrecord_bytes(prim, 224, pick) != 0 || !pick.u16(6, halves)) halves = 0;
   const int entries = halves / 2;
   int index = -1;
   if (type == 16) {
@@ -259,17 +232,17 @@ std::vector<int> designated(int type, int position, int primitive, int& count, i
     return {};
   }
   if (type == 5) {
-    Record angular;
+    Subrecord_bytes angular;
     double a0 = 0, a1 = 0;
-    if (read_kind(prim, 14, angular) == 0 && angular.real(72, a0) && angular.real(80, a1) &&
+    if (read_subrecord_bytes(prim, 14, angular) == 0 && angular.real(72, a0) && angular.real(80, a1) &&
         std::fabs(std::fabs(a1 - a0) - 2 * M_PI) > 0.001)
       position += 2;
   }
   const int sort = (type == 7 || type == 10 || type == 13 || type == 21 || type == 41 || type == 52) ? 1 : 0;
   bool exact = false;
-  Record remap;
+  Subrecord_bytes remap;
   int entries = 0;
-  if (read_kind(prim, 206, remap) == 0 && remap.size() >= 9 && remap.u16(2, entries) && entries > 0) {
+  if (read_subrecord_bytes(prim, 206, remap) == 0 && remap.size() >= 9 && remap.u16(2, entries) && entries > 0) {
     if (type == 2 || type == 6 || type == 7) position = written;
     for (int i = 0; i < entries; ++i) {
       int t = 0, p = 0, to = 0;
@@ -328,7 +301,9 @@ std::vector<int> designated(int type, int position, int primitive, int& count, i
   return run;
 }
 
-void designate(face_designation& d, int type, int position, int primitive, int& error) {
+}  // namespace
+
+void designate_side(face_designation& d, int type, int position, int primitive, int& error) {
   d.designation_type = type;
   d.position = position;
   d.primitive = primitive;
@@ -345,11 +320,11 @@ void designate(face_designation& d, int type, int position, int primitive, int& 
   }
 }
 
-}  // namespace
 
-void set_history_step(int step, int place) {
+void set_history_step(int step, int place, int other_operand) {
   g_step = step;
   g_place = place;
+  g_other_operand = other_operand;
 }
 
 void set_zero_result(int, int, int&, int& error) { error = 0; }
@@ -364,8 +339,8 @@ void get_relimited_edge(int element, int& designation_type, int& position, int& 
     log_error("Error: Failed to get relimited edge from entity %d type %d %d\n", element, type, subtype);
     return;
   }
-  Record r;
-  if (read_kind(element, 190, r) != 0) {
+  Subrecord_bytes r;
+  if (read_subrecord_bytes(element, 190, r) != 0) {
     error = 2;
     log_error("Error: Failed to get subrecord for relimited edge %d\n", element);
     return;
@@ -404,7 +379,12 @@ int find_local_solid(int primitive, int& other_local_solid, int& step_local_soli
     if (g_step < 0 || (g_place != 1 && g_place != 2)) return 0;
     step_local_solid = link(3 * g_step);
     other_local_solid = link(3 * g_step + g_place);
-    return link(3 * g_step + 3 - g_place);
+    const int result = link(3 * g_step + 3 - g_place);
+    // A feature applied to the result of an earlier step (a fillet of a
+    // boolean): no local solid is linked to that operand itself, the
+    // earlier step's result is the solid it acts on.
+    if (result == 0 && g_other_operand < 0 && -g_other_operand <= g_step) return link(3 * (-g_other_operand - 1));
+    return result;
   }
   const std::vector<int>& ops = tree->operand_links;
   for (size_t i = 0; i + 2 < ops.size(); i += 3) {
@@ -464,9 +444,9 @@ std::vector<int> get_local_solid_faces(int local_solid, int sort, int& count, st
       // Faces that no group lists sort after every listed one.
       positions.push_back(INT_MAX);
     }
-    Record groups;
+    Subrecord_bytes groups;
     int ngroups = 0;
-    if (part > 0 && read_kind(part, 2, groups) == 0 && groups.s32(0, ngroups)) {
+    if (part > 0 && read_subrecord_bytes(part, 2, groups) == 0 && groups.s32(0, ngroups)) {
       int at = 40;
       for (int g = 0; g < ngroups && at < groups.size(); ++g) {
         int nfaces = 0, pos = 0;
@@ -508,8 +488,8 @@ feature_pick* get_trimming_edge(int allow_subkind6, int pointer, int& error) {
     log_error("Error: Failed to get trimming edge from entity %6d type %6d %6d\n", element, type, subtype);
     return nullptr;
   }
-  Record r;
-  if (read_kind(element, 190, r) != 0) {
+  Subrecord_bytes r;
+  if (read_subrecord_bytes(element, 190, r) != 0) {
     error = 2;
     log_error("Error: Failed to get subrecord for trimming relimited edge %6d\n", element);
     return nullptr;
@@ -548,10 +528,10 @@ feature_pick* get_trimming_edge(int allow_subkind6, int pointer, int& error) {
   pick->pick_kind = 2;
   int t = 0, p = 0;
   if (form == 250 && subkind == 6) {
-    if (block(w + 8, t, p)) designate(pick->second_side, t, p, std::max(0, read_index_record_pointer(pointer, 2)), error);
+    if (block(w + 8, t, p)) designate_side(pick->second_side, t, p, std::max(0, read_index_record_pointer(pointer, 2)), error);
   } else {
-    if (block(w + 8, t, p)) designate(pick->first_side, t, p, std::max(0, read_index_record_pointer(pointer, 2)), error);
-    if (block(w + 16, t, p)) designate(pick->second_side, t, p, std::max(0, read_index_record_pointer(pointer, 3)), error);
+    if (block(w + 8, t, p)) designate_side(pick->first_side, t, p, std::max(0, read_index_record_pointer(pointer, 2)), error);
+    if (block(w + 16, t, p)) designate_side(pick->second_side, t, p, std::max(0, read_index_record_pointer(pointer, 3)), error);
   }
   if (form == 7) {
     int n = 4;
@@ -559,7 +539,7 @@ feature_pick* get_trimming_edge(int allow_subkind6, int pointer, int& error) {
       int word2 = 0;
       if (!r.u16(2 * at + 4, word2) || word2 != 0 || !block(at, t, p)) break;
       face_designation d;
-      designate(d, t, p, std::max(0, read_index_record_pointer(pointer, n)), error);
+      designate_side(d, t, p, std::max(0, read_index_record_pointer(pointer, n)), error);
       pick->trims.push_back(std::move(d));
     }
     pick->trim_count = static_cast<int>(pick->trims.size());

@@ -56,6 +56,11 @@ std::vector<int> get_local_solid_faces(int local_solid, int sort, int& count, st
 feature_pick* get_trimming_edge(int allow_subkind6, int pointer, int& error);
 void free_feature_pick(feature_pick*& pick);
 
+// Fills one side of a pick: the designation and its faces; an error of the
+// resolution is kept in `error` when that is still 0.  Traced at debug
+// level 22.
+void designate_side(face_designation& d, int type, int position, int primitive, int& error);
+
 // The faces (element ids) of the local solid the step being read applies
 // to: for the until code 36 the step's own local solid.
 std::vector<int> get_current_local_solid_faces(int feature_code, int& count);
@@ -64,5 +69,7 @@ std::vector<int> get_current_local_solid_faces(int feature_code, int& count);
 void set_zero_result(int model, int element, int& answer, int& error);
 
 // The history step (from 0) and operand place (1 or 2) of the primitive the
-// history reader is reading; a step below 0 when it reads none.
-void set_history_step(int step, int place);
+// history reader is reading, with the step's other operand (a reference -k
+// to the result of step k - 1 names the solid a feature acts on when no
+// local solid is linked to that operand); a step below 0 when it reads none.
+void set_history_step(int step, int place, int other_operand = 0);

@@ -542,13 +542,3 @@ void read_isolated_solid_reference(int model, int solid, int node, int& element,
   }
   element = data / 2 + 1;
 }
-
-void read_skin_reference(int model, int solid, int node, int& skin, int& type, int& check_mode, int& error) {
-  type = 0;
-  check_mode = 0;
-  read_isolated_solid_reference(model, solid, node, skin, error);
-  if (error != 0) return;
-  Catia4_entity_info info{};
-  error = entity_info(model, skin, info);
-  type = info.type;
-}

@@ -66,8 +66,3 @@ void read_solide_node(int model, int solid, int node, int& type, int& colour, do
 // entry, then that entry's Data position): its Data pointer; 1992 no word
 // 10, 1999 no Data position.
 void read_isolated_solid_reference(int model, int solid, int node, int& element, int& error);
-// The skin element a skin node designates (as an isolate node designates
-// its solid), its reader type and the check mode the skin reader takes (0:
-// every reference must be a face).  Error 0, 1992, 1999 or the error of the
-// skin's entity information.
-void read_skin_reference(int model, int solid, int node, int& skin, int& type, int& check_mode, int& error);
