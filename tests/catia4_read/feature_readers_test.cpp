@@ -35,6 +35,7 @@
 #include "gco/records/psurface_plane.h"
 #include "gco/records/structure.h"
 #include "geometry/eval/curve_eval.h"
+#include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/catia4_ditto_builder.h"
@@ -369,46 +370,62 @@ TEST_P(Feature_reader_test, ASmartSolidWithAFilletIsOneCsgsolSplitByRadius) {
   const Smart_cube s = smart_cube(m);
   const std::string path = temp_path("smart.model");
   ASSERT_TRUE(c4test::write_file(path, c4test::File_builder().add(m).build()));
-  run_settings.catia4_reader.model = 1;
-  run_settings.catia4_reader.mvs = GetParam() == Form::mvs ? 1 : 0;
-  run_settings.smart = 1;
-  char title[81] = {};
-  ASSERT_EQ(open_catia_model(title, path.c_str(), nullptr, 0), 0);
-  ASSERT_EQ(get_cat_gco(block_), 0);
-  finish_model_read(path.c_str());
-  const std::string text = progress_text();
-  EXPECT_EQ(run_read_error_flag, 0) << text;
-  int csg = 0, csgs = 0;
-  for (int i = 1; i < block_.num_ents; ++i)
-    if (block_.gco_data[i].header != nullptr && block_.gco_data[i].header->entity_type == GCO_CSGSOL) {
-      csg = i;
-      ++csgs;
+  // The same read with the solid-history and the pick traces.
+  for (int level : {0, 21, 22}) {
+    SCOPED_TRACE(level);
+    free_gco_block(&block_);
+    block_ = GCO_block_struct{nullptr, 0, 0, 1};
+    run_read_error_flag = 0;
+    run_settings.debug_level = level;
+    progress_switches.debug = level > 0 ? 1 : 0;
+    const size_t written = progress_text().size();
+    run_settings.catia4_reader.model = 1;
+    run_settings.catia4_reader.mvs = GetParam() == Form::mvs ? 1 : 0;
+    run_settings.smart = 1;
+    char title[81] = {};
+    ASSERT_EQ(open_catia_model(title, path.c_str(), nullptr, 0), 0);
+    ASSERT_EQ(get_cat_gco(block_), 0);
+    finish_model_read(path.c_str());
+    run_settings.debug_level = 0;
+    progress_switches.debug = 0;
+    const std::string text = progress_text().substr(written);
+    EXPECT_EQ(run_read_error_flag, 0) << text;
+    int csg = 0, csgs = 0;
+    for (int i = 1; i < block_.num_ents; ++i)
+      if (block_.gco_data[i].header != nullptr && block_.gco_data[i].header->entity_type == GCO_CSGSOL) {
+        csg = i;
+        ++csgs;
+      }
+    ASSERT_EQ(csgs, 1) << text;
+    const CSGSOL* c = static_cast<const CSGSOL*>(block_.gco_data[csg].entity);
+    ASSERT_EQ(c->noper, 3) << text;
+    EXPECT_EQ(c->oper[0][0], 3);
+    EXPECT_EQ((std::array<int, 2>{c->oper[1][0], c->oper[1][1]}), (std::array<int, 2>{11, -1}));
+    EXPECT_EQ((std::array<int, 2>{c->oper[2][0], c->oper[2][1]}), (std::array<int, 2>{11, -2}))
+        << "the second portion applies to the first's result";
+    // The curve elements of a fillet's parent edges.
+    auto curves = [&](int id) {
+      std::vector<int> out;
+      const FEATURE_INFO* f = record<PFILL>(id)->finfo;
+      for (int k = 0; k < f->nedges; ++k) {
+        const EDGE* e = static_cast<const EDGE*>(block_.gco_data[f->edge_ids[k]].entity);
+        out.push_back(block_.gco_data[e->curvid].he_id);
+      }
+      return out;
+    };
+    const std::vector<int> lines = {m.data_pointer(s.cube.lines[0]), m.data_pointer(s.cube.lines[1]),
+                                    m.data_pointer(s.cube.lines[2])};
+    EXPECT_DOUBLE_EQ(record<PFILL>(c->oper[1][2])->radius, 5);
+    EXPECT_EQ(curves(c->oper[1][2]), (std::vector<int>{lines[0], lines[2]})) << "edges 1 and 3";
+    EXPECT_DOUBLE_EQ(record<PFILL>(c->oper[2][2])->radius, 3);
+    EXPECT_EQ(curves(c->oper[2][2]), (std::vector<int>{lines[1]})) << "edge 2";
+    EXPECT_EQ(text.find("Failed to read full curve list"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Different number of edge curves"), std::string::npos) << text;
+    const char* trace = level == 21 ? "<FEAT> : Found 1 edges " : level == 22 ? "Faces " : nullptr;
+    if (trace != nullptr) {
+      EXPECT_NE(text.find(trace), std::string::npos) << text;
     }
-  ASSERT_EQ(csgs, 1) << text;
-  const CSGSOL* c = static_cast<const CSGSOL*>(block_.gco_data[csg].entity);
-  ASSERT_EQ(c->noper, 3) << text;
-  EXPECT_EQ(c->oper[0][0], 3);
-  EXPECT_EQ((std::array<int, 2>{c->oper[1][0], c->oper[1][1]}), (std::array<int, 2>{11, -1}));
-  EXPECT_EQ((std::array<int, 2>{c->oper[2][0], c->oper[2][1]}), (std::array<int, 2>{11, -2}))
-      << "the second portion applies to the first's result";
-  // The curve elements of a fillet's parent edges.
-  auto curves = [&](int id) {
-    std::vector<int> out;
-    const FEATURE_INFO* f = record<PFILL>(id)->finfo;
-    for (int k = 0; k < f->nedges; ++k) {
-      const EDGE* e = static_cast<const EDGE*>(block_.gco_data[f->edge_ids[k]].entity);
-      out.push_back(block_.gco_data[e->curvid].he_id);
-    }
-    return out;
-  };
-  const std::vector<int> lines = {m.data_pointer(s.cube.lines[0]), m.data_pointer(s.cube.lines[1]),
-                                  m.data_pointer(s.cube.lines[2])};
-  EXPECT_DOUBLE_EQ(record<PFILL>(c->oper[1][2])->radius, 5);
-  EXPECT_EQ(curves(c->oper[1][2]), (std::vector<int>{lines[0], lines[2]})) << "edges 1 and 3";
-  EXPECT_DOUBLE_EQ(record<PFILL>(c->oper[2][2])->radius, 3);
-  EXPECT_EQ(curves(c->oper[2][2]), (std::vector<int>{lines[1]})) << "edge 2";
-  EXPECT_EQ(text.find("Failed to read full curve list"), std::string::npos) << text;
-  EXPECT_EQ(text.find("Different number of edge curves"), std::string::npos) << text;
+  }
 }
 
 // The same model through the program, as a user runs it with "smart": the

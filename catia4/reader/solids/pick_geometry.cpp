@@ -598,7 +598,10 @@ std::vector<int> find_faces_of_pick(int model, int feature_code, const feature_p
     if (!same.empty()) candidates.swap(same);
     if (debug_at(21)) {
       log_debug("<DEBUG>: local solide\n");
-      for (size_t i = 0; i < candidates.size(); ++i) log_debug("<DEBUG>: %d *FAC%d\n", static_cast<int>(i), candidates[i]);
+      for (size_t i = 0; i < candidates.size(); ++i) {
+        const long place = std::find(current.begin(), current.end(), candidates[i]) - current.begin();
+        log_debug("<DEBUG>: %d *FAC%d\n", static_cast<int>(i), static_cast<int>(place) + 1);
+      }
     }
     for (int c : candidates) {
       const int before = scratch.next;
