@@ -9,8 +9,10 @@
 // Walks at most `count` elements and reads each accepted CSG solid (17, and
 // a SOLIDE not read yet as 117) through its history (block.num_ents
 // advanced); the CSGSOL made gets the solid's TAG, COLOUR and, with the
-// mass-properties option, MPROPS.  0, also when nothing is read, or -1 when
-// the walk fails.
+// mass-properties option, MPROPS.  macro_context is the head entry pointer
+// of the workspace walked (0 the master), where the macro nodes of its
+// solids are read as dittos.  0, also when nothing is read, or -1 when the
+// walk fails.
 int read_csg_gco(int model, int count, int macro_context, int macro_ditto, std::vector<int>& gco_ids,
                  GCO_block_struct& block);
 

@@ -266,7 +266,8 @@ int run_workspace_passes(Walk& w) {
   const int count = static_cast<int>(w.gco_ids.size());
   const int* c = entity_masks.classes;
   auto history = [&] {
-    if (read_csg_gco(w.model, count, 0, 0, w.gco_ids, w.block) != 0) {
+    // A macro node of a solid here is a ditto met in this workspace.
+    if (read_csg_gco(w.model, count, w.workspace, 0, w.gco_ids, w.block) != 0) {
       log_error("Error: processing csg solids\n");
       set_read_error_flag();
     }

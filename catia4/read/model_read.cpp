@@ -328,6 +328,8 @@ int read_cat_gco(int model, std::vector<int>& gco_ids, GCO_block_struct& block, 
   }
   std::vector<int>& drawings = g_drawings;
   (void)count;
+  // The ditto state first: the macro nodes of the solid pass are dittos.
+  begin_ditto_read();
   if (read_csg_gco(model, static_cast<int>(gco_ids.size()), 0, 0, gco_ids, block) != 0) set_read_error_flag();
   if (read_solide_gco(model, gco_ids, block, drawings) != 0) set_read_error_flag();
   const int bound = static_cast<int>(gco_ids.size());
@@ -346,6 +348,7 @@ int read_cat_gco(int model, std::vector<int>& gco_ids, GCO_block_struct& block, 
     if (rc != 0) {
       log_error(p.error, rc);
       set_read_error_flag();
+      end_ditto_read();
       delete[] xmat;
       return -1;
     }
@@ -357,7 +360,6 @@ int read_cat_gco(int model, std::vector<int>& gco_ids, GCO_block_struct& block, 
   }
   int cursor = 0;
   int result = 0;
-  begin_ditto_read();
   // Draw symbols have a pass of their own before the element walk, which
   // then passes them over.
   if (catia4_masks.draft_setting > 0 && get_cat_symbols(model, 0, gco_ids, block, drawings) == -1) {

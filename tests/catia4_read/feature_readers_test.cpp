@@ -1,6 +1,7 @@
 // Feature nodes of smart solid histories: fillet, chamfer and transform
 // records and their PRIMSOLs, and a smart solid read whole by the model read
-// (a cuboid minus a cylinder, then a fillet of radii 5, 3, 5).
+// (a cuboid minus a cylinder, then a fillet of radii 5, 3, 5), also through
+// the program beside dittos of a detail and grouped pipes.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -23,6 +24,7 @@
 #include "catia4/reader/solids/local_solids.h"
 #include "catia4/reader/solids/pick_geometry.h"
 #include "gco/file/gco_file.h"
+#include "gco/model/attributes.h"
 #include "gco/model/entity_header.h"
 #include "gco/model/gco_block.h"
 #include "gco/records/brep_topology.h"
@@ -31,13 +33,18 @@
 #include "gco/records/features.h"
 #include "gco/records/point_conic_string.h"
 #include "gco/records/psurface_plane.h"
+#include "gco/records/structure.h"
 #include "geometry/eval/curve_eval.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 #include "tests/support/block_builder.h"
+#include "tests/support/catia4_ditto_builder.h"
 #include "tests/support/catia4_history_builder.h"
+#include "tests/support/catia4_pipe_builder.h"
 #include "tests/support/catia4_read_fixture.h"
 #include "tests/support/catia4_volume_builder.h"
+#include "tests/support/catia4_wireframe_builder.h"
+#include "tests/support/record_compare.h"
 #include "tests/support/scoped_env.h"
 
 namespace {
@@ -460,6 +467,107 @@ TEST_P(Feature_reader_test, TheProgramWithSmartWritesTheSplitFilletToTheGcoFile)
   EXPECT_DOUBLE_EQ(second, 3);
   EXPECT_EQ((std::array<int, 2>{c->oper[2][0], c->oper[2][1]}), (std::array<int, 2>{11, -2}));
   free_gco_block(&loaded);
+}
+
+// A whole model through the program with "smart" and "group_pipelines":
+// the smart cube beside a workspace "BOLT" placed by two dittos and a pipe
+// of two sections.  The .gco file holds the smart solid as one CSGSOL over
+// its PRIMSOLs, the detail as one DETAIL with two DITTOs, the pipe's
+// sections as PRIMSOLs in a DETAIL of their own with its DITTO, and loads
+// back equal to the block this process reads.
+TEST_P(Feature_reader_test, ASmartSolidDittosAndGroupedPipesLoadBackEqualThroughTheProgram) {
+  Model_builder m(GetParam());
+  smart_cube(m);
+  const int l1 = c4test::add_named_line(m, {0, 0, 0}, {1, 0, 0}, "L1");
+  const int l2 = c4test::add_named_line(m, {0, 0, 0}, {0, 1, 0}, "L2");
+  const int bolt = c4test::add_workspace(m, "BOLT", {l1, l2});
+  c4test::add_ditto(m, bolt, c4test::kIdentityPlacement, "D1");
+  c4test::add_ditto(m, bolt, {0, 2, 0, -2, 0, 0, 0, 0, 2, 5, 0, 0}, "D2");
+  c4test::add_pipe_model(m, 4);
+  const std::string model = temp_path("whole.model");
+  ASSERT_TRUE(c4test::write_file(model, c4test::File_builder().add(m).build()));
+
+  // The read in this process, with the options the program is given.
+  run_settings.smart = 1;
+  run_settings.catia4_reader.pipelines = 1;
+  ASSERT_TRUE(c4test::open_model_file(m, model, GetParam() == Form::mvs));
+  GCO_block_struct read{nullptr, 0, 0, 1};
+  ASSERT_EQ(get_cat_gco(read), 0);
+  finish_model_read(model.c_str());
+  // The DESIGN's file attributes are those of the run.
+  free_attributes(&read.gco_data[0].attributes);
+
+  for (const char* form : {"ascii", "binary"}) {
+    SCOPED_TRACE(form);
+    const std::string gco = std::string("whole_") + form + ".gco";
+    const std::string command = "cd '" + temp_path("") + "' && '" CVFIL_GCV_PATH "' whole.model " + gco + " " + form +
+                                " smart group_pipelines" + std::string(GetParam() == Form::mvs ? " mvs" : "") +
+                                " progress_file run.log >out.txt 2>&1";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    std::ifstream in(temp_path("run.log"));
+    const std::string log((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_EQ(WEXITSTATUS(status), 0) << log;
+    GCO_block_struct loaded{nullptr, 0, 0, 0};
+    ASSERT_GT(load_gco_file(temp_path(gco).c_str(), &loaded), 0) << log;
+
+    auto slots = [&](int type) {
+      std::vector<int> out;
+      for (int i = 1; i < loaded.num_ents; ++i) {
+        const ENTITY_HEADER* h = loaded.gco_data[i].header;
+        if (h != nullptr && h->entity_type == type) out.push_back(i);
+      }
+      return out;
+    };
+    auto primsol = [&](int id) { return static_cast<const PRIMSOL*>(loaded.gco_data[id].entity); };
+    // The smart solid: the subtraction, then the fillet split by radius.
+    const std::vector<int> csgs = slots(GCO_CSGSOL);
+    ASSERT_EQ(csgs.size(), 1u) << log;
+    const CSGSOL* c = static_cast<const CSGSOL*>(loaded.gco_data[csgs[0]].entity);
+    ASSERT_EQ(c->noper, 3) << log;
+    EXPECT_EQ(c->oper[0][0], 3);
+    EXPECT_EQ(primsol(c->oper[0][1])->prim_type, 2);
+    EXPECT_EQ(primsol(c->oper[0][2])->prim_type, 3);
+    std::vector<double> radii;
+    for (int step : {1, 2}) {
+      const PRIMSOL* p = primsol(c->oper[step][2]);
+      ASSERT_EQ(p->prim_type, 23);
+      radii.push_back(static_cast<const PFILL*>(p->primitive)->radius);
+    }
+    EXPECT_EQ(radii, (std::vector<double>{5, 3}));
+    // The workspace: one DETAIL of its two lines, placed twice; the pipe: a
+    // DETAIL of its two section primitives, placed once.
+    const std::vector<int> details = slots(GCO_DETAIL), dittos = slots(GCO_DITTO);
+    ASSERT_EQ(details.size(), 2u) << log;
+    ASSERT_EQ(dittos.size(), 3u) << log;
+    auto detail = [&](int id) { return static_cast<const DETAIL*>(loaded.gco_data[id].entity); };
+    auto ditto = [&](int id) { return static_cast<const DITTO*>(loaded.gco_data[id].entity); };
+    std::vector<int> bolt_dittos, pipe_dittos;
+    for (int d : dittos) (ditto(d)->detail_id == details[0] ? bolt_dittos : pipe_dittos).push_back(d);
+    ASSERT_EQ(bolt_dittos.size(), 2u);
+    ASSERT_EQ(pipe_dittos.size(), 1u);
+    EXPECT_EQ(ditto(pipe_dittos[0])->detail_id, details[1]);
+    EXPECT_DOUBLE_EQ(ditto(bolt_dittos[0])->scale, 1);
+    EXPECT_DOUBLE_EQ(ditto(bolt_dittos[1])->scale, 2);
+    EXPECT_DOUBLE_EQ(ditto(bolt_dittos[1])->transform[9], 5);
+    ASSERT_EQ(detail(details[0])->num_ents, 2);
+    for (int k = 0; k < 2; ++k)
+      EXPECT_EQ(loaded.gco_data[detail(details[0])->member_ids[k]].header->entity_type, GCO_STRING);
+    ASSERT_EQ(detail(details[1])->num_ents, 2);
+    for (int k = 0; k < 2; ++k) {
+      const int member = detail(details[1])->member_ids[k];
+      ASSERT_EQ(loaded.gco_data[member].header->entity_type, GCO_PRIMSOL);
+      EXPECT_EQ(primsol(member)->prim_type, 7);
+      EXPECT_EQ(loaded.gco_data[member].header->usage, 'g');
+    }
+
+    free_attributes(&loaded.gco_data[0].attributes);
+    Differences d;
+    compare_blocks(read, loaded, d);
+    EXPECT_TRUE(d.empty()) << d.joined();
+    free_gco_block(&loaded);
+  }
+  free_gco_block(&read);
 }
 
 // The searches of the picks on the local solid with the history tree of the

@@ -26,6 +26,7 @@
 #include "geometry/eval/curve_eval.h"
 #include "runtime/core/run_state.h"
 #include "tests/support/catia4_model_builder.h"
+#include "tests/support/catia4_pipe_builder.h"
 #include "tests/support/catia4_read_fixture.h"
 #include "tests/support/test_env.h"
 
@@ -366,14 +367,8 @@ TEST_F(Pipe_test, RingsJunctionsAndLoneSectionsAreEachChainedOnce) {
 
 namespace {
 
-// A pipe read whole by the model read from the records CATIA V4 keeps: the
-// pipe element rings through its head to two sections, a line (subtype 1,
-// from its two points) and a bend (subtype 2 without a geometry record of
-// its own, from the positions and tangents of its two points); every point
-// holds the pipe's diameter as a model double in its kind-41 record, and
-// both sections belong to the pipe group element (subtype 4, word 14 of
-// each section).  The composite record's end-element word is that group and
-// its range words are the diameter.
+// A pipe read whole by the model read from the records CATIA V4 keeps
+// (catia4_pipe_builder.h).
 class Pipe_model_test : public Catia4_model_read_test, public ::testing::WithParamInterface<Form> {
  protected:
   void SetUp() override {
@@ -391,47 +386,6 @@ class Pipe_model_test : public Catia4_model_read_test, public ::testing::WithPar
     const int r = get_cat_gco(block_);
     finish_model_read(path.c_str());
     return r;
-  }
-  struct Handles {
-    int pipe, s1, s2, group;
-  };
-  static c4test::Element part(int type, int subtype, std::vector<c4test::Sub_record> subs,
-                              std::vector<c4test::Link> links) {
-    c4test::Element e;
-    e.type = type;
-    e.subtype = subtype;
-    e.subs = std::move(subs);
-    e.links = std::move(links);
-    return e;
-  }
-  static c4test::Sub_record text(const std::string& s) { return c4test::Sub_record{1, c4test::Payload().text(s)}; }
-  // A point of the centre line: its position and tangent, and the diameter
-  // (kind 41: the flag half at byte 22 is 0, so the value is at byte 24).
-  static c4test::Element point(const P3& p, const P3& t, double diameter) {
-    return part(21, 0,
-                {c4test::Sub_record{2, c4test::Payload().f64s({p[0], p[1], p[2], t[0], t[1], t[2]})},
-                 c4test::Sub_record{41, c4test::Payload().zeros(16).f64(diameter)}},
-                {});
-  }
-  Handles pipe_model(Model_builder& m, double diameter) {
-    using c4test::Link;
-    using c4test::Sub_record;
-    Handles h{};
-    h.pipe = m.add_element(part(131, 0, {text("PIPE1"), Sub_record{2, c4test::Payload().f64(0)}}, {}));
-    const int head = m.add_element(part(23, 0, {Sub_record{2, c4test::Payload().f64(0)}}, {}));
-    h.s1 = m.add_element(part(24, 1, {text("SEG A"), Sub_record{2, c4test::Payload().f64(0)}}, {}));
-    h.s2 = m.add_element(part(24, 2, {text("SEG B"), Sub_record{3, c4test::Payload().f64(0)}}, {}));
-    // Points on a line up the y axis into a quarter circle of radius 2
-    // about (1, 1, 0); each keeps the reversed tangent.
-    const int p0 = m.add_element(point({3, -4, 0}, {0, -1, 0}, diameter));
-    const int p1 = m.add_element(point({3, 1, 0}, {0, -1, 0}, diameter));
-    const int p2 = m.add_element(point({1, 3, 0}, {-1, 0, 0}, diameter));
-    h.group = m.add_element(part(24, 4, {text("MAIN"), Sub_record{2, c4test::Payload().f64(0)}}, {}));
-    m.element(h.pipe).links = {Link{0, head}, Link{0, head}, Link{0, head}};
-    m.element(head).links = {Link{0, h.pipe}, Link{0, h.s1}};
-    m.element(h.s1).links = {Link{0, head}, Link{0, h.s2}, Link{0, p0}, Link{0, p1}, Link{0, h.group}};
-    m.element(h.s2).links = {Link{0, head}, Link{0, head}, Link{0, p1}, Link{0, p2}, Link{0, h.group}};
-    return h;
   }
   std::string tag(int slot) {
     char t[128] = {};
@@ -453,7 +407,7 @@ class Pipe_model_test : public Catia4_model_read_test, public ::testing::WithPar
 
 TEST_P(Pipe_model_test, SectionsTakeTheirGroupAndDiameterFromTheRecords) {
   Model_builder m(GetParam());
-  const Handles h = pipe_model(m, 4);
+  const c4test::Pipe_handles h = c4test::add_pipe_model(m, 4);
   ASSERT_EQ(read(m), 0) << progress_text();
   EXPECT_EQ(run_read_error_flag, 0) << progress_text();
   ASSERT_EQ(block_.num_ents, 5) << progress_text();
@@ -483,7 +437,7 @@ TEST_P(Pipe_model_test, SectionsTakeTheirGroupAndDiameterFromTheRecords) {
 TEST_P(Pipe_model_test, WithGroupPipesTheGroupIsOnePrimitiveAlongBothSections) {
   run_settings.catia4_reader.pipelines = 2;
   Model_builder m(GetParam());
-  pipe_model(m, 4);
+  c4test::add_pipe_model(m, 4);
   ASSERT_EQ(read(m), 0) << progress_text();
   EXPECT_EQ(run_read_error_flag, 0) << progress_text();
   // Two centre lines, the primitive, the group's detail and its ditto.

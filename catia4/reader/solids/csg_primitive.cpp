@@ -14,6 +14,7 @@
 #include "gco/ops/entity_transforms.h"
 #include "catia4/reader/solids/import_primitive.h"
 #include "catia4/reader/solids/isolated_solids.h"
+#include "catia4/reader/solids/macro_primitive.h"
 #include "catia4/reader/solids/primitive_nodes.h"
 #include "catia4/reader/solids/project_primitive.h"
 #include "catia4/reader/solids/sweep_record.h"
@@ -29,7 +30,7 @@ namespace {
 // The readers this version has.
 enum class Reader { none, isolate, split_plane, cuboid, sphere, cylinder, cone, torus, prism, pyramid, pipe, vase, sweep,
                     limit_trim, skin, fillet, draft, chamfer, shell, thickness, transform, import, volume, polyhedral,
-                    planar_face, offset, close, project };
+                    planar_face, offset, close, project, macro };
 
 struct Node_row {
   int type;
@@ -68,7 +69,7 @@ constexpr Node_row kRows[] = {
     {51, "offset", "<FEAT> : offset\n", false, Reader::offset},
     {52, "project", "<FEAT> : project\n", false, Reader::project},
     {53, "close", "<FEAT> : close\n", false, Reader::close},
-    {100, "macro", nullptr, false, Reader::none},
+    {100, "macro", nullptr, false, Reader::macro},
 };
 
 const Node_row* row_of(int type) {
@@ -87,7 +88,7 @@ void log_placement(const char* name, const double t[12]) {
 
 int read_csg_primitive(int model, int solid, int node, int macro_context, int macro_ditto, std::vector<int>& gco_ids,
                        GCO_block_struct& block, int& count, int& type, int& gco_id) {
-  (void)macro_context;
+  // The second macro value has no use in this version's ditto read.
   (void)macro_ditto;
   gco_id = 0;
   int colour = 0, error = 0;
@@ -225,6 +226,10 @@ int read_csg_primitive(int model, int solid, int node, int macro_context, int ma
         read_close_primitive(model, solid, node, trasfc, traspa, gco_ids, block, count, volume_flag, error);
         break;
       }
+      case Reader::macro:
+        read_macro_primitive(model, node, solid, macro_context, gco_ids, block, count, gco_id, error);
+        sets_id = true;
+        break;
       case Reader::none: break;
     }
   }

@@ -11,7 +11,7 @@
 // the gco id of the primitive (the last entity made; 0 for a node that makes
 // none) come back; the result is 0, -1 for a primitive this version does
 // not read (or that needs the smart solids option), or the node's or the
-// reader's error.  The macro context values are handed to the readers of
-// nested histories.
+// reader's error.  macro_context is the head entry pointer of the workspace
+// being read (0 the master): a macro node is a ditto met there.
 int read_csg_primitive(int model, int solid, int node, int macro_context, int macro_ditto, std::vector<int>& gco_ids,
                        GCO_block_struct& block, int& count, int& type, int& gco_id);

@@ -1,25 +1,18 @@
 #include "catia4/reader/solids/macro_primitive.h"
 
-#include <cstring>
-
 #include "catia4/read/ditto_read.h"
 #include "gco/model/entity_header.h"
-#include "gco/ops/entity_transforms.h"
 #include "gco/records/analytic_solids.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 
-int unite_macro_solids(GCO_block_struct& block, int first, int& ngco, const double trasfc[12]) {
+int unite_macro_solids(GCO_block_struct& block, int first, int& ngco) {
   std::vector<int> solids;
   for (int s = first; s < ngco; ++s) {
     const HEntity_definition& slot = block.gco_data[s];
     if (slot.header && slot.he_id > 0 && slot.header->entity_type == GCO_CSGSOL) solids.push_back(s);
   }
   if (block.num_ents < ngco) block.num_ents = ngco;
-  Gco_transform m;
-  std::memcpy(m, trasfc, sizeof m);
-  if (ngco > first && transform_entities(&block, first, ngco, m) != 0)
-    log_error("Error: placing the entities of a macro\n");
   if (solids.empty()) return -1;
   for (int s : solids) block.gco_data[s].header->usage = 'g';
   if (solids.size() == 1) return solids[0];
@@ -57,9 +50,8 @@ int unite_macro_solids(GCO_block_struct& block, int first, int& ngco, const doub
   return id;
 }
 
-void read_macro_primitive(int model, int node, int solid, int workspace, const double trasfc[12],
-                          std::vector<int>& gco_ids, GCO_block_struct& block, int& ngco, int& node_gco_id,
-                          int& error) {
+void read_macro_primitive(int model, int node, int solid, int workspace, std::vector<int>& gco_ids,
+                          GCO_block_struct& block, int& ngco, int& node_gco_id, int& error) {
   (void)solid;
   const bool debug = run_settings.debug_level == 21;
   if (debug) log_debug("<FEAT> : macro start \n");
@@ -71,7 +63,7 @@ void read_macro_primitive(int model, int node, int solid, int workspace, const d
     // gives the node no entity.
     error = r == 1 ? -1 : r;
   } else if (dittos_exploded()) {
-    const int id = unite_macro_solids(block, first, ngco, trasfc);
+    const int id = unite_macro_solids(block, first, ngco);
     if (id < 0) {
       log_error("Error: macro catia id %d brings no csg solid\n", node);
       error = -1;

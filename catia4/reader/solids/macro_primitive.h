@@ -1,8 +1,10 @@
 #pragma once
 // The macro node of a solid history: a ditto of a workspace that holds
 // solids, read as any space ditto.  Kept, the node's entity is the DITTO;
-// exploded, the workspace's CSG solids are placed by the node's placement
-// and joined by unions into one CSGSOL that stands for the node.
+// exploded, the workspace's CSG solids, placed by the ditto read, are
+// joined by unions into one CSGSOL that stands for the node.  The node's
+// placement is the ditto's own (the same record), so the exploded entities
+// are not moved a second time.
 #include <vector>
 
 #include "gco/model/gco_block.h"
@@ -12,14 +14,11 @@
 // entity; error is 0, or the ditto read's failure (-1 too when the ditto
 // made nothing or, exploded, brought no CSG solid), in which case
 // node_gco_id is left as the caller set it.
-void read_macro_primitive(int model, int node, int solid, int workspace, const double trasfc[12],
-                          std::vector<int>& gco_ids, GCO_block_struct& block, int& ngco, int& node_gco_id,
-                          int& error);
+void read_macro_primitive(int model, int node, int solid, int workspace, std::vector<int>& gco_ids,
+                          GCO_block_struct& block, int& ngco, int& node_gco_id, int& error);
 
 // The exploded macro's result from the slots first .. ngco - 1 that the
-// ditto read made: the CSG solids among them (he_id above 0) are placed by
-// trasfc (native reals: the images of x, y and z, then the translation)
-// with everything else made, marked subordinate and, when there are
-// several, united into a new CSGSOL in slot ngco (advanced).  The node's
-// entity, or -1 when there is no CSG solid.
-int unite_macro_solids(GCO_block_struct& block, int first, int& ngco, const double trasfc[12]);
+// ditto read made: the CSG solids among them (he_id above 0) are marked
+// subordinate and, when there are several, united into a new CSGSOL in slot
+// ngco (advanced).  The node's entity, or -1 when there is no CSG solid.
+int unite_macro_solids(GCO_block_struct& block, int first, int& ngco);
