@@ -42,19 +42,9 @@ bool room_for_more(GCO_block_struct& block, std::vector<int>& drawings) {
   return false;
 }
 
-std::string text_of(int model, int element) {
-  char text[512];
-  int length = 0, status = 0;
-  read_element_text(model, element, length, text, sizeof text, status);
-  if (status != 0) return {};
-  std::string s(text);
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
-
 // The element's text, given to GCO entity `id` as its tag when there is one.
 std::string tag_with_text(int model, int element, GCO_block_struct& block, int id) {
-  std::string text = text_of(model, element);
+  std::string text = trimmed_element_text(model, element);
   if (!text.empty()) add_tag_attribute(block.gco_data, id, text.c_str());
   return text;
 }

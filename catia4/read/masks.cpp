@@ -269,10 +269,11 @@ void read_element_text(int model, int element, int& length, char* buffer, int ca
   length = static_cast<int>(std::strlen(buffer));
 }
 
-std::string trimmed_element_text(int model, int element) {
+std::string trimmed_element_text(int model, int element, bool* read) {
   char text[512];
   int length = 0, status = 0;
   read_element_text(model, element, length, text, sizeof text, status);
+  if (read) *read = status == 0;
   if (status != 0) return std::string();
   std::string s(text);
   while (!s.empty() && s.back() == ' ') s.pop_back();

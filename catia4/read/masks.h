@@ -49,7 +49,7 @@ void set_draft_mask(int value);
 void read_element_text(int model, int element, int& length, char* buffer, int capacity, int& status);
 // The element's identifier text without its trailing blanks; empty for an
 // element without one or whose text cannot be read.
-std::string trimmed_element_text(int model, int element);
+std::string trimmed_element_text(int model, int element, bool* read = nullptr);
 
 // A name against a list: the value of the first matching entry, else the
 // default.

@@ -134,11 +134,7 @@ int RD_skin_CATIA(int model, int skin, int check_mode, int colour, int derived, 
   s.he_id = skin;
   s.tg_id = 0;
   add_sewing_tolerance_attribute(block.gco_data, start, catia4_reader_state().curve_tolerance);
-  char text[512];
-  int length = 0, status = 0;
-  read_element_text(model, skin, length, text, sizeof text, status);
-  std::string tag(status == 0 ? text : "");
-  while (!tag.empty() && tag.back() == ' ') tag.pop_back();
+  const std::string tag = trimmed_element_text(model, skin);
   if (!tag.empty()) add_tag_attribute(block.gco_data, start, tag.c_str());
   if (n == 1) add_single_face_skin_attribute(block.gco_data, start);
   if (debug4()) log_debug("Debug: in RD_skin_CATIA() after util_vol_io()\n");

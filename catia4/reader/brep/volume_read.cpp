@@ -43,17 +43,6 @@ struct Switches {
   bool eval = env_set("VX_EVAL_CATIA_SOLID");
 };
 
-// The volume's text, or empty.
-std::string element_text(int model, int element, bool& ok) {
-  char text[512];
-  int length = 0, status = 0;
-  read_element_text(model, element, length, text, sizeof text, status);
-  ok = status == 0;
-  std::string s(ok ? text : "");
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
-
 }  // namespace
 
 bool reserve_slots(GCO_block_struct& block, int end) {
@@ -91,7 +80,7 @@ int RD_volume_CATIA(int model, int volume, std::vector<int>& gco_ids, int defaul
   const Catia4_reader_settings& r = run_settings.catia4_reader;
 
   bool text_ok = false;
-  const std::string text = element_text(model, volume, text_ok);
+  const std::string text = trimmed_element_text(model, volume, &text_ok);
   int flag = 0, flag_error = 0;
   read_solid_flag(volume, flag, flag_error);
   const int opacity = flag == 1 && flag_error == 0 ? 100 : 255;
@@ -348,7 +337,7 @@ int RD_volume_faces_CATIA(int model, int volume, std::vector<int>& gco_ids, GCO_
     }
     const int solid = gco_ids[static_cast<size_t>(face)];
     bool ok = false;
-    const std::string text = element_text(model, face, ok);
+    const std::string text = trimmed_element_text(model, face, &ok);
     if (solid > 0) {
       if (ok && !text.empty()) add_tag_attribute(block.gco_data, solid, text.c_str());
       int colour = info.colour;

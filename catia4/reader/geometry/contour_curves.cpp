@@ -85,12 +85,7 @@ int read_contour_curve(int model, int contour, int layer, int colour, char usage
     log_error("Error: Processing contour curve\n");
     return -1;
   }
-  char text[512];
-  int length = 0, text_status = 0;
-  text[0] = '\0';
-  read_element_text(model, contour, length, text, sizeof text, text_status);
-  std::string ident(text_status == 0 ? text : "");
-  while (!ident.empty() && ident.back() == ' ') ident.pop_back();
+  const std::string ident = trimmed_element_text(model, contour);
   int capacity = 500;
   std::vector<double> buffer(static_cast<size_t>(capacity));
   for (size_t position = 0; position < members.size(); ++position) {

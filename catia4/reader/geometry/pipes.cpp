@@ -51,20 +51,6 @@ bool cross(const double a[3], const double b[3], double out[3]) {
   return std::sqrt(dot(out, out)) >= 1e-6 && unit(out, 0);
 }
 
-// The text of an element with trailing blanks removed; empty when it
-// cannot be read.
-std::string element_identifier(int model, int element, bool& read) {
-  char text[512];
-  int length = 0, status = 0;
-  text[0] = '\0';
-  read_element_text(model, element, length, text, sizeof text, status);
-  read = status == 0;
-  if (!read) return {};
-  std::string s(text);
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
-
 bool room(GCO_block_struct& block, int ngco, int more) {
   while (ngco + more > block.n_alloc)
     if (increase_gco_block(&block, ngco + more - block.n_alloc) != 0) {
@@ -273,7 +259,7 @@ int read_pipe(int model, const double* data, int n, int element, int layer, int 
   const int count = static_cast<int>(sections.size());
   const Catia4_reader_settings& r = run_settings.catia4_reader;
   bool read = false;
-  const std::string ident = element_identifier(model, element, read);
+  const std::string ident = trimmed_element_text(model, element, &read);
   if (read) log_read("pipe line catia id %d ident %s\n", element, ident.c_str());
   const bool named = ident.size() >= 2;
   int failures = 0;
@@ -315,12 +301,12 @@ int read_pipe(int model, const double* data, int n, int element, int layer, int 
       std::string name = ident;
       if (s.segment != element) {
         bool seg_read = false;
-        const std::string seg = element_identifier(model, s.segment, seg_read);
+        const std::string seg = trimmed_element_text(model, s.segment, &seg_read);
         if (!seg.empty()) name = r.pipelines > 0 ? seg : ident + " " + seg;
       }
       if (s.group != 0) {
         bool group_read = false;
-        const std::string group = element_identifier(model, s.group, group_read);
+        const std::string group = trimmed_element_text(model, s.group, &group_read);
         if (group_read)
           log_read("pipe segment %d %s associated to pipe group %d %s\n", s.segment, name.c_str(), s.group,
                    group.c_str());
@@ -480,7 +466,7 @@ int read_pipe_group(int model, const double* data, int n, int element, int layer
     for (const Pipe_section& s : sections) members += ungrouped ? 0 : (s.group == g);
     if (ungrouped) members = 1;
     bool read = false;
-    const std::string ident = element_identifier(model, named_by, read);
+    const std::string ident = trimmed_element_text(model, named_by, &read);
     if (read) log_info("pipe group catia id %d ident %s has %d entities\n", named_by, ident.c_str(), members);
     const bool named = ident.size() >= 2;
     std::vector<Link_entry> table;
@@ -523,7 +509,7 @@ int read_pipe_group(int model, const double* data, int n, int element, int layer
       }
       HEntity_definition& slot = block.gco_data[ngco];
       bool seg_read = false;
-      const std::string seg = element_identifier(model, s.segment, seg_read);
+      const std::string seg = trimmed_element_text(model, s.segment, &seg_read);
       if (!seg.empty()) {
         log_info("pipe group catia id %d %s has segment %d %s \n", named_by, ident.c_str(), s.segment, seg.c_str());
         add_tag_attribute(block.gco_data, ngco, seg.c_str());
