@@ -483,4 +483,56 @@ TEST_F(Contour_test, SegmentedCurvesGiveTheirPiecesJoinedWhereSmooth) {
   set_model_form_mvs(0);
 }
 
+
+// The square (0, 0), (1, 0), (1, 1), (0, 1) as a closed chain of four line
+// segments, segment k running from corner k to corner k + 1.
+std::vector<c4test::Power_segment> square_segments() {
+  const double c[5][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}};
+  std::vector<c4test::Power_segment> out;
+  for (int k = 0; k < 4; ++k)
+    out.push_back(c4test::Power_segment{{c[k][0], c[k + 1][0] - c[k][0]}, {c[k][1], c[k + 1][1] - c[k][1]}, {0, 0}});
+  return out;
+}
+
+TEST_F(Contour_test, SegmentedCurveLimitsWrapPastTheEndOfAClosedChain) {
+  struct Case {
+    const char* what;
+    int first, last;  // the stored first and last segment used (from 1)
+    double u0, u1;
+    // Start and end (x, y) of each piece, in order.
+    std::vector<std::vector<double>> ends;
+  };
+  const std::vector<Case> cases = {
+      {"unlimited", 1, 4, 0, 1, {{0, 0, 1, 0}, {1, 0, 1, 1}, {1, 1, 0, 1}, {0, 1, 0, 0}}},
+      {"middle of 2 to middle of 3", 2, 3, 0.5, 0.5, {{1, 0.5, 1, 1}, {1, 1, 0.5, 1}}},
+      {"from 3 past the end into 1", 3, 5, 0.5, 0.5, {{0.5, 1, 0, 1}, {0, 1, 0, 0}, {0, 0, 0.5, 0}}},
+      {"from 4 past the end into 2", 4, 6, 0.5, 0.25, {{0, 0.5, 0, 0}, {0, 0, 1, 0}, {1, 0, 1, 0.25}}},
+      {"from the very end of 1: segment 2 taken whole", 1, 3, 1, 0.5, {{1, 0, 1, 1}, {1, 1, 0.5, 1}}},
+      {"one segment", 2, 2, 0.25, 0.75, {{1, 0.25, 1, 0.75}}},
+      {"an empty range", 3, 2, 0.5, 0.5, {}},
+  };
+  for (c4test::Form form : {c4test::Form::aix, c4test::Form::mvs}) {
+    set_model_form_mvs(form == c4test::Form::mvs ? 1 : 0);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      auto data = c4test::curve_record(form, c.first, c.last, c.u0, c.u1, square_segments());
+      std::vector<PCURVE*> pieces;
+      ASSERT_EQ(read_segmented_curve(data.data(), static_cast<int>(data.size()), pieces), 0);
+      ASSERT_EQ(pieces.size(), c.ends.size());
+      for (size_t i = 0; i < pieces.size(); ++i) {
+        PCURVE* p = pieces[i];
+        const double range[2] = {p->trim_flag != 0 ? p->extents[0] : 0, p->trim_flag != 0 ? p->extents[1] : 1};
+        for (int side = 0; side < 2; ++side) {
+          double at[3];
+          ASSERT_EQ(eval_pcurve(p, 1, &range[side], 0, at), 0);
+          EXPECT_NEAR(at[0], c.ends[i][2 * static_cast<size_t>(side)], 1e-12) << "piece " << i << " side " << side;
+          EXPECT_NEAR(at[1], c.ends[i][2 * static_cast<size_t>(side) + 1], 1e-12) << "piece " << i << " side " << side;
+        }
+      }
+      free_all(pieces);
+    }
+  }
+  set_model_form_mvs(0);
+}
+
 }  // namespace
