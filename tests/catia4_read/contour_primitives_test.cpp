@@ -459,6 +459,7 @@ TEST_P(Contour_primitive_test, VaseProfilesClosedThroughTheAxis) {
     int curves;
     const char* t1;
     const char* t2;
+    bool arc = false;  // a half circle of radius 4 about the origin, from (4, 0) over (0, 4), comes first
   };
   const std::vector<Case> cases = {
       // A closed rectangle on the axis loses its side on the axis.
@@ -468,6 +469,8 @@ TEST_P(Contour_primitive_test, VaseProfilesClosedThroughTheAxis) {
       {"open", {{-2, 0, 0}, {0, 0, 0}, {0, 3, 0}, {4, 3, 0}, {4, 0, 0}, {6, 0, 0}}, 0, false, 0, 3, "0", "90"},
       // Both ends above the same axis point.
       {"coincident", {{2, 1, 0}, {3, 2, 0}, {2, 3, 0}}, 0, false, -1, 0, nullptr, nullptr},
+      // A closed half-disc: the arc and its diameter on the axis, which goes.
+      {"half-disc", {{-4, 0, 0}, {4, 0, 0}}, 1, false, 0, 1, "0", "90", true},
   };
   for (const Case& c : cases) {
     free_gco_block(&block_);
@@ -475,6 +478,7 @@ TEST_P(Contour_primitive_test, VaseProfilesClosedThroughTheAxis) {
     finish_model_read(nullptr);
     Model_builder m(GetParam());
     std::vector<int> lines;
+    if (c.arc) lines.push_back(m.add_conic({0, 1, 0, 0, 0, 1, 0, 0, 0}, {0, 0, 0, 4, 0, 0, M_PI}, "*ARC"));
     for (size_t k = 0; k + 1 < c.points.size(); ++k) {
       const auto& a = c.points[k];
       const auto& b = c.points[k + 1];
@@ -517,7 +521,20 @@ TEST_P(Contour_primitive_test, VaseProfilesClosedThroughTheAxis) {
     // placed plane's normal (the polygon over the curves alone, closed by
     // the axis, as the shoelace closes it).
     const double nz = v->contour->plane_axes[3] * v->contour->plane_axes[7] - v->contour->plane_axes[4] * v->contour->plane_axes[6];
-    EXPECT_NEAR(area(sol->doms[0]) * nz, 12, 1e-9) << c.what;
+    if (!c.arc) {
+      EXPECT_NEAR(area(sol->doms[0]) * nz, 12, 1e-9) << c.what;
+      continue;
+    }
+    // The arc alone, closed by the axis: an inscribed polygon of the
+    // half-disc, a little short of its area 8 pi.
+    const double a = area(sol->doms[0]) * nz;
+    EXPECT_GT(a, 0.95 * 8 * M_PI) << c.what;
+    EXPECT_LT(a, 8 * M_PI + 1e-9) << c.what;
+    double ends[6];
+    ASSERT_EQ(eval_gco_curve_ends(&block_, sol->doms[0]->curve_ids[0], ends), 0);
+    EXPECT_NEAR(std::fabs(ends[0]), 4, 1e-9) << "the arc keeps its ends on the axis";
+    EXPECT_NEAR(ends[0] + ends[3], 0, 1e-9);
+    EXPECT_NEAR(std::hypot(ends[1], ends[2]) + std::hypot(ends[4], ends[5]), 0, 1e-9);
   }
 }
 
