@@ -222,6 +222,83 @@ TEST_P(Contour_primitive_test, APyramidOverASquare) {
   for (int i = 0; i < 4; ++i) EXPECT_EQ(gco_ids[static_cast<size_t>(m.data_pointer(lines[static_cast<size_t>(i)]))] > 0, true);
 }
 
+// A pyramid over one closed circle gets the circle's two halves; an apex
+// lying in the contour plane is taken without a message.
+TEST_P(Contour_primitive_test, APyramidOverACircleAndOneWithItsApexInThePlane) {
+  struct Case {
+    const char* what;
+    bool circle;  // a circle of radius 3 about (2, 2); else the square
+    double apex_z;
+    int curves;
+  };
+  const Case cases[] = {{"circle", true, 5, 2}, {"apex in the plane", false, 0, 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    free_gco_block(&block_);
+    block_ = GCO_block_struct{nullptr, 0, 0, 1};
+    finish_model_read(nullptr);
+    Model_builder m(GetParam());
+    std::vector<int> curves;
+    if (c.circle) {
+      curves.push_back(m.add_conic({0, 1, 0, 0, 0, 1, 0, 0, 0}, {0, 2, 2, 3, 0, 0, 2 * M_PI}, "*CIR"));
+    } else {
+      for (size_t k = 0; k < kSquare.size(); ++k) {
+        const auto& a = kSquare[k];
+        const auto& b = kSquare[(k + 1) % kSquare.size()];
+        curves.push_back(m.add_line({0, 1, b[0] - a[0], b[1] - a[1], b[2] - a[2], a[0], a[1], a[2]}));
+      }
+    }
+    c4test::Laid_payload r;
+    r.f64s(24, {2, 2, c.apex_z});
+    const double plane[4] = {0, 0, 1, 0};
+    c4test::add_contour_support(r, 6, plane, {static_cast<int>(curves.size())});
+    const int node = c4test::add_history_node(m, 6, r.payload());
+    for (int l : curves) m.element(node).links.push_back(c4test::Link{0, l});
+    const std::string path = temp_path("pyramid.model");
+    ASSERT_TRUE(c4test::open_model_file(m, path, GetParam() == Form::mvs));
+    grow_gco_block(&block_, 4, 0, nullptr);
+    count_ = 1;
+    std::vector<int> gco_ids(static_cast<size_t>(m.data_end() + 1), 0);
+    int error = -5;
+    open_progress();
+    read_pyramid_primitive(1, 900, m.data_pointer(node), kIdentity, kIdentity, gco_ids, block_, count_, error);
+    ASSERT_EQ(error, 0) << progress_text();
+    EXPECT_EQ(progress_text().find("rror"), std::string::npos) << progress_text();
+    EXPECT_EQ(progress_text().find("arning"), std::string::npos) << progress_text();
+    const PRIMSOL* psol = static_cast<const PRIMSOL*>(block_.gco_data[count_ - 1].entity);
+    ASSERT_EQ(psol->prim_type, 9);
+    const PRMD* p = static_cast<const PRMD*>(psol->primitive);
+    EXPECT_EQ((std::vector<double>(p->apex, p->apex + 3)), (std::vector<double>{2, 2, c.apex_z}));
+    ASSERT_EQ(p->ncurves, c.curves);
+    CONT_DOM d{p->ncurves, p->curve_ids, nullptr, nullptr};
+    if (!c.circle) {
+      EXPECT_NEAR(area(&d), 16, 1e-9);
+      continue;
+    }
+    // Two halves of the circle, each ending where the other starts, 3 from
+    // the centre all along, counter-clockwise about +z.
+    EXPECT_NE(p->curve_ids[0], p->curve_ids[1]);
+    double e0[6], e1[6];
+    ASSERT_EQ(eval_gco_curve_ends(&block_, p->curve_ids[0], e0), 0);
+    ASSERT_EQ(eval_gco_curve_ends(&block_, p->curve_ids[1], e1), 0);
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_NEAR(e0[3 + k], e1[k], 1e-9);
+      EXPECT_NEAR(e1[3 + k], e0[k], 1e-9);
+    }
+    EXPECT_NEAR(std::hypot(e0[0] - e0[3], e0[1] - e0[4]), 6, 1e-9) << "each half spans a diameter";
+    for (int i = 0; i < 2; ++i)
+      for (double t = 0; t <= 1.0; t += 0.125) {
+        double q[3];
+        ASSERT_EQ(eval_gco_curve(&block_, p->curve_ids[i], 1, &t, 1, q), 0);
+        EXPECT_NEAR(std::hypot(q[0] - 2, q[1] - 2), 3, 1e-9);
+        EXPECT_NEAR(q[2], 0, 1e-12);
+      }
+    const double a = area(&d);
+    EXPECT_GT(a, 0.95 * 9 * M_PI);
+    EXPECT_LT(a, 9 * M_PI + 1e-9);
+  }
+}
+
 // The lines of a closed corner list, one element each.
 std::vector<int> add_lines(Model_builder& m, const std::vector<std::vector<double>>& corners) {
   std::vector<int> lines;
