@@ -34,6 +34,7 @@ struct Prism_case {
   std::vector<std::vector<std::vector<double>>> contours;  // corner lists, each closed
   double sweep[3];
   double start[4], end[4];
+  double circle = 0;  // > 0: one more contour, a circle of this radius about the origin
 };
 
 // The prism node with its lines; returns the node's handle.
@@ -47,6 +48,10 @@ int add_prism(Model_builder& m, const Prism_case& p) {
       const auto& b = corners[(k + 1) % corners.size()];
       lines.push_back(m.add_line({0, 1, b[0] - a[0], b[1] - a[1], b[2] - a[2], a[0], a[1], a[2]}));
     }
+  }
+  if (p.circle > 0) {
+    edges.push_back(1);
+    lines.push_back(m.add_conic({0, 1, 0, 0, 0, 1, 0, 0, 0}, {0, 0, 0, p.circle, 0, 0, 2 * M_PI}, "*CIR"));
   }
   c4test::Laid_payload r;
   r.f64s(24, {p.sweep[0], p.sweep[1], p.sweep[2]});
@@ -166,6 +171,40 @@ TEST_P(Contour_primitive_test, ASquareWithAHoleAndATiltedLimit) {
   EXPECT_NEAR(area(sol->doms[0]), 16, 1e-9);
   EXPECT_NEAR(area(sol->doms[1]), -4, 1e-9);
   EXPECT_NEAR(sw->limit2, 10 * s, 1e-9) << "the tilted plane's origin, 10 along its normal";
+}
+
+TEST_P(Contour_primitive_test, ACircleContourIsSplitIntoTwoHalvesBeforePreparation) {
+  // A circle alone, and a circle of radius 1 as the hole of a square.
+  for (bool hole : {false, true}) {
+    SCOPED_TRACE(hole ? "hole" : "alone");
+    const double r = hole ? 1 : 3;
+    Prism_case p{{}, {0, 0, 2}, {0, 0, 1, 0}, {0, 0, 1, -10}, r};
+    if (hole) p.contours = {{{-2, -2, 0}, {2, -2, 0}, {2, 2, 0}, {-2, 2, 0}}};
+    open_progress();
+    ASSERT_EQ(read(p), 0) << progress_text();
+    const PLSWP* s = prism();
+    ASSERT_NE(s, nullptr);
+    const CONT_SOL* sol = s->contour->csols[0];
+    ASSERT_EQ(sol->ndoms, hole ? 2 : 1);
+    const CONT_DOM* d = sol->doms[hole ? 1 : 0];
+    ASSERT_EQ(d->ncurves, 2);
+    double e0[6], e1[6];
+    ASSERT_EQ(eval_gco_curve_ends(&block_, d->curve_ids[0], e0), 0);
+    ASSERT_EQ(eval_gco_curve_ends(&block_, d->curve_ids[1], e1), 0);
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_NEAR(e0[3 + k], e1[k], 1e-9);
+      EXPECT_NEAR(e1[3 + k], e0[k], 1e-9);
+    }
+    EXPECT_NEAR(std::hypot(e0[0] - e0[3], e0[1] - e0[4]), 2 * r, 1e-9) << "each half spans a diameter";
+    // Counter-clockwise alone, clockwise as a hole: an inscribed polygon,
+    // a little short of pi r^2.
+    const double a = area(d) * (hole ? -1 : 1);
+    EXPECT_GT(a, 0.95 * M_PI * r * r);
+    EXPECT_LT(a, M_PI * r * r + 1e-9);
+    if (hole) {
+      EXPECT_NEAR(area(sol->doms[0]), 16, 1e-9);
+    }
+  }
 }
 
 TEST_P(Contour_primitive_test, ASweepInTheContourPlaneIsRefused) {
