@@ -379,6 +379,26 @@ TEST_F(Contour_test, PreparedContoursCloseSmallGapsOnly) {
   }
 }
 
+TEST_F(Contour_test, AClosedCurveThatCannotBeSplitStaysTheWholeContour) {
+  // A closed polyline as the only curve of its contour: the split cannot
+  // halve a STRING, and its ends meet, yet it is the contour.
+  const double square[15] = {0, 0, 0, 2, 0, 0, 2, 2, 0, 0, 2, 0, 0, 0, 0};
+  put(1, GCO_STRING, create_string(STRING_ITEM_POINTS_ADDRESS, 5, square, STRING_ITEM_END));
+  std::vector<int> counts = {1};
+  std::vector<int> ids = {1};
+  int count = 2;
+  open_progress();
+  split_single_curve_contours(counts, ids, slots_, count);
+  EXPECT_EQ(counts, std::vector<int>{1});
+  GCO_block_struct b = block();
+  double frame[12];
+  ASSERT_EQ(prepare_contour(&b, ids, 1, kPlaneZ0, kIdentity, kIdentity, frame), 0) << progress_text();
+  ASSERT_EQ(ids, std::vector<int>{1});
+  const STRING* s = static_cast<const STRING*>(slots_[1].entity);
+  ASSERT_EQ(s->nsections, 1);
+  EXPECT_EQ(s->sections[0].npoints, 5);
+}
+
 TEST_F(Contour_test, PreparedCurvesArePlacedFormedAndFittedIntoThePlane) {
   // A half circle (a conic, made a rational PCURVE that stays on the
   // circle), a polyline lying 0.2 above the plane (it stays a string), a
