@@ -13,6 +13,7 @@
 #include "catia4/file/index_helpers.h"
 #include "catia4/file/model_section.h"
 #include "catia4/file/numbers.h"
+#include "catia4/file/planes_views.h"
 #include "catia4/file/references.h"
 #include "tests/catia4/catia4_fixture.h"
 
@@ -94,6 +95,27 @@ TEST_F(Index_chain_test, SpoiltChainsEndTheTypedWalkWithAnError) {
       EXPECT_EQ(mode, -1);
     }
   }
+}
+
+// The workspace walk follows word 7 from each workspace header: a ring that
+// cycles behind the draft, the workspace header, without coming back to it ends at the
+// element count bound with the workspace kept.
+TEST_F(Index_chain_test, AWorkspaceRingThatNeverComesBackEndsAtTheBound) {
+  Model_builder m(Form::aix);
+  const int ha = m.add_point(1, 2, 3, "*A");
+  const int hb = m.add_point(4, 5, 6, "*B");
+  m.element(ha).chain = Chain::draft_group;
+  m.element(hb).chain = Chain::draft_group;
+  open(m);
+  link(m.entry_pointer(hb), static_cast<uint32_t>(m.entry_pointer(ha)));
+  EXPECT_EQ(build_workspace_table(), 0);
+  int values = -1, workspaces = -1;
+  workspace_table(values, workspaces);
+  EXPECT_EQ(workspaces, 1);
+  int member = 0, end = 0, error = 0;
+  next_workspace_member(1, 0, 0, 0, member, end, error);
+  EXPECT_EQ(error, 0);
+  release_workspace_table();
 }
 
 }  // namespace
