@@ -98,8 +98,8 @@ TEST_F(Index_chain_test, SpoiltChainsEndTheTypedWalkWithAnError) {
 }
 
 // The workspace walk follows word 7 from each workspace header: a ring that
-// cycles behind the draft, the workspace header, without coming back to it ends at the
-// element count bound with the workspace kept.
+// cycles behind the draft (the workspace header) without coming back to it
+// ends at the element count bound with the workspace kept.
 TEST_F(Index_chain_test, AWorkspaceRingThatNeverComesBackEndsAtTheBound) {
   Model_builder m(Form::aix);
   const int ha = m.add_point(1, 2, 3, "*A");
