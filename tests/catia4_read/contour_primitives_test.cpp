@@ -527,6 +527,47 @@ TEST_P(Contour_primitive_test, PipesAlongAJoinedSpine) {
   }
 }
 
+// A closed spine of one circle: converted to a PCURVE that stays on the
+// circle, not split, its end joined to its start.
+TEST_P(Contour_primitive_test, APipeAlongAClosedCircle) {
+  free_gco_block(&block_);
+  block_ = GCO_block_struct{nullptr, 0, 0, 1};
+  finish_model_read(nullptr);
+  Model_builder m(GetParam());
+  const int circle = m.add_conic({0, 1, 0, 0, 0, 1, 0, 0, 0}, {0, 0, 0, 10, 0, 0, 2 * M_PI}, "*CIR");
+  c4test::Laid_payload r;
+  r.u16(22, 4);
+  r.f64(24, 2);
+  c4test::add_contour_support(r, 8, nullptr, {1}, 1);
+  const int node = c4test::add_history_node(m, 8, r.payload());
+  m.element(node).links = {c4test::Link{0, circle}};
+  const std::string path = temp_path("pipe.model");
+  ASSERT_TRUE(c4test::open_model_file(m, path, GetParam() == Form::mvs));
+  grow_gco_block(&block_, 4, 0, nullptr);
+  count_ = 1;
+  std::vector<int> gco_ids(static_cast<size_t>(m.data_end() + 1), 0);
+  int error = -5;
+  open_progress();
+  read_pipe_primitive(1, 900, m.data_pointer(node), kIdentity, kIdentity, gco_ids, block_, count_, error);
+  ASSERT_EQ(error, 0) << progress_text();
+  const PRIMSOL* psol = static_cast<const PRIMSOL*>(block_.gco_data[count_ - 1].entity);
+  ASSERT_EQ(psol->prim_type, 7);
+  const PPIPE* p = static_cast<const PPIPE*>(psol->primitive);
+  EXPECT_STREQ(p->outer_radius_expr, "2");
+  ASSERT_EQ(p->ncurves, 1) << "a closed spine is not split";
+  const int c = p->curve_ids[0];
+  ASSERT_EQ(block_.gco_data[c].header->entity_type, GCO_PCURVE);
+  double e[6];
+  ASSERT_EQ(eval_gco_curve_ends(&block_, c, e), 0);
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(e[k], e[3 + k], 1e-9) << "end joined to start";
+  for (double t = 0; t <= 1.0; t += 0.0625) {
+    double q[3];
+    ASSERT_EQ(eval_gco_curve(&block_, c, 1, &t, 1, q), 0);
+    EXPECT_NEAR(std::hypot(q[0], q[1]), 10, 1e-9) << t;
+    EXPECT_NEAR(q[2], 0, 1e-12);
+  }
+}
+
 TEST_P(Contour_primitive_test, VaseAxisChecks) {
   struct Case {
     const char* what;
