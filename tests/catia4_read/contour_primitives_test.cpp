@@ -34,6 +34,7 @@ struct Prism_case {
   std::vector<std::vector<std::vector<double>>> contours;  // corner lists, each closed
   double sweep[3];
   double start[4], end[4];
+  double circle = 0;  // > 0: one more contour, a circle of this radius about the origin
 };
 
 // The prism node with its lines; returns the node's handle.
@@ -47,6 +48,10 @@ int add_prism(Model_builder& m, const Prism_case& p) {
       const auto& b = corners[(k + 1) % corners.size()];
       lines.push_back(m.add_line({0, 1, b[0] - a[0], b[1] - a[1], b[2] - a[2], a[0], a[1], a[2]}));
     }
+  }
+  if (p.circle > 0) {
+    edges.push_back(1);
+    lines.push_back(m.add_conic({0, 1, 0, 0, 0, 1, 0, 0, 0}, {0, 0, 0, p.circle, 0, 0, 2 * M_PI}, "*CIR"));
   }
   c4test::Laid_payload r;
   r.f64s(24, {p.sweep[0], p.sweep[1], p.sweep[2]});
@@ -168,6 +173,40 @@ TEST_P(Contour_primitive_test, ASquareWithAHoleAndATiltedLimit) {
   EXPECT_NEAR(sw->limit2, 10 * s, 1e-9) << "the tilted plane's origin, 10 along its normal";
 }
 
+TEST_P(Contour_primitive_test, ACircleContourIsSplitIntoTwoHalvesBeforePreparation) {
+  // A circle alone, and a circle of radius 1 as the hole of a square.
+  for (bool hole : {false, true}) {
+    SCOPED_TRACE(hole ? "hole" : "alone");
+    const double r = hole ? 1 : 3;
+    Prism_case p{{}, {0, 0, 2}, {0, 0, 1, 0}, {0, 0, 1, -10}, r};
+    if (hole) p.contours = {{{-2, -2, 0}, {2, -2, 0}, {2, 2, 0}, {-2, 2, 0}}};
+    open_progress();
+    ASSERT_EQ(read(p), 0) << progress_text();
+    const PLSWP* s = prism();
+    ASSERT_NE(s, nullptr);
+    const CONT_SOL* sol = s->contour->csols[0];
+    ASSERT_EQ(sol->ndoms, hole ? 2 : 1);
+    const CONT_DOM* d = sol->doms[hole ? 1 : 0];
+    ASSERT_EQ(d->ncurves, 2);
+    double e0[6], e1[6];
+    ASSERT_EQ(eval_gco_curve_ends(&block_, d->curve_ids[0], e0), 0);
+    ASSERT_EQ(eval_gco_curve_ends(&block_, d->curve_ids[1], e1), 0);
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_NEAR(e0[3 + k], e1[k], 1e-9);
+      EXPECT_NEAR(e1[3 + k], e0[k], 1e-9);
+    }
+    EXPECT_NEAR(std::hypot(e0[0] - e0[3], e0[1] - e0[4]), 2 * r, 1e-9) << "each half spans a diameter";
+    // Counter-clockwise alone, clockwise as a hole: an inscribed polygon,
+    // a little short of pi r^2.
+    const double a = area(d) * (hole ? -1 : 1);
+    EXPECT_GT(a, 0.95 * M_PI * r * r);
+    EXPECT_LT(a, M_PI * r * r + 1e-9);
+    if (hole) {
+      EXPECT_NEAR(area(sol->doms[0]), 16, 1e-9);
+    }
+  }
+}
+
 TEST_P(Contour_primitive_test, ASweepInTheContourPlaneIsRefused) {
   Prism_case p{{kSquare}, {1, 0, 0.00001}, {0, 0, 1, 0}, {0, 0, 1, -10}};
   open_progress();
@@ -220,6 +259,83 @@ TEST_P(Contour_primitive_test, APyramidOverASquare) {
   CONT_DOM d{p->ncurves, p->curve_ids, nullptr, nullptr};
   EXPECT_NEAR(area(&d), 16, 1e-9) << "counter-clockwise about +z";
   for (int i = 0; i < 4; ++i) EXPECT_EQ(gco_ids[static_cast<size_t>(m.data_pointer(lines[static_cast<size_t>(i)]))] > 0, true);
+}
+
+// A pyramid over one closed circle gets the circle's two halves; an apex
+// lying in the contour plane is taken without a message.
+TEST_P(Contour_primitive_test, APyramidOverACircleAndOneWithItsApexInThePlane) {
+  struct Case {
+    const char* what;
+    bool circle;  // a circle of radius 3 about (2, 2); else the square
+    double apex_z;
+    int curves;
+  };
+  const Case cases[] = {{"circle", true, 5, 2}, {"apex in the plane", false, 0, 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    free_gco_block(&block_);
+    block_ = GCO_block_struct{nullptr, 0, 0, 1};
+    finish_model_read(nullptr);
+    Model_builder m(GetParam());
+    std::vector<int> curves;
+    if (c.circle) {
+      curves.push_back(m.add_conic({0, 1, 0, 0, 0, 1, 0, 0, 0}, {0, 2, 2, 3, 0, 0, 2 * M_PI}, "*CIR"));
+    } else {
+      for (size_t k = 0; k < kSquare.size(); ++k) {
+        const auto& a = kSquare[k];
+        const auto& b = kSquare[(k + 1) % kSquare.size()];
+        curves.push_back(m.add_line({0, 1, b[0] - a[0], b[1] - a[1], b[2] - a[2], a[0], a[1], a[2]}));
+      }
+    }
+    c4test::Laid_payload r;
+    r.f64s(24, {2, 2, c.apex_z});
+    const double plane[4] = {0, 0, 1, 0};
+    c4test::add_contour_support(r, 6, plane, {static_cast<int>(curves.size())});
+    const int node = c4test::add_history_node(m, 6, r.payload());
+    for (int l : curves) m.element(node).links.push_back(c4test::Link{0, l});
+    const std::string path = temp_path("pyramid.model");
+    ASSERT_TRUE(c4test::open_model_file(m, path, GetParam() == Form::mvs));
+    grow_gco_block(&block_, 4, 0, nullptr);
+    count_ = 1;
+    std::vector<int> gco_ids(static_cast<size_t>(m.data_end() + 1), 0);
+    int error = -5;
+    open_progress();
+    read_pyramid_primitive(1, 900, m.data_pointer(node), kIdentity, kIdentity, gco_ids, block_, count_, error);
+    ASSERT_EQ(error, 0) << progress_text();
+    EXPECT_EQ(progress_text().find("rror"), std::string::npos) << progress_text();
+    EXPECT_EQ(progress_text().find("arning"), std::string::npos) << progress_text();
+    const PRIMSOL* psol = static_cast<const PRIMSOL*>(block_.gco_data[count_ - 1].entity);
+    ASSERT_EQ(psol->prim_type, 9);
+    const PRMD* p = static_cast<const PRMD*>(psol->primitive);
+    EXPECT_EQ((std::vector<double>(p->apex, p->apex + 3)), (std::vector<double>{2, 2, c.apex_z}));
+    ASSERT_EQ(p->ncurves, c.curves);
+    CONT_DOM d{p->ncurves, p->curve_ids, nullptr, nullptr};
+    if (!c.circle) {
+      EXPECT_NEAR(area(&d), 16, 1e-9);
+      continue;
+    }
+    // Two halves of the circle, each ending where the other starts, 3 from
+    // the centre all along, counter-clockwise about +z.
+    EXPECT_NE(p->curve_ids[0], p->curve_ids[1]);
+    double e0[6], e1[6];
+    ASSERT_EQ(eval_gco_curve_ends(&block_, p->curve_ids[0], e0), 0);
+    ASSERT_EQ(eval_gco_curve_ends(&block_, p->curve_ids[1], e1), 0);
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_NEAR(e0[3 + k], e1[k], 1e-9);
+      EXPECT_NEAR(e1[3 + k], e0[k], 1e-9);
+    }
+    EXPECT_NEAR(std::hypot(e0[0] - e0[3], e0[1] - e0[4]), 6, 1e-9) << "each half spans a diameter";
+    for (int i = 0; i < 2; ++i)
+      for (double t = 0; t <= 1.0; t += 0.125) {
+        double q[3];
+        ASSERT_EQ(eval_gco_curve(&block_, p->curve_ids[i], 1, &t, 1, q), 0);
+        EXPECT_NEAR(std::hypot(q[0] - 2, q[1] - 2), 3, 1e-9);
+        EXPECT_NEAR(q[2], 0, 1e-12);
+      }
+    const double a = area(&d);
+    EXPECT_GT(a, 0.95 * 9 * M_PI);
+    EXPECT_LT(a, 9 * M_PI + 1e-9);
+  }
 }
 
 // The lines of a closed corner list, one element each.
@@ -411,6 +527,47 @@ TEST_P(Contour_primitive_test, PipesAlongAJoinedSpine) {
   }
 }
 
+// A closed spine of one circle: converted to a PCURVE that stays on the
+// circle, not split, its end joined to its start.
+TEST_P(Contour_primitive_test, APipeAlongAClosedCircle) {
+  free_gco_block(&block_);
+  block_ = GCO_block_struct{nullptr, 0, 0, 1};
+  finish_model_read(nullptr);
+  Model_builder m(GetParam());
+  const int circle = m.add_conic({0, 1, 0, 0, 0, 1, 0, 0, 0}, {0, 0, 0, 10, 0, 0, 2 * M_PI}, "*CIR");
+  c4test::Laid_payload r;
+  r.u16(22, 4);
+  r.f64(24, 2);
+  c4test::add_contour_support(r, 8, nullptr, {1}, 1);
+  const int node = c4test::add_history_node(m, 8, r.payload());
+  m.element(node).links = {c4test::Link{0, circle}};
+  const std::string path = temp_path("pipe.model");
+  ASSERT_TRUE(c4test::open_model_file(m, path, GetParam() == Form::mvs));
+  grow_gco_block(&block_, 4, 0, nullptr);
+  count_ = 1;
+  std::vector<int> gco_ids(static_cast<size_t>(m.data_end() + 1), 0);
+  int error = -5;
+  open_progress();
+  read_pipe_primitive(1, 900, m.data_pointer(node), kIdentity, kIdentity, gco_ids, block_, count_, error);
+  ASSERT_EQ(error, 0) << progress_text();
+  const PRIMSOL* psol = static_cast<const PRIMSOL*>(block_.gco_data[count_ - 1].entity);
+  ASSERT_EQ(psol->prim_type, 7);
+  const PPIPE* p = static_cast<const PPIPE*>(psol->primitive);
+  EXPECT_STREQ(p->outer_radius_expr, "2");
+  ASSERT_EQ(p->ncurves, 1) << "a closed spine is not split";
+  const int c = p->curve_ids[0];
+  ASSERT_EQ(block_.gco_data[c].header->entity_type, GCO_PCURVE);
+  double e[6];
+  ASSERT_EQ(eval_gco_curve_ends(&block_, c, e), 0);
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(e[k], e[3 + k], 1e-9) << "end joined to start";
+  for (double t = 0; t <= 1.0; t += 0.0625) {
+    double q[3];
+    ASSERT_EQ(eval_gco_curve(&block_, c, 1, &t, 1, q), 0);
+    EXPECT_NEAR(std::hypot(q[0], q[1]), 10, 1e-9) << t;
+    EXPECT_NEAR(q[2], 0, 1e-12);
+  }
+}
+
 TEST_P(Contour_primitive_test, VaseAxisChecks) {
   struct Case {
     const char* what;
@@ -459,6 +616,7 @@ TEST_P(Contour_primitive_test, VaseProfilesClosedThroughTheAxis) {
     int curves;
     const char* t1;
     const char* t2;
+    bool arc = false;  // a half circle of radius 4 about the origin, from (4, 0) over (0, 4), comes first
   };
   const std::vector<Case> cases = {
       // A closed rectangle on the axis loses its side on the axis.
@@ -468,6 +626,8 @@ TEST_P(Contour_primitive_test, VaseProfilesClosedThroughTheAxis) {
       {"open", {{-2, 0, 0}, {0, 0, 0}, {0, 3, 0}, {4, 3, 0}, {4, 0, 0}, {6, 0, 0}}, 0, false, 0, 3, "0", "90"},
       // Both ends above the same axis point.
       {"coincident", {{2, 1, 0}, {3, 2, 0}, {2, 3, 0}}, 0, false, -1, 0, nullptr, nullptr},
+      // A closed half-disc: the arc and its diameter on the axis, which goes.
+      {"half-disc", {{-4, 0, 0}, {4, 0, 0}}, 1, false, 0, 1, "0", "90", true},
   };
   for (const Case& c : cases) {
     free_gco_block(&block_);
@@ -475,6 +635,7 @@ TEST_P(Contour_primitive_test, VaseProfilesClosedThroughTheAxis) {
     finish_model_read(nullptr);
     Model_builder m(GetParam());
     std::vector<int> lines;
+    if (c.arc) lines.push_back(m.add_conic({0, 1, 0, 0, 0, 1, 0, 0, 0}, {0, 0, 0, 4, 0, 0, M_PI}, "*ARC"));
     for (size_t k = 0; k + 1 < c.points.size(); ++k) {
       const auto& a = c.points[k];
       const auto& b = c.points[k + 1];
@@ -517,7 +678,20 @@ TEST_P(Contour_primitive_test, VaseProfilesClosedThroughTheAxis) {
     // placed plane's normal (the polygon over the curves alone, closed by
     // the axis, as the shoelace closes it).
     const double nz = v->contour->plane_axes[3] * v->contour->plane_axes[7] - v->contour->plane_axes[4] * v->contour->plane_axes[6];
-    EXPECT_NEAR(area(sol->doms[0]) * nz, 12, 1e-9) << c.what;
+    if (!c.arc) {
+      EXPECT_NEAR(area(sol->doms[0]) * nz, 12, 1e-9) << c.what;
+      continue;
+    }
+    // The arc alone, closed by the axis: an inscribed polygon of the
+    // half-disc, a little short of its area 8 pi.
+    const double a = area(sol->doms[0]) * nz;
+    EXPECT_GT(a, 0.95 * 8 * M_PI) << c.what;
+    EXPECT_LT(a, 8 * M_PI + 1e-9) << c.what;
+    double ends[6];
+    ASSERT_EQ(eval_gco_curve_ends(&block_, sol->doms[0]->curve_ids[0], ends), 0);
+    EXPECT_NEAR(std::fabs(ends[0]), 4, 1e-9) << "the arc keeps its ends on the axis";
+    EXPECT_NEAR(ends[0] + ends[3], 0, 1e-9);
+    EXPECT_NEAR(std::hypot(ends[1], ends[2]) + std::hypot(ends[4], ends[5]), 0, 1e-9);
   }
 }
 

@@ -379,6 +379,26 @@ TEST_F(Contour_test, PreparedContoursCloseSmallGapsOnly) {
   }
 }
 
+TEST_F(Contour_test, AClosedCurveThatCannotBeSplitStaysTheWholeContour) {
+  // A closed polyline as the only curve of its contour: the split cannot
+  // halve a STRING, and its ends meet, yet it is the contour.
+  const double square[15] = {0, 0, 0, 2, 0, 0, 2, 2, 0, 0, 2, 0, 0, 0, 0};
+  put(1, GCO_STRING, create_string(STRING_ITEM_POINTS_ADDRESS, 5, square, STRING_ITEM_END));
+  std::vector<int> counts = {1};
+  std::vector<int> ids = {1};
+  int count = 2;
+  open_progress();
+  split_single_curve_contours(counts, ids, slots_, count);
+  EXPECT_EQ(counts, std::vector<int>{1});
+  GCO_block_struct b = block();
+  double frame[12];
+  ASSERT_EQ(prepare_contour(&b, ids, 1, kPlaneZ0, kIdentity, kIdentity, frame), 0) << progress_text();
+  ASSERT_EQ(ids, std::vector<int>{1});
+  const STRING* s = static_cast<const STRING*>(slots_[1].entity);
+  ASSERT_EQ(s->nsections, 1);
+  EXPECT_EQ(s->sections[0].npoints, 5);
+}
+
 TEST_F(Contour_test, PreparedCurvesArePlacedFormedAndFittedIntoThePlane) {
   // A half circle (a conic, made a rational PCURVE that stays on the
   // circle), a polyline lying 0.2 above the plane (it stays a string), a
@@ -479,6 +499,58 @@ TEST_F(Contour_test, SegmentedCurvesGiveTheirPiecesJoinedWhereSmooth) {
     ASSERT_EQ(read_segmented_curve(data.data(), static_cast<int>(data.size()), pieces), 0);
     ASSERT_EQ(pieces.size(), 2u);
     free_all(pieces);
+  }
+  set_model_form_mvs(0);
+}
+
+
+// The square (0, 0), (1, 0), (1, 1), (0, 1) as a closed chain of four line
+// segments, segment k running from corner k to corner k + 1.
+std::vector<c4test::Power_segment> square_segments() {
+  const double c[5][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}};
+  std::vector<c4test::Power_segment> out;
+  for (int k = 0; k < 4; ++k)
+    out.push_back(c4test::Power_segment{{c[k][0], c[k + 1][0] - c[k][0]}, {c[k][1], c[k + 1][1] - c[k][1]}, {0, 0}});
+  return out;
+}
+
+TEST_F(Contour_test, SegmentedCurveLimitsWrapPastTheEndOfAClosedChain) {
+  struct Case {
+    const char* what;
+    int first, last;  // the stored first and last segment used (from 1)
+    double u0, u1;
+    // Start and end (x, y) of each piece, in order.
+    std::vector<std::vector<double>> ends;
+  };
+  const std::vector<Case> cases = {
+      {"unlimited", 1, 4, 0, 1, {{0, 0, 1, 0}, {1, 0, 1, 1}, {1, 1, 0, 1}, {0, 1, 0, 0}}},
+      {"middle of 2 to middle of 3", 2, 3, 0.5, 0.5, {{1, 0.5, 1, 1}, {1, 1, 0.5, 1}}},
+      {"from 3 past the end into 1", 3, 5, 0.5, 0.5, {{0.5, 1, 0, 1}, {0, 1, 0, 0}, {0, 0, 0.5, 0}}},
+      {"from 4 past the end into 2", 4, 6, 0.5, 0.25, {{0, 0.5, 0, 0}, {0, 0, 1, 0}, {1, 0, 1, 0.25}}},
+      {"from the very end of 1: segment 2 taken whole", 1, 3, 1, 0.5, {{1, 0, 1, 1}, {1, 1, 0.5, 1}}},
+      {"one segment", 2, 2, 0.25, 0.75, {{1, 0.25, 1, 0.75}}},
+      {"an empty range", 3, 2, 0.5, 0.5, {}},
+  };
+  for (c4test::Form form : {c4test::Form::aix, c4test::Form::mvs}) {
+    set_model_form_mvs(form == c4test::Form::mvs ? 1 : 0);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      auto data = c4test::curve_record(form, c.first, c.last, c.u0, c.u1, square_segments());
+      std::vector<PCURVE*> pieces;
+      ASSERT_EQ(read_segmented_curve(data.data(), static_cast<int>(data.size()), pieces), 0);
+      ASSERT_EQ(pieces.size(), c.ends.size());
+      for (size_t i = 0; i < pieces.size(); ++i) {
+        PCURVE* p = pieces[i];
+        const double range[2] = {p->trim_flag != 0 ? p->extents[0] : 0, p->trim_flag != 0 ? p->extents[1] : 1};
+        for (int side = 0; side < 2; ++side) {
+          double at[3];
+          ASSERT_EQ(eval_pcurve(p, 1, &range[side], 0, at), 0);
+          EXPECT_NEAR(at[0], c.ends[i][2 * static_cast<size_t>(side)], 1e-12) << "piece " << i << " side " << side;
+          EXPECT_NEAR(at[1], c.ends[i][2 * static_cast<size_t>(side) + 1], 1e-12) << "piece " << i << " side " << side;
+        }
+      }
+      free_all(pieces);
+    }
   }
   set_model_form_mvs(0);
 }

@@ -185,6 +185,61 @@ TEST_P(History_test, TheBoxedPrintOfAHistory) {
   EXPECT_NE(text.find(line), std::string::npos) << text;
 }
 
+// Which operand of the matched last step a local solid's link names, by
+// the step's operation: Until and Transform the second, the splits (plain
+// and associative) the first, the others none.  The solid is
+// X(Union(P1, P2), P3): steps 0: 1 (P1, P2) and 1: X (-1, P3).
+TEST_P(History_test, TheLinkOfAMatchedStepFollowsItsOperation) {
+  struct Case {
+    const char* what;
+    int code;
+    std::vector<int> local;  // the local solid's history
+    int step_link;           // the place in the step links that names the local solid
+    int operand;             // the linked operand: -1 the first step's result, 3 P3, 1 P1; 0 no link
+  };
+  const Case cases[] = {
+      {"Until", 20, {}, 3, 3},
+      {"Transform", 30, {}, 3, 3},
+      {"Split+ve", 4, {}, 3, -1},
+      {"Split-ve ASSOC", 105, {}, 3, -1},
+      {"Union", 1, {}, 3, 0},
+      {"a bare P1: the first operand of step 0", 20, {1}, 1, 1},
+      {"a bare P3: the second operand of step 1", 4, {3}, 5, 3},
+      {"Union(P2, P1) matches no step", 4, {op_half(1), 2, 1}, -1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Model_builder m(GetParam());
+    const Four_nodes n = add_nodes(m);
+    const std::vector<int> history = {op_half(c.code), op_half(1), 1, 2, 3};
+    const std::vector<int> local = c.local.empty() ? history : c.local;
+    const int s = c4test::add_history_solid(m, history, {n.p[0], n.p[1], n.p[2]}, {local});
+    open_model(m);
+    int* links = nullptr;
+    int current = 0, error = -1;
+    read_solide_tree(1, m.data_pointer(s), links, current, error);
+    ASSERT_EQ(error, 0);
+    ASSERT_NE(links, nullptr);
+    const int l = m.data_pointer(s + 2);
+    std::vector<int> expected(12, 0);
+    if (c.step_link >= 0) expected[static_cast<size_t>(c.step_link)] = l;
+    EXPECT_EQ(std::vector<int>(links, links + 12), expected);
+    const Solide_tree_entry* e = find_solide_tree(get_current_element_address());
+    ASSERT_NE(e, nullptr);
+    if (c.operand == 0) {
+      EXPECT_EQ(e->link_count, 0);
+      EXPECT_TRUE(e->operand_links.empty());
+    } else {
+      const int operand = c.operand < 0 ? c.operand : m.data_pointer(n.p[c.operand - 1]);
+      const int place = c.step_link + (c.local.empty() ? (c.operand < 0 ? 1 : 2) : 0);
+      EXPECT_EQ(e->link_count, 1);
+      EXPECT_EQ(e->operand_links, (std::vector<int>{operand, l, place}));
+    }
+    free_solide_tree();
+    finish_model_read(nullptr);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothForms, History_test, ::testing::Values(Form::aix, Form::mvs));
 
 // Contour support records by node code: counts, flags and the plane frame.

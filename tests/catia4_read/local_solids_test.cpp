@@ -327,6 +327,58 @@ TEST_P(Local_solid_test, ARelimitedEdgeNamingItselfEndsWithAnError) {
   EXPECT_NE(progress_text().find("designates itself"), std::string::npos) << progress_text();
 }
 
+// Type-61 chains: primitive P0 names edge 0, which designates through P1,
+// which names edge 1, and so on; the last edge designates the face that the
+// last primitive's first pointer names (type 30), or the chain turns back.
+TEST_P(Local_solid_test, RelimitedEdgeChainsResolveOrEndWithAnError) {
+  struct Case {
+    const char* what;
+    int edges;
+    int back_to;  // >= 0: the last edge's primitive names edge `back_to` first (a cycle)
+    int error;
+  };
+  const Case cases[] = {
+      {"three edges to a face", 3, -1, 0},
+      {"two edges naming each other", 2, 0, 7},
+      {"the third edge back to the second", 3, 1, 7},
+      {"a chain of 40 edges, past the depth bound", 40, -1, 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Model_builder m(GetParam());
+    c4test::Laid_payload r;
+    r.size(64);
+    std::vector<int> prims;
+    for (int i = 0; i <= c.edges; ++i) prims.push_back(c4test::add_history_node(m, 3, r.payload()));
+    std::vector<int> edges;
+    for (int i = 0; i < c.edges; ++i) {
+      const bool last = i + 1 == c.edges;
+      const int type = last && c.back_to < 0 ? 30 : 61;
+      edges.push_back(c4test::add_relimited_edge(m, 40, type, 1, prims[static_cast<size_t>(i + 1)]));
+      m.element(prims[static_cast<size_t>(i)]).links.insert(m.element(prims[static_cast<size_t>(i)]).links.begin(),
+                                                             Link{0, edges.back()});
+    }
+    const int face = c4test::add_face(m, c4test::add_plane_surface(m));
+    Element& end = m.element(prims.back());
+    end.links.insert(end.links.begin(), Link{0, c.back_to >= 0 ? edges[static_cast<size_t>(c.back_to)] : face});
+    open_model(m);
+    open_progress();
+    int count = -1, e = -1;
+    const std::vector<int> faces = get_designated_faces(61, 1, entry(prims[0]), count, e);
+    EXPECT_EQ(e, c.error);
+    if (c.error == 0) {
+      EXPECT_EQ(faces, std::vector<int>{id(face)});
+      EXPECT_EQ(count, 1);
+      EXPECT_EQ(progress_text(), "");
+    } else {
+      EXPECT_TRUE(faces.empty());
+      EXPECT_EQ(count, 0);
+      EXPECT_NE(progress_text().find("designates itself"), std::string::npos) << progress_text();
+    }
+    finish_model_read(nullptr);
+  }
+}
+
 TEST_P(Local_solid_test, TrimmingEdgeForms) {
   Model_builder m(GetParam());
   const Smart_model s = smart_model(m, {});

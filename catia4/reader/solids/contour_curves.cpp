@@ -217,6 +217,10 @@ int read_segmented_curve(const double* data, int n, std::vector<PCURVE*>& pieces
   pieces.clear();
   int count = 0, m = 0;
   if (chain_shape(data, n, 3, &count, &m) != 0 || m < 2) return -1;
+  // A curve limited to an empty range (its last segment before its first)
+  // gives no piece and leaves its contour.
+  const int stored_first = record_half(data, 0);
+  if (stored_first >= 1 && stored_first <= count && record_half(data, 1) < stored_first) return 0;
   int first = 0, last = 0;
   double u0 = 0, u1 = 1;
   const int limited = curve_limits(data, n, count, 3, &first, &last, &u0, &u1);

@@ -379,7 +379,9 @@ int prepare_contour(GCO_block_struct* block, std::vector<int>& ids, int closed, 
   std::vector<double> kept_ends;
   for (size_t i = 0; i < ids.size(); ++i) {
     const double l = d2(&ends[6 * i], &ends[6 * i + 3]);
-    const bool drop = l < 0.01 * b * b;
+    // The only curve of its contour is never dropped: a closed curve that
+    // could not be split has its ends together, yet it is the contour.
+    const bool drop = ids.size() > 1 && l < 0.01 * b * b;
     if (trace) log_info("<FEAT> : %3d length %8g", static_cast<int>(i), l);
     if (trace) log_continue(drop ? "- insignificant\n" : "\n");
     if (drop) continue;

@@ -57,9 +57,9 @@ void fit_string_to_plane(STRING* string, const double start[3], const double end
 void fit_pcurve_to_plane(PCURVE* curve, const double start[3], const double end[3], const double frame[12]);
 
 // Brings the curves of one contour into one form, places them by traspa
-// and then trasfc, drops curves shorter than 0.1 b, chains and orients
-// them end to end, closes gaps up to b (squared distance) at their
-// midpoints and fits the curves into the placed plane, whose frame goes to
+// and then trasfc, drops curves shorter than 0.1 b (never the only one),
+// chains and orients them end to end, closes gaps up to b (squared
+// distance) at their midpoints and fits the curves into the placed plane, whose frame goes to
 // `frame` (origin, u, v, normal).  `ids` keeps the curves kept, in chain
 // order.  0, or -1 ("Error: gap in contour - non joined elements\n" for a
 // wider gap; the called operations report their own failures).
