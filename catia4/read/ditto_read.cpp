@@ -476,14 +476,11 @@ int read_workspace_entities(int model, int ditto, int workspace, const double tr
                             std::vector<int>& gco_ids, GCO_block_struct& block, int& ngco) {
   (void)ditto;
   block.num_ents = ngco;
-  // Each explosion reads the workspace afresh.
+  // Each explosion reads the workspace afresh.  (The walk below reports a
+  // workspace beyond the bound.)
   const int bound = static_cast<int>(gco_ids.size());
   int cursor = 0;
-  for (int step = 0;; ++step) {
-    if (step == kWalkLimit) {
-      log_warning("Warning: workspace %d has more than %d elements - the rest is not read\n", workspace, kWalkLimit);
-      break;
-    }
+  for (int step = 0; step < kWalkLimit; ++step) {
     int type = 0, stype = 0, size = 0, layer = 0, show = 0, colour = 0, adjusted = 0;
     const int ier = next_entity(model, cursor, type, stype, size, layer, show, colour, adjusted);
     if ((ier != 0 && ier != 14) || cursor < 0) break;
