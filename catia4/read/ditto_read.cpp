@@ -124,9 +124,10 @@ struct Walk {
   bool component = false;    // the detail is the requested component
 };
 
-// One taken element of the workspace; failures are logged and flagged.
-// -1 only when the walk cannot go on (no memory).
-int read_element(Walk& w, int jent, int type, int stype, int size, int layer, int show, int colour) {
+// One taken element of the workspace (`wanted` what the entity mask check
+// gave it); failures are logged and flagged.  -1 only when the walk cannot
+// go on (no memory).
+int read_element(Walk& w, int jent, int type, int stype, int size, int layer, int show, int colour, int wanted) {
   GCO_block_struct& block = w.block;
   if (!room(block, 16)) return -1;
   const int first = block.num_ents;
@@ -158,6 +159,8 @@ int read_element(Walk& w, int jent, int type, int stype, int size, int layer, in
     return 0;
   }
   if (type == 46 || type == 47) {
+    if (!w.detail && debug_at(4))
+      log_debug("Debug: jent %d type %d lay %d sho %d ichk %d\n", jent, type, layer, show, wanted);
     int ngco = block.num_ents, packed = colour;
     const int rc = type == 46 ? read_nurbs_curve(w.model, jent, type, layer, packed, show, w.gco_ids, ngco,
                                                  block.gco_data)
@@ -245,6 +248,20 @@ int read_element(Walk& w, int jent, int type, int stype, int size, int layer, in
     set_read_error_flag();
     return 0;
   }
+  if (!w.detail) {
+    // Exploded entities are the model's own and carry their display state
+    // as the entities of the main walk do; without it the slot is not
+    // taken.
+    const std::vector<int>& drawings = catia4_drawings();
+    if (read_visibility_record(w.model, block.gco_data, block.num_ents + 1, slot, jent, type,
+                               static_cast<int>(drawings.size()), drawings.data()) != 0) {
+      log_error("Error: reading entity visibility\n");
+      log_catia_entity_error(w.model, jent, type);
+      set_read_error_flag();
+      clear_slot(s);
+      return 0;
+    }
+  }
   s.he_id = jent;
   s.tg_id = 0;
   w.gco_ids[static_cast<size_t>(jent)] = slot;
@@ -308,6 +325,9 @@ int run_workspace_passes(Walk& w) {
     log_error("Error: processing faces %d\n", rc);
     set_read_error_flag();
   }
+  // An exploded workspace's passes end with a blank line on the error
+  // channel.
+  if (!w.detail) log_error(" \n");
   for (int slot = first; slot < w.block.num_ents; ++slot) {
     const HEntity_definition& d = w.block.gco_data[slot];
     if (d.header == nullptr || d.header->usage != 'n') continue;
@@ -340,8 +360,9 @@ int walk_workspace(Walk& w) {
     const int jent = cursor;
     if (jent <= 0 || jent >= bound || w.gco_ids[static_cast<size_t>(jent)] >= 0) continue;
     if (set_test(w.model, jent) <= 0 || (tag_test(w.model, jent) <= 0 && type != 28)) continue;
-    if (gcheck_mask_cat(type, stype, layer, show) <= 0) continue;
-    if (read_element(w, jent, type, stype, size, layer, show, colour) != 0) return -1;
+    const int wanted = gcheck_mask_cat(type, stype, layer, show);
+    if (wanted <= 0) continue;
+    if (read_element(w, jent, type, stype, size, layer, show, colour, wanted) != 0) return -1;
   }
   return 0;
 }
@@ -456,14 +477,11 @@ int read_workspace_entities(int model, int ditto, int workspace, const double tr
                             std::vector<int>& gco_ids, GCO_block_struct& block, int& ngco) {
   (void)ditto;
   block.num_ents = ngco;
-  // Each explosion reads the workspace afresh.
+  // Each explosion reads the workspace afresh.  (The walk below reports a
+  // workspace beyond the bound.)
   const int bound = static_cast<int>(gco_ids.size());
   int cursor = 0;
-  for (int step = 0;; ++step) {
-    if (step == kWalkLimit) {
-      log_warning("Warning: workspace %d has more than %d elements - the rest is not read\n", workspace, kWalkLimit);
-      break;
-    }
+  for (int step = 0; step < kWalkLimit; ++step) {
     int type = 0, stype = 0, size = 0, layer = 0, show = 0, colour = 0, adjusted = 0;
     const int ier = next_entity(model, cursor, type, stype, size, layer, show, colour, adjusted);
     if ((ier != 0 && ier != 14) || cursor < 0) break;

@@ -102,6 +102,8 @@ const char* label_of(int type, int subtype) {
   return "entity";
 }
 
+}  // namespace
+
 void clear_slot(HEntity_definition& slot) {
   if (slot.entity) free_entity_data(&slot, 0);
   if (slot.header) free_entity_header(&slot.header);
@@ -110,9 +112,9 @@ void clear_slot(HEntity_definition& slot) {
   slot.tg_id = -1;
 }
 
-}  // namespace
-
 std::vector<int>& catia4_gco_ids() { return g_gco_ids; }
+
+const std::vector<int>& catia4_drawings() { return g_drawings; }
 
 // Solid elements (17, 117) are not read through dr_cat_ent: isolated
 // facetted solids are read whole, body by body, by their own reader, and

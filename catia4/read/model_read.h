@@ -21,6 +21,13 @@ void dr_cat_filter(int model, int count, int& status);
 // The element-to-entity table of the read under way: one entry per element
 // id 1..B (-1 not read), entry 0 holding -B.
 std::vector<int>& catia4_gco_ids();
+// The DRAWING slots made by the drafts pass of the read under way (empty
+// when drafts are not read).
+const std::vector<int>& catia4_drawings();
+
+// Frees what an element left in a slot that is not taken (entity, header,
+// attributes) and marks it unused.
+void clear_slot(HEntity_definition& slot);
 
 // Fills the prepared block (slot 0 taken); 0, or -1 when the read had to
 // stop (the block keeps what was read).

@@ -17,9 +17,11 @@
 #include "gco/model/gco_block.h"
 #include "gco/records/structure.h"
 #include "geometry/eval/curve_eval.h"
+#include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 #include "runtime/options/entity_masks.h"
 #include "tests/support/catia4_ditto_builder.h"
+#include "tests/support/catia4_element_builder.h"
 #include "tests/support/catia4_model_builder.h"
 #include "tests/support/catia4_model_file_fixture.h"
 #include "tests/support/catia4_read_fixture.h"
@@ -147,6 +149,63 @@ TEST_F(Ditto_read_test, OffdittoReadsTheWorkspaceOncePerDittoUnderItsPlacement) 
   EXPECT_NEAR(b1[4], 2, 1e-12);
   EXPECT_NEAR(b2[3], 3, 1e-12);
   EXPECT_NEAR(b2[4], 0, 1e-12);
+}
+
+// The code-2 "ENT VIS ATTR" items of a slot.
+int visibility_items(const HEntity_definition& slot) {
+  int n = 0;
+  for (int i = 0; slot.attributes && i < slot.attributes->count; ++i)
+    if (slot.attributes->items[i].code == 2) ++n;
+  return n;
+}
+
+// Lines of the progress text that are a lone blank.
+size_t blank_lines(const std::string& log) {
+  size_t n = 0;
+  for (size_t at = log.find("\n \n"); at != std::string::npos; at = log.find("\n \n", at + 1)) ++n;
+  return n;
+}
+
+// Exploded, a workspace's entities carry their display state as the main
+// walk's do, its NURBS elements are traced at debug level 4, and its passes
+// end with a blank line on the error channel; kept as a detail, none of it.
+TEST_F(Ditto_read_test, OffdittoEntitiesCarryVisibilityAndTheWalkIsTraced) {
+  progress_switches.debug = 1;
+  size_t blanks[2] = {};
+  for (int explode : {1, 0}) {
+    SCOPED_TRACE(explode);
+    run_settings.ditto = explode ? 0 : 1;
+    run_settings.debug_level = 4;
+    open_progress();
+    Model_builder b(Form::aix);
+    const int line = c4test::add_named_line(b, {0, 0, 0}, {1, 0, 0}, "L1");
+    const int curve = b.add_point(0, 0, 0, "*NC1");
+    b.element(curve).type = 46;
+    b.element(curve).subs.resize(1);
+    b.element(curve).subs.push_back(c4test::Sub_record{
+        2, c4test::Payload().raw(c4test::nurbs_curve_payload(Form::aix, 2, {{{5, 0, 1}}, {{5, 5, 1}}, {{0, 5, 1}}},
+                                                             {0, 1}, {3, 3}, {1, 1, 1}))});
+    b.element(curve).subs.push_back(
+        c4test::Sub_record{3, c4test::Payload().raw(c4test::range_payload(Form::aix, {0, 1}))});
+    const int ws = c4test::add_workspace(b, "WIRE", {line, curve});
+    c4test::add_ditto(b, ws, c4test::kIdentityPlacement, "D1");
+    c4test::add_ditto(b, ws, kTurnedTwice, "D2");
+    ASSERT_EQ(read(b), 0);
+    run_settings.debug_level = 0;
+    const std::string log = progress_text();
+    const std::vector<int> lines = slots_of(GCO_STRING);
+    ASSERT_EQ(lines.size(), explode ? 2u : 1u) << log;
+    for (int s : lines) EXPECT_EQ(visibility_items(block_.gco_data[s]), explode ? 1 : 0);
+    const std::string trace = "Debug: jent " + std::to_string(b.data_pointer(curve)) + " type 46 lay 0 sho 1 ichk ";
+    size_t traced = 0;
+    for (size_t at = log.find(trace); at != std::string::npos; at = log.find(trace, at + 1)) ++traced;
+    EXPECT_EQ(traced, explode ? 2u : 0u) << log;
+    blanks[explode] = blank_lines(log);
+    free_gco_block(&block_);
+  }
+  // The same model kept gives the blank lines the rest of the read writes;
+  // each explosion adds one.
+  EXPECT_EQ(blanks[1], blanks[0] + 2);
 }
 
 TEST_F(Ditto_read_test, HiddenNestedDittosAreReadOnlyWithNoshow) {

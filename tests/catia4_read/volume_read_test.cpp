@@ -9,10 +9,12 @@
 
 #include "catia4/file/input_kind.h"
 #include "catia4/file/reader_state.h"
+#include "catia4/read/csg_solids.h"
 #include "catia4/read/masks.h"
 #include "catia4/read/model_read.h"
 #include "gco/file/gco_file.h"
 #include "gco/model/attributes.h"
+#include "gco/model/entity_header.h"
 #include "gco/records/psurface_plane.h"
 #include "gco/records/topology.h"
 #include "geometry/surface/surface_dispatch.h"
@@ -695,6 +697,40 @@ TEST_F(Volume_read_test, ASolideRefusedByTheTagMaskIsWithdrawnAndAFailedBodyIsRe
     EXPECT_EQ(log.find("Re read body ") != std::string::npos, c.reread) << log;
     for (int s : slots_of(GCO_BREPSOL)) EXPECT_EQ(block.gco_data[s].he_id, m.data_pointer(solide));
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A SOLIDE that the history pass has read already (its map entry is no
+// longer negative) is not read again as B-rep, unless "csg_brep" asks for
+// its B-rep back-up.
+TEST_F(Volume_read_test, ASolideReadByTheHistoryPassIsReadAsBrepOnlyForItsBackUp) {
+  for (int backup : {0, 1}) {
+    SCOPED_TRACE(backup);
+    run_settings.csg_brep = backup;
+    Model_builder m;
+    Volume_builder v(m);
+    const int solide = v.add_solide({v.add_cube({0, 0, 0}, 10).faces});
+    const std::string path = temp_path("backup" + std::to_string(backup) + ".model");
+    ASSERT_TRUE(c4test::open_model_file(m, path, false));
+    std::vector<int> gco_ids(static_cast<size_t>(m.data_end()) + 1, -1);
+    free_gco_block(&block);
+    block = GCO_block_struct{nullptr, 0, 0, 1};
+    grow_gco_block(&block, 16, 0, nullptr);
+    ASSERT_GE(block.n_alloc, 16);
+    // Slot 1 stands for the solid's CSGSOL.
+    block.gco_data[1].header = create_entity_header(600, GCO_POINT, 1, 'm', 'y', 'y', 'n');
+    block.num_ents = 2;
+    const size_t id = static_cast<size_t>(m.data_pointer(solide));
+    gco_ids[id] = 1;
+    EXPECT_EQ(read_solide_gco(1, gco_ids, block), 0) << progress_text();
+    finish_model_read(path.c_str());
+    EXPECT_EQ(slots_of(GCO_BREPSOL).size(), backup ? 1u : 0u) << progress_text();
+    EXPECT_EQ(gco_ids[id], backup ? 0 : 1);
+  }
+  run_settings.csg_brep = 0;
 }
 
 }  // namespace
