@@ -71,8 +71,13 @@ void get_contour_members(int model, int contour, std::vector<int>& members, int&
   status = resolved ? 0 : 1998;
 }
 
-int read_contour_curve(int model, int contour, int layer, int colour, char usage, GCO_block_struct& block,
-                       int& ngco) {
+namespace {
+
+// The member walk of both readers.  Dressed: the contour as an entity of its
+// own (processed lines, TAG and COLOUR per member, tg_id 0); plain: bare
+// curves of another entity (tg_id -1, nothing added).
+int read_members(int model, int contour, int layer, int colour, char usage, bool dressed, GCO_block_struct& block,
+                 int& ngco) {
   if (std::find(g_path.begin(), g_path.end(), contour) != g_path.end()) {
     log_error("Error: contour curve %d holds itself - contour not read\n", contour);
     return -1;
@@ -85,7 +90,7 @@ int read_contour_curve(int model, int contour, int layer, int colour, char usage
     log_error("Error: Processing contour curve\n");
     return -1;
   }
-  const std::string ident = trimmed_element_text(model, contour);
+  const std::string ident = dressed ? trimmed_element_text(model, contour) : std::string();
   int capacity = 500;
   std::vector<double> buffer(static_cast<size_t>(capacity));
   for (size_t position = 0; position < members.size(); ++position) {
@@ -99,7 +104,7 @@ int read_contour_curve(int model, int contour, int layer, int colour, char usage
       return -1;
     }
     if (info.type == 24 || info.type == 212) {
-      if (read_contour_curve(model, member, layer, colour, usage, block, ngco) != 0) return -1;
+      if (read_members(model, member, layer, colour, usage, dressed, block, ngco) != 0) return -1;
       continue;
     }
     if (info.size > capacity) {
@@ -125,11 +130,15 @@ int read_contour_curve(int model, int contour, int layer, int colour, char usage
       log_error("Error: in curve read - catia id %d type %d\n", member, info.type);
       return -1;
     }
+    slot.he_id = contour;
+    slot.tg_id = dressed ? 0 : -1;
+    if (block.num_ents <= ngco) block.num_ents = ngco + 1;
+    if (!dressed) {
+      ++ngco;
+      continue;
+    }
     log_read("%s catia id %d layer %d processed - gco id %d\n", member_label(info.type, info.stype), member, layer,
              ngco);
-    slot.he_id = contour;
-    slot.tg_id = 0;
-    if (block.num_ents <= ngco) block.num_ents = ngco + 1;
     if (!ident.empty()) {
       std::string tag = ident;
       if (position > 0) tag += "#" + std::to_string(position);
@@ -141,4 +150,15 @@ int read_contour_curve(int model, int contour, int layer, int colour, char usage
     ++ngco;
   }
   return 0;
+}
+
+}  // namespace
+
+int read_contour_curve(int model, int contour, int layer, int colour, char usage, GCO_block_struct& block,
+                       int& ngco) {
+  return read_members(model, contour, layer, colour, usage, true, block, ngco);
+}
+
+int read_composite_curve(int model, int composite, int layer, char usage, GCO_block_struct& block, int& ngco) {
+  return read_members(model, composite, layer, 0, usage, false, block, ngco);
 }

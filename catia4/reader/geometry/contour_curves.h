@@ -22,3 +22,10 @@ void get_contour_members(int model, int contour, std::vector<int>& members, int&
 // fails (the members read before stay), or for a contour that holds itself.
 int read_contour_curve(int model, int contour, int layer, int colour, char usage, GCO_block_struct& block,
                        int& ngco);
+
+// The member curves of a composite curve as bare curves of another entity
+// (a feature's edge): the same walk as read_contour_curve, nested
+// composites followed, into the slots from ngco on with the layer and usage
+// given, he_id the composite, tg_id -1, and no TAG, COLOUR or processed
+// line.  0, or -1 as read_contour_curve (the members read before stay).
+int read_composite_curve(int model, int composite, int layer, char usage, GCO_block_struct& block, int& ngco);

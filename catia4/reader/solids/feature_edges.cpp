@@ -1,5 +1,6 @@
 #include "catia4/reader/solids/feature_edges.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <utility>
@@ -7,6 +8,7 @@
 
 #include "catia4/file/reader_state.h"
 #include "catia4/read/element_decode.h"
+#include "catia4/reader/geometry/contour_curves.h"
 #include "catia4/reader/solids/feature_nodes.h"
 #include "catia4/reader/solids/feature_picks.h"
 #include "catia4/reader/solids/pick_geometry.h"
@@ -133,93 +135,143 @@ void read_feature_edge_curve(int model, int curve, GCO_block_struct& block, int 
     case 22: what = "parabola"; break;
     case 23: what = "hyperbola"; break;
     case 103: what = "conic"; break;
+    case 24: what = "composite curve"; break;
     default: break;
   }
   if (what == nullptr) {
-    // Composite curves and other kinds have no reader here.
     log_error("ERROR  : curve %d of type %d cannot be read as a feature edge\n", curve, type);
     error = -1;
     return;
   }
+  // The curves go into slots s .. end - 1: one, or the members of a
+  // composite curve in order.
   const int s = block.num_ents;
-  std::vector<double> data(5000);
-  int n = static_cast<int>(data.size()), status = 0;
-  dr_cat_data(model, curve, n, data.data(), status);
-  if (status == -1 && n > static_cast<int>(data.size())) {
-    data.resize(static_cast<size_t>(n));
+  int end = s;
+  if (type == 24) {
+    const bool read = read_composite_curve(model, curve, 1, 'g', block, end) == 0 && end > s;
+    bool curves = read;
+    for (int c = s; curves && c < end; ++c) {
+      const int t = block.gco_data[c].header != nullptr ? block.gco_data[c].header->entity_type : 0;
+      curves = t == GCO_STRING || t == GCO_PCURVE || t == GCO_CONIC;
+    }
+    if (!curves) {
+      log_error("ERROR  : in reading %s data\n", what);
+      release(block, s, std::max(end, block.num_ents));
+      error = -1;
+      return;
+    }
+  } else {
+    std::vector<double> data(5000);
+    int n = static_cast<int>(data.size()), status = 0;
     dr_cat_data(model, curve, n, data.data(), status);
+    if (status == -1 && n > static_cast<int>(data.size())) {
+      data.resize(static_cast<size_t>(n));
+      dr_cat_data(model, curve, n, data.data(), status);
+    }
+    if (status != 0 || dr_cat_ent(model, curve, data.data(), n, type, stype, 1, 'g', &block.gco_data[s]) != 0) {
+      log_error("ERROR  : in reading %s data\n", what);
+      release(block, s, s + 1);
+      error = -1;
+      return;
+    }
+    end = s + 1;
   }
-  if (status != 0 || dr_cat_ent(model, curve, data.data(), n, type, stype, 1, 'g', &block.gco_data[s]) != 0) {
-    log_error("ERROR  : in reading %s data\n", what);
-    release(block, s, s + 1);
-    error = -1;
-    return;
+  for (int c = s; c < end; ++c) {
+    ENTITY_HEADER* h = block.gco_data[c].header;
+    h->layer_number = 1;
+    h->realm = 'm';
+    h->status = 'y';
+    h->visible = 'y';
+    h->usage = 'g';
+    block.gco_data[c].he_id = curve;
+    block.gco_data[c].tg_id = -1;
+    if (debug_at(21)) log_debug("<FEAT> : Read CATIA curve %d gco id %d\n", curve, c);
   }
-  ENTITY_HEADER* h = block.gco_data[s].header;
-  h->layer_number = 1;
-  h->realm = 'm';
-  h->status = 'y';
-  h->visible = 'y';
-  h->usage = 'g';
-  block.gco_data[s].he_id = curve;
-  block.gco_data[s].tg_id = -1;
-  block.num_ents = s + 1;
-  if (debug_at(21)) log_debug("<FEAT> : Read CATIA curve %d gco id %d\n", curve, s);
+  block.num_ents = end;
   const double params[3] = {0.0, 0.5, 1.0};
-  double mine[9];
-  error = eval_gco_curve(&block, s, 3, params, 1, mine);
-  if (error != 0) {
-    log_error("ERROR  : evaluating CATIA curve %d points\n", curve);
-    return;
+  std::vector<double> mine(9 * static_cast<size_t>(end - s));
+  for (int c = s; c < end; ++c) {
+    double* pts = mine.data() + 9 * (c - s);
+    error = eval_gco_curve(&block, c, 3, params, 1, pts);
+    if (error != 0) {
+      log_error("ERROR  : evaluating CATIA curve %d points\n", curve);
+      return;
+    }
+    if (debug_at(21))
+      for (int k = 0; k < 3; ++k)
+        log_debug("<FEAT> : checking curve %d point %d %g %g %g\n", curve, k, pts[3 * k], pts[3 * k + 1],
+                  pts[3 * k + 2]);
   }
+  // Each curve (each member of a composite) that a parent edge already
+  // holds is dropped; the others close up from s on.
   const double units = run_settings.units > 0 ? run_settings.units : 1.0;
   const double tol = 0.01 / units;
   const FEATURE_INFO* f = parent_info(block, slot);
-  for (int k = 0; f != nullptr && k < f->nedges; ++k) {
-    const EDGE* e = edge_at(block, f->edge_ids[k]);
-    double ref[9];
-    if (e == nullptr || eval_gco_curve(&block, e->curvid, 3, params, 1, ref) != 0) continue;
-    auto near_an_end = [&](const double* p) { return distance(p, ref) < tol || distance(p, ref + 6) < tol; };
-    if (!near_an_end(mine) || !near_an_end(mine + 6)) continue;
-    if (distance(mine + 3, ref + 3) < tol) {
+  int kept = s;
+  for (int c = s; c < end; ++c) {
+    const double* pts = mine.data() + 9 * (c - s);
+    bool there = false;
+    for (int k = 0; f != nullptr && k < f->nedges && !there; ++k) {
+      const EDGE* e = edge_at(block, f->edge_ids[k]);
+      double ref[9];
+      if (e == nullptr || eval_gco_curve(&block, e->curvid, 3, params, 1, ref) != 0) continue;
+      if (debug_at(21))
+        for (int q = 0; q < 3; ++q)
+          log_debug("<FEAT> : reference curve %d point %d %g %g %g\n", e->curvid, q, ref[3 * q], ref[3 * q + 1],
+                    ref[3 * q + 2]);
+      auto near_an_end = [&](const double* p) { return distance(p, ref) < tol || distance(p, ref + 6) < tol; };
+      if (!near_an_end(pts) || !near_an_end(pts + 6)) continue;
+      if (!(distance(pts + 3, ref + 3) < tol)) break;
+      there = true;
       if (debug_at(21))
         log_debug("<FEAT> : CATIA Curve %d already stored as GCO edge %d curve %d\n", curve, f->edge_ids[k], e->curvid);
-      release(block, s, s + 1);
+    }
+    if (there) {
+      release(block, c, c + 1);
+      block.num_ents = end;
+      continue;
+    }
+    if (kept != c) {
+      block.gco_data[kept] = block.gco_data[c];
+      block.gco_data[c] = HEntity_definition{-1, -1, nullptr, nullptr, nullptr, nullptr};
+    }
+    ++kept;
+  }
+  block.num_ents = kept;
+  if (kept == s) return;
+  if (debug_at(21)) log_debug("<FEAT> : CATIA Curve %d to be stored as GCO edge \n", curve);
+  for (int c = s; c < kept; ++c) {
+    double ends[6];
+    error = eval_gco_curve_ends(&block, c, ends);
+    if (error != 0) {
+      log_error("ERROR  : %d getting ends of curve %d\n", error, c);
       return;
     }
-    break;
-  }
-  if (debug_at(21)) log_debug("<FEAT> : CATIA Curve %d to be stored as GCO edge \n", curve);
-  double ends[6];
-  error = eval_gco_curve_ends(&block, s, ends);
-  if (error != 0) {
-    log_error("ERROR  : %d getting ends of curve %d\n", error, s);
-    return;
-  }
-  const int v0 = s + 1, v1 = s + 2, edge = s + 3;
-  if (edge >= block.n_alloc) grow_gco_block(&block, edge + 10, 0, nullptr);
-  if (edge >= block.n_alloc) {
-    log_error("ERROR  : unable to extend storage - no memory\n");
-    error = 1998;
-    return;
-  }
-  for (int v : {v0, v1}) {
-    HEntity_definition& vs = block.gco_data[v];
-    vs.entity = create_vertex(2300, ends + 3 * (v - v0), -1, 1, &edge);
-    vs.header = create_entity_header(600, GCO_VERTEX, 1, 'm', 'y', 'y', 'g');
-    vs.he_id = curve;
-    vs.tg_id = -1;
-  }
-  const int faces[2] = {-1, -1}, verts[2] = {v0, v1};
-  HEntity_definition& es = block.gco_data[edge];
-  es.entity = create_edge(2200, s, 0, faces, verts);
-  es.header = create_entity_header(600, GCO_EDGE, 1, 'm', 'y', 'y', 'g');
-  es.he_id = curve;
-  es.tg_id = -1;
-  block.num_ents = edge + 1;
-  if (!append_parent_edge(block, slot, edge)) {
-    log_error("ERROR  : unable to extend storage - no memory\n");
-    error = 1998;
+    const int v0 = block.num_ents, v1 = v0 + 1, edge = v0 + 2;
+    if (!reserve_gco_slots(&block, v0, 3)) {
+      log_error("ERROR  : unable to extend storage - no memory\n");
+      error = 1998;
+      return;
+    }
+    for (int v : {v0, v1}) {
+      HEntity_definition& vs = block.gco_data[v];
+      vs.entity = create_vertex(2300, ends + 3 * (v - v0), -1, 1, &edge);
+      vs.header = create_entity_header(600, GCO_VERTEX, 1, 'm', 'y', 'y', 'g');
+      vs.he_id = curve;
+      vs.tg_id = -1;
+    }
+    const int faces[2] = {-1, -1}, verts[2] = {v0, v1};
+    HEntity_definition& es = block.gco_data[edge];
+    es.entity = create_edge(2200, c, 0, faces, verts);
+    es.header = create_entity_header(600, GCO_EDGE, 1, 'm', 'y', 'y', 'g');
+    es.he_id = curve;
+    es.tg_id = -1;
+    block.num_ents = edge + 1;
+    if (!append_parent_edge(block, slot, edge)) {
+      log_error("ERROR  : unable to extend storage - no memory\n");
+      error = 1998;
+      return;
+    }
   }
 }
 

@@ -12,8 +12,13 @@ struct feature_node;
 // a VERTEX at each end and an EDGE, and appends the EDGE to the parent
 // edges of the PRIMSOL `slot`, unless a parent edge already has the same
 // ends (either way round) and middle point within 0.01 mm: then nothing
-// stays and the count is as before.  error 0, or the code of the failing
-// step (-1 for a curve type without a reader here, or a failed decode).
+// stays and the count is as before.  A composite curve (type 24) gives its
+// member curves in consecutive slots, then a VERTEX pair and an EDGE per
+// member, each member tested against the parent edges on its own (a member
+// already there is dropped, the others close up).  error 0, or the code of
+// the failing step (-1 for a curve type without a reader here, a failed
+// decode, or a composite with a member that is no curve; nothing is then
+// made).
 void read_feature_edge_curve(int model, int curve, GCO_block_struct& block, int slot, int& error);
 
 // Orders the parent edges of the PRIMSOL `slot` (a fillet or chamfer) so
