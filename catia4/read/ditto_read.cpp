@@ -134,7 +134,12 @@ int read_element(Walk& w, int jent, int type, int stype, int size, int layer, in
   const char usage = w.detail && !w.component ? 'g' : 'n';
   if (type == 28) {
     if (show == 0 && entity_masks.noshow == 0) return 0;
-    if (component_mode() == 1 && g_state.in_component) return 0;
+    // A kept detail passes its nested dittos over inside the component of
+    // the "component" selection; an exploded workspace reads them only
+    // without a component selection or with the structure read.
+    if (w.detail ? component_mode() == 1 && g_state.in_component
+                 : component_mode() != 0 && run_settings.struct_read == 0)
+      return 0;
     int ngco = block.num_ents;
     const int rc = read_space_ditto(w.model, jent, w.workspace, w.gco_ids, block, ngco);
     block.num_ents = ngco;

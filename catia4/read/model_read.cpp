@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <set>
 #include <string>
 
@@ -35,6 +36,8 @@
 #include "catia4/reader/solids/structure_solids.h"
 #include "gco/model/attributes.h"
 #include "gco/model/entity_header.h"
+#include "gco/records/analytic_solids.h"
+#include "gco/records/record_arrays.h"
 #include "gco/records/structure.h"
 #include "runtime/access/report_data.h"
 #include "runtime/core/feature_audit.h"
@@ -100,6 +103,39 @@ const char* label_of(int type, int subtype) {
   for (const Label& l : kLabels)
     if (l.type == type) return l.name;
   return "entity";
+}
+
+// "csg_brep": each CSG solid of an element lists the B-rep solids read for
+// that same element as its back-ups, which become subordinate to it.  The
+// lists are made anew from the block.  -1 when a list cannot be allocated
+// (that solid keeps no list).
+int link_brep_backups(GCO_block_struct& block) {
+  std::map<int, std::vector<int>> backups;
+  for (int slot = 0; slot < block.num_ents; ++slot) {
+    const HEntity_definition& d = block.gco_data[slot];
+    if (d.header != nullptr && d.header->entity_type == GCO_BREPSOL && d.he_id > 0)
+      backups[d.he_id].push_back(slot);
+  }
+  int result = 0;
+  for (int slot = 0; slot < block.num_ents; ++slot) {
+    HEntity_definition& d = block.gco_data[slot];
+    if (d.header == nullptr || d.header->entity_type != GCO_CSGSOL || d.entity == nullptr || d.he_id <= 0) continue;
+    CSGSOL* solid = static_cast<CSGSOL*>(d.entity);
+    gco_free_and_null(solid->brep_ids);
+    solid->nbreps = 0;
+    const auto found = backups.find(d.he_id);
+    if (found == backups.end()) continue;
+    const std::vector<int>& ids = found->second;
+    solid->brep_ids = gco_copy_array(ids.data(), ids.size());
+    if (solid->brep_ids == nullptr) {
+      log_error("Error: no memory for the B-rep back-ups of csg solid catia id %d\n", d.he_id);
+      result = -1;
+      continue;
+    }
+    solid->nbreps = static_cast<int>(ids.size());
+    for (int b : ids) block.gco_data[b].header->usage = 'g';
+  }
+  return result;
 }
 
 }  // namespace
@@ -345,6 +381,8 @@ int read_cat_gco(int model, std::vector<int>& gco_ids, GCO_block_struct& block, 
                          {MASK_SKIN, read_cat_skins, "Error: processing skins %d\n"},
                          {MASK_FACE, read_fac_gco_block, "Error: processing faces %d\n"}};
   for (const Pass& p : passes) {
+    // The B-rep back-ups are all read before the faces.
+    if (p.mask == MASK_FACE && run_settings.csg_brep != 0 && link_brep_backups(block) != 0) set_read_error_flag();
     if (entity_masks.classes[p.mask] != 1) continue;
     const int rc = p.run(model, gco_ids, block, drawings);
     if (rc != 0) {

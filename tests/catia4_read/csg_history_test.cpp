@@ -1,7 +1,7 @@
 // CSG solids read through their histories by the model read: one CSGSOL
 // over the primitives of its nodes, a failing primitive that leaves nothing,
-// limit trims and lone steps; and the history tables that the reader
-// rewrites afterwards (nested CSGSOL operands).
+// limit trims, lone steps and B-rep back-ups; and the history tables that
+// the reader rewrites afterwards (nested CSGSOL operands).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +12,7 @@
 
 #include "catia4/read/model_read.h"
 #include "catia4/reader/solids/csg_history.h"
+#include "gco/file/gco_file.h"
 #include "gco/model/attributes.h"
 #include "gco/model/entity_header.h"
 #include "gco/model/gco_block.h"
@@ -24,6 +25,8 @@
 #include "tests/support/catia4_element_builder.h"
 #include "tests/support/catia4_history_builder.h"
 #include "tests/support/catia4_read_fixture.h"
+#include "tests/support/catia4_volume_builder.h"
+#include "tests/support/record_compare.h"
 #include "tests/support/scoped_env.h"
 
 namespace {
@@ -65,6 +68,7 @@ class Csg_history_model_test : public Catia4_model_read_test, public ::testing::
   void TearDown() override {
     free_gco_block(&block_);
     run_settings.smart = 0;
+    run_settings.csg_brep = 0;
     Catia4_model_read_test::TearDown();
   }
   int read(const Model_builder& b) {
@@ -302,6 +306,60 @@ TEST_P(Csg_history_model_test, AStepWithoutLocalSolidIsReported) {
     block_ = GCO_block_struct{nullptr, 0, 0, 1};
   }
   progress_switches.debug = 0;
+}
+
+// A CSG solid read with "smart" that is also a SOLIDE (its first pointer
+// names the SOLIDE's bodies): with "csg_brep" the B-rep of its body is its
+// back-up, listed by the CSGSOL and subordinate to it, and the list comes
+// back from a .gco file; without it the body is not read again as B-rep.
+TEST_P(Csg_history_model_test, WithCsgBrepTheCsgsolListsItsBrepBackUp) {
+  run_settings.smart = 1;
+  for (int backup : {1, 0}) {
+    SCOPED_TRACE(backup);
+    run_settings.csg_brep = backup;
+    Model_builder m = cuboid_and_cylinder({op_half(3), 1, 2});
+    const int solid = m.element_count() - 1;
+    c4test::Volume_builder v(m);
+    const int bodies = v.add_solide_bodies(solid, {v.add_cube({0, 0, 0}, 10).faces}, "*BLOCK");
+    m.element(solid).links[0] = c4test::Link{0x7A, bodies};
+    free_gco_block(&block_);
+    block_ = GCO_block_struct{nullptr, 0, 0, 1};
+    ASSERT_EQ(read(m), 0) << progress_text();
+    std::vector<int> csgsols, brepsols;
+    for (int i = 0; i < block_.num_ents; ++i) {
+      if (block_.gco_data[i].header == nullptr) continue;
+      if (block_.gco_data[i].header->entity_type == GCO_CSGSOL) csgsols.push_back(i);
+      if (block_.gco_data[i].header->entity_type == GCO_BREPSOL) brepsols.push_back(i);
+    }
+    ASSERT_EQ(csgsols.size(), 1u) << progress_text();
+    const CSGSOL* c = static_cast<const CSGSOL*>(block_.gco_data[csgsols[0]].entity);
+    EXPECT_EQ(block_.gco_data[csgsols[0]].he_id, m.data_pointer(solid));
+    if (backup == 0) {
+      EXPECT_TRUE(brepsols.empty()) << progress_text();
+      EXPECT_EQ(c->nbreps, 0);
+      continue;
+    }
+    ASSERT_EQ(brepsols.size(), 1u) << progress_text();
+    EXPECT_EQ(block_.gco_data[brepsols[0]].he_id, m.data_pointer(solid));
+    EXPECT_EQ(block_.gco_data[brepsols[0]].header->usage, 'g');
+    EXPECT_EQ(block_.gco_data[csgsols[0]].header->usage, 'n');
+    ASSERT_EQ(c->nbreps, 1);
+    EXPECT_EQ(c->brep_ids[0], brepsols[0]);
+
+    free_attributes(&block_.gco_data[0].attributes);
+    const std::string gco = temp_path("backup.gco");
+    GCO_block_struct loaded{nullptr, 0, 0, 1};
+    for (int form : {GCO_FORM_ASCII, GCO_FORM_BINARY}) {
+      SCOPED_TRACE(form);
+      ASSERT_EQ(put_gco(gco.c_str(), form, block_.gco_data, block_.num_ents), 0);
+      ASSERT_EQ(load_gco_file(gco.c_str(), &loaded), block_.num_ents);
+      Differences diff;
+      compare_blocks(block_, loaded, diff);
+      EXPECT_TRUE(diff.empty()) << diff.joined();
+      free_gco_block(&loaded);
+      loaded = GCO_block_struct{nullptr, 0, 0, 1};
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, Csg_history_model_test, ::testing::Values(Form::aix, Form::mvs));

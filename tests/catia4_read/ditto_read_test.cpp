@@ -1,7 +1,8 @@
 // Space dittos read by the model read: a detail kept as one DETAIL with a
 // DITTO per occurrence (scale taken out of the matrix), exploded under
-// "offditto" into placed copies, hidden nested dittos, dittos that place
-// their own workspace, and the block through a .gco file.
+// "offditto" into placed copies, hidden nested dittos and nested dittos
+// under a component selection, dittos that place their own workspace, and
+// the block through a .gco file.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -238,6 +239,50 @@ TEST_F(Ditto_read_test, HiddenNestedDittosAreReadOnlyWithNoshow) {
       EXPECT_EQ(block_.gco_data[dittos[0]].header->usage, 'g');
       EXPECT_EQ(ditto(dittos[1])->detail_id, details[1]);
     }
+    free_gco_block(&block_);
+  }
+}
+
+// An exploded workspace reads its nested dittos without a component
+// selection, or with one when "struct_read" is on; a kept detail passes
+// them over only inside the component of "component".  OUTER holds a line
+// and a ditto of INNER, which holds a line; one ditto places OUTER.
+TEST_F(Ditto_read_test, NestedDittosFollowTheComponentSelectionOfTheirRead) {
+  struct Case {
+    const char* name;
+    int explode;  // offditto
+    int mode;
+    const char* component;
+    int struct_read;
+    std::vector<std::string> lines;
+    size_t details;
+  };
+  const Case cases[] = {
+      {"exploded", 1, 0, "", 0, {"OUT", "IN"}, 0},
+      {"exploded, components of *MASTER", 0, 2, "*MASTER", 0, {"OUT"}, 0},
+      {"exploded, components of *MASTER, struct_read", 0, 2, "*MASTER", 1, {"OUT", "IN"}, 0},
+      {"kept, subassy of *MASTER", 0, 3, "*MASTER", 0, {"OUT", "IN"}, 2},
+      {"kept, component OUTER", 0, 1, "OUTER", 0, {"OUT"}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    run_settings.ditto = c.explode ? 0 : 1;
+    run_settings.component_mode = c.mode;
+    run_settings.component_name = c.component;
+    run_settings.struct_read = c.struct_read;
+    Model_builder b(Form::aix);
+    const int inner_line = c4test::add_named_line(b, {0, 0, 0}, {0, 0, 1}, "IN");
+    const int inner = c4test::add_workspace(b, "INNER", {inner_line});
+    const int outer_line = c4test::add_named_line(b, {0, 0, 0}, {1, 0, 0}, "OUT");
+    const int nested = c4test::add_ditto(b, inner, c4test::kIdentityPlacement, "N", true, c4test::Chain::none);
+    const int outer = c4test::add_workspace(b, "OUTER", {outer_line, nested});
+    c4test::add_ditto(b, outer, c4test::kIdentityPlacement, "TOP");
+    open_progress();
+    ASSERT_EQ(read(b), 0) << progress_text();
+    std::vector<std::string> lines;
+    for (int s : slots_of(GCO_STRING)) lines.push_back(tag(s));
+    EXPECT_EQ(lines, c.lines) << progress_text();
+    EXPECT_EQ(slots_of(GCO_DETAIL).size(), c.details);
     free_gco_block(&block_);
   }
 }

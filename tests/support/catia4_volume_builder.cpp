@@ -193,11 +193,17 @@ int Volume_builder::add_solide(const std::vector<std::vector<int>>& bodies, cons
   solid.subs.push_back(id_record(id));
   solid.subs.push_back(Sub_record{173, Payload().zeros(24).u32(transparent ? 0 : 1)});
   const int s = m_.add_element(solid);
+  const int l = add_solide_bodies(s, bodies, id);
+  m_.element(s).links = {Link{0x7A, l}, Link{0x7A, l}};
+  return s;
+}
+
+int Volume_builder::add_solide_bodies(int solid, const std::vector<std::vector<int>>& bodies, const std::string& id) {
   Element link;
   link.type = 254;
   link.subtype = 1;
   link.subs.push_back(Sub_record{2, Payload().f64s({0})});
-  link.links.push_back(Link{0, s});
+  link.links.push_back(Link{0, solid});
   for (size_t b = 0; b < bodies.size(); ++b) {
     Element body;
     body.type = 254;
@@ -205,9 +211,7 @@ int Volume_builder::add_solide(const std::vector<std::vector<int>>& bodies, cons
     for (int f : bodies[b]) body.links.push_back(Link{0, f});
     link.links.push_back(Link{0, m_.add_element(body)});
   }
-  const int l = m_.add_element(link);
-  m_.element(s).links = {Link{0x7A, l}, Link{0x7A, l}};
-  return s;
+  return m_.add_element(link);
 }
 
 }  // namespace c4test

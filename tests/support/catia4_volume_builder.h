@@ -67,6 +67,11 @@ class Volume_builder {
   // 173) that marks it transparent.
   int add_solide(const std::vector<std::vector<int>>& bodies, const std::string& id = "*SOL1",
                  bool transparent = false);
+  // The evaluated bodies of a SOLIDE for an existing solid element: the
+  // link element (type 254, subtype 1) listing the solid and one body
+  // element per face set.  Returns the link's handle, which the solid names
+  // in its first or second pointer.
+  int add_solide_bodies(int solid, const std::vector<std::vector<int>>& bodies, const std::string& id);
 
  private:
   Model_builder& m_;
