@@ -229,6 +229,7 @@ int refill_ascii(gco_stream* s) {
     --n;
     if (n > 0 && s->buffer[n - 1] == '\r') --n;
   }
+  s->buffer[n] = '\0';  // the scans of gco_stream_detail stop here
   s->length = n;
   s->position = 0;
   return 0;
@@ -896,12 +897,13 @@ int get_int_general(gco_stream* stream, int* value) {
     if (r == 0) *value = static_cast<std::int32_t>(bits);
     return r;
   }
-  // A used-up line is refilled first, as the general path would.
+  // The inline path has found no plain number on the line held; a used-up
+  // line is refilled first and its first value may be one.
   if (at_line_end(stream)) {
     const int r = refill_ascii(stream);
     if (r != 0) return r;
+    if (gco_stream_detail::take_plain(stream, value, gco_stream_detail::scan_int)) return 0;
   }
-  if (gco_stream_detail::quick_ascii_int(stream, value)) return 0;
   const char* p = nullptr;
   const char* q = nullptr;
   const int r = next_token(stream, &p, &q);
@@ -917,7 +919,7 @@ int get_char_general(gco_stream* stream, char* value) {
     return r;
   }
   int v = 0;
-  const int r = get_int(stream, &v);
+  const int r = get_int_general(stream, &v);
   if (r == 0) *value = static_cast<char>(v);
   return r;
 }
@@ -930,12 +932,13 @@ int get_double_general(gco_stream* stream, double* value) {
     if (r == 0) std::memcpy(value, &bits, sizeof bits);
     return r;
   }
-  // A used-up line is refilled first, as the general path would.
+  // The inline path has found no plain number on the line held; a used-up
+  // line is refilled first and its first value may be one.
   if (at_line_end(stream)) {
     const int r = refill_ascii(stream);
     if (r != 0) return r;
+    if (gco_stream_detail::take_plain(stream, value, gco_stream_detail::scan_double)) return 0;
   }
-  if (gco_stream_detail::quick_ascii_double(stream, value)) return 0;
   const char* p = nullptr;
   const char* q = nullptr;
   const int r = next_token(stream, &p, &q);
