@@ -138,8 +138,10 @@ inline const char* scan_int(const char* p, const char* line_end, int* value) {
   std::uint64_t v = first;
   const char* const start = p;
   p = scan_digits(p + 1, &v);
-  if (p - start > 10 || !ends_value(p, line_end)) return nullptr;
-  if (v > (negative ? 2147483648u : 2147483647u)) return nullptr;
+  if (!ends_value(p, line_end)) return nullptr;
+  // Nine digits always fit; ten are compared with the int range.
+  if (p - start > 9 && (p - start > 10 || v > (negative ? 2147483648u : 2147483647u)))
+    return nullptr;
   *value = negative ? static_cast<int>(-static_cast<std::int64_t>(v)) : static_cast<int>(v);
   return p;
 }
