@@ -154,7 +154,10 @@ Block_head* map_zeroed(std::size_t bytes) {
 }
 #endif
 
-void* take_own(std::size_t bytes, bool zero) {
+// The rare paths of take (a block of its own, a new slab) stay out of
+// line, so that taking a block of a slab with room costs no more than its
+// own few steps.
+[[gnu::noinline]] void* take_own(std::size_t bytes, bool zero) {
   Block_head* head = nullptr;
   Slab* tag = nullptr;
 #if GCO_ALLOC_MAPS
@@ -213,7 +216,7 @@ void unlist_slab(Class_list& list, Slab* slab) {
   slab->listed = false;
 }
 
-Slab* new_slab(int klass, std::size_t bytes) {
+[[gnu::noinline]] Slab* new_slab(int klass, std::size_t bytes) {
   Slab* slab = spare_slabs;
   if (slab) {
     spare_slabs = slab->next;
@@ -326,8 +329,9 @@ void* gco_malloc(std::size_t size) {
 
 void* gco_calloc(std::size_t count, std::size_t size) {
   if (fail_now()) return nullptr;
-  if (size != 0 && count > SIZE_MAX / size) return nullptr;
-  return take(count * size, true);
+  std::size_t bytes = 0;
+  if (__builtin_mul_overflow(count, size, &bytes)) return nullptr;
+  return take(bytes, true);
 }
 
 void* gco_realloc(void* block, std::size_t size) {
