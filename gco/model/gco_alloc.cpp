@@ -150,7 +150,13 @@ Slab* mapped_tag_of() { return reinterpret_cast<Slab*>(mapped_tag); }
 
 Block_head* map_zeroed(std::size_t bytes) {
   void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  return p == MAP_FAILED ? nullptr : static_cast<Block_head*>(p);
+  if (p == MAP_FAILED) return nullptr;
+  // Such a block is filled from its start: in huge pages the part used
+  // costs one fault per 2 MiB instead of one per 4 KiB (for a slot array
+  // of a million entities, ten thousand faults a load).  Where the system
+  // has no huge pages the hint is refused and changes nothing.
+  madvise(p, bytes, MADV_HUGEPAGE);
+  return static_cast<Block_head*>(p);
 }
 #endif
 
