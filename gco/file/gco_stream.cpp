@@ -235,6 +235,15 @@ int refill_ascii(gco_stream* s) {
   return 0;
 }
 
+// The reader's block is freed and nothing is held any more (an empty line,
+// an empty block), so that a read of the closed stream finds no value in
+// line and fails in the general path.
+void release_read(gco_stream* s) {
+  release_block(s);
+  s->length = s->position = 0;
+  s->buffer[0] = '\0';
+}
+
 // Binary: the next block from the file.
 int refill_binary(gco_stream* s) {
   const int got = fill_block(s, 0);
@@ -845,7 +854,7 @@ int open_gco_read(const char* path, gco_stream* stream) {
   stream->block = static_cast<char*>(std::malloc(GCO_FILE_BLOCK));
   const auto fail = [&](const char* message) {
     log_error(message, stream->file_name);
-    release_block(stream);
+    release_read(stream);
     std::fclose(file);
     stream->file = nullptr;
     return -1;
@@ -879,7 +888,7 @@ int open_gco_read(const char* path, gco_stream* stream) {
 
 int close_gco_read(gco_stream* stream) {
   if (!stream || !stream->file) return -1;
-  release_block(stream);
+  release_read(stream);
   const int closed = std::fclose(stream->file);
   stream->file = nullptr;
   if (closed != 0) {

@@ -92,8 +92,7 @@ int double_text(double value, char* text, int size);
 template <class Bits>
 inline bool take_in_block(gco_stream* stream, Bits* bits) {
   constexpr int bytes = static_cast<int>(sizeof(Bits));
-  if (!stream || stream->form != GCO_FORM_BINARY || !stream->file ||
-      stream->length - stream->position < bytes)
+  if (!stream || stream->form != GCO_FORM_BINARY || stream->length - stream->position < bytes)
     return false;
   Bits v;
   std::memcpy(&v, stream->data + stream->position, sizeof v);
@@ -177,10 +176,10 @@ inline const char* scan_double(const char* p, const char* line_end, double* valu
   return p;
 }
 
-// The stream is an open ASCII reader.
-inline bool ascii_reading(const gco_stream* s) {
-  return s && s->file && s->form == GCO_FORM_ASCII;
-}
+// The stream reads the ASCII form.  A closed stream holds an empty line
+// and an empty block, so that the inline paths find nothing there and
+// leave the read to the general path, which fails it.
+inline bool ascii_reading(const gco_stream* s) { return s && s->form == GCO_FORM_ASCII; }
 
 // Takes a plain number of the line held through `scan`: true (the read
 // position past it) when there is one.
@@ -241,7 +240,7 @@ template <class Bits, class T>
 inline bool take_run_in_block(gco_stream* s, T* values, int n) {
   static_assert(sizeof(Bits) == sizeof(T));
   constexpr int bytes = static_cast<int>(sizeof(Bits));
-  if (!s || s->form != GCO_FORM_BINARY || !s->file || n <= 0 ||
+  if (!s || s->form != GCO_FORM_BINARY || n <= 0 ||
       (s->length - s->position) / bytes < n)
     return false;
   const char* from = s->data + s->position;

@@ -432,6 +432,32 @@ TEST_F(GcoStreamTest, RunsReadWhatSingleValuesRead) {
   }
 }
 
+// A closed stream holds nothing: every read of it fails, whatever was left
+// unread on its line or in its block.
+TEST_F(GcoStreamTest, ReadsOfAClosedStreamFail) {
+  for (int form : {GCO_FORM_ASCII, GCO_FORM_BINARY}) {
+    SCOPED_TRACE(form);
+    const std::string path = temp_path("closed.gco");
+    gco_stream s;
+    ASSERT_EQ(open_gco_file(path.c_str(), form, &s), 0);
+    for (int k = 0; k < 40; ++k) ASSERT_EQ(put_int(&s, k % 10), 0);
+    for (int k = 0; k < 40; ++k) ASSERT_EQ(put_double(&s, k / 4.0), 0);
+    ASSERT_EQ(close_gco_file(&s), 0);
+    ASSERT_EQ(open_gco_read(path.c_str(), &s), 0);
+    int i = 0;
+    ASSERT_EQ(get_int(&s, &i), 0);
+    ASSERT_EQ(close_gco_read(&s), 0);
+    int ints[4] = {};
+    double d = 0, doubles[4] = {};
+    char c = 0;
+    EXPECT_EQ(get_int(&s, &i), -1);
+    EXPECT_EQ(get_char(&s, &c), -1);
+    EXPECT_EQ(get_double(&s, &d), -1);
+    EXPECT_EQ(get_ints(&s, ints, 4), -1);
+    EXPECT_EQ(get_doubles(&s, doubles, 4), -1);
+  }
+}
+
 // Binary runs that straddle the read blocks read back unchanged.
 TEST_F(GcoStreamTest, BinaryRunsStraddleTheReadBlocks) {
   const int count = GCO_FILE_BLOCK / 4 + 1000;
