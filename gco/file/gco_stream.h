@@ -34,16 +34,17 @@ struct gco_stream {
   char file_name[256];      // kept for messages, at most 255 characters
   int form;                 // GCO_FORM_ASCII or GCO_FORM_BINARY
   std::FILE* file;
-  char buffer[GCO_BINARY_BLOCK + 8];  // pending line or block; the reader's line,
-                                      // ended by a NUL (ASCII)
+  char buffer[GCO_BINARY_BLOCK + 8];  // pending line or block (writer); a line
+                                      // the reader copies (ASCII)
   int capacity;             // 80 (ASCII line) or 800 (binary block)
   int length;               // bytes pending (writer) or held (reader)
-  int position;             // read position in the buffer (reader)
+  int position;             // read position in data (reader)
   char marker;              // entity marker character, '#'
   long file_size;           // reader: size of the file in bytes
   long file_read;           // reader: bytes taken from the file so far
-  char* data;               // reader: what length and position count in
-                            // (buffer for ASCII, block for binary)
+  char* data;               // reader: what length and position count in:
+                            // the ASCII line held, ended by a NUL (in the
+                            // block or the buffer); the binary block
   char* block;              // GCO_FILE_BLOCK bytes, owned; null once closed
   int block_length;         // writer: bytes pending; ASCII reader: bytes held
   int block_position;       // ASCII reader: bytes of the block made lines
@@ -107,7 +108,7 @@ inline bool take_in_block(gco_stream* stream, Bits* bits) {
 
 // ASCII: the plain numbers that make most of a file, scanned straight
 // over the line held, which the reader always ends with a NUL
-// (buffer[length]), so that a scan stops at the line end without
+// (data[length]), so that a scan stops at the line end without
 // counting.  A plain number stands after at most one comma: an optional
 // '-' and digits with at most one '.', ending the line or followed by a
 // comma.  Each scan returns the end of the number, or null (nothing
@@ -185,9 +186,9 @@ inline bool ascii_reading(const gco_stream* s) { return s && s->form == GCO_FORM
 // position past it) when there is one.
 template <class T, class Scan>
 inline bool take_plain(gco_stream* s, T* value, Scan scan) {
-  const char* const end = scan(s->buffer + s->position, s->buffer + s->length, value);
+  const char* const end = scan(s->data + s->position, s->data + s->length, value);
   if (!end) return false;
-  s->position = static_cast<int>(end - s->buffer);
+  s->position = static_cast<int>(end - s->data);
   return true;
 }
 
@@ -262,15 +263,15 @@ inline bool take_run_in_block(gco_stream* s, T* values, int n) {
 // how many were taken (the read position past them).
 template <class T, class Scan>
 inline int take_plain_run(gco_stream* s, T* values, int n, Scan scan) {
-  const char* p = s->buffer + s->position;
-  const char* const line_end = s->buffer + s->length;
+  const char* p = s->data + s->position;
+  const char* const line_end = s->data + s->length;
   int k = 0;
   for (; k < n; ++k) {
     const char* const end = scan(p, line_end, &values[k]);
     if (!end) break;
     p = end;
   }
-  s->position = static_cast<int>(p - s->buffer);
+  s->position = static_cast<int>(p - s->data);
   return k;
 }
 

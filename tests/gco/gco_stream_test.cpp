@@ -432,6 +432,34 @@ TEST_F(GcoStreamTest, RunsReadWhatSingleValuesRead) {
   }
 }
 
+// A line longer than a line of the file is read in pieces of 82
+// characters, and a last line without a line end is read whole, in single
+// reads and in runs alike.
+TEST_F(GcoStreamTest, LongLinesAndALastLineWithoutLineEndRead) {
+  std::string text = "VXC GCO ,0\n1";
+  for (int k = 0; k < 44; ++k) text += ",1";
+  text += "\n5,-6";
+  const std::string path = write_file("long_line.gco", text);
+  std::vector<int> expected(46, 1);
+  expected[0] = 0;
+  expected.push_back(5);
+  expected.push_back(-6);
+  for (int split : {1, 4, static_cast<int>(expected.size())}) {
+    SCOPED_TRACE(split);
+    gco_stream s;
+    ASSERT_EQ(open_gco_read(path.c_str(), &s), 0);
+    std::vector<int> read(expected.size(), -99);
+    for (std::size_t k = 0; k < read.size(); k += split) {
+      const int m = std::min(split, static_cast<int>(read.size() - k));
+      ASSERT_EQ(split == 1 ? get_int(&s, &read[k]) : get_ints(&s, &read[k], m), 0) << k;
+    }
+    EXPECT_EQ(read, expected);
+    int more = 0;
+    EXPECT_NE(get_int(&s, &more), 0);
+    close_gco_read(&s);
+  }
+}
+
 // A closed stream holds nothing: every read of it fails, whatever was left
 // unread on its line or in its block.
 TEST_F(GcoStreamTest, ReadsOfAClosedStreamFail) {
