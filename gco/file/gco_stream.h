@@ -241,8 +241,7 @@ template <class Bits, class T>
 inline bool take_run_in_block(gco_stream* s, T* values, int n) {
   static_assert(sizeof(Bits) == sizeof(T));
   constexpr int bytes = static_cast<int>(sizeof(Bits));
-  if (!s || s->form != GCO_FORM_BINARY || n <= 0 ||
-      (s->length - s->position) / bytes < n)
+  if (!s || s->form != GCO_FORM_BINARY || n <= 0 || (s->length - s->position) / bytes < n)
     return false;
   const char* from = s->data + s->position;
   for (int k = 0; k < n; ++k) {
