@@ -9,8 +9,8 @@
 // cut file (a full disk, a killed process) still holds every whole line
 // and entity up to its last write; the ASCII header line is written at once,
 // so a file that cannot be written at all fails before any entity.  The
-// reader decodes binary values straight from the block and copies each
-// ASCII line out of it with one search for the line end.
+// reader decodes binary values straight from the block and finds each
+// ASCII line there with one search for the line end.
 //
 // Number text is always written and read in the "C" form (std::to_chars and
 // std::from_chars), whatever the process locale says.
@@ -207,7 +207,11 @@ int fill_block(gco_stream* s, int kept) {
 }
 
 // ASCII: the next line of at most 82 characters; a line feed at its end
-// and a carriage return before it are dropped.
+// and a carriage return before it are dropped.  A line that ends in a line
+// feed is read where it stands in the block, its line end overwritten by
+// the NUL that ends the line held; any other (a line cut at 82
+// characters, the last line of a file without a line end) is copied into
+// the buffer, whose NUL follows it there.
 int refill_ascii(gco_stream* s) {
   int held = s->block_length - s->block_position;
   if (held < ascii_line_read && !std::feof(s->file) && !s->block_error) {
@@ -218,20 +222,34 @@ int refill_ascii(gco_stream* s) {
     held = s->block_length;
   }
   if (held == 0) return s->block_error ? -2 : -1;
-  const char* from = s->block + s->block_position;
+  char* from = s->block + s->block_position;
   const int most = std::min(held, ascii_line_read);
   const void* line_end = std::memchr(from, '\n', static_cast<std::size_t>(most));
   int n = line_end ? static_cast<int>(static_cast<const char*>(line_end) - from) + 1 : most;
-  std::memcpy(s->buffer, from, static_cast<std::size_t>(n));
   s->block_position += n;
   s->file_read += n;
-  if (s->buffer[n - 1] == '\n') {
+  if (line_end) {
     --n;
-    if (n > 0 && s->buffer[n - 1] == '\r') --n;
+    if (n > 0 && from[n - 1] == '\r') --n;
+    s->data = from;
+  } else {
+    std::memcpy(s->buffer, from, static_cast<std::size_t>(n));
+    s->data = s->buffer;
   }
+  s->data[n] = '\0';  // the scans of gco_stream_detail stop here
   s->length = n;
   s->position = 0;
   return 0;
+}
+
+// The reader's block is freed and nothing is held any more (an empty line,
+// an empty block), so that a read of the closed stream finds no value in
+// line and fails in the general path.
+void release_read(gco_stream* s) {
+  release_block(s);
+  s->length = s->position = 0;
+  s->buffer[0] = '\0';
+  s->data = s->buffer;
 }
 
 // Binary: the next block from the file.
@@ -288,12 +306,12 @@ inline int take_big_endian(gco_stream* s, Bits* bits) {
 int next_token(gco_stream* s, const char** begin, const char** end) {
   int r = 0;
   if (at_line_end(s) && (r = refill_ascii(s)) != 0) return r;
-  if (s->buffer[s->position] == ',') ++s->position;
-  while (!at_line_end(s) && s->buffer[s->position] == ' ') ++s->position;
+  if (s->data[s->position] == ',') ++s->position;
+  while (!at_line_end(s) && s->data[s->position] == ' ') ++s->position;
   if (at_line_end(s) && (r = refill_ascii(s)) != 0) return r;
   if (at_line_end(s)) return -1;
-  const char* line_end = s->buffer + s->length;
-  const char* p = s->buffer + s->position;
+  const char* line_end = s->data + s->length;
+  const char* p = s->data + s->position;
   const char* q = p;
   while (q < line_end && *q != ',' && *q != ' ') ++q;
   // An empty token (two commas) is never written: it holds no value.
@@ -301,7 +319,7 @@ int next_token(gco_stream* s, const char** begin, const char** end) {
   *begin = p;
   *end = q;
   // A comma stays for the next read; a blank is stepped over.
-  s->position = static_cast<int>(q - s->buffer);
+  s->position = static_cast<int>(q - s->data);
   if (q < line_end && *q == ' ') ++s->position;
   return 0;
 }
@@ -844,7 +862,7 @@ int open_gco_read(const char* path, gco_stream* stream) {
   stream->block = static_cast<char*>(std::malloc(GCO_FILE_BLOCK));
   const auto fail = [&](const char* message) {
     log_error(message, stream->file_name);
-    release_block(stream);
+    release_read(stream);
     std::fclose(file);
     stream->file = nullptr;
     return -1;
@@ -878,7 +896,7 @@ int open_gco_read(const char* path, gco_stream* stream) {
 
 int close_gco_read(gco_stream* stream) {
   if (!stream || !stream->file) return -1;
-  release_block(stream);
+  release_read(stream);
   const int closed = std::fclose(stream->file);
   stream->file = nullptr;
   if (closed != 0) {
@@ -896,12 +914,13 @@ int get_int_general(gco_stream* stream, int* value) {
     if (r == 0) *value = static_cast<std::int32_t>(bits);
     return r;
   }
-  // A used-up line is refilled first, as the general path would.
+  // The inline path has found no plain number on the line held; a used-up
+  // line is refilled first and its first value may be one.
   if (at_line_end(stream)) {
     const int r = refill_ascii(stream);
     if (r != 0) return r;
+    if (gco_stream_detail::take_plain(stream, value, gco_stream_detail::scan_int)) return 0;
   }
-  if (gco_stream_detail::quick_ascii_int(stream, value)) return 0;
   const char* p = nullptr;
   const char* q = nullptr;
   const int r = next_token(stream, &p, &q);
@@ -917,7 +936,7 @@ int get_char_general(gco_stream* stream, char* value) {
     return r;
   }
   int v = 0;
-  const int r = get_int(stream, &v);
+  const int r = get_int_general(stream, &v);
   if (r == 0) *value = static_cast<char>(v);
   return r;
 }
@@ -930,12 +949,13 @@ int get_double_general(gco_stream* stream, double* value) {
     if (r == 0) std::memcpy(value, &bits, sizeof bits);
     return r;
   }
-  // A used-up line is refilled first, as the general path would.
+  // The inline path has found no plain number on the line held; a used-up
+  // line is refilled first and its first value may be one.
   if (at_line_end(stream)) {
     const int r = refill_ascii(stream);
     if (r != 0) return r;
+    if (gco_stream_detail::take_plain(stream, value, gco_stream_detail::scan_double)) return 0;
   }
-  if (gco_stream_detail::quick_ascii_double(stream, value)) return 0;
   const char* p = nullptr;
   const char* q = nullptr;
   const int r = next_token(stream, &p, &q);
@@ -979,7 +999,7 @@ int get_char_string(gco_stream* stream, char** text) {
         return r;
       }
       const int take = std::min(n - done, stream->length - stream->position);
-      std::memcpy(out + done, stream->buffer + stream->position, static_cast<std::size_t>(take));
+      std::memcpy(out + done, stream->data + stream->position, static_cast<std::size_t>(take));
       stream->position += take;
       done += take;
     }
@@ -1019,12 +1039,12 @@ int get_entity_marker(gco_stream* stream, int* id) {
     return 0;
   }
   if (stream->position > 0 && !at_line_end(stream)) ++stream->position;
-  while (!at_line_end(stream) && stream->buffer[stream->position] == ' ') ++stream->position;
+  while (!at_line_end(stream) && stream->data[stream->position] == ' ') ++stream->position;
   if (at_line_end(stream)) {
     const int r = refill_ascii(stream);
     if (r != 0) return r;
   }
-  if (at_line_end(stream) || stream->buffer[stream->position] != stream->marker) return -1;
+  if (at_line_end(stream) || stream->data[stream->position] != stream->marker) return -1;
   ++stream->position;
   return get_int(stream, id);
 }

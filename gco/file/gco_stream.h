@@ -34,15 +34,17 @@ struct gco_stream {
   char file_name[256];      // kept for messages, at most 255 characters
   int form;                 // GCO_FORM_ASCII or GCO_FORM_BINARY
   std::FILE* file;
-  char buffer[GCO_BINARY_BLOCK + 8];  // pending line or block; the reader's line
+  char buffer[GCO_BINARY_BLOCK + 8];  // pending line or block (writer); a line
+                                      // the reader copies (ASCII)
   int capacity;             // 80 (ASCII line) or 800 (binary block)
   int length;               // bytes pending (writer) or held (reader)
-  int position;             // read position in the buffer (reader)
+  int position;             // read position in data (reader)
   char marker;              // entity marker character, '#'
   long file_size;           // reader: size of the file in bytes
   long file_read;           // reader: bytes taken from the file so far
-  char* data;               // reader: what length and position count in
-                            // (buffer for ASCII, block for binary)
+  char* data;               // reader: what length and position count in:
+                            // the ASCII line held, ended by a NUL (in the
+                            // block or the buffer); the binary block
   char* block;              // GCO_FILE_BLOCK bytes, owned; null once closed
   int block_length;         // writer: bytes pending; ASCII reader: bytes held
   int block_position;       // ASCII reader: bytes of the block made lines
@@ -71,10 +73,12 @@ int put_end_of_record(gco_stream* stream);
 int open_gco_read(const char* path, gco_stream* stream);
 int close_gco_read(gco_stream* stream);
 // get_int, get_char and get_double take in line a binary value that lies
-// whole in the block, and a plain ASCII number (see
-// plain_number) that stands on the line held; everything else (another
+// whole in the block, and a plain ASCII number (see scan_int and
+// scan_double) that stands on the line held; everything else (another
 // number text, a refill of the line or block, a failed read, a closed
-// stream) goes through their general forms, which do the same in full.
+// stream) goes through their general forms, which read every value the
+// inline path does not (they look for a plain number only on a line they
+// have just refilled).
 int get_int_general(gco_stream* stream, int* value);
 int get_char_general(gco_stream* stream, char* value);
 int get_double_general(gco_stream* stream, double* value);
@@ -89,8 +93,7 @@ int double_text(double value, char* text, int size);
 template <class Bits>
 inline bool take_in_block(gco_stream* stream, Bits* bits) {
   constexpr int bytes = static_cast<int>(sizeof(Bits));
-  if (!stream || stream->form != GCO_FORM_BINARY || !stream->file ||
-      stream->length - stream->position < bytes)
+  if (!stream || stream->form != GCO_FORM_BINARY || stream->length - stream->position < bytes)
     return false;
   Bits v;
   std::memcpy(&v, stream->data + stream->position, sizeof v);
@@ -103,91 +106,89 @@ inline bool take_in_block(gco_stream* stream, Bits* bits) {
   return true;
 }
 
-// ASCII: the plain numbers that make most of a file, read in one pass
-// over the line: after at most one comma, an optional '-' and digits with
-// at most one '.', ending the line or followed by a comma.  The digits
-// (without the point) go to *digits (at most 19 of them), the number of
-// digits after the point to *decimals; the read position moves past the
-// number only when the caller takes it, through *end.  False for anything
-// else, which the general path reads.
-inline bool plain_number(const gco_stream* s, bool* negative, std::uint64_t* digits,
-                         int* decimals, bool allow_point, int* end) {
-  const char* p = s->buffer + s->position;
-  const char* const line_end = s->buffer + s->length;
-  const auto is_digit = [](char c) { return static_cast<unsigned char>(c - '0') < 10; };
-  if (p < line_end && *p == ',') ++p;
-  *negative = p < line_end && *p == '-';
-  if (*negative) ++p;
-  // More than 19 digits may wrap v: such a number is refused below.
-  std::uint64_t v = 0;
-  const char* const first = p;
-  for (; p < line_end && is_digit(*p); ++p) v = v * 10 + static_cast<unsigned>(*p - '0');
-  int count = static_cast<int>(p - first);
-  int after = 0;
-  if (count > 0 && allow_point && p < line_end && *p == '.') {
-    const char* const point = ++p;
-    for (; p < line_end && is_digit(*p); ++p) v = v * 10 + static_cast<unsigned>(*p - '0');
-    after = static_cast<int>(p - point);
-    if (after == 0) return false;
-    count += after;
-  }
-  if (count == 0 || count > 19 || (p < line_end && *p != ',')) return false;
-  *digits = v;
-  *decimals = after;
-  *end = static_cast<int>(p - s->buffer);
-  return true;
+// ASCII: the plain numbers that make most of a file, scanned straight
+// over the line held, which the reader always ends with a NUL
+// (data[length]), so that a scan stops at the line end without
+// counting.  A plain number stands after at most one comma: an optional
+// '-' and digits with at most one '.', ending the line or followed by a
+// comma.  Each scan returns the end of the number, or null (nothing
+// stored) for anything else, which the general path reads.
+
+// The digits at p, into *v (which wraps beyond 19 digits: the callers
+// refuse such a number); the end of the digits.
+inline const char* scan_digits(const char* p, std::uint64_t* v) {
+  std::uint64_t value = *v;
+  for (unsigned d; (d = static_cast<unsigned char>(*p - '0')) < 10; ++p) value = value * 10 + d;
+  *v = value;
+  return p;
 }
 
-// Most values of a model are a single digit: after at most one comma, one
-// digit that ends the line or is followed by a comma.  Its value (0 to 9),
-// or -1 for anything else; the read position moves past it only when it
-// is one.
-inline int single_digit(gco_stream* s) {
-  const char* p = s->buffer + s->position;
-  const char* const line_end = s->buffer + s->length;
-  if (*p == ',') ++p;  // the caller has checked that position < length
-  if (p >= line_end) return -1;
-  const unsigned digit = static_cast<unsigned char>(*p - '0');
-  if (digit >= 10 || (p + 1 < line_end && p[1] != ',')) return -1;
-  s->position = static_cast<int>(p + 1 - s->buffer);
-  return static_cast<int>(digit);
+// A plain number ends the line or is followed by a comma.
+inline bool ends_value(const char* p, const char* line_end) {
+  return *p == ',' || p == line_end;
 }
 
-// An int in plain digits: true with the value when it is one and fits.
-inline bool quick_ascii_int(gco_stream* s, int* value) {
-  if (const int small = single_digit(s); small >= 0) {
-    *value = small;
-    return true;
-  }
-  bool negative = false;
-  std::uint64_t v = 0;
-  int decimals = 0, end = 0;
-  if (!plain_number(s, &negative, &v, &decimals, false, &end)) return false;
-  if (v > (negative ? 2147483648u : 2147483647u)) return false;
+// A plain int that fits.
+inline const char* scan_int(const char* p, const char* line_end, int* value) {
+  if (*p == ',') ++p;
+  const bool negative = *p == '-';
+  if (negative) ++p;
+  const unsigned first = static_cast<unsigned char>(*p - '0');
+  if (first >= 10) return nullptr;
+  std::uint64_t v = first;
+  const char* const start = p;
+  p = scan_digits(p + 1, &v);
+  if (!ends_value(p, line_end)) return nullptr;
+  // Nine digits always fit; ten are compared with the int range.
+  if (p - start > 9 && (p - start > 10 || v > (negative ? 2147483648u : 2147483647u)))
+    return nullptr;
   *value = negative ? static_cast<int>(-static_cast<std::int64_t>(v)) : static_cast<int>(v);
-  s->position = end;
-  return true;
+  return p;
 }
 
-// A double in plain digits whose value is one correctly rounded division
-// of exact numbers (fewer than 2^53 digits' worth, at most 22 decimals):
-// the same double the general conversion gives.
-inline bool quick_ascii_double(gco_stream* s, double* value) {
-  static constexpr double powers[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  if (const int small = single_digit(s); small >= 0) {
-    *value = small;
-    return true;
+// A plain double whose value is one correctly rounded division of exact
+// numbers (at most 19 digits, a value of at most 2^53): the same double
+// the general conversion gives.
+inline const char* scan_double(const char* p, const char* line_end, double* value) {
+  static constexpr double powers[20] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,
+                                        1e7,  1e8,  1e9,  1e10, 1e11, 1e12, 1e13,
+                                        1e14, 1e15, 1e16, 1e17, 1e18, 1e19};
+  if (*p == ',') ++p;
+  const bool negative = *p == '-';
+  if (negative) ++p;
+  const unsigned first = static_cast<unsigned char>(*p - '0');
+  if (first >= 10) return nullptr;
+  std::uint64_t v = first;
+  const char* const start = p;
+  p = scan_digits(p + 1, &v);
+  long count = p - start;
+  long decimals = 0;
+  if (*p == '.') {
+    const char* const point = ++p;
+    p = scan_digits(p, &v);
+    decimals = p - point;
+    if (decimals == 0) return nullptr;
+    count += decimals;
   }
-  bool negative = false;
-  std::uint64_t v = 0;
-  int decimals = 0, end = 0;
-  if (!plain_number(s, &negative, &v, &decimals, true, &end)) return false;
-  if (v > (std::uint64_t{1} << 53) || decimals > 22) return false;
-  const double magnitude = static_cast<double>(v) / powers[decimals];
+  if (count > 19 || v > (std::uint64_t{1} << 53) || !ends_value(p, line_end)) return nullptr;
+  const double magnitude =
+      decimals == 0 ? static_cast<double>(v) : static_cast<double>(v) / powers[decimals];
   *value = negative ? -magnitude : magnitude;
-  s->position = end;
+  return p;
+}
+
+// The stream reads the ASCII form.  A closed stream holds an empty line
+// and an empty block, so that the inline paths find nothing there and
+// leave the read to the general path, which fails it.
+inline bool ascii_reading(const gco_stream* s) { return s && s->form == GCO_FORM_ASCII; }
+
+// Takes a plain number of the line held through `scan`: true (the read
+// position past it) when there is one.
+template <class T, class Scan>
+inline bool take_plain(gco_stream* s, T* value, Scan scan) {
+  const char* const end = scan(s->data + s->position, s->data + s->length, value);
+  if (!end) return false;
+  s->position = static_cast<int>(end - s->data);
   return true;
 }
 
@@ -199,8 +200,8 @@ inline int get_int(gco_stream* stream, int* value) {
     *value = static_cast<std::int32_t>(bits);
     return 0;
   }
-  if (stream && stream->file && stream->form == GCO_FORM_ASCII &&
-      stream->position < stream->length && gco_stream_detail::quick_ascii_int(stream, value))
+  if (gco_stream_detail::ascii_reading(stream) &&
+      gco_stream_detail::take_plain(stream, value, gco_stream_detail::scan_int))
     return 0;
   return get_int_general(stream, value);
 }
@@ -212,8 +213,8 @@ inline int get_char(gco_stream* stream, char* value) {
     return 0;
   }
   int v = 0;
-  if (stream && stream->file && stream->form == GCO_FORM_ASCII &&
-      stream->position < stream->length && gco_stream_detail::quick_ascii_int(stream, &v)) {
+  if (gco_stream_detail::ascii_reading(stream) &&
+      gco_stream_detail::take_plain(stream, &v, gco_stream_detail::scan_int)) {
     *value = static_cast<char>(v);
     return 0;
   }
@@ -226,31 +227,82 @@ inline int get_double(gco_stream* stream, double* value) {
     std::memcpy(value, &bits, sizeof bits);
     return 0;
   }
-  if (stream && stream->file && stream->form == GCO_FORM_ASCII &&
-      stream->position < stream->length && gco_stream_detail::quick_ascii_double(stream, value))
+  if (gco_stream_detail::ascii_reading(stream) &&
+      gco_stream_detail::take_plain(stream, value, gco_stream_detail::scan_double))
     return 0;
   return get_double_general(stream, value);
 }
 
-// n doubles, stopping at the first failed read (which it returns).  In the
-// binary form a run that lies whole in the block is decoded in one pass.
-inline int get_doubles(gco_stream* stream, double* values, int n) {
-  if (stream && stream->form == GCO_FORM_BINARY && stream->file && n > 0 &&
-      (stream->length - stream->position) / 8 >= n) {
-    const char* from = stream->data + stream->position;
-    for (int k = 0; k < n; ++k) {
-      std::uint64_t bits;
-      std::memcpy(&bits, from + 8 * k, sizeof bits);
-      if constexpr (std::endian::native == std::endian::little) bits = __builtin_bswap64(bits);
-      std::memcpy(&values[k], &bits, sizeof bits);
-    }
-    stream->position += 8 * n;
-    return 0;
-  }
+namespace gco_stream_detail {
+// Binary: n values of sizeof(T) bytes each, most significant first, taken
+// in one pass when they lie whole in the block; false (nothing taken)
+// otherwise.
+template <class Bits, class T>
+inline bool take_run_in_block(gco_stream* s, T* values, int n) {
+  static_assert(sizeof(Bits) == sizeof(T));
+  constexpr int bytes = static_cast<int>(sizeof(Bits));
+  if (!s || s->form != GCO_FORM_BINARY || n <= 0 || (s->length - s->position) / bytes < n)
+    return false;
+  const char* from = s->data + s->position;
   for (int k = 0; k < n; ++k) {
-    if (const int r = get_double(stream, &values[k]); r != 0) return r;
+    Bits bits;
+    std::memcpy(&bits, from + bytes * k, sizeof bits);
+    if constexpr (std::endian::native == std::endian::little) {
+      if constexpr (bytes == 8) bits = __builtin_bswap64(bits);
+      else bits = __builtin_bswap32(bits);
+    }
+    values[k] = std::bit_cast<T>(bits);
+  }
+  s->position += bytes * n;
+  return true;
+}
+
+// ASCII: the plain numbers of the line held, through `scan`, into
+// values[0], values[1], ... up to n of them, in one pass over the line;
+// how many were taken (the read position past them).
+template <class T, class Scan>
+inline int take_plain_run(gco_stream* s, T* values, int n, Scan scan) {
+  const char* p = s->data + s->position;
+  const char* const line_end = s->data + s->length;
+  int k = 0;
+  for (; k < n; ++k) {
+    const char* const end = scan(p, line_end, &values[k]);
+    if (!end) break;
+    p = end;
+  }
+  s->position = static_cast<int>(p - s->data);
+  return k;
+}
+
+// n values, in runs as long as the block (binary) or the line (ASCII)
+// holds them; the first failed read ends it.
+template <class Bits, class T, class Scan, class Get_general>
+inline int get_run(gco_stream* stream, T* values, int n, Scan scan, Get_general get_general) {
+  if (take_run_in_block<Bits>(stream, values, n)) return 0;
+  for (int k = 0; k < n;) {
+    if (ascii_reading(stream)) {
+      k += take_plain_run(stream, values + k, n - k, scan);
+      if (k == n) break;
+    }
+    // A value of another text, a refill, a failed read, the end of a block.
+    if (const int r = get_general(stream, &values[k]); r != 0) return r;
+    ++k;
   }
   return 0;
+}
+}  // namespace gco_stream_detail
+
+// n doubles or n ints, stopping at the first failed read (which they
+// return); a run that lies whole in the binary block, or on the ASCII line
+// held, is decoded in one pass.
+inline int get_doubles(gco_stream* stream, double* values, int n) {
+  return gco_stream_detail::get_run<std::uint64_t>(stream, values, n,
+                                                   gco_stream_detail::scan_double,
+                                                   get_double_general);
+}
+inline int get_ints(gco_stream* stream, int* values, int n) {
+  return gco_stream_detail::get_run<std::uint32_t>(stream, values, n, gco_stream_detail::scan_int,
+                                                   get_int_general);
 }
 
 // A newly allocated NUL-terminated text (gco_malloc); the caller frees it.

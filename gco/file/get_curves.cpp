@@ -15,11 +15,9 @@
 #include "runtime/core/progress.h"
 
 namespace {
-// Reads an int that fills a signed 16-bit field; a value that does not fit
-// fails rather than being cut down.
-int get_short_field(gco_stream* stream, short* value, const char* what) {
-  int v = 0;
-  if (const int r = get_int(stream, &v); r != 0) return r;
+// An int read for a signed 16-bit field: a value that does not fit fails
+// rather than being cut down.
+int to_short_field(int v, short* value, const char* what) {
   if (v < SHRT_MIN || v > SHRT_MAX) {
     log_error("Error - %s %d does not fit in 16 bits\n", what, v);
     return -1;
@@ -28,14 +26,35 @@ int get_short_field(gco_stream* stream, short* value, const char* what) {
   return 0;
 }
 
-// Reads an int that fills a 16-bit count or degree: 0 to 32767, and count x
-// values_per_item values must still stand in the file.
-int get_short_count(gco_stream* stream, short* value, int values_per_item, const char* what) {
+int get_short_field(gco_stream* stream, short* value, const char* what) {
   int v = 0;
   if (const int r = get_int(stream, &v); r != 0) return r;
+  return to_short_field(v, value, what);
+}
+
+// N signed 16-bit fields in a row, read as one run.
+template <int N>
+int get_short_fields(gco_stream* stream, short (&values)[N], const char* what) {
+  int v[N];
+  if (const int r = get_ints(stream, v, N); r != 0) return r;
+  for (int k = 0; k < N; ++k)
+    if (to_short_field(v[k], &values[k], what) != 0) return -1;
+  return 0;
+}
+
+// An int read for a 16-bit count or degree: 0 to 32767, and count x
+// values_per_item values must still stand in the file.
+int to_short_count(const gco_stream* stream, int v, short* value, int values_per_item,
+                   const char* what) {
   if (check_gco_count(stream, v, SHRT_MAX, values_per_item, what) != 0) return -1;
   *value = static_cast<short>(v);
   return 0;
+}
+
+int get_short_count(gco_stream* stream, short* value, int values_per_item, const char* what) {
+  int v = 0;
+  if (const int r = get_int(stream, &v); r != 0) return r;
+  return to_short_count(stream, v, value, values_per_item, what);
 }
 
 // The doubles of a body's lists: the poles and knots of most curves and
@@ -138,7 +157,7 @@ int get_string(gco_stream* stream, STRING** string) {
     short npoints = 0;
     bool ok = get_short_count(stream, &npoints, 3, "string points") == 0 && npoints > 0;
     Double_scratch xyz(3 * size_of(npoints > 0 ? npoints : 1));
-    for (int i = 0; ok && i < npoints; ++i) ok = get_point3(stream, &xyz[3 * i]) == 0;
+    ok = ok && get_doubles(stream, xyz.data(), 3 * npoints) == 0;
     if (ok && s == 0) {
       result = create_string(STRING_ITEM_POINTS_ADDRESS, int(npoints), xyz.data(), STRING_ITEM_END);
       ok = result != nullptr;
@@ -160,12 +179,13 @@ int get_string(gco_stream* stream, STRING** string) {
 int get_pcurve(gco_stream* stream, PCURVE** curve) {
   constexpr const char* message = "Error in creation of pcurve object\n";
   *curve = nullptr;
-  int version = 0, form = 0, npoints = 0;
+  int head[4];  // version, form, degree, npoints
+  if (get_ints(stream, head, 4) != 0) return failed(message);
+  const int form = head[1], npoints = head[3];
   short degree = 0;
-  if (get_int(stream, &version) != 0 || get_int(stream, &form) != 0) return failed(message);
   if (form != 'n' && form != 's' && form != 'z') return failed(message);
-  if (get_short_count(stream, &degree, 0, "pcurve degree") != 0) return failed(message);
-  if (get_int(stream, &npoints) != 0 || npoints < 1) return failed(message);
+  if (to_short_count(stream, head[2], &degree, 0, "pcurve degree") != 0) return failed(message);
+  if (npoints < 1) return failed(message);
   if (check_gco_count(stream, npoints, SHRT_MAX, 4, "pcurve poles") != 0) return failed(message);
   Double_scratch poles(4 * size_of(npoints));
   if (get_doubles(stream, poles.data(), 4 * npoints) != 0) return failed(message);
@@ -185,9 +205,7 @@ int get_pcurve(gco_stream* stream, PCURVE** curve) {
       get_doubles(stream, extents, 2) != 0) {
     return failed(message);
   }
-  for (short& flag : flags) {
-    if (get_short_field(stream, &flag, "pcurve flag") != 0) return failed(message);
-  }
+  if (get_short_fields(stream, flags, "pcurve flag") != 0) return failed(message);
   *curve = create_pcurve(PCURVE_MODE_NURBS, degree, short(npoints), poles.data(), knots.data(),
                          origin, trim_flag, extents, flags[0], flags[1], flags[2], flags[3],
                          flags[4]);
@@ -281,15 +299,16 @@ int get_cst(gco_stream* stream, CST** cst) {
 int get_psurface(gco_stream* stream, PSURFACE** surface) {
   constexpr const char* message = "Error in creation of psurface object\n";
   *surface = nullptr;
-  int version = 0, form = 0;
+  int head[6];  // version, form, degree_u, degree_v, ncols, nrows
+  if (get_ints(stream, head, 6) != 0) return failed(message);
+  const int form = head[1];
   short degree_u = 0, degree_v = 0, ncols = 0, nrows = 0;
   double aux_value = 0;
-  if (get_int(stream, &version) != 0 || get_int(stream, &form) != 0) return failed(message);
   if (form != 'n' && form != 's' && form != 'z') return failed(message);
-  if (get_short_count(stream, &degree_u, 0, "psurface u degree") != 0 ||
-      get_short_count(stream, &degree_v, 0, "psurface v degree") != 0 ||
-      get_short_count(stream, &ncols, 0, "psurface columns") != 0 ||
-      get_short_count(stream, &nrows, 0, "psurface rows") != 0 ||
+  if (to_short_count(stream, head[2], &degree_u, 0, "psurface u degree") != 0 ||
+      to_short_count(stream, head[3], &degree_v, 0, "psurface v degree") != 0 ||
+      to_short_count(stream, head[4], &ncols, 0, "psurface columns") != 0 ||
+      to_short_count(stream, head[5], &nrows, 0, "psurface rows") != 0 ||
       get_double(stream, &aux_value) != 0) {
     return failed(message);
   }
@@ -315,9 +334,7 @@ int get_psurface(gco_stream* stream, PSURFACE** surface) {
   if (get_doubles(stream, vknots.data(), nvknots) != 0 || get_point3(stream, origin) != 0) {
     return failed(message);
   }
-  for (short& flag : flags) {
-    if (get_short_field(stream, &flag, "psurface flag") != 0) return failed(message);
-  }
+  if (get_short_fields(stream, flags, "psurface flag") != 0) return failed(message);
   *surface = create_psurface(PSURFACE_MODE_NURBS, degree_u, degree_v, ncols, nrows, poles.data(),
                              aux_value, uknots.data(), vknots.data(), origin, flags[0], flags[1],
                              flags[2], flags[3], flags[4], flags[5], flags[6]);

@@ -20,18 +20,6 @@
 #include "runtime/core/progress.h"
 
 namespace {
-int read_ints(gco_stream* stream, int* values, int n) {
-  for (int k = 0; k < n; ++k)
-    if (const int r = get_int(stream, &values[k]); r != 0) return r;
-  return 0;
-}
-
-int read_doubles(gco_stream* stream, double* values, int n) {
-  for (int k = 0; k < n; ++k)
-    if (const int r = get_double(stream, &values[k]); r != 0) return r;
-  return 0;
-}
-
 int creation_failed(const char* message) {
   log_error("%s", message);
   return -1;
@@ -48,7 +36,7 @@ int get_vertex(gco_stream* stream, void** record) {
     return -1;
   if (check_gco_count(stream, ncurves, INT_MAX, 1, "vertex edge count") != 0) return -1;
   Read_scratch<int, 32> edges(static_cast<std::size_t>(ncurves));
-  if (read_ints(stream, edges.data(), ncurves) != 0) return -1;
+  if (get_ints(stream, edges.data(), ncurves) != 0) return -1;
   VERTEX* vertex = create_vertex(CREATE_VERTEX_FULL, org, solid, ncurves, edges.data());
   if (!vertex) return creation_failed("Error in creation of vertex object\n");
   *record = vertex;
@@ -57,7 +45,7 @@ int get_vertex(gco_stream* stream, void** record) {
 
 int get_edge(gco_stream* stream, void** record) {
   int values[11];  // version, curvid, nface, two faces, two vertices, four reserved
-  if (const int r = read_ints(stream, values, 11); r != 0) return r;
+  if (const int r = get_ints(stream, values, 11); r != 0) return r;
   EDGE* edge = create_edge(CREATE_EDGE_FULL, values[1], values[2], &values[3], &values[5]);
   if (!edge) return creation_failed("Error in creation of edge object\n");
   *record = edge;
@@ -67,12 +55,12 @@ int get_edge(gco_stream* stream, void** record) {
 int get_face(gco_stream* stream, void** record) {
   static const char message[] = "Error in creation of face object\n";
   int head[4];  // version, solid, surfid, ndom
-  if (const int r = read_ints(stream, head, 4); r != 0) return r;
+  if (const int r = get_ints(stream, head, 4); r != 0) return r;
   const int solid = head[1], surfid = head[2], ndom = head[3];
   if (ndom < 0) return -1;
   if (ndom == 0) {
     int flag_dirn[2];  // the edge-curve flag, dirn
-    if (const int r = read_ints(stream, flag_dirn, 2); r != 0) return r;
+    if (const int r = get_ints(stream, flag_dirn, 2); r != 0) return r;
     FACE* face = create_face(CREATE_FACE_FULL, solid, surfid, 1, 1, flag_dirn[1]);
     if (!face) return creation_failed(message);
     face->ndom = 0;
@@ -83,7 +71,7 @@ int get_face(gco_stream* stream, void** record) {
   if (check_gco_count(stream, ndom, INT_MAX, 1, "face domain count") != 0)
     return creation_failed(message);
   Read_scratch<int, 16> nedges(static_cast<std::size_t>(ndom));
-  if (read_ints(stream, nedges.data(), ndom) != 0) return creation_failed(message);
+  if (get_ints(stream, nedges.data(), ndom) != 0) return creation_failed(message);
   long long total = 0;
   for (int d = 0; d < ndom; ++d) {
     const int n = nedges[d];
@@ -100,8 +88,8 @@ int get_face(gco_stream* stream, void** record) {
   std::copy(nedges.data(), nedges.data() + ndom, face->nedges);
   *record = face;
   int flag = 0;
-  int r = read_ints(stream, face->edgeptr, uses);
-  if (r == 0) r = read_ints(stream, face->direction, uses);
+  int r = get_ints(stream, face->edgeptr, uses);
+  if (r == 0) r = get_ints(stream, face->direction, uses);
   if (r == 0) r = get_int(stream, &flag);
   for (int k = 0; r == 0 && flag == 1 && k < uses; ++k) r = get_pcurve(stream, &face->edgecurve[k]);
   if (r == 0) r = get_int(stream, &face->dirn);
@@ -118,7 +106,7 @@ int get_brep(gco_stream* stream, void** record) {
   if (check_gco_count(stream, nshells, INT_MAX, 1, "brep shell count") != 0)
     return creation_failed(message);
   Read_scratch<int, 16> nfaces(static_cast<std::size_t>(nshells));
-  if (read_ints(stream, nfaces.data(), nshells) != 0) return creation_failed(message);
+  if (get_ints(stream, nfaces.data(), nshells) != 0) return creation_failed(message);
   long long total = 0;
   for (int k = 0; k < nshells; ++k) {
     const int n = nfaces[k];
@@ -130,7 +118,7 @@ int get_brep(gco_stream* stream, void** record) {
       check_gco_count(stream, static_cast<int>(total), INT_MAX, 1, "brep face count") != 0)
     return creation_failed(message);
   Read_scratch<int, 64> faceid(static_cast<std::size_t>(total));
-  if (read_ints(stream, faceid.data(), static_cast<int>(total)) != 0)
+  if (get_ints(stream, faceid.data(), static_cast<int>(total)) != 0)
     return creation_failed(message);
   BREPSOL* brep = create_bsolid(CREATE_BSOLID_FULL, complet, nshells, nfaces.data(),
                                 faceid.data());
@@ -286,7 +274,7 @@ int get_fsol2(gco_stream* stream, void** record) {
   for (int k = 0; r == 0 && k < nfac; ++k) {
     Facet2& facet = fsol->facets[k];
     int head[4];  // type, ndom, face, spare
-    r = read_ints(stream, head, 4);
+    r = get_ints(stream, head, 4);
     if (r != 0) break;
     facet.type = head[0];
     facet.ndom = head[1];
@@ -311,7 +299,7 @@ namespace {
 int read_analytic(gco_stream* stream, double* numbers, int n, double axes[3][3]) {
   int version = 0;
   if (const int r = get_int(stream, &version); r != 0) return r;
-  if (const int r = read_doubles(stream, numbers, n); r != 0) return r;
+  if (const int r = get_doubles(stream, numbers, n); r != 0) return r;
   for (int k = 0; k < 3; ++k)
     if (const int r = get_point3(stream, axes[k]); r != 0) return r;
   return 0;
@@ -361,15 +349,15 @@ int get_csol(gco_stream* stream, void** record) {
   // Three ints per operation are read as one list: its length must be an int.
   if (check_gco_count(stream, noper, INT_MAX / 3, 4, "csol operation count") != 0) return -1;
   std::vector<int> oper(3 * static_cast<std::size_t>(noper)), status(noper);
-  if (read_ints(stream, oper.data(), 3 * noper) != 0 ||
-      read_ints(stream, status.data(), noper) != 0)
+  if (get_ints(stream, oper.data(), 3 * noper) != 0 ||
+      get_ints(stream, status.data(), noper) != 0)
     return -1;
   std::vector<int> breps;
   if (version >= CSOL_BODY_VERSION) {  // older bodies end after the statuses
     if (get_int(stream, &nbreps) != 0) return -1;
     if (check_gco_count(stream, nbreps, INT_MAX, 1, "csol brep count") != 0) return -1;
     breps.resize(static_cast<std::size_t>(nbreps));
-    if (read_ints(stream, breps.data(), nbreps) != 0) return -1;
+    if (get_ints(stream, breps.data(), nbreps) != 0) return -1;
   }
   const auto* triples = reinterpret_cast<const int(*)[3]>(oper.data());
   return store_or_fail(
@@ -384,7 +372,7 @@ namespace {
 int read_id_list(gco_stream* stream, const char* what, int* count, std::vector<int>& ids) {
   if (const int r = get_checked_count(stream, count, INT_MAX, 1, what); r != 0) return r;
   ids.resize(static_cast<std::size_t>(*count));
-  return read_ints(stream, ids.data(), *count);
+  return get_ints(stream, ids.data(), *count);
 }
 }  // namespace
 
@@ -393,13 +381,13 @@ int get_sketch(gco_stream* stream, void** record) {
   int version = 0, prims = 0, geoms = 0, dim2s = 0, cons = 0;
   double cpln[9];
   std::vector<int> prim_ids, geom_ids, dim2_ids, exp_ids, con_ids;
-  if (get_int(stream, &version) != 0 || read_doubles(stream, cpln, 9) != 0 ||
+  if (get_int(stream, &version) != 0 || get_doubles(stream, cpln, 9) != 0 ||
       read_id_list(stream, "sketch feature count", &prims, prim_ids) != 0 ||
       read_id_list(stream, "sketch curve count", &geoms, geom_ids) != 0 ||
       read_id_list(stream, "sketch dimension count", &dim2s, dim2_ids) != 0)
     return creation_failed(message);
   exp_ids.resize(static_cast<std::size_t>(dim2s));
-  if (read_ints(stream, exp_ids.data(), dim2s) != 0 ||
+  if (get_ints(stream, exp_ids.data(), dim2s) != 0 ||
       read_id_list(stream, "sketch constraint count", &cons, con_ids) != 0)
     return creation_failed(message);
   return store_or_fail(create_sketch(CREATE_SKETCH_FULL, cpln, prims, prim_ids.data(), geoms,
@@ -411,7 +399,7 @@ int get_sketch(gco_stream* stream, void** record) {
 int get_constraint_geometry(gco_stream* stream, Constraint_geometry** record) {
   int values[4];  // geom_id, vertex_type, vertex_index, use_help
   double help_point[3], help_parm = 0;
-  if (const int r = read_ints(stream, values, 4); r != 0) return r;
+  if (const int r = get_ints(stream, values, 4); r != 0) return r;
   if (const int r = get_point3(stream, help_point); r != 0) return r;
   if (const int r = get_double(stream, &help_parm); r != 0) return r;
   *record = create_constraint_geometry(CREATE_CONSTRAINT_FULL, values[0], values[1], values[2],
@@ -445,7 +433,7 @@ int get_expression(gco_stream* stream, void** record) {
   if (const int r = get_int(stream, &version); r != 0) return r;
   if (const int r = get_int(stream, &type); r != 0) return r;
   if (const int r = get_char_string(stream, &text); r != 0) return r;
-  int r = read_doubles(stream, numbers, 3);
+  int r = get_doubles(stream, numbers, 3);
   if (r == 0)
     r = store_or_fail(
         create_expression(CREATE_EXPRESSION_FULL, type, text, numbers[0], numbers[1], numbers[2]),

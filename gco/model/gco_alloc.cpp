@@ -150,11 +150,20 @@ Slab* mapped_tag_of() { return reinterpret_cast<Slab*>(mapped_tag); }
 
 Block_head* map_zeroed(std::size_t bytes) {
   void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  return p == MAP_FAILED ? nullptr : static_cast<Block_head*>(p);
+  if (p == MAP_FAILED) return nullptr;
+  // Such a block is filled from its start: in huge pages the part used
+  // costs one fault per 2 MiB instead of one per 4 KiB (for a slot array
+  // of a million entities, ten thousand faults a load).  Where the system
+  // has no huge pages the hint is refused and changes nothing.
+  madvise(p, bytes, MADV_HUGEPAGE);
+  return static_cast<Block_head*>(p);
 }
 #endif
 
-void* take_own(std::size_t bytes, bool zero) {
+// The rare paths of take (a block of its own, a new slab) stay out of
+// line, so that taking a block of a slab with room costs no more than its
+// own few steps.
+[[gnu::noinline]] void* take_own(std::size_t bytes, bool zero) {
   Block_head* head = nullptr;
   Slab* tag = nullptr;
 #if GCO_ALLOC_MAPS
@@ -213,7 +222,7 @@ void unlist_slab(Class_list& list, Slab* slab) {
   slab->listed = false;
 }
 
-Slab* new_slab(int klass, std::size_t bytes) {
+[[gnu::noinline]] Slab* new_slab(int klass, std::size_t bytes) {
   Slab* slab = spare_slabs;
   if (slab) {
     spare_slabs = slab->next;
@@ -326,8 +335,9 @@ void* gco_malloc(std::size_t size) {
 
 void* gco_calloc(std::size_t count, std::size_t size) {
   if (fail_now()) return nullptr;
-  if (size != 0 && count > SIZE_MAX / size) return nullptr;
-  return take(count * size, true);
+  std::size_t bytes = 0;
+  if (__builtin_mul_overflow(count, size, &bytes)) return nullptr;
+  return take(bytes, true);
 }
 
 void* gco_realloc(void* block, std::size_t size) {

@@ -4,6 +4,7 @@
 
 #include "gco/file/gco_stream.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <climits>
 #include <clocale>
@@ -368,6 +369,142 @@ TEST_F(GcoStreamTest, AsciiNumbersOfEveryFormReadAsTheirText) {
   }
   int more = 0;
   EXPECT_NE(get_int(&s, &more), 0);
+  close_gco_read(&s);
+}
+
+// Runs of ints and doubles read the values that single reads give, for
+// numbers of every text (plain, signed, at the int limits, too long for the
+// quick scan, with exponents, blanks or a NUL inside), runs split anywhere
+// and runs that cross line ends.
+TEST_F(GcoStreamTest, RunsReadWhatSingleValuesRead) {
+  static constexpr char ints_text[] =
+      "VXC GCO ,0,7,-3,12,2147483647,-2147483648,0012,+4, 9 ,5\0x,-0\r\n"
+      "1,22,333\n4444,55555,666666,7777777,88888888,999999999,1000000000\n";
+  const std::string ints_line(ints_text, sizeof ints_text - 1);  // the NUL inside kept
+  const std::string doubles_line =
+      "VXC GCO ,0,1,2.5,-0.125,10,0.30000000000000004,1e3,-0.0,123456789012345678,"
+      "3.0e-5\n9007199254740993,0.1,-7,1234567.5,.5,4.\n";
+  struct Case {
+    const char* what;
+    std::string text;
+    bool doubles;
+  };
+  const Case cases[] = {{"ints", ints_line, false}, {"doubles", doubles_line, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = write_file("runs.gco", c.text);
+    gco_stream s;
+    ASSERT_EQ(open_gco_read(path.c_str(), &s), 0);
+    std::vector<int> ints;
+    std::vector<double> doubles;
+    for (;;) {
+      int i = 0;
+      double d = 0;
+      if ((c.doubles ? get_double(&s, &d) : get_int(&s, &i)) != 0) break;
+      ints.push_back(i);
+      doubles.push_back(d);
+    }
+    close_gco_read(&s);
+    const int n = static_cast<int>(ints.size());
+    ASSERT_GE(n, 16);
+    for (int split : {1, 2, 3, 5, n}) {
+      SCOPED_TRACE(split);
+      ASSERT_EQ(open_gco_read(path.c_str(), &s), 0);
+      std::vector<int> run_ints(n, -99);
+      std::vector<double> run_doubles(n, -99.0);
+      for (int k = 0; k < n; k += split) {
+        const int m = std::min(split, n - k);
+        ASSERT_EQ(c.doubles ? get_doubles(&s, &run_doubles[k], m) : get_ints(&s, &run_ints[k], m), 0)
+            << k;
+      }
+      for (int k = 0; k < n; ++k) {
+        if (c.doubles)
+          EXPECT_EQ(std::memcmp(&run_doubles[k], &doubles[k], sizeof(double)), 0)
+              << k << ": " << run_doubles[k] << " against " << doubles[k];
+        else
+          EXPECT_EQ(run_ints[k], ints[k]) << k;
+      }
+      int more = 0;
+      double extra[2];
+      EXPECT_NE(c.doubles ? get_doubles(&s, extra, 2) : get_ints(&s, &more, 1), 0);
+      close_gco_read(&s);
+    }
+  }
+}
+
+// A line longer than a line of the file is read in pieces of 82
+// characters, and a last line without a line end is read whole, in single
+// reads and in runs alike.
+TEST_F(GcoStreamTest, LongLinesAndALastLineWithoutLineEndRead) {
+  std::string text = "VXC GCO ,0\n1";
+  for (int k = 0; k < 44; ++k) text += ",1";
+  text += "\n5,-6";
+  const std::string path = write_file("long_line.gco", text);
+  std::vector<int> expected(46, 1);
+  expected[0] = 0;
+  expected.push_back(5);
+  expected.push_back(-6);
+  for (int split : {1, 4, static_cast<int>(expected.size())}) {
+    SCOPED_TRACE(split);
+    gco_stream s;
+    ASSERT_EQ(open_gco_read(path.c_str(), &s), 0);
+    std::vector<int> read(expected.size(), -99);
+    for (std::size_t k = 0; k < read.size(); k += split) {
+      const int m = std::min(split, static_cast<int>(read.size() - k));
+      ASSERT_EQ(split == 1 ? get_int(&s, &read[k]) : get_ints(&s, &read[k], m), 0) << k;
+    }
+    EXPECT_EQ(read, expected);
+    int more = 0;
+    EXPECT_NE(get_int(&s, &more), 0);
+    close_gco_read(&s);
+  }
+}
+
+// A closed stream holds nothing: every read of it fails, whatever was left
+// unread on its line or in its block.
+TEST_F(GcoStreamTest, ReadsOfAClosedStreamFail) {
+  for (int form : {GCO_FORM_ASCII, GCO_FORM_BINARY}) {
+    SCOPED_TRACE(form);
+    const std::string path = temp_path("closed.gco");
+    gco_stream s;
+    ASSERT_EQ(open_gco_file(path.c_str(), form, &s), 0);
+    for (int k = 0; k < 40; ++k) ASSERT_EQ(put_int(&s, k % 10), 0);
+    for (int k = 0; k < 40; ++k) ASSERT_EQ(put_double(&s, k / 4.0), 0);
+    ASSERT_EQ(close_gco_file(&s), 0);
+    ASSERT_EQ(open_gco_read(path.c_str(), &s), 0);
+    int i = 0;
+    ASSERT_EQ(get_int(&s, &i), 0);
+    ASSERT_EQ(close_gco_read(&s), 0);
+    int ints[4] = {};
+    double d = 0, doubles[4] = {};
+    char c = 0;
+    EXPECT_EQ(get_int(&s, &i), -1);
+    EXPECT_EQ(get_char(&s, &c), -1);
+    EXPECT_EQ(get_double(&s, &d), -1);
+    EXPECT_EQ(get_ints(&s, ints, 4), -1);
+    EXPECT_EQ(get_doubles(&s, doubles, 4), -1);
+  }
+}
+
+// Binary runs that straddle the read blocks read back unchanged.
+TEST_F(GcoStreamTest, BinaryRunsStraddleTheReadBlocks) {
+  const int count = GCO_FILE_BLOCK / 4 + 1000;
+  const std::string path = temp_path("runs.bgco");
+  gco_stream s;
+  ASSERT_EQ(open_gco_file(path.c_str(), GCO_FORM_BINARY, &s), 0);
+  for (int k = 0; k < count; ++k) ASSERT_EQ(put_int(&s, k * 31 - 7), 0);
+  for (int k = 0; k < count / 2; ++k) ASSERT_EQ(put_double(&s, k / 3.0), 0);
+  ASSERT_EQ(close_gco_file(&s), 0);
+  ASSERT_EQ(open_gco_read(path.c_str(), &s), 0);
+  std::vector<int> ints(count);
+  for (int k = 0; k < count; k += 7) ASSERT_EQ(get_ints(&s, &ints[k], std::min(7, count - k)), 0);
+  for (int k = 0; k < count; ++k) ASSERT_EQ(ints[k], k * 31 - 7) << k;
+  std::vector<double> doubles(count / 2);
+  for (int k = 0; k < count / 2; k += 11)
+    ASSERT_EQ(get_doubles(&s, &doubles[k], std::min(11, count / 2 - k)), 0);
+  for (int k = 0; k < count / 2; ++k) ASSERT_EQ(doubles[k], k / 3.0) << k;
+  int more = 0;
+  EXPECT_NE(get_ints(&s, &more, 1), 0);
   close_gco_read(&s);
 }
 
