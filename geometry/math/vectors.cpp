@@ -35,7 +35,17 @@ bool is_orthonormal_pair(const double a[3], const double b[3]) {
 }
 
 int normalise_vector(double v[3]) {
-  const double squared = vector_dot(v, v);
+  double squared = vector_dot(v, v);
+  if (!std::isfinite(squared)) {
+    // Components too large to square are scaled down first; a component
+    // that is itself infinite or NaN has no direction.
+    const double m = std::fmax(std::fabs(v[0]), std::fmax(std::fabs(v[1]), std::fabs(v[2])));
+    if (!std::isfinite(m) || std::isnan(v[0]) || std::isnan(v[1]) || std::isnan(v[2])) return -1;
+    v[0] /= m;
+    v[1] /= m;
+    v[2] /= m;
+    squared = vector_dot(v, v);
+  }
   if (squared < 1e-10) return -1;
   if (is_unit_vector(v)) return 0;
   const double length = std::sqrt(squared);

@@ -10,7 +10,8 @@ double vector_dot(const double a[3], const double b[3]);
 void vector_cross(const double a[3], const double b[3], double out[3]);
 
 // Scales v to unit length in place and returns 0; returns -1 and leaves v
-// unchanged when its squared length is below 1e-10.  A vector that is unit
+// unchanged when its squared length is below 1e-10 or a component is
+// infinite or NaN (a vector too long to square is still normalised).  A vector that is unit
 // already (is_unit_vector) is left as it is, bit for bit, so normalising
 // twice gives what normalising once gave.
 int normalise_vector(double v[3]);

@@ -21,6 +21,20 @@ TEST_F(GeometryHelpersTest, NormaliseVectorFailsBelowItsThreshold) {
   EXPECT_EQ(normalise_vector(v), 0);
   EXPECT_DOUBLE_EQ(v[0], 0.6);
   EXPECT_DOUBLE_EQ(v[2], 0.8);
+  // Too long to square: still a direction, not a zero vector.
+  double huge[3] = {6.6e247, 1, 0};
+  EXPECT_EQ(normalise_vector(huge), 0);
+  EXPECT_EQ(huge[0], 1.0);
+  EXPECT_LT(huge[1], 1e-200);
+  double large[3] = {3e200, 0, 4e200};
+  EXPECT_EQ(normalise_vector(large), 0);
+  EXPECT_DOUBLE_EQ(large[0], 0.6);
+  EXPECT_DOUBLE_EQ(large[2], 0.8);
+  for (const double bad : {INFINITY, -INFINITY, NAN}) {
+    double w[3] = {1, bad, 0};
+    EXPECT_EQ(normalise_vector(w), -1) << bad;
+    EXPECT_EQ(w[0], 1.0) << "left unchanged";
+  }
 }
 
 TEST_F(GeometryHelpersTest, CrossProductTolerances) {
