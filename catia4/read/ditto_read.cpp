@@ -397,6 +397,9 @@ void begin_ditto_read() {
   g_path.clear();
   g_state = Ditto_state{};
   g_state.explode = run_settings.ditto == 0;
+  // The solid parts of "csg_entity" are read whatever the component and
+  // structure selections say.
+  if (run_settings.catia4_reader.csg_entity != 0) return;
   auto save_masks = [] {
     if (g_state.saved) return;
     std::copy(std::begin(entity_masks.classes), std::end(entity_masks.classes), std::begin(g_state.masks));
