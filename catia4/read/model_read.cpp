@@ -370,6 +370,14 @@ int read_cat_gco(int model, std::vector<int>& gco_ids, GCO_block_struct& block, 
   // element id the volumes and skins that element references alone.
   const int single = run_settings.catia4_reader.csg_entity;
   stop_set_walk();
+  if (single > 0) {
+    int type = 0, stype = 0, zero = 0, error = 0;
+    cirtps(model, single, type, stype, zero, error);
+    if (error != 0) {
+      log_error("Error: csg_entity %d is not an element of the model - no solid part read\n", single);
+      set_read_error_flag();
+    }
+  }
   // The ditto state first: the macro nodes of the solid pass are dittos.
   begin_ditto_read();
   if ((single == 0 || single == -1) &&

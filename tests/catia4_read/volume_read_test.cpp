@@ -832,7 +832,8 @@ namespace {
 // "csg_entity" reads solid parts alone.  An element id: the volumes and
 // skins that the element references from its third reference on, no other
 // volume or skin, no loose face, no element of the walk, no draft; -1: the
-// solid history alone (this model has none), so nothing.  0 reads all.
+// solid history alone (this model has none), so nothing.  0 reads all.  An
+// id that names no element reads nothing and says so.
 TEST_F(Volume_read_test, CsgEntityReadsTheVolumesAndSkinsOfOneElementOrNone) {
   Model_builder m;
   Volume_builder v(m);
@@ -855,16 +856,20 @@ TEST_F(Volume_read_test, CsgEntityReadsTheVolumesAndSkinsOfOneElementOrNone) {
     int csg_entity;
     std::vector<std::string> volumes, sheets;
     size_t points;
+    bool error = false;
   };
   const Case cases[] = {
       {0, {"*V1", "*V2", "*V3"}, {"*S1", "*S2", "*LONE"}, 1},
       {e, {"*V2", "*V3"}, {"*S1"}, 0},
       {-1, {}, {}, 0},
+      {m.data_end() + 100, {}, {}, 0, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.csg_entity);
     run_settings.catia4_reader.csg_entity = c.csg_entity;
     catia4_masks.draft_setting = 2;
+    run_read_error_flag = 0;
+    const size_t said = progress_text().size();
     const int r = read(m);
     run_settings.catia4_reader.csg_entity = 0;
     catia4_masks.draft_setting = 0;
@@ -881,6 +886,10 @@ TEST_F(Volume_read_test, CsgEntityReadsTheVolumesAndSkinsOfOneElementOrNone) {
     // Drafts come only with the whole model.
     EXPECT_EQ(slots_of(GCO_DRAWING).empty(), c.csg_entity != 0);
     EXPECT_EQ(catia4_reader_state().set_element, 0) << "the walk is the model's again";
+    const std::string message = "Error: csg_entity " + std::to_string(c.csg_entity) + " is not an element";
+    EXPECT_EQ(progress_text().find(message, said) != std::string::npos, c.error) << progress_text().substr(said);
+    EXPECT_EQ(run_read_error_flag, c.error ? 1 : 0);
+    run_read_error_flag = 0;
   }
 }
 
