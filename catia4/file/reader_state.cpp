@@ -104,6 +104,16 @@ void reset_walk_head() {
   g_state.walk_head = static_cast<int>(v);
 }
 
+void start_set_walk(int element, int position) {
+  g_state.set_element = element > 0 ? element : 0;
+  g_state.set_position = position;
+}
+
+void stop_set_walk() {
+  g_state.set_element = 0;
+  g_state.set_position = 0;
+}
+
 void gisetl(int model, int ntypes, const int* types, int element, int& found, int& end, int& error) {
   found = -9999;
   end = 0;

@@ -63,6 +63,12 @@ void get_model_unit(int model, unsigned char unit[8], int& error);
 // current background plane from the first plane of its group.  error 0.
 void set_current_element(int entry_pointer, int& error);
 void reset_walk_head();
+// The set walk: while it is on, gisetl gives the elements that the element
+// references, one per call from pointer-list word `position` on, and then
+// the end, whatever types are asked for.  stop_set_walk goes back to the
+// walk of the model's groups.
+void start_set_walk(int element, int position);
+void stop_set_walk();
 // The element walk: the next element of one of the wanted reader types (any
 // positive type when ntypes is 0) after `element` (0: from the walk head).
 void gisetl(int model, int ntypes, const int* types, int element, int& found, int& end, int& error);

@@ -365,7 +365,14 @@ int walk_workspace(Walk& w) {
     const int jent = cursor;
     if (jent <= 0 || jent >= bound || w.gco_ids[static_cast<size_t>(jent)] >= 0) continue;
     if (set_test(w.model, jent) <= 0 || (tag_test(w.model, jent) <= 0 && type != 28)) continue;
+    // The structure read switches every entity mask off but keeps the axis
+    // systems of details, which belong to the structure: they are judged by
+    // the user's own axis mask.
+    const bool structure_axis = type == 8 && run_settings.struct_read != 0 && g_state.saved;
+    const int axis_mask = entity_masks.classes[MASK_AXIS];
+    if (structure_axis) entity_masks.classes[MASK_AXIS] = g_state.masks[MASK_AXIS];
     const int wanted = gcheck_mask_cat(type, stype, layer, show);
+    if (structure_axis) entity_masks.classes[MASK_AXIS] = axis_mask;
     if (wanted <= 0) continue;
     if (read_element(w, jent, type, stype, size, layer, show, colour, wanted) != 0) return -1;
   }
@@ -390,15 +397,30 @@ void begin_ditto_read() {
   g_path.clear();
   g_state = Ditto_state{};
   g_state.explode = run_settings.ditto == 0;
-  if (component_mode() == 0) return;
-  std::copy(std::begin(entity_masks.classes), std::end(entity_masks.classes), std::begin(g_state.masks));
-  g_state.saved = true;
-  if (run_settings.component_name != "*MASTER") {
-    std::fill(std::begin(entity_masks.classes), std::end(entity_masks.classes), 0);
-  } else if (component_mode() == 2) {
-    g_state.explode = true;
-  } else if (component_mode() == 3) {
+  // The solid parts of "csg_entity" are read whatever the component and
+  // structure selections say.
+  if (run_settings.catia4_reader.csg_entity != 0) return;
+  auto save_masks = [] {
+    if (g_state.saved) return;
+    std::copy(std::begin(entity_masks.classes), std::end(entity_masks.classes), std::begin(g_state.masks));
+    g_state.saved = true;
+  };
+  if (component_mode() != 0) {
+    save_masks();
+    if (run_settings.component_name != "*MASTER") {
+      std::fill(std::begin(entity_masks.classes), std::end(entity_masks.classes), 0);
+    } else if (component_mode() == 2) {
+      g_state.explode = true;
+    } else if (component_mode() == 3) {
+      g_state.explode = false;
+    }
+  }
+  // The structure read keeps every ditto and walks the structure alone:
+  // no entity class is read until the end of the read puts the masks back.
+  if (run_settings.struct_read != 0) {
+    save_masks();
     g_state.explode = false;
+    std::fill(std::begin(entity_masks.classes), std::end(entity_masks.classes), 0);
   }
 }
 

@@ -15,8 +15,11 @@
 // not inside a requested component, dittos are kept or exploded as the run
 // says; in a component mode ("component", "components", "subassy" with a
 // name) the entity masks are saved and, unless the name is "*MASTER",
-// switched off until the component's detail is met.  Called at the start
-// of each model read; end_ditto_read puts the saved masks back.
+// switched off until the component's detail is met.  With "struct_read"
+// dittos are kept and every entity mask is switched off for the whole read.
+// A read of the solid parts of "csg_entity" alone changes no mask.
+// Called at the start of each model read; end_ditto_read puts the saved
+// masks back.
 void begin_ditto_read();
 void end_ditto_read();
 // True while dittos are exploded in this read.

@@ -366,10 +366,24 @@ int read_cat_gco(int model, std::vector<int>& gco_ids, GCO_block_struct& block, 
   }
   std::vector<int>& drawings = g_drawings;
   (void)count;
+  // "csg_entity": 0 the whole model; -1 its solid histories alone; an
+  // element id the volumes and skins that element references alone.
+  const int single = run_settings.catia4_reader.csg_entity;
+  stop_set_walk();
+  if (single > 0) {
+    int type = 0, stype = 0, zero = 0, error = 0;
+    cirtps(model, single, type, stype, zero, error);
+    if (error != 0) {
+      log_error("Error: csg_entity %d is not an element of the model - no solid part read\n", single);
+      set_read_error_flag();
+    }
+  }
   // The ditto state first: the macro nodes of the solid pass are dittos.
   begin_ditto_read();
-  if (read_csg_gco(model, static_cast<int>(gco_ids.size()), 0, 0, gco_ids, block) != 0) set_read_error_flag();
-  if (read_solide_gco(model, gco_ids, block, drawings) != 0) set_read_error_flag();
+  if ((single == 0 || single == -1) &&
+      read_csg_gco(model, static_cast<int>(gco_ids.size()), 0, 0, gco_ids, block) != 0)
+    set_read_error_flag();
+  if (single == 0 && read_solide_gco(model, gco_ids, block, drawings) != 0) set_read_error_flag();
   const int bound = static_cast<int>(gco_ids.size());
   // The volume, skin and face passes, each when its entity mask is 1.
   struct Pass {
@@ -381,10 +395,22 @@ int read_cat_gco(int model, std::vector<int>& gco_ids, GCO_block_struct& block, 
                          {MASK_SKIN, read_cat_skins, "Error: processing skins %d\n"},
                          {MASK_FACE, read_fac_gco_block, "Error: processing faces %d\n"}};
   for (const Pass& p : passes) {
-    // The B-rep back-ups are all read before the faces.
-    if (p.mask == MASK_FACE && run_settings.csg_brep != 0 && link_brep_backups(block) != 0) set_read_error_flag();
-    if (entity_masks.classes[p.mask] != 1) continue;
+    if (p.mask == MASK_FACE) {
+      // The B-rep back-ups are all read before the faces.
+      if (run_settings.csg_brep != 0 && link_brep_backups(block) != 0) set_read_error_flag();
+      // A read of solid parts alone ends here: no faces, no element walk.
+      if (single != 0) {
+        end_ditto_read();
+        delete[] xmat;
+        return 0;
+      }
+    }
+    if (single < 0 || entity_masks.classes[p.mask] != 1) continue;
+    // One element's volumes and skins: the pass walks the elements it
+    // references, from its third reference on.
+    if (single > 0) start_set_walk(single, 3);
     const int rc = p.run(model, gco_ids, block, drawings);
+    stop_set_walk();
     if (rc != 0) {
       log_error(p.error, rc);
       set_read_error_flag();
@@ -783,7 +809,8 @@ int get_cat_gco(GCO_block_struct& block) {
   s0.he_id = 10;
 
   g_drawings.clear();
-  const bool drafts = catia4_masks.draft_setting > 0;
+  // Drafts are not read with the solid parts of "csg_entity" alone.
+  const bool drafts = catia4_masks.draft_setting > 0 && r.csg_entity == 0;
   if (drafts) read_cat_drafts(model, block, g_drawings);
   read_cat_gco(model, g_gco_ids, block, C);
   if (drafts) read_cat_annotations(model, get_element_count_bound() + 1, g_gco_ids, block, g_drawings);

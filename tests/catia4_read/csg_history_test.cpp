@@ -180,7 +180,11 @@ TEST_P(Csg_history_model_test, WithSmartAnIsolatedSolidIsStillReadByTheWalk) {
 
 TEST_P(Csg_history_model_test, TheDittoFormShowsTheHistoryAsDetails) {
   run_settings.catia4_reader.csg_entity = -1;
-  ASSERT_EQ(read(cuboid_and_cylinder({op_half(3), 1, 2})), 0) << progress_text();
+  Model_builder m = cuboid_and_cylinder({op_half(3), 1, 2});
+  // Only the history is read: the point is left to the element walk, which
+  // does not run.
+  m.add_point(1, 2, 3);
+  ASSERT_EQ(read(m), 0) << progress_text();
   run_settings.catia4_reader.csg_entity = 0;
   ASSERT_EQ(block_.num_ents, 7) << progress_text();
   const int types[] = {GCO_DETAIL, GCO_DITTO, GCO_DETAIL, GCO_DITTO, GCO_DETAIL, GCO_DITTO};

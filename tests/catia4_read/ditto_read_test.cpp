@@ -260,7 +260,8 @@ TEST_F(Ditto_read_test, NestedDittosFollowTheComponentSelectionOfTheirRead) {
   const Case cases[] = {
       {"exploded", 1, 0, "", 0, {"OUT", "IN"}, 0},
       {"exploded, components of *MASTER", 0, 2, "*MASTER", 0, {"OUT"}, 0},
-      {"exploded, components of *MASTER, struct_read", 0, 2, "*MASTER", 1, {"OUT", "IN"}, 0},
+      // The structure read keeps the top ditto and reads no line at all.
+      {"exploded, components of *MASTER, struct_read", 0, 2, "*MASTER", 1, {}, 1},
       {"kept, subassy of *MASTER", 0, 3, "*MASTER", 0, {"OUT", "IN"}, 2},
       {"kept, component OUTER", 0, 1, "OUTER", 0, {"OUT"}, 0},
   };
@@ -359,6 +360,36 @@ TEST_F(Ditto_read_test, AxisSystemsOfADetailAreReadWithStructRead) {
       EXPECT_EQ(block_.gco_data[detail(details[0])->member_ids[0]].header->entity_type, GCO_ESPACE);
       EXPECT_EQ(slots_of(GCO_DITTO).size(), 1u);
     }
+    free_gco_block(&block_);
+  }
+}
+
+// "struct_read" keeps the dittos (even under "offditto") and reads no
+// entity class: the line of the master workspace and the line of the detail
+// give nothing, the detail keeps its axis system.  The entity masks are the
+// user's again after the read.
+TEST_F(Ditto_read_test, TheStructureReadKeepsDittosAndReadsNoGeometry) {
+  for (int explode : {0, 1}) {
+    SCOPED_TRACE(explode);
+    run_settings.ditto = explode ? 0 : 1;
+    run_settings.struct_read = 1;
+    const std::vector<int> masks(std::begin(entity_masks.classes), std::end(entity_masks.classes));
+    Model_builder b(Form::aix);
+    c4test::add_named_line(b, {0, 0, 0}, {1, 0, 0}, "TOP");
+    const int line = c4test::add_named_line(b, {0, 0, 0}, {0, 1, 0}, "IN");
+    const int axis = c4test::add_axis(b, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {4, 5, 6}, "AX1");
+    const int ws = c4test::add_workspace(b, "FRAME", {line, axis});
+    c4test::add_ditto(b, ws, c4test::kIdentityPlacement, "D1");
+    c4test::add_ditto(b, ws, kTurnedTwice, "D2");
+    open_progress();
+    ASSERT_EQ(read(b), 0) << progress_text();
+    EXPECT_TRUE(slots_of(GCO_STRING).empty()) << progress_text();
+    const std::vector<int> details = slots_of(GCO_DETAIL);
+    ASSERT_EQ(details.size(), 1u) << progress_text();
+    ASSERT_EQ(detail(details[0])->num_ents, 1);
+    EXPECT_EQ(block_.gco_data[detail(details[0])->member_ids[0]].header->entity_type, GCO_ESPACE);
+    EXPECT_EQ(slots_of(GCO_DITTO).size(), 2u);
+    EXPECT_EQ(std::vector<int>(std::begin(entity_masks.classes), std::end(entity_masks.classes)), masks);
     free_gco_block(&block_);
   }
 }

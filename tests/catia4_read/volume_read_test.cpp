@@ -2,6 +2,7 @@
 // closed, oriented BREPSOLs and OPENSOLs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -821,6 +822,74 @@ TEST_F(Volume_read_test, HealingMovesAVertexOntoAPoleAndRemovesTheEdgeThere) {
       EXPECT_NEAR(top[0]->org[0], 5.025, 1e-9);
       EXPECT_NEAR(top[0]->org[1], 10, 1e-9);
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// "csg_entity" reads solid parts alone.  An element id: the volumes and
+// skins that the element references from its third reference on, no other
+// volume or skin, no loose face, no element of the walk, no draft; -1: the
+// solid history alone (this model has none), so nothing.  0 reads all.  An
+// id that names no element reads nothing and says so.
+TEST_F(Volume_read_test, CsgEntityReadsTheVolumesAndSkinsOfOneElementOrNone) {
+  Model_builder m;
+  Volume_builder v(m);
+  v.add_volume(v.add_cube({0, 0, 0}, 10).faces, Volume_spec{{}, {}, true, true, "*V1"});
+  const int v2 = v.add_volume(v.add_cube({20, 0, 0}, 10).faces, Volume_spec{{}, {}, true, true, "*V2"});
+  const int v3 = v.add_volume(v.add_cube({40, 0, 0}, 10).faces, Volume_spec{{}, {}, true, true, "*V3"});
+  const int s1 = v.add_skin({v.add_square(10, 20, "*SQ1")}, Skin_signs::bytes, {1}, 1, "*S1");
+  v.add_skin({v.add_square(10, 30, "*SQ2")}, Skin_signs::bytes, {1}, 1, "*S2");
+  const int lone = v.add_square(10, 40, "*LONE");
+  const int point = m.add_point(1, 2, 3);
+  // The element whose solid parts are asked for: its first two references
+  // (the point and the loose face) are not among them.
+  c4test::Element owner;
+  owner.type = 254;
+  owner.subtype = 1;
+  owner.subs.push_back(c4test::Sub_record{2, c4test::Payload().f64s({0})});
+  for (int target : {point, lone, v2, s1, v3}) owner.links.push_back(c4test::Link{0, target});
+  const int e = m.data_pointer(m.add_element(owner));
+  struct Case {
+    int csg_entity;
+    std::vector<std::string> volumes, sheets;
+    size_t points;
+    bool error = false;
+  };
+  const Case cases[] = {
+      {0, {"*V1", "*V2", "*V3"}, {"*S1", "*S2", "*LONE"}, 1},
+      {e, {"*V2", "*V3"}, {"*S1"}, 0},
+      {-1, {}, {}, 0},
+      {m.data_end() + 100, {}, {}, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.csg_entity);
+    run_settings.catia4_reader.csg_entity = c.csg_entity;
+    catia4_masks.draft_setting = 2;
+    run_read_error_flag = 0;
+    const size_t said = progress_text().size();
+    const int r = read(m);
+    run_settings.catia4_reader.csg_entity = 0;
+    catia4_masks.draft_setting = 0;
+    ASSERT_EQ(r, 0) << progress_text();
+    std::vector<std::string> volumes, sheets;
+    for (int s : slots_of(GCO_BREPSOL)) volumes.push_back(tag(s));
+    for (int s : slots_of(GCO_OPENSOL)) sheets.push_back(tag(s));
+    std::sort(sheets.begin(), sheets.end());
+    std::vector<std::string> want_sheets = c.sheets;
+    std::sort(want_sheets.begin(), want_sheets.end());
+    EXPECT_EQ(volumes, c.volumes) << progress_text();
+    EXPECT_EQ(sheets, want_sheets);
+    EXPECT_EQ(slots_of(GCO_POINT).size(), c.points) << progress_text();
+    // Drafts come only with the whole model.
+    EXPECT_EQ(slots_of(GCO_DRAWING).empty(), c.csg_entity != 0);
+    EXPECT_EQ(catia4_reader_state().set_element, 0) << "the walk is the model's again";
+    const std::string message = "Error: csg_entity " + std::to_string(c.csg_entity) + " is not an element";
+    EXPECT_EQ(progress_text().find(message, said) != std::string::npos, c.error) << progress_text().substr(said);
+    EXPECT_EQ(run_read_error_flag, c.error ? 1 : 0);
+    run_read_error_flag = 0;
   }
 }
 
