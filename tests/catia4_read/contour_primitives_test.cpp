@@ -78,9 +78,7 @@ class Contour_primitive_test : public Gcv_test, public ::testing::WithParamInter
   }
   // Builds and opens the model, reads the prism node into a fresh block.
   int read(const Prism_case& p) {
-    free_gco_block(&block_);
-    block_ = GCO_block_struct{nullptr, 0, 0, 1};
-    finish_model_read(nullptr);
+    c4test::restart_model_read(block_, block_.num_ents);
     Model_builder m(GetParam());
     const int node = add_prism(m, p);
     const std::string path = temp_path("prism.model");
@@ -221,9 +219,7 @@ TEST_P(Contour_primitive_test, ASweepInTheContourPlaneIsRefused) {
 // A pyramid node over a square given clockwise, apex above its centre,
 // read under a translation.
 TEST_P(Contour_primitive_test, APyramidOverASquare) {
-  free_gco_block(&block_);
-  block_ = GCO_block_struct{nullptr, 0, 0, 1};
-  finish_model_read(nullptr);
+  c4test::restart_model_read(block_, block_.num_ents);
   Model_builder m(GetParam());
   std::vector<int> lines;
   for (size_t k = 0; k < kSquare.size(); ++k) {
@@ -273,9 +269,7 @@ TEST_P(Contour_primitive_test, APyramidOverACircleAndOneWithItsApexInThePlane) {
   const Case cases[] = {{"circle", true, 5, 2}, {"apex in the plane", false, 0, 4}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    free_gco_block(&block_);
-    block_ = GCO_block_struct{nullptr, 0, 0, 1};
-    finish_model_read(nullptr);
+    c4test::restart_model_read(block_, block_.num_ents);
     Model_builder m(GetParam());
     std::vector<int> curves;
     if (c.circle) {
@@ -433,9 +427,7 @@ TEST_P(Contour_primitive_test, CompositeCurvesOfContoursAreFlattenedPassByPass) 
 // a composite of two lines: four curves, the last three named by the outer
 // composite.
 TEST_P(Contour_primitive_test, APyramidOverANestedCompositeContour) {
-  free_gco_block(&block_);
-  block_ = GCO_block_struct{nullptr, 0, 0, 1};
-  finish_model_read(nullptr);
+  c4test::restart_model_read(block_, block_.num_ents);
   Model_builder m(GetParam());
   const std::vector<int> l = add_lines(m, kSquare);
   const int inner = c4test::add_composite_curve(m, {l[2], l[3]}, "*IN");
@@ -478,9 +470,7 @@ TEST_P(Contour_primitive_test, APyramidOverANestedCompositeContour) {
 // their joint: radius 5, facet counts 4 and 0.
 TEST_P(Contour_primitive_test, PipesAlongAJoinedSpine) {
   for (int facets : {4, 0}) {
-    free_gco_block(&block_);
-    block_ = GCO_block_struct{nullptr, 0, 0, 1};
-    finish_model_read(nullptr);
+    c4test::restart_model_read(block_, block_.num_ents);
     Model_builder m(GetParam());
     // Spine: (12, 0, 0) -> (20, 0, 0) listed first, then (0, 0, 0) -> (10, 0, 0).
     const int a = m.add_line({0, 1, 8, 0, 0, 12, 0, 0});
@@ -530,9 +520,7 @@ TEST_P(Contour_primitive_test, PipesAlongAJoinedSpine) {
 // A closed spine of one circle: converted to a PCURVE that stays on the
 // circle, not split, its end joined to its start.
 TEST_P(Contour_primitive_test, APipeAlongAClosedCircle) {
-  free_gco_block(&block_);
-  block_ = GCO_block_struct{nullptr, 0, 0, 1};
-  finish_model_read(nullptr);
+  c4test::restart_model_read(block_, block_.num_ents);
   Model_builder m(GetParam());
   const int circle = m.add_conic({0, 1, 0, 0, 0, 1, 0, 0, 0}, {0, 0, 0, 10, 0, 0, 2 * M_PI}, "*CIR");
   c4test::Laid_payload r;
@@ -630,9 +618,7 @@ TEST_P(Contour_primitive_test, VaseProfilesClosedThroughTheAxis) {
       {"half-disc", {{-4, 0, 0}, {4, 0, 0}}, 1, false, 0, 1, "0", "90", true},
   };
   for (const Case& c : cases) {
-    free_gco_block(&block_);
-    block_ = GCO_block_struct{nullptr, 0, 0, 1};
-    finish_model_read(nullptr);
+    c4test::restart_model_read(block_, block_.num_ents);
     Model_builder m(GetParam());
     std::vector<int> lines;
     if (c.arc) lines.push_back(m.add_conic({0, 1, 0, 0, 0, 1, 0, 0, 0}, {0, 0, 0, 4, 0, 0, M_PI}, "*ARC"));
