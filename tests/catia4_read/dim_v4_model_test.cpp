@@ -19,6 +19,7 @@
 #include "tests/catia4_read/dim_v4_samples.h"
 #include "tests/support/catia4_drafting_builder.h"
 #include "tests/support/catia4_read_fixture.h"
+#include "tests/support/gco_roundtrip.h"
 #include "tests/support/record_compare.h"
 
 namespace {
@@ -115,16 +116,8 @@ TEST_F(Dim_v4_model, a_draft_with_version_3_and_version_4_dimensions) {
   Differences forms;
   compare_blocks(blocks_[0], blocks_[1], forms);
   EXPECT_TRUE(forms.empty()) << forms.joined();
-  for (int form : {GCO_FORM_ASCII, GCO_FORM_BINARY}) {
-    const std::string gco = temp_path(form == GCO_FORM_ASCII ? "v4_a.gco" : "v4_b.gco");
-    ASSERT_EQ(put_gco(gco.c_str(), form, blocks_[0].gco_data, blocks_[0].num_ents), 0);
-    free_gco_block(&blocks_[2]);
-    blocks_[2] = GCO_block_struct{nullptr, 0, 0, 1};
-    ASSERT_EQ(load_gco_file(gco.c_str(), &blocks_[2]), blocks_[0].num_ents);
-    Differences loaded;
-    compare_blocks(blocks_[0], blocks_[2], loaded);
-    EXPECT_TRUE(loaded.empty()) << loaded.joined();
-  }
+  for (int form : {GCO_FORM_ASCII, GCO_FORM_BINARY})
+    expect_block_reloads(blocks_[0], form, temp_path(form == GCO_FORM_ASCII ? "v4_a.gco" : "v4_b.gco"), blocks_[2]);
 }
 
 TEST_F(Dim_v4_model, the_xml_progress_file_of_the_read_is_well_formed) {

@@ -21,6 +21,7 @@
 #include "runtime/core/run_state.h"
 #include "tests/support/catia4_drafting_builder.h"
 #include "tests/support/catia4_read_fixture.h"
+#include "tests/support/gco_roundtrip.h"
 #include "tests/support/record_compare.h"
 
 namespace {
@@ -177,16 +178,8 @@ TEST_F(Drafting_model, DraftsArrowsAndAreasInTheViewRealm) {
   Differences d;
   compare_blocks(blocks_[0], blocks_[1], d);
   EXPECT_TRUE(d.empty()) << d.joined();
-  for (int form : {GCO_FORM_ASCII, GCO_FORM_BINARY}) {
-    const std::string gco = temp_path(form == GCO_FORM_ASCII ? "draft_a.gco" : "draft_b.gco");
-    ASSERT_EQ(put_gco(gco.c_str(), form, blocks_[0].gco_data, blocks_[0].num_ents), 0);
-    free_gco_block(&blocks_[2]);
-    blocks_[2] = GCO_block_struct{nullptr, 0, 0, 1};
-    ASSERT_EQ(load_gco_file(gco.c_str(), &blocks_[2]), blocks_[0].num_ents);
-    Differences loaded;
-    compare_blocks(blocks_[0], blocks_[2], loaded);
-    EXPECT_TRUE(loaded.empty()) << loaded.joined();
-  }
+  for (int form : {GCO_FORM_ASCII, GCO_FORM_BINARY})
+    expect_block_reloads(blocks_[0], form, temp_path(form == GCO_FORM_ASCII ? "draft_a.gco" : "draft_b.gco"), blocks_[2]);
 }
 
 TEST_F(Drafting_model, TheDrawingRealmMovesArrowsOntoTheSheet) {
