@@ -76,16 +76,23 @@ class Contour_primitive_test : public Gcv_test, public ::testing::WithParamInter
     set_model_form_mvs(0);
     Gcv_test::TearDown();
   }
+  // Opens the model as the file `name`, with a fresh block of four slots
+  // (slot 0 taken) and the element table, all 0: false when the model
+  // could not be opened.
+  bool open(const Model_builder& m, const std::string& name, std::vector<int>& gco_ids) {
+    const bool opened = c4test::open_model_file(m, temp_path(name), GetParam() == Form::mvs);
+    grow_gco_block(&block_, 4, 0, nullptr);
+    count_ = 1;
+    gco_ids.assign(static_cast<size_t>(m.data_end() + 1), 0);
+    return opened;
+  }
   // Builds and opens the model, reads the prism node into a fresh block.
   int read(const Prism_case& p) {
     c4test::restart_model_read(block_, block_.num_ents);
     Model_builder m(GetParam());
     const int node = add_prism(m, p);
-    const std::string path = temp_path("prism.model");
-    EXPECT_TRUE(c4test::open_model_file(m, path, GetParam() == Form::mvs));
-    grow_gco_block(&block_, 4, 0, nullptr);
-    count_ = 1;
-    std::vector<int> gco_ids(static_cast<size_t>(m.data_end() + 1), 0);
+    std::vector<int> gco_ids;
+    EXPECT_TRUE(open(m, "prism.model", gco_ids));
     int error = -5;
     read_prism_primitive(1, 900, m.data_pointer(node), kIdentity, kIdentity, gco_ids, block_, count_, error);
     block_.num_ents = count_;
@@ -233,11 +240,8 @@ TEST_P(Contour_primitive_test, APyramidOverASquare) {
   c4test::add_contour_support(r, 6, plane, {4});
   const int node = c4test::add_history_node(m, 6, r.payload());
   for (int l : lines) m.element(node).links.push_back(c4test::Link{0, l});
-  const std::string path = temp_path("pyramid.model");
-  ASSERT_TRUE(c4test::open_model_file(m, path, GetParam() == Form::mvs));
-  grow_gco_block(&block_, 4, 0, nullptr);
-  count_ = 1;
-  std::vector<int> gco_ids(static_cast<size_t>(m.data_end() + 1), 0);
+  std::vector<int> gco_ids;
+  ASSERT_TRUE(open(m, "pyramid.model", gco_ids));
   const double shift[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 10, 0, 0};
   int error = -5;
   open_progress();
@@ -287,11 +291,8 @@ TEST_P(Contour_primitive_test, APyramidOverACircleAndOneWithItsApexInThePlane) {
     c4test::add_contour_support(r, 6, plane, {static_cast<int>(curves.size())});
     const int node = c4test::add_history_node(m, 6, r.payload());
     for (int l : curves) m.element(node).links.push_back(c4test::Link{0, l});
-    const std::string path = temp_path("pyramid.model");
-    ASSERT_TRUE(c4test::open_model_file(m, path, GetParam() == Form::mvs));
-    grow_gco_block(&block_, 4, 0, nullptr);
-    count_ = 1;
-    std::vector<int> gco_ids(static_cast<size_t>(m.data_end() + 1), 0);
+    std::vector<int> gco_ids;
+    ASSERT_TRUE(open(m, "pyramid.model", gco_ids));
     int error = -5;
     open_progress();
     read_pyramid_primitive(1, 900, m.data_pointer(node), kIdentity, kIdentity, gco_ids, block_, count_, error);
@@ -438,10 +439,8 @@ TEST_P(Contour_primitive_test, APyramidOverANestedCompositeContour) {
   c4test::add_contour_support(r, 6, plane, {2});
   const int node = c4test::add_history_node(m, 6, r.payload());
   m.element(node).links = {c4test::Link{0, l[0]}, c4test::Link{0, outer}};
-  ASSERT_TRUE(c4test::open_model_file(m, temp_path("pyramid.model"), GetParam() == Form::mvs));
-  grow_gco_block(&block_, 4, 0, nullptr);
-  count_ = 1;
-  std::vector<int> gco_ids(static_cast<size_t>(m.data_end() + 1), 0);
+  std::vector<int> gco_ids;
+  ASSERT_TRUE(open(m, "pyramid.model", gco_ids));
   int error = -5;
   open_progress();
   read_pyramid_primitive(1, 900, m.data_pointer(node), kIdentity, kIdentity, gco_ids, block_, count_, error);
@@ -482,11 +481,8 @@ TEST_P(Contour_primitive_test, PipesAlongAJoinedSpine) {
     c4test::add_contour_support(r, 8, nullptr, {2}, 0);
     const int node = c4test::add_history_node(m, 8, r.payload());
     m.element(node).links = {c4test::Link{0, a}, c4test::Link{0, b}};
-    const std::string path = temp_path("pipe.model");
-    ASSERT_TRUE(c4test::open_model_file(m, path, GetParam() == Form::mvs));
-    grow_gco_block(&block_, 4, 0, nullptr);
-    count_ = 1;
-    std::vector<int> gco_ids(static_cast<size_t>(m.data_end() + 1), 0);
+    std::vector<int> gco_ids;
+    ASSERT_TRUE(open(m, "pipe.model", gco_ids));
     int error = -5;
     open_progress();
     read_pipe_primitive(1, 900, m.data_pointer(node), kIdentity, kIdentity, gco_ids, block_, count_, error);
@@ -529,11 +525,8 @@ TEST_P(Contour_primitive_test, APipeAlongAClosedCircle) {
   c4test::add_contour_support(r, 8, nullptr, {1}, 1);
   const int node = c4test::add_history_node(m, 8, r.payload());
   m.element(node).links = {c4test::Link{0, circle}};
-  const std::string path = temp_path("pipe.model");
-  ASSERT_TRUE(c4test::open_model_file(m, path, GetParam() == Form::mvs));
-  grow_gco_block(&block_, 4, 0, nullptr);
-  count_ = 1;
-  std::vector<int> gco_ids(static_cast<size_t>(m.data_end() + 1), 0);
+  std::vector<int> gco_ids;
+  ASSERT_TRUE(open(m, "pipe.model", gco_ids));
   int error = -5;
   open_progress();
   read_pipe_primitive(1, 900, m.data_pointer(node), kIdentity, kIdentity, gco_ids, block_, count_, error);
@@ -635,11 +628,8 @@ TEST_P(Contour_primitive_test, VaseProfilesClosedThroughTheAxis) {
     c4test::add_contour_support(r, 10, plane, {static_cast<int>(lines.size())}, c.flag);
     const int node = c4test::add_history_node(m, 10, r.payload());
     for (int l : lines) m.element(node).links.push_back(c4test::Link{0, l});
-    const std::string path = temp_path("vase.model");
-    ASSERT_TRUE(c4test::open_model_file(m, path, GetParam() == Form::mvs));
-    grow_gco_block(&block_, 4, 0, nullptr);
-    count_ = 1;
-    std::vector<int> gco_ids(static_cast<size_t>(m.data_end() + 1), 0);
+    std::vector<int> gco_ids;
+    ASSERT_TRUE(open(m, "vase.model", gco_ids));
     const double mirror[12] = {1, 0, 0, 0, 1, 0, 0, 0, -1, 0, 0, 0};
     int error = -5;
     open_progress();
