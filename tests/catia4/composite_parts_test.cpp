@@ -24,15 +24,7 @@ using c4test::Link;
 using c4test::Model_builder;
 using c4test::Payload;
 using c4test::Sub_record;
-
-Element element(int type, int subtype, std::vector<Sub_record> subs, std::vector<Link> links = {}) {
-  Element e;
-  e.type = type;
-  e.subtype = subtype;
-  e.subs = std::move(subs);
-  e.links = std::move(links);
-  return e;
-}
+using c4test::element;
 
 Payload reals(std::initializer_list<double> v) { return Payload().f64s(v); }
 

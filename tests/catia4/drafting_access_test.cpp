@@ -33,15 +33,7 @@ using c4test::Link;
 using c4test::Model_builder;
 using c4test::Payload;
 using c4test::Sub_record;
-
-Element element(int type, int subtype = 0, std::vector<Sub_record> subs = {}, std::vector<Link> links = {}) {
-  Element e;
-  e.type = type;
-  e.subtype = subtype;
-  e.subs = std::move(subs);
-  e.links = std::move(links);
-  return e;
-}
+using c4test::element;
 
 class Drafting : public Catia4_open_test {};
 

@@ -76,18 +76,23 @@ class Contour_primitive_test : public Gcv_test, public ::testing::WithParamInter
     set_model_form_mvs(0);
     Gcv_test::TearDown();
   }
-  // Builds and opens the model, reads the prism node into a fresh block.
-  int read(const Prism_case& p) {
-    free_gco_block(&block_);
-    block_ = GCO_block_struct{nullptr, 0, 0, 1};
-    finish_model_read(nullptr);
-    Model_builder m(GetParam());
-    const int node = add_prism(m, p);
-    const std::string path = temp_path("prism.model");
-    EXPECT_TRUE(c4test::open_model_file(m, path, GetParam() == Form::mvs));
+  // Opens the model as the file `name`, with a fresh block of four slots
+  // (slot 0 taken) and the element table, all 0: false when the model
+  // could not be opened.
+  bool open(const Model_builder& m, const std::string& name, std::vector<int>& gco_ids) {
+    const bool opened = c4test::open_model_file(m, temp_path(name), GetParam() == Form::mvs);
     grow_gco_block(&block_, 4, 0, nullptr);
     count_ = 1;
-    std::vector<int> gco_ids(static_cast<size_t>(m.data_end() + 1), 0);
+    gco_ids.assign(static_cast<size_t>(m.data_end() + 1), 0);
+    return opened;
+  }
+  // Builds and opens the model, reads the prism node into a fresh block.
+  int read(const Prism_case& p) {
+    c4test::restart_model_read(block_, block_.num_ents);
+    Model_builder m(GetParam());
+    const int node = add_prism(m, p);
+    std::vector<int> gco_ids;
+    EXPECT_TRUE(open(m, "prism.model", gco_ids));
     int error = -5;
     read_prism_primitive(1, 900, m.data_pointer(node), kIdentity, kIdentity, gco_ids, block_, count_, error);
     block_.num_ents = count_;
@@ -221,9 +226,7 @@ TEST_P(Contour_primitive_test, ASweepInTheContourPlaneIsRefused) {
 // A pyramid node over a square given clockwise, apex above its centre,
 // read under a translation.
 TEST_P(Contour_primitive_test, APyramidOverASquare) {
-  free_gco_block(&block_);
-  block_ = GCO_block_struct{nullptr, 0, 0, 1};
-  finish_model_read(nullptr);
+  c4test::restart_model_read(block_, block_.num_ents);
   Model_builder m(GetParam());
   std::vector<int> lines;
   for (size_t k = 0; k < kSquare.size(); ++k) {
@@ -237,11 +240,8 @@ TEST_P(Contour_primitive_test, APyramidOverASquare) {
   c4test::add_contour_support(r, 6, plane, {4});
   const int node = c4test::add_history_node(m, 6, r.payload());
   for (int l : lines) m.element(node).links.push_back(c4test::Link{0, l});
-  const std::string path = temp_path("pyramid.model");
-  ASSERT_TRUE(c4test::open_model_file(m, path, GetParam() == Form::mvs));
-  grow_gco_block(&block_, 4, 0, nullptr);
-  count_ = 1;
-  std::vector<int> gco_ids(static_cast<size_t>(m.data_end() + 1), 0);
+  std::vector<int> gco_ids;
+  ASSERT_TRUE(open(m, "pyramid.model", gco_ids));
   const double shift[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 10, 0, 0};
   int error = -5;
   open_progress();
@@ -273,9 +273,7 @@ TEST_P(Contour_primitive_test, APyramidOverACircleAndOneWithItsApexInThePlane) {
   const Case cases[] = {{"circle", true, 5, 2}, {"apex in the plane", false, 0, 4}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    free_gco_block(&block_);
-    block_ = GCO_block_struct{nullptr, 0, 0, 1};
-    finish_model_read(nullptr);
+    c4test::restart_model_read(block_, block_.num_ents);
     Model_builder m(GetParam());
     std::vector<int> curves;
     if (c.circle) {
@@ -293,11 +291,8 @@ TEST_P(Contour_primitive_test, APyramidOverACircleAndOneWithItsApexInThePlane) {
     c4test::add_contour_support(r, 6, plane, {static_cast<int>(curves.size())});
     const int node = c4test::add_history_node(m, 6, r.payload());
     for (int l : curves) m.element(node).links.push_back(c4test::Link{0, l});
-    const std::string path = temp_path("pyramid.model");
-    ASSERT_TRUE(c4test::open_model_file(m, path, GetParam() == Form::mvs));
-    grow_gco_block(&block_, 4, 0, nullptr);
-    count_ = 1;
-    std::vector<int> gco_ids(static_cast<size_t>(m.data_end() + 1), 0);
+    std::vector<int> gco_ids;
+    ASSERT_TRUE(open(m, "pyramid.model", gco_ids));
     int error = -5;
     open_progress();
     read_pyramid_primitive(1, 900, m.data_pointer(node), kIdentity, kIdentity, gco_ids, block_, count_, error);
@@ -433,9 +428,7 @@ TEST_P(Contour_primitive_test, CompositeCurvesOfContoursAreFlattenedPassByPass) 
 // a composite of two lines: four curves, the last three named by the outer
 // composite.
 TEST_P(Contour_primitive_test, APyramidOverANestedCompositeContour) {
-  free_gco_block(&block_);
-  block_ = GCO_block_struct{nullptr, 0, 0, 1};
-  finish_model_read(nullptr);
+  c4test::restart_model_read(block_, block_.num_ents);
   Model_builder m(GetParam());
   const std::vector<int> l = add_lines(m, kSquare);
   const int inner = c4test::add_composite_curve(m, {l[2], l[3]}, "*IN");
@@ -446,10 +439,8 @@ TEST_P(Contour_primitive_test, APyramidOverANestedCompositeContour) {
   c4test::add_contour_support(r, 6, plane, {2});
   const int node = c4test::add_history_node(m, 6, r.payload());
   m.element(node).links = {c4test::Link{0, l[0]}, c4test::Link{0, outer}};
-  ASSERT_TRUE(c4test::open_model_file(m, temp_path("pyramid.model"), GetParam() == Form::mvs));
-  grow_gco_block(&block_, 4, 0, nullptr);
-  count_ = 1;
-  std::vector<int> gco_ids(static_cast<size_t>(m.data_end() + 1), 0);
+  std::vector<int> gco_ids;
+  ASSERT_TRUE(open(m, "pyramid.model", gco_ids));
   int error = -5;
   open_progress();
   read_pyramid_primitive(1, 900, m.data_pointer(node), kIdentity, kIdentity, gco_ids, block_, count_, error);
@@ -478,9 +469,7 @@ TEST_P(Contour_primitive_test, APyramidOverANestedCompositeContour) {
 // their joint: radius 5, facet counts 4 and 0.
 TEST_P(Contour_primitive_test, PipesAlongAJoinedSpine) {
   for (int facets : {4, 0}) {
-    free_gco_block(&block_);
-    block_ = GCO_block_struct{nullptr, 0, 0, 1};
-    finish_model_read(nullptr);
+    c4test::restart_model_read(block_, block_.num_ents);
     Model_builder m(GetParam());
     // Spine: (12, 0, 0) -> (20, 0, 0) listed first, then (0, 0, 0) -> (10, 0, 0).
     const int a = m.add_line({0, 1, 8, 0, 0, 12, 0, 0});
@@ -492,11 +481,8 @@ TEST_P(Contour_primitive_test, PipesAlongAJoinedSpine) {
     c4test::add_contour_support(r, 8, nullptr, {2}, 0);
     const int node = c4test::add_history_node(m, 8, r.payload());
     m.element(node).links = {c4test::Link{0, a}, c4test::Link{0, b}};
-    const std::string path = temp_path("pipe.model");
-    ASSERT_TRUE(c4test::open_model_file(m, path, GetParam() == Form::mvs));
-    grow_gco_block(&block_, 4, 0, nullptr);
-    count_ = 1;
-    std::vector<int> gco_ids(static_cast<size_t>(m.data_end() + 1), 0);
+    std::vector<int> gco_ids;
+    ASSERT_TRUE(open(m, "pipe.model", gco_ids));
     int error = -5;
     open_progress();
     read_pipe_primitive(1, 900, m.data_pointer(node), kIdentity, kIdentity, gco_ids, block_, count_, error);
@@ -530,9 +516,7 @@ TEST_P(Contour_primitive_test, PipesAlongAJoinedSpine) {
 // A closed spine of one circle: converted to a PCURVE that stays on the
 // circle, not split, its end joined to its start.
 TEST_P(Contour_primitive_test, APipeAlongAClosedCircle) {
-  free_gco_block(&block_);
-  block_ = GCO_block_struct{nullptr, 0, 0, 1};
-  finish_model_read(nullptr);
+  c4test::restart_model_read(block_, block_.num_ents);
   Model_builder m(GetParam());
   const int circle = m.add_conic({0, 1, 0, 0, 0, 1, 0, 0, 0}, {0, 0, 0, 10, 0, 0, 2 * M_PI}, "*CIR");
   c4test::Laid_payload r;
@@ -541,11 +525,8 @@ TEST_P(Contour_primitive_test, APipeAlongAClosedCircle) {
   c4test::add_contour_support(r, 8, nullptr, {1}, 1);
   const int node = c4test::add_history_node(m, 8, r.payload());
   m.element(node).links = {c4test::Link{0, circle}};
-  const std::string path = temp_path("pipe.model");
-  ASSERT_TRUE(c4test::open_model_file(m, path, GetParam() == Form::mvs));
-  grow_gco_block(&block_, 4, 0, nullptr);
-  count_ = 1;
-  std::vector<int> gco_ids(static_cast<size_t>(m.data_end() + 1), 0);
+  std::vector<int> gco_ids;
+  ASSERT_TRUE(open(m, "pipe.model", gco_ids));
   int error = -5;
   open_progress();
   read_pipe_primitive(1, 900, m.data_pointer(node), kIdentity, kIdentity, gco_ids, block_, count_, error);
@@ -630,9 +611,7 @@ TEST_P(Contour_primitive_test, VaseProfilesClosedThroughTheAxis) {
       {"half-disc", {{-4, 0, 0}, {4, 0, 0}}, 1, false, 0, 1, "0", "90", true},
   };
   for (const Case& c : cases) {
-    free_gco_block(&block_);
-    block_ = GCO_block_struct{nullptr, 0, 0, 1};
-    finish_model_read(nullptr);
+    c4test::restart_model_read(block_, block_.num_ents);
     Model_builder m(GetParam());
     std::vector<int> lines;
     if (c.arc) lines.push_back(m.add_conic({0, 1, 0, 0, 0, 1, 0, 0, 0}, {0, 0, 0, 4, 0, 0, M_PI}, "*ARC"));
@@ -649,11 +628,8 @@ TEST_P(Contour_primitive_test, VaseProfilesClosedThroughTheAxis) {
     c4test::add_contour_support(r, 10, plane, {static_cast<int>(lines.size())}, c.flag);
     const int node = c4test::add_history_node(m, 10, r.payload());
     for (int l : lines) m.element(node).links.push_back(c4test::Link{0, l});
-    const std::string path = temp_path("vase.model");
-    ASSERT_TRUE(c4test::open_model_file(m, path, GetParam() == Form::mvs));
-    grow_gco_block(&block_, 4, 0, nullptr);
-    count_ = 1;
-    std::vector<int> gco_ids(static_cast<size_t>(m.data_end() + 1), 0);
+    std::vector<int> gco_ids;
+    ASSERT_TRUE(open(m, "vase.model", gco_ids));
     const double mirror[12] = {1, 0, 0, 0, 1, 0, 0, 0, -1, 0, 0, 0};
     int error = -5;
     open_progress();

@@ -165,11 +165,7 @@ TEST_P(Csg_primitive_test, ASkinNodeReadsItsSkinPlacedByBothMatrices) {
   for (int smart : {1, 0}) {
     SCOPED_TRACE(smart);
     run_settings.smart = smart;
-    if (block_.gco_data != nullptr) {
-      block_.num_ents = count_;
-      free_gco_block(&block_);
-      block_ = GCO_block_struct{nullptr, 0, 0, 1};
-    }
+    c4test::restart_model_read(block_, count_);
     Model_builder m(GetParam());
     c4test::Volume_builder v(m);
     const int skin = v.add_skin({v.add_square(10, 0)}, c4test::Skin_signs::bytes, {1});
@@ -234,12 +230,7 @@ TEST_P(Csg_primitive_test, AVolumeNodeWrapsItsPlacedSolidInAPrimsol) {
   for (const Case c : {Case{true, false, 0}, Case{true, true, 0}, Case{false, false, 3032}}) {
     SCOPED_TRACE(c.on_volume);
     SCOPED_TRACE(c.mirror);
-    if (block_.gco_data != nullptr) {
-      block_.num_ents = count_;
-      free_gco_block(&block_);
-      block_ = GCO_block_struct{nullptr, 0, 0, 1};
-      finish_model_read(nullptr);
-    }
+    c4test::restart_model_read(block_, count_);
     Model_builder m(GetParam());
     c4test::Volume_builder v(m);
     const c4test::Cube_faces cube = v.add_cube({0, 0, 0}, 10);
@@ -330,12 +321,7 @@ TEST_P(Csg_primitive_test, APlanarFaceNodeTakesItsPlaneAndRefusesOtherElements) 
   double plain_c = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.target) * 2 + (c.mirror ? 1 : 0));
-    if (block_.gco_data != nullptr) {
-      block_.num_ents = count_;
-      free_gco_block(&block_);
-      block_ = GCO_block_struct{nullptr, 0, 0, 1};
-      finish_model_read(nullptr);
-    }
+    c4test::restart_model_read(block_, count_);
     Model_builder m(GetParam());
     c4test::Volume_builder v(m);
     int target = 0;
@@ -423,12 +409,7 @@ TEST_P(Csg_primitive_test, AFaceUnderAMirrorIsTurnedOverByBothSurfaceNodes) {
     Face_view plain;
     for (bool mirror : {false, true}) {
       SCOPED_TRACE(mirror);
-      if (block_.gco_data != nullptr) {
-        block_.num_ents = count_;
-        free_gco_block(&block_);
-        block_ = GCO_block_struct{nullptr, 0, 0, 1};
-        finish_model_read(nullptr);
-      }
+      c4test::restart_model_read(block_, count_);
       Model_builder m(GetParam());
       c4test::Volume_builder v(m);
       const int face = v.add_square(10, 0);
@@ -493,12 +474,7 @@ TEST_P(Csg_primitive_test, APolyhedralSurfaceNodeTakesItsSurfaceReversedUnderAMi
   int plain_cols = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.target) * 2 + (c.mirror ? 1 : 0));
-    if (block_.gco_data != nullptr) {
-      block_.num_ents = count_;
-      free_gco_block(&block_);
-      block_ = GCO_block_struct{nullptr, 0, 0, 1};
-      finish_model_read(nullptr);
-    }
+    c4test::restart_model_read(block_, count_);
     Model_builder m(GetParam());
     c4test::Volume_builder v(m);
     int target = 0;
@@ -603,10 +579,7 @@ TEST_P(Csg_primitive_test, RefusedAndEmptyNodes) {
     EXPECT_EQ(gco_id, 0) << c.code;
     EXPECT_EQ(count_, 1) << c.code;
     EXPECT_NE(progress_text().find(c.line), std::string::npos) << c.code << progress_text();
-    block_.num_ents = count_;
-    free_gco_block(&block_);
-    block_ = GCO_block_struct{nullptr, 0, 0, 1};
-    finish_model_read(nullptr);
+    c4test::restart_model_read(block_, count_);
   }
 }
 

@@ -18,7 +18,9 @@
 #include "runtime/core/run_state.h"
 #include "tests/catia4_read/dim_v4_samples.h"
 #include "tests/support/catia4_drafting_builder.h"
+#include "tests/support/catia4_model_file_fixture.h"
 #include "tests/support/catia4_read_fixture.h"
+#include "tests/support/gco_roundtrip.h"
 #include "tests/support/record_compare.h"
 
 namespace {
@@ -38,12 +40,8 @@ int count_of(const GCO_block_struct& b, int type) {
   return n;
 }
 
-class Dim_v4_model : public Catia4_model_read_test {
+class Dim_v4_model : public Catia4_model_file_test {
  protected:
-  void TearDown() override {
-    for (GCO_block_struct& b : blocks_) free_gco_block(&b);
-    Catia4_model_read_test::TearDown();
-  }
   struct Ids {
     int distance = 0, leader = 0, ring = 0;
   };
@@ -55,21 +53,8 @@ class Dim_v4_model : public Catia4_model_read_test {
     const int ring = add_v4_ring(m, 2, 9, 3);
     ids = Ids{m.data_pointer(distance), m.data_pointer(leader), m.data_pointer(ring)};
     const std::string dir = form == Form::aix ? "a" : "m";
-    std::filesystem::create_directories(temp_path(dir));
-    const std::string path = temp_path(dir + "/draft.model");
-    EXPECT_TRUE(write_file(path, File_builder().add(m).build()));
-    run_settings.catia4_reader.model = 1;
-    catia4_masks.draft_setting = 2;
-    reset_drawing_numbers();
-    char title[81] = {};
-    EXPECT_EQ(open_catia_model(title, path.c_str(), nullptr, 0), 0);
-    block = GCO_block_struct{nullptr, 0, 0, 1};
-    const int r = get_cat_gco(block);
-    finish_model_read(path.c_str());
-    free_attributes(&block.gco_data[0].attributes);
-    return r;
+    return read_drafts(m, dir + "/draft.model", block);
   }
-  GCO_block_struct blocks_[3] = {{nullptr, 0, 0, 1}, {nullptr, 0, 0, 1}, {nullptr, 0, 0, 1}};
 };
 
 TEST_F(Dim_v4_model, a_draft_with_version_3_and_version_4_dimensions) {
@@ -115,16 +100,8 @@ TEST_F(Dim_v4_model, a_draft_with_version_3_and_version_4_dimensions) {
   Differences forms;
   compare_blocks(blocks_[0], blocks_[1], forms);
   EXPECT_TRUE(forms.empty()) << forms.joined();
-  for (int form : {GCO_FORM_ASCII, GCO_FORM_BINARY}) {
-    const std::string gco = temp_path(form == GCO_FORM_ASCII ? "v4_a.gco" : "v4_b.gco");
-    ASSERT_EQ(put_gco(gco.c_str(), form, blocks_[0].gco_data, blocks_[0].num_ents), 0);
-    free_gco_block(&blocks_[2]);
-    blocks_[2] = GCO_block_struct{nullptr, 0, 0, 1};
-    ASSERT_EQ(load_gco_file(gco.c_str(), &blocks_[2]), blocks_[0].num_ents);
-    Differences loaded;
-    compare_blocks(blocks_[0], blocks_[2], loaded);
-    EXPECT_TRUE(loaded.empty()) << loaded.joined();
-  }
+  for (int form : {GCO_FORM_ASCII, GCO_FORM_BINARY})
+    expect_block_reloads(blocks_[0], form, temp_path(form == GCO_FORM_ASCII ? "v4_a.gco" : "v4_b.gco"), blocks_[2]);
 }
 
 TEST_F(Dim_v4_model, the_xml_progress_file_of_the_read_is_well_formed) {

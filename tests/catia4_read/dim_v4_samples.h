@@ -1,6 +1,6 @@
 #pragma once
-// Version 4 annotation elements for the tests that read them with a whole
-// model (the annotation and drafting builders cannot share one file).
+// Version 4 annotation elements (built in dim_v4_test.cpp) for the tests
+// that read them with a whole model.
 #include "tests/support/catia4_model_builder.h"
 
 namespace c4test {

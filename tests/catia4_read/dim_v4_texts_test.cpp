@@ -43,23 +43,6 @@ class Dim_v4_texts : public Catia4_annotation_test {
   std::vector<DIMENSION2*> records_;
 };
 
-// A horizontal distance from (0, 0) to (40, 0) with the value 25, its text
-// parallel to the line; frame code `frame` around the values.
-Annotation distance(int frame = 0) {
-  Annotation a;
-  a.header.kind = 1;
-  a.geometry.u8(1, 1).u8(2, 1).u8(5, 1).f64(8, 0).f64(16, 0).f64(24, 40).f64(32, 0).size(200);
-  a.texts.size = 2.0;
-  a.areas.d(8, 0).s(40, 0).w(12, 0).b(90, 0).b(14, 1).b(18, 3).b(5, 2);
-  Value_block v;
-  v.value = 25;
-  a.values.values = {v};
-  Graphic_item framed = graphic_item(3, 8, 0, 0, 10);
-  framed.halves[7] = frame;
-  a.graphic.items = {frame ? framed : graphic_item(1, 0, 0, 0, 8)};
-  return a;
-}
-
 // A simple text at (100, 50): justification j, writing rule `rule`.
 Annotation simple_text(const std::vector<Text_spec>& items, int j = 5, int rule = 1, double angle_deg = 0) {
   Annotation a;
@@ -102,20 +85,20 @@ const Gco_char_block2* item_of(const DIMENSION2* d, int type) {
 TEST_P(Dim_v4_texts, appearance_values_dual_standard_and_foreshortening) {
   Model_builder m(form());
   m.set_units(25.4);
-  Annotation a = distance();
+  Annotation a = framed_distance();
   a.values.tolerances = {Tolerance_entry{1, 1, 0.05}, Tolerance_entry{1, 2, -0.02}};
   const int tol = add_annotation(m, a);
-  Annotation angle = distance();
+  Annotation angle = framed_distance();
   angle.header.kind = 3;
   angle.values.values[0].value = 0.5;
   angle.values.tolerances = {Tolerance_entry{1, 1, 0.01}};
   const int ang = add_annotation(m, angle);
-  Annotation dual = distance();
+  Annotation dual = framed_distance();
   dual.values.values.push_back(Value_block{0.984});
   const int two = add_annotation(m, dual);
   std::vector<int> standards;
   for (int code : {1, 2, 3, 4, 5, 9}) {
-    Annotation s = distance();
+    Annotation s = framed_distance();
     s.header.standard = code;
     standards.push_back(add_annotation(m, s));
   }
@@ -169,7 +152,7 @@ TEST_P(Dim_v4_texts, appearance_values_dual_standard_and_foreshortening) {
 
 TEST_P(Dim_v4_texts, dimension_texts_by_kind_tolerances_and_sides) {
   Model_builder m(form());
-  Annotation a = distance();
+  Annotation a = framed_distance();
   a.values.tolerances = {Tolerance_entry{1, 1, 0.05}, Tolerance_entry{1, 2, -0.05}};
   a.texts.items = {Text_spec{stored("TOP"), 2}};
   const int h = add_annotation(m, a);
@@ -223,7 +206,7 @@ TEST_P(Dim_v4_texts, dimension_texts_by_kind_tolerances_and_sides) {
 
 TEST_P(Dim_v4_texts, a_text_found_only_on_the_dual_line_goes_to_the_dual_item) {
   Model_builder m(form());
-  Annotation a = distance();
+  Annotation a = framed_distance();
   a.values.values.push_back(Value_block{0.984});
   // Role 2 stands above the value, role 13 above the dual value.
   a.texts.items = {Text_spec{stored("MAIN"), 2}, Text_spec{stored("DUAL"), 13}};
@@ -345,9 +328,9 @@ TEST_P(Dim_v4_texts, simple_texts_lines_angles_and_justification) {
 
 TEST_P(Dim_v4_texts, frames_by_owner_type_and_outline) {
   Model_builder m(form());
-  const int rect = add_annotation(m, distance(1));
-  const int panel = add_annotation(m, distance(2));
-  const int circle = add_annotation(m, distance(4));
+  const int rect = add_annotation(m, framed_distance(1));
+  const int panel = add_annotation(m, framed_distance(2));
+  const int circle = add_annotation(m, framed_distance(4));
   open(m);
 
   struct Case {
@@ -396,7 +379,7 @@ TEST_P(Dim_v4_texts, frames_by_owner_type_and_outline) {
 
 TEST_P(Dim_v4_texts, every_failing_allocation_is_survived_without_a_leak) {
   Model_builder m(form());
-  Annotation a = distance(1);
+  Annotation a = framed_distance(1);
   a.values.values.push_back(Value_block{0.984});
   a.values.tolerances = {Tolerance_entry{1, 1, 0.05}, Tolerance_entry{1, 2, -0.05}};
   a.texts.items = {Text_spec{stored("MAIN"), 2}, Text_spec{stored("DUAL"), 13}};

@@ -20,7 +20,9 @@
 #include "gco/records/text_hatch.h"
 #include "runtime/core/run_state.h"
 #include "tests/support/catia4_drafting_builder.h"
+#include "tests/support/catia4_model_file_fixture.h"
 #include "tests/support/catia4_read_fixture.h"
+#include "tests/support/gco_roundtrip.h"
 #include "tests/support/record_compare.h"
 
 namespace {
@@ -44,34 +46,19 @@ int slot_of(const GCO_block_struct& b, int type, int nth = 0) {
   return -1;
 }
 
-class Drafting_model : public Catia4_model_read_test {
+class Drafting_model : public Catia4_model_file_test {
  protected:
   void TearDown() override {
-    for (GCO_block_struct& b : blocks_) free_gco_block(&b);
     run_settings.catia4_reader.dim_view_realm = 231097;
     unsetenv("VXC_DEV");
-    Catia4_model_read_test::TearDown();
+    Catia4_model_file_test::TearDown();
   }
   int read(Form form, GCO_block_struct& block, const std::string& dir) {
     return read(c4test::drafting_sample(form), block, dir);
   }
   int read(const c4test::Model_builder& model, GCO_block_struct& block, const std::string& dir) {
-    std::filesystem::create_directories(temp_path(dir));
-    const std::string path = temp_path(dir + "/draft.model");
-    EXPECT_TRUE(c4test::write_file(path, c4test::File_builder().add(model).build()));
-    run_settings.catia4_reader.model = 1;
-    catia4_masks.draft_setting = 2;
-    reset_drawing_numbers();
-    char title[81] = {};
-    EXPECT_EQ(open_catia_model(title, path.c_str(), nullptr, 0), 0);
-    block = GCO_block_struct{nullptr, 0, 0, 1};
-    const int r = get_cat_gco(block);
-    finish_model_read(path.c_str());
-    // The file attributes of the DESIGN (name, size, save time) aside.
-    free_attributes(&block.gco_data[0].attributes);
-    return r;
+    return read_drafts(model, dir + "/draft.model", block);
   }
-  GCO_block_struct blocks_[3] = {{nullptr, 0, 0, 1}, {nullptr, 0, 0, 1}, {nullptr, 0, 0, 1}};
 };
 
 TEST_F(Drafting_model, DraftsArrowsAndAreasInTheViewRealm) {
@@ -177,16 +164,8 @@ TEST_F(Drafting_model, DraftsArrowsAndAreasInTheViewRealm) {
   Differences d;
   compare_blocks(blocks_[0], blocks_[1], d);
   EXPECT_TRUE(d.empty()) << d.joined();
-  for (int form : {GCO_FORM_ASCII, GCO_FORM_BINARY}) {
-    const std::string gco = temp_path(form == GCO_FORM_ASCII ? "draft_a.gco" : "draft_b.gco");
-    ASSERT_EQ(put_gco(gco.c_str(), form, blocks_[0].gco_data, blocks_[0].num_ents), 0);
-    free_gco_block(&blocks_[2]);
-    blocks_[2] = GCO_block_struct{nullptr, 0, 0, 1};
-    ASSERT_EQ(load_gco_file(gco.c_str(), &blocks_[2]), blocks_[0].num_ents);
-    Differences loaded;
-    compare_blocks(blocks_[0], blocks_[2], loaded);
-    EXPECT_TRUE(loaded.empty()) << loaded.joined();
-  }
+  for (int form : {GCO_FORM_ASCII, GCO_FORM_BINARY})
+    expect_block_reloads(blocks_[0], form, temp_path(form == GCO_FORM_ASCII ? "draft_a.gco" : "draft_b.gco"), blocks_[2]);
 }
 
 TEST_F(Drafting_model, TheDrawingRealmMovesArrowsOntoTheSheet) {

@@ -28,6 +28,7 @@
 #include "tests/support/catia4_model_builder.h"
 #include "tests/support/catia4_model_file_fixture.h"
 #include "tests/support/catia4_read_fixture.h"
+#include "tests/support/gco_roundtrip.h"
 #include "tests/support/record_compare.h"
 #include "tests/support/test_env.h"
 
@@ -359,12 +360,7 @@ TEST_F(Isolated_solid_model_test, TheWalkReadsIsolatedSolidsAndLeavesCsgSolids) 
   Differences d;
   compare_blocks(blocks_[0], blocks_[1], d);
   EXPECT_TRUE(d.empty()) << d.joined();
-  const std::string gco = temp_path("solids.gco");
-  ASSERT_EQ(put_gco(gco.c_str(), GCO_FORM_ASCII, blocks_[0].gco_data, blocks_[0].num_ents), 0);
-  ASSERT_EQ(load_gco_file(gco.c_str(), &blocks_[2]), blocks_[0].num_ents);
-  Differences loaded;
-  compare_blocks(blocks_[0], blocks_[2], loaded);
-  EXPECT_TRUE(loaded.empty()) << loaded.joined();
+  expect_block_reloads(blocks_[0], GCO_FORM_ASCII, temp_path("solids.gco"), blocks_[2]);
 }
 
 TEST_F(Isolated_solid_model_test, ADataEndBeyondTheDataBlockDoesNotSizeTheElementTable) {

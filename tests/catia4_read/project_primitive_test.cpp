@@ -414,12 +414,7 @@ class Project_node_test : public Catia4_model_read_test, public ::testing::WithP
 TEST_P(Project_node_test, ASurfaceIsBoundedPlacedAndProjected) {
   for (const bool regenerate : {false, true}) {
     SCOPED_TRACE(regenerate);
-    if (block_.gco_data != nullptr) {
-      block_.num_ents = count_;
-      free_gco_block(&block_);
-      block_ = GCO_block_struct{nullptr, 0, 0, 1};
-      finish_model_read(nullptr);
-    }
+    c4test::restart_model_read(block_, count_);
     run_settings.catia4_reader.prim_surf = regenerate ? 230597 : 0;
     Model_builder m(GetParam());
     const int surface = add_surface(m);
@@ -519,12 +514,7 @@ TEST_P(Project_node_test, AFaceOrSkinIsPlacedAsAWholeSolidAlsoUnderAMirror) {
     int raised_dirn[2] = {0, 0};
     for (const bool mirror : {false, true}) {
       SCOPED_TRACE(std::to_string(skin) + std::to_string(mirror));
-      if (block_.gco_data != nullptr) {
-        block_.num_ents = count_;
-        free_gco_block(&block_);
-        block_ = GCO_block_struct{nullptr, 0, 0, 1};
-        finish_model_read(nullptr);
-      }
+      c4test::restart_model_read(block_, count_);
       Model_builder m(GetParam());
       c4test::Volume_builder v(m);
       const int a = v.add_square(10, 4, "*FA");
@@ -569,12 +559,7 @@ TEST_P(Project_node_test, DegenerateDirectionsAndOtherElementsAreRefused) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    if (block_.gco_data != nullptr) {
-      block_.num_ents = count_;
-      free_gco_block(&block_);
-      block_ = GCO_block_struct{nullptr, 0, 0, 1};
-      finish_model_read(nullptr);
-    }
+    c4test::restart_model_read(block_, count_);
     Model_builder m(GetParam());
     c4test::Volume_builder v(m);
     int target = 0;

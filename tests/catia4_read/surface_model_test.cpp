@@ -28,6 +28,7 @@
 #include "tests/support/catia4_element_builder.h"
 #include "tests/support/catia4_model_file_fixture.h"
 #include "tests/support/catia4_read_fixture.h"
+#include "tests/support/gco_roundtrip.h"
 #include "tests/support/record_compare.h"
 #include "tests/support/test_env.h"
 
@@ -135,12 +136,7 @@ TEST_F(Surface_model_test, SeamCollapsedSideAndPartialDegeneracyInBothForms) {
   compare_blocks(blocks_[0], blocks_[1], d);
   EXPECT_TRUE(d.empty()) << d.joined();
 
-  const std::string gco = temp_path("surfaces.gco");
-  ASSERT_EQ(put_gco(gco.c_str(), GCO_FORM_BINARY, blocks_[0].gco_data, blocks_[0].num_ents), 0);
-  ASSERT_EQ(load_gco_file(gco.c_str(), &blocks_[2]), blocks_[0].num_ents);
-  Differences loaded;
-  compare_blocks(blocks_[0], blocks_[2], loaded);
-  EXPECT_TRUE(loaded.empty()) << loaded.joined();
+  expect_block_reloads(blocks_[0], GCO_FORM_BINARY, temp_path("surfaces.gco"), blocks_[2]);
 }
 
 // Two bicubic patches along u meeting at a corner in z.

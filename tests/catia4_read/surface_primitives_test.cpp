@@ -85,13 +85,8 @@ class Surface_primitive_test : public Gcv_test, public ::testing::WithParamInter
     Gcv_test::TearDown();
   }
   void release() {
-    if (block_.gco_data != nullptr) {
-      block_.num_ents = std::max(block_.num_ents, count_);
-      free_gco_block(&block_);
-      block_ = GCO_block_struct{nullptr, 0, 0, 1};
-    }
+    c4test::restart_model_read(block_, std::max(block_.num_ents, count_));
     count_ = 0;
-    finish_model_read(nullptr);
   }
   // A node of the code pointing at `target`, with its record and
   // placement; the model opened with one slot in use.  The node's handle.

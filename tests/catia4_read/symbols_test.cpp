@@ -16,6 +16,7 @@
 #include "gco/records/point_conic_string.h"
 #include "runtime/core/run_state.h"
 #include "tests/support/catia4_drafting_builder.h"
+#include "tests/support/catia4_model_file_fixture.h"
 #include "tests/support/catia4_read_fixture.h"
 #include "tests/support/record_compare.h"
 
@@ -32,12 +33,8 @@ std::string dsym_of(const HEntity_definition& s) {
   return "";
 }
 
-class Symbol_model : public Catia4_model_read_test {
+class Symbol_model : public Catia4_model_file_test {
  protected:
-  void TearDown() override {
-    for (GCO_block_struct& b : blocks_) free_gco_block(&b);
-    Catia4_model_read_test::TearDown();
-  }
   int read(Form form, GCO_block_struct& block, const std::string& name) {
     Model_builder b(form);
     const int definition = c4test::add_symbol_definition(
@@ -50,22 +47,9 @@ class Symbol_model : public Catia4_model_read_test {
     const int unnamed = c4test::add_symbol_definition(b, "", {{80, 0, 0, c4test::Payload().f64s({3, 3})}});
     c4test::add_symbol(b, 1, unnamed, 0, 0, 0, 1);
     definition_ = b.data_pointer(definition);
-    std::filesystem::create_directories(temp_path(name));
-    const std::string path = temp_path(name + "/symbol.model");
-    EXPECT_TRUE(c4test::write_file(path, c4test::File_builder().add(b).build()));
-    run_settings.catia4_reader.model = 1;
-    catia4_masks.draft_setting = 2;
-    reset_drawing_numbers();
-    char title[81] = {};
-    EXPECT_EQ(open_catia_model(title, path.c_str(), nullptr, 0), 0);
-    block = GCO_block_struct{nullptr, 0, 0, 1};
-    const int r = get_cat_gco(block);
-    finish_model_read(path.c_str());
-    free_attributes(&block.gco_data[0].attributes);
-    return r;
+    return read_drafts(b, name + "/symbol.model", block);
   }
   int definition_ = 0;
-  GCO_block_struct blocks_[2] = {{nullptr, 0, 0, 1}, {nullptr, 0, 0, 1}};
 };
 
 TEST_F(Symbol_model, OccurrencesPlaceTheirDefinition) {

@@ -14,23 +14,6 @@ using namespace c4test;
 
 class Text_boxes : public Catia4_annotation_test {};
 
-// A horizontal distance from (0, 0) to (40, 0) with the value 25, its text
-// parallel to the line; frame code `frame` around the values (bs B[5] = 2).
-Annotation distance(int frame) {
-  Annotation a;
-  a.header.kind = 1;
-  a.geometry.u8(1, 1).u8(2, 1).u8(5, 1).f64(8, 0).f64(16, 0).f64(24, 40).f64(32, 0).size(200);
-  a.texts.size = 2.0;
-  a.areas.d(8, 0).s(40, 0).w(12, 0).b(90, 0).b(14, 1).b(18, 3).b(5, 2);
-  Value_block v;
-  v.value = 25;
-  a.values.values = {v};
-  Graphic_item framed = graphic_item(3, 8, 0, 0, 10);
-  framed.halves[7] = frame;
-  a.graphic.items = {frame ? framed : graphic_item(1, 0, 0, 0, 8)};
-  return a;
-}
-
 double cross(const double a[2], const double b[2], const double p[2]) {
   return (b[0] - a[0]) * (p[1] - a[1]) - (b[1] - a[1]) * (p[0] - a[0]);
 }
@@ -47,13 +30,13 @@ bool inside(const double c[4][2], const double p[2]) {
 
 TEST_P(Text_boxes, the_mask_holds_the_value_and_its_widening_holds_the_mask) {
   Model_builder m(form());
-  Annotation a = distance(0);
+  Annotation a = framed_distance(0);
   a.values.tolerances = {Tolerance_entry{1, 1, 0.05}, Tolerance_entry{1, 2, -0.05}};
   const int tol = add_annotation(m, a);
-  Annotation b = distance(0);
+  Annotation b = framed_distance(0);
   b.texts.items = {Text_spec{"TOP", 2}};  // a text above the value
   const int above = add_annotation(m, b);
-  Annotation c = distance(0);
+  Annotation c = framed_distance(0);
   Value_block second;
   second.value = 123456.75;
   c.values.values.push_back(second);  // a dual value, longer than the first
@@ -109,7 +92,7 @@ TEST_P(Text_boxes, the_mask_holds_the_value_and_its_widening_holds_the_mask) {
 TEST_P(Text_boxes, frame_codes_give_closed_outlines) {
   Model_builder m(form());
   std::vector<int> handles;
-  for (int code = 0; code <= 22; ++code) handles.push_back(add_annotation(m, distance(code)));
+  for (int code = 0; code <= 22; ++code) handles.push_back(add_annotation(m, framed_distance(code)));
   open(m);
   struct Kind {
     int kind, segments;

@@ -20,7 +20,7 @@ namespace {
 
 using c4test::Form;
 using c4test::Model_builder;
-using c4test::Text_spec;
+using c4test::Text_record_spec;
 
 constexpr double kPi = 3.14159265358979323846;
 
@@ -52,7 +52,7 @@ std::string chars_of(const Gco_dim2_stxt* s) {
 
 TEST_P(Text_model, PiecesLinesAndAngles) {
   Model_builder b(GetParam());
-  Text_spec t;
+  Text_record_spec t;
   t.pieces = {{1, "AB"}, {1, "CDE"}, {2, "F"}};
   t.x = 10;
   t.y = 20;
@@ -62,12 +62,12 @@ TEST_P(Text_model, PiecesLinesAndAngles) {
   const double angles[3][2] = {{135, 315}, {200, 20}, {359.5, 0}};
   std::vector<int> turned;
   for (const auto& a : angles) {
-    Text_spec one;
+    Text_record_spec one;
     one.pieces = {{1, "X"}};
     one.angle = a[0] * kPi / 180;
     turned.push_back(c4test::add_text(b, 1, 1, one));
   }
-  Text_spec feature;
+  Text_record_spec feature;
   feature.pieces = {{1, "G"}};
   const int gdt = c4test::add_text(b, 1, 2, feature);
   open_progress();
@@ -108,7 +108,7 @@ TEST_P(Text_model, PiecesLinesAndAngles) {
 
 TEST_P(Text_model, NotesDrawTheirLeaders) {
   Model_builder b(GetParam());
-  Text_spec note;
+  Text_record_spec note;
   note.pieces = {{1, "NOTE"}};
   note.x = 10;
   note.y = 20;
@@ -116,7 +116,7 @@ TEST_P(Text_model, NotesDrawTheirLeaders) {
   note.box_d = 8;
   note.left = {{kPi, 5}, {kPi / 2, 4}};
   const int with = c4test::add_text(b, 1, 0, note);
-  Text_spec bare = note;
+  Text_record_spec bare = note;
   bare.left.clear();
   const int without = c4test::add_text(b, 1, 0, bare);
   ASSERT_EQ(read(b), 0);

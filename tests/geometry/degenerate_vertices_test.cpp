@@ -41,24 +41,15 @@ struct Sheet {
   std::vector<std::array<int, 2>> edges;
   std::vector<Patch> patches;
 };
-struct Sheet_ids {
-  int solid;
-  std::vector<int> surfaces, faces, curves, edges, vertices;
-};
+using Sheet_ids = Brep_fixture_ids;
 
 Sheet_ids build(Test_block& block, const Sheet& sheet) {
   const int nf = static_cast<int>(sheet.patches.size()), ne = static_cast<int>(sheet.edges.size()),
             nv = static_cast<int>(sheet.vertices.size());
-  Sheet_ids ids;
   // Slot 0 is the model's own.
   if (block.count() == 0) block.add_empty();
   const int base = block.count();
-  ids.solid = base;
-  for (int f = 0; f < nf; ++f) ids.surfaces.push_back(base + 1 + f);
-  for (int f = 0; f < nf; ++f) ids.faces.push_back(base + 1 + nf + f);
-  for (int e = 0; e < ne; ++e) ids.curves.push_back(base + 1 + 2 * nf + e);
-  for (int e = 0; e < ne; ++e) ids.edges.push_back(base + 1 + 2 * nf + ne + e);
-  for (int v = 0; v < nv; ++v) ids.vertices.push_back(base + 1 + 2 * nf + 2 * ne + v);
+  Sheet_ids ids = brep_fixture_layout(base, nf, ne, nv);
   const int shells[1] = {nf};
   block.add(GCO_OPENSOL, create_bsolid(CREATE_BSOLID_FULL, 1, 1, shells, ids.faces.data()));
   const Slot_spec sub{.usage = 'g'};

@@ -11,6 +11,17 @@
 #include "gco/records/topology.h"
 #include "geometry/math/vectors.h"
 
+Brep_fixture_ids brep_fixture_layout(int base, int nfaces, int nedges, int nverts) {
+  Brep_fixture_ids ids;
+  ids.solid = base;
+  for (int f = 0; f < nfaces; ++f) ids.surfaces.push_back(base + 1 + f);
+  for (int f = 0; f < nfaces; ++f) ids.faces.push_back(base + 1 + nfaces + f);
+  for (int e = 0; e < nedges; ++e) ids.curves.push_back(base + 1 + 2 * nfaces + e);
+  for (int e = 0; e < nedges; ++e) ids.edges.push_back(base + 1 + 2 * nfaces + nedges + e);
+  for (int v = 0; v < nverts; ++v) ids.vertices.push_back(base + 1 + 2 * nfaces + 2 * nedges + v);
+  return ids;
+}
+
 namespace {
 using Point = std::array<double, 3>;
 
@@ -30,14 +41,8 @@ Brep_fixture_ids add_shape(Test_block& block, const Shape& shape) {
   const int nfaces = static_cast<int>(shape.loops.size());
   const int nedges = static_cast<int>(shape.edges.size());
   const int nverts = static_cast<int>(shape.vertices.size());
-  Brep_fixture_ids ids;
   const int base = block.count();
-  ids.solid = base;
-  for (int f = 0; f < nfaces; ++f) ids.surfaces.push_back(base + 1 + f);
-  for (int f = 0; f < nfaces; ++f) ids.faces.push_back(base + 1 + nfaces + f);
-  for (int e = 0; e < nedges; ++e) ids.curves.push_back(base + 1 + 2 * nfaces + e);
-  for (int e = 0; e < nedges; ++e) ids.edges.push_back(base + 1 + 2 * nfaces + nedges + e);
-  for (int v = 0; v < nverts; ++v) ids.vertices.push_back(base + 1 + 2 * nfaces + 2 * nedges + v);
+  Brep_fixture_ids ids = brep_fixture_layout(base, nfaces, nedges, nverts);
 
   const int shells[1] = {nfaces};
   block.add(shape.complet ? GCO_OPENSOL : GCO_BREPSOL,

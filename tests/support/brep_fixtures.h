@@ -19,6 +19,11 @@ struct Brep_fixture_ids {
   std::vector<int> vertices;
 };
 
+// The ids of a B-rep of the counts laid out from slot `base`: the solid,
+// then the surfaces and the faces (nfaces each), the curves and the edges
+// (nedges each) and the vertices.
+Brep_fixture_ids brep_fixture_layout(int base, int nfaces, int nedges, int nverts);
+
 // A cube from (0, 0, 0) to (size, size, size): faces -z, +z, -y, +y, -x,
 // +x with outward normals and counter-clockwise loops seen from outside;
 // vertex k at (k & 1, k >> 1 & 1, k >> 2 & 1) times size; every edge has

@@ -181,4 +181,19 @@ int add_annotation(Model_builder& b, const Annotation& a) {
   return b.add_element(e);
 }
 
+Annotation framed_distance(int frame) {
+  Annotation a;
+  a.header.kind = 1;
+  a.geometry.u8(1, 1).u8(2, 1).u8(5, 1).f64(8, 0).f64(16, 0).f64(24, 40).f64(32, 0).size(200);
+  a.texts.size = 2.0;
+  a.areas.d(8, 0).s(40, 0).w(12, 0).b(90, 0).b(14, 1).b(18, 3).b(5, 2);
+  Value_block v;
+  v.value = 25;
+  a.values.values = {v};
+  Graphic_item framed = graphic_item(3, 8, 0, 0, 10);
+  framed.halves[7] = frame;
+  a.graphic.items = {frame ? framed : graphic_item(1, 0, 0, 0, 8)};
+  return a;
+}
+
 }  // namespace c4test

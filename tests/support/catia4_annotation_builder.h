@@ -133,4 +133,8 @@ Payload graphic_payload(const Graphic166& g);
 // The element; its handle.
 int add_annotation(Model_builder& b, const Annotation& a);
 
+// A horizontal distance from (0, 0) to (40, 0) with the value 25, its text
+// parallel to the line; frame code `frame` around the values (bs B[5] = 2).
+Annotation framed_distance(int frame = 0);
+
 }  // namespace c4test

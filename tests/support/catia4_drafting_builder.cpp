@@ -221,7 +221,7 @@ std::vector<unsigned char> short_real(double v, Form form) {
 }
 }  // namespace
 
-std::vector<unsigned char> text_record_bytes(const Text_spec& t, Form form) {
+std::vector<unsigned char> text_record_bytes(const Text_record_spec& t, Form form) {
   const size_t s = t.pieces.size(), nl = t.left.size(), nr = t.right.size();
   const bool leaders = nl + nr > 0;
   const size_t h = leaders ? nl + nr : 0;
@@ -276,7 +276,7 @@ std::vector<unsigned char> text_record_bytes(const Text_spec& t, Form form) {
   return r;
 }
 
-int add_text(Model_builder& b, int plane, int subtype, const Text_spec& t) {
+int add_text(Model_builder& b, int plane, int subtype, const Text_record_spec& t) {
   Element e;
   e.type = 99;
   e.subtype = subtype;
@@ -409,7 +409,7 @@ Model_builder drafting_sample(Form form) {
   add_arrow(b, 5, 11, arrow_data(0, 0, 0, 1, 1));
   add_area(b, 3, area_data({{{0, 0}, {4, 0}, {0, 3}}}, 41));
   add_grid(b, 92, 3, grid_data(0, 0, 0, 1.5707963267948966, 10, 10, 1, 1, 1, 1));
-  Text_spec note;
+  Text_record_spec note;
   note.pieces = {{1, "SEE"}, {2, "DETAIL"}};
   note.x = 30;
   note.y = 40;

@@ -93,7 +93,7 @@ Element draw_point(double x, double y, int plane);
 Element draw_ditto(int plane, const Workspace& w, double x, double y, double angle, double scale);
 
 // A version 3 text element's record.
-struct Text_spec {
+struct Text_record_spec {
   struct Piece {
     int line;
     std::string chars;
@@ -108,10 +108,10 @@ struct Text_spec {
   int font = 1;
   double spacing = 0.5, slant = 0, height = 2, width = 1;
 };
-std::vector<unsigned char> text_record_bytes(const Text_spec& t, Form form);
+std::vector<unsigned char> text_record_bytes(const Text_record_spec& t, Form form);
 // A text element (type 99) of the subtype (0 note, 1 text, 2 to 5 other
 // kinds) on the plane, in the master work space's group.
-int add_text(Model_builder& b, int plane, int subtype, const Text_spec& t);
+int add_text(Model_builder& b, int plane, int subtype, const Text_record_spec& t);
 
 // A record written byte by byte (dimension graphic records), reals in the
 // model's short form.

@@ -11,6 +11,15 @@
 
 namespace c4test {
 
+Element element(int type, int subtype, std::vector<Sub_record> subs, std::vector<Link> links) {
+  Element e;
+  e.type = type;
+  e.subtype = subtype;
+  e.subs = std::move(subs);
+  e.links = std::move(links);
+  return e;
+}
+
 // ---------------------------------------------------------------------------
 // Independent encoders.
 

@@ -100,6 +100,10 @@ struct Element {
   long data_pointer_override = -1;  // raw word 5 when >= 0
 };
 
+// An element of the type and subtype with its sub-records and links, the
+// rest as Element's defaults.
+Element element(int type, int subtype = 0, std::vector<Sub_record> subs = {}, std::vector<Link> links = {});
+
 class Model_builder {
  public:
   explicit Model_builder(Form form = Form::aix, std::string title = "TEST MODEL");

@@ -4,10 +4,14 @@
 // to three blocks are kept in blocks_ and freed after the test.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "catia4/file/input_kind.h"
+#include "catia4/read/masks.h"
 #include "catia4/read/model_read.h"
+#include "catia4/reader/drafting/drafts_views.h"
+#include "gco/model/attributes.h"
 #include "gco/model/gco_block.h"
 #include "runtime/core/run_state.h"
 #include "tests/support/catia4_model_builder.h"
@@ -30,6 +34,18 @@ class Catia4_model_file_test : public Catia4_model_read_test {
     block = GCO_block_struct{nullptr, 0, 0, 1};
     const int r = get_cat_gco(block);
     finish_model_read(path.c_str());
+    return r;
+  }
+  // As read, with the drafts read (draft setting 2, drawing numbers afresh)
+  // and the folder of `name` made when missing; the file attributes of the
+  // DESIGN (name, size, save time) are left out, so that reads of one model
+  // in both number forms compare equal.
+  int read_drafts(const c4test::Model_builder& b, const std::string& name, GCO_block_struct& block) {
+    std::filesystem::create_directories(std::filesystem::path(temp_path(name)).parent_path());
+    catia4_masks.draft_setting = 2;
+    reset_drawing_numbers();
+    const int r = read(b, name, block);
+    free_attributes(&block.gco_data[0].attributes);
     return r;
   }
   GCO_block_struct blocks_[3] = {{nullptr, 0, 0, 1}, {nullptr, 0, 0, 1}, {nullptr, 0, 0, 1}};

@@ -13,6 +13,7 @@
 #include "catia4/read/masks.h"
 #include "catia4/reader/brep/brep_state.h"
 #include "catia4/reader/drafting/drafts_views.h"
+#include "gco/model/gco_block.h"
 #include "runtime/core/run_state.h"
 #include "runtime/options/entity_masks.h"
 #include "tests/support/catia4_model_builder.h"
@@ -73,6 +74,18 @@ inline bool open_model_file(const Model_builder& m, const std::string& path, boo
   }
   set_model_form_mvs(mvs ? 1 : 0);
   return true;
+}
+
+// Ends a case of a table that read into `block`: the block, when it holds
+// slots, freed (its first `count` in use) and emptied, and the model read
+// ended, so that the next case starts afresh.
+inline void restart_model_read(GCO_block_struct& block, int count) {
+  if (block.gco_data != nullptr) {
+    block.num_ents = count;
+    free_gco_block(&block);
+    block = GCO_block_struct{nullptr, 0, 0, 1};
+  }
+  finish_model_read(nullptr);
 }
 
 }  // namespace c4test

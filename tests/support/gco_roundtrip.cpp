@@ -43,3 +43,13 @@ void expect_round_trip(const Block_build& build, const Block_change& change, int
   compare_blocks(*expected.block(), *loaded.block(), d);
   EXPECT_TRUE(d.empty()) << "expected (left) and loaded (right) differ:\n" << d.joined();
 }
+
+void expect_block_reloads(const GCO_block_struct& block, int form, const std::string& path, GCO_block_struct& loaded) {
+  ASSERT_EQ(put_gco(path.c_str(), form, block.gco_data, block.num_ents), 0);
+  free_gco_block(&loaded);
+  loaded = GCO_block_struct{nullptr, 0, 0, 1};
+  ASSERT_EQ(load_gco_file(path.c_str(), &loaded), block.num_ents);
+  Differences d;
+  compare_blocks(block, loaded, d);
+  EXPECT_TRUE(d.empty()) << d.joined();
+}

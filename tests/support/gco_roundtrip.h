@@ -38,3 +38,8 @@ int write_and_load(Test_block& block, int form, const std::string& path, Loaded_
 // reported.
 void expect_round_trip(const Block_build& build, const Block_change& change, int form,
                        const std::string& path);
+
+// Writes `block` (put_gco must succeed) in the form to `path`, loads the
+// file into `loaded` (freed and emptied first) and expects every slot back
+// as it was written; every difference is reported.
+void expect_block_reloads(const GCO_block_struct& block, int form, const std::string& path, GCO_block_struct& loaded);

@@ -8,6 +8,7 @@
 #include "catia4/file/entity_info.h"
 #include "catia4/read/colours_axes.h"
 #include "catia4/read/element_decode.h"
+#include "catia4/reader/solids/primitive_append.h"
 #include "catia4/reader/solids/primitive_nodes.h"
 #include "gco/model/entity_header.h"
 #include "gco/ops/transform.h"
@@ -73,22 +74,6 @@ bool place_fsol(HEntity_definition& slot, const double trasfc[12], const double 
   return true;
 }
 
-// The PRIMSOL of type 15 standing for the facetted solid at `solid_slot`.
-bool append_isolate(int solid, int solid_slot, int layer, HEntity_definition& slot) {
-  PRIMSOL* psol = create_psol(2600, PSOL_ISOL);
-  ENTITY_HEADER* header = create_entity_header(600, GCO_PRIMSOL, layer, 'm', 'y', 'y', 'n');
-  if (psol == nullptr || header == nullptr) {
-    free_psol(&psol);
-    free_entity_header(&header);
-    return false;
-  }
-  psol->solid_id = solid_slot;
-  slot.header = header;
-  slot.entity = psol;
-  slot.he_id = solid;
-  return true;
-}
-
 void set_table(std::vector<int>& gco_ids, int element, int gco_id) {
   if (element > 0 && element < static_cast<int>(gco_ids.size())) gco_ids[static_cast<size_t>(element)] = gco_id;
 }
@@ -118,8 +103,9 @@ bool read_body(int model, int element, int p, std::vector<double>& data, int& n)
 int place_and_isolate(int solid, int solid_slot, int layer, const double trasfc[12], const double traspa[12],
                       GCO_block_struct& block, int& count) {
   if (!place_fsol(block.gco_data[solid_slot], trasfc, traspa)) return -1;
-  if (!append_isolate(solid, solid_slot, layer, block.gco_data[count])) return 1998;
-  ++count;
+  PRIMSOL* psol = append_psol(solid, layer, PSOL_ISOL, block, count);
+  if (psol == nullptr) return 1998;
+  psol->solid_id = solid_slot;
   return 0;
 }
 

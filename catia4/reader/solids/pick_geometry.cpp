@@ -103,6 +103,15 @@ void trace_pick(const feature_pick& pick, bool both) {
   }
 }
 
+// The faces of the feature's current local solid; none, with the error
+// logged, when they cannot be had.
+std::vector<int> local_solid_faces(int feature_code) {
+  int n = 0;
+  std::vector<int> faces = get_current_local_solid_faces(feature_code, n);
+  if (faces.empty()) log_error("<Error>: Failed to get faces for local solid\n");
+  return faces;
+}
+
 bool listed(const std::vector<int>& v, int x) { return std::find(v.begin(), v.end(), x) != v.end(); }
 
 // The sides of an edge pick read into scratch slots: surfaces, base
@@ -442,13 +451,9 @@ std::vector<int> find_edges_between_pick_faces(int model, int feature_code, cons
   count = 0;
   error = 0;
   trace_pick(pick, true);
-  int n = 0;
-  const std::vector<int> current = get_current_local_solid_faces(feature_code, n);
+  const std::vector<int> current = local_solid_faces(feature_code);
   std::vector<int> answer;
-  if (current.empty()) {
-    log_error("<Error>: Failed to get faces for local solid\n");
-    return answer;
-  }
+  if (current.empty()) return answer;
   const double t = tolerance();
   Scratch scratch(block, gco_ids);
   int pending = 0;
@@ -485,13 +490,9 @@ std::vector<int> find_tangent_edges_of_pick(int model, int feature_code, const f
   count = 0;
   error = 0;
   trace_pick(pick, true);
-  int n = 0;
-  const std::vector<int> current = get_current_local_solid_faces(feature_code, n);
+  const std::vector<int> current = local_solid_faces(feature_code);
   std::vector<int> answer;
-  if (current.empty()) {
-    log_error("<Error>: Failed to get faces for local solid\n");
-    return answer;
-  }
+  if (current.empty()) return answer;
   // The curves of the feature's parent edges so far.
   std::vector<int> listed_curves;
   if (slot > 0 && slot < block.num_ents && block.gco_data[slot].entity != nullptr &&
@@ -558,13 +559,9 @@ std::vector<int> find_faces_of_pick(int model, int feature_code, const feature_p
     for (int f : d.faces) log_continue(" %d", f);
     log_continue("\n");
   }
-  int n = 0;
-  const std::vector<int> current = get_current_local_solid_faces(feature_code, n);
+  const std::vector<int> current = local_solid_faces(feature_code);
   std::vector<int> answer;
-  if (current.empty()) {
-    log_error("<Error>: Failed to get faces for local solid\n");
-    return answer;
-  }
+  if (current.empty()) return answer;
   const double t = tolerance();
   Scratch scratch(block, gco_ids);
   for (int face : pick.first_side.faces) {

@@ -10,6 +10,7 @@
 #include "catia4/read/colours_axes.h"
 #include "catia4/read/element_decode.h"
 #include "catia4/read/masks.h"
+#include "catia4/reader/solids/primitive_append.h"
 #include "gco/model/attributes.h"
 #include "gco/model/entity_header.h"
 #include "gco/records/feature_info.h"
@@ -84,9 +85,8 @@ CONT_DEF* make_contour(const std::vector<int>& edges, const double plane[9]) {
 // line; false when it could not be made (the record freed).
 bool place_primitive(int model, int type, void* record, int element, int layer, int colour, const char* label,
                      GCO_block_struct& block, int& ngco, int& status) {
-  PRIMSOL* psol = record ? create_psol(2600, type) : nullptr;
-  ENTITY_HEADER* header = create_entity_header(600, GCO_PRIMSOL, layer, 'm', 'y', 'y', 'n');
-  if (psol == nullptr || header == nullptr || !room(block, ngco, 1)) {
+  PRIMSOL* psol = record != nullptr && room(block, ngco, 1) ? append_psol(element, layer, type, block, ngco) : nullptr;
+  if (psol == nullptr) {
     if (type == 8) {
       auto* p = static_cast<PLSWP*>(record);
       free_plswp(&p);
@@ -94,28 +94,22 @@ bool place_primitive(int model, int type, void* record, int element, int layer, 
       auto* p = static_cast<PRSWP*>(record);
       free_prswp(&p);
     }
-    free_psol(&psol);
-    free_entity_header(&header);
     return false;
   }
   psol->primitive = record;
-  HEntity_definition& slot = block.gco_data[ngco];
-  slot.header = header;
-  slot.entity = psol;
-  slot.he_id = element;
-  slot.tg_id = 0;
+  const int slot = ngco - 1;
+  block.gco_data[slot].tg_id = 0;
   int packed = colour;
   get_cat_colour(model, packed);
-  add_colour_attribute(block.gco_data, ngco, 100, packed);
+  add_colour_attribute(block.gco_data, slot, 100, packed);
   char text[512];
   int length = 0;
   text[0] = '\0';
   read_element_text(model, element, length, text, sizeof text, status);
   std::string tag(status == 0 ? text : "");
   while (!tag.empty() && tag.back() == ' ') tag.pop_back();
-  if (!tag.empty()) add_tag_attribute(block.gco_data, ngco, tag.c_str());
-  log_processed_entity(model, element, layer, label, ngco);
-  ++ngco;
+  if (!tag.empty()) add_tag_attribute(block.gco_data, slot, tag.c_str());
+  log_processed_entity(model, element, layer, label, slot);
   return true;
 }
 
