@@ -380,9 +380,18 @@ int read_cat_gco(int model, std::vector<int>& gco_ids, GCO_block_struct& block, 
   }
   // The ditto state first: the macro nodes of the solid pass are dittos.
   begin_ditto_read();
+  // A solid history pass that fails ends the read.
   if ((single == 0 || single == -1) &&
-      read_csg_gco(model, static_cast<int>(gco_ids.size()), 0, 0, gco_ids, block) != 0)
+      read_csg_gco(model, static_cast<int>(gco_ids.size()), 0, 0, gco_ids, block) != 0) {
+    log_error(run_settings.smart != 0 && single == 0 ? "ERROR : processing csg solids\n"
+                                                     : "Error: processing csg solids\n");
     set_read_error_flag();
+    end_ditto_read();
+    delete[] xmat;
+    return -1;
+  }
+  if (single == 0 && run_settings.smart != 0 && debug_at(5))
+    log_debug("Debug: in read_cat_gco after read_csg_gco()\n");
   if (single == 0 && read_solide_gco(model, gco_ids, block, drawings) != 0) set_read_error_flag();
   const int bound = static_cast<int>(gco_ids.size());
   // The volume, skin and face passes, each when its entity mask is 1.
