@@ -380,19 +380,23 @@ int read_cat_gco(int model, std::vector<int>& gco_ids, GCO_block_struct& block, 
   }
   // The ditto state first: the macro nodes of the solid pass are dittos.
   begin_ditto_read();
-  // A solid history pass that fails ends the read.
-  if ((single == 0 || single == -1) &&
-      read_csg_gco(model, static_cast<int>(gco_ids.size()), 0, 0, gco_ids, block) != 0) {
-    log_error(run_settings.smart != 0 && single == 0 ? "ERROR : processing csg solids\n"
-                                                     : "Error: processing csg solids\n");
+  // The solid histories: with "smart" before the exact solids, else after
+  // them.  A history pass that fails ends the read.
+  auto history = [&](const char* failure) {
+    if (read_csg_gco(model, static_cast<int>(gco_ids.size()), 0, 0, gco_ids, block) == 0) return true;
+    log_error(failure);
     set_read_error_flag();
     end_ditto_read();
     delete[] xmat;
-    return -1;
+    return false;
+  };
+  const bool smart = run_settings.smart != 0;
+  if (single == 0 && smart) {
+    if (!history("ERROR : processing csg solids\n")) return -1;
+    if (debug_at(5)) log_debug("Debug: in read_cat_gco after read_csg_gco()\n");
   }
-  if (single == 0 && run_settings.smart != 0 && debug_at(5))
-    log_debug("Debug: in read_cat_gco after read_csg_gco()\n");
   if (single == 0 && read_solide_gco(model, gco_ids, block, drawings) != 0) set_read_error_flag();
+  if (((single == 0 && !smart) || single == -1) && !history("Error: processing csg solids\n")) return -1;
   const int bound = static_cast<int>(gco_ids.size());
   // The volume, skin and face passes, each when its entity mask is 1.
   struct Pass {

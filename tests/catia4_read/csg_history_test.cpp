@@ -366,6 +366,32 @@ TEST_P(Csg_history_model_test, WithCsgBrepTheCsgsolListsItsBrepBackUp) {
   }
 }
 
+// A CSG solid that is also a SOLIDE: with "smart" its history is read
+// before the exact solids, which then leave it alone; without, the exact
+// solids come first and the history pass finds the solid read.
+TEST_P(Csg_history_model_test, TheHistoryComesBeforeTheExactSolidsOnlyWithSmart) {
+  for (int smart : {1, 0}) {
+    SCOPED_TRACE(smart);
+    run_settings.smart = smart;
+    Model_builder m = cuboid_and_cylinder({op_half(3), 1, 2});
+    const int solid = m.element_count() - 1;
+    c4test::Volume_builder v(m);
+    const int bodies = v.add_solide_bodies(solid, {v.add_cube({0, 0, 0}, 10).faces}, "*BLOCK");
+    m.element(solid).links[0] = c4test::Link{0x7A, bodies};
+    free_gco_block(&block_);
+    block_ = GCO_block_struct{nullptr, 0, 0, 1};
+    ASSERT_EQ(read(m), 0) << progress_text();
+    int csgsols = 0, brepsols = 0;
+    for (int i = 0; i < block_.num_ents; ++i) {
+      if (block_.gco_data[i].header == nullptr || block_.gco_data[i].he_id != m.data_pointer(solid)) continue;
+      csgsols += block_.gco_data[i].header->entity_type == GCO_CSGSOL;
+      brepsols += block_.gco_data[i].header->entity_type == GCO_BREPSOL;
+    }
+    EXPECT_EQ(csgsols, smart) << progress_text();
+    EXPECT_EQ(brepsols, 1 - smart) << progress_text();
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Forms, Csg_history_model_test, ::testing::Values(Form::aix, Form::mvs));
 
 // Hand-made CSGSOL tables.
