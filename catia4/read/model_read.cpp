@@ -378,7 +378,19 @@ int read_cat_gco(int model, std::vector<int>& gco_ids, GCO_block_struct& block, 
       set_read_error_flag();
     }
   }
-  // The ditto state first: the macro nodes of the solid pass are dittos.
+  // Drafts are not read with the solid parts of "csg_entity" alone.
+  const bool drafts = catia4_masks.draft_setting > 0 && single == 0;
+  // Every draft first: the drawing list places the rest of the drafting.
+  if (drafts) {
+    const int rc = read_cat_drafts(model, block, drawings);
+    if (rc != 0) {
+      log_error("Error: processing drafts %d\n", rc);
+      set_read_error_flag();
+      delete[] xmat;
+      return -1;
+    }
+  }
+  // The ditto state next: the macro nodes of the solid pass are dittos.
   begin_ditto_read();
   // The solid histories: with "smart" before the exact solids, else after
   // them.  A history pass that fails ends the read.
@@ -713,9 +725,19 @@ int read_cat_gco(int model, std::vector<int>& gco_ids, GCO_block_struct& block, 
     // name.
     if (type != 8 && !draw) read_attached_texts(model, jent, layer, packed_colour, type, block, drawings);
   }
+  // The annotations after every other element, with the masks of the read
+  // (component and structure selections) still in force.
+  if (result == 0 && drafts) {
+    const int rc = read_cat_annotations(model, get_element_count_bound() + 1, gco_ids, block, drawings);
+    if (rc != 0) {
+      log_error("Error: %d processing annotation.\n", rc);
+      set_read_error_flag();
+      result = -1;
+    }
+  }
   if (debug_at(4)) log_debug("Debug: in read_cat_gco before return(0) gco_block->num_ents %d\n", block.num_ents);
-  end_ditto_read();
   if (result == 0 && run_settings.catia4_reader.set_read) read_cat_sets(model, block, bound);
+  end_ditto_read();
   delete[] xmat;
   return result;
 }
@@ -822,11 +844,7 @@ int get_cat_gco(GCO_block_struct& block) {
   s0.he_id = 10;
 
   g_drawings.clear();
-  // Drafts are not read with the solid parts of "csg_entity" alone.
-  const bool drafts = catia4_masks.draft_setting > 0 && r.csg_entity == 0;
-  if (drafts) read_cat_drafts(model, block, g_drawings);
   read_cat_gco(model, g_gco_ids, block, C);
-  if (drafts) read_cat_annotations(model, get_element_count_bound() + 1, g_gco_ids, block, g_drawings);
   g_drawings.clear();
 
   if (debug_at(3)) {
