@@ -190,25 +190,31 @@ int get_pcurve(gco_stream* stream, PCURVE** curve) {
   Double_scratch poles(4 * size_of(npoints));
   if (get_doubles(stream, poles.data(), 4 * npoints) != 0) return failed(message);
   if (form != 'n') {
-    *curve = create_pcurve(form == 's' ? PCURVE_MODE_BSPLINE : PCURVE_MODE_BEZIER, degree,
-                           short(npoints), poles.data());
+    PCURVE_VALUES values{};
+    values.degree = degree;
+    values.npoints = short(npoints);
+    values.poles = poles.data();
+    *curve = create_pcurve_values(form == 's' ? PCURVE_MODE_BSPLINE : PCURVE_MODE_BEZIER, values);
     return *curve ? 0 : failed(message);
   }
   const int nknots = npoints + degree - 1;
   if (check_gco_count(stream, nknots, INT_MAX, 1, "pcurve knots") != 0) return failed(message);
   Double_scratch knots(size_of(nknots));
   double origin[3], extents[2];
-  short trim_flag = 0;
-  short flags[5] = {0, 0, 0, 0, 0};
+  PCURVE_VALUES values{};
   if (get_doubles(stream, knots.data(), nknots) != 0 || get_point3(stream, origin) != 0 ||
-      get_short_field(stream, &trim_flag, "pcurve trim flag") != 0 ||
+      get_short_field(stream, &values.trim_flag, "pcurve trim flag") != 0 ||
       get_doubles(stream, extents, 2) != 0) {
     return failed(message);
   }
-  if (get_short_fields(stream, flags, "pcurve flag") != 0) return failed(message);
-  *curve = create_pcurve(PCURVE_MODE_NURBS, degree, short(npoints), poles.data(), knots.data(),
-                         origin, trim_flag, extents, flags[0], flags[1], flags[2], flags[3],
-                         flags[4]);
+  if (get_short_fields(stream, values.flags, "pcurve flag") != 0) return failed(message);
+  values.degree = degree;
+  values.npoints = short(npoints);
+  values.poles = poles.data();
+  values.knots = knots.data();
+  values.origin = origin;
+  values.extents = extents;
+  *curve = create_pcurve_values(PCURVE_MODE_NURBS, values);
   return *curve ? 0 : failed(message);
 }
 
