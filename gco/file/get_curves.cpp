@@ -105,7 +105,7 @@ int get_point(gco_stream* stream, POINT** point) {
   int version = 0;
   double xyz[3];
   if (get_int(stream, &version) != 0 || get_point3(stream, xyz) != 0) return failed(message);
-  *point = create_point(POINT_MODE_ADDRESS, xyz);
+  *point = create_point_at(xyz);
   return *point ? 0 : failed(message);
 }
 
