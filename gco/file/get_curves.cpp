@@ -105,7 +105,7 @@ int get_point(gco_stream* stream, POINT** point) {
   int version = 0;
   double xyz[3];
   if (get_int(stream, &version) != 0 || get_point3(stream, xyz) != 0) return failed(message);
-  *point = create_point(POINT_MODE_ADDRESS, xyz);
+  *point = create_point_at(xyz);
   return *point ? 0 : failed(message);
 }
 
@@ -190,25 +190,31 @@ int get_pcurve(gco_stream* stream, PCURVE** curve) {
   Double_scratch poles(4 * size_of(npoints));
   if (get_doubles(stream, poles.data(), 4 * npoints) != 0) return failed(message);
   if (form != 'n') {
-    *curve = create_pcurve(form == 's' ? PCURVE_MODE_BSPLINE : PCURVE_MODE_BEZIER, degree,
-                           short(npoints), poles.data());
+    PCURVE_VALUES values{};
+    values.degree = degree;
+    values.npoints = short(npoints);
+    values.poles = poles.data();
+    *curve = create_pcurve_values(form == 's' ? PCURVE_MODE_BSPLINE : PCURVE_MODE_BEZIER, values);
     return *curve ? 0 : failed(message);
   }
   const int nknots = npoints + degree - 1;
   if (check_gco_count(stream, nknots, INT_MAX, 1, "pcurve knots") != 0) return failed(message);
   Double_scratch knots(size_of(nknots));
   double origin[3], extents[2];
-  short trim_flag = 0;
-  short flags[5] = {0, 0, 0, 0, 0};
+  PCURVE_VALUES values{};
   if (get_doubles(stream, knots.data(), nknots) != 0 || get_point3(stream, origin) != 0 ||
-      get_short_field(stream, &trim_flag, "pcurve trim flag") != 0 ||
+      get_short_field(stream, &values.trim_flag, "pcurve trim flag") != 0 ||
       get_doubles(stream, extents, 2) != 0) {
     return failed(message);
   }
-  if (get_short_fields(stream, flags, "pcurve flag") != 0) return failed(message);
-  *curve = create_pcurve(PCURVE_MODE_NURBS, degree, short(npoints), poles.data(), knots.data(),
-                         origin, trim_flag, extents, flags[0], flags[1], flags[2], flags[3],
-                         flags[4]);
+  if (get_short_fields(stream, values.flags, "pcurve flag") != 0) return failed(message);
+  values.degree = degree;
+  values.npoints = short(npoints);
+  values.poles = poles.data();
+  values.knots = knots.data();
+  values.origin = origin;
+  values.extents = extents;
+  *curve = create_pcurve_values(PCURVE_MODE_NURBS, values);
   return *curve ? 0 : failed(message);
 }
 
@@ -302,25 +308,27 @@ int get_psurface(gco_stream* stream, PSURFACE** surface) {
   int head[6];  // version, form, degree_u, degree_v, ncols, nrows
   if (get_ints(stream, head, 6) != 0) return failed(message);
   const int form = head[1];
-  short degree_u = 0, degree_v = 0, ncols = 0, nrows = 0;
-  double aux_value = 0;
+  PSURFACE_VALUES values{};
   if (form != 'n' && form != 's' && form != 'z') return failed(message);
-  if (to_short_count(stream, head[2], &degree_u, 0, "psurface u degree") != 0 ||
-      to_short_count(stream, head[3], &degree_v, 0, "psurface v degree") != 0 ||
-      to_short_count(stream, head[4], &ncols, 0, "psurface columns") != 0 ||
-      to_short_count(stream, head[5], &nrows, 0, "psurface rows") != 0 ||
-      get_double(stream, &aux_value) != 0) {
+  if (to_short_count(stream, head[2], &values.degree_u, 0, "psurface u degree") != 0 ||
+      to_short_count(stream, head[3], &values.degree_v, 0, "psurface v degree") != 0 ||
+      to_short_count(stream, head[4], &values.ncols, 0, "psurface columns") != 0 ||
+      to_short_count(stream, head[5], &values.nrows, 0, "psurface rows") != 0 ||
+      get_double(stream, &values.aux_value) != 0) {
     return failed(message);
   }
+  const short degree_u = values.degree_u, degree_v = values.degree_v;
+  const short ncols = values.ncols, nrows = values.nrows;
   const int npoles = ncols * nrows;
   if (npoles < 1 || check_gco_count(stream, npoles, INT_MAX / 4, 4, "psurface poles") != 0) {
     return failed(message);
   }
   Double_scratch poles(4 * size_of(npoles));
   if (get_doubles(stream, poles.data(), 4 * npoles) != 0) return failed(message);
+  values.poles = poles.data();
   if (form != 'n') {
-    *surface = create_psurface(form == 's' ? PSURFACE_MODE_BSPLINE : PSURFACE_MODE_BEZIER,
-                               degree_u, degree_v, ncols, nrows, poles.data(), aux_value);
+    *surface = create_psurface_values(
+        form == 's' ? PSURFACE_MODE_BSPLINE : PSURFACE_MODE_BEZIER, values);
     return *surface ? 0 : failed(message);
   }
   const int nuknots = ncols + degree_u - 1, nvknots = nrows + degree_v - 1;
@@ -330,14 +338,14 @@ int get_psurface(gco_stream* stream, PSURFACE** surface) {
   if (check_gco_count(stream, nvknots, INT_MAX, 1, "psurface v knots") != 0) return failed(message);
   Double_scratch vknots(size_of(nvknots));
   double origin[3];
-  short flags[7] = {0, 0, 0, 0, 0, 0, 0};
   if (get_doubles(stream, vknots.data(), nvknots) != 0 || get_point3(stream, origin) != 0) {
     return failed(message);
   }
-  if (get_short_fields(stream, flags, "psurface flag") != 0) return failed(message);
-  *surface = create_psurface(PSURFACE_MODE_NURBS, degree_u, degree_v, ncols, nrows, poles.data(),
-                             aux_value, uknots.data(), vknots.data(), origin, flags[0], flags[1],
-                             flags[2], flags[3], flags[4], flags[5], flags[6]);
+  if (get_short_fields(stream, values.flags, "psurface flag") != 0) return failed(message);
+  values.uknots = uknots.data();
+  values.vknots = vknots.data();
+  values.origin = origin;
+  *surface = create_psurface_values(PSURFACE_MODE_NURBS, values);
   return *surface ? 0 : failed(message);
 }
 

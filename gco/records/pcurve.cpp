@@ -32,7 +32,10 @@ PCURVE* fail(PCURVE* curve, int code) {
   return nullptr;
 }
 
-PCURVE* make_pcurve(int mode, va_list& args) {
+// A new record of `mode`; `modal` is false when the mode takes values, and
+// the caller fills the record from them.  Null after a failed allocation.
+PCURVE* start_pcurve(int mode, bool* modal) {
+  *modal = true;
   auto* curve = static_cast<PCURVE*>(gco_calloc(1, sizeof(PCURVE)));
   if (!curve) {
     print_gco_error(GCO_NO_MEMORY, kCreate);
@@ -55,28 +58,18 @@ PCURVE* make_pcurve(int mode, va_list& args) {
     case PCURVE_MODE_BSPLINE:
     case PCURVE_MODE_BEZIER:
     case PCURVE_MODE_NURBS:
-      break;
+      *modal = false;
+      return curve;
     default:
       print_gco_error(GCO_BAD_CREATE_ARGUMENT, kCreate);
       return curve;
   }
+}
 
-  const short degree = va_arg_short(args);
-  const short npoints = va_arg_short(args);
-  const double* poles = va_arg(args, const double*);
-  const double* knots = nullptr;
-  const double* origin = nullptr;
-  const double* extents = nullptr;
-  short trim_flag = 0;
-  short flags[5] = {0, 0, 0, 0, 0};
-  if (mode == PCURVE_MODE_NURBS) {
-    knots = va_arg(args, const double*);
-    origin = va_arg(args, const double*);
-    trim_flag = va_arg_short(args);
-    extents = va_arg(args, const double*);
-    for (short& flag : flags) flag = va_arg_short(args);
-  }
-  if (!poles || (mode == PCURVE_MODE_NURBS && (!knots || !origin || !extents))) {
+PCURVE* fill_pcurve(PCURVE* curve, int mode, const PCURVE_VALUES& v) {
+  const short degree = v.degree;
+  const short npoints = v.npoints;
+  if (!v.poles || (mode == PCURVE_MODE_NURBS && (!v.knots || !v.origin || !v.extents))) {
     return fail(curve, GCO_NULL_POINTER);
   }
   if (npoints < 1 || degree < 0) return fail(curve, GCO_BAD_CREATE_ARGUMENT);
@@ -84,27 +77,27 @@ PCURVE* make_pcurve(int mode, va_list& args) {
   const int nknots = npoints + degree - 1;
   curve->degree = degree;
   curve->npoints = npoints;
-  curve->poles = copy_poles(poles, npoints);
+  curve->poles = copy_poles(v.poles, npoints);
   curve->knots = static_cast<double*>(gco_malloc(sizeof(double) * (nknots > 0 ? nknots : 1)));
   if (!curve->poles || !curve->knots) return fail(curve, GCO_NO_MEMORY);
 
   if (mode == PCURVE_MODE_NURBS) {
     curve->form = 'n';
-    if (nknots > 0) std::memcpy(curve->knots, knots, sizeof(double) * nknots);
-    std::memcpy(curve->origin, origin, sizeof curve->origin);
-    curve->trim_flag = trim_flag;
-    if (trim_flag == 1) {
-      curve->extents[0] = extents[0];
-      curve->extents[1] = extents[1];
+    if (nknots > 0) std::memcpy(curve->knots, v.knots, sizeof(double) * nknots);
+    std::memcpy(curve->origin, v.origin, sizeof curve->origin);
+    curve->trim_flag = v.trim_flag;
+    if (v.trim_flag == 1) {
+      curve->extents[0] = v.extents[0];
+      curve->extents[1] = v.extents[1];
     } else if (nknots > 0) {
       curve->extents[0] = curve->knots[0];
       curve->extents[1] = curve->knots[nknots - 1];
     }
-    curve->uniform = flags[0];
-    curve->rational = flags[1];
-    curve->extra_flags[0] = flags[2];
-    curve->extra_flags[1] = flags[3];
-    curve->extra_flags[2] = flags[4];
+    curve->uniform = v.flags[0];
+    curve->rational = v.flags[1];
+    curve->extra_flags[0] = v.flags[2];
+    curve->extra_flags[1] = v.flags[3];
+    curve->extra_flags[2] = v.flags[4];
   } else {
     curve->form = mode == PCURVE_MODE_BSPLINE ? 's' : 'z';
     make_uniform_knots(degree, nknots, curve->knots);
@@ -116,11 +109,31 @@ PCURVE* make_pcurve(int mode, va_list& args) {
 }  // namespace
 
 PCURVE* create_pcurve(int mode, ...) {
+  bool modal = true;
+  PCURVE* curve = start_pcurve(mode, &modal);
+  if (!curve || modal) return curve;
+  PCURVE_VALUES values{};
   va_list args;
   va_start(args, mode);
-  PCURVE* curve = make_pcurve(mode, args);
+  values.degree = va_arg_short(args);
+  values.npoints = va_arg_short(args);
+  values.poles = va_arg(args, const double*);
+  if (mode == PCURVE_MODE_NURBS) {
+    values.knots = va_arg(args, const double*);
+    values.origin = va_arg(args, const double*);
+    values.trim_flag = va_arg_short(args);
+    values.extents = va_arg(args, const double*);
+    for (short& flag : values.flags) flag = va_arg_short(args);
+  }
   va_end(args);
-  return curve;
+  return fill_pcurve(curve, mode, values);
+}
+
+PCURVE* create_pcurve_values(int mode, const PCURVE_VALUES& values) {
+  bool modal = true;
+  PCURVE* curve = start_pcurve(mode, &modal);
+  if (!curve || modal) return curve;
+  return fill_pcurve(curve, mode, values);
 }
 
 PCURVE* copy_pcurve(PCURVE** source) {

@@ -74,6 +74,23 @@ constexpr int PCURVE_MODE_NURBS = 702;    // every value: form 'n'
 // empty record).
 PCURVE* create_pcurve(int mode, ...);
 
+// The values of create_pcurve's modes 700, 701 and 702, in the order of the
+// argument list (only degree, npoints and poles for 700 and 701).
+struct PCURVE_VALUES {
+  short degree;
+  short npoints;
+  const double* poles;
+  const double* knots;
+  const double* origin;
+  short trim_flag;
+  const double* extents;
+  short flags[5];  // uniform, rational, the three extra flags
+};
+// create_pcurve with the values in hand rather than in an argument list,
+// for a caller that makes many records (the .gco reader): the same record,
+// the same allocations in the same order, the same reports.
+PCURVE* create_pcurve_values(int mode, const PCURVE_VALUES& values);
+
 // A deep copy, or null: form 'n' through mode 702 with every field, forms
 // 's' and 'z' through modes 700 and 701 (their knots are generated afresh),
 // an empty record through mode 0.

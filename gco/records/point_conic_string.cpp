@@ -20,13 +20,29 @@ constexpr double kTwoPi = 6.283185307179586;
 constexpr int kMaxShort = 32767;
 
 // ---- POINT ---------------------------------------------------------------
-POINT* make_point(int mode, va_list& args) {
+POINT* new_point() {
   auto* point = static_cast<POINT*>(gco_calloc(1, sizeof(POINT)));
   if (!point) {
     print_gco_error(GCO_NO_MEMORY, "create_point");
     return nullptr;
   }
   point->record_type = GCO_POINT;
+  return point;
+}
+
+void set_point_at(POINT* point, const double* xyz) {
+  if (!xyz) {
+    print_gco_error(GCO_NULL_POINTER, "create_point");
+    return;
+  }
+  point->x = xyz[0];
+  point->y = xyz[1];
+  point->z = xyz[2];
+}
+
+POINT* make_point(int mode, va_list& args) {
+  POINT* point = new_point();
+  if (!point) return nullptr;
   switch (mode) {
     case -1:
     case 0:
@@ -36,17 +52,9 @@ POINT* make_point(int mode, va_list& args) {
       point->y = va_arg(args, double);
       point->z = va_arg(args, double);
       break;
-    case POINT_MODE_ADDRESS: {
-      const double* xyz = va_arg(args, const double*);
-      if (!xyz) {
-        print_gco_error(GCO_NULL_POINTER, "create_point");
-        break;
-      }
-      point->x = xyz[0];
-      point->y = xyz[1];
-      point->z = xyz[2];
+    case POINT_MODE_ADDRESS:
+      set_point_at(point, va_arg(args, const double*));
       break;
-    }
     default:
       print_gco_error(GCO_BAD_CREATE_ARGUMENT, "create_point");
       break;
@@ -235,6 +243,12 @@ POINT* create_point(int mode, ...) {
   va_start(args, mode);
   POINT* point = make_point(mode, args);
   va_end(args);
+  return point;
+}
+
+POINT* create_point_at(const double* xyz) {
+  POINT* point = new_point();
+  if (point) set_point_at(point, xyz);
   return point;
 }
 

@@ -59,6 +59,9 @@ constexpr int STRING_MODIFY_REPLACE = 61;  // address of another STRING pointer
 // address of three doubles.  Error 6 ("create_point") and null when the
 // record cannot be allocated; error 2 for a bad mode, the record returned.
 POINT* create_point(int mode, ...);
+// create_point(POINT_MODE_ADDRESS, xyz) without the argument list, for a
+// caller that makes many points (the .gco reader).
+POINT* create_point_at(const double* xyz);
 POINT* vx_copy_point(POINT** source);
 // Releases the record and nulls the pointer; error 1 for a missing record.
 void free_point(POINT** point);

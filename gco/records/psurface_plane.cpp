@@ -53,7 +53,10 @@ double* copy_knots(const double* knots, int count) {
   return copy;
 }
 
-PSURFACE* make_psurface(int mode, va_list& args) {
+// A new record of `mode`; `modal` is false when the mode takes values, and
+// the caller fills the record from them.  Null after a failed allocation.
+PSURFACE* start_psurface(int mode, bool* modal) {
+  *modal = true;
   auto* surface = static_cast<PSURFACE*>(gco_calloc(1, sizeof(PSURFACE)));
   if (!surface) {
     print_gco_error(GCO_NO_MEMORY, kCreate);
@@ -75,29 +78,21 @@ PSURFACE* make_psurface(int mode, va_list& args) {
     case PSURFACE_MODE_BSPLINE:
     case PSURFACE_MODE_BEZIER:
     case PSURFACE_MODE_NURBS:
-      break;
+      *modal = false;
+      return surface;
     default:
       print_gco_error(GCO_BAD_CREATE_ARGUMENT, kCreate);
       return surface;
   }
+}
 
-  const short degree_u = va_arg_short(args);
-  const short degree_v = va_arg_short(args);
-  const short ncols = va_arg_short(args);
-  const short nrows = va_arg_short(args);
-  const double* poles = va_arg(args, const double*);
-  surface->aux_value = va_arg(args, double);
-  const double* uknots = nullptr;
-  const double* vknots = nullptr;
-  const double* origin = nullptr;
-  short flags[7] = {0, 0, 0, 0, 0, 0, 0};
-  if (mode == PSURFACE_MODE_NURBS) {
-    uknots = va_arg(args, const double*);
-    vknots = va_arg(args, const double*);
-    origin = va_arg(args, const double*);
-    for (short& flag : flags) flag = va_arg_short(args);
-  }
-  if (!poles || (mode == PSURFACE_MODE_NURBS && (!uknots || !vknots || !origin))) {
+PSURFACE* fill_psurface(PSURFACE* surface, int mode, const PSURFACE_VALUES& v) {
+  const short degree_u = v.degree_u;
+  const short degree_v = v.degree_v;
+  const short ncols = v.ncols;
+  const short nrows = v.nrows;
+  surface->aux_value = v.aux_value;
+  if (!v.poles || (mode == PSURFACE_MODE_NURBS && (!v.uknots || !v.vknots || !v.origin))) {
     return fail(surface, GCO_NULL_POINTER);
   }
   if (ncols < 1 || nrows < 1 || degree_u < 0 || degree_v < 0) {
@@ -105,23 +100,23 @@ PSURFACE* make_psurface(int mode, va_list& args) {
   }
   surface->degree_u = degree_u;
   surface->degree_v = degree_v;
-  if (!set_poles(surface, nrows, ncols, poles)) return fail(surface, GCO_NO_MEMORY);
+  if (!set_poles(surface, nrows, ncols, v.poles)) return fail(surface, GCO_NO_MEMORY);
   if (mode != PSURFACE_MODE_NURBS) {
     surface->form = mode == PSURFACE_MODE_BSPLINE ? 's' : 'z';
     return surface;
   }
   surface->form = 'n';
-  surface->uknots = copy_knots(uknots, ncols + degree_u - 1);
-  surface->vknots = copy_knots(vknots, nrows + degree_v - 1);
+  surface->uknots = copy_knots(v.uknots, ncols + degree_u - 1);
+  surface->vknots = copy_knots(v.vknots, nrows + degree_v - 1);
   if (!surface->uknots || !surface->vknots) return fail(surface, GCO_NO_MEMORY);
-  std::memcpy(surface->origin, origin, sizeof surface->origin);
-  surface->uniform_u = flags[0];
-  surface->uniform_v = flags[1];
-  surface->rational = flags[2];
-  surface->uclosed = flags[3];
-  surface->vclosed = flags[4];
-  surface->extra_flags[0] = flags[5];
-  surface->extra_flags[1] = flags[6];
+  std::memcpy(surface->origin, v.origin, sizeof surface->origin);
+  surface->uniform_u = v.flags[0];
+  surface->uniform_v = v.flags[1];
+  surface->rational = v.flags[2];
+  surface->uclosed = v.flags[3];
+  surface->vclosed = v.flags[4];
+  surface->extra_flags[0] = v.flags[5];
+  surface->extra_flags[1] = v.flags[6];
   return surface;
 }
 
@@ -202,11 +197,33 @@ PLANE* make_plane(int mode, va_list& args) {
 
 // ---- PSURFACE ------------------------------------------------------------
 PSURFACE* create_psurface(int mode, ...) {
+  bool modal = true;
+  PSURFACE* surface = start_psurface(mode, &modal);
+  if (!surface || modal) return surface;
+  PSURFACE_VALUES values{};
   va_list args;
   va_start(args, mode);
-  PSURFACE* surface = make_psurface(mode, args);
+  values.degree_u = va_arg_short(args);
+  values.degree_v = va_arg_short(args);
+  values.ncols = va_arg_short(args);
+  values.nrows = va_arg_short(args);
+  values.poles = va_arg(args, const double*);
+  values.aux_value = va_arg(args, double);
+  if (mode == PSURFACE_MODE_NURBS) {
+    values.uknots = va_arg(args, const double*);
+    values.vknots = va_arg(args, const double*);
+    values.origin = va_arg(args, const double*);
+    for (short& flag : values.flags) flag = va_arg_short(args);
+  }
   va_end(args);
-  return surface;
+  return fill_psurface(surface, mode, values);
+}
+
+PSURFACE* create_psurface_values(int mode, const PSURFACE_VALUES& values) {
+  bool modal = true;
+  PSURFACE* surface = start_psurface(mode, &modal);
+  if (!surface || modal) return surface;
+  return fill_psurface(surface, mode, values);
 }
 
 PSURFACE* copy_psurface(PSURFACE** source) {

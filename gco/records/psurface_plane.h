@@ -72,6 +72,25 @@ constexpr int PLANE_MODE_VALUES = 2500;
 // allocation, 7 a null address, 2 counts below 1 or negative degrees (null
 // in each case), 2 an unknown mode (the empty record).
 PSURFACE* create_psurface(int mode, ...);
+
+// The values of create_psurface's modes 800, 801 and 802, in the order of
+// the argument list (up to aux_value for 800 and 801).
+struct PSURFACE_VALUES {
+  short degree_u;
+  short degree_v;
+  short ncols;
+  short nrows;
+  const double* poles;
+  double aux_value;
+  const double* uknots;
+  const double* vknots;
+  const double* origin;
+  short flags[7];  // uniform_u, uniform_v, rational, uclosed, vclosed, the two extra flags
+};
+// create_psurface with the values in hand rather than in an argument list,
+// for a caller that makes many records (the .gco reader): the same record,
+// the same allocations in the same order, the same reports.
+PSURFACE* create_psurface_values(int mode, const PSURFACE_VALUES& values);
 // A deep copy, or null: mode 802, 800 or 801 by form (work_flags and pdegen
 // carried over), mode 0 for an empty record.
 PSURFACE* copy_psurface(PSURFACE** source);

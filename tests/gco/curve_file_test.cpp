@@ -152,3 +152,46 @@ TEST_F(CurveFileTest, DocumentedChangesOnLoad) {
   });
 }
 
+
+// A failed allocation anywhere in the load of a curve or surface (the
+// record, its poles, its knots, its rows) fails the load and leaks nothing;
+// the load with no failure reads every record.
+TEST_F(CurveFileTest, EveryFailedAllocationOfALoadFailsItWithoutLeaks) {
+  for (int form : {GCO_FORM_ASCII, GCO_FORM_BINARY}) {
+    SCOPED_TRACE(form == GCO_FORM_ASCII ? "ASCII form" : "binary form");
+    Test_block b;
+    with_design(b);
+    for (const curve_fixtures::Curve_case& c : curve_fixtures::curve_cases()) b.add(c.type, c.record);
+    const std::string path = temp_path("faults.gco");
+    int entities = 0;
+    {
+      Loaded_block whole;
+      entities = write_and_load(b, form, path, whole);
+      ASSERT_EQ(entities, b.count());
+    }
+    const long live = gco_alloc_live();
+    const int quiet = run_settings.quiet;
+    run_settings.quiet = 1;
+    int failed_loads = 0;
+    for (long skip = 0;; ++skip) {
+      int result = 0;
+      {
+        Loaded_block loaded;
+        gco_alloc_fail_after(skip);
+        result = load_gco_file(path.c_str(), loaded.block());
+        const bool pending = gco_alloc_fault_pending() != 0;
+        gco_alloc_faults_off();
+        if (pending) {
+          EXPECT_EQ(result, entities) << skip;
+          break;
+        }
+        if (result == -1) ++failed_loads;
+        else EXPECT_EQ(result, entities) << skip;
+      }
+      EXPECT_EQ(gco_alloc_live(), live) << skip;
+      ASSERT_LT(skip, 100000);
+    }
+    run_settings.quiet = quiet;
+    EXPECT_GT(failed_loads, 0);
+  }
+}
