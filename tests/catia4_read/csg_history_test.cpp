@@ -91,6 +91,16 @@ class Csg_history_model_test : public Catia4_model_read_test, public ::testing::
     m.add_element(c4test::csg_solid("*BLOCK", halves, nodes));
     return m;
   }
+  // The cuboid-minus-cylinder history whose solid is also a SOLIDE: its first
+  // pointer names the bodies of a cube.  `solid` is the solid's element.
+  Model_builder history_with_solide_body(int& solid) {
+    Model_builder m = cuboid_and_cylinder({op_half(3), 1, 2});
+    solid = m.element_count() - 1;
+    c4test::Volume_builder v(m);
+    const int bodies = v.add_solide_bodies(solid, {v.add_cube({0, 0, 0}, 10).faces}, "*BLOCK");
+    m.element(solid).links[0] = c4test::Link{0x7A, bodies};
+    return m;
+  }
   GCO_block_struct block_{nullptr, 0, 0, 1};
 };
 
@@ -321,11 +331,8 @@ TEST_P(Csg_history_model_test, WithCsgBrepTheCsgsolListsItsBrepBackUp) {
   for (int backup : {1, 0}) {
     SCOPED_TRACE(backup);
     run_settings.csg_brep = backup;
-    Model_builder m = cuboid_and_cylinder({op_half(3), 1, 2});
-    const int solid = m.element_count() - 1;
-    c4test::Volume_builder v(m);
-    const int bodies = v.add_solide_bodies(solid, {v.add_cube({0, 0, 0}, 10).faces}, "*BLOCK");
-    m.element(solid).links[0] = c4test::Link{0x7A, bodies};
+    int solid = 0;
+    Model_builder m = history_with_solide_body(solid);
     free_gco_block(&block_);
     block_ = GCO_block_struct{nullptr, 0, 0, 1};
     ASSERT_EQ(read(m), 0) << progress_text();
@@ -373,11 +380,8 @@ TEST_P(Csg_history_model_test, TheHistoryComesBeforeTheExactSolidsOnlyWithSmart)
   for (int smart : {1, 0}) {
     SCOPED_TRACE(smart);
     run_settings.smart = smart;
-    Model_builder m = cuboid_and_cylinder({op_half(3), 1, 2});
-    const int solid = m.element_count() - 1;
-    c4test::Volume_builder v(m);
-    const int bodies = v.add_solide_bodies(solid, {v.add_cube({0, 0, 0}, 10).faces}, "*BLOCK");
-    m.element(solid).links[0] = c4test::Link{0x7A, bodies};
+    int solid = 0;
+    Model_builder m = history_with_solide_body(solid);
     free_gco_block(&block_);
     block_ = GCO_block_struct{nullptr, 0, 0, 1};
     ASSERT_EQ(read(m), 0) << progress_text();
