@@ -267,24 +267,26 @@ int get_current_layer(int) {
   return state.status != 0 ? -1 : state.current_layer;
 }
 
-void get_element_plane(int model, int element, int& plane, int& error) {
-  int owner = 0, kind = -1;
-  get_element_plane(model, element, plane, owner, kind, error);
-}
+namespace {
 
-void get_element_plane(int model, int element, int& plane, int& owner, int& owner_kind, int& error) {
+// The plane number of element `element`, with its Index entry in `entry`;
+// false (error 1994) when either cannot be read.
+bool element_plane(int model, int element, int& plane, int& entry, int& error) {
   plane = 0;
-  owner = 0;
-  owner_kind = -1;
   error = 0;
   select_catia_model(model, nullptr, nullptr, error);
-  const int w = error == 0 ? entry_of_element(element) : -1;
-  const int number = w >= 0 ? read_element_number(w * 4) : -1;
+  entry = error == 0 ? entry_of_element(element) : -1;
+  const int number = entry >= 0 ? read_element_number(entry * 4) : -1;
   if (number < 0) {
     error = 1994;
-    return;
+    return false;
   }
   plane = number;
+  return true;
+}
+
+// The owning workspace of the entry w (its element id and kind), or (0, -1).
+std::pair<int, int> element_owner(int w) {
   // Every entry passed on the way has the same owner ahead: remembered, so
   // that a ring of n elements is walked once, not n times.
   const unsigned generation = model_block_generation(INDEX_BLOCK);
@@ -311,6 +313,22 @@ void get_element_plane(int model, int element, int& plane, int& owner, int& owne
     }
   }
   for (int at : passed) g_owners.owners[at] = found;
+  return found;
+}
+
+}  // namespace
+
+void get_element_plane(int model, int element, int& plane, int& error) {
+  int entry = -1;
+  element_plane(model, element, plane, entry, error);
+}
+
+void get_element_plane(int model, int element, int& plane, int& owner, int& owner_kind, int& error) {
+  owner = 0;
+  owner_kind = -1;
+  int entry = -1;
+  if (!element_plane(model, element, plane, entry, error)) return;
+  const std::pair<int, int> found = element_owner(entry);
   owner = found.first;
   owner_kind = found.second;
 }
