@@ -187,35 +187,39 @@ int get_pcurve(gco_stream* stream, PCURVE** curve) {
   if (to_short_count(stream, head[2], &degree, 0, "pcurve degree") != 0) return failed(message);
   if (npoints < 1) return failed(message);
   if (check_gco_count(stream, npoints, SHRT_MAX, 4, "pcurve poles") != 0) return failed(message);
-  Double_scratch poles(4 * size_of(npoints));
-  if (get_doubles(stream, poles.data(), 4 * npoints) != 0) return failed(message);
-  if (form != 'n') {
-    PCURVE_VALUES values{};
-    values.degree = degree;
-    values.npoints = short(npoints);
-    values.poles = poles.data();
-    *curve = create_pcurve_values(form == 's' ? PCURVE_MODE_BSPLINE : PCURVE_MODE_BEZIER, values);
-    return *curve ? 0 : failed(message);
-  }
-  const int nknots = npoints + degree - 1;
-  if (check_gco_count(stream, nknots, INT_MAX, 1, "pcurve knots") != 0) return failed(message);
-  Double_scratch knots(size_of(nknots));
-  double origin[3], extents[2];
-  PCURVE_VALUES values{};
-  if (get_doubles(stream, knots.data(), nknots) != 0 || get_point3(stream, origin) != 0 ||
-      get_short_field(stream, &values.trim_flag, "pcurve trim flag") != 0 ||
-      get_doubles(stream, extents, 2) != 0) {
+  // The values are read straight into the record; a failed read releases it.
+  const int mode = form == 'n' ? PCURVE_MODE_NURBS
+                   : form == 's' ? PCURVE_MODE_BSPLINE
+                                 : PCURVE_MODE_BEZIER;
+  PCURVE* made = create_pcurve_poles(mode, degree, short(npoints));
+  if (!made) return failed(message);
+  auto drop = [&made, message] {
+    free_pcurve(&made);
+    return failed(message);
+  };
+  if (get_doubles(stream, &made->poles[0][0], 4 * npoints) != 0) return drop();
+  if (form == 'n') {
+    const int nknots = npoints + degree - 1;
+    if (check_gco_count(stream, nknots, INT_MAX, 1, "pcurve knots") != 0) return drop();
+    if (!add_pcurve_knots(&made)) return failed(message);
+    short flags[5];
+    if (get_doubles(stream, made->knots, nknots) != 0 || get_point3(stream, made->origin) != 0 ||
+        get_short_field(stream, &made->trim_flag, "pcurve trim flag") != 0 ||
+        get_doubles(stream, made->extents, 2) != 0 ||
+        get_short_fields(stream, flags, "pcurve flag") != 0) {
+      return drop();
+    }
+    made->uniform = flags[0];
+    made->rational = flags[1];
+    made->extra_flags[0] = flags[2];
+    made->extra_flags[1] = flags[3];
+    made->extra_flags[2] = flags[4];
+  } else if (!add_pcurve_knots(&made)) {
     return failed(message);
   }
-  if (get_short_fields(stream, values.flags, "pcurve flag") != 0) return failed(message);
-  values.degree = degree;
-  values.npoints = short(npoints);
-  values.poles = poles.data();
-  values.knots = knots.data();
-  values.origin = origin;
-  values.extents = extents;
-  *curve = create_pcurve_values(PCURVE_MODE_NURBS, values);
-  return *curve ? 0 : failed(message);
+  finish_pcurve(made, mode);
+  *curve = made;
+  return 0;
 }
 
 int get_comp_crv(gco_stream* stream, COMP_CRV** curve) {

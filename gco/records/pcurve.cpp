@@ -16,6 +16,19 @@
 namespace {
 constexpr const char* kCreate = "create_pcurve";
 
+// The values of create_pcurve's modes 700, 701 and 702, in the order of the
+// argument list (only degree, npoints and poles for 700 and 701).
+struct PCURVE_VALUES {
+  short degree;
+  short npoints;
+  const double* poles;
+  const double* knots;
+  const double* origin;
+  short trim_flag;
+  const double* extents;
+  short flags[5];  // uniform, rational, the three extra flags
+};
+
 GCO_POLE* copy_poles(const double* source, int count) {
   auto* poles = static_cast<GCO_POLE*>(gco_malloc(sizeof(GCO_POLE) * count));
   if (poles) std::memcpy(poles, source, sizeof(GCO_POLE) * count);
@@ -66,44 +79,48 @@ PCURVE* start_pcurve(int mode, bool* modal) {
   }
 }
 
+// Gives a record of a value mode its degree, pole count and room for the
+// poles; null (the record released) for a bad count or a failed allocation.
+PCURVE* size_pcurve(PCURVE* curve, short degree, short npoints) {
+  if (npoints < 1 || degree < 0) return fail(curve, GCO_BAD_CREATE_ARGUMENT);
+  curve->degree = degree;
+  curve->npoints = npoints;
+  curve->poles = static_cast<GCO_POLE*>(gco_malloc(sizeof(GCO_POLE) * npoints));
+  if (!curve->poles) return fail(curve, GCO_NO_MEMORY);
+  return curve;
+}
+
+// Room for the knots, at least one; false (the record released) after a
+// failed allocation.
+bool allocate_knots(PCURVE* curve) {
+  const int nknots = curve->npoints + curve->degree - 1;
+  curve->knots = static_cast<double*>(gco_malloc(sizeof(double) * (nknots > 0 ? nknots : 1)));
+  if (curve->knots) return true;
+  fail(curve, GCO_NO_MEMORY);
+  return false;
+}
+
 PCURVE* fill_pcurve(PCURVE* curve, int mode, const PCURVE_VALUES& v) {
-  const short degree = v.degree;
-  const short npoints = v.npoints;
   if (!v.poles || (mode == PCURVE_MODE_NURBS && (!v.knots || !v.origin || !v.extents))) {
     return fail(curve, GCO_NULL_POINTER);
   }
-  if (npoints < 1 || degree < 0) return fail(curve, GCO_BAD_CREATE_ARGUMENT);
-
-  const int nknots = npoints + degree - 1;
-  curve->degree = degree;
-  curve->npoints = npoints;
-  curve->poles = copy_poles(v.poles, npoints);
-  curve->knots = static_cast<double*>(gco_malloc(sizeof(double) * (nknots > 0 ? nknots : 1)));
-  if (!curve->poles || !curve->knots) return fail(curve, GCO_NO_MEMORY);
-
+  if (!size_pcurve(curve, v.degree, v.npoints)) return nullptr;
+  std::memcpy(curve->poles, v.poles, sizeof(GCO_POLE) * v.npoints);
+  if (!allocate_knots(curve)) return nullptr;
   if (mode == PCURVE_MODE_NURBS) {
-    curve->form = 'n';
+    const int nknots = v.npoints + v.degree - 1;
     if (nknots > 0) std::memcpy(curve->knots, v.knots, sizeof(double) * nknots);
     std::memcpy(curve->origin, v.origin, sizeof curve->origin);
     curve->trim_flag = v.trim_flag;
-    if (v.trim_flag == 1) {
-      curve->extents[0] = v.extents[0];
-      curve->extents[1] = v.extents[1];
-    } else if (nknots > 0) {
-      curve->extents[0] = curve->knots[0];
-      curve->extents[1] = curve->knots[nknots - 1];
-    }
+    curve->extents[0] = v.extents[0];
+    curve->extents[1] = v.extents[1];
     curve->uniform = v.flags[0];
     curve->rational = v.flags[1];
     curve->extra_flags[0] = v.flags[2];
     curve->extra_flags[1] = v.flags[3];
     curve->extra_flags[2] = v.flags[4];
-  } else {
-    curve->form = mode == PCURVE_MODE_BSPLINE ? 's' : 'z';
-    make_uniform_knots(degree, nknots, curve->knots);
-    curve->extents[0] = 0;
-    curve->extents[1] = npoints - degree;
   }
+  finish_pcurve(curve, mode);
   return curve;
 }
 }  // namespace
@@ -129,11 +146,33 @@ PCURVE* create_pcurve(int mode, ...) {
   return fill_pcurve(curve, mode, values);
 }
 
-PCURVE* create_pcurve_values(int mode, const PCURVE_VALUES& values) {
+PCURVE* create_pcurve_poles(int mode, short degree, short npoints) {
   bool modal = true;
   PCURVE* curve = start_pcurve(mode, &modal);
   if (!curve || modal) return curve;
-  return fill_pcurve(curve, mode, values);
+  return size_pcurve(curve, degree, npoints);
+}
+
+bool add_pcurve_knots(PCURVE** curve) {
+  if (allocate_knots(*curve)) return true;
+  *curve = nullptr;
+  return false;
+}
+
+void finish_pcurve(PCURVE* curve, int mode) {
+  const int nknots = curve->npoints + curve->degree - 1;
+  if (mode == PCURVE_MODE_NURBS) {
+    curve->form = 'n';
+    if (curve->trim_flag != 1) {
+      curve->extents[0] = nknots > 0 ? curve->knots[0] : 0;
+      curve->extents[1] = nknots > 0 ? curve->knots[nknots - 1] : 0;
+    }
+  } else {
+    curve->form = mode == PCURVE_MODE_BSPLINE ? 's' : 'z';
+    make_uniform_knots(curve->degree, nknots, curve->knots);
+    curve->extents[0] = 0;
+    curve->extents[1] = curve->npoints - curve->degree;
+  }
 }
 
 PCURVE* copy_pcurve(PCURVE** source) {

@@ -74,22 +74,20 @@ constexpr int PCURVE_MODE_NURBS = 702;    // every value: form 'n'
 // empty record).
 PCURVE* create_pcurve(int mode, ...);
 
-// The values of create_pcurve's modes 700, 701 and 702, in the order of the
-// argument list (only degree, npoints and poles for 700 and 701).
-struct PCURVE_VALUES {
-  short degree;
-  short npoints;
-  const double* poles;
-  const double* knots;
-  const double* origin;
-  short trim_flag;
-  const double* extents;
-  short flags[5];  // uniform, rational, the three extra flags
-};
-// create_pcurve with the values in hand rather than in an argument list,
-// for a caller that makes many records (the .gco reader): the same record,
-// the same allocations in the same order, the same reports.
-PCURVE* create_pcurve_values(int mode, const PCURVE_VALUES& values);
+// create_pcurve for a caller that reads the values straight into the
+// record (the .gco reader), in three steps: create_pcurve_poles makes the
+// record of mode 700, 701 or 702 with its degree, its pole count and room
+// for the poles, unfilled; add_pcurve_knots gives it room for its
+// npoints + degree - 1 knots (at least one), unfilled; the caller then fills
+// the poles, and for mode 702 the knots, origin, trim_flag, extents and
+// flags, and finish_pcurve sets what create_pcurve derives: the form, the
+// knots and extents of modes 700 and 701, the extents of an untrimmed curve.
+// The same record, the same allocations in the same order and the same
+// reports as create_pcurve.  A failed step releases the record: null, or
+// false with *curve null.  Any other mode gives what create_pcurve gives.
+PCURVE* create_pcurve_poles(int mode, short degree, short npoints);
+bool add_pcurve_knots(PCURVE** curve);
+void finish_pcurve(PCURVE* curve, int mode);
 
 // A deep copy, or null: form 'n' through mode 702 with every field, forms
 // 's' and 'z' through modes 700 and 701 (their knots are generated afresh),

@@ -80,6 +80,32 @@ TEST_F(CurveFileTest, DocumentedChangesOnLoad) {
          make_uniform_knots(2, 5, c->knots);
          c->extents[1] = 2;
        }},
+      {"an untrimmed NURBS pcurve gets its knot range as extents (none without knots)",
+       [](Test_block& b) {
+         with_design(b);
+         const double poles[12] = {0, 0, 0, 1, 1, 2, 0, 1, 3, 1, 0, 1};
+         const double knots[4] = {0.5, 0.5, 2, 2};
+         const double origin[3] = {1, 2, 3}, extents[2] = {0.75, 1.5};
+         PCURVE* c = create_pcurve(PCURVE_MODE_NURBS, 2, 3, poles, knots, origin, 0, extents, 1, 0,
+                                   0, 0, 0);
+         c->extents[0] = 7;
+         c->extents[1] = 9;
+         b.add(GCO_PCURVE, c);
+         c = create_pcurve(PCURVE_MODE_NURBS, 0, 1, poles, knots, origin, 2, extents, 0, 1, 2, 3,
+                           4);
+         c->extents[0] = 7;
+         c->extents[1] = 9;
+         b.add(GCO_PCURVE, c);
+         b.add(GCO_PCURVE, create_pcurve(PCURVE_MODE_NURBS, 2, 3, poles, knots, origin, 1, extents,
+                                         0, 1, 0, 0, 0));
+       },
+       [](Test_block& b) {
+         PCURVE* c = slot_record<PCURVE>(b, 1);
+         c->extents[0] = 0.5;
+         c->extents[1] = 2;
+         c = slot_record<PCURVE>(b, 2);
+         c->extents[0] = c->extents[1] = 0;
+       }},
       {"derived data is not carried",
        [](Test_block& b) {
          with_design(b);
