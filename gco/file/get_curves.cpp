@@ -312,45 +312,53 @@ int get_psurface(gco_stream* stream, PSURFACE** surface) {
   int head[6];  // version, form, degree_u, degree_v, ncols, nrows
   if (get_ints(stream, head, 6) != 0) return failed(message);
   const int form = head[1];
-  PSURFACE_VALUES values{};
+  short degree_u = 0, degree_v = 0, ncols = 0, nrows = 0;
+  double aux_value = 0;
   if (form != 'n' && form != 's' && form != 'z') return failed(message);
-  if (to_short_count(stream, head[2], &values.degree_u, 0, "psurface u degree") != 0 ||
-      to_short_count(stream, head[3], &values.degree_v, 0, "psurface v degree") != 0 ||
-      to_short_count(stream, head[4], &values.ncols, 0, "psurface columns") != 0 ||
-      to_short_count(stream, head[5], &values.nrows, 0, "psurface rows") != 0 ||
-      get_double(stream, &values.aux_value) != 0) {
+  if (to_short_count(stream, head[2], &degree_u, 0, "psurface u degree") != 0 ||
+      to_short_count(stream, head[3], &degree_v, 0, "psurface v degree") != 0 ||
+      to_short_count(stream, head[4], &ncols, 0, "psurface columns") != 0 ||
+      to_short_count(stream, head[5], &nrows, 0, "psurface rows") != 0 ||
+      get_double(stream, &aux_value) != 0) {
     return failed(message);
   }
-  const short degree_u = values.degree_u, degree_v = values.degree_v;
-  const short ncols = values.ncols, nrows = values.nrows;
   const int npoles = ncols * nrows;
   if (npoles < 1 || check_gco_count(stream, npoles, INT_MAX / 4, 4, "psurface poles") != 0) {
     return failed(message);
   }
-  Double_scratch poles(4 * size_of(npoles));
-  if (get_doubles(stream, poles.data(), 4 * npoles) != 0) return failed(message);
-  values.poles = poles.data();
-  if (form != 'n') {
-    *surface = create_psurface_values(
-        form == 's' ? PSURFACE_MODE_BSPLINE : PSURFACE_MODE_BEZIER, values);
-    return *surface ? 0 : failed(message);
-  }
-  const int nuknots = ncols + degree_u - 1, nvknots = nrows + degree_v - 1;
-  if (check_gco_count(stream, nuknots, INT_MAX, 1, "psurface u knots") != 0) return failed(message);
-  Double_scratch uknots(size_of(nuknots));
-  if (get_doubles(stream, uknots.data(), nuknots) != 0) return failed(message);
-  if (check_gco_count(stream, nvknots, INT_MAX, 1, "psurface v knots") != 0) return failed(message);
-  Double_scratch vknots(size_of(nvknots));
-  double origin[3];
-  if (get_doubles(stream, vknots.data(), nvknots) != 0 || get_point3(stream, origin) != 0) {
+  // The values are read straight into the record; a failed read releases it.
+  const int mode = form == 'n' ? PSURFACE_MODE_NURBS
+                   : form == 's' ? PSURFACE_MODE_BSPLINE
+                                 : PSURFACE_MODE_BEZIER;
+  PSURFACE* made = create_psurface_poles(mode, degree_u, degree_v, ncols, nrows, aux_value);
+  if (!made) return failed(message);
+  auto drop = [&made, message] {
+    free_psurface(&made);
     return failed(message);
+  };
+  if (get_doubles(stream, &made->rows[0][0][0], 4 * npoles) != 0) return drop();
+  if (form == 'n') {
+    const int nuknots = ncols + degree_u - 1, nvknots = nrows + degree_v - 1;
+    if (check_gco_count(stream, nuknots, INT_MAX, 1, "psurface u knots") != 0) return drop();
+    if (!add_psurface_knots(&made, 'u')) return failed(message);
+    if (get_doubles(stream, made->uknots, nuknots) != 0) return drop();
+    if (check_gco_count(stream, nvknots, INT_MAX, 1, "psurface v knots") != 0) return drop();
+    if (!add_psurface_knots(&made, 'v')) return failed(message);
+    short flags[7];
+    if (get_doubles(stream, made->vknots, nvknots) != 0 || get_point3(stream, made->origin) != 0 ||
+        get_short_fields(stream, flags, "psurface flag") != 0) {
+      return drop();
+    }
+    made->uniform_u = flags[0];
+    made->uniform_v = flags[1];
+    made->rational = flags[2];
+    made->uclosed = flags[3];
+    made->vclosed = flags[4];
+    made->extra_flags[0] = flags[5];
+    made->extra_flags[1] = flags[6];
   }
-  if (get_short_fields(stream, values.flags, "psurface flag") != 0) return failed(message);
-  values.uknots = uknots.data();
-  values.vknots = vknots.data();
-  values.origin = origin;
-  *surface = create_psurface_values(PSURFACE_MODE_NURBS, values);
-  return *surface ? 0 : failed(message);
+  *surface = made;
+  return 0;
 }
 
 int get_plane(gco_stream* stream, PLANE** plane) {

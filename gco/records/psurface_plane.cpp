@@ -15,6 +15,21 @@
 namespace {
 constexpr const char* kCreate = "create_psurface";
 
+// The values of create_psurface's modes 800, 801 and 802, in the order of
+// the argument list (up to aux_value for 800 and 801).
+struct PSURFACE_VALUES {
+  short degree_u;
+  short degree_v;
+  short ncols;
+  short nrows;
+  const double* poles;
+  double aux_value;
+  const double* uknots;
+  const double* vknots;
+  const double* origin;
+  short flags[7];  // uniform_u, uniform_v, rational, uclosed, vclosed, the two extra flags
+};
+
 void release_psurface(PSURFACE* surface) {
   if (surface->rows && surface->nrows > 0) gco_free(surface->rows[0]);
   gco_free(surface->rows);
@@ -30,8 +45,9 @@ PSURFACE* fail(PSURFACE* surface, int code) {
   return nullptr;
 }
 
-// Copies nrows x ncols poles into one new block with a row pointer per row.
-bool set_poles(PSURFACE* surface, int nrows, int ncols, const double* poles) {
+// Room for nrows x ncols poles in one new block, unfilled, with a row
+// pointer per row.
+bool allocate_poles(PSURFACE* surface, int nrows, int ncols) {
   auto* block = static_cast<GCO_POLE*>(gco_malloc(sizeof(GCO_POLE) * nrows * ncols));
   auto* rows = static_cast<GCO_POLE**>(gco_malloc(sizeof(GCO_POLE*) * nrows));
   if (!block || !rows) {
@@ -39,7 +55,6 @@ bool set_poles(PSURFACE* surface, int nrows, int ncols, const double* poles) {
     gco_free(rows);
     return false;
   }
-  std::memcpy(block, poles, sizeof(GCO_POLE) * nrows * ncols);
   for (int r = 0; r < nrows; ++r) rows[r] = block + r * ncols;
   surface->rows = rows;
   surface->nrows = static_cast<short>(nrows);
@@ -47,8 +62,20 @@ bool set_poles(PSURFACE* surface, int nrows, int ncols, const double* poles) {
   return true;
 }
 
+// Copies nrows x ncols poles into one new block with a row pointer per row.
+bool set_poles(PSURFACE* surface, int nrows, int ncols, const double* poles) {
+  if (!allocate_poles(surface, nrows, ncols)) return false;
+  std::memcpy(surface->rows[0], poles, sizeof(GCO_POLE) * nrows * ncols);
+  return true;
+}
+
+// Room for `count` knots, at least one.
+double* allocate_knots(int count) {
+  return static_cast<double*>(gco_malloc(sizeof(double) * (count > 0 ? count : 1)));
+}
+
 double* copy_knots(const double* knots, int count) {
-  auto* copy = static_cast<double*>(gco_malloc(sizeof(double) * (count > 0 ? count : 1)));
+  auto* copy = allocate_knots(count);
   if (copy && count > 0) std::memcpy(copy, knots, sizeof(double) * count);
   return copy;
 }
@@ -86,28 +113,30 @@ PSURFACE* start_psurface(int mode, bool* modal) {
   }
 }
 
+// Gives a record of a value mode its degrees, aux_value, form and room for
+// its poles; null (the record released) for a bad count or a failed
+// allocation.
+PSURFACE* size_psurface(PSURFACE* surface, int mode, const PSURFACE_VALUES& v) {
+  if (v.ncols < 1 || v.nrows < 1 || v.degree_u < 0 || v.degree_v < 0) {
+    return fail(surface, GCO_BAD_CREATE_ARGUMENT);
+  }
+  surface->degree_u = v.degree_u;
+  surface->degree_v = v.degree_v;
+  if (!allocate_poles(surface, v.nrows, v.ncols)) return fail(surface, GCO_NO_MEMORY);
+  surface->form = mode == PSURFACE_MODE_NURBS ? 'n' : mode == PSURFACE_MODE_BSPLINE ? 's' : 'z';
+  return surface;
+}
+
 PSURFACE* fill_psurface(PSURFACE* surface, int mode, const PSURFACE_VALUES& v) {
-  const short degree_u = v.degree_u;
-  const short degree_v = v.degree_v;
-  const short ncols = v.ncols;
-  const short nrows = v.nrows;
   surface->aux_value = v.aux_value;
   if (!v.poles || (mode == PSURFACE_MODE_NURBS && (!v.uknots || !v.vknots || !v.origin))) {
     return fail(surface, GCO_NULL_POINTER);
   }
-  if (ncols < 1 || nrows < 1 || degree_u < 0 || degree_v < 0) {
-    return fail(surface, GCO_BAD_CREATE_ARGUMENT);
-  }
-  surface->degree_u = degree_u;
-  surface->degree_v = degree_v;
-  if (!set_poles(surface, nrows, ncols, v.poles)) return fail(surface, GCO_NO_MEMORY);
-  if (mode != PSURFACE_MODE_NURBS) {
-    surface->form = mode == PSURFACE_MODE_BSPLINE ? 's' : 'z';
-    return surface;
-  }
-  surface->form = 'n';
-  surface->uknots = copy_knots(v.uknots, ncols + degree_u - 1);
-  surface->vknots = copy_knots(v.vknots, nrows + degree_v - 1);
+  if (!size_psurface(surface, mode, v)) return nullptr;
+  std::memcpy(surface->rows[0], v.poles, sizeof(GCO_POLE) * v.nrows * v.ncols);
+  if (mode != PSURFACE_MODE_NURBS) return surface;
+  surface->uknots = copy_knots(v.uknots, v.ncols + v.degree_u - 1);
+  surface->vknots = copy_knots(v.vknots, v.nrows + v.degree_v - 1);
   if (!surface->uknots || !surface->vknots) return fail(surface, GCO_NO_MEMORY);
   std::memcpy(surface->origin, v.origin, sizeof surface->origin);
   surface->uniform_u = v.flags[0];
@@ -219,11 +248,29 @@ PSURFACE* create_psurface(int mode, ...) {
   return fill_psurface(surface, mode, values);
 }
 
-PSURFACE* create_psurface_values(int mode, const PSURFACE_VALUES& values) {
+PSURFACE* create_psurface_poles(int mode, short degree_u, short degree_v, short ncols,
+                                short nrows, double aux_value) {
   bool modal = true;
   PSURFACE* surface = start_psurface(mode, &modal);
   if (!surface || modal) return surface;
-  return fill_psurface(surface, mode, values);
+  PSURFACE_VALUES values{};
+  values.degree_u = degree_u;
+  values.degree_v = degree_v;
+  values.ncols = ncols;
+  values.nrows = nrows;
+  surface->aux_value = aux_value;
+  return size_psurface(surface, mode, values);
+}
+
+bool add_psurface_knots(PSURFACE** surface, char direction) {
+  PSURFACE* s = *surface;
+  double*& knots = direction == 'u' ? s->uknots : s->vknots;
+  knots = direction == 'u' ? allocate_knots(s->ncols + s->degree_u - 1)
+                           : allocate_knots(s->nrows + s->degree_v - 1);
+  if (knots) return true;
+  fail(s, GCO_NO_MEMORY);
+  *surface = nullptr;
+  return false;
 }
 
 PSURFACE* copy_psurface(PSURFACE** source) {

@@ -73,24 +73,20 @@ constexpr int PLANE_MODE_VALUES = 2500;
 // in each case), 2 an unknown mode (the empty record).
 PSURFACE* create_psurface(int mode, ...);
 
-// The values of create_psurface's modes 800, 801 and 802, in the order of
-// the argument list (up to aux_value for 800 and 801).
-struct PSURFACE_VALUES {
-  short degree_u;
-  short degree_v;
-  short ncols;
-  short nrows;
-  const double* poles;
-  double aux_value;
-  const double* uknots;
-  const double* vknots;
-  const double* origin;
-  short flags[7];  // uniform_u, uniform_v, rational, uclosed, vclosed, the two extra flags
-};
-// create_psurface with the values in hand rather than in an argument list,
-// for a caller that makes many records (the .gco reader): the same record,
-// the same allocations in the same order, the same reports.
-PSURFACE* create_psurface_values(int mode, const PSURFACE_VALUES& values);
+// create_psurface for a caller that reads the values straight into the
+// record (the .gco reader), in steps: create_psurface_poles makes the record
+// of mode 800, 801 or 802 with its degrees, counts, aux_value, form and room
+// for its poles (one block, row pointers set), unfilled; for mode 802,
+// add_psurface_knots gives it room for its ncols + degree_u - 1 u knots
+// (direction 'u') and then its nrows + degree_v - 1 v knots ('v'), at least
+// one each, unfilled; the caller fills the poles, and for mode 802 the
+// knots, the origin and the flags.  The same record, the same allocations
+// in the same order and the same reports as create_psurface.  A failed step
+// releases the record: null, or false with *surface null.  Any other mode
+// gives what create_psurface gives.
+PSURFACE* create_psurface_poles(int mode, short degree_u, short degree_v, short ncols,
+                                short nrows, double aux_value);
+bool add_psurface_knots(PSURFACE** surface, char direction);
 // A deep copy, or null: mode 802, 800 or 801 by form (work_flags and pdegen
 // carried over), mode 0 for an empty record.
 PSURFACE* copy_psurface(PSURFACE** source);
