@@ -4,10 +4,8 @@
 // by a read leg.  Counts are checked against their 16-bit fields and against
 // what remains of the file before anything is allocated from them.
 #include <climits>
-#include <cstddef>
 
 #include "gco/file/curve_bodies.h"
-#include "gco/file/read_scratch.h"
 #include "gco/model/gco_alloc.h"
 #include "gco/model/gco_block.h"
 #include "gco/records/curves.h"
@@ -56,12 +54,6 @@ int get_short_count(gco_stream* stream, short* value, int values_per_item, const
   if (const int r = get_int(stream, &v); r != 0) return r;
   return to_short_count(stream, v, value, values_per_item, what);
 }
-
-// The doubles of a body's lists: the poles and knots of most curves and
-// surfaces fit on the stack.
-using Double_scratch = Read_scratch<double, 64>;
-
-std::size_t size_of(int n) { return n > 0 ? static_cast<std::size_t>(n) : 0; }
 
 int failed(const char* message) {
   log_error("%s", message);
@@ -152,21 +144,17 @@ int get_string(gco_stream* stream, STRING** string) {
   if (check_gco_count(stream, nsections, SHRT_MAX, 4, "string sections") != 0) {
     return failed(message);
   }
+  // The points are read straight into the record; a failed read releases it.
   STRING* result = nullptr;
   for (int s = 0; s < nsections; ++s) {
     short npoints = 0;
-    bool ok = get_short_count(stream, &npoints, 3, "string points") == 0 && npoints > 0;
-    Double_scratch xyz(3 * size_of(npoints > 0 ? npoints : 1));
-    ok = ok && get_doubles(stream, xyz.data(), 3 * npoints) == 0;
-    if (ok && s == 0) {
-      result = create_string(STRING_ITEM_POINTS_ADDRESS, int(npoints), xyz.data(), STRING_ITEM_END);
-      ok = result != nullptr;
-    } else if (ok) {
-      const short before = result->nsections;
-      modify_string(&result, STRING_MODIFY_APPEND, int(npoints), xyz.data());
-      ok = result->nsections == before + 1;
+    if (get_short_count(stream, &npoints, 3, "string points") != 0 || npoints < 1) {
+      release_string(&result);
+      return failed(message);
     }
-    if (!ok) {
+    GCO_XYZ* points = add_string_points(&result, npoints);
+    if (!points) return failed(message);
+    if (get_doubles(stream, &points[0].x, 3 * npoints) != 0) {
       release_string(&result);
       return failed(message);
     }

@@ -142,24 +142,65 @@ void drop_sections(STRING* string) {
   string->nsections = 0;
 }
 
-// Appends a section of count points copied from 3 x count doubles.  Nothing
-// changes when an allocation fails; returns the error code or 0.
-int append_section(STRING* string, int count, const double* xyz) {
-  if (string->nsections >= kMaxShort) return GCO_BAD_CREATE_ARGUMENT;
+// Appends a section of count points, unfilled.  Nothing changes when an
+// allocation fails; the section's points, or null with the error code in
+// *failure.
+GCO_XYZ* open_section(STRING* string, int count, int* failure) {
+  if (string->nsections >= kMaxShort) {
+    *failure = GCO_BAD_CREATE_ARGUMENT;
+    return nullptr;
+  }
   auto* points = static_cast<GCO_XYZ*>(gco_malloc(sizeof(GCO_XYZ) * count));
-  if (!points) return GCO_NO_MEMORY;
+  if (!points) {
+    *failure = GCO_NO_MEMORY;
+    return nullptr;
+  }
   auto* sections = static_cast<STRING_SECTION*>(
       gco_realloc(string->sections, sizeof(STRING_SECTION) * (string->nsections + 1)));
   if (!sections) {
     gco_free(points);
-    return GCO_NO_MEMORY;
+    *failure = GCO_NO_MEMORY;
+    return nullptr;
   }
-  std::memcpy(points, xyz, sizeof(GCO_XYZ) * count);
   string->sections = sections;
   string->sections[string->nsections].npoints = static_cast<short>(count);
   string->sections[string->nsections].points = points;
   ++string->nsections;
-  return 0;
+  return points;
+}
+
+// Appends a section of count points copied from 3 x count doubles.  Nothing
+// changes when an allocation fails; returns the error code or 0.
+int append_section(STRING* string, int count, const double* xyz) {
+  int failure = 0;
+  GCO_XYZ* points = open_section(string, count, &failure);
+  if (points) std::memcpy(points, xyz, sizeof(GCO_XYZ) * count);
+  return failure;
+}
+
+// modify_string's append of a section of count points, unfilled: its
+// points, or null (reported, the record as it was).
+GCO_XYZ* append_reported(STRING* string, int count) {
+  constexpr const char* name = "modify_string";
+  if (count < 1 || count > kMaxShort) {
+    print_gco_error(GCO_BAD_MODIFY_ARGUMENT, name);
+    return nullptr;
+  }
+  int failure = 0;
+  GCO_XYZ* points = open_section(string, count, &failure);
+  if (failure == GCO_NO_MEMORY) print_gco_error(GCO_NO_MEMORY, name);
+  if (failure == GCO_BAD_CREATE_ARGUMENT) print_gco_error(GCO_BAD_MODIFY_ARGUMENT, name);
+  return points;
+}
+
+STRING* new_string() {
+  auto* string = static_cast<STRING*>(gco_calloc(1, sizeof(STRING)));
+  if (!string) {
+    print_gco_error(GCO_NO_MEMORY, "create_string");
+    return nullptr;
+  }
+  string->record_type = GCO_STRING;
+  return string;
 }
 
 STRING* fail_string(STRING* string, int code) {
@@ -170,12 +211,8 @@ STRING* fail_string(STRING* string, int code) {
 }
 
 STRING* make_string(int item, va_list& args) {
-  auto* string = static_cast<STRING*>(gco_calloc(1, sizeof(STRING)));
-  if (!string) {
-    print_gco_error(GCO_NO_MEMORY, "create_string");
-    return nullptr;
-  }
-  string->record_type = GCO_STRING;
+  STRING* string = new_string();
+  if (!string) return nullptr;
   for (int code = item;; code = va_arg(args, int)) {
     int failure = 0;
     switch (code) {
@@ -399,12 +436,8 @@ STRING* modify_string(STRING** string, int mode, ...) {
     if (result) {
       if (!xyz) {
         print_gco_error(GCO_NULL_POINTER, name);
-      } else if (count < 1 || count > kMaxShort) {
-        print_gco_error(GCO_BAD_MODIFY_ARGUMENT, name);
-      } else {
-        const int failure = append_section(result, count, xyz);
-        if (failure == GCO_NO_MEMORY) print_gco_error(GCO_NO_MEMORY, name);
-        if (failure == GCO_BAD_CREATE_ARGUMENT) print_gco_error(GCO_BAD_MODIFY_ARGUMENT, name);
+      } else if (GCO_XYZ* points = append_reported(result, count)) {
+        std::memcpy(points, xyz, sizeof(GCO_XYZ) * count);
       }
     }
   } else if (mode == STRING_MODIFY_REPLACE) {
@@ -429,6 +462,24 @@ STRING* modify_string(STRING** string, int mode, ...) {
   }
   va_end(args);
   return result;
+}
+
+GCO_XYZ* add_string_points(STRING** string, int count) {
+  if (*string) {
+    GCO_XYZ* points = append_reported(*string, count);
+    if (!points) free_string(string);
+    return points;
+  }
+  STRING* made = new_string();
+  if (!made) return nullptr;
+  int failure = count < 1 || count > kMaxShort ? GCO_BAD_CREATE_ARGUMENT : 0;
+  GCO_XYZ* points = failure ? nullptr : open_section(made, count, &failure);
+  if (!points) {
+    fail_string(made, failure);
+    return nullptr;
+  }
+  *string = made;
+  return points;
 }
 
 STRING* copy_string(STRING** source) {

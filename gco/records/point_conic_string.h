@@ -93,6 +93,14 @@ STRING* create_string(int item, ...);
 // Returns the current STRING pointer.  A failed append leaves the record as
 // it was.
 STRING* modify_string(STRING** string, int mode, ...);
+// create_string and modify_string's append for a caller that reads the
+// points straight into the record (the .gco reader): a new section of count
+// points, unfilled, on a new record when *string is null (as create_string
+// with one section of points makes it) or appended to *string (as
+// modify_string appends it).  The same allocations in the same order and
+// the same reports; the section's points, or null with *string released
+// and null.
+GCO_XYZ* add_string_points(STRING** string, int count);
 STRING* copy_string(STRING** source);
 // Moves an end point of a string: end 0 the first point of the first
 // section; 1 the last point of the last section; any other end (or a string
