@@ -3,6 +3,7 @@
 // sketch records, through the GCO allocation helper.
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "gco/model/gco_alloc.h"
@@ -11,7 +12,10 @@
 // null); null when the allocation fails.
 template <class T>
 inline T* gco_copy_array(const T* src, std::size_t n) {
-  T* copy = static_cast<T*>(gco_calloc(n, sizeof(T)));
-  if (copy && src) std::memcpy(copy, src, n * sizeof(T));
+  // A copy is not zeroed first: every byte of it is written at once.  A
+  // size that overflows fails in gco_calloc, as an allocation.
+  if (!src || n > SIZE_MAX / sizeof(T)) return static_cast<T*>(gco_calloc(n, sizeof(T)));
+  T* copy = static_cast<T*>(gco_malloc(n * sizeof(T)));
+  if (copy) std::memcpy(copy, src, n * sizeof(T));
   return copy;
 }
