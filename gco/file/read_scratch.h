@@ -3,11 +3,11 @@
 // create operation copies them.  Most bodies hold a few values, which stay
 // on the stack; a longer list takes the heap.  Like the std::vector it
 // stands for, it is not an allocation of the model (the helper's fault
-// counter does not see it) and its first max(n, 1) values start at zero,
-// so that data() is never null.
-#include <algorithm>
+// counter does not see it).  It holds max(n, 1) values, so that data() is
+// never null; they are not zeroed, since the reader reads every one of them
+// before it uses any.
 #include <cstddef>
-#include <vector>
+#include <memory>
 
 template <class T, std::size_t Local>
 class Read_scratch {
@@ -15,10 +15,9 @@ class Read_scratch {
   explicit Read_scratch(std::size_t n) {
     const std::size_t held = n > 0 ? n : 1;
     if (held > Local) {
-      heap_.assign(held, T{});
-      data_ = heap_.data();
+      heap_ = std::make_unique_for_overwrite<T[]>(held);
+      data_ = heap_.get();
     } else {
-      std::fill_n(local_, held, T{});
       data_ = local_;
     }
   }
@@ -30,6 +29,6 @@ class Read_scratch {
 
  private:
   T local_[Local];
-  std::vector<T> heap_;
+  std::unique_ptr<T[]> heap_;
   T* data_;
 };
