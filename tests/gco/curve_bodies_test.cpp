@@ -398,6 +398,9 @@ TEST_F(CurveBodiesTest, TruncatedBodiesFailCleanly) {
         if (form == GCO_FORM_BINARY || bytes[n - 1] == '\n') cuts.push_back(n);
       }
       ASSERT_FALSE(cuts.empty());
+      // The readers allocate a record before they read into it: a cut
+      // must release all of it.
+      const long live = gco_alloc_live();
       for (std::size_t n : cuts) {
         const std::string cut_path = temp_path("cut");
         std::FILE* f = std::fopen(cut_path.c_str(), "wb");
@@ -411,6 +414,7 @@ TEST_F(CurveBodiesTest, TruncatedBodiesFailCleanly) {
         EXPECT_NE(result, 0) << "cut at " << n;
         EXPECT_EQ(loaded, nullptr) << "cut at " << n;
         release_curve_record(c.type, loaded);
+        EXPECT_EQ(gco_alloc_live(), live) << "cut at " << n;
       }
     }
     release_curve_record(c.type, c.record);
