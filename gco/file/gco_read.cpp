@@ -93,6 +93,22 @@ float to_float(double d) {
   return static_cast<float>(d);
 }
 
+// Two ints of the framing (the ids, the head of the relations and of the
+// attributes): taken at once when they lie whole in the binary block, else
+// one after the other (on an ASCII line two single reads cost less than a
+// run).  0 or the first failure.
+[[gnu::always_inline]] inline int get_int_pair(gco_stream* s, int* first, int* second) {
+  int pair[2];
+  if (gco_stream_detail::take_run_in_block<std::uint32_t>(s, pair, 2)) {
+    *first = pair[0];
+    *second = pair[1];
+    return 0;
+  }
+  int r = get_int(s, first);
+  if (r == 0) r = get_int(s, second);
+  return r;
+}
+
 // The values of one attribute item whose cells are already allocated.
 int get_item_values(gco_stream* s, ATTRIBUTE_ITEM* item) {
   GCO_VALUE* v = item->values;
@@ -246,6 +262,109 @@ void reset_group_num_alloc(HEntity_definition* slots, int id) {
     set_num_alloc_attribute(slots, id, group->num_ents);
 }
 
+// The fields of an entity header in the order of the file; realm_id is
+// there in format 2 only.
+enum Header_field { format_field, type_field, layer_field, realm_field, realm_id_field,
+                    status_field, visible_field, usage_field, header_fields };
+constexpr int full_header_format = 2;
+
+// Binary: the header's fields taken at once when they lie whole in the
+// block (ints of 4 bytes, chars of 1); false (nothing taken) otherwise.
+bool take_header_in_block(gco_stream* s, int fields[header_fields]) {
+  using gco_stream_detail::big_endian_at;
+  if (!s || s->form != GCO_FORM_BINARY) return false;
+  const int held = s->length - s->position;
+  if (held < 4) return false;
+  const char* p = s->data + s->position;
+  const int format = static_cast<std::int32_t>(big_endian_at<std::uint32_t>(p));
+  const bool full = format == full_header_format;
+  const int bytes = full ? 17 : 13;
+  if (held < bytes) return false;
+  fields[format_field] = format;
+  fields[type_field] = static_cast<char>(p[4]);
+  fields[layer_field] = static_cast<std::int32_t>(big_endian_at<std::uint32_t>(p + 5));
+  fields[realm_field] = static_cast<char>(p[9]);
+  if (full) {
+    fields[realm_id_field] = static_cast<std::int32_t>(big_endian_at<std::uint32_t>(p + 10));
+    p += 4;
+  }
+  fields[status_field] = static_cast<char>(p[10]);
+  fields[visible_field] = static_cast<char>(p[11]);
+  fields[usage_field] = static_cast<char>(p[12]);
+  s->position += bytes;
+  return true;
+}
+
+// The header's fields one by one, each read as its kind.  0 or the first
+// failure.
+int get_header_fields(gco_stream* s, int fields[header_fields]) {
+  int r = get_int(s, &fields[format_field]);
+  if (r != 0) return r;
+  const bool full = fields[format_field] == full_header_format;
+  char type = 0;
+  char realm = 0;
+  char status = 0;
+  char visible = 0;
+  char usage = 0;
+  r = get_char(s, &type);
+  if (r == 0) r = get_int(s, &fields[layer_field]);
+  if (r == 0) r = get_char(s, &realm);
+  if (r == 0 && full) r = get_int(s, &fields[realm_id_field]);
+  if (r == 0) r = get_char(s, &status);
+  if (r == 0) r = get_char(s, &visible);
+  if (r == 0) r = get_char(s, &usage);
+  fields[type_field] = type;
+  fields[realm_field] = realm;
+  fields[status_field] = status;
+  fields[visible_field] = visible;
+  fields[usage_field] = usage;
+  return r;
+}
+
+// The items of a relations section of `count` items, after its head.  Most
+// slots have no relations and no attributes: the items are read out of
+// line, so that an empty section costs only its head.
+[[gnu::noinline]] int get_relation_items(gco_stream* stream, HEntity_definition* slot, int count) {
+  if (check_gco_count(stream, count, section_limit, 3, "relation count") != 0) return -1;
+  RELATIONS* relations = static_cast<RELATIONS*>(gco_calloc(1, sizeof(RELATIONS)));
+  RELATION_ITEM* items =
+      static_cast<RELATION_ITEM*>(gco_calloc(static_cast<std::size_t>(count), sizeof(RELATION_ITEM)));
+  if (!relations || !items) {
+    gco_free(relations);
+    gco_free(items);
+    return -1;
+  }
+  relations->count = static_cast<int16_t>(count);
+  relations->items = items;
+  slot->relations = relations;
+  int r = 0;
+  for (int k = 0; k < count && r == 0; ++k) {
+    r = get_char(stream, &items[k].kind);
+    if (r == 0) r = get_int(stream, &items[k].code);
+    if (r == 0) r = get_int(stream, &items[k].id);
+  }
+  return r;
+}
+
+// The items of an attributes section of `count` items, after its head.
+[[gnu::noinline]] int get_attribute_items(gco_stream* stream, HEntity_definition* slot, int count) {
+  // An item takes at least its class, code, name length, type and count.
+  if (check_gco_count(stream, count, section_limit, 5, "attribute count") != 0) return -1;
+  ATTRIBUTES* attributes = static_cast<ATTRIBUTES*>(gco_calloc(1, sizeof(ATTRIBUTES)));
+  ATTRIBUTE_ITEM* items = static_cast<ATTRIBUTE_ITEM*>(
+      gco_calloc(static_cast<std::size_t>(count), sizeof(ATTRIBUTE_ITEM)));
+  if (!attributes || !items) {
+    gco_free(attributes);
+    gco_free(items);
+    return -1;
+  }
+  attributes->items = items;
+  slot->attributes = attributes;
+  int r = 0;
+  for (int k = 0; k < count && r == 0; ++k) r = get_attribute_item(stream, attributes);
+  return r;
+}
+
 // Reads one slot after its marker; the word of its type for the log in
 // *word.  0 or the first failure.  A failure of the framing is named on the
 // error channel and leaves *word null.
@@ -286,84 +405,42 @@ int read_slot(gco_stream* s, GCO_block_struct* block, int id, const char** word)
 }  // namespace
 
 int get_entity_ids(gco_stream* stream, HEntity_definition* slot) {
-  int r = get_int(stream, &slot->he_id);
-  if (r == 0) r = get_int(stream, &slot->tg_id);
-  return r;
+  return get_int_pair(stream, &slot->he_id, &slot->tg_id);
 }
 
 int get_entity_header(gco_stream* stream, HEntity_definition* slot) {
-  int format = 0;
-  char type = 0;
-  int layer = 0;
-  char realm = 0;
-  int realm_id = 0;
-  char status = 0;
-  char visible = 0;
-  char usage = 0;
-  int r = get_int(stream, &format);
-  if (r == 0) r = get_char(stream, &type);
-  if (r == 0) r = get_int(stream, &layer);
-  if (r == 0) r = get_char(stream, &realm);
-  if (r == 0 && format == 2) r = get_int(stream, &realm_id);
-  if (r == 0) r = get_char(stream, &status);
-  if (r == 0) r = get_char(stream, &visible);
-  if (r == 0) r = get_char(stream, &usage);
-  if (r != 0) return r;
-  slot->header = create_entity_header(600, type, layer, realm, status, visible, usage);
+  int fields[header_fields] = {};
+  if (!take_header_in_block(stream, fields)) {
+    const int r = get_header_fields(stream, fields);
+    if (r != 0) return r;
+  }
+  slot->header = create_entity_header(600, fields[type_field], fields[layer_field],
+                                      static_cast<char>(fields[realm_field]),
+                                      static_cast<char>(fields[status_field]),
+                                      static_cast<char>(fields[visible_field]),
+                                      static_cast<char>(fields[usage_field]));
   if (!slot->header) {
     log_error("Error - failure to create entity header\n");
     return -1;
   }
-  slot->header->realm_id = realm_id;
+  slot->header->realm_id = fields[realm_id_field];
   return 0;
 }
 
 int get_relations(gco_stream* stream, HEntity_definition* slot) {
   int version = 0;
   int count = 0;
-  int r = get_int(stream, &version);
-  if (r == 0) r = get_int(stream, &count);
+  const int r = get_int_pair(stream, &version, &count);
   if (r != 0 || count == 0) return r;
-  if (check_gco_count(stream, count, section_limit, 3, "relation count") != 0) return -1;
-  RELATIONS* relations = static_cast<RELATIONS*>(gco_calloc(1, sizeof(RELATIONS)));
-  RELATION_ITEM* items =
-      static_cast<RELATION_ITEM*>(gco_calloc(static_cast<std::size_t>(count), sizeof(RELATION_ITEM)));
-  if (!relations || !items) {
-    gco_free(relations);
-    gco_free(items);
-    return -1;
-  }
-  relations->count = static_cast<int16_t>(count);
-  relations->items = items;
-  slot->relations = relations;
-  for (int k = 0; k < count && r == 0; ++k) {
-    r = get_char(stream, &items[k].kind);
-    if (r == 0) r = get_int(stream, &items[k].code);
-    if (r == 0) r = get_int(stream, &items[k].id);
-  }
-  return r;
+  return get_relation_items(stream, slot, count);
 }
 
 int get_attributes(gco_stream* stream, HEntity_definition* slot) {
   int version = 0;
   int count = 0;
-  int r = get_int(stream, &version);
-  if (r == 0) r = get_int(stream, &count);
+  const int r = get_int_pair(stream, &version, &count);
   if (r != 0 || count == 0) return r;
-  // An item takes at least its class, code, name length, type and count.
-  if (check_gco_count(stream, count, section_limit, 5, "attribute count") != 0) return -1;
-  ATTRIBUTES* attributes = static_cast<ATTRIBUTES*>(gco_calloc(1, sizeof(ATTRIBUTES)));
-  ATTRIBUTE_ITEM* items = static_cast<ATTRIBUTE_ITEM*>(
-      gco_calloc(static_cast<std::size_t>(count), sizeof(ATTRIBUTE_ITEM)));
-  if (!attributes || !items) {
-    gco_free(attributes);
-    gco_free(items);
-    return -1;
-  }
-  attributes->items = items;
-  slot->attributes = attributes;
-  for (int k = 0; k < count && r == 0; ++k) r = get_attribute_item(stream, attributes);
-  return r;
+  return get_attribute_items(stream, slot, count);
 }
 
 void set_read_leg_from_design(HEntity_definition* design, int* read_leg) {

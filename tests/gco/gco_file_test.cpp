@@ -968,6 +968,58 @@ TEST_F(GcoFileTest, HeadersOfAnotherFormatHaveNoRealmId) {
   }
 }
 
+TEST_F(GcoFileTest, FramingThatStraddlesAReadBlockLoads) {
+  // Binary: a slot's framing is taken whole from the read block, or value by
+  // value where it straddles the block's end.  A text in the first slot
+  // moves the second slot's framing (45 bytes) across the end byte by byte.
+  constexpr int before_text = 8 + 16 + 66;  // magic, file header, first slot
+  constexpr int second_slot = 45 + 28;      // framing, point body
+  const std::string file = path("straddle.gco");
+  for (int format : {2, 1}) {
+    for (int shift = 0; shift <= second_slot; ++shift) {
+      SCOPED_TRACE("format " + std::to_string(format) + ", shift " + std::to_string(shift));
+      const int length = GCO_FILE_BLOCK - shift - before_text;
+      const std::string text(static_cast<std::size_t>(length), 't');
+      const std::string bytes = write_gco_values(file, GCO_FORM_BINARY, [&](gco_stream* s) {
+        int r = put_file_header(s, 2) | put_plain_framing(s, 0, GCO_UNKNOWN) | put_int(s, 10) |
+                put_int(s, 0) | put_int(s, 1) | put_int(s, 1) | put_char(s, 'u') |
+                put_int(s, 1001) | put_chars(s, "TAG") | put_char(s, 't') | put_int(s, 1) |
+                put_chars(s, text.c_str());
+        r |= put_entity_marker(s, 1) | put_int(s, 31) | put_int(s, -32) | put_int(s, format) |
+             put_char(s, GCO_POINT) | put_int(s, 600006) | put_char(s, 'd');
+        if (format == 2) r |= put_int(s, -40004);
+        return r | put_char(s, 'n') | put_char(s, -3) | put_char(s, 'g') | put_int(s, 10) |
+               put_int(s, 0) | put_int(s, 1) | put_int(s, 0) | put_int(s, 1) |
+               put_double(s, 1.5) | put_double(s, 2.5) | put_double(s, 3.5);
+      });
+      ASSERT_EQ(bytes.size(), static_cast<std::size_t>(GCO_FILE_BLOCK - shift + second_slot -
+                                                       (format == 2 ? 0 : 4)));
+      Loaded_block loaded;
+      ASSERT_EQ(load_gco_file(file.c_str(), loaded.block()), 2);
+      const ATTRIBUTE_ITEM* tag = first_attribute_item(loaded.block()->gco_data, 0, 1001);
+      ASSERT_NE(tag, nullptr);
+      EXPECT_EQ(std::strlen(tag->values[0].t), text.size());
+      const ENTITY_HEADER* header = loaded[1].header;
+      ASSERT_NE(header, nullptr);
+      EXPECT_EQ(loaded[1].he_id, 31);
+      EXPECT_EQ(loaded[1].tg_id, -32);
+      EXPECT_EQ(header->entity_type, GCO_POINT);
+      EXPECT_EQ(header->layer_number, 600006);
+      EXPECT_EQ(header->realm, 'd');
+      EXPECT_EQ(header->realm_id, format == 2 ? -40004 : 0);
+      EXPECT_EQ(header->status, 'n');
+      EXPECT_EQ(header->visible, -3);
+      EXPECT_EQ(header->usage, 'g');
+      EXPECT_EQ(loaded[1].relations, nullptr);
+      EXPECT_EQ(loaded[1].attributes, nullptr);
+      const auto* point = static_cast<const POINT*>(loaded[1].entity);
+      ASSERT_NE(point, nullptr);
+      EXPECT_EQ(point->x, 1.5);
+      EXPECT_EQ(point->z, 3.5);
+    }
+  }
+}
+
 // ---- rejection -----------------------------------------------------------------
 
 TEST_F(GcoFileTest, BadFilesFailCleanlyWithAMessage) {
