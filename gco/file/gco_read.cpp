@@ -365,6 +365,38 @@ int get_header_fields(gco_stream* s, int fields[header_fields]) {
   return r;
 }
 
+// A relations or attributes section: its head (a version, which is not
+// compared, and the item count), then through `get_items` its items.
+using Section_items = int (*)(gco_stream*, HEntity_definition*, int);
+[[gnu::always_inline]] inline int get_section(gco_stream* s, HEntity_definition* slot,
+                                              Section_items get_items) {
+  int version = 0;
+  int count = 0;
+  const int r = get_int_pair(s, &version, &count);
+  if (r != 0 || count == 0) return r;
+  return get_items(s, slot, count);
+}
+
+// The header of a slot, created from its fields.
+[[gnu::always_inline]] inline int get_header(gco_stream* s, HEntity_definition* slot) {
+  int fields[header_fields] = {};
+  if (!take_header_in_block(s, fields)) {
+    const int r = get_header_fields(s, fields);
+    if (r != 0) return r;
+  }
+  slot->header = create_entity_header(600, fields[type_field], fields[layer_field],
+                                      static_cast<char>(fields[realm_field]),
+                                      static_cast<char>(fields[status_field]),
+                                      static_cast<char>(fields[visible_field]),
+                                      static_cast<char>(fields[usage_field]));
+  if (!slot->header) {
+    log_error("Error - failure to create entity header\n");
+    return -1;
+  }
+  slot->header->realm_id = fields[realm_id_field];
+  return 0;
+}
+
 // Reads one slot after its marker; the word of its type for the log in
 // *word.  0 or the first failure.  A failure of the framing is named on the
 // error channel and leaves *word null.
@@ -373,10 +405,10 @@ int read_slot(gco_stream* s, GCO_block_struct* block, int id, const char** word)
   HEntity_definition& slot = slots[id];
   *word = nullptr;
   const char* part = nullptr;
-  if (get_entity_ids(s, &slot) != 0) part = "ids";
-  else if (get_entity_header(s, &slot) != 0) part = "entity header";
-  else if (get_relations(s, &slot) != 0) part = "relations";
-  else if (get_attributes(s, &slot) != 0) part = "attributes";
+  if (get_int_pair(s, &slot.he_id, &slot.tg_id) != 0) part = "ids";
+  else if (get_header(s, &slot) != 0) part = "entity header";
+  else if (get_section(s, &slot, get_relation_items) != 0) part = "relations";
+  else if (get_section(s, &slot, get_attribute_items) != 0) part = "attributes";
   if (part) {
     log_error("Error in reading gco file entity %d %s\n", id, part);
     return -1;
@@ -409,38 +441,15 @@ int get_entity_ids(gco_stream* stream, HEntity_definition* slot) {
 }
 
 int get_entity_header(gco_stream* stream, HEntity_definition* slot) {
-  int fields[header_fields] = {};
-  if (!take_header_in_block(stream, fields)) {
-    const int r = get_header_fields(stream, fields);
-    if (r != 0) return r;
-  }
-  slot->header = create_entity_header(600, fields[type_field], fields[layer_field],
-                                      static_cast<char>(fields[realm_field]),
-                                      static_cast<char>(fields[status_field]),
-                                      static_cast<char>(fields[visible_field]),
-                                      static_cast<char>(fields[usage_field]));
-  if (!slot->header) {
-    log_error("Error - failure to create entity header\n");
-    return -1;
-  }
-  slot->header->realm_id = fields[realm_id_field];
-  return 0;
+  return get_header(stream, slot);
 }
 
 int get_relations(gco_stream* stream, HEntity_definition* slot) {
-  int version = 0;
-  int count = 0;
-  const int r = get_int_pair(stream, &version, &count);
-  if (r != 0 || count == 0) return r;
-  return get_relation_items(stream, slot, count);
+  return get_section(stream, slot, get_relation_items);
 }
 
 int get_attributes(gco_stream* stream, HEntity_definition* slot) {
-  int version = 0;
-  int count = 0;
-  const int r = get_int_pair(stream, &version, &count);
-  if (r != 0 || count == 0) return r;
-  return get_attribute_items(stream, slot, count);
+  return get_section(stream, slot, get_attribute_items);
 }
 
 void set_read_leg_from_design(HEntity_definition* design, int* read_leg) {
