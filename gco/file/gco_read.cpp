@@ -268,18 +268,13 @@ enum Header_field { format_field, type_field, layer_field, realm_field, realm_id
                     status_field, visible_field, usage_field, header_fields };
 constexpr int full_header_format = 2;
 
-// Binary: the header's fields taken at once when they lie whole in the
-// block (ints of 4 bytes, chars of 1); false (nothing taken) otherwise.
-bool take_header_in_block(gco_stream* s, int fields[header_fields]) {
+// Binary: the fields of the header at `p` (ints of 4 bytes, chars of 1),
+// where at least `longest_header` bytes are held; the header's length.
+constexpr int longest_header = 17;
+int header_at(const char* p, int fields[header_fields]) {
   using gco_stream_detail::big_endian_at;
-  if (!s || s->form != GCO_FORM_BINARY) return false;
-  const int held = s->length - s->position;
-  if (held < 4) return false;
-  const char* p = s->data + s->position;
   const int format = static_cast<std::int32_t>(big_endian_at<std::uint32_t>(p));
   const bool full = format == full_header_format;
-  const int bytes = full ? 17 : 13;
-  if (held < bytes) return false;
   fields[format_field] = format;
   fields[type_field] = static_cast<char>(p[4]);
   fields[layer_field] = static_cast<std::int32_t>(big_endian_at<std::uint32_t>(p + 5));
@@ -291,7 +286,34 @@ bool take_header_in_block(gco_stream* s, int fields[header_fields]) {
   fields[status_field] = static_cast<char>(p[10]);
   fields[visible_field] = static_cast<char>(p[11]);
   fields[usage_field] = static_cast<char>(p[12]);
-  s->position += bytes;
+  return full ? longest_header : longest_header - 4;
+}
+
+// Binary: the header's fields taken at once when the block holds the
+// longest header there; false (nothing taken) otherwise.
+bool take_header_in_block(gco_stream* s, int fields[header_fields]) {
+  if (!s || s->form != GCO_FORM_BINARY || s->length - s->position < longest_header) return false;
+  s->position += header_at(s->data + s->position, fields);
+  return true;
+}
+
+// Binary: the ids, the header's fields and the heads of empty relations
+// and attributes sections, as most slots have them, taken at once when the
+// block holds them; false (nothing taken) otherwise.
+bool take_plain_framing(gco_stream* s, HEntity_definition* slot, int fields[header_fields]) {
+  using gco_stream_detail::big_endian_at;
+  constexpr int ids = 8;
+  constexpr int heads = 16;  // version and count of each section
+  if (!s || s->form != GCO_FORM_BINARY || s->length - s->position < ids + longest_header + heads)
+    return false;
+  const char* const p = s->data + s->position;
+  const int header = header_at(p + ids, fields);
+  const char* const head = p + ids + header;
+  if (big_endian_at<std::uint32_t>(head + 4) != 0 || big_endian_at<std::uint32_t>(head + 12) != 0)
+    return false;
+  slot->he_id = static_cast<std::int32_t>(big_endian_at<std::uint32_t>(p));
+  slot->tg_id = static_cast<std::int32_t>(big_endian_at<std::uint32_t>(p + 4));
+  s->position += ids + header + heads;
   return true;
 }
 
@@ -377,13 +399,8 @@ using Section_items = int (*)(gco_stream*, HEntity_definition*, int);
   return get_items(s, slot, count);
 }
 
-// The header of a slot, created from its fields.
-[[gnu::always_inline]] inline int get_header(gco_stream* s, HEntity_definition* slot) {
-  int fields[header_fields] = {};
-  if (!take_header_in_block(s, fields)) {
-    const int r = get_header_fields(s, fields);
-    if (r != 0) return r;
-  }
+// The header of a slot from its fields.  0, or -1 when it cannot be made.
+int create_header(HEntity_definition* slot, const int fields[header_fields]) {
   slot->header = create_entity_header(600, fields[type_field], fields[layer_field],
                                       static_cast<char>(fields[realm_field]),
                                       static_cast<char>(fields[status_field]),
@@ -397,6 +414,16 @@ using Section_items = int (*)(gco_stream*, HEntity_definition*, int);
   return 0;
 }
 
+// The header of a slot, read and created.
+[[gnu::always_inline]] inline int get_header(gco_stream* s, HEntity_definition* slot) {
+  int fields[header_fields] = {};
+  if (!take_header_in_block(s, fields)) {
+    const int r = get_header_fields(s, fields);
+    if (r != 0) return r;
+  }
+  return create_header(slot, fields);
+}
+
 // Reads one slot after its marker; the word of its type for the log in
 // *word.  0 or the first failure.  A failure of the framing is named on the
 // error channel and leaves *word null.
@@ -405,7 +432,10 @@ int read_slot(gco_stream* s, GCO_block_struct* block, int id, const char** word)
   HEntity_definition& slot = slots[id];
   *word = nullptr;
   const char* part = nullptr;
-  if (get_int_pair(s, &slot.he_id, &slot.tg_id) != 0) part = "ids";
+  int fields[header_fields] = {};
+  if (take_plain_framing(s, &slot, fields)) {
+    if (create_header(&slot, fields) != 0) part = "entity header";
+  } else if (get_int_pair(s, &slot.he_id, &slot.tg_id) != 0) part = "ids";
   else if (get_header(s, &slot) != 0) part = "entity header";
   else if (get_section(s, &slot, get_relation_items) != 0) part = "relations";
   else if (get_section(s, &slot, get_attribute_items) != 0) part = "attributes";
