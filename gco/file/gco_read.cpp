@@ -297,10 +297,14 @@ bool take_header_in_block(gco_stream* s, int fields[header_fields]) {
   return true;
 }
 
-// Binary: the ids, the header's fields and the heads of empty relations
-// and attributes sections, as most slots have them, taken at once when the
-// block holds them; false (nothing taken) otherwise.
-bool take_plain_framing(gco_stream* s, HEntity_definition* slot, int fields[header_fields]) {
+// A plain framing, as most slots have it: the ids, the header's fields, an
+// empty relations section and the head of the attributes section.  Each
+// form's reader takes it in one step where it can, the attribute count in
+// *attributes; false, nothing taken, otherwise.
+
+// Binary: when the block holds the framing.
+bool take_plain_framing(gco_stream* s, HEntity_definition* slot, int fields[header_fields],
+                        int* attributes) {
   using gco_stream_detail::big_endian_at;
   constexpr int ids = 8;
   constexpr int heads = 16;  // version and count of each section
@@ -309,11 +313,33 @@ bool take_plain_framing(gco_stream* s, HEntity_definition* slot, int fields[head
   const char* const p = s->data + s->position;
   const int header = header_at(p + ids, fields);
   const char* const head = p + ids + header;
-  if (big_endian_at<std::uint32_t>(head + 4) != 0 || big_endian_at<std::uint32_t>(head + 12) != 0)
-    return false;
+  if (big_endian_at<std::uint32_t>(head + 4) != 0) return false;
+  *attributes = static_cast<std::int32_t>(big_endian_at<std::uint32_t>(head + 12));
   slot->he_id = static_cast<std::int32_t>(big_endian_at<std::uint32_t>(p));
   slot->tg_id = static_cast<std::int32_t>(big_endian_at<std::uint32_t>(p + 4));
   s->position += ids + header + heads;
+  return true;
+}
+
+// ASCII: when the line holds the framing as plain numbers (chars are
+// written as ints) and its header is of format 2, in one pass over it.
+bool take_plain_ascii_framing(gco_stream* s, HEntity_definition* slot, int fields[header_fields],
+                              int* attributes) {
+  if (!gco_stream_detail::ascii_reading(s)) return false;
+  constexpr int n = 2 + header_fields + 4;
+  int v[n];
+  const int start = s->position;
+  if (gco_stream_detail::take_plain_run(s, v, n, gco_stream_detail::scan_int) != n ||
+      v[2] != full_header_format || v[n - 3] != 0) {
+    s->position = start;
+    return false;
+  }
+  slot->he_id = v[0];
+  slot->tg_id = v[1];
+  for (int k = 0; k < header_fields; ++k) fields[k] = v[2 + k];
+  for (int k : {type_field, realm_field, status_field, visible_field, usage_field})
+    fields[k] = static_cast<char>(fields[k]);
+  *attributes = v[n - 1];
   return true;
 }
 
@@ -433,8 +459,11 @@ int read_slot(gco_stream* s, GCO_block_struct* block, int id, const char** word)
   *word = nullptr;
   const char* part = nullptr;
   int fields[header_fields] = {};
-  if (take_plain_framing(s, &slot, fields)) {
+  int attributes = 0;
+  if (take_plain_framing(s, &slot, fields, &attributes) ||
+      take_plain_ascii_framing(s, &slot, fields, &attributes)) {
     if (create_header(&slot, fields) != 0) part = "entity header";
+    else if (attributes != 0 && get_attribute_items(s, &slot, attributes) != 0) part = "attributes";
   } else if (get_int_pair(s, &slot.he_id, &slot.tg_id) != 0) part = "ids";
   else if (get_header(s, &slot) != 0) part = "entity header";
   else if (get_section(s, &slot, get_relation_items) != 0) part = "relations";

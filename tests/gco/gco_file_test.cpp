@@ -1020,6 +1020,62 @@ TEST_F(GcoFileTest, FramingThatStraddlesAReadBlockLoads) {
   }
 }
 
+TEST_F(GcoFileTest, AsciiFramingLoadsWhateverItsLinesHold) {
+  // A framing of plain numbers on one line is taken in one pass; split
+  // over lines, with numbers of another text, a header of another format or
+  // relations, it is read value by value, and both give the same slot.
+  struct Case {
+    const char* name;
+    std::string framing;  // after "#0"
+    int realm_id;
+    int relations;
+    int attributes;
+  };
+  const std::string plain = ",31,-32,2,257,6,100,4,200,-3,103,10,0,1,0";
+  std::vector<Case> cases = {
+      {"plain", plain, 4, 0, 0},
+      {"attribute", ",31,-32,2,257,6,100,4,200,-3,103,10,0,1,1,117,1002,6,COLOUR,105,2,3,0", 4, 0, 1},
+      {"relation", ",31,-32,2,257,6,100,4,200,-3,103,10,1,107,5,2,1,0", 4, 1, 0},
+      {"signed", ",31,-32,2,257,+6,100,4,200,-3,103,10,0,1,+0", 4, 0, 0},
+      {"format 1", ",31,-32,1,257,6,100,200,-3,103,10,0,1,0", 0, 0, 0},
+      {"format 1, attribute", ",31,-32,1,257,6,100,200,-3,103,10,0,0,1,117,1002,6,COLOUR,105,2,3,0",
+       0, 0, 1},  // section versions are not compared
+  };
+  // The writer starts a new line with the comma before a value.
+  for (std::size_t at = plain.find(',', 1); at != std::string::npos; at = plain.find(',', at + 1))
+    cases.push_back({"split", plain.substr(0, at) + "\n" + plain.substr(at), 4, 0, 0});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name + (": " + c.framing));
+    const std::string file =
+        write_bytes_file(path("framing.agco"), "VXC GCO ,9,1,1\n#0" + c.framing + "\n1,1.5,2.5,3.5\n");
+    Loaded_block loaded;
+    ASSERT_EQ(load_gco_file(file.c_str(), loaded.block()), 1);
+    EXPECT_EQ(loaded[0].he_id, 31);
+    EXPECT_EQ(loaded[0].tg_id, -32);
+    const ENTITY_HEADER* header = loaded[0].header;
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->entity_type, GCO_POINT);  // 257 as a char
+    EXPECT_EQ(header->layer_number, 6);
+    EXPECT_EQ(header->realm, 'd');
+    EXPECT_EQ(header->realm_id, c.realm_id);
+    EXPECT_EQ(header->status, static_cast<char>(200));
+    EXPECT_EQ(header->visible, -3);
+    EXPECT_EQ(header->usage, 'g');
+    EXPECT_EQ(loaded[0].relations ? loaded[0].relations->count : 0, c.relations);
+    EXPECT_EQ(loaded[0].attributes ? loaded[0].attributes->count : 0, c.attributes);
+    if (c.relations) {
+      EXPECT_EQ(loaded[0].relations->items[0].id, 2);
+    }
+    if (c.attributes) {
+      EXPECT_EQ(first_attribute_item(loaded.slots(), 0, 1002)->values[0].i, 3);
+    }
+    const auto* point = static_cast<const POINT*>(loaded[0].entity);
+    ASSERT_NE(point, nullptr);
+    EXPECT_EQ(point->x, 1.5);
+    EXPECT_EQ(point->z, 3.5);
+  }
+}
+
 // ---- rejection -----------------------------------------------------------------
 
 TEST_F(GcoFileTest, BadFilesFailCleanlyWithAMessage) {
