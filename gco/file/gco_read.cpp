@@ -450,6 +450,19 @@ int create_header(HEntity_definition* slot, const int fields[header_fields]) {
   return create_header(slot, fields);
 }
 
+// Binary: the marker of the next slot (the marker character in the top
+// byte, the slot index in the lower 24 bits) taken from the block when it
+// lies whole there and is one; false (nothing taken) otherwise, which
+// get_entity_marker reads or refuses.
+bool take_marker_in_block(gco_stream* s, int* id) {
+  if (s->form != GCO_FORM_BINARY || s->length - s->position < 4) return false;
+  const std::uint32_t bits = gco_stream_detail::big_endian_at<std::uint32_t>(s->data + s->position);
+  if (static_cast<char>(bits >> 24) != s->marker) return false;
+  s->position += 4;
+  *id = static_cast<int>(bits & 0xffffffu);
+  return true;
+}
+
 // Reads one slot after its marker; the word of its type for the log in
 // *word.  0 or the first failure.  A failure of the framing is named on the
 // error channel and leaves *word null.
@@ -583,7 +596,7 @@ int load_gco_file(const char* path, GCO_block_struct* block) {
   bool all_read = true;
   for (int id = 0; id < count; ++id) {
     int marker = -1;
-    if (get_entity_marker(&s, &marker) != 0) {
+    if (!take_marker_in_block(&s, &marker) && get_entity_marker(&s, &marker) != 0) {
       log_error("Error in reading gco file entity %d header\n", id);
       close_gco_read(&s);
       return -1;
