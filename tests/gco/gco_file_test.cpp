@@ -98,6 +98,28 @@ int put_file_header(gco_stream* s, int count) {
   return put_int(s, 9) | put_int(s, count) | put_double(s, 1.0);
 }
 
+// The point slot that the framing tests write: ids 31 and -32; type 1,
+// layer 600006, realm 'd', realm id -40004 (format 2 only), status 200,
+// visible -3, usage 'g'; at (1.5, 2.5, 3.5).
+void expect_framing_test_point(const HEntity_definition& slot, int realm_id) {
+  EXPECT_EQ(slot.he_id, 31);
+  EXPECT_EQ(slot.tg_id, -32);
+  const ENTITY_HEADER* header = slot.header;
+  ASSERT_NE(header, nullptr);
+  EXPECT_EQ(header->entity_type, GCO_POINT);
+  EXPECT_EQ(header->layer_number, 600006);
+  EXPECT_EQ(header->realm, 'd');
+  EXPECT_EQ(header->realm_id, realm_id);
+  EXPECT_EQ(header->status, static_cast<char>(200));
+  EXPECT_EQ(header->visible, -3);
+  EXPECT_EQ(header->usage, 'g');
+  const auto* point = static_cast<const POINT*>(slot.entity);
+  ASSERT_NE(point, nullptr);
+  EXPECT_EQ(point->x, 1.5);
+  EXPECT_EQ(point->y, 2.5);
+  EXPECT_EQ(point->z, 3.5);
+}
+
 }  // namespace
 
 class GcoFileTest : public Gcv_test {
@@ -988,7 +1010,7 @@ TEST_F(GcoFileTest, FramingThatStraddlesAReadBlockLoads) {
         r |= put_entity_marker(s, 1) | put_int(s, 31) | put_int(s, -32) | put_int(s, format) |
              put_char(s, GCO_POINT) | put_int(s, 600006) | put_char(s, 'd');
         if (format == 2) r |= put_int(s, -40004);
-        return r | put_char(s, 'n') | put_char(s, -3) | put_char(s, 'g') | put_int(s, 10) |
+        return r | put_char(s, static_cast<char>(200)) | put_char(s, -3) | put_char(s, 'g') | put_int(s, 10) |
                put_int(s, 0) | put_int(s, 1) | put_int(s, 0) | put_int(s, 1) |
                put_double(s, 1.5) | put_double(s, 2.5) | put_double(s, 3.5);
       });
@@ -999,23 +1021,9 @@ TEST_F(GcoFileTest, FramingThatStraddlesAReadBlockLoads) {
       const ATTRIBUTE_ITEM* tag = first_attribute_item(loaded.block()->gco_data, 0, 1001);
       ASSERT_NE(tag, nullptr);
       EXPECT_EQ(std::strlen(tag->values[0].t), text.size());
-      const ENTITY_HEADER* header = loaded[1].header;
-      ASSERT_NE(header, nullptr);
-      EXPECT_EQ(loaded[1].he_id, 31);
-      EXPECT_EQ(loaded[1].tg_id, -32);
-      EXPECT_EQ(header->entity_type, GCO_POINT);
-      EXPECT_EQ(header->layer_number, 600006);
-      EXPECT_EQ(header->realm, 'd');
-      EXPECT_EQ(header->realm_id, format == 2 ? -40004 : 0);
-      EXPECT_EQ(header->status, 'n');
-      EXPECT_EQ(header->visible, -3);
-      EXPECT_EQ(header->usage, 'g');
+      expect_framing_test_point(loaded[1], format == 2 ? -40004 : 0);
       EXPECT_EQ(loaded[1].relations, nullptr);
       EXPECT_EQ(loaded[1].attributes, nullptr);
-      const auto* point = static_cast<const POINT*>(loaded[1].entity);
-      ASSERT_NE(point, nullptr);
-      EXPECT_EQ(point->x, 1.5);
-      EXPECT_EQ(point->z, 3.5);
     }
   }
 }
@@ -1031,36 +1039,28 @@ TEST_F(GcoFileTest, AsciiFramingLoadsWhateverItsLinesHold) {
     int relations;
     int attributes;
   };
-  const std::string plain = ",31,-32,2,257,6,100,4,200,-3,103,10,0,1,0";
+  const std::string plain = ",31,-32,2,257,600006,100,-40004,200,-3,103,10,0,1,0";
   std::vector<Case> cases = {
-      {"plain", plain, 4, 0, 0},
-      {"attribute", ",31,-32,2,257,6,100,4,200,-3,103,10,0,1,1,117,1002,6,COLOUR,105,2,3,0", 4, 0, 1},
-      {"relation", ",31,-32,2,257,6,100,4,200,-3,103,10,1,107,5,2,1,0", 4, 1, 0},
-      {"signed", ",31,-32,2,257,+6,100,4,200,-3,103,10,0,1,+0", 4, 0, 0},
-      {"format 1", ",31,-32,1,257,6,100,200,-3,103,10,0,1,0", 0, 0, 0},
-      {"format 1, attribute", ",31,-32,1,257,6,100,200,-3,103,10,0,0,1,117,1002,6,COLOUR,105,2,3,0",
-       0, 0, 1},  // section versions are not compared
+      {"plain", plain, -40004, 0, 0},
+      {"attribute", ",31,-32,2,257,600006,100,-40004,200,-3,103,10,0,1,1,117,1002,6,COLOUR,105,2,3,0",
+       -40004, 0, 1},
+      {"relation", ",31,-32,2,257,600006,100,-40004,200,-3,103,10,1,107,5,2,1,0", -40004, 1, 0},
+      {"signed", ",31,-32,2,257,+600006,100,-40004,200,-3,103,10,0,1,+0", -40004, 0, 0},
+      {"format 1", ",31,-32,1,257,600006,100,200,-3,103,10,0,1,0", 0, 0, 0},
+      // The section versions are not compared: the attributes' 0 here.
+      {"format 1, attribute",
+       ",31,-32,1,257,600006,100,200,-3,103,10,0,0,1,117,1002,6,COLOUR,105,2,3,0", 0, 0, 1},
   };
   // The writer starts a new line with the comma before a value.
   for (std::size_t at = plain.find(',', 1); at != std::string::npos; at = plain.find(',', at + 1))
-    cases.push_back({"split", plain.substr(0, at) + "\n" + plain.substr(at), 4, 0, 0});
+    cases.push_back({"split", plain.substr(0, at) + "\n" + plain.substr(at), -40004, 0, 0});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name + (": " + c.framing));
     const std::string file =
         write_bytes_file(path("framing.agco"), "VXC GCO ,9,1,1\n#0" + c.framing + "\n1,1.5,2.5,3.5\n");
     Loaded_block loaded;
     ASSERT_EQ(load_gco_file(file.c_str(), loaded.block()), 1);
-    EXPECT_EQ(loaded[0].he_id, 31);
-    EXPECT_EQ(loaded[0].tg_id, -32);
-    const ENTITY_HEADER* header = loaded[0].header;
-    ASSERT_NE(header, nullptr);
-    EXPECT_EQ(header->entity_type, GCO_POINT);  // 257 as a char
-    EXPECT_EQ(header->layer_number, 6);
-    EXPECT_EQ(header->realm, 'd');
-    EXPECT_EQ(header->realm_id, c.realm_id);
-    EXPECT_EQ(header->status, static_cast<char>(200));
-    EXPECT_EQ(header->visible, -3);
-    EXPECT_EQ(header->usage, 'g');
+    expect_framing_test_point(loaded[0], c.realm_id);  // the type 257 as a char is 1
     EXPECT_EQ(loaded[0].relations ? loaded[0].relations->count : 0, c.relations);
     EXPECT_EQ(loaded[0].attributes ? loaded[0].attributes->count : 0, c.attributes);
     if (c.relations) {
@@ -1069,10 +1069,6 @@ TEST_F(GcoFileTest, AsciiFramingLoadsWhateverItsLinesHold) {
     if (c.attributes) {
       EXPECT_EQ(first_attribute_item(loaded.slots(), 0, 1002)->values[0].i, 3);
     }
-    const auto* point = static_cast<const POINT*>(loaded[0].entity);
-    ASSERT_NE(point, nullptr);
-    EXPECT_EQ(point->x, 1.5);
-    EXPECT_EQ(point->z, 3.5);
   }
 }
 
