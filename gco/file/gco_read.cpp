@@ -93,6 +93,22 @@ float to_float(double d) {
   return static_cast<float>(d);
 }
 
+// Two ints of the framing (the ids, the head of the relations and of the
+// attributes): taken at once when they lie whole in the binary block, else
+// one after the other (on an ASCII line two single reads cost less than a
+// run).  0 or the first failure.
+[[gnu::always_inline]] inline int get_int_pair(gco_stream* s, int* first, int* second) {
+  int pair[2];
+  if (gco_stream_detail::take_run_in_block<std::uint32_t>(s, pair, 2)) {
+    *first = pair[0];
+    *second = pair[1];
+    return 0;
+  }
+  int r = get_int(s, first);
+  if (r == 0) r = get_int(s, second);
+  return r;
+}
+
 // The values of one attribute item whose cells are already allocated.
 int get_item_values(gco_stream* s, ATTRIBUTE_ITEM* item) {
   GCO_VALUE* v = item->values;
@@ -246,6 +262,207 @@ void reset_group_num_alloc(HEntity_definition* slots, int id) {
     set_num_alloc_attribute(slots, id, group->num_ents);
 }
 
+// The fields of an entity header in the order of the file; realm_id is
+// there in format 2 only.
+enum Header_field { format_field, type_field, layer_field, realm_field, realm_id_field,
+                    status_field, visible_field, usage_field, header_fields };
+constexpr int full_header_format = 2;
+
+// Binary: the fields of the header at `p` (ints of 4 bytes, chars of 1),
+// where at least `longest_header` bytes are held; the header's length.
+constexpr int longest_header = 17;
+int header_at(const char* p, int fields[header_fields]) {
+  using gco_stream_detail::big_endian_at;
+  const int format = static_cast<std::int32_t>(big_endian_at<std::uint32_t>(p));
+  const bool full = format == full_header_format;
+  fields[format_field] = format;
+  fields[type_field] = static_cast<char>(p[4]);
+  fields[layer_field] = static_cast<std::int32_t>(big_endian_at<std::uint32_t>(p + 5));
+  fields[realm_field] = static_cast<char>(p[9]);
+  if (full) {
+    fields[realm_id_field] = static_cast<std::int32_t>(big_endian_at<std::uint32_t>(p + 10));
+    p += 4;
+  }
+  fields[status_field] = static_cast<char>(p[10]);
+  fields[visible_field] = static_cast<char>(p[11]);
+  fields[usage_field] = static_cast<char>(p[12]);
+  return full ? longest_header : longest_header - 4;
+}
+
+// Binary: the header's fields taken at once when the block holds the
+// longest header there; false (nothing taken) otherwise.
+bool take_header_in_block(gco_stream* s, int fields[header_fields]) {
+  if (!s || s->form != GCO_FORM_BINARY || s->length - s->position < longest_header) return false;
+  s->position += header_at(s->data + s->position, fields);
+  return true;
+}
+
+// A plain framing, as most slots have it: the ids, the header's fields, an
+// empty relations section and the head of the attributes section.  Each
+// form's reader takes it in one step where it can, the attribute count in
+// *attributes; false, nothing taken, otherwise.
+
+// Binary: when the block holds the framing.
+bool take_plain_framing(gco_stream* s, HEntity_definition* slot, int fields[header_fields],
+                        int* attributes) {
+  using gco_stream_detail::big_endian_at;
+  constexpr int ids = 8;
+  constexpr int heads = 16;  // version and count of each section
+  if (!s || s->form != GCO_FORM_BINARY || s->length - s->position < ids + longest_header + heads)
+    return false;
+  const char* const p = s->data + s->position;
+  const int header = header_at(p + ids, fields);
+  const char* const head = p + ids + header;
+  if (big_endian_at<std::uint32_t>(head + 4) != 0) return false;
+  *attributes = static_cast<std::int32_t>(big_endian_at<std::uint32_t>(head + 12));
+  slot->he_id = static_cast<std::int32_t>(big_endian_at<std::uint32_t>(p));
+  slot->tg_id = static_cast<std::int32_t>(big_endian_at<std::uint32_t>(p + 4));
+  s->position += ids + header + heads;
+  return true;
+}
+
+// ASCII: when the line holds the framing as plain numbers (chars are
+// written as ints) and its header is of format 2, in one pass over it.
+bool take_plain_ascii_framing(gco_stream* s, HEntity_definition* slot, int fields[header_fields],
+                              int* attributes) {
+  if (!gco_stream_detail::ascii_reading(s)) return false;
+  constexpr int n = 2 + header_fields + 4;
+  int v[n];
+  const int start = s->position;
+  if (gco_stream_detail::take_plain_run(s, v, n, gco_stream_detail::scan_int) != n ||
+      v[2] != full_header_format || v[n - 3] != 0) {
+    s->position = start;
+    return false;
+  }
+  slot->he_id = v[0];
+  slot->tg_id = v[1];
+  for (int k = 0; k < header_fields; ++k) fields[k] = v[2 + k];
+  for (int k : {type_field, realm_field, status_field, visible_field, usage_field})
+    fields[k] = static_cast<char>(fields[k]);
+  *attributes = v[n - 1];
+  return true;
+}
+
+// The header's fields one by one, each read as its kind.  0 or the first
+// failure.
+int get_header_fields(gco_stream* s, int fields[header_fields]) {
+  int r = get_int(s, &fields[format_field]);
+  if (r != 0) return r;
+  const bool full = fields[format_field] == full_header_format;
+  char type = 0;
+  char realm = 0;
+  char status = 0;
+  char visible = 0;
+  char usage = 0;
+  r = get_char(s, &type);
+  if (r == 0) r = get_int(s, &fields[layer_field]);
+  if (r == 0) r = get_char(s, &realm);
+  if (r == 0 && full) r = get_int(s, &fields[realm_id_field]);
+  if (r == 0) r = get_char(s, &status);
+  if (r == 0) r = get_char(s, &visible);
+  if (r == 0) r = get_char(s, &usage);
+  fields[type_field] = type;
+  fields[realm_field] = realm;
+  fields[status_field] = status;
+  fields[visible_field] = visible;
+  fields[usage_field] = usage;
+  return r;
+}
+
+// The items of a relations section of `count` items, after its head.  Most
+// slots have no relations and no attributes: the items are read out of
+// line, so that an empty section costs only its head.
+[[gnu::noinline]] int get_relation_items(gco_stream* stream, HEntity_definition* slot, int count) {
+  if (check_gco_count(stream, count, section_limit, 3, "relation count") != 0) return -1;
+  RELATIONS* relations = static_cast<RELATIONS*>(gco_calloc(1, sizeof(RELATIONS)));
+  RELATION_ITEM* items =
+      static_cast<RELATION_ITEM*>(gco_calloc(static_cast<std::size_t>(count), sizeof(RELATION_ITEM)));
+  if (!relations || !items) {
+    gco_free(relations);
+    gco_free(items);
+    return -1;
+  }
+  relations->count = static_cast<int16_t>(count);
+  relations->items = items;
+  slot->relations = relations;
+  int r = 0;
+  for (int k = 0; k < count && r == 0; ++k) {
+    r = get_char(stream, &items[k].kind);
+    if (r == 0) r = get_int(stream, &items[k].code);
+    if (r == 0) r = get_int(stream, &items[k].id);
+  }
+  return r;
+}
+
+// The items of an attributes section of `count` items, after its head.
+[[gnu::noinline]] int get_attribute_items(gco_stream* stream, HEntity_definition* slot, int count) {
+  // An item takes at least its class, code, name length, type and count.
+  if (check_gco_count(stream, count, section_limit, 5, "attribute count") != 0) return -1;
+  ATTRIBUTES* attributes = static_cast<ATTRIBUTES*>(gco_calloc(1, sizeof(ATTRIBUTES)));
+  ATTRIBUTE_ITEM* items = static_cast<ATTRIBUTE_ITEM*>(
+      gco_calloc(static_cast<std::size_t>(count), sizeof(ATTRIBUTE_ITEM)));
+  if (!attributes || !items) {
+    gco_free(attributes);
+    gco_free(items);
+    return -1;
+  }
+  attributes->items = items;
+  slot->attributes = attributes;
+  int r = 0;
+  for (int k = 0; k < count && r == 0; ++k) r = get_attribute_item(stream, attributes);
+  return r;
+}
+
+// A relations or attributes section: its head (a version, which is not
+// compared, and the item count), then through `get_items` its items.
+using Section_items = int (*)(gco_stream*, HEntity_definition*, int);
+[[gnu::always_inline]] inline int get_section(gco_stream* s, HEntity_definition* slot,
+                                              Section_items get_items) {
+  int version = 0;
+  int count = 0;
+  const int r = get_int_pair(s, &version, &count);
+  if (r != 0 || count == 0) return r;
+  return get_items(s, slot, count);
+}
+
+// The header of a slot from its fields.  0, or -1 when it cannot be made.
+int create_header(HEntity_definition* slot, const int fields[header_fields]) {
+  slot->header = create_entity_header(600, fields[type_field], fields[layer_field],
+                                      static_cast<char>(fields[realm_field]),
+                                      static_cast<char>(fields[status_field]),
+                                      static_cast<char>(fields[visible_field]),
+                                      static_cast<char>(fields[usage_field]));
+  if (!slot->header) {
+    log_error("Error - failure to create entity header\n");
+    return -1;
+  }
+  slot->header->realm_id = fields[realm_id_field];
+  return 0;
+}
+
+// The header of a slot, read and created.
+[[gnu::always_inline]] inline int get_header(gco_stream* s, HEntity_definition* slot) {
+  int fields[header_fields] = {};
+  if (!take_header_in_block(s, fields)) {
+    const int r = get_header_fields(s, fields);
+    if (r != 0) return r;
+  }
+  return create_header(slot, fields);
+}
+
+// Binary: the marker of the next slot (the marker character in the top
+// byte, the slot index in the lower 24 bits) taken from the block when it
+// lies whole there and is one; false (nothing taken) otherwise, which
+// get_entity_marker reads or refuses.
+bool take_marker_in_block(gco_stream* s, int* id) {
+  if (s->form != GCO_FORM_BINARY || s->length - s->position < 4) return false;
+  const std::uint32_t bits = gco_stream_detail::big_endian_at<std::uint32_t>(s->data + s->position);
+  if (static_cast<char>(bits >> 24) != s->marker) return false;
+  s->position += 4;
+  *id = static_cast<int>(bits & 0xffffffu);
+  return true;
+}
+
 // Reads one slot after its marker; the word of its type for the log in
 // *word.  0 or the first failure.  A failure of the framing is named on the
 // error channel and leaves *word null.
@@ -254,10 +471,16 @@ int read_slot(gco_stream* s, GCO_block_struct* block, int id, const char** word)
   HEntity_definition& slot = slots[id];
   *word = nullptr;
   const char* part = nullptr;
-  if (get_entity_ids(s, &slot) != 0) part = "ids";
-  else if (get_entity_header(s, &slot) != 0) part = "entity header";
-  else if (get_relations(s, &slot) != 0) part = "relations";
-  else if (get_attributes(s, &slot) != 0) part = "attributes";
+  int fields[header_fields] = {};
+  int attributes = 0;
+  if (take_plain_framing(s, &slot, fields, &attributes) ||
+      take_plain_ascii_framing(s, &slot, fields, &attributes)) {
+    if (create_header(&slot, fields) != 0) part = "entity header";
+    else if (attributes != 0 && get_attribute_items(s, &slot, attributes) != 0) part = "attributes";
+  } else if (get_int_pair(s, &slot.he_id, &slot.tg_id) != 0) part = "ids";
+  else if (get_header(s, &slot) != 0) part = "entity header";
+  else if (get_section(s, &slot, get_relation_items) != 0) part = "relations";
+  else if (get_section(s, &slot, get_attribute_items) != 0) part = "attributes";
   if (part) {
     log_error("Error in reading gco file entity %d %s\n", id, part);
     return -1;
@@ -286,84 +509,19 @@ int read_slot(gco_stream* s, GCO_block_struct* block, int id, const char** word)
 }  // namespace
 
 int get_entity_ids(gco_stream* stream, HEntity_definition* slot) {
-  int r = get_int(stream, &slot->he_id);
-  if (r == 0) r = get_int(stream, &slot->tg_id);
-  return r;
+  return get_int_pair(stream, &slot->he_id, &slot->tg_id);
 }
 
 int get_entity_header(gco_stream* stream, HEntity_definition* slot) {
-  int format = 0;
-  char type = 0;
-  int layer = 0;
-  char realm = 0;
-  int realm_id = 0;
-  char status = 0;
-  char visible = 0;
-  char usage = 0;
-  int r = get_int(stream, &format);
-  if (r == 0) r = get_char(stream, &type);
-  if (r == 0) r = get_int(stream, &layer);
-  if (r == 0) r = get_char(stream, &realm);
-  if (r == 0 && format == 2) r = get_int(stream, &realm_id);
-  if (r == 0) r = get_char(stream, &status);
-  if (r == 0) r = get_char(stream, &visible);
-  if (r == 0) r = get_char(stream, &usage);
-  if (r != 0) return r;
-  slot->header = create_entity_header(600, type, layer, realm, status, visible, usage);
-  if (!slot->header) {
-    log_error("Error - failure to create entity header\n");
-    return -1;
-  }
-  slot->header->realm_id = realm_id;
-  return 0;
+  return get_header(stream, slot);
 }
 
 int get_relations(gco_stream* stream, HEntity_definition* slot) {
-  int version = 0;
-  int count = 0;
-  int r = get_int(stream, &version);
-  if (r == 0) r = get_int(stream, &count);
-  if (r != 0 || count == 0) return r;
-  if (check_gco_count(stream, count, section_limit, 3, "relation count") != 0) return -1;
-  RELATIONS* relations = static_cast<RELATIONS*>(gco_calloc(1, sizeof(RELATIONS)));
-  RELATION_ITEM* items =
-      static_cast<RELATION_ITEM*>(gco_calloc(static_cast<std::size_t>(count), sizeof(RELATION_ITEM)));
-  if (!relations || !items) {
-    gco_free(relations);
-    gco_free(items);
-    return -1;
-  }
-  relations->count = static_cast<int16_t>(count);
-  relations->items = items;
-  slot->relations = relations;
-  for (int k = 0; k < count && r == 0; ++k) {
-    r = get_char(stream, &items[k].kind);
-    if (r == 0) r = get_int(stream, &items[k].code);
-    if (r == 0) r = get_int(stream, &items[k].id);
-  }
-  return r;
+  return get_section(stream, slot, get_relation_items);
 }
 
 int get_attributes(gco_stream* stream, HEntity_definition* slot) {
-  int version = 0;
-  int count = 0;
-  int r = get_int(stream, &version);
-  if (r == 0) r = get_int(stream, &count);
-  if (r != 0 || count == 0) return r;
-  // An item takes at least its class, code, name length, type and count.
-  if (check_gco_count(stream, count, section_limit, 5, "attribute count") != 0) return -1;
-  ATTRIBUTES* attributes = static_cast<ATTRIBUTES*>(gco_calloc(1, sizeof(ATTRIBUTES)));
-  ATTRIBUTE_ITEM* items = static_cast<ATTRIBUTE_ITEM*>(
-      gco_calloc(static_cast<std::size_t>(count), sizeof(ATTRIBUTE_ITEM)));
-  if (!attributes || !items) {
-    gco_free(attributes);
-    gco_free(items);
-    return -1;
-  }
-  attributes->items = items;
-  slot->attributes = attributes;
-  for (int k = 0; k < count && r == 0; ++k) r = get_attribute_item(stream, attributes);
-  return r;
+  return get_section(stream, slot, get_attribute_items);
 }
 
 void set_read_leg_from_design(HEntity_definition* design, int* read_leg) {
@@ -438,7 +596,7 @@ int load_gco_file(const char* path, GCO_block_struct* block) {
   bool all_read = true;
   for (int id = 0; id < count; ++id) {
     int marker = -1;
-    if (get_entity_marker(&s, &marker) != 0) {
+    if (!take_marker_in_block(&s, &marker) && get_entity_marker(&s, &marker) != 0) {
       log_error("Error in reading gco file entity %d header\n", id);
       close_gco_read(&s);
       return -1;

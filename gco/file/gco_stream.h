@@ -88,6 +88,18 @@ namespace gco_stream_detail {
 // `text` of `size` bytes (at least 40); its length.
 int double_text(double value, char* text, int size);
 
+// The binary value of 1, 4 or 8 bytes at `from`, most significant first.
+template <class Bits>
+inline Bits big_endian_at(const char* from) {
+  Bits v;
+  std::memcpy(&v, from, sizeof v);
+  if constexpr (std::endian::native == std::endian::little) {
+    if constexpr (sizeof v == 8) v = __builtin_bswap64(v);
+    else if constexpr (sizeof v == 4) v = __builtin_bswap32(v);
+  }
+  return v;
+}
+
 // A binary value of 1, 4 or 8 bytes, most significant first, taken from
 // the block when it lies whole there; false (nothing taken) otherwise.
 template <class Bits>
@@ -95,14 +107,8 @@ inline bool take_in_block(gco_stream* stream, Bits* bits) {
   constexpr int bytes = static_cast<int>(sizeof(Bits));
   if (!stream || stream->form != GCO_FORM_BINARY || stream->length - stream->position < bytes)
     return false;
-  Bits v;
-  std::memcpy(&v, stream->data + stream->position, sizeof v);
+  *bits = big_endian_at<Bits>(stream->data + stream->position);
   stream->position += bytes;
-  if constexpr (std::endian::native == std::endian::little) {
-    if constexpr (bytes == 8) v = __builtin_bswap64(v);
-    else if constexpr (bytes == 4) v = __builtin_bswap32(v);
-  }
-  *bits = v;
   return true;
 }
 
@@ -244,15 +250,7 @@ inline bool take_run_in_block(gco_stream* s, T* values, int n) {
   if (!s || s->form != GCO_FORM_BINARY || n <= 0 || (s->length - s->position) / bytes < n)
     return false;
   const char* from = s->data + s->position;
-  for (int k = 0; k < n; ++k) {
-    Bits bits;
-    std::memcpy(&bits, from + bytes * k, sizeof bits);
-    if constexpr (std::endian::native == std::endian::little) {
-      if constexpr (bytes == 8) bits = __builtin_bswap64(bits);
-      else bits = __builtin_bswap32(bits);
-    }
-    values[k] = std::bit_cast<T>(bits);
-  }
+  for (int k = 0; k < n; ++k) values[k] = std::bit_cast<T>(big_endian_at<Bits>(from + bytes * k));
   s->position += bytes * n;
   return true;
 }

@@ -153,33 +153,30 @@ void write_tagged(const char* tag, const char* format, const char* rest, va_list
   }
 }
 
-int write_reporting(const Reporting_channel& channel, int on, const char* format, va_list args) {
-  if (on && stream && format) {
-    const bool xml = progress_switches.xml != 0;
-    if (!xml && !progress_switches.classify) {
-      std::vfprintf(stream, format, args);
-    } else if (!(channel.is_info && xml && xml_section_state == XML_SECTION_NONE)) {
-      const std::size_t format_length = std::strlen(format);
-      std::size_t skip = 0;
-      if (channel.is_info && xml && format_length > 1 && format[0] == '\n') skip = 1;
-      const std::size_t length = skip + prefix_length(channel.prefixes, format + skip);
-      if (channel.is_info && format_length <= length) {
-        // A message that is only its prefix: written as it is in the text
-        // forms; in XML form it would be bare text between elements.
-        if (!xml) std::vfprintf(stream, format, args);
-      } else if (xml) {
-        xml_write([&] {
-          const Formatted message(format, args);
-          if (message.text().size() > length) write_element(channel.element, message.text().substr(length));
-        });
-      } else if (format_length > length) {
-        write_tagged(channel.tag, format, format + length, args);
-      }
+// Writes one message of a reporting channel that is on, to the open file.
+void write_report(const Reporting_channel& channel, const char* format, va_list args) {
+  const bool xml = progress_switches.xml != 0;
+  if (!xml && !progress_switches.classify) {
+    std::vfprintf(stream, format, args);
+  } else if (!(channel.is_info && xml && xml_section_state == XML_SECTION_NONE)) {
+    const std::size_t format_length = std::strlen(format);
+    std::size_t skip = 0;
+    if (channel.is_info && xml && format_length > 1 && format[0] == '\n') skip = 1;
+    const std::size_t length = skip + prefix_length(channel.prefixes, format + skip);
+    if (channel.is_info && format_length <= length) {
+      // A message that is only its prefix: written as it is in the text
+      // forms; in XML form it would be bare text between elements.
+      if (!xml) std::vfprintf(stream, format, args);
+    } else if (xml) {
+      xml_write([&] {
+        const Formatted message(format, args);
+        if (message.text().size() > length) write_element(channel.element, message.text().substr(length));
+      });
+    } else if (format_length > length) {
+      write_tagged(channel.tag, format, format + length, args);
     }
-    std::fflush(stream);
   }
-  last_write = on;
-  return on;
+  std::fflush(stream);
 }
 
 // ---------------------------------------------------------------------------
@@ -368,14 +365,21 @@ void close_progress_file() {
   stream = nullptr;
 }
 
-#define GCV_REPORTING_CHANNEL(name, channel, switch_field, marker)                  \
-  int name(const char* format, ...) {                                               \
-    va_list args;                                                                   \
-    va_start(args, format);                                                         \
-    const int on = write_reporting(channel, progress_switches.switch_field, format, args); \
-    va_end(args);                                                                   \
-    marker;                                                                         \
-    return on;                                                                      \
+// A channel that is off, or has no file to write to, only notes that it
+// wrote nothing, before its arguments are touched: the read and write logs
+// are called for every entity, and most runs keep them off.
+#define GCV_REPORTING_CHANNEL(name, channel, switch_field, marker) \
+  int name(const char* format, ...) {                              \
+    const int on = progress_switches.switch_field;                 \
+    if (on && stream && format) {                                  \
+      va_list args;                                                \
+      va_start(args, format);                                      \
+      write_report(channel, format, args);                         \
+      va_end(args);                                                \
+    }                                                              \
+    last_write = on;                                               \
+    marker;                                                        \
+    return on;                                                     \
   }
 
 GCV_REPORTING_CHANNEL(log_error, error_channel, errors, (void)0)

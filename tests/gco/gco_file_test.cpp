@@ -98,6 +98,28 @@ int put_file_header(gco_stream* s, int count) {
   return put_int(s, 9) | put_int(s, count) | put_double(s, 1.0);
 }
 
+// The point slot that the framing tests write: ids 31 and -32; type 1,
+// layer 600006, realm 'd', realm id -40004 (format 2 only), status 200,
+// visible -3, usage 'g'; at (1.5, 2.5, 3.5).
+void expect_framing_test_point(const HEntity_definition& slot, int realm_id) {
+  EXPECT_EQ(slot.he_id, 31);
+  EXPECT_EQ(slot.tg_id, -32);
+  const ENTITY_HEADER* header = slot.header;
+  ASSERT_NE(header, nullptr);
+  EXPECT_EQ(header->entity_type, GCO_POINT);
+  EXPECT_EQ(header->layer_number, 600006);
+  EXPECT_EQ(header->realm, 'd');
+  EXPECT_EQ(header->realm_id, realm_id);
+  EXPECT_EQ(header->status, static_cast<char>(200));
+  EXPECT_EQ(header->visible, -3);
+  EXPECT_EQ(header->usage, 'g');
+  const auto* point = static_cast<const POINT*>(slot.entity);
+  ASSERT_NE(point, nullptr);
+  EXPECT_EQ(point->x, 1.5);
+  EXPECT_EQ(point->y, 2.5);
+  EXPECT_EQ(point->z, 3.5);
+}
+
 }  // namespace
 
 class GcoFileTest : public Gcv_test {
@@ -964,6 +986,88 @@ TEST_F(GcoFileTest, HeadersOfAnotherFormatHaveNoRealmId) {
       const auto* point = static_cast<const POINT*>(loaded[0].entity);
       ASSERT_NE(point, nullptr);
       EXPECT_EQ(point->z, 3.5);
+    }
+  }
+}
+
+TEST_F(GcoFileTest, FramingThatStraddlesAReadBlockLoads) {
+  // Binary: a slot's framing is taken whole from the read block, or value by
+  // value where it straddles the block's end.  A text in the first slot
+  // moves the second slot's framing (45 bytes) across the end byte by byte.
+  constexpr int before_text = 8 + 16 + 66;  // magic, file header, first slot
+  constexpr int second_slot = 45 + 28;      // framing, point body
+  const std::string file = path("straddle.gco");
+  for (int format : {2, 1}) {
+    for (int shift = 0; shift <= second_slot; ++shift) {
+      SCOPED_TRACE("format " + std::to_string(format) + ", shift " + std::to_string(shift));
+      const int length = GCO_FILE_BLOCK - shift - before_text;
+      const std::string text(static_cast<std::size_t>(length), 't');
+      const std::string bytes = write_gco_values(file, GCO_FORM_BINARY, [&](gco_stream* s) {
+        int r = put_file_header(s, 2) | put_plain_framing(s, 0, GCO_UNKNOWN) | put_int(s, 10) |
+                put_int(s, 0) | put_int(s, 1) | put_int(s, 1) | put_char(s, 'u') |
+                put_int(s, 1001) | put_chars(s, "TAG") | put_char(s, 't') | put_int(s, 1) |
+                put_chars(s, text.c_str());
+        r |= put_entity_marker(s, 1) | put_int(s, 31) | put_int(s, -32) | put_int(s, format) |
+             put_char(s, GCO_POINT) | put_int(s, 600006) | put_char(s, 'd');
+        if (format == 2) r |= put_int(s, -40004);
+        return r | put_char(s, static_cast<char>(200)) | put_char(s, -3) | put_char(s, 'g') | put_int(s, 10) |
+               put_int(s, 0) | put_int(s, 1) | put_int(s, 0) | put_int(s, 1) |
+               put_double(s, 1.5) | put_double(s, 2.5) | put_double(s, 3.5);
+      });
+      ASSERT_EQ(bytes.size(), static_cast<std::size_t>(GCO_FILE_BLOCK - shift + second_slot -
+                                                       (format == 2 ? 0 : 4)));
+      Loaded_block loaded;
+      ASSERT_EQ(load_gco_file(file.c_str(), loaded.block()), 2);
+      const ATTRIBUTE_ITEM* tag = first_attribute_item(loaded.block()->gco_data, 0, 1001);
+      ASSERT_NE(tag, nullptr);
+      EXPECT_EQ(std::strlen(tag->values[0].t), text.size());
+      expect_framing_test_point(loaded[1], format == 2 ? -40004 : 0);
+      EXPECT_EQ(loaded[1].relations, nullptr);
+      EXPECT_EQ(loaded[1].attributes, nullptr);
+    }
+  }
+}
+
+TEST_F(GcoFileTest, AsciiFramingLoadsWhateverItsLinesHold) {
+  // A framing of plain numbers on one line is taken in one pass; split
+  // over lines, with numbers of another text, a header of another format or
+  // relations, it is read value by value, and both give the same slot.
+  struct Case {
+    const char* name;
+    std::string framing;  // after "#0"
+    int realm_id;
+    int relations;
+    int attributes;
+  };
+  const std::string plain = ",31,-32,2,257,600006,100,-40004,200,-3,103,10,0,1,0";
+  std::vector<Case> cases = {
+      {"plain", plain, -40004, 0, 0},
+      {"attribute", ",31,-32,2,257,600006,100,-40004,200,-3,103,10,0,1,1,117,1002,6,COLOUR,105,2,3,0",
+       -40004, 0, 1},
+      {"relation", ",31,-32,2,257,600006,100,-40004,200,-3,103,10,1,107,5,2,1,0", -40004, 1, 0},
+      {"signed", ",31,-32,2,257,+600006,100,-40004,200,-3,103,10,0,1,+0", -40004, 0, 0},
+      {"format 1", ",31,-32,1,257,600006,100,200,-3,103,10,0,1,0", 0, 0, 0},
+      // The section versions are not compared: the attributes' 0 here.
+      {"format 1, attribute",
+       ",31,-32,1,257,600006,100,200,-3,103,10,0,0,1,117,1002,6,COLOUR,105,2,3,0", 0, 0, 1},
+  };
+  // The writer starts a new line with the comma before a value.
+  for (std::size_t at = plain.find(',', 1); at != std::string::npos; at = plain.find(',', at + 1))
+    cases.push_back({"split", plain.substr(0, at) + "\n" + plain.substr(at), -40004, 0, 0});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name + (": " + c.framing));
+    const std::string file =
+        write_bytes_file(path("framing.agco"), "VXC GCO ,9,1,1\n#0" + c.framing + "\n1,1.5,2.5,3.5\n");
+    Loaded_block loaded;
+    ASSERT_EQ(load_gco_file(file.c_str(), loaded.block()), 1);
+    expect_framing_test_point(loaded[0], c.realm_id);  // the type 257 as a char is 1
+    EXPECT_EQ(loaded[0].relations ? loaded[0].relations->count : 0, c.relations);
+    EXPECT_EQ(loaded[0].attributes ? loaded[0].attributes->count : 0, c.attributes);
+    if (c.relations) {
+      EXPECT_EQ(loaded[0].relations->items[0].id, 2);
+    }
+    if (c.attributes) {
+      EXPECT_EQ(first_attribute_item(loaded.slots(), 0, 1002)->values[0].i, 3);
     }
   }
 }
