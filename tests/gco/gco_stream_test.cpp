@@ -476,8 +476,10 @@ TEST_F(GcoStreamTest, PlainDoublesScanAsTheGeneralConversionReadsThem) {
   };
   const auto check_digits = [&](std::uint64_t digits, int decimals, bool negative) {
     std::string d = std::to_string(digits);
-    if (static_cast<int>(d.size()) <= decimals) d.insert(0, decimals + 1 - d.size(), '0');
-    d.insert(d.size() - decimals, ".");
+    if (decimals > 0) {
+      if (static_cast<int>(d.size()) <= decimals) d.insert(0, decimals + 1 - d.size(), '0');
+      d.insert(d.size() - decimals, ".");
+    }
     if (negative) d.insert(0, "-");
     check_text(d.c_str(), static_cast<int>(d.size()));
   };
@@ -534,13 +536,13 @@ TEST_F(GcoStreamTest, PlainDoublesScanAsTheGeneralConversionReadsThem) {
         break;
       }
       default: {
-        // 16 to 19 random digits with the point anywhere in them.
+        // 16 to 19 random digits with the point anywhere in them, or none.
         const int count = 16 + static_cast<int>(r % 4);
         std::uint64_t digits = next();
         std::uint64_t top = 1;
         for (int k = 0; k < count; ++k) top *= 10;
         if (count < 20) digits %= top;
-        check_digits(digits, 1 + static_cast<int>((r >> 8) % 19), (r >> 7 & 1) != 0);
+        check_digits(digits, static_cast<int>((r >> 8) % 20), (r >> 7 & 1) != 0);
       }
     }
   }
