@@ -434,6 +434,19 @@ TEST_F(GcoStreamTest, RunsReadWhatSingleValuesRead) {
   }
 }
 
+namespace {
+// The same 64-bit values on every run (xorshift).
+struct Random_bits {
+  std::uint64_t state;
+  std::uint64_t operator()() {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+  }
+};
+}  // namespace
+
 // The quick scan of a plain double gives the double the general conversion
 // gives, for the texts the writer makes of every kind of value (thirds and
 // other 16- and 17-digit values, short decimals and their neighbours,
@@ -442,13 +455,7 @@ TEST_F(GcoStreamTest, RunsReadWhatSingleValuesRead) {
 // doubles and their neighbours, random digits with the point anywhere.
 // Every plain text of up to 19 digits must be taken by the scan.
 TEST_F(GcoStreamTest, PlainDoublesScanAsTheGeneralConversionReadsThem) {
-  std::uint64_t state = 0x9e3779b97f4a7c15ULL;
-  const auto next = [&state] {
-    state ^= state << 13;
-    state ^= state >> 7;
-    state ^= state << 17;
-    return state;
-  };
+  Random_bits next{0x9e3779b97f4a7c15ULL};
   long wrong = 0, declined = 0, taken = 0;
   // `text` ends in a NUL, as the line held does.
   const auto check_text = [&](const char* text, int n) {
