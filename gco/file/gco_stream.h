@@ -177,10 +177,14 @@ inline const char* scan_double(const char* p, const char* line_end, double* valu
     count += decimals;
   }
   if (count > 19 || !ends_value(p, line_end)) return nullptr;
-  // A whole number converts rounded to nearest, whatever its size.
-  const double magnitude = decimals == 0                    ? static_cast<double>(v)
-                           : v <= (std::uint64_t{1} << 53) ? static_cast<double>(v) / powers[decimals]
-                                                            : decimal_quotient(v, decimals);
+  double magnitude;
+  if (decimals == 0) {
+    magnitude = static_cast<double>(v);  // rounded to nearest, whatever its size
+  } else if (v <= (std::uint64_t{1} << 53)) [[likely]] {
+    magnitude = static_cast<double>(v) / powers[decimals];
+  } else {
+    magnitude = decimal_quotient(v, decimals);
+  }
   *value = negative ? -magnitude : magnitude;
   return p;
 }
