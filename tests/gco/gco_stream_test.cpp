@@ -501,7 +501,8 @@ TEST_F(GcoStreamTest, PlainDoublesScanAsTheGeneralConversionReadsThem) {
       for (int k = 0; k < decimals; ++k) ten *= 10;
       const u128 below = ((2 * static_cast<u128>(m) + 1) * ten << e) >> 53;
       if (below >= 10000000000000000000ULL) continue;
-      for (u128 d : {below, below + 1}) check_digits(static_cast<std::uint64_t>(d), decimals, false);
+      for (u128 d : {below, below + 1})
+        check_digits(static_cast<std::uint64_t>(d), decimals, false);
       break;
     }
   };
@@ -517,9 +518,12 @@ TEST_F(GcoStreamTest, PlainDoublesScanAsTheGeneralConversionReadsThem) {
     const std::uint64_t r = next();
     switch (i % 5) {
       case 0: {
-        // Any fraction, from 1e-4 up to 2^53.
-        const std::uint64_t bits = (r & 0x800fffffffffffffULL) | (1010 + (r >> 52) % 66) << 52;
-        check_value(std::bit_cast<double>(bits));
+        // Any fraction, mostly from 1e-4 up to 2^53, else of any finite
+        // exponent (the exponent forms and subnormals are left to the
+        // general path, but must not be misread).
+        const std::uint64_t exponent =
+            (r >> 52) % 4 != 0 ? 1010 + (r >> 54) % 66 : (r >> 54) % 2047;
+        check_value(std::bit_cast<double>((r & 0x800fffffffffffffULL) | exponent << 52));
         break;
       }
       case 1: {
@@ -535,7 +539,8 @@ TEST_F(GcoStreamTest, PlainDoublesScanAsTheGeneralConversionReadsThem) {
         // A tie between two doubles of 53 bits, m * 2^-f with m odd and of
         // 54 bits, written with its f exact decimals, and its neighbours.
         const int f = 1 + static_cast<int>(r % 3);
-        const std::uint64_t m = ((r >> 10) | (std::uint64_t{1} << 53)) & ((std::uint64_t{1} << 54) - 1);
+        const std::uint64_t m =
+            ((r >> 10) | (std::uint64_t{1} << 53)) & ((std::uint64_t{1} << 54) - 1);
         std::uint64_t five = 1;
         for (int k = 0; k < f; ++k) five *= 5;
         const std::uint64_t tie = (m | 1) * five;
