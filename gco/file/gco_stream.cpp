@@ -324,6 +324,22 @@ int next_token(gco_stream* s, const char** begin, const char** end) {
   return 0;
 }
 
+// ASCII, the general read of a value that the inline path did not take:
+// a used-up line is refilled and its first value taken when it is a plain
+// number; so is a line of which only the comma before the next value is
+// left (the writer ends a full line so).  The value after that comma must
+// begin the next line: a line that is empty or begins with a comma or a
+// blank holds none, as next_token finds.  0 (taken), 1 (read the next
+// token instead) or the failure of the refill.
+template <class T, class Scan>
+int take_plain_after_refill(gco_stream* s, T* value, Scan scan) {
+  const bool comma = s->length - s->position == 1 && s->data[s->position] == ',';
+  if (!comma && !at_line_end(s)) return 1;
+  if (const int r = refill_ascii(s); r != 0) return r;
+  if (comma && (at_line_end(s) || s->data[0] == ',' || s->data[0] == ' ')) return -1;
+  return gco_stream_detail::take_plain(s, value, scan) ? 0 : 1;
+}
+
 // Converts the start of a token as "%d" does: partial digits convert, no
 // digits give 0; a number outside the int range is a failure.
 int convert_int(const char* p, const char* q, int* value) {
@@ -681,6 +697,35 @@ int format_gco_double(double value, char* text, int size) {
 
 }  // namespace
 
+// The quotient is taken in 128-bit integers with the digits moved up to
+// the top of the high half, which leaves at least 64 bits in it (10^19 is
+// below 2^64): 53 of them make the double, the rest and the remainder of
+// the division say which way to round.
+double gco_stream_detail::decimal_quotient(std::uint64_t digits, int decimals) {
+  const int lead = __builtin_clzll(digits);
+  const u128 numerator = static_cast<u128>(digits << lead) << 64;
+  const std::uint64_t ten = static_cast<std::uint64_t>(power_of_ten(decimals));
+  const u128 quotient = numerator / ten;
+  const bool inexact = numerator - quotient * ten != 0;
+  const std::uint64_t high = static_cast<std::uint64_t>(quotient >> 64);
+  const int bits = high != 0 ? 128 - __builtin_clzll(high)
+                             : 64 - __builtin_clzll(static_cast<std::uint64_t>(quotient));
+  const int shift = bits - 53;  // 11 or more
+  std::uint64_t m = static_cast<std::uint64_t>(quotient >> shift);
+  const u128 rest = quotient & ((static_cast<u128>(1) << shift) - 1);
+  const u128 half = static_cast<u128>(1) << (shift - 1);
+  if (rest > half || (rest == half && (inexact || (m & 1) != 0))) ++m;
+  // The value is m * 2^exponent, m of 53 bits (54 when the rounding carried).
+  int exponent = shift - 64 - lead;
+  if (m >> 53 != 0) {
+    m >>= 1;
+    ++exponent;
+  }
+  const std::uint64_t result = static_cast<std::uint64_t>(exponent + 52 + 1023) << 52 |
+                               (m & nan_fraction);
+  return std::bit_cast<double>(result);
+}
+
 int gco_stream_detail::double_text(double value, char* text, int size) {
   return format_gco_double(value, text, size);
 }
@@ -914,13 +959,8 @@ int get_int_general(gco_stream* stream, int* value) {
     if (r == 0) *value = static_cast<std::int32_t>(bits);
     return r;
   }
-  // The inline path has found no plain number on the line held; a used-up
-  // line is refilled first and its first value may be one.
-  if (at_line_end(stream)) {
-    const int r = refill_ascii(stream);
-    if (r != 0) return r;
-    if (gco_stream_detail::take_plain(stream, value, gco_stream_detail::scan_int)) return 0;
-  }
+  if (const int r = take_plain_after_refill(stream, value, gco_stream_detail::scan_int); r != 1)
+    return r;
   const char* p = nullptr;
   const char* q = nullptr;
   const int r = next_token(stream, &p, &q);
@@ -949,13 +989,8 @@ int get_double_general(gco_stream* stream, double* value) {
     if (r == 0) std::memcpy(value, &bits, sizeof bits);
     return r;
   }
-  // The inline path has found no plain number on the line held; a used-up
-  // line is refilled first and its first value may be one.
-  if (at_line_end(stream)) {
-    const int r = refill_ascii(stream);
-    if (r != 0) return r;
-    if (gco_stream_detail::take_plain(stream, value, gco_stream_detail::scan_double)) return 0;
-  }
+  if (const int r = take_plain_after_refill(stream, value, gco_stream_detail::scan_double); r != 1)
+    return r;
   const char* p = nullptr;
   const char* q = nullptr;
   const int r = next_token(stream, &p, &q);

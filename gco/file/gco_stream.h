@@ -152,9 +152,15 @@ inline const char* scan_int(const char* p, const char* line_end, int* value) {
   return p;
 }
 
-// A plain double whose value is one correctly rounded division of exact
-// numbers (at most 19 digits, a value of at most 2^53): the same double
-// the general conversion gives.
+// digits / 10^decimals (digits above 2^53, decimals 1 to 19) rounded to
+// the nearest double, a tie to the even one: the same double the general
+// conversion gives for the text.
+double decimal_quotient(std::uint64_t digits, int decimals);
+
+// A plain double of at most 19 digits: the same double the general
+// conversion gives.  Up to 2^53 the digits and the power of ten are exact
+// doubles, so one division rounds correctly; longer digits (the 16 and 17
+// digits of most computed values) take the exact quotient.
 inline const char* scan_double(const char* p, const char* line_end, double* value) {
   static constexpr double powers[20] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,
                                         1e7,  1e8,  1e9,  1e10, 1e11, 1e12, 1e13,
@@ -176,9 +182,15 @@ inline const char* scan_double(const char* p, const char* line_end, double* valu
     if (decimals == 0) return nullptr;
     count += decimals;
   }
-  if (count > 19 || v > (std::uint64_t{1} << 53) || !ends_value(p, line_end)) return nullptr;
-  const double magnitude =
-      decimals == 0 ? static_cast<double>(v) : static_cast<double>(v) / powers[decimals];
+  if (count > 19 || !ends_value(p, line_end)) return nullptr;
+  double magnitude;
+  if (decimals == 0) {
+    magnitude = static_cast<double>(v);  // rounded to nearest, whatever its size
+  } else if (v <= (std::uint64_t{1} << 53)) [[likely]] {
+    magnitude = static_cast<double>(v) / powers[decimals];
+  } else {
+    magnitude = decimal_quotient(v, decimals);
+  }
   *value = negative ? -magnitude : magnitude;
   return p;
 }

@@ -5,7 +5,9 @@
 #include "gco/file/gco_stream.h"
 
 #include <algorithm>
+#include <bit>
 #include <cfloat>
+#include <charconv>
 #include <climits>
 #include <clocale>
 #include <cmath>
@@ -428,6 +430,216 @@ TEST_F(GcoStreamTest, RunsReadWhatSingleValuesRead) {
       double extra[2];
       EXPECT_NE(c.doubles ? get_doubles(&s, extra, 2) : get_ints(&s, &more, 1), 0);
       close_gco_read(&s);
+    }
+  }
+}
+
+namespace {
+// The same 64-bit values on every run (xorshift).
+struct Random_bits {
+  std::uint64_t state;
+  std::uint64_t operator()() {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+  }
+};
+}  // namespace
+
+// The quick scan of a plain double gives the double the general conversion
+// gives, for the texts the writer makes of every kind of value (thirds and
+// other 16- and 17-digit values, short decimals and their neighbours,
+// random fractions and bit patterns from 1e-4 up to 1e16, whole numbers)
+// and for other plain texts of up to 19 digits: exact ties between two
+// doubles and their neighbours, random digits with the point anywhere.
+// Every plain text of up to 19 digits must be taken by the scan.
+TEST_F(GcoStreamTest, PlainDoublesScanAsTheGeneralConversionReadsThem) {
+  Random_bits next{0x9e3779b97f4a7c15ULL};
+  long wrong = 0, declined = 0, taken = 0;
+  // `text` ends in a NUL, as the line held does.
+  const auto check_text = [&](const char* text, int n) {
+    double general = 0;
+    const auto res = std::from_chars(text, text + n, general, std::chars_format::general);
+    ASSERT_EQ(res.ptr, text + n) << text;
+    int digits = 0;
+    for (int k = 0; k < n; ++k) digits += text[k] >= '0' && text[k] <= '9';
+    const bool plain = std::strspn(text, "-0123456789.") == static_cast<std::size_t>(n);
+    double quick = 42.0;
+    const char* end = gco_stream_detail::scan_double(text, text + n, &quick);
+    if (!end) {
+      if (plain && digits <= 19 && ++declined <= 5) ADD_FAILURE() << "declined " << text;
+      return;
+    }
+    ++taken;
+    if ((end != text + n || std::memcmp(&quick, &general, sizeof quick) != 0) && ++wrong <= 5)
+      ADD_FAILURE() << text << ": " << std::hexfloat << quick << " for " << general;
+  };
+  const auto check_value = [&](double v) {
+    char text[48];
+    const int n = gco_stream_detail::double_text(v, text, sizeof text);
+    text[n] = '\0';
+    check_text(text, n);
+  };
+  const auto check_digits = [&](std::uint64_t digits, int decimals, bool negative) {
+    std::string d = std::to_string(digits);
+    if (decimals > 0) {
+      if (static_cast<int>(d.size()) <= decimals) d.insert(0, decimals + 1 - d.size(), '0');
+      d.insert(d.size() - decimals, ".");
+    }
+    if (negative) d.insert(0, "-");
+    check_text(d.c_str(), static_cast<int>(d.size()));
+  };
+  // The 19 digits either side of the tie above x = M * 2^(e - 52) (1 <= x
+  // < 16), with 18 decimals below 10 and 17 above: texts that lie nearer a
+  // tie than the quotient's extra bits can tell.  M = 2^53 - 1 rounds up
+  // to the next power of two.
+  const auto check_near_tie = [&](std::uint64_t m, int e) {
+    using u128 = unsigned __int128;
+    for (int decimals : {18, 17}) {
+      u128 ten = 1;
+      for (int k = 0; k < decimals; ++k) ten *= 10;
+      const u128 below = ((2 * static_cast<u128>(m) + 1) * ten << e) >> 53;
+      if (below >= 10000000000000000000ULL) continue;
+      for (u128 d : {below, below + 1})
+        check_digits(static_cast<std::uint64_t>(d), decimals, false);
+      break;
+    }
+  };
+  for (int e = 0; e < 4; ++e) check_near_tie((std::uint64_t{1} << 53) - 1, e);
+  for (int k = 1; k < 300000; ++k) {
+    check_near_tie((std::uint64_t{1} << 52) | (next() >> 12), k % 4);
+    check_value(-k / 3.0);
+    check_value(1e-3 * k);
+    check_value(10.0 + k / 1000.0);
+    check_value(k * 0.1 + 0.2);
+  }
+  for (long i = 0; i < 1500000; ++i) {
+    const std::uint64_t r = next();
+    switch (i % 5) {
+      case 0: {
+        // Any fraction, mostly from 1e-4 up to 2^53, else of any finite
+        // exponent (the exponent forms and subnormals are left to the
+        // general path, but must not be misread).
+        const std::uint64_t exponent =
+            (r >> 52) % 4 != 0 ? 1010 + (r >> 54) % 66 : (r >> 54) % 2047;
+        check_value(std::bit_cast<double>((r & 0x800fffffffffffffULL) | exponent << 52));
+        break;
+      }
+      case 1: {
+        // A few bits either side of a short decimal.
+        const double base = static_cast<double>(r % 10000000) / 1000.0;
+        check_value(std::bit_cast<double>(std::bit_cast<std::uint64_t>(base) + (r >> 40) % 9 - 4));
+        break;
+      }
+      case 2:
+        check_value(static_cast<double>(r % 10000000000000000ULL));
+        break;
+      case 3: {
+        // A tie between two doubles of 53 bits, m * 2^-f with m odd and of
+        // 54 bits, written with its f exact decimals, and its neighbours.
+        const int f = 1 + static_cast<int>(r % 3);
+        const std::uint64_t m =
+            ((r >> 10) | (std::uint64_t{1} << 53)) & ((std::uint64_t{1} << 54) - 1);
+        std::uint64_t five = 1;
+        for (int k = 0; k < f; ++k) five *= 5;
+        const std::uint64_t tie = (m | 1) * five;
+        for (std::uint64_t d : {tie - 1, tie, tie + 1}) check_digits(d, f, (r & 1) != 0);
+        break;
+      }
+      default: {
+        // 16 to 19 random digits with the point anywhere in them, or none.
+        const int count = 16 + static_cast<int>(r % 4);
+        std::uint64_t digits = next();
+        std::uint64_t top = 1;
+        for (int k = 0; k < count; ++k) top *= 10;
+        if (count < 20) digits %= top;
+        check_digits(digits, static_cast<int>((r >> 8) % 20), (r >> 7 & 1) != 0);
+      }
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(declined, 0);
+  EXPECT_GT(taken, 2500000);
+}
+
+// Values read back bit for bit from a file of many lines, in single reads
+// and in runs whose values cross the line ends.
+TEST_F(GcoStreamTest, ComputedValuesReadBackAcrossLines) {
+  std::vector<double> values;
+  for (int k = 0; k < 20000; ++k) {
+    values.push_back(-k / 3.0);
+    values.push_back(1e-3 * k);
+    values.push_back(10.0 + k / 1000.0);
+    values.push_back(k % 7);
+    values.push_back(std::ldexp(static_cast<double>(k) * 2654435761.0, -k % 60));
+  }
+  const std::string path = temp_path("computed.gco");
+  gco_stream s;
+  ASSERT_EQ(open_gco_file(path.c_str(), GCO_FORM_ASCII, &s), 0);
+  for (double v : values) ASSERT_EQ(put_double(&s, v), 0);
+  ASSERT_EQ(close_gco_file(&s), 0);
+  for (int split : {1, 7}) {
+    SCOPED_TRACE(split);
+    ASSERT_EQ(open_gco_read(path.c_str(), &s), 0);
+    std::vector<double> back(values.size(), 42.0);
+    for (std::size_t k = 0; k < back.size(); k += split) {
+      const int m = std::min(split, static_cast<int>(back.size() - k));
+      ASSERT_EQ(split == 1 ? get_double(&s, &back[k]) : get_doubles(&s, &back[k], m), 0) << k;
+    }
+    EXPECT_EQ(std::memcmp(back.data(), values.data(), sizeof(double) * values.size()), 0);
+    double more = 0;
+    EXPECT_NE(get_double(&s, &more), 0);
+    close_gco_read(&s);
+  }
+}
+
+// A full line may end in the comma before the next value, which then
+// begins the next line; a next line that is empty or begins with a second
+// comma or a blank holds no value there.  Single reads and runs alike.
+TEST_F(GcoStreamTest, AValueAfterACommaThatEndsTheLineBeginsTheNext) {
+  struct Case {
+    const char* text;
+    double second;  // NAN: the second read fails
+    int second_int;
+  };
+  const Case cases[] = {{"VXC GCO ,1,\n2,3\n", 2, 2},
+                        {"VXC GCO ,1,\r\n-2.5\n", -2.5, -2},
+                        {"VXC GCO ,1,\n190.00900000000001,0\n", 190.00900000000001, 190},
+                        {"VXC GCO ,1,\n1e3\n", 1000, 1},
+                        {"VXC GCO ,1,\n+4\n", 4, 4},
+                        {"VXC GCO ,1,\n,2\n", NAN, 0},
+                        {"VXC GCO ,1,\n 2\n", NAN, 0},
+                        {"VXC GCO ,1,\n\n2\n", NAN, 0},
+                        {"VXC GCO ,1,\n", NAN, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::string path = write_file("comma_end.gco", c.text);
+    for (int run : {0, 1}) {
+      for (bool doubles : {false, true}) {
+        gco_stream s;
+        ASSERT_EQ(open_gco_read(path.c_str(), &s), 0);
+        double d[2] = {0, 0};
+        int i[2] = {0, 0};
+        int r = 0;
+        if (run)
+          r = doubles ? get_doubles(&s, d, 2) : get_ints(&s, i, 2);
+        else if (doubles)
+          r = get_double(&s, &d[0]) != 0 ? -9 : get_double(&s, &d[1]);
+        else
+          r = get_int(&s, &i[0]) != 0 ? -9 : get_int(&s, &i[1]);
+        if (std::isnan(c.second)) {
+          EXPECT_EQ(r, -1) << run << doubles;
+        } else {
+          ASSERT_EQ(r, 0) << run << doubles;
+          EXPECT_EQ(doubles ? d[0] : i[0], 1);
+          if (doubles)
+            EXPECT_EQ(d[1], c.second);
+          else
+            EXPECT_EQ(i[1], c.second_int);
+        }
+        close_gco_read(&s);
+      }
     }
   }
 }
