@@ -440,41 +440,6 @@ int write_g16(bool negative, const char* digits, int k, int exponent, char* text
 
 using u128 = unsigned __int128;
 
-// The two digits of 0 to 99.
-constexpr char pairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-
-// The decimal text of a whole number, as std::to_chars writes it; numbers
-// below 10,000 (most flags, kinds, counts and ids) take no loop.
-char* write_int(char* at, int value) {
-  unsigned u = static_cast<unsigned>(value);
-  if (value < 0) {
-    *at++ = '-';
-    u = 0u - u;
-  }
-  if (u < 100) {
-    if (u < 10) {
-      *at = static_cast<char>('0' + u);
-      return at + 1;
-    }
-    std::memcpy(at, pairs + 2 * u, 2);
-    return at + 2;
-  }
-  if (u < 10000) {
-    if (u < 1000) {
-      *at = static_cast<char>('0' + u / 100);
-      std::memcpy(at + 1, pairs + 2 * (u % 100), 2);
-      return at + 3;
-    }
-    std::memcpy(at, pairs + 2 * (u / 100), 2);
-    std::memcpy(at + 2, pairs + 2 * (u % 100), 2);
-    return at + 4;
-  }
-  return std::to_chars(at, at + 12, u).ptr;
-}
-
 struct Powers_of_ten {
   u128 value[22];
   constexpr Powers_of_ten() : value() {
@@ -507,47 +472,62 @@ Scaled_digits round_scaled(u128 x, int shift) {
   return {q, up ? one - rest : rest, up};
 }
 
-// Writes the decimal `digits` (`count` of them, the first not 0) as
-// write_g16 does, with `exponent` the power of ten of the first.
-int write_digits(bool negative, std::uint64_t digits, int count, int exponent, char* text) {
-  char d[24];
-  int k = count;
-  // Trailing zeros are dropped before the digits are written out.
-  if (digits % 100000000 == 0) {
-    digits /= 100000000;
-    k -= 8;
+// The eight decimal digits of v (below 10^8), the first most significant,
+// as the bytes of a word in memory order, each byte 0 to 9: v is split into
+// halves of four digits, those into pairs and the pairs into digits, every
+// lane of the word at once (each quotient by a multiplication and a shift,
+// exact for the lanes' ranges).
+inline std::uint64_t digit_bytes(std::uint32_t v) {
+  const std::uint64_t halves = (v / 10000) | (static_cast<std::uint64_t>(v % 10000) << 32);
+  const std::uint64_t hundreds = ((halves * 10486) >> 20) & 0x0000007f0000007fULL;
+  const std::uint64_t two_digits = ((halves - 100 * hundreds) << 16) | hundreds;
+  const std::uint64_t tens = ((two_digits * 103) >> 10) & 0x000f000f000f000fULL;
+  const std::uint64_t digits = tens | ((two_digits - 10 * tens) << 8);
+  if constexpr (std::endian::native == std::endian::little) return digits;
+  else return __builtin_bswap64(digits);
+}
+
+// The number of zero digits that end the eight of digit_bytes.
+inline int trailing_zero_digits(std::uint64_t bytes) {
+  if constexpr (std::endian::native == std::endian::big) bytes = __builtin_bswap64(bytes);
+  return bytes == 0 ? 8 : std::countl_zero(bytes) / 8;
+}
+
+// Writes `digits` (`count` of them, 16 or 17, the first not 0) times
+// 10^(exponent - count + 1), with exponent from -4 to 15, as write_g16
+// does: fixed, trailing zeros dropped.  The digits are made eight at a time
+// and moved into place in pieces of fixed size, so up to 34 bytes of `text`
+// are written, beyond the text's own length too.
+int write_fixed_digits(bool negative, std::uint64_t digits, int count, int exponent, char* text) {
+  char d[32] = {};
+  int at = 0;
+  if (count == 17) {
+    d[at++] = static_cast<char>('0' + digits / 10000000000000000ULL);
+    digits %= 10000000000000000ULL;
   }
-  if (digits % 10000 == 0) {
-    digits /= 10000;
-    k -= 4;
+  const std::uint64_t high = digit_bytes(static_cast<std::uint32_t>(digits / 100000000));
+  const std::uint64_t low = digit_bytes(static_cast<std::uint32_t>(digits % 100000000));
+  const std::uint64_t zeros = 0x3030303030303030ULL;
+  const std::uint64_t high_text = high | zeros, low_text = low | zeros;
+  std::memcpy(d + at, &high_text, 8);
+  std::memcpy(d + at + 8, &low_text, 8);
+  const int trailing = low == 0 ? 8 + trailing_zero_digits(high) : trailing_zero_digits(low);
+  char* out = text;
+  if (negative) *out++ = '-';
+  if (exponent < 0) {
+    // 0.000ddd: up to three zeros after the point, then every digit.
+    const int zeros_after_point = -exponent - 1;
+    std::memcpy(out, "0.000", 5);
+    std::memcpy(out + 2 + zeros_after_point, d, 24);
+    return static_cast<int>(out - text) + 2 + zeros_after_point + count - trailing;
   }
-  if (digits % 100 == 0) {
-    digits /= 100;
-    k -= 2;
-  }
-  while (k > 1 && digits % 10 == 0) {
-    digits /= 10;
-    --k;
-  }
-  // The last eight digits and those before them in 32-bit arithmetic.
-  int at = k;
-  std::uint32_t part = static_cast<std::uint32_t>(digits);
-  if (k > 8) {
-    std::uint32_t low = static_cast<std::uint32_t>(digits % 100000000);
-    part = static_cast<std::uint32_t>(digits / 100000000);
-    for (int n = 0; n < 4; ++n) {
-      at -= 2;
-      std::memcpy(d + at, pairs + 2 * (low % 100), 2);
-      low /= 100;
-    }
-  }
-  while (at >= 2) {
-    at -= 2;
-    std::memcpy(d + at, pairs + 2 * (part % 100), 2);
-    part /= 100;
-  }
-  if (at == 1) d[0] = static_cast<char>('0' + part);
-  return write_g16(negative, d, k, exponent, text);
+  // ddd.ddd: the digits up to the point, then those after it.
+  const int whole = exponent + 1;
+  const int fraction = count - whole - trailing;
+  std::memcpy(out, d, 16);
+  out[whole] = '.';
+  std::memcpy(out + whole + 1, d + whole, 16);
+  return static_cast<int>(out - text) + (fraction > 0 ? whole + 1 + fraction : whole);
 }
 
 // The text of format_gco_double for a normal value from 1e-4 up to 2^53
@@ -584,12 +564,12 @@ int exact_gco_double(double value, char* text) {
   const u128 twice = d16.distance * (lower_half_gap ? 4 : 2);
   const bool even = (m & 1) == 0;
   if (twice < gap || (even && twice == gap)) {
-    if (d16.digits >= 10000000000000000ULL) return write_digits(negative, 1, 1, exponent + 1, text);
-    return write_digits(negative, d16.digits, 16, exponent, text);
+    if (d16.digits >= 10000000000000000ULL) return write_g16(negative, "1", 1, exponent + 1, text);
+    return write_fixed_digits(negative, d16.digits, 16, exponent, text);
   }
   const Scaled_digits d17 = round_scaled(x * 10, shift);
-  if (d17.digits >= 100000000000000000ULL) return write_digits(negative, 1, 1, exponent + 1, text);
-  return write_digits(negative, d17.digits, 17, exponent, text);
+  if (d17.digits >= 100000000000000000ULL) return write_g16(negative, "1", 1, exponent + 1, text);
+  return write_fixed_digits(negative, d17.digits, 17, exponent, text);
 }
 
 // The text of format_gco_double, for a value below 1e16 whose text follows
@@ -658,7 +638,7 @@ int quick_gco_double(double value, char* text) {
 // The shortest of "%.16g" and "%.17g" that reads back to the same double.
 int format_gco_double(double value, char* text, int size) {
   if (std::isnan(value)) return format_nan(value, text, size);
-  if (size >= 32) {
+  if (size >= token_room) {
     if (value == 0.0) {
       // "%.16g" of a zero, which reads back (a negative one too).
       char* out = text;
@@ -687,43 +667,28 @@ int gco_stream_detail::double_text(double value, char* text, int size) {
 
 // ---- writing -----------------------------------------------------------------
 
-namespace {
-// ASCII: the token of a whole number; a single digit, the commonest
-// value of the file (flags, kinds, small counts), is written at once.
-int put_ascii_int(gco_stream* s, int value) {
-  if (static_cast<unsigned>(value) < 10u) {
-    const int comma = s->length > 0 ? 1 : 0;
-    if (s->length + comma + 1 <= s->capacity) {
-      char* at = s->buffer + s->length;
-      at[0] = ',';
-      at[comma] = static_cast<char>('0' + value);
-      s->length += comma + 1;
-      return 0;
-    }
-  }
-  return add_token_in_place(s, [value](char* at) { return write_int(at, value); });
-}
-}  // namespace
+// The general forms write what the inline paths of the header leave to
+// them: they take every value again from the start.
 
-int put_int(gco_stream* stream, int value) {
+int put_int_general(gco_stream* stream, int value) {
   if (!writable(stream)) return -1;
   if (!is_ascii(stream))
     return put_big_endian(stream, static_cast<std::uint32_t>(value));
-  return put_ascii_int(stream, value);
+  return add_token_in_place(stream,
+                            [value](char* at) { return gco_stream_detail::write_int(at, value); });
 }
 
-int put_short(gco_stream* stream, short value) { return put_int(stream, value); }
-
-int put_char(gco_stream* stream, char value) {
+int put_char_general(gco_stream* stream, char value) {
   if (!writable(stream)) return -1;
   if (!is_ascii(stream)) {
     const unsigned char byte = static_cast<unsigned char>(value);
     return add_raw_binary(stream, &byte, 1);
   }
-  return put_ascii_int(stream, static_cast<signed char>(value));
+  const int v = static_cast<signed char>(value);
+  return add_token_in_place(stream, [v](char* at) { return gco_stream_detail::write_int(at, v); });
 }
 
-int put_double(gco_stream* stream, double value) {
+int put_double_general(gco_stream* stream, double value) {
   if (!writable(stream)) return -1;
   if (!is_ascii(stream)) {
     std::uint64_t bits = 0;
@@ -761,7 +726,7 @@ int put_entity_marker(gco_stream* stream, int id) {
   const char marker = stream->marker;
   return add_token_in_place(stream, [marker, id](char* at) {
     *at = marker;
-    return write_int(at + 1, id);
+    return gco_stream_detail::write_int(at + 1, id);
   });
 }
 
