@@ -112,28 +112,8 @@ int add_token(gco_stream* s, const char* text, int n) {
   return 0;
 }
 
-// The most a number token takes (a double's text and its sign).
-constexpr int token_room = 40;
+using gco_stream_detail::token_room;
 static_assert(GCO_ASCII_LINE + 1 + token_room <= GCO_BINARY_BLOCK + 8);
-
-// ASCII: a number token that `format` writes at the place it is given
-// (token_room bytes there) and whose end it returns.  The token is written
-// straight into the line after the comma; one that does not fit on the
-// line goes through add_token, which starts the next line.
-template <class Format>
-int add_token_in_place(gco_stream* s, Format format) {
-  const int comma = s->length > 0 ? 1 : 0;
-  char* start = s->buffer + s->length + comma;
-  const int n = static_cast<int>(format(start) - start);
-  if (s->length + comma + n <= s->capacity) {
-    if (comma) s->buffer[s->length] = ',';
-    s->length += comma + n;
-    return 0;
-  }
-  char text[token_room];
-  std::memcpy(text, start, static_cast<std::size_t>(n));
-  return add_token(s, text, n);
-}
 
 // ASCII: raw characters, which may straddle lines; carriage returns and line
 // feeds become blanks.
@@ -440,36 +420,47 @@ int write_g16(bool negative, const char* digits, int k, int exponent, char* text
 
 using u128 = unsigned __int128;
 
-struct Powers_of_ten {
-  u128 value[22];
-  constexpr Powers_of_ten() : value() {
-    u128 p = 1;
-    for (u128& v : value) {
-      v = p;
-      p *= 10;
-    }
-  }
-};
-constexpr Powers_of_ten powers_of_ten;
+// 10^0 to 10^19.
+constexpr std::uint64_t powers_of_ten[20] = {1ULL,
+                                             10ULL,
+                                             100ULL,
+                                             1000ULL,
+                                             10000ULL,
+                                             100000ULL,
+                                             1000000ULL,
+                                             10000000ULL,
+                                             100000000ULL,
+                                             1000000000ULL,
+                                             10000000000ULL,
+                                             100000000000ULL,
+                                             1000000000000ULL,
+                                             10000000000000ULL,
+                                             100000000000000ULL,
+                                             1000000000000000ULL,
+                                             10000000000000000ULL,
+                                             100000000000000000ULL,
+                                             1000000000000000000ULL,
+                                             10000000000000000000ULL};
 
-inline u128 power_of_ten(int n) { return powers_of_ten.value[n]; }
+// The bits after the point of the fixed-point numbers of exact_gco_double.
+constexpr int point_bits = 66;
 
-// x * 2^-shift rounded to a whole number (a tie to the even one): the
-// quotient, and its distance from x * 2^-shift in units of 2^-shift.
-struct Scaled_digits {
+// A fixed-point number y (point_bits after the point) rounded to a whole
+// number, a tie to the even one: the whole number, and its distance from y
+// in units of 2^-point_bits.
+struct Fixed_rounding {
   std::uint64_t digits;
   u128 distance;
   bool up;
 };
 
-Scaled_digits round_scaled(u128 x, int shift) {
-  const u128 one = static_cast<u128>(1) << shift;
-  std::uint64_t q = static_cast<std::uint64_t>(x >> shift);
-  const u128 rest = x & (one - 1);
-  const u128 half = one >> 1;
+inline Fixed_rounding round_fixed(u128 y) {
+  constexpr u128 one = static_cast<u128>(1) << point_bits;
+  constexpr u128 half = one >> 1;
+  const std::uint64_t q = static_cast<std::uint64_t>(y >> point_bits);
+  const u128 rest = y & (one - 1);
   const bool up = rest > half || (rest == half && (q & 1) != 0);
-  if (up) ++q;
-  return {q, up ? one - rest : rest, up};
+  return {q + (up ? 1 : 0), up ? one - rest : rest, up};
 }
 
 // The eight decimal digits of v (below 10^8), the first most significant,
@@ -496,79 +487,82 @@ inline int trailing_zero_digits(std::uint64_t bytes) {
 // Writes `digits` (`count` of them, 16 or 17, the first not 0) times
 // 10^(exponent - count + 1), with exponent from -4 to 15, as write_g16
 // does: fixed, trailing zeros dropped.  The digits are made eight at a time
-// and moved into place in pieces of fixed size, so up to 34 bytes of `text`
-// are written, beyond the text's own length too.
+// straight where they stand and moved in pieces of fixed size, so up to 34
+// bytes of `text` are written, beyond the text's own length too.
 int write_fixed_digits(bool negative, std::uint64_t digits, int count, int exponent, char* text) {
-  char d[32] = {};
-  int at = 0;
+  char* const out = text + (negative ? 1 : 0);
+  *text = '-';
+  char* d = out;
+  if (exponent < 0) {
+    // 0.000ddd: up to three zeros after the point before the digits.
+    std::memcpy(out, "0.000", 5);
+    d += 1 - exponent;
+  }
   if (count == 17) {
-    d[at++] = static_cast<char>('0' + digits / 10000000000000000ULL);
+    *d++ = static_cast<char>('0' + digits / 10000000000000000ULL);
     digits %= 10000000000000000ULL;
   }
   const std::uint64_t high = digit_bytes(static_cast<std::uint32_t>(digits / 100000000));
   const std::uint64_t low = digit_bytes(static_cast<std::uint32_t>(digits % 100000000));
   const std::uint64_t zeros = 0x3030303030303030ULL;
   const std::uint64_t high_text = high | zeros, low_text = low | zeros;
-  std::memcpy(d + at, &high_text, 8);
-  std::memcpy(d + at + 8, &low_text, 8);
+  std::memcpy(d, &high_text, 8);
+  std::memcpy(d + 8, &low_text, 8);
   const int trailing = low == 0 ? 8 + trailing_zero_digits(high) : trailing_zero_digits(low);
-  char* out = text;
-  if (negative) *out++ = '-';
-  if (exponent < 0) {
-    // 0.000ddd: up to three zeros after the point, then every digit.
-    const int zeros_after_point = -exponent - 1;
-    std::memcpy(out, "0.000", 5);
-    std::memcpy(out + 2 + zeros_after_point, d, 24);
-    return static_cast<int>(out - text) + 2 + zeros_after_point + count - trailing;
-  }
-  // ddd.ddd: the digits up to the point, then those after it.
+  if (exponent < 0) return static_cast<int>(d + 16 - trailing - text);
+  // ddd.ddd: the digits after the point move one place on to make room for it.
   const int whole = exponent + 1;
-  const int fraction = count - whole - trailing;
-  std::memcpy(out, d, 16);
+  char after_point[16];
+  std::memcpy(after_point, out + whole, 16);
+  std::memcpy(out + whole + 1, after_point, 16);
   out[whole] = '.';
-  std::memcpy(out + whole + 1, d + whole, 16);
+  const int fraction = count - whole - trailing;
   return static_cast<int>(out - text) + (fraction > 0 ? whole + 1 + fraction : whole);
 }
 
 // The text of format_gco_double for a normal value from 1e-4 up to 2^53
 // that is not a whole number, from exact integer arithmetic: the value is
-// m * 2^-shift with m below 2^53 and shift at most 67, so its products with
-// powers of ten up to 10^20 are exact in 128 bits, and so are the 16- and
-// 17-digit roundings that "%.16g" and "%.17g" make and the test whether the
-// 16-digit text reads back (it lies within half the gap to each neighbour,
-// a tie read to the even m).  -1 for any other value.
+// m * 2^-shift with m below 2^53 and shift from 1 to 66, so value * 10^k
+// for the k that gives it 16 digits before the point (10^k at most 10^19)
+// is exact as a fixed-point number of 128 bits, point_bits of them after
+// the point, and so are the 16- and 17-digit roundings that "%.16g" and
+// "%.17g" make and the test whether the 16-digit text reads back (it lies
+// within half the gap to each neighbour, a tie read to the even m).  -1 for
+// any other value.
 int exact_gco_double(double value, char* text) {
   std::uint64_t bits = 0;
   std::memcpy(&bits, &value, sizeof bits);
   const int biased = static_cast<int>((bits >> 52) & 0x7ff);
-  if (biased == 0 || biased >= 1075) return -1;  // subnormal, zero or a whole number
+  // Below 2^-14 (so below 1e-4), subnormal or zero; or a whole number.
+  if (biased < 1009 || biased >= 1075) return -1;
   const std::uint64_t m = (bits & nan_fraction) | (std::uint64_t{1} << 52);
-  const int shift = 1075 - biased;
-  // floor(log10 value): 2^b <= value < 2^(b+1) puts it at floor(b log10 2) or one more.
+  const int to_point = point_bits - (1075 - biased);
+  // floor(log10 value): 2^b <= value < 2^(b+1) puts it at floor(b log10 2)
+  // or one more, from -5 (-4 is taken, and a value below 1e-4 refused
+  // below) to 15 (the value is below 2^52).
   const int b = biased - 1023;
-  int exponent = (b * 78913) >> 18;
-  if (exponent < -5 || exponent > 15) return -1;
-  // value * 10^(15 - exponent), exact in units of 2^-shift (shift <= 70).
-  u128 x = static_cast<u128>(m) * power_of_ten(15 - exponent);
-  if (x >> shift >= power_of_ten(16)) {
+  int exponent = std::max((b * 78913) >> 18, -4);
+  // value * 10^(15 - exponent), below 10^17 * 2^point_bits.
+  u128 y = (static_cast<u128>(m) * powers_of_ten[15 - exponent]) << to_point;
+  if (y >> point_bits >= powers_of_ten[16]) {
     ++exponent;
-    x = static_cast<u128>(m) * power_of_ten(15 - exponent);
+    y = (static_cast<u128>(m) * powers_of_ten[15 - exponent]) << to_point;
   }
-  if (exponent < -4 || exponent > 15) return -1;
+  if (y >> point_bits < powers_of_ten[15]) return -1;  // below 1e-4
   const bool negative = (bits & sign_bit) != 0;
-  // Sixteen digits: d16 * 10^(exponent - 15).  A gap to a neighbour is
-  // 10^(15 - exponent) in units of 2^-shift, half of it below a power of two.
-  const Scaled_digits d16 = round_scaled(x, shift);
-  const u128 gap = power_of_ten(15 - exponent);
-  const bool lower_half_gap = m == (std::uint64_t{1} << 52) && biased > 1 && !d16.up;
-  const u128 twice = d16.distance * (lower_half_gap ? 4 : 2);
+  // Sixteen digits: d16 * 10^(exponent - 15).  A gap to a neighbour is the
+  // value's unit scaled the same way, half of it below a power of two.
+  const Fixed_rounding d16 = round_fixed(y);
+  const u128 gap = static_cast<u128>(powers_of_ten[15 - exponent]) << to_point;
+  const bool lower_half_gap = m == (std::uint64_t{1} << 52) && !d16.up;
+  const u128 twice = d16.distance << (lower_half_gap ? 2 : 1);
   const bool even = (m & 1) == 0;
   if (twice < gap || (even && twice == gap)) {
-    if (d16.digits >= 10000000000000000ULL) return write_g16(negative, "1", 1, exponent + 1, text);
+    if (d16.digits >= powers_of_ten[16]) return write_g16(negative, "1", 1, exponent + 1, text);
     return write_fixed_digits(negative, d16.digits, 16, exponent, text);
   }
-  const Scaled_digits d17 = round_scaled(x * 10, shift);
-  if (d17.digits >= 100000000000000000ULL) return write_g16(negative, "1", 1, exponent + 1, text);
+  const Fixed_rounding d17 = round_fixed(y * 10);
+  if (d17.digits >= powers_of_ten[17]) return write_g16(negative, "1", 1, exponent + 1, text);
   return write_fixed_digits(negative, d17.digits, 17, exponent, text);
 }
 
@@ -635,20 +629,12 @@ int quick_gco_double(double value, char* text) {
   return write_g16(value < 0, digits, k, exponent, text);
 }
 
-// The shortest of "%.16g" and "%.17g" that reads back to the same double.
-int format_gco_double(double value, char* text, int size) {
+// format_gco_double for the values the exact path does not take, zeros
+// aside: NaN and those outside its range.
+[[gnu::noinline]] int format_other_gco_double(double value, char* text, int size) {
   if (std::isnan(value)) return format_nan(value, text, size);
   if (size >= token_room) {
-    if (value == 0.0) {
-      // "%.16g" of a zero, which reads back (a negative one too).
-      char* out = text;
-      if (std::signbit(value)) *out++ = '-';
-      *out++ = '0';
-      return static_cast<int>(out - text);
-    }
-    int n = exact_gco_double(value, text);
-    if (n >= 0) return n;
-    n = quick_gco_double(value, text);
+    const int n = quick_gco_double(value, text);
     if (n >= 0) return n;
   }
   auto res = std::to_chars(text, text + size, value, std::chars_format::general, 16);
@@ -657,6 +643,24 @@ int format_gco_double(double value, char* text, int size) {
   if (back != value)
     res = std::to_chars(text, text + size, value, std::chars_format::general, 17);
   return static_cast<int>(res.ptr - text);
+}
+
+// The shortest of "%.16g" and "%.17g" that reads back to the same double.
+// Most values of a model take the exact path; the rest goes out of line,
+// so that the exact path saves only the registers it needs.
+int format_gco_double(double value, char* text, int size) {
+  if (size >= token_room) {
+    const int n = exact_gco_double(value, text);
+    if (n >= 0) return n;
+    if (value == 0.0) {
+      // "%.16g" of a zero, which reads back (a negative one too).
+      char* out = text;
+      if (std::signbit(value)) *out++ = '-';
+      *out++ = '0';
+      return static_cast<int>(out - text);
+    }
+  }
+  return format_other_gco_double(value, text, size);
 }
 
 }  // namespace
@@ -668,14 +672,20 @@ int gco_stream_detail::double_text(double value, char* text, int size) {
 // ---- writing -----------------------------------------------------------------
 
 // The general forms write what the inline paths of the header leave to
-// them: they take every value again from the start.
+// them, and every value again from the start.
+
+int gco_stream_detail::put_token_on_next_line(gco_stream* s, const char* text, int n) {
+  // The token stands beyond the pending line, where ending the line writes.
+  char copy[token_room];
+  std::memcpy(copy, text, static_cast<std::size_t>(n));
+  return add_token(s, copy, n);
+}
 
 int put_int_general(gco_stream* stream, int value) {
   if (!writable(stream)) return -1;
-  if (!is_ascii(stream))
-    return put_big_endian(stream, static_cast<std::uint32_t>(value));
-  return add_token_in_place(stream,
-                            [value](char* at) { return gco_stream_detail::write_int(at, value); });
+  if (!is_ascii(stream)) return put_big_endian(stream, static_cast<std::uint32_t>(value));
+  return gco_stream_detail::put_token(
+      stream, [value](char* at) { return gco_stream_detail::write_int(at, value); });
 }
 
 int put_char_general(gco_stream* stream, char value) {
@@ -685,7 +695,8 @@ int put_char_general(gco_stream* stream, char value) {
     return add_raw_binary(stream, &byte, 1);
   }
   const int v = static_cast<signed char>(value);
-  return add_token_in_place(stream, [v](char* at) { return gco_stream_detail::write_int(at, v); });
+  return gco_stream_detail::put_token(
+      stream, [v](char* at) { return gco_stream_detail::write_int(at, v); });
 }
 
 int put_double_general(gco_stream* stream, double value) {
@@ -695,8 +706,9 @@ int put_double_general(gco_stream* stream, double value) {
     std::memcpy(&bits, &value, sizeof bits);
     return put_big_endian(stream, bits);
   }
-  return add_token_in_place(
-      stream, [value](char* at) { return at + format_gco_double(value, at, token_room); });
+  return gco_stream_detail::put_token(stream, [value](char* at) {
+    return at + gco_stream_detail::double_text(value, at, token_room);
+  });
 }
 
 int put_chars(gco_stream* stream, const char* text) {
@@ -724,7 +736,7 @@ int put_entity_marker(gco_stream* stream, int id) {
     return put_big_endian(stream, bits);
   }
   const char marker = stream->marker;
-  return add_token_in_place(stream, [marker, id](char* at) {
+  return gco_stream_detail::put_token(stream, [marker, id](char* at) {
     *at = marker;
     return gco_stream_detail::write_int(at + 1, id);
   });
