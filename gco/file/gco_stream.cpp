@@ -78,11 +78,24 @@ int write_pending(gco_stream* s) {
   return n == 0 ? 0 : to_block(s, s->buffer, n);
 }
 
+// The bytes end_line copies of a line at once: the longest line, its line
+// end and what follows in the buffer.
+constexpr int line_copy = GCO_ASCII_LINE + 8;
+static_assert(line_copy <= GCO_BINARY_BLOCK + 8);
+
 // ASCII: ends the pending line with a line end; the first line, the
 // header, goes to the file at once.
 int end_line(gco_stream* s) {
   const bool header = !s->block;
   s->buffer[s->length++] = '\n';
+  if (!header && s->block_length <= GCO_FILE_BLOCK - line_copy) {
+    // The common case: the line goes into the block in one copy of fixed
+    // size; what it copies beyond the line is overwritten by the next one.
+    std::memcpy(s->block + s->block_length, s->buffer, line_copy);
+    s->block_length += s->length;
+    s->length = 0;
+    return 0;
+  }
   if (write_pending(s) != 0) return -1;
   if (!header) return 0;
   if (write_block(s) != 0) return -1;

@@ -360,21 +360,23 @@ namespace gco_stream_detail {
 constexpr int token_room = 40;
 
 // The stream is open for writing (or reading: the put functions do not
-// tell the two apart) in the given form.
-inline bool open_in_form(const gco_stream* s, int form) { return s && s->file && s->form == form; }
+// tell the two apart).
+inline bool open_for_put(const gco_stream* s) { return s && s->file; }
 
-// Binary: a value of 1, 4 or 8 bytes, most significant first, put in the
-// pending block when it fits there whole; false (nothing put) otherwise.
+// Binary, on a stream open for writing: a value of 1, 4 or 8 bytes, most
+// significant first, put in the pending block when it fits there whole;
+// false (nothing put) otherwise.
 template <class Bits>
 inline bool put_in_block(gco_stream* s, Bits bits) {
   constexpr int bytes = static_cast<int>(sizeof(Bits));
-  if (!open_in_form(s, GCO_FORM_BINARY) || s->capacity - s->length < bytes) return false;
+  const int length = s->length;
+  if (length > GCO_BINARY_BLOCK - bytes) return false;
   if constexpr (std::endian::native == std::endian::little) {
     if constexpr (bytes == 8) bits = __builtin_bswap64(bits);
     else if constexpr (bytes == 4) bits = __builtin_bswap32(bits);
   }
-  std::memcpy(s->buffer + s->length, &bits, sizeof bits);
-  s->length += bytes;
+  std::memcpy(s->buffer + length, &bits, sizeof bits);
+  s->length = length + bytes;
   return true;
 }
 
@@ -418,49 +420,58 @@ inline char* write_int(char* at, int value) {
 // pending line, after a comma on the next.
 int put_token_on_next_line(gco_stream* s, const char* text, int n);
 
-// ASCII: a number token that `format` writes at the place it is given
-// (token_room bytes there) and whose end it returns, straight into the
-// pending line after its comma; one that does not fit there goes on the
-// next line.  The comma is stored on an empty line too, where the token
-// overwrites it: the buffer has room beyond the line.
+// ASCII, on a stream open for writing: a number token that `format`
+// writes at the place it is given (token_room bytes there) and whose end
+// it returns, straight into the pending line after its comma; one that
+// does not fit there goes on the next line.  The comma is stored on an
+// empty line too, where the token overwrites it: the buffer has room
+// beyond the line.
 template <class Format>
 inline int put_token(gco_stream* s, Format format) {
-  char* const at = s->buffer + s->length;
+  // The length is read once: the text written through `at` could alias it.
+  const int length = s->length;
+  char* const at = s->buffer + length;
+  const int comma = length > 0 ? 1 : 0;
   at[0] = ',';
-  const int comma = s->length > 0 ? 1 : 0;
   char* const start = at + comma;
   const int n = static_cast<int>(format(start) - start);
-  if (s->length + comma + n > s->capacity) return put_token_on_next_line(s, start, n);
-  s->length += comma + n;
+  if (length + comma + n > GCO_ASCII_LINE) return put_token_on_next_line(s, start, n);
+  s->length = length + comma + n;
   return 0;
 }
 }  // namespace gco_stream_detail
 
 inline int put_int(gco_stream* stream, int value) {
-  if (gco_stream_detail::put_in_block(stream, static_cast<std::uint32_t>(value))) return 0;
-  if (gco_stream_detail::open_in_form(stream, GCO_FORM_ASCII))
-    return gco_stream_detail::put_token(
-        stream, [value](char* at) { return gco_stream_detail::write_int(at, value); });
+  if (gco_stream_detail::open_for_put(stream)) {
+    if (stream->form == GCO_FORM_ASCII)
+      return gco_stream_detail::put_token(
+          stream, [value](char* at) { return gco_stream_detail::write_int(at, value); });
+    if (gco_stream_detail::put_in_block(stream, static_cast<std::uint32_t>(value))) return 0;
+  }
   return put_int_general(stream, value);
 }
 
 inline int put_short(gco_stream* stream, short value) { return put_int(stream, value); }
 
 inline int put_char(gco_stream* stream, char value) {
-  if (gco_stream_detail::put_in_block(stream, static_cast<std::uint8_t>(value))) return 0;
-  if (gco_stream_detail::open_in_form(stream, GCO_FORM_ASCII)) {
-    const int v = static_cast<signed char>(value);
-    return gco_stream_detail::put_token(
-        stream, [v](char* at) { return gco_stream_detail::write_int(at, v); });
+  if (gco_stream_detail::open_for_put(stream)) {
+    if (stream->form == GCO_FORM_ASCII) {
+      const int v = static_cast<signed char>(value);
+      return gco_stream_detail::put_token(
+          stream, [v](char* at) { return gco_stream_detail::write_int(at, v); });
+    }
+    if (gco_stream_detail::put_in_block(stream, static_cast<std::uint8_t>(value))) return 0;
   }
   return put_char_general(stream, value);
 }
 
 inline int put_double(gco_stream* stream, double value) {
-  if (gco_stream_detail::put_in_block(stream, std::bit_cast<std::uint64_t>(value))) return 0;
-  if (gco_stream_detail::open_in_form(stream, GCO_FORM_ASCII))
-    return gco_stream_detail::put_token(stream, [value](char* at) {
-      return at + gco_stream_detail::double_text(value, at, gco_stream_detail::token_room);
-    });
+  if (gco_stream_detail::open_for_put(stream)) {
+    if (stream->form == GCO_FORM_ASCII)
+      return gco_stream_detail::put_token(stream, [value](char* at) {
+        return at + gco_stream_detail::double_text(value, at, gco_stream_detail::token_room);
+      });
+    if (gco_stream_detail::put_in_block(stream, std::bit_cast<std::uint64_t>(value))) return 0;
+  }
   return put_double_general(stream, value);
 }
