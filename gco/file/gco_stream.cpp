@@ -570,13 +570,15 @@ int exact_gco_double(double value, char* text) {
   const bool lower_half_gap = m == (std::uint64_t{1} << 52) && !d16.up;
   const u128 twice = d16.distance << (lower_half_gap ? 2 : 1);
   const bool even = (m & 1) == 0;
-  if (twice < gap || (even && twice == gap)) {
-    if (d16.digits >= powers_of_ten[16]) return write_g16(negative, "1", 1, exponent + 1, text);
-    return write_fixed_digits(negative, d16.digits, 16, exponent, text);
+  std::uint64_t digits = d16.digits;
+  int count = 16;
+  if (!(twice < gap || (even && twice == gap))) {
+    digits = round_fixed(y * 10).digits;
+    count = 17;
   }
-  const Fixed_rounding d17 = round_fixed(y * 10);
-  if (d17.digits >= powers_of_ten[17]) return write_g16(negative, "1", 1, exponent + 1, text);
-  return write_fixed_digits(negative, d17.digits, 17, exponent, text);
+  // Rounded up to the next power of ten (0.99999999999999999 is "1").
+  if (digits >= powers_of_ten[count]) return write_g16(negative, "1", 1, exponent + 1, text);
+  return write_fixed_digits(negative, digits, count, exponent, text);
 }
 
 // The text of format_gco_double, for a value below 1e16 whose text follows
@@ -642,8 +644,8 @@ int quick_gco_double(double value, char* text) {
   return write_g16(value < 0, digits, k, exponent, text);
 }
 
-// format_gco_double for the values the exact path does not take, zeros
-// aside: NaN and those outside its range.
+// format_gco_double for the values neither a zero nor in the range of the
+// exact path: NaN and the rest.
 [[gnu::noinline]] int format_other_gco_double(double value, char* text, int size) {
   if (std::isnan(value)) return format_nan(value, text, size);
   if (size >= token_room) {
@@ -663,8 +665,6 @@ int quick_gco_double(double value, char* text) {
 // so that the exact path saves only the registers it needs.
 int format_gco_double(double value, char* text, int size) {
   if (size >= token_room) {
-    const int n = exact_gco_double(value, text);
-    if (n >= 0) return n;
     if (value == 0.0) {
       // "%.16g" of a zero, which reads back (a negative one too).
       char* out = text;
@@ -672,6 +672,8 @@ int format_gco_double(double value, char* text, int size) {
       *out++ = '0';
       return static_cast<int>(out - text);
     }
+    const int n = exact_gco_double(value, text);
+    if (n >= 0) return n;
   }
   return format_other_gco_double(value, text, size);
 }
