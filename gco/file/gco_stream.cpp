@@ -455,25 +455,21 @@ constexpr std::uint64_t powers_of_ten[20] = {1ULL,
                                              1000000000000000000ULL,
                                              10000000000000000000ULL};
 
-// The bits after the point of the fixed-point numbers of exact_gco_double.
-constexpr int point_bits = 66;
-
-// A fixed-point number y (point_bits after the point) rounded to a whole
-// number, a tie to the even one: the whole number, and its distance from y
-// in units of 2^-point_bits.
+// A fixed-point number y of 128 bits, 64 of them after the point, rounded
+// to a whole number, a tie to the even one: the whole number, and its
+// distance from y in units of 2^-64.
 struct Fixed_rounding {
   std::uint64_t digits;
-  u128 distance;
+  std::uint64_t distance;
   bool up;
 };
 
 inline Fixed_rounding round_fixed(u128 y) {
-  constexpr u128 one = static_cast<u128>(1) << point_bits;
-  constexpr u128 half = one >> 1;
-  const std::uint64_t q = static_cast<std::uint64_t>(y >> point_bits);
-  const u128 rest = y & (one - 1);
+  constexpr std::uint64_t half = std::uint64_t{1} << 63;
+  const std::uint64_t q = static_cast<std::uint64_t>(y >> 64);
+  const std::uint64_t rest = static_cast<std::uint64_t>(y);
   const bool up = rest > half || (rest == half && (q & 1) != 0);
-  return {q + (up ? 1 : 0), up ? one - rest : rest, up};
+  return {q + (up ? 1 : 0), up ? 0 - rest : rest, up};
 }
 
 // The eight decimal digits of v (below 10^8), the first most significant,
@@ -533,42 +529,40 @@ int write_fixed_digits(bool negative, std::uint64_t digits, int count, int expon
   return static_cast<int>(out - text) + (fraction > 0 ? whole + 1 + fraction : whole);
 }
 
-// The text of format_gco_double for a normal value from 1e-4 up to 2^53
-// that is not a whole number, from exact integer arithmetic: the value is
-// m * 2^-shift with m below 2^53 and shift from 1 to 66, so value * 10^k
-// for the k that gives it 16 digits before the point (10^k at most 10^19)
-// is exact as a fixed-point number of 128 bits, point_bits of them after
-// the point, and so are the 16- and 17-digit roundings that "%.16g" and
-// "%.17g" make and the test whether the 16-digit text reads back (it lies
-// within half the gap to each neighbour, a tie read to the even m).  -1 for
-// any other value.
+// The text of format_gco_double for a normal value from 2^-12 up to 2^52,
+// from exact integer arithmetic: the value is m * 2^-shift with m below
+// 2^53 and shift from 1 to 64, so value * 10^k for the k that gives it 16
+// digits before the point (10^k at most 10^19) is exact as a fixed-point
+// number of 128 bits, 64 of them after the point, and so are the 16- and
+// 17-digit roundings that "%.16g" and "%.17g" make and the test whether the
+// 16-digit text reads back (it lies within half the gap to each neighbour,
+// a tie read to the even m).  -1 for any other value.
 int exact_gco_double(double value, char* text) {
   std::uint64_t bits = 0;
   std::memcpy(&bits, &value, sizeof bits);
   const int biased = static_cast<int>((bits >> 52) & 0x7ff);
-  // Below 2^-14 (so below 1e-4), subnormal or zero; or a whole number.
-  if (biased < 1009 || biased >= 1075) return -1;
+  // Below 2^-12, subnormal or zero; or a whole number of 2^52 or more.
+  if (biased < 1011 || biased >= 1075) return -1;
   const std::uint64_t m = (bits & nan_fraction) | (std::uint64_t{1} << 52);
-  const int to_point = point_bits - (1075 - biased);
+  const int to_point = (64 - (1075 - biased)) & 63;
   // floor(log10 value): 2^b <= value < 2^(b+1) puts it at floor(b log10 2)
-  // or one more, from -5 (-4 is taken, and a value below 1e-4 refused
-  // below) to 15 (the value is below 2^52).
+  // or one more, from -4 to 15.
   const int b = biased - 1023;
-  int exponent = std::max((b * 78913) >> 18, -4);
-  // value * 10^(15 - exponent), below 10^17 * 2^point_bits.
+  int exponent = (b * 78913) >> 18;
+  // value * 10^(15 - exponent), below 10^17 * 2^64.
   u128 y = (static_cast<u128>(m) * powers_of_ten[15 - exponent]) << to_point;
-  if (y >> point_bits >= powers_of_ten[16]) {
+  if (y >> 64 >= powers_of_ten[16]) {
     ++exponent;
     y = (static_cast<u128>(m) * powers_of_ten[15 - exponent]) << to_point;
   }
-  if (y >> point_bits < powers_of_ten[15]) return -1;  // below 1e-4
   const bool negative = (bits & sign_bit) != 0;
   // Sixteen digits: d16 * 10^(exponent - 15).  A gap to a neighbour is the
   // value's unit scaled the same way, half of it below a power of two.
   const Fixed_rounding d16 = round_fixed(y);
   const u128 gap = static_cast<u128>(powers_of_ten[15 - exponent]) << to_point;
   const bool lower_half_gap = m == (std::uint64_t{1} << 52) && !d16.up;
-  const u128 twice = d16.distance << (lower_half_gap ? 2 : 1);
+  u128 twice = static_cast<u128>(d16.distance) * 2;
+  if (lower_half_gap) twice *= 2;
   const bool even = (m & 1) == 0;
   std::uint64_t digits = d16.digits;
   int count = 16;
