@@ -52,6 +52,14 @@ std::string letters(int n, char first = 'a') {
   return s;
 }
 
+// The next value of a xorshift generator of the given state.
+std::uint64_t next_random(std::uint64_t& state) {
+  state ^= state << 13;
+  state ^= state >> 7;
+  state ^= state << 17;
+  return state;
+}
+
 }  // namespace
 
 class GcoStreamTest : public Gcv_test {
@@ -178,12 +186,7 @@ TEST_F(GcoStreamTest, DoubleTextFollowsTheSixteenOrSeventeenDigitRule) {
                                 1e17,   1e22,    1e23,   5e-324, DBL_MAX, DBL_MIN, -936.81,
                                 9007199254740993.0, 1234567890123456.0, 123456789012.345678};
   std::uint64_t state = 0x9e3779b97f4a7c15u;
-  const auto next = [&state] {
-    state ^= state << 13;
-    state ^= state >> 7;
-    state ^= state << 17;
-    return state;
-  };
+  const auto next = [&state] { return next_random(state); };
   for (int k = 0; k < 20000; ++k) {
     const std::uint64_t r = next();
     double bits_value = 0;
@@ -270,12 +273,7 @@ TEST_F(GcoStreamTest, WholeNumberTextIsItsDecimalText) {
 // signs and whole numbers.  A NaN keeps its own text of sign and payload.
 TEST_F(GcoStreamTest, DoubleTextFollowsTheRuleOverMillionsOfValues) {
   std::uint64_t state = 0x2545f4914f6cdd1dULL;
-  const auto next = [&state] {
-    state ^= state << 13;
-    state ^= state >> 7;
-    state ^= state << 17;
-    return state;
-  };
+  const auto next = [&state] { return next_random(state); };
   const auto from_bits = [](std::uint64_t bits) {
     double v = 0;
     std::memcpy(&v, &bits, sizeof v);
@@ -645,12 +643,7 @@ TEST_F(GcoStreamTest, AsciiLineRulesSplitLinesAndReadBack) {
 // that rule, and the binary file their bytes.
 TEST_F(GcoStreamTest, NumberTokensFollowTheLineRuleAcrossLinesAndBlocks) {
   std::uint64_t state = 0x6a09e667f3bcc909ULL;
-  const auto next = [&state] {
-    state ^= state << 13;
-    state ^= state >> 7;
-    state ^= state << 17;
-    return state;
-  };
+  const auto next = [&state] { return next_random(state); };
   struct Token {
     char kind;  // 'i' int, 'c' char, 'd' double, '#' marker, 'e' end of record
     long long i;
