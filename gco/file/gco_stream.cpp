@@ -544,6 +544,8 @@ int exact_gco_double(double value, char* text) {
   // Below 2^-12, subnormal or zero; or a whole number of 2^52 or more.
   if (biased < 1011 || biased >= 1075) return -1;
   const std::uint64_t m = (bits & nan_fraction) | (std::uint64_t{1} << 52);
+  // The shift that puts the point of m * 10^k at bit 64: 0 to 63 (the mask
+  // tells the compiler so).
   const int to_point = (64 - (1075 - biased)) & 63;
   // floor(log10 value): 2^b <= value < 2^(b+1) puts it at floor(b log10 2)
   // or one more, from -4 to 15.
