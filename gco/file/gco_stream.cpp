@@ -487,6 +487,23 @@ inline std::uint64_t digit_bytes(std::uint32_t v) {
   else return __builtin_bswap64(digits);
 }
 
+}  // namespace
+
+char* gco_stream_detail::write_long_int(char* at, unsigned value) {
+  if (value >= 100000000) return std::to_chars(at, at + 12, value).ptr;
+  // Five to eight digits: the eight of digit_bytes without their leading
+  // zeros, written as one word (the bytes after the text are written too).
+  std::uint64_t digits = digit_bytes(value);
+  if constexpr (std::endian::native == std::endian::big) digits = __builtin_bswap64(digits);
+  const int zeros = std::countr_zero(digits) / 8;
+  std::uint64_t text = (digits >> (8 * zeros)) | 0x3030303030303030ULL;
+  if constexpr (std::endian::native == std::endian::big) text = __builtin_bswap64(text);
+  std::memcpy(at, &text, 8);
+  return at + 8 - zeros;
+}
+
+namespace {
+
 // The number of zero digits that end the eight of digit_bytes.
 inline int trailing_zero_digits(std::uint64_t bytes) {
   if constexpr (std::endian::native == std::endian::big) bytes = __builtin_bswap64(bytes);

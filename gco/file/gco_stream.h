@@ -14,7 +14,6 @@
 // write in it.  Record readers return 0 or the first failed read.
 
 #include <bit>
-#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -386,9 +385,13 @@ inline constexpr char digit_pairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
+// The decimal text of a number from 10,000 up at `at`, where it may write
+// twelve bytes whatever its length; its end.
+char* write_long_int(char* at, unsigned value);
+
 // The decimal text of a whole number at `at`, as std::to_chars writes it;
-// its end.  Numbers below 10,000 (most flags, kinds, counts and ids) take
-// no loop.
+// its end.  Numbers below 10,000 (most flags, kinds, counts and ids) are
+// written in line.
 inline char* write_int(char* at, int value) {
   unsigned u = static_cast<unsigned>(value);
   if (value < 0) {
@@ -413,7 +416,7 @@ inline char* write_int(char* at, int value) {
     std::memcpy(at + 2, digit_pairs + 2 * (u % 100), 2);
     return at + 4;
   }
-  return std::to_chars(at, at + 12, u).ptr;
+  return write_long_int(at, u);
 }
 
 // ASCII: the n bytes of a token at `text`, which did not fit on the
