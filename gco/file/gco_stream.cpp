@@ -78,11 +78,24 @@ int write_pending(gco_stream* s) {
   return n == 0 ? 0 : to_block(s, s->buffer, n);
 }
 
+// The bytes end_line copies of a line at once: the longest line, its line
+// end and what follows in the buffer.
+constexpr int line_copy = GCO_ASCII_LINE + 8;
+static_assert(line_copy <= GCO_BINARY_BLOCK + 8);
+
 // ASCII: ends the pending line with a line end; the first line, the
 // header, goes to the file at once.
 int end_line(gco_stream* s) {
   const bool header = !s->block;
   s->buffer[s->length++] = '\n';
+  if (!header && s->block_length <= GCO_FILE_BLOCK - line_copy) {
+    // The common case: the line goes into the block in one copy of fixed
+    // size; what it copies beyond the line is overwritten by the next one.
+    std::memcpy(s->block + s->block_length, s->buffer, line_copy);
+    s->block_length += s->length;
+    s->length = 0;
+    return 0;
+  }
   if (write_pending(s) != 0) return -1;
   if (!header) return 0;
   if (write_block(s) != 0) return -1;
@@ -112,28 +125,8 @@ int add_token(gco_stream* s, const char* text, int n) {
   return 0;
 }
 
-// The most a number token takes (a double's text and its sign).
-constexpr int token_room = 40;
+using gco_stream_detail::token_room;
 static_assert(GCO_ASCII_LINE + 1 + token_room <= GCO_BINARY_BLOCK + 8);
-
-// ASCII: a number token that `format` writes at the place it is given
-// (token_room bytes there) and whose end it returns.  The token is written
-// straight into the line after the comma; one that does not fit on the
-// line goes through add_token, which starts the next line.
-template <class Format>
-int add_token_in_place(gco_stream* s, Format format) {
-  const int comma = s->length > 0 ? 1 : 0;
-  char* start = s->buffer + s->length + comma;
-  const int n = static_cast<int>(format(start) - start);
-  if (s->length + comma + n <= s->capacity) {
-    if (comma) s->buffer[s->length] = ',';
-    s->length += comma + n;
-    return 0;
-  }
-  char text[token_room];
-  std::memcpy(text, start, static_cast<std::size_t>(n));
-  return add_token(s, text, n);
-}
 
 // ASCII: raw characters, which may straddle lines; carriage returns and line
 // feeds become blanks.
@@ -456,120 +449,124 @@ int write_g16(bool negative, const char* digits, int k, int exponent, char* text
 
 using u128 = unsigned __int128;
 
-// The two digits of 0 to 99.
-constexpr char pairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
+// 10^0 to 10^19.
+constexpr std::uint64_t powers_of_ten[20] = {1ULL,
+                                             10ULL,
+                                             100ULL,
+                                             1000ULL,
+                                             10000ULL,
+                                             100000ULL,
+                                             1000000ULL,
+                                             10000000ULL,
+                                             100000000ULL,
+                                             1000000000ULL,
+                                             10000000000ULL,
+                                             100000000000ULL,
+                                             1000000000000ULL,
+                                             10000000000000ULL,
+                                             100000000000000ULL,
+                                             1000000000000000ULL,
+                                             10000000000000000ULL,
+                                             100000000000000000ULL,
+                                             1000000000000000000ULL,
+                                             10000000000000000000ULL};
 
-// The decimal text of a whole number, as std::to_chars writes it; numbers
-// below 10,000 (most flags, kinds, counts and ids) take no loop.
-char* write_int(char* at, int value) {
-  unsigned u = static_cast<unsigned>(value);
-  if (value < 0) {
-    *at++ = '-';
-    u = 0u - u;
-  }
-  if (u < 100) {
-    if (u < 10) {
-      *at = static_cast<char>('0' + u);
-      return at + 1;
-    }
-    std::memcpy(at, pairs + 2 * u, 2);
-    return at + 2;
-  }
-  if (u < 10000) {
-    if (u < 1000) {
-      *at = static_cast<char>('0' + u / 100);
-      std::memcpy(at + 1, pairs + 2 * (u % 100), 2);
-      return at + 3;
-    }
-    std::memcpy(at, pairs + 2 * (u / 100), 2);
-    std::memcpy(at + 2, pairs + 2 * (u % 100), 2);
-    return at + 4;
-  }
-  return std::to_chars(at, at + 12, u).ptr;
-}
-
-struct Powers_of_ten {
-  u128 value[22];
-  constexpr Powers_of_ten() : value() {
-    u128 p = 1;
-    for (u128& v : value) {
-      v = p;
-      p *= 10;
-    }
-  }
-};
-constexpr Powers_of_ten powers_of_ten;
-
-inline u128 power_of_ten(int n) { return powers_of_ten.value[n]; }
-
-// x * 2^-shift rounded to a whole number (a tie to the even one): the
-// quotient, and its distance from x * 2^-shift in units of 2^-shift.
-struct Scaled_digits {
+// A fixed-point number y of 128 bits, 64 of them after the point, rounded
+// to a whole number, a tie to the even one: the whole number, and its
+// distance from y in units of 2^-64.
+struct Fixed_rounding {
   std::uint64_t digits;
-  u128 distance;
+  std::uint64_t distance;
   bool up;
 };
 
-Scaled_digits round_scaled(u128 x, int shift) {
-  const u128 one = static_cast<u128>(1) << shift;
-  std::uint64_t q = static_cast<std::uint64_t>(x >> shift);
-  const u128 rest = x & (one - 1);
-  const u128 half = one >> 1;
+inline Fixed_rounding round_fixed(u128 y) {
+  constexpr std::uint64_t half = std::uint64_t{1} << 63;
+  const std::uint64_t q = static_cast<std::uint64_t>(y >> 64);
+  const std::uint64_t rest = static_cast<std::uint64_t>(y);
   const bool up = rest > half || (rest == half && (q & 1) != 0);
-  if (up) ++q;
-  return {q, up ? one - rest : rest, up};
+  return {q + (up ? 1 : 0), up ? 0 - rest : rest, up};
 }
 
-// Writes the decimal `digits` (`count` of them, the first not 0) as
-// write_g16 does, with `exponent` the power of ten of the first.
-int write_digits(bool negative, std::uint64_t digits, int count, int exponent, char* text) {
-  char d[24];
-  int k = count;
-  // Trailing zeros are dropped before the digits are written out.
-  if (digits % 100000000 == 0) {
-    digits /= 100000000;
-    k -= 8;
-  }
-  if (digits % 10000 == 0) {
-    digits /= 10000;
-    k -= 4;
-  }
-  if (digits % 100 == 0) {
-    digits /= 100;
-    k -= 2;
-  }
-  while (k > 1 && digits % 10 == 0) {
-    digits /= 10;
-    --k;
-  }
-  // The last eight digits and those before them in 32-bit arithmetic.
-  int at = k;
-  std::uint32_t part = static_cast<std::uint32_t>(digits);
-  if (k > 8) {
-    std::uint32_t low = static_cast<std::uint32_t>(digits % 100000000);
-    part = static_cast<std::uint32_t>(digits / 100000000);
-    for (int n = 0; n < 4; ++n) {
-      at -= 2;
-      std::memcpy(d + at, pairs + 2 * (low % 100), 2);
-      low /= 100;
-    }
-  }
-  while (at >= 2) {
-    at -= 2;
-    std::memcpy(d + at, pairs + 2 * (part % 100), 2);
-    part /= 100;
-  }
-  if (at == 1) d[0] = static_cast<char>('0' + part);
-  return write_g16(negative, d, k, exponent, text);
+// The eight decimal digits of v (below 10^8), the first most significant,
+// as the bytes of a word in memory order, each byte 0 to 9: v is split into
+// halves of four digits, those into pairs and the pairs into digits, every
+// lane of the word at once (each quotient by a multiplication and a shift,
+// exact for the lanes' ranges).
+inline std::uint64_t digit_bytes(std::uint32_t v) {
+  const std::uint64_t halves = (v / 10000) | (static_cast<std::uint64_t>(v % 10000) << 32);
+  const std::uint64_t hundreds = ((halves * 10486) >> 20) & 0x0000007f0000007fULL;
+  const std::uint64_t two_digits = ((halves - 100 * hundreds) << 16) | hundreds;
+  const std::uint64_t tens = ((two_digits * 103) >> 10) & 0x000f000f000f000fULL;
+  const std::uint64_t digits = tens | ((two_digits - 10 * tens) << 8);
+  if constexpr (std::endian::native == std::endian::little) return digits;
+  else return __builtin_bswap64(digits);
 }
 
-// The text of format_gco_double for a normal value from 1e-4 up to 2^53
-// that is not a whole number, from exact integer arithmetic: the value is
-// m * 2^-shift with m below 2^53 and shift at most 67, so its products with
-// powers of ten up to 10^20 are exact in 128 bits, and so are the 16- and
+}  // namespace
+
+char* gco_stream_detail::write_long_int(char* at, unsigned value) {
+  if (value >= 100000000) return std::to_chars(at, at + 12, value).ptr;
+  // Five to eight digits: the eight of digit_bytes without their leading
+  // zeros, written as one word (the bytes after the text are written too).
+  std::uint64_t digits = digit_bytes(value);
+  if constexpr (std::endian::native == std::endian::big) digits = __builtin_bswap64(digits);
+  const int zeros = std::countr_zero(digits) / 8;
+  std::uint64_t text = (digits >> (8 * zeros)) | 0x3030303030303030ULL;
+  if constexpr (std::endian::native == std::endian::big) text = __builtin_bswap64(text);
+  std::memcpy(at, &text, 8);
+  return at + 8 - zeros;
+}
+
+namespace {
+
+// The number of zero digits that end the eight of digit_bytes.
+inline int trailing_zero_digits(std::uint64_t bytes) {
+  if constexpr (std::endian::native == std::endian::big) bytes = __builtin_bswap64(bytes);
+  return bytes == 0 ? 8 : std::countl_zero(bytes) / 8;
+}
+
+// Writes `digits` (`count` of them, 16 or 17, the first not 0) times
+// 10^(exponent - count + 1), with exponent from -4 to 15, as write_g16
+// does: fixed, trailing zeros dropped.  The digits are made eight at a time
+// straight where they stand and moved in pieces of fixed size, so up to 34
+// bytes of `text` are written, beyond the text's own length too.
+int write_fixed_digits(bool negative, std::uint64_t digits, int count, int exponent, char* text) {
+  char* const out = text + (negative ? 1 : 0);
+  *text = '-';
+  char* d = out;
+  if (exponent < 0) {
+    // 0.000ddd: up to three zeros after the point before the digits.
+    std::memcpy(out, "0.000", 5);
+    d += 1 - exponent;
+  }
+  if (count == 17) {
+    *d++ = static_cast<char>('0' + digits / 10000000000000000ULL);
+    digits %= 10000000000000000ULL;
+  }
+  const std::uint64_t high = digit_bytes(static_cast<std::uint32_t>(digits / 100000000));
+  const std::uint64_t low = digit_bytes(static_cast<std::uint32_t>(digits % 100000000));
+  const std::uint64_t zeros = 0x3030303030303030ULL;
+  const std::uint64_t high_text = high | zeros, low_text = low | zeros;
+  std::memcpy(d, &high_text, 8);
+  std::memcpy(d + 8, &low_text, 8);
+  const int trailing = low == 0 ? 8 + trailing_zero_digits(high) : trailing_zero_digits(low);
+  if (exponent < 0) return static_cast<int>(d + 16 - trailing - text);
+  // ddd.ddd: the digits after the point move one place on to make room for it.
+  const int whole = exponent + 1;
+  char after_point[16];
+  std::memcpy(after_point, out + whole, 16);
+  std::memcpy(out + whole + 1, after_point, 16);
+  out[whole] = '.';
+  const int fraction = count - whole - trailing;
+  return static_cast<int>(out - text) + (fraction > 0 ? whole + 1 + fraction : whole);
+}
+
+// The text of format_gco_double for a normal value from 2^-12 up to 2^52,
+// from exact integer arithmetic: the value is m * 2^-shift with m below
+// 2^53 and shift from 1 to 64, so value * 10^k for the k that gives it 16
+// digits before the point (10^k at most 10^19) is exact as a fixed-point
+// number of 128 bits, 64 of them after the point, and so are the 16- and
 // 17-digit roundings that "%.16g" and "%.17g" make and the test whether the
 // 16-digit text reads back (it lies within half the gap to each neighbour,
 // a tie read to the even m).  -1 for any other value.
@@ -577,35 +574,40 @@ int exact_gco_double(double value, char* text) {
   std::uint64_t bits = 0;
   std::memcpy(&bits, &value, sizeof bits);
   const int biased = static_cast<int>((bits >> 52) & 0x7ff);
-  if (biased == 0 || biased >= 1075) return -1;  // subnormal, zero or a whole number
+  // Below 2^-12, subnormal or zero; or a whole number of 2^52 or more.
+  if (biased < 1011 || biased >= 1075) return -1;
   const std::uint64_t m = (bits & nan_fraction) | (std::uint64_t{1} << 52);
-  const int shift = 1075 - biased;
-  // floor(log10 value): 2^b <= value < 2^(b+1) puts it at floor(b log10 2) or one more.
+  // The shift that puts the point of m * 10^k at bit 64: 0 to 63 (the mask
+  // tells the compiler so).
+  const int to_point = (64 - (1075 - biased)) & 63;
+  // floor(log10 value): 2^b <= value < 2^(b+1) puts it at floor(b log10 2)
+  // or one more, from -4 to 15.
   const int b = biased - 1023;
   int exponent = (b * 78913) >> 18;
-  if (exponent < -5 || exponent > 15) return -1;
-  // value * 10^(15 - exponent), exact in units of 2^-shift (shift <= 70).
-  u128 x = static_cast<u128>(m) * power_of_ten(15 - exponent);
-  if (x >> shift >= power_of_ten(16)) {
+  // value * 10^(15 - exponent), below 10^17 * 2^64.
+  u128 y = (static_cast<u128>(m) * powers_of_ten[15 - exponent]) << to_point;
+  if (y >> 64 >= powers_of_ten[16]) {
     ++exponent;
-    x = static_cast<u128>(m) * power_of_ten(15 - exponent);
+    y = (static_cast<u128>(m) * powers_of_ten[15 - exponent]) << to_point;
   }
-  if (exponent < -4 || exponent > 15) return -1;
   const bool negative = (bits & sign_bit) != 0;
-  // Sixteen digits: d16 * 10^(exponent - 15).  A gap to a neighbour is
-  // 10^(15 - exponent) in units of 2^-shift, half of it below a power of two.
-  const Scaled_digits d16 = round_scaled(x, shift);
-  const u128 gap = power_of_ten(15 - exponent);
-  const bool lower_half_gap = m == (std::uint64_t{1} << 52) && biased > 1 && !d16.up;
-  const u128 twice = d16.distance * (lower_half_gap ? 4 : 2);
+  // Sixteen digits: d16 * 10^(exponent - 15).  A gap to a neighbour is the
+  // value's unit scaled the same way, half of it below a power of two.
+  const Fixed_rounding d16 = round_fixed(y);
+  const u128 gap = static_cast<u128>(powers_of_ten[15 - exponent]) << to_point;
+  const bool lower_half_gap = m == (std::uint64_t{1} << 52) && !d16.up;
+  u128 twice = static_cast<u128>(d16.distance) * 2;
+  if (lower_half_gap) twice *= 2;
   const bool even = (m & 1) == 0;
-  if (twice < gap || (even && twice == gap)) {
-    if (d16.digits >= 10000000000000000ULL) return write_digits(negative, 1, 1, exponent + 1, text);
-    return write_digits(negative, d16.digits, 16, exponent, text);
+  std::uint64_t digits = d16.digits;
+  int count = 16;
+  if (!(twice < gap || (even && twice == gap))) {
+    digits = round_fixed(y * 10).digits;
+    count = 17;
   }
-  const Scaled_digits d17 = round_scaled(x * 10, shift);
-  if (d17.digits >= 100000000000000000ULL) return write_digits(negative, 1, 1, exponent + 1, text);
-  return write_digits(negative, d17.digits, 17, exponent, text);
+  // Rounded up to the next power of ten (0.99999999999999999 is "1").
+  if (digits >= powers_of_ten[count]) return write_g16(negative, "1", 1, exponent + 1, text);
+  return write_fixed_digits(negative, digits, count, exponent, text);
 }
 
 // The text of format_gco_double, for a value below 1e16 whose text follows
@@ -671,20 +673,12 @@ int quick_gco_double(double value, char* text) {
   return write_g16(value < 0, digits, k, exponent, text);
 }
 
-// The shortest of "%.16g" and "%.17g" that reads back to the same double.
-int format_gco_double(double value, char* text, int size) {
+// format_gco_double for the values neither a zero nor in the range of the
+// exact path: NaN and the rest.
+[[gnu::noinline]] int format_other_gco_double(double value, char* text, int size) {
   if (std::isnan(value)) return format_nan(value, text, size);
-  if (size >= 32) {
-    if (value == 0.0) {
-      // "%.16g" of a zero, which reads back (a negative one too).
-      char* out = text;
-      if (std::signbit(value)) *out++ = '-';
-      *out++ = '0';
-      return static_cast<int>(out - text);
-    }
-    int n = exact_gco_double(value, text);
-    if (n >= 0) return n;
-    n = quick_gco_double(value, text);
+  if (size >= token_room) {
+    const int n = quick_gco_double(value, text);
     if (n >= 0) return n;
   }
   auto res = std::to_chars(text, text + size, value, std::chars_format::general, 16);
@@ -693,6 +687,24 @@ int format_gco_double(double value, char* text, int size) {
   if (back != value)
     res = std::to_chars(text, text + size, value, std::chars_format::general, 17);
   return static_cast<int>(res.ptr - text);
+}
+
+// The shortest of "%.16g" and "%.17g" that reads back to the same double.
+// Most values of a model take the exact path; the rest goes out of line,
+// so that the exact path saves only the registers it needs.
+int format_gco_double(double value, char* text, int size) {
+  if (size >= token_room) {
+    if (value == 0.0) {
+      // "%.16g" of a zero, which reads back (a negative one too).
+      char* out = text;
+      if (std::signbit(value)) *out++ = '-';
+      *out++ = '0';
+      return static_cast<int>(out - text);
+    }
+    const int n = exact_gco_double(value, text);
+    if (n >= 0) return n;
+  }
+  return format_other_gco_double(value, text, size);
 }
 
 }  // namespace
@@ -732,51 +744,44 @@ int gco_stream_detail::double_text(double value, char* text, int size) {
 
 // ---- writing -----------------------------------------------------------------
 
-namespace {
-// ASCII: the token of a whole number; a single digit, the commonest
-// value of the file (flags, kinds, small counts), is written at once.
-int put_ascii_int(gco_stream* s, int value) {
-  if (static_cast<unsigned>(value) < 10u) {
-    const int comma = s->length > 0 ? 1 : 0;
-    if (s->length + comma + 1 <= s->capacity) {
-      char* at = s->buffer + s->length;
-      at[0] = ',';
-      at[comma] = static_cast<char>('0' + value);
-      s->length += comma + 1;
-      return 0;
-    }
-  }
-  return add_token_in_place(s, [value](char* at) { return write_int(at, value); });
-}
-}  // namespace
+// The general forms write what the inline paths of the header leave to
+// them, and every value again from the start.
 
-int put_int(gco_stream* stream, int value) {
+int gco_stream_detail::put_token_on_next_line(gco_stream* s, const char* text, int n) {
+  // The token stands beyond the pending line, where ending the line writes.
+  char copy[token_room];
+  std::memcpy(copy, text, static_cast<std::size_t>(n));
+  return add_token(s, copy, n);
+}
+
+int put_int_general(gco_stream* stream, int value) {
   if (!writable(stream)) return -1;
-  if (!is_ascii(stream))
-    return put_big_endian(stream, static_cast<std::uint32_t>(value));
-  return put_ascii_int(stream, value);
+  if (!is_ascii(stream)) return put_big_endian(stream, static_cast<std::uint32_t>(value));
+  return gco_stream_detail::put_token(
+      stream, [value](char* at) { return gco_stream_detail::write_int(at, value); });
 }
 
-int put_short(gco_stream* stream, short value) { return put_int(stream, value); }
-
-int put_char(gco_stream* stream, char value) {
+int put_char_general(gco_stream* stream, char value) {
   if (!writable(stream)) return -1;
   if (!is_ascii(stream)) {
     const unsigned char byte = static_cast<unsigned char>(value);
     return add_raw_binary(stream, &byte, 1);
   }
-  return put_ascii_int(stream, static_cast<signed char>(value));
+  const int v = static_cast<signed char>(value);
+  return gco_stream_detail::put_token(
+      stream, [v](char* at) { return gco_stream_detail::write_int(at, v); });
 }
 
-int put_double(gco_stream* stream, double value) {
+int put_double_general(gco_stream* stream, double value) {
   if (!writable(stream)) return -1;
   if (!is_ascii(stream)) {
     std::uint64_t bits = 0;
     std::memcpy(&bits, &value, sizeof bits);
     return put_big_endian(stream, bits);
   }
-  return add_token_in_place(
-      stream, [value](char* at) { return at + format_gco_double(value, at, token_room); });
+  return gco_stream_detail::put_token(stream, [value](char* at) {
+    return at + gco_stream_detail::double_text(value, at, token_room);
+  });
 }
 
 int put_chars(gco_stream* stream, const char* text) {
@@ -804,9 +809,9 @@ int put_entity_marker(gco_stream* stream, int id) {
     return put_big_endian(stream, bits);
   }
   const char marker = stream->marker;
-  return add_token_in_place(stream, [marker, id](char* at) {
+  return gco_stream_detail::put_token(stream, [marker, id](char* at) {
     *at = marker;
-    return write_int(at + 1, id);
+    return gco_stream_detail::write_int(at + 1, id);
   });
 }
 

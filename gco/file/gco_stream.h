@@ -60,10 +60,14 @@ int open_text_file(const char* path, std::FILE** file);
 // binary), always anew, and puts its magic in the buffer.  0 or -1.
 int open_gco_file(const char* path, int form, gco_stream* stream);
 int close_gco_file(gco_stream* stream);
-int put_int(gco_stream* stream, int value);
-int put_short(gco_stream* stream, short value);
-int put_char(gco_stream* stream, char value);
-int put_double(gco_stream* stream, double value);
+// put_int, put_short, put_char and put_double (in line, at the end of this
+// header) put a binary value that fits whole in the pending block there,
+// and write every ASCII number straight into the pending line; the rest
+// (the end of a binary block, a stream not open for writing) goes through
+// their general forms, which write every value.
+int put_int_general(gco_stream* stream, int value);
+int put_char_general(gco_stream* stream, char value);
+int put_double_general(gco_stream* stream, double value);
 int put_chars(gco_stream* stream, const char* text);  // null writes ""
 int put_bytes(gco_stream* stream, const char* bytes, int n);
 int put_entity_marker(gco_stream* stream, int id);
@@ -357,3 +361,130 @@ inline int check_gco_count(const gco_stream* stream, int count, int max_count,
 // A bad count names `what` on the error channel and gives -1.
 int get_checked_count(gco_stream* stream, int* count, int max_count,
                       int values_per_item, const char* what);
+
+// ---- writing, in line ----------------------------------------------------
+namespace gco_stream_detail {
+// The room a number's text is given: the most it takes (a double's text
+// and its sign) with room to spare for the writers that fill whole words.
+constexpr int token_room = 40;
+
+// The stream is open for writing (or reading: the put functions do not
+// tell the two apart).
+inline bool open_for_put(const gco_stream* s) { return s && s->file; }
+
+// Binary, on a stream open for writing: a value of 1, 4 or 8 bytes, most
+// significant first, put in the pending block when it fits there whole;
+// false (nothing put) otherwise.
+template <class Bits>
+inline bool put_in_block(gco_stream* s, Bits bits) {
+  constexpr int bytes = static_cast<int>(sizeof(Bits));
+  const int length = s->length;
+  if (length > GCO_BINARY_BLOCK - bytes) return false;
+  if constexpr (std::endian::native == std::endian::little) {
+    if constexpr (bytes == 8) bits = __builtin_bswap64(bits);
+    else if constexpr (bytes == 4) bits = __builtin_bswap32(bits);
+  }
+  std::memcpy(s->buffer + length, &bits, sizeof bits);
+  s->length = length + bytes;
+  return true;
+}
+
+// The two digits of 0 to 99.
+inline constexpr char digit_pairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// The decimal text of a number from 10,000 up at `at`, where it may write
+// twelve bytes whatever its length; its end.
+char* write_long_int(char* at, unsigned value);
+
+// The decimal text of a whole number at `at`, as std::to_chars writes it;
+// its end.  Numbers below 10,000 (most flags, kinds, counts and ids) are
+// written in line.
+inline char* write_int(char* at, int value) {
+  unsigned u = static_cast<unsigned>(value);
+  if (value < 0) {
+    *at++ = '-';
+    u = 0u - u;
+  }
+  if (u < 100) {
+    if (u < 10) {
+      *at = static_cast<char>('0' + u);
+      return at + 1;
+    }
+    std::memcpy(at, digit_pairs + 2 * u, 2);
+    return at + 2;
+  }
+  if (u < 10000) {
+    if (u < 1000) {
+      *at = static_cast<char>('0' + u / 100);
+      std::memcpy(at + 1, digit_pairs + 2 * (u % 100), 2);
+      return at + 3;
+    }
+    std::memcpy(at, digit_pairs + 2 * (u / 100), 2);
+    std::memcpy(at + 2, digit_pairs + 2 * (u % 100), 2);
+    return at + 4;
+  }
+  return write_long_int(at, u);
+}
+
+// ASCII: the n bytes of a token at `text`, which did not fit on the
+// pending line, after a comma on the next.
+int put_token_on_next_line(gco_stream* s, const char* text, int n);
+
+// ASCII, on a stream open for writing: a number token that `format`
+// writes at the place it is given (token_room bytes there) and whose end
+// it returns, straight into the pending line after its comma; one that
+// does not fit there goes on the next line.  The comma is stored on an
+// empty line too, where the token overwrites it: the buffer has room
+// beyond the line.
+template <class Format>
+inline int put_token(gco_stream* s, Format format) {
+  // The length is read once: the text written through `at` could alias it.
+  const int length = s->length;
+  char* const at = s->buffer + length;
+  const int comma = length > 0 ? 1 : 0;
+  at[0] = ',';
+  char* const start = at + comma;
+  const int n = static_cast<int>(format(start) - start);
+  if (length + comma + n > GCO_ASCII_LINE) return put_token_on_next_line(s, start, n);
+  s->length = length + comma + n;
+  return 0;
+}
+}  // namespace gco_stream_detail
+
+inline int put_int(gco_stream* stream, int value) {
+  if (gco_stream_detail::open_for_put(stream)) {
+    if (stream->form == GCO_FORM_ASCII)
+      return gco_stream_detail::put_token(
+          stream, [value](char* at) { return gco_stream_detail::write_int(at, value); });
+    if (gco_stream_detail::put_in_block(stream, static_cast<std::uint32_t>(value))) return 0;
+  }
+  return put_int_general(stream, value);
+}
+
+inline int put_short(gco_stream* stream, short value) { return put_int(stream, value); }
+
+inline int put_char(gco_stream* stream, char value) {
+  if (gco_stream_detail::open_for_put(stream)) {
+    if (stream->form == GCO_FORM_ASCII) {
+      const int v = static_cast<signed char>(value);
+      return gco_stream_detail::put_token(
+          stream, [v](char* at) { return gco_stream_detail::write_int(at, v); });
+    }
+    if (gco_stream_detail::put_in_block(stream, static_cast<std::uint8_t>(value))) return 0;
+  }
+  return put_char_general(stream, value);
+}
+
+inline int put_double(gco_stream* stream, double value) {
+  if (gco_stream_detail::open_for_put(stream)) {
+    if (stream->form == GCO_FORM_ASCII)
+      return gco_stream_detail::put_token(stream, [value](char* at) {
+        return at + gco_stream_detail::double_text(value, at, gco_stream_detail::token_room);
+      });
+    if (gco_stream_detail::put_in_block(stream, std::bit_cast<std::uint64_t>(value))) return 0;
+  }
+  return put_double_general(stream, value);
+}

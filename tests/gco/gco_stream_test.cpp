@@ -53,6 +53,14 @@ std::string letters(int n, char first = 'a') {
   return s;
 }
 
+// The next value of a xorshift generator of the given state.
+std::uint64_t next_random(std::uint64_t& state) {
+  state ^= state << 13;
+  state ^= state >> 7;
+  state ^= state << 17;
+  return state;
+}
+
 }  // namespace
 
 class GcoStreamTest : public Gcv_test {
@@ -179,12 +187,7 @@ TEST_F(GcoStreamTest, DoubleTextFollowsTheSixteenOrSeventeenDigitRule) {
                                 1e17,   1e22,    1e23,   5e-324, DBL_MAX, DBL_MIN, -936.81,
                                 9007199254740993.0, 1234567890123456.0, 123456789012.345678};
   std::uint64_t state = 0x9e3779b97f4a7c15u;
-  const auto next = [&state] {
-    state ^= state << 13;
-    state ^= state >> 7;
-    state ^= state << 17;
-    return state;
-  };
+  const auto next = [&state] { return next_random(state); };
   for (int k = 0; k < 20000; ++k) {
     const std::uint64_t r = next();
     double bits_value = 0;
@@ -271,12 +274,7 @@ TEST_F(GcoStreamTest, WholeNumberTextIsItsDecimalText) {
 // signs and whole numbers.  A NaN keeps its own text of sign and payload.
 TEST_F(GcoStreamTest, DoubleTextFollowsTheRuleOverMillionsOfValues) {
   std::uint64_t state = 0x2545f4914f6cdd1dULL;
-  const auto next = [&state] {
-    state ^= state << 13;
-    state ^= state >> 7;
-    state ^= state << 17;
-    return state;
-  };
+  const auto next = [&state] { return next_random(state); };
   const auto from_bits = [](std::uint64_t bits) {
     double v = 0;
     std::memcpy(&v, &bits, sizeof v);
@@ -845,6 +843,135 @@ TEST_F(GcoStreamTest, AsciiLineRulesSplitLinesAndReadBack) {
     int extra = 0;
     EXPECT_EQ(get_int(&s, &extra), -1);  // end of file
     EXPECT_EQ(close_gco_read(&s), 0);
+  }
+}
+
+// Number tokens of every kind and length, written at every place of a
+// line: each goes on the pending line after its comma, or whole on the next
+// line when it does not fit, and a file of them crosses the writer's block
+// of the file several times.  The file must be the values' own texts ("%d",
+// the double rule through snprintf and strtod, '#' and the id) laid out by
+// that rule, and the binary file their bytes.
+TEST_F(GcoStreamTest, NumberTokensFollowTheLineRuleAcrossLinesAndBlocks) {
+  std::uint64_t state = 0x6a09e667f3bcc909ULL;
+  const auto next = [&state] { return next_random(state); };
+  struct Token {
+    char kind;  // 'i' int, 'c' char, 'd' double, '#' marker, 'e' end of record
+    long long i;
+    double d;
+  };
+  std::vector<Token> tokens;
+  for (int k = 0; k < 60000; ++k) {
+    const std::uint64_t r = next();
+    const long long limit[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000,
+                               100000000, 1000000000, 2147483648LL};
+    switch (r % 9) {
+      case 0:
+      case 1: {
+        const long long v = static_cast<long long>((r >> 8) % limit[(r >> 4) % 11]);
+        tokens.push_back({'i', (r >> 40) % 2 ? -v : std::min(v, 2147483647LL), 0});
+        break;
+      }
+      case 2:
+        tokens.push_back({'c', static_cast<signed char>(r >> 8), 0});
+        break;
+      case 3:
+        tokens.push_back({'#', static_cast<long long>((r >> 8) % limit[(r >> 4) % 9]), 0});
+        break;
+      case 4:
+        if ((r >> 8) % 8 == 0) tokens.push_back({'e', 0, 0});
+        break;
+      case 5: {
+        double d = 0;
+        const std::uint64_t bits = next();
+        std::memcpy(&d, &bits, sizeof d);
+        if (std::isfinite(d)) tokens.push_back({'d', 0, d});
+        break;
+      }
+      case 6:
+        tokens.push_back({'d', 0, static_cast<double>(r % 2000001) / 64.0 - 15625.0});
+        break;
+      case 7:
+        tokens.push_back({'d', 0, (r >> 4) % 2 ? 0.0 : -static_cast<double>(r % 1000) / 3.0});
+        break;
+      default:
+        tokens.push_back({'d', 0, std::ldexp(static_cast<double>(r >> 11), -60)});
+    }
+  }
+  const auto text_of = [](const Token& t) {
+    if (t.kind == '#') return "#" + std::to_string(t.i);
+    if (t.kind != 'd') return std::to_string(t.i);
+    char text[40];
+    std::snprintf(text, sizeof text, "%.16g", t.d);
+    if (std::strtod(text, nullptr) != t.d) std::snprintf(text, sizeof text, "%.17g", t.d);
+    return std::string(text);
+  };
+  std::string expected;
+  std::string line = "VXC GCO ";
+  const auto end_line = [&] {
+    expected += line + "\n";
+    line.clear();
+  };
+  std::string binary = "vxc gco ";
+  const auto big_endian = [&binary](std::uint64_t v, int bytes) {
+    for (int b = bytes - 1; b >= 0; --b) binary += static_cast<char>(v >> (8 * b));
+  };
+  for (const Token& t : tokens) {
+    if (t.kind == 'e') {
+      if (!line.empty()) end_line();
+      continue;
+    }
+    const std::string text = text_of(t);
+    if (!line.empty()) {
+      if (line.size() >= 80) end_line();
+      line += ',';
+    }
+    if (line.size() + text.size() > 80) end_line();
+    line += text;
+    if (t.kind == 'd') big_endian(std::bit_cast<std::uint64_t>(t.d), 8);
+    else if (t.kind == 'c') big_endian(static_cast<std::uint64_t>(t.i), 1);
+    else if (t.kind == '#') big_endian(0x23000000u | (static_cast<std::uint64_t>(t.i) & 0xffffff), 4);
+    else big_endian(static_cast<std::uint64_t>(t.i), 4);
+  }
+  if (!line.empty()) end_line();
+  ASSERT_GT(expected.size(), 2u * GCO_FILE_BLOCK);
+
+  for (const int form : {GCO_FORM_ASCII, GCO_FORM_BINARY}) {
+    SCOPED_TRACE(form);
+    const std::string path = temp_path("tokens.gco");
+    gco_stream s;
+    ASSERT_EQ(open_gco_file(path.c_str(), form, &s), 0);
+    int failed = 0;
+    for (const Token& t : tokens) {
+      switch (t.kind) {
+        case 'i':
+          failed |= (t.i >= -32768 && t.i <= 32767 && t.i % 2 == 0)
+                        ? put_short(&s, static_cast<short>(t.i))
+                        : put_int(&s, static_cast<int>(t.i));
+          break;
+        case 'c':
+          failed |= put_char(&s, static_cast<char>(t.i));
+          break;
+        case '#':
+          failed |= put_entity_marker(&s, static_cast<int>(t.i));
+          break;
+        case 'e':
+          failed |= put_end_of_record(&s);
+          break;
+        default:
+          failed |= put_double(&s, t.d);
+      }
+    }
+    ASSERT_EQ(failed, 0);
+    ASSERT_EQ(close_gco_file(&s), 0);
+    const std::string bytes = read_whole_file(path);
+    const std::string& want = form == GCO_FORM_ASCII ? expected : binary;
+    ASSERT_EQ(bytes.size(), want.size());
+    const auto at = std::mismatch(bytes.begin(), bytes.end(), want.begin()).first - bytes.begin();
+    EXPECT_EQ(at, static_cast<long>(bytes.size()))
+        << "first difference at byte " << at << ": "
+        << bytes.substr(static_cast<std::size_t>(std::max<long>(at - 40, 0)), 80) << " for "
+        << want.substr(static_cast<std::size_t>(std::max<long>(at - 40, 0)), 80);
   }
 }
 
