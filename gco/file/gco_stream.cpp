@@ -716,7 +716,7 @@ int format_gco_double(double value, char* text, int size) {
 double gco_stream_detail::decimal_quotient(std::uint64_t digits, int decimals) {
   const int lead = __builtin_clzll(digits);
   const u128 numerator = static_cast<u128>(digits << lead) << 64;
-  const std::uint64_t ten = static_cast<std::uint64_t>(power_of_ten(decimals));
+  const std::uint64_t ten = powers_of_ten[decimals];
   const u128 quotient = numerator / ten;
   const bool inexact = numerator - quotient * ten != 0;
   const std::uint64_t high = static_cast<std::uint64_t>(quotient >> 64);
