@@ -30,6 +30,7 @@
 
 #include "gco/model/gco_alloc.h"
 
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -190,8 +191,13 @@ struct Slab : Slab_head {
   Slab* prev;  // in its class's list of slabs with room
   Slab* next;  // there, or in the list of spare slabs
   std::size_t klass;
-  bool listed;  // in its class's list
 };
+// What a slab off its class's list (full, or spare) has added to its count
+// of blocks handed out, so that the inline give back leaves it to
+// give_back_pooled, which lists it again.
+constexpr long unlisted = LONG_MIN / 2;
+bool is_listed(const Slab* slab) { return slab->used >= 0; }
+long blocks_out(const Slab* slab) { return is_listed(slab) ? slab->used : slab->used - unlisted; }
 // The blocks of a slab start after its head, at a multiple of 16.
 constexpr std::size_t slab_head_bytes = 64;
 static_assert(sizeof(Slab) <= slab_head_bytes);
@@ -250,7 +256,8 @@ constexpr std::uintptr_t made_end = 0;
 Slab* carve_slab() { return nullptr; }
 #endif
 
-// Per class, its empty slabs kept for any class, linked through next.
+// The empty slabs kept for any class, linked through next, by the class
+// they last served: taken back by that class, a slab keeps its free list.
 Slab* spare_slabs[class_count] = {};
 Slab* kept_empty[class_count] = {};  // per class, the empty slab it may keep
 
@@ -268,7 +275,7 @@ void list_slab(Slab* slab) {
   slab->next = first;
   if (first) first->prev = slab;
   set_first(slab->klass, slab);
-  slab->listed = true;
+  slab->used -= unlisted;
 }
 
 void unlist_slab(Slab* slab) {
@@ -276,7 +283,7 @@ void unlist_slab(Slab* slab) {
   else set_first(slab->klass, slab->next);
   if (slab->next) slab->next->prev = slab->prev;
   slab->prev = slab->next = nullptr;
-  slab->listed = false;
+  slab->used += unlisted;
 }
 
 // An empty slab of a class, from the spare ones or fresh: a spare slab of
@@ -301,7 +308,7 @@ Slab* new_slab(std::size_t klass) {
           reinterpret_cast<Free_block*>(start + (k + 1) * bytes);
     reinterpret_cast<Free_block*>(start + (blocks - 1) * bytes)->next = nullptr;
     slab->free = reinterpret_cast<Free_block*>(start);
-    slab->used = 0;
+    slab->used = unlisted;
     slab->block_bytes = bytes;
     slab->klass = klass;
   }
@@ -310,7 +317,9 @@ Slab* new_slab(std::size_t klass) {
 }
 
 // The slab to take a block of a class from: the first of its list, once
-// the slabs that ran out of room are off it.
+// the slabs that ran out of room are off it (a slab that runs out stays
+// first until the next take finds it so, which keeps the inline take to
+// one test).
 Slab* slab_for(std::size_t klass) {
   Slab* slab = first_of(klass);
   while (slab && !slab->free) {
@@ -323,7 +332,7 @@ Slab* slab_for(std::size_t klass) {
 void give_back_pooled(void* block) {
   Slab* slab = slab_of(block);
   push_block(slab, block);
-  if (!slab->listed) list_slab(slab);
+  if (!is_listed(slab)) list_slab(slab);
   if (slab->used != 0) return;
   // One empty slab per class is enough to start the next record with;
   // the others are kept for any class.
@@ -431,7 +440,7 @@ int gco_alloc_fault_pending() { return pool.fault_skip >= 0 ? 1 : 0; }
 long gco_alloc_live() {
   long live = own_blocks;
   for (std::uintptr_t slab = pool.base; slab < made_end; slab += slab_size)
-    live += reinterpret_cast<const Slab*>(slab)->used;
+    live += blocks_out(reinterpret_cast<const Slab*>(slab));
   return live;
 }
 

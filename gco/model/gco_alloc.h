@@ -72,7 +72,9 @@ struct Free_block {
 // rounded down to the slab size.
 struct Slab_head {
   Free_block* free;  // blocks of the slab not handed out
-  long used;         // blocks handed out
+  // The blocks handed out; far below zero while the slab is off its
+  // class's list, so that a block given back to it takes the slow path.
+  long used;
   std::size_t block_bytes;
 };
 
@@ -166,7 +168,7 @@ inline void gco_free(void* block) {
   const auto address = reinterpret_cast<std::uintptr_t>(block);
   if (address - pool.base < pool.span) {
     auto* slab = reinterpret_cast<Slab_head*>(address & ~(slab_size - 1));
-    if (slab->free && slab->used > 1) {
+    if (slab->used > 1) {
       push_block(slab, block);
       return;
     }
