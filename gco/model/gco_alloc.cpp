@@ -256,9 +256,7 @@ constexpr std::uintptr_t made_end = 0;
 Slab* carve_slab() { return nullptr; }
 #endif
 
-// The empty slabs kept for any class, linked through next, by the class
-// they last served: taken back by that class, a slab keeps its free list.
-Slab* spare_slabs[class_count] = {};
+Slab* spare_slabs = nullptr;  // empty slabs kept for any class, linked through next
 Slab* kept_empty[class_count] = {};  // per class, the empty slab it may keep
 
 Slab* first_of(std::size_t klass) {
@@ -286,32 +284,32 @@ void unlist_slab(Slab* slab) {
   slab->used += unlisted;
 }
 
-// An empty slab of a class, from the spare ones or fresh: a spare slab of
-// the class keeps its free list; any other is given the class, with all its
-// blocks on its free list in address order.
+// An empty slab of a class, from the spare ones or fresh, with all its
+// blocks on its free list in address order.  A spare slab's own free list
+// is in the order its blocks were freed: a model loaded from it again,
+// record after record, reads and writes memory in a scattered order, which
+// made the load of a large model a third slower than the few steps of
+// laying the list out again.
 Slab* new_slab(std::size_t klass) {
-  Slab* slab = spare_slabs[klass];
-  for (std::size_t other = 0; !slab && other < class_count; ++other) slab = spare_slabs[other];
+  Slab* slab = spare_slabs;
   if (slab) {
-    spare_slabs[slab->klass] = slab->next;
+    spare_slabs = slab->next;
     spare_bytes -= slab_size;
   } else if (!(slab = carve_slab())) {
     return nullptr;
   }
   count_reserved(slab_size);
-  if (slab->klass != klass || !slab->free) {
-    const std::size_t bytes = (klass + 1) * class_step;
-    char* const start = reinterpret_cast<char*>(slab) + slab_head_bytes;
-    const std::size_t blocks = (slab_size - slab_head_bytes) / bytes;
-    for (std::size_t k = 0; k + 1 < blocks; ++k)
-      reinterpret_cast<Free_block*>(start + k * bytes)->next =
-          reinterpret_cast<Free_block*>(start + (k + 1) * bytes);
-    reinterpret_cast<Free_block*>(start + (blocks - 1) * bytes)->next = nullptr;
-    slab->free = reinterpret_cast<Free_block*>(start);
-    slab->used = unlisted;
-    slab->block_bytes = bytes;
-    slab->klass = klass;
-  }
+  const std::size_t bytes = (klass + 1) * class_step;
+  char* const start = reinterpret_cast<char*>(slab) + slab_head_bytes;
+  char* const last = start + ((slab_size - slab_head_bytes) / bytes - 1) * bytes;
+#pragma GCC unroll 4
+  for (char* p = start; p < last; p += bytes)
+    reinterpret_cast<Free_block*>(p)->next = reinterpret_cast<Free_block*>(p + bytes);
+  reinterpret_cast<Free_block*>(last)->next = nullptr;
+  slab->free = reinterpret_cast<Free_block*>(start);
+  slab->used = unlisted;
+  slab->block_bytes = bytes;
+  slab->klass = klass;
   list_slab(slab);
   return slab;
 }
@@ -341,8 +339,8 @@ void give_back_pooled(void* block) {
     unlist_slab(slab);
     reserved_bytes -= slab_size;
     spare_bytes += slab_size;
-    slab->next = spare_slabs[slab->klass];
-    spare_slabs[slab->klass] = slab;
+    slab->next = spare_slabs;
+    spare_slabs = slab;
   } else {
     kept = slab;
   }
