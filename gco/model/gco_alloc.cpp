@@ -4,28 +4,33 @@
 // face's few arrays), each allocated and freed on its own.  The C library's
 // general allocator spends more time on them than the .gco file needs to
 // read them, so small blocks come from 64 KiB slabs of one size class each:
-// taking a block is a pop from the slab's free list, freeing one a push.
+// taking a block is a pop from the slab's free list, freeing one a push,
+// both in line where they are called (gco_alloc.h).
 // A slab whose blocks are all free again serves the next records of any
 // class (one empty slab per class stays with its class): like the C
 // library's heap, the memory of a freed block stays with the process, and a
 // block loaded after another one is freed costs no fresh pages.
-// Blocks above the largest class come straight from the C library.
 //
-// Every block starts with a 16-byte head naming its slab (null for a large
-// block) and its size, so that gco_free and gco_realloc need nothing else
-// and the payload keeps the C library's 16-byte alignment.
+// The slabs lie in one range of address space reserved at the first small
+// allocation, each aligned to its size: a pooled block needs no head, since
+// its address tells that it is pooled (it lies in the range) and names its
+// slab (rounded down to the slab size).  Blocks above the largest class, and
+// every block when no range could be reserved, come straight from the C
+// library with a 16-byte head giving their size, so that the payload keeps
+// the C library's 16-byte alignment.
 //
-// The sanitizer build keeps the head but takes every block straight from
-// the C library, so that AddressSanitizer sees each allocation on its own:
-// a leak, an overrun past a record, a double free, or a block handed to
-// free() instead of gco_free, are all caught as they would be without the
-// pool.
+// The sanitizer build takes every block straight from the C library, so
+// that AddressSanitizer sees each allocation on its own: a leak, an overrun
+// past a record, a double free, or a block handed to free() instead of
+// gco_free, are all caught as they would be without the pool.  Its pool
+// stays empty, so the inline paths always end here.
 //
 // Like the rest of the model (and the fault counter), the helper serves one
 // thread.
 
 #include "gco/model/gco_alloc.h"
 
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -50,17 +55,30 @@
 #define GCO_ALLOC_MAPS 0
 #endif
 
+namespace gco_alloc_detail {
 namespace {
-long fault_skip = -1;  // -1: faults off
-long fault_count = 0;
-long live_blocks = 0;  // allocated and not yet freed
+// The slab of an empty class list: it has no room, so the inline take
+// always passes it to the slow path.
+Slab_head no_room{};
 
-void* counted(void* block) {
-  if (block) ++live_blocks;
-  return block;
+constexpr Pool empty_pool() {
+  Pool p{};
+  p.fault_skip = -1;
+  for (Slab_head*& first : p.first) first = &no_room;
+  return p;
 }
+}  // namespace
+
+constinit Pool pool = empty_pool();
+}  // namespace gco_alloc_detail
+
+namespace {
+using namespace gco_alloc_detail;
+
+long fault_count = 0;
 
 bool fail_now() {
+  long& fault_skip = pool.fault_skip;
   if (fault_skip < 0) return false;
   if (fault_skip > 0) {
     --fault_skip;
@@ -74,64 +92,40 @@ bool fail_now() {
   return false;
 }
 
-struct Slab;
-
-// The head in front of every payload.
-struct alignas(16) Block_head {
-  Slab* slab;         // null for a block of its own
-  std::size_t bytes;  // the whole block, head included
-};
-static_assert(sizeof(Block_head) == 16);
-
-constexpr std::size_t head_size = sizeof(Block_head);
-constexpr std::size_t class_step = 16;
-constexpr std::size_t largest_class = 512;  // whole block, head included
-constexpr int class_count = static_cast<int>(largest_class / class_step) + 1;
-constexpr std::size_t slab_size = 64 * 1024;
-
-// A free block of a slab keeps the next free block of its slab in its
-// payload.
-struct Free_block {
-  Block_head head;
-  Free_block* next;
-};
-
-struct alignas(16) Slab {
-  Slab* prev;  // in its class's list of slabs with room
-  Slab* next;
-  Free_block* free;  // blocks given back
-  char* fresh;       // blocks never handed out start here
-  char* end;
-  std::size_t block_bytes;
-  int klass;
-  int used;      // blocks handed out
-  bool listed;   // in its class's list of slabs with room
-};
-
-struct Class_list {
-  Slab* first;  // slabs with room
-  int empty;    // slabs of the class with no block handed out
-};
-
-Gco_alloc_stats stats{};
+std::size_t reserved_bytes = 0;
+std::size_t peak_reserved_bytes = 0;
+std::size_t spare_bytes = 0;
 
 void count_reserved(std::size_t bytes) {
-  stats.reserved_bytes += bytes;
-  if (stats.reserved_bytes > stats.peak_reserved_bytes) stats.peak_reserved_bytes = stats.reserved_bytes;
+  reserved_bytes += bytes;
+  if (reserved_bytes > peak_reserved_bytes) peak_reserved_bytes = reserved_bytes;
 }
 
-void count_live(std::size_t bytes) {
-  stats.live_bytes += bytes;
-  if (stats.live_bytes > stats.peak_live_bytes) stats.peak_live_bytes = stats.live_bytes;
+// Live bytes fall only here and in push_block, which keep the peak first.
+void uncount_live(std::size_t bytes) {
+  if (pool.live_bytes > pool.peak_live_bytes) pool.peak_live_bytes = pool.live_bytes;
+  pool.live_bytes -= bytes;
 }
 
-void* payload(Block_head* head) { return reinterpret_cast<char*>(head) + head_size; }
-Block_head* head_of(void* block) {
-  return reinterpret_cast<Block_head*>(static_cast<char*>(block) - head_size);
+// --- Blocks of their own -------------------------------------------------
+
+// The head in front of a block of its own.
+struct alignas(16) Own_head {
+  std::size_t bytes;  // the whole block, head included
+  bool mapped;        // from the system's mapping rather than the C library
+};
+static_assert(sizeof(Own_head) == 16);
+constexpr std::size_t head_size = sizeof(Own_head);
+
+long own_blocks = 0;  // allocated and not yet freed
+
+void* payload(Own_head* head) { return reinterpret_cast<char*>(head) + head_size; }
+Own_head* head_of(void* block) {
+  return reinterpret_cast<Own_head*>(static_cast<char*>(block) - head_size);
 }
 
 // Whole-block size for a payload of `size` bytes; 0 when it overflows.
-std::size_t block_bytes_for(std::size_t size) {
+std::size_t own_bytes_for(std::size_t size) {
   if (size == 0) size = 1;
   if (size > SIZE_MAX - head_size - class_step) return 0;
   return (size + head_size + class_step - 1) / class_step * class_step;
@@ -145,10 +139,8 @@ std::size_t block_bytes_for(std::size_t size) {
 // whole block, which for a slot array mostly never used is more bytes
 // than the file it is loaded from.
 constexpr std::size_t mapped_min = std::size_t{1} << 20;
-alignas(16) char mapped_tag[16];
-Slab* mapped_tag_of() { return reinterpret_cast<Slab*>(mapped_tag); }
 
-Block_head* map_zeroed(std::size_t bytes) {
+Own_head* map_zeroed(std::size_t bytes) {
   void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (p == MAP_FAILED) return nullptr;
   // Such a block is filled from its start: in huge pages the part used
@@ -156,45 +148,36 @@ Block_head* map_zeroed(std::size_t bytes) {
   // of a million entities, ten thousand faults a load).  Where the system
   // has no huge pages the hint is refused and changes nothing.
   madvise(p, bytes, MADV_HUGEPAGE);
-  return static_cast<Block_head*>(p);
+  return static_cast<Own_head*>(p);
 }
 #endif
 
-// The rare paths of take (a block of its own, a new slab) stay out of
-// line, so that taking a block of a slab with room costs no more than its
-// own few steps.
-[[gnu::noinline]] void* take_own(std::size_t bytes, bool zero) {
-  Block_head* head = nullptr;
-  Slab* tag = nullptr;
+void* take_own(std::size_t size, bool zero) {
+  const std::size_t bytes = own_bytes_for(size);
+  if (bytes == 0) return nullptr;
+  Own_head* head = nullptr;
+  bool mapped = false;
 #if GCO_ALLOC_MAPS
-  if (zero && bytes >= mapped_min && (head = map_zeroed(bytes))) tag = mapped_tag_of();
+  if (zero && bytes >= mapped_min && (head = map_zeroed(bytes))) mapped = true;
 #endif
   // The C library's calloc knows which fresh pages are zero already.
-  if (!head) head = static_cast<Block_head*>(zero ? std::calloc(1, bytes) : std::malloc(bytes));
+  if (!head) head = static_cast<Own_head*>(zero ? std::calloc(1, bytes) : std::malloc(bytes));
   if (!head) return nullptr;
-  head->slab = tag;
   head->bytes = bytes;
+  head->mapped = mapped;
+  ++own_blocks;
   count_reserved(bytes);
-  count_live(bytes);
+  pool.live_bytes += bytes;
   return payload(head);
 }
 
-#if !GCO_ALLOC_PASS_THROUGH
-// True for a block of its own (from the C library or mapped), false for a
-// block of a slab.
-bool is_own(const Block_head* head) {
+void give_back_own(void* block) {
+  Own_head* head = head_of(block);
+  --own_blocks;
+  reserved_bytes -= head->bytes;
+  uncount_live(head->bytes);
 #if GCO_ALLOC_MAPS
-  if (head->slab == mapped_tag_of()) return true;
-#endif
-  return head->slab == nullptr;
-}
-#endif
-
-void give_back_own(Block_head* head) {
-  stats.reserved_bytes -= head->bytes;
-  stats.live_bytes -= head->bytes;
-#if GCO_ALLOC_MAPS
-  if (head->slab == mapped_tag_of()) {
+  if (head->mapped) {
     munmap(head, head->bytes);
     return;
   }
@@ -202,172 +185,232 @@ void give_back_own(Block_head* head) {
   std::free(head);
 }
 
-#if !GCO_ALLOC_PASS_THROUGH
-Class_list classes[class_count];
-Slab* spare_slabs = nullptr;  // empty slabs of no class, linked through next
+// --- The slabs -----------------------------------------------------------
 
-void list_slab(Class_list& list, Slab* slab) {
-  slab->prev = nullptr;
-  slab->next = list.first;
-  if (list.first) list.first->prev = slab;
-  list.first = slab;
-  slab->listed = true;
+struct Slab : Slab_head {
+  Slab* prev;  // in its class's list of slabs with room
+  Slab* next;  // there, or in the list of spare slabs
+  std::size_t klass;
+};
+// What a slab off its class's list (full, or spare) has added to its count
+// of blocks handed out, so that the inline give back leaves it to
+// give_back_pooled, which lists it again.
+constexpr long unlisted = LONG_MIN / 2;
+bool is_listed(const Slab* slab) { return slab->used >= 0; }
+long blocks_out(const Slab* slab) { return is_listed(slab) ? slab->used : slab->used - unlisted; }
+// The blocks of a slab start after its head, at a multiple of 16.
+constexpr std::size_t slab_head_bytes = 64;
+static_assert(sizeof(Slab) <= slab_head_bytes);
+
+// The class of a payload of `size` bytes, 0 bytes taking the smallest.
+std::size_t pooled_class(std::size_t size) { return class_of(size == 0 ? 1 : size); }
+
+bool is_pooled(const void* block) {
+  return reinterpret_cast<std::uintptr_t>(block) - pool.base < pool.span;
+}
+Slab* slab_of(const void* block) {
+  return reinterpret_cast<Slab*>(reinterpret_cast<std::uintptr_t>(block) & ~(slab_size - 1));
 }
 
-void unlist_slab(Class_list& list, Slab* slab) {
+#if GCO_ALLOC_MAPS
+// The range is reserved without memory; slabs are made usable from its
+// start a chunk at a time as they are needed.
+constexpr std::size_t commit_bytes = std::size_t{1} << 20;
+std::uintptr_t made_end = 0;       // slabs made so far end here
+std::uintptr_t committed_end = 0;  // usable memory ends here
+bool range_tried = false;
+
+void reserve_range() {
+  range_tried = true;
+  // As much address space as the system grants, most first: address space
+  // costs nothing, but a limit on it (ulimit -v) may refuse the largest.
+  for (std::size_t span = std::size_t{64} << 30; span >= (std::size_t{256} << 20); span /= 4) {
+    void* p = mmap(nullptr, span + slab_size, PROT_NONE,
+                   MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (p == MAP_FAILED) continue;
+    const auto start = reinterpret_cast<std::uintptr_t>(p);
+    pool.base = (start + slab_size - 1) & ~(slab_size - 1);
+    pool.span = span;
+    made_end = committed_end = pool.base;
+    return;
+  }
+}
+
+Slab* carve_slab() {
+  if (!range_tried) reserve_range();
+  if (made_end + slab_size > pool.base + pool.span) return nullptr;
+  if (made_end == committed_end) {
+    const std::size_t room = pool.base + pool.span - committed_end;
+    const std::size_t bytes = room < commit_bytes ? room : commit_bytes;
+    if (mprotect(reinterpret_cast<void*>(committed_end), bytes, PROT_READ | PROT_WRITE) != 0)
+      return nullptr;
+    committed_end += bytes;
+  }
+  auto* slab = reinterpret_cast<Slab*>(made_end);
+  made_end += slab_size;
+  return slab;
+}
+#else
+// Without the system's mapping the pool stays empty.
+constexpr std::uintptr_t made_end = 0;
+Slab* carve_slab() { return nullptr; }
+#endif
+
+Slab* spare_slabs = nullptr;  // empty slabs kept for any class, linked through next
+Slab* kept_empty[class_count] = {};  // per class, the empty slab it may keep
+
+Slab* first_of(std::size_t klass) {
+  Slab_head* first = pool.first[klass];
+  return first == &no_room ? nullptr : static_cast<Slab*>(first);
+}
+void set_first(std::size_t klass, Slab* slab) {
+  pool.first[klass] = slab ? static_cast<Slab_head*>(slab) : &no_room;
+}
+
+void list_slab(Slab* slab) {
+  Slab* first = first_of(slab->klass);
+  slab->prev = nullptr;
+  slab->next = first;
+  if (first) first->prev = slab;
+  set_first(slab->klass, slab);
+  slab->used -= unlisted;
+}
+
+void unlist_slab(Slab* slab) {
   if (slab->prev) slab->prev->next = slab->next;
-  else list.first = slab->next;
+  else set_first(slab->klass, slab->next);
   if (slab->next) slab->next->prev = slab->prev;
   slab->prev = slab->next = nullptr;
-  slab->listed = false;
+  slab->used += unlisted;
 }
 
-[[gnu::noinline]] Slab* new_slab(int klass, std::size_t bytes) {
+// An empty slab of a class, from the spare ones or fresh, with all its
+// blocks on its free list in address order.  A spare slab's own free list
+// is in the order its blocks were freed: a model loaded from it again,
+// record after record, reads and writes memory in a scattered order, which
+// made the load of a large model a third slower than the few steps of
+// laying the list out again.
+Slab* new_slab(std::size_t klass) {
   Slab* slab = spare_slabs;
   if (slab) {
     spare_slabs = slab->next;
-    stats.spare_bytes -= slab_size;
-  } else if (!(slab = static_cast<Slab*>(std::malloc(slab_size)))) {
+    spare_bytes -= slab_size;
+  } else if (!(slab = carve_slab())) {
     return nullptr;
   }
   count_reserved(slab_size);
-  std::memset(slab, 0, sizeof *slab);
-  slab->fresh = reinterpret_cast<char*>(slab) + sizeof(Slab);
-  slab->end = reinterpret_cast<char*>(slab) + slab_size;
+  const std::size_t bytes = (klass + 1) * class_step;
+  char* const start = reinterpret_cast<char*>(slab) + slab_head_bytes;
+  char* const last = start + ((slab_size - slab_head_bytes) / bytes - 1) * bytes;
+#pragma GCC unroll 4
+  for (char* p = start; p < last; p += bytes)
+    reinterpret_cast<Free_block*>(p)->next = reinterpret_cast<Free_block*>(p + bytes);
+  reinterpret_cast<Free_block*>(last)->next = nullptr;
+  slab->free = reinterpret_cast<Free_block*>(start);
+  slab->used = unlisted;
   slab->block_bytes = bytes;
   slab->klass = klass;
-  list_slab(classes[klass], slab);
-  ++classes[klass].empty;
+  list_slab(slab);
   return slab;
 }
 
-void* take_pooled(std::size_t bytes) {
-  const int klass = static_cast<int>(bytes / class_step);
-  Class_list& list = classes[klass];
-  Slab* slab = list.first;
-  if (!slab && !(slab = new_slab(klass, bytes))) return nullptr;
-  Block_head* head = nullptr;
-  if (slab->free) {
-    head = &slab->free->head;
-    slab->free = slab->free->next;
+// The slab to take a block of a class from: the first of its list, once
+// the slabs that ran out of room are off it (a slab that runs out stays
+// first until the next take finds it so, which keeps the inline take to
+// one test).
+Slab* slab_for(std::size_t klass) {
+  Slab* slab = first_of(klass);
+  while (slab && !slab->free) {
+    unlist_slab(slab);
+    slab = first_of(klass);
+  }
+  return slab ? slab : new_slab(klass);
+}
+
+void give_back_pooled(void* block) {
+  Slab* slab = slab_of(block);
+  push_block(slab, block);
+  if (!is_listed(slab)) list_slab(slab);
+  if (slab->used != 0) return;
+  // One empty slab per class is enough to start the next record with;
+  // the others are kept for any class.
+  Slab*& kept = kept_empty[slab->klass];
+  if (kept && kept != slab && kept->used == 0) {
+    unlist_slab(slab);
+    reserved_bytes -= slab_size;
+    spare_bytes += slab_size;
+    slab->next = spare_slabs;
+    spare_slabs = slab;
   } else {
-    head = reinterpret_cast<Block_head*>(slab->fresh);
-    slab->fresh += bytes;
-  }
-  if (slab->used++ == 0) --list.empty;
-  if (!slab->free && slab->end - slab->fresh < static_cast<std::ptrdiff_t>(bytes))
-    unlist_slab(list, slab);
-  head->slab = slab;
-  head->bytes = bytes;
-  count_live(bytes);
-  return payload(head);
-}
-
-void give_back_pooled(Block_head* head) {
-  Slab* slab = head->slab;
-  Class_list& list = classes[slab->klass];
-  stats.live_bytes -= slab->block_bytes;
-  auto* block = reinterpret_cast<Free_block*>(head);
-  block->next = slab->free;
-  slab->free = block;
-  if (!slab->listed) list_slab(list, slab);
-  if (--slab->used == 0) {
-    if (list.empty > 0) {
-      // One empty slab per class is enough to start the next record with;
-      // the others are kept for any class.
-      unlist_slab(list, slab);
-      stats.reserved_bytes -= slab_size;
-      stats.spare_bytes += slab_size;
-      slab->next = spare_slabs;
-      spare_slabs = slab;
-    } else {
-      ++list.empty;
-    }
+    kept = slab;
   }
 }
-#endif
 
-#if !GCO_ALLOC_PASS_THROUGH
-// Zeroes a payload of whole 16-byte steps, most of them a few steps long,
-// one step at a time.  The empty asm hides the pointer from the compiler,
-// which would otherwise make the loop one string instruction, whose start
-// costs more than the few stores these payloads need.
-inline void zero_steps(char* p, std::size_t n) {
-  char* const end = p + n;
-  while (p < end) {
-    std::memset(p, 0, 16);
-    p += 16;
-    __asm__("" : "+r"(p));
-  }
-}
-#endif
-
+// A block of `size` bytes, the fault counter already asked.
 void* take(std::size_t size, bool zero) {
-  const std::size_t bytes = block_bytes_for(size);
-  if (bytes == 0) return nullptr;
-#if !GCO_ALLOC_PASS_THROUGH
-  if (bytes <= largest_class) {
-    void* block = take_pooled(bytes);
-    if (block && zero) zero_steps(static_cast<char*>(block), bytes - head_size);
-    return counted(block);
-  }
-#endif
-  return counted(take_own(bytes, zero));
-}
-
-void give_back(void* block) {
-  --live_blocks;
-  Block_head* head = head_of(block);
-#if !GCO_ALLOC_PASS_THROUGH
-  if (!is_own(head)) {
-    give_back_pooled(head);
-    return;
-  }
-#endif
-  give_back_own(head);
+  const std::size_t klass = pooled_class(size);
+  if (klass < class_count)
+    if (Slab* slab = slab_for(klass)) {
+      void* block = pop_block(slab, klass);
+      if (zero) zero_pooled(block, size, klass);
+      return block;
+    }
+  return take_own(size, zero);
 }
 }  // namespace
 
-void* gco_malloc(std::size_t size) {
+namespace gco_alloc_detail {
+void* take_slow(std::size_t size, bool zero) {
   if (fail_now()) return nullptr;
-  return take(size, false);
+  return take(size, zero);
 }
 
-void* gco_calloc(std::size_t count, std::size_t size) {
+void* calloc_slow(std::size_t count, std::size_t size) {
   if (fail_now()) return nullptr;
   std::size_t bytes = 0;
   if (__builtin_mul_overflow(count, size, &bytes)) return nullptr;
   return take(bytes, true);
 }
 
+void give_back_slow(void* block) {
+  if (!block) return;
+  if (is_pooled(block)) give_back_pooled(block);
+  else give_back_own(block);
+}
+}  // namespace gco_alloc_detail
+
 void* gco_realloc(void* block, std::size_t size) {
   if (fail_now()) return nullptr;
   if (!block) return take(size, false);
-  const std::size_t bytes = block_bytes_for(size);
-  if (bytes == 0) return nullptr;
-  Block_head* head = head_of(block);
-  const std::size_t old_bytes = head->bytes;
-  if (bytes == old_bytes) return block;
-  if (!head->slab && (GCO_ALLOC_PASS_THROUGH || bytes > largest_class)) {
-    auto* moved = static_cast<Block_head*>(std::realloc(head, bytes));
-    if (!moved) return nullptr;
-    moved->bytes = bytes;
-    stats.live_bytes -= old_bytes;
-    stats.reserved_bytes -= old_bytes;
-    count_reserved(bytes);
-    count_live(bytes);
-    return payload(moved);
+  std::size_t old_payload = 0;
+  if (is_pooled(block)) {
+    const Slab* slab = slab_of(block);
+    if (pooled_class(size) == slab->klass) return block;
+    old_payload = slab->block_bytes;
+  } else {
+    Own_head* head = head_of(block);
+    const std::size_t bytes = own_bytes_for(size);
+    if (bytes == 0) return nullptr;
+    const std::size_t old_bytes = head->bytes;
+    if (bytes == old_bytes) return block;
+    // A block of its own that stays one is grown in place where it can be.
+    if (!head->mapped && (pool.span == 0 || pooled_class(size) >= class_count)) {
+      auto* moved = static_cast<Own_head*>(std::realloc(head, bytes));
+      if (!moved) return nullptr;
+      moved->bytes = bytes;
+      reserved_bytes -= old_bytes;
+      count_reserved(bytes);
+      uncount_live(old_bytes);
+      pool.live_bytes += bytes;
+      return payload(moved);
+    }
+    old_payload = old_bytes - head_size;
   }
-  void* grown = take(size, false);
-  if (!grown) return nullptr;
-  const std::size_t keep = (bytes < old_bytes ? bytes : old_bytes) - head_size;
-  std::memcpy(grown, block, keep);
-  give_back(block);
-  return grown;
-}
-
-void gco_free(void* block) {
-  if (block) give_back(block);
+  void* moved = take(size, false);
+  if (!moved) return nullptr;
+  std::memcpy(moved, block, size < old_payload ? size : old_payload);
+  give_back_slow(block);
+  return moved;
 }
 
 char* gco_strdup(const char* text) {
@@ -379,22 +422,33 @@ char* gco_strdup(const char* text) {
 }
 
 void gco_alloc_fail_after(long skip, long count) {
-  fault_skip = skip < 0 ? 0 : skip;
+  pool.fault_skip = skip < 0 ? 0 : skip;
   fault_count = count < 1 ? 1 : count;
 }
 
 void gco_alloc_faults_off() {
-  fault_skip = -1;
+  pool.fault_skip = -1;
   fault_count = 0;
 }
 
-int gco_alloc_fault_pending() { return fault_skip >= 0 ? 1 : 0; }
+int gco_alloc_fault_pending() { return pool.fault_skip >= 0 ? 1 : 0; }
 
-long gco_alloc_live() { return live_blocks; }
+// The blocks of the slabs are counted by their slabs, so that taking and
+// freeing one counts nothing more.
+long gco_alloc_live() {
+  long live = own_blocks;
+  for (std::uintptr_t slab = pool.base; slab < made_end; slab += slab_size)
+    live += blocks_out(reinterpret_cast<const Slab*>(slab));
+  return live;
+}
 
-Gco_alloc_stats gco_alloc_stats() { return stats; }
+Gco_alloc_stats gco_alloc_stats() {
+  const std::size_t live = pool.live_bytes;
+  const std::size_t peak = pool.peak_live_bytes > live ? pool.peak_live_bytes : live;
+  return {live, peak, reserved_bytes, peak_reserved_bytes, spare_bytes};
+}
 
 void gco_alloc_reset_peaks() {
-  stats.peak_live_bytes = stats.live_bytes;
-  stats.peak_reserved_bytes = stats.reserved_bytes;
+  pool.peak_live_bytes = pool.live_bytes;
+  peak_reserved_bytes = reserved_bytes;
 }

@@ -95,6 +95,113 @@ TEST(GcoPool, LargeZeroedBlocksComeBackZeroAndKeepTheirBytesWhenResized) {
   EXPECT_EQ(gco_alloc_live(), live);
 }
 
+// Blocks taken and given back in a shuffled order over many slabs, of
+// every class and some large ones: each keeps its own bytes, the live
+// counts follow every block, and the slabs emptied by one class serve the
+// next class without growing the memory held.
+TEST(GcoPool, ShuffledTakesAndFreesKeepEveryBlockAndTheCountsExact) {
+  const long live = gco_alloc_live();
+  const Gco_alloc_stats start = gco_alloc_stats();
+  struct Held {
+    unsigned char* bytes;
+    std::size_t size;
+    unsigned char fill;
+  };
+  std::vector<Held> held;
+  std::uint32_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+  auto check_and_free = [&](std::size_t k) {
+    const Held h = held[k];
+    for (std::size_t i = 0; i < h.size; ++i) ASSERT_EQ(h.bytes[i], h.fill) << "size " << h.size;
+    gco_free(h.bytes);
+    held[k] = held.back();
+    held.pop_back();
+  };
+  for (int step = 0; step < 60000; ++step) {
+    if (held.size() > 0 && next() % 5 < 2) {
+      check_and_free(next() % held.size());
+      if (HasFatalFailure()) return;
+      continue;
+    }
+    const std::size_t size = next() % 50 == 0 ? 513 + next() % 3000 : next() % 513;
+    auto* b = static_cast<unsigned char*>(next() % 2 ? gco_calloc(1, size) : gco_malloc(size));
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(b) % 16, 0u);
+    const auto fill = static_cast<unsigned char>(next());
+    std::memset(b, fill, size);
+    held.push_back({b, size, fill});
+  }
+  EXPECT_EQ(gco_alloc_live(), live + static_cast<long>(held.size()));
+  while (!held.empty()) {
+    check_and_free(held.size() - 1);
+    if (HasFatalFailure()) return;
+  }
+  EXPECT_EQ(gco_alloc_live(), live);
+  EXPECT_EQ(gco_alloc_stats().live_bytes, start.live_bytes);
+
+  // One class fills many slabs and frees them: another class takes them
+  // over, so the memory held does not grow past its peak.
+  std::vector<void*> blocks;
+  for (int k = 0; k < 20000; ++k) blocks.push_back(gco_malloc(48));
+  // Every other block freed and taken again: the full slabs take them back.
+  gco_alloc_reset_peaks();
+  const std::size_t full = gco_alloc_stats().reserved_bytes;
+  for (std::size_t k = 0; k < blocks.size(); k += 2) gco_free(blocks[k]);
+  for (std::size_t k = 0; k < blocks.size(); k += 2) blocks[k] = gco_malloc(40);
+  EXPECT_EQ(gco_alloc_stats().peak_reserved_bytes, full);
+  for (void* b : blocks) gco_free(b);
+  gco_alloc_reset_peaks();
+  const std::size_t held_before = gco_alloc_stats().reserved_bytes + gco_alloc_stats().spare_bytes;
+  EXPECT_GT(gco_alloc_stats().spare_bytes, 0u);
+  blocks.clear();
+  for (int k = 0; k < 3500; ++k) {
+    auto* b = static_cast<unsigned char*>(gco_calloc(3, 80));
+    ASSERT_NE(b, nullptr);
+    for (int i = 0; i < 240; ++i) ASSERT_EQ(b[i], 0);
+    std::memset(b, k & 0xFF, 240);
+    blocks.push_back(b);
+  }
+  EXPECT_LE(gco_alloc_stats().peak_reserved_bytes, held_before);
+  for (std::size_t k = 0; k < blocks.size(); ++k) {
+    auto* b = static_cast<unsigned char*>(blocks[k]);
+    for (int i = 0; i < 240; ++i) ASSERT_EQ(b[i], k & 0xFF);
+    gco_free(b);
+  }
+  EXPECT_EQ(gco_alloc_live(), live);
+}
+
+// A pooled block counts the bytes of its size class, a large one its own
+// bytes with its head; the peak is the most ever held at once, also when
+// it is asked for after blocks were freed.
+TEST(GcoPool, LiveBytesAndTheirPeakAreExact) {
+  for (std::size_t size = 1; size <= 1100; ++size) {
+    const std::size_t before = gco_alloc_stats().live_bytes;
+    void* b = gco_malloc(size);
+    ASSERT_NE(b, nullptr);
+    const std::size_t counted = gco_alloc_stats().live_bytes - before;
+    EXPECT_EQ(counted % 16, 0u) << size;
+    EXPECT_GE(counted, size);
+    EXPECT_LE(counted, size + (size <= 512 ? 15 : 31)) << size;
+    gco_free(b);
+    EXPECT_EQ(gco_alloc_stats().live_bytes, before);
+  }
+  gco_alloc_reset_peaks();
+  const std::size_t base = gco_alloc_stats().live_bytes;
+  void* a = gco_malloc(100);  // 112 bytes
+  void* b = gco_malloc(300);  // 304
+  void* c = gco_malloc(2000);
+  const std::size_t most = gco_alloc_stats().live_bytes;
+  gco_free(b);
+  gco_free(c);
+  void* d = gco_calloc(1, 64);
+  EXPECT_EQ(gco_alloc_stats().peak_live_bytes, most);
+  EXPECT_EQ(gco_alloc_stats().live_bytes, base + 112 + 64);
+  gco_free(a);
+  gco_free(d);
+  gco_alloc_reset_peaks();
+  EXPECT_EQ(gco_alloc_stats().peak_live_bytes, base);
+}
+
 TEST(GcoPool, FaultsAndStatisticsHoldWithThePool) {
   const Gco_alloc_stats before = gco_alloc_stats();
   gco_alloc_fail_after(1, 1);
