@@ -162,17 +162,10 @@ int add_raw_binary(gco_stream* s, const unsigned char* bytes, int n) {
 
 template <class Bits>
 int put_big_endian(gco_stream* s, Bits bits) {
+  if (gco_stream_detail::put_in_block(s, bits)) return 0;
+  // The value ends the pending block and begins the next.
   constexpr int bytes = sizeof(Bits);
-  if constexpr (std::endian::native == std::endian::little) {
-    if constexpr (bytes == 8) bits = __builtin_bswap64(bits);
-    else if constexpr (bytes == 4) bits = __builtin_bswap32(bits);
-  }
-  if (s->capacity - s->length >= bytes) {
-    // The common case: the value fits whole in the block buffer.
-    std::memcpy(s->buffer + s->length, &bits, bytes);
-    s->length += bytes;
-    return 0;
-  }
+  bits = gco_stream_detail::file_byte_order(bits);
   unsigned char out[bytes];
   std::memcpy(out, &bits, bytes);
   return add_raw_binary(s, out, bytes);
@@ -277,21 +270,12 @@ int take_bytes(gco_stream* s, unsigned char* out, int n) {
 template <class Bits>
 inline int take_big_endian(gco_stream* s, Bits* bits) {
   static_assert(std::endian::native == std::endian::little || std::endian::native == std::endian::big);
-  constexpr int bytes = sizeof(Bits);
+  if (gco_stream_detail::take_in_block(s, bits)) return 0;
+  // The value straddles the end of the block.
   Bits v;
-  if (s->length - s->position >= bytes) {
-    // The common case: the value lies whole in the block.
-    std::memcpy(&v, s->data + s->position, bytes);
-    s->position += bytes;
-  } else {
-    const int r = take_bytes(s, reinterpret_cast<unsigned char*>(&v), bytes);
-    if (r != 0) return r;
-  }
-  if constexpr (std::endian::native == std::endian::little) {
-    if constexpr (bytes == 8) v = __builtin_bswap64(v);
-    else if constexpr (bytes == 4) v = __builtin_bswap32(v);
-  }
-  *bits = v;
+  const int r = take_bytes(s, reinterpret_cast<unsigned char*>(&v), sizeof v);
+  if (r != 0) return r;
+  *bits = gco_stream_detail::file_byte_order(v);
   return 0;
 }
 

@@ -92,17 +92,25 @@ namespace gco_stream_detail {
 // `text` of `size` bytes (at least 40); its length.
 int double_text(double value, char* text, int size);
 
+// A value of 1, 4 or 8 bytes turned from the host's byte order to the
+// file's (most significant first), or back: the same swap either way.
+template <class Bits>
+constexpr Bits file_byte_order(Bits v) {
+  if constexpr (std::endian::native == std::endian::little) {
+    if constexpr (sizeof v == 8) return __builtin_bswap64(v);
+    else if constexpr (sizeof v == 4) return __builtin_bswap32(v);
+  }
+  return v;
+}
+
 // The binary value of 1, 4 or 8 bytes at `from`, most significant first.
 template <class Bits>
 inline Bits big_endian_at(const char* from) {
   Bits v;
   std::memcpy(&v, from, sizeof v);
-  if constexpr (std::endian::native == std::endian::little) {
-    if constexpr (sizeof v == 8) v = __builtin_bswap64(v);
-    else if constexpr (sizeof v == 4) v = __builtin_bswap32(v);
-  }
-  return v;
+  return file_byte_order(v);
 }
+
 
 // A binary value of 1, 4 or 8 bytes, most significant first, taken from
 // the block when it lies whole there; false (nothing taken) otherwise.
@@ -380,10 +388,7 @@ inline bool put_in_block(gco_stream* s, Bits bits) {
   constexpr int bytes = static_cast<int>(sizeof(Bits));
   const int length = s->length;
   if (length > GCO_BINARY_BLOCK - bytes) return false;
-  if constexpr (std::endian::native == std::endian::little) {
-    if constexpr (bytes == 8) bits = __builtin_bswap64(bits);
-    else if constexpr (bytes == 4) bits = __builtin_bswap32(bits);
-  }
+  bits = file_byte_order(bits);
   std::memcpy(s->buffer + length, &bits, sizeof bits);
   s->length = length + bytes;
   return true;
