@@ -111,7 +111,6 @@ inline Bits big_endian_at(const char* from) {
   return file_byte_order(v);
 }
 
-
 // A binary value of 1, 4 or 8 bytes, most significant first, taken from
 // the block when it lies whole there; false (nothing taken) otherwise.
 template <class Bits>
@@ -146,17 +145,28 @@ inline bool ends_value(const char* p, const char* line_end) {
   return *p == ',' || p == line_end;
 }
 
-// A plain int that fits.
-inline const char* scan_int(const char* p, const char* line_end, int* value) {
+// The start of a plain number, after at most one comma: an optional '-'
+// (*negative) and its first digits, at least one, into *v, which begin at
+// *start; the end of those digits, or null when no digit follows.
+inline const char* scan_leading_digits(const char* p, bool* negative, std::uint64_t* v,
+                                       const char** start) {
   if (*p == ',') ++p;
-  const bool negative = *p == '-';
-  if (negative) ++p;
+  *negative = *p == '-';
+  if (*negative) ++p;
   const unsigned first = static_cast<unsigned char>(*p - '0');
   if (first >= 10) return nullptr;
-  std::uint64_t v = first;
-  const char* const start = p;
-  p = scan_digits(p + 1, &v);
-  if (!ends_value(p, line_end)) return nullptr;
+  *v = first;
+  *start = p;
+  return scan_digits(p + 1, v);
+}
+
+// A plain int that fits.
+inline const char* scan_int(const char* p, const char* line_end, int* value) {
+  bool negative = false;
+  std::uint64_t v = 0;
+  const char* start = nullptr;
+  p = scan_leading_digits(p, &negative, &v, &start);
+  if (!p || !ends_value(p, line_end)) return nullptr;
   // Nine digits always fit; ten are compared with the int range.
   if (p - start > 9 && (p - start > 10 || v > (negative ? 2147483648u : 2147483647u)))
     return nullptr;
@@ -177,14 +187,11 @@ inline const char* scan_double(const char* p, const char* line_end, double* valu
   static constexpr double powers[20] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,
                                         1e7,  1e8,  1e9,  1e10, 1e11, 1e12, 1e13,
                                         1e14, 1e15, 1e16, 1e17, 1e18, 1e19};
-  if (*p == ',') ++p;
-  const bool negative = *p == '-';
-  if (negative) ++p;
-  const unsigned first = static_cast<unsigned char>(*p - '0');
-  if (first >= 10) return nullptr;
-  std::uint64_t v = first;
-  const char* const start = p;
-  p = scan_digits(p + 1, &v);
+  bool negative = false;
+  std::uint64_t v = 0;
+  const char* start = nullptr;
+  p = scan_leading_digits(p, &negative, &v, &start);
+  if (!p) return nullptr;
   long count = p - start;
   long decimals = 0;
   if (*p == '.') {
