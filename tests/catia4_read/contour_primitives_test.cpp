@@ -86,6 +86,21 @@ class Contour_primitive_test : public Gcv_test, public ::testing::WithParamInter
     gco_ids.assign(static_cast<size_t>(m.data_end() + 1), 0);
     return opened;
   }
+  // Opens the model as the file `name` and reads `node` through `reader`
+  // (placed by `trasfc`) with the progress file open, the element table in
+  // gco_ids: the reader's error (-5 when it sets none); -100 when the model
+  // could not be opened.
+  template <class Reader>
+  int read_node(Reader reader, const Model_builder& m, int node, const std::string& name,
+                std::vector<int>& gco_ids, const double* trasfc = kIdentity) {
+    const bool opened = open(m, name, gco_ids);
+    EXPECT_TRUE(opened) << name;
+    if (!opened) return -100;
+    int error = -5;
+    open_progress();
+    reader(1, 900, m.data_pointer(node), trasfc, kIdentity, gco_ids, block_, count_, error);
+    return error;
+  }
   // Builds and opens the model, reads the prism node into a fresh block.
   int read(const Prism_case& p) {
     c4test::restart_model_read(block_, block_.num_ents);
@@ -241,12 +256,8 @@ TEST_P(Contour_primitive_test, APyramidOverASquare) {
   const int node = c4test::add_history_node(m, 6, r.payload());
   for (int l : lines) m.element(node).links.push_back(c4test::Link{0, l});
   std::vector<int> gco_ids;
-  ASSERT_TRUE(open(m, "pyramid.model", gco_ids));
   const double shift[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 10, 0, 0};
-  int error = -5;
-  open_progress();
-  read_pyramid_primitive(1, 900, m.data_pointer(node), shift, kIdentity, gco_ids, block_, count_, error);
-  ASSERT_EQ(error, 0) << progress_text();
+  ASSERT_EQ(read_node(read_pyramid_primitive, m, node, "pyramid.model", gco_ids, shift), 0) << progress_text();
   ASSERT_EQ(count_, 6);
   const HEntity_definition& s = block_.gco_data[5];
   ASSERT_EQ(s.header->entity_type, GCO_PRIMSOL);
@@ -292,11 +303,7 @@ TEST_P(Contour_primitive_test, APyramidOverACircleAndOneWithItsApexInThePlane) {
     const int node = c4test::add_history_node(m, 6, r.payload());
     for (int l : curves) m.element(node).links.push_back(c4test::Link{0, l});
     std::vector<int> gco_ids;
-    ASSERT_TRUE(open(m, "pyramid.model", gco_ids));
-    int error = -5;
-    open_progress();
-    read_pyramid_primitive(1, 900, m.data_pointer(node), kIdentity, kIdentity, gco_ids, block_, count_, error);
-    ASSERT_EQ(error, 0) << progress_text();
+    ASSERT_EQ(read_node(read_pyramid_primitive, m, node, "pyramid.model", gco_ids), 0) << progress_text();
     EXPECT_EQ(progress_text().find("rror"), std::string::npos) << progress_text();
     EXPECT_EQ(progress_text().find("arning"), std::string::npos) << progress_text();
     const PRIMSOL* psol = static_cast<const PRIMSOL*>(block_.gco_data[count_ - 1].entity);
@@ -440,11 +447,7 @@ TEST_P(Contour_primitive_test, APyramidOverANestedCompositeContour) {
   const int node = c4test::add_history_node(m, 6, r.payload());
   m.element(node).links = {c4test::Link{0, l[0]}, c4test::Link{0, outer}};
   std::vector<int> gco_ids;
-  ASSERT_TRUE(open(m, "pyramid.model", gco_ids));
-  int error = -5;
-  open_progress();
-  read_pyramid_primitive(1, 900, m.data_pointer(node), kIdentity, kIdentity, gco_ids, block_, count_, error);
-  ASSERT_EQ(error, 0) << progress_text();
+  ASSERT_EQ(read_node(read_pyramid_primitive, m, node, "pyramid.model", gco_ids), 0) << progress_text();
   const PRIMSOL* psol = static_cast<const PRIMSOL*>(block_.gco_data[count_ - 1].entity);
   ASSERT_EQ(psol->prim_type, 9);
   const PRMD* p = static_cast<const PRMD*>(psol->primitive);
@@ -482,11 +485,7 @@ TEST_P(Contour_primitive_test, PipesAlongAJoinedSpine) {
     const int node = c4test::add_history_node(m, 8, r.payload());
     m.element(node).links = {c4test::Link{0, a}, c4test::Link{0, b}};
     std::vector<int> gco_ids;
-    ASSERT_TRUE(open(m, "pipe.model", gco_ids));
-    int error = -5;
-    open_progress();
-    read_pipe_primitive(1, 900, m.data_pointer(node), kIdentity, kIdentity, gco_ids, block_, count_, error);
-    ASSERT_EQ(error, 0) << progress_text();
+    ASSERT_EQ(read_node(read_pipe_primitive, m, node, "pipe.model", gco_ids), 0) << progress_text();
     ASSERT_EQ(count_, 4);
     const PRIMSOL* psol = static_cast<const PRIMSOL*>(block_.gco_data[3].entity);
     ASSERT_EQ(psol->prim_type, 7);
@@ -526,11 +525,7 @@ TEST_P(Contour_primitive_test, APipeAlongAClosedCircle) {
   const int node = c4test::add_history_node(m, 8, r.payload());
   m.element(node).links = {c4test::Link{0, circle}};
   std::vector<int> gco_ids;
-  ASSERT_TRUE(open(m, "pipe.model", gco_ids));
-  int error = -5;
-  open_progress();
-  read_pipe_primitive(1, 900, m.data_pointer(node), kIdentity, kIdentity, gco_ids, block_, count_, error);
-  ASSERT_EQ(error, 0) << progress_text();
+  ASSERT_EQ(read_node(read_pipe_primitive, m, node, "pipe.model", gco_ids), 0) << progress_text();
   const PRIMSOL* psol = static_cast<const PRIMSOL*>(block_.gco_data[count_ - 1].entity);
   ASSERT_EQ(psol->prim_type, 7);
   const PPIPE* p = static_cast<const PPIPE*>(psol->primitive);
@@ -629,13 +624,10 @@ TEST_P(Contour_primitive_test, VaseProfilesClosedThroughTheAxis) {
     const int node = c4test::add_history_node(m, 10, r.payload());
     for (int l : lines) m.element(node).links.push_back(c4test::Link{0, l});
     std::vector<int> gco_ids;
-    ASSERT_TRUE(open(m, "vase.model", gco_ids));
     const double mirror[12] = {1, 0, 0, 0, 1, 0, 0, 0, -1, 0, 0, 0};
-    int error = -5;
-    open_progress();
-    read_vase_primitive(1, 900, m.data_pointer(node), c.mirror ? mirror : kIdentity, kIdentity, gco_ids, block_,
-                        count_, error);
-    ASSERT_EQ(error, c.result) << c.what << progress_text();
+    ASSERT_EQ(read_node(read_vase_primitive, m, node, "vase.model", gco_ids, c.mirror ? mirror : kIdentity),
+              c.result)
+        << c.what << progress_text();
     if (c.result != 0) {
       EXPECT_NE(progress_text().find("Error: in open contour closure - end points coincident\n"), std::string::npos)
           << progress_text();
