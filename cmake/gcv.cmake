@@ -26,6 +26,24 @@ function(gcv_add_library name)
   if(ARG_DEPS)
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   endif()
+  # Recorded for the layering check (gcv_write_library_layers).
+  string(REPLACE ";" "," dirs "${ARG_DIRS}")
+  string(REPLACE ";" "," deps "${ARG_DEPS}")
+  set_property(GLOBAL APPEND PROPERTY GCV_LIBRARY_ROWS "${name} ${dirs} ${deps}")
+endfunction()
+
+# gcv_write_library_layers(<file>)
+#   Writes one line per library made by gcv_add_library: its name, its
+#   folders and its link dependencies (comma-separated; "-" for none), for
+#   the test that holds them against the floors of layers.txt.
+function(gcv_write_library_layers file)
+  get_property(rows GLOBAL PROPERTY GCV_LIBRARY_ROWS)
+  set(text "")
+  foreach(row IN LISTS rows)
+    string(REGEX REPLACE " $" " -" row "${row}")
+    string(APPEND text "${row}\n")
+  endforeach()
+  file(WRITE ${file} "${text}")
 endfunction()
 
 function(gcv_add_test name)

@@ -12,7 +12,7 @@
 #include "catia4/reader/brep/volume_read.h"
 #include "catia4/reader/faces/face_read.h"
 #include "catia4/reader/solids/mass_properties.h"
-#include "runtime/access/attribute_rows.h"
+#include "gco/access/attribute_rows.h"
 #include "gco/model/attributes.h"
 #include "gco/records/topology.h"
 #include "geometry/brep/degenerate_vertices.h"

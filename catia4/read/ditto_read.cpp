@@ -25,7 +25,7 @@
 #include "catia4/reader/solids/isolated_solids.h"
 #include "gco/model/attributes.h"
 #include "gco/model/entity_header.h"
-#include "gco/ops/entity_transforms.h"
+#include "model_ops/entity_transforms.h"
 #include "gco/records/structure.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"

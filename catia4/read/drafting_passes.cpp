@@ -13,7 +13,7 @@
 #include "catia4/reader/drafting/dim_format.h"
 #include "catia4/reader/drafting/dittos.h"
 #include "catia4/reader/drafting/symbols.h"
-#include "gco/ops/transform.h"
+#include "model_ops/transform.h"
 #include "catia4/reader/drafting/drafts_views.h"
 #include "catia4/reader/drafting/grids.h"
 #include "catia4/read/element_decode.h"

@@ -39,7 +39,7 @@
 #include "gco/records/analytic_solids.h"
 #include "gco/records/record_arrays.h"
 #include "gco/records/structure.h"
-#include "runtime/access/report_data.h"
+#include "gco/access/report_data.h"
 #include "runtime/core/feature_audit.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The CATIA V4 read leg of the translator programs: the input test and
 // model open, and the model read into the GCO block.
-#include "runtime/sequence/legs.h"
+#include "frame/sequence/legs.h"
 
 class Catia4_input : public Input_leg {
  public:

@@ -4,8 +4,8 @@
 #include "gco/model/entity_header.h"
 #include "gco/model/gco_alloc.h"
 #include "gco/records/structure.h"
-#include "runtime/access/attribute_access.h"
-#include "runtime/access/report_data.h"
+#include "gco/access/attribute_access.h"
+#include "gco/access/report_data.h"
 #include "runtime/core/progress.h"
 
 int append_structure_slot(GCO_block_struct& b, int type, void* record, char usage, const char* reader) {

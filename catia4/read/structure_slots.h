@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "gco/model/gco_block.h"
-#include "gco/ops/transform.h"
+#include "model_ops/transform.h"
 
 // Appends a DETAIL or DITTO slot (header type, layer 0, realm 'm', status
 // and visibility 'y', the usage); its id, or -1 (the record freed, "Error in

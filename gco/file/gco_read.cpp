@@ -20,7 +20,7 @@
 #include "gco/model/gco_alloc.h"
 #include "gco/records/structure.h"
 #include "gco/records/topology.h"
-#include "runtime/access/attribute_access.h"
+#include "gco/access/attribute_access.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 #include "runtime/core/system_names.h"

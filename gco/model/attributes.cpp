@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "gco/model/gco_alloc.h"
-#include "runtime/access/attribute_access.h"
+#include "gco/access/attribute_access.h"
 #include "runtime/core/gco_error.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "gco/records/features.h"
 #include "gco/records/structure.h"
 #include "gco/records/topology.h"
-#include "runtime/access/attribute_access.h"
+#include "gco/access/attribute_access.h"
 #include "runtime/core/progress.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "gco/records/features.h"
 #include "gco/records/structure.h"
 #include "gco/records/topology.h"
-#include "runtime/access/attribute_access.h"
+#include "gco/access/attribute_access.h"
 
 Id_map::Id_map(int lo, int hi) : lo_(lo), hi_(hi) {
   const int size = hi >= lo ? hi - lo + 1 : 0;

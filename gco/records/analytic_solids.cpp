@@ -15,7 +15,7 @@
 #include "gco/records/brep_topology.h"
 #include "gco/records/features.h"
 #include "gco/records/record_arrays.h"
-#include "geometry/math/vectors.h"
+#include "math/vectors.h"
 #include "runtime/core/gco_error.h"
 #include "runtime/core/progress.h"
 

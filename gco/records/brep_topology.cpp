@@ -1,6 +1,6 @@
 // B-rep topology records: create, copy, free and dump of VERTEX, EDGE, FACE
 // and the BREPSOL / OPENSOL solid record and the face split list attribute.
-// The reversal of a face is a model operation (gco/ops/face_reversal).  The .gco body writers and readers are in
+// The reversal of a face is a model operation (model_ops/face_reversal).  The .gco body writers and readers are in
 // gco/file/.
 #include <algorithm>
 #include "gco/records/brep_topology.h"
@@ -14,7 +14,7 @@
 #include "gco/model/gco_alloc.h"
 #include "gco/records/pcurve.h"
 #include "gco/records/record_arrays.h"
-#include "runtime/access/attribute_access.h"
+#include "gco/access/attribute_access.h"
 #include "runtime/core/gco_error.h"
 #include "runtime/core/progress.h"
 

@@ -9,7 +9,7 @@
 #include "gco/model/gco_alloc.h"
 #include "gco/model/gco_block.h"
 #include "gco/records/record_args.h"
-#include "geometry/math/knots.h"
+#include "math/knots.h"
 #include "runtime/core/gco_error.h"
 #include "runtime/core/progress.h"
 

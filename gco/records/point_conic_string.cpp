@@ -10,8 +10,8 @@
 #include "gco/model/gco_alloc.h"
 #include "gco/model/gco_block.h"
 #include "gco/records/record_args.h"
-#include "geometry/math/conic_axes.h"
-#include "geometry/math/vectors.h"
+#include "math/conic_axes.h"
+#include "math/vectors.h"
 #include "runtime/core/gco_error.h"
 #include "runtime/core/progress.h"
 

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "gco/model/gco_alloc.h"
-#include "geometry/math/vectors.h"
+#include "math/vectors.h"
 #include "runtime/core/gco_error.h"
 
 int inline_doubles(Pfield kind) {

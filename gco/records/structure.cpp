@@ -9,7 +9,7 @@
 
 #include "gco/model/gco_alloc.h"
 #include "platform/os/os_clock.h"
-#include "runtime/access/attribute_access.h"
+#include "gco/access/attribute_access.h"
 #include "runtime/core/gco_error.h"
 #include "runtime/core/progress.h"
 

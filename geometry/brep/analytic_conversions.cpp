@@ -9,7 +9,7 @@
 #include "gco/records/curves.h"
 #include "geometry/eval/curve_eval.h"
 #include "geometry/eval/pcurve_eval.h"
-#include "geometry/math/vectors.h"
+#include "math/vectors.h"
 
 namespace {
 

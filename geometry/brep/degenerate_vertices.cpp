@@ -14,7 +14,7 @@
 #include "geometry/brep/short_edges.h"
 #include "geometry/eval/curve_eval.h"
 #include "geometry/eval/curve_projection.h"
-#include "geometry/math/vectors.h"
+#include "math/vectors.h"
 #include "geometry/surface/surface_boxes.h"
 #include "geometry/surface/surface_dispatch.h"
 #include "runtime/core/progress.h"

@@ -7,7 +7,7 @@
 #include "gco/records/pcurve.h"
 #include "gco/records/psurface_plane.h"
 #include "gco/records/topology.h"
-#include "geometry/math/vectors.h"
+#include "math/vectors.h"
 #include "runtime/core/progress.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "geometry/brep/topology_deletion.h"
 #include "geometry/brep/vertex_on_curves.h"
 #include "geometry/eval/curve_eval.h"
-#include "geometry/math/vectors.h"
+#include "math/vectors.h"
 #include "geometry/surface/surface_boxes.h"
 #include "geometry/surface/surface_dispatch.h"
 #include "runtime/core/progress.h"

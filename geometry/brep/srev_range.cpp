@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "gco/records/curves.h"
-#include "geometry/math/vectors.h"
+#include "math/vectors.h"
 #include "geometry/eval/curve_intersection.h"
 #include "geometry/surface/surface_boxes.h"
 #include "geometry/surface/surface_eval.h"

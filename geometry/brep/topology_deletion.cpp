@@ -11,7 +11,7 @@
 #include "geometry/brep/brep_slots.h"
 #include "gco/records/record_arrays.h"
 #include "gco/records/uv_curves.h"
-#include "geometry/math/vectors.h"
+#include "math/vectors.h"
 #include "geometry/surface/surface_boxes.h"
 #include "geometry/surface/surface_dispatch.h"
 #include "runtime/core/progress.h"

@@ -15,7 +15,7 @@
 #include "geometry/eval/knot_vectors.h"
 #include "geometry/eval/least_squares_fit.h"
 #include "geometry/eval/pcurve_eval.h"
-#include "geometry/math/knots.h"
+#include "math/knots.h"
 #include "geometry/surface/surface_dispatch.h"
 #include "runtime/core/progress.h"
 

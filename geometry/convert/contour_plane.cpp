@@ -11,7 +11,7 @@
 #include "gco/records/features.h"
 #include "gco/records/primitive_layout.h"
 #include "geometry/eval/conic_eval.h"
-#include "geometry/math/vectors.h"
+#include "math/vectors.h"
 #include "runtime/core/progress.h"
 
 namespace {

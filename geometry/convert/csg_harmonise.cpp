@@ -10,7 +10,7 @@
 #include "geometry/primitives/csg_operands.h"
 #include "runtime/core/progress.h"
 
-#include "geometry/math/vectors.h"
+#include "math/vectors.h"
 
 namespace {
 

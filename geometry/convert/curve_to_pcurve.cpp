@@ -18,7 +18,7 @@
 #include "geometry/eval/least_squares_fit.h"
 #include "geometry/eval/pcurve_eval.h"
 #include "geometry/eval/reverse.h"
-#include "geometry/math/knots.h"
+#include "math/knots.h"
 #include "geometry/surface/generator_curves.h"
 #include "geometry/surface/psurface_iso.h"
 #include "geometry/surface/surface_boxes.h"

@@ -11,7 +11,7 @@
 #include "gco/records/feature_info.h"
 #include "gco/records/features.h"
 #include "geometry/convert/plane_recognition.h"
-#include "geometry/math/vectors.h"
+#include "math/vectors.h"
 #include "runtime/core/progress.h"
 
 int cylinder_to_prism(GCO_block_struct* block, int psol_id) {

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "gco/records/psurface_plane.h"
-#include "geometry/math/vectors.h"
+#include "math/vectors.h"
 
 namespace {
 

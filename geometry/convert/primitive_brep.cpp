@@ -18,7 +18,7 @@
 #include "geometry/eval/curve_length.h"
 #include "geometry/eval/reverse.h"
 #include "geometry/eval/surface_extents.h"
-#include "geometry/math/vectors.h"
+#include "math/vectors.h"
 #include "geometry/primitives/pyramid_faces.h"
 #include "geometry/surface/surface_boxes.h"
 #include "geometry/surface/surface_trim.h"

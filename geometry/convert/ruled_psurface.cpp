@@ -9,7 +9,7 @@
 #include "gco/records/curves.h"
 #include "geometry/eval/knot_vectors.h"
 #include "geometry/eval/pcurve_trim.h"
-#include "geometry/math/knots.h"
+#include "math/knots.h"
 #include "runtime/core/progress.h"
 
 namespace {

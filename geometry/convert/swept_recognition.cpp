@@ -11,9 +11,9 @@
 #include "gco/records/curves.h"
 #include "geometry/eval/curve_eval.h"
 #include "geometry/eval/reverse.h"
-#include "geometry/math/vectors.h"
+#include "math/vectors.h"
 #include "geometry/eval/psurface_eval.h"
-#include "geometry/math/knots.h"
+#include "math/knots.h"
 #include "geometry/surface/psurface_iso.h"
 #include "geometry/surface/surface_boxes.h"
 

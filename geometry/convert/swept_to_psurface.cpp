@@ -9,7 +9,7 @@
 #include "gco/records/curves.h"
 #include "geometry/convert/curve_to_pcurve.h"
 #include "geometry/eval/conic_to_pcurve.h"
-#include "geometry/math/vectors.h"
+#include "math/vectors.h"
 #include "runtime/core/progress.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "gco/records/point_conic_string.h"
-#include "geometry/math/vectors.h"
+#include "math/vectors.h"
 
 namespace {
 

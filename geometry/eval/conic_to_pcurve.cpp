@@ -8,7 +8,7 @@
 #include "gco/records/curves.h"
 #include "geometry/eval/bezier.h"
 #include "geometry/eval/conic_eval.h"
-#include "geometry/math/vectors.h"
+#include "math/vectors.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 

@@ -12,7 +12,7 @@
 #include "geometry/eval/conic_eval.h"
 #include "geometry/eval/pcurve_eval.h"
 #include "geometry/eval/pcurve_trim.h"
-#include "geometry/math/vectors.h"
+#include "math/vectors.h"
 #include "runtime/core/progress.h"
 
 namespace {

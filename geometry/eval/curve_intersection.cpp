@@ -12,7 +12,7 @@
 #include "geometry/eval/curve_projection.h"
 #include "geometry/eval/pcurve_cache.h"
 #include "geometry/eval/pcurve_eval.h"
-#include "geometry/math/vectors.h"
+#include "math/vectors.h"
 
 namespace {
 

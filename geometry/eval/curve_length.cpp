@@ -13,9 +13,9 @@
 #include "gco/records/curves.h"
 #include "geometry/eval/curve_eval.h"
 #include "geometry/eval/knot_vectors.h"
-#include "geometry/math/knots.h"
+#include "math/knots.h"
 #include "geometry/eval/pcurve_eval.h"
-#include "geometry/math/vectors.h"
+#include "math/vectors.h"
 #include "runtime/core/progress.h"
 
 namespace {

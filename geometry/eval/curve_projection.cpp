@@ -13,7 +13,7 @@
 #include "geometry/eval/pcurve_cache.h"
 #include "geometry/eval/pcurve_eval.h"
 #include "geometry/eval/pcurve_trim.h"
-#include "geometry/math/vectors.h"
+#include "math/vectors.h"
 
 namespace {
 

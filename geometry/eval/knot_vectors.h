@@ -1,6 +1,6 @@
 #pragma once
 // Distinct knots and multiplicities of the knot vectors of the model's
-// B-spline curves and surfaces (see geometry/math/knots.h for the stored
+// B-spline curves and surfaces (see math/knots.h for the stored
 // form).  The arrays these routines allocate come from the model's
 // allocation helper (gco_malloc); the caller releases them with gco_free.
 

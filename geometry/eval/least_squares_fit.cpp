@@ -11,7 +11,7 @@
 #include "geometry/eval/bspline_basis.h"
 #include "geometry/eval/knot_vectors.h"
 #include "geometry/eval/pcurve_eval.h"
-#include "geometry/math/knots.h"
+#include "math/knots.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "gco/records/pcurve.h"
 #include "geometry/eval/bspline_basis.h"
 #include "geometry/eval/nurbs_eval.h"
-#include "geometry/math/knots.h"
+#include "math/knots.h"
 #include "runtime/core/progress.h"
 
 namespace {

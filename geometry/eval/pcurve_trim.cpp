@@ -13,8 +13,8 @@
 
 #include "gco/model/gco_alloc.h"
 #include "gco/records/pcurve.h"
-#include "geometry/math/knots.h"
-#include "geometry/math/vectors.h"
+#include "math/knots.h"
+#include "math/vectors.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 

@@ -7,7 +7,7 @@
 
 #include "gco/records/psurface_plane.h"
 #include "geometry/eval/bspline_basis.h"
-#include "geometry/math/knots.h"
+#include "math/knots.h"
 #include "geometry/surface/psurface_support.h"
 #include "geometry/surface/surface_eval.h"
 #include "runtime/core/progress.h"

@@ -16,7 +16,7 @@
 #include "geometry/brep/degenerate_sides.h"
 #include "geometry/convert/contour_plane.h"
 #include "geometry/eval/curve_eval.h"
-#include "geometry/math/vectors.h"
+#include "math/vectors.h"
 #include "geometry/surface/surface_boxes.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"

@@ -9,8 +9,8 @@
 #include "gco/records/psurface_plane.h"
 #include "gco/records/topology.h"
 #include "geometry/convert/plane_uv_curves.h"
-#include "geometry/math/knots.h"
-#include "geometry/math/vectors.h"
+#include "math/knots.h"
+#include "math/vectors.h"
 #include "runtime/core/progress.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include "gco/records/analytic_solids.h"
 #include "gco/records/psurface_plane.h"
-#include "geometry/math/vectors.h"
+#include "math/vectors.h"
 #include "geometry/surface/surface_eval.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "gco/records/psurface_plane.h"
 #include "geometry/eval/curve_projection.h"
-#include "geometry/math/vectors.h"
+#include "math/vectors.h"
 #include "geometry/surface/psurface_iso.h"
 #include "geometry/surface/psurface_support.h"
 #include "geometry/surface/surface_boxes.h"

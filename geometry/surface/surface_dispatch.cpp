@@ -7,7 +7,7 @@
 #include "gco/records/psurface_plane.h"
 #include "gco/records/swept_surfaces.h"
 #include "geometry/eval/psurface_eval.h"
-#include "geometry/math/vectors.h"
+#include "math/vectors.h"
 #include "geometry/surface/surface_boxes.h"
 #include "geometry/surface/surface_eval.h"
 

@@ -9,7 +9,7 @@
 #include "gco/records/analytic_solids.h"
 #include "gco/records/psurface_plane.h"
 #include "gco/records/swept_surfaces.h"
-#include "geometry/math/vectors.h"
+#include "math/vectors.h"
 #include "geometry/surface/surface_eval.h"
 #include "runtime/core/progress.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // Small point and line helpers shared by the surface modules.
 
-#include "geometry/math/vectors.h"
+#include "math/vectors.h"
 
 struct STRING;
 

@@ -17,7 +17,7 @@
 #include "geometry/eval/curve_eval.h"
 #include "geometry/eval/pcurve_trim.h"
 #include "geometry/eval/reverse.h"
-#include "geometry/math/knots.h"
+#include "math/knots.h"
 #include "geometry/surface/generator_curves.h"
 #include "geometry/surface/iso_curves.h"
 #include "geometry/surface/psurface_iso.h"

@@ -6,8 +6,8 @@
 
 #include "gco/model/gco_block.h"
 #include "gco/records/swept_surfaces.h"
-#include "geometry/math/knots.h"
-#include "geometry/math/vectors.h"
+#include "math/knots.h"
+#include "math/vectors.h"
 #include "geometry/surface/generator_curves.h"
 #include "geometry/surface/surface_eval.h"
 #include "geometry/surface/surface_support.h"

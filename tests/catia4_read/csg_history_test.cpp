@@ -19,7 +19,7 @@
 #include "gco/records/analytic_solids.h"
 #include "gco/records/features.h"
 #include "gco/records/structure.h"
-#include "runtime/access/attribute_access.h"
+#include "gco/access/attribute_access.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 #include "tests/support/catia4_element_builder.h"

@@ -21,7 +21,7 @@
 #include "gco/records/features.h"
 #include "gco/records/psurface_plane.h"
 #include "gco/records/topology.h"
-#include "runtime/access/attribute_access.h"
+#include "gco/access/attribute_access.h"
 #include "runtime/core/run_state.h"
 #include "tests/support/catia4_element_builder.h"
 #include "tests/support/catia4_model_builder.h"

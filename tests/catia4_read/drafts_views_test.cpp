@@ -22,7 +22,7 @@
 #include "gco/model/gco_alloc.h"
 #include "gco/model/entity_header.h"
 #include "gco/records/drawing_view.h"
-#include "geometry/math/vectors.h"
+#include "math/vectors.h"
 #include "runtime/core/run_state.h"
 #include "tests/support/catia4_drafting_builder.h"
 #include "tests/support/catia4_read_fixture.h"

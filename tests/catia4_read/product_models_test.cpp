@@ -18,7 +18,7 @@
 #include "gco/model/gco_alloc.h"
 #include "gco/records/point_conic_string.h"
 #include "gco/records/structure.h"
-#include "runtime/access/attribute_access.h"
+#include "gco/access/attribute_access.h"
 #include "runtime/core/run_state.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/catia4_assembly_builder.h"

@@ -20,7 +20,7 @@
 #include "runtime/options/entity_masks.h"
 #include "gco/records/point_conic_string.h"
 #include "gco/records/structure.h"
-#include "runtime/access/attribute_access.h"
+#include "gco/access/attribute_access.h"
 #include "tests/support/catia4_assembly_builder.h"
 #include "tests/support/catia4_attribute_builder.h"
 #include "tests/support/catia4_history_builder.h"

@@ -22,7 +22,7 @@
 #include "gco/model/gco_block.h"
 #include "gco/records/psurface_plane.h"
 #include "geometry/eval/psurface_eval.h"
-#include "runtime/access/attribute_access.h"
+#include "gco/access/attribute_access.h"
 #include "runtime/core/run_state.h"
 #include "runtime/options/entity_masks.h"
 #include "tests/support/catia4_element_builder.h"

@@ -6,7 +6,7 @@
 
 #include "gco/model/attributes.h"
 #include "gco/records/structure.h"
-#include "runtime/access/attribute_access.h"
+#include "gco/access/attribute_access.h"
 #include "runtime/core/run_state.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/test_env.h"

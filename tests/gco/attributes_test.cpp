@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "gco/model/attributes.h"
-#include "runtime/access/attribute_access.h"
+#include "gco/access/attribute_access.h"
 #include "tests/support/alloc_failures.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/test_env.h"

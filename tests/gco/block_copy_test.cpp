@@ -15,7 +15,7 @@
 #include "gco/records/features.h"
 #include "gco/records/structure.h"
 #include "gco/records/topology.h"
-#include "runtime/access/attribute_access.h"
+#include "gco/access/attribute_access.h"
 #include "tests/support/alloc_failures.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/brep_fixtures.h"

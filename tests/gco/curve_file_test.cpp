@@ -8,7 +8,7 @@
 #include "gco/model/gco_block.h"
 #include "gco/records/curves.h"
 #include "gco/records/structure.h"
-#include "geometry/math/knots.h"
+#include "math/knots.h"
 #include "runtime/core/run_state.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/curve_records.h"

@@ -1,5 +1,5 @@
 // The owner lookup of the file-level report attributes.
-#include "runtime/access/file_owner.h"
+#include "gco/access/file_owner.h"
 
 #include <fstream>
 #include <pwd.h>

@@ -19,7 +19,7 @@
 #include "gco/records/curves.h"
 #include "gco/records/structure.h"
 #include "gco/records/topology.h"
-#include "runtime/access/attribute_access.h"
+#include "gco/access/attribute_access.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 #include "tests/support/block_builder.h"

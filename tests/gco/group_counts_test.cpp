@@ -6,7 +6,7 @@
 #include "gco/records/curves.h"
 #include "gco/records/drawing_records.h"
 #include "gco/records/structure.h"
-#include "runtime/access/entity_walk.h"
+#include "gco/access/entity_walk.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/drawing_builders.h"
 #include "tests/support/test_env.h"

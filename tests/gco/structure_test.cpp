@@ -12,7 +12,7 @@
 #include "gco/file/structure_bodies.h"
 #include "gco/model/gco_alloc.h"
 #include "gco/model/gco_dispatch.h"
-#include "runtime/access/attribute_access.h"
+#include "gco/access/attribute_access.h"
 #include "tests/support/alloc_failures.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/gco_stream_support.h"

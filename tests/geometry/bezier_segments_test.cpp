@@ -9,7 +9,7 @@
 
 #include "gco/records/pcurve.h"
 #include "geometry/eval/pcurve_eval.h"
-#include "geometry/math/bezier_split.h"
+#include "math/bezier_split.h"
 #include "tests/support/curve_records.h"
 #include "tests/support/test_env.h"
 

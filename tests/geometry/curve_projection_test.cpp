@@ -19,7 +19,7 @@
 #include "geometry/eval/conic_eval.h"
 #include "geometry/eval/pcurve_cache.h"
 #include "geometry/eval/pcurve_eval.h"
-#include "geometry/math/vectors.h"
+#include "math/vectors.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/geometry/nurbs_nets.h"
 #include "tests/support/test_env.h"

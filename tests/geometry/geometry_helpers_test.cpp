@@ -2,10 +2,10 @@
 #include <vector>
 
 #include "gco/model/gco_alloc.h"
-#include "geometry/math/conic_axes.h"
+#include "math/conic_axes.h"
 #include "geometry/eval/knot_vectors.h"
-#include "geometry/math/knots.h"
-#include "geometry/math/vectors.h"
+#include "math/knots.h"
+#include "math/vectors.h"
 #include "tests/support/test_env.h"
 
 class GeometryHelpersTest : public Gcv_test {};

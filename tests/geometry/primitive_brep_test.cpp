@@ -15,7 +15,7 @@
 #include "geometry/brep/parallelogram_face.h"
 #include "geometry/eval/curve_eval.h"
 #include "geometry/eval/pcurve_eval.h"
-#include "geometry/math/vectors.h"
+#include "math/vectors.h"
 #include "geometry/primitives/pyramid_faces.h"
 #include "runtime/core/run_state.h"
 #include "tests/support/block_builder.h"

@@ -1,5 +1,5 @@
 // Rotation angles of rotation matrices, round trip and gimbal cases.
-#include "geometry/math/rotation_angles.h"
+#include "math/rotation_angles.h"
 
 #include <cmath>
 #include <numbers>

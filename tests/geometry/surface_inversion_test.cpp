@@ -13,7 +13,7 @@
 
 #include "gco/records/analytic_solids.h"
 #include "gco/records/curves.h"
-#include "geometry/math/vectors.h"
+#include "math/vectors.h"
 #include "geometry/surface/surface_boxes.h"
 #include "geometry/surface/surface_dispatch.h"
 #include "geometry/surface/surface_eval.h"

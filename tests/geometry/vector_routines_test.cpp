@@ -6,7 +6,7 @@
 #include "gco/records/curves.h"
 #include "geometry/eval/curve_length.h"
 #include "geometry/eval/name_sort.h"
-#include "geometry/math/vectors.h"
+#include "math/vectors.h"
 #include "tests/support/test_env.h"
 
 namespace {

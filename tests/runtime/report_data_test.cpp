@@ -10,7 +10,7 @@
 #include "gco/model/gco_alloc.h"
 #include "platform/os/os_errors.h"
 #include "platform/os/os_faults.h"
-#include "runtime/access/report_data.h"
+#include "gco/access/report_data.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/test_env.h"

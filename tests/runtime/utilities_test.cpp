@@ -9,7 +9,7 @@
 #include <string>
 
 #include "gco/model/gco_alloc.h"
-#include "runtime/access/point_buffer.h"
+#include "gco/access/point_buffer.h"
 #include "runtime/core/utilities.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/test_env.h"

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "runtime/sequence/child_run.h"
-#include "runtime/sequence/program_arguments.h"
+#include "frame/sequence/child_run.h"
+#include "frame/sequence/program_arguments.h"
 #include "tests/sequence/sequence_runner.h"
 #include "tests/support/test_env.h"
 

@@ -9,7 +9,7 @@
 #include "gco/records/psurface_plane.h"
 #include "gco/records/point_conic_string.h"
 #include "gco/records/topology.h"
-#include "geometry/math/vectors.h"
+#include "math/vectors.h"
 
 Brep_fixture_ids brep_fixture_layout(int base, int nfaces, int nedges, int nverts) {
   Brep_fixture_ids ids;

@@ -17,8 +17,8 @@
 #include "gco/model/attributes.h"
 #include "gco/model/entity_header.h"
 #include "gco/records/topology.h"
-#include "runtime/access/attribute_access.h"
-#include "runtime/access/solid_attributes.h"
+#include "gco/access/attribute_access.h"
+#include "gco/access/solid_attributes.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 

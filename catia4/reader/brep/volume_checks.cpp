@@ -12,7 +12,7 @@
 #include "gco/records/psurface_plane.h"
 #include "gco/records/topology.h"
 #include "geometry/eval/curve_eval.h"
-#include "geometry/math/vectors.h"
+#include "math/vectors.h"
 #include "geometry/surface/surface_boxes.h"
 #include "geometry/surface/surface_inversion.h"
 #include "runtime/core/progress.h"

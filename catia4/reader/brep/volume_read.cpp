@@ -17,7 +17,7 @@
 #include "gco/model/attributes.h"
 #include "gco/model/entity_header.h"
 #include "gco/records/topology.h"
-#include "runtime/access/attribute_access.h"
+#include "gco/access/attribute_access.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 

@@ -12,7 +12,7 @@
 #include "catia4/reader/drafting/dim_v3.h"
 #include "catia4/reader/drafting/dim_v4.h"
 #include "catia4/reader/drafting/background_planes.h"
-#include "gco/ops/transform.h"
+#include "model_ops/transform.h"
 #include "gco/model/attributes.h"
 #include "gco/model/entity_header.h"
 #include "gco/records/dimension2.h"

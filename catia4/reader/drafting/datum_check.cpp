@@ -7,7 +7,7 @@
 #include "catia4/reader/drafting/annotation_parameters.h"
 #include "catia4/reader/drafting/background_planes.h"
 #include "gco/records/point_conic_string.h"
-#include "geometry/math/vectors.h"
+#include "math/vectors.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 

@@ -17,7 +17,7 @@
 #include "gco/model/gco_alloc.h"
 #include "gco/records/drawing_view.h"
 #include "gco/records/text_hatch.h"
-#include "geometry/math/vectors.h"
+#include "math/vectors.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 

@@ -7,7 +7,7 @@
 #include "catia4/reader/drafting/arrows_areas.h"
 #include "catia4/reader/drafting/decode/annotation_counts.h"
 #include "catia4/reader/drafting/dim_v4_symbols.h"
-#include "geometry/math/vectors.h"
+#include "math/vectors.h"
 #include "geometry/surface/uv_utilities.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"

@@ -9,7 +9,7 @@
 #include "gco/model/gco_alloc.h"
 #include "gco/records/point_conic_string.h"
 #include "geometry/eval/curve_projection.h"
-#include "geometry/math/vectors.h"
+#include "math/vectors.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 

@@ -6,7 +6,7 @@
 #include "catia4/file/numbers.h"
 #include "catia4/reader/drafting/background_planes.h"
 #include "gco/model/entity_header.h"
-#include "gco/ops/transform.h"
+#include "model_ops/transform.h"
 #include "gco/records/point_conic_string.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"

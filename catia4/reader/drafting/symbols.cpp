@@ -18,7 +18,7 @@
 #include "catia4/reader/drafting/dittos.h"
 #include "gco/model/attributes.h"
 #include "gco/model/entity_header.h"
-#include "gco/ops/transform.h"
+#include "model_ops/transform.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 

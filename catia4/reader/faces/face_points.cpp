@@ -10,7 +10,7 @@
 #include "gco/records/brep_topology.h"
 #include "geometry/surface/surface_inversion.h"
 #include "geometry/surface/surface_trim.h"
-#include "runtime/access/attribute_rows.h"
+#include "gco/access/attribute_rows.h"
 #include "gco/model/gco_alloc.h"
 #include "gco/records/pcurve.h"
 #include "geometry/eval/knot_vectors.h"

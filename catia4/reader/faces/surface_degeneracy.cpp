@@ -4,7 +4,7 @@
 
 #include "gco/records/brep_topology.h"
 #include "gco/records/psurface_plane.h"
-#include "runtime/access/attribute_rows.h"
+#include "gco/access/attribute_rows.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "catia4/file/numbers.h"
-#include "geometry/math/vectors.h"
+#include "math/vectors.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 

@@ -10,7 +10,7 @@
 #include "geometry/eval/curve_eval.h"
 #include "geometry/eval/pcurve_eval.h"
 #include "geometry/eval/pcurve_trim.h"
-#include "gco/ops/transform.h"
+#include "model_ops/transform.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 #include "geometry/eval/reverse.h"

@@ -18,7 +18,7 @@
 #include "catia4/reader/solids/primitive_nodes.h"
 #include "geometry/eval/curve_eval.h"
 #include "gco/model/entity_header.h"
-#include "gco/ops/transform.h"
+#include "model_ops/transform.h"
 #include "gco/records/pcurve.h"
 #include "gco/records/point_conic_string.h"
 #include "gco/records/feature_info.h"

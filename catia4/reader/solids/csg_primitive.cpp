@@ -11,7 +11,7 @@
 #include "catia4/reader/brep/skin_read.h"
 #include "catia4/reader/solids/feature_faces.h"
 #include "catia4/reader/solids/feature_readers.h"
-#include "gco/ops/entity_transforms.h"
+#include "model_ops/entity_transforms.h"
 #include "catia4/reader/solids/import_primitive.h"
 #include "catia4/reader/solids/isolated_solids.h"
 #include "catia4/reader/solids/macro_primitive.h"

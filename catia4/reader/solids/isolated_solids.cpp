@@ -11,10 +11,10 @@
 #include "catia4/reader/solids/primitive_append.h"
 #include "catia4/reader/solids/primitive_nodes.h"
 #include "gco/model/entity_header.h"
-#include "gco/ops/transform.h"
+#include "model_ops/transform.h"
 #include "gco/records/facet_solids.h"
 #include "gco/records/features.h"
-#include "runtime/access/attribute_access.h"
+#include "gco/access/attribute_access.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 

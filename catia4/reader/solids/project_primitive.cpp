@@ -11,7 +11,7 @@
 #include "catia4/reader/solids/surface_node_steps.h"
 #include "catia4/reader/solids/volume_primitives.h"
 #include "gco/model/entity_header.h"
-#include "gco/ops/transform.h"
+#include "model_ops/transform.h"
 #include "gco/records/brep_topology.h"
 #include "gco/records/feature_info.h"
 #include "gco/records/features.h"
@@ -19,7 +19,7 @@
 #include "gco/records/psurface_plane.h"
 #include "gco/records/uv_curves.h"
 #include "geometry/eval/reverse.h"
-#include "geometry/math/knots.h"
+#include "math/knots.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 

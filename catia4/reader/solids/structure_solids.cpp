@@ -17,7 +17,7 @@
 #include "gco/records/features.h"
 #include "gco/records/point_conic_string.h"
 #include "geometry/convert/curve_to_pcurve.h"
-#include "geometry/math/vectors.h"
+#include "math/vectors.h"
 #include "runtime/core/progress.h"
 
 namespace {

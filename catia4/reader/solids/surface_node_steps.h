@@ -8,7 +8,7 @@
 
 #include "catia4/file/entity_info.h"
 #include "gco/model/gco_block.h"
-#include "gco/ops/transform.h"
+#include "model_ops/transform.h"
 
 struct BREPSOL;
 

@@ -13,7 +13,7 @@
 #include "catia4/reader/solids/contour_primitives.h"
 #include "catia4/reader/solids/contour_support.h"
 #include "gco/model/entity_header.h"
-#include "gco/ops/transform.h"
+#include "model_ops/transform.h"
 #include "gco/records/feature_info.h"
 #include "gco/records/features.h"
 #include "runtime/core/progress.h"

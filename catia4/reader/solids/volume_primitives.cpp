@@ -7,7 +7,7 @@
 #include "catia4/reader/solids/primitive_nodes.h"
 #include "catia4/reader/solids/surface_node_steps.h"
 #include "gco/model/entity_header.h"
-#include "gco/ops/transform.h"
+#include "model_ops/transform.h"
 #include "gco/records/features.h"
 #include "gco/records/psurface_plane.h"
 #include "gco/records/topology.h"

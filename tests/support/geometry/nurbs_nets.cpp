@@ -11,7 +11,7 @@
 
 #include "gco/records/pcurve.h"
 #include "gco/records/psurface_plane.h"
-#include "geometry/math/knots.h"
+#include "math/knots.h"
 
 namespace nurbs_nets {
 

@@ -25,7 +25,7 @@
 #include "gco/model/gco_block.h"
 #include "gco/records/analytic_solids.h"
 #include "gco/records/curves.h"
-#include "geometry/math/knots.h"
+#include "math/knots.h"
 
 namespace occt_surfaces {
 namespace {

@@ -9,8 +9,8 @@
 
 #include "platform/os/os_process.h"
 #include "runtime/core/run_state.h"
-#include "runtime/sequence/child_run.h"
-#include "runtime/sequence/run_sequence.h"
+#include "frame/sequence/child_run.h"
+#include "frame/sequence/run_sequence.h"
 #include "tests/support/sequence/test_legs.h"
 
 int main(int argc, char** argv) {

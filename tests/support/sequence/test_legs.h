@@ -17,7 +17,7 @@
 
 #include <string>
 
-#include "runtime/sequence/legs.h"
+#include "frame/sequence/legs.h"
 
 class Test_model_input : public Input_leg {
  public:

@@ -7,7 +7,7 @@
 #include "catia4/reader/drafting/decode/dim_params.h"
 #include "catia4/reader/drafting/decode/plane_vectors.h"
 #include "catia4/reader/drafting/decode/text_boxes.h"
-#include "geometry/math/vectors.h"
+#include "math/vectors.h"
 
 namespace {
 constexpr int kRequestError = 1994;

@@ -1,0 +1,252 @@
+// The run sequence of the translator programs.
+#include "frame/sequence/run_sequence.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "runtime/core/banner.h"
+#include "runtime/core/confirm.h"
+#include "runtime/core/identity.h"
+#include "runtime/core/progress.h"
+#include "runtime/core/progress_xml.h"
+#include "runtime/core/recovery.h"
+#include "runtime/core/run_state.h"
+#include "runtime/options/command_line.h"
+#include "runtime/options/entity_masks.h"
+#include "runtime/options/option_table.h"
+#include "frame/reports/entity_listing.h"
+#include "frame/sequence/program_arguments.h"
+
+namespace {
+
+constexpr int RUN_STATUS_TIMED_OUT = -1001;
+
+struct Run {
+  const Program_row& row;
+  Program_legs& legs;
+  std::vector<std::string> args;
+  std::vector<char*> argv;  // over args, null-terminated
+  std::string mask_file;
+  std::string output;  // the output as the write step names it
+  std::string script;  // the assembly script "assy_script" asks for, else empty
+  bool fcp = false;
+  int exit_code = EXIT_COMPLETED;
+
+  int argc() const { return static_cast<int>(args.size()); }
+  const char* arg(int i) const { return i < argc() ? args[i].c_str() : nullptr; }
+  bool quiet() const { return run_settings.quiet != 0; }
+  // The third file argument (a CATIA V4 title) of the programs that have one.
+  std::string title() const { return row.labels[2] && arg(3) ? arg(3) : ""; }
+
+  void confirm() const {
+    if (row.confirm_form == Confirm_form::older) {
+      write_confirm_file_older(confirm_number);
+    } else {
+      write_confirm_file(output.empty() ? arg(2) : output.c_str());
+    }
+  }
+  void confirm_early() const {
+    if (row.confirm_form == Confirm_form::older) {
+      confirm_on_exit_older(argc(), argv.data());
+    } else {
+      confirm_on_exit(argc(), argv.data(), arg(2));
+    }
+  }
+};
+
+void rebuild_argv(Run& run) {
+  run.argv.clear();
+  for (std::string& a : run.args) run.argv.push_back(a.data());
+  run.argv.push_back(nullptr);
+}
+
+bool parse(Run& run) {
+  if (run.row.fcp_mode_name && runs_in_fcp_mode(run.arg(0))) {
+    std::string fcp;
+    if (!rebuild_fcp_arguments(run.args, fcp)) {
+      std::printf("  FCP mode needs a CATIA V4 file whose name holds \".model\"\n");
+      std::fflush(stdout);
+      return false;
+    }
+    rebuild_argv(run);
+    run.fcp = true;
+    set_fcp_output_name(fcp);
+  } else {
+    set_fcp_output_name("");
+  }
+  const int result = run.row.prepared_arguments
+                         ? prepare_program_arguments(run.row.program, run.argc(), run.argv.data(),
+                                                     run.mask_file)
+                         : parse_command_line(run.row.program, run.argc(), run.argv.data(),
+                                              run.mask_file);
+  return result == 0;
+}
+
+void banner(Run& run) {
+  const Program_row& row = run.row;
+  if (row.quiet_hides_banner && run.quiet()) return;
+  std::vector<const char*> labels;
+  std::vector<const char*> values;
+  for (int i = 0; i < 3 && row.labels[i]; ++i) {
+    const char* label = row.labels[i];
+    const char* value = run.arg(i + 1);
+    if (i == 1 && run.fcp) label = "FCP   File";
+    if (i == 1 && row.assembly_script && run_settings.assy_script) {
+      label = "Assembly Script File";
+      value = run.script.c_str();
+    }
+    labels.push_back(label);
+    values.push_back(value ? value : "");
+  }
+  print_banner(row.source, row.source_suffix, run.fcp ? "FCP" : row.target, row.target_suffix,
+               PROGRAM_VERSION, static_cast<int>(labels.size()), labels.data(), values.data());
+}
+
+void masks_and_options(Run& run) {
+  const Translator_program p = run.row.program;
+  if (p == Translator_program::catia4_to_nx || p == Translator_program::catia4_to_gco) {
+    set_entity_masks(run.mask_file, p);
+  } else {
+    reset_entity_masks(p);
+    if (!run.mask_file.empty()) read_mask_file(run.mask_file, p);
+  }
+  print_option_table(p, run.mask_file);
+}
+
+bool pmi_requested() { return run_settings.pp_pmi || run_settings.stroke_pmi; }
+
+void pmi_step(Run& run, GCO_block_struct& block) {
+  if (!run.row.pmi_pass || !pmi_requested()) return;
+  if (!run.legs.pmi_pass) {
+    log_warning("PMI pre-processing or stroking was requested: it is not available in this build\n");
+    return;
+  }
+  const bool linked = run.row.pmi_hides_linked && run_settings.nx_reader.pmi_read == 3;
+  run_pmi_pass(block, linked, run.legs.pmi_pass);
+}
+
+// Nothing to write: the run status says why, exit code 4.
+void nothing_written(Run& run, int status) {
+  run_status = status;
+  run.exit_code = EXIT_NOTHING_TO_WRITE;
+}
+
+void driver(Run& run, const std::string& input, int kind) {
+  const Program_row& row = run.row;
+  const bool read_section = !(row.quiet_hides_read_section && run.quiet());
+  const bool write_section = !(row.quiet_hides_write_section && run.quiet());
+  const bool script = row.assembly_script && run_settings.assy_script;
+  const bool listing = !(row.quiet_hides_listing && run.quiet()) && !script && !run.fcp;
+
+  GCO_block_struct block{nullptr, 0, 0, row.read_leg};
+  const int read = run.legs.read ? run.legs.read->read(input, kind, block) : -1;
+  const bool read_ok = read == 0;
+  if (read_ok) pmi_step(run, block);
+  if (read_section) end_read_leg_xml();
+  if (run_settings.debug_level == 9) print_entity_mask(false);
+
+  if (run.legs.read && run.legs.read->timed_out()) {
+    log_error("Error - User specified time out has expired - %s read aborted\n", row.read_section);
+    nothing_written(run, RUN_STATUS_TIMED_OUT);
+    run.confirm();
+    free_gco_block(&block);
+    return;
+  }
+
+  int count = read_ok ? block.num_ents : -1;
+  if (listing && (read_ok || row.list_failed_read)) list_gco_entities(block.gco_data, count);
+  const bool empty = !read_ok || count <= 0 || block.num_ents <= 0;
+
+  if (empty) {
+    nothing_written(run, RUN_STATUS_NOTHING_WRITTEN);
+  } else if (!run.fcp) {
+    if (write_section) begin_write_leg_xml(row.write_section, PROGRAM_VERSION);
+    int result = 0;
+    if (row.write_kind == Write_kind::gco_file) {
+      Gco_file_write gco;
+      result = gco.write(run.output, run.title(), block);
+    } else if (run.legs.write) {
+      result = run.legs.write->write(run.output, run.title(), block);
+    } else {
+      log_error("Error - no write leg in this program\n");
+      result = -1;
+    }
+    if (result != 0 && run_error_flag == 0) run_error_flag = 1;
+    if (row.write_result_is_exit && result != 0) run.exit_code = result;
+    if (write_section) end_write_leg_xml();
+  }
+  run.confirm();
+  free_gco_block(&block);
+}
+
+}  // namespace
+
+int run_translator(const Program_row& row, int argc, char** argv, Program_legs& legs) {
+  Run run{row, legs, {}, {}, {}, {}, {}};
+  for (int i = 0; argv && i < argc; ++i) run.args.emplace_back(argv[i] ? argv[i] : "");
+  rebuild_argv(run);
+
+  // 1. Run state and identity.
+  run_status = 0;
+  run_error_flag = 0;
+  run_read_error_flag = 0;
+  run_read_warning_flag = 0;
+  set_program_identity(row.identity);
+  // The CATIA V4 to GCO program has its own signal handler, which writes
+  // the older-form confirm line before it ends the process.
+  if (row.program == Translator_program::catia4_to_gco) install_catia4_to_gco_signal_hook();
+
+  // 2. Command line and progress file.
+  const bool accepted = parse(run);
+  const bool open = open_progress_file() == 0;
+  if (!accepted || !open) {
+    if (!accepted && open) log_info(row.refused_line, program_identifier, PROGRAM_VERSION);
+    run.exit_code = EXIT_REFUSED;
+    run_status = RUN_STATUS_REFUSED;
+    run.confirm_early();
+    if (open) {
+      if (row.completion_when == Completion_when::always || progress_switches.footer)
+        log_info(row.completion_line, run.exit_code);
+      close_progress_xml();
+      close_progress_file();
+    } else {
+      // The progress file never opened: a second confirm line, as the
+      // calling interface of these programs expects.
+      run_status = RUN_STATUS_REFUSED;
+      run.confirm_early();
+    }
+    return run.exit_code;
+  }
+
+  // 3. Output name and banner.
+  run.output = run.arg(2) ? run.arg(2) : "";
+  run.script = row.assembly_script && run_settings.assy_script ? assembly_script_name(run.output) : "";
+  set_assembly_script_output(run.script);
+  banner(run);
+
+  // 4. Input test and open.
+  const std::string input_name = run.arg(1) ? run.arg(1) : "";
+  int kind = legs.input ? legs.input->test(input_name) : 0;
+  std::string input = input_name;
+  if (kind != 0 && !legs.input->open(input_name, kind, input)) kind = 0;
+  if (kind == 0) {
+    run.exit_code = EXIT_INPUT_MISSING;
+    run_status = RUN_STATUS_INPUT_MISSING;
+    run.confirm();
+  } else {
+    // 5. Masks, option table, read-leg section, driver.
+    masks_and_options(run);
+    if (!(row.quiet_hides_read_section && run.quiet()))
+      begin_read_leg_xml(row.read_section, PROGRAM_VERSION);
+    driver(run, input, kind);
+    if (run_error_flag != 0 && run.exit_code == EXIT_COMPLETED) run.exit_code = EXIT_WRITE_ERRORS;
+  }
+
+  // 6. Completion line and closing.
+  if (row.completion_when == Completion_when::always || progress_switches.footer)
+    log_info(row.completion_line, run.exit_code);
+  close_progress_xml();
+  close_progress_file();
+  return run.exit_code;
+}

@@ -1,0 +1,96 @@
+// Scaling of a GCO block.
+#include "model_ops/block_scaling.h"
+
+#include <vector>
+
+#include "gco/records/structure.h"
+#include "model_ops/transform.h"
+#include "gco/access/attribute_access.h"
+
+namespace {
+
+bool in_use(const HEntity_definition& slot) {
+  return slot.header && slot.he_id >= 0 && slot.entity;
+}
+
+int type_of(const HEntity_definition& slot) { return slot.header ? slot.header->entity_type : 0; }
+
+// Sets the usage of the members of every normal GROUP, and of every GROUP
+// member of a DETAIL, to mode.
+int set_members(GCO_block_struct* block, char mode) {
+  int failures = 0;
+  HEntity_definition* slots = block->gco_data;
+  for (int id = 0; id < block->num_ents; ++id) {
+    HEntity_definition& slot = slots[id];
+    if (!in_use(slot)) continue;
+    if (type_of(slot) == GCO_GROUP && slot.header->usage == 'n') {
+      failures += set_group_member_mode(slots, id, mode);
+    } else if (type_of(slot) == GCO_DETAIL) {
+      const auto* detail = static_cast<const DETAIL*>(slot.entity);
+      for (int m = 0; m < detail->num_ents && detail->member_ids; ++m) {
+        const int member = detail->member_ids[m];
+        if (member < 0 || member >= block->num_ents) continue;
+        if (in_use(slots[member]) && type_of(slots[member]) == GCO_GROUP) {
+          failures += set_group_member_mode(slots, member, mode);
+        }
+      }
+    }
+  }
+  return failures;
+}
+
+}  // namespace
+
+int scale_gco_block(GCO_block_struct* block, double factor) {
+  if (!block || !block->gco_data) return -1;
+  const Gco_transform scale = {{factor, 0, 0}, {0, factor, 0}, {0, 0, factor}, {0, 0, 0}};
+  const Gco_transform identity = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, 0}};
+  HEntity_definition* slots = block->gco_data;
+  // A slot reached both as a normal entity and as a detail member is
+  // scaled once.
+  std::vector<bool> scaled(block->num_ents, false);
+  int failures = set_members(block, 'n');
+  for (int id = 0; id < block->num_ents; ++id) {
+    HEntity_definition& slot = slots[id];
+    if (!in_use(slot) || slot.header->usage != 'n') continue;
+    const int type = type_of(slot);
+    if (type == GCO_GROUP || type == GCO_DITTO) continue;
+    // Details, drawings and views carry no geometry of their own: their
+    // members are scaled as entities (details below, with their mass
+    // properties).
+    if (type == GCO_DETAIL || type == GCO_DRAWING || type == GCO_VIEW) continue;
+    failures += transform_gco_entity(block, id, scale, identity, factor, 1.0);
+    scaled[id] = true;
+  }
+  failures += set_members(block, 'g');
+  for (int id = 0; id < block->num_ents; ++id) {
+    HEntity_definition& slot = slots[id];
+    if (!in_use(slot) || type_of(slot) != GCO_DETAIL) continue;
+    const auto* detail = static_cast<const DETAIL*>(slot.entity);
+    for (int m = 0; m < detail->num_ents && detail->member_ids; ++m) {
+      const int member = detail->member_ids[m];
+      if (member < 0 || member >= block->num_ents || !in_use(slots[member])) continue;
+      const int type = type_of(slots[member]);
+      if (type == GCO_GROUP || type == GCO_DITTO || scaled[member]) continue;
+      failures += transform_gco_entity(block, member, scale, identity, factor, 1.0);
+      scaled[member] = true;
+    }
+  }
+  for (int id = 0; id < block->num_ents; ++id) {
+    HEntity_definition& slot = slots[id];
+    if (!in_use(slot) || type_of(slot) != GCO_DITTO) continue;
+    auto* ditto = static_cast<DITTO*>(slot.entity);
+    for (int k = 9; k < 12; ++k) ditto->transform[k] *= factor;
+  }
+  for (int id = 0; id < block->num_ents; ++id) {
+    HEntity_definition& slot = slots[id];
+    if (!in_use(slot) || type_of(slot) != GCO_DETAIL) continue;
+    double mprops[5];
+    if (get_mprops_attribute(slots, id, mprops) != 0) continue;
+    mprops[0] *= factor * factor * factor;
+    mprops[1] *= factor * factor;
+    for (int k = 2; k < 5; ++k) mprops[k] *= factor;
+    set_mprops_attribute(slots, id, mprops, 5);
+  }
+  return failures;
+}

@@ -1,0 +1,254 @@
+// The floors of the suite hold: no folder includes or links code of a floor
+// above its own (layers.txt names the floors from the bottom up), no
+// floor's code includes the tests, benchmarks or fuzz targets, and only
+// the platform layers include Open CASCADE.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Folders outside the floors: they may use every floor, no floor uses them.
+const std::set<std::string> outside_floors = {"tests", "bench", "fuzz"};
+// Top-level folders without code of the suite.
+const std::set<std::string> not_code = {"build", "cmake", "scripts", ".ci", ".git"};
+
+struct Floors {
+  std::map<std::string, int> rank;  // top-level folder -> floor, 0 at the bottom
+};
+
+Floors read_floors(const fs::path& file) {
+  Floors floors;
+  std::ifstream in(file);
+  std::string line;
+  int floor = 0;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream words(line);
+    std::string folder;
+    bool any = false;
+    while (words >> folder) {
+      floors.rank[folder] = floor;
+      any = true;
+    }
+    if (any) ++floor;
+  }
+  return floors;
+}
+
+std::string top_folder(const std::string& path) {
+  const auto slash = path.find('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+// One offence of the floors: which file, which line, what it names.
+struct Offence {
+  std::string where;
+  std::string what;
+};
+
+// Whether code of floor folder `from` may use code of top-level folder `to`.
+bool may_use(const Floors& floors, const std::string& from, const std::string& to) {
+  if (from == to) return true;
+  const auto f = floors.rank.find(from);
+  const auto t = floors.rank.find(to);
+  if (t == floors.rank.end()) return outside_floors.count(to) == 0;
+  return f != floors.rank.end() && t->second < f->second;
+}
+
+// The header an #include line names, and whether it is quoted ("...")
+// or angled (<...>); false for any other line.
+bool included_header(const std::string& line, std::string& header, bool& quoted) {
+  std::size_t i = line.find_first_not_of(" \t");
+  if (i == std::string::npos || line[i] != '#') return false;
+  i = line.find_first_not_of(" \t", i + 1);
+  if (i == std::string::npos || line.compare(i, 7, "include") != 0) return false;
+  i = line.find_first_not_of(" \t", i + 7);
+  if (i == std::string::npos || (line[i] != '"' && line[i] != '<')) return false;
+  quoted = line[i] == '"';
+  const std::size_t end = line.find(quoted ? '"' : '>', i + 1);
+  if (end == std::string::npos) return false;
+  header = line.substr(i + 1, end - i - 1);
+  return true;
+}
+
+std::vector<Offence> include_offences(const fs::path& top, const Floors& floors) {
+  std::vector<Offence> found;
+  for (const auto& [folder, rank] : floors.rank) {
+    (void)rank;
+    const fs::path root = top / folder;
+    if (!fs::exists(root)) continue;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+      const std::string ext = entry.path().extension().string();
+      if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
+      std::ifstream in(entry.path());
+      std::string line;
+      int number = 0;
+      const std::string name = fs::relative(entry.path(), top).generic_string();
+      while (std::getline(in, line)) {
+        ++number;
+        std::string header;
+        bool quoted = false;
+        if (!included_header(line, header, quoted)) continue;
+        const std::string where = name + ":" + std::to_string(number);
+        if (quoted) {
+          const std::string target = top_folder(header);
+          if (!target.empty() && !may_use(floors, folder, target)) found.push_back({where, header});
+        } else {
+          const bool occt = header.size() > 4 && header.compare(header.size() - 4, 4, ".hxx") == 0;
+          if (occt && folder != "platform") found.push_back({where, "<" + header + ">"});
+        }
+      }
+    }
+  }
+  return found;
+}
+
+// A library row of library_layers.txt: name, folders, dependencies.
+struct Library {
+  std::string name;
+  std::vector<std::string> folders;
+  std::vector<std::string> deps;
+};
+
+std::vector<std::string> split_commas(const std::string& text) {
+  std::vector<std::string> parts;
+  if (text == "-") return parts;
+  std::istringstream in(text);
+  std::string part;
+  while (std::getline(in, part, ',')) if (!part.empty()) parts.push_back(part);
+  return parts;
+}
+
+std::vector<Library> read_libraries(const fs::path& file) {
+  std::vector<Library> libraries;
+  std::ifstream in(file);
+  std::string name, folders, deps;
+  while (in >> name >> folders >> deps) libraries.push_back({name, split_commas(folders), split_commas(deps)});
+  return libraries;
+}
+
+// The one top-level folder of a library's sources; empty when they span
+// several (itself an offence for a floor library).
+std::string library_folder(const Library& library) {
+  std::set<std::string> tops;
+  for (const std::string& f : library.folders) tops.insert(top_folder(f + "/"));
+  return tops.size() == 1 ? *tops.begin() : std::string();
+}
+
+std::vector<Offence> link_offences(const std::vector<Library>& libraries, const Floors& floors) {
+  std::map<std::string, std::string> folder_of;
+  for (const Library& l : libraries) folder_of[l.name] = library_folder(l);
+  std::vector<Offence> found;
+  for (const Library& l : libraries) {
+    const std::string& folder = folder_of[l.name];
+    if (folder.empty()) {
+      found.push_back({l.name, "sources in more than one top-level folder"});
+      continue;
+    }
+    if (!floors.rank.count(folder)) continue;  // test and benchmark support
+    for (const std::string& dep : l.deps) {
+      const auto it = folder_of.find(dep);
+      if (it == folder_of.end()) continue;  // outside libraries (the C++ ones the suite links)
+      if (!may_use(floors, folder, it->second)) found.push_back({l.name, dep + " (" + it->second + ")"});
+    }
+  }
+  return found;
+}
+
+std::string describe(const std::vector<Offence>& offences) {
+  std::string text;
+  for (const Offence& o : offences) text += "  " + o.where + ": " + o.what + "\n";
+  return text;
+}
+
+const fs::path source_dir = GCV_SOURCE_DIR;
+const fs::path library_rows = GCV_LIBRARY_LAYERS;
+
+}  // namespace
+
+TEST(LayeringTest, FloorsFileNamesEveryFolderOfCode) {
+  const Floors floors = read_floors(source_dir / "layers.txt");
+  ASSERT_GE(floors.rank.size(), 5u);
+  std::vector<std::string> unplaced;
+  for (const auto& entry : fs::directory_iterator(source_dir)) {
+    if (!entry.is_directory()) continue;
+    const std::string name = entry.path().filename().string();
+    if (floors.rank.count(name) || outside_floors.count(name) || not_code.count(name)) continue;
+    bool code = false;
+    for (const auto& f : fs::recursive_directory_iterator(entry.path()))
+      if (f.path().extension() == ".cpp" || f.path().extension() == ".h") code = true;
+    if (code) unplaced.push_back(name);
+  }
+  EXPECT_TRUE(unplaced.empty()) << "folders of code on no floor of layers.txt: " << unplaced.front();
+}
+
+TEST(LayeringTest, NoFolderIncludesAHigherFloor) {
+  const Floors floors = read_floors(source_dir / "layers.txt");
+  const std::vector<Offence> offences = include_offences(source_dir, floors);
+  EXPECT_TRUE(offences.empty()) << "includes against the floors:\n" << describe(offences);
+}
+
+TEST(LayeringTest, NoLibraryLinksAHigherFloor) {
+  const Floors floors = read_floors(source_dir / "layers.txt");
+  const std::vector<Library> libraries = read_libraries(library_rows);
+  ASSERT_FALSE(libraries.empty());
+  const std::vector<Offence> offences = link_offences(libraries, floors);
+  EXPECT_TRUE(offences.empty()) << "link dependencies against the floors:\n" << describe(offences);
+}
+
+// The check itself: a planted include of a higher floor, a same-floor
+// neighbour, a test header and Open CASCADE are each found, and a lower
+// floor is not.
+TEST(LayeringTest, CheckFindsPlantedOffences) {
+  const fs::path top = fs::temp_directory_path() / ("gcv_layering_" + std::to_string(::getpid()));
+  fs::create_directories(top / "low");
+  fs::create_directories(top / "mid" / "part");
+  fs::create_directories(top / "peer");
+  fs::create_directories(top / "high");
+  {
+    std::ofstream(top / "layers.txt") << "# floors\nlow\nmid peer\nhigh\n";
+    std::ofstream(top / "low" / "a.h") << "#pragma once\n";
+    std::ofstream(top / "mid" / "part" / "b.cpp")
+        << "#include \"low/a.h\"\n#include \"mid/part/b.h\"\n#include <vector>\n";
+    std::ofstream(top / "peer" / "c.cpp")
+        << "#include \"low/a.h\"\n#include \"mid/part/b.h\"\n#include \"high/d.h\"\n"
+           "#include \"tests/support/x.h\"\n  #  include <gp_Pnt.hxx>\n";
+    std::ofstream(top / "high" / "d.h") << "#include \"peer/c.h\"\n#include \"mid/part/b.h\"\n";
+  }
+  const Floors floors = read_floors(top / "layers.txt");
+  const std::vector<Offence> offences = include_offences(top, floors);
+  std::vector<std::string> seen;
+  for (const Offence& o : offences) seen.push_back(o.where + " " + o.what);
+  std::sort(seen.begin(), seen.end());
+  const std::vector<std::string> expected = {"peer/c.cpp:2 mid/part/b.h", "peer/c.cpp:3 high/d.h",
+                                             "peer/c.cpp:4 tests/support/x.h", "peer/c.cpp:5 <gp_Pnt.hxx>"};
+  EXPECT_EQ(seen, expected);
+
+  const std::vector<Library> libraries = {
+      {"low_lib", {"low"}, {}},
+      {"mid_lib", {"mid/part"}, {"low_lib", "GTest::gtest"}},
+      {"peer_lib", {"peer"}, {"mid_lib", "high_lib"}},
+      {"high_lib", {"high"}, {"peer_lib", "test_lib"}},
+      {"test_lib", {"tests/support"}, {"high_lib"}},
+      {"split_lib", {"low", "high"}, {}},
+  };
+  std::vector<std::string> links;
+  for (const Offence& o : link_offences(libraries, floors)) links.push_back(o.where + " " + o.what);
+  std::sort(links.begin(), links.end());
+  const std::vector<std::string> expected_links = {"high_lib test_lib (tests)", "peer_lib high_lib (high)",
+                                                   "peer_lib mid_lib (mid)",
+                                                   "split_lib sources in more than one top-level folder"};
+  EXPECT_EQ(links, expected_links);
+  fs::remove_all(top);
+}
