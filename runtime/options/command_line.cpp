@@ -134,6 +134,15 @@ const Program_command_line& command_line_of(Translator_program program) {
   return programs[static_cast<int>(program)];
 }
 
+}  // namespace
+
+Program_keywords program_keywords(Translator_program program) {
+  const Program_command_line& p = command_line_of(program);
+  return {p.positional, p.usage, p.groups};
+}
+
+namespace {
+
 // The first row of a group that matches the argument.
 const Keyword_row* find_keyword(const Group& group, const char* argument) {
   for (Keyword_table table : group)

@@ -12,11 +12,14 @@
 // stands, and so on.  So a value that is spelled like a keyword of a later
 // group also acts as that keyword.  Unknown arguments are ignored.
 
+#include <span>
 #include <string>
+#include <vector>
 
 #include "runtime/options/program.h"
 
 class Catia5_handover;
+struct Keyword_row;
 
 // The progress presets of the keywords "noprogress" and "summary" and of
 // the environment variable VX_PROGRESS (NONE, FULL, SUMMARY).
@@ -65,3 +68,14 @@ int parse_command_line(Translator_program program, int argc, char** argv, std::s
 // The usage text of a program whose count check the parser (or its argument
 // routine) makes.
 void print_program_usage(Translator_program program);
+
+// What the parser of a batch translator examines, for the keyword reference
+// pages (keyword_reference.h): the file arguments before the keywords, the
+// usage text (null when the program has none) and the keyword families in
+// the groups the parser tries them in.
+struct Program_keywords {
+  int positional = 0;
+  const char* usage = nullptr;
+  std::vector<std::vector<std::span<const Keyword_row>>> groups;
+};
+Program_keywords program_keywords(Translator_program program);

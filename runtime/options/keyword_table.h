@@ -118,6 +118,7 @@ struct Keyword_row {
   Message_channel channel = Message_channel::standard_output;
   Keyword_handler handler = nullptr;
   const void* data = nullptr;  // the handler's own table
+  const char* value_text = nullptr;  // what a handler's value is, for the reference pages
 
   consteval Keyword_row with(Assign a) const {
     Keyword_row r = *this;
@@ -238,11 +239,14 @@ consteval Keyword_row list_keyword(const char* words, std::vector<std::string>* 
   r.list_value = field;
   return r;
 }
-consteval Keyword_row custom_keyword(const char* words, Keyword_handler handler) {
+// A keyword with a handler of its own; value says what the handler takes
+// (for the keyword reference pages).
+consteval Keyword_row custom_keyword(const char* words, Keyword_handler handler, const char* value) {
   Keyword_row r;
   r.words = words;
   r.kind = Value_kind::custom;
   r.handler = handler;
+  r.value_text = value;
   return r;
 }
 

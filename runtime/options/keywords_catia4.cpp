@@ -72,7 +72,7 @@ constexpr Keyword_row reader[] = {
         .on_screen(),
     flag("prim_surf primsurf", set(&R.prim_surf, 230597)),
     flag("offditto off_ditto", set(&S.ditto, 0)),
-    custom_keyword("cvm", take_cvm),
+    custom_keyword("cvm", take_cvm, "a level 1 to 4 or one of its words; missing or other: level 0"),
     flag("set_read keep_sets", set(&R.set_read, 1)),
     real_keyword("heal_degen_surf", &R.heal_degen_tol)
         .with(set(&R.heal_degen_surf, 1))
@@ -369,11 +369,11 @@ void take_isoparms(const Keyword_row& row, Keyword_scan& scan) {
 }
 
 consteval Keyword_row boundary_keyword(const char* words, const Display_line* line) {
-  return custom_keyword(words, take_boundary).with_data(line);
+  return custom_keyword(words, take_boundary, "optionally a line type, or `off` for invisible").with_data(line);
 }
 consteval Keyword_row isoparm_keyword(const char* words, const Display_line* line,
                                       const char* missing) {
-  return custom_keyword(words, take_isoparms).with_data(line).if_missing(missing);
+  return custom_keyword(words, take_isoparms, "a line type").with_data(line).if_missing(missing);
 }
 consteval Keyword_row isoparm_count(const char* words, int* field, const char* missing) {
   return int_keyword(words, field)
@@ -388,7 +388,7 @@ constexpr Keyword_row writer[] = {
     flag("export", set(&W.file_type, 4)),
     text_keyword("export_header", &W.export_header).when_taken(set(&W.file_type, 4)),
     flag("ps_assy", set(&W.file_type, 5)),
-    custom_keyword("version", take_version),
+    custom_keyword("version", take_version, "a CATIA version text (three characters above 1.5 refused)"),
     flag("mvs", set(&W.mvs, 1)),
     flag("catia_v3 catiav3 v3", set(&W.catia_v3, 3697)),
     real_keyword("surfopt", &W.surfopt_tol)
@@ -406,8 +406,8 @@ constexpr Keyword_row writer[] = {
         .if_missing("MAXTOL option specified with no tolerance value\n")
         .if_invalid("Invalid MAXTOL tolerance value supplied\n")
         .on_screen(),
-    custom_keyword("mdim model_dimension modeldimension", take_model_dimension),
-    custom_keyword("startpart start_part start-part", take_start_part),
+    custom_keyword("mdim model_dimension modeldimension", take_model_dimension, "a number above 0, optionally followed by `mm` or `inch`"),
+    custom_keyword("startpart start_part start-part", take_start_part, "the name of a readable start model file"),
     text_keyword("startpartprefix start_part_prefix start-part-prefix", &W.startpartprefix),
     real_keyword("tuvrik_min", &W.tuvrik_min)
         .checked(above(0))
@@ -485,7 +485,7 @@ constexpr Keyword_row writer[] = {
     flag("draw_model_text", set(&W.draw_model_text, 1)),
     flag("dont_draw_model_text", set(&W.draw_model_text, 0)),
     flag("ignore_model_text", set(&W.ignore_model_text, 1)),
-    custom_keyword("kyv_options", take_kyv_options),
+    custom_keyword("kyv_options", take_kyv_options, "optionally the name of a readable fonts file"),
     text_keyword("noshow_ents", &W.noshow_ents),
     flag("plane_ids", set(&W.plane.ids, 1)),
     flag("vol_ids", set(&W.volume.ids, 1)),

@@ -135,7 +135,7 @@ constexpr Keyword_row common[] = {
         .checked(at_least(0))
         .if_missing("Error - TO option specified but no value supplied\n", Run_mark::run_status)
         .if_invalid("Error - TO parameter invalid - %s\n"),
-    custom_keyword("units unit", take_units),
+    custom_keyword("units unit", take_units, "one of `mm`, `m`, `metre`, `metres`, `inches`, `feet`, `yards`"),
     real_keyword("scale", &S.scale)
         .checked(above(0))
         .if_missing("Error - Scale option specified but no value supplied\n", Run_mark::run_status)
@@ -158,7 +158,7 @@ constexpr Keyword_row common[] = {
          set(&S.write_stroked_pmi, 0)),
     flag("pmi_attr", set(&S.pmi_attr, 1)),
     flag("density", set(&S.density, 1)),
-    custom_keyword("confirm", take_confirm),
+    custom_keyword("confirm", take_confirm, "optionally a whole number of at least 1 (default 1)"),
     flag("draft", set(&S.draft_selection, 2)),
     text_keyword("component", &S.component_name)
         .when_taken(set(&S.component_mode, 1))
@@ -197,8 +197,8 @@ constexpr Keyword_row common[] = {
     flag("map_font mapfont", set(&S.map_font, 1)).spelled(Spelling::prefix),
     flag("merge_sewn_edges", set(&S.merge_sewn_edges, 1)),
     flag("surf_check surf_chck", set(&S.surf_check, 1)),
-    custom_keyword("surf_check_diags surf_chck_diags", raise_surf_check_level),
-    custom_keyword("surf_check_diags_all surf_chck_diags_all", raise_surf_check_level)
+    custom_keyword("surf_check_diags surf_chck_diags", raise_surf_check_level, "none (raises the surface-check level by 1)"),
+    custom_keyword("surf_check_diags_all surf_chck_diags_all", raise_surf_check_level, "none (raises the surface-check level by 2)")
         .with_data(&any_text),
     real_keyword("surf_check_tol surf_chck_tol", &S.surf_check_tol)
         .if_missing("Error - surf_check_tol option specified but no value supplied\n",
@@ -227,7 +227,7 @@ constexpr Keyword_row common[] = {
     real_keyword("simplify_faces_srev", &S.simplify_faces_tol)
         .with(set(&S.simplify_faces, 3))
         .checked(inside(0, 10)),
-    custom_keyword("simplify_solids", take_simplify_solids),
+    custom_keyword("simplify_solids", take_simplify_solids, "optionally a tolerance above 0 and below 10"),
     real_keyword("simplify_edges", &S.simplify_edges_tol)
         .with(set(&S.simplify_edges, 1))
         .checked(inside(0, 10)),
@@ -246,13 +246,13 @@ constexpr Keyword_row common[] = {
     real_keyword("line_tol", &S.line_tol).checked(inside(0, 10)),
     real_keyword("strip_val", &S.strip_val).checked(above(0)),
     flag("strip_voids", set(&S.strip_voids, 1)),
-    custom_keyword("append_progress_file", take_progress_file).with_data(&any_text),
+    custom_keyword("append_progress_file", take_progress_file, "the name of an existing progress file, at most 2055 characters").with_data(&any_text),
     flag("mfclt_check", set(&S.mfclt_check, 1)),
-    custom_keyword("entity_colour entity_color", take_entity_colour),
+    custom_keyword("entity_colour entity_color", take_entity_colour, "three whole numbers: red, green and blue (0 to 255)"),
     real_keyword("mprops_tol", &S.mprops_tol).checked(above(0)),
     text_keyword("assembly_info_file", &S.assembly_info_file).spelled(Spelling::exact),
-    custom_keyword("progress_file", take_progress_file),
-    custom_keyword("equip_id", take_equip_id),
+    custom_keyword("progress_file", take_progress_file, "a file name of at most 2055 characters"),
+    custom_keyword("equip_id", take_equip_id, "none (the input file name becomes the equipment id)"),
     flag("print_mask", set(&S.print_mask, 1)),
     flag("print_mask_layer", set(&S.print_mask, 2)),
     flag("alt_messages_off", set(&S.alt_messages, 0)),
@@ -264,7 +264,7 @@ constexpr Keyword_row common[] = {
 
 // In the JT writer "units" has two more spellings.
 constexpr Keyword_row jt_units[] = {
-    custom_keyword("output_units output_unit", take_units),
+    custom_keyword("output_units output_unit", take_units, "one of `mm`, `m`, `metre`, `metres`, `inches`, `feet`, `yards`"),
 };
 
 void preset_progress(const Keyword_row& row, Keyword_scan&) {
@@ -274,8 +274,8 @@ constexpr Progress_preset preset_none = Progress_preset::none;
 constexpr Progress_preset preset_summary = Progress_preset::summary;
 
 constexpr Keyword_row progress[] = {
-    custom_keyword("noprogress", preset_progress).with_data(&preset_none),
-    custom_keyword("summary", preset_progress).with_data(&preset_summary),
+    custom_keyword("noprogress", preset_progress, "none (every progress message off)").with_data(&preset_none),
+    custom_keyword("summary", preset_progress, "none (the summary progress preset)").with_data(&preset_summary),
     flag("header", set(&P.header, 1)),
     flag("noheader", set(&P.header, 0)),
     flag("footer", set(&P.footer, 1)),

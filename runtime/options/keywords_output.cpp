@@ -92,7 +92,7 @@ constexpr Keyword_row pdf_side[] = {
     flag("3dpdf_template", set(&D.mode, 1)),
     flag("3dpdf_report", set(&D.mode, 2)),
     flag("3dpdf_publish_std", set(&D.mode, 3), set(&D.publish_kind, 0)),
-    custom_keyword("publish 3dpdf_publish", take_publish),
+    custom_keyword("publish 3dpdf_publish", take_publish, "optionally a publishing kind or the name of a readable template file"),
     text_keyword("3dpdf_template_dir", &D.template_dir),
     text_keyword("3dpdf_template_file", &D.template_file),
     text_keyword("3dpdf_saveas_args", &D.saveas_args),
@@ -127,7 +127,7 @@ void take_jtver(const Keyword_row&, Keyword_scan& scan) {
 }
 
 constexpr Keyword_row jt_writer[] = {
-    custom_keyword("-h -help", take_jt_help).spelled(Spelling::exact),
+    custom_keyword("-h -help", take_jt_help, "none (prints the usage and refuses the command line)").spelled(Spelling::exact),
     text_keyword("-config -z", &J.config_file)
         .spelled(Spelling::exact)
         .if_missing("config options file specified with no value\n"),
@@ -202,7 +202,7 @@ constexpr Keyword_row jt_writer[] = {
     flag("write_plmxml", set(&J.write_plmxml, 1)),
     flag("plmxml_only", set(&J.plmxml_only, 1), set(&J.write_plmxml, 1)),
     flag("write_stepbom", set(&J.write_stepbom, 1)),
-    custom_keyword("jtver jtversion", take_jtver),
+    custom_keyword("jtver jtversion", take_jtver, "a JT version (below 50 times ten, else as given; 60 to 990)"),
     text_keyword("saved_views_name", &J.saved_views_name),
     text_keyword("annotation_planes_name", &J.annotation_planes_name),
     text_keyword("general_views_name", &J.general_views_name),

@@ -71,7 +71,7 @@ constexpr Keyword_row parasolid[] = {
     flag("csgfix", set(&T.csgfix, 2496)),
     flag("create_wire", set(&T.create_wire, 1505)),
     flag("ps_assy create_assembly assembly", set(&T.ps_assy, 100397)),
-    custom_keyword("psver psversion", take_psver),
+    custom_keyword("psver psversion", take_psver, "a Parasolid version (below 99 times ten, else as given; 70 to 990)"),
     real_keyword("pssew", &T.pssew_tol).with(set(&T.pssew, 260198)).checked(above(0)),
     flag("nosew", set(&T.nosew, 1)),
     flag("pssimp", set(&T.pssimp, 140598)),
