@@ -1,6 +1,7 @@
 #include "catia4/read/session_read.h"
 
 #include <cstring>
+#include <filesystem>
 #include <set>
 #include <vector>
 
@@ -79,21 +80,30 @@ bool collect_models(Session_file& file, std::vector<Session_model_item>& list) {
   return true;
 }
 
-// The candidates of a model: its directory, each search-path directory and
-// the current directory, the name with ".model".
-std::vector<std::string> session_candidates(const Session_model_item& item, const Assembly_read_options& o) {
+// The candidates of a model: its directory, the session's own directory
+// (with the model's directory when that is relative), each search-path
+// directory and the current directory, the name with ".model".
+std::vector<std::string> session_candidates(const Session_model_item& item, const Assembly_read_options& o,
+                                            const std::string& own_directory) {
   const std::string file = item.model_name + ".model";
   std::vector<std::string> c;
-  if (!o.only_search_path && !item.directory.empty()) c.push_back(item.directory + "/" + file);
+  if (!o.only_search_path) {
+    const std::string written = item.directory.empty() ? file : item.directory + "/" + file;
+    if (!item.directory.empty()) c.push_back(written);
+    const std::string beside = beside_own_file(written, own_directory);
+    if (!beside.empty()) c.push_back(beside);
+  }
   for (const std::string& d : o.search_path) c.push_back(d + "/" + file);
   if (!o.only_search_path) c.push_back(file);
   return c;
 }
 
 void explode_session_models(const std::vector<Session_model_item>& list, GCO_block_struct& block,
-                     const Assembly_read_options& o, Product_paths& paths, bool keep) {
+                            const Assembly_read_options& o, Product_paths& paths, const std::string& own_directory,
+                            bool keep) {
   const bool component = o.component_mode >= 1 && o.component_mode <= 3 && !o.component.empty();
   bool searching = component;
+  Detail_tags details;
   for (const Session_model_item& item : list) {
     if (component && !searching) break;
     if (searching) {
@@ -101,11 +111,11 @@ void explode_session_models(const std::vector<Session_model_item>& list, GCO_blo
       searching = false;
     }
     const int first = block.num_ents;
-    int detail = keep ? find_detail_by_tag(block, item.model_name) : -1;
+    int detail = keep ? find_detail_by_tag(block, item.model_name, details) : -1;
     bool read = false;
     if (detail < 0) {
       log_info(" Leaf node %s %s/%s\n", item.model_name.c_str(), item.directory.c_str(), item.model_name.c_str());
-      for (const std::string& candidate : session_candidates(item, o)) {
+      for (const std::string& candidate : session_candidates(item, o, own_directory)) {
         std::string real;
         const int found = paths.check(candidate, real);
         if (found == PRODUCT_PATH_ON_CHAIN || found == PRODUCT_PATH_TOO_DEEP) break;
@@ -127,6 +137,7 @@ void explode_session_models(const std::vector<Session_model_item>& list, GCO_blo
       if (!read) {
         log_error("Error: Failed to locate catia model\n%s\n", item.model_name.c_str());
         log_screen("    Error Locating: %s\n", item.model_name.c_str());
+        set_read_error_flag();
       }
     }
     Assembly_part placed;
@@ -181,7 +192,7 @@ int read_catses_session(const std::string& path, GCO_block_struct& block, const 
   // "component" and "components" place the entities where they are read.
   const bool component = options.component_mode >= 1 && options.component_mode <= 3 && !options.component.empty();
   const bool keep = options.explode || !component || options.component_mode == 3;
-  explode_session_models(list, block, options, paths, keep);
+  explode_session_models(list, block, options, paths, std::filesystem::path(path).parent_path().string(), keep);
   if (options.explode && explode_details(&block) != 0) log_error("Error in Exploding structure\n");
   return 0;
 }
