@@ -21,30 +21,9 @@ namespace {
 // The index from record numbers to element positions, and the models of
 // the master work space's chain.
 bool collect_models(Session_file& file, std::vector<Session_model_item>& list) {
-  const Session_header& h = file.header();
-  const long records = h.index_length / 8;
-  std::vector<long> index(static_cast<size_t>(records + 100), 0);
   bool positional = false;
-  std::set<long> numbers;
-  long position = 1;
-  for (long count = 0; count < records; ++count) {
-    const std::vector<unsigned char> entry = file.read_session_element(position);
-    if (entry.empty()) break;
-    long number = Session_file::entry_number(entry);
-    if (count == 0 && number == 0) positional = true;
-    if (positional) number = position;
-    if (!numbers.insert(number).second) {
-      log_error("Error: session record number %ld met twice at position %ld: indexing ended\n", number, position);
-      break;
-    }
-    if (number >= 0 && number < static_cast<long>(index.size())) index[static_cast<size_t>(number)] = position;
-    const int step = file.entry_step(entry);
-    if (step <= 0) {
-      log_error("Error: session record at position %ld has no length: indexing ended\n", position);
-      break;
-    }
-    position += step;
-  }
+  const std::vector<long> index = index_session_records(file, positional);
+  const long records = static_cast<long>(index.size()) - 100;
 
   const std::vector<unsigned char> mws = file.read_session_workspace(2);
   if (mws.empty()) {

@@ -456,6 +456,35 @@ TEST_F(Product_models_test, HostileSessions) {
   }
 }
 
+// The lengths of a session's cards are held to the file: a small session
+// whose index card claims a gigabyte or more is indexed within its own
+// bytes, and its models are read.
+TEST_F(Product_models_test, SessionLengthsAreHeldToTheFile) {
+  point_model(path("lib/bolt.model"), 3);
+  for (uint32_t claimed : {0x40000000u, 0x7ffffff0u}) {
+    SCOPED_TRACE(claimed);
+    Catia4_session_builder session;
+    session.add_instance(session.add_model("B", "bolt"), "b.1");
+    session.set_index_length(claimed);
+    ASSERT_TRUE(session.write(path("long.session")));
+    const long size = static_cast<long>(fs::file_size(path("long.session")));
+    Session_file file;
+    ASSERT_EQ(check_session_file(file, path("long.session")), 1);
+    const Session_header& h = file.header();
+    EXPECT_LE(h.index_start + h.index_length, size);
+    EXPECT_LE(h.data_start + h.data_length, size);
+    bool positional = true;
+    const std::vector<long> index = index_session_records(file, positional);
+    EXPECT_FALSE(positional);
+    EXPECT_LE(static_cast<long>(index.size()), size / 8 + 100);
+    file.close();
+    Test_block b(4);
+    ASSERT_EQ(read_catses_session(path("long.session"), *b.block(), assembly_options_of_run()), 0);
+    EXPECT_EQ(of_type(b, GCO_POINT).size(), 1u);
+    EXPECT_EQ(of_type(b, GCO_DITTO).size(), 1u);
+  }
+}
+
 // The kind of a session's model part from its tags, and the expectation
 // flipped for a session of the other form.
 TEST(Session_file_test, BlockKindsAndTheKindFlip) {
