@@ -38,14 +38,12 @@ struct Record {
 
 // The record the key designates, or none.
 bool record_for(const Assembly_layout& l, const Bytes& f, uint32_t key, Record& r) {
-  for (const auto& [k, offset] : l.table) {
-    if (k != key) continue;
-    const long at = offset + l.S + 56;
-    if (!entity_name(f, at, r.name, r.after)) return false;
-    r.start = at;
-    return true;
-  }
-  return false;
+  const auto found = l.offsets.find(key);
+  if (found == l.offsets.end()) return false;
+  const long at = found->second + l.S + 56;
+  if (!entity_name(f, at, r.name, r.after)) return false;
+  r.start = at;
+  return true;
 }
 
 // The key of the n-th (1-based) "28 34" reference after the name.
@@ -219,9 +217,12 @@ int read_assembly_layout(const std::vector<unsigned char>& f, const char* path, 
     return -1;
   }
   const long entries = (l.size - l.E) / 16;
+  l.table.reserve(static_cast<size_t>(entries));
+  l.offsets.reserve(static_cast<size_t>(entries));
   for (long i = 0; i < entries; ++i) {
     const long at = l.E + 16 * i;
     l.table.emplace_back(key_at(f, at), be32(f, at + 4));
+    l.offsets.emplace(l.table.back().first, l.table.back().second);
     log_debug("(b %d) %3d %3d %3d %3d\n", static_cast<int>(be32(f, at + 4)), f[at], f[at + 1], f[at + 2], f[at + 3]);
   }
   if (l.table.empty()) {

@@ -5,6 +5,7 @@
 // the file is checked against the file before it is used.
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 struct Assembly_layout {
@@ -13,6 +14,8 @@ struct Assembly_layout {
   long E = 0;         // end of the structure area, start of the block table
   std::string code;   // the file's own code (L1 characters at 56)
   std::vector<std::pair<uint32_t, long>> table;  // key, offset
+  // The offset of each key: its first entry in the table.
+  std::unordered_map<uint32_t, long> offsets;
 };
 
 struct Assembly_part {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "catia4/file/input_kind.h"
 #include "catia4/read/assembly_file.h"
@@ -35,6 +36,7 @@ struct Walk {
   bool keep;         // dittos kept during the read
   bool struct_read;  // models located, not read
   Component state;
+  Detail_tags details;  // the DETAILs made so far, by product name
 };
 
 bool placing(const Walk& w) { return w.state == Component::none || w.state == Component::inside; }
@@ -75,11 +77,15 @@ bool load(const std::string& path, std::vector<unsigned char>& bytes) {
   return !bad;
 }
 
-int read_file(Walk& w, const std::string& code, const std::string& path, const std::string& parent, bool top);
+// The directory of a file, "" for one named without a directory.
+std::string directory_of(const std::string& path) { return std::filesystem::path(path).parent_path().string(); }
 
-// A sub-assembly or model named by a part: the DETAIL made for it,
-// NO_DETAIL when it was read without one, or -1.
-int read_reference(Walk& w, const Assembly_part& part, bool component) {
+int read_file(Walk& w, const std::string& code, const std::string& path, const std::string& directory,
+              const std::string& parent, bool top);
+
+// A sub-assembly or model named by a part of the file in `directory`: the
+// DETAIL made for it, NO_DETAIL when it was read without one, or -1.
+int read_reference(Walk& w, const Assembly_part& part, const std::string& directory, bool component) {
   const bool assembly = !part.code.empty();
   if (!assembly) {
     log_read(" Leaf node %s %s\n", part.product_name.c_str(), part.location.c_str());
@@ -87,7 +93,7 @@ int read_reference(Walk& w, const Assembly_part& part, bool component) {
     if (w.struct_read && !w.options.add_refassyname) return -1;
   }
   const bool only = !assembly && w.options.only_search_path;
-  const auto candidates = product_candidates(part.location, w.options.search_path, only);
+  const auto candidates = product_candidates(part.location, w.options.search_path, only, directory);
   int tries = 0;
   for (const std::string& candidate : candidates) {
     std::string real;
@@ -98,7 +104,7 @@ int read_reference(Walk& w, const Assembly_part& part, bool component) {
     w.paths.enter(real);
     int r;
     if (assembly) {
-      r = read_file(w, part.code, real, part.product_name, false);
+      r = read_file(w, part.code, real, directory_of(real), part.product_name, false);
     } else {
       std::vector<int> added;
       if (w.options.read_model && w.options.read_model(real, w.block, added) == 0) {
@@ -127,12 +133,14 @@ int read_reference(Walk& w, const Assembly_part& part, bool component) {
   log_error(assembly ? "Error: Failed to locate assembly file %s\n" : "Error: Failed to locate catia model %s\n",
             part.location.c_str());
   log_screen("    Error Locating: %s\n", part.location.c_str());
+  set_read_error_flag();
   return -1;
 }
 
-// One part: its detail read (or found again) and placed.  The DITTO's slot
-// goes to members.
-void explode_part(Walk& w, const Assembly_part& part, bool top, std::vector<int>& members) {
+// One part of the file in `directory`: its detail read (or found again) and
+// placed.  The DITTO's slot goes to members.
+void explode_part(Walk& w, const Assembly_part& part, const std::string& directory, bool top,
+                  std::vector<int>& members) {
   const Assembly_read_options& o = w.options;
   bool component = false;
   if (w.state == Component::searching && part.product_name == o.component) {
@@ -147,8 +155,8 @@ void explode_part(Walk& w, const Assembly_part& part, bool top, std::vector<int>
   if (!assembly && !placing(w)) return;
 
   const int first = w.block.num_ents;
-  int detail = w.keep ? find_detail_by_tag(w.block, part.product_name) : -1;
-  if (detail < 0) detail = read_reference(w, part, component);
+  int detail = w.keep ? find_detail_by_tag(w.block, part.product_name, w.details) : -1;
+  if (detail < 0) detail = read_reference(w, part, directory, component);
   if (!placing(w) && !component) return;  // a level outside the component
 
   if (detail < 0 && detail != NO_DETAIL && w.keep && !component) {
@@ -187,13 +195,17 @@ void explode_part(Walk& w, const Assembly_part& part, bool top, std::vector<int>
   members.push_back(id);
 }
 
-int read_file(Walk& w, const std::string& code, const std::string& path, const std::string& parent, bool top) {
+int read_file(Walk& w, const std::string& code, const std::string& path, const std::string& directory,
+              const std::string& parent, bool top) {
   if (detect_catia_file_type(path.c_str(), 0) != CATIA_INPUT_ASSEMBLY) return -1;
   std::vector<unsigned char> bytes;
   if (!load(path, bytes)) return -1;
   Assembly_layout layout;
   if (read_assembly_layout(bytes, path.c_str(), layout) != 0) return -1;
   if (!code.empty() && layout.code != code.substr(0, layout.code.size())) return -3;
+  // The read channel shows the file before its structure is parsed (and
+  // gives the progress bar its read marker).
+  log_read("Reading assembly file %s\n", path.c_str());
   int status = 0;
   const auto parts = parse_assembly_structure(layout, bytes, status);
   if (parts.empty() || status != 0) return status == -10 ? -2 : -1;
@@ -205,7 +217,7 @@ int read_file(Walk& w, const std::string& code, const std::string& path, const s
   std::vector<int> members;
   for (const Assembly_part& part : parts) {
     if (w.state == Component::done) break;
-    explode_part(w, part, top || own, members);
+    explode_part(w, part, directory, top || own, members);
     if (w.state == Component::inside && part.product_name == w.options.component) w.state = Component::done;
   }
   if (top || !w.keep || !inside) return NO_DETAIL;
@@ -226,9 +238,11 @@ int read_catasm_assembly(const std::string& path, GCO_block_struct& block, const
   const bool keep = options.explode || !component || options.component_mode == 3;
   // "subassy" reads the structure alone, the other two the geometry.
   const bool struct_read = component ? options.component_mode == 3 : options.struct_read;
-  Walk w{options, {}, block, keep, struct_read, component ? Component::searching : Component::none};
+  Walk w{options, {}, block, keep, struct_read, component ? Component::searching : Component::none, {}};
   w.paths.start(path, options.search_path);
-  const int r = read_file(w, "", w.paths.chain().front(), "", true);
+  // Locations in the top-level file are taken from the directory it was
+  // named in, as the allowed directories are.
+  const int r = read_file(w, "", w.paths.chain().front(), directory_of(path), "", true);
   if (r < 0 && r != NO_DETAIL) {
     log_error("Error failed to read assembly file %s\n", path.c_str());
     return -1;

@@ -85,10 +85,16 @@ int read_model_member_with(const std::string& path, GCO_block_struct& block, std
   struct sigaction saved[4];
   for (int i = 0; i < 4; ++i) sigaction(kTrapped[i], nullptr, &saved[i]);
 
+  // The component of the run names a part of the structure, not a
+  // workspace of the model: the model is read whole.
+  const int component_mode = run_settings.component_mode;
+  run_settings.component_mode = 0;
+
   GCO_block_struct scratch{nullptr, 0, 0, block.read_leg};
   int signal = 0;
   int r = guarded_read(path.c_str(), &scratch, &step, &signal);
   for (int i = 0; i < 4; ++i) sigaction(kTrapped[i], &saved[i], nullptr);
+  run_settings.component_mode = component_mode;
 
   if (r == MODEL_MEMBER_SIGNAL) {
     report_signal(signal, path.c_str());

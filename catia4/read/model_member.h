@@ -24,7 +24,8 @@ using Model_member_step = std::function<int(GCO_block_struct& scratch)>;
 // and nothing is appended); the open status when the model cannot be opened,
 // -1 when the read gave nothing.  The model's DESIGN is not carried over.
 // With "add_refassyname" the model is opened but its geometry not read (0,
-// no members).
+// no members).  The component mode of the run is switched off for the read
+// (the structure reader picks the component; the model is read whole).
 int read_model_member(const std::string& path, GCO_block_struct& block, std::vector<int>& members);
 
 // The same with another read step (tests stand in a step that faults).

@@ -112,13 +112,22 @@ void Product_paths::leave() {
   if (chain_.size() > 1) chain_.pop_back();
 }
 
+std::string beside_own_file(const std::string& location, const std::string& own_directory) {
+  if (location.empty() || location.front() == '/' || own_directory.empty() || own_directory == ".") return {};
+  return (fs::path(own_directory) / location).string();
+}
+
 std::vector<std::string> product_candidates(const std::string& location,
                                             const std::vector<std::string>& search_path,
-                                            bool only_search_path) {
+                                            bool only_search_path, const std::string& own_directory) {
   std::vector<std::string> out;
   if (location.empty()) return out;
   const std::string base = base_name(location);
-  if (!only_search_path) out.push_back(location);
+  if (!only_search_path) {
+    out.push_back(location);
+    const std::string beside = beside_own_file(location, own_directory);
+    if (!beside.empty()) out.push_back(beside);
+  }
   if (!base.empty()) {
     for (const std::string& dir : search_path) {
       if (dir.empty()) continue;

@@ -59,9 +59,16 @@ class Product_paths {
 };
 
 // The candidates for a location named in an input: the location as
-// written, then each search-path directory with the location's base name,
-// then the base name alone; with only_search_path the search-path
-// directories alone.  The base name is what follows the last '/'.
+// written (relative names against the current directory), then a relative
+// location against `own_directory` (the directory of the file that names
+// it; none when empty or "."), then each search-path directory with the
+// location's base name, then the base name alone; with only_search_path the
+// search-path directories alone.  The base name is what follows the last
+// '/'.
 std::vector<std::string> product_candidates(const std::string& location,
                                             const std::vector<std::string>& search_path,
-                                            bool only_search_path);
+                                            bool only_search_path, const std::string& own_directory = "");
+
+// A relative location against the directory of the file that names it:
+// "" when the location is absolute or empty, or the directory empty or ".".
+std::string beside_own_file(const std::string& location, const std::string& own_directory);

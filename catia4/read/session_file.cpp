@@ -1,5 +1,6 @@
 #include "catia4/read/session_file.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -156,6 +157,13 @@ int Session_file::open_session_file(const std::string& path, int session_number)
   if (ses_get_block_length(ld, h.data_length) != 0) return 3;
   h.index_start = ld + h.data_length;
   if (ses_get_block_length(h.index_start, h.index_length) != 0) return 3;
+  // The lengths come from the file's cards: each block is held to the bytes
+  // the file has, so that nothing sized from a damaged card (the record
+  // index, a data record) can ask for more than the file holds.
+  const long size = static_cast<long>(bytes_.size());
+  auto held = [size](long start, long length) { return std::min(length, std::max(0L, size - start)); };
+  h.data_length = held(h.data_start, h.data_length);
+  h.index_length = held(h.index_start, h.index_length);
   if (debug30()) {
     log_screen("data block length %ld %ld\n", h.data_start, h.data_length);
     log_screen("index block length %ld %ld\n", h.index_start, h.index_length);
@@ -385,6 +393,33 @@ int read_session_member(const Session_file& file, const std::vector<long>& index
     for (int i = 0; i < 12; ++i) item.placement[i] = read_model_double(record.data() + at + 40 + 8 * i);
   }
   return file.entry_reference(entry);
+}
+
+std::vector<long> index_session_records(const Session_file& file, bool& positional) {
+  const long records = file.header().index_length / 8;
+  std::vector<long> index(static_cast<size_t>(records + 100), 0);
+  positional = false;
+  std::set<long> numbers;
+  long position = 1;
+  for (long count = 0; count < records; ++count) {
+    const std::vector<unsigned char> entry = file.read_session_element(position);
+    if (entry.empty()) break;
+    long number = Session_file::entry_number(entry);
+    if (count == 0 && number == 0) positional = true;
+    if (positional) number = position;
+    if (!numbers.insert(number).second) {
+      log_error("Error: session record number %ld met twice at position %ld: indexing ended\n", number, position);
+      break;
+    }
+    if (number >= 0 && number < static_cast<long>(index.size())) index[static_cast<size_t>(number)] = position;
+    const int step = file.entry_step(entry);
+    if (step <= 0) {
+      log_error("Error: session record at position %ld has no length: indexing ended\n", position);
+      break;
+    }
+    position += step;
+  }
+  return index;
 }
 
 void collect_session_model(const Session_file& file, const std::vector<long>& index, int number, int first,

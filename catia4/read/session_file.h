@@ -22,6 +22,8 @@ enum Session_block_kind {
 // characters compared); ZRM_CATIA_FILE_TYPE forces one kind for every block.
 int get_model_block_kind(const char* tag_a, const char* tag_b, const char* tag_c);
 
+// The lengths of the data and index blocks are those of their cards held
+// to the bytes of the file.
 struct Session_header {
   int kind = 0;             // 1 to 5
   int header_count = 0;     // 25, or 27 for kind 5
@@ -120,6 +122,15 @@ bool session_model_name(const std::vector<unsigned char>& record, std::string& n
 
 // Blanks to 0xB1 and slashes to 0xB4.
 std::string session_file_name(const std::string& name);
+
+// The record index of the session: for each record number below its size,
+// the position of the record's element entry (0 for none).  It has room for
+// one record per doubleword of the index block (as held to the file) and
+// 100 more; records numbered beyond are not indexed.  positional tells
+// whether the records are numbered by their position (the first carries
+// number 0).  Indexing ends with a message at a number met twice or an entry
+// without a length.
+std::vector<long> index_session_records(const Session_file& file, bool& positional);
 
 // Adds the instances of the model that the element `number` names, along
 // its chain of reference numbers from `first`; the chain is bounded by the

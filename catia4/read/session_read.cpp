@@ -1,6 +1,7 @@
 #include "catia4/read/session_read.h"
 
 #include <cstring>
+#include <filesystem>
 #include <set>
 #include <vector>
 
@@ -20,30 +21,9 @@ namespace {
 // The index from record numbers to element positions, and the models of
 // the master work space's chain.
 bool collect_models(Session_file& file, std::vector<Session_model_item>& list) {
-  const Session_header& h = file.header();
-  const long records = h.index_length / 8;
-  std::vector<long> index(static_cast<size_t>(records + 100), 0);
   bool positional = false;
-  std::set<long> numbers;
-  long position = 1;
-  for (long count = 0; count < records; ++count) {
-    const std::vector<unsigned char> entry = file.read_session_element(position);
-    if (entry.empty()) break;
-    long number = Session_file::entry_number(entry);
-    if (count == 0 && number == 0) positional = true;
-    if (positional) number = position;
-    if (!numbers.insert(number).second) {
-      log_error("Error: session record number %ld met twice at position %ld: indexing ended\n", number, position);
-      break;
-    }
-    if (number >= 0 && number < static_cast<long>(index.size())) index[static_cast<size_t>(number)] = position;
-    const int step = file.entry_step(entry);
-    if (step <= 0) {
-      log_error("Error: session record at position %ld has no length: indexing ended\n", position);
-      break;
-    }
-    position += step;
-  }
+  const std::vector<long> index = index_session_records(file, positional);
+  const long records = static_cast<long>(index.size()) - 100;
 
   const std::vector<unsigned char> mws = file.read_session_workspace(2);
   if (mws.empty()) {
@@ -79,21 +59,30 @@ bool collect_models(Session_file& file, std::vector<Session_model_item>& list) {
   return true;
 }
 
-// The candidates of a model: its directory, each search-path directory and
-// the current directory, the name with ".model".
-std::vector<std::string> session_candidates(const Session_model_item& item, const Assembly_read_options& o) {
+// The candidates of a model: its directory, the session's own directory
+// (with the model's directory when that is relative), each search-path
+// directory and the current directory, the name with ".model".
+std::vector<std::string> session_candidates(const Session_model_item& item, const Assembly_read_options& o,
+                                            const std::string& own_directory) {
   const std::string file = item.model_name + ".model";
   std::vector<std::string> c;
-  if (!o.only_search_path && !item.directory.empty()) c.push_back(item.directory + "/" + file);
+  if (!o.only_search_path) {
+    const std::string written = item.directory.empty() ? file : item.directory + "/" + file;
+    if (!item.directory.empty()) c.push_back(written);
+    const std::string beside = beside_own_file(written, own_directory);
+    if (!beside.empty()) c.push_back(beside);
+  }
   for (const std::string& d : o.search_path) c.push_back(d + "/" + file);
   if (!o.only_search_path) c.push_back(file);
   return c;
 }
 
 void explode_session_models(const std::vector<Session_model_item>& list, GCO_block_struct& block,
-                     const Assembly_read_options& o, Product_paths& paths, bool keep) {
+                            const Assembly_read_options& o, Product_paths& paths, const std::string& own_directory,
+                            bool keep) {
   const bool component = o.component_mode >= 1 && o.component_mode <= 3 && !o.component.empty();
   bool searching = component;
+  Detail_tags details;
   for (const Session_model_item& item : list) {
     if (component && !searching) break;
     if (searching) {
@@ -101,11 +90,11 @@ void explode_session_models(const std::vector<Session_model_item>& list, GCO_blo
       searching = false;
     }
     const int first = block.num_ents;
-    int detail = keep ? find_detail_by_tag(block, item.model_name) : -1;
+    int detail = keep ? find_detail_by_tag(block, item.model_name, details) : -1;
     bool read = false;
     if (detail < 0) {
       log_info(" Leaf node %s %s/%s\n", item.model_name.c_str(), item.directory.c_str(), item.model_name.c_str());
-      for (const std::string& candidate : session_candidates(item, o)) {
+      for (const std::string& candidate : session_candidates(item, o, own_directory)) {
         std::string real;
         const int found = paths.check(candidate, real);
         if (found == PRODUCT_PATH_ON_CHAIN || found == PRODUCT_PATH_TOO_DEEP) break;
@@ -127,6 +116,7 @@ void explode_session_models(const std::vector<Session_model_item>& list, GCO_blo
       if (!read) {
         log_error("Error: Failed to locate catia model\n%s\n", item.model_name.c_str());
         log_screen("    Error Locating: %s\n", item.model_name.c_str());
+        set_read_error_flag();
       }
     }
     Assembly_part placed;
@@ -181,7 +171,7 @@ int read_catses_session(const std::string& path, GCO_block_struct& block, const 
   // "component" and "components" place the entities where they are read.
   const bool component = options.component_mode >= 1 && options.component_mode <= 3 && !options.component.empty();
   const bool keep = options.explode || !component || options.component_mode == 3;
-  explode_session_models(list, block, options, paths, keep);
+  explode_session_models(list, block, options, paths, std::filesystem::path(path).parent_path().string(), keep);
   if (options.explode && explode_details(&block) != 0) log_error("Error in Exploding structure\n");
   return 0;
 }

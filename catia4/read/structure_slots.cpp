@@ -62,6 +62,19 @@ int find_detail_by_tag(GCO_block_struct& b, const std::string& name) {
   return -1;
 }
 
+int find_detail_by_tag(GCO_block_struct& b, const std::string& name, Detail_tags& tags) {
+  if (tags.scanned > b.num_ents) tags = Detail_tags{};
+  for (; tags.scanned < b.num_ents; ++tags.scanned) {
+    const HEntity_definition& s = b.gco_data[tags.scanned];
+    if (!s.header || s.header->entity_type != GCO_DETAIL) continue;
+    char* tag = get_tag_attribute(b.gco_data, tags.scanned);
+    if (tag) tags.first.emplace(tag, tags.scanned);
+    gco_free(tag);
+  }
+  const auto found = tags.first.find(name);
+  return found == tags.first.end() ? -1 : found->second;
+}
+
 void place_in_place(GCO_block_struct& b, int from, const Gco_transform m) {
   auto standalone = [&](const HEntity_definition& s) {
     return s.header && s.entity && s.he_id >= 0 && s.header->usage == 'n';

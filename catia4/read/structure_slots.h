@@ -4,6 +4,7 @@
 // its name, the detail of a part model with the model's file and name, and
 // the entities of a part moved in place where the structure is exploded.
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "gco/model/gco_block.h"
@@ -27,6 +28,17 @@ int make_model_detail(GCO_block_struct& b, const std::vector<int>& members, cons
 
 // The slot of the first DETAIL whose TAG is the name, or -1.
 int find_detail_by_tag(GCO_block_struct& b, const std::string& name);
+
+// The DETAILs of a block by their TAG, for a reader that looks names up
+// while it appends slots: each lookup first takes in the slots appended
+// since the last one, so a read of n parts scans the block once instead of
+// once per part.  The answers are those of find_detail_by_tag as long as
+// the block only grows and a DETAIL gets its TAG before the next lookup.
+struct Detail_tags {
+  int scanned = 0;                             // slots taken in
+  std::unordered_map<std::string, int> first;  // TAG -> first DETAIL slot
+};
+int find_detail_by_tag(GCO_block_struct& b, const std::string& name, Detail_tags& tags);
 
 // Moves the standalone entities from slot `from` on by the transform (the
 // members of standalone groups with them).

@@ -11,11 +11,15 @@
 #include <fstream>
 #include <functional>
 
+#include "gco/model/attributes.h"
 #include "gco/model/entity_header.h"
 #include "gco/model/gco_alloc.h"
 #include "gco/records/point_conic_string.h"
 #include "gco/records/structure.h"
 #include "gco/access/attribute_access.h"
+#include "catia4/read/structure_slots.h"
+#include "runtime/core/progress.h"
+#include "runtime/core/run_state.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/catia4_assembly_builder.h"
 #include "tests/support/test_env.h"
@@ -162,6 +166,152 @@ TEST_F(Assembly_read_test, WhatCannotBeReadLeavesAnEmptyDetail) {
   EXPECT_NE(text.find("Error: Failed to locate assembly file gone.asm"), std::string::npos);
   EXPECT_NE(text.find("Error: Failed to locate catia model nomodel.model"), std::string::npos);
   EXPECT_NE(text.find("Add empty detail GONE"), std::string::npos);
+}
+
+// A location is tried against the directory of the file that names it
+// right after the location as written: models and sub-assemblies beside
+// their assembly are found from any working directory, and what lies
+// outside the allowed directories stays refused.
+TEST_F(Assembly_read_test, LocationsBesideTheirFileAreFoundFromAnyDirectory) {
+  fs::create_directories(path("in/sub/deeper"));
+  model(path("in/near.model"), 3);
+  model(path("in/sub/bolt.model"), 5);
+  model(path("in/sub/deeper/nut.model"), 7);
+  model(path("outside/x.model"), 9);
+  Catia4_assembly_builder sub("SUBC");
+  sub.add_part("BOLT", "bolt.1", kShift, "bolt.model");
+  sub.add_part("NUT", "nut.1", kShift, "deeper/nut.model");
+  ASSERT_TRUE(sub.write(path("in/sub/sub.asm")));
+  Catia4_assembly_builder top("TOPC");
+  top.add_part("NEAR", "near.1", kShift, "near.model");
+  top.add_part("SUB", "sub.1", kShift, "sub/sub.asm", "SUBC");
+  top.add_part("X", "x.1", kShift, "../outside/x.model");
+  ASSERT_TRUE(top.write(path("in/top.asm")));
+  options_.search_path.clear();
+
+  // The top-level file named with an absolute path, and relative to the
+  // working directory.
+  const struct {
+    const char* what;
+    std::string cwd, top;
+  } cases[] = {
+      {"absolute", path("lib"), path("in/top.asm")},
+      {"relative", dir_, "in/top.asm"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::current_path(c.cwd);
+    const size_t before = progress_text().size();
+    Test_block b(4);
+    ASSERT_EQ(read_catasm_assembly(c.top, *b.block(), options_), 0);
+    fs::current_path(dir_);
+    std::vector<double> xs;
+    for (int id : of_type(b, GCO_POINT)) xs.push_back(static_cast<const POINT*>(b[id].entity)->x);
+    std::sort(xs.begin(), xs.end());
+    EXPECT_EQ(xs, (std::vector<double>{3, 5, 7}));
+    const std::string text = progress_text().substr(before);
+    EXPECT_NE(text.find("../outside/x.model (" + path("outside/x.model") + ") lies outside"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("Error: Failed to locate catia model ../outside/x.model"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Failed to locate catia model near.model"), std::string::npos) << text;
+  }
+}
+
+// A model or sub-assembly that is missing or refused is a read error of the
+// run; the read goes on with the other parts.
+TEST_F(Assembly_read_test, AMissingOrRefusedReferenceIsAReadError) {
+  fs::create_directories(path("in"));
+  model(path("lib/bolt.model"), 3);
+  model(path("outside/bolt.model"), 8);
+  model(path("outside/x.model"), 9);
+  struct Case {
+    const char* what;
+    std::string location, code;
+    bool error;
+    const char* message;
+  } cases[] = {
+      {"found", "bolt.model", "", false, nullptr},
+      {"refused, then found in the search path", path("outside/bolt.model"), "", false, "lies outside"},
+      {"missing model", "gone.model", "", true, "Error: Failed to locate catia model gone.model"},
+      {"refused model", path("outside/x.model"), "", true, "Error: Failed to locate catia model"},
+      {"missing sub-assembly", "gone.asm", "GC", true, "Error: Failed to locate assembly file gone.asm"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    run_read_error_flag = 0;
+    Catia4_assembly_builder top("TOPC");
+    top.add_part("PART", "part.1", kShift, c.location, c.code);
+    top.add_part("BOLT2", "bolt.2", kShift, "bolt.model");
+    ASSERT_TRUE(top.write(path("in/top.asm")));
+    const size_t before = progress_text().size();
+    Test_block b(4);
+    ASSERT_EQ(read_catasm_assembly(path("in/top.asm"), *b.block(), options_), 0);
+    EXPECT_EQ(run_read_error_flag, c.error ? 1 : 0);
+    EXPECT_EQ(of_type(b, GCO_POINT).size(), c.error ? 1u : 2u);
+    if (c.message) {
+      EXPECT_NE(progress_text().find(c.message, before), std::string::npos) << progress_text().substr(before);
+    }
+  }
+}
+
+// The read channel names each assembly file before its structure is
+// parsed, so the progress bar's read marker is out while a large structure
+// is parsed, even one that yields no part.
+TEST_F(Assembly_read_test, TheReadMarkerComesBeforeTheParse) {
+  model(path("lib/bolt.model"), 3);
+  Catia4_assembly_builder sub("SUBC");
+  sub.add_part("BOLT", "bolt.1", kShift, "bolt.model");
+  ASSERT_TRUE(sub.write(path("lib/sub.asm")));
+  Catia4_assembly_builder top("TOPC");
+  top.add_part("SUB", "sub.1", kShift, "sub.asm", "SUBC");
+  ASSERT_TRUE(top.write(path("top.asm")));
+  Catia4_assembly_builder none("NONE");  // a record, but no occurrence at all
+  none.record("product", Catia4_assembly_builder::text("LONE"));
+  ASSERT_TRUE(none.write(path("none.asm")));
+  for (const char* name : {"top.asm", "none.asm"}) {
+    SCOPED_TRACE(name);
+    progress_switches.progress_bar = 1;
+    const size_t before = progress_text().size();
+    testing::internal::CaptureStderr();
+    Test_block b(4);
+    read_catasm_assembly(path(name), *b.block(), options_);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "VX_Translation_Read\n");
+    const std::string text = progress_text().substr(before);
+    EXPECT_EQ(text.find("Reading assembly file " + path(name) + "\n"), 0u) << text;
+  }
+  // The nested file is named before its parts are read.
+  const std::string text = progress_text();
+  const size_t nested = text.find("Reading assembly file " + path("lib/sub.asm") + "\n");
+  ASSERT_NE(nested, std::string::npos) << text;
+  EXPECT_LT(nested, text.find(" Leaf node BOLT"));
+}
+
+// The DETAILs found by their TAG while the block grows are those a scan of
+// the block finds: the first DETAIL of the name, slots of other types
+// passed over, and names of DETAILs appended after an earlier lookup found.
+TEST_F(Assembly_read_test, DetailsAreFoundByTagAsTheBlockGrows) {
+  Test_block b(2);
+  GCO_block_struct& block = *b.block();
+  Detail_tags tags;
+  const std::vector<std::string> names = {"A", "B", "C"};
+  auto agree = [&](const char* step) {
+    SCOPED_TRACE(step);
+    for (const std::string& name : names)
+      EXPECT_EQ(find_detail_by_tag(block, name, tags), find_detail_by_tag(block, name)) << name;
+  };
+  agree("empty");
+  std::vector<int> none;
+  const int a = make_detail(block, none, "A");
+  agree("one detail");
+  // A point tagged B is no detail.
+  add_tag_attribute(block.gco_data, b.add(GCO_POINT, create_point(100, 1.0, 2.0, 3.0)), "B");
+  agree("a tagged point");
+  EXPECT_EQ(find_detail_by_tag(block, "B", tags), -1);
+  const int b1 = make_detail(block, none, "B");
+  make_detail(block, none, "A");  // a second A: the first one stays the answer
+  agree("more details");
+  EXPECT_EQ(find_detail_by_tag(block, "A", tags), a);
+  EXPECT_EQ(find_detail_by_tag(block, "B", tags), b1);
 }
 
 // Every cyclic or escaping reference ends with its message, in bounded time.

@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <functional>
@@ -172,6 +173,95 @@ TEST_F(Product_models_test, ComponentModes) {
   EXPECT_EQ(of_type(b, GCO_DETAIL).size(), 2u);  // the two empty model details
 }
 
+// Where a part is placed by the 12 values: the point's row times the
+// matrix, plus the translation.
+std::vector<double> placed(const std::vector<double>& p, const std::vector<double>& t) {
+  std::vector<double> q(3);
+  for (int c = 0; c < 3; ++c) q[c] = p[0] * t[c] + p[1] * t[3 + c] + p[2] * t[6 + c] + t[9 + c];
+  return q;
+}
+
+// The component modes as the program sets them: the run's component mode
+// names a part of the structure, and each model of the structure is read
+// whole, whatever the mode.
+TEST_F(Product_models_test, ComponentModesReadTheirModelsWhole) {
+  point_model(path("lib/bolt.model"), 3);
+  point_model(path("lib/nut.model"), 5);
+  point_model(path("lib/washer.model"), 7);
+  Catia4_assembly_builder sub("SUBC");
+  sub.add_part("BOLT", "bolt.1", kTurn, "bolt.model");
+  sub.add_part("NUT", "nut.1", kShift, "nut.model");
+  ASSERT_TRUE(sub.write(path("lib/sub.asm")));
+  Catia4_assembly_builder models("TOPC");
+  models.add_part("WASHER", "washer.1", kShift, "washer.model");
+  models.add_part("NUT", "nut.1", kTurn, "nut.model");
+  ASSERT_TRUE(models.write(path("models.asm")));
+  Catia4_assembly_builder subs("TOPC");
+  subs.add_part("WASHER", "washer.1", kShift, "washer.model");
+  subs.add_part("SUB", "sub.1", kShift, "sub.asm", "SUBC");
+  ASSERT_TRUE(subs.write(path("subs.asm")));
+  Catia4_session_builder session;
+  const int washer = session.add_model("WASHER-ID", "washer");
+  session.add_instance(washer, "washer.1", kShift);
+  const int nut = session.add_model("NUT-ID", "nut");
+  session.add_instance(nut, "nut.1", kTurn);
+  ASSERT_TRUE(session.write(path("parts.session")));
+
+  const std::vector<double> bolt_at = {3, 1, 0}, nut_at = {5, 1, 0};
+  struct Case {
+    const char* input;
+    int mode;
+    const char* component;
+    std::vector<std::vector<double>> points;  // where the points end up
+    size_t details, dittos;
+  } cases[] = {
+      // An assembly of models: the component's model, moved by its placement.
+      {"models.asm", 1, "NUT", {placed(nut_at, kTurn)}, 0, 0},
+      {"models.asm", 2, "NUT", {placed(nut_at, kTurn)}, 0, 0},
+      // "subassy" reads the structure alone, and a model has none.
+      {"models.asm", 3, "NUT", {}, 0, 0},
+      // An assembly of sub-assemblies: a model inside one, or the whole
+      // sub-assembly, its models moved by their placements and its own.
+      {"subs.asm", 1, "NUT", {placed(nut_at, kShift)}, 0, 0},
+      {"subs.asm", 2, "NUT", {placed(nut_at, kShift)}, 0, 0},
+      {"subs.asm", 1, "SUB", {placed(placed(bolt_at, kTurn), kShift), placed(placed(nut_at, kShift), kShift)}, 0, 0},
+      {"subs.asm", 2, "SUB", {placed(placed(bolt_at, kTurn), kShift), placed(placed(nut_at, kShift), kShift)}, 0, 0},
+      {"subs.asm", 3, "SUB", {}, 2, 2},
+      // A session: the component's model placed by its instance, or kept
+      // as a DETAIL with its DITTO.
+      {"parts.session", 1, "nut", {placed(nut_at, kTurn)}, 0, 0},
+      {"parts.session", 3, "nut", {nut_at}, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.input << " mode " << c.mode << " " << c.component);
+    run_settings.component_mode = c.mode;
+    run_settings.component_name = c.component;
+    const Assembly_read_options options = assembly_options_of_run();
+    Test_block b(4);
+    const std::string input = path(c.input);
+    if (detect_catia_file_type(input.c_str(), 1) == CATIA_INPUT_SESSION) {
+      ASSERT_EQ(read_catses_session(input, *b.block(), options), 0);
+    } else {
+      ASSERT_EQ(read_catasm_assembly(input, *b.block(), options), 0);
+    }
+    EXPECT_EQ(run_settings.component_mode, c.mode);
+    std::vector<std::vector<double>> points;
+    for (int id : of_type(b, GCO_POINT)) {
+      const auto* p = static_cast<const POINT*>(b[id].entity);
+      points.push_back({p->x, p->y, p->z});
+    }
+    std::sort(points.begin(), points.end());
+    std::vector<std::vector<double>> expected = c.points;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(points, expected);
+    EXPECT_EQ(of_type(b, GCO_DETAIL).size(), c.details);
+    EXPECT_EQ(of_type(b, GCO_DITTO).size(), c.dittos);
+    finish_model_read(nullptr);
+  }
+  run_settings.component_mode = 0;
+  run_settings.component_name.clear();
+}
+
 // "add_refassyname": the models are located and named, their geometry not
 // read.
 TEST_F(Product_models_test, AddRefassynameLocatesWithoutReading) {
@@ -281,13 +371,21 @@ TEST_F(Product_models_test, SessionModelNames) {
       {"the directory", "part", "DIR", "", "lib/sub/part.model", false, false, true},
       {"only the search path, which is empty", "bolt", "", "", "bolt.model", true, true, false},
       {"a directory outside", "bolt", "OUT", "", "", false, false, false},
+      // Beside the session, read from another working directory.
+      {"beside the session", "near", "", "", "in/near.model", false, false, true},
+      {"beside the session, in a directory of its own", "part", "sub", "", "in/sub/part.model", false, false, true},
+      {"beside the session, only the search path", "near", "", "", "in/near.model", true, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    run_read_error_flag = 0;
     fs::remove_all(dir_ + "/lib");
+    fs::remove_all(dir_ + "/in");
     fs::create_directories(dir_ + "/lib/sub");
+    fs::create_directories(dir_ + "/in/sub");
     if (!c.on_disk.empty()) point_model(path(c.on_disk), 9);
-    const std::string directory = c.directory == "DIR" ? path("lib/sub") : c.directory == "OUT" ? path("outside") : "";
+    const std::string directory =
+        c.directory == "DIR" ? path("lib/sub") : c.directory == "OUT" ? path("outside") : c.directory;
     Catia4_session_builder session;
     const int m = session.add_model("M", c.file, directory, c.nick);
     session.add_instance(m, "m.1");
@@ -301,6 +399,8 @@ TEST_F(Product_models_test, SessionModelNames) {
     Test_block b(4);
     ASSERT_EQ(read_catses_session(path("in/names.session"), *b.block(), options), 0);
     EXPECT_EQ(of_type(b, GCO_POINT).size(), c.found ? 1u : 0u) << progress_text();
+    // A model that is not found is a read error of the run.
+    EXPECT_EQ(run_read_error_flag, c.found ? 0 : 1);
     if (!c.found) {
       EXPECT_NE(progress_text().find("Error: Failed to locate catia model"), std::string::npos);
     }
@@ -353,6 +453,35 @@ TEST_F(Product_models_test, HostileSessions) {
     ASSERT_TRUE(c4test::write_file(path("hit.session"), bytes));
     Test_block b(4);
     read_catses_session(path("hit.session"), *b.block(), assembly_options_of_run());
+  }
+}
+
+// The lengths of a session's cards are held to the file: a small session
+// whose index card claims a gigabyte or more is indexed within its own
+// bytes, and its models are read.
+TEST_F(Product_models_test, SessionLengthsAreHeldToTheFile) {
+  point_model(path("lib/bolt.model"), 3);
+  for (uint32_t claimed : {0x40000000u, 0x7ffffff0u}) {
+    SCOPED_TRACE(claimed);
+    Catia4_session_builder session;
+    session.add_instance(session.add_model("B", "bolt"), "b.1");
+    session.set_index_length(claimed);
+    ASSERT_TRUE(session.write(path("long.session")));
+    const long size = static_cast<long>(fs::file_size(path("long.session")));
+    Session_file file;
+    ASSERT_EQ(check_session_file(file, path("long.session")), 1);
+    const Session_header& h = file.header();
+    EXPECT_LE(h.index_start + h.index_length, size);
+    EXPECT_LE(h.data_start + h.data_length, size);
+    bool positional = true;
+    const std::vector<long> index = index_session_records(file, positional);
+    EXPECT_FALSE(positional);
+    EXPECT_LE(static_cast<long>(index.size()), size / 8 + 100);
+    file.close();
+    Test_block b(4);
+    ASSERT_EQ(read_catses_session(path("long.session"), *b.block(), assembly_options_of_run()), 0);
+    EXPECT_EQ(of_type(b, GCO_POINT).size(), 1u);
+    EXPECT_EQ(of_type(b, GCO_DITTO).size(), 1u);
   }
 }
 

@@ -80,6 +80,29 @@ TEST_F(Product_paths_test, CandidatesFollowTheSearchOrder) {
   EXPECT_TRUE(product_candidates("/x/y/", {}, true).empty());
 }
 
+// The directory of the file that names a location is tried right after
+// the location as written, for relative locations only.
+TEST_F(Product_paths_test, TheOwnDirectoryComesRightAfterTheLocationAsWritten) {
+  const std::vector<std::string> search = {"/p/a"};
+  struct Case {
+    std::string location, own;
+    bool only;
+    std::vector<std::string> candidates;
+  } cases[] = {
+      {"m.model", "/asm", false, {"m.model", "/asm/m.model", "/p/a/m.model"}},
+      {"sub/m.model", "/asm/", false, {"sub/m.model", "/asm/sub/m.model", "/p/a/m.model", "m.model"}},
+      {"../m.model", "rel/dir", false, {"../m.model", "rel/dir/../m.model", "/p/a/m.model", "m.model"}},
+      {"/x/m.model", "/asm", false, {"/x/m.model", "/p/a/m.model", "m.model"}},
+      {"m.model", "/asm", true, {"/p/a/m.model"}},
+      {"m.model", "", false, {"m.model", "/p/a/m.model"}},
+      {"m.model", ".", false, {"m.model", "/p/a/m.model"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.location + " in " + c.own + (c.only ? " only" : ""));
+    EXPECT_EQ(product_candidates(c.location, search, c.only, c.own), c.candidates);
+  }
+}
+
 TEST_F(Product_paths_test, ReadsOnlyBeneathTheAllowedDirectories) {
   write_file(in("top.asm"), "");
   write_file(in("near.model"), "");

@@ -175,6 +175,69 @@ TEST_F(Cvfil_gcv_test, a_nested_assembly_becomes_details_and_dittos) {
   free_gco_block(&flat);
 }
 
+// The component modes on an assembly of models, an assembly of
+// sub-assemblies and a session: the component's models are read whole and
+// written.
+TEST_F(Cvfil_gcv_test, the_component_modes_write_the_component) {
+  std::filesystem::create_directories(temp_path("lib"));
+  for (const auto& [name, x] : {std::pair<std::string, double>{"bolt", 3}, {"nut", 5}, {"washer", 7}}) {
+    c4test::Model_builder m;
+    m.add_point(x, 1, 0, "*P");
+    ASSERT_TRUE(c4test::write_file(temp_path("lib/" + name + ".model"), c4test::File_builder().add(m).build()));
+  }
+  const std::vector<double> shift = {1, 0, 0, 0, 1, 0, 0, 0, 1, 100, 0, 0};
+  Catia4_assembly_builder sub("SUBC");
+  sub.add_part("BOLT", "bolt.1", shift, "bolt.model");
+  sub.add_part("NUT", "nut.1", shift, "nut.model");
+  ASSERT_TRUE(sub.write(temp_path("lib/sub.asm")));
+  Catia4_assembly_builder models("TOPC");
+  models.add_part("WASHER", "washer.1", shift, "washer.model");
+  models.add_part("NUT", "nut.1", shift, "nut.model");
+  ASSERT_TRUE(models.write(temp_path("models.asm")));
+  Catia4_assembly_builder subs("TOPC");
+  subs.add_part("WASHER", "washer.1", shift, "washer.model");
+  subs.add_part("SUB", "sub.1", shift, "sub.asm", "SUBC");
+  ASSERT_TRUE(subs.write(temp_path("subs.asm")));
+  Catia4_session_builder session;
+  session.add_instance(session.add_model("WASHER", "washer"), "washer.1", shift);
+  session.add_instance(session.add_model("NUT", "nut"), "nut.1", shift);
+  ASSERT_TRUE(session.write(temp_path("parts.session")));
+  const std::string env = "VX_CATIA_SEARCH_PATH='" + temp_path("lib") + "' ";
+
+  struct Case {
+    const char* input;
+    const char* option;
+    std::vector<double> xs;  // the points written
+    int dittos;
+  } cases[] = {
+      {"models.asm", "component NUT", {105}, 0},
+      {"models.asm", "components NUT", {105}, 0},
+      {"subs.asm", "component NUT", {105}, 0},
+      {"subs.asm", "components SUB", {203, 205}, 0},
+      {"subs.asm", "subassy SUB", {}, 2},
+      {"parts.session", "component nut", {105}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.input) + " " + c.option);
+    ASSERT_EQ(run(std::string(c.input) + " out.gco " + c.option + " progress_file run.log", env), 0)
+        << file("out.txt") << file("run.log");
+    GCO_block_struct loaded{nullptr, 0, 0, 0};
+    ASSERT_GT(load_gco_file(temp_path("out.gco").c_str(), &loaded), 0);
+    std::vector<double> xs;
+    int dittos = 0;
+    for (int i = 0; i < loaded.num_ents; ++i) {
+      const ENTITY_HEADER* h = loaded.gco_data[i].header;
+      if (h && h->entity_type == GCO_POINT) xs.push_back(static_cast<const POINT*>(loaded.gco_data[i].entity)->x);
+      if (h && h->entity_type == GCO_DITTO) ++dittos;
+    }
+    std::sort(xs.begin(), xs.end());
+    EXPECT_EQ(xs, c.xs);
+    EXPECT_EQ(dittos, c.dittos);
+    free_gco_block(&loaded);
+    std::filesystem::remove(temp_path("out.gco"));
+  }
+}
+
 // A session of two models: a DETAIL per model with its name, a DITTO per
 // instance with its identifier and placement.
 TEST_F(Cvfil_gcv_test, a_two_model_session_becomes_details_and_dittos) {

@@ -204,7 +204,7 @@ std::vector<unsigned char> Catia4_session_builder::bytes() const {
   out.insert(out.end(), dc.begin(), dc.end());
   out.insert(out.end(), data.begin(), data.end());
   pad(index, 80, 0x40);
-  const auto ic = card(static_cast<uint32_t>(index.size()));
+  const auto ic = card(index_length_ != 0 ? index_length_ : static_cast<uint32_t>(index.size()));
   out.insert(out.end(), ic.begin(), ic.end());
   out.insert(out.end(), index.begin(), index.end());
   const auto end = card(0xFFFFFFFFu);

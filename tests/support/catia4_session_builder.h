@@ -39,6 +39,9 @@ class Catia4_session_builder {
   void loop_instances(int model, int to_instance) { loops_.push_back({model, to_instance}); }
   void loop_chain(int to_model) { chain_loop_ = to_model; }
   void set_step(int handle, int step) { steps_.push_back({handle, step}); }
+  // The length card of the index block claims this many bytes (0: the
+  // block's own length).
+  void set_index_length(uint32_t bytes) { index_length_ = bytes; }
 
   std::vector<unsigned char> bytes() const;
   bool write(const std::string& path) const;
@@ -58,4 +61,5 @@ class Catia4_session_builder {
   std::vector<std::pair<int, int>> loops_;
   std::vector<std::pair<int, int>> steps_;
   int chain_loop_ = -1;
+  uint32_t index_length_ = 0;
 };
