@@ -730,8 +730,10 @@ int read_cat_gco(int model, std::vector<int>& gco_ids, GCO_block_struct& block, 
     // name.
     if (type != 8 && !draw) read_attached_texts(model, jent, layer, packed_colour, type, block, drawings);
   }
-  if (visited > get_element_count_bound())
+  if (visited > get_element_count_bound()) {
+    end_catia_entity_errors();
     log_warning("Warning: element walk stopped after %d elements\n", visited);
+  }
   // The annotations after every other element, with the masks of the read
   // (component and structure selections) still in force.
   if (result == 0 && drafts) {
