@@ -280,6 +280,20 @@ TEST_F(ModelOpen, ReportsTheOpenFailures) {
   EXPECT_NE(text.find("Note : This can be caused by ascii FTP to a PC"), std::string::npos) << text;
 }
 
+// The open takes regular files alone, whoever calls it: a directory and a
+// device are refused before anything is read.
+TEST_F(ModelOpen, OnlyARegularFileIsOpened) {
+  open_progress();
+  for (const std::string& path : {temp_path(""), std::string("/dev/zero")}) {
+    SCOPED_TRACE(path);
+    const size_t before = progress_text().size();
+    char title[81] = "";
+    EXPECT_EQ(open_catia_model(title, path.c_str(), nullptr, 1), -1);
+    const std::string text = progress_text().substr(before);
+    EXPECT_NE(text.find("Error: in accessing file - check file name\n" + path + "\n"), std::string::npos) << text;
+  }
+}
+
 class InputKind : public Catia4_test {
  protected:
   int kind_of(const Bytes& b) { return detect_catia_file_type(write_model(b, "kind.bin").c_str(), 0); }
