@@ -17,6 +17,8 @@ struct Block_store {
   // Where the next read of the file starts, -1 when not known: the cards
   // of a walk through the file follow one another and need no seek.
   long position = -1;
+  // The file's read buffer: whole cards.
+  std::vector<char> buffer;
   std::vector<unsigned char> blocks[3];
   bool loaded[3] = {false, false, false};
   unsigned generation[3] = {0, 0, 0};
@@ -60,7 +62,8 @@ int open_catia_model_file(const char* path) {
     return 1;
   }
   // Cards are read one after another through a buffer of whole cards.
-  std::setvbuf(g_store.file, nullptr, _IOFBF, 800 * 80);
+  g_store.buffer.resize(800 * 80);
+  std::setvbuf(g_store.file, g_store.buffer.data(), _IOFBF, g_store.buffer.size());
   if (std::fseek(g_store.file, 0, SEEK_END) == 0) g_store.file_size = std::ftell(g_store.file);
   if (g_store.file_size < 0) g_store.file_size = 0;
   std::rewind(g_store.file);

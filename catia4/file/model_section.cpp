@@ -249,6 +249,7 @@ void read_model_section(int model, int what, const char* path, int& error) {
   Catia4_reader_state& st = catia4_reader_state();
   error = 0;
   if (what == 0) {
+    g_shortfall = {0, 0, false};
     error = open_model_section_file(path);
     return;
   }
