@@ -6,13 +6,16 @@
 //     same bytes twice alike;
 //   - every 8-byte value of a decoded record that reads as an IBM number
 //     converts to IEEE and back to the same IBM value (the conversion to IBM
-//     is exact over the IBM range).
+//     is exact over the IBM range);
+//   - the search for the workspaces of a view finds each workspace once and
+//     ends, however often the Index block lists one.
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -130,8 +133,19 @@ void exercise_model(const char* path, int model) {
     plane = next;
   }
   build_workspace_table();
+  int values = 0, workspaces = 0;
+  workspace_table(values, workspaces);
   int ws = 0, end = 0, error = 0;
-  next_workspace_for_view(1, 0, ws, end, error);
+  std::set<int> found;
+  int step = 0;
+  for (; step <= workspaces; ++step) {
+    int next = 0;
+    next_workspace_for_view(1, ws, next, end, error);
+    if (error != 0 || end != 0) break;
+    check(found.insert(next).second);
+    ws = next;
+  }
+  check(step <= workspaces);
   int member = 0;
   next_workspace_member(1, 0, 0, 0, member, end, error);
   int data = 0;

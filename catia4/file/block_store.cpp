@@ -14,6 +14,11 @@ namespace {
 struct Block_store {
   std::FILE* file = nullptr;
   long file_size = 0;
+  // Where the next read of the file starts, -1 when not known: the cards
+  // of a walk through the file follow one another and need no seek.
+  long position = -1;
+  // The file's read buffer: whole cards.
+  std::vector<char> buffer;
   std::vector<unsigned char> blocks[3];
   bool loaded[3] = {false, false, false};
   unsigned generation[3] = {0, 0, 0};
@@ -56,19 +61,25 @@ int open_catia_model_file(const char* path) {
     if (debug_at(4)) log_error("Error: Opeining catia model file %s\n", path);
     return 1;
   }
+  // Cards are read one after another through a buffer of whole cards.
+  g_store.buffer.resize(800 * 80);
+  std::setvbuf(g_store.file, g_store.buffer.data(), _IOFBF, g_store.buffer.size());
   if (std::fseek(g_store.file, 0, SEEK_END) == 0) g_store.file_size = std::ftell(g_store.file);
   if (g_store.file_size < 0) g_store.file_size = 0;
   std::rewind(g_store.file);
+  g_store.position = 0;
   return 0;
 }
 
 int read_catia_model_bytes(long offset, int length, void* buffer) {
   if (g_store.file == nullptr || offset < 0 || length < 0) return -2;
-  if (std::fseek(g_store.file, offset, SEEK_SET) != 0) {
+  if (offset != g_store.position && std::fseek(g_store.file, offset, SEEK_SET) != 0) {
+    g_store.position = -1;
     if (debug_at(4)) log_error("Error: catia model file access error occured\n");
     return -2;
   }
   const size_t got = std::fread(buffer, 1, static_cast<size_t>(length), g_store.file);
+  g_store.position = got == static_cast<size_t>(length) ? offset + length : -1;
   if (got == static_cast<size_t>(length)) return 0;
   if (std::feof(g_store.file)) {
     if (debug_at(4)) log_error("Error: catia model end of file found\n");
@@ -225,6 +236,7 @@ int close_catia_model_file() {
   std::fclose(g_store.file);
   g_store.file = nullptr;
   g_store.file_size = 0;
+  g_store.position = -1;
   release_block(DATA_BLOCK);
   release_block(INDEX_BLOCK);
   release_block(MODEL_BLOCK);
@@ -244,6 +256,7 @@ const unsigned char* model_block_bytes(int kind) {
 unsigned model_block_generation(int kind) { return valid_kind(kind) ? g_store.generation[kind - 1] : 0; }
 
 long model_file_size() { return g_store.file == nullptr ? 0 : g_store.file_size; }
+int model_file_is_open() { return g_store.file != nullptr ? 1 : 0; }
 
 namespace {
 int block_read_be(int kind, long byte, int width, uint32_t* out) {

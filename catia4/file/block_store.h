@@ -48,6 +48,8 @@ const unsigned char* model_block_bytes(int kind);
 unsigned model_block_generation(int kind);
 // Size in bytes of the open model file (0 when none).
 long model_file_size();
+// 1 while a model file is open.
+int model_file_is_open();
 
 // Big-endian reads of a loaded block by byte offset: 0 and the value, or
 // the read_block code.

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <algorithm>
 #include <cstring>
@@ -11,9 +12,11 @@
 #include "catia4/file/block_store.h"
 #include "catia4/file/ebcdic.h"
 #include "catia4/file/entity_info.h"
+#include "catia4/file/model_section.h"
 #include "catia4/file/numbers.h"
 #include "catia4/file/planes_views.h"
 #include "catia4/file/reader_state.h"
+#include "platform/os/os_file.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 
@@ -21,7 +24,18 @@ int catia_read_warning_flag = 0;
 
 namespace {
 
+void report_short_file() {
+  log_screen("  not a CATIA V4 model: shorter than its header\n");
+  log_error("Error: not a CATIA V4 model: shorter than its header\n");
+}
+
 double g_units = 1.0;
+// The units value of a model refused by its open.
+double g_refused_units = 0.0;
+
+// The code of an open refused for its units value: not a positive finite
+// number of millimetres.
+constexpr int kBadUnits = 81994;
 
 std::string g_path;
 
@@ -67,13 +81,36 @@ int open_with_title(char* title, const char* path) {
     unsigned char unit[8];
     int err = 0;
     get_model_unit(model, unit, err);
-    if (err == 0) g_units = read_model_double(unit);
+    if (err == 0) {
+      // Every length of the model is scaled by its units: a value that is
+      // not a positive finite number (a damaged header) is refused.
+      const double units = read_model_double(unit);
+      if (std::isfinite(units) && units > 0) {
+        g_units = units;
+      } else {
+        g_refused_units = units;
+        error = kBadUnits;
+      }
+    }
   }
   if (title != nullptr) {
     std::memcpy(title, catia4_reader_state().title, 80);
     title[80] = '\0';
   }
   return error;
+}
+
+// A file too short for what its header needs, when the open found one:
+// one line on the screen and the error channel.
+void report_shortfall() {
+  const Model_file_shortfall& s = model_file_shortfall();
+  if (s.needed <= 0) return;
+  if (s.shorter_than_header) {
+    report_short_file();
+    return;
+  }
+  log_screen("  model truncated at byte %ld of %ld\n", s.file_size, s.needed);
+  log_error("Error: model truncated at byte %ld of %ld\n", s.file_size, s.needed);
 }
 
 }  // namespace
@@ -83,7 +120,9 @@ int detect_catia_file_type(const char* path, int report) {
     log_error("Error NULL file name passed\n");
     return CATIA_INPUT_UNREADABLE;
   }
-  if (access(path, F_OK) != 0) {
+  // Only a regular file is read: a directory, a device or a FIFO (tested
+  // without opening it, which could block) is no file to translate.
+  if (access(path, F_OK) != 0 || !os_file_is_regular(path)) {
     if (report) {
       log_screen("  Error in accessing file - check file name %s\n", path);
       log_error("  Error in accessing file - check file name %s\n", path);
@@ -136,6 +175,7 @@ int detect_catia_file_type(const char* path, int report) {
     }
     if (!any_read) {
       std::fclose(f);
+      if (report) report_short_file();
       return CATIA_INPUT_UNREADABLE;
     }
   }
@@ -159,7 +199,7 @@ int open_catia_model(char* title, const char* path, const char*, int report) {
   // The colour mode and its caches belong to the model read last.
   free_colour_cache();
   free_plane_views();
-  if (path == nullptr || access(path, F_OK) != 0) {
+  if (path == nullptr || access(path, F_OK) != 0 || !os_file_is_regular(path)) {
     if (report) {
       log_screen("  Error in accessing file - check file name\n");
       log_error("Error: in accessing file - check file name\n%s\n", path != nullptr ? path : "");
@@ -205,6 +245,9 @@ int open_catia_model(char* title, const char* path, const char*, int report) {
     } else if (code == 204) {
       log_screen("  Model index too big\n");
       log_error("Error: Model index too big\n");
+    } else if (code == kBadUnits) {
+      log_screen("  Model units %g are not a positive finite number\n", g_refused_units);
+      log_error("Error: model units %g are not a positive finite number\n", g_refused_units);
     } else {
       char shown[81];
       std::memcpy(shown, area, 81);
@@ -217,6 +260,7 @@ int open_catia_model(char* title, const char* path, const char*, int report) {
         log_error("Error: code %d\n", code);
       }
     }
+    report_shortfall();
   }
   return -1;
 }

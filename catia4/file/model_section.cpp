@@ -122,6 +122,44 @@ void set_part_format(const unsigned char card[80]) {
 
 int open_model_section_file(const char* path) { return open_catia_model_file(path) == 0 ? 0 : 71994; }
 
+namespace {
+
+Model_file_shortfall g_shortfall{0, 0, false};
+
+// The four cards of a model's header: title, identification, one more and
+// the Model block's length card.
+constexpr long kHeaderBytes = 4 * 80L;
+
+}  // namespace
+
+const Model_file_shortfall& model_file_shortfall() { return g_shortfall; }
+
+int check_model_extent(int c) {
+  const long size = model_file_size();
+  auto short_of = [&](long needed, int code) {
+    g_shortfall = {size, needed, false};
+    return code;
+  };
+  // Card n ends at byte 80 n; a block of k cards after its length card n
+  // ends at byte 80 (n + k).
+  int card_number = c + 4;
+  const int codes[3] = {203, 203, 204};
+  for (int block = 0; block < 3; ++block) {
+    const long card_end = 80L * card_number;
+    if (card_end > size) return short_of(card_end, 4004);
+    unsigned char card[80];
+    int rc = read_card(card_number, card);
+    if (rc != 0) return rc;
+    int count = 0;
+    rc = card_block_length(card, count);
+    if (rc != 0) return rc;
+    const long block_end = card_end + 80L * count;
+    if (block_end > size) return short_of(block_end, codes[block]);
+    card_number += count + 1;
+  }
+  return 0;
+}
+
 int skip_model_blocks(int c, int& next) {
   next = c;
   int pos = c + 4;
@@ -211,6 +249,7 @@ void read_model_section(int model, int what, const char* path, int& error) {
   Catia4_reader_state& st = catia4_reader_state();
   error = 0;
   if (what == 0) {
+    g_shortfall = {0, 0, false};
     error = open_model_section_file(path);
     return;
   }
@@ -248,6 +287,14 @@ void read_model_section(int model, int what, const char* path, int& error) {
     error = 220;
     return;
   }
+  g_shortfall = {0, 0, false};
+  // A file that cannot hold the header cards of one model ends here, before
+  // any search through it.
+  if (model_file_is_open() && model_file_size() < kHeaderBytes) {
+    g_shortfall = {model_file_size(), kHeaderBytes, true};
+    error = 4004;
+    return;
+  }
   int start = 0;
   if (!known_start(model, start)) {
     // Walk on from the last model whose start is known.
@@ -277,6 +324,8 @@ void read_model_section(int model, int what, const char* path, int& error) {
   remember_start(model, start);
   st.current_model = 0;
   st.index_loaded = 0;
+  error = check_model_extent(start);
+  if (error != 0) return;
   error = load_model_section(MODEL_BLOCK, start);
 }
 

@@ -30,6 +30,24 @@ int card_block_length(const unsigned char card[80], int& count);
 void set_part_format(const unsigned char card[80]);
 int open_model_section_file(const char* path);
 
+// What the last model located by mode 1 needs of the file beyond what the
+// file holds: `needed` is the byte count that the first piece of the model
+// that does not fit ends at (a header card, a length card or a block), 0
+// when everything fits; `file_size` the file's size.  `shorter_than_header`
+// when the file cannot hold even the four header cards of a model.
+struct Model_file_shortfall {
+  long file_size;
+  long needed;
+  bool shorter_than_header;
+};
+const Model_file_shortfall& model_file_shortfall();
+// Holds the header of the model that starts at card c against the file's
+// size before any block is read: its header cards, the three length cards
+// and the blocks they announce.  0; 4004 for a card beyond the end of the
+// file, 203 for the Model or Data block and 204 for the Index block running
+// past it (the shortfall says where); 4001 to 4003 for a bad length card.
+int check_model_extent(int c);
+
 // Word 11 ring of the sets from the current workspace.
 void next_set(int model, int current, int& next, int& end, int& error);
 void next_set_member(int model, int set, int previous, int& next, int& end, int& error);

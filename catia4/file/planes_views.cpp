@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <new>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -152,6 +153,9 @@ int build_workspace_table() {
   const int bound = get_element_count_bound();
   try {
     g_table.values.reserve(256);
+    // A workspace is one table entry however often the Index block lists
+    // its record: the searches of the table then never come back to it.
+    std::unordered_set<int> listed;
     int w = 0;
     for (int entries = 0; entries < bound + 1 && 4L * w + 40 <= size; ++entries) {
       int length = 0;
@@ -162,6 +166,10 @@ int build_workspace_table() {
         if (id < 1) {
           g_table.result = -3;
           return g_table.result;
+        }
+        if (!listed.insert(id).second) {
+          w += 2 * length;
+          continue;
         }
         const size_t start = g_table.values.size();
         g_table.values.push_back(id);

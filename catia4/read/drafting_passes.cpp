@@ -1,6 +1,7 @@
 #include "catia4/read/drafting_passes.h"
 
 #include <new>
+#include <unordered_set>
 
 #include "catia4/file/entity_info.h"
 #include "catia4/file/model_section.h"
@@ -186,6 +187,9 @@ int read_cat_drafts(int model, GCO_block_struct& block, std::vector<int>& drawin
   int failed = 0;
   int previous = 0;
   int step = 0;
+  // Each draft is read once: a walk that comes back to a draft already read
+  // has met all there are.
+  std::unordered_set<int> read;
   for (; step < kSteps; ++step) {
     int draft = 0, end = 0, error = 0;
     next_workspace_for_view(model, previous, draft, end, error);
@@ -194,7 +198,7 @@ int read_cat_drafts(int model, GCO_block_struct& block, std::vector<int>& drawin
       set_read_error_flag();
       break;
     }
-    if (end != 0 || draft <= 0 || draft == previous) break;
+    if (end != 0 || draft <= 0 || !read.insert(draft).second) break;
     int count = block.num_ents;
     if (RD_draft_CATIA(model, draft, block, count, drawings) != 0) ++failed;
     else block.num_ents = count;

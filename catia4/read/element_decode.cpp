@@ -1,6 +1,7 @@
 #include "catia4/read/element_decode.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -458,12 +459,39 @@ int read_element_data(int model, int element, int size, double** buffer, int* ca
   return status;
 }
 
+namespace {
+
+// The element error line written last, and how many identical lines came
+// after it without being written.
+struct Repeated_error {
+  std::string line;
+  int repeats = 0;
+};
+Repeated_error g_repeated_error;
+
+}  // namespace
+
+void end_catia_entity_errors() {
+  if (g_repeated_error.repeats > 0)
+    log_error("%s (repeated %d times)\n", g_repeated_error.line.c_str(), g_repeated_error.repeats);
+  g_repeated_error = Repeated_error{};
+}
+
 void log_catia_entity_error(int model, int element, int type) {
   char text[512];
   int length = 0, status = 0;
   read_element_text(model, element, length, text, sizeof text, status);
-  if (length > 0) log_error("Error: for catia id %d ident %s\n", element, text);
-  else log_error("Error: for catia id %d type %d\n", element, type);
+  char line[600];
+  if (length > 0) std::snprintf(line, sizeof line, "Error: for catia id %d ident %s", element, text);
+  else std::snprintf(line, sizeof line, "Error: for catia id %d type %d", element, type);
+  // A run of identical lines is written once, and its count when it ends.
+  if (!g_repeated_error.line.empty() && g_repeated_error.line == line) {
+    ++g_repeated_error.repeats;
+    return;
+  }
+  end_catia_entity_errors();
+  log_error("%s\n", line);
+  g_repeated_error.line = line;
 }
 
 void log_processed_entity(int model, int element, int layer, const char* label, int gco_id) {

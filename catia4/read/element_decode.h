@@ -23,7 +23,12 @@ int dr_cat_ent(int model, int element, const double* data, int n, int type, int 
 // True for the reader types whose decoder dr_cat_ent has.
 bool dr_cat_ent_reads(int type);
 
+// "Error: for catia id ..." for an element that could not be read.  A line
+// identical to the one before it is not written again but counted;
+// end_catia_entity_errors writes the count ("... (repeated N times)", N the
+// lines not written) and starts anew.  The model read ends every run.
 void log_catia_entity_error(int model, int element, int type);
+void end_catia_entity_errors();
 void log_processed_entity(int model, int element, int layer, const char* label, int gco_id);
 
 // The decoders: (data, n doublewords, record out) -> 0 or -1.

@@ -172,7 +172,9 @@ int count_model_entities(int model, int& largest) {
   if (debug_at(5)) log_debug("Debug: count_model_entities %d element types\n", n);
   int count = 0;
   int element = 0;
-  for (int visited = 0; visited < 50000; ++visited) {
+  // A model holds no more elements than its element count bound: a walk
+  // that goes on past it meets elements again (a link that leads back).
+  for (int visited = 0; visited < 50000 && visited <= get_element_count_bound(); ++visited) {
     int found = 0, end = 0, error = 0;
     gisetl(model, n, types, element, found, end, error);
     if (error != 0) {
@@ -457,7 +459,10 @@ int read_cat_gco(int model, std::vector<int>& gco_ids, GCO_block_struct& block, 
     log_error("Error: processing draw symbols\n");
     set_read_error_flag();
   }
-  for (int visited = 0; visited < block.n_alloc; ++visited) {
+  // Each element once: the walk ends after as many elements as the model
+  // can hold, even where a broken link leads it back to elements it met.
+  int visited = 0;
+  for (; visited < block.n_alloc && visited <= get_element_count_bound(); ++visited) {
     if (block.num_ents * 3 > block.n_alloc * 2) {
       const int before = block.n_alloc;
       grow_gco_block(&block, block.num_ents * 3, static_cast<int>(drawings.size()), drawings.data());
@@ -725,6 +730,10 @@ int read_cat_gco(int model, std::vector<int>& gco_ids, GCO_block_struct& block, 
     // name.
     if (type != 8 && !draw) read_attached_texts(model, jent, layer, packed_colour, type, block, drawings);
   }
+  if (visited > get_element_count_bound()) {
+    end_catia_entity_errors();
+    log_warning("Warning: element walk stopped after %d elements\n", visited);
+  }
   // The annotations after every other element, with the masks of the read
   // (component and structure selections) still in force.
   if (result == 0 && drafts) {
@@ -844,7 +853,9 @@ int get_cat_gco(GCO_block_struct& block) {
   s0.he_id = 10;
 
   g_drawings.clear();
+  end_catia_entity_errors();
   read_cat_gco(model, g_gco_ids, block, C);
+  end_catia_entity_errors();
   g_drawings.clear();
 
   if (debug_at(3)) {

@@ -19,6 +19,12 @@ int os_file_exists(const char* path) {
   return ::stat(path, &st) == 0 ? 1 : 0;
 }
 
+int os_file_is_regular(const char* path) {
+  if (!path) return 0;
+  struct stat st;
+  return ::stat(path, &st) == 0 && S_ISREG(st.st_mode) ? 1 : 0;
+}
+
 int os_file_info(const char* path, Os_file_info* info) {
   if (!path || !info) return OS_ERR_NULL_ARGUMENT;
   if (int code = os_fault_check("os_file_info")) return code;

@@ -16,6 +16,11 @@ struct Os_file_info {
 // 1 when something exists at the path (file or directory), 0 otherwise.
 int os_file_exists(const char* path);
 
+// 1 when the path names a regular file (a link is followed), 0 for anything
+// else: nothing there, a directory, a device, a FIFO or a socket.  Nothing is
+// opened, so a FIFO never blocks the caller.
+int os_file_is_regular(const char* path);
+
 // Fills info for the file at the path; OS_OK, OS_ERR_NULL_ARGUMENT,
 // OS_ERR_NOT_FOUND or OS_ERR_FAILED.
 int os_file_info(const char* path, Os_file_info* info);

@@ -23,6 +23,7 @@
 #include "gco/records/drawing_view.h"
 #include "runtime/options/entity_masks.h"
 #include "tests/catia4/catia4_fixture.h"
+#include "tests/support/catia4_drafting_builder.h"
 
 namespace {
 
@@ -143,6 +144,34 @@ TEST_F(Drafting, AnIndexWhoseFirstEntryIsBlankHasNoWorkspaces) {
   next_workspace_for_view(1, 0, ws, end, error);
   EXPECT_EQ(error, 0);
   EXPECT_EQ(end, 1);
+}
+
+// The workspaces of the walk head's view from the first on, as the drafts
+// pass asks for them; at most `most` of them.
+std::vector<int> workspaces_of_view(int most) {
+  std::vector<int> found;
+  int ws = 0, end = 0, error = 0;
+  for (int step = 0; step < most; ++step) {
+    int next = 0;
+    next_workspace_for_view(1, ws, next, end, error);
+    if (error != 0 || end != 0) break;
+    found.push_back(next);
+    ws = next;
+  }
+  return found;
+}
+
+// A draft whose header the Index block lists twice is one workspace: the
+// search through the table ends after each workspace once.
+TEST_F(Drafting, AWorkspaceListedTwiceIsFoundOnce) {
+  open(c4test::two_drafts(Form::aix, false));
+  const std::vector<int> once = workspaces_of_view(20);
+  ASSERT_EQ(once.size(), 3u) << "the start draft, SHEET1 and SHEET2";
+  open(c4test::two_drafts(Form::aix, true));
+  EXPECT_EQ(workspaces_of_view(20), once);
+  int values = 0, workspaces = 0;
+  workspace_table(values, workspaces);
+  EXPECT_EQ(workspaces, 3);
 }
 
 TEST_F(Drafting, ViewAnglesBySign) {

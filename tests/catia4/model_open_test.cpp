@@ -199,6 +199,72 @@ TEST_F(ModelOpen, BadCardsAndShortFilesFailCleanly) {
   EXPECT_EQ(open_model(temp_path("missing.model")), -1);
 }
 
+uint32_t be32_at(const Bytes& b, size_t at) {
+  return (uint32_t{b[at]} << 24) | (uint32_t{b[at + 1]} << 16) | (uint32_t{b[at + 2]} << 8) | b[at + 3];
+}
+
+// The byte at which the block after length card n (from 1) ends, as the
+// card's length word gives it.
+long block_end(const Bytes& b, long model_offset, int n) {
+  const long cards = (be32_at(b, static_cast<size_t>(model_offset + 80L * (n - 1))) + 79) / 80;
+  return model_offset + 80L * (n + cards);
+}
+
+// Before any block is read, the header cards, the three length cards and the
+// blocks they announce are held against the file's size: the first piece
+// that does not fit gives the code and the byte count it needs.
+TEST_F(ModelOpen, TheHeaderIsHeldAgainstTheFileSizeBeforeAnyBlockIsRead) {
+  const Model_builder m = sample_model(Form::aix, "sizes", 1);
+  const Bytes good = File_builder().add(m).build();
+  const long data_card = m.data_length_card(), index_card = m.index_length_card();
+  const long model_end = block_end(good, 0, 4);
+  const long data_end = block_end(good, 0, static_cast<int>(data_card));
+  const long index_end = block_end(good, 0, static_cast<int>(index_card));
+  auto cut = [](const Bytes& b, long size) { return Bytes(b.begin(), b.begin() + size); };
+  Bytes huge_data = good;
+  c4test::put_u32(huge_data, static_cast<size_t>(80 * (data_card - 1)), 0x7FFFFFF0u);
+  const File_builder two = File_builder().add(sample_model(Form::aix, "one", 1)).add(m);
+  const Bytes both = two.build();
+  const long second = two.model_offset(1);
+  const long second_index_end = block_end(both, second, static_cast<int>(index_card));
+  struct Case {
+    const char* what;
+    Bytes bytes;
+    int model;
+    int code;
+    long needed;  // 0: everything fits
+    bool shorter_than_header;
+  } cases[] = {
+      {"the whole model", good, 1, 0, 0, false},
+      {"shorter than the header cards", cut(good, 160), 1, 4004, 320, true},
+      {"cut inside the Model block", cut(good, model_end - 80), 1, 203, model_end, false},
+      {"cut inside the Data length card", cut(good, 80 * data_card - 40), 1, 4004, 80 * data_card, false},
+      {"cut inside the Data block", cut(good, 80 * data_card + 160), 1, 203, data_end, false},
+      {"cut inside the Index block", cut(good, index_end - 40), 1, 204, index_end, false},
+      {"a Data length card beyond the file", huge_data, 1, 203, 80 * data_card + 80L * ((0x7FFFFFF0L + 79) / 80),
+       false},
+      {"the second model cut inside its Index block", cut(both, second_index_end - 8), 2, 204, second_index_end,
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = write_model(c.bytes, "sizes.model");
+    finish_model_read(nullptr);
+    int error = 0;
+    open_catia_file(path.c_str(), error);
+    ASSERT_EQ(error, 0);
+    select_catia_model(c.model, path.c_str(), nullptr, error);
+    EXPECT_EQ(error, c.code);
+    const Model_file_shortfall& s = model_file_shortfall();
+    EXPECT_EQ(s.needed, c.needed);
+    EXPECT_EQ(s.shorter_than_header, c.shorter_than_header);
+    if (c.needed > 0) {
+      EXPECT_EQ(s.file_size, static_cast<long>(c.bytes.size()));
+      EXPECT_EQ(model_block_size(MODEL_BLOCK), 0) << "no block is read";
+    }
+  }
+}
+
 TEST_F(ModelOpen, ReportsTheOpenFailures) {
   open_progress();
   Bytes b = File_builder().add(sample_model(Form::aix, "bad", 1)).build();
@@ -212,6 +278,20 @@ TEST_F(ModelOpen, ReportsTheOpenFailures) {
   EXPECT_NE(text.find("Error: opening the required CATIA model file"), std::string::npos) << text;
   EXPECT_NE(text.find("Error: Invalid character in pointer record"), std::string::npos) << text;
   EXPECT_NE(text.find("Note : This can be caused by ascii FTP to a PC"), std::string::npos) << text;
+}
+
+// The open takes regular files alone, whoever calls it: a directory and a
+// device are refused before anything is read.
+TEST_F(ModelOpen, OnlyARegularFileIsOpened) {
+  open_progress();
+  for (const std::string& path : {temp_path(""), std::string("/dev/zero")}) {
+    SCOPED_TRACE(path);
+    const size_t before = progress_text().size();
+    char title[81] = "";
+    EXPECT_EQ(open_catia_model(title, path.c_str(), nullptr, 1), -1);
+    const std::string text = progress_text().substr(before);
+    EXPECT_NE(text.find("Error: in accessing file - check file name\n" + path + "\n"), std::string::npos) << text;
+  }
 }
 
 class InputKind : public Catia4_test {

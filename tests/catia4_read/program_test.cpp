@@ -2,9 +2,12 @@
 // sequence, and its .gco file loaded back equal to the block read.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -39,10 +42,11 @@ namespace {
 class Cvfil_gcv_test : public Gcv_test {
  protected:
   // Runs the program in the test's folder; its exit code.
-  // env: variable settings for the program, "NAME='value' ...".
-  int run(const std::string& arguments, const std::string& env = "") {
-    const std::string command =
-        "cd '" + temp_path("") + "' && " + env + "'" CVFIL_GCV_PATH "' " + arguments + " >out.txt 2>&1";
+  // env: variable settings for the program, "NAME='value' ...";
+  // launcher: a command that runs the program ("timeout 60 ").
+  int run(const std::string& arguments, const std::string& env = "", const std::string& launcher = "") {
+    const std::string command = "cd '" + temp_path("") + "' && " + env + launcher + "'" CVFIL_GCV_PATH "' " +
+                                arguments + " >out.txt 2>&1";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
@@ -110,6 +114,99 @@ TEST_F(Cvfil_gcv_test, outcomes) {
   ASSERT_EQ(load_gco_file(temp_path("tag.gco").c_str(), &loaded), 2);
   EXPECT_EQ(loaded.gco_data[1].header->entity_type, GCO_POINT);
   free_gco_block(&loaded);
+}
+
+// Inputs that cannot be read to a model end the run with a word on the
+// screen and the error channel: what is not a regular file (tested without
+// opening it), what is too short for a model's header or shorter than its
+// header says, and a model whose units are not a positive number.  The runs
+// are bounded so that one that would block or run on fails instead.
+TEST_F(Cvfil_gcv_test, inputs_that_cannot_be_read_end_with_a_word) {
+  using Bytes = std::vector<unsigned char>;
+  auto write = [&](const std::string& name, const Bytes& bytes) {
+    EXPECT_TRUE(c4test::write_file(temp_path(name), bytes));
+    return name;
+  };
+  auto be32 = [](const Bytes& b, long at) {
+    const auto* p = b.data() + at;
+    return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
+  };
+  auto number = [](const char* format, double v) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, v);
+    return std::string(text);
+  };
+  c4test::Model_builder m;
+  m.add_point(1, 2, 3, "*P");
+  const Bytes good = c4test::File_builder().add(m).build();
+  const long data_card = m.data_length_card(), index_card = m.index_length_card();
+  // Where the Data and Index blocks end: after their length cards, as many
+  // cards as the lengths ask for.
+  const long data_end = 80 * (data_card + (be32(good, 80 * (data_card - 1)) + 79) / 80);
+  const long index_end = 80 * (index_card + (be32(good, 80 * (index_card - 1)) + 79) / 80);
+  auto cut = [&](long size) { return Bytes(good.begin(), good.begin() + size); };
+  Bytes huge = good;
+  c4test::put_u32(huge, static_cast<size_t>(80 * (data_card - 1)), 0x7FFFFFF0u);
+  const long huge_end = 80 * (data_card + (0x7FFFFFF0L + 79) / 80);
+  // Long enough for the kind test to take it as a model (a negative word at
+  // 32 and nothing at 320), too short for the header cards.
+  Bytes short_model(200, ' ');
+  c4test::put_u32(short_model, 32, 0xC1C2C3C4u);
+  std::filesystem::create_directories(temp_path("folder"));
+  ASSERT_EQ(::mkfifo(temp_path("pipe").c_str(), 0600), 0);
+  auto units = [&](double v) {
+    c4test::Model_builder u;
+    u.set_units(v);
+    u.add_point(1, 2, 3, "*P");
+    return c4test::File_builder().add(u).build();
+  };
+  auto truncated = [](long n, long of) {
+    return "model truncated at byte " + std::to_string(n) + " of " + std::to_string(of) + "\n";
+  };
+  const std::string not_a_model = "not a CATIA V4 model: shorter than its header\n";
+  struct Case {
+    const char* what;
+    std::string input;
+    std::vector<std::string> screen;  // each after two blanks
+    std::vector<std::string> errors;  // each after "Error: "
+  };
+  const Case cases[] = {
+      {"a directory", "folder", {"Error in accessing file - check file name folder\n"}, {}},
+      {"a device", "/dev/zero", {"Error in accessing file - check file name /dev/zero\n"}, {}},
+      {"a FIFO", "pipe", {"Error in accessing file - check file name pipe\n"}, {}},
+      {"a file of zeros", write("zeros.model", Bytes(80 * 4096 + 17, 0)), {"Unexpected end of file found\n"},
+       {"Unexpected end of file found\n"}},
+      {"a text file of 45 bytes", write("text.model", Bytes(45, 'a')), {not_a_model}, {not_a_model}},
+      {"a model file shorter than its header cards", write("short.model", short_model),
+       {"Unexpected end of file found\n", not_a_model}, {not_a_model}},
+      {"a model cut inside its Data block", write("cut_data.model", cut(data_end - 80)),
+       {"Model data too big\n", truncated(data_end - 80, data_end)}, {truncated(data_end - 80, data_end)}},
+      {"a model cut inside its Index block", write("cut_index.model", cut(index_end - 40)),
+       {"Model index too big\n", truncated(index_end - 40, index_end)}, {truncated(index_end - 40, index_end)}},
+      {"a Data length card beyond the file", write("huge.model", huge),
+       {"Model data too big\n", truncated(static_cast<long>(huge.size()), huge_end)},
+       {truncated(static_cast<long>(huge.size()), huge_end)}},
+      {"negative units", write("negative.model", units(-0.000387)),
+       {number("Model units %g are not a positive finite number\n", -0.000387)},
+       {number("model units %g are not a positive finite number\n", -0.000387)}},
+      {"zero units", write("zero.model", units(0.0)),
+       {number("Model units %g are not a positive finite number\n", 0.0)}, {}},
+      {"infinite units", write("infinite.model", units(HUGE_VAL)),
+       {number("Model units %g are not a positive finite number\n", HUGE_VAL)}, {}},
+      {"units that are not a number", write("nan.model", units(std::nan(""))),
+       {number("Model units %g are not a positive finite number\n", std::nan(""))}, {}},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string log = "inputs" + std::to_string(++n) + ".log";
+    EXPECT_EQ(run("'" + c.input + "' out.gco progress_file " + log, "", "timeout 60 "), 5)
+        << file("out.txt");
+    const std::string screen = file("out.txt"), errors = file(log);
+    for (const std::string& line : c.screen) EXPECT_NE(screen.find("\n  " + line), std::string::npos) << screen;
+    for (const std::string& line : c.errors) EXPECT_NE(errors.find("\nError: " + line), std::string::npos) << errors;
+    EXPECT_FALSE(std::ifstream(temp_path("out.gco")).good());
+  }
 }
 
 // A nested assembly: the sub-assembly used twice is one DETAIL placed by two

@@ -2,6 +2,7 @@
 // the fixed clock and its time text, the fault table and the state file.
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -69,6 +70,23 @@ TEST_F(OsTest, FileInfoAndExistence) {
   EXPECT_EQ(os_file_info(temp_path("none").c_str(), &info), OS_ERR_NOT_FOUND);
   EXPECT_EQ(os_file_info(nullptr, &info), OS_ERR_NULL_ARGUMENT);
   EXPECT_EQ(os_file_info(path.c_str(), nullptr), OS_ERR_NULL_ARGUMENT);
+}
+
+// Only a regular file (or a link to one) is a file to read: a directory, a
+// device and a FIFO are not, and the FIFO is tested without being opened.
+TEST_F(OsTest, RegularFilesAreToldFromDirectoriesDevicesAndFifos) {
+  const std::string file = temp_path("plain.txt");
+  std::ofstream(file) << "x";
+  const std::string link = temp_path("link.txt");
+  ASSERT_EQ(::symlink(file.c_str(), link.c_str()), 0);
+  const std::string fifo = temp_path("pipe");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  struct Case {
+    std::string path;
+    int regular;
+  } cases[] = {{file, 1}, {link, 1}, {temp_path(""), 0}, {"/dev/zero", 0}, {fifo, 0}, {temp_path("none"), 0}};
+  for (const Case& c : cases) EXPECT_EQ(os_file_is_regular(c.path.c_str()), c.regular) << c.path;
+  EXPECT_EQ(os_file_is_regular(nullptr), 0);
 }
 
 TEST_F(OsTest, FileOwnerIsTheAccountNameOfTheUserId) {

@@ -446,4 +446,26 @@ Model_builder drafting_sample(Form form) {
   return b;
 }
 
+Model_builder two_drafts(Form form, bool listed_twice) {
+  Model_builder b(form);
+  Draft first = add_draft(b, "SHEET1");
+  View_spec v;
+  v.name = "*V1";
+  add_view(b, first, v);
+  Draft second = add_draft(b, "SHEET2");
+  v.name = "*V2";
+  add_view(b, second, v);
+  if (listed_twice) {
+    Element again;
+    again.type = 0;
+    again.subtype = 161;
+    again.chain = Chain::none;
+    again.record = false;
+    again.data_pointer_override = b.data_pointer(first.handle);
+    again.next = first.views[0];
+    b.add_element(again);
+  }
+  return b;
+}
+
 }  // namespace c4test

@@ -215,4 +215,10 @@ Short_record radius_record(Form form, double value, double overhang, int ansi = 
 // 2 at (4, 4).
 Model_builder drafting_sample(Form form);
 
+// Two drafts, SHEET1 and SHEET2, each with one view of plane 1; with
+// `listed_twice` the Index block lists SHEET1's header a second time after
+// SHEET2: an entry of its own whose data pointer is SHEET1's record and
+// whose group holds SHEET1's view.
+Model_builder two_drafts(Form form, bool listed_twice);
+
 }  // namespace c4test
