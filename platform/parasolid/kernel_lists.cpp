@@ -24,6 +24,18 @@ std::size_t length_of(const Store_object& o) {
   return o.type == KT_REAL_LIST ? o.properties[0].reals.size() : o.properties[0].ints.size();
 }
 
+// The items of a list record: its reals or its integers.
+template <typename T>
+std::vector<T>& items_of(Store_object& o) {
+  if constexpr (std::is_same_v<T, double>) return o.properties[0].reals;
+  else return o.properties[0].ints;
+}
+template <typename T>
+const std::vector<T>& items_of(const Store_object& o) {
+  if constexpr (std::is_same_v<T, double>) return o.properties[0].reals;
+  else return o.properties[0].ints;
+}
+
 // The list of one of the types named by the routine: 0, or the failure code.
 int find_list(const int* list, int wanted, const Store_object** object) {
   const int code = kernel_lookup_class(list, KERNEL_CLASS_LIST, object);
@@ -51,21 +63,15 @@ void put_values(const char* routine, int wanted, const int* list, const int* pos
   if constexpr (std::is_same_v<T, double>) {
     if (!store_finite(values, static_cast<std::size_t>(*count))) return kernel_report(routine, ifail, KERNEL_BAD_VALUE);
   } else {
-    if (wanted == KT_TAG_LIST && std::any_of(values, values + *count, [](int v) { return v < 0; }))
+    if (wanted == KT_TAG_LIST && *count > 0 && std::any_of(values, values + *count, [](int v) { return v < 0; }))
       return kernel_report(routine, ifail, KERNEL_BAD_VALUE);
   }
   Store_object changed = *o;
   const std::size_t first = static_cast<std::size_t>(*position) - 1;
   const std::size_t end = first + static_cast<std::size_t>(*count);
-  if constexpr (std::is_same_v<T, double>) {
-    std::vector<double>& items = changed.properties[0].reals;
-    if (items.size() < end) items.resize(end);
-    std::copy(values, values + *count, items.begin() + static_cast<std::ptrdiff_t>(first));
-  } else {
-    std::vector<int>& items = changed.properties[0].ints;
-    if (items.size() < end) items.resize(end);
-    std::copy(values, values + *count, items.begin() + static_cast<std::ptrdiff_t>(first));
-  }
+  std::vector<T>& items = items_of<T>(changed);
+  if (items.size() < end) items.resize(end);
+  if (*count > 0) std::copy(values, values + *count, items.begin() + static_cast<std::ptrdiff_t>(first));
   store_replace(kernel_session().store, *list, std::move(changed));
   kernel_report(routine, ifail, 0);
 }
@@ -84,15 +90,9 @@ void get_values(const char* routine, int wanted, const int* list, const int* pos
     return kernel_report(routine, ifail, KERNEL_LIST_POSITION);
   if (*count > 0 && !values) return kernel_report(routine, ifail, KERNEL_NULL_ARGUMENT);
   const std::size_t first = static_cast<std::size_t>(*position) - 1;
-  if constexpr (std::is_same_v<T, double>) {
-    const std::vector<double>& items = o->properties[0].reals;
-    std::copy(items.begin() + static_cast<std::ptrdiff_t>(first),
-              items.begin() + static_cast<std::ptrdiff_t>(first + *count), values);
-  } else {
-    const std::vector<int>& items = o->properties[0].ints;
-    std::copy(items.begin() + static_cast<std::ptrdiff_t>(first),
-              items.begin() + static_cast<std::ptrdiff_t>(first + *count), values);
-  }
+  const std::vector<T>& items = items_of<T>(*o);
+  std::copy(items.begin() + static_cast<std::ptrdiff_t>(first),
+            items.begin() + static_cast<std::ptrdiff_t>(first + *count), values);
   kernel_report(routine, ifail, 0);
 }
 
