@@ -1,8 +1,10 @@
-# Open CASCADE as the reference of the geometry tests and benchmarks (Debian's
-# libocct-foundation-dev, libocct-modeling-data-dev and
-# libocct-modeling-algorithms-dev).  The toolkits are linked by file, without
-# the packaged CMake targets, which also ask for the TBB development files.
-# Only geometry_test_support and the geometry benchmark link occt_reference.
+# Open CASCADE (Debian's libocct-foundation-dev, libocct-modeling-data-dev
+# and libocct-modeling-algorithms-dev): inside the kernel layer
+# (platform/parasolid) it evaluates and inverts the kernel's geometry, and it
+# is the reference of the geometry tests and benchmarks.  The toolkits are
+# linked by file, without the packaged CMake targets, which also ask for the
+# TBB development files.  Only platform_parasolid, geometry_test_support and
+# the benchmarks link occt_reference.
 find_path(OCCT_INCLUDE_DIR Standard.hxx PATH_SUFFIXES opencascade REQUIRED)
 add_library(occt_reference INTERFACE)
 target_include_directories(occt_reference SYSTEM INTERFACE ${OCCT_INCLUDE_DIR})

@@ -1,0 +1,106 @@
+// Speed of the kernel's roll-back: rounds of "set a mark, make a face's
+// geometry (a plane, four corner points, four edge lines and their pieces),
+// roll back" in sessions of 1,000 and 100,000 entities.  Marks are an undo
+// journal of the changes made since them, not copies of the session, so a
+// round costs the same in both: the counter "large_over_small" of
+// BM_mark_roll_back is the larger session's round time over the smaller
+// one's in the same run (target: at most 2).  Both sessions must hold
+// exactly their entities again after the rounds.
+//
+// Run by hand, from a build without sanitizers:
+//   cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release
+//   cmake --build build/bench --target kernel_bench && build/bench/bench/kernel_bench
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <string>
+
+#include "platform/parasolid/kernel_geometry.h"
+#include "platform/parasolid/kernel_session.h"
+
+namespace {
+
+constexpr int rounds = 20000;
+
+// The entity lines of the saved state.
+long entity_count() {
+  const std::string text = kernel_save_text();
+  long lines = 0;
+  for (char c : text) lines += c == '\n';
+  return lines - 3;  // the header, the setting and the end line
+}
+
+// A session of the given number of entities (points, and a line per ten).
+void fill(int entities) {
+  kernel_session_start(KERNEL_STANDALONE);
+  int made = static_cast<int>(entity_count()), tag = 0, ifail = 0;
+  for (int i = 0; made < entities; ++i, ++made) {
+    const double p[3] = {1e-3 * (i % 1000), 1e-3 * (i / 1000 % 1000), 1e-3 * (i / 1000000)};
+    if (i % 10 == 9) {
+      const double d[3] = {0, 0, 1};
+      CRLICU(p, d, &tag, &ifail);
+    } else {
+      CRCAPO(p, &tag, &ifail);
+    }
+  }
+}
+
+// One round: a mark, the geometry of a square face, the roll-back.
+bool one_round(int k) {
+  int ifail = 0, tag = 0, fails = 0;
+  ROLSMK(&ifail);
+  fails += ifail != 0;
+  const double s = 0.01 + 1e-6 * k;
+  const double corners[4][3] = {{0, 0, 0}, {s, 0, 0}, {s, s, 0}, {0, s, 0}};
+  const double normal[3] = {0, 0, 1};
+  CRPLSU(corners[0], normal, &tag, &ifail);
+  fails += ifail != 0;
+  for (int c = 0; c < 4; ++c) {
+    const double* a = corners[c];
+    const double* b = corners[(c + 1) % 4];
+    const double d[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+    int line = 0, piece = 0;
+    const double start = 0, end = s;
+    CRCAPO(a, &tag, &ifail);
+    fails += ifail != 0;
+    CRLICU(a, d, &line, &ifail);
+    fails += ifail != 0;
+    CRTRCU(&line, &start, &end, &piece, &ifail);
+    fails += ifail != 0;
+  }
+  ROLBLM(&ifail);
+  return fails == 0 && ifail == 0;
+}
+
+// Seconds per round in a session of the size; -1 when a round fails or the
+// session does not come back to its entities.
+double seconds_per_round(int entities) {
+  fill(entities);
+  const long before = entity_count();
+  bool ok = true;
+  const auto t0 = std::chrono::steady_clock::now();
+  for (int k = 0; k < rounds; ++k) ok = one_round(k) && ok;
+  const auto t1 = std::chrono::steady_clock::now();
+  if (!ok || entity_count() != before) return -1;
+  return std::chrono::duration<double>(t1 - t0).count() / rounds;
+}
+
+void BM_mark_roll_back(benchmark::State& state) {
+  double small = 0, large = 0;
+  for (auto _ : state) {
+    const double s = seconds_per_round(1000);
+    const double l = seconds_per_round(100000);
+    if (s < 0 || l < 0) state.SkipWithError("a round failed or the session did not roll back");
+    small += s;
+    large += l;
+  }
+  state.counters["round_1000_us"] = benchmark::Counter(small * 1e6, benchmark::Counter::kAvgIterations);
+  state.counters["round_100000_us"] = benchmark::Counter(large * 1e6, benchmark::Counter::kAvgIterations);
+  state.counters["large_over_small"] = small > 0 ? large / small : 0;
+}
+BENCHMARK(BM_mark_roll_back)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();

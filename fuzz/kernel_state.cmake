@@ -1,0 +1,1 @@
+gcv_add_fuzz_target(kernel_state SOURCES fuzz/kernel_state_fuzz.cpp DEPS platform_parasolid)

@@ -1,0 +1,93 @@
+#pragma once
+// The failure codes and tokens of the kernel layer.  Codes the calling code
+// tests are the values it tests; the others are this layer's choice, one
+// code for each kind of failure.  0 is success everywhere.
+
+// Failure codes fixed by the callers.
+constexpr int KERNEL_DEAD_TAG = 22;            // DELENT of a tag whose entity is gone
+constexpr int KERNEL_IDENTITY_ROTATION = 32;   // CREROT of a rotation that moves nothing
+constexpr int KERNEL_OWNER_NOT_ALLOWED = 357;  // CREATT on an entity of a class the definition excludes
+constexpr int KERNEL_NAME_EXISTS = 506;        // CRATDF of a name already defined
+constexpr int KERNEL_OUTSIDE_BOX = 911;        // a point outside the modelling box
+
+// Failure codes of this layer's choice.
+constexpr int KERNEL_NULL_ARGUMENT = 101;     // a required argument's address is null
+constexpr int KERNEL_UNKNOWN_TAG = 102;       // a tag that names no live entity (0, never made, gone)
+constexpr int KERNEL_WRONG_CLASS = 103;       // a tag of an entity of another class or kind
+constexpr int KERNEL_BAD_VALUE = 104;         // a count, token, flag, name or real out of its range
+constexpr int KERNEL_LIST_POSITION = 105;     // a list read or filled outside its items
+constexpr int KERNEL_LIST_TYPE = 106;         // a list of another type than the routine's
+constexpr int KERNEL_DEGENERATE = 107;        // a direction or radius at or below the resolution
+constexpr int KERNEL_BAD_KNOTS = 108;         // a knot count other than n + order, falling knots, bad multiplicities
+constexpr int KERNEL_BAD_WEIGHT = 109;        // a weight of 0 or below
+constexpr int KERNEL_NO_MARK = 110;           // a roll-back without its mark
+constexpr int KERNEL_MARKS_REFUSED = 111;     // interface marks in the NX session
+constexpr int KERNEL_IN_USE = 112;            // deleting or moving an entity other entities are made of
+constexpr int KERNEL_NOT_ON_GEOMETRY = 113;   // a point or parameter curve off its curve or surface
+constexpr int KERNEL_OUTSIDE_RANGE = 114;     // a parameter outside a bounded parameter range
+constexpr int KERNEL_NO_IDENTIFIER = 115;     // an entity without an identifier (a list)
+constexpr int KERNEL_WRONG_VALUES = 117;      // attribute values that do not fit the definition's fields
+constexpr int KERNEL_NOT_OFFERED = 118;       // a form or option this kernel does not offer
+constexpr int KERNEL_FOREIGN_ARRAY = 119;     // PK_MEMORY_free of an array the kernel did not hand out
+constexpr int KERNEL_EVALUATION_FAILED = 120; // the geometry could not be evaluated or converted
+constexpr int KERNEL_NO_TAGS_LEFT = 121;      // the 32-bit tags are used up
+constexpr int KERNEL_SYSTEM_ENTITY = 123;     // deleting a definition of the kernel's own
+constexpr int KERNEL_BAD_STATE_FILE = 124;    // a state text of another form, cut short or not valid
+constexpr int KERNEL_FILE_FAILED = 125;       // a state file that cannot be written or read
+
+// Entity classes (curves 2002, transforms 2004, points 2001 and the
+// topology classes are the callers'; lists and attributes are this layer's).
+constexpr int KERNEL_CLASS_POINT = 2001;
+constexpr int KERNEL_CLASS_CURVE = 2002;
+constexpr int KERNEL_CLASS_SURFACE = 2003;
+constexpr int KERNEL_CLASS_TRANSFORM = 2004;
+constexpr int KERNEL_CLASS_VERTEX = 5001;
+constexpr int KERNEL_CLASS_EDGE = 5002;
+constexpr int KERNEL_CLASS_LOOP = 5003;
+constexpr int KERNEL_CLASS_FACE = 5004;
+constexpr int KERNEL_CLASS_SHELL = 5005;
+constexpr int KERNEL_CLASS_BODY = 5006;
+constexpr int KERNEL_CLASS_ASSEMBLY = 5008;
+constexpr int KERNEL_CLASS_ATTRIBUTE_DEFINITION = 6001;
+constexpr int KERNEL_CLASS_ATTRIBUTE = 6002;
+constexpr int KERNEL_CLASS_LIST = 6003;
+
+// Curve kinds (OUTCUR).
+constexpr int KERNEL_CURVE_LINE = 3001;
+constexpr int KERNEL_CURVE_CIRCLE = 3002;
+constexpr int KERNEL_CURVE_ELLIPSE = 3003;
+constexpr int KERNEL_CURVE_BCURVE = 3005;
+constexpr int KERNEL_CURVE_SPCURVE = 3006;
+constexpr int KERNEL_CURVE_TRIMMED = 3009;
+
+// Surface kinds.
+constexpr int KERNEL_SURFACE_PLANE = 4001;
+constexpr int KERNEL_SURFACE_CYLINDER = 4002;
+constexpr int KERNEL_SURFACE_CONE = 4003;
+constexpr int KERNEL_SURFACE_SPHERE = 4004;
+constexpr int KERNEL_SURFACE_TORUS = 4005;
+constexpr int KERNEL_SURFACE_BSURFACE = 4006;
+constexpr int KERNEL_SURFACE_SWEPT = 4009;
+constexpr int KERNEL_SURFACE_SPUN = 4010;
+
+// List types (CRLIST); the real list's type is the later callers'.
+constexpr int KERNEL_LIST_INTEGERS = 10001;
+constexpr int KERNEL_LIST_REALS = 10002;
+constexpr int KERNEL_LIST_TAGS = 10003;
+
+// Field types of attribute definitions: 5901 (one integer) is the callers';
+// the others are this layer's choice.
+constexpr int KERNEL_FIELD_INTEGER = 5901;
+constexpr int KERNEL_FIELD_REAL = 5902;
+constexpr int KERNEL_FIELD_CHARACTERS = 5903;
+constexpr int KERNEL_FIELD_VECTOR = 5904;
+
+// The lofting option of CRLFPS: a ruled surface between two curves.
+constexpr int KERNEL_LOFT_RULED = 13711;
+
+// Interface parameters (OUINTP, SEINTP), each the integer 0 or 1: 10, the
+// self-intersection checks (1 at the start), and 12, which the callers set
+// to 1 when they want fewer checks (0 at the start).  The kernel keeps them
+// and saves them with its state.
+constexpr int KERNEL_PARAMETER_SELF_INTERSECTION_CHECKS = 10;
+constexpr int KERNEL_PARAMETER_FEWER_CHECKS = 12;

@@ -1,0 +1,272 @@
+// The kernel session, roll-back marks, interface parameters, the error
+// handler, arrays handed out, deletion, identifiers and the saved state.
+// The entity records and their text form are described in
+// kernel_records.cpp.
+#include "platform/parasolid/kernel_session.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "platform/parasolid/kernel_codes.h"
+#include "platform/parasolid/kernel_records.h"
+#include "platform/parasolid/kernel_state.h"
+#include "platform/store/store_text.h"
+
+namespace {
+
+Kernel_session session;
+
+Store_property ints(std::vector<int> values) {
+  Store_property p;
+  p.kind = Store_kind::ints;
+  p.ints = std::move(values);
+  return p;
+}
+
+// A system attribute definition of the kernel.
+void add_system_definition(const char* name, int fields, std::vector<int> owners) {
+  Store_object o;
+  o.type = KT_DEFINITION;
+  Store_property n;
+  n.kind = Store_kind::text;
+  n.text = name;
+  o.properties.push_back(n);
+  o.properties.push_back(ints({1, 0, 0, 0, 1}));
+  o.properties.push_back(ints({}));
+  o.properties.push_back(ints(std::move(owners)));
+  o.properties.push_back(ints(std::vector<int>(fields, KERNEL_FIELD_REAL)));
+  store_insert(session.store, std::move(o));
+}
+
+void start(int setting) {
+  for (const void* array : session.arrays) std::free(const_cast<void*>(array));
+  session.arrays.clear();
+  session.started = true;
+  session.setting = setting == KERNEL_NX_SESSION ? KERNEL_NX_SESSION : KERNEL_STANDALONE;
+  store_reset(session.store, &kernel_schema());
+  session.store.settings[KERNEL_SETTING_PARAMETERS] = ints({1, 0});
+  store_faults_off(session.faults);
+  session.callbacks = Kernel_error_callbacks{};
+  add_system_definition("SDL/TYSA_COLOUR", 3, {KERNEL_CLASS_BODY, KERNEL_CLASS_FACE, KERNEL_CLASS_EDGE});
+  add_system_definition("SDL/TYSA_TRANSLUCENCY", 1, {KERNEL_CLASS_BODY, KERNEL_CLASS_FACE});
+}
+
+int roll_back_to(int mark_index) {
+  if (mark_index < 0) return KERNEL_NO_MARK;
+  store_roll_back(session.store, mark_index);
+  return 0;
+}
+
+int parameter_index(int parameter) {
+  if (parameter == KERNEL_PARAMETER_SELF_INTERSECTION_CHECKS) return 0;
+  if (parameter == KERNEL_PARAMETER_FEWER_CHECKS) return 1;
+  return -1;
+}
+
+}  // namespace
+
+Kernel_session& kernel_session() {
+  if (!session.started) start(KERNEL_STANDALONE);
+  return session;
+}
+
+bool kernel_enter(const char* routine, int* ifail) {
+  if (!ifail) return true;
+  Kernel_session& s = kernel_session();
+  const Store_fault_hit hit = store_fault_check(s.faults, routine);
+  if (hit.code == 0) return false;
+  kernel_report(routine, ifail, hit.code);
+  return true;
+}
+
+void kernel_report(const char* routine, int* ifail, int code) {
+  *ifail = code;
+  if (code != 0 && session.callbacks.handler) session.callbacks.handler(routine, code);
+}
+
+int kernel_enter_pk(const char* routine) {
+  Kernel_session& s = kernel_session();
+  const Store_fault_hit hit = store_fault_check(s.faults, routine);
+  return hit.code == 0 ? 0 : kernel_result(routine, hit.code);
+}
+
+int kernel_result(const char* routine, int code) {
+  if (code != 0 && session.callbacks.handler) session.callbacks.handler(routine, code);
+  return code;
+}
+
+int kernel_lookup(const int* tag, const Store_object** object) {
+  if (!tag) return KERNEL_NULL_ARGUMENT;
+  const Store_object* o = store_find(kernel_session().store, *tag);
+  if (!o) return KERNEL_UNKNOWN_TAG;
+  *object = o;
+  return 0;
+}
+
+int kernel_lookup_class(const int* tag, int entity_class, const Store_object** object) {
+  const Store_object* o = nullptr;
+  const int code = kernel_lookup(tag, &o);
+  if (code != 0) return code;
+  if (kernel_type_class(o->type) != entity_class) return KERNEL_WRONG_CLASS;
+  *object = o;
+  return 0;
+}
+
+int kernel_add(Store_object object, int* tag) {
+  Store& store = kernel_session().store;
+  const int code = kernel_validate(store, 0, object);
+  if (code != 0) return code;
+  const int made = store_insert(store, std::move(object));
+  if (made == 0) return KERNEL_NO_TAGS_LEFT;
+  *tag = made;
+  return 0;
+}
+
+void kernel_session_start(int setting) { start(setting); }
+
+int kernel_session_setting() { return kernel_session().setting; }
+
+std::string kernel_save_text() { return store_save_text(kernel_session().store); }
+
+int kernel_load_text(std::string_view text, std::string* reason) {
+  return store_load_text(kernel_session().store, text, reason) == 0 ? 0 : KERNEL_BAD_STATE_FILE;
+}
+
+int kernel_save_file(const char* path, std::string* reason) {
+  if (!path) return KERNEL_NULL_ARGUMENT;
+  return store_save_file(kernel_session().store, path, reason) == 0 ? 0 : KERNEL_FILE_FAILED;
+}
+
+int kernel_load_file(const char* path, std::string* reason) {
+  if (!path) return KERNEL_NULL_ARGUMENT;
+  const int result = store_load_file(kernel_session().store, path, reason);
+  return result == 0 ? 0 : result == -2 ? KERNEL_FILE_FAILED : KERNEL_BAD_STATE_FILE;
+}
+
+void kernel_fault_set(const char* routine, int call_number, int code) {
+  store_fault_set(kernel_session().faults, routine, call_number, code);
+}
+
+void kernel_fault_set_return(const char* routine, int call_number, int code, int return_code) {
+  store_fault_set_return(kernel_session().faults, routine, call_number, code, return_code);
+}
+
+void kernel_faults_off() { store_faults_off(kernel_session().faults); }
+
+void* kernel_array_alloc(std::size_t bytes) {
+  if (bytes == 0) return nullptr;
+  void* array = std::malloc(bytes);
+  if (array) kernel_session().arrays.insert(array);
+  return array;
+}
+
+void ROLSMK(int* ifail) {
+  if (kernel_enter("ROLSMK", ifail)) return;
+  if (session.setting == KERNEL_NX_SESSION) return kernel_report("ROLSMK", ifail, KERNEL_MARKS_REFUSED);
+  const int mark = store_mark(session.store, KERNEL_MARK_INTERFACE);
+  kernel_report("ROLSMK", ifail, mark == 0 ? KERNEL_NO_TAGS_LEFT : 0);
+}
+
+void ROLBLM(int* ifail) {
+  if (kernel_enter("ROLBLM", ifail)) return;
+  kernel_report("ROLBLM", ifail, roll_back_to(store_last_mark(session.store, KERNEL_MARK_INTERFACE)));
+}
+
+int PK_MARK_create(int* mark) {
+  if (const int fault = kernel_enter_pk("PK_MARK_create")) return fault;
+  if (!mark) return kernel_result("PK_MARK_create", KERNEL_NULL_ARGUMENT);
+  const int tag = store_mark(session.store, KERNEL_MARK_PK);
+  if (tag == 0) return kernel_result("PK_MARK_create", KERNEL_NO_TAGS_LEFT);
+  *mark = tag;
+  return 0;
+}
+
+int PK_MARK_goto(int mark) {
+  if (const int fault = kernel_enter_pk("PK_MARK_goto")) return fault;
+  return kernel_result("PK_MARK_goto", roll_back_to(store_find_mark(session.store, mark)));
+}
+
+void OUINTP(const int* parameter, int* int_value, double* real_value, int* ifail) {
+  if (kernel_enter("OUINTP", ifail)) return;
+  if (!parameter || !int_value || !real_value) return kernel_report("OUINTP", ifail, KERNEL_NULL_ARGUMENT);
+  const int index = parameter_index(*parameter);
+  if (index < 0) return kernel_report("OUINTP", ifail, KERNEL_NOT_OFFERED);
+  *int_value = session.store.settings[KERNEL_SETTING_PARAMETERS].ints[index];
+  *real_value = 0;
+  kernel_report("OUINTP", ifail, 0);
+}
+
+void SEINTP(const int* parameter, const int* int_value, const double* real_value, int* ifail) {
+  if (kernel_enter("SEINTP", ifail)) return;
+  if (!parameter || !int_value || !real_value) return kernel_report("SEINTP", ifail, KERNEL_NULL_ARGUMENT);
+  const int index = parameter_index(*parameter);
+  if (index < 0) return kernel_report("SEINTP", ifail, KERNEL_NOT_OFFERED);
+  if ((*int_value != 0 && *int_value != 1) || !std::isfinite(*real_value))
+    return kernel_report("SEINTP", ifail, KERNEL_BAD_VALUE);
+  session.store.settings[KERNEL_SETTING_PARAMETERS].ints[index] = *int_value;
+  kernel_report("SEINTP", ifail, 0);
+}
+
+int PK_ERROR_ask_callbacks(Kernel_error_callbacks* callbacks) {
+  if (const int fault = kernel_enter_pk("PK_ERROR_ask_callbacks")) return fault;
+  if (!callbacks) return kernel_result("PK_ERROR_ask_callbacks", KERNEL_NULL_ARGUMENT);
+  *callbacks = session.callbacks;
+  return 0;
+}
+
+int PK_ERROR_register_callbacks(Kernel_error_callbacks callbacks) {
+  if (const int fault = kernel_enter_pk("PK_ERROR_register_callbacks")) return fault;
+  session.callbacks = callbacks;
+  return 0;
+}
+
+int PK_MEMORY_free(void* array) {
+  if (const int fault = kernel_enter_pk("PK_MEMORY_free")) return fault;
+  if (!array) return 0;
+  auto it = session.arrays.find(array);
+  if (it == session.arrays.end()) return kernel_result("PK_MEMORY_free", KERNEL_FOREIGN_ARRAY);
+  session.arrays.erase(it);
+  std::free(array);
+  return 0;
+}
+
+void DELENT(const int* entity, int* ifail) {
+  if (kernel_enter("DELENT", ifail)) return;
+  if (!entity) return kernel_report("DELENT", ifail, KERNEL_NULL_ARGUMENT);
+  Store& store = session.store;
+  const int tag = *entity;
+  const Store_object* o = store_find(store, tag);
+  if (!o) {
+    if (store_find_mark(store, tag) >= 0) return kernel_report("DELENT", ifail, KERNEL_WRONG_CLASS);
+    return kernel_report("DELENT", ifail, store_issued(store, tag) ? KERNEL_DEAD_TAG : KERNEL_UNKNOWN_TAG);
+  }
+  if (o->type == KT_DEFINITION && o->properties[1].ints[4] == 1)
+    return kernel_report("DELENT", ifail, KERNEL_SYSTEM_ENTITY);
+  // Attributes owned by the entity go with it; any other user keeps it.
+  std::vector<int> owned;
+  for (int user : store_users(store, tag)) {
+    const Store_object* u = store_find(store, user);
+    if (u && u->type == KT_ATTRIBUTE && u->properties[0].ints[0] == tag)
+      owned.push_back(user);
+    else
+      return kernel_report("DELENT", ifail, KERNEL_IN_USE);
+  }
+  for (int attribute : owned)
+    if (store_find(store, attribute)) store_erase(store, attribute);
+  store_erase(store, tag);
+  kernel_report("DELENT", ifail, 0);
+}
+
+void OUIDEN(const int* entity, int* identifier, int* ifail) {
+  if (kernel_enter("OUIDEN", ifail)) return;
+  if (!identifier) return kernel_report("OUIDEN", ifail, KERNEL_NULL_ARGUMENT);
+  const Store_object* o = nullptr;
+  const int code = kernel_lookup(entity, &o);
+  if (code != 0) return kernel_report("OUIDEN", ifail, code);
+  if (kernel_type_class(o->type) == KERNEL_CLASS_LIST) return kernel_report("OUIDEN", ifail, KERNEL_NO_IDENTIFIER);
+  *identifier = *entity;
+  kernel_report("OUIDEN", ifail, 0);
+}

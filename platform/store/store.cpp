@@ -1,0 +1,158 @@
+// The object table, its users index and the undo journal of the store.
+#include "platform/store/store.h"
+
+#include <algorithm>
+#include <climits>
+#include <utility>
+
+namespace {
+
+const std::vector<int> no_users;
+
+void add_links(Store& store, int tag, const Store_object& object) {
+  for (const Store_property& p : object.properties) {
+    if (p.kind != Store_kind::links) continue;
+    for (int target : p.ints)
+      if (target != 0) store.users[target].push_back(tag);
+  }
+}
+
+void remove_links(Store& store, int tag, const Store_object& object) {
+  for (const Store_property& p : object.properties) {
+    if (p.kind != Store_kind::links) continue;
+    for (int target : p.ints) {
+      if (target == 0) continue;
+      auto it = store.users.find(target);
+      if (it == store.users.end()) continue;
+      std::vector<int>& list = it->second;
+      auto at = std::find(list.begin(), list.end(), tag);
+      if (at != list.end()) list.erase(at);
+      if (list.empty()) store.users.erase(it);
+    }
+  }
+}
+
+void journal(Store& store, int tag) {
+  if (store.marks.empty()) return;
+  Store_change change;
+  change.tag = tag;
+  auto it = store.objects.find(tag);
+  if (it != store.objects.end()) {
+    change.existed = true;
+    change.before = it->second;
+  }
+  store.journal.push_back(std::move(change));
+}
+
+// Puts the object under the tag (or removes it), keeping the users index.
+void put(Store& store, int tag, bool present, Store_object object) {
+  auto it = store.objects.find(tag);
+  if (it != store.objects.end()) {
+    remove_links(store, tag, it->second);
+    if (present) {
+      it->second = std::move(object);
+      add_links(store, tag, it->second);
+    } else {
+      store.objects.erase(it);
+    }
+    return;
+  }
+  if (!present) return;
+  add_links(store, tag, object);
+  store.objects.emplace(tag, std::move(object));
+}
+
+}  // namespace
+
+void store_reset(Store& store, const Store_schema* schema) {
+  store.schema = schema;
+  store.objects.clear();
+  store.users.clear();
+  store.settings.clear();
+  store.next_tag = 1;
+  store.journal.clear();
+  store.marks.clear();
+}
+
+int store_new_tag(Store& store) {
+  if (store.next_tag > INT_MAX) return 0;
+  return static_cast<int>(store.next_tag++);
+}
+
+bool store_issued(const Store& store, int tag) { return tag > 0 && tag < store.next_tag; }
+
+int store_insert(Store& store, Store_object object) {
+  const int tag = store_new_tag(store);
+  if (tag == 0) return 0;
+  journal(store, tag);
+  put(store, tag, true, std::move(object));
+  return tag;
+}
+
+const Store_object* store_find(const Store& store, int tag) {
+  auto it = store.objects.find(tag);
+  return it == store.objects.end() ? nullptr : &it->second;
+}
+
+void store_replace(Store& store, int tag, Store_object object) {
+  if (!store.objects.count(tag)) return;
+  journal(store, tag);
+  put(store, tag, true, std::move(object));
+}
+
+void store_erase(Store& store, int tag) {
+  if (!store.objects.count(tag)) return;
+  journal(store, tag);
+  put(store, tag, false, Store_object{});
+}
+
+const std::vector<int>& store_users(const Store& store, int tag) {
+  auto it = store.users.find(tag);
+  return it == store.users.end() ? no_users : it->second;
+}
+
+void store_rebuild_users(Store& store) {
+  store.users.clear();
+  for (const auto& [tag, object] : store.objects) add_links(store, tag, object);
+}
+
+int store_mark(Store& store, int kind) {
+  const int tag = store_new_tag(store);
+  if (tag == 0) return 0;
+  store.marks.push_back({tag, kind, store.journal.size()});
+  return tag;
+}
+
+int store_find_mark(const Store& store, int tag) {
+  for (std::size_t i = store.marks.size(); i-- > 0;)
+    if (store.marks[i].tag == tag) return static_cast<int>(i);
+  return -1;
+}
+
+int store_last_mark(const Store& store, int kind) {
+  for (std::size_t i = store.marks.size(); i-- > 0;)
+    if (store.marks[i].kind == kind) return static_cast<int>(i);
+  return -1;
+}
+
+void store_roll_back(Store& store, int mark_index) {
+  if (mark_index < 0 || mark_index >= static_cast<int>(store.marks.size())) return;
+  const std::size_t keep = store.marks[mark_index].journal_size;
+  while (store.journal.size() > keep) {
+    Store_change& change = store.journal.back();
+    put(store, change.tag, change.existed, std::move(change.before));
+    store.journal.pop_back();
+  }
+  store.marks.resize(mark_index + 1);
+}
+
+void store_drop_last_mark(Store& store) {
+  if (store.marks.empty()) return;
+  store.marks.pop_back();
+  if (store.marks.empty()) store.journal.clear();
+}
+
+void store_end_marks(Store& store) {
+  store.marks.clear();
+  store.journal.clear();
+}

@@ -1,0 +1,124 @@
+#pragma once
+// The object store beneath the platform layers: a table of typed objects
+// under stable tags, each object a row of typed properties (integers, reals,
+// a text, links to other objects), the users of every object (the objects
+// whose links name it), layer settings, and an undo journal with roll-back
+// marks.  Each layer is a facade of its platform's routine names over one
+// store; the text form is in store_text.h, the fault table in
+// store_faults.h, argument checks in store_checks.h.
+//
+// Tags count up from 1 and are never used twice while the store lives: a
+// tag whose object was erased or rolled back names nothing again, and marks
+// take their tags from the same count.  While a mark exists every change is
+// journalled (the object as it was before), so rolling back costs the
+// changes made since the mark, whatever the size of the table.
+
+#include <cstddef>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+enum class Store_kind : char { ints = 'i', reals = 'r', text = 't', links = 'l' };
+
+struct Store_property {
+  Store_kind kind = Store_kind::ints;
+  std::vector<int> ints;  // the integers, or the linked tags (0: no link)
+  std::vector<double> reals;
+  std::string text;
+};
+
+struct Store_object {
+  int type = 0;  // index of the object's type in the layer's schema
+  std::vector<Store_property> properties;
+};
+
+struct Store;
+
+// One object type of a layer: its name in the text form and the kinds of
+// its properties, in order.
+struct Store_type {
+  std::string name;
+  std::vector<Store_kind> layout;
+};
+
+// One layer setting: its name in the text form and the kind of its value.
+struct Store_setting {
+  std::string name;
+  Store_kind kind = Store_kind::ints;
+};
+
+struct Store_schema {
+  std::string layer;  // the layer's name in the header of the text form
+  int version = 1;    // the version of the layer's types
+  std::vector<Store_type> types;
+  std::vector<Store_setting> settings;
+  // Checks the values of one object and the types of the objects it links
+  // to, in the store that holds it: 0, or the layer's failure code.
+  int (*validate)(const Store& store, int tag, const Store_object& object) = nullptr;
+  // Checks the value of one setting: 0, or the layer's failure code.
+  int (*validate_setting)(const std::string& name, const Store_property& value) = nullptr;
+};
+
+struct Store_mark {
+  int tag = 0;
+  int kind = 0;  // the layer's kind of mark
+  std::size_t journal_size = 0;
+};
+
+// One journalled change: the object under the tag before it (none when the
+// change created the object).
+struct Store_change {
+  int tag = 0;
+  bool existed = false;
+  Store_object before;
+};
+
+struct Store {
+  const Store_schema* schema = nullptr;
+  std::unordered_map<int, Store_object> objects;
+  std::unordered_map<int, std::vector<int>> users;  // tag -> the tags that link to it (once per link)
+  std::map<std::string, Store_property> settings;
+  long long next_tag = 1;
+  std::vector<Store_change> journal;  // kept only while a mark exists
+  std::vector<Store_mark> marks;      // oldest first
+};
+
+// An empty store of the schema: no objects, no marks, tags from 1, the
+// settings as given (every setting of the schema should be given).
+void store_reset(Store& store, const Store_schema* schema);
+
+// A new tag, or 0 when the 32-bit tags are used up.
+int store_new_tag(Store& store);
+// Whether the tag was handed out by this store (it may name nothing now).
+bool store_issued(const Store& store, int tag);
+
+// Adds the object under a new tag: the tag, or 0 (nothing added) when the
+// tags are used up.  Every link must name an object of the store.
+int store_insert(Store& store, Store_object object);
+// The object under the tag, or null.
+const Store_object* store_find(const Store& store, int tag);
+// Replaces the object under a live tag.
+void store_replace(Store& store, int tag, Store_object object);
+// Removes the object under a live tag; the caller has removed its users.
+void store_erase(Store& store, int tag);
+// The tags whose objects link to the tag (a tag twice for two links).
+const std::vector<int>& store_users(const Store& store, int tag);
+// Builds the users index afresh from the objects (after a load).
+void store_rebuild_users(Store& store);
+
+// A new mark of the layer's kind at the present state: its tag, or 0 when
+// the tags are used up.
+int store_mark(Store& store, int kind);
+// The index in store.marks of the mark with this tag, or -1.
+int store_find_mark(const Store& store, int tag);
+// The index of the last mark of the kind, or -1.
+int store_last_mark(const Store& store, int kind);
+// Undoes every change made since the mark at the index and ends the marks
+// made after it; the mark itself stays.
+void store_roll_back(Store& store, int mark_index);
+// Ends the last mark without rolling back (its changes stay journalled for
+// the marks before it).
+void store_drop_last_mark(Store& store);
+// Ends every mark and forgets the journal.
+void store_end_marks(Store& store);

@@ -1,0 +1,399 @@
+// The text form of a store.  One item per line, the items of a line
+// separated by single blanks, every line ended by a line feed:
+//
+//   gcv_store 1 <layer> <layer version>
+//   setting <name> <value>               one per setting of the layer, in name order
+//   <tag> <type> <value> ...             one per object, in tag order
+//   end <number of objects>
+//
+// A value is its kind letter joined to its count, then its items:
+//
+//   i<n> <n integers>                    i3 1 0 -7
+//   r<n> <n reals>                       r2 0.1 -2.5e-07
+//   l<n> <n tags>                        l2 7 0      (a link: 0 is none, any other tag names
+//                                                     an object of the same text)
+//   t<n>:<text>                          t9:VXL/HE_ID   (n bytes; a byte outside '!'..'~',
+//                                                     and '%', written as %XX in upper-case hex)
+//
+// Reals are written with the fewest digits that read back to the same
+// double, in the "C" form whatever the process locale; integers in decimal.
+// The types and the order and kinds of their values are the layer's (its
+// schema); a layer documents its own types at the top of its source.  For
+// example, a kernel session of one point and one circle:
+//
+//   gcv_store 1 parasolid 1
+//   setting interface_parameters i2 1 0
+//   3 point r3 0.1 0 -0.25
+//   4 circle r10 0 0 0 0 0 1 1 0 0 0.05
+//   end 2
+//
+// A load reads the whole text before it changes anything: the header must
+// name the store's layer and version, every setting of the schema must come
+// once, every object line must have its type's values, every link must name
+// an object of the text, the last line must be the end line with the number
+// of objects, and the layer must accept every object and setting.
+#include "platform/store/store_text.h"
+
+#include <algorithm>
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr int text_form_version = 1;
+
+void put_real(std::string& out, double value) {
+  char buffer[64];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  out.append(buffer, result.ptr);
+}
+
+void put_int(std::string& out, long long value) {
+  char buffer[32];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  out.append(buffer, result.ptr);
+}
+
+bool plain_byte(unsigned char c) { return c >= 0x21 && c <= 0x7e && c != '%'; }
+
+void put_property(std::string& out, const Store_property& p) {
+  out += static_cast<char>(p.kind);
+  switch (p.kind) {
+    case Store_kind::ints:
+    case Store_kind::links:
+      put_int(out, static_cast<long long>(p.ints.size()));
+      for (int v : p.ints) {
+        out += ' ';
+        put_int(out, v);
+      }
+      break;
+    case Store_kind::reals:
+      put_int(out, static_cast<long long>(p.reals.size()));
+      for (double v : p.reals) {
+        out += ' ';
+        put_real(out, v);
+      }
+      break;
+    case Store_kind::text: {
+      static const char hex[] = "0123456789ABCDEF";
+      put_int(out, static_cast<long long>(p.text.size()));
+      out += ':';
+      for (unsigned char c : p.text) {
+        if (plain_byte(c)) {
+          out += static_cast<char>(c);
+        } else {
+          out += '%';
+          out += hex[c >> 4];
+          out += hex[c & 15];
+        }
+      }
+      break;
+    }
+  }
+}
+
+std::vector<std::string_view> split_blanks(std::string_view line) {
+  std::vector<std::string_view> tokens;
+  std::size_t at = 0;
+  while (true) {
+    const std::size_t blank = line.find(' ', at);
+    tokens.push_back(line.substr(at, blank == std::string_view::npos ? std::string_view::npos : blank - at));
+    if (blank == std::string_view::npos) break;
+    at = blank + 1;
+  }
+  return tokens;
+}
+
+template <typename T>
+bool read_number(std::string_view token, T& value) {
+  if (token.empty()) return false;
+  const char* end = token.data() + token.size();
+  const auto result = std::from_chars(token.data(), end, value);
+  return result.ec == std::errc() && result.ptr == end;
+}
+
+bool read_real(std::string_view token, double& value) {
+  if (!read_number(token, value)) return false;
+  return std::isfinite(value);
+}
+
+int hex_digit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Reads the value that starts at tokens[at] and advances at past it;
+// false with the reason.
+bool read_property(const std::vector<std::string_view>& tokens, std::size_t& at, Store_property& p,
+                   std::string& why) {
+  const std::string_view head = tokens[at++];
+  if (head.empty()) {
+    why = "an empty item";
+    return false;
+  }
+  const char letter = head[0];
+  if (letter == 't') {
+    const std::size_t colon = head.find(':');
+    std::size_t count = 0;
+    if (colon == std::string_view::npos || !read_number(head.substr(1, colon - 1), count)) {
+      why = "a text value without its length";
+      return false;
+    }
+    p.kind = Store_kind::text;
+    const std::string_view body = head.substr(colon + 1);
+    if (count > body.size()) {
+      why = "a text shorter than its length";
+      return false;
+    }
+    p.text.reserve(count);
+    for (std::size_t i = 0; i < body.size(); ++i) {
+      const unsigned char c = static_cast<unsigned char>(body[i]);
+      if (c == '%') {
+        const int high = i + 2 < body.size() ? hex_digit(body[i + 1]) : -1;
+        const int low = i + 2 < body.size() ? hex_digit(body[i + 2]) : -1;
+        if (high < 0 || low < 0) {
+          why = "a bad escape in a text";
+          return false;
+        }
+        p.text += static_cast<char>(high * 16 + low);
+        i += 2;
+      } else if (plain_byte(c)) {
+        p.text += static_cast<char>(c);
+      } else {
+        why = "a byte in a text that should have been escaped";
+        return false;
+      }
+    }
+    if (p.text.size() != count) {
+      why = "a text of another length than it says";
+      return false;
+    }
+    return true;
+  }
+  if (letter != 'i' && letter != 'r' && letter != 'l') {
+    why = "an item of no known kind";
+    return false;
+  }
+  std::size_t count = 0;
+  if (!read_number(head.substr(1), count)) {
+    why = "a value without its count";
+    return false;
+  }
+  if (count > tokens.size() - at) {
+    why = "a value with fewer items than its count";
+    return false;
+  }
+  p.kind = static_cast<Store_kind>(letter);
+  if (letter == 'r') {
+    p.reals.resize(count);
+    for (std::size_t k = 0; k < count; ++k) {
+      if (!read_real(tokens[at++], p.reals[k])) {
+        why = "a real that is not a finite number";
+        return false;
+      }
+    }
+    return true;
+  }
+  p.ints.resize(count);
+  for (std::size_t k = 0; k < count; ++k) {
+    if (!read_number(tokens[at++], p.ints[k]) || (letter == 'l' && p.ints[k] < 0)) {
+      why = letter == 'l' ? "a link that is not a tag" : "an integer out of range";
+      return false;
+    }
+  }
+  return true;
+}
+
+int type_index(const Store_schema& schema, std::string_view name) {
+  for (std::size_t i = 0; i < schema.types.size(); ++i)
+    if (schema.types[i].name == name) return static_cast<int>(i);
+  return -1;
+}
+
+int refuse(std::string* reason, std::size_t line, const std::string& why) {
+  if (reason) *reason = "line " + std::to_string(line) + ": " + why;
+  return -1;
+}
+
+int file_failure(std::string* reason, const char* why) {
+  if (reason) *reason = why;
+  return -2;
+}
+
+}  // namespace
+
+std::string store_save_text(const Store& store) {
+  std::string out;
+  out += "gcv_store ";
+  put_int(out, text_form_version);
+  out += ' ';
+  out += store.schema ? store.schema->layer : std::string("none");
+  out += ' ';
+  put_int(out, store.schema ? store.schema->version : 0);
+  out += '\n';
+  for (const auto& [name, value] : store.settings) {
+    out += "setting ";
+    out += name;
+    out += ' ';
+    put_property(out, value);
+    out += '\n';
+  }
+  std::vector<int> tags;
+  tags.reserve(store.objects.size());
+  for (const auto& entry : store.objects) tags.push_back(entry.first);
+  std::sort(tags.begin(), tags.end());
+  for (int tag : tags) {
+    const Store_object& object = store.objects.at(tag);
+    put_int(out, tag);
+    out += ' ';
+    out += store.schema && object.type >= 0 && object.type < static_cast<int>(store.schema->types.size())
+               ? store.schema->types[object.type].name
+               : std::string("unknown");
+    for (const Store_property& p : object.properties) {
+      out += ' ';
+      put_property(out, p);
+    }
+    out += '\n';
+  }
+  out += "end ";
+  put_int(out, static_cast<long long>(tags.size()));
+  out += '\n';
+  return out;
+}
+
+int store_load_text(Store& store, std::string_view text, std::string* reason) {
+  if (!store.schema) return refuse(reason, 0, "a store without a schema");
+  const Store_schema& schema = *store.schema;
+  Store loaded;
+  loaded.schema = store.schema;
+  std::map<int, std::size_t> line_of;
+  std::size_t line_number = 0;
+  std::size_t at = 0;
+  bool ended = false;
+  int max_tag = 0;
+  while (at < text.size()) {
+    const std::size_t feed = text.find('\n', at);
+    ++line_number;
+    if (feed == std::string_view::npos) return refuse(reason, line_number, "the last line has no line end");
+    const std::string_view line = text.substr(at, feed - at);
+    at = feed + 1;
+    if (ended) return refuse(reason, line_number, "text after the end line");
+    const std::vector<std::string_view> tokens = split_blanks(line);
+    if (line_number == 1) {
+      int form = 0, version = 0;
+      if (tokens.size() != 4 || tokens[0] != "gcv_store" || !read_number(tokens[1], form) ||
+          form != text_form_version)
+        return refuse(reason, line_number, "not a store text of this form");
+      if (tokens[2] != schema.layer || !read_number(tokens[3], version) || version != schema.version)
+        return refuse(reason, line_number, "a text of another layer or version");
+      continue;
+    }
+    if (tokens[0] == "end") {
+      std::size_t count = 0;
+      if (tokens.size() != 2 || !read_number(tokens[1], count))
+        return refuse(reason, line_number, "a bad end line");
+      if (count != loaded.objects.size())
+        return refuse(reason, line_number, "an end line with another number of objects");
+      ended = true;
+      continue;
+    }
+    if (tokens[0] == "setting") {
+      if (tokens.size() < 3) return refuse(reason, line_number, "a setting without its value");
+      const Store_setting* setting = nullptr;
+      for (const Store_setting& s : schema.settings)
+        if (s.name == tokens[1]) setting = &s;
+      if (!setting) return refuse(reason, line_number, "a setting the layer does not have");
+      if (loaded.settings.count(setting->name)) return refuse(reason, line_number, "a setting given twice");
+      std::size_t k = 2;
+      Store_property value;
+      std::string why;
+      if (!read_property(tokens, k, value, why)) return refuse(reason, line_number, why);
+      if (k != tokens.size() || value.kind != setting->kind)
+        return refuse(reason, line_number, "a setting of another kind");
+      if (schema.validate_setting) {
+        const int code = schema.validate_setting(setting->name, value);
+        if (code != 0)
+          return refuse(reason, line_number, "a setting the layer refuses (code " + std::to_string(code) + ")");
+      }
+      loaded.settings.emplace(setting->name, std::move(value));
+      continue;
+    }
+    int tag = 0;
+    if (!read_number(tokens[0], tag) || tag <= 0) return refuse(reason, line_number, "a line that is no object");
+    if (loaded.objects.count(tag)) return refuse(reason, line_number, "a tag given twice");
+    if (tokens.size() < 2) return refuse(reason, line_number, "an object without its type");
+    const int type = type_index(schema, tokens[1]);
+    if (type < 0) return refuse(reason, line_number, "an object of no known type");
+    const Store_type& layout = schema.types[type];
+    Store_object object;
+    object.type = type;
+    std::size_t k = 2;
+    for (Store_kind kind : layout.layout) {
+      if (k >= tokens.size()) return refuse(reason, line_number, "an object with fewer values than its type");
+      Store_property value;
+      std::string why;
+      if (!read_property(tokens, k, value, why)) return refuse(reason, line_number, why);
+      if (value.kind != kind) return refuse(reason, line_number, "a value of another kind than its type has");
+      object.properties.push_back(std::move(value));
+    }
+    if (k != tokens.size()) return refuse(reason, line_number, "an object with more values than its type");
+    loaded.objects.emplace(tag, std::move(object));
+    line_of[tag] = line_number;
+    max_tag = std::max(max_tag, tag);
+  }
+  if (line_number == 0) return refuse(reason, 1, "an empty text");
+  if (!ended) return refuse(reason, line_number, "the text ends before its end line");
+  for (const Store_setting& s : schema.settings)
+    if (!loaded.settings.count(s.name)) return refuse(reason, line_number, "the setting " + s.name + " is missing");
+  for (const auto& [tag, line] : line_of) {
+    for (const Store_property& p : loaded.objects.at(tag).properties) {
+      if (p.kind != Store_kind::links) continue;
+      for (int target : p.ints)
+        if (target != 0 && !loaded.objects.count(target))
+          return refuse(reason, line, "a link to " + std::to_string(target) + ", which names no object");
+    }
+  }
+  store_rebuild_users(loaded);
+  if (schema.validate) {
+    for (const auto& [tag, line] : line_of) {
+      const int code = schema.validate(loaded, tag, loaded.objects.at(tag));
+      if (code != 0)
+        return refuse(reason, line, "an object the layer refuses (code " + std::to_string(code) + ")");
+    }
+  }
+  store.objects = std::move(loaded.objects);
+  store.users = std::move(loaded.users);
+  store.settings = std::move(loaded.settings);
+  store_end_marks(store);
+  store.next_tag = std::max(store.next_tag, static_cast<long long>(max_tag) + 1);
+  return 0;
+}
+
+int store_save_file(const Store& store, const char* path, std::string* reason) {
+  if (!path) return file_failure(reason, "no file name");
+  const std::string text = store_save_text(store);
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) return file_failure(reason, "the file cannot be written");
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  out.flush();
+  if (!out) return file_failure(reason, "the file cannot be written");
+  return 0;
+}
+
+int store_load_file(Store& store, const char* path, std::string* reason) {
+  if (!path) return file_failure(reason, "no file name");
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return file_failure(reason, "the file cannot be read");
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return file_failure(reason, "the file cannot be read");
+  return store_load_text(store, text, reason);
+}

@@ -1,0 +1,26 @@
+#pragma once
+// The text form of a store (the form is described at the top of
+// store_text.cpp): saved whole, loaded whole.
+
+#include <string>
+#include <string_view>
+
+#include "platform/store/store.h"
+
+// The store's objects and settings in the text form (the objects in tag
+// order; marks and the journal are not part of it).
+std::string store_save_text(const Store& store);
+
+// Replaces the store's objects and settings by those of the text: 0, or -1
+// with the reason (a line number and what is wrong) when the text is not a
+// complete and valid state of the store's schema, in which case the store
+// is unchanged.  Every link must name an object of the text, every object
+// and setting must pass the schema's checks.  A load ends every mark; the
+// tags the text holds are not handed out again, nor are those handed out
+// before it.
+int store_load_text(Store& store, std::string_view text, std::string* reason);
+
+// The same through a file: 0, -2 for a file that cannot be written or read,
+// or the load's -1 (the reason says which).
+int store_save_file(const Store& store, const char* path, std::string* reason);
+int store_load_file(Store& store, const char* path, std::string* reason);

@@ -1,0 +1,149 @@
+#pragma once
+// The kernel tests' fixture (a fresh standalone session for every test, the
+// fault table off afterwards) and small makers that expect success.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "platform/parasolid/kernel_attributes.h"
+#include "platform/parasolid/kernel_codes.h"
+#include "platform/parasolid/kernel_enquiry.h"
+#include "platform/parasolid/kernel_geometry.h"
+#include "platform/parasolid/kernel_lists.h"
+#include "platform/parasolid/kernel_session.h"
+
+class KernelTest : public ::testing::Test {
+ protected:
+  void SetUp() override { kernel_session_start(KERNEL_STANDALONE); }
+  void TearDown() override {
+    kernel_faults_off();
+    kernel_session_start(KERNEL_STANDALONE);
+  }
+};
+
+namespace kt {
+
+using Vec = std::array<double, 3>;
+
+inline int point(const Vec& p) {
+  int tag = 0, ifail = -1;
+  CRCAPO(p.data(), &tag, &ifail);
+  EXPECT_EQ(ifail, 0);
+  return tag;
+}
+
+inline int line(const Vec& root, const Vec& direction) {
+  int tag = 0, ifail = -1;
+  CRLICU(root.data(), direction.data(), &tag, &ifail);
+  EXPECT_EQ(ifail, 0);
+  return tag;
+}
+
+inline int circle(const Vec& centre, const Vec& axis, double radius) {
+  int tag = 0, ifail = -1;
+  CRCICU(centre.data(), axis.data(), &radius, &tag, &ifail);
+  EXPECT_EQ(ifail, 0);
+  return tag;
+}
+
+inline int ellipse(const Vec& centre, const Vec& axis, double major, const Vec& major_direction, double minor) {
+  int tag = 0, ifail = -1;
+  CRELCU(centre.data(), axis.data(), &major, major_direction.data(), &minor, &tag, &ifail);
+  EXPECT_EQ(ifail, 0);
+  return tag;
+}
+
+// A B-curve of the dimension from its control points and full knot vector.
+inline int bcurve(int dimension, int order, const std::vector<double>& poles, const std::vector<double>& knots) {
+  const int n = static_cast<int>(poles.size()) / dimension, zero = 0;
+  int tag = 0, ifail = -1;
+  CRBSPC(&dimension, &order, &n, poles.data(), knots.data(), &zero, &zero, &tag, &ifail);
+  EXPECT_EQ(ifail, 0);
+  return tag;
+}
+
+inline int trimmed(int curve, double start, double end) {
+  int tag = 0, ifail = -1;
+  CRTRCU(&curve, &start, &end, &tag, &ifail);
+  EXPECT_EQ(ifail, 0);
+  return tag;
+}
+
+inline int plane(const Vec& origin, const Vec& normal) {
+  int tag = 0, ifail = -1;
+  CRPLSU(origin.data(), normal.data(), &tag, &ifail);
+  EXPECT_EQ(ifail, 0);
+  return tag;
+}
+
+inline int bsurface(int dimension, int order_u, int order_v, int n_u, int n_v, const std::vector<double>& poles,
+                    const std::vector<double>& u_knots, const std::vector<double>& v_knots) {
+  const int zero = 0;
+  int tag = 0, form = -1, ifail = -1;
+  CRBSPS(&dimension, &order_u, &order_v, &n_u, &n_v, poles.data(), u_knots.data(), v_knots.data(), &zero, &form,
+         &tag, &ifail);
+  EXPECT_EQ(ifail, 0);
+  return tag;
+}
+
+inline int list(int type) {
+  int tag = 0, ifail = -1;
+  CRLIST(&type, &tag, &ifail);
+  EXPECT_EQ(ifail, 0);
+  return tag;
+}
+
+inline int int_list(const std::vector<int>& values) {
+  const int tag = list(KERNEL_LIST_INTEGERS);
+  const int position = 1, count = static_cast<int>(values.size());
+  int ifail = -1;
+  PTINLI(&tag, &position, &count, values.data(), &ifail);
+  EXPECT_EQ(ifail, 0);
+  return tag;
+}
+
+// A definition of the name with the owner classes and fields.
+inline int definition(const std::string& name, const std::vector<int>& owners, const std::vector<int>& fields) {
+  const int lists[3] = {int_list({5801}), int_list(owners), int_list(fields)};
+  const int actions[3] = {14203, 14201, 14202};
+  const int length = static_cast<int>(name.size()), attribute_class = 3;
+  int tag = 0, ifail = -1;
+  CRATDF(&length, name.data(), &attribute_class, actions, lists, &tag, &ifail);
+  EXPECT_EQ(ifail, 0);
+  return tag;
+}
+
+inline Vec curve_point(int curve, double t) {
+  Vec p{};
+  int ifail = -1;
+  ENPOPC(&curve, &t, p.data(), &ifail);
+  EXPECT_EQ(ifail, 0);
+  return p;
+}
+
+inline Vec surface_point(int surface, double u, double v) {
+  Vec p{};
+  int ifail = -1;
+  ENPOPS(&surface, &u, &v, p.data(), &ifail);
+  EXPECT_EQ(ifail, 0);
+  return p;
+}
+
+inline double distance(const Vec& a, const Vec& b) {
+  const double d[3] = {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
+  return std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+}
+
+inline double dot(const Vec& a, const Vec& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+inline Vec minus(const Vec& a, const Vec& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
+
+inline Vec cross(const Vec& a, const Vec& b) {
+  return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+
+}  // namespace kt

@@ -1,0 +1,227 @@
+// The store beneath the platform layers: stable tags, the users index, the
+// undo journal and its marks, the text form with exact reals and checked
+// links, and the fault table.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "platform/store/store.h"
+#include "platform/store/store_faults.h"
+#include "platform/store/store_text.h"
+
+namespace {
+
+// A small layer: nodes with reals and links, notes with a text and ints.
+int refuse_negative_first_real(const Store&, int, const Store_object& o) {
+  if (o.type == 0 && !o.properties[0].reals.empty() && o.properties[0].reals[0] < 0) return 77;
+  return 0;
+}
+
+const Store_schema& test_schema() {
+  static const Store_schema schema = [] {
+    Store_schema s;
+    s.layer = "test_layer";
+    s.version = 3;
+    s.types = {{"node", {Store_kind::reals, Store_kind::links}}, {"note", {Store_kind::text, Store_kind::ints}}};
+    s.settings = {{"mode", Store_kind::ints}};
+    s.validate = refuse_negative_first_real;
+    return s;
+  }();
+  return schema;
+}
+
+Store_object node(std::vector<double> reals, std::vector<int> links) {
+  Store_object o;
+  o.type = 0;
+  o.properties.resize(2);
+  o.properties[0].kind = Store_kind::reals;
+  o.properties[0].reals = std::move(reals);
+  o.properties[1].kind = Store_kind::links;
+  o.properties[1].ints = std::move(links);
+  return o;
+}
+
+Store_object note(std::string text, std::vector<int> ints) {
+  Store_object o;
+  o.type = 1;
+  o.properties.resize(2);
+  o.properties[0].kind = Store_kind::text;
+  o.properties[0].text = std::move(text);
+  o.properties[1].kind = Store_kind::ints;
+  o.properties[1].ints = std::move(ints);
+  return o;
+}
+
+class StoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    store_reset(store, &test_schema());
+    store.settings["mode"].ints = {2};
+  }
+  Store store;
+};
+
+TEST_F(StoreTest, TagsCountUpAndAreNeverHandedOutAgain) {
+  const int a = store_insert(store, node({1}, {}));
+  const int mark = store_mark(store, 1);
+  const int b = store_insert(store, node({2}, {a}));
+  store_roll_back(store, store_find_mark(store, mark));
+  store_erase(store, a);
+  const int c = store_insert(store, node({3}, {}));
+  EXPECT_EQ(a, 1);
+  EXPECT_EQ(mark, 2);
+  EXPECT_EQ(b, 3);
+  EXPECT_EQ(c, 4);
+  EXPECT_EQ(store_find(store, b), nullptr);
+  EXPECT_TRUE(store_issued(store, b));
+  EXPECT_FALSE(store_issued(store, 5));
+}
+
+TEST_F(StoreTest, UsersFollowLinksThroughChangesAndRollBack) {
+  const int a = store_insert(store, node({1}, {}));
+  const int b = store_insert(store, node({2}, {a, a}));
+  EXPECT_EQ(store_users(store, a), (std::vector<int>{b, b}));
+  const int mark = store_mark(store, 1);
+  store_replace(store, b, node({2}, {}));
+  const int c = store_insert(store, node({3}, {a}));
+  EXPECT_EQ(store_users(store, a), (std::vector<int>{c}));
+  store_roll_back(store, store_find_mark(store, mark));
+  EXPECT_EQ(store_users(store, a), (std::vector<int>{b, b}));
+  EXPECT_EQ(store_find(store, c), nullptr);
+}
+
+// Nested marks: rolling back to the outer one ends the inner one, and the
+// changes between them are undone too; rolling back twice to one mark
+// gives the same state twice.
+TEST_F(StoreTest, RollBackToAnOuterMarkEndsTheInnerOnes) {
+  const int a = store_insert(store, node({1}, {}));
+  const std::string before = store_save_text(store);
+  const int outer = store_mark(store, 1);
+  store_replace(store, a, node({5}, {}));
+  const int inner = store_mark(store, 2);
+  store_erase(store, a);
+  store_insert(store, note("x", {}));
+  store_roll_back(store, store_find_mark(store, outer));
+  EXPECT_EQ(store_save_text(store), before);
+  EXPECT_EQ(store_find_mark(store, inner), -1);
+  EXPECT_EQ(store_find_mark(store, outer), 0);
+  store_replace(store, a, node({9}, {}));
+  store_roll_back(store, store_find_mark(store, outer));
+  EXPECT_EQ(store_save_text(store), before);
+  EXPECT_TRUE(store.journal.empty());
+}
+
+TEST_F(StoreTest, NoJournalWithoutMarks) {
+  const int a = store_insert(store, node({1}, {}));
+  store_replace(store, a, node({2}, {}));
+  EXPECT_TRUE(store.journal.empty());
+  store_mark(store, 1);
+  store_replace(store, a, node({3}, {}));
+  EXPECT_EQ(store.journal.size(), 1u);
+  store_drop_last_mark(store);
+  EXPECT_TRUE(store.journal.empty());
+  EXPECT_EQ(store_find(store, a)->properties[0].reals[0], 3);
+}
+
+// Reals come back bit for bit, texts byte for byte, whatever they hold.
+TEST_F(StoreTest, TextFormKeepsRealsAndTextsExactly) {
+  const double reals[] = {0.1, 1.0 / 3.0, -0.0, 5e-324, std::numeric_limits<double>::max(), -2.5e-7, 6.283185307179586,
+                          123456789.123456789};
+  std::vector<double> values(std::begin(reals), std::end(reals));
+  const int a = store_insert(store, node(values, {}));
+  const std::string text = std::string("a b%c\n\r\t") + '\0' + "\xff\x7f~!";
+  const int b = store_insert(store, note(text, {-2147483647 - 1, 0, 2147483647}));
+  const int c = store_insert(store, note("", {}));
+  const std::string saved = store_save_text(store);
+  Store loaded;
+  store_reset(loaded, &test_schema());
+  std::string reason;
+  ASSERT_EQ(store_load_text(loaded, saved, &reason), 0) << reason;
+  const std::vector<double>& back = store_find(loaded, a)->properties[0].reals;
+  ASSERT_EQ(back.size(), values.size());
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    EXPECT_EQ(back[i], values[i]);
+    EXPECT_EQ(std::signbit(back[i]), std::signbit(values[i]));
+  }
+  EXPECT_EQ(store_find(loaded, b)->properties[0].text, text);
+  EXPECT_EQ(store_find(loaded, b)->properties[1].ints, (std::vector<int>{-2147483647 - 1, 0, 2147483647}));
+  EXPECT_EQ(store_find(loaded, c)->properties[0].text, "");
+  EXPECT_EQ(store_save_text(loaded), saved);
+  EXPECT_EQ(saved.find('\r'), std::string::npos);
+  EXPECT_EQ(loaded.settings.at("mode").ints, (std::vector<int>{2}));
+}
+
+// Every way a text can be wrong, each refused with the store unchanged.
+TEST_F(StoreTest, LoadRefusesBadTextsAndKeepsTheStore) {
+  store_insert(store, node({4}, {}));
+  const std::string kept = store_save_text(store);
+  const std::string head = "gcv_store 1 test_layer 3\nsetting mode i1 0\n";
+  const struct {
+    const char* what;
+    std::string text;
+  } cases[] = {
+      {"empty", ""},
+      {"another layer", "gcv_store 1 other 3\nsetting mode i1 0\nend 0\n"},
+      {"another version", "gcv_store 1 test_layer 4\nsetting mode i1 0\nend 0\n"},
+      {"no end line", head + "1 node r1 0 l0\n"},
+      {"cut inside a line", head + "1 node r1 0 l0\nend 1"},
+      {"wrong count at the end", head + "1 node r1 0 l0\nend 2\n"},
+      {"text after the end", head + "end 0\n1 node r1 0 l0\n"},
+      {"dangling link", head + "1 node r1 0 l1 9\nend 1\n"},
+      {"negative link", head + "1 node r1 0 l1 -1\nend 1\n"},
+      {"duplicate tag", head + "1 node r1 0 l0\n1 node r1 0 l0\nend 2\n"},
+      {"tag zero", head + "0 node r1 0 l0\nend 1\n"},
+      {"unknown type", head + "1 knot r1 0 l0\nend 1\n"},
+      {"count beyond the line", head + "1 node r5 0 l0\nend 1\n"},
+      {"too few values", head + "1 node r1 0\nend 1\n"},
+      {"too many values", head + "1 node r1 0 l0 i0\nend 1\n"},
+      {"wrong kind", head + "1 node i1 0 l0\nend 1\n"},
+      {"not a number", head + "1 node r1 zero l0\nend 1\n"},
+      {"infinite real", head + "1 node r1 inf l0\nend 1\n"},
+      {"not a finite real", head + "1 node r1 nan l0\nend 1\n"},
+      {"integer overflow", head + "1 note t0: i1 2147483648\nend 1\n"},
+      {"text longer than said", head + "1 note t2:abc i0\nend 1\n"},
+      {"cut escape", head + "1 note t1:%4 i0\nend 1\n"},
+      {"unescaped byte", head + "1 note t1:\x01 i0\nend 1\n"},
+      {"two blanks", head + "1  node r1 0 l0\nend 1\n"},
+      {"missing setting", "gcv_store 1 test_layer 3\nend 0\n"},
+      {"setting twice", head + "setting mode i1 1\nend 0\n"},
+      {"unknown setting", head + "setting speed i1 1\nend 0\n"},
+      {"refused by the layer", head + "1 node r1 -1 l0\nend 1\n"},
+  };
+  for (const auto& c : cases) {
+    std::string reason;
+    EXPECT_EQ(store_load_text(store, c.text, &reason), -1) << c.what;
+    EXPECT_FALSE(reason.empty()) << c.what;
+    EXPECT_EQ(store_save_text(store), kept) << c.what;
+  }
+}
+
+TEST_F(StoreTest, LoadKeepsTagsOfTheSessionUnused) {
+  for (int i = 0; i < 5; ++i) store_insert(store, node({1}, {}));
+  std::string reason;
+  ASSERT_EQ(store_load_text(store, "gcv_store 1 test_layer 3\nsetting mode i1 0\n2 node r1 0 l0\nend 1\n", &reason), 0)
+      << reason;
+  EXPECT_EQ(store_insert(store, node({1}, {})), 6);
+  ASSERT_EQ(store_load_text(store, "gcv_store 1 test_layer 3\nsetting mode i1 0\n40 node r1 0 l0\nend 1\n", &reason), 0);
+  EXPECT_EQ(store_insert(store, node({1}, {})), 41);
+}
+
+TEST_F(StoreTest, FaultFiresOnTheNthCallOnly) {
+  Store_faults faults;
+  store_fault_set(faults, "ROUTINE", 3, 55);
+  store_fault_set_return(faults, "OTHER", 1, 7, 16402);
+  std::vector<int> codes;
+  for (int i = 0; i < 5; ++i) codes.push_back(store_fault_check(faults, "ROUTINE").code);
+  EXPECT_EQ(codes, (std::vector<int>{0, 0, 55, 0, 0}));
+  const Store_fault_hit hit = store_fault_check(faults, "OTHER");
+  EXPECT_EQ(hit.code, 7);
+  EXPECT_TRUE(hit.has_return_code);
+  EXPECT_EQ(hit.return_code, 16402);
+  store_faults_off(faults);
+  EXPECT_TRUE(faults.table.empty());
+}
+
+}  // namespace
