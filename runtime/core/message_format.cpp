@@ -12,7 +12,6 @@
 #include <type_traits>
 
 namespace {
-const char* current_format = "";  // I36TEMP
 using signed_size = std::make_signed_t<std::size_t>;
 
 enum class Length { none, hh, h, l, ll, j, z, t, L };
@@ -78,7 +77,6 @@ class Conversion {
 template <class Put>
 void format_to(Put& put, const char* format, va_list& args, Argument_texts texts) {
   Conversion c;
-  current_format = format;  // I36TEMP
   const char* p = format;
   while (*p) {
     const char* literal = p;
