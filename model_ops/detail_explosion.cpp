@@ -20,6 +20,7 @@
 #include "gco/records/structure.h"
 #include "gco/records/topology.h"
 #include "gco/access/attribute_access.h"
+#include "runtime/core/message_format.h"
 #include "runtime/core/progress.h"
 
 namespace {
@@ -64,20 +65,17 @@ void colour_topology(HEntity_definition* slots, int count, int id, const int col
   }
 }
 
-// Writes one line of the ditto table on the screen and the entity list.
+// Writes one line of the ditto table on the screen and the entity list;
+// the names in it are shown with their control characters replaced.
 void table_line(const char* format, ...) GCV_PRINTF(1, 2);
 void table_line(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  va_list again;
-  va_copy(again, args);
-  const int size = std::vsnprintf(nullptr, 0, format, args);
+  std::string text;
+  format_message(text, format, args, Argument_texts::shown);
   va_end(args);
-  std::vector<char> text(size > 0 ? size + 1 : 1, '\0');
-  if (size > 0) std::vsnprintf(text.data(), text.size(), format, again);
-  va_end(again);
-  log_screen("%s", text.data());
-  log_list("%s", text.data());
+  log_screen(own_text, text.c_str());
+  log_list(own_text, text.c_str());
 }
 
 }  // namespace

@@ -100,7 +100,7 @@ int begin_move(HEntity_definition* slots, int count, int index, bool same_scale,
     }
   }
   if (!view) {
-    log_error("%s", words.view_missing);
+    log_error(own_text, words.view_missing);
     return -1;
   }
   map.sx = view->scale.x;
@@ -128,7 +128,7 @@ int begin_move(HEntity_definition* slots, int count, int index, bool same_scale,
     number = static_cast<const DRAWING*>(slots[i].entity)->number;
     found = true;
   }
-  if (!found) log_error("%s", words.drawing_missing);
+  if (!found) log_error(own_text, words.drawing_missing);
   header->realm = 'd';
   header->realm_id = number;
   *drawing_number = number;
@@ -160,7 +160,7 @@ void move_graphics(Gco_dim_graphics** graphics, int count, const Mapping& map,
       case 2:
       case 3:
       case 4:
-        log_warning("%s", reference_warnings[item->sub_type - 2]);
+        log_warning(own_text, reference_warnings[item->sub_type - 2]);
         break;
       default:
         break;

@@ -62,7 +62,7 @@ void exchange_under_mirror(double* a, char** a_text, double* b, char** b_text) {
 
 void report_unsupported(const char* what) {
   log_error("Unsupported primitive type for transformation\n");
-  log_error("%s", what);
+  log_error(own_text, what);
 }
 
 void report_unsupported(int type) {

@@ -236,8 +236,8 @@ int open_catia_model(char* title, const char* path, const char*, int report) {
                                       "Error: Invalid character in pointer record\n",
                                       "Error: Unexpected end of file found\n"};
       log_screen("  The binary file is not a valid CATIA file\n");
-      log_screen("%s", kScreen[code - 4001]);
-      log_error("%s", kError[code - 4001]);
+      log_screen(own_text, kScreen[code - 4001]);
+      log_error(own_text, kError[code - 4001]);
       log_error("\n\nNote : This can be caused by ascii FTP to a PC\n");
     } else if (code == 203) {
       log_screen("  Model data too big\n");

@@ -392,13 +392,13 @@ int dr_cat_ent(int model, int element, const double* data, int n, int type, int 
   const int decoded = row != nullptr ? row->decode(data, n, &record)
                                      : element_row->decode(plain ? 0 : model, element, data, n, &record);
   if (decoded < 0 || record == nullptr) {
-    log_error("%s", message);
+    log_error(own_text, message);
     return -1;
   }
   ENTITY_HEADER* header = create_entity_header(600, gco_type, layer, 'm', 'y', 'y', usage);
   if (header == nullptr) {
     free_record(gco_type, &record);
-    log_error("%s", message);
+    log_error(own_text, message);
     return -1;
   }
   if (gco_type == GCO_PSURFACE) {
@@ -412,7 +412,7 @@ int dr_cat_ent(int model, int element, const double* data, int n, int type, int 
           add_gco_int_attribute(slot, 0, kPdegenCode, "PDEGEN", 1, &code) != 0) {
         free_entity_header(&header);
         free_record(gco_type, &record);
-        log_error("%s", message);
+        log_error(own_text, message);
         return -1;
       }
       surface->pdegen = 0;

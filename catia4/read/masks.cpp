@@ -327,14 +327,12 @@ void print_set_mask() {
 }
 
 void print_tag_mask() {
-  std::FILE* f = progress_stream();
-  if (!f) return;
   if (catia4_masks.tags.default_value == 0)
-    std::fprintf(f, "| Ent Tag Mask  | %s                | Mask for ents                    |\n", "Off");
+    log_option("| Ent Tag Mask  | %s                | Mask for ents                    |\n", "Off");
   int i = 0;
   for (const auto& e : catia4_masks.tags.names)
-    std::fprintf(f, "| Ent Tag %5d | %-18s | %s                              |\n", i++, e.name.c_str(),
-                 e.value ? "On " : "Off");
+    log_option("| Ent Tag %5d | %-18s | %s                              |\n", i++, e.name.c_str(),
+               e.value ? "On " : "Off");
 }
 
 void apply_catia4_name_options() {

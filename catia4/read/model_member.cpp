@@ -52,13 +52,13 @@ int guarded_read(const char* path, GCO_block_struct* scratch, const Model_member
 
 void report_signal(int signal, const char* path) {
   const char* stars = " *******************************************\n";
-  log_screen("%s", stars);
+  log_screen(own_text, stars);
   log_screen(" ******************************************* \n");
   log_screen("*** unknown signal error\n");
   log_screen("***  Signal %d Error Occured - EXITING\n", signal);
   log_error("***  Signal %d Error Occured - EXITING\n%s\n", signal, path);
-  log_screen("%s", stars);
-  log_screen("%s", stars);
+  log_screen(own_text, stars);
+  log_screen(own_text, stars);
 }
 
 }  // namespace

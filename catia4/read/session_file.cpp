@@ -8,6 +8,7 @@
 
 #include "catia4/file/ebcdic.h"
 #include "catia4/file/numbers.h"
+#include "runtime/core/message_format.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 
@@ -277,12 +278,13 @@ int check_session_file(Session_file& file, const std::string& path) {
   }
   if (r == 0) return file.header().kind == BLOCK_SESSION_MODEL ? 1 : 0;
   char message[600];
-  if (r == 2) std::snprintf(message, sizeof message, "Error failed to open CATIA session %s\n", path.c_str());
-  else if (r == 3) std::snprintf(message, sizeof message, "Error failed to read CATIA session %s\n", path.c_str());
-  else if (r == 7) std::snprintf(message, sizeof message, "Error failed to read CATIA session %d from %s\n", 1, path.c_str());
-  else std::snprintf(message, sizeof message, "Error reading CATIA session %s\n", path.c_str());
-  log_screen("\n%s", message);
-  log_error("\n%s", message);
+  const std::string shown = shown_text(path);
+  if (r == 2) std::snprintf(message, sizeof message, "\nError failed to open CATIA session %s\n", shown.c_str());
+  else if (r == 3) std::snprintf(message, sizeof message, "\nError failed to read CATIA session %s\n", shown.c_str());
+  else if (r == 7) std::snprintf(message, sizeof message, "\nError failed to read CATIA session %d from %s\n", 1, shown.c_str());
+  else std::snprintf(message, sizeof message, "\nError reading CATIA session %s\n", shown.c_str());
+  log_screen(own_text, message);
+  log_error(own_text, message);
   file.close();
   return -1;
 }

@@ -145,8 +145,8 @@ bool is_breakdown_solid(int type) {
 
 // Both channels of the listing.
 void list_line(const char* text) {
-  log_screen("%s", text);
-  log_list("%s", text);
+  log_screen(own_text, text);
+  log_list(own_text, text);
 }
 
 // A row line in one of its three forms, without trailing blanks.
@@ -312,7 +312,7 @@ void list_gco_entities(HEntity_definition* slots, int& count) {
   } else if (run_read_warning_flag) {
     log_screen("  Read Warnings found - see progress file\n \n");
   }
-  for (const char* line : HEADING) log_screen("%s", line);
+  for (const char* line : HEADING) log_screen(own_text, line);
   if (xml) {
     if (std::FILE* f = progress_stream()) {
       std::fputs("<vx_entities Description=\"List of gco entities\">\n", f);
@@ -320,7 +320,7 @@ void list_gco_entities(HEntity_definition* slots, int& count) {
     }
   } else {
     log_list(" \n");
-    for (const char* line : HEADING) log_list("%s", line);
+    for (const char* line : HEADING) log_list(own_text, line);
   }
 
   bool any = false;
@@ -345,7 +345,7 @@ void list_gco_entities(HEntity_definition* slots, int& count) {
     list_line("  Error in reading model\n");
   }
 
-  log_screen("%s", RULE);
+  log_screen(own_text, RULE);
   log_screen("  \n");
   if (xml) {
     if (std::FILE* f = progress_stream()) {
@@ -353,7 +353,7 @@ void list_gco_entities(HEntity_definition* slots, int& count) {
       std::fflush(f);
     }
   } else {
-    log_list("%s", RULE);
+    log_list(own_text, RULE);
     log_list("  \n");
   }
   std::fflush(stdout);
@@ -365,13 +365,13 @@ void list_gco_entities(HEntity_definition* slots, int& count) {
       const double units = run_settings.units > 0 ? run_settings.units : 1.0;
       run_settings.analyse_tol = 0.001 / units;
     }
-    const char* text = "Model analysis was requested (\"analyse\"): it is not available in this build\n";
-    log_warning("%s", text);
-    log_screen("  %s", text);
+    const char* text = "Model analysis was requested (\"analyse\"): it is not available in this build";
+    log_warning("%s\n", text);
+    log_screen("  %s\n", text);
   }
   if (run_settings.simplify_faces || run_settings.simplify_edges) {
-    const char* text = "Face and edge simplification was requested: it is not available in this build\n";
-    log_warning("%s", text);
-    log_screen("  %s", text);
+    const char* text = "Face and edge simplification was requested: it is not available in this build";
+    log_warning("%s\n", text);
+    log_screen("  %s\n", text);
   }
 }

@@ -21,8 +21,8 @@ void both(const char* format, int value) {
   log_list(format, value);
 }
 void both(const char* text) {
-  log_screen("%s", text);
-  log_list("%s", text);
+  log_screen(own_text, text);
+  log_list(own_text, text);
 }
 
 // The record of slot `id` when it lies in the block and has that type.

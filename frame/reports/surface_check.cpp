@@ -175,11 +175,11 @@ int print_surface_check_summary(Face_check_table& table) {
   const char* pending = B;
   bool first = true;
   for (Body_check_entry& body : table) {
-    log_info("%s", pending);
+    log_info(own_text, pending);
     if (first || level >= 2) {
-      log_info("%s", R);
+      log_info(own_text, R);
       log_info("<CHCK>| Body Id    | Face Id |  SurfType  |  No. of points    |\n");
-      log_info("%s", R);
+      log_info(own_text, R);
     }
     first = false;
     for (const Face_check_entry& f : body.faces) {
@@ -202,7 +202,7 @@ int print_surface_check_summary(Face_check_table& table) {
         body.largest = largest;
         body.largest_index = widest;
         const Face_check_entry& f = body.faces[widest];
-        log_info("%s", B);
+        log_info(own_text, B);
         log_info("<CHCK>|  Max dist between adjacent points = %-6.6f          |\n", largest);
         log_info("<CHCK>|   Face id = %-7d                                   |\n", f.face_he_id);
         log_info("<CHCK>|   Coords (%-6.6f %-6.6f %-6.6f)               |\n", f.first[0], f.first[1],
@@ -213,8 +213,8 @@ int print_surface_check_summary(Face_check_table& table) {
       pending = B;
     }
   }
-  log_info("%s", pending);
-  if (level >= 2) log_info("%s", R);
+  log_info(own_text, pending);
+  if (level >= 2) log_info(own_text, R);
   log_info("\n");
   return 0;
 }

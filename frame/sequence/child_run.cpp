@@ -8,6 +8,7 @@
 #include "gco/file/gco_file.h"
 #include "gco/file/gco_stream.h"
 #include "platform/os/os_spawn.h"
+#include "runtime/core/message_format.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 
@@ -124,7 +125,7 @@ int Child_run_write::write(const std::string& output, const std::string& title,
   } else {
     if (settings_.debug) {
       const std::string shown = shown_command(argv);
-      std::printf("Command: %s\n", shown.c_str());
+      std::printf("Command: %s\n", shown_text(shown).c_str());
       log_info("Command: %s\n", shown.c_str());
     }
     std::fflush(stdout);

@@ -119,7 +119,7 @@ int put_framing(gco_stream* s, int id, const HEntity_definition& slot, int* stat
 
 void both(const char* text, int (*channel)(const char*, ...)) {
   std::fputs(text, stderr);
-  channel("%s", text);
+  channel(own_text, text);
 }
 
 }  // namespace

@@ -56,7 +56,7 @@ int get_short_count(gco_stream* stream, short* value, int values_per_item, const
 }
 
 int failed(const char* message) {
-  log_error("%s", message);
+  log_error(own_text, message);
   return -1;
 }
 
@@ -246,7 +246,7 @@ int get_cst(gco_stream* stream, CST** cst) {
   *cst = nullptr;
   int version = 0;
   if (const int r = get_int(stream, &version); r != 0) {
-    log_error("%s", message);
+    log_error(own_text, message);
     return r;
   }
   auto* record = static_cast<CST*>(gco_calloc(1, sizeof(CST)));
@@ -286,7 +286,7 @@ int get_cst(gco_stream* stream, CST** cst) {
   }
   if (r != 0) {
     free_cst(&record);
-    log_error("%s", message);
+    log_error(own_text, message);
     return r;
   }
   *cst = record;

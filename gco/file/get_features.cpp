@@ -32,7 +32,7 @@ template <class T>
 int hand_back(T* made, T** place, const char* message) {
   *place = made;
   if (made) return 0;
-  if (message) log_error("%s", message);
+  if (message) log_error(own_text, message);
   return -1;
 }
 

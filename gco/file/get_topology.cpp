@@ -21,7 +21,7 @@
 
 namespace {
 int creation_failed(const char* message) {
-  log_error("%s", message);
+  log_error(own_text, message);
   return -1;
 }
 }  // namespace

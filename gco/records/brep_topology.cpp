@@ -335,13 +335,13 @@ int add_face_split_list(GCO_block_struct* block, int face_id, int tag) {
   ATTRIBUTE_ITEM* item = nullptr;
   if (find_attribute_key(block, face_id, FACE_SPLIT_LIST_CODE, &row) != 0) {
     if (attributes->count < 0 || attributes->count >= INT16_MAX) {
-      log_error("%s", grow_failed);
+      log_error(own_text, grow_failed);
       return -1;
     }
     auto* items = static_cast<ATTRIBUTE_ITEM*>(
         gco_realloc(attributes->items, sizeof(ATTRIBUTE_ITEM) * (attributes->count + 1)));
     if (!items) {
-      log_error("%s", grow_failed);
+      log_error(own_text, grow_failed);
       return -1;
     }
     attributes->items = items;
@@ -349,7 +349,7 @@ int add_face_split_list(GCO_block_struct* block, int face_id, int tag) {
     std::memset(item, 0, sizeof *item);
     item->values = static_cast<GCO_VALUE*>(gco_calloc(1, sizeof(GCO_VALUE)));
     if (!item->values) {
-      log_error("%s", grow_failed);
+      log_error(own_text, grow_failed);
       return -1;
     }
     item->class_ = 'k';
@@ -369,7 +369,7 @@ int add_face_split_list(GCO_block_struct* block, int face_id, int tag) {
                              gco_realloc(item->values, sizeof(GCO_VALUE) * (item->nvalues + 1)))
                        : nullptr;
     if (!values) {
-      log_error("%s", grow_failed);
+      log_error(own_text, grow_failed);
       return -1;
     }
     item->values = values;

@@ -148,11 +148,11 @@ void print_value_format(const char* name, const Gco_dim2_value* v, bool dual) {
   const char* angular = angular_word(v->angular_precision);
   if (dual) {
     log_info("<char>   rd->appearance->%s->angular_precision = '%c' ", name, v->angular_precision);
-    if (angular) log_info("%s", angular);
+    if (angular) log_info(own_text, angular);
   } else {
     log_info("<char>   rd->appearance->%s->angular_precision = '%c'\n", name,
              v->angular_precision);
-    log_info("%s", angular ? angular : "Unknown\n");
+    log_info(own_text, angular ? angular : "Unknown\n");
   }
   log_info("<char>   rd->appearance->%s->decimal_separator = '%c'\n", name, v->decimal_separator);
   log_info("<char>   rd->appearance->%s->suppress_trailing_zeros = '%c' %s\n", name,

@@ -150,7 +150,7 @@ PSURFACE* fill_psurface(PSURFACE* surface, int mode, const PSURFACE_VALUES& v) {
 }
 
 void print_knot_lines(const char* label, const double* knots, int count) {
-  log_info("%s", label);
+  log_info(own_text, label);
   for (int i = 0; knots && i < count; ++i) {
     // Seven knots on the first line, eight on every further one.
     if (i >= 7 && (i - 7) % 8 == 0) log_info("\n");

@@ -262,7 +262,7 @@ RSURFACE* make_rsurface(int mode, va_list& args) {
 }
 
 void print_held_curve(const char* title, const GENERATOR* generator) {
-  log_info("%s", title);
+  log_info(own_text, title);
   if (generator) print_generator_curve(generator);
 }
 }  // namespace

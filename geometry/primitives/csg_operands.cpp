@@ -207,7 +207,7 @@ void apply_vector(double v[3], const double unit[3], const char* name, int inden
 // changed; a failure is reported and recorded in the run's error flag.
 void refit_contour(GCO_block_struct* block, int psol_id, const char* message) {
   if (primitive_contour_to_plane(block, psol_id) != 0) {
-    log_error("%s", message);
+    log_error(own_text, message);
     run_error_flag = 1;
   }
 }

@@ -77,10 +77,10 @@ void print_banner(const char* source, const char* source_suffix, const char* tar
     }
   } else {
     box(header_only);
-    log_header("  %s", time.c_str());
+    log_header("  %s\n", time_without_newline.c_str());
     log_header(" \n");
   }
-  log_screen("  %s", time.c_str());
+  log_screen("  %s\n", time_without_newline.c_str());
   log_screen(" \n");
 
   int label_width = 13;

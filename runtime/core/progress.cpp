@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/os/os_file.h"
+#include "runtime/core/message_format.h"
 #include "runtime/core/progress_xml.h"
 
 namespace {
@@ -36,6 +37,7 @@ int last_write = 0;
 }  // namespace
 
 Progress_switches progress_switches = default_switches;
+const char own_text[] = "%s";
 char progress_file_path[PROGRESS_PATH_SIZE];
 int progress_append = 0;
 
@@ -92,40 +94,29 @@ std::size_t prefix_length(std::span<const char* const> prefixes, const char* tex
 }
 
 // ---------------------------------------------------------------------------
-// Formatting of one message.  Messages of up to XML_WORK_BUFFER_SIZE - 1
-// characters are formatted in the working buffer; a longer one in a buffer
-// of its own size, so nothing is ever written past a buffer or cut.
-char xml_work[XML_WORK_BUFFER_SIZE];
-
+// Formatting of one message.  The text forms and the screen show the texts
+// given for %s and %c with their control characters replaced; the XML form
+// formats them as given and escapes the whole message.
 class Formatted {
  public:
-  Formatted(const char* format, va_list args) {
-    va_list again;
-    va_copy(again, args);
-    const int n = std::vsnprintf(xml_work, sizeof xml_work, format, args);
-    if (n < 0) {
-      xml_work[0] = '\0';
-    } else if (static_cast<std::size_t>(n) >= sizeof xml_work) {
-      try {
-        large_.resize(static_cast<std::size_t>(n) + 1);
-        std::vsnprintf(large_.data(), large_.size(), format, again);
-        text_ = std::string_view(large_.data(), static_cast<std::size_t>(n));
-      } catch (const std::bad_alloc&) {
-        text_ = std::string_view(xml_work, sizeof xml_work - 1);
-      }
-    } else {
-      text_ = std::string_view(xml_work, static_cast<std::size_t>(n));
-    }
-    va_end(again);
-  }
+  Formatted(const char* format, va_list args) { format_message(text_, format, args, Argument_texts::as_given); }
   Formatted(const Formatted&) = delete;
   Formatted& operator=(const Formatted&) = delete;
   std::string_view text() const { return text_; }
 
  private:
-  std::vector<char> large_;
-  std::string_view text_;
+  std::string text_;
 };
+
+// How a message of the text forms or the screen shows its texts: as given
+// only for the program's own texts passed whole with own_text.
+Argument_texts texts_of(const char* format) {
+  return format == own_text ? Argument_texts::as_given : Argument_texts::shown;
+}
+
+int write_shown(std::FILE* f, const char* format, va_list args) {
+  return write_message(f, format, args, texts_of(format));
+}
 
 void write_element(const char* element, std::string_view text) {
   if (text.empty()) return;
@@ -147,9 +138,9 @@ void xml_write(Write write) {
 void write_tagged(const char* tag, const char* format, const char* rest, va_list args) {
   try {
     std::string tagged = std::string(tag) + rest;
-    std::vfprintf(stream, tagged.c_str(), args);
+    write_message(stream, tagged.c_str(), args, texts_of(format));
   } catch (const std::bad_alloc&) {
-    std::vfprintf(stream, format, args);
+    write_shown(stream, format, args);
   }
 }
 
@@ -157,7 +148,7 @@ void write_tagged(const char* tag, const char* format, const char* rest, va_list
 void write_report(const Reporting_channel& channel, const char* format, va_list args) {
   const bool xml = progress_switches.xml != 0;
   if (!xml && !progress_switches.classify) {
-    std::vfprintf(stream, format, args);
+    write_shown(stream, format, args);
   } else if (!(channel.is_info && xml && xml_section_state == XML_SECTION_NONE)) {
     const std::size_t format_length = std::strlen(format);
     std::size_t skip = 0;
@@ -166,7 +157,7 @@ void write_report(const Reporting_channel& channel, const char* format, va_list 
     if (channel.is_info && format_length <= length) {
       // A message that is only its prefix: written as it is in the text
       // forms; in XML form it would be bare text between elements.
-      if (!xml) std::vfprintf(stream, format, args);
+      if (!xml) write_shown(stream, format, args);
     } else if (xml) {
       xml_write([&] {
         const Formatted message(format, args);
@@ -207,27 +198,41 @@ void write_list_row(const char* format, va_list args) {
                xml_escape(standalone).c_str(), xml_escape(subordinate).c_str());
 }
 
+// An option row: the name, value and description fields are the pieces of
+// the row's format between its bars (empty pieces skipped), and each field
+// shows what its piece formats to within the whole row.  So every column's
+// conversions get their own arguments, and a bar or a conversion inside an
+// argument stays text of its field.
 void write_option_row(const char* format, va_list args) {
-  std::vector<std::string> tokens;
-  std::string token;
-  for (const char* p = format;; ++p) {
-    if (*p == '|' || *p == '\0') {
-      if (!token.empty()) tokens.push_back(token);
-      token.clear();
-      if (*p == '\0') break;
-    } else {
-      token += *p;
-    }
+  const std::string_view row_format(format);
+  std::vector<std::size_t> bars;  // the bars of the format and its end
+  for (std::size_t i = 0; i < row_format.size(); ++i)
+    if (row_format[i] == '|') bars.push_back(i);
+  bars.push_back(row_format.size());
+  // Where each bar's place lies in the formatted row: the length of the
+  // format before it, formatted with the row's arguments.
+  std::vector<std::size_t> formatted_at;
+  for (const std::size_t bar : bars) {
+    std::string before;
+    format_message(before, std::string(row_format.substr(0, bar)).c_str(), args, Argument_texts::as_given);
+    formatted_at.push_back(before.size());
   }
-  if (std::strlen(format) > 1 && tokens.size() >= 2) {
-    std::string line = "<vx_opt Name=\"" + xml_escape(tokens[0]) + "\" ";
-    if (tokens.size() >= 4) line += " Description=\"" + xml_escape(tokens[2]) + "\"";
-    const Formatted value(tokens[1].c_str(), args);
-    line += ">" + xml_escape(value.text()) + "</vx_opt>\n";
+  const Formatted row(format, args);
+  std::vector<std::string_view> fields;
+  std::size_t piece_start = 0, formatted_start = 0;
+  for (std::size_t k = 0; k < bars.size(); ++k) {
+    if (bars[k] > piece_start && formatted_start <= formatted_at[k] && formatted_at[k] <= row.text().size())
+      fields.push_back(row.text().substr(formatted_start, formatted_at[k] - formatted_start));
+    piece_start = bars[k] + 1;
+    formatted_start = formatted_at[k] + (k + 1 < bars.size() ? 1 : 0);
+  }
+  if (row_format.size() > 1 && fields.size() >= 2) {
+    std::string line = "<vx_opt Name=\"" + xml_escape(fields[0]) + "\" ";
+    if (fields.size() >= 4) line += " Description=\"" + xml_escape(fields[2]) + "\"";
+    line += ">" + xml_escape(fields[1]) + "</vx_opt>\n";
     std::fputs(line.c_str(), stream);
   } else {
-    const Formatted message(format, args);
-    write_element("info", message.text());
+    write_element("info", row.text());
   }
 }
 
@@ -261,7 +266,7 @@ int write_row(Row_kind kind, int on, const char* tag, const char* format, va_lis
     } else if (progress_switches.classify && *format) {
       write_tagged(tag, format, format, args);
     } else {
-      std::vfprintf(stream, format, args);
+      write_shown(stream, format, args);
     }
     std::fflush(stream);
   }
@@ -415,7 +420,7 @@ void log_continue(const char* format, ...) {
       write_element("blank", message.text());
     });
   } else {
-    std::vfprintf(stream, format, args);
+    write_shown(stream, format, args);
   }
   va_end(args);
   std::fflush(stream);
@@ -427,7 +432,7 @@ int log_screen(const char* format, ...) {
     std::fflush(stdout);
     va_list args;
     va_start(args, format);
-    const int n = std::vprintf(format, args);
+    const int n = write_shown(stdout, format, args);
     va_end(args);
     if (n <= 0) std::printf("ERROR: using vprintf, return val %d\n", n);
     std::fflush(stdout);

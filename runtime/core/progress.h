@@ -44,6 +44,15 @@ int open_progress_file();      // 0 when open, -1 otherwise
 void close_progress_file();
 std::FILE* progress_stream();  // null until open_progress_file succeeds
 
+// Texts given for %s and %c are data: on the screen and in the text and
+// classified forms their control characters are written as '?' (the XML
+// form escapes the whole message instead), so that a name read from a
+// file can neither steer the terminal nor start a line of its own.  A text
+// of the program's own that carries its line ends (a fixed message, a row
+// built from the program's own texts) is passed whole with the format
+// own_text and written as it is.
+extern const char own_text[];  // "%s"
+
 int log_error(const char* format, ...) GCV_PRINTF(1, 2);
 int log_warning(const char* format, ...) GCV_PRINTF(1, 2);
 int log_info(const char* format, ...) GCV_PRINTF(1, 2);

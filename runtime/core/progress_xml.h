@@ -20,11 +20,6 @@ enum Xml_section {
 };
 extern int xml_section_state;
 
-// Size of the working buffer into which a channel formats a message before
-// it becomes an element.  A longer message is formatted into a larger
-// buffer of its own, so nothing is cut.
-constexpr int XML_WORK_BUFFER_SIZE = 4096;
-
 // Writes the end tag of the open section, if any, and sets the state to 0.
 void end_xml_section();
 // "<vx_read_leg Name=\"%s\" Version=\"%s\">\n", state 4.

@@ -76,13 +76,13 @@ void on_signal(int signal_number) {
   }
   char reason[64];
   switch (signal_number) {
-    case SIGILL: std::snprintf(reason, sizeof reason, " due to too many illegal instructions\n"); break;
-    case SIGFPE: std::snprintf(reason, sizeof reason, " due to too many floating point errors\n"); break;
-    case SIGSEGV: std::snprintf(reason, sizeof reason, " due to segmentation violation\n"); break;
-    case 0: std::snprintf(reason, sizeof reason, " due to unknown error\n"); break;
-    default: std::snprintf(reason, sizeof reason, " due to unknown error (signal %d)\n", signal_number);
+    case SIGILL: std::snprintf(reason, sizeof reason, " due to too many illegal instructions"); break;
+    case SIGFPE: std::snprintf(reason, sizeof reason, " due to too many floating point errors"); break;
+    case SIGSEGV: std::snprintf(reason, sizeof reason, " due to segmentation violation"); break;
+    case 0: std::snprintf(reason, sizeof reason, " due to unknown error"); break;
+    default: std::snprintf(reason, sizeof reason, " due to unknown error (signal %d)", signal_number);
   }
-  log_screen("Program terminating %s\n", reason);
+  log_screen("Program terminating %s\n\n", reason);
   std::fflush(stdout);
   os_exit_process(EXIT_SIGNAL);
 }

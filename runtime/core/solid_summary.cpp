@@ -46,21 +46,21 @@ void print_solid_summary() {
   std::FILE* xml = progress_switches.xml ? progress_stream() : nullptr;
   if (!xml) {
     log_info("\n");
-    log_info("%s", RULE);
+    log_info(own_text, RULE);
     log_info("|     Solid Processing Summary                   |\n");
-    log_info("%s", RULE);
+    log_info(own_text, RULE);
     if (p > 0) {
       log_info("| B solids    | Successful       | Failed        |\n");
-      log_info("%s", RULE);
+      log_info(own_text, RULE);
       log_info("|%7d      |%7d           |%7d        |\n", p, s, p - s);
-      log_info("%s", RULE);
+      log_info(own_text, RULE);
     }
     if (s < p) {
       log_info("| Bsol gco id | Successful Faces | Failed Faces  |\n");
-      log_info("%s", RULE);
+      log_info(own_text, RULE);
       for (const Brep_solid_result& b : r.breps)
         if (!b.success) log_info("|%7d      |%7d           |%7d        |\n", b.gco_id, b.faces_ok, b.faces_failed);
-      log_info("%s", RULE);
+      log_info(own_text, RULE);
     }
   } else {
     std::fputs("<Solid_Processing_Summary>\n", xml);
@@ -106,22 +106,22 @@ void print_solid_summary() {
 
   if (c > 0) {
     log_info("\n");
-    log_info("%s", RULE);
+    log_info(own_text, RULE);
     log_info("| CSG solids  | Successful       | Failed        |\n");
-    log_info("%s", RULE);
+    log_info(own_text, RULE);
     log_info("|%7d      |%7d           |%7d        |\n", c, cs, c - cs);
-    log_info("%s", RULE);
+    log_info(own_text, RULE);
     log_info("\n");
-    log_info("%s", WIDE);
+    log_info(own_text, WIDE);
     log_info("|        CSG Solid Summary        |     Fillet Processing Summary      |    Chamfer Processing Summary      |\n");
-    log_info("%s", WIDE);
+    log_info(own_text, WIDE);
     log_info("| CSG gcoid | Name      | Success | Success   | Failed    | Problem?   | Success   | Failed    | Problem?   |\n");
-    log_info("%s", WIDE);
+    log_info(own_text, WIDE);
     for (const Csg_solid_result& x : r.csgs)
       log_info("|%7d    | %-9s | %3s     |%7d    |%7d    |%7d     |%7d    |%7d    |%7d     |\n", x.gco_id,
                csg_shown_name(x.name).c_str(), success_text(x.success), x.fillets_ok, x.fillets_failed,
                x.fillets_problem, x.chamfers_ok, x.chamfers_failed, x.chamfers_problem);
-    log_info("%s", WIDE);
+    log_info(own_text, WIDE);
   }
 
   if (r.open_solids > 0) {
@@ -136,7 +136,7 @@ void print_solid_summary() {
       }
     } else {
       log_info("| Open Solids | Successful Faces | Failed Faces  |\n");
-      log_info("%s", RULE);
+      log_info(own_text, RULE);
       log_info("|%7d      |%7d           |%7d        |\n", r.open_solids, r.open_faces_ok, r.open_faces_failed);
       log_info("--------------------------------------------------\n");
     }

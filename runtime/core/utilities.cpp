@@ -144,7 +144,9 @@ void swap_bytes_64_in_place(double& value) {
 void log_time_stamp() {
   std::tm now{};
   os_local_now(&now);
-  log_info("  %s", os_asctime(now).c_str());
+  std::string time = os_asctime(now);
+  if (!time.empty() && time.back() == '\n') time.pop_back();
+  log_info("  %s\n", time.c_str());
 }
 
 std::int64_t get_file_size(const char* file_name) {

@@ -161,7 +161,7 @@ void scan_keywords(const Program_command_line& p, Keyword_scan& scan) {
   }
 }
 
-void say_screen(const char* text) { log_screen("%s", text); }
+void say_screen(const char* text) { log_screen(own_text, text); }
 
 // Requests of the CATIA V4 writer that cannot go together with a CATIA V3
 // model are dropped once every keyword is known.
@@ -288,7 +288,7 @@ void print_program_usage(Translator_program program) {
   const Program_command_line& p = command_line_of(program);
   if (!p.usage) return;
   if (p.prepared_list) {
-    log_screen("%s", p.usage);
+    log_screen(own_text, p.usage);
     return;
   }
   std::fputs(p.usage, stdout);

@@ -169,7 +169,7 @@ void say(Message_channel channel, const char* message, const char* keyword, cons
   if (!value) value = "";
   if (channel == Message_channel::screen) {
     if (n == 0)
-      log_screen("%s", message);
+      log_screen(own_text, message);
     else if (n == 1)
       log_screen(message, first);
     else

@@ -360,7 +360,7 @@ void take_boundary(const Keyword_row& row, Keyword_scan& scan) {
 void take_isoparms(const Keyword_row& row, Keyword_scan& scan) {
   auto* line = static_cast<const Display_line*>(row.data);
   if (!scan.next()) {
-    log_screen("%s", row.missing);
+    log_screen(own_text, row.missing);
     return;
   }
   *line->shown = 1;

@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
+#include <string>
 
 #include "catia4/read/element_walk.h"
 #include "catia4/read/masks.h"
+#include "runtime/core/progress.h"
+#include "runtime/core/progress_xml.h"
 #include "runtime/core/run_state.h"
 #include "runtime/options/entity_masks.h"
 #include "tests/support/test_env.h"
@@ -189,6 +193,55 @@ TEST_F(Catia4_mask_test, layers_and_hidden_elements) {
   EXPECT_EQ(gcheck_mask_cat(46, 1, layer, 1), 4);
   layer = 4;
   EXPECT_EQ(gcheck_mask_cat(46, 1, layer, 1), 0);
+}
+
+// The set and tag rows of the option table, with names from the mask file
+// and "read_set", in each form of the progress file: the text forms show
+// the names with their control characters replaced, the XML form escapes
+// them, and every row shows its own index, name and state.
+TEST_F(Catia4_mask_test, set_and_tag_rows_in_each_form) {
+  ASSERT_EQ(read("ON SET parts\nOFF TAG A&B\nON TAG %s%n\nON TAG \x1b[2J\n"), 1);
+  run_settings.catia4_reader.read_sets = {"foo"};
+  apply_catia4_name_options();
+  const auto pad = [](int n) { return std::string(static_cast<std::size_t>(n), ' '); };
+  const std::string description = pad(30) + "|\n";
+  const std::string text_rows[] = {
+      "| Set Mask      | Off                | Mask for sets                    |\n",
+      "| Set   0       | PARTS" + pad(45) + " On  |\n",
+      "| Set   1       | FOO" + pad(47) + " On  |\n",
+      "| Ent Tag     0 | A&B" + pad(15) + " | Off" + description,
+      "| Ent Tag     1 | %S%N" + pad(14) + " | On " + description,
+      "| Ent Tag     2 | ?[2J" + pad(14) + " | On " + description,
+  };
+  const std::string xml_rows[] = {
+      "<vx_opt Name=\" Set Mask      \"  Description=\" Mask for sets                    \"> Off                </vx_opt>\n",
+      "<vx_opt Name=\" Set   0       \" > PARTS" + pad(45) + " On  </vx_opt>\n",
+      "<vx_opt Name=\" Set   1       \" > FOO" + pad(47) + " On  </vx_opt>\n",
+      "<vx_opt Name=\" Ent Tag     0 \"  Description=\" Off" + pad(30) + "\"> A&amp;B" + pad(16) + "</vx_opt>\n",
+      "<vx_opt Name=\" Ent Tag     1 \"  Description=\" On " + pad(30) + "\"> %S%N" + pad(15) + "</vx_opt>\n",
+      "<vx_opt Name=\" Ent Tag     2 \"  Description=\" On " + pad(30) + "\">  [2J" + pad(15) + "</vx_opt>\n",
+  };
+  struct Form {
+    const char* name;
+    int classify;
+    int xml;
+  };
+  for (const Form form : {Form{"text", 0, 0}, Form{"classified", 1, 0}, Form{"xml", 0, 1}}) {
+    progress_switches.classify = form.classify;
+    progress_switches.xml = form.xml;
+    xml_section_state = XML_SECTION_OPTIONS;
+    open_progress();
+    const std::string before = progress_text();
+    testing::internal::CaptureStdout();
+    print_set_mask();
+    print_tag_mask();
+    testing::internal::GetCapturedStdout();
+    std::string expected;
+    for (std::size_t i = 0; i < std::size(text_rows); ++i)
+      expected += form.xml ? xml_rows[i] : (form.classify ? "OPTS : " : "") + text_rows[i];
+    EXPECT_EQ(progress_text().substr(before.size()), expected) << form.name;
+  }
+  xml_section_state = XML_SECTION_NONE;
 }
 
 }  // namespace

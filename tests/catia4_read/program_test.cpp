@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "catia4/file/input_kind.h"
 #include "catia4/file/numbers.h"
@@ -526,6 +527,74 @@ TEST_F(Cvfil_gcv_test, a_smart_solid_becomes_one_csgsol_that_loads_back_equal) {
   EXPECT_TRUE(d.empty()) << d.joined();
   free_gco_block(&loaded);
   free_gco_block(&read);
+}
+
+// Texts read from the files of a run (an assembly's model names, element
+// identifiers, mask-file words and names): the screen and the progress file
+// show each with '?' for its control characters and never receive one
+// (the line ends of their own lines aside); in XML form the option rows of
+// the mask names are escaped and the file is one well-formed document.
+TEST_F(Cvfil_gcv_test, texts_from_files_reach_the_screen_and_the_progress_file_with_control_characters_replaced) {
+  c4test::Model_builder named;
+  named.add_point(1, 2, 3, "*P\x1b[2J\r");
+  ASSERT_TRUE(c4test::write_file(temp_path("ident.model"), c4test::File_builder().add(named).build()));
+  const std::vector<double> placed{1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+  Catia4_assembly_builder escape("ESCA");
+  escape.add_part("GONE", "gone.1", placed, "\x1b[2J\x07gone.model");
+  ASSERT_TRUE(escape.write(temp_path("escape.asm")));
+  Catia4_assembly_builder forged("FORG");
+  forged.add_part("X", "x.1", placed, "x.model\nERROR: forged line");
+  ASSERT_TRUE(forged.write(temp_path("forged.asm")));
+  std::ofstream(temp_path("words.mask")) << "\x1b]0;title\x07 POI\n";
+  std::ofstream(temp_path("tags.mask")) << "ON TAG A&B\nOFF TAG %s%n\nON TAG \x1b[2J\n";
+  const std::string pad47(47, ' '), pad30(30, ' ');
+
+  struct Case {
+    const char* name;
+    std::string arguments;
+    const char* progress_file;
+    std::string screen;                 // a line of the screen
+    std::vector<std::string> progress;  // lines of the progress file
+  };
+  const Case cases[] = {
+      {"an assembly naming ESC[2J", "escape.asm out.gco", "escape.log", "    Error Locating: ?[2J?gone.model\n",
+       {"Error: Failed to locate catia model ?[2J?gone.model\n"}},
+      {"a line feed in a model name, classified form", "forged.asm out.gco classify", "forged.log",
+       "    Error Locating: x.model?ERROR: forged line\n",
+       {"\nERROR: Failed to locate catia model x.model?ERROR: forged line\n"}},
+      {"an element identifier", "ident.model out.gco", "ident.log", "",
+       {" ident *P?[2J? layer 0 processed - gco id 1\n"}},
+      {"a mask-file word", "'" + sample() + "' out.gco mask words.mask", "words.log",
+       "Info: Unknown mask option ?]0;title?\n", {"Info: Unknown mask option ?]0;title?\n"}},
+      {"mask-file tags and read_set, XML form", "'" + sample() + "' out.gco mask tags.mask read_set FOO progress_xml",
+       "tags.xml", "",
+       {"<vx_opt Name=\" Set Mask      \"  Description=\" Mask for sets                    \"> Off                </vx_opt>\n",
+        "<vx_opt Name=\" Set   0       \" > FOO" + pad47 + " On  </vx_opt>\n",
+        "<vx_opt Name=\" Ent Tag     0 \"  Description=\" On " + pad30 + "\"> A&amp;B" + std::string(16, ' ') + "</vx_opt>\n",
+        "<vx_opt Name=\" Ent Tag     1 \"  Description=\" Off" + pad30 + "\"> %S%N" + std::string(15, ' ') + "</vx_opt>\n",
+        "<vx_opt Name=\" Ent Tag     2 \"  Description=\" On " + pad30 + "\">  [2J" + std::string(15, ' ') + "</vx_opt>\n"}},
+  };
+  const auto control_at = [](const std::string& text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const auto c = static_cast<unsigned char>(text[i]);
+      if ((c < 0x20 && c != '\n') || c == 0x7f) return static_cast<long>(i);
+    }
+    return -1L;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(temp_path(c.progress_file));
+    run(c.arguments + " progress_file " + c.progress_file);
+    const std::string screen = file("out.txt");
+    const std::string log = file(c.progress_file);
+    EXPECT_NE(screen.find(c.screen), std::string::npos) << screen;
+    for (const std::string& line : c.progress) EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+    EXPECT_EQ(control_at(screen), -1) << screen;
+    EXPECT_EQ(control_at(log), -1) << log;
+    if (std::string(c.progress_file).ends_with(".xml")) {
+      EXPECT_EQ(std::system(("xmllint --noout '" + temp_path(c.progress_file) + "'").c_str()), 0) << log;
+    }
+  }
 }
 
 }  // namespace

@@ -254,6 +254,51 @@ TEST_F(ProgressChannelsTest, XmlOptionRowsBecomeOptElements) {
                 "</vx_opt>\n");
 }
 
+// Rows whose conversions stand in any column: every column shows what it
+// formats to within the row, with the row's arguments in their order;
+// texts in the arguments are escaped and never read as conversions or
+// column bars.
+TEST_F(ProgressChannelsTest, XmlOptionRowsTakeEveryColumnFromTheFormattedRow) {
+  progress_switches.xml = 1;
+  xml_section_state = XML_SECTION_OPTIONS;
+  const std::string blanks47(47, ' ');
+  struct Row_case {
+    const char* name;
+    int index;
+    const char* text;
+    std::string expected;
+  };
+  const Row_case set_rows[] = {
+      {"set", 0, "FOO", "<vx_opt Name=\" Set   0       \" > FOO" + blanks47 + " On  </vx_opt>\n"},
+      {"markup", 12, "A&B<\"'>", "<vx_opt Name=\" Set  12       \" > A&amp;B&lt;&quot;&apos;&gt;" +
+                                     std::string(43, ' ') + " On  </vx_opt>\n"},
+      {"conversions", 3, "%s%n%d", "<vx_opt Name=\" Set   3       \" > %s%n%d" + std::string(44, ' ') + " On  </vx_opt>\n"},
+      {"bars", 4, "A|B||", "<vx_opt Name=\" Set   4       \" > A|B||" + std::string(45, ' ') + " On  </vx_opt>\n"},
+  };
+  for (const Row_case& c : set_rows) {
+    open_progress();
+    const std::string before = progress_text();
+    log_option("| Set %3d       | %-50s %3s |\n", c.index, c.text, "On ");
+    EXPECT_EQ(progress_text().substr(before.size()), c.expected) << c.name;
+  }
+  const Row_case tag_rows[] = {
+      {"tag", 0, "A&B", "<vx_opt Name=\" Ent Tag     0 \"  Description=\" Off                              \"> A&amp;B" +
+                            std::string(16, ' ') + "</vx_opt>\n"},
+      {"conversions", 1, "%s%n", "<vx_opt Name=\" Ent Tag     1 \"  Description=\" Off                              \"> %s%n" +
+                                    std::string(15, ' ') + "</vx_opt>\n"},
+      {"control", 2, "\x1b[2J", "<vx_opt Name=\" Ent Tag     2 \"  Description=\" Off                              \">  [2J" +
+                                    std::string(15, ' ') + "</vx_opt>\n"},
+  };
+  for (const Row_case& c : tag_rows) {
+    open_progress();
+    const std::string before = progress_text();
+    testing::internal::CaptureStdout();
+    log_option("| Ent Tag %5d | %-18s | %s                              |\n", c.index, c.text, "Off");
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(progress_text().substr(before.size()), c.expected) << c.name;
+  }
+}
+
 TEST_F(ProgressChannelsTest, XmlListRowsBecomeListElements) {
   progress_switches.xml = 1;
   open_progress();
@@ -339,6 +384,82 @@ TEST_F(ProgressChannelsTest, ScreenChannelPrintsToStandardOutput) {
   progress_switches.screen_print = 0;
   EXPECT_EQ(log_screen("hidden\n"), 0);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "value 3\nERROR: using vprintf, return val 0\n");
+}
+
+// A text read from a file, given for a conversion, in each form of the
+// file: its control characters never reach the text forms, the caller's
+// own line end does; the XML form escapes the message as before.
+TEST_F(ProgressChannelsTest, TextsGivenForAConversionShowTheirControlCharacters) {
+  progress_switches.debug = 1;
+  struct Text_case {
+    Named_channel channel;
+    const char* format;
+    const char* text;
+    const char* text_form;
+    const char* classified_form;
+    const char* xml_form;
+  };
+  const Text_case cases[] = {
+      {ch_error, "Error - model %s not found\n", "\x1b[2J", "Error - model ?[2J not found\n",
+       "ERROR: model ?[2J not found\n", "<vx_error> model  [2J not found </vx_error>\n"},
+      {ch_warning, "Warning - set %s\n", "A\nERROR: forged", "Warning - set A?ERROR: forged\n",
+       "WARN : set A?ERROR: forged\n", "<vx_warn> set A\nERROR: forged </vx_warn>\n"},
+      {ch_read, "INFO : ident %s layer %d\n", "\r\x07PT", "INFO : ident ??PT layer 3\n",
+       "READ : ident ??PT layer 3\n", "<vx_read> ident \r PT layer 3 </vx_read>\n"},
+      {ch_info, "%s\n", "tab\tdel\x7f", "tab?del?\n", "INFO : tab?del?\n", "<vx_info> tab\tdel\x7f </vx_info>\n"},
+      {ch_header, "  %s\n", "title\x1b", "  title?\n", "HDR :   title?\n", "<vx_info>   title  </vx_info>\n"},
+      {ch_footer, "  %s\n", "\x1b" "c", "  ?c\n", "FTR  :   ?c\n", "<vx_footer>    c </vx_footer>\n"},
+      {ch_option, "| mask          | %-10s |\n", "m\nOPTS :", "| mask          | m?OPTS :   |\n",
+       "OPTS : | mask          | m?OPTS :   |\n", "<vx_opt Name=\" mask          \" > m\nOPTS :   </vx_opt>\n"},
+      // Bytes from 0x80 up are left to each form.
+      {ch_error, "Error - %s\n", "caf\xE9", "Error - caf\xE9\n", "ERROR: caf\xE9\n", "<vx_error> caf  </vx_error>\n"},
+      // The program's own text keeps its line ends.
+      {ch_info, own_text, "row one\nrow two\n", "row one\nrow two\n", "INFO : row one\nrow two\n",
+       "<vx_info> row one\nrow two </vx_info>\n"},
+  };
+  struct Form {
+    const char* name;
+    int classify;
+    int xml;
+    const char* Text_case::*expected;
+  };
+  const Form forms[] = {{"text", 0, 0, &Text_case::text_form},
+                        {"classified", 1, 0, &Text_case::classified_form},
+                        {"xml", 0, 1, &Text_case::xml_form}};
+  for (const Form& form : forms) {
+    progress_switches.classify = form.classify;
+    progress_switches.xml = form.xml;
+    for (const Text_case& c : cases) {
+      xml_section_state = c.channel.write == log_option ? XML_SECTION_OPTIONS : XML_SECTION_READ_LEG;
+      open_progress();
+      const std::string before = progress_text();
+      testing::internal::CaptureStdout();  // the XML form names each blanked byte there
+      c.channel.write(c.format, c.text, 3);
+      testing::internal::GetCapturedStdout();
+      EXPECT_EQ(progress_text().substr(before.size()), c.*form.expected)
+          << form.name << ' ' << c.channel.name << " \"" << c.format << "\"";
+    }
+    // A continuation line too.
+    open_progress();
+    const std::string before = progress_text();
+    testing::internal::CaptureStdout();
+    log_error("Error - x\n");
+    log_continue(" part %s\n", "\x1b[1A");
+    testing::internal::GetCapturedStdout();
+    const std::string written = progress_text().substr(before.size());
+    EXPECT_EQ(written.find('\x1b'), std::string::npos) << form.name << ": " << written;
+  }
+}
+
+TEST_F(ProgressChannelsTest, ScreenShowsTextsWithTheirControlCharactersReplaced) {
+  testing::internal::CaptureStdout();
+  log_screen("    Error Locating: %s\n", "\x1b[2J\x07gone.model");
+  log_screen("    CATIA MODEL   : %s\n", "a\rb\nc");
+  log_screen(own_text, "  Usage - first line\n  second line\n");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "    Error Locating: ?[2J?gone.model\n"
+            "    CATIA MODEL   : a?b?c\n"
+            "  Usage - first line\n  second line\n");
 }
 
 TEST_F(ProgressChannelsTest, ProgressBarMarkersArePrintedOncePerLeg) {

@@ -43,7 +43,7 @@ int model_points(GCO_block_struct& block, int surface, PCURVE* curve, const std:
     uv[2 * i + 1] = uvw[3 * i + 1];
   }
   if (eval_gco_surface(&block, surface, n, uv.data(), out.data()) != 0) {
-    log_error("%s", surface_message);
+    log_error(own_text, surface_message);
     return -1;
   }
   return 0;

@@ -285,13 +285,13 @@ void apply_surface_block(const Bspline_block& u, const Bspline_block& v, int du,
   const char* u_warning = "Warning: : Non standard knot sequence found for U bspline\n";
   if (net.nv + dv != v.npt + v.ndeg) {
     if (u_failed) {
-      log_warning("%s", u_warning);
+      log_warning(own_text, u_warning);
     } else {
       log_warning("Warning: Unable to calculate correct V control polygon\n");
       log_warning("         and use the associated knot sequence\n");
     }
   } else if (u_failed) {
-    log_warning("%s", u_warning);
+    log_warning(own_text, u_warning);
   } else if (!block_knots(v, net.nv, dv, net.vknots)) {
     log_warning("Warning: : Non standard knot sequence found for V bspline\n");
   }

@@ -118,7 +118,7 @@ int read_csg_primitive(int model, int solid, int node, int macro_context, int ma
   if (row != nullptr && row->smart && run_settings.smart == 0) reader = Reader::none;
   if (debug_at(21)) {
     if (row == nullptr) log_debug("<FEAT> : unknown\n");
-    else if (row->debug != nullptr) log_debug("%s", row->debug);
+    else if (row->debug != nullptr) log_debug(own_text, row->debug);
   }
   if (reader == Reader::none) {
     log_error("ERROR  : Unsupported primitive type %d %s\n", type, name);

@@ -223,7 +223,7 @@ const Solide_tree_entry* find_solide_tree(int key) {
 }
 
 void print_solide_tree(int model, int solid, int n, const Item_triple* table, const int* step_links) {
-  log_info("%s", kBorder);
+  log_info(own_text, kBorder);
   int line = 1;
   int primitive = 1;
   for (int k = 0; k < n; ++k) {
@@ -275,7 +275,7 @@ void print_solide_tree(int model, int solid, int n, const Item_triple* table, co
       log_continue("          %c |\n", op.flag);
     ++line;
   }
-  log_info("%s", kBorder);
+  log_info(own_text, kBorder);
 }
 
 void zero_two_outputs(int, int, int, int& length, char* text, int& error) {

@@ -79,7 +79,7 @@ bool read_skin_element(int model, int element, const Catia4_entity_info& info, c
   const int rc = RD_skin_CATIA(model, element, 0, info.colour, 0, 13, gco_ids, block, ngco, mprops);
   raise_count(block, ngco);
   if (rc != 0 || first_face(block, s) == 0) {
-    log_info("%s", refusal);
+    log_info(own_text, refusal);
     log_info("Contact Vantrel Solutions for information\n");
     return false;
   }

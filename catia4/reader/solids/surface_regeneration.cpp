@@ -34,7 +34,7 @@ int boundary_distribution(GCO_block_struct& block, int slot, int n, bool along_u
     out[static_cast<size_t>(n)] = t1;
   };
   if (collapsed) {
-    log_info("%s", message);
+    log_info(own_text, message);
     equal_steps();
     return 0;
   }
