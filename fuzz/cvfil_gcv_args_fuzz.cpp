@@ -4,8 +4,11 @@
 // name of each, a confirm file that is a link to the model, names that do
 // not exist yet, a folder) and the keywords that name or choose files.  The
 // run sequence runs in this process on that argument vector, in the folder,
-// with TEMP naming it.  After any run the model holds the bytes it held,
-// and no temporary of an output is left in the folder.
+// with TEMP naming it.  After any run the input (the file the first
+// argument names, whatever link or folder leads to it) holds the bytes it
+// held, and no temporary of an output is left in the folder.  Files the run
+// was asked to write may change, through links too: a confirm file that is
+// a link to the model is written to when the model is not the run's input.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -96,6 +99,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
 
+  // The input as it stands before the run: its bytes, and the real file.
+  const bool has_input = args.size() > 1 && fs::is_regular_file(args[1]);
+  const std::string input_before = has_input ? whole_file(args[1]) : "";
+  const bool input_is_model = has_input && fs::equivalent(args[1], "in.model");
+
   struct sigaction saved[4];
   for (int i = 0; i < 4; ++i) sigaction(trapped[i], nullptr, &saved[i]);
   reset_run_state();
@@ -109,7 +117,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int i = 0; i < 4; ++i) sigaction(trapped[i], &saved[i], nullptr);
   std::fflush(stdout);
 
-  check(whole_file(folder() + "/in.model") == model);
+  if (has_input) {
+    check(fs::is_regular_file(args[1]) && whole_file(args[1]) == input_before);
+    if (input_is_model) check(whole_file("in.model") == model);
+  }
   for (const auto& entry : fs::directory_iterator(folder())) {
     const std::string name = entry.path().filename().string();
     check(name.empty() || name[0] != '.');
