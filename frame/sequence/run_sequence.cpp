@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/os/os_file.h"
 #include "runtime/core/banner.h"
 #include "runtime/core/confirm.h"
 #include "runtime/core/identity.h"
@@ -39,12 +40,10 @@ struct Run {
   // The third file argument (a CATIA V4 title) of the programs that have one.
   std::string title() const { return row.labels[2] && arg(3) ? arg(3) : ""; }
 
-  void confirm() const {
-    if (row.confirm_form == Confirm_form::older) {
-      write_confirm_file_older(confirm_number);
-    } else {
-      write_confirm_file(output.empty() ? arg(2) : output.c_str());
-    }
+  // The confirm line; false when it could not be written.
+  bool confirm() const {
+    if (row.confirm_form == Confirm_form::older) return write_confirm_file_older(confirm_number) == 0;
+    return write_confirm_file(output.empty() ? arg(2) : output.c_str()) == 0;
   }
   void confirm_early() const {
     if (row.confirm_form == Confirm_form::older) {
@@ -126,6 +125,59 @@ void pmi_step(Run& run, GCO_block_struct& block) {
   run_pmi_pass(block, linked, run.legs.pmi_pass);
 }
 
+// A file of the run: the input, or one that the run writes.
+struct Run_file {
+  const char* role;
+  std::string name;
+  bool written;
+  bool confirm;
+  bool output;
+};
+
+// The files of the run as the command line names them: the input, the
+// output (and the assembly script), the progress file and the confirm files
+// that the run or an early exit would append to.
+std::vector<Run_file> run_files(const Run& run, bool accepted) {
+  std::vector<Run_file> files;
+  if (run.arg(1)) files.push_back({"input file", run.arg(1), false, false, false});
+  if (!run.output.empty()) files.push_back({"output file", run.output, true, false, true});
+  if (!run.script.empty()) files.push_back({"output file", run.script, true, false, true});
+  files.push_back({"progress file", progress_file_path, true, false, false});
+  const bool older = run.row.confirm_form == Confirm_form::older;
+  const int numbers[] = {accepted ? confirm_number : 0,
+                         early_confirm_number(run.argc(), run.argv.data(), older)};
+  for (int n : numbers) {
+    const std::string path = confirm_file_path(n);
+    if (!path.empty() && (files.back().name != path || !files.back().confirm))
+      files.push_back({"confirm file", path, true, true, false});
+  }
+  return files;
+}
+
+// Refuses a run that would write over its input, or write two of its files
+// into one: each such pair is named on the screen.  The outputs among
+// themselves are the write step's own affair (an assembly script may be
+// named as the output), and so are the confirm files.  True when refused;
+// `confirm_involved` tells that a confirm file is one of them (no confirm
+// line may then be written).
+bool same_files_refused(const Run& run, bool accepted, bool& confirm_involved) {
+  const std::vector<Run_file> files = run_files(run, accepted);
+  bool refused = false;
+  for (std::size_t j = 1; j < files.size(); ++j) {
+    for (std::size_t i = 0; i < j; ++i) {
+      const Run_file& a = files[i];
+      const Run_file& b = files[j];
+      if (!b.written || (a.confirm && b.confirm) || (a.output && b.output)) continue;
+      if (!os_same_file(a.name.c_str(), b.name.c_str())) continue;
+      log_screen("Error - %s %s is the same file as the %s %s\n", b.role, b.name.c_str(), a.role,
+                 a.name.c_str());
+      refused = true;
+      if (a.confirm || b.confirm) confirm_involved = true;
+    }
+  }
+  return refused;
+}
+
 // Nothing to write: the run status says why, exit code 4.
 void nothing_written(Run& run, int status) {
   run_status = status;
@@ -158,6 +210,8 @@ void driver(Run& run, const std::string& input, int kind) {
   if (listing && (read_ok || row.list_failed_read)) list_gco_entities(block.gco_data, count);
   const bool empty = !read_ok || count <= 0 || block.num_ents <= 0;
 
+  // Read errors: the run status shows them in the confirm line.
+  if (run_read_error_flag != 0 && run_status == 0) run_status = 1;
   if (empty) {
     nothing_written(run, RUN_STATUS_NOTHING_WRITTEN);
   } else if (!run.fcp) {
@@ -176,7 +230,9 @@ void driver(Run& run, const std::string& input, int kind) {
     if (row.write_result_is_exit && result != 0) run.exit_code = result;
     if (write_section) end_write_leg_xml();
   }
-  run.confirm();
+  // A confirm line that could not be written is a failure of the run: the
+  // caller that waits for it learns nothing otherwise.
+  if (!run.confirm() && run.exit_code == EXIT_COMPLETED) run.exit_code = EXIT_WRITE_ERRORS;
   free_gco_block(&block);
 }
 
@@ -197,8 +253,19 @@ int run_translator(const Program_row& row, int argc, char** argv, Program_legs& 
   // the older-form confirm line before it ends the process.
   if (row.program == Translator_program::catia4_to_gco) install_catia4_to_gco_signal_hook();
 
-  // 2. Command line and progress file.
+  // 2. Command line, the files of the run, progress file.
   const bool accepted = parse(run);
+  run.output = run.arg(2) ? run.arg(2) : "";
+  run.script = row.assembly_script && run_settings.assy_script ? assembly_script_name(run.output) : "";
+  // Before anything is opened for writing: no file of the run may be the
+  // input or another of its files.
+  bool confirm_involved = false;
+  if (same_files_refused(run, accepted, confirm_involved)) {
+    run.exit_code = EXIT_REFUSED;
+    run_status = RUN_STATUS_REFUSED;
+    if (!confirm_involved) run.confirm_early();
+    return run.exit_code;
+  }
   const bool open = open_progress_file() == 0;
   if (!accepted || !open) {
     if (!accepted && open) log_info(row.refused_line, program_identifier, PROGRAM_VERSION);
@@ -219,9 +286,7 @@ int run_translator(const Program_row& row, int argc, char** argv, Program_legs& 
     return run.exit_code;
   }
 
-  // 3. Output name and banner.
-  run.output = run.arg(2) ? run.arg(2) : "";
-  run.script = row.assembly_script && run_settings.assy_script ? assembly_script_name(run.output) : "";
+  // 3. Banner.
   set_assembly_script_output(run.script);
   banner(run);
 
@@ -241,6 +306,7 @@ int run_translator(const Program_row& row, int argc, char** argv, Program_legs& 
       begin_read_leg_xml(row.read_section, PROGRAM_VERSION);
     driver(run, input, kind);
     if (run_error_flag != 0 && run.exit_code == EXIT_COMPLETED) run.exit_code = EXIT_WRITE_ERRORS;
+    if (run_read_error_flag != 0 && run.exit_code == EXIT_COMPLETED) run.exit_code = EXIT_READ_ERRORS;
   }
 
   // 6. Completion line and closing.

@@ -6,10 +6,16 @@
 //
 // Exit codes (every failed run ends with a non-zero code and, when a
 // confirm number was given, with a confirm line):
-//   0  the run completed without write errors
-//   1  the write status is non-zero after the write step
-//   3  the command line was refused (FCP mode without ".model" included) or
-//      the progress file could not be opened (two confirm lines: code 13)
+//   0  the run completed without read or write errors
+//   1  the write status is non-zero after the write step, the read recorded
+//      errors (the read-error flag: entities were left out; run status 1),
+//      or the confirm line could not be written (TEMP not set ...)
+//   3  the command line was refused (FCP mode without ".model" included),
+//      the progress file could not be opened (two confirm lines: code 13),
+//      or a file the run writes (output, progress file, confirm file) is
+//      the input or another of them: refused before anything is opened for
+//      writing, with both names on the screen; one confirm line of code 13
+//      unless a confirm file is one of them
 //   4  nothing written: the read failed, the block stayed empty, or the
 //      user's time-out expired (run status -997, or -1001 for the time-out)
 //   5  the input is missing, of no known kind or cannot be opened (run

@@ -5,12 +5,12 @@
 //
 // The file itself is written and read in large pieces through the stream's
 // block.  The writer does not flush line by line: a finished line or binary
-// block joins the block, which goes to the file when it is full, so that a
-// cut file (a full disk, a killed process) still holds every whole line
-// and entity up to its last write; the ASCII header line is written at once,
-// so a file that cannot be written at all fails before any entity.  The
-// reader decodes binary values straight from the block and finds each
-// ASCII line there with one search for the line end.
+// block joins the block, which goes to the file when it is full; the ASCII
+// header line is written at once, so a file that cannot be written at all
+// fails before any entity.  The file is written under a temporary name and
+// put under its own only when it is complete (os_output.h).  The reader
+// decodes binary values straight from the block and finds each ASCII line
+// there with one search for the line end.
 //
 // Number text is always written and read in the "C" form (std::to_chars and
 // std::from_chars), whatever the process locale says.
@@ -31,6 +31,8 @@
 #include <sys/stat.h>
 
 #include "gco/model/gco_alloc.h"
+#include "platform/os/os_errors.h"
+#include "platform/os/os_output.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/progress_xml.h"
 
@@ -806,11 +808,9 @@ int put_end_of_record(gco_stream* stream) {
 }
 
 namespace {
-// Opens a text file for writing, anew or for appending; a failure is
-// written straight into the progress file.
-int open_text_output(const char* path, bool append, std::FILE** file) {
-  *file = path ? std::fopen(path, append ? "a" : "w") : nullptr;
-  if (*file) return 0;
+// A text file that could not be opened for writing, reported straight into
+// the progress file.
+void report_text_open_failure(const char* path) {
   if (std::FILE* progress = progress_stream()) {
     const std::string name = std::string("File name ") + (path ? path : "") + "\n";
     if (progress_switches.xml) {
@@ -823,12 +823,15 @@ int open_text_output(const char* path, bool append, std::FILE** file) {
       std::fflush(progress);
     }
   }
-  return -1;
 }
 }  // namespace
 
 int open_text_file(const char* path, std::FILE** file) {
-  return open_text_output(path, std::getenv("VX_APPEND_TO_CONFIRM_FILE") != nullptr, file);
+  const bool append = std::getenv("VX_APPEND_TO_CONFIRM_FILE") != nullptr;
+  *file = path ? std::fopen(path, append ? "a" : "w") : nullptr;
+  if (*file) return 0;
+  report_text_open_failure(path);
+  return -1;
 }
 
 int open_gco_file(const char* path, int form, gco_stream* stream) {
@@ -837,22 +840,23 @@ int open_gco_file(const char* path, int form, gco_stream* stream) {
   stream->form = form == GCO_FORM_ASCII ? GCO_FORM_ASCII : GCO_FORM_BINARY;
   stream->capacity = is_ascii(stream) ? GCO_ASCII_LINE : GCO_BINARY_BLOCK;
   stream->marker = '#';
-  if (is_ascii(stream)) {
-    // A .gco file is always written anew, whatever VX_APPEND_TO_CONFIRM_FILE
-    // says of the run's other text files.
-    if (open_text_output(path, false, &stream->file) != 0) return -1;
-  } else {
-    stream->file = path ? std::fopen(path, "wb") : nullptr;
-    if (!stream->file) {
+  // A .gco file is always written anew, whatever VX_APPEND_TO_CONFIRM_FILE
+  // says of the run's other text files.
+  Os_output_file output{};
+  if (os_output_open(path, &output) != OS_OK) {
+    if (is_ascii(stream)) {
+      report_text_open_failure(path);
+    } else {
       log_error("Error - failure to open binary file for write access\n");
       log_error("File name %s\n", stream->file_name);
-      return -1;
     }
+    return -1;
   }
+  stream->file = output.file;
+  stream->pending = output.pending;
   if (put_bytes(stream, is_ascii(stream) ? ascii_magic : binary_magic, magic_size) != 0) {
     log_error("Error - failure to write file header\n");
-    std::fclose(stream->file);
-    stream->file = nullptr;
+    discard_gco_file(stream);
     return -1;
   }
   return 0;
@@ -866,13 +870,28 @@ int close_gco_file(gco_stream* stream) {
   // flush of its own buffer is.
   const int written = stream->block ? write_block(stream) : 0;
   release_block(stream);
-  const int closed = std::fclose(stream->file);
+  Os_output_file output{stream->file, stream->pending};
   stream->file = nullptr;
-  if (closed != 0 || written != 0) {
+  stream->pending = 0;
+  if (ended != 0 || written != 0) {
+    os_output_discard(&output);
+    if (written != 0) log_error("Error in close of gco file\n");
+    return -1;
+  }
+  if (os_output_commit(&output) != OS_OK) {
     log_error("Error in close of gco file\n");
     return -1;
   }
-  return ended;
+  return 0;
+}
+
+void discard_gco_file(gco_stream* stream) {
+  if (!stream || !stream->file) return;
+  release_block(stream);
+  Os_output_file output{stream->file, stream->pending};
+  stream->file = nullptr;
+  stream->pending = 0;
+  os_output_discard(&output);
 }
 
 // ---- reading -----------------------------------------------------------------

@@ -49,6 +49,9 @@ struct gco_stream {
   int block_length;         // writer: bytes pending; ASCII reader: bytes held
   int block_position;       // ASCII reader: bytes of the block made lines
   int block_error;          // reader: a read of the file failed
+  int pending;              // writer: 1 + the entry of its temporary among
+                            // the pending outputs (os_output.h); 0 when the
+                            // file is written in place
 };
 
 // ---- writing -------------------------------------------------------------
@@ -57,9 +60,18 @@ struct gco_stream {
 // progress file.  0 or -1.
 int open_text_file(const char* path, std::FILE** file);
 // Creates a .gco file of the given form (GCO_FORM_ASCII, anything else
-// binary), always anew, and puts its magic in the buffer.  0 or -1.
+// binary), always anew, and puts its magic in the buffer.  0 or -1.  The
+// file is written under a temporary name beside the final one
+// (os_output.h): close_gco_file puts it under its name when every write
+// succeeded, discard_gco_file drops it, and either way nothing but a whole
+// file ever stands under the final name.
 int open_gco_file(const char* path, int form, gco_stream* stream);
+// Ends the pending line or block and puts the file under its name; 0, or
+// -1 when a write, the close or the rename failed (the earlier file under
+// the name then stays as it was).
 int close_gco_file(gco_stream* stream);
+// Closes the file without putting it under its name.
+void discard_gco_file(gco_stream* stream);
 // put_int, put_short, put_char and put_double (in line, at the end of this
 // header) put a binary value that fits whole in the pending block there,
 // and write every ASCII number straight into the pending line; the rest

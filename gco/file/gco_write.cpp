@@ -211,8 +211,8 @@ int put_gco(const char* path, int form, HEntity_definition* slots, int count) {
   gco_stream s;
   const int opened = open_gco_file(path, form, &s);
   if (opened != 0 || !slots || count <= 0) {
-    // Nothing is written: the created file stays empty.
-    if (opened == 0) std::fclose(s.file);
+    // Nothing is written: an earlier file of that name stays as it was.
+    if (opened == 0) discard_gco_file(&s);
     run_error_flag = 1;
     report_gco_write(path, -1, 0, 0);
     return -1;
@@ -265,10 +265,18 @@ int put_gco(const char* path, int form, HEntity_definition* slots, int count) {
     if (status == 0 && ascii) status = put_end_of_record(&s);
   }
 
-  const int closed = close_gco_file(&s);
+  // A file written under a temporary name reaches its own name whole or not
+  // at all: after a failed write no part of it was created.
+  const bool replaced = s.pending != 0;
+  int closed = 0;
+  if (status != 0) {
+    discard_gco_file(&s);
+  } else {
+    closed = close_gco_file(&s);
+  }
   const int result = status != 0 ? status : closed;
   if (result != 0) run_error_flag = 1;
-  report_gco_write(path, result, begun, omissions);
+  report_gco_write(path, result, result != 0 && replaced ? 0 : begun, omissions);
   return result;
 }
 

@@ -1,13 +1,18 @@
-// File tests over POSIX stat, and the owner's account name over the
-// password database (getpwuid_r).
+// File tests over POSIX stat, the owner's account name over the password
+// database (getpwuid_r), and the same-file test over stat, readlink and
+// realpath.
 #include "platform/os/os_file.h"
 
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "platform/os/os_errors.h"
@@ -57,4 +62,52 @@ int os_file_owner(const char* path, char* dest, std::size_t capacity) {
   if (n >= capacity) return OS_ERR_TOO_LONG;
   std::memcpy(dest, found->pw_name, n + 1);
   return OS_OK;
+}
+
+namespace {
+// Links followed at most when a dangling link is resolved, as the system
+// itself stops.
+constexpr int MAX_LINK_HOPS = 40;
+
+std::string folder_of(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The name a creation of the path would make, for a path that does not
+// exist: dangling links followed, the folder as its real path.
+std::string created_name(std::string path) {
+  for (int hop = 0; hop < MAX_LINK_HOPS; ++hop) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
+    char target[PATH_MAX];
+    const ssize_t n = ::readlink(path.c_str(), target, sizeof target - 1);
+    if (n <= 0) break;
+    target[n] = '\0';
+    path = target[0] == '/' ? std::string(target) : folder_of(path) + "/" + target;
+  }
+  const std::size_t slash = path.find_last_of('/');
+  const std::string last = slash == std::string::npos ? path : path.substr(slash + 1);
+  char real[PATH_MAX];
+  if (::realpath(folder_of(path).c_str(), real)) {
+    std::string name = real;
+    if (name.back() != '/') name += '/';
+    return name + last;
+  }
+  // No such folder either: the path made absolute, by its text alone.
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+  return error ? path : absolute.lexically_normal().string();
+}
+}  // namespace
+
+int os_same_file(const char* a, const char* b) {
+  if (!a || !b || !*a || !*b) return 0;
+  struct stat sa, sb;
+  const bool a_exists = ::stat(a, &sa) == 0;
+  const bool b_exists = ::stat(b, &sb) == 0;
+  if (a_exists != b_exists) return 0;
+  if (a_exists) return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino ? 1 : 0;
+  return created_name(a) == created_name(b) ? 1 : 0;
 }

@@ -1,6 +1,6 @@
 #pragma once
-// File tests of the platform: existence, size, modification time and the
-// owner's account name.
+// File tests of the platform: existence, size, modification time, the
+// owner's account name, and whether two names are the same file.
 
 #include <cstddef>
 #include <cstdint>
@@ -31,3 +31,13 @@ int os_file_info(const char* path, Os_file_info* info);
 // OS_ERR_TOO_LONG or OS_ERR_FAILED (the file or the account database could
 // not be read); dest is left unchanged on failure.
 int os_file_owner(const char* path, char* dest, std::size_t capacity);
+
+// 1 when the two names are the same file, 0 otherwise (also for a null or
+// empty name).  Names that exist are the same file when they reach the same
+// device and inode once every link is followed (a link, a hard link, a
+// name through another folder).  A name that does not exist yet stands for
+// the file its creation would make: a dangling link is followed to the name
+// it points at, and that name is its folder's real path and its last
+// component.  A name that exists is never the same file as one that does
+// not.
+int os_same_file(const char* a, const char* b);

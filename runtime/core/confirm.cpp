@@ -35,13 +35,12 @@ void report(const char* what, const std::string& path) {
 
 // Appends one line to confirm file n; 0, or -1 after reporting why not.
 int append_confirm_line(int n, const std::string& line) {
-  const char* temp = os_getenv("TEMP");
-  if (!temp || !*temp) {
+  const std::string path = confirm_file_path(n);
+  if (path.empty()) {
     const std::string name = "vx_confirm" + std::to_string(n);
     report("TEMP is not set: cannot place", name);
     return -1;
   }
-  const std::string path = std::string(temp) + OS_PATH_SEPARATOR + "vx_confirm" + std::to_string(n);
   std::FILE* f = std::fopen(path.c_str(), "a");
   if (!f) {
     report("Cannot open", path);
@@ -100,24 +99,37 @@ int write_confirm_file_older(int n) {
   return append_confirm_line(n, std::to_string(confirm_code_older()));
 }
 
-void confirm_on_exit(int argc, const char* const* argv, const char* output_name) {
-  if (confirm_number == 0 && argv) {
-    for (int i = 1; i + 1 < argc; ++i)
-      if (argv[i] && argv[i + 1] && std::strcmp(argv[i], "confirm") == 0) confirm_number = int_value(argv[i + 1]);
+std::string confirm_file_path(int n) {
+  const char* temp = os_getenv("TEMP");
+  if (n <= 0 || !temp || !*temp) return "";
+  return std::string(temp) + OS_PATH_SEPARATOR + "vx_confirm" + std::to_string(n);
+}
+
+int early_confirm_number(int argc, const char* const* argv, bool older) {
+  if (!older && confirm_number != 0) return confirm_number;
+  int n = 0;
+  for (int i = 1; argv && i + 1 < argc; ++i) {
+    if (!argv[i] || !argv[i + 1] || std::strcmp(argv[i], "confirm") != 0) continue;
+    const int value = int_value(argv[i + 1]);
+    if (!older) {
+      n = value;  // the last pair wins
+    } else if (value > 0) {
+      return value;  // the first pair above 0
+    }
   }
+  return n;
+}
+
+void confirm_on_exit(int argc, const char* const* argv, const char* output_name) {
+  confirm_number = early_confirm_number(argc, argv, false);
   if (confirm_number <= 0) return;
   if (run_status == 0 && run_error_flag == 0) run_status = RUN_STATUS_NOTHING_WRITTEN;
   write_confirm_file(output_name);
 }
 
 void confirm_on_exit_older(int argc, const char* const* argv) {
-  if (!argv) return;
-  for (int i = 1; i + 1 < argc; ++i) {
-    if (!argv[i] || !argv[i + 1] || std::strcmp(argv[i], "confirm") != 0) continue;
-    const int n = int_value(argv[i + 1]);
-    if (n <= 0) continue;
-    if (run_status == 0 && run_error_flag == 0) run_status = RUN_STATUS_NOTHING_WRITTEN;
-    write_confirm_file_older(n);
-    return;
-  }
+  const int n = early_confirm_number(argc, argv, true);
+  if (n <= 0) return;
+  if (run_status == 0 && run_error_flag == 0) run_status = RUN_STATUS_NOTHING_WRITTEN;
+  write_confirm_file_older(n);
 }

@@ -17,11 +17,14 @@
 // written to any other place: the failure is reported on the error channel
 // and on standard error, and the operation gives -1.
 
+#include <string>
+
 // Exit codes that every translator returns from main (through
 // os_exit_status, which maps -999 and other codes outside 0 to 255).
 enum Exit_code {
   EXIT_COMPLETED = 0,        // write status 0
-  EXIT_WRITE_ERRORS = 1,     // write status non-zero
+  EXIT_WRITE_ERRORS = 1,     // write status non-zero, or the confirm line not written
+  EXIT_READ_ERRORS = 1,      // the read recorded errors (read-error flag)
   EXIT_REFUSED = 3,          // command line refused, progress file not opened
   EXIT_NOTHING_TO_WRITE = 4, // empty block from a .gco file
   EXIT_INPUT_MISSING = 5,    // input not accessible or of no known kind
@@ -52,6 +55,13 @@ int confirm_code_older();
 int write_confirm_file(const char* output_name);
 // The older form: the code alone, in confirm file n.
 int write_confirm_file_older(int n);
+
+// The path of confirm file n ("$TEMP/vx_confirm<n>"); empty when n is 0 or
+// less or TEMP is not set.
+std::string confirm_file_path(int n);
+// The confirm number that an early exit would use (confirm_on_exit or, for
+// `older`, confirm_on_exit_older), found without writing or keeping it.
+int early_confirm_number(int argc, const char* const* argv, bool older);
 
 // For the early exits of the mains: when the parser has not set N, takes it
 // from the last "confirm" argument that is followed by another (and keeps

@@ -50,6 +50,7 @@ void set_progress_file_path() {
     const std::size_t n = std::strlen(file);
     if (n >= 2 && n <= max_path) {
       std::memcpy(progress_file_path, file, n + 1);
+      progress_path_fixed = 0;
       return;
     }
   }
@@ -68,4 +69,5 @@ void set_progress_file_path() {
   }
   if (directory.empty() || directory.back() != OS_PATH_SEPARATOR) directory += OS_PATH_SEPARATOR;
   std::snprintf(progress_file_path, sizeof progress_file_path, "%s%s", directory.c_str(), name);
+  progress_path_fixed = 1;
 }

@@ -32,5 +32,6 @@ void set_program_identity(Program_identity program);
 // VXC_PROG_FILE when it has 2 to 2055 characters; otherwise
 // "<dir>/vxcprogress<source><target>.log" in the first of VXC_TEMP_DIR,
 // TEMP and TMP that has 2 to 2040 characters and leaves room for the file
-// name, else in the platform's default temporary directory.
+// name, else in the platform's default temporary directory.  Such a fixed
+// name is opened with the guards of progress_path_fixed (progress.h).
 void set_progress_file_path();

@@ -10,6 +10,10 @@
 // channel, so that the file stays one well-formed document.
 #include "runtime/core/progress.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
 #include <cstdarg>
 #include <cstring>
@@ -40,6 +44,7 @@ Progress_switches progress_switches = default_switches;
 const char own_text[] = "%s";
 char progress_file_path[PROGRESS_PATH_SIZE];
 int progress_append = 0;
+int progress_path_fixed = 0;
 
 namespace {
 // ---------------------------------------------------------------------------
@@ -332,11 +337,31 @@ void reset_progress_state() {
   close_progress_file();
   reset_progress_switches();
   progress_file_path[0] = '\0';
+  progress_path_fixed = 0;
   last_write = 0;
   xml_section_state = XML_SECTION_NONE;
 }
 
 std::FILE* progress_stream() { return stream; }
+
+namespace {
+// Creates or empties the default progress file: never through a link, and
+// only a regular file of the running user that has no other name, so that
+// a name planted in the shared temporary folder leads nowhere.
+std::FILE* open_fixed_progress_file(const char* path) {
+  const int fd = ::open(path, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK, 0666);
+  if (fd < 0) return nullptr;
+  struct stat st;
+  const bool own = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+                   st.st_nlink == 1;
+  const int flags = own ? ::fcntl(fd, F_GETFL) : -1;
+  std::FILE* file = nullptr;
+  if (flags != -1 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0 && ::ftruncate(fd, 0) == 0)
+    file = ::fdopen(fd, "w");
+  if (!file) ::close(fd);
+  return file;
+}
+}  // namespace
 
 int open_progress_file() {
   close_progress_file();
@@ -355,7 +380,8 @@ int open_progress_file() {
     if (empty) write_xml_prologue();
     return 0;
   }
-  stream = std::fopen(progress_file_path, "w");
+  stream = progress_path_fixed ? open_fixed_progress_file(progress_file_path)
+                               : std::fopen(progress_file_path, "w");
   if (!stream) {
     log_screen("Failed To Open %s Progress File\n", exists ? "Existing" : "New");
     log_screen("Check permissions on file [%s]\n", progress_file_path);

@@ -32,6 +32,13 @@ extern Progress_switches progress_switches;
 
 extern char progress_file_path[PROGRESS_PATH_SIZE];
 extern int progress_append;  // "append_progress_file": extend, not create
+// 1 while the path is the program's default progress file, a fixed name in
+// the temporary folder (set_progress_file_path) that another account could
+// have made first: open_progress_file then opens it without following a
+// link, and only when it is a regular file of the running user with no
+// other name.  0 for a path the user chose (VXC_PROG_FILE,
+// "progress_file", "append_progress_file").
+extern int progress_path_fixed;
 
 // Resets the switches, path, append flag and last-write flag to their
 // defaults and closes an open progress file.

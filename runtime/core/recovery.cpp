@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "platform/os/os_output.h"
 #include "platform/os/os_process.h"
 #include "runtime/core/confirm.h"
 #include "runtime/core/progress.h"
@@ -29,6 +30,7 @@ void ensure_installed() {
 
 void catia4_to_gco_signal(int signal_number) {
   register_handler(catia4_to_gco_signal);
+  os_output_remove_pending();
   run_status = signal_number == SIGINT ? -998 : -999;
   catia4_to_gco_confirm_hook();
   std::fflush(stdout);
@@ -82,6 +84,7 @@ void on_signal(int signal_number) {
     case 0: std::snprintf(reason, sizeof reason, " due to unknown error"); break;
     default: std::snprintf(reason, sizeof reason, " due to unknown error (signal %d)", signal_number);
   }
+  os_output_remove_pending();
   log_screen("Program terminating %s\n\n", reason);
   std::fflush(stdout);
   os_exit_process(EXIT_SIGNAL);

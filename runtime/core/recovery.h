@@ -18,7 +18,10 @@
 // on the number of recoveries.  Outside any recovery point it ends the
 // process with "Program terminating" and a reason on standard output and
 // exit code -999 (status 255, see os_process.h); no confirm line and no
-// completion line are written on that path.
+// completion line are written on that path.  A handler that ends the
+// process first removes the temporaries of the outputs being written
+// (os_output.h), so that no part of an output is left; a resumed recovery
+// point leaves them to the step that owns them.
 
 #include <csetjmp>
 #include <csignal>
@@ -61,9 +64,10 @@ void pop_recovery_context();
 void on_signal(int signal_number);
 
 // The handler of the CATIA V4 to GCO program, which does not use the
-// recovery stack: on any trapped signal it sets the run status (-998 for an
-// interrupt, -999 for the others), writes the older-form confirm line with
-// the run's confirm number and ends the process with exit code -999.
+// recovery stack: on any trapped signal it removes the temporaries of the
+// outputs being written, sets the run status (-998 for an interrupt, -999
+// for the others), writes the older-form confirm line with the run's
+// confirm number and ends the process with exit code -999.
 void install_catia4_to_gco_signal_hook();
 // The confirm hook of that program, also used at the end of a normal run:
 // the older-form confirm line with the run's confirm number.

@@ -109,6 +109,7 @@ void take_progress_file(const Keyword_row& row, Keyword_scan& scan) {
   }
   if (value_fits(scan, scan.argument(), value, PROGRESS_PATH_SIZE - 1)) {
     std::memcpy(progress_file_path, value, std::strlen(value) + 1);
+    progress_path_fixed = 0;
     if (append) progress_append = 1;
   }
   scan.take();

@@ -5,7 +5,12 @@
 
 #include "gco/file/gco_file.h"
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cfloat>
+#include <csignal>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -16,7 +21,10 @@
 #include "gco/model/attributes.h"
 #include "gco/model/entity_header.h"
 #include "gco/model/gco_alloc.h"
+#include "platform/os/os_errors.h"
+#include "platform/os/os_faults.h"
 #include "gco/records/curves.h"
+#include "gco/records/point_conic_string.h"
 #include "gco/records/structure.h"
 #include "gco/records/topology.h"
 #include "gco/access/attribute_access.h"
@@ -325,24 +333,29 @@ TEST_F(GcoFileTest, RecordThatWouldNotLoadBackIsDroppedAndTheRestWritten) {
   EXPECT_NE(loaded.block()->gco_data[4].entity, nullptr);
 }
 
-TEST_F(GcoFileTest, NothingToWriteGivesAnEmptyFileAndAFailure) {
+// Nothing to write fails and leaves the name as it was: an earlier file
+// stays, and no file is made where there was none.
+TEST_F(GcoFileTest, NothingToWriteLeavesTheEarlierFileAndFails) {
   struct Case {
     const char* name;
     int count;
     bool null_slots;
     int viewer;
+    const char* earlier;  // the file before the write; null for none
     const char* screen;
     const char* errors;
   };
   const std::vector<Case> cases = {
-      {"count 0", 0, false, 0, "  * No data written to GCO file *\n", ""},
-      {"null slots", 3, true, 0, "  * No data written to GCO file *\n", ""},
-      {"count 0 under viewer", 0, false, 1, "", "  Failure to write entities to GCO file\n"},
+      {"count 0", 0, false, 0, nullptr, "  * No data written to GCO file *\n", ""},
+      {"null slots", 3, true, 0, "earlier run\n", "  * No data written to GCO file *\n", ""},
+      {"count 0 under viewer", 0, false, 1, "earlier run\n", "", "  Failure to write entities to GCO file\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     reset_run_state();
     open_progress();
+    std::filesystem::remove(path());
+    if (c.earlier) write_bytes_file(path(), c.earlier);
     run_settings.viewer = c.viewer;
     Test_block b;
     b.add(GCO_DESIGN, test_design());
@@ -353,8 +366,12 @@ TEST_F(GcoFileTest, NothingToWriteGivesAnEmptyFileAndAFailure) {
     const std::string screen = testing::internal::GetCapturedStdout();
     const std::string errors = testing::internal::GetCapturedStderr();
     EXPECT_EQ(run_error_flag, 1);
-    EXPECT_TRUE(std::filesystem::exists(path()));
-    EXPECT_EQ(read_whole_file(path()), "");
+    EXPECT_EQ(std::filesystem::exists(path()), c.earlier != nullptr);
+    if (c.earlier) {
+      EXPECT_EQ(read_whole_file(path()), c.earlier);
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(temp_path("")))
+      EXPECT_NE(entry.path().filename().string().rfind(".block.gco.", 0), 0u) << entry.path();
     EXPECT_NE(screen.find(c.screen), std::string::npos) << screen;
     EXPECT_EQ(errors, std::string(" \n  Write errors found - see progress file\n \n") + c.errors);
   }
@@ -425,6 +442,61 @@ TEST_F(GcoFileTest, FailedWriteStopsTheSlotLoopAndIsReported) {
     EXPECT_NE(screen.find(c.screen), std::string::npos) << screen;
     EXPECT_EQ(errors, std::string(" \n  Write errors found - see progress file\n \n") + c.errors);
     EXPECT_EQ(progress_text(), c.progress);
+  }
+}
+
+// A write into a regular file that fails at any point (a write in the
+// slot loop, the last write of the close, the rename) leaves the earlier
+// file whole and no temporary beside it, and is reported as no data
+// written.  The file-size limit of a child process makes its writes fail.
+TEST_F(GcoFileTest, AFailedWriteLeavesTheEarlierFileWhole) {
+  struct Case {
+    const char* name;
+    int form;
+    int points;        // slots after the DESIGN
+    long size_limit;   // bytes the child may write, 0 for no limit
+    bool fail_rename;  // the rename fails (fault table)
+  };
+  const Case cases[] = {
+      {"a write in the slot loop, ascii", GCO_FORM_ASCII, 20000, 4096, false},
+      {"a write in the slot loop, binary", GCO_FORM_BINARY, 20000, 4096, false},
+      {"the last write of the close", GCO_FORM_BINARY, 50, 2048, false},
+      {"the rename", GCO_FORM_ASCII, 50, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = path();
+    write_bytes_file(file, "earlier run\n");
+    reset_run_state();
+    open_progress();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (c.size_limit > 0) {
+        const rlimit limit{static_cast<rlim_t>(c.size_limit), static_cast<rlim_t>(c.size_limit)};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        std::signal(SIGXFSZ, SIG_IGN);
+      }
+      if (c.fail_rename) os_fault_set("os_output_commit", 1, OS_ERR_FAILED);
+      Test_block b;
+      b.add(GCO_DESIGN, test_design());
+      for (int i = 0; i < c.points; ++i) b.add(GCO_POINT, create_point(POINT_MODE_VALUES, 1.0 * i, 2.0, 3.0));
+      std::freopen("/dev/null", "w", stdout);
+      std::freopen("/dev/null", "w", stderr);
+      const int result = put_gco(file.c_str(), c.form, b.slots(), b.count());
+      std::fflush(progress_stream());
+      ::_exit(result != 0 && run_error_flag == 1 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the write did not fail";
+    EXPECT_EQ(read_whole_file(file), "earlier run\n");
+    for (const auto& entry : std::filesystem::directory_iterator(temp_path("")))
+      EXPECT_NE(entry.path().filename().string().rfind(".block.gco.", 0), 0u) << entry.path();
+    const std::string text = progress_text();
+    EXPECT_NE(text.find("  * No data written to GCO file *\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Incomplete"), std::string::npos) << text;
   }
 }
 

@@ -2,6 +2,10 @@
 // must stay one document), and one scripted run written in text,
 // classified and XML form with a fixed clock and compared with golden
 // files; the XML form is also parsed by Xerces-C.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -221,6 +225,88 @@ TEST_F(ProgressFileTest, AnExistingFileIsReplacedOrExtended) {
   log_info("appended\n");
   close_progress_file();
   EXPECT_EQ(read_whole_file(progress_file_path), "new run\nappended\n");
+}
+
+// The default progress file has a fixed name in the shared temporary
+// folder: whatever another account put there first is refused, and nothing
+// it points at is touched.  A progress file the user names may be a link.
+TEST_F(ProgressFileTest, TheDefaultPathIsNeverFollowedOrTakenFromAnotherAccount) {
+  Scoped_env env;
+  env.unset("VXC_PROG_FILE");
+  env.unset("VXC_TEMP_DIR");
+  env.set("TEMP", temp_path(""));
+  const std::string victim = temp_path("victim.txt");
+  struct Case {
+    const char* name;
+    void (*plant)(const std::string& path, const std::string& victim);
+    bool root_only;
+    bool opens;
+  };
+  const Case cases[] = {
+      {"nothing there", [](const std::string&, const std::string&) {}, false, true},
+      {"a file of this user", [](const std::string& p, const std::string&) { std::ofstream(p) << "old run\n"; },
+       false, true},
+      {"a link", [](const std::string& p, const std::string& v) { std::filesystem::create_symlink(v, p); },
+       false, false},
+      {"a dangling link",
+       [](const std::string& p, const std::string& v) { std::filesystem::create_symlink(v + ".new", p); }, false,
+       false},
+      {"a second name", [](const std::string& p, const std::string& v) { std::filesystem::create_hard_link(v, p); },
+       false, false},
+      {"a folder", [](const std::string& p, const std::string&) { std::filesystem::create_directory(p); }, false,
+       false},
+      {"a pipe", [](const std::string& p, const std::string&) { ::mkfifo(p.c_str(), 0666); }, false, false},
+      {"a file of another account",
+       [](const std::string& p, const std::string&) {
+         std::ofstream(p) << "theirs\n";
+         ::chmod(p.c_str(), 0666);
+         EXPECT_EQ(::chown(p.c_str(), 65534, 65534), 0);
+       },
+       true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.root_only && ::geteuid() != 0) continue;  // only root can give a file away
+    set_program_identity(PROGRAM_CATIA4_TO_GCO);
+    const std::string path = progress_file_path;
+    ASSERT_EQ(path, temp_path("vxcprogress1a.log"));
+    std::filesystem::remove_all(path);
+    std::ofstream(victim) << "keep me\n";
+    c.plant(path, victim);
+    const std::string before = std::filesystem::is_regular_file(path) ? read_whole_file(path) : "";
+    // A reader at the far end of a pipe, so that an open for writing would
+    // not wait for one.
+    const int reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW);
+    testing::internal::CaptureStdout();
+    const int opened = open_progress_file();
+    const std::string screen = testing::internal::GetCapturedStdout();
+    log_info("this run\n");
+    close_progress_file();
+    if (reader >= 0) ::close(reader);
+    EXPECT_EQ(read_whole_file(victim), "keep me\n");
+    EXPECT_FALSE(std::filesystem::exists(victim + ".new"));
+    if (c.opens) {
+      EXPECT_EQ(opened, 0);
+      EXPECT_EQ(read_whole_file(path), "this run\n");
+      continue;
+    }
+    EXPECT_EQ(opened, -1);
+    EXPECT_NE(screen.find("Failed To Open "), std::string::npos) << screen;
+    EXPECT_NE(screen.find("Check permissions on file [" + path + "]\n"), std::string::npos) << screen;
+    if (std::filesystem::is_regular_file(std::filesystem::symlink_status(path))) {
+      EXPECT_EQ(read_whole_file(path), before);
+    }
+  }
+
+  // A progress file the user names is opened as named, through a link too.
+  std::filesystem::remove_all(temp_path("vxcprogress1a.log"));
+  std::filesystem::create_symlink(victim, temp_path("mine.log"));
+  set_path(temp_path("mine.log"));
+  progress_path_fixed = 0;
+  ASSERT_EQ(open_progress_file(), 0);
+  log_info("through my link\n");
+  close_progress_file();
+  EXPECT_EQ(read_whole_file(victim), "through my link\n");
 }
 
 TEST_F(ProgressFileTest, AppendingInXmlFormKeepsOneDocument) {

@@ -11,6 +11,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/os/os_errors.h"
+#include "platform/os/os_output.h"
 #include "platform/os/os_process.h"
 #include "runtime/core/confirm.h"
 #include "runtime/core/recovery.h"
@@ -157,4 +159,51 @@ TEST_F(RecoveryTest, CatiaToGcoHookWritesTheConfirmLineAndEnds) {
   std::filesystem::remove(dir + "/vx_confirm3");
   catia4_to_gco_confirm_hook();
   EXPECT_EQ(read_whole_file(dir + "/vx_confirm3"), "2\n");
+}
+
+// An output being written when a handler ends the run leaves no temporary
+// and the earlier file under its name; a resumed recovery point leaves the
+// output open for the step that owns it.
+TEST_F(RecoveryTest, EndingTheRunRemovesTheOutputsBeingWritten) {
+  const std::string out = temp_path("out.gco");
+  const auto temporaries = [&] {
+    int n = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(temp_path("")))
+      if (entry.path().filename().string().rfind(".out.gco.", 0) == 0) ++n;
+    return n;
+  };
+  const struct {
+    const char* name;
+    void (*install)();
+  } handlers[] = {
+      {"recovery stack", [] { pop_recovery_context(); }},
+      {"CATIA V4 to GCO hook", [] { install_catia4_to_gco_signal_hook(); }},
+  };
+  for (const auto& h : handlers) {
+    SCOPED_TRACE(h.name);
+    std::FILE* earlier = std::fopen(out.c_str(), "w");
+    ASSERT_NE(earlier, nullptr);
+    std::fputs("earlier\n", earlier);
+    std::fclose(earlier);
+    const Child_result child = run_child(temp_path("screen.txt"), [&] {
+      h.install();
+      Os_output_file file{};
+      if (os_output_open(out.c_str(), &file) != OS_OK) ::_exit(101);
+      std::fputs("half an output", file.file);
+      std::fflush(file.file);
+      std::raise(SIGSEGV);
+    });
+    EXPECT_EQ(child.status, 255);
+    EXPECT_EQ(read_whole_file(out), "earlier\n");
+    EXPECT_EQ(temporaries(), 0);
+  }
+
+  Os_output_file file{};
+  ASSERT_EQ(os_output_open(out.c_str(), &file), OS_OK);
+  EXPECT_EQ(protected_step([] { std::raise(SIGSEGV); }), SIGSEGV);
+  EXPECT_EQ(temporaries(), 1);
+  std::fputs("whole\n", file.file);
+  ASSERT_EQ(os_output_commit(&file), OS_OK);
+  EXPECT_EQ(read_whole_file(out), "whole\n");
+  EXPECT_EQ(temporaries(), 0);
 }

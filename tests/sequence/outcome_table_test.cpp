@@ -198,6 +198,29 @@ TEST_P(OutcomeTable, WriteErrorGivesExit1AndCode2) {
             std::vector<std::string>{confirm_line(GetParam().older_confirm ? 3 : 2, unwritable)});
 }
 
+TEST_P(OutcomeTable, ReadErrorsEndWithExit1AndConfirmCode1) {
+  // The read recorded an error and went on: the output is written, but the
+  // run says that entities were lost.
+  if (GetParam().reads_gco) GTEST_SKIP() << "a .gco file is read whole or not at all";
+  const std::string warned = runner_->write_file("warned.model", "TEST MODEL\npoint 0 0 0\nread_warning\n");
+  EXPECT_EQ(run(args(warned, output_, {"progress_file", progress_, "confirm", "4"})), 1) << progress();
+  EXPECT_EQ(runner_->confirm_lines(4), std::vector<std::string>{confirm_line(1, output_)});
+  expect_completion(1);
+  EXPECT_TRUE(std::filesystem::exists(output_));
+}
+
+TEST_P(OutcomeTable, ConfirmWithoutTempEndsWithExit1) {
+  // The confirm line has no place to go: nothing is written anywhere else,
+  // and the exit code shows the failure.
+  runner_->env.unset("TEMP");
+  EXPECT_EQ(run(args(input_, output_, {"progress_file", progress_, "confirm", "4"})), 1);
+  EXPECT_NE(progress().find("TEMP is not set: cannot place confirm file [vx_confirm4]"), std::string::npos)
+      << progress();
+  expect_completion(1);
+  EXPECT_TRUE(std::filesystem::exists(output_));
+  EXPECT_FALSE(std::filesystem::exists("vx_confirm4"));
+}
+
 TEST_P(OutcomeTable, ConfirmAsLastArgumentTakesNumberOne) {
   // "confirm" without a number after it asks for confirm file 1; the line
   // is the last thing the run writes and there is exactly one.

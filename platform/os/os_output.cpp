@@ -1,0 +1,145 @@
+// Output files written under a temporary name and renamed when complete,
+// over mkstemp, fsync and rename; the table of pending temporaries that a
+// signal handler empties.
+#include "platform/os/os_output.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/os/os_errors.h"
+#include "platform/os/os_faults.h"
+
+namespace {
+
+// The longest last component kept in a temporary's name.
+constexpr std::size_t NAME_KEPT = 200;
+
+// One pending temporary.  `used` is set only once the name is in place and
+// cleared before the entry is reused, so that the handler reads whole names.
+struct Pending_output {
+  volatile std::sig_atomic_t used;
+  char temporary[PATH_MAX];
+  char final_name[PATH_MAX];
+};
+Pending_output pending_outputs[OS_OUTPUT_MAX_PENDING];
+
+mode_t new_file_mode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+void release(int entry) {
+  if (entry >= 1 && entry <= OS_OUTPUT_MAX_PENDING) pending_outputs[entry - 1].used = 0;
+}
+
+int free_entry() {
+  for (int i = 0; i < OS_OUTPUT_MAX_PENDING; ++i)
+    if (!pending_outputs[i].used) return i;
+  return -1;
+}
+
+// Writes straight into a name that holds a device or a pipe.
+int open_in_place(const char* path, Os_output_file* output) {
+  output->file = std::fopen(path, "wb");
+  return output->file ? OS_OK : OS_ERR_FAILED;
+}
+
+}  // namespace
+
+int os_output_open(const char* path, Os_output_file* output) {
+  if (!output) return OS_ERR_NULL_ARGUMENT;
+  output->file = nullptr;
+  output->pending = 0;
+  if (!path || !*path) return OS_ERR_NULL_ARGUMENT;
+  if (int code = os_fault_check("os_output_open")) return code;
+
+  // The file the name stands for: a link is written through.
+  std::string target = path;
+  struct stat st;
+  mode_t mode = new_file_mode();
+  if (::stat(path, &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return OS_ERR_FAILED;
+    if (!S_ISREG(st.st_mode)) return open_in_place(path, output);
+    mode = st.st_mode & 0777;
+    struct stat link;
+    if (::lstat(path, &link) == 0 && S_ISLNK(link.st_mode)) {
+      char real[PATH_MAX];
+      if (!::realpath(path, real)) return OS_ERR_FAILED;
+      target = real;
+    }
+  }
+  if (target.size() >= PATH_MAX) return OS_ERR_TOO_LONG;
+
+  const std::size_t slash = target.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+  const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+  std::string temporary = folder == "." ? std::string() : folder;
+  temporary += "." + name.substr(0, NAME_KEPT) + ".XXXXXX";
+  if (temporary.size() >= PATH_MAX) return OS_ERR_TOO_LONG;
+
+  const int entry = free_entry();
+  if (entry < 0) return OS_ERR_FAILED;
+  Pending_output& p = pending_outputs[entry];
+  std::memcpy(p.final_name, target.c_str(), target.size() + 1);
+  std::memcpy(p.temporary, temporary.c_str(), temporary.size() + 1);
+  // mkstemp fills the name in place before it creates the file, so a
+  // signal that ends the run in between finds the name it must remove.
+  p.used = 1;
+  const int fd = ::mkstemp(p.temporary);
+  if (fd < 0) {
+    p.used = 0;
+    return OS_ERR_FAILED;
+  }
+  std::FILE* file = ::fchmod(fd, mode) == 0 ? ::fdopen(fd, "wb") : nullptr;
+  if (!file) {
+    ::close(fd);
+    ::unlink(p.temporary);
+    p.used = 0;
+    return OS_ERR_FAILED;
+  }
+  output->file = file;
+  output->pending = entry + 1;
+  return OS_OK;
+}
+
+int os_output_commit(Os_output_file* output) {
+  if (!output || !output->file) return OS_ERR_FAILED;
+  std::FILE* file = output->file;
+  const int entry = output->pending;
+  output->file = nullptr;
+  output->pending = 0;
+  bool ok = std::fflush(file) == 0;
+  if (entry == 0) return std::fclose(file) == 0 && ok ? OS_OK : OS_ERR_FAILED;
+  ok = ::fsync(fileno(file)) == 0 && ok;
+  ok = std::fclose(file) == 0 && ok;
+  if (ok && os_fault_check("os_output_commit") != 0) ok = false;
+  Pending_output& p = pending_outputs[entry - 1];
+  if (ok) ok = std::rename(p.temporary, p.final_name) == 0;
+  if (!ok) ::unlink(p.temporary);
+  release(entry);
+  return ok ? OS_OK : OS_ERR_FAILED;
+}
+
+void os_output_discard(Os_output_file* output) {
+  if (!output || !output->file) return;
+  std::fclose(output->file);
+  if (output->pending != 0) {
+    ::unlink(pending_outputs[output->pending - 1].temporary);
+    release(output->pending);
+  }
+  output->file = nullptr;
+  output->pending = 0;
+}
+
+void os_output_remove_pending() {
+  for (Pending_output& p : pending_outputs)
+    if (p.used) ::unlink(p.temporary);
+}

@@ -1,0 +1,50 @@
+#pragma once
+// Output files that appear whole or not at all.  An output is written under
+// a temporary name in its own folder and renamed onto its final name only
+// when every byte was written and synced to the disk.  An output that fails
+// leaves what stood under the final name as it was (or nothing); so does a
+// run that a signal ends, whose handler removes the pending temporaries
+// (os_output_remove_pending).  A run killed outright leaves at most a
+// temporary beside the final name, never a part of an output under it.
+//
+// The temporary is ".<name>.XXXXXX" beside the final name (the name cut to
+// 200 bytes, six characters chosen by mkstemp).  It gets the permissions a
+// plain create of the final name would give: those of the file it
+// replaces, or 0666 less the process's umask for a new one.
+//
+// A final name that is a link is written through: the temporary stands
+// beside the file the link names, which is replaced, and the link stays.  A
+// final name that exists and is neither a regular file nor a folder (a
+// device, a pipe) is written in place: nothing stands there to be kept.
+
+#include <cstdio>
+
+// At most this many outputs are open at a time.
+constexpr int OS_OUTPUT_MAX_PENDING = 16;
+
+struct Os_output_file {
+  std::FILE* file;  // open for writing (binary); null when nothing is open
+  int pending;      // 1 + the output's entry among the pending temporaries;
+                    // 0 when written in place or not open
+};
+
+// Opens an output for the final name.  OS_OK with output->file open;
+// OS_ERR_NULL_ARGUMENT, OS_ERR_TOO_LONG (a name longer than the system's
+// path limit), OS_ERR_FAILED (the temporary could not be made, or
+// OS_OUTPUT_MAX_PENDING outputs are open already) with output->file null.
+// A zero-initialised Os_output_file is "not open".
+int os_output_open(const char* path, Os_output_file* output);
+
+// Flushes, syncs and closes the output and renames the temporary onto the
+// final name.  OS_OK, or OS_ERR_FAILED after any of the steps failed, when
+// the temporary is removed and the final name keeps what it held.  The
+// output is closed either way.
+int os_output_commit(Os_output_file* output);
+
+// Closes the output and removes its temporary; the final name keeps what
+// it held.  Nothing happens for an output that is not open.
+void os_output_discard(Os_output_file* output);
+
+// Removes every pending temporary.  Async-signal-safe (it only unlinks
+// names held in fixed buffers), for a signal handler that ends the process.
+void os_output_remove_pending();

@@ -1,0 +1,391 @@
+// The cvfil_gcv program run on the user's own files the way a careless user
+// or another account could set them up: a run never writes over its input
+// or writes two of its files into one, never follows a name planted in the
+// shared temporary folder, leaves no part of an output under its name when
+// it is interrupted, and says in its exit code when it lost data.
+//
+// Every case runs the real program in a folder of its own; afterwards every
+// file of the folder is compared byte for byte with what it held before,
+// except those the case names as written, and no other name may appear.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/inotify.h>
+#include <sys/syscall.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "gco/file/gco_file.h"
+#include "gco/model/gco_block.h"
+#include "tests/support/catia4_ditto_builder.h"
+#include "tests/support/catia4_model_builder.h"
+#include "tests/support/catia4_wireframe_builder.h"
+#include "tests/support/stdout_capture.h"
+#include "tests/support/test_env.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string sample_model() { return read_whole_file(std::string(GCV_TEST_DATA_DIR) + "/catia4/wireframe.model"); }
+
+// The environment of a run: this process's, without the variables that
+// choose a progress file or temporary folder, and TEMP as given (unset when
+// empty).
+std::vector<std::string> run_environment(const std::string& temp) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    const std::string v = *e;
+    const std::string name = v.substr(0, v.find('='));
+    if (name == "TEMP" || name == "TMP" || name == "VXC_TEMP_DIR" || name == "VXC_PROG_FILE" ||
+        name == "VX_CATIA_SEARCH_PATH")
+      continue;
+    env.push_back(v);
+  }
+  if (!temp.empty()) env.push_back("TEMP=" + temp);
+  return env;
+}
+
+// Starts cvfil_gcv in the folder with the arguments; what it prints goes to
+// the file `screen` of the folder's parent.  The child's process id.
+pid_t start(const std::string& dir, const std::string& screen, const std::vector<std::string>& args,
+            const std::string& temp) {
+  std::vector<std::string> argv_text = {CVFIL_GCV_PATH};
+  argv_text.insert(argv_text.end(), args.begin(), args.end());
+  const std::vector<std::string> env_text = run_environment(temp);
+  std::vector<char*> argv, envp;
+  for (const std::string& a : argv_text) argv.push_back(const_cast<char*>(a.c_str()));
+  for (const std::string& e : env_text) envp.push_back(const_cast<char*>(e.c_str()));
+  argv.push_back(nullptr);
+  envp.push_back(nullptr);
+  std::fflush(nullptr);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int out = ::open(screen.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (out < 0 || ::chdir(dir.c_str()) != 0) ::_exit(127);
+    ::dup2(out, 1);
+    ::dup2(out, 2);
+    ::execve(argv[0], argv.data(), envp.data());
+    ::_exit(127);
+  }
+  return pid;
+}
+
+// The exit status, or 128 + n after signal n.
+int wait_for(pid_t pid) {
+  int status = 0;
+  if (::waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Every name in the folder with what it holds ("<link> target" for a link,
+// "<folder>" and "<other>" for the rest).
+std::map<std::string, std::string> snapshot(const std::string& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    const fs::file_status st = fs::symlink_status(entry.path());
+    std::string content;
+    if (fs::is_symlink(st)) content = "<link> " + fs::read_symlink(entry.path()).string();
+    else if (fs::is_regular_file(st)) content = read_whole_file(entry.path().string());
+    else if (fs::is_directory(st)) content = "<folder>";
+    else content = "<other>";
+    files[entry.path().filename().string()] = content;
+  }
+  return files;
+}
+
+// A file the case writes: a .gco file that loads back (contains null), or a
+// text that holds `contains`.
+struct Written {
+  const char* name;
+  const char* contains;
+};
+
+struct Safety_case {
+  const char* name;
+  void (*setup)(const std::string& dir);
+  std::vector<std::string> args;
+  bool temp_set;      // TEMP names the case's folder (else it is unset)
+  int exit_code;
+  const char* screen;  // on standard output or error
+  std::vector<Written> written;
+  bool root_only = false;
+};
+
+constexpr const char* OLD_GCO = "old gco file\n";
+constexpr const char* OLD_LOG = "old progress file\n";
+
+// The model, an earlier output and an earlier progress file.
+void common_files(const std::string& dir) {
+  std::ofstream(dir + "/in.model", std::ios::binary) << sample_model();
+  std::ofstream(dir + "/out.gco", std::ios::binary) << OLD_GCO;
+  std::ofstream(dir + "/p.log", std::ios::binary) << OLD_LOG;
+}
+
+// A model whose read records an error and goes on: a detail that holds a
+// ditto of itself, beside a line that is read.
+void read_error_model(const std::string& dir) {
+  common_files(dir);
+  using namespace c4test;
+  Model_builder b(Form::aix);
+  const int line = add_named_line(b, {0, 0, 0}, {1, 0, 0}, "LA");
+  const int self = add_ditto(b, 0, kIdentityPlacement, "SELF", true, Chain::none);
+  const int a = add_workspace(b, "A", {line, self});
+  b.element(self).links = {Link{0, a}};
+  add_ditto(b, a, kIdentityPlacement, "TOP A");
+  ASSERT_TRUE(write_file(dir + "/cycle.model", File_builder().add(b).build()));
+}
+
+const std::string SAME = "is the same file as the ";
+
+const Safety_case cases[] = {
+    {"a clean run replaces the earlier output", common_files,
+     {"in.model", "out.gco", "progress_file", "p.log", "confirm", "5"}, true, 0, "GCO file successfully created",
+     {{"out.gco", nullptr}, {"p.log", "CATIA->GCV returning completion code 0\n"}, {"vx_confirm5", "0\n"}}},
+    {"output is the input", common_files, {"in.model", "in.model", "progress_file", "p.log"}, true, 3,
+     "Error - output file in.model is the same file as the input file in.model\n", {}},
+    {"output is a link to the input",
+     [](const std::string& dir) {
+       common_files(dir);
+       fs::create_symlink("in.model", dir + "/link.gco");
+     },
+     {"in.model", "link.gco", "progress_file", "p.log"}, true, 3,
+     "Error - output file link.gco is the same file as the input file in.model\n", {}},
+    {"output is a second name of the input",
+     [](const std::string& dir) {
+       common_files(dir);
+       fs::create_hard_link(dir + "/in.model", dir + "/hard.gco");
+     },
+     {"in.model", "hard.gco", "progress_file", "p.log"}, true, 3, "Error - output file hard.gco", {}},
+    {"progress file is the input", common_files, {"in.model", "out.gco", "progress_file", "in.model"}, true, 3,
+     "Error - progress file in.model is the same file as the input file in.model\n", {}},
+    {"progress file is the input through another folder",
+     [](const std::string& dir) {
+       common_files(dir);
+       fs::create_directory(dir + "/sub");
+     },
+     {"in.model", "out.gco", "progress_file", "sub/../in.model"}, true, 3,
+     "Error - progress file sub/../in.model is the same file as the input file in.model\n", {}},
+    {"progress file is the output", common_files, {"in.model", "out.gco", "progress_file", "out.gco"}, true, 3,
+     "Error - progress file out.gco is the same file as the output file out.gco\n", {}},
+    {"a new output and progress file of one name", common_files,
+     {"in.model", "new.gco", "progress_file", "./new.gco"}, true, 3,
+     "Error - progress file ./new.gco is the same file as the output file new.gco\n", {}},
+    {"appended progress file is the input", common_files,
+     {"in.model", "out.gco", "append_progress_file", "in.model"}, true, 3,
+     "Error - progress file in.model is the same file as the input file in.model\n", {}},
+    // The second progress file name is too long: the command line is
+    // refused, and the first name would take the "Program code" line.
+    {"a refused command line still guards the input", common_files,
+     {"in.model", "out.gco", "progress_file", "in.model", "progress_file", std::string(2100, 'x')}, true, 3,
+     "Error - progress file in.model is the same file as the input file in.model\n", {}},
+    {"a refused run writes its confirm line elsewhere", common_files,
+     {"in.model", "in.model", "progress_file", "p.log", "confirm", "4"}, true, 3, SAME.c_str(),
+     {{"vx_confirm4", "13\n"}}},
+    {"confirm file is the input",
+     [](const std::string& dir) {
+       common_files(dir);
+       fs::rename(dir + "/in.model", dir + "/vx_confirm7");
+     },
+     {"vx_confirm7", "out.gco", "progress_file", "p.log", "confirm", "7"}, true, 3,
+     "Error - confirm file ", {}},
+    {"confirm file is a link to the input",
+     [](const std::string& dir) {
+       common_files(dir);
+       fs::create_symlink("in.model", dir + "/vx_confirm7");
+     },
+     {"in.model", "out.gco", "progress_file", "p.log", "confirm", "7"}, true, 3,
+     "is the same file as the input file in.model\n", {}},
+    {"confirm file is the output", common_files,
+     {"in.model", "vx_confirm2", "progress_file", "p.log", "confirm", "2"}, true, 3,
+     "is the same file as the output file vx_confirm2\n", {}},
+    {"default progress file planted as a link",
+     [](const std::string& dir) {
+       common_files(dir);
+       std::ofstream(dir + "/victim.txt") << "someone's file\n";
+       fs::create_symlink(dir + "/victim.txt", dir + "/vxcprogress1a.log");
+     },
+     {"in.model", "out.gco", "confirm", "4"}, true, 3,
+     "Check permissions on file [", {{"vx_confirm4", "13\n13\n"}}},
+    {"default progress file planted as a dangling link",
+     [](const std::string& dir) {
+       common_files(dir);
+       fs::create_symlink(dir + "/made_by_the_run.txt", dir + "/vxcprogress1a.log");
+     },
+     {"in.model", "out.gco"}, true, 3, "Failed To Open New Progress File\n", {}},
+    {"default progress file planted as a folder",
+     [](const std::string& dir) {
+       common_files(dir);
+       fs::create_directory(dir + "/vxcprogress1a.log");
+     },
+     {"in.model", "out.gco"}, true, 3, "Failed To Open Existing Progress File\n", {}},
+    {"default progress file of another account",
+     [](const std::string& dir) {
+       common_files(dir);
+       const std::string planted = dir + "/vxcprogress1a.log";
+       std::ofstream(planted) << "their log\n";
+       ::chmod(planted.c_str(), 0666);
+       ASSERT_EQ(::chown(planted.c_str(), 65534, 65534), 0);
+     },
+     {"in.model", "out.gco"}, true, 3, "Failed To Open Existing Progress File\n", {}, true},
+    {"a default progress file of this user is replaced",
+     [](const std::string& dir) {
+       common_files(dir);
+       std::ofstream(dir + "/vxcprogress1a.log") << OLD_LOG;
+     },
+     {"in.model", "out.gco"}, true, 0,
+     "GCO file successfully created",
+     {{"out.gco", nullptr}, {"vxcprogress1a.log", "CATIA->GCV returning completion code 0\n"}}},
+    {"read errors end with exit code 1", read_error_model,
+     {"cycle.model", "out.gco", "progress_file", "p.log", "confirm", "6"}, true, 1,
+     "Read errors found - see progress file",
+     {{"out.gco", nullptr}, {"p.log", "CATIA->GCV returning completion code 1\n"}, {"vx_confirm6", "1\n"}}},
+    {"confirm without TEMP", common_files, {"in.model", "out.gco", "progress_file", "p.log", "confirm", "3"},
+     false, 1, "Error - TEMP is not set: cannot place confirm file [vx_confirm3]",
+     {{"out.gco", nullptr},
+      {"p.log", "TEMP is not set: cannot place confirm file [vx_confirm3]\n"},
+      {"p.log", "CATIA->GCV returning completion code 1\n"}}},
+};
+
+class Run_safety_test : public Gcv_test, public ::testing::WithParamInterface<Safety_case> {};
+
+TEST_P(Run_safety_test, FilesAfterTheRun) {
+  const Safety_case& c = GetParam();
+  if (c.root_only && ::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another account";
+  const std::string dir = temp_path("run");
+  fs::create_directory(dir);
+  c.setup(dir);
+  if (HasFatalFailure()) return;
+  const auto before = snapshot(dir);
+  const std::string screen_file = temp_path("screen.txt");
+  const int status = wait_for(start(dir, screen_file, c.args, c.temp_set ? dir : ""));
+  const std::string screen = read_whole_file(screen_file);
+  EXPECT_EQ(status, c.exit_code) << screen;
+  EXPECT_NE(screen.find(c.screen), std::string::npos) << screen;
+
+  auto after = snapshot(dir);
+  for (const Written& w : c.written) {
+    SCOPED_TRACE(w.name);
+    ASSERT_TRUE(after.count(w.name)) << "not written";
+    if (w.contains) {
+      EXPECT_NE(after[w.name].find(w.contains), std::string::npos) << after[w.name];
+      continue;
+    }
+    GCO_block_struct loaded{nullptr, 0, 0, 0};
+    EXPECT_GT(load_gco_file((dir + "/" + w.name).c_str(), &loaded), 0);
+    free_gco_block(&loaded);
+  }
+  for (const Written& w : c.written) after.erase(w.name);
+  auto unchanged = before;
+  for (const Written& w : c.written) unchanged.erase(w.name);
+  // Every other file holds what it held, and nothing else appeared (no
+  // progress file, no confirm file, no temporary).
+  EXPECT_EQ(after, unchanged);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Run_safety_test, ::testing::ValuesIn(cases), [](const auto& info) {
+  std::string name = info.param.name;
+  for (char& ch : name)
+    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  return name;
+});
+
+// A model of many lines, so that its .gco file takes a while to write.
+void write_large_model(const std::string& path, int lines) {
+  using namespace c4test;
+  Model_builder b(Form::aix);
+  for (int i = 0; i < lines; ++i)
+    add_named_line(b, {0.0, 0.0, 1.0 * i}, {1.0, 2.0, 1.0 * i}, "L" + std::to_string(i));
+  ASSERT_TRUE(write_file(path, File_builder().add(b).build()));
+}
+
+// Interrupted or killed while its .gco file is being written, a run leaves
+// the earlier file under the output's name.  The signal is sent as soon as
+// the temporary of the output appears; should the write have ended first,
+// the case is run again on a model twice the size.
+class Interrupted_run_test : public Gcv_test {};
+
+TEST_F(Interrupted_run_test, AnInterruptedWriteLeavesTheEarlierOutput) {
+  struct Interrupt_case {
+    const char* name;
+    int signal;
+    int status;  // the run's exit status
+    bool temporary_removed;
+  };
+  const Interrupt_case interrupts[] = {
+      {"interrupt", SIGINT, 255, true},   // the handler's -999
+      {"kill", SIGKILL, 128 + SIGKILL, false},
+  };
+  const std::string dir = temp_path("big");
+  fs::create_directory(dir);
+  int lines = 20000;
+  for (const Interrupt_case& c : interrupts) {
+    SCOPED_TRACE(c.name);
+    bool hit = false;
+    for (int attempt = 0; attempt < 4 && !hit; ++attempt) {
+      for (const auto& entry : fs::directory_iterator(dir)) fs::remove(entry.path());
+      write_large_model(dir + "/big.model", lines);
+      if (HasFatalFailure()) return;
+      std::ofstream(dir + "/out.gco", std::ios::binary) << OLD_GCO;
+      const int watch = ::inotify_init1(IN_CLOEXEC);
+      ASSERT_GE(watch, 0);
+      ASSERT_GE(::inotify_add_watch(watch, dir.c_str(), IN_CREATE), 0);
+      const pid_t pid = start(dir, temp_path("screen.txt"),
+                              {"big.model", "out.gco", "ascii", "progress_file", "p.log"}, dir);
+      ASSERT_GT(pid, 0);
+      // Wait for the output's temporary, or for the end of a run that made
+      // none.
+      const int ended = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+      ASSERT_GE(ended, 0);
+      bool seen = false;
+      alignas(inotify_event) char events[4096];
+      while (!seen) {
+        pollfd fds[2] = {{watch, POLLIN, 0}, {ended, POLLIN, 0}};
+        ASSERT_GT(::poll(fds, 2, -1), 0);
+        if (!(fds[0].revents & POLLIN)) break;
+        const ssize_t n = ::read(watch, events, sizeof events);
+        ASSERT_GT(n, 0);
+        for (ssize_t at = 0; at < n;) {
+          const auto* e = reinterpret_cast<const inotify_event*>(events + at);
+          if (e->len > 0 && std::strncmp(e->name, ".out.gco.", 9) == 0) seen = true;
+          at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+        }
+      }
+      if (seen) ::kill(pid, c.signal);
+      const int status = wait_for(pid);
+      ::close(watch);
+      ::close(ended);
+      if (!seen) {
+        ADD_FAILURE() << "the run wrote its output without a temporary";
+        break;
+      }
+      if (status == 0) {
+        lines *= 2;  // the write ended before the signal came
+        continue;
+      }
+      hit = true;
+      EXPECT_EQ(status, c.status) << read_whole_file(temp_path("screen.txt"));
+      EXPECT_EQ(read_whole_file(dir + "/out.gco"), OLD_GCO);
+      int temporaries = 0;
+      for (const auto& entry : fs::directory_iterator(dir))
+        if (entry.path().filename().string().rfind(".out.gco.", 0) == 0) ++temporaries;
+      EXPECT_EQ(temporaries, c.temporary_removed ? 0 : 1);
+    }
+    EXPECT_TRUE(hit) << "every write ended before the signal";
+  }
+}
+
+}  // namespace
