@@ -28,6 +28,7 @@
 
 #include "gco/file/gco_file.h"
 #include "gco/model/gco_block.h"
+#include "tests/support/catia4_assembly_builder.h"
 #include "tests/support/catia4_ditto_builder.h"
 #include "tests/support/catia4_model_builder.h"
 #include "tests/support/catia4_wireframe_builder.h"
@@ -149,6 +150,16 @@ void read_error_model(const std::string& dir) {
   ASSERT_TRUE(write_file(dir + "/cycle.model", File_builder().add(b).build()));
 }
 
+// An assembly of the model beside it and of a model that is not there.
+void assembly_missing_model(const std::string& dir) {
+  common_files(dir);
+  Catia4_assembly_builder assembly("TOPA");
+  const std::vector<double> placement = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+  assembly.add_part("FOUND", "FOUND.1", placement, "in.model");
+  assembly.add_part("GONE", "GONE.1", placement, "gone.model");
+  ASSERT_TRUE(assembly.write(dir + "/top.asm"));
+}
+
 const std::string SAME = "is the same file as the ";
 
 const Safety_case cases[] = {
@@ -253,6 +264,9 @@ const Safety_case cases[] = {
      {"cycle.model", "out.gco", "progress_file", "p.log", "confirm", "6"}, true, 1,
      "Read errors found - see progress file",
      {{"out.gco", nullptr}, {"p.log", "CATIA->GCV returning completion code 1\n"}, {"vx_confirm6", "1\n"}}},
+    {"a model of an assembly that is not there is a read error", assembly_missing_model,
+     {"top.asm", "out.gco", "progress_file", "p.log", "confirm", "8"}, true, 1, "Error Locating",
+     {{"out.gco", nullptr}, {"p.log", "CATIA->GCV returning completion code 1\n"}, {"vx_confirm8", "1\n"}}},
     {"confirm without TEMP", common_files, {"in.model", "out.gco", "progress_file", "p.log", "confirm", "3"},
      false, 1, "Error - TEMP is not set: cannot place confirm file [vx_confirm3]",
      {{"out.gco", nullptr},
