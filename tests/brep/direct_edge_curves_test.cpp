@@ -220,6 +220,8 @@ TEST_F(DirectEdgeCurvesTest, ARunOnOneIsoLineBecomesItsLine) {
       {"constant v", line, [](int i, double* w) { w[0] = 3.0 * i / 8; w[1] = 1.0; }, 0, {0, 1.0}, {3.0, 1.0}},
       {"constant v at both ends, wandering by 0.02 between", line,
        [](int i, double* w) { w[0] = 3.0 * i / 8; w[1] = i == 4 ? 1.02 : 1.0; }, -1, {0, 0}, {0, 0}},
+      {"constant v at both ends, 0.005 off next to the start", line,
+       [](int i, double* w) { w[0] = 3.0 * i / 8; w[1] = i == 1 ? 1.005 : 1.0; }, 0, {0, 1.0}, {3.0, 1.0}},
       {"slanted", line, [](int i, double* w) { w[0] = 3.0 * i / 8; w[1] = 1.0 + 0.01 * i; }, -1, {0, 0}, {0, 0}},
   };
   for (const Case& k : cases) {
@@ -230,7 +232,7 @@ TEST_F(DirectEdgeCurvesTest, ARunOnOneIsoLineBecomesItsLine) {
     PCURVE* iso = nullptr;
     EXPECT_EQ(try_iso_line_pcurve(block.block(), cylinder, k.curve, feet.data(), uv.data(), 9, 1e-6, &iso),
               k.result);
-    if (k.result != 0) {
+    if (k.result != 0 || !iso) {
       EXPECT_EQ(iso, nullptr);
       continue;
     }

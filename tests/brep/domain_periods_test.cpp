@@ -63,6 +63,8 @@ TEST_F(DomainPeriodsTest, ALoopOnceRoundACylinderIsAlignedAndWrapsInV) {
   EXPECT_EQ(s[0], 1);
   // Its first curve starts at 0, its last ends at 2 pi: up in v.
   EXPECT_EQ(domain_period_wrap_direction(block.block(), face, 0), 2);
+  // A domain that is not there gives no answer (not a wrap down in u).
+  EXPECT_EQ(domain_period_wrap_direction(block.block(), face, 1), 0);
 }
 
 TEST_F(DomainPeriodsTest, TheSenseOfAWrapFollowsTheLoop) {

@@ -73,6 +73,27 @@ double largest_pole_distance(Test_block& block, int face_id) {
   return largest;
 }
 
+// The longest step between consecutive poles of a real edge use's curve,
+// as a fraction of the period, over the closed directions of the face's
+// surface (0 on a surface closed in neither): a curve must not jump a seam.
+// (The lines of vertex loops and uses without an edge run whole periods
+// along collapsed sides.)
+double longest_seam_step(Test_block& block, int face_id) {
+  FACE* f = face_of(block, face_id);
+  int closed[2] = {0, 0};
+  double box[4];
+  EXPECT_EQ(check_surface_closed(block.block(), f->surfid, &closed[0], &closed[1], box), 0);
+  double longest = 0;
+  for (int i = 0; i < use_count(f); ++i) {
+    const PCURVE* c = f->edgeptr[i] > 0 ? f->edgecurve[i] : nullptr;
+    for (int k = 1; c && k < c->npoints; ++k)
+      for (int d = 0; d < 2; ++d)
+        if (closed[d])
+          longest = std::max(longest, std::fabs(c->poles[k][d] - c->poles[k - 1][d]) / (box[d + 2] - box[d]));
+  }
+  return longest;
+}
+
 Brep_check_options check_options(const Fixture& fixture, bool closed) {
   Brep_check_options o;
   o.tolerance = 1e-6;
@@ -95,6 +116,7 @@ TEST_F(FaceCurvelistTest, EveryFixtureFaceGetsALoopOfCurvesOnItsEdges) {
       ASSERT_EQ(make_face_curvelist_rebuild(block.block(), face), 0) << "face " << face;
       EXPECT_EQ(block[face].he_id, id);
       EXPECT_LE(largest_pole_distance(block, face), 1e-6) << "face " << face;
+      EXPECT_LT(longest_seam_step(block, face), 0.25) << "face " << face;
     }
     const auto faults = check_brep_consistency(block.block(), ids.solid, check_options(fixture, closed));
     EXPECT_TRUE(faults.empty()) << join_faults(faults);
@@ -212,6 +234,9 @@ TEST_F(FaceCurvelistTest, AVertexLoopRunsAlongTheCollapsedSideThatHoldsIt) {
       {"the north pole of a sphere", sphere, {0, 0, 2}, 0, {h, 0, h, p}, nullptr},
       {"the apex of a cone", cone, {0, 0, 0}, 0, {0, p, 0, 0}, nullptr},
       {"off the poles", sphere, {2, 0, 0}, -1, {0, 0, 0, 0}, "Error in position of vertex on degenerate surface\n"},
+      {"0.002 off the pole in y", sphere, {0, 0.002, -2}, -1, {0, 0, 0, 0},
+       "Error in position of vertex on degenerate surface\n"},
+      {"0.0005 off the pole in each direction", sphere, {0.0005, -0.0005, -2.0005}, 0, {-h, p, -h, 0}, nullptr},
       {"a plane",
        [](Test_block& b) {
          const double u[3] = {1, 0, 0}, v[3] = {0, 1, 0};

@@ -165,6 +165,7 @@ TEST_F(PointRunNormalsTest, TheSeamStepRunsAlongTheSideTheRunFollows) {
       {"on umax, moving in u", {2, 1}, {1.5, 1.04}, 0, {3 / 2.0, 0}},
       {"on vmax, moving in v", {1, 4}, {1.01, 3.5}, 0, {0, 4 / 5.0}},
       {"on umin, moving in v", {0, 1}, {0.01, 1.5}, -1, {0, 0}},
+      {"on vmax, moving aslant", {1, 4}, {1.1, 3.5}, -1, {0, 0}},
       {"inside the box", {1, 1}, {1.5, 1}, -1, {0, 0}},
   };
   for (const Case& c : cases) {

@@ -312,6 +312,37 @@ TEST_F(UvSampleRunsTest, ATangentAtACollapsedSideRunsAcrossIt) {
   }
 }
 
+TEST_F(UvSampleRunsTest, ATangentAlongABoxSideHasNoComponentAcrossIt) {
+  // A run along the seam v = 0 of a cylinder (u the height) whose curve
+  // derivative leans across the side; a run just inside keeps the lean.
+  Test_block block;
+  const double c[3] = {0, 0, 0}, x[3] = {1, 0, 0}, z[3] = {0, 0, 1};
+  const int cylinder = block.add(GCO_CYLINDER, create_cylinder(CREATE_CYLINDER_FULL, 2.0, c, x, z));
+  int udegen = 0, vdegen = 0;
+  double box[4];
+  get_gco_surface_uv_range(block.block(), cylinder, &udegen, &vdegen, box);
+  for (double v : {0.0, 0.01}) {
+    SCOPED_TRACE(v);
+    std::vector<double> uv, data(36), samples, params;
+    for (int j = 0; j < 4; ++j) uv.insert(uv.end(), {0.5 * j, v});
+    ASSERT_EQ(eval_surface_points(block.block(), cylinder, 4, uv.data(), data.data()), 0);
+    for (int j = 0; j < 4; ++j) {
+      const double* S = &data[9 * j];
+      // T = Su + 0.02 Sv: u' 1, v' 0.02.
+      samples.insert(samples.end(), {S[0], S[1], S[2], S[3] + 0.02 * S[6], S[4] + 0.02 * S[7], S[5] + 0.02 * S[8]});
+      params.push_back(0.5 * j);
+    }
+    std::vector<double> tangents(8, -9);
+    ASSERT_EQ(compute_uv_tangents(samples.data(), data.data(), uv.data(), params.data(), 4, udegen, vdegen, box,
+                                  tangents.data()),
+              0);
+    for (int j = 0; j < 4; ++j) {
+      EXPECT_NEAR(tangents[2 * j], 1.0, 1e-12) << j;
+      EXPECT_NEAR(tangents[2 * j + 1], v == 0 ? 0.0 : 0.02, 1e-12) << j;
+    }
+  }
+}
+
 // ---- run ends ----------------------------------------------------------------------
 
 TEST_F(UvSampleRunsTest, ARunLeavingACollapsedSideIsSettledAtItsEnd) {
