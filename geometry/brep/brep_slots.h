@@ -30,6 +30,20 @@ inline bool uv_curve_end(const PCURVE* c, bool last, double uv[2]) {
   return true;
 }
 
+// Pole `index` of a 2D edge curve with its origin added (a negative index
+// counts from the last pole, -1 being the last); a curve of one pole gives
+// that pole for every index.  False for a missing curve or one without
+// poles.
+inline bool uv_curve_pole(const PCURVE* c, int index, double uv[2]) {
+  if (c == nullptr || c->npoints < 1 || c->poles == nullptr) return false;
+  int i = index < 0 ? c->npoints + index : index;
+  if (i < 0) i = 0;
+  if (i > c->npoints - 1) i = c->npoints - 1;
+  uv[0] = c->poles[i][0] + c->origin[0];
+  uv[1] = c->poles[i][1] + c->origin[1];
+  return true;
+}
+
 // Takes use `index` of domain `domain` out of the face: its (u, v) curve is
 // freed, the later uses move up and the domain's count drops (an empty
 // domain stays for the caller).

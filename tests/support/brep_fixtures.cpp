@@ -1,15 +1,18 @@
-// The cube solid and the one-face sheet fixtures.
+// The cube solid, the one-face sheet and the curved solid fixtures.
 #include "tests/support/brep_fixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 
+#include "gco/records/analytic_solids.h"
 #include "gco/records/curves.h"
 #include "gco/records/psurface_plane.h"
 #include "gco/records/point_conic_string.h"
 #include "gco/records/topology.h"
 #include "math/vectors.h"
+#include "tests/support/surface_fixtures.h"
 
 Brep_fixture_ids brep_fixture_layout(int base, int nfaces, int nedges, int nverts) {
   Brep_fixture_ids ids;
@@ -135,4 +138,199 @@ Brep_fixture_ids add_square_sheet(Test_block& block, double size) {
   sheet.edges = {{0, 1}, {1, 2}, {2, 3}, {3, 0}};
   sheet.loops = {{0, 1, 2, 3}};
   return add_shape(block, sheet);
+}
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// A use of a curved shape's loop: an edge with its sense, a vertex loop, or
+// a use without an edge.
+struct Curved_use {
+  enum Kind { edge, vertex_loop, no_edge } kind;
+  int index = 0;  // the edge or the vertex
+  int sense = 1;
+};
+Curved_use along(int edge, int sense) { return {Curved_use::edge, edge, sense}; }
+Curved_use loop_at(int vertex) { return {Curved_use::vertex_loop, vertex, 1}; }
+Curved_use gap() { return {Curved_use::no_edge, 0, 1}; }
+
+struct Curved_face {
+  int type;       // surface entity type
+  void* surface;  // its record (the block takes it)
+  int dirn;
+  std::vector<std::vector<Curved_use>> loops;
+};
+struct Curved_edge {
+  int type;     // curve entity type
+  void* curve;  // its record (the block takes it)
+  int start, end;
+};
+struct Curved_shape {
+  int complet;
+  std::vector<Point> vertices;
+  std::vector<Curved_edge> edges;
+  std::vector<Curved_face> faces;
+};
+
+// Builds the shape in the fixture layout; the faces' (u, v) curves stay
+// null.
+Brep_fixture_ids add_curved_shape(Test_block& block, const Curved_shape& shape) {
+  const int nfaces = static_cast<int>(shape.faces.size());
+  const int nedges = static_cast<int>(shape.edges.size());
+  const int nverts = static_cast<int>(shape.vertices.size());
+  Brep_fixture_ids ids = brep_fixture_layout(block.count(), nfaces, nedges, nverts);
+  const int shells[1] = {nfaces};
+  block.add(shape.complet ? GCO_OPENSOL : GCO_BREPSOL,
+            create_bsolid(CREATE_BSOLID_FULL, shape.complet, 1, shells, ids.faces.data()));
+  const Slot_spec sub{.usage = 'g'};
+  for (const Curved_face& f : shape.faces) block.add(f.type, f.surface, sub);
+
+  std::vector<std::vector<int>> edge_faces(nedges);
+  for (int f = 0; f < nfaces; ++f) {
+    const Curved_face& cf = shape.faces[f];
+    int total = 0;
+    for (const auto& loop : cf.loops) total += static_cast<int>(loop.size());
+    FACE* face = create_face(CREATE_FACE_FULL, ids.solid, ids.surfaces[f], static_cast<int>(cf.loops.size()),
+                             total, cf.dirn);
+    int i = 0;
+    for (std::size_t d = 0; d < cf.loops.size(); ++d) {
+      face->nedges[d] = static_cast<int>(cf.loops[d].size());
+      for (const Curved_use& u : cf.loops[d]) {
+        if (u.kind == Curved_use::edge) {
+          face->edgeptr[i] = ids.edges[u.index];
+          face->direction[i] = u.sense;
+          edge_faces[u.index].push_back(ids.faces[f]);
+        } else {
+          face->edgeptr[i] = u.kind == Curved_use::vertex_loop ? -ids.vertices[u.index] : 0;
+          face->direction[i] = 1;
+        }
+        ++i;
+      }
+    }
+    block.add(GCO_FACE, face, sub);
+  }
+  for (const Curved_edge& e : shape.edges) block.add(e.type, e.curve, sub);
+  std::vector<std::vector<int>> vertex_edges(nverts);
+  for (int e = 0; e < nedges; ++e) {
+    const int verts[2] = {ids.vertices[shape.edges[e].start], ids.vertices[shape.edges[e].end]};
+    block.add(GCO_EDGE,
+              create_edge(CREATE_EDGE_FULL, ids.curves[e], static_cast<int>(edge_faces[e].size()),
+                          edge_faces[e].data(), verts),
+              sub);
+    vertex_edges[shape.edges[e].start].push_back(ids.edges[e]);
+    vertex_edges[shape.edges[e].end].push_back(ids.edges[e]);
+  }
+  for (int v = 0; v < nverts; ++v)
+    block.add(GCO_VERTEX,
+              create_vertex(CREATE_VERTEX_FULL, shape.vertices[v].data(), ids.solid,
+                            static_cast<int>(vertex_edges[v].size()), vertex_edges[v].data()),
+              sub);
+  return ids;
+}
+
+// The arc of `radius` about `centre` in the plane of the unit axes x and y
+// (counter-clockwise about x cross y), from angle a0 to a1.
+Curved_edge arc_edge(const Point& centre, const Point& x, const Point& y, double radius, double a0, double a1,
+                     int start, int end) {
+  const Point z = {x[1] * y[2] - x[2] * y[1], x[2] * y[0] - x[0] * y[2], x[0] * y[1] - x[1] * y[0]};
+  const double orient[9] = {x[0], y[0], z[0], x[1], y[1], z[1], x[2], y[2], z[2]};
+  const double local[3] = {dot(centre, x), dot(centre, y), dot(centre, z)};
+  return {GCO_CONIC, create_conic(CONIC_MODE_ARC, local, radius, a0, a1, orient), start, end};
+}
+
+Curved_edge line_edge(const Point& a, const Point& b, int start, int end) {
+  return {GCO_STRING, create_string(STRING_ITEM_LINE, a[0], a[1], a[2], b[0], b[1], b[2], STRING_ITEM_END), start,
+          end};
+}
+
+// The plane through `org` of unit normal n and first axis u (v = n x u).
+void* plane_record(const Point& org, const Point& n, const Point& u) {
+  const Point v = {n[1] * u[2] - n[2] * u[1], n[2] * u[0] - n[0] * u[2], n[0] * u[1] - n[1] * u[0]};
+  return create_plane(PLANE_MODE_VALUES, n[0], n[1], n[2], -dot(n, org), org.data(), u.data(), v.data());
+}
+
+const Point kOrigin = {0, 0, 0}, kX = {1, 0, 0}, kY = {0, 1, 0}, kZ = {0, 0, 1};
+
+}  // namespace
+
+Brep_fixture_ids add_capped_cylinder_brep(Test_block& block, double radius, double height) {
+  Curved_shape s;
+  s.complet = 0;
+  s.vertices = {{radius, 0, 0}, {radius, 0, height}};
+  s.edges = {line_edge(s.vertices[0], s.vertices[1], 0, 1),
+             arc_edge(kOrigin, kX, kY, radius, 0, 2 * kPi, 0, 0),
+             arc_edge({0, 0, height}, kX, kY, radius, 0, 2 * kPi, 1, 1)};
+  s.faces = {
+      {GCO_CYLINDER, create_cylinder(CREATE_CYLINDER_FULL, radius, kOrigin.data(), kX.data(), kZ.data()), -1,
+       {{along(0, 1), along(2, 1), along(0, -1), along(1, -1)}}},
+      {GCO_PLANE, plane_record({0, 0, height}, kZ, kX), 1, {{along(2, 1)}}},
+      {GCO_PLANE, plane_record(kOrigin, {0, 0, -1}, kX), 1, {{along(1, -1)}}}};
+  return add_curved_shape(block, s);
+}
+
+Brep_fixture_ids add_seamed_sphere_brep(Test_block& block, double radius) {
+  Curved_shape s;
+  s.complet = 0;
+  s.vertices = {{0, 0, -radius}, {0, 0, radius}};
+  s.edges = {arc_edge(kOrigin, kX, kZ, radius, -kPi / 2, kPi / 2, 0, 1)};
+  s.faces = {{GCO_SPHERE, create_sphere(CREATE_SPHERE_FULL, radius, kOrigin.data(), kX.data(), kZ.data()), -1,
+              {{along(0, 1), gap(), along(0, -1), gap()}}}};
+  return add_curved_shape(block, s);
+}
+
+Brep_fixture_ids add_capped_cone_brep(Test_block& block, double radius, double height) {
+  Curved_shape s;
+  s.complet = 0;
+  s.vertices = {{radius, 0, 0}, {0, 0, height}};
+  s.edges = {arc_edge(kOrigin, kX, kY, radius, 0, 2 * kPi, 0, 0)};
+  // Negative cone angle: the radius shrinks with u to the apex.
+  const double angle = -std::atan2(radius, height);
+  s.faces = {{GCO_CONE, create_cone(CREATE_CONE_FULL, radius, angle, kOrigin.data(), kX.data(), kZ.data()), -1,
+              {{along(0, -1)}, {loop_at(1)}}},
+             {GCO_PLANE, plane_record(kOrigin, {0, 0, -1}, kX), 1, {{along(0, -1)}}}};
+  return add_curved_shape(block, s);
+}
+
+Brep_fixture_ids add_torus_brep(Test_block& block, double major, double minor) {
+  Curved_shape s;
+  s.complet = 0;
+  s.vertices = {{major + minor, 0, 0}};
+  s.edges = {arc_edge({major, 0, 0}, kX, kZ, minor, 0, 2 * kPi, 0, 0),
+             arc_edge(kOrigin, kX, kY, major + minor, 0, 2 * kPi, 0, 0)};
+  s.faces = {{GCO_TORUS, create_torus(CREATE_TORUS_FULL, major, minor, kOrigin.data(), kX.data(), kZ.data()), -1,
+              {{along(0, 1), along(1, 1), along(0, -1), along(1, -1)}}}};
+  return add_curved_shape(block, s);
+}
+
+Brep_fixture_ids add_collapsed_psurface_sheet(Test_block& block) {
+  auto* surface = static_cast<PSURFACE*>(surface_fixtures::collapsed_row_psurface());
+  const int nc = surface->ncols, nr = surface->nrows;
+  auto pole = [&](int row, int col) {
+    const double* p = surface->rows[row][col];
+    return Point{p[0] + surface->origin[0], p[1] + surface->origin[1], p[2] + surface->origin[2]};
+  };
+  // The iso curve of a column (in v) or of a row (in u) of the net: its
+  // poles with the knots of that direction.
+  auto iso = [&](bool column, int index, int start, int end) {
+    const int n = column ? nr : nc;
+    const int degree = column ? surface->degree_v : surface->degree_u;
+    const double* knots = column ? surface->vknots : surface->uknots;
+    std::vector<double> poles;
+    for (int k = 0; k < n; ++k) {
+      const double* p = column ? surface->rows[k][index] : surface->rows[index][k];
+      poles.insert(poles.end(), {p[0], p[1], p[2], p[3]});
+    }
+    const double extents[2] = {knots[0], knots[n + degree - 2]};
+    return Curved_edge{GCO_PCURVE,
+                       create_pcurve(PCURVE_MODE_NURBS, degree, n, poles.data(), knots, surface->origin, 0,
+                                     extents, 0, surface->rational, 0, 0, 0),
+                       start, end};
+  };
+  Curved_shape s;
+  s.complet = 1;
+  s.vertices = {pole(0, 0), pole(nr - 1, nc - 1), pole(nr - 1, 0)};
+  s.edges = {iso(true, nc - 1, 0, 1), iso(false, nr - 1, 2, 1), iso(true, 0, 0, 2)};
+  s.faces = {{GCO_PSURFACE, surface, 1, {{gap(), along(0, 1), along(1, -1), along(2, -1)}}}};
+  return add_curved_shape(block, s);
 }

@@ -1,9 +1,19 @@
 #pragma once
 // Shared B-rep fixtures built into a test block the way a read leg builds
 // them: a closed cube BREPSOL (six planes, twelve straight edges, eight
-// vertices, each face one domain of four uses with (u, v) edge curves) and
-// an OPENSOL sheet of one square face.  The solid's slot has usage 'n',
-// every slot of its topology and geometry usage 'g'.
+// vertices, each face one domain of four uses with (u, v) edge curves), an
+// OPENSOL sheet of one square face, and the curved solids below (on closed
+// and degenerate surfaces, without (u, v) edge curves: the face curve list
+// makes them).  The solid's slot has usage 'n', every slot of its topology
+// and geometry usage 'g'.
+//
+// The curved fixtures name their faces' uses as the read legs do: every
+// loop runs counter-clockwise in the (u, v) box of its surface (so a seam
+// edge that a face uses twice runs along the box's low side one way and
+// along its high side the other way), a face's dirn makes its normal point
+// out of the solid, a use without an edge (0) stands on a collapsed side
+// between two edges, and a vertex loop (minus the vertex id) is a domain of
+// its own at a collapsed side.
 
 #include <vector>
 
@@ -13,9 +23,9 @@
 struct Brep_fixture_ids {
   int solid;
   std::vector<int> faces;     // in faceid order
-  std::vector<int> surfaces;  // the plane of each face
+  std::vector<int> surfaces;  // the surface of each face
   std::vector<int> edges;
-  std::vector<int> curves;    // the line of each edge
+  std::vector<int> curves;    // the curve of each edge
   std::vector<int> vertices;
 };
 
@@ -33,3 +43,49 @@ Brep_fixture_ids add_cube_brep(Test_block& block, double size = 10.0);
 // A square sheet of side `size` in the xy plane, normal +z: an OPENSOL
 // (complet 1) of one shell of one face whose four edges have one face each.
 Brep_fixture_ids add_square_sheet(Test_block& block, double size = 10.0);
+
+// A cylinder of `radius` about the z axis from z = 0 to z = `height`, closed
+// by two caps: faces side (CYLINDER, u the height, v the angle; its normal
+// points at the axis, so dirn -1), top (PLANE of normal +z) and bottom
+// (PLANE of normal -z).  Edges: 0 the seam, the line at angle 0 from
+// vertex 0 (radius, 0, 0) up to vertex 1 (radius, 0, height), used twice by
+// the side face; 1 the bottom circle and 2 the top circle, full arcs
+// counter-clockwise about +z from the seam's ends back to them.  The side's
+// loop: seam +1, top circle +1, seam -1, bottom circle -1.
+Brep_fixture_ids add_capped_cylinder_brep(Test_block& block, double radius = 2.0,
+                                          double height = 5.0);
+
+// A sphere of `radius` about the origin as one face (SPHERE, u the
+// latitude -pi/2 to pi/2 with both sides collapsed, v the longitude; dirn
+// -1): edge 0 the meridian at longitude 0, an arc from the south pole
+// (vertex 0) to the north pole (vertex 1), used twice.  The loop: meridian
+// +1, a use without an edge at the north pole, meridian -1, a use without
+// an edge at the south pole.
+Brep_fixture_ids add_seamed_sphere_brep(Test_block& block, double radius = 3.0);
+
+// A cone over the circle of `radius` in the plane z = 0 narrowing to its
+// apex at (0, 0, height), closed by its base: faces cone (CONE, u from the
+// base circle (u = 0) to the apex at the box's high u side, which collapses;
+// dirn -1) and base (PLANE of normal -z).  Edge 0 the base circle, a full
+// arc counter-clockwise about +z from vertex 0 (radius, 0, 0) back to it;
+// vertex 1 the apex, on no edge.  The cone's domains: the circle -1 (one
+// period down the u = 0 side), and the apex vertex loop.  Neither domain
+// closes in (u, v): each runs once round the surface, as the cone has no
+// seam edge.
+Brep_fixture_ids add_capped_cone_brep(Test_block& block, double radius = 2.0, double height = 4.0);
+
+// A torus of major radius `major` and tube radius `minor` about the z axis
+// as one face (TORUS, closed in u and v; dirn -1): edge 0 the tube circle
+// at v = 0 (u from 0 to 2 pi), edge 1 the outer equator at u = 0 (v from 0
+// to 2 pi), both full arcs from and to vertex 0 (major + minor, 0, 0), each
+// used twice.  The loop: tube +1, equator +1, tube -1, equator -1.
+Brep_fixture_ids add_torus_brep(Test_block& block, double major = 5.0, double minor = 1.5);
+
+// An OPENSOL of one face on the biquadratic PSURFACE of
+// surface_fixtures::collapsed_row_psurface (u and v 0 to 2; the row v = 0
+// is one point, the pole (0, 0, -1)).  Vertex 0 the pole, 1 S(2, 2), 2
+// S(0, 2); edges (exact iso curves, PCURVEs of the net's columns and last
+// row): 0 u = 2 from the pole to vertex 1, 1 v = 2 from vertex 2 to vertex
+// 1, 2 u = 0 from the pole to vertex 2.  The loop: a use without an edge
+// along the collapsed row, then 0 +1, 1 -1, 2 -1.
+Brep_fixture_ids add_collapsed_psurface_sheet(Test_block& block);

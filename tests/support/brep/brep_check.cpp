@@ -1,6 +1,7 @@
 #include "tests/support/brep/brep_check.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <set>
@@ -9,6 +10,7 @@
 #include "gco/records/brep_topology.h"
 #include "gco/records/pcurve.h"
 #include "geometry/eval/curve_eval.h"
+#include "geometry/surface/surface_boxes.h"
 
 namespace {
 
@@ -36,6 +38,22 @@ double dist(const double* a, const double* b) {
 bool names_face(const EDGE* edge, int face) {
   for (int j = 0; j < edge->nface && j < 2; ++j)
     if (edge->faceid[j] == face) return true;
+  return false;
+}
+
+// Whether the (u, v) gap from `end` to `start` is a whole number of
+// periods (not 0) of one closed direction of the surface, within the
+// (u, v) tolerance, and nothing in the other.
+bool wraps(GCO_block_struct* b, int surface, const double* end, const double* start, const Brep_check_options& o) {
+  int closed[2] = {0, 0};
+  double box[4];
+  if (check_surface_closed(b, surface, &closed[0], &closed[1], box) != 0) return false;
+  for (int c = 0; c < 2; ++c) {
+    const double period = box[c + 2] - box[c], gap = start[c] - end[c];
+    if (closed[c] != 1 || !(period > 0) || std::fabs(start[1 - c] - end[1 - c]) > o.uv_tolerance) continue;
+    const double periods = std::round(gap / period);
+    if (periods != 0 && std::fabs(gap - periods * period) <= o.uv_tolerance) return true;
+  }
   return false;
 }
 
@@ -68,12 +86,18 @@ void check_face(GCO_block_struct* b, int fid, const Brep_check_options& o, std::
             out.push_back(fmt("face %d use %d: (u, v) ends not evaluated", fid, pos));
           } else {
             const double gap = std::hypot(a[3] - bb[0], a[4] - bb[1]);
-            if (gap > o.uv_tolerance)
+            const bool closing = k == n - 1;
+            if (gap > o.uv_tolerance && !(closing && o.wrapping_loops && wraps(b, f->surfid, a + 3, bb, o)))
               out.push_back(fmt("face %d loop %d open in (u, v) after use %d: gap %g", fid, d, pos, gap));
           }
         }
       }
       if (e == 0) continue;
+      if (e < 0) {
+        if (e == INT_MIN || !record<VERTEX>(b, -e, GCO_VERTEX))
+          out.push_back(fmt("face %d use %d names vertex %d, not a VERTEX", fid, pos, e == INT_MIN ? 0 : -e));
+        continue;
+      }
       const EDGE* edge = record<EDGE>(b, e, GCO_EDGE);
       if (!edge) {
         out.push_back(fmt("face %d use %d names %d, not an EDGE", fid, pos, e));

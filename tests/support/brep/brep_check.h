@@ -14,6 +14,11 @@ struct Brep_check_options {
   double uv_tolerance = 1e-6;  // the gaps of a (u, v) loop
   bool closed = false;         // every edge used by two faces (a closed shell)
   bool uv_loops = true;        // every use has a (u, v) curve and the loops close in (u, v)
+  // A loop on a surface closed in u or v may close across the seam: its
+  // last use may end a whole number of periods (not 0) from where its first
+  // starts, in one closed direction, as a loop that runs once round the
+  // surface does.
+  bool wrapping_loops = false;
 };
 
 // The faults of the BREPSOL or OPENSOL in slot `solid`:
@@ -25,8 +30,9 @@ struct Brep_check_options {
 //   are one vertex) at its curve's ends, and every edge a vertex lists ends
 //   there;
 // - within each loop, each use ends (by its direction) at the vertex where
-//   the next use with an edge starts; uses without an edge (id 0) are
-//   skipped; with `uv_loops` the loop's (u, v) curves also join up.
+//   the next use with an edge starts; uses without an edge (id 0) and
+//   vertex loops (minus a VERTEX id) are skipped; with `uv_loops` the
+//   loop's (u, v) curves also join up.
 std::vector<std::string> check_brep_consistency(GCO_block_struct* block, int solid,
                                                 const Brep_check_options& options);
 std::vector<std::string> check_brep_consistency(GCO_block_struct* block, int solid,
