@@ -200,6 +200,18 @@ TEST_F(Assembly_read_test, HostileReferencesEndWithAMessage) {
          model(path("x.model"), 1);
        },
        "lies outside"},
+      {"a folder beside the search path whose name begins with its name", [&] {
+         fs::create_directories(path("libx"));
+         asm_file(path("in/top.asm"), "A", "X", path("libx/x.model"), "");
+         model(path("libx/x.model"), 1);
+       },
+       path("libx/x.model") + " (" + path("libx/x.model") + ") lies outside"},
+      {"a folder beside the input's whose name begins with its name", [&] {
+         fs::create_directories(path("inx"));
+         asm_file(path("in/top.asm"), "A", "X", "../inx/x.model", "");
+         model(path("inx/x.model"), 1);
+       },
+       "../inx/x.model (" + path("inx/x.model") + ") lies outside"},
       {"link out of the search path", [&] {
          asm_file(path("in/top.asm"), "A", "X", "part.model", "");
          model(path("outside/secret"), 1);

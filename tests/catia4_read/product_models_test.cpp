@@ -281,13 +281,18 @@ TEST_F(Product_models_test, SessionModelNames) {
       {"the directory", "part", "DIR", "", "lib/sub/part.model", false, false, true},
       {"only the search path, which is empty", "bolt", "", "", "bolt.model", true, true, false},
       {"a directory outside", "bolt", "OUT", "", "", false, false, false},
+      {"a directory beside the search path whose name begins with its name", "bolt", "SIB", "", "",
+       false, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     fs::remove_all(dir_ + "/lib");
     fs::create_directories(dir_ + "/lib/sub");
     if (!c.on_disk.empty()) point_model(path(c.on_disk), 9);
-    const std::string directory = c.directory == "DIR" ? path("lib/sub") : c.directory == "OUT" ? path("outside") : "";
+    const std::string directory = c.directory == "DIR"   ? path("lib/sub")
+                                  : c.directory == "OUT" ? path("outside")
+                                  : c.directory == "SIB" ? path("libx")
+                                                         : "";
     Catia4_session_builder session;
     const int m = session.add_model("M", c.file, directory, c.nick);
     session.add_instance(m, "m.1");
@@ -298,6 +303,10 @@ TEST_F(Product_models_test, SessionModelNames) {
     options.only_search_path = c.only_search_path;
     if (c.empty_search_path) options.search_path.clear();
     if (c.directory == "OUT") point_model(path("outside/bolt.model"), 9);
+    if (c.directory == "SIB") {
+      fs::create_directories(dir_ + "/libx");
+      point_model(path("libx/bolt.model"), 9);
+    }
     Test_block b(4);
     ASSERT_EQ(read_catses_session(path("in/names.session"), *b.block(), options), 0);
     EXPECT_EQ(of_type(b, GCO_POINT).size(), c.found ? 1u : 0u) << progress_text();
@@ -306,6 +315,10 @@ TEST_F(Product_models_test, SessionModelNames) {
     }
     if (c.directory == "OUT") {
       EXPECT_NE(progress_text().find("lies outside"), std::string::npos);
+    }
+    if (c.directory == "SIB") {
+      EXPECT_NE(progress_text().find("(" + path("libx/bolt.model") + ") lies outside"), std::string::npos)
+          << progress_text();
     }
   }
 }
