@@ -24,6 +24,7 @@
 #include "tests/support/catia4_assembly_builder.h"
 #include "tests/support/catia4_read_fixture.h"
 #include "tests/support/catia4_session_builder.h"
+#include "tests/support/platform/test_files.h"
 #include "tests/support/scoped_env.h"
 
 namespace {
@@ -377,8 +378,9 @@ TEST(Session_file_test, BlockKindsAndTheKindFlip) {
   EXPECT_EQ(get_model_block_kind("        ", "PROJECT ", "        "), BLOCK_EXPORT);
   EXPECT_EQ(get_model_block_kind("        ", "SPOOL   ", "MODSES  "), BLOCK_SESSION_MODEL);
   EXPECT_EQ(get_model_block_kind("        ", "SPOOL   ", "        "), BLOCK_NOT_A_MODEL);
-  const std::string dir = fs::temp_directory_path().string() + "/gcv_session_kind";
-  fs::create_directories(dir);
+  const Temp_folder folder("gcv_session_kind");
+  const std::string& dir = folder.path();
+  ASSERT_FALSE(dir.empty());
   ASSERT_TRUE(Catia4_session_builder(3).write(dir + "/k3.session"));
   Session_file f;
   EXPECT_EQ(f.open_session_file(dir + "/k3.session", 1), 6);
@@ -392,7 +394,6 @@ TEST(Session_file_test, BlockKindsAndTheKindFlip) {
     long offset = 0, length = 0;
     EXPECT_NE(f.find_model_block(1, offset, length), 0);
   }
-  fs::remove_all(dir);
 }
 
 }  // namespace
