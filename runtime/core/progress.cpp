@@ -223,7 +223,9 @@ void write_option_row(const char* format, va_list args) {
     std::string line = "<vx_opt Name=\"" + xml_escape(tokens[0]) + "\" ";
     if (tokens.size() >= 4) line += " Description=\"" + xml_escape(tokens[2]) + "\"";
     const Formatted value(tokens[1].c_str(), args);
-    line += ">" + xml_escape(value.text()) + "</vx_opt>\n";
+    line += '>';
+    line += xml_escape(value.text());
+    line += "</vx_opt>\n";
     std::fputs(line.c_str(), stream);
   } else {
     const Formatted message(format, args);

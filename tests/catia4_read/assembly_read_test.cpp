@@ -186,8 +186,8 @@ TEST_F(Assembly_read_test, HostileReferencesEndWithAMessage) {
       {"depth 40", [&] {
          asm_file(path("in/top.asm"), "D0", "P1", "d1.asm", "D1");
          for (int i = 1; i <= 40; ++i)
-           asm_file(path("in/d" + std::to_string(i) + ".asm"), "D" + std::to_string(i), "P" + std::to_string(i + 1),
-                    "d" + std::to_string(i + 1) + ".asm", "D" + std::to_string(i + 1));
+           asm_file(path("in/d" + std::to_string(i) + ".asm"), 'D' + std::to_string(i), 'P' + std::to_string(i + 1),
+                    'd' + std::to_string(i + 1) + ".asm", 'D' + std::to_string(i + 1));
        },
        "d32.asm is nested deeper than 32 files"},
       {"absolute location", [&] {
@@ -217,7 +217,7 @@ TEST_F(Assembly_read_test, HostileReferencesEndWithAMessage) {
          model(path("outside/secret"), 1);
          fs::create_symlink(path("outside/secret"), path("lib/part.model"));
        },
-       "(" + path("outside/secret") + ") lies outside"},
+       '(' + path("outside/secret") + ") lies outside"},
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.what);

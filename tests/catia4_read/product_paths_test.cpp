@@ -171,7 +171,7 @@ TEST_F(Product_paths_test, HostileReferencesEndWithAMessage) {
       {"depth 40", [&] {
          write_file(in("top.asm"), "d1.asm\n");
          for (int i = 1; i < 40; ++i)
-           write_file(in("d" + std::to_string(i) + ".asm"), "d" + std::to_string(i + 1) + ".asm\n");
+           write_file(in('d' + std::to_string(i) + ".asm"), 'd' + std::to_string(i + 1) + ".asm\n");
          write_file(in("d40.asm"), "");
        },
        "d32.asm is nested deeper than 32 files", 32},
