@@ -12,10 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <chrono>
-#include <filesystem>
 #include <map>
 #include <string>
 
@@ -28,16 +25,15 @@
 #include "runtime/core/run_state.h"
 #include "runtime/options/entity_masks.h"
 #include "tests/support/catia4_volume_builder.h"
+#include "tests/support/platform/test_files.h"
 
 namespace {
 
-std::string folder() {
-  static const std::string dir = [] {
-    auto d = std::filesystem::temp_directory_path() / ("brep_volume_bench_" + std::to_string(getpid()));
-    std::filesystem::create_directories(d);
-    return d.string();
-  }();
-  return dir;
+// The run's own folder under /tmp, removed with what the run wrote in it
+// when the run ends.
+const std::string& folder() {
+  static const Temp_folder dir("brep_volume_bench");
+  return dir.path();
 }
 
 // The model of n cubes in a row, one volume each.

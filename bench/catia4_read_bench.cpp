@@ -12,11 +12,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <map>
 #include <string>
 
@@ -29,6 +26,7 @@
 #include "runtime/core/run_state.h"
 #include "runtime/options/entity_masks.h"
 #include "tests/support/catia4_wireframe_builder.h"
+#include "tests/support/platform/test_files.h"
 
 namespace {
 
@@ -38,13 +36,11 @@ struct Files {
   std::string model, gco;
 };
 
-std::string folder() {
-  static const std::string dir = [] {
-    auto d = std::filesystem::temp_directory_path() / ("catia4_read_bench_" + std::to_string(getpid()));
-    std::filesystem::create_directories(d);
-    return d.string();
-  }();
-  return dir;
+// The run's own folder under /tmp, removed with what the run wrote in it
+// when the run ends.
+const std::string& folder() {
+  static const Temp_folder dir("catia4_read_bench");
+  return dir.path();
 }
 
 void prepare_run() {
@@ -72,8 +68,8 @@ const Files& files(int n) {
   if (it != made.end()) return it->second;
   c4test::Model_builder b(c4test::Form::aix);
   for (int k = 0; k < n / 2; ++k) {
-    b.add_point(k, 0.5 * k, -0.25 * k, "P" + std::to_string(k));
-    c4test::add_named_line(b, {1.0 * k, 0, 0}, {1.0 * k, 1, 1}, "L" + std::to_string(k));
+    b.add_point(k, 0.5 * k, -0.25 * k, 'P' + std::to_string(k));
+    c4test::add_named_line(b, {1.0 * k, 0, 0}, {1.0 * k, 1, 1}, 'L' + std::to_string(k));
   }
   Files f{folder() + "/m" + std::to_string(n) + ".model", folder() + "/m" + std::to_string(n) + ".gco"};
   c4test::write_file(f.model, c4test::File_builder().add(b).build());

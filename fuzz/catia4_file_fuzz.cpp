@@ -114,9 +114,7 @@ void exercise_model(const char* path, int model) {
   run_settings.catia4_reader.model = model;
   char title[81] = "";
   if (open_catia_model(title, path, nullptr, 0) != 0) return;
-  char shown[81];
-  std::memcpy(shown, title, 81);
-  print_catia_title(shown);
+  print_catia_title(title);
   int element = 0;
   for (int step = 0; step < 400; ++step) {
     int found = 0, end = 0, error = 0;

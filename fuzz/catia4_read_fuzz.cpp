@@ -1,7 +1,8 @@
 // Fuzz target of the CATIA V4 model read: arbitrary bytes as a model file,
 // read into a GCO block as cvfil_gcv reads it.  A read either fails cleanly
-// or gives a block that survives the .gco file: written in the binary form
-// and loaded back, it holds as many slots with the same ids and types.
+// or gives a block that survives the .gco file: written in each form, the
+// binary and the ASCII one, and loaded back, it holds as many slots with
+// the same ids and types.
 // Drafts are read, with their annotations in the view realm for inputs of
 // even length and in the drawing realm for odd ones.
 #include <unistd.h>
@@ -46,18 +47,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     GCO_block_struct block{nullptr, 0, 0, 1};
     if (get_cat_gco(block) == 0 && block.num_ents > 0) {
       check(block.num_ents <= block.n_alloc);
-      if (put_gco(gco.c_str(), 1, block.gco_data, block.num_ents) == 0) {
-        GCO_block_struct loaded{nullptr, 0, 0, 0};
-        check(load_gco_file(gco.c_str(), &loaded) == block.num_ents);
-        for (int i = 0; i < block.num_ents; ++i) {
-          const HEntity_definition& a = block.gco_data[i];
-          const HEntity_definition& b = loaded.gco_data[i];
-          check(a.he_id == b.he_id);
-          check(a.header && b.header && a.header->entity_type == b.header->entity_type);
+      for (int form : {GCO_FORM_BINARY, GCO_FORM_ASCII}) {
+        if (put_gco(gco.c_str(), form, block.gco_data, block.num_ents) == 0) {
+          GCO_block_struct loaded{nullptr, 0, 0, 0};
+          check(load_gco_file(gco.c_str(), &loaded) == block.num_ents);
+          for (int i = 0; i < block.num_ents; ++i) {
+            const HEntity_definition& a = block.gco_data[i];
+            const HEntity_definition& b = loaded.gco_data[i];
+            check(a.he_id == b.he_id);
+            check(a.header && b.header && a.header->entity_type == b.header->entity_type);
+          }
+          free_gco_block(&loaded);
         }
-        free_gco_block(&loaded);
+        std::remove(gco.c_str());
       }
-      std::remove(gco.c_str());
     }
     free_gco_block(&block);
   }

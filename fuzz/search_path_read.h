@@ -28,26 +28,37 @@ inline bool beneath(const std::string& path, const std::string& dir) {
   return path.size() > dir.size() && path.compare(0, dir.size(), dir) == 0 && path[dir.size()] == '/';
 }
 
+// The sandbox folder of the process, made at the first input and removed
+// with everything in it when the process ends.
+struct Sandbox {
+  explicit Sandbox(const std::string& folder) : base(folder) {
+    namespace fs = std::filesystem;
+    fs::create_directories(base + "/in");
+    fs::create_directories(base + "/lib");
+    fs::create_directories(base + "/outside");
+    std::FILE* m = std::fopen((base + "/lib/m.model").c_str(), "wb");
+    if (m) std::fclose(m);
+    m = std::fopen((base + "/outside/x.model").c_str(), "wb");
+    if (m) std::fclose(m);
+    std::error_code ec;
+    fs::create_symlink(base + "/outside/x.model", base + "/lib/link.model", ec);
+  }
+  ~Sandbox() {
+    std::error_code ec;
+    std::filesystem::remove_all(base, ec);
+  }
+  Sandbox(const Sandbox&) = delete;
+  Sandbox& operator=(const Sandbox&) = delete;
+  std::string base;
+};
+
 // Writes the bytes as <sandbox>/in/<top_name> and reads them with `read`;
 // `target` names the sandbox folder under /tmp.
 template <typename Read>
 int read_in_sandbox(const char* target, const char* top_name, const uint8_t* data, size_t size, Read read) {
   namespace fs = std::filesystem;
-  static const std::string base = std::string("/tmp/gcv_fuzz_") + target + "_" + std::to_string(getpid());
-  static const std::string in = base + "/in", lib = base + "/lib";
-  static bool made = [] {
-    fs::create_directories(in);
-    fs::create_directories(lib);
-    fs::create_directories(base + "/outside");
-    std::FILE* m = std::fopen((lib + "/m.model").c_str(), "wb");
-    if (m) std::fclose(m);
-    m = std::fopen((base + "/outside/x.model").c_str(), "wb");
-    if (m) std::fclose(m);
-    std::error_code ec;
-    fs::create_symlink(base + "/outside/x.model", lib + "/link.model", ec);
-    return true;
-  }();
-  (void)made;
+  static const Sandbox sandbox(std::string("/tmp/gcv_fuzz_") + target + "_" + std::to_string(getpid()));
+  static const std::string in = sandbox.base + "/in", lib = sandbox.base + "/lib";
   const std::string top = in + "/" + top_name;
   std::FILE* f = std::fopen(top.c_str(), "wb");
   if (!f) return 0;

@@ -48,7 +48,7 @@ void BM_torus_by_id(benchmark::State& state) {
   One_slot_block holder(GCO_TORUS, torus);
   std::vector<double> uv(2 * COUNT);
   for (int i = 0; i < COUNT; ++i) {
-    uv[2 * i] = 2 * std::numbers::pi * ((i * 7919) % COUNT) / COUNT;
+    uv[2 * i] = 2 * std::numbers::pi * static_cast<double>((i * 7919LL) % COUNT) / COUNT;
     uv[2 * i + 1] = 2 * std::numbers::pi * i / COUNT;
   }
   std::vector<double> out(3 * COUNT);

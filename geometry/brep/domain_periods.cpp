@@ -37,7 +37,7 @@ int align_domain_pcurves_periodic(FACE* face, int domain, int uclosed, int vclos
     const int i = first + k;
     PCURVE* c = face->edgecurve[i];
     if (face->edgeptr[i] < 0 || !c) continue;
-    double s[2], second[2], before_last[2];
+    double s[2] = {0, 0}, second[2] = {0, 0}, before_last[2] = {0, 0};
     uv_curve_pole(c, 0, s);
     uv_curve_pole(previous, -2, before_last);
     const bool both_real = face->edgeptr[i] > 0 && face->edgeptr[i - 1] > 0;
@@ -144,7 +144,7 @@ int face_domain_signed_area(const FACE* face, int domain, int close, int axis, d
     if (!c) continue;
     double part = 0;
     if (sample_curve_points(c, axis, &part) == 0) sum += part;
-    double s[2], e[2];
+    double s[2] = {0, 0}, e[2] = {0, 0};
     uv_curve_pole(c, 0, s);
     uv_curve_pole(c, -1, e);
     if (any)

@@ -83,7 +83,7 @@ void basis_low_order(int p, const double* k, double t, int s, double* table) {
     }
     N[j] = saved;
   }
-  if (p == 0) {
+  if (p <= 0) {
     if constexpr (D1) table[1] = 0.0;
     return;
   }

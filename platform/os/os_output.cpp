@@ -82,7 +82,9 @@ int os_output_open(const char* path, Os_output_file* output) {
   const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
   const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
   std::string temporary = folder == "." ? std::string() : folder;
-  temporary += "." + name.substr(0, NAME_KEPT) + ".XXXXXX";
+  temporary += '.';
+  temporary.append(name, 0, NAME_KEPT);
+  temporary += ".XXXXXX";
   if (temporary.size() >= PATH_MAX) return OS_ERR_TOO_LONG;
 
   const int entry = free_entry();

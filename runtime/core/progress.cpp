@@ -232,9 +232,17 @@ void write_option_row(const char* format, va_list args) {
     formatted_start = formatted_at[k] + (k + 1 < bars.size() ? 1 : 0);
   }
   if (row_format.size() > 1 && fields.size() >= 2) {
-    std::string line = "<vx_opt Name=\"" + xml_escape(fields[0]) + "\" ";
-    if (fields.size() >= 4) line += " Description=\"" + xml_escape(fields[2]) + "\"";
-    line += ">" + xml_escape(fields[1]) + "</vx_opt>\n";
+    std::string line = "<vx_opt Name=\"";
+    line += xml_escape(fields[0]);
+    line += "\" ";
+    if (fields.size() >= 4) {
+      line += " Description=\"";
+      line += xml_escape(fields[2]);
+      line += '"';
+    }
+    line += '>';
+    line += xml_escape(fields[1]);
+    line += "</vx_opt>\n";
     std::fputs(line.c_str(), stream);
   } else {
     write_element("info", row.text());

@@ -249,9 +249,9 @@ void set_new_line_outputs(const std::string& source, std::string& target, int& d
                           std::string& default_units) {
   target = source;
   derived_from = 1;
-  default_value = "0";
-  value_type = "0";
-  default_units = "0";
+  default_value = '0';
+  value_type = '0';
+  default_units = '0';
 }
 
 }  // namespace

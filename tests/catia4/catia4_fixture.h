@@ -34,3 +34,10 @@ class Catia4_open_test : public Catia4_test {
   int id(int handle) const { return m_.data_pointer(handle); }
   c4test::Model_builder m_;
 };
+
+// A model of two heads (points) that keep no values of their own, whose
+// continuation chains turn in rings: the continuation of the head with
+// handle 0 names itself as the next one; the two continuations of the head
+// with handle 2 name each other.
+constexpr int kOneRingHead = 0, kTwoRingHead = 2;
+c4test::Model_builder continuation_rings_model(c4test::Form form);

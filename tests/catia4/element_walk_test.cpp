@@ -2,8 +2,10 @@
 // in both number forms.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "catia4/file/numbers.h"
 #include "catia4/file/reader_state.h"
 #include "tests/catia4/catia4_fixture.h"
+#include "tests/support/platform/bounded_run.h"
 
 namespace {
 
@@ -587,6 +590,69 @@ TEST_F(ElementWalk, AddOwnerElementSynthesisesAnEntryAndRecord) {
   EXPECT_EQ(find_sub_record((id - 1) * 8, 2, 1, payload, length), 0) << "found in the continuation";
   add_owner_element((Model_builder::set - 1) * 2, id, error);
   EXPECT_EQ(error, 1997);
+}
+
+// Continuation records in a ring, of one record that names itself and of
+// two that name each other: every walk over the chain ends at its bound
+// with 1991 (the length search, which has no code, with nothing found).
+TEST_F(ElementWalk, ContinuationRingsEndAtTheWalkBound) {
+  struct Walk {
+    const char* what;
+    std::function<int(int element)> run;
+    int expected;
+  };
+  const std::vector<Walk> walks = {
+      {"point values", [](int e) {
+         std::vector<unsigned char> buffer(1024);
+         int bytes = 0, error = 0;
+         decode_element_record(1, e, 1, buffer.data(), 1024, bytes, error);
+         return error;
+       }, 1991},
+      {"line values", [](int e) {
+         std::vector<unsigned char> buffer(1024);
+         int bytes = 0, error = 0;
+         decode_element_record(1, e, 2, buffer.data(), 1024, bytes, error);
+         return error;
+       }, 1991},
+      {"geometry count", [](int e) {
+         int count = 0, error = 0;
+         read_geometry_count(e, count, error);
+         return error;
+       }, 1991},
+      {"placement chain", [](int e) {
+         unsigned char buffer[96];
+         int target = 0, error = 0;
+         read_element_chain(1, e, target, buffer, error);
+         return error;
+       }, 1991},
+      {"ditto record", [](int e) {
+         int referenced = 0, error = 0;
+         read_ditto_record(1, e, referenced, error);
+         return error;
+       }, 1991},
+      {"text record", [](int e) {
+         unsigned char position[24], text[256];
+         int first = 0, length = 0, flag = 0, error = 0;
+         read_text_record(e, first, position, length, flag, text, 256, error);
+         return error;
+       }, 1991},
+      {"polyhedral sub-records", [](int e) {
+         std::vector<Sub_record_place> places;
+         return list_polyhedral_sub_records(e, 2, places);
+       }, 1991},
+      {"sub-record length", [](int e) { return sub_record_length(e, 2, false); }, 0},
+  };
+  for (Form form : {Form::aix, Form::mvs}) {
+    open(continuation_rings_model(form));
+    for (int head : {kOneRingHead, kTwoRingHead}) {
+      for (const Walk& w : walks) {
+        SCOPED_TRACE(std::string(w.what) + (head == kOneRingHead ? ", ring of one" : ", ring of two"));
+        int result = -1;
+        run_bounded(std::chrono::seconds(60), w.what, [&] { result = w.run(id(head)); });
+        EXPECT_EQ(result, w.expected);
+      }
+    }
+  }
 }
 
 }  // namespace

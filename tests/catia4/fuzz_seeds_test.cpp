@@ -62,6 +62,7 @@ TEST_F(FuzzSeeds, WriteWhenAsked) {
   seeds.push_back({"mvs_model", File_builder().add(seed_model(Form::mvs, "mvs"))});
   seeds.push_back({"two_models", File_builder().add(seed_model(Form::aix, "one")).add(seed_model(Form::mvs, "two"))});
   seeds.push_back({"leading_item", File_builder().leading_item({84}).add(Model_builder(Form::aix, "bare"))});
+  seeds.push_back({"continuation_rings", File_builder().add(continuation_rings_model(Form::aix))});
   for (const Seed& s : seeds) {
     const std::string path = std::string(dir) + "/" + s.name;
     ASSERT_TRUE(c4test::write_file(path, s.file.build()));

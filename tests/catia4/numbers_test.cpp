@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -247,6 +248,64 @@ TEST(EbcdicTable, ConvertsInPlace) {
   ebcdic_ascii_convert(keep, 0, EBCDIC_TO_ASCII);
   ebcdic_ascii_convert(keep, -3, EBCDIC_TO_ASCII);
   EXPECT_EQ(keep[0], 0xC1);
+}
+
+// The whole table against iconv's code page 037, byte by byte in both
+// columns: a byte of the code-page ranges maps as the code page does; a
+// byte of the table's own rows departs from the code page (the row's value
+// is its own); every other byte becomes the space.  The own rows are typed
+// here from the table's definition, apart from the table.
+TEST(EbcdicTable, EveryByteIsTheCodePageAnOwnRowOrTheSpace) {
+  iconv_t probe = iconv_open("ISO-8859-1", "IBM037");
+  if (probe == reinterpret_cast<iconv_t>(-1)) GTEST_SKIP() << "iconv has no code page 037";
+  iconv_close(probe);
+  struct Column {
+    int column;
+    const char* to;
+    const char* from;
+    std::vector<std::pair<int, int>> code_page;
+    std::map<int, int> own;
+    int space;
+  };
+  const Column columns[] = {
+      {EBCDIC_TO_ASCII, "ISO-8859-1", "IBM037",
+       {{0x40, 0x40}, {0x4B, 0x4E}, {0x50, 0x50}, {0x5A, 0x5E}, {0x60, 0x61}, {0x6B, 0x6F},
+        {0x7A, 0x7F}, {0x81, 0x89}, {0x91, 0x99}, {0xA2, 0xA9}, {0xC1, 0xC9}, {0xD1, 0xD9},
+        {0xE0, 0xE0}, {0xE2, 0xE9}, {0xF0, 0xF9}},
+       {{0x4A, 0xD5}, {0xA1, 0xE5}, {0xC0, 0x85}, {0xCD, 0xEB}, {0xD0, 0x87}, {0xDB, 0xEF},
+        {0xDC, 0xF0}, {0xDE, 0xF2}, {0xDF, 0xF3}, {0xEB, 0xF5}, {0xED, 0xF7}, {0xEE, 0xF8},
+        {0xEF, 0xF9}, {0xFC, 0xFC}, {0xFD, 0xFD}, {0xFE, 0xFE}},
+       0x20},
+      {ASCII_TO_EBCDIC, "IBM037", "ISO-8859-1", {{0x20, 0x5A}, {0x5F, 0x5F}, {0x61, 0x7D}},
+       {{0x5C, 0xE1}, {0xCB, 0x6A}, {0xD5, 0x4A}, {0xE5, 0xA1}, {0xEB, 0xCD}, {0xEF, 0xDB},
+        {0xF0, 0xDC}, {0xF2, 0xDE}, {0xF3, 0xDF}, {0xF5, 0xEB}, {0xF7, 0xED}, {0xF8, 0xEE},
+        {0xF9, 0xEF}, {0xFC, 0xFC}, {0xFD, 0xFD}, {0xFE, 0xFE}},
+       0x40},
+  };
+  for (const Column& c : columns) {
+    int code_page = 0, own = 0, space = 0;
+    for (int b = 0; b < 256; ++b) {
+      SCOPED_TRACE("column " + std::to_string(c.column) + " byte " + std::to_string(b));
+      const auto byte = static_cast<unsigned char>(b);
+      const int table = ebcdic_ascii_code(byte, c.column);
+      const int iconv_value = iconv_byte(byte, c.to, c.from);
+      const auto row = c.own.find(b);
+      if (row != c.own.end()) {
+        EXPECT_EQ(table, row->second);
+        EXPECT_NE(table, iconv_value) << "an own row that the code page has";
+        ++own;
+      } else if (in_ranges(b, c.code_page)) {
+        ASSERT_GE(iconv_value, 0);
+        EXPECT_EQ(table, iconv_value);
+        ++code_page;
+      } else {
+        EXPECT_EQ(table, c.space);
+        ++space;
+      }
+    }
+    EXPECT_EQ(own, 16);
+    EXPECT_EQ(code_page + own + space, 256);
+  }
 }
 
 }  // namespace

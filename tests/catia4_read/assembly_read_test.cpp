@@ -336,8 +336,8 @@ TEST_F(Assembly_read_test, HostileReferencesEndWithAMessage) {
       {"depth 40", [&] {
          asm_file(path("in/top.asm"), "D0", "P1", "d1.asm", "D1");
          for (int i = 1; i <= 40; ++i)
-           asm_file(path("in/d" + std::to_string(i) + ".asm"), "D" + std::to_string(i), "P" + std::to_string(i + 1),
-                    "d" + std::to_string(i + 1) + ".asm", "D" + std::to_string(i + 1));
+           asm_file(path("in/d" + std::to_string(i) + ".asm"), 'D' + std::to_string(i), 'P' + std::to_string(i + 1),
+                    'd' + std::to_string(i + 1) + ".asm", 'D' + std::to_string(i + 1));
        },
        "d32.asm is nested deeper than 32 files"},
       {"absolute location", [&] {
@@ -350,12 +350,24 @@ TEST_F(Assembly_read_test, HostileReferencesEndWithAMessage) {
          model(path("x.model"), 1);
        },
        "lies outside"},
+      {"a folder beside the search path whose name begins with its name", [&] {
+         fs::create_directories(path("libx"));
+         asm_file(path("in/top.asm"), "A", "X", path("libx/x.model"), "");
+         model(path("libx/x.model"), 1);
+       },
+       path("libx/x.model") + " (" + path("libx/x.model") + ") lies outside"},
+      {"a folder beside the input's whose name begins with its name", [&] {
+         fs::create_directories(path("inx"));
+         asm_file(path("in/top.asm"), "A", "X", "../inx/x.model", "");
+         model(path("inx/x.model"), 1);
+       },
+       "../inx/x.model (" + path("inx/x.model") + ") lies outside"},
       {"link out of the search path", [&] {
          asm_file(path("in/top.asm"), "A", "X", "part.model", "");
          model(path("outside/secret"), 1);
          fs::create_symlink(path("outside/secret"), path("lib/part.model"));
        },
-       "(" + path("outside/secret") + ") lies outside"},
+       '(' + path("outside/secret") + ") lies outside"},
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -51,7 +51,7 @@ std::string expression(const GCO_block_struct& b, int id, int step = -1) {
   auto operand = [&](int v) -> std::string {
     if (v < 0) return expression(b, id, -v - 1);
     if (v > 0 && b.gco_data[v].header && b.gco_data[v].header->entity_type == GCO_CSGSOL) return expression(b, v);
-    return "#" + std::to_string(v);
+    return '#' + std::to_string(v);
   };
   const int* s = c->oper[step];
   if (s[0] == 0) return operand(s[1]);

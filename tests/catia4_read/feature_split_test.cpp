@@ -73,7 +73,7 @@ class Feature_split_test : public Catia4_model_read_test {
   std::string expression(int id, int step = -1) const {
     const CSGSOL* c = static_cast<const CSGSOL*>(block_.gco_data[id].entity);
     if (step < 0) step = c->noper - 1;
-    auto operand = [&](int v) { return v < 0 ? expression(id, -v - 1) : "#" + std::to_string(v); };
+    auto operand = [&](int v) { return v < 0 ? expression(id, -v - 1) : '#' + std::to_string(v); };
     const int* s = c->oper[step];
     return std::string(csg_operation_name(s[0])) + "(" + operand(s[1]) + "," + operand(s[2]) + ")";
   }

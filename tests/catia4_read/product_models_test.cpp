@@ -25,6 +25,7 @@
 #include "tests/support/catia4_assembly_builder.h"
 #include "tests/support/catia4_read_fixture.h"
 #include "tests/support/catia4_session_builder.h"
+#include "tests/support/platform/test_files.h"
 #include "tests/support/scoped_env.h"
 
 namespace {
@@ -375,6 +376,8 @@ TEST_F(Product_models_test, SessionModelNames) {
       {"beside the session", "near", "", "", "in/near.model", false, false, true},
       {"beside the session, in a directory of its own", "part", "sub", "", "in/sub/part.model", false, false, true},
       {"beside the session, only the search path", "near", "", "", "in/near.model", true, false, false},
+      {"a directory beside the search path whose name begins with its name", "bolt", "SIB", "", "",
+       false, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -384,8 +387,10 @@ TEST_F(Product_models_test, SessionModelNames) {
     fs::create_directories(dir_ + "/lib/sub");
     fs::create_directories(dir_ + "/in/sub");
     if (!c.on_disk.empty()) point_model(path(c.on_disk), 9);
-    const std::string directory =
-        c.directory == "DIR" ? path("lib/sub") : c.directory == "OUT" ? path("outside") : c.directory;
+    const std::string directory = c.directory == "DIR"   ? path("lib/sub")
+                                  : c.directory == "OUT" ? path("outside")
+                                  : c.directory == "SIB" ? path("libx")
+                                                         : c.directory;
     Catia4_session_builder session;
     const int m = session.add_model("M", c.file, directory, c.nick);
     session.add_instance(m, "m.1");
@@ -396,6 +401,10 @@ TEST_F(Product_models_test, SessionModelNames) {
     options.only_search_path = c.only_search_path;
     if (c.empty_search_path) options.search_path.clear();
     if (c.directory == "OUT") point_model(path("outside/bolt.model"), 9);
+    if (c.directory == "SIB") {
+      fs::create_directories(dir_ + "/libx");
+      point_model(path("libx/bolt.model"), 9);
+    }
     Test_block b(4);
     ASSERT_EQ(read_catses_session(path("in/names.session"), *b.block(), options), 0);
     EXPECT_EQ(of_type(b, GCO_POINT).size(), c.found ? 1u : 0u) << progress_text();
@@ -406,6 +415,10 @@ TEST_F(Product_models_test, SessionModelNames) {
     }
     if (c.directory == "OUT") {
       EXPECT_NE(progress_text().find("lies outside"), std::string::npos);
+    }
+    if (c.directory == "SIB") {
+      EXPECT_NE(progress_text().find("(" + path("libx/bolt.model") + ") lies outside"), std::string::npos)
+          << progress_text();
     }
   }
 }
@@ -493,8 +506,9 @@ TEST(Session_file_test, BlockKindsAndTheKindFlip) {
   EXPECT_EQ(get_model_block_kind("        ", "PROJECT ", "        "), BLOCK_EXPORT);
   EXPECT_EQ(get_model_block_kind("        ", "SPOOL   ", "MODSES  "), BLOCK_SESSION_MODEL);
   EXPECT_EQ(get_model_block_kind("        ", "SPOOL   ", "        "), BLOCK_NOT_A_MODEL);
-  const std::string dir = fs::temp_directory_path().string() + "/gcv_session_kind";
-  fs::create_directories(dir);
+  const Temp_folder folder("gcv_session_kind");
+  const std::string& dir = folder.path();
+  ASSERT_FALSE(dir.empty());
   ASSERT_TRUE(Catia4_session_builder(3).write(dir + "/k3.session"));
   Session_file f;
   EXPECT_EQ(f.open_session_file(dir + "/k3.session", 1), 6);
@@ -508,7 +522,6 @@ TEST(Session_file_test, BlockKindsAndTheKindFlip) {
     long offset = 0, length = 0;
     EXPECT_NE(f.find_model_block(1, offset, length), 0);
   }
-  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -110,6 +110,11 @@ TEST_F(Product_paths_test, ReadsOnlyBeneathTheAllowedDirectories) {
   write_file(outside("x.model"), "");
   fs::create_symlink(outside("x.model"), in("link.model"));
   fs::create_symlink(in("near.model"), outside("back.model"));
+  // Folders whose names begin with an allowed folder's name.
+  fs::create_directories(root_ + "/libx");
+  fs::create_directories(root_ + "/inx");
+  write_file(root_ + "/libx/x.model", "");
+  write_file(root_ + "/inx/x.model", "");
   Product_paths paths;
   paths.start(in("top.asm"), {root_ + "/lib", root_ + "/none"});
   EXPECT_EQ(paths.roots(), (std::vector<std::string>{root_ + "/lib", root_ + "/in"}));
@@ -128,6 +133,9 @@ TEST_F(Product_paths_test, ReadsOnlyBeneathTheAllowedDirectories) {
       // A link from outside to a file inside: the file itself is allowed.
       {outside("back.model"), PRODUCT_PATH_FOUND, in("near.model")},
       {"/etc/passwd", PRODUCT_PATH_REFUSED, ""},
+      {root_ + "/libx/x.model", PRODUCT_PATH_REFUSED, ""},
+      {"../libx/x.model", PRODUCT_PATH_REFUSED, ""},
+      {"../inx/x.model", PRODUCT_PATH_REFUSED, ""},
       {"missing.model", PRODUCT_PATH_MISSING, ""},
       {root_ + "/lib", PRODUCT_PATH_MISSING, ""},  // a directory is no file
       {"top.asm", PRODUCT_PATH_ON_CHAIN, ""},
@@ -143,6 +151,8 @@ TEST_F(Product_paths_test, ReadsOnlyBeneathTheAllowedDirectories) {
       << text;
   EXPECT_NE(text.find("link.model (" + outside("x.model") + ")"), std::string::npos) << text;
   EXPECT_NE(text.find("/etc/passwd"), std::string::npos) << text;
+  EXPECT_NE(text.find("../libx/x.model (" + root_ + "/libx/x.model) lies outside"), std::string::npos) << text;
+  EXPECT_NE(text.find("../inx/x.model (" + root_ + "/inx/x.model) lies outside"), std::string::npos) << text;
   EXPECT_EQ(text.find("missing.model"), std::string::npos) << text;
 }
 
@@ -184,7 +194,7 @@ TEST_F(Product_paths_test, HostileReferencesEndWithAMessage) {
       {"depth 40", [&] {
          write_file(in("top.asm"), "d1.asm\n");
          for (int i = 1; i < 40; ++i)
-           write_file(in("d" + std::to_string(i) + ".asm"), "d" + std::to_string(i + 1) + ".asm\n");
+           write_file(in('d' + std::to_string(i) + ".asm"), 'd' + std::to_string(i + 1) + ".asm\n");
          write_file(in("d40.asm"), "");
        },
        "d32.asm is nested deeper than 32 files", 32},

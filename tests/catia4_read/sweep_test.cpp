@@ -302,8 +302,8 @@ TEST_P(Sweep_read_test, AProfileOfOneCompositeGivesItsMembers) {
   EXPECT_NE(text.find(jele), std::string::npos) << text;
   std::string members = "<FEAT> : Contour curves ", sources = "<FEAT> : Original ids   ";
   for (int i = 0; i < 3; ++i) {
-    members += " " + std::to_string(ids_[static_cast<size_t>(3 + i)]);
-    sources += " " + std::to_string(composite_id_);
+    members += ' ' + std::to_string(ids_[static_cast<size_t>(3 + i)]);
+    sources += ' ' + std::to_string(composite_id_);
   }
   EXPECT_NE(text.find(members + " \n"), std::string::npos) << text;
   EXPECT_NE(text.find(sources + " \n"), std::string::npos) << text;

@@ -143,7 +143,7 @@ TEST_P(Value_texts_test, values_with_tolerances_and_chamfers) {
   EXPECT_NEAR(v.tolerance_height[0], 0.7 * 3.0, 1e-6);
 
   ASSERT_EQ(build_value_texts(element(ch), v), 0);
-  EXPECT_EQ(v.text, "2" + std::string("45") + kDeg + std::string(1, static_cast<char>(CHAMFER_SEPARATOR)));
+  EXPECT_EQ(v.text, "245" + kDeg + static_cast<char>(CHAMFER_SEPARATOR));
   EXPECT_EQ(v.piece_count[0], 1);
   EXPECT_EQ(v.piece_count[1], 3);  // degrees, the mark and the closing separator
 

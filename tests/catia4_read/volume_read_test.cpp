@@ -49,7 +49,7 @@ class Volume_read_test : public Catia4_model_read_test {
   }
   int read(const Model_builder& b, const std::string& name = "part.model") {
     free_gco_block(&block);
-    const std::string dir = temp_path("m" + std::to_string(++reads_));
+    const std::string dir = temp_path('m' + std::to_string(++reads_));
     std::filesystem::create_directories(dir);
     const std::string path = dir + "/" + name;
     EXPECT_TRUE(c4test::write_file(path, c4test::File_builder().add(b).build()));

@@ -70,6 +70,7 @@ std::vector<Create_case> create_cases() {
   static const double poles[24] = {0, 0, 0, 1, 1, 0, 1, 1, 2, 0, 0, 1,
                                    0, 1, 0, 1, 1, 1, 2, 1, 2, 1, 0, 1};
   static const double org[3] = {1, 2, 3}, u[3] = {0.6, 0.8, 0}, w[3] = {0, 0, 1};
+  static const double knots[4] = {0, 0, 1, 1}, extents[2] = {0.2, 0.9};
   static const CST_CODE_PAIR codes[2] = {{0, 100}, {1, 1}};
   static const double cst_values[10] = {1, 2, 3, 0, 0, 1, 4, 5, 6, 0.5};
   static const int ids[3] = {1, 2, 3}, dirs[2] = {1, -1}, cont[2] = {0, 1};
@@ -91,6 +92,10 @@ std::vector<Create_case> create_cases() {
                                         pts, STRING_ITEM_END); },
        freed_as(GCO_STRING)},
       {"create_pcurve b-spline", [] { return (void*)create_pcurve(PCURVE_MODE_BSPLINE, 2, 3, poles); },
+       freed_as(GCO_PCURVE)},
+      {"create_pcurve nurbs",
+       [] { return (void*)create_pcurve(PCURVE_MODE_NURBS, 2, 3, poles, knots, org, 1, extents, 0, 1, 0,
+                                        0, 0); },
        freed_as(GCO_PCURVE)},
       {"create_pcurve default", [] { return (void*)create_pcurve(-1); }, freed_as(GCO_PCURVE)},
       {"create_psurface",

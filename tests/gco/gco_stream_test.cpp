@@ -262,7 +262,7 @@ TEST_F(GcoStreamTest, WholeNumberTextIsItsDecimalText) {
     std::snprintf(number, sizeof number, "%d", v);
     expected += std::string(expected.empty() ? "," : "") + number + "\n";
   }
-  for (int id : {0, 7, 42, 999, 1000, 65535, 16777215}) expected += "#" + std::to_string(id) + "\n";
+  for (int id : {0, 7, 42, 999, 1000, 65535, 16777215}) expected += '#' + std::to_string(id) + '\n';
   for (int c : {-128, -1, 0, 9, 10, 110, 127}) expected += std::to_string(c) + "\n";
   EXPECT_EQ(text, expected);
 }
@@ -483,9 +483,9 @@ TEST_F(GcoStreamTest, PlainDoublesScanAsTheGeneralConversionReadsThem) {
     std::string d = std::to_string(digits);
     if (decimals > 0) {
       if (static_cast<int>(d.size()) <= decimals) d.insert(0, decimals + 1 - d.size(), '0');
-      d.insert(d.size() - decimals, ".");
+      d.insert(d.size() - decimals, 1, '.');
     }
-    if (negative) d.insert(0, "-");
+    if (negative) d.insert(0, 1, '-');
     check_text(d.c_str(), static_cast<int>(d.size()));
   };
   // The 19 digits either side of the tie above x = M * 2^(e - 52) (1 <= x
@@ -899,7 +899,7 @@ TEST_F(GcoStreamTest, NumberTokensFollowTheLineRuleAcrossLinesAndBlocks) {
     }
   }
   const auto text_of = [](const Token& t) {
-    if (t.kind == '#') return "#" + std::to_string(t.i);
+    if (t.kind == '#') return '#' + std::to_string(t.i);
     if (t.kind != 'd') return std::to_string(t.i);
     char text[40];
     std::snprintf(text, sizeof text, "%.16g", t.d);

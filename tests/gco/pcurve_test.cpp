@@ -162,6 +162,16 @@ TEST_F(PcurveTest, FailedAllocationsReportAndReturnNull) {
   expect_record_failures_reported(
       "create_pcurve default", [] { return create_pcurve(-1); }, free_pcurve,
       report_is(gco_error_report(6, "create_pcurve")));
+  // A NURBS curve copies its knots into the room made for them.
+  const double knots[4] = {0, 0, 1, 1}, origin[3] = {1, 2, 3}, extents[2] = {0.2, 0.9};
+  EXPECT_EQ(expect_record_failures_reported(
+                "create_pcurve nurbs",
+                [&] {
+                  return create_pcurve(PCURVE_MODE_NURBS, 2, 3, poles, knots, origin, 1, extents, 0, 1,
+                                       0, 0, 0);
+                },
+                free_pcurve, report_is(gco_error_report(6, "create_pcurve"))),
+            3);
 }
 
 TEST_F(PcurveTest, CopyIsDeepAndRegeneratesUniformKnots) {

@@ -1,8 +1,11 @@
 // Point evaluation of the conic forms.
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "gco/records/curves.h"
 #include "geometry/eval/conic_eval.h"
+#include "geometry/eval/curve_eval.h"
 #include "tests/support/test_env.h"
 
 namespace {
@@ -89,6 +92,60 @@ TEST_F(Conic_eval_test, PlanarArcPointsWithAStrideOfTwoWriteOnlyXAndY) {
   EXPECT_NEAR(out[2], 1, 1e-12);
   EXPECT_NEAR(out[3], 4, 1e-12);
   EXPECT_EQ(out[4], -1);
+}
+
+// The derivative of every form, as eval_conic_points gives it in both
+// parameter modes, is the central difference of the points about the same
+// natural parameter.  The conics are turned by theta in their plane and put
+// into the model by an orient that is neither orthogonal nor symmetric, so
+// that a derivative turned otherwise than its point is seen.  The central
+// difference is exact up to h^2 |P'''| / 6, and the fixtures keep |P'''|
+// below 600.
+TEST_F(Conic_eval_test, DerivativesAreTheCentralDifferencesOfThePoints) {
+  const double orient[9] = {0.8, -0.3, 0.5, 0.2, 1.1, -0.4, -0.6, 0.1, 0.9};
+  const double v[3] = {1.5, -0.5, 2.0};
+  struct Form {
+    const char* name;
+    CONIC* conic;
+    std::vector<double> natural;  // parameters inside the range
+  };
+  Form forms[] = {
+      {"arc", create_conic(CONIC_MODE_ARC, v, 2.5, -0.4, 4.0, orient), {-0.3, 0.0, 1.2, 3.9}},
+      {"ellipse", create_conic(CONIC_MODE_ELLIPSE, v, 0.7, 4.0, 1.5, -1.0, 5.0, orient),
+       {-0.9, 0.0, 2.0, 4.5}},
+      {"hyperbola", create_conic(CONIC_MODE_HYPERBOLA, v, -0.5, 2.0, 1.0, -0.9, 0.8, orient),
+       {-0.85, -0.2, 0.0, 0.75}},
+      {"parabola", create_conic(CONIC_MODE_PARABOLA, v, 1.1, 3.0, -2.0, 2.5, orient),
+       {-1.9, 0.0, 0.6, 2.4}},
+  };
+  constexpr double h = 1e-5;
+  constexpr double tolerance = 100 * h * h;
+  for (Form& f : forms) {
+    ASSERT_NE(f.conic, nullptr) << f.name;
+    const double start = f.conic->start_angle, end = f.conic->end_angle;
+    for (double t : f.natural) {
+      SCOPED_TRACE(std::string(f.name) + " at " + std::to_string(t));
+      const double around[2] = {t - h, t + h};
+      double p[6], here[3];
+      ASSERT_EQ(eval_conic(f.conic, 2, around, 0, p), 0);
+      ASSERT_EQ(eval_conic(f.conic, 1, &t, 0, here), 0);
+      const double u = (t - start) / (end - start);
+      for (int mode : {0, 1}) {
+        const double at = mode == 0 ? t : u;
+        double out[6];
+        ASSERT_EQ(eval_conic_points(f.conic, 1, &at, mode, out), 0);
+        double by_type[6];
+        ASSERT_EQ(eval_curve_points(f.conic, GCO_CONIC, 1, &at, mode, by_type), 0);
+        for (int k = 0; k < 3; ++k) {
+          EXPECT_NEAR(out[k], here[k], 1e-12) << "point " << k << " mode " << mode;
+          EXPECT_NEAR(out[3 + k], (p[3 + k] - p[k]) / (2 * h), tolerance)
+              << "derivative " << k << " mode " << mode;
+        }
+        for (int k = 0; k < 6; ++k) EXPECT_EQ(by_type[k], out[k]) << k;
+      }
+    }
+    free_conic(&f.conic);
+  }
 }
 
 }  // namespace

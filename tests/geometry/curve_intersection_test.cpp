@@ -43,7 +43,7 @@ struct Hits {
 
 // The point of a curve at its own parameter.
 std::vector<double> at(void* c, int type, double t) {
-  double out[6];
+  double out[6] = {};
   if (type == GCO_CONIC) eval_conic(static_cast<CONIC*>(c), 1, &t, 0, out);
   if (type == GCO_PCURVE) eval_pcurve(static_cast<PCURVE*>(c), 1, &t, 0, out);
   if (type == GCO_STRING) {

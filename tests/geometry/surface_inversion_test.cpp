@@ -29,6 +29,10 @@ constexpr double PI = std::numbers::pi;
 
 class SurfaceInversion : public Gcv_test {};
 
+// A converged inversion of a point on the surface ends within this many of
+// the tolerances it was asked for.
+constexpr double kResidualTolerances = 2;
+
 double distance(const double* a, const double* b) {
   return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) +
                    (a[2] - b[2]) * (a[2] - b[2]));
@@ -73,12 +77,14 @@ TEST_F(SurfaceInversion, EvaluateThenInvertOnEveryFixture) {
           // A neighbour's value as the start.
           uv[0] += 0.02, uv[1] -= 0.02;
         }
-        ASSERT_EQ(surface_point_to_uv(S, b.block(), id, 1e-8, use_start, 1, e, uv), 0)
+        const double tol = 1e-8;
+        ASSERT_EQ(surface_point_to_uv(S, b.block(), id, tol, use_start, 1, e, uv), 0)
             << c.name << " at " << p.u << "," << p.v << " start " << use_start;
-        EXPECT_LT(distance(e, S), 1e-6) << c.name << " at " << p.u << "," << p.v;
+        EXPECT_LT(distance(e, S), kResidualTolerances * tol) << c.name << " at " << p.u << "," << p.v;
         double again[3];
         ASSERT_EQ(eval_gco_surface(b.block(), id, 1, uv, again), 0);
-        EXPECT_LT(distance(again, S), 1e-6) << c.name << " uv " << uv[0] << "," << uv[1];
+        EXPECT_LT(distance(again, S), kResidualTolerances * tol)
+            << c.name << " uv " << uv[0] << "," << uv[1];
         if (regular) {
           EXPECT_LT(param_gap(uv[0], p.u, u_is_angle(type)), 1e-6) << c.name;
           EXPECT_LT(param_gap(uv[1], p.v, v_is_angle(type)), 1e-6) << c.name;
@@ -97,8 +103,9 @@ TEST_F(SurfaceInversion, FarSideOfASurfaceOfRevolution) {
     const double at[2] = {0.8, v};
     ASSERT_EQ(eval_gco_surface(b.block(), id, 1, at, S), 0);
     double uv[2] = {0.8, v + PI}, e[9];
-    ASSERT_EQ(surface_point_to_uv(S, b.block(), id, 1e-9, 1, 1, e, uv), 0);
-    EXPECT_LT(distance(e, S), 1e-6) << v;
+    const double tol = 1e-9;
+    ASSERT_EQ(surface_point_to_uv(S, b.block(), id, tol, 1, 1, e, uv), 0);
+    EXPECT_LT(distance(e, S), kResidualTolerances * tol) << v;
   }
 }
 
@@ -329,10 +336,11 @@ TEST_F(SurfaceInversion, IsoCurveFallback) {
       ASSERT_EQ(eval_gco_surface(b.block(), id, 1, at, S), 0);
       for (int use_start = 0; use_start <= 1; ++use_start) {
         double uv[2] = {p.u + 0.05, p.v + 0.05}, e[9];
-        ASSERT_EQ(surface_point_to_uv_iso(S, b.block(), id, 1e-7, use_start, e, uv), 0)
+        const double tol = 1e-7;
+        ASSERT_EQ(surface_point_to_uv_iso(S, b.block(), id, tol, use_start, e, uv), 0)
             << c.name << " at " << p.u << "," << p.v;
-        EXPECT_LT(distance(e, S), 1e-5) << c.name << " at " << p.u << "," << p.v << " start "
-                                        << use_start;
+        EXPECT_LT(distance(e, S), kResidualTolerances * tol)
+            << c.name << " at " << p.u << "," << p.v << " start " << use_start;
         ++checked;
       }
     }

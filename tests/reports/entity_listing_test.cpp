@@ -302,7 +302,7 @@ TEST_F(HtmlReport, PassesHtml5libStrictAndTidy) {
 
 TEST_F(HtmlReport, StyleFromTheEnvironmentAndUnwritableReport) {
   std::ofstream(temp_path("my.css")) << "<style>\ntd {color:red;}\n</style>\n";
-  env.set("VX_HTML_DATA_CSS_STYLE", "\"" + temp_path("my.css") + "\"");
+  env.set("VX_HTML_DATA_CSS_STYLE", '"' + temp_path("my.css") + '"');
   const std::string html = write_report("styled.html");
   EXPECT_NE(html.find("<style>\ntd {color:red;}\n</style>\n</head>"), std::string::npos) << html;
   EXPECT_EQ(html.find("vantrel1 {"), std::string::npos);

@@ -1,7 +1,8 @@
 // Every keyword of every table, parsed in a program that takes its family:
 // in capitals it acts exactly as in lower case (or, for the spellings that
 // are accepted only as written, not at all), whether it comes with a value
-// or last on the line.
+// or last on the line; with letters after it, it acts as itself only where
+// its row matches by prefix.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -117,14 +118,39 @@ bool is_exact(const std::string& word) {
   return std::find(exact_spellings.begin(), exact_spellings.end(), word) != exact_spellings.end();
 }
 
+// The spellings that match every argument beginning with them, listed here
+// apart from the tables as the exact ones are.
+const std::vector<std::string> prefix_spellings = {
+    "map_fig", "mapfig", "map_font", "mapfont", "order_domain", "orderdomain",
+    "pdegen", "group_pipes", "group_pipelines", "ungroup_pipelines", "use_axs_txt_name",
+    "use_axs_name", "pipeline_layer", "cnode", "ppoint", "prop", "from_ug",
+};
+
+bool is_prefix(const std::string& word) {
+  return std::find(prefix_spellings.begin(), prefix_spellings.end(), word) !=
+         prefix_spellings.end();
+}
+
+// The listed prefix spelling that an argument begins with (as written or in
+// capitals), empty when none.
+std::string prefix_of(const std::string& argument) {
+  for (const std::string& p : prefix_spellings) {
+    if (argument.size() < p.size()) continue;
+    const std::string head = argument.substr(0, p.size());
+    if (head == p || head == in_capitals(p)) return p;
+  }
+  return "";
+}
+
 struct Family {
   const char* name;
   Keyword_table table;
   Translator_program program;
 };
 
-TEST_F(Command_line_test, EveryKeywordInBothCases) {
-  const std::vector<Family> families = {
+// Every keyword family with a program that takes it.
+std::vector<Family> all_families() {
+  return {
       {"common", common_keywords(), Translator_program::catia4_to_nx},
       {"JT units", jt_units_keywords(), Translator_program::gco_to_jt},
       {"progress", progress_keywords(), Translator_program::catia4_to_nx},
@@ -142,8 +168,11 @@ TEST_F(Command_line_test, EveryKeywordInBothCases) {
       {"3D PDF side output", pdf_side_keywords(), Translator_program::catia5_to_nx},
       {"JT writer", jt_writer_keywords(), Translator_program::gco_to_jt},
   };
+}
+
+TEST_F(Command_line_test, EveryKeywordInBothCases) {
   std::vector<std::string> exact_seen;
-  for (const Family& f : families) {
+  for (const Family& f : all_families()) {
     EXPECT_FALSE(f.table.empty()) << f.name;
     for (const Keyword_row& row : f.table) {
       for (const std::string& word : words_of(row)) {
@@ -176,4 +205,45 @@ TEST_F(Command_line_test, EveryKeywordInBothCases) {
   for (const std::string& word : exact_spellings)
     EXPECT_NE(std::find(exact_seen.begin(), exact_seen.end(), word), exact_seen.end()) << word;
 }
+
+// A word with letters after it: every row marked as a prefix takes it as the
+// word itself (in capitals too), and every other row refuses it, so that the
+// argument then means what the longer word means to the other rows: a
+// prefix spelling it begins with, or nothing at all.
+TEST_F(Command_line_test, OnlyPrefixRowsTakeAWordWithASuffix) {
+  std::vector<std::string> prefix_seen;
+  for (const Family& f : all_families()) {
+    for (const Keyword_row& row : f.table) {
+      for (const std::string& word : words_of(row)) {
+        const bool prefix = is_prefix(word);
+        if (prefix) prefix_seen.push_back(word);
+        std::vector<std::pair<std::string, std::string>> spellings = {{word, "xyz"}};
+        if (!is_exact(word) && in_capitals(word) != word)
+          spellings.push_back({in_capitals(word), "XYZ"});
+        for (const auto& [spelling, suffix] : spellings) {
+          const std::string longer = spelling + suffix;
+          SCOPED_TRACE(std::string(f.name) + ": " + longer);
+          EXPECT_EQ(keyword_matches(row, longer.c_str()), prefix);
+          for (const std::vector<std::string>& tail :
+               {std::vector<std::string>{"2", "quiet"}, std::vector<std::string>{}}) {
+            std::vector<std::string> line = {longer}, expected_line;
+            if (prefix) {
+              expected_line = {spelling};
+            } else if (const std::string p = prefix_of(longer); !p.empty()) {
+              expected_line = {p};
+            }
+            line.insert(line.end(), tail.begin(), tail.end());
+            expected_line.insert(expected_line.end(), tail.begin(), tail.end());
+            EXPECT_TRUE(parse_line(f.program, line) == parse_line(f.program, expected_line))
+                << (tail.empty() ? "last on the line" : "with a value after it");
+          }
+        }
+      }
+    }
+  }
+  // Every spelling of the list is a row of a table.
+  for (const std::string& word : prefix_spellings)
+    EXPECT_NE(std::find(prefix_seen.begin(), prefix_seen.end(), word), prefix_seen.end()) << word;
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 #include "tests/support/catia4_assembly_builder.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 
@@ -31,9 +32,12 @@ std::vector<unsigned char> Catia4_assembly_builder::ref(uint32_t key) {
 }
 
 std::vector<unsigned char> Catia4_assembly_builder::text(const std::string& s) {
-  std::vector<unsigned char> b = {28, 25, 0, 0};
-  append16(b, s.size());
-  b.insert(b.end(), s.begin(), s.end());
+  std::vector<unsigned char> b(6 + s.size());
+  b[0] = 28;
+  b[1] = 25;
+  b[4] = static_cast<unsigned char>(s.size() >> 8);
+  b[5] = static_cast<unsigned char>(s.size());
+  std::copy(s.begin(), s.end(), b.begin() + 6);
   return b;
 }
 

@@ -38,7 +38,9 @@ void add_sub(std::vector<unsigned char>& record, int ordinal, int kind, std::vec
 }
 
 std::vector<unsigned char> file_reference(const std::string& nick, const std::string& file, const std::string& dir) {
-  std::vector<unsigned char> p(8, 0);
+  std::vector<unsigned char> p;
+  p.reserve(8 + 12 + nick.size() + 8 + 24 + file.size() + 8 + dir.size());
+  p.resize(8, 0);
   put_text(p, 0, "HEAD");
   if (!nick.empty()) {
     const size_t at = p.size();

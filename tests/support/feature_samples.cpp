@@ -27,7 +27,7 @@ char* dup(const std::string& text) { return gco_strdup(text.c_str()); }
 // printed with "%.16g", the others are expressions.
 char* sample_text(double value, int k) {
   if (k % 2 == 0) return dup(g16(value));
-  return dup("p" + std::to_string(k) + "=" + g16(value) + "*0.5");
+  return dup('p' + std::to_string(k) + '=' + g16(value) + "*0.5");
 }
 
 PTHCK* sample_pthck(int seed, int nfaces) {
@@ -37,7 +37,7 @@ PTHCK* sample_pthck(int seed, int nfaces) {
   std::string held[8];
   for (int i = 0; i < nfaces && i < 8; ++i) {
     offsets[i] = seed + i + 1.0 / 7.0;
-    held[i] = i % 2 ? "t" + std::to_string(i) + "=wall" : g16(offsets[i]);
+    held[i] = i % 2 ? 't' + std::to_string(i) + "=wall" : g16(offsets[i]);
     texts[i] = held[i].c_str();
   }
   PTHCK* made = create_pthck(GCO_PSOL_MODE, block, offsets, texts);

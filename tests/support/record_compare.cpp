@@ -107,8 +107,8 @@ void Differences::single(const char* name, float a, float b) {
 
 void Differences::text(const char* name, const char* a, const char* b) {
   if (!a || !b) {
-    if (a != b) add(std::string(name) + ": " + (a ? "\"" + std::string(a) + "\"" : "null") + " != " +
-                    (b ? "\"" + std::string(b) + "\"" : "null"));
+    if (a != b) add(std::string(name) + ": " + (a ? '"' + std::string(a) + '"' : "null") + " != " +
+                    (b ? '"' + std::string(b) + '"' : "null"));
     return;
   }
   if (std::strcmp(a, b) != 0) add(std::string(name) + ": \"" + a + "\" != \"" + b + "\"");

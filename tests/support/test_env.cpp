@@ -13,17 +13,15 @@
 void Gcv_test::SetUp() {
   reset_run_state();
   gco_alloc_faults_off();
-  char pattern[] = "/tmp/gcv_test_XXXXXX";
-  const char* made = ::mkdtemp(pattern);
-  ASSERT_NE(made, nullptr);
-  dir_ = made;
+  folder_ = std::make_unique<Temp_folder>();
+  ASSERT_FALSE(folder_->path().empty());
+  dir_ = folder_->path();
 }
 
 void Gcv_test::TearDown() {
   gco_alloc_faults_off();
   reset_run_state();
-  std::error_code ec;
-  std::filesystem::remove_all(dir_, ec);
+  folder_.reset();
 }
 
 std::string Gcv_test::temp_path(const std::string& name) const {

@@ -5,9 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
-#include "tests/support/platform/test_files.h"  // read_whole_file
+#include "tests/support/platform/test_files.h"  // Temp_folder, read_whole_file
 
 class Gcv_test : public ::testing::Test {
  protected:
@@ -23,6 +24,9 @@ class Gcv_test : public ::testing::Test {
   std::string temp_path(const std::string& name) const;
 
  private:
+  // The test's folder, removed with what the test left in it when the test
+  // ends, even when its TearDown is not reached.
+  std::unique_ptr<Temp_folder> folder_;
   std::string dir_;
 };
 

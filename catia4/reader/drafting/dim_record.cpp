@@ -219,8 +219,8 @@ int dim_graphic_texts(int kind, int secondary, int extension_lines, int mode, in
         const double tu = upper[static_cast<size_t>(i)], tl = lower[static_cast<size_t>(i)];
         if (std::fabs(std::fabs(tl) - std::fabs(tu)) >= 1e-5 || tm == 2) {
           const int up = value_kind == 11 ? 12 : 2;
-          add((tm == 2 ? " " : "+") + number(tu, unit), up);
-          add((tm == 2 ? " " : "-") + number(tl, unit), up == 12 ? 13 : 3);
+          add((tm == 2 ? ' ' : '+') + number(tu, unit), up);
+          add((tm == 2 ? ' ' : '-') + number(tl, unit), up == 12 ? 13 : 3);
         } else {
           const int sym = value_kind == 11 ? 14 : 4;
           add(std::string(1, static_cast<char>(0xF0)), sym);

@@ -141,7 +141,7 @@ int read_members(int model, int contour, int layer, int colour, char usage, bool
              ngco);
     if (!ident.empty()) {
       std::string tag = ident;
-      if (position > 0) tag += "#" + std::to_string(position);
+      if (position > 0) tag += '#' + std::to_string(position);
       add_tag_attribute(block.gco_data, ngco, tag.c_str());
     }
     int packed = colour;

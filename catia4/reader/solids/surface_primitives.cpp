@@ -32,7 +32,7 @@ std::string text_of(double v) {
 void finish_solid_base(GCO_block_struct& block, int s, bool all_faces, int nu, int nv) {
   block.gco_data[s].header->usage = 'g';
   std::vector<int> faces = faces_of(block, s);
-  if (!all_faces && faces.size() > 1) faces.resize(1);
+  if (!all_faces && faces.size() > 1) faces.erase(faces.begin() + 1, faces.end());
   for (int f : faces)
     tidy_surface(block, face_surface(block, f), nu, nv, "Offset simplification of face.  surf id %d\n");
 }

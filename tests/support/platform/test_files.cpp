@@ -7,9 +7,9 @@
 #include <fstream>
 #include <sstream>
 
-Temp_folder::Temp_folder() {
-  char pattern[] = "/tmp/gcv_test_XXXXXX";
-  if (const char* made = ::mkdtemp(pattern)) dir_ = made;
+Temp_folder::Temp_folder(const std::string& prefix) {
+  std::string pattern = "/tmp/" + prefix + "_XXXXXX";
+  if (const char* made = ::mkdtemp(pattern.data())) dir_ = made;
 }
 
 Temp_folder::~Temp_folder() {

@@ -4,11 +4,11 @@
 
 #include <string>
 
-// A fresh folder under /tmp, removed with everything in it at the end of
-// its scope.
+// A fresh folder under /tmp (named by the prefix and a unique suffix),
+// removed with everything in it at the end of its scope.
 class Temp_folder {
  public:
-  Temp_folder();
+  explicit Temp_folder(const std::string& prefix = "gcv_test");
   ~Temp_folder();
   Temp_folder(const Temp_folder&) = delete;
   Temp_folder& operator=(const Temp_folder&) = delete;

@@ -181,7 +181,7 @@ int format_angle_text(double angle, int format, int ptype, double precision, int
     if (h < e) h = 0;
   }
   if (g < e) g = 0;
-  if (a < 0) out.text = "-";
+  if (a < 0) out.text = '-';
   int rc = 0;
   append(out, unsigned_part(f, ptype, precision, mark, rc));
   if (rc != 0) return rc - 20;
