@@ -672,6 +672,16 @@ int read_cat_gco(int model, std::vector<int>& gco_ids, GCO_block_struct& block, 
       if (type == 8) {
         rc = read_axis_system(model, jent, xmat, n, layer, 'n', &s);
         if (rc == 1000) continue;
+        if (rc == 0) {
+          // An axis system is not made from element data: it is named by its
+          // own record and takes neither TAG, COLOUR nor display state, and
+          // its tg_id stays -1.
+          gco_ids[static_cast<size_t>(jent)] = slot;
+          s.he_id = jent;
+          log_processed_entity(model, jent, layer, "3d axis", slot);
+          ++block.num_ents;
+          continue;
+        }
       } else {
         // A B-spline curve or surface whose B-spline bit (BCU, BSU) is off
         // is read from its polynomial data alone, as subtype 1.  The bit is
@@ -721,9 +731,8 @@ int read_cat_gco(int model, std::vector<int>& gco_ids, GCO_block_struct& block, 
     }
     log_processed_entity(model, jent, layer, draw ? exploded_type_name(type) : label_of(type, stype), slot);
     ++block.num_ents;
-    // Attached texts go with model entities; an axis system's text is its
-    // name.
-    if (type != 8 && !draw) read_attached_texts(model, jent, layer, packed_colour, type, block, drawings);
+    // Attached texts go with model entities.
+    if (!draw) read_attached_texts(model, jent, layer, packed_colour, type, block, drawings);
   }
   // The annotations after every other element, with the masks of the read
   // (component and structure selections) still in force.
