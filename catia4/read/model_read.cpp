@@ -31,6 +31,7 @@
 #include "catia4/read/nurbs_read.h"
 #include "catia4/read/user_attributes.h"
 #include "catia4/reader/geometry/contour_curves.h"
+#include "catia4/reader/faces/face_steps.h"
 #include "catia4/reader/geometry/pipes.h"
 #include "catia4/reader/solids/isolated_solids.h"
 #include "catia4/reader/solids/structure_solids.h"
@@ -407,7 +408,20 @@ int read_cat_gco(int model, std::vector<int>& gco_ids, GCO_block_struct& block, 
     if (!history("ERROR : processing csg solids\n")) return -1;
     if (debug_at(5)) log_debug("Debug: in read_cat_gco after read_csg_gco()\n");
   }
-  if (single == 0 && read_solide_gco(model, gco_ids, block, drawings) != 0) set_read_error_flag();
+  if (single == 0) {
+    if (debug_at(4)) log_debug("Debug: entmask[MASK_BREP] %d\n", entity_masks.classes[MASK_BREP]);
+    if (entity_masks.classes[MASK_BREP] == 1) {
+      if (read_solide_gco(model, gco_ids, block, drawings) != 0) {
+        // The read stops here: it has failed, whatever came before.
+        log_error("Error: processing exact solids\n");
+        set_read_error_flag();
+        end_ditto_read();
+        delete[] xmat;
+        return -1;
+      }
+      if (debug_at(5)) log_debug("Debug: in read_cat_gco after read_solide_gco()\n");
+    }
+  }
   if (((single == 0 && !smart) || single == -1) && !history("Error: processing csg solids\n")) return -1;
   const int bound = static_cast<int>(gco_ids.size());
   // The volume, skin and face passes, each when its entity mask is 1.
@@ -777,6 +791,8 @@ int get_cat_gco(GCO_block_struct& block) {
       run_settings.debug_level = level;
     }
   }
+  // The layers of the faces' geometry are recorded anew for every model.
+  clear_face_geom_layers();
   const double units = catia_model_units();
   Catia4_reader_settings& r = run_settings.catia4_reader;
   if (r.cont_tol < 0) {

@@ -6,11 +6,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "catia4/file/input_kind.h"
 #include "catia4/file/numbers.h"
 #include "catia4/read/masks.h"
 #include "catia4/read/model_read.h"
+#include "catia4/reader/faces/face_steps.h"
 #include "gco/model/attributes.h"
 #include "gco/records/dimension2.h"
 #include "gco/records/point_conic_string.h"
@@ -264,6 +266,15 @@ TEST_F(Catia4_read_test, curves_without_a_segment_chain_are_reported_each) {
   const size_t at = progress.find(error);
   ASSERT_NE(at, std::string::npos) << progress;
   EXPECT_NE(progress.find(error, at + 1), std::string::npos);
+}
+
+// The layers of the faces' geometry recorded for one model do not pass on to
+// the next model read.
+TEST_F(Catia4_read_test, each_model_starts_with_an_empty_face_layer_table) {
+  ASSERT_EQ(util_face_geom_lays(3, 7), 0);
+  ASSERT_EQ(face_geom_layers(3), std::vector<int>{7});
+  ASSERT_EQ(read(c4test::wireframe_sample(Form::aix)), 0);
+  EXPECT_TRUE(face_geom_layers(3).empty());
 }
 
 TEST_F(Catia4_read_test, a_model_of_start_elements_gives_the_design_alone) {
