@@ -20,7 +20,7 @@ namespace {
 // The index from record numbers to element positions, and the models of
 // the master work space's chain.
 bool collect_models(Session_file& file, std::vector<Session_model_item>& list) {
-  const Session_header& h = file.header();
+  const Session_header& h = file.get_session_header();
   const long records = h.index_length / 8;
   std::vector<long> index(static_cast<size_t>(records + 100), 0);
   bool positional = false;

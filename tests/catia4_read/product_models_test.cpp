@@ -371,8 +371,8 @@ TEST(Session_file_test, BlockKindsAndTheKindFlip) {
   EXPECT_EQ(f.open_session_file(dir + "/k3.session", 1), 6);
   EXPECT_EQ(check_session_file(f, dir + "/k3.session"), 0);
   EXPECT_TRUE(f.expect_mvs);
-  EXPECT_EQ(f.header().kind, 3);
-  EXPECT_EQ(f.header().header_count, 25);
+  EXPECT_EQ(f.get_session_header().kind, 3);
+  EXPECT_EQ(f.get_session_header().header_count, 25);
   {
     Scoped_env env;
     env.set("ZRM_CATIA_FILE_TYPE", "export");
