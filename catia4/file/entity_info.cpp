@@ -218,8 +218,6 @@ int count_draw_ditto_entities(int model, int& highest, int ditto, int return_ele
   return count;
 }
 
-int count_csg_entities(int, int, int) { return 1; }
-
 void next_composite_segment(int model, int composite, int previous, int& next, int& end_element, int& subtype,
                             int& end, int& error) {
   next = 0;

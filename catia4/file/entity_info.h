@@ -1,6 +1,6 @@
 #pragma once
 // The summary of an element before it becomes a GCO entity (kind, size,
-// layer, visibility), the entity counts of draw dittos and CSG solids, the
+// layer, visibility), the entity counts of draw dittos, the
 // segments of pipes and general primitive elements, and the layer filters.
 
 struct Catia4_entity_info {
@@ -29,10 +29,6 @@ int set_nosolide_gco(int model, int element, int* flags, int size);
 // The number of entities inside a draw ditto (the highest element id seen is
 // handed out); -1 when its background plane cannot be found.
 int count_draw_ditto_entities(int model, int& highest, int ditto, int return_element);
-// The number of GCO entities that a CSG solid expands into.  Until the solid
-// history is read this is 1 for every solid.
-int count_csg_entities(int model, int element, int ditto);
-
 void next_composite_segment(int model, int composite, int previous, int& next, int& end_element, int& subtype,
                             int& end, int& error);
 void count_cat_composite_segments(int model, int composite, int& count, int& error);

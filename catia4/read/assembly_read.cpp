@@ -80,8 +80,8 @@ bool load(const std::string& path, std::vector<unsigned char>& bytes) {
 // The directory of a file, "" for one named without a directory.
 std::string directory_of(const std::string& path) { return std::filesystem::path(path).parent_path().string(); }
 
-int read_file(Walk& w, const std::string& code, const std::string& path, const std::string& directory,
-              const std::string& parent, bool top);
+int read_assembly_file(Walk& w, const std::string& code, const std::string& path, const std::string& directory,
+                       const std::string& parent, bool top);
 
 // A sub-assembly or model named by a part of the file in `directory`: the
 // DETAIL made for it, NO_DETAIL when it was read without one, or -1.
@@ -104,7 +104,7 @@ int read_reference(Walk& w, const Assembly_part& part, const std::string& direct
     w.paths.enter(real);
     int r;
     if (assembly) {
-      r = read_file(w, part.code, real, directory_of(real), part.product_name, false);
+      r = read_assembly_file(w, part.code, real, directory_of(real), part.product_name, false);
     } else {
       std::vector<int> added;
       if (w.options.read_model && w.options.read_model(real, w.block, added) == 0) {
@@ -195,21 +195,10 @@ void explode_part(Walk& w, const Assembly_part& part, const std::string& directo
   members.push_back(id);
 }
 
-int read_file(Walk& w, const std::string& code, const std::string& path, const std::string& directory,
-              const std::string& parent, bool top) {
-  if (detect_catia_file_type(path.c_str(), 0) != CATIA_INPUT_ASSEMBLY) return -1;
-  std::vector<unsigned char> bytes;
-  if (!load(path, bytes)) return -1;
-  Assembly_layout layout;
-  if (read_assembly_layout(bytes, path.c_str(), layout) != 0) return -1;
-  if (!code.empty() && layout.code != code.substr(0, layout.code.size())) return -3;
-  // The read channel shows the file before its structure is parsed (and
-  // gives the progress bar its read marker).
-  log_read("Reading assembly file %s\n", path.c_str());
-  int status = 0;
-  const auto parts = parse_assembly_structure(layout, bytes, status);
-  if (parts.empty() || status != 0) return status == -10 ? -2 : -1;
-
+// The parts of one assembly file (in `directory`) read and placed: the
+// DETAIL made for the file's level, NO_DETAIL for a level without one.
+int explode_assembly_parts(Walk& w, const std::string& path, const std::string& directory,
+                           const std::vector<Assembly_part>& parts, const std::string& parent, bool top) {
   // The component's own level stands alone, to be placed where the
   // component is; the levels inside it make their DETAILs.
   const bool own = w.state == Component::inside && parent == w.options.component;
@@ -228,6 +217,23 @@ int read_file(Walk& w, const std::string& code, const std::string& path, const s
   return detail;
 }
 
+int read_assembly_file(Walk& w, const std::string& code, const std::string& path, const std::string& directory,
+                       const std::string& parent, bool top) {
+  if (detect_catia_file_type(path.c_str(), 0) != CATIA_INPUT_ASSEMBLY) return -1;
+  std::vector<unsigned char> bytes;
+  if (!load(path, bytes)) return -1;
+  Assembly_layout layout;
+  if (read_assembly_layout(bytes, path.c_str(), layout) != 0) return -1;
+  if (!code.empty() && layout.code != code.substr(0, layout.code.size())) return -3;
+  // The read channel shows the file before its structure is parsed (and
+  // gives the progress bar its read marker).
+  log_read("Reading assembly file %s\n", path.c_str());
+  int status = 0;
+  const auto parts = parse_assembly_structure(layout, bytes, status);
+  if (parts.empty() || status != 0) return status == -10 ? -2 : -1;
+  return explode_assembly_parts(w, path, directory, parts, parent, top);
+}
+
 }  // namespace
 
 int read_catasm_assembly(const std::string& path, GCO_block_struct& block, const Assembly_read_options& options) {
@@ -242,7 +248,7 @@ int read_catasm_assembly(const std::string& path, GCO_block_struct& block, const
   w.paths.start(path, options.search_path);
   // Locations in the top-level file are taken from the directory it was
   // named in, as the allowed directories are.
-  const int r = read_file(w, "", w.paths.chain().front(), directory_of(path), "", true);
+  const int r = read_assembly_file(w, "", w.paths.chain().front(), directory_of(path), "", true);
   if (r < 0 && r != NO_DETAIL) {
     log_error("Error failed to read assembly file %s\n", path.c_str());
     return -1;

@@ -23,7 +23,10 @@
 #include "gco/access/attribute_rows.h"
 #include "catia4/read/element_walk.h"
 #include "catia4/read/masks.h"
+#include "catia4/reader/solids/contour_support.h"
 #include "catia4/reader/solids/csg_history.h"
+#include "catia4/reader/solids/isolated_solids.h"
+#include "catia4/reader/solids/primitive_nodes.h"
 #include "gco/model/attributes.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
@@ -319,7 +322,82 @@ namespace {
 // The workspaces whose dittos are being counted, outermost first.
 std::vector<int> g_counting;
 
+// True when the ditto's workspace is among those being counted: counting
+// it again would walk the same workspace without end.
+bool ditto_being_counted(int model, int ditto) {
+  int workspace = 0, error = 0;
+  unsigned char buffer[96];
+  read_element_chain(model, ditto, workspace, buffer, error);
+  return error == 0 && std::find(g_counting.begin(), g_counting.end(), workspace) != g_counting.end();
+}
+
+// The bodies of an isolated solid element, at least 1.
+int solid_body_count(int model, int element) {
+  int bodies = 0, status = 0;
+  count_solid_bodies(model, element, bodies, status);
+  return status == 0 && bodies > 0 ? bodies : 1;
+}
+
+// The entities one operand of a solid's history becomes; operand 0 stands
+// for the solid itself, read as an isolated solid.
+int count_operand_entities(int model, int solid, int operand, int ditto) {
+  if (operand == 0) return solid_body_count(model, solid);
+  int type = -1, colour = 0, error = 0;
+  double trasfc[12], traspa[12];
+  read_solide_node(model, solid, operand, type, colour, trasfc, traspa, error);
+  if (error != 0) return 1;
+  switch (type) {
+    case 0: {
+      int referenced = 0;
+      read_ditto_record(model, operand, referenced, error);
+      return error == 0 && referenced > 0 ? solid_body_count(model, referenced) : 1;
+    }
+    case 24:
+    case 25:
+    case 32:
+    case 40: {
+      Contour_support support;
+      read_element_record(model, solid, operand, support, error);
+      return error == 0 ? 11 * support.edges : 1;
+    }
+    case 52:
+      return 16;
+    case 100: {
+      if (ditto <= 0 || ditto_being_counted(model, ditto)) return 1;
+      int highest = 0;
+      const int count = count_ditto_entities(model, highest, ditto, get_current_element_address());
+      return std::max(count, 1);
+    }
+    default:
+      return 1;
+  }
+}
+
 }  // namespace
+
+int count_csg_entities(int model, int element, int ditto) {
+  int steps = 0, error = 0;
+  read_element_item_count(element, steps, error);
+  int count = 0;
+  std::vector<Item_triple> items;
+  if (steps > 0 && error == 0) {
+    items.assign(static_cast<size_t>(steps), Item_triple{});
+    const int elements[2] = {element, 0};
+    read_element_item_list(elements, steps, items.data(), error);
+  }
+  if (steps <= 0 || error != 0) {
+    count = count_operand_entities(model, element, 0, ditto);
+  } else {
+    for (const Item_triple& step : items) {
+      if (step.operation >= 6) continue;
+      for (int operand : {step.operand1, step.operand2})
+        if (operand > 0) count += count_operand_entities(model, element, operand, ditto);
+    }
+  }
+  count = std::max(count, 1);
+  if (debug_at(5)) log_debug("Debug: count_csg_entities element %d count %d\n", element, count);
+  return count;
+}
 
 int count_ditto_entities(int model, int& highest, int ditto, int return_to) {
   int workspace = 0, error = 0;

@@ -25,6 +25,15 @@ int read_csg_gco(int model, int count, int macro_context, int macro_ditto, std::
 int read_solide_gco(int model, std::vector<int>& gco_ids, GCO_block_struct& block,
                     const std::vector<int>& drawings = {});
 
+// The number of GCO entities a CSG solid expands into, summed over the
+// operands of its history steps of kind below 6 (an isolate node its
+// referenced solid's bodies, a prism, pyramid, pipe or vase node 11 per
+// contour edge, a project node 16, a macro node the count of `ditto`, any
+// other node 1; an operand whose node cannot be read 1).  A solid without a
+// history, or whose history cannot be read, counts as its own isolate: its
+// bodies.  At least 1.
+int count_csg_entities(int model, int element, int ditto);
+
 // An estimate of the GCO entities the ditto's detail workspace gives (at
 // least 1), nested dittos counted through their own details; `highest` is
 // the largest element id seen.  The walk head becomes `return_to` again

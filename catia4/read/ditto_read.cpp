@@ -230,8 +230,8 @@ int read_element(Walk& w, int jent, int type, int stype, int size, int layer, in
       set_read_error_flag();
       return 0;
     }
+    // Not made from element data: tg_id stays -1.
     block.gco_data[slot].he_id = jent;
-    block.gco_data[slot].tg_id = 0;
     w.gco_ids[static_cast<size_t>(jent)] = slot;
     log_processed_entity(w.model, jent, layer, "3d axis", slot);
     ++block.num_ents;

@@ -205,13 +205,13 @@ int read_hyperbola_data(const double* data, int n, void** record) {
                   atan_sinh(d(data, 16)), record);
 }
 
-int read_conic_circle_form(const double* data, int n, void** record) {
+int decode_circle_element(const double* data, int n, void** record) {
   double local[3], orient[3][3];
   if (!general_frame(data, n, local, orient)) return -1;
   return conic_3d(CONIC_MODE_ARC, local, orient, 0, d(data, 12), 0, d(data, 14), d(data, 15), record);
 }
 
-int read_conic_ellipse_form(const double* data, int n, void** record) {
+int decode_ellipse_element(const double* data, int n, void** record) {
   double local[3], orient[3][3];
   if (!general_frame(data, n, local, orient)) return -1;
   const double e = d(data, 9), a = d(data, 12);
@@ -219,14 +219,14 @@ int read_conic_ellipse_form(const double* data, int n, void** record) {
                   d(data, 15), record);
 }
 
-int read_conic_parabola_form(const double* data, int n, void** record) {
+int decode_parabola_element(const double* data, int n, void** record) {
   double local[3], orient[3][3];
   if (!general_frame(data, n, local, orient)) return -1;
   const double p = d(data, 12);
   return conic_3d(CONIC_MODE_PARABOLA, local, orient, d(data, 13), p, 0, p * d(data, 14), p * d(data, 15), record);
 }
 
-int read_conic_hyperbola_form(const double* data, int n, void** record) {
+int decode_hyperbola_element(const double* data, int n, void** record) {
   double local[3], orient[3][3];
   if (!general_frame(data, n, local, orient)) return -1;
   const double e = d(data, 9), a = d(data, 12);
@@ -237,10 +237,10 @@ int read_conic_hyperbola_form(const double* data, int n, void** record) {
 int read_general_conic(const double* data, int n, void** record) {
   if (n < 16) return -1;
   const double e = d(data, 9);
-  if (e == 0) return read_conic_circle_form(data, n, record);
-  if (e > 0 && e < 1) return read_conic_ellipse_form(data, n, record);
-  if (e == 1) return read_conic_parabola_form(data, n, record);
-  if (e > 1) return read_conic_hyperbola_form(data, n, record);
+  if (e == 0) return decode_circle_element(data, n, record);
+  if (e > 0 && e < 1) return decode_ellipse_element(data, n, record);
+  if (e == 1) return decode_parabola_element(data, n, record);
+  if (e > 1) return decode_hyperbola_element(data, n, record);
   return -1;
 }
 

@@ -313,7 +313,7 @@ int tag_test(int model, int element) {
   return match_name_list(catia4_masks.tags, upper(name));
 }
 
-int draft_test(const char* draft_name) {
+int draft_name_requested(const char* draft_name) {
   if (catia4_masks.drafts.names.empty()) return 1;
   return match_name_list(catia4_masks.drafts, upper(draft_name ? draft_name : ""));
 }

@@ -57,7 +57,10 @@ int match_name_list(const Catia4_name_list& list, const std::string& name);
 // The tests of the element walks: the value for the element (0 not wanted).
 int set_test(int model, int element);
 int tag_test(int model, int element);
-int draft_test(const char* draft_name);
+// 1 when no draft is named, else the value of the first entry that matches
+// the draft name (an entry ending in % matches every name it begins), or
+// the list's default when none matches.
+int draft_name_requested(const char* draft_name);
 
 // The set and tag rows of the option table.
 void print_set_mask();

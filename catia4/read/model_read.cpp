@@ -31,6 +31,7 @@
 #include "catia4/read/nurbs_read.h"
 #include "catia4/read/user_attributes.h"
 #include "catia4/reader/geometry/contour_curves.h"
+#include "catia4/reader/faces/face_steps.h"
 #include "catia4/reader/geometry/pipes.h"
 #include "catia4/reader/solids/isolated_solids.h"
 #include "catia4/reader/solids/structure_solids.h"
@@ -409,7 +410,20 @@ int read_cat_gco(int model, std::vector<int>& gco_ids, GCO_block_struct& block, 
     if (!history("ERROR : processing csg solids\n")) return -1;
     if (debug_at(5)) log_debug("Debug: in read_cat_gco after read_csg_gco()\n");
   }
-  if (single == 0 && read_solide_gco(model, gco_ids, block, drawings) != 0) set_read_error_flag();
+  if (single == 0) {
+    if (debug_at(4)) log_debug("Debug: entmask[MASK_BREP] %d\n", entity_masks.classes[MASK_BREP]);
+    if (entity_masks.classes[MASK_BREP] == 1) {
+      if (read_solide_gco(model, gco_ids, block, drawings) != 0) {
+        // The read stops here: it has failed, whatever came before.
+        log_error("Error: processing exact solids\n");
+        set_read_error_flag();
+        end_ditto_read();
+        delete[] xmat;
+        return -1;
+      }
+      if (debug_at(5)) log_debug("Debug: in read_cat_gco after read_solide_gco()\n");
+    }
+  }
   if (((single == 0 && !smart) || single == -1) && !history("Error: processing csg solids\n")) return -1;
   const int bound = static_cast<int>(gco_ids.size());
   // The volume, skin and face passes, each when its entity mask is 1.
@@ -677,6 +691,16 @@ int read_cat_gco(int model, std::vector<int>& gco_ids, GCO_block_struct& block, 
       if (type == 8) {
         rc = read_axis_system(model, jent, xmat, n, layer, 'n', &s);
         if (rc == 1000) continue;
+        if (rc == 0) {
+          // An axis system is not made from element data: it is named by its
+          // own record and takes neither TAG, COLOUR nor display state, and
+          // its tg_id stays -1.
+          gco_ids[static_cast<size_t>(jent)] = slot;
+          s.he_id = jent;
+          log_processed_entity(model, jent, layer, "3d axis", slot);
+          ++block.num_ents;
+          continue;
+        }
       } else {
         // A B-spline curve or surface whose B-spline bit (BCU, BSU) is off
         // is read from its polynomial data alone, as subtype 1.  The bit is
@@ -726,9 +750,8 @@ int read_cat_gco(int model, std::vector<int>& gco_ids, GCO_block_struct& block, 
     }
     log_processed_entity(model, jent, layer, draw ? exploded_type_name(type) : label_of(type, stype), slot);
     ++block.num_ents;
-    // Attached texts go with model entities; an axis system's text is its
-    // name.
-    if (type != 8 && !draw) read_attached_texts(model, jent, layer, packed_colour, type, block, drawings);
+    // Attached texts go with model entities.
+    if (!draw) read_attached_texts(model, jent, layer, packed_colour, type, block, drawings);
   }
   if (visited > get_element_count_bound()) {
     end_catia_entity_errors();
@@ -777,6 +800,8 @@ int get_cat_gco(GCO_block_struct& block) {
       run_settings.debug_level = level;
     }
   }
+  // The layers of the faces' geometry are recorded anew for every model.
+  clear_face_geom_layers();
   const double units = catia_model_units();
   Catia4_reader_settings& r = run_settings.catia4_reader;
   if (r.cont_tol < 0) {

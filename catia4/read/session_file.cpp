@@ -263,9 +263,17 @@ std::vector<unsigned char> Session_file::element_record(const std::vector<unsign
   for (;;) {
     std::vector<unsigned char> record = read_session_record(p);
     if (record.empty()) return {};
-    if (static_cast<long>(be32(record.data())) == position) return record;
-    p += static_cast<int32_t>(be32(record.data() + 4));
+    if (record_owner(record) == position) return record;
+    p = next_record_pointer(p, record);
   }
+}
+
+long record_owner(const std::vector<unsigned char>& record) {
+  return record.size() < 4 ? 0 : static_cast<long>(be32(record.data()));
+}
+
+long next_record_pointer(long pointer, const std::vector<unsigned char>& record) {
+  return record.size() < 8 ? pointer : pointer + static_cast<int32_t>(be32(record.data() + 4));
 }
 
 int check_session_file(Session_file& file, const std::string& path) {
@@ -276,7 +284,7 @@ int check_session_file(Session_file& file, const std::string& path) {
     r = file.open_session_file(path, 1);
     if (r == 6) r = 0;
   }
-  if (r == 0) return file.header().kind == BLOCK_SESSION_MODEL ? 1 : 0;
+  if (r == 0) return file.get_session_header().kind == BLOCK_SESSION_MODEL ? 1 : 0;
   char message[600];
   const std::string shown = shown_text(path);
   if (r == 2) std::snprintf(message, sizeof message, "\nError failed to open CATIA session %s\n", shown.c_str());
@@ -398,7 +406,7 @@ int read_session_member(const Session_file& file, const std::vector<long>& index
 }
 
 std::vector<long> index_session_records(const Session_file& file, bool& positional) {
-  const long records = file.header().index_length / 8;
+  const long records = file.get_session_header().index_length / 8;
   std::vector<long> index(static_cast<size_t>(records + 100), 0);
   positional = false;
   std::set<long> numbers;

@@ -72,7 +72,7 @@ class Session_file {
   std::vector<unsigned char> read_session_element(long position) const;
   std::vector<unsigned char> read_session_workspace(int ira_entry) const;
 
-  const Session_header& header() const { return header_; }
+  const Session_header& get_session_header() const { return header_; }
   int ira(int entry) const { return ira_[entry]; }
   bool direct() const { return header_.kind == BLOCK_SESSION_MODEL; }
   // Kinds 3 and 4 are refused until the expectation is flipped; then kinds
@@ -105,6 +105,13 @@ class Session_file {
 // a mismatch) and reports failures.  1 for kind 5, 0 for the other kinds,
 // -1 when the session cannot be read.
 int check_session_file(Session_file& file, const std::string& path);
+
+// Word 0 of a session data record, the position of the element that owns
+// it; 0 without a record.
+long record_owner(const std::vector<unsigned char>& record);
+// The pointer of the data record after the one at `pointer`: the pointer
+// plus the record's length word.
+long next_record_pointer(long pointer, const std::vector<unsigned char>& record);
 
 // The first sub-record of the kind in a data record: its payload (bytes after
 // its 8-byte head) as offset and length in the record; false when there is

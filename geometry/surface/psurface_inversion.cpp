@@ -70,6 +70,16 @@ double apply_direction(double x, double d, double f, int s, int p, int n,
   return y;
 }
 
+// The damped step (du, dv) applied in both directions within their knot
+// windows and across closed seams; whether u and v left their windows.
+void psurface_apply_step(const Inversion& in, double du, double dv, double f, int iteration, double uv[2],
+                         bool* crossed_u, bool* crossed_v) {
+  uv[0] = apply_direction(uv[0], du, f, std::max(in.uspan, 0), in.p, in.nu, in.k.u, in.uclosed != 0, iteration,
+                          crossed_u);
+  uv[1] = apply_direction(uv[1], dv, f, std::max(in.vspan, 0), in.q, in.nv, in.k.v, in.vclosed != 0, iteration,
+                          crossed_v);
+}
+
 void clamp_collapsed(Inversion& in, double uv[2]) {
   if ((in.udegen & 1) && uv[0] < in.box[0]) uv[0] = in.box[0];
   if ((in.udegen & 2) && uv[0] > in.box[2]) uv[0] = in.box[2];
@@ -81,7 +91,7 @@ void clamp_collapsed(Inversion& in, double uv[2]) {
 // collapsed corner) is taken there; a point within 100 tolerances (5000 at
 // a collapsed corner) is walked towards by single-direction steps that wrap
 // across closed directions and jump across collapsed sides.
-int corner_search(Inversion& in, const double P[3], double tol, bool use_start,
+int psurface_corner_search(Inversion& in, const double P[3], double tol, bool use_start,
                   const double start[2], double e[9], double uv[2]) {
   const double T = tol * tol;
   const double* box = in.box;
@@ -271,7 +281,7 @@ int corner_search(Inversion& in, const double P[3], double tol, bool use_start,
 // cell blends, the edges it falls between cells on and the poles beyond
 // all their edges is the start.  A position t between poles l and l + 1
 // maps to (1 - t) k(l) + t k(l + 1), pole j to its own knot k(j).
-int bilinear_net_start(Inversion& in, const double P0[3], double uv[2]) {
+int psurface_net_start(Inversion& in, const double P0[3], double uv[2]) {
   const PSURFACE* s = in.s;
   const int nu = in.nu, nv = in.nv;
   const double P[3] = {P0[0] - s->origin[0], P0[1] - s->origin[1], P0[2] - s->origin[2]};
@@ -484,7 +494,7 @@ int iso_net_start(Inversion& in, const double P[3], double uv[2], double* distan
 }
 
 // An iterate near a collapsed side is put on it.
-int degenerate_snap(Inversion& in, double e[9], double uv[2]) {
+int psurface_degenerate_snap(Inversion& in, double e[9], double uv[2]) {
   bool snapped = false;
   if ((in.udegen & 1) && std::fabs(uv[0] - in.box[0]) < 0.001) uv[0] = in.box[0], snapped = true;
   else if ((in.udegen & 2) && std::fabs(uv[0] - in.box[2]) < 0.001) uv[0] = in.box[2], snapped = true;
@@ -502,7 +512,7 @@ int degenerate_snap(Inversion& in, double e[9], double uv[2]) {
 // An iterate oscillating across a knot is put on it: the knot nearest u
 // in the current span when the last step crossed it, or just above its
 // shifted copy; v likewise when u was not snapped.
-int knot_snap(Inversion& in, const double prev[2], double e[9], double uv[2]) {
+int psurface_knot_snap(Inversion& in, const double prev[2], double e[9], double uv[2]) {
   auto one = [&](int dir, double offset) {
     const std::vector<double>& K = dir == 0 ? in.k.u : in.k.v;
     const bool closed = dir == 0 ? in.uclosed != 0 : in.vclosed != 0;
@@ -536,7 +546,7 @@ int knot_snap(Inversion& in, const double prev[2], double e[9], double uv[2]) {
 
 // Projections onto iso curves at three samples of each direction, each
 // refined on the crossing iso curve: the nearer result of the two passes.
-int iso_search(Inversion& in, const double P[3], double uv[2]) {
+int psurface_iso_search(Inversion& in, const double P[3], double uv[2]) {
   PSURFACE* s = const_cast<PSURFACE*>(in.s);
   auto project = [&](int direction, double value, double* t, double* d) {
     PCURVE* c = nullptr;
@@ -658,14 +668,14 @@ int psurface_point_to_uv(const double P[3], PSURFACE* s, double tol, int use_sta
     }
   }
   const double start[2] = {uv[0], uv[1]};
-  if (corner_search(in, P, tol, use_start == 1, start, e, uv) == 0) return 0;
+  if (psurface_corner_search(in, P, tol, use_start == 1, start, e, uv) == 0) return 0;
   const double cu = (in.box[0] + in.box[2]) / 2, cv = (in.box[1] + in.box[3]) / 2;
   if (use_start != 1) {
     // A bilinear net is taken at an assumed distance of 10 tolerances, so
     // that it is always iterated from.
     double d = 10 * tol;
     const bool bilinear = in.p == 1 && in.q == 1 && s->rational == 0;
-    const int rc = bilinear ? bilinear_net_start(in, P, uv) : iso_net_start(in, P, uv, &d);
+    const int rc = bilinear ? psurface_net_start(in, P, uv) : iso_net_start(in, P, uv, &d);
     if (rc != 0) {
       uv[0] = cu, uv[1] = cv;
     } else {
@@ -705,10 +715,7 @@ int psurface_point_to_uv(const double P[3], PSURFACE* s, double tol, int use_sta
       bool cu_x = false, cv_x = false;
       const double old[2] = {uv[0], uv[1]};
       before[0] = old[0], before[1] = old[1];
-      uv[0] = apply_direction(uv[0], du * f, f, std::max(in.uspan, 0), in.p, in.nu, in.k.u,
-                              in.uclosed != 0, it, &cu_x);
-      uv[1] = apply_direction(uv[1], dv * f, f, std::max(in.vspan, 0), in.q, in.nv, in.k.v,
-                              in.vclosed != 0, it, &cv_x);
+      psurface_apply_step(in, du * f, dv * f, f, it, uv, &cu_x, &cv_x);
       clamp_collapsed(in, uv);
       ucount = cu_x ? ucount + 1 : 0;
       vcount = cv_x ? vcount + 1 : 0;
@@ -720,7 +727,7 @@ int psurface_point_to_uv(const double P[3], PSURFACE* s, double tol, int use_sta
       prev_crossed = cu_x || cv_x;
     }
     if (!converged && (ucount > 20 || vcount > 20)) {
-      if (knot_snap(in, before, e, uv) == 0) {
+      if (psurface_knot_snap(in, before, e, uv) == 0) {
         converged = true;
         break;
       }
@@ -729,13 +736,13 @@ int psurface_point_to_uv(const double P[3], PSURFACE* s, double tol, int use_sta
     if (!converged && attempt == 0) {
       // The second attempt starts from the iso search, moved slightly
       // towards the centre.
-      if (iso_search(in, P, uv) != 0) break;
+      if (psurface_iso_search(in, P, uv) != 0) break;
       uv[0] = 0.999 * uv[0] + 0.0005 * (in.box[0] + in.box[2]);
       uv[1] = 0.999 * uv[1] + 0.0005 * (in.box[1] + in.box[3]);
     }
   }
   if (converged) return 0;
   if (snap_failed) return -1;
-  if (in.udegen + in.vdegen > 0) return degenerate_snap(in, e, uv);
+  if (in.udegen + in.vdegen > 0) return psurface_degenerate_snap(in, e, uv);
   return -1;
 }

@@ -823,7 +823,7 @@ int rsurface_point_to_uv(const double P[3], RSURFACE* s, double tol, int use_sta
   check_ruled_closed(s, &uclosed, &vclosed, box);
   rsurface_degeneracy(s, &uflag, &vflag, box);
   auto eval = [&](const double w[2], double out[9]) { return eval_rsurface_derivs_at(w, s, out); };
-  auto apply = [&](double w[2], double du, double dv) {
+  auto rsurface_apply_step = [&](double w[2], double du, double dv) {
     double u = w[0] + du;
     if (uclosed) {
       if (u > 1) u = w[0] < 1 ? 1 : u - 1;
@@ -836,5 +836,5 @@ int rsurface_point_to_uv(const double P[3], RSURFACE* s, double tol, int use_sta
     if ((vflag & 2) && v > 1) v = 1;
     w[0] = u, w[1] = v;
   };
-  return iterate(P, tol, e, uv, eval, apply);
+  return iterate(P, tol, e, uv, eval, rsurface_apply_step);
 }

@@ -456,7 +456,6 @@ TEST_F(ElementWalk, EntityInfoOfAPoint) {
   EXPECT_EQ(info.layer, 7);
   EXPECT_EQ(info.show, 1);
   EXPECT_EQ(info.colour, 5);
-  EXPECT_EQ(count_csg_entities(1, m.data_pointer(0), 0), 1);
 }
 
 // Every decoder on a record of its kind: the bytes it writes, and the first

@@ -357,7 +357,10 @@ TEST_F(Ditto_read_test, AxisSystemsOfADetailAreReadWithStructRead) {
     } else {
       ASSERT_EQ(details.size(), 1u);
       ASSERT_EQ(detail(details[0])->num_ents, 1);
-      EXPECT_EQ(block_.gco_data[detail(details[0])->member_ids[0]].header->entity_type, GCO_ESPACE);
+      const HEntity_definition& espace = block_.gco_data[detail(details[0])->member_ids[0]];
+      EXPECT_EQ(espace.header->entity_type, GCO_ESPACE);
+      // Not made from element data: no tg_id of its own.
+      EXPECT_EQ(espace.tg_id, -1);
       EXPECT_EQ(slots_of(GCO_DITTO).size(), 1u);
     }
     free_gco_block(&block_);

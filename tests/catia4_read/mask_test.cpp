@@ -99,8 +99,8 @@ TEST_F(Catia4_mask_test, drafts_sets_and_tags) {
   reset_catia4_masks();
   ASSERT_EQ(read("ON DRA sheet 1\n"), 1);
   EXPECT_EQ(catia4_masks.draft_setting, 1);
-  EXPECT_EQ(draft_test("SHEET 1"), 1);
-  EXPECT_EQ(draft_test("SHEET 2"), 0);
+  EXPECT_EQ(draft_name_requested("SHEET 1"), 1);
+  EXPECT_EQ(draft_name_requested("SHEET 2"), 0);
 
   reset_catia4_masks();
   ASSERT_EQ(read("ON SET my parts\nOFF ALL SET\nOFF TAG\nON TAG abc%\n"), 1);

@@ -6,11 +6,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "catia4/file/input_kind.h"
 #include "catia4/file/numbers.h"
 #include "catia4/read/masks.h"
 #include "catia4/read/model_read.h"
+#include "catia4/reader/faces/face_steps.h"
 #include "gco/model/attributes.h"
 #include "gco/records/dimension2.h"
 #include "gco/records/point_conic_string.h"
@@ -79,12 +81,14 @@ TEST_P(Catia4_read_forms, each_kind_gives_its_entity) {
   struct Expected {
     int handle;  // element handle in the sample (a conic by its container)
     int type;
-    const char* tag;
-    int colour;
+    const char* tag;  // empty: no TAG
+    int colour;       // -1: no COLOUR
     int layer;
     const char* line;
   };
-  // The sample's elements by handle.
+  // The sample's elements by handle.  The axis system is named by its own
+  // record and, not being made from element data, keeps tg_id -1 and takes
+  // no TAG, COLOUR or visibility attributes.
   const Expected rows[] = {
       {0, GCO_POINT, "ORIGIN", 16777215, 0, "point catia id %d ident ORIGIN layer 0 processed - gco id %d\n"},
       {1, GCO_POINT, "CORNER", 2162688, 5, "point catia id %d ident CORNER layer 5 processed - gco id %d\n"},
@@ -94,7 +98,7 @@ TEST_P(Catia4_read_forms, each_kind_gives_its_entity) {
       {9, GCO_CONIC, "ARC", 16777215, 0, "conic catia id %d ident ARC    layer 0 processed - gco id %d\n"},
       {12, GCO_CONIC, "ELLIPSE", 16777215, 0, "conic catia id %d ident ELLIPSE layer 0 processed - gco id %d\n"},
       {14, GCO_PLANE, "GROUND", 16777215, 0, "plane catia id %d ident GROUND layer 0 processed - gco id %d\n"},
-      {15, GCO_ESPACE, "FIXTURE", 16777215, 0, "3d axis catia id %d ident FIXTURE layer 0 processed - gco id %d\n"},
+      {15, GCO_ESPACE, "", -1, 0, "3d axis catia id %d ident FIXTURE layer 0 processed - gco id %d\n"},
       {16, GCO_POINT, "TITLE", 16777215, 0, "point catia id %d ident TITLE  layer 0 processed - gco id %d\n"},
   };
   ASSERT_EQ(block_.num_ents, 12);
@@ -109,8 +113,9 @@ TEST_P(Catia4_read_forms, each_kind_gives_its_entity) {
     SCOPED_TRACE(e.tag);
     const int element = b.data_pointer(e.handle);
     const HEntity_definition& s = block_.gco_data[slot];
+    const bool from_data = e.type != GCO_ESPACE;
     EXPECT_EQ(s.he_id, element);
-    EXPECT_EQ(s.tg_id, 0);
+    EXPECT_EQ(s.tg_id, from_data ? 0 : -1);
     ASSERT_NE(s.header, nullptr);
     EXPECT_EQ(s.header->entity_type, e.type);
     EXPECT_EQ(s.header->layer_number, e.layer);
@@ -118,7 +123,7 @@ TEST_P(Catia4_read_forms, each_kind_gives_its_entity) {
     EXPECT_EQ(s.header->visible, 'y');
     EXPECT_EQ(tag_of(s), e.tag);
     EXPECT_EQ(colour_of(s), e.colour);
-    EXPECT_NE(attribute(s, 2), nullptr) << "visibility record";
+    EXPECT_EQ(attribute(s, 2) != nullptr, from_data) << "visibility record";
     char line[256];
     std::snprintf(line, sizeof line, e.line, element, slot);
     EXPECT_NE(progress.find(line), std::string::npos) << line;
@@ -263,12 +268,49 @@ TEST_F(Catia4_read_test, curves_without_a_segment_chain_are_reported_each) {
   EXPECT_NE(progress.find(error, at + 1), std::string::npos);
 }
 
+// The layers of the faces' geometry recorded for one model do not pass on to
+// the next model read.
+TEST_F(Catia4_read_test, each_model_starts_with_an_empty_face_layer_table) {
+  ASSERT_EQ(util_face_geom_lays(3, 7), 0);
+  ASSERT_EQ(face_geom_layers(3), std::vector<int>{7});
+  ASSERT_EQ(read(c4test::wireframe_sample(Form::aix)), 0);
+  EXPECT_TRUE(face_geom_layers(3).empty());
+}
+
 TEST_F(Catia4_read_test, a_model_of_start_elements_gives_the_design_alone) {
   Model_builder b(Form::aix);
   entity_masks.classes[MASK_AXIS] = 0;
   // Only the start elements: the absolute axis system is counted, skipped.
   ASSERT_EQ(read(b), 0);
   EXPECT_EQ(block_.num_ents, 1);
+}
+
+// Axis systems are named by their own record and are not made from element
+// data: no TAG, COLOUR or visibility attributes, tg_id -1, and so no colour
+// is looked up and no missing colour table is reported.
+TEST_P(Catia4_read_forms, a_model_of_axes_takes_no_colour_and_no_display_state) {
+  open_progress();
+  Model_builder b(GetParam());
+  const int jig = c4test::add_axis(b, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {4, 5, 6}, "JIG");
+  const int datum = c4test::add_axis(b, {0, 1, 0}, {-1, 0, 0}, {0, 0, 1}, {0, 0, 9}, "DATUM");
+  c4test::set_display(b, datum, 7, true, 4);
+  ASSERT_EQ(read(b), 0);
+  ASSERT_EQ(block_.num_ents, 3);
+  const int elements[2] = {b.data_pointer(jig), b.data_pointer(datum)};
+  for (int k = 0; k < 2; ++k) {
+    const HEntity_definition& s = block_.gco_data[1 + k];
+    SCOPED_TRACE(k);
+    ASSERT_NE(s.header, nullptr);
+    EXPECT_EQ(s.header->entity_type, GCO_ESPACE);
+    EXPECT_EQ(s.he_id, elements[k]);
+    EXPECT_EQ(s.tg_id, -1);
+    EXPECT_EQ(s.header->layer_number, k == 0 ? 0 : 7);
+    EXPECT_EQ(s.attributes, nullptr);
+  }
+  const std::string progress = progress_text();
+  EXPECT_EQ(progress.find("No colour table"), std::string::npos) << progress;
+  EXPECT_NE(progress.find("3d axis catia id " + std::to_string(elements[1]) + " ident DATUM"), std::string::npos)
+      << progress;
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, Catia4_read_forms, ::testing::Values(Form::aix, Form::mvs),

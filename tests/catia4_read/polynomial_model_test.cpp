@@ -9,6 +9,7 @@
 #include "catia4/file/numbers.h"
 #include "catia4/read/masks.h"
 #include "catia4/read/model_read.h"
+#include "catia4/reader/geometry/polynomial_segments.h"
 #include "gco/model/gco_block.h"
 #include "gco/records/pcurve.h"
 #include "geometry/eval/pcurve_eval.h"
@@ -123,6 +124,54 @@ TEST_F(Polynomial_model_test, AssociatedBsplineBlockGivesTheKnots) {
     if (c.warning != nullptr) {
       EXPECT_NE(progress_text().find(c.warning), std::string::npos) << c.what;
     }
+  }
+}
+
+// A stored block of 7 poles of degree 3 (16 doublewords) whose leading
+// count is `count`.
+c4test::Payload block_with_count(unsigned count) {
+  c4test::Payload p;
+  p.u16(count).u16(7).u16(3).u16(0).u16(0).u16(2).u16(0).u16(0).u16(2).u16(0).u16(0).u16(0);
+  p.f64(0).f64(4);
+  for (double k : {0, 0, 0, 0, 3, 3, 3, 4, 4, 4, 4}) p.f64(k);
+  return p;
+}
+
+// The block is copied for as many doublewords as its leading count says and
+// never beyond its record; a count that runs past the record means halves
+// stored in the other byte order, which are swapped.
+TEST_F(Polynomial_model_test, TheBsplineBlockIsCopiedByItsLeadingCount) {
+  struct Case {
+    const char* what;
+    c4test::Payload block;
+    int length;  // doublewords copied
+    int poles;   // the pole count half as copied
+  };
+  const Case cases[] = {
+      {"stored", block_with_count(16), 16, 7},
+      {"swapped header", c4test::bspline_block_payload(7, 3, 3, 2, 0, 4, {0, 0, 0, 0, 3, 3, 3, 4, 4, 4, 4}, true), 16, 7},
+      {"count of the header alone", block_with_count(5), 5, 7},
+      {"count beyond the record either way", block_with_count(0x7F7F), 16, 0x0700}};
+  const std::vector<c4test::Power_segment> chain = {{{1, 4, -1, 0.5}, {2, 0.5, 2, -1}, {3, 0, 0.3, 0.1}}};
+  for (const Case& c : cases) {
+    Model_builder b(Form::aix);
+    const int with = c4test::add_polynomial_curve(b, c4test::curve_record(Form::aix, 1, 1, 0, 1, chain), "*CRV1");
+    b.element(with).subs.push_back(c4test::Sub_record{75, c.block});
+    const int without = c4test::add_polynomial_curve(b, c4test::curve_record(Form::aix, 1, 1, 0, 1, chain), "*CRV2");
+    const std::string path = temp_path("block.model");
+    ASSERT_TRUE(c4test::open_model_file(b, path, false));
+    std::vector<unsigned char> copy;
+    int length = -1, status = -1;
+    read_bspline_block(b.data_pointer(with), length, copy, status);
+    EXPECT_EQ(status, 0) << c.what;
+    EXPECT_EQ(length, c.length) << c.what;
+    ASSERT_EQ(copy.size(), 8u * static_cast<size_t>(c.length)) << c.what;
+    EXPECT_EQ((copy[2] << 8) | copy[3], c.poles) << c.what;
+    // An element without a block leaves the copy as it was.
+    read_bspline_block(b.data_pointer(without), length, copy, status);
+    EXPECT_EQ(status, -5) << c.what;
+    EXPECT_EQ(copy.size(), 8u * static_cast<size_t>(c.length)) << c.what;
+    finish_model_read(path.c_str());
   }
 }
 

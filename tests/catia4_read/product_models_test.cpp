@@ -483,7 +483,7 @@ TEST_F(Product_models_test, SessionLengthsAreHeldToTheFile) {
     const long size = static_cast<long>(fs::file_size(path("long.session")));
     Session_file file;
     ASSERT_EQ(check_session_file(file, path("long.session")), 1);
-    const Session_header& h = file.header();
+    const Session_header& h = file.get_session_header();
     EXPECT_LE(h.index_start + h.index_length, size);
     EXPECT_LE(h.data_start + h.data_length, size);
     bool positional = true;
@@ -514,8 +514,8 @@ TEST(Session_file_test, BlockKindsAndTheKindFlip) {
   EXPECT_EQ(f.open_session_file(dir + "/k3.session", 1), 6);
   EXPECT_EQ(check_session_file(f, dir + "/k3.session"), 0);
   EXPECT_TRUE(f.expect_mvs);
-  EXPECT_EQ(f.header().kind, 3);
-  EXPECT_EQ(f.header().header_count, 25);
+  EXPECT_EQ(f.get_session_header().kind, 3);
+  EXPECT_EQ(f.get_session_header().header_count, 25);
   {
     Scoped_env env;
     env.set("ZRM_CATIA_FILE_TYPE", "export");

@@ -738,6 +738,52 @@ TEST_F(Volume_read_test, ASolideReadByTheHistoryPassIsReadAsBrepOnlyForItsBackUp
 
 namespace {
 
+// The exact solids are read when the B-rep mask is 1 exactly; a SOLIDE
+// whose bodies cannot be counted stops the read, which then fails: the
+// point after it is not read and the read's error is set.
+TEST_F(Volume_read_test, TheExactSolidsPassRunsOnTheBrepMaskAndStopsTheReadWhenItFails) {
+  struct Case {
+    const char* name;
+    int brep_mask;
+    bool counted;  // the SOLIDE's bodies can be counted
+    size_t brepsols;
+    size_t points;
+    bool failed;
+  };
+  const Case cases[] = {{"read", 1, true, 1, 1, false},
+                        {"B-rep mask 2", 2, true, 0, 1, false},
+                        {"B-rep mask 0", 0, true, 0, 1, false},
+                        {"bodies not counted", 1, false, 0, 0, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    entity_masks.classes[MASK_BREP] = c.brep_mask;
+    run_read_error_flag = 0;
+    Model_builder m;
+    Volume_builder v(m);
+    const int solide = v.add_solide({v.add_cube({0, 0, 0}, 10).faces});
+    // A link element that lists nothing: the SOLIDE's bodies cannot be
+    // counted.
+    if (!c.counted) {
+      c4test::Element empty;
+      empty.type = 254;
+      empty.subtype = 1;
+      empty.subs = {c4test::Sub_record{2, c4test::Payload().f64s({0})}};
+      const int link = m.add_element(empty);
+      m.element(solide).links = {c4test::Link{0x7A, link}, c4test::Link{0x7A, link}};
+    }
+    m.add_point(1, 2, 3, "AFTER");
+    open_progress();
+    read(m);
+    const std::string log = progress_text();
+    EXPECT_EQ(slots_of(GCO_BREPSOL).size(), c.brepsols) << log;
+    EXPECT_EQ(slots_of(GCO_POINT).size(), c.points) << log;
+    EXPECT_EQ(log.find("Error: processing exact solids\n") != std::string::npos, c.failed) << log;
+    EXPECT_EQ(run_read_error_flag != 0, c.failed);
+  }
+  entity_masks.classes[MASK_BREP] = 1;
+  run_read_error_flag = 0;
+}
+
 // Healing of degenerate surfaces finds no pole on a solid of planes: a
 // volume and a SOLIDE body read with it stay whole and consistent.
 TEST_F(Volume_read_test, HealingDegenerateSurfacesLeavesSolidsOfPlanesWhole) {

@@ -151,7 +151,7 @@ int RD_draft_CATIA(int model, int draft, GCO_block_struct& block, int& count, st
     if (debug_at(4)) log_debug("Debug: draft %s not reqd, set_draft %d\n", dname.c_str(), set_draft);
     return 0;
   }
-  if (set_draft == 1 && draft_test(dname.c_str()) == 0) {
+  if (set_draft == 1 && draft_name_requested(dname.c_str()) == 0) {
     if (debug_at(4)) log_debug("Debug: this draft %s not required\n", dname.c_str());
     return 0;
   }

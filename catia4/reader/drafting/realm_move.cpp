@@ -17,22 +17,6 @@ constexpr double kPi = 3.14159265358979323846;
 
 bool debug4() { return run_settings.debug_level == 4; }
 
-void move_point(const View_placement& v, Gco_xy& p) {
-  double q[2] = {p.x, p.y};
-  rotate_view_point(v, q);
-  p.x = q[0];
-  p.y = q[1];
-}
-
-// The radius is scaled with the view as the origin is, so the arc keeps
-// running through its mapped end points.
-void move_arc(const View_placement& v, Gco_xy& origin, double& radius, double& start, double& end) {
-  move_point(v, origin);
-  radius *= v.scale;
-  start += v.angle * kPi / 180;
-  end += v.angle * kPi / 180;
-}
-
 void move_text_block(const View_placement& v, const char* label, int j, Gco_char_block* t) {
   if (t == nullptr) return;
   double o[2] = {t->origin.x, t->origin.y};
@@ -52,18 +36,12 @@ void move_dimension(const View_placement& v, DIMENSION* d) {
   add_view_angle_deg(v, d->dim_angle);
   add_view_angle_deg(v, d->proj_angle);
   for (int k = 0; k < d->ndimline; ++k)
-    if (d->dimline && d->dimline[k]) {
-      move_point(v, d->dimline[k]->start);
-      move_point(v, d->dimline[k]->end);
-    }
+    if (d->dimline && d->dimline[k]) move_dim_line(v, d->dimline[k]->start, d->dimline[k]->end);
   for (int k = 0; k < d->nextline; ++k)
-    if (d->extline && d->extline[k]) {
-      move_point(v, d->extline[k]->start);
-      move_point(v, d->extline[k]->end);
-    }
+    if (d->extline && d->extline[k]) move_dim_line(v, d->extline[k]->start, d->extline[k]->end);
   for (int k = 0; k < d->ndimarc; ++k)
     if (d->dimarc && d->dimarc[k])
-      move_arc(v, d->dimarc[k]->origin, d->dimarc[k]->radius, d->dimarc[k]->start_angle, d->dimarc[k]->end_angle);
+      move_dim_arc(v, d->dimarc[k]->origin, d->dimarc[k]->radius, d->dimarc[k]->start_angle, d->dimarc[k]->end_angle);
 }
 
 void move_dimension2(const View_placement& v, DIMENSION2* d) {
@@ -77,7 +55,7 @@ void move_dimension2(const View_placement& v, DIMENSION2* d) {
     t->orientation_relative_to = 2;
     // Sub-text origins relative to their text move with the text.
     for (int k = 0; k < t->nstxt; ++k)
-      if (t->stxt && t->stxt[k] && t->stxt[k]->origin_in_use != 0) move_point(v, t->stxt[k]->origin);
+      if (t->stxt && t->stxt[k] && t->stxt[k]->origin_in_use != 0) move_dim_point(v, t->stxt[k]->origin);
   }
   add_view_angle_deg(v, d->dim_angle);
   add_view_angle_deg(v, d->proj_angle);
@@ -85,12 +63,9 @@ void move_dimension2(const View_placement& v, DIMENSION2* d) {
     Gco_dim_graphics* g = d->graphics ? d->graphics[k] : nullptr;
     if (g == nullptr) continue;
     switch (g->sub_type) {
-      case 0:
-        move_point(v, g->dim_graphics.dim_line.start);
-        move_point(v, g->dim_graphics.dim_line.end);
-        break;
+      case 0: move_dim_line(v, g->dim_graphics.dim_line.start, g->dim_graphics.dim_line.end); break;
       case 1:
-        move_arc(v, g->dim_graphics.dim_arc.origin, g->dim_graphics.dim_arc.radius, g->dim_graphics.dim_arc.start_angle,
+        move_dim_arc(v, g->dim_graphics.dim_arc.origin, g->dim_graphics.dim_arc.radius, g->dim_graphics.dim_arc.start_angle,
                  g->dim_graphics.dim_arc.end_angle);
         break;
       case 2:
@@ -103,10 +78,31 @@ void move_dimension2(const View_placement& v, DIMENSION2* d) {
     }
   }
   for (int k = 0; k < d->nsymbols; ++k)
-    if (d->term_symbols && d->term_symbols[k]) move_point(v, d->term_symbols[k]->position);
+    if (d->term_symbols && d->term_symbols[k]) move_dim_point(v, d->term_symbols[k]->position);
 }
 
 }  // namespace
+
+void move_dim_point(const View_placement& v, Gco_xy& p) {
+  double q[2] = {p.x, p.y};
+  rotate_view_point(v, q);
+  p.x = q[0];
+  p.y = q[1];
+}
+
+void move_dim_line(const View_placement& v, Gco_xy& start, Gco_xy& end) {
+  move_dim_point(v, start);
+  move_dim_point(v, end);
+}
+
+// The radius is scaled with the view as the origin is, so the arc keeps
+// running through its mapped end points.
+void move_dim_arc(const View_placement& v, Gco_xy& origin, double& radius, double& start, double& end) {
+  move_dim_point(v, origin);
+  radius *= v.scale;
+  start += v.angle * kPi / 180;
+  end += v.angle * kPi / 180;
+}
 
 void rotate_view_point(const View_placement& v, double p[2]) {
   const double a = v.angle * kPi / 180;

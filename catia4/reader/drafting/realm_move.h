@@ -2,6 +2,7 @@
 // Moving dimensions and draw arrows from a view's coordinates onto the
 // drawing sheet (dim_draw_realm).
 #include "gco/model/gco_block.h"
+#include "gco/records/annotation_types.h"
 
 // A view's placement on its sheet: scale, angle (degrees), translation.
 struct View_placement {
@@ -18,6 +19,12 @@ int move_dim_to_draw(int model, HEntity_definition* slots, int i, int plane);
 
 // The drawing point of a view point.
 void rotate_view_point(const View_placement& v, double p[2]);
+// A point, the two ends of a line, and an arc (its origin onto the drawing,
+// its radius scaled and its angles, in radians, turned by the view) moved
+// in place.
+void move_dim_point(const View_placement& v, Gco_xy& point);
+void move_dim_line(const View_placement& v, Gco_xy& start, Gco_xy& end);
+void move_dim_arc(const View_placement& v, Gco_xy& origin, double& radius, double& start, double& end);
 // A dimension angle (degrees) turned by the view angle and brought back
 // into 0 to 179.
 void add_view_angle_deg(const View_placement& v, double& angle);

@@ -27,7 +27,7 @@ struct Use {
 
 // Trims the curve at t at the vertex's end, when t lies in that half of
 // the curve's range.  The trim's result (0 when nothing was to be done).
-int trim_at(GCO_block_struct& block, const Use& u, double t) {
+int curve_mid_parameter(GCO_block_struct& block, const Use& u, double t) {
   const int type = slot_type(block, u.curve);
   if (type == GCO_STRING) {
     const auto* s = static_cast<const STRING*>(block.gco_data[u.curve].entity);
@@ -75,7 +75,7 @@ int fit_vertex_to_edges(GCO_block_struct& block, int vertex, double x) {
   for (const Use& u : uses) worst = std::max(worst, u.d);
   if (worst <= 0.9 * x) {
     int sum = 0;
-    for (const Use& u : uses) sum += trim_at(block, u, u.t);
+    for (const Use& u : uses) sum += curve_mid_parameter(block, u, u.t);
     return sum;
   }
   // A meeting point from pairs of edges of one face.
@@ -158,15 +158,15 @@ int fit_vertex_to_edges(GCO_block_struct& block, int vertex, double x) {
   if (!worse2) {
     for (int i = 0; i < 3; ++i) v->org[i] = c2[i];
     for (int k = 0; k < n; ++k)
-      if (m2[k]) sum += trim_at(block, uses[k], t2[k]);
+      if (m2[k]) sum += curve_mid_parameter(block, uses[k], t2[k]);
     raise_tolerance(block, vertex, h);
   } else if (!worse1) {
     for (int i = 0; i < 3; ++i) v->org[i] = c1[i];
     for (int k = 0; k < n; ++k)
-      if (m1[k]) sum += trim_at(block, uses[k], t1[k]);
+      if (m1[k]) sum += curve_mid_parameter(block, uses[k], t1[k]);
     raise_tolerance(block, vertex, g);
   } else {
-    for (const Use& u : uses) sum += trim_at(block, u, u.t);
+    for (const Use& u : uses) sum += curve_mid_parameter(block, u, u.t);
     raise_tolerance(block, vertex, V);
   }
   return sum;

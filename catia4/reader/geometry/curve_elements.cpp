@@ -37,25 +37,6 @@ struct Bspline_block {
 
 int be16(const unsigned char* b) { return static_cast<int16_t>(static_cast<uint16_t>((b[0] << 8) | b[1])); }
 
-// The kind-75 record of the element, its first eight halves in the file's
-// order; false when it has none.
-bool read_block_bytes(int model, int element, std::vector<unsigned char>& b) {
-  if (model < 1 || element < 1) return false;
-  const int record = record_of_element(element);
-  if (record < 0) return false;
-  int bytes = 0, error = 0;
-  unsigned char* raw = read_element_words(record, 75, 1, bytes, error);
-  if (raw == nullptr) return false;
-  b.assign(raw, raw + (bytes > 0 ? bytes : 0));
-  std::free(raw);
-  if (error != 0 || b.size() < 40) return false;
-  // A leading count beyond the record: the first eight halves are stored in
-  // the other byte order.
-  if (be16(b.data()) * 8L > static_cast<long>(b.size()))
-    for (int h = 0; h < 8; ++h) std::swap(b[2 * h], b[2 * h + 1]);
-  return true;
-}
-
 // One direction of the block from doubleword `at`: false when its header,
 // counts or stored knots do not fit.
 bool read_block_direction(const std::vector<unsigned char>& b, long at, Bspline_block& block) {
@@ -83,14 +64,20 @@ bool read_block_direction(const std::vector<unsigned char>& b, long at, Bspline_
 // The block of a curve element, when it has a readable one.
 bool read_curve_block(int model, int element, Bspline_block& block) {
   std::vector<unsigned char> b;
-  return read_block_bytes(model, element, b) && read_block_direction(b, 0, block);
+  int length = 0, status = 0;
+  if (model < 1) return false;
+  read_bspline_block(element, length, b, status);
+  return status == 0 && read_block_direction(b, 0, block);
 }
 
 // The U and V blocks of a surface element: the V block follows the U
 // block's five header doublewords and its stored knots.
 bool read_surface_block(int model, int element, Bspline_block& u, Bspline_block& v) {
   std::vector<unsigned char> b;
-  if (!read_block_bytes(model, element, b) || !read_block_direction(b, 0, u)) return false;
+  int length = 0, status = 0;
+  if (model < 1) return false;
+  read_bspline_block(element, length, b, status);
+  if (status != 0 || !read_block_direction(b, 0, u)) return false;
   return read_block_direction(b, 5 + static_cast<long>(u.knots.size()), v);
 }
 

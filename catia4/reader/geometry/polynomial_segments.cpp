@@ -4,8 +4,11 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
+#include "catia4/file/element_entry.h"
+#include "catia4/file/element_record.h"
 #include "catia4/file/numbers.h"
 #include "math/vectors.h"
 #include "runtime/core/progress.h"
@@ -512,4 +515,30 @@ int fit_continuous_bspline(int count, int n, const double* x, const double* y, c
   out.start = map(start_seg, start);
   out.end = map(end_seg, end);
   return 0;
+}
+
+void read_bspline_block(int element, int& length, std::vector<unsigned char>& block, int& status) {
+  length = 0;
+  status = 0;
+  const int record = element < 1 ? -1 : record_of_element(element);
+  if (record < 0) {
+    status = 1992;
+    return;
+  }
+  int bytes = 0;
+  unsigned char* raw = read_element_words(record, 75, 1, bytes, status);
+  if (raw == nullptr) {
+    if (status == 0) status = 1992;
+    return;
+  }
+  const long held = bytes / 8;
+  auto leading = [&] { return static_cast<int16_t>(static_cast<uint16_t>((raw[0] << 8) | raw[1])); };
+  // A leading count beyond the record: the first eight halves are stored
+  // in the other byte order.
+  if (bytes >= 16 && leading() > held)
+    for (int h = 0; h < 8; ++h) std::swap(raw[2 * h], raw[2 * h + 1]);
+  const long words = bytes >= 2 ? std::clamp<long>(leading(), 0, held) : 0;
+  block.assign(raw, raw + 8 * words);
+  length = static_cast<int>(words);
+  std::free(raw);
 }

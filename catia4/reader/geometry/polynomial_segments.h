@@ -103,3 +103,12 @@ int fit_continuous_bspline(int count, int n, const double* x, const double* y, c
 // Continuity tolerance of the run: the value given with "cont", else 0.001
 // for inch models, 0.025 for millimetre models and 0.025 / units otherwise.
 double continuity_tolerance();
+
+// The associated B-spline block of a curve or surface element (its kind-75
+// sub-record): as many doublewords as its leading count says, never more
+// than the record holds, into `block`, their number into `length`.  A
+// leading count beyond the record means that the first eight halves are
+// stored in the other byte order: they are swapped and the count taken
+// again.  Status 0, or the error of the record search (-5 for an element
+// without a block); `block` is left as it was on an error.
+void read_bspline_block(int element, int& length, std::vector<unsigned char>& block, int& status);

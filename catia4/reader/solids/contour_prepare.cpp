@@ -59,7 +59,7 @@ struct Found {
   int orient;
   double dist;
 };
-Found nearest(const Chain& c, size_t first, size_t from, size_t to, const double* p) {
+Found chain_nearest_curve(const Chain& c, size_t first, size_t from, size_t to, const double* p) {
   const double s0 = d2(c.start(first), p), e0 = d2(c.end(first), p);
   Found best{first, e0 < s0 ? -1 : 1, std::min(s0, e0)};
   for (size_t k = from; k < to; ++k) {
@@ -72,8 +72,8 @@ Found nearest(const Chain& c, size_t first, size_t from, size_t to, const double
 }
 
 void chain_first_pair(Chain& c, size_t n) {
-  const Found at_end = nearest(c, 1, 1, n, c.end(0));
-  const Found at_start = nearest(c, 1, 1, n, c.start(0));
+  const Found at_end = chain_nearest_curve(c, 1, 1, n, c.end(0));
+  const Found at_start = chain_nearest_curve(c, 1, 1, n, c.start(0));
   if (at_end.dist <= at_start.dist) {
     c.orient[0] = 1;
     c.swap_curves(1, at_end.curve);
@@ -83,6 +83,27 @@ void chain_first_pair(Chain& c, size_t n) {
     c.swap_curves(1, at_start.curve);
     c.orient[1] = at_start.orient;
   }
+}
+
+// Nothing continues the chain's end at position i (its best end lies
+// `distance` away): perhaps a curve of i .. n - 1 continues its start
+// nearer, and the chain is turned round to go on from there.
+void chain_from_start(Chain& c, size_t i, size_t n, double distance) {
+  const double* head = c.head(0);
+  Found from_start{i, 1, distance};
+  bool found = false;
+  for (size_t k = i; k < n; ++k) {
+    const double ks = d2(c.start(k), head), ke = d2(c.end(k), head);
+    const double m = std::min(ks, ke);
+    if (m < from_start.dist) {
+      from_start = Found{k, ks < ke ? 1 : -1, m};
+      found = true;
+    }
+  }
+  if (!found) return;
+  c.swap_curves(i, from_start.curve);
+  c.reverse_prefix(i);
+  c.orient[i] = from_start.orient;
 }
 
 void append_polygon(HEntity_definition& slot, std::vector<double>& points, bool& failed) {
@@ -159,28 +180,11 @@ void chain_contour_curves(std::vector<double>& ends, std::vector<int>& ids, std:
       orient[i] = s < e ? 1 : -1;
       continue;
     }
-    const Found best = nearest(c, i, i, n, p);
+    const Found best = chain_nearest_curve(c, i, i, n, p);
     c.swap_curves(i, best.curve);
     orient[i] = best.orient;
     if (best.dist <= kJoinGap) continue;
-    // Nothing continues the chain's end: perhaps something continues its
-    // start, and the chain is turned round to go on from there.
-    const double* head = c.head(0);
-    Found from_start{i, 1, best.dist};
-    bool found = false;
-    for (size_t k = i; k < n; ++k) {
-      const double ks = d2(c.start(k), head), ke = d2(c.end(k), head);
-      const double m = std::min(ks, ke);
-      if (m < from_start.dist) {
-        from_start = Found{k, ks < ke ? 1 : -1, m};
-        found = true;
-      }
-    }
-    if (found) {
-      c.swap_curves(i, from_start.curve);
-      c.reverse_prefix(i);
-      orient[i] = from_start.orient;
-    }
+    chain_from_start(c, i, n, best.dist);
   }
 }
 

@@ -448,14 +448,21 @@ void read_draft_primitive(int model, int solid, int node, std::vector<int>& gco_
   count = std::max(count, block.num_ents);
 }
 
+void read_shell_record(int, int node, double& offset1, double& offset2, int& stack, int& error) {
+  error = 0;
+  offset1 = 1.0;
+  offset2 = 0.0;
+  stack = 0;
+  Record r;
+  if (!read_record(node, r) || !r.real(32, offset1) || !r.real(40, offset2) || !r.u16(50, stack)) error = 1;
+}
+
 void read_shell_primitive(int model, int solid, int node, std::vector<int>& gco_ids, GCO_block_struct& block,
                           int& count, int& error) {
-  error = 0;
-  Record r;
   double offset1 = 1.0, offset2 = 0.0;
   int stack = 0;
-  if (!read_record(node, r) || !r.real(32, offset1) || !r.real(40, offset2) || !r.u16(50, stack)) {
-    error = 1;
+  read_shell_record(model, node, offset1, offset2, stack, error);
+  if (error != 0) {
     log_error("Error %d - reading shell %d\n", error, node);
     return;
   }

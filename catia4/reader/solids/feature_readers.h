@@ -38,6 +38,10 @@ void read_chamfer_primitive(int model, int solid, int node, std::vector<int>& gc
                             int& count, int& error);
 void read_draft_primitive(int model, int solid, int node, std::vector<int>& gco_ids, GCO_block_struct& block,
                           int& count, int& error);
+// A shell node's record: its thickness (offset1, 1.0 until read), second
+// offset (0.0 until read) and the value stack it names; error 1 when it
+// cannot be read.
+void read_shell_record(int model, int node, double& offset1, double& offset2, int& stack, int& error);
 void read_shell_primitive(int model, int solid, int node, std::vector<int>& gco_ids, GCO_block_struct& block,
                           int& count, int& error);
 void read_thickness_primitive(int model, int solid, int node, std::vector<int>& gco_ids, GCO_block_struct& block,

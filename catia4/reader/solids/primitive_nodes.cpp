@@ -57,15 +57,12 @@ void append(int model, int solid, int node, int type, void* record, HEntity_defi
   error = 0;
 }
 
-// The node record with at least `words` words, or the reader's message.
-bool node_of(int node, int solid, int words, const char* what, std::vector<unsigned char>& rec, int& error) {
-  error = read_node_record(node, rec);
+// The node record with at least `words` words: 0, or the walk's code
+// (1992 for a record too short).
+int node_of(int node, int words, std::vector<unsigned char>& rec) {
+  int error = read_node_record(node, rec);
   if (error == 0 && static_cast<int>(rec.size()) < 4 * words) error = 1992;
-  if (error != 0) {
-    log_error("Error: reading %s data - solid %d\n", what, solid);
-    return false;
-  }
-  return true;
+  return error;
 }
 
 void triple(const std::vector<unsigned char>& rec, int k, double out[3]) {
@@ -181,34 +178,86 @@ void place_vector(const double t[12], const double in[3], double out[3]) {
   for (int j = 0; j < 3; ++j) out[j] = r[j];
 }
 
-void read_cuboid_primitive(int model, int solid, int node, const double trasfc[12], HEntity_definition* slots,
-                           int& count, int& error) {
+void get_cuboid_record(int, int, int node, Cuboid_record& out, int& error) {
+  out = Cuboid_record{};
   std::vector<unsigned char> rec;
-  if (!node_of(node, solid, 34, "cuboid", rec, error)) return;
-  double centre[3], e[3][3], lengths[3], dirs[3][3], further = 0;
+  error = node_of(node, 34, rec);
+  if (error != 0) return;
+  double centre[3], e[3][3];
   triple(rec, 8, centre);
   for (int i = 0; i < 3; ++i) triple(rec, 14 + 6 * i, e[i]);
-  node_real(rec, 32, &further);
+  node_real(rec, 32, &out.further);
   for (int i = 0; i < 3; ++i) {
-    lengths[i] = std::sqrt(e[i][0] * e[i][0] + e[i][1] * e[i][1] + e[i][2] * e[i][2]);
+    out.lengths[i] = std::sqrt(e[i][0] * e[i][0] + e[i][1] * e[i][1] + e[i][2] * e[i][2]);
     // A zero edge has no direction: the box is not defined.
-    if (!(lengths[i] > 0) || !std::isfinite(lengths[i])) {
-      log_error("Error: reading cuboid data - solid %d\n", solid);
+    if (!(out.lengths[i] > 0) || !std::isfinite(out.lengths[i])) {
       error = 1992;
       return;
     }
-    for (int d = 0; d < 3; ++d) dirs[i][d] = e[i][d] / lengths[i];
+    for (int d = 0; d < 3; ++d) out.directions[i][d] = e[i][d] / out.lengths[i];
   }
-  double corner[3];
-  for (int d = 0; d < 3; ++d) corner[d] = centre[d] - 0.5 * (e[0][d] + e[1][d] + e[2][d]);
-  place_point(trasfc, corner, corner);
-  for (int i = 0; i < 3; ++i) place_vector(trasfc, dirs[i], dirs[i]);
-  const std::string texts[3] = {text_of(lengths[0]), text_of(lengths[1]), text_of(lengths[2])};
+  for (int d = 0; d < 3; ++d) out.corner[d] = centre[d] - 0.5 * (e[0][d] + e[1][d] + e[2][d]);
+}
+
+void get_sphere_record(int, int, int node, Sphere_record& out, int& error) {
+  out = Sphere_record{};
+  std::vector<unsigned char> rec;
+  error = node_of(node, 20, rec);
+  if (error != 0) return;
+  node_real(rec, 10, &out.b);
+  node_real(rec, 12, &out.a);
+  triple(rec, 14, out.centre);
+}
+
+void get_cylinder_record(int, int, int node, Cylinder_record& out, int& error) {
+  out = Cylinder_record{};
+  std::vector<unsigned char> rec;
+  error = node_of(node, 26, rec);
+  if (error != 0) return;
+  node_real(rec, 10, &out.b);
+  node_real(rec, 12, &out.a);
+  triple(rec, 14, out.p1);
+  triple(rec, 20, out.p2);
+}
+
+void get_cone_record(int, int, int node, Cone_record& out, int& error) {
+  out = Cone_record{};
+  std::vector<unsigned char> rec;
+  error = node_of(node, 24, rec);
+  if (error != 0) return;
+  node_real(rec, 8, &out.rb);
+  node_real(rec, 10, &out.ra);
+  triple(rec, 12, out.pb);
+  triple(rec, 18, out.pa);
+}
+
+void get_torus_record(int, int, int node, Torus_record& out, int& error) {
+  out = Torus_record{};
+  std::vector<unsigned char> rec;
+  error = node_of(node, 24, rec);
+  if (error != 0) return;
+  node_real(rec, 8, &out.r1);
+  node_real(rec, 10, &out.r2);
+  triple(rec, 12, out.centre);
+  triple(rec, 18, out.axis);
+}
+
+void read_cuboid_primitive(int model, int solid, int node, const double trasfc[12], HEntity_definition* slots,
+                           int& count, int& error) {
+  Cuboid_record r;
+  get_cuboid_record(model, solid, node, r, error);
+  if (error != 0) {
+    log_error("Error: reading cuboid data - solid %d\n", solid);
+    return;
+  }
+  place_point(trasfc, r.corner, r.corner);
+  for (int i = 0; i < 3; ++i) place_vector(trasfc, r.directions[i], r.directions[i]);
+  const std::string texts[3] = {text_of(r.lengths[0]), text_of(r.lengths[1]), text_of(r.lengths[2])};
   const char* exprs[3] = {texts[0].c_str(), texts[1].c_str(), texts[2].c_str()};
-  const std::string further_text = text_of(further);
+  const std::string further_text = text_of(r.further);
   FEATURE_INFO* info = create_feature_info(0);
-  PPIPD* box = create_ppipd(2600, info, corner, dirs[0], dirs[1], dirs[2], lengths, exprs, further,
-                            further_text.c_str());
+  PPIPD* box = create_ppipd(2600, info, r.corner, r.directions[0], r.directions[1], r.directions[2], r.lengths, exprs,
+                            r.further, further_text.c_str());
   free_feature_info(&info);
   append(model, solid, node, 2, box, slots, count, error);
   if (error != 0) free_ppipd(&box);
@@ -216,61 +265,59 @@ void read_cuboid_primitive(int model, int solid, int node, const double trasfc[1
 
 void read_sphere_primitive(int model, int solid, int node, const double trasfc[12], HEntity_definition* slots,
                            int& count, int& error) {
-  std::vector<unsigned char> rec;
-  if (!node_of(node, solid, 20, "sphere", rec, error)) return;
-  double b = 0, a = 0, c[3];
-  node_real(rec, 10, &b);
-  node_real(rec, 12, &a);
-  triple(rec, 14, c);
-  place_point(trasfc, c, c);
-  append_prot(model, solid, node, 1, c, c, a, b, 0, false, slots, count, error);
+  Sphere_record r;
+  get_sphere_record(model, solid, node, r, error);
+  if (error != 0) {
+    log_error("Error: reading sphere data - solid %d\n", solid);
+    return;
+  }
+  place_point(trasfc, r.centre, r.centre);
+  append_prot(model, solid, node, 1, r.centre, r.centre, r.a, r.b, 0, false, slots, count, error);
 }
 
 void read_cylinder_primitive(int model, int solid, int node, const double trasfc[12], HEntity_definition* slots,
                              int& count, int& error) {
-  std::vector<unsigned char> rec;
-  if (!node_of(node, solid, 26, "cylinder", rec, error)) return;
-  double b = 0, a = 0, p1[3], p2[3];
-  node_real(rec, 10, &b);
-  node_real(rec, 12, &a);
-  triple(rec, 14, p1);
-  triple(rec, 20, p2);
-  place_point(trasfc, p1, p1);
-  place_point(trasfc, p2, p2);
-  append_prot(model, solid, node, 3, p1, p2, a, b, distance(p1, p2), true, slots, count, error);
+  Cylinder_record r;
+  get_cylinder_record(model, solid, node, r, error);
+  if (error != 0) {
+    log_error("Error: reading cylinder data - solid %d\n", solid);
+    return;
+  }
+  place_point(trasfc, r.p1, r.p1);
+  place_point(trasfc, r.p2, r.p2);
+  append_prot(model, solid, node, 3, r.p1, r.p2, r.a, r.b, distance(r.p1, r.p2), true, slots, count, error);
 }
 
 void read_cone_primitive(int model, int solid, int node, const double trasfc[12], HEntity_definition* slots,
                          int& count, int& error) {
-  std::vector<unsigned char> rec;
-  if (!node_of(node, solid, 24, "cone", rec, error)) return;
-  double rb = 0, ra = 0, pb[3], pa[3];
-  node_real(rec, 8, &rb);
-  node_real(rec, 10, &ra);
-  triple(rec, 12, pb);
-  triple(rec, 18, pa);
-  if (ra < 0.001) {
-    std::swap(ra, rb);
-    for (int d = 0; d < 3; ++d) std::swap(pa[d], pb[d]);
+  Cone_record r;
+  get_cone_record(model, solid, node, r, error);
+  if (error != 0) {
+    log_error("Error: reading cone data - solid %d\n", solid);
+    return;
   }
-  place_point(trasfc, pa, pa);
-  place_point(trasfc, pb, pb);
-  append_prot(model, solid, node, 4, pa, pb, ra, rb, distance(pa, pb), true, slots, count, error);
+  if (r.ra < 0.001) {
+    std::swap(r.ra, r.rb);
+    for (int d = 0; d < 3; ++d) std::swap(r.pa[d], r.pb[d]);
+  }
+  place_point(trasfc, r.pa, r.pa);
+  place_point(trasfc, r.pb, r.pb);
+  append_prot(model, solid, node, 4, r.pa, r.pb, r.ra, r.rb, distance(r.pa, r.pb), true, slots, count, error);
 }
 
 void read_torus_primitive(int model, int solid, int node, const double trasfc[12], HEntity_definition* slots,
                           int& count, int& error) {
-  std::vector<unsigned char> rec;
-  if (!node_of(node, solid, 24, "torus", rec, error)) return;
-  double r1 = 0, r2 = 0, c[3], a[3], end[3];
-  node_real(rec, 8, &r1);
-  node_real(rec, 10, &r2);
-  triple(rec, 12, c);
-  triple(rec, 18, a);
-  for (int d = 0; d < 3; ++d) end[d] = c[d] + a[d];
-  place_point(trasfc, c, c);
+  Torus_record r;
+  get_torus_record(model, solid, node, r, error);
+  if (error != 0) {
+    log_error("Error: reading torus data - solid %d\n", solid);
+    return;
+  }
+  double end[3];
+  for (int d = 0; d < 3; ++d) end[d] = r.centre[d] + r.axis[d];
+  place_point(trasfc, r.centre, r.centre);
   place_point(trasfc, end, end);
-  append_prot(model, solid, node, 5, c, end, r1, r2, 0, false, slots, count, error);
+  append_prot(model, solid, node, 5, r.centre, end, r.r1, r.r2, 0, false, slots, count, error);
 }
 
 namespace {
@@ -338,22 +385,28 @@ int transform_plane_frame(const double t[12], const double in[12], double out[12
   return 0;
 }
 
+void get_split_plane_record(int, int, int node, Split_plane_record& out, int& error) {
+  out = Split_plane_record{};
+  std::vector<unsigned char> rec;
+  error = node_of(node, 22, rec);
+  if (error != 0) return;
+  out.side = static_cast<int16_t>(static_cast<uint16_t>((rec[12] << 8) | rec[13]));
+  for (int i = 0; i < 9; ++i) node_real(rec, 4 + 2 * i, &out.values[i]);
+}
+
 void read_split_plane_primitive(int model, int solid, int node, const double trasfc[12], const double traspa[12],
                                 HEntity_definition* slots, int& count, int& error) {
-  std::vector<unsigned char> rec;
-  error = read_node_record(node, rec);
-  if (error == 0 && rec.size() < 4 * 22) error = 1992;
+  Split_plane_record r;
+  get_split_plane_record(model, solid, node, r, error);
   if (error != 0) {
     log_error("Error: reading split plane data - solid %d\n", solid);
     return;
   }
   int layer = 0, status = 0;
   cirlay(model, node, layer, status);
-  const int side = static_cast<int16_t>(static_cast<uint16_t>((rec[12] << 8) | rec[13]));
-  double values[9];
-  for (int i = 0; i < 9; ++i) node_real(rec, 4 + 2 * i, &values[i]);
-  if (side == -1)
-    for (int r = 0; r < 3; ++r) values[3 * r + 2] = -values[3 * r + 2];
+  double* values = r.values;
+  if (r.side == -1)
+    for (int row = 0; row < 3; ++row) values[3 * row + 2] = -values[3 * row + 2];
   double frame[12], placed[12];
   if (plane_from_vectors(values, frame) != 0 || transform_plane_frame(traspa, frame, placed) != 0 ||
       transform_plane_frame(trasfc, placed, frame) != 0) {

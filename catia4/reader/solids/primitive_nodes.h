@@ -22,6 +22,43 @@ bool node_real(const std::vector<unsigned char>& record, int k, double* value);
 void place_point(const double t[12], const double in[3], double out[3]);
 void place_vector(const double t[12], const double in[3], double out[3]);
 
+// The node records of the five analytic primitives, as native numbers.
+// The cuboid's centre and edge vectors are given as its corner, the unit
+// directions of its edges and their lengths.
+struct Cuboid_record {
+  double corner[3];
+  double directions[3][3];
+  double lengths[3];
+  double further;  // carried unchanged
+};
+struct Sphere_record {
+  double b;  // second value, carried unchanged
+  double a;  // radius
+  double centre[3];
+};
+struct Cylinder_record {
+  double b;  // second value, carried unchanged
+  double a;  // radius
+  double p1[3], p2[3];  // axis end points
+};
+struct Cone_record {
+  double rb, ra;  // radii at pb and pa
+  double pb[3], pa[3];
+};
+struct Torus_record {
+  double r1, r2;
+  double centre[3];
+  double axis[3];
+};
+// The node record walk of read_node_record and the record's values: error
+// 0, the walk's code, or 1992 for a record too short (and, for a cuboid, an
+// edge vector of no length).
+void get_cuboid_record(int model, int solid, int node, Cuboid_record& out, int& error);
+void get_sphere_record(int model, int solid, int node, Sphere_record& out, int& error);
+void get_cylinder_record(int model, int solid, int node, Cylinder_record& out, int& error);
+void get_cone_record(int model, int solid, int node, Cone_record& out, int& error);
+void get_torus_record(int model, int solid, int node, Torus_record& out, int& error);
+
 // Readers of history types 9, 16, 17, 18 and 19: one PRIMSOL appended at
 // slot `count` (advanced) with he_id the solid id; error 0, or the walk's
 // code with "Error: reading cuboid data - solid %d\n" and the like.  A
@@ -45,6 +82,15 @@ int plane_from_vectors(const double values[9], double frame[12]);
 // The frame placed by a transform: 0, or -1 when the placed u and v give
 // no normal.
 int transform_plane_frame(const double t[12], const double in[12], double out[12]);
+// A split plane's node record: its side flag (-1 reverses the second
+// vector) and its contour plane record of nine reals (O, U, V by columns),
+// as native numbers.  Error 0, the walk's code, or 1992 for a record too
+// short.
+struct Split_plane_record {
+  int side;
+  double values[9];
+};
+void get_split_plane_record(int model, int solid, int node, Split_plane_record& out, int& error);
 // Reader of history type 1: a PLANE placed by traspa and then trasfc.
 void read_split_plane_primitive(int model, int solid, int node, const double trasfc[12], const double traspa[12],
                                 HEntity_definition* slots, int& count, int& error);

@@ -96,7 +96,7 @@ int place_slot(GCO_block_struct& block, int id, const double traspa[12], const d
 
 // The description block of an element: 0 or the failing code, with its
 // message naming `what`.
-int description(int model, int element, const char* what, std::vector<double>& data) {
+int read_element_description(int model, int element, const char* what, std::vector<double>& data) {
   int size = 0, error = 0;
   cirsiz(model, element, size, error);
   if (error != 0 || size < 1) {
@@ -189,7 +189,7 @@ void read_sweep_primitive(int model, int solid, int node, const double trasfc[12
     drop_stacks();
     return;
   }
-  if ((error = description(model, rec.reference, "reference plane", data)) != 0) {
+  if ((error = read_element_description(model, rec.reference, "reference plane", data)) != 0) {
     drop_stacks();
     return;
   }
@@ -222,7 +222,7 @@ void read_sweep_primitive(int model, int solid, int node, const double trasfc[12
     drop_stacks();
     return;
   }
-  if ((error = description(model, rec.axis, "axis", data)) != 0) {
+  if ((error = read_element_description(model, rec.axis, "axis", data)) != 0) {
     drop_stacks();
     return;
   }
