@@ -43,7 +43,7 @@ void check_ibm_values(const unsigned char* bytes, int length) {
   for (int i = 0; i + 8 <= length; i += 8) {
     const double v = ibm_to_ieee_double(bytes + i);
     unsigned char again[8];
-    check(native_to_model_double(v, again) >= 0 || !model_form_is_mvs());
+    check(native_to_file_real(v, again) >= 0 || !model_form_is_mvs());
     check(ibm_to_ieee_double(again) == v || !model_form_is_mvs());
   }
 }

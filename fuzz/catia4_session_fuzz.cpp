@@ -24,7 +24,7 @@ int read_and_check(const std::string& path, GCO_block_struct& block, const Assem
   const long size = static_cast<long>(std::filesystem::file_size(path, ec));
   Session_file file;
   if (!ec && check_session_file(file, path) >= 0) {
-    const Session_header& h = file.header();
+    const Session_header& h = file.get_session_header();
     search_path_fuzz::check(h.data_length >= 0 && h.data_length <= std::max(0L, size - h.data_start));
     search_path_fuzz::check(h.index_length >= 0 && h.index_length <= std::max(0L, size - h.index_start));
     bool positional = false;

@@ -104,7 +104,7 @@ int listed(std::vector<std::pair<int, int>>& list, int mode, int number) {
 // Index block scanned from its start.
 int scan_plane_views(int plane, int workspace) {
   const long size = model_block_size(INDEX_BLOCK);
-  const int bound = get_element_count_bound();
+  const int bound = get_element_word_limit();
   int view = 0;
   long w = 0;
   for (int entries = 0; entries < bound + 1 && 4 * w + 40 <= size; ++entries) {

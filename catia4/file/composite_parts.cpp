@@ -63,7 +63,7 @@ int linked_point(int w, double p[3]) {
   if (rc != 0) return rc;
   unsigned char raw[24];
   if (length < 24 || !copy_data(payload, 0, 24, raw)) return 2;
-  for (int i = 0; i < 3; ++i) p[i] = read_model_double(raw + 8 * i);
+  for (int i = 0; i < 3; ++i) p[i] = file_real_to_native(raw + 8 * i);
   return 0;
 }
 
@@ -81,7 +81,7 @@ int read_part_from_points(int w, unsigned char* block, int capacity) {
   if (capacity < 64) return 1992;
   const double l = std::sqrt(l2);
   const double values[8] = {0, l, d[0] / l, d[1] / l, d[2] / l, p0[0], p0[1], p0[2]};
-  for (int i = 0; i < 8; ++i) native_to_model_double(values[i], block + 8 * i);
+  for (int i = 0; i < 8; ++i) native_to_file_real(values[i], block + 8 * i);
   return 0;
 }
 
@@ -131,7 +131,7 @@ bool is_owner(int w) { return type_of(w) == -24 && get_element_subtype(w) == 4; 
 // chosen entry; the walk is bounded by the element count bound and stops,
 // keeping the colour, where the links fit none of its cases.
 void owner_colour(int model, int w, int& colour) {
-  const int bound = get_element_count_bound();
+  const int bound = get_element_word_limit();
   int cur = w;
   for (int step = 0; step < bound && cur >= 0 && level_of(cur) > 4; ++step) {
     const int a = get_element_word(cur, 14), b = get_element_word(cur, 15);

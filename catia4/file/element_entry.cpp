@@ -69,7 +69,7 @@ int composite_ring_check(int w) {
   if (h == w) return -1021;
   if (plain_type(h) != -23) return -1002;
   int segments = 0;
-  const int bound = get_element_count_bound();
+  const int bound = get_element_word_limit();
   int cur = get_element_word(h, 11);
   for (int step = 0; step < bound; ++step) {
     if (cur < 0) return -1012;

@@ -44,7 +44,7 @@ int plane_walk(int model, int element, int code, int& plane) {
   int status = 1;
   int previous = 0;
   int last_error = 0;
-  const int bound = get_element_count_bound() + 1;
+  const int bound = get_element_word_limit() + 1;
   for (int step = 0; step < bound; ++step) {
     int next = 0, end = 0, error = 0;
     cisbpl(model, previous, next, end, error);

@@ -366,7 +366,7 @@ void set_element_cursor(int type, int subtype, int count, const unsigned char* r
   g_cursor = Element_cursor{type, subtype, count, record, record_bytes};
 }
 
-void clear_element_cursor() { g_cursor = Element_cursor{}; }
+void reset_element_cursor() { g_cursor = Element_cursor{}; }
 
 const unsigned char* element_cursor_record(int type, int& bytes, int& subtype) {
   bytes = 0;
@@ -552,7 +552,7 @@ int read_element_links(int w) {
   const int data = get_element_word(w, 5);
   if (data < 0) return 0;
   int record = data * 4;
-  const int bound = get_element_count_bound();
+  const int bound = get_element_word_limit();
   for (int step = 0; step < bound - 1; ++step) {
     int count = 0;
     int answer = 0;

@@ -69,7 +69,7 @@ void decode_element_record(int model, int element, int reader_type, unsigned cha
 // The element cursor of the annotation pass: while it holds reader type 98
 // and a record, read_element_words serves kinds 160 to 166 from it.
 void set_element_cursor(int type, int subtype, int count, const unsigned char* record, int record_bytes);
-void clear_element_cursor();
+void reset_element_cursor();
 // The cursor's record when it holds reader type `type` and a record: its
 // bytes, their count and the cursor's subtype; null otherwise.
 const unsigned char* element_cursor_record(int type, int& bytes, int& subtype);

@@ -178,7 +178,7 @@ int count_draw_ditto_entities(int model, int& highest, int ditto, int return_ele
     cisbpl(model, plane, next, end, error);
     if (debug_at(4)) log_debug("Debug: cisbpl nump %d numf %d iend %d ier1 %d\n", plane, next, end, error);
     if (error != 0 && debug_at(4)) log_error("Error: finding next background plane %d\n", error);
-    if (end || error != 0 || step > get_element_count_bound()) return -1;
+    if (end || error != 0 || step > get_element_word_limit()) return -1;
     cicbpl(model, next, error);
     read_ditto_plane(model, ditto, head, transform, error);
     if (error == 0) break;
@@ -247,7 +247,7 @@ void next_composite_segment(int model, int composite, int previous, int& next, i
   }
   const int start = previous == 0 ? h : entry_of_element(previous);
   int cur = start >= 0 ? get_element_word(start, 11) : -1;
-  const int bound = get_element_count_bound();
+  const int bound = get_element_word_limit();
   for (int step = 0; step < bound; ++step) {
     if (cur < 0) {
       error = 1992;
@@ -301,7 +301,7 @@ void count_cat_composite_segments(int model, int composite, int& count, int& err
     count = 1;
     return;
   }
-  const int bound = get_element_count_bound();
+  const int bound = get_element_word_limit();
   int previous = 0;
   for (int step = 0; step < bound; ++step) {
     int next = 0, end_element = 0, subtype = 0, end = 0, err = 0;
@@ -337,7 +337,7 @@ void find_layer_filter(int model, int& element, int& filter, int& end, int& erro
     error = 1992;
     return;
   }
-  const int bound = get_element_count_bound();
+  const int bound = get_element_word_limit();
   const bool counting = element != 0;
   // Every walk is bounded by the element count bound; the steps of walks
   // from an element also count against the model's counter.

@@ -10,7 +10,7 @@ int find_typed_index_entry(int subtype, int& data_pointer) {
   if (head_ira < 0) return -2;
   const int head = head_ira * 8;
   int entry = head;
-  const int bound = get_element_count_bound();
+  const int bound = get_element_word_limit();
   for (int step = 0; step < bound; ++step) {
     entry = read_next_pointer(entry);
     if (entry < 0) return -2;

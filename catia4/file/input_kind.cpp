@@ -84,7 +84,7 @@ int open_with_title(char* title, const char* path) {
     if (err == 0) {
       // Every length of the model is scaled by its units: a value that is
       // not a positive finite number (a damaged header) is refused.
-      const double units = read_model_double(unit);
+      const double units = file_real_to_native(unit);
       if (std::isfinite(units) && units > 0) {
         g_units = units;
       } else {

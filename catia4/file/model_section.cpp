@@ -31,7 +31,7 @@ bool is_model_mark(const unsigned char* card) {
 double model_double_at(int byte) {
   const unsigned char* block = model_block_bytes(MODEL_BLOCK);
   if (block == nullptr || byte < 0 || byte + 8 > model_block_size(MODEL_BLOCK)) return 0.0;
-  return read_model_double(block + byte);
+  return file_real_to_native(block + byte);
 }
 
 uint32_t model_word(int word) {
@@ -373,7 +373,7 @@ void next_set_member(int model, int set, int previous, int& next, int& end, int&
     error = 1992;
     return;
   }
-  const int bound = get_element_count_bound();
+  const int bound = get_element_word_limit();
   for (int step = 0; step < bound; ++step) {
     w = get_element_word(w, 7);
     if (w < 0) {
@@ -410,7 +410,7 @@ int workspace_first_plane(int workspace) {
   const int w = entry_of_element(workspace);
   if (w < 0 || get_element_type(w) != 0) return 0;
   int cur = w;
-  const int bound = get_element_count_bound();
+  const int bound = get_element_word_limit();
   for (int step = 0; step < bound; ++step) {
     cur = get_element_word(cur, 7);
     if (cur < 0) return 0;

@@ -164,7 +164,7 @@ void trim_trailing_blanks(char* text) {
 void set_model_form_mvs(int mvs) { g_model_form_mvs = mvs ? 1 : 0; }
 int model_form_is_mvs() { return g_model_form_mvs; }
 
-double read_model_double(const void* address) {
+double file_real_to_native(const void* address) {
   return g_model_form_mvs ? ibm_to_ieee_double(address) : swap_bytes_64(address);
 }
 
@@ -172,7 +172,7 @@ double read_model_float(const void* address) {
   return g_model_form_mvs ? ibm_single_to_ieee_double(address) : read_be_float(address);
 }
 
-int native_to_model_double(double value, unsigned char* out) {
+int native_to_file_real(double value, unsigned char* out) {
   store_be64(double_to_bits(value), out);
   if (!g_model_form_mvs) return IBM_EXACT;
   return ieee_to_ibm_double(out);

@@ -58,9 +58,9 @@ int model_form_is_mvs();
 
 // A model double (8 bytes in the model's form) and a model short real
 // (4 bytes) as native values.
-double read_model_double(const void* address);
+double file_real_to_native(const void* address);
 double read_model_float(const void* address);
 // A native double in the model's form (8 bytes, file order): big-endian
 // IEEE in the AIX form, IBM long form in the MVS form.  Returns the IBM
 // conversion status (IBM_EXACT in the AIX form).
-int native_to_model_double(double value, unsigned char* out);
+int native_to_file_real(double value, unsigned char* out);

@@ -77,7 +77,7 @@ void cisbpl(int model, int current, int& next, int& end, int& error) {
   const int head = head_position();
   bool passed = current == 0;
   int cur = head;
-  const int bound = get_element_count_bound();
+  const int bound = get_element_word_limit();
   for (int step = 0; step < bound; ++step) {
     cur = get_element_word(cur, 7);
     if (cur < 0 || cur == head) break;
@@ -126,10 +126,10 @@ void read_ditto_plane(int model, int ditto, int& content_head, double transform[
     error = 1994;
     return;
   }
-  const double x0 = read_model_double(copy);
-  const double y0 = read_model_double(copy + 8);
-  const double theta = read_model_double(copy + 16);
-  const double s = read_model_double(copy + 24);
+  const double x0 = file_real_to_native(copy);
+  const double y0 = file_real_to_native(copy + 8);
+  const double theta = file_real_to_native(copy + 16);
+  const double s = file_real_to_native(copy + 24);
   std::free(copy);
   const double sin_t = s * std::sin(theta);
   transform[0] = s * std::cos(theta);
@@ -150,7 +150,7 @@ int build_workspace_table() {
   g_table = Workspace_table{};
   g_table.built = true;
   const int size = model_block_size(INDEX_BLOCK);
-  const int bound = get_element_count_bound();
+  const int bound = get_element_word_limit();
   try {
     g_table.values.reserve(256);
     // A workspace is one table entry however often the Index block lists
@@ -271,7 +271,7 @@ void next_workspace_member(int model, int number, int workspace, int previous, i
 }
 
 int get_current_layer(int) {
-  const Element_state state = get_element_state(0);
+  const Element_state state = get_reader_state(0);
   return state.status != 0 ? -1 : state.current_layer;
 }
 
@@ -304,7 +304,7 @@ std::pair<int, int> element_owner(int w) {
   // The chain is a ring through the element: it ends back at the element,
   // at a word that designates no entry, or at the element count bound.
   int cur = w;
-  const int bound = get_element_count_bound();
+  const int bound = get_element_word_limit();
   for (int step = 0; step < bound; ++step) {
     const auto known = g_owners.owners.find(cur);
     if (known != g_owners.owners.end()) {
@@ -364,7 +364,7 @@ void girvie(int model, int element, Catia4_view& view, int& error) {
   const int owner = entry_of_element(element);
   int cur = owner;
   bool sheet_found = false;
-  const int bound = get_element_count_bound();
+  const int bound = get_element_word_limit();
   for (int step = 0; owner >= 0 && step < bound; ++step) {
     cur = get_element_word(cur, 7);
     if (cur < 0) break;

@@ -35,8 +35,8 @@ void reset_catia4_reader_state() {
 int get_current_element_address() { return g_state.walk_head; }
 void set_current_background_plane(const int& plane) { g_state.current_bpln = plane; }
 int get_current_background_plane() { return g_state.current_bpln; }
-int get_element_count_bound() { return g_state.element_bound; }
-Element_state get_element_state(int) {
+int get_element_word_limit() { return g_state.element_bound; }
+Element_state get_reader_state(int) {
   return Element_state{g_state.walk_head, 1, g_state.last_group_head, g_state.current_bpln, 1, g_state.current_layer, 0};
 }
 int current_catia_model() { return g_state.current_model; }

@@ -36,7 +36,7 @@ void reset_catia4_reader_state();
 int get_current_element_address();
 void set_current_background_plane(const int& plane);
 int get_current_background_plane();
-int get_element_count_bound();
+int get_element_word_limit();
 // A snapshot of the element addresses of the reader state for the solid and
 // drafting readers: the current element address (the walk head), the entry
 // of the group head last passed by the walk, the current background plane
@@ -50,7 +50,7 @@ struct Element_state {
   int current_layer;
   int status;
 };
-Element_state get_element_state(int element);
+Element_state get_reader_state(int element);
 
 // Runs the section reader in mode 0 (open the file); 71994 on failure.
 void open_catia_file(const char* path, int& error);

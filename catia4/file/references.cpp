@@ -96,7 +96,7 @@ void find_face_base_surface(int, int face, int& base, int& type, int& status) {
     status = 1992;
     return;
   }
-  const int bound = get_element_count_bound();
+  const int bound = get_element_word_limit();
   for (int steps = 0; get_element_type(t) < 0; ++steps) {
     if (steps >= bound - 1) {
       status = 1991;
@@ -125,7 +125,7 @@ void find_owning_element(int, int element, int& owner, int& kind, int& status) {
     status = 1992;
     return;
   }
-  const int bound = get_element_count_bound();
+  const int bound = get_element_word_limit();
   if (bound < 2) {
     status = 1991;
     return;

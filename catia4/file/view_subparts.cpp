@@ -56,8 +56,8 @@ void subpart_parameter(const HEntity_definition& slot, int code, const unsigned 
       parameter = start ? 0.0 : 1.0;
       return;
     }
-    const double p0 = data != nullptr ? read_model_double(data) : 0.0;
-    const double p1 = data != nullptr ? read_model_double(data + 8) : 1.0;
+    const double p0 = data != nullptr ? file_real_to_native(data) : 0.0;
+    const double p1 = data != nullptr ? file_real_to_native(data + 8) : 1.0;
     const double t = p1 != p0 ? (p - p0) / (p1 - p0) : 0.0;
     parameter = std::fmin(1.0, std::fmax(0.0, t));
     return;
@@ -128,8 +128,8 @@ int read_view_subparts(int model, HEntity_definition* slots, int count, int slot
           subpart_record r{plane, number++, 0, 0.0, 0, 0.0, -1, -1, -1, -1};
           int s0 = be16(&it[8]);
           int s1 = be16(&it[10]);
-          double p0 = read_model_double(&it[16]);
-          double p1 = read_model_double(&it[24]);
+          double p0 = file_real_to_native(&it[16]);
+          double p1 = file_real_to_native(&it[24]);
           if (code == 103) {
             p0 *= 45.0 / std::atan(1.0);
             p1 *= 45.0 / std::atan(1.0);

@@ -151,10 +151,10 @@ int read_axis_system(int model, int element, const double* data, int n, int laye
   }
   double x[3], y[3], z[3], o[3];
   for (int i = 0; i < 3; ++i) {
-    x[i] = read_model_double(data + i);
-    y[i] = read_model_double(data + 3 + i);
-    z[i] = read_model_double(data + 6 + i);
-    o[i] = read_model_double(data + 9 + i);
+    x[i] = file_real_to_native(data + i);
+    y[i] = file_real_to_native(data + 3 + i);
+    z[i] = file_real_to_native(data + 6 + i);
+    o[i] = file_real_to_native(data + 9 + i);
   }
   auto sq = [](const double v[3]) { return v[0] * v[0] + v[1] * v[1] + v[2] * v[2]; };
   if (sq(x) < 1e-4 || sq(y) < 1e-4) {

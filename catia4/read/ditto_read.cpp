@@ -560,7 +560,7 @@ int read_space_ditto(int model, int ditto, int enclosing, std::vector<int>& gco_
     return -1;
   }
   double transform[12];
-  for (int i = 0; i < 12; ++i) transform[i] = read_model_double(buffer + 8 * i);
+  for (int i = 0; i < 12; ++i) transform[i] = file_real_to_native(buffer + 8 * i);
   set_current_element(workspace, error);
   if (error != 0) return error;
   g_path.push_back(workspace);

@@ -33,7 +33,7 @@ constexpr double kDegree = 3.1415926536 / 180.0;
 // Attribute code of the partial-degeneracy mark of a surface.
 constexpr int kPdegenCode = 200108;
 
-double d(const double* data, int k) { return read_model_double(data + k); }
+double d(const double* data, int k) { return file_real_to_native(data + k); }
 
 double dot(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 

@@ -175,7 +175,7 @@ int count_model_entities(int model, int& largest) {
   int element = 0;
   // A model holds no more elements than its element count bound: a walk
   // that goes on past it meets elements again (a link that leads back).
-  for (int visited = 0; visited < 50000 && visited <= get_element_count_bound(); ++visited) {
+  for (int visited = 0; visited < 50000 && visited <= get_element_word_limit(); ++visited) {
     int found = 0, end = 0, error = 0;
     gisetl(model, n, types, element, found, end, error);
     if (error != 0) {
@@ -476,7 +476,7 @@ int read_cat_gco(int model, std::vector<int>& gco_ids, GCO_block_struct& block, 
   // Each element once: the walk ends after as many elements as the model
   // can hold, even where a broken link leads it back to elements it met.
   int visited = 0;
-  for (; visited < block.n_alloc && visited <= get_element_count_bound(); ++visited) {
+  for (; visited < block.n_alloc && visited <= get_element_word_limit(); ++visited) {
     if (block.num_ents * 3 > block.n_alloc * 2) {
       const int before = block.n_alloc;
       grow_gco_block(&block, block.num_ents * 3, static_cast<int>(drawings.size()), drawings.data());
@@ -753,14 +753,14 @@ int read_cat_gco(int model, std::vector<int>& gco_ids, GCO_block_struct& block, 
     // Attached texts go with model entities.
     if (!draw) read_attached_texts(model, jent, layer, packed_colour, type, block, drawings);
   }
-  if (visited > get_element_count_bound()) {
+  if (visited > get_element_word_limit()) {
     end_catia_entity_errors();
     log_warning("Warning: element walk stopped after %d elements\n", visited);
   }
   // The annotations after every other element, with the masks of the read
   // (component and structure selections) still in force.
   if (result == 0 && drafts) {
-    const int rc = read_cat_annotations(model, get_element_count_bound() + 1, gco_ids, block, drawings);
+    const int rc = read_cat_annotations(model, get_element_word_limit() + 1, gco_ids, block, drawings);
     if (rc != 0) {
       log_error("Error: %d processing annotation.\n", rc);
       set_read_error_flag();

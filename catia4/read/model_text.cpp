@@ -104,7 +104,7 @@ int read_model_text_item(int model, int element, int i, Catia4_text_item& t) {
       if (++index != i) continue;
       const unsigned char* p = subs.data[s] + at;
       if (length < 40) return 1992;
-      for (int k = 0; k < 3; ++k) t.position[k] = read_model_double(p + 8 + 8 * k);
+      for (int k = 0; k < 3; ++k) t.position[k] = file_real_to_native(p + 8 + 8 * k);
       t.full_length = be16(p + 34);
       // The angle is the signed half of the word: the writer stores the
       // whole degrees as a 16-bit number after a zero half.
@@ -133,8 +133,8 @@ int read_model_text_item(int model, int element, int i, Catia4_text_item& t) {
         std::memcpy(t.font, font, 8);
         t.font[8] = '\0';
         for (int k = 0; k < 3; ++k) {
-          t.base[k] = read_model_double(b + 16 + 8 * k);
-          t.up[k] = read_model_double(b + 40 + 8 * k);
+          t.base[k] = file_real_to_native(b + 16 + 8 * k);
+          t.up[k] = file_real_to_native(b + 40 + 8 * k);
         }
       } else {
         t.colour = 0;

@@ -400,7 +400,7 @@ int read_session_member(const Session_file& file, const std::vector<long>& index
   item.instance_id = session_identifier(record);
   size_t at = 0, n = 0;
   if (find_session_sub_record(record, 8385, at, n) && n >= 40 + 96) {
-    for (int i = 0; i < 12; ++i) item.placement[i] = read_model_double(record.data() + at + 40 + 8 * i);
+    for (int i = 0; i < 12; ++i) item.placement[i] = file_real_to_native(record.data() + at + 40 + 8 * i);
   }
   return file.entry_reference(entry);
 }

@@ -323,7 +323,7 @@ int get_element_numeric_value(int element, int number, bool& found, double& valu
     const unsigned char* v = payload.data() + it.offset + 8;
     const int high = be32(v), low = be32(v + 4);
     const bool none = (high == 0 && low == 0) || (high == -1 && low == -1);
-    value = none ? 0.0 : read_model_double(v);
+    value = none ? 0.0 : file_real_to_native(v);
     found = true;
     return 0;
   }

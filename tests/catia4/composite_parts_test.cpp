@@ -57,7 +57,7 @@ class Composite_parts : public Catia4_open_test {
  protected:
   std::vector<double> block_reals(const std::vector<unsigned char>& block, int n) const {
     std::vector<double> out;
-    for (int i = 0; i < n; ++i) out.push_back(read_model_double(block.data() + 8 * i));
+    for (int i = 0; i < n; ++i) out.push_back(file_real_to_native(block.data() + 8 * i));
     return out;
   }
 };
@@ -291,8 +291,8 @@ TEST_F(Composite_parts, ThePipeRecordHoldsEveryPartAndItsBlock) {
   EXPECT_EQ(word(7 + 8), 9);  // the second part's layer
   // The blocks follow the part words: the first is the segment's 8 values.
   const unsigned char* blocks = buffer.data() + 8 + 32 * 3;
-  EXPECT_NEAR(read_model_double(blocks + 8), 5, 1e-14);
-  EXPECT_EQ(read_model_double(blocks + 8 * (8 + 16)), 7);  // the third block's first value
+  EXPECT_NEAR(file_real_to_native(blocks + 8), 5, 1e-14);
+  EXPECT_EQ(file_real_to_native(blocks + 8 * (8 + 16)), 7);  // the third block's first value
   // Too small a buffer is refused.
   decode_element_record(1, id(p.pipe), 163, buffer.data(), 8 * size - 8, bytes, error);
   EXPECT_EQ(error, 1992);

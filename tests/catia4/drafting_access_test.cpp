@@ -612,7 +612,7 @@ TEST_F(Drafting, TextAndDimensionGeneralData) {
   EXPECT_EQ(t.nstext, 7);
   EXPECT_EQ(t.ityptx, 2);
   EXPECT_EQ(t.iusth, 1);
-  clear_element_cursor();
+  reset_element_cursor();
   held[5] = 3;
   held[31] = 0x05;
   set_element_cursor(91, 16, 5, held.data(), 40);
@@ -622,7 +622,7 @@ TEST_F(Drafting, TextAndDimensionGeneralData) {
   EXPECT_EQ(d.nbval, 3);
   EXPECT_EQ(d.itolm[0], 5);
   EXPECT_EQ(d.nbpar, 0);
-  clear_element_cursor();
+  reset_element_cursor();
   cirdig(1, 168, d, error);
   EXPECT_EQ(error, -1) << "the set is not a drafting element";
 }

@@ -52,7 +52,7 @@ class ElementWalk : public Catia4_open_test {
     int bytes = 0;
     decode_element_record(1, element, type, buffer.data(), static_cast<int>(buffer.size()), bytes, error);
     std::vector<double> out;
-    for (int i = 0; i + 8 <= bytes; i += 8) out.push_back(read_model_double(buffer.data() + i));
+    for (int i = 0; i + 8 <= bytes; i += 8) out.push_back(file_real_to_native(buffer.data() + i));
     return out;
   }
 };
@@ -311,8 +311,8 @@ TEST_F(ElementWalk, SubRecordsAndContinuations) {
   decode_element_record(1, m.data_pointer(0), 2, buffer.data(), 64, bytes, error);
   EXPECT_EQ(error, 0);
   EXPECT_EQ(bytes, 64);
-  EXPECT_EQ(read_model_double(buffer.data()), 7.0);
-  EXPECT_EQ(read_model_double(buffer.data() + 16), 1.0);
+  EXPECT_EQ(file_real_to_native(buffer.data()), 7.0);
+  EXPECT_EQ(file_real_to_native(buffer.data() + 16), 1.0);
   // Too small a buffer is refused.
   decode_element_record(1, m.data_pointer(0), 2, buffer.data(), 40, bytes, error);
   EXPECT_EQ(error, 1992);
@@ -519,7 +519,7 @@ TEST_F(ElementWalk, EveryDecoderOnARecordOfItsKind) {
       ASSERT_EQ(error, 0) << "reader type " << type;
       EXPECT_EQ(bytes, c.bytes) << "reader type " << type;
       if (c.real_at >= 0) {
-        EXPECT_EQ(read_model_double(buffer.data() + c.real_at), c.first) << "reader type " << type;
+        EXPECT_EQ(file_real_to_native(buffer.data() + c.real_at), c.first) << "reader type " << type;
       }
       if (type == 217) {
         // The first loop's count half is negated: it starts a face.
@@ -554,7 +554,7 @@ TEST_F(ElementWalk, TextRecordsAsTheWriterLaysThemOut) {
     EXPECT_EQ(first, 1);
     EXPECT_EQ(length, 9);
     EXPECT_EQ(flag, 1);
-    EXPECT_EQ(read_model_double(position + 8), 2.0);
+    EXPECT_EQ(file_real_to_native(position + 8), 2.0);
     std::vector<unsigned char> expected = form == Form::mvs ? c4test::ebcdic_bytes("HELLO ALL")
                                                             : std::vector<unsigned char>{'H', 'E', 'L', 'L', 'O', ' ', 'A', 'L', 'L'};
     EXPECT_EQ(std::vector<unsigned char>(text, text + 9), expected);

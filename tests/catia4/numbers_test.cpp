@@ -141,17 +141,17 @@ TEST(IbmNumbers, ModelFormSelectsTheReadOfReals) {
   const Bytes ieee = c4test::ieee_be_bytes(-12.5);
   const Bytes ibm = c4test::ibm_long_bytes(-12.5);
   set_model_form_mvs(0);
-  EXPECT_EQ(read_model_double(ieee.data()), -12.5);
+  EXPECT_EQ(file_real_to_native(ieee.data()), -12.5);
   EXPECT_EQ(read_be_double(ieee.data()), -12.5);
   const Bytes f = {0x41, 0x48, 0, 0};  // IEEE single 12.5
   EXPECT_EQ(read_model_float(f.data()), 12.5);
   set_model_form_mvs(1);
-  EXPECT_EQ(read_model_double(ibm.data()), -12.5);
+  EXPECT_EQ(file_real_to_native(ibm.data()), -12.5);
   EXPECT_EQ(read_be_double(ibm_to_ieee_double_static(ibm.data())), -12.5);
   const Bytes s = c4test::ibm_short_bytes(12.5);
   EXPECT_EQ(read_model_float(s.data()), 12.5);
   unsigned char out[8];
-  EXPECT_EQ(native_to_model_double(-12.5, out), IBM_EXACT);
+  EXPECT_EQ(native_to_file_real(-12.5, out), IBM_EXACT);
   EXPECT_EQ(Bytes(out, out + 8), ibm);
   set_model_form_mvs(0);
 }

@@ -75,7 +75,7 @@ class Broken_links_test : public Catia4_model_file_test {
     run_settings.catia4_reader.model = 1;
     char title[81] = {};
     EXPECT_EQ(open_catia_model(title, path.c_str(), nullptr, 0), 0);
-    bound_ = get_element_count_bound();
+    bound_ = get_element_word_limit();
     blocks_[0] = GCO_block_struct{nullptr, 0, 0, 1};
     const int r = get_cat_gco(blocks_[0]);
     finish_model_read(path.c_str());

@@ -46,7 +46,7 @@ void put_word(std::vector<double>& data, int byte, int value) {
 double model_double(double v) {
   double out;
   unsigned char b[8];
-  native_to_model_double(v, b);
+  native_to_file_real(v, b);
   std::memcpy(&out, b, 8);
   return out;
 }
@@ -168,10 +168,10 @@ TEST_F(Pipe_test, BendBecomesTheCircleThroughItsEnds) {
   const double in[12] = {3, 1, 0, 0, -1, 0, 1, 3, 0, -1, 0, 0};
   for (int i = 0; i < 12; ++i) r[static_cast<size_t>(i)] = model_double(in[i]);
   ASSERT_EQ(pipe_bend_to_arc(r.data()), 0);
-  EXPECT_NEAR(read_model_double(&r[9]), 1, 1e-12);
-  EXPECT_NEAR(read_model_double(&r[10]), 1, 1e-12);
-  EXPECT_NEAR(read_model_double(&r[12]), 2, 1e-12);
-  EXPECT_NEAR(read_model_double(&r[14]), 90, 1e-9);
+  EXPECT_NEAR(file_real_to_native(&r[9]), 1, 1e-12);
+  EXPECT_NEAR(file_real_to_native(&r[10]), 1, 1e-12);
+  EXPECT_NEAR(file_real_to_native(&r[12]), 2, 1e-12);
+  EXPECT_NEAR(file_real_to_native(&r[14]), 90, 1e-9);
   HEntity_definition& slot = block_.gco_data[ngco_];
   ASSERT_EQ(dr_cat_ent(0, 1, r.data(), 15, 20, 0, 0, 'g', &slot), 0);
   const auto e = ends(ngco_++);

@@ -257,7 +257,7 @@ c4test::Sub_record placement(int kind, const std::vector<double>& m) {
 
 std::vector<double> natives(const double model_form[12]) {
   std::vector<double> out;
-  for (int i = 0; i < 12; ++i) out.push_back(read_model_double(&model_form[i]));
+  for (int i = 0; i < 12; ++i) out.push_back(file_real_to_native(&model_form[i]));
   return out;
 }
 

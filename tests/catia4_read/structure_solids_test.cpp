@@ -169,7 +169,7 @@ TEST_P(Structure_test, ProfileCountsBeyondTheDataAreRefused) {
   std::vector<double> data(14 + 4, 0.0);
   // A valid frame (P1 above P0, U along x), so that only the count fails.
   set_model_form_mvs(GetParam() == Form::mvs ? 1 : 0);
-  for (int slot : {6, 7}) native_to_model_double(1.0, reinterpret_cast<unsigned char*>(&data[static_cast<size_t>(slot)]));
+  for (int slot : {6, 7}) native_to_file_real(1.0, reinterpret_cast<unsigned char*>(&data[static_cast<size_t>(slot)]));
   for (int c : {3, 1 << 28, -1}) {
     unsigned char w[4] = {static_cast<unsigned char>(c >> 24), static_cast<unsigned char>(c >> 16),
                           static_cast<unsigned char>(c >> 8), static_cast<unsigned char>(c)};

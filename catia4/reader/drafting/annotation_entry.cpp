@@ -228,6 +228,6 @@ int read_ann_gco(int model, int element, int kind, int subtype, const double* wo
       status = 0;
       break;
   }
-  if (cursor) clear_element_cursor();
+  if (cursor) reset_element_cursor();
   return status;
 }

@@ -142,9 +142,9 @@ int dr_cat_arrow(int, int subtype, int plane, double view_scale, double, const d
   d->picture_number = plane;
   d->dim_type = 21;
   const unsigned char* b = bytes_of(words);
-  const double x = read_model_double(b), y = read_model_double(b + 8);
-  const double theta = read_model_double(b + 16), lambda = read_model_double(b + 24);
-  const double sigma = read_model_double(b + 32);
+  const double x = file_real_to_native(b), y = file_real_to_native(b + 8);
+  const double theta = file_real_to_native(b + 16), lambda = file_real_to_native(b + 24);
+  const double sigma = file_real_to_native(b + 32);
   const double s = view_scale;
   const double m = sigma / s;
   // The two flags follow the five values; a record that ends before them
@@ -268,11 +268,11 @@ int dr_cat_area(int, int, int, double, double, const double* words, int word_cou
     if (at + 24 > bytes) return fail(-2);
     const int n = u16_at(b, at);
     if (n < 1 || at + 24 + 16L * (n - 1) > bytes) return fail(-2);
-    double first[2] = {read_model_double(b + at + 8), read_model_double(b + at + 16)};
+    double first[2] = {file_real_to_native(b + at + 8), file_real_to_native(b + at + 16)};
     at += 24;
     double prev[2] = {first[0], first[1]};
     for (int k = 1; k < n; ++k) {
-      const double v[2] = {read_model_double(b + at), read_model_double(b + at + 8)};
+      const double v[2] = {file_real_to_native(b + at), file_real_to_native(b + at + 8)};
       at += 16;
       const double pts[6] = {prev[0], prev[1], v[0], v[1], 0, 0};
       if (dr_cat_dim_grapics(10, 0.0, colour, 1, 1, pts, h->ngraphics, h->graphics) < 0) return fail(-3);

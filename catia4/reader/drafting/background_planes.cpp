@@ -80,7 +80,7 @@ void gcrbpl(int model, int plane, double origin[3], double axis1[3], double axis
     return;
   }
   double v[9];
-  for (int i = 0; i < 9; ++i) v[i] = read_model_double(record + 8 * (first + i));
+  for (int i = 0; i < 9; ++i) v[i] = file_real_to_native(record + 8 * (first + i));
   std::free(record);
   for (int c = 0; c < 3; ++c) {
     origin[c] = v[3 * c];

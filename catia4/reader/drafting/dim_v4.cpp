@@ -182,7 +182,7 @@ int dr_cat_dim_v4(int model, int element, int subtype, int layer, int usage, int
   // The parts met so far: a ring is at most as long as the model has
   // elements, and a part met twice is a cycle that does not pass the head.
   std::vector<int> seen;
-  const int bound = get_element_count_bound();
+  const int bound = get_element_word_limit();
   while (done == 0 && error == 0) {
     if (ring) {
       next_annotation_part(model, element, previous, current, done, error);

@@ -163,7 +163,7 @@ int RD_draft_CATIA(int model, int draft, GCO_block_struct& block, int& count, st
   // gives it no view to go on from, or at the element count bound.
   std::vector<int> views;
   int previous = 0;
-  const int bound = get_element_count_bound() + 1;
+  const int bound = get_element_word_limit() + 1;
   int step = 0;
   for (; step < bound; ++step) {
     int next = 0, end = 0, error = 0;

@@ -24,12 +24,12 @@ int i16(const unsigned char* b, int at) { return static_cast<int16_t>((b[at] << 
 Grid read_grid(const double* data, int words) {
   const unsigned char* b = reinterpret_cast<const unsigned char*>(data);
   Grid g{};
-  g.origin[0] = read_model_double(b);
-  g.origin[1] = read_model_double(b + 8);
-  g.angle1 = read_model_double(b + 16);
-  g.angle2 = read_model_double(b + 24);
-  g.step1 = read_model_double(b + 32);
-  g.step2 = read_model_double(b + 40);
+  g.origin[0] = file_real_to_native(b);
+  g.origin[1] = file_real_to_native(b + 8);
+  g.angle1 = file_real_to_native(b + 16);
+  g.angle2 = file_real_to_native(b + 24);
+  g.step1 = file_real_to_native(b + 32);
+  g.step2 = file_real_to_native(b + 40);
   g.k0 = i16(b, 48);
   g.k1 = i16(b, 50);
   g.k2 = i16(b, 52);

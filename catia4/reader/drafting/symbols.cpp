@@ -37,8 +37,8 @@ int read_dsymbol_placement(int model, int occurrence, double m[6], int& definiti
     std::free(p);
     return err == -9999 ? 1998 : 1994;
   }
-  const double x = read_model_double(p), y = read_model_double(p + 8);
-  const double a = read_model_double(p + 16), s = read_model_double(p + 24);
+  const double x = file_real_to_native(p), y = file_real_to_native(p + 8);
+  const double a = file_real_to_native(p + 16), s = file_real_to_native(p + 24);
   std::free(p);
   m[0] = s * std::cos(a);
   m[1] = s * std::sin(a);

@@ -264,7 +264,7 @@ void cisedg(int, int edge, int previous, int& next, int& next_is_edge, int& at_e
     status = 1992;
     return;
   }
-  const int limit = get_element_count_bound();
+  const int limit = get_element_word_limit();
   int type = get_element_type(w);
   for (int step = 0; step < limit - 1 && type < 0; ++step) {
     const int n = get_element_word(w, 10);

@@ -24,7 +24,7 @@ bool read_group(const double* data, int n, long& at, Point_group& g) {
   if (at + 4 > n) return false;
   const int items = record_half(data, 4 * at) & 0xff;
   g.lock = record_half(data, 4 * at + 2) & 0xff;
-  for (int d = 1; d <= 3; ++d) g.values.push_back(read_model_double(data + at + d));
+  for (int d = 1; d <= 3; ++d) g.values.push_back(file_real_to_native(data + at + d));
   at += 4;
   for (int k = 0; k < items; ++k) {
     if (at + 1 > n) return false;
@@ -34,7 +34,7 @@ bool read_group(const double* data, int n, long& at, Point_group& g) {
     // place.
     if (count == 0) continue;
     if (at + 1 + count > n) return false;
-    for (int d = 1; d <= count; ++d) g.values.push_back(read_model_double(data + at + d));
+    for (int d = 1; d <= count; ++d) g.values.push_back(file_real_to_native(data + at + d));
     at += 1 + count;
     g.code += type <= 2 ? 100 : type <= 4 ? 10 : 1;
     if (type == 2 || type == 4) g.inverse = true;

@@ -48,15 +48,15 @@ bool read_block_direction(const std::vector<unsigned char>& b, long at, Bspline_
   block.ndeg = be16(&h[4]);
   block.irat = be16(&h[10]);
   block.itype = be16(&h[16]);
-  block.vdeb = read_model_double(&h[24]);
-  block.vfin = read_model_double(&h[32]);
+  block.vdeb = file_real_to_native(&h[24]);
+  block.vfin = file_real_to_native(&h[32]);
   if (block.npt < 1 || block.ndeg < 1 || block.npt > kMaxPoles || block.ndeg > kMaxSegmentOrder) return false;
   block.knots.clear();
   if (block.itype != 1) {
     const long count = static_cast<long>(block.npt) + block.ndeg + 1;
     // Knots that the record does not hold: the block cannot be used.
     if (base + 40 + 8 * count > static_cast<long>(b.size())) return false;
-    for (long i = 0; i < count; ++i) block.knots.push_back(read_model_double(&h[40 + 8 * i]));
+    for (long i = 0; i < count; ++i) block.knots.push_back(file_real_to_native(&h[40 + 8 * i]));
   }
   return true;
 }
@@ -366,9 +366,9 @@ PCURVE* segment_to_pcurve(const double* data, int n_words, int header, int u0, d
   const short partial = (t0 > 0 || t1 < 1) ? 1 : 0;
   std::vector<double> x(static_cast<size_t>(n)), y(x.size()), z(x.size());
   for (int i = 0; i < n; ++i) {
-    x[i] = read_model_double(data + u0 + i);
-    y[i] = read_model_double(data + u0 + n + i);
-    z[i] = read_model_double(data + u0 + 2 * n + i);
+    x[i] = file_real_to_native(data + u0 + i);
+    y[i] = file_real_to_native(data + u0 + n + i);
+    z[i] = file_real_to_native(data + u0 + 2 * n + i);
   }
   Segment_bspline b;
   if (v4_process_point_sequence(1, n - 1, x.data(), y.data(), z.data(), t0, 0, t1, 0, b) != 0) return nullptr;
@@ -395,8 +395,8 @@ int read_edge_data(const double* data, int n, void** record) {
   const int at0 = edge_segment_start(data, n, count, 0);
   if (at0 < 0) return -1;
   const int c0 = record_half(data, 4 * at0 + 1);
-  const double origin[3] = {read_model_double(data + at0 + 2) + record_half(data, 4 * (at0 + 1)) - 1,
-                            read_model_double(data + at0 + 2 + c0) + record_half(data, 4 * (at0 + 1) + 1) - 1, 0};
+  const double origin[3] = {file_real_to_native(data + at0 + 2) + record_half(data, 4 * (at0 + 1)) - 1,
+                            file_real_to_native(data + at0 + 2 + c0) + record_half(data, 4 * (at0 + 1) + 1) - 1, 0};
   std::vector<double> poles;  // three doubles per pole, relative to the origin
   std::vector<double> knots(static_cast<size_t>(p), 0.0);
   double extents[2] = {0, 1};
@@ -407,8 +407,8 @@ int read_edge_data(const double* data, int n, void** record) {
     if (at < 0) return -1;
     const int c = record_half(data, 4 * at + 1);
     for (int i = 0; i < m; ++i) {
-      cu[i] = i < c ? read_model_double(data + at + 2 + i) : 0.0;
-      cv[i] = i < c ? read_model_double(data + at + 2 + c + i) : 0.0;
+      cu[i] = i < c ? file_real_to_native(data + at + 2 + i) : 0.0;
+      cv[i] = i < c ? file_real_to_native(data + at + 2 + c + i) : 0.0;
     }
     cu[0] += record_half(data, 4 * (at + 1)) - 1;
     cv[0] += record_half(data, 4 * (at + 1) + 1) - 1;

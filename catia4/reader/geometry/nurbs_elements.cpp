@@ -30,7 +30,7 @@ struct Cursor {
   }
   double real() {
     if (!need(8)) return 0;
-    const double v = read_model_double(bytes + at);
+    const double v = file_real_to_native(bytes + at);
     at += 8;
     return v;
   }
@@ -122,8 +122,8 @@ int read_nurbs_curve_data(const unsigned char* kind2, int length2, const unsigne
   if (!read_knot_vector(c, h.m, h.n + h.p + 1, multiplicities, knots)) return -1;
   for (int i = 0; i < h.n; ++i) weights[i] = c.real();
   if (!c.ok) return -1;
-  range[0] = read_model_double(kind3 + 8);
-  range[1] = read_model_double(kind3 + 16);
+  range[0] = file_real_to_native(kind3 + 8);
+  range[1] = file_real_to_native(kind3 + 16);
   return 0;
 }
 
@@ -156,7 +156,7 @@ int read_nurbs_surface_data(const unsigned char* kind2, int length2, const unsig
   if (!read_knot_vector(c, h.mv, h.nv + h.pv + 1, v_multiplicities, v_knots)) return -1;
   for (long i = 0; i < count; ++i) weights[i] = c.real();
   if (!c.ok) return -1;
-  for (int k = 0; k < 4; ++k) range[k] = read_model_double(kind3 + 8 * (k + 1));
+  for (int k = 0; k < 4; ++k) range[k] = file_real_to_native(kind3 + 8 * (k + 1));
   return 0;
 }
 

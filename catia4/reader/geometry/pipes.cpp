@@ -184,7 +184,7 @@ bool read_pipe_sections(const double* data, int n, std::vector<Pipe_section>& se
     s.segment = word_at(data, at + 12);
     s.group = word_at(data, at + 16);
     s.layer = word_at(data, at + 20);
-    s.diameter = read_model_double(reinterpret_cast<const unsigned char*>(data) + at + 24);
+    s.diameter = file_real_to_native(reinterpret_cast<const unsigned char*>(data) + at + 24);
     s.offset = offset;
     // Lengths beyond the data leave the offsets of later sections past the
     // end; the readers test each block before using it.
@@ -197,10 +197,10 @@ bool read_pipe_sections(const double* data, int n, std::vector<Pipe_section>& se
 int pipe_bend_to_arc(double* record) {
   double p0[3], t[3], p2[3], v[3], d[3];
   for (int i = 0; i < 3; ++i) {
-    p0[i] = read_model_double(record + i);
-    t[i] = -read_model_double(record + 3 + i);
-    p2[i] = read_model_double(record + 6 + i);
-    v[i] = read_model_double(record + 9 + i);
+    p0[i] = file_real_to_native(record + i);
+    t[i] = -file_real_to_native(record + 3 + i);
+    p2[i] = file_real_to_native(record + 6 + i);
+    v[i] = file_real_to_native(record + 9 + i);
     d[i] = p2[i] - p0[i];
   }
   if (!unit(t, 1e-10) || !unit(v, 1e-10) || !unit(d, 1e-10)) return -1;
@@ -231,7 +231,7 @@ int pipe_bend_to_arc(double* record) {
   out[14] = angle;
   for (int i = 0; i < 15; ++i) {
     unsigned char bytes[8];
-    native_to_model_double(out[i], bytes);
+    native_to_file_real(out[i], bytes);
     std::memcpy(record + i, bytes, 8);
   }
   return 0;

@@ -69,7 +69,7 @@ int get_patch_coefficients(const double* record, int n, int mu, int mv, int np, 
         for (int l = 0; l < mv; ++l)
           for (int k = 0; k < mu; ++k)
             out[d][block + l * mu + k] =
-                (k < cu && l < cv) ? read_model_double(record + at + 5 + d * cu * cv + l * cu + k) : 0.0;
+                (k < cu && l < cv) ? file_real_to_native(record + at + 5 + d * cu * cv + l * cu + k) : 0.0;
     }
   return 0;
 }

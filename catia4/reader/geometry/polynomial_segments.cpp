@@ -55,7 +55,7 @@ int coefficients(const double* record, int n, int dims, int m, int count, double
     if (c > m) return -1;
     for (int d = 0; d < 3; ++d)
       for (int i = 0; i < m; ++i)
-        out[d][k * m + i] = (d < dims && i < c) ? read_model_double(record + starts[k] + 1 + d * c + i) : 0.0;
+        out[d][k * m + i] = (d < dims && i < c) ? file_real_to_native(record + starts[k] + 1 + d * c + i) : 0.0;
   }
   return 0;
 }
@@ -65,8 +65,8 @@ double segment_span(const double* record, int at, int lead) {
   const int c = record_half(record, 4 * at + 1);
   double sx = 0, sy = 0;
   for (int i = 1; i < c; ++i) {
-    sx += read_model_double(record + at + lead + i);
-    sy += read_model_double(record + at + lead + c + i);
+    sx += file_real_to_native(record + at + lead + i);
+    sy += file_real_to_native(record + at + lead + c + i);
   }
   return std::fabs(sx) + std::fabs(sy);
 }
@@ -165,7 +165,7 @@ int chain_limits(const double* record, int n, int count, int dims, int lead, int
                  double* u1) {
   if (record == nullptr || n < 5 || count < 1) return -1;
   const int a = record_half(record, 0), b = record_half(record, 1);
-  double s = read_model_double(record + 1), e = read_model_double(record + 2);
+  double s = file_real_to_native(record + 1), e = file_real_to_native(record + 2);
   if (run_settings.debug_level == 8) log_debug("%d %d %g %g\n", a, b, s, e);
   if (a == 1 && b == count && s == 0 && e == 1) {
     *first = -1;

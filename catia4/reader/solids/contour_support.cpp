@@ -19,7 +19,7 @@ bool fits(int bytes, long end) { return end <= static_cast<long>(bytes); }
 // Four model reals from 8-byte word `word` on, made into the plane frame.
 void plane_at(const unsigned char* record, int word, double frame[9]) {
   double v[4];
-  for (int i = 0; i < 4; ++i) v[i] = read_model_double(record + 8 * (word + i));
+  for (int i = 0; i < 4; ++i) v[i] = file_real_to_native(record + 8 * (word + i));
   contour_plane_frame(v[0], v[1], v[2], v[3], frame);
 }
 
@@ -125,7 +125,7 @@ int decode_contour_face_frame(int model, int element, const unsigned char* recor
     return 1994;
   }
   double r[9];
-  for (int i = 0; i < 9; ++i) r[i] = read_model_double(frame + 8 * i);
+  for (int i = 0; i < 9; ++i) r[i] = file_real_to_native(frame + 8 * i);
   std::free(frame);
   for (int i = 0; i < 3; ++i) {
     out.frame[3 * i] = r[i];

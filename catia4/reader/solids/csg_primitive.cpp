@@ -104,8 +104,8 @@ int read_csg_primitive(int model, int solid, int node, int macro_context, int ma
   }
   double trasfc[12], traspa[12];
   for (int i = 0; i < 12; ++i) {
-    trasfc[i] = read_model_double(&model_trasfc[i]);
-    traspa[i] = read_model_double(&model_traspa[i]);
+    trasfc[i] = file_real_to_native(&model_trasfc[i]);
+    traspa[i] = file_real_to_native(&model_traspa[i]);
   }
   if (debug_at(21)) {
     log_debug("<FEAT> : prim type %2d col %d\n", type, colour);

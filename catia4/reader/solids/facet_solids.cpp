@@ -36,7 +36,7 @@ int read_fsol_data(int model, const double* data, int n, void** record) {
   FCETSOL* f = create_fsol(CREATE_FSOL_FULL, npts, nfac);
   if (f == nullptr) return -1;
   for (int i = 0; i < npts; ++i)
-    for (int d = 0; d < 3; ++d) f->points[i][d] = read_model_double(data + 1 + 3 * i + d);
+    for (int d = 0; d < 3; ++d) f->points[i][d] = file_real_to_native(data + 1 + 3 * i + d);
   long dw = 1 + 3L * npts;  // doubleword of the next facet
   int done = 0;
   bool bad = false;
@@ -44,7 +44,7 @@ int read_fsol_data(int model, const double* data, int n, void** record) {
     Facet& facet = f->facets[done];
     const int loops = magnitude(half(b, 4 * dw));
     if (dw + 4 > n) break;
-    for (int d = 0; d < 3; ++d) facet.normal[d] = read_model_double(data + dw + 1 + d);
+    for (int d = 0; d < 3; ++d) facet.normal[d] = file_real_to_native(data + dw + 1 + d);
     long h = 4 * (dw + 4);  // half index of the first loop count
     const long end = 4L * n;
     std::vector<int> list;

@@ -46,7 +46,7 @@ struct Record {
   }
   bool real(size_t at, double& v) const {
     if (at + 8 > bytes.size()) return false;
-    v = read_model_double(bytes.data() + at);
+    v = file_real_to_native(bytes.data() + at);
     return std::isfinite(v);
   }
   // The real of 16-bit word w: the 8-byte cell at the largest multiple of
@@ -165,7 +165,7 @@ bool plane_reals(int plane, double values[9]) {
   unsigned char* copy = read_element_words(record_of_element(plane), 2, 1, bytes, error);
   if (copy == nullptr) return false;
   const bool ok = bytes >= 72;
-  for (int i = 0; ok && i < 9; ++i) values[i] = read_model_double(copy + 8 * i);
+  for (int i = 0; ok && i < 9; ++i) values[i] = file_real_to_native(copy + 8 * i);
   std::free(copy);
   return ok;
 }

@@ -201,7 +201,7 @@ void read_solide_tree(int, int solid, int*& step_links, int& history_current, in
   // first; bounded by the element count so that a ring that never comes
   // back to its first entry ends.
   int cur = read_index_record_pointer(entry, 2);
-  const int bound = get_element_count_bound();
+  const int bound = get_element_word_limit();
   for (int steps = 0; cur > 0 && cur != first && steps < bound; ++steps) {
     const int next = read_index_record_pointer(cur, 2);
     if (next <= 0) break;

@@ -30,7 +30,7 @@ void read_import_primitive(int model, int solid, int node, const double trasfc[1
   int volume = 0;
   import_volume_node(model, node, volume, error);
   if (error != 0) return;
-  const int more = get_element_count_bound();
+  const int more = get_element_word_limit();
   if (debug_at(21)) log_debug("<FEAT>: increasing gco_block by %d for primitive - solid %d\n", more, solid);
   if (more > 0 && !reserve_gco_slots(&block, ngco, more)) {
     error = 1998;

@@ -27,6 +27,6 @@ void read_mass_properties(int, int element, double values[11], int& error) {
     error = 2065;
     return;
   }
-  for (int k = 0; k < 11; ++k) values[k] = read_model_double(p + 8 * (k + 1));
+  for (int k = 0; k < 11; ++k) values[k] = file_real_to_native(p + 8 * (k + 1));
   std::free(p);
 }

@@ -101,7 +101,7 @@ constexpr int kChainEnd = -1;
 // without Data.
 template <typename Visit>
 int walk_node_records(int node, Visit visit) {
-  const int bound = get_element_count_bound();
+  const int bound = get_element_word_limit();
   if (node < 1) return 1992;
   int w = 2 * node - 2;
   uint32_t owner = 0;
@@ -162,7 +162,7 @@ int read_node_record(int node, std::vector<unsigned char>& record, int* entry_ou
 
 bool node_real(const std::vector<unsigned char>& record, int k, double* value) {
   if (k < 0 || 4L * k + 8 > static_cast<long>(record.size())) return false;
-  *value = read_model_double(record.data() + 4 * k);
+  *value = file_real_to_native(record.data() + 4 * k);
   return true;
 }
 
@@ -489,7 +489,7 @@ void read_placement(int b, double out[12]) {
 void to_model(const double in[12], double out[12]) {
   for (int i = 0; i < 12; ++i) {
     unsigned char bytes[8] = {};
-    native_to_model_double(in[i], bytes);
+    native_to_file_real(in[i], bytes);
     std::memcpy(&out[i], bytes, 8);
   }
 }
@@ -562,7 +562,7 @@ void read_solide_node(int model, int solid, int node, int& type, int& colour, do
     return;
   }
   double m[12], inverse[12];
-  for (int i = 0; i < 12; ++i) m[i] = read_model_double(&kind34[i]);
+  for (int i = 0; i < 12; ++i) m[i] = file_real_to_native(&kind34[i]);
   if (!invert_placement(m, inverse)) {
     // The parent placement cannot be undone: the node is refused rather
     // than placed by a matrix of infinities.

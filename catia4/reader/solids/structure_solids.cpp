@@ -22,7 +22,7 @@
 
 namespace {
 
-double value(const double* data, int slot) { return read_model_double(data + slot); }
+double value(const double* data, int slot) { return file_real_to_native(data + slot); }
 
 void vec(const double* data, int slot, double v[3]) {
   for (int i = 0; i < 3; ++i) v[i] = value(data, slot + i);

@@ -38,7 +38,7 @@ struct Subrecord_bytes {
 
 inline bool Subrecord_bytes::real(int at, double& v) const {
   if (at < 0 || at + 8 > size()) return false;
-  v = read_model_double(bytes.data() + at);
+  v = file_real_to_native(bytes.data() + at);
   return v == v && v - v == 0;
 }
 inline bool Subrecord_bytes::single(int at, double& v) const {

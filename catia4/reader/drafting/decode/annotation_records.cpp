@@ -140,7 +140,7 @@ int get_chain_line_mode(int element, int& mode) {
     return 0;
   }
   // A chain is at most as long as the model has elements.
-  const int bound = get_element_count_bound();
+  const int bound = get_element_word_limit();
   int steps = 0;
   while (get_element_type_at(entry) == kType133) {
     if (++steps > bound) return -4;

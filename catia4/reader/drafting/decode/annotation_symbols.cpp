@@ -76,7 +76,7 @@ int get_chain_head_terminator(int element, int& symbol, int& symbol_class, doubl
   if (element < 0) return -7;
   int entry = read_data_pointer(element);
   if (entry < 0 || get_element_type_at(entry) != kType133) return -7;
-  const int bound = get_element_count_bound();
+  const int bound = get_element_word_limit();
   int steps = 0;
   while (get_element_type_at(entry) == kType133) {
     if (++steps > bound) return -4;

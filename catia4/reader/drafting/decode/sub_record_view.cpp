@@ -45,7 +45,7 @@ int Sub_record_view::hw(long index) { return index < 0 || index > (1L << 29) ? (
 
 double Sub_record_view::real_at(long offset) { return take(offset, 4) ? read_model_float(data_ + offset) : 0.0; }
 
-double Sub_record_view::double_at(long offset) { return take(offset, 8) ? read_model_double(data_ + offset) : 0.0; }
+double Sub_record_view::double_at(long offset) { return take(offset, 8) ? file_real_to_native(data_ + offset) : 0.0; }
 
 Dim_areas::Dim_areas(int element) : Sub_record_view(element, 161) {
   if (!ok()) return;
