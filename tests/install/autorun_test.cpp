@@ -103,7 +103,7 @@ TEST_F(AutorunTest, WindowStatesFollowThePointer) {
       {"release_outside", "move 200 170\nrelease 700 175\n"},
       // Escape and the Exit item close the window at once: the move after
       // them never arrives.
-      {"escape", "key return\nkey escape\nmove 200 170\n"},
+      {"escape", "key return\nmove 200 170\nkey escape\nmove 200 220\n"},
       {"exit_item", "release 200 220\nmove 200 170\n"},
   };
   for (const Case& c : cases) {
