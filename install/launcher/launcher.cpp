@@ -19,12 +19,23 @@ struct Run_argument {
   std::string quoted;
   std::string split;
   void start(const std::string& target) {
-    quoted = "\"" + launcher_inner_quote(target);
-    split = has_blank(target) ? "\"" + target + "\"" : target;
+    quoted = '"';
+    quoted += launcher_inner_quote(target);
+    split.clear();
+    append_part(target);
   }
   void add(const std::string& part) {
-    quoted += " " + launcher_inner_quote(part);
-    split += " " + (has_blank(part) ? "\"" + part + "\"" : part);
+    quoted += ' ';
+    quoted += launcher_inner_quote(part);
+    split += ' ';
+    append_part(part);
+  }
+  // A part of the split form, in double quotes when it holds a blank.
+  void append_part(const std::string& part) {
+    const bool blank = has_blank(part);
+    if (blank) split += '"';
+    split += part;
+    if (blank) split += '"';
   }
   void close() { quoted += "\""; }
 };
