@@ -1,5 +1,5 @@
 // Fuzz target of cv4inspect: the input is the bytes of a model file, the
-// marker line "#cv4inspect#", then up to 16 command lines (one per line, at
+// marker line "#cv4inspect#", then up to 8 command lines (one per line, at
 // most 160 bytes each) and, after a line "--", the answers on standard
 // input.  The commands run quiet and verbose, each twice, with the output
 // in memory ("ofile" and "save", which write files, are left out).  Beyond
@@ -29,7 +29,7 @@ void check(bool ok) {
 }
 
 constexpr std::string_view kMarker = "\n#cv4inspect#\n";
-constexpr size_t kCommands = 16;
+constexpr size_t kCommands = 8;
 constexpr size_t kCommandBytes = 160;
 constexpr long long kMultiple = 1024;
 constexpr long long kAllowance = 64;

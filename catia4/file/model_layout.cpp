@@ -117,7 +117,13 @@ int walk_model_blocks(const std::function<bool(const Model_block_start&)>& visit
       if (visit(block)) return 0;
     }
     first = false;
+    // A block passed is not met again: its signatures are cleared, those at
+    // 136 and 320 too, so that the blocks that follow a session part are
+    // not taken for models of their own.  A separator brings the next
+    // model's first signature.
     std::memset(at80, 0, sizeof at80);
+    std::memset(at136, 0, sizeof at136);
+    std::memset(at320, 0, sizeof at320);
     at += step;
     if ((status = read_word(at, length)) != 0) break;
     if (length == -1) {

@@ -23,7 +23,8 @@ struct Seed {
 
 const Seed kSeeds[] = {
     {"seed_listings", "inspect.model",
-     "models\ntype\nfind all\nfind each 1\nlayers\nsets all\nrouted all\nfind sub all 117\nfind string POINT\nquiet\nfind all\n--\n\ne\n"},
+     "models\ntype\nfind all\nfind each 1\nlayers\nsets all\nrouted all\nfind sub all 117\n--\n\ne\n"},
+    {"seed_search", "inspect.model", "find string POINT\nquiet\nfind all\nfind sub 117\nfind each layer 5\n--\ne\n"},
     {"seed_dumps", "inspect.model",
      "find each 29 0 5 c8%18i 6 4b 7 3i2 8 H8 9 z\nfind index 110\nfind index d 55\nfind data 282\ntitle\nfind each 2 0 z\n--\n\n\n"},
     {"seed_mvs", "inspect_mvs.model", "type\nfind all\nfind each 29 0 5 z 9 Z\nfind string POINT\ntitle\n--\n\n"},

@@ -187,6 +187,10 @@ TEST_F(Model_walk, the_other_number_form_and_the_session_records) {
   EXPECT_EQ(element_address_slot(SLOT_MASTER_WORK_SPACE), 1);
   EXPECT_NE(model_record(27), nullptr);
   EXPECT_EQ(model_record(28), nullptr);
+  // The blocks after the session part are no models of their own.
+  std::vector<std::string> names;
+  EXPECT_EQ(list_models(names), 1);
+  EXPECT_EQ(open_session_file(nullptr, 2, nullptr), 9);
 }
 
 TEST_F(Model_walk, no_file_and_a_missing_file) {
