@@ -75,11 +75,13 @@ bool ask_next() {
   return answer.empty() || (answer[0] != ' ' && answer[0] != 'E' && answer[0] != 'e');
 }
 
+bool is_control_character(unsigned char c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); }
+
 std::string shown_text(const unsigned char* bytes, size_t length) {
   std::string s;
   for (size_t i = 0; i < length && bytes[i] != 0; ++i) {
     const unsigned char c = bytes[i];
-    s.push_back(c < 0x20 || c == 0x7F ? '.' : static_cast<char>(c));
+    s.push_back(is_control_character(c) ? '.' : static_cast<char>(c));
   }
   return s;
 }

@@ -48,6 +48,8 @@ bool ask_next();
 // with nothing read.
 bool read_answer(std::string& line);
 
+// A control character of ISO 8859-1 (0 to 31, 127 to 159).
+bool is_control_character(unsigned char c);
 // Bytes of the file shown as text: up to the first zero byte, with the
 // control characters replaced by '.'.
 std::string shown_text(const unsigned char* bytes, size_t length);

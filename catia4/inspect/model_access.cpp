@@ -89,7 +89,7 @@ int list_models(std::vector<std::string>& names) {
           ebcdic_ascii_convert(card, 72, EBCDIC_TO_ASCII);
           size_t n = 72;
           while (n > 1 && (card[n - 1] == ' ' || card[n - 1] == 0)) --n;
-          for (size_t i = 0; i < n; ++i) name.push_back(card[i] < 0x20 || card[i] == 0x7F ? '.' : static_cast<char>(card[i]));
+          name = shown_text(card, n);
         }
         names.push_back(name);
         return false;

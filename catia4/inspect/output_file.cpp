@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
@@ -12,6 +13,10 @@ bool open_output_file(const std::string& path, const std::string& input, Output_
   if (path.empty()) return false;
   std::error_code ec;
   if (!input.empty() && std::filesystem::equivalent(path, input, ec) && !ec) return false;
+  // What a plain open for writing refuses is refused here too: a folder, or
+  // a file that may not be written.
+  if (std::filesystem::is_directory(path, ec)) return false;
+  if (std::filesystem::exists(path, ec) && access(path.c_str(), W_OK) != 0) return false;
   std::vector<char> name(path.begin(), path.end());
   const char suffix[] = ".tmpXXXXXX";
   name.insert(name.end(), suffix, suffix + sizeof suffix);

@@ -184,7 +184,11 @@ class Field_printer {
         break;
       }
       case 'd': std::fprintf(s_, " %22.20lf", read_model_double(r_.data() + at)); break;
-      case 'e': std::fputc(ebcdic_ascii_code(static_cast<unsigned char>(byte(at)), EBCDIC_TO_ASCII), s_); break;
+      case 'e': {
+        const unsigned char c = ebcdic_ascii_code(static_cast<unsigned char>(byte(at)), EBCDIC_TO_ASCII);
+        std::fputc(is_control_character(c) ? '.' : c, s_);
+        break;
+      }
       case 'f': std::fprintf(s_, " %15.10f", read_model_float(r_.data() + at)); break;
       case 'H': print_hex(field); break;
       case 'h': std::fprintf(s_, "%x", byte(at)); break;

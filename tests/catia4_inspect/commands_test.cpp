@@ -2,6 +2,8 @@
 // table, run in this process with the output in memory.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "catia4/inspect/commands.h"
@@ -54,6 +56,13 @@ TEST(Command_words, integers_are_whole_words_that_fit_an_int) {
   }
 }
 
+TEST(Command_words, texts_from_the_file_show_no_control_characters) {
+  const unsigned char bytes[] = {'A', 0x09, 0x85, 0xB1, 0x7F, 0x9F, 0xA0, 'B', 0, 'C'};
+  EXPECT_EQ(shown_text(bytes, sizeof bytes), std::string("A..\xB1..\xA0" "B"));
+  EXPECT_EQ(trim_blanks("  A B  "), "A B");
+  EXPECT_EQ(trim_blanks("   "), "");
+}
+
 TEST_F(Inspector_commands, exit_codes_of_the_start) {
   EXPECT_EQ(run_inspector({file("missing.model")}).status, 2);
   EXPECT_EQ(run_inspector({file("folder.model")}).status, 2);
@@ -93,6 +102,23 @@ TEST_F(Inspector_commands, outputs_never_replace_the_inspected_file) {
   EXPECT_EQ(read_whole_file(file("copy.model")), before.substr(0, read_whole_file(file("copy.model")).size()));
   for (const auto& entry : fs::directory_iterator(dir_))
     EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+}
+
+TEST_F(Inspector_commands, outputs_that_could_not_be_opened_for_writing_are_refused) {
+  fs::create_directories(file("out.folder"));
+  const std::string locked = file("locked.txt");
+  c4test::write_file(locked, {'x'});
+  fs::permissions(locked, fs::perms::owner_read);
+  const bool root = access(locked.c_str(), W_OK) == 0;
+  const Inspect_output r = run_inspector({file("inspect.model"), "ofile " + file("out.folder"), "type",
+                                          "save " + file("out.folder"), "save " + locked});
+  std::string expected = "MODEL AIX\nERROR: Unable to open new file " + file("out.folder") + "\n";
+  if (!root) expected += "ERROR: Unable to open new file " + locked + "\n";
+  EXPECT_EQ(r.out, expected);
+  if (!root) {
+    EXPECT_EQ(read_whole_file(locked), "x");
+  }
+  EXPECT_TRUE(fs::is_directory(file("out.folder")));
 }
 
 TEST_F(Inspector_commands, a_save_into_a_missing_folder_makes_nothing) {

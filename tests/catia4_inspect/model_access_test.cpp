@@ -8,6 +8,7 @@
 #include "catia4/inspect/inspect_state.h"
 #include "catia4/inspect/listings.h"
 #include "catia4/inspect/model_access.h"
+#include "catia4/inspect/record_dump.h"
 #include "tests/catia4_inspect/inspect_run.h"
 #include "tests/support/catia4_model_builder.h"
 #include "tests/support/catia4_session_builder.h"
@@ -195,6 +196,25 @@ TEST_F(Record_readers, the_session_position_table) {
   ASSERT_TRUE(session_table_exists());
   EXPECT_EQ(mapped_session_address(101), 7);
   EXPECT_EQ(mapped_session_address(102), 0);
+}
+
+TEST_F(Record_readers, extra_pointers_only_as_many_as_the_record_holds) {
+  // A session entry of two pointers whose count bytes say 2 x 256.
+  Catia4_session_builder s(5);
+  s.set_inspector_bytes(true);
+  s.add_model("MODEL A", "a");
+  std::vector<unsigned char> bytes = s.bytes();
+  ASSERT_EQ(open(bytes, "s.session"), 0);
+  const Model_block_layout l = get_model_block_layout();
+  close_model_file();
+  bytes[static_cast<size_t>(l.index_block_address) + 34] = 0;
+  ASSERT_EQ(open(bytes, "s.session"), 0);
+  const Inspect_record first = read_index_record(1);
+  ASSERT_EQ(first.size(), 48u);
+  const std::string text = printed([&] { print_extra_pointers(first); });
+  size_t lines = 0;
+  for (size_t at = text.find("Extra Pointer"); at != std::string::npos; at = text.find("Extra Pointer", at + 1)) ++lines;
+  EXPECT_EQ(lines, 2u) << text;
 }
 
 }  // namespace
