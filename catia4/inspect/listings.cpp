@@ -15,12 +15,13 @@
 
 namespace {
 
-constexpr int ANY = -1;
+// Any type: a value no type word can give.
+constexpr long ANY = -(1L << 40);
 
 // What "all" and "each" select.
 struct Selection {
-  int primary = ANY;
-  int secondary = ANY;
+  long primary = ANY;
+  long secondary = ANY;
   bool layer_mode = false;
   int layer = 0;
   bool cut_names = false;
@@ -29,7 +30,7 @@ struct Selection {
 struct Selection_word {
   const char* all_word;
   const char* each_word;
-  int primary, secondary;
+  long primary, secondary;
 };
 
 const Selection_word kSelections[] = {
@@ -59,11 +60,6 @@ void print_listing_line(long ira, const Inspect_record& r, bool cut_name) {
     std::fputs(name.c_str(), st.out);
   }
   std::fputc('\n', st.out);
-}
-
-bool types_of(const Inspect_record& r, int& primary, int& secondary) {
-  index_record_types(r, primary, secondary);
-  return true;
 }
 
 // A word of "layer": the layer number.
@@ -122,7 +118,9 @@ void com_find_all(std::string_view args, int& repeat) {
     chosen = true;
   }
   if (!chosen) {
-    if (!read_integer(first, s.primary)) return;
+    int primary = 0;
+    if (!read_integer(first, primary)) return;
+    s.primary = primary;
   }
   if (!first.empty()) {
     const std::string second = next_word(rest);
@@ -135,7 +133,7 @@ void com_find_all(std::string_view args, int& repeat) {
   if (!st.quiet) std::fprintf(st.out, "%s \n", kListingHeader);
   walk_elements([&](long ira, const Inspect_record& r) {
     int primary = 0, secondary = 0, layer = 0;
-    types_of(r, primary, secondary);
+    index_record_types(r, primary, secondary);
     record_u8(r, 10, layer);
     bool match = false;
     if (s.layer_mode) {
@@ -166,7 +164,11 @@ void com_find_each(std::string_view args, int&) {
     if (!layer_number(rest, s)) return;
     chosen = true;
   }
-  if (!chosen && !nothing && !read_integer(first, s.primary)) return;
+  int primary = 0;
+  if (!chosen && !nothing) {
+    if (!read_integer(first, primary)) return;
+    s.primary = primary;
+  }
   if (!s.layer_mode) {
     const std::string second = next_word(rest);
     int v = 0;
@@ -180,7 +182,7 @@ void com_find_each(std::string_view args, int&) {
   const std::string_view options = strip_space(rest);
   walk_elements([&](long, const Inspect_record& r) {
     int primary = 0, secondary = 0, layer = 0;
-    types_of(r, primary, secondary);
+    index_record_types(r, primary, secondary);
     record_u8(r, 10, layer);
     const bool match = s.layer_mode ? layer == s.layer
                                     : (s.primary == primary && (s.secondary == ANY || s.secondary == secondary));
@@ -216,7 +218,7 @@ void com_sets(std::string_view args, int&) {
     const Inspect_record r = read_index_record(member);
     if (r.empty()) return;
     int primary = 0, secondary = 0;
-    types_of(r, primary, secondary);
+    index_record_types(r, primary, secondary);
     if (all || (primary == 0 && (secondary == 0 || secondary == 128))) print_listing_line(member, r, true);
     member = record_pointer(r, 40);
   }
@@ -229,7 +231,7 @@ void com_routed(std::string_view args, int&) {
   static const int pairs[][2] = {{24, 103}, {18, 0}, {131, 0}};
   walk_elements([&](long ira, const Inspect_record& r) {
     int primary = 0, secondary = 0;
-    types_of(r, primary, secondary);
+    index_record_types(r, primary, secondary);
     bool match = all;
     for (const auto& p : pairs)
       if (primary == p[0] && (secondary == p[1] || secondary == p[1] + 128)) match = true;

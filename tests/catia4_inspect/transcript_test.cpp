@@ -61,9 +61,9 @@ std::vector<Transcript_case> transcript_cases() {
         {{"front.model", "quiet", "quiet", "models", "find all"}}}},
       // Listings.
       {"find_all", {{{m, "find all", "find", "find all sets", "drafts", "find all 17 -1", "find all layer 5", "find all 1 x"}},
-                    {{m, "quiet", "quiet", "find all", "find all sets", "find all 1", "filters", "solids", "volumes"}}}},
+                    {{m, "quiet", "quiet", "find all", "find all sets", "find all 1", "filters", "solids", "volumes", "find all -1"}}}},
       {"find_each_answers", {{{m, "find each 1"}, "\ne\n"}, {{m, "find each 1"}, ""}, {{m, "find 1 0"}, " \n"},
-                             {{m, "find each", "find each set", "find each 1 x"}}}},
+                             {{m, "find each", "find each set", "find each 1 x", "find each -1"}}}},
       {"layers_with_layer_255", {{{m, "layers", "quiet", "find layers"}}}},
       {"sets_current_and_plain", {{{m, "sets", "sets all"}}, {{m, "quiet", "quiet", "sets", "find all sets"}}}},
       {"routed", {{{m, "routed", "routed all"}}, {{m, "quiet", "quiet", "routed"}}}},
