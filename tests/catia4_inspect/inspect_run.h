@@ -18,10 +18,6 @@ struct Inspect_output {
 // standard input and both output streams in memory.
 Inspect_output run_inspector(const std::vector<std::string>& args, const std::string& input = "");
 
-// What a call printed on the inspector's standard output.
-template <typename Call>
-std::string printed(Call call);
-
 class Inspect_test : public Gcv_test {
  protected:
   void SetUp() override;
@@ -37,6 +33,7 @@ class Inspect_test : public Gcv_test {
 // memory stream; what it wrote.
 std::string capture_output(void (*call)(void*), void* context);
 
+// What a call printed on the inspector's standard output.
 template <typename Call>
 std::string printed(Call call) {
   return capture_output([](void* c) { (*static_cast<Call*>(c))(); }, &call);
