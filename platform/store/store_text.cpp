@@ -28,7 +28,8 @@
 //   end 2
 //
 // A load reads the whole text before it changes anything: the header must
-// name the store's layer and version, every setting of the schema must come
+// name the store's layer and a version from the schema's oldest to its
+// present one (a save always writes the present one), every setting of the schema must come
 // once, every object line must have its type's values, every link must name
 // an object of the text, the last line must be the end line with the number
 // of objects, and the layer must accept every object and setting.
@@ -293,7 +294,8 @@ int store_load_text(Store& store, std::string_view text, std::string* reason) {
       if (tokens.size() != 4 || tokens[0] != "gcv_store" || !read_number(tokens[1], form) ||
           form != text_form_version)
         return refuse(reason, line_number, "not a store text of this form");
-      if (tokens[2] != schema.layer || !read_number(tokens[3], version) || version != schema.version)
+      if (tokens[2] != schema.layer || !read_number(tokens[3], version) || version > schema.version ||
+          version < schema.oldest_version)
         return refuse(reason, line_number, "a text of another layer or version");
       continue;
     }
