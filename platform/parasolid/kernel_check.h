@@ -23,7 +23,11 @@
 //   the conversion or the checker failed                     13829  body
 //
 // A B-curve or B-surface that is not G1 at an interior knot is invalid
-// geometry (13808).  Each token is reported once per entity.
+// geometry (13808).  Each token is reported once per entity; the crossing
+// or inconsistent loops of faces next to a vertex off its curves are
+// reported as that vertex's fault (13818) alone.  When the analyzer
+// throws, the fault is 13829 on the body (the test-only fault table's
+// routine "CHCKEN analyzer" makes it throw).
 
 class TopoDS_Shape;
 

@@ -18,7 +18,10 @@
 #include <GProp_GProps.hxx>
 #include <GeomAPI_ProjectPointOnCurve.hxx>
 #include <ShapeFix_Edge.hxx>
-#include <ShapeFix_Face.hxx>
+#include <GeomAPI_ProjectPointOnSurf.hxx>
+#include <Geom2d_Line.hxx>
+#include <ShapeAnalysis_Edge.hxx>
+#include <ShapeBuild_Edge.hxx>
 #include <Standard_Failure.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
@@ -222,19 +225,72 @@ int convert(int body, Converted& c) {
         if (type != KT_SPHERE && type != KT_TORUS) return KERNEL_UNBOUNDED;
         made = BRepBuilderAPI_MakeFace(surface, KERNEL_EXACT_TOLERANCE).Face();
       } else {
+        const bool u_closed = surface->IsUClosed(), v_closed = surface->IsVClosed();
+        if (u_closed && v_closed) return KERNEL_NOT_OFFERED;
+        // The wire of each loop, its fins in loop order.
+        std::vector<std::vector<TopoDS_Edge>> rings;
         for (int loop : loops) {
           const Store_object* l = store_find(s, loop);
-          TopoDS_Wire wire;
-          builder.MakeWire(wire);
           if (l->properties[KL_VERTEX].ints[0] != 0) return KERNEL_NOT_OFFERED;
+          std::vector<TopoDS_Edge> ring;
           for (int fin : l->properties[KL_FINS].ints) {
             const Store_object* n = store_find(s, fin);
             const int edge = n->properties[KN_EDGE].ints[0];
             const bool edge_along = store_find(s, edge)->properties[KE_SENSE].ints[0] == 1;
             const bool same = edge_along == (n->properties[KN_SENSE].ints[0] > 0);
-            builder.Add(wire, c.edges[edge].Oriented(same ? TopAbs_FORWARD : TopAbs_REVERSED));
+            ring.push_back(TopoDS::Edge(c.edges[edge].Oriented(same ? TopAbs_FORWARD : TopAbs_REVERSED)));
           }
-          c.tag_of[wire.TShape().get()] = loop;
+          rings.push_back(std::move(ring));
+        }
+        std::vector<TopoDS_Wire> wires;
+        TopoDS_Edge seam;
+        if (u_closed && loops.size() == 2) {
+          // A band around a surface closed in u: both loops joined into one
+          // wire by a seam along the u = constant line through a vertex of
+          // each (the kernel's topology has no seam).
+          const int loop_vertex[2] = {kernel_fin_start(s, store_find(s, loops[0])->properties[KL_FINS].ints[0]),
+                                      kernel_fin_start(s, store_find(s, loops[1])->properties[KL_FINS].ints[0])};
+          if (loop_vertex[0] == 0 || loop_vertex[1] == 0) return KERNEL_NOT_OFFERED;
+          double u[2], v[2];
+          for (int k = 0; k < 2; ++k) {
+            GeomAPI_ProjectPointOnSurf on(vertex_position(loop_vertex[k]), surface);
+            if (on.NbPoints() < 1) return KERNEL_EVALUATION_FAILED;
+            on.LowerDistanceParameters(u[k], v[k]);
+          }
+          double u0, u1, v0, v1;
+          surface->Bounds(u0, u1, v0, v1);
+          const double period = u1 - u0;
+          const double du = std::remainder(u[1] - u[0], period);
+          if (std::fabs(du) > 1e-9 * std::max(1.0, period) || std::fabs(v[1] - v[0]) <= 1e-12)
+            return KERNEL_NOT_OFFERED;
+          const int low = v[0] < v[1] ? 0 : 1, high = 1 - low;
+          BRepLib_MakeEdge maker(surface->UIso(u[0]), c.vertices[loop_vertex[low]], c.vertices[loop_vertex[high]],
+                                 v[low], v[high]);
+          if (!maker.IsDone()) return KERNEL_EVALUATION_FAILED;
+          seam = maker.Edge();
+          force_tolerance(seam, KERNEL_EXACT_TOLERANCE);
+          c.tag_of[seam.TShape().get()] = face;
+          // Loop 0 from its vertex, the seam to loop 1's vertex, loop 1, and
+          // the seam back (the stored wire, of a face turned for sense 0,
+          // runs the other way).
+          TopoDS_Wire wire;
+          builder.MakeWire(wire);
+          for (const TopoDS_Edge& e : rings[0]) builder.Add(wire, e);
+          builder.Add(wire, seam.Oriented(low == 0 ? TopAbs_FORWARD : TopAbs_REVERSED));
+          for (const TopoDS_Edge& e : rings[1]) builder.Add(wire, e);
+          builder.Add(wire, seam.Oriented(low == 0 ? TopAbs_REVERSED : TopAbs_FORWARD));
+          c.tag_of[wire.TShape().get()] = loops[0];
+          wires.push_back(wire);
+        } else {
+          for (std::size_t k = 0; k < rings.size(); ++k) {
+            TopoDS_Wire wire;
+            builder.MakeWire(wire);
+            for (const TopoDS_Edge& e : rings[k]) builder.Add(wire, e);
+            c.tag_of[wire.TShape().get()] = loops[k];
+            wires.push_back(wire);
+          }
+        }
+        for (const TopoDS_Wire& wire : wires) {
           const TopoDS_Wire stored = forward ? wire : TopoDS::Wire(wire.Reversed());
           BRepLib_MakeFace maker = made.IsNull() ? BRepLib_MakeFace(surface, stored, Standard_False)
                                                  : BRepLib_MakeFace(made, stored);
@@ -243,15 +299,26 @@ int convert(int body, Converted& c) {
         }
         ShapeFix_Edge fix_edge;
         for (TopExp_Explorer it(made, TopAbs_EDGE); it.More(); it.Next())
-          fix_edge.FixAddPCurve(TopoDS::Edge(it.Current()), made, Standard_False, KERNEL_EXACT_TOLERANCE);
-        if (surface->IsUClosed() || surface->IsVClosed()) {
-          ShapeFix_Face fix(made);
-          fix.SetPrecision(KERNEL_EXACT_TOLERANCE);
-          if (fix.FixMissingSeam()) made = fix.Face();
-          for (TopExp_Explorer it(made, TopAbs_EDGE); it.More(); it.Next())
-            if (!c.tag_of.count(it.Current().TShape().get())) c.tag_of[it.Current().TShape().get()] = face;
-          for (TopExp_Explorer it(made, TopAbs_WIRE); it.More(); it.Next())
-            if (!c.tag_of.count(it.Current().TShape().get())) c.tag_of[it.Current().TShape().get()] = loops[0];
+          if (!it.Current().IsSame(seam))
+            fix_edge.FixAddPCurve(TopoDS::Edge(it.Current()), made, Standard_False, KERNEL_EXACT_TOLERANCE);
+        if (!seam.IsNull()) {
+          // The seam's two parameter lines, at the ends of the first loop's
+          // run across the period: its forward use climbs (v rising), which
+          // in a wire running anticlockwise is the one at the end.
+          fix_edge.FixAddPCurve(seam, made, Standard_True, KERNEL_EXACT_TOLERANCE);
+          ShapeAnalysis_Edge analysis;
+          Handle(Geom2d_Curve) first_curve, last_curve;
+          double f0, l0, f1, l1;
+          if (!analysis.PCurve(rings[0].front(), made, first_curve, f0, l0, Standard_True) ||
+              !analysis.PCurve(rings[0].back(), made, last_curve, f1, l1, Standard_True))
+            return KERNEL_EVALUATION_FAILED;
+          const double ends[2] = {first_curve->Value(f0).X(), last_curve->Value(l1).X()};
+          const double left = std::min(ends[0], ends[1]), right = std::max(ends[0], ends[1]);
+          const Handle(Geom2d_Curve) at_left = new Geom2d_Line(gp_Pnt2d(left, 0), gp_Dir2d(0, 1));
+          const Handle(Geom2d_Curve) at_right = new Geom2d_Line(gp_Pnt2d(right, 0), gp_Dir2d(0, 1));
+          ShapeBuild_Edge rebuild;
+          rebuild.ReplacePCurve(TopoDS::Edge(seam.Oriented(TopAbs_FORWARD)), at_right, made);
+          rebuild.ReplacePCurve(TopoDS::Edge(seam.Oriented(TopAbs_REVERSED)), at_left, made);
         }
       }
       if (!forward) made.Orientation(TopAbs_REVERSED);
@@ -458,6 +525,26 @@ Store_property int_items(std::vector<int> values) {
   return p;
 }
 
+// A vertex off its edges' curves also pulls its loops apart: the crossing
+// and inconsistent loops the analyzer then finds in the faces of such an
+// edge are that fault, not faults of their own.
+void drop_consequences(Findings& found) {
+  std::set<int> faces;
+  for (const Fault& f : found.faults) {
+    if (f.token != KERNEL_FAULT_VERTEX_NOT_ON_CURVE) continue;
+    for (int fin : store_users(store(), f.entity)) {
+      const int face = kernel_owner(store(), kernel_owner(store(), fin, KT_LOOP), KT_FACE);
+      if (face != 0) faces.insert(face);
+    }
+  }
+  std::vector<Fault> kept;
+  for (const Fault& f : found.faults)
+    if (!((f.token == KERNEL_FAULT_FACE_SELF_INTERSECTS || f.token == KERNEL_FAULT_LOOPS_INCONSISTENT) &&
+          faces.count(f.entity)))
+      kept.push_back(f);
+  found.faults = std::move(kept);
+}
+
 }  // namespace
 
 int kernel_body_shape(int body, TopoDS_Shape* shape) {
@@ -499,7 +586,11 @@ void CHCKEN(const int* body, const int* n_options, const int* options, int* toke
         found.add(KERNEL_FAULT_CHECKER_FAILED, *body, gp_Pnt());
       else {
         own_tests(c, parts, found);
+        // The test-only fault table can make the analyzer itself fail.
+        if (store_fault_check(kernel_session().faults, "CHCKEN analyzer").code != 0)
+          throw Standard_Failure("the analyzer failed");
         analyse(c, found);
+        drop_consequences(found);
       }
     } catch (const Standard_Failure&) {
       found.add(KERNEL_FAULT_CHECKER_FAILED, *body, position_of(c, *body));

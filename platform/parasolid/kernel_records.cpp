@@ -72,6 +72,7 @@ Store_schema make_schema() {
   s.types.resize(KT_TYPE_COUNT);
   auto set = [&](int type, const char* name, std::vector<K> layout) {
     s.types[type].name = name;
+    if (type >= KT_BODY) s.types[type].since = 2;
     s.types[type].layout = std::move(layout);
   };
   set(KT_POINT, "point", {K::reals});

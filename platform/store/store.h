@@ -40,6 +40,7 @@ struct Store;
 struct Store_type {
   std::string name;
   std::vector<Store_kind> layout;
+  int since = 1;  // the first version of the layer's types that has it
 };
 
 // One layer setting: its name in the text form and the kind of its value.
