@@ -130,6 +130,8 @@ int kernel_edge_piece(const Store& store, int edge, Kernel_edge_piece* piece) {
     // curve or against it.
     double from = along ? t[0] : t[1], to = along ? t[1] : t[0];
     if (periodic && to <= from + eps) to += KERNEL_TWO_PI;
+    // A piece running backwards: the sense does not fit the vertices.
+    if (to < from - eps) return KERNEL_BAD_VALUE;
     p.t0 = from;
     p.t1 = to;
     p.start_gap = gap[0];

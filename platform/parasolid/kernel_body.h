@@ -27,8 +27,9 @@ bool kernel_vertex_point(const Store& store, int vertex, double point[3]);
 
 // The piece of its curve an edge runs along, in the curve's direction
 // [t0, t1], and the distances of its start and end vertex from the curve
-// (0 where it has none): 0, KERNEL_NO_GEOMETRY without a curve or a
-// failure code.
+// (0 where it has none): 0, KERNEL_NO_GEOMETRY without a curve,
+// KERNEL_BAD_VALUE when the edge's sense sends it backwards along an open
+// curve, or a failure code.
 struct Kernel_edge_piece {
   double t0 = 0, t1 = 0;
   double start_gap = 0, end_gap = 0;

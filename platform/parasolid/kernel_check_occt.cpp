@@ -79,6 +79,7 @@ struct Converted {
   std::map<int, TopoDS_Face> faces;
   std::map<int, Kernel_edge_piece> pieces;
   int body = 0;
+  int failed = 0;  // the entity a failed conversion could not make
 };
 
 int tag_of(const Converted& c, const TopoDS_Shape& s) {
@@ -167,6 +168,7 @@ int convert(int body, Converted& c) {
   for (int edge : parts.edges) {
     const Store_object* e = store_find(s, edge);
     Kernel_edge_piece piece;
+    c.failed = edge;
     const int code = kernel_edge_piece(s, edge, &piece);
     if (code == KERNEL_NO_GEOMETRY) return KERNEL_BODY_INCOMPLETE;
     if (code != 0) return code;
@@ -205,6 +207,7 @@ int convert(int body, Converted& c) {
     builder.MakeCompound(compound);
     for (const auto& [tag, edge] : c.edges) builder.Add(compound, edge);
     c.shape = compound;
+    c.failed = 0;
     return 0;
   }
   std::vector<TopoDS_Shell> shells;
@@ -213,6 +216,7 @@ int convert(int body, Converted& c) {
     builder.MakeShell(made_shell);
     for (int face : store_find(s, shell)->properties[0].ints) {
       const Store_object* f = store_find(s, face);
+      c.failed = face;
       const int surface_tag = f->properties[KF_SURFACE].ints[0];
       if (surface_tag == 0) return KERNEL_BODY_INCOMPLETE;
       Handle(Geom_Surface) surface = occt_surface_of(s, surface_tag);
@@ -329,6 +333,7 @@ int convert(int body, Converted& c) {
     c.tag_of[made_shell.TShape().get()] = body;
     shells.push_back(made_shell);
   }
+  c.failed = 0;
   // Parameter curves may have raised tolerances: the kernel's are put back.
   for (const auto& [tag, edge] : c.edges) force_tolerance(edge, kernel_tolerance_of(*store_find(s, tag)));
   for (const auto& [tag, vertex] : c.vertices) force_tolerance(vertex, vertex_tolerance[tag]);
@@ -580,8 +585,11 @@ void CHCKEN(const int* body, const int* n_options, const int* options, int* toke
     Converted c;
     try {
       code = convert(*body, c);
-      if (code == KERNEL_UNBOUNDED || code == KERNEL_NOT_OFFERED)
-        found.add(KERNEL_FAULT_INVALID_GEOMETRY, *body, gp_Pnt());
+      // Geometry the conversion cannot take is invalid geometry of its
+      // entity; any other failure is the checker's.
+      if (code == KERNEL_UNBOUNDED || code == KERNEL_NOT_OFFERED || code == KERNEL_BAD_VALUE ||
+          (code == KERNEL_EVALUATION_FAILED && c.failed != 0))
+        found.add(KERNEL_FAULT_INVALID_GEOMETRY, c.failed != 0 ? c.failed : *body, gp_Pnt());
       else if (code != 0)
         found.add(KERNEL_FAULT_CHECKER_FAILED, *body, gp_Pnt());
       else {

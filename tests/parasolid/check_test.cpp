@@ -137,6 +137,17 @@ kb::Made cube_with_edge_off() {
   return cube;
 }
 
+// The cube with two corners across a face, not joined by an edge, each
+// with a tolerance that reaches past the middle of the face's diagonal.
+kb::Made cube_with_touching_vertices() {
+  kb::Made cube = kb::cube(0.1);
+  // Vertices in order of first use: corners 0, 2, 3, 1, ...; 0 and 3 lie
+  // across the bottom face.
+  set_tolerance(cube.vertices[0], 0.08);
+  set_tolerance(cube.vertices[2], 0.08);
+  return cube;
+}
+
 // A square sheet whose loop crosses itself (a bow tie).
 kb::Made bow_tie() {
   const std::vector<kb::Point> points = {{0, 0, 0}, {0.1, 0.1, 0}, {0.1, 0, 0}, {0, 0.05, 0}};
@@ -156,6 +167,8 @@ TEST_F(CheckTest, EachSeededFaultGivesItsToken) {
        },
        KERNEL_FAULT_INSIDE_OUT},
       {"self-crossing loop", bow_tie, nullptr, KERNEL_FAULT_FACE_SELF_INTERSECTS},
+      {"vertices within their tolerances", cube_with_touching_vertices,
+       [](const kb::Made& m) { set_tolerance(m.vertices[0], 1e-6); }, KERNEL_FAULT_VERTICES_TOUCH},
   };
   for (const Seeded& s : seeded) {
     SCOPED_TRACE(s.name);
@@ -279,6 +292,29 @@ TEST_F(CheckTest, AttachChecksRefuseKinksUnlessFewerChecksAreAsked) {
   }
 }
 
+TEST_F(CheckTest, AKinkedBCurveIsRefusedUnlessFewerChecksAreAsked) {
+  // Cubic pieces through (0, 0, 0) and (0.1, 0, 0) meeting at a C0 knot,
+  // kinked there or straight through.
+  for (const auto& [name, lift, refused] : {std::tuple{"kinked", 0.01, true}, std::tuple{"straight", 0.0, false}}) {
+    SCOPED_TRACE(name);
+    kb::Made cube = kb::cube(0.1);
+    ASSERT_TRUE(cube.ok()) << cube.error;
+    std::vector<double> poles;
+    for (int i = 0; i <= 6; ++i) poles.insert(poles.end(), {0.1 * i / 6, 0, i == 3 ? lift : 0.0});
+    const int curve = kt::bcurve(3, 4, poles, {0, 0, 0, 0, 1, 1, 1, 2, 2, 2, 2});
+    int ifail = -1;
+    DETGEO(&cube.edges[3], &ifail);
+    const int sense = 0;  // the edge runs from corner 1 to corner 0
+    ATTGEO(&cube.edges[3], &curve, &sense, &ifail);
+    EXPECT_EQ(ifail, refused ? KERNEL_GEOMETRY_CHECK : 0);
+    const int parameter = KERNEL_PARAMETER_FEWER_CHECKS, on = 1;
+    const double unused = 0;
+    SEINTP(&parameter, &on, &unused, &ifail);
+    ATTGEO(&cube.edges[3], &curve, &sense, &ifail);
+    EXPECT_EQ(ifail, refused ? 0 : KERNEL_HAS_GEOMETRY);
+  }
+}
+
 TEST_F(CheckTest, ACurveThatCrossesItselfIsRefusedWhileTheChecksAreOn) {
   // A loop of a curve: it passes (0.05, 0, 0) twice.
   const int crossing = kt::bcurve(3, 4, {0, 0, 0, 0.1, 0.1, 0, 0.1, -0.1, 0, 0, 0.1, 0, 0.1, 0, 0}, {0, 0, 0, 0, 0.5, 1, 1, 1, 1});
@@ -338,7 +374,8 @@ TEST_F(CheckTest, ClosestPointsAreNoFartherThanDenseSampling) {
          return kt::Vec{r * std::cos(two_pi * s), r * std::sin(two_pi * s), h * t};
        }},
   };
-  const kt::Vec queries[] = {{0.3, 0.25, 0.1}, {-0.1, 0.02, 0.3}, {0.04, 0.01, 0.05}, {0.15, 0.12, -0.05}};
+  const kt::Vec queries[] = {{0.3, 0.25, 0.1}, {-0.1, 0.02, 0.3}, {0.04, 0.01, 0.05}, {0.15, 0.12, -0.05},
+                             {0.225, 0.03, 0.12}};
   // Samples every 2e-3 m at most along the entities, so that the nearest
   // sample lies within 2e-3 of the nearest point.
   for (const Sampled& e : entities) {
