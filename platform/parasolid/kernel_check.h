@@ -19,7 +19,8 @@
 //   a vertex off a face's surface                            13822  face
 //   an edge off a face's surface                             13823  face
 //   a degenerate edge at a surface's singularity is wrong    13825  face
-//   loops of a face that cross, nest wrongly or turn wrongly 13826  face
+//   loops of a face that cross, nest wrongly, turn wrongly   13826  face
+//   or whose edges do not run on from one to the next
 //   the conversion or the checker failed                     13829  body
 //
 // A B-curve or B-surface that is not G1 at an interior knot is invalid

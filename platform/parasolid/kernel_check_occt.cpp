@@ -473,6 +473,16 @@ void own_tests(const Converted& c, const Kernel_body_parts& parts, Findings& out
     if (curve != 0 && occt_geometry_check(s, curve, true, true, &finding) == KERNEL_GEOMETRY_CHECK)
       out.add(finding, edge, position_of(c, edge));
   }
+  // Loops whose fins do not run on from one to the next.
+  for (int loop : parts.loops) {
+    const std::vector<int>& fins = store_find(s, loop)->properties[KL_FINS].ints;
+    for (std::size_t k = 0; k < fins.size(); ++k)
+      if (kernel_fin_end(s, fins[k]) != kernel_fin_start(s, fins[(k + 1) % fins.size()])) {
+        const int face = kernel_owner(s, loop, KT_FACE);
+        out.add(KERNEL_FAULT_LOOPS_INCONSISTENT, face, position_of(c, face));
+        break;
+      }
+  }
   // Vertices off their edges' curves beyond the larger tolerance.
   for (const auto& [edge, piece] : c.pieces) {
     const Store_object* e = store_find(s, edge);

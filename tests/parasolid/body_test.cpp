@@ -133,6 +133,21 @@ TEST_F(BodyTest, BadEntitiesChildrenLoopsAndOrphansAreNamed) {
     EXPECT_EQ(made, -7);
     EXPECT_EQ(kernel_save_text(), before);
   }
+  // Lists that do not fit: failure codes, nothing made.
+  const int classes = ints({5006, 5005}), ids = ints({1}), reals = kt::list(KERNEL_LIST_REALS);
+  const int children = tags({0, 0});
+  const struct {
+    int classes, ids, children, code;
+  } lists[] = {{classes, ids, children, KERNEL_BAD_VALUE}, {classes, classes, reals, KERNEL_LIST_TYPE},
+               {reals, classes, children, KERNEL_LIST_TYPE}};
+  for (const auto& l : lists) {
+    const int option = KERNEL_CREATE_SOLID;
+    int made = -7, state = -7, failing = -7, ifail = -1;
+    CRTOBY(&option, &l.classes, &l.ids, &l.children, &made, &state, &failing, &ifail);
+    EXPECT_EQ(ifail, l.code);
+    EXPECT_EQ(made, -7);
+    EXPECT_EQ(state, -7);
+  }
 }
 
 TEST_F(BodyTest, APiercedRubberFaceLeavesAnOpenSheetOfOneFinEdges) {
@@ -165,6 +180,11 @@ TEST_F(BodyTest, BodyTypesAndEntityTypes) {
   ASSERT_TRUE(wire.ok() && cube.ok()) << wire.error << cube.error;
   EXPECT_EQ(body_type(wire.body), KERNEL_BODY_WIRE);
   EXPECT_EQ(body_type(cube.body), KERNEL_BODY_SOLID);
+  // The face of a wire body's description takes no geometry.
+  const int face = wire.tags[2], plane = kt::plane({0, 0, 0}, {0, 0, 1}), sense = 1;
+  int attach_fail = -1;
+  ATTGEO(&face, &plane, &sense, &attach_fail);
+  EXPECT_EQ(attach_fail, KERNEL_WRONG_CLASS);
   const int assembly_class = KERNEL_ASSEMBLY_CLASS;
   int assembly = 0, ifail = -1;
   CREASS(&assembly_class, &assembly, &ifail);
