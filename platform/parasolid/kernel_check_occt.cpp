@@ -13,13 +13,22 @@
 #include <BRepGProp.hxx>
 #include <BRepLib_MakeEdge.hxx>
 #include <BRepLib_MakeFace.hxx>
+#include <BRep_CurveOnSurface.hxx>
 #include <BRep_TEdge.hxx>
 #include <BRep_TVertex.hxx>
 #include <GProp_GProps.hxx>
 #include <GeomAPI_ProjectPointOnCurve.hxx>
 #include <ShapeFix_Edge.hxx>
+#include <Extrema_GenLocateExtPS.hxx>
+#include <Extrema_POnSurf.hxx>
 #include <GeomAPI_ProjectPointOnSurf.hxx>
+#include <GeomAdaptor_Surface.hxx>
+#include <Geom2d_BSplineCurve.hxx>
 #include <Geom2d_Line.hxx>
+#include <ShapeAnalysis_Surface.hxx>
+#include <TColStd_Array1OfInteger.hxx>
+#include <TColStd_Array1OfReal.hxx>
+#include <TColgp_Array1OfPnt2d.hxx>
 #include <ShapeAnalysis_Edge.hxx>
 #include <ShapeBuild_Edge.hxx>
 #include <Standard_Failure.hxx>
@@ -124,6 +133,59 @@ gp_Pnt position_of(const Converted& c, int tag) {
 
 void force_tolerance(const TopoDS_Edge& e, double t) { Handle(BRep_TEdge)::DownCast(e.TShape())->Tolerance(t); }
 void force_tolerance(const TopoDS_Vertex& v, double t) { Handle(BRep_TVertex)::DownCast(v.TShape())->Tolerance(t); }
+
+// The parameter curve of an edge on an open B-surface when the curve is
+// the straight image of a segment of its parameters (the sides of patches
+// and other iso lines of bilinear ones): checked at sample points against
+// the tolerance, else null.
+// The parameters of a point of an open B-surface found from the corners
+// and the middle of its box (edges end at vertices, mostly corners).
+bool corner_parameters(const Handle(Geom_Surface)& surface, const GeomAdaptor_Surface& adaptor, const gp_Pnt& p,
+                       double tolerance, gp_Pnt2d* uv) {
+  double u0, u1, v0, v1;
+  surface->Bounds(u0, u1, v0, v1);
+  const double starts[5][2] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}, {0.5 * (u0 + u1), 0.5 * (v0 + v1)}};
+  for (const auto& start : starts) {
+    if (surface->Value(start[0], start[1]).Distance(p) <= tolerance) {
+      *uv = gp_Pnt2d(start[0], start[1]);
+      return true;
+    }
+  }
+  Extrema_GenLocateExtPS locate(adaptor);
+  for (const auto& start : starts) {
+    locate.Perform(p, start[0], start[1]);
+    if (locate.IsDone() && std::sqrt(locate.SquareDistance()) <= tolerance) {
+      double u, v;
+      locate.Point().Parameter(u, v);
+      *uv = gp_Pnt2d(u, v);
+      return true;
+    }
+  }
+  return false;
+}
+
+Handle(Geom2d_Curve) straight_pcurve(const Handle(Geom_Surface)& surface, const GeomAdaptor_Surface& adaptor,
+                                     const Handle(Geom_Curve)& curve, double t0, double t1, double tolerance) {
+  gp_Pnt2d ends[2];
+  for (int k = 0; k < 2; ++k)
+    if (!corner_parameters(surface, adaptor, curve->Value(k == 0 ? t0 : t1), tolerance, &ends[k])) return nullptr;
+  constexpr int samples = 8;
+  for (int k = 1; k < samples; ++k) {
+    const double f = double(k) / samples;
+    const gp_Pnt2d uv(ends[0].X() + f * (ends[1].X() - ends[0].X()), ends[0].Y() + f * (ends[1].Y() - ends[0].Y()));
+    if (surface->Value(uv.X(), uv.Y()).Distance(curve->Value(t0 + f * (t1 - t0))) > 0.1 * tolerance) return nullptr;
+  }
+  TColgp_Array1OfPnt2d poles(1, 2);
+  poles.SetValue(1, ends[0]);
+  poles.SetValue(2, ends[1]);
+  TColStd_Array1OfReal knots(1, 2);
+  knots.SetValue(1, t0);
+  knots.SetValue(2, t1);
+  TColStd_Array1OfInteger mults(1, 2);
+  mults.SetValue(1, 2);
+  mults.SetValue(2, 2);
+  return new Geom2d_BSplineCurve(poles, knots, mults, 1);
+}
 
 // Missing geometry: 13808 for each face (outside wire bodies), edge and
 // vertex without it.
@@ -301,10 +363,31 @@ int convert(int body, Converted& c) {
           if (!maker.IsDone()) return KERNEL_EVALUATION_FAILED;
           made = maker.Face();
         }
+        // Parameter curves: straight ones on open B-surfaces found at once,
+        // the others projected (one analysis of the surface for the face).
         ShapeFix_Edge fix_edge;
-        for (TopExp_Explorer it(made, TopAbs_EDGE); it.More(); it.Next())
-          if (!it.Current().IsSame(seam))
-            fix_edge.FixAddPCurve(TopoDS::Edge(it.Current()), made, Standard_False, KERNEL_EXACT_TOLERANCE);
+        Handle(ShapeAnalysis_Surface) analysis_surface = new ShapeAnalysis_Surface(surface);
+        const bool open_bsurface = store_find(s, surface_tag)->type == KT_BSURFACE && !u_closed && !v_closed;
+        const GeomAdaptor_Surface adaptor(surface);
+        for (TopExp_Explorer it(made, TopAbs_EDGE); it.More(); it.Next()) {
+          const TopoDS_Edge& e = TopoDS::Edge(it.Current());
+          if (e.IsSame(seam)) continue;
+          if (open_bsurface) {
+            const int edge_tag = tag_of(c, e);
+            const Kernel_edge_piece& piece = c.pieces[edge_tag];
+            Handle(Geom2d_Curve) straight =
+                straight_pcurve(surface, adaptor, occt_curve_of(s, store_find(s, edge_tag)->properties[KE_CURVE].ints[0]),
+                                piece.t0, piece.t1, kernel_tolerance_of(*store_find(s, edge_tag)));
+            if (!straight.IsNull()) {
+              Handle(BRep_CurveOnSurface) on = new BRep_CurveOnSurface(straight, surface, TopLoc_Location());
+              on->SetRange(piece.t0, piece.t1);
+              on->SetUVPoints(straight->Value(piece.t0), straight->Value(piece.t1));
+              Handle(BRep_TEdge)::DownCast(e.TShape())->ChangeCurves().Append(on);
+              continue;
+            }
+          }
+          fix_edge.FixAddPCurve(e, made, Standard_False, analysis_surface, KERNEL_EXACT_TOLERANCE);
+        }
         if (!seam.IsNull()) {
           // The seam's two parameter lines, at the ends of the first loop's
           // run across the period: its forward use climbs (v rising), which
