@@ -211,7 +211,6 @@ int convert(int body, Converted& c) {
   const Store_object* b = store_find(s, body);
   const Kernel_body_parts parts = kernel_body_parts(s, body);
   c.body = body;
-  c.tag_of[nullptr] = 0;
   TopoDS_Builder builder;
   // Every vertex at least as tolerant as its edges.
   std::map<int, double> vertex_tolerance;
@@ -441,7 +440,7 @@ int convert(int body, Converted& c) {
 }
 
 // The first edge of a vertex in the face (or any edge of it).
-int edge_of_vertex(const Converted& c, int vertex, int face) {
+int edge_of_vertex(int vertex, int face) {
   for (int user : store_users(store(), vertex)) {
     const Store_object* u = store_find(store(), user);
     if (!u || u->type != KT_EDGE) continue;
@@ -451,7 +450,6 @@ int edge_of_vertex(const Converted& c, int vertex, int face) {
       if (loop != 0 && kernel_owner(store(), loop, KT_FACE) == face) return user;
     }
   }
-  (void)c;
   return 0;
 }
 
@@ -474,7 +472,7 @@ void add_status(const Converted& c, const TopoDS_Shape& shape, const TopoDS_Shap
     case BRepCheck_InvalidPointOnCurveOnSurface:
       token = KERNEL_FAULT_VERTEX_NOT_ON_CURVE;
       if (o && o->type == KT_VERTEX) {
-        entity = ctx && ctx->type == KT_EDGE ? in : edge_of_vertex(c, tag, ctx && ctx->type == KT_FACE ? in : 0);
+        entity = ctx && ctx->type == KT_EDGE ? in : edge_of_vertex(tag, ctx && ctx->type == KT_FACE ? in : 0);
       }
       break;
     case BRepCheck_InvalidPointOnSurface:
