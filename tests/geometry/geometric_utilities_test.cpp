@@ -106,6 +106,7 @@ TEST_F(GeometricUtilitiesTest, PlaneFramesCompareAsTheSameFrameThePlaneParallelO
       {"the same plane, another origin", {3, 4, 0}, {1, 0, 0}, {0, 1, 0}, 0.01, 2},
       {"the same plane, turned and flipped", {3, 4, 0}, {s, s, 0}, {s, -s, 0}, 0.01, 2},
       {"parallel planes 0.5 apart", {0, 0, 0.5}, {1, 0, 0}, {0, 1, 0}, 0.01, 3},
+      {"parallel planes just beyond the tolerance", {2, 0, 0.011}, {1, 0, 0}, {0, 1, 0}, 0.01, 3},
       {"parallel planes within the tolerance", {2, 0, 0.009}, {1, 0, 0}, {0, 1, 0}, 0.01, 2},
       {"perpendicular planes", {0, 0, 0}, {1, 0, 0}, {0, 0, 1}, 0.01, 0},
       // 1 - cos 0.004 = 8e-6 counts as parallel, 1 - cos 0.005 = 1.25e-5 not.
