@@ -9,6 +9,8 @@
 #include "gco/records/curves.h"
 #include "gco/records/pcurve.h"
 #include "geometry/eval/curve_eval.h"
+#include "geometry/eval/pcurve_cache.h"
+#include "geometry/eval/pcurve_eval.h"
 #include "math/vectors.h"
 #include "runtime/core/run_state.h"
 #include "tests/support/block_builder.h"
@@ -93,12 +95,20 @@ TEST_F(ContourEndPolesTest, TheInnerPoleMovesTowardsTheNextOneByTheRule) {
 TEST_F(ContourEndPolesTest, TheEndTangentIsDefinedAgain) {
   Test_block b;
   const int id = b.add(GCO_PCURVE, clamped(3, {{0, 0, 0}, {0, 0, 0}, {1, 2, 0}, {3, 2, 0}}));
+  PCURVE* curve = static_cast<PCURVE*>(b[id].entity);
   const double t = 0;
   double before[6], after[6];
-  // Evaluated once, so that the curve keeps what it evaluates from.
   ASSERT_EQ(eval_curve_points(b.block(), id, 1, &t, 1, before), 0);
   EXPECT_NEAR(vector_length(before + 3), 0, 1e-12) << "no tangent while the poles coincide";
+  // The sampled picture that projections scan, made before the poles move.
+  ASSERT_EQ(build_pcurve_cache(curve), 0);
   ASSERT_EQ(close_contour(1, &id, b.block()), 0);
+  // Whatever picture the curve keeps is the picture of the curve as it is.
+  for (int i = 0; curve->cache && i < curve->cache->nsamples; ++i) {
+    double q[6];
+    ASSERT_EQ(eval_pcurve_points(curve, 1, &curve->cache->sample_params[i], 0, q), 0);
+    for (int k = 0; k < 6; ++k) EXPECT_NEAR(curve->cache->sample_points[6 * i + k], q[k], 1e-12) << i;
+  }
   ASSERT_EQ(eval_curve_points(b.block(), id, 1, &t, 1, after), 0);
   for (int k = 0; k < 3; ++k) EXPECT_NEAR(after[k], 0, 1e-12);
   double tangent[3] = {after[3], after[4], after[5]};
