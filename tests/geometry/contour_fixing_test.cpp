@@ -129,6 +129,14 @@ double gap(const std::vector<double>& from, int at, const std::vector<double>& t
   return point_distance(from.data() + 3 * at, to.data() + 3 * at2);
 }
 
+// Two curves that end at one point (either end of each).
+bool meet(const std::vector<double>& a, const std::vector<double>& b) {
+  for (int i = 0; i < 2; ++i)
+    for (int j = 0; j < 2; ++j)
+      if (gap(a, i, b, j) < 1e-9) return true;
+  return false;
+}
+
 double off_axis(const double* p) { return std::hypot(p[1], p[2]); }
 
 }  // namespace
@@ -214,6 +222,14 @@ TEST_F(ContourFixingTest, ThePartsCases) {
        true,
        0,
        "Fix ends : Fixing curve 3 gco id "},
+      {"a first curve the wrong way round: its start joins, its end closes the profile",
+       PSOL_PRISM,
+       {line({4, 0, 0}, {0, 0, 0}), line({4, 0.05, 0}, {4, 4, 0}), square[2], line({0, 4, 0}, {0, 0.01, 0})},
+       {S, S, S, S},
+       true,
+       true,
+       0,
+       "Fix 0 : Fixing curve 0 gco id "},
       {"a Prism missing its start by 1 stays open",
        PSOL_PRISM,
        {square[0], square[1], square[2], line({0, 4, 0}, {0, 1, 0})},
@@ -309,11 +325,10 @@ TEST_F(ContourFixingTest, ThePartsCases) {
       std::vector<std::vector<double>> ends;
       for (int k = 0; k < dom->ncurves; ++k) ends.push_back(ends_of(b, dom->curve_ids[k]));
       bool joined = true;
-      for (size_t k = 0; k + 1 < p.curves.size(); ++k) joined = joined && gap(ends[k], 1, ends[k + 1], 0) < 1e-9;
+      for (size_t k = 0; k + 1 < p.curves.size(); ++k) joined = joined && meet(ends[k], ends[k + 1]);
       EXPECT_EQ(joined, c.joined);
       bool loop = joined;
-      for (size_t k = p.curves.size() - 1; k < ends.size(); ++k)
-        loop = loop && gap(ends[k], 1, ends[(k + 1) % ends.size()], 0) < 1e-9;
+      for (size_t k = p.curves.size() - 1; k < ends.size(); ++k) loop = loop && meet(ends[k], ends[(k + 1) % ends.size()]);
       EXPECT_EQ(loop, c.loop);
       // The added lines: subordinate two-point strings of the primitive's
       // layer, valued 0, the one between the feet on the axis.
@@ -353,5 +368,69 @@ TEST_F(ContourFixingTest, ThePartsCases) {
         EXPECT_EQ(text.find("<FEAT>"), std::string::npos) << text;
       close_progress_file();
     }
+  }
+}
+
+TEST_F(ContourFixingTest, AVaseThatCannotGetRoomForItsLinesChangesNothing) {
+  open_progress();
+  // Exactly as many slots as it holds: the room for the lines must be made.
+  Test_block b(4);
+  const Primitive p = add_primitive(
+      b, PSOL_VASE, {bspline_line({1, 1, 0}, {1, 3, 0}), line({1, 3, 0}, {4, 3, 0}), line({4, 3, 0}, {4, 1.05, 0})});
+  ASSERT_EQ(b.block()->n_alloc, b.count());
+  const std::vector<double> last_end = ends_of(b, p.curves[2]);
+  int next = b.count();
+  gco_alloc_fail_after(0);
+  const int rc = fix_primitive_contour(b.block(), &next, p.id, 1);
+  gco_alloc_faults_off();
+  EXPECT_EQ(rc, -1);
+  EXPECT_EQ(next, 4);
+  EXPECT_EQ(b.count(), 4);
+  EXPECT_EQ(b[p.curves[0]].header->entity_type, GCO_PCURVE) << "no curve converted";
+  EXPECT_EQ(ends_of(b, p.curves[2]), last_end) << "no end moved";
+  EXPECT_EQ(domain_of(b, p.id)->ncurves, 3);
+  EXPECT_NE(progress_text().find("ERROR : unable to extend storage - no memory\n"), std::string::npos)
+      << progress_text();
+}
+
+TEST_F(ContourFixingTest, TheGuideCurvesOfASweepAreConvertedAndJoined) {
+  for (int debug : {0, 1}) {
+    SCOPED_TRACE(debug);
+    progress_switches.debug = 1;
+    open_progress();
+    Test_block b;
+    const Primitive profile = add_primitive(b, PSOL_PRISM, {line({0, 0, 0}, {1, 0, 0})});
+    // Guides: a B-spline line, a gap of 0.2 (closed: no Vase bound), a
+    // line that ends 0.01 from the start of the first.
+    std::vector<int> guides;
+    for (const Curve_spec& c : {bspline_line({0, 0, 0}, {0, 0, 5}), line({0, 0.2, 5}, {0, 3, 5}),
+                                line({0, 3, 5}, {0, 0.01, 0})}) {
+      auto [t, record] = make_curve(c);
+      guides.push_back(b.add(t, record, Slot_spec{.usage = 'g'}));
+    }
+    const PLSWP* prism = static_cast<const PLSWP*>(static_cast<const PRIMSOL*>(b[profile.id].entity)->primitive);
+    PRIMSOL* psol = create_psol(GCO_PSOL_MODE, PSOL_SWEEP_GUIDE);
+    FEATURE_INFO* info = create_feature_info(0);
+    psol->primitive = create_pswgd(GCO_PSOL_MODE, info, prism->contour, 0.0, "0.0", 0.0, "0.0", 0.0, "0.0",
+                                   static_cast<int>(guides.size()), guides.data(), -1, -1);
+    free_feature_info(&info);
+    const int sweep = b.add(GCO_PRIMSOL, psol);
+    const int count = b.count();
+    // The prism is no guided sweep: nothing to do.
+    EXPECT_EQ(fix_guide_curves(b.block(), count, profile.id, debug), 0);
+    EXPECT_EQ(fix_guide_curves(b.block(), count, sweep, debug), 0);
+    EXPECT_EQ(b.count(), count);
+    EXPECT_EQ(b[guides[0]].header->entity_type, GCO_STRING);
+    std::vector<std::vector<double>> ends;
+    for (int g : guides) ends.push_back(ends_of(b, g));
+    for (size_t k = 0; k < ends.size(); ++k) EXPECT_TRUE(meet(ends[k], ends[(k + 1) % ends.size()])) << k;
+    const std::string text = progress_text();
+    if (debug) {
+      EXPECT_NE(text.find("<FEAT> : No. of guide curves = 3\n"), std::string::npos) << text;
+      EXPECT_NE(text.find("<FEAT> : Fix ends : Fixing curve 2 gco id "), std::string::npos) << text;
+    } else {
+      EXPECT_EQ(text.find("<FEAT>"), std::string::npos) << text;
+    }
+    close_progress_file();
   }
 }
