@@ -137,6 +137,13 @@ bool meet(const std::vector<double>& a, const std::vector<double>& b) {
   return false;
 }
 
+// Parts of the debug lines: one, or a list.
+struct Lines {
+  std::vector<std::string> parts;
+  Lines(const char* part) : parts{part} {}
+  Lines(std::initializer_list<const char*> list) : parts(list.begin(), list.end()) {}
+};
+
 double off_axis(const double* p) { return std::hypot(p[1], p[2]); }
 
 }  // namespace
@@ -151,7 +158,7 @@ TEST_F(ContourFixingTest, ThePartsCases) {
     bool joined;                   // every curve ends where the next one starts
     bool loop;                     // and, with the added lines, the last one where the first starts
     int added;                     // lines added
-    const char* line;              // part of the debug lines
+    Lines lines;                   // parts of the debug lines
     std::vector<double> direction = {0, 0, 1};
     std::vector<double> limits = {0, 10};
     std::vector<double> direction_after = {0, 0, 1};
@@ -230,6 +237,31 @@ TEST_F(ContourFixingTest, ThePartsCases) {
        true,
        0,
        "Fix 0 : Fixing curve 0 gco id "},
+      {"curves the wrong way round: an end-to-end gap and a closing gap at the last curve's start",
+       PSOL_PRISM,
+       {line({0, 0, 0}, {4, 0, 0}), line({4, 4, 0}, {4, 0.05, 0}), square[2], line({0, 0.01, 0}, {0, 4, 0})},
+       {S, S, S, S},
+       true,
+       true,
+       0,
+       {"Fix 3 : Fixing curve 0 gco id ", " end to be at point X 4.000000 Y 0.050000 Z 0.000000 \n",
+        "Fix ends : Fixing curve 3 gco id "}},
+      {"a Vase profile whose ends lie 0.5 apart is closed along the axis",
+       PSOL_VASE,
+       {line({1, 0, 0}, {1, 2, 0}), line({1, 2, 0}, {1.5, 2, 0}), line({1.5, 2, 0}, {1.5, 0, 0})},
+       {S, S, S},
+       true,
+       true,
+       1,
+       "Add 1 : Adding axis line "},
+      {"a Vase profile whose ends lie 0.05 apart is closed without lines",
+       PSOL_VASE,
+       {line({1, 0, 0}, {1, 2, 0}), line({1, 2, 0}, {1.05, 2, 0}), line({1.05, 2, 0}, {1.05, 0, 0})},
+       {S, S, S},
+       true,
+       true,
+       0,
+       "Fix ends : Fixing curve 2 gco id "},
       {"a Prism missing its start by 1 stays open",
        PSOL_PRISM,
        {square[0], square[1], square[2], line({0, 4, 0}, {0, 1, 0})},
@@ -362,10 +394,14 @@ TEST_F(ContourFixingTest, ThePartsCases) {
         EXPECT_EQ(std::vector<double>(sweep->frame2, sweep->frame2 + 9), c.frames_swapped ? frame1 : frame2);
       }
       const std::string text = progress_text();
-      if (debug)
-        EXPECT_NE(text.find(c.line), std::string::npos) << text;
-      else
+      for (const std::string& line : c.lines.parts) {
+        if (debug) {
+          EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+        }
+      }
+      if (!debug) {
         EXPECT_EQ(text.find("<FEAT>"), std::string::npos) << text;
+      }
       close_progress_file();
     }
   }
