@@ -233,12 +233,12 @@ TEST_F(CsgUntilsTest, EveryTreeMeansWhatItMeantBefore) {
       if (prim_type(b, g) == PSOL_HOLE) holes.insert(g);
       EXPECT_EQ(expand(after, static_cast<int>(after.size()) - 1),
                 expand_as_read(ops, static_cast<int>(ops.size()) - 1, kept, holes));
-      // The statuses went with their operations.
-      const std::vector<int> status_after = status_of(b, csg);
-      for (int s : status_after) EXPECT_NE(std::find(status.begin(), status.end(), s), status.end());
-      if (c.drop == 0) {
-        EXPECT_EQ(status_after, status);
-      }
+      // The statuses went with their operations: those of the UNTILs that
+      // went are gone.
+      std::vector<int> status_kept;
+      for (size_t k = 0; k < ops.size(); ++k)
+        if (ops[k][0] != UNTIL || kept.count(ops[k][1])) status_kept.push_back(status[k]);
+      EXPECT_EQ(status_of(b, csg), status_kept);
 
       if (c.hole_from != 0) {
         const PHOLE* hole = static_cast<const PHOLE*>(static_cast<const PRIMSOL*>(b[g].entity)->primitive);
