@@ -150,11 +150,12 @@ std::string expand_as_read(const Ops& ops, int k, const std::set<int>& kept, con
 
 TEST_F(CsgUntilsTest, EveryTreeMeansWhatItMeantBefore) {
   constexpr int G = -100, B1 = -200, B2 = -300;
-  enum class Limits { square_face_at_a, oblique_face_then_square_plane_at_b, oblique_face, two_planes, face };
+  enum class Limits { square_plane_at_a, square_face_at_a, oblique_face_then_square_plane_at_b, oblique_face, two_planes, face };
   // The limits of g: FACEs and PLANEs of the block.
   auto limit_ids = [](Test_block& b, Limits l) -> std::vector<int> {
     const double s = std::sqrt(0.5);
     switch (l) {
+      case Limits::square_plane_at_a: return {add_plane(b, {0, 0, -1}, {0, 0, 1})};
       case Limits::square_face_at_a: return {add_face_on(b, add_plane(b, {0, 0, -1}, {0, 0, 1}))};
       case Limits::oblique_face_then_square_plane_at_b:
         return {add_face_on(b, add_plane(b, {0, 0, 10}, {0, s, s})), add_plane(b, {0, 0, 10.5}, {0, 0, -1})};
@@ -184,6 +185,9 @@ TEST_F(CsgUntilsTest, EveryTreeMeansWhatItMeantBefore) {
        {{UNTIL, G, 0}, {SUBTRACT, B1, -1}}, 1, PSOL_HOLE, 'B', true, "<FEAT> : Until Cylinder found\n"},
       {"a cylinder until a 45 degree face: an extrusion, the UNTIL gone", false, Limits::oblique_face,
        {{UNTIL, G, 0}, {SUBTRACT, B1, -1}}, 1, PSOL_PRISM, 0, false,
+       "<FEAT> : Changing CYLINDER to EXTRUDE to allow trimming\n"},
+      {"a cylinder until a plane alone: an extrusion that stays an UNTIL", false, Limits::square_plane_at_a,
+       {{UNTIL, G, 0}, {SUBTRACT, B1, -1}}, 0, PSOL_PRISM, 0, false,
        "<FEAT> : Changing CYLINDER to EXTRUDE to allow trimming\n"},
       {"a prism until a face takes the UNTIL's place", true, Limits::face, {{UNTIL, G, 0}, {UNION, -1, B1}}, 1,
        PSOL_PRISM, 0, false, "<FEAT> : Until changed - operation 1 removed\n"},
@@ -304,4 +308,22 @@ TEST_F(CsgUntilsTest, ABlockThatCannotGrowLeavesTheTreeAsItWas) {
   EXPECT_EQ(b.count(), 6);
   EXPECT_NE(progress_text().find("ERROR : unable to extend storage - no memory\n"), std::string::npos)
       << progress_text();
+}
+
+TEST_F(CsgUntilsTest, OnlyCsgSolidsOfTheModelAreLookedAt) {
+  Test_block b;
+  b.add_empty();
+  const int box = add_box(b);
+  std::vector<int> csgs, cylinders;
+  for (int he_id : {-1, 7}) {
+    cylinders.push_back(add_cylinder(b, {add_face_on(b, add_plane(b, {0, 0, -1}, {0, 0, 1}))}));
+    const int ops[2][3] = {{UNTIL, cylinders.back(), 0}, {SUBTRACT, box, -1}};
+    const int status[2] = {0, 0};
+    csgs.push_back(b.add(GCO_CSGSOL, create_csol(CREATE_CSOL_FULL, 2, ops, status), Slot_spec{.he_id = he_id}));
+  }
+  ASSERT_EQ(search_csg_untils(b.block(), 0), 0);
+  EXPECT_EQ(csg_of(b, csgs[0])->noper, 2);
+  EXPECT_EQ(prim_type(b, cylinders[0]), PSOL_CYLINDER);
+  EXPECT_EQ(csg_of(b, csgs[1])->noper, 1);
+  EXPECT_EQ(prim_type(b, cylinders[1]), PSOL_HOLE);
 }
