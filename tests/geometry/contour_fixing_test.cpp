@@ -339,12 +339,14 @@ TEST_F(ContourFixingTest, ThePartsCases) {
         const int id = p.curves[k];
         EXPECT_EQ(dom->curve_ids[k], id);
         EXPECT_EQ(b[id].header->entity_type, c.types_after[k]) << "curve " << k;
-        // A converted curve whose ends stayed lies within the tolerance of
-        // the B-spline it was.
+        // A converted curve (none of the table's is moved afterwards) runs
+        // the same way between the same ends, within the tolerance of the
+        // B-spline it was.
         const PCURVE* old = static_cast<const PCURVE*>(before[k].get());
         if (!old || b[id].header->entity_type == GCO_PCURVE) continue;
         const std::vector<double> ends = ends_of(b, id);
-        if (gap(ends, 0, ends_before[k], 0) > 1e-9 || gap(ends, 1, ends_before[k], 1) > 1e-9) continue;
+        EXPECT_LT(gap(ends, 0, ends_before[k], 0), 1e-9) << "curve " << k;
+        EXPECT_LT(gap(ends, 1, ends_before[k], 1), 1e-9) << "curve " << k;
         for (int j = 0; j <= 64; ++j) {
           const double t = j / 64.0;
           double q[3], foot[3], param, d = 1;
