@@ -28,8 +28,9 @@ struct GCO_block_struct;
 // "0.0".  The block is grown beforehand for three lines per domain; when it
 // cannot be, "ERROR : unable to extend storage - no memory\n" is written on
 // the error channel and nothing changes.  0; -1 when the block cannot be
-// grown or an added line cannot be made (the error written; the lines of
-// that domain are then not added).
+// grown, or when an added line cannot be made (the error written; the
+// lines of that domain are not added and the domains after it are left as
+// they are).
 int fix_primitive_contour(GCO_block_struct* block, int* next_free, int primitive_id, int debug);
 
 // The guide curves of the guided sweep (PRIMSOL type 27) `primitive_id`:

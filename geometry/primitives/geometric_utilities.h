@@ -13,9 +13,9 @@ void init_identity_matrix(double matrix[9]);
 // sub-entities use: the face itself, its surface, and for every use of its
 // curve lists the edge (with its curve and its two vertices) or, for a
 // negative use, the vertex of a vertex loop; uses of 0 are skipped.  Ids of
-// 0 or less inside an edge (no curve, no vertex) and edges that are not
-// EDGE records of the block widen nothing beyond the use's own id.  A slot
-// that holds no FACE gives its own id for both.
+// 0 or less (no surface, no curve, no vertex) widen nothing, nor does a use
+// that names no EDGE of the block beyond the use's own id.  A slot that
+// holds no FACE gives its own id for both.
 void get_entity_id_range(const GCO_block_struct* block, int face_id, int* low, int* high);
 
 // Compares the frames of two planes (origin, u and v; the normal is u x v):
