@@ -170,9 +170,11 @@ int conic_facet_segments(const CONIC* c, double tol) {
       if (c->hmajor == 0) return 0;
       return quadratic_count(sweep, tol, std::fabs(2 / c->hmajor));
     case 'h': {
-      double t = 0;
-      if (c->start_angle * c->end_angle > 0)
-        t = std::fabs(c->start_angle) < std::fabs(c->end_angle) ? c->start_angle : c->end_angle;
+      // The acceleration of a hyperbola grows with |t| on either side of
+      // its vertex: it is largest at the end of larger magnitude, where the
+      // step must be taken for every chord of the range to keep the
+      // tolerance.
+      const double t = std::fabs(c->start_angle) > std::fabs(c->end_angle) ? c->start_angle : c->end_angle;
       const double S = std::sin(t), C = std::cos(t);
       const double C3 = C * C * C;
       if (C3 == 0) return 0;
