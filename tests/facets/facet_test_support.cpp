@@ -7,6 +7,9 @@
 #include "gco/records/brep_topology.h"
 #include "gco/records/curves.h"
 #include "geometry/brep/facet_steps.h"
+#include "geometry/convert/plane_uv_curves.h"
+#include "geometry/eval/conic_to_pcurve.h"
+#include "geometry/eval/reverse.h"
 #include "math/vectors.h"
 
 namespace facet_test {
@@ -51,6 +54,35 @@ CONIC* conic(char form, double hmajor, double hminor, double start, double end) 
     default:
       return create_conic(CONIC_MODE_PARABOLA, vertex, 0.0, hmajor, start, end, orient);
   }
+}
+
+void exact_plane_uv_curves(GCO_block_struct* block, int face_id) {
+  HEntity_definition* slots = block->gco_data;
+  FACE* face = static_cast<FACE*>(slots[face_id].entity);
+  if (slots[face->surfid].header->entity_type != GCO_PLANE) return;
+  const PLANE* plane = static_cast<const PLANE*>(slots[face->surfid].entity);
+  int k = 0;
+  for (int d = 0; d < face->ndom; ++d)
+    for (int i = 0; i < face->nedges[d]; ++i, ++k) {
+      if (face->edgeptr[k] <= 0) continue;
+      const EDGE* edge = static_cast<const EDGE*>(slots[face->edgeptr[k]].entity);
+      const int type = slots[edge->curvid].header->entity_type;
+      void* curve = slots[edge->curvid].entity;
+      PCURVE* uv = nullptr;
+      if (type == GCO_STRING) {
+        string_to_plane_uv_pcurve(static_cast<const STRING*>(curve), plane->org, plane->uvec, plane->vvec, &uv);
+      } else {
+        PCURVE* space = nullptr;
+        if (type == GCO_CONIC) conic_to_pcurve(static_cast<const CONIC*>(curve), &space);
+        pcurve_to_plane_uv(type == GCO_CONIC ? space : static_cast<PCURVE*>(curve), plane->org, plane->uvec,
+                           plane->vvec, &uv);
+        if (space) free_pcurve(&space);
+      }
+      if (!uv) continue;
+      if (face->direction[k] < 0) reverse_pcurve(&uv);
+      if (face->edgecurve[k]) free_pcurve(&face->edgecurve[k]);
+      face->edgecurve[k] = uv;
+    }
 }
 
 Solid_tables::~Solid_tables() {

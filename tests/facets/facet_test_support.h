@@ -33,6 +33,11 @@ double segment_deviation(const Curve_point& curve, double s0, double s1, const d
 // hyperbola (hmajor, hminor) or parabola (hmajor), over the angles.
 CONIC* conic(char form, double hmajor, double hminor, double start, double end);
 
+// Gives every edge use of the face, when it lies on a PLANE, the exact
+// (u, v) curve of its edge in the plane's frame (a conic as its rational
+// pcurve), in the use's direction; other faces are left as they are.
+void exact_plane_uv_curves(GCO_block_struct* block, int face);
+
 // The facetting tables of a solid, built from its B-rep: one face row per
 // face of the solid, one edge row per edge (ascending ids) with its faces,
 // their rows and its places (a seam used twice by one face has both its
