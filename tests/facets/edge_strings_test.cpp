@@ -14,6 +14,8 @@
 #include "gco/records/brep_topology.h"
 #include "gco/records/curves.h"
 #include "geometry/brep/face_curvelist.h"
+#include "geometry/brep/facet_steps.h"
+#include "geometry/facets/curve_segments.h"
 #include "geometry/eval/curve_eval.h"
 #include "geometry/eval/curve_projection.h"
 #include "geometry/facets/facet_records.h"
@@ -22,6 +24,7 @@
 #include "math/vectors.h"
 #include "tests/facets/facet_test_support.h"
 #include "tests/support/brep_fixtures.h"
+#include "tests/support/curve_records.h"
 #include "tests/support/test_env.h"
 
 namespace {
@@ -323,6 +326,60 @@ TEST_F(EdgeStringsTest, StringsGrowThePoolBeforeAppending) {
   EXPECT_GE(t.pool.point_capacity, 39);
   for (int i = 1; i < 40; ++i)
     EXPECT_LT(point_distance(t.pool.points + 3 * t.edges[0].point_ids[i], points.data() + 3 * i), 1e-15);
+}
+
+// The edge divisions use the edge tolerance while it is set and below ten
+// times the facet tolerance, and put the facet tolerance back.
+TEST_F(EdgeStringsTest, EdgeDivisionsTakeTheEdgeToleranceWhenItIsFiner) {
+  struct Case {
+    double edge_tol;
+    double expected;  // the tolerance the circles are divided at
+  };
+  for (const Case c : {Case{-1, 0.01}, Case{0.001, 0.001}, Case{0.2, 0.01}}) {
+    SCOPED_TRACE(c.edge_tol);
+    set_facet_tolerance(0.01);
+    run_settings.facet.edge_tol = c.edge_tol;
+    Test_block block;
+    const Brep_fixture_ids ids = build(block, fixtures()[1]);
+    Solid_tables t;
+    facet_test::build_solid_tables(block.block(), ids, t);
+    int largest = 0, total = 0;
+    ASSERT_EQ(facet_edge_curve_tol(block.block(), t.nedges(), &largest, &total, t.edges), 0);
+    EXPECT_EQ(facet_tolerance_setting(), 0.01);
+    int sum = 0, most = 1;
+    for (int e = 0; e < t.nedges(); ++e) {
+      const int d = curve_facet_segments(block[t.edges[e].curvid].entity, block[t.edges[e].curvid].header->entity_type,
+                                         c.expected);
+      EXPECT_EQ(t.edges[e].npoints, d + 1);
+      sum += d;
+      most = std::max(most, d);
+    }
+    EXPECT_EQ(total, sum);
+    EXPECT_EQ(largest, most);
+  }
+}
+
+// An edge curve that gives no count, or whose distribution fails, is an
+// error of the division.
+TEST_F(EdgeStringsTest, EdgeWithoutSegmentsIsAnError) {
+  open_progress();
+  for (bool broken_pcurve : {false, true}) {
+    SCOPED_TRACE(broken_pcurve);
+    Test_block block;
+    const Brep_fixture_ids ids = add_cube_brep(block);
+    Solid_tables t;
+    facet_test::build_solid_tables(block.block(), ids, t);
+    // A pcurve of fewer poles than its degree needs, or a point as the curve.
+    t.edges[2].curvid = broken_pcurve
+                            ? block.add(GCO_PCURVE, curve_fixtures::nurbs_pcurve(1, {{0, 0, 0, 1}, {1, 0, 0, 1}}, {0, 1}))
+                            : block.add(GCO_POINT, create_point(POINT_MODE_VALUES, 0.0, 0.0, 0.0));
+    if (broken_pcurve) static_cast<PCURVE*>(block[t.edges[2].curvid].entity)->npoints = 1;
+    const std::size_t before = progress_text().size();
+    int largest = 0, total = 0;
+    EXPECT_EQ(facet_edge_curve_tol(block.block(), t.nedges(), &largest, &total, t.edges), -1);
+    EXPECT_NE(progress_text().find("Error in processing edge curve", before), std::string::npos);
+    if (broken_pcurve) static_cast<PCURVE*>(block[t.edges[2].curvid].entity)->npoints = 2;
+  }
 }
 
 }  // namespace
