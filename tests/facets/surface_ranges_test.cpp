@@ -151,6 +151,13 @@ TEST_F(SurfaceRangesTest, FaceOnePeriodOffMovesOntoTheRange) {
   ASSERT_EQ(trim_face_surface(block.block(), f), 0);
   EXPECT_EQ(surface_trimmed(), 1);
   expect_same_points(expected, face_points(block, f));
+  // The face lies inside the trimmed range in u.
+  double fbox[4];
+  ASSERT_EQ(uv_box_of_face_curves(static_cast<const FACE*>(block[f].entity), fbox), 0);
+  const auto range = extents(block, s);
+  EXPECT_GE(fbox[0], range[0]);
+  EXPECT_LE(fbox[2], range[2]);
+  EXPECT_LT(range[2] - range[0], 7.0);
 }
 
 // A face across the seam of a closed psurface: the surface doubled on that
