@@ -75,7 +75,8 @@ bool resize_values(ATTRIBUTE_ITEM& item, int n) {
 double rotation_matrix_z(double angle, double m[9]) {
   const double c = std::cos(angle);
   const double s = std::sin(angle);
-  const double values[9] = {c, s, 0.0, -s, c, 0.0, 0.0, 0.0, 1.0};
+  // 0.0 - s: no negative zero in the matrix of angle 0.
+  const double values[9] = {c, s, 0.0, 0.0 - s, c, 0.0, 0.0, 0.0, 1.0};
   std::memcpy(m, values, sizeof values);
   return c;
 }

@@ -128,7 +128,7 @@ int init_text_param(tparam* array, int index) {
 int print_text_params(int gco_id, const tparam* array, int ntext) {
   log_debug("INFO : Text param for gco id %d\n", gco_id);
   if (ntext > 0) {
-    log_debug("%s", "     : Tolerance info\n");
+    log_debug(own_text, "     : Tolerance info\n");
     log_debug("     :             tol_val = '%d'\n", array[0].tol_val);
     log_debug("     :            tol_show = '%c'\n", array[0].tol_show);
     log_debug("     :            tol_type = %d\n", array[0].tol_type);

@@ -4,6 +4,7 @@
 // wrote counted.
 
 #include <string>
+#include <vector>
 
 #include "gco/records/dimension2.h"
 #include "tests/support/block_builder.h"
@@ -29,3 +30,24 @@ class Pmi_test : public Gcv_test {
 DIMENSION2* dim_of(Test_block& block, int id);
 // The GCO characters of a sub-text as a text (codes above 255 as '?').
 std::string stxt_text(const Gco_dim2_stxt* s);
+
+// Defects planted in annotations of the builder.
+// Frees every terminator symbol and every graphics item's symbol list.
+void free_symbols(DIMENSION2* d);
+// Replaces the characters of a sub-text by the codes.
+void set_codes(Gco_dim2_stxt* s, const std::vector<int>& codes);
+// The axis-aligned GDT extents rectangle from (0, 0) to (w, h).
+void add_box(Test_block& b, int id, double w, double h);
+
+// A block of annotations with defects, one a slot: a linear dimension and
+// a label without arrows, a note on tilted extents, a linear dimension
+// that shows a tolerance without its text, a composite frame repeating its
+// characteristic, a dimension without texts, a note in a rectangular text
+// frame on its extents, a dimension listing a symbol it does not have and
+// a rendered placeholder.
+void add_repair_fixtures(Test_block& block);
+// What the preprocessing pass reports over those: the total of the
+// modifications and the slots it invalidates.
+constexpr int repair_fixture_mods = 7;
+constexpr int repair_fixture_reported = 5;  // slots with a "mods made" line
+const std::vector<int> repair_fixture_invalidated = {5, 7};
