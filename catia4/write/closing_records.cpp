@@ -315,12 +315,14 @@ int write_closing_records() {
   if (s.drafts) {
     if ((w.draw_symbols != 0 || w.draw_nfigs != 0) && s.lists[5].end >= 0) patch_symbol_chain_anchor();
     std::vector<unsigned char> record, entry;
-    if (build_dim_standard_record(record) == 0 &&
-        build_dim_standard_entry(static_cast<int>(record.size() / 8), entry) == 0 && write_data_record(record) == 0)
-      write_element_entry(entry);
-    if (parameters && build_2d_parameters_record(record) == 0 &&
-        build_2d_parameters_entry(static_cast<int>(record.size() / 8), entry) == 0 && write_data_record(record) == 0)
-      write_element_entry(entry);
+    if (build_dim_standard_record(record) != 0 ||
+        build_dim_standard_entry(static_cast<int>(record.size() / 8), entry) != 0 ||
+        write_data_record(record) != 0 || write_element_entry(entry) != 0)
+      log_error("Error - the dimension standard could not be written into the model\n");
+    if (parameters && (build_2d_parameters_record(record) != 0 ||
+                       build_2d_parameters_entry(static_cast<int>(record.size() / 8), entry) != 0 ||
+                       write_data_record(record) != 0 || write_element_entry(entry) != 0))
+      log_error("Error - the 2D parameter element could not be written into the model\n");
   }
   // The master work space, written last.
   std::vector<unsigned char>& m = s.master_record;
@@ -351,12 +353,16 @@ int write_closing_records() {
   if (w.colour_table && s.misc1_data_position > 0) {
     const int first = 2 * s.misc1_data_position - 1;
     uint32_t head[2] = {};
+    bool stored = false;
     if (read_model_words(STREAM_DATA, first + 112, 2, head) == 0 && (head[0] & 0xFFFF) == 17 && head[1] >= 65) {
       const std::vector<unsigned char> table = build_colour_table();
       uint32_t words[128];
       for (int i = 0; i < 128; ++i) words[i] = get_be32(table.data() + 4 * i);
-      write_model_words(STREAM_DATA, 2 * s.misc1_data_position + 113, 128, words);
+      stored = write_model_words(STREAM_DATA, 2 * s.misc1_data_position + 113, 128, words) == 0;
     }
+    // The table goes where a misc-1 record holds its colour table: a start
+    // model's record of another layout keeps its own.
+    if (!stored) log_error("Error - the colour table could not be stored in the misc-1 record of the model\n");
   }
   int rc = pad_data_stream();
   if (rc == 0) rc = write_data_length_card();

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
 
 #include "catia4/read/colours_axes.h"
 #include "catia4/write/start_model.h"
@@ -23,6 +24,8 @@ struct Colour_table {
   double rgb[126][3] = {};
   int codes[128] = {};
   int in_use = 5;
+  // The colours chosen for the RGB values met, while the table stays.
+  std::unordered_map<int, int> chosen;
 };
 Colour_table g_table;
 
@@ -151,6 +154,7 @@ void set_table_colour(int index, double red, double green, double blue, int& sta
   else if (!(blue >= 0 && blue <= 100)) status = 461;
   if (status != 0) return;
   log_info("set col %d %f %f %f\n", index, red, green, blue);
+  g_table.chosen.clear();
   g_table.rgb[index][0] = red / 100;
   g_table.rgb[index][1] = green / 100;
   g_table.rgb[index][2] = blue / 100;
@@ -158,6 +162,12 @@ void set_table_colour(int index, double red, double green, double blue, int& sta
 
 int map_rgb_colour(int& colour) {
   ensure_loaded();
+  const auto known = g_table.chosen.find(colour);
+  if (known != g_table.chosen.end() && !debug_at(20)) {
+    colour = known->second;
+    return 0;
+  }
+  const int wanted_value = colour;
   int wanted[3];
   split_rgb(colour, wanted);
   const int n = storing_colours() ? g_table.in_use : 125;
@@ -172,7 +182,8 @@ int map_rgb_colour(int& colour) {
       close = true;
       break;
     }
-    const double d = std::pow(wanted[0] - t[0], 2) + std::pow(wanted[1] - t[1], 2) + std::pow(wanted[2] - t[2], 2);
+    const double d = static_cast<double>((wanted[0] - t[0]) * (wanted[0] - t[0]) + (wanted[1] - t[1]) * (wanted[1] - t[1]) +
+                                         (wanted[2] - t[2]) * (wanted[2] - t[2]));
     if (d < best) {
       best = d;
       chosen = i;
@@ -185,9 +196,14 @@ int map_rgb_colour(int& colour) {
     int status = 0;
     set_table_colour(g_table.in_use + 1, wanted[0] * 100.0 / 255, wanted[1] * 100.0 / 255, wanted[2] * 100.0 / 255,
                      status);
-    if (status == 0) chosen = ++g_table.in_use;
+    if (status == 0) {
+      chosen = ++g_table.in_use;
+      // A colour added can be nearer to a value met before.
+      g_table.chosen.clear();
+    }
   }
   if (chosen == 0) return -1;
+  g_table.chosen[wanted_value] = chosen;
   colour = chosen;
   return 0;
 }

@@ -1,8 +1,10 @@
 #include "catia4/write/element_map.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <vector>
 
 #include "runtime/core/progress.h"
@@ -26,6 +28,9 @@ struct Map_entry {
 
 struct Element_map {
   std::vector<Map_entry> entries;
+  // The entries by GCO id: the list from entry 0 in order, found without
+  // walking it.
+  std::map<int, int> by_id;
   std::vector<Element_item> reverse;  // by element number
   int last_number = -1;
   int last_position = -1;
@@ -52,6 +57,7 @@ int new_map_entry(int gco_id, int element) {
   }
   const int index = static_cast<int>(g_map.entries.size()) - 1;
   g_map.entries[static_cast<std::size_t>(index)].gco_id = gco_id;
+  g_map.by_id.emplace(gco_id, index);
   add_map_element(index, element);
   return index;
 }
@@ -69,16 +75,13 @@ void add_map_element(int entry, int element) {
 
 int find_map_entry(int gco_id) {
   if (g_map.entries.empty()) return -1;
-  int at = 0;
-  const auto& E = g_map.entries;
-  if (gco_id < E[0].gco_id) {
-    while (E[static_cast<std::size_t>(at)].lower >= 0 && E[static_cast<std::size_t>(E[static_cast<std::size_t>(at)].lower)].gco_id >= gco_id)
-      at = E[static_cast<std::size_t>(at)].lower;
-  } else {
-    while (E[static_cast<std::size_t>(at)].higher >= 0 && E[static_cast<std::size_t>(E[static_cast<std::size_t>(at)].higher)].gco_id <= gco_id)
-      at = E[static_cast<std::size_t>(at)].higher;
-  }
-  return at;
+  // Where the walk from entry 0 toward the id ends: the entry of the id, or
+  // the last one passed before it would be (the nearest id beyond it on the
+  // side of entry 0).
+  const int first = g_map.entries[0].gco_id;
+  if (gco_id < first) return g_map.by_id.lower_bound(gco_id)->second;
+  auto it = g_map.by_id.upper_bound(gco_id);
+  return std::prev(it)->second;
 }
 
 int find_map_index(int gco_id) { return find_map_entry(gco_id); }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "catia4/file/numbers.h"
+#include "catia4/write/closing_records.h"
 #include "catia4/write/colours.h"
 #include "catia4/write/conic_elements.h"
 #include "catia4/write/element_layer.h"
@@ -344,6 +345,28 @@ TEST_F(Writers_test, ColoursMapToTheNearestColourOfTheTable) {
   EXPECT_EQ(map_rgb_colour(colour), 0);
   EXPECT_EQ(colour, 6);
   EXPECT_EQ(colours_in_use(), 6);
+}
+
+TEST_F(Writers_test, TheStoredColourTableGoesIntoTheMisc1Record) {
+  open_progress();
+  run_settings.catia4_writer.colour_table = 1;
+  start_model();
+  reset_colour_table();
+  int colour = (10 << 16) | (200 << 8) | 30;
+  ASSERT_EQ(map_rgb_colour(colour), 0);
+  ASSERT_EQ(write_closing_records(), 0);
+  // Pair 8 holds colour 6: blue, then green and red in 4 bits each.
+  const int misc1 = writer_state().misc1_data_position;
+  uint32_t pair = 0;
+  ASSERT_EQ(read_model_word(STREAM_DATA, 2 * misc1 + 113 + 8, pair), 0);
+  EXPECT_EQ(pair & 0xFFFF, (1u << 8) | (11u << 4) | 0u);
+  EXPECT_EQ(progress_text().find("colour table could not be stored"), std::string::npos);
+  // A misc-1 record of another layout keeps its own, and the model says so.
+  start_model();
+  ASSERT_EQ(write_model_word(STREAM_DATA, 2 * writer_state().misc1_data_position - 1 + 112, (3u << 16) | 18u), 0);
+  ASSERT_EQ(write_closing_records(), 0);
+  EXPECT_NE(progress_text().find("Error - the colour table could not be stored in the misc-1 record of the model\n"),
+            std::string::npos);
 }
 
 TEST_F(Writers_test, TheElementMapKeepsEveryElementOfAnId) {
