@@ -21,6 +21,7 @@
 #include "platform/os/os_env.h"
 #include "runtime/core/feature_audit.h"
 #include "runtime/core/file_status.h"
+#include "runtime/core/identity.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/recovery.h"
 #include "runtime/core/run_state.h"
@@ -222,6 +223,8 @@ int write_catia_model(const char* path, const char* title, GCO_block_struct& blo
   } closing;
   if (run_settings.validate)
     for (int i = 0; i < block.num_ents; ++i) block.gco_data[i].tg_id = -2;
+  const std::size_t label = std::strlen(entity_id_label);
+  if (label == 0 || label >= 20) entity_id_label = "original id";
   // The output's name against the limits of CATIA V4.
   if (w.file_type == 2 || w.file_type == 5) {
     log_screen(own_text, "\nError: session and product-structure files are not written by this version\n");

@@ -3,6 +3,7 @@
 // of both sections, the master work space written at the close, and the
 // header cards with their counts, units and tolerances.
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "tests/catia4_write/model_file.h"
 #include "tests/support/catia4_model_builder.h"
 #include "tests/catia4_write/write_fixture.h"
+#include "tests/support/scoped_env.h"
 
 namespace {
 
@@ -191,6 +193,28 @@ TEST_P(Model_layout_test, TheHeaderCardsHoldUnitsDimensionAndCounts) {
     const std::vector<unsigned char> title = c4test::ebcdic_bytes(padded);
     EXPECT_EQ(std::vector<unsigned char>(m.card(1), m.card(1) + 80), title);
   }
+}
+
+TEST_P(Model_layout_test, TheStreamsCanBeKeptAsFiles) {
+  Scoped_env env;
+  env.set("VXC_TEMP_DIR", temp_path(""));
+  run_settings.catia4_writer.tmp_files = 1;
+  const c4w::Model_file m = write_points(GetParam());
+  // The five streams, each in a file of its own: the header cards, the two
+  // length cards, the data and the entries (before their links are set).
+  std::vector<std::string> streams(5);
+  for (const auto& f : std::filesystem::directory_iterator(temp_path(""))) {
+    const std::string name = f.path().filename().string();
+    if (name.size() == 8 && name[0] == 'T' && name[1] >= '1' && name[1] <= '5')
+      streams[static_cast<std::size_t>(name[1] - '1')] = read_whole_file(f.path().string());
+  }
+  const std::string file(m.bytes.begin(), m.bytes.end());
+  EXPECT_EQ(streams[0], file.substr(0, 24 * 80));
+  EXPECT_EQ(streams[1], file.substr(24 * 80, 80));
+  EXPECT_EQ(streams[2], file.substr(static_cast<std::size_t>(m.data_start),
+                                    static_cast<std::size_t>(m.entry_start - 80 - m.data_start)));
+  EXPECT_EQ(streams[3], file.substr(static_cast<std::size_t>(m.entry_start - 80), 80));
+  EXPECT_EQ(streams[4].size(), file.size() - static_cast<std::size_t>(m.entry_start));
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, Model_layout_test, ::testing::Values(false, true),
