@@ -47,7 +47,6 @@ void reset_element_map() { g_map = Element_map{}; }
 
 int new_map_entry(int gco_id, int element) {
   try {
-    if (g_map.entries.size() == g_map.entries.capacity()) g_map.entries.reserve(g_map.entries.size() + 10);
     Map_entry e;
     e.index = static_cast<int>(g_map.entries.size());
     g_map.entries.push_back(e);
