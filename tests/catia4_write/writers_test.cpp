@@ -22,7 +22,9 @@
 #include "catia4/write/write_leg.h"
 #include "catia4/write/write_numbers.h"
 #include "catia4/write/writer_state.h"
+#include "gco/access/attribute_access.h"
 #include "gco/model/attributes.h"
+#include "gco/records/brep_topology.h"
 #include "gco/records/point_conic_string.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
@@ -345,6 +347,58 @@ TEST_F(Writers_test, ColoursMapToTheNearestColourOfTheTable) {
   EXPECT_EQ(map_rgb_colour(colour), 0);
   EXPECT_EQ(colour, 6);
   EXPECT_EQ(colours_in_use(), 6);
+}
+
+TEST_F(Writers_test, TheFacesOfASolidTakeItsColour) {
+  for (int face_colours : {0, 1}) {
+    SCOPED_TRACE(face_colours);
+    run_settings.catia4_writer.face_colours = face_colours;
+    Test_block b;
+    const int curve = c4w::add_line(b, {0, 0, 0}, {1, 0, 0});
+    const int surface = c4w::add_plane(b, {0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+    auto* edge = static_cast<EDGE*>(gco_calloc(1, sizeof(EDGE)));
+    edge->record_type = 24;
+    edge->curvid = curve;
+    const int e = b.add(GCO_EDGE, edge);
+    auto* face = static_cast<FACE*>(gco_calloc(1, sizeof(FACE)));
+    face->record_type = 25;
+    face->surfid = surface;
+    face->ndom = 1;
+    face->nedges = static_cast<int*>(gco_calloc(1, sizeof(int)));
+    face->nedges[0] = 1;
+    face->edgeptr = static_cast<int*>(gco_calloc(1, sizeof(int)));
+    face->edgeptr[0] = e;
+    face->direction = static_cast<int*>(gco_calloc(1, sizeof(int)));
+    face->edgecurve = static_cast<PCURVE**>(gco_calloc(1, sizeof(PCURVE*)));
+    const int f = b.add(GCO_FACE, face);
+    // A face of its own colour beside it.
+    auto* other = static_cast<FACE*>(gco_calloc(1, sizeof(FACE)));
+    other->record_type = 25;
+    other->surfid = -1;
+    const int g = b.add(GCO_FACE, other);
+    add_colour_attribute(b.slots(), g, 9, 0x00FF00);
+    auto* solid = static_cast<BREPSOL*>(gco_calloc(1, sizeof(BREPSOL)));
+    solid->record_type = 26;
+    solid->nshells = 1;
+    solid->nfaces = static_cast<int*>(gco_calloc(1, sizeof(int)));
+    solid->nfaces[0] = 2;
+    solid->faceid = static_cast<int*>(gco_calloc(2, sizeof(int)));
+    solid->faceid[0] = f;
+    solid->faceid[1] = g;
+    const int brep = b.add(GCO_BREPSOL, solid);
+    face->solid = other->solid = brep;
+    add_colour_attribute(b.slots(), brep, 9, 0xFF0000);
+    apply_face_colours(*b.block(), b.count());
+    int system = 0, value = 0;
+    for (int id : {f, surface, curve}) {
+      ASSERT_EQ(get_colour_attribute(b.slots(), id, &system, &value), 0) << id;
+      EXPECT_EQ(system, 1) << id;
+      EXPECT_EQ(value, 2) << id;
+    }
+    // With face colours a face keeps its own; without, it takes the solid's.
+    ASSERT_EQ(get_colour_attribute(b.slots(), g, &system, &value), 0);
+    EXPECT_EQ(value, face_colours ? 3 : 2);
+  }
 }
 
 TEST_F(Writers_test, TheStoredColourTableGoesIntoTheMisc1Record) {
