@@ -36,6 +36,7 @@ int read_type(int written) { return written == GCO_TEXT ? GCO_DIMENSION2 : writt
 void write_again(GCO_block_struct& block, const std::string& model) {
   progress_switches.screen_print = 0;
   run_settings.catia4_writer.no_sigtrp = 1;
+  for (int i = 0; i < block.num_ents; ++i) block.gco_data[i].tg_id = -1;
   const int result = write_catia_model(model.c_str(), "AGAIN", block);
   close_start_part();
   if (result != 0) {

@@ -80,6 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   run_settings.catia4_writer.mvs = size % 2;
   GCO_block_struct block{nullptr, 0, 0, 10};
   if (load_gco_file(gco.c_str(), &block) >= 0 && block.num_ents > 0) {
+    // The elements of this write alone are looked for.
+    for (int i = 0; i < block.num_ents; ++i) block.gco_data[i].tg_id = -1;
     Catia4_write write;
     const int result = write.write(model, "FUZZ", block);
     std::FILE* made = std::fopen(model.c_str(), "rb");
@@ -102,7 +104,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (int k = 0; k < read.num_ents && !found; ++k)
           found = read.gco_data[k].he_id == s.tg_id && read.gco_data[k].header &&
                   read.gco_data[k].header->entity_type == want;
-        if (!found) broken("an element written is not read back of its kind", i);
+        if (!found) {
+          std::fprintf(stderr, "slot %d type %d element %d\n", i, s.header->entity_type, s.tg_id);
+          broken("an element written is not read back of its kind", i);
+        }
       }
       free_gco_block(&read);
       finish_model_read(model.c_str());

@@ -85,9 +85,11 @@ int entity_catia_colour(HEntity_definition* slots, int id) {
   return value >= 0 && value <= 125 ? value : 0;
 }
 
-int wr_point_catia(GCO_block_struct& block, int id, const std::vector<int>& texts, int& element) {
+int wr_point_catia(GCO_block_struct& block, int id, const std::vector<int>& texts, int& element,
+                   std::vector<int>& written) {
   HEntity_definition& slot = block.gco_data[id];
   element = 0;
+  written.clear();
   select_layer(slot);
   const POINT* p = static_cast<const POINT*>(slot.entity);
   const bool shown = entity_shown(slot);
@@ -96,8 +98,13 @@ int wr_point_catia(GCO_block_struct& block, int id, const std::vector<int>& text
   for (int t : texts) {
     std::vector<Text_line> more;
     if (text_lines(block.gco_data[t], shown, more) != 0) continue;
+    bool any = false;
     for (Text_line& line : more)
-      if (!line.chars.empty()) lines.push_back(std::move(line));
+      if (!line.chars.empty()) {
+        lines.push_back(std::move(line));
+        any = true;
+      }
+    if (any) written.push_back(t);
   }
   for (Text_line& line : lines) {
     line.item.chars = line.chars.data();

@@ -22,8 +22,10 @@ int entity_catia_colour(HEntity_definition* slots, int id);
 // element layer; the element number out (the last one written).
 //
 // A point and the texts (DIMENSION2 slots of its he_id) written into its
-// own element.
-int wr_point_catia(GCO_block_struct& block, int id, const std::vector<int>& texts, int& element);
+// own element; `written` receives the texts that were (a text without
+// characters is not).
+int wr_point_catia(GCO_block_struct& block, int id, const std::vector<int>& texts, int& element,
+                   std::vector<int>& written);
 int wr_string_catia(GCO_block_struct& block, int id, int& element);
 int wr_text_entity_catia(GCO_block_struct& block, int id, int& element);
 int wr_conic_catia(GCO_block_struct& block, int id, int& element);

@@ -181,6 +181,7 @@ int wr_entities_catia(GCO_block_struct& block, int pass_kind, int usage_filter, 
     s.hidden_views.clear();
     s.curve_views.clear();
     int element = 0;
+    std::vector<int> point_texts;
     const char* word = "";
     const char* qualifier = "";
     result = WRITE_NOT_WRITTEN;
@@ -191,7 +192,7 @@ int wr_entities_catia(GCO_block_struct& block, int pass_kind, int usage_filter, 
         if (model) {
           const auto t = texts_of_point.find(i);
           static const std::vector<int> none;
-          result = wr_point_catia(block, i, t == texts_of_point.end() ? none : t->second, element);
+          result = wr_point_catia(block, i, t == texts_of_point.end() ? none : t->second, element, point_texts);
         }
         break;
       case GCO_CONIC:
@@ -240,11 +241,8 @@ int wr_entities_catia(GCO_block_struct& block, int pass_kind, int usage_filter, 
       slot.tg_id = map_catia_tgid(i, element);
       if (attach_colour_catia(block, i, element) != 0) ++errors;
       ++written;
-      if (type == GCO_POINT) {
-        const auto t = texts_of_point.find(i);
-        if (t != texts_of_point.end())
-          for (int text : t->second) slots[text].tg_id = map_catia_tgid(text, element);
-      }
+      if (type == GCO_POINT)
+        for (int text : point_texts) slots[text].tg_id = map_catia_tgid(text, element);
     }
     if (result == 100) slot.tg_id = -4;
     // A failure counts once, as the entity ends.

@@ -140,7 +140,7 @@ int add_dimension_text(Test_block& b, const std::vector<std::string>& lines, con
     const std::vector<int> c = codes(lines[i]);
     s->string->nchars = static_cast<int>(c.size());
     s->string->gco_chars = static_cast<int*>(gco_calloc(c.size() + 1, sizeof(int)));
-    std::memcpy(s->string->gco_chars, c.data(), c.size() * sizeof(int));
+    if (!c.empty()) std::memcpy(s->string->gco_chars, c.data(), c.size() * sizeof(int));
     text->stxt[i] = s;
   }
   text->params.base_angle = angle;
@@ -170,7 +170,7 @@ int add_text(Test_block& b, const std::vector<std::string>& lines, const Vec3& o
     const std::vector<int> c = codes(lines[i]);
     t->string[i].nchars = static_cast<int>(c.size());
     t->string[i].gco_chars = static_cast<int*>(gco_calloc(c.size() + 1, sizeof(int)));
-    std::memcpy(t->string[i].gco_chars, c.data(), c.size() * sizeof(int));
+    if (!c.empty()) std::memcpy(t->string[i].gco_chars, c.data(), c.size() * sizeof(int));
   }
   return finish(b, b.add(GCO_TEXT, t), look);
 }

@@ -290,6 +290,20 @@ TEST_F(Writers_test, EverySectionOfAStringTakesTheStringsDisplay) {
   }
 }
 
+TEST_F(Writers_test, ATextWithoutCharactersIsNoTextOfItsPoint) {
+  Test_block b;
+  c4w::add_design(b);
+  const int point = c4w::add_point(b, {1, 1, 1});
+  b[point].he_id = 300;
+  const std::array<c4w::Vec3, 3> flat = {c4w::Vec3{1, 0, 0}, c4w::Vec3{0, 1, 0}, c4w::Vec3{0, 0, 1}};
+  const int empty = c4w::add_dimension_text(b, {""}, {0, 0, 0}, 2, 1.5, 0, flat, 300);
+  const int label = c4w::add_dimension_text(b, {"LABEL"}, {1, 0, 0}, 2, 1.5, 0, flat, 300);
+  ASSERT_EQ(write_block(b, "texts.model"), 0);
+  EXPECT_GT(b[point].tg_id, 0);
+  EXPECT_EQ(b[label].tg_id, b[point].tg_id);
+  EXPECT_EQ(b[empty].tg_id, -1);
+}
+
 TEST_F(Writers_test, TheLinesOfATextAreItsElements) {
   Test_block b;
   c4w::add_design(b);

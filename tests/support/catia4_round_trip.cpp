@@ -230,6 +230,8 @@ int write_and_read(GCO_block_struct& block, const std::string& path, const Optio
   w.use_tag = options.tag_names ? 1 : 0;
   w.colour_table = options.override_colour ? 1 : 0;
   w.startpart = options.start_model;
+  // The elements of this write alone pair the entities.
+  for (int i = 0; i < block.num_ents; ++i) block.gco_data[i].tg_id = -1;
   const int result = write_catia_model(path.c_str(), title.c_str(), block);
   w = saved;
   read = GCO_block_struct{nullptr, 0, 0, 1};
