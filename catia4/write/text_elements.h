@@ -18,7 +18,7 @@ unsigned char dsus_character(int code);
 // reported and left out (their index keeps a null item: `chars` empty).
 struct Text_line {
   std::vector<unsigned char> chars;
-  Point_text item;
+  Point_text item{};
 };
 int text_lines(const HEntity_definition& slot, bool shown, std::vector<Text_line>& lines);
 
