@@ -1,6 +1,7 @@
 #include "catia4/write/conic_elements.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <numbers>
 
@@ -121,6 +122,22 @@ void values_of(const CONIC& c, double v[7], double& circle_shift) {
   }
 }
 
+// The values of a conic of the form in the output form and, once they are
+// held, its "*CRV" identifier; the view ranges fitted to the values.
+int build_values(char form, const CONIC& conic, double values[7], unsigned char encoded[56],
+                 std::vector<unsigned char>& identifier) {
+  Catia4_writer_state& s = writer_state();
+  CONIC c = conic;
+  c.type = form;
+  double shift = 0;
+  values_of(c, values, shift);
+  fit_view_ranges(form, values, shift);
+  const int rc = put_output_doubles(encoded, values, 7, s.mvs);
+  if (rc != 0) return rc;
+  identifier = next_element_identifier("*CRV", s.counters.curves);
+  return 0;
+}
+
 int write_pair(const std::vector<unsigned char>& record, const std::vector<unsigned char>& entry) {
   int rc = write_data_record(record);
   if (rc == 0) rc = write_element_entry(entry);
@@ -140,22 +157,56 @@ int link_to_plane(int plane_data, uint32_t& link) {
   return 0;
 }
 
-int write_conic(const CONIC& conic, bool hidden, int& element, const char* warning) {
+// The geometry entry of a conic (64 bytes) with the attribute and colour
+// bytes of its form.
+std::vector<unsigned char> conic_entry(int record_units, int container, uint32_t plane_link, bool circle,
+                                       unsigned char attribute, unsigned char colour) {
+  const Catia4_writer_state& s = writer_state();
+  std::vector<unsigned char> ge = begin_entry(8, 248, circle ? 3 : 0, record_units);
+  ge[12] = attribute;
+  ge[13] = colour;
+  ge[14] = 2;
+  put_be16(ge, 32, 5);
+  put_be32(ge, 40, (0x7Au << 24) | static_cast<uint32_t>(container));
+  put_be32(ge, 44, (0x7Au << 24) | static_cast<uint32_t>(container));
+  put_be32(ge, 48, (0x7Cu << 24) | static_cast<uint32_t>(s.entry_position));
+  put_be32(ge, 52, (0x7Cu << 24) | static_cast<uint32_t>(s.entry_position));
+  put_be32(ge, 56, plane_link);
+  return ge;
+}
+
+// The values record of a conic geometry element: the 7 values, then the
+// view ranges when there are any.
+std::vector<unsigned char> conic_data_record(unsigned kind_word, const unsigned char encoded[56],
+                                             const std::vector<unsigned char>& views) {
+  Element_record g = begin_record(kind_word);
+  add_sub_record(g, 2, encoded, 56);
+  if (!views.empty()) add_sub_record(g, 44, views);
+  finish_record(g);
+  return std::move(g.bytes);
+}
+
+// The element sequence of a conic of the form: its values and identifier,
+// the supporting plane, then the container and the geometry element in the
+// free pass and their copies in the solid pass.
+int write_conic(char form, const CONIC& conic, int positions[2]) {
   Catia4_writer_state& s = writer_state();
-  element = 0;
-  double plane[9], values[7], shift = 0;
-  conic_plane_matrix(conic, plane);
-  values_of(conic, values, shift);
-  fit_view_ranges(conic.type, values, shift);
+  positions[0] = positions[1] = 0;
+  double plane[9], values[7];
   unsigned char encoded[56];
-  int rc = put_output_doubles(encoded, values, 7, s.mvs);
+  std::vector<unsigned char> identifier;
+  conic_plane_matrix(conic, plane);
+  int rc = 0;
+  switch (form) {
+    case 'a': rc = build_circle_values(conic, values, encoded, identifier); break;
+    case 'e': rc = build_ellipse_values(conic, values, encoded, identifier); break;
+    case 'p': rc = build_parabola_values(conic, values, encoded, identifier); break;
+    default: rc = build_hyperbola_values(conic, values, encoded, identifier); break;
+  }
   if (rc != 0) return rc;
-  const std::vector<unsigned char> identifier = next_element_identifier("*CRV", s.counters.curves);
   int plane_data = 0;
   rc = write_conic_plane(plane, plane_data);
   if (rc != 0) return rc;
-  const bool circle = conic.type == 'a';
-  const bool ellipse = conic.type == 'e';
   std::vector<unsigned char> views;
   views.swap(s.curve_views);
   for (std::size_t at = 0; at + 32 <= views.size(); at += 32) {
@@ -163,6 +214,7 @@ int write_conic(const CONIC& conic, bool hidden, int& element, const char* warni
     std::memcpy(r, views.data() + at + 16, 16);
     swap_doubles_be(r, 2, views.data() + at + 16);
   }
+  const std::vector<unsigned char> no_views;
   const int modes[2] = {s.solid_mode == 3 ? -1 : 0, s.solid_mode > 1 ? s.solid_mode : -1};
   for (int copy = 0; copy < 2; ++copy) {
     if (modes[copy] < 0) continue;
@@ -173,37 +225,40 @@ int write_conic(const CONIC& conic, bool hidden, int& element, const char* warni
     const std::vector<unsigned char> entry = build_container_entry(static_cast<int>(record.size() / 8), pass);
     s.show = saved_show;
     const int container = s.entry_position;
-    if (copy == 0) element = s.data_position;
+    positions[copy] = s.data_position;
     rc = append_to_chain_list(pass == 0 ? 1 : 4, s.entry_position);
     if (rc == 0) rc = write_pair(record, entry);
     if (rc != 0) return rc;
-    Element_record g = begin_record(circle || pass == 0 ? (circle ? 1 : 0x8001) : 2);
-    add_sub_record(g, 2, encoded, sizeof encoded);
-    if (copy == 0 && !views.empty()) add_sub_record(g, 44, views);
-    finish_record(g);
-    std::vector<unsigned char> ge = begin_entry(8, 248, circle ? 3 : 0, static_cast<int>(g.bytes.size() / 8));
-    if (ellipse) {
-      ge[12] = pass == 0 ? entry_visibility_byte()
-                         : static_cast<unsigned char>(1 + 68 * (s.show ? 1 : 0) + 34 * (s.pick ? 1 : 0));
-      ge[13] = pass == 0 ? entry_colour_byte() : 0x7D;
-    } else {
-      ge[12] = 0x67;
-      ge[13] = pass == 0 ? 0 : 0x7F;
-    }
-    ge[14] = 2;
-    put_be16(ge, 32, 5);
-    put_be32(ge, 40, (0x7Au << 24) | static_cast<uint32_t>(container));
-    put_be32(ge, 44, (0x7Au << 24) | static_cast<uint32_t>(container));
-    put_be32(ge, 48, (0x7Cu << 24) | static_cast<uint32_t>(s.entry_position));
-    put_be32(ge, 52, (0x7Cu << 24) | static_cast<uint32_t>(s.entry_position));
+    // The ranges go with the first geometry record.
+    const std::vector<unsigned char>& ranges = copy == 0 ? views : no_views;
+    const std::vector<unsigned char> g =
+        form == 'a' ? build_circle_data_record(encoded, ranges, pass) : build_conic_data_record(encoded, ranges, pass);
     uint32_t link = 0;
     rc = link_to_plane(plane_data, link);
     if (rc != 0) return rc;
-    put_be32(ge, 56, link);
+    const int units = static_cast<int>(g.size() / 8);
+    const std::vector<unsigned char> ge = form == 'a'   ? build_circle_entry(units, container, link, pass)
+                                          : form == 'e' ? build_ellipse_entry(units, container, link, pass)
+                                                        : build_conic_entry(units, container, link, pass);
     rc = append_to_chain_list(pass == 0 ? 1 : 4, s.entry_position);
-    if (rc == 0) rc = write_pair(g.bytes, ge);
+    if (rc == 0) rc = write_pair(g, ge);
     if (rc != 0) return rc;
   }
+  return 0;
+}
+
+// A conic's elements, the container hidden when asked.
+int write_and_hide(char form, const CONIC& conic, bool hidden, int& element, const char* warning) {
+  int positions[2] = {0, 0};
+  int rc = 0;
+  switch (form) {
+    case 'a': rc = write_gco_circle(conic, positions); break;
+    case 'e': rc = write_gco_ellipse(conic, positions); break;
+    case 'p': rc = write_gco_parabola(conic, positions); break;
+    default: rc = write_gco_hyperbola(conic, positions); break;
+  }
+  element = positions[0];
+  if (rc != 0) return rc;
   if (hidden) {
     rc = set_element_show_state(element, 0);
     if (rc != 0) log_warning(own_text, warning);
@@ -222,9 +277,47 @@ void conic_plane_matrix(const CONIC& c, double plane[9]) {
   }
 }
 
-void conic_values(const CONIC& conic, double values[7]) {
-  double shift = 0;
-  values_of(conic, values, shift);
+int build_circle_values(const CONIC& conic, double values[7], unsigned char encoded[56],
+                        std::vector<unsigned char>& identifier) {
+  return build_values('a', conic, values, encoded, identifier);
+}
+int build_ellipse_values(const CONIC& conic, double values[7], unsigned char encoded[56],
+                         std::vector<unsigned char>& identifier) {
+  return build_values('e', conic, values, encoded, identifier);
+}
+int build_parabola_values(const CONIC& conic, double values[7], unsigned char encoded[56],
+                          std::vector<unsigned char>& identifier) {
+  return build_values('p', conic, values, encoded, identifier);
+}
+int build_hyperbola_values(const CONIC& conic, double values[7], unsigned char encoded[56],
+                           std::vector<unsigned char>& identifier) {
+  return build_values('h', conic, values, encoded, identifier);
+}
+
+std::vector<unsigned char> build_circle_data_record(const unsigned char encoded[56],
+                                                    const std::vector<unsigned char>& views, int) {
+  return conic_data_record(1, encoded, views);
+}
+
+std::vector<unsigned char> build_conic_data_record(const unsigned char encoded[56],
+                                                   const std::vector<unsigned char>& views, int pass) {
+  return conic_data_record(pass == 0 ? 0x8001 : 2, encoded, views);
+}
+
+std::vector<unsigned char> build_circle_entry(int record_units, int container, uint32_t plane_link, int pass) {
+  return conic_entry(record_units, container, plane_link, true, 0x67, pass == 0 ? 0 : 0x7F);
+}
+
+std::vector<unsigned char> build_ellipse_entry(int record_units, int container, uint32_t plane_link, int pass) {
+  const Catia4_writer_state& s = writer_state();
+  if (pass == 0)
+    return conic_entry(record_units, container, plane_link, false, entry_visibility_byte(), entry_colour_byte());
+  return conic_entry(record_units, container, plane_link, false,
+                     static_cast<unsigned char>(1 + 68 * (s.show ? 1 : 0) + 34 * (s.pick ? 1 : 0)), 0x7D);
+}
+
+std::vector<unsigned char> build_conic_entry(int record_units, int container, uint32_t plane_link, int pass) {
+  return conic_entry(record_units, container, plane_link, false, 0x67, pass == 0 ? 0 : 0x7F);
 }
 
 std::vector<unsigned char> build_values_record(const unsigned char* values, int units) {
@@ -279,15 +372,24 @@ std::vector<unsigned char> build_container_entry(int record_units, int pass) {
   return e;
 }
 
+int write_gco_circle(const CONIC& conic, int positions[2]) {
+  const int rc = write_conic('a', conic, positions);
+  if (rc != 0) std::printf("circle error %d\n", rc);
+  return rc;
+}
+int write_gco_ellipse(const CONIC& conic, int positions[2]) { return write_conic('e', conic, positions); }
+int write_gco_parabola(const CONIC& conic, int positions[2]) { return write_conic('p', conic, positions); }
+int write_gco_hyperbola(const CONIC& conic, int positions[2]) { return write_conic('h', conic, positions); }
+
 int wr_arc_catia(const CONIC& conic, bool hidden, int& element) {
-  return write_conic(conic, hidden, element, "Warning failed to noshow arc\n");
+  return write_and_hide('a', conic, hidden, element, "Warning failed to noshow arc\n");
 }
 int wr_ellipse_catia(const CONIC& conic, bool hidden, int& element) {
-  return write_conic(conic, hidden, element, "Warning failed to noshow ellipse\n");
+  return write_and_hide('e', conic, hidden, element, "Warning failed to noshow ellipse\n");
 }
 int wr_parabola_catia(const CONIC& conic, bool hidden, int& element) {
-  return write_conic(conic, hidden, element, "Warning failed to noshow parabola\n");
+  return write_and_hide('p', conic, hidden, element, "Warning failed to noshow parabola\n");
 }
 int wr_hyperbola_catia(const CONIC& conic, bool hidden, int& element) {
-  return write_conic(conic, hidden, element, "Warning failed to noshow hyperbola\n");
+  return write_and_hide('h', conic, hidden, element, "Warning failed to noshow hyperbola\n");
 }

@@ -146,16 +146,16 @@ int create_point_element(double x, double y, double z, int& element) {
   return write_point_element(p, nullptr, 0, element);
 }
 
-int create_line_element(const double start[3], const double end[3], int elements[2]) {
+int build_line_values(const double start[3], const double end[3], std::vector<unsigned char>& identifier,
+                      unsigned char parameters_out[24], unsigned char frame_out[48], double& length) {
   Catia4_writer_state& s = writer_state();
-  elements[0] = elements[1] = 0;
   const bool from_end = length_of(start) > length_of(end);
   const double* base = from_end ? end : start;
   const double* other = from_end ? start : end;
   double direction[3] = {other[0] - base[0], other[1] - base[1], other[2] - base[2]};
-  const double length = length_of(direction);
+  length = length_of(direction);
   for (double& d : direction) d /= length;
-  const std::vector<unsigned char> identifier = next_element_identifier("*LN ", s.counters.lines);
+  identifier = next_element_identifier("*LN ", s.counters.lines);
   // A line taken from its end runs its view ranges the other way.
   if (from_end)
     for (std::size_t at = 0; at + 32 <= s.curve_views.size(); at += 32) {
@@ -169,11 +169,22 @@ int create_line_element(const double start[3], const double end[3], int elements
     }
   const double parameters[2] = {0, length};
   const double frame[6] = {direction[0], direction[1], direction[2], base[0], base[1], base[2]};
+  std::memset(parameters_out, 0, 24);
+  int rc = put_output_doubles(parameters_out, parameters, 2, s.mvs);
+  if (rc == 0) rc = put_output_doubles(frame_out, frame, 6, s.mvs);
+  return rc;
+}
+
+int create_line_element(const double start[3], const double end[3], int elements[2]) {
+  Catia4_writer_state& s = writer_state();
+  elements[0] = elements[1] = 0;
+  std::vector<unsigned char> identifier;
   unsigned char sub1[24] = {};
   unsigned char sub2[48] = {};
-  int rc = put_output_doubles(sub1, parameters, 2, s.mvs);
-  if (rc == 0) rc = put_output_doubles(sub2, frame, 6, s.mvs);
+  double length = 0;
+  int rc = build_line_values(start, end, identifier, sub1, sub2, length);
   if (rc != 0) return rc;
+  const double parameters[2] = {0, length};
   std::vector<unsigned char> views;
   for (std::size_t at = 0; at + 32 <= s.curve_views.size(); at += 32) {
     std::vector<unsigned char> item(s.curve_views.begin() + static_cast<long>(at),

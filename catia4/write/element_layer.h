@@ -32,6 +32,14 @@ int map_line_font(int font);
 
 // A point element: 0 or the first failing code; the element number out.
 int create_point_element(double x, double y, double z, int& element);
+// The values of a line: its "*LN " identifier (the counter advances), the
+// start parameter 0 and the length (two reals and 8 zero bytes), and the
+// unit direction and the base point (six reals), in the output form.  The
+// base is the end nearer the origin (the start when both are as near); a
+// line taken from its end turns the writer's curve view ranges round.  0,
+// or WRITE_VALUE_REFUSED.
+int build_line_values(const double start[3], const double end[3], std::vector<unsigned char>& identifier,
+                      unsigned char parameters[24], unsigned char frame[48], double& length);
 // A line element (identifier and geometry elements) from start to end, and
 // its copy in the solid work space in solid modes 2 and 3: 0 or the first
 // failing code.

@@ -26,54 +26,78 @@ void plane_values(const double o[3], const double u[3], const double v[3], doubl
   }
 }
 
-int create_plane_element(const double origin[3], const double u[3], const double v[3], bool no_identifier,
-                         int positions[2]) {
+int build_plane_values(bool no_identifier, const double origin[3], const double u[3], const double v[3],
+                       unsigned char encoded[72], std::vector<unsigned char>& identifier) {
   Catia4_writer_state& s = writer_state();
-  positions[0] = positions[1] = 0;
+  identifier.clear();
   double values[9];
   plane_values(origin, u, v, values);
-  unsigned char encoded[72];
-  int rc = put_output_doubles(encoded, values, 9, s.mvs);
+  const int rc = put_output_doubles(encoded, values, 9, s.mvs);
   if (rc != 0) return rc;
-  unsigned char block[40] = {};
-  if (!no_identifier && s.display.plane_ids) {
+  if (!no_identifier) identifier = next_element_identifier("*PLN", s.counters.planes);
+  return 0;
+}
+
+std::vector<unsigned char> build_plane_data_record(const std::vector<unsigned char>& identifier,
+                                                   const unsigned char encoded[72], bool no_identifier) {
+  Catia4_writer_state& s = writer_state();
+  const bool with_identifier = !no_identifier && !identifier.empty();
+  Element_record r = begin_record(1);
+  if (with_identifier) add_sub_record(r, 1, identifier);
+  add_sub_record(r, 2, encoded, 72);
+  if (with_identifier && s.display.plane_ids) {
+    // The identifier's display block: the origin is values 0, 3 and 6.
+    unsigned char block[40] = {};
     put_be16(block, 1);
     put_be16(block + 2, 5);
     block[4] = 0x67;
     block[6] = 2;
     block[7] = 0x10;
-    rc = put_output_doubles(block + 8, origin, 3, s.mvs);
-    if (rc != 0) return rc;
+    for (int k = 0; k < 3; ++k) std::memcpy(block + 8 + 8 * k, encoded + 24 * k, 8);
+    add_sub_record(r, 4, block, sizeof block);
   }
+  if (with_identifier && !s.hidden_views.empty()) add_sub_record(r, 44, s.hidden_views);
+  finish_record(r);
+  return std::move(r.bytes);
+}
+
+std::vector<unsigned char> build_plane_entry(int record_units, bool no_identifier) {
+  const Catia4_writer_state& s = writer_state();
+  std::vector<unsigned char> e =
+      begin_entry(5, 4, no_identifier ? 24 : (s.display.plane_boundary ? 1 : 0), record_units);
+  e[10] = static_cast<unsigned char>(s.layer);
+  if (!no_identifier) {
+    e[12] = entry_visibility_byte();
+    e[13] = entry_colour_byte();
+    e[14] = static_cast<unsigned char>(s.display.thickness);
+    e[15] = static_cast<unsigned char>((s.display.plane_boundary_type & 0x0F) << 4);
+  } else {
+    e[12] = s.show || s.pick ? 0x41 : 0x01;
+    e[13] = 0;
+    e[14] = 2;
+  }
+  return e;
+}
+
+int create_plane_element(const double origin[3], const double u[3], const double v[3], bool no_identifier,
+                         int positions[2]) {
+  Catia4_writer_state& s = writer_state();
+  positions[0] = positions[1] = 0;
+  unsigned char encoded[72];
   std::vector<unsigned char> identifier;
-  if (!no_identifier) identifier = next_element_identifier("*PLN", s.counters.planes);
+  int rc = build_plane_values(no_identifier, origin, u, v, encoded, identifier);
+  if (rc != 0) return rc;
   for (int copy = 0; copy < 2; ++copy) {
     if (copy == 0 && s.solid_mode == 3) continue;
     if (copy == 1 && s.solid_mode < 2) continue;
-    const bool with_identifier = copy == 0 && !no_identifier;
-    Element_record r = begin_record(1);
-    if (with_identifier) add_sub_record(r, 1, identifier);
-    add_sub_record(r, 2, encoded, sizeof encoded);
-    if (with_identifier && s.display.plane_ids) add_sub_record(r, 4, block, sizeof block);
-    if (with_identifier && !s.hidden_views.empty()) add_sub_record(r, 44, s.hidden_views);
-    finish_record(r);
-    std::vector<unsigned char> e =
-        begin_entry(5, 4, with_identifier ? (s.display.plane_boundary ? 1 : 0) : 24, static_cast<int>(r.bytes.size() / 8));
-    e[10] = static_cast<unsigned char>(s.layer);
-    if (with_identifier) {
-      e[12] = entry_visibility_byte();
-      e[13] = entry_colour_byte();
-      e[14] = static_cast<unsigned char>(s.display.thickness);
-      e[15] = static_cast<unsigned char>((s.display.plane_boundary_type & 0x0F) << 4);
-    } else {
-      e[12] = s.show || s.pick ? 0x41 : 0x01;
-      e[13] = 0;
-      e[14] = 2;
-    }
-    rc = append_to_chain_list(with_identifier ? 1 : 0, s.entry_position);
+    // The copy in the solid work space is a plane without identifier.
+    const bool plain = copy == 1 || no_identifier;
+    const std::vector<unsigned char> record = build_plane_data_record(identifier, encoded, plain);
+    const std::vector<unsigned char> entry = build_plane_entry(static_cast<int>(record.size() / 8), plain);
+    rc = append_to_chain_list(plain ? 0 : 1, s.entry_position);
     if (rc != 0) return rc;
     positions[copy] = s.data_position;
-    rc = write_pair(r.bytes, e);
+    rc = write_pair(record, entry);
     if (rc != 0) return rc;
   }
   s.hidden_views.clear();
@@ -99,6 +123,34 @@ std::vector<unsigned char> axis_identifier(const char* name) {
   return id;
 }
 
+int build_axis_data_record(const double origin[3], const double x[3], const double y[3], const double z[3],
+                           const char* name, std::vector<unsigned char>& record) {
+  const Catia4_writer_state& s = writer_state();
+  record.clear();
+  const double values[12] = {x[0], x[1], x[2], y[0], y[1], y[2], z[0], z[1], z[2], origin[0], origin[1], origin[2]};
+  unsigned char encoded[96];
+  const int rc = put_output_doubles(encoded, values, 12, s.mvs);
+  if (rc != 0) return rc;
+  const std::vector<unsigned char> identifier = axis_identifier(name);
+  Element_record r = begin_record(1);
+  add_sub_record(r, 1, identifier);
+  add_sub_record(r, 2, encoded, sizeof encoded);
+  finish_record(r);
+  record = std::move(r.bytes);
+  return 0;
+}
+
+std::vector<unsigned char> build_axis_entry(int record_units, int handedness) {
+  const Catia4_writer_state& s = writer_state();
+  std::vector<unsigned char> e = begin_entry(5, 8, 1, record_units);
+  e[10] = static_cast<unsigned char>(s.layer);
+  e[12] = entry_visibility_byte();
+  e[13] = entry_colour_byte();
+  e[14] = 2;
+  e[15] = static_cast<unsigned char>(handedness << 4);
+  return e;
+}
+
 int wr_axis_element_catia(const ESPACE& espace, int& element) {
   Catia4_writer_state& s = writer_state();
   element = 0;
@@ -114,24 +166,12 @@ int wr_axis_element_catia(const ESPACE& espace, int& element) {
     if (std::fabs(c[i] + z[i]) < 1e-8 && std::fabs(z[i]) > 1e-8 && std::fabs(c[i]) > 1e-8) left = true;
   if (left)
     for (double& v : c) v = -v;
-  const double values[12] = {x[0], x[1], x[2], y[0], y[1], y[2], c[0], c[1], c[2],
-                             espace.offset[0], espace.offset[1], espace.offset[2]};
-  unsigned char encoded[96];
-  int rc = put_output_doubles(encoded, values, 12, s.mvs);
+  std::vector<unsigned char> record;
+  int rc = build_axis_data_record(espace.offset, x, y, c, espace.name, record);
   if (rc != 0) return rc;
-  const std::vector<unsigned char> identifier = axis_identifier(espace.name);
-  Element_record r = begin_record(1);
-  add_sub_record(r, 1, identifier);
-  add_sub_record(r, 2, encoded, sizeof encoded);
-  finish_record(r);
-  std::vector<unsigned char> e = begin_entry(5, 8, 1, static_cast<int>(r.bytes.size() / 8));
-  e[10] = static_cast<unsigned char>(s.layer);
-  e[12] = entry_visibility_byte();
-  e[13] = entry_colour_byte();
-  e[14] = 2;
-  e[15] = left ? 0x30 : 0x20;
+  const std::vector<unsigned char> entry = build_axis_entry(static_cast<int>(record.size() / 8), left ? 3 : 2);
   rc = append_to_chain_list(0, s.entry_position);
   if (rc != 0) return rc;
   element = s.data_position;
-  return write_pair(r.bytes, e);
+  return write_pair(record, entry);
 }

@@ -80,8 +80,8 @@ void open_run_start_model(double units, int mvs) {
   if (rc == 6) close_start_part();
 }
 
-// The model dimension of the run (Part units), and the warnings of a start
-// model in other units.
+// The model dimension of the run (in the model's units), and the warnings
+// of a start model in other units.
 double model_dimension(double U) {
   const Catia4_writer_settings& w = run_settings.catia4_writer;
   const bool smart = run_settings.smart != 0;

@@ -17,6 +17,7 @@
 #include "catia4/write/element_map.h"
 #include "catia4/write/element_records.h"
 #include "catia4/write/model_session.h"
+#include "catia4/write/plane_axis_elements.h"
 #include "catia4/write/start_elements.h"
 #include "catia4/write/write_dispatch.h"
 #include "catia4/write/write_leg.h"
@@ -25,6 +26,7 @@
 #include "gco/access/attribute_access.h"
 #include "gco/model/attributes.h"
 #include "gco/records/brep_topology.h"
+#include "gco/records/drawing_view.h"
 #include "gco/records/point_conic_string.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
@@ -111,13 +113,131 @@ TEST_F(Writers_test, ConicValuesFollowTheirForms) {
       {"hyperbola", create_conic(CONIC_MODE_HYPERBOLA, origin, 0.1, 4.0, 3.0, -0.4, 0.4, identity),
        {std::sqrt(0.5625 + 1), 0, 0, 4, 0.1, std::asinh(-t), std::asinh(t)}},
   };
+  reset_writer_state();
+  int counter = 1;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     double v[7];
-    conic_values(*c.conic, v);
-    for (int i = 0; i < 7; ++i) EXPECT_NEAR(v[i], c.values[i], 1e-12) << i;
+    unsigned char encoded[56];
+    std::vector<unsigned char> identifier;
+    int rc = -1;
+    switch (c.conic->type) {
+      case 'a': rc = build_circle_values(*c.conic, v, encoded, identifier); break;
+      case 'e': rc = build_ellipse_values(*c.conic, v, encoded, identifier); break;
+      case 'p': rc = build_parabola_values(*c.conic, v, encoded, identifier); break;
+      default: rc = build_hyperbola_values(*c.conic, v, encoded, identifier); break;
+    }
+    ASSERT_EQ(rc, 0);
+    for (int i = 0; i < 7; ++i) {
+      EXPECT_NEAR(v[i], c.values[i], 1e-12) << i;
+      EXPECT_EQ(swap_bytes_64(encoded + 8 * i), v[i]) << i;
+    }
+    // Each conic takes the next curve identifier.
+    const std::string expected = "*CRV" + std::to_string(counter++) + "   ";
+    EXPECT_EQ(std::string(identifier.begin(), identifier.end()), expected);
     CONIC* conic = c.conic;
     free_conic(&conic);
+  }
+  // A value that the model cannot hold makes no identifier.
+  CONIC* wide = create_conic(CONIC_MODE_ARC, origin, std::numeric_limits<double>::infinity(), 0.0, 1.0, identity);
+  ASSERT_NE(wide, nullptr);
+  double v[7];
+  unsigned char encoded[56];
+  std::vector<unsigned char> identifier;
+  EXPECT_EQ(build_circle_values(*wide, v, encoded, identifier), WRITE_VALUE_REFUSED);
+  EXPECT_TRUE(identifier.empty());
+  EXPECT_EQ(writer_state().counters.curves, counter);
+  free_conic(&wide);
+}
+
+TEST_F(Writers_test, PlaneRecordsHoldWhatTheirKindAsks) {
+  struct Case {
+    const char* name;
+    bool no_identifier;
+    int plane_ids, boundary, mvs;
+    std::size_t bytes;
+    std::vector<unsigned> kinds;  // of the sub-records, in order
+    int subtype;
+  };
+  const Case cases[] = {
+      {"supporting plane", true, 1, 1, 0, 96, {2}, 24},
+      {"plane with its identifier", false, 0, 1, 0, 112, {1, 2}, 1},
+      {"identifier shown with its display block", false, 1, 1, 0, 160, {1, 2, 4}, 1},
+      {"the same in the mainframe form", false, 1, 1, 1, 160, {1, 2, 4}, 1},
+      {"plane boundary off", false, 0, 0, 0, 112, {1, 2}, 0},
+  };
+  const double origin[3] = {1.5, -2.25, 300}, u[3] = {0.6, 0.8, 0}, v[3] = {0, 0, 1};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    reset_writer_state();
+    Catia4_writer_state& s = writer_state();
+    s.mvs = c.mvs;
+    s.display.plane_ids = c.plane_ids;
+    s.display.plane_boundary = c.boundary;
+    unsigned char encoded[72];
+    std::vector<unsigned char> identifier;
+    ASSERT_EQ(build_plane_values(c.no_identifier, origin, u, v, encoded, identifier), 0);
+    EXPECT_EQ(identifier.empty(), c.no_identifier);
+    const std::vector<unsigned char> record = build_plane_data_record(identifier, encoded, c.no_identifier);
+    ASSERT_EQ(record.size(), c.bytes);
+    EXPECT_EQ(be16(record.data() + 10), c.kinds.size());
+    std::size_t at = 16;
+    for (unsigned kind : c.kinds) {
+      ASSERT_LT(at + 8, record.size());
+      EXPECT_EQ(be16(record.data() + at + 2), kind);
+      if (kind == 2) {
+        for (int r = 0; r < 3; ++r) {
+          EXPECT_EQ(c4w::model_double(record.data() + at + 8 + 24 * r, c.mvs), origin[r]) << r;
+          EXPECT_EQ(c4w::model_double(record.data() + at + 16 + 24 * r, c.mvs), u[r]) << r;
+        }
+      }
+      if (kind == 4) {
+        for (int k = 0; k < 3; ++k) {
+          EXPECT_EQ(c4w::model_double(record.data() + at + 16 + 8 * k, c.mvs), origin[k]) << k;
+        }
+      }
+      at += 8 * be32(record.data() + at + 4);
+    }
+    EXPECT_EQ(at, record.size());
+    const std::vector<unsigned char> entry = build_plane_entry(static_cast<int>(record.size() / 8), c.no_identifier);
+    ASSERT_EQ(entry.size(), 40u);
+    EXPECT_EQ(be16(entry.data() + 4), (4u << 8) | static_cast<unsigned>(c.subtype));
+  }
+}
+
+TEST_F(Writers_test, AxisSystemsTakeTheirNamesAndTheirHand) {
+  start_model();
+  struct Case {
+    const char* name;
+    double z;  // the stored z axis: +1 right-handed, -1 left-handed
+    const char* identifier;
+    unsigned char hand;
+  };
+  const Case cases[] = {{nullptr, 1, "*AXI2   ", 0x20},
+                        {"FRONT", -1, "FRONT   ", 0x30},
+                        {"EIGHT_CH", 1, "EIGHT_CH        ", 0x20},
+                        {nullptr, -1, "*AXI5   ", 0x30}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.identifier);
+    ESPACE e{};
+    e.name = const_cast<char*>(c.name);
+    const double offset[3] = {4, 5, 6};
+    const double rows[3][3] = {{0, 1, 0}, {-1, 0, 0}, {0, 0, c.z}};
+    std::memcpy(e.offset, offset, sizeof offset);
+    std::memcpy(e.mapping, rows, sizeof rows);
+    int element = 0;
+    ASSERT_EQ(wr_axis_element_catia(e, element), 0);
+    const std::vector<unsigned char>& d = writer_state().streams[STREAM_DATA];
+    const std::size_t width = std::strlen(c.identifier);
+    EXPECT_EQ(std::string(d.begin() + 8 * (element - 1) + 24, d.begin() + 8 * (element - 1) + 24 + static_cast<long>(width)),
+              c.identifier);
+    // The z axis stored is the one of the hand: x cross y, or its reverse.
+    const int values = 24 + static_cast<int>(width) + 8;
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_EQ(stream_double(element, values + 48 + 8 * k), rows[2][k]) << k;
+      EXPECT_EQ(stream_double(element, values + 72 + 8 * k), offset[k]) << k;
+    }
+    EXPECT_EQ(entry_flags(element)[3], c.hand);
   }
 }
 
