@@ -57,10 +57,47 @@ bool header_tolerances_copied() {
   return std::fabs(start_model_units() - writer_state().units) <= 1e-6;
 }
 
+int build_model_header(unsigned char c[80]) {
+  std::memset(c, 0, 80);
+  if (!copy_start_card(2, c)) {
+    std::memcpy(c, "CATIA   ", 8);
+    if (writer_state().mvs) ebcdic_ascii_convert(c, 8, ASCII_TO_EBCDIC);
+    word(c, 8, 7);
+  }
+  return 0;
+}
+
+int build_model_header_dates(unsigned char c[80]) {
+  const Catia4_writer_state& s = writer_state();
+  const bool v3 = s.catia_v3 != 0;
+  const bool mvs = s.mvs != 0;
+  std::memset(c, 0, 80);
+  if (!copy_start_card(3, c)) {
+    word(c, 10, v3 ? 1 : 0);
+    word(c, 11, v3 ? 12940 : 0);
+    std::memcpy(c + 48, s.format_marker, 4);
+    word(c, 13, mvs ? (v3 ? 4 : 0) : (v3 ? 0 : 120));
+    zero_words(c, 14, 19);
+  }
+  std::memcpy(c, s.stamp, 14);
+  if (mvs) {
+    std::memcpy(c + 14, s.stamp, 14);
+    zero_words(c, 7, 11);
+  } else if (v3) {
+    std::memcpy(c + 14, s.stamp, 14);
+    std::memcpy(c + 28, s.stamp, 6);
+    std::memcpy(c + 34, s.stamp, 6);
+  } else {
+    static const char kZeros[] = "00.00000.00.0000.00000.000";
+    std::memcpy(c + 14, kZeros, 26);
+    if (ebcdic_ascii_convert(c + 14, 26, ASCII_TO_EBCDIC) != 0) return 201;
+  }
+  return 0;
+}
+
 int build_header_card(int n, unsigned char c[80]) {
   const Catia4_writer_state& s = writer_state();
   const Identifier_counters& k = s.counters;
-  const bool v3 = s.catia_v3 != 0;
   const bool mvs = s.mvs != 0;
   const double U = s.units, D = s.model_dimension;
   std::memset(c, 0, 80);
@@ -70,35 +107,9 @@ int build_header_card(int n, unsigned char c[80]) {
       std::memcpy(c, s.title, 80);
       break;
     case 2:
-      if (!copy_start_card(2, c)) {
-        std::memcpy(c, "CATIA   ", 8);
-        if (mvs) ebcdic_ascii_convert(c, 8, ASCII_TO_EBCDIC);
-        word(c, 8, 7);
-      }
-      break;
-    case 3: {
-      if (!copy_start_card(3, c)) {
-        word(c, 10, v3 ? 1 : 0);
-        word(c, 11, v3 ? 12940 : 0);
-        std::memcpy(c + 48, s.format_marker, 4);
-        word(c, 13, mvs ? (v3 ? 4 : 0) : (v3 ? 0 : 120));
-        zero_words(c, 14, 19);
-      }
-      std::memcpy(c, s.stamp, 14);
-      if (mvs) {
-        std::memcpy(c + 14, s.stamp, 14);
-        zero_words(c, 7, 11);
-      } else if (v3) {
-        std::memcpy(c + 14, s.stamp, 14);
-        std::memcpy(c + 28, s.stamp, 6);
-        std::memcpy(c + 34, s.stamp, 6);
-      } else {
-        static const char kZeros[] = "00.00000.00.0000.00000.000";
-        std::memcpy(c + 14, kZeros, 26);
-        if (ebcdic_ascii_convert(c + 14, 26, ASCII_TO_EBCDIC) != 0) return 201;
-      }
-      break;
-    }
+      return build_model_header(c);
+    case 3:
+      return build_model_header_dates(c);
     case 4:
       // The length of the Model block as it is written, whatever a start
       // model's card says.

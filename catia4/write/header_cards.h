@@ -8,6 +8,12 @@
 // Builds cards 1 to 24 into the header stream: 0; 100 + n when card n
 // cannot be built; 200 + n when it cannot be written.
 int write_header_cards();
+// Card 2, the model's name and kind ("CATIA   ", 7), and card 3, its
+// creation and change stamps and the format marker: the start model's card
+// with the stamps of this model when one is open.  0, or 201 for card 3
+// when its text cannot be converted.
+int build_model_header(unsigned char card[80]);
+int build_model_header_dates(unsigned char card[80]);
 // Builds card n (1 to 24) into 80 bytes: 0, or 201 for card 3 when its text
 // cannot be converted.
 int build_header_card(int n, unsigned char card[80]);

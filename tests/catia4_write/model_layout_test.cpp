@@ -3,6 +3,7 @@
 // of both sections, the master work space written at the close, and the
 // header cards with their counts, units and tolerances.
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -193,6 +194,27 @@ TEST_P(Model_layout_test, TheHeaderCardsHoldUnitsDimensionAndCounts) {
     const std::vector<unsigned char> title = c4test::ebcdic_bytes(padded);
     EXPECT_EQ(std::vector<unsigned char>(m.card(1), m.card(1) + 80), title);
   }
+}
+
+TEST_P(Model_layout_test, TheNameAndDateCardsHoldTheModelsKindAndStamps) {
+  const bool mvs = GetParam();
+  const c4w::Model_file m = write_points(mvs);
+  const std::vector<unsigned char> name = mvs ? c4test::ebcdic_bytes("CATIA   ")
+                                              : std::vector<unsigned char>{'C', 'A', 'T', 'I', 'A', ' ', ' ', ' '};
+  EXPECT_EQ(std::vector<unsigned char>(m.card(2), m.card(2) + 8), name);
+  EXPECT_EQ(be32(m.card(2) + 32), 7u);
+  // The creation stamp (EBCDIC "yy.dddhh.mm.ss"), then the same again (the
+  // mainframe form) or the zero stamps, and the form's word.
+  const unsigned char* dates = m.card(3);
+  const unsigned char dot = c4test::ebcdic_bytes(".")[0];
+  for (int at : {2, 8, 11}) EXPECT_EQ(dates[at], dot) << at;
+  if (mvs) {
+    EXPECT_EQ(std::memcmp(dates, dates + 14, 14), 0);
+  } else {
+    const std::vector<unsigned char> zeros = c4test::ebcdic_bytes("00.00000.00.0000.00000.000");
+    EXPECT_EQ(std::vector<unsigned char>(dates + 14, dates + 40), zeros);
+  }
+  EXPECT_EQ(be32(dates + 52), mvs ? 0u : 120u);
 }
 
 TEST_P(Model_layout_test, TheStreamsCanBeKeptAsFiles) {
