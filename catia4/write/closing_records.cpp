@@ -202,7 +202,7 @@ int build_dim_standard_record(std::vector<unsigned char>& record) {
   }
   record = builtin_dim_standard();
   put_be32(record, 0, static_cast<uint32_t>(writer_state().entry_position));
-  put_be32(record, 12, static_cast<uint32_t>(writer_state().sequence++));
+  put_be32(record, 12, static_cast<uint32_t>(writer_state().record_sequence++));
   return 0;
 }
 
@@ -223,7 +223,7 @@ int build_2d_parameters_record(std::vector<unsigned char>& record) {
   raw_float(b + 88, 2.0f);
   raw_float(b + 92, 1.0f);
   put_be32(b + 96, 0x3E32B8C7);
-  const int rc = put_output_float(b + 100, 3 / writer_state().units, writer_state().mvs);
+  const int rc = put_output_float(b + 100, 3 / writer_state().units, writer_state().mvs_output);
   const float f104[] = {1, 1, 3, 4, 5, 6};
   for (int i = 0; i < 6; ++i) raw_float(b + 104 + 4 * i, f104[i]);
   const uint32_t quarter[] = {0x40300000, 0x406AB021, 0x4092A7F0, 0x40B00000};  // 2.75, 3.667, 4.583, 5.5
@@ -331,7 +331,7 @@ int write_closing_records() {
     std::size_t at = 16;
     for (unsigned i = 0; i < count && at + 16 <= m.size(); ++i) {
       if (get_be16(m.data() + at + 2) == 108) {
-        put_be32(m, at + 8, static_cast<uint32_t>(s.sequence));
+        put_be32(m, at + 8, static_cast<uint32_t>(s.record_sequence));
         break;
       }
       const std::size_t bytes = 8 * static_cast<std::size_t>(get_be32(m.data() + at + 4));

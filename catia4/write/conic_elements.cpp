@@ -27,13 +27,13 @@ void reduce_turns(double& start, double& end) {
   start -= turns * kTurn;
   end -= turns * kTurn;
   Catia4_writer_state& s = writer_state();
-  for (std::size_t at = 0; at + 32 <= s.curve_views.size(); at += 32) {
+  for (std::size_t at = 0; at + 32 <= s.curve_visibility_ranges.size(); at += 32) {
     double range[2];
-    std::memcpy(range, s.curve_views.data() + at + 16, 16);
+    std::memcpy(range, s.curve_visibility_ranges.data() + at + 16, 16);
     if (std::fabs(range[0]) > 1e-6 || std::fabs(range[1]) > 1e-6) {
       range[0] -= turns * kTurn;
       range[1] -= turns * kTurn;
-      std::memcpy(s.curve_views.data() + at + 16, range, 16);
+      std::memcpy(s.curve_visibility_ranges.data() + at + 16, range, 16);
     }
   }
 }
@@ -41,9 +41,9 @@ void reduce_turns(double& start, double& end) {
 // The view ranges kept within the conic's own range (values 5 and 6).
 void fit_view_ranges(char type, const double values[7], double circle_shift) {
   Catia4_writer_state& s = writer_state();
-  for (std::size_t at = 0; at + 32 <= s.curve_views.size(); at += 32) {
+  for (std::size_t at = 0; at + 32 <= s.curve_visibility_ranges.size(); at += 32) {
     double r[2];
-    std::memcpy(r, s.curve_views.data() + at + 16, 16);
+    std::memcpy(r, s.curve_visibility_ranges.data() + at + 16, 16);
     const double s0 = r[0], e0 = r[1];
     if (type == 'a' && (r[0] > 0 || r[1] > 0)) {
       r[0] -= circle_shift;
@@ -56,7 +56,7 @@ void fit_view_ranges(char type, const double values[7], double circle_shift) {
       if (std::fabs(r[0] - values[5]) < 1e-4) r[0] = values[5];
       if (std::fabs(r[1] - values[6]) < 1e-4) r[1] = values[6];
     }
-    std::memcpy(s.curve_views.data() + at + 16, r, 16);
+    std::memcpy(s.curve_visibility_ranges.data() + at + 16, r, 16);
   }
 }
 
@@ -132,7 +132,7 @@ int build_values(char form, const CONIC& conic, double values[7], unsigned char 
   double shift = 0;
   values_of(c, values, shift);
   fit_view_ranges(form, values, shift);
-  const int rc = put_output_doubles(encoded, values, 7, s.mvs);
+  const int rc = put_output_doubles(encoded, values, 7, s.mvs_output);
   if (rc != 0) return rc;
   identifier = next_element_identifier("*CRV", s.counters.curves);
   return 0;
@@ -208,7 +208,7 @@ int write_conic(char form, const CONIC& conic, int positions[2]) {
   rc = write_conic_plane(plane, plane_data);
   if (rc != 0) return rc;
   std::vector<unsigned char> views;
-  views.swap(s.curve_views);
+  views.swap(s.curve_visibility_ranges);
   for (std::size_t at = 0; at + 32 <= views.size(); at += 32) {
     double r[2];
     std::memcpy(r, views.data() + at + 16, 16);
@@ -219,11 +219,11 @@ int write_conic(char form, const CONIC& conic, int positions[2]) {
   for (int copy = 0; copy < 2; ++copy) {
     if (modes[copy] < 0) continue;
     const int pass = modes[copy];
-    const int saved_show = s.show;
-    if (copy == 0 && s.solid_mode >= 1) s.show = 0;
+    const int saved_show = s.element_show;
+    if (copy == 0 && s.solid_mode >= 1) s.element_show = 0;
     const std::vector<unsigned char> record = build_container_record(pass == 0 ? &identifier : nullptr);
     const std::vector<unsigned char> entry = build_container_entry(static_cast<int>(record.size() / 8), pass);
-    s.show = saved_show;
+    s.element_show = saved_show;
     const int container = s.entry_position;
     positions[copy] = s.data_position;
     rc = append_to_chain_list(pass == 0 ? 1 : 4, s.entry_position);
@@ -313,7 +313,7 @@ std::vector<unsigned char> build_ellipse_entry(int record_units, int container, 
   if (pass == 0)
     return conic_entry(record_units, container, plane_link, false, entry_visibility_byte(), entry_colour_byte());
   return conic_entry(record_units, container, plane_link, false,
-                     static_cast<unsigned char>(1 + 68 * (s.show ? 1 : 0) + 34 * (s.pick ? 1 : 0)), 0x7D);
+                     static_cast<unsigned char>(1 + 68 * (s.element_show ? 1 : 0) + 34 * (s.element_pick ? 1 : 0)), 0x7D);
 }
 
 std::vector<unsigned char> build_conic_entry(int record_units, int container, uint32_t plane_link, int pass) {
@@ -330,11 +330,11 @@ std::vector<unsigned char> build_values_record(const unsigned char* values, int 
 int write_conic_plane(const double plane[9], int& data_position) {
   Catia4_writer_state& s = writer_state();
   unsigned char values[72];
-  const int rc = put_output_doubles(values, plane, 9, s.mvs);
+  const int rc = put_output_doubles(values, plane, 9, s.mvs_output);
   if (rc != 0) return rc;
   const std::vector<unsigned char> record = build_values_record(values, 9);
   std::vector<unsigned char> entry = begin_entry(5, 4, 24, static_cast<int>(record.size() / 8));
-  entry[10] = static_cast<unsigned char>(s.layer);
+  entry[10] = static_cast<unsigned char>(s.element_layer);
   entry[12] = 0x01;
   entry[14] = 2;
   if (append_to_chain_list(0, s.entry_position) != 0) return 2003;
@@ -356,12 +356,12 @@ std::vector<unsigned char> build_container_record(const std::vector<unsigned cha
 std::vector<unsigned char> build_container_entry(int record_units, int pass) {
   const Catia4_writer_state& s = writer_state();
   std::vector<unsigned char> e = begin_entry(6, 3, 0, record_units);
-  e[10] = static_cast<unsigned char>(s.layer);
+  e[10] = static_cast<unsigned char>(s.element_layer);
   if (pass == 0) {
     e[12] = entry_visibility_byte();
     e[13] = entry_colour_byte();
   } else {
-    e[12] = static_cast<unsigned char>(1 + 68 * (s.show ? 1 : 0) + 34 * (s.pick ? 1 : 0));
+    e[12] = static_cast<unsigned char>(1 + 68 * (s.element_show ? 1 : 0) + 34 * (s.element_pick ? 1 : 0));
     e[13] = 125;
   }
   e[14] = static_cast<unsigned char>(s.display.thickness);

@@ -53,7 +53,7 @@ double model_size_limit() { return writer_state().model_dimension; }
 
 int set_current_layer(int layer) {
   if (layer < 0 || layer > 254) return 351;
-  writer_state().layer = layer;
+  writer_state().element_layer = layer;
   return 0;
 }
 
@@ -91,7 +91,7 @@ int set_element_line_thickness(int element, int number) {
 
 int set_element_colour_catia(int element, int colour) {
   if (colour < 0 || colour > 125) return 452;
-  writer_state().colour = colour;
+  writer_state().element_colour = colour;
   return change_entry_word(element, [&](unsigned char* b) {
     if (b[0] == 1) return -1;
     if (colour != 0) {
@@ -158,20 +158,20 @@ int build_line_values(const double start[3], const double end[3], std::vector<un
   identifier = next_element_identifier("*LN ", s.counters.lines);
   // A line taken from its end runs its view ranges the other way.
   if (from_end)
-    for (std::size_t at = 0; at + 32 <= s.curve_views.size(); at += 32) {
+    for (std::size_t at = 0; at + 32 <= s.curve_visibility_ranges.size(); at += 32) {
       double range[2];
-      std::memcpy(range, s.curve_views.data() + at + 16, 16);
+      std::memcpy(range, s.curve_visibility_ranges.data() + at + 16, 16);
       if (std::fabs(range[0]) > 1e-7 || std::fabs(range[1]) > 1e-7) {
         const double a = 1 - range[1], b = 1 - range[0];
-        std::memcpy(s.curve_views.data() + at + 16, &a, 8);
-        std::memcpy(s.curve_views.data() + at + 24, &b, 8);
+        std::memcpy(s.curve_visibility_ranges.data() + at + 16, &a, 8);
+        std::memcpy(s.curve_visibility_ranges.data() + at + 24, &b, 8);
       }
     }
   const double parameters[2] = {0, length};
   const double frame[6] = {direction[0], direction[1], direction[2], base[0], base[1], base[2]};
   std::memset(parameters_out, 0, 24);
-  int rc = put_output_doubles(parameters_out, parameters, 2, s.mvs);
-  if (rc == 0) rc = put_output_doubles(frame_out, frame, 6, s.mvs);
+  int rc = put_output_doubles(parameters_out, parameters, 2, s.mvs_output);
+  if (rc == 0) rc = put_output_doubles(frame_out, frame, 6, s.mvs_output);
   return rc;
 }
 
@@ -186,9 +186,9 @@ int create_line_element(const double start[3], const double end[3], int elements
   if (rc != 0) return rc;
   const double parameters[2] = {0, length};
   std::vector<unsigned char> views;
-  for (std::size_t at = 0; at + 32 <= s.curve_views.size(); at += 32) {
-    std::vector<unsigned char> item(s.curve_views.begin() + static_cast<long>(at),
-                                    s.curve_views.begin() + static_cast<long>(at) + 32);
+  for (std::size_t at = 0; at + 32 <= s.curve_visibility_ranges.size(); at += 32) {
+    std::vector<unsigned char> item(s.curve_visibility_ranges.begin() + static_cast<long>(at),
+                                    s.curve_visibility_ranges.begin() + static_cast<long>(at) + 32);
     double range[2];
     std::memcpy(range, item.data() + 16, 16);
     if (std::fabs(range[0]) > 1e-7 || std::fabs(range[1]) > 1e-7)
@@ -196,7 +196,7 @@ int create_line_element(const double start[3], const double end[3], int elements
     swap_doubles_be(range, 2, item.data() + 16);
     views.insert(views.end(), item.begin(), item.end());
   }
-  s.curve_views.clear();
+  s.curve_visibility_ranges.clear();
   const int modes[2] = {s.solid_mode == 3 ? -1 : 0, s.solid_mode > 1 ? s.solid_mode : -1};
   for (int copy = 0; copy < 2; ++copy) {
     if (modes[copy] < 0) continue;
@@ -204,7 +204,7 @@ int create_line_element(const double start[3], const double end[3], int elements
     // The identifier element.
     const std::vector<unsigned char> record = line_identifier_record(solid ? nullptr : &identifier);
     std::vector<unsigned char> entry = begin_entry(6, 2, 0, static_cast<int>(record.size() / 8));
-    entry[10] = static_cast<unsigned char>(s.layer);
+    entry[10] = static_cast<unsigned char>(s.element_layer);
     unsigned char visibility = entry_visibility_byte();
     if (s.solid_mode >= 1) visibility = static_cast<unsigned char>(visibility & ~0x44);
     entry[12] = visibility;

@@ -50,7 +50,7 @@ void finish_record(Element_record& record, int entry_position) {
   put_be32(record.bytes, 0, static_cast<uint32_t>(entry_position));
   put_units(record.bytes, 4, record.bytes.size());
   put_be16(record.bytes, 10, static_cast<unsigned>(record.sub_records));
-  put_be32(record.bytes, 12, static_cast<uint32_t>(s.sequence++));
+  put_be32(record.bytes, 12, static_cast<uint32_t>(s.record_sequence++));
 }
 
 std::vector<unsigned char> begin_entry(int units, int type, int subtype, int record_units) {
@@ -68,12 +68,12 @@ std::vector<unsigned char> begin_entry(int units, int type, int subtype, int rec
 
 unsigned char entry_visibility_byte() {
   const Catia4_writer_state& s = writer_state();
-  return static_cast<unsigned char>(1 + 34 * (s.pick ? 1 : 0) + 68 * (s.show ? 1 : 0) + (s.colour != 0 ? 128 : 0));
+  return static_cast<unsigned char>(1 + 34 * (s.element_pick ? 1 : 0) + 68 * (s.element_show ? 1 : 0) + (s.element_colour != 0 ? 128 : 0));
 }
 
 unsigned char entry_colour_byte() {
   const Catia4_writer_state& s = writer_state();
-  return static_cast<unsigned char>(s.colour != 0 ? s.colour - 1 : 0);
+  return static_cast<unsigned char>(s.element_colour != 0 ? s.element_colour - 1 : 0);
 }
 
 long long integer_power(int base, int exponent) {
@@ -102,7 +102,7 @@ int make_element_identifier(const char* prefix, int counter, char* text, int wid
 }
 
 void to_output_characters(unsigned char* bytes, std::size_t count) {
-  if (writer_state().mvs && count > 0) ebcdic_ascii_convert(bytes, static_cast<int>(count), ASCII_TO_EBCDIC);
+  if (writer_state().mvs_output && count > 0) ebcdic_ascii_convert(bytes, static_cast<int>(count), ASCII_TO_EBCDIC);
 }
 
 std::vector<unsigned char> next_element_identifier(const char* prefix, int& counter) {
@@ -134,7 +134,7 @@ int build_element_data_record(const std::vector<unsigned char>& identifier, cons
   record = begin_record(1);
   add_sub_record(record, 1, identifier);
   std::vector<unsigned char> v(8 * static_cast<std::size_t>(n));
-  int rc = put_output_doubles(v.data(), values, n, s.mvs);
+  int rc = put_output_doubles(v.data(), values, n, s.mvs_output);
   add_sub_record(record, 2, v);
   if (s.point_ids) {
     unsigned char block[40] = {};
@@ -144,11 +144,11 @@ int build_element_data_record(const std::vector<unsigned char>& identifier, cons
     block[5] = 0;
     block[6] = 2;
     block[7] = 0x10;
-    const int rc2 = put_output_doubles(block + 8, values, 3, s.mvs);
+    const int rc2 = put_output_doubles(block + 8, values, 3, s.mvs_output);
     if (rc == 0) rc = rc2;
     add_sub_record(record, 4, block, sizeof block);
   }
-  if (!s.hidden_views.empty()) add_sub_record(record, 44, s.hidden_views);
+  if (!s.view_visibility_list.empty()) add_sub_record(record, 44, s.view_visibility_list);
   finish_record(record);
   return rc;
 }
@@ -169,7 +169,7 @@ int append_text_subrecord(int length, const unsigned char* text, const double* v
   c[5] = 0;
   c[6] = 2;
   c[7] = static_cast<unsigned char>((size_code * 8) & 0xFF);
-  int rc = put_output_doubles(c.data() + 8, values, 3, s.mvs);
+  int rc = put_output_doubles(c.data() + 8, values, 3, s.mvs_output);
   put_be32(c, 32, static_cast<uint32_t>(length));
   if (angle) {
     put_be16(c, 36, 0);
@@ -182,7 +182,7 @@ int append_text_subrecord(int length, const unsigned char* text, const double* v
     std::memcpy(block, attributes, 16);
     // The font name is text of the model's character set.
     to_output_characters(block + 8, 8);
-    const int rc2 = put_output_doubles(block + 16, values + 4, 6, s.mvs);
+    const int rc2 = put_output_doubles(block + 16, values + 4, 6, s.mvs_output);
     if (rc == 0) rc = rc2;
   }
   add_sub_record(record, 4, c);
@@ -194,7 +194,7 @@ int append_text_subrecord(int length, const unsigned char* text, const double* v
 int build_point_entry(int record_units, std::vector<unsigned char>& entry, int& element) {
   const Catia4_writer_state& s = writer_state();
   entry = begin_entry(5, 1, 0, record_units);
-  entry[10] = static_cast<unsigned char>(s.layer);
+  entry[10] = static_cast<unsigned char>(s.element_layer);
   entry[12] = entry_visibility_byte();
   entry[13] = entry_colour_byte();
   entry[14] = 2;
@@ -238,7 +238,7 @@ int patch_element_chain_pointer(int entry_position) {
     uint32_t kind = 0;
     if (read_model_word(STREAM_DATA, word, kind) != 0) return -4;
     if ((kind & 0xFFFF) == 108) {
-      if (write_model_word(STREAM_DATA, word + 2, static_cast<uint32_t>(writer_state().sequence)) != 0) return -6;
+      if (write_model_word(STREAM_DATA, word + 2, static_cast<uint32_t>(writer_state().record_sequence)) != 0) return -6;
       return 0;
     }
     uint32_t length = 0;
@@ -258,6 +258,6 @@ int patch_second_subrecord_sequence(int entry_position) {
   if (data < 1 || read_model_word(STREAM_DATA, record_word + 5, length) != 0) return -3;
   // Record offset 16 + 8 L + 8: the content of the second sub-record.
   const int word = record_word + (16 + 8 * static_cast<int>(length) + 8) / 4;
-  if (write_model_word(STREAM_DATA, word, static_cast<uint32_t>(writer_state().sequence)) != 0) return -4;
+  if (write_model_word(STREAM_DATA, word, static_cast<uint32_t>(writer_state().record_sequence)) != 0) return -4;
   return 0;
 }

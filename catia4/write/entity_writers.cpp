@@ -122,7 +122,7 @@ int wr_string_catia(GCO_block_struct& block, int id, int& element) {
   select_layer(slot);
   const bool shown = entity_shown(slot);
   if (debug_at(4)) {
-    log_debug("DEBUG string layer %d\n", writer_state().layer);
+    log_debug("DEBUG string layer %d\n", writer_state().element_layer);
     log_debug("DEBUG string show %d\n", shown ? 1 : 0);
   }
   std::vector<int> elements;
@@ -176,7 +176,7 @@ int wr_conic_catia(GCO_block_struct& block, int id, int& element) {
     log_warning("Warning - ");
     log_continue(own_text, conic_form_name(c.type));
     log_continue(" length too small - %f\n", length);
-    writer_state().curve_views.clear();
+    writer_state().curve_visibility_ranges.clear();
     return 100;
   }
   select_layer(slot);
@@ -263,7 +263,7 @@ void report_entity_catia(int id, int he_id, int element, int result, const char*
   if (element <= 0) return;
   std::string identifier;
   get_element_identifier(element, identifier);
-  if (writer_state().mvs && !identifier.empty())
+  if (writer_state().mvs_output && !identifier.empty())
     ebcdic_ascii_convert(reinterpret_cast<unsigned char*>(identifier.data()), static_cast<int>(identifier.size()),
                          EBCDIC_TO_ASCII);
   if (identifier.empty())

@@ -17,7 +17,7 @@ constexpr uint32_t kModelBlockLength = 1568;  // the 20 cards of the Model block
 
 void word(unsigned char* c, int n, uint32_t v) { put_be32(c + 4 * n, v); }
 void half(unsigned char* c, int n, unsigned v) { put_be16(c + 2 * n, v); }
-void dbl(unsigned char* c, int byte, double v) { put_output_double(c + byte, v, writer_state().mvs); }
+void dbl(unsigned char* c, int byte, double v) { put_output_double(c + byte, v, writer_state().mvs_output); }
 void zero_words(unsigned char* c, int from, int to) {
   for (int n = from; n <= to; ++n) word(c, n, 0);
 }
@@ -61,7 +61,7 @@ int build_model_header(unsigned char c[80]) {
   std::memset(c, 0, 80);
   if (!copy_start_card(2, c)) {
     std::memcpy(c, "CATIA   ", 8);
-    if (writer_state().mvs) ebcdic_ascii_convert(c, 8, ASCII_TO_EBCDIC);
+    if (writer_state().mvs_output) ebcdic_ascii_convert(c, 8, ASCII_TO_EBCDIC);
     word(c, 8, 7);
   }
   return 0;
@@ -70,7 +70,7 @@ int build_model_header(unsigned char c[80]) {
 int build_model_header_dates(unsigned char c[80]) {
   const Catia4_writer_state& s = writer_state();
   const bool v3 = s.catia_v3 != 0;
-  const bool mvs = s.mvs != 0;
+  const bool mvs = s.mvs_output != 0;
   std::memset(c, 0, 80);
   if (!copy_start_card(3, c)) {
     word(c, 10, v3 ? 1 : 0);
@@ -98,7 +98,7 @@ int build_model_header_dates(unsigned char c[80]) {
 int build_header_card(int n, unsigned char c[80]) {
   const Catia4_writer_state& s = writer_state();
   const Identifier_counters& k = s.counters;
-  const bool mvs = s.mvs != 0;
+  const bool mvs = s.mvs_output != 0;
   const double U = s.units, D = s.model_dimension;
   std::memset(c, 0, 80);
   const bool tolerances = n >= 18 && header_tolerances_copied();

@@ -46,7 +46,7 @@ void set_text(unsigned char* out, const std::string& text, std::size_t width, bo
 // The release text of the model element and the header cards.
 std::string release_text() {
   const Catia4_writer_state& s = writer_state();
-  if (s.mvs) {
+  if (s.mvs_output) {
     return s.catia_v3 ? "CATIA/MVS VERSION 3     RELEASE 2.1          " : "CATIA SOLUTIONS V4      RELEASE 1.5 FR 4.1.5 ";
   }
   if (s.catia_v3) return "  CATIA VERSION 3           RELEASE 2.1         ";
@@ -163,20 +163,20 @@ int start_output_streams() {
   for (std::size_t& c : s.card_cursor) c = 0;
   s.data_position = 1;
   s.entry_position = 1;
-  s.sequence = 4;
+  s.record_sequence = 4;
   s.counters = Identifier_counters{};
   s.header_counter = 34;
-  s.layer = 0;
-  s.show = 1;
-  s.pick = 1;
-  s.colour = 0;
-  set_text(s.format_marker, s.mvs ? "DATA" : "ASCI", 4, true);
+  s.element_layer = 0;
+  s.element_show = 1;
+  s.element_pick = 1;
+  s.element_colour = 0;
+  set_text(s.format_marker, s.mvs_output ? "DATA" : "ASCI", 4, true);
   set_text(s.blank_field, "", 2, true);
   const std::string stamp = creation_stamp();
   set_text(s.stamp, stamp, 14, true);
-  set_text(s.stamp_copy, stamp, 14, s.mvs != 0);
-  set_text(s.release, release_text(), 48, s.mvs != 0);
-  set_text(s.model_name, upper(s.base_name), 8, s.mvs != 0);
+  set_text(s.stamp_copy, stamp, 14, s.mvs_output != 0);
+  set_text(s.release, release_text(), 48, s.mvs_output != 0);
+  set_text(s.model_name, upper(s.base_name), 8, s.mvs_output != 0);
   return open_output_streams();
 }
 

@@ -32,7 +32,7 @@ int build_plane_values(bool no_identifier, const double origin[3], const double 
   identifier.clear();
   double values[9];
   plane_values(origin, u, v, values);
-  const int rc = put_output_doubles(encoded, values, 9, s.mvs);
+  const int rc = put_output_doubles(encoded, values, 9, s.mvs_output);
   if (rc != 0) return rc;
   if (!no_identifier) identifier = next_element_identifier("*PLN", s.counters.planes);
   return 0;
@@ -56,7 +56,7 @@ std::vector<unsigned char> build_plane_data_record(const std::vector<unsigned ch
     for (int k = 0; k < 3; ++k) std::memcpy(block + 8 + 8 * k, encoded + 24 * k, 8);
     add_sub_record(r, 4, block, sizeof block);
   }
-  if (with_identifier && !s.hidden_views.empty()) add_sub_record(r, 44, s.hidden_views);
+  if (with_identifier && !s.view_visibility_list.empty()) add_sub_record(r, 44, s.view_visibility_list);
   finish_record(r);
   return std::move(r.bytes);
 }
@@ -65,14 +65,14 @@ std::vector<unsigned char> build_plane_entry(int record_units, bool no_identifie
   const Catia4_writer_state& s = writer_state();
   std::vector<unsigned char> e =
       begin_entry(5, 4, no_identifier ? 24 : (s.display.plane_boundary ? 1 : 0), record_units);
-  e[10] = static_cast<unsigned char>(s.layer);
+  e[10] = static_cast<unsigned char>(s.element_layer);
   if (!no_identifier) {
     e[12] = entry_visibility_byte();
     e[13] = entry_colour_byte();
     e[14] = static_cast<unsigned char>(s.display.thickness);
     e[15] = static_cast<unsigned char>((s.display.plane_boundary_type & 0x0F) << 4);
   } else {
-    e[12] = s.show || s.pick ? 0x41 : 0x01;
+    e[12] = s.element_show || s.element_pick ? 0x41 : 0x01;
     e[13] = 0;
     e[14] = 2;
   }
@@ -100,7 +100,7 @@ int create_plane_element(const double origin[3], const double u[3], const double
     rc = write_pair(record, entry);
     if (rc != 0) return rc;
   }
-  s.hidden_views.clear();
+  s.view_visibility_list.clear();
   return 0;
 }
 
@@ -129,7 +129,7 @@ int build_axis_data_record(const double origin[3], const double x[3], const doub
   record.clear();
   const double values[12] = {x[0], x[1], x[2], y[0], y[1], y[2], z[0], z[1], z[2], origin[0], origin[1], origin[2]};
   unsigned char encoded[96];
-  const int rc = put_output_doubles(encoded, values, 12, s.mvs);
+  const int rc = put_output_doubles(encoded, values, 12, s.mvs_output);
   if (rc != 0) return rc;
   const std::vector<unsigned char> identifier = axis_identifier(name);
   Element_record r = begin_record(1);
@@ -143,7 +143,7 @@ int build_axis_data_record(const double origin[3], const double x[3], const doub
 std::vector<unsigned char> build_axis_entry(int record_units, int handedness) {
   const Catia4_writer_state& s = writer_state();
   std::vector<unsigned char> e = begin_entry(5, 8, 1, record_units);
-  e[10] = static_cast<unsigned char>(s.layer);
+  e[10] = static_cast<unsigned char>(s.element_layer);
   e[12] = entry_visibility_byte();
   e[13] = entry_colour_byte();
   e[14] = 2;

@@ -21,7 +21,7 @@ constexpr int kPositions[] = {1, 6, 11, 17, 22, 28, 34, 39, 44};
 // advanced by the start elements).
 void finish_fixed(Element_record& r, int sequence) {
   finish_record(r);
-  --writer_state().sequence;
+  --writer_state().record_sequence;
   put_be32(r.bytes, 12, static_cast<uint32_t>(sequence));
 }
 
@@ -35,7 +35,7 @@ int floats(unsigned char* out, std::initializer_list<double> values) {
   int rc = 0;
   int i = 0;
   for (double v : values) {
-    const int r = put_output_float(out + 4 * i++, v, writer_state().mvs);
+    const int r = put_output_float(out + 4 * i++, v, writer_state().mvs_output);
     if (rc == 0) rc = r;
   }
   return rc;
@@ -44,14 +44,14 @@ int floats(unsigned char* out, std::initializer_list<double> values) {
 int float_bits(unsigned char* out, uint32_t bits) {
   float f;
   std::memcpy(&f, &bits, 4);
-  return put_output_float(out, f, writer_state().mvs);
+  return put_output_float(out, f, writer_state().mvs_output);
 }
 
 int doubles(unsigned char* out, std::initializer_list<double> values) {
   int rc = 0;
   int i = 0;
   for (double v : values) {
-    const int r = put_output_double(out + 8 * i++, v, writer_state().mvs);
+    const int r = put_output_double(out + 8 * i++, v, writer_state().mvs_output);
     if (rc == 0) rc = r;
   }
   return rc;
@@ -165,8 +165,8 @@ void adopt_start_record(std::vector<unsigned char>& r, int element) {
       if (kind != 107 || bytes < 80) return false;
       const unsigned char* p = r.data() + at;
       if (get_be16(p + 16) != 257 || get_be16(p + 18) != 265 || get_be16(p + 20) != 2561) return false;
-      put_output_float(r.data() + at + 28, s.view_scale, s.mvs);
-      for (int i = 0; i < 3; ++i) put_output_float(r.data() + at + 68 + 4 * i, s.view_centre[i], s.mvs);
+      put_output_float(r.data() + at + 28, s.view_scale, s.mvs_output);
+      for (int i = 0; i < 3; ++i) put_output_float(r.data() + at + 68 + 4 * i, s.view_centre[i], s.mvs_output);
       return true;
     });
   }

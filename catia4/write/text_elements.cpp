@@ -90,7 +90,7 @@ bool finite3(const double v[3]) { return std::isfinite(v[0]) && std::isfinite(v[
 // colour (0x80 in byte 4 for none), size, thickness, the centred, fixed and
 // shown flags, italic, and the character set's font.
 void display_block(unsigned char b[16], int size, bool shown, const Text_source& t) {
-  const int colour = writer_state().colour;
+  const int colour = writer_state().element_colour;
   std::memset(b, 0, 16);
   b[1] = static_cast<unsigned char>(colour > 0 ? colour - 1 : 0);
   b[2] = static_cast<unsigned char>(size - 1);

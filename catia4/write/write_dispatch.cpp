@@ -177,9 +177,9 @@ int wr_entities_catia(GCO_block_struct& block, int pass_kind, int usage_filter, 
     if (text_point[static_cast<std::size_t>(i)] >= 0) continue;
     if (debug_at(1234)) log_debug("DEBUG i %d type %d\n", i, type);
     if (run_settings.catia4_writer.use_tag) set_tag_identifier(slots, i);
-    s.colour = entity_catia_colour(slots, i);
-    s.hidden_views.clear();
-    s.curve_views.clear();
+    s.element_colour = entity_catia_colour(slots, i);
+    s.view_visibility_list.clear();
+    s.curve_visibility_ranges.clear();
     int element = 0;
     std::vector<int> point_texts;
     const char* word = "";
@@ -250,8 +250,8 @@ int wr_entities_catia(GCO_block_struct& block, int pass_kind, int usage_filter, 
     s.tag_name.clear();
   }
   s.tag_name.clear();
-  s.hidden_views.clear();
-  s.curve_views.clear();
+  s.view_visibility_list.clear();
+  s.curve_visibility_ranges.clear();
   if (cap > 0 && errors >= cap) log_error("Error Maximum number of errors exceeded\n");
   for (const auto& [name, count] : not_written.kinds)
     log_warning("Warning: %d GCO %s entities were not written: this version does not write them\n", count,

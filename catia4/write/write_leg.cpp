@@ -237,15 +237,15 @@ int write_catia_model(const char* path, const char* title, GCO_block_struct& blo
     log_error("Error: file name exceeds CATIA 80 character limit\n       %s\n", path);
     return -1;
   }
-  writer_state().mvs = w.mvs && w.file_type != 4 ? 1 : 0;
+  writer_state().mvs_output = w.mvs && w.file_type != 4 ? 1 : 0;
   writer_state().catia_v3 = w.catia_v3 ? 1 : 0;
   // Drafts are not written by this version: the drafting pass comes later.
   writer_state().drafts = 0;
-  if (writer_state().mvs && run_settings.draft_selection > 0) {
+  if (writer_state().mvs_output && run_settings.draft_selection > 0) {
     log_screen(own_text, "\nCreation of MVS 2D is not allowed defaulting to AIX\n\n");
     log_error(own_text, "\n");
     log_error(own_text, "Creation of MVS 2D is not allowed defaulting to AIX\n\n");
-    writer_state().mvs = 0;
+    writer_state().mvs_output = 0;
   }
   if (!w.solidm) entity_masks.classes[MASK_BREP] = 1;
   if (!w.no_sigtrp) {
@@ -266,7 +266,7 @@ int write_catia_model(const char* path, const char* title, GCO_block_struct& blo
   Catia4_writer_state& s = writer_state();
   const double U = run_settings.units > 0 ? run_settings.units : 1.0;
   s.units = U;
-  open_run_start_model(U, s.mvs);
+  open_run_start_model(U, s.mvs_output);
   if (run_settings.debug_level == 0)
     if (const char* v = os_getenv("PUTCATDEBUG")) {
       int level = std::atoi(v);

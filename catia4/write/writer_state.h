@@ -102,25 +102,25 @@ struct Catia4_writer_state {
   std::vector<unsigned char> streams[STREAM_COUNT];
   std::size_t card_cursor[STREAM_COUNT] = {};  // read position of read_stream_card
 
-  int data_position = 1;   // of the next data record, in 8-byte units from 1
-  int entry_position = 1;  // of the next entry
-  int sequence = 4;        // the sequence number of the next data record
+  int data_position = 1;    // of the next data record, in 8-byte units from 1
+  int entry_position = 1;   // of the next entry
+  int record_sequence = 4;  // the sequence number of the next data record
   Identifier_counters counters;
   int header_counter = 34;
 
   // The current element attributes: layer, shown, pickable, colour (0 none).
-  int layer = 0;
-  int show = 1;
-  int pick = 1;
-  int colour = 0;
+  int element_layer = 0;
+  int element_show = 1;
+  int element_pick = 1;
+  int element_colour = 0;
   int point_symbol = 0;  // 0-based point symbol of point entries
   int point_ids = 0;     // point records carry the point-identifier block
 
-  double units = 1.0;            // millimetres per model unit
+  double units = 1.0;  // millimetres per model unit
   double model_dimension = 10000;
-  int mvs = 0;                   // mainframe model: IBM reals, EBCDIC texts
+  int mvs_output = 0;  // mainframe model: IBM reals, EBCDIC texts
   int catia_v3 = 0;
-  int drafts = 0;                // drafts are written
+  int drafts = 0;  // drafts are written
 
   Chain_list lists[8];
 
@@ -156,8 +156,8 @@ struct Catia4_writer_state {
   // The entity being written: its tag identifier and the per-view lists
   // that its data records carry as sub-record 44.
   std::string tag_name;  // upper case, blank-padded to a multiple of 8
-  std::vector<unsigned char> hidden_views;  // 16-byte entries
-  std::vector<unsigned char> curve_views;   // 32-byte entries
+  std::vector<unsigned char> view_visibility_list;     // 16-byte entries
+  std::vector<unsigned char> curve_visibility_ranges;  // 32-byte entries
   int solid_mode = 0;
 
   Os_output_file model_file{nullptr, 0};

@@ -150,7 +150,7 @@ TEST_F(Element_record_test, APointRecordHoldsItsIdentifierValuesAndBlocks) {
     EXPECT_EQ(be16(r.bytes.data() + 10), c.sub_records);
     EXPECT_EQ(be32(r.bytes.data() + 20), c.identifier_units);
     EXPECT_EQ(be32(r.bytes.data() + 12), 4u);
-    EXPECT_EQ(writer_state().sequence, 5);
+    EXPECT_EQ(writer_state().record_sequence, 5);
   }
 }
 

@@ -59,7 +59,7 @@ class Writers_test : public Catia4_write_test {
   // The doubles of the data stream at a data position's byte.
   double stream_double(int position, int byte) {
     const std::vector<unsigned char>& d = writer_state().streams[STREAM_DATA];
-    return c4w::model_double(d.data() + 8 * (position - 1) + byte, writer_state().mvs != 0);
+    return c4w::model_double(d.data() + 8 * (position - 1) + byte, writer_state().mvs_output != 0);
   }
   int write_block(Test_block& b, const char* name = "pass.model") {
     return write_catia_model(temp_path(name).c_str(), "PASS", *b.block());
@@ -72,7 +72,7 @@ TEST_F(Writers_test, ALineRunsFromItsEndNearerTheOrigin) {
   std::vector<unsigned char> range(32, 0);
   const double r[2] = {0.2, 0.5};
   std::memcpy(range.data() + 16, r, 16);
-  writer_state().curve_views = range;
+  writer_state().curve_visibility_ranges = range;
   const double start[3] = {10, 0, 0}, end[3] = {1, 0, 0};
   int elements[2] = {0, 0};
   ASSERT_EQ(create_line_element(start, end, elements), 0);
@@ -89,7 +89,7 @@ TEST_F(Writers_test, ALineRunsFromItsEndNearerTheOrigin) {
   const unsigned char* views = d.data() + 8 * (geometry - 1) + 104 + 8;
   EXPECT_DOUBLE_EQ(swap_bytes_64(views + 16), 4.5);
   EXPECT_DOUBLE_EQ(swap_bytes_64(views + 24), 7.2);
-  EXPECT_TRUE(writer_state().curve_views.empty());
+  EXPECT_TRUE(writer_state().curve_visibility_ranges.empty());
 }
 
 TEST_F(Writers_test, ConicValuesFollowTheirForms) {
@@ -171,7 +171,7 @@ TEST_F(Writers_test, PlaneRecordsHoldWhatTheirKindAsks) {
     SCOPED_TRACE(c.name);
     reset_writer_state();
     Catia4_writer_state& s = writer_state();
-    s.mvs = c.mvs;
+    s.mvs_output = c.mvs;
     s.display.plane_ids = c.plane_ids;
     s.display.plane_boundary = c.boundary;
     unsigned char encoded[72];
@@ -256,12 +256,12 @@ TEST_F(Writers_test, TheShowStateOfAWrittenElementChangesAsAsked) {
   EXPECT_EQ(entry_flags(element)[0], 0x67);
   // Without its pick bits a shown element cannot be hidden; one that is
   // neither shown nor pickable is left alone.
-  writer_state().pick = 0;
+  writer_state().element_pick = 0;
   ASSERT_EQ(create_point_element(4, 5, 6, element), 0);
-  writer_state().pick = 1;
+  writer_state().element_pick = 1;
   EXPECT_EQ(set_element_show_state(element, 0), 553);
-  writer_state().show = 0;
-  writer_state().pick = 0;
+  writer_state().element_show = 0;
+  writer_state().element_pick = 0;
   ASSERT_EQ(create_point_element(7, 8, 9, element), 0);
   EXPECT_EQ(entry_flags(element)[0], 0x01);
   EXPECT_EQ(set_element_show_state(element, 1), 0);
@@ -277,7 +277,7 @@ TEST_F(Writers_test, ColourLineTypeAndThicknessGoIntoTheEntry) {
   EXPECT_EQ(set_element_colour_catia(element, 40), 0);
   EXPECT_EQ(entry_flags(element)[0], 0x67 | 0x80);
   EXPECT_EQ(entry_flags(element)[1], 39);
-  EXPECT_EQ(writer_state().colour, 40);
+  EXPECT_EQ(writer_state().element_colour, 40);
   EXPECT_EQ(set_element_colour_catia(element, 0), 0);
   EXPECT_EQ(entry_flags(element)[0], 0x67);
   EXPECT_EQ(entry_flags(element)[1], 0);
