@@ -151,27 +151,50 @@ std::vector<unsigned char> build_axis_entry(int record_units, int handedness) {
   return e;
 }
 
-int wr_axis_element_catia(const ESPACE& espace, int& element) {
+namespace {
+
+// The unit cross product of x and y: false when it is shorter than 1e-8.
+bool unit_cross(const double x[3], const double y[3], double c[3]) {
+  c[0] = x[1] * y[2] - x[2] * y[1];
+  c[1] = x[2] * y[0] - x[0] * y[2];
+  c[2] = x[0] * y[1] - x[1] * y[0];
+  const double length = std::sqrt(c[0] * c[0] + c[1] * c[1] + c[2] * c[2]);
+  if (!(length >= 1e-8)) return false;
+  for (int k = 0; k < 3; ++k) c[k] /= length;
+  return true;
+}
+
+}  // namespace
+
+int wr_axis_records_catia(const double origin[3], const double x[3], const double y[3], int handedness,
+                          const char* name, int& element) {
   Catia4_writer_state& s = writer_state();
   element = 0;
-  const double* x = espace.mapping[0];
-  const double* y = espace.mapping[1];
-  const double* z = espace.mapping[2];
-  double c[3] = {x[1] * y[2] - x[2] * y[1], x[2] * y[0] - x[0] * y[2], x[0] * y[1] - x[1] * y[0]};
-  const double length = std::sqrt(c[0] * c[0] + c[1] * c[1] + c[2] * c[2]);
-  if (!(length >= 1e-8)) return 1002;
-  for (double& v : c) v /= length;
-  bool left = false;
-  for (int i = 0; i < 3; ++i)
-    if (std::fabs(c[i] + z[i]) < 1e-8 && std::fabs(z[i]) > 1e-8 && std::fabs(c[i]) > 1e-8) left = true;
-  if (left)
+  double c[3];
+  if (!unit_cross(x, y, c)) return 1002;
+  if (handedness == 2)
     for (double& v : c) v = -v;
   std::vector<unsigned char> record;
-  int rc = build_axis_data_record(espace.offset, x, y, c, espace.name, record);
+  int rc = build_axis_data_record(origin, x, y, c, name, record);
   if (rc != 0) return rc;
-  const std::vector<unsigned char> entry = build_axis_entry(static_cast<int>(record.size() / 8), left ? 3 : 2);
+  const std::vector<unsigned char> entry =
+      build_axis_entry(static_cast<int>(record.size() / 8), handedness == 2 ? 3 : 2);
   rc = append_to_chain_list(0, s.entry_position);
   if (rc != 0) return rc;
   element = s.data_position;
   return write_pair(record, entry);
+}
+
+int wr_axis_element_catia(const ESPACE& espace, int& element) {
+  element = 0;
+  const double* x = espace.mapping[0];
+  const double* y = espace.mapping[1];
+  const double* z = espace.mapping[2];
+  double c[3];
+  if (!unit_cross(x, y, c)) return 1002;
+  // Left-handed: the stored z axis points against x cross y.
+  int handedness = 0;
+  for (int i = 0; i < 3; ++i)
+    if (std::fabs(c[i] + z[i]) < 1e-8 && std::fabs(z[i]) > 1e-8 && std::fabs(c[i]) > 1e-8) handedness = 2;
+  return wr_axis_records_catia(espace.offset, x, y, handedness, espace.name, element);
 }

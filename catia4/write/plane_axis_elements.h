@@ -31,6 +31,12 @@ std::vector<unsigned char> build_plane_entry(int record_units, bool no_identifie
 int create_plane_element(const double origin[3], const double u[3], const double v[3], bool no_identifier,
                          int positions[2]);
 
+// The elements of an axis system from its origin, x and y axes: the z axis
+// is their unit cross product, reversed when `handedness` is 2 (a
+// left-handed system: entry value 3, else 2).  0, or the first failing
+// code (1002 for axes without a cross product); the element number out.
+int wr_axis_records_catia(const double origin[3], const double x[3], const double y[3], int handedness,
+                          const char* name, int& element);
 // The data record of an axis system: its identifier (axis_identifier) and
 // the x, y and z axes and the origin in the output form.  0, or
 // WRITE_VALUE_REFUSED (no identifier is then made).
