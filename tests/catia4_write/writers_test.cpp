@@ -3,6 +3,7 @@
 // counts and limits of a pass, the kinds not written, colours and the
 // element map.
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <numbers>
@@ -148,6 +149,36 @@ TEST_F(Writers_test, ConicValuesFollowTheirForms) {
   EXPECT_TRUE(identifier.empty());
   EXPECT_EQ(writer_state().counters.curves, counter);
   free_conic(&wide);
+}
+
+TEST_F(Writers_test, AFailedConicWritesNothingAndACircleSaysSo) {
+  start_model();
+  const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  const double origin[3] = {0, 0, 0};
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    const char* name;
+    CONIC* conic;
+    bool says;
+  };
+  const Case cases[] = {{"circle", create_conic(CONIC_MODE_ARC, origin, nan, 0.0, 1.0, identity), true},
+                        {"ellipse", create_conic(CONIC_MODE_ELLIPSE, origin, 0.0, 2.0, nan, 0.0, 1.0, identity), false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NE(c.conic, nullptr);
+    const int entries = writer_state().entry_position;
+    int positions[2] = {-1, -1};
+    testing::internal::CaptureStdout();
+    const int rc = c.conic->type == 'a' ? write_gco_circle(*c.conic, positions) : write_gco_ellipse(*c.conic, positions);
+    std::fflush(stdout);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(rc, WRITE_VALUE_REFUSED);
+    EXPECT_EQ(out, c.says ? "circle error 1003\n" : "");
+    EXPECT_EQ(positions[0], 0);
+    EXPECT_EQ(writer_state().entry_position, entries);
+    CONIC* conic = c.conic;
+    free_conic(&conic);
+  }
 }
 
 TEST_F(Writers_test, PlaneRecordsHoldWhatTheirKindAsks) {
