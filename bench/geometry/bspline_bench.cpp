@@ -6,10 +6,9 @@
 // The reference is Open CASCADE's path for repeated evaluation, the adaptors
 // GeomAdaptor_Curve and GeomAdaptor_Surface with their span caches, each
 // made once per net as its users make it.  Ours: eval_pcurve (D0),
-// eval_pcurve_points (D1), and for D2 the span search with the caller's hint
-// and the sums of its basis table (bspline_basis_values_from,
-// eval_nurbs_derivatives); eval_psurface_point (D0) and
-// eval_psurface_points (D1).
+// eval_pcurve_points (D1) and eval_pcurve_derivatives, point after point
+// (D2); eval_psurface_point (D0) and eval_psurface_points (D1).  Open
+// CASCADE has a surface D2 that the project has no evaluator for.
 //
 // The rows named ..._vs_Geom_BSplineCurve and ..._vs_Geom_BSplineSurface
 // are the earlier comparison against the curve and surface objects' own
@@ -26,8 +25,6 @@
 #include "bench/geometry/bench_nets.h"
 #include "gco/records/pcurve.h"
 #include "gco/records/psurface_plane.h"
-#include "geometry/eval/bspline_basis.h"
-#include "geometry/eval/nurbs_eval.h"
 #include "geometry/eval/pcurve_eval.h"
 #include "geometry/eval/psurface_eval.h"
 #include "tests/support/geometry/nurbs_nets.h"
@@ -38,33 +35,29 @@ namespace {
 
 constexpr int COUNT = 10000;
 
-// Our side of a curve row: D0 and D1 through the list evaluators, D2
-// through the hinted span search and the basis sums (9 values a point).
+// Our side of a curve row: D0 and D1 through the list evaluators, D2 one
+// parameter at a time through the general evaluator (9 values a point).
 struct Our_curve {
   PCURVE* c;
   int deriv;
   std::vector<double> xyz, weights;
-  int m;
 
   Our_curve(PCURVE* curve, int d) : c(curve), deriv(d) {
     for (int i = 0; i < c->npoints; ++i) {
       xyz.insert(xyz.end(), c->poles[i], c->poles[i] + 3);
       weights.push_back(c->poles[i][3]);
     }
-    m = c->npoints + c->degree - 1;
   }
 
   int run(const std::vector<double>& t, double* out) {
     if (deriv == 0) return eval_pcurve(c, COUNT, t.data(), 0, out);
     if (deriv == 1) return eval_pcurve_points(c, COUNT, t.data(), 0, out);
-    double table[3 * (BSPLINE_STACK_DEGREE + 1)];
-    int span = -1;
     for (int i = 0; i < COUNT; ++i) {
-      if (bspline_basis_values_from(m, c->degree, c->knots, t[i], 2, table, &span) != 0 ||
-          eval_nurbs_derivatives(xyz.data(), weights.data(), c->degree, c->rational, 3, 2, table,
-                                 span, c->origin, out + 9 * i) != 0) {
+      double* o = out + 9 * i;
+      if (eval_pcurve_derivatives(xyz.data(), c->npoints, c->degree, c->knots, c->rational,
+                                  weights.data(), 3, 2, t[i], o) != 0)
         return -1;
-      }
+      for (int k = 0; k < 3; ++k) o[k] += c->origin[k];
     }
     return 0;
   }

@@ -10,20 +10,38 @@
 #include "geometry/eval/pcurve_eval.h"
 #include "runtime/core/progress.h"
 
-int eval_nurbs_derivatives(const double* poles, const double* weights, int p, int rational,
-                           int dim, int deriv_count, const double* table, int span,
-                           const double* origin, double* result) {
+namespace {
+
+// The sums of eval_nurbs_derivatives; DIM and PS are the dimension and the
+// degree when they are fixed at compile time (0: the run-time values).
+template <int DIM, int PS>
+int nurbs_sums(const double* poles, const double* weights, int p_run, int rational, int dim_run,
+               int deriv_count, const double* table, int span, const double* origin,
+               double* result) {
+  const int dim = DIM > 0 ? DIM : dim_run;
+  const int p = PS > 0 ? PS : p_run;
   const int w = p + 1;
   const double* P = poles + span * dim;
   if (!rational) {
     for (int d = 0; d <= deriv_count; ++d) {
       const double* row = table + d * w;
       double* out = result + d * dim;
-      for (int c = 0; c < dim; ++c) out[c] = 0.0;
-      for (int j = 0; j <= p; ++j) {
-        const double b = row[j];
-        const double* pole = P + j * dim;
-        for (int c = 0; c < dim; ++c) out[c] += b * pole[c];
+      if constexpr (DIM > 0) {
+        // The same sums, kept in locals.
+        double sum[DIM] = {};
+        for (int j = 0; j <= p; ++j) {
+          const double b = row[j];
+          const double* pole = P + j * DIM;
+          for (int c = 0; c < DIM; ++c) sum[c] += b * pole[c];
+        }
+        for (int c = 0; c < DIM; ++c) out[c] = sum[c];
+      } else {
+        for (int c = 0; c < dim; ++c) out[c] = 0.0;
+        for (int j = 0; j <= p; ++j) {
+          const double b = row[j];
+          const double* pole = P + j * dim;
+          for (int c = 0; c < dim; ++c) out[c] += b * pole[c];
+        }
       }
     }
   } else {
@@ -68,6 +86,37 @@ int eval_nurbs_derivatives(const double* poles, const double* weights, int p, in
     for (int c = 0; c < dim; ++c) result[c] += origin[c];
   }
   return 0;
+}
+
+}  // namespace
+
+int eval_nurbs_derivatives(const double* poles, const double* weights, int p, int rational,
+                           int dim, int deriv_count, const double* table, int span,
+                           const double* origin, double* result) {
+  if (dim == 3) {
+    switch (p) {
+      case 1:
+        return nurbs_sums<3, 1>(poles, weights, p, rational, dim, deriv_count, table, span,
+                                origin, result);
+      case 2:
+        return nurbs_sums<3, 2>(poles, weights, p, rational, dim, deriv_count, table, span,
+                                origin, result);
+      case 3:
+        return nurbs_sums<3, 3>(poles, weights, p, rational, dim, deriv_count, table, span,
+                                origin, result);
+      case 4:
+        return nurbs_sums<3, 4>(poles, weights, p, rational, dim, deriv_count, table, span,
+                                origin, result);
+      case 5:
+        return nurbs_sums<3, 5>(poles, weights, p, rational, dim, deriv_count, table, span,
+                                origin, result);
+      default:
+        return nurbs_sums<3, 0>(poles, weights, p, rational, dim, deriv_count, table, span,
+                                origin, result);
+    }
+  }
+  return nurbs_sums<0, 0>(poles, weights, p, rational, dim, deriv_count, table, span, origin,
+                          result);
 }
 
 namespace {
