@@ -18,6 +18,8 @@ namespace {
 
 class Ratio_reporter : public benchmark::ConsoleReporter {
  public:
+  Ratio_reporter() : benchmark::ConsoleReporter(OO_Tabular) {}
+
   void ReportRuns(const std::vector<Run>& reports) override {
     for (const Run& run : reports) {
       const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";

@@ -174,7 +174,7 @@ int eval_pcurve_derivs(PCURVE* c, int count, const double* params, int normalise
                                table.data(), spans[k], c->origin, rows) != 0) {
       return -1;
     }
-    std::copy(rows, rows + 3 * (order + 1), out + 6 * k);
+    for (int i = 0; i < 3 * (order + 1); ++i) out[6 * k + i] = rows[i];
   }
   return 0;
 }

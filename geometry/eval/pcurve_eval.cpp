@@ -308,7 +308,8 @@ int eval_pcurve_derivatives(const double* poles, int n, int degree, const double
     double rows[3 * 5];
     eval_span_polynomial(kept_span.polynomial, p, hd, at, derivatives, rows);
     if (!rational) {
-      std::copy(rows, rows + (derivatives + 1) * dim, out);
+      // A loop, not a block copy: a dozen values at most.
+      for (int i = 0; i < (derivatives + 1) * dim; ++i) out[i] = rows[i];
       return 0;
     }
     const double W = rows[dim];
