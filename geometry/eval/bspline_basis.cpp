@@ -195,9 +195,11 @@ void basis_general(int p, const double* k, double t, int s, int order, double* t
     left[j] = t - u[1 - j];
     right[j] = u[j] - t;
     double saved = 0.0;
+    // Below the diagonal: the reciprocals of the widths, the only divisors
+    // of the scheme.
     for (int r = 0; r < j; ++r) {
-      NDU(j, r) = right[r + 1] + left[j - r];
-      const double q = NDU(r, j - 1) / NDU(j, r);
+      NDU(j, r) = 1.0 / (right[r + 1] + left[j - r]);
+      const double q = NDU(r, j - 1) * NDU(j, r);
       NDU(r, j) = saved + right[r + 1] * q;
       saved = left[j - r] * q;
     }
@@ -214,17 +216,17 @@ void basis_general(int p, const double* k, double t, int s, int order, double* t
       double d = 0.0;
       const int rk = r - kk, pk = p - kk;
       if (r >= kk) {
-        a2[0] = a1[0] / NDU(pk + 1, rk);
+        a2[0] = a1[0] * NDU(pk + 1, rk);
         d = a2[0] * NDU(rk, pk);
       }
       const int j1 = rk >= -1 ? 1 : -rk;
       const int j2 = (r - 1 <= pk) ? kk - 1 : p - r;
       for (int j = j1; j <= j2; ++j) {
-        a2[j] = (a1[j] - a1[j - 1]) / NDU(pk + 1, rk + j);
+        a2[j] = (a1[j] - a1[j - 1]) * NDU(pk + 1, rk + j);
         d += a2[j] * NDU(rk + j, pk);
       }
       if (r <= pk) {
-        a2[kk] = -a1[kk - 1] / NDU(pk + 1, r);
+        a2[kk] = -a1[kk - 1] * NDU(pk + 1, r);
         d += a2[kk] * NDU(r, pk);
       }
       table[kk * w + r] = d;

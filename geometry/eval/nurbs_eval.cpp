@@ -165,16 +165,15 @@ int eval_pcurve_derivs(PCURVE* c, int count, const double* params, int normalise
   parameter_range(c, &lo, &hi);
   const int order = with_derivs ? 1 : 0;
   std::vector<double> table(2 * (p + 1));
-  double rows[6];
   for (int k = 0; k < count; ++k) {
     if (spans[k] < 0 || spans[k] > c->npoints - p - 1) return -1;
     const double t = normalised == 1 ? lo + params[k] * (hi - lo) : params[k];
     bspline_basis_derivatives(p, c->knots, t, order, spans[k], table.data());
+    // The rows go straight to the output (a failed sum writes nothing).
     if (eval_nurbs_derivatives(s.xyz.data(), s.weights.data(), p, s.rational, 3, order,
-                               table.data(), spans[k], c->origin, rows) != 0) {
+                               table.data(), spans[k], c->origin, out + 6 * k) != 0) {
       return -1;
     }
-    for (int i = 0; i < 3 * (order + 1); ++i) out[6 * k + i] = rows[i];
   }
   return 0;
 }

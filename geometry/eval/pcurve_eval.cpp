@@ -54,36 +54,62 @@ void normalised_range(const PCURVE* c, double lo_default, double hi_default, dou
   }
 }
 
+// The point (and with ORDER 1 the first derivative) of a curve from the
+// basis table of its span, summed over the record's poles as
+// eval_nurbs_derivatives sums them (the same additions in the same order);
+// every weight 1 unless `weighted`.  The origin is not added.  False where
+// a rational curve's weights sum to zero.
+template <int ORDER>
+bool pole_sums(const GCO_POLE* poles, bool weighted, bool rational, int p, const double* table,
+               int span, double* out) {
+  const int w = p + 1;
+  const GCO_POLE* P = poles + span;
+  if (!rational) {
+    for (int d = 0; d <= ORDER; ++d) {
+      const double* row = table + d * w;
+      double sum[3] = {0.0, 0.0, 0.0};
+      for (int j = 0; j <= p; ++j) {
+        const double b = row[j];
+        for (int c = 0; c < 3; ++c) sum[c] += b * P[j][c];
+      }
+      for (int c = 0; c < 3; ++c) out[3 * d + c] = sum[c];
+    }
+    return true;
+  }
+  double a[2][3] = {{0.0, 0.0, 0.0}, {0.0, 0.0, 0.0}};
+  double ws[2] = {0.0, 0.0};
+  for (int d = 0; d <= ORDER; ++d) {
+    const double* row = table + d * w;
+    for (int j = 0; j <= p; ++j) {
+      const double bw = row[j] * (weighted ? P[j][3] : 1.0);
+      ws[d] += bw;
+      for (int c = 0; c < 3; ++c) a[d][c] += bw * P[j][c];
+    }
+  }
+  if (ws[0] == 0.0) return false;
+  for (int c = 0; c < 3; ++c) {
+    const double C = a[0][c] / ws[0];
+    out[c] = C;
+    if constexpr (ORDER >= 1) out[3 + c] = (a[1][c] - C * ws[1]) / ws[0];
+  }
+  return true;
+}
+
 // Shared evaluator of forms 'n' and 's': points (order 0, three doubles
-// per parameter) or points and first derivatives (order 1, six doubles).
-// A list of several parameters goes through the polynomials of the spans
-// it keeps reaching; every parameter is located and checked as the basis
-// evaluation would do it.
+// per parameter) or points and first derivatives (order 1, six doubles),
+// read from the record's poles (every weight 1 unless `weighted`).  A list
+// of several parameters goes through the polynomials of the spans it keeps
+// reaching; every parameter is located and checked as the basis evaluation
+// would do it.
 int eval_bspline_form(PCURVE* c, const double* knots, bool weighted, double lo, double hi, int n,
                       const double* params, int mode, int order, double* out) {
   const int np = c->npoints;
   const int p = c->degree;
-  std::vector<double> poles(3 * np), weights(np);
-  for (int i = 0; i < np; ++i) {
-    for (int k = 0; k < 3; ++k) poles[3 * i + k] = c->poles[i][k];
-    weights[i] = weighted ? c->poles[i][3] : 1.0;
-  }
-  const int rational = weighted ? c->rational : 0;
+  const bool rational = weighted && c->rational != 0;
   const int stride = 3 * (order + 1);
   const int m = np + p - 1;
-  // The homogeneous poles of the span polynomials: (w x, w y, w z, w) of a
-  // rational curve.
-  std::vector<double> homogeneous;
   const bool spans_used = n >= 3 && p <= SPAN_POLYNOMIAL_DEGREE;
-  if (spans_used && rational) {
-    homogeneous.resize(4 * np);
-    for (int i = 0; i < np; ++i) {
-      for (int k = 0; k < 3; ++k) homogeneous[4 * i + k] = weights[i] * poles[3 * i + k];
-      homogeneous[4 * i + 3] = weights[i];
-    }
-  }
-  Curve_span_polynomials spans(spans_used ? p : 0, rational ? 4 : 3, np,
-                               rational ? homogeneous.data() : poles.data(), knots);
+  Curve_span_polynomials spans(spans_used ? p : 0, rational, np, c->poles, knots);
   const double range = knots[m - 1] - knots[0];
   const double tol = 1e-7 * range;
   // Inside these a parameter is never snapped onto an end knot.
@@ -94,18 +120,24 @@ int eval_bspline_form(PCURVE* c, const double* knots, bool weighted, double lo, 
   // between them belongs to that span.
   int current = -1;
   double current_lo = 0.0, current_hi = -1.0;
+  double stack[2 * (BSPLINE_STACK_DEGREE + 1)];
+  std::vector<double> heap;
+  double* table = stack;
+  if (p > BSPLINE_STACK_DEGREE) {
+    heap.resize(2 * (p + 1));
+    table = heap.data();
+  }
   for (int i = 0; i < n; ++i) {
     const double t = mode == 1 ? lo + params[i] * (hi - lo) : params[i];
     double* o = out + stride * i;
     const double g = t - 0.01 * tol;
-    double rows[12];
+    double rows[8];
     bool from_polynomial = false;
+    double at = t;
     if (current >= 0 && g >= current_lo && g < current_hi && t > unsnapped_lo &&
         t < unsnapped_hi) {
-      spans.eval(current, t, order, rows);
       from_polynomial = true;
     } else {
-      double at = t;
       if (!(knots[0] - 2 * range < t && t < knots[m - 1] + 2 * range) ||
           bspline_locate_span(m, p, knots, t, &span, &at) != 0 || span < 0 || span > np - p - 1)
         return -1;
@@ -113,25 +145,28 @@ int eval_bspline_form(PCURVE* c, const double* knots, bool weighted, double lo, 
       if (current >= 0 && at >= spans.lo(current) && at <= spans.hi(current)) {
         current_lo = spans.lo(current);
         current_hi = spans.hi(current);
-        spans.eval(current, at, order, rows);
         from_polynomial = true;
       } else {
         current = -1;
       }
     }
-    if (!from_polynomial) {
-      if (eval_pcurve_derivatives_hinted(poles.data(), np, p, knots, rational, weights.data(), 3,
-                                         order, t, o, &span) != 0)
-        return -1;
-    } else if (!rational) {
-      for (int k = 0; k < stride; ++k) o[k] = rows[k];
-    } else {
-      if (rows[3] == 0.0) return -1;
-      for (int k = 0; k < 3; ++k) {
-        const double point = rows[k] / rows[3];
-        o[k] = point;
-        if (order == 1) o[3 + k] = (rows[4 + k] - point * rows[7]) / rows[3];
+    if (from_polynomial) {
+      if (!rational) {
+        spans.eval(current, at, order, o);
+      } else {
+        spans.eval(current, at, order, rows);
+        if (rows[3] == 0.0) return -1;
+        for (int k = 0; k < 3; ++k) {
+          const double point = rows[k] / rows[3];
+          o[k] = point;
+          if (order == 1) o[3 + k] = (rows[4 + k] - point * rows[7]) / rows[3];
+        }
       }
+    } else {
+      bspline_basis_derivatives(p, knots, at, order, span, table);
+      const bool summed = order == 0 ? pole_sums<0>(c->poles, weighted, rational, p, table, span, o)
+                                     : pole_sums<1>(c->poles, weighted, rational, p, table, span, o);
+      if (!summed) return -1;
     }
     for (int k = 0; k < 3; ++k) o[k] += c->origin[k];
   }
@@ -304,14 +339,13 @@ int eval_pcurve_derivatives(const double* poles, int n, int degree, const double
   if (span < 0 || span > n - p - 1) return -1;
   if (reach_kept_span(p, dim, rational ? 1 : 0, span, knots, poles, weights) &&
       at >= kept_span.polynomial.lo && at <= kept_span.polynomial.hi) {
-    const int hd = rational ? dim + 1 : dim;
-    double rows[3 * 5];
-    eval_span_polynomial(kept_span.polynomial, p, hd, at, derivatives, rows);
     if (!rational) {
-      // A loop, not a block copy: a dozen values at most.
-      for (int i = 0; i < (derivatives + 1) * dim; ++i) out[i] = rows[i];
+      eval_span_polynomial(kept_span.polynomial, p, dim, at, derivatives, out);
       return 0;
     }
+    const int hd = dim + 1;
+    double rows[3 * 5];
+    eval_span_polynomial(kept_span.polynomial, p, hd, at, derivatives, rows);
     const double W = rows[dim];
     if (W == 0.0) return -1;
     for (int c = 0; c < dim; ++c) {

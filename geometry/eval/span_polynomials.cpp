@@ -66,33 +66,34 @@ void make_span_polynomial(int p, int dim, const double* P, const double* knots, 
 }
 
 
-Curve_span_polynomials::Curve_span_polynomials(int degree, int dim, int pole_count,
-                                               const double* poles, const double* knots)
-    : p_(degree), dim_(dim), n_(pole_count), poles_(poles), knots_(knots) {
-  if (p_ >= 1 && p_ <= SPAN_POLYNOMIAL_DEGREE && (dim_ == 3 || dim_ == 4) && n_ > p_)
-    slot_.assign(n_ - p_, UNSEEN);
+Curve_span_polynomials::Curve_span_polynomials(int degree, bool rational, int pole_count,
+                                               const GCO_POLE* poles, const double* knots)
+    : p_(degree), dim_(rational ? 4 : 3), n_(pole_count), poles_(poles), knots_(knots) {
+  if (p_ >= 1 && p_ <= SPAN_POLYNOMIAL_DEGREE && n_ > p_) slot_.assign(n_ - p_, UNSEEN);
 }
 
 int Curve_span_polynomials::build(int s) {
-  Expansion e;
-  expand(p_, knots_, s, &e);
+  double h[(SPAN_POLYNOMIAL_DEGREE + 1) * 4];
+  for (int j = 0; j <= p_; ++j) {
+    const double* pole = poles_[s + j];
+    if (dim_ == 4) {
+      for (int c = 0; c < 3; ++c) h[4 * j + c] = pole[3] * pole[c];
+      h[4 * j + 3] = pole[3];
+    } else {
+      for (int c = 0; c < 3; ++c) h[3 * j + c] = pole[c];
+    }
+  }
+  Span_polynomial made;
+  make_span_polynomial(p_, dim_, h, knots_, s, &made);
   const int w = p_ + 1;
   const std::size_t at = pool_.size();
   pool_.resize(at + 4 + w * dim_);
   double* entry = pool_.data() + at;
-  entry[0] = e.centre;
-  entry[1] = e.inv_half;
-  entry[2] = e.lo;
-  entry[3] = e.hi;
-  double* a = entry + 4;
-  const double* P = poles_ + s * dim_;
-  for (int k = 0; k <= p_; ++k) {
-    for (int c = 0; c < dim_; ++c) {
-      double sum = 0.0;
-      for (int j = 0; j <= p_; ++j) sum += e.scaled[k * w + j] * P[j * dim_ + c];
-      a[k * dim_ + c] = sum;
-    }
-  }
+  entry[0] = made.centre;
+  entry[1] = made.inv_half;
+  entry[2] = made.lo;
+  entry[3] = made.hi;
+  for (int i = 0; i < w * dim_; ++i) entry[4 + i] = made.coef[i];
   slot_[s] = static_cast<int>(at);
   return slot_[s];
 }

@@ -40,12 +40,12 @@ void make_span_polynomial(int degree, int dim, const double* span_poles, const d
 inline void eval_span_polynomial(const Span_polynomial& polynomial, int degree, int dim,
                                  double t, int order, double* rows);
 
-// The spans of one curve: `dim` values a pole (the homogeneous (w x, w y,
-// w z, w) of a rational curve), pole_count poles, knots as stored (n + p - 1
-// values).
+// The spans of one curve, from the record's poles (x, y, z, w; the
+// homogeneous (w x, w y, w z, w) of a rational curve, else x, y, z), knots as
+// stored (n + p - 1 values).
 class Curve_span_polynomials {
  public:
-  Curve_span_polynomials(int degree, int dim, int pole_count, const double* poles,
+  Curve_span_polynomials(int degree, bool rational, int pole_count, const GCO_POLE* poles,
                          const double* knots);
 
   // Counts a visit of `span`: the handle of its polynomial, made on the
@@ -55,15 +55,16 @@ class Curve_span_polynomials {
   double lo(int handle) const { return pool_[handle + 2]; }
   double hi(int handle) const { return pool_[handle + 3]; }
   // The value and derivatives up to `order` (0, 1 or 2) with respect to t
-  // of the polynomial at t, (order + 1) rows of dim values.  t is the
-  // parameter as the span search leaves it (an end snapped onto its knot).
+  // of the polynomial at t, (order + 1) rows of 3 values, or 4 (the
+  // homogeneous coordinates) for a rational curve.  t is the parameter as
+  // the span search leaves it (an end snapped onto its knot).
   void eval(int handle, double t, int order, double* rows) const;
 
  private:
   int build(int span);
 
   int p_, dim_, n_;
-  const double* poles_;
+  const GCO_POLE* poles_;
   const double* knots_;
   std::vector<int> slot_;      // per span: a count of visits (negative) or a handle
   std::vector<double> pool_;   // per handle: c, 1 / h, lo, hi, (p + 1) x dim coefficients
