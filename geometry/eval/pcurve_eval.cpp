@@ -6,7 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -263,14 +263,7 @@ thread_local Kept_span kept_span;
 
 // Whether two runs of doubles hold the same bits.
 bool same_bits(const double* a, const double* b, int count) {
-  std::uint64_t differ = 0;
-  for (int i = 0; i < count; ++i) {
-    std::uint64_t x, y;
-    std::memcpy(&x, a + i, sizeof x);
-    std::memcpy(&y, b + i, sizeof y);
-    differ |= x ^ y;
-  }
-  return differ == 0;
+  return std::memcmp(a, b, sizeof(double) * static_cast<std::size_t>(count)) == 0;
 }
 
 // Counts the call in kept_span: true when the span's polynomial is there
