@@ -5,8 +5,8 @@
 // A span is expanded about its middle c in the local parameter
 // x = (t - c) / h, h half the span's width, so that x runs over [-1, 1]
 // inside it; a point then costs one Horner sum per coordinate instead of the
-// basis recursion.  The polynomials are made from the poles the evaluator
-// copied for its call and live only as long as that call: nothing is kept
+// basis recursion.  The polynomials are made from the record's poles as the
+// call reads them and live only as long as that call: nothing is kept
 // in the record, so a record changed between two calls is never evaluated
 // from an old polynomial.  A span's polynomial is made the third time the
 // call reaches it (a short or scattered list costs no more than the basis
