@@ -369,7 +369,7 @@ void check_dim2_text_order(int gco_id, DIMENSION2* dim, tparam* array, int* coun
 
     // 2. Sub-text order by line.
     if (array[t].characteristic == 0) {
-      for (int guard = 0; guard < n * n + 1; ++guard) {
+      for (long long guard = 0; guard < static_cast<long long>(n) * n + 1; ++guard) {
         int j = 1;
         while (j < n && text->stxt[j]->nline >= text->stxt[0]->nline) ++j;
         if (j >= n) break;

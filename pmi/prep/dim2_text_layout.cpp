@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/os/os_env.h"
+
 namespace {
 
 int text_lines(const DIMENSION2* dim, int t) { return t >= 0 ? dim->text[t]->nlines : 0; }
@@ -39,7 +41,7 @@ void recompute_line_spacing(int gco_id, tparam& tp, int lines, double he, int* c
 }
 
 double prefix_factor() {
-  const char* value = std::getenv("VX_PREFIX_FAC");
+  const char* value = os_getenv("VX_PREFIX_FAC");
   return value ? std::atof(value) : 1.05;
 }
 

@@ -100,6 +100,19 @@ TEST_F(Pmi_test, LeadByteLengths) {
   }
 }
 
+TEST_F(Pmi_test, SequencesEndWithTheirString) {
+  struct Case {
+    std::string bytes;
+    int left;
+    int length;
+  } cases[] = {{"\xE2\x8C\x96", 3, 3}, {"\xE2\x8C", 2, 2}, {"\xF0\x9F\x98", 3, 3},
+               {"\xF8", 1, 1}, {"A", 1, 1}, {"", 0, 0}};
+  for (const Case& c : cases)
+    EXPECT_EQ(utf8_sequence_length(reinterpret_cast<const unsigned char*>(c.bytes.data()), c.left),
+              c.length)
+        << c.left;
+}
+
 // A UTF-8 sub-text of exactly `bytes`, in a buffer of just nchars + 1
 // elements, as readers make it.
 DIMENSION2* utf8_dimension(const std::vector<std::string>& texts) {

@@ -41,6 +41,9 @@ const Tolerance tolerances[] = {
     {"asymmetric", Dim2_shape::linear, -0.1, 0.2, 2, '.', 'y', false, {chars("+0.2"), chars("-0.1")}},
     {"zero_lower_without_sign", Dim2_shape::linear, 0.0, 0.2, 2, '.', 'y', false,
      {chars("+0.2"), chars("0")}},
+    // A lower value of -0.0 or just below shows "0", not a bare sign.
+    {"negative_zero_lower_is_zero", Dim2_shape::linear, -1e-12, 0.2, 2, '.', 'y', false,
+     {chars("+0.2"), chars("0")}},
     {"decimal_comma", Dim2_shape::linear, -0.1, 0.2, 2, ',', 'y', false, {chars("+0,2"), chars("-0,1")}},
     {"decimal_comma_symmetric", Dim2_shape::linear, -0.1, 0.1, 2, ',', 'y', false, {with(PM, "0,1")}},
     {"degrees", Dim2_shape::angular, -0.5, 0.5, 1, '.', 'y', false, {with(PM, "0.5", DEG)}},
