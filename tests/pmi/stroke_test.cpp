@@ -37,13 +37,13 @@ std::string Stroke_test::write_file(const std::string& name, const std::string& 
   return path;
 }
 
-Stroked stroke_note(const std::string& text, int font_id, const PMIAttrGeneric* generic) {
+Stroked stroke_note(const std::string& text, int font_id, const PMIAttrGeneric* generic, int justification) {
   std::string copy = text;
   PMIAttrNote note{};
   note.height = 1.0f;
   note.width_factor = 1.0f;
   note.line_spacing = 1.4f;
-  note.justification = -1;
+  note.justification = justification;
   note.text = copy.data();
   PMITessNoteFrame_GCO frame(note, generic);
   frame.font_id_ = font_id;

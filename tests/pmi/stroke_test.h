@@ -32,5 +32,6 @@ struct Stroked {
   std::vector<float> points;
 };
 // Strokes the text as a note of height 1, width factor 1, line spacing 1.4
-// and justification -1 with the font id.
-Stroked stroke_note(const std::string& text, int font_id, const PMIAttrGeneric* generic = nullptr);
+// and the justification (-1 as in dimension texts) with the font id.
+Stroked stroke_note(const std::string& text, int font_id, const PMIAttrGeneric* generic = nullptr,
+                    int justification = -1);
