@@ -123,7 +123,7 @@ TEST_F(Stroke_pass, WhatThePassLeavesAlone) {
     const int sub_type = d->sub_type;
     const std::size_t before = progress_text().size();
     EXPECT_EQ(run_stroke_engine(block.block()), c.result);
-    EXPECT_EQ(dim_at(block.block(), id), d);
+    ASSERT_EQ(dim_at(block.block(), id), d);
     EXPECT_EQ(d->ngraphics, graphics);
     EXPECT_EQ(d->sub_type, sub_type);
     const std::string line = "INFO : Error stroking dim2 id " + std::to_string(id);
