@@ -12,6 +12,7 @@
 #include "platform/os/os_env.h"
 #include "pmi/prep/dim2_chars.h"
 #include "pmi/prep/dim2_rotation.h"
+#include "pmi/stroke/dim2_sfinish.h"
 #include "pmi/stroke/dim2_text_stroke.h"
 #include "pmi/stroke/tess/stroke_fonts.h"
 #include "runtime/core/progress.h"
@@ -435,6 +436,7 @@ int stroke_dim2(HEntity_definition* slots, int id) {
 
 int stroke_dim2_entities(GCO_block_struct* block) {
   if (!block || !block->gco_data) return 0;
+  prepare_sfinish_texts(block);
   load_stroke_font_data(block);
   HEntity_definition* slots = block->gco_data;
   for (int id = 0; id < block->num_ents; ++id) {
@@ -444,7 +446,10 @@ int stroke_dim2_entities(GCO_block_struct* block) {
     log_debug("INFO : Stroking dim2 id %d, type = %d\n", id, dim->dim_type);
     const int picture = dim->picture_number;
     int result = -1;
-    if (stroked_type(dim->dim_type)) result = stroke_dim2(slots, id);
+    if (stroked_type(dim->dim_type))
+      result = stroke_dim2(slots, id);
+    else if (dim->dim_type == ROUGHNESS_DIM_TYPE)
+      result = stroke_dim2_sfinish(slots, id);
     if (DIMENSION2* now = slot_dim(slot)) now->picture_number = picture;
     if (result != 0) {
       log_info("INFO : Error stroking dim2 id %d\n", id);
