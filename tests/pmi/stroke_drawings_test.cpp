@@ -15,6 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "gco/records/dimension2.h"
+#include "pmi/prep/pmi_entry.h"
+#include "pmi/stroke/stroke_engine.h"
 #include "pmi/stroke/tess/stroke_fonts.h"
 #include "tests/pmi/stroke_test.h"
 #include "tests/support/block_builder.h"
@@ -73,6 +76,9 @@ void draw(cairo_surface_t* surface, const std::vector<Polyline>& lines, double m
   cairo_destroy(cr);
 }
 
+// Compares with the golden file, draws, checks the SVG.
+void check_drawing(const std::string& name, const std::vector<Polyline>& lines);
+
 void render(const std::string& base, const std::vector<Polyline>& lines) {
   double min_x = 0, max_x = 1, min_y = 0, max_y = 1;
   for (const Polyline& line : lines)
@@ -95,6 +101,37 @@ void render(const std::string& base, const std::vector<Polyline>& lines) {
   cairo_surface_destroy(svg);
 }
 
+void check_drawing(const std::string& name, const std::vector<Polyline>& lines) {
+  const std::string golden = std::string(GCV_TEST_DATA_DIR) + "/pmi/strokes_" + name + ".txt";
+  if (std::getenv("GCV_UPDATE_GOLDEN")) std::ofstream(golden) << polylines_text(lines);
+  const std::vector<Polyline> expected = read_polylines(golden);
+  ASSERT_EQ(lines.size(), expected.size()) << golden;
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    ASSERT_EQ(lines[k].size(), expected[k].size()) << "polyline " << k;
+    for (std::size_t i = 0; i < lines[k].size(); ++i)
+      EXPECT_NEAR(lines[k][i], expected[k][i], 1e-6) << "polyline " << k << " value " << i;
+  }
+  const std::string dir = std::string(GCV_BUILD_TREE) + "/tests/pmi_drawings";
+  std::filesystem::create_directories(dir);
+  const std::string base = dir + "/" + name;
+  render(base, lines);
+  const std::string check = "xmllint --noout '" + base + ".svg'";
+  EXPECT_EQ(std::system(check.c_str()), 0) << check;
+}
+
+// The straight graphics of a rendered dimension, each a polyline.
+std::vector<Polyline> dimension_lines(const DIMENSION2* d) {
+  std::vector<Polyline> out;
+  for (int g = 0; g < d->ngraphics; ++g) {
+    const Gco_dim_graphics* item = d->graphics[g];
+    if (item->sub_type != 0) continue;
+    const Gco_line2d& l = item->dim_graphics.dim_line;
+    out.push_back({static_cast<float>(l.start.x), static_cast<float>(l.start.y), static_cast<float>(l.end.x),
+                   static_cast<float>(l.end.y)});
+  }
+  return out;
+}
+
 }  // namespace
 
 class Stroke_drawings : public Stroke_test {};
@@ -114,8 +151,6 @@ TEST_F(Stroke_drawings, NotesMatchTheirGoldenPolylinesAndDrawAsValidSvg) {
       {"font1_switch_circle", std::string("<F\x09>j<c>A\n2X"), 1, false, 3},
       {"english_utf8", "\xE2\x8C\x80" "10 \xC2\xB1" "0.1\n45\xC2\xB0 \xE2\x8C\x96\xE2\x93\x82", STROKE_FONT_ENGLISH, true, 3},
   };
-  const std::string dir = std::string(GCV_BUILD_TREE) + "/tests/pmi_drawings";
-  std::filesystem::create_directories(dir);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     reset_stroke_font_state();
@@ -136,18 +171,33 @@ TEST_F(Stroke_drawings, NotesMatchTheirGoldenPolylinesAndDrawAsValidSvg) {
     const std::vector<Polyline> lines =
         polylines(stroke_note(c.text, c.font_id, c.justification == 3 ? &generic : nullptr, c.justification));
     ASSERT_FALSE(lines.empty());
-    const std::string golden = std::string(GCV_TEST_DATA_DIR) + "/pmi/strokes_" + c.name + ".txt";
-    if (std::getenv("GCV_UPDATE_GOLDEN")) std::ofstream(golden) << polylines_text(lines);
-    const std::vector<Polyline> expected = read_polylines(golden);
-    ASSERT_EQ(lines.size(), expected.size()) << golden;
-    for (std::size_t k = 0; k < lines.size(); ++k) {
-      ASSERT_EQ(lines[k].size(), expected[k].size()) << "polyline " << k;
-      for (std::size_t i = 0; i < lines[k].size(); ++i)
-        EXPECT_NEAR(lines[k][i], expected[k][i], 1e-6) << "polyline " << k << " value " << i;
-    }
-    const std::string base = dir + "/" + c.name;
-    render(base, lines);
-    const std::string check = "xmllint --noout '" + base + ".svg'";
-    EXPECT_EQ(std::system(check.c_str()), 0) << check;
+    check_drawing(c.name, lines);
+  }
+}
+
+TEST_F(Stroke_drawings, RenderedDimensionsMatchTheirGoldenLinesAndDrawAsValidSvg) {
+  struct Case {
+    const char* name;
+    Dim2_shape shape;
+    int sub_type;  // -1: the shape's own
+  };
+  const Case cases[] = {
+      {"dim_linear", Dim2_shape::linear, -1},          {"dim_label", Dim2_shape::label, -1},
+      {"dim_gdt_composite_frame", Dim2_shape::gdt_frame, -1}, {"dim_note", Dim2_shape::note, -1},
+      {"dim_roughness_removal_bar", Dim2_shape::roughness, 12}, {"dim_roughness_prohibited_circles", Dim2_shape::roughness, 3},
+      {"dim_roughness_upper_circle", Dim2_shape::roughness, 21},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Test_block block;
+    DIMENSION2* d = build_dimension2_shape(c.shape);
+    if (c.sub_type >= 0) d->sub_type = c.sub_type;
+    const int id = add_dimension2(block, d);
+    // The road of a dimension with both switches on.
+    preprocess_dim2_entities(block.block());
+    ASSERT_EQ(run_stroke_engine(block.block()), 1);
+    const DIMENSION2* out = static_cast<DIMENSION2*>(block[id].entity);
+    ASSERT_EQ(out->sub_type, 99);
+    check_drawing(c.name, dimension_lines(out));
   }
 }
