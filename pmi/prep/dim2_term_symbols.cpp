@@ -87,8 +87,9 @@ int assign_term_symbols(DIMENSION2* dim, int* counter) {
       report_dim2_fixf(counter, "GCO_ID=   , dim2->term_symbols[%d]->colour different from graphic lines",
                        i);
     }
-    // A symbol that a graphics item lists already keeps its place.
-    if (referenced(dim, i)) continue;
+    // A symbol that a graphics item lists already is not listed a second
+    // time; it still takes its place in the order of the symbols.
+    const bool listed = referenced(dim, i);
     int match = -1;
     double start_angle = 0.0;
     double end_angle = 0.0;
@@ -130,7 +131,7 @@ int assign_term_symbols(DIMENSION2* dim, int* counter) {
     }
     if (match < 0) continue;
     Gco_dim_graphics* g = dim->graphics[match];
-    if (append_int(&g->term_symbols, &g->nsymbols, i) != 0) continue;
+    if (!listed && append_int(&g->term_symbols, &g->nsymbols, i) != 0) continue;
     const bool at_start = g->type != 0 || assigned == 0;
     ++assigned;
     symbol->location = at_start ? 1 : 2;

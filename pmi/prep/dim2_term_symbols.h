@@ -6,10 +6,11 @@
 
 struct DIMENSION2;
 
-// Gives every symbol that no graphics item lists yet to the first line or
-// arc (of a true dimension: the first dimension line) with an end at its
-// position, with its location and angle; repairs a zero size and a colour
-// that differs from the graphics.  The number of symbols assigned.
+// Gives every symbol to the first line or arc (of a true dimension: the
+// first dimension line) with an end at its position, with its location and
+// angle (a symbol some graphics item lists already is not listed again);
+// repairs a zero size and a colour that differs from the graphics.  The
+// number of symbols assigned.
 int assign_term_symbols(DIMENSION2* dim, int* counter);
 // Adds arrows to a dimension that has none: true dimensions at the ends of
 // their straight dimension lines (one, at the start, for dim_type 1),

@@ -109,6 +109,17 @@ const Defect defects[] = {
        EXPECT_EQ(lists(d->graphics[0]), (std::vector<int>{0, 1}));
        EXPECT_NEAR(d->term_symbols[0]->length, 1.0, 1e-12);  // the text height over 3
      }},
+    // The start arrow is listed, the end arrow not: the end arrow joins the
+    // line as its second symbol, and the listed one is not listed again.
+    {"unlisted_end_arrow_assigned", Dim2_shape::linear,
+     [](Test_block& b, int id) { dim_of(b, id)->graphics[0]->nsymbols = 1; }, 4, 4,
+     [](Test_block& b, int id) {
+       const DIMENSION2* d = dim_of(b, id);
+       ASSERT_EQ(d->nsymbols, 2);
+       expect_arrow(d->term_symbols[0], 0.0, 0.0, 0.0, 1);
+       expect_arrow(d->term_symbols[1], 25.4, 0.0, 180.0, 2);
+       EXPECT_EQ(lists(d->graphics[0]), (std::vector<int>{0, 1}));
+     }},
     {"radius_line_gets_one_arrow", Dim2_shape::radius,
      [](Test_block& b, int id) { free_symbols(dim_of(b, id)); }, 1, 1,
      [](Test_block& b, int id) {
