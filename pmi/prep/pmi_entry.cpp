@@ -10,6 +10,7 @@
 #include "gco/records/dimension2.h"
 #include "pmi/prep/dim2_consistency.h"
 #include "pmi/prep/dim2_text_groups.h"
+#include "pmi/stroke/stroke_engine.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 
@@ -86,6 +87,12 @@ void pp_and_stroke_gco_block(GCO_block_struct* block, const char* debug_name) {
       put_gco(name.c_str(), GCO_FORM_BINARY, block->gco_data, block->num_ents);
     }
   }
-  if (run_settings.stroke_pmi)
-    log_warning(own_text, "Warning - PMI stroking is not built into this version: the dimensions are left as they are\n");
+  if (run_settings.stroke_pmi) {
+    run_stroke_engine(block);
+    if (debug_name && block) {
+      std::string name = debug_name;
+      name += ".stroked";
+      put_gco(name.c_str(), GCO_FORM_BINARY, block->gco_data, block->num_ents);
+    }
+  }
 }

@@ -9,9 +9,9 @@
 
 // With the pre-process switch on, runs the preprocessing pass and, given a
 // debug name, writes the block in the binary form to "<name>.pp".  With the
-// stroke switch on, writes one warning that stroking is not built into this
-// version and leaves the block as it is.  The caller calls it only when a
-// switch is on.
+// stroke switch on, runs the stroke pass (every model DIMENSION2 replaced by
+// its rendered copy) and, given a debug name, writes "<name>.stroked".  The
+// caller calls it only when a switch is on.
 void pp_and_stroke_gco_block(GCO_block_struct* block, const char* debug_name);
 
 // The preprocessing pass: every DIMENSION2 slot in use (he_id 0 or more)

@@ -130,7 +130,7 @@ TEST_F(PmiPass, EntryRunsThePassesOfItsSwitches) {
     int pp;
     int stroke;
     bool repaired;
-    bool warned;
+    bool stroked;
   } cases[] = {{"preprocess", 1, 0, true, false},
                {"stroke", 0, 1, false, true},
                {"both", 1, 1, true, true}};
@@ -148,11 +148,16 @@ TEST_F(PmiPass, EntryRunsThePassesOfItsSwitches) {
       pp_and_stroke_gco_block(block.block(), debug.c_str());
     }
     const std::string written = progress_text().substr(before);
-    EXPECT_EQ(dim_of(block, 0)->nsymbols, c.repaired ? 1 : 0) << c.name;
-    EXPECT_EQ(written.find("Warning - PMI stroking is not built") != std::string::npos, c.warned)
-        << c.name << written;
+    EXPECT_EQ(written.find("mods made to dim2 id 0") != std::string::npos, c.repaired) << c.name;
+    // The stroke pass renders the label: the repaired arrow is stroked
+    // into lines, the rendered copy keeps no terminator symbols.
+    EXPECT_EQ(dim_of(block, 0)->sub_type == 99, c.stroked) << c.name;
+    if (!c.stroked) {
+      EXPECT_EQ(dim_of(block, 0)->nsymbols, c.repaired ? 1 : 0) << c.name;
+    }
+    EXPECT_EQ(written.find("PMI stroking is not built"), std::string::npos) << c.name << written;
     EXPECT_EQ(std::filesystem::exists(debug + ".pp"), c.pp == 1) << c.name;
-    EXPECT_FALSE(std::filesystem::exists(debug + ".stroked")) << c.name;
+    EXPECT_EQ(std::filesystem::exists(debug + ".stroked"), c.stroke == 1) << c.name;
   }
 }
 

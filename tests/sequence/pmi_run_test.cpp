@@ -49,11 +49,16 @@ TEST_F(PmiRun, PreprocessingRepairsTheFixtures) {
   EXPECT_EQ(occurrences(sound, " mods made to dim2 id "), 0);
 }
 
-TEST_F(PmiRun, StrokingAloneWarnsThatItIsNotBuilt) {
-  const std::string text = run("repairs.gco", {"stroke_pmi"});
-  EXPECT_EQ(occurrences(text, "Warning - PMI stroking is not built"), 1) << text;
+TEST_F(PmiRun, StrokingAloneRendersTheModelDimensions) {
+  const std::string text = run("dimensions.gco", {"stroke_pmi"});
+  EXPECT_EQ(text.find("PMI stroking is not built"), std::string::npos) << text;
   EXPECT_EQ(text.find("Preprocessing dim2"), std::string::npos);
   EXPECT_EQ(text.find("not available"), std::string::npos);
+  // Every shape but the roughness symbol, whose drawing is not built.
+  EXPECT_EQ(occurrences(text, "INFO : Stroking dim2 id "), 7) << text;
+  EXPECT_EQ(occurrences(text, " stroked\n"), 6) << text;
+  EXPECT_EQ(occurrences(text, "INFO : Error stroking dim2 id "), 1) << text;
+  EXPECT_NE(text.find("| Stroke PMI    | ON "), std::string::npos) << text;
 }
 
 TEST_F(PmiRun, WithoutTheKeywordsThePmiLegStaysOut) {
