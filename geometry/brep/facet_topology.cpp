@@ -186,7 +186,7 @@ int check_face_parametric_edges(GCO_block_struct* block, const int* face_ids, in
         }
         // The (u, v) curve of this use must end where the next one starts.
         if (i + 1 < first + count && f->edgecurve[i] && f->edgecurve[i + 1]) {
-          double a[2], b[2];
+          double a[2] = {0, 0}, b[2] = {0, 0};
           uv_curve_end(f->edgecurve[i], true, a);
           uv_curve_end(f->edgecurve[i + 1], false, b);
           const double g = (a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]);

@@ -86,7 +86,12 @@ void check_edge_use(GCO_block_struct* block, int solid, bool open, int face_id, 
       ++n.orientation;
     } else if (code == 3) {
       log_info(own_text, "- linkage incorrect\n");
-      ++n.back_pointer;
+      // A face id that names no FACE of the block is a corrupt record,
+      // not a missing back link.
+      bool foreign = false;
+      for (int k = 0; k < linked; ++k)
+        foreign = foreign || brep_record<FACE>(block, e->faceid[k], GCO_FACE) == nullptr;
+      ++(foreign ? n.entity_type : n.back_pointer);
     } else {
       log_info(own_text, " \n");
       ++n.unclassified;

@@ -11,8 +11,9 @@ struct FACE;
 
 // 0 when no fault was found (also for a solid without shells, which is not
 // walked); -1 when faults were found; -2 when one of them is an entity
-// type error (a listed face, a used edge or vertex loop, or an edge's end
-// vertex that is not of its type, or whose id lies outside the block);
+// type error (a listed face, a used edge or vertex loop, an edge's end
+// vertex or a face an edge names that is not of its type, or whose id lies
+// outside the block);
 // -1 with "#TMSG0 Error - entity %d is not a brep solid or open solid\n"
 // for a slot that is neither.
 int check_brep_validity(GCO_block_struct* block, int solid);

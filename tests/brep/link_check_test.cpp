@@ -134,6 +134,29 @@ const std::vector<Mutation>& mutations() {
          return out;
        },
        -2},
+      {"edge naming a face beyond the block",
+       [](Test_block& b, const Brep_fixture_ids& ids) {
+         // Both faces of the edge find the usage broken; the face id is a
+         // corrupt record, so no resew hint.
+         const int edge = ids.edges[6];
+         EDGE* e = edge_of(b, edge);
+         const int dropped = e->faceid[1];
+         e->faceid[1] = b.block()->n_alloc + 9;
+         std::vector<std::string> out;
+         for (int face : ids.faces) {
+           if (face == dropped)
+             out.push_back(line("#TMSG2 Error - solid %d face id %d edge id %d does not link to face",
+                                ids.solid, face, edge));
+           if (face == e->faceid[0] || face == dropped)
+             out.push_back(line("#TMSG3 Error - solid %d face id %d edge id %d - linkage incorrect",
+                                ids.solid, face, edge));
+         }
+         const auto summary = box(ids.solid, {"#TMSG0", "#TMSG0     2 Entity type errors - corrupt body",
+                                              "#TMSG0", "#TMSG0     1 Back pointer errors"});
+         out.insert(out.end(), summary.begin(), summary.end());
+         return out;
+       },
+       -2},
       {"end vertex beyond the block",
        [](Test_block& b, const Brep_fixture_ids& ids) {
          // Also breaks the loops of both faces of the edge: the loop count
