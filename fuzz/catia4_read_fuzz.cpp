@@ -4,6 +4,8 @@
 // binary and the ASCII one, and loaded back, it holds as many slots with
 // the same ids and types.  Written again as a CATIA V4 model by the
 // writer, it reads back: every element written comes back of its kind.
+// The link check walks every B-rep solid read, whatever its links hold,
+// and gives one of its results.
 // Drafts are read, with their annotations in the view realm for inputs of
 // even length and in the drawing realm for odd ones.
 #include <unistd.h>
@@ -21,6 +23,7 @@
 #include "catia4/write/write_leg.h"
 #include "gco/file/gco_file.h"
 #include "gco/model/gco_block.h"
+#include "geometry/brep/link_check.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 #include "runtime/options/entity_masks.h"
@@ -88,6 +91,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     GCO_block_struct block{nullptr, 0, 0, 1};
     if (get_cat_gco(block) == 0 && block.num_ents > 0) {
       check(block.num_ents <= block.n_alloc);
+      for (int i = 0; i < block.num_ents; ++i) {
+        const ENTITY_HEADER* h = block.gco_data[i].header;
+        if (h == nullptr || (h->entity_type != GCO_BREPSOL && h->entity_type != GCO_OPENSOL)) continue;
+        const int rc = check_brep_validity(&block, i);
+        check(rc == 0 || rc == -1 || rc == -2);
+      }
       for (int form : {GCO_FORM_BINARY, GCO_FORM_ASCII}) {
         if (put_gco(gco.c_str(), form, block.gco_data, block.num_ents) == 0) {
           GCO_block_struct loaded{nullptr, 0, 0, 0};

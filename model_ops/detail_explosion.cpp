@@ -299,7 +299,7 @@ int transform_detail(GCO_block_struct* block, int detail_id, const Gco_transform
     const bool group =
         member >= 0 && member < block->num_ents && slot_type(block->gco_data[member]) == GCO_GROUP;
     groups = groups || group;
-    sum += group ? transform_group(block, member, p.m)
+    sum += group ? transform_group_members(block, member, p.m)
                  : transform_gco_entity(block, member, p.m, p.unit, p.scale, p.det);
   }
   for (int m = 0; groups && m < detail->num_ents; ++m) {

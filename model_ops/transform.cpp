@@ -194,7 +194,7 @@ int transform_entity_scaled(GCO_block_struct* block, int id, const Gco_transform
   return transform_gco_entity(block, id, transform, unit_trans, scale, det);
 }
 
-int transform_group(GCO_block_struct* block, int id, const Gco_transform transform) {
+int transform_group_members(GCO_block_struct* block, int id, const Gco_transform transform) {
   if (!block || !block->gco_data || id < 0 || id >= block->num_ents) return -1;
   HEntity_definition& slot = block->gco_data[id];
   if (!slot.header || gco_dispatch_type(slot.header->entity_type) != GCO_GROUP) return -1;
@@ -218,7 +218,7 @@ int transform_group(GCO_block_struct* block, int id, const Gco_transform transfo
     if (header->usage == 't') continue;
     if (gco_dispatch_type(header->entity_type) == GCO_GROUP) {
       header->usage = 't';  // marked first, so a group inside itself stops here
-      sum += transform_group(block, member, transform);
+      sum += transform_group_members(block, member, transform);
     } else {
       sum += transform_gco_entity(block, member, transform, unit_trans, scale, det);
       header->usage = 't';

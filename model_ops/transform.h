@@ -53,6 +53,7 @@ struct SREVOLUTION;
 struct STRING;
 struct TCYLINDER;
 struct TORUS;
+struct VIEW_3D;
 struct VERTEX;
 
 using Gco_transform = double[4][3];
@@ -88,7 +89,7 @@ int transform_entity_scaled(GCO_block_struct* block, int id, const Gco_transform
 // the values derived from `transform`) and marks it 't', so an entity that
 // belongs to several groups moves once.  -1 when the slot has no header or
 // is not a GROUP; otherwise the sum of the member results.
-int transform_group(GCO_block_struct* block, int id, const Gco_transform transform);
+int transform_group_members(GCO_block_struct* block, int id, const Gco_transform transform);
 
 // The values that travel with a transform, derived from its linear part:
 // unit_trans, scale (column 0's length) and det.  -1, with unit_trans left
@@ -125,9 +126,11 @@ int transform_point(const Gco_transform transform, POINT** point);
 // Adds the row to a POINT's x, y, z.
 int translate_point_record(const double translation[3], POINT* point);
 
-// orient turned by the linear part of m (orient = m^T orient), then vertex
-// shifted by the new orient transposed times row 3 of m.  0, or -1 for a
-// missing record.
+// orient turned by the linear part of m (orient = m^T orient).  0, or -1
+// for a missing record.
+int rotate_conic_orientation(const Gco_transform m, CONIC* conic);
+// rotate_conic_orientation, then vertex shifted by the new orient
+// transposed times row 3 of m.  0, or -1 for a missing record.
 int rotate_conic(const Gco_transform m, CONIC** conic);
 // The CONIC rule: rotate_conic with unit_trans, a right-handed frame rebuilt
 // under a mirror, vertex scaled and translated, hmajor and hminor scaled (and
@@ -404,6 +407,10 @@ int rotate_espace(const Gco_transform m, ESPACE** espace);
 // record or one whose type code is not 16.
 int transform_espace(ESPACE** espace, const Gco_transform transform,
                      const Gco_transform unit_trans, double scale, double det);
+// The view's origin turned by the linear part of `transform` and its x and
+// y vectors by that of `vectors` (no translation).  0, or -1 for a missing
+// record.
+int transform_view_3d_points(const Gco_transform transform, const Gco_transform vectors, VIEW_3D* view);
 // The VIEW_3D rule: its sizes scaled, origin moved, axes turned; its
 // CAMERA_TARGET and CLIP_PLANE_ORG attributes moved, CLIP_PLANE_NORM turned.
 int transform_view_3d(const Gco_transform transform, const Gco_transform unit_trans, double scale,

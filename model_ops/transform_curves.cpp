@@ -112,15 +112,21 @@ void frame_local_offset(const double frame[3][3], const double t[3], double out[
   for (int j = 0; j < 3; ++j) out[j] = local[j];
 }
 
-int rotate_conic(const Gco_transform m, CONIC** conic) {
-  if (!conic || !*conic) return -1;
-  CONIC* c = *conic;
+int rotate_conic_orientation(const Gco_transform m, CONIC* c) {
+  if (!c) return -1;
   double turned[3][3];
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j)
       turned[i][j] = m[0][i] * c->orient[0][j] + m[1][i] * c->orient[1][j] + m[2][i] * c->orient[2][j];
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j) c->orient[i][j] = turned[i][j];
+  return 0;
+}
+
+int rotate_conic(const Gco_transform m, CONIC** conic) {
+  if (!conic || !*conic) return -1;
+  CONIC* c = *conic;
+  rotate_conic_orientation(m, c);
   shift_vertex(c, m[3]);
   return 0;
 }

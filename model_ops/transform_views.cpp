@@ -44,6 +44,14 @@ int transform_espace(ESPACE** espace, const Gco_transform transform,
   return result;
 }
 
+int transform_view_3d_points(const Gco_transform transform, const Gco_transform vectors, VIEW_3D* view) {
+  if (!view) return -1;
+  rotate_point(view->origin, &transform[0][0]);
+  rotate_point(view->xvec, &vectors[0][0]);
+  rotate_point(view->yvec, &vectors[0][0]);
+  return 0;
+}
+
 int transform_view_3d(const Gco_transform transform, const Gco_transform unit_trans, double scale,
                       GCO_block_struct* block, int id) {
   if (!block || !block->gco_data || id < 0 || id >= block->num_ents) return -1;
@@ -53,9 +61,7 @@ int transform_view_3d(const Gco_transform transform, const Gco_transform unit_tr
   for (double* value : {&view->scale, &view->zmin, &view->zmax, &view->pdist, &view->xmin,
                         &view->xmax, &view->ymin, &view->ymax})
     *value *= scale;
-  rotate_point(view->origin, &transform[0][0]);
-  rotate_point(view->xvec, &unit_trans[0][0]);
-  rotate_point(view->yvec, &unit_trans[0][0]);
+  transform_view_3d_points(transform, unit_trans, view);
   for (int k = 0; k < 3; ++k) view->origin[k] += transform[3][k];
   ATTRIBUTES* attributes = slot.attributes;
   for (int i = 0; attributes && attributes->items && i < attributes->count; ++i) {

@@ -49,7 +49,7 @@ inline bool uv_curve_pole(const PCURVE* c, int index, double uv[2]) {
 // domain stays for the caller).
 inline void take_out_face_use(FACE* f, int domain, int index) {
   const int total = sum_counts(f->nedges, f->ndom);
-  free_pcurve(&f->edgecurve[index]);
+  if (f->edgecurve[index] != nullptr) free_pcurve(&f->edgecurve[index]);
   for (int k = index; k + 1 < total; ++k) {
     f->edgeptr[k] = f->edgeptr[k + 1];
     f->direction[k] = f->direction[k + 1];

@@ -9,10 +9,12 @@
 #include "gco/records/swept_surfaces.h"
 #include "gco/records/uv_curves.h"
 #include "geometry/brep/degenerate_sides.h"
+#include "geometry/brep/edge_curve_ends.h"
 #include "geometry/brep/srev_range.h"
 #include "geometry/brep/topology_deletion.h"
 #include "geometry/brep/vertex_on_curves.h"
 #include "geometry/eval/curve_eval.h"
+#include "geometry/eval/curve_projection.h"
 #include "math/vectors.h"
 #include "geometry/surface/surface_boxes.h"
 #include "geometry/surface/surface_dispatch.h"
@@ -65,7 +67,16 @@ int is_short_edge(GCO_block_struct* block, int edge, double length) {
 }
 
 int delete_short_edge(GCO_block_struct* block, int edge, double length) {
-  if (is_short_edge(block, edge, 2 * length) != 1) return -1;
+  if (is_short_edge(block, edge, 2 * length) != 1) {
+    // The curve's interval may not run between the vertices: fitted to
+    // them, the edge may be short after all.
+    if (update_edge_curve_ends(block, edge) == 0) {
+      if (is_short_edge(block, edge, 2 * length) != 1) return -1;
+    } else {
+      double range[2] = {0, 0};
+      if (!(edge_param_range(block, edge, range) == 0 && range[1] <= range[0])) return -1;
+    }
+  }
   const EDGE* e = brep_record<EDGE>(block, edge, GCO_EDGE);
   // Small faces that the edge bounds go whole.
   for (int pos = 0; pos < e->nface; ++pos) {

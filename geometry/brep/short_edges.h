@@ -16,9 +16,11 @@ int is_short_edge(GCO_block_struct* block, int edge, double length);
 // is removed whole instead.  The surfaces of the edge's faces have their
 // collapsed sides made exact first; the edge's start vertex is merged into
 // its end vertex, which is re-fitted to its edges (or, when that fails,
-// placed at the midpoint of the two).  0 when removed; -1 when the edge is
-// not short enough (its curve ends are not re-fitted to its vertices first)
-// or a step failed ("Error in deletion of short edge %d\n" when the
+// placed at the midpoint of the two).  An edge that is not short at first
+// has its curve's interval fitted to its vertices (update_edge_curve_ends)
+// and is tested again; when that fitting fails it goes on only when the
+// interval between its vertices (edge_param_range) runs backwards.  0 when
+// removed; -1 when the edge is not short enough or a step failed ("Error in deletion of short edge %d\n" when the
 // topology deletion refused it); -2 when it bounds a two-edge face whose
 // other edge is short but it is not.
 int delete_short_edge(GCO_block_struct* block, int edge, double length);

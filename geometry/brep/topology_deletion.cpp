@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "gco/model/attributes.h"
+#include "gco/model/gco_alloc.h"
 #include "gco/model/entity_header.h"
 #include "gco/records/brep_entity_ids.h"
 #include "gco/records/brep_topology.h"
@@ -113,7 +114,8 @@ int remove_face_domain(int domain, FACE* face) {
   const int start = sum_counts(face->nedges, domain);
   const int n = face->nedges[domain];
   const int total = total_uses(face);
-  for (int k = start; k < start + n; ++k) free_pcurve(&face->edgecurve[k]);
+  for (int k = start; k < start + n; ++k)
+    if (face->edgecurve[k] != nullptr) free_pcurve(&face->edgecurve[k]);
   for (int k = start; k + n < total; ++k) {
     face->edgeptr[k] = face->edgeptr[k + n];
     face->direction[k] = face->direction[k + n];
@@ -191,46 +193,110 @@ int merge_vertices(GCO_block_struct* block, int kept, int removed, double distan
   return 0;
 }
 
+namespace {
+
+// A face that the edge bounds alone: one domain of one use, the edge.
+bool bounded_by_edge_alone(const FACE* f, int edge) {
+  return f != nullptr && f->ndom == 1 && f->nedges[0] == 1 && f->edgeptr[0] == edge;
+}
+
+// True when delete_face_from_solid can take the face out of its solid.
+bool deletable_face(GCO_block_struct* block, int face) {
+  const FACE* f = brep_record<FACE>(block, face, GCO_FACE);
+  const BREPSOL* s = f ? brep_solid_record(block, f->solid) : nullptr;
+  if (s == nullptr) return false;
+  const int nfaces = sum_counts(s->nfaces, s->nshells);
+  return std::find(s->faceid, s->faceid + std::max(nfaces, 0), face) != s->faceid + std::max(nfaces, 0);
+}
+
+// The use of the edge in each face that keeps it (the faces at `kept`
+// positions of its face list): the last in the first such face, the first
+// in the second (the two uses of a double link).  False when the edge is
+// missing from a face or is the only use (two for a double link) of a
+// face's first domain.
+bool find_edge_uses(GCO_block_struct* block, const EDGE* e, int edge, const bool kept[2],
+                    std::vector<Edge_use>& uses) {
+  const bool double_link = e->nface == 2 && e->faceid[0] == e->faceid[1];
+  uses.clear();
+  for (int pos = 0; pos < e->nface; ++pos) {
+    if (!kept[pos]) continue;
+    const FACE* f = brep_record<FACE>(block, e->faceid[pos], GCO_FACE);
+    if (f == nullptr) return false;
+    Edge_use u{e->faceid[pos], -1, -1, -1};
+    if (uses.empty()) {
+      int at = 0;
+      for (int d = 0; d < f->ndom; ++d)
+        for (int k = 0; k < f->nedges[d]; ++k, ++at)
+          if (f->edgeptr[at] == edge) u.domain = d, u.position = k, u.index = at;
+      if (u.domain < 0) return false;
+    } else if (find_in_edge_list(f, edge, &u.domain, &u.position, &u.index) != 0) {
+      return false;
+    }
+    if (u.domain == 0 && (double_link ? f->nedges[0] == 2 : f->nedges[0] < 2)) return false;
+    uses.push_back(u);
+  }
+  return true;
+}
+
+}  // namespace
+
+int add_edge_to_vertex(GCO_block_struct* block, int vertex, int edge) {
+  VERTEX* v = brep_record<VERTEX>(block, vertex, GCO_VERTEX);
+  if (v == nullptr || v->ncurves < 0) return -1;
+  const std::size_t n = static_cast<std::size_t>(v->ncurves);
+  int* list = static_cast<int*>(gco_realloc(v->edgelist, (n + 1) * sizeof(int)));
+  if (list == nullptr) return -1;
+  list[n] = edge;
+  v->edgelist = list;
+  ++v->ncurves;
+  return 0;
+}
+
 int delete_edge_topology(GCO_block_struct* block, int edge, int vertex) {
   EDGE* e = brep_record<EDGE>(block, edge, GCO_EDGE);
   if (e == nullptr || e->nface >= 3) return -1;
-  const bool double_link = e->nface == 2 && e->faceid[0] == e->faceid[1];
+
+  // Every check comes before any change: the faces that the edge bounds
+  // alone go with it, the others must keep a loop without it, and the
+  // vertices must be linked to it.
+  bool kept_face[2] = {false, false};
+  bool any_kept = false;
+  for (int pos = 0; pos < e->nface; ++pos) {
+    const FACE* f = brep_record<FACE>(block, e->faceid[pos], GCO_FACE);
+    kept_face[pos] = !bounded_by_edge_alone(f, edge);
+    if (!kept_face[pos] && !deletable_face(block, e->faceid[pos])) return -1;
+    any_kept = any_kept || kept_face[pos];
+  }
+  std::vector<Edge_use> uses;
+  if (any_kept) {
+    if (!find_edge_uses(block, e, edge, kept_face, uses)) return -1;
+    int other = 0;
+    if (e->vertid[0] == vertex) other = e->vertid[1];
+    else if (e->vertid[1] == vertex) other = e->vertid[0];
+    else return -1;
+    const VERTEX* r = brep_record<VERTEX>(block, vertex, GCO_VERTEX);
+    const VERTEX* k = brep_record<VERTEX>(block, other, GCO_VERTEX);
+    if (r == nullptr || k == nullptr || r->ncurves < 1 || !lists(r, edge) || !lists(k, edge)) return -1;
+    for (int i = 0; i < r->ncurves; ++i)
+      if (r->edgelist[i] != edge && !ends_at(brep_record<EDGE>(block, r->edgelist[i], GCO_EDGE), vertex)) return -1;
+  }
 
   // Faces bounded by the edge alone go first.
   for (int pos = 0; e != nullptr && pos < e->nface;) {
     const int fid = e->faceid[pos];
-    FACE* f = brep_record<FACE>(block, fid, GCO_FACE);
-    if (f == nullptr || !(f->ndom == 1 && f->nedges[0] == 1 && f->edgeptr[0] == edge)) {
+    if (!bounded_by_edge_alone(brep_record<FACE>(block, fid, GCO_FACE), edge)) {
       ++pos;
       continue;
     }
-    const int solid = f->solid;
+    const int solid = brep_record<FACE>(block, fid, GCO_FACE)->solid;
     if (delete_face_from_solid(block, fid) != 0) return -1;
     BREPSOL* s = brep_solid_record(block, solid);
     if (s != nullptr && s->nshells == 1 && s->nfaces[0] == 0) delete_gco_entity(block, solid);
     e = brep_record<EDGE>(block, edge, GCO_EDGE);
   }
   if (e == nullptr) return 0;
-
-  // The use in each remaining face: the last in the first face, the first
-  // in the second (the two uses of a double link).
-  std::vector<Edge_use> uses;
-  for (int pos = 0; pos < e->nface; ++pos) {
-    const FACE* f = brep_record<FACE>(block, e->faceid[pos], GCO_FACE);
-    if (f == nullptr) return -1;
-    Edge_use u{e->faceid[pos], -1, -1, -1};
-    if (pos == 0) {
-      int at = 0;
-      for (int d = 0; d < f->ndom; ++d)
-        for (int k = 0; k < f->nedges[d]; ++k, ++at)
-          if (f->edgeptr[at] == edge) u.domain = d, u.position = k, u.index = at;
-      if (u.domain < 0) return -1;
-    } else if (find_in_edge_list(f, edge, &u.domain, &u.position, &u.index) != 0) {
-      return -1;
-    }
-    if (u.domain == 0 && (double_link ? f->nedges[0] == 2 : f->nedges[0] < 2)) return -1;
-    uses.push_back(u);
-  }
+  const bool all_kept[2] = {true, true};
+  if (!find_edge_uses(block, e, edge, all_kept, uses)) return -1;
 
   int kept = 0;
   if (e->vertid[0] == vertex) kept = e->vertid[1];
@@ -281,11 +347,11 @@ int delete_edge_topology(GCO_block_struct* block, int edge, int vertex) {
       for (int end = 0; end < 2; ++end)
         if (other->vertid[end] == vertex) other->vertid[end] = kept;
     }
-    clear_slot(block, vertex, false);
+    clear_slot(block, vertex, true);
   } else {
     remove_id_from_list(r, edge);
   }
   if (e->curvid > 0) delete_gco_entity(block, e->curvid);
-  clear_slot(block, edge, false);
+  clear_slot(block, edge, true);
   return 0;
 }

@@ -12,15 +12,18 @@ struct FACE;
 // Deletes the edge; `vertex`, one of its ends, is merged into the other end
 // (for a closed edge both are the same vertex, which keeps the edge's other
 // occurrences out of its list).  A face bounded by the edge alone is deleted
-// first (and its solid, when that is left without faces); 0 when that took
-// the edge with it.  In each remaining face the use of the edge goes: where
+// (and its solid, when that is left without faces); 0 when that took the
+// edge with it.  In each remaining face the use of the edge goes: where
 // the kept vertex sits on a collapsed side of the face's surface the use
 // becomes a use without edge (its (u, v) curve a straight line between its
 // neighbours) or, alone in its domain, a vertex loop; elsewhere it is taken
-// out, and a domain left empty with it.  -1, nothing changed, when the edge
-// has three faces or more, is missing from a face, is the only use (two for
-// a double link) of a face's first domain, or when the vertices do not list
-// the edge or an edge of the removed vertex does not end at it.
+// out, and a domain left empty with it.  The emptied slots of the edge and
+// the merged vertex lose their attributes and relations too.  -1, nothing
+// changed (every refusal is found before the first change), when the edge
+// has three faces or more, is missing from a face, is the only use (two
+// for a double link) of a face's first domain, when the vertices do not
+// list the edge or an edge of the removed vertex does not end at it, or
+// when a face it bounds alone is not listed by its solid.
 int delete_edge_topology(GCO_block_struct* block, int edge, int vertex);
 
 // Merges `removed` into `kept`: the removed vertex's edges end at the kept
@@ -44,6 +47,10 @@ int remove_face_domain(int domain, FACE* face);
 // deleted.  0; -1 when the slot is not a FACE; -2 when its solid is not a
 // BREPSOL or OPENSOL, has no faces or does not list it.
 int delete_face_from_solid(GCO_block_struct* block, int face);
+
+// Appends the edge to the vertex's edge list (no duplicate test).  0; -1
+// when the slot is not a VERTEX or the list cannot grow (left as it was).
+int add_edge_to_vertex(GCO_block_struct* block, int vertex, int edge);
 
 // The first use of the edge id in the face, walking the domains in order:
 // 0 with its domain, its position in the domain and its index in the

@@ -430,6 +430,22 @@ TEST_F(Cvfil_gcv_test, volumes_skins_and_faces_become_sound_solids) {
   free_gco_block(&loaded);
 }
 
+TEST_F(Cvfil_gcv_test, the_shipped_solids_pass_the_link_check_of_the_volume_read) {
+  const std::string model = std::string(GCV_TEST_DATA_DIR) + "/catia4/solids.model";
+  ASSERT_EQ(run("'" + model + "' out.gco progress_file run.log", "VX_EVAL_CATIA_SOLID=1 "), 0)
+      << file("out.txt") << file("run.log");
+  EXPECT_EQ(file("run.log").find("#TMSG"), std::string::npos) << file("run.log");
+  GCO_block_struct loaded{nullptr, 0, 0, 0};
+  ASSERT_GT(load_gco_file(temp_path("out.gco").c_str(), &loaded), 0);
+  int brepsols = 0;
+  for (int i = 1; i < loaded.num_ents; ++i) {
+    const ENTITY_HEADER* h = loaded.gco_data[i].header;
+    if (h && h->entity_type == GCO_BREPSOL) ++brepsols;
+  }
+  EXPECT_EQ(brepsols, 2);
+  free_gco_block(&loaded);
+}
+
 TEST_F(Cvfil_gcv_test, drafts_are_translated_in_both_realm_modes) {
   const std::string model = temp_path("draft.model");
   ASSERT_TRUE(c4test::write_file(model, c4test::File_builder().add(c4test::drafting_sample(c4test::Form::mvs)).build()));

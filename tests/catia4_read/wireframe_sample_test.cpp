@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "tests/support/catia4_volume_builder.h"
 #include "tests/support/catia4_wireframe_builder.h"
 
 namespace {
@@ -14,9 +15,9 @@ std::vector<unsigned char> file_bytes(const std::string& path) {
   return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
 }
 
-void check_sample(c4test::Form form, const char* name) {
+void check_sample(const c4test::Model_builder& model, const char* name) {
   const std::string path = std::string(GCV_TEST_DATA_DIR) + "/catia4/" + name;
-  const auto built = c4test::File_builder().add(c4test::wireframe_sample(form)).build();
+  const auto built = c4test::File_builder().add(model).build();
   if (std::getenv("GCV_WRITE_SAMPLES")) {
     ASSERT_TRUE(c4test::write_file(path, built));
   }
@@ -25,6 +26,7 @@ void check_sample(c4test::Form form, const char* name) {
 }  // namespace
 
 TEST(Wireframe_sample, shipped_models_are_the_builders_output) {
-  check_sample(c4test::Form::aix, "wireframe.model");
-  check_sample(c4test::Form::mvs, "wireframe_mvs.model");
+  check_sample(c4test::wireframe_sample(c4test::Form::aix), "wireframe.model");
+  check_sample(c4test::wireframe_sample(c4test::Form::mvs), "wireframe_mvs.model");
+  check_sample(c4test::solids_sample(c4test::Form::aix), "solids.model");
 }

@@ -154,6 +154,24 @@ TEST_F(Transform_curves_test, ConicPointsFollowEveryTransform) {
   }
 }
 
+TEST_F(Transform_curves_test, OrientationStepTurnsTheFrameOnly) {
+  // A quarter turn about z with a shift: the orientation step turns the
+  // frame as the whole conic rule does and leaves the vertex where it was.
+  const Gco_transform turn = {{0, 1, 0}, {-1, 0, 0}, {0, 0, 1}, {5, 6, 7}};
+  CONIC* whole = circle_at(1, 2, 3, 2.0);
+  CONIC* step = circle_at(1, 2, 3, 2.0);
+  ASSERT_EQ(rotate_conic(turn, &whole), 0);
+  ASSERT_EQ(rotate_conic_orientation(turn, step), 0);
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) EXPECT_DOUBLE_EQ(step->orient[i][j], whole->orient[i][j]);
+  EXPECT_DOUBLE_EQ(step->vertex.x, 1);
+  EXPECT_DOUBLE_EQ(step->vertex.y, 2);
+  EXPECT_DOUBLE_EQ(step->vertex.z, 3);
+  EXPECT_EQ(rotate_conic_orientation(turn, nullptr), -1);
+  free_conic(&whole);
+  free_conic(&step);
+}
+
 TEST_F(Transform_curves_test, ConicOfTheWrongTypeCodeIsRefused) {
   CONIC* conic = circle_at(0, 0, 0, 1);
   const Test_transform t = scaled(2.0);

@@ -185,14 +185,14 @@ TEST_F(Transform_structure_test, GroupMembersMoveOnceAndAreMarked) {
   const int outer = block.add(GCO_GROUP, create_detail(2701, 4, outer_ids));
   ASSERT_EQ(outer, inner + 1);
   const Gco_transform m = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, 7}};
-  EXPECT_EQ(transform_group(block.block(), outer, m), 0);
+  EXPECT_EQ(transform_group_members(block.block(), outer, m), 0);
   EXPECT_DOUBLE_EQ(static_cast<POINT*>(block[shared].entity)->z, 7);
   EXPECT_DOUBLE_EQ(static_cast<POINT*>(block[own].entity)->z, 7);
   for (int id : {shared, own, inner}) EXPECT_EQ(block[id].header->usage, 't') << id;
 
   const int point = block.add(GCO_POINT, create_point(-1));
-  EXPECT_EQ(transform_group(block.block(), point, m), -1);
-  EXPECT_EQ(transform_group(block.block(), block.add_empty(), m), -1);
+  EXPECT_EQ(transform_group_members(block.block(), point, m), -1);
+  EXPECT_EQ(transform_group_members(block.block(), block.add_empty(), m), -1);
 }
 
 TEST_F(Transform_structure_test, GroupPassesTheScaleAndMirrorOfItsMatrixOn) {
@@ -209,7 +209,7 @@ TEST_F(Transform_structure_test, GroupPassesTheScaleAndMirrorOfItsMatrixOn) {
   const int ids[2] = {plane, circle};
   const int group = block.add(GCO_GROUP, create_detail(2701, 2, ids));
   const Gco_transform m = {{-2, 0, 0}, {0, 2, 0}, {0, 0, 2}, {0, 0, 0}};
-  EXPECT_EQ(transform_group(block.block(), group, m), 0);
+  EXPECT_EQ(transform_group_members(block.block(), group, m), 0);
   const PLANE* p = static_cast<PLANE*>(block[plane].entity);
   EXPECT_DOUBLE_EQ(p->a, 1);  // turned over by the mirror, then negated back
   EXPECT_DOUBLE_EQ(p->org[0], -10);
@@ -256,6 +256,26 @@ TEST_F(Transform_structure_test, EspaceScalesItsOffsetAndKeepsARightHandedMappin
   EXPECT_EQ(wrong->scale[0], 2.0);
   wrong->record_type = GCO_ESPACE;
   free_espace(&wrong);
+}
+
+TEST_F(Transform_structure_test, View3dPointStepTurnsWithoutMoving) {
+  // The origin by the first transform's linear part, the axes by the
+  // second's; neither translation applies.
+  VIEW_3D* view = build_view_3d();
+  const Gco_transform doubled = {{2, 0, 0}, {0, 2, 0}, {0, 0, 2}, {100, 100, 100}};
+  const Gco_transform turn = {{0, 1, 0}, {-1, 0, 0}, {0, 0, 1}, {100, 100, 100}};
+  const double origin[3] = {view->origin[0], view->origin[1], view->origin[2]};
+  const double x[3] = {view->xvec[0], view->xvec[1], view->xvec[2]};
+  const double y[3] = {view->yvec[0], view->yvec[1], view->yvec[2]};
+  ASSERT_EQ(transform_view_3d_points(doubled, turn, view), 0);
+  for (int k = 0; k < 3; ++k) EXPECT_DOUBLE_EQ(view->origin[k], 2 * origin[k]);
+  // (a, b, c) turned a quarter about z: (-b, a, c).
+  EXPECT_DOUBLE_EQ(view->xvec[0], -x[1]);
+  EXPECT_DOUBLE_EQ(view->xvec[1], x[0]);
+  EXPECT_DOUBLE_EQ(view->yvec[0], -y[1]);
+  EXPECT_DOUBLE_EQ(view->yvec[1], y[0]);
+  EXPECT_EQ(transform_view_3d_points(doubled, turn, nullptr), -1);
+  free_view_3d(&view);
 }
 
 TEST_F(Transform_structure_test, View3dMovesItsCameraAndClippingAttributes) {

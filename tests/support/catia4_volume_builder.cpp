@@ -214,4 +214,18 @@ int Volume_builder::add_solide_bodies(int solid, const std::vector<std::vector<i
   return m_.add_element(link);
 }
 
+Model_builder solids_sample(Form form) {
+  Model_builder m(form, "SOLIDS SAMPLE");
+  Volume_builder v(m);
+  Volume_spec cube;
+  cube.id = "*CUBE";
+  v.add_volume(v.add_cube({20, 0, 0}, 10).faces, cube);
+  Volume_spec cylinder;
+  cylinder.id = "*CYL";
+  // The back half and the bottom lie on surfaces whose normals point in.
+  cylinder.orientation = {1, 0, 0, 1};
+  v.add_volume(v.add_split_cylinder(true), cylinder);
+  return m;
+}
+
 }  // namespace c4test

@@ -78,4 +78,9 @@ class Volume_builder {
   Face_builder f_;
 };
 
+// The shipped solids sample (tests/data/catia4/solids.model): a cube
+// volume "*CUBE" of side 10 at (20, 0, 0) and a capped split cylinder
+// volume "*CYL".
+Model_builder solids_sample(Form form);
+
 }  // namespace c4test

@@ -18,6 +18,8 @@
 #include "gco/model/entity_header.h"
 #include "gco/records/topology.h"
 #include "gco/access/attribute_access.h"
+#include "geometry/brep/link_check.h"
+#include "platform/os/os_env.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 
@@ -28,7 +30,7 @@ namespace {
 // negative, so the result always says failure).
 int face_failure(int rc) { return (rc > 0 ? -rc : rc) - 100; }
 
-bool env_set(const char* name) { return std::getenv(name) != nullptr; }
+bool env_set(const char* name) { return os_getenv(name) != nullptr; }
 bool debug4() { return run_settings.debug_level == 4; }
 
 int slot_type(const GCO_block_struct& block, int id) {
@@ -302,6 +304,10 @@ int RD_volume_CATIA(int model, int volume, std::vector<int>& gco_ids, int defaul
     add_colour_attribute(block.gco_data, f, 100, colour);
     if (opacity == 100) set_colour_attributes(block.gco_data, f, 100, 100, 6);
     if (run_settings.surf_check) check_face_facets(model, block, next, f);
+  }
+  if (sw.eval) {
+    if (block.num_ents < next) block.num_ents = next;
+    check_brep_validity(&block, start);
   }
   if (debug4()) log_debug("Debug: in RD_volume_CATIA() after util_vol_io() \n");
   ngco = next;
