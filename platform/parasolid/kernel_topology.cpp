@@ -327,7 +327,7 @@ int build(const Topology& t, int option, std::vector<int>* tags) {
           break;
         }
         for (int use : d.children) {
-          const int fin = store_insert(store(), record(KT_FIN, {ints({use > 0 ? 1 : -1}), links({tag_of(std::abs(use))})}));
+          const int fin = store_insert(store(), kernel_fin(use > 0 ? 1 : -1, tag_of(std::abs(use))));
           if (fin == 0) {
             change.roll_back();
             return KERNEL_NO_TAGS_LEFT;
@@ -570,7 +570,7 @@ void CRBYGE(const int* surface, const int* n_options, const int* options, int* s
     for (int k = 0; k < 4; ++k) {
       const int curve = add(curves[k]);
       edges[k] = add(record(KT_EDGE, {ints({1}), links({curve}), links({vertices[from[k]], vertices[to[k]]}), reals({0})}));
-      fins[k] = add(record(KT_FIN, {ints({use[k]}), links({edges[k]})}));
+      fins[k] = add(kernel_fin(use[k], edges[k]));
     }
     loops.push_back(add(record(KT_LOOP, {links({fins[0], fins[1], fins[2], fins[3]}), links({0})})));
   }
@@ -606,6 +606,7 @@ void NEGENT(const int* body, int* ifail) {
     for (int fin : fins) {
       Store_object n = *store_find(store(), fin);
       n.properties[KN_SENSE].ints[0] = -n.properties[KN_SENSE].ints[0];
+      n.properties[KN_CURVE_SENSE].ints[0] = 1 - n.properties[KN_CURVE_SENSE].ints[0];
       store_replace(store(), fin, std::move(n));
     }
     store_replace(store(), loop, std::move(l));
