@@ -11,6 +11,7 @@
 #include <BRepCheck_Result.hxx>
 #include <BRepExtrema_DistShapeShape.hxx>
 #include <BRepGProp.hxx>
+#include <BRepLib.hxx>
 #include <BRepLib_MakeEdge.hxx>
 #include <BRepLib_MakeFace.hxx>
 #include <BRep_CurveOnSurface.hxx>
@@ -57,6 +58,7 @@
 #include "platform/parasolid/kernel_occt_objects.h"
 #include "platform/parasolid/kernel_records.h"
 #include "platform/parasolid/kernel_state.h"
+#include "platform/store/store_checks.h"
 
 namespace {
 
@@ -478,6 +480,48 @@ bool nearest_on_curve(int curve, const gp_Pnt& p, double t0, double t1, Nearest&
   return true;
 }
 
+// The nearest point of a face, an edge or a body through its shape.
+int nearest_on_shape(int tag, const Store_object& o, const gp_Pnt& p, Nearest& best) {
+  const Store& s = store();
+  const int body = o.type == KT_BODY ? tag : kernel_body_of(s, tag);
+  Kernel_shape c;
+  const int code = kernel_convert_body(body, c);
+  if (code != 0) return code;
+  TopoDS_Shape target = c.shape;
+  if (o.type == KT_FACE) {
+    auto it = c.faces.find(tag);
+    if (it == c.faces.end()) return KERNEL_BODY_INCOMPLETE;
+    target = it->second;
+  } else if (o.type == KT_EDGE) {
+    target = c.edges.at(tag);
+  }
+  BRepExtrema_DistShapeShape extrema(BRepBuilderAPI_MakeVertex(p).Vertex(), target);
+  if (!extrema.IsDone() || extrema.NbSolution() < 1) return KERNEL_EVALUATION_FAILED;
+  const double d = extrema.Value();
+  if (d >= best.distance) return 0;
+  Nearest found{d, tag, extrema.PointOnShape2(1), {0, 0}};
+  const TopoDS_Shape support = extrema.SupportOnShape2(1);
+  const int on = kernel_shape_tag(c, support);
+  const Store_object* held = store_find(s, on);
+  if (o.type == KT_BODY && held && (held->type == KT_FACE || held->type == KT_EDGE || held->type == KT_VERTEX))
+    found.entity = on;
+  const Store_object* e = store_find(s, found.entity);
+  if (e->type == KT_FACE) {
+    const double at[3] = {found.point.X(), found.point.Y(), found.point.Z()};
+    double u = 0, v = 0, gap = 0;
+    if (occt_surface_parameters(s, e->properties[KF_SURFACE].ints[0], at, &u, &v, &gap) == 0) {
+      found.parameters[0] = u;
+      found.parameters[1] = v;
+    }
+  } else if (e->type == KT_EDGE && extrema.SupportTypeShape2(1) == BRepExtrema_IsOnEdge) {
+    double t = 0;
+    extrema.ParOnEdgeS2(1, t);
+    found.parameters[0] = t;
+  }
+  best = found;
+  return 0;
+}
+
 int nearest_on(int tag, const gp_Pnt& p, Nearest& best) {
   const Store& s = store();
   const Store_object* o = store_find(s, tag);
@@ -504,9 +548,9 @@ int nearest_on(int tag, const gp_Pnt& p, Nearest& best) {
       return nearest_on_curve(tag, p, range[0], range[1], best, tag) ? 0 : KERNEL_EVALUATION_FAILED;
     }
     case KERNEL_CLASS_EDGE: {
+      if (o->properties[KE_CURVE].ints[0] == 0) return nearest_on_shape(tag, *o, p, best);
       Kernel_edge_piece piece;
       const int code = kernel_edge_piece(s, tag, &piece);
-      if (code == KERNEL_NO_GEOMETRY) return KERNEL_BODY_INCOMPLETE;
       if (code != 0) return code;
       return nearest_on_curve(o->properties[KE_CURVE].ints[0], p, piece.t0, piece.t1, best, tag)
                  ? 0
@@ -521,38 +565,7 @@ int nearest_on(int tag, const gp_Pnt& p, Nearest& best) {
       return 0;
     }
     case KERNEL_CLASS_FACE:
-    case KERNEL_CLASS_BODY: {
-      const int body = o->type == KT_BODY ? tag : kernel_body_of(s, tag);
-      Kernel_shape c;
-      const int code = kernel_convert_body(body, c);
-      if (code != 0) return code;
-      const TopoDS_Shape target = o->type == KT_BODY ? c.shape : TopoDS_Shape(c.faces.at(tag));
-      BRepExtrema_DistShapeShape extrema(BRepBuilderAPI_MakeVertex(p).Vertex(), target);
-      if (!extrema.IsDone() || extrema.NbSolution() < 1) return KERNEL_EVALUATION_FAILED;
-      const double d = extrema.Value();
-      if (d >= best.distance) return 0;
-      Nearest found{d, tag, extrema.PointOnShape2(1), {0, 0}};
-      const TopoDS_Shape support = extrema.SupportOnShape2(1);
-      const int on = kernel_shape_tag(c, support);
-      const Store_object* held = store_find(s, on);
-      if (o->type == KT_BODY && held && (held->type == KT_FACE || held->type == KT_EDGE || held->type == KT_VERTEX))
-        found.entity = on;
-      const Store_object* e = store_find(s, found.entity);
-      if (e->type == KT_FACE) {
-        const double at[3] = {found.point.X(), found.point.Y(), found.point.Z()};
-        double u = 0, v = 0, gap = 0;
-        if (occt_surface_parameters(s, e->properties[KF_SURFACE].ints[0], at, &u, &v, &gap) == 0) {
-          found.parameters[0] = u;
-          found.parameters[1] = v;
-        }
-      } else if (e->type == KT_EDGE && extrema.SupportTypeShape2(1) == BRepExtrema_IsOnEdge) {
-        double t = 0;
-        extrema.ParOnEdgeS2(1, t);
-        found.parameters[0] = t;
-      }
-      best = found;
-      return 0;
-    }
+    case KERNEL_CLASS_BODY: return nearest_on_shape(tag, *o, p, best);
     default: return KERNEL_WRONG_CLASS;
   }
 }
@@ -595,4 +608,127 @@ void CLPTEN(const double point[3], const int* entities, double* distance, int* n
   parameters[0] = best.parameters[0];
   parameters[1] = best.parameters[1];
   kernel_report("CLPTEN", ifail, 0);
+}
+
+void CLPTFA(const double point[3], const int* face, double* distance, double closest[3], double parameters[2],
+            int* ifail) {
+  if (kernel_enter("CLPTFA", ifail)) return;
+  if (!point || !distance || !closest || !parameters) return kernel_report("CLPTFA", ifail, KERNEL_NULL_ARGUMENT);
+  const Store_object* f = nullptr;
+  int code = kernel_lookup_class(face, KERNEL_CLASS_FACE, &f);
+  if (code == 0 && !store_finite(point, 3)) code = KERNEL_BAD_VALUE;
+  if (code == 0 && f->properties[KF_SURFACE].ints[0] == 0) code = KERNEL_NO_GEOMETRY;
+  Nearest best;
+  try {
+    if (code == 0) code = nearest_on_shape(*face, *f, point_of(point), best);
+  } catch (const Standard_Failure&) {
+    code = KERNEL_EVALUATION_FAILED;
+  }
+  if (code != 0) return kernel_report("CLPTFA", ifail, code);
+  // The face's point, with the parameters of its surface there.
+  const double at[3] = {best.point.X(), best.point.Y(), best.point.Z()};
+  double u = 0, v = 0, gap = 0;
+  code = occt_surface_parameters(store(), f->properties[KF_SURFACE].ints[0], at, &u, &v, &gap);
+  if (code != 0) return kernel_report("CLPTFA", ifail, code);
+  *distance = best.distance;
+  for (int i = 0; i < 3; ++i) closest[i] = at[i];
+  parameters[0] = u;
+  parameters[1] = v;
+  kernel_report("CLPTFA", ifail, 0);
+}
+
+namespace {
+
+// The shape of an entity for CLENEN: points, curves (over their ranges) and
+// surfaces (over their ranges, those of unbounded ones covering the box)
+// made alone; vertices, edges, faces and bodies from their body's shape.
+int entity_shape(int tag, Kernel_shape& holder, TopoDS_Shape* shape) {
+  const Store& s = store();
+  const Store_object* o = store_find(s, tag);
+  if (!o) return KERNEL_UNKNOWN_TAG;
+  switch (kernel_type_class(o->type)) {
+    case KERNEL_CLASS_POINT: *shape = BRepBuilderAPI_MakeVertex(point_of(o->properties[0].reals.data())).Vertex(); return 0;
+    case KERNEL_CLASS_CURVE: {
+      double range[2];
+      bool periodic = false;
+      int code = kernel_curve_range(s, tag, range, &periodic);
+      if (code != 0) return code;
+      if (kernel_curve_on_surface(s, tag)) {
+        const int surface = store_find(s, kernel_basis_curve(s, tag))->properties[0].ints[0];
+        BRepLib_MakeEdge maker(occt_uv_curve(s, tag), occt_surface_of(s, surface), range[0], range[1]);
+        if (!maker.IsDone() || !BRepLib::BuildCurve3d(maker.Edge(), KERNEL_EXACT_TOLERANCE)) return KERNEL_EVALUATION_FAILED;
+        *shape = maker.Edge();
+        return 0;
+      }
+      BRepLib_MakeEdge maker(occt_curve_of(s, tag), range[0], range[1]);
+      if (!maker.IsDone()) return KERNEL_EVALUATION_FAILED;
+      *shape = maker.Edge();
+      return 0;
+    }
+    case KERNEL_CLASS_SURFACE: {
+      Kernel_surface_ranges r;
+      int code = kernel_surface_ranges(s, tag, &r);
+      if (code != 0) return code;
+      const gp_Pnt2d a = occt_uv(*o, r.u[0], r.v[0]), b = occt_uv(*o, r.u[1], r.v[1]);
+      BRepLib_MakeFace maker(occt_surface_of(s, tag), std::min(a.X(), b.X()), std::max(a.X(), b.X()),
+                             std::min(a.Y(), b.Y()), std::max(a.Y(), b.Y()), KERNEL_EXACT_TOLERANCE);
+      if (!maker.IsDone()) return KERNEL_EVALUATION_FAILED;
+      *shape = maker.Face();
+      return 0;
+    }
+    case KERNEL_CLASS_VERTEX:
+    case KERNEL_CLASS_EDGE:
+    case KERNEL_CLASS_FACE:
+    case KERNEL_CLASS_BODY: {
+      const int body = kernel_body_of(s, tag);
+      if (body == 0) return KERNEL_BODY_INCOMPLETE;
+      const int code = kernel_convert_body(body, holder);
+      if (code != 0) return code;
+      if (o->type == KT_BODY) *shape = holder.shape;
+      else if (o->type == KT_VERTEX && holder.vertices.count(tag)) *shape = holder.vertices.at(tag);
+      else if (o->type == KT_EDGE && holder.edges.count(tag)) *shape = holder.edges.at(tag);
+      else if (o->type == KT_FACE && holder.faces.count(tag)) *shape = holder.faces.at(tag);
+      else return KERNEL_BODY_INCOMPLETE;
+      return 0;
+    }
+    default: return KERNEL_WRONG_CLASS;
+  }
+}
+
+}  // namespace
+
+void CLENEN(const int* first, const int* second, double* distance, double first_point[3], double second_point[3],
+            int* ifail) {
+  if (kernel_enter("CLENEN", ifail)) return;
+  if (!first || !second || !distance || !first_point || !second_point)
+    return kernel_report("CLENEN", ifail, KERNEL_NULL_ARGUMENT);
+  Kernel_shape holders[2];
+  TopoDS_Shape shapes[2];
+  int code = 0;
+  gp_Pnt on[2];
+  double found = 0;
+  try {
+    code = entity_shape(*first, holders[0], &shapes[0]);
+    if (code == 0) code = entity_shape(*second, holders[1], &shapes[1]);
+    if (code == 0) {
+      BRepExtrema_DistShapeShape extrema(shapes[0], shapes[1]);
+      if (!extrema.IsDone() || extrema.NbSolution() < 1) {
+        code = KERNEL_EVALUATION_FAILED;
+      } else {
+        found = extrema.Value();
+        on[0] = extrema.PointOnShape1(1);
+        on[1] = extrema.PointOnShape2(1);
+      }
+    }
+  } catch (const Standard_Failure&) {
+    code = KERNEL_EVALUATION_FAILED;
+  }
+  if (code != 0) return kernel_report("CLENEN", ifail, code);
+  *distance = found;
+  const gp_Pnt* p = on;
+  for (int i = 0; i < 3; ++i) {
+    first_point[i] = p[0].Coord(i + 1);
+    second_point[i] = p[1].Coord(i + 1);
+  }
+  kernel_report("CLENEN", ifail, 0);
 }
