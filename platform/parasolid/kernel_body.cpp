@@ -2,6 +2,7 @@
 // edges run along.
 #include "platform/parasolid/kernel_body.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -182,6 +183,24 @@ bool kernel_face_is_back(const Store& store, int face) {
     if (mirrored) return true;
   }
   return false;
+}
+
+void kernel_turn_face(Store& store, int face) {
+  Store_object f = *store_find(store, face);
+  f.properties[KF_SENSE].ints[0] = 1 - f.properties[KF_SENSE].ints[0];
+  for (int loop : f.properties[KF_LOOPS].ints) {
+    Store_object l = *store_find(store, loop);
+    std::vector<int>& fins = l.properties[KL_FINS].ints;
+    std::reverse(fins.begin(), fins.end());
+    for (int fin : fins) {
+      Store_object n = *store_find(store, fin);
+      n.properties[KN_SENSE].ints[0] = -n.properties[KN_SENSE].ints[0];
+      n.properties[KN_CURVE_SENSE].ints[0] = 1 - n.properties[KN_CURVE_SENSE].ints[0];
+      store_replace(store, fin, std::move(n));
+    }
+    store_replace(store, loop, std::move(l));
+  }
+  store_replace(store, face, std::move(f));
 }
 
 namespace {

@@ -177,3 +177,14 @@ constexpr int KERNEL_ARRAY_SIZE = 138;        // a caller's array or record of a
 constexpr int KERNEL_MASS_AREA_VOLUME = 14002;
 constexpr int KERNEL_MASS_WITH_CENTRE = 14003;
 constexpr int KERNEL_MASS_WITH_INERTIA = 14004;
+
+// Sewing (PK_BODY_sew_bodies): the option values and problem types are
+// the callers'.
+constexpr int KERNEL_SEW_OPTIONS_VERSION = 7;
+constexpr int KERNEL_SEW_EDGES = 18073;
+constexpr int KERNEL_SEW_KEEP_DUPLICATES = 18076;
+constexpr int KERNEL_SEW_DELETE_DUPLICATES = 18078;
+constexpr int KERNEL_SEW_OVERLAPPING = 18060;
+constexpr int KERNEL_SEW_MULTIPLE = 18061;
+constexpr int KERNEL_SEW_TWISTED = 18062;
+constexpr int KERNEL_SEW_UNSPECIFIED = 18063;
