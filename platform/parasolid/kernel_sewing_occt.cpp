@@ -269,9 +269,15 @@ int sew(std::vector<Sheet>& sheets, double tolerance, const Kernel_sew_options& 
     throw Standard_Failure("the sewing failed");
   // The shells of the result, and the groups of sheets they join.
   std::unordered_map<const TopoDS_TShape*, int> shell_of_face;
-  int n_shells = 0;
-  for (TopExp_Explorer it(sewn_shape, TopAbs_SHELL); it.More(); it.Next(), ++n_shells)
-    for (TopExp_Explorer f(it.Current(), TopAbs_FACE); f.More(); f.Next()) shell_of_face[f.Current().TShape().get()] = n_shells;
+  std::unordered_map<const TopoDS_TShape*, TopAbs_Orientation> orientation_in_shell;
+  std::vector<TopoDS_Shape> sewn_shells;
+  for (TopExp_Explorer it(sewn_shape, TopAbs_SHELL); it.More(); it.Next()) {
+    for (TopExp_Explorer f(it.Current(), TopAbs_FACE); f.More(); f.Next()) {
+      shell_of_face[f.Current().TShape().get()] = static_cast<int>(sewn_shells.size());
+      orientation_in_shell[f.Current().TShape().get()] = f.Current().Orientation();
+    }
+    sewn_shells.push_back(it.Current());
+  }
   std::vector<int> parent(sheets.size());
   std::iota(parent.begin(), parent.end(), 0);
   std::map<int, int> first_sheet_of_shell;
@@ -523,13 +529,21 @@ int sew(std::vector<Sheet>& sheets, double tolerance, const Kernel_sew_options& 
       Store_object solid = *store_find(store(), body);
       solid.properties[KB_KIND].ints[0] = KERNEL_BODY_SOLID;
       store_replace(store(), body, std::move(solid));
-      // Outwards: a shell whose volume comes out below 0 is turned.
-      Kernel_shape shape;
-      if (kernel_convert_body(body, shape) == 0) {
+      // Outwards: a shell whose volume comes out below 0 is turned.  The
+      // volume is the sewn shell's, its sign taken over to the records
+      // through one face: the sewing may have turned it against the sheet
+      // it came from, and the records may have turned it too.
+      for (const auto& [index, faces] : shell_faces) {
+        if (index < 0) continue;
+        const int face = faces.front();
+        const TopoDS_Shape& now = tracker.at(face);
+        const TopoDS_Face& given = sheets[sheet_of_face.at(face)].shape->faces.at(face);
+        const bool sewing_turned = orientation_in_shell.at(now.TShape().get()) != given.Orientation();
+        const bool records_turned = flip.at(face) < 0;
         GProp_GProps props;
-        BRepGProp::VolumeProperties(shape.shape, props);
-        if (props.Mass() < 0)
-          for (int face : parts.faces) kernel_turn_face(store(), face);
+        BRepGProp::VolumeProperties(sewn_shells[index], props);
+        if ((props.Mass() < 0) == (sewing_turned == records_turned))
+          for (int f : faces) kernel_turn_face(store(), f);
       }
     }
     out.sewn.push_back(body);

@@ -185,18 +185,28 @@ TEST_F(SewingTest, GapsSewOnlyWithinTheTolerance) {
   }
 }
 
-TEST_F(SewingTest, ATurnedSheetIsTurnedBackToAgreeWithItsNeighbours) {
-  const std::vector<kb::Made> sheets = kb::cube_sheets(0.1);
-  int ifail = -1;
-  NEGENT(&sheets[3].body, &ifail);
-  ASSERT_EQ(ifail, 0);
-  const Sewn out = sew(bodies_of(sheets), 1e-5);
-  ASSERT_EQ(out.code, 0);
-  ASSERT_EQ(out.sewn.size(), 1u);
-  EXPECT_EQ(body_type(out.sewn[0]), KERNEL_BODY_SOLID);
-  const kb::Check check = kb::check(out.sewn[0]);
-  EXPECT_TRUE(check.error.empty() && check.tokens.empty()) << describe(check);
-  EXPECT_NEAR(volume_of(out.sewn[0]), 1e-3, 1e-12);
+TEST_F(SewingTest, TurnedSheetsAreTurnedToAgreeWithTheirNeighboursAndOutwards) {
+  // Which sheets are turned before the sewing: one among the others, the
+  // first one (its neighbours turn to it, then the whole solid outwards),
+  // all of them.
+  const std::vector<std::vector<int>> cases = {{3}, {0}, {0, 1, 2, 3, 4, 5}};
+  for (const std::vector<int>& turned : cases) {
+    SCOPED_TRACE(::testing::PrintToString(turned));
+    kernel_session_start(KERNEL_STANDALONE);
+    const std::vector<kb::Made> sheets = kb::cube_sheets(0.1);
+    for (int k : turned) {
+      int ifail = -1;
+      NEGENT(&sheets[k].body, &ifail);
+      ASSERT_EQ(ifail, 0);
+    }
+    const Sewn out = sew(bodies_of(sheets), 1e-5);
+    ASSERT_EQ(out.code, 0);
+    ASSERT_EQ(out.sewn.size(), 1u);
+    EXPECT_EQ(body_type(out.sewn[0]), KERNEL_BODY_SOLID);
+    const kb::Check check = kb::check(out.sewn[0]);
+    EXPECT_TRUE(check.error.empty() && check.tokens.empty()) << describe(check);
+    EXPECT_NEAR(volume_of(out.sewn[0]), 1e-3, 1e-12);
+  }
 }
 
 TEST_F(SewingTest, RepeatedSheetsAreKeptApartOrDeleted) {

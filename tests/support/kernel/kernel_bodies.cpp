@@ -380,8 +380,8 @@ Made polygon_sheet(const std::vector<Point>& points) {
   return polyhedron(points, {cycle, back}, KERNEL_CREATE_SHEET, {1}, true);
 }
 
-std::vector<Made> cube_sheets(double size, double offset) {
-  const std::vector<Point> corners = cube_points(size);
+std::vector<Made> cube_sheets(double size, double offset, const Point& origin) {
+  const std::vector<Point> corners = cube_points(size, origin);
   std::vector<Made> sheets;
   for (const std::vector<int>& cycle : cube_faces()) {
     const Point n = newell(corners, cycle);

@@ -66,10 +66,10 @@ Made wire(const Point& start, const Point& end);
 // that is pierced.
 Made polygon_sheet(const std::vector<Point>& points);
 
-// The six faces of the cube [0, size]^3 as sheets, each moved outwards
-// along its normal by offset (adjacent sheets then lie offset * sqrt(2)
-// apart), normals outwards.
-std::vector<Made> cube_sheets(double size, double offset = 0);
+// The six faces of the cube [0, size]^3 (moved to the origin) as sheets,
+// each moved outwards along its normal by offset (adjacent sheets then lie
+// offset * sqrt(2) apart), normals outwards.
+std::vector<Made> cube_sheets(double size, double offset = 0, const Point& origin = {0, 0, 0});
 
 // The faults CHCKEN finds (tokens and entities); error on a failed call.
 struct Check {
