@@ -172,6 +172,12 @@ constexpr int KERNEL_FACES_DISAGREE = 135;    // CRSOFA of faces that use an edg
 constexpr int KERNEL_APPROXIMATION = 136;     // a B-spline that cannot be made within the tolerance asked for
 constexpr int KERNEL_SEWING_FAILED = 137;     // sewing that failed inside Open CASCADE
 constexpr int KERNEL_ARRAY_SIZE = 138;        // a caller's array or record of a size or version not offered
+constexpr int KERNEL_NO_OFFSET = 139;         // OFFABY: offset bodies are not made
+
+// MENDEN's return codes: 15501 (mended) is the callers'; the layer mends
+// nothing and always returns KERNEL_MEND_NOTHING.
+constexpr int KERNEL_MEND_DONE = 15501;
+constexpr int KERNEL_MEND_NOTHING = 15502;
 
 // Mass properties (MASSPR): the options are the callers'.
 constexpr int KERNEL_MASS_AREA_VOLUME = 14002;
