@@ -174,6 +174,9 @@ constexpr int KERNEL_SEWING_FAILED = 137;     // sewing that failed inside Open 
 constexpr int KERNEL_ARRAY_SIZE = 138;        // a caller's array or record of a size or version not offered
 constexpr int KERNEL_NO_OFFSET = 139;         // OFFABY: offset bodies are not made
 
+// SIMPEN's option (the callers'): simplify the geometry of a body.
+constexpr int KERNEL_SIMPLIFY_GEOMETRY = 13681;
+
 // The most points OUCOCU gives (past it: KERNEL_TOO_MANY_POINTS).
 constexpr int KERNEL_SAMPLE_POINT_LIMIT = 10000;
 
