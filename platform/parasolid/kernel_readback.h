@@ -15,6 +15,16 @@ void OUBSPC(const int* curve, int* dimension, int* order, int* n_poles, int* con
 void OUSPCU(const int* curve, int* surface, int* dimension, int* order, int* n_poles, int* control_points,
             int* knots, int* ifail);
 
+// The data of a B-surface exactly as it was made (KERNEL_WRONG_CLASS for
+// another surface): control points row after row (u along a row), the u
+// and the v knots.
+void OUBSPS(const int* surface, int* dimension, int* order_u, int* order_v, int* n_u, int* n_v, int* control_points,
+            int* u_knots, int* v_knots, int* properties, int* ifail);
+
+// A trimmed curve: its basis curve, the points at its two ends and their
+// parameters on the basis (KERNEL_WRONG_CLASS for another curve).
+void OUTRCU(const int* curve, int* basis, double start[3], double end[3], double range[2], int* ifail);
+
 // A 3D curve over its range as a B-curve within the tolerance (at least
 // the resolution): lines, circles, ellipses, B-curves and their trimmed
 // pieces convert exactly (circles and ellipses rational).  A line's range

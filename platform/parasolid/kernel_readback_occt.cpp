@@ -118,6 +118,61 @@ void OUSPCU(const int* curve, int* surface, int* dimension, int* order, int* n_p
   kernel_report("OUSPCU", ifail, code);
 }
 
+void OUBSPS(const int* surface, int* dimension, int* order_u, int* order_v, int* n_u, int* n_v, int* control_points,
+            int* u_knots, int* v_knots, int* properties, int* ifail) {
+  if (kernel_enter("OUBSPS", ifail)) return;
+  if (!dimension || !order_u || !order_v || !n_u || !n_v || !control_points || !u_knots || !v_knots || !properties)
+    return kernel_report("OUBSPS", ifail, KERNEL_NULL_ARGUMENT);
+  const Store_object* o = nullptr;
+  int code = kernel_lookup_class(surface, KERNEL_CLASS_SURFACE, &o);
+  if (code == 0 && o->type != KT_BSURFACE) code = KERNEL_WRONG_CLASS;
+  if (code != 0) return kernel_report("OUBSPS", ifail, code);
+  Kernel_change change;
+  if (!change.start()) return kernel_report("OUBSPS", ifail, KERNEL_NO_TAGS_LEFT);
+  int lists[4] = {0, 0, 0, 0};
+  for (int k = 0; k < 3 && code == 0; ++k)
+    code = kernel_add(kernel_record(KT_REAL_LIST, {kernel_reals(o->properties[1 + k].reals)}), &lists[k]);
+  if (code == 0) code = kernel_add(kernel_record(KT_INT_LIST, {kernel_ints({})}), &lists[3]);
+  if (code != 0) {
+    change.roll_back();
+    return kernel_report("OUBSPS", ifail, code);
+  }
+  change.finish();
+  const std::vector<int>& counts = store_find(store(), *surface)->properties[0].ints;
+  *dimension = counts[0];
+  *order_u = counts[1];
+  *order_v = counts[2];
+  *n_u = counts[3];
+  *n_v = counts[4];
+  *control_points = lists[0];
+  *u_knots = lists[1];
+  *v_knots = lists[2];
+  *properties = lists[3];
+  kernel_report("OUBSPS", ifail, 0);
+}
+
+void OUTRCU(const int* curve, int* basis, double start[3], double end[3], double range[2], int* ifail) {
+  if (kernel_enter("OUTRCU", ifail)) return;
+  if (!basis || !start || !end || !range) return kernel_report("OUTRCU", ifail, KERNEL_NULL_ARGUMENT);
+  const Store_object* o = nullptr;
+  int code = kernel_lookup_class(curve, KERNEL_CLASS_CURVE, &o);
+  if (code == 0 && o->type != KT_TRIMMED) code = KERNEL_WRONG_CLASS;
+  if (code != 0) return kernel_report("OUTRCU", ifail, code);
+  const double t0 = o->properties[1].reals[0], t1 = o->properties[1].reals[1];
+  double p0[3], p1[3];
+  code = occt_curve_point(store(), *curve, t0, p0);
+  if (code == 0) code = occt_curve_point(store(), *curve, t1, p1);
+  if (code != 0) return kernel_report("OUTRCU", ifail, code);
+  *basis = o->properties[0].ints[0];
+  for (int k = 0; k < 3; ++k) {
+    start[k] = p0[k];
+    end[k] = p1[k];
+  }
+  range[0] = t0;
+  range[1] = t1;
+  kernel_report("OUTRCU", ifail, 0);
+}
+
 void OUBSCU(const int* curve, const double* tolerance, int* dimension, int* order, int* n_poles,
             int* control_points, int* knots, int* properties, int* ifail) {
   if (kernel_enter("OUBSCU", ifail)) return;

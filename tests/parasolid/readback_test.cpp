@@ -150,6 +150,60 @@ TEST_F(ReadbackTest, BcurvesComeBackExactlyAsMade) {
   EXPECT_EQ(oubspc(kt::line({0, 0, 0}, {1, 0, 0})).ifail, KERNEL_WRONG_CLASS);
 }
 
+TEST_F(ReadbackTest, BsurfacesAndTrimmedCurvesComeBackAsMade) {
+  // A B-surface of orders 2 by 3, three by four control points.
+  std::vector<double> poles;
+  for (int j = 0; j < 4; ++j)
+    for (int i = 0; i < 3; ++i) poles.insert(poles.end(), {0.1 * i, 0.1 * j, 0.01 * i * j + 1.0 / 3});
+  const std::vector<double> u_knots = {0, 0, 0.25, 1, 1}, v_knots = {-1, -1, -1, 0.5, 2, 2, 2};
+  const int dimension = 3, order_u = 2, order_v = 3, n_u = 3, n_v = 4;
+  const int knot_count = static_cast<int>(u_knots.size() + v_knots.size());
+  int surface = 0, form = -1, ifail = -1;
+  CRBSPS(&dimension, &order_u, &order_v, &n_u, &n_v, poles.data(), u_knots.data(), v_knots.data(), &knot_count, &form,
+         &surface, &ifail);
+  ASSERT_EQ(ifail, 0);
+  int d = 0, ou = 0, ov = 0, nu = 0, nv = 0, points = 0, uk = 0, vk = 0, properties = 0;
+  OUBSPS(&surface, &d, &ou, &ov, &nu, &nv, &points, &uk, &vk, &properties, &ifail);
+  ASSERT_EQ(ifail, 0);
+  EXPECT_EQ(std::vector<int>({d, ou, ov, nu, nv}), std::vector<int>({3, 2, 3, 3, 4}));
+  EXPECT_EQ(reals_of(points), poles);
+  EXPECT_EQ(reals_of(uk), u_knots);
+  EXPECT_EQ(reals_of(vk), v_knots);
+  EXPECT_EQ(count_of(properties), 0);
+  const int plane = kt::plane({0, 0, 0}, {0, 0, 1});
+  OUBSPS(&plane, &d, &ou, &ov, &nu, &nv, &points, &uk, &vk, &properties, &ifail);
+  EXPECT_EQ(ifail, KERNEL_WRONG_CLASS);
+  // Trimmed curves: the basis, the ends and their parameters.
+  const int circle = kt::circle({0.1, 0, 0}, {0, 0, 1}, 0.05);
+  const int line = kt::line({0, 0, 0}, {0, 1, 0});
+  const int bcurve = kt::bcurve(3, 2, {0, 0, 0, 0.1, 0.1, 0.1}, {0, 0, 1, 1});
+  struct Case {
+    const char* name;
+    int basis;
+    double t0, t1;
+  } cases[] = {{"a circle", circle, 0.5, 2}, {"a line", line, -0.25, 0.125}, {"a B-curve", bcurve, 0.25, 0.75}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int trimmed = kt::trimmed(c.basis, c.t0, c.t1);
+    int basis = 0;
+    double start[3], end[3], range[2];
+    OUTRCU(&trimmed, &basis, start, end, range, &ifail);
+    ASSERT_EQ(ifail, 0);
+    EXPECT_EQ(basis, c.basis);
+    EXPECT_EQ(range[0], c.t0);
+    EXPECT_EQ(range[1], c.t1);
+    const std::array<double, 3> p0 = point_at(c.basis, c.t0), p1 = point_at(c.basis, c.t1);
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_NEAR(start[k], p0[k], 1e-15);
+      EXPECT_NEAR(end[k], p1[k], 1e-15);
+    }
+  }
+  int basis = 0;
+  double start[3], end[3], range[2];
+  OUTRCU(&circle, &basis, start, end, range, &ifail);
+  EXPECT_EQ(ifail, KERNEL_WRONG_CLASS);
+}
+
 TEST_F(ReadbackTest, CurvesAsBcurvesRunThroughTheSamePoints) {
   const int circle = kt::circle({0.1, 0.2, 0}, {0, 0, 1}, 0.05);
   const int ellipse = kt::ellipse({0, 0, 0.1}, {0, 1, 0}, 0.2, {1, 0, 0}, 0.05);
