@@ -15,20 +15,36 @@
 // the kernel's own tests and the analyzer) over the analyzer's (target: at
 // most 1.5).  Both must find the sheet clean.
 //
+// BM_sew_bodies: PK_BODY_sew_bodies of the 6,000 square sheets of 1,000
+// separated cubes beside Open CASCADE's BRepBuilderAPI_Sewing alone on the
+// faces of the same sheets converted, with the same tolerance and
+// options, in the same run; "layer_over_occt" is the layer's time
+// (conversion, sewing, the records rewritten, the solids turned outwards)
+// over the sewing's (target: at most 1.5).  Both must give 1,000 closed
+// shells.
+//
 // Run by hand, from a build without sanitizers:
 //   cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release
 //   cmake --build build/bench --target kernel_bench && build/bench/bench/kernel_bench
 
+#include <BRepBuilderAPI_Sewing.hxx>
 #include <BRepCheck_Analyzer.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS_Builder.hxx>
+#include <TopoDS_Compound.hxx>
 #include <TopoDS_Shape.hxx>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "platform/parasolid/kernel_check.h"
+#include "platform/parasolid/kernel_codes.h"
 #include "platform/parasolid/kernel_geometry.h"
 #include "platform/parasolid/kernel_session.h"
+#include "platform/parasolid/kernel_sewing.h"
+#include "platform/parasolid/kernel_topology.h"
 #include "tests/support/kernel/kernel_bodies.h"
 
 namespace {
@@ -137,6 +153,83 @@ void BM_check_body(benchmark::State& state) {
   state.counters["layer_over_occt"] = occt > 0 ? layer / occt : 0;
 }
 BENCHMARK(BM_check_body)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The sheets of 1,000 cubes of 0.01 a row of 0.02 apart; false when one
+// could not be made.
+bool cube_sheet_bodies(std::vector<int>* bodies) {
+  bodies->clear();
+  for (int k = 0; k < 1000; ++k) {
+    const kernel_bodies::Point origin = {0.02 * (k % 10), 0.02 * (k / 10 % 10), 0.02 * (k / 100)};
+    for (const kernel_bodies::Made& sheet : kernel_bodies::cube_sheets(0.01, 0, origin)) {
+      if (!sheet.ok()) return false;
+      bodies->push_back(sheet.body);
+    }
+  }
+  return true;
+}
+
+void BM_sew_bodies(benchmark::State& state) {
+  constexpr double tolerance = 1e-5;
+  double layer = 0, occt = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    kernel_session_start(KERNEL_STANDALONE);
+    std::vector<int> bodies;
+    if (!cube_sheet_bodies(&bodies)) {
+      state.SkipWithError("the sheets could not be made");
+      return;
+    }
+    TopoDS_Builder builder;
+    TopoDS_Compound faces;
+    builder.MakeCompound(faces);
+    for (int body : bodies) {
+      TopoDS_Shape shape;
+      if (kernel_body_shape(body, &shape) != 0) {
+        state.SkipWithError("a sheet could not be converted");
+        return;
+      }
+      for (TopExp_Explorer it(shape, TopAbs_FACE); it.More(); it.Next()) builder.Add(faces, it.Current());
+    }
+    state.ResumeTiming();
+    const auto t0 = std::chrono::steady_clock::now();
+    const Kernel_sew_options options;
+    int n_sewn = 0, n_unsewn = 0, n_problems = 0;
+    int* sewn = nullptr;
+    int* unsewn = nullptr;
+    Kernel_sew_problem* problems = nullptr;
+    const int code = PK_BODY_sew_bodies(static_cast<int>(bodies.size()), bodies.data(), tolerance, &options, &n_sewn,
+                                        &sewn, &n_unsewn, &unsewn, &n_problems, &problems);
+    const auto t1 = std::chrono::steady_clock::now();
+    // The sewing and its result are released inside the timing, as the
+    // layer releases its own.
+    int shells = 0, free_edges = 0;
+    {
+      BRepBuilderAPI_Sewing sewing(tolerance, Standard_True, Standard_True, Standard_False, Standard_False);
+      sewing.Load(faces);
+      sewing.Perform();
+      free_edges = sewing.NbFreeEdges();
+      for (TopExp_Explorer it(sewing.SewedShape(), TopAbs_SHELL); it.More(); it.Next()) ++shells;
+    }
+    const auto t2 = std::chrono::steady_clock::now();
+    int solids = 0;
+    for (int i = 0; code == 0 && i < n_sewn; ++i) {
+      int type = 0, ifail = 0;
+      ENBYTY(&sewn[i], &type, &ifail);
+      solids += ifail == 0 && type == KERNEL_BODY_SOLID;
+    }
+    if (code != 0 || solids != 1000 || n_unsewn != 0 || n_problems != 0 || free_edges != 0 || shells != 1000)
+      state.SkipWithError("the sewings disagree");
+    PK_MEMORY_free(sewn);
+    PK_MEMORY_free(unsewn);
+    PK_MEMORY_free(problems);
+    layer += std::chrono::duration<double>(t1 - t0).count();
+    occt += std::chrono::duration<double>(t2 - t1).count();
+  }
+  state.counters["sew_ms"] = benchmark::Counter(layer * 1e3, benchmark::Counter::kAvgIterations);
+  state.counters["occt_sewing_ms"] = benchmark::Counter(occt * 1e3, benchmark::Counter::kAvgIterations);
+  state.counters["layer_over_occt"] = occt > 0 ? layer / occt : 0;
+}
+BENCHMARK(BM_sew_bodies)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

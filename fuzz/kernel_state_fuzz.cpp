@@ -23,7 +23,7 @@
 
 namespace {
 
-const std::string header = "gcv_store 1 parasolid 2\n";
+const std::string header = "gcv_store 1 parasolid 3\n";
 
 // Evaluates every curve and surface the text names at the middle of its
 // parameter range.

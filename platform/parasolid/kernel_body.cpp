@@ -2,6 +2,8 @@
 // edges run along.
 #include "platform/parasolid/kernel_body.h"
 
+#include <algorithm>
+#include <map>
 #include <set>
 
 #include "platform/parasolid/kernel_codes.h"
@@ -143,6 +145,66 @@ int kernel_edge_piece(const Store& store, int edge, Kernel_edge_piece* piece) {
 
 namespace {
 
+// The uses of edges by a face: edge -> the sum of its fins' senses, and
+// the number of fins.
+std::map<int, int> edge_uses(const Store& store, const Store_object& face, int* fins) {
+  std::map<int, int> uses;
+  *fins = 0;
+  for (int loop : face.properties[KF_LOOPS].ints)
+    for (int fin : store_find(store, loop)->properties[KL_FINS].ints) {
+      const Store_object* f = store_find(store, fin);
+      uses[f->properties[KN_EDGE].ints[0]] += f->properties[KN_SENSE].ints[0];
+      ++*fins;
+    }
+  return uses;
+}
+
+}  // namespace
+
+bool kernel_face_is_back(const Store& store, int face) {
+  const Store_object* f = store_find(store, face);
+  if (!f || f->type != KT_FACE || f->properties[KF_SURFACE].ints[0] != 0 || f->properties[KF_LOOPS].ints.empty())
+    return false;
+  const int shell = kernel_owner(store, face, KT_SHELL);
+  if (shell == 0) return false;
+  int fins = 0;
+  const std::map<int, int> uses = edge_uses(store, *f, &fins);
+  for (int other : store_find(store, shell)->properties[0].ints) {
+    const Store_object* g = store_find(store, other);
+    if (other == face || g->properties[KF_SURFACE].ints[0] == 0) continue;
+    int other_fins = 0;
+    const std::map<int, int> theirs = edge_uses(store, *g, &other_fins);
+    if (other_fins != fins || theirs.size() != uses.size()) continue;
+    bool mirrored = true;
+    for (const auto& [edge, sum] : uses) {
+      auto it = theirs.find(edge);
+      mirrored = mirrored && it != theirs.end() && it->second == -sum && sum != 0;
+    }
+    if (mirrored) return true;
+  }
+  return false;
+}
+
+void kernel_turn_face(Store& store, int face) {
+  Store_object f = *store_find(store, face);
+  f.properties[KF_SENSE].ints[0] = 1 - f.properties[KF_SENSE].ints[0];
+  for (int loop : f.properties[KF_LOOPS].ints) {
+    Store_object l = *store_find(store, loop);
+    std::vector<int>& fins = l.properties[KL_FINS].ints;
+    std::reverse(fins.begin(), fins.end());
+    for (int fin : fins) {
+      Store_object n = *store_find(store, fin);
+      n.properties[KN_SENSE].ints[0] = -n.properties[KN_SENSE].ints[0];
+      n.properties[KN_CURVE_SENSE].ints[0] = 1 - n.properties[KN_CURVE_SENSE].ints[0];
+      store_replace(store, fin, std::move(n));
+    }
+    store_replace(store, loop, std::move(l));
+  }
+  store_replace(store, face, std::move(f));
+}
+
+namespace {
+
 void erase_owned(Store& store, int tag) {
   std::vector<int> owned;
   for (int user : store_users(store, tag)) {
@@ -171,21 +233,36 @@ void kernel_erase_body(Store& store, int tag) {
     const int g = store_find(store, t)->properties[property].ints[0];
     if (g != 0) geometry.push_back(g);
   };
-  for (int face : parts.faces) attached(face, KF_SURFACE);
+  for (int fin : parts.fins) attached(fin, KN_CURVE);
   for (int edge : parts.edges) attached(edge, KE_CURVE);
+  for (int face : parts.faces) attached(face, KF_SURFACE);
   for (int vertex : parts.vertices) attached(vertex, KV_POINT);
   // Owners first, so that nothing erased is still linked from a record.
   erase_owned(store, tag);
   for (const std::vector<int>* level :
        {&parts.shells, &parts.faces, &parts.loops, &parts.fins, &parts.edges, &parts.vertices})
     for (int t : *level) erase_owned(store, t);
-  for (int g : geometry) {
-    if (!store_find(store, g)) continue;
-    bool used = false;
-    for (int user : store_users(store, g)) {
-      const Store_object* u = store_find(store, user);
-      if (u && u->type != KT_ATTRIBUTE) used = true;
+  // The geometry nothing uses any more goes, and then what it was made of
+  // (the basis of a piece, the surface of an SP curve) when nothing else
+  // uses that; passes until none goes.
+  for (bool erased = true; erased;) {
+    erased = false;
+    for (std::size_t k = 0; k < geometry.size(); ++k) {
+      const int g = geometry[k];
+      const Store_object* o = store_find(store, g);
+      if (!o) continue;
+      bool used = false;
+      for (int user : store_users(store, g)) {
+        const Store_object* u = store_find(store, user);
+        if (u && u->type != KT_ATTRIBUTE) used = true;
+      }
+      if (used) continue;
+      for (const Store_property& p : o->properties)
+        if (p.kind == Store_kind::links)
+          for (int made_of : p.ints)
+            if (made_of != 0) geometry.push_back(made_of);
+      erase_owned(store, g);
+      erased = true;
     }
-    if (!used) erase_owned(store, g);
   }
 }

@@ -36,7 +36,16 @@ struct Kernel_edge_piece {
 };
 int kernel_edge_piece(const Store& store, int edge, Kernel_edge_piece* piece);
 
+// Whether a face without a surface is the back of a face with one: a face
+// of the same shell whose loops use the same edges, each the other way
+// (SCRIBE makes a face and its back; the pair is one sheet face).
+bool kernel_face_is_back(const Store& store, int face);
+
+// Turns a face over: its sense flips and its loops run the other way (its
+// fins turn, and the curves on them with them).
+void kernel_turn_face(Store& store, int face);
+
 // Erases a body with all its topology, the attributes on it and the
-// geometry attached to it that nothing else uses; or an assembly with its
+// geometry attached to it (fin curves included) that nothing else uses; or an assembly with its
 // instances (not their parts).
 void kernel_erase_body(Store& store, int tag);

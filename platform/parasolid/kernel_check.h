@@ -1,5 +1,6 @@
 #pragma once
-// The checker of bodies and closest points.  Conventions as in
+// The checker of bodies and closest points (BRepExtrema_DistShapeShape on
+// the converted shapes where bodies are concerned).  Conventions as in
 // kernel_session.h.
 //
 // CHCKEN converts the body into an Open CASCADE shape inside the layer
@@ -48,6 +49,18 @@ void CHCKEN(const int* body, const int* n_options, const int* options, int* toke
 // or face, 0 and 0 on a point or vertex).
 void CLPTEN(const double point[3], const int* entities, double* distance, int* nearest, double closest[3],
             double parameters[2], int* ifail);
+
+// The point of a face nearest to the point: *distance, the point and the
+// face's surface parameters (u, v) there.  KERNEL_NO_GEOMETRY for a face
+// without a surface.
+void CLPTFA(const double point[3], const int* face, double* distance, double closest[3], double parameters[2],
+            int* ifail);
+
+// The closest points of two entities: points, curves and surfaces (over
+// their parameter ranges; unbounded ones over the part that covers the
+// box), vertices, edges, faces and bodies.  *distance and a point on each.
+void CLENEN(const int* first, const int* second, double* distance, double first_point[3], double second_point[3],
+            int* ifail);
 
 // For tests and benchmarks: the body as the checker converts it (0, or a
 // failure code; KERNEL_BODY_INCOMPLETE when geometry is missing).

@@ -11,6 +11,7 @@
 #include <BRepCheck_Result.hxx>
 #include <BRepExtrema_DistShapeShape.hxx>
 #include <BRepGProp.hxx>
+#include <BRepLib.hxx>
 #include <BRepLib_MakeEdge.hxx>
 #include <BRepLib_MakeFace.hxx>
 #include <BRep_CurveOnSurface.hxx>
@@ -57,6 +58,7 @@
 #include "platform/parasolid/kernel_occt_objects.h"
 #include "platform/parasolid/kernel_records.h"
 #include "platform/parasolid/kernel_state.h"
+#include "platform/store/store_checks.h"
 
 namespace {
 
@@ -79,364 +81,56 @@ struct Findings {
   }
 };
 
-// A body converted into a shape, with the kernel tag of each sub-shape.
-struct Converted {
-  TopoDS_Shape shape;
-  std::map<const TopoDS_TShape*, int> tag_of;
-  std::map<int, TopoDS_Vertex> vertices;
-  std::map<int, TopoDS_Edge> edges;
-  std::map<int, TopoDS_Face> faces;
-  std::map<int, Kernel_edge_piece> pieces;
-  int body = 0;
-  int failed = 0;  // the entity a failed conversion could not make
-};
-
-int tag_of(const Converted& c, const TopoDS_Shape& s) {
-  auto it = c.tag_of.find(s.TShape().get());
-  return it == c.tag_of.end() ? 0 : it->second;
-}
-
-gp_Pnt vertex_position(int vertex) {
-  double p[3] = {0, 0, 0};
-  kernel_vertex_point(store(), vertex, p);
-  return point_of(p);
-}
-
 // A point of a topology entity for a fault's position.
-gp_Pnt position_of(const Converted& c, int tag) {
+gp_Pnt position_of(const Kernel_shape& c, int tag) {
   const Store_object* o = store_find(store(), tag);
   if (!o) return gp_Pnt();
-  if (o->type == KT_VERTEX) return vertex_position(tag);
+  if (o->type == KT_VERTEX) return kernel_vertex_gp(tag);
   if (o->type == KT_EDGE) {
     auto it = c.pieces.find(tag);
     double p[3];
     if (it != c.pieces.end() &&
         occt_curve_point(store(), o->properties[KE_CURVE].ints[0], 0.5 * (it->second.t0 + it->second.t1), p) == 0)
       return point_of(p);
-    if (!o->properties[KE_VERTICES].ints.empty()) return vertex_position(o->properties[KE_VERTICES].ints[0]);
+    if (!o->properties[KE_VERTICES].ints.empty()) return kernel_vertex_gp(o->properties[KE_VERTICES].ints[0]);
     return gp_Pnt();
   }
   const Kernel_body_parts parts = kernel_body_parts(store(), kernel_body_of(store(), tag));
   if (o->type == KT_FACE) {
     for (int loop : o->properties[KF_LOOPS].ints) {
       const Store_object* l = store_find(store(), loop);
-      if (l->properties[KL_VERTEX].ints[0] != 0) return vertex_position(l->properties[KL_VERTEX].ints[0]);
+      if (l->properties[KL_VERTEX].ints[0] != 0) return kernel_vertex_gp(l->properties[KL_VERTEX].ints[0]);
       for (int fin : l->properties[KL_FINS].ints) {
         const int v = kernel_fin_start(store(), fin);
-        if (v != 0) return vertex_position(v);
+        if (v != 0) return kernel_vertex_gp(v);
       }
     }
   }
-  if (!parts.vertices.empty()) return vertex_position(parts.vertices[0]);
+  if (!parts.vertices.empty()) return kernel_vertex_gp(parts.vertices[0]);
   return gp_Pnt();
-}
-
-void force_tolerance(const TopoDS_Edge& e, double t) { Handle(BRep_TEdge)::DownCast(e.TShape())->Tolerance(t); }
-void force_tolerance(const TopoDS_Vertex& v, double t) { Handle(BRep_TVertex)::DownCast(v.TShape())->Tolerance(t); }
-
-// The parameter curve of an edge on an open B-surface when the curve is
-// the straight image of a segment of its parameters (the sides of patches
-// and other iso lines of bilinear ones): checked at sample points against
-// the tolerance, else null.
-// The parameters of a point of an open B-surface found from the corners
-// and the middle of its box (edges end at vertices, mostly corners).
-bool corner_parameters(const Handle(Geom_Surface)& surface, const GeomAdaptor_Surface& adaptor, const gp_Pnt& p,
-                       double tolerance, gp_Pnt2d* uv) {
-  double u0, u1, v0, v1;
-  surface->Bounds(u0, u1, v0, v1);
-  const double starts[5][2] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}, {0.5 * (u0 + u1), 0.5 * (v0 + v1)}};
-  for (const auto& start : starts) {
-    if (surface->Value(start[0], start[1]).Distance(p) <= tolerance) {
-      *uv = gp_Pnt2d(start[0], start[1]);
-      return true;
-    }
-  }
-  Extrema_GenLocateExtPS locate(adaptor);
-  for (const auto& start : starts) {
-    locate.Perform(p, start[0], start[1]);
-    if (locate.IsDone() && std::sqrt(locate.SquareDistance()) <= tolerance) {
-      double u, v;
-      locate.Point().Parameter(u, v);
-      *uv = gp_Pnt2d(u, v);
-      return true;
-    }
-  }
-  return false;
-}
-
-Handle(Geom2d_Curve) straight_pcurve(const Handle(Geom_Surface)& surface, const GeomAdaptor_Surface& adaptor,
-                                     const Handle(Geom_Curve)& curve, double t0, double t1, double tolerance) {
-  gp_Pnt2d ends[2];
-  for (int k = 0; k < 2; ++k)
-    if (!corner_parameters(surface, adaptor, curve->Value(k == 0 ? t0 : t1), tolerance, &ends[k])) return nullptr;
-  constexpr int samples = 8;
-  for (int k = 1; k < samples; ++k) {
-    const double f = double(k) / samples;
-    const gp_Pnt2d uv(ends[0].X() + f * (ends[1].X() - ends[0].X()), ends[0].Y() + f * (ends[1].Y() - ends[0].Y()));
-    if (surface->Value(uv.X(), uv.Y()).Distance(curve->Value(t0 + f * (t1 - t0))) > 0.1 * tolerance) return nullptr;
-  }
-  TColgp_Array1OfPnt2d poles(1, 2);
-  poles.SetValue(1, ends[0]);
-  poles.SetValue(2, ends[1]);
-  TColStd_Array1OfReal knots(1, 2);
-  knots.SetValue(1, t0);
-  knots.SetValue(2, t1);
-  TColStd_Array1OfInteger mults(1, 2);
-  mults.SetValue(1, 2);
-  mults.SetValue(2, 2);
-  return new Geom2d_BSplineCurve(poles, knots, mults, 1);
 }
 
 // Missing geometry: 13808 for each face (outside wire bodies), edge and
 // vertex without it.
 void missing_geometry(int body, const Kernel_body_parts& parts, Findings& out) {
-  const bool wire = store_find(store(), body)->properties[KB_KIND].ints[0] == KERNEL_BODY_WIRE;
-  if (!wire)
+  const Store& s = store();
+  const int kind = store_find(s, body)->properties[KB_KIND].ints[0];
+  if (kind != KERNEL_BODY_WIRE && kind != KERNEL_BODY_MINIMUM)
     for (int face : parts.faces)
-      if (store_find(store(), face)->properties[KF_SURFACE].ints[0] == 0)
+      if (store_find(s, face)->properties[KF_SURFACE].ints[0] == 0 && !kernel_face_is_back(s, face))
         out.add(KERNEL_FAULT_INVALID_GEOMETRY, face, gp_Pnt());
-  for (int edge : parts.edges)
-    if (store_find(store(), edge)->properties[KE_CURVE].ints[0] == 0)
-      out.add(KERNEL_FAULT_INVALID_GEOMETRY, edge, gp_Pnt());
+  for (int edge : parts.edges) {
+    if (store_find(s, edge)->properties[KE_CURVE].ints[0] != 0) continue;
+    bool on_fins = false;
+    for (int user : store_users(s, edge)) {
+      const Store_object* u = store_find(s, user);
+      on_fins = on_fins || (u && u->type == KT_FIN && u->properties[KN_CURVE].ints[0] != 0);
+    }
+    if (!on_fins) out.add(KERNEL_FAULT_INVALID_GEOMETRY, edge, gp_Pnt());
+  }
   for (int vertex : parts.vertices)
     if (store_find(store(), vertex)->properties[KV_POINT].ints[0] == 0)
       out.add(KERNEL_FAULT_INVALID_GEOMETRY, vertex, gp_Pnt());
-}
-
-// The body as a shape: 0, or a failure code (KERNEL_BODY_INCOMPLETE when
-// geometry is missing, KERNEL_UNBOUNDED for a face without loops on an
-// unbounded surface).
-int convert(int body, Converted& c) {
-  const Store& s = store();
-  const Store_object* b = store_find(s, body);
-  const Kernel_body_parts parts = kernel_body_parts(s, body);
-  c.body = body;
-  TopoDS_Builder builder;
-  // Every vertex at least as tolerant as its edges.
-  std::map<int, double> vertex_tolerance;
-  for (int vertex : parts.vertices) {
-    if (store_find(s, vertex)->properties[KV_POINT].ints[0] == 0) return KERNEL_BODY_INCOMPLETE;
-    vertex_tolerance[vertex] = kernel_tolerance_of(*store_find(s, vertex));
-  }
-  for (int edge : parts.edges)
-    for (int vertex : store_find(s, edge)->properties[KE_VERTICES].ints)
-      vertex_tolerance[vertex] = std::max(vertex_tolerance[vertex], kernel_tolerance_of(*store_find(s, edge)));
-  for (int vertex : parts.vertices) {
-    const TopoDS_Vertex v = BRepBuilderAPI_MakeVertex(vertex_position(vertex)).Vertex();
-    c.vertices[vertex] = v;
-    c.tag_of[v.TShape().get()] = vertex;
-  }
-  for (int edge : parts.edges) {
-    const Store_object* e = store_find(s, edge);
-    Kernel_edge_piece piece;
-    c.failed = edge;
-    const int code = kernel_edge_piece(s, edge, &piece);
-    if (code == KERNEL_NO_GEOMETRY) return KERNEL_BODY_INCOMPLETE;
-    if (code != 0) return code;
-    Handle(Geom_Curve) curve = occt_curve_of(s, e->properties[KE_CURVE].ints[0]);
-    if (curve.IsNull()) return KERNEL_EVALUATION_FAILED;
-    // The Open CASCADE edge runs along the curve: its first vertex is the
-    // kernel edge's start when the edge runs along the curve, else its end.
-    // Its vertices take in their gaps from the curve while it is made.
-    const std::vector<int>& v = e->properties[KE_VERTICES].ints;
-    const bool along = e->properties[KE_SENSE].ints[0] == 1;
-    TopoDS_Edge made;
-    if (v.empty()) {
-      BRepLib_MakeEdge maker(curve, piece.t0, piece.t1);
-      if (!maker.IsDone()) return KERNEL_EVALUATION_FAILED;
-      made = maker.Edge();
-      for (TopExp_Explorer it(made, TopAbs_VERTEX); it.More(); it.Next()) c.tag_of[it.Current().TShape().get()] = edge;
-    } else {
-      const int first = v.size() == 1 ? v[0] : along ? v[0] : v[1];
-      const int last = v.size() == 1 ? v[0] : along ? v[1] : v[0];
-      const double first_gap = along || v.size() == 1 ? piece.start_gap : piece.end_gap;
-      const double last_gap = along || v.size() == 1 ? piece.end_gap : piece.start_gap;
-      force_tolerance(c.vertices[first], std::max(vertex_tolerance[first], 2 * first_gap));
-      force_tolerance(c.vertices[last], std::max({vertex_tolerance[last], 2 * last_gap,
-                                                  first == last ? 2 * first_gap : 0.0}));
-      BRepLib_MakeEdge maker(curve, c.vertices[first], c.vertices[last], piece.t0, piece.t1);
-      if (!maker.IsDone()) return KERNEL_EVALUATION_FAILED;
-      made = maker.Edge();
-    }
-    force_tolerance(made, kernel_tolerance_of(*e));
-    c.edges[edge] = made;
-    c.pieces[edge] = piece;
-    c.tag_of[made.TShape().get()] = edge;
-  }
-  if (b->properties[KB_KIND].ints[0] == KERNEL_BODY_WIRE) {
-    TopoDS_Compound compound;
-    builder.MakeCompound(compound);
-    for (const auto& [tag, edge] : c.edges) builder.Add(compound, edge);
-    c.shape = compound;
-    c.failed = 0;
-    return 0;
-  }
-  std::vector<TopoDS_Shell> shells;
-  for (int shell : parts.shells) {
-    TopoDS_Shell made_shell;
-    builder.MakeShell(made_shell);
-    for (int face : store_find(s, shell)->properties[0].ints) {
-      const Store_object* f = store_find(s, face);
-      c.failed = face;
-      const int surface_tag = f->properties[KF_SURFACE].ints[0];
-      if (surface_tag == 0) return KERNEL_BODY_INCOMPLETE;
-      Handle(Geom_Surface) surface = occt_surface_of(s, surface_tag);
-      if (surface.IsNull()) return KERNEL_EVALUATION_FAILED;
-      const bool forward = f->properties[KF_SENSE].ints[0] == 1;
-      TopoDS_Face made;
-      const std::vector<int>& loops = f->properties[KF_LOOPS].ints;
-      if (loops.empty()) {
-        const int type = store_find(s, surface_tag)->type;
-        if (type != KT_SPHERE && type != KT_TORUS) return KERNEL_UNBOUNDED;
-        made = BRepBuilderAPI_MakeFace(surface, KERNEL_EXACT_TOLERANCE).Face();
-      } else {
-        const bool u_closed = surface->IsUClosed(), v_closed = surface->IsVClosed();
-        if (u_closed && v_closed) return KERNEL_NOT_OFFERED;
-        // The wire of each loop, its fins in loop order.
-        std::vector<std::vector<TopoDS_Edge>> rings;
-        for (int loop : loops) {
-          const Store_object* l = store_find(s, loop);
-          if (l->properties[KL_VERTEX].ints[0] != 0) return KERNEL_NOT_OFFERED;
-          std::vector<TopoDS_Edge> ring;
-          for (int fin : l->properties[KL_FINS].ints) {
-            const Store_object* n = store_find(s, fin);
-            const int edge = n->properties[KN_EDGE].ints[0];
-            const bool edge_along = store_find(s, edge)->properties[KE_SENSE].ints[0] == 1;
-            const bool same = edge_along == (n->properties[KN_SENSE].ints[0] > 0);
-            ring.push_back(TopoDS::Edge(c.edges[edge].Oriented(same ? TopAbs_FORWARD : TopAbs_REVERSED)));
-          }
-          rings.push_back(std::move(ring));
-        }
-        std::vector<TopoDS_Wire> wires;
-        TopoDS_Edge seam;
-        if (u_closed && loops.size() == 2) {
-          // A band around a surface closed in u: both loops joined into one
-          // wire by a seam along the u = constant line through a vertex of
-          // each (the kernel's topology has no seam).
-          const int loop_vertex[2] = {kernel_fin_start(s, store_find(s, loops[0])->properties[KL_FINS].ints[0]),
-                                      kernel_fin_start(s, store_find(s, loops[1])->properties[KL_FINS].ints[0])};
-          if (loop_vertex[0] == 0 || loop_vertex[1] == 0) return KERNEL_NOT_OFFERED;
-          double u[2], v[2];
-          for (int k = 0; k < 2; ++k) {
-            GeomAPI_ProjectPointOnSurf on(vertex_position(loop_vertex[k]), surface);
-            if (on.NbPoints() < 1) return KERNEL_EVALUATION_FAILED;
-            on.LowerDistanceParameters(u[k], v[k]);
-          }
-          double u0, u1, v0, v1;
-          surface->Bounds(u0, u1, v0, v1);
-          const double period = u1 - u0;
-          const double du = std::remainder(u[1] - u[0], period);
-          if (std::fabs(du) > 1e-9 * std::max(1.0, period) || std::fabs(v[1] - v[0]) <= 1e-12)
-            return KERNEL_NOT_OFFERED;
-          const int low = v[0] < v[1] ? 0 : 1, high = 1 - low;
-          BRepLib_MakeEdge maker(surface->UIso(u[0]), c.vertices[loop_vertex[low]], c.vertices[loop_vertex[high]],
-                                 v[low], v[high]);
-          if (!maker.IsDone()) return KERNEL_EVALUATION_FAILED;
-          seam = maker.Edge();
-          force_tolerance(seam, KERNEL_EXACT_TOLERANCE);
-          c.tag_of[seam.TShape().get()] = face;
-          // Loop 0 from its vertex, the seam to loop 1's vertex, loop 1, and
-          // the seam back (the stored wire, of a face turned for sense 0,
-          // runs the other way).
-          TopoDS_Wire wire;
-          builder.MakeWire(wire);
-          for (const TopoDS_Edge& e : rings[0]) builder.Add(wire, e);
-          builder.Add(wire, seam.Oriented(low == 0 ? TopAbs_FORWARD : TopAbs_REVERSED));
-          for (const TopoDS_Edge& e : rings[1]) builder.Add(wire, e);
-          builder.Add(wire, seam.Oriented(low == 0 ? TopAbs_REVERSED : TopAbs_FORWARD));
-          c.tag_of[wire.TShape().get()] = loops[0];
-          wires.push_back(wire);
-        } else {
-          for (std::size_t k = 0; k < rings.size(); ++k) {
-            TopoDS_Wire wire;
-            builder.MakeWire(wire);
-            for (const TopoDS_Edge& e : rings[k]) builder.Add(wire, e);
-            c.tag_of[wire.TShape().get()] = loops[k];
-            wires.push_back(wire);
-          }
-        }
-        for (const TopoDS_Wire& wire : wires) {
-          const TopoDS_Wire stored = forward ? wire : TopoDS::Wire(wire.Reversed());
-          BRepLib_MakeFace maker = made.IsNull() ? BRepLib_MakeFace(surface, stored, Standard_False)
-                                                 : BRepLib_MakeFace(made, stored);
-          if (!maker.IsDone()) return KERNEL_EVALUATION_FAILED;
-          made = maker.Face();
-        }
-        // Parameter curves: straight ones on open B-surfaces found at once,
-        // the others projected (one analysis of the surface for the face).
-        ShapeFix_Edge fix_edge;
-        Handle(ShapeAnalysis_Surface) analysis_surface = new ShapeAnalysis_Surface(surface);
-        const bool open_bsurface = store_find(s, surface_tag)->type == KT_BSURFACE && !u_closed && !v_closed;
-        const GeomAdaptor_Surface adaptor(surface);
-        for (TopExp_Explorer it(made, TopAbs_EDGE); it.More(); it.Next()) {
-          const TopoDS_Edge& e = TopoDS::Edge(it.Current());
-          if (e.IsSame(seam)) continue;
-          if (open_bsurface) {
-            const int edge_tag = tag_of(c, e);
-            const Kernel_edge_piece& piece = c.pieces[edge_tag];
-            Handle(Geom2d_Curve) straight =
-                straight_pcurve(surface, adaptor, occt_curve_of(s, store_find(s, edge_tag)->properties[KE_CURVE].ints[0]),
-                                piece.t0, piece.t1, kernel_tolerance_of(*store_find(s, edge_tag)));
-            if (!straight.IsNull()) {
-              Handle(BRep_CurveOnSurface) on = new BRep_CurveOnSurface(straight, surface, TopLoc_Location());
-              on->SetRange(piece.t0, piece.t1);
-              on->SetUVPoints(straight->Value(piece.t0), straight->Value(piece.t1));
-              Handle(BRep_TEdge)::DownCast(e.TShape())->ChangeCurves().Append(on);
-              continue;
-            }
-          }
-          fix_edge.FixAddPCurve(e, made, Standard_False, analysis_surface, KERNEL_EXACT_TOLERANCE);
-        }
-        if (!seam.IsNull()) {
-          // The seam's two parameter lines, at the ends of the first loop's
-          // run across the period: its forward use climbs (v rising), which
-          // in a wire running anticlockwise is the one at the end.
-          fix_edge.FixAddPCurve(seam, made, Standard_True, KERNEL_EXACT_TOLERANCE);
-          ShapeAnalysis_Edge analysis;
-          Handle(Geom2d_Curve) first_curve, last_curve;
-          double f0, l0, f1, l1;
-          if (!analysis.PCurve(rings[0].front(), made, first_curve, f0, l0, Standard_True) ||
-              !analysis.PCurve(rings[0].back(), made, last_curve, f1, l1, Standard_True))
-            return KERNEL_EVALUATION_FAILED;
-          const double ends[2] = {first_curve->Value(f0).X(), last_curve->Value(l1).X()};
-          const double left = std::min(ends[0], ends[1]), right = std::max(ends[0], ends[1]);
-          const Handle(Geom2d_Curve) at_left = new Geom2d_Line(gp_Pnt2d(left, 0), gp_Dir2d(0, 1));
-          const Handle(Geom2d_Curve) at_right = new Geom2d_Line(gp_Pnt2d(right, 0), gp_Dir2d(0, 1));
-          ShapeBuild_Edge rebuild;
-          rebuild.ReplacePCurve(TopoDS::Edge(seam.Oriented(TopAbs_FORWARD)), at_right, made);
-          rebuild.ReplacePCurve(TopoDS::Edge(seam.Oriented(TopAbs_REVERSED)), at_left, made);
-        }
-      }
-      if (!forward) made.Orientation(TopAbs_REVERSED);
-      c.faces[face] = made;
-      c.tag_of[made.TShape().get()] = face;
-      builder.Add(made_shell, made);
-    }
-    c.tag_of[made_shell.TShape().get()] = body;
-    shells.push_back(made_shell);
-  }
-  c.failed = 0;
-  // Parameter curves may have raised tolerances: the kernel's are put back.
-  for (const auto& [tag, edge] : c.edges) force_tolerance(edge, kernel_tolerance_of(*store_find(s, tag)));
-  for (const auto& [tag, vertex] : c.vertices) force_tolerance(vertex, vertex_tolerance[tag]);
-  if (b->properties[KB_KIND].ints[0] == KERNEL_BODY_SOLID) {
-    TopoDS_Solid solid;
-    builder.MakeSolid(solid);
-    for (TopoDS_Shell& shell : shells) {
-      shell.Closed(Standard_True);
-      builder.Add(solid, shell);
-    }
-    c.tag_of[solid.TShape().get()] = body;
-    c.shape = solid;
-  } else if (shells.size() == 1) {
-    c.shape = shells[0];
-  } else {
-    TopoDS_Compound compound;
-    builder.MakeCompound(compound);
-    for (const TopoDS_Shell& shell : shells) builder.Add(compound, shell);
-    c.shape = compound;
-  }
-  return 0;
 }
 
 // The first edge of a vertex in the face (or any edge of it).
@@ -454,10 +148,10 @@ int edge_of_vertex(int vertex, int face) {
 }
 
 // One status of the analyzer on a sub-shape in a context, as a fault.
-void add_status(const Converted& c, const TopoDS_Shape& shape, const TopoDS_Shape& context, BRepCheck_Status status,
+void add_status(const Kernel_shape& c, const TopoDS_Shape& shape, const TopoDS_Shape& context, BRepCheck_Status status,
                 Findings& out) {
   if (status == BRepCheck_NoError) return;
-  const int tag = tag_of(c, shape), in = tag_of(c, context);
+  const int tag = kernel_shape_tag(c, shape), in = kernel_shape_tag(c, context);
   const Store_object* o = store_find(store(), tag);
   const Store_object* ctx = store_find(store(), in);
   auto face_of = [&]() -> int {
@@ -523,7 +217,7 @@ void add_status(const Converted& c, const TopoDS_Shape& shape, const TopoDS_Shap
   out.add(token, entity, position_of(c, entity));
 }
 
-void analyse(const Converted& c, Findings& out) {
+void analyse(const Kernel_shape& c, Findings& out) {
   BRepCheck_Analyzer analyzer(c.shape, Standard_True);
   std::set<const TopoDS_TShape*> done;
   auto visit = [&](const TopoDS_Shape& shape) {
@@ -539,7 +233,7 @@ void analyse(const Converted& c, Findings& out) {
 }
 
 // The kernel's own tests on a converted body.
-void own_tests(const Converted& c, const Kernel_body_parts& parts, Findings& out) {
+void own_tests(const Kernel_shape& c, const Kernel_body_parts& parts, Findings& out) {
   const Store& s = store();
   // Geometry: degenerate, crossing itself, not G1.
   for (int face : parts.faces) {
@@ -564,21 +258,52 @@ void own_tests(const Converted& c, const Kernel_body_parts& parts, Findings& out
         break;
       }
   }
+  // The curves of fins: on their face's surface, and along the edge's
+  // shape within its tolerance.
+  for (int fin : parts.fins) {
+    const Store_object* f = store_find(s, fin);
+    const int curve = f->properties[KN_CURVE].ints[0];
+    if (curve == 0) continue;
+    const int face = kernel_owner(s, kernel_owner(s, fin, KT_LOOP), KT_FACE);
+    const int edge = f->properties[KN_EDGE].ints[0];
+    const Store_object* e = store_find(s, edge);
+    const int surface = store_find(s, kernel_basis_curve(s, curve))->properties[0].ints[0];
+    if (surface != store_find(s, face)->properties[KF_SURFACE].ints[0] && !c.backs.count(face)) {
+      out.add(KERNEL_FAULT_EDGE_NOT_ON_SURFACE, face, position_of(c, face));
+      continue;
+    }
+    auto made_from = c.fin_of.find(edge);
+    if (made_from == c.fin_of.end() || made_from->second == fin || !c.edges.count(edge)) continue;
+    // Points along this fin's curve against the curve the edge is made from.
+    const int other = store_find(s, made_from->second)->properties[KN_CURVE].ints[0];
+    double range[2];
+    bool periodic = false;
+    if (kernel_curve_range(s, curve, range, &periodic) != 0) continue;
+    constexpr int samples = 8;
+    for (int k = 0; k <= samples; ++k) {
+      double point[3], t = 0, distance = 0;
+      if (occt_curve_point(s, curve, range[0] + (range[1] - range[0]) * k / samples, point) != 0 ||
+          occt_curve_parameter(s, other, point, &t, &distance) != 0 || distance > kernel_tolerance_of(*e)) {
+        out.add(KERNEL_FAULT_EDGE_NOT_ON_SURFACE, face, point_of(point));
+        break;
+      }
+    }
+  }
   // Vertices off their edges' curves beyond the larger tolerance.
-  for (const auto& [edge, piece] : c.pieces) {
+  for (const auto& [edge, gaps] : c.gaps) {
     const Store_object* e = store_find(s, edge);
     const std::vector<int>& v = e->properties[KE_VERTICES].ints;
     for (std::size_t k = 0; k < v.size(); ++k) {
-      const double gap = k == 0 ? piece.start_gap : piece.end_gap;
+      const double gap = gaps[k];
       const double allowed = std::max(kernel_tolerance_of(*e), kernel_tolerance_of(*store_find(s, v[k])));
-      if (gap > allowed) out.add(KERNEL_FAULT_VERTEX_NOT_ON_CURVE, edge, vertex_position(v[k]));
+      if (gap > allowed) out.add(KERNEL_FAULT_VERTEX_NOT_ON_CURVE, edge, kernel_vertex_gp(v[k]));
     }
   }
   // Vertices that touch: closer than their tolerances together.
   std::vector<std::pair<double, int>> by_x;
   double widest = 0;
   for (int vertex : parts.vertices) {
-    by_x.push_back({vertex_position(vertex).X(), vertex});
+    by_x.push_back({kernel_vertex_gp(vertex).X(), vertex});
     widest = std::max(widest, kernel_tolerance_of(*store_find(s, vertex)));
   }
   std::sort(by_x.begin(), by_x.end());
@@ -586,7 +311,7 @@ void own_tests(const Converted& c, const Kernel_body_parts& parts, Findings& out
     for (std::size_t j = i + 1; j < by_x.size() && by_x[j].first - by_x[i].first <= 2 * widest; ++j) {
       const int a = by_x[i].second, b = by_x[j].second;
       const double reach = kernel_tolerance_of(*store_find(s, a)) + kernel_tolerance_of(*store_find(s, b));
-      if (vertex_position(a).Distance(vertex_position(b)) >= reach) continue;
+      if (kernel_vertex_gp(a).Distance(kernel_vertex_gp(b)) >= reach) continue;
       int entity = a;
       for (int user : store_users(s, a)) {
         const Store_object* u = store_find(s, user);
@@ -595,7 +320,7 @@ void own_tests(const Converted& c, const Kernel_body_parts& parts, Findings& out
           if (std::find(ends.begin(), ends.end(), b) != ends.end()) entity = user;
         }
       }
-      out.add(KERNEL_FAULT_VERTICES_TOUCH, entity, vertex_position(a));
+      out.add(KERNEL_FAULT_VERTICES_TOUCH, entity, kernel_vertex_gp(a));
     }
   // A solid's volume below 0: it is inside out.
   if (store_find(s, c.body)->properties[KB_KIND].ints[0] == KERNEL_BODY_SOLID) {
@@ -649,8 +374,8 @@ int kernel_body_shape(int body, TopoDS_Shape* shape) {
   if (b->type != KT_BODY) return KERNEL_WRONG_CLASS;
   if (!shape) return KERNEL_NULL_ARGUMENT;
   try {
-    Converted c;
-    const int code = convert(body, c);
+    Kernel_shape c;
+    const int code = kernel_convert_body(body, c);
     if (code != 0) return code;
     *shape = c.shape;
     return 0;
@@ -673,9 +398,9 @@ void CHCKEN(const int* body, const int* n_options, const int* options, int* toke
   Findings found;
   missing_geometry(*body, parts, found);
   if (found.faults.empty()) {
-    Converted c;
+    Kernel_shape c;
     try {
-      code = convert(*body, c);
+      code = kernel_convert_body(*body, c);
       // Geometry the conversion cannot take is invalid geometry of its
       // entity; any other failure is the checker's.
       if (code == KERNEL_UNBOUNDED || code == KERNEL_NOT_OFFERED || code == KERNEL_BAD_VALUE ||
@@ -755,6 +480,48 @@ bool nearest_on_curve(int curve, const gp_Pnt& p, double t0, double t1, Nearest&
   return true;
 }
 
+// The nearest point of a face, an edge or a body through its shape.
+int nearest_on_shape(int tag, const Store_object& o, const gp_Pnt& p, Nearest& best) {
+  const Store& s = store();
+  const int body = o.type == KT_BODY ? tag : kernel_body_of(s, tag);
+  Kernel_shape c;
+  const int code = kernel_convert_body(body, c);
+  if (code != 0) return code;
+  TopoDS_Shape target = c.shape;
+  if (o.type == KT_FACE) {
+    auto it = c.faces.find(tag);
+    if (it == c.faces.end()) return KERNEL_BODY_INCOMPLETE;
+    target = it->second;
+  } else if (o.type == KT_EDGE) {
+    target = c.edges.at(tag);
+  }
+  BRepExtrema_DistShapeShape extrema(BRepBuilderAPI_MakeVertex(p).Vertex(), target);
+  if (!extrema.IsDone() || extrema.NbSolution() < 1) return KERNEL_EVALUATION_FAILED;
+  const double d = extrema.Value();
+  if (d >= best.distance) return 0;
+  Nearest found{d, tag, extrema.PointOnShape2(1), {0, 0}};
+  const TopoDS_Shape support = extrema.SupportOnShape2(1);
+  const int on = kernel_shape_tag(c, support);
+  const Store_object* held = store_find(s, on);
+  if (o.type == KT_BODY && held && (held->type == KT_FACE || held->type == KT_EDGE || held->type == KT_VERTEX))
+    found.entity = on;
+  const Store_object* e = store_find(s, found.entity);
+  if (e->type == KT_FACE) {
+    const double at[3] = {found.point.X(), found.point.Y(), found.point.Z()};
+    double u = 0, v = 0, gap = 0;
+    if (occt_surface_parameters(s, e->properties[KF_SURFACE].ints[0], at, &u, &v, &gap) == 0) {
+      found.parameters[0] = u;
+      found.parameters[1] = v;
+    }
+  } else if (e->type == KT_EDGE && extrema.SupportTypeShape2(1) == BRepExtrema_IsOnEdge) {
+    double t = 0;
+    extrema.ParOnEdgeS2(1, t);
+    found.parameters[0] = t;
+  }
+  best = found;
+  return 0;
+}
+
 int nearest_on(int tag, const gp_Pnt& p, Nearest& best) {
   const Store& s = store();
   const Store_object* o = store_find(s, tag);
@@ -781,9 +548,9 @@ int nearest_on(int tag, const gp_Pnt& p, Nearest& best) {
       return nearest_on_curve(tag, p, range[0], range[1], best, tag) ? 0 : KERNEL_EVALUATION_FAILED;
     }
     case KERNEL_CLASS_EDGE: {
+      if (o->properties[KE_CURVE].ints[0] == 0) return nearest_on_shape(tag, *o, p, best);
       Kernel_edge_piece piece;
       const int code = kernel_edge_piece(s, tag, &piece);
-      if (code == KERNEL_NO_GEOMETRY) return KERNEL_BODY_INCOMPLETE;
       if (code != 0) return code;
       return nearest_on_curve(o->properties[KE_CURVE].ints[0], p, piece.t0, piece.t1, best, tag)
                  ? 0
@@ -798,38 +565,7 @@ int nearest_on(int tag, const gp_Pnt& p, Nearest& best) {
       return 0;
     }
     case KERNEL_CLASS_FACE:
-    case KERNEL_CLASS_BODY: {
-      const int body = o->type == KT_BODY ? tag : kernel_body_of(s, tag);
-      Converted c;
-      const int code = convert(body, c);
-      if (code != 0) return code;
-      const TopoDS_Shape target = o->type == KT_BODY ? c.shape : TopoDS_Shape(c.faces.at(tag));
-      BRepExtrema_DistShapeShape extrema(BRepBuilderAPI_MakeVertex(p).Vertex(), target);
-      if (!extrema.IsDone() || extrema.NbSolution() < 1) return KERNEL_EVALUATION_FAILED;
-      const double d = extrema.Value();
-      if (d >= best.distance) return 0;
-      Nearest found{d, tag, extrema.PointOnShape2(1), {0, 0}};
-      const TopoDS_Shape support = extrema.SupportOnShape2(1);
-      const int on = tag_of(c, support);
-      const Store_object* held = store_find(s, on);
-      if (o->type == KT_BODY && held && (held->type == KT_FACE || held->type == KT_EDGE || held->type == KT_VERTEX))
-        found.entity = on;
-      const Store_object* e = store_find(s, found.entity);
-      if (e->type == KT_FACE) {
-        const double at[3] = {found.point.X(), found.point.Y(), found.point.Z()};
-        double u = 0, v = 0, gap = 0;
-        if (occt_surface_parameters(s, e->properties[KF_SURFACE].ints[0], at, &u, &v, &gap) == 0) {
-          found.parameters[0] = u;
-          found.parameters[1] = v;
-        }
-      } else if (e->type == KT_EDGE && extrema.SupportTypeShape2(1) == BRepExtrema_IsOnEdge) {
-        double t = 0;
-        extrema.ParOnEdgeS2(1, t);
-        found.parameters[0] = t;
-      }
-      best = found;
-      return 0;
-    }
+    case KERNEL_CLASS_BODY: return nearest_on_shape(tag, *o, p, best);
     default: return KERNEL_WRONG_CLASS;
   }
 }
@@ -872,4 +608,127 @@ void CLPTEN(const double point[3], const int* entities, double* distance, int* n
   parameters[0] = best.parameters[0];
   parameters[1] = best.parameters[1];
   kernel_report("CLPTEN", ifail, 0);
+}
+
+void CLPTFA(const double point[3], const int* face, double* distance, double closest[3], double parameters[2],
+            int* ifail) {
+  if (kernel_enter("CLPTFA", ifail)) return;
+  if (!point || !distance || !closest || !parameters) return kernel_report("CLPTFA", ifail, KERNEL_NULL_ARGUMENT);
+  const Store_object* f = nullptr;
+  int code = kernel_lookup_class(face, KERNEL_CLASS_FACE, &f);
+  if (code == 0 && !store_finite(point, 3)) code = KERNEL_BAD_VALUE;
+  if (code == 0 && f->properties[KF_SURFACE].ints[0] == 0) code = KERNEL_NO_GEOMETRY;
+  Nearest best;
+  try {
+    if (code == 0) code = nearest_on_shape(*face, *f, point_of(point), best);
+  } catch (const Standard_Failure&) {
+    code = KERNEL_EVALUATION_FAILED;
+  }
+  if (code != 0) return kernel_report("CLPTFA", ifail, code);
+  // The face's point, with the parameters of its surface there.
+  const double at[3] = {best.point.X(), best.point.Y(), best.point.Z()};
+  double u = 0, v = 0, gap = 0;
+  code = occt_surface_parameters(store(), f->properties[KF_SURFACE].ints[0], at, &u, &v, &gap);
+  if (code != 0) return kernel_report("CLPTFA", ifail, code);
+  *distance = best.distance;
+  for (int i = 0; i < 3; ++i) closest[i] = at[i];
+  parameters[0] = u;
+  parameters[1] = v;
+  kernel_report("CLPTFA", ifail, 0);
+}
+
+namespace {
+
+// The shape of an entity for CLENEN: points, curves (over their ranges) and
+// surfaces (over their ranges, those of unbounded ones covering the box)
+// made alone; vertices, edges, faces and bodies from their body's shape.
+int entity_shape(int tag, Kernel_shape& holder, TopoDS_Shape* shape) {
+  const Store& s = store();
+  const Store_object* o = store_find(s, tag);
+  if (!o) return KERNEL_UNKNOWN_TAG;
+  switch (kernel_type_class(o->type)) {
+    case KERNEL_CLASS_POINT: *shape = BRepBuilderAPI_MakeVertex(point_of(o->properties[0].reals.data())).Vertex(); return 0;
+    case KERNEL_CLASS_CURVE: {
+      double range[2];
+      bool periodic = false;
+      int code = kernel_curve_range(s, tag, range, &periodic);
+      if (code != 0) return code;
+      if (kernel_curve_on_surface(s, tag)) {
+        const int surface = store_find(s, kernel_basis_curve(s, tag))->properties[0].ints[0];
+        BRepLib_MakeEdge maker(occt_uv_curve(s, tag), occt_surface_of(s, surface), range[0], range[1]);
+        if (!maker.IsDone() || !BRepLib::BuildCurve3d(maker.Edge(), KERNEL_EXACT_TOLERANCE)) return KERNEL_EVALUATION_FAILED;
+        *shape = maker.Edge();
+        return 0;
+      }
+      BRepLib_MakeEdge maker(occt_curve_of(s, tag), range[0], range[1]);
+      if (!maker.IsDone()) return KERNEL_EVALUATION_FAILED;
+      *shape = maker.Edge();
+      return 0;
+    }
+    case KERNEL_CLASS_SURFACE: {
+      Kernel_surface_ranges r;
+      int code = kernel_surface_ranges(s, tag, &r);
+      if (code != 0) return code;
+      const gp_Pnt2d a = occt_uv(*o, r.u[0], r.v[0]), b = occt_uv(*o, r.u[1], r.v[1]);
+      BRepLib_MakeFace maker(occt_surface_of(s, tag), std::min(a.X(), b.X()), std::max(a.X(), b.X()),
+                             std::min(a.Y(), b.Y()), std::max(a.Y(), b.Y()), KERNEL_EXACT_TOLERANCE);
+      if (!maker.IsDone()) return KERNEL_EVALUATION_FAILED;
+      *shape = maker.Face();
+      return 0;
+    }
+    case KERNEL_CLASS_VERTEX:
+    case KERNEL_CLASS_EDGE:
+    case KERNEL_CLASS_FACE:
+    case KERNEL_CLASS_BODY: {
+      const int body = kernel_body_of(s, tag);
+      if (body == 0) return KERNEL_BODY_INCOMPLETE;
+      const int code = kernel_convert_body(body, holder);
+      if (code != 0) return code;
+      if (o->type == KT_BODY) *shape = holder.shape;
+      else if (o->type == KT_VERTEX && holder.vertices.count(tag)) *shape = holder.vertices.at(tag);
+      else if (o->type == KT_EDGE && holder.edges.count(tag)) *shape = holder.edges.at(tag);
+      else if (o->type == KT_FACE && holder.faces.count(tag)) *shape = holder.faces.at(tag);
+      else return KERNEL_BODY_INCOMPLETE;
+      return 0;
+    }
+    default: return KERNEL_WRONG_CLASS;
+  }
+}
+
+}  // namespace
+
+void CLENEN(const int* first, const int* second, double* distance, double first_point[3], double second_point[3],
+            int* ifail) {
+  if (kernel_enter("CLENEN", ifail)) return;
+  if (!first || !second || !distance || !first_point || !second_point)
+    return kernel_report("CLENEN", ifail, KERNEL_NULL_ARGUMENT);
+  Kernel_shape holders[2];
+  TopoDS_Shape shapes[2];
+  int code = 0;
+  gp_Pnt on[2];
+  double found = 0;
+  try {
+    code = entity_shape(*first, holders[0], &shapes[0]);
+    if (code == 0) code = entity_shape(*second, holders[1], &shapes[1]);
+    if (code == 0) {
+      BRepExtrema_DistShapeShape extrema(shapes[0], shapes[1]);
+      if (!extrema.IsDone() || extrema.NbSolution() < 1) {
+        code = KERNEL_EVALUATION_FAILED;
+      } else {
+        found = extrema.Value();
+        on[0] = extrema.PointOnShape1(1);
+        on[1] = extrema.PointOnShape2(1);
+      }
+    }
+  } catch (const Standard_Failure&) {
+    code = KERNEL_EVALUATION_FAILED;
+  }
+  if (code != 0) return kernel_report("CLENEN", ifail, code);
+  *distance = found;
+  const gp_Pnt* p = on;
+  for (int i = 0; i < 3; ++i) {
+    first_point[i] = p[0].Coord(i + 1);
+    second_point[i] = p[1].Coord(i + 1);
+  }
+  kernel_report("CLENEN", ifail, 0);
 }

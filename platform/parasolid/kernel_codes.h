@@ -153,3 +153,50 @@ constexpr int KERNEL_FAULT_EDGE_NOT_ON_SURFACE = 13823;
 constexpr int KERNEL_FAULT_MISSING_VERTEX = 13825;
 constexpr int KERNEL_FAULT_LOOPS_INCONSISTENT = 13826;
 constexpr int KERNEL_FAULT_CHECKER_FAILED = 13829;
+
+// ---- Modelling ----------------------------------------------------------
+
+// Failure codes of modelling fixed by the callers.
+constexpr int KERNEL_MIXED_KINDS = 505;          // MASSPR of solids and sheets together
+constexpr int KERNEL_INVALID_SURFACE = 914;      // CRTSFA on a degenerate or invalid surface; OUBSED of
+                                                 // an edge whose geometry is on its fins
+constexpr int KERNEL_SCRIBE_CROSSES_BODY = 942;  // SCRIBE of a curve that meets an edge of the body
+constexpr int KERNEL_SCRIBE_CROSSES_ITSELF = 943;  // SCRIBE of a curve piece that crosses itself
+constexpr int KERNEL_START_AFTER_END = 961;      // OUCOCU from a point past the end point of an open curve
+constexpr int KERNEL_TOO_MANY_POINTS = 1064;     // OUCOCU that would give more points than its limit
+
+// Failure codes of modelling of this layer's choice.
+constexpr int KERNEL_NO_BOOLEAN = 133;        // SUBBYS of a tool that does not lie wholly inside the target
+constexpr int KERNEL_SPLIT_NEEDED = 134;      // SPLTEN of a body with a face or edge that would need a split
+constexpr int KERNEL_FACES_DISAGREE = 135;    // CRSOFA of faces that use an edge the same way, or more than two
+constexpr int KERNEL_APPROXIMATION = 136;     // a B-spline that cannot be made within the tolerance asked for
+constexpr int KERNEL_SEWING_FAILED = 137;     // sewing that failed inside Open CASCADE
+constexpr int KERNEL_ARRAY_SIZE = 138;        // a caller's array or record of a size or version not offered
+constexpr int KERNEL_NO_OFFSET = 139;         // OFFABY: offset bodies are not made
+
+// SIMPEN's option (the callers'): simplify the geometry of a body.
+constexpr int KERNEL_SIMPLIFY_GEOMETRY = 13681;
+
+// The most points OUCOCU gives (past it: KERNEL_TOO_MANY_POINTS).
+constexpr int KERNEL_SAMPLE_POINT_LIMIT = 10000;
+
+// MENDEN's return codes: 15501 (mended) is the callers'; the layer mends
+// nothing and always returns KERNEL_MEND_NOTHING.
+constexpr int KERNEL_MEND_DONE = 15501;
+constexpr int KERNEL_MEND_NOTHING = 15502;
+
+// Mass properties (MASSPR): the options are the callers'.
+constexpr int KERNEL_MASS_AREA_VOLUME = 14002;
+constexpr int KERNEL_MASS_WITH_CENTRE = 14003;
+constexpr int KERNEL_MASS_WITH_INERTIA = 14004;
+
+// Sewing (PK_BODY_sew_bodies): the option values and problem types are
+// the callers'.
+constexpr int KERNEL_SEW_OPTIONS_VERSION = 7;
+constexpr int KERNEL_SEW_EDGES = 18073;
+constexpr int KERNEL_SEW_KEEP_DUPLICATES = 18076;
+constexpr int KERNEL_SEW_DELETE_DUPLICATES = 18078;
+constexpr int KERNEL_SEW_OVERLAPPING = 18060;
+constexpr int KERNEL_SEW_MULTIPLE = 18061;
+constexpr int KERNEL_SEW_TWISTED = 18062;
+constexpr int KERNEL_SEW_UNSPECIFIED = 18063;

@@ -221,8 +221,17 @@ bool nearest(const Adaptor3d_Curve& curve, const gp_Pnt& p, double first, double
   return true;
 }
 
-// A curve as a bounded, non-periodic B-curve over its range.
-Handle(Geom_BSplineCurve) bounded_bspline(const Store& store, int tag) {
+}  // namespace
+
+Handle(Geom2d_BSplineCurve) occt_uv_curve(const Store& store, int spcurve) {
+  const Store_object* sp = store_find(store, kernel_basis_curve(store, spcurve));
+  if (!sp || sp->type != KT_SPCURVE) return nullptr;
+  const Store_object* surface = store_find(store, sp->properties[0].ints[0]);
+  if (!surface) return nullptr;
+  return uv_curve_of(*sp, *surface);
+}
+
+Handle(Geom_BSplineCurve) occt_bounded_bspline(const Store& store, int tag) {
   const Store_object* o = store_find(store, tag);
   Handle(Geom_Curve) curve = occt_curve_of(store, tag);
   if (!o || curve.IsNull()) return nullptr;
@@ -235,8 +244,6 @@ Handle(Geom_BSplineCurve) bounded_bspline(const Store& store, int tag) {
   if (!b.IsNull() && b->IsPeriodic()) b->SetNotPeriodic();
   return b;
 }
-
-}  // namespace
 
 int occt_curve_point(const Store& store, int tag, double t, double point[3]) {
   try {
@@ -314,8 +321,8 @@ int occt_surface_point(const Store& store, int tag, double u, double v, double p
 
 int occt_ruled_surface(const Store& store, int first, int second, Store_object* surface) {
   try {
-    Handle(Geom_BSplineCurve) c1 = bounded_bspline(store, first);
-    Handle(Geom_BSplineCurve) c2 = bounded_bspline(store, second);
+    Handle(Geom_BSplineCurve) c1 = occt_bounded_bspline(store, first);
+    Handle(Geom_BSplineCurve) c2 = occt_bounded_bspline(store, second);
     if (c1.IsNull() || c2.IsNull()) return KERNEL_EVALUATION_FAILED;
     GeomFill_Profiler profiler;
     profiler.AddCurve(c1);

@@ -33,11 +33,12 @@
 //
 // Version 2 adds the topology (version 1 texts, without it, still load):
 //
-//   body       i1 type (5601 solid, 5602 sheet, 5604 wire)  l<n> shells
+//   body       i1 type (5601 solid, 5602 sheet, 5603 minimum, 5604 wire)  l<n> shells
 //   shell      l<n> faces
 //   face       i1 sense (1 along the surface normal, 0 against)  l1 surface (0: none)  l<n> loops
 //   loop       l<n> fins, in loop order  l1 vertex (0, or the one vertex of a vertex loop)
-//   fin        i1 sense (1 along its edge, -1 against)  l1 edge
+//   fin        i1 sense (1 along its edge, -1 against)  l1 edge  l1 curve (0: none; an SP curve
+//              or a piece of one)  i1 curve sense (1: the curve runs the fin's way, 0: against it)
 //   edge       i1 sense (1 along its curve, 0 against)  l1 curve (0: none)  l<n> vertices (none;
 //              one for a closed edge; start, end)  r1 tolerance (0: exact)
 //   vertex     l1 point (0: none)  r1 tolerance (0: exact)
@@ -46,6 +47,11 @@
 //
 // A loop's fins run anticlockwise about the face's normal (the surface's
 // normal, negated for sense 0).
+//
+// Version 3 adds the minimum body (5603) and the curves of fins: the edges
+// of a face made from SP curves keep their geometry on their fins (the
+// edge has no curve).  A fin of a version 1 or 2 text has no curve (l1 0
+// i1 1); texts of both versions still load.
 // A load checks every record as its routine checks it when it is made, and
 // every link's type (a trimmed curve's basis is a curve that is not itself
 // trimmed, a generator is no SP curve nor a piece of one, an SP curve's
@@ -56,6 +62,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/parasolid/kernel_codes.h"
 #include "platform/store/store_checks.h"
@@ -67,7 +74,7 @@ using K = Store_kind;
 Store_schema make_schema() {
   Store_schema s;
   s.layer = "parasolid";
-  s.version = 2;
+  s.version = 3;
   s.oldest_version = 1;
   s.types.resize(KT_TYPE_COUNT);
   auto set = [&](int type, const char* name, std::vector<K> layout) {
@@ -100,7 +107,13 @@ Store_schema make_schema() {
   set(KT_SHELL, "shell", {K::links});
   set(KT_FACE, "face", {K::ints, K::links, K::links});
   set(KT_LOOP, "loop", {K::links, K::links});
-  set(KT_FIN, "fin", {K::ints, K::links});
+  set(KT_FIN, "fin", {K::ints, K::links, K::links, K::ints});
+  Store_property no_curve, along;
+  no_curve.kind = K::links;
+  no_curve.ints = {0};
+  along.kind = K::ints;
+  along.ints = {1};
+  s.types[KT_FIN].later = {{3, no_curve}, {3, along}};
   set(KT_EDGE, "edge", {K::ints, K::links, K::links, K::reals});
   set(KT_VERTEX, "vertex", {K::links, K::reals});
   set(KT_ASSEMBLY, "assembly", {K::ints, K::links});
@@ -308,8 +321,7 @@ int check_topology(const Store& store, int tag, const Store_object& o) {
   int code = 0;
   switch (o.type) {
     case KT_BODY:
-      if (p[0].ints.size() != 1 || (p[0].ints[0] != KERNEL_BODY_SOLID && p[0].ints[0] != KERNEL_BODY_SHEET &&
-                                    p[0].ints[0] != KERNEL_BODY_WIRE))
+      if (p[0].ints.size() != 1 || p[0].ints[0] < KERNEL_BODY_SOLID || p[0].ints[0] > KERNEL_BODY_WIRE)
         return KERNEL_BAD_VALUE;
       code = check_links(store, p[1], KERNEL_CLASS_SHELL, 0, many, false);
       for (std::size_t i = 0; code == 0 && i < p[1].ints.size(); ++i)
@@ -336,7 +348,12 @@ int check_topology(const Store& store, int tag, const Store_object& o) {
       return code;
     case KT_FIN:
       if (p[0].ints.size() != 1 || (p[0].ints[0] != 1 && p[0].ints[0] != -1)) return KERNEL_BAD_VALUE;
-      return check_links(store, p[1], KERNEL_CLASS_EDGE, 1, 1, false);
+      code = check_links(store, p[1], KERNEL_CLASS_EDGE, 1, 1, false);
+      if (code == 0) code = check_links(store, p[KN_CURVE], KERNEL_CLASS_CURVE, 1, 1, true);
+      if (code == 0 && p[KN_CURVE].ints[0] != 0 && !kernel_curve_on_surface(store, p[KN_CURVE].ints[0]))
+        code = KERNEL_WRONG_CLASS;
+      if (code == 0) code = check_sense(p[KN_CURVE_SENSE].ints, 0, 1);
+      return code;
     case KT_EDGE:
       code = check_sense(p[0].ints, 0, 1);
       if (code == 0) code = check_links(store, p[1], KERNEL_CLASS_CURVE, 1, 1, true);
@@ -373,6 +390,38 @@ int check_topology(const Store& store, int tag, const Store_object& o) {
 }
 
 }  // namespace
+
+Store_property kernel_ints(std::vector<int> values) {
+  Store_property p;
+  p.kind = Store_kind::ints;
+  p.ints = std::move(values);
+  return p;
+}
+
+Store_property kernel_links(std::vector<int> tags) {
+  Store_property p;
+  p.kind = Store_kind::links;
+  p.ints = std::move(tags);
+  return p;
+}
+
+Store_property kernel_reals(std::vector<double> values) {
+  Store_property p;
+  p.kind = Store_kind::reals;
+  p.reals = std::move(values);
+  return p;
+}
+
+Store_object kernel_record(int type, std::vector<Store_property> properties) {
+  Store_object o;
+  o.type = type;
+  o.properties = std::move(properties);
+  return o;
+}
+
+Store_object kernel_fin(int sense, int edge, int curve, int curve_sense) {
+  return kernel_record(KT_FIN, {kernel_ints({sense}), kernel_links({edge}), kernel_links({curve}), kernel_ints({curve_sense})});
+}
 
 double kernel_tolerance_of(const Store_object& object) {
   const int property = object.type == KT_EDGE ? static_cast<int>(KE_TOLERANCE) : static_cast<int>(KV_TOLERANCE);

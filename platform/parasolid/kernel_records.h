@@ -99,10 +99,19 @@ int kernel_basis_curve(const Store& store, int tag);
 enum Kernel_body_property { KB_KIND, KB_SHELLS };
 enum Kernel_face_property { KF_SENSE, KF_SURFACE, KF_LOOPS };
 enum Kernel_loop_property { KL_FINS, KL_VERTEX };
-enum Kernel_fin_property { KN_SENSE, KN_EDGE };
+enum Kernel_fin_property { KN_SENSE, KN_EDGE, KN_CURVE, KN_CURVE_SENSE };
 enum Kernel_edge_property { KE_SENSE, KE_CURVE, KE_VERTICES, KE_TOLERANCE };
 enum Kernel_vertex_property { KV_POINT, KV_TOLERANCE };
 enum Kernel_instance_property { KI_TYPE, KI_LINKS };
+
+// Builders of values and records for the layer's routines.
+Store_property kernel_ints(std::vector<int> values);
+Store_property kernel_links(std::vector<int> tags);
+Store_property kernel_reals(std::vector<double> values);
+Store_object kernel_record(int type, std::vector<Store_property> properties);
+// A fin of an edge (sense 1 along it, -1 against) with its curve (0: none)
+// and the curve's sense (1: it runs the fin's way).
+Store_object kernel_fin(int sense, int edge, int curve = 0, int curve_sense = 1);
 
 // The tolerance an edge or vertex record is checked with.
 double kernel_tolerance_of(const Store_object& object);

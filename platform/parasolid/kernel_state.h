@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "platform/parasolid/kernel_records.h"
 #include "platform/parasolid/kernel_session.h"
 #include "platform/store/store.h"
 #include "platform/store/store_faults.h"
@@ -39,3 +40,25 @@ int kernel_lookup(const int* tag, const Store_object** object);
 int kernel_lookup_class(const int* tag, int entity_class, const Store_object** object);
 // Checks a new record and adds it: 0 with its tag, or the failure code.
 int kernel_add(Store_object object, int* tag);
+
+// A change of several records made under an internal mark (a routine that
+// fails part of the way leaves the state as it was): start sets the mark
+// (false when the tags are used up), roll_back undoes everything since it,
+// finish keeps it.  The marks of the callers are not touched.
+struct Kernel_change {
+  bool started = false;
+  bool start() {
+    started = store_mark(kernel_session().store, KERNEL_MARK_INTERNAL) != 0;
+    return started;
+  }
+  void roll_back() {
+    Store& store = kernel_session().store;
+    store_roll_back(store, static_cast<int>(store.marks.size()) - 1);
+    store_drop_last_mark(store);
+    started = false;
+  }
+  void finish() {
+    store_drop_last_mark(kernel_session().store);
+    started = false;
+  }
+};

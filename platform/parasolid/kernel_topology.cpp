@@ -51,25 +51,6 @@ Store_object record(int type, std::vector<Store_property> properties) {
 
 Store& store() { return kernel_session().store; }
 
-// A change of several records made under an internal mark: roll_back
-// undoes everything since the start, finish keeps it.
-struct Change {
-  bool started = false;
-  bool start() {
-    started = store_mark(store(), KERNEL_MARK_INTERNAL) != 0;
-    return started;
-  }
-  void roll_back() {
-    store_roll_back(store(), static_cast<int>(store().marks.size()) - 1);
-    store_drop_last_mark(store());
-    started = false;
-  }
-  void finish() {
-    store_drop_last_mark(store());
-    started = false;
-  }
-};
-
 // A new tag list of the tags: 0, or a failure code.
 int new_tag_list(std::vector<int> tags, int* list) {
   return kernel_add(record(KT_TAG_LIST, {ints(std::move(tags))}), list);
@@ -294,7 +275,7 @@ Store_object empty_record(int entity_class, int option) {
 // Makes the records of a checked description: 0 with the tags in id
 // order, or KERNEL_NO_TAGS_LEFT (nothing made).
 int build(const Topology& t, int option, std::vector<int>* tags) {
-  Change change;
+  Kernel_change change;
   if (!change.start()) return KERNEL_NO_TAGS_LEFT;
   std::vector<int> made(t.entities.size(), 0);
   for (std::size_t i = 0; i < t.entities.size(); ++i) {
@@ -327,7 +308,7 @@ int build(const Topology& t, int option, std::vector<int>* tags) {
           break;
         }
         for (int use : d.children) {
-          const int fin = store_insert(store(), record(KT_FIN, {ints({use > 0 ? 1 : -1}), links({tag_of(std::abs(use))})}));
+          const int fin = store_insert(store(), kernel_fin(use > 0 ? 1 : -1, tag_of(std::abs(use))));
           if (fin == 0) {
             change.roll_back();
             return KERNEL_NO_TAGS_LEFT;
@@ -442,7 +423,7 @@ void CRTOBY(const int* option, const int* classes, const int* ids, const int* ch
     code = new_tag_list(made, &list);
     if (code != 0) {
       // The body goes again: nothing is left of a failed call.
-      Change change;
+      Kernel_change change;
       if (change.start()) {
         for (auto it = made.rbegin(); it != made.rend(); ++it) {
           const Store_object* o = store_find(store(), *it);
@@ -511,7 +492,7 @@ void PIERCE(const int* face, int* ifail) {
   const int shell = code == 0 ? kernel_owner(store(), *face, KT_SHELL) : 0;
   if (code == 0 && store_find(store(), shell)->properties[0].ints.size() < 2) code = KERNEL_LAST_FACE;
   if (code != 0) return kernel_report("PIERCE", ifail, code);
-  Change change;
+  Kernel_change change;
   if (!change.start()) return kernel_report("PIERCE", ifail, KERNEL_NO_TAGS_LEFT);
   Store_object s = *store_find(store(), shell);
   std::vector<int>& faces = s.properties[0].ints;
@@ -549,7 +530,7 @@ void CRBYGE(const int* surface, const int* n_options, const int* options, int* s
   int finding = 0;
   if (code == 0) code = occt_geometry_check(store(), *surface, interface_parameter(1) == 0, false, &finding);
   if (code != 0) return kernel_report("CRBYGE", ifail, code);
-  Change change;
+  Kernel_change change;
   if (!change.start()) return kernel_report("CRBYGE", ifail, KERNEL_NO_TAGS_LEFT);
   std::vector<int> loops;
   auto add = [&](Store_object o) {
@@ -570,7 +551,7 @@ void CRBYGE(const int* surface, const int* n_options, const int* options, int* s
     for (int k = 0; k < 4; ++k) {
       const int curve = add(curves[k]);
       edges[k] = add(record(KT_EDGE, {ints({1}), links({curve}), links({vertices[from[k]], vertices[to[k]]}), reals({0})}));
-      fins[k] = add(record(KT_FIN, {ints({use[k]}), links({edges[k]})}));
+      fins[k] = add(kernel_fin(use[k], edges[k]));
     }
     loops.push_back(add(record(KT_LOOP, {links({fins[0], fins[1], fins[2], fins[3]}), links({0})})));
   }
@@ -591,25 +572,11 @@ void NEGENT(const int* body, int* ifail) {
   if (kernel_enter("NEGENT", ifail)) return;
   const Store_object* b = nullptr;
   int code = kernel_lookup_class(body, KERNEL_CLASS_BODY, &b);
-  if (code == 0 && b->properties[KB_KIND].ints[0] == KERNEL_BODY_WIRE) code = KERNEL_WRONG_CLASS;
+  if (code == 0 && (b->properties[KB_KIND].ints[0] == KERNEL_BODY_WIRE || b->properties[KB_KIND].ints[0] == KERNEL_BODY_MINIMUM))
+    code = KERNEL_WRONG_CLASS;
   if (code != 0) return kernel_report("NEGENT", ifail, code);
   const Kernel_body_parts parts = kernel_body_parts(store(), *body);
-  for (int face : parts.faces) {
-    Store_object f = *store_find(store(), face);
-    f.properties[KF_SENSE].ints[0] = 1 - f.properties[KF_SENSE].ints[0];
-    store_replace(store(), face, std::move(f));
-  }
-  for (int loop : parts.loops) {
-    Store_object l = *store_find(store(), loop);
-    std::vector<int>& fins = l.properties[KL_FINS].ints;
-    std::reverse(fins.begin(), fins.end());
-    for (int fin : fins) {
-      Store_object n = *store_find(store(), fin);
-      n.properties[KN_SENSE].ints[0] = -n.properties[KN_SENSE].ints[0];
-      store_replace(store(), fin, std::move(n));
-    }
-    store_replace(store(), loop, std::move(l));
-  }
+  for (int face : parts.faces) kernel_turn_face(store(), face);
   kernel_report("NEGENT", ifail, 0);
 }
 

@@ -133,6 +133,7 @@ int geometry_of(const Store_object& o) {
   if (o.type == KT_FACE) return o.properties[KF_SURFACE].ints[0];
   if (o.type == KT_EDGE) return o.properties[KE_CURVE].ints[0];
   if (o.type == KT_VERTEX) return o.properties[KV_POINT].ints[0];
+  if (o.type == KT_FIN && o.properties[KN_CURVE].ints[0] != 0) return o.properties[KN_CURVE].ints[0];
   if (o.type == KT_FIN) return store_find(store(), o.properties[KN_EDGE].ints[0])->properties[KE_CURVE].ints[0];
   return 0;
 }
@@ -251,15 +252,26 @@ void OUGEEF(const int* entity, const int* which, const int* curve, int* kind, do
   if (code == 0 && geometry_of(*o) == 0) code = KERNEL_NO_GEOMETRY;
   if (code == 0 && *curve != geometry_of(*o)) code = KERNEL_BAD_VALUE;
   const int edge = code == 0 ? (o->type == KT_FIN ? o->properties[KN_EDGE].ints[0] : *entity) : 0;
+  // A fin with a curve of its own runs along the whole of that curve.
+  const bool own = code == 0 && o->type == KT_FIN && o->properties[KN_CURVE].ints[0] != 0;
   Kernel_edge_piece piece;
   double a[3], b[3];
-  if (code == 0) code = kernel_edge_piece(store(), edge, &piece);
+  if (own) {
+    double range[2];
+    bool periodic = false;
+    code = kernel_curve_range(store(), *curve, range, &periodic);
+    piece.t0 = range[0];
+    piece.t1 = range[1];
+  } else if (code == 0) {
+    code = kernel_edge_piece(store(), edge, &piece);
+  }
   if (code == 0) code = occt_curve_point(store(), *curve, piece.t0, a);
   if (code == 0) code = occt_curve_point(store(), *curve, piece.t1, b);
   if (code != 0) return kernel_report("OUGEEF", ifail, code);
   const Store_object* e = store_find(store(), edge);
   bool along = e->properties[KE_SENSE].ints[0] == 1;
   if (o->type == KT_FIN && o->properties[KN_SENSE].ints[0] < 0) along = !along;
+  if (own) along = o->properties[KN_CURVE_SENSE].ints[0] == 1;
   *kind = kernel_type_kind(store_find(store(), *curve)->type);
   for (int i = 0; i < 3; ++i) {
     start[i] = a[i];

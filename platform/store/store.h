@@ -35,12 +35,21 @@ struct Store_object {
 
 struct Store;
 
+// A property a type gained after its first version: the texts of the
+// versions before `since` do not hold it, and a load gives it `missing`.
+struct Store_later_property {
+  int since = 1;
+  Store_property missing;
+};
+
 // One object type of a layer: its name in the text form and the kinds of
-// its properties, in order.
+// its properties, in order.  The properties it gained later are the last
+// ones of the layout, oldest first, one entry of `later` each.
 struct Store_type {
   std::string name;
   std::vector<Store_kind> layout;
   int since = 1;  // the first version of the layer's types that has it
+  std::vector<Store_later_property> later = {};
 };
 
 // One layer setting: its name in the text form and the kind of its value.

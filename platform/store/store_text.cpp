@@ -343,7 +343,13 @@ int store_load_text(Store& store, std::string_view text, std::string* reason) {
     Store_object object;
     object.type = type;
     std::size_t k = 2;
-    for (Store_kind kind : layout.layout) {
+    const std::size_t first_later = layout.layout.size() - layout.later.size();
+    for (std::size_t index = 0; index < layout.layout.size(); ++index) {
+      const Store_kind kind = layout.layout[index];
+      if (index >= first_later && layout.later[index - first_later].since > text_version) {
+        object.properties.push_back(layout.later[index - first_later].missing);
+        continue;
+      }
       if (k >= tokens.size()) return refuse(reason, line_number, "an object with fewer values than its type");
       Store_property value;
       std::string why;

@@ -293,10 +293,25 @@ TEST_F(BodyTest, ABodySavesAndLoadsWithEveryLinkChecked) {
   SETLEN(&cylinder.edges[0], &tolerance, &replacing, &ifail);
   ASSERT_EQ(ifail, 0);
   const std::string saved = kernel_save_text();
-  EXPECT_EQ(saved.rfind("gcv_store 1 parasolid 2\n", 0), 0u);
+  EXPECT_EQ(saved.rfind("gcv_store 1 parasolid 3\n", 0), 0u);
   kernel_session_start(KERNEL_STANDALONE);
   std::string reason;
   ASSERT_EQ(kernel_load_text(saved, &reason), 0) << reason;
+  EXPECT_EQ(kernel_save_text(), saved);
+  // The same body in the text of version 2, whose fins have no curves,
+  // loads into the same state.
+  std::string second_version = "gcv_store 1 parasolid 2" + saved.substr(saved.find('\n'));
+  int fins = 0;
+  for (std::size_t at = second_version.find(" fin "); at != std::string::npos;
+       at = second_version.find(" fin ", at + 1), ++fins) {
+    const std::size_t end = second_version.find('\n', at);
+    const std::string none = " l1 0 i1 1";
+    ASSERT_EQ(second_version.compare(end - none.size(), none.size(), none), 0);
+    second_version.erase(end - none.size(), none.size());
+  }
+  EXPECT_EQ(fins, 4);
+  kernel_session_start(KERNEL_STANDALONE);
+  ASSERT_EQ(kernel_load_text(second_version, &reason), 0) << reason;
   EXPECT_EQ(kernel_save_text(), saved);
   double read = 0;
   OUTLEN(&cylinder.edges[0], &read, &ifail);
@@ -314,7 +329,7 @@ TEST_F(BodyTest, ABodySavesAndLoadsWithEveryLinkChecked) {
       saved.substr(0, at) + face_line + "i1 1 l1 " + std::to_string(cylinder.curves[0]) + " l1 " +
       line.substr(line.rfind(' ') + 1) + saved.substr(end);
   std::string first_version = saved;
-  first_version.replace(0, std::string("gcv_store 1 parasolid 2").size(), "gcv_store 1 parasolid 1");
+  first_version.replace(0, std::string("gcv_store 1 parasolid 3").size(), "gcv_store 1 parasolid 1");
   for (const std::string& text : {tampered_face, first_version}) {
     kernel_session_start(KERNEL_STANDALONE);
     const std::string fresh = kernel_save_text();

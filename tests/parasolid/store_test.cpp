@@ -209,6 +209,38 @@ TEST_F(StoreTest, LoadKeepsTagsOfTheSessionUnused) {
   EXPECT_EQ(store_insert(store, node({1}, {})), 41);
 }
 
+// A type that gained two properties in version 2: texts of version 1 load
+// with the schema's values for them, texts of version 2 must hold them.
+TEST(StoreLaterProperties, OlderTextsLoadWithTheValuesOfTheSchema) {
+  Store_schema schema;
+  schema.layer = "grown";
+  schema.version = 2;
+  schema.types = {{"node", {Store_kind::reals, Store_kind::links, Store_kind::ints}}};
+  Store_property no_link, one;
+  no_link.kind = Store_kind::links;
+  no_link.ints = {0};
+  one.kind = Store_kind::ints;
+  one.ints = {1};
+  schema.types[0].later = {{2, no_link}, {2, one}};
+  Store store;
+  store_reset(store, &schema);
+  std::string reason;
+  ASSERT_EQ(store_load_text(store, "gcv_store 1 grown 1\n3 node r1 0.5\n4 node r1 -2\nend 2\n", &reason), 0) << reason;
+  for (int tag : {3, 4}) {
+    const Store_object* o = store_find(store, tag);
+    ASSERT_NE(o, nullptr);
+    ASSERT_EQ(o->properties.size(), 3u);
+    EXPECT_EQ(o->properties[1].ints, no_link.ints);
+    EXPECT_EQ(o->properties[2].ints, one.ints);
+  }
+  const std::string saved = store_save_text(store);
+  EXPECT_EQ(saved, "gcv_store 1 grown 2\n3 node r1 0.5 l1 0 i1 1\n4 node r1 -2 l1 0 i1 1\nend 2\n");
+  for (const char* text : {"gcv_store 1 grown 2\n3 node r1 0.5\nend 1\n", "gcv_store 1 grown 1\n3 node r1 0.5 l1 0 i1 1\nend 1\n"}) {
+    EXPECT_EQ(store_load_text(store, text, &reason), -1) << text;
+    EXPECT_EQ(store_save_text(store), saved);
+  }
+}
+
 TEST_F(StoreTest, FaultFiresOnTheNthCallOnly) {
   Store_faults faults;
   store_fault_set(faults, "ROUTINE", 3, 55);

@@ -373,6 +373,29 @@ Made patch_sheet(int rows, int columns, double size) {
   return finish(calls, made);
 }
 
+Made polygon_sheet(const std::vector<Point>& points) {
+  std::vector<int> cycle(points.size());
+  for (std::size_t i = 0; i < points.size(); ++i) cycle[i] = static_cast<int>(i);
+  std::vector<int> back(cycle.rbegin(), cycle.rend());
+  return polyhedron(points, {cycle, back}, KERNEL_CREATE_SHEET, {1}, true);
+}
+
+std::vector<Made> cube_sheets(double size, double offset, const Point& origin) {
+  const std::vector<Point> corners = cube_points(size, origin);
+  std::vector<Made> sheets;
+  for (const std::vector<int>& cycle : cube_faces()) {
+    const Point n = newell(corners, cycle);
+    const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    std::vector<Point> points;
+    for (int c : cycle) {
+      const Point& p = corners[c];
+      points.push_back({p[0] + offset * n[0] / length, p[1] + offset * n[1] / length, p[2] + offset * n[2] / length});
+    }
+    sheets.push_back(polygon_sheet(points));
+  }
+  return sheets;
+}
+
 Made wire(const Point& start, const Point& end) {
   Calls calls;
   Made made = create(calls,

@@ -61,6 +61,16 @@ Made patch_sheet(int rows, int columns, double size);
 // entities).
 Made wire(const Point& start, const Point& end);
 
+// A sheet of one planar face bounded by the polygon of the points (its
+// normal the polygon's, anticlockwise about it), made with a rubber face
+// that is pierced.
+Made polygon_sheet(const std::vector<Point>& points);
+
+// The six faces of the cube [0, size]^3 (moved to the origin) as sheets,
+// each moved outwards along its normal by offset (adjacent sheets then lie
+// offset * sqrt(2) apart), normals outwards.
+std::vector<Made> cube_sheets(double size, double offset = 0, const Point& origin = {0, 0, 0});
+
 // The faults CHCKEN finds (tokens and entities); error on a failed call.
 struct Check {
   std::string error;

@@ -1,0 +1,76 @@
+#pragma once
+// Sewing sheet bodies into bodies, and voids subtracted from solids.
+// Conventions as in kernel_session.h.
+
+// The options record of PK_BODY_sew_bodies, filled field by field by the
+// callers.  The values the callers pass are the ones the layer offers
+// (KERNEL_ARRAY_SIZE for another version, KERNEL_NOT_OFFERED for another
+// value of a field whose other values the layer does not offer):
+//   version            7
+//   disjoint_bodies    0: every sewn body is one connected piece (1 not offered)
+//   closed_to_solids   1: a sewn body whose shells all close is a solid (5601); 0 keeps sheets
+//   list_unsewn        1: the bodies nothing was sewn to are listed; 0 leaves the list empty
+//   method             KERNEL_SEW_EDGES: edges within the tolerance of each other are merged
+//   duplicates         KERNEL_SEW_KEEP_DUPLICATES: a sheet that repeats another is left
+//                      unsewn and reported as overlapping (18060); KERNEL_SEW_DELETE_DUPLICATES:
+//                      it is deleted before sewing
+//   iterations         1 or more: the sewing runs in that many rounds, round k at k/iterations
+//                      of the tolerance, so that the nearest edges are merged first (the
+//                      rounds end early when no free edge is left)
+//   reserved           0
+//   late_tokens        24190, 24240, 25500 (the only values offered)
+struct Kernel_sew_options {
+  int version = 7;
+  bool disjoint_bodies = false;
+  bool closed_to_solids = true;
+  bool list_unsewn = true;
+  int method = 18073;
+  int duplicates = 18076;
+  int iterations = 1;
+  long long reserved = 0;
+  int late_tokens[3] = {24190, 24240, 25500};
+};
+
+// A problem of a sewing: its type and the edges at fault (tags of the
+// session after the call).
+struct Kernel_sew_problem {
+  int type = 0;
+  int n_edges = 0;
+  int* edges = nullptr;
+};
+
+// Sews n_bodies sheet bodies (distinct, each a sheet; KERNEL_WRONG_CLASS
+// for another body, KERNEL_IN_USE for one placed in an assembly) with
+// BRepBuilderAPI_Sewing at the tolerance (metres, at least the resolution):
+// edges of the sheets within the tolerance of each other are merged and
+// the sheets they join become one body.  Results: the sewn bodies (each
+// group of sheets joined into one body keeps the tag of its first input
+// sheet; the others of the group are gone), the unsewn bodies (inputs that
+// nothing was sewn to, unchanged) and the problem groups:
+//   KERNEL_SEW_OVERLAPPING  a sheet that repeats an earlier one (kept apart, unsewn)
+//   KERNEL_SEW_MULTIPLE     more than two sheets meet along an edge: two of them are sewn
+//                           there, the edges of the others stay free (the merged edge
+//                           and the free ones are listed)
+//   KERNEL_SEW_TWISTED      sheets that cannot be sewn into one side (their bodies stay unsewn)
+//   KERNEL_SEW_UNSPECIFIED  a sheet that cannot be converted for sewing (unsewn)
+// Faces keep their tags and attributes (a face turned to agree with its
+// neighbours has its sense flipped); a merged edge or vertex keeps its
+// first input's tag and attributes and takes the tolerance the sewing
+// needed; the edges and vertices merged into it are gone.  Edges are
+// merged whole (never cut at vertices of other edges).  Each array is
+// handed out by the kernel, for PK_MEMORY_free (null when empty; the
+// problem groups and their edges are one array).  A failure leaves the
+// session as before.
+int PK_BODY_sew_bodies(int n_bodies, const int* bodies, double tolerance, const Kernel_sew_options* options,
+                       int* n_sewn, int** sewn, int* n_unsewn, int** unsewn, int* n_problems,
+                       Kernel_sew_problem** problems);
+
+// Subtracts the bodies of the tag list tools from the solid target.  Only
+// voids are offered: each tool is a solid lying wholly inside the target's
+// material (BRepClass3d_SolidClassifier, its faces farther than the
+// tolerances from the target's and from the other tools', no void of the
+// target inside it); it becomes a shell of the target, turned inside out,
+// and the tool body is gone.  *n_results is 1 and *results a new tag list
+// holding the target.  Any other subtraction: KERNEL_NO_BOOLEAN, nothing
+// changed (a failure leaves the session as before).
+void SUBBYS(const int* target, const int* tools, int* n_results, int* results, int* ifail);

@@ -1,0 +1,428 @@
+// A kernel body as an Open CASCADE shape: vertices and edges with their
+// tolerances, faces with the parameter curves of their edges, seam edges
+// added on closed surfaces.  An edge with a curve of its own is made on
+// it; an edge whose geometry is on its fins is made from the first fin's
+// SP curve on that curve's surface, and its 3D curve is built from it.
+// The checker, closest points, mass properties, sewing and subtraction
+// work on these shapes.
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakeVertex.hxx>
+#include <BRepLib.hxx>
+#include <BRepLib_MakeEdge.hxx>
+#include <BRepLib_MakeFace.hxx>
+#include <BRep_CurveOnSurface.hxx>
+#include <BRep_TEdge.hxx>
+#include <BRep_TVertex.hxx>
+#include <Extrema_GenLocateExtPS.hxx>
+#include <Extrema_POnSurf.hxx>
+#include <GeomAPI_ProjectPointOnSurf.hxx>
+#include <GeomAdaptor_Surface.hxx>
+#include <Geom2d_BSplineCurve.hxx>
+#include <Geom2d_Line.hxx>
+#include <ShapeAnalysis_Edge.hxx>
+#include <ShapeAnalysis_Surface.hxx>
+#include <ShapeBuild_Edge.hxx>
+#include <ShapeFix_Edge.hxx>
+#include <TColStd_Array1OfInteger.hxx>
+#include <TColStd_Array1OfReal.hxx>
+#include <TColgp_Array1OfPnt2d.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Builder.hxx>
+#include <TopoDS_Compound.hxx>
+#include <TopoDS_Shell.hxx>
+#include <TopoDS_Solid.hxx>
+#include <TopoDS_Wire.hxx>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "platform/parasolid/kernel_body.h"
+#include "platform/parasolid/kernel_codes.h"
+#include "platform/parasolid/kernel_occt.h"
+#include "platform/parasolid/kernel_occt_objects.h"
+#include "platform/parasolid/kernel_records.h"
+#include "platform/parasolid/kernel_state.h"
+
+namespace {
+
+Store& store() { return kernel_session().store; }
+
+void force_tolerance(const TopoDS_Edge& e, double t) { Handle(BRep_TEdge)::DownCast(e.TShape())->Tolerance(t); }
+void force_tolerance(const TopoDS_Vertex& v, double t) { Handle(BRep_TVertex)::DownCast(v.TShape())->Tolerance(t); }
+
+// The parameters of a point of an open B-surface found from the corners
+// and the middle of its box (edges end at vertices, mostly corners).
+bool corner_parameters(const Handle(Geom_Surface)& surface, const GeomAdaptor_Surface& adaptor, const gp_Pnt& p,
+                       double tolerance, gp_Pnt2d* uv) {
+  double u0, u1, v0, v1;
+  surface->Bounds(u0, u1, v0, v1);
+  const double starts[5][2] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}, {0.5 * (u0 + u1), 0.5 * (v0 + v1)}};
+  for (const auto& start : starts) {
+    if (surface->Value(start[0], start[1]).Distance(p) <= tolerance) {
+      *uv = gp_Pnt2d(start[0], start[1]);
+      return true;
+    }
+  }
+  Extrema_GenLocateExtPS locate(adaptor);
+  for (const auto& start : starts) {
+    locate.Perform(p, start[0], start[1]);
+    if (locate.IsDone() && std::sqrt(locate.SquareDistance()) <= tolerance) {
+      double u, v;
+      locate.Point().Parameter(u, v);
+      *uv = gp_Pnt2d(u, v);
+      return true;
+    }
+  }
+  return false;
+}
+
+// The parameter curve of an edge on an open B-surface when the curve is
+// the straight image of a segment of its parameters (the sides of patches
+// and other iso lines of bilinear ones): checked at sample points against
+// the tolerance, else null.
+Handle(Geom2d_Curve) straight_pcurve(const Handle(Geom_Surface)& surface, const GeomAdaptor_Surface& adaptor,
+                                     const Handle(Geom_Curve)& curve, double t0, double t1, double tolerance) {
+  gp_Pnt2d ends[2];
+  for (int k = 0; k < 2; ++k)
+    if (!corner_parameters(surface, adaptor, curve->Value(k == 0 ? t0 : t1), tolerance, &ends[k])) return nullptr;
+  constexpr int samples = 8;
+  for (int k = 1; k < samples; ++k) {
+    const double f = double(k) / samples;
+    const gp_Pnt2d uv(ends[0].X() + f * (ends[1].X() - ends[0].X()), ends[0].Y() + f * (ends[1].Y() - ends[0].Y()));
+    if (surface->Value(uv.X(), uv.Y()).Distance(curve->Value(t0 + f * (t1 - t0))) > 0.1 * tolerance) return nullptr;
+  }
+  TColgp_Array1OfPnt2d poles(1, 2);
+  poles.SetValue(1, ends[0]);
+  poles.SetValue(2, ends[1]);
+  TColStd_Array1OfReal knots(1, 2);
+  knots.SetValue(1, t0);
+  knots.SetValue(2, t1);
+  TColStd_Array1OfInteger mults(1, 2);
+  mults.SetValue(1, 2);
+  mults.SetValue(2, 2);
+  return new Geom2d_BSplineCurve(poles, knots, mults, 1);
+}
+
+// The first fin of an edge that carries a curve, or 0.
+int fin_with_curve(const Store& s, int edge) {
+  for (int user : store_users(s, edge)) {
+    const Store_object* u = store_find(s, user);
+    if (u && u->type == KT_FIN && u->properties[KN_CURVE].ints[0] != 0) return user;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int kernel_shape_tag(const Kernel_shape& c, const TopoDS_Shape& s) {
+  auto it = c.tag_of.find(s.TShape().get());
+  return it == c.tag_of.end() ? 0 : it->second;
+}
+
+gp_Pnt kernel_vertex_gp(int vertex) {
+  double p[3] = {0, 0, 0};
+  kernel_vertex_point(store(), vertex, p);
+  return gp_Pnt(p[0], p[1], p[2]);
+}
+
+int kernel_convert_body(int body, Kernel_shape& c) {
+  const Store& s = store();
+  const Store_object* b = store_find(s, body);
+  if (!b || b->type != KT_BODY) return KERNEL_WRONG_CLASS;
+  const int kind = b->properties[KB_KIND].ints[0];
+  const Kernel_body_parts parts = kernel_body_parts(s, body);
+  c.body = body;
+  TopoDS_Builder builder;
+  auto surface_of = [&](int tag) {
+    auto it = c.surfaces.find(tag);
+    if (it != c.surfaces.end()) return it->second;
+    Handle(Geom_Surface) made = occt_surface_of(s, tag);
+    c.surfaces[tag] = made;
+    return made;
+  };
+  // Every vertex at least as tolerant as its edges.
+  std::map<int, double>& vertex_tolerance = c.vertex_tolerance;
+  for (int vertex : parts.vertices) {
+    c.failed = vertex;
+    if (store_find(s, vertex)->properties[KV_POINT].ints[0] == 0) return KERNEL_BODY_INCOMPLETE;
+    vertex_tolerance[vertex] = kernel_tolerance_of(*store_find(s, vertex));
+  }
+  for (int edge : parts.edges)
+    for (int vertex : store_find(s, edge)->properties[KE_VERTICES].ints)
+      vertex_tolerance[vertex] = std::max(vertex_tolerance[vertex], kernel_tolerance_of(*store_find(s, edge)));
+  for (int vertex : parts.vertices) {
+    const TopoDS_Vertex v = BRepBuilderAPI_MakeVertex(kernel_vertex_gp(vertex)).Vertex();
+    c.vertices[vertex] = v;
+    c.tag_of[v.TShape().get()] = vertex;
+  }
+  if (kind == KERNEL_BODY_MINIMUM) {
+    TopoDS_Compound compound;
+    builder.MakeCompound(compound);
+    for (const auto& [tag, vertex] : c.vertices) builder.Add(compound, vertex);
+    c.shape = compound;
+    c.failed = 0;
+    return 0;
+  }
+  for (int edge : parts.edges) {
+    const Store_object* e = store_find(s, edge);
+    c.failed = edge;
+    const std::vector<int>& v = e->properties[KE_VERTICES].ints;
+    const int curve_tag = e->properties[KE_CURVE].ints[0];
+    // The shape's edge runs along the curve it is made on: its first vertex
+    // is the kernel edge's start when it runs the kernel edge's way.
+    bool along = e->properties[KE_SENSE].ints[0] == 1;
+    double gaps[2] = {0, 0};  // of the kernel edge's start and end vertex
+    Handle(Geom_Curve) curve;
+    Handle(Geom2d_Curve) uv;
+    Handle(Geom_Surface) uv_surface;
+    double t0 = 0, t1 = 0;
+    if (curve_tag != 0) {
+      Kernel_edge_piece piece;
+      const int code = kernel_edge_piece(s, edge, &piece);
+      if (code != 0) return code;
+      curve = occt_curve_of(s, curve_tag);
+      if (curve.IsNull()) return KERNEL_EVALUATION_FAILED;
+      c.pieces[edge] = piece;
+      t0 = piece.t0;
+      t1 = piece.t1;
+      gaps[0] = piece.start_gap;
+      gaps[1] = piece.end_gap;
+    } else {
+      const int fin = fin_with_curve(s, edge);
+      if (fin == 0) return KERNEL_BODY_INCOMPLETE;
+      const Store_object* f = store_find(s, fin);
+      const int fin_curve = f->properties[KN_CURVE].ints[0];
+      double range[2];
+      bool periodic = false;
+      int code = kernel_curve_range(s, fin_curve, range, &periodic);
+      if (code != 0) return code;
+      uv = occt_uv_curve(s, fin_curve);
+      const int surface_tag = store_find(s, kernel_basis_curve(s, fin_curve))->properties[0].ints[0];
+      uv_surface = surface_of(surface_tag);
+      if (uv.IsNull() || uv_surface.IsNull()) return KERNEL_EVALUATION_FAILED;
+      along = (f->properties[KN_SENSE].ints[0] > 0) == (f->properties[KN_CURVE_SENSE].ints[0] == 1);
+      t0 = range[0];
+      t1 = range[1];
+      double ends[2][3];
+      code = occt_curve_point(s, fin_curve, t0, ends[0]);
+      if (code == 0) code = occt_curve_point(s, fin_curve, t1, ends[1]);
+      if (code != 0) return code;
+      for (std::size_t k = 0; k < v.size(); ++k) {
+        // The kernel edge's start lies at the curve's start when it runs along it.
+        const double* end = ends[(k == 0) == along ? 0 : 1];
+        gaps[k] = kernel_vertex_gp(v[k]).Distance(gp_Pnt(end[0], end[1], end[2]));
+      }
+      if (v.size() == 1) gaps[0] = std::max(gaps[0], kernel_vertex_gp(v[0]).Distance(gp_Pnt(ends[1][0], ends[1][1], ends[1][2])));
+      c.fin_of[edge] = fin;
+    }
+    c.along[edge] = along;
+    c.gaps[edge] = {gaps[0], gaps[1]};
+    TopoDS_Edge made;
+    if (v.empty()) {
+      BRepLib_MakeEdge maker = curve.IsNull() ? BRepLib_MakeEdge(uv, uv_surface, t0, t1) : BRepLib_MakeEdge(curve, t0, t1);
+      if (!maker.IsDone()) return KERNEL_EVALUATION_FAILED;
+      made = maker.Edge();
+      for (TopExp_Explorer it(made, TopAbs_VERTEX); it.More(); it.Next()) c.tag_of[it.Current().TShape().get()] = edge;
+    } else {
+      const int first = v.size() == 1 ? v[0] : along ? v[0] : v[1];
+      const int last = v.size() == 1 ? v[0] : along ? v[1] : v[0];
+      const double first_gap = along || v.size() == 1 ? gaps[0] : gaps[1];
+      const double last_gap = along || v.size() == 1 ? gaps[1] : gaps[0];
+      force_tolerance(c.vertices[first], std::max(vertex_tolerance[first], 2 * first_gap));
+      force_tolerance(c.vertices[last], std::max({vertex_tolerance[last], 2 * last_gap,
+                                                  first == last ? 2 * first_gap : 0.0}));
+      BRepLib_MakeEdge maker = curve.IsNull()
+                                   ? BRepLib_MakeEdge(uv, uv_surface, c.vertices[first], c.vertices[last], t0, t1)
+                                   : BRepLib_MakeEdge(curve, c.vertices[first], c.vertices[last], t0, t1);
+      if (!maker.IsDone()) return KERNEL_EVALUATION_FAILED;
+      made = maker.Edge();
+    }
+    if (curve.IsNull() && !BRepLib::BuildCurve3d(made, std::max(kernel_tolerance_of(*e), KERNEL_EXACT_TOLERANCE)))
+      return KERNEL_EVALUATION_FAILED;
+    force_tolerance(made, kernel_tolerance_of(*e));
+    c.edges[edge] = made;
+    c.tag_of[made.TShape().get()] = edge;
+  }
+  if (kind == KERNEL_BODY_WIRE) {
+    TopoDS_Compound compound;
+    builder.MakeCompound(compound);
+    for (const auto& [tag, edge] : c.edges) builder.Add(compound, edge);
+    c.shape = compound;
+    c.failed = 0;
+    return 0;
+  }
+  std::vector<TopoDS_Shell> shells;
+  for (int shell : parts.shells) {
+    TopoDS_Shell made_shell;
+    builder.MakeShell(made_shell);
+    for (int face : store_find(s, shell)->properties[0].ints) {
+      const Store_object* f = store_find(s, face);
+      c.failed = face;
+      const int surface_tag = f->properties[KF_SURFACE].ints[0];
+      if (surface_tag == 0 && kernel_face_is_back(s, face)) {
+        c.backs.insert(face);
+        continue;
+      }
+      if (surface_tag == 0) return KERNEL_BODY_INCOMPLETE;
+      Handle(Geom_Surface) surface = surface_of(surface_tag);
+      if (surface.IsNull()) return KERNEL_EVALUATION_FAILED;
+      const bool forward = f->properties[KF_SENSE].ints[0] == 1;
+      TopoDS_Face made;
+      const std::vector<int>& loops = f->properties[KF_LOOPS].ints;
+      if (loops.empty()) {
+        const int type = store_find(s, surface_tag)->type;
+        if (type != KT_SPHERE && type != KT_TORUS) return KERNEL_UNBOUNDED;
+        made = BRepBuilderAPI_MakeFace(surface, KERNEL_EXACT_TOLERANCE).Face();
+      } else {
+        const bool u_closed = surface->IsUClosed(), v_closed = surface->IsVClosed();
+        if (u_closed && v_closed) return KERNEL_NOT_OFFERED;
+        // The wire of each loop, its fins in loop order.
+        std::vector<std::vector<TopoDS_Edge>> rings;
+        for (int loop : loops) {
+          const Store_object* l = store_find(s, loop);
+          if (l->properties[KL_VERTEX].ints[0] != 0) return KERNEL_NOT_OFFERED;
+          std::vector<TopoDS_Edge> ring;
+          for (int fin : l->properties[KL_FINS].ints) {
+            const Store_object* n = store_find(s, fin);
+            const int edge = n->properties[KN_EDGE].ints[0];
+            const bool same = c.along[edge] == (n->properties[KN_SENSE].ints[0] > 0);
+            ring.push_back(TopoDS::Edge(c.edges[edge].Oriented(same ? TopAbs_FORWARD : TopAbs_REVERSED)));
+          }
+          rings.push_back(std::move(ring));
+        }
+        std::vector<TopoDS_Wire> wires;
+        TopoDS_Edge seam;
+        if (u_closed && loops.size() == 2) {
+          // A band around a surface closed in u: both loops joined into one
+          // wire by a seam along the u = constant line through a vertex of
+          // each (the kernel's topology has no seam).
+          const int loop_vertex[2] = {kernel_fin_start(s, store_find(s, loops[0])->properties[KL_FINS].ints[0]),
+                                      kernel_fin_start(s, store_find(s, loops[1])->properties[KL_FINS].ints[0])};
+          if (loop_vertex[0] == 0 || loop_vertex[1] == 0) return KERNEL_NOT_OFFERED;
+          double u[2], v[2];
+          for (int k = 0; k < 2; ++k) {
+            GeomAPI_ProjectPointOnSurf on(kernel_vertex_gp(loop_vertex[k]), surface);
+            if (on.NbPoints() < 1) return KERNEL_EVALUATION_FAILED;
+            on.LowerDistanceParameters(u[k], v[k]);
+          }
+          double u0, u1, v0, v1;
+          surface->Bounds(u0, u1, v0, v1);
+          const double period = u1 - u0;
+          const double du = std::remainder(u[1] - u[0], period);
+          if (std::fabs(du) > 1e-9 * std::max(1.0, period) || std::fabs(v[1] - v[0]) <= 1e-12)
+            return KERNEL_NOT_OFFERED;
+          const int low = v[0] < v[1] ? 0 : 1, high = 1 - low;
+          BRepLib_MakeEdge maker(surface->UIso(u[0]), c.vertices[loop_vertex[low]], c.vertices[loop_vertex[high]],
+                                 v[low], v[high]);
+          if (!maker.IsDone()) return KERNEL_EVALUATION_FAILED;
+          seam = maker.Edge();
+          force_tolerance(seam, KERNEL_EXACT_TOLERANCE);
+          c.tag_of[seam.TShape().get()] = face;
+          // Loop 0 from its vertex, the seam to loop 1's vertex, loop 1, and
+          // the seam back (the stored wire, of a face turned for sense 0,
+          // runs the other way).
+          TopoDS_Wire wire;
+          builder.MakeWire(wire);
+          for (const TopoDS_Edge& e : rings[0]) builder.Add(wire, e);
+          builder.Add(wire, seam.Oriented(low == 0 ? TopAbs_FORWARD : TopAbs_REVERSED));
+          for (const TopoDS_Edge& e : rings[1]) builder.Add(wire, e);
+          builder.Add(wire, seam.Oriented(low == 0 ? TopAbs_REVERSED : TopAbs_FORWARD));
+          c.tag_of[wire.TShape().get()] = loops[0];
+          wires.push_back(wire);
+        } else {
+          for (std::size_t k = 0; k < rings.size(); ++k) {
+            TopoDS_Wire wire;
+            builder.MakeWire(wire);
+            for (const TopoDS_Edge& e : rings[k]) builder.Add(wire, e);
+            c.tag_of[wire.TShape().get()] = loops[k];
+            wires.push_back(wire);
+          }
+        }
+        for (const TopoDS_Wire& wire : wires) {
+          const TopoDS_Wire stored = forward ? wire : TopoDS::Wire(wire.Reversed());
+          BRepLib_MakeFace maker = made.IsNull() ? BRepLib_MakeFace(surface, stored, Standard_False)
+                                                 : BRepLib_MakeFace(made, stored);
+          if (!maker.IsDone()) return KERNEL_EVALUATION_FAILED;
+          made = maker.Face();
+        }
+        // Parameter curves: those the fins give are there; straight ones on
+        // open B-surfaces are found at once, the others projected (one
+        // analysis of the surface for the face).
+        ShapeFix_Edge fix_edge;
+        ShapeAnalysis_Edge edge_analysis;
+        Handle(ShapeAnalysis_Surface) analysis_surface = new ShapeAnalysis_Surface(surface);
+        const bool open_bsurface = store_find(s, surface_tag)->type == KT_BSURFACE && !u_closed && !v_closed;
+        const GeomAdaptor_Surface adaptor(surface);
+        for (TopExp_Explorer it(made, TopAbs_EDGE); it.More(); it.Next()) {
+          const TopoDS_Edge& e = TopoDS::Edge(it.Current());
+          if (e.IsSame(seam)) continue;
+          const int edge_tag = kernel_shape_tag(c, e);
+          if (edge_analysis.HasPCurve(e, made)) continue;
+          if (open_bsurface && c.pieces.count(edge_tag)) {
+            const Kernel_edge_piece& piece = c.pieces[edge_tag];
+            Handle(Geom2d_Curve) straight =
+                straight_pcurve(surface, adaptor, occt_curve_of(s, store_find(s, edge_tag)->properties[KE_CURVE].ints[0]),
+                                piece.t0, piece.t1, kernel_tolerance_of(*store_find(s, edge_tag)));
+            if (!straight.IsNull()) {
+              Handle(BRep_CurveOnSurface) on = new BRep_CurveOnSurface(straight, surface, TopLoc_Location());
+              on->SetRange(piece.t0, piece.t1);
+              on->SetUVPoints(straight->Value(piece.t0), straight->Value(piece.t1));
+              Handle(BRep_TEdge)::DownCast(e.TShape())->ChangeCurves().Append(on);
+              continue;
+            }
+          }
+          fix_edge.FixAddPCurve(e, made, Standard_False, analysis_surface, KERNEL_EXACT_TOLERANCE);
+        }
+        if (!seam.IsNull()) {
+          // The seam's two parameter lines, at the ends of the first loop's
+          // run across the period: its forward use climbs (v rising), which
+          // in a wire running anticlockwise is the one at the end.
+          fix_edge.FixAddPCurve(seam, made, Standard_True, KERNEL_EXACT_TOLERANCE);
+          ShapeAnalysis_Edge analysis;
+          Handle(Geom2d_Curve) first_curve, last_curve;
+          double f0, l0, f1, l1;
+          if (!analysis.PCurve(rings[0].front(), made, first_curve, f0, l0, Standard_True) ||
+              !analysis.PCurve(rings[0].back(), made, last_curve, f1, l1, Standard_True))
+            return KERNEL_EVALUATION_FAILED;
+          const double ends[2] = {first_curve->Value(f0).X(), last_curve->Value(l1).X()};
+          const double left = std::min(ends[0], ends[1]), right = std::max(ends[0], ends[1]);
+          const Handle(Geom2d_Curve) at_left = new Geom2d_Line(gp_Pnt2d(left, 0), gp_Dir2d(0, 1));
+          const Handle(Geom2d_Curve) at_right = new Geom2d_Line(gp_Pnt2d(right, 0), gp_Dir2d(0, 1));
+          ShapeBuild_Edge rebuild;
+          rebuild.ReplacePCurve(TopoDS::Edge(seam.Oriented(TopAbs_FORWARD)), at_right, made);
+          rebuild.ReplacePCurve(TopoDS::Edge(seam.Oriented(TopAbs_REVERSED)), at_left, made);
+        }
+      }
+      if (!forward) made.Orientation(TopAbs_REVERSED);
+      c.faces[face] = made;
+      c.tag_of[made.TShape().get()] = face;
+      builder.Add(made_shell, made);
+    }
+    c.tag_of[made_shell.TShape().get()] = body;
+    shells.push_back(made_shell);
+  }
+  c.failed = 0;
+  // Parameter curves may have raised tolerances: the kernel's are put back.
+  for (const auto& [tag, edge] : c.edges) force_tolerance(edge, kernel_tolerance_of(*store_find(s, tag)));
+  for (const auto& [tag, vertex] : c.vertices) force_tolerance(vertex, vertex_tolerance[tag]);
+  if (kind == KERNEL_BODY_SOLID) {
+    TopoDS_Solid solid;
+    builder.MakeSolid(solid);
+    for (TopoDS_Shell& shell : shells) {
+      shell.Closed(Standard_True);
+      builder.Add(solid, shell);
+    }
+    c.tag_of[solid.TShape().get()] = body;
+    c.shape = solid;
+  } else if (shells.size() == 1) {
+    c.shape = shells[0];
+  } else {
+    TopoDS_Compound compound;
+    builder.MakeCompound(compound);
+    for (const TopoDS_Shell& shell : shells) builder.Add(compound, shell);
+    c.shape = compound;
+  }
+  return 0;
+}

@@ -1,0 +1,109 @@
+// Solids made whole: a cylinder of any placement has its volume, checks
+// clean, and converts into a shape Open CASCADE accepts; refusals leave
+// nothing behind.
+#include <BRepCheck_Analyzer.hxx>
+#include <BRepGProp.hxx>
+#include <GProp_GProps.hxx>
+#include <TopoDS_Shape.hxx>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "platform/parasolid/kernel_check.h"
+#include "platform/parasolid/kernel_measure.h"
+#include "platform/parasolid/kernel_solids.h"
+#include "platform/parasolid/kernel_topology.h"
+#include "tests/parasolid/kernel_fixture.h"
+#include "tests/support/kernel/kernel_bodies.h"
+
+namespace {
+
+namespace kb = kernel_bodies;
+
+constexpr double pi = 3.14159265358979323846;
+
+class SolidsTest : public KernelTest {};
+
+double volume_of(int body) {
+  const int one = 1, option = KERNEL_MASS_AREA_VOLUME;
+  const double accuracy = 1 - 1e-9;
+  int area = 0, volume = 0, centre = 0, inertia = 0, ifail = -1;
+  MASSPR(&one, &body, &option, &accuracy, &area, &volume, &centre, &inertia, &ifail);
+  EXPECT_EQ(ifail, 0);
+  double value = 0;
+  const int position = 1;
+  GTRLLI(&volume, &position, &one, &value, &ifail);
+  return value;
+}
+
+int count_of(int entity, int entity_class) {
+  int list = 0, count = -1, ifail = -1;
+  IDCOEN(&entity, &entity_class, &list, &count, &ifail);
+  EXPECT_EQ(ifail, 0);
+  return count;
+}
+
+TEST_F(SolidsTest, CylindersHaveTheirVolumesAndCheckClean) {
+  struct Case {
+    const char* name;
+    kt::Vec base, axis;
+    double radius, height;
+  } cases[] = {
+      {"upright at the origin", {0, 0, 0}, {0, 0, 1}, 0.05, 0.2},
+      {"tilted, an axis not of unit length", {0.1, -0.2, 0.3}, {1, 2, -2}, 0.01, 0.5},
+      {"flat and wide along x", {-1, 0, 0}, {-1, 0, 0}, 2, 1e-3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int body = 0, ifail = -1;
+    CRCYSO(c.base.data(), c.axis.data(), &c.radius, &c.height, &body, &ifail);
+    ASSERT_EQ(ifail, 0);
+    int type = 0;
+    ENBYTY(&body, &type, &ifail);
+    EXPECT_EQ(type, KERNEL_BODY_SOLID);
+    EXPECT_EQ(count_of(body, KERNEL_CLASS_FACE), 3);
+    EXPECT_EQ(count_of(body, KERNEL_CLASS_EDGE), 2);
+    EXPECT_EQ(count_of(body, KERNEL_CLASS_VERTEX), 2);
+    const double exact = pi * c.radius * c.radius * c.height;
+    EXPECT_NEAR(volume_of(body), exact, 1e-6 * exact);
+    const kb::Check check = kb::check(body);
+    EXPECT_TRUE(check.error.empty() && check.tokens.empty()) << check.error << " " << check.tokens.size();
+    TopoDS_Shape shape;
+    ASSERT_EQ(kernel_body_shape(body, &shape), 0);
+    EXPECT_TRUE(BRepCheck_Analyzer(shape).IsValid());
+    // The shape's volume by Gauss integration is exact to rounding; MASSPR's
+    // adaptive integration keeps to its error estimate only roughly on a
+    // tilted axis.
+    GProp_GProps props;
+    BRepGProp::VolumeProperties(shape, props);
+    EXPECT_NEAR(props.Mass(), exact, 1e-12 * exact);
+  }
+}
+
+TEST_F(SolidsTest, CylinderRefusalsLeaveNothing) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    const char* name;
+    kt::Vec base, axis;
+    double radius, height;
+    int code;
+  } cases[] = {
+      {"no axis", {0, 0, 0}, {0, 0, 0}, 0.05, 0.2, KERNEL_DEGENERATE},
+      {"no radius", {0, 0, 0}, {0, 0, 1}, 0, 0.2, KERNEL_DEGENERATE},
+      {"a negative height", {0, 0, 0}, {0, 0, 1}, 0.05, -0.2, KERNEL_DEGENERATE},
+      {"a radius that is not a number", {0, 0, 0}, {0, 0, 1}, nan, 0.2, KERNEL_BAD_VALUE},
+      {"a top outside the box", {0, 0, 499.9}, {0, 0, 1}, 0.05, 0.2, KERNEL_OUTSIDE_BOX},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string before = kernel_save_text();
+    int body = -1, ifail = -1;
+    CRCYSO(c.base.data(), c.axis.data(), &c.radius, &c.height, &body, &ifail);
+    EXPECT_EQ(ifail, c.code);
+    EXPECT_EQ(body, -1);
+    EXPECT_EQ(kernel_save_text(), before);
+  }
+}
+
+}  // namespace
