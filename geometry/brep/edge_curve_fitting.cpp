@@ -81,6 +81,14 @@ bool break_values(GCO_block_struct* block, int curve, bool clip, std::vector<dou
     gco_free(distinct);
     return values.size() >= 2;
   }
+  // A string runs over its segment ends 0, 1 ... m - 1 (its own parameter
+  // is the segment index and the fraction along it): each segment is an
+  // interval.
+  if (const auto* string = static_cast<const STRING*>(typed_record(block->gco_data, block->num_ents, curve, GCO_STRING));
+      string && string->nsections >= 1 && string->sections && string->sections[0].npoints > 2) {
+    for (int k = 0; k < string->sections[0].npoints; ++k) values.push_back(k);
+    return true;
+  }
   double t0 = 0, t1 = 0;
   if (get_curve_extents(block, curve, &t0, &t1) != 0) return false;
   values = {t0, t1};
