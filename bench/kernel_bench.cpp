@@ -7,17 +7,29 @@
 // one's in the same run (target: at most 2).  Both sessions must hold
 // exactly their entities again after the rounds.
 //
+//
+// BM_check_body: CHCKEN of an open sheet of 1,000 bilinear patches (built
+// through CRTOBY, as the patch-sheet builder makes it) beside Open
+// CASCADE's BRepCheck_Analyzer alone on the shape the checker converts it
+// to, in the same run; "layer_over_occt" is CHCKEN's time (conversion,
+// the kernel's own tests and the analyzer) over the analyzer's (target: at
+// most 1.5).  Both must find the sheet clean.
+//
 // Run by hand, from a build without sanitizers:
 //   cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release
 //   cmake --build build/bench --target kernel_bench && build/bench/bench/kernel_bench
 
+#include <BRepCheck_Analyzer.hxx>
+#include <TopoDS_Shape.hxx>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <string>
 
+#include "platform/parasolid/kernel_check.h"
 #include "platform/parasolid/kernel_geometry.h"
 #include "platform/parasolid/kernel_session.h"
+#include "tests/support/kernel/kernel_bodies.h"
 
 namespace {
 
@@ -100,6 +112,31 @@ void BM_mark_roll_back(benchmark::State& state) {
   state.counters["large_over_small"] = small > 0 ? large / small : 0;
 }
 BENCHMARK(BM_mark_roll_back)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_check_body(benchmark::State& state) {
+  kernel_session_start(KERNEL_STANDALONE);
+  const kernel_bodies::Made sheet = kernel_bodies::patch_sheet(25, 40, 1.0);
+  TopoDS_Shape shape;
+  if (!sheet.ok() || sheet.faces.size() != 1000 || kernel_body_shape(sheet.body, &shape) != 0) {
+    state.SkipWithError("the patch sheet could not be made");
+    return;
+  }
+  double layer = 0, occt = 0;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    const kernel_bodies::Check check = kernel_bodies::check(sheet.body);
+    const auto t1 = std::chrono::steady_clock::now();
+    const bool valid = BRepCheck_Analyzer(shape).IsValid();
+    const auto t2 = std::chrono::steady_clock::now();
+    if (!check.error.empty() || !check.tokens.empty() || !valid) state.SkipWithError("the checks disagree");
+    layer += std::chrono::duration<double>(t1 - t0).count();
+    occt += std::chrono::duration<double>(t2 - t1).count();
+  }
+  state.counters["chcken_ms"] = benchmark::Counter(layer * 1e3, benchmark::Counter::kAvgIterations);
+  state.counters["analyzer_ms"] = benchmark::Counter(occt * 1e3, benchmark::Counter::kAvgIterations);
+  state.counters["layer_over_occt"] = occt > 0 ? layer / occt : 0;
+}
+BENCHMARK(BM_check_body)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

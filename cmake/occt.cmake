@@ -1,6 +1,7 @@
 # Open CASCADE (Debian's libocct-foundation-dev, libocct-modeling-data-dev
 # and libocct-modeling-algorithms-dev): inside the kernel layer
-# (platform/parasolid) it evaluates and inverts the kernel's geometry, and it
+# (platform/parasolid) it evaluates and inverts the kernel's geometry and
+# builds and checks the shapes of its bodies, and it
 # is the reference of the geometry tests and benchmarks.  The toolkits are
 # linked by file, without the packaged CMake targets, which also ask for the
 # TBB development files.  Only platform_parasolid, geometry_test_support and
@@ -8,7 +9,7 @@
 find_path(OCCT_INCLUDE_DIR Standard.hxx PATH_SUFFIXES opencascade REQUIRED)
 add_library(occt_reference INTERFACE)
 target_include_directories(occt_reference SYSTEM INTERFACE ${OCCT_INCLUDE_DIR})
-foreach(toolkit TKGeomAlgo TKGeomBase TKG3d TKG2d TKMath TKernel)
+foreach(toolkit TKShHealing TKTopAlgo TKBRep TKGeomAlgo TKGeomBase TKG3d TKG2d TKMath TKernel)
   find_library(OCCT_${toolkit} ${toolkit} REQUIRED)
   target_link_libraries(occt_reference INTERFACE ${OCCT_${toolkit}})
 endforeach()

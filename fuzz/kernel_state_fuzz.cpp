@@ -7,20 +7,23 @@
 // survive the text unchanged:
 //   - its saved text loads again, and saves again to the same text;
 //   - every curve and surface in it evaluates at the middle of its range
-//     without a failure other than a code (nothing it accepts may crash).
+//     without a failure other than a code (nothing it accepts may crash);
+//   - every body in it is checked by CHCKEN, which reports its faults
+//     (faults are no failure of the call).
 // A broken property aborts, so libFuzzer and the replay both report it.
 #include <cstdint>
 #include <cstdlib>
 #include <sstream>
 #include <string>
 
+#include "platform/parasolid/kernel_check.h"
 #include "platform/parasolid/kernel_codes.h"
 #include "platform/parasolid/kernel_enquiry.h"
 #include "platform/parasolid/kernel_session.h"
 
 namespace {
 
-const std::string header = "gcv_store 1 parasolid 1\n";
+const std::string header = "gcv_store 1 parasolid 2\n";
 
 // Evaluates every curve and surface the text names at the middle of its
 // parameter range.
@@ -33,6 +36,13 @@ void evaluate_all(const std::string& text) {
     std::string type;
     if (!(words >> tag >> type)) continue;
     int ifail = -1;
+    if (type == "body") {
+      const int none = 0;
+      int tokens = 0, entities = 0, positions = 0, count = 0;
+      CHCKEN(&tag, &none, &none, &tokens, &entities, &positions, &count, &ifail);
+      if (ifail != 0) std::abort();
+      continue;
+    }
     double range[2], u_range[2], v_range[2], point[3];
     ENCUPA(&tag, range, &ifail);
     if (ifail == 0) {

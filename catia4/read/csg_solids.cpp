@@ -19,6 +19,7 @@
 #include "catia4/reader/solids/mass_properties.h"
 #include "gco/records/topology.h"
 #include "geometry/brep/degenerate_vertices.h"
+#include "geometry/primitives/face_feature_report.h"
 #include "gco/access/attribute_access.h"
 #include "gco/access/attribute_rows.h"
 #include "catia4/read/element_walk.h"
@@ -314,6 +315,9 @@ int read_solide_gco(int model, std::vector<int>& gco_ids, GCO_block_struct& bloc
       block.num_ents = first;
     }
   }
+  // The faces' feature attributes, listed at the feature debug level.
+  if (run_settings.face_feat_attr != 0 && debug_at(21))
+    read_face_feature_attributes(block.gco_data, block.num_ents, 1);
   return 0;
 }
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <set>
 
-#include "catia4/file/ebcdic.h"
+#include "catia4/file/model_layout.h"
 #include "catia4/file/numbers.h"
 #include "runtime/core/message_format.h"
 #include "runtime/core/progress.h"
@@ -37,24 +37,17 @@ std::string trimmed(const unsigned char* p, size_t n) {
 }  // namespace
 
 int get_model_block_kind(const char* a, const char* b, const char* c) {
-  if (const char* forced = std::getenv("ZRM_CATIA_FILE_TYPE")) {
-    if (std::strcmp(forced, "model") == 0) return BLOCK_MODEL;
-    if (std::strcmp(forced, "mvs_model") == 0) return BLOCK_MVS_MODEL;
-    if (std::strcmp(forced, "session") == 0) return BLOCK_SESSION_MODEL;
-    if (std::strcmp(forced, "export") == 0) return BLOCK_EXPORT;
-  }
-  unsigned char catia_ebcdic[8];
-  std::memcpy(catia_ebcdic, "CATIA   ", 8);
-  ebcdic_ascii_convert(catia_ebcdic, 8, ASCII_TO_EBCDIC);
-  const bool modses = tag_matches(c, "MODSES  ");
-  if (tag_matches(a, "CATIA   ") && !modses) return BLOCK_MODEL;
-  if (std::memcmp(a, catia_ebcdic, 6) == 0 && !modses) return BLOCK_MVS_MODEL;
-  if (tag_matches(a, "        ")) {
-    if (modses && tag_matches(b, "SPOOL   ")) return BLOCK_SESSION_MODEL;
-    if (tag_matches(b, "PROJECT ")) return BLOCK_EXPORT;
-    return BLOCK_NOT_A_MODEL;
-  }
-  return modses ? BLOCK_SESSION_MODEL : BLOCK_NOT_A_MODEL;
+  const int forced = forced_model_kind();
+  if (forced >= 0) return forced;
+  // The file layer's classification, with the session rules of the
+  // session reader: a session part carries "MODSES" at 320 whatever its
+  // first tag says, and without it "SPOOL" alone names no model.
+  const auto* ua = reinterpret_cast<const unsigned char*>(a);
+  const auto* uc = reinterpret_cast<const unsigned char*>(c);
+  const int kind = classify_model_signatures(ua, reinterpret_cast<const unsigned char*>(b), uc);
+  if (kind == FILE_KIND_SESSION_V5) return BLOCK_SESSION_MODEL;
+  if (kind == FILE_KIND_SESSION_AIX && !tag_matches(c, "MODSES  ")) return BLOCK_NOT_A_MODEL;
+  return kind;
 }
 
 int Session_file::ses_read_cat_file(long offset, long count, unsigned char* out) const {

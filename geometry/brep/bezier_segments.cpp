@@ -74,23 +74,22 @@ int fit_rational_bezier_fixed(const double* control, const double* weights, int 
   return fit_at(samples, target_degree, out, &error);
 }
 
-int pcurve_to_bezier_segments(const double* points, int npoints, int degree, const double* knots,
-                              int rational, const double* weights, double tol,
-                              std::vector<double>& control, std::vector<double>& params,
-                              int* segments, int* out_degree) {
-  control.clear();
-  params.clear();
+int bspline_bezier_poles(const double* points, int npoints, int degree, const double* knots,
+                         int rational, const double* weights, std::vector<double>& poles,
+                         std::vector<double>& w, std::vector<double>& values) {
+  poles.clear();
+  w.clear();
+  values.clear();
   const int p = degree;
-  if (!points || !knots || !segments || !out_degree || p < 1 || npoints < p + 1 ||
-      (rational && !weights))
-    return -1;
+  if (!points || !knots || p < 1 || npoints < p + 1 || (rational && !weights)) return -1;
   const int nknots = npoints + p - 1;
   const double first = knots[0];
   const double last = knots[nknots - 1];
   const double same = 1e-7 * (last - first);
 
-  // Groups of equal knots after the start knot (multiplicity p).
-  std::vector<double> values = {first};
+  // Groups of equal knots after the start knot (multiplicity p); a knot
+  // past full multiplicity opens a group of its own.
+  values = {first};
   std::vector<int> mults = {p};
   std::vector<double> grouped(knots, knots + nknots);
   for (int i = p; i < nknots; ++i) {
@@ -108,9 +107,9 @@ int pcurve_to_bezier_segments(const double* points, int npoints, int degree, con
   // Full multiplicity at every interior knot.
   int extra = 0;
   for (int g = 1; g < n; ++g) extra += p - mults[g];
-  std::vector<double> poles(points, points + 3 * npoints);
+  poles.assign(points, points + 3 * npoints);
   poles.resize(3 * (npoints + extra));
-  std::vector<double> w(npoints + extra, 1.0);
+  w.assign(npoints + extra, 1.0);
   if (rational) std::copy(weights, weights + npoints, w.begin());
   grouped.resize(nknots + extra);
   int count = npoints;
@@ -121,6 +120,20 @@ int pcurve_to_bezier_segments(const double* points, int npoints, int degree, con
                 values[g], times);
   }
   if (count != n * p + 1) return -1;
+  return n;
+}
+
+int pcurve_to_bezier_segments(const double* points, int npoints, int degree, const double* knots,
+                              int rational, const double* weights, double tol,
+                              std::vector<double>& control, std::vector<double>& params,
+                              int* segments, int* out_degree) {
+  control.clear();
+  params.clear();
+  const int p = degree;
+  if (!segments || !out_degree) return -1;
+  std::vector<double> poles, w, values;
+  const int n = bspline_bezier_poles(points, npoints, degree, knots, rational, weights, poles, w, values);
+  if (n < 1) return -1;
 
   params = values;
   *segments = n;

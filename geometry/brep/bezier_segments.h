@@ -7,6 +7,18 @@
 
 #include <vector>
 
+// The curve's poles once every interior knot is at full multiplicity:
+// knots closer than 1e-7 of the knot range count as one value, a group
+// never holds more than `degree` knots (one past it opens a piece of zero
+// length), and each interior value is inserted until it stands `degree`
+// times.  `poles` (x, y, z) and `w` (all 1 for a polynomial curve) then
+// hold pieces x degree + 1 poles, piece k using poles k degree to
+// k degree + degree; `values` the first knot, each interior value and the
+// last knot.  The number of pieces, or -1 for a curve that gives none.
+int bspline_bezier_poles(const double* points, int npoints, int degree, const double* knots,
+                         int rational, const double* weights, std::vector<double>& poles,
+                         std::vector<double>& w, std::vector<double>& values);
+
 // Cuts the curve into one Bezier segment per distinct knot span.  Knots
 // closer than 1e-7 of the knot range count as one, and a group never holds
 // more than `degree` knots.  Every interior knot is brought to full

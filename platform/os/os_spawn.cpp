@@ -11,6 +11,35 @@
 
 extern char** environ;
 
+namespace {
+
+// posix_spawn of the vector: 0 and the child's id, or the system error
+// number of the failed start.
+int start_child(const std::vector<std::string>& argv, pid_t* child) {
+  std::vector<char*> args;
+  args.reserve(argv.size() + 1);
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  return ::posix_spawn(child, args[0], nullptr, nullptr, args.data(), environ);
+}
+
+// The child's status as the callers see it, or the negated system error
+// number when waiting failed.
+int wait_child(pid_t child) {
+  int status = 0;
+  for (;;) {
+    pid_t done = ::waitpid(child, &status, 0);
+    if (done == child) break;
+    if (done < 0 && errno == EINTR) continue;
+    return -(errno != 0 ? errno : ECHILD);
+  }
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) return OS_CHILD_SIGNAL_BASE + WTERMSIG(status);
+  return OS_SPAWN_NO_MEMORY;
+}
+
+}  // namespace
+
 int os_spawn_error_code(int error_number) {
   switch (error_number) {
     case ENOENT:
@@ -32,23 +61,25 @@ int os_spawn_wait(const std::vector<std::string>& argv) {
   if (int fault = os_fault_check("os_spawn_wait"); fault != 0) {
     return os_spawn_error_code(fault < 0 ? -fault : fault);
   }
-  std::vector<char*> args;
-  args.reserve(argv.size() + 1);
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-
   pid_t child = 0;
-  int started = ::posix_spawn(&child, args[0], nullptr, nullptr, args.data(), environ);
-  if (started != 0) return os_spawn_error_code(started);
+  if (int started = start_child(argv, &child); started != 0) return os_spawn_error_code(started);
+  const int result = wait_child(child);
+  return result < 0 ? -result : result;
+}
 
-  int status = 0;
-  for (;;) {
-    pid_t done = ::waitpid(child, &status, 0);
-    if (done == child) break;
-    if (done < 0 && errno == EINTR) continue;
-    return errno != 0 ? errno : ECHILD;
+int os_spawn_start(const std::vector<std::string>& argv, int* child) {
+  if (!child || argv.empty() || argv[0].empty()) return OS_SPAWN_BAD_ARGUMENT;
+  if (int fault = os_fault_check("os_spawn_start"); fault != 0) {
+    return os_spawn_error_code(fault < 0 ? -fault : fault);
   }
-  if (WIFEXITED(status)) return WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) return OS_CHILD_SIGNAL_BASE + WTERMSIG(status);
-  return OS_SPAWN_NO_MEMORY;
+  pid_t id = 0;
+  if (int started = start_child(argv, &id); started != 0) return os_spawn_error_code(started);
+  *child = static_cast<int>(id);
+  return 0;
+}
+
+int os_wait_child(int child) {
+  if (child <= 0) return -1;
+  const int result = wait_child(static_cast<pid_t>(child));
+  return result < 0 ? -1 : result;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Child processes: a program started from an argument vector (never through
-// a shell), waited for until it ends.  The child inherits the parent's open
-// descriptors, environment and current directory.
+// a shell), waited for until it ends, either in one call or started first
+// and waited for later.  The child inherits the parent's open descriptors,
+// environment and current directory.
 //
 // Result codes of os_spawn_wait (chosen to match what the callers test):
 //   the child's exit status (0 to 255) when it ended normally;
@@ -35,3 +36,16 @@ int os_spawn_error_code(int error_number);
 // make the start fail ("os_spawn_wait": the fault's code is taken as the
 // system error number of the failed start).
 int os_spawn_wait(const std::vector<std::string>& argv);
+
+// Starts argv[0] (a path; no search along PATH) with the whole vector as
+// its arguments and returns at once; *child receives the child's process
+// id.  0 when the child was started, else its launch failure code (101 to
+// 105 as above, *child left unchanged): a failed start is told apart from
+// any status of the child.  Fault table entry "os_spawn_start", taken as
+// the system error number of the failed start.
+int os_spawn_start(const std::vector<std::string>& argv, int* child);
+
+// Waits for a child started by os_spawn_start until it ends: its exit
+// status (0 to 255), OS_CHILD_SIGNAL_BASE + n when signal n ended it, or
+// -1 when it cannot be waited for (not a child of this process).
+int os_wait_child(int child);

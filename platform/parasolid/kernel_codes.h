@@ -91,3 +91,65 @@ constexpr int KERNEL_LOFT_RULED = 13711;
 // and saves them with its state.
 constexpr int KERNEL_PARAMETER_SELF_INTERSECTION_CHECKS = 10;
 constexpr int KERNEL_PARAMETER_FEWER_CHECKS = 12;
+
+// Failure codes of bodies fixed by the callers.
+constexpr int KERNEL_NO_GEOMETRY = 96;         // IDCOFE, IDSOFF, IDPOFV of an entity without geometry
+constexpr int KERNEL_GEOMETRY_CHECK = 999;     // ATTGEO of geometry that fails the attach checks
+
+// Failure codes of bodies of this layer's choice.
+constexpr int KERNEL_HAS_GEOMETRY = 126;        // ATTGEO on an entity that has geometry already
+constexpr int KERNEL_TOLERANCE_TOO_SMALL = 127; // SETLEN below the resolution
+constexpr int KERNEL_TOLERANCE_TOO_LARGE = 128; // SETLEN that would swallow an edge or another vertex
+constexpr int KERNEL_UNBOUNDED = 129;           // CRBYGE of a plane, cylinder or cone
+constexpr int KERNEL_LAST_FACE = 130;           // PIERCE of the last face of a shell
+constexpr int KERNEL_BODY_INCOMPLETE = 131;     // an enquiry that needs geometry the body lacks
+constexpr int KERNEL_CYCLE = 132;               // CREINS that would put an assembly inside itself
+
+// Topology classes beyond the callers' (fins 5010 are the callers';
+// instances are this layer's).
+constexpr int KERNEL_CLASS_INSTANCE = 5009;
+constexpr int KERNEL_CLASS_FIN = 5010;
+// ENENTY's first type: the family of the entity (this layer's choice);
+// the second is its class, the third the kind of a curve or surface.
+constexpr int KERNEL_FAMILY_GEOMETRY = 2000;
+constexpr int KERNEL_FAMILY_TOPOLOGY = 5000;
+constexpr int KERNEL_FAMILY_OTHER = 6000;
+
+// CRTOBY: creation options, states (15101 and 15116 are the callers', the
+// others this layer's choice).
+constexpr int KERNEL_CREATE_SOLID = 15201;
+constexpr int KERNEL_CREATE_SHEET = 15202;
+constexpr int KERNEL_CREATE_WIRE = 15203;
+constexpr int KERNEL_STATE_OK = 15101;
+constexpr int KERNEL_STATE_BAD_ENTITY = 15102;     // a class code other than 5001..5006, an id below 1 or twice
+constexpr int KERNEL_STATE_BAD_CHILD = 15103;      // a child of the wrong class, unknown, or owned twice
+constexpr int KERNEL_STATE_EDGE_USE = 15104;       // an edge not used once each way
+constexpr int KERNEL_STATE_OPEN_LOOP = 15105;      // a loop whose edges do not join
+constexpr int KERNEL_STATE_UNREACHED = 15106;      // not one body, or an entity outside it
+constexpr int KERNEL_STATE_NON_MANIFOLD = 15116;   // a vertex where faces meet in more than one fan
+
+// Body types (ENBYTY): 5601 and 5602 are the callers'; a minimum body is
+// 5603 and a wire body 5604.
+constexpr int KERNEL_BODY_SOLID = 5601;
+constexpr int KERNEL_BODY_SHEET = 5602;
+constexpr int KERNEL_BODY_MINIMUM = 5603;
+constexpr int KERNEL_BODY_WIRE = 5604;
+
+// Assemblies: the class of CREASS and the instance type of CREINS.
+constexpr int KERNEL_ASSEMBLY_CLASS = 5051;
+constexpr int KERNEL_INSTANCE_TYPE = 5071;
+
+// CHCKEN fault tokens (the callers').
+constexpr int KERNEL_FAULT_INSIDE_OUT = 13801;
+constexpr int KERNEL_FAULT_FACE_SELF_INTERSECTS = 13804;
+constexpr int KERNEL_FAULT_GEOMETRY_SELF_INTERSECTS = 13805;
+constexpr int KERNEL_FAULT_DEGENERATE = 13806;
+constexpr int KERNEL_FAULT_INVALID_GEOMETRY = 13808;
+constexpr int KERNEL_FAULT_FACE_FACE = 13816;
+constexpr int KERNEL_FAULT_VERTEX_NOT_ON_CURVE = 13818;
+constexpr int KERNEL_FAULT_VERTICES_TOUCH = 13821;
+constexpr int KERNEL_FAULT_VERTEX_NOT_ON_SURFACE = 13822;
+constexpr int KERNEL_FAULT_EDGE_NOT_ON_SURFACE = 13823;
+constexpr int KERNEL_FAULT_MISSING_VERTEX = 13825;
+constexpr int KERNEL_FAULT_LOOPS_INCONSISTENT = 13826;
+constexpr int KERNEL_FAULT_CHECKER_FAILED = 13829;

@@ -3,6 +3,7 @@
 // call builds the objects afresh from the records; no Open CASCADE object
 // outlives it.
 #include "platform/parasolid/kernel_occt.h"
+#include "platform/parasolid/kernel_occt_objects.h"
 
 #include <Adaptor3d_CurveOnSurface.hxx>
 #include <Extrema_ExtPC.hxx>
@@ -25,6 +26,10 @@
 #include <Geom_SurfaceOfRevolution.hxx>
 #include <Geom_ToroidalSurface.hxx>
 #include <Geom_TrimmedCurve.hxx>
+#include <GCPnts_AbscissaPoint.hxx>
+#include <GeomAPI_ProjectPointOnCurve.hxx>
+#include <GeomAPI_ProjectPointOnSurf.hxx>
+#include <Geom_TrimmedCurve.hxx>
 #include <Standard_Failure.hxx>
 #include <TColStd_Array1OfInteger.hxx>
 #include <TColStd_Array2OfReal.hxx>
@@ -39,6 +44,7 @@
 #include <gp_Ax3.hxx>
 #include <gp_Pnt2d.hxx>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -90,9 +96,9 @@ Handle(Geom_BSplineCurve) bcurve_of(const Store_object& o) {
   return new Geom_BSplineCurve(points, knots->Array1(), mults->Array1(), order - 1);
 }
 
-// A 3D curve record (a trimmed curve: its basis) as a Geom curve; null for
-// an SP curve or no curve.
-Handle(Geom_Curve) curve_of(const Store& store, int tag) {
+}  // namespace
+
+Handle(Geom_Curve) occt_curve_of(const Store& store, int tag) {
   const Store_object* o = store_find(store, tag);
   if (!o) return nullptr;
   const std::vector<double>& r = o->properties[0].reals;
@@ -102,12 +108,12 @@ Handle(Geom_Curve) curve_of(const Store& store, int tag) {
     case KT_ELLIPSE:
       return new Geom_Ellipse(gp_Ax2(point_at(r.data()), dir_at(r.data() + 3), dir_at(r.data() + 6)), r[9], r[10]);
     case KT_BCURVE: return bcurve_of(*o);
-    case KT_TRIMMED: return curve_of(store, o->properties[0].ints[0]);
+    case KT_TRIMMED: return occt_curve_of(store, o->properties[0].ints[0]);
     default: return nullptr;
   }
 }
 
-Handle(Geom_Surface) surface_of(const Store& store, int tag) {
+Handle(Geom_Surface) occt_surface_of(const Store& store, int tag) {
   const Store_object* o = store_find(store, tag);
   if (!o) return nullptr;
   const std::vector<double>& r = o->properties[0].reals;
@@ -140,12 +146,12 @@ Handle(Geom_Surface) surface_of(const Store& store, int tag) {
                                      head[2] - 1);
     }
     case KT_SWEPT: {
-      Handle(Geom_Curve) generator = curve_of(store, o->properties[0].ints[0]);
+      Handle(Geom_Curve) generator = occt_curve_of(store, o->properties[0].ints[0]);
       if (generator.IsNull()) return nullptr;
       return new Geom_SurfaceOfLinearExtrusion(generator, dir_at(o->properties[1].reals.data()));
     }
     case KT_SPUN: {
-      Handle(Geom_Curve) generator = curve_of(store, o->properties[0].ints[0]);
+      Handle(Geom_Curve) generator = occt_curve_of(store, o->properties[0].ints[0]);
       if (generator.IsNull()) return nullptr;
       const double* a = o->properties[1].reals.data();
       return new Geom_SurfaceOfRevolution(generator, gp_Ax1(point_at(a), dir_at(a + 3)));
@@ -162,6 +168,14 @@ gp_Pnt2d occt_uv(const Store_object& surface, double u, double v) {
   if (surface.type == KT_SPUN) return gp_Pnt2d(v, u);
   return gp_Pnt2d(u, v);
 }
+
+gp_Pnt2d kernel_uv(const Store_object& surface, double u, double v) {
+  if (surface.type == KT_CONE) return gp_Pnt2d(u, v * std::cos(surface.properties[0].reals[10]));
+  if (surface.type == KT_SPUN) return gp_Pnt2d(v, u);
+  return gp_Pnt2d(u, v);
+}
+
+namespace {
 
 // An SP curve's parameter curve in Open CASCADE's (u, v) of its surface
 // (a linear map of the control points, exact for the B-curve).
@@ -210,7 +224,7 @@ bool nearest(const Adaptor3d_Curve& curve, const gp_Pnt& p, double first, double
 // A curve as a bounded, non-periodic B-curve over its range.
 Handle(Geom_BSplineCurve) bounded_bspline(const Store& store, int tag) {
   const Store_object* o = store_find(store, tag);
-  Handle(Geom_Curve) curve = curve_of(store, tag);
+  Handle(Geom_Curve) curve = occt_curve_of(store, tag);
   if (!o || curve.IsNull()) return nullptr;
   double range[2];
   bool periodic = false;
@@ -234,12 +248,12 @@ int occt_curve_point(const Store& store, int tag, double t, double point[3]) {
     if (b->type == KT_SPCURVE) {
       const int surface_tag = b->properties[0].ints[0];
       const Store_object* surface = store_find(store, surface_tag);
-      Handle(Geom_Surface) s = surface_of(store, surface_tag);
+      Handle(Geom_Surface) s = occt_surface_of(store, surface_tag);
       if (s.IsNull()) return KERNEL_EVALUATION_FAILED;
       const gp_Pnt2d uv = uv_curve_of(*b, *surface)->Value(t);
       p = s->Value(uv.X(), uv.Y());
     } else {
-      Handle(Geom_Curve) c = curve_of(store, basis);
+      Handle(Geom_Curve) c = occt_curve_of(store, basis);
       if (c.IsNull()) return KERNEL_EVALUATION_FAILED;
       p = c->Value(t);
     }
@@ -263,7 +277,7 @@ int occt_curve_parameter(const Store& store, int tag, const double point[3], dou
     const gp_Pnt p = point_at(point);
     if (b->type == KT_SPCURVE) {
       const int surface_tag = b->properties[0].ints[0];
-      Handle(Geom_Surface) s = surface_of(store, surface_tag);
+      Handle(Geom_Surface) s = occt_surface_of(store, surface_tag);
       if (s.IsNull()) return KERNEL_EVALUATION_FAILED;
       Handle(Geom2dAdaptor_Curve) uv = new Geom2dAdaptor_Curve(uv_curve_of(*b, *store_find(store, surface_tag)));
       Handle(GeomAdaptor_Surface) surface = new GeomAdaptor_Surface(s);
@@ -271,7 +285,7 @@ int occt_curve_parameter(const Store& store, int tag, const double point[3], dou
       nearest(on_surface, p, range[0], range[1], t, distance);
       return 0;
     }
-    Handle(Geom_Curve) c = curve_of(store, basis);
+    Handle(Geom_Curve) c = occt_curve_of(store, basis);
     if (c.IsNull()) return KERNEL_EVALUATION_FAILED;
     GeomAdaptor_Curve adaptor(c, range[0], range[1]);
     nearest(adaptor, p, range[0], range[1], t, distance);
@@ -285,7 +299,7 @@ int occt_surface_point(const Store& store, int tag, double u, double v, double p
   try {
     const Store_object* o = store_find(store, tag);
     if (!o) return KERNEL_UNKNOWN_TAG;
-    Handle(Geom_Surface) s = surface_of(store, tag);
+    Handle(Geom_Surface) s = occt_surface_of(store, tag);
     if (s.IsNull()) return KERNEL_EVALUATION_FAILED;
     const gp_Pnt2d uv = occt_uv(*o, u, v);
     const gp_Pnt p = s->Value(uv.X(), uv.Y());
@@ -340,6 +354,272 @@ int occt_ruled_surface(const Store& store, int first, int second, Store_object* 
       for (int m = 0; m < mults.Value(i); ++m) o.properties[2].reals.push_back(knots.Value(i));
     o.properties[3].reals = {0.0, 0.0, 1.0, 1.0};
     *surface = std::move(o);
+    return 0;
+  } catch (const Standard_Failure&) {
+    return KERNEL_EVALUATION_FAILED;
+  }
+}
+
+Store_object occt_bcurve_record(const Handle(Geom_BSplineCurve)& given) {
+  Handle(Geom_BSplineCurve) curve = Handle(Geom_BSplineCurve)::DownCast(given->Copy());
+  if (curve->IsPeriodic()) curve->SetNotPeriodic();
+  const int n = curve->NbPoles();
+  const bool rational = curve->IsRational();
+  const int dimension = rational ? 4 : 3;
+  Store_object o;
+  o.type = KT_BCURVE;
+  o.properties.resize(3);
+  o.properties[0].kind = Store_kind::ints;
+  o.properties[0].ints = {dimension, curve->Degree() + 1, n};
+  o.properties[1].kind = o.properties[2].kind = Store_kind::reals;
+  for (int i = 1; i <= n; ++i) {
+    const gp_Pnt& p = curve->Pole(i);
+    o.properties[1].reals.insert(o.properties[1].reals.end(), {p.X(), p.Y(), p.Z()});
+    if (rational) o.properties[1].reals.push_back(curve->Weight(i));
+  }
+  TColStd_Array1OfReal sequence(1, n + curve->Degree() + 1);
+  curve->KnotSequence(sequence);
+  for (int i = sequence.Lower(); i <= sequence.Upper(); ++i) o.properties[2].reals.push_back(sequence.Value(i));
+  return o;
+}
+
+namespace {
+
+constexpr double g1_tolerance = 1e-6;  // the sine of the largest kink at a knot that is still G1
+
+bool kinked(const gp_Vec& a, const gp_Vec& b) {
+  const double la = a.Magnitude(), lb = b.Magnitude();
+  if (la <= 1e-300 || lb <= 1e-300) return false;
+  return a.Dot(b) <= 0 || a.Crossed(b).Magnitude() > g1_tolerance * la * lb;
+}
+
+bool collapsed(const TColgp_Array1OfPnt& points) {
+  for (int i = points.Lower(); i <= points.Upper(); ++i)
+    if (points.Value(i).Distance(points.Value(points.Lower())) > KERNEL_RESOLUTION) return false;
+  return true;
+}
+
+// Whether segments pq and rs come closer than the distance.
+bool segments_meet(const gp_Pnt& p, const gp_Pnt& q, const gp_Pnt& r, const gp_Pnt& s, double distance) {
+  const gp_Vec d1(p, q), d2(r, s), w(r, p);
+  const double a = d1.Dot(d1), b = d1.Dot(d2), c = d2.Dot(d2), d = d1.Dot(w), e = d2.Dot(w);
+  const double den = a * c - b * b;
+  double t = den > 1e-300 ? (b * e - c * d) / den : 0;
+  t = std::clamp(t, 0.0, 1.0);
+  double u = c > 1e-300 ? (b * t + e) / c : 0;
+  if (u < 0 || u > 1) {
+    u = std::clamp(u, 0.0, 1.0);
+    t = a > 1e-300 ? std::clamp((b * u - d) / a, 0.0, 1.0) : 0;
+  }
+  const gp_Pnt x = p.Translated(d1 * t), y = r.Translated(d2 * u);
+  return x.Distance(y) < distance;
+}
+
+int check_bcurve(const Handle(Geom_BSplineCurve)& c, double t0, double t1, bool g1, bool crossing, int* finding) {
+  TColgp_Array1OfPnt poles(1, c->NbPoles());
+  c->Poles(poles);
+  if (collapsed(poles)) {
+    *finding = KERNEL_FAULT_DEGENERATE;
+    return KERNEL_GEOMETRY_CHECK;
+  }
+  if (g1)
+    for (int i = 2; i < c->NbKnots(); ++i) {
+      if (c->Multiplicity(i) < c->Degree()) continue;
+      const double k = c->Knot(i);
+      if (k <= t0 || k >= t1) continue;
+      gp_Pnt p;
+      gp_Vec left, right;
+      c->LocalD1(k, i - 1, i, p, left);
+      c->LocalD1(k, i, i + 1, p, right);
+      if (kinked(left, right)) {
+        *finding = KERNEL_FAULT_INVALID_GEOMETRY;
+        return KERNEL_GEOMETRY_CHECK;
+      }
+    }
+  if (crossing) {
+    const int n = std::min(4096, 16 * (c->NbKnots() + c->Degree()));
+    std::vector<gp_Pnt> points;
+    for (int i = 0; i <= n; ++i) points.push_back(c->Value(t0 + (t1 - t0) * i / n));
+    const bool closed = points.front().Distance(points.back()) <= KERNEL_EXACT_TOLERANCE;
+    for (int i = 0; i < n; ++i)
+      for (int j = i + 2; j < n; ++j) {
+        if (closed && i == 0 && j == n - 1) continue;
+        if (segments_meet(points[i], points[i + 1], points[j], points[j + 1], KERNEL_EXACT_TOLERANCE)) {
+          *finding = KERNEL_FAULT_GEOMETRY_SELF_INTERSECTS;
+          return KERNEL_GEOMETRY_CHECK;
+        }
+      }
+  }
+  return 0;
+}
+
+int check_bsurface(const Handle(Geom_BSplineSurface)& s, bool g1, int* finding) {
+  const int nu = s->NbUPoles(), nv = s->NbVPoles();
+  bool rows = true, columns = true;
+  for (int j = 1; j <= nv; ++j) {
+    TColgp_Array1OfPnt row(1, nu);
+    for (int i = 1; i <= nu; ++i) row.SetValue(i, s->Pole(i, j));
+    rows = rows && collapsed(row);
+  }
+  for (int i = 1; i <= nu; ++i) {
+    TColgp_Array1OfPnt column(1, nv);
+    for (int j = 1; j <= nv; ++j) column.SetValue(j, s->Pole(i, j));
+    columns = columns && collapsed(column);
+  }
+  if (rows || columns) {
+    *finding = KERNEL_FAULT_DEGENERATE;
+    return KERNEL_GEOMETRY_CHECK;
+  }
+  if (!g1) return 0;
+  double u0, u1, v0, v1;
+  s->Bounds(u0, u1, v0, v1);
+  constexpr int samples = 7;
+  for (int i = 2; i < s->NbUKnots(); ++i) {
+    if (s->UMultiplicity(i) < s->UDegree()) continue;
+    for (int k = 0; k < samples; ++k) {
+      const double v = v0 + (v1 - v0) * k / (samples - 1);
+      gp_Pnt p;
+      gp_Vec du_left, dv_left, du_right, dv_right;
+      s->LocalD1(s->UKnot(i), v, i - 1, i, 1, s->NbVKnots(), p, du_left, dv_left);
+      s->LocalD1(s->UKnot(i), v, i, i + 1, 1, s->NbVKnots(), p, du_right, dv_right);
+      if (kinked(du_left.Crossed(dv_left), du_right.Crossed(dv_right))) {
+        *finding = KERNEL_FAULT_INVALID_GEOMETRY;
+        return KERNEL_GEOMETRY_CHECK;
+      }
+    }
+  }
+  for (int i = 2; i < s->NbVKnots(); ++i) {
+    if (s->VMultiplicity(i) < s->VDegree()) continue;
+    for (int k = 0; k < samples; ++k) {
+      const double u = u0 + (u1 - u0) * k / (samples - 1);
+      gp_Pnt p;
+      gp_Vec du_left, dv_left, du_right, dv_right;
+      s->LocalD1(u, s->VKnot(i), 1, s->NbUKnots(), i - 1, i, p, du_left, dv_left);
+      s->LocalD1(u, s->VKnot(i), 1, s->NbUKnots(), i, i + 1, p, du_right, dv_right);
+      if (kinked(du_left.Crossed(dv_left), du_right.Crossed(dv_right))) {
+        *finding = KERNEL_FAULT_INVALID_GEOMETRY;
+        return KERNEL_GEOMETRY_CHECK;
+      }
+    }
+  }
+  return 0;
+}
+
+// The Open CASCADE parameter box of a surface's kernel ranges.
+void occt_box(const Store_object& o, const Kernel_surface_ranges& r, double box[4]) {
+  const gp_Pnt2d a = occt_uv(o, r.u[0], r.v[0]), b = occt_uv(o, r.u[1], r.v[1]);
+  box[0] = std::min(a.X(), b.X());
+  box[1] = std::max(a.X(), b.X());
+  box[2] = std::min(a.Y(), b.Y());
+  box[3] = std::max(a.Y(), b.Y());
+}
+
+}  // namespace
+
+int occt_geometry_check(const Store& store, int tag, bool g1, bool crossing, int* finding) {
+  try {
+    const Store_object* o = store_find(store, tag);
+    if (!o) return KERNEL_UNKNOWN_TAG;
+    if (kernel_type_class(o->type) == KERNEL_CLASS_CURVE) {
+      const Store_object* basis = store_find(store, kernel_basis_curve(store, tag));
+      if (basis->type != KT_BCURVE) return 0;
+      double range[2];
+      bool periodic = false;
+      kernel_curve_range(store, tag, range, &periodic);
+      return check_bcurve(bcurve_of(*basis), range[0], range[1], g1, crossing, finding);
+    }
+    if (o->type == KT_BSURFACE)
+      return check_bsurface(Handle(Geom_BSplineSurface)::DownCast(occt_surface_of(store, tag)), g1, finding);
+    return 0;
+  } catch (const Standard_Failure&) {
+    return KERNEL_EVALUATION_FAILED;
+  }
+}
+
+int occt_curve_length(const Store& store, int curve, double t0, double t1, double* length) {
+  try {
+    Handle(Geom_Curve) c = occt_curve_of(store, curve);
+    if (c.IsNull()) return KERNEL_EVALUATION_FAILED;
+    GeomAdaptor_Curve adaptor(c);
+    *length = GCPnts_AbscissaPoint::Length(adaptor, t0, t1);
+    return 0;
+  } catch (const Standard_Failure&) {
+    return KERNEL_EVALUATION_FAILED;
+  }
+}
+
+int occt_bsurface_boundary(const Store& store, int surface, Store_object curves[4], double corners[4][3]) {
+  try {
+    Handle(Geom_BSplineSurface) s = Handle(Geom_BSplineSurface)::DownCast(occt_surface_of(store, surface));
+    if (s.IsNull()) return KERNEL_WRONG_CLASS;
+    if (s->IsUClosed() || s->IsVClosed()) return KERNEL_NOT_OFFERED;
+    double u0, u1, v0, v1;
+    s->Bounds(u0, u1, v0, v1);
+    Handle(Geom_BSplineCurve) sides[4] = {
+        Handle(Geom_BSplineCurve)::DownCast(s->VIso(v0)), Handle(Geom_BSplineCurve)::DownCast(s->UIso(u1)),
+        Handle(Geom_BSplineCurve)::DownCast(s->VIso(v1)), Handle(Geom_BSplineCurve)::DownCast(s->UIso(u0))};
+    for (int k = 0; k < 4; ++k) {
+      if (sides[k].IsNull()) return KERNEL_EVALUATION_FAILED;
+      TColgp_Array1OfPnt poles(1, sides[k]->NbPoles());
+      sides[k]->Poles(poles);
+      if (collapsed(poles)) return KERNEL_NOT_OFFERED;
+      curves[k] = occt_bcurve_record(sides[k]);
+    }
+    const gp_Pnt c[4] = {s->Value(u0, v0), s->Value(u1, v0), s->Value(u1, v1), s->Value(u0, v1)};
+    for (int k = 0; k < 4; ++k) {
+      corners[k][0] = c[k].X();
+      corners[k][1] = c[k].Y();
+      corners[k][2] = c[k].Z();
+    }
+    return 0;
+  } catch (const Standard_Failure&) {
+    return KERNEL_EVALUATION_FAILED;
+  }
+}
+
+int occt_surface_parameters(const Store& store, int surface, const double point[3], double* u, double* v,
+                            double* distance) {
+  try {
+    const Store_object* o = store_find(store, surface);
+    Handle(Geom_Surface) s = occt_surface_of(store, surface);
+    Kernel_surface_ranges ranges;
+    if (!o || s.IsNull() || kernel_surface_ranges(store, surface, &ranges) != 0) return KERNEL_EVALUATION_FAILED;
+    double box[4];
+    occt_box(*o, ranges, box);
+    const gp_Pnt p = point_at(point);
+    double best = 1e300, bu = box[0], bv = box[2];
+    auto consider = [&](double cu, double cv) {
+      const double d = s->Value(cu, cv).Distance(p);
+      if (d < best) {
+        best = d;
+        bu = cu;
+        bv = cv;
+      }
+    };
+    GeomAPI_ProjectPointOnSurf inside(p, s, box[0], box[1], box[2], box[3]);
+    for (int i = 1; i <= inside.NbPoints(); ++i) {
+      double cu, cv;
+      inside.Parameters(i, cu, cv);
+      consider(cu, cv);
+    }
+    // The sides of the box: iso curves projected, and the corners.
+    for (int side = 0; side < 4; ++side) {
+      const bool along_u = side < 2;  // a side at fixed v, running along u
+      const double fixed = box[along_u ? 2 + side : side - 2];
+      Handle(Geom_Curve) iso = along_u ? s->VIso(fixed) : s->UIso(fixed);
+      const double a = box[along_u ? 0 : 2], b = box[along_u ? 1 : 3];
+      consider(along_u ? a : fixed, along_u ? fixed : a);
+      consider(along_u ? b : fixed, along_u ? fixed : b);
+      GeomAPI_ProjectPointOnCurve on_side(p, iso, a, b);
+      for (int i = 1; i <= on_side.NbPoints(); ++i) {
+        const double t = on_side.Parameter(i);
+        consider(along_u ? t : fixed, along_u ? fixed : t);
+      }
+    }
+    const gp_Pnt2d k = kernel_uv(*o, bu, bv);
+    *u = k.X();
+    *v = k.Y();
+    *distance = best;
     return 0;
   } catch (const Standard_Failure&) {
     return KERNEL_EVALUATION_FAILED;

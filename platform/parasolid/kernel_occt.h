@@ -15,3 +15,20 @@ int occt_surface_point(const Store& store, int surface, double u, double v, doub
 // The B-surface record (KT_BSURFACE) of the ruled surface between two
 // curves, u along the curves and v from the first (0) to the second (1).
 int occt_ruled_surface(const Store& store, int first, int second, Store_object* surface);
+
+// The attach checks of a curve or surface: 0, or KERNEL_GEOMETRY_CHECK with
+// *finding the fault token it stands for (13806 degenerate, 13805
+// crossing itself, 13808 not G1 at an interior knot).  g1 asks for the G1
+// test, crossing for the self-intersection test of curves.
+int occt_geometry_check(const Store& store, int tag, bool g1, bool crossing, int* finding);
+// The length of a curve over [t0, t1].
+int occt_curve_length(const Store& store, int curve, double t0, double t1, double* length);
+// The boundary of a B-surface open in both directions: its four boundary
+// curves as B-curve records (v = start, u = end, v = end, u = start, each in
+// the direction of rising parameter) and its corners (u0 v0, u1 v0, u1 v1,
+// u0 v1); KERNEL_NOT_OFFERED for a closed surface or a collapsed side.
+int occt_bsurface_boundary(const Store& store, int surface, Store_object curves[4], double corners[4][3]);
+// The distance from a point to a surface over its ranges, and the nearest
+// point's parameters.
+int occt_surface_parameters(const Store& store, int surface, const double point[3], double* u, double* v,
+                            double* distance);

@@ -31,6 +31,21 @@
 //              i<n> owner classes  i<n> field types
 //   attribute  l2 owner definition  i<n> integers  r<n> reals  t<n>:characters  r<3n> vectors
 //
+// Version 2 adds the topology (version 1 texts, without it, still load):
+//
+//   body       i1 type (5601 solid, 5602 sheet, 5604 wire)  l<n> shells
+//   shell      l<n> faces
+//   face       i1 sense (1 along the surface normal, 0 against)  l1 surface (0: none)  l<n> loops
+//   loop       l<n> fins, in loop order  l1 vertex (0, or the one vertex of a vertex loop)
+//   fin        i1 sense (1 along its edge, -1 against)  l1 edge
+//   edge       i1 sense (1 along its curve, 0 against)  l1 curve (0: none)  l<n> vertices (none;
+//              one for a closed edge; start, end)  r1 tolerance (0: exact)
+//   vertex     l1 point (0: none)  r1 tolerance (0: exact)
+//   assembly   i1 class (5051)  l<n> instances
+//   instance   i1 type (5071)  l3 assembly part transform (0: none)
+//
+// A loop's fins run anticlockwise about the face's normal (the surface's
+// normal, negated for sense 0).
 // A load checks every record as its routine checks it when it is made, and
 // every link's type (a trimmed curve's basis is a curve that is not itself
 // trimmed, a generator is no SP curve nor a piece of one, an SP curve's
@@ -52,10 +67,12 @@ using K = Store_kind;
 Store_schema make_schema() {
   Store_schema s;
   s.layer = "parasolid";
-  s.version = 1;
+  s.version = 2;
+  s.oldest_version = 1;
   s.types.resize(KT_TYPE_COUNT);
   auto set = [&](int type, const char* name, std::vector<K> layout) {
     s.types[type].name = name;
+    if (type >= KT_BODY) s.types[type].since = 2;
     s.types[type].layout = std::move(layout);
   };
   set(KT_POINT, "point", {K::reals});
@@ -79,6 +96,15 @@ Store_schema make_schema() {
   set(KT_TAG_LIST, "tag_list", {K::ints});
   set(KT_DEFINITION, "definition", {K::text, K::ints, K::ints, K::ints, K::ints});
   set(KT_ATTRIBUTE, "attribute", {K::links, K::ints, K::reals, K::text, K::reals});
+  set(KT_BODY, "body", {K::ints, K::links});
+  set(KT_SHELL, "shell", {K::links});
+  set(KT_FACE, "face", {K::ints, K::links, K::links});
+  set(KT_LOOP, "loop", {K::links, K::links});
+  set(KT_FIN, "fin", {K::ints, K::links});
+  set(KT_EDGE, "edge", {K::ints, K::links, K::links, K::reals});
+  set(KT_VERTEX, "vertex", {K::links, K::reals});
+  set(KT_ASSEMBLY, "assembly", {K::ints, K::links});
+  set(KT_INSTANCE, "instance", {K::ints, K::links});
   s.settings = {{KERNEL_SETTING_PARAMETERS, K::ints}};
   s.validate = kernel_validate;
   s.validate_setting = [](const std::string& name, const Store_property& value) -> int {
@@ -237,7 +263,122 @@ int check_transform(const std::vector<double>& r) {
   return det > 0 ? 0 : KERNEL_BAD_VALUE;
 }
 
+// The links of a property all name objects of the class (0 allowed where
+// zero_ok), at least low and at most high of them.
+int check_links(const Store& store, const Store_property& p, int wanted_class, std::size_t low, std::size_t high,
+                bool zero_ok) {
+  if (p.ints.size() < low || p.ints.size() > high) return KERNEL_BAD_VALUE;
+  for (int tag : p.ints) {
+    if (tag == 0) {
+      if (!zero_ok) return KERNEL_BAD_VALUE;
+      continue;
+    }
+    const Store_object* o = store_find(store, tag);
+    if (!o) return KERNEL_UNKNOWN_TAG;
+    if (kernel_type_class(o->type) != wanted_class) return KERNEL_WRONG_CLASS;
+  }
+  return 0;
+}
+
+// The object is owned by at most one object of the owner type.
+int check_one_owner(const Store& store, int tag, int owner_type) {
+  if (tag == 0) return 0;
+  int owners = 0;
+  for (int user : store_users(store, tag)) {
+    const Store_object* u = store_find(store, user);
+    if (u && u->type == owner_type) ++owners;
+  }
+  return owners <= 1 ? 0 : KERNEL_BAD_VALUE;
+}
+
+int check_tolerance(const std::vector<double>& r) {
+  if (r.size() != 1) return KERNEL_BAD_VALUE;
+  return r[0] == 0 || (r[0] >= KERNEL_RESOLUTION && r[0] <= KERNEL_BOX_HALF_SIZE) ? 0 : KERNEL_BAD_VALUE;
+}
+
+int check_sense(const std::vector<int>& ints, int low, int high) {
+  if (ints.size() != 1 || ints[0] < low || ints[0] > high) return KERNEL_BAD_VALUE;
+  return 0;
+}
+
+constexpr std::size_t many = static_cast<std::size_t>(1) << 30;
+
+int check_topology(const Store& store, int tag, const Store_object& o) {
+  const std::vector<Store_property>& p = o.properties;
+  int code = 0;
+  switch (o.type) {
+    case KT_BODY:
+      if (p[0].ints.size() != 1 || (p[0].ints[0] != KERNEL_BODY_SOLID && p[0].ints[0] != KERNEL_BODY_SHEET &&
+                                    p[0].ints[0] != KERNEL_BODY_WIRE))
+        return KERNEL_BAD_VALUE;
+      code = check_links(store, p[1], KERNEL_CLASS_SHELL, 0, many, false);
+      for (std::size_t i = 0; code == 0 && i < p[1].ints.size(); ++i)
+        code = check_one_owner(store, p[1].ints[i], KT_BODY);
+      return code;
+    case KT_SHELL:
+      code = check_links(store, p[0], KERNEL_CLASS_FACE, 0, many, false);
+      for (std::size_t i = 0; code == 0 && i < p[0].ints.size(); ++i)
+        code = check_one_owner(store, p[0].ints[i], KT_SHELL);
+      return code;
+    case KT_FACE:
+      code = check_sense(p[0].ints, 0, 1);
+      if (code == 0) code = check_links(store, p[1], KERNEL_CLASS_SURFACE, 1, 1, true);
+      if (code == 0) code = check_links(store, p[2], KERNEL_CLASS_LOOP, 0, many, false);
+      for (std::size_t i = 0; code == 0 && i < p[2].ints.size(); ++i)
+        code = check_one_owner(store, p[2].ints[i], KT_FACE);
+      return code;
+    case KT_LOOP:
+      code = check_links(store, p[0], KERNEL_CLASS_FIN, 0, many, false);
+      if (code == 0) code = check_links(store, p[1], KERNEL_CLASS_VERTEX, 1, 1, true);
+      if (code == 0 && p[0].ints.empty() == (p[1].ints[0] == 0)) code = KERNEL_BAD_VALUE;
+      for (std::size_t i = 0; code == 0 && i < p[0].ints.size(); ++i)
+        code = check_one_owner(store, p[0].ints[i], KT_LOOP);
+      return code;
+    case KT_FIN:
+      if (p[0].ints.size() != 1 || (p[0].ints[0] != 1 && p[0].ints[0] != -1)) return KERNEL_BAD_VALUE;
+      return check_links(store, p[1], KERNEL_CLASS_EDGE, 1, 1, false);
+    case KT_EDGE:
+      code = check_sense(p[0].ints, 0, 1);
+      if (code == 0) code = check_links(store, p[1], KERNEL_CLASS_CURVE, 1, 1, true);
+      if (code == 0) code = check_links(store, p[2], KERNEL_CLASS_VERTEX, 0, 2, false);
+      if (code == 0 && p[2].ints.size() == 2 && p[2].ints[0] == p[2].ints[1]) code = KERNEL_BAD_VALUE;
+      if (code == 0 && kernel_curve_on_surface(store, p[1].ints[0])) code = KERNEL_NOT_OFFERED;
+      if (code == 0) code = check_tolerance(p[3].reals);
+      return code;
+    case KT_VERTEX:
+      code = check_links(store, p[0], KERNEL_CLASS_POINT, 1, 1, true);
+      return code == 0 ? check_tolerance(p[1].reals) : code;
+    case KT_ASSEMBLY:
+      if (p[0].ints.size() != 1 || p[0].ints[0] != KERNEL_ASSEMBLY_CLASS) return KERNEL_BAD_VALUE;
+      return check_links(store, p[1], KERNEL_CLASS_INSTANCE, 0, many, false);
+    case KT_INSTANCE: {
+      if (p[0].ints.size() != 1 || p[0].ints[0] != KERNEL_INSTANCE_TYPE || p[1].ints.size() != 3)
+        return KERNEL_BAD_VALUE;
+      const Store_object* assembly = store_find(store, p[1].ints[0]);
+      const Store_object* part = store_find(store, p[1].ints[1]);
+      if (!assembly || !part) return KERNEL_UNKNOWN_TAG;
+      if (assembly->type != KT_ASSEMBLY || (part->type != KT_BODY && part->type != KT_ASSEMBLY))
+        return KERNEL_WRONG_CLASS;
+      if (p[1].ints[2] != 0) {
+        const Store_object* t = store_find(store, p[1].ints[2]);
+        if (!t) return KERNEL_UNKNOWN_TAG;
+        if (t->type != KT_TRANSFORM) return KERNEL_WRONG_CLASS;
+      }
+      const std::vector<int>& listed = assembly->properties[1].ints;
+      if (std::count(listed.begin(), listed.end(), tag) > 1) return KERNEL_BAD_VALUE;
+      return 0;
+    }
+    default: return KERNEL_BAD_VALUE;
+  }
+}
+
 }  // namespace
+
+double kernel_tolerance_of(const Store_object& object) {
+  const int property = object.type == KT_EDGE ? static_cast<int>(KE_TOLERANCE) : static_cast<int>(KV_TOLERANCE);
+  const double t = object.properties[property].reals[0];
+  return t > KERNEL_EXACT_TOLERANCE ? t : KERNEL_EXACT_TOLERANCE;
+}
 
 const Store_schema& kernel_schema() {
   static const Store_schema schema = make_schema();
@@ -267,6 +408,15 @@ int kernel_type_class(int type) {
     case KT_TAG_LIST: return KERNEL_CLASS_LIST;
     case KT_DEFINITION: return KERNEL_CLASS_ATTRIBUTE_DEFINITION;
     case KT_ATTRIBUTE: return KERNEL_CLASS_ATTRIBUTE;
+    case KT_BODY: return KERNEL_CLASS_BODY;
+    case KT_SHELL: return KERNEL_CLASS_SHELL;
+    case KT_FACE: return KERNEL_CLASS_FACE;
+    case KT_LOOP: return KERNEL_CLASS_LOOP;
+    case KT_FIN: return KERNEL_CLASS_FIN;
+    case KT_EDGE: return KERNEL_CLASS_EDGE;
+    case KT_VERTEX: return KERNEL_CLASS_VERTEX;
+    case KT_ASSEMBLY: return KERNEL_CLASS_ASSEMBLY;
+    case KT_INSTANCE: return KERNEL_CLASS_INSTANCE;
     default: return 0;
   }
 }
@@ -570,6 +720,15 @@ int kernel_validate(const Store& store, int tag, const Store_object& o) {
       return 0;
     case KT_DEFINITION: return check_definition(store, tag, o);
     case KT_ATTRIBUTE: return check_attribute(store, tag, o);
+    case KT_BODY:
+    case KT_SHELL:
+    case KT_FACE:
+    case KT_LOOP:
+    case KT_FIN:
+    case KT_EDGE:
+    case KT_VERTEX:
+    case KT_ASSEMBLY:
+    case KT_INSTANCE: return check_topology(store, tag, o);
     default: return KERNEL_BAD_VALUE;
   }
 }

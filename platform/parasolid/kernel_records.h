@@ -31,6 +31,15 @@ enum Kernel_type : int {
   KT_TAG_LIST,
   KT_DEFINITION,
   KT_ATTRIBUTE,
+  KT_BODY,
+  KT_SHELL,
+  KT_FACE,
+  KT_LOOP,
+  KT_FIN,
+  KT_EDGE,
+  KT_VERTEX,
+  KT_ASSEMBLY,
+  KT_INSTANCE,
   KT_TYPE_COUNT
 };
 
@@ -40,6 +49,7 @@ constexpr double KERNEL_ANGULAR_RESOLUTION = 1e-11;
 constexpr double KERNEL_UNIT_TOLERANCE = 1e-9;   // unit and square directions in records
 constexpr double KERNEL_ON_GEOMETRY = 1e-6;      // metres: a point on a curve
 constexpr double KERNEL_TWO_PI = 6.283185307179586;
+constexpr double KERNEL_EXACT_TOLERANCE = 1e-7;  // metres: the tolerance of an edge or vertex without its own
 constexpr int KERNEL_MAX_ORDER = 26;
 constexpr int KERNEL_NAME_MAX = 255;
 constexpr int KERNEL_MARK_INTERFACE = 1;
@@ -84,6 +94,18 @@ bool kernel_curve_on_surface(const Store& store, int tag);
 
 // The record's basis for a trimmed curve, else the tag itself.
 int kernel_basis_curve(const Store& store, int tag);
+
+// The properties of the topology records (kernel_records.cpp).
+enum Kernel_body_property { KB_KIND, KB_SHELLS };
+enum Kernel_face_property { KF_SENSE, KF_SURFACE, KF_LOOPS };
+enum Kernel_loop_property { KL_FINS, KL_VERTEX };
+enum Kernel_fin_property { KN_SENSE, KN_EDGE };
+enum Kernel_edge_property { KE_SENSE, KE_CURVE, KE_VERTICES, KE_TOLERANCE };
+enum Kernel_vertex_property { KV_POINT, KV_TOLERANCE };
+enum Kernel_instance_property { KI_TYPE, KI_LINKS };
+
+// The tolerance an edge or vertex record is checked with.
+double kernel_tolerance_of(const Store_object& object);
 
 // The multiplicity checks of a full knot vector of n + order values: 0 or
 // KERNEL_BAD_KNOTS.

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/parasolid/kernel_body.h"
 #include "platform/parasolid/kernel_codes.h"
 #include "platform/parasolid/kernel_records.h"
 #include "platform/parasolid/kernel_state.h"
@@ -246,13 +247,21 @@ void DELENT(const int* entity, int* ifail) {
   if (o->type == KT_DEFINITION && o->properties[1].ints[4] == 1)
     return kernel_report("DELENT", ifail, KERNEL_SYSTEM_ENTITY);
   // Attributes owned by the entity go with it; any other user keeps it.
+  // A body goes with its topology and its own geometry, an assembly with
+  // its instances.
   std::vector<int> owned;
   for (int user : store_users(store, tag)) {
     const Store_object* u = store_find(store, user);
     if (u && u->type == KT_ATTRIBUTE && u->properties[0].ints[0] == tag)
       owned.push_back(user);
+    else if (u && o->type == KT_ASSEMBLY && u->type == KT_INSTANCE && u->properties[KI_LINKS].ints[0] == tag)
+      continue;
     else
       return kernel_report("DELENT", ifail, KERNEL_IN_USE);
+  }
+  if (o->type == KT_BODY || o->type == KT_ASSEMBLY) {
+    kernel_erase_body(store, tag);
+    return kernel_report("DELENT", ifail, 0);
   }
   for (int attribute : owned)
     if (store_find(store, attribute)) store_erase(store, attribute);

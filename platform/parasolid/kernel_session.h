@@ -94,7 +94,10 @@ int PK_MEMORY_free(void* array);
 // KERNEL_IN_USE for an entity another entity is made of (a basis curve, a
 // generator, the surface of an SP curve, a definition with attributes),
 // KERNEL_SYSTEM_ENTITY for a system attribute definition, KERNEL_WRONG_CLASS
-// for a mark.
+// for a mark.  A body goes with all its topology and the geometry attached
+// to it that nothing else uses (a body placed in an assembly, or any part
+// of a body on its own: KERNEL_IN_USE); an assembly goes with its
+// instances.
 void DELENT(const int* entity, int* ifail);
 
 // The identifier of an entity: a second number that stays with it in the

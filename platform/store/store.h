@@ -40,6 +40,7 @@ struct Store;
 struct Store_type {
   std::string name;
   std::vector<Store_kind> layout;
+  int since = 1;  // the first version of the layer's types that has it
 };
 
 // One layer setting: its name in the text form and the kind of its value.
@@ -51,6 +52,7 @@ struct Store_setting {
 struct Store_schema {
   std::string layer;  // the layer's name in the header of the text form
   int version = 1;    // the version of the layer's types
+  int oldest_version = 1;  // the oldest version a load still takes (its types are a part of today's)
   std::vector<Store_type> types;
   std::vector<Store_setting> settings;
   // Checks the values of one object and the types of the objects it links

@@ -28,7 +28,9 @@
 //   end 2
 //
 // A load reads the whole text before it changes anything: the header must
-// name the store's layer and version, every setting of the schema must come
+// name the store's layer and a version from the schema's oldest to its
+// present one (a save always writes the present one) and hold only types
+// its version has, every setting of the schema must come
 // once, every object line must have its type's values, every link must name
 // an object of the text, the last line must be the end line with the number
 // of objects, and the layer must accept every object and setting.
@@ -280,6 +282,7 @@ int store_load_text(Store& store, std::string_view text, std::string* reason) {
   std::size_t at = 0;
   bool ended = false;
   int max_tag = 0;
+  int text_version = 0;
   while (at < text.size()) {
     const std::size_t feed = text.find('\n', at);
     ++line_number;
@@ -293,8 +296,10 @@ int store_load_text(Store& store, std::string_view text, std::string* reason) {
       if (tokens.size() != 4 || tokens[0] != "gcv_store" || !read_number(tokens[1], form) ||
           form != text_form_version)
         return refuse(reason, line_number, "not a store text of this form");
-      if (tokens[2] != schema.layer || !read_number(tokens[3], version) || version != schema.version)
+      if (tokens[2] != schema.layer || !read_number(tokens[3], version) || version > schema.version ||
+          version < schema.oldest_version)
         return refuse(reason, line_number, "a text of another layer or version");
+      text_version = version;
       continue;
     }
     if (tokens[0] == "end") {
@@ -332,7 +337,8 @@ int store_load_text(Store& store, std::string_view text, std::string* reason) {
     if (loaded.objects.count(tag)) return refuse(reason, line_number, "a tag given twice");
     if (tokens.size() < 2) return refuse(reason, line_number, "an object without its type");
     const int type = type_index(schema, tokens[1]);
-    if (type < 0) return refuse(reason, line_number, "an object of no known type");
+    if (type < 0 || schema.types[type].since > text_version)
+      return refuse(reason, line_number, "an object of no known type");
     const Store_type& layout = schema.types[type];
     Store_object object;
     object.type = type;

@@ -21,6 +21,7 @@
 #include "geometry/surface/surface_dispatch.h"
 #include "geometry/surface/surface_inversion.h"
 #include "gco/access/attribute_access.h"
+#include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 #include "runtime/options/entity_masks.h"
 #include "tests/support/brep/brep_check.h"
@@ -647,6 +648,41 @@ TEST_F(Volume_read_test, ASolideOfThreeBodiesGivesThreeNamedSolidsWithoutMassPro
     EXPECT_NE(progress_text().find("Solide contains 3 bodies"), std::string::npos);
     EXPECT_TRUE(slots_of(GCO_OPENSOL).empty());
   }
+}
+
+// With the face feature attribute option at the feature debug level (21)
+// the SOLIDE pass ends with the report of the faces' feature attributes of
+// the block's B-rep solids (the faces of a SOLIDE name no primitives); at
+// another level, or without the option, there is none.
+TEST_F(Volume_read_test, TheSolidePassReportsTheFaceFeatureAttributesAtTheFeatureDebugLevel) {
+  struct Case {
+    int option;
+    int level;
+    bool reported;
+  };
+  for (const Case& c : {Case{1, 21, true}, Case{0, 21, false}, Case{1, 20, false}}) {
+    SCOPED_TRACE(std::to_string(c.option) + " at level " + std::to_string(c.level));
+    run_settings.face_feat_attr = c.option;
+    run_settings.debug_level = c.level;
+    progress_switches.debug = 1;
+    Model_builder m;
+    Volume_builder v(m);
+    v.add_solide({v.add_cube({0, 0, 0}, 10).faces, v.add_cube({20, 0, 0}, 10).faces}, "*SOL1");
+    const size_t before = progress_text().size();
+    ASSERT_EQ(read(m), 0) << progress_text();
+    const std::string text = progress_text().substr(before);
+    const std::vector<int> solids = slots_of(GCO_BREPSOL);
+    ASSERT_EQ(solids.size(), 2u) << text;
+    for (int s : solids)
+      for (const char* stage : {"pre-sort", "post-sort"}) {
+        const std::string line = "<FEAT> : Solid " + std::to_string(s) + " : Feature attribute information (" +
+                                 stage + "): 0 primitives stored \n";
+        EXPECT_EQ(text.find(line) != std::string::npos, c.reported) << line << text;
+      }
+    EXPECT_EQ(text.find("Feature attribute information") != std::string::npos, c.reported) << text;
+  }
+  run_settings.face_feat_attr = 0;
+  run_settings.debug_level = 0;
 }
 
 }  // namespace

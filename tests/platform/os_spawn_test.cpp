@@ -78,4 +78,49 @@ TEST_F(OsSpawnTest, FaultTableFailsTheStart) {
   EXPECT_EQ(os_spawn_wait({"/bin/sh", "-c", "exit 0"}), 0);
 }
 
+TEST_F(OsSpawnTest, StartedChildIsWaitedForLater) {
+  // The child runs while the parent goes on: it waits for a file that the
+  // parent writes only after the start has returned.
+  const std::string go = temp_path("go");
+  int child = 0;
+  ASSERT_EQ(os_spawn_start({"/bin/sh", "-c", "while [ ! -f \"$1\" ]; do sleep 0.01; done; exit 7",
+                            "sh", go},
+                           &child),
+            0);
+  EXPECT_GT(child, 0);
+  std::ofstream(go) << "go\n";
+  EXPECT_EQ(os_wait_child(child), 7);
+  // Waited for once: the id is no child of ours any more.
+  EXPECT_EQ(os_wait_child(child), -1);
+
+  ASSERT_EQ(os_spawn_start({"/bin/sh", "-c", "kill -TERM $$"}, &child), 0);
+  EXPECT_EQ(os_wait_child(child), 128 + SIGTERM);
+}
+
+TEST_F(OsSpawnTest, FailedStartIsToldApartFromTheChildsStatus) {
+  // A child that ends with 104 by itself is waited for; a program that is
+  // not there never gives a child.
+  int child = -5;
+  ASSERT_EQ(os_spawn_start({"/bin/sh", "-c", "exit 104"}, &child), 0);
+  EXPECT_EQ(os_wait_child(child), 104);
+
+  child = -5;
+  EXPECT_EQ(os_spawn_start({temp_path("no_such_program")}, &child), 104);
+  EXPECT_EQ(child, -5);
+  EXPECT_EQ(os_spawn_start({}, &child), 103);
+  EXPECT_EQ(os_spawn_start({"/bin/true"}, nullptr), 103);
+  EXPECT_EQ(child, -5);
+  EXPECT_EQ(os_wait_child(0), -1);
+  EXPECT_EQ(os_wait_child(-1), -1);
+}
+
+TEST_F(OsSpawnTest, FaultTableFailsTheSeparateStart) {
+  os_fault_set("os_spawn_start", 1, EACCES);
+  int child = -5;
+  EXPECT_EQ(os_spawn_start({"/bin/true"}, &child), 101);
+  EXPECT_EQ(child, -5);
+  ASSERT_EQ(os_spawn_start({"/bin/true"}, &child), 0);
+  EXPECT_EQ(os_wait_child(child), 0);
+}
+
 }  // namespace

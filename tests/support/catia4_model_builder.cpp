@@ -303,6 +303,7 @@ std::vector<Element> Model_builder::start_elements() const {
                  Sub_record{117, names},
                  Sub_record{200, Payload().u16(56).u16(4).u16(1).u16(6).u16(0).u16(3).u16(2).u16(0)}};
   }
+  if (!user_release_.empty()) s[0].subs = user_release_;
   // 1 misc-1
   s[1].type = 202;
   s[1].chain = Chain::none;
@@ -363,7 +364,8 @@ std::vector<Element> Model_builder::start_elements() const {
   s[5].type = 0;
   s[5].subtype = 128;
   s[5].chain = Chain::none;
-  s[5].links = {Link{0x7A, -1, master}, next_set_ >= 0 ? Link{0x7A, next_set_} : Link{0x7A, -1, master}};
+  s[5].links = {first_set_link_ >= 0 ? Link{0x7A, first_set_link_} : Link{0x7A, -1, master},
+                next_set_ >= 0 ? Link{0x7A, next_set_} : Link{0x7A, -1, master}};
   s[5].subs = {id_sub("*SET1")};
   // 6 axis system
   s[6].type = 8;

@@ -122,6 +122,12 @@ class Model_builder {
   // Further sets: word 11 of the first set (*SET1) designates this element
   // instead of the master work space, so that the set chain goes on there.
   void set_next_set(int handle) { next_set_ = handle; }
+  // The first pointer of *SET1 designates this element instead of the
+  // master work space (the chain that the inspector's set listing follows).
+  void set_first_set_link(int handle) { first_set_link_ = handle; }
+  // The sub-records of the model element (the user release) in place of the
+  // writer's; empty: the writer's.
+  void set_user_release(const std::vector<Sub_record>& subs) { user_release_ = subs; }
   // The values of the master work space's plane record (kind 9) after its
   // leading doubleword: plane n at positions 10n - 9 to 10n - 1 counted with
   // that doubleword as 0.  Empty: the writer's single plane.
@@ -181,6 +187,8 @@ class Model_builder {
   std::vector<unsigned char> layer_mask_;
   std::vector<unsigned char> colour_table_;
   int next_set_ = -1;
+  int first_set_link_ = -1;
+  std::vector<Sub_record> user_release_;
   std::vector<double> workspace_planes_;
   std::vector<Element> elements_;
 };

@@ -171,6 +171,13 @@ std::vector<unsigned char> Catia4_session_builder::bytes() const {
       put16(en, 30, static_cast<unsigned>(ref));
       put16(en, 32, 2);
     }
+    for (const auto& t : types_)
+      if (t.first == static_cast<int>(i)) en[5] = static_cast<unsigned char>(t.second);
+    if (inspector_bytes_) {
+      en[2] = static_cast<unsigned char>(step);
+      en[3] = 191;
+      en[34] = en[33];
+    }
     put32(en, 36, positional_ ? 0 : static_cast<uint32_t>(number(static_cast<int>(i))));
     put32(en, 40, static_cast<uint32_t>(next[i] & 0xFFFF));
     put32(en, 44, 0);

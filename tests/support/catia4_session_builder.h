@@ -42,6 +42,12 @@ class Catia4_session_builder {
   // The length card of the index block claims this many bytes (0: the
   // block's own length).
   void set_index_length(uint32_t bytes) { index_length_ = bytes; }
+  // Entries as the inspector reads them: the fixed 191 at byte 3, the
+  // entry's length again at byte 2 and its pointer count again at byte 34
+  // (kind 5).
+  void set_inspector_bytes(bool on) { inspector_bytes_ = on; }
+  // The type byte (byte 5) of the element's entry.
+  void set_entry_type(int handle, int type) { types_.push_back({handle, type}); }
 
   std::vector<unsigned char> bytes() const;
   bool write(const std::string& path) const;
@@ -62,4 +68,6 @@ class Catia4_session_builder {
   std::vector<std::pair<int, int>> steps_;
   int chain_loop_ = -1;
   uint32_t index_length_ = 0;
+  bool inspector_bytes_ = false;
+  std::vector<std::pair<int, int>> types_;
 };

@@ -1,0 +1,37 @@
+#pragma once
+// Small geometric operations that the fixers, readers and writers share:
+// an identity orientation, the gco id range of a face with its topology, the
+// comparison of two plane frames and the point where three planes meet.
+
+struct GCO_block_struct;
+struct PLANE;
+
+// Sets the 3 by 3 matrix (row by row) to the identity.
+void init_identity_matrix(double matrix[9]);
+
+// The lowest and highest gco id that the FACE in slot `face_id` and its
+// sub-entities use: the face itself, its surface, and for every use of its
+// curve lists the edge (with its curve and its two vertices) or, for a
+// negative use, the vertex of a vertex loop; uses of 0 are skipped.  Ids of
+// 0 or less (no surface, no curve, no vertex) widen nothing, nor does a use
+// that names no EDGE of the block beyond the use's own id.  A slot that
+// holds no FACE gives its own id for both.
+void get_entity_id_range(const GCO_block_struct* block, int face_id, int* low, int* high);
+
+// Compares the frames of two planes (origin, u and v; the normal is u x v):
+// 1 when every component of the origins and of both vectors agrees within
+// `tol`; otherwise, with both normals formed (cross_product_tol at `tol`)
+// and parallel within 1e-5, 2 when the origins lie within `tol` of one
+// plane along the first normal (the same plane) and 3 when they do not
+// (parallel planes apart); 0 when the normals are not parallel or cannot be
+// formed.
+int same_axis_tol(const PLANE* a, const PLANE* b, double tol);
+
+// The point where the three planes (a point and a unit normal each) meet,
+// by elimination over the equations n_i . X = n_i . p_i ordered so that
+// large coefficients stand on the diagonal.  0 with the point; -1 when two
+// of the normals are parallel (their |cos| within 5e-5 of 1) or the
+// equations have no single solution.
+int intersect_planes_point(const double p1[3], const double n1[3], const double p2[3],
+                           const double n2[3], const double p3[3], const double n3[3],
+                           double point[3]);

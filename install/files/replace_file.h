@@ -1,0 +1,44 @@
+#pragma once
+// Whole-file writes of the installation tools: the new contents go to a
+// temporary file beside the target, which is renamed onto it when complete,
+// so that a reader sees either the old file or the new one.
+
+#include <string>
+#include <string_view>
+
+// A file being written in place of the one at a path.  The temporary file
+// is made when the object is; it keeps the permissions of the file it
+// replaces, and a new file gets 0644 less the process's umask.  Unless
+// committed, the temporary file is removed and the target left as it was.
+class Replacement_file {
+ public:
+  explicit Replacement_file(const std::string& path);
+  ~Replacement_file();
+  Replacement_file(const Replacement_file&) = delete;
+  Replacement_file& operator=(const Replacement_file&) = delete;
+
+  // False when the temporary file could not be made (no folder, a folder
+  // without rights, a target that is not a regular file).
+  bool open() const { return fd_ >= 0; }
+  // Appends to the new contents; false once any write failed.
+  bool write(std::string_view text);
+  // Puts the new file in place; false (target unchanged) when anything
+  // failed.
+  bool commit();
+
+ private:
+  std::string path_;
+  std::string temp_;
+  int fd_ = -1;
+  bool failed_ = false;
+  bool replacing_ = false;
+  unsigned mode_ = 0;
+};
+
+// Writes the whole contents to the path as above.
+bool replace_file(const std::string& path, std::string_view contents);
+
+// Reads the whole file into *contents.  1 when read, 0 when there is no
+// file at the path (nothing there), -1 when it cannot be read (a folder, a
+// path through a plain file, no rights, a read error).
+int read_existing_file(const std::string& path, std::string* contents);

@@ -1,0 +1,42 @@
+#pragma once
+// Walking the topology records of a body and the pieces of curve its edges
+// run along.  Used inside the layer only.
+
+#include <vector>
+
+#include "platform/store/store.h"
+
+// The first object of the type whose links name the tag (its owner), or 0.
+int kernel_owner(const Store& store, int tag, int owner_type);
+// The body a topology entity belongs to (itself for a body), or 0.
+int kernel_body_of(const Store& store, int tag);
+
+// The entities of a body, each once, in the order of its topology.
+struct Kernel_body_parts {
+  std::vector<int> shells, faces, loops, fins, edges, vertices;
+};
+Kernel_body_parts kernel_body_parts(const Store& store, int body);
+
+// The start and end vertex of a fin in its loop's direction (0 for a ring
+// edge).
+int kernel_fin_start(const Store& store, int fin);
+int kernel_fin_end(const Store& store, int fin);
+
+// The coordinates of a vertex's point: false when it has none.
+bool kernel_vertex_point(const Store& store, int vertex, double point[3]);
+
+// The piece of its curve an edge runs along, in the curve's direction
+// [t0, t1], and the distances of its start and end vertex from the curve
+// (0 where it has none): 0, KERNEL_NO_GEOMETRY without a curve,
+// KERNEL_BAD_VALUE when the edge's sense sends it backwards along an open
+// curve, or a failure code.
+struct Kernel_edge_piece {
+  double t0 = 0, t1 = 0;
+  double start_gap = 0, end_gap = 0;
+};
+int kernel_edge_piece(const Store& store, int edge, Kernel_edge_piece* piece);
+
+// Erases a body with all its topology, the attributes on it and the
+// geometry attached to it that nothing else uses; or an assembly with its
+// instances (not their parts).
+void kernel_erase_body(Store& store, int tag);

@@ -1,0 +1,54 @@
+#pragma once
+// The checker of bodies and closest points.  Conventions as in
+// kernel_session.h.
+//
+// CHCKEN converts the body into an Open CASCADE shape inside the layer
+// (seam edges added on closed surfaces, every edge and vertex tolerance
+// used), runs BRepCheck_Analyzer on it and the kernel's own tests, and
+// reports each finding as a fault token:
+//
+//   finding                                                  token  entity
+//   the solid's volume below 0                               13801  body
+//   a wire of a face crosses itself                          13804  face
+//   a curve crosses itself                                   13805  edge
+//   degenerate geometry (a curve or surface collapsed)       13806  edge, face
+//   missing or unusable geometry, bad ranges and flags       13808  the entity
+//   shell faces that do not close or agree                  13816  face
+//   a vertex off its edge's curve (beyond its tolerances)    13818  edge
+//   two vertices of the body within their tolerances         13821  edge or vertex
+//   a vertex off a face's surface                            13822  face
+//   an edge off a face's surface                             13823  face
+//   a degenerate edge at a surface's singularity is wrong    13825  face
+//   loops of a face that cross, nest wrongly, turn wrongly   13826  face
+//   or whose edges do not run on from one to the next
+//   the conversion or the checker failed                     13829  body
+//
+// A B-curve or B-surface that is not G1 at an interior knot is invalid
+// geometry (13808).  Each token is reported once per entity; the crossing
+// or inconsistent loops of faces next to a vertex off its curves are
+// reported as that vertex's fault (13818) alone.  When the analyzer
+// throws, the fault is 13829 on the body (the test-only fault table's
+// routine "CHCKEN analyzer" makes it throw).
+
+class TopoDS_Shape;
+
+// Checks a body: n_options must be 0 (options is not read).  With faults,
+// *tokens is a new integer list of their tokens, *entities a tag list of
+// the entities at fault and *positions a tag list of one real list (x, y,
+// z) per fault; without faults the three are 0.  *count is the number of
+// faults.
+void CHCKEN(const int* body, const int* n_options, const int* options, int* tokens, int* entities,
+            int* positions, int* count, int* ifail);
+
+// The point of an entity of the tag list nearest to the point: the entities
+// are curves, surfaces, points, vertices, edges, faces and bodies with
+// their geometry.  *distance, *nearest a new tag list holding the entity
+// (or the face, edge or vertex of a body) the point lies on, the point, and
+// its parameters there (t and 0 on a curve or edge, u and v on a surface
+// or face, 0 and 0 on a point or vertex).
+void CLPTEN(const double point[3], const int* entities, double* distance, int* nearest, double closest[3],
+            double parameters[2], int* ifail);
+
+// For tests and benchmarks: the body as the checker converts it (0, or a
+// failure code; KERNEL_BODY_INCOMPLETE when geometry is missing).
+int kernel_body_shape(int body, TopoDS_Shape* shape);

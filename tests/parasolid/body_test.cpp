@@ -1,0 +1,326 @@
+// Bodies from topology lists: CRTOBY's states (a refused description makes
+// nothing), rubber faces pierced, wire bodies, the enquiries of topology,
+// deletion, assemblies and the text form of a body.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/parasolid/kernel_check.h"
+#include "platform/parasolid/kernel_topology.h"
+#include "tests/parasolid/kernel_fixture.h"
+#include "tests/support/kernel/kernel_bodies.h"
+
+namespace {
+
+namespace kb = kernel_bodies;
+
+class BodyTest : public KernelTest {};
+
+std::vector<int> tags_of(int list) {
+  int count = 0, ifail = -1;
+  COLIST(&list, &count, &ifail);
+  EXPECT_EQ(ifail, 0);
+  std::vector<int> tags(count);
+  const int position = 1;
+  if (count > 0) GTTGLI(&list, &position, &count, tags.data(), &ifail);
+  return tags;
+}
+
+std::vector<int> constituents(int entity, int entity_class) {
+  int list = 0, count = -1, ifail = -1;
+  IDCOEN(&entity, &entity_class, &list, &count, &ifail);
+  EXPECT_EQ(ifail, 0);
+  const std::vector<int> tags = tags_of(list);
+  EXPECT_EQ(static_cast<int>(tags.size()), count);
+  return tags;
+}
+
+int body_type(int body) {
+  int type = 0, ifail = -1;
+  ENBYTY(&body, &type, &ifail);
+  EXPECT_EQ(ifail, 0);
+  return type;
+}
+
+TEST_F(BodyTest, TwoCubesTouchingAtAVertexInOneShellAreRefusedAtThatVertex) {
+  std::vector<kb::Point> points = kb::cube_points(0.1);
+  const std::vector<kb::Point> second = kb::cube_points(0.1, {0.1, 0.1, 0.1});
+  // The second cube's corner 0 is the first cube's corner 7.
+  for (int c = 1; c < 8; ++c) points.push_back(second[c]);
+  std::vector<std::vector<int>> faces = kb::cube_faces();
+  for (const std::vector<int>& face : kb::cube_faces(7)) faces.push_back(face);
+  const kb::Made made = kb::polyhedron_topology(points, faces, KERNEL_CREATE_SOLID);
+  EXPECT_EQ(made.state, KERNEL_STATE_NON_MANIFOLD);
+  // Vertices are numbered in order of first use after 2 + 12 faces + 12
+  // loops + 24 edges; the shared point is the first cube's corner 7.
+  std::vector<int> first_use;
+  for (const std::vector<int>& face : faces)
+    for (std::size_t i = 0; i < face.size(); ++i)
+      for (int p : {face[i], face[(i + 1) % face.size()]})
+        if (std::find(first_use.begin(), first_use.end(), p) == first_use.end()) first_use.push_back(p);
+  const int first_vertex = 2 + 12 + 12 + 24 + 1;
+  const int shared = static_cast<int>(std::find(first_use.begin(), first_use.end(), 7) - first_use.begin());
+  EXPECT_EQ(made.failing, first_vertex + shared);
+  // Only the description's lists were added: no body, no topology.
+  EXPECT_EQ(kernel_save_text().find(" body "), std::string::npos);
+}
+
+// Descriptions CRTOBY refuses, each with its state and the id at fault.
+TEST_F(BodyTest, RefusedDescriptionsMakeNothing) {
+  const std::vector<kb::Point> points = {{0, 0, 0}, {0.1, 0, 0}, {0.1, 0.1, 0}, {0, 0.1, 0}};
+  struct Case {
+    const char* name;
+    std::vector<std::vector<int>> faces;
+    int option;
+    int state;
+  } cases[] = {
+      // A square and its reverse is a closed sheet; alone it is open.
+      {"an edge used once", {{0, 1, 2, 3}}, KERNEL_CREATE_SHEET, KERNEL_STATE_EDGE_USE},
+      {"an edge used twice the same way", {{0, 1, 2, 3}, {0, 1, 2, 3}}, KERNEL_CREATE_SHEET, KERNEL_STATE_EDGE_USE},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const kb::Made made = kb::polyhedron_topology(points, c.faces, c.option);
+    EXPECT_EQ(made.state, c.state);
+    EXPECT_GT(made.failing, 0);
+    EXPECT_EQ(kernel_save_text().find(" body "), std::string::npos);
+  }
+}
+
+// Lists by hand for the states a polyhedron cannot show.
+TEST_F(BodyTest, BadEntitiesChildrenLoopsAndOrphansAreNamed) {
+  auto ints = [](const std::vector<int>& values) { return kt::int_list(values); };
+  auto tags = [](const std::vector<int>& values) {
+    const int list = kt::list(KERNEL_LIST_TAGS), position = 1, count = static_cast<int>(values.size());
+    int ifail = -1;
+    PTTGLI(&list, &position, &count, values.data(), &ifail);
+    return list;
+  };
+  // The wire body of one edge: body 1, shell 2, face 3, loop 4, edge 5,
+  // vertices 6 and 7; each case changes one thing.
+  struct Case {
+    const char* name;
+    std::vector<int> classes, ids;
+    std::vector<std::vector<int>> children;
+    int state, failing;
+  } cases[] = {
+      {"a class code that is none", {5006, 5005, 5004, 5003, 5002, 5001, 5007}, {1, 2, 3, 4, 5, 6, 7},
+       {{2}, {3}, {4}, {5, -5}, {6, 7}, {}, {}}, KERNEL_STATE_BAD_ENTITY, 7},
+      {"an id twice", {5006, 5005, 5004, 5003, 5002, 5001, 5001}, {1, 2, 3, 4, 5, 6, 6},
+       {{2}, {3}, {4}, {5, -5}, {6, 7}, {}, {}}, KERNEL_STATE_BAD_ENTITY, 6},
+      {"a face as a loop's child", {5006, 5005, 5004, 5003, 5002, 5001, 5001}, {1, 2, 3, 4, 5, 6, 7},
+       {{2}, {3}, {4}, {3}, {6, 7}, {}, {}}, KERNEL_STATE_BAD_CHILD, 4},
+      {"an unknown child", {5006, 5005, 5004, 5003, 5002, 5001, 5001}, {1, 2, 3, 4, 5, 6, 7},
+       {{2}, {3}, {4}, {5, -5}, {6, 9}, {}, {}}, KERNEL_STATE_BAD_CHILD, 5},
+      {"a loop that does not join", {5006, 5005, 5004, 5003, 5002, 5002, 5001, 5001, 5001},
+       {1, 2, 3, 4, 5, 6, 7, 8, 9}, {{2}, {3}, {4}, {5, -5, 6, -6}, {7, 8}, {8, 9}, {}, {}, {}},
+       KERNEL_STATE_OPEN_LOOP, 4},
+      {"a vertex of nothing", {5006, 5005, 5004, 5003, 5002, 5001, 5001, 5001}, {1, 2, 3, 4, 5, 6, 7, 8},
+       {{2}, {3}, {4}, {5, -5}, {6, 7}, {}, {}, {}}, KERNEL_STATE_UNREACHED, 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<int> child_lists;
+    for (const std::vector<int>& children : c.children) child_lists.push_back(children.empty() ? 0 : ints(children));
+    const int classes = ints(c.classes), ids = ints(c.ids), children = tags(child_lists);
+    const std::string before = kernel_save_text();
+    const int option = KERNEL_CREATE_WIRE;
+    int made = -7, state = 0, failing = 0, ifail = -1;
+    CRTOBY(&option, &classes, &ids, &children, &made, &state, &failing, &ifail);
+    EXPECT_EQ(ifail, 0);
+    EXPECT_EQ(state, c.state);
+    EXPECT_EQ(failing, c.failing);
+    EXPECT_EQ(made, -7);
+    EXPECT_EQ(kernel_save_text(), before);
+  }
+  // Lists that do not fit: failure codes, nothing made.
+  const int classes = ints({5006, 5005}), ids = ints({1}), reals = kt::list(KERNEL_LIST_REALS);
+  const int children = tags({0, 0});
+  const struct {
+    int classes, ids, children, code;
+  } lists[] = {{classes, ids, children, KERNEL_BAD_VALUE}, {classes, classes, reals, KERNEL_LIST_TYPE},
+               {reals, classes, children, KERNEL_LIST_TYPE}};
+  for (const auto& l : lists) {
+    const int option = KERNEL_CREATE_SOLID;
+    int made = -7, state = -7, failing = -7, ifail = -1;
+    CRTOBY(&option, &l.classes, &l.ids, &l.children, &made, &state, &failing, &ifail);
+    EXPECT_EQ(ifail, l.code);
+    EXPECT_EQ(made, -7);
+    EXPECT_EQ(state, -7);
+  }
+}
+
+TEST_F(BodyTest, APiercedRubberFaceLeavesAnOpenSheetOfOneFinEdges) {
+  const std::vector<kb::Point> points = {{0, 0, 0}, {0.1, 0, 0}, {0.1, 0.1, 0}, {0, 0.1, 0}};
+  const kb::Made sheet = kb::polyhedron(points, {{0, 1, 2, 3}, {3, 2, 1, 0}}, KERNEL_CREATE_SHEET, {1}, false);
+  ASSERT_TRUE(sheet.ok()) << sheet.error;
+  for (int edge : sheet.edges) EXPECT_EQ(constituents(edge, KERNEL_CLASS_FIN).size(), 2u);
+  int ifail = -1;
+  PIERCE(&sheet.faces[1], &ifail);
+  ASSERT_EQ(ifail, 0);
+  EXPECT_EQ(body_type(sheet.body), KERNEL_BODY_SHEET);
+  EXPECT_EQ(constituents(sheet.body, KERNEL_CLASS_FACE), std::vector<int>{sheet.faces[0]});
+  ASSERT_EQ(constituents(sheet.body, KERNEL_CLASS_EDGE).size(), 4u);
+  for (int edge : sheet.edges) EXPECT_EQ(constituents(edge, KERNEL_CLASS_FIN).size(), 1u);
+  // The last face of its shell stays.
+  PIERCE(&sheet.faces[0], &ifail);
+  EXPECT_EQ(ifail, KERNEL_LAST_FACE);
+  const kb::Check check = kb::check(sheet.body);
+  EXPECT_TRUE(check.error.empty() && check.tokens.empty());
+  // A solid pierced becomes a sheet.
+  const kb::Made cube = kb::cube(0.1);
+  PIERCE(&cube.faces[0], &ifail);
+  ASSERT_EQ(ifail, 0);
+  EXPECT_EQ(body_type(cube.body), KERNEL_BODY_SHEET);
+}
+
+TEST_F(BodyTest, BodyTypesAndEntityTypes) {
+  const kb::Made wire = kb::wire({0, 0, 0}, {0.1, 0, 0});
+  const kb::Made cube = kb::cube(0.1);
+  ASSERT_TRUE(wire.ok() && cube.ok()) << wire.error << cube.error;
+  EXPECT_EQ(body_type(wire.body), KERNEL_BODY_WIRE);
+  EXPECT_EQ(body_type(cube.body), KERNEL_BODY_SOLID);
+  // The face of a wire body's description takes no geometry.
+  const int face = wire.tags[2], plane = kt::plane({0, 0, 0}, {0, 0, 1}), sense = 1;
+  int attach_fail = -1;
+  ATTGEO(&face, &plane, &sense, &attach_fail);
+  EXPECT_EQ(attach_fail, KERNEL_WRONG_CLASS);
+  const int assembly_class = KERNEL_ASSEMBLY_CLASS;
+  int assembly = 0, ifail = -1;
+  CREASS(&assembly_class, &assembly, &ifail);
+  ASSERT_EQ(ifail, 0);
+  const struct {
+    int entity, second;
+  } cases[] = {{cube.body, KERNEL_CLASS_BODY}, {assembly, KERNEL_CLASS_ASSEMBLY}, {cube.faces[0], KERNEL_CLASS_FACE},
+               {cube.curves[0], KERNEL_CLASS_CURVE}};
+  for (const auto& c : cases) {
+    const int max = 20;
+    int n = 0, types[20];
+    ENENTY(&c.entity, &max, &n, types, &ifail);
+    ASSERT_EQ(ifail, 0);
+    ASSERT_GE(n, 2);
+    EXPECT_EQ(types[1], c.second);
+  }
+}
+
+TEST_F(BodyTest, EnquiriesOfACubeEdge) {
+  const kb::Made cube = kb::cube(0.1);
+  ASSERT_TRUE(cube.ok()) << cube.error;
+  const int edge = cube.edges[0];
+  const std::vector<int> vertices = constituents(edge, KERNEL_CLASS_VERTEX);
+  ASSERT_EQ(vertices.size(), 2u);
+  EXPECT_EQ(vertices[0], cube.vertices[0]);
+  EXPECT_EQ(vertices[1], cube.vertices[1]);
+  const std::vector<int> fins = constituents(edge, KERNEL_CLASS_FIN);
+  ASSERT_EQ(fins.size(), 2u);
+  EXPECT_EQ(constituents(edge, KERNEL_CLASS_FACE).size(), 2u);
+  EXPECT_EQ(constituents(edge, KERNEL_CLASS_BODY), std::vector<int>{cube.body});
+  EXPECT_EQ(constituents(edge, KERNEL_CLASS_CURVE), std::vector<int>{cube.curves[0]});
+  EXPECT_EQ(constituents(fins[1], KERNEL_CLASS_CURVE), std::vector<int>{cube.curves[0]});
+  EXPECT_EQ(constituents(cube.body, KERNEL_CLASS_SURFACE), cube.surfaces);
+  int curve = 0, point = 0, ifail = -1;
+  IDCOFE(&edge, &curve, &ifail);
+  EXPECT_EQ(curve, cube.curves[0]);
+  IDPOFV(&vertices[1], &point, &ifail);
+  EXPECT_EQ(point, cube.points[1]);
+  // The piece of the line between the vertices, and each fin's sense on it.
+  kt::Vec a{}, b{}, p0{}, p1{};
+  OUTPOI(&cube.points[0], p0.data(), &ifail);
+  OUTPOI(&cube.points[1], p1.data(), &ifail);
+  for (int k = 0; k < 2; ++k) {
+    const int entity = k == 0 ? edge : fins[1];  // the edge, then the fin against it
+    const int which = 1;
+    int kind = 0, sense = -1;
+    double t0 = 0, t1 = 0;
+    OUGEEF(&entity, &which, &curve, &kind, a.data(), &t0, b.data(), &t1, &sense, &ifail);
+    ASSERT_EQ(ifail, 0);
+    EXPECT_EQ(kind, KERNEL_CURVE_LINE);
+    EXPECT_LT(kt::distance(a, p0), 1e-12);
+    EXPECT_LT(kt::distance(b, p1), 1e-12);
+    EXPECT_NEAR(t1 - t0, kt::distance(p0, p1), 1e-12);
+    EXPECT_EQ(sense, k == 0 ? 1 : 0);
+  }
+  // Without geometry: 96.
+  DETGEO(&edge, &ifail);
+  ASSERT_EQ(ifail, 0);
+  IDCOFE(&edge, &curve, &ifail);
+  EXPECT_EQ(ifail, KERNEL_NO_GEOMETRY);
+  DETGEO(&edge, &ifail);
+  EXPECT_EQ(ifail, KERNEL_NO_GEOMETRY);
+}
+
+TEST_F(BodyTest, DeletingABodyTakesItsTopologyAndOwnGeometry) {
+  const std::string empty = kernel_save_text();
+  const kb::Made cube = kb::cube(0.1);
+  ASSERT_TRUE(cube.ok()) << cube.error;
+  int ifail = -1;
+  // A part of a body, and geometry attached to it, stay while the body does.
+  DELENT(&cube.faces[0], &ifail);
+  EXPECT_EQ(ifail, KERNEL_IN_USE);
+  DELENT(&cube.curves[0], &ifail);
+  EXPECT_EQ(ifail, KERNEL_IN_USE);
+  const int assembly_class = KERNEL_ASSEMBLY_CLASS, none = 0, instance_type = KERNEL_INSTANCE_TYPE;
+  int assembly = 0, instance = 0;
+  CREASS(&assembly_class, &assembly, &ifail);
+  CREINS(&assembly, &cube.body, &none, &instance_type, &instance, &ifail);
+  ASSERT_EQ(ifail, 0);
+  EXPECT_EQ(constituents(assembly, KERNEL_CLASS_BODY), std::vector<int>{cube.body});
+  CREINS(&assembly, &assembly, &none, &instance_type, &instance, &ifail);
+  EXPECT_EQ(ifail, KERNEL_CYCLE);
+  DELENT(&cube.body, &ifail);
+  EXPECT_EQ(ifail, KERNEL_IN_USE);
+  DELENT(&assembly, &ifail);
+  ASSERT_EQ(ifail, 0);
+  DELENT(&cube.body, &ifail);
+  ASSERT_EQ(ifail, 0);
+  for (int tag : {cube.faces[3], cube.edges[5], cube.vertices[7], cube.curves[2], cube.surfaces[1], cube.points[4]}) {
+    int identifier = 0;
+    OUIDEN(&tag, &identifier, &ifail);
+    EXPECT_EQ(ifail, KERNEL_UNKNOWN_TAG) << tag;
+  }
+  // What is left are the lists of the description.
+  const std::string left = kernel_save_text();
+  for (const char* word : {" body ", " face ", " edge ", " vertex ", " plane ", " line ", " point "})
+    EXPECT_EQ(left.find(word), std::string::npos) << word;
+  EXPECT_NE(left, empty);
+}
+
+TEST_F(BodyTest, ABodySavesAndLoadsWithEveryLinkChecked) {
+  const kb::Made cylinder = kb::cylinder(0.05, 0.2);
+  ASSERT_TRUE(cylinder.ok()) << cylinder.error;
+  int replacing = 0, ifail = -1;
+  const double tolerance = 3e-6;
+  SETLEN(&cylinder.edges[0], &tolerance, &replacing, &ifail);
+  ASSERT_EQ(ifail, 0);
+  const std::string saved = kernel_save_text();
+  EXPECT_EQ(saved.rfind("gcv_store 1 parasolid 2\n", 0), 0u);
+  kernel_session_start(KERNEL_STANDALONE);
+  std::string reason;
+  ASSERT_EQ(kernel_load_text(saved, &reason), 0) << reason;
+  EXPECT_EQ(kernel_save_text(), saved);
+  double read = 0;
+  OUTLEN(&cylinder.edges[0], &read, &ifail);
+  EXPECT_EQ(read, tolerance);
+  const kb::Check check = kb::check(cylinder.body);
+  EXPECT_TRUE(check.error.empty() && check.tokens.empty());
+  // A face whose surface is a curve, a loop of no fins, a body type that is
+  // none, and topology in a text of the first version are all refused.
+  const std::string face_line = std::to_string(cylinder.faces[0]) + " face ";
+  const std::size_t at = saved.find(face_line);
+  ASSERT_NE(at, std::string::npos);
+  const std::size_t end = saved.find('\n', at);
+  const std::string line = saved.substr(at, end - at);
+  const std::string tampered_face =
+      saved.substr(0, at) + face_line + "i1 1 l1 " + std::to_string(cylinder.curves[0]) + " l1 " +
+      line.substr(line.rfind(' ') + 1) + saved.substr(end);
+  std::string first_version = saved;
+  first_version.replace(0, std::string("gcv_store 1 parasolid 2").size(), "gcv_store 1 parasolid 1");
+  for (const std::string& text : {tampered_face, first_version}) {
+    kernel_session_start(KERNEL_STANDALONE);
+    const std::string fresh = kernel_save_text();
+    EXPECT_EQ(kernel_load_text(text, &reason), KERNEL_BAD_STATE_FILE);
+    EXPECT_EQ(kernel_save_text(), fresh);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,412 @@
+// Kernel bodies built through CRTOBY and ATTGEO for the tests.
+#include "tests/support/kernel/kernel_bodies.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <utility>
+
+#include "platform/parasolid/kernel_check.h"
+#include "platform/parasolid/kernel_codes.h"
+#include "platform/parasolid/kernel_geometry.h"
+#include "platform/parasolid/kernel_lists.h"
+#include "platform/parasolid/kernel_topology.h"
+
+namespace kernel_bodies {
+
+namespace {
+
+// The first failure of a run of kernel calls.
+struct Calls {
+  std::string error;
+  bool ok(const char* routine, int ifail) {
+    if (ifail != 0 && error.empty()) error = std::string(routine) + " failed with " + std::to_string(ifail);
+    return ifail == 0;
+  }
+};
+
+int int_list(Calls& calls, const std::vector<int>& values) {
+  const int type = KERNEL_LIST_INTEGERS, position = 1, count = static_cast<int>(values.size());
+  int list = 0, ifail = 0;
+  CRLIST(&type, &list, &ifail);
+  calls.ok("CRLIST", ifail);
+  PTINLI(&list, &position, &count, values.data(), &ifail);
+  calls.ok("PTINLI", ifail);
+  return list;
+}
+
+int tag_list(Calls& calls, const std::vector<int>& values) {
+  const int type = KERNEL_LIST_TAGS, position = 1, count = static_cast<int>(values.size());
+  int list = 0, ifail = 0;
+  CRLIST(&type, &list, &ifail);
+  calls.ok("CRLIST", ifail);
+  PTTGLI(&list, &position, &count, values.data(), &ifail);
+  calls.ok("PTTGLI", ifail);
+  return list;
+}
+
+// One entity of a description: its class and its children.
+struct Entry {
+  int entity_class;
+  std::vector<int> children;
+};
+
+// CRTOBY of the entries (ids 1..n in order): the made record with its tags.
+Made create(Calls& calls, const std::vector<Entry>& entries, int option) {
+  std::vector<int> classes, ids, children;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    classes.push_back(entries[i].entity_class);
+    ids.push_back(static_cast<int>(i) + 1);
+    children.push_back(entries[i].children.empty() ? 0 : int_list(calls, entries[i].children));
+  }
+  const int class_list = int_list(calls, classes), id_list = int_list(calls, ids);
+  const int child_list = tag_list(calls, children);
+  Made made;
+  int tags = 0, ifail = 0;
+  CRTOBY(&option, &class_list, &id_list, &child_list, &tags, &made.state, &made.failing, &ifail);
+  if (calls.ok("CRTOBY", ifail) && made.state == KERNEL_STATE_OK) {
+    made.tags.resize(entries.size());
+    const int position = 1, count = static_cast<int>(entries.size());
+    GTTGLI(&tags, &position, &count, made.tags.data(), &ifail);
+    if (calls.ok("GTTGLI", ifail)) made.body = made.tags[0];
+  } else if (calls.error.empty()) {
+    calls.error = "CRTOBY gave state " + std::to_string(made.state) + " at " + std::to_string(made.failing);
+  }
+  return made;
+}
+
+Point minus(const Point& a, const Point& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
+
+// The normal of a cycle of points (Newell's sum).
+Point newell(const std::vector<Point>& points, const std::vector<int>& cycle) {
+  Point n{0, 0, 0};
+  for (std::size_t i = 0; i < cycle.size(); ++i) {
+    const Point& a = points[cycle[i]];
+    const Point& b = points[cycle[(i + 1) % cycle.size()]];
+    n[0] += (a[1] - b[1]) * (a[2] + b[2]);
+    n[1] += (a[2] - b[2]) * (a[0] + b[0]);
+    n[2] += (a[0] - b[0]) * (a[1] + b[1]);
+  }
+  return n;
+}
+
+void attach(Calls& calls, int entity, int geometry, int sense) {
+  int ifail = 0;
+  ATTGEO(&entity, &geometry, &sense, &ifail);
+  calls.ok("ATTGEO", ifail);
+}
+
+int make_point(Calls& calls, const Point& p) {
+  int tag = 0, ifail = 0;
+  CRCAPO(p.data(), &tag, &ifail);
+  calls.ok("CRCAPO", ifail);
+  return tag;
+}
+
+int make_line(Calls& calls, const Point& from, const Point& to) {
+  const Point d = minus(to, from);
+  int tag = 0, ifail = 0;
+  CRLICU(from.data(), d.data(), &tag, &ifail);
+  calls.ok("CRLICU", ifail);
+  return tag;
+}
+
+void pierce(Calls& calls, int face) {
+  int ifail = 0;
+  PIERCE(&face, &ifail);
+  calls.ok("PIERCE", ifail);
+}
+
+// The description of a polyhedron and where its edges and vertices are.
+struct Described {
+  std::vector<Entry> entries;
+  std::vector<std::pair<int, int>> edges;  // start and end point of each edge
+  std::vector<int> vertex_points;          // point of each vertex
+  int first_loop = 0, first_edge = 0, first_vertex = 0;
+};
+
+Described describe(const std::vector<std::vector<int>>& faces) {
+  Described d;
+  const int n_faces = static_cast<int>(faces.size());
+  d.first_loop = 3 + n_faces;
+  std::map<std::pair<int, int>, int> edge_of;  // (low, high) -> edge index
+  std::map<int, int> vertex_of;                // point -> vertex index
+  std::vector<std::vector<int>> loops;
+  for (const std::vector<int>& cycle : faces) {
+    std::vector<int> uses;
+    for (std::size_t i = 0; i < cycle.size(); ++i) {
+      const int a = cycle[i], b = cycle[(i + 1) % cycle.size()];
+      const std::pair<int, int> key{std::min(a, b), std::max(a, b)};
+      auto it = edge_of.find(key);
+      if (it == edge_of.end()) {
+        it = edge_of.emplace(key, static_cast<int>(d.edges.size())).first;
+        d.edges.push_back({a, b});
+        for (int p : {a, b})
+          if (!vertex_of.count(p)) {
+            vertex_of[p] = static_cast<int>(d.vertex_points.size());
+            d.vertex_points.push_back(p);
+          }
+      }
+      const int sign = d.edges[it->second].first == a ? 1 : -1;
+      uses.push_back(sign * (it->second + 1));  // the edge's number from 1, signed
+    }
+    loops.push_back(uses);
+  }
+  d.first_edge = d.first_loop + n_faces;
+  d.first_vertex = d.first_edge + static_cast<int>(d.edges.size());
+  std::vector<int> face_ids;
+  for (int f = 0; f < n_faces; ++f) face_ids.push_back(3 + f);
+  d.entries.push_back({KERNEL_CLASS_BODY, {2}});
+  d.entries.push_back({KERNEL_CLASS_SHELL, face_ids});
+  for (int f = 0; f < n_faces; ++f) d.entries.push_back({KERNEL_CLASS_FACE, {d.first_loop + f}});
+  for (const std::vector<int>& uses : loops) {
+    std::vector<int> children;
+    for (int use : uses) children.push_back(use > 0 ? d.first_edge + use - 1 : -(d.first_edge - use - 1));
+    d.entries.push_back({KERNEL_CLASS_LOOP, children});
+  }
+  for (const auto& [a, b] : d.edges)
+    d.entries.push_back({KERNEL_CLASS_EDGE, {d.first_vertex + vertex_of[a], d.first_vertex + vertex_of[b]}});
+  for (std::size_t v = 0; v < d.vertex_points.size(); ++v) d.entries.push_back({KERNEL_CLASS_VERTEX, {}});
+  return d;
+}
+
+Made finish(Calls& calls, Made made) {
+  made.error = calls.error;
+  if (!made.ok()) made.body = 0;
+  return made;
+}
+
+}  // namespace
+
+Made polyhedron_topology(const std::vector<Point>& /*points*/, const std::vector<std::vector<int>>& faces, int option) {
+  Calls calls;
+  const Described d = describe(faces);
+  return finish(calls, create(calls, d.entries, option));
+}
+
+Made polyhedron(const std::vector<Point>& points, const std::vector<std::vector<int>>& faces, int option,
+                const std::vector<int>& rubber, bool pierce_rubber) {
+  Calls calls;
+  const Described d = describe(faces);
+  Made made = create(calls, d.entries, option);
+  if (!calls.error.empty()) return finish(calls, made);
+  const int n_faces = static_cast<int>(faces.size());
+  for (int f = 0; f < n_faces; ++f) {
+    made.faces.push_back(made.tags[2 + f]);
+    made.loops.push_back(made.tags[d.first_loop - 1 + f]);
+    if (std::find(rubber.begin(), rubber.end(), f) != rubber.end()) {
+      made.surfaces.push_back(0);
+      continue;
+    }
+    const Point n = newell(points, faces[f]);
+    int plane = 0, ifail = 0;
+    CRPLSU(points[faces[f][0]].data(), n.data(), &plane, &ifail);
+    calls.ok("CRPLSU", ifail);
+    attach(calls, made.faces.back(), plane, 1);
+    made.surfaces.push_back(plane);
+  }
+  for (std::size_t e = 0; e < d.edges.size(); ++e) {
+    made.edges.push_back(made.tags[d.first_edge - 1 + e]);
+    const int line = make_line(calls, points[d.edges[e].first], points[d.edges[e].second]);
+    attach(calls, made.edges.back(), line, 1);
+    made.curves.push_back(line);
+  }
+  for (std::size_t v = 0; v < d.vertex_points.size(); ++v) {
+    made.vertices.push_back(made.tags[d.first_vertex - 1 + v]);
+    const int point = make_point(calls, points[d.vertex_points[v]]);
+    attach(calls, made.vertices.back(), point, 1);
+    made.points.push_back(point);
+  }
+  if (pierce_rubber)
+    for (int f : rubber) pierce(calls, made.faces[f]);
+  return finish(calls, made);
+}
+
+std::vector<Point> cube_points(double size, const Point& origin) {
+  std::vector<Point> points;
+  for (int c = 0; c < 8; ++c)
+    points.push_back({origin[0] + size * (c & 1), origin[1] + size * (c >> 1 & 1), origin[2] + size * (c >> 2 & 1)});
+  return points;
+}
+
+std::vector<std::vector<int>> cube_faces(int first) {
+  std::vector<std::vector<int>> faces = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
+                                         {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+  for (std::vector<int>& face : faces)
+    for (int& p : face) p += first;
+  return faces;
+}
+
+Made cube(double size, bool inside_out) {
+  std::vector<std::vector<int>> faces = cube_faces();
+  if (inside_out)
+    for (std::vector<int>& face : faces) std::reverse(face.begin(), face.end());
+  return polyhedron(cube_points(size), faces, KERNEL_CREATE_SOLID);
+}
+
+Made cylinder(double radius, double height) {
+  Calls calls;
+  // 1 body, 2 shell, 3 bottom, 4 top, 5 side, 6..9 loops, 10 and 11 the
+  // bottom and top circles (along them anticlockwise about z), 12 and 13
+  // their vertices.
+  const std::vector<Entry> entries = {{KERNEL_CLASS_BODY, {2}},   {KERNEL_CLASS_SHELL, {3, 4, 5}},
+                                      {KERNEL_CLASS_FACE, {6}},   {KERNEL_CLASS_FACE, {7}},
+                                      {KERNEL_CLASS_FACE, {8, 9}}, {KERNEL_CLASS_LOOP, {-10}},
+                                      {KERNEL_CLASS_LOOP, {11}},  {KERNEL_CLASS_LOOP, {10}},
+                                      {KERNEL_CLASS_LOOP, {-11}}, {KERNEL_CLASS_EDGE, {12}},
+                                      {KERNEL_CLASS_EDGE, {13}},  {KERNEL_CLASS_VERTEX, {}},
+                                      {KERNEL_CLASS_VERTEX, {}}};
+  Made made = create(calls, entries, KERNEL_CREATE_SOLID);
+  if (!calls.error.empty()) return finish(calls, made);
+  const double origin[3] = {0, 0, 0}, top[3] = {0, 0, height}, up[3] = {0, 0, 1}, down[3] = {0, 0, -1};
+  int ifail = 0, bottom_plane = 0, top_plane = 0, side = 0, low = 0, high = 0;
+  CRPLSU(origin, down, &bottom_plane, &ifail);
+  calls.ok("CRPLSU", ifail);
+  CRPLSU(top, up, &top_plane, &ifail);
+  calls.ok("CRPLSU", ifail);
+  CRCYSU(origin, up, &radius, &side, &ifail);
+  calls.ok("CRCYSU", ifail);
+  CRCICU(origin, up, &radius, &low, &ifail);
+  calls.ok("CRCICU", ifail);
+  CRCICU(top, up, &radius, &high, &ifail);
+  calls.ok("CRCICU", ifail);
+  made.faces = {made.tags[2], made.tags[3], made.tags[4]};
+  made.loops = {made.tags[5], made.tags[6], made.tags[7], made.tags[8]};
+  made.edges = {made.tags[9], made.tags[10]};
+  made.vertices = {made.tags[11], made.tags[12]};
+  made.surfaces = {bottom_plane, top_plane, side};
+  made.curves = {low, high};
+  made.points = {make_point(calls, {radius, 0, 0}), make_point(calls, {radius, 0, height})};
+  for (int k = 0; k < 3; ++k) attach(calls, made.faces[k], made.surfaces[k], 1);
+  for (int k = 0; k < 2; ++k) attach(calls, made.edges[k], made.curves[k], 1);
+  for (int k = 0; k < 2; ++k) attach(calls, made.vertices[k], made.points[k], 0);
+  return finish(calls, made);
+}
+
+Made torus(double major_radius, double minor_radius) {
+  Calls calls;
+  Made made = create(calls, {{KERNEL_CLASS_BODY, {2}}, {KERNEL_CLASS_SHELL, {3}}, {KERNEL_CLASS_FACE, {}}},
+                     KERNEL_CREATE_SOLID);
+  if (!calls.error.empty()) return finish(calls, made);
+  const double centre[3] = {0, 0, 0}, axis[3] = {0, 0, 1};
+  int surface = 0, ifail = 0;
+  CRTOSU(centre, axis, &major_radius, &minor_radius, &surface, &ifail);
+  calls.ok("CRTOSU", ifail);
+  made.faces = {made.tags[2]};
+  made.surfaces = {surface};
+  attach(calls, made.faces[0], surface, 1);
+  return finish(calls, made);
+}
+
+Made patch_sheet(int rows, int columns, double size) {
+  Calls calls;
+  const int a = rows, b = columns, ab = a * b;
+  auto height = [&](double x, double y) {
+    return 0.05 * size * std::sin(3.0 * x / size) * std::cos(2.0 * y / size);
+  };
+  auto corner = [&](int r, int k) {
+    const double x = size * k / b, y = size * r / a;
+    return Point{x, y, height(x, y)};
+  };
+  auto U = [&](int r, int k) { return 2 * ab + 5 + r * b + k; };
+  const int first_v = 2 * ab + 5 + (a + 1) * b;
+  auto V = [&](int r, int k) { return first_v + r * (b + 1) + k; };
+  const int first_p = first_v + a * (b + 1);
+  auto P = [&](int r, int k) { return first_p + r * (b + 1) + k; };
+  std::vector<Entry> entries;
+  entries.push_back({KERNEL_CLASS_BODY, {2}});
+  std::vector<int> faces;
+  for (int f = 0; f <= ab; ++f) faces.push_back(3 + f);
+  entries.push_back({KERNEL_CLASS_SHELL, faces});
+  for (int f = 0; f < ab; ++f) entries.push_back({KERNEL_CLASS_FACE, {ab + 4 + f}});
+  entries.push_back({KERNEL_CLASS_FACE, {2 * ab + 4}});
+  for (int j = 0; j < a; ++j)
+    for (int k = 0; k < b; ++k) entries.push_back({KERNEL_CLASS_LOOP, {U(j, k), V(j, k + 1), -U(j + 1, k), -V(j, k)}});
+  std::vector<int> rubber;
+  for (int j = 0; j < a; ++j) rubber.push_back(V(j, 0));
+  for (int k = 0; k < b; ++k) rubber.push_back(U(a, k));
+  for (int j = a - 1; j >= 0; --j) rubber.push_back(-V(j, b));
+  for (int k = b - 1; k >= 0; --k) rubber.push_back(-U(0, k));
+  entries.push_back({KERNEL_CLASS_LOOP, rubber});
+  for (int r = 0; r <= a; ++r)
+    for (int k = 0; k < b; ++k) entries.push_back({KERNEL_CLASS_EDGE, {P(r, k), P(r, k + 1)}});
+  for (int r = 0; r < a; ++r)
+    for (int k = 0; k <= b; ++k) entries.push_back({KERNEL_CLASS_EDGE, {P(r, k), P(r + 1, k)}});
+  for (int r = 0; r <= a; ++r)
+    for (int k = 0; k <= b; ++k) entries.push_back({KERNEL_CLASS_VERTEX, {}});
+  Made made = create(calls, entries, KERNEL_CREATE_SHEET);
+  if (!calls.error.empty()) return finish(calls, made);
+  auto tag = [&](int id) { return made.tags[id - 1]; };
+  const int dimension = 3, order = 2, n = 2, zero = 0;
+  const double knots[4] = {0, 0, 1, 1};
+  for (int j = 0; j < a; ++j)
+    for (int k = 0; k < b; ++k) {
+      std::vector<double> poles;
+      for (const Point& p : {corner(j, k), corner(j, k + 1), corner(j + 1, k), corner(j + 1, k + 1)})
+        poles.insert(poles.end(), p.begin(), p.end());
+      int surface = 0, form = 0, ifail = 0;
+      CRBSPS(&dimension, &order, &order, &n, &n, poles.data(), knots, knots, &zero, &form, &surface, &ifail);
+      calls.ok("CRBSPS", ifail);
+      made.faces.push_back(tag(3 + j * b + k));
+      made.surfaces.push_back(surface);
+      attach(calls, made.faces.back(), surface, 1);
+    }
+  for (int r = 0; r <= a; ++r)
+    for (int k = 0; k < b; ++k) {
+      made.edges.push_back(tag(U(r, k)));
+      made.curves.push_back(make_line(calls, corner(r, k), corner(r, k + 1)));
+      attach(calls, made.edges.back(), made.curves.back(), 1);
+    }
+  for (int r = 0; r < a; ++r)
+    for (int k = 0; k <= b; ++k) {
+      made.edges.push_back(tag(V(r, k)));
+      made.curves.push_back(make_line(calls, corner(r, k), corner(r + 1, k)));
+      attach(calls, made.edges.back(), made.curves.back(), 1);
+    }
+  for (int r = 0; r <= a; ++r)
+    for (int k = 0; k <= b; ++k) {
+      made.vertices.push_back(tag(P(r, k)));
+      made.points.push_back(make_point(calls, corner(r, k)));
+      attach(calls, made.vertices.back(), made.points.back(), 0);
+    }
+  pierce(calls, tag(ab + 3));
+  return finish(calls, made);
+}
+
+Made wire(const Point& start, const Point& end) {
+  Calls calls;
+  Made made = create(calls,
+                     {{KERNEL_CLASS_BODY, {2}}, {KERNEL_CLASS_SHELL, {3}}, {KERNEL_CLASS_FACE, {4}},
+                      {KERNEL_CLASS_LOOP, {5, -5}}, {KERNEL_CLASS_EDGE, {6, 7}}, {KERNEL_CLASS_VERTEX, {}},
+                      {KERNEL_CLASS_VERTEX, {}}},
+                     KERNEL_CREATE_WIRE);
+  if (!calls.error.empty()) return finish(calls, made);
+  made.edges = {made.tags[4]};
+  made.vertices = {made.tags[5], made.tags[6]};
+  made.curves = {make_line(calls, start, end)};
+  made.points = {make_point(calls, start), make_point(calls, end)};
+  attach(calls, made.edges[0], made.curves[0], 1);
+  for (int k = 0; k < 2; ++k) attach(calls, made.vertices[k], made.points[k], 0);
+  return finish(calls, made);
+}
+
+Check check(int body) {
+  Check out;
+  const int none = 0;
+  int tokens = 0, entities = 0, positions = 0, count = 0, ifail = 0;
+  CHCKEN(&body, &none, &none, &tokens, &entities, &positions, &count, &ifail);
+  if (ifail != 0) {
+    out.error = "CHCKEN failed with " + std::to_string(ifail);
+    return out;
+  }
+  if (count == 0) return out;
+  out.tokens.resize(count);
+  out.entities.resize(count);
+  const int position = 1;
+  GTINLI(&tokens, &position, &count, out.tokens.data(), &ifail);
+  if (ifail == 0) GTTGLI(&entities, &position, &count, out.entities.data(), &ifail);
+  if (ifail != 0) out.error = "reading the faults failed with " + std::to_string(ifail);
+  return out;
+}
+
+}  // namespace kernel_bodies

@@ -1,0 +1,23 @@
+// A test child that tells what it was started with: its arguments, from
+// argv[0], go NUL-terminated into the file GCV_ARGV_OUT names; then it ends
+// with the status GCV_ARGV_EXIT gives (0 without it), or by the signal
+// GCV_ARGV_SIGNAL names.
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+int main(int argc, char** argv) {
+  if (const char* out = std::getenv("GCV_ARGV_OUT")) {
+    std::FILE* f = std::fopen(out, "wb");
+    if (!f) return 100;
+    for (int i = 0; i < argc; ++i) std::fwrite(argv[i], 1, std::char_traits<char>::length(argv[i]) + 1, f);
+    if (std::fclose(f) != 0) return 100;
+  }
+  if (const char* sig = std::getenv("GCV_ARGV_SIGNAL")) {
+    std::signal(std::atoi(sig), SIG_DFL);
+    std::raise(std::atoi(sig));
+  }
+  const char* status = std::getenv("GCV_ARGV_EXIT");
+  return status ? std::atoi(status) : 0;
+}
