@@ -430,6 +430,32 @@ TEST_F(Cvfil_gcv_test, volumes_skins_and_faces_become_sound_solids) {
   free_gco_block(&loaded);
 }
 
+TEST_F(Cvfil_gcv_test, the_solids_sample_with_pdegen_loses_its_collapsed_rows_and_stays_sound) {
+  // The shipped sample: two volumes and two lone faces, one of whose
+  // surfaces has a collapsed first span that the fix trims off, the face's
+  // curves fitted again on what is left.
+  const std::string model = std::string(GCV_TEST_DATA_DIR) + "/catia4/solids.model";
+  ASSERT_EQ(run("'" + model + "' out.gco pdegen progress_file run.log"), 0) << file("out.txt") << file("run.log");
+  const std::string log = file("run.log");
+  EXPECT_NE(log.find("Surface degenerate rows have been removed\n"), std::string::npos) << log;
+  EXPECT_EQ(log.find("Error in reprocessing edge curves"), std::string::npos) << log;
+  GCO_block_struct loaded{nullptr, 0, 0, 0};
+  ASSERT_GT(load_gco_file(temp_path("out.gco").c_str(), &loaded), 0);
+  int brepsols = 0, opensols = 0;
+  for (int i = 1; i < loaded.num_ents; ++i) {
+    const ENTITY_HEADER* h = loaded.gco_data[i].header;
+    if (!h || (h->entity_type != GCO_BREPSOL && h->entity_type != GCO_OPENSOL)) continue;
+    (h->entity_type == GCO_BREPSOL ? brepsols : opensols) += 1;
+    Brep_check_options o;
+    o.closed = h->entity_type == GCO_BREPSOL;
+    const auto faults = check_brep_consistency(&loaded, i, o);
+    EXPECT_TRUE(faults.empty()) << "solid " << i << "\n" << join_faults(faults);
+  }
+  EXPECT_EQ(brepsols, 2);
+  EXPECT_EQ(opensols, 2);
+  free_gco_block(&loaded);
+}
+
 TEST_F(Cvfil_gcv_test, drafts_are_translated_in_both_realm_modes) {
   const std::string model = temp_path("draft.model");
   ASSERT_TRUE(c4test::write_file(model, c4test::File_builder().add(c4test::drafting_sample(c4test::Form::mvs)).build()));
