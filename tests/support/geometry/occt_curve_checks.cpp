@@ -122,6 +122,35 @@ Handle(Geom2d_BSplineCurve) to_occt_uv_curve(const PCURVE* uv, const occt_surfac
   return new Geom2d_BSplineCurve(poles, weights, knots, mults, c->Degree());
 }
 
+double occt_curve_on_surface_deviation(const Handle(Geom_Curve)& c3, const Handle(Geom2d_Curve)& c2,
+                                       const Handle(Geom_Surface)& surface) {
+  if (c3.IsNull() || c2.IsNull() || surface.IsNull()) return -1;
+  try {
+    const double tol = 1e-7;
+    Approx_SameParameter same(c3, c2, surface, tol);
+    // Already on the edge curve's parameter: nothing was made.
+    Handle(Geom2d_Curve) on_parameter = same.Curve2d();
+    if (on_parameter.IsNull() && same.IsSameParameter()) on_parameter = c2;
+    if ((!same.IsSameParameter() && !same.IsDone()) || on_parameter.IsNull()) return -1;
+    // The edge of the edge curve, with the (u, v) curve over its range
+    // taken from an edge made of the (u, v) curve alone.
+    const double first = c3->FirstParameter(), last = c3->LastParameter();
+    BRepBuilderAPI_MakeFace make_face(surface, tol);
+    BRepBuilderAPI_MakeEdge make_edge(c3, first, last);
+    BRepBuilderAPI_MakeEdge make_uv_edge(on_parameter, surface, first, last);
+    if (!make_face.IsDone() || !make_edge.IsDone() || !make_uv_edge.IsDone()) return -1;
+    const TopoDS_Face face = make_face.Face();
+    const TopoDS_Edge edge = make_edge.Edge();
+    ShapeBuild_Edge().CopyPCurves(edge, make_uv_edge.Edge());
+    BRepLib_CheckCurveOnSurface check(edge, face);
+    check.Perform();
+    if (!check.IsDone()) return -1;
+    return check.MaxDistance();
+  } catch (const Standard_Failure&) {
+    return -1;
+  }
+}
+
 double curve_on_surface_deviation(GCO_block_struct* block, int surface, int curve, int direction, const PCURVE* uv) {
   if (!block || surface < 0 || surface >= block->num_ents || !block->gco_data[surface].header) return -1;
   const occt_surfaces::Occt_surface s = occt_surfaces::to_occt(
@@ -138,32 +167,13 @@ double curve_on_surface_deviation(GCO_block_struct* block, int surface, int curv
       const double shift = -std::floor(t->FirstParameter() / period) * period;
       if (shift != 0) c3 = new Geom_TrimmedCurve(t->BasisCurve(), t->FirstParameter() + shift, t->LastParameter() + shift);
     }
-    const double tol = 1e-7;
     // The (u, v) curve over the edge curve's range first (a change of its
     // parameter alone).
     TColStd_Array1OfReal knots(1, c2->NbKnots());
     c2->Knots(knots);
     BSplCLib::Reparametrize(c3->FirstParameter(), c3->LastParameter(), knots);
     c2->SetKnots(knots);
-    Approx_SameParameter same(c3, c2, s.surface, tol);
-    // Already on the edge curve's parameter: nothing was made.
-    Handle(Geom2d_Curve) on_parameter = same.Curve2d();
-    if (on_parameter.IsNull() && same.IsSameParameter()) on_parameter = c2;
-    if ((!same.IsSameParameter() && !same.IsDone()) || on_parameter.IsNull()) return -1;
-    // The edge of the edge curve, with the (u, v) curve over its range
-    // taken from an edge made of the (u, v) curve alone.
-    const double first = c3->FirstParameter(), last = c3->LastParameter();
-    BRepBuilderAPI_MakeFace make_face(s.surface, tol);
-    BRepBuilderAPI_MakeEdge make_edge(c3, first, last);
-    BRepBuilderAPI_MakeEdge make_uv_edge(on_parameter, s.surface, first, last);
-    if (!make_face.IsDone() || !make_edge.IsDone() || !make_uv_edge.IsDone()) return -1;
-    const TopoDS_Face face = make_face.Face();
-    const TopoDS_Edge edge = make_edge.Edge();
-    ShapeBuild_Edge().CopyPCurves(edge, make_uv_edge.Edge());
-    BRepLib_CheckCurveOnSurface check(edge, face);
-    check.Perform();
-    if (!check.IsDone()) return -1;
-    return check.MaxDistance();
+    return occt_curve_on_surface_deviation(c3, c2, s.surface);
   } catch (const Standard_Failure&) {
     return -1;
   }

@@ -9,6 +9,7 @@
 // curve and the surface image of the (u, v) curve.
 
 #include <Geom2d_BSplineCurve.hxx>
+#include <Geom2d_Curve.hxx>
 #include <Geom_Curve.hxx>
 
 #include "gco/model/gco_block.h"
@@ -32,5 +33,11 @@ Handle(Geom2d_BSplineCurve) to_occt_uv_curve(const PCURVE* uv, const occt_surfac
 // use's (u, v) curve; -1 when a conversion or the reparametrisation fails.
 double curve_on_surface_deviation(GCO_block_struct* block, int surface, int curve, int direction,
                                   const PCURVE* uv);
+
+// The same measure for curves already in Open CASCADE's terms: the edge
+// curve c3 over its own range and the (u, v) curve c2 over the same range
+// (in the surface's (U, V)); -1 when the reparametrisation fails.
+double occt_curve_on_surface_deviation(const Handle(Geom_Curve)& c3, const Handle(Geom2d_Curve)& c2,
+                                       const Handle(Geom_Surface)& surface);
 
 }  // namespace occt_checks
