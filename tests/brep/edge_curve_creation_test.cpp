@@ -10,6 +10,7 @@
 #include "gco/records/curves.h"
 #include "gco/records/pcurve.h"
 #include "gco/records/point_conic_string.h"
+#include "gco/records/psurface_plane.h"
 #include "geometry/surface/surface_boxes.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/geometry/occt_curve_checks.h"
@@ -111,6 +112,56 @@ TEST_F(EdgeCurveCreationTest, AStringWhoseEndsMeetIsLeftToTheGeneralFit) {
   const double top[3] = {2, 0, 5};
   EXPECT_LT(gap(ends, top), 1e-12);
   free_pcurve(&made);
+}
+
+TEST_F(EdgeCurveCreationTest, AStringIsSampledAgainMoreDenselyUntilItsFitHasFewerPolesThanHalfItsSamples) {
+  // Fine strings (2,000 segments) along sine waves on the plane z = 0.  A
+  // fit is taken only with fewer poles than half its samples: 21 samples
+  // first, then 51, 101, ... 451.  A fit of p poles therefore came from
+  // more than 2 p samples; a fit that fails ends the string fit (-1) and
+  // the general fit takes the edge.
+  struct Case {
+    double amplitude;
+    int waves;
+    int result;
+    int more_samples_than;  // 2 p of the taken fit exceeds this: 0 any, 21, 51
+  };
+  const Case cases[] = {
+      {0.0005, 1, 0, 0},   // taken at once
+      {0.005, 1, 0, 21},   // too many poles for 21 samples
+      {0.0005, 6, 0, 51},  // and for 51
+      {0.05, 4, -1, 0},    // 21 samples too few for the fit
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE("amplitude " + std::to_string(k.amplitude) + ", waves " + std::to_string(k.waves));
+    Test_block block;
+    open_progress();
+    const double o[3] = {0, 0, 0}, u[3] = {1, 0, 0}, v[3] = {0, 1, 0};
+    const int plane = block.add(GCO_PLANE, create_plane(PLANE_MODE_VALUES, 0.0, 0.0, 1.0, 0.0, o, u, v));
+    std::vector<double> points;
+    for (int i = 0; i <= 2000; ++i)
+      points.insert(points.end(), {10.0 * i / 2000, k.amplitude * std::sin(2 * kPi * k.waves * i / 2000.0), 0});
+    const int string =
+        block.add(GCO_STRING, create_string(STRING_ITEM_POINTS_ADDRESS, 2001, points.data(), STRING_ITEM_END));
+    PCURVE* made = nullptr;
+    double ends[6];
+    ASSERT_EQ(fit_edge_curve(block.block(), plane, string, 1, ends, &made), k.result);
+    if (k.result != 0) {
+      EXPECT_EQ(made, nullptr);
+      // The plane's own map of the string.
+      ASSERT_EQ(create_edge_curve(block.block(), plane, string, 1, ends, &made), 0);
+      free_pcurve(&made);
+      continue;
+    }
+    EXPECT_GT(2 * made->npoints, k.more_samples_than) << made->npoints << " poles";
+    EXPECT_LT(2 * made->npoints, 451);
+    EXPECT_LT(gap(ends, points.data()), 1e-9);
+    EXPECT_LT(gap(ends + 3, points.data() + 6000), 1e-9);
+    const double d = occt_checks::curve_on_surface_deviation(block.block(), plane, string, 1, made);
+    EXPECT_GE(d, 0);
+    EXPECT_LE(d, 1e-3);
+    free_pcurve(&made);
+  }
 }
 
 TEST_F(EdgeCurveCreationTest, APcurveThroughAPoleThatNoFitTakesGetsItsPolyline) {
