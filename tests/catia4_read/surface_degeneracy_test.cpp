@@ -7,10 +7,12 @@
 
 #include "catia4/reader/faces/surface_degeneracy.h"
 #include "gco/records/brep_topology.h"
+#include "gco/records/point_conic_string.h"
 #include "gco/records/psurface_plane.h"
 #include "geometry/eval/psurface_eval.h"
 #include "runtime/core/run_state.h"
 #include "tests/support/block_builder.h"
+#include "tests/support/curve_records.h"
 #include "tests/support/test_env.h"
 
 namespace {
@@ -98,6 +100,30 @@ TEST_F(Surface_degeneracy_test, CollapsedSpansAreTrimmedOffAndCornersMarked) {
         }
     }
     free_psurface(&before);
+  }
+  run_status = 0;
+}
+
+TEST_F(Surface_degeneracy_test, AFaceWhoseCurvesCannotBeMadeAgainOnTheTrimmedSurfaceIsReported) {
+  // The face's one use has a (u, v) curve, but its edge's curve is a point:
+  // the list cannot be made on the trimmed surface.  A face without (u, v)
+  // curves is not rebuilt and reports nothing.
+  for (bool curves : {true, false}) {
+    SCOPED_TRACE(curves ? "with (u, v) curves" : "without");
+    run_status = 0;
+    open_progress();
+    const int s = surface(6, true, true);
+    const int point = block.add(GCO_POINT, create_point(POINT_MODE_VALUES, 0.5, 2.0, 0.0));
+    FACE* face = create_face(CREATE_FACE_FULL, 0, s, 1, 1, 1);
+    face->nedges[0] = 1;
+    const int f = block.add(GCO_FACE, face);
+    const int faces[2] = {f, -1}, vertices[2] = {0, 0};
+    face->edgeptr[0] = block.add(GCO_EDGE, create_edge(CREATE_EDGE_FULL, point, 1, faces, vertices));
+    if (curves) face->edgecurve[0] = curve_fixtures::nurbs_pcurve(1, {{0, 1, 0, 1}, {1, 1, 0, 1}}, {0, 1});
+    fix_face_surface_degeneracy(*block.block(), f, 0.001);
+    EXPECT_NE(progress_text().find("Surface degenerate rows have been removed\n"), std::string::npos);
+    EXPECT_EQ(progress_text().find("Error in reprocessing edge curves have surface fix\n") != std::string::npos, curves)
+        << progress_text();
   }
   run_status = 0;
 }
