@@ -199,6 +199,8 @@ int fit_edge_curve(GCO_block_struct* block, int surface, int curve, int directio
     if (uclosed == 1 || vclosed == 1) unwrap_periodic_uv(uv, count, uclosed, vclosed, box);
     if (udegen != 0 || vdegen != 0)
       extrapolate_uv_run_ends(count, std::max(snap_u, snap_v), uv, udegen, vdegen, box);
+    else
+      settle_run_ends_at_collapsed_points(uv, data, count);
     for (int i = 0; i < count; ++i) {
       double& u = uv[2 * i];
       double& v = uv[2 * i + 1];

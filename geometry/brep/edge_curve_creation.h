@@ -41,7 +41,9 @@ int create_edge_curve_at_poles(GCO_block_struct* block, int surface, int curve, 
                                double tol, double ends[6], PCURVE** out);
 // A STRING edge: the string sampled at 21, then 51, 101 ... 451 points
 // (only its two ends when they meet within 1e-6), put onto the surface,
-// made continuous across seams, its ends on collapsed sides settled and
+// made continuous across seams, its ends on collapsed sides settled (or,
+// without a collapsed side, its ends where a boundary shrinks to a point:
+// settle_run_ends_at_collapsed_points) and
 // samples within 1e-5 of the box snapped onto its sides, and fitted as one
 // (u, v) cubic (fit_uv_run_pcurve, groups of 20 points, then 10); the
 // first fit with fewer poles than half the samples is taken.  0, or -1

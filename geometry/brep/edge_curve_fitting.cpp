@@ -240,6 +240,8 @@ int Driver::run(double tolerance, double ends[6], PCURVE** out) {
   // 9. Across the seams and onto the box sides.
   if (closed) unwrap_periodic_uv(a.uv, Q, uclosed, vclosed, box);
   if (!plane) snap_uv_run_to_boundaries(a.uv, a.surface_data, Q, z, box);
+  // An end where a boundary shrinks to a point without a collapsed side.
+  if (!plane && !degenerate) settle_run_ends_at_collapsed_points(a.uv, a.surface_data, Q);
   // 10. The run as it stands, for the dump.
   const int saved_count = Q;
   for (int i = 0; i < Q; ++i) std::copy(a.surface_data + 9 * i, a.surface_data + 9 * i + 3, a.feet + 3 * i);

@@ -3,7 +3,9 @@
 // surface where no exact construction applies.  A driver samples the edge
 // curve at quarter steps of its break intervals (a pcurve's distinct knots,
 // else its range ends), puts the samples onto the surface, makes the run
-// continuous across seams and snaps it onto box sides, tries the plane
+// continuous across seams and snaps it onto box sides (an end where a
+// boundary shrinks to a point without a collapsed side takes its free
+// coordinate from the run), tries the plane
 // map, the pole iso line and the iso line through the run
 // (direct_edge_curves.h), and otherwise fits span-wise cubics
 // (uv_span_fit.h) over up to twelve attempts, refining the failed

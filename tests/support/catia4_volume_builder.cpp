@@ -281,11 +281,11 @@ Model_builder solids_sample(Form form) {
   add_sheet_face(m, v.faces(),
                  {sheet_patch(0, 3, 0, 0, 0, 0, 0), sheet_patch(0, 3, 0, 0, 1, 0, 0), sheet_patch(0, 3, 1, 0, 1, 0, 0.3)},
                  0, "*RIBBON");
-  // The corner: y = s t on patch 1, so its u = 0 side is one point; the
-  // face keeps a quarter of the u range off that point.
+  // The corner: y = s t on patch 1, so its u = 0 side is one point, where
+  // the face's u = 0 side ends.
   add_sheet_face(m, v.faces(),
                  {sheet_patch(2, 3, 0, 0, 0, 1, 0), sheet_patch(2, 3, 0, 1, 1, 0, 0), sheet_patch(2, 3, 1, 1, 1, 0, 0)},
-                 0.25, "*CORNER");
+                 0, "*CORNER");
   return m;
 }
 

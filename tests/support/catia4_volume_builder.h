@@ -85,8 +85,8 @@ class Volume_builder {
 // - "*RIBBON": the first v patch is one curve (its rows of poles coincide:
 //   a collapsed end span that the reader's degeneracy fix trims off);
 // - "*CORNER": only the u = 0 boundary of the first v patch shrinks to a
-//   point (a collapsed corner, marked and kept); the face runs from
-//   u = 0.25, off that point.
+//   point (a collapsed corner, marked and kept), where the face's u = 0
+//   side ends.
 Model_builder solids_sample(Form form = Form::aix);
 
 }  // namespace c4test
