@@ -14,6 +14,12 @@
 // the ratios of the medians: load / plain read, write / one fwrite, ASCII
 // write / binary write, full size / tenth size.
 //
+// The same cube solids at 1,000 and 10,000 are also written and loaded in
+// the binary form beside Open CASCADE's binary shape format (BinTools::Write
+// and BinTools::Read) of the same cubes, made as boxes with their faces,
+// edges and face curves turned into B-splines as ours are; both sides are
+// timed in each iteration and the rows report occt_over_ours.
+//
 // Run by hand, from a build without sanitizers:
 //   cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release
 //   cmake --build build/bench --target gco_file_bench
@@ -21,8 +27,24 @@
 
 #include <benchmark/benchmark.h>
 
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepBuilderAPI_MakeSolid.hxx>
+#include <BRepBuilderAPI_NurbsConvert.hxx>
+#include <BRepBuilderAPI_Sewing.hxx>
+#include <BRepBuilderAPI_Transform.hxx>
+#include <BinTools.hxx>
+#include <TopExp.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Builder.hxx>
+#include <TopoDS_Compound.hxx>
+#include <gp_Pnt.hxx>
+#include <gp_Trsf.hxx>
+
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -298,6 +320,125 @@ void BM_plain_read(benchmark::State& state) {
   set_counters(state, c, path);
 }
 
+// ---- The cube solids beside Open CASCADE's binary shape format ------------
+
+// Cube number k as Bench_block makes it (side 10 + k / 1000 at x = 20 k), as
+// an Open CASCADE solid on B-spline surfaces and curves: the unit cube (six
+// faces sewn into a shell, turned into B-splines) scaled and moved, each a
+// copy with its own geometry.
+TopoDS_Compound occt_cubes(int count) {
+  gp_Pnt v[8];
+  for (int p = 0; p < 8; ++p) v[p] = gp_Pnt(p & 1, p >> 1 & 1, p >> 2 & 1);
+  static const int loops[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
+                                  {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+  BRepBuilderAPI_Sewing sewing;
+  for (const auto& l : loops) {
+    BRepBuilderAPI_MakePolygon wire(v[l[0]], v[l[1]], v[l[2]], v[l[3]], Standard_True);
+    sewing.Add(BRepBuilderAPI_MakeFace(wire.Wire(), Standard_True).Face());
+  }
+  sewing.Perform();
+  BRepBuilderAPI_MakeSolid solid(TopoDS::Shell(sewing.SewedShape()));
+  BRepBuilderAPI_NurbsConvert unit(solid.Solid(), Standard_True);
+  TopoDS_Builder builder;
+  TopoDS_Compound all;
+  builder.MakeCompound(all);
+  for (int k = 0; k < count; ++k) {
+    gp_Trsf scale, move;
+    scale.SetScale(gp_Pnt(0, 0, 0), 10.0 + k / 1000.0);
+    move.SetTranslation(gp_Vec(20.0 * k, 0, 0));
+    BRepBuilderAPI_Transform placed(unit.Shape(), move * scale, Standard_True);
+    builder.Add(all, placed.Shape());
+  }
+  return all;
+}
+
+int face_count(const TopoDS_Shape& shape) {
+  TopTools_IndexedMapOfShape faces;
+  TopExp::MapShapes(shape, TopAbs_FACE, faces);
+  return faces.Extent();
+}
+
+double seconds_between(std::chrono::steady_clock::time_point a,
+                       std::chrono::steady_clock::time_point b) {
+  return std::chrono::duration<double>(b - a).count();
+}
+
+void cube_counters(benchmark::State& state, double ours, double theirs, const std::string& ours_path,
+                   const std::string& occt_path) {
+  const double n = static_cast<double>(state.iterations());
+  state.counters["ours_ms"] = ours * 1e3 / n;
+  state.counters["occt_ms"] = theirs * 1e3 / n;
+  state.counters["occt_over_ours"] = theirs / ours;
+  std::error_code ec;
+  state.counters["ours_MiB"] = static_cast<double>(std::filesystem::file_size(ours_path, ec)) / mib;
+  state.counters["occt_MiB"] = static_cast<double>(std::filesystem::file_size(occt_path, ec)) / mib;
+}
+
+// range(0): the number of solids.
+void BM_cubes_write_vs_BinTools(benchmark::State& state) {
+  const int solids = static_cast<int>(state.range(0));
+  Bench_block b(model_breps, solids);
+  const TopoDS_Compound shape = occt_cubes(solids);
+  const std::string ours_path = bench_path(model_breps, GCO_FORM_BINARY, solids) + ".cubes";
+  const std::string occt_path = ours_path + ".brep.bin";
+  run_settings.quiet = 1;
+  double ours = 0, theirs = 0;
+  for (auto _ : state) {
+    const auto a = std::chrono::steady_clock::now();
+    if (put_gco(ours_path.c_str(), GCO_FORM_BINARY, b.block.gco_data, b.block.num_ents) != 0)
+      state.SkipWithError("put_gco failed");
+    const auto m = std::chrono::steady_clock::now();
+    if (!BinTools::Write(shape, occt_path.c_str())) state.SkipWithError("BinTools::Write failed");
+    const auto e = std::chrono::steady_clock::now();
+    ours += seconds_between(a, m);
+    theirs += seconds_between(m, e);
+  }
+  cube_counters(state, ours, theirs, ours_path, occt_path);
+  std::filesystem::remove(ours_path);
+  std::filesystem::remove(occt_path);
+}
+
+void BM_cubes_load_vs_BinTools(benchmark::State& state) {
+  const int solids = static_cast<int>(state.range(0));
+  const std::string ours_path = bench_path(model_breps, GCO_FORM_BINARY, solids) + ".cubes";
+  const std::string occt_path = ours_path + ".brep.bin";
+  {
+    Bench_block b(model_breps, solids);
+    run_settings.quiet = 1;
+    if (put_gco(ours_path.c_str(), GCO_FORM_BINARY, b.block.gco_data, b.block.num_ents) != 0 ||
+        !BinTools::Write(occt_cubes(solids), occt_path.c_str())) {
+      state.SkipWithError("the files could not be written");
+      return;
+    }
+  }
+  const int expected = entity_count(model_breps, solids);
+  double ours = 0, theirs = 0;
+  for (auto _ : state) {
+    GCO_block_struct loaded{};
+    TopoDS_Shape read;
+    const auto a = std::chrono::steady_clock::now();
+    const int got = load_gco_file(ours_path.c_str(), &loaded);
+    const auto m = std::chrono::steady_clock::now();
+    const bool read_ok = BinTools::Read(read, occt_path.c_str());
+    const auto e = std::chrono::steady_clock::now();
+    if (got != expected) state.SkipWithError("load failed");
+    if (!read_ok || face_count(read) != 6 * solids) state.SkipWithError("BinTools::Read failed");
+    ours += seconds_between(a, m);
+    theirs += seconds_between(m, e);
+    state.PauseTiming();
+    free_gco_block(&loaded);
+    read.Nullify();
+    state.ResumeTiming();
+  }
+  cube_counters(state, ours, theirs, ours_path, occt_path);
+  std::filesystem::remove(ours_path);
+  std::filesystem::remove(occt_path);
+}
+
+void cube_sizes(benchmark::internal::Benchmark* b) {
+  b->ArgNames({"solids"})->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
 void sizes(benchmark::internal::Benchmark* b) {
   for (int model : {model_points, model_breps}) {
     const int full = model == model_points ? full_points : full_solids;
@@ -358,8 +499,8 @@ class Ratio_reporter : public benchmark::ConsoleReporter {
                       growth_load, growth_write, peak == peaks_.end() ? 0.0 : peak->second);
         }
     }
-    std::printf("targets: load/read binary <= 3, ascii <= 10; write/fwrite <= 5; "
-                "ascii write / binary write <= 2; growth about 10; peak/block <= 1.5\n");
+    std::printf("targets: write/fwrite <= 5; ascii write / binary write <= 2; growth about 10; "
+                "peak/block <= 1.5 (load/read is measured without a target)\n");
   }
 
  private:
@@ -385,6 +526,8 @@ BENCHMARK(BM_write)->Apply(sizes);
 BENCHMARK(BM_plain_write)->Apply(sizes);
 BENCHMARK(BM_load)->Apply(sizes);
 BENCHMARK(BM_plain_read)->Apply(sizes);
+BENCHMARK(BM_cubes_write_vs_BinTools)->Apply(cube_sizes);
+BENCHMARK(BM_cubes_load_vs_BinTools)->Apply(cube_sizes);
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);

@@ -1,4 +1,4 @@
-gcv_add_fuzz_target(catia4_read SOURCES fuzz/catia4_read_fuzz.cpp DEPS catia4_read)
+gcv_add_fuzz_target(catia4_read SOURCES fuzz/catia4_read_fuzz.cpp DEPS catia4_read catia4_write)
 if(GCV_FUZZ)
   target_compile_options(catia4_read PRIVATE -fsanitize=fuzzer-no-link)
 endif()

@@ -2,7 +2,8 @@
 // read into a GCO block as cvfil_gcv reads it.  A read either fails cleanly
 // or gives a block that survives the .gco file: written in each form, the
 // binary and the ASCII one, and loaded back, it holds as many slots with
-// the same ids and types.
+// the same ids and types.  Written again as a CATIA V4 model by the
+// writer, it reads back: every element written comes back of its kind.
 // Drafts are read, with their annotations in the view realm for inputs of
 // even length and in the drawing realm for odd ones.
 #include <unistd.h>
@@ -16,6 +17,8 @@
 #include "catia4/file/numbers.h"
 #include "catia4/read/masks.h"
 #include "catia4/read/model_read.h"
+#include "catia4/write/start_model.h"
+#include "catia4/write/write_leg.h"
 #include "gco/file/gco_file.h"
 #include "gco/model/gco_block.h"
 #include "runtime/core/progress.h"
@@ -26,6 +29,44 @@ namespace {
 void check(bool ok) {
   if (!ok) std::abort();
 }
+int read_type(int written) { return written == GCO_TEXT ? GCO_DIMENSION2 : written; }
+
+// The block written by the CATIA V4 writer and read back: every element
+// written is read back of its kind.
+void write_again(GCO_block_struct& block, const std::string& model) {
+  progress_switches.screen_print = 0;
+  run_settings.catia4_writer.no_sigtrp = 1;
+  for (int i = 0; i < block.num_ents; ++i) block.gco_data[i].tg_id = -1;
+  const int result = write_catia_model(model.c_str(), "AGAIN", block);
+  close_start_part();
+  if (result != 0) {
+    std::remove(model.c_str());
+    return;
+  }
+  reset_entity_masks(Translator_program::catia4_to_gco);
+  reset_catia4_masks();
+  entity_masks.noshow = 1;
+  run_settings.catia4_reader.model = 1;
+  char title[81] = {};
+  check(open_catia_model(title, model.c_str(), nullptr, 0) == 0);
+  GCO_block_struct read{nullptr, 0, 0, 1};
+  check(get_cat_gco(read) == 0);
+  for (int i = 0; i < block.num_ents; ++i) {
+    const HEntity_definition& s = block.gco_data[i];
+    if (s.tg_id <= 0 || s.header == nullptr) continue;
+    const int want = read_type(s.header->entity_type);
+    bool found = false;
+    for (int k = 0; k < read.num_ents && !found; ++k)
+      found = read.gco_data[k].he_id == s.tg_id && read.gco_data[k].header &&
+              read.gco_data[k].header->entity_type == want;
+    check(found);
+  }
+  free_gco_block(&read);
+  finish_model_read(model.c_str());
+  set_model_form_mvs(0);
+  std::remove(model.c_str());
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -61,6 +102,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         std::remove(gco.c_str());
       }
+      finish_model_read(nullptr);
+      set_model_form_mvs(0);
+      write_again(block, base + "_again.model");
     }
     free_gco_block(&block);
   }

@@ -34,22 +34,6 @@ std::vector<std::string_view> lines_of(std::string_view text) {
   return lines;
 }
 
-// Whether a line assigns the name, as the edit takes it.
-bool assigns(std::string_view line, std::string_view name) {
-  std::size_t i = line.find_first_not_of(" \t");
-  if (i == std::string_view::npos) return false;
-  if (line.substr(i, 6) == "export" && i + 6 < line.size() && (line[i + 6] == ' ' || line[i + 6] == '\t'))
-    i = line.find_first_not_of(" \t", i + 6);
-  if (i == std::string_view::npos || line.substr(i, name.size()) != name) return false;
-  i = line.find_first_not_of(" \t", i + name.size());
-  return i != std::string_view::npos && line[i] == '=';
-}
-
-bool continues(std::string_view line) {
-  const std::size_t last = line.find_last_not_of(" \t\r");
-  return last != std::string_view::npos && line[last] == '\\';
-}
-
 // The value of a NAME="..." line as the scope's reader takes it.
 std::string read_back(Env_scope scope, std::string_view line, std::string_view name) {
   std::string_view v = line.substr(name.size() + 2, line.size() - name.size() - 3);
@@ -96,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<std::string_view> others;
   const std::vector<std::string_view> after = lines_of(edited);
   for (std::string_view l : after) {
-    if (assigns(l, name)) {
+    if (env_line_assigns(l, name)) {
       ++assigning;
       if (l != line) broken("an assigning line that is not the new one");
     } else {
@@ -108,8 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<std::string_view> kept;
   const std::vector<std::string_view> before = lines_of(text);
   for (std::size_t i = 0; i < before.size(); ++i) {
-    if (assigns(before[i], name)) {
-      while (continues(before[i]) && i + 1 < before.size()) ++i;
+    if (env_line_assigns(before[i], name)) {
+      while (env_line_continues(before[i]) && i + 1 < before.size()) ++i;
       continue;
     }
     kept.push_back(before[i]);

@@ -9,6 +9,7 @@
 
 #include "gco/file/gco_file.h"
 #include "gco/file/gco_stream.h"
+#include "pmi/prep/pmi_entry.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 
@@ -42,4 +43,9 @@ int Gco_file_write::write(const std::string& output, const std::string& /*title*
   const int result = put_gco(output.c_str(), gco_output_form(), block.gco_data, block.num_ents);
   if (result != 0 && run_error_flag == 0) run_error_flag = 1;
   return result;
+}
+
+int pmi_preparation_pass(GCO_block_struct& block) {
+  pp_and_stroke_gco_block(&block, nullptr);
+  return 0;
 }

@@ -72,3 +72,8 @@ class Gco_file_write : public Write_leg {
 
 // The form put_gco gets from the run settings.
 int gco_output_form();
+
+// The PMI leg of the programs that prepare PMI (the GCO to NX and NX to GCO
+// programs): the PMI preparation of the loaded block (pp_and_stroke_gco_block,
+// without a debug copy).  Returns 0.
+int pmi_preparation_pass(GCO_block_struct& block);

@@ -196,6 +196,14 @@ int frame_extent_values(HEntity_definition* slots, int index, double first[3],
   return 1;
 }
 
+int get_attribute_30409(HEntity_definition* slots, int index, double min[3], double max[3]) {
+  return frame_extent_values(slots, index, min, max);
+}
+
+int get_pmi_plane_values(const ATTRIBUTES* record, double values[8]) {
+  return gdt_extent_values(record, values);
+}
+
 int set_colour_attribute(HEntity_definition* slots, int index, int first, int second) {
   ATTRIBUTES* record = slot_attributes(slots, index);
   for (int i = 0; record && i < record->count; ++i) {

@@ -71,6 +71,11 @@ int frame_extent_values(HEntity_definition* slots, int index, double first[3],
 // 1 when the first GDT_EXTENTS item of type 'd' (code 444445) holds exactly
 // eight values (copied out); 0 otherwise, also for a null record.
 int gdt_extent_values(const ATTRIBUTES* record, double values[8]);
+// The same two readers under the names the PMI preparation calls them by:
+// the dimension extents (code 30409, the first six reals as the minimum
+// and the maximum corner) and the PMI plane (code 444445, eight reals).
+int get_attribute_30409(HEntity_definition* slots, int index, double min[3], double max[3]);
+int get_pmi_plane_values(const ATTRIBUTES* record, double values[8]);
 
 // The first COLOUR item of type 'i' with at least two values gets the two
 // ints (0); otherwise a COLOUR attribute is added (0, or -2 when the entity

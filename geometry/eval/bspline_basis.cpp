@@ -52,64 +52,139 @@ int bisect(const double* k, int lo, int hi, double g, int steps) {
 
 bool usable(int m, int p, const double* k) { return k && p >= 1 && m >= 2 * p; }
 
-// Basis values (and first derivatives when d1 is set) on span s.  The
-// knots of the span and its neighbours are k[s] ... k[s + 2p - 1].
-template <bool D1>
-void basis_low_order(int p, const double* k, double t, int s, double* table) {
-  double stack_left[BSPLINE_STACK_DEGREE + 1], stack_right[BSPLINE_STACK_DEGREE + 1];
-  double stack_temp[BSPLINE_STACK_DEGREE + 1];
-  std::vector<double> heap;
-  double *left = stack_left, *right = stack_right, *temp = stack_temp;
-  if (p > BSPLINE_STACK_DEGREE) {
-    heap.resize(3 * (p + 1));
-    left = heap.data();
-    right = left + p + 1;
-    temp = right + p + 1;
+// The reciprocals of the widths of every level over a span, level j,
+// function r at j (j - 1) / 2 + r: 1 / (u(r + 1) - u(r + 1 - j)), u[0] the
+// span start.  They depend on the 2p knots around the span alone; the last
+// ones taken are kept, with the knots they were taken from, and given again
+// while the same knot values come (a span evaluated point after point pays
+// its divisions once).  Kept per thread and per degree.
+template <int P>
+const double* width_reciprocals(const double* u) {
+  struct Kept {
+    bool filled = false;
+    double knots[2 * P];
+    double inverse[P * (P + 1) / 2];
+  };
+  thread_local Kept kept;
+  const double* first = u + 1 - P;  // the 2P knots u[1 - P] ... u[P]
+  bool same = kept.filled;
+  for (int i = 0; i < 2 * P && same; ++i) same = kept.knots[i] == first[i];
+  if (!same) {
+    for (int i = 0; i < 2 * P; ++i) kept.knots[i] = first[i];
+    for (int j = 1; j <= P; ++j) {
+      double* level = kept.inverse + j * (j - 1) / 2;
+      for (int r = 0; r < j; ++r) level[r] = 1.0 / (u[r + 1] - u[r + 1 - j]);
+    }
+    kept.filled = true;
   }
+  return kept.inverse;
+}
+
+// Basis values and derivatives up to ORDER (0, 1 or 2) on span s.  The
+// knots of the span and its neighbours are k[s] ... k[s + 2p - 1].  At level
+// j the function r of degree j - 1 is weighed by its width, the knot
+// difference k(r + 1) - k(r + 1 - j) counted from the span start; the
+// reciprocals of every width depend on the knots alone and are taken first,
+// so the recursion itself only multiplies.  The first derivatives come from
+// the quotients of the last level, N'(r) = p (q(r - 1) - q(r)); the second
+// from those of the last two levels, each first derivative of degree p - 1
+// over the width of the last level.
+// PS is the degree when it is fixed at compile time (0: the run-time p).
+template <int ORDER, int PS>
+void basis_low_order(int p_run, const double* k, double t, int s, double* table) {
+  const int p = PS > 0 ? PS : p_run;
+  if (p <= 0) {
+    table[0] = 1.0;
+    if constexpr (ORDER >= 1) table[1] = 0.0;
+    if constexpr (ORDER >= 2) table[2] = 0.0;
+    return;
+  }
+  // Working rows in local storage (the table may lie anywhere), copied out
+  // at the end.
+  constexpr int stack_w = PS > 0 ? PS + 1 : BSPLINE_STACK_DEGREE + 1;
+  double stack[5 * stack_w + stack_w * stack_w];
+  std::vector<double> heap;
+  double* N = stack;
+  if (PS == 0 && p > BSPLINE_STACK_DEGREE) {
+    heap.resize(5 * (p + 1) + (p + 1) * (p + 1));
+    N = heap.data();
+  }
+  double* left = N + p + 1;
+  double* right = left + p + 1;
+  double* last = right + p + 1;    // quotients of the last level
+  double* before = last + p + 1;   // quotients of the level before it
   const double* u = k + s + p - 1;  // u[0] starts the span, u[1] ends it
-  double* N = table;
-  N[0] = 1.0;
+  const double* inverse;            // level j, function r at j (j - 1) / 2 + r
+  if constexpr (PS > 0) {
+    inverse = width_reciprocals<PS>(u);
+  } else {
+    double* widths = before + p + 1;
+    for (int j = 1; j <= p; ++j) {
+      double* level = widths + j * (j - 1) / 2;
+      for (int r = 0; r < j; ++r) level[r] = 1.0 / (u[r + 1] - u[r + 1 - j]);
+    }
+    inverse = widths;
+  }
   for (int j = 1; j <= p; ++j) {
     left[j] = t - u[1 - j];
     right[j] = u[j] - t;
   }
-  // Every level but the last.
-  for (int j = 1; j < p; ++j) {
+  N[0] = 1.0;
+  for (int j = 1; j <= p; ++j) {
+    const double* level = inverse + j * (j - 1) / 2;
     double saved = 0.0;
     for (int r = 0; r < j; ++r) {
-      const double q = N[r] / (right[r + 1] + left[j - r]);
+      const double q = N[r] * level[r];
+      if constexpr (ORDER >= 1) {
+        if (j == p) last[r] = q;
+      }
+      if constexpr (ORDER >= 2) {
+        if (j == p - 1) before[r] = q;
+      }
       N[r] = saved + right[r + 1] * q;
       saved = left[j - r] * q;
     }
     N[j] = saved;
   }
-  if (p <= 0) {
-    if constexpr (D1) table[1] = 0.0;
-    return;
-  }
-  // The last level keeps the quotients, from which the first derivatives
-  // follow: N'(r) = p (q(r - 1) - q(r)).
-  double saved = 0.0;
-  for (int r = 0; r < p; ++r) {
-    const double q = N[r] / (right[r + 1] + left[p - r]);
-    temp[r] = q;
-    N[r] = saved + right[r + 1] * q;
-    saved = left[p - r] * q;
-  }
-  N[p] = saved;
-  if constexpr (D1) {
+  for (int r = 0; r <= p; ++r) table[r] = N[r];
+  if constexpr (ORDER >= 1) {
     double* D = table + p + 1;
-    D[0] = -p * temp[0];
-    for (int r = 1; r < p; ++r) D[r] = p * (temp[r - 1] - temp[r]);
-    D[p] = p * temp[p - 1];
+    D[0] = -p * last[0];
+    for (int r = 1; r < p; ++r) D[r] = p * (last[r - 1] - last[r]);
+    D[p] = p * last[p - 1];
+  }
+  if constexpr (ORDER >= 2) {
+    double* D2 = table + 2 * (p + 1);
+    if (p == 1) {
+      D2[0] = D2[1] = 0.0;
+      return;
+    }
+    // E(r): the first derivative of the degree p - 1 function r over the
+    // width of the last level; N''(r) = p (E(r - 1) - E(r)).
+    const double* widths = inverse + p * (p - 1) / 2;
+    double previous = 0.0;
+    for (int r = 0; r < p; ++r) {
+      const double lower = r > 0 ? before[r - 1] : 0.0;
+      const double upper = r < p - 1 ? before[r] : 0.0;
+      const double e = (p - 1) * (lower - upper) * widths[r];
+      D2[r] = p * (previous - e);
+      previous = e;
+    }
+    D2[p] = p * previous;
   }
 }
 
 // Any number of derivatives: the triangular scheme keeping every level.
 void basis_general(int p, const double* k, double t, int s, int order, double* table) {
   const int w = p + 1;
-  std::vector<double> buffer(w * w + 2 * w + 2 * w);
-  double* ndu = buffer.data();
+  constexpr int stack_w = BSPLINE_STACK_DEGREE + 1;
+  double stack[stack_w * stack_w + 4 * stack_w];
+  std::vector<double> heap;
+  double* ndu = stack;
+  if (p > BSPLINE_STACK_DEGREE) {
+    heap.resize(w * w + 4 * w);
+    ndu = heap.data();
+  }
   double* left = ndu + w * w;
   double* right = left + w;
   double* a = right + w;  // two rows of w
@@ -120,9 +195,11 @@ void basis_general(int p, const double* k, double t, int s, int order, double* t
     left[j] = t - u[1 - j];
     right[j] = u[j] - t;
     double saved = 0.0;
+    // Below the diagonal: the reciprocals of the widths, the only divisors
+    // of the scheme.
     for (int r = 0; r < j; ++r) {
-      NDU(j, r) = right[r + 1] + left[j - r];
-      const double q = NDU(r, j - 1) / NDU(j, r);
+      NDU(j, r) = 1.0 / (right[r + 1] + left[j - r]);
+      const double q = NDU(r, j - 1) * NDU(j, r);
       NDU(r, j) = saved + right[r + 1] * q;
       saved = left[j - r] * q;
     }
@@ -139,17 +216,17 @@ void basis_general(int p, const double* k, double t, int s, int order, double* t
       double d = 0.0;
       const int rk = r - kk, pk = p - kk;
       if (r >= kk) {
-        a2[0] = a1[0] / NDU(pk + 1, rk);
+        a2[0] = a1[0] * NDU(pk + 1, rk);
         d = a2[0] * NDU(rk, pk);
       }
       const int j1 = rk >= -1 ? 1 : -rk;
       const int j2 = (r - 1 <= pk) ? kk - 1 : p - r;
       for (int j = j1; j <= j2; ++j) {
-        a2[j] = (a1[j] - a1[j - 1]) / NDU(pk + 1, rk + j);
+        a2[j] = (a1[j] - a1[j - 1]) * NDU(pk + 1, rk + j);
         d += a2[j] * NDU(rk + j, pk);
       }
       if (r <= pk) {
-        a2[kk] = -a1[kk - 1] / NDU(pk + 1, r);
+        a2[kk] = -a1[kk - 1] * NDU(pk + 1, r);
         d += a2[kk] * NDU(r, pk);
       }
       table[kk * w + r] = d;
@@ -186,25 +263,53 @@ int find_knot_span(int m, int p, const double* k, double t, int* span) {
   return 0;
 }
 
+namespace {
+
+// The low-order scheme with the usual degrees fixed at compile time.
+template <int ORDER>
+void basis_by_degree(int p, const double* k, double t, int s, double* table) {
+  switch (p) {
+    case 1:
+      return basis_low_order<ORDER, 1>(p, k, t, s, table);
+    case 2:
+      return basis_low_order<ORDER, 2>(p, k, t, s, table);
+    case 3:
+      return basis_low_order<ORDER, 3>(p, k, t, s, table);
+    case 4:
+      return basis_low_order<ORDER, 4>(p, k, t, s, table);
+    case 5:
+      return basis_low_order<ORDER, 5>(p, k, t, s, table);
+    default:
+      return basis_low_order<ORDER, 0>(p, k, t, s, table);
+  }
+}
+
+}  // namespace
+
 int bspline_basis_derivatives(int degree, const double* knots, double t, int deriv_count,
                               int span, double* table) {
   if (deriv_count <= 0) {
-    basis_low_order<false>(degree, knots, t, span, table);
+    basis_by_degree<0>(degree, knots, t, span, table);
   } else if (deriv_count == 1) {
-    basis_low_order<true>(degree, knots, t, span, table);
+    basis_by_degree<1>(degree, knots, t, span, table);
+  } else if (deriv_count == 2) {
+    basis_by_degree<2>(degree, knots, t, span, table);
   } else {
     basis_general(degree, knots, t, span, deriv_count, table);
   }
   return 0;
 }
 
-int bspline_basis_values_from(int m, int p, const double* k, double t, int deriv_count,
-                              double* table, int* span) {
-  if (!usable(m, p, k) || deriv_count < 0 || !table || !span) return -1;
+int bspline_locate_span(int m, int p, const double* k, double t, int* span, double* at) {
+  if (!usable(m, p, k) || !span) return -1;
   const double tol = 1e-7 * (k[m - 1] - k[0]);
+  const double g = t - 0.01 * tol;
+  if (bspline_hint_holds(m, p, k, t, *span)) {
+    if (at) *at = t;
+    return 0;
+  }
   int lo, hi;
   if (!span_bounds(m, p, k, tol, &lo, &hi)) return -1;
-  const double g = t - 0.01 * tol;
   int index;
   if (g < k[lo]) {
     index = lo - 1;
@@ -222,6 +327,14 @@ int bspline_basis_values_from(int m, int p, const double* k, double t, int deriv
     index = h - l == 1 ? l : bisect(k, l, h, g, m);
   }
   *span = index - p + 1;
+  if (at) *at = t;
+  return 0;
+}
+
+int bspline_basis_values_from(int m, int p, const double* k, double t, int deriv_count,
+                              double* table, int* span) {
+  if (deriv_count < 0 || !table) return -1;
+  if (bspline_locate_span(m, p, k, t, span, &t) != 0) return -1;
   bspline_basis_derivatives(p, k, t, deriv_count, *span, table);
   return 0;
 }

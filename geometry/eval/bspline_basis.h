@@ -17,6 +17,8 @@
 // keep the span between calls as a hint: nothing here allocates for
 // degrees up to BSPLINE_STACK_DEGREE.
 
+#include <cmath>
+
 constexpr int BSPLINE_STACK_DEGREE = 24;
 
 // The span of t; the span given is a hint (any value is accepted) and is
@@ -35,6 +37,27 @@ int bspline_basis_derivatives(int degree, const double* knots, double t, int der
 // a degree below 1, no two knots apart, a negative derivative count).
 int bspline_basis_values_from(int knot_count, int degree, const double* knots, double t,
                               int deriv_count, double* table, int* span);
+
+// Whether span `hint` is the one bspline_locate_span finds for t, known
+// without a search: its knot interval holds t' = t - 0.01 tol, it is wider
+// than the tolerance and does not follow an empty first span, and t lies
+// away from the end knots it could be snapped to (so the basis is taken at
+// t itself).  False says nothing.
+inline bool bspline_hint_holds(int m, int p, const double* k, double t, int hint) {
+  const int i = p + hint - 1;
+  if (!k || p < 1 || i < p - 1 || i > m - p - 1) return false;
+  const double tol = 1e-7 * (k[m - 1] - k[0]);
+  const double g = t - 0.01 * tol;
+  return k[i] <= g && g < k[i + 1] && k[i + 1] > k[i] + tol && (i == p - 1 || k[i] > k[i - 1] + tol) &&
+         std::fabs(t - k[0]) >= 0.001 * tol && std::fabs(t - k[m - 1]) >= 0.001 * tol;
+}
+
+// The span search of bspline_basis_values_from alone: the span of t (the
+// hint in *span narrowing the search) written back, and in *at the
+// parameter its basis is evaluated at (t, or the end knot it is snapped
+// to).  0, or -1 as bspline_basis_values_from.
+int bspline_locate_span(int knot_count, int degree, const double* knots, double t, int* span,
+                        double* at);
 
 // As bspline_basis_values_from without a hint, and -1 as well when t lies
 // twice the knot range or more outside the knots; the span (the index of

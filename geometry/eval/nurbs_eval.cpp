@@ -10,20 +10,38 @@
 #include "geometry/eval/pcurve_eval.h"
 #include "runtime/core/progress.h"
 
-int eval_nurbs_derivatives(const double* poles, const double* weights, int p, int rational,
-                           int dim, int deriv_count, const double* table, int span,
-                           const double* origin, double* result) {
+namespace {
+
+// The sums of eval_nurbs_derivatives; DIM and PS are the dimension and the
+// degree when they are fixed at compile time (0: the run-time values).
+template <int DIM, int PS>
+int nurbs_sums(const double* poles, const double* weights, int p_run, int rational, int dim_run,
+               int deriv_count, const double* table, int span, const double* origin,
+               double* result) {
+  const int dim = DIM > 0 ? DIM : dim_run;
+  const int p = PS > 0 ? PS : p_run;
   const int w = p + 1;
   const double* P = poles + span * dim;
   if (!rational) {
     for (int d = 0; d <= deriv_count; ++d) {
       const double* row = table + d * w;
       double* out = result + d * dim;
-      for (int c = 0; c < dim; ++c) out[c] = 0.0;
-      for (int j = 0; j <= p; ++j) {
-        const double b = row[j];
-        const double* pole = P + j * dim;
-        for (int c = 0; c < dim; ++c) out[c] += b * pole[c];
+      if constexpr (DIM > 0) {
+        // The same sums, kept in locals.
+        double sum[DIM] = {};
+        for (int j = 0; j <= p; ++j) {
+          const double b = row[j];
+          const double* pole = P + j * DIM;
+          for (int c = 0; c < DIM; ++c) sum[c] += b * pole[c];
+        }
+        for (int c = 0; c < DIM; ++c) out[c] = sum[c];
+      } else {
+        for (int c = 0; c < dim; ++c) out[c] = 0.0;
+        for (int j = 0; j <= p; ++j) {
+          const double b = row[j];
+          const double* pole = P + j * dim;
+          for (int c = 0; c < dim; ++c) out[c] += b * pole[c];
+        }
       }
     }
   } else {
@@ -68,6 +86,37 @@ int eval_nurbs_derivatives(const double* poles, const double* weights, int p, in
     for (int c = 0; c < dim; ++c) result[c] += origin[c];
   }
   return 0;
+}
+
+}  // namespace
+
+int eval_nurbs_derivatives(const double* poles, const double* weights, int p, int rational,
+                           int dim, int deriv_count, const double* table, int span,
+                           const double* origin, double* result) {
+  if (dim == 3) {
+    switch (p) {
+      case 1:
+        return nurbs_sums<3, 1>(poles, weights, p, rational, dim, deriv_count, table, span,
+                                origin, result);
+      case 2:
+        return nurbs_sums<3, 2>(poles, weights, p, rational, dim, deriv_count, table, span,
+                                origin, result);
+      case 3:
+        return nurbs_sums<3, 3>(poles, weights, p, rational, dim, deriv_count, table, span,
+                                origin, result);
+      case 4:
+        return nurbs_sums<3, 4>(poles, weights, p, rational, dim, deriv_count, table, span,
+                                origin, result);
+      case 5:
+        return nurbs_sums<3, 5>(poles, weights, p, rational, dim, deriv_count, table, span,
+                                origin, result);
+      default:
+        return nurbs_sums<3, 0>(poles, weights, p, rational, dim, deriv_count, table, span,
+                                origin, result);
+    }
+  }
+  return nurbs_sums<0, 0>(poles, weights, p, rational, dim, deriv_count, table, span, origin,
+                          result);
 }
 
 namespace {
@@ -116,16 +165,15 @@ int eval_pcurve_derivs(PCURVE* c, int count, const double* params, int normalise
   parameter_range(c, &lo, &hi);
   const int order = with_derivs ? 1 : 0;
   std::vector<double> table(2 * (p + 1));
-  double rows[6];
   for (int k = 0; k < count; ++k) {
     if (spans[k] < 0 || spans[k] > c->npoints - p - 1) return -1;
     const double t = normalised == 1 ? lo + params[k] * (hi - lo) : params[k];
     bspline_basis_derivatives(p, c->knots, t, order, spans[k], table.data());
+    // The rows go straight to the output (a failed sum writes nothing).
     if (eval_nurbs_derivatives(s.xyz.data(), s.weights.data(), p, s.rational, 3, order,
-                               table.data(), spans[k], c->origin, rows) != 0) {
+                               table.data(), spans[k], c->origin, out + 6 * k) != 0) {
       return -1;
     }
-    std::copy(rows, rows + 3 * (order + 1), out + 6 * k);
   }
   return 0;
 }

@@ -15,13 +15,22 @@ struct PCURVE;
 // `dim` values); row j of `out` ((k + 1) x dim values) holds the j-th
 // derivative.  A rational curve gives at most two derivatives (a warning on
 // the screen channel, higher rows zero).  -1 when t is outside the accepted
-// range.
+// range.  Calls that keep reaching one span (up to two derivatives, degree
+// up to SPAN_POLYNOMIAL_DEGREE, dim up to 4) are answered from the span's
+// polynomial from the third call on; it is kept per thread with copies of
+// the knots, poles and weights it was made from and used only while a call
+// brings the same values, so the results agree with the basis sums to
+// rounding (within 1e-13 of the values' size) whatever the curve went
+// through between calls.
 int eval_pcurve_derivatives(const double* poles, int n, int degree, const double* knots,
                             int rational, const double* weights, int dim, int derivatives,
                             double t, double* out);
 
 // Points of the curve at n parameters into out (3 n values); 0, or -1 on a
-// failed evaluation or for a form letter other than 'n', 's', 'z'.
+// failed evaluation or for a form letter other than 'n', 's', 'z'.  Forms
+// 'n' and 's' evaluate a span that a list keeps reaching from its
+// polynomial, made for the call (span_polynomials.h); the results agree
+// with the basis sums to rounding.
 int eval_pcurve(PCURVE* curve, int n, const double* params, int mode, double* out);
 int eval_pcurve_form_n(PCURVE* curve, int n, const double* params, int mode, double* out);
 int eval_pcurve_form_s(PCURVE* curve, int n, const double* params, int mode, double* out);

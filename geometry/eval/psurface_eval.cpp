@@ -7,6 +7,7 @@
 
 #include "gco/records/psurface_plane.h"
 #include "geometry/eval/bspline_basis.h"
+#include "geometry/eval/span_polynomials.h"
 #include "math/knots.h"
 #include "geometry/surface/psurface_support.h"
 #include "geometry/surface/surface_eval.h"
@@ -67,6 +68,46 @@ void report_v_failure(double u, double v, const double* kv, int mv) {
   log_error("  Failure to evaluate v basis values for v = %f, u= %f on nsurface\n", v, u);
   log_error("  v limits for surface are %f, %f\n", kv[0], kv[mv - 1]);
 }
+
+// The span search of one direction for a list of parameters, with the
+// knot interval of the span last found: a parameter whose shifted value (as
+// the search shifts it) lies in that interval, away from the end knots it
+// could be snapped to, has that span without a search.
+struct Direction_spans {
+  int m, p, max_span;
+  const double* k;
+  double range, tol, unsnapped_lo, unsnapped_hi;
+  int span = -1;
+  double lo = 0.0, hi = -1.0;
+
+  Direction_spans(int knot_count, int degree, const double* knots, int poles)
+      : m(knot_count), p(degree), max_span(poles - degree - 1), k(knots),
+        range(knots[knot_count - 1] - knots[0]), tol(1e-7 * range),
+        unsnapped_lo(knots[0] + 0.001 * tol), unsnapped_hi(knots[knot_count - 1] - 0.001 * tol) {}
+
+  // The span of t and the parameter its basis is taken at; *inside when
+  // that lies within the span's knots.  False as the basis evaluation fails
+  // (t twice the range or more outside the knots, no usable span).
+  bool locate(double t, double* at, bool* inside) {
+    const double g = t - 0.01 * tol;
+    if (g >= lo && g < hi && t > unsnapped_lo && t < unsnapped_hi) {
+      *at = t;
+      *inside = true;
+      return true;
+    }
+    if (!(k[0] - 2 * range < t && t < k[m - 1] + 2 * range) ||
+        bspline_locate_span(m, p, k, t, &span, at) != 0 || span < 0 || span > max_span)
+      return false;
+    lo = k[span + p - 1];
+    hi = k[span + p];
+    *inside = *at >= lo && *at <= hi;
+    if (!*inside) {
+      lo = 0.0;
+      hi = -1.0;
+    }
+    return true;
+  }
+};
 
 // The sums over the (p + 1) x (q + 1) poles of the spans: the point and, with
 // D1, both partial derivatives (nine doubles).  Bu and Bv are basis tables
@@ -137,7 +178,11 @@ bool surface_sums(const PSURFACE* s, const double* Bu, int us, const double* Bv,
 }
 
 // The shared loop of both list evaluators: D1 selects derivatives, `step`
-// the relative move that recomputes a basis.
+// the relative move that recomputes a basis.  A parameter that moves by no
+// more than the step keeps the one before it, whose span and (snapped)
+// value stand.  A list of several pairs goes through the polynomials of the
+// span pairs it keeps reaching; the others, through the bases of the two
+// directions, each computed once per change.
 template <bool D1>
 int eval_pairs(PSURFACE* s, int count, const double* uv, double* out, double step) {
   Surface_knots k;
@@ -153,30 +198,85 @@ int eval_pairs(PSURFACE* s, int count, const double* uv, double* out, double ste
   double* Bv = Bu + rows * (p + 1);
   const double umin = k.u[0], umax = k.u[k.mu - 1];
   const double vmin = k.v[0], vmax = k.v[k.mv - 1];
+  const double urange = umax - umin, vrange = vmax - vmin;
   double last_u = umin - 1000, last_v = vmin - 1000;
-  int us = 0, vs = 0;
+  double u_at = 0.0, v_at = 0.0;  // the parameters the bases are taken at
+  bool u_basis = false, v_basis = false;
+  // Whether u_at and v_at lie within their spans (not on an extrapolated end).
+  bool u_inside = false, v_inside = false;
+  int us = -1, vs = -1;
   const int stride = D1 ? 9 : 3;
+  const bool rational = s->rational != 0;
+  Surface_span_polynomials spans(count >= 3 ? p : 0, q, s->ncols, s->nrows, rational, s->rows,
+                                 k.u, k.v);
+  int handle = -1, handle_u = -1, handle_v = -1;
+  Direction_spans su(k.mu, p, k.u, s->ncols), sv(k.mv, q, k.v, s->nrows);
   for (int n = 0; n < count; ++n) {
     double u = uv[2 * n], v = uv[2 * n + 1];
     if (s->uclosed == 1) wrap_periodic_param(u, umin, umax, &u);
     if (s->vclosed == 1) wrap_periodic_param(v, vmin, vmax, &v);
-    if (std::fabs(u - last_u) > (umax - umin) * step) {
-      if (bspline_basis_values_hinted(k.mu, p, k.u, u, rows - 1, Bu, &us) != 0 || us < 0 ||
-          us > s->ncols - p - 1) {
+    if (std::fabs(u - last_u) > urange * step) {
+      if (!su.locate(u, &u_at, &u_inside)) {
         report_u_failure(u, v, k.u, k.mu);
         return -1;
       }
+      us = su.span;
       last_u = u;
+      u_basis = false;
     }
-    if (std::fabs(v - last_v) > (vmax - vmin) * step) {
-      if (bspline_basis_values_hinted(k.mv, q, k.v, v, rows - 1, Bv, &vs) != 0 || vs < 0 ||
-          vs > s->nrows - q - 1) {
+    if (std::fabs(v - last_v) > vrange * step) {
+      if (!sv.locate(v, &v_at, &v_inside)) {
         report_v_failure(u, v, k.v, k.mv);
         return -1;
       }
+      vs = sv.span;
       last_v = v;
+      v_basis = false;
     }
-    (void)surface_sums<D1>(s, Bu, us, Bv, vs, out + stride * n);
+    double* o = out + stride * n;
+    if (u_inside && v_inside) {
+      if (handle < 0 || us != handle_u || vs != handle_v) {
+        handle = spans.reach(us, vs);
+        handle_u = us;
+        handle_v = vs;
+      }
+    } else {
+      handle = -1;
+    }
+    if (handle >= 0) {
+      double r[12];
+      spans.eval(handle, u_at, v_at, D1 ? 1 : 0, r);
+      if (rational) {
+        const double W = r[3];
+        for (int c = 0; c < 3; ++c) {
+          const double point = r[c] / W;
+          o[c] = point;
+          if constexpr (D1) {
+            o[3 + c] = (r[4 + c] - point * r[7]) / W;
+            o[6 + c] = (r[8 + c] - point * r[11]) / W;
+          }
+        }
+      } else {
+        for (int c = 0; c < 3; ++c) {
+          o[c] = r[c];
+          if constexpr (D1) {
+            o[3 + c] = r[3 + c];
+            o[6 + c] = r[6 + c];
+          }
+        }
+      }
+      for (int c = 0; c < 3; ++c) o[c] += s->origin[c];
+      continue;
+    }
+    if (!u_basis) {
+      bspline_basis_derivatives(p, k.u, u_at, rows - 1, us, Bu);
+      u_basis = true;
+    }
+    if (!v_basis) {
+      bspline_basis_derivatives(q, k.v, v_at, rows - 1, vs, Bv);
+      v_basis = true;
+    }
+    (void)surface_sums<D1>(s, Bu, us, Bv, vs, o);
   }
   return 0;
 }

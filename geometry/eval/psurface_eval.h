@@ -10,11 +10,14 @@ struct PSURFACE;
 
 // Points with their first partial derivatives: nine doubles per pair (the
 // point, dP/du, dP/dv).  The basis of a direction is recomputed only when
-// its parameter moves by more than 1e-7 of the range.  0, or -1 after
-// "  Unsupported surface\n" for another form letter or the basis failure
-// messages ("  Failure to evaluate u basis values for u = %f, v = %f on
-// nsurface\n" with the u limits, or the v variant); the points before the
-// failing pair stay written.
+// its parameter moves by more than 1e-7 of the range (a parameter that moves
+// less is taken as the one before it).  A span pair that the list keeps
+// reaching is evaluated from its polynomial, made for the call
+// (span_polynomials.h); the results agree with the basis sums to
+// rounding.  0, or -1 after "  Unsupported surface\n" for another form
+// letter or the basis failure messages ("  Failure to evaluate u basis
+// values for u = %f, v = %f on nsurface\n" with the u limits, or the v
+// variant); the points before the failing pair stay written.
 int eval_psurface_points(PSURFACE* surface, int count, const double* uv, double* out);
 
 // Points only: three doubles per pair, as eval_psurface_points with a basis

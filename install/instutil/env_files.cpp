@@ -43,9 +43,9 @@ bool make_folders(const std::string& folder) {
   return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-// Whether a line assigns the name: blanks, an optional "export", the name,
-// blanks, '='.
-bool assigns(std::string_view line, std::string_view name) {
+}  // namespace
+
+bool env_line_assigns(std::string_view line, std::string_view name) {
   std::size_t i = line.find_first_not_of(" \t");
   if (i == std::string_view::npos) return false;
   if (line.substr(i, 6) == "export" && i + 6 < line.size() &&
@@ -56,14 +56,10 @@ bool assigns(std::string_view line, std::string_view name) {
   return i != std::string_view::npos && line[i] == '=';
 }
 
-// Whether a line goes on in the next one: a final backslash before any
-// trailing blanks.
-bool continues(std::string_view line) {
+bool env_line_continues(std::string_view line) {
   const std::size_t last = line.find_last_not_of(" \t\r");
   return last != std::string_view::npos && line[last] == '\\';
 }
-
-}  // namespace
 
 std::string env_file_path(Env_scope scope) {
   const std::string root = test_root();
@@ -124,12 +120,12 @@ std::string env_edit(std::string_view text, std::string_view name, std::string_v
   bool placed = false;
   bool dropped = false;
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (!assigns(lines[i], name)) {
+    if (!env_line_assigns(lines[i], name)) {
       out.append(lines[i]);
       out += '\n';
       continue;
     }
-    while (continues(lines[i]) && i + 1 < lines.size()) ++i;
+    while (env_line_continues(lines[i]) && i + 1 < lines.size()) ++i;
     dropped = true;
     if (!placed && !line.empty()) {
       out.append(line);

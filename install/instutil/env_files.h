@@ -25,6 +25,13 @@ std::string env_file_path(Env_scope scope);
 // A name the files can hold: a letter or '_', then letters, digits and '_'.
 bool env_name_valid(std::string_view name);
 
+// Whether a line (without its line end) assigns the name: blanks, an
+// optional "export", the name, blanks, '='.
+bool env_line_assigns(std::string_view line, std::string_view name);
+// Whether a line goes on in the next one: a final backslash before any
+// trailing blanks.
+bool env_line_continues(std::string_view line);
+
 // The line (without its line end) that sets the variable in a scope's
 // file; empty when the value cannot be held there: an empty value, a line
 // end or NUL, and in the machine's file a '#'.

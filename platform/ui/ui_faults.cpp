@@ -3,32 +3,17 @@
 // routine from the moment it was set.
 #include "platform/ui/ui_faults.h"
 
-#include <string>
-#include <vector>
+#include "platform/store/store_faults.h"
 
 namespace {
-struct Fault {
-  std::string routine;
-  int call_number;
-  int code;
-  int calls;
-};
-std::vector<Fault> faults;
+Store_faults faults;
 }  // namespace
 
 void ui_fault_set(const char* routine, int call_number, int code) {
-  if (!routine || call_number < 1 || code >= 0) return;
-  faults.push_back({routine, call_number, code, 0});
+  if (code >= 0) return;
+  store_fault_set(faults, routine, call_number, code);
 }
 
-void ui_faults_off() { faults.clear(); }
+void ui_faults_off() { store_faults_off(faults); }
 
-int ui_fault_check(const char* routine) {
-  if (faults.empty() || !routine) return 0;
-  int result = 0;
-  for (Fault& f : faults) {
-    if (f.routine != routine) continue;
-    if (++f.calls == f.call_number && result == 0) result = f.code;
-  }
-  return result;
-}
+int ui_fault_check(const char* routine) { return store_fault_check(faults, routine).code; }

@@ -253,7 +253,7 @@ struct Catia4_writer_settings {
   int split_brep = 0;
   int sew_check = 0;  // 1 against the model dimension, 2 tolerance
   double sew_check_tol = -1;
-  int use_tag = 0;
+  int use_tag = 1;  // tag names as element identifiers
   int nsmooth = 1;
   int routed = 2;  // 2 B-rep, 1 inner radius ignored, 0 not
   int conic_centers = 0;
@@ -286,6 +286,7 @@ struct Catia4_writer_settings {
   int leaf_nodes = 0;
   int debug_level = 0;
   int gvp = 0;
+  int kyv_options = 0;  // the "kyv_options" preset was given
 
   friend bool operator==(const Catia4_writer_settings&, const Catia4_writer_settings&) = default;
 };

@@ -285,6 +285,7 @@ void take_start_part(const Keyword_row&, Keyword_scan& scan) {
 // "kyv_options": a preset of drafting settings; a readable file named next
 // becomes the CATIA font file.
 void take_kyv_options(const Keyword_row&, Keyword_scan& scan) {
+  W.kyv_options = 1;
   W.draw_symbols = 1;
   W.draw_lines = 2;
   W.draw_nfigs = 1;

@@ -12,6 +12,7 @@
 #include "catia4/file/planes_views.h"
 #include "runtime/core/run_state.h"
 #include "tests/support/catia4_drafting_builder.h"
+#include "tests/support/catia4_read_fixture.h"
 #include "tests/support/catia4_wireframe_builder.h"
 #include "tests/support/test_env.h"
 
@@ -26,17 +27,9 @@ int count_of(const std::string& text, const std::string& what) {
   return n;
 }
 
-class Catia4_colour_mode_test : public Gcv_test, public ::testing::WithParamInterface<Form> {
+class Catia4_colour_mode_test : public Catia4_model_read_test,
+                                 public ::testing::WithParamInterface<Form> {
  protected:
-  void SetUp() override {
-    Gcv_test::SetUp();
-    finish_model_read(nullptr);
-  }
-  void TearDown() override {
-    finish_model_read(nullptr);
-    set_model_form_mvs(0);
-    Gcv_test::TearDown();
-  }
   // Writes the model with Model block byte 923 set and opens it.
   void open(const Model_builder& b, int byte923) {
     auto bytes = c4test::File_builder().add(b).build();

@@ -23,17 +23,9 @@ using c4test::Form;
 using c4test::Model_builder;
 using c4test::op_half;
 
-class Solid_entity_count_test : public Gcv_test, public ::testing::WithParamInterface<Form> {
+class Solid_entity_count_test : public Catia4_model_read_test,
+                                 public ::testing::WithParamInterface<Form> {
  protected:
-  void SetUp() override {
-    Gcv_test::SetUp();
-    finish_model_read(nullptr);
-  }
-  void TearDown() override {
-    finish_model_read(nullptr);
-    set_model_form_mvs(0);
-    Gcv_test::TearDown();
-  }
   void open_model(const Model_builder& b) {
     ASSERT_TRUE(c4test::open_model_file(b, temp_path("count.model"), GetParam() == Form::mvs));
   }

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "catia4/read/model_read.h"
 #include "gco/records/brep_topology.h"
 #include "geometry/brep/brep_slots.h"
 #include "geometry/brep/face_curvelist.h"
@@ -14,29 +13,20 @@
 #include "geometry/surface/surface_dispatch.h"
 #include "runtime/core/run_state.h"
 #include "tests/support/brep/brep_check.h"
-#include "tests/support/catia4_read_fixture.h"
+#include "tests/support/catia4_model_file_fixture.h"
 #include "tests/support/catia4_volume_builder.h"
 
 namespace {
 
-class Volume_curvelist_test : public Catia4_model_read_test {
+class Volume_curvelist_test : public Catia4_model_file_test {
  protected:
   void TearDown() override {
     free_gco_block(&block);
-    Catia4_model_read_test::TearDown();
+    Catia4_model_file_test::TearDown();
   }
   int read(const c4test::Model_builder& m) {
-    const std::string dir = temp_path("model");
-    std::filesystem::create_directories(dir);
-    const std::string path = dir + "/part.model";
-    EXPECT_TRUE(c4test::write_file(path, c4test::File_builder().add(m).build()));
-    run_settings.catia4_reader.model = 1;
-    char title[81] = {};
-    EXPECT_EQ(open_catia_model(title, path.c_str(), nullptr, 0), 0);
-    block = GCO_block_struct{nullptr, 0, 0, 1};
-    const int r = get_cat_gco(block);
-    finish_model_read(path.c_str());
-    return r;
+    std::filesystem::create_directories(temp_path("model"));
+    return Catia4_model_file_test::read(m, "model/part.model", block);
   }
   GCO_block_struct block{};
 };

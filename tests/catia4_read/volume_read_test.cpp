@@ -25,7 +25,7 @@
 #include "runtime/core/run_state.h"
 #include "runtime/options/entity_masks.h"
 #include "tests/support/brep/brep_check.h"
-#include "tests/support/catia4_read_fixture.h"
+#include "tests/support/catia4_model_file_fixture.h"
 #include "tests/support/catia4_volume_builder.h"
 #include "tests/support/gco_roundtrip.h"
 #include "tests/support/record_compare.h"
@@ -38,28 +38,21 @@ using c4test::Skin_signs;
 using c4test::Volume_builder;
 using c4test::Volume_spec;
 
-class Volume_read_test : public Catia4_model_read_test {
+class Volume_read_test : public Catia4_model_file_test {
  protected:
   void SetUp() override {
-    Catia4_model_read_test::SetUp();
+    Catia4_model_file_test::SetUp();
     open_progress();
   }
   void TearDown() override {
     free_gco_block(&block);
-    Catia4_model_read_test::TearDown();
+    Catia4_model_file_test::TearDown();
   }
   int read(const Model_builder& b, const std::string& name = "part.model") {
     free_gco_block(&block);
-    const std::string dir = temp_path('m' + std::to_string(++reads_));
-    std::filesystem::create_directories(dir);
-    const std::string path = dir + "/" + name;
-    EXPECT_TRUE(c4test::write_file(path, c4test::File_builder().add(b).build()));
-    run_settings.catia4_reader.model = 1;
-    char title[81] = {};
-    EXPECT_EQ(open_catia_model(title, path.c_str(), nullptr, 0), 0);
-    block = GCO_block_struct{nullptr, 0, 0, 1};
-    const int r = get_cat_gco(block);
-    finish_model_read(path.c_str());
+    const std::string dir = 'm' + std::to_string(++reads_);
+    std::filesystem::create_directories(temp_path(dir));
+    const int r = Catia4_model_file_test::read(b, dir + "/" + name, block);
     item_start = 0;
     return r;
   }

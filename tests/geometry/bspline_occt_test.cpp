@@ -6,6 +6,8 @@
 #include <gp_Pnt.hxx>
 #include <gp_Vec.hxx>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -173,6 +175,109 @@ TEST_F(OcctCrossCheckTest, SurfacePointsAndDerivativesMatch) {
       double single[9];
       ASSERT_EQ(eval_psurface_derivs(&uv[2 * k], s, single, &us, &vs), 0);
       for (int c2 = 0; c2 < 9; ++c2) EXPECT_NEAR(single[c2], d1[9 * k + c2], tol * 100) << what;
+    }
+    free_psurface(&s);
+  }
+}
+
+// Long sorted lists on nets of every degree up to five, rational and not:
+// the list evaluators (which expand the spans they keep reaching into
+// polynomials) and the general evaluator called point after point (second
+// derivatives) against Open CASCADE to 1e-12 of the largest value of each
+// kind.
+TEST_F(OcctCrossCheckTest, LongListsMatchOnEveryDegree) {
+  struct Net {
+    int degree, poles;
+    bool rational;
+  };
+  const Net nets[] = {{1, 4, false}, {2, 9, true}, {3, 50, false}, {4, 30, true}, {5, 40, false}};
+  for (const Net& net : nets) {
+    PCURVE* c = wavy_curve(net.degree, net.poles, net.rational);
+    ASSERT_NE(c, nullptr);
+    Handle(Geom_BSplineCurve) ref = to_occt(c);
+    const std::vector<double> k = curve_knots(c);
+    const int n = 2000;
+    std::vector<double> t(n), ours(6 * n), theirs(9 * n), second(9 * n);
+    for (int i = 0; i < n; ++i) t[i] = k.front() + (k.back() - k.front()) * (i + 0.5) / n;
+    ASSERT_EQ(eval_pcurve_points(c, n, t.data(), 0, ours.data()), 0);
+    std::vector<double> xyz, w;
+    for (int i = 0; i < c->npoints; ++i) {
+      xyz.insert(xyz.end(), c->poles[i], c->poles[i] + 3);
+      w.push_back(c->poles[i][3]);
+    }
+    double scale[3] = {0, 0, 0};
+    for (int i = 0; i < n; ++i) {
+      ASSERT_EQ(eval_pcurve_derivatives(xyz.data(), c->npoints, c->degree, c->knots, c->rational,
+                                        w.data(), 3, 2, t[i], &second[9 * i]),
+                0);
+      gp_Pnt p;
+      gp_Vec d1, d2;
+      ref->D2(t[i], p, d1, d2);
+      const gp_XYZ rows[3] = {p.XYZ(), d1.XYZ(), d2.XYZ()};
+      for (int r = 0; r < 3; ++r) {
+        for (int a = 0; a < 3; ++a) {
+          theirs[9 * i + 3 * r + a] = rows[r].Coord(a + 1);
+          scale[r] = std::max(scale[r], std::fabs(rows[r].Coord(a + 1)));
+        }
+      }
+    }
+    const std::string name = "degree " + std::to_string(net.degree);
+    for (int i = 0; i < n; ++i) {
+      const std::string what = name + " at t = " + std::to_string(t[i]);
+      for (int a = 0; a < 3; ++a) {
+        EXPECT_NEAR(ours[6 * i + a], theirs[9 * i + a], 1e-12 * scale[0]) << what;
+        EXPECT_NEAR(ours[6 * i + 3 + a], theirs[9 * i + 3 + a], 1e-12 * scale[1]) << what;
+        EXPECT_NEAR(second[9 * i + a] + c->origin[a], theirs[9 * i + a], 1e-12 * scale[0]) << what;
+        EXPECT_NEAR(second[9 * i + 3 + a], theirs[9 * i + 3 + a], 1e-12 * scale[1]) << what;
+        EXPECT_NEAR(second[9 * i + 6 + a], theirs[9 * i + 6 + a], 1e-12 * scale[2]) << what;
+      }
+      if (HasFailure()) break;
+    }
+    free_pcurve(&c);
+  }
+}
+
+// A 60 x 60 grid row by row on surfaces of several degrees against Open
+// CASCADE, to 1e-12 of the largest value of each kind.
+TEST_F(OcctCrossCheckTest, LongSurfaceGridsMatchOnEveryDegree) {
+  struct Net {
+    int pu, pv, nu, nv;
+    bool rational;
+  };
+  const Net nets[] = {{1, 1, 4, 4, false}, {3, 3, 4, 4, true}, {3, 3, 20, 20, false},
+                      {5, 4, 12, 9, true}};
+  for (const Net& net : nets) {
+    PSURFACE* s = wavy_surface(net.pu, net.pv, net.nu, net.nv, net.rational);
+    ASSERT_NE(s, nullptr);
+    Handle(Geom_BSplineSurface) ref = to_occt(s);
+    const std::vector<double> uk = surface_knots(s, 1), vk = surface_knots(s, 2);
+    const int side = 60, n = side * side;
+    std::vector<double> uv;
+    for (int j = 0; j < side; ++j)
+      for (int i = 0; i < side; ++i)
+        uv.insert(uv.end(), {uk.front() + (uk.back() - uk.front()) * (i + 0.5) / side,
+                             vk.front() + (vk.back() - vk.front()) * (j + 0.5) / side});
+    std::vector<double> ours(9 * n), theirs(9 * n);
+    ASSERT_EQ(eval_psurface_points(s, n, uv.data(), ours.data()), 0);
+    double scale[3] = {0, 0, 0};
+    for (int i = 0; i < n; ++i) {
+      gp_Pnt p;
+      gp_Vec du, dv;
+      ref->D1(uv[2 * i], uv[2 * i + 1], p, du, dv);
+      const gp_XYZ rows[3] = {p.XYZ(), du.XYZ(), dv.XYZ()};
+      for (int r = 0; r < 3; ++r) {
+        for (int a = 0; a < 3; ++a) {
+          theirs[9 * i + 3 * r + a] = rows[r].Coord(a + 1);
+          scale[r] = std::max(scale[r], std::fabs(rows[r].Coord(a + 1)));
+        }
+      }
+    }
+    for (int i = 0; i < n; ++i) {
+      for (int v = 0; v < 9; ++v)
+        EXPECT_NEAR(ours[9 * i + v], theirs[9 * i + v], 1e-12 * scale[v / 3])
+            << "degrees " << net.pu << " x " << net.pv << " at " << uv[2 * i] << ", "
+            << uv[2 * i + 1];
+      if (HasFailure()) break;
     }
     free_psurface(&s);
   }

@@ -127,6 +127,48 @@ PSURFACE* rational_biquadratic() {
   return make_psurface('n', 2, 2, nu, nv, poles, uk, vk, 1);
 }
 
+namespace {
+// n + p - 1 stored knots from 0: p at each end, the interior spans 1 +- 0.4.
+std::vector<double> uneven_knots(int n, int p) {
+  std::vector<double> k(p, 0.0);
+  double t = 0.0;
+  for (int i = 1; i <= n - p - 1; ++i) {
+    t += 1.0 + 0.4 * std::sin(1.9 * i);
+    k.push_back(t);
+  }
+  t += 1.0 + 0.4 * std::sin(1.9 * (n - p));
+  k.insert(k.end(), p, t);
+  return k;
+}
+
+double wavy_weight(int i, int j) { return 1.0 + 0.45 * std::sin(1.3 * i + 0.7 * j + 0.4); }
+}  // namespace
+
+PCURVE* wavy_curve(int degree, int npoles, bool rational) {
+  std::vector<double> poles;
+  for (int i = 0; i < npoles; ++i) {
+    poles.insert(poles.end(), {2.0 * i + std::cos(0.9 * i), 3.0 * std::sin(0.7 * i),
+                               1.5 * std::cos(0.45 * i) + 0.1 * i,
+                               rational ? wavy_weight(i, 0) : 1.0});
+  }
+  const double origin[3] = {5.0, -3.0, 1.5};
+  return make_pcurve('n', degree, poles, uneven_knots(npoles, degree), rational ? 1 : 0, origin);
+}
+
+PSURFACE* wavy_surface(int degree_u, int degree_v, int ncols, int nrows, bool rational) {
+  std::vector<double> poles;
+  for (int j = 0; j < nrows; ++j) {
+    for (int i = 0; i < ncols; ++i) {
+      poles.insert(poles.end(), {1.0 * i + 0.2 * std::sin(0.8 * j), 1.2 * j + 0.15 * std::cos(0.6 * i),
+                                 std::sin(0.5 * i) * std::cos(0.35 * j) + 0.05 * i,
+                                 rational ? wavy_weight(i, j) : 1.0});
+    }
+  }
+  const double origin[3] = {-2.0, 4.0, 0.5};
+  return make_psurface('n', degree_u, degree_v, ncols, nrows, poles, uneven_knots(ncols, degree_u),
+                       uneven_knots(nrows, degree_v), rational ? 1 : 0, origin);
+}
+
 std::vector<double> curve_knots(const PCURVE* c) {
   const int m = c->npoints + c->degree - 1;
   std::vector<double> k(m);

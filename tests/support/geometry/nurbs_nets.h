@@ -35,6 +35,12 @@ PCURVE* rational_quintic();                             // form 'n', 12 poles, d
 PSURFACE* bicubic_surface(int n);                       // form 'n', n x n, non-rational
 PSURFACE* rational_biquadratic();                       // form 'n', 7 x 6, rational
 
+// Form 'n' nets of any degree and size: wavy poles, clamped knots with
+// uneven interior spans, an origin off zero and, when rational, weights
+// from 0.55 to 1.45 (the evaluation benchmarks' and cross-checks' nets).
+PCURVE* wavy_curve(int degree, int npoles, bool rational);
+PSURFACE* wavy_surface(int degree_u, int degree_v, int ncols, int nrows, bool rational);
+
 // The stored knots of a curve or a surface direction as the model would
 // evaluate them (the uniform vectors for forms 's' and 'z').
 std::vector<double> curve_knots(const PCURVE* curve);

@@ -1,5 +1,6 @@
 // Test program of the run sequence: a translator that loads a .gco file and
-// writes a test part.  Run under the name gcv_re100 or gcv_cvdat.
+// writes a test part, with the PMI leg.  Run under the name gcv_re100 or
+// gcv_cvdat.
 #include <cstdio>
 
 #include "platform/os/os_process.h"
@@ -18,6 +19,6 @@ int main(int argc, char** argv) {
   Gco_file_input input;
   Gco_file_read read;
   Test_part_write write;
-  Program_legs legs{&input, &read, &write, nullptr};
+  Program_legs legs{&input, &read, &write, pmi_preparation_pass};
   return os_exit_status(run_translator(*row, argc, argv, legs));
 }

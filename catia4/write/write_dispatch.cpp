@@ -1,0 +1,262 @@
+#include "catia4/write/write_dispatch.h"
+
+#include <cctype>
+#include <cstring>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "catia4/write/element_layer.h"
+#include "catia4/write/element_map.h"
+#include "catia4/write/entity_writers.h"
+#include "catia4/write/write_numbers.h"
+#include "catia4/write/writer_state.h"
+#include "gco/model/attributes.h"
+#include "gco/records/dimension2.h"
+#include "gco/records/point_conic_string.h"
+#include "runtime/core/progress.h"
+#include "runtime/core/run_state.h"
+#include "runtime/options/entity_masks.h"
+
+namespace {
+
+Pass_summary g_summary;
+
+bool in_model(const HEntity_definition& s) { return s.header->realm == 'm'; }
+
+// A DIMENSION2 that is a model text of one text block.
+bool model_text(const HEntity_definition& s) {
+  if (s.header->entity_type != GCO_DIMENSION2 || !in_model(s) || run_settings.catia4_writer.ignore_model_text)
+    return false;
+  const auto* d = static_cast<const DIMENSION2*>(s.entity);
+  return d->ntext == 1 && d->text != nullptr && d->text[0] != nullptr;
+}
+
+// A model text of one line that shares its he_id with a point: the text
+// of a point as a model read gives it, written into the point's element.
+bool one_line_text(const HEntity_definition& s) {
+  if (!model_text(s)) return false;
+  const Gco_char_block2* t = static_cast<const DIMENSION2*>(s.entity)->text[0];
+  return t->nstxt == 1 && t->nlines <= 1;
+}
+
+bool usage_passes(const HEntity_definition& s, int usage_filter) {
+  switch (usage_filter) {
+    case 0: return true;
+    case 1: return s.header->usage == 'n';
+    case 2: return s.header->usage == 'g';
+    default: return false;
+  }
+}
+
+// The kinds not written and their counts, in the order first met.
+struct Not_written {
+  std::vector<std::pair<std::string, int>> kinds;
+  int total = 0;
+  void add(const std::string& name) {
+    ++total;
+    for (auto& k : kinds)
+      if (k.first == name) {
+        ++k.second;
+        return;
+      }
+    kinds.emplace_back(name, 1);
+  }
+};
+
+std::string kind_name(int type, const char* qualifier = "") {
+  std::string name = gco_type_name(type);
+  name += qualifier;
+  return name;
+}
+
+}  // namespace
+
+const Pass_summary& last_pass_summary() { return g_summary; }
+
+int entity_in_mask(const HEntity_definition& slot) {
+  if (!entity_masks.mask_file || slot.header == nullptr) return 1;
+  int cls = 0;
+  switch (slot.header->entity_type) {
+    case GCO_POINT: cls = MASK_POINT; break;
+    case GCO_CONIC:
+      cls = slot.entity && static_cast<const CONIC*>(slot.entity)->type == 'a' ? MASK_ARC : MASK_CONIC;
+      break;
+    case GCO_STRING: cls = MASK_LINE; break;
+    case GCO_PCURVE: cls = MASK_CURVE; break;
+    case GCO_PSURFACE: case GCO_TCYLINDER: case GCO_SREVOLUTION: case GCO_PLANE: cls = MASK_SURFACE; break;
+    case GCO_VERTEX: case GCO_EDGE: case GCO_FACE: case GCO_OPENSOL: cls = MASK_FACE; break;
+    case GCO_BREPSOL: cls = MASK_BREP; break;
+    case GCO_FCETSOL: cls = MASK_SOLID; break;
+    default: break;
+  }
+  const int layer = slot.header->layer_number;
+  const int layer_switch = layer >= 0 && layer < MASK_LAYER_COUNT ? entity_masks.layers[layer] : 1;
+  return (cls > 0 ? entity_masks.classes[cls] : 1) * layer_switch;
+}
+
+std::string tag_identifier(HEntity_definition* slots, int id) {
+  char buffer[256] = {};
+  if (copy_tag_attribute_text(slots, id, buffer, sizeof buffer) != 0) return "";
+  std::string t = buffer;
+  if (t.empty()) return "";
+  for (char& c : t)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  if (t.size() > 80) {
+    long excess = static_cast<long>(t.size()) - 80;
+    // Blanks at the end from position 80 on.
+    while (t.size() >= 80 && t.back() == ' ') {
+      t.pop_back();
+      --excess;
+    }
+    // Then blanks, then underscores, from the start.
+    for (char drop : {' ', '_'})
+      for (std::size_t i = 0; excess > 0 && i < t.size();)
+        if (t[i] == drop) {
+          t.erase(i, 1);
+          --excess;
+          ++i;
+        } else {
+          ++i;
+        }
+    if (t.size() > 80) t.resize(80);
+  }
+  if (t.empty()) return "";
+  t.resize((t.size() + 7) / 8 * 8, ' ');
+  return t;
+}
+
+void set_tag_identifier(HEntity_definition* slots, int id) { writer_state().tag_name = tag_identifier(slots, id); }
+
+int wr_entities_catia(GCO_block_struct& block, int pass_kind, int usage_filter, int details, int& written,
+                      int& errors) {
+  Catia4_writer_state& s = writer_state();
+  written = 0;
+  errors = 0;
+  g_summary = Pass_summary{};
+  (void)pass_kind;
+  (void)details;
+  const int n = block.num_ents;
+  HEntity_definition* slots = block.gco_data;
+  // The one-line texts of each point's he_id, written into its element.
+  std::map<int, int> point_of_id;
+  for (int i = 0; i < n; ++i) {
+    const HEntity_definition& d = slots[i];
+    if (d.he_id >= 0 && d.header && d.entity && d.header->entity_type == GCO_POINT && in_model(d) &&
+        usage_passes(d, usage_filter) && entity_in_mask(d))
+      point_of_id.emplace(d.he_id, i);
+  }
+  std::map<int, std::vector<int>> texts_of_point;
+  std::vector<int> text_point(static_cast<std::size_t>(n > 0 ? n : 1), -1);
+  for (int i = 0; i < n; ++i) {
+    const HEntity_definition& d = slots[i];
+    if (d.he_id < 0 || d.header == nullptr || d.entity == nullptr || !usage_passes(d, usage_filter) ||
+        !entity_in_mask(d) || !one_line_text(d))
+      continue;
+    const auto p = point_of_id.find(d.he_id);
+    if (p == point_of_id.end()) continue;
+    texts_of_point[p->second].push_back(i);
+    text_point[static_cast<std::size_t>(i)] = p->second;
+  }
+  Not_written not_written;
+  const int cap = run_settings.max_nerr;
+  int result = 0;
+  for (int i = 0; i < n; ++i) {
+    if (result == WRITE_PART_FULL || result == 4) break;
+    if (cap != 0 && errors >= cap) break;
+    HEntity_definition& slot = slots[i];
+    if (slot.he_id < 0 || slot.header == nullptr || !usage_passes(slot, usage_filter) || !entity_in_mask(slot))
+      continue;
+    const int type = slot.header->entity_type;
+    if (type == GCO_DESIGN) continue;
+    if (slot.entity == nullptr) {
+      not_written.add(kind_name(type));
+      continue;
+    }
+    // A text written with its point.
+    if (text_point[static_cast<std::size_t>(i)] >= 0) continue;
+    if (debug_at(1234)) log_debug("DEBUG i %d type %d\n", i, type);
+    if (run_settings.catia4_writer.use_tag) set_tag_identifier(slots, i);
+    s.element_colour = entity_catia_colour(slots, i);
+    s.view_visibility_list.clear();
+    s.curve_visibility_ranges.clear();
+    int element = 0;
+    std::vector<int> point_texts;
+    const char* word = "";
+    const char* qualifier = "";
+    result = WRITE_NOT_WRITTEN;
+    const bool model = in_model(slot);
+    switch (type) {
+      case GCO_POINT:
+        word = "point";
+        if (model) {
+          const auto t = texts_of_point.find(i);
+          static const std::vector<int> none;
+          result = wr_point_catia(block, i, t == texts_of_point.end() ? none : t->second, element, point_texts);
+        }
+        break;
+      case GCO_CONIC:
+        word = "conic";
+        qualifier = " off the model space";
+        if (model) result = wr_conic_catia(block, i, element);
+        break;
+      case GCO_STRING:
+        word = "string";
+        qualifier = " of polyline sections";
+        if (model) result = wr_string_catia(block, i, element);
+        break;
+      case GCO_TEXT:
+        word = "text";
+        if (model) result = wr_text_entity_catia(block, i, element);
+        break;
+      case GCO_ESPACE:
+        word = "axis";
+        if (model) result = wr_axis_catia(block, i, element);
+        break;
+      case GCO_PLANE:
+        word = "plane";
+        if (model) result = wr_plane_catia(block, i, element);
+        break;
+      case GCO_DIMENSION2:
+        word = "text";
+        if (run_settings.catia4_writer.ignore_model_text && model) result = 0;
+        else if (model_text(slot)) result = wr_text_entity_catia(block, i, element);
+        break;
+      default:
+        break;
+    }
+    if (result == WRITE_NOT_WRITTEN) {
+      not_written.add(kind_name(type, !model ? " in a drawing" : qualifier));
+      result = 0;
+      s.tag_name.clear();
+      continue;
+    }
+    report_entity_catia(i, slot.he_id, element, result, word);
+    if (result == WRITE_VALUE_REFUSED)
+      log_error("Error - gco id %d holds a value that a CATIA V4 model cannot hold: not written\n", i);
+    else if (result == WRITE_COUNT_REFUSED)
+      log_error("Error - gco id %d holds more than a CATIA V4 element can count: not written\n", i);
+    if (result == 0 && element > 0) {
+      if (type == GCO_CONIC || type == GCO_STRING) set_line_display_catia(element, block, i);
+      slot.tg_id = map_catia_tgid(i, element);
+      if (attach_colour_catia(block, i, element) != 0) ++errors;
+      ++written;
+      if (type == GCO_POINT)
+        for (int text : point_texts) slots[text].tg_id = map_catia_tgid(text, element);
+    }
+    if (result == 100) slot.tg_id = -4;
+    // A failure counts once, as the entity ends.
+    if (result != 0) ++errors;
+    s.tag_name.clear();
+  }
+  s.tag_name.clear();
+  s.view_visibility_list.clear();
+  s.curve_visibility_ranges.clear();
+  if (cap > 0 && errors >= cap) log_error("Error Maximum number of errors exceeded\n");
+  for (const auto& [name, count] : not_written.kinds)
+    log_warning("Warning: %d GCO %s entities were not written: this version does not write them\n", count,
+                name.c_str());
+  g_summary.last_result = result;
+  g_summary.not_written = not_written.total;
+  return result;
+}

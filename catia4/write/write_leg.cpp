@@ -1,0 +1,334 @@
+#include "catia4/write/write_leg.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csetjmp>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "catia4/write/element_map.h"
+#include "catia4/write/model_session.h"
+#include "catia4/write/start_elements.h"
+#include "catia4/write/start_model.h"
+#include "catia4/write/write_dispatch.h"
+#include "catia4/write/writer_state.h"
+#include "gco/records/brep_topology.h"
+#include "gco/records/structure.h"
+#include "platform/os/os_env.h"
+#include "runtime/core/feature_audit.h"
+#include "runtime/core/file_status.h"
+#include "runtime/core/identity.h"
+#include "runtime/core/progress.h"
+#include "runtime/core/recovery.h"
+#include "runtime/core/run_state.h"
+#include "runtime/core/solid_summary.h"
+#include "runtime/options/entity_masks.h"
+
+namespace {
+
+Write_counts g_counts;
+
+// The messages of a start model's open.
+void report_start_model(int rc, const char* path) {
+  char text[4200];
+  switch (rc) {
+    case 0:
+      log_option("\nUsing start part %s\n", path);
+      return;
+    case 1: std::snprintf(text, sizeof text, "\nError STARTPART %s not defined\n", path); break;
+    case 2: std::snprintf(text, sizeof text, "\nError failed to open STARTPART %s\n", path); break;
+    case 3: std::snprintf(text, sizeof text, "\nError failed to read STARTPART %s\n", path); break;
+    case 6: std::snprintf(text, sizeof text, "%s", "\nError STARTPART not valid format\n"); break;
+    case 8: std::snprintf(text, sizeof text, "%s", "\nError STARTPART not valid option\n"); break;
+    default: std::snprintf(text, sizeof text, "\nError reading STARTPART %s\n", path); break;
+  }
+  log_screen("%s", text);
+  if (progress_stream()) {
+    log_error(own_text, "\n");
+    log_error("%s", text + 1);
+  }
+}
+
+// The start model of the run: the "startpart" setting, else the one named
+// by the prefix; the run goes on without one when it cannot be used.
+void open_run_start_model(double units, int mvs) {
+  const Catia4_writer_settings& w = run_settings.catia4_writer;
+  if (catia_model_is_open()) return;
+  std::string path = w.startpart;
+  if (path.empty() && !w.startpartprefix.empty()) {
+    path = w.startpartprefix;
+    path += std::fabs(units - 25.4) < 0.5 ? "_in.model" : "_mm.model";
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+      log_screen("Error STARTPART %s doesn't exist\n", path.c_str());
+      log_error("Error STARTPART %s doesn't exist\n", path.c_str());
+      return;
+    }
+    if (::access(path.c_str(), R_OK) != 0) {
+      log_screen("Error User cannot read STARTPART %s\n", path.c_str());
+      log_error("Error User cannot read STARTPART %s\n", path.c_str());
+      return;
+    }
+  }
+  if (path.empty()) return;
+  const int rc = open_start_part(path.c_str(), mvs);
+  report_start_model(rc, path.c_str());
+  if (rc == 6) close_start_part();
+}
+
+// The model dimension of the run (in the model's units), and the warnings
+// of a start model in other units.
+double model_dimension(double U) {
+  const Catia4_writer_settings& w = run_settings.catia4_writer;
+  const bool smart = run_settings.smart != 0;
+  double D = std::fabs(U - 25.4) < 0.5 ? (smart ? 100 : 400) : (smart ? 2540 : 10000) / U;
+  double given = 0;
+  int unit = 0;
+  if (w.mdim && w.mdim_value > 0) {
+    given = w.mdim_value;
+    unit = w.mdim_unit;
+  } else if (catia_model_is_open() && start_model_dimension() > 0) {
+    given = start_model_dimension();
+    unit = start_model_unit_code();
+  }
+  if (catia_model_is_open()) {
+    const int code = start_model_unit_code();
+    if (code == 1 && std::fabs(U - 1.0) > 1e-6) {
+      log_screen(own_text, "\nWarning: Start part units of mm inconsistent with model !\n\n");
+      log_warning(own_text, "\n");
+      log_warning(own_text, "Warning: Start part units of mm inconsistent with model !\n\n");
+    } else if (code == 2 && std::fabs(U - 25.4) > 1e-6) {
+      log_screen(own_text, "\nWarning: Start part units of inch inconsistent with model !\n\n");
+      log_warning(own_text, "\n");
+      log_warning(own_text, "Warning: Start part units of inch inconsistent with model !\n");
+      log_warning(own_text, "\n");
+    }
+  }
+  if (given > 0) {
+    D = given;
+    if (unit == 1 && std::fabs(U - 1) >= 1e-7) D = given / U;
+    if (unit == 2 && std::fabs(U - 25.4) >= 1e-7) D = given * 25.4 / U;
+  }
+  return D;
+}
+
+const char* signal_text(int signal) {
+  switch (signal) {
+    case 2: return "*** interrupt, generated from terminal special char \n";
+    case 4: return "*** (*) illegal instruction (not reset when caught)\n";
+    case 8: return "*** (*) floating point exception \n";
+    case 11: return "*** (*) segmentation violation \n";
+    case 15: return "*** software termination signal \n";
+    case 21: return "*** Ctrl-break sequence \n";
+    case 22: return "*** (*) abort process \n";
+    default: return "*** unknown signal error\n";
+  }
+}
+
+void report_signal(int signal) {
+  const char* text = signal_text(signal);
+  std::fputs(text, stdout);
+  log_info(own_text, text);
+  log_screen(own_text, " *******************************************\n");
+  log_screen("***  Signal %5d Error Occured - EXITING  ***\n", signal);
+  log_screen(own_text, " ******************************************* \n");
+  log_error(own_text, " ******************************************* \n");
+  log_error("***  Signal %5d Error Occured - EXITING  ***\n", signal);
+  log_error(own_text, " ******************************************* \n");
+}
+
+// The base name of a path: after its last separator, before its last '.'.
+std::string base_name_of(const char* path) {
+  std::string name = path;
+  const int s = last_separator_index(path);
+  if (s >= 0) name.erase(0, static_cast<std::size_t>(s) + 1);
+  const std::size_t dot = name.find_last_of('.');
+  if (dot != std::string::npos) name.erase(dot);
+  return name;
+}
+
+}  // namespace
+
+const Write_counts& last_write_counts() { return g_counts; }
+
+int last_separator_index(const char* path) {
+  if (path == nullptr) return -1;
+  const char* s = std::strrchr(path, '/');
+  return s ? static_cast<int>(s - path) : -1;
+}
+
+void clear_edge_work_fields(GCO_block_struct& block, int count) {
+  for (int i = 0; i < count && i < block.num_ents; ++i) {
+    HEntity_definition& s = block.gco_data[i];
+    if (s.header && s.entity && s.header->entity_type == GCO_EDGE)
+      std::memset(static_cast<EDGE*>(s.entity)->reserved, 0, sizeof(static_cast<EDGE*>(s.entity)->reserved));
+  }
+}
+
+void remap_model_layers(GCO_block_struct& block) { remap_layer_numbers(block.gco_data, block.num_ents, 0, 254); }
+
+void print_write_summary(const char* title, int element_count, int result, int signal, int errors, int failed) {
+  auto both = [](const char* text) {
+    log_screen(own_text, text);
+    log_error(own_text, text);
+  };
+  if (errors > 0) log_screen(own_text, " \n  Write errors found - see progress file\n \n");
+  if (result != 0) {
+    if (element_count >= 2) {
+      both("  CATIA write failure during part conversion\n");
+      const int cap = run_settings.max_nerr;
+      if (cap > 0 && errors > cap) {
+        log_screen("  Too many errors encountered ( > %d )\n", cap);
+        log_error("  Too many errors encountered ( > %d )\n", cap);
+      } else if (cap == 0 && errors > 0) {
+        log_screen("  %d errors encountered\n", errors);
+        log_error("  %d errors encountered\n", errors);
+      } else if (result == 7) {
+        both("  Part full\n");
+      } else if (result == 4) {
+        both("  Disk write error - disk may be full\n");
+        both("  If file has been created it may be invalid\n");
+      }
+      both("  Not all of part has been converted\n");
+    } else {
+      both("  Failure to write entities to CATIA model\n");
+    }
+  }
+  int status = 1;
+  if (signal != 0) status = 3;
+  else if (element_count == 0) status = 2;
+  else if (result != 0 || errors > 0) status = failed > 0 ? -2 : 0;
+  else status = failed > 0 ? -1 : 1;
+  print_file_status("CATIA", "", title, 1, status);
+}
+
+int write_catia_model(const char* path, const char* title, GCO_block_struct& block) {
+  Catia4_writer_settings& w = run_settings.catia4_writer;
+  g_counts = Write_counts{};
+  reset_writer_state();
+  reset_element_map();
+  open_feature_audit_file();
+  struct Closing {
+    bool pushed = false;
+    ~Closing() {
+      if (pushed) pop_recovery_context();
+      close_feature_audit_file();
+      os_output_discard(&writer_state().model_file);
+      if (std::FILE* f = progress_stream()) std::fflush(f);
+    }
+  } closing;
+  if (run_settings.validate)
+    for (int i = 0; i < block.num_ents; ++i) block.gco_data[i].tg_id = -2;
+  const std::size_t label = std::strlen(entity_id_label);
+  if (label == 0 || label >= 20) entity_id_label = "original id";
+  // The output's name against the limits of CATIA V4.
+  if (w.file_type == 2 || w.file_type == 5) {
+    log_screen(own_text, "\nError: session and product-structure files are not written by this version\n");
+    log_error(own_text, "Error: session and product-structure files are not written by this version\n");
+    return -1;
+  }
+  if (base_name_of(path).size() > 80) {
+    log_screen("\nError: file name exceeds CATIA 80 character limit\n       %s\n", path);
+    log_error(own_text, "\n");
+    log_error("Error: file name exceeds CATIA 80 character limit\n       %s\n", path);
+    return -1;
+  }
+  writer_state().mvs_output = w.mvs && w.file_type != 4 ? 1 : 0;
+  writer_state().catia_v3 = w.catia_v3 ? 1 : 0;
+  // Drafts are not written by this version: the drafting pass comes later.
+  writer_state().drafts = 0;
+  if (writer_state().mvs_output && run_settings.draft_selection > 0) {
+    log_screen(own_text, "\nCreation of MVS 2D is not allowed defaulting to AIX\n\n");
+    log_error(own_text, "\n");
+    log_error(own_text, "Creation of MVS 2D is not allowed defaulting to AIX\n\n");
+    writer_state().mvs_output = 0;
+  }
+  if (!w.solidm) entity_masks.classes[MASK_BREP] = 1;
+  if (!w.no_sigtrp) {
+    push_recovery_context();
+    closing.pushed = recovery_stack != nullptr;
+    if (recovery_stack && sigsetjmp(recovery_stack->context, 1) != 0) {
+      // Resumed by the signal handler: its record is popped and freed.
+      closing.pushed = false;
+      const int signal = last_trapped_signal;
+      report_signal(signal);
+      os_output_discard(&writer_state().model_file);
+      free_session_memory();
+      print_solid_summary();
+      print_write_summary(title ? title : "", 0, 0, signal, g_counts.errors, g_counts.errors);
+      return 1;
+    }
+  }
+  Catia4_writer_state& s = writer_state();
+  const double U = run_settings.units > 0 ? run_settings.units : 1.0;
+  s.units = U;
+  open_run_start_model(U, s.mvs_output);
+  if (run_settings.debug_level == 0)
+    if (const char* v = os_getenv("PUTCATDEBUG")) {
+      int level = std::atoi(v);
+      if (level >= 20001) {
+        log_debug("DEBUG put catia debug level %d\n", level);
+        level -= 20000;
+      }
+      run_settings.debug_level = level;
+    }
+  const double D = model_dimension(U);
+  clear_edge_work_fields(block, block.num_ents);
+  if (debug_at(100))
+    for (int i = 0; i < block.num_ents; ++i) {
+      log_info("\nInfo: GCO_ID %d\n", i);
+      print_gco_data(&block.gco_data[i]);
+    }
+  remap_model_layers(block);
+  if (!w.noshow_ents.empty())
+    log_warning("Warning: the noshow file %s is not applied by this version\n", w.noshow_ents.c_str());
+  settle_display_settings();
+  int elements = 0, errors = 0, failed = 0, close_result = -1;
+  const int session = write_model_session(path, title, D, 0, 1, block, elements, errors, failed, close_result);
+  g_counts.elements = elements;
+  g_counts.errors = errors;
+  if (session != 0) {
+    print_write_summary(title && *title ? title : base_name_of(path).c_str(), 0, session, 0, errors, failed);
+    return -2;
+  }
+  print_solid_summary();
+  const int pass = last_pass_summary().last_result;
+  int summary_result = close_result > 0 ? close_result : 0;
+  if (summary_result == 0 && (pass == 4 || pass == 7)) summary_result = pass;
+  if (close_result >= 0 || elements > 0)
+    print_write_summary(title && *title ? title : base_name_of(path).c_str(), close_result == 0 ? elements : 0,
+                        summary_result, 0, errors, failed);
+  if (run_settings.validate) {
+    const char* check = os_getenv("KYV_CHECK");
+    print_element_map(block, check);
+    build_reverse_index();
+    if (check != nullptr && std::strcmp(check, "DEBUG") == 0) {
+      const int index = find_map_index(-1);
+      std::printf("Find gco id index  %d has ntgid %d tgid 1 %d tgid 2 %d\n", index, get_map_element_count(1),
+                  get_map_element(1, 0), get_map_element(1, 1));
+      std::printf("Find  %d\n", find_element_gco_id(231));
+      std::printf("Find  %d\n", find_element_gco_id(225));
+    }
+  }
+  if (close_result != 0) return -2;
+  return elements > 0 ? 0 : -10;
+}
+
+int Catia4_write::write(const std::string& output, const std::string& title, GCO_block_struct& block) {
+  // The model is in the units of the block: its DESIGN's.
+  for (int i = 0; i < block.num_ents; ++i) {
+    const HEntity_definition& s = block.gco_data[i];
+    if (s.header && s.entity && s.header->entity_type == GCO_DESIGN) {
+      const double units = static_cast<const DESIGN*>(s.entity)->units;
+      if (units > 0 && std::isfinite(units)) run_settings.units = units;
+      break;
+    }
+  }
+  const int result = write_catia_model(output.c_str(), title.c_str(), block);
+  if (result != 0 || last_write_counts().errors > 0) run_error_flag = 1;
+  return result;
+}

@@ -1,0 +1,42 @@
+#pragma once
+// The CATIA V4 write leg: the model file written from the GCO block (a
+// model, or an export file: a model after an export header).  It checks
+// the output name against the limits of CATIA V4, settles the start model,
+// the units and the model dimension, writes one model session and prints
+// the error summary.
+#include <string>
+
+#include "frame/sequence/legs.h"
+#include "gco/model/gco_block.h"
+
+// The whole write leg: 0 when elements were written; -10 when none were;
+// 1 after a trapped signal; -1 when the name checks fail or the output
+// file type is not one this version writes; -2 when the model could not
+// be made.
+int write_catia_model(const char* path, const char* title, GCO_block_struct& block);
+
+// The error summary of a write: its lines on the screen and the error
+// channel, and the file status of the model.
+void print_write_summary(const char* title, int element_count, int result, int signal, int errors, int failed);
+
+// The index of the last separator of a path ('/'), -1 when none.
+int last_separator_index(const char* path);
+// The four working fields of every EDGE record set to 0.
+void clear_edge_work_fields(GCO_block_struct& block, int count);
+// Every entity's layer brought into 0 to 254.
+void remap_model_layers(GCO_block_struct& block);
+
+// The counts of the last write: elements written, errors.
+struct Write_counts {
+  int elements = 0;
+  int errors = 0;
+};
+const Write_counts& last_write_counts();
+
+// The write leg of gcv_cvdat: the block's units (its DESIGN) as the model's,
+// then write_catia_model.  A write that fails or counts errors sets the
+// run's write status.
+class Catia4_write : public Write_leg {
+ public:
+  int write(const std::string& output, const std::string& title, GCO_block_struct& block) override;
+};

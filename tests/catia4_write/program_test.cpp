@@ -1,0 +1,119 @@
+// The programs run as a user runs them: the shipped sample model through
+// cvfil_gcv to a .gco file, through gcv_cvdat to a CATIA V4 model in each
+// number form, and through cvfil_gcv again, with the same entities, TAGs
+// and layers; and the outputs gcv_cvdat refuses.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "gco/access/attribute_access.h"
+#include "gco/file/gco_file.h"
+#include "gco/model/gco_block.h"
+#include "tests/support/test_env.h"
+
+namespace {
+
+class Gcv_cvdat_test : public Gcv_test {
+ protected:
+  int run(const char* program, const std::string& arguments) {
+    const std::string command =
+        "cd '" + temp_path("") + "' && '" + program + "' " + arguments + " >>out.txt 2>&1";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  std::string file(const std::string& name) const {
+    std::ifstream in(temp_path(name), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  bool exists(const std::string& name) const { return std::filesystem::exists(temp_path(name)); }
+  static std::string sample() { return std::string(GCV_TEST_DATA_DIR) + "/catia4/wireframe.model"; }
+  // The entity listing of a progress file.
+  std::string listing(const std::string& log) const {
+    const std::string text = file(log);
+    const std::size_t from = text.find("List of gco entities");
+    const std::size_t to = text.find("-----------  -------  ----------  -----------\n  \n", from);
+    return from == std::string::npos ? "" : text.substr(from, to - from);
+  }
+  // (type, TAG, layer) of every entity of a .gco file but its DESIGN, sorted.
+  std::vector<std::tuple<int, std::string, int>> entities(const std::string& gco) const {
+    GCO_block_struct b{nullptr, 0, 0, 0};
+    std::vector<std::tuple<int, std::string, int>> list;
+    if (load_gco_file(temp_path(gco).c_str(), &b) < 0) return list;
+    for (int i = 0; i < b.num_ents; ++i) {
+      const HEntity_definition& s = b.gco_data[i];
+      if (s.header == nullptr || s.header->entity_type == GCO_DESIGN) continue;
+      char* tag = get_tag_attribute(b.gco_data, i);
+      list.emplace_back(s.header->entity_type, tag ? tag : "", s.header->layer_number);
+      gco_free(tag);
+    }
+    free_gco_block(&b);
+    std::sort(list.begin(), list.end());
+    return list;
+  }
+};
+
+TEST_F(Gcv_cvdat_test, TheSampleComesBackWithItsEntitiesIdentifiersAndLayers) {
+  ASSERT_EQ(run(CVFIL_GCV_PATH, "'" + sample() + "' first.gco ascii progress_file first.log"), 0) << file("out.txt");
+  const auto first = entities("first.gco");
+  ASSERT_GE(first.size(), 10u);
+  for (const char* form : {"", "mvs"}) {
+    SCOPED_TRACE(*form ? "MVS" : "AIX");
+    const std::string model = std::string("written") + form + ".model";
+    ASSERT_EQ(run(GCV_CVDAT_PATH, "first.gco " + model + " 'A TITLE' " + form + " progress_file write.log"), 0)
+        << file("out.txt") << file("write.log");
+    EXPECT_NE(file("write.log").find("GCV->CATIA returning completion code 0\n"), std::string::npos);
+    ASSERT_EQ(file(model).size() % 80, 0u);
+    ASSERT_EQ(run(CVFIL_GCV_PATH, model + " again.gco ascii progress_file again.log"), 0) << file("out.txt");
+    EXPECT_EQ(listing("again.log"), listing("first.log"));
+    EXPECT_EQ(entities("again.gco"), first);
+    EXPECT_NE(file("again.log").find("A TITLE"), std::string::npos);
+  }
+}
+
+TEST_F(Gcv_cvdat_test, ItsInputAndItsProgressFileAreNoOutputs) {
+  ASSERT_EQ(run(CVFIL_GCV_PATH, "'" + sample() + "' in.gco progress_file first.log"), 0) << file("out.txt");
+  const std::string gco = file("in.gco");
+  EXPECT_EQ(run(GCV_CVDAT_PATH, "in.gco in.gco TITLE progress_file run.log"), 3);
+  EXPECT_EQ(file("in.gco"), gco);
+  EXPECT_EQ(run(GCV_CVDAT_PATH, "in.gco run.log TITLE progress_file run.log"), 3);
+  EXPECT_FALSE(exists("run.log"));
+}
+
+TEST_F(Gcv_cvdat_test, AModelNameOfMoreThan80CharactersIsRefused) {
+  ASSERT_EQ(run(CVFIL_GCV_PATH, "'" + sample() + "' in.gco progress_file first.log"), 0) << file("out.txt");
+  const std::string longest = std::string(80, 'm') + ".model";
+  const std::string too_long = std::string(81, 'm') + ".model";
+  EXPECT_EQ(run(GCV_CVDAT_PATH, "in.gco " + longest + " TITLE progress_file ok.log"), 0) << file("ok.log");
+  EXPECT_TRUE(exists(longest));
+  EXPECT_EQ(run(GCV_CVDAT_PATH, "in.gco " + too_long + " TITLE progress_file refused.log"), 1);
+  EXPECT_FALSE(exists(too_long));
+  EXPECT_NE(file("refused.log").find("Error: file name exceeds CATIA 80 character limit\n       " + too_long),
+            std::string::npos)
+      << file("refused.log");
+}
+
+TEST_F(Gcv_cvdat_test, AFailedWriteLeavesTheEarlierModel) {
+  ASSERT_EQ(run(CVFIL_GCV_PATH, "'" + sample() + "' in.gco progress_file first.log"), 0) << file("out.txt");
+  ASSERT_EQ(run(GCV_CVDAT_PATH, "in.gco kept.model TITLE progress_file ok.log"), 0) << file("ok.log");
+  const std::string earlier = file("kept.model");
+  // A block of nothing the writer writes: no model replaces the earlier one.
+  GCO_block_struct b{nullptr, 0, 0, 0};
+  ASSERT_GT(load_gco_file(temp_path("in.gco").c_str(), &b), 0);
+  for (int i = 1; i < b.num_ents; ++i)
+    if (b.gco_data[i].header) b.gco_data[i].header->realm = 'd';
+  ASSERT_EQ(put_gco(temp_path("drawing.gco").c_str(), 0, b.gco_data, b.num_ents), 0);
+  free_gco_block(&b);
+  EXPECT_EQ(run(GCV_CVDAT_PATH, "drawing.gco kept.model TITLE progress_file none.log"), 1);
+  EXPECT_EQ(file("kept.model"), earlier);
+  EXPECT_NE(file("none.log").find("entities were not written"), std::string::npos) << file("none.log");
+}
+
+}  // namespace

@@ -1,0 +1,183 @@
+#include "tests/catia4_write/write_fixture.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "catia4/file/input_kind.h"
+#include "catia4/file/numbers.h"
+#include "catia4/read/masks.h"
+#include "catia4/write/start_model.h"
+#include "catia4/write/writer_state.h"
+#include "gco/model/attributes.h"
+#include "gco/records/dimension2.h"
+#include "gco/records/drawing_view.h"
+#include "gco/records/point_conic_string.h"
+#include "gco/records/psurface_plane.h"
+#include "gco/records/structure.h"
+#include "gco/records/text_hatch.h"
+#include "runtime/core/progress.h"
+#include "runtime/options/entity_masks.h"
+
+void Catia4_write_test::SetUp() {
+  Gcv_test::SetUp();
+  finish_model_read(nullptr);
+  set_model_form_mvs(0);
+  close_start_part();
+  reset_writer_state();
+  reset_catia4_masks();
+  // The outcome boxes of the writes stay off the screen.
+  progress_switches.screen_print = 0;
+}
+
+void Catia4_write_test::TearDown() {
+  close_start_part();
+  reset_writer_state();
+  finish_model_read(nullptr);
+  set_model_form_mvs(0);
+  reset_catia4_masks();
+  Gcv_test::TearDown();
+}
+
+namespace c4w {
+
+namespace {
+
+int finish(Test_block& b, int id, const Look& look) {
+  HEntity_definition& s = b[id];
+  s.header->layer_number = look.layer;
+  s.header->visible = look.hidden ? 'n' : 'y';
+  if (!look.tag.empty()) add_tag_attribute(b.slots(), id, look.tag.c_str());
+  if (look.colour_system >= 0) add_colour_attribute(b.slots(), id, look.colour_system, look.colour_value);
+  return id;
+}
+
+Vec3 cross(const Vec3& a, const Vec3& c) {
+  return {a[1] * c[2] - a[2] * c[1], a[2] * c[0] - a[0] * c[2], a[0] * c[1] - a[1] * c[0]};
+}
+
+std::vector<int> codes(const std::string& line) { return std::vector<int>(line.begin(), line.end()); }
+
+}  // namespace
+
+Look on_layer(int layer) {
+  Look l;
+  l.layer = layer;
+  return l;
+}
+Look hidden() {
+  Look l;
+  l.hidden = true;
+  return l;
+}
+Look tagged(const std::string& tag) {
+  Look l;
+  l.tag = tag;
+  return l;
+}
+Look coloured(int system, int value) {
+  Look l;
+  l.colour_system = system;
+  l.colour_value = value;
+  return l;
+}
+
+int add_point(Test_block& b, const Vec3& p, const Look& look) {
+  return finish(b, b.add(GCO_POINT, create_point(POINT_MODE_VALUES, p[0], p[1], p[2])), look);
+}
+
+int add_line(Test_block& b, const Vec3& a, const Vec3& e, const Look& look) {
+  return finish(b, b.add(GCO_STRING, create_string(STRING_ITEM_LINE, a[0], a[1], a[2], e[0], e[1], e[2], STRING_ITEM_END)),
+                look);
+}
+
+int add_conic(Test_block& b, char form, const Vec3& centre, const Vec3& x, const Vec3& y, double theta,
+              double major, double minor, double start, double end, const Look& look) {
+  const Vec3 z = cross(x, y);
+  const double orient[9] = {x[0], y[0], z[0], x[1], y[1], z[1], x[2], y[2], z[2]};
+  // The local centre: the model centre in the conic's axes.
+  const double local[3] = {centre[0] * x[0] + centre[1] * x[1] + centre[2] * x[2],
+                           centre[0] * y[0] + centre[1] * y[1] + centre[2] * y[2],
+                           centre[0] * z[0] + centre[1] * z[1] + centre[2] * z[2]};
+  CONIC* c = nullptr;
+  switch (form) {
+    case 'a': c = create_conic(CONIC_MODE_ARC, local, major, start, end, orient); break;
+    case 'e': c = create_conic(CONIC_MODE_ELLIPSE, local, theta, major, minor, start, end, orient); break;
+    case 'h': c = create_conic(CONIC_MODE_HYPERBOLA, local, theta, major, minor, start, end, orient); break;
+    default: c = create_conic(CONIC_MODE_PARABOLA, local, theta, major, start, end, orient); break;
+  }
+  return finish(b, b.add(GCO_CONIC, c), look);
+}
+
+int add_plane(Test_block& b, const Vec3& o, const Vec3& u, const Vec3& v, const Look& look) {
+  const Vec3 n = cross(u, v);
+  const double d = -(n[0] * o[0] + n[1] * o[1] + n[2] * o[2]);
+  return finish(b, b.add(GCO_PLANE, create_plane(PLANE_MODE_VALUES, n[0], n[1], n[2], d, o.data(), u.data(), v.data())),
+                look);
+}
+
+int add_axis(Test_block& b, const char* name, const Vec3& o, const Vec3& x, const Vec3& y, const Vec3& z,
+             const Look& look) {
+  const double m[9] = {x[0], x[1], x[2], y[0], y[1], y[2], z[0], z[1], z[2]};
+  return finish(b, b.add(GCO_ESPACE, create_espace(ESPACE_MODE_VALUES, name, o[0], o[1], o[2], 1.0, 1.0, 1.0, m)),
+                look);
+}
+
+int add_dimension_text(Test_block& b, const std::vector<std::string>& lines, const Vec3& origin, double height,
+                       double spacing, double angle, const std::array<Vec3, 3>& columns, int he_id,
+                       const Look& look) {
+  DIMENSION2* d = create_dimension2(-1);
+  d->dim_type = 9;
+  Gco_char_block2* text = create_dimension2_text(0);
+  text->nlines = static_cast<int>(lines.size());
+  text->nstxt = static_cast<int>(lines.size());
+  text->stxt = static_cast<Gco_dim2_stxt**>(gco_calloc(lines.size(), sizeof(Gco_dim2_stxt*)));
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    Gco_dim2_stxt* s = create_dimension2_stxt(0);
+    s->nline = static_cast<int>(i) + 1;
+    s->params.height = height;
+    s->params.width = height;
+    s->params.line_spacing = spacing;
+    const std::vector<int> c = codes(lines[i]);
+    s->string->nchars = static_cast<int>(c.size());
+    s->string->gco_chars = static_cast<int*>(gco_calloc(c.size() + 1, sizeof(int)));
+    if (!c.empty()) std::memcpy(s->string->gco_chars, c.data(), c.size() * sizeof(int));
+    text->stxt[i] = s;
+  }
+  text->params.base_angle = angle;
+  text->params.justification = 'l';
+  for (int r = 0; r < 3; ++r)
+    for (int k = 0; k < 3; ++k) text->orient[r][k] = columns[static_cast<std::size_t>(k)][static_cast<std::size_t>(r)];
+  // The origin in the text's own axes.
+  for (int k = 0; k < 3; ++k) {
+    const Vec3& c = columns[static_cast<std::size_t>(k)];
+    (&text->origin.x)[k] = origin[0] * c[0] + origin[1] * c[1] + origin[2] * c[2];
+  }
+  d->ntext = 1;
+  d->text = static_cast<Gco_char_block2**>(gco_calloc(1, sizeof(Gco_char_block2*)));
+  d->text[0] = text;
+  Slot_spec spec;
+  spec.he_id = he_id;
+  return finish(b, b.add(GCO_DIMENSION2, d, spec), look);
+}
+
+int add_text(Test_block& b, const std::vector<std::string>& lines, const Vec3& origin, double height, double spacing,
+             const Look& look) {
+  Gco_char_block* t = create_text(TEXT_MODE_VALUES, 0, origin[0], origin[1], origin[2], 'l', 'b', 'y', 'n', height, 1.0,
+                                  0.0, height, 0.0, spacing, 0.0, 0, "");
+  t->nlines = static_cast<int>(lines.size());
+  t->string = static_cast<Gco_char_string*>(gco_calloc(lines.size(), sizeof(Gco_char_string)));
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::vector<int> c = codes(lines[i]);
+    t->string[i].nchars = static_cast<int>(c.size());
+    t->string[i].gco_chars = static_cast<int*>(gco_calloc(c.size() + 1, sizeof(int)));
+    if (!c.empty()) std::memcpy(t->string[i].gco_chars, c.data(), c.size() * sizeof(int));
+  }
+  return finish(b, b.add(GCO_TEXT, t), look);
+}
+
+void add_design(Test_block& b, double units) {
+  const int id = b.add(GCO_DESIGN, create_design(900, "TEST", 6, 0, 0, units));
+  b[id].header->usage = 'n';
+}
+
+}  // namespace c4w

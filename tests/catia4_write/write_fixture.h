@@ -1,0 +1,64 @@
+#pragma once
+// Fixture of the CATIA V4 writer tests: the run state, the reader and the
+// writer reset around each test (no start model open, the AIX form), and
+// makers of the GCO entities the writer writes.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "gco/model/gco_block.h"
+#include "tests/support/block_builder.h"
+#include "tests/support/test_env.h"
+
+class Catia4_write_test : public Gcv_test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+};
+
+namespace c4w {
+
+using Vec3 = std::array<double, 3>;
+
+// The display of a made entity.
+struct Look {
+  int layer = 0;
+  bool hidden = false;     // visible 'n'
+  std::string tag;         // TAG attribute, none when empty
+  int colour_system = -1;  // COLOUR attribute (system, value); none when -1
+  int colour_value = 0;
+};
+
+// Looks of one kind.
+Look on_layer(int layer);
+Look hidden();
+Look tagged(const std::string& tag);
+Look coloured(int system, int value);
+
+// Each adds one model entity to the block and returns its slot.
+int add_point(Test_block& b, const Vec3& p, const Look& look = {});
+int add_line(Test_block& b, const Vec3& a, const Vec3& e, const Look& look = {});
+// A conic of form 'a', 'e', 'h' or 'p' about `centre` in the plane of the
+// unit axes x and y (z their cross product).
+int add_conic(Test_block& b, char form, const Vec3& centre, const Vec3& x, const Vec3& y, double theta,
+              double major, double minor, double start, double end, const Look& look = {});
+int add_plane(Test_block& b, const Vec3& o, const Vec3& u, const Vec3& v, const Look& look = {});
+// An axis system: its name, origin and the three rows of its mapping.
+int add_axis(Test_block& b, const char* name, const Vec3& o, const Vec3& x, const Vec3& y, const Vec3& z,
+             const Look& look = {});
+// A DIMENSION2 model text of one text block, its lines as sub-texts, with
+// the height, line spacing and base angle (radians) and the orientation
+// whose columns are the text's base, up and normal directions.
+int add_dimension_text(Test_block& b, const std::vector<std::string>& lines, const Vec3& origin, double height,
+                       double spacing, double angle, const std::array<Vec3, 3>& columns, int he_id,
+                       const Look& look = {});
+// A TEXT of lines at a model origin, unrotated.
+int add_text(Test_block& b, const std::vector<std::string>& lines, const Vec3& origin, double height, double spacing,
+             const Look& look = {});
+
+// The DESIGN of slot 0, as a read leg makes it (units 1).
+void add_design(Test_block& b, double units = 1.0);
+
+}  // namespace c4w

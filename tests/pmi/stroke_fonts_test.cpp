@@ -1,0 +1,240 @@
+// The stroke-font data: the mapping file, the stroke-data files, font-name
+// resolution, the GCO character table and the font data folder.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "gco/records/dimension2.h"
+#include "pmi/stroke/tess/stroke_fonts.h"
+#include "tests/pmi/stroke_test.h"
+#include "tests/support/block_builder.h"
+#include "tests/support/dimension2_builder.h"
+
+namespace {
+
+int name_id(const char* name) {
+  Gco_dim2_stxt s{};
+  std::snprintf(s.params.font_name, sizeof s.params.font_name, "%s", name);
+  return font_id_of_name(&s);
+}
+
+// The codes of a loaded font's glyphs.
+std::vector<int> loaded_codes(const StrokeFontData& f) { return {f.symbols, f.symbols + f.nSymbols}; }
+
+// The point values of loaded glyph k.
+std::vector<double> glyph_values(const StrokeFontData& f, int k) {
+  return {f.fontPoints + f.pointStartPerSymbol[k], f.fontPoints + f.pointStartPerSymbol[k + 1]};
+}
+std::vector<int> glyph_ends(const StrokeFontData& f, int k) {
+  return {f.fontIndices + f.indexStartPerSymbol[k], f.fontIndices + f.indexStartPerSymbol[k + 1]};
+}
+
+// Loads the wanted codes of font -5 from a stroke-data file.
+const StrokeFontData* load_english(const std::string& path, std::vector<int> codes) {
+  Stroke_font_state& s = stroke_font_state();
+  s.files = static_cast<StrokeFontFile*>(std::malloc(sizeof(StrokeFontFile)));
+  s.files[0] = {STROKE_FONT_ENGLISH, strdup(path.c_str())};
+  s.nfontFiles = 1;
+  FontCharList list{STROKE_FONT_ENGLISH, static_cast<int>(codes.size()), static_cast<int>(codes.size()), codes.data()};
+  if (read_stroke_font_file(&list) != 0) return nullptr;
+  return &s.fonts[s.nfonts - 1];
+}
+
+}  // namespace
+
+class Stroke_fonts : public Stroke_test {};
+
+TEST_F(Stroke_fonts, GcoCharactersMapToUnicodeOrTheUnfilledSquare) {
+  struct Case {
+    int gco;
+    int unicode;
+  };
+  const Case cases[] = {{32, 9633}, {0, 9633},     {31, 9633},     {127, 9633},  {128, 9633},
+                        {129, 9633}, {33, 33},     {65, 65},       {126, 126},   {130, 0x00B0},
+                        {131, 0x2300}, {132, 0x00B1}, {-126, 0x00B0}, {157, 0x2220}, {188, 0x24CA},
+                        {189, 9633}, {142, 0x007E}};
+  for (const Case& c : cases) {
+    unsigned short out = 0;
+    EXPECT_EQ(gco_char_to_unicode(c.gco, &out), 0);
+    EXPECT_EQ(out, c.unicode) << c.gco;
+  }
+}
+
+TEST_F(Stroke_fonts, MappingFileTable) {
+  struct Case {
+    const char* what;
+    std::string file;
+    int result;
+    int entries;
+    int errors_with_invalid_line;  // "Invalid line" messages
+  };
+  const Case cases[] = {
+      {"comments only", "* a comment\n  indented\n*\n", -1, 0, 0},
+      {"Mincho", "Mincho japanese\n", 0, 1, 0},
+      {"empty line between", "Mincho japanese\n\nKOHG korean my_gulim.txt\n", 0, 2, 1},
+      {"one field", "Mincho\nMONO english\n", 0, 1, 1},
+      {"long line refused", std::string("LONG english ") + std::string(1000, 'x') + "\nMONO english\n", 0, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string before = progress_text();
+    const std::string path = write_file("map.txt", c.file);
+    FontNameMap map{};
+    int default_id = 0;
+    EXPECT_EQ(read_font_map_file(path.c_str(), &map, &default_id), c.result);
+    EXPECT_EQ(map.count, c.entries);
+    const std::string written = progress_text().substr(before.size());
+    int invalid = 0;
+    for (std::size_t at = written.find("Invalid line"); at != std::string::npos; at = written.find("Invalid line", at + 1))
+      ++invalid;
+    EXPECT_EQ(invalid, c.errors_with_invalid_line);
+    free_font_name_map(&map);
+  }
+}
+
+TEST_F(Stroke_fonts, MappingGivesIdsFilesAndPrefixMatches) {
+  const std::string path =
+      write_file("map.txt", "* fonts\nMincho japanese\nKOHG korean my_gulim.txt\nMONO english\nDEFAULT chinese\n");
+  Stroke_font_state& s = stroke_font_state();
+  set_stroked_font_map_path(path.c_str());
+  Test_block block;
+  load_stroke_font_data(block.block());
+  ASSERT_EQ(s.map.count, 4);
+  EXPECT_EQ(s.default_font_id, STROKE_FONT_CHINESE);
+  EXPECT_STREQ(s.map.font_sys[0], "MINCHO");
+  EXPECT_STREQ(s.map.font_map[0], "JAPANESE");
+  EXPECT_EQ(s.map.font_file[0], nullptr);
+  EXPECT_STREQ(s.map.font_file[1], "my_gulim.txt");
+  struct Case {
+    const char* name;
+    int id;
+  };
+  for (const Case& c : {Case{"Mincho", -4}, Case{"MONOSPACE821", -5}, Case{"MON", -5}, Case{"kohg2", -2},
+                        Case{"Arial", -1}, Case{"", -1}})
+    EXPECT_EQ(name_id(c.name), c.id) << c.name;
+  // One file per distinct id: the built-in name, or the map's own.
+  std::vector<std::string> files;
+  for (int i = 0; i < s.nfontFiles; ++i) files.push_back(s.files[i].path);
+  const std::string dir = std::string(GCV_BUILD_TREE) + "/data/stroked_data/";
+  EXPECT_EQ(files, (std::vector<std::string>{dir + "font_mincho.txt", dir + "my_gulim.txt",
+                                             dir + "font_monospace821BT.txt", dir + "font_minglui.txt"}));
+}
+
+TEST_F(Stroke_fonts, WithoutMapNamesResolveByPrefixAndUnknownNamesTakeTheDefault) {
+  Test_block block;
+  load_stroke_font_data(block.block());
+  EXPECT_EQ(stroke_font_state().nfontFiles, 4);
+  EXPECT_EQ(stroke_font_state().default_font_id, 1);
+  struct Case {
+    const char* name;
+    int id;
+  };
+  for (const Case& c : {Case{"Kanji", -4}, Case{"KOHGxx", -2}, Case{"Kaiti", -3}, Case{"FangSong", -3},
+                        Case{"Monospace", -5}, Case{"Arial", 1}})
+    EXPECT_EQ(name_id(c.name), c.id) << c.name;
+  EXPECT_NE(progress_text().find("ERROR: Font name 'ARIAL' unsupported - using default font"), std::string::npos);
+}
+
+TEST_F(Stroke_fonts, WithoutInstallationRootThereIsNoFallbackFolder) {
+  set_env("VX_INST", nullptr);
+  Test_block block;
+  load_stroke_font_data(block.block());
+  EXPECT_EQ(stroke_font_state().nfontFiles, 0);
+  char* map = nullptr;
+  EXPECT_EQ(set_stroked_font_map_file(&map), -1);
+  EXPECT_EQ(map, nullptr);
+  EXPECT_NE(progress_text().find("ERROR : VX_INST not set"), std::string::npos);
+  EXPECT_EQ(progress_text().find("TMP"), std::string::npos);
+}
+
+TEST_F(Stroke_fonts, DataReaderTable) {
+  struct Case {
+    const char* what;
+    std::string file;
+    std::vector<int> wanted;
+    std::vector<int> loaded;
+  };
+  std::string long_line;
+  for (int i = 0; i < 501; ++i) long_line += "1 2 ";
+  const Case cases[] = {
+      {"C65 and C 65", "2\nC65\n0 0 1000 1000\nC 66\n0 0 500 500\n", {65, 66}, {65, 66}},
+      {"missing code skipped", "2\nC65\n0 0 1000 1000\nC67\n0 0 1 1\n", {65, 66, 67}, {65, 67}},
+      {"empty record dropped", "3\nC65\nC66\n0 0 1 1\nC67\n", {65, 66, 67}, {66}},
+      {"odd count refused", "1\nC65\n0 0 1000\n", {65}, {}},
+      {"1001 numbers refused", std::string("1\nC65\n") + long_line + "1 2\n", {65}, {}},
+      {"no records", "0\nC65\n0 0 1 1\n", {65}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    reset_stroke_font_state();
+    const StrokeFontData* f = load_english(write_file("font.txt", c.file), c.wanted);
+    if (c.loaded.empty() && !f) continue;
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(loaded_codes(*f), c.loaded);
+    EXPECT_EQ(f->nindexStartPerSymbol, f->nSymbols + 1);
+    EXPECT_EQ(f->npointStartPerSymbol, f->nSymbols + 1);
+    for (int k = 0; k < f->nSymbols; ++k) {
+      const std::vector<int> ends = glyph_ends(*f, k);
+      EXPECT_EQ(ends.front(), 0);
+      EXPECT_EQ(2 * ends.back(), static_cast<int>(glyph_values(*f, k).size()));
+    }
+  }
+}
+
+TEST_F(Stroke_fonts, DataReaderKeepsThousandthsAndRunningPointCounts) {
+  const StrokeFontData* f = load_english(write_file("font.txt", "1\nC 65\n0 0 1000 1000\n500 250 750 250 250 0\n"), {65});
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(glyph_ends(*f, 0), (std::vector<int>{0, 2, 5}));
+  EXPECT_EQ(glyph_values(*f, 0), (std::vector<double>{0, 0, 1, 1, 0.5, 0.25, 0.75, 0.25, 0.25, 0}));
+}
+
+TEST_F(Stroke_fonts, BlockCharactersAreLoadedFromTheShippedEnglishFile) {
+  Test_block block;
+  Dim2_style style;
+  style.font_name = "MONO";
+  DIMENSION2* dim = build_dimension2_shape(Dim2_shape::note);
+  Gco_char_block2* text = dim2_text_of(11, {dim2_utf8_stxt("A\xC2\xB1\xE2\x8C\x80", 1, style)}, {0, 0, 0});
+  add_dim2_text(dim, text);
+  add_dimension2(block, dim);
+  load_stroke_font_data(block.block());
+  const Stroke_font_state& s = stroke_font_state();
+  ASSERT_EQ(s.nfonts, 1);
+  EXPECT_EQ(s.fonts[0].font_id, STROKE_FONT_ENGLISH);
+  EXPECT_EQ(loaded_codes(s.fonts[0]), (std::vector<int>{65, 0xB1, 0x2300, 9633}));
+}
+
+TEST_F(Stroke_fonts, BuiltInFontOneHoldsTheHersheyGlyphs) {
+  // '!' and 'A' on the 1/22 grid, drawn from pen 0.2 at height and width 1.
+  struct Case {
+    const char* text;
+    std::vector<int> ends;
+    std::vector<double> grid;  // x, y in 22nds
+  };
+  const Case cases[] = {
+      {"!", {0, 2, 7}, {10, 22, 10, 8, 10, 3, 9, 2, 10, 1, 11, 2, 10, 3}},
+      {"A", {0, 2, 4, 6}, {10, 22, 2, 1, 10, 22, 18, 1, 5, 8, 15, 8}},
+      {" ", {0}, {}},
+  };
+  for (const Case& c : cases) {
+    std::string text = c.text;
+    PMIAttrNote note{};
+    note.height = 1.0f;
+    note.width_factor = 1.0f;
+    note.justification = 3;
+    note.text = text.data();
+    PMITessNoteFrame_GCO frame(note);
+    Generic_Short_Buffer ends;
+    Generic_Float_Buffer points;
+    frame.createPolylines(ends, points);
+    std::vector<int> got_ends;
+    for (int i = 0; i < ends.getCount(); ++i) got_ends.push_back(ends.getValue(i));
+    EXPECT_EQ(got_ends, c.ends) << c.text;
+    ASSERT_EQ(points.getCount(), static_cast<int>(c.grid.size())) << c.text;
+    for (std::size_t i = 0; i < c.grid.size(); ++i) {
+      const double expected = c.grid[i] / 22.0 + (i % 2 == 0 ? 0.2 : 0.0);
+      EXPECT_NEAR(points.getValue(static_cast<unsigned>(i)), expected, 1e-6) << c.text << " " << i;
+    }
+  }
+}

@@ -1,0 +1,321 @@
+#include "tests/support/catia4_round_trip.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "catia4/file/input_kind.h"
+#include "catia4/file/numbers.h"
+#include "catia4/read/masks.h"
+#include "catia4/read/model_read.h"
+#include "catia4/write/write_leg.h"
+#include "gco/model/attributes.h"
+#include "gco/records/dimension2.h"
+#include "gco/records/drawing_view.h"
+#include "gco/records/point_conic_string.h"
+#include "gco/records/psurface_plane.h"
+#include "gco/records/text_hatch.h"
+#include "geometry/eval/conic_eval.h"
+#include "runtime/core/run_state.h"
+#include "runtime/options/entity_masks.h"
+
+namespace c4rt {
+
+namespace {
+
+bool written_kind(const HEntity_definition& s) {
+  if (s.he_id < 0 || s.header == nullptr || s.entity == nullptr) return false;
+  if (s.header->realm != 'm' || s.header->usage != 'n') return false;
+  switch (s.header->entity_type) {
+    case GCO_POINT: case GCO_CONIC: case GCO_PLANE: case GCO_ESPACE: case GCO_TEXT: return true;
+    case GCO_STRING: {
+      const auto* str = static_cast<const STRING*>(s.entity);
+      for (int k = 0; k < str->nsections; ++k)
+        if (str->sections[k].npoints != 2) return false;
+      return str->nsections > 0;
+    }
+    case GCO_DIMENSION2: return static_cast<const DIMENSION2*>(s.entity)->ntext == 1;
+    default: return false;
+  }
+}
+
+int read_type(int written) { return written == GCO_TEXT ? GCO_DIMENSION2 : written; }
+
+void push(std::vector<double>& v, const double p[3]) { v.insert(v.end(), p, p + 3); }
+
+// The model position of a text's last line, and its characters.
+bool last_text_line(const HEntity_definition& s, double position[3], std::vector<int>& chars) {
+  double origin[3], orient[3][3], h = 0, spacing = 0, angle = 0;
+  const Gco_char_string* line = nullptr;
+  int n = 0;
+  if (s.header->entity_type == GCO_TEXT) {
+    const auto* t = static_cast<const Gco_char_block*>(s.entity);
+    n = t->nlines;
+    if (n < 1) return false;
+    line = &t->string[n - 1];
+    origin[0] = t->origin.x, origin[1] = t->origin.y, origin[2] = t->origin.z;
+    std::memcpy(orient, t->orient, sizeof orient);
+    h = t->params.height, spacing = t->params.line_spacing, angle = t->params.base_angle;
+  } else {
+    const Gco_char_block2* t = static_cast<const DIMENSION2*>(s.entity)->text[0];
+    n = t->nstxt;
+    if (n < 1) return false;
+    line = t->stxt[n - 1]->string;
+    origin[0] = t->origin.x, origin[1] = t->origin.y, origin[2] = t->origin.z;
+    std::memcpy(orient, t->orient, sizeof orient);
+    h = t->stxt[0]->params.height, spacing = t->stxt[0]->params.line_spacing, angle = t->params.base_angle;
+  }
+  const double local[3] = {std::sin(angle), -std::cos(angle), 0};
+  double d[3];
+  for (int r = 0; r < 3; ++r) {
+    position[r] = orient[r][0] * origin[0] + orient[r][1] * origin[1] + orient[r][2] * origin[2];
+    d[r] = orient[r][0] * local[0] + orient[r][1] * local[1] + orient[r][2] * local[2];
+  }
+  const double l = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+  if (n > 1 && l > 0)
+    for (int r = 0; r < 3; ++r) position[r] += d[r] / l * (n - 1) * h * spacing;
+  chars.clear();
+  if (line && line->gco_chars) chars.assign(line->gco_chars, line->gco_chars + line->nchars);
+  return true;
+}
+
+std::vector<int> text_chars(const HEntity_definition& s) {
+  double p[3];
+  std::vector<int> chars;
+  last_text_line(s, p, chars);
+  return chars;
+}
+
+double determinant(const double m[3][3]) {
+  return m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) - m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+         m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+}
+
+std::string upper(std::string t) {
+  for (char& c : t) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return t;
+}
+
+std::string trimmed(std::string t) {
+  while (!t.empty() && t.back() == ' ') t.pop_back();
+  return t;
+}
+
+std::string tag_of(HEntity_definition* slots, int id) {
+  char buffer[512] = {};
+  if (copy_tag_attribute_text(slots, id, buffer, sizeof buffer) != 0) return "";
+  return buffer;
+}
+
+const char* prefix_of(int type) {
+  switch (type) {
+    case GCO_POINT: return "*PT";
+    case GCO_STRING: return "*LN";
+    case GCO_CONIC: return "*CRV";
+    case GCO_PLANE: return "*PLN";
+    default: return "";
+  }
+}
+
+bool close(const std::vector<double>& a, const std::vector<double>& b, double tolerance, bool reversed) {
+  if (a.size() != b.size()) return false;
+  const std::size_t n = a.size() / 3;
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::size_t j = reversed ? n - 1 - i : i;
+    for (int k = 0; k < 3; ++k) {
+      const double x = a[3 * i + k], y = b[3 * j + k];
+      if (!(std::fabs(x - y) <= tolerance * (1 + std::fabs(x)))) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool shown_as_read(const HEntity_definition& s) {
+  if (s.header && s.header->visible == 'n') return false;
+  const ATTRIBUTES* a = s.attributes;
+  for (int i = 0; a && i < a->count; ++i) {
+    const ATTRIBUTE_ITEM& item = a->items[i];
+    if (item.code == 2 && item.value_type == 'i' && item.nvalues >= 6 && item.values[0].i == -1 &&
+        item.values[5].i == 0)
+      return false;
+  }
+  return true;
+}
+
+std::vector<double> entity_samples(const HEntity_definition& s) {
+  std::vector<double> v;
+  if (s.header == nullptr || s.entity == nullptr) return v;
+  switch (s.header->entity_type) {
+    case GCO_POINT: {
+      const auto* p = static_cast<const POINT*>(s.entity);
+      const double xyz[3] = {p->x, p->y, p->z};
+      push(v, xyz);
+      break;
+    }
+    case GCO_STRING: {
+      const auto* str = static_cast<const STRING*>(s.entity);
+      const STRING_SECTION& last = str->sections[str->nsections - 1];
+      for (int i = 0; i < last.npoints; ++i) {
+        const double xyz[3] = {last.points[i].x, last.points[i].y, last.points[i].z};
+        push(v, xyz);
+      }
+      break;
+    }
+    case GCO_CONIC: {
+      const double fractions[5] = {0, 0.25, 0.5, 0.75, 1};
+      double out[15];
+      if (eval_conic(static_cast<const CONIC*>(s.entity), 5, fractions, 1, out) == 0) v.assign(out, out + 15);
+      break;
+    }
+    case GCO_PLANE: {
+      const auto* p = static_cast<const PLANE*>(s.entity);
+      push(v, p->org);
+      for (const double* axis : {p->uvec, p->vvec}) {
+        const double q[3] = {p->org[0] + axis[0], p->org[1] + axis[1], p->org[2] + axis[2]};
+        push(v, q);
+      }
+      break;
+    }
+    case GCO_ESPACE: {
+      const auto* e = static_cast<const ESPACE*>(s.entity);
+      push(v, e->offset);
+      for (int r = 0; r < 2; ++r) {
+        const double q[3] = {e->offset[0] + e->mapping[r][0], e->offset[1] + e->mapping[r][1],
+                             e->offset[2] + e->mapping[r][2]};
+        push(v, q);
+      }
+      break;
+    }
+    case GCO_TEXT:
+    case GCO_DIMENSION2: {
+      double p[3];
+      std::vector<int> chars;
+      if (last_text_line(s, p, chars)) push(v, p);
+      break;
+    }
+    default:
+      break;
+  }
+  return v;
+}
+
+std::vector<Expectation> expectations(const GCO_block_struct& block, const Options& options) {
+  std::vector<Expectation> list;
+  for (int i = 0; i < block.num_ents; ++i) {
+    HEntity_definition& s = block.gco_data[i];
+    if (!written_kind(s)) continue;
+    Expectation e;
+    e.slot = i;
+    e.type = s.header->entity_type;
+    const int layer = s.header->layer_number;
+    e.layer = layer >= 0 && layer <= 254 ? layer : 254;
+    e.shown = shown_as_read(s);
+    if (options.tag_names) e.tag = trimmed(upper(tag_of(block.gco_data, i)));
+    e.samples = entity_samples(s);
+    e.unordered = e.type == GCO_STRING;
+    if (e.type == GCO_ESPACE) e.handedness = determinant(static_cast<const ESPACE*>(s.entity)->mapping) < 0 ? -1 : 1;
+    list.push_back(e);
+  }
+  return list;
+}
+
+int write_and_read(GCO_block_struct& block, const std::string& path, const Options& options, GCO_block_struct& read,
+                   const std::string& title) {
+  Catia4_writer_settings& w = run_settings.catia4_writer;
+  const Catia4_writer_settings saved = w;
+  w.mvs = options.mvs ? 1 : 0;
+  w.use_tag = options.tag_names ? 1 : 0;
+  w.colour_table = options.override_colour ? 1 : 0;
+  w.startpart = options.start_model;
+  // The elements of this write alone pair the entities.
+  for (int i = 0; i < block.num_ents; ++i) block.gco_data[i].tg_id = -1;
+  const int result = write_catia_model(path.c_str(), title.c_str(), block);
+  w = saved;
+  read = GCO_block_struct{nullptr, 0, 0, 1};
+  // The model read as cvfil_gcv reads it, hidden elements included.
+  reset_entity_masks(Translator_program::catia4_to_gco);
+  reset_catia4_masks();
+  entity_masks.noshow = 1;
+  run_settings.catia4_reader.model = 1;
+  char model_title[81] = {};
+  int rc = result;
+  if (open_catia_model(model_title, path.c_str(), nullptr, 0) != 0 || get_cat_gco(read) != 0) rc = -100;
+  finish_model_read(path.c_str());
+  set_model_form_mvs(0);
+  reset_entity_masks();
+  return rc;
+}
+
+std::vector<std::string> compare(const std::vector<Expectation>& expected, const GCO_block_struct& written,
+                                 const GCO_block_struct& read, double tolerance) {
+  std::vector<std::string> out;
+  char line[512];
+  auto note = [&](const Expectation& e, const std::string& what) {
+    std::snprintf(line, sizeof line, "slot %d (%s): ", e.slot, gco_type_name(e.type));
+    out.push_back(line + what);
+  };
+  for (const Expectation& e : expected) {
+    const int element = written.gco_data[e.slot].tg_id;
+    if (element <= 0) {
+      note(e, "not written (tg_id " + std::to_string(element) + ")");
+      continue;
+    }
+    const int want = read_type(e.type);
+    int r = -1;
+    for (int i = 0; i < read.num_ents && r < 0; ++i) {
+      const HEntity_definition& s = read.gco_data[i];
+      if (s.he_id == element && s.header && s.header->entity_type == want) r = i;
+    }
+    if (r < 0) {
+      note(e, "element " + std::to_string(element) + " not read back as " + gco_type_name(want));
+      continue;
+    }
+    HEntity_definition& s = read.gco_data[r];
+    if (e.type != GCO_ESPACE) {
+      if (s.header->layer_number != e.layer)
+        note(e, "layer " + std::to_string(s.header->layer_number) + " != " + std::to_string(e.layer));
+      if (shown_as_read(s) != e.shown) note(e, e.shown ? "read back hidden" : "read back shown");
+      if (e.type != GCO_TEXT && e.type != GCO_DIMENSION2) {
+        const std::string tag = tag_of(read.gco_data, r);
+        if (!e.tag.empty() ? tag != e.tag : tag.rfind(prefix_of(e.type), 0) != 0)
+          note(e, "TAG '" + tag + "' != '" + (e.tag.empty() ? std::string(prefix_of(e.type)) + "..." : e.tag) + "'");
+      }
+      if (e.colour >= 0) {
+        int system = 0, value = 0;
+        const ATTRIBUTE_ITEM* item = nullptr;
+        const ATTRIBUTES* a = s.attributes;
+        for (int i = 0; a && i < a->count && !item; ++i)
+          if (a->items[i].code == 1002) item = &a->items[i];
+        if (item && item->nvalues >= 2) system = item->values[0].i, value = item->values[1].i;
+        if (system != 100 || value != e.colour) {
+          std::snprintf(line, sizeof line, "COLOUR %d %06X != 100 %06X", system, value, e.colour);
+          note(e, line);
+        }
+      }
+    } else {
+      const double det = determinant(static_cast<const ESPACE*>(s.entity)->mapping);
+      if ((det < 0 ? -1 : 1) != e.handedness) note(e, "handedness changed");
+    }
+    if (e.type == GCO_TEXT || e.type == GCO_DIMENSION2) {
+      const std::vector<int> a = text_chars(written.gco_data[e.slot]);
+      const std::vector<int> b = text_chars(s);
+      if (a != b) note(e, "text characters differ");
+    }
+    const std::vector<double> got = entity_samples(s);
+    if (!close(e.samples, got, tolerance, false) && !(e.unordered && close(e.samples, got, tolerance, true))) {
+      std::string what = "samples differ:";
+      for (std::size_t i = 0; i < std::max(e.samples.size(), got.size()); ++i) {
+        std::snprintf(line, sizeof line, " %.17g/%.17g", i < e.samples.size() ? e.samples[i] : 0.0,
+                      i < got.size() ? got[i] : 0.0);
+        what += line;
+      }
+      note(e, what);
+    }
+  }
+  return out;
+}
+
+}  // namespace c4rt
