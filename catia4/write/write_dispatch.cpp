@@ -169,6 +169,8 @@ int wr_entities_catia(GCO_block_struct& block, int pass_kind, int usage_filter, 
       continue;
     const int type = slot.header->entity_type;
     if (type == GCO_DESIGN) continue;
+    // Drawings and views are the drafting pass's.
+    if ((type == GCO_DRAWING || type == GCO_VIEW) && s.drafts > 0) continue;
     if (slot.entity == nullptr) {
       not_written.add(kind_name(type));
       continue;

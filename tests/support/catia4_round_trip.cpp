@@ -232,7 +232,10 @@ int write_and_read(GCO_block_struct& block, const std::string& path, const Optio
   w.startpart = options.start_model;
   // The elements of this write alone pair the entities.
   for (int i = 0; i < block.num_ents; ++i) block.gco_data[i].tg_id = -1;
+  const int drafts = run_settings.draft_selection;
+  if (options.drafts) run_settings.draft_selection = 2;
   const int result = write_catia_model(path.c_str(), title.c_str(), block);
+  run_settings.draft_selection = drafts;
   w = saved;
   read = GCO_block_struct{nullptr, 0, 0, 1};
   // The model read as cvfil_gcv reads it, hidden elements included.
@@ -240,6 +243,7 @@ int write_and_read(GCO_block_struct& block, const std::string& path, const Optio
   reset_catia4_masks();
   entity_masks.noshow = 1;
   run_settings.catia4_reader.model = 1;
+  if (options.drafts) catia4_masks.draft_setting = 2;
   char model_title[81] = {};
   int rc = result;
   if (open_catia_model(model_title, path.c_str(), nullptr, 0) != 0 || get_cat_gco(read) != 0) rc = -100;
