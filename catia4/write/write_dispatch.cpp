@@ -10,6 +10,7 @@
 #include "catia4/write/element_map.h"
 #include "catia4/write/entity_writers.h"
 #include "catia4/write/write_numbers.h"
+#include "catia4/write/view_ranges.h"
 #include "catia4/write/writer_state.h"
 #include "gco/model/attributes.h"
 #include "gco/records/dimension2.h"
@@ -182,6 +183,7 @@ int wr_entities_catia(GCO_block_struct& block, int pass_kind, int usage_filter, 
     s.element_colour = entity_catia_colour(slots, i);
     s.view_visibility_list.clear();
     s.curve_visibility_ranges.clear();
+    prepare_view_lists(block, i, session_drawing_views());
     int element = 0;
     std::vector<int> point_texts;
     const char* word = "";

@@ -233,7 +233,10 @@ int write_and_read(GCO_block_struct& block, const std::string& path, const Optio
   // The elements of this write alone pair the entities.
   for (int i = 0; i < block.num_ents; ++i) block.gco_data[i].tg_id = -1;
   const int drafts = run_settings.draft_selection;
-  if (options.drafts) run_settings.draft_selection = 2;
+  if (options.drafts) {
+    run_settings.draft_selection = 2;
+    w.draw_lines = 1;
+  }
   const int result = write_catia_model(path.c_str(), title.c_str(), block);
   run_settings.draft_selection = drafts;
   w = saved;
