@@ -14,11 +14,13 @@
 #include "catia4/write/draft_elements.h"
 #include "catia4/write/draft_pass.h"
 #include "catia4/write/element_records.h"
+#include "catia4/write/elements_2d.h"
 #include "catia4/write/header_cards.h"
 #include "catia4/write/model_assembly.h"
 #include "catia4/write/start_elements.h"
 #include "catia4/write/write_dispatch.h"
 #include "catia4/write/write_leg.h"
+#include "catia4/write/write_numbers.h"
 #include "catia4/write/writer_state.h"
 #include "model_ops/extents.h"
 #include "platform/os/os_clock.h"
@@ -290,10 +292,15 @@ int write_model_session(const char* path, const char* title, double model_dimens
   // entities written all the same; only the drawings' content is then left
   // out.
   int drafting_errors = 0;
-  if (kind == 0 && s.drafts > 0 && entity_masks.classes[MASK_DRAW] != 0 && !s.catia_v3)
+  const bool drafting_ran = kind == 0 && s.drafts > 0 && entity_masks.classes[MASK_DRAW] != 0 && !s.catia_v3;
+  if (drafting_ran)
     if (wr_drafting_catia(block, block.num_ents, session_drawing_views()) != 0) drafting_errors = 1;
   const int result = wr_entities_catia(block, 1, 1, details, element_count, error_count);
   error_count += drafting_errors;
+  // The drawings' own content, once the model entities are written (a pass
+  // that ended at a full model or a failed stream leaves it out).
+  if (drafting_ran && drafting_errors == 0 && result != WRITE_PART_FULL && result != 4)
+    wr_draft_entities_catia(block, block.num_ents, session_drawing_views());
   failed_count = error_count;
   if (debug_at(4)) log_debug("ier = %d, nct %d\n", result, element_count);
   if (result != 0 && element_count == 0) {

@@ -358,3 +358,63 @@ TEST_F(Draft_test, MainframeOutputWithDraftsWritesAnAixModel) {
 }
 
 }  // namespace
+
+namespace {
+
+// A 2D entity of a drawing's or a view's realm.
+int in_realm(Test_block& b, int id, char realm, int realm_id) {
+  b[id].header->realm = realm;
+  b[id].header->realm_id = realm_id;
+  return id;
+}
+
+TEST_F(Draft_test, TwoDimensionalGeometryGoesIntoItsDraftAndViews) {
+  Test_block b(16);
+  c4w::add_design(b);
+  c4w::add_point(b, {1, 2, 3});
+  add_view(b, {"TURNED", 4, 1.0, {0, 0}, M_PI / 2, {-50, -40, 60, 70}, {}}, 70, 30);
+  add_drawing(b, "SHEET", 5, {30}, 70);
+  const int point = in_realm(b, c4w::add_point(b, {5, 6, 0}), 'd', 5);
+  const int line = in_realm(b, c4w::add_line(b, {10, 5, 0}, {0, 5, 0}), 'd', 5);
+  const int upright = in_realm(b, c4w::add_line(b, {3, 1, 0}, {3, 8, 0}), 'd', 5);
+  const int arc = in_realm(b, c4w::add_conic(b, 'a', {20, 30, 0}, {0, 1, 0}, {-1, 0, 0}, 0, 4, 4, 0, 1.5), 'd', 5);
+  const int turned = in_realm(b, c4w::add_line(b, {1, 0, 0}, {3, 0, 0}), 'v', 4);
+  const int other = in_realm(b, c4w::add_point(b, {7, 7, 0}), 'd', 9);
+  std::vector<std::vector<double>> want;
+  for (int id : {point, line, arc, turned, upright}) want.push_back(c4rt::entity_samples(b[id]));
+  c4rt::Options options;
+  options.drafts = true;
+  GCO_block_struct read{nullptr, 0, 0, 1};
+  ASSERT_EQ(c4rt::write_and_read(*b.block(), temp_path("flat.model"), options, read), 0);
+  // A point of another drawing is not written.
+  EXPECT_LT(b[other].tg_id, 0);
+  auto find = [&](int element) {
+    for (int i = 0; i < read.num_ents; ++i)
+      if (read.gco_data[i].he_id == element && read.gco_data[i].header) return i;
+    return -1;
+  };
+  const Drawing_view_table& t = session_drawing_views().at(0);
+  const int ids[] = {point, line, arc, turned, upright};
+  for (int k = 0; k < 5; ++k) {
+    const int id = ids[k];
+    SCOPED_TRACE(id);
+    ASSERT_GT(b[id].tg_id, 0);
+    const int r = find(b[id].tg_id);
+    ASSERT_GE(r, 0);
+    const ENTITY_HEADER& h = *read.gco_data[r].header;
+    EXPECT_EQ(h.entity_type, b[id].header->entity_type);
+    // Drawing geometry in the draft's background view, the view's in its own.
+    EXPECT_EQ(h.realm_id, id == turned ? t[1][2] : t[0][2]);
+    std::vector<double> got = c4rt::entity_samples(read.gco_data[r]);
+    const std::vector<double>& w = want[static_cast<std::size_t>(k)];
+    ASSERT_EQ(got.size(), w.size());
+    // Lines may come back from their other end.
+    if (std::fabs(got[0] - w[0]) > 1e-6 && got.size() == 6) {
+      std::swap_ranges(got.begin(), got.begin() + 3, got.begin() + 3);
+    }
+    for (std::size_t i = 0; i < w.size(); ++i) EXPECT_NEAR(got[i], w[i], 1e-6) << i;
+  }
+  free_gco_block(&read);
+}
+
+}  // namespace
