@@ -126,10 +126,11 @@ bool view_lists_wanted() {
 
 void prepare_view_lists(GCO_block_struct& block, int id, const std::vector<Drawing_view_table>& drawings) {
   const HEntity_definition& slot = block.gco_data[id];
-  if (slot.header == nullptr || slot.header->usage != 'n' || !view_lists_wanted()) return;
+  if (slot.header == nullptr || slot.header->usage != 'n' || slot.header->realm != 'm' || !view_lists_wanted())
+    return;
   switch (slot.header->entity_type) {
-    case GCO_POINT: case GCO_PLANE: case GCO_PSURFACE: case GCO_TEXT: case GCO_DIMENSION2:
-    case GCO_BREPSOL: case GCO_OPENSOL: case GCO_FCETSOL:
+    case GCO_POINT: case GCO_PSURFACE: case GCO_TCYLINDER: case GCO_SREVOLUTION: case GCO_PLANE:
+    case GCO_BREPSOL: case GCO_OPENSOL: case GCO_DIMENSION2:
       collect_view_hidden_list(block, id, drawings);
       break;
     case GCO_CONIC: case GCO_STRING: case GCO_PCURVE:

@@ -109,6 +109,22 @@ TEST_F(View_ranges_test, EachEntityCarriesTheViewsItIsHiddenClippedOrRetypedIn) 
                      return p;
                    },
                    -1e6, 1e6, {}, {10, 11}});
+  cases.push_back({"a text erased in both views carries no list",
+                   [](Test_block& b) {
+                     const int t = c4w::add_text(b, {"AB"}, {0, 0, 0}, 2, 3);
+                     b.add_view_mask(1, 64, {t});
+                     b.add_view_mask(2, 64, {t});
+                     return t;
+                   },
+                   -1e6, 1e6, {}, {}});
+  cases.push_back({"a point of a drawing carries no list",
+                   [](Test_block& b) {
+                     const int p = c4w::add_point(b, {1, 2, 3});
+                     b[p].header->realm = 'd';
+                     b.add_view_mask(1, 64, {p});
+                     return p;
+                   },
+                   -1e6, 1e6, {}, {}});
   cases.push_back({"a line in views that never clip",
                    [](Test_block& b) { return c4w::add_line(b, {0, 0, -5}, {10, 0, 5}); },
                    -1e7, 1e7, {}});
