@@ -10,6 +10,7 @@
 #include "catia4/write/element_map.h"
 #include "catia4/write/entity_writers.h"
 #include "catia4/write/write_numbers.h"
+#include "catia4/write/view_ranges.h"
 #include "catia4/write/writer_state.h"
 #include "gco/model/attributes.h"
 #include "gco/records/dimension2.h"
@@ -169,6 +170,12 @@ int wr_entities_catia(GCO_block_struct& block, int pass_kind, int usage_filter, 
       continue;
     const int type = slot.header->entity_type;
     if (type == GCO_DESIGN) continue;
+    // Drawings and views are the drafting pass's.
+    if ((type == GCO_DRAWING || type == GCO_VIEW) && s.drafts > 0) continue;
+    // So is the 2D geometry of drawings and views.
+    if (!in_model(slot) && s.drafts > 0 &&
+        (type == GCO_POINT || type == GCO_STRING || type == GCO_CONIC || type == GCO_PCURVE))
+      continue;
     if (slot.entity == nullptr) {
       not_written.add(kind_name(type));
       continue;
@@ -180,6 +187,7 @@ int wr_entities_catia(GCO_block_struct& block, int pass_kind, int usage_filter, 
     s.element_colour = entity_catia_colour(slots, i);
     s.view_visibility_list.clear();
     s.curve_visibility_ranges.clear();
+    prepare_view_lists(block, i, session_drawing_views());
     int element = 0;
     std::vector<int> point_texts;
     const char* word = "";

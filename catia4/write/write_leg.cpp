@@ -239,8 +239,7 @@ int write_catia_model(const char* path, const char* title, GCO_block_struct& blo
   }
   writer_state().mvs_output = w.mvs && w.file_type != 4 ? 1 : 0;
   writer_state().catia_v3 = w.catia_v3 ? 1 : 0;
-  // Drafts are not written by this version: the drafting pass comes later.
-  writer_state().drafts = 0;
+  writer_state().drafts = run_settings.draft_selection > 0 && !w.catia_v3 ? 1 : 0;
   if (writer_state().mvs_output && run_settings.draft_selection > 0) {
     log_screen(own_text, "\nCreation of MVS 2D is not allowed defaulting to AIX\n\n");
     log_error(own_text, "\n");

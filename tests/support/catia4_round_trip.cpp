@@ -233,7 +233,13 @@ int write_and_read(GCO_block_struct& block, const std::string& path, const Optio
   w.startpart = options.start_model;
   // The elements of this write alone pair the entities.
   for (int i = 0; i < block.num_ents; ++i) block.gco_data[i].tg_id = -1;
+  const int drafts = run_settings.draft_selection;
+  if (options.drafts) {
+    run_settings.draft_selection = 2;
+    w.draw_lines = 1;
+  }
   const int result = write_catia_model(path.c_str(), title.c_str(), block);
+  run_settings.draft_selection = drafts;
   w = saved;
   read = GCO_block_struct{nullptr, 0, 0, 1};
   // The model read as cvfil_gcv reads it, hidden elements included.
@@ -241,6 +247,7 @@ int write_and_read(GCO_block_struct& block, const std::string& path, const Optio
   reset_catia4_masks();
   entity_masks.noshow = 1;
   run_settings.catia4_reader.model = 1;
+  if (options.drafts) catia4_masks.draft_setting = 2;
   int rc = result;
   if (c4test::read_model_file(path, read) != 0) rc = -100;
   set_model_form_mvs(0);

@@ -22,6 +22,7 @@ struct Options {
   bool tag_names = true;        // "use_tag"
   bool override_colour = false; // the colour table stored
   std::string start_model;      // "startpart", empty for none
+  bool drafts = false;          // "draft" and "draw_lines": drawings written and read as drafts
 };
 
 // What one written slot should read back as.
