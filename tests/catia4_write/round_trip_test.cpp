@@ -157,6 +157,38 @@ std::vector<Case> cases() {
                  c4w::add_line(b, {0, 0, 0}, {1, 0, 0}, c4w::tagged("kept out"));
                },
                [](c4rt::Options& o) { o.tag_names = false; }});
+  // Curves: each comes back as the same shape; rational ones within the
+  // segment tolerance of the model (its dimension 10,000 x 1e-7).
+  using Poles = std::vector<std::array<double, 4>>;
+  const Poles six = {{{0, 0, 0, 1}}, {{10, 5, 0, 1}}, {{20, -5, 2, 1}}, {{30, 8, 4, 1}}, {{40, 0, 1, 1}},
+                     {{50, 3, 0, 1}}};
+  auto loose = [](c4rt::Options& o) { o.shape_tolerance = 1e-3; };
+  c.push_back({"Bezier curve", [](Test_block& b, std::vector<int>&) {
+                 c4w::add_pcurve(b, 'z', 3, {{{1, 2, 3, 1}}, {{5, 9, 3, 1}}, {{12, -4, 6, 1}}, {{20, 0, 0, 1}}});
+               }});
+  c.push_back({"uniform B-spline of degree 3 and 6 poles", [six](Test_block& b, std::vector<int>&) {
+                 c4w::add_pcurve(b, 's', 3, six, {}, false, 0, 0, c4w::on_layer(17));
+               }});
+  c.push_back({"B-spline with a double inner knot, hidden", [six](Test_block& b, std::vector<int>&) {
+                 c4w::add_pcurve(b, 'n', 3, six, {0, 0, 0, 0.4, 0.4, 1, 1, 1}, false, 0, 0, c4w::hidden());
+               }});
+  c.push_back({"B-spline trimmed inside its range", [six](Test_block& b, std::vector<int>&) {
+                 c4w::add_pcurve(b, 'n', 3, six, {0, 0, 0, 1, 2, 3, 3, 3}, false, 0.5, 2.25);
+               }});
+  c.push_back({"B-spline trimmed 1e-6 and 1e-3 outside its range", [six](Test_block& b, std::vector<int>&) {
+                 c4w::add_pcurve(b, 'n', 3, six, {0, 0, 0, 1, 2, 3, 3, 3}, false, -1e-6, 3 + 1e-3);
+               }});
+  c.push_back({"rational quadratic arc", [](Test_block& b, std::vector<int>&) {
+                 const double h = std::sqrt(0.5);
+                 c4w::add_pcurve(b, 'n', 2, {{{10, 0, 0, 1}}, {{10, 10, 0, h}}, {{0, 10, 0, 1}}}, {0, 0, 1, 1}, true);
+               }, loose});
+  c.push_back({"rational curve with all weights 1, nurbs on", [six](Test_block& b, std::vector<int>&) {
+                 c4w::add_pcurve(b, 'n', 3, six, {0, 0, 0, 1, 2, 3, 3, 3}, true);
+               }, [](c4rt::Options& o) { o.nurbs = true; }});
+  c.push_back({"rational curve with a negative weight, nurbs on", [](Test_block& b, std::vector<int>&) {
+                 c4w::add_pcurve(b, 'n', 3, {{{0, 0, 0, 1}}, {{10, 5, 0, -0.05}}, {{20, -5, 2, 1}}, {{30, 8, 4, 1}}},
+                                 {0, 0, 0, 1, 1, 1}, true);
+               }, [](c4rt::Options& o) { o.nurbs = true; o.shape_tolerance = 1e-2; }});
   return c;
 }
 
