@@ -247,6 +247,17 @@ int bspline_to_poly_split(const double* poles, int n, int p, const double* knots
   return 0;
 }
 
+int bspline_to_bezier_spans(const double* poles, int n, int p, const double* knots, int rational,
+                            const double* weights, int dim, std::vector<double>& bezier_poles,
+                            std::vector<double>& bezier_weights, std::vector<double>& breakpoints) {
+  Bezier_spans s;
+  if (split_into_spans(poles, n, p, knots, rational, weights, dim, {}, s) != 0) return -1;
+  bezier_poles.swap(s.poles);
+  bezier_weights.swap(s.weights);
+  breakpoints.swap(s.breakpoints);
+  return 0;
+}
+
 void remove_tiny_poly_segments(std::vector<double>& coefficients, std::vector<double>& parameters, int& count,
                                int degree, int dim, double tolerance) {
   const std::size_t block = static_cast<std::size_t>(degree + 1) * dim;

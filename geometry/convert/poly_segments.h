@@ -49,6 +49,16 @@ int rational_bezier_to_poly(const double* poles, const double* weights, int a, i
 // below 9 (a start degree of 10 or more stands).  0, or -1.
 int rational_bezier_to_poly_tol(const double* poles, const double* weights, int a, int dim, int& q,
                                 double tolerance, double* coefficients);
+// The curve as Bezier spans of its own degree: its knots snapped onto
+// their breakpoints (within 1e-7 of the range) and every inner breakpoint
+// raised to full multiplicity.  The s p + 1 poles (Cartesian) and weights
+// of the s spans (span k from pole k p) and the s + 1 breakpoints.  0, or
+// -1 for a curve that does not hold its data or breaks at a knot repeated
+// beyond its degree.
+int bspline_to_bezier_spans(const double* poles, int n, int p, const double* knots, int rational,
+                            const double* weights, int dim, std::vector<double>& bezier_poles,
+                            std::vector<double>& bezier_weights, std::vector<double>& breakpoints);
+
 // Drops, while more than one segment is left, every segment whose chord to
 // the next segment's start (the last: to its own end) and whose linear
 // coefficients are both shorter than the tolerance; the previous segment
