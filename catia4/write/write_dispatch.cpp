@@ -217,6 +217,11 @@ int wr_entities_catia(GCO_block_struct& block, int pass_kind, int usage_filter, 
         word = "curve";
         if (model) result = wr_pcurve_catia(block, i, element);
         break;
+      case GCO_PSURFACE:
+        word = "surface";
+        qualifier = " of rational surfaces";
+        if (model) result = wr_psurface_catia(block, i, element);
+        break;
       case GCO_PLANE:
         word = "plane";
         if (model) result = wr_plane_catia(block, i, element);

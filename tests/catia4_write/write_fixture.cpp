@@ -139,6 +139,26 @@ int add_pcurve(Test_block& b, char form, int degree, const std::vector<std::arra
   return finish(b, b.add(GCO_PCURVE, c), look);
 }
 
+int add_psurface(Test_block& b, char form, int degree_u, int degree_v,
+                 const std::vector<std::vector<std::array<double, 4>>>& rows, const std::vector<double>& uknots,
+                 const std::vector<double>& vknots, const Look& look) {
+  std::vector<double> flat;
+  for (const auto& row : rows)
+    for (const auto& p : row) flat.insert(flat.end(), p.begin(), p.end());
+  const short du = static_cast<short>(degree_u), dv = static_cast<short>(degree_v);
+  const short nc = static_cast<short>(rows.front().size()), nr = static_cast<short>(rows.size());
+  PSURFACE* s = nullptr;
+  if (form == 'n') {
+    const double origin[3] = {0, 0, 0};
+    const short zero = 0;
+    s = create_psurface(PSURFACE_MODE_NURBS, du, dv, nc, nr, flat.data(), 0.0, uknots.data(), vknots.data(), origin,
+                        zero, zero, zero, zero, zero, zero, zero);
+  } else {
+    s = create_psurface(form == 'z' ? PSURFACE_MODE_BEZIER : PSURFACE_MODE_BSPLINE, du, dv, nc, nr, flat.data(), 0.0);
+  }
+  return finish(b, b.add(GCO_PSURFACE, s), look);
+}
+
 int add_axis(Test_block& b, const char* name, const Vec3& o, const Vec3& x, const Vec3& y, const Vec3& z,
              const Look& look) {
   const double m[9] = {x[0], x[1], x[2], y[0], y[1], y[2], z[0], z[1], z[2]};

@@ -18,6 +18,7 @@
 #include "gco/records/text_hatch.h"
 #include "geometry/eval/conic_eval.h"
 #include "geometry/eval/pcurve_eval.h"
+#include "geometry/eval/psurface_eval.h"
 #include "runtime/core/run_state.h"
 #include "runtime/options/entity_masks.h"
 
@@ -26,12 +27,14 @@ namespace c4rt {
 namespace {
 // Samples of a curve over its range (parameters 0 to 1).
 constexpr int kCurveSamples = 101;
+// Steps of the sample grid of a surface over each range.
+constexpr int kSurfaceSamples = 8;
 
 bool written_kind(const HEntity_definition& s) {
   if (s.he_id < 0 || s.header == nullptr || s.entity == nullptr) return false;
   if (s.header->realm != 'm' || s.header->usage != 'n') return false;
   switch (s.header->entity_type) {
-    case GCO_POINT: case GCO_CONIC: case GCO_PLANE: case GCO_ESPACE: case GCO_TEXT: case GCO_PCURVE: return true;
+    case GCO_POINT: case GCO_CONIC: case GCO_PLANE: case GCO_ESPACE: case GCO_TEXT: case GCO_PCURVE: case GCO_PSURFACE: return true;
     case GCO_STRING: {
       const auto* str = static_cast<const STRING*>(s.entity);
       for (int k = 0; k < str->nsections; ++k)
@@ -116,6 +119,7 @@ const char* prefix_of(int type) {
     case GCO_POINT: return "*PT";
     case GCO_STRING: return "*LN";
     case GCO_CONIC: case GCO_PCURVE: return "*CRV";
+    case GCO_PSURFACE: return "*SUR";
     case GCO_PLANE: return "*PLN";
     default: return "";
   }
@@ -211,6 +215,24 @@ std::vector<double> entity_samples(const HEntity_definition& s) {
       if (eval_pcurve(static_cast<PCURVE*>(s.entity), kCurveSamples, t.data(), 1, v.data()) != 0) v.clear();
       break;
     }
+    case GCO_PSURFACE: {
+      // A grid of points at fractions of both ranges.
+      auto* ps = static_cast<PSURFACE*>(s.entity);
+      double u0 = 0, u1 = ps->ncols - ps->degree_u, v0 = 0, v1 = ps->nrows - ps->degree_v;
+      if (ps->form == 'n' && ps->uknots && ps->vknots) {
+        u0 = ps->uknots[0], u1 = ps->uknots[ps->ncols + ps->degree_u - 2];
+        v0 = ps->vknots[0], v1 = ps->vknots[ps->nrows + ps->degree_v - 2];
+      }
+      std::vector<double> uv;
+      for (int i = 0; i <= kSurfaceSamples; ++i)
+        for (int j = 0; j <= kSurfaceSamples; ++j) {
+          uv.push_back(u0 + (u1 - u0) * i / kSurfaceSamples);
+          uv.push_back(v0 + (v1 - v0) * j / kSurfaceSamples);
+        }
+      v.assign(uv.size() / 2 * 3, 0.0);
+      if (eval_psurface_point(ps, static_cast<int>(uv.size() / 2), uv.data(), v.data()) != 0) v.clear();
+      break;
+    }
     case GCO_PLANE: {
       const auto* p = static_cast<const PLANE*>(s.entity);
       push(v, p->org);
@@ -256,7 +278,7 @@ std::vector<Expectation> expectations(const GCO_block_struct& block, const Optio
     e.shown = shown_as_read(s);
     if (options.tag_names) e.tag = trimmed(upper(tag_of(block.gco_data, i)));
     e.samples = entity_samples(s);
-    if (e.type == GCO_PCURVE) e.shape_tolerance = options.shape_tolerance;
+    if (e.type == GCO_PCURVE || e.type == GCO_PSURFACE) e.shape_tolerance = options.shape_tolerance;
     e.unordered = e.type == GCO_STRING;
     if (e.type == GCO_ESPACE) e.handedness = determinant(static_cast<const ESPACE*>(s.entity)->mapping) < 0 ? -1 : 1;
     list.push_back(e);
@@ -364,7 +386,9 @@ std::vector<std::string> compare(const std::vector<Expectation>& expected, const
       continue;
     }
     const std::vector<double> got = entity_samples(s);
-    if (!close(e.samples, got, tolerance, false) && !(e.unordered && close(e.samples, got, tolerance, true))) {
+    // A surface's numbers pass through other bases (relative tolerance).
+    const double tol = e.type == GCO_PSURFACE ? std::max(tolerance, e.shape_tolerance) : tolerance;
+    if (!close(e.samples, got, tol, false) && !(e.unordered && close(e.samples, got, tol, true))) {
       std::string what = "samples differ:";
       for (std::size_t i = 0; i < std::max(e.samples.size(), got.size()); ++i) {
         std::snprintf(line, sizeof line, " %.17g/%.17g", i < e.samples.size() ? e.samples[i] : 0.0,
