@@ -171,6 +171,47 @@ TEST_F(Curve_elements_test, ATrimRangeOutsideTheCurveIsPulledInAndSaysSoWhenFarO
   }
 }
 
+TEST_F(Curve_elements_test, WeightsThatMakeNoRationalCurveAreNamedWithNurbsOn) {
+  struct Case {
+    const char* name;
+    double weight;  // of the second pole, the others 1
+    bool nurbs;
+    const char* said;  // null: no warning
+  };
+  const Case cases[] = {
+      {"all weights 1", 1.0, true, "Warning: Created Bezier curve because all weights == 1.0\n"},
+      {"a negative weight", -0.05, true, "Warning: Created Bezier curve because curve contains negative weights\n"},
+      {"all weights 1, nurbs off", 1.0, false, nullptr},
+      {"a negative weight, nurbs off", -0.05, false, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    open_progress();
+    start_model();
+    const std::size_t before = progress_text().size();
+    const double poles[16] = {0, 0, 0, 1, 10, 5, 0, c.weight, 20, -5, 2, 1, 30, 8, 4, 1};
+    const double knots[6] = {0, 0, 0, 1, 1, 1};
+    const double origin[3] = {0, 0, 0};
+    const double extents[2] = {0, 0};
+    PCURVE* curve = create_pcurve(PCURVE_MODE_NURBS, static_cast<short>(3), static_cast<short>(4), poles, knots,
+                                  origin, static_cast<short>(0), extents, static_cast<short>(0), static_cast<short>(1),
+                                  static_cast<short>(0), static_cast<short>(0), static_cast<short>(0));
+    ASSERT_NE(curve, nullptr);
+    int element = 0;
+    EXPECT_EQ(create_curve_element(*curve, c.nurbs, element), 0);
+    EXPECT_GT(element, 0);
+    const std::string log = progress_text().substr(before);
+    if (c.said != nullptr) {
+      const std::size_t at = log.find(c.said);
+      EXPECT_NE(at, std::string::npos) << log;
+      EXPECT_EQ(log.find(c.said, at + 1), std::string::npos) << "said twice\n" << log;
+    } else {
+      EXPECT_EQ(log.find("Created Bezier curve"), std::string::npos) << log;
+    }
+    free_pcurve(&curve);
+  }
+}
+
 TEST_F(Curve_elements_test, AnUnknownFormOrADegenerateBezierWritesNothing) {
   start_model();
   const double poles[16] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
