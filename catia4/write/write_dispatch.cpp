@@ -221,6 +221,15 @@ int wr_entities_catia(GCO_block_struct& block, int pass_kind, int usage_filter, 
         word = "axis";
         if (model) result = wr_axis_catia(block, i, element);
         break;
+      case GCO_PCURVE:
+        word = "curve";
+        if (model) result = wr_pcurve_catia(block, i, element);
+        break;
+      case GCO_PSURFACE:
+        word = "surface";
+        qualifier = " of rational surfaces";
+        if (model) result = wr_psurface_catia(block, i, element);
+        break;
       case GCO_PLANE:
         word = "plane";
         if (model) result = wr_plane_catia(block, i, element);
@@ -245,7 +254,7 @@ int wr_entities_catia(GCO_block_struct& block, int pass_kind, int usage_filter, 
     else if (result == WRITE_COUNT_REFUSED)
       log_error("Error - gco id %d holds more than a CATIA V4 element can count: not written\n", i);
     if (result == 0 && element > 0) {
-      if (type == GCO_CONIC || type == GCO_STRING) set_line_display_catia(element, block, i);
+      if (type == GCO_CONIC || type == GCO_STRING || type == GCO_PCURVE) set_line_display_catia(element, block, i);
       slot.tg_id = map_catia_tgid(i, element);
       if (attach_colour_catia(block, i, element) != 0) ++errors;
       ++written;

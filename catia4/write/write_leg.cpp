@@ -12,6 +12,7 @@
 
 #include "catia4/write/element_map.h"
 #include "catia4/write/model_session.h"
+#include "catia4/write/noshow.h"
 #include "catia4/write/start_elements.h"
 #include "catia4/write/start_model.h"
 #include "catia4/write/write_dispatch.h"
@@ -283,8 +284,7 @@ int write_catia_model(const char* path, const char* title, GCO_block_struct& blo
       print_gco_data(&block.gco_data[i]);
     }
   remap_model_layers(block);
-  if (!w.noshow_ents.empty())
-    log_warning("Warning: the noshow file %s is not applied by this version\n", w.noshow_ents.c_str());
+  apply_noshow_file(block, w.noshow_ents);
   settle_display_settings();
   int elements = 0, errors = 0, failed = 0, close_result = -1;
   const int session = write_model_session(path, title, D, 0, 1, block, elements, errors, failed, close_result);
