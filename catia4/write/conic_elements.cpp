@@ -12,6 +12,18 @@
 #include "gco/records/point_conic_string.h"
 #include "runtime/core/progress.h"
 
+std::vector<unsigned char> take_curve_view_ranges() {
+  Catia4_writer_state& s = writer_state();
+  std::vector<unsigned char> views;
+  views.swap(s.curve_visibility_ranges);
+  for (std::size_t at = 0; at + 32 <= views.size(); at += 32) {
+    double range[2];
+    std::memcpy(range, views.data() + at + 16, 16);
+    swap_doubles_be(range, 2, views.data() + at + 16);
+  }
+  return views;
+}
+
 namespace {
 
 constexpr double kPi = std::numbers::pi;
@@ -207,13 +219,7 @@ int write_conic(char form, const CONIC& conic, int positions[2]) {
   int plane_data = 0;
   rc = write_conic_plane(plane, plane_data);
   if (rc != 0) return rc;
-  std::vector<unsigned char> views;
-  views.swap(s.curve_visibility_ranges);
-  for (std::size_t at = 0; at + 32 <= views.size(); at += 32) {
-    double r[2];
-    std::memcpy(r, views.data() + at + 16, 16);
-    swap_doubles_be(r, 2, views.data() + at + 16);
-  }
+  const std::vector<unsigned char> views = take_curve_view_ranges();
   const std::vector<unsigned char> no_views;
   const int modes[2] = {s.solid_mode == 3 ? -1 : 0, s.solid_mode > 1 ? s.solid_mode : -1};
   for (int copy = 0; copy < 2; ++copy) {

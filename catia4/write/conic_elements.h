@@ -66,6 +66,11 @@ int wr_hyperbola_catia(const CONIC& conic, bool hidden, int& element);
 // (record write), + 4000 (entry write); WRITE_VALUE_REFUSED for a value the
 // model form cannot hold.
 int write_conic_plane(const double plane[9], int& data_position);
+
+// The per-view ranges of the curve being written, taken out of the writer
+// state (which keeps none after), with their parameter pairs in the
+// model's big-endian order: the sub-record 44 entries of its data records.
+std::vector<unsigned char> take_curve_view_ranges();
 // The data record of an element of one block of values: kind word 1, one
 // sub-record of kind 2.
 std::vector<unsigned char> build_values_record(const unsigned char* values, int units);

@@ -371,13 +371,7 @@ int write_spline_element(const Spline_record& input, int& element) {
     return rc;
   }
   std::vector<unsigned char> identifier = next_element_identifier("*CRV", s.counters.curves);
-  std::vector<unsigned char> views;
-  views.swap(s.curve_visibility_ranges);
-  for (std::size_t at = 0; at + 32 <= views.size(); at += 32) {
-    double range[2];
-    std::memcpy(range, views.data() + at + 16, 16);
-    swap_doubles_be(range, 2, views.data() + at + 16);
-  }
+  const std::vector<unsigned char> views = take_curve_view_ranges();
   const std::vector<unsigned char> no_views;
   const int modes[2] = {s.solid_mode == 3 ? -1 : 0, s.solid_mode > 1 ? s.solid_mode : -1};
   for (int copy = 0; copy < 2; ++copy) {
