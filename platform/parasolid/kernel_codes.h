@@ -200,3 +200,10 @@ constexpr int KERNEL_SEW_OVERLAPPING = 18060;
 constexpr int KERNEL_SEW_MULTIPLE = 18061;
 constexpr int KERNEL_SEW_TWISTED = 18062;
 constexpr int KERNEL_SEW_UNSPECIFIED = 18063;
+
+// CRTSFA: the option the callers pass and its return codes (the callers').
+constexpr int KERNEL_FACE_OPTION = 16303;
+constexpr int KERNEL_FACE_MADE = 16401;
+constexpr int KERNEL_FACE_NO_TOLERANCE = 16402;          // no tolerance can make the face
+constexpr int KERNEL_FACE_GAP = 16403;                   // loop ends farther apart than the edge tolerance
+constexpr int KERNEL_FACE_TOLERANCE_TOO_LARGE = 16405;   // the tolerance swallows an edge or joins vertices
