@@ -2,10 +2,13 @@
 // added under an internal mark so that a refused record leaves nothing.
 #include "platform/parasolid/kernel_solids.h"
 
+#include <algorithm>
 #include <array>
+#include <map>
 #include <cmath>
 #include <vector>
 
+#include "platform/parasolid/kernel_body.h"
 #include "platform/parasolid/kernel_codes.h"
 #include "platform/parasolid/kernel_records.h"
 #include "platform/parasolid/kernel_state.h"
@@ -30,6 +33,36 @@ std::vector<double> frame(const Vec& point, const Vec& axis) {
 }
 
 Vec along(const Vec& p, const Vec& d, double s) { return {p[0] + s * d[0], p[1] + s * d[1], p[2] + s * d[2]}; }
+
+// A copy of a curve record moved by the vector (a trimmed curve with a
+// moved copy of its basis): 0, or KERNEL_NOT_OFFERED for an SP curve.
+int moved_curve(Adder& r, const Store& store, int curve, const Vec& d, int* made) {
+  Store_object o = *store_find(store, curve);
+  std::vector<double>& values = o.properties[o.type == KT_BCURVE ? 1 : 0].reals;
+  switch (o.type) {
+    case KT_LINE:
+    case KT_CIRCLE:
+    case KT_ELLIPSE:
+      for (int k = 0; k < 3; ++k) values[k] += d[k];
+      break;
+    case KT_BCURVE: {
+      const int dimension = o.properties[0].ints[0];
+      for (std::size_t i = 0; i + dimension <= values.size(); i += dimension)
+        for (int k = 0; k < 3; ++k) values[i + k] += d[k];
+      break;
+    }
+    case KT_TRIMMED: {
+      int basis = 0;
+      const int code = moved_curve(r, store, o.properties[0].ints[0], d, &basis);
+      if (code != 0) return code;
+      o.properties[0].ints[0] = basis;
+      break;
+    }
+    default: return KERNEL_NOT_OFFERED;
+  }
+  *made = r.add(std::move(o));
+  return 0;
+}
 
 }  // namespace
 
@@ -93,4 +126,154 @@ void CRCYSO(const double base[3], const double axis[3], const double* radius, co
   change.finish();
   *body = made;
   kernel_report("CRCYSO", ifail, 0);
+}
+
+void SWEENT(const int* body, const double vector[3], int* swept, int* ifail) {
+  if (kernel_enter("SWEENT", ifail)) return;
+  if (!vector || !swept) return kernel_report("SWEENT", ifail, KERNEL_NULL_ARGUMENT);
+  const Store_object* b = nullptr;
+  int code = kernel_lookup_class(body, KERNEL_CLASS_BODY, &b);
+  if (code == 0 && b->properties[KB_KIND].ints[0] != KERNEL_BODY_SHEET) code = KERNEL_WRONG_CLASS;
+  for (int k = 0; code == 0 && k < 3; ++k)
+    if (!std::isfinite(vector[k])) code = KERNEL_BAD_VALUE;
+  if (code != 0) return kernel_report("SWEENT", ifail, code);
+  Store& store = kernel_session().store;
+  const Kernel_body_parts parts = kernel_body_parts(store, *body);
+  if (parts.shells.size() != 1 || parts.faces.size() != 1) return kernel_report("SWEENT", ifail, KERNEL_NOT_OFFERED);
+  const int face = parts.faces[0];
+  const Store_object* f = store_find(store, face);
+  const int plane = f->properties[KF_SURFACE].ints[0];
+  if (plane == 0) return kernel_report("SWEENT", ifail, KERNEL_BODY_INCOMPLETE);
+  if (store_find(store, plane)->type != KT_PLANE) return kernel_report("SWEENT", ifail, KERNEL_NOT_OFFERED);
+  for (int loop : f->properties[KF_LOOPS].ints)
+    if (store_find(store, loop)->properties[KL_VERTEX].ints[0] != 0)
+      return kernel_report("SWEENT", ifail, KERNEL_NOT_OFFERED);
+  for (int edge : parts.edges) {
+    if (store_find(store, edge)->properties[KE_CURVE].ints[0] != 0) continue;
+    for (int fin : parts.fins)
+      if (store_find(store, fin)->properties[KN_EDGE].ints[0] == edge &&
+          store_find(store, fin)->properties[KN_CURVE].ints[0] != 0)
+        return kernel_report("SWEENT", ifail, KERNEL_NOT_OFFERED);
+    return kernel_report("SWEENT", ifail, KERNEL_BODY_INCOMPLETE);
+  }
+  for (int vertex : parts.vertices)
+    if (store_find(store, vertex)->properties[KV_POINT].ints[0] == 0)
+      return kernel_report("SWEENT", ifail, KERNEL_BODY_INCOMPLETE);
+  const Vec d = {vector[0], vector[1], vector[2]};
+  const double length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+  const std::vector<double>& frame_values = store_find(store, plane)->properties[0].reals;
+  const double facing = (f->properties[KF_SENSE].ints[0] == 1 ? 1 : -1) *
+                        (d[0] * frame_values[3] + d[1] * frame_values[4] + d[2] * frame_values[5]);
+  if (std::fabs(facing) <= KERNEL_RESOLUTION) return kernel_report("SWEENT", ifail, KERNEL_DEGENERATE);
+  const Vec unit = {d[0] / length, d[1] / length, d[2] / length};
+  // The loops as they run about the face's normal turned towards the
+  // sweep: (edge, fin sense) in order.
+  struct Use {
+    int edge, sense;
+  };
+  std::vector<std::vector<Use>> loops;
+  for (int loop : f->properties[KF_LOOPS].ints) {
+    std::vector<Use> uses;
+    for (int fin : store_find(store, loop)->properties[KL_FINS].ints) {
+      const Store_object* n = store_find(store, fin);
+      uses.push_back({n->properties[KN_EDGE].ints[0], n->properties[KN_SENSE].ints[0]});
+    }
+    if (facing < 0) {
+      std::reverse(uses.begin(), uses.end());
+      for (Use& u : uses) u.sense = -u.sense;
+    }
+    loops.push_back(std::move(uses));
+  }
+  const int top_sense = facing > 0 ? f->properties[KF_SENSE].ints[0] : 1 - f->properties[KF_SENSE].ints[0];
+  Kernel_change change;
+  if (!change.start()) return kernel_report("SWEENT", ifail, KERNEL_NO_TAGS_LEFT);
+  if (facing > 0) kernel_turn_face(store, face);
+  Adder r;
+  // The moved vertices and edges, and the line edge from each vertex.
+  std::map<int, int> moved_vertex, moved_edge, rising;
+  for (int vertex : parts.vertices) {
+    const Store_object* v = store_find(store, vertex);
+    const Vec p = [&] {
+      const std::vector<double>& c = store_find(store, v->properties[KV_POINT].ints[0])->properties[0].reals;
+      return Vec{c[0], c[1], c[2]};
+    }();
+    const Vec q = along(p, d, 1);
+    const int point = r.add(kernel_record(KT_POINT, {kernel_reals({q[0], q[1], q[2]})}));
+    moved_vertex[vertex] = r.add(kernel_record(KT_VERTEX, {kernel_links({point}), v->properties[KV_TOLERANCE]}));
+  }
+  auto rising_edge = [&](int vertex) {
+    auto found = rising.find(vertex);
+    if (found != rising.end()) return found->second;
+    const std::vector<double>& c =
+        store_find(store, store_find(store, vertex)->properties[KV_POINT].ints[0])->properties[0].reals;
+    const int line = r.add(kernel_record(KT_LINE, {kernel_reals({c[0], c[1], c[2], unit[0], unit[1], unit[2]})}));
+    const int edge = r.add(kernel_record(
+        KT_EDGE, {kernel_ints({1}), kernel_links({line}), kernel_links({vertex, moved_vertex[vertex]}), kernel_reals({0})}));
+    rising[vertex] = edge;
+    return edge;
+  };
+  for (int edge : parts.edges) {
+    const Store_object* e = store_find(store, edge);
+    int curve = 0;
+    if (r.code == 0) r.code = moved_curve(r, store, e->properties[KE_CURVE].ints[0], d, &curve);
+    std::vector<int> ends;
+    for (int vertex : e->properties[KE_VERTICES].ints) ends.push_back(moved_vertex[vertex]);
+    moved_edge[edge] = r.add(kernel_record(
+        KT_EDGE, {e->properties[KE_SENSE], kernel_links({curve}), kernel_links(ends), e->properties[KE_TOLERANCE]}));
+  }
+  std::vector<int> faces = {face};
+  // The top face.
+  std::vector<double> top_frame = frame_values;
+  for (int k = 0; k < 3; ++k) top_frame[k] += d[k];
+  const int top_plane = r.add(kernel_record(KT_PLANE, {kernel_reals(top_frame)}));
+  std::vector<int> top_loops;
+  for (const std::vector<Use>& uses : loops) {
+    std::vector<int> fins;
+    for (const Use& u : uses) fins.push_back(r.add(kernel_fin(u.sense, moved_edge[u.edge])));
+    top_loops.push_back(r.add(kernel_record(KT_LOOP, {kernel_links(fins), kernel_links({0})})));
+  }
+  faces.push_back(
+      r.add(kernel_record(KT_FACE, {kernel_ints({top_sense}), kernel_links({top_plane}), kernel_links(top_loops)})));
+  // The side faces: for a fin from a to b, the loop a b, b b', b' a', a' a.
+  for (const std::vector<Use>& uses : loops)
+    for (const Use& u : uses) {
+      if (r.code != 0) break;
+      const Store_object* e = store_find(store, u.edge);
+      const int curve = e->properties[KE_CURVE].ints[0];
+      const int side = r.add(kernel_record(KT_SWEPT, {kernel_links({curve}), kernel_reals({unit[0], unit[1], unit[2], length})}));
+      const int sense = (u.sense == 1) == (e->properties[KE_SENSE].ints[0] == 1) ? 1 : 0;
+      const std::vector<int>& ends = e->properties[KE_VERTICES].ints;
+      std::vector<int> side_loops;
+      if (uses.size() == 1 && ends.size() < 2) {
+        const int low = r.add(kernel_fin(u.sense, u.edge)), high = r.add(kernel_fin(-u.sense, moved_edge[u.edge]));
+        side_loops.push_back(r.add(kernel_record(KT_LOOP, {kernel_links({low}), kernel_links({0})})));
+        side_loops.push_back(r.add(kernel_record(KT_LOOP, {kernel_links({high}), kernel_links({0})})));
+      } else {
+        if (ends.size() < 2) {
+          r.code = KERNEL_NOT_OFFERED;
+          break;
+        }
+        const int a = u.sense == 1 ? ends[0] : ends[1], b = u.sense == 1 ? ends[1] : ends[0];
+        const int fins[4] = {r.add(kernel_fin(u.sense, u.edge)), r.add(kernel_fin(1, rising_edge(b))),
+                             r.add(kernel_fin(-u.sense, moved_edge[u.edge])), r.add(kernel_fin(-1, rising_edge(a)))};
+        side_loops.push_back(
+            r.add(kernel_record(KT_LOOP, {kernel_links({fins[0], fins[1], fins[2], fins[3]}), kernel_links({0})})));
+      }
+      faces.push_back(r.add(kernel_record(KT_FACE, {kernel_ints({sense}), kernel_links({side}), kernel_links(side_loops)})));
+    }
+  if (r.code == 0) {
+    Store_object shell = *store_find(store, parts.shells[0]);
+    shell.properties[0].ints = faces;
+    store_replace(store, parts.shells[0], std::move(shell));
+    Store_object solid = *store_find(store, *body);
+    solid.properties[KB_KIND].ints[0] = KERNEL_BODY_SOLID;
+    store_replace(store, *body, std::move(solid));
+  }
+  if (r.code != 0) {
+    change.roll_back();
+    return kernel_report("SWEENT", ifail, r.code);
+  }
+  change.finish();
+  *swept = 0;
+  kernel_report("SWEENT", ifail, 0);
 }

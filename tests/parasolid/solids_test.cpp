@@ -107,3 +107,102 @@ TEST_F(SolidsTest, CylinderRefusalsLeaveNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// A sheet of the disc at the base of a solid cylinder (its normal -z): the
+// top and the side pierced away.
+int disc_sheet(double radius) {
+  const double base[3] = {0, 0, 0}, axis[3] = {0, 0, 1}, height = 0.1;
+  int body = 0, ifail = -1;
+  CRCYSO(base, axis, &radius, &height, &body, &ifail);
+  EXPECT_EQ(ifail, 0);
+  int faces = 0, count = 0;
+  const int face_class = KERNEL_CLASS_FACE, position = 1;
+  IDCOEN(&body, &face_class, &faces, &count, &ifail);
+  int tags[3] = {0, 0, 0};
+  GTTGLI(&faces, &position, &count, tags, &ifail);
+  PIERCE(&tags[1], &ifail);
+  EXPECT_EQ(ifail, 0);
+  PIERCE(&tags[2], &ifail);
+  EXPECT_EQ(ifail, 0);
+  return body;
+}
+
+TEST_F(SolidsTest, SweptSheetsArePrismsOfTheirVolume) {
+  const double side = 0.1;
+  struct Case {
+    const char* name;
+    bool disc;
+    kt::Vec vector;
+    double volume;
+    int faces, edges, vertices;
+  } cases[] = {
+      {"a square along its normal", false, {0, 0, 0.2}, side * side * 0.2, 6, 12, 8},
+      {"a square against its normal", false, {0, 0, -0.2}, side * side * 0.2, 6, 12, 8},
+      {"a square slantwise", false, {0.05, -0.03, 0.2}, side * side * 0.2, 6, 12, 8},
+      {"a disc along its normal", true, {0, 0, -0.3}, pi * 0.04 * 0.04 * 0.3, 3, 2, 2},
+      {"a disc against its normal", true, {0, 0.01, 0.3}, pi * 0.04 * 0.04 * 0.3, 3, 2, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kernel_session_start(KERNEL_STANDALONE);
+    const int body = c.disc ? disc_sheet(0.04)
+                            : kb::polygon_sheet({{0, 0, 0}, {side, 0, 0}, {side, side, 0}, {0, side, 0}}).body;
+    int swept = -1, ifail = -1;
+    SWEENT(&body, c.vector.data(), &swept, &ifail);
+    ASSERT_EQ(ifail, 0);
+    EXPECT_EQ(swept, 0);
+    int type = 0;
+    ENBYTY(&body, &type, &ifail);
+    EXPECT_EQ(type, KERNEL_BODY_SOLID);
+    EXPECT_EQ(count_of(body, KERNEL_CLASS_FACE), c.faces);
+    EXPECT_EQ(count_of(body, KERNEL_CLASS_EDGE), c.edges);
+    EXPECT_EQ(count_of(body, KERNEL_CLASS_VERTEX), c.vertices);
+    const kb::Check check = kb::check(body);
+    EXPECT_TRUE(check.error.empty() && check.tokens.empty()) << check.error << " " << check.tokens.size();
+    TopoDS_Shape shape;
+    ASSERT_EQ(kernel_body_shape(body, &shape), 0);
+    EXPECT_TRUE(BRepCheck_Analyzer(shape).IsValid());
+    GProp_GProps props;
+    BRepGProp::VolumeProperties(shape, props);
+    EXPECT_NEAR(props.Mass(), c.volume, 1e-9 * c.volume);
+    EXPECT_NEAR(volume_of(body), c.volume, 1e-6 * c.volume);
+    const std::string saved = kernel_save_text();
+    kernel_session_start(KERNEL_STANDALONE);
+    std::string reason;
+    ASSERT_EQ(kernel_load_text(saved, &reason), 0) << reason;
+  }
+}
+
+TEST_F(SolidsTest, SweepRefusalsLeaveTheSessionAsItWas) {
+  const int square = kb::polygon_sheet({{0, 0, 0}, {0.1, 0, 0}, {0.1, 0.1, 0}, {0, 0.1, 0}}).body;
+  const int cube = kb::cube(0.1).body;
+  const int two_faces = [] {
+    const std::vector<kb::Point> points = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0, 0}, {2, 1, 0}};
+    return kb::polyhedron(points, {{0, 1, 2, 3}, {1, 4, 5, 2}, {0, 3, 2, 5, 4, 1}}, KERNEL_CREATE_SHEET, {2}, true).body;
+  }();
+  struct Case {
+    const char* name;
+    int body;
+    kt::Vec vector;
+    int ifail;
+  } cases[] = {
+      {"along the face", square, {0.1, 0.2, 0}, KERNEL_DEGENERATE},
+      {"a solid", cube, {0, 0, 1}, KERNEL_WRONG_CLASS},
+      {"two faces", two_faces, {0, 0, 1}, KERNEL_NOT_OFFERED},
+      {"out of the box", square, {0, 0, 600}, KERNEL_OUTSIDE_BOX},
+      {"not a body", 0, {0, 0, 1}, KERNEL_UNKNOWN_TAG},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string before = kernel_save_text();
+    int swept = -1, ifail = -1;
+    SWEENT(&c.body, c.vector.data(), &swept, &ifail);
+    EXPECT_EQ(ifail, c.ifail);
+    EXPECT_EQ(swept, -1);
+    EXPECT_EQ(kernel_save_text(), before);
+  }
+}
+
+}  // namespace
