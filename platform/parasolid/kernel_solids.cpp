@@ -34,6 +34,8 @@ std::vector<double> frame(const Vec& point, const Vec& axis) {
 
 Vec along(const Vec& p, const Vec& d, double s) { return {p[0] + s * d[0], p[1] + s * d[1], p[2] + s * d[2]}; }
 
+void erase_with_attributes(Store& store, int tag);
+
 // A copy of a curve record moved by the vector (a trimmed curve with a
 // moved copy of its basis): 0, or KERNEL_NOT_OFFERED for an SP curve.
 int moved_curve(Adder& r, const Store& store, int curve, const Vec& d, int* made) {
@@ -139,8 +141,11 @@ void SWEENT(const int* body, const double vector[3], int* swept, int* ifail) {
   if (code != 0) return kernel_report("SWEENT", ifail, code);
   Store& store = kernel_session().store;
   const Kernel_body_parts parts = kernel_body_parts(store, *body);
-  if (parts.shells.size() != 1 || parts.faces.size() != 1) return kernel_report("SWEENT", ifail, KERNEL_NOT_OFFERED);
-  const int face = parts.faces[0];
+  // One face with geometry; the backs of scribed faces go.
+  std::vector<int> backs, fronts;
+  for (int f : parts.faces) (kernel_face_is_back(store, f) ? backs : fronts).push_back(f);
+  if (parts.shells.size() != 1 || fronts.size() != 1) return kernel_report("SWEENT", ifail, KERNEL_NOT_OFFERED);
+  const int face = fronts[0];
   const Store_object* f = store_find(store, face);
   const int plane = f->properties[KF_SURFACE].ints[0];
   if (plane == 0) return kernel_report("SWEENT", ifail, KERNEL_BODY_INCOMPLETE);
@@ -187,6 +192,13 @@ void SWEENT(const int* body, const double vector[3], int* swept, int* ifail) {
   const int top_sense = facing > 0 ? f->properties[KF_SENSE].ints[0] : 1 - f->properties[KF_SENSE].ints[0];
   Kernel_change change;
   if (!change.start()) return kernel_report("SWEENT", ifail, KERNEL_NO_TAGS_LEFT);
+  for (int back : backs) {
+    for (int loop : store_find(store, back)->properties[KF_LOOPS].ints) {
+      for (int fin : store_find(store, loop)->properties[KL_FINS].ints) store_erase(store, fin);
+      store_erase(store, loop);
+    }
+    erase_with_attributes(store, back);
+  }
   if (facing > 0) kernel_turn_face(store, face);
   Adder r;
   // The moved vertices and edges, and the line edge from each vertex.
