@@ -168,7 +168,8 @@ constexpr int KERNEL_TOO_MANY_POINTS = 1064;     // OUCOCU that would give more 
 // Failure codes of modelling of this layer's choice.
 constexpr int KERNEL_NO_BOOLEAN = 133;        // SUBBYS of a tool that does not lie wholly inside the target
 constexpr int KERNEL_SPLIT_NEEDED = 134;      // SPLTEN of a body with a face or edge that would need a split
-constexpr int KERNEL_FACES_DISAGREE = 135;    // CRSOFA of faces that use an edge the same way, or more than two
+constexpr int KERNEL_FACES_DISAGREE = 135;    // CRSOFA of faces that use an edge the same way, once only, or more
+                                              // than twice
 constexpr int KERNEL_APPROXIMATION = 136;     // a B-spline that cannot be made within the tolerance asked for
 constexpr int KERNEL_SEWING_FAILED = 137;     // sewing that failed inside Open CASCADE
 constexpr int KERNEL_ARRAY_SIZE = 138;        // a caller's array or record of a size or version not offered
@@ -200,3 +201,15 @@ constexpr int KERNEL_SEW_OVERLAPPING = 18060;
 constexpr int KERNEL_SEW_MULTIPLE = 18061;
 constexpr int KERNEL_SEW_TWISTED = 18062;
 constexpr int KERNEL_SEW_UNSPECIFIED = 18063;
+
+// CRTSFA: the option the callers pass and its return codes (the callers').
+constexpr int KERNEL_FACE_OPTION = 16303;
+constexpr int KERNEL_FACE_MADE = 16401;
+constexpr int KERNEL_FACE_NO_TOLERANCE = 16402;          // no tolerance can make the face
+constexpr int KERNEL_FACE_GAP = 16403;                   // loop ends farther apart than the edge tolerance
+constexpr int KERNEL_FACE_TOLERANCE_TOO_LARGE = 16405;   // the tolerance swallows an edge or joins vertices
+
+// CRSOFA: the option of a solid from faces and the kind of body it gives
+// (the callers').
+constexpr int KERNEL_SOLID_FROM_FACES = 13301;
+constexpr int KERNEL_KIND_SOLID = 13401;

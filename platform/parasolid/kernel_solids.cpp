@@ -2,10 +2,13 @@
 // added under an internal mark so that a refused record leaves nothing.
 #include "platform/parasolid/kernel_solids.h"
 
+#include <algorithm>
 #include <array>
+#include <map>
 #include <cmath>
 #include <vector>
 
+#include "platform/parasolid/kernel_body.h"
 #include "platform/parasolid/kernel_codes.h"
 #include "platform/parasolid/kernel_records.h"
 #include "platform/parasolid/kernel_state.h"
@@ -30,6 +33,38 @@ std::vector<double> frame(const Vec& point, const Vec& axis) {
 }
 
 Vec along(const Vec& p, const Vec& d, double s) { return {p[0] + s * d[0], p[1] + s * d[1], p[2] + s * d[2]}; }
+
+void erase_with_attributes(Store& store, int tag);
+
+// A copy of a curve record moved by the vector (a trimmed curve with a
+// moved copy of its basis): 0, or KERNEL_NOT_OFFERED for an SP curve.
+int moved_curve(Adder& r, const Store& store, int curve, const Vec& d, int* made) {
+  Store_object o = *store_find(store, curve);
+  std::vector<double>& values = o.properties[o.type == KT_BCURVE ? 1 : 0].reals;
+  switch (o.type) {
+    case KT_LINE:
+    case KT_CIRCLE:
+    case KT_ELLIPSE:
+      for (int k = 0; k < 3; ++k) values[k] += d[k];
+      break;
+    case KT_BCURVE: {
+      const int dimension = o.properties[0].ints[0];
+      for (std::size_t i = 0; i + dimension <= values.size(); i += dimension)
+        for (int k = 0; k < 3; ++k) values[i + k] += d[k];
+      break;
+    }
+    case KT_TRIMMED: {
+      int basis = 0;
+      const int code = moved_curve(r, store, o.properties[0].ints[0], d, &basis);
+      if (code != 0) return code;
+      o.properties[0].ints[0] = basis;
+      break;
+    }
+    default: return KERNEL_NOT_OFFERED;
+  }
+  *made = r.add(std::move(o));
+  return 0;
+}
 
 }  // namespace
 
@@ -93,4 +128,349 @@ void CRCYSO(const double base[3], const double axis[3], const double* radius, co
   change.finish();
   *body = made;
   kernel_report("CRCYSO", ifail, 0);
+}
+
+void SWEENT(const int* body, const double vector[3], int* swept, int* ifail) {
+  if (kernel_enter("SWEENT", ifail)) return;
+  if (!vector || !swept) return kernel_report("SWEENT", ifail, KERNEL_NULL_ARGUMENT);
+  const Store_object* b = nullptr;
+  int code = kernel_lookup_class(body, KERNEL_CLASS_BODY, &b);
+  if (code == 0 && b->properties[KB_KIND].ints[0] != KERNEL_BODY_SHEET) code = KERNEL_WRONG_CLASS;
+  for (int k = 0; code == 0 && k < 3; ++k)
+    if (!std::isfinite(vector[k])) code = KERNEL_BAD_VALUE;
+  if (code != 0) return kernel_report("SWEENT", ifail, code);
+  Store& store = kernel_session().store;
+  const Kernel_body_parts parts = kernel_body_parts(store, *body);
+  // One face with geometry; the backs of scribed faces go.
+  std::vector<int> backs, fronts;
+  for (int f : parts.faces) (kernel_face_is_back(store, f) ? backs : fronts).push_back(f);
+  if (parts.shells.size() != 1 || fronts.size() != 1) return kernel_report("SWEENT", ifail, KERNEL_NOT_OFFERED);
+  const int face = fronts[0];
+  const Store_object* f = store_find(store, face);
+  const int plane = f->properties[KF_SURFACE].ints[0];
+  if (plane == 0) return kernel_report("SWEENT", ifail, KERNEL_BODY_INCOMPLETE);
+  if (store_find(store, plane)->type != KT_PLANE) return kernel_report("SWEENT", ifail, KERNEL_NOT_OFFERED);
+  for (int loop : f->properties[KF_LOOPS].ints)
+    if (store_find(store, loop)->properties[KL_VERTEX].ints[0] != 0)
+      return kernel_report("SWEENT", ifail, KERNEL_NOT_OFFERED);
+  for (int edge : parts.edges) {
+    if (store_find(store, edge)->properties[KE_CURVE].ints[0] != 0) continue;
+    for (int fin : parts.fins)
+      if (store_find(store, fin)->properties[KN_EDGE].ints[0] == edge &&
+          store_find(store, fin)->properties[KN_CURVE].ints[0] != 0)
+        return kernel_report("SWEENT", ifail, KERNEL_NOT_OFFERED);
+    return kernel_report("SWEENT", ifail, KERNEL_BODY_INCOMPLETE);
+  }
+  for (int vertex : parts.vertices)
+    if (store_find(store, vertex)->properties[KV_POINT].ints[0] == 0)
+      return kernel_report("SWEENT", ifail, KERNEL_BODY_INCOMPLETE);
+  const Vec d = {vector[0], vector[1], vector[2]};
+  const double length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+  const std::vector<double>& frame_values = store_find(store, plane)->properties[0].reals;
+  const double facing = (f->properties[KF_SENSE].ints[0] == 1 ? 1 : -1) *
+                        (d[0] * frame_values[3] + d[1] * frame_values[4] + d[2] * frame_values[5]);
+  if (std::fabs(facing) <= KERNEL_RESOLUTION) return kernel_report("SWEENT", ifail, KERNEL_DEGENERATE);
+  const Vec unit = {d[0] / length, d[1] / length, d[2] / length};
+  // The loops as they run about the face's normal turned towards the
+  // sweep: (edge, fin sense) in order.
+  struct Use {
+    int edge, sense;
+  };
+  std::vector<std::vector<Use>> loops;
+  for (int loop : f->properties[KF_LOOPS].ints) {
+    std::vector<Use> uses;
+    for (int fin : store_find(store, loop)->properties[KL_FINS].ints) {
+      const Store_object* n = store_find(store, fin);
+      uses.push_back({n->properties[KN_EDGE].ints[0], n->properties[KN_SENSE].ints[0]});
+    }
+    if (facing < 0) {
+      std::reverse(uses.begin(), uses.end());
+      for (Use& u : uses) u.sense = -u.sense;
+    }
+    loops.push_back(std::move(uses));
+  }
+  const int top_sense = facing > 0 ? f->properties[KF_SENSE].ints[0] : 1 - f->properties[KF_SENSE].ints[0];
+  Kernel_change change;
+  if (!change.start()) return kernel_report("SWEENT", ifail, KERNEL_NO_TAGS_LEFT);
+  for (int back : backs) {
+    for (int loop : store_find(store, back)->properties[KF_LOOPS].ints) {
+      for (int fin : store_find(store, loop)->properties[KL_FINS].ints) store_erase(store, fin);
+      store_erase(store, loop);
+    }
+    erase_with_attributes(store, back);
+  }
+  if (facing > 0) kernel_turn_face(store, face);
+  Adder r;
+  // The moved vertices and edges, and the line edge from each vertex.
+  std::map<int, int> moved_vertex, moved_edge, rising;
+  for (int vertex : parts.vertices) {
+    const Store_object* v = store_find(store, vertex);
+    const Vec p = [&] {
+      const std::vector<double>& c = store_find(store, v->properties[KV_POINT].ints[0])->properties[0].reals;
+      return Vec{c[0], c[1], c[2]};
+    }();
+    const Vec q = along(p, d, 1);
+    const int point = r.add(kernel_record(KT_POINT, {kernel_reals({q[0], q[1], q[2]})}));
+    moved_vertex[vertex] = r.add(kernel_record(KT_VERTEX, {kernel_links({point}), v->properties[KV_TOLERANCE]}));
+  }
+  auto rising_edge = [&](int vertex) {
+    auto found = rising.find(vertex);
+    if (found != rising.end()) return found->second;
+    const std::vector<double>& c =
+        store_find(store, store_find(store, vertex)->properties[KV_POINT].ints[0])->properties[0].reals;
+    const int line = r.add(kernel_record(KT_LINE, {kernel_reals({c[0], c[1], c[2], unit[0], unit[1], unit[2]})}));
+    const int edge = r.add(kernel_record(
+        KT_EDGE, {kernel_ints({1}), kernel_links({line}), kernel_links({vertex, moved_vertex[vertex]}), kernel_reals({0})}));
+    rising[vertex] = edge;
+    return edge;
+  };
+  for (int edge : parts.edges) {
+    const Store_object* e = store_find(store, edge);
+    int curve = 0;
+    if (r.code == 0) r.code = moved_curve(r, store, e->properties[KE_CURVE].ints[0], d, &curve);
+    std::vector<int> ends;
+    for (int vertex : e->properties[KE_VERTICES].ints) ends.push_back(moved_vertex[vertex]);
+    moved_edge[edge] = r.add(kernel_record(
+        KT_EDGE, {e->properties[KE_SENSE], kernel_links({curve}), kernel_links(ends), e->properties[KE_TOLERANCE]}));
+  }
+  std::vector<int> faces = {face};
+  // The top face.
+  std::vector<double> top_frame = frame_values;
+  for (int k = 0; k < 3; ++k) top_frame[k] += d[k];
+  const int top_plane = r.add(kernel_record(KT_PLANE, {kernel_reals(top_frame)}));
+  std::vector<int> top_loops;
+  for (const std::vector<Use>& uses : loops) {
+    std::vector<int> fins;
+    for (const Use& u : uses) fins.push_back(r.add(kernel_fin(u.sense, moved_edge[u.edge])));
+    top_loops.push_back(r.add(kernel_record(KT_LOOP, {kernel_links(fins), kernel_links({0})})));
+  }
+  faces.push_back(
+      r.add(kernel_record(KT_FACE, {kernel_ints({top_sense}), kernel_links({top_plane}), kernel_links(top_loops)})));
+  // The side faces: for a fin from a to b, the loop a b, b b', b' a', a' a.
+  for (const std::vector<Use>& uses : loops)
+    for (const Use& u : uses) {
+      if (r.code != 0) break;
+      const Store_object* e = store_find(store, u.edge);
+      const int curve = e->properties[KE_CURVE].ints[0];
+      const int side = r.add(kernel_record(KT_SWEPT, {kernel_links({curve}), kernel_reals({unit[0], unit[1], unit[2], length})}));
+      const int sense = (u.sense == 1) == (e->properties[KE_SENSE].ints[0] == 1) ? 1 : 0;
+      const std::vector<int>& ends = e->properties[KE_VERTICES].ints;
+      std::vector<int> side_loops;
+      if (uses.size() == 1 && ends.size() < 2) {
+        const int low = r.add(kernel_fin(u.sense, u.edge)), high = r.add(kernel_fin(-u.sense, moved_edge[u.edge]));
+        side_loops.push_back(r.add(kernel_record(KT_LOOP, {kernel_links({low}), kernel_links({0})})));
+        side_loops.push_back(r.add(kernel_record(KT_LOOP, {kernel_links({high}), kernel_links({0})})));
+      } else {
+        if (ends.size() < 2) {
+          r.code = KERNEL_NOT_OFFERED;
+          break;
+        }
+        const int a = u.sense == 1 ? ends[0] : ends[1], b = u.sense == 1 ? ends[1] : ends[0];
+        const int fins[4] = {r.add(kernel_fin(u.sense, u.edge)), r.add(kernel_fin(1, rising_edge(b))),
+                             r.add(kernel_fin(-u.sense, moved_edge[u.edge])), r.add(kernel_fin(-1, rising_edge(a)))};
+        side_loops.push_back(
+            r.add(kernel_record(KT_LOOP, {kernel_links({fins[0], fins[1], fins[2], fins[3]}), kernel_links({0})})));
+      }
+      faces.push_back(r.add(kernel_record(KT_FACE, {kernel_ints({sense}), kernel_links({side}), kernel_links(side_loops)})));
+    }
+  if (r.code == 0) {
+    Store_object shell = *store_find(store, parts.shells[0]);
+    shell.properties[0].ints = faces;
+    store_replace(store, parts.shells[0], std::move(shell));
+    Store_object solid = *store_find(store, *body);
+    solid.properties[KB_KIND].ints[0] = KERNEL_BODY_SOLID;
+    store_replace(store, *body, std::move(solid));
+  }
+  if (r.code != 0) {
+    change.roll_back();
+    return kernel_report("SWEENT", ifail, r.code);
+  }
+  change.finish();
+  *swept = 0;
+  kernel_report("SWEENT", ifail, 0);
+}
+
+namespace {
+
+Vec minus(const Vec& a, const Vec& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
+double dot(const Vec& a, const Vec& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+double norm(const Vec& a) { return std::sqrt(dot(a, a)); }
+
+// Erases a record with the attributes on it.
+void erase_with_attributes(Store& store, int tag) {
+  const std::vector<int> users = store_users(store, tag);
+  for (int user : users)
+    if (store_find(store, user) && store_find(store, user)->type == KT_ATTRIBUTE) store_erase(store, user);
+  store_erase(store, tag);
+}
+
+// Erases geometry nothing uses any longer (a trimmed curve with its basis).
+void erase_if_unused(Store& store, int tag) {
+  const Store_object* o = store_find(store, tag);
+  if (!o || !store_users(store, tag).empty()) return;
+  const int basis = o->type == KT_TRIMMED ? o->properties[0].ints[0] : 0;
+  store_erase(store, tag);
+  if (basis != 0) erase_if_unused(store, basis);
+}
+
+}  // namespace
+
+void SWIENT(const int* body, const double axis_point[3], const double axis_direction[3], const double* angle,
+            int* swept, int* ifail) {
+  if (kernel_enter("SWIENT", ifail)) return;
+  if (!axis_point || !axis_direction || !angle || !swept) return kernel_report("SWIENT", ifail, KERNEL_NULL_ARGUMENT);
+  const Store_object* b = nullptr;
+  int code = kernel_lookup_class(body, KERNEL_CLASS_BODY, &b);
+  if (code == 0 && b->properties[KB_KIND].ints[0] != KERNEL_BODY_WIRE) code = KERNEL_WRONG_CLASS;
+  for (int k = 0; code == 0 && k < 3; ++k)
+    if (!std::isfinite(axis_point[k]) || !std::isfinite(axis_direction[k])) code = KERNEL_BAD_VALUE;
+  if (code == 0 && (!std::isfinite(*angle) || !(*angle > 0) || *angle > KERNEL_TWO_PI + 1e-6)) code = KERNEL_BAD_VALUE;
+  if (code != 0) return kernel_report("SWIENT", ifail, code);
+  const Vec d = {axis_direction[0], axis_direction[1], axis_direction[2]};
+  if (norm(d) <= KERNEL_RESOLUTION) return kernel_report("SWIENT", ifail, KERNEL_DEGENERATE);
+  if (std::fabs(*angle - KERNEL_TWO_PI) > 1e-6) return kernel_report("SWIENT", ifail, KERNEL_NOT_OFFERED);
+  const Vec a = {d[0] / norm(d), d[1] / norm(d), d[2] / norm(d)};
+  const Vec origin = {axis_point[0], axis_point[1], axis_point[2]};
+  Store& store = kernel_session().store;
+  const Kernel_body_parts parts = kernel_body_parts(store, *body);
+  // Each vertex: its foot on the axis, its height along it and its radius.
+  struct Place {
+    Vec foot{}, radial{};
+    double height = 0, radius = 0;
+  };
+  std::map<int, Place> places;
+  Vec side{};
+  bool have_side = false;
+  for (int vertex : parts.vertices) {
+    Vec p{};
+    if (!kernel_vertex_point(store, vertex, p.data())) return kernel_report("SWIENT", ifail, KERNEL_BODY_INCOMPLETE);
+    Place place;
+    place.height = dot(minus(p, origin), a);
+    place.foot = along(origin, a, place.height);
+    const Vec out = minus(p, place.foot);
+    place.radius = norm(out);
+    if (place.radius > KERNEL_EXACT_TOLERANCE) {
+      place.radial = {out[0] / place.radius, out[1] / place.radius, out[2] / place.radius};
+      if (!have_side) side = place.radial;
+      have_side = true;
+      if (norm(minus(place.radial, side)) > 1e-7) return kernel_report("SWIENT", ifail, KERNEL_NOT_OFFERED);
+    } else {
+      place.radius = 0;
+    }
+    places[vertex] = place;
+  }
+  if (!have_side) return kernel_report("SWIENT", ifail, KERNEL_DEGENERATE);
+  // The reference direction square to the axis, exactly unit.
+  const Vec reference = [&] {
+    const Vec r = minus(side, along({0, 0, 0}, a, dot(side, a)));
+    return Vec{r[0] / norm(r), r[1] / norm(r), r[2] / norm(r)};
+  }();
+  struct Piece {
+    int edge, start, end;
+    bool flat;  // square to the axis, else along it
+  };
+  std::vector<Piece> pieces;
+  for (int edge : parts.edges) {
+    const Store_object* e = store_find(store, edge);
+    const int curve = e->properties[KE_CURVE].ints[0];
+    if (curve == 0) return kernel_report("SWIENT", ifail, KERNEL_BODY_INCOMPLETE);
+    if (store_find(store, kernel_basis_curve(store, curve))->type != KT_LINE)
+      return kernel_report("SWIENT", ifail, KERNEL_NOT_OFFERED);
+    const std::vector<int>& ends = e->properties[KE_VERTICES].ints;
+    if (ends.size() != 2 || ends[0] == ends[1]) return kernel_report("SWIENT", ifail, KERNEL_NOT_OFFERED);
+    const Place& p0 = places[ends[0]];
+    const Place& p1 = places[ends[1]];
+    const double rise = p1.height - p0.height, reach = p1.radius - p0.radius;
+    const double size = std::hypot(rise, reach);
+    Piece piece{edge, ends[0], ends[1], false};
+    if (std::fabs(rise) <= 1e-9 * size) piece.flat = true;
+    else if (std::fabs(reach) > 1e-9 * size) return kernel_report("SWIENT", ifail, KERNEL_NOT_OFFERED);
+    else if (p0.radius == 0 || p1.radius == 0) return kernel_report("SWIENT", ifail, KERNEL_DEGENERATE);
+    pieces.push_back(piece);
+  }
+  Kernel_change change;
+  if (!change.start()) return kernel_report("SWIENT", ifail, KERNEL_NO_TAGS_LEFT);
+  Adder r;
+  // A circle edge for each vertex off the axis, anticlockwise about it.
+  std::map<int, int> ring;
+  for (const auto& [vertex, place] : places) {
+    if (place.radius == 0) continue;
+    const int circle = r.add(kernel_record(
+        KT_CIRCLE, {kernel_reals({place.foot[0], place.foot[1], place.foot[2], a[0], a[1], a[2], reference[0],
+                                  reference[1], reference[2], place.radius})}));
+    ring[vertex] = r.add(kernel_record(
+        KT_EDGE, {kernel_ints({1}), kernel_links({circle}), kernel_links({vertex}), kernel_reals({0})}));
+  }
+  auto loop_of = [&](int vertex, int sense) {
+    const int fin = r.add(kernel_fin(sense, ring[vertex]));
+    return r.add(kernel_record(KT_LOOP, {kernel_links({fin}), kernel_links({0})}));
+  };
+  std::vector<int> faces;
+  for (const Piece& piece : pieces) {
+    const Place& p0 = places[piece.start];
+    const Place& p1 = places[piece.end];
+    std::vector<int> loops;
+    int surface = 0, sense = 0;
+    if (piece.flat) {
+      // Normal a when the edge runs away from the axis, else -a.
+      const bool outwards = p1.radius > p0.radius;
+      sense = outwards ? 1 : 0;
+      surface = r.add(kernel_record(KT_PLANE, {kernel_reals({p0.foot[0], p0.foot[1], p0.foot[2], a[0], a[1], a[2],
+                                                             reference[0], reference[1], reference[2]})}));
+      const int outer = outwards ? piece.end : piece.start, inner = outwards ? piece.start : piece.end;
+      const int turn = outwards ? 1 : -1;
+      loops.push_back(loop_of(outer, turn));
+      if (places[inner].radius > 0) loops.push_back(loop_of(inner, -turn));
+    } else {
+      // Normal outwards when the edge runs against the axis, else inwards.
+      const bool rising = p1.height > p0.height;
+      sense = rising ? 0 : 1;
+      surface = r.add(kernel_record(KT_CYLINDER, {kernel_reals({p0.foot[0], p0.foot[1], p0.foot[2], a[0], a[1], a[2],
+                                                                reference[0], reference[1], reference[2], p0.radius})}));
+      const int low = rising ? piece.start : piece.end, high = rising ? piece.end : piece.start;
+      const int turn = sense == 1 ? 1 : -1;
+      loops.push_back(loop_of(low, turn));
+      loops.push_back(loop_of(high, -turn));
+    }
+    faces.push_back(r.add(kernel_record(KT_FACE, {kernel_ints({sense}), kernel_links({surface}), kernel_links(loops)})));
+  }
+  int list = 0;
+  if (r.code == 0) {
+    // The wire's own topology goes: its face, loops, fins, lines and the
+    // vertices on the axis.
+    for (int face : parts.faces) {
+      for (int loop : store_find(store, face)->properties[KF_LOOPS].ints) {
+        for (int fin : store_find(store, loop)->properties[KL_FINS].ints) store_erase(store, fin);
+        store_erase(store, loop);
+      }
+      erase_with_attributes(store, face);
+    }
+    Store_object shell = *store_find(store, parts.shells[0]);
+    shell.properties[0].ints = faces;
+    store_replace(store, parts.shells[0], std::move(shell));
+    for (int shell_tag : std::vector<int>(parts.shells.begin() + 1, parts.shells.end())) store_erase(store, shell_tag);
+    Store_object sheet = *store_find(store, *body);
+    sheet.properties[KB_KIND].ints[0] = KERNEL_BODY_SHEET;
+    sheet.properties[KB_SHELLS].ints = {parts.shells[0]};
+    store_replace(store, *body, std::move(sheet));
+    for (const Piece& piece : pieces) {
+      const int curve = store_find(store, piece.edge)->properties[KE_CURVE].ints[0];
+      erase_with_attributes(store, piece.edge);
+      erase_if_unused(store, curve);
+    }
+    for (const auto& [vertex, place] : places)
+      if (place.radius == 0) {
+        const int point = store_find(store, vertex)->properties[KV_POINT].ints[0];
+        erase_with_attributes(store, vertex);
+        erase_if_unused(store, point);
+      }
+    list = r.add(kernel_record(KT_TAG_LIST, {kernel_ints(faces)}));
+  }
+  if (r.code != 0) {
+    change.roll_back();
+    return kernel_report("SWIENT", ifail, r.code);
+  }
+  change.finish();
+  *swept = list;
+  kernel_report("SWIENT", ifail, 0);
 }

@@ -9,3 +9,51 @@
 // KERNEL_OUTSIDE_BOX.  Nothing is left of a failed call.
 void CRCYSO(const double base[3], const double axis[3], const double* radius, const double* height, int* body,
             int* ifail);
+
+// Sweeps a sheet body of one face on a plane (the back of a scribed face
+// goes) along the vector into a solid prism, in place: the face stays as
+// the base, turned to face away from the sweep; a top face on the plane
+// moved by the vector, with a moved copy of each edge and vertex; for each
+// edge a side face on the surface swept from its curve along the vector,
+// joined to its neighbours by a line edge from each vertex (a loop of one
+// closed edge, such as a circle, gives a side face of two loops, without a
+// seam).  The body becomes a solid (5601) and keeps its tag; *swept is 0
+// (no entity is made apart from the body).  Refused, nothing changed:
+// KERNEL_WRONG_CLASS for a body other than a sheet; KERNEL_NOT_OFFERED for
+// more than one face with geometry, a face on another surface, a vertex
+// loop or an edge whose geometry is on its fins (or an SP curve);
+// KERNEL_BODY_INCOMPLETE for missing geometry; KERNEL_DEGENERATE for a
+// vector whose part along the plane's normal is at or below the
+// resolution; KERNEL_OUTSIDE_BOX when moved geometry leaves the box.
+void SWEENT(const int* body, const double vector[3], int* swept, int* ifail);
+
+// Swings a wire body about the axis through the point along the direction
+// (made unit) by the angle, in place, into a sheet: only a whole turn
+// (within 1e-6 of 2 pi) is offered.  The wire's edges are lines in one
+// half-plane bounded by the axis, each square to the axis (it gives a face
+// on a plane: a disc, or a ring between two circles) or along it, off the
+// axis (a face on a cylinder between two circles); each vertex off the
+// axis becomes a circle edge with that vertex at its start, one on the
+// axis goes.  The faces run the way the profile runs: a face's normal is
+// the edge's direction crossed with the swing's (right-handed about the
+// axis).  The wire's lines, edges and rubber face go.  The body becomes a
+// sheet (5602) and keeps its tag; *swept is a new tag list of the faces
+// made.  Refused, nothing changed: KERNEL_WRONG_CLASS for a body other
+// than a wire; KERNEL_NOT_OFFERED for another angle, an edge on another
+// curve or slanting to the axis, or edges on both sides of the axis;
+// KERNEL_DEGENERATE for an edge on the axis or an axis direction at or
+// below the resolution; KERNEL_BODY_INCOMPLETE for missing geometry;
+// KERNEL_BAD_VALUE for an angle that is not finite, not above 0 or above
+// a turn.
+void SWIENT(const int* body, const double axis_point[3], const double axis_direction[3], const double* angle,
+            int* swept, int* ifail);
+
+// A solid from the faces of a sheet body (a tag list of them, or the sheet
+// body for all its faces): option must be KERNEL_SOLID_FROM_FACES.  The
+// faces must close: each of their edges used by two of them, once each
+// way, and by no other face (else KERNEL_FACES_DISAGREE).  They move into
+// a new solid body of one shell, turned outwards when their volume comes
+// out below 0, and leave the sheet (a sheet left without faces has no
+// shell).  *bodies is a new tag list of the new body, *count 1 and *kinds
+// a new integer list of its kind, KERNEL_KIND_SOLID.
+void CRSOFA(const int* faces, const int* option, int* bodies, int* count, int* kinds, int* ifail);

@@ -107,3 +107,228 @@ TEST_F(SolidsTest, CylinderRefusalsLeaveNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// A sheet of the disc at the base of a solid cylinder (its normal -z): the
+// top and the side pierced away.
+int disc_sheet(double radius) {
+  const double base[3] = {0, 0, 0}, axis[3] = {0, 0, 1}, height = 0.1;
+  int body = 0, ifail = -1;
+  CRCYSO(base, axis, &radius, &height, &body, &ifail);
+  EXPECT_EQ(ifail, 0);
+  int faces = 0, count = 0;
+  const int face_class = KERNEL_CLASS_FACE, position = 1;
+  IDCOEN(&body, &face_class, &faces, &count, &ifail);
+  int tags[3] = {0, 0, 0};
+  GTTGLI(&faces, &position, &count, tags, &ifail);
+  PIERCE(&tags[1], &ifail);
+  EXPECT_EQ(ifail, 0);
+  PIERCE(&tags[2], &ifail);
+  EXPECT_EQ(ifail, 0);
+  return body;
+}
+
+TEST_F(SolidsTest, SweptSheetsArePrismsOfTheirVolume) {
+  const double side = 0.1;
+  struct Case {
+    const char* name;
+    bool disc;
+    kt::Vec vector;
+    double volume;
+    int faces, edges, vertices;
+  } cases[] = {
+      {"a square along its normal", false, {0, 0, 0.2}, side * side * 0.2, 6, 12, 8},
+      {"a square against its normal", false, {0, 0, -0.2}, side * side * 0.2, 6, 12, 8},
+      {"a square slantwise", false, {0.05, -0.03, 0.2}, side * side * 0.2, 6, 12, 8},
+      {"a disc along its normal", true, {0, 0, -0.3}, pi * 0.04 * 0.04 * 0.3, 3, 2, 2},
+      {"a disc against its normal", true, {0, 0.01, 0.3}, pi * 0.04 * 0.04 * 0.3, 3, 2, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kernel_session_start(KERNEL_STANDALONE);
+    const int body = c.disc ? disc_sheet(0.04)
+                            : kb::polygon_sheet({{0, 0, 0}, {side, 0, 0}, {side, side, 0}, {0, side, 0}}).body;
+    int swept = -1, ifail = -1;
+    SWEENT(&body, c.vector.data(), &swept, &ifail);
+    ASSERT_EQ(ifail, 0);
+    EXPECT_EQ(swept, 0);
+    int type = 0;
+    ENBYTY(&body, &type, &ifail);
+    EXPECT_EQ(type, KERNEL_BODY_SOLID);
+    EXPECT_EQ(count_of(body, KERNEL_CLASS_FACE), c.faces);
+    EXPECT_EQ(count_of(body, KERNEL_CLASS_EDGE), c.edges);
+    EXPECT_EQ(count_of(body, KERNEL_CLASS_VERTEX), c.vertices);
+    const kb::Check check = kb::check(body);
+    EXPECT_TRUE(check.error.empty() && check.tokens.empty()) << check.error << " " << check.tokens.size();
+    TopoDS_Shape shape;
+    ASSERT_EQ(kernel_body_shape(body, &shape), 0);
+    EXPECT_TRUE(BRepCheck_Analyzer(shape).IsValid());
+    GProp_GProps props;
+    BRepGProp::VolumeProperties(shape, props);
+    EXPECT_NEAR(props.Mass(), c.volume, 1e-9 * c.volume);
+    EXPECT_NEAR(volume_of(body), c.volume, 1e-6 * c.volume);
+    const std::string saved = kernel_save_text();
+    kernel_session_start(KERNEL_STANDALONE);
+    std::string reason;
+    ASSERT_EQ(kernel_load_text(saved, &reason), 0) << reason;
+  }
+}
+
+TEST_F(SolidsTest, SweepRefusalsLeaveTheSessionAsItWas) {
+  const int square = kb::polygon_sheet({{0, 0, 0}, {0.1, 0, 0}, {0.1, 0.1, 0}, {0, 0.1, 0}}).body;
+  const int cube = kb::cube(0.1).body;
+  const int two_faces = [] {
+    const std::vector<kb::Point> points = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0, 0}, {2, 1, 0}};
+    return kb::polyhedron(points, {{0, 1, 2, 3}, {1, 4, 5, 2}, {0, 3, 2, 5, 4, 1}}, KERNEL_CREATE_SHEET, {2}, true).body;
+  }();
+  struct Case {
+    const char* name;
+    int body;
+    kt::Vec vector;
+    int ifail;
+  } cases[] = {
+      {"along the face", square, {0.1, 0.2, 0}, KERNEL_DEGENERATE},
+      {"a solid", cube, {0, 0, 1}, KERNEL_WRONG_CLASS},
+      {"two faces", two_faces, {0, 0, 1}, KERNEL_NOT_OFFERED},
+      {"out of the box", square, {0, 0, 600}, KERNEL_OUTSIDE_BOX},
+      {"not a body", 0, {0, 0, 1}, KERNEL_UNKNOWN_TAG},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string before = kernel_save_text();
+    int swept = -1, ifail = -1;
+    SWEENT(&c.body, c.vector.data(), &swept, &ifail);
+    EXPECT_EQ(ifail, c.ifail);
+    EXPECT_EQ(swept, -1);
+    EXPECT_EQ(kernel_save_text(), before);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A profile in the half-plane y = 0, x >= 0, swung about the z axis.
+int swing(const std::vector<kb::Point>& profile, int* faces_list, int* ifail) {
+  const kb::Made wire = kb::polyline(profile);
+  EXPECT_TRUE(wire.ok()) << wire.error;
+  const double origin[3] = {0, 0, 0}, axis[3] = {0, 0, 2}, turn = 2 * pi;
+  SWIENT(&wire.body, origin, axis, &turn, faces_list, ifail);
+  return wire.body;
+}
+
+TEST_F(SolidsTest, ARectangleSwungByATurnMakesASolidOfItsVolume) {
+  const double r = 0.03, h = 0.08;
+  struct Case {
+    const char* name;
+    std::vector<kb::Point> profile;
+    double volume;
+    int faces, edges;
+  } cases[] = {
+      {"out, up and in", {{0, 0, 0}, {r, 0, 0}, {r, 0, h}, {0, 0, h}}, pi * r * r * h, 3, 2},
+      {"the other way", {{0, 0, h}, {r, 0, h}, {r, 0, 0}, {0, 0, 0}}, pi * r * r * h, 3, 2},
+      {"a step with a ring face",
+       {{0, 0, 0}, {r, 0, 0}, {r, 0, h / 2}, {r / 2, 0, h / 2}, {r / 2, 0, h}, {0, 0, h}},
+       pi * r * r * h / 2 + pi * r * r * h / 8, 5, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kernel_session_start(KERNEL_STANDALONE);
+    int faces = 0, ifail = -1;
+    const int sheet = swing(c.profile, &faces, &ifail);
+    ASSERT_EQ(ifail, 0);
+    int type = 0;
+    ENBYTY(&sheet, &type, &ifail);
+    EXPECT_EQ(type, KERNEL_BODY_SHEET);
+    int n = 0;
+    COLIST(&faces, &n, &ifail);
+    EXPECT_EQ(n, c.faces);
+    const int option = KERNEL_SOLID_FROM_FACES;
+    int bodies = 0, count = 0, kinds = 0;
+    CRSOFA(&faces, &option, &bodies, &count, &kinds, &ifail);
+    ASSERT_EQ(ifail, 0);
+    ASSERT_EQ(count, 1);
+    int body = 0, kind = 0;
+    const int position = 1;
+    GTTGLI(&bodies, &position, &count, &body, &ifail);
+    GTINLI(&kinds, &position, &count, &kind, &ifail);
+    EXPECT_EQ(kind, KERNEL_KIND_SOLID);
+    // The callers delete the emptied sheet and the lists.
+    for (int tag : {sheet, faces, bodies, kinds}) {
+      DELENT(&tag, &ifail);
+      EXPECT_EQ(ifail, 0);
+    }
+    ENBYTY(&body, &type, &ifail);
+    EXPECT_EQ(type, KERNEL_BODY_SOLID);
+    EXPECT_EQ(count_of(body, KERNEL_CLASS_FACE), c.faces);
+    EXPECT_EQ(count_of(body, KERNEL_CLASS_EDGE), c.edges);
+    const kb::Check check = kb::check(body);
+    EXPECT_TRUE(check.error.empty() && check.tokens.empty()) << check.error << " " << check.tokens.size();
+    TopoDS_Shape shape;
+    ASSERT_EQ(kernel_body_shape(body, &shape), 0);
+    EXPECT_TRUE(BRepCheck_Analyzer(shape).IsValid());
+    GProp_GProps props;
+    BRepGProp::VolumeProperties(shape, props);
+    EXPECT_NEAR(props.Mass(), c.volume, 1e-9 * c.volume);
+    EXPECT_NEAR(volume_of(body), c.volume, 1e-6 * c.volume);
+    const std::string saved = kernel_save_text();
+    kernel_session_start(KERNEL_STANDALONE);
+    std::string reason;
+    ASSERT_EQ(kernel_load_text(saved, &reason), 0) << reason;
+  }
+}
+
+TEST_F(SolidsTest, SwingAndSolidRefusalsLeaveTheSessionAsItWas) {
+  const double r = 0.03, h = 0.08;
+  struct Case {
+    const char* name;
+    std::vector<kb::Point> profile;
+    double angle;
+    int ifail;
+  } cases[] = {
+      {"half a turn", {{0, 0, 0}, {r, 0, 0}, {r, 0, h}, {0, 0, h}}, pi, KERNEL_NOT_OFFERED},
+      {"more than a turn", {{0, 0, 0}, {r, 0, 0}, {r, 0, h}, {0, 0, h}}, 7, KERNEL_BAD_VALUE},
+      {"a slanting edge", {{0, 0, 0}, {r, 0, 0}, {0, 0, h}}, 2 * pi, KERNEL_NOT_OFFERED},
+      {"across the axis", {{-r, 0, 0}, {r, 0, 0}, {r, 0, h}}, 2 * pi, KERNEL_NOT_OFFERED},
+      {"an edge on the axis", {{r, 0, 0}, {0, 0, 0}, {0, 0, h}}, 2 * pi, KERNEL_DEGENERATE},
+  };
+  const double origin[3] = {0, 0, 0}, axis[3] = {0, 0, 1};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const kb::Made wire = kb::polyline(c.profile);
+    ASSERT_TRUE(wire.ok()) << wire.error;
+    const std::string before = kernel_save_text();
+    int faces = -1, ifail = -1;
+    SWIENT(&wire.body, origin, axis, &c.angle, &faces, &ifail);
+    EXPECT_EQ(ifail, c.ifail);
+    EXPECT_EQ(faces, -1);
+    EXPECT_EQ(kernel_save_text(), before);
+  }
+  // Faces that do not close (the swing of an open profile), another
+  // option, a solid's faces.
+  int faces = 0, ifail = -1;
+  const int open_sheet = swing({{0, 0, 0}, {r, 0, 0}, {r, 0, h}}, &faces, &ifail);
+  ASSERT_EQ(ifail, 0);
+  const int cube = kb::cube(0.1).body;
+  struct Solid_case {
+    const char* name;
+    int faces, option, ifail;
+  } solid_cases[] = {
+      {"open", faces, KERNEL_SOLID_FROM_FACES, KERNEL_FACES_DISAGREE},
+      {"the open sheet", open_sheet, KERNEL_SOLID_FROM_FACES, KERNEL_FACES_DISAGREE},
+      {"another option", faces, 13302, KERNEL_NOT_OFFERED},
+      {"a solid", cube, KERNEL_SOLID_FROM_FACES, KERNEL_WRONG_CLASS},
+  };
+  for (const Solid_case& c : solid_cases) {
+    SCOPED_TRACE(c.name);
+    const std::string before = kernel_save_text();
+    int bodies = -1, count = -1, kinds = -1;
+    CRSOFA(&c.faces, &c.option, &bodies, &count, &kinds, &ifail);
+    EXPECT_EQ(ifail, c.ifail);
+    EXPECT_EQ(bodies, -1);
+    EXPECT_EQ(kernel_save_text(), before);
+  }
+}
+
+}  // namespace

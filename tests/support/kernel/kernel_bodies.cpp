@@ -413,6 +413,33 @@ Made wire(const Point& start, const Point& end) {
   return finish(calls, made);
 }
 
+Made polyline(const std::vector<Point>& points) {
+  // Ids: body 1, shell 2, face 3, loop 4 (the edges along, then back),
+  // edges 5.., vertices after them.
+  const int m = static_cast<int>(points.size()) - 1, first_vertex = 5 + m;
+  std::vector<Entry> entries = {{KERNEL_CLASS_BODY, {2}}, {KERNEL_CLASS_SHELL, {3}}, {KERNEL_CLASS_FACE, {4}}};
+  std::vector<int> uses;
+  for (int k = 0; k < m; ++k) uses.push_back(5 + k);
+  for (int k = m - 1; k >= 0; --k) uses.push_back(-(5 + k));
+  entries.push_back({KERNEL_CLASS_LOOP, uses});
+  for (int k = 0; k < m; ++k) entries.push_back({KERNEL_CLASS_EDGE, {first_vertex + k, first_vertex + k + 1}});
+  for (int k = 0; k <= m; ++k) entries.push_back({KERNEL_CLASS_VERTEX, {}});
+  Calls calls;
+  Made made = create(calls, entries, KERNEL_CREATE_WIRE);
+  if (!calls.error.empty()) return finish(calls, made);
+  for (int k = 0; k < m; ++k) {
+    made.edges.push_back(made.tags[static_cast<std::size_t>(4 + k)]);
+    made.curves.push_back(make_line(calls, points[k], points[k + 1]));
+    attach(calls, made.edges.back(), made.curves.back(), 1);
+  }
+  for (int k = 0; k <= m; ++k) {
+    made.vertices.push_back(made.tags[static_cast<std::size_t>(first_vertex - 1 + k)]);
+    made.points.push_back(make_point(calls, points[k]));
+    attach(calls, made.vertices.back(), made.points.back(), 0);
+  }
+  return finish(calls, made);
+}
+
 Check check(int body) {
   Check out;
   const int none = 0;

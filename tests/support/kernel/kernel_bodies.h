@@ -61,6 +61,9 @@ Made patch_sheet(int rows, int columns, double size);
 // entities).
 Made wire(const Point& start, const Point& end);
 
+// The wire body of line edges through the points in order (CRTOBY 15203).
+Made polyline(const std::vector<Point>& points);
+
 // A sheet of one planar face bounded by the polygon of the points (its
 // normal the polygon's, anticlockwise about it), made with a rubber face
 // that is pierced.
