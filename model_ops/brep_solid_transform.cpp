@@ -3,8 +3,11 @@
 #include <vector>
 
 #include "gco/records/brep_entity_ids.h"
+#include "gco/records/topology.h"
 #include "geometry/brep/brep_slots.h"
+#include "geometry/brep/face_curvelist.h"
 #include "runtime/core/progress.h"
+#include "runtime/core/run_state.h"
 
 namespace {
 
@@ -15,6 +18,34 @@ int slot_type(const GCO_block_struct* block, int id) {
   if (!block || !block->gco_data || id < 0 || id >= block->num_ents) return 0;
   const ENTITY_HEADER* header = block->gco_data[id].header;
   return header ? gco_dispatch_type(header->entity_type) : 0;
+}
+
+bool analytic_type(int type) {
+  return type == GCO_CYLINDER || type == GCO_CONE || type == GCO_SPHERE || type == GCO_TORUS;
+}
+
+// The tolerance of the mirrored faces' curve lists: 1e-4 mm in model units.
+double curvelist_tolerance() {
+  const double units = run_settings.units;
+  return units > 1e-4 ? 1e-4 / units : 1e-4;
+}
+
+// After a mirror the faces turned over on a cylinder, cone, sphere or torus
+// have their (u, v) curves made again from the moved edges; the sum of the
+// lists' results.
+int rebuild_turned_face_curves(GCO_block_struct* block, int solid) {
+  const BREPSOL* record = static_cast<const BREPSOL*>(block->gco_data[solid].entity);
+  const int nfaces = record && record->faceid ? sum_counts(record->nfaces, record->nshells) : 0;
+  const double tol = curvelist_tolerance();
+  int sum = 0;
+  for (int f = 0; f < nfaces; ++f) {
+    const int face = record->faceid[f];
+    if (slot_type(block, face) != GCO_FACE) continue;
+    const FACE* turned = static_cast<const FACE*>(block->gco_data[face].entity);
+    if (turned && analytic_type(slot_type(block, turned->surfid)))
+      sum += make_face_curvelist_checked(block, face, tol, 1);
+  }
+  return sum;
 }
 
 }  // namespace
@@ -42,5 +73,7 @@ int transform_brep_solid(GCO_block_struct* block, int id_list_size, const Gco_tr
     if (transform_gco_entity(block, id, transform, unit_trans, scale, det) != 0) result = -1;
   }
   if (result != 0) return result;
-  return transform_brep_faces(block, solid, transform, unit_trans, scale, det);
+  result = turn_brep_faces(block, solid, transform, unit_trans, scale, det);
+  if (det < 0.0) result += rebuild_turned_face_curves(block, solid);
+  return result;
 }

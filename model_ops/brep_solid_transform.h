@@ -13,13 +13,15 @@
 // entity of any other type is left alone with "Error - transform brep
 // solid - unsupported entity\n" and "Entity type %d - gco id %d\n" on the
 // error channel, and the result is -1 (the others are still moved).  When
-// every entity moved, the faces follow (transform_brep_faces): under a
-// mirror each face's dirn is negated, a face on a CYLINDER, CONE, SPHERE or
-// TORUS is reversed and its (u, v) curves follow the surface's reversed
-// angle, a face on an SREVOLUTION is reversed with its surface.
+// every entity moved, the faces follow (turn_brep_faces): under a mirror
+// each face's dirn is negated, a face on a CYLINDER, CONE, SPHERE or TORUS
+// is reversed and its (u, v) curve list made again from the moved edges
+// (make_face_curvelist_checked at 1e-4 mm in model units, with its lines),
+// a face on an SREVOLUTION is reversed with its surface.
 //
 // `id_list_size` sizes the work list of ids; below 1 the solid's highest
 // entity id is taken.  0; -1 when the slot is not a BREPSOL or OPENSOL,
 // the linear part has no length, or an unsupported entity was met;
-// otherwise the faces' result (-1 for each face id that names no FACE).
+// otherwise the faces' result (-1 for each face id that names no FACE)
+// plus, after a mirror, the results of the curve lists made again.
 int transform_brep_solid(GCO_block_struct* block, int id_list_size, const Gco_transform transform, int solid);

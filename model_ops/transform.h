@@ -271,6 +271,11 @@ int transform_brep(GCO_block_struct* block, int id, const Gco_transform transfor
 // (-1 for each face id that names no FACE; a solid without faces gives 0).
 int transform_brep_faces(GCO_block_struct* block, int id, const Gco_transform transform,
                          const Gco_transform unit_trans, double scale, double det);
+// The same without the turn of the edge curves: every face of the solid
+// through the dispatcher only, for callers that make the mirrored faces'
+// curves again themselves.
+int turn_brep_faces(GCO_block_struct* block, int id, const Gco_transform transform,
+                    const Gco_transform unit_trans, double scale, double det);
 
 // An FCETSOL's points moved and its normals turned (without scale).  With
 // the CGR flag 1 only the first half of the point array holds points, the

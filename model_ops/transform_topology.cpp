@@ -172,6 +172,22 @@ int transform_brep(GCO_block_struct* block, int id, const Gco_transform transfor
 
 int transform_brep_faces(GCO_block_struct* block, int id, const Gco_transform transform,
                          const Gco_transform unit_trans, double scale, double det) {
+  const int sum = turn_brep_faces(block, id, transform, unit_trans, scale, det);
+  const int type = slot_type_of(block, id);
+  if (det >= 0.0 || (type != GCO_BREPSOL && type != GCO_OPENSOL)) return sum;
+  const BREPSOL* solid = static_cast<const BREPSOL*>(block->gco_data[id].entity);
+  const int nfaces = solid && solid->faceid ? sum_counts(solid->nfaces, solid->nshells) : 0;
+  for (int f = 0; f < nfaces; ++f) {
+    const int face = solid->faceid[f];
+    if (slot_type_of(block, face) != GCO_FACE) continue;
+    FACE* record = static_cast<FACE*>(block->gco_data[face].entity);
+    if (record && analytic_type(slot_type_of(block, record->surfid))) mirror_angle_of_edge_curves(record);
+  }
+  return sum;
+}
+
+int turn_brep_faces(GCO_block_struct* block, int id, const Gco_transform transform,
+                    const Gco_transform unit_trans, double scale, double det) {
   const int type = slot_type_of(block, id);
   if (type != GCO_BREPSOL && type != GCO_OPENSOL) return -1;
   const BREPSOL* solid = static_cast<const BREPSOL*>(block->gco_data[id].entity);
@@ -189,15 +205,6 @@ int transform_brep_faces(GCO_block_struct* block, int id, const Gco_transform tr
     sum += transform_gco_entity(block, face, transform, unit_trans, scale, det);
   }
   reversed_in_solid = outer;
-  if (det < 0.0) {
-    for (int f = 0; f < nfaces; ++f) {
-      const int face = solid->faceid[f];
-      if (slot_type_of(block, face) != GCO_FACE) continue;
-      FACE* record = static_cast<FACE*>(block->gco_data[face].entity);
-      if (record && analytic_type(slot_type_of(block, record->surfid)))
-        mirror_angle_of_edge_curves(record);
-    }
-  }
   return sum;
 }
 

@@ -8,12 +8,25 @@
 #include <vector>
 
 #include "model_ops/brep_solid_transform.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "gco/records/brep_topology.h"
 #include "gco/records/curves.h"
+#include "gco/records/pcurve.h"
 #include "gco/records/psurface_plane.h"
 #include "gco/records/point_conic_string.h"
 #include "gco/records/topology.h"
+#include "geometry/brep/face_curvelist.h"
+#include "geometry/eval/curve_eval.h"
+#include "geometry/eval/pcurve_eval.h"
+#include "geometry/surface/surface_dispatch.h"
 #include "tests/model_ops/transform_checks.h"
+#include "tests/support/brep/brep_check.h"
 #include "tests/support/brep_fixtures.h"
+#include "tests/support/record_compare.h"
 #include "tests/support/test_env.h"
 
 namespace {
@@ -145,6 +158,236 @@ TEST_F(Brep_solid_transform_test, AnEntityOfAnotherTypeIsReportedAndTheFacesAreL
   // Only solids are taken.
   EXPECT_EQ(transform_brep_solid(block.block(), 0, t.transform, cube.faces[0]), -1);
   EXPECT_EQ(transform_brep_solid(block.block(), 0, t.transform, 9999), -1);
+}
+
+// The fixtures of the mirror tests, with a point inside their material.
+struct Solid_fixture {
+  const char* name;
+  std::function<Brep_fixture_ids(Test_block&)> build;
+  Point centre;
+};
+
+const std::vector<Solid_fixture>& solid_fixtures() {
+  static const std::vector<Solid_fixture> list = {
+      {"capped cylinder", [](Test_block& b) { return add_capped_cylinder_brep(b, 2.0, 5.0); }, {0, 0, 2.5}},
+      {"cube", [](Test_block& b) { return add_cube_brep(b, 10.0); }, {5, 5, 5}},
+  };
+  return list;
+}
+
+// Builds the (u, v) curve list of every face, as a read leaves it.
+void make_curve_lists(Test_block& block, const Brep_fixture_ids& ids) {
+  for (int face : ids.faces) ASSERT_EQ(make_face_curvelist(block.block(), face), 0) << "face " << face;
+}
+
+Point surface_point(Test_block& block, int surface, double u, double v) {
+  const double uv[2] = {u, v};
+  Point p{};
+  EXPECT_EQ(eval_gco_surface(block.block(), surface, 1, uv, p.data()), 0);
+  return p;
+}
+
+Point vertex_of_use(Test_block& block, const FACE* face, int use, bool at_end) {
+  const EDGE* edge = static_cast<EDGE*>(block[face->edgeptr[use]].entity);
+  const bool forward = face->direction[use] >= 1;
+  return org_of(block, edge->vertid[forward != at_end ? 0 : 1]);
+}
+
+double distance(const Point& a, const Point& b) {
+  return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
+}
+
+// The (u, v) curve of use `use` at a quarter and at three quarters of its
+// run (`uv`: its points at 0, 0.25, 0.5, 0.75 and 1) lies on the surface on
+// the edge's curve, nearer to the edge's point at the same fraction of the
+// use (in the use's sense) than to the one at the other fraction: the
+// curve runs along its edge the way the use does, not the other way round.
+void expect_along_edge(Test_block& block, const FACE* face, int use, const double* uv) {
+  const EDGE* edge = static_cast<EDGE*>(block[face->edgeptr[use]].entity);
+  constexpr int dense = 400;
+  std::vector<double> params(dense + 1), points(3 * (dense + 1));
+  for (int k = 0; k <= dense; ++k) params[static_cast<size_t>(k)] = static_cast<double>(k) / dense;
+  ASSERT_EQ(eval_gco_curve(block.block(), edge->curvid, dense + 1, params.data(), 1, points.data()), 0);
+  const auto edge_point = [&](double fraction) {
+    const double t = face->direction[use] >= 1 ? fraction : 1.0 - fraction;
+    const size_t k = static_cast<size_t>(std::lround(t * dense));
+    return Point{points[3 * k], points[3 * k + 1], points[3 * k + 2]};
+  };
+  for (int quarter : {1, 3}) {
+    const Point q = surface_point(block, face->surfid, uv[3 * quarter], uv[3 * quarter + 1]);
+    double nearest = 1e300;
+    for (int k = 0; k <= dense; ++k)
+      nearest = std::min(nearest, distance(q, {points[3 * static_cast<size_t>(k)], points[3 * static_cast<size_t>(k) + 1],
+                                               points[3 * static_cast<size_t>(k) + 2]}));
+    EXPECT_LT(nearest, 0.05) << "use " << use << " at " << quarter << "/4";
+    EXPECT_LT(distance(q, edge_point(quarter / 4.0)), distance(q, edge_point(1.0 - quarter / 4.0)))
+        << "use " << use << " at " << quarter << "/4";
+  }
+}
+
+// Checks the faces of a mirrored solid against its moved edges and its
+// material: every edge use's (u, v) curve starts and ends on the surface at
+// the vertices its direction names and runs along its edge, and at a point inside each face
+// (the mean of its loop's (u, v) samples) dirn times the surface normal,
+// taken from surface points around it, points away from `centre`.
+void expect_faces_out_of_material(Test_block& block, const std::vector<int>& faces, const Point& centre) {
+  for (int id : faces) {
+    SCOPED_TRACE("face " + std::to_string(id));
+    const FACE* face = face_at(block, id);
+    ASSERT_NE(face->edgecurve, nullptr);
+    double uv[2] = {0, 0};
+    int samples = 0;
+    for (int i = 0; i < sum_counts(face->nedges, face->ndom); ++i) {
+      if (face->edgeptr[i] <= 0) continue;
+      PCURVE* curve = face->edgecurve[i];
+      ASSERT_NE(curve, nullptr) << i;
+      const double params[5] = {0.0, 0.25, 0.5, 0.75, 1.0};
+      double out[15];
+      ASSERT_EQ(eval_pcurve(curve, 5, params, 1, out), 0) << i;
+      const Point start = surface_point(block, face->surfid, out[0], out[1]);
+      const Point end = surface_point(block, face->surfid, out[12], out[13]);
+      EXPECT_LT(distance(start, vertex_of_use(block, face, i, false)), 1e-4) << "start of use " << i;
+      EXPECT_LT(distance(end, vertex_of_use(block, face, i, true)), 1e-4) << "end of use " << i;
+      expect_along_edge(block, face, i, out);
+      for (int k = 0; k < 4; ++k, ++samples) {
+        uv[0] += out[3 * k];
+        uv[1] += out[3 * k + 1];
+      }
+    }
+    ASSERT_GT(samples, 0);
+    uv[0] /= samples;
+    uv[1] /= samples;
+    const double h = 1e-4;
+    const Point p = surface_point(block, face->surfid, uv[0], uv[1]);
+    const Point pu0 = surface_point(block, face->surfid, uv[0] - h, uv[1]);
+    const Point pu1 = surface_point(block, face->surfid, uv[0] + h, uv[1]);
+    const Point pv0 = surface_point(block, face->surfid, uv[0], uv[1] - h);
+    const Point pv1 = surface_point(block, face->surfid, uv[0], uv[1] + h);
+    Point du{}, dv{}, out_of{};
+    for (int k = 0; k < 3; ++k) {
+      du[k] = pu1[k] - pu0[k];
+      dv[k] = pv1[k] - pv0[k];
+      out_of[k] = p[k] - centre[k];
+    }
+    const Point normal = {du[1] * dv[2] - du[2] * dv[1], du[2] * dv[0] - du[0] * dv[2], du[0] * dv[1] - du[1] * dv[0]};
+    const double cosine = face->dirn * (normal[0] * out_of[0] + normal[1] * out_of[1] + normal[2] * out_of[2]) /
+                          (distance(normal, {0, 0, 0}) * distance(out_of, {0, 0, 0}));
+    EXPECT_GT(cosine, 0.9) << "dirn " << face->dirn;
+  }
+}
+
+TEST_F(Brep_solid_transform_test, AMirroredSolidsFacesAreRebuiltToRunOnAndFaceOutOfTheMaterial) {
+  const double axis[3] = {0.48, 0.6, 0.64};
+  const double shift[3] = {5, -6, 7};
+  const struct {
+    const char* name;
+    Test_transform transform;
+  } mirrors[] = {
+      {"mirror in x = 1.5", mirror_x(3, 0, 0)},
+      {"mirror, turn and shift", placement(axis, 40, 1.0, shift, true)},
+  };
+  for (const auto& fixture : solid_fixtures()) {
+    for (const auto& mirror : mirrors) {
+      SCOPED_TRACE(std::string(fixture.name) + ", " + mirror.name);
+      Test_block block;
+      block.add(GCO_DESIGN);
+      open_progress();
+      const Brep_fixture_ids ids = fixture.build(block);
+      make_curve_lists(block, ids);
+      ASSERT_EQ(transform_brep_solid(block.block(), 0, mirror.transform.transform, ids.solid), 0);
+      EXPECT_EQ(progress_text(), "");
+      Brep_check_options o;
+      o.closed = true;
+      const auto faults = check_brep_consistency(block.block(), ids.solid, o);
+      EXPECT_TRUE(faults.empty()) << join_faults(faults);
+      Point centre = fixture.centre;
+      transform_point3(mirror.transform.transform, centre.data());
+      expect_faces_out_of_material(block, ids.faces, centre);
+    }
+  }
+}
+
+TEST_F(Brep_solid_transform_test, ARotationLeavesTheFaceCurveListsAsTheyWere) {
+  const double axis[3] = {0.48, 0.6, 0.64};
+  const double shift[3] = {5, -6, 7};
+  for (const auto& fixture : solid_fixtures()) {
+    SCOPED_TRACE(fixture.name);
+    Test_block block;
+    block.add(GCO_DESIGN);
+    const Brep_fixture_ids ids = fixture.build(block);
+    make_curve_lists(block, ids);
+    struct Kept {
+      PCURVE* curve;
+      PCURVE* copy;
+    };
+    std::vector<Kept> kept;
+    for (int id : ids.faces) {
+      const FACE* face = face_at(block, id);
+      for (int i = 0; i < sum_counts(face->nedges, face->ndom); ++i) {
+        PCURVE* curve = face->edgecurve[i];
+        kept.push_back({curve, curve ? copy_pcurve(&curve) : nullptr});
+      }
+    }
+    const Test_transform t = placement(axis, 40, 1.0, shift);
+    ASSERT_EQ(transform_brep_solid(block.block(), 0, t.transform, ids.solid), 0);
+    size_t at = 0;
+    for (int id : ids.faces) {
+      const FACE* face = face_at(block, id);
+      for (int i = 0; i < sum_counts(face->nedges, face->ndom); ++i, ++at) {
+        SCOPED_TRACE("face " + std::to_string(id) + " use " + std::to_string(i));
+        EXPECT_EQ(face->edgecurve[i], kept[at].curve);
+        if (!kept[at].copy) continue;
+        Differences d;
+        compare_pcurve(kept[at].copy, face->edgecurve[i], d);
+        EXPECT_TRUE(d.empty()) << d.joined();
+      }
+    }
+    for (Kept& k : kept)
+      if (k.copy) free_pcurve(&k.copy);
+    Point centre = fixture.centre;
+    transform_point3(t.transform, centre.data());
+    expect_faces_out_of_material(block, ids.faces, centre);
+  }
+}
+
+TEST_F(Brep_solid_transform_test, AMirroredCylinderFaceGetsItsListMadeAndItsResultCounts) {
+  // The capped cylinder as built, without curve lists: after a mirror the
+  // side face (on the cylinder) has a whole list made from its moved edges,
+  // the caps (planes) none.  A list that cannot be made counts in the
+  // result and is reported.
+  struct Case {
+    const char* name;
+    bool vertex_as_circle;  // the bottom circle's curve names a vertex
+    int result;
+  };
+  const Case cases[] = {
+      {"sound edges", false, 0},
+      {"the bottom circle's curve is a vertex", true, -1},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Test_block block;
+    block.add(GCO_DESIGN);
+    open_progress();
+    const Brep_fixture_ids ids = add_capped_cylinder_brep(block, 2.0, 5.0);
+    if (k.vertex_as_circle) static_cast<EDGE*>(block[ids.edges[1]].entity)->curvid = ids.vertices[0];
+    const Test_transform t = mirror_x(3, 0, 0);
+    EXPECT_EQ(transform_brep_solid(block.block(), 0, t.transform, ids.solid), k.result);
+    const int side = ids.faces[0];
+    const std::string line = "Error in generation of face " + std::to_string(side) + " edge data\n";
+    EXPECT_EQ(progress_text().find(line) != std::string::npos, k.vertex_as_circle) << progress_text();
+    for (size_t f = 1; f < ids.faces.size(); ++f) {
+      const FACE* cap = face_at(block, ids.faces[f]);
+      for (int i = 0; cap->edgecurve && i < sum_counts(cap->nedges, cap->ndom); ++i)
+        EXPECT_EQ(cap->edgecurve[i], nullptr) << "face " << ids.faces[f] << " use " << i;
+    }
+    if (k.vertex_as_circle) continue;
+    const auto faults = check_face_consistency(block.block(), side);
+    EXPECT_TRUE(faults.empty()) << join_faults(faults);
+    Point centre = {0, 0, 2.5};
+    transform_point3(t.transform, centre.data());
+    expect_faces_out_of_material(block, {side}, centre);
+  }
 }
 
 }  // namespace
