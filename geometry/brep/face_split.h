@@ -7,6 +7,7 @@
 
 #include <vector>
 
+struct FACE;
 struct PCURVE;
 
 // One row per edge-curve piece of the face, in the order of its edge-use
@@ -46,3 +47,19 @@ int trace_split_loop(int start, std::vector<Split_piece>& pieces, int type, std:
 // loop that runs clockwise (u to the right, v up), -1 outside (a point
 // inside a counter-clockwise loop included).
 int point_in_uv_polygon(int n, const double* points, const double t[2]);
+
+struct GCO_block_struct;
+
+// Adds the loop of pieces from `start` that never touches the line (a hole)
+// to the first of the made faces of its part whose first domain winds
+// round it (angle sum above pi about the loop's first point), as a further
+// domain with copies of the pieces' (u, v) curves; the hole's edges then
+// name that face in place of the first made face.  Every piece taken gets
+// use count 1.  0, or -1 after "Error tracing internal domain - split edge
+// found\n", "Error in close of internal domain for split face\n", "Error -
+// Out of Memory in Assemble Internal Domain\n" or, when no face winds round
+// the loop, "Error in locating split face external domain for internal
+// domain\n".
+int assemble_internal_domain(GCO_block_struct* block, const std::vector<int>& made,
+                             const std::vector<unsigned>& made_parts, const FACE* split,
+                             std::vector<Split_piece>& pieces, int start);
