@@ -25,6 +25,7 @@
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 #include "runtime/options/entity_masks.h"
+#include "tests/support/catia4_read_fixture.h"
 #include "tests/support/catia4_wireframe_builder.h"
 #include "tests/support/platform/test_files.h"
 
@@ -49,12 +50,7 @@ void prepare_run() {
 }
 
 bool read_model(const std::string& path, GCO_block_struct& block) {
-  char title[81] = {};
-  if (open_catia_model(title, path.c_str(), nullptr, 0) != 0) return false;
-  block = GCO_block_struct{nullptr, 0, 0, 1};
-  const int r = get_cat_gco(block);
-  finish_model_read(path.c_str());
-  return r == 0;
+  return c4test::read_model_file(path, block) == 0;
 }
 
 // The model of n elements (half points, half lines), as the writer writes

@@ -23,6 +23,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "fuzz/gco_fuzz_run.h"
 #include "gco/file/gco_file.h"
 #include "gco/model/gco_block.h"
 #include "runtime/core/progress.h"
@@ -77,23 +78,11 @@ bool same_but_line_ends(const std::vector<unsigned char>& a, const std::vector<u
   return true;
 }
 
-// Loads a file into a fresh block; the count load_gco_file returns.
-int load(const std::string& path, GCO_block_struct* block) {
-  *block = GCO_block_struct{};
-  return load_gco_file(path.c_str(), block);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  reset_run_state();
-  run_settings.quiet = 1;
-  static const bool show = std::getenv("GCV_FUZZ_SHOW") != nullptr;
-  if (show) {
-    std::snprintf(progress_file_path, sizeof progress_file_path, "/dev/stderr");
-    open_progress_file();
-  }
+  start_fuzz_run();
 
   const bool has_magic = size >= 8 && (std::memcmp(data, "VXC GCO ", 8) == 0 ||
                                        std::memcmp(data, "vxc gco ", 8) == 0);
@@ -108,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::fclose(file);
 
   GCO_block_struct first{};
-  const int count = load(scratch("in"), &first);
+  const int count = load_fresh_block(scratch("in"), &first);
   std::remove(scratch("in").c_str());
   // An empty block is never written (put_gco refuses to write no slots).
   if (count <= 0) {
@@ -126,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const char* again[2][2] = {{"bin", "bin2"}, {"asc", "bin3"}};
   for (const auto& pass : again) {
     GCO_block_struct block{};
-    const int loaded = load(scratch(pass[0]), &block);
+    const int loaded = load_fresh_block(scratch(pass[0]), &block);
     if (loaded != count)
       broken(pass[0][0] == 'b' ? "binary file loads back" : "ASCII file loads back", loaded, count);
     if (put_gco(scratch(pass[1]).c_str(), GCO_FORM_BINARY, block.gco_data, block.num_ents) != 0)

@@ -20,6 +20,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "fuzz/gco_fuzz_run.h"
 #include "gco/file/gco_file.h"
 #include "gco/model/gco_block.h"
 #include "gco/records/dimension2.h"
@@ -83,23 +84,11 @@ void check_prepared(const GCO_block_struct& block) {
   }
 }
 
-int load(const std::string& path, GCO_block_struct* block) {
-  *block = GCO_block_struct{};
-  return load_gco_file(path.c_str(), block);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  reset_run_state();
-  run_settings.quiet = 1;
-  static const bool show = std::getenv("GCV_FUZZ_SHOW") != nullptr;
-  if (show) {
-    std::snprintf(progress_file_path, sizeof progress_file_path, "/dev/stderr");
-    open_progress_file();
-    progress_switches.debug = 1;
-  }
+  if (start_fuzz_run()) progress_switches.debug = 1;
   const std::string in = scratch("in"), bin = scratch("bin"), asc = scratch("asc");
 
   const bool has_magic = size >= 8 && (std::memcmp(data, "VXC GCO ", 8) == 0 ||
@@ -115,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::fclose(file);
 
   GCO_block_struct block{};
-  const int count = load(in, &block);
+  const int count = load_fresh_block(in, &block);
   std::remove(in.c_str());
   if (count <= 0) {
     free_gco_block(&block);
@@ -133,7 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   free_gco_block(&block);
   for (const std::string* name : {&bin, &asc}) {
     GCO_block_struct again{};
-    const int loaded = load(*name, &again);
+    const int loaded = load_fresh_block(*name, &again);
     if (loaded != count) broken("the prepared block loads back", loaded, count);
     free_gco_block(&again);
     std::remove(name->c_str());

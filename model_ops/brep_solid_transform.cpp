@@ -3,31 +3,13 @@
 #include <vector>
 
 #include "gco/records/brep_entity_ids.h"
+#include "geometry/brep/brep_slots.h"
 #include "runtime/core/progress.h"
 
 namespace {
 
-// The types a solid's geometry may be of.
-bool movable_type(int type) {
-  switch (type) {
-    case GCO_CONIC:
-    case GCO_STRING:
-    case GCO_PCURVE:
-    case GCO_PSURFACE:
-    case GCO_TCYLINDER:
-    case GCO_SREVOLUTION:
-    case GCO_RSURFACE:
-    case GCO_PLANE:
-    case GCO_VERTEX:
-    case GCO_CYLINDER:
-    case GCO_SPHERE:
-    case GCO_CONE:
-    case GCO_TORUS:
-      return true;
-    default:
-      return false;
-  }
-}
+// The types a solid's geometry and vertices may be of.
+bool movable_type(int type) { return type == GCO_VERTEX || is_brep_geometry_type(type); }
 
 int slot_type(const GCO_block_struct* block, int id) {
   if (!block || !block->gco_data || id < 0 || id >= block->num_ents) return 0;

@@ -19,6 +19,28 @@ inline BREPSOL* brep_solid_record(GCO_block_struct* block, int id) {
   return brep_record<BREPSOL>(block, id, GCO_OPENSOL);
 }
 
+// Whether a type is one of the curves and surfaces a solid's edges and
+// faces may lie on.
+inline bool is_brep_geometry_type(int type) {
+  switch (type) {
+    case GCO_CONIC:
+    case GCO_STRING:
+    case GCO_PCURVE:
+    case GCO_PSURFACE:
+    case GCO_TCYLINDER:
+    case GCO_SREVOLUTION:
+    case GCO_RSURFACE:
+    case GCO_PLANE:
+    case GCO_CYLINDER:
+    case GCO_CONE:
+    case GCO_SPHERE:
+    case GCO_TORUS:
+      return true;
+    default:
+      return false;
+  }
+}
+
 // The (u, v) point at the start or end of a 2D edge curve (its first or
 // last pole plus its origin); false for a missing curve or one without
 // poles.

@@ -17,26 +17,6 @@
 
 namespace {
 
-bool copied_by_type(int type) {
-  switch (type) {
-    case GCO_CONIC:
-    case GCO_STRING:
-    case GCO_PCURVE:
-    case GCO_PSURFACE:
-    case GCO_TCYLINDER:
-    case GCO_SREVOLUTION:
-    case GCO_RSURFACE:
-    case GCO_PLANE:
-    case GCO_CYLINDER:
-    case GCO_CONE:
-    case GCO_SPHERE:
-    case GCO_TORUS:
-      return true;
-    default:
-      return false;
-  }
-}
-
 // Empties a slot that a failed copy had filled: record, header, relations
 // and attributes freed, ids -1, as a slot the block has never used.
 void empty_slot(HEntity_definition* slots, int id) {
@@ -144,7 +124,7 @@ int copy_brep_block(GCO_block_struct* block, int solid, GCO_block_struct* out) {
     if (to < 1 || id == solid) continue;
     HEntity_definition& from = block->gco_data[id];
     const int type = from.header->entity_type;
-    if (type != GCO_VERTEX && type != GCO_EDGE && type != GCO_FACE && !copied_by_type(type)) {
+    if (type != GCO_VERTEX && type != GCO_EDGE && type != GCO_FACE && !is_brep_geometry_type(type)) {
       log_error("Error in copy brep block - unsupported type %d\n", type);
       return fail();
     }

@@ -15,6 +15,7 @@
 #include "runtime/options/entity_masks.h"
 #include "tests/catia4_write/write_fixture.h"
 #include "tests/support/catia4_model_builder.h"
+#include "tests/support/catia4_read_fixture.h"
 #include "tests/support/catia4_round_trip.h"
 #include "tests/support/catia4_wireframe_builder.h"
 
@@ -30,10 +31,7 @@ bool read_built(const Model_builder& m, const std::string& path, GCO_block_struc
   reset_catia4_masks();
   entity_masks.noshow = 1;
   run_settings.catia4_reader.model = 1;
-  char title[81] = {};
-  block = GCO_block_struct{nullptr, 0, 0, 1};
-  const bool ok = open_catia_model(title, path.c_str(), nullptr, 0) == 0 && get_cat_gco(block) == 0;
-  finish_model_read(path.c_str());
+  const bool ok = c4test::read_model_file(path, block) == 0;
   set_model_form_mvs(0);
   return ok;
 }

@@ -29,12 +29,7 @@ class Catia4_model_file_test : public Catia4_model_read_test {
     const std::string path = temp_path(name);
     EXPECT_TRUE(c4test::write_file(path, c4test::File_builder().add(b).build()));
     run_settings.catia4_reader.model = 1;
-    char title[81] = {};
-    EXPECT_EQ(open_catia_model(title, path.c_str(), nullptr, 0), 0);
-    block = GCO_block_struct{nullptr, 0, 0, 1};
-    const int r = get_cat_gco(block);
-    finish_model_read(path.c_str());
-    return r;
+    return c4test::read_model_file(path, block);
   }
   // As read, with the drafts read (draft setting 2, drawing numbers afresh)
   // and the folder of `name` made when missing; the file attributes of the

@@ -11,6 +11,7 @@
 #include "catia4/file/input_kind.h"
 #include "catia4/file/numbers.h"
 #include "catia4/read/masks.h"
+#include "catia4/read/model_read.h"
 #include "catia4/reader/brep/brep_state.h"
 #include "catia4/reader/drafting/drafts_views.h"
 #include "gco/model/gco_block.h"
@@ -55,6 +56,21 @@ class Catia4_form_test : public Gcv_test, public ::testing::WithParamInterface<c
 };
 
 namespace c4test {
+
+// Opens the model file at `path` and reads it whole into `block` (made
+// empty first), the model closed after: get_cat_gco's result, or -1 when
+// the file does not open.
+inline int read_model_file(const std::string& path, GCO_block_struct& block) {
+  block = GCO_block_struct{nullptr, 0, 0, 1};
+  char title[81] = {};
+  if (open_catia_model(title, path.c_str(), nullptr, 0) != 0) {
+    finish_model_read(path.c_str());
+    return -1;
+  }
+  const int r = get_cat_gco(block);
+  finish_model_read(path.c_str());
+  return r;
+}
 
 // Writes the model as the file at `path` and opens it as the model, in the
 // MVS number form when `mvs`.  False, with the failure reported, when the

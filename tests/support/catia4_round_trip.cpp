@@ -1,3 +1,4 @@
+#include "tests/support/catia4_read_fixture.h"
 #include "tests/support/catia4_round_trip.h"
 
 #include <cctype>
@@ -240,10 +241,8 @@ int write_and_read(GCO_block_struct& block, const std::string& path, const Optio
   reset_catia4_masks();
   entity_masks.noshow = 1;
   run_settings.catia4_reader.model = 1;
-  char model_title[81] = {};
   int rc = result;
-  if (open_catia_model(model_title, path.c_str(), nullptr, 0) != 0 || get_cat_gco(read) != 0) rc = -100;
-  finish_model_read(path.c_str());
+  if (c4test::read_model_file(path, read) != 0) rc = -100;
   set_model_form_mvs(0);
   reset_entity_masks();
   return rc;
