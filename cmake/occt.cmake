@@ -13,3 +13,12 @@ foreach(toolkit TKShHealing TKTopAlgo TKBRep TKGeomAlgo TKGeomBase TKG3d TKG2d T
   find_library(OCCT_${toolkit} ${toolkit} REQUIRED)
   target_link_libraries(occt_reference INTERFACE ${OCCT_${toolkit}})
 endforeach()
+# The topology and shape-healing toolkits, for the tests' curve-on-surface
+# checks and the benchmarks' reference projection only (never the kernel
+# layer): occt_topology links them on top of occt_reference.
+add_library(occt_topology INTERFACE)
+target_link_libraries(occt_topology INTERFACE occt_reference)
+foreach(toolkit TKShHealing TKTopAlgo TKBRep)
+  find_library(OCCT_${toolkit} ${toolkit} REQUIRED)
+  target_link_libraries(occt_topology INTERFACE ${OCCT_${toolkit}})
+endforeach()

@@ -2,7 +2,9 @@
 // without a magic get one, the first byte choosing the form), loaded and,
 // when the load accepts them, written as a CATIA V4 model the way gcv_cvdat
 // writes it, in the AIX form for inputs of even length and the MVS form for
-// odd ones.  The write either makes a model or refuses with a message:
+// odd ones, with drafts (drawings as drafts, "draw_lines") for inputs whose
+// length has its bit 1 set.  The write either makes a model or refuses with
+// a message:
 //   - a model written opens as a CATIA V4 model, its element walk ends and
 //     its read gives back every element written, of its kind;
 //   - a write that makes no model leaves no file and says why on the
@@ -53,7 +55,11 @@ std::string read_text(const std::string& path) {
   return text;
 }
 
-int read_type(int written) { return written == GCO_TEXT ? GCO_DIMENSION2 : written; }
+// A drawing's element is its draft's own view.
+int read_type(int written) {
+  if (written == GCO_DRAWING) return GCO_VIEW;
+  return written == GCO_TEXT ? GCO_DIMENSION2 : written;
+}
 
 }  // namespace
 
@@ -78,6 +84,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // A trapped signal would hide a fault from the sanitizers.
   run_settings.catia4_writer.no_sigtrp = 1;
   run_settings.catia4_writer.mvs = size % 2;
+  const bool drafts = (size / 2) % 2 == 1;
+  if (drafts) {
+    run_settings.draft_selection = 2;
+    run_settings.catia4_writer.draw_lines = 1;
+  }
   GCO_block_struct block{nullptr, 0, 0, 10};
   if (load_gco_file(gco.c_str(), &block) >= 0 && block.num_ents > 0) {
     // The elements of this write alone are looked for.
@@ -92,6 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       reset_catia4_masks();
       entity_masks.noshow = 1;
       run_settings.catia4_reader.model = 1;
+      if (drafts) catia4_masks.draft_setting = 2;
       char title[81] = {};
       if (open_catia_model(title, model.c_str(), nullptr, 0) != 0) broken("the model does not open", 0);
       GCO_block_struct read{nullptr, 0, 0, 1};

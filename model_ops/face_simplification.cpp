@@ -6,6 +6,7 @@
 #include "gco/records/swept_surfaces.h"
 #include "gco/records/topology.h"
 #include "geometry/brep/analytic_conversions.h"
+#include "geometry/brep/face_curvelist.h"
 #include "geometry/convert/swept_recognition.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
@@ -64,10 +65,18 @@ int analytic_of(const SREVOLUTION* srev, double tol, void** record, int* type, b
   return 0;
 }
 
-void release_edge_curves(FACE* face) {
-  const int uses = sum_counts(face->nedges, face->ndom);
-  for (int k = 0; face->edgecurve && k < uses; ++k)
-    if (face->edgecurve[k]) free_pcurve(&face->edgecurve[k]);
+// Whether the face has a curve list to rebuild: its curve array with a
+// first curve.
+bool has_curve_list(const FACE* face) {
+  return face->edgecurve && sum_counts(face->nedges, face->ndom) > 0 && face->edgecurve[0];
+}
+
+// The curve list of a face whose surface was replaced, made again on the
+// new surface.
+void rebuild_curve_list(HEntity_definition* slots, int count, int face_id) {
+  GCO_block_struct block{slots, count, count, 0};
+  if (make_face_curvelist(&block, face_id) != 0)
+    log_error("ERROR : Failure to create uv edges for simplified face %d \n", face_id);
 }
 
 // Simplifies the surface of one face; true when it was replaced.
@@ -182,10 +191,49 @@ int simplify_psurfaces(HEntity_definition* slots, int count, double surface_tol,
           !face_slot.entity)
         continue;
       FACE* face = static_cast<FACE*>(face_slot.entity);
-      if (simplify_face(slots, count, face, surface_tol, mode, n)) release_edge_curves(face);
+      if (simplify_face(slots, count, face, surface_tol, mode, n) && has_curve_list(face))
+        rebuild_curve_list(slots, count, face_id);
     }
   }
   const int total = n.psurfs_changed + n.srevs_changed;
   write_summary(n, mode, total);
   return total;
+}
+
+int create_simplified_face_uv_edges(HEntity_definition* slots, int count, double tol) {
+  if (!slots || count < 1) return 0;
+  for (int s = 0; s < count; ++s) {
+    const HEntity_definition& solid_slot = slots[s];
+    if (solid_slot.he_id < 0 || !solid_slot.header || !solid_slot.entity) continue;
+    const int type = gco_dispatch_type(solid_slot.header->entity_type);
+    if (type != GCO_BREPSOL && type != GCO_OPENSOL) continue;
+    const BREPSOL* solid = static_cast<const BREPSOL*>(solid_slot.entity);
+    const int nfaces = sum_counts(solid->nfaces, solid->nshells);
+    for (int f = 0; solid->faceid && f < nfaces; ++f) {
+      const int face_id = solid->faceid[f];
+      if (face_id < 0 || face_id >= count) continue;
+      HEntity_definition& face_slot = slots[face_id];
+      if (!face_slot.header || gco_dispatch_type(face_slot.header->entity_type) != GCO_FACE || !face_slot.entity)
+        continue;
+      FACE* face = static_cast<FACE*>(face_slot.entity);
+      const int id = face->surfid;
+      if (id < 0 || id >= count) continue;
+      HEntity_definition& slot = slots[id];
+      if (!slot.header || !slot.entity || gco_dispatch_type(slot.header->entity_type) != GCO_PSURFACE) continue;
+      SREVOLUTION* srev = nullptr;
+      if (psurface_to_srevolution(static_cast<const PSURFACE*>(slot.entity), &srev, tol) != 0 || !srev) continue;
+      void* analytic = nullptr;
+      int analytic_type = 0;
+      bool reverse = false;
+      if (analytic_of(srev, tol, &analytic, &analytic_type, &reverse) == 0) {
+        replace(slot, slots, id, analytic_type, analytic);
+        if (reverse) flip_face_record(face);
+        free_srevolution(&srev);
+      } else {
+        replace(slot, slots, id, GCO_SREVOLUTION, srev);
+      }
+      if (has_curve_list(face)) rebuild_curve_list(slots, count, face_id);
+    }
+  }
+  return 0;
 }

@@ -16,10 +16,21 @@
 // Visits every FACE of every BREPSOL and OPENSOL (he_id not negative) among
 // slots 0 .. count - 1 in shell and face order and replaces its surface
 // where the recognisers allow at `surface_tol`; a face whose analytic
-// surface runs against the old one is reversed, and the (u, v) edge curves
-// of a face whose surface was replaced are released (they lie in the old
-// surface's parameters; the face curve list is to be made again).  With
-// the "simplify_diags" switch the "SIMP : " lines go to the info channel.
-// `curve_tol` serves the edges' part.  The number of entities changed.
+// surface runs against the old one is reversed, and the face curve list of
+// a face whose surface was replaced is made again on the new surface
+// (make_face_curvelist; "ERROR : Failure to create uv edges for simplified
+// face %d \n" on the error channel when that fails; a face without a list
+// gets none).  With the "simplify_diags" switch the "SIMP : " lines go to
+// the info channel.  `curve_tol` serves the edges' part.  The number of
+// entities changed.
 int simplify_psurfaces(HEntity_definition* slots, int count, double surface_tol,
                        double curve_tol);
+
+// The surface simplification of the NX writer: over slots 0 .. count - 1,
+// the PSURFACE of every face of every BREPSOL and OPENSOL (he_id not
+// negative) that is a surface of revolution within `tol` becomes the
+// analytic surface it is (the face reversed where that runs against it),
+// else that surface of revolution; a face with a curve list gets it made
+// again as above.  A surface several faces share is replaced when its
+// first face is reached.  Always 0.
+int create_simplified_face_uv_edges(HEntity_definition* slots, int count, double tol);

@@ -6,9 +6,11 @@
 
 #include "catia4/file/ebcdic.h"
 #include "catia4/write/conic_elements.h"
+#include "catia4/write/curve_elements.h"
 #include "catia4/write/element_layer.h"
 #include "catia4/write/element_map.h"
 #include "catia4/write/plane_axis_elements.h"
+#include "catia4/write/surface_elements.h"
 #include "catia4/write/text_elements.h"
 #include "catia4/write/write_numbers.h"
 #include "catia4/write/writer_state.h"
@@ -200,6 +202,26 @@ int wr_plane_catia(GCO_block_struct& block, int id, int& element) {
   element = positions[0];
   if (rc != 0) return rc;
   return hide(element, slot, "Warning failed to noshow plane\n");
+}
+
+int wr_pcurve_catia(GCO_block_struct& block, int id, int& element) {
+  HEntity_definition& slot = block.gco_data[id];
+  element = 0;
+  select_layer(slot);
+  const int rc = create_curve_element(*static_cast<PCURVE*>(slot.entity), run_settings.catia4_writer.nurbs != 0, element);
+  if (rc != 0) return rc;
+  return hide(element, slot, "Warning failed to noshow curve\n");
+}
+
+int wr_psurface_catia(GCO_block_struct& block, int id, int& element) {
+  HEntity_definition& slot = block.gco_data[id];
+  element = 0;
+  select_layer(slot);
+  int nu = 0, nv = 0;
+  const int rc = create_surface_element(*static_cast<PSURFACE*>(slot.entity), run_settings.catia4_writer.nurbs != 0,
+                                        element, nu, nv);
+  if (rc != 0) return rc;
+  return hide(element, slot, "Warning failed to noshow surface\n");
 }
 
 int wr_axis_catia(GCO_block_struct& block, int id, int& element) {

@@ -30,6 +30,8 @@ int wr_string_catia(GCO_block_struct& block, int id, int& element);
 int wr_text_entity_catia(GCO_block_struct& block, int id, int& element);
 int wr_conic_catia(GCO_block_struct& block, int id, int& element);
 int wr_plane_catia(GCO_block_struct& block, int id, int& element);
+int wr_pcurve_catia(GCO_block_struct& block, int id, int& element);
+int wr_psurface_catia(GCO_block_struct& block, int id, int& element);
 int wr_axis_catia(GCO_block_struct& block, int id, int& element);
 
 // The entity's line type and thickness (its first display row for all

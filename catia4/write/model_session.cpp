@@ -11,12 +11,16 @@
 #include "catia4/file/ebcdic.h"
 #include "catia4/write/closing_records.h"
 #include "catia4/write/colours.h"
+#include "catia4/write/draft_elements.h"
+#include "catia4/write/draft_pass.h"
 #include "catia4/write/element_records.h"
+#include "catia4/write/elements_2d.h"
 #include "catia4/write/header_cards.h"
 #include "catia4/write/model_assembly.h"
 #include "catia4/write/start_elements.h"
 #include "catia4/write/write_dispatch.h"
 #include "catia4/write/write_leg.h"
+#include "catia4/write/write_numbers.h"
 #include "catia4/write/writer_state.h"
 #include "model_ops/extents.h"
 #include "platform/os/os_clock.h"
@@ -24,6 +28,7 @@
 #include "platform/os/os_errors.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
+#include "runtime/options/entity_masks.h"
 
 namespace {
 
@@ -170,6 +175,8 @@ int start_output_streams() {
   s.element_show = 1;
   s.element_pick = 1;
   s.element_colour = 0;
+  reset_draft_state();
+  session_drawing_views().clear();
   set_text(s.format_marker, s.mvs_output ? "DATA" : "ASCI", 4, true);
   set_text(s.blank_field, "", 2, true);
   const std::string stamp = creation_stamp();
@@ -281,7 +288,19 @@ int write_model_session(const char* path, const char* title, double model_dimens
   apply_face_colours(block, block.num_ents);
   apply_model_layer_filter(kind, 0);
   if (debug_at(4)) log_debug("ier = %d \n", 0);
+  // Drafts and views first.  A drawing that fails leaves the model
+  // entities written all the same; only the drawings' content is then left
+  // out.
+  int drafting_errors = 0;
+  const bool drafting_ran = kind == 0 && s.drafts > 0 && entity_masks.classes[MASK_DRAW] != 0 && !s.catia_v3;
+  if (drafting_ran)
+    if (wr_drafting_catia(block, block.num_ents, session_drawing_views()) != 0) drafting_errors = 1;
   const int result = wr_entities_catia(block, 1, 1, details, element_count, error_count);
+  error_count += drafting_errors;
+  // The drawings' own content, once the model entities are written (a pass
+  // that ended at a full model or a failed stream leaves it out).
+  if (drafting_ran && drafting_errors == 0 && result != WRITE_PART_FULL && result != 4)
+    wr_draft_entities_catia(block, block.num_ents, session_drawing_views());
   failed_count = error_count;
   if (debug_at(4)) log_debug("ier = %d, nct %d\n", result, element_count);
   if (result != 0 && element_count == 0) {

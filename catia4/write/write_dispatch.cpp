@@ -10,6 +10,7 @@
 #include "catia4/write/element_map.h"
 #include "catia4/write/entity_writers.h"
 #include "catia4/write/write_numbers.h"
+#include "catia4/write/view_ranges.h"
 #include "catia4/write/writer_state.h"
 #include "gco/model/attributes.h"
 #include "gco/records/dimension2.h"
@@ -169,6 +170,12 @@ int wr_entities_catia(GCO_block_struct& block, int pass_kind, int usage_filter, 
       continue;
     const int type = slot.header->entity_type;
     if (type == GCO_DESIGN) continue;
+    // Drawings and views are the drafting pass's.
+    if ((type == GCO_DRAWING || type == GCO_VIEW) && s.drafts > 0) continue;
+    // So is the 2D geometry of drawings and views.
+    if (!in_model(slot) && s.drafts > 0 &&
+        (type == GCO_POINT || type == GCO_STRING || type == GCO_CONIC || type == GCO_PCURVE))
+      continue;
     if (slot.entity == nullptr) {
       not_written.add(kind_name(type));
       continue;
@@ -180,6 +187,7 @@ int wr_entities_catia(GCO_block_struct& block, int pass_kind, int usage_filter, 
     s.element_colour = entity_catia_colour(slots, i);
     s.view_visibility_list.clear();
     s.curve_visibility_ranges.clear();
+    prepare_view_lists(block, i, session_drawing_views());
     int element = 0;
     std::vector<int> point_texts;
     const char* word = "";
@@ -213,6 +221,15 @@ int wr_entities_catia(GCO_block_struct& block, int pass_kind, int usage_filter, 
         word = "axis";
         if (model) result = wr_axis_catia(block, i, element);
         break;
+      case GCO_PCURVE:
+        word = "curve";
+        if (model) result = wr_pcurve_catia(block, i, element);
+        break;
+      case GCO_PSURFACE:
+        word = "surface";
+        qualifier = " of rational surfaces";
+        if (model) result = wr_psurface_catia(block, i, element);
+        break;
       case GCO_PLANE:
         word = "plane";
         if (model) result = wr_plane_catia(block, i, element);
@@ -237,7 +254,7 @@ int wr_entities_catia(GCO_block_struct& block, int pass_kind, int usage_filter, 
     else if (result == WRITE_COUNT_REFUSED)
       log_error("Error - gco id %d holds more than a CATIA V4 element can count: not written\n", i);
     if (result == 0 && element > 0) {
-      if (type == GCO_CONIC || type == GCO_STRING) set_line_display_catia(element, block, i);
+      if (type == GCO_CONIC || type == GCO_STRING || type == GCO_PCURVE) set_line_display_catia(element, block, i);
       slot.tg_id = map_catia_tgid(i, element);
       if (attach_colour_catia(block, i, element) != 0) ++errors;
       ++written;

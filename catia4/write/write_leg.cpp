@@ -12,6 +12,7 @@
 
 #include "catia4/write/element_map.h"
 #include "catia4/write/model_session.h"
+#include "catia4/write/noshow.h"
 #include "catia4/write/start_elements.h"
 #include "catia4/write/start_model.h"
 #include "catia4/write/write_dispatch.h"
@@ -239,8 +240,7 @@ int write_catia_model(const char* path, const char* title, GCO_block_struct& blo
   }
   writer_state().mvs_output = w.mvs && w.file_type != 4 ? 1 : 0;
   writer_state().catia_v3 = w.catia_v3 ? 1 : 0;
-  // Drafts are not written by this version: the drafting pass comes later.
-  writer_state().drafts = 0;
+  writer_state().drafts = run_settings.draft_selection > 0 && !w.catia_v3 ? 1 : 0;
   if (writer_state().mvs_output && run_settings.draft_selection > 0) {
     log_screen(own_text, "\nCreation of MVS 2D is not allowed defaulting to AIX\n\n");
     log_error(own_text, "\n");
@@ -284,8 +284,7 @@ int write_catia_model(const char* path, const char* title, GCO_block_struct& blo
       print_gco_data(&block.gco_data[i]);
     }
   remap_model_layers(block);
-  if (!w.noshow_ents.empty())
-    log_warning("Warning: the noshow file %s is not applied by this version\n", w.noshow_ents.c_str());
+  apply_noshow_file(block, w.noshow_ents);
   settle_display_settings();
   int elements = 0, errors = 0, failed = 0, close_result = -1;
   const int session = write_model_session(path, title, D, 0, 1, block, elements, errors, failed, close_result);

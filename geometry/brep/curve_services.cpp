@@ -5,9 +5,12 @@
 #include <cmath>
 #include <numbers>
 
+#include "gco/model/block_references.h"
+#include "gco/records/brep_topology.h"
 #include "gco/records/curves.h"
 #include "geometry/eval/curve_length.h"
 #include "geometry/eval/curve_eval.h"
+#include "geometry/eval/curve_projection.h"
 
 namespace {
 
@@ -78,4 +81,47 @@ int order_pcurve_params(PCURVE* curve, double* t0, double* t1) {
       *t0 -= period;
   }
   return *t0 < *t1 - 1e-9 ? 0 : -1;
+}
+
+int fix_edge_end_params(GCO_block_struct* block, int count, const int* edge_items, double* params) {
+  if (!params) return -1;
+  if (!block || !edge_items) return 0;
+  for (int k = 0; k < count; ++k) {
+    const int id = edge_items[18 * k];
+    const auto* edge = static_cast<const EDGE*>(typed_record(block->gco_data, block->num_ents, id, GCO_EDGE));
+    if (!edge) continue;
+    double* pair = params + 2 * k;
+    if (pair[0] < -9999.9 || pair[1] < -9999.9) {
+      double found[2];
+      bool projected = true;
+      for (int end = 0; end < 2 && projected; ++end) {
+        const auto* v = static_cast<const VERTEX*>(
+            typed_record(block->gco_data, block->num_ents, edge->vertid[end], GCO_VERTEX));
+        double foot[3], d = 0;
+        projected = v && project_point_gco_curve(block, edge->curvid, v->org, foot, &found[end], &d) == 0;
+      }
+      if (!projected) continue;
+      pair[0] = found[0];
+      pair[1] = found[1];
+    }
+    const int cid = edge->curvid;
+    if (cid < 0 || cid >= block->num_ents || !block->gco_data[cid].header || !block->gco_data[cid].entity) continue;
+    void* curve = block->gco_data[cid].entity;
+    int ordered = 0;
+    switch (gco_dispatch_type(block->gco_data[cid].header->entity_type)) {
+      case GCO_CONIC:
+        ordered = order_conic_params(static_cast<const CONIC*>(curve), &pair[0], &pair[1]);
+        break;
+      case GCO_PCURVE:
+        ordered = order_pcurve_params(static_cast<PCURVE*>(curve), &pair[0], &pair[1]);
+        break;
+      case GCO_STRING:
+        ordered = pair[0] > pair[1] ? -1 : 0;
+        break;
+      default:
+        break;
+    }
+    if (ordered < 0) pair[0] = pair[1] = -99999;
+  }
+  return 0;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // Curve services of the B-rep layer on curve entities of a block and on
 // their records: changing a curve's parameter range, moving a pcurve's end
-// pole, the length of a conic over a range and the ordering of two
-// parameters on a closed curve.
+// pole, the length of a conic over a range, the ordering of two
+// parameters on a closed curve, and the end parameters of edges from their
+// vertices.
 
 #include "gco/model/gco_block.h"
 
@@ -36,3 +37,14 @@ int order_conic_params(const CONIC* conic, double* t0, double* t1);
 // The same on a closed pcurve, moving one of them by the curve's period;
 // -1 when t0 is still not below t1 by more than 1e-9.
 int order_pcurve_params(PCURVE* curve, double* t0, double* t1);
+
+// The end parameters of edges (pairs, start then end, one pair an edge)
+// from their vertices: edge item k is edge_items[18 k], the EDGE's gco id.
+// A pair with a value below -9999.9 gets both ends from the feet of the
+// edge's two vertices on its curve (the edge is passed over when either
+// foot cannot be found).  Then the pair of a conic or a pcurve is put in
+// increasing order across the curve's closure (order_conic_params,
+// order_pcurve_params), and a pair that cannot be, like a string's pair
+// that runs backwards, becomes -99999 twice.  0, or -1 when `params` is
+// null.
+int fix_edge_end_params(GCO_block_struct* block, int count, const int* edge_items, double* params);

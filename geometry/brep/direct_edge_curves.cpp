@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "gco/model/block_references.h"
 #include "gco/model/gco_alloc.h"
 #include "gco/records/pcurve.h"
 #include "gco/records/point_conic_string.h"
@@ -324,6 +325,14 @@ bool break_values(GCO_block_struct* block, int curve, std::vector<double>& value
       gco_free(distinct);
       if (values.size() >= 2) return true;
     }
+  }
+  // A string runs over its segment ends 0, 1 ... m - 1 (its own parameter
+  // is the segment index and the fraction along it): each segment is an
+  // interval.
+  if (const auto* string = static_cast<const STRING*>(typed_record(block->gco_data, block->num_ents, curve, GCO_STRING));
+      string && string->nsections >= 1 && string->sections && string->sections[0].npoints > 2) {
+    for (int k = 0; k < string->sections[0].npoints; ++k) values.push_back(k);
+    return true;
   }
   double c0 = 0, c1 = 0;
   if (get_curve_extents(block, curve, &c0, &c1) != 0) return false;

@@ -5,17 +5,22 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 #include "gco/records/brep_topology.h"
+#include "gco/records/psurface_plane.h"
 #include "gco/records/uv_curves.h"
 #include "geometry/brep/brep_slots.h"
 #include "geometry/brep/direct_edge_curves.h"
 #include "geometry/brep/domain_periods.h"
+#include "geometry/brep/edge_curve_creation.h"
 #include "geometry/eval/curve_eval.h"
 #include "geometry/surface/surface_boxes.h"
 #include "geometry/surface/surface_dispatch.h"
+#include "geometry/surface/surface_trim.h"
 #include "runtime/core/progress.h"
+#include "runtime/core/run_state.h"
 
 namespace {
 
@@ -66,16 +71,79 @@ void replace_curve(PCURVE*& slot, PCURVE* curve) {
   slot = curve;
 }
 
-enum class Variant { rebuild, simple };
+// Whether the (u, v) box of the face's curves reaches beyond the surface's
+// box by more than 1% of a period on any side.
+bool special_box_check_fails(GCO_block_struct* block, const FACE* face) {
+  int uclosed = 0, vclosed = 0;
+  double box[4], curves[4];
+  if (check_surface_closed(block, face->surfid, &uclosed, &vclosed, box) != 0) return false;
+  if (uv_box_of_face_curves(face, curves) != 0) return false;
+  const double du = 0.01 * (box[2] - box[0]), dv = 0.01 * (box[3] - box[1]);
+  return curves[0] < box[0] - du || curves[2] > box[2] + du || curves[1] < box[1] - dv || curves[3] > box[3] + dv;
+}
 
-int build_curvelist(GCO_block_struct* block, int face_id, Variant variant) {
+enum class Variant { fitted, checked, rebuild, simple };
+
+// A line of the face curve list written on the progress file itself, past
+// the channels.
+void progress_line(const char* format, int id) {
+  if (std::FILE* f = progress_stream()) {
+    std::fprintf(f, format, id);
+    std::fflush(f);
+  }
+}
+
+// force_edge_fit_pass raised for one call, and lowered again however the
+// call ends.
+struct Forced_pass {
+  Forced_pass() { force_edge_fit_pass = 1; }
+  ~Forced_pass() { force_edge_fit_pass = 0; }
+  Forced_pass(const Forced_pass&) = delete;
+  Forced_pass& operator=(const Forced_pass&) = delete;
+};
+
+// The fitted curve of a real edge use: the creator of the variant, then the
+// fit of the curve with its ends snapped onto collapsed corners, then (with
+// "make_face_force") the creator once more with the forced pass raised.
+bool fit_edge_use(GCO_block_struct* block, int surface, int curve, int direction, Variant variant,
+                  double tol, double snap, PCURVE** curve_out) {
+  double ends[6];
+  auto create = [&] {
+    return variant == Variant::checked
+               ? create_edge_curve_simple(block, surface, curve, direction, tol, ends, curve_out)
+               : create_edge_curve(block, surface, curve, direction, ends, curve_out);
+  };
+  if (create() == 0) return true;
+  if (create_edge_curve_at_poles(block, surface, curve, direction, snap,
+                                 variant == Variant::checked ? tol : 0.00005, ends, curve_out) == 0)
+    return true;
+  if (run_settings.make_face_force == 0) return false;
+  const Forced_pass forced;
+  return create() == 0;
+}
+
+int build_curvelist(GCO_block_struct* block, int face_id, Variant variant, double tol = 0, int report = 1) {
   FACE* face = brep_record<FACE>(block, face_id, GCO_FACE);
   if (!face || !face->edgecurve || !face->edgeptr || !face->nedges) return -1;
   HEntity_definition& slot = block->gco_data[face_id];
-  if (slot.he_id == FACE_FAILED) slot.he_id = FACE_REBUILDING;
+  const bool fitted = variant == Variant::fitted || variant == Variant::checked;
+  if (!fitted && slot.he_id == FACE_FAILED) slot.he_id = FACE_REBUILDING;
   const bool only_missing = variant == Variant::simple;
   const char* edge_message = only_missing ? "Error in generation of face %d simple edge data\n"
                                           : "Error in generation of face %d edge data\n";
+  // The fitted builds write their lines on the progress file itself (the
+  // checked one only when asked to), the others on the error channel.
+  auto message = [&](const char* format) {
+    if (!fitted)
+      log_error(format, face_id);
+    else if (report == 1)
+      progress_line(format, face_id);
+  };
+  const double units = run_settings.units;
+  const double snap = units > 0 && units < 1000 ? 0.01 / units : 0.01;
+  if (fitted) {
+    if (auto* s = brep_record<PSURFACE>(block, face->surfid, GCO_PSURFACE); s && s->pdegen == 1) s->pdegen = 0;
+  }
   int result = 0;
 
   // Real edges and vertex loops.
@@ -87,14 +155,17 @@ int build_curvelist(GCO_block_struct* block, int face_id, Variant variant) {
     if (use > 0) {
       const EDGE* edge = brep_record<EDGE>(block, use, GCO_EDGE);
       double ends[6];
-      if (edge && fit_edge_polyline_pcurve(block, face->surfid, edge->curvid, face->direction[i], ends,
-                                           &curve) == 0) {
+      const bool made =
+          edge && (fitted ? fit_edge_use(block, face->surfid, edge->curvid, face->direction[i], variant, tol, snap, &curve)
+                          : fit_edge_polyline_pcurve(block, face->surfid, edge->curvid, face->direction[i], ends,
+                                                     &curve) == 0);
+      if (made) {
         replace_curve(face->edgecurve[i], curve);
         continue;
       }
       result = -1;
       if (!face->edgecurve[i]) {
-        log_error(edge_message, face_id);
+        message(edge_message);
         mark_face_failed(block, face_id);
       }
     } else {
@@ -102,7 +173,7 @@ int build_curvelist(GCO_block_struct* block, int face_id, Variant variant) {
         replace_curve(face->edgecurve[i], curve);
         continue;
       }
-      log_error("Error in generation of face %d vertex loop data\n", face_id);
+      message("Error in generation of face %d vertex loop data\n");
       mark_face_failed(block, face_id);
       result = -1;
     }
@@ -118,7 +189,7 @@ int build_curvelist(GCO_block_struct* block, int face_id, Variant variant) {
       if (face->edgeptr[i] == 0 && !(only_missing && face->edgecurve[i])) {
         const int before = face->nedges[d];
         if (create_degenerate_edge_pcurve(block, face_id, d, k, i) != 0) {
-          log_error("Error in generation of face %d degenerate edge data\n", face_id);
+          message("Error in generation of face %d degenerate edge data\n");
           mark_face_failed(block, face_id);
           result = -1;
         } else if (face->nedges[d] < before) {
@@ -132,11 +203,27 @@ int build_curvelist(GCO_block_struct* block, int face_id, Variant variant) {
 
   if (slot.he_id == FACE_FAILED) return -1;
   finish_face_curvelist(face, block);
-  if (result == 0) give_id_back(block, face_id);
+  if (!fitted && result == 0) give_id_back(block, face_id);
+  if (variant == Variant::checked && run_settings.mfclt_check != 0 && special_box_check_fails(block, face)) {
+    // The curves stray beyond the surface's box: none is kept.
+    const int uses = sum_counts(face->nedges, face->ndom);
+    for (int i = 0; i < uses; ++i)
+      if (face->edgecurve[i]) free_pcurve(&face->edgecurve[i]);
+    progress_line("WARNING: Special mfclt check failure for Face gco %d\n", face_id);
+    return -1;
+  }
   return result;
 }
 
 }  // namespace
+
+int make_face_curvelist(GCO_block_struct* block, int face) {
+  return build_curvelist(block, face, Variant::fitted);
+}
+
+int make_face_curvelist_checked(GCO_block_struct* block, int face, double tol, int report) {
+  return build_curvelist(block, face, Variant::checked, tol, report);
+}
 
 int make_face_curvelist_rebuild(GCO_block_struct* block, int face) {
   return build_curvelist(block, face, Variant::rebuild);

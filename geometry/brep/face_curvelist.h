@@ -18,6 +18,28 @@
 struct FACE;
 struct PCURVE;
 
+// Builds or replaces every curve of the face in slot `face`: a real edge
+// use by create_edge_curve, else by the fit of its curve with its ends
+// snapped onto collapsed corners (create_edge_curve_at_poles, within 0.01
+// mm in model units, at 0.00005), else, with the "make_face_force" switch,
+// by create_edge_curve once more with force_edge_fit_pass raised; vertex
+// loops and uses without an edge as below, then finish_face_curvelist.  A
+// use whose curve cannot be made keeps its old one (result -1); without an
+// old one "Error in generation of face %d edge data\n" (or "... vertex
+// loop data\n", "... degenerate edge data\n") goes onto the progress file
+// itself and the face is marked.  A face that is marked, now or before,
+// is not finished and gives -1; the mark stays.
+int make_face_curvelist(GCO_block_struct* block, int face);
+
+// The same at the caller's tolerance: real edge uses by
+// create_edge_curve_simple (the corner fit and the forced attempt at that
+// tolerance too), the three lines only when `report` is 1 (the mark does
+// not depend on it).  With the "mfclt_check" switch, a finished list whose
+// (u, v) box reaches beyond the surface's box by more than 1% of a period
+// on any side loses every curve, "WARNING: Special mfclt check failure for
+// Face gco %d\n" goes onto the progress file, and the result is -1.
+int make_face_curvelist_checked(GCO_block_struct* block, int face, double tol, int report);
+
 // Rebuilds every curve of the face in slot `face`: real edges by the
 // polyline through their projected samples (fit_edge_polyline_pcurve),
 // vertex loops and uses without an edge as below, then

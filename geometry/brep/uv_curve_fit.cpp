@@ -15,6 +15,7 @@
 #include "geometry/eval/knot_vectors.h"
 #include "geometry/eval/least_squares_fit.h"
 #include "geometry/eval/pcurve_eval.h"
+#include "geometry/convert/plane_uv_curves.h"
 #include "math/knots.h"
 #include "geometry/surface/surface_dispatch.h"
 #include "runtime/core/progress.h"
@@ -69,7 +70,7 @@ struct Group_fit {
 // passes while the largest parameter step exceeds 0.02): its largest squared
 // distance, or -1 when a fit fails.
 double bezier_at_order(const std::vector<double>& points, int N, std::vector<double>& params, int K,
-                       std::vector<double>& polygon) {
+                       std::vector<double>& polygon, double threshold = 0.02) {
   polygon.assign(3 * static_cast<size_t>(K), 0.0);
   double error = 0;
   for (int pass = 0; pass < 3; ++pass) {
@@ -77,12 +78,99 @@ double bezier_at_order(const std::vector<double>& points, int N, std::vector<dou
       return -1;
     double step = 0;
     refine_fit_params(polygon.data(), K, N, points.data(), 3, params.data(), &step, &error);
-    if (step <= 0.02) break;
+    if (step <= threshold) break;
   }
   return error;
 }
 
+// The cubic B-spline of one group on the breaks of its Bezier (K control
+// points, break tolerance e): the stored knots (normalised) and the poles
+// (three doubles each).  *breaks receives the number of breaks the Bezier
+// asked for, before they were thinned.  False when the knots or the
+// least-squares fit fail.
+bool group_cubic(const std::vector<double>& group, int N, const std::vector<double>& params,
+                 const std::vector<double>& polygon, int K, double e, std::vector<double>& knots,
+                 std::vector<double>& poles, int* breaks) {
+  std::vector<double> b(102);
+  int nbreaks = 0;
+  choose_fit_breakpoints(polygon.data(), K, e, 3, &nbreaks, b.data());
+  *breaks = nbreaks;
+  adjust_fit_breakpoints(&nbreaks, b.data(), N, params.data());
+  int knot_count = 0;
+  double* kv = nullptr;
+  build_fit_knot_vector(nbreaks, b.data(), 3, 1, &knot_count, &kv);
+  if (!kv) return false;
+  knots.assign(kv, kv + knot_count);
+  free_fit_arrays(&kv);
+  const int pole_count = knot_count - 2;
+  poles.assign(3 * static_cast<size_t>(pole_count), 0.0);
+  return fit_bspline_least_squares(N, group.data(), params.data(), 3, 3, knot_count, knots.data(),
+                                   pole_count, poles.data()) == 0;
+}
+
+// The curve of the groups fitted so far, each group's knots scaled onto the
+// curve's parameter and joined to the one before it, the joint knot
+// reduced where the joint is smooth (within the squared joint tolerance).
+struct Joined_groups {
+  std::vector<double> poles, knots;
+  double prev_E = 0, prev_S = 0;
+
+  void add(const std::vector<double>& K, const std::vector<double>& P, double L, double joint2) {
+    const int m = static_cast<int>(K.size());
+    const int pole_count = static_cast<int>(P.size() / 3);
+    const double last_span = K[m - 1] - K[m - 4];
+    if (poles.empty()) {
+      for (double k : K) knots.push_back(k * L);
+      poles = P;
+    } else {
+      const double A = distance(&P[0], &P[3], 3);
+      const size_t np = poles.size() / 3;
+      const double* Q = &poles[3 * (np - 2)];
+      const double F = A + prev_E > 0 ? prev_E / (A + prev_E) : 0;
+      double gap2 = 0;
+      for (int k = 0; k < 3; ++k) {
+        const double joint = Q[k] + (P[3 + k] - Q[k]) * F;
+        gap2 += (P[k] - joint) * (P[k] - joint);
+      }
+      if (gap2 < joint2) {
+        poles.resize(poles.size() - 3);
+        knots.pop_back();
+      }
+      const double first_span = K[3] - K[0];
+      const double sigma = first_span > 0 && prev_E > 0 ? A * prev_S / (first_span * prev_E) : L;
+      const double last = knots.back();
+      for (int i = 3; i < m; ++i) knots.push_back(last + sigma * K[i]);
+      poles.insert(poles.end(), P.begin() + 3, P.end());
+    }
+    // The group's own chord length scales its last span for the next
+    // joint (its knots were scaled by sigma, which is close to it).
+    prev_S = last_span * L;
+    prev_E = distance(&P[3 * (pole_count - 2)], &P[3 * (pole_count - 1)], 3);
+  }
+
+  // The degree-3 pcurve (weights 1, untrimmed over 0 to the last knot).
+  PCURVE* make(const double origin[3]) const {
+    const int npoles = static_cast<int>(poles.size() / 3);
+    std::vector<double> rows(4 * static_cast<size_t>(npoles));
+    for (int i = 0; i < npoles; ++i) {
+      for (int k = 0; k < 3; ++k) rows[4 * i + k] = poles[3 * i + k];
+      rows[4 * i + 3] = 1;
+    }
+    const double extents[2] = {0, knots.back()};
+    return create_pcurve(PCURVE_MODE_NURBS, 3, npoles, rows.data(), knots.data(), origin, 0, extents,
+                         0, 0, 0, 0, 0);
+  }
+};
+
 }  // namespace
+
+void free_fit_arrays(double** a, double** b, double** c, double** d, double** e, double** f) {
+  for (double** array : {a, b, c, d, e, f})
+    if (array && *array) {
+      gco_free(*array);
+      *array = nullptr;
+    }
+}
 
 void fit_point_params(int n, const double* P, int d, double* p) {
   if (n < 1) return;
@@ -312,8 +400,7 @@ int calc_edge_curve_uv_data(PCURVE* C, const HEntity_definition* surface, double
   // 5. One group per span, o + 1 points sharing their ends.
   const int N = o + 1;
   const int Kmax = std::max(4, o > 11 ? 10 : o - 2);
-  std::vector<double> all_poles, all_knots;
-  double prev_E = 0, prev_S = 0;
+  Joined_groups curve;
   for (int g = 0; g < spans; ++g) {
     std::vector<double> group(points.begin() + 3 * static_cast<size_t>(g) * o,
                               points.begin() + 3 * (static_cast<size_t>(g) * o + N));
@@ -343,66 +430,54 @@ int calc_edge_curve_uv_data(PCURVE* C, const HEntity_definition* surface, double
       log_error("Error in calculation of edge curve base data\n");
       return -1;
     }
-    std::vector<double> breaks(102);
-    int nbreaks = 0;
-    choose_fit_breakpoints(best_polygon.data(), best_order, t, 3, &nbreaks, breaks.data());
-    adjust_fit_breakpoints(&nbreaks, breaks.data(), N, best_params.data());
-    int knot_count = 0;
-    double* kv = nullptr;
-    build_fit_knot_vector(nbreaks, breaks.data(), 3, 1, &knot_count, &kv);
-    if (!kv) return -1;
-    std::vector<double> K(kv, kv + knot_count);
-    gco_free(kv);
-    const int pole_count = knot_count - 2;
-    std::vector<double> P(3 * static_cast<size_t>(pole_count));
-    if (fit_bspline_least_squares(N, group.data(), best_params.data(), 3, 3, knot_count, K.data(),
-                                  pole_count, P.data()) != 0) {
-      return -1;
-    }
-
-    // Join.
-    const int m = knot_count;
-    const double last_span = K[m - 1] - K[m - 4];
-    if (g == 0) {
-      for (double k : K) all_knots.push_back(k * L);
-      all_poles = P;
-      prev_S = last_span * L;
-    } else {
-      const double A = distance(&P[0], &P[3], 3);
-      const size_t np = all_poles.size() / 3;
-      const double* Q = &all_poles[3 * (np - 2)];
-      const double F = A + prev_E > 0 ? prev_E / (A + prev_E) : 0;
-      double gap2 = 0;
-      for (int k = 0; k < 3; ++k) {
-        const double joint = Q[k] + (P[3 + k] - Q[k]) * F;
-        gap2 += (P[k] - joint) * (P[k] - joint);
-      }
-      if (gap2 < t * t) {
-        all_poles.resize(all_poles.size() - 3);
-        all_knots.pop_back();
-      }
-      const double first_span = K[3] - K[0];
-      const double sigma = first_span > 0 && prev_E > 0 ? A * prev_S / (first_span * prev_E) : L;
-      const double last = all_knots.back();
-      for (int i = 3; i < m; ++i) all_knots.push_back(last + sigma * K[i]);
-      all_poles.insert(all_poles.end(), P.begin() + 3, P.end());
-      // The group's own chord length scales its last span for the next
-      // joint (its knots were scaled by sigma, which is close to it).
-      prev_S = last_span * L;
-    }
-    prev_E = distance(&P[3 * (pole_count - 2)], &P[3 * (pole_count - 1)], 3);
+    std::vector<double> K, P;
+    int asked = 0;
+    if (!group_cubic(group, N, best_params, best_polygon, best_order, t, K, P, &asked)) return -1;
+    curve.add(K, P, L, t * t);
   }
 
   // 6. The pcurve.
-  const int npoles = static_cast<int>(all_poles.size() / 3);
-  std::vector<double> poles(4 * static_cast<size_t>(npoles));
-  for (int i = 0; i < npoles; ++i) {
-    for (int k = 0; k < 3; ++k) poles[4 * i + k] = all_poles[3 * i + k];
-    poles[4 * i + 3] = 1;
+  PCURVE* made = curve.make(origin);
+  if (!made) return -1;
+  *out = made;
+  return 0;
+}
+
+int fit_uv_run_pcurve(const double* uv, int n, int G, PCURVE** out) {
+  if (!uv || !out || n < 2) return -1;
+  // 1. A straight run is its line.
+  if (uv_run_line_pcurve(uv, n, out) == 0) return 0;
+  // 2. Groups of G + 1 points, consecutive groups sharing one; the last
+  // group also takes the points a run that is not a whole number of groups
+  // leaves over.
+  const int K = G < 12 ? G - 2 : 10;
+  const int groups = G > 0 ? (n - 1) / G : 0;
+  if (groups < 1 || K < 2) return -1;
+  Joined_groups curve;
+  for (int g = 0; g < groups; ++g) {
+    const int first = g * G, last = g + 1 == groups ? n - 1 : first + G;
+    const int N = last - first + 1;
+    std::vector<double> group(3 * static_cast<size_t>(N), 0.0);
+    for (int i = 0; i < N; ++i) {
+      group[3 * i] = uv[2 * (first + i)];
+      group[3 * i + 1] = uv[2 * (first + i) + 1];
+    }
+    std::vector<double> params(N);
+    fit_point_params(N, group.data(), 3, params.data());
+    const double L = params[N - 1];
+    if (!(L > 0)) return -1;
+    for (int i = 0; i < N; ++i) params[i] /= L;
+    params[N - 1] = 1;
+    std::vector<double> polygon;
+    if (bezier_at_order(group, N, params, K, polygon, 1e-4) < 0) return -1;
+    std::vector<double> knots, poles;
+    int asked = 0;
+    if (!group_cubic(group, N, params, polygon, K, 1e-4, knots, poles, &asked)) return -1;
+    if (asked > G - 3) return -1;
+    curve.add(knots, poles, L, 1e-8);
   }
-  const double extents[2] = {0, all_knots.back()};
-  PCURVE* made = create_pcurve(PCURVE_MODE_NURBS, 3, npoles, poles.data(), all_knots.data(),
-                               origin, 0, extents, 0, 0, 0, 0, 0);
+  const double origin[3] = {0, 0, 0};
+  PCURVE* made = curve.make(origin);
   if (!made) return -1;
   *out = made;
   return 0;

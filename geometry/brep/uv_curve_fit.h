@@ -4,7 +4,8 @@
 // by one high-order Bezier (refined by re-parametrisation), break points
 // chosen where that Bezier stops being close to a cubic, a least-squares
 // cubic B-spline on those breaks, and the spans joined with the joint knot
-// reduced where the joint is smooth.  Also the three break-point and
+// reduced where the joint is smooth.  The same pipeline fits a run of
+// (u, v) points as one (u, v) cubic.  Also the three break-point and
 // parameter routines of that pipeline.
 
 struct HEntity_definition;
@@ -40,3 +41,20 @@ void build_fit_knot_vector(int count, const double* breaks, int end_multiplicity
 // silently when the B-spline fit or the record creation fails.
 int calc_edge_curve_uv_data(PCURVE* uv_curve, const HEntity_definition* surface, double tolerance,
                             PCURVE** out);
+
+// The (u, v) cubic (form 'n', poles (u, v, 0) with weight 1, origin 0,
+// untrimmed over 0 to its last knot) through a run of n (u, v) points:
+// the straight line from the first to the last point when the run is
+// straight within 1e-5; otherwise groups of G + 1 points (consecutive
+// groups sharing one; the last group also takes the points that a run of
+// other than G k + 1 points leaves over), each fitted by a Bezier of order
+// G - 2 (10 from G = 12 on) refined while its parameters move by more than
+// 1e-4, broken where it departs from its cubic part by 2e-4, as a
+// least-squares cubic on those breaks, and joined with the joint knot
+// reduced where the joint is smooth within 1e-8.  0, or -1 (nothing made)
+// when a group needs more than G - 3 breaks or a fit fails.
+int fit_uv_run_pcurve(const double* uv, int n, int G, PCURVE** out);
+
+// Frees (gco_free) and nulls each array given that is not null.
+void free_fit_arrays(double** a, double** b = nullptr, double** c = nullptr, double** d = nullptr,
+                     double** e = nullptr, double** f = nullptr);

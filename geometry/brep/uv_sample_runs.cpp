@@ -296,6 +296,21 @@ int settle_uv_run_pole_ends(double* uv, double* tangents, int count, double z, i
   return 0;
 }
 
+int settle_run_ends_at_collapsed_points(double* uv, const double* surface_data, int count) {
+  if (!uv || !surface_data || count < 2) return 0;
+  const int ends[2][3] = {{0, 1, 2}, {count - 1, count - 2, count - 3}};
+  for (const auto& e : ends) {
+    const double lu = vector_length(surface_data + 9 * e[0] + 3), lv = vector_length(surface_data + 9 * e[0] + 6);
+    const double larger = std::max(lu, lv);
+    if (!(larger > 0)) continue;
+    const int c = lv < 1e-6 * larger ? 1 : lu < 1e-6 * larger ? 0 : -1;
+    if (c < 0) continue;
+    const double next = uv[2 * e[1] + c];
+    uv[2 * e[0] + c] = count >= 4 ? 2 * next - uv[2 * e[2] + c] : next;
+  }
+  return 0;
+}
+
 int settle_polyline_pole_ends(double* uv, int count, double tol, int udegen, int vdegen,
                               const double box[4]) {
   if (!uv || count < 2) return 0;

@@ -69,6 +69,14 @@ int settle_uv_run_pole_ends(double* uv, double* tangents, int count, double z, i
 int settle_polyline_pole_ends(double* uv, int count, double tol, int udegen, int vdegen,
                               const double box[4]);
 
+// The run ends at points where a boundary of the surface shrinks to a point
+// over part of its length only (no collapsed side): where the surface's
+// derivative in u (or v) at an end sample (surface_data, nine doubles a
+// sample: point, Su, Sv) is below 1e-6 of the other, the end's u (or v)
+// is free and is taken from the run: extrapolated from the next two
+// samples, or the next one's in a run of fewer than four.  Always 0.
+int settle_run_ends_at_collapsed_points(double* uv, const double* surface_data, int count);
+
 // Whether the run's contacts with collapsed sides at its ends explain the
 // nb failed intervals of a fit (flags per interval of the n break values):
 // each end whose interval failed counts one hit per collapsed side it lies

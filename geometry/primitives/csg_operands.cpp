@@ -14,6 +14,7 @@
 #include "gco/records/topology.h"
 #include "gco/records/uv_curves.h"
 #include "geometry/brep/degenerate_sides.h"
+#include "geometry/brep/face_curvelist.h"
 #include "geometry/convert/contour_plane.h"
 #include "geometry/eval/curve_eval.h"
 #include "math/vectors.h"
@@ -250,6 +251,7 @@ T* record_of(GCO_block_struct* block, int id, int type) {
 struct Planar_face {
   FACE* face;
   PLANE* plane;
+  int id;  // the face's
 };
 std::vector<Planar_face> planar_faces(GCO_block_struct* block, int solid_id) {
   std::vector<Planar_face> out;
@@ -261,7 +263,7 @@ std::vector<Planar_face> planar_faces(GCO_block_struct* block, int solid_id) {
     FACE* face = record_of<FACE>(block, solid->faceid[f], GCO_FACE);
     if (!face) continue;
     PLANE* plane = record_of<PLANE>(block, face->surfid, GCO_PLANE);
-    if (plane) out.push_back({face, plane});
+    if (plane) out.push_back({face, plane, solid->faceid[f]});
   }
   return out;
 }
@@ -311,16 +313,18 @@ int measure_brep_operand_planes(GCO_block_struct* block, int solid_id,
       result = -1;
       break;
     }
-    // A face with its (u, v) curves: its box's centre stands for a plane
-    // origin lying far from the face.
+    // A face with its (u, v) curves (made when it has none): its box's
+    // centre stands for a plane origin lying far from the face.
     const int uses = sum_counts(pf.face->nedges, pf.face->ndom);
+    auto all_curves = [&] {
+      for (int k = 0; k < uses; ++k)
+        if (!pf.face->edgecurve || !pf.face->edgecurve[k]) return false;
+      return uses > 0;
+    };
+    bool curves = all_curves() || (pf.face->edgecurve && uses > 0 && make_face_curvelist(block, pf.id) == 0 &&
+                                   all_curves());
     double box[4] = {HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
-    bool curves = uses > 0;
     for (int k = 0; curves && k < uses; ++k) {
-      if (!pf.face->edgecurve || !pf.face->edgecurve[k]) {
-        curves = false;
-        break;
-      }
       double b[4] = {HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
       edge_curve_uv_box(pf.face->edgecurve[k], b);
       box[0] = std::fmin(box[0], b[0]);
@@ -336,12 +340,15 @@ int measure_brep_operand_planes(GCO_block_struct* block, int solid_id,
       if (point_distance(plane->org, centre) > 5 * diagonal) {
         for (int k = 0; k < 3; ++k) plane->org[k] = centre[k];
         plane->d = -(plane->a * centre[0] + plane->b * centre[1] + plane->c * centre[2]);
-        // The face's (u, v) curves follow the origin's move.
+        // The face's (u, v) curves follow the origin's move, and are then
+        // made again in the plane's new frame (a use whose curve cannot be
+        // made keeps its moved one).
         for (int k = 0; k < uses; ++k) {
           pf.face->edgecurve[k]->origin[0] -= um;
           pf.face->edgecurve[k]->origin[1] -= vm;
           free_pcurve_cache(&pf.face->edgecurve[k]->cache);
         }
+        make_face_curvelist(block, pf.id);
       }
     }
     const double* o = plane->org;

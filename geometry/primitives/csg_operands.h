@@ -46,10 +46,11 @@ int apply_csg_operand_description(GCO_block_struct* block, int operand_id,
 
 // The planar faces of the B-rep solid `solid_id`, in face-list order, as
 // description planes of descriptions[index] (normal unit(u x v), offset,
-// origin).  A face with (u, v) curves whose plane origin lies farther than
-// five times its (u, v) box diagonal from the box's centre has the origin
-// moved there (the face's curves follow).  0, or -1 when a normal cannot be
-// formed.
+// origin).  A face without all its (u, v) curves gets its curve list made
+// (make_face_curvelist).  A face with (u, v) curves whose plane origin
+// lies farther than five times its (u, v) box diagonal from the box's
+// centre has the origin moved there (the face's curves follow and its list
+// is made again).  0, or -1 when a normal cannot be formed.
 int measure_brep_operand_planes(GCO_block_struct* block, int solid_id,
                                 Csg_operand_description* descriptions, int index);
 

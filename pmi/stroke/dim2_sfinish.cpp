@@ -375,17 +375,7 @@ int stroke_dim2_sfinish(HEntity_definition* slots, int id) {
     draw("INFO : Surface Finish Symbol (Top Bar) Points (offset %f %f) :-\n", {1.4, 2.8, L, 2.8});
   }
   create_sfinish_texts(dim, attributes, out);
-  if (turn_back) {
-    rotate_dim2_graphics(out, 0, -angle);
-    rotate_dim2_symbols(out, 0, -angle);
-  }
-  for (int t = 0; out->text && t < out->ntext; ++t) {
-    Gco_char_block2* text = out->text[t];
-    if (!text) continue;
-    text->origin.x = text->origin.y = 0.0;
-    for (int k = 0; text->stxt && k < text->nstxt; ++k)
-      if (text->stxt[k]) text->stxt[k]->origin = {0.0, 0.0};
-  }
+  finish_rendered_dim2(out, turn_back, angle);
   free_dimension2(&dim);
   slot.entity = out;
   return 0;

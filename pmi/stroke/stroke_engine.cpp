@@ -417,17 +417,7 @@ int stroke_dim2(HEntity_definition* slots, int id) {
       for (int t = 0; t < dim->ntext; ++t) stroke_dim2_text(dim, out, attributes, t);
     }
   }
-  if (turn_back) {
-    rotate_dim2_graphics(out, 0, -angle);
-    rotate_dim2_symbols(out, 0, -angle);
-  }
-  for (int t = 0; out->text && t < out->ntext; ++t) {
-    Gco_char_block2* text = out->text[t];
-    if (!text) continue;
-    text->origin.x = text->origin.y = 0.0;
-    for (int k = 0; text->stxt && k < text->nstxt; ++k)
-      if (text->stxt[k]) text->stxt[k]->origin = {0.0, 0.0};
-  }
+  finish_rendered_dim2(out, turn_back, angle);
   free_dimension2(&q);
   free_dimension2(&dim);
   slot.entity = out;
@@ -487,4 +477,18 @@ int run_stroke_engine(GCO_block_struct* block) {
   stroke_dim2_entities(block);
   if (fonts.nfonts > 0) free_stroke_font_data(&fonts.files, &fonts.nfontFiles, &fonts.fonts, &fonts.nfonts);
   return 1;
+}
+
+void finish_rendered_dim2(DIMENSION2* out, bool turn_back, double angle) {
+  if (turn_back) {
+    rotate_dim2_graphics(out, 0, -angle);
+    rotate_dim2_symbols(out, 0, -angle);
+  }
+  for (int t = 0; out->text && t < out->ntext; ++t) {
+    Gco_char_block2* text = out->text[t];
+    if (!text) continue;
+    text->origin.x = text->origin.y = 0.0;
+    for (int k = 0; text->stxt && k < text->nstxt; ++k)
+      if (text->stxt[k]) text->stxt[k]->origin = {0.0, 0.0};
+  }
 }

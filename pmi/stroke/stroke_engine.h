@@ -23,6 +23,10 @@ int stroke_dim2(HEntity_definition* slots, int id);
 // Appends the dimension lines and leaders of `dim`, then its other
 // graphics, to `out`, each followed by its terminator symbols stroked.
 void stroke_copy_dim2_graphics(const DIMENSION2* dim, DIMENSION2* out);
+// The last step of a rendered copy: its graphics and symbols turned back
+// by `angle` when the dimension was turned level, and every text origin
+// set to 0 (the strokes carry the positions).
+void finish_rendered_dim2(DIMENSION2* out, bool turn_back, double angle);
 // Copies the datums of `dim` when `out` has none.
 void copy_dim2_datums(const DIMENSION2* dim, DIMENSION2* out);
 // Adds dx to the x of every absolute sub-text of text[line]; adds dy to

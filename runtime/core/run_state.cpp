@@ -12,6 +12,7 @@ Run_settings run_settings;
 int run_error_flag = 0;
 int run_status = 0;
 int run_read_error_flag = 0;
+int force_edge_fit_pass = 0;
 int run_read_warning_flag = 0;
 int item_start = 0;
 int degenerate_split_mode = 0;
@@ -21,6 +22,7 @@ void reset_run_state() {
   run_settings = Run_settings{};
   run_error_flag = 0;
   run_read_error_flag = 0;
+  force_edge_fit_pass = 0;
   run_read_warning_flag = 0;
   item_start = 0;
   degenerate_split_mode = 0;

@@ -497,6 +497,11 @@ extern int run_error_flag;
 // program missing, -1001 user time-out.  The confirm file reports it.
 extern int run_status;
 
+// Raised to 1 by the face curve list around a forced second attempt at an
+// edge use's (u, v) curve; with the "make_face_force" switch also on, the
+// edge-curve fits accept what they fit (tolerance 100000).  0 otherwise.
+extern int force_edge_fit_pass;
+
 // Set to 1 when the run has recorded a read error.
 extern int run_read_error_flag;
 // A read failed: the read-error flag set, and the run's status 1 unless it

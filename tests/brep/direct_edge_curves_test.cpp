@@ -265,6 +265,12 @@ TEST_F(DirectEdgeCurvesTest, APolylineHasFourSamplesPerBreakInterval) {
          return b.add(GCO_STRING, create_string(STRING_ITEM_LINE, 1.0, 1.0, 0.0, 3.0, 2.0, 0.0, STRING_ITEM_END));
        },
        5},
+      {"a string of three points: its two segments",
+       [](Test_block& b) {
+         const double points[9] = {1, 1, 0, 3, 2, 0, 4, 0, 0};
+         return b.add(GCO_STRING, create_string(STRING_ITEM_POINTS_ADDRESS, 3, points, STRING_ITEM_END));
+       },
+       9},
       {"a cubic of four distinct knots: three intervals",
        [&](Test_block& b) {
          const double o[3] = {0, 0, 0}, ext[2] = {0, 3};
@@ -290,12 +296,11 @@ TEST_F(DirectEdgeCurvesTest, APolylineHasFourSamplesPerBreakInterval) {
     ASSERT_EQ(polyline->npoints, k.samples);
     EXPECT_EQ(polyline->degree, 1);
     for (int i = 0; i < k.samples; ++i) EXPECT_EQ(polyline->knots[i], i);
-    // Each pole is its sample: the curve's point at the quarter steps.
-    double range[2];
-    ASSERT_EQ(get_curve_extents(block.block(), curve, &range[0], &range[1]), 0);
-    double first[3], last[3];
-    ASSERT_EQ(eval_gco_curve(block.block(), curve, 1, &range[0], 0, first), 0);
-    ASSERT_EQ(eval_gco_curve(block.block(), curve, 1, &range[1], 0, last), 0);
+    // The first and last poles are the curve's ends.
+    double curve_ends[6];
+    ASSERT_EQ(eval_gco_curve_ends(block.block(), curve, curve_ends), 0);
+    const double* first = curve_ends;
+    const double* last = curve_ends + 3;
     EXPECT_LT(gap(ends, first), 1e-12);
     EXPECT_LT(gap(ends + 3, last), 1e-12);
     const double p0[3] = {polyline->poles[0][0], polyline->poles[0][1], 0};

@@ -432,7 +432,9 @@ TEST_F(Cvfil_gcv_test, volumes_skins_and_faces_become_sound_solids) {
 
 TEST_F(Cvfil_gcv_test, the_shipped_solids_pass_the_link_check_of_the_volume_read) {
   const std::string model = std::string(GCV_TEST_DATA_DIR) + "/catia4/solids.model";
-  ASSERT_EQ(run("'" + model + "' out.gco progress_file run.log", "VX_EVAL_CATIA_SOLID=1 "), 0)
+  // The sample's two lone faces lie on partly collapsed surfaces, which a
+  // run without "pdegen" reports in its exit code; the volumes are whole.
+  ASSERT_EQ(run("'" + model + "' out.gco progress_file run.log", "VX_EVAL_CATIA_SOLID=1 "), 1)
       << file("out.txt") << file("run.log");
   EXPECT_EQ(file("run.log").find("#TMSG"), std::string::npos) << file("run.log");
   GCO_block_struct loaded{nullptr, 0, 0, 0};
@@ -443,6 +445,32 @@ TEST_F(Cvfil_gcv_test, the_shipped_solids_pass_the_link_check_of_the_volume_read
     if (h && h->entity_type == GCO_BREPSOL) ++brepsols;
   }
   EXPECT_EQ(brepsols, 2);
+  free_gco_block(&loaded);
+}
+
+TEST_F(Cvfil_gcv_test, the_solids_sample_with_pdegen_loses_its_collapsed_rows_and_stays_sound) {
+  // The shipped sample: two volumes and two lone faces, one of whose
+  // surfaces has a collapsed first span that the fix trims off, the face's
+  // curves fitted again on what is left.
+  const std::string model = std::string(GCV_TEST_DATA_DIR) + "/catia4/solids.model";
+  ASSERT_EQ(run("'" + model + "' out.gco pdegen progress_file run.log"), 0) << file("out.txt") << file("run.log");
+  const std::string log = file("run.log");
+  EXPECT_NE(log.find("Surface degenerate rows have been removed\n"), std::string::npos) << log;
+  EXPECT_EQ(log.find("Error in reprocessing edge curves"), std::string::npos) << log;
+  GCO_block_struct loaded{nullptr, 0, 0, 0};
+  ASSERT_GT(load_gco_file(temp_path("out.gco").c_str(), &loaded), 0);
+  int brepsols = 0, opensols = 0;
+  for (int i = 1; i < loaded.num_ents; ++i) {
+    const ENTITY_HEADER* h = loaded.gco_data[i].header;
+    if (!h || (h->entity_type != GCO_BREPSOL && h->entity_type != GCO_OPENSOL)) continue;
+    (h->entity_type == GCO_BREPSOL ? brepsols : opensols) += 1;
+    Brep_check_options o;
+    o.closed = h->entity_type == GCO_BREPSOL;
+    const auto faults = check_brep_consistency(&loaded, i, o);
+    EXPECT_TRUE(faults.empty()) << "solid " << i << "\n" << join_faults(faults);
+  }
+  EXPECT_EQ(brepsols, 2);
+  EXPECT_EQ(opensols, 2);
   free_gco_block(&loaded);
 }
 

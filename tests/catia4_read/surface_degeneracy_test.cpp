@@ -2,13 +2,17 @@
 // corners marked with PDEGEN.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "catia4/reader/faces/surface_degeneracy.h"
 #include "gco/records/brep_topology.h"
+#include "gco/records/point_conic_string.h"
 #include "gco/records/psurface_plane.h"
+#include "geometry/eval/psurface_eval.h"
 #include "runtime/core/run_state.h"
 #include "tests/support/block_builder.h"
+#include "tests/support/curve_records.h"
 #include "tests/support/test_env.h"
 
 namespace {
@@ -45,35 +49,81 @@ class Surface_degeneracy_test : public Gcv_test {
   Test_block block{16};
 };
 
-TEST_F(Surface_degeneracy_test, CollapsedSpansAndCornersAreMarked) {
+TEST_F(Surface_degeneracy_test, CollapsedSpansAreTrimmedOffAndCornersMarked) {
   struct Case {
     const char* name;
     int rows;
     bool first, second;
     char form;
-    int pdegen;   // -1 none
-    int status;   // run_status afterwards
+    int pdegen;      // -1 none
+    int status;      // run_status afterwards
+    int rows_after;  // nrows afterwards
   };
   const Case cases[] = {
-      // The first four rows are one row: the span is marked, not an error.
-      {"collapsed span", 6, true, true, 'n', 6, 0},
+      // The first four rows are one row: the span is trimmed off, not an
+      // error.
+      {"collapsed span", 6, true, true, 'n', -1, 0, 5},
       // Only the first column collapses over the first span: a corner.
-      {"collapsed corner", 6, true, false, 'n', 6, 1},
+      {"collapsed corner", 6, true, false, 'n', 6, 1, 6},
       // numV = dv + 1: no row checks.
-      {"one span", 4, true, false, 'n', -1, 0},
-      {"no collapse", 6, false, false, 'n', -1, 0},
-      {"form s", 6, true, false, 's', -1, 0},
+      {"one span", 4, true, false, 'n', -1, 0, 4},
+      {"no collapse", 6, false, false, 'n', -1, 0, 6},
+      {"form s", 6, true, false, 's', -1, 0, 6},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     run_status = 0;
+    open_progress();
     const int s = surface(c.rows, c.first, c.second, c.form);
+    PSURFACE* source = static_cast<PSURFACE*>(block[s].entity);
+    PSURFACE* before = copy_psurface(&source);
     const int f = face_on(s);
     fix_face_surface_degeneracy(*block.block(), f, 0.001);
     EXPECT_EQ(pdegen_of(s), c.pdegen);
     EXPECT_EQ(run_status, c.status);
-    EXPECT_EQ(static_cast<PSURFACE*>(block[s].entity)->nrows, c.rows);
-    EXPECT_EQ(static_cast<PSURFACE*>(block[s].entity)->pdegen, 0);
+    const auto* after = static_cast<PSURFACE*>(block[s].entity);
+    EXPECT_EQ(after->nrows, c.rows_after);
+    EXPECT_EQ(after->pdegen, 0);
+    const bool trimmed = c.rows_after < c.rows;
+    EXPECT_EQ(progress_text().find("Surface degenerate rows have been removed\n") != std::string::npos, trimmed)
+        << progress_text();
+    if (trimmed) {
+      // What is left is the old surface from the first span's end on.
+      EXPECT_DOUBLE_EQ(after->vknots[0], 1.0);
+      for (double u : {0.0, 0.5, 1.0})
+        for (double v : {1.0, 1.5, 2.25, 3.0}) {
+          const double uv[2] = {u, v};
+          double was[3], is[3];
+          ASSERT_EQ(eval_psurface_point(before, 1, uv, was), 0);
+          ASSERT_EQ(eval_psurface_point(static_cast<PSURFACE*>(block[s].entity), 1, uv, is), 0);
+          for (int k = 0; k < 3; ++k) EXPECT_NEAR(is[k], was[k], 1e-12) << u << " " << v;
+        }
+    }
+    free_psurface(&before);
+  }
+  run_status = 0;
+}
+
+TEST_F(Surface_degeneracy_test, AFaceWhoseCurvesCannotBeMadeAgainOnTheTrimmedSurfaceIsReported) {
+  // The face's one use has a (u, v) curve, but its edge's curve is a point:
+  // the list cannot be made on the trimmed surface.  A face without (u, v)
+  // curves is not rebuilt and reports nothing.
+  for (bool curves : {true, false}) {
+    SCOPED_TRACE(curves ? "with (u, v) curves" : "without");
+    run_status = 0;
+    open_progress();
+    const int s = surface(6, true, true);
+    const int point = block.add(GCO_POINT, create_point(POINT_MODE_VALUES, 0.5, 2.0, 0.0));
+    FACE* face = create_face(CREATE_FACE_FULL, 0, s, 1, 1, 1);
+    face->nedges[0] = 1;
+    const int f = block.add(GCO_FACE, face);
+    const int faces[2] = {f, -1}, vertices[2] = {0, 0};
+    face->edgeptr[0] = block.add(GCO_EDGE, create_edge(CREATE_EDGE_FULL, point, 1, faces, vertices));
+    if (curves) face->edgecurve[0] = curve_fixtures::nurbs_pcurve(1, {{0, 1, 0, 1}, {1, 1, 0, 1}}, {0, 1});
+    fix_face_surface_degeneracy(*block.block(), f, 0.001);
+    EXPECT_NE(progress_text().find("Surface degenerate rows have been removed\n"), std::string::npos);
+    EXPECT_EQ(progress_text().find("Error in reprocessing edge curves have surface fix\n") != std::string::npos, curves)
+        << progress_text();
   }
   run_status = 0;
 }

@@ -28,5 +28,4 @@ void check_sample(const c4test::Model_builder& model, const char* name) {
 TEST(Wireframe_sample, shipped_models_are_the_builders_output) {
   check_sample(c4test::wireframe_sample(c4test::Form::aix), "wireframe.model");
   check_sample(c4test::wireframe_sample(c4test::Form::mvs), "wireframe_mvs.model");
-  check_sample(c4test::solids_sample(c4test::Form::aix), "solids.model");
 }

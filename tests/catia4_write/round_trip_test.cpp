@@ -157,6 +157,67 @@ std::vector<Case> cases() {
                  c4w::add_line(b, {0, 0, 0}, {1, 0, 0}, c4w::tagged("kept out"));
                },
                [](c4rt::Options& o) { o.tag_names = false; }});
+  // Curves: each comes back as the same shape; rational ones within the
+  // segment tolerance of the model (its dimension 10,000 x 1e-7).
+  using Poles = std::vector<std::array<double, 4>>;
+  const Poles six = {{{0, 0, 0, 1}}, {{10, 5, 0, 1}}, {{20, -5, 2, 1}}, {{30, 8, 4, 1}}, {{40, 0, 1, 1}},
+                     {{50, 3, 0, 1}}};
+  auto loose = [](c4rt::Options& o) { o.shape_tolerance = 1e-3; };
+  c.push_back({"Bezier curve", [](Test_block& b, std::vector<int>&) {
+                 c4w::add_pcurve(b, 'z', 3, {{{1, 2, 3, 1}}, {{5, 9, 3, 1}}, {{12, -4, 6, 1}}, {{20, 0, 0, 1}}});
+               }});
+  c.push_back({"uniform B-spline of degree 3 and 6 poles", [six](Test_block& b, std::vector<int>&) {
+                 c4w::add_pcurve(b, 's', 3, six, {}, false, 0, 0, c4w::on_layer(17));
+               }});
+  c.push_back({"B-spline with a double inner knot, hidden", [six](Test_block& b, std::vector<int>&) {
+                 c4w::add_pcurve(b, 'n', 3, six, {0, 0, 0, 0.4, 0.4, 1, 1, 1}, false, 0, 0, c4w::hidden());
+               }});
+  c.push_back({"B-spline trimmed inside its range", [six](Test_block& b, std::vector<int>&) {
+                 c4w::add_pcurve(b, 'n', 3, six, {0, 0, 0, 1, 2, 3, 3, 3}, false, 0.5, 2.25);
+               }});
+  c.push_back({"B-spline trimmed 1e-6 and 1e-3 outside its range", [six](Test_block& b, std::vector<int>&) {
+                 c4w::add_pcurve(b, 'n', 3, six, {0, 0, 0, 1, 2, 3, 3, 3}, false, -1e-6, 3 + 1e-3);
+               }});
+  c.push_back({"rational quadratic arc", [](Test_block& b, std::vector<int>&) {
+                 const double h = std::sqrt(0.5);
+                 c4w::add_pcurve(b, 'n', 2, {{{10, 0, 0, 1}}, {{10, 10, 0, h}}, {{0, 10, 0, 1}}}, {0, 0, 1, 1}, true);
+               }, loose});
+  c.push_back({"rational curve with all weights 1, nurbs on", [six](Test_block& b, std::vector<int>&) {
+                 c4w::add_pcurve(b, 'n', 3, six, {0, 0, 0, 1, 2, 3, 3, 3}, true);
+               }, [](c4rt::Options& o) { o.nurbs = true; }});
+  c.push_back({"rational curve with a negative weight, nurbs on", [](Test_block& b, std::vector<int>&) {
+                 c4w::add_pcurve(b, 'n', 3, {{{0, 0, 0, 1}}, {{10, 5, 0, -0.05}}, {{20, -5, 2, 1}}, {{30, 8, 4, 1}}},
+                                 {0, 0, 0, 1, 1, 1}, true);
+               }, [](c4rt::Options& o) { o.nurbs = true; o.shape_tolerance = 1e-2; }});
+  // Surfaces: the patches read back as the same surface at a grid of
+  // points (the breakpoints are evenly spaced, so the ranges match).
+  using Rows = std::vector<std::vector<std::array<double, 4>>>;
+  auto grid = [](int nc, int nr, bool closed_v) {
+    Rows rows;
+    for (int r = 0; r < nr; ++r) {
+      std::vector<std::array<double, 4>> row;
+      const int rr = closed_v && r == nr - 1 ? 0 : r;
+      for (int q = 0; q < nc; ++q)
+        row.push_back({q * 10.0, closed_v ? 20 * std::cos(rr * 1.2) : rr * 8.0,
+                       closed_v ? 20 * std::sin(rr * 1.2) : std::sin(q + 0.5 * rr) * 4, 1});
+      rows.push_back(row);
+    }
+    return rows;
+  };
+  auto relative = [](c4rt::Options& o) { o.shape_tolerance = 1e-11; };
+  c.push_back({"Bezier patch", [grid](Test_block& b, std::vector<int>&) { c4w::add_psurface(b, 'z', 3, 3, grid(4, 4, false)); },
+               relative});
+  c.push_back({"B-spline surface of 4 x 4 patches, on a layer",
+               [grid](Test_block& b, std::vector<int>&) {
+                 c4w::add_psurface(b, 's', 3, 3, grid(7, 7, false), {}, {}, c4w::on_layer(33));
+               },
+               relative});
+  c.push_back({"surface closed in v, hidden",
+               [grid](Test_block& b, std::vector<int>&) {
+                 c4w::add_psurface(b, 'n', 2, 3, grid(4, 6, true), {0, 0, 1, 2, 2}, {0, 0, 0, 1, 2, 3, 3, 3},
+                                   c4w::hidden());
+               },
+               relative});
   return c;
 }
 

@@ -115,6 +115,50 @@ int add_plane(Test_block& b, const Vec3& o, const Vec3& u, const Vec3& v, const 
                 look);
 }
 
+int add_pcurve(Test_block& b, char form, int degree, const std::vector<std::array<double, 4>>& poles,
+               const std::vector<double>& knots, bool rational, double trim0, double trim1, const Look& look) {
+  std::vector<double> flat;
+  for (const auto& p : poles) flat.insert(flat.end(), p.begin(), p.end());
+  const short d = static_cast<short>(degree), n = static_cast<short>(poles.size());
+  PCURVE* c = nullptr;
+  if (form == 'n') {
+    const double origin[3] = {0, 0, 0};
+    const double extents[2] = {trim0, trim1};
+    c = create_pcurve(PCURVE_MODE_NURBS, d, n, flat.data(), knots.data(), origin,
+                      static_cast<short>(trim0 < trim1 ? 1 : 0), extents, static_cast<short>(0),
+                      static_cast<short>(rational ? 1 : 0), static_cast<short>(0), static_cast<short>(0),
+                      static_cast<short>(0));
+  } else {
+    c = create_pcurve(form == 'z' ? PCURVE_MODE_BEZIER : PCURVE_MODE_BSPLINE, d, n, flat.data());
+    if (c != nullptr && trim0 < trim1) {
+      c->trim_flag = 1;
+      c->extents[0] = trim0;
+      c->extents[1] = trim1;
+    }
+  }
+  return finish(b, b.add(GCO_PCURVE, c), look);
+}
+
+int add_psurface(Test_block& b, char form, int degree_u, int degree_v,
+                 const std::vector<std::vector<std::array<double, 4>>>& rows, const std::vector<double>& uknots,
+                 const std::vector<double>& vknots, const Look& look) {
+  std::vector<double> flat;
+  for (const auto& row : rows)
+    for (const auto& p : row) flat.insert(flat.end(), p.begin(), p.end());
+  const short du = static_cast<short>(degree_u), dv = static_cast<short>(degree_v);
+  const short nc = static_cast<short>(rows.front().size()), nr = static_cast<short>(rows.size());
+  PSURFACE* s = nullptr;
+  if (form == 'n') {
+    const double origin[3] = {0, 0, 0};
+    const short zero = 0;
+    s = create_psurface(PSURFACE_MODE_NURBS, du, dv, nc, nr, flat.data(), 0.0, uknots.data(), vknots.data(), origin,
+                        zero, zero, zero, zero, zero, zero, zero);
+  } else {
+    s = create_psurface(form == 'z' ? PSURFACE_MODE_BEZIER : PSURFACE_MODE_BSPLINE, du, dv, nc, nr, flat.data(), 0.0);
+  }
+  return finish(b, b.add(GCO_PSURFACE, s), look);
+}
+
 int add_axis(Test_block& b, const char* name, const Vec3& o, const Vec3& x, const Vec3& y, const Vec3& z,
              const Look& look) {
   const double m[9] = {x[0], x[1], x[2], y[0], y[1], y[2], z[0], z[1], z[2]};

@@ -58,6 +58,20 @@ int add_dimension_text(Test_block& b, const std::vector<std::string>& lines, con
 int add_text(Test_block& b, const std::vector<std::string>& lines, const Vec3& origin, double height, double spacing,
              const Look& look = {});
 
+// A PCURVE of a form ('z' Bezier, 's' uniform B-spline, 'n' with the
+// knots given: poles + degree - 1 values) through the poles (x, y, z,
+// weight), its rational flag set when asked; trimmed to [trim0, trim1]
+// when trim0 < trim1.
+int add_pcurve(Test_block& b, char form, int degree, const std::vector<std::array<double, 4>>& poles,
+               const std::vector<double>& knots = {}, bool rational = false, double trim0 = 0, double trim1 = 0,
+               const Look& look = {});
+
+// A PSURFACE of form 'z', 's' or 'n' (knots given: poles + degree - 1
+// values in each direction) of rows of poles (x, y, z, weight) along u.
+int add_psurface(Test_block& b, char form, int degree_u, int degree_v,
+                 const std::vector<std::vector<std::array<double, 4>>>& rows, const std::vector<double>& uknots = {},
+                 const std::vector<double>& vknots = {}, const Look& look = {});
+
 // The DESIGN of slot 0, as a read leg makes it (units 1).
 void add_design(Test_block& b, double units = 1.0);
 

@@ -11,6 +11,7 @@
 #include "gco/records/feature_info.h"
 #include "gco/records/features.h"
 #include "gco/records/psurface_plane.h"
+#include "gco/records/brep_topology.h"
 #include "gco/records/curves.h"
 #include "gco/records/topology.h"
 #include "geometry/primitives/csg_operands.h"
@@ -444,4 +445,41 @@ TEST_F(CsgHarmoniseTest, BrepOperandPlanes) {
   for (int k = 0; k < 3; ++k) moved += std::fabs(plane->org[k] - before[k]);
   EXPECT_LT(moved, 20.0);  // back within the face's box
   free_csg_operand_description(&d);
+}
+
+TEST_F(CsgHarmoniseTest, BrepOperandPlanesMakeAFacesMissingCurvesFirst) {
+  // A face without its (u, v) curves gets them made; with them, its far
+  // plane origin is moved onto the face as before, and the new curves lie
+  // in the moved plane's frame (each use's curve starts at its edge's
+  // start vertex).
+  for (bool far : {false, true}) {
+    SCOPED_TRACE(far ? "origin 1000 off the face" : "origin on the face");
+    Test_block b;
+    b.add_empty();
+    const Brep_fixture_ids cube = add_cube_brep(b, 10.0);
+    PLANE* plane = static_cast<PLANE*>(b[cube.surfaces[0]].entity);
+    const double before[3] = {plane->org[0], plane->org[1], plane->org[2]};
+    if (far)
+      for (int k = 0; k < 3; ++k) plane->org[k] += 1000 * plane->uvec[k];
+    FACE* face = static_cast<FACE*>(b[cube.faces[0]].entity);
+    for (int k = 0; k < face->nedges[0]; ++k) free_pcurve(&face->edgecurve[k]);
+    Csg_operand_description d{};
+    ASSERT_EQ(describe_csg_operand(b.block(), cube.solid, &d, 0), 0);
+    free_csg_operand_description(&d);
+    ASSERT_EQ(measure_brep_operand_planes(b.block(), cube.solid, &d, 0), 0);
+    double moved = 0;
+    for (int k = 0; k < 3; ++k) moved += std::fabs(plane->org[k] - before[k]);
+    EXPECT_LT(moved, 20.0);
+    for (int k = 0; k < face->nedges[0]; ++k) {
+      ASSERT_NE(face->edgecurve[k], nullptr) << "use " << k;
+      const EDGE* e = static_cast<const EDGE*>(b[face->edgeptr[k]].entity);
+      const VERTEX* v = static_cast<const VERTEX*>(b[e->vertid[face->direction[k] > 0 ? 0 : 1]].entity);
+      const double u0 = face->edgecurve[k]->poles[0][0] + face->edgecurve[k]->origin[0];
+      const double v0 = face->edgecurve[k]->poles[0][1] + face->edgecurve[k]->origin[1];
+      double at[3];
+      for (int c = 0; c < 3; ++c) at[c] = plane->org[c] + u0 * plane->uvec[c] + v0 * plane->vvec[c];
+      EXPECT_NEAR(std::hypot(at[0] - v->org[0], at[1] - v->org[1], at[2] - v->org[2]), 0, 1e-6) << "use " << k;
+    }
+    free_csg_operand_description(&d);
+  }
 }

@@ -17,6 +17,7 @@
 #include "pmi/stroke/dim2_text_stroke.h"
 #include "pmi/stroke/stroke_engine.h"
 #include "pmi/stroke/tess/stroke_fonts.h"
+#include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 #include "tests/pmi/stroke_test.h"
 #include "tests/support/block_builder.h"
@@ -159,5 +160,38 @@ TEST_F(Stroke_pass, TurnedDimensionIsStrokedUnturnedAndTurnedBack) {
     const Gco_xy r = level->graphics[g]->dim_graphics.dim_line.start;
     EXPECT_NEAR(q.x, r.x, 1e-6) << g;
     EXPECT_NEAR(q.y, r.y, 1e-6) << g;
+  }
+}
+
+TEST_F(Stroke_pass, FittingIntoASuppliedFrameStopsAtItsNumberOfTries) {
+  // A framed text far wider than the frame box it is given (a tall box, so
+  // no bottom margin moves the text), with a fit factor of 0, never fits:
+  // the fitting runs its number of tries, which VX_FIT_MAX_TRIES sets from
+  // 1 to 5 (anything else gives 2).
+  struct Case {
+    const char* value;
+    int tries;
+  };
+  const Case cases[] = {{nullptr, 2}, {"1", 1}, {"4", 4}, {"5", 5}, {"9", 2}, {"0", 2}, {"-3", 2}};
+  set_env("VX_FRAME_FIT_FAC", "0");
+  progress_switches.debug = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value ? c.value : "unset");
+    set_env("VX_FIT_MAX_TRIES", c.value);
+    Test_block block;
+    DIMENSION2* d = build_dimension2_shape(Dim2_shape::gdt_frame);
+    const int id = add_dimension2(block, d);
+    const Gco_xyz lo{0, -100, 0}, hi{0.5, 100, 0};
+    ASSERT_EQ(put_frame_extent_attr(block.slots(), id, &lo, &hi), 0);
+    const std::size_t before = progress_text().size();
+    EXPECT_EQ(run_stroke_engine(block.block()), 1);
+    const std::string log = progress_text().substr(before);
+    int last = 0;
+    for (int n = 1; n <= 9; ++n)
+      if (log.find("INFO : Stroked extents returned after " + std::to_string(n) + " tries") != std::string::npos) last = n;
+    EXPECT_EQ(last, c.tries) << log;
+    EXPECT_NE(log.find("INFO : Stopping fitting iteration after max (" + std::to_string(c.tries) + ") tries"),
+              std::string::npos)
+        << log;
   }
 }

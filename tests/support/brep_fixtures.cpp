@@ -144,37 +144,12 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-// A use of a curved shape's loop: an edge with its sense, a vertex loop, or
-// a use without an edge.
-struct Curved_use {
-  enum Kind { edge, vertex_loop, no_edge } kind;
-  int index = 0;  // the edge or the vertex
-  int sense = 1;
-};
+}  // namespace
+
 Curved_use along(int edge, int sense) { return {Curved_use::edge, edge, sense}; }
 Curved_use loop_at(int vertex) { return {Curved_use::vertex_loop, vertex, 1}; }
 Curved_use gap() { return {Curved_use::no_edge, 0, 1}; }
 
-struct Curved_face {
-  int type;       // surface entity type
-  void* surface;  // its record (the block takes it)
-  int dirn;
-  std::vector<std::vector<Curved_use>> loops;
-};
-struct Curved_edge {
-  int type;     // curve entity type
-  void* curve;  // its record (the block takes it)
-  int start, end;
-};
-struct Curved_shape {
-  int complet;
-  std::vector<Point> vertices;
-  std::vector<Curved_edge> edges;
-  std::vector<Curved_face> faces;
-};
-
-// Builds the shape in the fixture layout; the faces' (u, v) curves stay
-// null.
 Brep_fixture_ids add_curved_shape(Test_block& block, const Curved_shape& shape) {
   const int nfaces = static_cast<int>(shape.faces.size());
   const int nedges = static_cast<int>(shape.edges.size());
@@ -228,6 +203,8 @@ Brep_fixture_ids add_curved_shape(Test_block& block, const Curved_shape& shape) 
               sub);
   return ids;
 }
+
+namespace {
 
 // The arc of `radius` about `centre` in the plane of the unit axes x and y
 // (counter-clockwise about x cross y), from angle a0 to a1.

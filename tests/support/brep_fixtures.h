@@ -15,6 +15,7 @@
 // between two edges, and a vertex loop (minus the vertex id) is a domain of
 // its own at a collapsed side.
 
+#include <array>
 #include <vector>
 
 #include "tests/support/block_builder.h"
@@ -28,6 +29,40 @@ struct Brep_fixture_ids {
   std::vector<int> curves;    // the curve of each edge
   std::vector<int> vertices;
 };
+
+// A B-rep of curved faces described for add_curved_shape: a use of a
+// face's loop is an edge with its sense, a vertex loop, or a use without
+// an edge; the records of surfaces and curves pass to the block.
+struct Curved_use {
+  enum Kind { edge, vertex_loop, no_edge } kind;
+  int index = 0;  // the edge or the vertex
+  int sense = 1;
+};
+Curved_use along(int edge, int sense);
+Curved_use loop_at(int vertex);
+Curved_use gap();
+
+struct Curved_face {
+  int type;       // surface entity type
+  void* surface;  // its record (the block takes it)
+  int dirn;
+  std::vector<std::vector<Curved_use>> loops;
+};
+struct Curved_edge {
+  int type;     // curve entity type
+  void* curve;  // its record (the block takes it)
+  int start, end;
+};
+struct Curved_shape {
+  int complet;  // 1: an OPENSOL
+  std::vector<std::array<double, 3>> vertices;
+  std::vector<Curved_edge> edges;
+  std::vector<Curved_face> faces;
+};
+
+// Builds the shape in the fixture layout below (usage 'g' below the
+// solid); the faces' (u, v) curves stay null.
+Brep_fixture_ids add_curved_shape(Test_block& block, const Curved_shape& shape);
 
 // The ids of a B-rep of the counts laid out from slot `base`: the solid,
 // then the surfaces and the faces (nfaces each), the curves and the edges

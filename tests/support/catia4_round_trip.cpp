@@ -18,18 +18,24 @@
 #include "gco/records/psurface_plane.h"
 #include "gco/records/text_hatch.h"
 #include "geometry/eval/conic_eval.h"
+#include "geometry/eval/pcurve_eval.h"
+#include "geometry/eval/psurface_eval.h"
 #include "runtime/core/run_state.h"
 #include "runtime/options/entity_masks.h"
 
 namespace c4rt {
 
 namespace {
+// Samples of a curve over its range (parameters 0 to 1).
+constexpr int kCurveSamples = 101;
+// Steps of the sample grid of a surface over each range.
+constexpr int kSurfaceSamples = 8;
 
 bool written_kind(const HEntity_definition& s) {
   if (s.he_id < 0 || s.header == nullptr || s.entity == nullptr) return false;
   if (s.header->realm != 'm' || s.header->usage != 'n') return false;
   switch (s.header->entity_type) {
-    case GCO_POINT: case GCO_CONIC: case GCO_PLANE: case GCO_ESPACE: case GCO_TEXT: return true;
+    case GCO_POINT: case GCO_CONIC: case GCO_PLANE: case GCO_ESPACE: case GCO_TEXT: case GCO_PCURVE: case GCO_PSURFACE: return true;
     case GCO_STRING: {
       const auto* str = static_cast<const STRING*>(s.entity);
       for (int k = 0; k < str->nsections; ++k)
@@ -113,7 +119,8 @@ const char* prefix_of(int type) {
   switch (type) {
     case GCO_POINT: return "*PT";
     case GCO_STRING: return "*LN";
-    case GCO_CONIC: return "*CRV";
+    case GCO_CONIC: case GCO_PCURVE: return "*CRV";
+    case GCO_PSURFACE: return "*SUR";
     case GCO_PLANE: return "*PLN";
     default: return "";
   }
@@ -130,6 +137,37 @@ bool close(const std::vector<double>& a, const std::vector<double>& b, double to
     }
   }
   return true;
+}
+
+// The distance of a point from a curve: the nearest of dense samples over
+// its whole range, refined by a narrowing search about it.
+double distance_to_curve(PCURVE* c, const double* p) {
+  constexpr int kDense = 2001;
+  auto at = [&](double t) {
+    double q[3];
+    if (eval_pcurve(c, 1, &t, 1, q) != 0) return 1e300;
+    return (q[0] - p[0]) * (q[0] - p[0]) + (q[1] - p[1]) * (q[1] - p[1]) + (q[2] - p[2]) * (q[2] - p[2]);
+  };
+  int best = 0;
+  double best_d = 1e300;
+  for (int i = 0; i < kDense; ++i) {
+    const double d = at(static_cast<double>(i) / (kDense - 1));
+    if (d < best_d) best_d = d, best = i;
+  }
+  double lo = std::max(0.0, (best - 1.0) / (kDense - 1)), hi = std::min(1.0, (best + 1.0) / (kDense - 1));
+  for (int k = 0; k < 100; ++k) {
+    const double a = lo + (hi - lo) / 3, b = hi - (hi - lo) / 3;
+    if (at(a) < at(b)) hi = b;
+    else lo = a;
+  }
+  return std::sqrt(std::min(best_d, at(0.5 * (lo + hi))));
+}
+
+// The largest distance of the samples of one curve from the other curve.
+double curve_deviation(const std::vector<double>& samples, PCURVE* other) {
+  double worst = 0;
+  for (std::size_t i = 0; i + 3 <= samples.size(); i += 3) worst = std::max(worst, distance_to_curve(other, &samples[i]));
+  return worst;
 }
 
 }  // namespace
@@ -169,6 +207,31 @@ std::vector<double> entity_samples(const HEntity_definition& s) {
       const double fractions[5] = {0, 0.25, 0.5, 0.75, 1};
       double out[15];
       if (eval_conic(static_cast<const CONIC*>(s.entity), 5, fractions, 1, out) == 0) v.assign(out, out + 15);
+      break;
+    }
+    case GCO_PCURVE: {
+      std::vector<double> t(kCurveSamples);
+      for (int i = 0; i < kCurveSamples; ++i) t[static_cast<std::size_t>(i)] = static_cast<double>(i) / (kCurveSamples - 1);
+      v.assign(3 * t.size(), 0.0);
+      if (eval_pcurve(static_cast<PCURVE*>(s.entity), kCurveSamples, t.data(), 1, v.data()) != 0) v.clear();
+      break;
+    }
+    case GCO_PSURFACE: {
+      // A grid of points at fractions of both ranges.
+      auto* ps = static_cast<PSURFACE*>(s.entity);
+      double u0 = 0, u1 = ps->ncols - ps->degree_u, v0 = 0, v1 = ps->nrows - ps->degree_v;
+      if (ps->form == 'n' && ps->uknots && ps->vknots) {
+        u0 = ps->uknots[0], u1 = ps->uknots[ps->ncols + ps->degree_u - 2];
+        v0 = ps->vknots[0], v1 = ps->vknots[ps->nrows + ps->degree_v - 2];
+      }
+      std::vector<double> uv;
+      for (int i = 0; i <= kSurfaceSamples; ++i)
+        for (int j = 0; j <= kSurfaceSamples; ++j) {
+          uv.push_back(u0 + (u1 - u0) * i / kSurfaceSamples);
+          uv.push_back(v0 + (v1 - v0) * j / kSurfaceSamples);
+        }
+      v.assign(uv.size() / 2 * 3, 0.0);
+      if (eval_psurface_point(ps, static_cast<int>(uv.size() / 2), uv.data(), v.data()) != 0) v.clear();
       break;
     }
     case GCO_PLANE: {
@@ -216,6 +279,7 @@ std::vector<Expectation> expectations(const GCO_block_struct& block, const Optio
     e.shown = shown_as_read(s);
     if (options.tag_names) e.tag = trimmed(upper(tag_of(block.gco_data, i)));
     e.samples = entity_samples(s);
+    if (e.type == GCO_PCURVE || e.type == GCO_PSURFACE) e.shape_tolerance = options.shape_tolerance;
     e.unordered = e.type == GCO_STRING;
     if (e.type == GCO_ESPACE) e.handedness = determinant(static_cast<const ESPACE*>(s.entity)->mapping) < 0 ? -1 : 1;
     list.push_back(e);
@@ -231,9 +295,16 @@ int write_and_read(GCO_block_struct& block, const std::string& path, const Optio
   w.use_tag = options.tag_names ? 1 : 0;
   w.colour_table = options.override_colour ? 1 : 0;
   w.startpart = options.start_model;
+  w.nurbs = options.nurbs ? 1 : 0;
   // The elements of this write alone pair the entities.
   for (int i = 0; i < block.num_ents; ++i) block.gco_data[i].tg_id = -1;
+  const int drafts = run_settings.draft_selection;
+  if (options.drafts) {
+    run_settings.draft_selection = 2;
+    w.draw_lines = 1;
+  }
   const int result = write_catia_model(path.c_str(), title.c_str(), block);
+  run_settings.draft_selection = drafts;
   w = saved;
   read = GCO_block_struct{nullptr, 0, 0, 1};
   // The model read as cvfil_gcv reads it, hidden elements included.
@@ -241,6 +312,7 @@ int write_and_read(GCO_block_struct& block, const std::string& path, const Optio
   reset_catia4_masks();
   entity_masks.noshow = 1;
   run_settings.catia4_reader.model = 1;
+  if (options.drafts) catia4_masks.draft_setting = 2;
   int rc = result;
   if (c4test::read_model_file(path, read) != 0) rc = -100;
   set_model_form_mvs(0);
@@ -303,8 +375,26 @@ std::vector<std::string> compare(const std::vector<Expectation>& expected, const
       const std::vector<int> b = text_chars(s);
       if (a != b) note(e, "text characters differ");
     }
+    if (e.type == GCO_PCURVE) {
+      // The model keeps the curve's shape, not its parameters: every sample
+      // of each curve lies on the other.  The write keeps a trim range
+      // within the curve (and stores it back), so the written curve is
+      // sampled as it stands after the write.
+      const std::vector<double> got = entity_samples(s);
+      const std::vector<double> sent = entity_samples(written.gco_data[e.slot]);
+      const double there = curve_deviation(sent, static_cast<PCURVE*>(s.entity));
+      const double back = curve_deviation(got, static_cast<PCURVE*>(written.gco_data[e.slot].entity));
+      if (sent.empty() || got.empty() || !(there <= e.shape_tolerance && back <= e.shape_tolerance)) {
+        std::snprintf(line, sizeof line, "curve shapes differ: %g written to read, %g read to written (tolerance %g)",
+                      there, back, e.shape_tolerance);
+        note(e, line);
+      }
+      continue;
+    }
     const std::vector<double> got = entity_samples(s);
-    if (!close(e.samples, got, tolerance, false) && !(e.unordered && close(e.samples, got, tolerance, true))) {
+    // A surface's numbers pass through other bases (relative tolerance).
+    const double tol = e.type == GCO_PSURFACE ? std::max(tolerance, e.shape_tolerance) : tolerance;
+    if (!close(e.samples, got, tol, false) && !(e.unordered && close(e.samples, got, tol, true))) {
       std::string what = "samples differ:";
       for (std::size_t i = 0; i < std::max(e.samples.size(), got.size()); ++i) {
         std::snprintf(line, sizeof line, " %.17g/%.17g", i < e.samples.size() ? e.samples[i] : 0.0,

@@ -22,6 +22,9 @@ struct Options {
   bool tag_names = true;        // "use_tag"
   bool override_colour = false; // the colour table stored
   std::string start_model;      // "startpart", empty for none
+  bool drafts = false;          // "draft" and "draw_lines": drawings written and read as drafts
+  bool nurbs = false;           // "nurbs"
+  double shape_tolerance = 1e-9;  // curves: largest distance between the shapes
 };
 
 // What one written slot should read back as.
@@ -35,6 +38,7 @@ struct Expectation {
   std::vector<double> samples;  // model points, three values each
   bool unordered = false;       // the samples may come back in reverse order
   double handedness = 0;        // axis systems: sign of the determinant
+  double shape_tolerance = 0;   // curves: compared by shape (each curve's samples on the other)
 };
 
 // The expectations of every slot the write leg should write: the model

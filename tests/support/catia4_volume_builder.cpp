@@ -214,17 +214,75 @@ int Volume_builder::add_solide_bodies(int solid, const std::vector<std::vector<i
   return m_.add_element(link);
 }
 
+
+namespace {
+
+// One patch of a sheet over (s, t) in [0, 1]^2: x = s + dx, y = y0 + ys s +
+// yt t + yst s t + dy, z = 0.5 s^2 + zt t (cubic in s, linear in t).
+Power_patch sheet_patch(double dx, double dy, double y0, double ys, double yt, double yst, double zt) {
+  Power_patch p;
+  p.cu = 4;
+  p.cv = 2;
+  p.x = {dx, 1, 0, 0, 0, 0, 0, 0};
+  p.y = {y0 + dy, ys, 0, 0, yt, yst, 0, 0};
+  p.z = {0, 0, 0.5, 0, zt, 0, 0, 0};
+  return p;
+}
+
+// The point of a patch at (s, t).
+std::vector<double> patch_point(const Power_patch& p, double s, double t) {
+  return {patch_value(p.x, p.cu, p.cv, s, t), patch_value(p.y, p.cu, p.cv, s, t), patch_value(p.z, p.cu, p.cv, s, t)};
+}
+
+// A lone face over patches 2 and 3 of the three-patch sheet, from u = s0
+// to 1: the loop runs u forward at the bottom (t = 0 of patch 2), up the
+// u = 1 side, back at the top (t = 1 of patch 3) and down the u = s0 side.
+int add_sheet_face(Model_builder& m, Face_builder& f, const std::vector<Power_patch>& patches, double s0,
+                   const std::string& id) {
+  const int surface = add_polynomial_surface(m, surface_record(m.form(), 1, 3, patches), id + "S");
+  auto u_curve = [&](const Power_patch& p, double t, const std::string& name) {
+    // The patch's s-line at t from s0 to 1 in r = (s - s0) / (1 - s0).
+    const double w = 1 - s0;
+    Power_segment seg;
+    seg.x = {patch_value(p.x, 4, 2, s0, t), w, 0, 0};
+    const double y0 = patch_value(p.y, 4, 2, s0, t), y1 = patch_value(p.y, 4, 2, 1, t);
+    seg.y = {y0, y1 - y0, 0, 0};
+    seg.z = {patch_value(p.z, 4, 2, s0, t), s0 * w, 0.5 * w * w, 0};
+    return add_polynomial_curve(m, curve_record(m.form(), 1, 1, 0, 1, {seg}), name);
+  };
+  const Power_patch& mid = patches[1];
+  const Power_patch& top = patches[2];
+  auto seg = [](int pv, double u0, double v0, double u1, double v1) { return Uv_segment{1, pv, {u0, u1 - u0}, {v0, v1 - v0}}; };
+  auto line = [&](const Power_patch& p, double u0, double v0, double u1, double v1) {
+    return f.add_line_curve(patch_point(p, u0, v0), patch_point(p, u1, v1));
+  };
+  std::vector<int> loop;
+  loop.push_back(f.add_edge(surface, {seg(2, s0, 0, 1, 0)}, u_curve(mid, 0, id + "B")));
+  loop.push_back(f.add_edge(surface, {seg(2, 1, 0, 1, 1)}, line(mid, 1, 0, 1, 1)));
+  loop.push_back(f.add_edge(surface, {seg(3, 1, 0, 1, 1)}, line(top, 1, 0, 1, 1)));
+  loop.push_back(f.add_edge(surface, {seg(3, 1, 1, s0, 1)}, u_curve(top, 1, id + "T")));
+  loop.push_back(f.add_edge(surface, {seg(3, s0, 1, s0, 0)}, line(top, s0, 1, s0, 0)));
+  loop.push_back(f.add_edge(surface, {seg(2, s0, 1, s0, 0)}, line(mid, s0, 1, s0, 0)));
+  return f.add_face({loop}, id);
+}
+
+}  // namespace
+
 Model_builder solids_sample(Form form) {
   Model_builder m(form, "SOLIDS SAMPLE");
   Volume_builder v(m);
-  Volume_spec cube;
-  cube.id = "*CUBE";
-  v.add_volume(v.add_cube({20, 0, 0}, 10).faces, cube);
-  Volume_spec cylinder;
-  cylinder.id = "*CYL";
-  // The back half and the bottom lie on surfaces whose normals point in.
-  cylinder.orientation = {1, 0, 0, 1};
-  v.add_volume(v.add_split_cylinder(true), cylinder);
+  v.add_volume(v.add_cube({4, 0, 0}, 2).faces, Volume_spec{{}, {}, true, true, "*CUBE"});
+  v.add_volume(v.add_split_cylinder(true), Volume_spec{{}, {1, 0, 0, 1}, true, true, "*CYLINDER"});
+  // The ribbon: patch 1 does not depend on t; patches 2 and 3 climb in y
+  // (patch 3 also in z).
+  add_sheet_face(m, v.faces(),
+                 {sheet_patch(0, 3, 0, 0, 0, 0, 0), sheet_patch(0, 3, 0, 0, 1, 0, 0), sheet_patch(0, 3, 1, 0, 1, 0, 0.3)},
+                 0, "*RIBBON");
+  // The corner: y = s t on patch 1, so its u = 0 side is one point, where
+  // the face's u = 0 side ends.
+  add_sheet_face(m, v.faces(),
+                 {sheet_patch(2, 3, 0, 0, 0, 1, 0), sheet_patch(2, 3, 0, 1, 1, 0, 0), sheet_patch(2, 3, 1, 1, 1, 0, 0)},
+                 0, "*CORNER");
   return m;
 }
 

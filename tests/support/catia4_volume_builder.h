@@ -78,9 +78,15 @@ class Volume_builder {
   Face_builder f_;
 };
 
-// The shipped solids sample (tests/data/catia4/solids.model): a cube
-// volume "*CUBE" of side 10 at (20, 0, 0) and a capped split cylinder
-// volume "*CYL".
-Model_builder solids_sample(Form form);
+// The shipped sample tests/data/catia4/solids.model: a cube volume of side
+// 2 from (4, 0, 0); the capped split-cylinder volume; two lone faces on
+// surfaces of one cubic u patch by three linear v patches, each face
+// over the last two v patches:
+// - "*RIBBON": the first v patch is one curve (its rows of poles coincide:
+//   a collapsed end span that the reader's degeneracy fix trims off);
+// - "*CORNER": only the u = 0 boundary of the first v patch shrinks to a
+//   point (a collapsed corner, marked and kept), where the face's u = 0
+//   side ends.
+Model_builder solids_sample(Form form = Form::aix);
 
 }  // namespace c4test

@@ -1,0 +1,471 @@
+#include "catia4/write/curve_elements.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "catia4/write/conic_elements.h"
+#include "catia4/write/element_layer.h"
+#include "catia4/write/element_records.h"
+#include "catia4/write/write_numbers.h"
+#include "catia4/write/writer_state.h"
+#include "geometry/convert/poly_segments.h"
+#include "geometry/eval/bezier.h"
+#include "gco/records/pcurve.h"
+#include "runtime/core/progress.h"
+#include "runtime/core/run_state.h"
+
+namespace {
+
+// Longest sub-record the model read measures (its lengths are read from
+// the low half of their word).
+constexpr long kLongestSubRecord = 65535;
+
+double norm3(const double* v) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
+
+// Point of segment k at t, and its derivative.
+void eval_segment(const Spline_record& r, int k, double t, double point[3], double derivative[3]) {
+  const int m = r.degree + 1;
+  const double* c = r.coefficients.data() + static_cast<std::size_t>(k) * 3 * m;
+  for (int d = 0; d < 3; ++d) {
+    const double* a = c + d * m;
+    double p = 0, q = 0;
+    for (int i = m - 1; i >= 0; --i) {
+      p = p * t + a[i];
+      if (i > 0) q = q * t + i * a[i];
+    }
+    point[d] = p;
+    derivative[d] = q;
+  }
+}
+
+void grow(float box[6], const double p[3]) {
+  for (int d = 0; d < 3; ++d) {
+    const float v = static_cast<float>(p[d]);
+    if (v < box[2 * d]) box[2 * d] = v;
+    if (v > box[2 * d + 1]) box[2 * d + 1] = v;
+  }
+}
+
+double safe_acos(double x) { return std::acos(x > 1 ? 1 : x < -1 ? -1 : x); }
+
+// A single in the output form: 0 below 2^-126.
+int put_single(unsigned char* out, double value, int mvs) { return put_output_float(out, value, mvs); }
+
+int write_pair(const std::vector<unsigned char>& record, const std::vector<unsigned char>& entry) {
+  int rc = write_data_record(record);
+  if (rc == 0) rc = write_element_entry(entry);
+  return rc;
+}
+
+// The local parameter of t in the first span whose end lies after it (not
+// below 0), and that span's number from 1; the last span when none does.
+void locate(const std::vector<double>& b, double t, int from, int& span, double& local) {
+  const int n = static_cast<int>(b.size()) - 1;
+  for (int k = from; k < n; ++k)
+    if (b[static_cast<std::size_t>(k) + 1] > t) {
+      const double length = b[static_cast<std::size_t>(k) + 1] - b[static_cast<std::size_t>(k)];
+      local = length > 0 ? (t - b[static_cast<std::size_t>(k)]) / length : 0;
+      if (local < 0) local = 0;
+      span = k + 1;
+      return;
+    }
+  span = n;
+  local = 1;
+}
+
+// The writer's curve view ranges onto the segments: each range of some
+// size becomes local parameters with its two span numbers.
+void map_view_ranges(const std::vector<double>& breakpoints) {
+  Catia4_writer_state& s = writer_state();
+  for (std::size_t at = 0; at + 32 <= s.curve_visibility_ranges.size(); at += 32) {
+    unsigned char* item = s.curve_visibility_ranges.data() + at;
+    double r[2];
+    std::memcpy(r, item + 16, 16);
+    if (!(std::fabs(r[0]) > 1e-5 || std::fabs(r[1]) > 1e-5)) continue;
+    int first = 1, last = 1;
+    double a = 0, b = 1;
+    locate(breakpoints, r[0], 0, first, a);
+    locate(breakpoints, r[1], first - 1, last, b);
+    put_be16(item + 8, static_cast<unsigned>(first));
+    put_be16(item + 10, static_cast<unsigned>(last));
+    r[0] = a;
+    r[1] = b;
+    std::memcpy(item + 16, r, 16);
+  }
+}
+
+// The segments of a curve (origin added) with its breakpoints; false with
+// no segment.
+bool segments_of(PCURVE& c, Poly_segments& out, bool& dropped) {
+  Catia4_writer_state& s = writer_state();
+  const double tolerance = model_size_limit() * 1e-7;
+  const int p = c.degree;
+  const int n = c.npoints;
+  dropped = false;
+  if (c.poles == nullptr || p < 1 || n < p + 1) return false;
+  std::vector<double> poles(static_cast<std::size_t>(3 * n)), weights(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    for (int d = 0; d < 3; ++d) poles[static_cast<std::size_t>(3 * i + d)] = c.poles[i][d];
+    weights[static_cast<std::size_t>(i)] = c.poles[i][3];
+  }
+  if (c.form == 'z') {
+    out.count = 1;
+    out.degree = p;
+    out.coefficients.assign(static_cast<std::size_t>(3 * (p + 1)), 0.0);
+    bezier_to_power_basis(poles.data(), p, 3, out.coefficients.data());
+    double chord[3] = {0, 0, 0};
+    for (int i = 1; i <= p; ++i)
+      for (int d = 0; d < 3; ++d) chord[d] += out.coefficients[static_cast<std::size_t>(3 * i + d)];
+    if (norm3(chord) < tolerance && norm3(out.coefficients.data() + 3) < tolerance) {
+      dropped = true;
+      return false;
+    }
+    out.breakpoints = {0, 1};
+  } else {
+    std::vector<double> knots;
+    int rational = 0;
+    if (c.form == 's') {
+      for (int i = 0; i < p; ++i) knots.push_back(0);
+      for (int i = 1; i < n - p; ++i) knots.push_back(i);
+      for (int i = 0; i < p; ++i) knots.push_back(n - p);
+    } else {
+      if (c.knots == nullptr) return false;
+      knots.assign(c.knots, c.knots + (n + p - 1));
+      if (c.rational == 1)
+        for (int i = 1; i < n; ++i)
+          if (std::fabs(weights[static_cast<std::size_t>(i)] - weights[0]) > 1e-6) rational = 1;
+    }
+    const Catia4_writer_settings& w = run_settings.catia4_writer;
+    if (rational && w.surfopt) {
+      if (bspline_to_poly_segments(poles.data(), n, p, knots.data(), 1, weights.data(), 3, w.surfopt_tol, out) !=
+          0) {
+        log_error(own_text, "Error in rational curve optimisation\n");
+        return false;
+      }
+    } else if (bspline_to_poly_split(poles.data(), n, p, knots.data(), rational, weights.data(), 3, out) != 0) {
+      return false;
+    }
+    std::vector<double> starts(out.breakpoints.begin(), out.breakpoints.end() - 1);
+    const double end = out.breakpoints.back();
+    remove_tiny_poly_segments(out.coefficients, starts, out.count, out.degree, 3, tolerance);
+    out.breakpoints = starts;
+    out.breakpoints.push_back(end);
+  }
+  for (int k = 0; k < out.count; ++k)
+    for (int d = 0; d < 3; ++d)
+      out.coefficients[static_cast<std::size_t>(k) * 3 * (out.degree + 1) + static_cast<std::size_t>(d)] += c.origin[d];
+  (void)s;
+  return true;
+}
+
+}  // namespace
+
+Spline_record build_spline_record(int first, int last, double start, double end, int count, int degree,
+                                  const double* coefficients) {
+  Spline_record r;
+  r.first = first;
+  r.last = last;
+  r.start = start;
+  r.end = end;
+  r.count = count;
+  r.degree = degree;
+  const int m = degree + 1;
+  r.coefficients.assign(static_cast<std::size_t>(count) * 3 * m, 0.0);
+  // Triples per power in, coordinates apart out.
+  for (int k = 0; k < count; ++k)
+    for (int i = 0; i < m; ++i)
+      for (int d = 0; d < 3; ++d)
+        r.coefficients[static_cast<std::size_t>(k) * 3 * m + static_cast<std::size_t>(d * m + i)] =
+            coefficients[static_cast<std::size_t>(k) * 3 * m + static_cast<std::size_t>(3 * i + d)];
+  r.display_counts.assign(static_cast<std::size_t>(count), 0);
+  r.boxes.assign(static_cast<std::size_t>(count) * 6, 0.0f);
+  return r;
+}
+
+long spline_record_units(const Spline_record& r) { return 4 + static_cast<long>(r.count) * (3 * r.degree + 7); }
+
+double count_display_points(const double* p, int m, double chord_tolerance, double maximum_length, int& count) {
+  double length = 0, total = 0;
+  for (int i = 0; i + 2 < m; i += 2) {
+    const double* p0 = p + 3 * i;
+    const double* p1 = p0 + 3;
+    const double* p2 = p0 + 6;
+    const double d01[3] = {p1[0] - p0[0], p1[1] - p0[1], p1[2] - p0[2]};
+    const double d12[3] = {p2[0] - p1[0], p2[1] - p1[1], p2[2] - p1[2]};
+    const double d02[3] = {p2[0] - p0[0], p2[1] - p0[1], p2[2] - p0[2]};
+    const double a = norm3(d01), b = norm3(d12);
+    const double h = std::fabs(a + b - norm3(d02));
+    const double arc = a + b + h / 3;
+    double c = arc / maximum_length;
+    if (arc > 1e-4) {
+      const double e = std::sqrt(8 * h / arc);
+      if (e > 1e-4) c = std::max(c, 2 * e * std::sqrt(arc * 0.5 / e / chord_tolerance));
+    }
+    length += arc;
+    total += c;
+  }
+  count = total < 1 ? 2 : static_cast<int>(total) + 1;
+  return length;
+}
+
+std::vector<double> compute_spline_display_data(Spline_record& r, int& display_points) {
+  const int n = r.count;
+  const double units = writer_state().units > 0 ? writer_state().units : 1.0;
+  std::vector<double> values(static_cast<std::size_t>(2 * n + 1), 0.0);
+  display_points = 0;
+  const int m = r.degree + 1;
+  double first_start[3] = {0, 0, 0}, first_tangent[3] = {0, 0, 0};
+  double last_end[3] = {0, 0, 0}, last_tangent[3] = {0, 0, 0};
+  double previous_tangent[3] = {0, 0, 0};
+  for (int k = 0; k < n; ++k) {
+    float box[6] = {1e30f, -1e30f, 1e30f, -1e30f, 1e30f, -1e30f};
+    double start[3], start_d[3], end[3], end_d[3];
+    eval_segment(r, k, 0, start, start_d);
+    eval_segment(r, k, 1, end, end_d);
+    double length = 0;
+    int count = 2;
+    if (m <= 2) {
+      length = norm3(start_d);
+      count = length < 1 ? 2 : static_cast<int>(length / (15 / units)) + 1;
+      grow(box, start);
+      grow(box, end);
+    } else {
+      double points[33], d[3];
+      for (int i = 0; i <= 10; ++i) {
+        eval_segment(r, k, i * 0.1, points + 3 * i, d);
+        grow(box, points + 3 * i);
+      }
+      length = count_display_points(points, 11, 0.1 / units, 15 / units, count);
+    }
+    if (k > 0) {
+      const double a = norm3(previous_tangent), b = norm3(start_d);
+      double angle = 0;
+      if (a * a > 1e-9 && b * b > 1e-9) {
+        const double dot = (previous_tangent[0] * start_d[0] + previous_tangent[1] * start_d[1] +
+                            previous_tangent[2] * start_d[2]) / (a * b);
+        angle = dot > 1 ? 0 : safe_acos(dot);
+      }
+      if (angle > 1e-6) {
+        float pair[2] = {0.0f, static_cast<float>(angle)};
+        std::memcpy(&values[static_cast<std::size_t>(n + k)], pair, 8);
+      }
+    }
+    const float f = static_cast<float>(0.02 / units);
+    for (int d = 0; d < 3; ++d) {
+      box[2 * d] -= f;
+      box[2 * d + 1] += f;
+    }
+    std::memcpy(&r.boxes[static_cast<std::size_t>(k) * 6], box, sizeof box);
+    const int stored = count <= 1 ? 2 : count < m / 2.0 ? m : count;
+    r.display_counts[static_cast<std::size_t>(k)] = stored;
+    display_points += stored;
+    values[0] += length;
+    values[static_cast<std::size_t>(k) + 1] = length;
+    std::memcpy(previous_tangent, end_d, sizeof end_d);
+    if (k == 0) {
+      std::memcpy(first_start, start, sizeof start);
+      std::memcpy(first_tangent, start_d, sizeof start_d);
+    }
+    std::memcpy(last_end, end, sizeof end);
+    std::memcpy(last_tangent, end_d, sizeof end_d);
+  }
+  if (n > 0) {
+    const double gap[3] = {last_end[0] - first_start[0], last_end[1] - first_start[1], last_end[2] - first_start[2]};
+    double a[3], b[3];
+    std::memcpy(a, first_tangent, sizeof a);
+    std::memcpy(b, last_tangent, sizeof b);
+    for (double* v : {a, b}) {
+      const double l = norm3(v);
+      if (l * l > 1e-11)
+        for (int d = 0; d < 3; ++d) v[d] /= l;
+    }
+    const float pair[2] = {static_cast<float>(norm3(gap)), static_cast<float>(safe_acos(a[0] * b[0] + a[1] * b[1] + a[2] * b[2]))};
+    std::memcpy(&values[static_cast<std::size_t>(2 * n)], pair, 8);
+  }
+  return values;
+}
+
+int encode_spline_record(const Spline_record& r, int mvs, std::vector<unsigned char>& bytes) {
+  const long units = spline_record_units(r);
+  bytes.assign(8 * static_cast<std::size_t>(units), 0);
+  unsigned char* b = bytes.data();
+  put_be16(b, static_cast<unsigned>(r.first));
+  put_be16(b + 2, static_cast<unsigned>(r.last));
+  int rc = put_output_double(b + 8, r.start, mvs);
+  if (rc == 0) rc = put_output_double(b + 16, r.end, mvs);
+  put_be16(b + 24, static_cast<unsigned>(r.count));
+  const int m = r.degree + 1;
+  std::size_t at = 32;
+  for (int k = 0; k < r.count && rc == 0; ++k) {
+    put_be16(b + at, static_cast<unsigned>(3 * r.degree + 7));
+    put_be16(b + at + 2, static_cast<unsigned>(m));
+    put_be16(b + at + 4, static_cast<unsigned>(r.display_counts[static_cast<std::size_t>(k)]));
+    rc = put_output_doubles(b + at + 8, r.coefficients.data() + static_cast<std::size_t>(k) * 3 * m, 3 * m, mvs);
+    const std::size_t box_at = at + 8 + 24 * static_cast<std::size_t>(m);
+    for (int i = 0; i < 6 && rc == 0; ++i)
+      rc = put_single(b + box_at + 4 * static_cast<std::size_t>(i), r.boxes[static_cast<std::size_t>(k) * 6 + static_cast<std::size_t>(i)], mvs);
+    at += 8 * static_cast<std::size_t>(3 * r.degree + 7);
+  }
+  return rc;
+}
+
+int encode_spline_display(const std::vector<double>& values, int count, int mvs, std::vector<unsigned char>& bytes) {
+  bytes.assign(8 * values.size(), 0);
+  int rc = 0;
+  for (std::size_t i = 0; i < values.size() && rc == 0; ++i) {
+    const bool pair = static_cast<int>(i) > count;
+    if (!pair) {
+      rc = put_output_double(bytes.data() + 8 * i, values[i], mvs);
+    } else {
+      float two[2];
+      std::memcpy(two, &values[i], 8);
+      rc = put_single(bytes.data() + 8 * i, two[0], mvs);
+      if (rc == 0) rc = put_single(bytes.data() + 8 * i + 4, two[1], mvs);
+    }
+  }
+  return rc;
+}
+
+std::vector<unsigned char> build_spline_data_record(const std::vector<unsigned char>& record,
+                                                    const std::vector<unsigned char>& display,
+                                                    const std::vector<unsigned char>& views, int pass) {
+  Element_record g = begin_record(pass == 0 ? 0x8001 : 2);
+  add_sub_record(g, 3, record.data(), 24);
+  add_sub_record(g, 2, record.data() + 24, record.size() - 24);
+  add_sub_record(g, 45, display);
+  if (!views.empty()) add_sub_record(g, 44, views);
+  finish_record(g);
+  return std::move(g.bytes);
+}
+
+std::vector<unsigned char> build_spline_entry(int record_units, int container, int pass) {
+  const Catia4_writer_state& s = writer_state();
+  std::vector<unsigned char> ge = begin_entry(7, 247, 0, record_units);
+  ge[12] = 0x67;
+  ge[13] = pass == 0 ? 0 : 0x7F;
+  ge[14] = 2;
+  put_be16(ge, 32, 4);
+  put_be32(ge, 40, (0x7Au << 24) | static_cast<uint32_t>(container));
+  put_be32(ge, 44, (0x7Au << 24) | static_cast<uint32_t>(container));
+  put_be32(ge, 48, (0x7Cu << 24) | static_cast<uint32_t>(s.entry_position));
+  put_be32(ge, 52, (0x7Cu << 24) | static_cast<uint32_t>(s.entry_position));
+  return ge;
+}
+
+int write_spline_element(const Spline_record& input, int& element) {
+  Catia4_writer_state& s = writer_state();
+  element = 0;
+  if (input.count < 1 || input.count > 65535 || spline_record_units(input) - 2 > kLongestSubRecord ||
+      2L * input.count + 2 > kLongestSubRecord) {
+    s.curve_visibility_ranges.clear();
+    return WRITE_COUNT_REFUSED;
+  }
+  Spline_record r = input;
+  int display_points = 0;
+  const std::vector<double> values = compute_spline_display_data(r, display_points);
+  std::vector<unsigned char> record, display;
+  int rc = encode_spline_record(r, s.mvs_output, record);
+  if (rc == 0) rc = encode_spline_display(values, r.count, s.mvs_output, display);
+  if (rc != 0) {
+    s.curve_visibility_ranges.clear();
+    return rc;
+  }
+  std::vector<unsigned char> identifier = next_element_identifier("*CRV", s.counters.curves);
+  std::vector<unsigned char> views;
+  views.swap(s.curve_visibility_ranges);
+  for (std::size_t at = 0; at + 32 <= views.size(); at += 32) {
+    double range[2];
+    std::memcpy(range, views.data() + at + 16, 16);
+    swap_doubles_be(range, 2, views.data() + at + 16);
+  }
+  const std::vector<unsigned char> no_views;
+  const int modes[2] = {s.solid_mode == 3 ? -1 : 0, s.solid_mode > 1 ? s.solid_mode : -1};
+  for (int copy = 0; copy < 2; ++copy) {
+    if (modes[copy] < 0) continue;
+    const int pass = modes[copy];
+    const int saved_show = s.element_show;
+    if (copy == 0 && s.solid_mode >= 1) s.element_show = 0;
+    const std::vector<unsigned char> container_record = build_container_record(pass == 0 ? &identifier : nullptr);
+    const std::vector<unsigned char> container_entry =
+        build_container_entry(static_cast<int>(container_record.size() / 8), pass);
+    s.element_show = saved_show;
+    const int container = s.entry_position;
+    if (copy == 0 || element == 0) element = s.data_position;
+    rc = append_to_chain_list(pass == 0 ? 1 : 4, s.entry_position);
+    if (rc == 0) rc = write_pair(container_record, container_entry);
+    if (rc != 0) return rc;
+    const std::vector<unsigned char> g = build_spline_data_record(record, display, copy == 0 ? views : no_views, pass);
+    const std::vector<unsigned char> ge = build_spline_entry(static_cast<int>(g.size() / 8), container, pass);
+    rc = append_to_chain_list(pass == 0 ? 1 : 4, s.entry_position);
+    if (rc == 0) rc = write_pair(g, ge);
+    if (rc != 0) return rc;
+  }
+  return 0;
+}
+
+int create_curve_element(PCURVE& c, bool nurbs, int& element) {
+  Catia4_writer_state& s = writer_state();
+  element = 0;
+  if (c.form != 'z' && c.form != 's' && c.form != 'n') {
+    s.curve_visibility_ranges.clear();
+    return -1;
+  }
+  if (nurbs && c.form == 'n' && c.rational == 1 && c.poles != nullptr) {
+    bool negative = false, all_one = true;
+    for (int i = 0; i < c.npoints; ++i) {
+      if (c.poles[i][3] < 0) negative = true;
+      if (std::fabs(c.poles[i][3] - 1) > 1e-7) all_one = false;
+    }
+    if (negative)
+      log_warning(own_text, "Warning: Created Bezier curve because curve contains negative weights\n");
+    else if (all_one)
+      log_warning(own_text, "Warning: Created Bezier curve because all weights == 1.0\n");
+  }
+  Poly_segments seg;
+  bool dropped = false;
+  bool have = segments_of(c, seg, dropped);
+  int first = 1, last = seg.count;
+  double start = 0, end = 1;
+  if (have && c.form == 'z') {
+    if (c.trim_flag == 1) {
+      start = c.extents[0];
+      end = c.extents[1];
+    }
+  } else if (have && c.trim_flag == 1) {
+    double t0 = c.extents[0], t1 = c.extents[1];
+    const double b0 = seg.breakpoints.front(), bn = seg.breakpoints.back();
+    if (t1 < t0) {
+      log_error(own_text, "Error in curve data\n");
+      log_error(own_text, "   trim curve start parameter > end parameter\n");
+      have = false;
+    } else {
+      if (t0 < b0) {
+        if (b0 - t0 > 5e-7) {
+          log_warning("Warning - trim curve start parameter %.18f < curve start %.18f\n", t0, b0);
+          log_warning("Value reset to %f\n", b0);
+        }
+        t0 = b0;
+      }
+      if (t1 > bn) {
+        if (t1 - bn > 5e-7) {
+          log_warning("Warning - trim curve end parameter %.18f > curve end %.18f \n", t1, bn);
+          log_warning("Value reset to %f\n", bn);
+        }
+        t1 = bn;
+      }
+      c.extents[0] = t0;
+      c.extents[1] = t1;
+      locate(seg.breakpoints, t0, 0, first, start);
+      locate(seg.breakpoints, t1, first - 1, last, end);
+    }
+  }
+  if (!have) {
+    s.curve_visibility_ranges.clear();
+    log_error(own_text, "Error - curve segment length too small\n");
+    return 100;
+  }
+  map_view_ranges(seg.breakpoints);
+  const Spline_record r =
+      build_spline_record(first, last, start, end, seg.count, seg.degree, seg.coefficients.data());
+  return write_spline_element(r, element);
+}

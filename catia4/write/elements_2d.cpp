@@ -1,0 +1,339 @@
+#include "catia4/write/elements_2d.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "catia4/write/draft_elements.h"
+#include "catia4/write/element_layer.h"
+#include "catia4/write/element_map.h"
+#include "catia4/write/element_records.h"
+#include "catia4/write/entity_writers.h"
+#include "catia4/write/write_dispatch.h"
+#include "catia4/write/write_numbers.h"
+#include "catia4/write/writer_state.h"
+#include "gco/records/drawing_view.h"
+#include "gco/records/point_conic_string.h"
+#include "runtime/core/progress.h"
+#include "runtime/core/run_state.h"
+#include "runtime/options/entity_masks.h"
+
+namespace {
+
+constexpr double kPi = 3.141592654;
+
+int write_pair(const std::vector<unsigned char>& record, const std::vector<unsigned char>& entry) {
+  int rc = write_data_record(record);
+  if (rc == 0) rc = write_element_entry(entry);
+  return rc;
+}
+
+// A 2D element: its values as sub-record 2 and its entry of the type, in
+// the current view, chained into list 1.
+int write_2d_element(int type, const double* values, int n, unsigned thickness, unsigned line_byte, int& element) {
+  Catia4_writer_state& s = writer_state();
+  element = 0;
+  Element_record r = begin_record(1);
+  std::vector<unsigned char> encoded(8 * static_cast<std::size_t>(n));
+  if (put_output_doubles(encoded.data(), values, n, s.mvs_output) != 0) return DRAFT_ELEMENT_FAILED;
+  add_sub_record(r, 2, encoded);
+  finish_record(r);
+  std::vector<unsigned char> e = begin_entry(5, type, 0, static_cast<int>(r.bytes.size() / 8));
+  put_be16(e, 6, static_cast<unsigned>(s.current_view_number));
+  e[10] = static_cast<unsigned char>(s.element_layer);
+  e[12] = entry_visibility_byte();
+  e[13] = entry_colour_byte();
+  e[14] = static_cast<unsigned char>(thickness);
+  e[15] = static_cast<unsigned char>(line_byte);
+  const int position = s.data_position;
+  if (append_to_chain_list(1, s.entry_position) != 0 || write_pair(r.bytes, e) != 0) return DRAFT_ELEMENT_FAILED;
+  element = position;
+  return 0;
+}
+
+double length2(double x, double y) { return std::sqrt(x * x + y * y); }
+
+// The view-axis origin of the current view (x and y); 0 when the table has
+// no entry for it.
+void current_view_origin(double origin[2]) {
+  origin[0] = origin[1] = 0;
+  const Catia4_writer_state& s = writer_state();
+  const std::vector<unsigned char>& m = s.master_record;
+  if (s.view_slot_list_position < 1) return;
+  const std::size_t at = 4 * static_cast<std::size_t>(s.view_slot_list_position - 1);
+  if (at + 8 > m.size() || get_be16(m.data() + at + 2) != 9) return;
+  const std::size_t item = at + 8 + 80 * static_cast<std::size_t>(s.current_view_number - 1);
+  if (s.current_view_number < 1 || item + 80 > at + 8 * get_be32(m.data() + at + 4) || item + 80 > m.size()) return;
+  for (int k = 0; k < 2; ++k) {
+    uint64_t bits = 0;
+    for (int b = 0; b < 8; ++b) bits = bits << 8 | m[item + 8 + 24 * k + b];
+    std::memcpy(&origin[k], &bits, 8);
+  }
+}
+
+const CONIC* conic_of(const HEntity_definition& slot) { return static_cast<const CONIC*>(slot.entity); }
+
+// A conic's centre in the plane of the drawing.
+void conic_centre(const CONIC& c, double centre[2]) {
+  for (int r = 0; r < 2; ++r)
+    centre[r] = c.vertex.x * c.orient[r][0] + c.vertex.y * c.orient[r][1] + c.vertex.z * c.orient[r][2];
+}
+
+// The angle between (1, 0, 0) and a column of the orientation: 0 to pi.
+double axis_angle(const CONIC& c, int column) {
+  const double x = c.orient[0][column], y = c.orient[1][column], z = c.orient[2][column];
+  const double l = std::sqrt(x * x + y * y + z * z);
+  if (l <= 0) return 0;
+  return std::acos(std::fmax(-1.0, std::fmin(1.0, x / l)));
+}
+
+// Places a view's entity by the view matrix (rows 0 to 2): points and the
+// conic's frame turned, nothing translated.
+void place_by_view(HEntity_definition& slot, const VIEW& view) {
+  const double (*m)[3] = view.model_to_draw;
+  auto turn3 = [&](double& px, double& py, double& pz) {
+    const double x = px, y = py, z = pz;
+    px = m[0][0] * x + m[0][1] * y + m[0][2] * z;
+    py = m[1][0] * x + m[1][1] * y + m[1][2] * z;
+    pz = m[2][0] * x + m[2][1] * y + m[2][2] * z;
+  };
+  auto turn = [&](GCO_XYZ& p) { turn3(p.x, p.y, p.z); };
+  switch (slot.header->entity_type) {
+    case GCO_POINT: {
+      POINT* p = static_cast<POINT*>(slot.entity);
+      turn3(p->x, p->y, p->z);
+    }
+      break;
+    case GCO_STRING: {
+      STRING* s = static_cast<STRING*>(slot.entity);
+      for (int k = 0; k < s->nsections; ++k)
+        for (int i = 0; i < s->sections[k].npoints; ++i) turn(s->sections[k].points[i]);
+      break;
+    }
+    case GCO_CONIC: {
+      // The conic's local axes are the columns of its orientation.
+      CONIC* c = static_cast<CONIC*>(slot.entity);
+      double o[3][3];
+      std::memcpy(o, c->orient, sizeof o);
+      for (int r = 0; r < 3; ++r)
+        for (int j = 0; j < 3; ++j) c->orient[r][j] = m[r][0] * o[0][j] + m[r][1] * o[1][j] + m[r][2] * o[2][j];
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+void line_normal_form(const double origin[2], const double start[2], bool start_limited, const double end[2],
+                      bool end_limited, double values[5]) {
+  const double D = writer_state().model_dimension;
+  double d[2] = {end[0] - start[0], end[1] - start[1]};
+  const double l = length2(d[0], d[1]);
+  if (l < 1e-5) d[0] = d[1] = 0;
+  else d[0] /= l, d[1] /= l;
+  double n[2] = {-d[1], d[0]};
+  if (std::fabs(d[0]) < 1e-8) n[0] = -1, n[1] = 0;
+  else if (d[0] < 0) n[0] = d[1], n[1] = -d[0];
+  // The foot of the perpendicular from the origin.
+  const double u[2] = {n[1], -n[0]};
+  const double along = (origin[0] - start[0]) * u[0] + (origin[1] - start[1]) * u[1];
+  const double F[2] = {start[0] + along * u[0], start[1] + along * u[1]};
+  double d0 = length2(F[0] - origin[0], F[1] - origin[1]);
+  if (d0 < 1e-8) d0 = 0;
+  if ((F[0] - origin[0]) * n[0] + (F[1] - origin[1]) * n[1] < 0) d0 = -d0;
+  auto parameter = [&](const double p[2], bool limited) {
+    double t = limited ? length2(p[0] - F[0], p[1] - F[1]) : D;
+    if (t < 1e-8) t = 0;
+    if ((p[0] - F[0]) * u[0] + (p[1] - F[1]) * u[1] < 0) t = -t;
+    return t;
+  };
+  const double a = parameter(start, start_limited), b = parameter(end, end_limited);
+  values[0] = n[0];
+  values[1] = n[1];
+  values[2] = d0;
+  values[3] = std::fmin(a, b);
+  values[4] = std::fmax(a, b);
+}
+
+int write_2d_point_element(double x, double y, int& element) {
+  const double v[2] = {x, y};
+  return write_2d_element(80, v, 2, 2, static_cast<unsigned>(writer_state().display.draw_point_type) * 16, element);
+}
+
+int write_2d_line_element(const double start[2], bool start_limited, const double end[2], bool end_limited,
+                          int& element) {
+  double origin[2];
+  current_view_origin(origin);
+  double v[5];
+  line_normal_form(origin, start, start_limited, end, end_limited, v);
+  const Display_settings& d = writer_state().display;
+  return write_2d_element(81, v, 5, static_cast<unsigned>(d.draw_thickness), static_cast<unsigned>(d.draw_line_type) * 16,
+                          element);
+}
+
+int write_2d_arc_element(double cx, double cy, double radius, double start, double end, int& element) {
+  const double v[5] = {cx, cy, radius, start * kPi / 180, end * kPi / 180};
+  const Display_settings& d = writer_state().display;
+  return write_2d_element(82, v, 5, static_cast<unsigned>(d.draw_thickness),
+                          static_cast<unsigned>(d.draw_curve_type) * 16, element);
+}
+
+int wr_2d_string_catia(const HEntity_definition& slot, double start, double end, int& element) {
+  const STRING* s = static_cast<const STRING*>(slot.entity);
+  const double t = 1e-7 * writer_state().model_dimension;
+  element = -2;
+  int result = 0;
+  for (int k = 0; s && k < s->nsections && result == 0; ++k) {
+    const STRING_SECTION& section = s->sections[k];
+    // A section of more points is a curve, which this writer leaves out.
+    if (section.npoints != 2 || section.points == nullptr) continue;
+    double a[2] = {section.points[0].x, section.points[0].y}, b[2] = {section.points[1].x, section.points[1].y};
+    if (start >= 0 && end <= 1 && (start > 0 || end < 1)) {
+      const double a0[2] = {a[0], a[1]};
+      for (int c = 0; c < 2; ++c) {
+        a[c] = a0[c] + start * (b[c] - a0[c]);
+        b[c] = a0[c] + end * (b[c] - a0[c]);
+      }
+    }
+    const double l = length2(b[0] - a[0], b[1] - a[1]);
+    if (l < t) {
+      log_warning("Warning - line length too small - %f\n", l);
+      element = -4;
+      result = 100;
+      break;
+    }
+    result = write_2d_line_element(a, true, b, true, element);
+    if (result != 0 && debug_at(4)) log_error("Error %d creating 2d line\n", result);
+  }
+  return result;
+}
+
+int wr_2d_arc_catia(const HEntity_definition& slot, int& element) {
+  const CONIC& c = *conic_of(slot);
+  const double length = std::fabs(c.end_angle - c.start_angle) * c.hmajor;
+  if (length < 1e-7 * writer_state().model_dimension) {
+    log_warning("Warning - circle length too small - %f\n", length);
+    element = -4;
+    return 100;
+  }
+  double centre[2];
+  conic_centre(c, centre);
+  double u = axis_angle(c, 0);
+  // (1, 0, 0) x column 0: its z component is column 0's y.
+  if (c.orient[1][0] < -1e-5 && c.orient[2][2] > 0) u = -u;
+  const bool flipped = c.orient[2][2] < -1e-5;
+  double start = u + c.start_angle, end = u + c.end_angle;
+  if (flipped) {
+    start = 6.283185307179586 - (u + c.end_angle);
+    end = 6.283185307179586 - (u + c.start_angle);
+  }
+  const double degrees = 57.29577951308232;
+  return write_2d_arc_element(centre[0], centre[1], c.hmajor, start * degrees, end * degrees, element);
+}
+
+int wr_2d_geometry_catia(GCO_block_struct& block, int, int id, const Drawing_view_table& table) {
+  HEntity_definition& slot = block.gco_data[id];
+  Catia4_writer_state& s = writer_state();
+  const ENTITY_HEADER& h = *slot.header;
+  if (debug_at(20)) log_info("GCO id %d (he_id=%d)\n", id, slot.he_id);
+  // Layer 0 is layer 0 (256 too); others outside 1 to 254 keep the current.
+  if (h.layer_number == 0 || h.layer_number == 256) s.element_layer = 0;
+  else set_current_layer(h.layer_number);
+  const int type = h.entity_type;
+  if (type != GCO_POINT && type != GCO_CONIC && type != GCO_STRING) return -2;
+  if (h.realm == 'd') {
+    if (table.empty() || h.realm_id != table[0][1]) return -1;
+  } else if (h.realm == 'v') {
+    const Drawing_view_row* row = nullptr;
+    for (std::size_t r = 1; r < table.size() && row == nullptr; ++r)
+      if (table[r][1] == h.realm_id) row = &table[r];
+    if (row == nullptr) return -1;
+    if (set_current_view_catia((*row)[3]) != 0) return -1;
+    place_by_view(slot, *static_cast<const VIEW*>(block.gco_data[(*row)[0]].entity));
+  } else {
+    return -1;
+  }
+  int element = -2, result = 0;
+  const char* label = "2d Conic";
+  s.element_colour = entity_catia_colour(block.gco_data, id);
+  switch (type) {
+    case GCO_POINT: {
+      label = "2d Point";
+      const POINT* p = static_cast<const POINT*>(slot.entity);
+      result = write_2d_point_element(p->x, p->y, element);
+      break;
+    }
+    case GCO_STRING:
+      label = "2d String";
+      result = wr_2d_string_catia(slot, 0, 1, element);
+      break;
+    default:
+      if (conic_of(slot)->type == 'a') {
+        label = "2d Arc";
+        result = wr_2d_arc_catia(slot, element);
+      } else {
+        // Ellipses, parabolas and hyperbolas of drawings are not written yet.
+        result = -2;
+      }
+      break;
+  }
+  if (element == -4) slot.tg_id = -4;
+  else if (element >= 0) slot.tg_id = map_catia_tgid(id, element);
+  else slot.tg_id = element;
+  if (element > 0 && result == 0) {
+    if (h.visible == 'n' && set_element_show_state(element, 0) != 0)
+      log_warning(own_text, "Warning failed to noshow string entity\n");
+    attach_colour_catia(block, id, element);
+  }
+  if (result != -2) report_entity_catia(id, slot.he_id, element, result, label);
+  return result;
+}
+
+int wr_draft_entities_catia(GCO_block_struct& block, int count, const std::vector<Drawing_view_table>& drawings) {
+  int result = 0;
+  int not_written = 0;
+  const int limit = count < block.num_ents ? count : block.num_ents;
+  std::size_t next = 0;
+  for (int d = 0; d < limit && next < drawings.size(); ++d) {
+    const HEntity_definition& ds = block.gco_data[d];
+    if (ds.he_id < 0 || ds.header == nullptr || ds.entity == nullptr || ds.header->usage == 'g' ||
+        !entity_in_mask(ds) || ds.header->entity_type != GCO_DRAWING)
+      continue;
+    const Drawing_view_table& table = drawings[next++];
+    if (table.empty()) continue;
+    const DRAWING& drawing = *static_cast<const DRAWING*>(ds.entity);
+    log_info("Drawing id %i %s found\n", d, drawing.name ? drawing.name : "");
+    result = 0;
+    if (set_current_view_catia(table[0][3]) != 0) {
+      log_error("Error %d view reset to draft view failed\n", -1);
+      result = 10008;
+      continue;
+    }
+    for (int i = 0; i < limit; ++i) {
+      HEntity_definition& slot = block.gco_data[i];
+      if (slot.he_id < 0 || slot.header == nullptr || slot.entity == nullptr) continue;
+      const int type = slot.header->entity_type;
+      if (type != GCO_POINT && type != GCO_CONIC && type != GCO_STRING && type != GCO_PCURVE) continue;
+      if (slot.header->realm == 'm' || entity_masks.classes[MASK_LINE] == 0) continue;
+      if (wr_2d_geometry_catia(block, count, i, table) == -2) ++not_written;
+      set_current_view_catia(table[0][3]);
+    }
+    // The draft's own view: the one made just before the background view.
+    const Catia4_writer_state& s = writer_state();
+    for (std::size_t k = 1; k < s.views.size(); ++k)
+      if (s.views[k].data_position == table[0][3]) {
+        if (set_current_view_catia(s.views[k - 1].data_position) != 0) {
+          log_error("Error %d view reset to first draft view failed\n", -1);
+          run_error_flag = 1;
+          result = 10009;
+        }
+        break;
+      }
+  }
+  if (not_written > 0)
+    log_warning("Warning: %d GCO curves of drawings were not written: this version writes their points, lines and "
+                "arcs\n", not_written);
+  if (debug_at(4)) log_debug(own_text, "DEBUG put draft complete\n");
+  return result;
+}

@@ -1,0 +1,40 @@
+#pragma once
+// The loose 2D elements of a draft, written into the current view with the
+// current layer, show, pick and colour: points (type 80), lines in their
+// normal form (81) and arcs (82); and the 2D geometry of drawings and
+// views: GCO points, two-point string sections and arcs of a drawing's or
+// a view's realm, a view's entities first brought into drawing
+// coordinates by its view matrix.
+#include "catia4/write/draft_pass.h"
+#include "gco/model/gco_block.h"
+
+// Each: 0 or DRAFT_ELEMENT_FAILED; `element` the data position of the
+// element's record.
+int write_2d_point_element(double x, double y, int& element);
+int write_2d_line_element(const double start[2], bool start_limited, const double end[2], bool end_limited,
+                          int& element);
+// Angles in degrees.
+int write_2d_arc_element(double cx, double cy, double radius, double start, double end, int& element);
+
+// The normal form of the line from S to E seen from the view origin O:
+// normal (nx, ny) with ny never negative, the signed distance of the line
+// from O and the parameters t0 <= t1 of its ends along (ny, -nx); an end
+// that is not limited lies at the model dimension.
+void line_normal_form(const double origin[2], const double start[2], bool start_limited, const double end[2],
+                      bool end_limited, double values[5]);
+
+// A GCO string or conic of the drawing as 2D elements: the element of the
+// last piece written (-2 nothing, -4 too short: result 100).
+int wr_2d_string_catia(const HEntity_definition& slot, double start, double end, int& element);
+int wr_2d_arc_catia(const HEntity_definition& slot, int& element);
+
+// One POINT, CONIC or STRING of a drawing or of one of its views: 0 or the
+// writer's result; -1 for an entity of another drawing or of a view
+// without a row, -2 for a kind not written.  The slot's tg_id takes the
+// element.
+int wr_2d_geometry_catia(GCO_block_struct& block, int count, int id, const Drawing_view_table& table);
+
+// The drawing entity pass: every drawing's 2D geometry written into its
+// draft, the draft's own view current at the end of each.  The result of
+// the last drawing.
+int wr_draft_entities_catia(GCO_block_struct& block, int count, const std::vector<Drawing_view_table>& drawings);

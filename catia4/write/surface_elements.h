@@ -1,0 +1,59 @@
+#pragma once
+// Free-form surface elements of the CATIA V4 writer: a polynomial GCO
+// PSURFACE becomes one surface element (type 5) whose record holds the
+// grid of patches in power form with their extents boxes and display
+// counts, the boundary and iso-line display blocks and, per patch, the
+// boundary lengths, the angles across every boundary and the closure gaps.
+//
+// Surface record (8-byte units): u16 ni, u16 nj (patches along u and v),
+// u32 0, the surface's extents box (6 singles), then the patches, i outer:
+// u16 length 3e + 5 (e = cu cv), u16 cu, u16 cv, u16 display points of the
+// boundaries along u, u16 of those along v, 6 zero bytes, the patch box (6
+// singles), then cu cv coefficients of x, of y and of z (u^a v^b at b cu +
+// a).
+#include <vector>
+
+struct PSURFACE;
+
+struct Surface_record {
+  int ni = 0, nj = 0;
+  int cu = 0, cv = 0;
+  std::vector<double> coefficients;  // per patch: x block, y block, z block
+  std::vector<int> u_counts, v_counts;  // display points per patch: along u, along v
+  std::vector<float> boxes;             // per patch: 6 singles
+  float box[6] = {0, 0, 0, 0, 0, 0};    // the whole surface
+};
+
+// The record of ni x nj patches of cu x cv coefficients given as (x, y, z)
+// triples, u^a v^b at b cu + a, patches i outer; counts and boxes at 0.
+Surface_record build_surface_record(int ni, int nj, int cu, int cv, const double* coefficients);
+// The record's length in 8-byte units: 4 + ni nj (3 cu cv + 5).
+long surface_record_units(const Surface_record& record);
+// Point and derivatives by u and v of patch (i, j) at (u, v).
+void eval_patch(const Surface_record& record, int i, int j, double u, double v, double point[3], double du[3],
+                double dv[3]);
+// The angle between two vectors (pi / 2 when one is about zero), and an
+// angle folded into [0, pi / 2].
+double surface_vector_angle(const double a[3], const double b[3]);
+double fold_angle(double angle);
+// Fills the counts and boxes of the record and returns the patch data: 8
+// slots per patch (closure gap across u, normal and tangent angles across
+// u = 1, the same across v, the lengths of the boundaries u = 0, u = 1,
+// v = 0 and v = 1); the slots 0 to 3 hold two singles each.
+std::vector<double> compute_surface_patch_data(Surface_record& record);
+// The boundary display block (5 units) and the iso-line display block
+// (nu + nv + 1 units) in the output form.
+std::vector<unsigned char> build_surface_boundary_block(const Surface_record& record, int mvs, int& rc);
+std::vector<unsigned char> build_surface_iso_block(const Surface_record& record, int mvs, int& rc);
+
+// The surface element of the record (and its copy in the solid work space
+// in solid modes 2 and 3): 0 or the first failing code; the element number
+// out.
+int write_surface_element(Surface_record& record, int& element);
+
+// The surface element of a PSURFACE (forms 'z', 's', 'n'): 0; 9002 an
+// unknown form ("Unrecognised surface type\n" on the screen);
+// WRITE_NOT_WRITTEN for a rational surface (not written by this version);
+// or a code of the element layer.  The element number and the patch
+// counts out.
+int create_surface_element(PSURFACE& surface, bool nurbs, int& element, int& nu, int& nv);

@@ -1,0 +1,391 @@
+// Points and B-spline curves moved onto surfaces and surface intersections.
+#include "geometry/brep/curve_massage.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "gco/model/gco_alloc.h"
+#include "gco/records/pcurve.h"
+#include "geometry/brep/uv_sample_runs.h"
+#include "geometry/eval/bspline_basis.h"
+#include "geometry/eval/knot_vectors.h"
+#include "geometry/eval/pcurve_trim.h"
+#include "geometry/surface/surface_boxes.h"
+#include "geometry/surface/surface_dispatch.h"
+#include "geometry/surface/surface_inversion.h"
+#include "math/vectors.h"
+#include "platform/os/os_env.h"
+#include "runtime/core/progress.h"
+
+namespace {
+
+bool fix_debugging() { return os_getenv("DEBUG_FIX_SOLID") || os_getenv("VX_DEBUG_FIX_SOLID"); }
+
+double distance(const double* a, const double* b) {
+  return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
+}
+
+// The unit normal of a surface from its derivatives at a foot, or from the
+// surface's own normal where they are degenerate.
+bool unit_normal(GCO_block_struct* block, int surface, const double eval[9], const double uv[2], double t,
+                 double normal[3]) {
+  if (cross_product_tol(eval + 3, eval + 6, normal, t) == 0) return true;
+  return eval_surface_normal(block, surface, uv, normal) == 0;
+}
+
+}  // namespace
+
+int massage_point_to_intersection(GCO_block_struct* block, int a, int b, double t, double P[3],
+                                  double normal_a[3], double normal_b[3], double uv_a[2], double uv_b[2],
+                                  int use_start) {
+  if (!block || !P || !uv_a || !uv_b) return -1;
+  const double ptol = 0.01 * t;
+  double c = 1, best = 100000, last_step = 0;
+  bool saved = false, first = true;
+  double best_P[3] = {0, 0, 0}, best_D[3] = {0, 0, 0}, best_FA[3] = {0, 0, 0}, best_uva[2] = {0, 0}, best_uvb[2] = {0, 0};
+  int retries_in_a_row = 0, clean_in_a_row = 0;
+  for (int i = 0; i < 55;) {
+    double ea[9], eb[9], NA[3], NB[3], w = 0;
+    int tries = 0;
+    for (;;) {
+      const int start = first ? use_start : 1;
+      if (surface_point_to_uv(P, block, a, ptol, start, 1, ea, uv_a) != 0) return -1;
+      if (surface_point_to_uv(ea, block, b, ptol, start, 1, eb, uv_b) != 0) return -1;
+      if (!unit_normal(block, a, ea, uv_a, t, NA) || !unit_normal(block, b, eb, uv_b, t, NB)) return -1;
+      first = false;
+      if (normal_a) std::copy(NA, NA + 3, normal_a);
+      if (normal_b) std::copy(NB, NB + 3, normal_b);
+      const double gap[3] = {eb[0] - ea[0], eb[1] - ea[1], eb[2] - ea[2]};
+      w = vector_dot(gap, NB);
+      if (saved && std::fabs(w) > best && tries < 4) {
+        // The step diverged: a fifth of it from the best state.
+        ++tries;
+        ++i;
+        last_step *= 0.2;
+        for (int k = 0; k < 3; ++k) P[k] = best_FA[k] + last_step * best_D[k];
+        continue;
+      }
+      break;
+    }
+    if (tries > 0) {
+      clean_in_a_row = 0;
+      if (++retries_in_a_row == 3) {
+        c *= 0.2;
+        retries_in_a_row = 0;
+      }
+    } else {
+      retries_in_a_row = 0;
+      if (++clean_in_a_row == 6) {
+        if (c < 0.5) c *= 2;
+        clean_in_a_row = 0;
+      }
+    }
+    double T[3], D[3];
+    vector_cross(NA, NB, T);
+    const double d = vector_length(T);
+    if (cross_product_tol(T, NA, D, t) != 0) {
+      // Parallel normals: the surfaces touch here, or do not meet.
+      if (distance(ea, eb) < t) {
+        for (int k = 0; k < 3; ++k) P[k] = 0.5 * (ea[k] + eb[k]);
+        return 0;
+      }
+      return -1;
+    }
+    double e = w / d;
+    if ((d < 0.001 && i < 20) || i >= 51)
+      e *= 0.01;
+    else if ((d < 0.01 && i < 20) || i >= 46)
+      e *= 0.1;
+    if (i >= 1 && (std::fabs(w) < 0.01 * t || std::fabs(e) < t)) {
+      std::copy(ea, ea + 3, P);
+      return 0;
+    }
+    last_step = e * c;
+    for (int k = 0; k < 3; ++k) P[k] = ea[k] + last_step * D[k];
+    if (std::fabs(w) < best) {
+      best = std::fabs(w);
+      std::copy(P, P + 3, best_P);
+      std::copy(D, D + 3, best_D);
+      std::copy(ea, ea + 3, best_FA);
+      std::copy(uv_a, uv_a + 2, best_uva);
+      std::copy(uv_b, uv_b + 2, best_uvb);
+      saved = true;
+    }
+    ++i;
+  }
+  if (saved && best < 10000) {
+    std::copy(best_P, best_P + 3, P);
+    std::copy(best_uva, best_uva + 2, uv_a);
+    std::copy(best_uvb, best_uvb + 2, uv_b);
+  }
+  return -1;
+}
+
+int surface_pair_midpoint(GCO_block_struct* block, int a, int b, const double uv_a[2], const double uv_b[2],
+                          double t, double point[3]) {
+  double pa[3], pb[3];
+  if (eval_gco_surface(block, a, 1, uv_a, pa) != 0 || eval_gco_surface(block, b, 1, uv_b, pb) != 0) return -1;
+  if (distance(pa, pb) > t) return -1;
+  for (int k = 0; k < 3; ++k) point[k] = 0.5 * (pa[k] + pb[k]);
+  return 0;
+}
+
+namespace {
+
+// The non-zero basis functions of a parameter: the first pole they weigh
+// and their values.
+struct Basis {
+  int first = 0;
+  std::vector<double> values;
+  double of(int pole) const {
+    const int k = pole - first;
+    return k >= 0 && k < static_cast<int>(values.size()) ? values[static_cast<size_t>(k)] : 0.0;
+  }
+};
+
+struct Massage {
+  GCO_block_struct* block;
+  int a, b;
+  double t;
+  int count, degree;
+  std::vector<double> knots, poles, weights;
+  bool rational;
+
+  int knot_count() const { return count + degree - 1; }
+
+  bool basis(double x, Basis& out) const {
+    out.values.assign(static_cast<size_t>(degree) + 1, 0.0);
+    return bspline_basis_values(knot_count(), degree, knots.data(), x, 0, out.values.data(), &out.first) == 0;
+  }
+
+  void point(const Basis& B, double C[3]) const {
+    double sum[3] = {0, 0, 0}, wsum = 0;
+    for (int j = 0; j < static_cast<int>(B.values.size()); ++j) {
+      const int p = B.first + j;
+      if (p < 0 || p >= count) continue;
+      const double w = rational ? weights[static_cast<size_t>(p)] : 1.0;
+      for (int k = 0; k < 3; ++k) sum[k] += B.values[static_cast<size_t>(j)] * w * poles[3 * static_cast<size_t>(p) + k];
+      wsum += B.values[static_cast<size_t>(j)] * w;
+    }
+    for (int k = 0; k < 3; ++k) C[k] = rational && wsum != 0 ? sum[k] / wsum : sum[k];
+  }
+
+  // The point's target: its foot on a, or the nearest point of the
+  // intersection of a and b.  False (with the debug line) when none is
+  // found.
+  bool target(const double C[3], double T[3], double uv_a[2], double uv_b[2], int use_start) const {
+    if (b < 0) {
+      double eval[9];
+      if (surface_point_to_uv(C, block, a, 0.01 * t, use_start, 1, eval, uv_a) != 0) {
+        if (fix_debugging()) log_debug("Massage point pt to surf Error\n");
+        return false;
+      }
+      std::copy(eval, eval + 3, T);
+      return true;
+    }
+    std::copy(C, C + 3, T);
+    double na[3], nb[3];
+    if (massage_point_to_intersection(block, a, b, t, T, na, nb, uv_a, uv_b, use_start) == 0) return true;
+    if (surface_pair_midpoint(block, a, b, uv_a, uv_b, t, T) == 0) return true;
+    if (fix_debugging()) log_debug("Massage point pt to intersection Error\n");
+    return false;
+  }
+};
+
+}  // namespace
+
+int massage_points_fit(GCO_block_struct* block, int a, int b, PCURVE* record, double t, int count, int degree,
+                       const double* knots, const double* poles, const double* weights, int rational, int depth) {
+  if (!block || !record || !knots || !poles || degree < 1 || count < degree + 1 || !(t > 0)) return -1;
+  Massage m{block, a, b, t, count, degree,
+            std::vector<double>(knots, knots + count + degree - 1),
+            std::vector<double>(poles, poles + 3 * count),
+            rational && weights ? std::vector<double>(weights, weights + count) : std::vector<double>(count, 1.0),
+            rational != 0 && weights != nullptr};
+  // 1. Distinct knots.
+  int nd = 0;
+  double* dv = nullptr;
+  int* dm = nullptr;
+  knot_multiplicities(m.knots.data(), m.knot_count(), &nd, &dv, &dm);
+  const std::vector<double> distinct(dv, dv + nd);
+  const std::vector<int> mults(dm, dm + nd);
+  gco_free(dv);
+  gco_free(dm);
+  if (nd < 2) return -1;
+  const double knot_tol = 1e-7 * (distinct.back() - distinct.front());
+
+  // 2. Each pole's parameter: where its basis function is largest; a pole
+  // at a knot of full multiplicity lies on the curve and goes onto the
+  // target at once.
+  std::vector<double> param(count, distinct.front()), largest(count, 0.0);
+  std::vector<char> on_curve(count, 0);
+  std::vector<double> uva(2 * static_cast<size_t>(count), 0.0), uvb(2 * static_cast<size_t>(count), 0.0);
+  {
+    int stored = 0;
+    for (int k = 0; k < nd; ++k) {
+      if (mults[static_cast<size_t>(k)] == degree && stored < count) {
+        on_curve[static_cast<size_t>(stored)] = 1;
+        param[static_cast<size_t>(stored)] = distinct[static_cast<size_t>(k)];
+        largest[static_cast<size_t>(stored)] = 1;
+      }
+      stored += mults[static_cast<size_t>(k)];
+    }
+  }
+  Basis B;
+  for (int s = 0; s + 1 < nd; ++s)
+    for (int f = 1; f <= 9; ++f) {
+      const double x = distinct[static_cast<size_t>(s)] + 0.1 * f * (distinct[static_cast<size_t>(s) + 1] - distinct[static_cast<size_t>(s)]);
+      if (!m.basis(x, B)) return -1;
+      for (int j = 0; j <= degree; ++j) {
+        const int p = B.first + j;
+        if (p < 0 || p >= count || on_curve[static_cast<size_t>(p)]) continue;
+        if (B.values[static_cast<size_t>(j)] > largest[static_cast<size_t>(p)]) {
+          largest[static_cast<size_t>(p)] = B.values[static_cast<size_t>(j)];
+          param[static_cast<size_t>(p)] = x;
+        }
+      }
+    }
+  for (int p = 0; p < count; ++p) {
+    if (!on_curve[static_cast<size_t>(p)]) continue;
+    double T[3];
+    if (!m.target(&m.poles[3 * static_cast<size_t>(p)], T, &uva[2 * static_cast<size_t>(p)],
+                  &uvb[2 * static_cast<size_t>(p)], 0))
+      return -1;
+    std::copy(T, T + 3, &m.poles[3 * static_cast<size_t>(p)]);
+  }
+
+  // 3. Closure of the targets; the basis of every pole at its parameter.
+  int a_closed[2] = {0, 0}, b_closed[2] = {0, 0};
+  double a_box[4] = {0, 0, 0, 0}, b_box[4] = {0, 0, 0, 0};
+  if (check_surface_closed(block, a, &a_closed[0], &a_closed[1], a_box) != 0) a_closed[0] = a_closed[1] = 0;
+  if (b >= 0 && check_surface_closed(block, b, &b_closed[0], &b_closed[1], b_box) != 0) b_closed[0] = b_closed[1] = 0;
+  std::vector<Basis> at(count);
+  for (int p = 0; p < count; ++p)
+    if (!m.basis(param[static_cast<size_t>(p)], at[static_cast<size_t>(p)])) return -1;
+
+  // 4. The correction passes.
+  std::vector<double> error(count, 0.0), direction(3 * static_cast<size_t>(count), 0.0);
+  bool moved = true;
+  for (int pass = 0; pass < 100 && moved; ++pass) {
+    moved = false;
+    for (int p = 0; p < count; ++p) {
+      double C[3], T[3];
+      m.point(at[static_cast<size_t>(p)], C);
+      double* wa = &uva[2 * static_cast<size_t>(p)];
+      double* wb = &uvb[2 * static_cast<size_t>(p)];
+      int start = pass > 0 ? 1 : 0;
+      if (pass == 0 && count > 20 && p > 0) {
+        std::copy(wa - 2, wa, wa);
+        std::copy(wb - 2, wb, wb);
+        start = 1;
+      }
+      if (!m.target(C, T, wa, wb, start)) return -1;
+      const double e = distance(C, T);
+      error[static_cast<size_t>(p)] = e;
+      for (int k = 0; k < 3; ++k)
+        direction[3 * static_cast<size_t>(p) + k] = e > 0.001 * t ? (C[k] - T[k]) / e : C[k] - T[k];
+    }
+    for (int p = 0; p < count; ++p) {
+      const double e = error[static_cast<size_t>(p)];
+      const double own = largest[static_cast<size_t>(p)];
+      if (!(own > 1e-4 && own < 0.9999) || !(e > 1e-4 * t)) continue;
+      const Basis& bp = at[static_cast<size_t>(p)];
+      double V = 0;
+      int mover = -1;
+      for (int j = 0; j <= degree; ++j) {
+        const int q = bp.first + j;
+        if (q <= 0 || q >= count - 1) continue;
+        if (bp.values[static_cast<size_t>(j)] > V) {
+          V = bp.values[static_cast<size_t>(j)];
+          mover = q;
+        }
+      }
+      if (mover < 0 || !(V > 0)) continue;
+      const double* g = &direction[3 * static_cast<size_t>(p)];
+      for (int q : {p - 1, p + 1}) {
+        if (q < 0 || q >= count) continue;
+        if (vector_dot(&direction[3 * static_cast<size_t>(q)], g) > 0.1)
+          V += error[static_cast<size_t>(q)] / e * bp.of(q);
+      }
+      const double s = e / V;
+      for (int k = 0; k < 3; ++k) m.poles[3 * static_cast<size_t>(mover) + k] -= s * g[k];
+      if (s * vector_length(g) > 0.1 * t) moved = true;
+    }
+  }
+
+  // 5. The stored (u, v) across the seams.
+  if (a_closed[0] == 1 || a_closed[1] == 1) unwrap_periodic_uv(uva.data(), count, a_closed[0], a_closed[1], a_box);
+  if (b >= 0 && (b_closed[0] == 1 || b_closed[1] == 1))
+    unwrap_periodic_uv(uvb.data(), count, b_closed[0], b_closed[1], b_box);
+
+  // 6. Between consecutive poles the curve must stay on the target.
+  int result = 0;
+  const int spans = nd - 1;
+  std::vector<int> asked(static_cast<size_t>(spans), 0);
+  for (int p = 0; p + 1 < count; ++p) {
+    const double x = 0.5 * (param[static_cast<size_t>(p)] + param[static_cast<size_t>(p) + 1]);
+    Basis bx;
+    if (!m.basis(x, bx)) return -1;
+    double C[3], T[3];
+    m.point(bx, C);
+    double wa[2], wb[2];
+    for (int k = 0; k < 2; ++k) {
+      wa[k] = 0.5 * (uva[2 * static_cast<size_t>(p) + k] + uva[2 * static_cast<size_t>(p) + 2 + k]);
+      wb[k] = 0.5 * (uvb[2 * static_cast<size_t>(p) + k] + uvb[2 * static_cast<size_t>(p) + 2 + k]);
+    }
+    if (!m.target(C, T, wa, wb, 1)) return -1;
+    const double R = distance(C, T);
+    if (!(R > t)) continue;
+    result = -1;
+    int s = 0;
+    while (s + 1 < spans && x >= distinct[static_cast<size_t>(s) + 1]) ++s;
+    const int X = R > 1000 * t ? 10 : R > 100 * t ? 5 : R > 10 * t ? 3 : R > 4 * t ? 2 : 1;
+    asked[static_cast<size_t>(s)] = std::max(asked[static_cast<size_t>(s)], X);
+    for (int q : {s - 1, s + 1})
+      if (q > 0 && q < spans - 1) asked[static_cast<size_t>(q)] = std::max(asked[static_cast<size_t>(q)], 1);
+  }
+
+  // 7. The new knots, evenly in each span that asks.
+  std::vector<double> added;
+  for (int s = 0; s < spans; ++s) {
+    int k = asked[static_cast<size_t>(s)];
+    if (k == 0) continue;
+    const double W = distinct[static_cast<size_t>(s) + 1] - distinct[static_cast<size_t>(s)];
+    if (W / (k + 1) < 10 * knot_tol) k = W < 10 * knot_tol ? 0 : static_cast<int>(W / (10 * knot_tol));
+    for (int i = 1; i <= k; ++i) added.push_back(distinct[static_cast<size_t>(s)] + i * W / (k + 1));
+  }
+
+  // 8. Refine and massage again, or write the poles.
+  if (!added.empty()) {
+    const bool may_refine = depth < 5 || (depth < 9 && 2 * static_cast<int>(added.size()) < nd);
+    if (!may_refine) return -1;
+    int n = count;
+    for (double x : added)
+      if (insert_curve_knot(m.poles, n, degree, m.knots, m.rational ? 1 : 0, m.weights, 3, x, 1) != 0) return -1;
+    return massage_points_fit(block, a, b, record, t, n, degree, m.knots.data(), m.poles.data(), m.weights.data(),
+                              m.rational ? 1 : 0, depth + 1);
+  }
+  if (record->npoints < count || !record->knots || !record->poles) {
+    auto* new_poles = static_cast<GCO_POLE*>(gco_malloc(sizeof(GCO_POLE) * static_cast<size_t>(count)));
+    auto* new_knots = static_cast<double*>(gco_malloc(sizeof(double) * static_cast<size_t>(m.knot_count())));
+    if (!new_poles || !new_knots) {
+      gco_free(new_poles);
+      gco_free(new_knots);
+      return -1;
+    }
+    gco_free(record->poles);
+    gco_free(record->knots);
+    record->poles = new_poles;
+    record->knots = new_knots;
+    record->form = 'n';
+  }
+  record->npoints = static_cast<short>(count);
+  std::copy(m.knots.begin(), m.knots.end(), record->knots);
+  for (int p = 0; p < count; ++p) {
+    for (int k = 0; k < 3; ++k) record->poles[p][k] = m.poles[3 * static_cast<size_t>(p) + k] - record->origin[k];
+    record->poles[p][3] = m.weights[static_cast<size_t>(p)];
+  }
+  free_pcurve_cache(&record->cache);
+  return result;
+}

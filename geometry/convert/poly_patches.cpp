@@ -1,0 +1,83 @@
+#include "geometry/convert/poly_patches.h"
+
+#include <cstddef>
+
+#include "geometry/convert/poly_segments.h"
+#include "geometry/eval/bezier.h"
+
+void bezier_patch_to_power(const double* poles, int n_degree, int m_degree, double* coefficients) {
+  const int cu = n_degree + 1, cv = m_degree + 1;
+  std::vector<double> rows(static_cast<std::size_t>(cu * cv * 3), 0.0);
+  // Along u, row by row.
+  for (int r = 0; r < cv; ++r)
+    bezier_to_power_basis(poles + static_cast<std::size_t>(r) * cu * 3, n_degree, 3,
+                          rows.data() + static_cast<std::size_t>(r) * cu * 3);
+  // Along v, power by power of u.
+  std::vector<double> column(static_cast<std::size_t>(cv * 3)), power(static_cast<std::size_t>(cv * 3));
+  for (int i = 0; i < cu; ++i) {
+    for (int r = 0; r < cv; ++r)
+      for (int d = 0; d < 3; ++d) column[static_cast<std::size_t>(3 * r + d)] = rows[static_cast<std::size_t>((r * cu + i) * 3 + d)];
+    bezier_to_power_basis(column.data(), m_degree, 3, power.data());
+    for (int j = 0; j < cv; ++j)
+      for (int d = 0; d < 3; ++d)
+        coefficients[static_cast<std::size_t>((j * cu + i) * 3 + d)] = power[static_cast<std::size_t>(3 * j + d)];
+  }
+}
+
+int surface_to_power_patches(const double* poles, int ncols, int nrows, int du, int dv, const double* uknots,
+                             const double* vknots, Poly_patches& out) {
+  if (poles == nullptr || uknots == nullptr || vknots == nullptr || du < 1 || dv < 1 || ncols < du + 1 ||
+      nrows < dv + 1)
+    return -1;
+  // Every row split along u.
+  std::vector<double> grid;
+  std::vector<double> weights, breaks;
+  int cols = 0;
+  for (int r = 0; r < nrows; ++r) {
+    std::vector<double> row;
+    if (bspline_to_bezier_spans(poles + static_cast<std::size_t>(r) * ncols * 3, ncols, du, uknots, 0, nullptr, 3, row,
+                                weights, breaks) != 0)
+      return -1;
+    if (r == 0) {
+      cols = static_cast<int>(row.size() / 3);
+      out.u_breaks = breaks;
+    }
+    grid.insert(grid.end(), row.begin(), row.end());
+  }
+  // Every column of the new grid split along v.
+  int rows = 0;
+  std::vector<double> net;  // rows along v, each `cols` poles
+  for (int c = 0; c < cols; ++c) {
+    std::vector<double> column(static_cast<std::size_t>(nrows) * 3), split;
+    for (int r = 0; r < nrows; ++r)
+      for (int d = 0; d < 3; ++d)
+        column[static_cast<std::size_t>(3 * r + d)] = grid[(static_cast<std::size_t>(r) * cols + c) * 3 + d];
+    if (bspline_to_bezier_spans(column.data(), nrows, dv, vknots, 0, nullptr, 3, split, weights, breaks) != 0)
+      return -1;
+    if (c == 0) {
+      rows = static_cast<int>(split.size() / 3);
+      out.v_breaks = breaks;
+      net.assign(static_cast<std::size_t>(rows) * cols * 3, 0.0);
+    }
+    for (int r = 0; r < rows; ++r)
+      for (int d = 0; d < 3; ++d)
+        net[(static_cast<std::size_t>(r) * cols + c) * 3 + d] = split[static_cast<std::size_t>(3 * r + d)];
+  }
+  out.nu = static_cast<int>(out.u_breaks.size()) - 1;
+  out.nv = static_cast<int>(out.v_breaks.size()) - 1;
+  out.degree_u = du;
+  out.degree_v = dv;
+  const std::size_t block = static_cast<std::size_t>((du + 1) * (dv + 1) * 3);
+  out.coefficients.assign(block * out.nu * out.nv, 0.0);
+  std::vector<double> patch(block);
+  for (int a = 0; a < out.nu; ++a)
+    for (int b = 0; b < out.nv; ++b) {
+      for (int j = 0; j <= dv; ++j)
+        for (int i = 0; i <= du; ++i)
+          for (int d = 0; d < 3; ++d)
+            patch[static_cast<std::size_t>((j * (du + 1) + i) * 3 + d)] =
+                net[(static_cast<std::size_t>(b * dv + j) * cols + a * du + i) * 3 + d];
+      bezier_patch_to_power(patch.data(), du, dv, out.coefficients.data() + (static_cast<std::size_t>(a) * out.nv + b) * block);
+    }
+  return 0;
+}

@@ -1,0 +1,297 @@
+#include "geometry/convert/poly_segments.h"
+
+#include <cmath>
+#include <cstddef>
+
+#include "geometry/eval/bezier.h"
+#include "geometry/eval/pcurve_trim.h"
+
+namespace {
+
+constexpr int kSamples = 15;
+constexpr int kMaxFitDegree = 9;
+
+// The curve as Bezier spans: the knots snapped onto their breakpoints, every
+// inner breakpoint raised to full multiplicity.  Poles (Cartesian) and
+// weights of s spans, s p + 1 of them, and the s + 1 breakpoints.
+struct Bezier_spans {
+  int count = 0;
+  std::vector<double> poles;
+  std::vector<double> weights;
+  std::vector<double> breakpoints;
+};
+
+int split_into_spans(const double* poles, int n, int p, const double* knots, int rational, const double* weights,
+                     int dim, const std::vector<double>& extra, Bezier_spans& out) {
+  if (poles == nullptr || knots == nullptr || p < 1 || n < p + 1 || dim < 1 || (rational && weights == nullptr))
+    return -1;
+  const int m = n + p - 1;
+  std::vector<double> k(knots, knots + m);
+  for (int i = 1; i < m; ++i)
+    if (!(k[i] >= k[i - 1])) return -1;
+  const double range = k.back() - k.front();
+  if (!(range > 0)) return -1;
+  const double f = 1e-7 * range;
+  // Breakpoints with their multiplicities.
+  std::vector<double> values;
+  std::vector<int> mults;
+  for (int i = p - 1; i < m; ++i) {
+    if (!values.empty() && (k[i] - values.back() <= f && mults.back() < p)) {
+      k[i] = values.back();
+      ++mults.back();
+    } else if (!values.empty() && k[i] - values.back() <= f) {
+      return -1;  // a knot repeated beyond the degree: the curve breaks there
+    } else {
+      values.push_back(k[i]);
+      mults.push_back(i == p - 1 ? p : 1);
+    }
+  }
+  if (values.size() < 2) return -1;
+  std::vector<double> q(poles, poles + static_cast<std::size_t>(n) * dim);
+  std::vector<double> w(rational ? weights : nullptr, rational ? weights + n : nullptr);
+  if (!rational) w.assign(static_cast<std::size_t>(n), 1.0);
+  int count = n;
+  // Extra split points inserted once each first.
+  for (double t : extra) {
+    if (!(t > values.front() + f && t < values.back() - f)) continue;
+    bool known = false;
+    for (double v : values) known = known || std::fabs(v - t) <= f;
+    if (known) continue;
+    if (insert_curve_knot(q, count, p, k, rational, w, dim, t, 1) != 0) return -1;
+    std::size_t at = 0;
+    while (at < values.size() && values[at] < t) ++at;
+    values.insert(values.begin() + static_cast<long>(at), t);
+    mults.insert(mults.begin() + static_cast<long>(at), 1);
+  }
+  for (std::size_t b = 1; b + 1 < values.size(); ++b)
+    if (mults[b] < p && insert_curve_knot(q, count, p, k, rational, w, dim, values[b], p - mults[b]) != 0)
+      return -1;
+  out.count = static_cast<int>(values.size()) - 1;
+  if (count != out.count * p + 1) return -1;
+  out.poles.swap(q);
+  out.weights.swap(w);
+  out.breakpoints.swap(values);
+  return 0;
+}
+
+// Point and derivative by t of a rational Bezier span (homogeneous de
+// Casteljau); dim values each.
+void eval_rational_span(const double* poles, const double* weights, int a, int dim, double t, double* point) {
+  std::vector<double> h(static_cast<std::size_t>((a + 1) * (dim + 1)));
+  for (int i = 0; i <= a; ++i) {
+    for (int c = 0; c < dim; ++c) h[i * (dim + 1) + c] = poles[i * dim + c] * weights[i];
+    h[i * (dim + 1) + dim] = weights[i];
+  }
+  for (int r = 1; r <= a; ++r)
+    for (int i = 0; i <= a - r; ++i)
+      for (int c = 0; c <= dim; ++c)
+        h[i * (dim + 1) + c] = (1 - t) * h[i * (dim + 1) + c] + t * h[(i + 1) * (dim + 1) + c];
+  const double wt = h[dim];
+  for (int c = 0; c < dim; ++c) point[c] = wt != 0 ? h[c] / wt : h[c];
+}
+
+// The fifteen points and the end tangents of a rational span.
+void rational_samples(const double* poles, const double* weights, int a, int dim, double* points, double* params,
+                      double* d0, double* d1) {
+  for (int i = 0; i < kSamples; ++i) {
+    params[i] = static_cast<double>(i) / (kSamples - 1);
+    eval_rational_span(poles, weights, a, dim, params[i], points + i * dim);
+  }
+  const double s0 = weights[0] > 0.001 ? weights[1] / weights[0] : 1.0;
+  const double s1 = weights[a] > 0.001 ? weights[a - 1] / weights[a] : 1.0;
+  for (int c = 0; c < dim; ++c) {
+    d0[c] = a * s0 * (poles[dim + c] - poles[c]);
+    d1[c] = a * s1 * (poles[a * dim + c] - poles[(a - 1) * dim + c]);
+  }
+}
+
+int fit_at(const double* points, const double* params, const double* d0, const double* d1, int dim, int q,
+           std::vector<double>& bezier) {
+  bezier.assign(static_cast<std::size_t>((q + 1) * dim), 0.0);
+  return fit_bezier_segment(points, kSamples, params, d0, d1, dim, q + 1, bezier.data());
+}
+
+// Derivative by the knot parameter at the start of span k.
+void span_start(const Bezier_spans& s, int p, int dim, int k, double* point, double* derivative) {
+  const double* b = s.poles.data() + static_cast<std::size_t>(k) * p * dim;
+  const double* w = s.weights.data() + static_cast<std::size_t>(k) * p;
+  const double length = s.breakpoints[static_cast<std::size_t>(k) + 1] - s.breakpoints[static_cast<std::size_t>(k)];
+  const double ratio = w[0] != 0 ? w[1] / w[0] : 1.0;
+  for (int c = 0; c < dim; ++c) {
+    point[c] = b[c];
+    derivative[c] = p * ratio * (b[dim + c] - b[c]) / length;
+  }
+}
+
+double length_of(const double* v, int dim) {
+  double sum = 0;
+  for (int c = 0; c < dim; ++c) sum += v[c] * v[c];
+  return std::sqrt(sum);
+}
+
+}  // namespace
+
+int rational_bezier_to_poly(const double* poles, const double* weights, int a, int dim, int q,
+                            double* coefficients) {
+  if (a < 1 || q < 3 || dim < 1) return -1;
+  std::vector<double> points(static_cast<std::size_t>(kSamples * dim)), d0(dim), d1(dim);
+  double params[kSamples];
+  rational_samples(poles, weights, a, dim, points.data(), params, d0.data(), d1.data());
+  std::vector<double> bezier;
+  if (fit_at(points.data(), params, d0.data(), d1.data(), dim, q, bezier) != 0) return -1;
+  bezier_to_power_basis(bezier.data(), q, dim, coefficients);
+  return 0;
+}
+
+int rational_bezier_to_poly_tol(const double* poles, const double* weights, int a, int dim, int& q,
+                                double tolerance, double* coefficients) {
+  if (a < 1 || q < 3 || dim < 1) return -1;
+  std::vector<double> points(static_cast<std::size_t>(kSamples * dim)), d0(dim), d1(dim);
+  double params[kSamples];
+  rational_samples(poles, weights, a, dim, points.data(), params, d0.data(), d1.data());
+  std::vector<double> bezier;
+  if (fit_at(points.data(), params, d0.data(), d1.data(), dim, q, bezier) != 0) return -1;
+  if (q < 10) {
+    for (;;) {
+      double error = 0;
+      if (bezier_fit_error(points.data(), kSamples, params, dim, q + 1, bezier.data(), &error) != 0) return -1;
+      if (error < tolerance || q >= kMaxFitDegree) break;
+      ++q;
+      if (fit_at(points.data(), params, d0.data(), d1.data(), dim, q, bezier) != 0) return -1;
+    }
+  }
+  bezier_to_power_basis(bezier.data(), q, dim, coefficients);
+  return 0;
+}
+
+int bspline_to_poly_segments(const double* poles, int n, int p, const double* knots, int rational,
+                             const double* weights, int dim, double tolerance, Poly_segments& out) {
+  Bezier_spans s;
+  if (split_into_spans(poles, n, p, knots, rational, weights, dim, {}, s) != 0) return -1;
+  out.count = s.count;
+  out.breakpoints = s.breakpoints;
+  if (!rational) {
+    out.degree = p;
+    out.coefficients.assign(static_cast<std::size_t>(s.count) * (p + 1) * dim, 0.0);
+    for (int k = 0; k < s.count; ++k)
+      bezier_to_power_basis(s.poles.data() + static_cast<std::size_t>(k) * p * dim, p, dim,
+                            out.coefficients.data() + static_cast<std::size_t>(k) * (p + 1) * dim);
+    return 0;
+  }
+  const std::size_t block = static_cast<std::size_t>(kMaxFitDegree + 2) * dim;
+  std::vector<double> work(static_cast<std::size_t>(s.count) * block, 0.0);
+  int q = p < 3 ? 3 : p;
+  int first_degree = -1;
+  bool raised = false;
+  for (int k = 0; k < s.count; ++k) {
+    const std::size_t at = static_cast<std::size_t>(k) * p;
+    if (rational_bezier_to_poly_tol(s.poles.data() + at * dim, s.weights.data() + at, p, dim, q, tolerance,
+                                    work.data() + static_cast<std::size_t>(k) * block) != 0)
+      return -1;
+    if (first_degree < 0) first_degree = q;
+    if (q != first_degree) raised = true;
+  }
+  if (raised)
+    for (int k = 0; k < s.count; ++k) {
+      const std::size_t at = static_cast<std::size_t>(k) * p;
+      if (rational_bezier_to_poly(s.poles.data() + at * dim, s.weights.data() + at, p, dim, q,
+                                  work.data() + static_cast<std::size_t>(k) * block) != 0)
+        return -1;
+    }
+  out.degree = q;
+  out.coefficients.assign(static_cast<std::size_t>(s.count) * (q + 1) * dim, 0.0);
+  for (int k = 0; k < s.count; ++k)
+    for (std::size_t i = 0; i < static_cast<std::size_t>((q + 1) * dim); ++i)
+      out.coefficients[static_cast<std::size_t>(k) * (q + 1) * dim + i] = work[static_cast<std::size_t>(k) * block + i];
+  return 0;
+}
+
+int find_tangent_reversal_spans(const double* poles, int n, int p, const double* knots, int rational,
+                                const double* weights, int dim, std::vector<double>& parameters) {
+  parameters.clear();
+  Bezier_spans s;
+  if (split_into_spans(poles, n, p, knots, rational, weights, dim, {}, s) != 0) return -1;
+  std::vector<double> p0(dim), t0(dim), p1(dim), t1(dim);
+  span_start(s, p, dim, 0, p0.data(), t0.data());
+  for (int k = 1; k < s.count; ++k) {
+    span_start(s, p, dim, k, p1.data(), t1.data());
+    double chord = 0, turn = 0;
+    for (int c = 0; c < dim; ++c) chord += (p1[c] - p0[c]) * t0[c];
+    for (int c = 0; c < dim && c < 2; ++c) turn += t0[c] * t1[c];
+    if (chord <= 0 || turn <= 0)
+      parameters.push_back(0.5 * (s.breakpoints[static_cast<std::size_t>(k) - 1] + s.breakpoints[static_cast<std::size_t>(k)]));
+    p0.swap(p1);
+    t0.swap(t1);
+  }
+  return 0;
+}
+
+int bspline_to_poly_split(const double* poles, int n, int p, const double* knots, int rational,
+                          const double* weights, int dim, Poly_segments& out) {
+  std::vector<double> reversals;
+  if (find_tangent_reversal_spans(poles, n, p, knots, rational, weights, dim, reversals) != 0) return -1;
+  Bezier_spans s;
+  if (split_into_spans(poles, n, p, knots, rational, weights, dim, reversals, s) != 0) return -1;
+  const int q = !rational ? p : p < 3 ? 9 : 11;
+  out.count = s.count;
+  out.degree = q;
+  out.breakpoints = s.breakpoints;
+  const std::size_t block = static_cast<std::size_t>(q + 1) * dim;
+  out.coefficients.assign(static_cast<std::size_t>(s.count) * block, 0.0);
+  for (int k = 0; k < s.count; ++k) {
+    const std::size_t at = static_cast<std::size_t>(k) * p;
+    double* c = out.coefficients.data() + static_cast<std::size_t>(k) * block;
+    if (!rational) bezier_to_power_basis(s.poles.data() + at * dim, p, dim, c);
+    else if (rational_bezier_to_poly(s.poles.data() + at * dim, s.weights.data() + at, p, dim, q, c) != 0) return -1;
+  }
+  return 0;
+}
+
+int bspline_to_bezier_spans(const double* poles, int n, int p, const double* knots, int rational,
+                            const double* weights, int dim, std::vector<double>& bezier_poles,
+                            std::vector<double>& bezier_weights, std::vector<double>& breakpoints) {
+  Bezier_spans s;
+  if (split_into_spans(poles, n, p, knots, rational, weights, dim, {}, s) != 0) return -1;
+  bezier_poles.swap(s.poles);
+  bezier_weights.swap(s.weights);
+  breakpoints.swap(s.breakpoints);
+  return 0;
+}
+
+void remove_tiny_poly_segments(std::vector<double>& coefficients, std::vector<double>& parameters, int& count,
+                               int degree, int dim, double tolerance) {
+  const std::size_t block = static_cast<std::size_t>(degree + 1) * dim;
+  std::vector<double> delta(dim);
+  int k = 0;
+  while (count > 1 && k < count) {
+    double* c = coefficients.data() + static_cast<std::size_t>(k) * block;
+    const bool last = k == count - 1;
+    for (int d = 0; d < dim; ++d) {
+      double end = 0;
+      if (last) {
+        for (int i = 0; i <= degree; ++i) end += c[i * dim + d];
+      } else {
+        end = c[block + d];
+      }
+      delta[d] = end - c[d];
+    }
+    if (!(length_of(delta.data(), dim) < tolerance && length_of(c + dim, dim) < tolerance)) {
+      ++k;
+      continue;
+    }
+    int removed = k;
+    if (k > 0) {
+      double* prev = c - block;
+      for (int d = 0; d < dim; ++d) prev[dim + d] += delta[d];
+    } else {
+      const double* next = c + block;
+      for (int d = 0; d < dim; ++d) c[dim + d] = next[dim + d] + next[d] - c[d];
+      for (std::size_t i = 2 * static_cast<std::size_t>(dim); i < block; ++i) c[i] = next[i];
+      removed = 1;
+    }
+    coefficients.erase(coefficients.begin() + static_cast<long>(removed * block),
+                       coefficients.begin() + static_cast<long>((removed + 1) * block));
+    if (static_cast<int>(parameters.size()) > removed) parameters.erase(parameters.begin() + removed);
+    --count;
+  }
+}

@@ -1,0 +1,162 @@
+// The shipped solids sample: the builder's output byte for byte
+// (GCV_WRITE_SAMPLES=1 writes it anew), and its read with the degeneracy
+// fix: the collapsed span trimmed off with the face's curves made again,
+// the collapsed corner marked, every solid sound, and the fitted curve
+// lists of all its faces on their edges as Open CASCADE measures them.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "catia4/read/model_read.h"
+#include "gco/records/brep_topology.h"
+#include "gco/records/psurface_plane.h"
+#include "geometry/brep/brep_slots.h"
+#include "geometry/brep/face_curvelist.h"
+#include "runtime/core/run_state.h"
+#include "tests/support/brep/brep_check.h"
+#include "tests/support/catia4_read_fixture.h"
+#include "tests/support/catia4_volume_builder.h"
+#include "tests/support/geometry/occt_curve_checks.h"
+
+namespace {
+
+std::string sample_path() { return std::string(GCV_TEST_DATA_DIR) + "/catia4/solids.model"; }
+
+std::vector<unsigned char> file_bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(Solids_sample, shipped_model_is_the_builders_output) {
+  const auto built = c4test::File_builder().add(c4test::solids_sample()).build();
+  if (std::getenv("GCV_WRITE_SAMPLES")) {
+    ASSERT_TRUE(c4test::write_file(sample_path(), built));
+  }
+  EXPECT_EQ(file_bytes(sample_path()), built) << sample_path() << " differs from the builder's output";
+}
+
+class Solids_sample_read : public Catia4_model_read_test {
+ protected:
+  void TearDown() override {
+    free_gco_block(&block);
+    Catia4_model_read_test::TearDown();
+  }
+  // Reads the shipped sample, with the degeneracy fix when `pdegen`.
+  int read(bool pdegen) {
+    run_settings.catia4_reader.model = 1;
+    run_settings.catia4_reader.pdegen = pdegen ? 1 : 0;
+    run_settings.catia4_reader.pdegen_tol = -1;
+    char title[81] = {};
+    EXPECT_EQ(open_catia_model(title, sample_path().c_str(), nullptr, 0), 0);
+    block = GCO_block_struct{nullptr, 0, 0, 1};
+    const int r = get_cat_gco(block);
+    finish_model_read(sample_path().c_str());
+    return r;
+  }
+  std::vector<int> solids() const {
+    std::vector<int> list;
+    for (int i = 1; i < block.num_ents; ++i) {
+      const ENTITY_HEADER* h = block.gco_data[i].header;
+      if (h && (h->entity_type == GCO_BREPSOL || h->entity_type == GCO_OPENSOL)) list.push_back(i);
+    }
+    return list;
+  }
+  std::vector<int> faces_of(int solid) {
+    const auto* s = static_cast<const BREPSOL*>(block.gco_data[solid].entity);
+    return std::vector<int>(s->faceid, s->faceid + sum_counts(s->nfaces, s->nshells));
+  }
+  // The PDEGEN value of the surface slot, -1 without one.
+  int pdegen_of(int surface) const {
+    const ATTRIBUTES* a = block.gco_data[surface].attributes;
+    for (int k = 0; a && k < a->count; ++k)
+      if (a->items[k].code == 200108) return a->items[k].values[0].i;
+    return -1;
+  }
+  GCO_block_struct block{};
+};
+
+TEST_F(Solids_sample_read, TheCollapsedSpanIsTrimmedAndTheCornerMarked) {
+  struct Case {
+    bool pdegen;
+    bool trimmed;  // the info line, one surface fewer rows
+    std::vector<int> marks;  // the lone faces' surfaces' PDEGEN values (-1 none)
+  };
+  // Without the fix the read's own check marks both: the ribbon's whole
+  // boundary collapses (5), the corner's end of one (6); with it the
+  // ribbon's span is trimmed off and only the corner is marked.
+  for (const Case& k : {Case{true, true, {-1, 6}}, Case{false, false, {5, 6}}}) {
+    SCOPED_TRACE(k.pdegen ? "pdegen" : "without pdegen");
+    free_gco_block(&block);
+    open_progress();
+    ASSERT_EQ(read(k.pdegen), 0) << progress_text();
+    EXPECT_EQ(progress_text().find("Surface degenerate rows have been removed\n") != std::string::npos, k.trimmed)
+        << progress_text();
+    EXPECT_EQ(progress_text().find("Error in reprocessing edge curves"), std::string::npos) << progress_text();
+    int brepsols = 0, opensols = 0, psurfaces = 0;
+    std::vector<int> rows, marks;
+    for (int solid : solids()) {
+      (block.gco_data[solid].header->entity_type == GCO_BREPSOL ? brepsols : opensols) += 1;
+      for (int face : faces_of(solid)) {
+        const int surface = brep_record<FACE>(&block, face, GCO_FACE)->surfid;
+        if (block.gco_data[surface].header->entity_type != GCO_PSURFACE) continue;
+        const auto* s = static_cast<const PSURFACE*>(block.gco_data[surface].entity);
+        if (block.gco_data[solid].header->entity_type == GCO_OPENSOL) {
+          rows.push_back(s->nrows);
+          marks.push_back(pdegen_of(surface));
+        }
+        ++psurfaces;
+      }
+      Brep_check_options o;
+      o.closed = block.gco_data[solid].header->entity_type == GCO_BREPSOL;
+      o.uv_tolerance = 1e-6;
+      const auto faults = check_brep_consistency(&block, solid, o);
+      EXPECT_TRUE(faults.empty()) << "solid " << solid << "\n" << join_faults(faults);
+    }
+    EXPECT_EQ(brepsols, 2);
+    EXPECT_EQ(opensols, 2);
+    EXPECT_EQ(psurfaces, 4);
+    EXPECT_EQ(marks, k.marks);
+    // The two lone faces' surfaces: the ribbon's loses its first span's
+    // rows when trimmed.
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0] < rows[1], k.trimmed) << rows[0] << " " << rows[1];
+  }
+}
+
+TEST_F(Solids_sample_read, EveryFaceGetsAFittedListOnItsEdges) {
+  // All faces' lists made anew from their edges alone, by both builds.
+  for (bool checked : {false, true}) {
+    SCOPED_TRACE(checked ? "make_face_curvelist_checked" : "make_face_curvelist");
+    free_gco_block(&block);
+    open_progress();
+    ASSERT_EQ(read(true), 0);
+    for (int solid : solids()) {
+      for (int face : faces_of(solid)) {
+        FACE* f = brep_record<FACE>(&block, face, GCO_FACE);
+        for (int i = 0; i < sum_counts(f->nedges, f->ndom); ++i)
+          if (f->edgecurve[i]) free_pcurve(&f->edgecurve[i]);
+        const int made = checked ? make_face_curvelist_checked(&block, face, 1e-4, 1) : make_face_curvelist(&block, face);
+        ASSERT_EQ(made, 0) << "face " << face << "\n" << progress_text();
+        for (int i = 0; i < sum_counts(f->nedges, f->ndom); ++i) {
+          const EDGE* e = brep_record<EDGE>(&block, f->edgeptr[i], GCO_EDGE);
+          ASSERT_NE(e, nullptr);
+          const double d =
+              occt_checks::curve_on_surface_deviation(&block, f->surfid, e->curvid, f->direction[i], f->edgecurve[i]);
+          EXPECT_GE(d, 0) << "face " << face << " use " << i;
+          EXPECT_LE(d, 1e-4) << "face " << face << " use " << i;
+        }
+      }
+      Brep_check_options o;
+      o.closed = block.gco_data[solid].header->entity_type == GCO_BREPSOL;
+      o.uv_tolerance = 1e-6;
+      const auto faults = check_brep_consistency(&block, solid, o);
+      EXPECT_TRUE(faults.empty()) << "solid " << solid << "\n" << join_faults(faults);
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,28 @@
+#pragma once
+// B-rep fixtures whose edges the face curve list must fit: each an OPENSOL
+// of one face of one counter-clockwise loop (without (u, v) curves) whose
+// edge curves no plane map, pole line or iso line gives.  With `reversed`
+// every edge runs the other way (its curve and vertices turned round) and
+// every use against it, so that each use's direction is the opposite of
+// the plain fixture's.
+//
+// - B-spline patch: a wavy bicubic PSURFACE patch (u and v 0 to 3) and
+//   four PCURVE edges, the model-space images of bulging (u, v) quadratics
+//   (polynomials of degree 12, exact but for rounding); edge 2 is trimmed
+//   (its curve runs on past both its vertices; trim flag 1); in the plain
+//   fixture edges 1 and 3 run against the loop.
+// - Elliptic band: a CYLINDER of radius 2 about z (u the height, v the
+//   angle) between the angles a0 and a1 (0.4 and 2.2 unless given), cut by
+//   the planes z = 1 + 0.5 x and z = 4 - 0.3 x: two elliptic CONIC arcs
+//   (the lower one against the loop) and two generator lines.
+// - Polyline quad: a flat bilinear PSURFACE whose corners make no
+//   parallelogram (so straight lines in it are curved in (u, v)) and four
+//   STRING edges in it, one of three points (a corner between its two
+//   segments).
+
+#include "tests/support/brep_fixtures.h"
+
+Brep_fixture_ids add_bspline_patch_sheet(Test_block& block, bool reversed = false);
+Brep_fixture_ids add_elliptic_band_sheet(Test_block& block, bool reversed = false, double a0 = 0.4,
+                                         double a1 = 2.2);
+Brep_fixture_ids add_polyline_quad_sheet(Test_block& block, bool reversed = false);
