@@ -15,6 +15,7 @@ int run_read_error_flag = 0;
 int force_edge_fit_pass = 0;
 int run_read_warning_flag = 0;
 int item_start = 0;
+int degenerate_split_mode = 0;
 char program_identifier[PROGRAM_IDENTIFIER_SIZE] = "vxcgcvaa00";
 
 void reset_run_state() {
@@ -24,6 +25,7 @@ void reset_run_state() {
   force_edge_fit_pass = 0;
   run_read_warning_flag = 0;
   item_start = 0;
+  degenerate_split_mode = 0;
   std::strcpy(program_identifier, "vxcgcvaa00");
   reset_progress_state();
   reset_entity_masks();

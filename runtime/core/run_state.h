@@ -516,6 +516,11 @@ extern int run_read_warning_flag;
 // for that solid yet.
 extern int item_start;
 
+// 1 while the partial-degeneracy repair runs its face splits, else 0: the
+// iso-line edge split and the split-domain assembly then keep collapsed
+// pieces as uses without edge instead of new edges.
+extern int degenerate_split_mode;
+
 // The program identifier: ten characters; character 7 (index 6) is the CAD
 // system code of the program's source side, character 8 that of its target.
 constexpr int PROGRAM_IDENTIFIER_SIZE = 11;
