@@ -3,10 +3,13 @@
 #include <cmath>
 #include <cstring>
 
+#include "catia4/write/curve_elements.h"
 #include "catia4/write/element_records.h"
 #include "catia4/write/write_numbers.h"
 #include "catia4/write/writer_state.h"
+#include "gco/records/pcurve.h"
 #include "gco/records/point_conic_string.h"
+#include "geometry/convert/curve_to_pcurve.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 
@@ -244,12 +247,27 @@ int create_line_element(const double start[3], const double end[3], int elements
 
 int create_string_elements(const STRING& string, std::vector<int>& elements) {
   elements.clear();
-  for (int k = 0; k < string.nsections; ++k)
-    if (string.sections == nullptr || string.sections[k].npoints != 2 || string.sections[k].points == nullptr)
-      return WRITE_NOT_WRITTEN;
+  if (string.nsections > 0 && string.sections == nullptr) return 100;
   const double smallest = model_size_limit() * 1e-7;
   for (int k = 0; k < string.nsections; ++k) {
-    const GCO_XYZ* p = string.sections[k].points;
+    const STRING_SECTION& section = string.sections[k];
+    if (section.npoints < 2 || section.points == nullptr) return 100;
+    const GCO_XYZ* p = section.points;
+    if (section.npoints > 2) {
+      // A polyline: a degree-1 curve through this section's points alone.
+      STRING one{};
+      one.record_type = string.record_type;
+      one.nsections = 1;
+      one.sections = const_cast<STRING_SECTION*>(&section);
+      PCURVE* curve = nullptr;
+      if (string_to_pcurve(&one, &curve) != 0 || curve == nullptr) return 1001;
+      int element = 0;
+      const int rc = create_curve_element(*curve, false, element);
+      free_pcurve(&curve);
+      if (element > 0) elements.push_back(element);
+      if (rc != 0) return rc;
+      continue;
+    }
     const double a[3] = {p[0].x, p[0].y, p[0].z};
     const double b[3] = {p[1].x, p[1].y, p[1].z};
     const double d[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};

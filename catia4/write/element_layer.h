@@ -44,10 +44,11 @@ int build_line_values(const double start[3], const double end[3], std::vector<un
 // its copy in the solid work space in solid modes 2 and 3: 0 or the first
 // failing code.
 int create_line_element(const double start[3], const double end[3], int elements[2]);
-// One line element per section of two points, the element numbers in
-// section order: 0; 100 for a section shorter than the model's smallest
-// length; or the first failing code.  A string with a section of more or
-// fewer points is not written here (WRITE_NOT_WRITTEN).
+// One element per section, the element numbers in section order: a line
+// for a section of two points, a curve element of degree-1 segments for a
+// polyline section of more.  0; 100 for a section of fewer than two points
+// or a line shorter than the model's smallest length; 1001 when the
+// polyline's curve cannot be made; or the first failing code.
 int create_string_elements(const STRING& string, std::vector<int>& elements);
 
 // The model's size limit and smallest length.

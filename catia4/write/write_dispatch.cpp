@@ -210,7 +210,6 @@ int wr_entities_catia(GCO_block_struct& block, int pass_kind, int usage_filter, 
         break;
       case GCO_STRING:
         word = "string";
-        qualifier = " of polyline sections";
         if (model) result = wr_string_catia(block, i, element);
         break;
       case GCO_TEXT:

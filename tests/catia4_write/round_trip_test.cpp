@@ -57,6 +57,20 @@ std::vector<Case> cases() {
                  c4w::add_line(b, {1, 2, 3}, {10, -4, 6});
                  c4w::add_line(b, {10, -4, 6}, {1, 2, 3});
                }});
+  c.push_back({"polyline", [](Test_block& b, std::vector<int>&) {
+                 c4w::add_string(b, {{{1, 2, 3}, {4, 2, 3}, {4, 6, 3}, {-2, 6, 9}}});
+               }});
+  c.push_back({"line then polyline", [](Test_block& b, std::vector<int>&) {
+                 c4w::add_string(b, {{{0, 0, 0}, {5, 0, 0}}, {{5, 0, 0}, {5, 5, 0}, {0, 5, 5}}});
+               }});
+  c.push_back({"polyline then line", [](Test_block& b, std::vector<int>&) {
+                 c4w::add_string(b, {{{0, 0, 0}, {5, 0, 0}, {5, 5, 0}}, {{5, 5, 0}, {7, 8, 9}}});
+               }});
+  c.push_back({"hidden polyline on layer 12", [](Test_block& b, std::vector<int>&) {
+                 c4w::Look look = c4w::hidden();
+                 look.layer = 12;
+                 c4w::add_string(b, {{{1, 1, 1}, {2, 1, 1}, {2, 3, 1}}}, look);
+               }});
   c.push_back({"arc from 370 to 380 degrees", [](Test_block& b, std::vector<int>&) {
                  c4w::add_conic(b, 'a', {5, 6, 7}, {1, 0, 0}, {0, 0.6, 0.8}, 0, 12.5, 0, 370 * kDegree, 380 * kDegree);
                }});

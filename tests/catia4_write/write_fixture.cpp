@@ -90,6 +90,21 @@ int add_line(Test_block& b, const Vec3& a, const Vec3& e, const Look& look) {
                 look);
 }
 
+int add_string(Test_block& b, const std::vector<std::vector<Vec3>>& sections, const Look& look) {
+  std::vector<std::vector<double>> xyz;
+  for (const std::vector<Vec3>& section : sections) {
+    std::vector<double>& v = xyz.emplace_back();
+    for (const Vec3& p : section) v.insert(v.end(), p.begin(), p.end());
+  }
+  STRING* s = nullptr;
+  if (sections.size() == 1)
+    s = create_string(STRING_ITEM_POINTS_ADDRESS, static_cast<int>(sections[0].size()), xyz[0].data(), STRING_ITEM_END);
+  else if (sections.size() == 2)
+    s = create_string(STRING_ITEM_POINTS_ADDRESS, static_cast<int>(sections[0].size()), xyz[0].data(),
+                      STRING_ITEM_POINTS_ADDRESS, static_cast<int>(sections[1].size()), xyz[1].data(), STRING_ITEM_END);
+  return finish(b, b.add(GCO_STRING, s), look);
+}
+
 int add_conic(Test_block& b, char form, const Vec3& centre, const Vec3& x, const Vec3& y, double theta,
               double major, double minor, double start, double end, const Look& look) {
   const Vec3 z = cross(x, y);

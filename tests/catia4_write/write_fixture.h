@@ -40,6 +40,9 @@ Look coloured(int system, int value);
 // Each adds one model entity to the block and returns its slot.
 int add_point(Test_block& b, const Vec3& p, const Look& look = {});
 int add_line(Test_block& b, const Vec3& a, const Vec3& e, const Look& look = {});
+// A STRING of one or two sections of points (lines of two, polylines of
+// more).
+int add_string(Test_block& b, const std::vector<std::vector<Vec3>>& sections, const Look& look = {});
 // A conic of form 'a', 'e', 'h' or 'p' about `centre` in the plane of the
 // unit axes x and y (z their cross product).
 int add_conic(Test_block& b, char form, const Vec3& centre, const Vec3& x, const Vec3& y, double theta,

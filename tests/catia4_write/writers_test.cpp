@@ -379,24 +379,24 @@ TEST_F(Writers_test, KindsNotWrittenAreNamedOnceWithTheirCount) {
   for (int i = 0; i < 3; ++i) b.add(GCO_CST, nullptr);
   c4w::add_point(b, {1, 0, 0});
   b[b.count() - 1].header->realm = 'd';
-  // A polyline string and subordinate entities.
+  // A polyline string (written, as a curve) and subordinate entities.
   c4w::add_line(b, {0, 0, 0}, {1, 1, 1});
-  const GCO_XYZ extra{2, 2, 2};
+  const GCO_XYZ extra[3] = {{1, 1, 1}, {2, 2, 2}, {2, 3, 2}};
   STRING* s = static_cast<STRING*>(b[b.count() - 1].entity);
-  modify_string(&s, STRING_MODIFY_APPEND, 1, &extra);
+  modify_string(&s, STRING_MODIFY_APPEND, 3, extra);
   b[b.count() - 1].entity = s;
   const int sub = c4w::add_point(b, {3, 3, 3});
   b[sub].header->usage = 'g';
   EXPECT_EQ(write_block(b), 0);
-  EXPECT_EQ(last_write_counts().elements, 1);
+  EXPECT_EQ(last_write_counts().elements, 2) << progress_text();
   EXPECT_EQ(last_write_counts().errors, 0);
   EXPECT_EQ(b[sub].tg_id, -1);
   const std::string log = progress_text();
   for (const char* line : {"Warning: 3 GCO CST entities were not written: this version does not write them\n",
-                           "Warning: 1 GCO POINT in a drawing entities were not written",
-                           "Warning: 1 GCO STRING of polyline sections entities were not written"}) {
+                           "Warning: 1 GCO POINT in a drawing entities were not written"}) {
     EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
   }
+  EXPECT_EQ(log.find("STRING"), std::string::npos) << log;
   EXPECT_EQ(log.find("CST entities were not written", log.find("CST entities were not written") + 1),
             std::string::npos);
 }
@@ -411,6 +411,25 @@ TEST_F(Writers_test, ATooShortLineCountsAnErrorAndMarksItsSlot) {
   EXPECT_EQ(b[line].tg_id, -4);
   EXPECT_EQ(last_write_counts().errors, 1);
   EXPECT_NE(progress_text().find("Error - line length too small - 0.000000\n"), std::string::npos);
+}
+
+TEST_F(Writers_test, AStringSectionOfOnePointCountsAnError) {
+  // Alone, and after a polyline section.
+  for (const std::vector<std::vector<c4w::Vec3>>& sections :
+       {std::vector<std::vector<c4w::Vec3>>{{{1, 2, 3}}},
+        std::vector<std::vector<c4w::Vec3>>{{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, {{4, 4, 4}}}}) {
+    SCOPED_TRACE(sections.size());
+    open_progress();
+    Test_block b;
+    c4w::add_design(b);
+    c4w::add_point(b, {0, 0, 0});
+    const int id = c4w::add_string(b, sections);
+    ASSERT_EQ(static_cast<const STRING*>(b[id].entity)->nsections, static_cast<short>(sections.size()));
+    EXPECT_EQ(write_block(b), 0) << progress_text();
+    EXPECT_EQ(last_write_counts().errors, 1);
+    EXPECT_LE(b[id].tg_id, 0);
+    EXPECT_EQ(progress_text().find("not written"), std::string::npos) << progress_text();
+  }
 }
 
 TEST_F(Writers_test, EverySectionOfAStringTakesTheStringsDisplay) {

@@ -14,9 +14,11 @@
 #include "gco/model/attributes.h"
 #include "gco/records/dimension2.h"
 #include "gco/records/drawing_view.h"
+#include "gco/records/pcurve.h"
 #include "gco/records/point_conic_string.h"
 #include "gco/records/psurface_plane.h"
 #include "gco/records/text_hatch.h"
+#include "geometry/convert/curve_to_pcurve.h"
 #include "geometry/eval/conic_eval.h"
 #include "geometry/eval/pcurve_eval.h"
 #include "geometry/eval/psurface_eval.h"
@@ -39,7 +41,7 @@ bool written_kind(const HEntity_definition& s) {
     case GCO_STRING: {
       const auto* str = static_cast<const STRING*>(s.entity);
       for (int k = 0; k < str->nsections; ++k)
-        if (str->sections[k].npoints != 2) return false;
+        if (str->sections[k].npoints < 2) return false;
       return str->nsections > 0;
     }
     case GCO_DIMENSION2: return static_cast<const DIMENSION2*>(s.entity)->ntext == 1;
@@ -47,7 +49,29 @@ bool written_kind(const HEntity_definition& s) {
   }
 }
 
-int read_type(int written) { return written == GCO_TEXT ? GCO_DIMENSION2 : written; }
+int read_type(const Expectation& e) {
+  if (e.polyline) return GCO_PCURVE;
+  return e.type == GCO_TEXT ? GCO_DIMENSION2 : e.type;
+}
+
+std::vector<double> pcurve_samples(PCURVE* curve) {
+  std::vector<double> t(kCurveSamples);
+  for (int i = 0; i < kCurveSamples; ++i) t[static_cast<std::size_t>(i)] = static_cast<double>(i) / (kCurveSamples - 1);
+  std::vector<double> v(3 * t.size(), 0.0);
+  if (eval_pcurve(curve, kCurveSamples, t.data(), 1, v.data()) != 0) v.clear();
+  return v;
+}
+
+// The written polyline (the string's last section) as a degree-1 curve.
+PCURVE* polyline_curve(const HEntity_definition& s) {
+  const auto* str = static_cast<const STRING*>(s.entity);
+  STRING last{};
+  last.record_type = str->record_type;
+  last.nsections = 1;
+  last.sections = &str->sections[str->nsections - 1];
+  PCURVE* curve = nullptr;
+  return string_to_pcurve(&last, &curve) == 0 ? curve : nullptr;
+}
 
 void push(std::vector<double>& v, const double p[3]) { v.insert(v.end(), p, p + 3); }
 
@@ -209,13 +233,9 @@ std::vector<double> entity_samples(const HEntity_definition& s) {
       if (eval_conic(static_cast<const CONIC*>(s.entity), 5, fractions, 1, out) == 0) v.assign(out, out + 15);
       break;
     }
-    case GCO_PCURVE: {
-      std::vector<double> t(kCurveSamples);
-      for (int i = 0; i < kCurveSamples; ++i) t[static_cast<std::size_t>(i)] = static_cast<double>(i) / (kCurveSamples - 1);
-      v.assign(3 * t.size(), 0.0);
-      if (eval_pcurve(static_cast<PCURVE*>(s.entity), kCurveSamples, t.data(), 1, v.data()) != 0) v.clear();
+    case GCO_PCURVE:
+      v = pcurve_samples(static_cast<PCURVE*>(s.entity));
       break;
-    }
     case GCO_PSURFACE: {
       // A grid of points at fractions of both ranges.
       auto* ps = static_cast<PSURFACE*>(s.entity);
@@ -281,6 +301,11 @@ std::vector<Expectation> expectations(const GCO_block_struct& block, const Optio
     e.samples = entity_samples(s);
     if (e.type == GCO_PCURVE || e.type == GCO_PSURFACE) e.shape_tolerance = options.shape_tolerance;
     e.unordered = e.type == GCO_STRING;
+    if (e.type == GCO_STRING) {
+      const auto* str = static_cast<const STRING*>(s.entity);
+      e.polyline = str->sections[str->nsections - 1].npoints > 2;
+      if (e.polyline) e.shape_tolerance = options.shape_tolerance;
+    }
     if (e.type == GCO_ESPACE) e.handedness = determinant(static_cast<const ESPACE*>(s.entity)->mapping) < 0 ? -1 : 1;
     list.push_back(e);
   }
@@ -334,7 +359,7 @@ std::vector<std::string> compare(const std::vector<Expectation>& expected, const
       note(e, "not written (tg_id " + std::to_string(element) + ")");
       continue;
     }
-    const int want = read_type(e.type);
+    const int want = read_type(e);
     int r = -1;
     for (int i = 0; i < read.num_ents && r < 0; ++i) {
       const HEntity_definition& s = read.gco_data[i];
@@ -351,8 +376,8 @@ std::vector<std::string> compare(const std::vector<Expectation>& expected, const
       if (shown_as_read(s) != e.shown) note(e, e.shown ? "read back hidden" : "read back shown");
       if (e.type != GCO_TEXT && e.type != GCO_DIMENSION2) {
         const std::string tag = tag_of(read.gco_data, r);
-        if (!e.tag.empty() ? tag != e.tag : tag.rfind(prefix_of(e.type), 0) != 0)
-          note(e, "TAG '" + tag + "' != '" + (e.tag.empty() ? std::string(prefix_of(e.type)) + "..." : e.tag) + "'");
+        if (!e.tag.empty() ? tag != e.tag : tag.rfind(prefix_of(want), 0) != 0)
+          note(e, "TAG '" + tag + "' != '" + (e.tag.empty() ? std::string(prefix_of(want)) + "..." : e.tag) + "'");
       }
       if (e.colour >= 0) {
         int system = 0, value = 0;
@@ -375,15 +400,19 @@ std::vector<std::string> compare(const std::vector<Expectation>& expected, const
       const std::vector<int> b = text_chars(s);
       if (a != b) note(e, "text characters differ");
     }
-    if (e.type == GCO_PCURVE) {
+    if (e.type == GCO_PCURVE || e.polyline) {
       // The model keeps the curve's shape, not its parameters: every sample
       // of each curve lies on the other.  The write keeps a trim range
       // within the curve (and stores it back), so the written curve is
       // sampled as it stands after the write.
+      // A polyline is sampled as its degree-1 curve.
+      PCURVE* polyline = e.polyline ? polyline_curve(written.gco_data[e.slot]) : nullptr;
+      PCURVE* sent_curve = e.polyline ? polyline : static_cast<PCURVE*>(written.gco_data[e.slot].entity);
       const std::vector<double> got = entity_samples(s);
-      const std::vector<double> sent = entity_samples(written.gco_data[e.slot]);
-      const double there = curve_deviation(sent, static_cast<PCURVE*>(s.entity));
-      const double back = curve_deviation(got, static_cast<PCURVE*>(written.gco_data[e.slot].entity));
+      const std::vector<double> sent = sent_curve ? pcurve_samples(sent_curve) : std::vector<double>{};
+      const double there = sent.empty() ? 0 : curve_deviation(sent, static_cast<PCURVE*>(s.entity));
+      const double back = sent.empty() || got.empty() ? 0 : curve_deviation(got, sent_curve);
+      if (polyline) free_pcurve(&polyline);
       if (sent.empty() || got.empty() || !(there <= e.shape_tolerance && back <= e.shape_tolerance)) {
         std::snprintf(line, sizeof line, "curve shapes differ: %g written to read, %g read to written (tolerance %g)",
                       there, back, e.shape_tolerance);

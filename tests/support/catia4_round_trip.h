@@ -39,6 +39,7 @@ struct Expectation {
   bool unordered = false;       // the samples may come back in reverse order
   double handedness = 0;        // axis systems: sign of the determinant
   double shape_tolerance = 0;   // curves: compared by shape (each curve's samples on the other)
+  bool polyline = false;        // a string whose last section is a polyline: read back as a curve
 };
 
 // The expectations of every slot the write leg should write: the model
