@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "catia4/write/draft_elements.h"
 #include "catia4/write/element_layer.h"
@@ -11,6 +12,7 @@
 #include "catia4/write/write_dispatch.h"
 #include "catia4/write/write_numbers.h"
 #include "catia4/write/writer_state.h"
+#include "geometry/eval/curve_length.h"
 #include "gco/records/drawing_view.h"
 #include "gco/records/point_conic_string.h"
 #include "runtime/core/progress.h"
@@ -232,6 +234,60 @@ int wr_2d_arc_catia(const HEntity_definition& slot, int& element) {
   return write_2d_arc_element(centre[0], centre[1], c.hmajor, start * degrees, end * degrees, element);
 }
 
+int write_2d_ellipse_element(double cx, double cy, double major, double minor, double rotation, double start,
+                             double end, int& element) {
+  const double radians = 3.141592653589793 / 180;
+  const double e = major > 0 ? std::sqrt(std::fmax(0.0, 1 - minor * minor / (major * major))) : 0;
+  const double v[7] = {e, cx, cy, major, rotation * radians, start * radians, end * radians};
+  const Display_settings& d = writer_state().display;
+  return write_2d_element(86, v, 7, static_cast<unsigned>(d.draw_thickness),
+                          static_cast<unsigned>(d.draw_curve_type) * 16, element);
+}
+
+int wr_2d_ellipse_catia(const HEntity_definition& slot, int& element) {
+  const CONIC& c = *conic_of(slot);
+  double length = 0;
+  conic_length(&c, &length);
+  if (length < 1e-7 * writer_state().model_dimension) {
+    log_warning("Warning - ellipse length too small - %f\n", length);
+    element = -4;
+    return 100;
+  }
+  double centre[2];
+  conic_centre(c, centre);
+  const double u = axis_angle(c, 0), w = axis_angle(c, 1);
+  const double two_pi = 6.283185307179586, degrees = 57.29577951308232;
+  if (debug_at(20)) {
+    log_debug("Ellipse X axis angle %g\n", u);
+    log_debug("Ellipse Y axis angle %g\n", w);
+  }
+  double r = c.theta + u, start = c.start_angle, end = c.end_angle;
+  if (c.orient[2][2] < -1e-5) {
+    r = (w >= kPi / 2 ? two_pi - u : u) - c.theta;
+    start = two_pi - c.end_angle;
+    end = two_pi - c.start_angle;
+    if (debug_at(20)) {
+      log_debug("Reverse ellipse axis %g %g %g\n", c.theta + u, c.start_angle, c.end_angle);
+      log_debug("                     %g %g %g\n", r, start, end);
+    }
+  } else if (w < kPi / 2) {
+    r = two_pi - (u - c.theta);
+  }
+  r *= degrees;
+  start *= degrees;
+  end *= degrees;
+  double major = c.hmajor, minor = c.hminor;
+  if (minor > major) {
+    // The major axis is the local y axis: a quarter turn less, the angles
+    // measured a quarter turn on.
+    std::swap(major, minor);
+    r -= 90;
+    start += 90;
+    end += 90;
+  }
+  return write_2d_ellipse_element(centre[0], centre[1], major, minor, r, start, end, element);
+}
+
 int wr_2d_geometry_catia(GCO_block_struct& block, int, int id, const Drawing_view_table& table) {
   HEntity_definition& slot = block.gco_data[id];
   Catia4_writer_state& s = writer_state();
@@ -272,8 +328,11 @@ int wr_2d_geometry_catia(GCO_block_struct& block, int, int id, const Drawing_vie
       if (conic_of(slot)->type == 'a') {
         label = "2d Arc";
         result = wr_2d_arc_catia(slot, element);
+      } else if (conic_of(slot)->type == 'e') {
+        label = "2d Ellipse";
+        result = wr_2d_ellipse_catia(slot, element);
       } else {
-        // Ellipses, parabolas and hyperbolas of drawings are not written yet.
+        // Parabolas and hyperbolas of drawings are not written yet.
         result = -2;
       }
       break;
@@ -332,8 +391,8 @@ int wr_draft_entities_catia(GCO_block_struct& block, int count, const std::vecto
       }
   }
   if (not_written > 0)
-    log_warning("Warning: %d GCO curves of drawings were not written: this version writes their points, lines and "
-                "arcs\n", not_written);
+    log_warning("Warning: %d GCO curves of drawings were not written: this version writes their points, lines, arcs "
+                "and ellipses\n", not_written);
   if (debug_at(4)) log_debug(own_text, "DEBUG put draft complete\n");
   return result;
 }

@@ -1,10 +1,10 @@
 #pragma once
 // The loose 2D elements of a draft, written into the current view with the
 // current layer, show, pick and colour: points (type 80), lines in their
-// normal form (81) and arcs (82); and the 2D geometry of drawings and
-// views: GCO points, two-point string sections and arcs of a drawing's or
-// a view's realm, a view's entities first brought into drawing
-// coordinates by its view matrix.
+// normal form (81), arcs (82) and ellipses (86); and the 2D geometry of
+// drawings and views: GCO points, two-point string sections, arcs and
+// ellipses of a drawing's or a view's realm, a view's entities first
+// brought into drawing coordinates by its view matrix.
 #include "catia4/write/draft_pass.h"
 #include "gco/model/gco_block.h"
 
@@ -15,6 +15,10 @@ int write_2d_line_element(const double start[2], bool start_limited, const doubl
                           int& element);
 // Angles in degrees.
 int write_2d_arc_element(double cx, double cy, double radius, double start, double end, int& element);
+
+// An ellipse (86): rotation of its major axis, start and end in degrees.
+int write_2d_ellipse_element(double cx, double cy, double major, double minor, double rotation, double start,
+                             double end, int& element);
 
 // The normal form of the line from S to E seen from the view origin O:
 // normal (nx, ny) with ny never negative, the signed distance of the line
@@ -27,6 +31,7 @@ void line_normal_form(const double origin[2], const double start[2], bool start_
 // last piece written (-2 nothing, -4 too short: result 100).
 int wr_2d_string_catia(const HEntity_definition& slot, double start, double end, int& element);
 int wr_2d_arc_catia(const HEntity_definition& slot, int& element);
+int wr_2d_ellipse_catia(const HEntity_definition& slot, int& element);
 
 // One POINT, CONIC or STRING of a drawing or of one of its views: 0 or the
 // writer's result; -1 for an entity of another drawing or of a view

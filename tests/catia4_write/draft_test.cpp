@@ -417,4 +417,54 @@ TEST_F(Draft_test, TwoDimensionalGeometryGoesIntoItsDraftAndViews) {
   free_gco_block(&read);
 }
 
+// Drawing ellipses come back along the same points, whatever the frame's
+// turn or mirror, the angle of their axes or which axis is the longer.
+TEST_F(Draft_test, DrawingEllipsesReadBackAlongTheirPoints) {
+  struct Case {
+    const char* name;
+    c4w::Vec3 x, y;
+    double theta, major, minor, start, end;
+  };
+  const double s = std::sqrt(0.5);
+  const Case cases[] = {
+      {"plain", {1, 0, 0}, {0, 1, 0}, 0, 6, 3, 0, 2},
+      {"turned by theta", {1, 0, 0}, {0, 1, 0}, 0.5, 6, 3, 0.25, 3},
+      {"x axis below", {s, -s, 0}, {s, s, 0}, 0.2, 6, 3, 0, 4},
+      {"minor longer", {s, s, 0}, {-s, s, 0}, 0.3, 2, 5, 0.5, 2.5},
+      {"mirrored", {s, s, 0}, {s, -s, 0}, 0.4, 6, 3, 0.5, 2},
+      {"mirrored, x axis below", {s, -s, 0}, {-s, -s, 0}, 0.1, 6, 3, 1, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Test_block b(8);
+    c4w::add_design(b);
+    c4w::add_point(b, {1, 2, 3});
+    add_drawing(b, "SHEET", 5, {}, 70);
+    const int id =
+        in_realm(b, c4w::add_conic(b, 'e', {20, 30, 0}, c.x, c.y, c.theta, c.major, c.minor, c.start, c.end), 'd', 5);
+    const std::vector<double> want = c4rt::entity_samples(b[id]);
+    c4rt::Options options;
+    options.drafts = true;
+    GCO_block_struct read{nullptr, 0, 0, 1};
+    ASSERT_EQ(c4rt::write_and_read(*b.block(), temp_path("ellipse.model"), options, read), 0);
+    ASSERT_GT(b[id].tg_id, 0);
+    int r = -1;
+    for (int i = 0; i < read.num_ents && r < 0; ++i)
+      if (read.gco_data[i].he_id == b[id].tg_id && read.gco_data[i].header) r = i;
+    ASSERT_GE(r, 0);
+    EXPECT_EQ(read.gco_data[r].header->entity_type, GCO_CONIC);
+    std::vector<double> got = c4rt::entity_samples(read.gco_data[r]);
+    ASSERT_EQ(got.size(), want.size());
+    ASSERT_EQ(got.size() % 3, 0u);
+    // A mirrored frame's ellipse runs the other way round: its points in
+    // the reverse order.
+    if (c.x[0] * c.y[1] - c.x[1] * c.y[0] < 0)
+      for (std::size_t a = 0, z = got.size() - 3; a < z; a += 3, z -= 3)
+        std::swap_ranges(got.begin() + static_cast<long>(a), got.begin() + static_cast<long>(a + 3),
+                         got.begin() + static_cast<long>(z));
+    for (std::size_t k = 0; k < want.size(); ++k) EXPECT_NEAR(got[k], want[k], 1e-6) << k;
+    free_gco_block(&read);
+  }
+}
+
 }  // namespace
