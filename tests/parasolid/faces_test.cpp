@@ -23,6 +23,8 @@
 
 namespace {
 
+using kt::volume_of;
+
 namespace kb = kernel_bodies;
 using kt::Vec;
 
@@ -128,18 +130,6 @@ int count_of(int entity, int entity_class) {
   IDCOEN(&entity, &entity_class, &list, &count, &ifail);
   EXPECT_EQ(ifail, 0);
   return count;
-}
-
-double volume_of(int body) {
-  const int one = 1, option = KERNEL_MASS_AREA_VOLUME;
-  const double accuracy = 1 - 1e-9;
-  int area = 0, volume = 0, centre = 0, inertia = 0, ifail = -1;
-  MASSPR(&one, &body, &option, &accuracy, &area, &volume, &centre, &inertia, &ifail);
-  EXPECT_EQ(ifail, 0);
-  double value = 0;
-  const int position = 1;
-  GTRLLI(&volume, &position, &one, &value, &ifail);
-  return value;
 }
 
 // The distance from a point to a curve over the range: the nearest of

@@ -14,6 +14,7 @@
 #include "platform/parasolid/kernel_enquiry.h"
 #include "platform/parasolid/kernel_geometry.h"
 #include "platform/parasolid/kernel_lists.h"
+#include "platform/parasolid/kernel_measure.h"
 #include "platform/parasolid/kernel_session.h"
 
 class KernelTest : public ::testing::Test {
@@ -28,6 +29,30 @@ class KernelTest : public ::testing::Test {
 namespace kt {
 
 using Vec = std::array<double, 3>;
+// The values of a real list.
+inline std::vector<double> reals_of(int list) {
+  int count = 0, ifail = -1;
+  COLIST(&list, &count, &ifail);
+  EXPECT_EQ(ifail, 0);
+  std::vector<double> values(count > 0 ? count : 0);
+  const int position = 1;
+  if (count > 0) GTRLLI(&list, &position, &count, values.data(), &ifail);
+  return values;
+}
+
+// The volume of a body by MASSPR at a relative accuracy of 1e-9.
+inline double volume_of(int body) {
+  const int one = 1, option = KERNEL_MASS_AREA_VOLUME;
+  const double accuracy = 1 - 1e-9;
+  int area = 0, volume = 0, centre = 0, inertia = 0, ifail = -1;
+  MASSPR(&one, &body, &option, &accuracy, &area, &volume, &centre, &inertia, &ifail);
+  EXPECT_EQ(ifail, 0);
+  double value = 0;
+  const int position = 1;
+  GTRLLI(&volume, &position, &one, &value, &ifail);
+  return value;
+}
+
 
 inline int point(const Vec& p) {
   int tag = 0, ifail = -1;

@@ -19,22 +19,13 @@
 
 namespace {
 
+using kt::reals_of;
+
 namespace kb = kernel_bodies;
 
 constexpr double pi = 3.14159265358979323846;
 
 class MeasureTest : public KernelTest {};
-
-// The values of a real list.
-std::vector<double> reals_of(int list) {
-  int count = 0, ifail = -1;
-  COLIST(&list, &count, &ifail);
-  EXPECT_EQ(ifail, 0);
-  std::vector<double> values(count > 0 ? count : 0);
-  const int position = 1;
-  if (count > 0) GTRLLI(&list, &position, &count, values.data(), &ifail);
-  return values;
-}
 
 struct Mass {
   int ifail = -1;

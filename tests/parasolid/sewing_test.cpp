@@ -21,6 +21,8 @@
 
 namespace {
 
+using kt::volume_of;
+
 namespace kb = kernel_bodies;
 
 class SewingTest : public KernelTest {};
@@ -78,18 +80,6 @@ bool alive(int tag) {
   int identifier = 0, ifail = -1;
   OUIDEN(&tag, &identifier, &ifail);
   return ifail == 0;
-}
-
-double volume_of(int body) {
-  const int one = 1, option = KERNEL_MASS_AREA_VOLUME;
-  const double accuracy = 1 - 1e-9;
-  int area = 0, volume = 0, centre = 0, inertia = 0, ifail = -1;
-  MASSPR(&one, &body, &option, &accuracy, &area, &volume, &centre, &inertia, &ifail);
-  EXPECT_EQ(ifail, 0);
-  double value = 0;
-  const int position = 1;
-  GTRLLI(&volume, &position, &one, &value, &ifail);
-  return value;
 }
 
 std::string describe(const kb::Check& c) {

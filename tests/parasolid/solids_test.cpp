@@ -19,23 +19,13 @@
 
 namespace {
 
+using kt::volume_of;
+
 namespace kb = kernel_bodies;
 
 constexpr double pi = 3.14159265358979323846;
 
 class SolidsTest : public KernelTest {};
-
-double volume_of(int body) {
-  const int one = 1, option = KERNEL_MASS_AREA_VOLUME;
-  const double accuracy = 1 - 1e-9;
-  int area = 0, volume = 0, centre = 0, inertia = 0, ifail = -1;
-  MASSPR(&one, &body, &option, &accuracy, &area, &volume, &centre, &inertia, &ifail);
-  EXPECT_EQ(ifail, 0);
-  double value = 0;
-  const int position = 1;
-  GTRLLI(&volume, &position, &one, &value, &ifail);
-  return value;
-}
 
 int count_of(int entity, int entity_class) {
   int list = 0, count = -1, ifail = -1;
