@@ -150,12 +150,6 @@ int build_values(char form, const CONIC& conic, double values[7], unsigned char 
   return 0;
 }
 
-int write_pair(const std::vector<unsigned char>& record, const std::vector<unsigned char>& entry) {
-  int rc = write_data_record(record);
-  if (rc == 0) rc = write_element_entry(entry);
-  return rc;
-}
-
 // The geometry entry's link to the supporting plane: the plane's entry
 // position (from its record) and its linked-by count raised.
 int link_to_plane(int plane_data, uint32_t& link) {
@@ -221,7 +215,8 @@ int write_conic(char form, const CONIC& conic, int positions[2]) {
   if (rc != 0) return rc;
   const std::vector<unsigned char> views = take_curve_view_ranges();
   const std::vector<unsigned char> no_views;
-  const int modes[2] = {s.solid_mode == 3 ? -1 : 0, s.solid_mode > 1 ? s.solid_mode : -1};
+  int modes[2];
+  element_copy_passes(modes);
   for (int copy = 0; copy < 2; ++copy) {
     if (modes[copy] < 0) continue;
     const int pass = modes[copy];
@@ -233,7 +228,7 @@ int write_conic(char form, const CONIC& conic, int positions[2]) {
     const int container = s.entry_position;
     positions[copy] = s.data_position;
     rc = append_to_chain_list(pass == 0 ? 1 : 4, s.entry_position);
-    if (rc == 0) rc = write_pair(record, entry);
+    if (rc == 0) rc = write_record_and_entry(record, entry);
     if (rc != 0) return rc;
     // The ranges go with the first geometry record.
     const std::vector<unsigned char>& ranges = copy == 0 ? views : no_views;
@@ -247,7 +242,7 @@ int write_conic(char form, const CONIC& conic, int positions[2]) {
                                           : form == 'e' ? build_ellipse_entry(units, container, link, pass)
                                                         : build_conic_entry(units, container, link, pass);
     rc = append_to_chain_list(pass == 0 ? 1 : 4, s.entry_position);
-    if (rc == 0) rc = write_pair(g, ge);
+    if (rc == 0) rc = write_record_and_entry(g, ge);
     if (rc != 0) return rc;
   }
   return 0;

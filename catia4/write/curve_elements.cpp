@@ -51,12 +51,6 @@ double safe_acos(double x) { return std::acos(x > 1 ? 1 : x < -1 ? -1 : x); }
 // A single in the output form: 0 below 2^-126.
 int put_single(unsigned char* out, double value, int mvs) { return put_output_float(out, value, mvs); }
 
-int write_pair(const std::vector<unsigned char>& record, const std::vector<unsigned char>& entry) {
-  int rc = write_data_record(record);
-  if (rc == 0) rc = write_element_entry(entry);
-  return rc;
-}
-
 // The local parameter of t in the first span whose end lies after it (not
 // below 0), and that span's number from 1; the last span when none does.
 void locate(const std::vector<double>& b, double t, int from, int& span, double& local) {
@@ -373,7 +367,8 @@ int write_spline_element(const Spline_record& input, int& element) {
   std::vector<unsigned char> identifier = next_element_identifier("*CRV", s.counters.curves);
   const std::vector<unsigned char> views = take_curve_view_ranges();
   const std::vector<unsigned char> no_views;
-  const int modes[2] = {s.solid_mode == 3 ? -1 : 0, s.solid_mode > 1 ? s.solid_mode : -1};
+  int modes[2];
+  element_copy_passes(modes);
   for (int copy = 0; copy < 2; ++copy) {
     if (modes[copy] < 0) continue;
     const int pass = modes[copy];
@@ -386,12 +381,12 @@ int write_spline_element(const Spline_record& input, int& element) {
     const int container = s.entry_position;
     if (copy == 0 || element == 0) element = s.data_position;
     rc = append_to_chain_list(pass == 0 ? 1 : 4, s.entry_position);
-    if (rc == 0) rc = write_pair(container_record, container_entry);
+    if (rc == 0) rc = write_record_and_entry(container_record, container_entry);
     if (rc != 0) return rc;
     const std::vector<unsigned char> g = build_spline_data_record(record, display, copy == 0 ? views : no_views, pass);
     const std::vector<unsigned char> ge = build_spline_entry(static_cast<int>(g.size() / 8), container, pass);
     rc = append_to_chain_list(pass == 0 ? 1 : 4, s.entry_position);
-    if (rc == 0) rc = write_pair(g, ge);
+    if (rc == 0) rc = write_record_and_entry(g, ge);
     if (rc != 0) return rc;
   }
   return 0;

@@ -26,12 +26,6 @@ std::vector<unsigned char> blank_padded(const std::string& text, std::size_t len
   return b;
 }
 
-int write_pair(const std::vector<unsigned char>& record, const std::vector<unsigned char>& entry) {
-  int rc = write_data_record(record);
-  if (rc == 0) rc = write_element_entry(entry);
-  return rc;
-}
-
 double dot(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 // The byte offset of a view's description in its record at a data
@@ -350,7 +344,7 @@ int create_draft_catia(const std::string& given, int& draft_position, int& view_
   const std::vector<unsigned char> entry = build_draft_entry(static_cast<int>(record.size() / 8));
   const int draft_entry = s.entry_position;
   draft_position = s.data_position;
-  if (append_to_chain_list(3, -draft_entry) != 0 || write_pair(record, entry) != 0) return DRAFT_ELEMENT_FAILED;
+  if (append_to_chain_list(3, -draft_entry) != 0 || write_record_and_entry(record, entry) != 0) return DRAFT_ELEMENT_FAILED;
   // The draft's own view.
   View_description d = default_view_description();
   unsigned char description[56];
@@ -363,7 +357,7 @@ int create_draft_catia(const std::string& given, int& draft_position, int& view_
   if (result != 0) return DRAFT_ELEMENT_FAILED;
   const int entry_position = s.entry_position;
   view_position = s.data_position;
-  if (append_to_chain_list(3, entry_position) != 0 || write_pair(view, view_entry) != 0) return DRAFT_ELEMENT_FAILED;
+  if (append_to_chain_list(3, entry_position) != 0 || write_record_and_entry(view, view_entry) != 0) return DRAFT_ELEMENT_FAILED;
   // Written current: the view current so far loses its mark.
   const int current = current_view_position();
   if (current > 0 && switch_current_view_flag(current, view_position) < 0) return DRAFT_ELEMENT_FAILED;
@@ -397,13 +391,13 @@ int create_view_catia(const double origin[3], const double u[3], const double v[
   if (result != 0) return DRAFT_ELEMENT_FAILED;
   const int entry_position = s.entry_position;
   view_position = s.data_position;
-  if (append_to_chain_list(3, entry_position) != 0 || write_pair(record, entry) != 0) return DRAFT_ELEMENT_FAILED;
+  if (append_to_chain_list(3, entry_position) != 0 || write_record_and_entry(record, entry) != 0) return DRAFT_ELEMENT_FAILED;
   int rc = 0;
   const std::vector<unsigned char> plane = build_view_plane_record(products, rc);
   if (rc != 0) return DRAFT_ELEMENT_FAILED;
   const std::vector<unsigned char> plane_entry = build_view_plane_entry(static_cast<int>(plane.size() / 8), view_number);
   plane_position = s.data_position;
-  if (append_to_chain_list(0, s.entry_position) != 0 || write_pair(plane, plane_entry) != 0)
+  if (append_to_chain_list(0, s.entry_position) != 0 || write_record_and_entry(plane, plane_entry) != 0)
     return DRAFT_ELEMENT_FAILED;
   // The new view becomes current.
   const int current = current_view_position();
@@ -458,7 +452,7 @@ int create_layer_filter_catia(const std::string& name, const int shown[255], int
   const std::vector<unsigned char> record = build_layer_filter_record(name, mask);
   const std::vector<unsigned char> entry = build_layer_filter_entry(static_cast<int>(record.size() / 8));
   filter_position = s.data_position;
-  if (append_to_chain_list(2, s.entry_position) != 0 || write_pair(record, entry) != 0) return DRAFT_ELEMENT_FAILED;
+  if (append_to_chain_list(2, s.entry_position) != 0 || write_record_and_entry(record, entry) != 0) return DRAFT_ELEMENT_FAILED;
   return 0;
 }
 

@@ -44,12 +44,6 @@ std::vector<unsigned char> line_identifier_record(const std::vector<unsigned cha
   return std::move(r.bytes);
 }
 
-int write_pair(const std::vector<unsigned char>& record, const std::vector<unsigned char>& entry) {
-  int rc = write_data_record(record);
-  if (rc == 0) rc = write_element_entry(entry);
-  return rc;
-}
-
 }  // namespace
 
 double model_size_limit() { return writer_state().model_dimension; }
@@ -200,7 +194,8 @@ int create_line_element(const double start[3], const double end[3], int elements
     views.insert(views.end(), item.begin(), item.end());
   }
   s.curve_visibility_ranges.clear();
-  const int modes[2] = {s.solid_mode == 3 ? -1 : 0, s.solid_mode > 1 ? s.solid_mode : -1};
+  int modes[2];
+  element_copy_passes(modes);
   for (int copy = 0; copy < 2; ++copy) {
     if (modes[copy] < 0) continue;
     const bool solid = copy == 1;
@@ -221,7 +216,7 @@ int create_line_element(const double start[3], const double end[3], int elements
     rc = append_to_chain_list(solid ? 4 : 1, s.entry_position);
     if (rc != 0) return rc;
     elements[copy] = s.data_position;
-    rc = write_pair(record, entry);
+    rc = write_record_and_entry(record, entry);
     if (rc != 0) return rc;
     // The geometry element.
     Element_record g = begin_record(solid ? 0x8001 : 2);
@@ -239,7 +234,7 @@ int create_line_element(const double start[3], const double end[3], int elements
     put_be32(ge, 52, (0x7Cu << 24) | static_cast<uint32_t>(s.entry_position));
     rc = append_to_chain_list(solid ? 4 : 1, s.entry_position);
     if (rc != 0) return rc;
-    rc = write_pair(g.bytes, ge);
+    rc = write_record_and_entry(g.bytes, ge);
     if (rc != 0) return rc;
   }
   return 0;

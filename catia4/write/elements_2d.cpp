@@ -23,12 +23,6 @@ namespace {
 
 constexpr double kPi = 3.141592654;
 
-int write_pair(const std::vector<unsigned char>& record, const std::vector<unsigned char>& entry) {
-  int rc = write_data_record(record);
-  if (rc == 0) rc = write_element_entry(entry);
-  return rc;
-}
-
 // A 2D element: its values as sub-record 2 and its entry of the type, in
 // the current view, chained into list 1.
 int write_2d_element(int type, const double* values, int n, unsigned thickness, unsigned line_byte, int& element) {
@@ -47,7 +41,7 @@ int write_2d_element(int type, const double* values, int n, unsigned thickness, 
   e[14] = static_cast<unsigned char>(thickness);
   e[15] = static_cast<unsigned char>(line_byte);
   const int position = s.data_position;
-  if (append_to_chain_list(1, s.entry_position) != 0 || write_pair(r.bytes, e) != 0) return DRAFT_ELEMENT_FAILED;
+  if (append_to_chain_list(1, s.entry_position) != 0 || write_record_and_entry(r.bytes, e) != 0) return DRAFT_ELEMENT_FAILED;
   element = position;
   return 0;
 }

@@ -8,16 +8,6 @@
 #include "catia4/write/writer_state.h"
 #include "gco/records/drawing_view.h"
 
-namespace {
-
-int write_pair(const std::vector<unsigned char>& record, const std::vector<unsigned char>& entry) {
-  int rc = write_data_record(record);
-  if (rc == 0) rc = write_element_entry(entry);
-  return rc;
-}
-
-}  // namespace
-
 void plane_values(const double o[3], const double u[3], const double v[3], double values[9]) {
   for (int r = 0; r < 3; ++r) {
     values[3 * r] = o[r];
@@ -97,7 +87,7 @@ int create_plane_element(const double origin[3], const double u[3], const double
     rc = append_to_chain_list(plain ? 0 : 1, s.entry_position);
     if (rc != 0) return rc;
     positions[copy] = s.data_position;
-    rc = write_pair(record, entry);
+    rc = write_record_and_entry(record, entry);
     if (rc != 0) return rc;
   }
   s.view_visibility_list.clear();
@@ -182,7 +172,7 @@ int wr_axis_records_catia(const double origin[3], const double x[3], const doubl
   rc = append_to_chain_list(0, s.entry_position);
   if (rc != 0) return rc;
   element = s.data_position;
-  return write_pair(record, entry);
+  return write_record_and_entry(record, entry);
 }
 
 int wr_axis_element_catia(const ESPACE& espace, int& element) {

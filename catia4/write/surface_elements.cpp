@@ -338,7 +338,8 @@ int write_surface_element(Surface_record& r, int& element) {
   if (rc == 0) iso = build_surface_iso_block(r, mvs, rc);
   if (rc != 0) return rc;
   std::vector<unsigned char> identifier = next_element_identifier("*SUR", s.counters.surfaces);
-  const int modes[2] = {s.solid_mode == 3 ? -1 : 0, s.solid_mode > 1 ? s.solid_mode : -1};
+  int modes[2];
+  element_copy_passes(modes);
   for (int copy = 0; copy < 2; ++copy) {
     if (modes[copy] < 0) continue;
     const bool free_pass = copy == 0;

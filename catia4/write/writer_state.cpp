@@ -68,6 +68,18 @@ int write_element_entry(const std::vector<unsigned char>& entry) {
   return 0;
 }
 
+void element_copy_passes(int passes[2]) {
+  const int mode = writer_state().solid_mode;
+  passes[0] = mode == 3 ? -1 : 0;
+  passes[1] = mode > 1 ? mode : -1;
+}
+
+int write_record_and_entry(const std::vector<unsigned char>& record, const std::vector<unsigned char>& entry) {
+  int rc = write_data_record(record);
+  if (rc == 0) rc = write_element_entry(entry);
+  return rc;
+}
+
 int read_model_word(int stream, int word_index, uint32_t& word) { return read_model_words(stream, word_index, 1, &word); }
 
 int read_model_words(int stream, int word_index, int count, uint32_t* words) {

@@ -181,6 +181,12 @@ void reset_writer_state();
 int write_data_record(const std::vector<unsigned char>& record);
 // The same for an entry (its length: the big-endian half at offset 0).
 int write_element_entry(const std::vector<unsigned char>& entry);
+// The passes of the two copies an element is written in under the current
+// solid mode: the model copy's pass 0 (none in mode 3), the solid-workspace
+// copy's pass the mode itself (from mode 2); -1 for a copy not written.
+void element_copy_passes(int passes[2]);
+// A data record, then its entry: the first failure's code, or 0.
+int write_record_and_entry(const std::vector<unsigned char>& record, const std::vector<unsigned char>& entry);
 // The word at a word index of a stream: 0; -1 past its end; -2 for an
 // index below 1.
 int read_model_word(int stream, int word_index, uint32_t& word);
