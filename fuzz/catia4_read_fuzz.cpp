@@ -21,6 +21,7 @@
 #include "catia4/read/model_read.h"
 #include "catia4/write/start_model.h"
 #include "catia4/write/write_leg.h"
+#include "fuzz/catia4_round_trip_check.h"
 #include "gco/file/gco_file.h"
 #include "gco/model/gco_block.h"
 #include "geometry/brep/link_check.h"
@@ -54,16 +55,7 @@ void write_again(GCO_block_struct& block, const std::string& model) {
   check(open_catia_model(title, model.c_str(), nullptr, 0) == 0);
   GCO_block_struct read{nullptr, 0, 0, 1};
   check(get_cat_gco(read) == 0);
-  for (int i = 0; i < block.num_ents; ++i) {
-    const HEntity_definition& s = block.gco_data[i];
-    if (s.tg_id <= 0 || s.header == nullptr) continue;
-    const int want = read_type(s.header->entity_type);
-    bool found = false;
-    for (int k = 0; k < read.num_ents && !found; ++k)
-      found = read.gco_data[k].he_id == s.tg_id && read.gco_data[k].header &&
-              read.gco_data[k].header->entity_type == want;
-    check(found);
-  }
+  check(first_element_not_read_back(block, read, read_type) < 0);
   free_gco_block(&read);
   finish_model_read(model.c_str());
   set_model_form_mvs(0);

@@ -25,6 +25,7 @@
 #include "catia4/read/model_read.h"
 #include "catia4/write/start_model.h"
 #include "catia4/write/write_leg.h"
+#include "fuzz/catia4_round_trip_check.h"
 #include "gco/file/gco_file.h"
 #include "gco/model/gco_block.h"
 #include "runtime/core/progress.h"
@@ -108,18 +109,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (open_catia_model(title, model.c_str(), nullptr, 0) != 0) broken("the model does not open", 0);
       GCO_block_struct read{nullptr, 0, 0, 1};
       if (get_cat_gco(read) != 0) broken("the model is not read", 0);
-      for (int i = 0; i < block.num_ents; ++i) {
+      const int i = first_element_not_read_back(block, read, read_type);
+      if (i >= 0) {
         const HEntity_definition& s = block.gco_data[i];
-        if (s.tg_id <= 0 || s.header == nullptr) continue;
-        const int want = read_type(s.header->entity_type);
-        bool found = false;
-        for (int k = 0; k < read.num_ents && !found; ++k)
-          found = read.gco_data[k].he_id == s.tg_id && read.gco_data[k].header &&
-                  read.gco_data[k].header->entity_type == want;
-        if (!found) {
-          std::fprintf(stderr, "slot %d type %d element %d\n", i, s.header->entity_type, s.tg_id);
-          broken("an element written is not read back of its kind", i);
-        }
+        std::fprintf(stderr, "slot %d type %d element %d\n", i, s.header->entity_type, s.tg_id);
+        broken("an element written is not read back of its kind", i);
       }
       free_gco_block(&read);
       finish_model_read(model.c_str());
