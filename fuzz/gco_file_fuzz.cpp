@@ -84,17 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   start_fuzz_run();
 
-  const bool has_magic = size >= 8 && (std::memcmp(data, "VXC GCO ", 8) == 0 ||
-                                       std::memcmp(data, "vxc gco ", 8) == 0);
-  FILE* file = std::fopen(scratch("in").c_str(), "wb");
-  if (file == nullptr) return 0;
-  if (!has_magic) {
-    std::fwrite(data[0] % 2 == 0 ? "VXC GCO " : "vxc gco ", 1, 8, file);
-    ++data;
-    --size;
-  }
-  std::fwrite(data, 1, size, file);
-  std::fclose(file);
+  if (!write_gco_input(scratch("in"), data, size)) return 0;
 
   GCO_block_struct first{};
   const int count = load_fresh_block(scratch("in"), &first);

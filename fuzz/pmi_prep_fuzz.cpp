@@ -91,17 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (start_fuzz_run()) progress_switches.debug = 1;
   const std::string in = scratch("in"), bin = scratch("bin"), asc = scratch("asc");
 
-  const bool has_magic = size >= 8 && (std::memcmp(data, "VXC GCO ", 8) == 0 ||
-                                       std::memcmp(data, "vxc gco ", 8) == 0);
-  FILE* file = std::fopen(in.c_str(), "wb");
-  if (file == nullptr) return 0;
-  if (!has_magic) {
-    std::fwrite(data[0] % 2 == 0 ? "VXC GCO " : "vxc gco ", 1, 8, file);
-    ++data;
-    --size;
-  }
-  std::fwrite(data, 1, size, file);
-  std::fclose(file);
+  if (!write_gco_input(in, data, size)) return 0;
 
   GCO_block_struct block{};
   const int count = load_fresh_block(in, &block);
