@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "catia4/write/constraint_elements.h"
 #include "catia4/write/element_layer.h"
 #include "catia4/write/element_map.h"
 #include "catia4/write/entity_writers.h"
@@ -232,6 +233,10 @@ int wr_entities_catia(GCO_block_struct& block, int pass_kind, int usage_filter, 
       case GCO_PLANE:
         word = "plane";
         if (model) result = wr_plane_catia(block, i, element);
+        break;
+      case GCO_CST:
+        word = "cst";
+        if (model) result = wr_cst_catia(block, i, element);
         break;
       case GCO_DIMENSION2:
         word = "text";

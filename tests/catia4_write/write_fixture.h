@@ -75,6 +75,18 @@ int add_psurface(Test_block& b, char form, int degree_u, int degree_v,
                  const std::vector<std::vector<std::array<double, 4>>>& rows, const std::vector<double>& uknots = {},
                  const std::vector<double>& vknots = {}, const Look& look = {});
 
+// One point of a constraint: the point, its lock and constraint codes,
+// the vectors and the curve value the code asks for.
+struct Cst_point {
+  Vec3 p;
+  int lock = 0;
+  int code = 0;
+  std::vector<Vec3> vectors = {};
+  double curve = 0;
+};
+// A CST of the points with the inverse-direction switch.
+int add_cst(Test_block& b, const std::vector<Cst_point>& points, int inverse = 0, const Look& look = {});
+
 // The DESIGN of slot 0, as a read leg makes it (units 1).
 void add_design(Test_block& b, double units = 1.0);
 

@@ -12,6 +12,7 @@
 #include "catia4/read/model_read.h"
 #include "catia4/write/write_leg.h"
 #include "gco/model/attributes.h"
+#include "gco/records/comp_crv_cst.h"
 #include "gco/records/dimension2.h"
 #include "gco/records/drawing_view.h"
 #include "gco/records/pcurve.h"
@@ -38,6 +39,7 @@ bool written_kind(const HEntity_definition& s) {
   if (s.header->realm != 'm' || s.header->usage != 'n') return false;
   switch (s.header->entity_type) {
     case GCO_POINT: case GCO_CONIC: case GCO_PLANE: case GCO_ESPACE: case GCO_TEXT: case GCO_PCURVE: case GCO_PSURFACE: return true;
+    case GCO_CST: return true;
     case GCO_STRING: {
       const auto* str = static_cast<const STRING*>(s.entity);
       for (int k = 0; k < str->nsections; ++k)
@@ -146,6 +148,7 @@ const char* prefix_of(int type) {
     case GCO_CONIC: case GCO_PCURVE: return "*CRV";
     case GCO_PSURFACE: return "*SUR";
     case GCO_PLANE: return "*PLN";
+    case GCO_CST: return "*CST";
     default: return "";
   }
 }
@@ -271,6 +274,27 @@ std::vector<double> entity_samples(const HEntity_definition& s) {
                              e->offset[2] + e->mapping[r][2]};
         push(v, q);
       }
+      break;
+    }
+    case GCO_CST: {
+      // Per point: the point, each vector, then (value, lock, code); last
+      // (inverse direction, point count, 0).
+      const auto* c = static_cast<const CST*>(s.entity);
+      for (int k = 0; k < c->num_points; ++k) {
+        const CST_PT_BLK& b = c->cst_pt_blk[k];
+        push(v, b.cst_pt);
+        int vectors = 0, scalars = 0;
+        cst_constraint_counts(b.constraints, &vectors, &scalars);
+        for (int i = 0; i < vectors && b.cst_vec; ++i) {
+          const double q[3] = {b.cst_vec[i].i, b.cst_vec[i].j, b.cst_vec[i].k};
+          push(v, q);
+        }
+        const double codes[3] = {scalars > 0 && b.cst_crv ? *b.cst_crv : 0.0, static_cast<double>(b.pt_lock_con),
+                                 static_cast<double>(b.constraints)};
+        push(v, codes);
+      }
+      const double tail[3] = {static_cast<double>(c->inv_dir), static_cast<double>(c->num_points), 0};
+      push(v, tail);
       break;
     }
     case GCO_TEXT:
