@@ -198,6 +198,34 @@ int add_cst(Test_block& b, const std::vector<Cst_point>& points, int inverse, co
   return finish(b, b.add(GCO_CST, cst), look);
 }
 
+namespace {
+
+int add_grouping(Test_block& b, int mode, int type, char usage, const std::vector<int>& members, const Look& look) {
+  for (int m : members) b[m].header->usage = 'g';
+  const int id = finish(b, b.add(type, create_detail(mode, static_cast<int>(members.size()), members.data())), look);
+  b[id].header->usage = usage;
+  return id;
+}
+
+}  // namespace
+
+int add_detail(Test_block& b, const std::vector<int>& members, const Look& look) {
+  return add_grouping(b, 2700, GCO_DETAIL, 'g', members, look);
+}
+
+int add_group(Test_block& b, const std::vector<int>& members, const Look& look) {
+  return add_grouping(b, 2701, GCO_GROUP, 'n', members, look);
+}
+
+int add_ditto(Test_block& b, int detail, double scale, const std::array<Vec3, 3>& axes, const Vec3& translation,
+              const Look& look) {
+  double t[12];
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) t[3 * r + c] = axes[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
+  for (int c = 0; c < 3; ++c) t[9 + c] = translation[static_cast<std::size_t>(c)];
+  return finish(b, b.add(GCO_DITTO, create_ditto(2710, detail, scale, t)), look);
+}
+
 int add_dimension_text(Test_block& b, const std::vector<std::string>& lines, const Vec3& origin, double height,
                        double spacing, double angle, const std::array<Vec3, 3>& columns, int he_id,
                        const Look& look) {
