@@ -97,6 +97,21 @@ int add_group(Test_block& b, const std::vector<int>& members, const Look& look =
 int add_ditto(Test_block& b, int detail, double scale, const std::array<Vec3, 3>& axes, const Vec3& translation,
               const Look& look = {});
 
+// A data record of display standards: each standard's name and its
+// sub-options (name, table 'b' byte, 'w' word or 'r' real, value), in the
+// standards sub-record (10384) after one sub-record of kind 1; reals and
+// names in the form of `mvs`.
+struct Sub_option {
+  std::string name;
+  char table;
+  double value;
+};
+struct Standard {
+  std::string name;
+  std::vector<Sub_option> subs;
+};
+std::vector<unsigned char> standards_record(const std::vector<Standard>& standards, bool mvs);
+
 // The DESIGN of slot 0, as a read leg makes it (units 1).
 void add_design(Test_block& b, double units = 1.0);
 
