@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "catia4/write/element_records.h"
+#include "catia4/write/start_chains.h"
 #include "catia4/write/start_model.h"
 #include "catia4/write/write_numbers.h"
 #include "catia4/write/writer_state.h"
@@ -515,9 +516,17 @@ int write_start_elements() {
   }
   s.point_symbol = s.display.point_type;
   s.point_ids = s.display.point_ids;
-  // The symbol chain head, when drafting symbols are drawn (no symbol chain
-  // of a start model is copied).
-  if (run_settings.catia4_writer.draw_symbols != 0) {
+  // The further chains of a start model.
+  reset_start_chains();
+  if (catia_model_is_open()) {
+    const int start_view = start_element_position(4);
+    if (start_view > 0) s.view_pairs.emplace_back(start_view, s.standard_positions[VIEW]);
+    const int rc = copy_start_model_chains();
+    if (rc != 0) return rc;
+  }
+  // The symbol chain head, when drafting symbols are drawn and the start
+  // model lent none.
+  if (run_settings.catia4_writer.draw_symbols != 0 && copied_symbol_pairs().empty()) {
     std::vector<unsigned char> record;
     build_symbol_chain_record(record);
     std::vector<unsigned char> entry = begin_entry(5, 0, 38, static_cast<int>(record.size() / 8));

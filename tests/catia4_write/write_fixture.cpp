@@ -3,12 +3,15 @@
 #include <cmath>
 #include <cstring>
 
+#include "catia4/file/ebcdic.h"
 #include "catia4/file/input_kind.h"
 #include "catia4/file/numbers.h"
 #include "catia4/read/masks.h"
 #include "catia4/write/start_model.h"
+#include "catia4/write/write_numbers.h"
 #include "catia4/write/writer_state.h"
 #include "gco/model/attributes.h"
+#include "gco/records/comp_crv_cst.h"
 #include "gco/records/dimension2.h"
 #include "gco/records/drawing_view.h"
 #include "gco/records/point_conic_string.h"
@@ -181,6 +184,50 @@ int add_axis(Test_block& b, const char* name, const Vec3& o, const Vec3& x, cons
                 look);
 }
 
+int add_cst(Test_block& b, const std::vector<Cst_point>& points, int inverse, const Look& look) {
+  std::vector<CST_CODE_PAIR> codes;
+  std::vector<double> values;
+  for (const Cst_point& p : points) {
+    codes.push_back(CST_CODE_PAIR{static_cast<int16_t>(p.lock), p.code});
+    values.insert(values.end(), p.p.begin(), p.p.end());
+    int vectors = 0, scalars = 0;
+    cst_constraint_counts(p.code, &vectors, &scalars);
+    for (int i = 0; i < vectors; ++i) values.insert(values.end(), p.vectors[static_cast<std::size_t>(i)].begin(),
+                                                    p.vectors[static_cast<std::size_t>(i)].end());
+    if (scalars > 0) values.push_back(p.curve);
+  }
+  CST* cst = create_cst(CST_MODE_VALUES, static_cast<int>(points.size()), inverse, codes.data(), values.data());
+  return finish(b, b.add(GCO_CST, cst), look);
+}
+
+namespace {
+
+int add_grouping(Test_block& b, int mode, int type, char usage, const std::vector<int>& members, const Look& look) {
+  for (int m : members) b[m].header->usage = 'g';
+  const int id = finish(b, b.add(type, create_detail(mode, static_cast<int>(members.size()), members.data())), look);
+  b[id].header->usage = usage;
+  return id;
+}
+
+}  // namespace
+
+int add_detail(Test_block& b, const std::vector<int>& members, const Look& look) {
+  return add_grouping(b, 2700, GCO_DETAIL, 'g', members, look);
+}
+
+int add_group(Test_block& b, const std::vector<int>& members, const Look& look) {
+  return add_grouping(b, 2701, GCO_GROUP, 'n', members, look);
+}
+
+int add_ditto(Test_block& b, int detail, double scale, const std::array<Vec3, 3>& axes, const Vec3& translation,
+              const Look& look) {
+  double t[12];
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) t[3 * r + c] = axes[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
+  for (int c = 0; c < 3; ++c) t[9 + c] = translation[static_cast<std::size_t>(c)];
+  return finish(b, b.add(GCO_DITTO, create_ditto(2710, detail, scale, t)), look);
+}
+
 int add_dimension_text(Test_block& b, const std::vector<std::string>& lines, const Vec3& origin, double height,
                        double spacing, double angle, const std::array<Vec3, 3>& columns, int he_id,
                        const Look& look) {
@@ -238,5 +285,77 @@ void add_design(Test_block& b, double units) {
   const int id = b.add(GCO_DESIGN, create_design(900, "TEST", 6, 0, 0, units));
   b[id].header->usage = 'n';
 }
+
+namespace {
+
+void put_name(std::vector<unsigned char>& r, const std::string& name, bool mvs) {
+  std::string t = name;
+  t.resize(8, ' ');
+  std::vector<unsigned char> b(t.begin(), t.end());
+  if (mvs) ebcdic_ascii_convert(b.data(), 8, ASCII_TO_EBCDIC);
+  r.insert(r.end(), b.begin(), b.end());
+}
+void put_word(std::vector<unsigned char>& r, uint32_t v) {
+  r.resize(r.size() + 4);
+  put_be32(r.data() + r.size() - 4, v);
+}
+
+}  // namespace
+
+std::vector<unsigned char> standards_record(const std::vector<Standard>& standards, bool mvs) {
+  std::vector<unsigned char> bytes;
+  std::vector<uint32_t> words;
+  std::vector<double> reals;
+  std::vector<unsigned char> list;
+  for (const Standard& s : standards) {
+    put_name(list, s.name, mvs);
+    put_word(list, static_cast<uint32_t>(s.subs.size()));
+    for (const Sub_option& o : s.subs) {
+      put_name(list, o.name, mvs);
+      uint32_t index = 0;
+      if (o.table == 'b') {
+        bytes.push_back(static_cast<unsigned char>(o.value));
+        index = static_cast<uint32_t>(bytes.size());
+      } else if (o.table == 'w') {
+        words.push_back(static_cast<uint32_t>(o.value));
+        index = static_cast<uint32_t>(words.size());
+      } else {
+        reals.push_back(o.value);
+        index = static_cast<uint32_t>(reals.size());
+      }
+      put_word(list, index);
+      put_word(list, 0);
+    }
+  }
+  std::vector<unsigned char> sub(72, 0);
+  put_be32(sub.data() + 36, static_cast<uint32_t>(standards.size()));
+  put_be32(sub.data() + 40, static_cast<uint32_t>(words.size()));
+  put_be32(sub.data() + 44, static_cast<uint32_t>(bytes.size()));
+  put_be32(sub.data() + 60, static_cast<uint32_t>(reals.size()));
+  sub.insert(sub.end(), bytes.begin(), bytes.end());
+  sub.resize((sub.size() + 7) / 8 * 8, 0);
+  for (double v : reals) {
+    unsigned char b[8];
+    put_output_double(b, v, mvs ? 1 : 0);
+    sub.insert(sub.end(), b, b + 8);
+  }
+  for (uint32_t w : words) put_word(sub, w);
+  sub.insert(sub.end(), list.begin(), list.end());
+  sub.resize((sub.size() + 7) / 8 * 8, 0);
+  std::vector<unsigned char> r(16, 0);
+  put_be16(r.data() + 10, 2);
+  std::vector<unsigned char> first(16, 0);
+  put_be16(first.data(), 1);
+  put_be16(first.data() + 2, 1);
+  put_be32(first.data() + 4, 2);
+  r.insert(r.end(), first.begin(), first.end());
+  put_be16(sub.data(), 2);
+  put_be16(sub.data() + 2, 10384);
+  put_be32(sub.data() + 4, static_cast<uint32_t>(sub.size() / 8));
+  r.insert(r.end(), sub.begin(), sub.end());
+  put_be32(r.data() + 4, static_cast<uint32_t>(r.size() / 8));
+  return r;
+}
+
 
 }  // namespace c4w
