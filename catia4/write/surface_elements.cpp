@@ -8,6 +8,7 @@
 #include "catia4/write/curve_elements.h"
 #include "catia4/write/element_layer.h"
 #include "catia4/write/element_records.h"
+#include "catia4/write/nurbs_elements.h"
 #include "catia4/write/write_numbers.h"
 #include "catia4/write/writer_state.h"
 #include "geometry/convert/poly_patches.h"
@@ -368,7 +369,7 @@ int write_surface_element(Surface_record& r, int& element) {
   return 0;
 }
 
-int create_surface_element(PSURFACE& ps, bool, int& element, int& nu, int& nv) {
+int create_surface_element(PSURFACE& ps, bool nurbs, int& element, int& nu, int& nv) {
   element = 0;
   nu = nv = 0;
   if (ps.form != 'z' && ps.form != 's' && ps.form != 'n') {
@@ -377,6 +378,17 @@ int create_surface_element(PSURFACE& ps, bool, int& element, int& nu, int& nv) {
   }
   const int du = ps.degree_u, dv = ps.degree_v, nc = ps.ncols, nr = ps.nrows;
   if (ps.rows == nullptr || du < 1 || dv < 1 || nc < du + 1 || nr < dv + 1) return 9001;
+  if (nurbs && ps.form == 'n' && ps.rational == 1) {
+    std::vector<double> weights;
+    for (int r = 0; r < nr; ++r)
+      for (int c = 0; c < nc; ++c) weights.push_back(ps.rows[r][c][3]);
+    const Nurbs_choice choice = nurbs_weight_choice(weights.data(), static_cast<int>(weights.size()));
+    if (choice == NURBS_WRITTEN) return write_nurbs_surface_element(ps, element);
+    if (choice == NURBS_NEGATIVE)
+      log_warning(own_text, "Warning: Created Bezier surface because surface contains negative weights\n");
+    else
+      log_warning(own_text, "Warning: Created Bezier surface beacuse all weights == 1.0\n");
+  }
   if (ps.form == 'n' && ps.rational == 1)
     for (int r = 0; r < nr; ++r)
       for (int c = 0; c < nc; ++c)

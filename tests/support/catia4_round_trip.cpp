@@ -336,6 +336,9 @@ int write_and_read(GCO_block_struct& block, const std::string& path, const Optio
   reset_entity_masks(Translator_program::catia4_to_gco);
   reset_catia4_masks();
   entity_masks.noshow = 1;
+  // The rational elements (NCU and NSU).
+  entity_masks.classes[MASK_CURVE] |= MASK_BIT_NURBS;
+  entity_masks.classes[MASK_SURFACE] |= MASK_BIT_NURBS;
   run_settings.catia4_reader.model = 1;
   if (options.drafts) catia4_masks.draft_setting = 2;
   int rc = result;

@@ -49,7 +49,8 @@ std::vector<Expectation> expectations(const GCO_block_struct& block, const Optio
 
 // Writes the block to the model file at `path` with the options (the run
 // settings of the writer are set for the call and reset after it) and
-// reads the model back into `read`, hidden elements included.  The write
+// reads the model back into `read`, hidden elements and rational B-spline
+// elements (the NCU and NSU masks) included.  The write
 // leg's result; -100 when the model cannot be read.
 int write_and_read(GCO_block_struct& block, const std::string& path, const Options& options,
                    GCO_block_struct& read, const std::string& title = "ROUND TRIP");
