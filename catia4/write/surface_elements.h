@@ -51,9 +51,10 @@ std::vector<unsigned char> build_surface_iso_block(const Surface_record& record,
 // out.
 int write_surface_element(Surface_record& record, int& element);
 
-// The surface element of a PSURFACE (forms 'z', 's', 'n'): 0; 9002 an
-// unknown form ("Unrecognised surface type\n" on the screen);
-// WRITE_NOT_WRITTEN for a rational surface (not written by this version);
-// or a code of the element layer.  The element number and the patch
-// counts out.
+// The surface element of a PSURFACE (forms 'z', 's', 'n'; a rational one
+// as one rational element with `nurbs` when its weights allow, else as
+// polynomial patches fitted to it): 0; 9001 a surface that cannot be
+// converted; 9002 an unknown form ("Unrecognised surface type\n" on the
+// screen); or a code of the element layer.  The element number and the
+// patch counts out.
 int create_surface_element(PSURFACE& surface, bool nurbs, int& element, int& nu, int& nv);

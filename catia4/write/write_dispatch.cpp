@@ -226,7 +226,6 @@ int wr_entities_catia(GCO_block_struct& block, int pass_kind, int usage_filter, 
         break;
       case GCO_PSURFACE:
         word = "surface";
-        qualifier = " of rational surfaces";
         if (model) result = wr_psurface_catia(block, i, element);
         break;
       case GCO_PLANE:

@@ -11,7 +11,6 @@
 
 #include "catia4/file/numbers.h"
 #include "catia4/reader/geometry/nurbs_elements.h"
-#include "catia4/write/element_layer.h"
 #include "catia4/write/model_session.h"
 #include "catia4/write/start_elements.h"
 #include "catia4/write/surface_elements.h"
@@ -318,13 +317,13 @@ TEST_F(Nurbs_elements_test, SurfaceWeightsChooseTheElementWithNurbsOn) {
     const char* name;
     double weight;  // of one inner pole, the others 1
     bool nurbs;
-    int type;          // of the element's entry
+    int type;          // of the element's entry: 47 rational, 5 patches
     const char* said;  // null: no warning
   };
   const Case cases[] = {
       {"weighted", 1.5, true, 47, nullptr},
       {"all weights 1", 1.0, true, 5, "Warning: Created Bezier surface beacuse all weights == 1.0\n"},
-      {"a negative weight", -0.05, true, -1,
+      {"a negative weight", -0.05, true, 5,
        "Warning: Created Bezier surface because surface contains negative weights\n"},
       {"all weights 1, nurbs off", 1.0, false, 5, nullptr},
   };
@@ -344,18 +343,13 @@ TEST_F(Nurbs_elements_test, SurfaceWeightsChooseTheElementWithNurbsOn) {
     const int entry = writer_state().entry_position;
     int element = 0, nu = 0, nv = 0;
     const int rc = create_surface_element(*surface_of(b, slot), c.nurbs, element, nu, nv);
-    if (c.type < 0) {
-      // A rational surface written as patches is not written by this version.
-      EXPECT_EQ(rc, WRITE_NOT_WRITTEN);
-    } else {
-      ASSERT_EQ(rc, 0);
-      EXPECT_GT(element, 0);
-      uint32_t word = 0;
-      ASSERT_EQ(read_model_word(STREAM_ENTRY, 2 * entry - 1, word), 0);
-      EXPECT_EQ(word & 0xFFFF, 191u);
-      ASSERT_EQ(read_model_word(STREAM_ENTRY, 2 * entry, word), 0);
-      EXPECT_EQ(static_cast<int>(word >> 24), c.type);
-    }
+    ASSERT_EQ(rc, 0);
+    EXPECT_GT(element, 0);
+    uint32_t word = 0;
+    ASSERT_EQ(read_model_word(STREAM_ENTRY, 2 * entry - 1, word), 0);
+    EXPECT_EQ(word & 0xFFFF, 191u);
+    ASSERT_EQ(read_model_word(STREAM_ENTRY, 2 * entry, word), 0);
+    EXPECT_EQ(static_cast<int>(word >> 24), c.type);
     const std::string log = progress_text().substr(before);
     if (c.said != nullptr) {
       const std::size_t at = log.find(c.said);

@@ -262,6 +262,21 @@ std::vector<Case> cases() {
                  c4w::add_psurface(b, 'n', 2, 3, grid(4, 5, false), {0, 0, 1, 2, 2}, {0, 0, 0, 1, 2, 2, 2}, {}, true);
                },
                [](c4rt::Options& o) { o.nurbs = true; o.shape_tolerance = 1e-11; }});
+  // Without nurbs a rational surface is fitted by polynomial patches within
+  // the segment tolerance (its breakpoints evenly spaced), at the degrees
+  // of the table or, with surfopt, at the degrees its tolerance needs at
+  // the fitted samples (between them a few times more).
+  c.push_back({"rational surface as polynomial patches",
+               [weighted_grid](Test_block& b, std::vector<int>&) {
+                 c4w::add_psurface(b, 'n', 2, 3, weighted_grid(4, 5), {0, 0, 1, 2, 2}, {0, 0, 0, 1, 2, 2, 2}, {}, true);
+               },
+               [](c4rt::Options& o) { o.shape_tolerance = 1e-4; }});
+  c.push_back({"rational surface as polynomial patches within surfopt 0.001",
+               [weighted_grid](Test_block& b, std::vector<int>&) {
+                 c4w::add_psurface(b, 'n', 3, 3, weighted_grid(5, 5), {0, 0, 0, 1, 2, 2, 2}, {0, 0, 0, 1, 2, 2, 2},
+                                   c4w::hidden(), true);
+               },
+               [](c4rt::Options& o) { o.surfopt = 1e-3; o.shape_tolerance = 2e-3; }});
   return c;
 }
 

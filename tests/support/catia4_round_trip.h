@@ -24,6 +24,7 @@ struct Options {
   std::string start_model;      // "startpart", empty for none
   bool drafts = false;          // "draft" and "draw_lines": drawings written and read as drafts
   bool nurbs = false;           // "nurbs"
+  double surfopt = 0;           // "surfopt" with its tolerance; 0 none
   double shape_tolerance = 1e-9;  // curves: largest distance between the shapes
 };
 
