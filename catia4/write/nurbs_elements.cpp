@@ -61,7 +61,7 @@ void put_knots(Content& c, const Nurbs_knots& k) {
 
 // The box of a curve over [a, b] (30 parameters), widened.
 int curve_box(PCURVE& curve, double a, double b, float box[6]) {
-  double t[kBoxSamples], points[3 * kBoxSamples];
+  double t[kBoxSamples] = {}, points[3 * kBoxSamples] = {};
   for (int j = 0; j < kBoxSamples; ++j) t[j] = a + j * ((b - a) / (kBoxSamples - 1));
   if (eval_pcurve(&curve, kBoxSamples, t, 0, points) != 0) return WRITE_VALUE_REFUSED;
   widened_point_box(points, kBoxSamples, 0.03 / units_of_model(), box);
@@ -81,10 +81,6 @@ int surface_box(PSURFACE& surface, double u0, double u1, double v0, double v1, f
     return WRITE_VALUE_REFUSED;
   widened_point_box(points.data(), kBoxSamples * kBoxSamples, 0.03 / units_of_model(), box);
   return 0;
-}
-
-bool fits(const Element_record& r, std::size_t head) {
-  return (r.bytes.size() - head) / 8 <= static_cast<std::size_t>(kLongestSubRecord);
 }
 
 void debug_knots(const char* title, const Nurbs_knots& k, bool values) {
@@ -170,6 +166,9 @@ int build_rational_curve_record(const Nurbs_curve_data& d, PCURVE& curve, std::v
   Catia4_writer_state& s = writer_state();
   const int n = d.knots.distinct(), m = d.npol;
   if (n < 2 || m > kLargestCount || n > kLargestCount) return WRITE_COUNT_REFUSED;
+  // The definition and the boxes must fit the sub-record lengths the model
+  // read takes (the boxes: 3 n + 1 units).
+  if (4L * m + n + (n + 3) / 4 + 3 > kLongestSubRecord || 3L * n + 1 > kLongestSubRecord) return WRITE_COUNT_REFUSED;
   std::vector<unsigned char> identifier = next_element_identifier("*CRV", s.counters.curves);
   if (identifier.empty()) return 1002;
   const int mvs = s.mvs_output;
@@ -188,7 +187,7 @@ int build_rational_curve_record(const Nurbs_curve_data& d, PCURVE& curve, std::v
   for (int j = 0; j + 1 < n; ++j) codes.half(19);
   codes.align();
   Content boxes{{}, mvs};
-  float box[6];
+  float box[6] = {};
   int rc = curve_box(curve, d.udeb, d.ufin, box);
   if (rc == 0) boxes.box(box);
   for (int j = 0; j + 1 < n && rc == 0; ++j) {
@@ -200,12 +199,10 @@ int build_rational_curve_record(const Nurbs_curve_data& d, PCURVE& curve, std::v
   if (rc != 0) return rc;
   Element_record r = begin_record(0x8001);
   add_sub_record(r, 1, identifier);
-  const std::size_t at = add_sub_record(r, 2, def.bytes);
-  if (!fits(r, at)) return WRITE_COUNT_REFUSED;
+  add_sub_record(r, 2, def.bytes);
   add_sub_record(r, 3, limits.bytes);
   add_sub_record(r, 183, codes.bytes);
-  const std::size_t last = add_sub_record(r, 180, boxes.bytes);
-  if (!fits(r, last)) return WRITE_COUNT_REFUSED;
+  add_sub_record(r, 180, boxes.bytes);
   finish_record(r);
   out = std::move(r.bytes);
   return 0;
@@ -289,8 +286,12 @@ int build_rational_surface_record(const Nurbs_surface_data& d, PSURFACE& surface
       nv > kLargestCount)
     return WRITE_COUNT_REFUSED;
   const long cells = static_cast<long>(nu - 1) * (nv - 1);
-  // The cell codes and boxes must fit their sub-records.
-  if ((2 * cells + 3) / 4 + 1 > kLongestSubRecord || 3 * cells + 4 > kLongestSubRecord) return WRITE_COUNT_REFUSED;
+  // The definition, the cell codes and the boxes must fit their
+  // sub-records.
+  const long poles = static_cast<long>(d.npolu) * d.npolv;
+  if (4 * poles + nu + nv + (nu + 3) / 4 + (nv + 3) / 4 + 4 > kLongestSubRecord ||
+      (2 * cells + 3) / 4 + 1 > kLongestSubRecord || 3 * cells + 4 > kLongestSubRecord)
+    return WRITE_COUNT_REFUSED;
   std::vector<unsigned char> identifier = next_element_identifier("*SUR", s.counters.surfaces);
   if (identifier.empty()) return 1002;
   const int mvs = s.mvs_output;
@@ -330,7 +331,7 @@ int build_rational_surface_record(const Nurbs_surface_data& d, PSURFACE& surface
   for (long k = 0; k < 2 * cells; ++k) codes.half(35);
   codes.align();
   Content boxes{{}, mvs};
-  float box[6];
+  float box[6] = {};
   int rc = surface_box(surface, d.udeb, d.ufin, d.vdeb, d.vfin, box);
   if (rc == 0) boxes.box(box);
   for (int i = 0; i + 1 < nu && rc == 0; ++i)
@@ -344,8 +345,7 @@ int build_rational_surface_record(const Nurbs_surface_data& d, PSURFACE& surface
   if (rc != 0) return rc;
   Element_record r = begin_record(0x8001);
   add_sub_record(r, 1, identifier);
-  const std::size_t at = add_sub_record(r, 2, def.bytes);
-  if (!fits(r, at)) return WRITE_COUNT_REFUSED;
+  add_sub_record(r, 2, def.bytes);
   add_sub_record(r, 3, limits.bytes);
   add_sub_record(r, 30, boundary.bytes);
   add_sub_record(r, 29, iso.bytes);

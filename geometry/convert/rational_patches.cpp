@@ -82,7 +82,7 @@ void patch_samples(const double* poles, const double* weights, int a, int b, Pat
 // corrections, the parameters moved towards the fit five times.  The fit's
 // error out.
 int fit_across_v(const Patch_samples& s, int k, int d, double tolerance, double* poles, double& error) {
-  double params[kSamples];
+  double params[kSamples] = {};
   for (int l = 0; l < kSamples; ++l) params[l] = sample_parameter(l);
   if (fit_bezier_segment(s.points[k], kSamples, params, s.d0[k], s.d1[k], 3, d + 1, poles) != 0) return -1;
   if (bezier_fit_error_projected(s.points[k], kSamples, params, 3, d, poles, tolerance, error) != 0) return -1;
@@ -102,13 +102,13 @@ int fit_along_u(const std::vector<double>& v_fits, int c, int d, double toleranc
                 double& error) {
   out.assign(static_cast<std::size_t>(3 * (c + 1) * (d + 1)), 0.0);
   error = 0;
-  double data[3 * kSamples];
+  double data[3 * kSamples] = {};
   std::vector<double> row(static_cast<std::size_t>(3 * (c + 1)));
   for (int l = 0; l <= d; ++l) {
     for (int k = 0; k < kSamples; ++k)
       for (int x = 0; x < 3; ++x)
         data[3 * k + x] = v_fits[(static_cast<std::size_t>(k) * (d + 1) + l) * 3 + x];
-    double params[kSamples];
+    double params[kSamples] = {};
     for (int k = 0; k < kSamples; ++k) params[k] = sample_parameter(k);
     if (fit_bezier_fixed_ends(data, kSamples, params, 3, c + 1, row.data()) != 0) return -1;
     double e = 0;
@@ -256,10 +256,10 @@ int bezier_fit_error_projected(const double* points, int count, const double* pa
 int rational_patch_to_polynomial(const double* poles, const double* weights, int a, int b, int c, int d,
                                  std::vector<double>& out) {
   if (a < 1 || b < 1 || c < 1 || d < 3 || c + 1 > kSamples || d + 1 > kSamples) return -1;
-  Patch_samples s;
+  Patch_samples s{};
   patch_samples(poles, weights, a, b, s);
   std::vector<double> v_fits(static_cast<std::size_t>(3 * kSamples * (d + 1)));
-  double params[kSamples];
+  double params[kSamples] = {};
   for (int l = 0; l < kSamples; ++l) params[l] = sample_parameter(l);
   for (int k = 0; k < kSamples; ++k)
     if (fit_bezier_segment(s.points[k], kSamples, params, s.d0[k], s.d1[k], 3, d + 1,
@@ -274,7 +274,7 @@ int rational_patch_to_polynomial_adaptive(const double* poles, const double* wei
                                           std::vector<double>& out) {
   error = 0;
   if (a < 1 || b < 1 || largest + 1 > kSamples || u_degree < 1 || v_degree < 3) return -1;
-  Patch_samples s;
+  Patch_samples s{};
   patch_samples(poles, weights, a, b, s);
   // Across v.
   std::vector<double> v_fits;

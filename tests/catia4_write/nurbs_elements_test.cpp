@@ -281,6 +281,35 @@ TEST_F(Nurbs_elements_test, SingleCellSurfaceRecordHasFixedDisplayBlocks) {
   }
 }
 
+// The model read takes a sub-record's length from the low half of its
+// word: a definition longer than 65,535 units is refused whole, before its
+// identifier is counted.
+TEST_F(Nurbs_elements_test, ADefinitionLongerThanTheModelMeasuresIsRefusedWhole) {
+  start_model();
+  for (int m : {12000, 17000}) {  // m distinct knots, 4 m + m + m / 4 + 3 units: 63,003 and 89,253
+    SCOPED_TRACE(m);
+    Poles poles;
+    std::vector<double> knots;
+    for (int i = 0; i < m; ++i) poles.push_back({{i * 1.0, std::sin(i * 0.1), 0, i % 2 ? 1.5 : 1.0}});
+    for (int i = 0; i < m; ++i) knots.push_back(i);  // degree 1: m knots
+    Test_block b;
+    const int slot = c4w::add_pcurve(b, 'n', 1, poles, knots, true);
+    const int entries = writer_state().entry_position, counter = writer_state().counters.curves;
+    int element = -1;
+    const int rc = write_nurbs_curve_element(*curve_of(b, slot), element);
+    if (m == 12000) {
+      EXPECT_EQ(rc, 0);
+      EXPECT_GT(element, 0);
+      EXPECT_EQ(writer_state().entry_position, entries + 5);
+    } else {
+      EXPECT_EQ(rc, WRITE_COUNT_REFUSED);
+      EXPECT_EQ(element, 0);
+      EXPECT_EQ(writer_state().entry_position, entries);
+      EXPECT_EQ(writer_state().counters.curves, counter);
+    }
+  }
+}
+
 TEST_F(Nurbs_elements_test, EntriesCarryTypeLayerDisplayAndChainList) {
   reset_writer_state();
   Catia4_writer_state& s = writer_state();
