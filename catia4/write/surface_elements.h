@@ -1,9 +1,11 @@
 #pragma once
-// Free-form surface elements of the CATIA V4 writer: a polynomial GCO
-// PSURFACE becomes one surface element (type 5) whose record holds the
-// grid of patches in power form with their extents boxes and display
-// counts, the boundary and iso-line display blocks and, per patch, the
-// boundary lengths, the angles across every boundary and the closure gaps.
+// Free-form surface elements of the CATIA V4 writer: a GCO PSURFACE (a
+// rational one fitted by polynomial patches, unless it is written as a
+// rational element, nurbs_elements.h) becomes one surface element (type 5)
+// whose record holds the grid of patches in power form with their extents
+// boxes and display counts, the boundary and iso-line display blocks and,
+// per patch, the boundary lengths, the angles across every boundary and
+// the closure gaps.
 //
 // Surface record (8-byte units): u16 ni, u16 nj (patches along u and v),
 // u32 0, the surface's extents box (6 singles), then the patches, i outer:
