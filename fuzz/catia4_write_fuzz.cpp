@@ -28,6 +28,7 @@
 #include "fuzz/catia4_round_trip_check.h"
 #include "gco/file/gco_file.h"
 #include "gco/model/gco_block.h"
+#include "gco/records/point_conic_string.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 #include "runtime/options/entity_masks.h"
@@ -56,9 +57,15 @@ std::string read_text(const std::string& path) {
   return text;
 }
 
-// A drawing's element is its draft's own view.
-int read_type(int written) {
+// A drawing's element is its draft's own view; a string's element is its
+// last section's, a curve for a polyline of more than two points.
+int read_type(const HEntity_definition& slot) {
+  const int written = slot.header->entity_type;
   if (written == GCO_DRAWING) return GCO_VIEW;
+  if (written == GCO_STRING && slot.entity != nullptr) {
+    const auto* s = static_cast<const STRING*>(slot.entity);
+    if (s->nsections > 0 && s->sections[s->nsections - 1].npoints > 2) return GCO_PCURVE;
+  }
   return written == GCO_TEXT ? GCO_DIMENSION2 : written;
 }
 

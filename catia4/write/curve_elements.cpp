@@ -6,6 +6,7 @@
 #include "catia4/write/conic_elements.h"
 #include "catia4/write/element_layer.h"
 #include "catia4/write/element_records.h"
+#include "catia4/write/nurbs_elements.h"
 #include "catia4/write/write_numbers.h"
 #include "catia4/write/writer_state.h"
 #include "geometry/convert/poly_segments.h"
@@ -399,15 +400,14 @@ int create_curve_element(PCURVE& c, bool nurbs, int& element) {
     s.curve_visibility_ranges.clear();
     return -1;
   }
-  if (nurbs && c.form == 'n' && c.rational == 1 && c.poles != nullptr) {
-    bool negative = false, all_one = true;
-    for (int i = 0; i < c.npoints; ++i) {
-      if (c.poles[i][3] < 0) negative = true;
-      if (std::fabs(c.poles[i][3] - 1) > 1e-7) all_one = false;
-    }
-    if (negative)
+  if (nurbs && c.form == 'n' && c.rational == 1) {
+    std::vector<double> weights;
+    for (int i = 0; c.poles != nullptr && i < c.npoints; ++i) weights.push_back(c.poles[i][3]);
+    const Nurbs_choice choice = nurbs_weight_choice(weights.data(), static_cast<int>(weights.size()));
+    if (choice == NURBS_WRITTEN) return write_nurbs_curve_element(c, element);
+    if (choice == NURBS_NEGATIVE)
       log_warning(own_text, "Warning: Created Bezier curve because curve contains negative weights\n");
-    else if (all_one)
+    else
       log_warning(own_text, "Warning: Created Bezier curve because all weights == 1.0\n");
   }
   Poly_segments seg;

@@ -1,6 +1,7 @@
 #pragma once
-// Free-form curve elements of the CATIA V4 writer: a GCO PCURVE becomes a
-// curve container element with the "*CRV" identifier and a spline geometry
+// Free-form curve elements of the CATIA V4 writer: a GCO PCURVE (unless it
+// is written as a rational element, nurbs_elements.h) becomes a curve
+// container element with the "*CRV" identifier and a spline geometry
 // element (type 247) holding the curve as a chain of polynomial segments
 // in power form, with the display data the model keeps per segment
 // (lengths, display point counts, extents boxes, junction and closure
@@ -64,7 +65,9 @@ std::vector<unsigned char> build_spline_entry(int record_units, int container, i
 int write_spline_element(const Spline_record& record, int& element);
 
 // The curve element of a PCURVE: its segments (forms 'z', 's', 'n'),
-// trimmed to its trim range, the view ranges mapped onto the segments.
-// 0; 100 no segment left; -1 an unknown form; or a code of the element
-// layer.  The element number out.
+// trimmed to its trim range, the view ranges mapped onto the segments; or,
+// with `nurbs`, a rational curve whose weights allow it as one rational
+// element (a warning names the weights that do not).  0; 100 no segment
+// left; -1 an unknown form; or a code of the element layer.  The element
+// number out.
 int create_curve_element(PCURVE& curve, bool nurbs, int& element);

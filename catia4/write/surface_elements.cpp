@@ -8,16 +8,21 @@
 #include "catia4/write/curve_elements.h"
 #include "catia4/write/element_layer.h"
 #include "catia4/write/element_records.h"
+#include "catia4/write/nurbs_elements.h"
 #include "catia4/write/write_numbers.h"
 #include "catia4/write/writer_state.h"
 #include "geometry/convert/poly_patches.h"
+#include "geometry/convert/rational_patches.h"
 #include "gco/records/psurface_plane.h"
 #include "runtime/core/progress.h"
+#include "runtime/core/run_state.h"
 
 namespace {
 
 constexpr double kPi = std::numbers::pi;
 constexpr int kSamples = 21;
+// The highest degree of the patches a rational surface is fitted by.
+constexpr int kLargestPatchDegree = 9;
 
 double norm3(const double* v) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
 void cross(const double a[3], const double b[3], double out[3]) {
@@ -368,7 +373,7 @@ int write_surface_element(Surface_record& r, int& element) {
   return 0;
 }
 
-int create_surface_element(PSURFACE& ps, bool, int& element, int& nu, int& nv) {
+int create_surface_element(PSURFACE& ps, bool nurbs, int& element, int& nu, int& nv) {
   element = 0;
   nu = nv = 0;
   if (ps.form != 'z' && ps.form != 's' && ps.form != 'n') {
@@ -377,10 +382,23 @@ int create_surface_element(PSURFACE& ps, bool, int& element, int& nu, int& nv) {
   }
   const int du = ps.degree_u, dv = ps.degree_v, nc = ps.ncols, nr = ps.nrows;
   if (ps.rows == nullptr || du < 1 || dv < 1 || nc < du + 1 || nr < dv + 1) return 9001;
+  if (nurbs && ps.form == 'n' && ps.rational == 1) {
+    std::vector<double> weights;
+    for (int r = 0; r < nr; ++r)
+      for (int c = 0; c < nc; ++c) weights.push_back(ps.rows[r][c][3]);
+    const Nurbs_choice choice = nurbs_weight_choice(weights.data(), static_cast<int>(weights.size()));
+    if (choice == NURBS_WRITTEN) return write_nurbs_surface_element(ps, element);
+    if (choice == NURBS_NEGATIVE)
+      log_warning(own_text, "Warning: Created Bezier surface because surface contains negative weights\n");
+    else
+      log_warning(own_text, "Warning: Created Bezier surface beacuse all weights == 1.0\n");
+  }
+  // Rational when some weight differs from the first.
+  int rational = 0;
   if (ps.form == 'n' && ps.rational == 1)
     for (int r = 0; r < nr; ++r)
       for (int c = 0; c < nc; ++c)
-        if (std::fabs(ps.rows[r][c][3] - ps.rows[0][0][3]) > 1e-6) return WRITE_NOT_WRITTEN;
+        if (std::fabs(ps.rows[r][c][3] - ps.rows[0][0][3]) > 1e-6) rational = 1;
   // Poles relative to the first pole; it and the origin go back onto the
   // constant terms.
   const double base[3] = {ps.rows[0][0][0], ps.rows[0][0][1], ps.rows[0][0][2]};
@@ -411,13 +429,27 @@ int create_surface_element(PSURFACE& ps, bool, int& element, int& nu, int& nv) {
       uk.assign(ps.uknots, ps.uknots + (nc + du - 1));
       vk.assign(ps.vknots, ps.vknots + (nr + dv - 1));
     }
-    if (surface_to_power_patches(poles.data(), nc, nr, du, dv, uk.data(), vk.data(), patches) != 0) return 9001;
+    std::vector<double> weights;
+    if (rational)
+      for (int r = 0; r < nr; ++r)
+        for (int c = 0; c < nc; ++c) weights.push_back(ps.rows[r][c][3]);
+    // Rational surfaces as polynomial patches: at the lowest degrees within
+    // the surfopt tolerance when it is given, else at the degrees of the
+    // table.
+    const Catia4_writer_settings& w = run_settings.catia4_writer;
+    const int rc = rational && w.surfopt
+                       ? rational_surface_to_power_patches(poles.data(), nc, nr, du, dv, uk.data(), vk.data(), 1,
+                                                           weights.data(), kLargestPatchDegree, w.surfopt_tol, patches)
+                       : surface_to_power_patches(poles.data(), nc, nr, du, dv, uk.data(), vk.data(), rational,
+                                                  weights.data(), patches);
+    if (rc != 0) return 9001;
   }
-  const std::size_t block = static_cast<std::size_t>((du + 1) * (dv + 1) * 3);
+  const std::size_t block = static_cast<std::size_t>((patches.degree_u + 1) * (patches.degree_v + 1) * 3);
   for (std::size_t p = 0; p < static_cast<std::size_t>(patches.nu) * patches.nv; ++p)
     for (int d = 0; d < 3; ++d) patches.coefficients[p * block + d] += base[d] + ps.origin[d];
   nu = patches.nu;
   nv = patches.nv;
-  Surface_record r = build_surface_record(nu, nv, du + 1, dv + 1, patches.coefficients.data());
+  Surface_record r =
+      build_surface_record(nu, nv, patches.degree_u + 1, patches.degree_v + 1, patches.coefficients.data());
   return write_surface_element(r, element);
 }

@@ -1,9 +1,11 @@
 #pragma once
-// Free-form surface elements of the CATIA V4 writer: a polynomial GCO
-// PSURFACE becomes one surface element (type 5) whose record holds the
-// grid of patches in power form with their extents boxes and display
-// counts, the boundary and iso-line display blocks and, per patch, the
-// boundary lengths, the angles across every boundary and the closure gaps.
+// Free-form surface elements of the CATIA V4 writer: a GCO PSURFACE (a
+// rational one fitted by polynomial patches, unless it is written as a
+// rational element, nurbs_elements.h) becomes one surface element (type 5)
+// whose record holds the grid of patches in power form with their extents
+// boxes and display counts, the boundary and iso-line display blocks and,
+// per patch, the boundary lengths, the angles across every boundary and
+// the closure gaps.
 //
 // Surface record (8-byte units): u16 ni, u16 nj (patches along u and v),
 // u32 0, the surface's extents box (6 singles), then the patches, i outer:
@@ -51,9 +53,10 @@ std::vector<unsigned char> build_surface_iso_block(const Surface_record& record,
 // out.
 int write_surface_element(Surface_record& record, int& element);
 
-// The surface element of a PSURFACE (forms 'z', 's', 'n'): 0; 9002 an
-// unknown form ("Unrecognised surface type\n" on the screen);
-// WRITE_NOT_WRITTEN for a rational surface (not written by this version);
-// or a code of the element layer.  The element number and the patch
-// counts out.
+// The surface element of a PSURFACE (forms 'z', 's', 'n'; a rational one
+// as one rational element with `nurbs` when its weights allow, else as
+// polynomial patches fitted to it): 0; 9001 a surface that cannot be
+// converted; 9002 an unknown form ("Unrecognised surface type\n" on the
+// screen); or a code of the element layer.  The element number and the
+// patch counts out.
 int create_surface_element(PSURFACE& surface, bool nurbs, int& element, int& nu, int& nv);

@@ -12,6 +12,7 @@
 #include "catia4/write/element_layer.h"
 #include "catia4/write/element_map.h"
 #include "catia4/write/entity_writers.h"
+#include "catia4/write/swept_surface_elements.h"
 #include "catia4/write/write_numbers.h"
 #include "catia4/write/view_ranges.h"
 #include "catia4/write/writer_state.h"
@@ -241,8 +242,15 @@ int wr_entities_catia(GCO_block_struct& block, int pass_kind, int usage_filter, 
         break;
       case GCO_PSURFACE:
         word = "surface";
-        qualifier = " of rational surfaces";
         if (model) result = wr_psurface_catia(block, i, element);
+        break;
+      case GCO_SREVOLUTION:
+        word = "surface";
+        if (model) result = wr_srev_catia(block, i, element);
+        break;
+      case GCO_TCYLINDER:
+        word = "surface";
+        if (model) result = wr_tcyl_catia(block, i, element);
         break;
       case GCO_PLANE:
         word = "plane";

@@ -226,12 +226,14 @@ int find_tangent_reversal_spans(const double* poles, int n, int p, const double*
   return 0;
 }
 
-int bspline_to_poly_split(const double* poles, int n, int p, const double* knots, int rational,
-                          const double* weights, int dim, Poly_segments& out) {
-  std::vector<double> reversals;
-  if (find_tangent_reversal_spans(poles, n, p, knots, rational, weights, dim, reversals) != 0) return -1;
+namespace {
+
+// The segments at the fixed degree (p; a rational curve 9 below degree 3,
+// else 11), the curve split at its distinct knots and at `extra`.
+int segments_at_fixed_degree(const double* poles, int n, int p, const double* knots, int rational,
+                             const double* weights, int dim, const std::vector<double>& extra, Poly_segments& out) {
   Bezier_spans s;
-  if (split_into_spans(poles, n, p, knots, rational, weights, dim, reversals, s) != 0) return -1;
+  if (split_into_spans(poles, n, p, knots, rational, weights, dim, extra, s) != 0) return -1;
   const int q = !rational ? p : p < 3 ? 9 : 11;
   out.count = s.count;
   out.degree = q;
@@ -245,6 +247,25 @@ int bspline_to_poly_split(const double* poles, int n, int p, const double* knots
     else if (rational_bezier_to_poly(s.poles.data() + at * dim, s.weights.data() + at, p, dim, q, c) != 0) return -1;
   }
   return 0;
+}
+
+}  // namespace
+
+int bspline_to_poly_split(const double* poles, int n, int p, const double* knots, int rational,
+                          const double* weights, int dim, Poly_segments& out) {
+  std::vector<double> reversals;
+  if (find_tangent_reversal_spans(poles, n, p, knots, rational, weights, dim, reversals) != 0) return -1;
+  return segments_at_fixed_degree(poles, n, p, knots, rational, weights, dim, reversals, out);
+}
+
+int row_to_power_segments(const double* poles, int n, int p, const double* knots, int rational,
+                          const double* weights, int dim, Poly_segments& out) {
+  return segments_at_fixed_degree(poles, n, p, knots, rational, weights, dim, {}, out);
+}
+
+int fit_rational_bezier_polynomial(const double* poles, const double* weights, int p, int dim, int q,
+                                   double* coefficients) {
+  return rational_bezier_to_poly(poles, weights, p, dim, q, coefficients);
 }
 
 int bspline_to_bezier_spans(const double* poles, int n, int p, const double* knots, int rational,

@@ -33,6 +33,10 @@ int bspline_to_poly_segments(const double* poles, int n, int p, const double* kn
 // (find_tangent_reversal_spans).  0, or -1 as above.
 int bspline_to_poly_split(const double* poles, int n, int p, const double* knots, int rational,
                           const double* weights, int dim, Poly_segments& out);
+// The same without the splits where the tangent turns back: the segments
+// of a row of poles that the degree reduction of psurfaces measures.
+int row_to_power_segments(const double* poles, int n, int p, const double* knots, int rational,
+                          const double* weights, int dim, Poly_segments& out);
 // The parameters where the curve may turn back: between two consecutive
 // distinct knots whose chord runs against the first one's derivative, or
 // whose derivatives (in their first two coordinates) face apart, the middle
@@ -44,6 +48,10 @@ int find_tangent_reversal_spans(const double* poles, int n, int p, const double*
 // end tangents: the q + 1 power coefficients.  0, or -1 when the fit fails.
 int rational_bezier_to_poly(const double* poles, const double* weights, int a, int dim, int q,
                             double* coefficients);
+// The same fit under the name the row conversion of the degree reduction
+// uses (one implementation).
+int fit_rational_bezier_polynomial(const double* poles, const double* weights, int p, int dim, int q,
+                                   double* coefficients);
 // As rational_bezier_to_poly from degree q (in and out), raised by one while
 // the fit misses the fifteen points by `tolerance` or more and the degree is
 // below 9 (a start degree of 10 or more stands).  0, or -1.

@@ -203,6 +203,18 @@ std::vector<Case> cases() {
                  c4w::add_pcurve(b, 'n', 3, {{{0, 0, 0, 1}}, {{10, 5, 0, -0.05}}, {{20, -5, 2, 1}}, {{30, 8, 4, 1}}},
                                  {0, 0, 0, 1, 1, 1}, true);
                }, [](c4rt::Options& o) { o.nurbs = true; o.shape_tolerance = 1e-2; }});
+  // With nurbs a rational curve is its own element: the same curve exactly.
+  auto nurbs = [](c4rt::Options& o) { o.nurbs = true; };
+  const Poles weighted = {{{0, 0, 0, 1}}, {{10, 5, 0, 2}}, {{20, -5, 2, 0.5}}, {{30, 8, 4, 1}}, {{40, 0, 1, 1.5}},
+                          {{50, 3, 0, 1}}};
+  c.push_back({"rational curve as a rational element, nurbs on", [weighted](Test_block& b, std::vector<int>&) {
+                 c4w::add_pcurve(b, 'n', 3, weighted, {0, 0, 0, 1, 2, 3, 3, 3}, true, 0, 0, c4w::on_layer(21));
+               }, nurbs});
+  c.push_back({"trimmed rational arc as a rational element, hidden, nurbs on", [](Test_block& b, std::vector<int>&) {
+                 const double h = std::sqrt(0.5);
+                 c4w::add_pcurve(b, 'n', 2, {{{10, 0, 0, 1}}, {{10, 10, 0, h}}, {{0, 10, 0, 1}}}, {0, 0, 1, 1}, true,
+                                 0.2, 0.9, c4w::hidden());
+               }, nurbs});
   // Surfaces: the patches read back as the same surface at a grid of
   // points (the breakpoints are evenly spaced, so the ranges match).
   using Rows = std::vector<std::vector<std::array<double, 4>>>;
@@ -240,6 +252,39 @@ std::vector<Case> cases() {
                                    c4w::hidden());
                },
                relative});
+  // A rational grid: the weights of the second and third columns raised.
+  auto weighted_grid = [grid](int nc, int nr) {
+    Rows rows = grid(nc, nr, false);
+    for (std::size_t r = 0; r < rows.size(); ++r)
+      for (std::size_t q = 1; q + 1 < rows[r].size(); ++q) rows[r][q][3] = 1.5 + 0.25 * static_cast<double>(r % 2);
+    return rows;
+  };
+  c.push_back({"rational surface as a rational element, on a layer, nurbs on",
+               [weighted_grid](Test_block& b, std::vector<int>&) {
+                 c4w::add_psurface(b, 'n', 2, 3, weighted_grid(4, 5), {0, 0, 1, 2, 2}, {0, 0, 0, 1, 2, 2, 2},
+                                   c4w::on_layer(40), true);
+               },
+               [](c4rt::Options& o) { o.nurbs = true; o.shape_tolerance = 1e-11; }});
+  c.push_back({"rational surface with all weights 1, nurbs on",
+               [grid](Test_block& b, std::vector<int>&) {
+                 c4w::add_psurface(b, 'n', 2, 3, grid(4, 5, false), {0, 0, 1, 2, 2}, {0, 0, 0, 1, 2, 2, 2}, {}, true);
+               },
+               [](c4rt::Options& o) { o.nurbs = true; o.shape_tolerance = 1e-11; }});
+  // Without nurbs a rational surface is fitted by polynomial patches within
+  // the segment tolerance (its breakpoints evenly spaced), at the degrees
+  // of the table or, with surfopt, at the degrees its tolerance needs at
+  // the fitted samples (between them a few times more).
+  c.push_back({"rational surface as polynomial patches",
+               [weighted_grid](Test_block& b, std::vector<int>&) {
+                 c4w::add_psurface(b, 'n', 2, 3, weighted_grid(4, 5), {0, 0, 1, 2, 2}, {0, 0, 0, 1, 2, 2, 2}, {}, true);
+               },
+               [](c4rt::Options& o) { o.shape_tolerance = 1e-4; }});
+  c.push_back({"rational surface as polynomial patches within surfopt 0.001",
+               [weighted_grid](Test_block& b, std::vector<int>&) {
+                 c4w::add_psurface(b, 'n', 3, 3, weighted_grid(5, 5), {0, 0, 0, 1, 2, 2, 2}, {0, 0, 0, 1, 2, 2, 2},
+                                   c4w::hidden(), true);
+               },
+               [](c4rt::Options& o) { o.surfopt = 1e-3; o.shape_tolerance = 2e-3; }});
   return c;
 }
 

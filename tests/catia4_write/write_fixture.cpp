@@ -159,7 +159,7 @@ int add_pcurve(Test_block& b, char form, int degree, const std::vector<std::arra
 
 int add_psurface(Test_block& b, char form, int degree_u, int degree_v,
                  const std::vector<std::vector<std::array<double, 4>>>& rows, const std::vector<double>& uknots,
-                 const std::vector<double>& vknots, const Look& look) {
+                 const std::vector<double>& vknots, const Look& look, bool rational) {
   std::vector<double> flat;
   for (const auto& row : rows)
     for (const auto& p : row) flat.insert(flat.end(), p.begin(), p.end());
@@ -169,8 +169,9 @@ int add_psurface(Test_block& b, char form, int degree_u, int degree_v,
   if (form == 'n') {
     const double origin[3] = {0, 0, 0};
     const short zero = 0;
+    const short flag = rational ? 1 : 0;
     s = create_psurface(PSURFACE_MODE_NURBS, du, dv, nc, nr, flat.data(), 0.0, uknots.data(), vknots.data(), origin,
-                        zero, zero, zero, zero, zero, zero, zero);
+                        zero, zero, flag, zero, zero, zero, zero);
   } else {
     s = create_psurface(form == 'z' ? PSURFACE_MODE_BEZIER : PSURFACE_MODE_BSPLINE, du, dv, nc, nr, flat.data(), 0.0);
   }

@@ -70,10 +70,11 @@ int add_pcurve(Test_block& b, char form, int degree, const std::vector<std::arra
                const Look& look = {});
 
 // A PSURFACE of form 'z', 's' or 'n' (knots given: poles + degree - 1
-// values in each direction) of rows of poles (x, y, z, weight) along u.
+// values in each direction) of rows of poles (x, y, z, weight) along u;
+// `rational` sets its rational flag (form 'n').
 int add_psurface(Test_block& b, char form, int degree_u, int degree_v,
                  const std::vector<std::vector<std::array<double, 4>>>& rows, const std::vector<double>& uknots = {},
-                 const std::vector<double>& vknots = {}, const Look& look = {});
+                 const std::vector<double>& vknots = {}, const Look& look = {}, bool rational = false);
 
 // One point of a constraint: the point, its lock and constraint codes,
 // the vectors and the curve value the code asks for.

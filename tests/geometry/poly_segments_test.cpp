@@ -129,6 +129,51 @@ TEST_F(PolySegmentsTest, ACurveTurningBackGainsABreakpointBetweenTheKnots) {
   EXPECT_LT(chain_error(s, poles, weights, 2, knots, false), 1e-12);
 }
 
+// The row conversion of the degree reduction: the same segments at the
+// same fixed degrees, without the splits where the tangent turns back.
+TEST_F(PolySegmentsTest, RowsSplitAtTheirDistinctKnotsOnly) {
+  struct Case {
+    const char* name;
+    int p;
+    std::vector<double> poles, knots, weights;  // no weights: polynomial
+    int count, degree;
+    std::vector<double> breakpoints;
+    double error;  // of the chain against the curve
+  };
+  const double h = std::sqrt(0.5);
+  const std::vector<Case> cases = {
+      {"a quadratic turning back", 2, {0, 0, 0, 4, 0, 0, 8, 0, 0, 2, 0, 0, -4, 0, 0}, {0, 0, 1, 2, 3, 3}, {}, 3, 2,
+       {0, 1, 2, 3}, 1e-12},
+      {"one span of degree 5", 5, {0, 0, 0, 1, 2, 0, 2, 3, 1, 3, 1, 0, 4, 2, 2, 5, 0, 1}, {0, 0, 0, 0, 0, 2, 2, 2, 2, 2},
+       {}, 1, 5, {0, 2}, 1e-12},
+      {"two knots within 1e-7 of the range", 2, {0, 0, 0, 4, 1, 0, 8, 0, 0, 12, 1, 0, 16, 0, 0},
+       {0, 0, 1, 1 + 5e-8, 2, 2}, {}, 2, 2, {0, 1, 2}, 1e-6},  // the knot snapped onto its neighbour
+      {"a rational quadratic", 2, {10, 0, 0, 10, 10, 0, 0, 10, 0}, {0, 0, 1, 1}, {1, h, 1}, 1, 9, {0, 1}, 1e-5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int n = static_cast<int>(c.poles.size() / 3);
+    const bool rational = !c.weights.empty();
+    const std::vector<double> weights = rational ? c.weights : std::vector<double>(static_cast<std::size_t>(n), 1.0);
+    Poly_segments s;
+    ASSERT_EQ(row_to_power_segments(c.poles.data(), n, c.p, c.knots.data(), rational ? 1 : 0,
+                                    rational ? weights.data() : nullptr, 3, s),
+              0);
+    EXPECT_EQ(s.count, c.count);
+    EXPECT_EQ(s.degree, c.degree);
+    ASSERT_EQ(s.breakpoints.size(), c.breakpoints.size());
+    for (std::size_t i = 0; i < c.breakpoints.size(); ++i) EXPECT_NEAR(s.breakpoints[i], c.breakpoints[i], 1e-12);
+    EXPECT_LT(chain_error(s, c.poles, weights, c.p, c.knots, rational), c.error);
+    if (rational) {
+      // The one fit of a rational segment, under both names.
+      std::vector<double> a(30), b(30);
+      ASSERT_EQ(rational_bezier_to_poly(c.poles.data(), weights.data(), 2, 3, 9, a.data()), 0);
+      ASSERT_EQ(fit_rational_bezier_polynomial(c.poles.data(), weights.data(), 2, 3, 9, b.data()), 0);
+      EXPECT_EQ(a, b);
+    }
+  }
+}
+
 TEST_F(PolySegmentsTest, TinySegmentsGoAndTheirNeighbourReachesTheirEnd) {
   // Three straight segments (degree 1): 0 -> 10, 10 -> 10 + tiny, on to 20.
   struct Row {

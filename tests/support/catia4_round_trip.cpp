@@ -358,6 +358,8 @@ int write_and_read(GCO_block_struct& block, const std::string& path, const Optio
   w.colour_table = options.override_colour ? 1 : 0;
   w.startpart = options.start_model;
   w.nurbs = options.nurbs ? 1 : 0;
+  w.surfopt = options.surfopt != 0 ? 1 : 0;
+  w.surfopt_tol = options.surfopt != 0 ? options.surfopt : -1;
   // The elements of this write alone pair the entities.
   for (int i = 0; i < block.num_ents; ++i) block.gco_data[i].tg_id = -1;
   const int drafts = run_settings.draft_selection;
@@ -373,6 +375,9 @@ int write_and_read(GCO_block_struct& block, const std::string& path, const Optio
   reset_entity_masks(Translator_program::catia4_to_gco);
   reset_catia4_masks();
   entity_masks.noshow = 1;
+  // The rational elements (NCU and NSU).
+  entity_masks.classes[MASK_CURVE] |= MASK_BIT_NURBS;
+  entity_masks.classes[MASK_SURFACE] |= MASK_BIT_NURBS;
   run_settings.catia4_reader.model = 1;
   if (options.drafts) catia4_masks.draft_setting = 2;
   int rc = result;

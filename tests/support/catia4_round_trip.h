@@ -24,6 +24,7 @@ struct Options {
   std::string start_model;      // "startpart", empty for none
   bool drafts = false;          // "draft" and "draw_lines": drawings written and read as drafts
   bool nurbs = false;           // "nurbs"
+  double surfopt = 0;           // "surfopt" with its tolerance; 0 none
   double shape_tolerance = 1e-9;  // curves: largest distance between the shapes
 };
 
@@ -49,7 +50,8 @@ std::vector<Expectation> expectations(const GCO_block_struct& block, const Optio
 
 // Writes the block to the model file at `path` with the options (the run
 // settings of the writer are set for the call and reset after it) and
-// reads the model back into `read`, hidden elements included.  The write
+// reads the model back into `read`, hidden elements and rational B-spline
+// elements (the NCU and NSU masks) included.  The write
 // leg's result; -100 when the model cannot be read.
 int write_and_read(GCO_block_struct& block, const std::string& path, const Options& options,
                    GCO_block_struct& read, const std::string& title = "ROUND TRIP");

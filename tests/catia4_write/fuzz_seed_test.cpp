@@ -1,0 +1,84 @@
+// The curve seed of the writer's fuzz target is the output of the tests'
+// builders: rebuilt and compared byte for byte (GCV_WRITE_SAMPLES=1 writes
+// it anew), and written as a CATIA V4 model in both forms, every curve and
+// surface in it read back from its element.
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "gco/file/gco_file.h"
+#include "gco/model/gco_block.h"
+#include "tests/catia4_write/write_fixture.h"
+#include "tests/support/catia4_round_trip.h"
+
+namespace {
+
+class Fuzz_seed_test : public Catia4_write_test {};
+
+std::vector<unsigned char> file_bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
+}
+
+// The seed: a Bezier curve, a uniform B-spline of degree 3 and 6 poles, a
+// trimmed B-spline, a rational arc, a rational curve with a negative
+// weight, a polyline and a rational psurface.
+void curve_seed(Test_block& b) {
+  c4w::add_design(b);
+  using Poles = std::vector<std::array<double, 4>>;
+  const Poles six = {{{0, 0, 0, 1}}, {{10, 5, 0, 1}}, {{20, -5, 2, 1}}, {{30, 8, 4, 1}}, {{40, 0, 1, 1}},
+                     {{50, 3, 0, 1}}};
+  c4w::add_pcurve(b, 'z', 3, {{{1, 2, 3, 1}}, {{5, 9, 3, 1}}, {{12, -4, 6, 1}}, {{20, 0, 0, 1}}});
+  c4w::add_pcurve(b, 's', 3, six);
+  c4w::add_pcurve(b, 'n', 3, six, {0, 0, 0, 1, 2, 3, 3, 3}, false, 0.5, 2.25);
+  const double h = std::sqrt(0.5);
+  c4w::add_pcurve(b, 'n', 2, {{{10, 0, 0, 1}}, {{10, 10, 0, h}}, {{0, 10, 0, 1}}}, {0, 0, 1, 1}, true);
+  c4w::add_pcurve(b, 'n', 3, {{{0, 0, 0, 1}}, {{10, 5, 0, -0.05}}, {{20, -5, 2, 1}}, {{30, 8, 4, 1}}},
+                  {0, 0, 0, 1, 1, 1}, true);
+  c4w::add_string(b, {{{1, 2, 3}, {4, 2, 3}, {4, 6, 3}, {-2, 6, 9}}});
+  std::vector<std::vector<std::array<double, 4>>> rows;
+  for (int r = 0; r < 5; ++r) {
+    std::vector<std::array<double, 4>> row;
+    for (int q = 0; q < 4; ++q) row.push_back({q * 10.0, r * 8.0, std::sin(q + 0.5 * r) * 4, q == 1 ? 1.5 : 1.0});
+    rows.push_back(row);
+  }
+  c4w::add_psurface(b, 'n', 2, 3, rows, {0, 0, 1, 2, 2}, {0, 0, 0, 1, 2, 2, 2}, {}, true);
+}
+
+TEST_F(Fuzz_seed_test, TheCurveSeedIsTheBuildersBlockAndWritesWhole) {
+  const std::string path = std::string(GCV_TEST_DATA_DIR) + "/../../fuzz/corpus/catia4_write/seed_curves_ascii.gco";
+  Test_block b;
+  curve_seed(b);
+  const std::string built = temp_path("seed.gco");
+  ASSERT_EQ(put_gco(built.c_str(), GCO_FORM_ASCII, b.slots(), b.count()), 0);
+  if (std::getenv("GCV_WRITE_SAMPLES")) {
+    std::ofstream out(path, std::ios::binary);
+    const std::vector<unsigned char> bytes = file_bytes(built);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  EXPECT_EQ(file_bytes(path), file_bytes(built)) << path << " differs from the builders' output";
+  for (bool mvs : {false, true}) {
+    SCOPED_TRACE(mvs ? "mvs" : "aix");
+    GCO_block_struct seed{nullptr, 0, 0, 10};
+    ASSERT_GE(load_gco_file(path.c_str(), &seed), 0);
+    c4rt::Options options;
+    options.mvs = mvs;
+    options.shape_tolerance = 1e-2;
+    const std::vector<c4rt::Expectation> expected = c4rt::expectations(seed, options);
+    EXPECT_EQ(expected.size(), 7u);
+    GCO_block_struct read{nullptr, 0, 0, 1};
+    EXPECT_EQ(c4rt::write_and_read(seed, temp_path("seed.model"), options, read), 0);
+    // The shapes to the loose tolerance of the rational fits, the other
+    // samples to 1e-4 of their size.
+    std::string text;
+    for (const std::string& d : c4rt::compare(expected, seed, read, 1e-4)) text += d + "\n";
+    EXPECT_TRUE(text.empty()) << text;
+    free_gco_block(&read);
+    free_gco_block(&seed);
+  }
+}
+
+}  // namespace
