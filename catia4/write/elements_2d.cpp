@@ -4,6 +4,7 @@
 #include <cstring>
 #include <utility>
 
+#include "catia4/write/conics_2d.h"
 #include "catia4/write/draft_elements.h"
 #include "catia4/write/element_layer.h"
 #include "catia4/write/element_map.h"
@@ -12,8 +13,10 @@
 #include "catia4/write/write_dispatch.h"
 #include "catia4/write/write_numbers.h"
 #include "catia4/write/writer_state.h"
+#include "geometry/convert/curve_to_pcurve.h"
 #include "geometry/eval/curve_length.h"
 #include "gco/records/drawing_view.h"
+#include "gco/records/pcurve.h"
 #include "gco/records/point_conic_string.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
@@ -105,6 +108,13 @@ void place_by_view(HEntity_definition& slot, const VIEW& view) {
         for (int i = 0; i < s->sections[k].npoints; ++i) turn(s->sections[k].points[i]);
       break;
     }
+    case GCO_PCURVE: {
+      PCURVE* c = static_cast<PCURVE*>(slot.entity);
+      for (int i = 0; c->poles && i < c->npoints; ++i) turn3(c->poles[i][0], c->poles[i][1], c->poles[i][2]);
+      turn3(c->origin[0], c->origin[1], c->origin[2]);
+      free_pcurve_cache(&c->cache);
+      break;
+    }
     case GCO_CONIC: {
       // The conic's local axes are the columns of its orientation.
       CONIC* c = static_cast<CONIC*>(slot.entity);
@@ -182,8 +192,25 @@ int wr_2d_string_catia(const HEntity_definition& slot, double start, double end,
   int result = 0;
   for (int k = 0; s && k < s->nsections && result == 0; ++k) {
     const STRING_SECTION& section = s->sections[k];
-    // A section of more points is a curve, which this writer leaves out.
-    if (section.npoints != 2 || section.points == nullptr) continue;
+    if (section.points == nullptr || section.npoints < 2) continue;
+    if (section.npoints > 2) {
+      // A polyline: the degree-1 curve through the section's points, the
+      // piece's range on its point indices.
+      STRING one = *s;
+      one.nsections = 1;
+      one.sections = const_cast<STRING_SECTION*>(&section);
+      PCURVE* curve = nullptr;
+      if (string_to_pcurve(&one, &curve) != 0) return DRAFT_ELEMENT_FAILED;
+      if (start >= 0 && end <= 1 && (start > 0 || end < 1)) {
+        curve->trim_flag = 1;
+        curve->extents[0] = start * (section.npoints - 1);
+        curve->extents[1] = end * (section.npoints - 1);
+      }
+      result = wr_2d_curve_catia(*curve, element);
+      free_pcurve(&curve);
+      if (result != 0 && debug_at(4)) log_error("Error %d creating 2d curve\n", result);
+      continue;
+    }
     double a[2] = {section.points[0].x, section.points[0].y}, b[2] = {section.points[1].x, section.points[1].y};
     if (start >= 0 && end <= 1 && (start > 0 || end < 1)) {
       const double a0[2] = {a[0], a[1]};
@@ -291,7 +318,7 @@ int wr_2d_geometry_catia(GCO_block_struct& block, int, int id, const Drawing_vie
   if (h.layer_number == 0 || h.layer_number == 256) s.element_layer = 0;
   else set_current_layer(h.layer_number);
   const int type = h.entity_type;
-  if (type != GCO_POINT && type != GCO_CONIC && type != GCO_STRING) return -2;
+  if (type != GCO_POINT && type != GCO_CONIC && type != GCO_STRING && type != GCO_PCURVE) return -2;
   if (h.realm == 'd') {
     if (table.empty() || h.realm_id != table[0][1]) return -1;
   } else if (h.realm == 'v') {
@@ -318,6 +345,10 @@ int wr_2d_geometry_catia(GCO_block_struct& block, int, int id, const Drawing_vie
       label = "2d String";
       result = wr_2d_string_catia(slot, 0, 1, element);
       break;
+    case GCO_PCURVE:
+      label = "2d Pcurve";
+      result = wr_2d_curve_catia(*static_cast<PCURVE*>(slot.entity), element);
+      break;
     default:
       if (conic_of(slot)->type == 'a') {
         label = "2d Arc";
@@ -325,9 +356,14 @@ int wr_2d_geometry_catia(GCO_block_struct& block, int, int id, const Drawing_vie
       } else if (conic_of(slot)->type == 'e') {
         label = "2d Ellipse";
         result = wr_2d_ellipse_catia(slot, element);
+      } else if (conic_of(slot)->type == 'h') {
+        label = "2d Hyperbola";
+        result = wr_2d_hyperbola_catia(slot, element);
+      } else if (conic_of(slot)->type == 'p') {
+        label = "2d Parabola";
+        result = wr_2d_parabola_catia(slot, element);
       } else {
-        // Parabolas and hyperbolas of drawings are not written yet.
-        result = -2;
+        result = -1;
       }
       break;
   }
@@ -345,7 +381,6 @@ int wr_2d_geometry_catia(GCO_block_struct& block, int, int id, const Drawing_vie
 
 int wr_draft_entities_catia(GCO_block_struct& block, int count, const std::vector<Drawing_view_table>& drawings) {
   int result = 0;
-  int not_written = 0;
   const int limit = count < block.num_ents ? count : block.num_ents;
   std::size_t next = 0;
   for (int d = 0; d < limit && next < drawings.size(); ++d) {
@@ -369,7 +404,7 @@ int wr_draft_entities_catia(GCO_block_struct& block, int count, const std::vecto
       const int type = slot.header->entity_type;
       if (type != GCO_POINT && type != GCO_CONIC && type != GCO_STRING && type != GCO_PCURVE) continue;
       if (slot.header->realm == 'm' || entity_masks.classes[MASK_LINE] == 0) continue;
-      if (wr_2d_geometry_catia(block, count, i, table) == -2) ++not_written;
+      wr_2d_geometry_catia(block, count, i, table);
       set_current_view_catia(table[0][3]);
     }
     // The draft's own view: the one made just before the background view.
@@ -384,9 +419,6 @@ int wr_draft_entities_catia(GCO_block_struct& block, int count, const std::vecto
         break;
       }
   }
-  if (not_written > 0)
-    log_warning("Warning: %d GCO curves of drawings were not written: this version writes their points, lines, arcs "
-                "and ellipses\n", not_written);
   if (debug_at(4)) log_debug(own_text, "DEBUG put draft complete\n");
   return result;
 }

@@ -187,14 +187,13 @@ double distance_to_curve(PCURVE* c, const double* p) {
   return std::sqrt(std::min(best_d, at(0.5 * (lo + hi))));
 }
 
-// The largest distance of the samples of one curve from the other curve.
+}  // namespace
+
 double curve_deviation(const std::vector<double>& samples, PCURVE* other) {
   double worst = 0;
   for (std::size_t i = 0; i + 3 <= samples.size(); i += 3) worst = std::max(worst, distance_to_curve(other, &samples[i]));
   return worst;
 }
-
-}  // namespace
 
 bool shown_as_read(const HEntity_definition& s) {
   if (s.header && s.header->visible == 'n') return false;

@@ -15,6 +15,8 @@
 
 #include "gco/model/gco_block.h"
 
+struct PCURVE;
+
 namespace c4rt {
 
 struct Options {
@@ -62,6 +64,9 @@ std::vector<std::string> compare(const std::vector<Expectation>& expected, const
 
 // The samples of an entity (as expectations takes them).
 std::vector<double> entity_samples(const HEntity_definition& slot);
+// The largest distance of the samples (three values each) of one curve
+// from the other curve.
+double curve_deviation(const std::vector<double>& samples, PCURVE* other);
 // Shown as a model read marks it: `visible` not 'n' and no display row for
 // all views with the font 0.
 bool shown_as_read(const HEntity_definition& slot);
