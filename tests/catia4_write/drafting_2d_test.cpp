@@ -180,6 +180,41 @@ TEST_F(Drafting_2d_test, PolylinesAndPcurvesReadBackAsCurvesOfTheSameShape) {
   free_gco_block(&read);
 }
 
+// Every section of a drawing's string is written: a line for a two-point
+// section, a curve for a longer one, each through its own points.
+TEST_F(Drafting_2d_test, EverySectionOfAStringIsWrittenThroughItsOwnPoints) {
+  Test_block b(8);
+  c4w::add_design(b);
+  c4w::add_point(b, {1, 2, 3});
+  add_drawing(b, 5, {}, 70);
+  const int id = in_realm(
+      b, c4w::add_string(b, {{{0, 0, 0}, {4, 0, 0}, {4, 3, 0}}, {{10, 10, 0}, {12, 10, 0}}}), 'd', 5);
+  c4rt::Options options;
+  options.drafts = true;
+  GCO_block_struct read{nullptr, 0, 0, 1};
+  ASSERT_EQ(c4rt::write_and_read(*b.block(), temp_path("sections.model"), options, read), 0);
+  ASSERT_GT(b[id].tg_id, 0);
+  // The corners of the polyline section and the ends of the line.
+  const std::vector<std::vector<double>> polylines = {{0, 0, 0, 2, 0, 0, 4, 0, 0, 4, 1.5, 0, 4, 3, 0}};
+  std::vector<bool> found(polylines.size(), false);
+  bool line = false;
+  for (int i = 0; i < read.num_ents; ++i) {
+    const HEntity_definition& r = read.gco_data[i];
+    if (r.header == nullptr || r.header->realm != 'v') continue;
+    if (r.header->entity_type == GCO_PCURVE) {
+      for (std::size_t k = 0; k < polylines.size(); ++k)
+        if (c4rt::curve_deviation(polylines[k], static_cast<PCURVE*>(r.entity)) < 1e-6) found[k] = true;
+    } else if (r.header->entity_type == GCO_STRING) {
+      std::vector<double> v = c4rt::entity_samples(r);
+      if (v.size() == 6 && std::fabs(v[0] - 10) + std::fabs(v[3] - 12) < 1e-9) line = true;
+      if (v.size() == 6 && std::fabs(v[0] - 12) + std::fabs(v[3] - 10) < 1e-9) line = true;
+    }
+  }
+  EXPECT_TRUE(found[0]);
+  EXPECT_TRUE(line);
+  free_gco_block(&read);
+}
+
 // The display point counts of drafting curves: eleven collinear points 1
 // mm apart need two; a straight segment of 30 mm three (one per 15 mm).
 TEST_F(Drafting_2d_test, CurveSegmentsTakeTheirDisplayPointCounts) {
