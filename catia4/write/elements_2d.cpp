@@ -10,6 +10,7 @@
 #include "catia4/write/element_map.h"
 #include "catia4/write/element_records.h"
 #include "catia4/write/entity_writers.h"
+#include "catia4/write/visibility_2d.h"
 #include "catia4/write/write_dispatch.h"
 #include "catia4/write/write_numbers.h"
 #include "catia4/write/writer_state.h"
@@ -319,63 +320,107 @@ int wr_2d_geometry_catia(GCO_block_struct& block, int, int id, const Drawing_vie
   else set_current_layer(h.layer_number);
   const int type = h.entity_type;
   if (type != GCO_POINT && type != GCO_CONIC && type != GCO_STRING && type != GCO_PCURVE) return -2;
+  // With "draw_2d_lines" the curve is cut by its hidden ranges in its view
+  // (-1: the drawing's own).
+  const bool split = run_settings.catia4_writer.draw_lines == 2 && type != GCO_POINT;
+  std::vector<Vis_piece> pieces;
   if (h.realm == 'd') {
     if (table.empty() || h.realm_id != table[0][1]) return -1;
+    if (split) split_by_view_visibility(-1, block, id, pieces);
   } else if (h.realm == 'v') {
     const Drawing_view_row* row = nullptr;
     for (std::size_t r = 1; r < table.size() && row == nullptr; ++r)
       if (table[r][1] == h.realm_id) row = &table[r];
     if (row == nullptr) return -1;
+    if (split) split_by_view_visibility(h.realm_id, block, id, pieces);
     if (set_current_view_catia((*row)[3]) != 0) return -1;
     place_by_view(slot, *static_cast<const VIEW*>(block.gco_data[(*row)[0]].entity));
   } else {
     return -1;
   }
-  int element = -2, result = 0;
-  const char* label = "2d Conic";
+  if (!split) pieces.assign(1, Vis_piece{0, 0, 1});
+  if (pieces.empty()) return 0;
   s.element_colour = entity_catia_colour(block.gco_data, id);
-  switch (type) {
-    case GCO_POINT: {
-      label = "2d Point";
-      const POINT* p = static_cast<const POINT*>(slot.entity);
-      result = write_2d_point_element(p->x, p->y, element);
-      break;
-    }
-    case GCO_STRING:
-      label = "2d String";
-      result = wr_2d_string_catia(slot, 0, 1, element);
-      break;
-    case GCO_PCURVE:
-      label = "2d Pcurve";
-      result = wr_2d_curve_catia(*static_cast<PCURVE*>(slot.entity), element);
-      break;
-    default:
-      if (conic_of(slot)->type == 'a') {
-        label = "2d Arc";
-        result = wr_2d_arc_catia(slot, element);
-      } else if (conic_of(slot)->type == 'e') {
-        label = "2d Ellipse";
-        result = wr_2d_ellipse_catia(slot, element);
-      } else if (conic_of(slot)->type == 'h') {
-        label = "2d Hyperbola";
-        result = wr_2d_hyperbola_catia(slot, element);
-      } else if (conic_of(slot)->type == 'p') {
-        label = "2d Parabola";
-        result = wr_2d_parabola_catia(slot, element);
-      } else {
-        result = -1;
+  const char* label = "2d Conic";
+  // One piece: the range set into the record for the write and restored.
+  auto write_piece = [&](const Vis_piece& piece, int& element) {
+    element = -2;
+    switch (type) {
+      case GCO_POINT: {
+        label = "2d Point";
+        const POINT* p = static_cast<const POINT*>(slot.entity);
+        return write_2d_point_element(p->x, p->y, element);
       }
-      break;
+      case GCO_STRING:
+        label = "2d String";
+        return wr_2d_string_catia(slot, piece.start, piece.end, element);
+      case GCO_PCURVE: {
+        label = "2d Pcurve";
+        PCURVE& c = *static_cast<PCURVE*>(slot.entity);
+        const short trim = c.trim_flag;
+        const double extents[2] = {c.extents[0], c.extents[1]};
+        if (split) {
+          if (trim == 1) {
+            if (piece.start > extents[0] && piece.start < extents[1]) c.extents[0] = piece.start;
+            if (piece.end > extents[0] && piece.end < extents[1]) c.extents[1] = piece.end;
+          } else {
+            c.trim_flag = 1;
+            c.extents[0] = piece.start;
+            c.extents[1] = piece.end;
+          }
+        }
+        const int rc = wr_2d_curve_catia(c, element);
+        c.trim_flag = trim;
+        c.extents[0] = extents[0];
+        c.extents[1] = extents[1];
+        return rc;
+      }
+      default: {
+        CONIC& c = *static_cast<CONIC*>(slot.entity);
+        const double angles[2] = {c.start_angle, c.end_angle};
+        if (split) {
+          c.start_angle = piece.start;
+          c.end_angle = piece.end;
+        }
+        int rc = -1;
+        if (c.type == 'a') {
+          label = "2d Arc";
+          rc = wr_2d_arc_catia(slot, element);
+        } else if (c.type == 'e') {
+          label = "2d Ellipse";
+          rc = wr_2d_ellipse_catia(slot, element);
+        } else if (c.type == 'h') {
+          label = "2d Hyperbola";
+          rc = wr_2d_hyperbola_catia(slot, element);
+        } else if (c.type == 'p') {
+          label = "2d Parabola";
+          rc = wr_2d_parabola_catia(slot, element);
+        }
+        c.start_angle = angles[0];
+        c.end_angle = angles[1];
+        return rc;
+      }
+    }
+  };
+  int result = 0, visible = 0;
+  for (const Vis_piece& piece : pieces) {
+    if (piece.hidden) continue;
+    ++visible;
+    int element = -2;
+    result = write_piece(piece, element);
+    if (element == -4) slot.tg_id = -4;
+    else if (element >= 0) slot.tg_id = map_catia_tgid(id, element);
+    else if (pieces.size() == 1) slot.tg_id = element;
+    if (element > 0 && result == 0) {
+      if (h.visible == 'n' && set_element_show_state(element, 0) != 0)
+        log_warning(own_text, "Warning failed to noshow string entity\n");
+      attach_colour_catia(block, id, element);
+      if (type != GCO_POINT) result = set_2d_line_display_catia(element, block, id);
+    }
+    if (result != -2) report_entity_catia(id, slot.he_id, element, result, label);
   }
-  if (element == -4) slot.tg_id = -4;
-  else if (element >= 0) slot.tg_id = map_catia_tgid(id, element);
-  else slot.tg_id = element;
-  if (element > 0 && result == 0) {
-    if (h.visible == 'n' && set_element_show_state(element, 0) != 0)
-      log_warning(own_text, "Warning failed to noshow string entity\n");
-    attach_colour_catia(block, id, element);
-  }
-  if (result != -2) report_entity_catia(id, slot.he_id, element, result, label);
+  // Every piece hidden: nothing of the curve is drawn.
+  if (visible == 0) slot.tg_id = pieces.size() > 1 ? -10 : slot.tg_id == -2 ? -5 : slot.tg_id;
   return result;
 }
 

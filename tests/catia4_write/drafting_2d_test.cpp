@@ -2,15 +2,19 @@
 // pcurves of drawings and views written as drafting elements and read back
 // by the model read along the same points.
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "catia4/write/conics_2d.h"
 #include "catia4/write/draft_pass.h"
+#include "catia4/write/visibility_2d.h"
 #include "catia4/write/writer_state.h"
+#include "gco/model/attributes.h"
 #include "gco/model/entity_header.h"
 #include "gco/records/drawing_view.h"
 #include "gco/records/pcurve.h"
+#include "tests/catia4_write/model_file.h"
 #include "tests/catia4_write/write_fixture.h"
 #include "tests/support/catia4_round_trip.h"
 
@@ -213,6 +217,166 @@ TEST_F(Drafting_2d_test, EverySectionOfAStringIsWrittenThroughItsOwnPoints) {
   EXPECT_TRUE(found[0]);
   EXPECT_TRUE(line);
   free_gco_block(&read);
+}
+
+// A display row of an entity: hidden from `start` to `end` in `view` with
+// the font (0 hides).
+void add_row(Test_block& b, int id, int view, double start, double end, int font, int thickness = -1) {
+  GCO_VALUE cells[8];
+  std::memset(cells, 0, sizeof cells);
+  cells[0].i = view;
+  cells[1].i = static_cast<int>(std::floor(start));
+  cells[2].d = start - std::floor(start);
+  cells[3].i = static_cast<int>(std::floor(end));
+  cells[4].d = end - std::floor(end);
+  cells[5].i = font;
+  cells[6].i = thickness;
+  cells[7].i = -1;
+  ATTRIBUTE_ITEM item{};
+  item.class_ = 'k';
+  item.code = 2;
+  std::strcpy(item.name, "ENT VIS ATTR");
+  item.value_type = 'i';
+  item.nvalues = 8;
+  item.values = cells;
+  if (b[id].attributes == nullptr) b[id].attributes = create_attributes(0);
+  ASSERT_NE(modify_attributes(&b[id].attributes, 'e', &item), nullptr);
+}
+
+struct Row {
+  int view;
+  double start, end;
+  int font;
+};
+
+// The pieces of a curve's range by its display rows, as a table.
+TEST_F(Drafting_2d_test, DisplayRowsCutACurveIntoVisibleAndHiddenPieces) {
+  struct Case {
+    const char* name;
+    char kind;  // 'a' an arc from 0 to 2, 's' a string, 'n' a pcurve of knots 0 to 3
+    std::vector<Row> rows;
+    int view;
+    std::vector<Vis_piece> want;
+  };
+  const Case cases[] = {
+      {"no row", 'a', {}, -1, {{0, 0, 2}}},
+      {"a row of another view", 'a', {{4, 0.5, 1, 0}}, -1, {{0, 0, 2}}},
+      {"a row of another font", 'a', {{-1, 0.5, 1, 3}}, -1, {{0, 0, 2}}},
+      {"hidden in the middle", 'a', {{-1, 0.5, 1, 0}}, -1, {{0, 0, 0.5}, {1, 0.5, 1}, {0, 1, 2}}},
+      {"two hidden ranges", 's', {{-1, 0.1, 0.2, 0}, {-1, 0.5, 0.7, 0}}, -1,
+       {{0, 0, 0.1}, {1, 0.1, 0.2}, {0, 0.2, 0.5}, {1, 0.5, 0.7}, {0, 0.7, 1}}},
+      {"hidden from the start", 'a', {{-1, 0, 0.5, 0}}, -1, {{1, 0, 0.5}, {0, 0.5, 2}}},
+      {"hidden to the end", 'n', {{4, 1, 3, 0}}, 4, {{0, 0, 1}, {1, 1, 3}}},
+      {"hidden wholly", 'a', {{-1, 0, 2, 0}}, -1, {{1, 0, 2}}},
+      {"hidden beyond the end", 'a', {{-1, 2.5, 3, 0}}, -1, {{0, 0, 2}}},
+      {"hidden past the end", 's', {{-1, 0.5, 1.5, 0}}, -1, {{0, 0, 0.5}, {1, 0.5, 1}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Test_block b(4);
+    int id = -1;
+    if (c.kind == 'a') id = c4w::add_conic(b, 'a', {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 0, 5, 5, 0, 2);
+    else if (c.kind == 's') id = c4w::add_line(b, {0, 0, 0}, {10, 0, 0});
+    else id = c4w::add_pcurve(b, 'n', 1, {{0, 0, 0, 1}, {1, 0, 0, 1}, {1, 1, 0, 1}, {2, 1, 0, 1}}, {0, 1, 2, 3});
+    for (const Row& r : c.rows) add_row(b, id, r.view, r.start, r.end, r.font);
+    std::vector<Vis_piece> got;
+    split_by_view_visibility(c.view, *b.block(), id, got);
+    ASSERT_EQ(got.size(), c.want.size());
+    for (std::size_t k = 0; k < got.size(); ++k) {
+      EXPECT_EQ(got[k].hidden, c.want[k].hidden) << k;
+      EXPECT_NEAR(got[k].start, c.want[k].start, 1e-12) << k;
+      EXPECT_NEAR(got[k].end, c.want[k].end, 1e-12) << k;
+    }
+  }
+}
+
+// With "draw_2d_lines" a drawing's arc and string hidden in part are
+// written as their visible pieces, a wholly hidden arc not at all; without
+// it the rows are not looked at.
+TEST_F(Drafting_2d_test, DrawingCurvesAreWrittenAsTheirVisiblePieces) {
+  for (const bool split : {true, false}) {
+    SCOPED_TRACE(split ? "draw_2d_lines" : "draw_lines");
+    Test_block b(12);
+    c4w::add_design(b);
+    c4w::add_point(b, {1, 2, 3});
+    add_drawing(b, 5, {}, 70);
+    const int arc = in_realm(b, c4w::add_conic(b, 'a', {20, 30, 0}, {1, 0, 0}, {0, 1, 0}, 0, 4, 4, 0, 1.5), 'd', 5);
+    add_row(b, arc, -1, 0.25, 0.5, 0);
+    const int line = in_realm(b, c4w::add_line(b, {0, 0, 0}, {8, 0, 0}), 'd', 5);
+    add_row(b, line, -1, 0.25, 0.5, 0);
+    const int gone = in_realm(b, c4w::add_conic(b, 'a', {50, 50, 0}, {1, 0, 0}, {0, 1, 0}, 0, 2, 2, 0, 3), 'd', 5);
+    add_row(b, gone, -1, 0, 3, 0);
+    c4rt::Options options;
+    options.drafts = true;
+    options.draw_2d_lines = split;
+    GCO_block_struct read{nullptr, 0, 0, 1};
+    ASSERT_EQ(c4rt::write_and_read(*b.block(), temp_path("pieces.model"), options, read), 0);
+    // The end points of every curve read, each as (x0, y0, x1, y1).
+    std::vector<std::array<double, 4>> ends;
+    for (int i = 0; i < read.num_ents; ++i) {
+      const HEntity_definition& r = read.gco_data[i];
+      if (r.header == nullptr || r.header->realm != 'v') continue;
+      if (r.header->entity_type != GCO_CONIC && r.header->entity_type != GCO_STRING) continue;
+      const std::vector<double> v = c4rt::entity_samples(r);
+      ends.push_back({v[0], v[1], v[v.size() - 3], v[v.size() - 2]});
+    }
+    auto has = [&](double x0, double y0, double x1, double y1) {
+      for (const auto& e : ends)
+        if ((std::fabs(e[0] - x0) + std::fabs(e[1] - y0) + std::fabs(e[2] - x1) + std::fabs(e[3] - y1) < 1e-6) ||
+            (std::fabs(e[0] - x1) + std::fabs(e[1] - y1) + std::fabs(e[2] - x0) + std::fabs(e[3] - y0) < 1e-6))
+          return true;
+      return false;
+    };
+    auto on_arc = [](double cx, double cy, double r, double t, int k) { return k == 0 ? cx + r * std::cos(t) : cy + r * std::sin(t); };
+    if (split) {
+      EXPECT_EQ(ends.size(), 4u);
+      EXPECT_TRUE(has(24, 30, on_arc(20, 30, 4, 0.25, 0), on_arc(20, 30, 4, 0.25, 1)));
+      EXPECT_TRUE(has(on_arc(20, 30, 4, 0.5, 0), on_arc(20, 30, 4, 0.5, 1), on_arc(20, 30, 4, 1.5, 0),
+                      on_arc(20, 30, 4, 1.5, 1)));
+      EXPECT_TRUE(has(0, 0, 2, 0));
+      EXPECT_TRUE(has(4, 0, 8, 0));
+      EXPECT_LT(b[gone].tg_id, 0);
+    } else {
+      EXPECT_EQ(ends.size(), 3u);
+      EXPECT_TRUE(has(24, 30, on_arc(20, 30, 4, 1.5, 0), on_arc(20, 30, 4, 1.5, 1)));
+      EXPECT_TRUE(has(0, 0, 8, 0));
+      EXPECT_GT(b[gone].tg_id, 0);
+    }
+    free_gco_block(&read);
+  }
+}
+
+// The first display row of a font other than 0 gives a drawing curve's
+// element its line type and thickness; a curve without one keeps the
+// drafting defaults.
+TEST_F(Drafting_2d_test, DisplayRowsOfAFontGiveTheLineTypeAndThickness) {
+  Test_block b(8);
+  c4w::add_design(b);
+  c4w::add_point(b, {1, 2, 3});
+  add_drawing(b, 5, {}, 70);
+  const int dashed = in_realm(b, c4w::add_conic(b, 'a', {20, 30, 0}, {1, 0, 0}, {0, 1, 0}, 0, 4, 4, 0, 1.5), 'd', 5);
+  add_row(b, dashed, 7, 0, 0, 2, 5);
+  const int plain = in_realm(b, c4w::add_line(b, {0, 0, 0}, {8, 0, 0}), 'd', 5);
+  c4rt::Options options;
+  options.drafts = true;
+  options.draw_2d_lines = true;
+  GCO_block_struct read{nullptr, 0, 0, 1};
+  const std::string path = temp_path("line_types.model");
+  ASSERT_EQ(c4rt::write_and_read(*b.block(), path, options, read), 0);
+  free_gco_block(&read);
+  c4w::Model_file m;
+  ASSERT_TRUE(m.load(path));
+  auto entry_of = [&](int element) { return m.entry(static_cast<int>(c4w::be32(m.record(element).data()))); };
+  ASSERT_GT(b[dashed].tg_id, 0);
+  ASSERT_GT(b[plain].tg_id, 0);
+  // Font 2: line type 3 (dashed, stored as 2 x 16); thickness 5: class 4 (6).
+  const std::vector<unsigned char> d = entry_of(b[dashed].tg_id), p = entry_of(b[plain].tg_id);
+  ASSERT_GE(d.size(), 16u);
+  ASSERT_GE(p.size(), 16u);
+  EXPECT_EQ(d[15], 0x20);
+  EXPECT_EQ(d[14], 6);
+  EXPECT_EQ(p[15], 0);
+  EXPECT_EQ(p[14], 2);
 }
 
 // The display point counts of drafting curves: eleven collinear points 1

@@ -325,7 +325,7 @@ int write_and_read(GCO_block_struct& block, const std::string& path, const Optio
   const int drafts = run_settings.draft_selection;
   if (options.drafts) {
     run_settings.draft_selection = 2;
-    w.draw_lines = 1;
+    w.draw_lines = options.draw_2d_lines ? 2 : 1;
   }
   const int result = write_catia_model(path.c_str(), title.c_str(), block);
   run_settings.draft_selection = drafts;

@@ -25,6 +25,7 @@ struct Options {
   bool override_colour = false; // the colour table stored
   std::string start_model;      // "startpart", empty for none
   bool drafts = false;          // "draft" and "draw_lines": drawings written and read as drafts
+  bool draw_2d_lines = false;   // with drafts "draw_2d_lines" in place of "draw_lines"
   bool nurbs = false;           // "nurbs"
   double shape_tolerance = 1e-9;  // curves: largest distance between the shapes
 };
