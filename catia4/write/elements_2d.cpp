@@ -428,6 +428,9 @@ int wr_draft_entities_catia(GCO_block_struct& block, int count, const std::vecto
   int result = 0;
   const int limit = count < block.num_ents ? count : block.num_ents;
   std::size_t next = 0;
+  // A view's entity is placed by the view matrix in its record: it is
+  // written once, into the first drawing with a view of its number.
+  std::vector<char> placed(static_cast<std::size_t>(limit > 0 ? limit : 0), 0);
   for (int d = 0; d < limit && next < drawings.size(); ++d) {
     const HEntity_definition& ds = block.gco_data[d];
     if (ds.he_id < 0 || ds.header == nullptr || ds.entity == nullptr || ds.header->usage == 'g' ||
@@ -449,7 +452,9 @@ int wr_draft_entities_catia(GCO_block_struct& block, int count, const std::vecto
       const int type = slot.header->entity_type;
       if (type != GCO_POINT && type != GCO_CONIC && type != GCO_STRING && type != GCO_PCURVE) continue;
       if (slot.header->realm == 'm' || entity_masks.classes[MASK_LINE] == 0) continue;
-      wr_2d_geometry_catia(block, count, i, table);
+      if (placed[static_cast<std::size_t>(i)]) continue;
+      if (wr_2d_geometry_catia(block, count, i, table) != -1 && slot.header->realm == 'v')
+        placed[static_cast<std::size_t>(i)] = 1;
       set_current_view_catia(table[0][3]);
     }
     // The draft's own view: the one made just before the background view.
