@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "catia4/write/curve_elements.h"
 #include "catia4/write/draft_elements.h"
 #include "catia4/write/element_records.h"
 #include "catia4/write/write_numbers.h"
@@ -291,13 +290,24 @@ void fill_curve_block(int first, int last, double start, double end, int count, 
 
 double count_2d_display_points(const double* points, int count, double tolerance, double maximum_length,
                                int& number) {
-  std::vector<double> spatial(3 * static_cast<std::size_t>(count > 0 ? count : 0), 0.0);
-  for (int i = 0; i < count; ++i) {
-    spatial[3 * static_cast<std::size_t>(i)] = points[2 * i];
-    spatial[3 * static_cast<std::size_t>(i) + 1] = points[2 * i + 1];
+  double length = 0, total = 0;
+  for (int i = 0; i + 2 < count; i += 2) {
+    const double* p0 = points + 2 * i;
+    const double* p1 = p0 + 2;
+    const double* p2 = p0 + 4;
+    const double m = std::hypot(p1[0] - p0[0], p1[1] - p0[1]), o = std::hypot(p2[0] - p1[0], p2[1] - p1[1]);
+    const double e = std::fabs(m + o - std::hypot(p2[0] - p0[0], p2[1] - p0[1]));
+    const double arc = m + o + e / 3;
+    double c = arc / maximum_length;
+    if (arc > 1e-4) {
+      const double w = std::sqrt(8 * e / arc);
+      if (w > 1e-4) c = std::max(c, 2 * w * std::sqrt(arc * 0.5 / w / tolerance));
+    }
+    length += arc;
+    total += c;
   }
-  const double length = count_display_points(spatial.data(), count, tolerance, maximum_length, number);
-  if (number > 500) number = 500;
+  // (A sum that is no number takes the bound too.)
+  number = total < 1 ? 2 : !(total <= 500) ? 500 : static_cast<int>(total) + 1;
   return length;
 }
 
@@ -317,7 +327,9 @@ int curve_block_display_data(Curve_block_2d& list) {
       samples[2] = x[0] + (m > 1 ? x[1] : 0), samples[3] = y[0] + (m > 1 ? y[1] : 0);
       n = 2;
       const double l = m > 1 ? std::sqrt(x[1] * x[1] + y[1] * y[1]) : 0;
-      points = l < 1.0 ? 2 : static_cast<int>(l / (15 / u) + 1);
+      // The count field holds 32767 at most.
+      const double n = l / (15 / u) + 1;
+      points = l < 1.0 ? 2 : !(n < 32767) ? 32767 : static_cast<int>(n);
     } else {
       for (int i = 0; i <= 10; ++i) {
         const double s = 0.1 * i;

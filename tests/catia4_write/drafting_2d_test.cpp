@@ -401,6 +401,13 @@ TEST_F(Drafting_2d_test, CurveSegmentsTakeTheirDisplayPointCounts) {
   EXPECT_FLOAT_EQ(list.boxes[0], -0.02f);
   EXPECT_FLOAT_EQ(list.boxes[1], 30.02f);
   EXPECT_FLOAT_EQ(list.boxes[3], 0.02f);
+  // Counts beyond their fields take the bounds, whatever the values.
+  const double far[] = {0, 0, 0, 1e300, 0, 0};
+  fill_curve_block(1, 1, 0, 1, 1, 1, far, list);
+  EXPECT_EQ(curve_block_display_data(list), 32767);
+  points[2] = std::nan("");
+  count_2d_display_points(points, 11, 0.1, 15, number);
+  EXPECT_EQ(number, 500);
 }
 
 }  // namespace
