@@ -5,7 +5,8 @@
 
 // The first slot of `written` that the writer gave an element id (tg_id
 // above 0) and that `read` holds no slot of with that id (he_id) and the
-// type `read_type` maps the written type to; -1 when every one came back.
+// type `read_type` maps the written type to (a string: or a curve); -1 when
+// every one came back.
 inline int first_element_not_read_back(const GCO_block_struct& written, const GCO_block_struct& read,
                                        int (*read_type)(int written_type)) {
   for (int i = 0; i < written.num_ents; ++i) {
@@ -13,9 +14,12 @@ inline int first_element_not_read_back(const GCO_block_struct& written, const GC
     if (s.tg_id <= 0 || s.header == nullptr) continue;
     const int want = read_type(s.header->entity_type);
     bool found = false;
-    for (int k = 0; k < read.num_ents && !found; ++k)
-      found = read.gco_data[k].he_id == s.tg_id && read.gco_data[k].header &&
-              read.gco_data[k].header->entity_type == want;
+    for (int k = 0; k < read.num_ents && !found; ++k) {
+      const ENTITY_HEADER* h = read.gco_data[k].header;
+      // A string whose last section is a polyline comes back as its curve.
+      found = read.gco_data[k].he_id == s.tg_id && h &&
+              (h->entity_type == want || (want == GCO_STRING && h->entity_type == GCO_PCURVE));
+    }
     if (!found) return i;
   }
   return -1;

@@ -4,16 +4,20 @@
 #include <cstring>
 #include <utility>
 
+#include "catia4/write/conics_2d.h"
 #include "catia4/write/draft_elements.h"
 #include "catia4/write/element_layer.h"
 #include "catia4/write/element_map.h"
 #include "catia4/write/element_records.h"
 #include "catia4/write/entity_writers.h"
+#include "catia4/write/visibility_2d.h"
 #include "catia4/write/write_dispatch.h"
 #include "catia4/write/write_numbers.h"
 #include "catia4/write/writer_state.h"
+#include "geometry/convert/curve_to_pcurve.h"
 #include "geometry/eval/curve_length.h"
 #include "gco/records/drawing_view.h"
+#include "gco/records/pcurve.h"
 #include "gco/records/point_conic_string.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
@@ -105,6 +109,13 @@ void place_by_view(HEntity_definition& slot, const VIEW& view) {
         for (int i = 0; i < s->sections[k].npoints; ++i) turn(s->sections[k].points[i]);
       break;
     }
+    case GCO_PCURVE: {
+      PCURVE* c = static_cast<PCURVE*>(slot.entity);
+      for (int i = 0; c->poles && i < c->npoints; ++i) turn3(c->poles[i][0], c->poles[i][1], c->poles[i][2]);
+      turn3(c->origin[0], c->origin[1], c->origin[2]);
+      free_pcurve_cache(&c->cache);
+      break;
+    }
     case GCO_CONIC: {
       // The conic's local axes are the columns of its orientation.
       CONIC* c = static_cast<CONIC*>(slot.entity);
@@ -182,8 +193,25 @@ int wr_2d_string_catia(const HEntity_definition& slot, double start, double end,
   int result = 0;
   for (int k = 0; s && k < s->nsections && result == 0; ++k) {
     const STRING_SECTION& section = s->sections[k];
-    // A section of more points is a curve, which this writer leaves out.
-    if (section.npoints != 2 || section.points == nullptr) continue;
+    if (section.points == nullptr || section.npoints < 2) continue;
+    if (section.npoints > 2) {
+      // A polyline: the degree-1 curve through the section's points, the
+      // piece's range on its point indices.
+      STRING one = *s;
+      one.nsections = 1;
+      one.sections = const_cast<STRING_SECTION*>(&section);
+      PCURVE* curve = nullptr;
+      if (string_to_pcurve(&one, &curve) != 0) return DRAFT_ELEMENT_FAILED;
+      if (start >= 0 && end <= 1 && (start > 0 || end < 1)) {
+        curve->trim_flag = 1;
+        curve->extents[0] = start * (section.npoints - 1);
+        curve->extents[1] = end * (section.npoints - 1);
+      }
+      result = wr_2d_curve_catia(*curve, element);
+      free_pcurve(&curve);
+      if (result != 0 && debug_at(4)) log_error("Error %d creating 2d curve\n", result);
+      continue;
+    }
     double a[2] = {section.points[0].x, section.points[0].y}, b[2] = {section.points[1].x, section.points[1].y};
     if (start >= 0 && end <= 1 && (start > 0 || end < 1)) {
       const double a0[2] = {a[0], a[1]};
@@ -291,63 +319,118 @@ int wr_2d_geometry_catia(GCO_block_struct& block, int, int id, const Drawing_vie
   if (h.layer_number == 0 || h.layer_number == 256) s.element_layer = 0;
   else set_current_layer(h.layer_number);
   const int type = h.entity_type;
-  if (type != GCO_POINT && type != GCO_CONIC && type != GCO_STRING) return -2;
+  if (type != GCO_POINT && type != GCO_CONIC && type != GCO_STRING && type != GCO_PCURVE) return -2;
+  // With "draw_2d_lines" the curve is cut by its hidden ranges in its view
+  // (-1: the drawing's own).
+  const bool split = run_settings.catia4_writer.draw_lines == 2 && type != GCO_POINT;
+  std::vector<Vis_piece> pieces;
   if (h.realm == 'd') {
     if (table.empty() || h.realm_id != table[0][1]) return -1;
+    if (split) split_by_view_visibility(-1, block, id, pieces);
   } else if (h.realm == 'v') {
     const Drawing_view_row* row = nullptr;
     for (std::size_t r = 1; r < table.size() && row == nullptr; ++r)
       if (table[r][1] == h.realm_id) row = &table[r];
     if (row == nullptr) return -1;
+    if (split) split_by_view_visibility(h.realm_id, block, id, pieces);
     if (set_current_view_catia((*row)[3]) != 0) return -1;
     place_by_view(slot, *static_cast<const VIEW*>(block.gco_data[(*row)[0]].entity));
   } else {
     return -1;
   }
-  int element = -2, result = 0;
-  const char* label = "2d Conic";
+  if (!split) pieces.assign(1, Vis_piece{0, 0, 1});
+  if (pieces.empty()) return 0;
   s.element_colour = entity_catia_colour(block.gco_data, id);
-  switch (type) {
-    case GCO_POINT: {
-      label = "2d Point";
-      const POINT* p = static_cast<const POINT*>(slot.entity);
-      result = write_2d_point_element(p->x, p->y, element);
-      break;
-    }
-    case GCO_STRING:
-      label = "2d String";
-      result = wr_2d_string_catia(slot, 0, 1, element);
-      break;
-    default:
-      if (conic_of(slot)->type == 'a') {
-        label = "2d Arc";
-        result = wr_2d_arc_catia(slot, element);
-      } else if (conic_of(slot)->type == 'e') {
-        label = "2d Ellipse";
-        result = wr_2d_ellipse_catia(slot, element);
-      } else {
-        // Parabolas and hyperbolas of drawings are not written yet.
-        result = -2;
+  const char* label = "2d Conic";
+  // One piece: the range set into the record for the write and restored.
+  auto write_piece = [&](const Vis_piece& piece, int& element) {
+    element = -2;
+    switch (type) {
+      case GCO_POINT: {
+        label = "2d Point";
+        const POINT* p = static_cast<const POINT*>(slot.entity);
+        return write_2d_point_element(p->x, p->y, element);
       }
-      break;
+      case GCO_STRING:
+        label = "2d String";
+        return wr_2d_string_catia(slot, piece.start, piece.end, element);
+      case GCO_PCURVE: {
+        label = "2d Pcurve";
+        PCURVE& c = *static_cast<PCURVE*>(slot.entity);
+        const short trim = c.trim_flag;
+        const double extents[2] = {c.extents[0], c.extents[1]};
+        if (split) {
+          if (trim == 1) {
+            if (piece.start > extents[0] && piece.start < extents[1]) c.extents[0] = piece.start;
+            if (piece.end > extents[0] && piece.end < extents[1]) c.extents[1] = piece.end;
+          } else {
+            c.trim_flag = 1;
+            c.extents[0] = piece.start;
+            c.extents[1] = piece.end;
+          }
+        }
+        const int rc = wr_2d_curve_catia(c, element);
+        c.trim_flag = trim;
+        c.extents[0] = extents[0];
+        c.extents[1] = extents[1];
+        return rc;
+      }
+      default: {
+        CONIC& c = *static_cast<CONIC*>(slot.entity);
+        const double angles[2] = {c.start_angle, c.end_angle};
+        if (split) {
+          c.start_angle = piece.start;
+          c.end_angle = piece.end;
+        }
+        int rc = -1;
+        if (c.type == 'a') {
+          label = "2d Arc";
+          rc = wr_2d_arc_catia(slot, element);
+        } else if (c.type == 'e') {
+          label = "2d Ellipse";
+          rc = wr_2d_ellipse_catia(slot, element);
+        } else if (c.type == 'h') {
+          label = "2d Hyperbola";
+          rc = wr_2d_hyperbola_catia(slot, element);
+        } else if (c.type == 'p') {
+          label = "2d Parabola";
+          rc = wr_2d_parabola_catia(slot, element);
+        }
+        c.start_angle = angles[0];
+        c.end_angle = angles[1];
+        return rc;
+      }
+    }
+  };
+  int result = 0, visible = 0;
+  for (const Vis_piece& piece : pieces) {
+    if (piece.hidden) continue;
+    ++visible;
+    int element = -2;
+    result = write_piece(piece, element);
+    if (element == -4) slot.tg_id = -4;
+    else if (element >= 0) slot.tg_id = map_catia_tgid(id, element);
+    else if (pieces.size() == 1) slot.tg_id = element;
+    if (element > 0 && result == 0) {
+      if (h.visible == 'n' && set_element_show_state(element, 0) != 0)
+        log_warning(own_text, "Warning failed to noshow string entity\n");
+      attach_colour_catia(block, id, element);
+      if (type != GCO_POINT) result = set_2d_line_display_catia(element, block, id);
+    }
+    if (result != -2) report_entity_catia(id, slot.he_id, element, result, label);
   }
-  if (element == -4) slot.tg_id = -4;
-  else if (element >= 0) slot.tg_id = map_catia_tgid(id, element);
-  else slot.tg_id = element;
-  if (element > 0 && result == 0) {
-    if (h.visible == 'n' && set_element_show_state(element, 0) != 0)
-      log_warning(own_text, "Warning failed to noshow string entity\n");
-    attach_colour_catia(block, id, element);
-  }
-  if (result != -2) report_entity_catia(id, slot.he_id, element, result, label);
+  // Every piece hidden: nothing of the curve is drawn.
+  if (visible == 0) slot.tg_id = pieces.size() > 1 ? -10 : slot.tg_id == -2 ? -5 : slot.tg_id;
   return result;
 }
 
 int wr_draft_entities_catia(GCO_block_struct& block, int count, const std::vector<Drawing_view_table>& drawings) {
   int result = 0;
-  int not_written = 0;
   const int limit = count < block.num_ents ? count : block.num_ents;
   std::size_t next = 0;
+  // A view's entity is placed by the view matrix in its record: it is
+  // written once, into the first drawing with a view of its number.
+  std::vector<char> placed(static_cast<std::size_t>(limit > 0 ? limit : 0), 0);
   for (int d = 0; d < limit && next < drawings.size(); ++d) {
     const HEntity_definition& ds = block.gco_data[d];
     if (ds.he_id < 0 || ds.header == nullptr || ds.entity == nullptr || ds.header->usage == 'g' ||
@@ -369,7 +452,9 @@ int wr_draft_entities_catia(GCO_block_struct& block, int count, const std::vecto
       const int type = slot.header->entity_type;
       if (type != GCO_POINT && type != GCO_CONIC && type != GCO_STRING && type != GCO_PCURVE) continue;
       if (slot.header->realm == 'm' || entity_masks.classes[MASK_LINE] == 0) continue;
-      if (wr_2d_geometry_catia(block, count, i, table) == -2) ++not_written;
+      if (placed[static_cast<std::size_t>(i)]) continue;
+      if (wr_2d_geometry_catia(block, count, i, table) != -1 && slot.header->realm == 'v')
+        placed[static_cast<std::size_t>(i)] = 1;
       set_current_view_catia(table[0][3]);
     }
     // The draft's own view: the one made just before the background view.
@@ -384,9 +469,6 @@ int wr_draft_entities_catia(GCO_block_struct& block, int count, const std::vecto
         break;
       }
   }
-  if (not_written > 0)
-    log_warning("Warning: %d GCO curves of drawings were not written: this version writes their points, lines, arcs "
-                "and ellipses\n", not_written);
   if (debug_at(4)) log_debug(own_text, "DEBUG put draft complete\n");
   return result;
 }

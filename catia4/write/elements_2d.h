@@ -2,9 +2,10 @@
 // The loose 2D elements of a draft, written into the current view with the
 // current layer, show, pick and colour: points (type 80), lines in their
 // normal form (81), arcs (82) and ellipses (86); and the 2D geometry of
-// drawings and views: GCO points, two-point string sections, arcs and
-// ellipses of a drawing's or a view's realm, a view's entities first
-// brought into drawing coordinates by its view matrix.
+// drawings and views: GCO points, strings (two-point sections as lines,
+// longer ones as curves), conics and pcurves of a drawing's or a view's
+// realm, a view's entities first brought into drawing coordinates by its
+// view matrix.
 #include "catia4/write/draft_pass.h"
 #include "gco/model/gco_block.h"
 
@@ -33,7 +34,7 @@ int wr_2d_string_catia(const HEntity_definition& slot, double start, double end,
 int wr_2d_arc_catia(const HEntity_definition& slot, int& element);
 int wr_2d_ellipse_catia(const HEntity_definition& slot, int& element);
 
-// One POINT, CONIC or STRING of a drawing or of one of its views: 0 or the
+// One POINT, CONIC, STRING or PCURVE of a drawing or of one of its views: 0 or the
 // writer's result; -1 for an entity of another drawing or of a view
 // without a row, -2 for a kind not written.  The slot's tg_id takes the
 // element.

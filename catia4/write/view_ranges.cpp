@@ -8,6 +8,7 @@
 #include "catia4/write/write_numbers.h"
 #include "catia4/write/writer_state.h"
 #include "gco/records/drawing_view.h"
+#include "gco/records/pcurve.h"
 #include "gco/records/point_conic_string.h"
 #include "geometry/eval/curve_eval.h"
 #include "model_ops/extents.h"
@@ -84,7 +85,9 @@ void clip_in_depth(GCO_block_struct& block, int id, int type, int v, const VIEW&
   if (reversed) std::swap(a, b);
   double p[kSamples], points[3 * kSamples], z[kSamples];
   for (int i = 0; i < kSamples; ++i) p[i] = a + i * (b - a) / kSamples;
-  if (eval_gco_curve(&block, id, kSamples, p, 1, points) != 0) return;
+  // A string's range is its normalised one, a conic's and a pcurve's their
+  // own parameters.
+  if (eval_gco_curve(&block, id, kSamples, p, type == GCO_STRING ? 1 : 0, points) != 0) return;
   for (int i = 0; i < kSamples; ++i) z[i] = depth(view, points + 3 * i);
   const double near = view.zmin, far = view.zmax;
   double zmin = z[0], zmax = z[0];
@@ -114,6 +117,59 @@ void clip_in_depth(GCO_block_struct& block, int id, int type, int v, const VIEW&
         break;
       }
   }
+}
+
+// Whether a partly clipped curve can be clipped in depth: a string, a
+// pcurve straight within 0.01, or a pcurve or an arc of less than a half
+// turn whose depth never falls from its start to its end (from its end to
+// its start when reversed).  `from_start`: such a curve is sampled from its
+// start whichever way it runs in depth.
+bool depth_clippable(GCO_block_struct& block, int id, int type, const VIEW& view, double lo, double hi, bool reversed,
+                     bool& from_start) {
+  from_start = false;
+  if (type == GCO_STRING) return true;
+  const HEntity_definition& slot = block.gco_data[id];
+  if (type == GCO_PCURVE) {
+    const PCURVE* c = static_cast<const PCURVE*>(slot.entity);
+    if (c->poles == nullptr || c->npoints < 2) return false;
+    const double* a = c->poles[0];
+    const double* e = c->poles[c->npoints - 1];
+    const double d[3] = {e[0] - a[0], e[1] - a[1], e[2] - a[2]};
+    const double l2 = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+    bool straight = l2 > 0;
+    for (int i = 1; straight && i + 1 < c->npoints; ++i) {
+      const double* q = c->poles[i];
+      const double w[3] = {q[0] - a[0], q[1] - a[1], q[2] - a[2]};
+      const double t = (w[0] * d[0] + w[1] * d[1] + w[2] * d[2]) / l2;
+      const double o[3] = {w[0] - t * d[0], w[1] - t * d[1], w[2] - t * d[2]};
+      straight = o[0] * o[0] + o[1] * o[1] + o[2] * o[2] <= 1e-4;
+    }
+    if (straight) {
+      if (debug_at(20)) log_info("DEBUG gco id %d pcurve -> string for approx zclip\n", id);
+      return true;
+    }
+  } else if (type == GCO_CONIC) {
+    const CONIC* c = static_cast<const CONIC*>(slot.entity);
+    if (c->type != 'a' || std::fabs(c->end_angle - c->start_angle) >= 3.141592653589793) return false;
+  } else {
+    return false;
+  }
+  double p[kSamples], points[3 * kSamples];
+  for (int i = 0; i < kSamples; ++i) {
+    const double f = static_cast<double>(i) / (kSamples - 1);
+    p[i] = reversed ? hi + f * (lo - hi) : lo + f * (hi - lo);
+  }
+  if (eval_gco_curve(&block, id, kSamples, p, 0, points) != 0) return false;
+  if (reversed && debug_at(20))
+    log_info(own_text, type == GCO_PCURVE ? "DEBUG - pcurve is reversed in z coord\n" : "DEBUG - arc is reversed in z coord\n");
+  for (int i = 1; i < kSamples; ++i)
+    if (depth(view, points + 3 * i) < depth(view, points + 3 * (i - 1))) return false;
+  if (debug_at(20))
+    log_info(type == GCO_PCURVE ? "DEBUG gco id %d pcurve (z-increasing) for approx zclip\n"
+                                : "DEBUG gco id %d arc (z-increasing) for approx zclip\n",
+             id);
+  from_start = true;
+  return true;
 }
 
 }  // namespace
@@ -240,10 +296,11 @@ void wr_zclip_visibility_catia(GCO_block_struct& block, int id, const std::vecto
                      zmin, zmax, view->zmin, view->zmax);
           add_view_range_entry(type, v, 1, 0, 0);
           clipped = true;
-        } else if (!(view->zmin <= zmin && zmax <= view->zmax) && type == GCO_STRING) {
+        } else if (bool from_start = false; !(view->zmin <= zmin && zmax <= view->zmax) &&
+                   depth_clippable(block, id, type, *view, lo, hi, z1 > z2, from_start)) {
           log_info("DEBUG gco id %d partial z-clipped view %d\n     z-extents %f, %f, z-clip %f, %f\n", id,
                    view->number, zmin, zmax, view->zmin, view->zmax);
-          clip_in_depth(block, id, type, v, *view, lo, hi, z1 > z2);
+          clip_in_depth(block, id, type, v, *view, lo, hi, z1 > z2 && !from_start);
         }
       }
       // The display rows of the view.

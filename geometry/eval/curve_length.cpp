@@ -147,10 +147,11 @@ void conic_length(const CONIC* conic, double* length) {
     case 'e':
     case 'h':
     case 'p': {
-      const int n = static_cast<int>(range * 10.0) + 2;
+      // Limits that run backwards measure the same curve, sampled forwards.
+      const double from = std::fmin(conic->start_angle, conic->end_angle), span = std::fabs(range);
+      const int n = static_cast<int>(span * 10.0) + 2;
       std::vector<double> samples(6 * static_cast<std::size_t>(n));
-      for (int i = 0; i < n; ++i)
-        conic_sample(*conic, conic->start_angle + range * i / (n - 1), &samples[6 * i]);
+      for (int i = 0; i < n; ++i) conic_sample(*conic, from + span * i / (n - 1), &samples[6 * i]);
       *length = sum_of_estimates(samples);
       return;
     }

@@ -478,7 +478,8 @@ constexpr Keyword_row writer[] = {
     int_keyword("draw_layer", &W.draw_layer)
         .checked(at_least(0))
         .invalid_sets(set(&W.draw_layer, 9)),
-    flag("draw_lines draw_2d_lines", set(&W.draw_lines, 1)),
+    flag("draw_lines", set(&W.draw_lines, 1)),
+    flag("draw_2d_lines", set(&W.draw_lines, 2)),
     flag("draw_nfigs", set(&W.draw_nfigs, 1)),
     flag("draw_wr_0_360", set(&W.draw_wr, 1)),
     flag("draw_wr_90_90", set(&W.draw_wr, 2)),

@@ -134,6 +134,26 @@ TEST_F(View_ranges_test, EachEntityCarriesTheViewsItIsHiddenClippedOrRetypedIn) 
   cases.push_back({"a line through both limits",
                    [](Test_block& b) { return c4w::add_line(b, {0, 0, -20}, {10, 0, 20}); },
                    -10, 10, {{11, 1, 8, 0, 0.25, 0}, {11, 1, 8, 0.8, 1, 0}}});
+  cases.push_back({"a straight pcurve through both limits",
+                   [](Test_block& b) { return c4w::add_pcurve(b, 'n', 1, {{0, 0, -20, 1}, {10, 0, 20, 1}}, {0, 1}); },
+                   -10, 10, {{11, 1, 8, 0, 0.25, 0}, {11, 1, 8, 0.8, 1, 0}}});
+  // Depth 10 sin t rises through the far limit 5 at t = pi / 6: the
+  // first of the 20 samples beyond it is t = 7 pi / 40.
+  cases.push_back({"an arc rising through the far limit",
+                   [](Test_block& b) {
+                     return c4w::add_conic(b, 'a', {0, 0, 0}, {1, 0, 0}, {0, 0, 1}, 0, 10, 10, 0, M_PI / 2);
+                   },
+                   -10, 5, {{11, 1, 8, 7 * M_PI / 40, M_PI / 2, 0}}});
+  cases.push_back({"an arc of a half turn partly clipped is not clipped",
+                   [](Test_block& b) {
+                     return c4w::add_conic(b, 'a', {0, 0, 0}, {1, 0, 0}, {0, 0, 1}, 0, 10, 10, 0, M_PI);
+                   },
+                   -10, 5, {}});
+  cases.push_back({"a pcurve whose depth turns back is not clipped",
+                   [](Test_block& b) {
+                     return c4w::add_pcurve(b, 'n', 2, {{0, 0, -20, 1}, {5, 0, 40, 1}, {10, 0, -20, 1}}, {0, 0, 1, 1});
+                   },
+                   -10, 10, {}});
   cases.push_back({"an ellipse partly clipped is not clipped",
                    [](Test_block& b) {
                      return c4w::add_conic(b, 'e', {0, 0, 0}, {1, 0, 0}, {0, 0.6, 0.8}, 0, 20, 10, 0, 6);

@@ -254,6 +254,20 @@ TEST_F(CurveEvalTest, CuttingCurvesToARange) {
   free_pcurve(&c);
 }
 
+// An ellipse whose limits run backwards has the length of the same arc run
+// forwards.
+TEST_F(CurveEvalTest, ConicLimitsRunningBackwardsMeasureTheSameArc) {
+  CONIC* forward = ellipse(6, 3, 0.5, 2.5);
+  CONIC* backward = ellipse(6, 3, 2.5, 0.5);
+  double a = 0, b = 0;
+  conic_length(forward, &a);
+  conic_length(backward, &b);
+  EXPECT_GT(a, 0);
+  EXPECT_NEAR(b, a, 1e-12);
+  free_conic(&forward);
+  free_conic(&backward);
+}
+
 TEST_F(CurveEvalTest, EndPointsAndComparison) {
   // Moving an ellipse's end fails unless the point is its own end.
   CONIC* e = ellipse(2, 1, 0, M_PI / 2);

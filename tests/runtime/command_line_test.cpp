@@ -464,6 +464,9 @@ TEST_F(Command_line_test, NxReaderAndCatia4WriterKeywords) {
          EXPECT_EQ(S.catia4_writer.draw_layer, 9);
          EXPECT_EQ(S.draft_selection, 2);
        }},
+      {"draw_lines", cvdat, cvdat_line({"draw_lines"}), [] { EXPECT_EQ(S.catia4_writer.draw_lines, 1); }},
+      {"draw_2d_lines splits drawing curves too", cvdat, cvdat_line({"draw_2d_lines"}),
+       [] { EXPECT_EQ(S.catia4_writer.draw_lines, 2); }},
       {"version above 1.5", cvdat, cvdat_line({"version", "1.6"}),
        [] { EXPECT_EQ(S.catia4_writer.version, ""); }, "Error - Version value invalid - 1.6\n"},
       {"trim_face_surfs reaches both families", cvdat, cvdat_line({"no_trim_face_surfs"}),

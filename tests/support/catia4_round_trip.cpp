@@ -192,14 +192,13 @@ double distance_to_curve(PCURVE* c, const double* p) {
   return std::sqrt(std::min(best_d, at(0.5 * (lo + hi))));
 }
 
-// The largest distance of the samples of one curve from the other curve.
+}  // namespace
+
 double curve_deviation(const std::vector<double>& samples, PCURVE* other) {
   double worst = 0;
   for (std::size_t i = 0; i + 3 <= samples.size(); i += 3) worst = std::max(worst, distance_to_curve(other, &samples[i]));
   return worst;
 }
-
-}  // namespace
 
 bool shown_as_read(const HEntity_definition& s) {
   if (s.header && s.header->visible == 'n') return false;
@@ -365,7 +364,7 @@ int write_and_read(GCO_block_struct& block, const std::string& path, const Optio
   const int drafts = run_settings.draft_selection;
   if (options.drafts) {
     run_settings.draft_selection = 2;
-    w.draw_lines = 1;
+    w.draw_lines = options.draw_2d_lines ? 2 : 1;
   }
   const int result = write_catia_model(path.c_str(), title.c_str(), block);
   run_settings.draft_selection = drafts;

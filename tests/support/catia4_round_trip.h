@@ -15,6 +15,8 @@
 
 #include "gco/model/gco_block.h"
 
+struct PCURVE;
+
 namespace c4rt {
 
 struct Options {
@@ -23,6 +25,7 @@ struct Options {
   bool override_colour = false; // the colour table stored
   std::string start_model;      // "startpart", empty for none
   bool drafts = false;          // "draft" and "draw_lines": drawings written and read as drafts
+  bool draw_2d_lines = false;   // with drafts "draw_2d_lines" in place of "draw_lines"
   bool nurbs = false;           // "nurbs"
   double surfopt = 0;           // "surfopt" with its tolerance; 0 none
   double shape_tolerance = 1e-9;  // curves: largest distance between the shapes
@@ -81,6 +84,9 @@ std::vector<std::string> compare_structure(const std::vector<Structure_expectati
 
 // The samples of an entity (as expectations takes them).
 std::vector<double> entity_samples(const HEntity_definition& slot);
+// The largest distance of the samples (three values each) of one curve
+// from the other curve.
+double curve_deviation(const std::vector<double>& samples, PCURVE* other);
 // Shown as a model read marks it: `visible` not 'n' and no display row for
 // all views with the font 0.
 bool shown_as_read(const HEntity_definition& slot);

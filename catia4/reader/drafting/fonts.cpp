@@ -157,6 +157,18 @@ bool get_graphism(int id, int which, std::string& name, int& kind, float factors
   return true;
 }
 
+bool catia_font_entry(std::size_t index, Catia_font& font) {
+  if (!g_loaded) load_catia_fonts();
+  if (index >= g_table.size()) return false;
+  const Graphism& g = g_table[index];
+  font.number = g.id;
+  font.name = g.name;
+  font.font_id = g.font_id;
+  font.kind = g.kind;
+  for (int k = 0; k < 3; ++k) font.factors[k] = g.factors[k];
+  return true;
+}
+
 void free_catia_fonts() {
   g_table.clear();
   g_loaded = false;

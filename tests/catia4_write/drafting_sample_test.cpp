@@ -1,0 +1,155 @@
+// The shipped drafting sample: the drafting builder's output byte for byte
+// (GCV_WRITE_SAMPLES=1 writes it anew), read with its drafts, written with
+// "draft" and read again: its drafts, views and 2D geometry come back with
+// their names, layers and points.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "catia4/read/masks.h"
+#include "catia4/reader/drafting/drafts_views.h"
+#include "gco/model/attributes.h"
+#include "gco/records/drawing_view.h"
+#include "runtime/core/run_state.h"
+#include "tests/catia4_write/write_fixture.h"
+#include "tests/support/catia4_drafting_builder.h"
+#include "tests/support/catia4_read_fixture.h"
+#include "tests/support/catia4_round_trip.h"
+
+namespace {
+
+std::string sample_path() { return std::string(GCV_TEST_DATA_DIR) + "/catia4/drafting.model"; }
+
+std::vector<unsigned char> file_bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(Drafting_sample, ShippedModelIsTheBuildersOutput) {
+  const auto built = c4test::File_builder().add(c4test::drafting_sample(c4test::Form::aix)).build();
+  if (std::getenv("GCV_WRITE_SAMPLES")) {
+    ASSERT_TRUE(c4test::write_file(sample_path(), built));
+  }
+  EXPECT_EQ(file_bytes(sample_path()), built) << sample_path() << " differs from the builder's output";
+}
+
+class Drafting_sample_round_trip : public Catia4_write_test {
+ protected:
+  void TearDown() override {
+    free_gco_block(&first_);
+    free_gco_block(&second_);
+    Catia4_write_test::TearDown();
+  }
+  GCO_block_struct first_{nullptr, 0, 0, 1}, second_{nullptr, 0, 0, 1};
+};
+
+bool drawing_geometry(const HEntity_definition& s) {
+  if (s.header == nullptr || s.entity == nullptr || s.he_id < 0) return false;
+  const int t = s.header->entity_type;
+  return s.header->realm != 'm' && (t == GCO_POINT || t == GCO_STRING || t == GCO_CONIC || t == GCO_PCURVE);
+}
+
+const HEntity_definition* read_slot(const GCO_block_struct& b, int element, int type) {
+  for (int i = 0; i < b.num_ents; ++i)
+    if (b.gco_data[i].he_id == element && b.gco_data[i].header && b.gco_data[i].header->entity_type == type)
+      return &b.gco_data[i];
+  return nullptr;
+}
+
+std::vector<std::string> names_of(const GCO_block_struct& b, int type) {
+  std::vector<std::string> names;
+  for (int i = 0; i < b.num_ents; ++i) {
+    const HEntity_definition& s = b.gco_data[i];
+    if (s.header == nullptr || s.entity == nullptr || s.header->entity_type != type) continue;
+    const char* n = type == GCO_DRAWING ? static_cast<const DRAWING*>(s.entity)->name
+                                         : static_cast<const VIEW*>(s.entity)->name;
+    names.push_back(n ? n : "");
+  }
+  return names;
+}
+
+const VIEW* view_numbered(const GCO_block_struct& b, int number) {
+  for (int i = 0; i < b.num_ents; ++i) {
+    const HEntity_definition& s = b.gco_data[i];
+    if (s.header && s.entity && s.header->entity_type == GCO_VIEW && static_cast<const VIEW*>(s.entity)->number == number)
+      return static_cast<const VIEW*>(s.entity);
+  }
+  return nullptr;
+}
+
+// Points (three values each) as their two coordinates along the rows.
+std::vector<double> in_plane(const std::vector<double>& points, const double rows[2][3]) {
+  std::vector<double> out;
+  for (std::size_t i = 0; i + 3 <= points.size(); i += 3)
+    for (int r = 0; r < 2; ++r)
+      out.push_back(rows[r][0] * points[i] + rows[r][1] * points[i + 1] + rows[r][2] * points[i + 2]);
+  return out;
+}
+
+TEST_F(Drafting_sample_round_trip, DraftsViewsAndTheirGeometryComeBack) {
+  reset_catia4_masks();
+  catia4_masks.draft_setting = 2;
+  reset_drawing_numbers();
+  run_settings.catia4_reader.model = 1;
+  ASSERT_EQ(c4test::read_model_file(sample_path(), first_), 0);
+  // Samples of the drawing geometry as first read.
+  std::vector<int> geometry;
+  std::vector<std::vector<double>> samples;
+  for (int i = 0; i < first_.num_ents; ++i)
+    if (drawing_geometry(first_.gco_data[i])) {
+      geometry.push_back(i);
+      samples.push_back(c4rt::entity_samples(first_.gco_data[i]));
+    }
+  ASSERT_FALSE(geometry.empty());
+  c4rt::Options options;
+  options.drafts = true;
+  reset_drawing_numbers();
+  ASSERT_EQ(c4rt::write_and_read(first_, temp_path("drafting.model"), options, second_), 0);
+  // Every draft and view by its name (the names of drawings and views that
+  // the writer made up aside).
+  const std::vector<std::string> drafts = names_of(first_, GCO_DRAWING), back = names_of(second_, GCO_DRAWING);
+  for (const std::string& name : drafts) {
+    if (name.size() < 2) continue;
+    EXPECT_NE(std::find(back.begin(), back.end(), name.substr(0, 16)), back.end()) << name;
+  }
+  const std::vector<std::string> views = names_of(first_, GCO_VIEW), views_back = names_of(second_, GCO_VIEW);
+  for (const std::string& name : views) {
+    if (!name.empty()) {
+      EXPECT_NE(std::find(views_back.begin(), views_back.end(), name), views_back.end()) << name;
+    }
+  }
+  // The drawing geometry: kind, layer and points in the plane of its view
+  // (the depth of a view's background plane is not kept).
+  for (std::size_t k = 0; k < geometry.size(); ++k) {
+    const HEntity_definition& s = first_.gco_data[geometry[k]];
+    SCOPED_TRACE(geometry[k]);
+    ASSERT_GT(s.tg_id, 0);
+    const HEntity_definition* r = read_slot(second_, s.tg_id, s.header->entity_type);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->header->layer_number, s.header->layer_number);
+    double rows[2][3] = {{1, 0, 0}, {0, 1, 0}};
+    if (s.header->realm == 'v') {
+      const VIEW* v = view_numbered(first_, s.header->realm_id);
+      ASSERT_NE(v, nullptr);
+      std::memcpy(rows, v->model_to_draw, sizeof rows);
+    }
+    const std::vector<double> a = in_plane(samples[k], rows), b = in_plane(c4rt::entity_samples(*r), rows);
+    ASSERT_EQ(a.size(), b.size());
+    bool same = true, reversed = true;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      same = same && std::fabs(a[i] - b[i]) < 1e-6;
+      const std::size_t j = a.size() - 2 * (i / 2 + 1) + i % 2;
+      reversed = reversed && std::fabs(a[i] - b[j]) < 1e-6;
+    }
+    EXPECT_TRUE(same || reversed);
+  }
+}
+
+}  // namespace
