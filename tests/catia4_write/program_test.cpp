@@ -95,7 +95,9 @@ TEST_F(Gcv_cvdat_test, TheStructureSampleComesBackWithItsDetailsDittosIdentifier
   for (const char* form : {"", "mvs"}) {
     SCOPED_TRACE(*form ? "MVS" : "AIX");
     const std::string model = std::string("structure") + form + ".model";
-    ASSERT_EQ(run(GCV_CVDAT_PATH, "first.gco " + model + " 'STRUCTURE SAMPLE' " + form + " progress_file write.log"), 0)
+    ASSERT_EQ(run(GCV_CVDAT_PATH,
+                  "first.gco " + model + " 'STRUCTURE SAMPLE' nurbs " + form + " progress_file write.log"),
+              0)
         << file("out.txt") << file("write.log");
     EXPECT_NE(file("write.log").find("GCV->CATIA returning completion code 0\n"), std::string::npos) << file("write.log");
     ASSERT_EQ(run(CVFIL_GCV_PATH, model + " again.gco ascii mask nurbs.mask progress_file again.log"), 0)
