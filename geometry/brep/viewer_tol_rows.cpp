@@ -12,7 +12,9 @@
 #include "gco/records/brep_topology.h"
 #include "geometry/brep/brep_slots.h"
 #include "geometry/brep/edge_tolerances.h"
+#include "geometry/brep/face_crossings.h"
 #include "geometry/brep/face_widths.h"
+#include "geometry/brep/split_vertex.h"
 #include "geometry/brep/viewer_tolerances.h"
 #include "geometry/eval/curve_projection.h"
 #include "runtime/core/progress.h"
@@ -58,7 +60,7 @@ int edge_curve(GCO_block_struct* block, int edge) {
 
 // The face pass of the check on one face.
 void check_face(GCO_block_struct* block, const Tol_face_record& rec, std::vector<double>& values,
-                size_t& room, const std::vector<int>* trees,
+                size_t& room, const std::vector<Curve_boxes*>* trees,
                 const std::vector<int>& edges, double a, double b, double c) {
   const FACE* f = brep_record<FACE>(block, rec.id, GCO_FACE);
   if (!f || !f->edgeptr) return;
@@ -123,9 +125,29 @@ void check_face(GCO_block_struct* block, const Tol_face_record& rec, std::vector
       add_real_attribute(block, face, FACE_EDGE_EDGE_WIDTH_CODE, "FACE_EDGE_EDGE_WIDTH", n, widths.data());
   }
 
-  (void)trees;
-  (void)edges;
-  (void)c;
+  if (c > 0 && examine) {
+    if (trees) {
+      // One tree per real use; a use whose edge is not listed keeps the
+      // test off this face.
+      std::vector<Curve_boxes*> face_trees;
+      bool usable = true;
+      for (int r = 0; r < rec.nreal; ++r) {
+        const int e = rec.map[static_cast<size_t>(r)];
+        if (e < 0 || e >= static_cast<int>(edges.size())) {
+          usable = false;
+          break;
+        }
+        face_trees.push_back((*trees)[static_cast<size_t>(e)]);
+      }
+      if (usable) face_self_intersections(block, face, face_trees, c);
+    }
+    int second = 0, first = 0, vertex = 0;
+    if (find_face_split_vertex(block, face, &second, &first, &vertex) == 1) {
+      const double ids[3] = {static_cast<double>(second), static_cast<double>(first),
+                             static_cast<double>(vertex)};
+      add_real_attribute(block, face, FACE_SPLIT_DOMAINS_CODE, "FACE_SPLIT_DOMAINS", 3, ids);
+    }
+  }
   tidy_face_width_attributes(block, face, a);
 }
 
@@ -201,11 +223,31 @@ int check_viewer_tols(GCO_block_struct* block, int solid, double sliver_width, d
 
   size_t room = topo.edges.size() + 2;
   std::vector<double> values(room, 0.0);
-  std::vector<int> trees;
-  const bool have_trees = false;
+  std::vector<Curve_boxes*> trees;
+  bool have_trees = false;
+  if (edge_width > 0) {
+    have_trees = true;
+    for (int id : topo.edges) {
+      const EDGE* e = brep_record<EDGE>(block, id, GCO_EDGE);
+      Curve_boxes* tree = nullptr;
+      const int curve = e ? e->curvid : -1;
+      const bool in_block = curve > 0 && curve < block->num_ents && block->gco_data[curve].header;
+      if (!in_block ||
+          build_curve_boxes(block->gco_data[curve].entity, block->gco_data[curve].header->entity_type, &tree) != 0) {
+        have_trees = false;
+        break;
+      }
+      trees.push_back(tree);
+    }
+    if (!have_trees) {
+      for (Curve_boxes* t : trees) free_curve_boxes(t);
+      trees.clear();
+    }
+  }
   for (const Tol_face_record& rec : topo.faces)
     check_face(block, rec, values, room, have_trees ? &trees : nullptr, topo.edges, sliver_width,
                edge_width, min_width);
+  for (Curve_boxes* t : trees) free_curve_boxes(t);
   return sum;
 }
 
