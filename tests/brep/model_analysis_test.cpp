@@ -3,15 +3,19 @@
 // check of pcurves and the connectivity and adjacency checks.
 #include "geometry/brep/model_analysis.h"
 
+#include <array>
 #include <cmath>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gco/access/attribute_access.h"
 #include "gco/access/attribute_rows.h"
 #include "gco/records/brep_topology.h"
 #include "gco/records/pcurve.h"
+#include "gco/records/point_conic_string.h"
+#include "gco/records/psurface_plane.h"
 #include "geometry/brep/brep_slots.h"
 #include "geometry/brep/viewer_tol_rows.h"
 #include "geometry/brep/viewer_tolerances.h"
@@ -73,6 +77,41 @@ double real_row(Test_block& b, int id, int code) {
   int n = 1;
   get_attribute_reals(b.block(), id, row, &n, &v);
   return v;
+}
+
+
+// A sheet (OPENSOL) of one face on the plane z = z of the first vertex
+// (normal +z): straight
+// edges between the listed vertices, and the face's loops as edge uses.
+Brep_fixture_ids plane_sheet(Test_block& b, const std::vector<std::array<double, 3>>& vertices,
+                             const std::vector<std::array<int, 2>>& edges,
+                             const std::vector<std::vector<Curved_use>>& loops) {
+  Curved_shape s;
+  s.complet = 1;
+  s.vertices = vertices;
+  for (const auto& e : edges) {
+    const auto& a = vertices[static_cast<size_t>(e[0])];
+    const auto& c = vertices[static_cast<size_t>(e[1])];
+    s.edges.push_back({GCO_STRING,
+                       create_string(STRING_ITEM_LINE, a[0], a[1], a[2], c[0], c[1], c[2], STRING_ITEM_END),
+                       e[0], e[1]});
+  }
+  const double z = vertices[0][2];
+  const double org[3] = {0, 0, z}, u[3] = {1, 0, 0}, v[3] = {0, 1, 0};
+  s.faces.push_back({GCO_PLANE, create_plane(PLANE_MODE_VALUES, 0.0, 0.0, 1.0, -z, org, u, v), 1, loops});
+  return add_curved_shape(b, s);
+}
+
+// A closed polygon of the vertices in order, each edge used forwards.
+Brep_fixture_ids polygon_sheet(Test_block& b, const std::vector<std::array<double, 3>>& vertices) {
+  std::vector<std::array<int, 2>> edges;
+  std::vector<Curved_use> loop;
+  const int n = static_cast<int>(vertices.size());
+  for (int i = 0; i < n; ++i) {
+    edges.push_back({i, (i + 1) % n});
+    loop.push_back(along(i, 1));
+  }
+  return plane_sheet(b, vertices, edges, {loop});
 }
 
 TEST_F(ModelAnalysisTest, CleanCubeReportsOnlyTheUnitsAndTwoCleanSummaries) {
@@ -194,6 +233,46 @@ TEST_F(ModelAnalysisTest, EdgeUsedTwiceInARowIsADoubleEdge) {
   int row = -1, rows = 0;
   while (find_attribute_key(b.block(), f->edgeptr[0], 6060, &row) == 0) ++rows;
   EXPECT_EQ(rows, 2);
+}
+
+// A block of defects, one sheet each, and its whole report: a sliver
+// strip, a figure-eight crossing, two lobes touching at one vertex, a
+// clockwise square and a solid of two shells, with two hooked pcurves.
+TEST_F(ModelAnalysisTest, GoldenReportOfABlockOfDefects) {
+  Test_block b;
+  polygon_sheet(b, {{0, 0, 0}, {10, 0, 0}, {10, 0.0005, 0}, {0, 0.0005, 0}});
+  plane_sheet(b, {{0, 0, 0}, {10, 10, 0}, {10, 0, 0}, {0, 10, 0}},
+              {{0, 1}, {1, 2}, {2, 3}, {3, 0}}, {{along(0, 1), along(1, 1), along(2, 1), along(3, 1)}});
+  plane_sheet(b, {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {-10, 0, 0}, {-10, -10, 0}},
+              {{0, 1}, {1, 2}, {2, 0}, {0, 3}, {3, 4}, {4, 0}},
+              {{along(0, 1), along(1, 1), along(2, 1), along(3, 1), along(4, 1), along(5, 1)}});
+  polygon_sheet(b, {{0, 0, 0}, {0, 10, 0}, {10, 10, 0}, {10, 0, 0}});
+  // A sheet whose face list names no slot: a corrupt body (-2), and one
+  // whose edge does not name its face back (-1, reconstructable).
+  const Brep_fixture_ids corrupt = polygon_sheet(b, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
+  brep_solid_record(b.block(), corrupt.solid)->faceid[0] = 99999;
+  const Brep_fixture_ids unlinked = polygon_sheet(b, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
+  brep_record<EDGE>(b.block(), unlinked.edges[0], GCO_EDGE)->faceid[0] = corrupt.faces[0];
+  // An open solid of two shells: the second sheet's face moved under the
+  // first sheet's solid.
+  const Brep_fixture_ids first = polygon_sheet(b, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
+  const Brep_fixture_ids second = polygon_sheet(b, {{0, 0, 5}, {1, 0, 5}, {1, 1, 5}, {0, 1, 5}});
+  BREPSOL* two = brep_solid_record(b.block(), first.solid);
+  const int shells[2] = {1, 1}, faces[2] = {first.faces[0], second.faces[0]};
+  BREPSOL* made = create_bsolid(CREATE_BSOLID_FULL, 1, 2, shells, faces);
+  std::swap(*two, *made);
+  free_brep(&made);
+  brep_record<FACE>(b.block(), second.faces[0], GCO_FACE)->solid = first.solid;
+  for (int v : second.vertices) brep_record<VERTEX>(b.block(), v, GCO_VERTEX)->solid = first.solid;
+  delete_gco_entity(b.block(), second.solid);
+  b.add(GCO_PCURVE, curve_fixtures::nurbs_pcurve(
+                        3, {{0, 0, 0, 1}, {1, 0, 0, 1}, {0.5, 0, 0, 1}, {2, 0, 0, 1}, {1.5, 0, 0, 1}},
+                        {0, 0, 0, 1, 2, 2, 2}));
+  open_progress();
+  ASSERT_EQ(write_model_analysis(b.block(), 0.001, -1), 0);
+  std::string report;
+  for (const std::string& l : amsg_lines(progress_text())) report += l + "\n";
+  expect_golden_file(std::string(GCV_TEST_DATA_DIR) + "/brep/analysis_defects.txt", report);
 }
 
 }  // namespace
