@@ -3,6 +3,7 @@
 #include "geometry/brep/viewer_tol_rows.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "gco/access/attribute_rows.h"
 #include "gco/records/brep_topology.h"
 #include "geometry/brep/brep_slots.h"
+#include "geometry/brep/edge_simplification.h"
 #include "geometry/brep/edge_tolerances.h"
 #include "geometry/brep/face_crossings.h"
 #include "geometry/brep/face_widths.h"
@@ -320,6 +322,40 @@ int tidy_face_width_attributes(GCO_block_struct* block, int face, double a) {
       if (matched) break;
     }
     if (!deleted) break;
+  }
+  return 0;
+}
+
+int report_edge_tol_improvement(GCO_block_struct* block, int solid, double tolerance, int report) {
+  const BREPSOL* s = brep_solid_record(block, solid);
+  if (!s) return -1;
+  if (!s->nfaces || !s->faceid) return 0;
+  const int nfaces = sum_counts(s->nfaces, s->nshells);
+  for (int k = 0; k < nfaces; ++k) {
+    const int face = s->faceid[k];
+    const FACE* f = brep_record<FACE>(block, face, GCO_FACE);
+    if (!f || !f->edgeptr) continue;
+    const int n = face_use_count(f);
+    for (int i = 0; i < n; ++i) {
+      const int E = f->edgeptr[i];
+      const EDGE* e = E > 0 ? brep_record<EDGE>(block, E, GCO_EDGE) : nullptr;
+      if (!e || e->faceid[0] != face) continue;
+      int row = -1;
+      std::vector<double> tol;
+      if (!read_row(block, E, EDGE_TOL_CODE, &row, &tol) || tol.empty() || !(tol[0] > tolerance)) continue;
+      int type_row = -1, count = 1, type = 0;
+      if (find_attribute_key(block, E, EDGE_TYPE_AND_FORM_CODE, &type_row) != 0 ||
+          get_attribute_ints(block, E, type_row, &count, &type) != 0 || type != 1)
+        continue;
+      if (improve_edge_tolerance(block, E, tolerance) != 0 || report != 1) continue;
+      std::FILE* out = progress_stream();
+      if (!out) continue;
+      std::fprintf(out, "Edge %d tolerance improved from %f", E, tol[0]);
+      double now = 0;
+      if (get_edge_tolerance(block, E, &now) == 0) std::fprintf(out, " to %f\n", now);
+      else std::fprintf(out, " to **not obtained**\n");
+      std::fflush(out);
+    }
   }
   return 0;
 }

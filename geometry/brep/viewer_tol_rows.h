@@ -20,3 +20,10 @@ int check_viewer_tols(GCO_block_struct* block, int solid, double sliver_width, d
 // crossing, minimum-width and spike values that only the face's short
 // edges make.  Returns 0.
 int tidy_face_width_attributes(GCO_block_struct* block, int face, double sliver_width);
+
+// Improves every intersecting edge of the solid whose EDGE_TOL exceeds the
+// tolerance (each edge once, from its first face); with the report flag 1
+// each improved edge writes "Edge %d tolerance improved from %f" and its
+// new tolerance (or "**not obtained**") straight into the progress file.
+// 0, or -1 when the id is not a BREPSOL or OPENSOL.
+int report_edge_tol_improvement(GCO_block_struct* block, int solid, double tolerance, int report);
