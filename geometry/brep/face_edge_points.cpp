@@ -10,6 +10,7 @@
 #include "gco/records/pcurve.h"
 #include "geometry/eval/curve_projection.h"
 #include "geometry/eval/knot_vectors.h"
+#include "geometry/eval/pcurve_cache.h"
 #include "geometry/eval/pcurve_eval.h"
 #include "geometry/surface/surface_dispatch.h"
 #include "geometry/surface/surface_inversion.h"
@@ -87,6 +88,13 @@ int eval_face_edge_points(GCO_block_struct* block, int surface, PCURVE* curve, c
   if (!curve || !s) return -1;
   const std::vector<double> d = distinct_knots(curve);
   if (d.size() < 2) {
+    log_error("Error in evaluation of face edge curve points\n");
+    return -1;
+  }
+  // The projection at the end works on the curve's evaluation cache: made
+  // here, so that a cache that cannot be made fails the call rather than
+  // quietly leaving out the projection.
+  if (!curve->cache && build_pcurve_cache(curve) != 0) {
     log_error("Error in evaluation of face edge curve points\n");
     return -1;
   }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "gco/model/gco_dispatch.h"
 #include "gco/records/brep_topology.h"
 #include "gco/records/pcurve.h"
 #include "gco/records/psurface_plane.h"
@@ -488,8 +489,23 @@ int split_edge_use_at_params(GCO_block_struct* block, int face, const std::vecto
       if (partner_face == face && partner_use < use) ++use;
     }
     split_edge_entity(block, edge, N + 2, vertex, N, N + 1);
-    if (!brep_record<EDGE>(block, N, GCO_EDGE) || !brep_record<VERTEX>(block, N + 1, GCO_VERTEX))
+    if (!brep_record<EDGE>(block, N, GCO_EDGE) || !brep_record<VERTEX>(block, N + 1, GCO_VERTEX)) {
+      // A record whose header could not be copied is freed by its type here:
+      // the roll-back frees slots by their headers.
+      HEntity_definition& new_edge = block->gco_data[N];
+      HEntity_definition& new_vertex = block->gco_data[N + 1];
+      if (!new_edge.header && new_edge.entity) {
+        void* record = new_edge.entity;
+        free_record_by_type(GCO_EDGE, &record);
+        new_edge.entity = nullptr;
+      }
+      if (!new_vertex.header && new_vertex.entity) {
+        auto* v = static_cast<VERTEX*>(new_vertex.entity);
+        free_vertex(&v);
+        new_vertex.entity = nullptr;
+      }
       return fail("Failure in splitting of face edge\n");
+    }
     follow_own_curve();
   }
   release_slot_snapshot(snapshot);
