@@ -441,19 +441,31 @@ int split_edge_use_at_params(GCO_block_struct* block, int face, const std::vecto
       get_curve_extents(block, geometry, &g0, &g1);
       const double limit = 1e-6 * std::fabs(g1 - g0);
       const bool near_start = std::fabs(cparam - g0) < limit, near_end = std::fabs(g1 - cparam) < limit;
+      auto degenerate_piece = [&](int piece) {
+        return f->edgecurve[piece] ? is_degenerate_edge_curve(block, f->surfid, f->edgecurve[piece], 0.01) : -1;
+      };
+      auto keep_edge_on = [&](int collapsed) {
+        f->edgeptr[collapsed] = 0;
+        f->edgeptr[collapsed == use ? use + 1 : use] = edge;
+        split_edge = false;
+      };
       if (near_start || near_end) {
         const bool forward = f->direction[use] >= 1;
         const int short_use = near_start == forward ? use : use + 1;
-        const int other_use = short_use == use ? use + 1 : use;
-        const int degenerate =
-            f->edgecurve[short_use] ? is_degenerate_edge_curve(block, f->surfid, f->edgecurve[short_use], 0.01) : -1;
-        if (degenerate == 1) {
-          f->edgeptr[short_use] = 0;
-          f->edgeptr[other_use] = edge;
+        const int degenerate = degenerate_piece(short_use);
+        if (degenerate == 1)
+          keep_edge_on(short_use);
+        else if (degenerate != 0)
           split_edge = false;
-        } else if (degenerate != 0) {
-          split_edge = false;
-        }
+      } else {
+        // Where the edge's curve stands still along a collapsed stretch the
+        // split point projects anywhere on that stretch: a piece that
+        // collapses on the surface is a use without edge all the same.
+        const int first = degenerate_piece(use), second = degenerate_piece(use + 1);
+        if (first == 1 && second == 0)
+          keep_edge_on(use);
+        else if (second == 1 && first == 0)
+          keep_edge_on(use + 1);
       }
     }
     if (!split_edge) {

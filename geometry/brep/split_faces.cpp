@@ -86,6 +86,8 @@ int assemble_split_domain(GCO_block_struct* block, int face, int* next_free, std
   if (trim_split_surface(block, pieces[static_cast<size_t>(start)].part, type, x, next_free, split->surfid, &surface,
                          corner) != 0)
     return -1;
+  // The part's collapsed sides are its own: none are carried over.
+  if (PSURFACE* ps = brep_record<PSURFACE>(block, surface, GCO_PSURFACE)) ps->pdegen = 0;
   if (ATTRIBUTES* a = block->gco_data[split->surfid].attributes) {
     if (!(block->gco_data[surface].attributes = copy_attributes(&a))) return -1;
     int row = -1;
