@@ -274,7 +274,12 @@ void breakdown(HEntity_definition* slots, int count, int row, const std::vector<
 
 }  // namespace
 
-void list_gco_entities(HEntity_definition* slots, int& count) {
+namespace {
+
+// The listing of the slots; the analysis runs on `owner`, the block that
+// holds them (which it may grow: the slots are read from it again after).
+void list_entities(GCO_block_struct& owner, int& count) {
+  HEntity_definition* slots = owner.gco_data;
   surface_solid_count = 0;
   const int level = listing_level_from_environment();
   Counter counters[ROW_COUNT];
@@ -367,8 +372,8 @@ void list_gco_entities(HEntity_definition* slots, int& count) {
       const double units = run_settings.units > 0 ? run_settings.units : 1.0;
       run_settings.analyse_tol = 0.001 / units;
     }
-    GCO_block_struct block{slots, count, count, 0};
-    write_model_analysis(&block, run_settings.analyse_tol, -1);
+    write_model_analysis(&owner, run_settings.analyse_tol, -1);
+    slots = owner.gco_data;
   }
   if (run_settings.simplify_faces || run_settings.simplify_edges) {
     if (program_source_system() == '0' && run_settings.simplify_faces == 1)
@@ -378,7 +383,7 @@ void list_gco_entities(HEntity_definition* slots, int& count) {
     if (run_settings.simplify_faces && faces_tol <= 0) faces_tol = 0.0001 / units;
     double edges_tol = run_settings.simplify_edges_tol;
     if (run_settings.simplify_edges && edges_tol <= 0) edges_tol = 0.00001 / units;
-    const int changed = simplify_psurfaces(slots, count, faces_tol, edges_tol);
+    const int changed = simplify_psurfaces(slots, owner.num_ents, faces_tol, edges_tol);
     if (changed < 0) {
       log_error("Error simplifying solids\n");
     } else if (changed > 0) {
@@ -387,7 +392,7 @@ void list_gco_entities(HEntity_definition* slots, int& count) {
       const int faces = run_settings.simplify_faces, edges = run_settings.simplify_edges;
       run_settings.simplify_faces = 0;
       run_settings.simplify_edges = 0;
-      list_gco_entities(slots, count);
+      list_entities(owner, count);
       run_settings.simplify_faces = faces;
       run_settings.simplify_edges = edges;
     } else {
@@ -396,3 +401,7 @@ void list_gco_entities(HEntity_definition* slots, int& count) {
     }
   }
 }
+
+}  // namespace
+
+void list_gco_entities(GCO_block_struct& block, int& count) { list_entities(block, count); }

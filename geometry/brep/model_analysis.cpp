@@ -11,11 +11,13 @@
 #include "gco/access/attribute_rows.h"
 #include "gco/records/brep_topology.h"
 #include "gco/records/pcurve.h"
+#include "gco/records/swept_surfaces.h"
 #include "geometry/brep/brep_slots.h"
 #include "geometry/brep/edge_simplification.h"
 #include "geometry/brep/face_orientation.h"
 #include "geometry/brep/face_widths.h"
 #include "geometry/brep/link_check.h"
+#include "geometry/brep/pole_splits.h"
 #include "geometry/brep/viewer_tol_rows.h"
 #include "geometry/brep/viewer_tolerances.h"
 #include "geometry/eval/curve_eval.h"
@@ -640,8 +642,43 @@ int walk_previous_uses(GCO_block_struct* block, int face, Visit visit) {
 
 }  // namespace
 
+int split_solid_degenerate_edges(GCO_block_struct* block, int solid) {
+  if (solid < 0 || solid >= block->num_ents || block->gco_data[solid].he_id < 0) return -1;
+  const BREPSOL* s = brep_solid_record(block, solid);
+  if (!s) return -1;
+  int sum = 0;
+  const int n = solid_face_count(block, solid);
+  for (int k = 0; k < n; ++k) {
+    s = brep_solid_record(block, solid);
+    const int face = s->faceid[k];
+    const FACE* f = brep_record<FACE>(block, face, GCO_FACE);
+    if (!f || block->gco_data[face].he_id < 0) continue;
+    const int type = slot_type(block, f->surfid);
+    if (type != GCO_SPHERE && type != GCO_SREVOLUTION) continue;
+    if (block->num_ents + 6 > block->n_alloc && increase_gco_block(block, 6) != 0) return -1;
+    f = brep_record<FACE>(block, face, GCO_FACE);
+    if (type == GCO_SREVOLUTION) {
+      const SREVOLUTION* srev = static_cast<const SREVOLUTION*>(block->gco_data[f->surfid].entity);
+      if (!srev || !srev->generator || srev->generator->gen_type != GCO_CONIC) continue;
+    }
+    sum += split_degenerate_edges(block, face);
+  }
+  return sum;
+}
+
+int prepare_analysis_data(GCO_block_struct* block) {
+  int sum = 0;
+  for (int id = 0; id < block->num_ents; ++id) {
+    const int type = slot_type(block, id);
+    if (block->gco_data[id].he_id < 0 || (type != GCO_BREPSOL && type != GCO_OPENSOL)) continue;
+    sum += split_solid_degenerate_edges(block, id);
+  }
+  return sum;
+}
+
 int write_model_analysis(GCO_block_struct* block, double tolerance, int solid) {
   const double t = tolerance;
+  if (prepare_analysis_data(block) != 0) log_error("Error in preparation of data for analysis\n");
   const double units = run_settings.units;
   if (std::fabs(units - 25.4) < 0.001) log_info("#AMSG99 Part units are in inches\n");
   else if (std::fabs(units - 1) < 0.001) log_info("#AMSG99 Part units are in mms\n");

@@ -6,12 +6,24 @@
 #include "gco/model/gco_block.h"
 
 // The report over one solid (or, with a negative id, every slot of the
-// block) at the analysis tolerance: the units line, per solid its
+// block) at the analysis tolerance: first the edges of sphere-like faces
+// split at their poles (the block may grow: callers read gco_data and
+// num_ents again), then the units line, per solid its
 // exceptions and summaries, the part summaries and the hooked ends of
 // every PCURVE of the block.  A B-rep solid left without faces is deleted.
 // Face, edge and vertex ids of a solid that name no record of the block
 // are passed over with an error line.  Returns 0.
 int write_model_analysis(GCO_block_struct* block, double tolerance, int solid);
+
+// The preparation of the report: split_solid_degenerate_edges of every live
+// BREPSOL and OPENSOL of the block; the sum of their results.
+int prepare_analysis_data(GCO_block_struct* block);
+// Splits the edges of the solid's faces on spheres and on surfaces of
+// revolution of a conic generator at their poles, the block grown by six
+// slots before each such face when it has fewer free.  -1 for a deleted
+// slot, one that is no solid, or a block that cannot grow; else the sum of
+// the faces' split results.
+int split_solid_degenerate_edges(GCO_block_struct* block, int solid);
 
 // The corner angle at the start of each edge use of the face (2 pi where
 // none can be measured), into one double per use.  Returns 0.

@@ -43,7 +43,7 @@ class EntityListing : public Gcv_test {
   // Lists the block; what the screen got.
   std::string list(Test_block& b, int& count) {
     Stdout_capture capture;
-    list_gco_entities(b.slots(), count);
+    list_gco_entities(*b.block(), count);
     return capture.text();
   }
   std::string list(Test_block& b) {
