@@ -22,6 +22,7 @@
 #include "geometry/brep/viewer_tol_rows.h"
 #include "geometry/brep/viewer_tolerances.h"
 #include "geometry/eval/curve_eval.h"
+#include "geometry/surface/surface_dispatch.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/brep_fixtures.h"
 #include "tests/support/geometry/nurbs_nets.h"
@@ -165,6 +166,56 @@ TEST_F(EdgeTolerancesTest, UnmeasuredEdgeGetsNoEdgeTolRow) {
   EXPECT_EQ(real_row(b, ids.edges[0], EDGE_TOL_CODE), -1);
   EXPECT_NE(progress_text().find("Error -1 in evaluation of edge for surfaces"), std::string::npos);
   EXPECT_GE(real_row(b, ids.edges[1], EDGE_TOL_CODE), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The iso-line code of runs of (u, v) samples on the capped cylinder's
+// side (u the height 0 to 5, v the angle 0 to 2 pi), their points on the
+// surface: each box side, a line of constant u or v inside, a general run,
+// and any run on a plane.
+TEST_F(EdgeTolerancesTest, IsoLineCodesOfSampleRuns) {
+  Test_block b;
+  const Brep_fixture_ids ids = add_capped_cylinder_brep(b);
+  const int side = ids.surfaces[0];
+  const double box[4] = {0, 0, 5, 2 * M_PI};
+  struct Case {
+    const char* name;
+    double u0, v0, u1, v1;  // the run from (u0, v0) to (u1, v1)
+    int code;
+    double value;
+  } cases[] = {
+      {"u = umin", 0, 0.5, 0, 2.5, 1, 0},
+      {"u = umax", 5, 0.5, 5, 2.5, 2, 5},
+      {"v = vmin", 1, 0, 4, 0, 3, 0},
+      {"v = vmax", 1, 2 * M_PI, 4, 2 * M_PI, 4, 2 * M_PI},
+      {"constant u inside", 2, 0.5, 2, 2.5, 5, 2},
+      {"constant v inside", 1, 1.5, 4, 1.5, 6, 1.5},
+      {"general", 1, 0.5, 4, 2.5, 0, 0},
+  };
+  for (const Case& c : cases) {
+    const int n = 8;
+    std::vector<double> uv(2 * n), points(3 * n);
+    for (int i = 0; i < n; ++i) {
+      uv[2 * i] = c.u0 + (c.u1 - c.u0) * i / (n - 1);
+      uv[2 * i + 1] = c.v0 + (c.v1 - c.v0) * i / (n - 1);
+    }
+    ASSERT_EQ(eval_gco_surface(b.block(), side, n, uv.data(), points.data()), 0);
+    int code = -1;
+    double value = -1;
+    EXPECT_EQ(classify_edge_iso_line(b.block(), side, points.data(), uv.data(), n, 0.02, box, &code, &value), 0);
+    EXPECT_EQ(code, c.code) << c.name;
+    if (c.code != 0) {
+      EXPECT_NEAR(value, c.value, 1e-9) << c.name;
+    }
+    // On the cap plane every run is a general curve.
+    EXPECT_EQ(classify_edge_iso_line(b.block(), ids.surfaces[1], points.data(), uv.data(), n, 0.02, box, &code,
+                                     &value),
+              0);
+    EXPECT_EQ(code, 0) << c.name;
+  }
 }
 
 }  // namespace

@@ -183,6 +183,36 @@ TEST_F(ModelAnalysisTest, MovedVertexAndEdgeGapsAreReportedAndCounted) {
   EXPECT_EQ(lines.back(), "#AMSG22");
 }
 
+// A cube edge lifted 0.05 off both its faces: its gap lines, its type (a
+// sharp edge between two faces) and its ends; counted once although both
+// its gaps exceed the tolerance.
+TEST_F(ModelAnalysisTest, LiftedEdgeWritesItsGapTypeAndEndLines) {
+  Test_block b;
+  const Brep_fixture_ids ids = add_cube_brep(b);
+  // Edge 3 from vertex 6 (0, 10, 10) to vertex 7 (10, 10, 10) between the
+  // +z and +y faces: its string moved up.
+  const int edge = ids.edges[3];
+  STRING* s = static_cast<STRING*>(b.block()->gco_data[ids.curves[3]].entity);
+  for (int k = 0; k < s->sections[0].npoints; ++k) s->sections[0].points[k].z += 0.05;
+  open_progress();
+  write_model_analysis(b.block(), 0.001, -1);
+  const EDGE* e = brep_record<EDGE>(b.block(), edge, GCO_EDGE);
+  const std::string E = std::to_string(edge);
+  const std::string faces = std::to_string(e->faceid[0]) + " " + std::to_string(e->faceid[1]);
+  const std::vector<std::string> lines = amsg_lines(progress_text());
+  const auto has = [&](const std::string& prefix) {
+    for (const std::string& l : lines)
+      if (l.rfind(prefix, 0) == 0) return true;
+    return false;
+  };
+  EXPECT_TRUE(has("#AMSG02 Edge " + E + " faces " + faces + " edge to surface tol (gap) 0.051"));
+  EXPECT_TRUE(has("#AMSG02 Edge " + E + " face " + std::to_string(e->faceid[0]) + " to face " +
+                  std::to_string(e->faceid[1]) + " edge tol (gap) "));
+  EXPECT_TRUE(has("#AMSG02 Edge " + E + " is intersecting edge for faces"));
+  EXPECT_TRUE(has("#AMSG02 Edge " + E + " ends at 0.000,10.000,10.000 : 10.000,10.000,10.000"));
+  EXPECT_TRUE(has("#AMSG12     1 edge gaps > tolerance (0.001000) were found"));
+}
+
 TEST_F(ModelAnalysisTest, HookedEndsOfPcurvesOfFiveAndFourPoles) {
   Test_block b;
   // Degree 3: five poles are tested at the second and fourth pole, four
