@@ -5,7 +5,8 @@
 // the same ids and types.  Written again as a CATIA V4 model by the
 // writer, it reads back: every element written comes back of its kind.
 // The link check walks every B-rep solid read, whatever its links hold,
-// and gives one of its results.
+// and gives one of its results; the model analysis report runs on the
+// block to its end.
 // Drafts are read, with their annotations in the view realm for inputs of
 // even length and in the drawing realm for odd ones.
 #include <unistd.h>
@@ -25,6 +26,7 @@
 #include "gco/file/gco_file.h"
 #include "gco/model/gco_block.h"
 #include "geometry/brep/link_check.h"
+#include "geometry/brep/model_analysis.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 #include "runtime/options/entity_masks.h"
@@ -106,6 +108,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       finish_model_read(nullptr);
       set_model_form_mvs(0);
       write_again(block, base + "_again.model");
+      // The analysis report runs to its end on whatever the read gave.
+      check(write_model_analysis(&block, 0.001, -1) == 0);
+      check(block.num_ents <= block.n_alloc);
     }
     free_gco_block(&block);
   }

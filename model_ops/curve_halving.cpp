@@ -2,65 +2,25 @@
 // copy of the source curve's slot and the curve is cut in two between them.
 #include "model_ops/curve_halving.h"
 
-#include <climits>
-
-#include "gco/model/attributes.h"
-#include "gco/model/block_copy.h"
-#include "gco/model/block_references.h"
-#include "gco/model/entity_header.h"
 #include "gco/model/gco_alloc.h"
 #include "gco/model/gco_dispatch.h"
 #include "gco/records/curves.h"
+#include "geometry/brep/curve_param_splits.h"
 #include "geometry/eval/knot_vectors.h"
 #include "geometry/eval/pcurve_trim.h"
-#include "geometry/eval/surface_extents.h"
 
 namespace {
-
-// Copies the record, header, relations and attributes and the he_id of the
-// source slot into the target slot, whose earlier contents are released;
-// the target's tg_id is kept.  The copied record, or null when a part
-// could not be copied (the target is then left empty).
-void* duplicate_slot(HEntity_definition* slots, int source_id, int target_id, int type) {
-  HEntity_definition& from = slots[source_id];
-  HEntity_definition& to = slots[target_id];
-  const int tg_id = to.tg_id;
-  free_gco_entity(slots, target_id);
-  to.tg_id = tg_id;
-  to.he_id = from.he_id;
-  ENTITY_HEADER* header = from.header;
-  RELATIONS* relations = from.relations;
-  ATTRIBUTES* attributes = from.attributes;
-  to.header = copy_entity_header(&header);
-  to.relations = relations ? copy_relations(&relations) : nullptr;
-  to.attributes = attributes ? copy_attributes(&attributes) : nullptr;
-  void* copy = nullptr;
-  const bool ok = to.header && (!relations || to.relations) && (!attributes || to.attributes) &&
-                  copy_record_by_type(type, from.entity, &copy) == 0 && copy;
-  if (!ok) {
-    free_gco_entity(slots, target_id);
-    to.he_id = -1;
-    to.tg_id = tg_id;
-    return nullptr;
-  }
-  to.entity = copy;
-  return copy;
-}
-
-// The source's record when the two slots are distinct and the source holds
-// a record of that type.
+// The source's record of type T when the two slots are distinct.
 template <class T>
 T* curve_of(HEntity_definition* slots, int source_id, int target_id, int type) {
-  if (!slots || source_id < 0 || target_id < 0 || source_id == target_id) return nullptr;
-  return static_cast<T*>(typed_record(slots, INT_MAX, source_id, type));
+  return static_cast<T*>(split_source_record(slots, source_id, target_id, type));
 }
-
 }  // namespace
 
 int split_conic_half(HEntity_definition* slots, int source_id, int target_id) {
   CONIC* conic = curve_of<CONIC>(slots, source_id, target_id, GCO_CONIC);
   if (!conic) return -1;
-  CONIC* copy = static_cast<CONIC*>(duplicate_slot(slots, source_id, target_id, GCO_CONIC));
+  CONIC* copy = static_cast<CONIC*>(duplicate_curve_slot(slots, source_id, target_id, GCO_CONIC));
   if (!copy) return -1;
   const double middle = 0.5 * (conic->start_angle + conic->end_angle);
   conic->end_angle = middle;
@@ -83,7 +43,7 @@ int split_string_half(HEntity_definition* slots, int source_id, int target_id) {
   const int copy_count = n - m;
   auto* copy_points = static_cast<GCO_XYZ*>(gco_malloc(sizeof(GCO_XYZ) * copy_count));
   if (!copy_points) return -1;
-  STRING* copy = static_cast<STRING*>(duplicate_slot(slots, source_id, target_id, GCO_STRING));
+  STRING* copy = static_cast<STRING*>(duplicate_curve_slot(slots, source_id, target_id, GCO_STRING));
   if (!copy) {
     gco_free(copy_points);
     return -1;
@@ -130,7 +90,7 @@ int split_nurbs_pcurve(HEntity_definition* slots, int source_id, int target_id) 
   }
   gco_free(values);
 
-  PCURVE* copy = static_cast<PCURVE*>(duplicate_slot(slots, source_id, target_id, GCO_PCURVE));
+  PCURVE* copy = static_cast<PCURVE*>(duplicate_curve_slot(slots, source_id, target_id, GCO_PCURVE));
   if (!copy) return -1;
   curve->extents[0] = first;
   curve->extents[1] = cut;
@@ -143,75 +103,11 @@ int split_nurbs_pcurve(HEntity_definition* slots, int source_id, int target_id) 
   return a == 0 && b == 0 ? 0 : -1;
 }
 
-int split_conic_at_param(HEntity_definition* slots, int source_id, int target_id, double t) {
-  CONIC* conic = curve_of<CONIC>(slots, source_id, target_id, GCO_CONIC);
-  if (!conic) return -1;
-  CONIC* copy = static_cast<CONIC*>(duplicate_slot(slots, source_id, target_id, GCO_CONIC));
-  if (!copy) return -1;
-  conic->end_angle = t;
-  copy->start_angle = t;
-  return 0;
-}
-
-int split_string_at_param(HEntity_definition* slots, int source_id, int target_id, double t) {
-  STRING* string = curve_of<STRING>(slots, source_id, target_id, GCO_STRING);
-  if (!string || string->nsections > 1 || string->nsections < 1 || !string->sections ||
-      string->sections[0].npoints != 2 || !string->sections[0].points)
-    return -1;
-  STRING* copy = static_cast<STRING*>(duplicate_slot(slots, source_id, target_id, GCO_STRING));
-  if (!copy) return -1;
-  GCO_XYZ* points = string->sections[0].points;
-  const GCO_XYZ cut{(1 - t) * points[0].x + t * points[1].x, (1 - t) * points[0].y + t * points[1].y,
-                    (1 - t) * points[0].z + t * points[1].z};
-  points[1] = cut;
-  copy->sections[0].points[0] = cut;
-  return 0;
-}
-
-int split_pcurve_at_param(HEntity_definition* slots, int source_id, int target_id, double t) {
-  PCURVE* curve = curve_of<PCURVE>(slots, source_id, target_id, GCO_PCURVE);
-  if (!curve) return -1;
-  double start = 0;
-  double end = 0;
-  curve_parameter_range(GCO_PCURVE, curve, &start, &end);
-  PCURVE* copy = static_cast<PCURVE*>(duplicate_slot(slots, source_id, target_id, GCO_PCURVE));
-  if (!copy) return -1;
-  curve->trim_flag = 1;
-  curve->extents[0] = start;
-  curve->extents[1] = t;
-  copy->trim_flag = 1;
-  copy->extents[0] = t;
-  copy->extents[1] = end;
-  if (trim_pcurve(&curve) != 0) return -1;
-  return trim_pcurve(&copy) == 0 ? 0 : -1;
-}
-
-namespace {
-// The slot type of a split's source when the new slot is a reserved slot of
-// the block other than the source.
-int split_source_type(const GCO_block_struct* block, int id, int new_id) {
-  if (!block || !block->gco_data || id < 0 || id >= block->num_ents || new_id < 0 ||
-      new_id >= block->num_ents || new_id == id)
-    return -1;
-  const ENTITY_HEADER* header = block->gco_data[id].header;
-  return header ? gco_dispatch_type(header->entity_type) : -1;
-}
-}  // namespace
-
 int split_gco_curve_half(GCO_block_struct* block, int id, int new_id) {
   switch (split_source_type(block, id, new_id)) {
     case GCO_CONIC: return split_conic_half(block->gco_data, id, new_id);
     case GCO_STRING: return split_string_half(block->gco_data, id, new_id);
     case GCO_PCURVE: return split_nurbs_pcurve(block->gco_data, id, new_id);
-    default: return -1;
-  }
-}
-
-int split_gco_curve_at_param(GCO_block_struct* block, int id, int new_id, double t) {
-  switch (split_source_type(block, id, new_id)) {
-    case GCO_CONIC: return split_conic_at_param(block->gco_data, id, new_id, t);
-    case GCO_STRING: return split_string_at_param(block->gco_data, id, new_id, t);
-    case GCO_PCURVE: return split_pcurve_at_param(block->gco_data, id, new_id, t);
     default: return -1;
   }
 }

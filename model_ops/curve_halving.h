@@ -21,18 +21,8 @@ int split_string_half(HEntity_definition* slots, int source_id, int target_id);
 // when there is no interior one; both halves are trimmed to their ranges.
 int split_nurbs_pcurve(HEntity_definition* slots, int source_id, int target_id);
 
-// The split at a parameter t, with the same copy of the slot: a CONIC at
-// the angle t; a STRING of one section of two points at the normalised t,
-// (1 - t) P0 + t P1 (any other string gives -1 before anything is copied);
-// a PCURVE trimmed to its range's start to t, the copy to t to its end: -1
-// when the source's trim fails (the copy is then left untrimmed) or the
-// copy's does.
-int split_conic_at_param(HEntity_definition* slots, int source_id, int target_id, double t);
-int split_string_at_param(HEntity_definition* slots, int source_id, int target_id, double t);
-int split_pcurve_at_param(HEntity_definition* slots, int source_id, int target_id, double t);
-
-// The splits of the curve entity `id` of the block by its type into the
-// reserved slot `new_id` (inside num_ents, not `id`): the halves above, or
-// the split at t.  -1 for another type or a slot outside the block.
+// The halving of the curve entity `id` of the block by its type into the
+// reserved slot `new_id` (inside num_ents, not `id`).  -1 for another type
+// or a slot outside the block (the split at a parameter is
+// split_gco_curve_at_param, geometry/brep/curve_param_splits.h).
 int split_gco_curve_half(GCO_block_struct* block, int id, int new_id);
-int split_gco_curve_at_param(GCO_block_struct* block, int id, int new_id, double t);

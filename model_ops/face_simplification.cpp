@@ -6,6 +6,7 @@
 #include "gco/records/swept_surfaces.h"
 #include "gco/records/topology.h"
 #include "geometry/brep/analytic_conversions.h"
+#include "geometry/brep/edge_simplification.h"
 #include "geometry/brep/face_curvelist.h"
 #include "geometry/convert/swept_recognition.h"
 #include "runtime/core/progress.h"
@@ -148,7 +149,7 @@ bool simplify_face(HEntity_definition* slots, int count, FACE* face, double tol,
   return false;
 }
 
-void write_summary(const Counts& n, int mode, int total) {
+void write_summary(const Counts& n, const Edge_simplification_counts& edges, int mode, int total) {
   if (!diagnostics()) return;
   log_info("SIMP : Summary :-\n");
   if (n.psurfs_changed != 0) {
@@ -165,6 +166,11 @@ void write_summary(const Counts& n, int mode, int total) {
     log_info("SIMP : .... to %d Cylinders, %d Cones, %d Spheres and %d Tori\n", n.from_srev[0],
              n.from_srev[1], n.from_srev[2], n.from_srev[3]);
   }
+  const int pcurves = edges.lines + edges.arcs;
+  if (pcurves != 0) {
+    log_info("SIMP : %d Pcurves out of %d simplified ....\n", pcurves, edges.visited);
+    log_info("SIMP : .... to %d Lines and %d Arcs\n", edges.lines, edges.arcs);
+  }
   if (total != 0) log_info("SIMP : %d Entities successfully simplified \n", total);
 }
 
@@ -172,7 +178,6 @@ void write_summary(const Counts& n, int mode, int total) {
 
 int simplify_psurfaces(HEntity_definition* slots, int count, double surface_tol,
                        double curve_tol) {
-  (void)curve_tol;  // for the edges' part
   if (!slots || count < 1) return 0;
   const int mode = run_settings.simplify_faces;
   Counts n;
@@ -195,8 +200,22 @@ int simplify_psurfaces(HEntity_definition* slots, int count, double surface_tol,
         rebuild_curve_list(slots, count, face_id);
     }
   }
-  const int total = n.psurfs_changed + n.srevs_changed;
-  write_summary(n, mode, total);
+  // The edges: each solid's rows measured again, then its straight and
+  // circular edge pcurves replaced; a solid whose rows cannot be measured
+  // ends the edge pass.
+  Edge_simplification_counts edges;
+  if (run_settings.simplify_edges) {
+    GCO_block_struct block{slots, count, count, 0};
+    for (int s = 0; s < count; ++s) {
+      const HEntity_definition& solid_slot = slots[s];
+      if (solid_slot.he_id < 0 || !solid_slot.header || !solid_slot.entity) continue;
+      const int type = gco_dispatch_type(solid_slot.header->entity_type);
+      if (type != GCO_BREPSOL && type != GCO_OPENSOL) continue;
+      if (simplify_solid_edge_curves(&block, s, curve_tol, diagnostics(), &edges) != 0) break;
+    }
+  }
+  const int total = n.psurfs_changed + n.srevs_changed + edges.lines + edges.arcs;
+  write_summary(n, edges, mode, total);
   return total;
 }
 

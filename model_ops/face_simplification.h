@@ -8,8 +8,11 @@
 // A replaced surface keeps its slot, gco id, he_id, header (but for the
 // entity type), attributes and relations.
 //
-// The edges' part of the pass (edge curves to lines and arcs after a fresh
-// tolerance measurement) is not done here yet.
+// With the "simplify_edges" switch the pass then measures each solid's
+// tolerance rows again at a tenth of the curve tolerance, improves its
+// intersecting edges and replaces the straight and circular pcurves of its
+// edges by two-point strings and arcs (a solid whose rows cannot be
+// measured ends the edge pass).
 
 #include "gco/model/gco_block.h"
 
@@ -22,7 +25,7 @@
 // face %d \n" on the error channel when that fails; a face without a list
 // gets none).  With the "simplify_diags" switch the "SIMP : " lines go to
 // the info channel.  `curve_tol` serves the edges' part.  The number of
-// entities changed.
+// entities changed (surfaces and edge curves).
 int simplify_psurfaces(HEntity_definition* slots, int count, double surface_tol,
                        double curve_tol);
 

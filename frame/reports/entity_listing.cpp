@@ -9,6 +9,8 @@
 #include "gco/records/dimension2.h"
 #include "gco/records/point_conic_string.h"
 #include "model_ops/detail_explosion.h"
+#include "model_ops/face_simplification.h"
+#include "geometry/brep/model_analysis.h"
 #include "gco/access/attribute_access.h"
 #include "runtime/core/html_style.h"
 #include "runtime/core/progress.h"
@@ -272,7 +274,12 @@ void breakdown(HEntity_definition* slots, int count, int row, const std::vector<
 
 }  // namespace
 
-void list_gco_entities(HEntity_definition* slots, int& count) {
+namespace {
+
+// The listing of the slots; the analysis runs on `owner`, the block that
+// holds them (which it may grow: the slots are read from it again after).
+void list_entities(GCO_block_struct& owner, int& count) {
+  HEntity_definition* slots = owner.gco_data;
   surface_solid_count = 0;
   const int level = listing_level_from_environment();
   Counter counters[ROW_COUNT];
@@ -365,13 +372,36 @@ void list_gco_entities(HEntity_definition* slots, int& count) {
       const double units = run_settings.units > 0 ? run_settings.units : 1.0;
       run_settings.analyse_tol = 0.001 / units;
     }
-    const char* text = "Model analysis was requested (\"analyse\"): it is not available in this build";
-    log_warning("%s\n", text);
-    log_screen("  %s\n", text);
+    write_model_analysis(&owner, run_settings.analyse_tol, -1);
+    slots = owner.gco_data;
   }
   if (run_settings.simplify_faces || run_settings.simplify_edges) {
-    const char* text = "Face and edge simplification was requested: it is not available in this build";
-    log_warning("%s\n", text);
-    log_screen("  %s\n", text);
+    if (program_source_system() == '0' && run_settings.simplify_faces == 1)
+      run_settings.simplify_faces = 2;
+    const double units = run_settings.units > 0 ? run_settings.units : 1.0;
+    double faces_tol = run_settings.simplify_faces_tol;
+    if (run_settings.simplify_faces && faces_tol <= 0) faces_tol = 0.0001 / units;
+    double edges_tol = run_settings.simplify_edges_tol;
+    if (run_settings.simplify_edges && edges_tol <= 0) edges_tol = 0.00001 / units;
+    const int changed = simplify_psurfaces(slots, owner.num_ents, faces_tol, edges_tol);
+    if (changed < 0) {
+      log_error("Error simplifying solids\n");
+    } else if (changed > 0) {
+      log_info("Following simplification:-\n");
+      log_screen("  Following simplification:-\n");
+      const int faces = run_settings.simplify_faces, edges = run_settings.simplify_edges;
+      run_settings.simplify_faces = 0;
+      run_settings.simplify_edges = 0;
+      list_entities(owner, count);
+      run_settings.simplify_faces = faces;
+      run_settings.simplify_edges = edges;
+    } else {
+      log_info("No entities have been simplified\n");
+      log_screen("  No entities have been simplified\n");
+    }
   }
 }
+
+}  // namespace
+
+void list_gco_entities(GCO_block_struct& block, int& count) { list_entities(block, count); }

@@ -31,10 +31,12 @@ using Listed_solid = std::pair<int, int>;
 // Lists the block.  A negative count means the read leg failed: the table
 // is still written from what the block holds, with "  Error in reading
 // model\n".  When every row is zero and the count is not negative the count
-// becomes 0 ("No entities found").  Analysis ("analyse") and face and edge
-// simplification are not part of this build: a request is reported on the
-// warning channel.
-void list_gco_entities(HEntity_definition* slots, int& count);
+// becomes 0 ("No entities found").  After the table, with "analyse", the
+// model analysis report of the block's solids (write_model_analysis, which
+// may split the edges of sphere-like faces at their poles and so grow the
+// block); with the simplify keywords, the face and edge simplification and,
+// when it changed anything, the listing again.
+void list_gco_entities(GCO_block_struct& block, int& count);
 
 // The breakdown of BREPSOL or OPENSOL entities (type 26 or 27) of the
 // list, in list order, at a listing level of 1 or more; vertex_count and

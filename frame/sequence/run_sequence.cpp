@@ -207,7 +207,7 @@ void driver(Run& run, const std::string& input, int kind) {
   }
 
   int count = read_ok ? block.num_ents : -1;
-  if (listing && (read_ok || row.list_failed_read)) list_gco_entities(block.gco_data, count);
+  if (listing && (read_ok || row.list_failed_read)) list_gco_entities(block, count);
   const bool empty = !read_ok || count <= 0 || block.num_ents <= 0;
 
   // Read errors: the run status shows them in the confirm line.

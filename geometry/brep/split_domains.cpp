@@ -146,8 +146,17 @@ int create_split_boundary_edge(GCO_block_struct* block, double p0, double p1, do
     drop_new_slots(block, next_free, start);
     return -1;
   }
-  add_edge_to_vertex(block, vertices[0], id);
-  add_edge_to_vertex(block, vertices[1], id);
+  if (add_edge_to_vertex(block, vertices[0], id) != 0) {
+    drop_new_slots(block, next_free, start);
+    return -1;
+  }
+  if (add_edge_to_vertex(block, vertices[1], id) != 0) {
+    // The first vertex lets go of the edge again.
+    if (VERTEX* v = brep_record<VERTEX>(block, vertices[0], GCO_VERTEX))
+      if (v->ncurves > 0 && v->edgelist[v->ncurves - 1] == id) --v->ncurves;
+    drop_new_slots(block, next_free, start);
+    return -1;
+  }
   *edge_id = id;
   return 0;
 }

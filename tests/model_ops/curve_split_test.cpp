@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "gco/records/curves.h"
+#include "geometry/brep/curve_param_splits.h"
 #include "geometry/eval/curve_eval.h"
 #include "model_ops/curve_halving.h"
 #include "tests/support/block_builder.h"

@@ -211,7 +211,7 @@ TEST_F(SurfaceCheck, ListingPrintsTheSummaryAfterTheTable) {
   int count = b.count();
   {
     Stdout_capture capture;
-    list_gco_entities(b.slots(), count);
+    list_gco_entities(*b.block(), count);
   }
   const std::string text = progress_text();
   EXPECT_LT(text.find("List of gco entities"), text.find("<CHCK>"));

@@ -43,7 +43,7 @@ class EntityListing : public Gcv_test {
   // Lists the block; what the screen got.
   std::string list(Test_block& b, int& count) {
     Stdout_capture capture;
-    list_gco_entities(b.slots(), count);
+    list_gco_entities(*b.block(), count);
     return capture.text();
   }
   std::string list(Test_block& b) {
@@ -178,16 +178,26 @@ TEST_F(EntityListing, ReadErrorsAndWarningsAreNamedAboveTheTable) {
   EXPECT_EQ(run_read_error_flag, 0);
 }
 
-TEST_F(EntityListing, AnalysisAndSimplificationRequestsAreReported) {
+TEST_F(EntityListing, AnalysisAndSimplificationRunAfterTheTable) {
   Test_block b;
-  b.add(GCO_POINT, create_point(POINT_MODE_VALUES, 0.0, 0.0, 0.0));
+  const Brep_fixture_ids cube = add_cube_brep(b, 10.0);
   run_settings.analyse = 1;
   run_settings.units = 25.4;
   run_settings.simplify_faces = 1;
+  open_progress();
   const std::string screen = list(b);
-  EXPECT_NE(screen.find("Model analysis was requested"), std::string::npos);
-  EXPECT_NE(screen.find("simplification was requested"), std::string::npos);
+  EXPECT_EQ(screen.find("not available"), std::string::npos);
+  EXPECT_NE(screen.find("  No entities have been simplified\n"), std::string::npos);
   EXPECT_DOUBLE_EQ(run_settings.analyse_tol, 0.001 / 25.4);
+  const std::string text = progress_text();
+  const size_t units = text.find("#AMSG99 Part units are in inches\n");
+  const size_t solid = text.find("#AMSG10 Solid id " + std::to_string(cube.solid) + " : No entity size exceptions\n");
+  const size_t none = text.find("No entities have been simplified\n");
+  ASSERT_NE(units, std::string::npos) << text;
+  ASSERT_NE(solid, std::string::npos) << text;
+  ASSERT_NE(none, std::string::npos) << text;
+  EXPECT_LT(units, solid);
+  EXPECT_LT(solid, none);
 }
 
 TEST_F(EntityListing, PmiOwnedFacetSolidIsCountedNowhereButColoured) {

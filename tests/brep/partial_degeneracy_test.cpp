@@ -1,0 +1,149 @@
+// The repair of faces on partly collapsed B-spline surfaces: a face whose
+// first pole column collapses over one of its v spans, with a hole, is cut
+// at both knots of that span into three faces of its shell; every piece is
+// sound, the hole goes to the piece round it, the mark goes, and a
+// PDEGEN other than 6 is left alone.
+#include "geometry/brep/partial_degeneracy.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "gco/access/attribute_access.h"
+#include "gco/records/brep_topology.h"
+#include "gco/records/pcurve.h"
+#include "gco/records/psurface_plane.h"
+#include "geometry/brep/face_split.h"
+#include "geometry/eval/pcurve_eval.h"
+#include "geometry/surface/surface_dispatch.h"
+#include "runtime/core/run_state.h"
+#include "tests/support/block_builder.h"
+#include "tests/support/brep/brep_check.h"
+#include "tests/support/brep/split_fixtures.h"
+#include "tests/support/record_compare.h"
+#include "tests/support/test_env.h"
+
+namespace {
+
+class PartialDegeneracyTest : public Gcv_test {};
+
+FACE* face_of(Test_block& block, int id) { return static_cast<FACE*>(block[id].entity); }
+
+// The 3D (x, y) polygon of one domain of a face through its own surface.
+std::vector<double> domain_polygon(Test_block& block, int id, int domain) {
+  const FACE* f = face_of(block, id);
+  int first = 0;
+  for (int d = 0; d < domain; ++d) first += f->nedges[d];
+  std::vector<double> out;
+  for (int k = first; k < first + f->nedges[domain]; ++k) {
+    PCURVE* c = f->edgecurve[k];
+    for (int i = 0; i < 16; ++i) {
+      const double t = i / 16.0;
+      double uvw[3], xyz[3];
+      EXPECT_EQ(eval_pcurve(c, 1, &t, 1, uvw), 0);
+      EXPECT_EQ(eval_gco_surface(block.block(), f->surfid, 1, uvw, xyz), 0);
+      out.insert(out.end(), {xyz[0], xyz[1]});
+    }
+  }
+  out.insert(out.end(), {out[0], out[1]});
+  return out;
+}
+
+double signed_area(const std::vector<double>& p) {
+  double a = 0;
+  for (size_t i = 0; i + 3 < p.size(); i += 2) a += p[i] * p[i + 3] - p[i + 2] * p[i + 1];
+  return a / 2;
+}
+
+double face_area(Test_block& block, int id) {
+  double a = 0;
+  for (int d = 0; d < face_of(block, id)->ndom; ++d) a += signed_area(domain_polygon(block, id, d));
+  return a;
+}
+
+std::vector<int> solid_faces(Test_block& block, int solid) {
+  const BREPSOL* s = static_cast<BREPSOL*>(block[solid].entity);
+  return std::vector<int>(s->faceid, s->faceid + sum_counts(s->nfaces, s->nshells));
+}
+
+TEST_F(PartialDegeneracyTest, APinchedSideIsCutAtBothKnotsOfItsSpan) {
+  open_progress();
+  Test_block block(64);
+  const Brep_fixture_ids ids = add_pinched_sheet(block);
+  const double before = face_area(block, ids.faces[0]);
+  int errors = 0;
+  repair_partial_degeneracy(block.block(), &errors);
+  EXPECT_EQ(errors, 0) << progress_text();
+  const std::string log = progress_text();
+  EXPECT_NE(log.find("Surface edge partial degeneracy fixed for Face id " + std::to_string(ids.faces[0]) + "\n"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(degenerate_split_mode, 0);
+  const std::vector<int> faces = solid_faces(block, ids.solid);
+  ASSERT_EQ(faces.size(), 3u);
+  EXPECT_EQ(faces[0], ids.faces[0]) << "the face keeps its place; the new ones follow it";
+  Brep_check_options o;
+  EXPECT_EQ(join_faults(check_brep_consistency(block.block(), ids.solid, o)), "");
+  double after = 0;
+  int holes = 0, without_edge = 0;
+  for (int id : faces) {
+    const FACE* f = face_of(block, id);
+    for (int k = 0; k < sum_counts(f->nedges, f->ndom); ++k) without_edge += f->edgeptr[k] == 0 ? 1 : 0;
+    EXPECT_EQ(f->solid, ids.solid);
+    after += face_area(block, id);
+    holes += f->ndom - 1;
+    int row = -1;
+    EXPECT_NE(find_attribute_key(block.block(), f->surfid, 200108, &row), 0) << "no PDEGEN left";
+  }
+  EXPECT_NEAR(after, before, 1e-9);
+  EXPECT_EQ(holes, 1);
+  EXPECT_EQ(without_edge, 1) << "the collapsed stretch of the side is a use without edge";
+  // Points of the face's domain away from the lines lie in exactly one
+  // piece (the hole in none).
+  for (double x = 0.55; x < 3; x += 0.3)
+    for (double y = 0.05; y < 4; y += 0.3) {
+      if (std::fabs(y - 1.5) < 0.1 && x < 1) continue;  // the pinched corner
+      int inside = 0;
+      for (int id : faces) {
+        int in = 0;
+        for (int d = 0; d < face_of(block, id)->ndom; ++d) {
+          const std::vector<double> p = domain_polygon(block, id, d);
+          const double t[2] = {x, y};
+          // Outer loops run counter-clockwise, holes clockwise: the test
+          // finds the inside of clockwise loops.
+          std::vector<double> r;
+          for (size_t i = p.size(); i >= 2; i -= 2) r.insert(r.end(), {p[i - 2], p[i - 1]});
+          const int where = point_in_uv_polygon(static_cast<int>(p.size() / 2), (d == 0 ? r : p).data(), t);
+          if (where == 0) in += d == 0 ? 1 : -1;
+        }
+        inside += in;
+      }
+      const bool in_hole = x > 1.5 && x < 2.5 && y > 2.5 && y < 3.5;
+      EXPECT_EQ(inside, in_hole ? 0 : 1) << x << " " << y;
+    }
+}
+
+TEST_F(PartialDegeneracyTest, OnlyTheMarkSixIsRepaired) {
+  struct Case {
+    const char* name;
+    int mark;
+    size_t faces;
+  };
+  const Case cases[] = {{"mark 5", 5, 1}, {"mark 6", 6, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Test_block block(64);
+    const Brep_fixture_ids ids = add_pinched_sheet(block);
+    if (c.mark != 6) {
+      int row = -1;
+      ASSERT_EQ(find_attribute_key(block.block(), ids.surfaces[0], 200108, &row), 0);
+      block[ids.surfaces[0]].attributes->items[row].values[0].i = c.mark;
+    }
+    int errors = 0;
+    repair_partial_degeneracy(block.block(), &errors);
+    EXPECT_EQ(errors, 0);
+    EXPECT_EQ(solid_faces(block, ids.solid).size(), c.faces);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,110 @@
+// B-rep fixtures for face splits along iso lines.
+#include "tests/support/brep/split_fixtures.h"
+
+#include <vector>
+
+#include "gco/records/brep_topology.h"
+#include "gco/records/pcurve.h"
+#include "gco/records/psurface_plane.h"
+#include "tests/support/curve_records.h"
+
+namespace {
+
+PSURFACE* sheet_surface() {
+  std::vector<double> poles;
+  for (int j = 0; j <= 2; ++j)
+    for (int i = 0; i <= 4; ++i) {
+      const auto p = split_sheet_point(i, j);
+      poles.insert(poles.end(), {p[0], p[1], p[2], 1.0});
+    }
+  const double uk[5] = {0, 1, 2, 3, 4}, vk[3] = {0, 1, 2};
+  const double origin[3] = {0, 0, 0};
+  return create_psurface(PSURFACE_MODE_NURBS, short(1), short(1), short(5), short(3), poles.data(), 0.0, uk, vk,
+                         origin, short(0), short(0), short(0), short(0), short(0), short(0), short(0));
+}
+
+PCURVE* line(const std::array<double, 3>& a, const std::array<double, 3>& b) {
+  return curve_fixtures::nurbs_pcurve(1, {{a[0], a[1], a[2], 1}, {b[0], b[1], b[2], 1}}, {0, 1});
+}
+
+}  // namespace
+
+std::array<double, 3> split_sheet_point(double u, double v) { return {u, v, 0.1 * u * v}; }
+
+Brep_fixture_ids add_split_sheet(Test_block& block) {
+  const std::array<std::array<double, 2>, 6> uv = {{{0, 0}, {3, 0}, {3, 2}, {0, 2}, {4, 0}, {4, 2}}};
+  const std::array<std::array<int, 2>, 7> ends = {{{0, 1}, {1, 2}, {2, 3}, {3, 0}, {1, 4}, {4, 5}, {5, 2}}};
+  Curved_shape shape;
+  shape.complet = 1;
+  for (const auto& p : uv) shape.vertices.push_back(split_sheet_point(p[0], p[1]));
+  for (const auto& e : ends) shape.edges.push_back({GCO_PCURVE, line(shape.vertices[e[0]], shape.vertices[e[1]]), e[0], e[1]});
+  shape.faces.push_back({GCO_PSURFACE, sheet_surface(), 1, {{along(0, 1), along(1, 1), along(2, 1), along(3, 1)}}});
+  shape.faces.push_back({GCO_PSURFACE, sheet_surface(), 1, {{along(4, 1), along(5, 1), along(6, 1), along(1, -1)}}});
+  Brep_fixture_ids ids = add_curved_shape(block, shape);
+  for (size_t f = 0; f < shape.faces.size(); ++f) {
+    FACE* face = static_cast<FACE*>(block[ids.faces[f]].entity);
+    const auto& loop = shape.faces[f].loops[0];
+    for (size_t k = 0; k < loop.size(); ++k) {
+      int a = ends[loop[k].index][0], b = ends[loop[k].index][1];
+      if (loop[k].sense < 0) std::swap(a, b);
+      face->edgecurve[k] = line({uv[a][0], uv[a][1], 0}, {uv[b][0], uv[b][1], 0});
+    }
+  }
+  return ids;
+}
+
+Brep_fixture_ids add_pinched_sheet(Test_block& block) {
+  auto pole = [](int i, int j) -> std::array<double, 3> {
+    if (i == 0 && (j == 1 || j == 2)) return {0, 1.5, 0};
+    return {double(i), double(j), 0};
+  };
+  std::vector<double> poles;
+  for (int j = 0; j <= 4; ++j)
+    for (int i = 0; i <= 3; ++i) {
+      const auto p = pole(i, j);
+      poles.insert(poles.end(), {p[0], p[1], p[2], 1.0});
+    }
+  const double uk[4] = {0, 1, 2, 3}, vk[5] = {0, 1, 2, 3, 4};
+  const double origin[3] = {0, 0, 0};
+  PSURFACE* surface = create_psurface(PSURFACE_MODE_NURBS, short(1), short(1), short(4), short(5), poles.data(), 0.0,
+                                      uk, vk, origin, short(0), short(0), short(0), short(0), short(0), short(0),
+                                      short(0));
+  const std::array<std::array<double, 2>, 8> uv = {
+      {{0, 0}, {3, 0}, {3, 4}, {0, 4}, {1.5, 2.5}, {1.5, 3.5}, {2.5, 3.5}, {2.5, 2.5}}};
+  const std::array<std::array<int, 2>, 8> ends = {{{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6}, {6, 7}, {7, 4}}};
+  Curved_shape shape;
+  shape.complet = 1;
+  for (const auto& p : uv) shape.vertices.push_back({p[0], p[1], 0});
+  for (size_t e = 0; e < ends.size(); ++e) {
+    const auto& a = shape.vertices[ends[e][0]];
+    const auto& b = shape.vertices[ends[e][1]];
+    PCURVE* c = nullptr;
+    if (e == 3) {
+      std::vector<std::vector<double>> column;
+      for (int j = 4; j >= 0; --j) {
+        const auto p = pole(0, j);
+        column.push_back({p[0], p[1], p[2], 1});
+      }
+      c = curve_fixtures::nurbs_pcurve(1, column, {0, 1, 2, 3, 4});
+    } else {
+      c = line(a, b);
+    }
+    shape.edges.push_back({GCO_PCURVE, c, ends[e][0], ends[e][1]});
+  }
+  shape.faces.push_back({GCO_PSURFACE, surface, 1,
+                         {{along(0, 1), along(1, 1), along(2, 1), along(3, 1)},
+                          {along(4, 1), along(5, 1), along(6, 1), along(7, 1)}}});
+  Brep_fixture_ids ids = add_curved_shape(block, shape);
+  FACE* face = static_cast<FACE*>(block[ids.faces[0]].entity);
+  for (int k = 0; k < 8; ++k) {
+    const int a = ends[k][0], b = ends[k][1];
+    if (k == 3) {
+      face->edgecurve[k] = curve_fixtures::nurbs_pcurve(
+          1, {{0, 4, 0, 1}, {0, 3, 0, 1}, {0, 2, 0, 1}, {0, 1, 0, 1}, {0, 0, 0, 1}}, {0, 1, 2, 3, 4});
+      continue;
+    }
+    face->edgecurve[k] = line({uv[a][0], uv[a][1], 0}, {uv[b][0], uv[b][1], 0});
+  }
+  block.add_ints(ids.surfaces[0], 200108, "PDEGEN", {6});
+  return ids;
+}

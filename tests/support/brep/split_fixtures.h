@@ -1,0 +1,32 @@
+#pragma once
+// B-rep fixtures for face splits along iso lines, with the (u, v) edge
+// curves that the splits cut.
+
+#include <array>
+#include <vector>
+
+#include "tests/support/brep_fixtures.h"
+
+// The sheet's surface point at (u, v): (u, v, 0.1 u v).
+std::array<double, 3> split_sheet_point(double u, double v);
+
+// An OPENSOL of two faces, each on its own copy of a bilinear PSURFACE
+// (z = 0.1 u v; u 0 to 4 in four spans, v 0 to 2 in two): face 0 the
+// rectangle [0, 3] x [0, 2], face 1 [3, 4] x [0, 2].  Vertices at the
+// corners: 0 (0, 0), 1 (3, 0), 2 (3, 2), 3 (0, 2), 4 (4, 0), 5 (4, 2).
+// Edges (straight degree-1 PCURVEs): 0 from 0 to 1, 1 from 1 to 2 (shared:
+// face 0 +1, face 1 -1), 2 from 2 to 3, 3 from 3 to 0, 4 from 1 to 4, 5
+// from 4 to 5, 6 from 5 to 2.  Loops: face 0 edges 0, 1, 2, 3; face 1
+// edges 4, 5, 6, 1 (reversed).  Every use has its straight (u, v) curve.
+Brep_fixture_ids add_split_sheet(Test_block& block);
+
+// An OPENSOL of one face on a bilinear PSURFACE in the plane z = 0 (u 0
+// to 3 in three spans, v 0 to 4 in four), the pole (u, v) at (u, v, 0)
+// except that the first column collapses over the second v span: poles
+// (0, 1) and (0, 2) both at (0, 1.5, 0).  The surface carries PDEGEN 6.
+// The outer loop runs round the box: edges 0 bottom, 1 right, 2 top, 3
+// left (from (0, 4) down to (0, 0), its 3D curve the first column); the
+// hole, clockwise, is the square [1.5, 2.5] x [2.5, 3.5] (edges 4 to 7).
+// Vertices 0 to 3 the box's corners from (0, 0) counter-clockwise, 4 to 7
+// the hole's.
+Brep_fixture_ids add_pinched_sheet(Test_block& block);
