@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "gco/model/gco_alloc.h"
+#include "gco/records/analytic_solids.h"
 #include "gco/records/psurface_plane.h"
 #include "geometry/facets/boundary_polyline.h"
 #include "geometry/facets/facet_grid.h"
@@ -27,7 +28,12 @@
 #include "runtime/core/run_state.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/brep/facet_face_builder.h"
+#include "tests/facets/facet_test_support.h"
+#include "tests/support/brep_fixtures.h"
 #include "tests/support/test_env.h"
+#include "gco/records/brep_topology.h"
+#include "geometry/surface/surface_trim.h"
+#include "geometry/facets/facet_settings.h"
 
 namespace {
 
@@ -509,8 +515,9 @@ TEST_F(FaceFacetsTest, CreasedSurfacesKeepBothNormals) {
   ASSERT_EQ(eval_facet_vertices(&r, block.block(), s), 0);
   double p[3];
   ASSERT_EQ(eval_gco_surface(block.block(), s, 1, &uv[2], p), 0);
-  EXPECT_NEAR(r.points[3], p[0], 1e-5);
-  EXPECT_NEAR(r.points[5], p[2], 1e-5);
+  EXPECT_NEAR(r.points[3], p[0], 1e-9);
+  EXPECT_NEAR(r.points[4], p[1], 1e-9);
+  EXPECT_NEAR(r.points[5], p[2], 1e-9);
   const double* n0 = &r.facets[0].vertex_normals[3];  // vertex 1 in facet 0
   const double* n1 = &r.facets[1].vertex_normals[0];  // vertex 1 in facet 1
   EXPECT_LT(n0[0] * n1[0] + n0[1] * n1[1] + n0[2] * n1[2], 0.99);
@@ -781,6 +788,202 @@ TEST_F(FaceFacetsTest, AppendMovesFacetsAndFreeingClearsCounts) {
   free_ogl_facets(&a);
   free_ogl_facets(&b);
   free_ogl_facets(&c);
+}
+
+}  // namespace
+
+namespace {
+
+double facet_area_3d(const ogl_fsurf& r) {
+  double total = 0;
+  for (int f = 0; f < r.nfacets; ++f) {
+    const int* t = r.facets[f].loops + 1;
+    const double* a = &r.points[3 * t[0]];
+    const double* b = &r.points[3 * t[1]];
+    const double* c = &r.points[3 * t[2]];
+    const double u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]}, v[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+    total += 0.5 * std::hypot(u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]);
+  }
+  return total;
+}
+
+// The faces of B-rep solids prepared by the solid's edge string steps: a
+// plane gets its one-cell grid around its curves, every face facets
+// without failure and the facets cover the solid's area.
+TEST_F(FaceFacetsTest, PreparedSolidFacesCoverTheSolid) {
+  open_progress();
+  struct Case {
+    const char* name;
+    std::function<Brep_fixture_ids(Test_block&)> build;
+    double area, tolerance;
+  };
+  const std::vector<Case> cases = {
+      {"cube", [](Test_block& b) { return add_cube_brep(b, 10.0); }, 600, 1e-9},
+      {"square sheet", [](Test_block& b) { return add_square_sheet(b, 10.0); }, 100, 1e-9},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    set_facet_tolerance(0.01);
+    Test_block block(64);
+    const Brep_fixture_ids ids = c.build(block);
+    facet_test::Solid_tables t;
+    facet_test::build_solid_tables(block.block(), ids, t);
+    ASSERT_EQ(facet_test::run_edge_string_steps(block.block(), t), 0);
+    double area = 0;
+    for (int f = 0; f < t.nfaces(); ++f) {
+      SCOPED_TRACE(f);
+      face_fsurf row = t.faces[f];
+      const bool plane = row.surftype == GCO_PLANE;
+      Fsurf out;
+      const std::size_t before = progress_text().size();
+      ASSERT_EQ(facet_face_fsurf(block.block(), &row, t.face_ids[f], t.edges, t.nedges(), &out.r), 0)
+          << progress_text().substr(before);
+      EXPECT_GT(out.r.nfacets, 0);
+      if (plane) {
+        EXPECT_EQ(row.nuvals, 0) << "the lists made for the face are freed";
+        EXPECT_EQ(row.uvals, nullptr);
+      }
+      area += facet_area_3d(out.r);
+    }
+    EXPECT_NEAR(area, c.area, c.tolerance * c.area);
+  }
+}
+
+// A plane's grid is one cell around its curves with a margin of 1 per cent.
+TEST_F(FaceFacetsTest, PlaneGridIsOneCellAroundItsCurves) {
+  open_progress();
+  Test_block block(64);
+  const Brep_fixture_ids ids = add_square_sheet(block, 10.0);
+  facet_test::Solid_tables t;
+  facet_test::build_solid_tables(block.block(), ids, t);
+  ASSERT_EQ(t.faces[0].surftype, GCO_PLANE);
+  double box[4];
+  ASSERT_EQ(uv_box_of_face_curves(static_cast<const FACE*>(block[ids.faces[0]].entity), box), 0);
+  ASSERT_EQ(face_facet_grid_values(block.block(), 0, t.faces, 0.01), 0);
+  ASSERT_EQ(t.faces[0].nuvals, 2);
+  ASSERT_EQ(t.faces[0].nvvals, 2);
+  const double wu = box[2] - box[0], wv = box[3] - box[1];
+  EXPECT_DOUBLE_EQ(t.faces[0].uvals[0], box[0] - 0.01 * wu);
+  EXPECT_DOUBLE_EQ(t.faces[0].uvals[1], box[2] + 0.01 * wu);
+  EXPECT_DOUBLE_EQ(t.faces[0].vvals[0], box[1] - 0.01 * wv);
+  EXPECT_DOUBLE_EQ(t.faces[0].vvals[1], box[3] + 0.01 * wv);
+}
+
+// The points buffer grows by its step, or by step and request when the
+// request is not smaller than the step; facets likewise.
+TEST_F(FaceFacetsTest, BuffersGrowByStepOrStepAndRequest) {
+  open_progress();
+  ogl_fsurf buffer, record;
+  init_ogl_facets(&buffer);
+  init_ogl_facets(&record);
+  ASSERT_EQ(alloc_points_array(&buffer, 4, 2, 10), 0);
+  ASSERT_EQ(init_ogl_fsurf_points(&record, 4), 0);
+  EXPECT_EQ(record.growth, 1);
+  buffer.npoints = 4;
+  ASSERT_EQ(grow_point_buffer(&buffer, &record, 3), 0);
+  EXPECT_EQ(buffer.point_capacity, 14);
+  EXPECT_EQ(record.point_capacity, 14);
+  buffer.npoints = 14;
+  ASSERT_EQ(grow_point_buffer(&buffer, &record, 12), 0);
+  EXPECT_EQ(buffer.point_capacity, 14 + 10 + 12);
+  buffer.nfacets = 2;
+  ASSERT_EQ(grow_facet_arrays(&buffer, 1), 0);
+  EXPECT_EQ(buffer.facet_capacity, 12);
+  buffer.nfacets = 12;
+  ASSERT_EQ(grow_facet_arrays(&buffer, 10), 0);
+  EXPECT_EQ(buffer.facet_capacity, 12 + 10 + 10);
+  EXPECT_EQ(buffer.facets[31].loops, nullptr);
+  gco_alloc_fail_after(0, 10);
+  EXPECT_EQ(grow_facet_arrays(&buffer, 40), -1);
+  gco_alloc_faults_off();
+  EXPECT_EQ(buffer.facet_capacity, 32) << "the facets held stay";
+  EXPECT_NE(progress_text().find("Current allocation 32 facets, require 40 additional facets\n"), std::string::npos);
+  buffer.nfacets = 0;
+  free_polygon_buffer(&buffer);
+  free_ogl_facets(&record);
+}
+
+// The meetings of a boundary with a 3 x 3 grid of unit cells.
+TEST_F(FaceFacetsTest, BoundaryMeetsTheGridOnce) {
+  open_progress();
+  face_fsurf face{};
+  double U[3] = {0, 1, 2}, V[3] = {0, 1, 2};
+  face.nuvals = face.nvvals = 3;
+  face.uvals = U;
+  face.vvals = V;
+  // A point on node (1, 1) within 1 per cent of the tolerance, a segment
+  // along the u line 1 through node (1, 2), and segments crossing lines.
+  std::vector<double> uv = {1 + 1e-6, 1, 1.6, 0.3, 1.7, 2.6, 1, 2.3, 1, 1.7};
+  std::vector<int> markers = {-1, 1, 1, 1, 1};
+  double tu = 0.01, tv = 0.01;
+  grid_crossings cr;
+  ASSERT_EQ(intersect_boundary_with_grid(&face, uv.data(), 5, markers, &tu, &tv, cr), 0);
+  ASSERT_GE(cr.nsnapped, 1);
+  EXPECT_EQ(cr.records[0].number, -(1 * 3 + 1) * 3) << "node (1, 1)";
+  EXPECT_EQ(uv[0], 1) << "snapped";
+  int at_node = 0, along = 0;
+  for (const grid_crossing& r : cr.records) {
+    if (r.number == -(1 * 3 + 1) * 3) ++at_node;
+    if (r.number == -(1 * 3 + 2) * 3 - 1) ++along;
+  }
+  EXPECT_EQ(at_node, 1) << "the segments through the node record no second crossing";
+  EXPECT_EQ(along, 1) << "the segment along the u line meets node (1, 2) running along it";
+  // The crossings of each segment run along it, each vector to its
+  // neighbours.
+  for (int k = 0; k < 5; ++k) {
+    const int first = cr.nsnapped + cr.first[k];
+    for (int q = 0; q < cr.counts[k]; ++q) {
+      const grid_crossing& r = cr.records[first + q];
+      EXPECT_EQ(r.point, k);
+      if (q > 0) {
+        const grid_crossing& p = cr.records[first + q - 1];
+        EXPECT_LT(p.seg_t, r.seg_t);
+        EXPECT_NEAR(r.prev[0], r.u - p.u, 1e-12);
+        EXPECT_NEAR(p.next[1], r.v - p.v, 1e-12);
+      }
+    }
+  }
+  // Two points closer than the tolerance box shrink it.
+  std::vector<double> close = {0.5, 0.5, 0.505, 0.5001, 1.5, 0.5, 1.5, 1.5};
+  std::vector<int> m4 = {-1, 1, 1, 1};
+  tu = tv = 0.01;
+  ASSERT_EQ(intersect_boundary_with_grid(&face, close.data(), 4, m4, &tu, &tv, cr), 0);
+  EXPECT_NEAR(tu, 0.9 * 0.005 / 2, 1e-12);
+}
+
+// A degenerate cell takes the surface normal; where that fails too the
+// normal is (1, 0, 0) with one warning.
+TEST_F(FaceFacetsTest, DegenerateCellsTakeAFallbackNormal) {
+  open_progress();
+  Test_block block(8);
+  const double o[3] = {0, 0, 0}, x[3] = {1, 0, 0}, z[3] = {0, 0, 1}, zero[3] = {0, 0, 0};
+  const int flat = block.add(GCO_PLANE, create_plane(PLANE_MODE_VALUES, 0.0, 0.0, 1.0, 0.0, o, x, zero));
+  const int point = block.add(GCO_SPHERE, create_sphere(CREATE_SPHERE_FULL, 0.0, o, x, z));
+  face_fsurf face{};
+  double U[3] = {0, 0.5, 1}, V[3] = {0, 1, 2};
+  face.nuvals = face.nvvals = 3;
+  face.uvals = U;
+  face.vvals = V;
+  for (const int s : {flat, point}) {
+    SCOPED_TRACE(s);
+    face.surfid = s;
+    facet_grid grid;
+    const std::size_t before = progress_text().size();
+    ASSERT_EQ(eval_facet_grid(block.block(), &face, grid), 0);
+    const std::string text = progress_text().substr(before);
+    double n[3];
+    const double at[2] = {0, 0};
+    const bool normal = eval_surface_normal(block.block(), s, at, n) == 0;
+    const std::size_t first = text.find("  Warning - facet normal evaluation error on surface");
+    EXPECT_EQ(first == std::string::npos, normal);
+    if (!normal) {
+      EXPECT_EQ(text.find("Warning", first + 10), std::string::npos) << "warned once";
+    }
+    for (const grid_cell& c : grid.cells) {
+      EXPECT_EQ(c.nlow[0], normal ? n[0] : 1);
+      EXPECT_EQ(c.nup[2], normal ? n[2] : 0);
+    }
+  }
 }
 
 }  // namespace
