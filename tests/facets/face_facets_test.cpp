@@ -986,4 +986,37 @@ TEST_F(FaceFacetsTest, DegenerateCellsTakeAFallbackNormal) {
   }
 }
 
+// Where a cylinder strays from the chord between two boundary points,
+// points are added at the grid u values between them.
+TEST_F(FaceFacetsTest, RefinementAddsPointsAtGridValues) {
+  open_progress();
+  Face_spec spec;
+  spec.surface = Face_surface::cylinder;
+  spec.loops = {{{0.2, 0.3}, {2.7, 2.6}, {0.3, 2.8}}};
+  spec.uvals = steps(0, 3, 7);
+  spec.vvals = steps(0, 3, 7);
+  spec.edges_per_loop = 3;
+  Face_records f(spec);
+  face_boundary bd;
+  ASSERT_EQ(build_face_boundary(f.face, f.face_id, f.edges, f.nedges, bd), 0);
+  ASSERT_EQ(bd.npoints, 3);
+  ASSERT_EQ(refine_boundary_at_grid_lines(f.block(), f.face, 0.01, bd), 0);
+  // The long diagonal from (0.2, 0.3) to (2.7, 2.6) passes grid values
+  // 0.5 to 2.5; the other two edges run nearly along v or along u.
+  ASSERT_GT(bd.npoints, 3);
+  // The edges after the refined one start later by the points added.
+  double last_u = 0.2;
+  for (int k = 1; k < std::abs(bd.edge_starts[1]); ++k) {
+    const double u = bd.uv[2 * k];
+    EXPECT_NEAR(std::fmod(u, 0.5), 0, 1e-12) << "at a grid value";
+    EXPECT_GT(u, last_u);
+    EXPECT_GT(bd.uv[2 * k + 1], 0.3);
+    EXPECT_LT(bd.uv[2 * k + 1], 2.6);
+    EXPECT_EQ(bd.catids[k], -1);
+    last_u = u;
+  }
+  EXPECT_DOUBLE_EQ(bd.uv[2 * std::abs(bd.edge_starts[1])], 2.7);
+  EXPECT_DOUBLE_EQ(bd.uv[2 * std::abs(bd.edge_starts[1]) + 1], 2.6);
+}
+
 }  // namespace
