@@ -187,6 +187,13 @@ void close_facet(Tracer& t, const std::vector<int>& list, std::size_t count, std
 int fsol_trace_facet(Tracer& t, double s, double e);
 int fsol_trace_out(Tracer& t, double s, double e);
 
+// Writes entry `count` of the facet point list and counts it.
+void put(std::vector<int>& list, std::size_t& count, int catid) {
+  if (count < list.size()) list[count] = catid;
+  else list.push_back(catid);
+  ++count;
+}
+
 // Where a record lies on the triangle's boundary: its side and fraction.
 bool record_position(const Tracer& t, int r, int last_side, int* side, double* frac) {
   const grid_crossing& x = rec(t, r);
@@ -217,9 +224,8 @@ bool record_position(const Tracer& t, int r, int last_side, int* side, double* f
 // walk's place moved on, 1 when the facet was closed (the caller's walk
 // ends), -1 on failure.
 int fsol_trace_inbnd(Tracer& t, double e, int a, int b, std::vector<int>& list, std::size_t& count,
-                     int& side, double& frac) {
+                     std::size_t room, int& side, double& frac) {
   const double here = side + frac;
-  const std::size_t room = list.size();
   for (int guard = 0;; ++guard) {
     if (guard > static_cast<int>(t.by_boundary.size()) + 2) {
       log_error(own_text, "Tracing error 203\n");
@@ -258,7 +264,7 @@ int fsol_trace_inbnd(Tracer& t, double e, int a, int b, std::vector<int>& list, 
     const int n = t.st.npoints;
     auto append = [&](int c) {
       if (count >= room) return false;
-      list[count++] = c;
+      put(list, count, c);
       return true;
     };
     bool ok = true;
@@ -356,9 +362,11 @@ int fsol_trace_facet(Tracer& t, double s, double e) {
   } depth{t};
   const bool full = s < 1e-6 && e > 2.999995;
   const std::size_t room = static_cast<std::size_t>(t.st.nrecords + t.st.npoints + 4);
-  std::vector<int> list(room);
+  // The list grows as the walk needs it, within its room.
+  std::vector<int> list;
+  list.reserve(16);
   std::size_t count = 0;
-  list[count++] = t.st.current;
+  put(list, count, t.st.current);
   if (e - s < 1e-6) return 0;
   int last;
   double ef;
@@ -379,7 +387,7 @@ int fsol_trace_facet(Tracer& t, double s, double e) {
         log_error(own_text, "Tracing error 206\n");
         return -1;
       }
-      list[count++] = c;
+      put(list, count, c);
       if (side == last) {
         if (full) {
           if (t.diag) log_info(own_text, "facet closed\n");
@@ -403,7 +411,7 @@ int fsol_trace_facet(Tracer& t, double s, double e) {
       log_error(own_text, "Tracing error 206\n");
       return -1;
     }
-    list[count++] = r.catid;
+    put(list, count, r.catid);
     int status;
     if (!f.node_end) {
       status = line_inout(t.sides[side].dir, r.prev, r.next);
@@ -430,7 +438,7 @@ int fsol_trace_facet(Tracer& t, double s, double e) {
     }
     int walk_side = side;
     double walk_frac = f.frac;
-    const int res = fsol_trace_inbnd(t, e, f.record, status, list, count, walk_side, walk_frac);
+    const int res = fsol_trace_inbnd(t, e, f.record, status, list, count, room, walk_side, walk_frac);
     if (res < 0) return -1;
     if (res == 1) return 0;
     side = walk_side;
