@@ -44,6 +44,12 @@ void free_ogl_facets(ogl_fsurf* r) {
   gco_free_and_null(r->facets);
   gco_free_and_null(r->points);
   gco_free_and_null(r->uv);
+  // Counts that outlive their arrays would let a later reader or append
+  // walk memory that is gone.
+  r->npoints = 0;
+  r->nfacets = 0;
+  r->point_capacity = 0;
+  r->facet_capacity = 0;
 }
 
 namespace {

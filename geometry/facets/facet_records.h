@@ -39,7 +39,8 @@ void init_ogl_facets(ogl_fsurf* record);
 // Stores the owner id in every facet of the record: 0.
 int set_ogl_facet_owner(ogl_fsurf* record, int owner);
 // Frees every facet's loops and vertex normals, then the facet, point and
-// (u, v) arrays, and nulls the three pointers; the counts are left.
+// (u, v) arrays, nulls the three pointers and clears both counts and both
+// capacities.
 void free_ogl_facets(ogl_fsurf* record);
 
 // Allocates the point array (x, y, z) and the facet array of a points
