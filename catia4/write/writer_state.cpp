@@ -35,6 +35,8 @@ void reset_writer_state() {
   start_chain_lists(g_state);
 }
 
+void restart_chain_lists() { start_chain_lists(g_state); }
+
 int append_stream_bytes(int stream, const unsigned char* bytes, std::size_t count) {
   if (!valid_stream(stream)) return 4;
   try {
