@@ -3,10 +3,12 @@
 // product-structure file; the naming rules of the sub-part models and of
 // the structure's names.
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "catia4/write/session_files.h"
 #include "catia4/write/subpart_models.h"
 #include "catia4/write/write_leg.h"
+#include "gco/file/gco_file.h"
 #include "gco/model/attributes.h"
 #include "gco/records/point_conic_string.h"
 #include "gco/records/structure.h"
@@ -566,6 +569,53 @@ TEST_F(Assembly_output_test, StructureTranslationInCentimetres) {
       << out;
   EXPECT_NE(out.find("2 TYPE P CATMODEL N\n"), std::string::npos);
   EXPECT_NE(out.find("2 ITEM-NAME pin\n"), std::string::npos);
+}
+
+// ---------------------------------------------------------------------------
+// The programs.
+
+class Assembly_program_test : public Gcv_test {
+ protected:
+  int run(const char* program, const std::string& arguments) {
+    const std::string command =
+        "cd '" + temp_path("") + "' && '" + program + "' " + arguments + " >>out.txt 2>&1";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  std::string file(const std::string& name) const { return read_whole_file(temp_path(name)); }
+  // The points of the model read by cvfil_gcv.
+  int points_read(const std::string& model) {
+    const std::string gco = model + ".gco";
+    if (run(CVFIL_GCV_PATH, model + " " + gco + " progress_file read.log") != 0) return -1;
+    GCO_block_struct b{nullptr, 0, 0, 0};
+    if (load_gco_file(temp_path(gco).c_str(), &b) < 0) return -1;
+    int n = 0;
+    for (int i = 0; i < b.num_ents; ++i)
+      if (b.gco_data[i].header && b.gco_data[i].header->entity_type == GCO_POINT) ++n;
+    free_gco_block(&b);
+    return n;
+  }
+};
+
+TEST_F(Assembly_program_test, SessionAndStructureModelsReadBackThroughTheReader) {
+  {
+    Test_block b;
+    build_assembly(b);
+    ASSERT_EQ(put_gco(temp_path("asm.gco").c_str(), 0, b.slots(), b.count()), 0);
+  }
+  ::mkdir(temp_path("out").c_str(), 0777);
+  ASSERT_EQ(run(GCV_CVDAT_PATH, "asm.gco out/asm.model TITLE session progress_file session.log"), 0)
+      << file("session.log");
+  for (const char* name : {"out/ASM.iuaproc", "out/VXCSAD.iuaproc", "out/VXCOUT.iuapanel", "out/SOLIDE.iuaproc"})
+    EXPECT_FALSE(file(name).empty()) << name;
+  EXPECT_EQ(points_read("out/ASM.model"), 1) << file("read.log");
+  for (const char* name : {"out/BRACKET_LEFT.model", "out/BRACKET_LEFT_2.model", "out/BRACKET_LEFT_1.model"})
+    EXPECT_EQ(points_read(name), 1) << name << file("read.log");
+  ::mkdir(temp_path("ps").c_str(), 0777);
+  ASSERT_EQ(run(GCV_CVDAT_PATH, "asm.gco ps/Asm TITLE ps_assy progress_file ps.log"), 0) << file("ps.log");
+  EXPECT_EQ(file("ps/asm/_ps"), read_whole_file(golden("asm_ps")));
+  for (const char* name : {"ps/BRACKET_LEFT.model", "ps/BRACKET_LEFT_2.model", "ps/BRACKET_LEFT_1.model"})
+    EXPECT_EQ(points_read(name), 1) << name << file("read.log");
 }
 
 }  // namespace
