@@ -76,13 +76,14 @@ const char* label_of(int type, int subtype) {
     case 3: return subtype == 2 ? "bspline curve" : "curve";
     case 4: return "plane";
     case 5: return subtype == 2 ? "bspline surface" : "surface";
+    case 14: return "constraint";
     case 20: return "arc  ";
     default: return "conic";
   }
 }
 
 bool plain_type(int type) {
-  return (type >= 1 && type <= 5) || (type >= 20 && type <= 23) || type == 103;
+  return (type >= 1 && type <= 5) || type == 14 || (type >= 20 && type <= 23) || type == 103;
 }
 
 // A solid element whose operation history belongs to the solid history

@@ -11,6 +11,7 @@
 #include "catia4/file/ebcdic.h"
 #include "catia4/write/closing_records.h"
 #include "catia4/write/colours.h"
+#include "catia4/write/detail_workspaces.h"
 #include "catia4/write/draft_elements.h"
 #include "catia4/write/draft_pass.h"
 #include "catia4/write/element_records.h"
@@ -296,11 +297,13 @@ int write_model_session(const char* path, const char* title, double model_dimens
   const bool drafting_ran = kind == 0 && s.drafts > 0 && entity_masks.classes[MASK_DRAW] != 0 && !s.catia_v3;
   if (drafting_ran)
     if (wr_drafting_catia(block, block.num_ents, session_drawing_views()) != 0) drafting_errors = 1;
-  const int result = wr_entities_catia(block, 1, 1, details, element_count, error_count);
+  // The detail workspaces with their members, then the model's entities.
+  const int result = wr_details_catia(1, details, block, element_count, error_count);
+  const int last = last_pass_summary().last_result;
   error_count += drafting_errors;
   // The drawings' own content, once the model entities are written (a pass
   // that ended at a full model or a failed stream leaves it out).
-  if (drafting_ran && drafting_errors == 0 && result != WRITE_PART_FULL && result != 4)
+  if (drafting_ran && drafting_errors == 0 && last != WRITE_PART_FULL && last != 4)
     wr_draft_entities_catia(block, block.num_ents, session_drawing_views());
   failed_count = error_count;
   if (debug_at(4)) log_debug("ier = %d, nct %d\n", result, element_count);

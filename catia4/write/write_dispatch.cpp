@@ -6,6 +6,9 @@
 #include <utility>
 #include <vector>
 
+#include "catia4/write/constraint_elements.h"
+#include "catia4/write/detail_workspaces.h"
+#include "catia4/write/ditto_elements.h"
 #include "catia4/write/element_layer.h"
 #include "catia4/write/element_map.h"
 #include "catia4/write/entity_writers.h"
@@ -15,6 +18,7 @@
 #include "gco/model/attributes.h"
 #include "gco/records/dimension2.h"
 #include "gco/records/point_conic_string.h"
+#include "gco/records/structure.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 #include "runtime/options/entity_masks.h"
@@ -130,26 +134,37 @@ std::string tag_identifier(HEntity_definition* slots, int id) {
 void set_tag_identifier(HEntity_definition* slots, int id) { writer_state().tag_name = tag_identifier(slots, id); }
 
 int wr_entities_catia(GCO_block_struct& block, int pass_kind, int usage_filter, int details, int& written,
-                      int& errors) {
+                      int& errors, const Detail_table* table, const Detail_pass* pass) {
   Catia4_writer_state& s = writer_state();
   written = 0;
   errors = 0;
   g_summary = Pass_summary{};
   (void)pass_kind;
-  (void)details;
   const int n = block.num_ents;
   HEntity_definition* slots = block.gco_data;
+  // The slots of the pass: every slot, or the detail's members in order.
+  std::vector<int> ids;
+  if (pass != nullptr) {
+    const HEntity_definition& d = slots[pass->slot];
+    const DETAIL* detail = static_cast<const DETAIL*>(d.entity);
+    for (int k = 0; detail && k < detail->num_ents; ++k)
+      if (detail->member_ids[k] >= 0 && detail->member_ids[k] < n) ids.push_back(detail->member_ids[k]);
+    open_detail_chains(pass->set_entry, pass->detail_entry, pass->axis_entry);
+  } else {
+    ids.resize(static_cast<std::size_t>(n > 0 ? n : 0));
+    for (int i = 0; i < n; ++i) ids[static_cast<std::size_t>(i)] = i;
+  }
   // The one-line texts of each point's he_id, written into its element.
   std::map<int, int> point_of_id;
-  for (int i = 0; i < n; ++i) {
+  for (int i : ids) {
     const HEntity_definition& d = slots[i];
     if (d.he_id >= 0 && d.header && d.entity && d.header->entity_type == GCO_POINT && in_model(d) &&
         usage_passes(d, usage_filter) && entity_in_mask(d))
       point_of_id.emplace(d.he_id, i);
   }
   std::map<int, std::vector<int>> texts_of_point;
-  std::vector<int> text_point(static_cast<std::size_t>(n > 0 ? n : 1), -1);
-  for (int i = 0; i < n; ++i) {
+  std::map<int, int> text_point;
+  for (int i : ids) {
     const HEntity_definition& d = slots[i];
     if (d.he_id < 0 || d.header == nullptr || d.entity == nullptr || !usage_passes(d, usage_filter) ||
         !entity_in_mask(d) || !one_line_text(d))
@@ -157,12 +172,12 @@ int wr_entities_catia(GCO_block_struct& block, int pass_kind, int usage_filter, 
     const auto p = point_of_id.find(d.he_id);
     if (p == point_of_id.end()) continue;
     texts_of_point[p->second].push_back(i);
-    text_point[static_cast<std::size_t>(i)] = p->second;
+    text_point[i] = p->second;
   }
   Not_written not_written;
   const int cap = run_settings.max_nerr;
   int result = 0;
-  for (int i = 0; i < n; ++i) {
+  for (int i : ids) {
     if (result == WRITE_PART_FULL || result == 4) break;
     if (cap != 0 && errors >= cap) break;
     HEntity_definition& slot = slots[i];
@@ -181,7 +196,7 @@ int wr_entities_catia(GCO_block_struct& block, int pass_kind, int usage_filter, 
       continue;
     }
     // A text written with its point.
-    if (text_point[static_cast<std::size_t>(i)] >= 0) continue;
+    if (text_point.count(i) > 0) continue;
     if (debug_at(1234)) log_debug("DEBUG i %d type %d\n", i, type);
     if (run_settings.catia4_writer.use_tag) set_tag_identifier(slots, i);
     s.element_colour = entity_catia_colour(slots, i);
@@ -233,6 +248,29 @@ int wr_entities_catia(GCO_block_struct& block, int pass_kind, int usage_filter, 
         word = "plane";
         if (model) result = wr_plane_catia(block, i, element);
         break;
+      case GCO_CST:
+        word = "cst";
+        if (model) result = wr_cst_catia(block, i, element);
+        break;
+      case GCO_DETAIL:
+        // Written as its workspace before the passes.
+        if (model && details) result = 0;
+        break;
+      case GCO_DITTO:
+      case GCO_GROUP: {
+        const bool ditto = type == GCO_DITTO;
+        word = ditto ? "ditto" : "group";
+        if (!model || !details) {
+          if (!model && run_settings.validate) slot.tg_id = -3;
+          if (!model) result = 0;
+          break;
+        }
+        const int detail = ditto ? static_cast<const DITTO*>(slot.entity)->detail_id : i;
+        const int entry = table ? detail_entry_of(*table, detail) : 0;
+        if (entry <= 0) result = -9;
+        else result = ditto ? wr_ditto_catia(block, i, entry, element) : wr_group_catia(block, i, entry, element);
+        break;
+      }
       case GCO_DIMENSION2:
         word = "text";
         if (run_settings.catia4_writer.ignore_model_text && model) result = 0;
@@ -269,6 +307,10 @@ int wr_entities_catia(GCO_block_struct& block, int pass_kind, int usage_filter, 
   s.view_visibility_list.clear();
   s.curve_visibility_ranges.clear();
   if (cap > 0 && errors >= cap) log_error("Error Maximum number of errors exceeded\n");
+  if (pass != nullptr) {
+    const int rc = close_detail_streams(pass->sequence_offset);
+    if (rc != 0) log_error("Close detail write error %d\n", rc);
+  }
   for (const auto& [name, count] : not_written.kinds)
     log_warning("Warning: %d GCO %s entities were not written: this version does not write them\n", count,
                 name.c_str());

@@ -11,12 +11,28 @@
 
 #include "gco/model/gco_block.h"
 
-// The model pass (pass kind 1, usage filter 1: the standalone entities).
-// `details`: dittos and groups may be written.  Returns the result of the
-// last entity handled; `written` and `errors` count the entities written
-// and those that failed.
+struct Detail_table;
+
+// A detail pass: the DETAIL or GROUP slot whose members it writes, the
+// chain heads of its workspace (set, detail element, axis system) and the
+// byte offset of its record's sequence anchor.
+struct Detail_pass {
+  int slot;
+  int set_entry;
+  int detail_entry;
+  int axis_entry;
+  int sequence_offset;
+};
+
+// The model pass (pass kind 1, usage filter 1: the standalone entities),
+// or with `pass` the detail pass (pass kind 2, usage filter 2: the
+// detail's members, in its order, into its workspace, closed at the end).
+// `details`: dittos and groups may be written; they place the detail
+// workspaces of `table` (none: a ditto gives -9).  Returns the result of
+// the last entity handled; `written` and `errors` count the entities
+// written and those that failed.
 int wr_entities_catia(GCO_block_struct& block, int pass_kind, int usage_filter, int details, int& written,
-                      int& errors);
+                      int& errors, const Detail_table* table = nullptr, const Detail_pass* pass = nullptr);
 
 // The tag identifier of an entity ("use_tag"): its TAG text in upper case,
 // shortened to 80 characters (trailing blanks, then blanks, then

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "catia4/write/element_records.h"
+#include "catia4/write/visual_standards.h"
 #include "catia4/write/write_numbers.h"
 
 namespace {
@@ -33,6 +34,7 @@ void reset_writer_state() {
   os_output_discard(&g_state.model_file);
   g_state = Catia4_writer_state{};
   start_chain_lists(g_state);
+  reset_visualisation_table();
 }
 
 void restart_chain_lists() { start_chain_lists(g_state); }

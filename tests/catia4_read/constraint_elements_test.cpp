@@ -110,6 +110,26 @@ TEST_P(Constraint_element_test, SeveralPointsAndTheLastGroupsInverseMark) {
   free_entity_header(&slot.header);
 }
 
+TEST_P(Constraint_element_test, APointWithoutVectorsKeepsTheInverseMark) {
+  // The mark is read from the last group with vector items: a last point
+  // without constraints, or with a value alone, does not clear it.
+  for (const std::vector<Constraint_item>& last : {std::vector<Constraint_item>{},
+                                                   std::vector<Constraint_item>{{5, {0.5}}}}) {
+    const auto data = c4test::constraint_record(
+        GetParam(), {{0, {0, 0, 0}, {{2, {0, 0, 1}}}}, {0, {1, 0, 0}, {{1, {1, 0, 0}}}}, {0, {2, 0, 0}, last}});
+    void* record = nullptr;
+    ASSERT_EQ(read_constraint_data(data.data(), static_cast<int>(data.size()), &record), 0);
+    CST* cst = static_cast<CST*>(record);
+    EXPECT_EQ(cst->inv_dir, 0) << "the second point's mark";
+    free_cst(&cst);
+    const auto inverse = c4test::constraint_record(GetParam(), {{0, {0, 0, 0}, {{4, {0, 0, 1}}}}, {0, {2, 0, 0}, last}});
+    ASSERT_EQ(read_constraint_data(inverse.data(), static_cast<int>(inverse.size()), &record), 0);
+    cst = static_cast<CST*>(record);
+    EXPECT_EQ(cst->inv_dir, 1);
+    free_cst(&cst);
+  }
+}
+
 TEST_P(Constraint_element_test, CutAndOverCountedDataIsRefused) {
   const auto data = c4test::constraint_record(GetParam(), three_points());
   open_progress();

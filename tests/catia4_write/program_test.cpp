@@ -78,6 +78,33 @@ TEST_F(Gcv_cvdat_test, TheSampleComesBackWithItsEntitiesIdentifiersAndLayers) {
   }
 }
 
+TEST_F(Gcv_cvdat_test, TheStructureSampleComesBackWithItsDetailsDittosIdentifiersAndLayers) {
+  // NURBS elements read under their masks, as a user reads them.
+  std::ofstream(temp_path("nurbs.mask")) << "ON NCU\nON NSU\n";
+  const std::string sample = std::string(GCV_TEST_DATA_DIR) + "/catia4/structure.model";
+  ASSERT_EQ(run(CVFIL_GCV_PATH, "'" + sample + "' first.gco ascii mask nurbs.mask progress_file first.log"), 0)
+      << file("out.txt") << file("first.log");
+  const auto first = entities("first.gco");
+  int details = 0, dittos = 0;
+  for (const auto& e : first) {
+    if (std::get<0>(e) == GCO_DETAIL) ++details;
+    if (std::get<0>(e) == GCO_DITTO) ++dittos;
+  }
+  EXPECT_EQ(details, 1);
+  EXPECT_EQ(dittos, 2);
+  for (const char* form : {"", "mvs"}) {
+    SCOPED_TRACE(*form ? "MVS" : "AIX");
+    const std::string model = std::string("structure") + form + ".model";
+    ASSERT_EQ(run(GCV_CVDAT_PATH, "first.gco " + model + " 'STRUCTURE SAMPLE' " + form + " progress_file write.log"), 0)
+        << file("out.txt") << file("write.log");
+    EXPECT_NE(file("write.log").find("GCV->CATIA returning completion code 0\n"), std::string::npos) << file("write.log");
+    ASSERT_EQ(run(CVFIL_GCV_PATH, model + " again.gco ascii mask nurbs.mask progress_file again.log"), 0)
+        << file("out.txt");
+    EXPECT_EQ(listing("again.log"), listing("first.log"));
+    EXPECT_EQ(entities("again.gco"), first);
+  }
+}
+
 TEST_F(Gcv_cvdat_test, ItsInputAndItsProgressFileAreNoOutputs) {
   ASSERT_EQ(run(CVFIL_GCV_PATH, "'" + sample() + "' in.gco progress_file first.log"), 0) << file("out.txt");
   const std::string gco = file("in.gco");

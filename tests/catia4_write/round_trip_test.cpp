@@ -219,6 +219,14 @@ std::vector<Case> cases() {
     return rows;
   };
   auto relative = [](c4rt::Options& o) { o.shape_tolerance = 1e-11; };
+  c.push_back({"constraints of codes 0, 10 and 111, hidden on a layer",
+               [](Test_block& b, std::vector<int>&) {
+                 c4w::add_cst(b, {{{0, 0, 0}, 0, 0}, {{5, 1, -2}, 1, 10, {{0, 0.6, 0.8}}},
+                                  {{10, 3, 1}, 2, 111, {{1, 0, 0}, {0, -1, 0}}, 0.125}});
+                 c4w::Look look = c4w::hidden();
+                 look.layer = 7;
+                 c4w::add_cst(b, {{{1, 2, 3}, 0, 111, {{0, 0, 1}, {0.6, 0, 0.8}}, -4.5}, {{4, 5, 6}, 0, 0}}, 1, look);
+               }});
   c.push_back({"Bezier patch", [grid](Test_block& b, std::vector<int>&) { c4w::add_psurface(b, 'z', 3, 3, grid(4, 4, false)); },
                relative});
   c.push_back({"B-spline surface of 4 x 4 patches, on a layer",

@@ -9,6 +9,7 @@
 #include "catia4/write/start_model.h"
 #include "catia4/write/writer_state.h"
 #include "gco/model/attributes.h"
+#include "gco/records/comp_crv_cst.h"
 #include "gco/records/dimension2.h"
 #include "gco/records/drawing_view.h"
 #include "gco/records/point_conic_string.h"
@@ -179,6 +180,50 @@ int add_axis(Test_block& b, const char* name, const Vec3& o, const Vec3& x, cons
   const double m[9] = {x[0], x[1], x[2], y[0], y[1], y[2], z[0], z[1], z[2]};
   return finish(b, b.add(GCO_ESPACE, create_espace(ESPACE_MODE_VALUES, name, o[0], o[1], o[2], 1.0, 1.0, 1.0, m)),
                 look);
+}
+
+int add_cst(Test_block& b, const std::vector<Cst_point>& points, int inverse, const Look& look) {
+  std::vector<CST_CODE_PAIR> codes;
+  std::vector<double> values;
+  for (const Cst_point& p : points) {
+    codes.push_back(CST_CODE_PAIR{static_cast<int16_t>(p.lock), p.code});
+    values.insert(values.end(), p.p.begin(), p.p.end());
+    int vectors = 0, scalars = 0;
+    cst_constraint_counts(p.code, &vectors, &scalars);
+    for (int i = 0; i < vectors; ++i) values.insert(values.end(), p.vectors[static_cast<std::size_t>(i)].begin(),
+                                                    p.vectors[static_cast<std::size_t>(i)].end());
+    if (scalars > 0) values.push_back(p.curve);
+  }
+  CST* cst = create_cst(CST_MODE_VALUES, static_cast<int>(points.size()), inverse, codes.data(), values.data());
+  return finish(b, b.add(GCO_CST, cst), look);
+}
+
+namespace {
+
+int add_grouping(Test_block& b, int mode, int type, char usage, const std::vector<int>& members, const Look& look) {
+  for (int m : members) b[m].header->usage = 'g';
+  const int id = finish(b, b.add(type, create_detail(mode, static_cast<int>(members.size()), members.data())), look);
+  b[id].header->usage = usage;
+  return id;
+}
+
+}  // namespace
+
+int add_detail(Test_block& b, const std::vector<int>& members, const Look& look) {
+  return add_grouping(b, 2700, GCO_DETAIL, 'g', members, look);
+}
+
+int add_group(Test_block& b, const std::vector<int>& members, const Look& look) {
+  return add_grouping(b, 2701, GCO_GROUP, 'n', members, look);
+}
+
+int add_ditto(Test_block& b, int detail, double scale, const std::array<Vec3, 3>& axes, const Vec3& translation,
+              const Look& look) {
+  double t[12];
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) t[3 * r + c] = axes[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
+  for (int c = 0; c < 3; ++c) t[9 + c] = translation[static_cast<std::size_t>(c)];
+  return finish(b, b.add(GCO_DITTO, create_ditto(2710, detail, scale, t)), look);
 }
 
 int add_dimension_text(Test_block& b, const std::vector<std::string>& lines, const Vec3& origin, double height,

@@ -75,6 +75,28 @@ int add_psurface(Test_block& b, char form, int degree_u, int degree_v,
                  const std::vector<std::vector<std::array<double, 4>>>& rows, const std::vector<double>& uknots = {},
                  const std::vector<double>& vknots = {}, const Look& look = {});
 
+// One point of a constraint: the point, its lock and constraint codes,
+// the vectors and the curve value the code asks for.
+struct Cst_point {
+  Vec3 p;
+  int lock = 0;
+  int code = 0;
+  std::vector<Vec3> vectors = {};
+  double curve = 0;
+};
+// A CST of the points with the inverse-direction switch.
+int add_cst(Test_block& b, const std::vector<Cst_point>& points, int inverse = 0, const Look& look = {});
+
+// A DETAIL (usage 'g', as a model read makes it) of the members, whose
+// usage becomes 'g'; named by the look's TAG.
+int add_detail(Test_block& b, const std::vector<int>& members, const Look& look = {});
+// A GROUP (usage 'n') of the members, whose usage becomes 'g'.
+int add_group(Test_block& b, const std::vector<int>& members, const Look& look = {});
+// A DITTO of a detail slot: scale, the images of the x, y and z axes (by
+// rows) and the translation.
+int add_ditto(Test_block& b, int detail, double scale, const std::array<Vec3, 3>& axes, const Vec3& translation,
+              const Look& look = {});
+
 // The DESIGN of slot 0, as a read leg makes it (units 1).
 void add_design(Test_block& b, double units = 1.0);
 

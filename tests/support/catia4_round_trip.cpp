@@ -1,6 +1,7 @@
 #include "tests/support/catia4_read_fixture.h"
 #include "tests/support/catia4_round_trip.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -12,11 +13,13 @@
 #include "catia4/read/model_read.h"
 #include "catia4/write/write_leg.h"
 #include "gco/model/attributes.h"
+#include "gco/records/comp_crv_cst.h"
 #include "gco/records/dimension2.h"
 #include "gco/records/drawing_view.h"
 #include "gco/records/pcurve.h"
 #include "gco/records/point_conic_string.h"
 #include "gco/records/psurface_plane.h"
+#include "gco/records/structure.h"
 #include "gco/records/text_hatch.h"
 #include "geometry/convert/curve_to_pcurve.h"
 #include "geometry/eval/conic_eval.h"
@@ -33,11 +36,12 @@ constexpr int kCurveSamples = 101;
 // Steps of the sample grid of a surface over each range.
 constexpr int kSurfaceSamples = 8;
 
-bool written_kind(const HEntity_definition& s) {
+bool written_kind(const HEntity_definition& s, bool member = false) {
   if (s.he_id < 0 || s.header == nullptr || s.entity == nullptr) return false;
-  if (s.header->realm != 'm' || s.header->usage != 'n') return false;
+  if (s.header->realm != 'm' || s.header->usage != (member ? 'g' : 'n')) return false;
   switch (s.header->entity_type) {
     case GCO_POINT: case GCO_CONIC: case GCO_PLANE: case GCO_ESPACE: case GCO_TEXT: case GCO_PCURVE: case GCO_PSURFACE: return true;
+    case GCO_CST: return true;
     case GCO_STRING: {
       const auto* str = static_cast<const STRING*>(s.entity);
       for (int k = 0; k < str->nsections; ++k)
@@ -146,6 +150,7 @@ const char* prefix_of(int type) {
     case GCO_CONIC: case GCO_PCURVE: return "*CRV";
     case GCO_PSURFACE: return "*SUR";
     case GCO_PLANE: return "*PLN";
+    case GCO_CST: return "*CST";
     default: return "";
   }
 }
@@ -273,6 +278,27 @@ std::vector<double> entity_samples(const HEntity_definition& s) {
       }
       break;
     }
+    case GCO_CST: {
+      // Per point: the point, each vector, then (value, lock, code); last
+      // (inverse direction, point count, 0).
+      const auto* c = static_cast<const CST*>(s.entity);
+      for (int k = 0; k < c->num_points; ++k) {
+        const CST_PT_BLK& b = c->cst_pt_blk[k];
+        push(v, b.cst_pt);
+        int vectors = 0, scalars = 0;
+        cst_constraint_counts(b.constraints, &vectors, &scalars);
+        for (int i = 0; i < vectors && b.cst_vec; ++i) {
+          const double q[3] = {b.cst_vec[i].i, b.cst_vec[i].j, b.cst_vec[i].k};
+          push(v, q);
+        }
+        const double codes[3] = {scalars > 0 && b.cst_crv ? *b.cst_crv : 0.0, static_cast<double>(b.pt_lock_con),
+                                 static_cast<double>(b.constraints)};
+        push(v, codes);
+      }
+      const double tail[3] = {static_cast<double>(c->inv_dir), static_cast<double>(c->num_points), 0};
+      push(v, tail);
+      break;
+    }
     case GCO_TEXT:
     case GCO_DIMENSION2: {
       double p[3];
@@ -288,9 +314,20 @@ std::vector<double> entity_samples(const HEntity_definition& s) {
 
 std::vector<Expectation> expectations(const GCO_block_struct& block, const Options& options) {
   std::vector<Expectation> list;
+  // The members of the model's details and groups, written into their
+  // workspaces.
+  std::vector<bool> member(static_cast<std::size_t>(block.num_ents), false);
+  for (int i = 0; i < block.num_ents; ++i) {
+    const HEntity_definition& s = block.gco_data[i];
+    if (s.header == nullptr || s.entity == nullptr || s.header->realm != 'm') continue;
+    if (s.header->entity_type != GCO_DETAIL && s.header->entity_type != GCO_GROUP) continue;
+    const auto* d = static_cast<const DETAIL*>(s.entity);
+    for (int k = 0; k < d->num_ents; ++k)
+      if (d->member_ids[k] >= 0 && d->member_ids[k] < block.num_ents) member[static_cast<std::size_t>(d->member_ids[k])] = true;
+  }
   for (int i = 0; i < block.num_ents; ++i) {
     HEntity_definition& s = block.gco_data[i];
-    if (!written_kind(s)) continue;
+    if (!written_kind(s, member[static_cast<std::size_t>(i)])) continue;
     Expectation e;
     e.slot = i;
     e.type = s.header->entity_type;
@@ -434,6 +471,73 @@ std::vector<std::string> compare(const std::vector<Expectation>& expected, const
         what += line;
       }
       note(e, what);
+    }
+  }
+  return out;
+}
+
+namespace {
+
+int read_slot_of(const GCO_block_struct& read, int he_id, int type) {
+  for (int i = 0; i < read.num_ents; ++i) {
+    const HEntity_definition& s = read.gco_data[i];
+    if (s.he_id == he_id && s.header && s.header->entity_type == type) return i;
+  }
+  return -1;
+}
+
+}  // namespace
+
+std::vector<std::string> compare_structure(const std::vector<Structure_expectation>& expected,
+                                           const GCO_block_struct& written, const GCO_block_struct& read,
+                                           double tolerance) {
+  std::vector<std::string> out;
+  char line[512];
+  for (const Structure_expectation& e : expected) {
+    auto note = [&](const std::string& what) {
+      std::snprintf(line, sizeof line, "slot %d (%s): ", e.slot, gco_type_name(written.gco_data[e.slot].header->entity_type));
+      out.push_back(line + what);
+    };
+    const int element = written.gco_data[e.slot].tg_id;
+    const int r = element > 0 ? read_slot_of(read, element, GCO_DITTO) : -1;
+    if (r < 0) {
+      note("no DITTO read back from element " + std::to_string(element));
+      continue;
+    }
+    const DITTO* got = static_cast<const DITTO*>(read.gco_data[r].entity);
+    if (!(std::fabs(got->scale - e.scale) <= tolerance * (1 + e.scale)))
+      note("scale " + std::to_string(got->scale) + " != " + std::to_string(e.scale));
+    for (int k = 0; k < 12; ++k)
+      if (!(std::fabs(got->transform[k] - e.transform[k]) <= tolerance * (1 + std::fabs(e.transform[k])))) {
+        std::snprintf(line, sizeof line, "transform[%d] %.17g != %.17g", k, got->transform[k], e.transform[k]);
+        note(line);
+      }
+    const std::string tag = tag_of(read.gco_data, r);
+    if (e.ditto_tag.empty() ? tag.rfind("*DIT", 0) != 0 : tag != e.ditto_tag)
+      note("ditto TAG '" + tag + "' != '" + (e.ditto_tag.empty() ? "*DIT..." : e.ditto_tag) + "'");
+    const int d = got->detail_id;
+    if (d < 0 || d >= read.num_ents || read.gco_data[d].header == nullptr ||
+        read.gco_data[d].header->entity_type != GCO_DETAIL) {
+      note("the DITTO places no DETAIL");
+      continue;
+    }
+    const std::string detail_tag = tag_of(read.gco_data, d);
+    if (e.detail_tag.empty() ? detail_tag.rfind("DET", 0) != 0 : detail_tag != e.detail_tag)
+      note("detail TAG '" + detail_tag + "' != '" + (e.detail_tag.empty() ? "DET..." : e.detail_tag) + "'");
+    // The members, in order: each written member's element is the read
+    // member's.
+    const auto* members = static_cast<const DETAIL*>(read.gco_data[d].entity);
+    std::vector<int> read_elements, written_elements;
+    for (int k = 0; k < members->num_ents; ++k) read_elements.push_back(read.gco_data[members->member_ids[k]].he_id);
+    for (int m : e.members) written_elements.push_back(written.gco_data[m].tg_id);
+    std::sort(read_elements.begin(), read_elements.end());
+    std::sort(written_elements.begin(), written_elements.end());
+    if (read_elements != written_elements) {
+      std::string what = "members read back as elements";
+      for (int x : read_elements) what += " " + std::to_string(x);
+      what += ", written as";
+      for (int x : written_elements) what += " " + std::to_string(x);
+      note(what);
     }
   }
   return out;

@@ -65,6 +65,23 @@ int read_back(const std::string& path, GCO_block_struct& read, bool drafts = fal
 std::vector<std::string> compare(const std::vector<Expectation>& expected, const GCO_block_struct& written,
                                  const GCO_block_struct& read, double tolerance = 1e-12);
 
+// What a written DITTO or GROUP should read back as: a DITTO of the
+// placement (a group: scale 1, identity) with the ditto TAG (empty: the
+// counted "*DIT" identifier), placing a DETAIL with the detail TAG (empty:
+// the generated "DET" identifier) whose members come from the elements of
+// the written members.
+struct Structure_expectation {
+  int slot = -1;
+  double scale = 1;
+  double transform[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+  std::string ditto_tag;
+  std::string detail_tag;
+  std::vector<int> members;  // written slots
+};
+std::vector<std::string> compare_structure(const std::vector<Structure_expectation>& expected,
+                                           const GCO_block_struct& written, const GCO_block_struct& read,
+                                           double tolerance = 1e-12);
+
 // The samples of an entity (as expectations takes them).
 std::vector<double> entity_samples(const HEntity_definition& slot);
 // Shown as a model read marks it: `visible` not 'n' and no display row for

@@ -15,6 +15,7 @@ struct Point_group {
   int lock = 0;
   int code = 0;
   bool inverse = false;
+  bool vectors = false;  // a vector item was read
   std::vector<double> values;  // x, y, z, then every item's values in order
 };
 
@@ -37,6 +38,7 @@ bool read_group(const double* data, int n, long& at, Point_group& g) {
     for (int d = 1; d <= count; ++d) g.values.push_back(file_real_to_native(data + at + d));
     at += 1 + count;
     g.code += type <= 2 ? 100 : type <= 4 ? 10 : 1;
+    if (type <= 4) g.vectors = true;
     if (type == 2 || type == 4) g.inverse = true;
   }
   return true;
@@ -65,7 +67,11 @@ int read_constraint_data(const double* data, int n, void** record) {
     const std::size_t wanted = 3 + 3 * static_cast<std::size_t>(vectors) + static_cast<std::size_t>(scalars);
     for (std::size_t i = 0; i < wanted; ++i) values.push_back(i < g.values.size() ? g.values[i] : 0.0);
   }
-  const short inverse = count > 0 && groups.back().inverse ? 1 : 0;
+  // The inverse direction is the mark of the last group with a vector
+  // item: a point without vectors (the last one, often) carries none.
+  short inverse = 0;
+  for (const Point_group& g : groups)
+    if (g.vectors) inverse = g.inverse ? 1 : 0;
   CST* cst = create_cst(CST_MODE_VALUES, count, inverse, codes.empty() ? nullptr : codes.data(),
                         values.empty() ? nullptr : values.data());
   if (cst == nullptr) return -1;

@@ -1,0 +1,81 @@
+#pragma once
+// Detail workspaces of the CATIA V4 writer: every DETAIL (and GROUP) of the
+// model realm becomes a workspace of the model, opened by four elements
+// (the detail element, its set, its axis system and its view), filled by
+// a detail pass of the entity write dispatch with the detail's members,
+// and placed by the ditto elements of its DITTOs (and of the GROUP
+// itself).
+//
+// A workspace as the model read follows it: the detail element (type 0,
+// subtype 37) names its set by its two extra links; the set (type 0,
+// subtype 128) names the detail element back and rings, through its chain
+// links, every member the detail pass writes into element list 1; the
+// detail element and the axis system ring the members of element list 0.
+// A ditto names the detail element by a plain link.
+#include <string>
+#include <vector>
+
+#include "gco/model/gco_block.h"
+
+// One detail written: its slot, the entry positions of its detail
+// element, axis system and set, the byte offset of its record's sequence
+// anchor in the data stream, and its name (at most 19 characters).
+struct Detail_row {
+  int slot = -1;
+  int detail_entry = 0;
+  int axis_entry = 0;
+  int set_entry = 0;
+  int sequence_offset = 0;
+  std::string name;
+};
+struct Detail_table {
+  std::vector<Detail_row> rows;
+};
+// The detail entry of a slot (the last row that names it), or 0.
+int detail_entry_of(const Detail_table& table, int slot);
+
+// The view frame of a detail: the box of its points, conics, strings,
+// curves, surfaces, solids and dittos (-10 to 10 on each axis when empty;
+// widened to the origin when it lies within 1000 / units of it), the view
+// scale 250 / (units x max(w, h)) of its widths and the box's centre.
+void detail_view_extents(GCO_block_struct& block, int slot, double box[6], double& scale, double centre[3]);
+
+// Names fitted to 16 (details) or 68 characters (dittos): upper case,
+// then trailing blanks, blanks and underscores taken out while too long,
+// then cut.
+std::string fit_detail_name(std::string name);
+std::string fit_ditto_name(std::string name);
+// The TAG of every DITTO fitted by fit_ditto_name (replaced when fitting
+// changed it).
+void fix_ditto_names(GCO_block_struct& block, int count);
+
+// The records of one detail: the detail element, its set, its axis system
+// and its view, written in that order with the view frame of the writer
+// state.  `name` (fitted) names the detail element; an empty name gets the
+// generated "DET" identifier, which is put into `name`.  0; 1002 when the
+// identifier cannot be made (nothing is written); 240 + the code of the
+// first write that failed.
+int wr_detail_records_catia(std::string& name, Detail_row& row);
+
+// Prepares element lists 0 and 1 for a detail pass: list 1 the set alone,
+// list 0 the detail element and the axis system; list 4 emptied.  The
+// lists of the model are kept aside at the first call after
+// begin_detail_chains.  Returns 0.
+void begin_detail_chains();
+int open_detail_chains(int set_entry, int detail_entry, int axis_entry);
+// Ends a detail pass: the running sequence number into the detail
+// record's sequence anchor (its byte offset in the data stream), the
+// detail's lists linked in the entry stream (only the entries they hold
+// are visited), the model's lists put back and list 4 emptied.  0, or -1
+// for an anchor outside the data stream, -11 for a member outside the
+// entry stream.
+int close_detail_streams(int sequence_offset);
+
+// The element writing of a model: the detail workspaces (with `details`
+// on) of every DETAIL and GROUP of the model realm from slot `first` on,
+// the ditto names fitted, one detail pass per detail written, then the
+// model pass.  A detail whose records fail counts one error and gets
+// neither its pass nor its dittos.  The counts add up every pass; the
+// result is -101 when the table cannot grow, else 0 when something was
+// written and fewer than 200 errors counted, else the model pass's result.
+int wr_details_catia(int first, int details, GCO_block_struct& block, int& written, int& errors);

@@ -1,0 +1,110 @@
+#include "catia4/write/ditto_elements.h"
+
+#include <cstring>
+
+#include "catia4/write/element_layer.h"
+#include "catia4/write/element_records.h"
+#include "catia4/write/entity_writers.h"
+#include "catia4/write/write_numbers.h"
+#include "catia4/write/writer_state.h"
+#include "gco/model/attributes.h"
+#include "gco/records/structure.h"
+#include "runtime/core/progress.h"
+
+namespace {
+
+constexpr double kIdentity[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+
+// The longest ditto name kept.
+constexpr std::size_t kDittoNameLimit = 70;
+
+int hide_ditto(int element, const HEntity_definition& slot) {
+  if (element <= 0 || entity_shown(slot)) return 0;
+  const int rc = set_element_show_state(element, 0);
+  if (rc != 0) log_warning(own_text, "Warning failed to noshow ditto\n");
+  return rc;
+}
+
+}  // namespace
+
+std::vector<unsigned char> ditto_identifier(const std::string& name) {
+  Catia4_writer_state& s = writer_state();
+  std::vector<unsigned char> id;
+  if (!name.empty()) {
+    const std::size_t length = name.size() < kDittoNameLimit ? name.size() : kDittoNameLimit;
+    id.assign((length + 7) / 8 * 8, ' ');
+    std::memcpy(id.data(), name.data(), length);
+  } else {
+    const int width = s.counters.dittos < 10000 ? 8 : 16;
+    char text[17];
+    make_element_identifier("*DIT", s.counters.dittos, text, width);
+    id.assign(text, text + width);
+  }
+  ++s.counters.dittos;
+  to_output_characters(id.data(), id.size());
+  return id;
+}
+
+int build_ditto_value(const double placement[12], unsigned char value[128]) {
+  std::memset(value + 96, 0xFF, 32);
+  return put_output_doubles(value, placement, 12, writer_state().mvs_output);
+}
+
+void ditto_placement(const DITTO& ditto, double placement[12]) {
+  for (int i = 0; i < 9; ++i) placement[i] = ditto.transform[i] * ditto.scale;
+  for (int i = 9; i < 12; ++i) placement[i] = ditto.transform[i];
+}
+
+int wr_ditto_records_catia(const double placement[12], int detail_entry, const std::string& name, int& element) {
+  Catia4_writer_state& s = writer_state();
+  element = 0;
+  unsigned char value[128];
+  int rc = build_ditto_value(placement, value);
+  if (rc != 0) return rc;
+  const std::vector<unsigned char> identifier = ditto_identifier(name);
+  Element_record record = begin_record(1);
+  add_sub_record(record, 1, identifier);
+  add_sub_record(record, 2, value, sizeof value);
+  finish_record(record);
+  std::vector<unsigned char> entry = begin_entry(6, 28, 0, static_cast<int>(record.bytes.size() / 8));
+  entry[10] = 255;
+  entry[12] = entry_visibility_byte();
+  entry[13] = entry_colour_byte();
+  entry[14] = 2;
+  put_be16(entry, 32, 1);
+  put_be32(entry, 40, static_cast<uint32_t>(detail_entry));
+  // The detail element counts the dittos that link to it.
+  const int word = 2 * detail_entry + 7;
+  uint32_t counts = 0;
+  if (detail_entry < 1 || read_model_word(STREAM_ENTRY, word, counts) != 0) return 952;
+  if (write_model_word(STREAM_ENTRY, word, counts + 1) != 0) return 953;
+  rc = append_to_chain_list(1, s.entry_position);
+  if (rc != 0) {
+    write_model_word(STREAM_ENTRY, word, counts);
+    return rc;
+  }
+  element = s.data_position;
+  return write_record_and_entry(record.bytes, entry);
+}
+
+int wr_ditto_catia(GCO_block_struct& block, int id, int detail_entry, int& element) {
+  HEntity_definition& slot = block.gco_data[id];
+  element = 0;
+  char buffer[256] = {};
+  std::string name;
+  if (copy_tag_attribute_text(block.gco_data, id, buffer, sizeof buffer) == 0) name = buffer;
+  if (name.size() > kDittoNameLimit) name.resize(kDittoNameLimit);
+  double placement[12];
+  ditto_placement(*static_cast<const DITTO*>(slot.entity), placement);
+  const int rc = wr_ditto_records_catia(placement, detail_entry, name, element);
+  if (rc != 0) return rc;
+  return hide_ditto(element, slot);
+}
+
+int wr_group_catia(GCO_block_struct& block, int id, int detail_entry, int& element) {
+  HEntity_definition& slot = block.gco_data[id];
+  element = 0;
+  const int rc = wr_ditto_records_catia(kIdentity, detail_entry, "", element);
+  if (rc != 0) return rc;
+  return hide_ditto(element, slot);
+}
