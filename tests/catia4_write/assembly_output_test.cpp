@@ -618,4 +618,27 @@ TEST_F(Assembly_program_test, SessionAndStructureModelsReadBackThroughTheReader)
     EXPECT_EQ(points_read(name), 1) << name << file("read.log");
 }
 
+// The structure sample read by cvfil_gcv and written as a session and as a
+// product structure: the procedures and the `_ps` file, and every model
+// written reads back through cvfil_gcv.
+TEST_F(Assembly_program_test, TheStructureSampleAsASessionAndAProductStructure) {
+  const std::string sample = std::string(GCV_TEST_DATA_DIR) + "/catia4/structure.model";
+  ASSERT_EQ(run(CVFIL_GCV_PATH, "'" + sample + "' s.gco progress_file read.log"), 0) << file("read.log");
+  ::mkdir(temp_path("out").c_str(), 0777);
+  ASSERT_EQ(run(GCV_CVDAT_PATH, "s.gco out/struct.model TITLE session progress_file session.log"), 0)
+      << file("session.log");
+  expect_golden_file(golden("STRUCT.iuaproc"), file("out/STRUCT.iuaproc"));
+  for (const char* name : {"out/VXCSAD.iuaproc", "out/VXCOUT.iuapanel", "out/SOLIDE.iuaproc"})
+    EXPECT_FALSE(file(name).empty()) << name;
+  // The detail at scale 2, and mirrored at scale 2 under its numbered name.
+  for (const char* name : {"out/STRUCT.model", "out/BRACKET_2.model", "out/BRACKET_2_8.model"})
+    EXPECT_GE(points_read(name), 0) << name << file("read.log");
+  EXPECT_EQ(points_read("out/BRACKET_2.model"), 1);
+  ::mkdir(temp_path("ps").c_str(), 0777);
+  ASSERT_EQ(run(GCV_CVDAT_PATH, "s.gco ps/struct TITLE ps_assy progress_file ps.log"), 0) << file("ps.log");
+  expect_golden_file(golden("structure_ps"), file("ps/struct/_ps"));
+  for (const char* name : {"ps/BRACKET_2.model", "ps/BRACKET_2_8.model"})
+    EXPECT_EQ(points_read(name), 1) << name << file("read.log");
+}
+
 }  // namespace
