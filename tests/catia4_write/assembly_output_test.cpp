@@ -20,6 +20,7 @@
 #include "gco/model/attributes.h"
 #include "gco/records/point_conic_string.h"
 #include "gco/records/structure.h"
+#include "runtime/core/recovery.h"
 #include "runtime/core/run_state.h"
 #include "runtime/options/keyword_table.h"
 #include "tests/catia4_write/write_fixture.h"
@@ -274,9 +275,12 @@ TEST_F(Assembly_output_test, SubpartNamesThatCannotBeMade) {
   EXPECT_EQ(make_submodel_file_name(out, "x", std::string(86, 'n'), "", "asm.model", 7, 0, 1, 68, list), -1);
   EXPECT_TRUE(list.empty());
   EXPECT_NE(progress_text().find("name of detail 7 is longer than 85"), std::string::npos);
-  // A numbered form that would have to be cut before its name part.
-  const std::string prefix = std::string(80, 'p') + ".";
-  EXPECT_EQ(make_submodel_file_name(out, "", "", prefix, "asm.model", 8, -1, 1, 68, list), -1);
+  // A numbered form that would have to be cut before its name part, or
+  // before the start of the path.
+  const std::string prefix = "dd/" + std::string(70, 'v') + ".";
+  EXPECT_EQ(make_submodel_file_name(out, "", "", prefix, "dd/ab", 8, -1, 1, 68, list), -1);
+  EXPECT_EQ(make_submodel_file_name(out, "", "", prefix, "a", 8, -1, 1, 68, list), -1);
+  EXPECT_TRUE(list.empty());
   EXPECT_NE(progress_text().find("numbered sub-part name of detail 8"), std::string::npos);
   // The cut of a long numbered form ends where the main model's path ends.
   const std::string main = "d/" + std::string(70, 'm');
@@ -451,11 +455,21 @@ TEST_F(Assembly_write_test, TidyLeavesOutDetailsOfDittosAlone) {
   const int own = add_detail(b, {p}, "Own");
   add_ditto(b, own, 1, kIdentity, {0, 0, 0});
   (void)a;
+  // The frame's model is there from an earlier run: read unless tidy.
+  ASSERT_EQ(write(b, 2, "asm.model"), 0);
+  {
+    std::FILE* f = std::fopen((dir_ + "/FRAME.model").c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+  }
+  ASSERT_EQ(write(b, 2, "asm.model"), 0);
+  EXPECT_NE(read_whole_file(dir_ + "/ASM.iuaproc").find(" LET TITLE = 'FRAME'\n"), std::string::npos);
   run_settings.catia4_writer.tidy = 1;
   ASSERT_EQ(write(b, 2, "asm.model"), 0);
   const std::string s = read_whole_file(dir_ + "/ASM.iuaproc");
   EXPECT_NE(s.find(" LET TITLE = 'OWN'\n"), std::string::npos);
   EXPECT_EQ(s.find("'FRAME'"), std::string::npos);
+  EXPECT_NE(progress_text().find("Info: FRAME.model doesn't contain any entities so not added\n"), std::string::npos);
   // The nested placement within the frame is still read.
   std::size_t brackets = 0;
   for (std::size_t at = s.find("'BRACKET_LEFT'"); at != std::string::npos; at = s.find("'BRACKET_LEFT'", at + 1))
@@ -475,7 +489,9 @@ TEST_F(Assembly_write_test, ExistingSubpartsAreUsedUnlessDeleted) {
     std::fputs("kept", f);
     std::fclose(f);
   }
+  const Recovery_context* const before = recovery_stack;
   ASSERT_EQ(write(b, 2, "asm.model"), 0);
+  EXPECT_EQ(recovery_stack, before) << "every recovery point removed again";
   EXPECT_EQ(read_whole_file(old), "kept");
   const std::string p = progress_text();
   EXPECT_NE(p.find("Warn: Sub-part already exists this will be used in the assemby\n" + old + "\n"),
