@@ -166,7 +166,8 @@ int make_submodel_file_name(std::string& out, const std::string& stem, const std
     form = numbered;
     return numbered_form(name, prefix, main_path, detail_id, scaled, s, name_part_limit);
   };
-  if (name_part_length(name) > name_part_limit && !to_numbered()) {
+  // A name of nothing the model name can hold is numbered as well.
+  if ((filtered.empty() || name_part_length(name) > name_part_limit) && !to_numbered()) {
     refuse_numbered_form(detail_id);
     return -1;
   }

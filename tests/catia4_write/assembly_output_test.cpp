@@ -255,6 +255,7 @@ TEST_F(Assembly_output_test, SubpartNamesByDetailAndScale) {
       {nullptr, nullptr, 12, 1.0, 0, "out/12"},
       {nullptr, nullptr, 12, 0.5, 1, "out/12_0.5"},
       {long_stem.c_str(), "long", 13, 1.0, 1, "out/13"},  // name part beyond 68: numbered
+      {"   ", "   ", 14, 2.0, 1, "out/14_2"},                // nothing left of the name: numbered
   };
   for (const Step& s : steps) {
     const std::string stem = s.stem ? s.stem : "";
@@ -264,7 +265,7 @@ TEST_F(Assembly_output_test, SubpartNamesByDetailAndScale) {
     EXPECT_EQ(rc, s.want_result) << stem << " at " << s.scale;
     EXPECT_EQ(out, s.want) << stem << " at " << s.scale;
   }
-  EXPECT_EQ(list.size(), 7u);
+  EXPECT_EQ(list.size(), 8u);
   EXPECT_EQ(progress_text().find("Unable to generate unique named file"), std::string::npos);
 }
 
@@ -327,6 +328,40 @@ TEST_F(Assembly_output_test, SubpartPrefixesAndInfoLines) {
 
 // ---------------------------------------------------------------------------
 // The session.
+
+TEST(Assembly_session, FixedProceduresHoldTheirVariablesAndCalls) {
+  struct Row {
+    const char* name;
+    const char* text;
+    std::vector<const char*> parts;
+  };
+  const Row rows[] = {
+      {"VXCSAD",
+       vxcsad_procedure_text(),
+       {"* RADD MODEL TO SESSION FILE", " INTEGER MNUM    INIT 1", " INTEGER SIZE(3)", " LOGICAL LOCC    INIT TRUE",
+        " LOGICAL DRAW    INIT FALSE", " LOGICAL LIMAGE  INIT TRUE", " CHAR*8  METHOD  INIT 'FILE'",
+        " CHAR*8  MEMBER  INIT 'MODEL'", " PARAMETER XMAT(12)", " PARAMETER SOLID   INIT 0", " PARAMETER NSOLF",
+        " IF (IMODE EQ 1) LOAD GIBNBL", " LET LORG = 88", "READING (      ):-", " LOAD G7MREA METHOD, LORG, DDNAME,",
+        " IF (IMODE EQ 3) LET JMMDLO = JMDLO", " LOAD GILERR", " LOAD G7MSWA", "'-READ FAILED'", " LOAD GIBADD",
+        " LET NMODF = NMODF + 1", " EXEC SOLIDE", " EXEC UPDATE", "'-READ'", "'CREATED'", "'UPDATED'",
+        " LET NMODS = NMODS + 1"}},
+      {"VXCOUT", vxcout_panel_text(), {" ATTRIBUTE", " BODY", "$NMODEL", "$NMODS", "$NMODF", "$NSOLC", "$NSOLF"}},
+      {"SOLIDE",
+       solide_procedure_text(),
+       {"* CREATE SOLIDE's FROM VOLUMES", " LOAD GICBRP MNUM, 2", " LOAD GISWSP", " LOAD GICMAS", " LOAD GICDET",
+        " LOAD GISETL MNUM, 7,", " INTEGER NBEDG   INIT 9", " INTEGER NBCUT(9) INIT 1,1,1,1,1,1,1,1,1",
+        " LOAD GCWSVO", "'CREATED SOLIDE        SUCCESSFUL        FAILED'", " LOAD GIRVIS", " LOAD GICSHO JSOL",
+        " LOAD GICPIC", " LOAD GICCOL", " LOAD GICBLI", " LOAD GICTHK", " LOAD GICTXT", " LOAD GISLIM",
+        " LOAD GIRMNP", " LOAD GICSHO JELE, 0", "'YES:CONT NO:END'"}},
+      {"UPDATE",
+       update_procedure_text(),
+       {"* UPDATE SOLIDE's", "'INTERACTIVE'", " LOAD GISWSP", " LOAD GICDET", " LOAD GISETL MNUM, 17,",
+        " LOAD GIRAIB", " LOAD GICINB", " LOAD GBUEXE", "'UPDATED SOLIDE        SUCCESSFUL        FAILED'",
+        " LOAD GICMAS MNUM"}},
+  };
+  for (const Row& r : rows)
+    for (const char* part : r.parts) EXPECT_NE(std::string(r.text).find(part), std::string::npos) << r.name << ": " << part;
+}
 
 TEST(Assembly_session, SessionFileNames) {
   Temp_folder folder;
