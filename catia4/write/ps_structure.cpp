@@ -228,10 +228,13 @@ int build_ps_detail_table(GCO_block_struct& block, Ps_detail_table& table, const
       e.member_count = -1;
     }
     item = trim_trailing(item);
-    e.item_name = mirrored ? "psm-" + item : item;
+    e.item_name = mirrored ? std::string("psm-") : std::string();
+    e.item_name += item;
     std::string component;
     normalise_ps_name(e.tag_name, component, 0);
-    e.component_name = lower(mirrored ? "psmirror-" + component : component);
+    std::string named = mirrored ? std::string("psmirror-") : std::string();
+    named += component;
+    e.component_name = lower(named);
     // The sub-part model of the detail, mirrored placements apart.
     for (const subpart_entry& s : list)
       if (s.detail_name == e.tag_name && (s.scale < 0) == (mirrored == 1)) {
@@ -249,7 +252,10 @@ void write_ps_node(const std::string& component, const std::string& item, int in
                    const double orientation[6], int member_count, int& node_counter, std::string& out) {
   const int n = node_counter++;
   const bool root = parent == "NULL";
-  add_line(out, "%d COMPONENT-NAME ", n, component + "_" + std::to_string(instance));
+  std::string instance_name = component;
+  instance_name += '_';
+  instance_name += std::to_string(instance);
+  add_line(out, "%d COMPONENT-NAME ", n, instance_name);
   add_line(out, "%d CLASS-NAME ", n, component);
   add_line(out, "%d INSTANCE ", n, std::to_string(instance));
   add_line(out, "%d PARENT-NAME ", n, parent);
@@ -293,7 +299,8 @@ int write_ps_files(const char* output, GCO_block_struct& block, Ps_detail_table&
   log_info("Root node output as %s_1\n", root.c_str());
   const std::string root_parent = root + "_1";
   if (geometry_count > 0) {
-    const std::string geometry = "geom-" + root;
+    std::string geometry = "geom-";
+    geometry += root;
     write_ps_node(geometry, geometry.substr(0, 20), 1, root_parent, zero, 1, node_counter, out);
     log_info("Root Node Geometry Present... Added Node %s_1 to contain it\n", geometry.c_str());
   }

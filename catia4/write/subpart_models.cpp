@@ -160,7 +160,10 @@ int make_submodel_file_name(std::string& out, const std::string& stem, const std
   // Forms tried in turn: plain, numbered with the name, numbered.
   enum Form { plain, with_name, numbered };
   std::string name = prefix + filtered;
-  if (scaled) name += "_" + format_scale(s);
+  if (scaled) {
+    name += '_';
+    name += format_scale(s);
+  }
   Form form = plain;
   auto to_numbered = [&]() {
     form = numbered;
@@ -180,8 +183,12 @@ int make_submodel_file_name(std::string& out, const std::string& stem, const std
     }
     form = with_name;
     name = prefix + filtered;
-    if (scaled) name += "_" + format_scale(s);
-    name += "_" + std::to_string(detail_id);
+    if (scaled) {
+      name += '_';
+      name += format_scale(s);
+    }
+    name += '_';
+    name += std::to_string(detail_id);
     if (name_part_length(name) > name_part_limit && !to_numbered()) {
       refuse_numbered_form(detail_id);
       list.pop_back();

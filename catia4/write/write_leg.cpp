@@ -261,7 +261,11 @@ void print_write_summary(const char* title, int element_count, int result, int s
   print_file_status("CATIA", "", title, 1, status);
 }
 
-int write_catia_model(const char* given_path, const char* title, GCO_block_struct& block) {
+namespace {
+
+// The write leg once the name of a session or product structure is
+// settled.
+int write_catia_model_at(const char* path, const char* title, GCO_block_struct& block) {
   Catia4_writer_settings& w = run_settings.catia4_writer;
   g_counts = Write_counts{};
   reset_writer_state();
@@ -282,9 +286,6 @@ int write_catia_model(const char* given_path, const char* title, GCO_block_struc
   if (label == 0 || label >= 20) entity_id_label = "original id";
   // The output's name against the limits of CATIA V4.
   const bool assembly = w.file_type == 2 || w.file_type == 5;
-  std::string model_path = given_path ? given_path : "";
-  if (assembly && !check_assembly_name(model_path, w.file_type)) return -1;
-  const char* const path = model_path.c_str();
   if (base_name_of(path).size() > 80) {
     log_screen("\nError: file name exceeds CATIA 80 character limit\n       %s\n", path);
     log_error(own_text, "\n");
@@ -386,6 +387,17 @@ int write_catia_model(const char* given_path, const char* title, GCO_block_struc
   }
   if (close_result != 0 || session_files != 0 || walk_result != 0) return -2;
   return elements > 0 ? 0 : -10;
+}
+
+}  // namespace
+
+int write_catia_model(const char* path, const char* title, GCO_block_struct& block) {
+  const int file_type = run_settings.catia4_writer.file_type;
+  if (file_type != 2 && file_type != 5) return write_catia_model_at(path, title, block);
+  std::string model_path = path ? path : "";
+  g_counts = Write_counts{};
+  if (!check_assembly_name(model_path, file_type)) return -1;
+  return write_catia_model_at(model_path.c_str(), title, block);
 }
 
 int Catia4_write::write(const std::string& output, const std::string& title, GCO_block_struct& block) {
