@@ -171,6 +171,7 @@ int start_output_streams() {
   s.entry_position = 1;
   s.record_sequence = 4;
   s.counters = Identifier_counters{};
+  restart_chain_lists();
   s.header_counter = 34;
   s.element_layer = 0;
   s.element_show = 1;

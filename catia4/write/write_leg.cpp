@@ -13,8 +13,11 @@
 #include "catia4/write/element_map.h"
 #include "catia4/write/model_session.h"
 #include "catia4/write/noshow.h"
+#include "catia4/write/ps_structure.h"
+#include "catia4/write/session_files.h"
 #include "catia4/write/start_elements.h"
 #include "catia4/write/start_model.h"
+#include "catia4/write/subpart_models.h"
 #include "catia4/write/write_dispatch.h"
 #include "catia4/write/writer_state.h"
 #include "gco/records/brep_topology.h"
@@ -152,6 +155,57 @@ std::string base_name_of(const char* path) {
   return name;
 }
 
+// The name checks of session and product-structure output: a session's
+// folder within the 44 characters of CATIA, the base name of a session in
+// capitals and that of a product structure in lower case (the folders of
+// the path keep their case).
+bool check_assembly_name(std::string& path, int file_type) {
+  const int s = last_separator_index(path.c_str());
+  if (file_type == 2 && s > 44) {
+    const std::string folder = path.substr(0, static_cast<std::size_t>(s));
+    log_screen("\nError: Unable to create session file because directory\n        %s\n       exceeds CATIA limit (44 chars)\n",
+               folder.c_str());
+    log_error(own_text, "\n");
+    log_error("Error: Unable to create session file because directory\n        %s\n       exceeds CATIA limit (44 chars)\n",
+              folder.c_str());
+    return false;
+  }
+  const std::size_t start = s < 0 ? 0 : static_cast<std::size_t>(s) + 1;
+  std::size_t end = path.find_last_of('.');
+  if (end == std::string::npos || end < start) end = path.size();
+  for (std::size_t i = start; i < end; ++i) {
+    char& c = path[i];
+    if (file_type == 2 && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (file_type == 5 && c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return true;
+}
+
+// The sub-part model of every ditto, in block order, while the errors stay
+// below the cap: 0, or the failure that ended the walk.
+int write_subpart_models(const char* path, double D, GCO_block_struct& block, Subpart_list& list, int& errors) {
+  Subpart_counts counts;
+  const int cap = run_settings.max_nerr;
+  reset_subpart_notice();
+  int result = 0;
+  for (int i = 0; i < block.num_ents; ++i) {
+    if (cap != 0 && counts.errors >= cap) break;
+    const HEntity_definition& slot = block.gco_data[i];
+    if (slot.he_id < 0 || slot.header == nullptr || slot.entity == nullptr || slot.header->entity_type != GCO_DITTO)
+      continue;
+    const DITTO* d = static_cast<const DITTO*>(slot.entity);
+    log_info("DITTO found GCO id %d, detail %d, scale %g\n", i, d->detail_id, d->scale);
+    if (std::FILE* f = progress_stream()) std::fflush(f);
+    result = wr_detail_submodel_catia(path, "", D, block, d->detail_id, d->transform, d->scale, counts, list);
+    if (result != 0) {
+      log_error(own_text, "Error creating scaled detail \n");
+      break;
+    }
+  }
+  errors = counts.errors;
+  return result;
+}
+
 }  // namespace
 
 const Write_counts& last_write_counts() { return g_counts; }
@@ -207,7 +261,11 @@ void print_write_summary(const char* title, int element_count, int result, int s
   print_file_status("CATIA", "", title, 1, status);
 }
 
-int write_catia_model(const char* path, const char* title, GCO_block_struct& block) {
+namespace {
+
+// The write leg once the name of a session or product structure is
+// settled.
+int write_catia_model_at(const char* path, const char* title, GCO_block_struct& block) {
   Catia4_writer_settings& w = run_settings.catia4_writer;
   g_counts = Write_counts{};
   reset_writer_state();
@@ -227,18 +285,14 @@ int write_catia_model(const char* path, const char* title, GCO_block_struct& blo
   const std::size_t label = std::strlen(entity_id_label);
   if (label == 0 || label >= 20) entity_id_label = "original id";
   // The output's name against the limits of CATIA V4.
-  if (w.file_type == 2 || w.file_type == 5) {
-    log_screen(own_text, "\nError: session and product-structure files are not written by this version\n");
-    log_error(own_text, "Error: session and product-structure files are not written by this version\n");
-    return -1;
-  }
+  const bool assembly = w.file_type == 2 || w.file_type == 5;
   if (base_name_of(path).size() > 80) {
     log_screen("\nError: file name exceeds CATIA 80 character limit\n       %s\n", path);
     log_error(own_text, "\n");
     log_error("Error: file name exceeds CATIA 80 character limit\n       %s\n", path);
     return -1;
   }
-  writer_state().mvs_output = w.mvs && w.file_type != 4 ? 1 : 0;
+  writer_state().mvs_output = w.mvs && w.file_type != 4 && w.file_type != 2 ? 1 : 0;
   writer_state().catia_v3 = w.catia_v3 ? 1 : 0;
   writer_state().drafts = run_settings.draft_selection > 0 && !w.catia_v3 ? 1 : 0;
   if (writer_state().mvs_output && run_settings.draft_selection > 0) {
@@ -287,8 +341,26 @@ int write_catia_model(const char* path, const char* title, GCO_block_struct& blo
   apply_noshow_file(block, w.noshow_ents);
   settle_display_settings();
   int elements = 0, errors = 0, failed = 0, close_result = -1;
-  const int session = write_model_session(path, title, D, 0, 1, block, elements, errors, failed, close_result);
+  Subpart_list subparts;
+  int walk_errors = 0;
+  int walk_result = 0;
+  if (assembly) {
+    walk_result = write_subpart_models(path, D, block, subparts, walk_errors);
+    const int walk = walk_result;
+    g_counts.errors = walk_errors;
+    if (w.file_type == 5) {
+      const int ps = write_ps_structure(path, block, subparts);
+      print_solid_summary();
+      return ps == 0 && walk == 0 ? 0 : -2;
+    }
+  }
+  const int session = write_model_session(path, assembly ? "" : title, D, 0, assembly ? 0 : 1, block, elements,
+                                          errors, failed, close_result);
+  errors += walk_errors;
   g_counts.elements = elements;
+  g_counts.errors = errors;
+  int session_files = 0;
+  if (session == 0 && assembly) session_files = write_iua_files(path, block, subparts, errors);
   g_counts.errors = errors;
   if (session != 0) {
     print_write_summary(title && *title ? title : base_name_of(path).c_str(), 0, session, 0, errors, failed);
@@ -313,8 +385,19 @@ int write_catia_model(const char* path, const char* title, GCO_block_struct& blo
       std::printf("Find  %d\n", find_element_gco_id(225));
     }
   }
-  if (close_result != 0) return -2;
+  if (close_result != 0 || session_files != 0 || walk_result != 0) return -2;
   return elements > 0 ? 0 : -10;
+}
+
+}  // namespace
+
+int write_catia_model(const char* path, const char* title, GCO_block_struct& block) {
+  const int file_type = run_settings.catia4_writer.file_type;
+  if (file_type != 2 && file_type != 5) return write_catia_model_at(path, title, block);
+  std::string model_path = path ? path : "";
+  g_counts = Write_counts{};
+  if (!check_assembly_name(model_path, file_type)) return -1;
+  return write_catia_model_at(model_path.c_str(), title, block);
 }
 
 int Catia4_write::write(const std::string& output, const std::string& title, GCO_block_struct& block) {

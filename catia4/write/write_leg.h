@@ -1,18 +1,20 @@
 #pragma once
 // The CATIA V4 write leg: the model file written from the GCO block (a
-// model, or an export file: a model after an export header).  It checks
-// the output name against the limits of CATIA V4, settles the start model,
-// the units and the model dimension, writes one model session and prints
-// the error summary.
+// model, or an export file: a model after an export header; for session
+// output also one sub-part model per ditto's detail and scale with the
+// session construction file, for product-structure output the sub-part
+// models and the `_ps` file).  It checks the output name against the
+// limits of CATIA V4, settles the start model, the units and the model
+// dimension, writes the model sessions and prints the error summary.
 #include <string>
 
 #include "frame/sequence/legs.h"
 #include "gco/model/gco_block.h"
 
 // The whole write leg: 0 when elements were written; -10 when none were;
-// 1 after a trapped signal; -1 when the name checks fail or the output
-// file type is not one this version writes; -2 when the model could not
-// be made.
+// 1 after a trapped signal; -1 when the name checks fail; -2 when the
+// model, a sub-part model, the session files or the product-structure
+// file could not be made.
 int write_catia_model(const char* path, const char* title, GCO_block_struct& block);
 
 // The error summary of a write: its lines on the screen and the error

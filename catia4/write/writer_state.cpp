@@ -37,6 +37,8 @@ void reset_writer_state() {
   reset_visualisation_table();
 }
 
+void restart_chain_lists() { start_chain_lists(g_state); }
+
 int append_stream_bytes(int stream, const unsigned char* bytes, std::size_t count) {
   if (!valid_stream(stream)) return 4;
   try {

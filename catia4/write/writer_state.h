@@ -170,6 +170,9 @@ Catia4_writer_state& writer_state();
 // Every field at its start value (streams empty, lists as a session starts
 // them); an open model file is discarded.
 void reset_writer_state();
+// The eight chain lists as a session starts them (every model session of
+// a run starts its own).
+void restart_chain_lists();
 
 // The stream operations.  Positions count 8-byte units from 1; word
 // indexes count 4-byte words from 1.

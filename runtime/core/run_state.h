@@ -217,6 +217,7 @@ struct Nx_reader_settings {
 // Keywords of the CATIA V4 writer.
 struct Catia4_writer_settings {
   int file_type = 0;  // 0 model, 2 session, 4 export, 5 _ps structure
+  std::string session_dsname;  // the folder (or a path in one) given after "session"
   std::string export_header;
   std::string version;  // model version, at most 3 characters
   int mvs = 0;          // mainframe model written
@@ -284,6 +285,7 @@ struct Catia4_writer_settings {
   int draw_thickness = 2;
   int face_colours = 1;
   int leaf_nodes = 0;
+  int tidy = 0;  // session: details of dittos alone get no read block
   int debug_level = 0;
   int gvp = 0;
   int kyv_options = 0;  // the "kyv_options" preset was given

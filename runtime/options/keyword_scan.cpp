@@ -1,10 +1,13 @@
 // Matching one keyword row and applying it: the generic value handling that
 // every row without a handler of its own goes through.
+#include <sys/stat.h>
+
 #include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "runtime/core/progress.h"
@@ -87,6 +90,16 @@ bool readable_file(const char* path) {
   if (!f) return false;
   std::fclose(f);
   return true;
+}
+
+bool check_session_directory(const char* name) {
+  if (name == nullptr || *name == '\0') return false;
+  struct stat st {};
+  if (::stat(name, &st) == 0 && S_ISDIR(st.st_mode)) return true;
+  const char* slash = std::strrchr(name, '/');
+  if (slash == nullptr) return false;
+  const std::string folder = slash == name ? std::string("/") : std::string(name, slash);
+  return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 bool keyword_matches(const Keyword_row& row, const char* argument) {

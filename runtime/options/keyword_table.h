@@ -328,6 +328,10 @@ class Keyword_scan {
 // True when the path names a file that can be opened for reading.
 bool readable_file(const char* path);
 
+// True when the name is an existing folder, or its part before the last
+// '/' is one (a path inside a folder): the value of "session".
+bool check_session_directory(const char* name);
+
 // True when the argument is one of the row's spellings.
 bool keyword_matches(const Keyword_row& row, const char* argument);
 

@@ -261,6 +261,17 @@ void take_model_dimension(const Keyword_row&, Keyword_scan& scan) {
   }
 }
 
+// "session": a session file; the next argument, when it names a folder or
+// a path in one, is the session's DSNAME.
+void take_session(const Keyword_row&, Keyword_scan& scan) {
+  W.file_type = 2;
+  const char* value = scan.next();
+  if (value && check_session_directory(value)) {
+    W.session_dsname = value;
+    scan.take();
+  }
+}
+
 // "startpart": the start part file must exist and be readable.
 void take_start_part(const Keyword_row&, Keyword_scan& scan) {
   const char* value = scan.next();
@@ -385,7 +396,7 @@ consteval Keyword_row isoparm_count(const char* words, int* field, const char* m
 }
 
 constexpr Keyword_row writer[] = {
-    flag("session", set(&W.file_type, 2)),
+    custom_keyword("session", take_session, "optionally a folder, or a path in one, for the session's models"),
     flag("export", set(&W.file_type, 4)),
     text_keyword("export_header", &W.export_header).when_taken(set(&W.file_type, 4)),
     flag("ps_assy", set(&W.file_type, 5)),
@@ -556,6 +567,7 @@ constexpr Keyword_row writer[] = {
     flag("face_colours", set(&W.face_colours, 1)),
     flag("solid_colours solid_colour", set(&W.face_colours, 0)),
     flag("leaf_nodes", set(&W.leaf_nodes, 1)),
+    flag("tidy", set(&W.tidy, 1)),
     int_keyword("debug_level", &W.debug_level)
         .always()
         .if_missing("DEBUG_LEVEL option specified with no value\n")
@@ -577,6 +589,8 @@ constexpr const char* point_type_names[] = {". Dot              ", "+ Plus      
 constexpr Option_row writer_table[] = {
     fixed_row(is(&W.file_type, 2),
               "| file type     | session            | Produce a CATIA sessions file    |\n"),
+    text_row(named(&W.session_dsname), "| session DSNAME| %-53s |\n", &W.session_dsname)
+        .under(is(&W.file_type, 2)),
     fixed_row(is(&W.file_type, 4),
               "| file type     | export             | Produce a CATIA export file      |\n"),
     text_row(named(&W.export_header), "| export_header | %-53s |\n", &W.export_header)

@@ -369,6 +369,10 @@ int write_and_read(GCO_block_struct& block, const std::string& path, const Optio
   const int result = write_catia_model(path.c_str(), title.c_str(), block);
   run_settings.draft_selection = drafts;
   w = saved;
+  return read_back(path, read, options.drafts) != 0 ? -100 : result;
+}
+
+int read_back(const std::string& path, GCO_block_struct& read, bool drafts) {
   read = GCO_block_struct{nullptr, 0, 0, 1};
   // The model read as cvfil_gcv reads it, hidden elements included.
   reset_entity_masks(Translator_program::catia4_to_gco);
@@ -378,9 +382,8 @@ int write_and_read(GCO_block_struct& block, const std::string& path, const Optio
   entity_masks.classes[MASK_CURVE] |= MASK_BIT_NURBS;
   entity_masks.classes[MASK_SURFACE] |= MASK_BIT_NURBS;
   run_settings.catia4_reader.model = 1;
-  if (options.drafts) catia4_masks.draft_setting = 2;
-  int rc = result;
-  if (c4test::read_model_file(path, read) != 0) rc = -100;
+  if (drafts) catia4_masks.draft_setting = 2;
+  const int rc = c4test::read_model_file(path, read);
   set_model_form_mvs(0);
   reset_entity_masks();
   return rc;

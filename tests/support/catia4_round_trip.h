@@ -59,6 +59,11 @@ std::vector<Expectation> expectations(const GCO_block_struct& block, const Optio
 int write_and_read(GCO_block_struct& block, const std::string& path, const Options& options,
                    GCO_block_struct& read, const std::string& title = "ROUND TRIP");
 
+// Reads the model file at `path` as write_and_read does (hidden elements
+// included; drafts read as drafts when asked): get_cat_gco's result, or -1
+// when the file does not open.
+int read_back(const std::string& path, GCO_block_struct& read, bool drafts = false);
+
 // The differences between the expectations and the read block, paired by
 // the written slots' tg_id and the read slots' he_id; empty when equal.
 // Samples are compared to `tolerance` times (1 + their size).
