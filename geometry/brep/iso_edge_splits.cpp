@@ -428,7 +428,9 @@ int split_edge_use_at_params(GCO_block_struct* block, int face, const std::vecto
       block->gco_data[id].he_id = -1;
       block->gco_data[id].tg_id = -1;
     }
-    if (split_face_edge_curve(block, face, domain, use, t, N) != 0)
+    // A use without an edge (a gap at a collapsed side) is cut into two such
+    // uses.
+    if (split_face_edge_curve(block, face, domain, use, t, e ? N : edge) != 0)
       return fail("Failure in splitting of face edge\n");
     f = brep_record<FACE>(block, face, GCO_FACE);
     if (f->edgecurve[use]) set_pcurve_end(f->edgecurve[use], 1, point);
