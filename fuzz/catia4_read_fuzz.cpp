@@ -8,13 +8,17 @@
 // and gives one of its results; the model analysis report runs on the
 // block to its end.
 // Drafts are read, with their annotations in the view realm for inputs of
-// even length and in the drawing realm for odd ones.
+// even length and in the drawing realm for odd ones.  One input in three is
+// read with "pdegen", which repairs faces on partly collapsed surfaces; on
+// every block read, the repair run once more leaves every solid that passed
+// the link check before it passing.
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "catia4/file/input_kind.h"
 #include "catia4/file/numbers.h"
@@ -27,6 +31,7 @@
 #include "gco/model/gco_block.h"
 #include "geometry/brep/link_check.h"
 #include "geometry/brep/model_analysis.h"
+#include "geometry/brep/partial_degeneracy.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 #include "runtime/options/entity_masks.h"
@@ -79,18 +84,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   run_settings.catia4_reader.set_read = 1;
   catia4_masks.draft_setting = 2;
   run_settings.catia4_reader.dim_view_realm = size % 2 == 0 ? 231097 : 0;
+  run_settings.catia4_reader.pdegen = size % 3 == 0 ? 1 : 0;
   char title[81] = {};
   if (detect_catia_file_type(path.c_str(), 0) == CATIA_INPUT_MODEL &&
       open_catia_model(title, path.c_str(), nullptr, 0) == 0) {
     GCO_block_struct block{nullptr, 0, 0, 1};
     if (get_cat_gco(block) == 0 && block.num_ents > 0) {
       check(block.num_ents <= block.n_alloc);
+      std::vector<int> sound;
       for (int i = 0; i < block.num_ents; ++i) {
         const ENTITY_HEADER* h = block.gco_data[i].header;
         if (h == nullptr || (h->entity_type != GCO_BREPSOL && h->entity_type != GCO_OPENSOL)) continue;
         const int rc = check_brep_validity(&block, i);
         check(rc == 0 || rc == -1 || rc == -2);
+        if (rc == 0) sound.push_back(i);
       }
+      int unmended = 0;
+      repair_partial_degeneracy(&block, &unmended);
+      check(block.num_ents <= block.n_alloc);
+      for (int i : sound) check(check_brep_validity(&block, i) == 0);
       for (int form : {GCO_FORM_BINARY, GCO_FORM_ASCII}) {
         if (put_gco(gco.c_str(), form, block.gco_data, block.num_ents) == 0) {
           GCO_block_struct loaded{nullptr, 0, 0, 0};

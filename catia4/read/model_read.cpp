@@ -24,6 +24,7 @@
 #include "catia4/reader/drafting/fonts.h"
 #include "catia4/read/ditto_read.h"
 #include "catia4/read/csg_solids.h"
+#include "catia4/read/degeneracy_pass.h"
 #include "catia4/read/element_decode.h"
 #include "catia4/read/element_walk.h"
 #include "catia4/read/masks.h"
@@ -769,6 +770,10 @@ int read_cat_gco(int model, std::vector<int>& gco_ids, GCO_block_struct& block, 
   }
   if (debug_at(4)) log_debug("Debug: in read_cat_gco before return(0) gco_block->num_ents %d\n", block.num_ents);
   if (result == 0 && run_settings.catia4_reader.set_read) read_cat_sets(model, block, bound);
+  if (result == 0 && run_settings.catia4_reader.pdegen) {
+    int unmended = 0;
+    fix_partial_degeneracies(block, &unmended, false);
+  }
   end_ditto_read();
   delete[] xmat;
   return result;
@@ -882,6 +887,12 @@ int get_cat_gco(GCO_block_struct& block) {
   read_cat_gco(model, g_gco_ids, block, C);
   end_catia_entity_errors();
   g_drawings.clear();
+  // The faces the repair after the walk could not mend are met again and
+  // reported.
+  if (run_settings.catia4_reader.pdegen) {
+    int unmended = 0;
+    fix_partial_degeneracies(block, &unmended, true);
+  }
 
   if (debug_at(3)) {
     log_debug("Debug: in get_cat_gco after read_cat_gco()\n");

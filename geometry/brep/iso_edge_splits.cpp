@@ -270,22 +270,22 @@ int filter_iso_split_params(GCO_block_struct* block, int face, int use, int type
   const int s0 = side_of(start[ax], x, tol);
   auto uv_at = [&](double t, double out[3]) { return eval_pcurve(c, 1, &t, 0, out) == 0; };
   auto distance_to_curve = [&](const double p[3], double tolerance, double* d) {
-    double foot[3], param = 0;
+    double foot[3] = {0, 0, 0}, param = 0;
     return project_point_gco_curve_tol(block, g, p, tolerance, foot, &param, d) == 0;
   };
   size_t a = 0;
   while (a + 1 < params.size()) {
     const double pa = params[a], pb = params[a + 1];
-    double uva[3], uvb[3], sa[3], sb[3], da = 0, db = 0;
+    double uva[3] = {0, 0, 0}, uvb[3] = {0, 0, 0}, sa[3] = {0, 0, 0}, sb[3] = {0, 0, 0}, da = 0, db = 0;
     if (!uv_at(pb, uvb) || !uv_at(pa, uva) || !surface_point(block, f->surfid, uvb[0], uvb[1], sb) ||
         !surface_point(block, f->surfid, uva[0], uva[1], sa) || !distance_to_curve(sb, 1e-6, &db) ||
         !distance_to_curve(sa, 1e-6, &da))
       return -1;
     bool leaves = false;
-    double quarter[3][3];
+    double quarter[3][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
     for (int k = 1; k <= 3 && !leaves; ++k) {
       const double t = pa + k * (pb - pa) / 4;
-      double uv[3], on[3], ak[3], bk[3], dk = 0;
+      double uv[3] = {0, 0, 0}, on[3] = {0, 0, 0}, ak[3] = {0, 0, 0}, bk[3] = {0, 0, 0}, dk = 0;
       if (!uv_at(t, uv)) return -1;
       std::copy(uv, uv + 3, quarter[k - 1]);
       on[0] = uv[0];
@@ -357,7 +357,7 @@ int split_edge_use_at_params(GCO_block_struct* block, int face, const std::vecto
 
     double point[3] = {0, 0, 0};
     if (c) {
-      double pd[6];
+      double pd[6] = {0, 0, 0, 0, 0, 0};
       if (eval_pcurve_points(c, 1, &t, 0, pd) != 0) return fail("Error in evaluation of edge curve split point\n");
       point[0] = pd[0];
       point[1] = pd[1];
@@ -371,18 +371,18 @@ int split_edge_use_at_params(GCO_block_struct* block, int face, const std::vecto
     int geometry = -1;
     if (e) {
       geometry = e->curvid;
-      double s[3];
+      double s[3] = {0, 0, 0};
       if (!surface_point(block, f->surfid, point[0], point[1], s))
         return fail("Error in evaluation of edge curve surface point\n");
-      double foot[3], dist = 0;
+      double foot[3] = {0, 0, 0}, dist = 0;
       if (project_point_gco_curve_tol(block, geometry, s, 1e-9, foot, &cparam, &dist) != 0)
         return fail("Error in evaluation of geometry curve split point\n");
       std::copy(s, s + 3, vertex);
       PSURFACE* ps = brep_record<PSURFACE>(block, f->surfid, GCO_PSURFACE);
-      double ev[9];
+      double ev[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
       const double uv[2] = {point[0], point[1]};
       if (dist > 1e-9 && ps && eval_psurface_points(ps, 1, uv, ev) == 0) {
-        double normal[3];
+        double normal[3] = {0, 0, 0};
         if (cross_product_tol(ev + 3, ev + 6, normal, 1e-7) != 0) {
           std::copy(foot, foot + 3, vertex);
         } else {
@@ -394,7 +394,7 @@ int split_edge_use_at_params(GCO_block_struct* block, int face, const std::vecto
           const double dd = dline[0] * dline[0] + dline[1] * dline[1] + dline[2] * dline[2];
           const double g = dd < 1e-11 || dd < 0.1 * std::fabs(rd) ? 0 : rd / dd;
           const double moved[3] = {s[0] + g * dline[0], s[1] + g * dline[1], s[2] + g * dline[2]};
-          double foot2[3], c2 = 0, d2 = 0;
+          double foot2[3] = {0, 0, 0}, c2 = 0, d2 = 0;
           if (g != 0 && project_point_gco_curve_tol(block, geometry, moved, 1e-9, foot2, &c2, &d2) == 0 && d2 < dist) {
             std::copy(moved, moved + 3, vertex);
             cparam = c2;
@@ -428,7 +428,9 @@ int split_edge_use_at_params(GCO_block_struct* block, int face, const std::vecto
       block->gco_data[id].he_id = -1;
       block->gco_data[id].tg_id = -1;
     }
-    if (split_face_edge_curve(block, face, domain, use, t, N) != 0)
+    // A use without an edge (a gap at a collapsed side) is cut into two such
+    // uses.
+    if (split_face_edge_curve(block, face, domain, use, t, e ? N : edge) != 0)
       return fail("Failure in splitting of face edge\n");
     f = brep_record<FACE>(block, face, GCO_FACE);
     if (f->edgecurve[use]) set_pcurve_end(f->edgecurve[use], 1, point);

@@ -48,10 +48,10 @@ int adjust_surface_check_angles(GCO_block_struct* block, int face) {
           : -1;
   const double turn = 2 * std::numbers::pi;
   for (int row : rows) {
-    double values[5];
+    double values[5] = {0, 0, 0, 0, 0};
     if (!read_point(block, face, row, values)) continue;
     double uv[2] = {values[3], values[4]};
-    double eval[9];
+    double eval[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
     // A point that cannot be inverted keeps the (u, v) it had.
     if (surface_point_to_uv(values, block, f->surfid, 1e-4, 0, 0, eval, uv) != 0) continue;
     if (surface_type == GCO_CYLINDER && uv[1] >= -std::numbers::pi && uv[1] < 0) uv[1] += turn;
@@ -134,7 +134,8 @@ int apportion_surface_check_data(GCO_block_struct* block, const std::vector<int>
     for (size_t k = rows.size(); k-- > 0;) delete_attribute_row(block, id, rows[k]);
     FACE* f = brep_record<FACE>(block, id, GCO_FACE);
     double box[4] = {0, 0, 0, 0};
-    double low[3], high[3], low_uv[2] = {0, 0}, high_uv[2] = {0, 0}, eval[9];
+    double low[3] = {0, 0, 0}, high[3] = {0, 0, 0}, low_uv[2] = {0, 0}, high_uv[2] = {0, 0};
+    double eval[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
     bool ok = f && uv_box_of_face_curves(f, box) == 0;
     if (ok) {
       const double a[2] = {box[0], box[1]}, b[2] = {box[2], box[3]};

@@ -87,6 +87,52 @@ TEST_F(IsoEdgeSplitsTest, CrossingEdgesAreCutWithTheirNeighbourUse) {
   }
 }
 
+TEST_F(IsoEdgeSplitsTest, ASeamEdgeIsCutInBothItsUses) {
+  Test_block block(64);
+  const Brep_fixture_ids ids = add_seamed_tube(block);
+  const int before = block.count();
+  ASSERT_EQ(split_face_edges_at_iso(block.block(), ids.faces[0], 2, 1.0, 5e-6), 0);
+  EXPECT_EQ(block.count() - before, 3) << "one new edge, vertex and curve";
+  const FACE* f = face_of(block, ids.faces[0]);
+  ASSERT_EQ(f->nedges[0], 6);
+  // Both pieces of the seam are used twice, once each way.
+  const int seam = ids.edges[1];
+  int old_uses = 0, new_uses = 0;
+  for (int k = 0; k < 6; ++k) {
+    old_uses += f->edgeptr[k] == seam ? f->direction[k] : 0;
+    new_uses += f->edgeptr[k] == before ? 1 : 0;
+  }
+  EXPECT_EQ(old_uses, 0);
+  EXPECT_EQ(new_uses, 2);
+  const EDGE* e = static_cast<EDGE*>(block[before].entity);
+  EXPECT_EQ(e->nface, 2);
+  EXPECT_EQ(e->faceid[0], ids.faces[0]);
+  EXPECT_EQ(e->faceid[1], ids.faces[0]);
+  expect_pieces_on_one_side(f, 2, 1.0, 5e-6);
+  Brep_check_options o;
+  o.wrapping_loops = true;
+  EXPECT_EQ(join_faults(check_brep_consistency(block.block(), ids.solid, o)), "");
+}
+
+TEST_F(IsoEdgeSplitsTest, AUseWithoutEdgeIsCutIntoTwoSuch) {
+  // The first face's left side as a use without an edge (a gap along a
+  // collapsed side): its curve is cut at the line, both pieces without an
+  // edge; only the right side makes new entities.
+  Test_block block(64);
+  const Brep_fixture_ids ids = add_split_sheet(block);
+  FACE* f = face_of(block, ids.faces[0]);
+  f->edgeptr[3] = 0;
+  const int before = block.count();
+  ASSERT_EQ(split_face_edges_at_iso(block.block(), ids.faces[0], 2, 1.0, 5e-6), 0);
+  f = face_of(block, ids.faces[0]);
+  ASSERT_EQ(f->nedges[0], 6);
+  EXPECT_EQ(block.count() - before, 3);
+  EXPECT_EQ(f->edgeptr[4], 0);
+  EXPECT_EQ(f->edgeptr[5], 0);
+  for (int k = 0; k < 4; ++k) EXPECT_GT(f->edgeptr[k], 0) << k;
+  expect_pieces_on_one_side(f, 2, 1.0, 5e-6);
+}
+
 TEST_F(IsoEdgeSplitsTest, ParametersAtTheCurveEndsJoinTheLoopThereInstead) {
   // A (u, v) curve from (0, 0) to (3, 0) and its neighbours; the line u = x.
   struct Case {

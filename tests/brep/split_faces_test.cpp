@@ -10,6 +10,7 @@
 
 #include "gco/records/brep_topology.h"
 #include "gco/records/pcurve.h"
+#include "gco/records/psurface_plane.h"
 #include "geometry/brep/face_split.h"
 #include "geometry/eval/pcurve_eval.h"
 #include "geometry/surface/surface_dispatch.h"
@@ -156,6 +157,28 @@ TEST_F(SplitFacesTest, AFailedSplitPutsTheBlockBack) {
          compare_blocks(*b->block(), *untouched->block(), d);
          return d.joined();
        }});
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SplitFacesTest, ASeamFaceOnAClosedSurfaceSplitsIntoTwoRings) {
+  Test_block block(64);
+  const Brep_fixture_ids ids = add_seamed_tube(block);
+  std::vector<int> made;
+  ASSERT_EQ(process_split_face(block.block(), ids.faces[0], 2, 1.0, made), 0);
+  ASSERT_EQ(made.size(), 1u);
+  for (int id : {ids.faces[0], made[0]}) {
+    SCOPED_TRACE(id);
+    const FACE* f = face_of(block, id);
+    EXPECT_EQ(f->ndom, 1);
+    EXPECT_EQ(f->nedges[0], 4) << "a ring, the seam piece twice and the new ring along the line";
+    EXPECT_EQ(join_faults(check_face_consistency(block.block(), id)), "");
+    const auto* s = static_cast<const PSURFACE*>(block[f->surfid].entity);
+    EXPECT_EQ(s->uclosed, 1) << "closed round the tube still";
+    EXPECT_EQ(s->vclosed, 0);
+  }
 }
 
 }  // namespace

@@ -457,6 +457,12 @@ TEST_F(Cvfil_gcv_test, the_solids_sample_with_pdegen_loses_its_collapsed_rows_an
   const std::string log = file("run.log");
   EXPECT_NE(log.find("Surface degenerate rows have been removed\n"), std::string::npos) << log;
   EXPECT_EQ(log.find("Error in reprocessing edge curves"), std::string::npos) << log;
+  // The corner's face lies beyond the collapsed span of its surface: the
+  // repair after the read finds nothing to cut, takes the mark off and the
+  // run ends without errors.
+  EXPECT_NE(log.find("Surface partial degeneracy located\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("Surface edge partial degeneracy fixed for Face id "), std::string::npos) << log;
+  EXPECT_EQ(log.find("Found checking for partial degeneracies"), std::string::npos) << log;
   GCO_block_struct loaded{nullptr, 0, 0, 0};
   ASSERT_GT(load_gco_file(temp_path("out.gco").c_str(), &loaded), 0);
   int brepsols = 0, opensols = 0;

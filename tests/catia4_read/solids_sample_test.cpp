@@ -87,8 +87,10 @@ TEST_F(Solids_sample_read, TheCollapsedSpanIsTrimmedAndTheCornerMarked) {
   };
   // Without the fix the read's own check marks both: the ribbon's whole
   // boundary collapses (5), the corner's end of one (6); with it the
-  // ribbon's span is trimmed off and only the corner is marked.
-  for (const Case& k : {Case{true, true, {-1, 6}}, Case{false, false, {5, 6}}}) {
+  // ribbon's span is trimmed off and the corner marked, and the repair
+  // after the read takes the corner's mark off: its face lies beyond the
+  // collapsed span, so there is nothing to cut.
+  for (const Case& k : {Case{true, true, {-1, -1}}, Case{false, false, {5, 6}}}) {
     SCOPED_TRACE(k.pdegen ? "pdegen" : "without pdegen");
     free_gco_block(&block);
     open_progress();
@@ -96,6 +98,8 @@ TEST_F(Solids_sample_read, TheCollapsedSpanIsTrimmedAndTheCornerMarked) {
     EXPECT_EQ(progress_text().find("Surface degenerate rows have been removed\n") != std::string::npos, k.trimmed)
         << progress_text();
     EXPECT_EQ(progress_text().find("Error in reprocessing edge curves"), std::string::npos) << progress_text();
+    EXPECT_EQ(progress_text().find("Surface edge partial degeneracy fixed for Face id ") != std::string::npos, k.pdegen)
+        << progress_text();
     int brepsols = 0, opensols = 0, psurfaces = 0;
     std::vector<int> rows, marks;
     for (int solid : solids()) {

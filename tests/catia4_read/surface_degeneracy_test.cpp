@@ -63,8 +63,9 @@ TEST_F(Surface_degeneracy_test, CollapsedSpansAreTrimmedOffAndCornersMarked) {
       // The first four rows are one row: the span is trimmed off, not an
       // error.
       {"collapsed span", 6, true, true, 'n', -1, 0, 5},
-      // Only the first column collapses over the first span: a corner.
-      {"collapsed corner", 6, true, false, 'n', 6, 1, 6},
+      // Only the first column collapses over the first span: a corner, left
+      // to the repair after the read, which alone decides the run's status.
+      {"collapsed corner", 6, true, false, 'n', 6, 0, 6},
       // numV = dv + 1: no row checks.
       {"one span", 4, true, false, 'n', -1, 0, 4},
       {"no collapse", 6, false, false, 'n', -1, 0, 6},

@@ -24,7 +24,8 @@ struct Net {
 };
 
 // A collapse left in place: the info line, code 6, the debug line and
-// dump, and the run's error status unless the debug level is 200.
+// dump.  The partial-degeneracy repair after the read splits the face;
+// only a face it cannot mend makes the run end with errors.
 void report(PSURFACE* s, const char* debug_line, int index) {
   log_info("Surface partial degeneracy located\n");
   s->pdegen = 6;
@@ -32,7 +33,6 @@ void report(PSURFACE* s, const char* debug_line, int index) {
     log_debug(debug_line, index);
     print_psurface(s);
   }
-  if (run_settings.debug_level != 200) run_status = 1;
 }
 
 // The outcome of one side's test: nothing found, a collapse reported, or

@@ -108,3 +108,32 @@ Brep_fixture_ids add_pinched_sheet(Test_block& block) {
   block.add_ints(ids.surfaces[0], 200108, "PDEGEN", {6});
   return ids;
 }
+
+Brep_fixture_ids add_seamed_tube(Test_block& block) {
+  const double square[5][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}};
+  std::vector<double> poles;
+  for (int j = 0; j <= 1; ++j)
+    for (int i = 0; i <= 4; ++i) poles.insert(poles.end(), {square[i][0], square[i][1], 2.0 * j, 1.0});
+  const double uk[5] = {0, 1, 2, 3, 4}, vk[2] = {0, 2};
+  const double origin[3] = {0, 0, 0};
+  PSURFACE* surface = create_psurface(PSURFACE_MODE_NURBS, short(1), short(1), short(5), short(2), poles.data(), 0.0,
+                                      uk, vk, origin, short(0), short(0), short(0), short(1), short(0), short(0),
+                                      short(0));
+  auto ring = [&](double z) {
+    std::vector<std::vector<double>> p;
+    for (const auto& q : square) p.push_back({q[0], q[1], z, 1});
+    return curve_fixtures::nurbs_pcurve(1, p, {0, 1, 2, 3, 4});
+  };
+  Curved_shape shape;
+  shape.complet = 1;
+  shape.vertices = {{0, 0, 0}, {0, 0, 2}};
+  shape.edges = {{GCO_PCURVE, ring(0), 0, 0}, {GCO_PCURVE, line({0, 0, 0}, {0, 0, 2}), 0, 1}, {GCO_PCURVE, ring(2), 1, 1}};
+  shape.faces.push_back({GCO_PSURFACE, surface, 1, {{along(0, 1), along(1, 1), along(2, -1), along(1, -1)}}});
+  Brep_fixture_ids ids = add_curved_shape(block, shape);
+  FACE* face = static_cast<FACE*>(block[ids.faces[0]].entity);
+  face->edgecurve[0] = line({0, 0, 0}, {4, 0, 0});
+  face->edgecurve[1] = line({4, 0, 0}, {4, 2, 0});
+  face->edgecurve[2] = line({4, 2, 0}, {0, 2, 0});
+  face->edgecurve[3] = line({0, 2, 0}, {0, 0, 0});
+  return ids;
+}

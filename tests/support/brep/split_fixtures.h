@@ -30,3 +30,12 @@ Brep_fixture_ids add_split_sheet(Test_block& block);
 // Vertices 0 to 3 the box's corners from (0, 0) counter-clockwise, 4 to 7
 // the hole's.
 Brep_fixture_ids add_pinched_sheet(Test_block& block);
+
+// An OPENSOL of one face round a tube of square section on a bilinear
+// PSURFACE closed in u (u 0 to 4 round the square (0, 0), (1, 0), (1, 1),
+// (0, 1), v 0 to 2 the height z): edge 0 the bottom loop (v = 0) and edge
+// 2 the top loop (v = 2), each from and to one vertex (0 at z = 0, 1 at
+// z = 2); edge 1 the seam from vertex 0 up to vertex 1, used twice.  The
+// loop: bottom +1 (u 0 to 4), seam +1 (at u = 4), top -1, seam -1 (at
+// u = 0).
+Brep_fixture_ids add_seamed_tube(Test_block& block);
