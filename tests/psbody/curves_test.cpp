@@ -1,0 +1,2 @@
+// GCO curves and points made in the kernel.
+#include "tests/psbody/psbody_fixture.h"
