@@ -179,7 +179,20 @@ int tcyl_to_ps(const TCYLINDER* t, int* tag) {
 int rsurf_to_ps(const RSURFACE* r, int* tag) {
   if (!r || !r->curves) return -1;
   int curves[2] = {0, 0};
-  if (generator_to_ps(r->curves[0], &curves[0]) != 0 || generator_to_ps(r->curves[1], &curves[1]) != 0)
+  // With jdir 1 the start of the first curve meets the end of the second:
+  // the first is made the other way, so that the rulings join the curves'
+  // starts as the kernel's loft does.
+  int first = -1;
+  if (r->jdir == 1) {
+    PCURVE* pcurve = nullptr;
+    if (generator_to_pcurve(r->curves[0], &pcurve) == 0 && pcurve) {
+      first = pcurve_to_ps(pcurve, -1, &curves[0]);
+      free_pcurve(&pcurve);
+    }
+  } else {
+    first = generator_to_ps(r->curves[0], &curves[0]);
+  }
+  if (first != 0 || generator_to_ps(r->curves[1], &curves[1]) != 0)
     return log_error_fail("Error in creation of rsurf generator curve\n");
   const int two = 2, one = 1, zero = 0, ruled = KERNEL_LOFT_RULED;
   int ifail = 0;
