@@ -630,9 +630,9 @@ int rd_edge_ps(int edge, GCO_block_struct* block, int* next, int first, int* gco
   std::vector<int> vertices;
   ifail = constituents(edge, KERNEL_CLASS_VERTEX, &vertices);
   if (ifail != 0 || vertices.size() > 2) return log_error_fail("Error in vertex count for edge id %d\n", edge);
-  EDGE* record = create_edge(CREATE_EDGE_FULL, curve_id, 0);
+  const int no_faces[2] = {-1, -1}, no_vertices[2] = {0, 0};
+  EDGE* record = create_edge(CREATE_EDGE_FULL, curve_id, 0, no_faces, no_vertices);
   if (!record) return -1;
-  record->faceid[0] = record->faceid[1] = -1;
   const int id = add_entity(block, next, GCO_EDGE, 'g', edge, record);
   if (id < 0) return -1;
   log_ps_entity(id, "edge", edge);
