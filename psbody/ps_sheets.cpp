@@ -1,6 +1,7 @@
 // Kernel surfaces and sheet bodies of psurfaces and analytic surfaces.
 #include "psbody/ps_sheets.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "gco/model/gco_alloc.h"
@@ -63,11 +64,26 @@ std::vector<double> patch_bounds(const PSURFACE* s, bool u) {
 
 // The kernel curve of the iso curve of the patch (direction 1 fixes u, 2
 // fixes v) at the normalised parameter, with its end points.
-int iso_curve_to_ps(const PSURFACE* patch, int direction, double t, int* tag, double ends[6]) {
+int iso_curve_to_ps(const PSURFACE* patch, int direction, double t, int* tag, double ends[6], char* dead) {
   PCURVE* iso = nullptr;
   if (psurface_iso_curve(patch, direction, t, 1, &iso) != 0 || !iso)
     return log_error_fail("Error in Parasolid surface edge definition\n");
   get_pcurve_end_points(iso, ends);
+  // A curve whose poles lie within the kernel's resolution of its first
+  // collapses to a point: no curve is made for it.
+  bool point = true;
+  const double resolution = 1e-8 * run_settings.scale;
+  for (int i = 1; i < iso->npoints && point; ++i) {
+    const double d[3] = {iso->poles[i][0] - iso->poles[0][0], iso->poles[i][1] - iso->poles[0][1],
+                         iso->poles[i][2] - iso->poles[0][2]};
+    point = d[0] * d[0] + d[1] * d[1] + d[2] * d[2] <= resolution * resolution;
+  }
+  if (point) {
+    free_pcurve(&iso);
+    *tag = 0;
+    *dead = 1;
+    return 0;
+  }
   const int r = pcurve_to_ps(iso, 1, tag);
   free_pcurve(&iso);
   if (r != 0) return log_error_fail("Error in Parasolid surface edge creation\n");
@@ -111,7 +127,10 @@ struct Grid_layout {
   int n_points() const { return u_rows() * p_cols(); }
 };
 
-Sheet_topology describe_sheet(const Grid_layout& g, Shape shape) {
+// The description of the grid in the shape.  A grid curve that collapses
+// to a point (dead, by grid curve index) is no edge: its two ends are one
+// vertex and the loops pass over it.
+Sheet_topology describe_sheet(const Grid_layout& g, Shape shape, const std::vector<char>& dead) {
   Sheet_topology t;
   const int A = g.A, B = g.B;
   const int body = t.add(KERNEL_CLASS_BODY);
@@ -125,24 +144,46 @@ Sheet_topology describe_sheet(const Grid_layout& g, Shape shape) {
   const int rubber_loops = shape == Shape::vclosed || shape == Shape::uclosed ? 2 : 1;
   std::vector<int> rubber(rubber_loops);
   for (int& l : rubber) l = t.add(KERNEL_CLASS_LOOP);
+  // The vertices that dead curves join: each class is its first point.
+  std::vector<int> root(g.n_points());
+  for (int p = 0; p < g.n_points(); ++p) root[p] = p;
+  auto find = [&](int p) {
+    while (root[p] != p) p = root[p] = root[root[p]];
+    return p;
+  };
+  auto join = [&](int a, int b) {
+    a = find(a);
+    b = find(b);
+    if (a != b) root[std::max(a, b)] = std::min(a, b);
+  };
+  auto is_dead = [&](int index) { return index < static_cast<int>(dead.size()) && dead[index]; };
+  for (int r = 0; r < g.u_rows(); ++r)
+    for (int k = 0; k < B; ++k)
+      if (is_dead(g.U(r, k))) join(g.P(r, k), g.P(r, k + 1));
+  for (int r = 0; r < A; ++r)
+    for (int k = 0; k < g.v_cols(); ++k)
+      if (is_dead(g.V(r, k))) join(g.P(r, k), g.P(r + 1, k));
   // Edges: the grid curves that are used.
   t.u_edges.assign(g.n_edges(), -1);
   t.v_edges.assign(g.n_edges(), -1);
   for (int r = 0; r < g.u_rows(); ++r)
-    for (int k = 0; k < B; ++k) t.u_edges[g.U(r, k)] = t.add(KERNEL_CLASS_EDGE);
+    for (int k = 0; k < B; ++k)
+      if (!is_dead(g.U(r, k))) t.u_edges[g.U(r, k)] = t.add(KERNEL_CLASS_EDGE);
   for (int r = 0; r < A; ++r)
     for (int k = 0; k < g.v_cols(); ++k)
-      if (!(shape == Shape::collapsed && k == 0)) t.v_edges[g.V(r, k)] = t.add(KERNEL_CLASS_EDGE);
+      if (!is_dead(g.V(r, k))) t.v_edges[g.V(r, k)] = t.add(KERNEL_CLASS_EDGE);
   t.vertices.assign(g.n_points(), -1);
   for (int r = 0; r < g.u_rows(); ++r)
     for (int k = 0; k < g.p_cols(); ++k)
-      if (!(shape == Shape::collapsed && k == 0 && r > 0)) t.vertices[g.P(r, k)] = t.add(KERNEL_CLASS_VERTEX);
-  auto vid = [&](int r, int k) {
-    if (shape == Shape::collapsed && k == 0) return t.ids[t.vertices[g.P(0, 0)]];
-    return t.ids[t.vertices[g.P(r, k)]];
+      if (find(g.P(r, k)) == g.P(r, k)) t.vertices[g.P(r, k)] = t.add(KERNEL_CLASS_VERTEX);
+  auto vid = [&](int r, int k) { return t.ids[t.vertices[find(g.P(r, k))]]; };
+  // A use of the grid curve in a loop, passed over when it is dead.
+  auto use_u = [&](std::vector<int>& loop, int r, int k, int sign) {
+    if (!is_dead(g.U(r, k))) loop.push_back(sign * t.ids[t.u_edges[g.U(r, k)]]);
   };
-  auto uid = [&](int r, int k) { return t.ids[t.u_edges[g.U(r, k)]]; };
-  auto vvid = [&](int r, int k) { return t.ids[t.v_edges[g.V(r, k)]]; };
+  auto use_v = [&](std::vector<int>& loop, int r, int k, int sign) {
+    if (!is_dead(g.V(r, k))) loop.push_back(sign * t.ids[t.v_edges[g.V(r, k)]]);
+  };
   // The shell, faces and loops.
   for (int f = 0; f < A * B; ++f) t.children[shell].push_back(t.ids[t.faces[f]]);
   t.children[shell].push_back(t.ids[t.rubber_face]);
@@ -151,35 +192,34 @@ Sheet_topology describe_sheet(const Grid_layout& g, Shape shape) {
   for (int j = 0; j < A; ++j)
     for (int k = 0; k < B; ++k) {
       std::vector<int>& loop = t.children[loops[j * B + k]];
-      if (shape == Shape::collapsed && k == 0) {
-        loop = {uid(j, 0), vvid(j, 1), -uid(j + 1, 0)};
-      } else {
-        loop = {uid(j, k), vvid(j, k + 1), -uid(j + 1, k), -vvid(j, k)};
-      }
+      use_u(loop, j, k, 1);
+      use_v(loop, j, k + 1, 1);
+      use_u(loop, j + 1, k, -1);
+      use_v(loop, j, k, -1);
     }
   switch (shape) {
     case Shape::open:
     case Shape::collapsed: {
       std::vector<int>& loop = t.children[rubber[0]];
-      if (shape == Shape::open)
-        for (int r = 0; r < A; ++r) loop.push_back(vvid(r, 0));
-      for (int k = 0; k < B; ++k) loop.push_back(uid(A, k));
-      for (int r = A - 1; r >= 0; --r) loop.push_back(-vvid(r, B));
-      for (int k = B - 1; k >= 0; --k) loop.push_back(-uid(0, k));
+      for (int r = 0; r < A; ++r) use_v(loop, r, 0, 1);
+      for (int k = 0; k < B; ++k) use_u(loop, A, k, 1);
+      for (int r = A - 1; r >= 0; --r) use_v(loop, r, B, -1);
+      for (int k = B - 1; k >= 0; --k) use_u(loop, 0, k, -1);
       break;
     }
     case Shape::vclosed:
-      for (int r = 0; r < A; ++r) t.children[rubber[0]].push_back(vvid(r, 0));
-      for (int r = A - 1; r >= 0; --r) t.children[rubber[1]].push_back(-vvid(r, B));
+      for (int r = 0; r < A; ++r) use_v(t.children[rubber[0]], r, 0, 1);
+      for (int r = A - 1; r >= 0; --r) use_v(t.children[rubber[1]], r, B, -1);
       break;
     case Shape::uclosed:
-      for (int k = 0; k < B; ++k) t.children[rubber[0]].push_back(uid(A, k));
-      for (int k = B - 1; k >= 0; --k) t.children[rubber[1]].push_back(-uid(0, k));
+      for (int k = 0; k < B; ++k) use_u(t.children[rubber[0]], A, k, 1);
+      for (int k = B - 1; k >= 0; --k) use_u(t.children[rubber[1]], 0, k, -1);
       break;
   }
   // Edge ends.
   for (int r = 0; r < g.u_rows(); ++r)
-    for (int k = 0; k < B; ++k) t.children[t.u_edges[g.U(r, k)]] = {vid(r, k), vid(r, k + 1)};
+    for (int k = 0; k < B; ++k)
+      if (t.u_edges[g.U(r, k)] >= 0) t.children[t.u_edges[g.U(r, k)]] = {vid(r, k), vid(r, k + 1)};
   for (int r = 0; r < A; ++r)
     for (int k = 0; k < g.v_cols(); ++k)
       if (t.v_edges[g.V(r, k)] >= 0) t.children[t.v_edges[g.V(r, k)]] = {vid(r, k), vid(r + 1, k)};
@@ -212,8 +252,8 @@ int check_sheet(int body, Shape shape) {
 // Makes the sheet of the grid in the shape: the description through
 // CRTOBY, the geometry attached, the rubber face pierced, the check.
 int build_sheet(const Grid_layout& g, Shape shape, const std::vector<int>& patches, const std::vector<int>& curves,
-                const std::vector<int>& points, int* body) {
-  const Sheet_topology t = describe_sheet(g, shape);
+                const std::vector<int>& points, const std::vector<char>& dead, int* body) {
+  const Sheet_topology t = describe_sheet(g, shape, dead);
   const int n = static_cast<int>(t.ids.size());
   int classes = 0, ids = 0, children = 0;
   std::vector<int> child_lists(n, 0);
@@ -271,25 +311,79 @@ const PSURFACE* psurface_of(GCO_block_struct* block, int id) {
   return static_cast<const PSURFACE*>(slot.entity);
 }
 
-int sheet_of_shape(GCO_block_struct* block, int id, Shape shape, int* body) {
+int sheet_of_record(PSURFACE* s, int id, Shape shape, int* body) {
   *body = -1;
-  auto* s = const_cast<PSURFACE*>(psurface_of(block, id));
   if (!s) return -1;
   Grid_layout g;
   g.uc = shape == Shape::uclosed;
   g.vc = shape == Shape::vclosed;
   std::vector<int> patches, curves, points;
-  if (create_psurface_patches_ps(s, g.uc, g.vc, &g.B, &g.A, &patches, &curves, &points) != 0)
+  std::vector<char> dead;
+  if (create_psurface_patches_ps(s, g.uc, g.vc, &g.B, &g.A, &patches, &curves, &points, &dead) != 0)
     return log_error_fail("Error in creation of surface patches for sheet surface id %d\n", id);
   if (g.A == 1 && g.B == 1 && curves.size() == 1 && curves[0] == PS_SHEET_MADE_DIRECTLY) {
     *body = patches[0];
     return 0;
   }
-  if (build_sheet(g, shape, patches, curves, points, body) != 0) {
+  if (shape == Shape::collapsed)
+    for (int r = 0; r < g.A; ++r) dead[g.V(r, 0)] = 1;
+  if (build_sheet(g, shape, patches, curves, points, dead, body) != 0) {
     *body = -1;
     return -1;
   }
   return 0;
+}
+
+// A copy of the psurface with its directions exchanged (transpose) and
+// then turned (rev_u, rev_v): the same points, the pole net rearranged.
+PSURFACE* reoriented_psurface(const PSURFACE* s, bool transpose, bool rev_u, bool rev_v) {
+  auto knots_of = [&](bool u) {
+    const int n = u ? s->ncols : s->nrows, p = u ? s->degree_u : s->degree_v;
+    const double* stored = u ? s->uknots : s->vknots;
+    std::vector<double> k(n + p - 1 > 0 ? n + p - 1 : 0);
+    if (s->form == 'n' && stored) {
+      for (std::size_t i = 0; i < k.size(); ++i) k[i] = stored[i];
+    } else if (!k.empty()) {
+      make_uniform_knots(p, static_cast<int>(k.size()), k.data());
+    }
+    return k;
+  };
+  auto mirror = [](std::vector<double>& k) {
+    if (k.empty()) return;
+    const double a = k.front(), b = k.back();
+    std::vector<double> m(k.size());
+    for (std::size_t i = 0; i < k.size(); ++i) m[i] = a + b - k[k.size() - 1 - i];
+    k.swap(m);
+  };
+  int nc = s->ncols, nr = s->nrows, du = s->degree_u, dv = s->degree_v;
+  std::vector<double> uk = knots_of(true), vk = knots_of(false);
+  auto pole = [&](int r, int c) { return s->rows[r][c]; };
+  std::vector<const double*> net(static_cast<std::size_t>(nc) * nr);
+  for (int r = 0; r < nr; ++r)
+    for (int c = 0; c < nc; ++c) net[r * nc + c] = pole(r, c);
+  if (transpose) {
+    std::vector<const double*> t(net.size());
+    for (int r = 0; r < nr; ++r)
+      for (int c = 0; c < nc; ++c) t[c * nr + r] = net[r * nc + c];
+    net.swap(t);
+    std::swap(nc, nr);
+    std::swap(du, dv);
+    std::swap(uk, vk);
+  }
+  if (rev_u) {
+    for (int r = 0; r < nr; ++r) std::reverse(net.begin() + r * nc, net.begin() + (r + 1) * nc);
+    mirror(uk);
+  }
+  if (rev_v) {
+    for (int r = 0; r < nr / 2; ++r)
+      std::swap_ranges(net.begin() + r * nc, net.begin() + (r + 1) * nc, net.begin() + (nr - 1 - r) * nc);
+    mirror(vk);
+  }
+  std::vector<double> poles;
+  poles.reserve(net.size() * 4);
+  for (const double* q : net) poles.insert(poles.end(), q, q + 4);
+  return create_psurface(PSURFACE_MODE_NURBS, du, dv, nc, nr, poles.data(), s->aux_value, uk.data(), vk.data(),
+                         s->origin, 0, 0, static_cast<int>(s->rational), 0, 0, 0, 0);
 }
 
 }  // namespace
@@ -322,7 +416,10 @@ int psurface_to_ps_sheet(int surface, int* body) {
 }
 
 int create_psurface_patches_ps(PSURFACE* s, int uclosed, int vclosed, int* B_out, int* A_out,
-                               std::vector<int>* patches, std::vector<int>* edges, std::vector<int>* vertices) {
+                               std::vector<int>* patches, std::vector<int>* edges, std::vector<int>* vertices,
+                               std::vector<char>* collapsed) {
+  std::vector<char> unused;
+  std::vector<char>& dead = collapsed ? *collapsed : unused;
   if (!s) return -1;
   std::vector<double> ub = patch_bounds(s, true), vb = patch_bounds(s, false);
   if (ub.size() < 2 || vb.size() < 2) return -1;
@@ -338,6 +435,7 @@ int create_psurface_patches_ps(PSURFACE* s, int uclosed, int vclosed, int* B_out
   patches->clear();
   edges->clear();
   vertices->clear();
+  dead.clear();
   if (A == 1 && B == 1) {
     int surface = 0, body = 0;
     if (psurface_to_ps(s, &surface) == 0 && psurface_to_ps_sheet(surface, &body) == 0) {
@@ -355,6 +453,7 @@ int create_psurface_patches_ps(PSURFACE* s, int uclosed, int vclosed, int* B_out
   patches->assign(A * B, 0);
   edges->assign(g.n_edges(), 0);
   vertices->assign(g.n_points(), 0);
+  dead.assign(g.n_edges(), 0);
   PSURFACE* source = s;
   for (int j = 0; j < A; ++j) {
     PSURFACE* row = source;
@@ -379,16 +478,16 @@ int create_psurface_patches_ps(PSURFACE* s, int uclosed, int vclosed, int* B_out
       if (r != 0) r = log_error_fail("Error in Parasolid surface patch creation\n");
       double ends[6];
       const bool last_col = k == B - 1 && !uclosed;
-      if (r == 0) r = iso_curve_to_ps(patch, 2, 0, &(*edges)[g.U(j, k)], ends);
+      if (r == 0) r = iso_curve_to_ps(patch, 2, 0, &(*edges)[g.U(j, k)], ends, &dead[g.U(j, k)]);
       if (r == 0) r = point_to_ps(ends, &(*vertices)[g.P(j, k)]);
       if (r == 0 && last_col) r = point_to_ps(ends + 3, &(*vertices)[g.P(j, k + 1)]);
       if (r == 0 && j == A - 1 && !vclosed) {
-        r = iso_curve_to_ps(patch, 2, 1, &(*edges)[g.U(A, k)], ends);
+        r = iso_curve_to_ps(patch, 2, 1, &(*edges)[g.U(A, k)], ends, &dead[g.U(A, k)]);
         if (r == 0) r = point_to_ps(ends, &(*vertices)[g.P(A, k)]);
         if (r == 0 && last_col) r = point_to_ps(ends + 3, &(*vertices)[g.P(A, k + 1)]);
       }
-      if (r == 0) r = iso_curve_to_ps(patch, 1, 0, &(*edges)[g.V(j, k)], ends);
-      if (r == 0 && last_col) r = iso_curve_to_ps(patch, 1, 1, &(*edges)[g.V(j, k + 1)], ends);
+      if (r == 0) r = iso_curve_to_ps(patch, 1, 0, &(*edges)[g.V(j, k)], ends, &dead[g.V(j, k)]);
+      if (r == 0 && last_col) r = iso_curve_to_ps(patch, 1, 1, &(*edges)[g.V(j, k + 1)], ends, &dead[g.V(j, k + 1)]);
       if (patch != row) free_psurface(&patch);
       if (r != 0) {
         if (row != source) free_psurface(&row);
@@ -402,6 +501,14 @@ int create_psurface_patches_ps(PSURFACE* s, int uclosed, int vclosed, int* B_out
   return 0;
 }
 
+namespace {
+
+int sheet_of_shape(GCO_block_struct* block, int id, Shape shape, int* body) {
+  return sheet_of_record(const_cast<PSURFACE*>(psurface_of(block, id)), id, shape, body);
+}
+
+}  // namespace
+
 int create_ps_sheet_vclosed(GCO_block_struct* block, int id, int* body) {
   return sheet_of_shape(block, id, Shape::vclosed, body);
 }
@@ -412,8 +519,18 @@ int create_ps_sheet_uclosed(GCO_block_struct* block, int id, int* body) {
 
 int create_ps_sheet_degenerate(GCO_block_struct* block, int id, int side, int uclosed, int vclosed, int* body) {
   *body = -1;
-  if (side != 1 || uclosed || vclosed) return -1;
-  return sheet_of_shape(block, id, Shape::collapsed, body);
+  if (side < 1 || side > 4 || uclosed || vclosed) return -1;
+  if (side == 1) return sheet_of_shape(block, id, Shape::collapsed, body);
+  // Another side: the surface rearranged so that the side is its first u
+  // side, its normal kept.
+  const PSURFACE* s = psurface_of(block, id);
+  if (!s) return -1;
+  PSURFACE* copy = side == 2 ? reoriented_psurface(s, false, true, true)
+                   : side == 3 ? reoriented_psurface(s, true, false, true)
+                               : reoriented_psurface(s, true, true, false);
+  const int r = sheet_of_record(copy, id, Shape::collapsed, body);
+  if (copy) free_psurface(&copy);
+  return r;
 }
 
 int create_ps_sheet_patches(GCO_block_struct* block, int id, int* body) {
@@ -434,7 +551,12 @@ int create_ps_sheet_patches(GCO_block_struct* block, int id, int* body) {
   if (uc) return create_ps_sheet_uclosed(block, id, body);
   int uflag = 0, vflag = 0;
   psurface_degeneracy_tol(s, 1e-7, &uflag, &vflag, box);
-  if (uflag == 1) return create_ps_sheet_degenerate(block, id, 1, uc, vc, body);
+  // One collapsed side: the first u side (code 1), the last (2), the first
+  // v side (3) or the last (4).
+  if (uflag == 1 && vflag == 0) return create_ps_sheet_degenerate(block, id, 1, uc, vc, body);
+  if (uflag == 2 && vflag == 0) return create_ps_sheet_degenerate(block, id, 2, uc, vc, body);
+  if (uflag == 0 && vflag == 1) return create_ps_sheet_degenerate(block, id, 3, uc, vc, body);
+  if (uflag == 0 && vflag == 2) return create_ps_sheet_degenerate(block, id, 4, uc, vc, body);
   return sheet_of_shape(block, id, Shape::open, body);
 }
 

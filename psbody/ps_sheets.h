@@ -33,7 +33,9 @@ int psurface_to_ps_sheet(int surface, int* body);
 int create_ps_sheet_patches(GCO_block_struct* block, int id, int* body);
 int create_ps_sheet_vclosed(GCO_block_struct* block, int id, int* body);
 int create_ps_sheet_uclosed(GCO_block_struct* block, int id, int* body);
-// Side code 1: the side u = start collapses to a point.
+// The side that collapses to a point: 1 u = start, 2 u = end, 3 v = start,
+// 4 v = end (the surface is then rearranged so that it is its u = start
+// side, its normal kept).
 int create_ps_sheet_degenerate(GCO_block_struct* block, int id, int side, int uclosed, int vclosed, int* body);
 
 // The patch grid of the psurface: B patches along u, A along v; the patch
@@ -42,9 +44,12 @@ int create_ps_sheet_degenerate(GCO_block_struct* block, int id, int side, int uc
 // points row by row, a closed direction having one row or column fewer of
 // them.  A single patch made into a sheet at once gives B = A = 1, the
 // sheet as the only patch, PS_SHEET_MADE_DIRECTLY as the only edge and no
-// vertex.  0 or -1.
+// vertex.  A grid curve that collapses to a point (along a collapsed side
+// of a patch) is not made: its tag is 0 and, when collapsed is given, its
+// entry there 1.  0 or -1.
 int create_psurface_patches_ps(PSURFACE* psurface, int uclosed, int vclosed, int* B, int* A,
-                               std::vector<int>* patches, std::vector<int>* edges, std::vector<int>* vertices);
+                               std::vector<int>* patches, std::vector<int>* edges, std::vector<int>* vertices,
+                               std::vector<char>* collapsed = nullptr);
 
 // A sheet body of the CYLINDER, CONE, SPHERE or TORUS entity `id`: 0, -1
 // for another type (no message), or the kernel's failure code.
