@@ -15,6 +15,7 @@
 #include "platform/parasolid/kernel_geometry.h"
 #include "platform/parasolid/kernel_topology.h"
 #include "psbody/ps_readback.h"
+#include "runtime/core/progress.h"
 #include "tests/psbody/psbody_fixture.h"
 #include "tests/psbody/psbody_helpers.h"
 #include "tests/support/kernel/kernel_bodies.h"
@@ -76,6 +77,19 @@ TEST_F(Readback, cube_edges_read_twice_and_vertices_shared) {
     EXPECT_EQ(block.gco_data[id].header->usage, 'g');
     EXPECT_EQ(block.gco_data[id].he_id, cube.edges[k]);
   }
+}
+
+// With the trace switch off nothing goes on the read channel.
+TEST_F(Readback, no_trace_without_the_switch) {
+  progress_switches.read_ents = 1;
+  const kernel_bodies::Made cube = kernel_bodies::cube(0.1);
+  ASSERT_TRUE(cube.ok());
+  const std::string before = progress_text();
+  for (int e : cube.edges) read_edge(e);
+  EXPECT_EQ(progress_text(), before);
+  run_settings.nx_reader.read_diags = 1;
+  read_edge(cube.edges[0]);
+  EXPECT_NE(progress_text().find("rd_edge_ps id"), std::string::npos);
 }
 
 // A closed edge with one vertex (the cylinder's circles) lists that vertex

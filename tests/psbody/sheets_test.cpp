@@ -165,6 +165,24 @@ TEST_F(Sheets, patch_counts_follow_the_joints_of_full_multiplicity) {
   free_psurface(&cubic);
 }
 
+// A surface closed in v with one v interval and several u intervals is
+// split in v at the middle of its range: two rows of patches.
+TEST_F(Sheets, closed_in_v_with_one_interval_gets_two_rows) {
+  PSURFACE* s = grid_psurface(1, 3, 3, 4, linear_knots(3), {0, 0, 0, 1, 1, 1}, [](int c, int r) {
+    const Vec ring[4] = {{10, 0, 0}, {10, 10, 0}, {-10, 10, 0}, {-10, 0, 0}};
+    return Vec{ring[r][0], ring[r][1], c * 10.0};
+  });
+  int A = 0, B = 0;
+  std::vector<int> patches, edges, points;
+  ASSERT_EQ(create_psurface_patches_ps(s, 0, 1, &B, &A, &patches, &edges, &points), 0) << progress_text();
+  EXPECT_EQ(B, 2);
+  EXPECT_EQ(A, 2);
+  EXPECT_EQ(patches.size(), 4u);
+  // Two rows of vertices (the third is the first) of three columns.
+  EXPECT_EQ(points.size(), 6u);
+  free_psurface(&s);
+}
+
 // A bicubic Bezier patch becomes a sheet without CRTOBY (which would fail
 // here).
 TEST_F(Sheets, single_bicubic_patch_is_a_sheet_at_once) {

@@ -13,6 +13,7 @@
 #include "geometry/surface/surface_dispatch.h"
 #include "math/vectors.h"
 #include "platform/parasolid/kernel_enquiry.h"
+#include "platform/parasolid/kernel_topology.h"
 #include "psbody/ps_surfaces.h"
 #include "tests/psbody/psbody_fixture.h"
 #include "tests/psbody/psbody_helpers.h"
@@ -165,6 +166,50 @@ TEST_F(Surfaces_in_kernel, unsupported_type_gives_its_code) {
   EXPECT_EQ(gco_surface_to_ps(&block[id], &word, &tag), GCO_FACE);
   EXPECT_STREQ(word, " ");
   EXPECT_NE(progress_text().find("Error in creation of unsupported surface type 25"), std::string::npos);
+}
+
+// The kernel kind of a surface.
+int surface_kind(int surface) {
+  const int max = 3;
+  int n = 0, types[3] = {0, 0, 0}, ifail = 0;
+  ENENTY(&surface, &max, &n, types, &ifail);
+  return n >= 3 ? types[2] : 0;
+}
+
+// A psurface without interior knots of full multiplicity is made as a
+// B-surface; a psurface of circular rows joined at knots of full
+// multiplicity, a surface of revolution, is made as a spun surface on the
+// same points.
+TEST_F(Surfaces_in_kernel, psurface_of_revolution_is_made_spun) {
+  const int plain = block.add(GCO_PSURFACE, surface_fixtures::bicubic_psurface(false));
+  const char* word = nullptr;
+  int tag = 0;
+  EXPECT_EQ(psurface_as_srev_to_ps(static_cast<PSURFACE*>(block[plain].entity), &tag), -1);
+  ASSERT_EQ(gco_surface_to_ps(&block[plain], &word, &tag), 0);
+  EXPECT_EQ(surface_kind(tag), KERNEL_SURFACE_BSURFACE);
+  // A half cylinder of radius 10 about z: u along z (degree 1), v two
+  // rational quadratic quarter circles joined at a double knot.
+  const double w = std::sqrt(0.5);
+  const double ring[5][3] = {{10, 0, 0}, {10, 10, 0}, {0, 10, 0}, {-10, 10, 0}, {-10, 0, 0}};
+  const double weights[5] = {1, w, 1, w, 1};
+  std::vector<double> poles;
+  for (int r = 0; r < 5; ++r)
+    for (int c = 0; c < 2; ++c) poles.insert(poles.end(), {ring[r][0], ring[r][1], c * 30.0, weights[r]});
+  const double uk[2] = {0, 1}, vk[6] = {0, 0, 1, 1, 2, 2}, origin[3] = {0, 0, 0};
+  PSURFACE* half = create_psurface(PSURFACE_MODE_NURBS, 1, 2, 2, 5, poles.data(), 0.0, uk, vk, origin, 0, 0, 1, 0, 0,
+                                   0, 0);
+  ASSERT_NE(half, nullptr);
+  const int id = block.add(GCO_PSURFACE, half);
+  ASSERT_EQ(gco_surface_to_ps(&block[id], &word, &tag), 0) << progress_text();
+  EXPECT_STREQ(word, "psurf");
+  EXPECT_EQ(surface_kind(tag), KERNEL_SURFACE_SPUN);
+  for (double u : {0.1, 0.5, 0.9})
+    for (double v : {0.2, 1.0, 1.7}) {
+      const double uv[2] = {u, v};
+      double point[3];
+      ASSERT_EQ(eval_gco_surface(block.block(), id, 1, uv, point), 0);
+      EXPECT_LT(psb::nearest(tag, psb::to_kernel(point)).distance, 1e-9) << u << ", " << v;
+    }
 }
 
 TEST(Frame_axes, first_axis_is_the_axis_across_the_contour_normal) {
