@@ -469,14 +469,36 @@ int rd_fin_curve_ps(int edge, GCO_block_struct* block, int* next, int first) {
       if (tracing()) log_read("         rd_fin_curve_ps end\n");
       return 0;
     }
-    // An SP curve maps through its surface, which this read-back cannot
-    // find among GCO entities: the entity goes again.
+    // An SP curve (turned when it comes from the second fin) maps through
+    // its surface, found by its identifier among the slots read before.
+    if (which == 1) reverse_curve(&block->gco_data[id]);
+    auto* uv = static_cast<PCURVE*>(block->gco_data[id].entity);
+    const int surface_id = identifier_of(uv->sp_surface_tag);
+    int surface_slot = -1;
+    for (int i = std::max(first, 0); i < id && surface_slot < 0; ++i) {
+      const HEntity_definition& slot = block->gco_data[i];
+      if (slot.header && slot.entity && slot.he_id == surface_id && slot.header->entity_type != GCO_PCURVE &&
+          slot.header->entity_type != GCO_EDGE && slot.header->entity_type != GCO_VERTEX)
+        surface_slot = i;
+    }
+    if (surface_slot >= 0) {
+      PCURVE* model = nullptr;
+      if (uv_curve_to_model_pcurve(uv, &block->gco_data[surface_slot], 1e-4, &model) != 0 || !model)
+        return log_error_fail("Error in creation of geometry curve for SP curve id %d\n", edge);
+      free_pcurve(&uv);
+      block->gco_data[id].entity = model;
+      block->gco_data[id].header->usage = 'g';
+      log_ps_entity(id, "fin curve", edge);
+      if (tracing()) log_read("         rd_fin_curve_ps end\n");
+      return 0;
+    }
+    // Its surface is not there: the entity goes again, the next fin is
+    // tried.
     free_gco_entity(block->gco_data, id);
     block->gco_data[id] = HEntity_definition{-1, -1, nullptr, nullptr, nullptr, nullptr};
     *next = id;
     if (block->num_ents == id + 1) block->num_ents = id;
   }
-  (void)first;
   return log_error_fail("Error in definition of geometry curve for SP curve id %d\n", edge);
 }
 

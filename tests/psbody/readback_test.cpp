@@ -15,6 +15,9 @@
 #include "platform/parasolid/kernel_geometry.h"
 #include "platform/parasolid/kernel_topology.h"
 #include "psbody/ps_readback.h"
+#include "psbody/ps_sheets.h"
+#include "platform/parasolid/kernel_faces.h"
+#include "gco/model/entity_header.h"
 #include "runtime/core/progress.h"
 #include "tests/psbody/psbody_fixture.h"
 #include "tests/psbody/psbody_helpers.h"
@@ -213,6 +216,71 @@ TEST_F(Readback, failed_edge_bspline_goes_to_the_fall_backs) {
   ASSERT_EQ(eval_gco_curve_ends(&block, e->curvid, ends), 0);
   EXPECT_LT(point_distance(ends, vertex(e->vertid[0])->org), 1e-9);
   EXPECT_LT(point_distance(ends + 3, vertex(e->vertid[1])->org), 1e-9);
+}
+
+// An edge whose geometry lies on its fins (SP curves of a face made by
+// CRTSFA) is read through its first fin: the SP curve mapped through the
+// surface of the read-back block that carries the surface's identifier.
+TEST_F(Readback, fin_sp_curve_is_mapped_through_its_surface) {
+  // A square of 100 mm as a bilinear psurface, in the block and as the
+  // kernel's surface with the same parameters.
+  const double poles[16] = {0, 0, 0, 1, 100, 0, 0, 1, 0, 100, 0, 1, 100, 100, 0, 1};
+  const double knots[2] = {0, 1}, origin[3] = {0, 0, 0};
+  PSURFACE* square = create_psurface(PSURFACE_MODE_NURBS, 1, 1, 2, 2, poles, 0.0, knots, knots, origin, 0, 0, 0, 0,
+                                     0, 0, 0);
+  int surface = 0;
+  ASSERT_EQ(psurface_to_ps(square, &surface), 0);
+  increase_gco_block(&block, 8);
+  block.gco_data[1] = HEntity_definition{surface, -1, create_entity_header(600, GCO_PSURFACE, 1, 'm', 'y', 'y', 'n'),
+                                         nullptr, nullptr, square};
+  block.num_ents = 2;
+  next = 2;
+  // The four sides as SP curves, anticlockwise, and the face bounded by them.
+  const double corners[5][3] = {{0, 0, 0}, {0.1, 0, 0}, {0.1, 0.1, 0}, {0, 0.1, 0}, {0, 0, 0}};
+  std::vector<int> sp;
+  for (int k = 0; k < 4; ++k) {
+    const double d[3] = {corners[k + 1][0] - corners[k][0], corners[k + 1][1] - corners[k][1], 0};
+    int line = 0, bounded = 0, ifail = 0;
+    CRLICU(corners[k], d, &line, &ifail);
+    const double ends[6] = {corners[k][0], corners[k][1], 0, corners[k + 1][0], corners[k + 1][1], 0};
+    const int two = 2;
+    CRCUPC(&line, ends, &two, &bounded, &ifail);
+    ASSERT_EQ(ifail, 0);
+    const double tol = 1e-7;
+    const int one = 1;
+    double deviation = 0;
+    int count = 0, list = 0, curve = 0;
+    CRSPTC(&surface, &bounded, &tol, &deviation, &one, &count, &list, &ifail);
+    ASSERT_EQ(ifail, 0);
+    GTTGLI(&list, &one, &one, &curve, &ifail);
+    sp.push_back(curve);
+  }
+  int loop = 0, loops = 0;
+  ASSERT_EQ(create_ps_tag_list(sp.data(), 4, &loop), 0);
+  ASSERT_EQ(create_ps_tag_list(&loop, 1, &loops), 0);
+  const int sense = 1, form = 1, option = KERNEL_FACE_OPTION;
+  const double edge_tol = 1e-6, face_tol = 1e-6;
+  int body = 0, face = 0, code = 0, ifail = 0;
+  CRTSFA(&surface, &sense, &loops, &edge_tol, &face_tol, &form, &option, &body, &face, &code, &ifail);
+  ASSERT_EQ(ifail, 0);
+  ASSERT_EQ(code, KERNEL_FACE_MADE);
+  const int edge_class = KERNEL_CLASS_EDGE;
+  int edges = 0, n = 0;
+  IDCOEN(&body, &edge_class, &edges, &n, &ifail);
+  int first_edge = 0;
+  const int one = 1;
+  GTTGLI(&edges, &one, &one, &first_edge, &ifail);
+  run_settings.nx_reader.read_diags = 1;
+  const int id = read_edge(first_edge);
+  EXPECT_NE(progress_text().find("rd_fin_curve_ps id"), std::string::npos);
+  const EDGE* e = edge(id);
+  ASSERT_EQ(block.gco_data[e->curvid].header->entity_type, GCO_PCURVE);
+  double ends[6];
+  ASSERT_EQ(eval_gco_curve_ends(&block, e->curvid, ends), 0);
+  EXPECT_LT(point_distance(ends, vertex(e->vertid[0])->org), 1e-3);
+  EXPECT_LT(point_distance(ends + 3, vertex(e->vertid[1])->org), 1e-3);
+  EXPECT_LT(std::fabs(ends[2]), 1e-9);  // on the square, in model space
+  EXPECT_GT(point_distance(ends, ends + 3), 99.0);
 }
 
 // An SP curve's surface is found by its whole tag, also above 32767.
