@@ -19,6 +19,14 @@ void vector_cross(const double a[3], const double b[3], double out[3]) {
   out[2] = z;
 }
 
+void vec_add(const double a[3], const double b[3], double out[3]) {
+  for (int i = 0; i < 3; ++i) out[i] = a[i] + b[i];
+}
+
+void vec_copy(const double src[3], double dst[3]) {
+  for (int i = 0; i < 3; ++i) dst[i] = src[i];
+}
+
 void mat3_mul_vector(const double a[9], const double b[9], double out[9]) {
   double r[9];
   for (int i = 0; i < 3; ++i)

@@ -8,6 +8,10 @@ double vector_length(const double v[3]);
 double vector_dot(const double a[3], const double b[3]);
 // out = a x b, not normalised; out may be a or b.
 void vector_cross(const double a[3], const double b[3], double out[3]);
+// out = a + b component by component; out may be a or b.
+void vec_add(const double a[3], const double b[3], double out[3]);
+// Copies the three components of src into dst.
+void vec_copy(const double src[3], double dst[3]);
 
 // Scales v to unit length in place and returns 0; returns -1 and leaves v
 // unchanged when its squared length is below 1e-10 or a component is

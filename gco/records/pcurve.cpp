@@ -201,6 +201,7 @@ PCURVE* copy_pcurve(PCURVE** source) {
     copy->edge_crv_id_lo = s->edge_crv_id_lo;
     copy->edge_srf_id_hi = s->edge_srf_id_hi;
     copy->edge_crv_id_hi = s->edge_crv_id_hi;
+    copy->sp_surface_tag = s->sp_surface_tag;
   }
   if (!copy) print_gco_error(GCO_BAD_OBJECT_TYPE, name);
   return copy;

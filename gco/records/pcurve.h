@@ -43,6 +43,9 @@ struct PCURVE {
   short edge_crv_id_lo;
   short edge_srf_id_hi;
   short edge_crv_id_hi;
+  // Run-time: the kernel tag of the surface of the SP curve a curve was
+  // read back from (0 for none); never written to or read from a .gco file.
+  int sp_surface_tag;
   PCURVE_CACHE* cache;  // owned; null at creation
 };
 

@@ -4,8 +4,9 @@
 // kernel_session.h.
 //
 // CHCKEN converts the body into an Open CASCADE shape inside the layer
-// (seam edges added on closed surfaces, every edge and vertex tolerance
-// used), runs BRepCheck_Analyzer on it and the kernel's own tests, and
+// (seam edges added on closed surfaces, degenerated edges where a loop
+// reaches a side of a B-surface collapsed to a point, every edge and
+// vertex tolerance used), runs BRepCheck_Analyzer on it and the kernel's own tests, and
 // reports each finding as a fault token:
 //
 //   finding                                                  token  entity

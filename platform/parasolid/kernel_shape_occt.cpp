@@ -1,6 +1,7 @@
 // A kernel body as an Open CASCADE shape: vertices and edges with their
 // tolerances, faces with the parameter curves of their edges, seam edges
-// added on closed surfaces.  An edge with a curve of its own is made on
+// added on closed surfaces, degenerated edges where a loop runs along a
+// side of a B-surface that collapses to a point.  An edge with a curve of its own is made on
 // it; an edge whose geometry is on its fins is made from the first fin's
 // SP curve on that curve's surface, and its 3D curve is built from it.
 // The checker, closest points, mass properties, sewing and subtraction
@@ -23,6 +24,8 @@
 #include <ShapeAnalysis_Surface.hxx>
 #include <ShapeBuild_Edge.hxx>
 #include <ShapeFix_Edge.hxx>
+#include <ShapeFix_Wire.hxx>
+#include <TopoDS_Iterator.hxx>
 #include <TColStd_Array1OfInteger.hxx>
 #include <TColStd_Array1OfReal.hxx>
 #include <TColgp_Array1OfPnt2d.hxx>
@@ -374,6 +377,34 @@ int kernel_convert_body(int body, Kernel_shape& c) {
             }
           }
           fix_edge.FixAddPCurve(e, made, Standard_False, analysis_surface, KERNEL_EXACT_TOLERANCE);
+        }
+        if (open_bsurface) {
+          // A loop that reaches a side of the surface collapsed to a point
+          // (the kernel's topology has no edge there) gets the degenerated
+          // edge Open CASCADE expects along it.
+          Handle(ShapeAnalysis_Surface) singular = new ShapeAnalysis_Surface(surface);
+          if (singular->HasSingularities(KERNEL_EXACT_TOLERANCE)) {
+            TopoDS_Face fixed;
+            bool changed = false;
+            for (TopoDS_Iterator w(made); w.More(); w.Next()) {
+              const TopoDS_Wire wire = TopoDS::Wire(w.Value());
+              ShapeFix_Wire fix(wire, made, KERNEL_EXACT_TOLERANCE);
+              fix.FixDegeneratedMode() = 1;
+              TopoDS_Wire result = wire;
+              if (fix.FixDegenerated()) {
+                result = fix.Wire();
+                result.Orientation(wire.Orientation());
+                const auto it = c.tag_of.find(wire.TShape().get());
+                if (it != c.tag_of.end()) c.tag_of[result.TShape().get()] = it->second;
+                changed = true;
+              }
+              BRepLib_MakeFace maker = fixed.IsNull() ? BRepLib_MakeFace(surface, result, Standard_False)
+                                                      : BRepLib_MakeFace(fixed, result);
+              if (!maker.IsDone()) return KERNEL_EVALUATION_FAILED;
+              fixed = maker.Face();
+            }
+            if (changed) made = fixed;
+          }
         }
         if (!seam.IsNull()) {
           // The seam's two parameter lines, at the ends of the first loop's

@@ -429,6 +429,13 @@ GCV_REPORTING_CHANNEL(log_read, read_channel, read_ents, read_marker())
 GCV_REPORTING_CHANNEL(log_write, write_channel, write_ents, write_marker())
 #undef GCV_REPORTING_CHANNEL
 
+int vlog_error(const char* format, va_list args) {
+  const int on = progress_switches.errors;
+  if (on && stream && format) write_report(error_channel, format, args);
+  last_write = on;
+  return on;
+}
+
 #define GCV_ROW_CHANNEL(name, kind, switch_field, tag)                                \
   int name(const char* format, ...) {                                               \
     va_list args;                                                                   \

@@ -5,6 +5,7 @@
 // and XML forms of the file.  The caller writes its own prefix and line ends
 // into the format.
 
+#include <cstdarg>
 #include <cstdio>
 
 #define GCV_PRINTF(f, a) __attribute__((format(printf, f, a)))
@@ -61,6 +62,8 @@ std::FILE* progress_stream();  // null until open_progress_file succeeds
 extern const char own_text[];  // "%s"
 
 int log_error(const char* format, ...) GCV_PRINTF(1, 2);
+// log_error with its values as a va_list.
+int vlog_error(const char* format, va_list args) GCV_PRINTF(1, 0);
 int log_warning(const char* format, ...) GCV_PRINTF(1, 2);
 int log_info(const char* format, ...) GCV_PRINTF(1, 2);
 int log_debug(const char* format, ...) GCV_PRINTF(1, 2);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "runtime/core/confirm.h"
+#include "runtime/core/he_id_table.h"
 #include "runtime/core/identity.h"
 #include "runtime/core/progress.h"
 #include "runtime/options/entity_masks.h"
@@ -32,6 +33,7 @@ void reset_run_state() {
   run_status = 0;
   confirm_number = 0;
   entity_id_label = "";
+  reset_he_id_table();
 }
 
 void set_read_error_flag() {

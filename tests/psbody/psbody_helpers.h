@@ -1,0 +1,121 @@
+#pragma once
+// Measurements of the body builders' tests on kernel geometry: where a
+// model point lies on a kernel curve (ENPAPC, then ENPOPC at that
+// parameter), how far it lies from a kernel surface (CLPTEN), and GCO
+// records made for the tests.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <initializer_list>
+#include <vector>
+
+#include "gco/records/curves.h"
+#include "platform/parasolid/kernel_check.h"
+#include "platform/parasolid/kernel_enquiry.h"
+#include "platform/parasolid/kernel_lists.h"
+#include "psbody/ps_curves.h"
+#include "runtime/core/run_state.h"
+
+namespace psb {
+
+using Vec = std::array<double, 3>;
+
+// A model point in kernel units.
+inline Vec to_kernel(const double* p) {
+  const double s = run_settings.scale;
+  return {p[0] / s, p[1] / s, p[2] / s};
+}
+
+// The kernel parameter of the point on the curve and the distance from the
+// point to the curve's point there; a large distance when the point is off
+// the curve.
+struct On_curve {
+  double t = 0;
+  double distance = 1e300;
+};
+inline On_curve on_curve(int curve, const Vec& p) {
+  On_curve r;
+  int ifail = 0;
+  ENPAPC(&curve, p.data(), &r.t, &ifail);
+  if (ifail != 0) return r;
+  double q[3];
+  ENPOPC(&curve, &r.t, q, &ifail);
+  if (ifail != 0) return r;
+  r.distance = std::sqrt((q[0] - p[0]) * (q[0] - p[0]) + (q[1] - p[1]) * (q[1] - p[1]) + (q[2] - p[2]) * (q[2] - p[2]));
+  return r;
+}
+
+// The distance of the point from the entity (CLPTEN) and the parameters of
+// its nearest point there.
+struct Nearest {
+  double distance = 1e300;
+  double uv[2] = {0, 0};
+};
+inline Nearest nearest(int entity, const Vec& p) {
+  Nearest r;
+  int list = 0;
+  if (create_ps_tag_list(&entity, 1, &list) != 0) return r;
+  int found = 0, ifail = 0;
+  double closest[3];
+  CLPTEN(p.data(), &list, &r.distance, &found, closest, r.uv, &ifail);
+  if (ifail != 0) r.distance = 1e300;
+  return r;
+}
+
+// The real values of a kernel list.
+inline std::vector<double> reals(int list) {
+  int count = 0, ifail = 0;
+  COLIST(&list, &count, &ifail);
+  std::vector<double> v(count > 0 ? count : 0);
+  const int one = 1;
+  if (count > 0) GTRLLI(&list, &one, &count, v.data(), &ifail);
+  return v;
+}
+
+// A PCURVE of form 'n': poles (x, y, z, w), stored knots, origin.
+inline PCURVE* pcurve(int degree, const std::vector<std::array<double, 4>>& poles, const std::vector<double>& knots,
+                      const Vec& origin = {0, 0, 0}, bool rational = false) {
+  const int n = static_cast<int>(poles.size());
+  std::vector<double> flat;
+  for (const auto& p : poles) flat.insert(flat.end(), p.begin(), p.end());
+  const double extents[2] = {knots.front(), knots.back()};
+  return create_pcurve(PCURVE_MODE_NURBS, degree, n, flat.data(), knots.data(), origin.data(), 0, extents, 0,
+                       rational ? 1 : 0, 0, 0, 0);
+}
+
+// A conic about the frame (columns x, y, z of orient) at the centre.
+inline CONIC* conic(int mode, const Vec& centre, double theta, double a, double b, double start, double end,
+                    const Vec& x = {1, 0, 0}, const Vec& y = {0, 1, 0}, const Vec& z = {0, 0, 1}) {
+  const double orient[9] = {x[0], y[0], z[0], x[1], y[1], z[1], x[2], y[2], z[2]};
+  // vertex: the centre in the frame
+  const double vertex[3] = {centre[0] * x[0] + centre[1] * x[1] + centre[2] * x[2],
+                            centre[0] * y[0] + centre[1] * y[1] + centre[2] * y[2],
+                            centre[0] * z[0] + centre[1] * z[1] + centre[2] * z[2]};
+  switch (mode) {
+    case CONIC_MODE_ARC:
+      return create_conic(mode, vertex, a, start, end, orient);
+    case CONIC_MODE_PARABOLA:
+      return create_conic(mode, vertex, theta, a, start, end, orient);
+    default:
+      return create_conic(mode, vertex, theta, a, b, start, end, orient);
+  }
+}
+
+// A STRING of the sections.
+inline STRING* string_of(const std::vector<std::vector<Vec>>& sections) {
+  STRING* s = nullptr;
+  for (const auto& section : sections) {
+    std::vector<double> flat;
+    for (const Vec& p : section) flat.insert(flat.end(), p.begin(), p.end());
+    if (!s) {
+      s = create_string(STRING_ITEM_POINTS_ADDRESS, static_cast<int>(section.size()), flat.data(), STRING_ITEM_END);
+    } else {
+      modify_string(&s, STRING_MODIFY_APPEND, static_cast<int>(section.size()), flat.data());
+    }
+  }
+  return s;
+}
+
+}  // namespace psb
