@@ -63,6 +63,8 @@ int hide(int element, const HEntity_definition& slot, const char* warning) {
   return rc;
 }
 
+}  // namespace
+
 const char* conic_form_name(char type) {
   switch (type) {
     case 'a': return "Arc";
@@ -71,8 +73,6 @@ const char* conic_form_name(char type) {
     default: return "Parabola";
   }
 }
-
-}  // namespace
 
 bool entity_shown(const HEntity_definition& slot) {
   if (slot.header && slot.header->visible == 'n') return false;

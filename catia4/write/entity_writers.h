@@ -14,6 +14,10 @@
 // for all views (ENT VIS ATTR, code 2) gives it the font 0 (hidden), the
 // way a model read marks a hidden element.
 bool entity_shown(const HEntity_definition& slot);
+
+// The name of a conic's form in the writer's messages: "Arc", "Ellipse",
+// "Hyperbola", else "Parabola".
+const char* conic_form_name(char type);
 // The CATIA colour number of the entity: the second value of its COLOUR
 // attribute when the first is 1 (and the colour lies in the table), else 0.
 int entity_catia_colour(HEntity_definition* slots, int id);

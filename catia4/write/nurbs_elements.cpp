@@ -208,16 +208,29 @@ int build_rational_curve_record(const Nurbs_curve_data& d, PCURVE& curve, std::v
   return 0;
 }
 
-int build_rational_curve_entry(int record_units, std::vector<unsigned char>& entry, int& element) {
+namespace {
+
+// The entry of a rational element of one subtype: layer, shown state and
+// colour of the writer state, bytes 14 and 15 as given; chained into list 1.
+int build_rational_entry(int subtype, int byte14, int byte15, int record_units, std::vector<unsigned char>& entry,
+                         int& element) {
   const Catia4_writer_state& s = writer_state();
-  entry = begin_entry(5, 46, 1, record_units);
+  entry = begin_entry(5, subtype, 1, record_units);
   entry[10] = static_cast<unsigned char>(s.element_layer);
   entry[12] = entry_visibility_byte();
   entry[13] = entry_colour_byte();
-  entry[14] = static_cast<unsigned char>(s.display.thickness);
-  entry[15] = static_cast<unsigned char>((s.display.curve_type & 0x0F) << 4);
+  entry[14] = static_cast<unsigned char>(byte14);
+  entry[15] = static_cast<unsigned char>(byte15);
   element = s.data_position;
   return append_to_chain_list(1, s.entry_position);
+}
+
+}  // namespace
+
+int build_rational_curve_entry(int record_units, std::vector<unsigned char>& entry, int& element) {
+  const Catia4_writer_state& s = writer_state();
+  return build_rational_entry(46, s.display.thickness, (s.display.curve_type & 0x0F) << 4, record_units, entry,
+                              element);
 }
 
 int write_nurbs_curve_element(PCURVE& curve, int& element) {
@@ -357,15 +370,7 @@ int build_rational_surface_record(const Nurbs_surface_data& d, PSURFACE& surface
 }
 
 int build_rational_surface_entry(int record_units, std::vector<unsigned char>& entry, int& element) {
-  const Catia4_writer_state& s = writer_state();
-  entry = begin_entry(5, 47, 1, record_units);
-  entry[10] = static_cast<unsigned char>(s.element_layer);
-  entry[12] = entry_visibility_byte();
-  entry[13] = entry_colour_byte();
-  entry[14] = 2;
-  entry[15] = 0;
-  element = s.data_position;
-  return append_to_chain_list(1, s.entry_position);
+  return build_rational_entry(47, 2, 0, record_units, entry, element);
 }
 
 int write_nurbs_surface_element(PSURFACE& surface, int& element) {

@@ -72,19 +72,6 @@ void refuse_numbered_form(int detail_id) {
             SUBPART_NAME_PART_MAX);
 }
 
-const char* signal_description(int signal) {
-  switch (signal) {
-    case 2: return "*** interrupt, generated from terminal special char \n";
-    case 4: return "*** (*) illegal instruction (not reset when caught)\n";
-    case 8: return "*** (*) floating point exception \n";
-    case 11: return "*** (*) segmentation violation \n";
-    case 15: return "*** software termination signal \n";
-    case 21: return "*** Ctrl-break sequence \n";
-    case 22: return "*** (*) abort process \n";
-    default: return "*** unknown signal error\n";
-  }
-}
-
 // The work of one sub-part that a trapped signal abandons: the detail's
 // copy, released whichever way the call ends.
 struct Subpart_work {
@@ -96,6 +83,19 @@ struct Subpart_work {
 };
 
 }  // namespace
+
+const char* trapped_signal_text(int signal) {
+  switch (signal) {
+    case 2: return "*** interrupt, generated from terminal special char \n";
+    case 4: return "*** (*) illegal instruction (not reset when caught)\n";
+    case 8: return "*** (*) floating point exception \n";
+    case 11: return "*** (*) segmentation violation \n";
+    case 15: return "*** software termination signal \n";
+    case 21: return "*** Ctrl-break sequence \n";
+    case 22: return "*** (*) abort process \n";
+    default: return "*** unknown signal error\n";
+  }
+}
 
 int is_meaningful_text(const char* text) {
   if (text == nullptr || *text == '\0') return 0;
@@ -281,7 +281,7 @@ int wr_detail_submodel_catia(const char* main_path, const char* title, double mo
       // Resumed by the signal handler, which popped the record.
       recovery.pushed = false;
       const int signal = last_trapped_signal;
-      const char* description = signal_description(signal);
+      const char* description = trapped_signal_text(signal);
       std::fputs(description, stdout);
       log_info(own_text, description);
       log_screen(own_text, " ******************************************* \n");

@@ -74,5 +74,9 @@ int wr_detail_submodel_catia(const char* main_path, const char* title, double mo
 // inside out, else +1.
 int ditto_mirror_sign(const double transform[12]);
 
+// The description of a trapped signal by its number, as a write that the
+// signal ended prints it (one line with its line end).
+const char* trapped_signal_text(int signal);
+
 // The run's "sub-parts already exist" notice shown again.
 void reset_subpart_notice();

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "catia4/write/element_layer.h"
+#include "catia4/write/entity_writers.h"
 #include "gco/model/attributes.h"
 #include "gco/records/pcurve.h"
 #include "gco/records/point_conic_string.h"
@@ -42,15 +43,6 @@ std::vector<Display_row> display_rows(const HEntity_definition& slot) {
   return rows;
 }
 
-const char* conic_name(char type) {
-  switch (type) {
-    case 'a': return "Arc";
-    case 'e': return "Ellipse";
-    case 'h': return "Hyperbola";
-    default: return "Parabola";
-  }
-}
-
 }  // namespace
 
 void append_vis_piece(std::vector<Vis_piece>& pieces, int hidden, double start, double end) {
@@ -68,7 +60,7 @@ void split_by_view_visibility(int view_number, const GCO_block_struct& block, in
     const CONIC* c = static_cast<const CONIC*>(slot.entity);
     b = c->start_angle;
     a = c->end_angle;
-    if (debug_at(20)) log_debug("DEBUG 2D %s start %g end %g limit %g %g\n", conic_name(c->type), b, a, b, a);
+    if (debug_at(20)) log_debug("DEBUG 2D %s start %g end %g limit %g %g\n", conic_form_name(c->type), b, a, b, a);
   } else if (type == GCO_PCURVE) {
     const PCURVE* c = static_cast<const PCURVE*>(slot.entity);
     if (c->trim_flag == 1) {

@@ -120,21 +120,8 @@ double model_dimension(double U) {
   return D;
 }
 
-const char* signal_text(int signal) {
-  switch (signal) {
-    case 2: return "*** interrupt, generated from terminal special char \n";
-    case 4: return "*** (*) illegal instruction (not reset when caught)\n";
-    case 8: return "*** (*) floating point exception \n";
-    case 11: return "*** (*) segmentation violation \n";
-    case 15: return "*** software termination signal \n";
-    case 21: return "*** Ctrl-break sequence \n";
-    case 22: return "*** (*) abort process \n";
-    default: return "*** unknown signal error\n";
-  }
-}
-
 void report_signal(int signal) {
-  const char* text = signal_text(signal);
+  const char* text = trapped_signal_text(signal);
   std::fputs(text, stdout);
   log_info(own_text, text);
   log_screen(own_text, " *******************************************\n");
