@@ -18,6 +18,7 @@
 #include "geometry/eval/conic_to_pcurve.h"
 #include "runtime/core/run_state.h"
 #include "tests/support/block_builder.h"
+#include "tests/support/brep/fitting_fixtures.h"
 #include "tests/support/brep_fixtures.h"
 #include "tests/support/test_env.h"
 
@@ -64,23 +65,9 @@ TEST_F(EdgeSimplificationTest, EdgeOfOneFaceIsRefused) {
   EXPECT_EQ(improve_edge_tolerance(b.block(), ids.edges[0], 0.001), -1);
 }
 
-// The sheet's edge curves as degree-1 pcurves of two poles.
-Brep_fixture_ids sheet_of_pcurve_edges(Test_block& b) {
-  const Brep_fixture_ids ids = add_square_sheet(b);
-  for (int c : ids.curves) {
-    HEntity_definition& slot = b.block()->gco_data[c];
-    PCURVE* pc = nullptr;
-    EXPECT_EQ(string_to_pcurve(static_cast<const STRING*>(slot.entity), &pc), 0);
-    free_entity_data(b.block()->gco_data, c);
-    slot.entity = pc;
-    slot.header->entity_type = GCO_PCURVE;
-  }
-  return ids;
-}
-
 TEST_F(EdgeSimplificationTest, StraightEdgePcurvesBecomeStrings) {
   Test_block b;
-  const Brep_fixture_ids ids = sheet_of_pcurve_edges(b);
+  const Brep_fixture_ids ids = add_square_sheet_of_pcurve_edges(b);
   open_progress();
   ASSERT_EQ(simplify_edge_curves_and_tols(b.block(), b.count(), 1e-7), 0);
   for (int c : ids.curves) EXPECT_EQ(type_of(b, c), GCO_STRING);

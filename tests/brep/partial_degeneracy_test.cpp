@@ -29,35 +29,9 @@ class PartialDegeneracyTest : public Gcv_test {};
 
 FACE* face_of(Test_block& block, int id) { return static_cast<FACE*>(block[id].entity); }
 
-// The 3D (x, y) polygon of one domain of a face through its own surface.
-std::vector<double> domain_polygon(Test_block& block, int id, int domain) {
-  const FACE* f = face_of(block, id);
-  int first = 0;
-  for (int d = 0; d < domain; ++d) first += f->nedges[d];
-  std::vector<double> out;
-  for (int k = first; k < first + f->nedges[domain]; ++k) {
-    PCURVE* c = f->edgecurve[k];
-    for (int i = 0; i < 16; ++i) {
-      const double t = i / 16.0;
-      double uvw[3], xyz[3];
-      EXPECT_EQ(eval_pcurve(c, 1, &t, 1, uvw), 0);
-      EXPECT_EQ(eval_gco_surface(block.block(), f->surfid, 1, uvw, xyz), 0);
-      out.insert(out.end(), {xyz[0], xyz[1]});
-    }
-  }
-  out.insert(out.end(), {out[0], out[1]});
-  return out;
-}
-
-double signed_area(const std::vector<double>& p) {
-  double a = 0;
-  for (size_t i = 0; i + 3 < p.size(); i += 2) a += p[i] * p[i + 3] - p[i + 2] * p[i + 1];
-  return a / 2;
-}
-
 double face_area(Test_block& block, int id) {
   double a = 0;
-  for (int d = 0; d < face_of(block, id)->ndom; ++d) a += signed_area(domain_polygon(block, id, d));
+  for (int d = 0; d < face_of(block, id)->ndom; ++d) a += xy_polygon_area(face_domain_xy_polygon(block, id, d, 16));
   return a;
 }
 
@@ -107,7 +81,7 @@ TEST_F(PartialDegeneracyTest, APinchedSideIsCutAtBothKnotsOfItsSpan) {
       for (int id : faces) {
         int in = 0;
         for (int d = 0; d < face_of(block, id)->ndom; ++d) {
-          const std::vector<double> p = domain_polygon(block, id, d);
+          const std::vector<double> p = face_domain_xy_polygon(block, id, d, 16);
           const double t[2] = {x, y};
           // Outer loops run counter-clockwise, holes clockwise: the test
           // finds the inside of clockwise loops.

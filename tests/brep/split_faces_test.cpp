@@ -27,32 +27,6 @@ class SplitFacesTest : public Gcv_test {};
 
 FACE* face_of(Test_block& block, int id) { return static_cast<FACE*>(block[id].entity); }
 
-// The face's first loop as a polygon of the sheet's (x, y), which are the
-// original (u, v): every use's curve sampled through the face's own
-// surface, the first point repeated at the end.
-std::vector<double> loop_polygon(Test_block& block, int id) {
-  const FACE* f = face_of(block, id);
-  std::vector<double> out;
-  for (int k = 0; k < f->nedges[0]; ++k) {
-    PCURVE* c = f->edgecurve[k];
-    for (int i = 0; i < 8; ++i) {
-      const double t = i / 8.0;
-      double uvw[3], xyz[3];
-      EXPECT_EQ(eval_pcurve(c, 1, &t, 1, uvw), 0);
-      EXPECT_EQ(eval_gco_surface(block.block(), f->surfid, 1, uvw, xyz), 0);
-      out.insert(out.end(), {xyz[0], xyz[1]});
-    }
-  }
-  out.insert(out.end(), {out[0], out[1]});
-  return out;
-}
-
-double signed_area(const std::vector<double>& p) {
-  double a = 0;
-  for (size_t i = 0; i + 3 < p.size(); i += 2) a += p[i] * p[i + 3] - p[i + 2] * p[i + 1];
-  return a / 2;
-}
-
 // The polygon run the other way: point_in_uv_polygon finds the inside of
 // clockwise loops.
 std::vector<double> reversed(const std::vector<double>& p) {
@@ -82,8 +56,8 @@ TEST_F(SplitFacesTest, PartsCoverTheFaceOnceAndShareTheirBoundary) {
     std::vector<std::vector<double>> polygons;
     for (int id : faces) {
       EXPECT_EQ(join_faults(check_face_consistency(block.block(), id)), "");
-      polygons.push_back(loop_polygon(block, id));
-      area += signed_area(polygons.back());
+      polygons.push_back(face_domain_xy_polygon(block, id, 0, 8));
+      area += xy_polygon_area(polygons.back());
     }
     EXPECT_NEAR(area, 6.0, 1e-9);
     // The face's own id keeps the part below the line.

@@ -10,6 +10,7 @@
 #include "model_ops/face_simplification.h"
 #include "runtime/core/run_state.h"
 #include "tests/support/block_builder.h"
+#include "tests/support/brep/fitting_fixtures.h"
 #include "tests/support/brep_fixtures.h"
 #include "tests/support/test_env.h"
 
@@ -17,23 +18,9 @@ namespace {
 
 class EdgePassTest : public Gcv_test {};
 
-// The square sheet with its edge curves as degree-1 pcurves of two poles.
-Brep_fixture_ids sheet_of_pcurve_edges(Test_block& b) {
-  const Brep_fixture_ids ids = add_square_sheet(b);
-  for (int c : ids.curves) {
-    HEntity_definition& slot = b.block()->gco_data[c];
-    PCURVE* pc = nullptr;
-    EXPECT_EQ(string_to_pcurve(static_cast<const STRING*>(slot.entity), &pc), 0);
-    free_entity_data(b.block()->gco_data, c);
-    slot.entity = pc;
-    slot.header->entity_type = GCO_PCURVE;
-  }
-  return ids;
-}
-
 TEST_F(EdgePassTest, StraightEdgePcurvesBecomeStringsAndAreCounted) {
   Test_block b;
-  const Brep_fixture_ids ids = sheet_of_pcurve_edges(b);
+  const Brep_fixture_ids ids = add_square_sheet_of_pcurve_edges(b);
   run_settings.simplify_edges = 1;
   run_settings.simplify_diags = 1;
   open_progress();
@@ -49,7 +36,7 @@ TEST_F(EdgePassTest, StraightEdgePcurvesBecomeStringsAndAreCounted) {
 
 TEST_F(EdgePassTest, WithoutTheEdgesSwitchEdgeCurvesStay) {
   Test_block b;
-  const Brep_fixture_ids ids = sheet_of_pcurve_edges(b);
+  const Brep_fixture_ids ids = add_square_sheet_of_pcurve_edges(b);
   run_settings.simplify_faces = 1;
   open_progress();
   EXPECT_EQ(simplify_psurfaces(b.slots(), b.count(), 0.0001, 0.00001), 0);

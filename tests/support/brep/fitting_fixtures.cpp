@@ -11,6 +11,7 @@
 #include "gco/records/pcurve.h"
 #include "gco/records/point_conic_string.h"
 #include "gco/records/psurface_plane.h"
+#include "geometry/convert/curve_to_pcurve.h"
 #include "geometry/eval/bezier.h"
 #include "geometry/eval/reverse.h"
 #include "geometry/surface/surface_dispatch.h"
@@ -184,4 +185,17 @@ Brep_fixture_ids add_polyline_quad_sheet(Test_block& block, bool reversed) {
                  line(D, A, 3, 0)};
   shape.faces = {{GCO_PSURFACE, s, 1, {{along(0, 1), along(1, 1), along(2, -1), along(3, 1)}}}};
   return finish(block, shape, reversed);
+}
+
+Brep_fixture_ids add_square_sheet_of_pcurve_edges(Test_block& block) {
+  const Brep_fixture_ids ids = add_square_sheet(block);
+  for (int c : ids.curves) {
+    HEntity_definition& slot = block.block()->gco_data[c];
+    PCURVE* pc = nullptr;
+    EXPECT_EQ(string_to_pcurve(static_cast<const STRING*>(slot.entity), &pc), 0);
+    free_entity_data(block.block()->gco_data, c);
+    slot.entity = pc;
+    slot.header->entity_type = GCO_PCURVE;
+  }
+  return ids;
 }

@@ -26,3 +26,6 @@ Brep_fixture_ids add_bspline_patch_sheet(Test_block& block, bool reversed = fals
 Brep_fixture_ids add_elliptic_band_sheet(Test_block& block, bool reversed = false, double a0 = 0.4,
                                          double a1 = 2.2);
 Brep_fixture_ids add_polyline_quad_sheet(Test_block& block, bool reversed = false);
+// The square sheet of add_square_sheet with its edge curves as degree-1
+// pcurves of two poles (straight, so the simplification turns them back).
+Brep_fixture_ids add_square_sheet_of_pcurve_edges(Test_block& block);

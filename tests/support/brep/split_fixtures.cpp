@@ -3,9 +3,13 @@
 
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "gco/records/brep_topology.h"
 #include "gco/records/pcurve.h"
 #include "gco/records/psurface_plane.h"
+#include "geometry/eval/pcurve_eval.h"
+#include "geometry/surface/surface_dispatch.h"
 #include "tests/support/curve_records.h"
 
 namespace {
@@ -136,4 +140,29 @@ Brep_fixture_ids add_seamed_tube(Test_block& block) {
   face->edgecurve[2] = line({4, 2, 0}, {0, 2, 0});
   face->edgecurve[3] = line({0, 2, 0}, {0, 0, 0});
   return ids;
+}
+
+std::vector<double> face_domain_xy_polygon(Test_block& block, int face, int domain, int samples) {
+  const FACE* f = static_cast<const FACE*>(block[face].entity);
+  int first = 0;
+  for (int d = 0; d < domain; ++d) first += f->nedges[d];
+  std::vector<double> out;
+  for (int k = first; k < first + f->nedges[domain]; ++k) {
+    PCURVE* c = f->edgecurve[k];
+    for (int i = 0; i < samples; ++i) {
+      const double t = i / static_cast<double>(samples);
+      double uvw[3], xyz[3];
+      EXPECT_EQ(eval_pcurve(c, 1, &t, 1, uvw), 0);
+      EXPECT_EQ(eval_gco_surface(block.block(), f->surfid, 1, uvw, xyz), 0);
+      out.insert(out.end(), {xyz[0], xyz[1]});
+    }
+  }
+  out.insert(out.end(), {out[0], out[1]});
+  return out;
+}
+
+double xy_polygon_area(const std::vector<double>& p) {
+  double a = 0;
+  for (size_t i = 0; i + 3 < p.size(); i += 2) a += p[i] * p[i + 3] - p[i + 2] * p[i + 1];
+  return a / 2;
 }

@@ -39,3 +39,11 @@ Brep_fixture_ids add_pinched_sheet(Test_block& block);
 // loop: bottom +1 (u 0 to 4), seam +1 (at u = 4), top -1, seam -1 (at
 // u = 0).
 Brep_fixture_ids add_seamed_tube(Test_block& block);
+
+// One domain of a face as a polygon of its surface's (x, y): every use's
+// curve sampled `samples` times through the face's own surface, the first
+// point repeated at the end.  On the split sheets (x, y) are the original
+// (u, v).
+std::vector<double> face_domain_xy_polygon(Test_block& block, int face, int domain, int samples);
+// The signed area of such a polygon (counter-clockwise positive).
+double xy_polygon_area(const std::vector<double>& polygon);
