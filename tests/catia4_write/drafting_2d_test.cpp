@@ -219,30 +219,6 @@ TEST_F(Drafting_2d_test, EverySectionOfAStringIsWrittenThroughItsOwnPoints) {
   free_gco_block(&read);
 }
 
-// A display row of an entity: hidden from `start` to `end` in `view` with
-// the font (0 hides).
-void add_row(Test_block& b, int id, int view, double start, double end, int font, int thickness = -1) {
-  GCO_VALUE cells[8];
-  std::memset(cells, 0, sizeof cells);
-  cells[0].i = view;
-  cells[1].i = static_cast<int>(std::floor(start));
-  cells[2].d = start - std::floor(start);
-  cells[3].i = static_cast<int>(std::floor(end));
-  cells[4].d = end - std::floor(end);
-  cells[5].i = font;
-  cells[6].i = thickness;
-  cells[7].i = -1;
-  ATTRIBUTE_ITEM item{};
-  item.class_ = 'k';
-  item.code = 2;
-  std::strcpy(item.name, "ENT VIS ATTR");
-  item.value_type = 'i';
-  item.nvalues = 8;
-  item.values = cells;
-  if (b[id].attributes == nullptr) b[id].attributes = create_attributes(0);
-  ASSERT_NE(modify_attributes(&b[id].attributes, 'e', &item), nullptr);
-}
-
 struct Row {
   int view;
   double start, end;
@@ -278,7 +254,7 @@ TEST_F(Drafting_2d_test, DisplayRowsCutACurveIntoVisibleAndHiddenPieces) {
     if (c.kind == 'a') id = c4w::add_conic(b, 'a', {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 0, 5, 5, 0, 2);
     else if (c.kind == 's') id = c4w::add_line(b, {0, 0, 0}, {10, 0, 0});
     else id = c4w::add_pcurve(b, 'n', 1, {{0, 0, 0, 1}, {1, 0, 0, 1}, {1, 1, 0, 1}, {2, 1, 0, 1}}, {0, 1, 2, 3});
-    for (const Row& r : c.rows) add_row(b, id, r.view, r.start, r.end, r.font);
+    for (const Row& r : c.rows) c4w::add_display_row(b, id, r.view, r.start, r.end, r.font);
     std::vector<Vis_piece> got;
     split_by_view_visibility(c.view, *b.block(), id, got);
     ASSERT_EQ(got.size(), c.want.size());
@@ -301,11 +277,11 @@ TEST_F(Drafting_2d_test, DrawingCurvesAreWrittenAsTheirVisiblePieces) {
     c4w::add_point(b, {1, 2, 3});
     add_drawing(b, 5, {}, 70);
     const int arc = in_realm(b, c4w::add_conic(b, 'a', {20, 30, 0}, {1, 0, 0}, {0, 1, 0}, 0, 4, 4, 0, 1.5), 'd', 5);
-    add_row(b, arc, -1, 0.25, 0.5, 0);
+    c4w::add_display_row(b, arc, -1, 0.25, 0.5, 0);
     const int line = in_realm(b, c4w::add_line(b, {0, 0, 0}, {8, 0, 0}), 'd', 5);
-    add_row(b, line, -1, 0.25, 0.5, 0);
+    c4w::add_display_row(b, line, -1, 0.25, 0.5, 0);
     const int gone = in_realm(b, c4w::add_conic(b, 'a', {50, 50, 0}, {1, 0, 0}, {0, 1, 0}, 0, 2, 2, 0, 3), 'd', 5);
-    add_row(b, gone, -1, 0, 3, 0);
+    c4w::add_display_row(b, gone, -1, 0, 3, 0);
     c4rt::Options options;
     options.drafts = true;
     options.draw_2d_lines = split;
@@ -355,7 +331,7 @@ TEST_F(Drafting_2d_test, DisplayRowsOfAFontGiveTheLineTypeAndThickness) {
   c4w::add_point(b, {1, 2, 3});
   add_drawing(b, 5, {}, 70);
   const int dashed = in_realm(b, c4w::add_conic(b, 'a', {20, 30, 0}, {1, 0, 0}, {0, 1, 0}, 0, 4, 4, 0, 1.5), 'd', 5);
-  add_row(b, dashed, 7, 0, 0, 2, 5);
+  c4w::add_display_row(b, dashed, 7, 0, 0, 2, 5);
   const int plain = in_realm(b, c4w::add_line(b, {0, 0, 0}, {8, 0, 0}), 'd', 5);
   c4rt::Options options;
   options.drafts = true;

@@ -45,30 +45,6 @@ void add_sheet(Test_block& b, const std::vector<int>& views) {
   b.add(GCO_DRAWING, d, spec);
 }
 
-// A display row of an entity: in view `view` (-1 all), from segment
-// start to end, with a font (0: invisible there).
-void add_row(Test_block& b, int id, int view, double start, double end, int font) {
-  GCO_VALUE cells[8];
-  std::memset(cells, 0, sizeof cells);
-  cells[0].i = view;
-  cells[1].i = static_cast<int>(std::floor(start));
-  cells[2].d = start - std::floor(start);
-  cells[3].i = static_cast<int>(std::floor(end));
-  cells[4].d = end - std::floor(end);
-  cells[5].i = font;
-  cells[6].i = -1;
-  cells[7].i = -1;
-  ATTRIBUTE_ITEM item{};
-  item.class_ = 'k';
-  item.code = 2;
-  std::strcpy(item.name, "ENT VIS ATTR");
-  item.value_type = 'i';
-  item.nvalues = 8;
-  item.values = cells;
-  if (b[id].attributes == nullptr) b[id].attributes = create_attributes(0);
-  ASSERT_NE(modify_attributes(&b[id].attributes, 'e', &item), nullptr);
-}
-
 struct Range {
   int view;
   int flag;
@@ -162,8 +138,8 @@ TEST_F(View_ranges_test, EachEntityCarriesTheViewsItIsHiddenClippedOrRetypedIn) 
   cases.push_back({"two invisible segments in one view",
                    [](Test_block& b) {
                      const int l = c4w::add_line(b, {0, 0, 0}, {10, 0, 0});
-                     add_row(b, l, 4, 0.1, 0.2, 0);
-                     add_row(b, l, 4, 0.5, 0.7, 0);
+                     c4w::add_display_row(b, l, 4, 0.1, 0.2, 0);
+                     c4w::add_display_row(b, l, 4, 0.5, 0.7, 0);
                      return l;
                    },
                    -1e6, 1e6,
@@ -172,7 +148,7 @@ TEST_F(View_ranges_test, EachEntityCarriesTheViewsItIsHiddenClippedOrRetypedIn) 
   cases.push_back({"a line type alone",
                    [](Test_block& b) {
                      const int l = c4w::add_line(b, {0, 0, 0}, {10, 0, 0});
-                     add_row(b, l, 3, 0, 1, 2);
+                     c4w::add_display_row(b, l, 3, 0, 1, 2);
                      return l;
                    },
                    -1e6, 1e6, {{10, 1, 1, 0, 0, (map_line_font(2) - 1) << 4}}});
@@ -221,7 +197,7 @@ TEST_F(View_ranges_test, ErasedAndPartlyHiddenEntitiesReadBackSo) {
   const int arc = c4w::add_conic(b, 'a', {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 0, 5, 5, 0, 3);
   b.add_view_mask(front, 64, {point});
   b.add_view_mask(side, 64, {});
-  add_row(b, arc, 4, 0.25, 0.5, 0);
+  c4w::add_display_row(b, arc, 4, 0.25, 0.5, 0);
   c4rt::Options options;
   options.drafts = true;
   GCO_block_struct read{nullptr, 0, 0, 1};

@@ -359,4 +359,26 @@ std::vector<unsigned char> standards_record(const std::vector<Standard>& standar
 }
 
 
+void add_display_row(Test_block& b, int id, int view, double start, double end, int font, int thickness) {
+  GCO_VALUE cells[8];
+  std::memset(cells, 0, sizeof cells);
+  cells[0].i = view;
+  cells[1].i = static_cast<int>(std::floor(start));
+  cells[2].d = start - std::floor(start);
+  cells[3].i = static_cast<int>(std::floor(end));
+  cells[4].d = end - std::floor(end);
+  cells[5].i = font;
+  cells[6].i = thickness;
+  cells[7].i = -1;
+  ATTRIBUTE_ITEM item{};
+  item.class_ = 'k';
+  item.code = 2;
+  std::strcpy(item.name, "ENT VIS ATTR");
+  item.value_type = 'i';
+  item.nvalues = 8;
+  item.values = cells;
+  if (b[id].attributes == nullptr) b[id].attributes = create_attributes(0);
+  ASSERT_NE(modify_attributes(&b[id].attributes, 'e', &item), nullptr);
+}
+
 }  // namespace c4w

@@ -116,4 +116,9 @@ std::vector<unsigned char> standards_record(const std::vector<Standard>& standar
 // The DESIGN of slot 0, as a read leg makes it (units 1).
 void add_design(Test_block& b, double units = 1.0);
 
+// A display row (ENT VIS ATTR) of an entity: in view `view` (-1 all), from
+// segment position `start` to `end`, with a font (0: invisible there) and a
+// thickness (-1: the entity's own).
+void add_display_row(Test_block& b, int id, int view, double start, double end, int font, int thickness = -1);
+
 }  // namespace c4w
