@@ -34,15 +34,6 @@ namespace {
 
 class EdgeTolerancesTest : public Gcv_test {};
 
-double real_row(Test_block& b, int id, int code) {
-  int row = -1;
-  if (find_attribute_key(b.block(), id, code, &row) != 0) return -1;
-  double v = 0;
-  int n = 1;
-  get_attribute_reals(b.block(), id, row, &n, &v);
-  return v;
-}
-
 int int_row(Test_block& b, int id, int code) {
   int row = -1, n = 1, v = -1;
   if (find_attribute_key(b.block(), id, code, &row) != 0) return -1;
@@ -84,8 +75,8 @@ TEST_F(EdgeTolerancesTest, EdgeTolOfLiftedCircleMatchesOpenCascade) {
     const double reference = std::max(occt_gap(b, ids.curves[2], ids.surfaces[0]),
                                       occt_gap(b, ids.curves[2], ids.surfaces[1]));
     EXPECT_NEAR(reference, lift, 1e-6);
-    EXPECT_NEAR(real_row(b, top, EDGE_TOL_CODE), 1.02 * reference, 1e-6) << "lift " << lift;
-    EXPECT_NEAR(real_row(b, top, FACE_EDGE_TOL_CODE), 1.02 * reference, 1e-6);
+    EXPECT_NEAR(attribute_row_real(b, top, EDGE_TOL_CODE), 1.02 * reference, 1e-6) << "lift " << lift;
+    EXPECT_NEAR(attribute_row_real(b, top, FACE_EDGE_TOL_CODE), 1.02 * reference, 1e-6);
     const bool large = lift * lift >= 0.01;
     EXPECT_EQ(progress_text().find("Found large edge tolerance") != std::string::npos, large);
   }
@@ -136,7 +127,7 @@ TEST_F(EdgeTolerancesTest, SeamIsATangentBoundaryCurve) {
   // The circles are sharp edges between the side and a cap.
   EXPECT_EQ(int_row(b, ids.edges[1], EDGE_TYPE_AND_FORM_CODE), 1);
   EXPECT_EQ(int_row(b, ids.edges[2], EDGE_TYPE_AND_FORM_CODE), 1);
-  EXPECT_NEAR(real_row(b, ids.edges[1], EDGE_CURVE_LENGTH_CODE), 2 * M_PI * 2.0, 1e-9);
+  EXPECT_NEAR(attribute_row_real(b, ids.edges[1], EDGE_CURVE_LENGTH_CODE), 2 * M_PI * 2.0, 1e-9);
 }
 
 // An edge of one face: form 5, iso code 1000 + its code; the square
@@ -149,8 +140,8 @@ TEST_F(EdgeTolerancesTest, SheetEdgesAreGeneralCurvesOfOneFace) {
   ASSERT_EQ(check_viewer_tols(b.block(), ids.solid, 0.001, 0.001, 0.001), 0);
   for (int e : ids.edges) {
     EXPECT_EQ(int_row(b, e, EDGE_TYPE_AND_FORM_CODE), 1000);
-    EXPECT_EQ(real_row(b, e, FACE_EDGE_TOL_CODE), -1) << "an edge of one face has no face gap row";
-    EXPECT_NEAR(real_row(b, e, EDGE_TOL_CODE), 0, 1e-12);
+    EXPECT_EQ(attribute_row_real(b, e, FACE_EDGE_TOL_CODE), -1) << "an edge of one face has no face gap row";
+    EXPECT_NEAR(attribute_row_real(b, e, EDGE_TOL_CODE), 0, 1e-12);
   }
 }
 
@@ -163,9 +154,9 @@ TEST_F(EdgeTolerancesTest, UnmeasuredEdgeGetsNoEdgeTolRow) {
   e->curvid = ids.faces[0];  // no curve
   open_progress();
   EXPECT_EQ(check_viewer_tols(b.block(), ids.solid, 0.001, 0.001, 0.001), -1);
-  EXPECT_EQ(real_row(b, ids.edges[0], EDGE_TOL_CODE), -1);
+  EXPECT_EQ(attribute_row_real(b, ids.edges[0], EDGE_TOL_CODE), -1);
   EXPECT_NE(progress_text().find("Error -1 in evaluation of edge for surfaces"), std::string::npos);
-  EXPECT_GE(real_row(b, ids.edges[1], EDGE_TOL_CODE), 0);
+  EXPECT_GE(attribute_row_real(b, ids.edges[1], EDGE_TOL_CODE), 0);
 }
 
 }  // namespace

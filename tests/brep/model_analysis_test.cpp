@@ -70,15 +70,6 @@ std::string rows_of(Test_block& b, int id) {
   return out;
 }
 
-double real_row(Test_block& b, int id, int code) {
-  int row = -1;
-  if (find_attribute_key(b.block(), id, code, &row) != 0) return -1;
-  double v = 0;
-  int n = 1;
-  get_attribute_reals(b.block(), id, row, &n, &v);
-  return v;
-}
-
 
 // A sheet (OPENSOL) of one face on the plane z = z of the first vertex
 // (normal +z): straight
@@ -145,8 +136,8 @@ TEST_F(ModelAnalysisTest, SecondRunLeavesTheSameRows) {
   // The cube's rows: every edge tight, sharp and of length 10, every
   // corner a right angle.
   for (int id : ids.edges) {
-    EXPECT_NEAR(real_row(b, id, EDGE_TOL_CODE), 0.0, 1e-9);
-    EXPECT_NEAR(real_row(b, id, EDGE_CURVE_LENGTH_CODE), 10.0, 1e-9);
+    EXPECT_NEAR(attribute_row_real(b, id, EDGE_TOL_CODE), 0.0, 1e-9);
+    EXPECT_NEAR(attribute_row_real(b, id, EDGE_CURVE_LENGTH_CODE), 10.0, 1e-9);
     int row = -1, n = 1, v = 0;
     ASSERT_EQ(find_attribute_key(b.block(), id, EDGE_TYPE_AND_FORM_CODE, &row), 0);
     get_attribute_ints(b.block(), id, row, &n, &v);

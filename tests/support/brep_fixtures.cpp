@@ -6,6 +6,8 @@
 #include <array>
 #include <cmath>
 
+#include "gco/access/attribute_access.h"
+#include "gco/access/attribute_rows.h"
 #include "gco/records/analytic_solids.h"
 #include "gco/records/curves.h"
 #include "gco/records/psurface_plane.h"
@@ -310,4 +312,13 @@ Brep_fixture_ids add_collapsed_psurface_sheet(Test_block& block) {
   s.edges = {iso(true, nc - 1, 0, 1), iso(false, nr - 1, 2, 1), iso(true, 0, 0, 2)};
   s.faces = {{GCO_PSURFACE, surface, 1, {{gap(), along(0, 1), along(1, -1), along(2, -1)}}}};
   return add_curved_shape(block, s);
+}
+
+double attribute_row_real(Test_block& block, int id, int code) {
+  int row = -1;
+  if (find_attribute_key(block.block(), id, code, &row) != 0) return -1;
+  double v = 0;
+  int n = 1;
+  get_attribute_reals(block.block(), id, row, &n, &v);
+  return v;
 }

@@ -124,3 +124,7 @@ Brep_fixture_ids add_torus_brep(Test_block& block, double major = 5.0, double mi
 // 1, 2 u = 0 from the pole to vertex 2.  The loop: a use without an edge
 // along the collapsed row, then 0 +1, 1 -1, 2 -1.
 Brep_fixture_ids add_collapsed_psurface_sheet(Test_block& block);
+
+// The first real of an entity's attribute row of `code`; -1 when it has
+// none.
+double attribute_row_real(Test_block& block, int id, int code);
