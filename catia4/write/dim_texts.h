@@ -1,0 +1,24 @@
+#pragma once
+// The texts of a DIMENSION2 written as drafting text elements of the
+// current view: each sub-text cut into runs of one font, run after run
+// along the text's base line and line pitch, each run's element amended
+// with its height and width factors and its font number, and the frames
+// and scores that the record gives no graphics for drawn as 2D lines.
+#include <vector>
+
+#include "gco/model/gco_block.h"
+
+// Thickness index of a line density (0 specified, 1 normal, 2 heavy, 3
+// thin): 3 keeping the width, 2 with width 0.2, 1 with 0.1, any other
+// density 3 with 0.4.
+int line_thickness_code(int density, double& width);
+
+// The texts of the DIMENSION2 of a slot.  `graphics_written` holds one flag
+// per graphics item of the record: the items of frames and scores that the
+// texts leave out are set to 0.  `scale` multiplies the text heights.  The
+// sub-text origins of the record are normalised first, mirrored texts
+// turned half round and characters no font holds made blanks in the
+// record.  0, or the first failure (TEXT_ELEMENT_FAILED for an element
+// not written or amended, else the failing operation's code); each is
+// reported on the progress channels and the texts go on.
+int wr_dim_text_catia(GCO_block_struct& block, int gco_id, std::vector<int>& graphics_written, double scale);
