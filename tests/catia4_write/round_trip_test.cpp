@@ -285,6 +285,15 @@ std::vector<Case> cases() {
                                    c4w::hidden(), true);
                },
                [](c4rt::Options& o) { o.surfopt = 1e-3; o.shape_tolerance = 2e-3; }});
+  c.push_back({"shaded surface of 4 x 4 patches",
+               [grid](Test_block& b, std::vector<int>&) {
+                 c4w::add_psurface(b, 'n', 3, 3, grid(7, 7, false), {0, 0, 0, 1, 2, 3, 4, 4, 4},
+                                   {0, 0, 0, 1, 2, 3, 4, 4, 4}, c4w::on_layer(12));
+               },
+               [](c4rt::Options& o) {
+                 o.shade_surf = true;
+                 o.shape_tolerance = 1e-11;
+               }});
   return c;
 }
 
