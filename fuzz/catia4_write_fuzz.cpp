@@ -3,10 +3,15 @@
 // when the load accepts them, written as a CATIA V4 model the way gcv_cvdat
 // writes it, in the AIX form for inputs of even length and the MVS form for
 // odd ones, with drafts (drawings as drafts, "draw_lines") for inputs whose
-// length has its bit 1 set.  The write either makes a model or refuses with
-// a message:
+// length has its bit 1 set, and with "nurbs" (rational curves and surfaces
+// as rational elements, read back with the NCU and NSU masks) for inputs
+// whose length has its bit 2 set.  The write either makes a model or
+// refuses with a message:
 //   - a model written opens as a CATIA V4 model, its element walk ends and
 //     its read gives back every element written, of its kind;
+//   - without drafts, a curve or surface comes back rational exactly when
+//     it was written as a rational element (with "nurbs", of the rational
+//     form, its weights none negative and not all 1);
 //   - a write that makes no model leaves no file and says why on the
 //     progress file (an error, a warning, or the file's outcome).
 // A broken property aborts, so libFuzzer and the replay both report it.
@@ -23,12 +28,15 @@
 #include "catia4/file/numbers.h"
 #include "catia4/read/masks.h"
 #include "catia4/read/model_read.h"
+#include "catia4/write/nurbs_elements.h"
 #include "catia4/write/start_model.h"
 #include "catia4/write/write_leg.h"
 #include "fuzz/catia4_round_trip_check.h"
 #include "gco/file/gco_file.h"
 #include "gco/model/gco_block.h"
+#include "gco/records/pcurve.h"
 #include "gco/records/point_conic_string.h"
+#include "gco/records/psurface_plane.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 #include "runtime/options/entity_masks.h"
@@ -69,6 +77,42 @@ int read_type(const HEntity_definition& slot) {
   return written == GCO_TEXT ? GCO_DIMENSION2 : written;
 }
 
+// Whether the writer writes a curve or surface slot as a rational element.
+bool written_rational(const HEntity_definition& slot, bool nurbs) {
+  std::vector<double> weights;
+  if (!nurbs || slot.entity == nullptr) return false;
+  if (slot.header->entity_type == GCO_PCURVE) {
+    const auto* c = static_cast<const PCURVE*>(slot.entity);
+    if (c->form != 'n' || c->rational != 1) return false;
+    for (int i = 0; c->poles != nullptr && i < c->npoints; ++i) weights.push_back(c->poles[i][3]);
+  } else {
+    const auto* p = static_cast<const PSURFACE*>(slot.entity);
+    if (p->form != 'n' || p->rational != 1 || p->rows == nullptr) return false;
+    for (int r = 0; r < p->nrows; ++r)
+      for (int c = 0; c < p->ncols; ++c) weights.push_back(p->rows[r][c][3]);
+  }
+  return nurbs_weight_choice(weights.data(), static_cast<int>(weights.size())) == NURBS_WRITTEN;
+}
+
+// The first curve or surface slot written that came back rational when it
+// was not written as a rational element, or the other way round; -1 none.
+int first_rational_kind_changed(const GCO_block_struct& written, const GCO_block_struct& read, bool nurbs) {
+  for (int i = 0; i < written.num_ents; ++i) {
+    const HEntity_definition& s = written.gco_data[i];
+    if (s.tg_id <= 0 || s.header == nullptr) continue;
+    const int type = s.header->entity_type;
+    if (type != GCO_PCURVE && type != GCO_PSURFACE) continue;
+    for (int k = 0; k < read.num_ents; ++k) {
+      const HEntity_definition& r = read.gco_data[k];
+      if (r.he_id != s.tg_id || r.header == nullptr || r.header->entity_type != type || r.entity == nullptr) continue;
+      const int rational = type == GCO_PCURVE ? static_cast<const PCURVE*>(r.entity)->rational
+                                              : static_cast<const PSURFACE*>(r.entity)->rational;
+      if ((rational == 1) != written_rational(s, nurbs)) return i;
+    }
+  }
+  return -1;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -97,6 +141,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     run_settings.draft_selection = 2;
     run_settings.catia4_writer.draw_lines = 1;
   }
+  const bool nurbs = (size / 4) % 2 == 1;
+  run_settings.catia4_writer.nurbs = nurbs ? 1 : 0;
   GCO_block_struct block{nullptr, 0, 0, 10};
   if (load_gco_file(gco.c_str(), &block) >= 0 && block.num_ents > 0) {
     // The elements of this write alone are looked for.
@@ -112,6 +158,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       entity_masks.noshow = 1;
       run_settings.catia4_reader.model = 1;
       if (drafts) catia4_masks.draft_setting = 2;
+      if (nurbs) {
+        entity_masks.classes[MASK_CURVE] |= MASK_BIT_NURBS;
+        entity_masks.classes[MASK_SURFACE] |= MASK_BIT_NURBS;
+      }
       char title[81] = {};
       if (open_catia_model(title, model.c_str(), nullptr, 0) != 0) broken("the model does not open", 0);
       GCO_block_struct read{nullptr, 0, 0, 1};
@@ -122,6 +172,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::fprintf(stderr, "slot %d type %d element %d\n", i, s.header->entity_type, s.tg_id);
         broken("an element written is not read back of its kind", i);
       }
+      // (Curves of drawings go into their drafts as 2D curves.)
+      const int changed = drafts ? -1 : first_rational_kind_changed(block, read, nurbs);
+      if (changed >= 0) broken("a curve or surface read back rational or not as it was not written", changed);
       free_gco_block(&read);
       finish_model_read(model.c_str());
       set_model_form_mvs(0);

@@ -5,6 +5,7 @@
 #include "catia4/write/element_records.h"
 #include "catia4/write/start_chains.h"
 #include "catia4/write/start_model.h"
+#include "catia4/write/visual_standards.h"
 #include "catia4/write/write_numbers.h"
 #include "catia4/write/writer_state.h"
 #include "runtime/core/run_state.h"
@@ -316,6 +317,8 @@ void settle_display_settings() {
   d.draw_curve_type = given(w.draw_curve_type, 0);
   d.draw_point_type = given(w.draw_point_type, 0);
   d.draw_line_type = given(w.draw_line_type, 0);
+  // Every shade_surf turns surface shading over.
+  visualisation_table().values[VISU_SURF][VISU_DISPMODE] = w.surface.shading_toggles & 1;
 }
 
 int build_model_element_record(std::vector<unsigned char>& record) {

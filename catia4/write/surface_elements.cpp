@@ -9,6 +9,7 @@
 #include "catia4/write/element_layer.h"
 #include "catia4/write/element_records.h"
 #include "catia4/write/nurbs_elements.h"
+#include "catia4/write/visual_standards.h"
 #include "catia4/write/write_numbers.h"
 #include "catia4/write/writer_state.h"
 #include "geometry/convert/poly_patches.h"
@@ -301,6 +302,40 @@ std::vector<unsigned char> build_surface_iso_block(const Surface_record& r, int 
   return b;
 }
 
+bool surface_shading_on() { return visualisation_table().values[VISU_SURF][VISU_DISPMODE] != 0; }
+
+std::vector<unsigned char> build_surface_shading_display(int mvs, int& rc) {
+  const Display_settings& d = writer_state().display;
+  const double units = writer_state().units > 0 ? writer_state().units : 1.0;
+  const double* reals = visualisation_table().reals[VISU_SURF];
+  std::vector<unsigned char> b(32, 0);
+  put_be32(b, 0, 1);
+  b[4] = static_cast<unsigned char>(0x01 + 0x44 + (d.surface_isoparm_pick ? 0x22 : 0));
+  b[6] = static_cast<unsigned char>(d.thickness);
+  b[7] = static_cast<unsigned char>((d.surface_isoparm_type & 0x0F) << 4);
+  rc = put_output_double(b.data() + 8, reals[VISU_SAG] / units, mvs);
+  if (rc == 0) rc = put_output_double(b.data() + 16, reals[VISU_STEP] / units, mvs);
+  b[24] = static_cast<unsigned char>(0x01 + (d.surface_boundary ? 0x44 : 0) + (d.surface_boundary_pick ? 0x22 : 0));
+  b[26] = static_cast<unsigned char>(d.thickness);
+  b[27] = static_cast<unsigned char>((d.surface_boundary_type & 0x0F) << 4);
+  return b;
+}
+
+std::vector<unsigned char> build_surface_shading(int mvs, int& rc) {
+  const double units = writer_state().units > 0 ? writer_state().units : 1.0;
+  const double* reals = visualisation_table().reals[VISU_SURF];
+  std::vector<unsigned char> b(40, 0);
+  put_be32(b, 0, 1);
+  put_be32(b, 4, 1);
+  rc = put_output_double(b.data() + 8, reals[VISU_HSAG] / units, mvs);
+  if (rc == 0) rc = put_output_double(b.data() + 16, reals[VISU_HSTEP] / units, mvs);
+  put_be16(b, 24, 0xFFFF);
+  put_be16(b, 26, 0xFFFF);
+  if (rc == 0) rc = put_output_float(b.data() + 28, 0.7, mvs);
+  put_be32(b, 32, 65);
+  return b;
+}
+
 int write_surface_element(Surface_record& r, int& element) {
   Catia4_writer_state& s = writer_state();
   element = 0;
@@ -341,6 +376,12 @@ int write_surface_element(Surface_record& r, int& element) {
   std::vector<unsigned char> boundary, iso;
   if (rc == 0) boundary = build_surface_boundary_block(r, mvs, rc);
   if (rc == 0) iso = build_surface_iso_block(r, mvs, rc);
+  // Under shading the free copy also carries how its boundary and iso
+  // lines are drawn over the shaded surface, and the shading itself.
+  std::vector<unsigned char> shading_display, shading;
+  const bool shaded = surface_shading_on();
+  if (rc == 0 && shaded) shading_display = build_surface_shading_display(mvs, rc);
+  if (rc == 0 && shaded) shading = build_surface_shading(mvs, rc);
   if (rc != 0) return rc;
   std::vector<unsigned char> identifier = next_element_identifier("*SUR", s.counters.surfaces);
   int modes[2];
@@ -353,6 +394,10 @@ int write_surface_element(Surface_record& r, int& element) {
     add_sub_record(g, 2, record);
     add_sub_record(g, 30, boundary);
     add_sub_record(g, 29, iso);
+    if (free_pass && shaded) {
+      add_sub_record(g, 177, shading_display);
+      add_sub_record(g, 173, shading);
+    }
     add_sub_record(g, 45, data);
     if (free_pass && !s.view_visibility_list.empty()) add_sub_record(g, 44, s.view_visibility_list);
     finish_record(g);

@@ -48,6 +48,18 @@ std::vector<double> compute_surface_patch_data(Surface_record& record);
 std::vector<unsigned char> build_surface_boundary_block(const Surface_record& record, int mvs, int& rc);
 std::vector<unsigned char> build_surface_iso_block(const Surface_record& record, int mvs, int& rc);
 
+// Shading of surfaces: on when the STDSURF row's DISPMODE is (option
+// `shade_surf`, or a start model's standards).  Then the free copy of the
+// element carries sub-record 177, how its boundary and iso lines are drawn
+// over the shading (from the content's start: u32 1, the iso lines'
+// display group, the STDSURF SAG and STEP as doubles, the boundary's
+// display group, 4 zero bytes), and sub-record 173, the shading (u32 1,
+// u32 1, HSAG and HSTEP as doubles, two u16 0xFFFF, single 0.7, u32 65,
+// u32 0); the reals divided by the model's millimetres per unit.
+bool surface_shading_on();
+std::vector<unsigned char> build_surface_shading_display(int mvs, int& rc);
+std::vector<unsigned char> build_surface_shading(int mvs, int& rc);
+
 // The surface element of the record (and its copy in the solid work space
 // in solid modes 2 and 3): 0 or the first failing code; the element number
 // out.

@@ -62,6 +62,11 @@ void reset_visualisation_table() {
   r[VISU_HSTEP] = 100000;
   r[VISU_SAG] = 30;
   r[VISU_STEP] = 1000;
+  double* surface = g_table.reals[VISU_SURF];
+  surface[VISU_HSAG] = 0.2;
+  surface[VISU_HSTEP] = 100000;
+  surface[VISU_SAG] = 30;
+  surface[VISU_STEP] = 1000;
 }
 
 int read_visualisation_standards(const std::vector<unsigned char>& r) {

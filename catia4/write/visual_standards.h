@@ -44,7 +44,8 @@ struct Visualisation_table {
 Visualisation_table& visualisation_table();
 // The defaults: the volume row AUTOID 0, DISPMODE 1, EDGEPK 1, EDGESHO 1,
 // EDGETYP 0, ISOPK 0, ISOSHO 0, ISOTYP 0, MASK 1, HSAG 0.2, HSTEP 100000,
-// SAG 30, STEP 1000; every other cell 0.
+// SAG 30, STEP 1000; the surface row HSAG 0.2, HSTEP 100000, SAG 30,
+// STEP 1000; every other cell 0.
 void reset_visualisation_table();
 
 // Reads the display standards of a start model's data record into the

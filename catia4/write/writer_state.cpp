@@ -162,7 +162,7 @@ void set_link(unsigned char card[80], int word, int target) {
 int link_chains_in_card(unsigned char card[80], int card_number, int list) {
   if (list < 0 || list > 7) return -2;
   Chain_list& l = g_state.lists[list];
-  const std::vector<int>& m = l.members;
+  const auto& m = l.members;
   const int end = l.end;
   if (end < 0) return 0;
   const bool sub_chains = m[0] < 0;

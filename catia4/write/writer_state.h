@@ -12,11 +12,14 @@
 // are copied into the model file when the model is closed; with the setting
 // "tmp_files" they are also left, for inspection, as files in the temporary
 // directory.
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "gco/model/gco_alloc.h"
 #include "platform/os/os_output.h"
 
 // The streams of a model.
@@ -29,10 +32,27 @@ enum Writer_stream {
   STREAM_COUNT = 5,
 };
 
+// Storage of the chain lists, through the allocation helper of the model
+// (so that a list that cannot grow can be met in the tests).
+template <class T>
+struct Chain_storage {
+  using value_type = T;
+  Chain_storage() = default;
+  template <class U>
+  Chain_storage(const Chain_storage<U>&) {}
+  T* allocate(std::size_t n) {
+    void* p = gco_malloc(n * sizeof(T));
+    if (p == nullptr) throw std::bad_alloc();
+    return static_cast<T*>(p);
+  }
+  void deallocate(T* p, std::size_t) { gco_free(p); }
+  friend bool operator==(const Chain_storage&, const Chain_storage&) { return true; }
+};
+
 // One chain list of entry positions: its storage (capacity = size), the
 // index of its last member (-1 when empty) and the cursor of the link pass.
 struct Chain_list {
-  std::vector<int> members;
+  std::vector<int, Chain_storage<int>> members;
   int end = -1;
   int cursor = 0;
 };

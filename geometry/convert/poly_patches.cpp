@@ -24,11 +24,57 @@ void bezier_patch_to_power(const double* poles, int n_degree, int m_degree, doub
   }
 }
 
-int surface_to_power_patches(const double* poles, int ncols, int nrows, int du, int dv, const double* uknots,
-                             const double* vknots, Poly_patches& out) {
-  if (poles == nullptr || uknots == nullptr || vknots == nullptr || du < 1 || dv < 1 || ncols < du + 1 ||
-      nrows < dv + 1)
+void drop_u_knots_beyond_degree(const double* poles, const double* weights, int ncols, int nrows, int du,
+                                const double* uknots, std::vector<double>& poles_out,
+                                std::vector<double>& weights_out, std::vector<double>& uknots_out, int& ncols_out) {
+  const int count = ncols + du - 1;
+  uknots_out.assign(uknots, uknots + count);
+  // Columns kept, by their index in the input.
+  std::vector<int> columns;
+  for (int c = 0; c < ncols; ++c) columns.push_back(c);
+  const double close = (uknots[count - 1] - uknots[0]) * 1e-7;
+  int multiplicity = du;
+  double value = uknots_out[0];
+  for (std::size_t t = static_cast<std::size_t>(du); t < uknots_out.size();) {
+    if (uknots_out[t] - value > close) {
+      value = uknots_out[t];
+      multiplicity = 1;
+      ++t;
+      continue;
+    }
+    if (multiplicity < du) {
+      ++multiplicity;
+      ++t;
+      continue;
+    }
+    // Knot t (its value held degree times already) and the pole column
+    // that starts at it.
+    const std::size_t column = t - static_cast<std::size_t>(du) + 1;
+    if (column >= columns.size() || columns.size() <= static_cast<std::size_t>(du) + 1) break;
+    uknots_out.erase(uknots_out.begin() + static_cast<long>(t));
+    columns.erase(columns.begin() + static_cast<long>(column));
+  }
+  ncols_out = static_cast<int>(columns.size());
+  poles_out.clear();
+  weights_out.clear();
+  for (int r = 0; r < nrows; ++r)
+    for (int c : columns) {
+      for (int d = 0; d < 3; ++d) poles_out.push_back(poles[(static_cast<std::size_t>(r) * ncols + c) * 3 + d]);
+      if (weights != nullptr) weights_out.push_back(weights[static_cast<std::size_t>(r) * ncols + c]);
+    }
+}
+
+int surface_to_power_patches(const double* given_poles, int given_ncols, int nrows, int du, int dv,
+                             const double* given_uknots, const double* vknots, Poly_patches& out) {
+  if (given_poles == nullptr || given_uknots == nullptr || vknots == nullptr || du < 1 || dv < 1 ||
+      given_ncols < du + 1 || nrows < dv + 1)
     return -1;
+  std::vector<double> kept, no_weights, kept_uknots;
+  int ncols = 0;
+  drop_u_knots_beyond_degree(given_poles, nullptr, given_ncols, nrows, du, given_uknots, kept, no_weights,
+                             kept_uknots, ncols);
+  const double* poles = kept.data();
+  const double* uknots = kept_uknots.data();
   // Every row split along u.
   std::vector<double> grid;
   std::vector<double> weights, breaks;

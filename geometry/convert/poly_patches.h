@@ -24,8 +24,18 @@ struct Poly_patches {
 // each) in power form into `coefficients` ((N + 1)(M + 1) x 3 values).
 void bezier_patch_to_power(const double* poles, int n_degree, int m_degree, double* coefficients);
 
-// The patches of a polynomial B-spline surface at its own degrees.  0, or
-// -1 for a surface that does not hold its poles and knots (or breaks at a
-// knot repeated beyond its degree).
+// A u knot that would be repeated beyond the degree (the start counting as
+// repeated degree u times; knots closer than (last - first) 1e-7 taken as
+// equal) dropped with one pole column: the second of the two columns that
+// meet at it, so that the surface runs on from the first.  The poles (and
+// the weights, when given) and the u knots out, and their column count.
+void drop_u_knots_beyond_degree(const double* poles, const double* weights, int ncols, int nrows, int degree_u,
+                                const double* uknots, std::vector<double>& poles_out,
+                                std::vector<double>& weights_out, std::vector<double>& uknots_out, int& ncols_out);
+
+// The patches of a polynomial B-spline surface at its own degrees (a u
+// knot repeated beyond the degree dropped as above).  0, or -1 for a
+// surface that does not hold its poles and knots (or breaks at a v knot
+// repeated beyond its degree).
 int surface_to_power_patches(const double* poles, int ncols, int nrows, int degree_u, int degree_v,
                              const double* uknots, const double* vknots, Poly_patches& out);

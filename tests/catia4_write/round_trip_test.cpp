@@ -285,6 +285,24 @@ std::vector<Case> cases() {
                                    c4w::hidden(), true);
                },
                [](c4rt::Options& o) { o.surfopt = 1e-3; o.shape_tolerance = 2e-3; }});
+  // A u knot held beyond the degree: the second of the two pole columns
+  // that meet there goes with it.
+  c.push_back({"surface with a u knot beyond its degree",
+               [grid](Test_block& b, std::vector<int>&) {
+                 Rows rows = grid(6, 3, false);
+                 for (auto& row : rows) row[3] = row[2];
+                 c4w::add_psurface(b, 'n', 2, 1, rows, {0, 0, 1, 1, 1, 2, 2}, {0, 1, 2});
+               },
+               relative});
+  c.push_back({"shaded surface of 4 x 4 patches",
+               [grid](Test_block& b, std::vector<int>&) {
+                 c4w::add_psurface(b, 'n', 3, 3, grid(7, 7, false), {0, 0, 0, 1, 2, 3, 4, 4, 4},
+                                   {0, 0, 0, 1, 2, 3, 4, 4, 4}, c4w::on_layer(12));
+               },
+               [](c4rt::Options& o) {
+                 o.shade_surf = true;
+                 o.shape_tolerance = 1e-11;
+               }});
   return c;
 }
 

@@ -17,6 +17,7 @@
 #include "catia4/write/write_leg.h"
 #include "catia4/write/write_numbers.h"
 #include "catia4/write/writer_state.h"
+#include "gco/model/gco_alloc.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 #include "tests/catia4_write/model_file.h"
@@ -173,6 +174,45 @@ TEST_F(Start_chains_test, AWriterMadeStartModelsStandardsViewAndSymbolsComeThrou
     EXPECT_EQ(static_cast<int>(be32(m.entry(heads[0]).data() + 28) & 0xFFFFFF), symbols[0]);
     EXPECT_EQ(static_cast<int>(be32(m.entry(symbols[0]).data() + 28) & 0xFFFFFF), heads[0]);
     reset_visualisation_table();
+  }
+}
+
+// A copy that cannot join its element list (the list full, its storage
+// unable to grow) fails its step before anything of it is written: no
+// entry outside a ring the model read would refuse.
+TEST_F(Start_chains_test, ACopyThatCannotJoinItsListFailsItsStep) {
+  const std::string start = make_start_model(false);
+  for (bool fault : {false, true}) {
+    SCOPED_TRACE(fault ? "list cannot grow" : "list grows");
+    reset_writer_state();
+    settle_display_settings();
+    ASSERT_EQ(open_start_part(start.c_str(), 0), 0);
+    ASSERT_EQ(allocate_model_file("MODEL   ", temp_path("full_list.model").c_str()), 0);
+    ASSERT_EQ(open_model("FULL"), 0);
+    Catia4_writer_state& s = writer_state();
+    // The symbol list filled to its capacity.
+    Chain_list& symbols = s.lists[5];
+    while (static_cast<std::size_t>(symbols.end + 1) < symbols.members.size()) ++symbols.end;
+    const int end = symbols.end, entry = s.entry_position, data = s.data_position;
+    const std::size_t capacity = symbols.members.size();
+    if (fault) gco_alloc_fail_after(0, 1000);
+    const int rc = copy_symbol_chain();
+    gco_alloc_faults_off();
+    if (fault) {
+      EXPECT_EQ(rc, 4);
+      EXPECT_EQ(s.entry_position, entry);
+      EXPECT_EQ(s.data_position, data);
+      EXPECT_EQ(symbols.end, end);
+      EXPECT_EQ(symbols.members.size(), capacity);
+    } else {
+      // The head and its member copied, both in the grown list.
+      EXPECT_EQ(rc, 0);
+      EXPECT_EQ(s.entry_position, entry + 10);
+      EXPECT_EQ(symbols.end, end + 2);
+      EXPECT_EQ(symbols.members[static_cast<std::size_t>(end + 1)], entry);
+    }
+    os_output_discard(&s.model_file);
+    close_start_part();
   }
 }
 

@@ -5,11 +5,16 @@
 
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <numbers>
 #include <vector>
 
+#include "catia4/write/start_elements.h"
+#include "catia4/write/model_session.h"
+#include "catia4/write/visual_standards.h"
 #include "catia4/write/write_numbers.h"
 #include "catia4/write/writer_state.h"
+#include "runtime/core/run_state.h"
 #include "tests/catia4_write/write_fixture.h"
 
 namespace {
@@ -136,6 +141,121 @@ TEST_F(Surface_elements_test, TheIsoBlockSpreadsItsLinesEvenly) {
     EXPECT_EQ(get_be16(boundary.data() + 10), 2u);  // ni
     EXPECT_EQ(get_be16(boundary.data() + 18), 5u);  // nj
   }
+}
+
+// With surfaces shaded the free copy carries the display of its lines over
+// the shading (177) and the shading (173) after the iso block, each field
+// in its own bytes; the copy in the solid work space and an unshaded
+// surface carry neither.
+TEST_F(Surface_elements_test, ShadedSurfacesCarryTheirShadingInTheFreeCopy) {
+  struct Case {
+    const char* name;
+    int toggles;  // shade_surf given so often
+    int mvs;
+    int solid_mode;
+    double units;
+  };
+  const Case cases[] = {
+      {"unshaded", 0, 0, 0, 1.0},      {"shaded", 1, 0, 0, 1.0},        {"shaded in inches, mvs", 1, 1, 0, 25.4},
+      {"shade_surf twice", 2, 0, 0, 1.0}, {"shaded, free and solid copies", 1, 0, 2, 1.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Catia4_writer_settings& w = run_settings.catia4_writer;
+    const Catia4_writer_settings saved = w;
+    w.surface.shading_toggles = c.toggles;
+    w.surface.boundary_pick = 1;
+    reset_writer_state();
+    settle_display_settings();
+    w = saved;
+    Catia4_writer_state& s = writer_state();
+    s.mvs_output = c.mvs;
+    ASSERT_EQ(open_model("TEST"), 0);
+    s.units = c.units;
+    s.solid_mode = c.solid_mode;
+    const double p00[3] = {0, 0, 0}, p10[3] = {10, 0, 0}, p01[3] = {0, 10, 0}, p11[3] = {10, 10, 2};
+    const std::vector<double> k = bilinear(p00, p10, p01, p11);
+    Surface_record r = build_surface_record(1, 1, 2, 2, k.data());
+    const int data = s.data_position;
+    int element = 0;
+    ASSERT_EQ(write_surface_element(r, element), 0);
+    const bool shaded = c.toggles % 2 == 1;
+    // The records of the copies, one after the other.
+    std::size_t at = 8 * static_cast<std::size_t>(data - 1);
+    const std::vector<unsigned char>& stream = s.streams[STREAM_DATA];
+    for (int copy = 0; copy < (c.solid_mode >= 2 ? 2 : 1); ++copy) {
+      SCOPED_TRACE(copy);
+      ASSERT_LE(at + 16, stream.size());
+      const std::size_t size = 8 * static_cast<std::size_t>(get_be32(stream.data() + at + 4));
+      const unsigned count = get_be16(stream.data() + at + 10);
+      std::vector<int> kinds;
+      std::map<int, std::vector<unsigned char>> subs;
+      std::size_t sub = at + 16;
+      for (unsigned n = 0; n < count; ++n) {
+        ASSERT_LE(sub + 8, at + size);
+        EXPECT_EQ(get_be16(stream.data() + sub), n + 1);
+        const int kind = static_cast<int>(get_be16(stream.data() + sub + 2));
+        const std::size_t units = get_be32(stream.data() + sub + 4);
+        kinds.push_back(kind);
+        subs[kind].assign(stream.begin() + static_cast<long>(sub), stream.begin() + static_cast<long>(sub + 8 * units));
+        sub += 8 * units;
+      }
+      EXPECT_EQ(sub, at + size);  // the header covers exactly its sub-records
+      std::vector<int> expected = copy == 0 ? std::vector<int>{1, 2, 30, 29} : std::vector<int>{2, 30, 29};
+      if (copy == 0 && shaded) expected.insert(expected.end(), {177, 173});
+      expected.push_back(45);
+      EXPECT_EQ(kinds, expected);
+      if (copy == 0 && shaded) {
+        const std::vector<unsigned char>& d = subs[177];
+        ASSERT_EQ(d.size(), 40u);
+        EXPECT_EQ(get_be32(d.data() + 4), 5u);
+        EXPECT_EQ(get_be32(d.data() + 8), 1u);
+        // The iso lines' group as in the iso block, the boundary's as in the
+        // boundary block (made pickable here).
+        EXPECT_EQ(std::memcmp(d.data() + 12, subs[29].data() + 8, 4), 0);
+        EXPECT_EQ(std::memcmp(d.data() + 32, subs[30].data() + 8, 4), 0);
+        EXPECT_EQ(d[32], 0x01 + 0x44 + 0x22);
+        unsigned char sag[8], step[8];
+        ASSERT_EQ(put_output_double(sag, 30 / c.units, c.mvs), 0);
+        ASSERT_EQ(put_output_double(step, 1000 / c.units, c.mvs), 0);
+        EXPECT_EQ(std::memcmp(d.data() + 16, sag, 8), 0);
+        EXPECT_EQ(std::memcmp(d.data() + 24, step, 8), 0);
+        EXPECT_EQ(get_be32(d.data() + 36), 0u);
+        const std::vector<unsigned char>& h = subs[173];
+        ASSERT_EQ(h.size(), 48u);
+        EXPECT_EQ(get_be32(h.data() + 4), 6u);
+        EXPECT_EQ(get_be32(h.data() + 8), 1u);
+        EXPECT_EQ(get_be32(h.data() + 12), 1u);
+        unsigned char hsag[8], hstep[8], grey[4];
+        ASSERT_EQ(put_output_double(hsag, 0.2 / c.units, c.mvs), 0);
+        ASSERT_EQ(put_output_double(hstep, 100000 / c.units, c.mvs), 0);
+        ASSERT_EQ(put_output_float(grey, 0.7, c.mvs), 0);
+        EXPECT_EQ(std::memcmp(h.data() + 16, hsag, 8), 0);
+        EXPECT_EQ(std::memcmp(h.data() + 24, hstep, 8), 0);
+        EXPECT_EQ(get_be32(h.data() + 32), 0xFFFFFFFFu);
+        EXPECT_EQ(std::memcmp(h.data() + 36, grey, 4), 0);
+        EXPECT_EQ(get_be32(h.data() + 40), 65u);
+        EXPECT_EQ(get_be32(h.data() + 44), 0u);
+      }
+      at += size;
+    }
+    reset_writer_state();
+  }
+}
+
+// A start model's standards turn surface shading on, with its own values.
+TEST_F(Surface_elements_test, StandardsOfAStartModelShadeSurfaces) {
+  reset_writer_state();
+  settle_display_settings();
+  EXPECT_FALSE(surface_shading_on());
+  read_visualisation_standards(c4w::standards_record({{"STDSURF", {{"DISPMODE", 'b', 1}, {"SAG", 'r', 4.5}}}}, false));
+  ASSERT_TRUE(surface_shading_on());
+  int rc = -1;
+  const std::vector<unsigned char> d = build_surface_shading_display(0, rc);
+  ASSERT_EQ(rc, 0);
+  unsigned char sag[8];
+  ASSERT_EQ(put_output_double(sag, 4.5, 0), 0);
+  EXPECT_EQ(std::memcmp(d.data() + 8, sag, 8), 0);
 }
 
 }  // namespace

@@ -92,4 +92,52 @@ TEST_F(PolyPatchesTest, APatchInPowerFormHasTheCornersAndTheMixedTerm) {
   for (int i = 0; i < 12; ++i) EXPECT_DOUBLE_EQ(c[i], expected[i]) << i;
 }
 
+// A u knot repeated beyond the degree goes with the second of the two pole
+// columns that meet at it: the patches are those of the surface without
+// them.  Rational surfaces drop it the same way.
+TEST_F(PolyPatchesTest, AUKnotBeyondTheDegreeGoesWithOnePoleColumn) {
+  const int nrows = 3, du = 2, dv = 1;
+  const std::vector<double> uk = {0, 0, 1, 1, 1, 2, 2}, vk = {0, 1, 2};
+  const std::vector<double> kept_uk = {0, 0, 1, 1, 2, 2};
+  std::vector<double> poles, kept;
+  for (int r = 0; r < nrows; ++r)
+    for (int q = 0; q < 6; ++q) {
+      const int from = q == 3 ? 2 : q;  // columns 2 and 3 meet at u = 1
+      const double p[3] = {from * 10.0 + (q > 3 ? 5 : 0), r * 7.0, std::sin(from * 1.3 + r * 0.7) * 5};
+      poles.insert(poles.end(), p, p + 3);
+      if (q != 3) kept.insert(kept.end(), p, p + 3);
+    }
+  Poly_patches out;
+  ASSERT_EQ(surface_to_power_patches(poles.data(), 6, nrows, du, dv, uk.data(), vk.data(), out), 0);
+  ASSERT_EQ(out.nu, 2);
+  ASSERT_EQ(out.nv, 2);
+  EXPECT_EQ(out.u_breaks, (std::vector<double>{0, 1, 2}));
+  for (int a = 0; a < out.nu; ++a)
+    for (int b = 0; b < out.nv; ++b)
+      for (double s : {0.0, 0.3, 1.0})
+        for (double t : {0.0, 0.6, 1.0}) {
+          double want[3], got[3];
+          surface_point(kept, 5, nrows, du, dv, kept_uk, vk, a + s, b + t, want);
+          patch_point(out, a, b, s, t, got);
+          for (int k = 0; k < 3; ++k) EXPECT_NEAR(got[k], want[k], 1e-9) << a << " " << b << " " << s << " " << t;
+        }
+  // The knots and columns handed on, weights with them.
+  std::vector<double> weights(18), p_out, w_out, k_out;
+  for (int i = 0; i < 18; ++i) weights[static_cast<std::size_t>(i)] = 1 + 0.1 * i;
+  int ncols = 0;
+  drop_u_knots_beyond_degree(poles.data(), weights.data(), 6, nrows, du, uk.data(), p_out, w_out, k_out, ncols);
+  EXPECT_EQ(ncols, 5);
+  EXPECT_EQ(k_out, kept_uk);
+  EXPECT_EQ(p_out, kept);
+  ASSERT_EQ(w_out.size(), 15u);
+  EXPECT_DOUBLE_EQ(w_out[3], weights[4]);   // row 0: column 4 follows column 2
+  EXPECT_DOUBLE_EQ(w_out[5], weights[6]);   // row 1 starts again at column 0
+  // A knot held no more often than the degree drops nothing.
+  const std::vector<double> plain = {0, 0, 1, 1, 2, 2};
+  drop_u_knots_beyond_degree(kept.data(), nullptr, 5, nrows, du, plain.data(), p_out, w_out, k_out, ncols);
+  EXPECT_EQ(ncols, 5);
+  EXPECT_EQ(p_out, kept);
+  EXPECT_TRUE(w_out.empty());
+}
+
 }  // namespace

@@ -28,6 +28,7 @@ struct Options {
   bool draw_2d_lines = false;   // with drafts "draw_2d_lines" in place of "draw_lines"
   bool nurbs = false;           // "nurbs"
   double surfopt = 0;           // "surfopt" with its tolerance; 0 none
+  bool shade_surf = false;      // "shade_surf": surfaces shaded
   double shape_tolerance = 1e-9;  // curves: largest distance between the shapes
 };
 
