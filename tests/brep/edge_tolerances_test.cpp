@@ -1,6 +1,8 @@
 // Edge gaps and lengths of the tolerance check against Open CASCADE on the
 // same geometry, the measured value of a large gap, the tangency form and
-// iso codes of a seam, and the rows of an edge whose gap was not measured.
+// iso codes of a seam, the tangency forms of faces meeting tangentially
+// along all or part of their edge, and the rows of an edge whose gap was
+// not measured.
 #include "geometry/brep/edge_tolerances.h"
 
 #include <GCPnts_AbscissaPoint.hxx>
@@ -17,6 +19,7 @@
 #include "gco/records/brep_topology.h"
 #include "gco/records/pcurve.h"
 #include "gco/records/point_conic_string.h"
+#include "gco/records/psurface_plane.h"
 #include "runtime/core/progress.h"
 #include "geometry/brep/brep_slots.h"
 #include "geometry/brep/viewer_tol_rows.h"
@@ -207,6 +210,67 @@ TEST_F(EdgeTolerancesTest, IsoLineCodesOfSampleRuns) {
               0);
     EXPECT_EQ(code, 0) << c.name;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Two faces along the straight edge from (0, 0, 0) to (10, 0, 0): the plane
+// z = 0 and a psurface over x 0 to 10 (u) and y -1 to 1 (v) through the
+// edge, the record of the edge's measurement.
+Tol_edge_record measure_edge_between(Test_block& b, PSURFACE* other) {
+  b.add_empty();
+  const double org[3] = {0, 0, 0}, x_axis[3] = {1, 0, 0}, y_axis[3] = {0, 1, 0};
+  const int plane = b.add(GCO_PLANE, create_plane(PLANE_MODE_VALUES, 0.0, 0.0, 1.0, 0.0, org, x_axis, y_axis));
+  const int psurface = b.add(GCO_PSURFACE, other);
+  const int line = b.add(GCO_STRING, create_string(STRING_ITEM_LINE, 0.0, 0.0, 0.0, 10.0, 0.0, 0.0, STRING_ITEM_END));
+  const int first = b.count();
+  const int faces[2] = {first, first + 1};
+  const int edge = first + 2;
+  const int verts[2] = {first + 3, first + 4};
+  b.add(GCO_FACE, create_face(CREATE_FACE_FULL, 0, plane, 1, 1, 1));
+  b.add(GCO_FACE, create_face(CREATE_FACE_FULL, 0, psurface, 1, 1, 1));
+  EXPECT_EQ(b.add(GCO_EDGE, create_edge(CREATE_EDGE_FULL, line, 2, faces, verts)), edge);
+  const double ends[2][3] = {{0, 0, 0}, {10, 0, 0}};
+  for (const auto& at : ends) b.add(GCO_VERTEX, create_vertex(CREATE_VERTEX_FULL, at, 0, 1, &edge));
+  std::vector<Tol_edge_record> records;
+  EXPECT_EQ(eval_solid_edge_tolerances(b.block(), {edge}, records), 0);
+  EXPECT_EQ(records.size(), 1u);
+  return records.empty() ? Tol_edge_record{} : records[0];
+}
+
+// z = y * y: the normal along y = 0 is +z, as the plane's, over the whole
+// edge, and the surface touches the plane there.
+TEST_F(EdgeTolerancesTest, FacesTangentAlongTheWholeEdge) {
+  Test_block b;
+  std::vector<double> poles;
+  for (double y : {-1.0, 0.0, 1.0})
+    for (double x : {0.0, 10.0}) poles.insert(poles.end(), {x, y, y == 0 ? -1.0 : 1.0, 1.0});
+  open_progress();
+  const Tol_edge_record r =
+      measure_edge_between(b, nurbs_nets::make_psurface('n', 1, 2, 2, 3, poles, {0, 10}, {-1, -1, 1, 1}));
+  EXPECT_EQ(r.tangency, 0);
+  EXPECT_NEAR(r.face_gap, 0, 1e-9);
+  EXPECT_NEAR(r.gap_surface[1], 0, 1e-9);
+  // Neither iso code is a sharp edge's: 100 and up.
+  EXPECT_GE(edge_type_and_form(2, r), 100);
+  EXPECT_LT(edge_type_and_form(2, r), 200);
+}
+
+// z = g(x) y with g 0 up to x = 5 and rising to 1 at x = 10: tangent along
+// the first half of the edge, at an angle along the second.
+TEST_F(EdgeTolerancesTest, FacesTangentAlongPartOfTheEdge) {
+  Test_block b;
+  std::vector<double> poles;
+  for (double y : {-1.0, 1.0})
+    for (double x : {0.0, 5.0, 10.0}) poles.insert(poles.end(), {x, y, x == 10 ? y : 0.0, 1.0});
+  open_progress();
+  const Tol_edge_record r =
+      measure_edge_between(b, nurbs_nets::make_psurface('n', 1, 1, 3, 2, poles, {0, 5, 10}, {-1, 1}));
+  EXPECT_EQ(r.tangency, 3);
+  EXPECT_NEAR(r.face_gap, 0, 1e-9);
+  EXPECT_GE(edge_type_and_form(2, r), 200);
 }
 
 }  // namespace
