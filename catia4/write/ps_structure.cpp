@@ -94,15 +94,22 @@ void add_line(std::string& out, const char* format, int node, const std::string&
 // places itself ends the walk.
 std::vector<int> g_chain;
 
+// A node is placed within its parent's sub-part model, which is the
+// parent's detail at `parent_scale`, the parent's cumulative scale with
+// the sign of its mirroring (1 for the root): the node's translation is
+// scaled by it, and the node's model is its detail at that scale times its
+// own, mirrored when the product is negative.
 int ditto_node(GCO_block_struct& block, int ditto_id, Ps_detail_table& table, const std::string& parent,
-               int& node_counter, std::string& out) {
+               double parent_scale, int& node_counter, std::string& out) {
   const DITTO* d = live_ditto(block, ditto_id);
   if (d == nullptr) return 0;
   g_indentation += 3;
   struct Outdent {
     ~Outdent() { g_indentation -= 3; }
   } outdent;
-  const int mirrored = mirror_flag(*d);
+  const double own = mirror_flag(*d) ? -d->scale : d->scale;
+  const double cumulative = parent_scale * own;
+  const int mirrored = cumulative < 0 ? 1 : 0;
   Ps_detail_entry* e = find_entry(table, d->detail_id, mirrored);
   if (e == nullptr) {
     log_error("Error in scan for detail %d\n", d->detail_id);
@@ -116,7 +123,7 @@ int ditto_node(GCO_block_struct& block, int ditto_id, Ps_detail_table& table, co
   // A mirroring placement places the sub-part model, which is the detail
   // turned inside out through the origin, by the rotation that undoes it.
   double rows[9];
-  for (int i = 0; i < 9; ++i) rows[i] = mirrored ? -d->transform[i] : d->transform[i];
+  for (int i = 0; i < 9; ++i) rows[i] = mirror_flag(*d) ? -d->transform[i] : d->transform[i];
   double orientation[6] = {};
   double angles[3] = {};
   if (matrix_to_rotation_angles(rows, angles) != 0) {
@@ -125,7 +132,8 @@ int ditto_node(GCO_block_struct& block, int ditto_id, Ps_detail_table& table, co
   }
   const double to_cm = run_settings.units / 10;
   for (int i = 0; i < 3; ++i) {
-    orientation[i] = d->transform[9 + i] * to_cm;
+    orientation[i] = d->transform[9 + i] * parent_scale * to_cm;
+    if (orientation[i] == 0) orientation[i] = 0;  // no "-0" in the file
     orientation[3 + i] = angles[i] == 0 ? 0.0 : angles[i];  // no "-0" in the file
   }
   const DETAIL* detail = detail_of(block, d->detail_id);
@@ -151,7 +159,7 @@ int ditto_node(GCO_block_struct& block, int ditto_id, Ps_detail_table& table, co
   g_chain.push_back(d->detail_id);
   for (int k = 0; detail && detail->member_ids && k < detail->num_ents && result == 0; ++k)
     if (live_ditto(block, detail->member_ids[k]))
-      result = ditto_node(block, detail->member_ids[k], table, self, node_counter, out);
+      result = ditto_node(block, detail->member_ids[k], table, self, cumulative, node_counter, out);
   g_chain.pop_back();
   ++e->output_count;
   ++e->instance_number;
@@ -194,56 +202,97 @@ void normalise_ps_name(const std::string& text, std::string& out, int mode) {
   out = t;
 }
 
-int build_ps_detail_table(GCO_block_struct& block, Ps_detail_table& table, const Subpart_list& list) {
-  table.clear();
+namespace {
+
+// The class of a detail, mirrored placements apart, made when the table
+// has none: 0, or -1 (reported).
+int add_ps_entry(GCO_block_struct& block, Ps_detail_table& table, const Subpart_list& list, int detail_id,
+                 int mirrored) {
+  if (find_entry(table, detail_id, mirrored)) return 0;
+  if (detail_of(block, detail_id) == nullptr) {
+    log_error("Error in accessing tag for detail id %d\n", detail_id);
+    return -1;
+  }
   HEntity_definition* slots = block.gco_data;
   std::vector<char> buffer(4096, '\0');
+  Ps_detail_entry e;
+  e.detail_id = detail_id;
+  e.mirrored = mirrored;
+  if (copy_tag_attribute_text(slots, detail_id, buffer.data(), buffer.size()) == 0)
+    e.tag_name = trim_trailing(buffer.data());
+  // An unnamed detail is named by its gco id, as its sub-part model is.
+  if (e.tag_name.empty()) e.tag_name = std::to_string(detail_id);
+  std::fill(buffer.begin(), buffer.end(), '\0');
+  std::string item;
+  if (get_attribute_21001_text(slots, detail_id, buffer.data(), buffer.size()) != 0) {
+    normalise_ps_name(e.tag_name, item, 0);
+  } else if (buffer[0] == '#') {
+    normalise_ps_name(e.tag_name, item, 1);
+  } else {
+    item = last_component(buffer.data());
+    const std::size_t dot = item.find_last_of('.');
+    if (dot != std::string::npos) item.erase(dot);
+    e.member_count = -1;
+  }
+  item = trim_trailing(item);
+  e.item_name = mirrored ? std::string("psm-") : std::string();
+  e.item_name += item;
+  std::string component;
+  normalise_ps_name(e.tag_name, component, 0);
+  std::string named = mirrored ? std::string("psmirror-") : std::string();
+  named += component;
+  e.component_name = lower(named);
+  // The sub-part model of the detail, mirrored placements apart.
+  for (const subpart_entry& s : list)
+    if (s.detail_name == e.tag_name && (s.scale < 0) == (mirrored == 1)) {
+      e.file_name = s.file_name;
+      break;
+    }
+  if (!run_settings.struct_read && !e.file_name.empty() && !os_file_exists((e.file_name + ".model").c_str()))
+    log_warning("Warning - Cannot find %s\n", e.file_name.c_str());
+  table.push_back(e);
+  return 0;
+}
+
+// The classes of the nested dittos of a placed detail, each mirrored when
+// its placement within the assembly is (the parent's cumulative scale with
+// its sign in `parent_scale`).
+int add_nested_ps_entries(GCO_block_struct& block, Ps_detail_table& table, const Subpart_list& list,
+                          int detail_id, double parent_scale, std::vector<int>& chain) {
+  const DETAIL* detail = detail_of(block, detail_id);
+  if (detail == nullptr || detail->member_ids == nullptr) return 0;
+  for (int placed : chain)
+    if (placed == detail_id) return 0;
+  chain.push_back(detail_id);
+  int result = 0;
+  for (int k = 0; k < detail->num_ents && result == 0; ++k) {
+    const DITTO* d = live_ditto(block, detail->member_ids[k]);
+    if (d == nullptr) continue;
+    const double cumulative = parent_scale * (mirror_flag(*d) ? -d->scale : d->scale);
+    result = add_ps_entry(block, table, list, d->detail_id, cumulative < 0 ? 1 : 0);
+    if (result == 0) result = add_nested_ps_entries(block, table, list, d->detail_id, cumulative, chain);
+  }
+  chain.pop_back();
+  return result;
+}
+
+}  // namespace
+
+int build_ps_detail_table(GCO_block_struct& block, Ps_detail_table& table, const Subpart_list& list) {
+  table.clear();
   for (int i = 0; i < block.num_ents; ++i) {
     const DITTO* d = live_ditto(block, i);
     if (d == nullptr) continue;
-    const int mirrored = mirror_flag(*d);
-    if (find_entry(table, d->detail_id, mirrored)) continue;
-    if (detail_of(block, d->detail_id) == nullptr) {
-      log_error("Error in accessing tag for detail id %d\n", d->detail_id);
-      return -1;
-    }
-    Ps_detail_entry e;
-    e.detail_id = d->detail_id;
-    e.mirrored = mirrored;
-    std::fill(buffer.begin(), buffer.end(), '\0');
-    if (copy_tag_attribute_text(slots, d->detail_id, buffer.data(), buffer.size()) == 0)
-      e.tag_name = trim_trailing(buffer.data());
-    // An unnamed detail is named by its gco id, as its sub-part model is.
-    if (e.tag_name.empty()) e.tag_name = std::to_string(d->detail_id);
-    std::fill(buffer.begin(), buffer.end(), '\0');
-    std::string item;
-    if (get_attribute_21001_text(slots, d->detail_id, buffer.data(), buffer.size()) != 0) {
-      normalise_ps_name(e.tag_name, item, 0);
-    } else if (buffer[0] == '#') {
-      normalise_ps_name(e.tag_name, item, 1);
-    } else {
-      item = last_component(buffer.data());
-      const std::size_t dot = item.find_last_of('.');
-      if (dot != std::string::npos) item.erase(dot);
-      e.member_count = -1;
-    }
-    item = trim_trailing(item);
-    e.item_name = mirrored ? std::string("psm-") : std::string();
-    e.item_name += item;
-    std::string component;
-    normalise_ps_name(e.tag_name, component, 0);
-    std::string named = mirrored ? std::string("psmirror-") : std::string();
-    named += component;
-    e.component_name = lower(named);
-    // The sub-part model of the detail, mirrored placements apart.
-    for (const subpart_entry& s : list)
-      if (s.detail_name == e.tag_name && (s.scale < 0) == (mirrored == 1)) {
-        e.file_name = s.file_name;
-        break;
-      }
-    if (!run_settings.struct_read && !e.file_name.empty() && !os_file_exists((e.file_name + ".model").c_str()))
-      log_warning("Warning - Cannot find %s\n", e.file_name.c_str());
-    table.push_back(e);
+    if (add_ps_entry(block, table, list, d->detail_id, mirror_flag(*d)) != 0) return -1;
+  }
+  // The nested dittos under a mirroring placement place their details
+  // mirrored.
+  for (int i = 0; i < block.num_ents; ++i) {
+    const DITTO* d = live_ditto(block, i);
+    if (d == nullptr || block.gco_data[i].header->usage != 'n') continue;
+    std::vector<int> chain;
+    const double scale = mirror_flag(*d) ? -d->scale : d->scale;
+    if (add_nested_ps_entries(block, table, list, d->detail_id, scale, chain) != 0) return -1;
   }
   return 0;
 }
@@ -274,7 +323,7 @@ void write_ps_node(const std::string& component, const std::string& item, int in
 int write_ps_ditto_node(GCO_block_struct& block, int ditto_id, Ps_detail_table& table, const std::string& parent,
                         int& node_counter, std::string& out) {
   g_chain.clear();
-  return ditto_node(block, ditto_id, table, parent, node_counter, out);
+  return ditto_node(block, ditto_id, table, parent, 1, node_counter, out);
 }
 
 int write_ps_files(const char* output, GCO_block_struct& block, Ps_detail_table& table, int geometry_count) {

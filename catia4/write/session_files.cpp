@@ -229,7 +229,7 @@ int detail_reads(std::string& out, const char* model_path, GCO_block_struct& blo
       log_error("Error - detail id %d placed within itself by ditto id %d - not added\n", d->detail_id, member);
     } else {
       double composed[12];
-      compose_ditto_transform(xmat, d->transform, composed);
+      compose_ditto_transform(xmat, d->transform, composed, scale);
       rc = detail_reads(out, model_path, block, d->detail_id, composed, scale * d->scale, list, chain);
     }
     if (rc != 0) {
@@ -286,12 +286,13 @@ Session_names session_file_names(const char* model_path, const std::string& dsna
   return names;
 }
 
-void compose_ditto_transform(const double parent[12], const double ditto[12], double out[12]) {
+void compose_ditto_transform(const double parent[12], const double ditto[12], double out[12],
+                             double parent_scale) {
   for (int i = 0; i < 4; ++i)
     for (int j = 0; j < 3; ++j) {
       double sum = 0;
       for (int k = 0; k < 3; ++k) sum += ditto[i * 3 + k] * parent[k * 3 + j];
-      out[i * 3 + j] = i == 3 ? sum + parent[9 + j] : sum;
+      out[i * 3 + j] = i == 3 ? parent_scale * sum + parent[9 + j] : sum;
     }
   if (run_settings.debug_level == 25)
     for (int i = 0; i < 4; ++i)

@@ -51,9 +51,12 @@ int write_session_detail_reads(std::string& out, const char* model_path, GCO_blo
 
 // The placement of a nested ditto within its parent's: rows 1 to 3 the
 // ditto's rows through the parent's rotation, made of unit length, row 4
-// the ditto's translation through the parent's rotation plus the parent's
-// translation.
-void compose_ditto_transform(const double parent[12], const double ditto[12], double out[12]);
+// the ditto's translation scaled by the parent's (cumulative) scale and
+// turned through the parent's rotation, plus the parent's translation.
+// The sub-part model read at the result is the detail at the cumulative
+// scale, so the rows carry rotation and mirroring alone.
+void compose_ditto_transform(const double parent[12], const double ditto[12], double out[12],
+                             double parent_scale = 1);
 
 // The fixed texts of the four procedures (the solide procedure in its
 // create or update form).

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "catia4/write/element_map.h"
 #include "catia4/write/model_session.h"
@@ -168,8 +169,43 @@ bool check_assembly_name(std::string& path, int file_type) {
   return true;
 }
 
-// The sub-part model of every ditto, in block order, while the errors stay
-// below the cap: 0, or the failure that ended the walk.
+// The sub-part models that the nested dittos of a placed detail are read
+// at: each at its cumulative scale, mirrored when the composed placement
+// is, as the session construction file looks them up.  `chain` holds the
+// details being placed, so that a detail placing itself ends the descent.
+int write_nested_subparts(const char* path, double D, GCO_block_struct& block, int detail_id,
+                          const double transform[12], double scale, Subpart_counts& counts, Subpart_list& list,
+                          std::vector<int>& chain) {
+  if (detail_id < 0 || detail_id >= block.num_ents) return 0;
+  const HEntity_definition& slot = block.gco_data[detail_id];
+  if (slot.header == nullptr || slot.entity == nullptr || slot.header->entity_type != GCO_DETAIL) return 0;
+  const DETAIL* detail = static_cast<const DETAIL*>(slot.entity);
+  for (int placed : chain)
+    if (placed == detail_id) return 0;
+  chain.push_back(detail_id);
+  int result = 0;
+  for (int k = 0; detail->member_ids && k < detail->num_ents && result == 0; ++k) {
+    const int m = detail->member_ids[k];
+    if (m < 0 || m >= block.num_ents) continue;
+    const HEntity_definition& member = block.gco_data[m];
+    if (member.he_id < 0 || member.header == nullptr || member.entity == nullptr ||
+        member.header->entity_type != GCO_DITTO)
+      continue;
+    const DITTO* d = static_cast<const DITTO*>(member.entity);
+    double composed[12];
+    compose_ditto_transform(transform, d->transform, composed, scale);
+    const double cumulative = scale * d->scale;
+    result = wr_detail_submodel_catia(path, "", D, block, d->detail_id, composed, cumulative, counts, list);
+    if (result == 0)
+      result = write_nested_subparts(path, D, block, d->detail_id, composed, cumulative, counts, list, chain);
+  }
+  chain.pop_back();
+  return result;
+}
+
+// The sub-part model of every ditto, in block order, and those its nested
+// dittos are read at, while the errors stay below the cap: 0, or the
+// failure that ended the walk.
 int write_subpart_models(const char* path, double D, GCO_block_struct& block, Subpart_list& list, int& errors) {
   Subpart_counts counts;
   const int cap = run_settings.max_nerr;
@@ -184,6 +220,10 @@ int write_subpart_models(const char* path, double D, GCO_block_struct& block, Su
     log_info("DITTO found GCO id %d, detail %d, scale %g\n", i, d->detail_id, d->scale);
     if (std::FILE* f = progress_stream()) std::fflush(f);
     result = wr_detail_submodel_catia(path, "", D, block, d->detail_id, d->transform, d->scale, counts, list);
+    if (result == 0 && slot.header->usage == 'n') {
+      std::vector<int> chain;
+      result = write_nested_subparts(path, D, block, d->detail_id, d->transform, d->scale, counts, list, chain);
+    }
     if (result != 0) {
       log_error(own_text, "Error creating scaled detail \n");
       break;

@@ -9,6 +9,8 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,7 @@
 #include "gco/model/attributes.h"
 #include "gco/records/point_conic_string.h"
 #include "gco/records/structure.h"
+#include "math/rotation_angles.h"
 #include "runtime/core/recovery.h"
 #include "runtime/core/run_state.h"
 #include "runtime/options/keyword_table.h"
@@ -510,6 +513,249 @@ TEST_F(Assembly_write_test, TidyLeavesOutDetailsOfDittosAlone) {
   for (std::size_t at = s.find("'BRACKET_LEFT'"); at != std::string::npos; at = s.find("'BRACKET_LEFT'", at + 1))
     ++brackets;
   EXPECT_EQ(brackets, 3u);
+}
+
+// A detail "Plate" (a point of its own and a ditto of the detail "Bolt"
+// at scale 1.5, turned) placed at scale 2 and once mirrored.
+struct Nested_assembly {
+  int bolt = -1;
+  int plate = -1;
+  int nested = -1;
+};
+
+constexpr std::array<double, 9> kTurnedX = {1, 0, 0, 0, 0, 1, 0, -1, 0};
+
+Nested_assembly build_nested_assembly(Test_block& b) {
+  Nested_assembly a;
+  c4w::add_design(b);
+  c4w::add_point(b, {5, 5, 5});
+  const int p = c4w::add_point(b, {1, 2, 3});
+  const int l = c4w::add_line(b, {0, 0, 0}, {4, 5, 6});
+  b[p].header->usage = 'g';
+  b[l].header->usage = 'g';
+  a.bolt = add_detail(b, {p, l}, "Bolt");
+  const int own = c4w::add_point(b, {7, 8, 9});
+  b[own].header->usage = 'g';
+  a.nested = add_ditto(b, a.bolt, 1.5, kTurnedZ, {10, 20, 30}, kMember);
+  a.plate = add_detail(b, {own, a.nested}, "Plate");
+  add_ditto(b, a.plate, 2, kTurnedX, {100, 0, 0});
+  add_ditto(b, a.plate, 1, kMirrorX, {0, 100, 0});
+  return a;
+}
+
+// A point placed by a DITTO record: scale times its rows, plus its
+// translation.
+std::array<double, 3> placed_by(const DITTO& d, const std::array<double, 3>& p) {
+  std::array<double, 3> out{};
+  for (int j = 0; j < 3; ++j) {
+    double sum = 0;
+    for (int k = 0; k < 3; ++k) sum += p[static_cast<std::size_t>(k)] * d.transform[k * 3 + j];
+    out[static_cast<std::size_t>(j)] = d.scale * sum + d.transform[9 + j];
+  }
+  return out;
+}
+
+// Where the block's dittos place every entity of the assembly: the
+// top-level geometry where it is, each detail's own entities through the
+// chain of dittos above them.
+std::vector<Shape> placed_leaves(const GCO_block_struct& block) {
+  std::vector<Shape> out;
+  std::vector<Shape> mine;
+  auto shape_of = [&](int id) {
+    const std::vector<double> v = c4rt::entity_samples(block.gco_data[id]);
+    Shape shape;
+    for (std::size_t k = 0; k + 2 < v.size(); k += 3) shape.push_back({v[k], v[k + 1], v[k + 2]});
+    return shape;
+  };
+  std::vector<const DITTO*> chain;
+  std::function<void(int)> place = [&](int detail_id) {
+    const DETAIL* detail = static_cast<const DETAIL*>(block.gco_data[detail_id].entity);
+    for (int k = 0; k < detail->num_ents; ++k) {
+      const int m = detail->member_ids[k];
+      if (block.gco_data[m].header->entity_type == GCO_DITTO) {
+        const DITTO* d = static_cast<const DITTO*>(block.gco_data[m].entity);
+        chain.push_back(d);
+        place(d->detail_id);
+        chain.pop_back();
+        continue;
+      }
+      Shape shape = shape_of(m);
+      for (auto& q : shape)
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) q = placed_by(**it, q);
+      out.push_back(shape);
+    }
+  };
+  for (int i = 0; i < block.num_ents; ++i) {
+    const HEntity_definition& s = block.gco_data[i];
+    if (!s.header || !s.entity || s.header->usage != 'n') continue;
+    const int type = s.header->entity_type;
+    if (type == GCO_POINT || type == GCO_STRING) out.push_back(shape_of(i));
+    if (type != GCO_DITTO) continue;
+    const DITTO* d = static_cast<const DITTO*>(s.entity);
+    chain.push_back(d);
+    place(d->detail_id);
+    chain.pop_back();
+  }
+  return out;
+}
+
+std::vector<Shape> normalised(std::vector<Shape> shapes) {
+  for (Shape& s : shapes) {
+    for (auto& q : s)
+      for (double& c : q) c = std::round(c * 1e6) / 1e6 + 0.0;
+    std::sort(s.begin(), s.end());
+    s.erase(std::unique(s.begin(), s.end()), s.end());
+  }
+  std::sort(shapes.begin(), shapes.end());
+  return shapes;
+}
+
+// The read blocks of a session construction file: the model's title and
+// its XMAT.
+struct Read_block {
+  std::string title;
+  std::array<double, 12> xmat{};
+};
+std::vector<Read_block> read_blocks(const std::string& text) {
+  std::vector<Read_block> out;
+  std::size_t at = 0;
+  while ((at = text.find(" LET TITLE = '", at)) != std::string::npos) {
+    at += 14;
+    const std::size_t end = text.find('\'', at);
+    Read_block r;
+    r.title = text.substr(at, end - at);
+    if (r.title.find(' ') != std::string::npos) continue;  // the questions
+    for (int i = 0; i < 12; ++i) {
+      const std::string key = " LET XMAT(" + std::to_string(i + 1) + ") = ";
+      const std::size_t x = text.find(key, end);
+      r.xmat[static_cast<std::size_t>(i)] = std::strtod(text.c_str() + x + key.size(), nullptr);
+    }
+    out.push_back(r);
+  }
+  return out;
+}
+
+TEST_F(Assembly_write_test, NestedPlacementsUnderScaledAndMirroredParents) {
+  Test_block b;
+  const Nested_assembly a = build_nested_assembly(b);
+  ASSERT_EQ(write(b, 2, "nest.model"), 0) << progress_text();
+  const std::string text = read_whole_file(dir_ + "/NEST.iuaproc");
+  expect_golden_file(golden("NEST.iuaproc"), text);
+  const std::string p = progress_text();
+  EXPECT_EQ(p.find("Failed to build name"), std::string::npos) << p;
+  EXPECT_EQ(p.find("Error"), std::string::npos) << p;
+  // Every model the session file reads, read back and placed by its XMAT,
+  // lies where the block's dittos place the entities.
+  std::vector<Shape> assembled;
+  const std::vector<Read_block> blocks = read_blocks(text);
+  ASSERT_EQ(blocks.size(), 5u) << text;  // the master, two plates, two bolts
+  for (const Read_block& r : blocks) {
+    const std::string model = r.title + ".model";
+    ASSERT_TRUE(exists(dir_ + "/" + model)) << model;
+    const std::vector<Shape> shapes = read_shapes(model);
+    EXPECT_FALSE(shapes.empty()) << model;
+    for (Shape s : shapes) {
+      for (auto& q : s) {
+        std::array<double, 3> w{};
+        for (int j = 0; j < 3; ++j) {
+          double sum = r.xmat[static_cast<std::size_t>(9 + j)];
+          for (int k = 0; k < 3; ++k)
+            sum += q[static_cast<std::size_t>(k)] * r.xmat[static_cast<std::size_t>(k * 3 + j)];
+          w[static_cast<std::size_t>(j)] = sum;
+        }
+        q = w;
+      }
+      assembled.push_back(s);
+    }
+  }
+  EXPECT_EQ(normalised(assembled), normalised(placed_leaves(*b.block())));
+  (void)a;
+}
+
+TEST_F(Assembly_write_test, NestedNodesUnderScaledAndMirroredParents) {
+  Test_block b;
+  const Nested_assembly a = build_nested_assembly(b);
+  ASSERT_EQ(write(b, 5, "nest"), 0) << progress_text();
+  const std::string text = read_whole_file(dir_ + "/nest/_ps");
+  expect_golden_file(golden("nest_ps"), text);
+  EXPECT_EQ(progress_text().find("Error"), std::string::npos) << progress_text();
+  // The nodes, each placed within its parent's: the placement of a node
+  // through its parents, applied to its detail at its cumulative scale,
+  // puts the detail's own entities where the dittos do.
+  struct Node {
+    std::string name, parent;
+    double rows[9] = {};
+    double t[3] = {};
+  };
+  std::vector<Node> nodes;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream f(line);
+    int n = 0;
+    std::string key;
+    f >> n >> key;
+    if (static_cast<std::size_t>(n) > nodes.size()) nodes.resize(static_cast<std::size_t>(n));
+    Node& node = nodes[static_cast<std::size_t>(n - 1)];
+    if (key == "COMPONENT-NAME") f >> node.name;
+    if (key == "PARENT-NAME") f >> node.parent;
+    if (key == "ORIENTATION") {
+      double angles[3];
+      f >> node.t[0] >> node.t[1] >> node.t[2] >> angles[0] >> angles[1] >> angles[2];
+      for (double& c : node.t) c *= 10;  // centimetres, units of 1 mm
+      rotation_matrix_from_angles(angles, node.rows);
+    }
+  }
+  auto find = [&](const std::string& name) -> const Node* {
+    for (const Node& n : nodes)
+      if (n.name == name) return &n;
+    return nullptr;
+  };
+  // The nested nodes: the bolt's model under each plate, at the plate's
+  // scale times its own, mirrored under the mirrored plate.
+  const DETAIL* bolt = static_cast<const DETAIL*>(b[a.bolt].entity);
+  const DITTO* nested = static_cast<const DITTO*>(b[a.nested].entity);
+  std::vector<Shape> want, got;
+  int checked = 0;
+  for (int i = 0; i < b.count(); ++i) {
+    if (!b[i].header || b[i].header->entity_type != GCO_DITTO || b[i].header->usage != 'n') continue;
+    const DITTO* top = static_cast<const DITTO*>(b[i].entity);
+    double det = 0;
+    transform_determinant(top->transform, &det);
+    const double signed_scale = (det < 0 ? -1 : 1) * top->scale * nested->scale;
+    const std::string bolt_class = det < 0 ? "psmirror-bolt_" : "bolt_";
+    const std::string plate_class = det < 0 ? "psmirror-plate_1" : "plate_1";
+    const Node* node = nullptr;
+    for (const Node& n : nodes)
+      if (n.parent == plate_class && n.name.rfind(bolt_class, 0) == 0) node = &n;
+    ASSERT_NE(node, nullptr) << plate_class << "\n" << text;
+    for (int k = 0; k < bolt->num_ents; ++k) {
+      const std::vector<double> v = c4rt::entity_samples(b[bolt->member_ids[k]]);
+      Shape placed, read;
+      for (std::size_t c = 0; c + 2 < v.size(); c += 3) {
+        const std::array<double, 3> q = {v[c], v[c + 1], v[c + 2]};
+        placed.push_back(placed_by(*top, placed_by(*nested, q)));
+        std::array<double, 3> m = {q[0] * signed_scale, q[1] * signed_scale, q[2] * signed_scale};
+        for (const Node* at = node; at != nullptr; at = find(at->parent)) {
+          std::array<double, 3> w{};
+          for (int j = 0; j < 3; ++j) {
+            double sum = at->t[j];
+            for (int r = 0; r < 3; ++r) sum += m[static_cast<std::size_t>(r)] * at->rows[r * 3 + j];
+            w[static_cast<std::size_t>(j)] = sum;
+          }
+          m = w;
+        }
+        read.push_back(m);
+      }
+      want.push_back(placed);
+      got.push_back(read);
+    }
+    ++checked;
+  }
+  EXPECT_EQ(checked, 2);
+  EXPECT_EQ(normalised(got), normalised(want));
+  // The bolt's models at the cumulative scales read back.
+  for (const char* name : {"BOLT_3.model", "BOLT_1.5.model"}) EXPECT_FALSE(read_shapes(name).empty()) << name;
 }
 
 TEST_F(Assembly_write_test, ExistingSubpartsAreUsedUnlessDeleted) {
