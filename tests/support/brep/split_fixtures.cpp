@@ -165,4 +165,50 @@ double xy_polygon_area(const std::vector<double>& p) {
   double a = 0;
   for (size_t i = 0; i + 3 < p.size(); i += 2) a += p[i] * p[i + 3] - p[i + 2] * p[i + 1];
   return a / 2;
+
+Side_walk_sheet add_side_walk_sheet(Test_block& block, const std::vector<std::array<double, 4>>& pieces) {
+  Side_walk_sheet sheet;
+  Slot_spec on_layer;
+  on_layer.layer = 5;
+  sheet.surface = block.add(GCO_PSURFACE, sheet_surface(), on_layer);
+  const int no_faces[1] = {0};
+  sheet.solid = block.add(GCO_OPENSOL, create_bsolid(CREATE_BSOLID_FULL, 1, 1, no_faces, nullptr), on_layer);
+  const int n = static_cast<int>(pieces.size());
+  sheet.split_face = block.add(GCO_FACE, nullptr, on_layer);
+  FACE* split = create_face(CREATE_FACE_FULL, sheet.solid, sheet.surface, 1, n > 0 ? n : 1, 1);
+  split->nedges[0] = n;
+  block[sheet.split_face].entity = split;
+  for (int k = 0; k < n; ++k) {
+    const auto& p = pieces[static_cast<size_t>(k)];
+    const auto a = split_sheet_point(p[0], p[1]), b = split_sheet_point(p[2], p[3]);
+    const int va = block.add(GCO_VERTEX, create_vertex(CREATE_VERTEX_FULL, a.data(), sheet.solid), on_layer);
+    const int vb = block.add(GCO_VERTEX, create_vertex(CREATE_VERTEX_FULL, b.data(), sheet.solid), on_layer);
+    const int curve = block.add(GCO_PCURVE, line(a, b), on_layer);
+    const int faces[2] = {sheet.split_face, -1}, vertices[2] = {va, vb};
+    const int edge = block.add(GCO_EDGE, create_edge(CREATE_EDGE_FULL, curve, 1, faces, vertices), on_layer);
+    for (int id : {va, vb}) {
+      VERTEX* v = static_cast<VERTEX*>(block[id].entity);
+      block[id].entity = create_vertex(CREATE_VERTEX_FULL, v->org, sheet.solid, 1, &edge);
+      free_vertex(&v);
+    }
+    split->edgeptr[k] = edge;
+    split->direction[k] = 1;
+    split->edgecurve[k] = line({p[0], p[1], 0}, {p[2], p[3], 0});
+    sheet.start_vertices.push_back(va);
+    sheet.edges.push_back(edge);
+  }
+  return sheet;
+}
+
+int add_cell_face_slot(Test_block& block, const Side_walk_sheet& sheet) {
+  Slot_spec on_layer;
+  on_layer.layer = 5;
+  const int id = block.add(GCO_FACE, nullptr, on_layer);
+  BREPSOL* solid = static_cast<BREPSOL*>(block[sheet.solid].entity);
+  std::vector<int> faces(solid->faceid, solid->faceid + solid->nfaces[0]);
+  faces.push_back(id);
+  const int n[1] = {static_cast<int>(faces.size())};
+  free_brep(&solid);
+  block[sheet.solid].entity = create_bsolid(CREATE_BSOLID_FULL, 1, 1, n, faces.data());
+  return id;
 }

@@ -47,3 +47,22 @@ Brep_fixture_ids add_seamed_tube(Test_block& block);
 std::vector<double> face_domain_xy_polygon(Test_block& block, int face, int domain, int samples);
 // The signed area of such a polygon (counter-clockwise positive).
 double xy_polygon_area(const std::vector<double>& polygon);
+
+// A sheet whose cells are walked along their side lines: the surface of
+// add_split_sheet (u 0 to 4, v 0 to 2) on layer 5, an OPENSOL of one empty
+// shell, and the face being split (a FACE slot on the surface, outside the
+// solid) whose uses are the pieces given as (u, v) start and end: piece k
+// a straight edge from a vertex at its start to one at its end on the
+// sheet (its vertices listing it), used with direction 1.
+struct Side_walk_sheet {
+  int solid = -1;
+  int surface = -1;
+  int split_face = -1;
+  std::vector<int> start_vertices;  // of each piece
+  std::vector<int> edges;           // of each piece
+};
+Side_walk_sheet add_side_walk_sheet(Test_block& block, const std::vector<std::array<double, 4>>& pieces);
+
+// An empty FACE slot listed in the sheet's shell, for the record a walk
+// builds (its id is known before the record is).
+int add_cell_face_slot(Test_block& block, const Side_walk_sheet& sheet);
