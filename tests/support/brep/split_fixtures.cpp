@@ -165,6 +165,7 @@ double xy_polygon_area(const std::vector<double>& p) {
   double a = 0;
   for (size_t i = 0; i + 3 < p.size(); i += 2) a += p[i] * p[i + 3] - p[i + 2] * p[i + 1];
   return a / 2;
+}
 
 Side_walk_sheet add_side_walk_sheet(Test_block& block, const std::vector<std::array<double, 4>>& pieces) {
   Side_walk_sheet sheet;
