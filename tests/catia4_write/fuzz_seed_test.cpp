@@ -25,6 +25,17 @@ std::vector<unsigned char> file_bytes(const std::string& path) {
   return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
 }
 
+// The shipped seed is the builders' output (GCV_WRITE_SAMPLES=1 writes it
+// anew first).
+void expect_shipped_seed(const std::string& path, const std::string& built) {
+  if (std::getenv("GCV_WRITE_SAMPLES")) {
+    std::ofstream out(path, std::ios::binary);
+    const std::vector<unsigned char> bytes = file_bytes(built);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  EXPECT_EQ(file_bytes(path), file_bytes(built)) << path << " differs from the builders' output";
+}
+
 // The seed: a Bezier curve, a uniform B-spline of degree 3 and 6 poles, a
 // trimmed B-spline, a rational arc, a rational curve with a negative
 // weight, a polyline and a rational psurface.
@@ -56,12 +67,7 @@ TEST_F(Fuzz_seed_test, TheCurveSeedIsTheBuildersBlockAndWritesWhole) {
   curve_seed(b);
   const std::string built = temp_path("seed.gco");
   ASSERT_EQ(put_gco(built.c_str(), GCO_FORM_ASCII, b.slots(), b.count()), 0);
-  if (std::getenv("GCV_WRITE_SAMPLES")) {
-    std::ofstream out(path, std::ios::binary);
-    const std::vector<unsigned char> bytes = file_bytes(built);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  }
-  EXPECT_EQ(file_bytes(path), file_bytes(built)) << path << " differs from the builders' output";
+  expect_shipped_seed(path, built);
   for (bool mvs : {false, true}) {
     SCOPED_TRACE(mvs ? "mvs" : "aix");
     GCO_block_struct seed{nullptr, 0, 0, 10};
@@ -120,12 +126,7 @@ TEST_F(Fuzz_seed_test, TheNurbsSeedIsTheBuildersBlockAndWritesWholeWithNurbs) {
     if ((size / 2) % 4 == 2) break;
   }
   ASSERT_EQ((size / 2) % 4, 2u);  // no drafts, nurbs
-  if (std::getenv("GCV_WRITE_SAMPLES")) {
-    std::ofstream out(path, std::ios::binary);
-    const std::vector<unsigned char> bytes = file_bytes(built);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  }
-  EXPECT_EQ(file_bytes(path), file_bytes(built)) << path << " differs from the builders' output";
+  expect_shipped_seed(path, built);
   for (bool mvs : {false, true}) {
     SCOPED_TRACE(mvs ? "mvs" : "aix");
     GCO_block_struct seed{nullptr, 0, 0, 10};
