@@ -215,6 +215,34 @@ int write_conic(char form, const CONIC& conic, int positions[2]) {
   if (rc != 0) return rc;
   const std::vector<unsigned char> views = take_curve_view_ranges();
   const std::vector<unsigned char> no_views;
+  return write_container_copies(
+      identifier,
+      [&](int copy, int pass, int container) {
+        // The ranges go with the first geometry record.
+        const std::vector<unsigned char>& ranges = copy == 0 ? views : no_views;
+        const std::vector<unsigned char> g = form == 'a' ? build_circle_data_record(encoded, ranges, pass)
+                                                         : build_conic_data_record(encoded, ranges, pass);
+        uint32_t link = 0;
+        int result = link_to_plane(plane_data, link);
+        if (result != 0) return result;
+        const int units = static_cast<int>(g.size() / 8);
+        const std::vector<unsigned char> ge = form == 'a'   ? build_circle_entry(units, container, link, pass)
+                                              : form == 'e' ? build_ellipse_entry(units, container, link, pass)
+                                                            : build_conic_entry(units, container, link, pass);
+        result = append_to_chain_list(pass == 0 ? 1 : 4, s.entry_position);
+        if (result == 0) result = write_record_and_entry(g, ge);
+        return result;
+      },
+      positions);
+}
+
+}  // namespace
+
+int write_container_copies(const std::vector<unsigned char>& identifier,
+                           const std::function<int(int copy, int pass, int container)>& geometry,
+                           int positions[2]) {
+  Catia4_writer_state& s = writer_state();
+  positions[0] = positions[1] = 0;
   int modes[2];
   element_copy_passes(modes);
   for (int copy = 0; copy < 2; ++copy) {
@@ -227,26 +255,15 @@ int write_conic(char form, const CONIC& conic, int positions[2]) {
     s.element_show = saved_show;
     const int container = s.entry_position;
     positions[copy] = s.data_position;
-    rc = append_to_chain_list(pass == 0 ? 1 : 4, s.entry_position);
+    int rc = append_to_chain_list(pass == 0 ? 1 : 4, s.entry_position);
     if (rc == 0) rc = write_record_and_entry(record, entry);
-    if (rc != 0) return rc;
-    // The ranges go with the first geometry record.
-    const std::vector<unsigned char>& ranges = copy == 0 ? views : no_views;
-    const std::vector<unsigned char> g =
-        form == 'a' ? build_circle_data_record(encoded, ranges, pass) : build_conic_data_record(encoded, ranges, pass);
-    uint32_t link = 0;
-    rc = link_to_plane(plane_data, link);
-    if (rc != 0) return rc;
-    const int units = static_cast<int>(g.size() / 8);
-    const std::vector<unsigned char> ge = form == 'a'   ? build_circle_entry(units, container, link, pass)
-                                          : form == 'e' ? build_ellipse_entry(units, container, link, pass)
-                                                        : build_conic_entry(units, container, link, pass);
-    rc = append_to_chain_list(pass == 0 ? 1 : 4, s.entry_position);
-    if (rc == 0) rc = write_record_and_entry(g, ge);
+    if (rc == 0) rc = geometry(copy, pass, container);
     if (rc != 0) return rc;
   }
   return 0;
 }
+
+namespace {
 
 // A conic's elements, the container hidden when asked.
 int write_and_hide(char form, const CONIC& conic, bool hidden, int& element, const char* warning) {

@@ -6,6 +6,7 @@
 // 248) of seven values in the plane's coordinates.  The element number of
 // the conic is its container's.
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 struct CONIC;
@@ -79,3 +80,13 @@ std::vector<unsigned char> build_values_record(const unsigned char* values, int 
 // that follows it.
 std::vector<unsigned char> build_container_record(const std::vector<unsigned char>* identifier);
 std::vector<unsigned char> build_container_entry(int record_units, int pass);
+
+// A curve element in each copy pass of the writer state: its container
+// (the identifier in the free pass; hidden in the free copy when the solid
+// mode writes a solid copy too), chained into list 1 (4 in the solid pass),
+// then what `geometry` writes for it (copy 0 or 1, the pass, the
+// container's entry position).  `positions` gets each copy's data position
+// (0 for a copy not written).  0, or the first failure.
+int write_container_copies(const std::vector<unsigned char>& identifier,
+                           const std::function<int(int copy, int pass, int container)>& geometry,
+                           int positions[2]);

@@ -368,29 +368,21 @@ int write_spline_element(const Spline_record& input, int& element) {
   std::vector<unsigned char> identifier = next_element_identifier("*CRV", s.counters.curves);
   const std::vector<unsigned char> views = take_curve_view_ranges();
   const std::vector<unsigned char> no_views;
-  int modes[2];
-  element_copy_passes(modes);
-  for (int copy = 0; copy < 2; ++copy) {
-    if (modes[copy] < 0) continue;
-    const int pass = modes[copy];
-    const int saved_show = s.element_show;
-    if (copy == 0 && s.solid_mode >= 1) s.element_show = 0;
-    const std::vector<unsigned char> container_record = build_container_record(pass == 0 ? &identifier : nullptr);
-    const std::vector<unsigned char> container_entry =
-        build_container_entry(static_cast<int>(container_record.size() / 8), pass);
-    s.element_show = saved_show;
-    const int container = s.entry_position;
-    if (copy == 0 || element == 0) element = s.data_position;
-    rc = append_to_chain_list(pass == 0 ? 1 : 4, s.entry_position);
-    if (rc == 0) rc = write_record_and_entry(container_record, container_entry);
-    if (rc != 0) return rc;
-    const std::vector<unsigned char> g = build_spline_data_record(record, display, copy == 0 ? views : no_views, pass);
-    const std::vector<unsigned char> ge = build_spline_entry(static_cast<int>(g.size() / 8), container, pass);
-    rc = append_to_chain_list(pass == 0 ? 1 : 4, s.entry_position);
-    if (rc == 0) rc = write_record_and_entry(g, ge);
-    if (rc != 0) return rc;
-  }
-  return 0;
+  int positions[2];
+  rc = write_container_copies(
+      identifier,
+      [&](int copy, int pass, int container) {
+        const std::vector<unsigned char> g =
+            build_spline_data_record(record, display, copy == 0 ? views : no_views, pass);
+        const std::vector<unsigned char> ge = build_spline_entry(static_cast<int>(g.size() / 8), container, pass);
+        int result = append_to_chain_list(pass == 0 ? 1 : 4, s.entry_position);
+        if (result == 0) result = write_record_and_entry(g, ge);
+        return result;
+      },
+      positions);
+  // The element is the first copy written.
+  element = positions[0] != 0 ? positions[0] : positions[1];
+  return rc;
 }
 
 int create_curve_element(PCURVE& c, bool nurbs, int& element) {
