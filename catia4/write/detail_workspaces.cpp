@@ -40,18 +40,6 @@ float float_of(uint32_t bits) {
 
 int identifier_width(int counter) { return counter < 10000 ? 8 : 16; }
 
-// A counted identifier ("DET ", "*SET", "*AXS") in the output character
-// set; empty when it cannot be made.  The counter advances.
-std::vector<unsigned char> counted_identifier(const char* prefix, int& counter) {
-  const int width = identifier_width(counter);
-  char text[17];
-  std::vector<unsigned char> id;
-  if (make_element_identifier(prefix, counter, text, width) == 0) id.assign(text, text + width);
-  ++counter;
-  to_output_characters(id.data(), id.size());
-  return id;
-}
-
 // The 88-byte view block of the frame in the writer state.  The scale and
 // centre as singles (0 below the smallest normal single); for MVS every
 // single in IBM form.

@@ -29,17 +29,10 @@ int hide_ditto(int element, const HEntity_definition& slot) {
 
 std::vector<unsigned char> ditto_identifier(const std::string& name) {
   Catia4_writer_state& s = writer_state();
-  std::vector<unsigned char> id;
-  if (!name.empty()) {
-    const std::size_t length = name.size() < kDittoNameLimit ? name.size() : kDittoNameLimit;
-    id.assign((length + 7) / 8 * 8, ' ');
-    std::memcpy(id.data(), name.data(), length);
-  } else {
-    const int width = s.counters.dittos < 10000 ? 8 : 16;
-    char text[17];
-    make_element_identifier("*DIT", s.counters.dittos, text, width);
-    id.assign(text, text + width);
-  }
+  if (name.empty()) return counted_identifier("*DIT", s.counters.dittos);
+  const std::size_t length = name.size() < kDittoNameLimit ? name.size() : kDittoNameLimit;
+  std::vector<unsigned char> id((length + 7) / 8 * 8, ' ');
+  std::memcpy(id.data(), name.data(), length);
   ++s.counters.dittos;
   to_output_characters(id.data(), id.size());
   return id;

@@ -105,17 +105,20 @@ void to_output_characters(unsigned char* bytes, std::size_t count) {
   if (writer_state().mvs_output && count > 0) ebcdic_ascii_convert(bytes, static_cast<int>(count), ASCII_TO_EBCDIC);
 }
 
+std::vector<unsigned char> counted_identifier(const char* prefix, int& counter) {
+  const int width = counter < 10000 ? 8 : 16;
+  char text[17];
+  make_element_identifier(prefix, counter, text, width);
+  std::vector<unsigned char> id(text, text + width);
+  ++counter;
+  to_output_characters(id.data(), id.size());
+  return id;
+}
+
 std::vector<unsigned char> next_element_identifier(const char* prefix, int& counter) {
   const Catia4_writer_state& s = writer_state();
-  std::vector<unsigned char> id;
-  if (!s.tag_name.empty()) {
-    id.assign(s.tag_name.begin(), s.tag_name.end());
-  } else {
-    const int width = counter < 10000 ? 8 : 16;
-    char text[17];
-    make_element_identifier(prefix, counter, text, width);
-    id.assign(text, text + width);
-  }
+  if (s.tag_name.empty()) return counted_identifier(prefix, counter);
+  std::vector<unsigned char> id(s.tag_name.begin(), s.tag_name.end());
   ++counter;
   to_output_characters(id.data(), id.size());
   return id;

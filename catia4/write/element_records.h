@@ -55,6 +55,9 @@ long long integer_power(int base, int exponent);
 // the entity's tag name when one is set, else the prefix and the counter
 // (8 wide below 10000, 16 from it); the counter advances either way.
 std::vector<unsigned char> next_element_identifier(const char* prefix, int& counter);
+// The prefix and the counter alone (8 wide below 10000, 16 from it) in the
+// output character set; the counter advances.
+std::vector<unsigned char> counted_identifier(const char* prefix, int& counter);
 // Turns an ASCII identifier or text into the output character set (EBCDIC
 // for MVS) in place.
 void to_output_characters(unsigned char* bytes, std::size_t count);

@@ -96,18 +96,10 @@ int create_plane_element(const double origin[3], const double u[3], const double
 
 std::vector<unsigned char> axis_identifier(const char* name) {
   Catia4_writer_state& s = writer_state();
-  std::vector<unsigned char> id;
   const std::size_t length = name ? std::strlen(name) : 0;
-  if (length > 0) {
-    const std::size_t width = (length / 8 + 1) * 8;
-    id.assign(width, ' ');
-    std::memcpy(id.data(), name, length);
-  } else {
-    const int width = s.counters.axes < 10000 ? 8 : 16;
-    char text[17];
-    make_element_identifier("*AXI", s.counters.axes, text, width);
-    id.assign(text, text + width);
-  }
+  if (length == 0) return counted_identifier("*AXI", s.counters.axes);
+  std::vector<unsigned char> id((length / 8 + 1) * 8, ' ');
+  std::memcpy(id.data(), name, length);
   ++s.counters.axes;
   to_output_characters(id.data(), id.size());
   return id;
