@@ -174,6 +174,13 @@ void write_summary(const Counts& n, const Edge_simplification_counts& edges, int
   if (total != 0) log_info("SIMP : %d Entities successfully simplified \n", total);
 }
 
+// A B-rep or open solid that is not deleted and has its record.
+bool is_live_brep_solid(const HEntity_definition& slot) {
+  if (slot.he_id < 0 || !slot.header || !slot.entity) return false;
+  const int type = gco_dispatch_type(slot.header->entity_type);
+  return type == GCO_BREPSOL || type == GCO_OPENSOL;
+}
+
 }  // namespace
 
 int simplify_psurfaces(HEntity_definition* slots, int count, double surface_tol,
@@ -183,9 +190,7 @@ int simplify_psurfaces(HEntity_definition* slots, int count, double surface_tol,
   Counts n;
   for (int s = 0; s < count; ++s) {
     const HEntity_definition& solid_slot = slots[s];
-    if (solid_slot.he_id < 0 || !solid_slot.header || !solid_slot.entity) continue;
-    const int type = gco_dispatch_type(solid_slot.header->entity_type);
-    if (type != GCO_BREPSOL && type != GCO_OPENSOL) continue;
+    if (!is_live_brep_solid(solid_slot)) continue;
     const BREPSOL* solid = static_cast<const BREPSOL*>(solid_slot.entity);
     const int nfaces = sum_counts(solid->nfaces, solid->nshells);
     for (int f = 0; solid->faceid && f < nfaces; ++f) {
@@ -208,9 +213,7 @@ int simplify_psurfaces(HEntity_definition* slots, int count, double surface_tol,
     GCO_block_struct block{slots, count, count, 0};
     for (int s = 0; s < count; ++s) {
       const HEntity_definition& solid_slot = slots[s];
-      if (solid_slot.he_id < 0 || !solid_slot.header || !solid_slot.entity) continue;
-      const int type = gco_dispatch_type(solid_slot.header->entity_type);
-      if (type != GCO_BREPSOL && type != GCO_OPENSOL) continue;
+      if (!is_live_brep_solid(solid_slot)) continue;
       if (simplify_solid_edge_curves(&block, s, curve_tol, diagnostics(), &edges) != 0) break;
     }
   }
@@ -223,9 +226,7 @@ int create_simplified_face_uv_edges(HEntity_definition* slots, int count, double
   if (!slots || count < 1) return 0;
   for (int s = 0; s < count; ++s) {
     const HEntity_definition& solid_slot = slots[s];
-    if (solid_slot.he_id < 0 || !solid_slot.header || !solid_slot.entity) continue;
-    const int type = gco_dispatch_type(solid_slot.header->entity_type);
-    if (type != GCO_BREPSOL && type != GCO_OPENSOL) continue;
+    if (!is_live_brep_solid(solid_slot)) continue;
     const BREPSOL* solid = static_cast<const BREPSOL*>(solid_slot.entity);
     const int nfaces = sum_counts(solid->nfaces, solid->nshells);
     for (int f = 0; solid->faceid && f < nfaces; ++f) {
