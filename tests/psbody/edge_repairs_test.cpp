@@ -10,6 +10,7 @@
 
 #include "gco/records/curves.h"
 #include "gco/records/topology.h"
+#include "geometry/eval/curve_eval.h"
 #include "psbody/edge_repairs.h"
 #include "tests/psbody/psbody_fixture.h"
 #include "tests/psbody/psbody_helpers.h"
@@ -95,6 +96,48 @@ TEST_F(Edge_repairs, fold_table_leaves_real_corners_alone) {
     const std::array<double, 3> at = {tv->org[0], tv->org[1], tv->org[2]};
     EXPECT_EQ(fix_folded_vertex(block.block(), t.faces[0], vertex), 0);
     EXPECT_EQ((std::array<double, 3>{tv->org[0], tv->org[1], tv->org[2]}), at);
+  }
+}
+
+// A spike: two parabolic edges leave their shared vertex folded onto each
+// other (0.001 apart, tangents opposite), cross 1 mm further on and part.
+// The vertex moves to the crossing and both curves are trimmed there, each
+// keeping its far end.
+TEST_F(Edge_repairs, folded_vertex_moves_to_where_the_curves_cross) {
+  const double eps = 0.0005, c = 0.0005;  // y = -+(eps - c (10 - x)^2)
+  Curved_shape spike;
+  spike.complet = 1;
+  spike.vertices = {{0, 100 * c - eps, 0}, {10, 0, 0}, {0, eps - 100 * c, 0}};
+  spike.edges.push_back(
+      {GCO_PCURVE, psb::pcurve(2, {{0, 100 * c - eps, 0, 1}, {5, -eps, 0, 1}, {10, -eps, 0, 1}}, {0, 0, 1, 1}), 0,
+       1});
+  spike.edges.push_back(
+      {GCO_PCURVE, psb::pcurve(2, {{10, eps, 0, 1}, {5, eps, 0, 1}, {0, eps - 100 * c, 0, 1}}, {0, 0, 1, 1}), 1,
+       2});
+  spike.edges.push_back({GCO_STRING, psb::string_of({{{0, eps - 100 * c, 0}, {0, 100 * c - eps, 0}}}), 2, 0});
+  const double org[3] = {0, 0, 0}, x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
+  spike.faces.push_back({GCO_PLANE, create_plane(PLANE_MODE_VALUES, 0.0, 0.0, 1.0, 0.0, org, x, y), 1,
+                         {{along(0, 1), along(1, 1), along(2, 1)}}});
+  const Brep_fixture_ids s = add_curved_shape(block, spike);
+  const int tip = s.vertices[1];
+  const auto* v = static_cast<const VERTEX*>(block[tip].entity);
+  ASSERT_EQ(v->ncurves, 2);
+
+  EXPECT_GE(fix_folded_vertex(block.block(), s.faces[0], tip), 0);
+  // The crossing is at x = 9 on y = 0; the walk steps 0.02 mm along x.
+  EXPECT_NEAR(v->org[0], 9.0, 0.03);
+  EXPECT_NEAR(v->org[1], 0.0, 1e-3);
+  // Each curve now runs from its far end to the moved vertex.
+  const int t_curve = static_cast<const EDGE*>(block[s.edges[0]].entity)->curvid;
+  const int u_curve = static_cast<const EDGE*>(block[s.edges[1]].entity)->curvid;
+  double t_ends[6], u_ends[6];
+  ASSERT_EQ(eval_gco_curve_ends(block.block(), t_curve, t_ends), 0);
+  ASSERT_EQ(eval_gco_curve_ends(block.block(), u_curve, u_ends), 0);
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_NEAR(t_ends[k], spike.vertices[0][k], 1e-9);
+    EXPECT_NEAR(u_ends[3 + k], spike.vertices[2][k], 1e-9);
+    EXPECT_NEAR(t_ends[3 + k], v->org[k], 1e-3);
+    EXPECT_NEAR(u_ends[k], v->org[k], 1e-3);
   }
 }
 
