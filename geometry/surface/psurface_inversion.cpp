@@ -415,7 +415,8 @@ int iso_net_start(Inversion& in, const double P[3], double uv[2], double* distan
       }
       double foot[3], t, d;
       int span;
-      if (project_point_to_pcurve_spans(curves[i], P, 1e-4, foot, &t, &d, &span) != 0) {
+      // A span of -1 found no foot: nothing to offer.
+      if (project_point_to_pcurve_spans(curves[i], P, 1e-4, foot, &t, &d, &span) != 0 || span < 0) {
         have_prev = false;
         continue;
       }
