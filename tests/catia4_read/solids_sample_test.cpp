@@ -22,6 +22,7 @@
 #include "gco/records/psurface_plane.h"
 #include "geometry/brep/brep_slots.h"
 #include "geometry/brep/face_curvelist.h"
+#include "geometry/brep/facet_preparation.h"
 #include "runtime/core/run_state.h"
 #include "tests/support/brep/brep_check.h"
 #include "tests/support/catia4_read_fixture.h"
@@ -194,6 +195,28 @@ TEST_F(Solids_sample_read, TheRepairedSampleLoadsBackEqualFromAGcoFile) {
     compare_blocks(block, loaded, d);
     EXPECT_TRUE(d.empty()) << d.joined();
     free_gco_block(&loaded);
+  }
+}
+
+TEST_F(Solids_sample_read, EverySolidIsPreparedForFacetsAndStaysSound) {
+  // Planes and psurfaces only: nothing to convert.
+  open_progress();
+  ASSERT_EQ(read(true), 0) << progress_text();
+  for (int solid : solids()) {
+    SCOPED_TRACE(solid);
+    std::vector<int> types;
+    for (int face : faces_of(solid))
+      types.push_back(block.gco_data[brep_record<FACE>(&block, face, GCO_FACE)->surfid].header->entity_type);
+    ASSERT_EQ(prepare_solid_for_facets(&block, solid), 0) << progress_text();
+    std::vector<int> after;
+    for (int face : faces_of(solid))
+      after.push_back(block.gco_data[brep_record<FACE>(&block, face, GCO_FACE)->surfid].header->entity_type);
+    EXPECT_EQ(after, types);
+    Brep_check_options o;
+    o.closed = block.gco_data[solid].header->entity_type == GCO_BREPSOL;
+    o.uv_tolerance = 1e-6;
+    const auto faults = check_brep_consistency(&block, solid, o);
+    EXPECT_TRUE(faults.empty()) << join_faults(faults);
   }
 }
 
