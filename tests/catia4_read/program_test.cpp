@@ -449,25 +449,41 @@ TEST_F(Cvfil_gcv_test, the_shipped_solids_pass_the_link_check_of_the_volume_read
 }
 
 TEST_F(Cvfil_gcv_test, the_solids_sample_with_pdegen_loses_its_collapsed_rows_and_stays_sound) {
-  // The shipped sample: two volumes and two lone faces, one of whose
+  // The shipped sample: two volumes, three lone faces (one of whose
   // surfaces has a collapsed first span that the fix trims off, the face's
-  // curves fitted again on what is left.
+  // curves fitted again on what is left, and one whose side runs through a
+  // collapsed stretch), a skin with a hole, an isolated solid and a pipe.
   const std::string model = std::string(GCV_TEST_DATA_DIR) + "/catia4/solids.model";
+  // The faces a run writes, with and without the fix.
+  auto count_faces = [&](const std::string& gco) {
+    GCO_block_struct loaded{nullptr, 0, 0, 0};
+    EXPECT_GT(load_gco_file(temp_path(gco).c_str(), &loaded), 0);
+    int faces = 0;
+    for (int i = 1; i < loaded.num_ents; ++i)
+      if (loaded.gco_data[i].header && loaded.gco_data[i].header->entity_type == GCO_FACE) ++faces;
+    free_gco_block(&loaded);
+    return faces;
+  };
+  ASSERT_EQ(run("'" + model + "' plain.gco progress_file plain.log"), 1) << file("out.txt") << file("plain.log");
   ASSERT_EQ(run("'" + model + "' out.gco pdegen progress_file run.log"), 0) << file("out.txt") << file("run.log");
   const std::string log = file("run.log");
   EXPECT_NE(log.find("Surface degenerate rows have been removed\n"), std::string::npos) << log;
   EXPECT_EQ(log.find("Error in reprocessing edge curves"), std::string::npos) << log;
   // The corner's face lies beyond the collapsed span of its surface: the
-  // repair after the read finds nothing to cut, takes the mark off and the
-  // run ends without errors.
+  // repair after the read finds nothing to cut and takes the mark off; the
+  // pinch is cut in two.  The run ends without errors.
   EXPECT_NE(log.find("Surface partial degeneracy located\n"), std::string::npos) << log;
   EXPECT_NE(log.find("Surface edge partial degeneracy fixed for Face id "), std::string::npos) << log;
   EXPECT_EQ(log.find("Found checking for partial degeneracies"), std::string::npos) << log;
+  EXPECT_EQ(count_faces("out.gco"), count_faces("plain.gco") + 1);
   GCO_block_struct loaded{nullptr, 0, 0, 0};
   ASSERT_GT(load_gco_file(temp_path("out.gco").c_str(), &loaded), 0);
-  int brepsols = 0, opensols = 0;
+  int brepsols = 0, opensols = 0, fcetsols = 0, primsols = 0, holed = 0;
   for (int i = 1; i < loaded.num_ents; ++i) {
     const ENTITY_HEADER* h = loaded.gco_data[i].header;
+    if (h && h->entity_type == GCO_FCETSOL) ++fcetsols;
+    if (h && h->entity_type == GCO_PRIMSOL) ++primsols;
+    if (h && h->entity_type == GCO_FACE && static_cast<const FACE*>(loaded.gco_data[i].entity)->ndom == 2) ++holed;
     if (!h || (h->entity_type != GCO_BREPSOL && h->entity_type != GCO_OPENSOL)) continue;
     (h->entity_type == GCO_BREPSOL ? brepsols : opensols) += 1;
     Brep_check_options o;
@@ -476,7 +492,10 @@ TEST_F(Cvfil_gcv_test, the_solids_sample_with_pdegen_loses_its_collapsed_rows_an
     EXPECT_TRUE(faults.empty()) << "solid " << i << "\n" << join_faults(faults);
   }
   EXPECT_EQ(brepsols, 2);
-  EXPECT_EQ(opensols, 2);
+  EXPECT_EQ(opensols, 4);
+  EXPECT_EQ(fcetsols, 1);
+  EXPECT_EQ(primsols, 2);  // the pipe's two sections
+  EXPECT_EQ(holed, 1);     // the skin's face
   free_gco_block(&loaded);
 }
 

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string>
 
 #include "tests/support/catia4_element_builder.h"
+#include "tests/support/catia4_pipe_builder.h"
 
 namespace c4test {
 
@@ -234,11 +236,14 @@ std::vector<double> patch_point(const Power_patch& p, double s, double t) {
   return {patch_value(p.x, p.cu, p.cv, s, t), patch_value(p.y, p.cu, p.cv, s, t), patch_value(p.z, p.cu, p.cv, s, t)};
 }
 
-// A lone face over patches 2 and 3 of the three-patch sheet, from u = s0
-// to 1: the loop runs u forward at the bottom (t = 0 of patch 2), up the
-// u = 1 side, back at the top (t = 1 of patch 3) and down the u = s0 side.
+// A lone face over the three-patch sheet from v patch `first` (1 or 2) on,
+// from u = s0 to 1: the loop runs u forward at the bottom (t = 0 of patch
+// `first`), up the u = 1 side, back at the top (t = 1 of patch 3) and down
+// the u = s0 side.  With `whole_side` that side is one edge over all its
+// patches on the line between its ends (a side that stops at a collapsed
+// stretch), else one straight edge a patch.
 int add_sheet_face(Model_builder& m, Face_builder& f, const std::vector<Power_patch>& patches, double s0,
-                   const std::string& id) {
+                   const std::string& id, int first = 2, bool whole_side = false) {
   const int surface = add_polynomial_surface(m, surface_record(m.form(), 1, 3, patches), id + "S");
   auto u_curve = [&](const Power_patch& p, double t, const std::string& name) {
     // The patch's s-line at t from s0 to 1 in r = (s - s0) / (1 - s0).
@@ -250,20 +255,71 @@ int add_sheet_face(Model_builder& m, Face_builder& f, const std::vector<Power_pa
     seg.z = {patch_value(p.z, 4, 2, s0, t), s0 * w, 0.5 * w * w, 0};
     return add_polynomial_curve(m, curve_record(m.form(), 1, 1, 0, 1, {seg}), name);
   };
-  const Power_patch& mid = patches[1];
+  const Power_patch& bottom = patches[static_cast<size_t>(first - 1)];
   const Power_patch& top = patches[2];
   auto seg = [](int pv, double u0, double v0, double u1, double v1) { return Uv_segment{1, pv, {u0, u1 - u0}, {v0, v1 - v0}}; };
-  auto line = [&](const Power_patch& p, double u0, double v0, double u1, double v1) {
+  auto line = [&](int pv, double u0, double v0, double u1, double v1) {
+    const Power_patch& p = patches[static_cast<size_t>(pv - 1)];
     return f.add_line_curve(patch_point(p, u0, v0), patch_point(p, u1, v1));
   };
   std::vector<int> loop;
-  loop.push_back(f.add_edge(surface, {seg(2, s0, 0, 1, 0)}, u_curve(mid, 0, id + "B")));
-  loop.push_back(f.add_edge(surface, {seg(2, 1, 0, 1, 1)}, line(mid, 1, 0, 1, 1)));
-  loop.push_back(f.add_edge(surface, {seg(3, 1, 0, 1, 1)}, line(top, 1, 0, 1, 1)));
+  loop.push_back(f.add_edge(surface, {seg(first, s0, 0, 1, 0)}, u_curve(bottom, 0, id + "B")));
+  for (int pv = first; pv <= 3; ++pv) loop.push_back(f.add_edge(surface, {seg(pv, 1, 0, 1, 1)}, line(pv, 1, 0, 1, 1)));
   loop.push_back(f.add_edge(surface, {seg(3, 1, 1, s0, 1)}, u_curve(top, 1, id + "T")));
-  loop.push_back(f.add_edge(surface, {seg(3, s0, 1, s0, 0)}, line(top, s0, 1, s0, 0)));
-  loop.push_back(f.add_edge(surface, {seg(2, s0, 1, s0, 0)}, line(mid, s0, 1, s0, 0)));
+  if (!whole_side) {
+    for (int pv = 3; pv >= first; --pv)
+      loop.push_back(f.add_edge(surface, {seg(pv, s0, 1, s0, 0)}, line(pv, s0, 1, s0, 0)));
+  } else {
+    std::vector<Uv_segment> side;
+    for (int pv = 3; pv >= first; --pv) side.push_back(seg(pv, s0, 1, s0, 0));
+    loop.push_back(f.add_edge(surface, side,
+                              f.add_line_curve(patch_point(top, s0, 1), patch_point(bottom, s0, 0))));
+  }
   return f.add_face({loop}, id);
+}
+
+// A skin of one face on a bicubic patch over [dx, dx + 4] x [dy, dy + 4]
+// with a square hole in its middle; the reader makes the edges' curves.
+int add_holed_bicubic_skin(Model_builder& m, Volume_builder& v, double dx, double dy, const std::string& id) {
+  Power_patch p;
+  p.cu = 4;
+  p.cv = 4;
+  p.x.assign(16, 0);
+  p.y.assign(16, 0);
+  p.z.assign(16, 0);
+  p.x[0] = dx;
+  p.x[1] = 4;
+  p.y[0] = dy;
+  p.y[4] = 4;
+  // z = 0.4 s^3 - 0.6 s t + 0.4 t^3 + 0.2 s^3 t^3
+  p.z[3] = 0.4;
+  p.z[5] = -0.6;
+  p.z[12] = 0.4;
+  p.z[15] = 0.2;
+  const int surface = add_polynomial_surface(m, surface_record(m.form(), 1, 1, {p}), id + "S");
+  Face_builder& f = v.faces();
+  auto loop_of = [&](const std::vector<std::array<double, 2>>& corners) {
+    std::vector<int> loop;
+    for (size_t k = 0; k < corners.size(); ++k) {
+      const auto& a = corners[k];
+      const auto& b = corners[(k + 1) % corners.size()];
+      loop.push_back(f.add_edge(surface, {uv_line(a[0], a[1], b[0], b[1], true)}));
+    }
+    return loop;
+  };
+  // The outer loop counter-clockwise in (u, v), the hole clockwise.
+  const std::vector<int> outer = loop_of({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+  const std::vector<int> hole = loop_of({{0.35, 0.35}, {0.35, 0.65}, {0.65, 0.65}, {0.65, 0.35}});
+  const int face = f.add_face({outer, hole}, id + "F");
+  return v.add_skin({face}, Skin_signs::bytes, {1}, 1, id);
+}
+
+// An isolated solid element (type 17) of one tetrahedral body.
+int add_isolated_tetrahedron(Model_builder& m, double size, const std::array<double, 3>& at, const std::string& id) {
+  Element e;
+  e.type = 17;
+  e.subs = {id_record(id), Sub_record{2, tetrahedron_payload(size, at)}};
+  return m.add_element(e);
 }
 
 }  // namespace
@@ -283,6 +339,14 @@ Model_builder solids_sample(Form form) {
   add_sheet_face(m, v.faces(),
                  {sheet_patch(2, 3, 0, 0, 0, 1, 0), sheet_patch(2, 3, 0, 1, 1, 0, 0), sheet_patch(2, 3, 1, 1, 1, 0, 0)},
                  0, "*CORNER");
+  // The pinch: the corner's surface beside it, its face over all three
+  // patches, so that its u = 0 side runs through the collapsed stretch.
+  add_sheet_face(m, v.faces(),
+                 {sheet_patch(4, 3, 0, 0, 0, 1, 0), sheet_patch(4, 3, 0, 1, 1, 0, 0), sheet_patch(4, 3, 1, 1, 1, 0, 0)},
+                 0, "*PINCH", 1, true);
+  add_holed_bicubic_skin(m, v, 0, -9, "*HOLED");
+  add_isolated_tetrahedron(m, 1.5, {8, 0, 0}, "*TETRA");
+  add_pipe_model(m, 0.5);
   return m;
 }
 

@@ -79,14 +79,22 @@ class Volume_builder {
 };
 
 // The shipped sample tests/data/catia4/solids.model: a cube volume of side
-// 2 from (4, 0, 0); the capped split-cylinder volume; two lone faces on
-// surfaces of one cubic u patch by three linear v patches, each face
-// over the last two v patches:
-// - "*RIBBON": the first v patch is one curve (its rows of poles coincide:
-//   a collapsed end span that the reader's degeneracy fix trims off);
-// - "*CORNER": only the u = 0 boundary of the first v patch shrinks to a
-//   point (a collapsed corner, marked and kept), where the face's u = 0
-//   side ends.
+// 2 from (4, 0, 0); the capped split-cylinder volume; three lone faces on
+// surfaces of one cubic u patch by three linear v patches:
+// - "*RIBBON", over the last two v patches: the first v patch is one curve
+//   (its rows of poles coincide: a collapsed end span that the reader's
+//   degeneracy fix trims off);
+// - "*CORNER", over the last two v patches: only the u = 0 boundary of the
+//   first v patch shrinks to a point (a collapsed corner, marked and kept),
+//   where the face's u = 0 side ends;
+// - "*PINCH", the corner's surface moved by 2 in x, its face over all three
+//   v patches: its u = 0 side runs through the collapsed stretch (an edge
+//   element without a curve there), so that the partial-degeneracy repair
+//   cuts the face at the stretch's end;
+// then the skin "*HOLED" of one face on a bicubic patch over [0, 4] x
+// [-9, -5] with a square hole (u, v from 0.35 to 0.65), its edges without
+// curves of their own; the isolated solid "*TETRA", one tetrahedron of side
+// 1.5 at (8, 0, 0); and the pipe of add_pipe_model (diameter 0.5).
 Model_builder solids_sample(Form form = Form::aix);
 
 }  // namespace c4test
