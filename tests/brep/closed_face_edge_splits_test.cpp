@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "gco/model/gco_alloc.h"
 #include "gco/records/brep_topology.h"
 #include "gco/records/pcurve.h"
 #include "geometry/brep/brep_slots.h"
@@ -23,6 +24,18 @@ class ClosedFaceEdgeSplitsTest : public Gcv_test {};
 FACE* face_of(Test_block& block, int id) { return brep_record<FACE>(block.block(), id, GCO_FACE); }
 int use_count(const FACE* f) { return sum_counts(f->nedges, f->ndom); }
 
+// The torus with an empty domain in front of its loop.
+Brep_fixture_ids torus_with_empty_first_domain(Test_block& block) {
+  const Brep_fixture_ids ids = add_validation_solid(block, validation_fixture("torus"));
+  FACE* f = face_of(block, ids.faces[0]);
+  int* nedges = static_cast<int*>(gco_calloc(static_cast<size_t>(f->ndom + 1), sizeof(int)));
+  for (int d = 0; d < f->ndom; ++d) nedges[d + 1] = f->nedges[d];
+  gco_free(f->nedges);
+  f->nedges = nedges;
+  ++f->ndom;
+  return ids;
+}
+
 struct Split_case {
   const char* name;
   std::function<Brep_fixture_ids(Test_block&)> build;
@@ -31,6 +44,7 @@ struct Split_case {
   std::vector<int> directions;  // run in this order
   int uses_before, uses_after;
   int new_slots;
+  bool empty_first;  // the input's first domain is empty (and stays)
 };
 
 TEST_F(ClosedFaceEdgeSplitsTest, EveryCurveEndsOnTheLinesItCrossed) {
@@ -40,16 +54,17 @@ TEST_F(ClosedFaceEdgeSplitsTest, EveryCurveEndsOnTheLinesItCrossed) {
   auto options = [](const char* name) { return validation_check_options(validation_fixture(name)); };
   const std::vector<Split_case> cases = {
       {"the cylinder's circles are cut at v = pi, its seam is not", fixture("capped cylinder"),
-       options("capped cylinder"), 0, {2}, 4, 6, 6},
-      {"the torus is cut in u, then in v", fixture("torus"), options("torus"), 0, {1, 2}, 4, 8, 6},
+       options("capped cylinder"), 0, {2}, 4, 6, 6, false},
+      {"the torus is cut in u, then in v", fixture("torus"), options("torus"), 0, {1, 2}, 4, 8, 6, false},
+      {"a torus whose first domain is empty", torus_with_empty_first_domain, options("torus"), 0, {1, 2}, 4, 8, 6, true},
       {"the sphere's pole uses are cut in their curves alone", fixture("seamed sphere"), options("seamed sphere"), 0,
-       {2}, 4, 6, 0},
+       {2}, 4, 6, 0, false},
       {"the cone's base circle is cut on both its faces, its apex loop's line in its curve alone",
-       fixture("capped cone"), options("capped cone"), 0, {2}, 2, 4, 3},
+       fixture("capped cone"), options("capped cone"), 0, {2}, 2, 4, 3, false},
       {"a sheet face across u = 2 is cut there", [](Test_block& b) { return add_split_sheet(b); }, Brep_check_options{},
-       0, {1}, 4, 6, 6},
+       0, {1}, 4, 6, 6, false},
       {"a sheet face between u = 2 and u = 4 is left", [](Test_block& b) { return add_split_sheet(b); },
-       Brep_check_options{}, 1, {1}, 4, 4, 0},
+       Brep_check_options{}, 1, {1}, 4, 4, 0, false},
   };
   for (const Split_case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -68,7 +83,12 @@ TEST_F(ClosedFaceEdgeSplitsTest, EveryCurveEndsOnTheLinesItCrossed) {
     EXPECT_EQ(use_count(face_of(block, face)), c.uses_after);
     const auto crossings = iso_line_crossings(block, face);
     EXPECT_TRUE(crossings.empty()) << crossings.front();
-    const auto faults = check_brep_consistency(block.block(), ids.solid, c.check);
+    // An empty domain of the input is still there (the loop processing
+    // takes it out); nothing else is wrong.
+    std::vector<std::string> faults = check_brep_consistency(block.block(), ids.solid, c.check);
+    std::erase_if(faults, [&](const std::string& fault) {
+      return c.empty_first && fault == "face " + std::to_string(face) + " loop 0 has no uses";
+    });
     EXPECT_TRUE(faults.empty()) << join_faults(faults);
   }
 }
