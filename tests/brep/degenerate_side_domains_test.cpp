@@ -126,6 +126,33 @@ TEST_F(DegenerateSideDomainsTest, LoopsThatJoinOrRunAPeriodApartNeedNothing) {
   }
 }
 
+TEST_F(DegenerateSideDomainsTest, AnAcrossGapAPeriodAlongIsAcceptedOnTheUSidesAlone) {
+  // A band round the closed direction whose ends lie one period apart and
+  // 5 times the across tolerance (1e-4) apart across it; the v form sees the
+  // same band turned a quarter.
+  const double box[4] = {0, 0, 1, 1};
+  const double off = 0.2 + 5e-4;
+  struct Case {
+    const char* name;
+    bool v_form;
+    int result;
+  };
+  for (const Case& c : {Case{"the u sides", false, 0}, Case{"the v sides", true, -1}}) {
+    SCOPED_TRACE(c.name);
+    open_progress();
+    std::vector<Segment> band = {{0.2, 0, 0.8, 0}, {0.8, 0, 0.8, 1}, {0.8, 1, off, 1}};
+    if (c.v_form)
+      for (Segment& s : band) s = {s[1], s[0], s[3], s[2]};
+    Face_deleter face{loop_face(band)};
+    int sides = -1;
+    EXPECT_EQ(c.v_form ? process_surface_domain_v(face.f, box, 3, 1, &sides)
+                       : process_surface_domain_u(face.f, box, 3, 1, &sides),
+              c.result);
+    EXPECT_EQ(face.f->nedges[0], 3);
+    EXPECT_EQ(progress_text(), c.result == 0 ? "" : "Error in processing surface domain for surface id 7\n");
+  }
+}
+
 TEST_F(DegenerateSideDomainsTest, TwoGapsOnOneSideAreClosedInTwoPasses) {
   // Two teeth reaching u = 0: gaps from v 0.9 to 0.7 and from 0.4 to 0.2.
   Face_deleter face{loop_face({{0, 0.2, 0.8, 0.1},
