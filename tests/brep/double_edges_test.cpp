@@ -150,6 +150,25 @@ TEST_F(DoubleEdgesTest, ASlitIsTakenOutOfItsLoopAndTheModelInEachOfItsForms) {
   }
 }
 
+TEST_F(DoubleEdgesTest, TheTorusLosesItsTubeSeamAndKeepsTwoLoopsOfTheEquator) {
+  // Loop: tube +1, equator +1, tube -1, equator -1.  The tube circle's two
+  // uses are no neighbours: the loop is cut into the equator run one way
+  // and the other, each a loop once round the surface.
+  Test_block block;
+  const Validation_fixture& torus = validation_fixture("torus");
+  const Brep_fixture_ids ids = add_validation_solid(block, torus);
+  const int tube = ids.edges[0], equator = ids.edges[1];
+  ASSERT_EQ(repair_face_double_edges(block.block(), ids.faces[0]), 0);
+  const FACE* f = face_of(block, ids.faces[0]);
+  EXPECT_EQ(counts(f), (std::vector<int>{1, 1}));
+  EXPECT_EQ(uses(f), (std::vector<int>{equator, equator}));
+  EXPECT_EQ(block[tube].entity, nullptr);
+  Brep_check_options o = validation_check_options(torus);
+  o.wrapping_loops = true;
+  const auto faults = check_brep_consistency(block.block(), ids.solid, o);
+  EXPECT_TRUE(faults.empty()) << join_faults(faults);
+}
+
 TEST_F(DoubleEdgesTest, AFaceOfNothingButADoubleEdgeIsDeletedFromItsSolid) {
   Test_block block;
   const Brep_fixture_ids ids = add_slit_sheet(block, {{{1, 4}}, {{{kS, 1}, {kS, -1}}}});
