@@ -1,5 +1,5 @@
 // Halving a curve between two slots of a block.
-#include "model_ops/curve_halving.h"
+#include "geometry/brep/curve_halving.h"
 
 #include <cmath>
 #include <functional>

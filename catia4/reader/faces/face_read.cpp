@@ -18,7 +18,7 @@
 #include "catia4/reader/solids/mass_properties.h"
 #include "gco/model/attributes.h"
 #include "gco/model/entity_header.h"
-#include "model_ops/curve_halving.h"
+#include "geometry/brep/curve_halving.h"
 #include "gco/records/brep_topology.h"
 #include "gco/records/pcurve.h"
 #include "geometry/brep/edge_splits.h"

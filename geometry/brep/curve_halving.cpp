@@ -1,6 +1,6 @@
 // Halving a curve between two slots of a block: the target slot receives a
 // copy of the source curve's slot and the curve is cut in two between them.
-#include "model_ops/curve_halving.h"
+#include "geometry/brep/curve_halving.h"
 
 #include "gco/model/gco_alloc.h"
 #include "gco/model/gco_dispatch.h"
