@@ -1,0 +1,59 @@
+#pragma once
+// The drafting symbols of the CATIA V4 writer: a symbol geometry list of
+// compact items (points, lines, arcs, arrows, texts), the symbol
+// definition that holds it with its centre and radius, and one instance of
+// it placed in the current view; cross-hatchings written as symbols.
+//
+// An item: u16 its length in 8-byte units (header included), u8 type, u8
+// subtype (terminator code + 10 for arrows), u8 layer, u8 colour code
+// (colour + 127, 128 for colour 0), u8 thickness, u8 (line type - 1) x 16
+// (a point: point type x 16); then its reals in the output form.
+#include <string>
+#include <vector>
+
+#include "gco/model/gco_block.h"
+
+using Symbol_list = std::vector<unsigned char>;
+
+// How an item is drawn.
+struct Item_style {
+  int thickness = 2;
+  int line_type = 1;
+  int layer = 0;
+  int colour = 0;
+};
+
+// Each appends one item: 0, or TEXT_ELEMENT_FAILED (1994) for a value the
+// model form cannot hold (the list then stays as it was).
+// A point (type 80) with the point type.
+int add_point_item(double x, double y, int point_type, int layer, int colour, Symbol_list& list);
+// A line (81) in its normal form seen from the current view's origin.
+int add_line_item(const double start[2], bool start_limited, const double end[2], bool end_limited,
+                  const Item_style& style, Symbol_list& list);
+// An arc (82), its angles in degrees.
+int add_arc_item(double cx, double cy, double radius, double start, double end, const Item_style& style,
+                 Symbol_list& list);
+// An arrow (100) from its tip to its tail with its size and terminator code.
+int add_arrow_item(const double tip[2], const double tail[2], double size, int terminator, const Item_style& style,
+                   Symbol_list& list);
+
+// The symbol: its definition (identifier "SYM " and the symbol counter,
+// the list, centre and radius; chain list 5) and its instance in the
+// current view (chain list 1), in the colour.  0 with `definition` the
+// definition's data position and `identifier` its name; 1002 when the
+// identifier cannot be made; TEXT_ELEMENT_FAILED when a record cannot be
+// written.  The symbol counter advances either way.
+int create_symbol_catia(double cx, double cy, double radius, const Symbol_list& list, int colour, int& definition,
+                        std::string& identifier);
+
+// The items of an X_HATCH (its boundary lines and arcs and its hatch
+// lines) with the centre (the mean of their middles) and the radius
+// (largest distance from it).  The status of the last item; 0 with nothing
+// to average (the centre and radius then stay as given).
+int xhatch_to_symbol_geometry(GCO_block_struct& block, int gco_id, double& cx, double& cy, double& radius,
+                              Symbol_list& list);
+// A cross-hatching as one symbol of the current view, on the item layer,
+// in the entity's colour: 0, or the error of its items or of the symbol.
+// A hatch with no item to place writes no symbol and is reported (result
+// 100).  The slot's tg_id takes the symbol definition.
+int wr_symbol_xhatch_catia(GCO_block_struct& block, int gco_id, double scale);
