@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string>
 #include <cstring>
 #include <utility>
 
@@ -535,6 +536,17 @@ int wr_draft_entities_catia(GCO_block_struct& block, int count, const std::vecto
     }
     for (int i = 0; i < limit; ++i) {
       HEntity_definition& slot = block.gco_data[i];
+      // The drawing's entities of one symbol name gathered into a symbol;
+      // a symbol that fails leaves its first entity to the steps below.
+      if (run_settings.catia4_writer.draw_nfigs && slot.he_id >= 0 && slot.header && slot.entity &&
+          slot.header->realm == 'd' && slot.header->realm_id == drawing.number && slot.attributes) {
+        const std::string name = symbol_name(slot);
+        if (!name.empty()) {
+          set_current_view_catia(table[0][3]);
+          int symbols = 0;
+          if (wr_nfig_symbol_catia(block, i, name, symbols) == 0 && slot.he_id < 0) continue;
+        }
+      }
       if (slot.he_id < 0 || slot.header == nullptr || slot.entity == nullptr) continue;
       const int type = slot.header->entity_type;
       if (type == GCO_DIMENSION2 || type == GCO_X_HATCH) {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "catia4/write/arrows_2d.h"
+#include "catia4/write/conics_2d.h"
 #include "catia4/write/dim_texts.h"
 #include "catia4/write/dimension_elements.h"
 #include "catia4/write/draft_text_records.h"
@@ -17,6 +18,10 @@
 #include "catia4/write/writer_state.h"
 #include "gco/access/attribute_access.h"
 #include "gco/records/dimension2.h"
+#include "gco/records/pcurve.h"
+#include "gco/records/point_conic_string.h"
+#include "geometry/eval/curve_length.h"
+#include "geometry/eval/pcurve_eval.h"
 #include "gco/records/text_hatch.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
@@ -167,6 +172,42 @@ int add_arrow_item(const double tip[2], const double tail[2], double size, int t
                      5, list);
 }
 
+int add_ellipse_item(double cx, double cy, double a, double b, double rotation, double start, double end,
+                     const Item_style& style, Symbol_list& list) {
+  const double e = a > 0 ? std::sqrt(std::fmax(0.0, 1 - b * b / (a * a))) : 0;
+  const double v[7] = {e, cx, cy, a, rotation * kItemPi / 180, start * kItemPi / 180, end * kItemPi / 180};
+  return append_item(86, 0, style.layer, style.colour, style.thickness, line_byte(style.line_type), v, 7, list);
+}
+
+int add_parabola_item(double vx, double vy, double p, double rotation, double u0, double u1, const Item_style& style,
+                      Symbol_list& list) {
+  const double v[7] = {1, vx, vy, p, rotation * kItemPi / 180, -u0, -u1};
+  return append_item(87, 0, style.layer, style.colour, style.thickness, line_byte(style.line_type), v, 7, list);
+}
+
+int add_hyperbola_item(double cx, double cy, double a, double asymptote, double rotation, double start, double end,
+                       const Item_style& style, Symbol_list& list) {
+  const double t = std::tan(asymptote * kItemPi / 180);
+  const double v[7] = {std::sqrt(1 + t * t), cx, cy, a, rotation * kItemPi / 180, start, end};
+  return append_item(88, 0, style.layer, style.colour, style.thickness, line_byte(style.line_type), v, 7, list);
+}
+
+int add_curve_item(Curve_block_2d& segments, const Item_style& style, Symbol_list& list) {
+  curve_block_display_data(segments);
+  const std::vector<unsigned char> body = drafting_spline_data(segments);
+  if (body.empty() || body.size() / 8 + 1 > 65535) return TEXT_ELEMENT_FAILED;
+  std::vector<unsigned char> item(8, 0);
+  put_be16(item, 0, static_cast<unsigned>(body.size() / 8 + 1));
+  item[2] = 89;
+  item[4] = static_cast<unsigned char>(style.layer);
+  item[5] = colour_code(style.colour);
+  item[6] = static_cast<unsigned char>(style.thickness);
+  item[7] = static_cast<unsigned char>(line_byte(style.line_type));
+  list.insert(list.end(), item.begin(), item.end());
+  list.insert(list.end(), body.begin(), body.end());
+  return 0;
+}
+
 int create_symbol_catia(double cx, double cy, double radius, const Symbol_list& list, int colour, int& definition,
                         std::string& identifier) {
   Catia4_writer_state& s = writer_state();
@@ -308,4 +349,243 @@ int wr_symbol_xhatch_catia(GCO_block_struct& block, int gco_id, double) {
   report_entity_catia(gco_id, slot.he_id, rc == 0 ? definition : -1, status, "xhatch");
   if (rc == 0) log_info("Info: Added xhatch %s catia id %d\n", identifier.c_str(), definition);
   return status;
+}
+
+namespace {
+
+// The symbol name of a slot: the first text of its first attribute of code
+// 11001 with text values (at most 255 characters); empty when none.
+std::string symbol_name_of(const HEntity_definition& slot) {
+  const ATTRIBUTES* a = slot.attributes;
+  for (int i = 0; a && a->items && i < a->count; ++i) {
+    const ATTRIBUTE_ITEM& item = a->items[i];
+    if (item.code != 11001) continue;
+    if (item.value_type != 't' || item.nvalues < 1 || !item.values || !item.values[0].t) return "";
+    return std::string(item.values[0].t).substr(0, 255);
+  }
+  return "";
+}
+
+bool nfig_member(const HEntity_definition& s, int realm_id, const std::string& name) {
+  if (!s.header || !s.entity || s.he_id < 0) return false;
+  return s.header->realm == 'd' && s.header->realm_id == realm_id && s.attributes && symbol_name_of(s) == name;
+}
+
+// The member box: the first item that is not a point sets it.
+struct Member_box {
+  bool first = true;
+  double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+  void widen(double x, double y) {
+    x0 = std::fmin(x0, x), x1 = std::fmax(x1, x), y0 = std::fmin(y0, y), y1 = std::fmax(y1, y);
+  }
+  void set_or_widen(double x, double y) {
+    if (first) {
+      x0 = x1 = x, y0 = y1 = y;
+      first = false;
+    } else {
+      widen(x, y);
+    }
+  }
+};
+
+}  // namespace
+
+std::string symbol_name(const HEntity_definition& slot) { return symbol_name_of(slot); }
+
+int wr_nfig_symbol_catia(GCO_block_struct& block, int first, const std::string& name, int& counter) {
+  Catia4_writer_state& state = writer_state();
+  const double t = 1e-7 * state.model_dimension, shortest = 0.001 / state.units;
+  const double degrees = 57.29577951308232;
+  const int realm_id = block.gco_data[first].header->realm_id;
+  Symbol_list list;
+  Member_box box;
+  int error = 0;
+  std::vector<int> members;
+  for (int id = first; id < block.num_ents; ++id) {
+    HEntity_definition& m = block.gco_data[id];
+    if (!nfig_member(m, realm_id, name)) continue;
+    error = 0;
+    int system = 0, value = 0;
+    const int colour = get_colour_attribute(block.gco_data, id, &system, &value) == 0 && system == 1 ? value : 0;
+    int font = 1, thickness = 2;
+    for (int i = 0; m.attributes->items && i < m.attributes->count; ++i) {
+      const ATTRIBUTE_ITEM& a = m.attributes->items[i];
+      if (a.code != 2 || a.value_type != 'i' || a.nvalues < 8 || !a.values) continue;
+      font = map_line_font(a.values[5].i);
+      const int w = a.values[6].i;
+      thickness = w == 1 ? 1 : w <= 2 ? 2 : w <= 4 ? 3 : w <= 6 ? 4 : w <= 8 ? 5 : 6;
+      break;
+    }
+    const int layer = m.header->layer_number <= 255 ? m.header->layer_number : 0;
+    set_current_layer(layer);
+    Item_style style;
+    style.layer = layer;
+    style.colour = colour;
+    style.thickness = thickness;
+    style.line_type = font;
+    bool items = false;
+    auto added = [&](int rc, const char* failed, const char* what) {
+      if (rc != 0) {
+        log_error(own_text, failed);
+        error = rc;
+      } else {
+        items = true;
+        log_info("Info: Added %s gco id %d (lay = %d) to symbol %s\n", what, id, layer, name.c_str());
+      }
+    };
+    switch (m.header->entity_type) {
+      case GCO_POINT: {
+        const POINT& p = *static_cast<const POINT*>(m.entity);
+        box.widen(p.x, p.y);
+        const int type = run_settings.catia4_writer.draw_point_type >= 0 ? run_settings.catia4_writer.draw_point_type : 0;
+        added(add_point_item(p.x, p.y, type, layer, colour, list), "Error create nfig point failed\n", "point");
+        break;
+      }
+      case GCO_CONIC: {
+        CONIC& c = *static_cast<CONIC*>(m.entity);
+        double length = 0;
+        conic_length(&c, &length);
+        if (length < t) {
+          log_warning("Warning - conic length too small - %f\n", length);
+          error = 100;
+          break;
+        }
+        double x = c.vertex.x * c.orient[0][0] + c.vertex.y * c.orient[0][1] + c.vertex.z * c.orient[0][2];
+        double y = c.vertex.x * c.orient[1][0] + c.vertex.y * c.orient[1][1] + c.vertex.z * c.orient[1][2];
+        if (c.type == 'a') {
+          x = c.orient[0][0] * c.vertex.x + c.orient[0][1] * c.vertex.y;
+          y = c.orient[1][0] * c.vertex.x + c.orient[1][1] * c.vertex.y;
+        }
+        box.set_or_widen(x, y);
+        box.widen(x - c.hmajor, y - c.hmajor);
+        box.widen(x + c.hmajor, y + c.hmajor);
+        if (c.type == 'a') {
+          added(add_arc_item(x, y, c.hmajor, c.start_angle * degrees, c.end_angle * degrees, style, list),
+                "Error create nfig arc failed\n", "arc");
+        } else if (c.type == 'e') {
+          double a = c.hmajor, b = c.hminor, s = c.start_angle * degrees, e = c.end_angle * degrees;
+          if (a < b) std::swap(a, b), s += 90, e += 90;
+          added(add_ellipse_item(x, y, a, b, c.theta * degrees, s, e, style, list),
+                "Error create nfig ellipse failed\n", "ellipse");
+        } else if (c.type == 'h') {
+          added(add_hyperbola_item(x, y, c.hmajor, std::atan(c.hminor / c.hmajor) * degrees, c.theta * degrees,
+                                   std::asinh(std::tan(c.start_angle)), std::asinh(std::tan(c.end_angle)), style,
+                                   list),
+                "Error create nfig hyperbola failed\n", "hyperbola");
+        } else if (c.type == 'p') {
+          const double p = c.hmajor;
+          added(add_parabola_item(x, y, p, c.theta * degrees, -c.start_angle / p, -c.end_angle / p, style, list),
+                "Error create nfig parabola failed\n", "parabola");
+        } else {
+          error = -1;
+        }
+        break;
+      }
+      case GCO_STRING: {
+        const STRING& s = *static_cast<const STRING*>(m.entity);
+        if (s.nsections < 1 || !s.sections || s.sections[0].npoints < 2 || !s.sections[0].points) break;
+        const STRING_SECTION& section = s.sections[0];
+        for (int i = 0; i + 1 < section.npoints; ++i) {
+          const double a[2] = {section.points[i].x, section.points[i].y};
+          const double b[2] = {section.points[i + 1].x, section.points[i + 1].y};
+          if (std::hypot(b[0] - a[0], b[1] - a[1]) <= shortest) {
+            log_warning("Warning dimension line gco id %d length < %f\n", id, shortest);
+            error = 100;
+            continue;
+          }
+          box.set_or_widen(a[0], a[1]);
+          box.widen(b[0], b[1]);
+          const int rc = add_line_item(a, true, b, true, style, list);
+          if (rc != 0) {
+            log_error(own_text, "Error create nfig line failed\n");
+            error = rc;
+          } else {
+            items = true;
+            if (run_settings.catia4_writer.debug_level == 20)
+              log_info("Info: Added line gco id %d (he_id=%d, lay = %d, font %d) to symbol %s\n", id, m.he_id,
+                       layer, font, name.c_str());
+            else
+              log_info("Info: Added line gco id %d (lay = %d) to symbol %s\n", id, layer, name.c_str());
+          }
+        }
+        break;
+      }
+      case GCO_PCURVE: {
+        PCURVE& c = *static_cast<PCURVE*>(m.entity);
+        double length = 0;
+        pcurve_length(&c, &length);
+        if (length < t) {
+          log_warning("Warning - curve length too small - %f\n", length);
+          error = 100;
+          break;
+        }
+        const double params[3] = {0, 0.5, 1};
+        double points[9] = {};
+        if (eval_pcurve(&c, 3, params, 1, points) == 0)
+          for (int k = 0; k < 3; ++k) box.set_or_widen(points[3 * k], points[3 * k + 1]);
+        Curve_block_2d segments;
+        const int rc = c.form == 'z' ? bezier_segments(c, segments)
+                       : c.form == 's' ? bspline_segments(c, segments)
+                       : c.form == 'n' ? nurbs_segments(c, segments)
+                                       : 1;
+        if (rc != 0) {
+          log_error(own_text, "Error - curve segment length too small\n");
+          error = 100;
+          break;
+        }
+        added(add_curve_item(segments, style, list), "Error create nfig curve failed\n", "curve");
+        break;
+      }
+      case GCO_X_HATCH: {
+        if (debug_at(20)) print_xhatch(static_cast<const X_HATCH*>(m.entity));
+        double cx = 0, cy = 0, r = 0;
+        const std::size_t before = list.size();
+        const int rc = xhatch_to_symbol_geometry(block, id, cx, cy, r, list);
+        if (list.size() > before) {
+          box.set_or_widen(cx - r, cy - r);
+          box.widen(cx + r, cy + r);
+        }
+        if (rc != 0) {
+          log_error("Error in symbol xhatch %d\n", id);
+          error = rc;
+        } else {
+          log_info("Info: Added xhatch gco id %d (lay = %d) to symbol %s\n", id, layer, name.c_str());
+        }
+        items = list.size() > before;
+        break;
+      }
+      case GCO_DIMENSION2:
+        // Dimensions are not gathered into symbols: the pass writes them.
+        continue;
+      default:
+        break;
+    }
+    if (items) m.tg_id = map_catia_tgid(id, -9999);
+    if (error == 0) {
+      m.he_id = m.he_id != 0 ? -m.he_id : -1;
+      members.push_back(id);
+    }
+  }
+  if (list.empty()) {
+    // Nothing to place: no symbol; the members stay for the pass.
+    for (int id : members) {
+      HEntity_definition& m = block.gco_data[id];
+      m.he_id = m.he_id == -1 ? 0 : -m.he_id;
+    }
+    log_warning("Warning symbol %s has no items: not written\n", name.c_str());
+    return error != 0 ? error : 100;
+  }
+  const double cx = (box.x0 + box.x1) / 2, cy = (box.y0 + box.y1) / 2;
+  const double radius = std::hypot(box.x1 - box.x0, box.y1 - box.y0) / 2;
+  int definition = 0;
+  std::string identifier;
+  const int rc = create_symbol_catia(cx, cy, radius, list, 0, definition, identifier);
+  if (rc != 0) return rc;
+  for (int id : members) {
+    HEntity_definition& m = block.gco_data[id];
+    if (m.tg_id >= 0) m.tg_id = replace_map_element(id, -9999, definition);
+  }
+  log_info("Info: Added symdol %s as %s catia id %d\n", name.c_str(), identifier.c_str(), definition);
+  if (error == 0) ++counter;
+  return error;
 }

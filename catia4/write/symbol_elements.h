@@ -37,6 +37,19 @@ int add_arc_item(double cx, double cy, double radius, double start, double end, 
 int add_arrow_item(const double tip[2], const double tail[2], double size, int terminator, const Item_style& style,
                    Symbol_list& list);
 
+// An ellipse (86) of radii a >= b, a parabola (87) of its vertex and
+// focal value (the limits stored negated), a hyperbola (88) of its
+// asymptote angle, their angles in degrees; a curve (89) of its polynomial
+// segment list (its display counts and boxes completed here).
+int add_ellipse_item(double cx, double cy, double a, double b, double rotation, double start, double end,
+                     const Item_style& style, Symbol_list& list);
+int add_parabola_item(double vx, double vy, double p, double rotation, double u0, double u1, const Item_style& style,
+                      Symbol_list& list);
+int add_hyperbola_item(double cx, double cy, double a, double asymptote, double rotation, double start, double end,
+                       const Item_style& style, Symbol_list& list);
+struct Curve_block_2d;
+int add_curve_item(Curve_block_2d& segments, const Item_style& style, Symbol_list& list);
+
 // The symbol: its definition (identifier "SYM " and the symbol counter,
 // the list, centre and radius; chain list 5) and its instance in the
 // current view (chain list 1), in the colour.  0 with `definition` the
@@ -57,3 +70,17 @@ int xhatch_to_symbol_geometry(GCO_block_struct& block, int gco_id, double& cx, d
 // A hatch with no item to place writes no symbol and is reported (result
 // 100).  The slot's tg_id takes the symbol definition.
 int wr_symbol_xhatch_catia(GCO_block_struct& block, int gco_id, double scale);
+
+// The symbol name of a drawing entity ("draw_nfigs"): the first text of
+// its attribute 11001, empty when it has none.
+std::string symbol_name(const HEntity_definition& slot);
+// The symbol of a name: every drawing entity of the realm of slot `first`
+// from there on that carries the name, gathered as items (points, lines of
+// a string's first section, conics, pcurves, cross-hatchings; dimensions
+// are left to the pass) into one symbol centred in their box.  A member
+// without error is consumed (its he_id made negative) and, with
+// "validate", registered for the symbol's definition.  The error of the
+// last member (`counter` advances when it is 0), or the symbol's; a symbol
+// of no item is not written (its members stay, result 100 or the last
+// error).
+int wr_nfig_symbol_catia(GCO_block_struct& block, int first, const std::string& name, int& counter);
