@@ -451,6 +451,16 @@ int view_display(GCO_block_struct& block, const Drawing_view_table& table, int c
   return 0;
 }
 
+bool dimension_as_symbol(const DIMENSION2& d, bool view_realm) {
+  const int mode = run_settings.catia4_writer.draw_symbols;
+  if (mode == 2) return true;
+  if (mode != 1) return false;
+  if (d.dim_type != 9) return true;
+  if (view_realm) return d.ngraphics > 0;
+  if (d.nsymbols > 0 || d.ngraphics > 0 || d.ntext > 1) return true;
+  return d.ntext == 1 && d.text && d.text[0] && d.text[0]->nstxt > 1;
+}
+
 int wr_draft_annotation_catia(GCO_block_struct& block, int id, int drawing_number, const Drawing_view_table& table) {
   HEntity_definition& slot = block.gco_data[id];
   const ENTITY_HEADER& h = *slot.header;
@@ -468,6 +478,11 @@ int wr_draft_annotation_catia(GCO_block_struct& block, int id, int drawing_numbe
       return rc;
     }
     const DIMENSION2& d = *static_cast<const DIMENSION2*>(slot.entity);
+    if (dimension_as_symbol(d, false)) {
+      const int rc = wr_symbol_dimension_catia(block, id, 1.0);
+      if (rc != 0) log_error("Error in symbol dimension %d\n", id);
+      return rc;
+    }
     if (d.ngraphics == 0 && d.nsymbols == 0 && d.ntext == 0) {
       log_warning("Warn ignoring dimension %d as it has no graphics or text\n", id);
       slot.tg_id = -3;
@@ -500,6 +515,11 @@ int wr_draft_annotation_catia(GCO_block_struct& block, int id, int drawing_numbe
     if (symbols <= 0) return 0;
     const int rc = wr_symbol_xhatch_catia(block, id, scale);
     if (rc != 0) log_error("Error in symbol xhatch gco id %d\n", id);
+    return rc;
+  }
+  if (dimension_as_symbol(*static_cast<const DIMENSION2*>(slot.entity), true)) {
+    const int rc = wr_symbol_dimension_catia(block, id, scale);
+    if (rc != 0) log_error("Error in symbol dimension gco id %d\n", id);
     return rc;
   }
   const int rc = wr_dim_catia(block, id, scale);

@@ -50,10 +50,16 @@ int noshow_element_in_view(int element, int state);
 // Makes each view of a drawing's table current in turn and hides in it the
 // elements of the entities its VIEW erases: 0 or the failing view change.
 int view_display(GCO_block_struct& block, const Drawing_view_table& table, int count);
+struct DIMENSION2;
+// Whether a DIMENSION2 goes as a drafting symbol ("draw_symbols" 2 always;
+// 1 but for a text dimension of no graphics, in the drawing also of no
+// terminator symbols and at most one text of at most one sub-text) rather
+// than as loose elements.
+bool dimension_as_symbol(const DIMENSION2& d, bool view_realm);
 // A DIMENSION2 or X_HATCH of the drawing of `drawing_number`, of one of its
 // views, or (with "draw_model_text" and a drawing of one view) a model
-// dimension, written into its view: dimensions as loose elements,
-// cross-hatchings (with "draw_symbols" 1 or 2) as symbols.  0 or
+// dimension, written into its view: dimensions as symbols or loose
+// elements, cross-hatchings (with "draw_symbols" 1 or 2) as symbols.  0 or
 // the writer's result; -1 when the entity is not the drawing's.
 int wr_draft_annotation_catia(GCO_block_struct& block, int id, int drawing_number, const Drawing_view_table& table);
 

@@ -9,6 +9,8 @@
 #include "catia4/write/dim_texts.h"
 #include "catia4/write/dimension_elements.h"
 #include "catia4/write/draft_text_records.h"
+#include "catia4/write/draft_text_runs.h"
+#include "catia4/write/draft_texts.h"
 #include "catia4/write/element_layer.h"
 #include "catia4/write/element_map.h"
 #include "catia4/write/element_records.h"
@@ -23,6 +25,8 @@
 #include "geometry/eval/curve_length.h"
 #include "geometry/eval/pcurve_eval.h"
 #include "gco/records/text_hatch.h"
+#include "platform/os/os_env.h"
+#include "pmi/prep/pmi_entry.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 
@@ -588,4 +592,327 @@ int wr_nfig_symbol_catia(GCO_block_struct& block, int first, const std::string& 
   log_info("Info: Added symdol %s as %s catia id %d\n", name.c_str(), identifier.c_str(), definition);
   if (error == 0) ++counter;
   return error;
+}
+
+namespace {
+
+// A graphics item of the record drawn in a terminator symbol's style.
+Gco_dim_graphics* symbol_graphics(const Gco_dim2_term_symbol& t, int sub_type) {
+  auto* g = static_cast<Gco_dim_graphics*>(gco_calloc(1, sizeof(Gco_dim_graphics)));
+  if (!g) return nullptr;
+  g->type = 10;
+  g->sub_type = sub_type;
+  g->visible = t.visible;
+  g->colour = t.colour;
+  g->line_font = t.line_font;
+  g->line_density = t.line_density;
+  g->line_width = t.line_width;
+  return g;
+}
+
+// Appends an item to the record's graphics list, which keeps a null entry
+// after its last item: false when the list cannot grow (the item is freed).
+bool append_graphics(DIMENSION2& d, Gco_dim_graphics* g) {
+  if (!g) return false;
+  auto** list = static_cast<Gco_dim_graphics**>(
+      gco_realloc(d.graphics, static_cast<std::size_t>(d.ngraphics + 2) * sizeof(Gco_dim_graphics*)));
+  if (!list) {
+    gco_free(g);
+    return false;
+  }
+  d.graphics = list;
+  list[d.ngraphics++] = g;
+  list[d.ngraphics] = nullptr;
+  return true;
+}
+
+double unit_scaled(double v) { return run_settings.catia4_writer.kyv_options ? v * writer_state().units : v; }
+
+}  // namespace
+
+int add_circle_graphics(DIMENSION2& d, int k, const Gco_dim2_term_symbol& t) {
+  int added = 0;
+  for (int i = 0; i < k; ++i) {
+    Gco_dim_graphics* g = symbol_graphics(t, 1);
+    if (!g) break;
+    g->dim_graphics.dim_arc = Gco_arc2d{t.position, t.diam / 2 * (k - i) / k, 0, 6.283185};
+    if (!append_graphics(d, g)) break;
+    ++added;
+  }
+  return added;
+}
+
+int add_cross_graphics(DIMENSION2& d, bool diagonal, const Gco_dim2_term_symbol& t) {
+  const double e = unit_scaled(t.type == 4 ? t.diam / 2 : t.length / 3);
+  const double x = t.position.x, y = t.position.y;
+  const Gco_line2d lines[2] = {
+      diagonal ? Gco_line2d{{x - e, y - e}, {x + e, y + e}} : Gco_line2d{{x - e, y}, {x + e, y}},
+      diagonal ? Gco_line2d{{x + e, y - e}, {x - e, y + e}} : Gco_line2d{{x, y - e}, {x, y + e}}};
+  int added = 0;
+  for (const Gco_line2d& l : lines) {
+    Gco_dim_graphics* g = symbol_graphics(t, 0);
+    if (!g) break;
+    g->dim_graphics.dim_line = l;
+    if (!append_graphics(d, g)) break;
+    ++added;
+  }
+  return added;
+}
+
+int dim_text_symbol_items(GCO_block_struct& block, int gco_id, std::vector<int>& flags, double scale,
+                          Symbol_frame& frame, Symbol_list& list) {
+  HEntity_definition& slot = block.gco_data[gco_id];
+  DIMENSION2* dim = static_cast<DIMENSION2*>(slot.entity);
+  frame = Symbol_frame{};
+  if (!dim || !dim->text) return 0;
+  reset_stxt_origin_use(block.gco_data, gco_id);
+  const int layer = item_layer(slot);
+  const int override_colour = entity_colour_override(block.gco_data, gco_id);
+  const bool concatenate = os_getenv("VX_DONT_CONCAT_STXT") == nullptr;
+  const bool cumulative = os_getenv("VX_NO_CUM_WIDTH_CALC") == nullptr;
+  const std::vector<std::string>& fonts = catia_text_fonts();
+  Text_element_style style;
+  style.writing_rule = run_settings.catia4_writer.draw_wr;
+  int horizontal = 1, vertical = 2;
+  double sx = 0, sy = 0;
+  int runs_placed = 0;
+  auto codes_of = [](const Gco_dim2_stxt& sub) {
+    std::vector<uint32_t> codes;
+    for (int k = 0; sub.string && sub.string->gco_chars && k < sub.string->nchars; ++k)
+      codes.push_back(static_cast<uint32_t>(sub.string->gco_chars[k]));
+    return codes;
+  };
+  auto font_of = [](const Gco_dim2_stxt& sub) {
+    return std::string(sub.params.font_name, strnlen(sub.params.font_name, sizeof sub.params.font_name));
+  };
+  for (int t = 0; t < dim->ntext; ++t) {
+    Gco_char_block2* text = dim->text[t];
+    if (!text || text->nlines <= 0) continue;
+    switch (text->params.justification) {
+      case 'c': horizontal = 4; break;
+      case 'l': horizontal = 1; break;
+      case 'r': horizontal = 7; break;
+      default: log_error(own_text, "Error with Horizontal justification\n");
+    }
+    switch (text->params.vjustification) {
+      case 'b': vertical = 2; break;
+      case 'm': vertical = 1; break;
+      case 't': vertical = 0; break;
+      default: log_error(own_text, "Error with Vertical justification\n");
+    }
+    style.justification = horizontal + vertical;
+    const double theta = text->params.base_angle, c = std::cos(theta), s = std::sin(theta);
+    double pen[2] = {text->origin.x, text->origin.y}, line_start[2] = {pen[0], pen[1]};
+    bool first_run = true;
+    int previous_line = 0;
+    // Characters no font holds become blanks in the record.
+    for (int j = 0; text->stxt && j < text->nstxt; ++j) {
+      Gco_dim2_stxt* sub = text->stxt[j];
+      if (!sub || !sub->string || !sub->string->gco_chars) continue;
+      std::vector<uint32_t> codes = codes_of(*sub);
+      cut_text_runs(codes, font_of(*sub), sub->params.width, sub->params.inter_char_spacing, fonts, catia_font_character);
+      for (std::size_t k = 0; k < codes.size(); ++k) sub->string->gco_chars[k] = static_cast<int>(codes[k]);
+    }
+    for (int j = 0; text->stxt && j < text->nstxt; ++j) {
+      Gco_dim2_stxt* sub = text->stxt[j];
+      if (!sub) continue;
+      const Gco_dim2_stxt_params& p = sub->params;
+      std::vector<uint32_t> codes = codes_of(*sub);
+      const std::size_t own = codes.size();
+      // Sub-texts that follow on the same line in the same font join this
+      // one (a blank between two words).
+      int absorbed = 0;
+      while (concatenate && j + 1 < text->nstxt && text->stxt[j + 1]) {
+        const Gco_dim2_stxt& next = *text->stxt[j + 1];
+        const std::vector<uint32_t> more = codes_of(next);
+        const bool blank = !codes.empty() && !more.empty() && codes.back() != ' ' && more.front() != ' ';
+        if (next.nline != sub->nline || font_of(next) != font_of(*sub) || next.params.font_id != p.font_id ||
+            std::fabs(next.origin.y - sub->origin.y) >= 0.1 || codes.size() + more.size() + (blank ? 1 : 0) >= 133 ||
+            text->frame || text->score || sub->frame || sub->score || next.frame || next.score)
+          break;
+        if (blank) codes.push_back(' ');
+        codes.insert(codes.end(), more.begin(), more.end());
+        ++absorbed;
+        ++j;
+      }
+      const std::vector<Text_run> runs =
+          cut_text_runs(codes, font_of(*sub), p.width, p.inter_char_spacing, fonts, catia_font_character);
+      const bool absolute = sub->origin_in_use == 1;
+      for (std::size_t r = 0; r < runs.size(); ++r) {
+        const Text_run& run = runs[r];
+        const double D = sub->frame ? ((p.line_spacing - 1) * 1.5 + 1) * p.height : p.line_spacing * p.height;
+        double M = 0;
+        if (r > 0 && cumulative) {
+          log_info(own_text, "INFO : cumulative text adjustment applied\n");
+          M = p.width * static_cast<double>(run.first) * 1.2 * p.inter_char_spacing;
+        }
+        double at[2];
+        if (absolute) {
+          at[0] = sub->origin.x + M * c, at[1] = sub->origin.y + M * s;
+        } else if (first_run) {
+          line_start[0] = pen[0] + (text->nlines - 1) * D * -s;
+          line_start[1] = pen[1] + (text->nlines - 1) * D * c;
+          pen[0] = line_start[0], pen[1] = line_start[1];
+          at[0] = pen[0], at[1] = pen[1];
+        } else if (sub->nline <= previous_line) {
+          at[0] = pen[0], at[1] = pen[1];
+        } else {
+          line_start[0] += D * s;
+          line_start[1] -= D * c;
+          pen[0] = line_start[0], pen[1] = line_start[1];
+          at[0] = pen[0], at[1] = pen[1];
+        }
+        if (absorbed > 0 && horizontal != 1 && concatenate) {
+          const double shift = 0.9 * p.width * c * static_cast<double>(run.chars.size() - own);
+          at[0] += horizontal == 7 ? shift : shift / 2;
+        }
+        first_run = false;
+        previous_line = sub->nline;
+        sx += at[0], sy += at[1];
+        ++runs_placed;
+        frame.radius = std::fmax(frame.radius, (run.width + D) / 4);
+        const bool special = run.graphism == "CHR_DSFT" || run.graphism == "CHR_DSIS" || run.graphism == "CHR_DSES";
+        const double height = p.height * scale * (special && sub->frame ? 0.75 : 1);
+        const int colour = override_colour >= 0 ? override_colour : p.colour;
+        const int rc = append_dimension_text(style, theta * 180 / kPi, at[0], at[1], static_cast<int>(run.chars.size()),
+                                             run.chars.data(), height, p.width * scale, colour, run.graphism,
+                                             p.font_id, list);
+        if (rc != 0) log_error(own_text, "Error text create failed\n");
+        else slot.tg_id = map_catia_tgid(gco_id, -9999);
+        if (!absolute) pen[0] += run.width * c, pen[1] += run.width * s;
+        if (sub->frame) {
+          const Gco_dim2_frame& f = *sub->frame;
+          if (f.ngraphics == 0) {
+            const double back = (p.inter_char_spacing - 1) * p.width, down = (p.line_spacing - 1) * p.height;
+            const double P0[2] = {at[0] - back * c + down * s, at[1] - back * s - down * c};
+            const double P1[2] = {P0[0] + run.width * c, P0[1] + run.width * s};
+            const double P2[2] = {P1[0] - D * s, P1[1] + D * c};
+            const double P3[2] = {P0[0] - D * s, P0[1] + D * c};
+            const Item_style fs = style_of(layer, override_colour, f.colour, f.line_density, f.line_width, f.line_font);
+            const double* corners[5] = {P0, P1, P2, P3, P0};
+            for (int k = 0; k < 4; ++k)
+              if (add_line_item(corners[k], true, corners[k + 1], true, fs, list) != 0)
+                log_error(own_text, "Error create dimension line failed\n");
+          } else {
+            for (int g = 0; f.graphics && g < f.ngraphics; ++g)
+              if (f.graphics[g] >= 0 && f.graphics[g] < static_cast<int>(flags.size()))
+                flags[static_cast<std::size_t>(f.graphics[g])] = 0;
+          }
+        }
+        if (!codes.empty() && sub->score && sub->score->type != -1) {
+          const Gco_dim2_score& sc = *sub->score;
+          if (sc.graphics == -1) {
+            const double back = (p.inter_char_spacing - 1) * p.width / 2, down = (p.line_spacing - 1) * p.height / 2;
+            const double w = sc.type == 0 ? 0 : (sc.type == 1 ? 0.5 : 1);
+            const double Q0[2] = {at[0] - back * c + down * s - w * D * s, at[1] - back * s - down * c + w * D * c};
+            const double Q1[2] = {Q0[0] + run.width * c, Q0[1] + run.width * s};
+            const Item_style ss =
+                style_of(layer, override_colour, sc.colour, sc.line_density, sc.line_width, sc.line_font);
+            if (add_line_item(Q0, true, Q1, true, ss, list) != 0)
+              log_error(own_text, "Error create dimension line failed\n");
+          } else if (sc.graphics >= 0 && sc.graphics < static_cast<int>(flags.size())) {
+            flags[static_cast<std::size_t>(sc.graphics)] = 0;
+          }
+        }
+      }
+    }
+  }
+  if (runs_placed > 0) {
+    frame.cx = sx / runs_placed;
+    frame.cy = sy / runs_placed;
+  }
+  frame.runs = runs_placed;
+  return 0;
+}
+
+int dim_to_symbol_geometry(GCO_block_struct& block, int gco_id, double scale, double& cx, double& cy,
+                           double& radius, Symbol_list& list) {
+  HEntity_definition& slot = block.gco_data[gco_id];
+  DIMENSION2& d = *static_cast<DIMENSION2*>(slot.entity);
+  const int layer = item_layer(slot);
+  const int override_colour = entity_colour_override(block.gco_data, gco_id);
+  std::vector<int> flags(static_cast<std::size_t>(d.ngraphics > 0 ? d.ngraphics : 0), 1);
+  int status = 0;
+  for (int k = 0; d.term_symbols && k < d.nsymbols; ++k) {
+    const Gco_dim2_term_symbol* t = d.term_symbols[k];
+    if (!t) continue;
+    int added = 0;
+    switch (t->type) {
+      case 1:
+      case 5: {
+        int code = 0;
+        double factor = 1;
+        terminator_code(t->type, t->sub_type, code, factor);
+        const double a = t->angle * kPi / 180;
+        const double tip[2] = {t->position.x, t->position.y};
+        const double tail[2] = {tip[0] + t->length * std::cos(a), tip[1] + t->length * std::sin(a)};
+        const double size = unit_scaled(scale * t->length / 3);
+        const Item_style style =
+            style_of(layer, override_colour, t->colour, t->line_density, t->line_width, t->line_font);
+        status = add_arrow_item(tip, tail, size, code, style, list);
+        if (status != 0) {
+          log_error(own_text, "Error create arrow/dimension failed\n");
+        } else {
+          slot.tg_id = map_catia_tgid(gco_id, -9999);
+          for (int g = 0; t->graphics && g < t->ngraphics; ++g)
+            if (t->graphics[g] >= 0 && t->graphics[g] < static_cast<int>(flags.size()))
+              flags[static_cast<std::size_t>(t->graphics[g])] = 0;
+        }
+        break;
+      }
+      case 3: added = add_circle_graphics(d, 5, *t); break;
+      case 4:
+        added = add_circle_graphics(d, t->sub_type == 3 ? 5 : 1, *t);
+        if (t->sub_type == 5) added += add_cross_graphics(d, false, *t);
+        break;
+      case 2:
+      case 7: added = add_cross_graphics(d, false, *t); break;
+      case 6: added = add_cross_graphics(d, true, *t); break;
+      default: break;
+    }
+    flags.insert(flags.end(), static_cast<std::size_t>(added), 1);
+  }
+  Symbol_frame texts;
+  dim_text_symbol_items(block, gco_id, flags, scale, texts, list);
+  double sx = 0, sy = 0;
+  int count = 0;
+  add_middles(d.graphics, d.ngraphics, sx, sy, count);
+  if (texts.runs > 0) sx += texts.cx, sy += texts.cy, ++count;
+  if (count > 0) {
+    cx = sx / count;
+    cy = sy / count;
+  }
+  radius = std::fmax(graphics_radius(d.graphics, d.ngraphics, cx, cy), texts.radius);
+  const double min_length = 0.001 / writer_state().units;
+  for (int g = 0; d.graphics && g < d.ngraphics; ++g) {
+    if (!d.graphics[g] || flags[static_cast<std::size_t>(g)] == 0) continue;
+    bool added = false;
+    status = graphics_item(*d.graphics[g], layer, override_colour, min_length, list, added);
+    if (added) slot.tg_id = map_catia_tgid(gco_id, -9999);
+  }
+  return status;
+}
+
+int wr_symbol_dimension_catia(GCO_block_struct& block, int gco_id, double scale) {
+  HEntity_definition& slot = block.gco_data[gco_id];
+  const int override_colour = entity_colour_override(block.gco_data, gco_id);
+  const int colour = override_colour >= 0 ? override_colour : 0;
+  Symbol_list list;
+  double cx = 0, cy = 0, radius = 0;
+  int status = dim_to_symbol_geometry(block, gco_id, scale, cx, cy, radius, list);
+  if (list.empty()) {
+    // Nothing to place: no symbol.
+    log_warning("Warning dimension gco id %d has no items: no symbol written\n", gco_id);
+    report_entity_catia(gco_id, slot.he_id, -1, 100, "dimension");
+    return 100;
+  }
+  set_current_layer(item_layer(slot));
+  int definition = 0;
+  std::string identifier;
+  const int rc = create_symbol_catia(cx, cy, radius, list, colour, definition, identifier);
+  if (rc != 0) status = rc;
+  else slot.tg_id = map_catia_tgid(gco_id, definition);
+  report_entity_catia(gco_id, slot.he_id, -1, status, "dimension");
+  if (rc == 0) log_info("Info: Added symdol %s catia id %d\n", identifier.c_str(), definition);
+  return status;
 }

@@ -2,7 +2,8 @@
 // The drafting symbols of the CATIA V4 writer: a symbol geometry list of
 // compact items (points, lines, arcs, arrows, texts), the symbol
 // definition that holds it with its centre and radius, and one instance of
-// it placed in the current view; cross-hatchings written as symbols.
+// it placed in the current view; cross-hatchings, dimensions and the
+// entities of a symbol name written as symbols.
 //
 // An item: u16 its length in 8-byte units (header included), u8 type, u8
 // subtype (terminator code + 10 for arrows), u8 layer, u8 colour code
@@ -65,6 +66,39 @@ int create_symbol_catia(double cx, double cy, double radius, const Symbol_list& 
 // to average (the centre and radius then stay as given).
 int xhatch_to_symbol_geometry(GCO_block_struct& block, int gco_id, double& cx, double& cy, double& radius,
                               Symbol_list& list);
+struct DIMENSION2;
+struct Gco_dim2_term_symbol;
+// Graphics items of a terminator symbol added to the dimension's own
+// graphics list (which keeps a null entry after its last item): k arcs
+// about its position of radii diam / 2 x (k - i) / k; a cross of half size
+// length / 3 (diam / 2 for a circle), turned by 45 degrees when
+// `diagonal`.  The number of items added.
+int add_circle_graphics(DIMENSION2& d, int k, const Gco_dim2_term_symbol& t);
+int add_cross_graphics(DIMENSION2& d, bool diagonal, const Gco_dim2_term_symbol& t);
+
+// The mean position of a dimension's text runs and the radius they reach.
+struct Symbol_frame {
+  double cx = 0, cy = 0, radius = 0;
+  int runs = 0;
+};
+// The texts of a DIMENSION2 as text items: cut into runs of one font as the
+// drafting texts are (sub-texts of one line and font joined unless
+// VX_DONT_CONCAT_STXT is set; later runs of an absolute sub-text placed by
+// the characters before them unless VX_NO_CUM_WIDTH_CALC is set), frames
+// and scores without graphics as line items, those with graphics cleared
+// in `flags`.  0.
+int dim_text_symbol_items(GCO_block_struct& block, int gco_id, std::vector<int>& flags, double scale,
+                          Symbol_frame& frame, Symbol_list& list);
+// The items of a DIMENSION2: arrows and triangles as arrow items, dots,
+// circles and crosses as arcs and lines added to its graphics list, its
+// texts, and every graphics item no symbol, frame or score draws; the
+// centre (the mean of the lines' middles, the arcs' centres and the texts'
+// mean position) and the radius.  The status of the last item.
+int dim_to_symbol_geometry(GCO_block_struct& block, int gco_id, double scale, double& cx, double& cy,
+                           double& radius, Symbol_list& list);
+// A dimension as one symbol of the current view (as a hatch below).
+int wr_symbol_dimension_catia(GCO_block_struct& block, int gco_id, double scale);
+
 // A cross-hatching as one symbol of the current view, on the item layer,
 // in the entity's colour: 0, or the error of its items or of the symbol.
 // A hatch with no item to place writes no symbol and is reported (result

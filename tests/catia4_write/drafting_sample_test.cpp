@@ -185,10 +185,13 @@ double angle_apart(double a, double b) {
 }
 
 // The dimensions, the note and the hatch written with "draft" come back:
-// each arrow as a draw arrow at its place and angle of the same shape, each
-// sub-text as a text of its characters at its place, and (with
-// "draw_symbols") the hatch's boundary as the lines of one symbol; without
-// "draw_symbols" no hatch is written.
+// each arrow as a draw arrow at its place and angle of the same shape
+// (loose, or with "draw_symbols" exploded from the dimension's symbol),
+// each sub-text of a loose dimension as a text of its characters, and
+// with "draw_symbols" the hatch's boundary as the lines of its symbol;
+// without "draw_symbols" no hatch is written.  (The model read does not
+// explode the texts of a symbol: those are checked field by field in the
+// symbol tests.)
 TEST_F(Drafting_sample_round_trip, DimensionsNoteArrowsAndHatchComeBack) {
   for (int symbols : {0, 1}) {
     SCOPED_TRACE(symbols);
@@ -240,7 +243,9 @@ TEST_F(Drafting_sample_round_trip, DimensionsNoteArrowsAndHatchComeBack) {
             if (e.dim_type == 9 && e.ntext == 1 && e.text[0]->nstxt == 1 && characters_of(*e.text[0]->stxt[0]) == chars)
               ++found;
           }
-          EXPECT_GE(found, 1);
+          if (symbols == 0) {
+            EXPECT_GE(found, 1);
+          }
         }
     }
     // Two draw arrows and the seven of the three dimensions; the note's two
@@ -254,19 +259,25 @@ TEST_F(Drafting_sample_round_trip, DimensionsNoteArrowsAndHatchComeBack) {
     std::vector<const HEntity_definition*> lines;
     std::string name;
     // Written once although its view's plane is also a view of the other
-    // drawing.
-    for (const HEntity_definition* r : slots_of(second_, GCO_STRING))
-      if (dsym_of(*r).rfind("SYM", 0) == 0) {
-        lines.push_back(r);
-        name = dsym_of(*r);
-        EXPECT_EQ(r->he_id, hatches[0]->tg_id);
-      }
+    // drawing: one symbol of that name.
+    std::vector<std::string> names;
+    for (const HEntity_definition* r : slots_of(second_, GCO_STRING)) {
+      const std::string n = dsym_of(*r);
+      if (n.rfind("SYM", 0) != 0) continue;
+      if (std::find(names.begin(), names.end(), n) == names.end()) names.push_back(n);
+      if (r->he_id != hatches[0]->tg_id) continue;
+      lines.push_back(r);
+      EXPECT_TRUE(name.empty() || name == n);
+      name = n;
+    }
     if (symbols == 0) {
-      EXPECT_TRUE(lines.empty());
+      EXPECT_TRUE(names.empty());
       continue;
     }
-    // The first symbol of the model ("SYM " and the counter).
-    EXPECT_EQ(name, "SYM1");
+    // A symbol for the draw arrow, for each of the three dimensions and
+    // for the hatch ("SYM " and the counter).
+    EXPECT_EQ(names.size(), 5u);
+    EXPECT_EQ(name.rfind("SYM", 0), 0u);
     ASSERT_EQ(static_cast<int>(lines.size()), h.ngraphics);
     for (int g = 0; g < h.ngraphics; ++g) {
       const Gco_line2d& l = h.graphics[g]->dim_graphics.dim_line;

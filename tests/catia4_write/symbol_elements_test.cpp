@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "catia4/file/ebcdic.h"
 #include "catia4/file/numbers.h"
 #include "catia4/reader/drafting/arrows_areas.h"
 #include "catia4/write/colours.h"
@@ -17,11 +18,14 @@
 #include "gco/model/attributes.h"
 #include "gco/model/entity_header.h"
 #include "gco/model/gco_alloc.h"
+#include "gco/records/dimension2.h"
 #include "gco/records/drawing_view.h"
 #include "gco/records/text_hatch.h"
 #include "runtime/core/run_state.h"
 #include "tests/catia4_write/write_fixture.h"
 #include "tests/support/catia4_round_trip.h"
+#include "tests/support/dimension2_builder.h"
+#include "tests/support/scoped_env.h"
 
 namespace {
 
@@ -187,6 +191,138 @@ TEST_P(Symbol_records_test, HatchLinesAloneAndEmptyHatches) {
   EXPECT_EQ(wr_symbol_xhatch_catia(*b.block(), empty, 1.0), 100);
   EXPECT_EQ(s.entry_position, next);
   EXPECT_EQ(s.counters.symbols, counter);
+}
+
+// The items of a list: (type, subtype, byte offset of the item).
+std::vector<std::array<int, 3>> items_of(const Symbol_list& list) {
+  std::vector<std::array<int, 3>> out;
+  for (std::size_t at = 0; at + 8 <= list.size();) {
+    const int units = list[at] << 8 | list[at + 1];
+    if (units < 1) break;
+    out.push_back({list[at + 2], list[at + 3], static_cast<int>(at)});
+    at += 8 * static_cast<std::size_t>(units);
+  }
+  return out;
+}
+
+DIMENSION2* symbol_dimension(int type, int sub_type, Gco_xy at, double angle, double length, double diam) {
+  DIMENSION2* d = create_dimension2(0);
+  d->dim_type = 1;
+  auto* t = static_cast<Gco_dim2_term_symbol*>(gco_calloc(1, sizeof(Gco_dim2_term_symbol)));
+  t->type = type;
+  t->sub_type = sub_type;
+  t->position = at;
+  t->angle = angle;
+  t->length = length;
+  t->diam = diam;
+  t->visible = 'y';
+  t->line_font = 1;
+  t->line_density = 1;
+  d->term_symbols = static_cast<Gco_dim2_term_symbol**>(gco_calloc(1, sizeof(Gco_dim2_term_symbol*)));
+  d->term_symbols[0] = t;
+  d->nsymbols = 1;
+  return d;
+}
+
+// Terminator symbols in a symbol: a closed arrow as an arrow item from its
+// tail, sized by the scale; a filled dot as five circles added to the
+// dimension and drawn as arcs; an X as two diagonal lines.
+TEST_P(Symbol_records_test, TerminatorSymbolsBecomeArrowArcAndLineItems) {
+  Test_block b;
+  const int arrow = b.add(GCO_DIMENSION2, symbol_dimension(1, 2, {0, 0}, 90, 3, 1), Slot_spec{0, 'd'});
+  const int dot = b.add(GCO_DIMENSION2, symbol_dimension(3, 3, {2, 2}, 0, 3, 1), Slot_spec{0, 'd'});
+  const int x = b.add(GCO_DIMENSION2, symbol_dimension(6, 0, {1, 1}, 0, 3, 1), Slot_spec{0, 'd'});
+  double cx = 0, cy = 0, r = 0;
+  Symbol_list list;
+  ASSERT_EQ(dim_to_symbol_geometry(*b.block(), arrow, 2.0, cx, cy, r, list), 0);
+  auto items = items_of(list);
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(items[0][0], 100);
+  EXPECT_EQ(items[0][1], 11);
+  const unsigned char* v = list.data() + items[0][2] + 8;
+  EXPECT_NEAR(real(v), 0, 1e-12);
+  EXPECT_NEAR(real(v + 8), 3, 1e-12);
+  EXPECT_NEAR(real(v + 16), 3 * 3.141592653589793 / 2, 1e-12);
+  EXPECT_NEAR(real(v + 24), 3, 1e-12);
+  EXPECT_NEAR(real(v + 32), 2, 1e-12);
+  list.clear();
+  ASSERT_EQ(dim_to_symbol_geometry(*b.block(), dot, 1.0, cx, cy, r, list), 0);
+  const DIMENSION2& d = *static_cast<const DIMENSION2*>(b[dot].entity);
+  ASSERT_EQ(d.ngraphics, 5);
+  EXPECT_EQ(d.graphics[5], nullptr);
+  items = items_of(list);
+  ASSERT_EQ(items.size(), 5u);
+  for (std::size_t k = 0; k < 5; ++k) {
+    EXPECT_EQ(items[k][0], 82);
+    EXPECT_NEAR(real(list.data() + items[k][2] + 8 + 16), 0.5 - 0.1 * static_cast<double>(k), 1e-12) << k;
+  }
+  EXPECT_NEAR(cx, 2, 1e-12);
+  EXPECT_NEAR(r, 0.5, 1e-12);
+  const DIMENSION2& e = *static_cast<const DIMENSION2*>(b[x].entity);
+  list.clear();
+  ASSERT_EQ(dim_to_symbol_geometry(*b.block(), x, 1.0, cx, cy, r, list), 0);
+  ASSERT_EQ(e.ngraphics, 2);
+  const Gco_line2d& a = e.graphics[0]->dim_graphics.dim_line;
+  const Gco_line2d& c = e.graphics[1]->dim_graphics.dim_line;
+  EXPECT_EQ((std::array<double, 4>{a.start.x, a.start.y, a.end.x, a.end.y}), (std::array<double, 4>{0, 0, 2, 2}));
+  EXPECT_EQ((std::array<double, 4>{c.start.x, c.start.y, c.end.x, c.end.y}), (std::array<double, 4>{2, 0, 0, 2}));
+  EXPECT_EQ(items_of(list).size(), 2u);
+}
+
+// Texts in a symbol: a text item (type 98, subtype 1) with the table of its
+// six blocks and the font number and factors in its characters block; two
+// sub-texts of one line and font joined by a blank, unless
+// VX_DONT_CONCAT_STXT is set.  A dimension of nothing gives no symbol.
+TEST_P(Symbol_records_test, TextsBecomeTextItemsJoinedOnTheirLine) {
+  Test_block b;
+  for (bool apart : {false, true}) {
+    SCOPED_TRACE(apart);
+    Scoped_env env;
+    env.assign("VX_DONT_CONCAT_STXT", apart ? "1" : nullptr);
+    DIMENSION2* d = create_dimension2(0);
+    d->dim_type = 9;
+    Dim2_style style;
+    style.colour = 3;
+    style.font_name = "DSUS";
+    style.height = 3.5;
+    style.width = 2.375;
+    add_dim2_text(d, dim2_text_of(9, {dim2_stxt_of("12", 1, style), dim2_stxt_of("34", 1, style)}, Gco_xyz{5, 6, 0}));
+    const int id = b.add(GCO_DIMENSION2, d, Slot_spec{0, 'd'});
+    double cx = 0, cy = 0, r = 0;
+    Symbol_list list;
+    ASSERT_EQ(dim_to_symbol_geometry(*b.block(), id, 1.0, cx, cy, r, list), 0);
+    const auto items = items_of(list);
+    ASSERT_EQ(items.size(), apart ? 2u : 1u);
+    const unsigned char* item = list.data() + items[0][2];
+    EXPECT_EQ(item[2], 98);
+    EXPECT_EQ(item[3], 1);
+    EXPECT_EQ(item[5], 130);
+    EXPECT_EQ(item[6], 2);
+    // The table: 160 right behind it, 163 and 167 empty; block 165 at the
+    // position the table gives.
+    const uint32_t first = be32(item + 8), p165 = be32(item + 8 + 8 * 5), l163 = be32(item + 8 + 8 * 3 + 4);
+    EXPECT_EQ(first, static_cast<uint32_t>(items[0][2] + 8) / 8 + 8);
+    EXPECT_EQ(l163, 0u);
+    const unsigned char* chars = list.data() + 8 * p165;
+    const int n = chars[24] << 8 | chars[25];
+    std::string text(reinterpret_cast<const char*>(chars + 44), static_cast<std::size_t>(n));
+    if (GetParam())
+      ebcdic_ascii_convert(reinterpret_cast<unsigned char*>(text.data()), n, EBCDIC_TO_ASCII);
+    EXPECT_EQ(text, apart ? "12" : "12 34");
+    EXPECT_EQ(chars[27], 1);
+    if (!GetParam()) {
+      float h = 0, w = 0;
+      const uint32_t hb = be32(chars + 16), wb = be32(chars + 20);
+      std::memcpy(&h, &hb, 4);
+      std::memcpy(&w, &wb, 4);
+      EXPECT_FLOAT_EQ(h, 1.0f);
+      EXPECT_FLOAT_EQ(w, 1.0f);
+    }
+  }
+  const int empty = b.add(GCO_DIMENSION2, create_dimension2(0), Slot_spec{0, 'd'});
+  const int next = writer_state().entry_position;
+  EXPECT_EQ(wr_symbol_dimension_catia(*b.block(), empty, 1.0), 100);
+  EXPECT_EQ(writer_state().entry_position, next);
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, Symbol_records_test, ::testing::Values(false, true),
