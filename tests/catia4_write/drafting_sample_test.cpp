@@ -20,6 +20,8 @@
 #include "gco/records/drawing_view.h"
 #include "gco/records/text_hatch.h"
 #include "runtime/core/run_state.h"
+#include "catia4/write/start_model.h"
+#include "tests/catia4_write/model_file.h"
 #include "tests/catia4_write/write_fixture.h"
 #include "tests/support/catia4_drafting_builder.h"
 #include "tests/support/catia4_read_fixture.h"
@@ -193,7 +195,7 @@ double angle_apart(double a, double b) {
 // explode the texts of a symbol: those are checked field by field in the
 // symbol tests.)
 TEST_F(Drafting_sample_round_trip, DimensionsNoteArrowsAndHatchComeBack) {
-  for (int symbols : {0, 1}) {
+  for (int symbols : {0, 1, 2}) {
     SCOPED_TRACE(symbols);
     free_gco_block(&first_);
     free_gco_block(&second_);
@@ -274,8 +276,9 @@ TEST_F(Drafting_sample_round_trip, DimensionsNoteArrowsAndHatchComeBack) {
       EXPECT_TRUE(names.empty());
       continue;
     }
-    // A symbol for the draw arrow, for each of the three dimensions and
-    // for the hatch ("SYM " and the counter).
+    // The symbols with lines: of the draw arrow, the note and two of the
+    // dimensions (the angle's is of arcs) and of the hatch ("SYM " and the
+    // counter); every dimension here is one in either mode.
     EXPECT_EQ(names.size(), 5u);
     EXPECT_EQ(name.rfind("SYM", 0), 0u);
     ASSERT_EQ(static_cast<int>(lines.size()), h.ngraphics);
@@ -298,6 +301,67 @@ TEST_F(Drafting_sample_round_trip, DimensionsNoteArrowsAndHatchComeBack) {
       EXPECT_TRUE(same || reversed) << g;
     }
   }
+}
+
+
+// The record of the first element of type 202, subtype 2 (the dimension
+// standard) of a written model file and its byte offset in the file.
+std::vector<unsigned char> dimension_standard(const c4w::Model_file& m, long& offset) {
+  for (int p = 1;;) {
+    const std::vector<unsigned char> e = m.entry(p);
+    if (e.size() < 40) return {};
+    const int units = static_cast<int>(c4w::be16(e.data()));
+    if (e[4] == 202 && e[5] == 2) {
+      const int data = static_cast<int>(c4w::be32(e.data() + 20));
+      offset = m.data_start + 8L * (data - 1);
+      return m.record(data);
+    }
+    if (units < 1) return {};
+    p += units;
+  }
+}
+
+// The dimension standard closes every model: the built-in one without a
+// start model, the start model's copied with one (here the built-in one
+// renamed); the model read opens either and reads the drafts' dimensions.
+TEST_F(Drafting_sample_round_trip, TheDimensionStandardIsBuiltInOrTheStartModelsAndBothReadBack) {
+  reset_catia4_masks();
+  catia4_masks.draft_setting = 2;
+  reset_drawing_numbers();
+  run_settings.catia4_reader.model = 1;
+  ASSERT_EQ(c4test::read_model_file(sample_path(), first_), 0);
+  c4rt::Options options;
+  options.drafts = true;
+  reset_drawing_numbers();
+  const std::string built_in = temp_path("built_in.model");
+  ASSERT_EQ(c4rt::write_and_read(first_, built_in, options, second_), 0);
+  auto dimensions = [](const GCO_block_struct& b) { return slots_of(b, GCO_DIMENSION2).size(); };
+  const std::size_t read = dimensions(second_);
+  EXPECT_GT(read, 0u);
+  c4w::Model_file m;
+  ASSERT_TRUE(m.load(built_in));
+  long offset = 0;
+  const std::vector<unsigned char> standard = dimension_standard(m, offset);
+  ASSERT_GT(standard.size(), 40u);
+  EXPECT_EQ(std::string(standard.begin() + 24, standard.begin() + 27), "ISO");
+  // A start model of that standard renamed.
+  std::memcpy(m.bytes.data() + offset + 24, "ANSI", 4);
+  const std::string start = temp_path("standard_start.model");
+  ASSERT_TRUE(c4test::write_file(start, m.bytes));
+  free_gco_block(&second_);
+  options.start_model = start;
+  reset_drawing_numbers();
+  const std::string copied = temp_path("copied.model");
+  ASSERT_EQ(c4rt::write_and_read(first_, copied, options, second_), 0);
+  close_start_part();
+  // (The start model lends its own drafts and their elements as well.)
+  EXPECT_GE(dimensions(second_), read);
+  c4w::Model_file n;
+  ASSERT_TRUE(n.load(copied));
+  const std::vector<unsigned char> again = dimension_standard(n, offset);
+  ASSERT_EQ(again.size(), standard.size());
+  EXPECT_EQ(std::string(again.begin() + 24, again.begin() + 28), "ANSI");
+  EXPECT_TRUE(std::equal(again.begin() + 28, again.end(), standard.begin() + 28));
 }
 
 }  // namespace
