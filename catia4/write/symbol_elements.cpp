@@ -558,9 +558,24 @@ int wr_nfig_symbol_catia(GCO_block_struct& block, int first, const std::string& 
         items = list.size() > before;
         break;
       }
-      case GCO_DIMENSION2:
-        // Dimensions are not gathered into symbols: the pass writes them.
-        continue;
+      case GCO_DIMENSION2: {
+        if (debug_at(20)) print_dimension2(static_cast<const DIMENSION2*>(m.entity));
+        double cx = 0, cy = 0, r = 0;
+        const std::size_t before = list.size();
+        const int rc = dim_to_symbol_geometry(block, id, 1.0, cx, cy, r, list);
+        if (list.size() > before) {
+          box.set_or_widen(cx - r, cy - r);
+          box.widen(cx + r, cy + r);
+        }
+        if (rc != 0) {
+          log_error("Error in dimension gco id %d\n", id);
+          error = rc;
+        } else {
+          log_info("Info: Added dimension gco id %d (lay = %d) to symbol %s\n", id, layer, name.c_str());
+        }
+        items = list.size() > before;
+        break;
+      }
       default:
         break;
     }

@@ -110,8 +110,8 @@ int wr_symbol_xhatch_catia(GCO_block_struct& block, int gco_id, double scale);
 std::string symbol_name(const HEntity_definition& slot);
 // The symbol of a name: every drawing entity of the realm of slot `first`
 // from there on that carries the name, gathered as items (points, lines of
-// a string's first section, conics, pcurves, cross-hatchings; dimensions
-// are left to the pass) into one symbol centred in their box.  A member
+// a string's first section, conics, pcurves, dimensions, cross-hatchings)
+// into one symbol centred in their box.  A member
 // without error is consumed (its he_id made negative) and, with
 // "validate", registered for the symbol's definition.  The error of the
 // last member (`counter` advances when it is 0), or the symbol's; a symbol

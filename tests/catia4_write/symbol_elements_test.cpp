@@ -362,8 +362,9 @@ std::string dsym_of(const HEntity_definition& s) {
   return "";
 }
 
-// Three lines and an arc of one symbol name in one drawing become one
-// symbol, read back as its exploded lines and arc at their places; a line
+// Three lines, an arc and a dimension's arrow of one symbol name in one
+// drawing become one symbol, read back as its exploded lines, arc and
+// arrow at their places; a line
 // of another name, and one of that name in another drawing, are not
 // gathered into it.
 TEST_F(Nfig_symbols_test, EntitiesOfOneNameBecomeOneSymbol) {
@@ -379,6 +380,7 @@ TEST_F(Nfig_symbols_test, EntitiesOfOneNameBecomeOneSymbol) {
       in_symbol(b, c4w::add_conic(b, 'a', {0, 2.5, 0}, {1, 0, 0}, {0, 1, 0}, 0, 2.5, 2.5, 1.5707963267948966,
                                   4.71238898038469),
                 5, "BOLT"));
+  const int dimension = in_symbol(b, b.add(GCO_DIMENSION2, symbol_dimension(1, 2, {0, 0}, 0, 3, 1)), 5, "BOLT");
   const int other = in_symbol(b, c4w::add_line(b, {20, 0, 0}, {30, 0, 0}), 5, "NUT");
   const int elsewhere = in_symbol(b, c4w::add_line(b, {40, 0, 0}, {50, 0, 0}), 6, "BOLT");
   std::vector<std::vector<double>> samples;
@@ -391,12 +393,14 @@ TEST_F(Nfig_symbols_test, EntitiesOfOneNameBecomeOneSymbol) {
   run_settings.catia4_writer.draw_nfigs = 0;
   // The members are consumed by the symbol.
   for (int id : members) EXPECT_LT(b[id].he_id, 0) << id;
-  std::vector<const HEntity_definition*> first, second, nut;
+  EXPECT_LT(b[dimension].he_id, 0);
+  std::vector<const HEntity_definition*> first, second, nut, arrows;
   for (int i = 0; i < read.num_ents; ++i) {
     const HEntity_definition& s = read.gco_data[i];
     if (!s.header || !s.entity) continue;
     const std::string name = dsym_of(s);
-    if (name == "SYM1") first.push_back(&s);
+    if (name == "SYM1" && s.header->entity_type == GCO_DIMENSION2) arrows.push_back(&s);
+    else if (name == "SYM1") first.push_back(&s);
     if (name == "SYM2") second.push_back(&s);
     if (name == "NUT" || name == "SYM3") nut.push_back(&s);
   }
@@ -416,6 +420,12 @@ TEST_F(Nfig_symbols_test, EntitiesOfOneNameBecomeOneSymbol) {
     }
     EXPECT_TRUE(same || reversed) << k;
   }
+  // The dimension's arrow, pointing at its place.
+  ASSERT_EQ(arrows.size(), 1u);
+  const DIMENSION2& arrow = *static_cast<const DIMENSION2*>(arrows[0]->entity);
+  ASSERT_EQ(arrow.nsymbols, 1);
+  EXPECT_NEAR(arrow.term_symbols[0]->position.x, 0, 1e-9);
+  EXPECT_NEAR(arrow.term_symbols[0]->position.y, 0, 1e-9);
   EXPECT_EQ(second.size(), 1u);
   EXPECT_EQ(nut.size(), 1u);
   EXPECT_LT(b[other].he_id, 0);
