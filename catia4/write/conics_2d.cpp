@@ -440,13 +440,18 @@ int nurbs_segments(PCURVE& c, Curve_block_2d& list) {
   return 0;
 }
 
-std::vector<unsigned char> build_drafting_spline_record(const Curve_block_2d& list) {
+namespace {
+
+// The head and segments of a list in the output form: false when a value
+// cannot be stored or the list is too long.
+bool spline_parts(const Curve_block_2d& list, std::vector<unsigned char>& head, std::vector<unsigned char>& segments) {
   const int m = list.degree + 1;
   const long segment_units = 2L * m + 3;
   const long a = static_cast<long>(list.count) * segment_units;
-  if (list.count < 1 || list.count > 32767 || a + 1 > kLongestSubRecord) return {};
+  if (list.count < 1 || list.count > 32767 || a + 1 > kLongestSubRecord) return false;
   const int mvs = writer_state().mvs_output;
-  std::vector<unsigned char> head(24, 0), segments(8 * static_cast<std::size_t>(a + 1), 0);
+  head.assign(24, 0);
+  segments.assign(8 * static_cast<std::size_t>(a + 1), 0);
   put_be16(head.data(), static_cast<unsigned>(list.first));
   put_be16(head.data() + 2, static_cast<unsigned>(list.last));
   int rc = put_output_double(head.data() + 8, list.start, mvs);
@@ -466,7 +471,21 @@ std::vector<unsigned char> build_drafting_spline_record(const Curve_block_2d& li
                             list.boxes[static_cast<std::size_t>(k) * 4 + static_cast<std::size_t>(i)], mvs);
     at += 8 * static_cast<std::size_t>(segment_units);
   }
-  if (rc != 0) return {};
+  return rc == 0;
+}
+
+}  // namespace
+
+std::vector<unsigned char> drafting_spline_data(const Curve_block_2d& list) {
+  std::vector<unsigned char> head, segments;
+  if (!spline_parts(list, head, segments)) return {};
+  head.insert(head.end(), segments.begin(), segments.end());
+  return head;
+}
+
+std::vector<unsigned char> build_drafting_spline_record(const Curve_block_2d& list) {
+  std::vector<unsigned char> head, segments;
+  if (!spline_parts(list, head, segments)) return {};
   Element_record r = begin_record(1);
   add_sub_record(r, 2, segments);
   add_sub_record(r, 3, head);

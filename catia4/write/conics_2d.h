@@ -82,6 +82,11 @@ int bezier_segments(const PCURVE& curve, Curve_block_2d& list);
 int bspline_segments(const PCURVE& curve, Curve_block_2d& list);
 int nurbs_segments(PCURVE& curve, Curve_block_2d& list);
 
+// The body of a 2D curve in the reader's layout: the head (first and last
+// segment, two bytes free, local start and end) and the segments (count,
+// then per segment its length, order and display count, the x and y
+// coefficients and its box); empty as the record below.
+std::vector<unsigned char> drafting_spline_data(const Curve_block_2d& list);
 // The curve record of a list (kind 1: sub-records 2 and 3) once its display
 // data are filled: empty for a value the model form cannot hold or a list
 // too long for its fields.

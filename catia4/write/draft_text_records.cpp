@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <new>
 
 #include "catia4/file/numbers.h"
 #include "catia4/write/draft_texts.h"
@@ -211,4 +212,54 @@ int amend_text_height_and_font(int element, const std::string& graphism, int fon
   if (read_model_word(STREAM_DATA, c + 8, font_word) != 0) return TEXT_ELEMENT_FAILED;
   font_word = (font_word & 0xFFFFFF00u) | (static_cast<uint32_t>(number) & 0xFFu);
   return write_model_word(STREAM_DATA, c + 8, font_word) == 0 ? 0 : TEXT_ELEMENT_FAILED;
+}
+
+int append_dimension_text(const Text_element_style& style, double angle_degrees, double x, double y, int n,
+                          const unsigned char* characters, double height, double width, int colour,
+                          const std::string& graphism, int font_id, std::vector<unsigned char>& buffer) {
+  const Text_font font = lookup_font(graphism, font_id);
+  std::vector<unsigned char> blocks[6] = {build_text_block_160(x, y, angle_degrees * kTextPi / 180),
+                                          build_text_block_161(angle_degrees, style.justification, style.writing_rule),
+                                          build_text_block_162(),
+                                          build_text_block_164(),
+                                          build_text_block_165(n, characters, 1, 0),
+                                          build_text_block_166()};
+  for (const std::vector<unsigned char>& b : blocks)
+    if (b.empty()) return TEXT_ELEMENT_FAILED;
+  std::vector<unsigned char>& chars = blocks[4];
+  chars[27] = static_cast<unsigned char>(font.number);
+  const double u = writer_state().units;
+  bool ok = true;
+  if (u * height > 0) put_be32(chars.data() + 16, output_float_word(u * height / (font.factors[0] * 3.5), ok));
+  if (ok && u * width != 0) put_be32(chars.data() + 20, output_float_word(u * width / (font.factors[1] * 2.375), ok));
+  if (!ok) return TEXT_ELEMENT_FAILED;
+  std::size_t total = 0;
+  for (const std::vector<unsigned char>& b : blocks) total += b.size();
+  const std::size_t g = buffer.size();
+  if (g % 8 != 0 || total / 8 + 9 > 0xFFFF) return TEXT_ELEMENT_FAILED;
+  std::vector<unsigned char> head(72, 0);
+  put_be16(head, 0, static_cast<unsigned>(total / 8 + 9));
+  head[2] = 98;
+  head[3] = 1;
+  head[5] = static_cast<unsigned char>(colour != 0 ? 128 + (colour - 1) : 128);
+  head[6] = 2;
+  // The position table: (position, length) in units for the codes 160 to
+  // 167; 163 and 167 have none.
+  static const int codes[6] = {160, 161, 162, 164, 165, 166};
+  uint32_t position = static_cast<uint32_t>((g + 8) / 8 + 8);
+  for (int k = 0; k < 6; ++k) {
+    const std::size_t pair = 8 + 8 * static_cast<std::size_t>(codes[k] - 160);
+    const uint32_t units = static_cast<uint32_t>(blocks[k].size() / 8);
+    put_be32(head, pair, position);
+    put_be32(head, pair + 4, units);
+    position += units;
+  }
+  try {
+    buffer.insert(buffer.end(), head.begin(), head.end());
+    for (const std::vector<unsigned char>& b : blocks) buffer.insert(buffer.end(), b.begin(), b.end());
+  } catch (const std::bad_alloc&) {
+    buffer.resize(g);
+    return -1;
+  }
+  return 0;
 }

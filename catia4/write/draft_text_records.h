@@ -59,3 +59,14 @@ int amend_text_factors(int element, double height, double width, const double fa
 // 0 and 1 leave the font byte.  Nothing when the height is 0.  0 or
 // TEXT_ELEMENT_FAILED.
 int amend_text_height_and_font(int element, const std::string& graphism, int font_id, double height);
+
+// A text of a dimension appended to a record buffer (a symbol's geometry
+// list): an item header of type 98, subtype 1 in the colour, the table of
+// the six blocks' positions (units from the buffer's start) and lengths,
+// then the blocks; the characters block carries the font number of the
+// graphism and font id and the height and width factors of the sizes (over
+// the font's factors).  0, TEXT_ELEMENT_FAILED when a block cannot be
+// built, -1 when the buffer cannot grow (it is then as it was).
+int append_dimension_text(const Text_element_style& style, double angle_degrees, double x, double y, int n,
+                          const unsigned char* characters, double height, double width, int colour,
+                          const std::string& graphism, int font_id, std::vector<unsigned char>& buffer);

@@ -1,10 +1,14 @@
 #include "catia4/write/elements_2d.h"
 
 #include <cmath>
+#include <cstdio>
+#include <string>
 #include <cstring>
 #include <utility>
 
 #include "catia4/write/conics_2d.h"
+#include "catia4/write/dimension_elements.h"
+#include "catia4/write/symbol_elements.h"
 #include "catia4/write/draft_elements.h"
 #include "catia4/write/element_layer.h"
 #include "catia4/write/element_map.h"
@@ -16,7 +20,9 @@
 #include "catia4/write/writer_state.h"
 #include "geometry/convert/curve_to_pcurve.h"
 #include "geometry/eval/curve_length.h"
+#include "gco/records/dimension2.h"
 #include "gco/records/drawing_view.h"
+#include "gco/records/text_hatch.h"
 #include "gco/records/pcurve.h"
 #include "gco/records/point_conic_string.h"
 #include "runtime/core/progress.h"
@@ -52,23 +58,6 @@ int write_2d_element(int type, const double* values, int n, unsigned thickness, 
 
 double length2(double x, double y) { return std::sqrt(x * x + y * y); }
 
-// The view-axis origin of the current view (x and y); 0 when the table has
-// no entry for it.
-void current_view_origin(double origin[2]) {
-  origin[0] = origin[1] = 0;
-  const Catia4_writer_state& s = writer_state();
-  const std::vector<unsigned char>& m = s.master_record;
-  if (s.view_slot_list_position < 1) return;
-  const std::size_t at = 4 * static_cast<std::size_t>(s.view_slot_list_position - 1);
-  if (at + 8 > m.size() || get_be16(m.data() + at + 2) != 9) return;
-  const std::size_t item = at + 8 + 80 * static_cast<std::size_t>(s.current_view_number - 1);
-  if (s.current_view_number < 1 || item + 80 > at + 8 * get_be32(m.data() + at + 4) || item + 80 > m.size()) return;
-  for (int k = 0; k < 2; ++k) {
-    uint64_t bits = 0;
-    for (int b = 0; b < 8; ++b) bits = bits << 8 | m[item + 8 + 24 * k + b];
-    std::memcpy(&origin[k], &bits, 8);
-  }
-}
 
 const CONIC* conic_of(const HEntity_definition& slot) { return static_cast<const CONIC*>(slot.entity); }
 
@@ -131,6 +120,22 @@ void place_by_view(HEntity_definition& slot, const VIEW& view) {
 }
 
 }  // namespace
+
+void current_view_origin(double origin[2]) {
+  origin[0] = origin[1] = 0;
+  const Catia4_writer_state& s = writer_state();
+  const std::vector<unsigned char>& m = s.master_record;
+  if (s.view_slot_list_position < 1) return;
+  const std::size_t at = 4 * static_cast<std::size_t>(s.view_slot_list_position - 1);
+  if (at + 8 > m.size() || get_be16(m.data() + at + 2) != 9) return;
+  const std::size_t item = at + 8 + 80 * static_cast<std::size_t>(s.current_view_number - 1);
+  if (s.current_view_number < 1 || item + 80 > at + 8 * get_be32(m.data() + at + 4) || item + 80 > m.size()) return;
+  for (int k = 0; k < 2; ++k) {
+    uint64_t bits = 0;
+    for (int b = 0; b < 8; ++b) bits = bits << 8 | m[item + 8 + 24 * k + b];
+    std::memcpy(&origin[k], &bits, 8);
+  }
+}
 
 void line_normal_form(const double origin[2], const double start[2], bool start_limited, const double end[2],
                       bool end_limited, double values[5]) {
@@ -424,6 +429,104 @@ int wr_2d_geometry_catia(GCO_block_struct& block, int, int id, const Drawing_vie
   return result;
 }
 
+int noshow_element_in_view(int, int) { return 0; }
+
+int view_display(GCO_block_struct& block, const Drawing_view_table& table, int count) {
+  const int limit = count < block.num_ents ? count : block.num_ents;
+  for (std::size_t r = 1; r < table.size(); ++r) {
+    const int rc = set_current_view_catia(table[r][3]);
+    if (rc != 0) {
+      if (std::FILE* f = progress_stream()) std::fprintf(f, "ERROR : %d changing view in view_display\n", rc);
+      return rc;
+    }
+    const int view = table[r][0];
+    if (view < 0 || view >= block.num_ents || block.gco_data[view].attributes == nullptr) continue;
+    for (int id = 0; id < limit; ++id) {
+      if (!is_ent_erased_in_view(block.gco_data[view].attributes, id)) continue;
+      const int tg = block.gco_data[id].tg_id;
+      const int element = run_settings.validate ? get_first_map_element(tg) : tg;
+      if (element > 0) noshow_element_in_view(element, 0);
+    }
+  }
+  return 0;
+}
+
+bool dimension_as_symbol(const DIMENSION2& d, bool view_realm) {
+  const int mode = run_settings.catia4_writer.draw_symbols;
+  if (mode == 2) return true;
+  if (mode != 1) return false;
+  if (d.dim_type != 9) return true;
+  if (view_realm) return d.ngraphics > 0;
+  if (d.nsymbols > 0 || d.ngraphics > 0 || d.ntext > 1) return true;
+  return d.ntext == 1 && d.text && d.text[0] && d.text[0]->nstxt > 1;
+}
+
+int wr_draft_annotation_catia(GCO_block_struct& block, int id, int drawing_number, const Drawing_view_table& table) {
+  HEntity_definition& slot = block.gco_data[id];
+  const ENTITY_HEADER& h = *slot.header;
+  if (entity_masks.classes[MASK_DIMENSION] == 0) return -1;
+  const bool hatch = h.entity_type == GCO_X_HATCH;
+  const int symbols = run_settings.catia4_writer.draw_symbols;
+  if (h.realm == 'd') {
+    if (h.realm_id != drawing_number) return -1;
+    if (debug_at(20)) hatch ? print_xhatch(static_cast<const X_HATCH*>(slot.entity))
+                            : print_dimension2(static_cast<const DIMENSION2*>(slot.entity));
+    if (hatch) {
+      if (symbols <= 0) return 0;
+      const int rc = wr_symbol_xhatch_catia(block, id, 1.0);
+      if (rc != 0) log_error("Error in symbol xhatch %d\n", id);
+      return rc;
+    }
+    const DIMENSION2& d = *static_cast<const DIMENSION2*>(slot.entity);
+    if (dimension_as_symbol(d, false)) {
+      const int rc = wr_symbol_dimension_catia(block, id, 1.0);
+      if (rc != 0) log_error("Error in symbol dimension %d\n", id);
+      return rc;
+    }
+    if (d.ngraphics == 0 && d.nsymbols == 0 && d.ntext == 0) {
+      log_warning("Warn ignoring dimension %d as it has no graphics or text\n", id);
+      slot.tg_id = -3;
+    }
+    const int rc = wr_dim_catia(block, id, 1.0);
+    if (rc != 0) log_error("Error in dimension %d\n", id);
+    return rc;
+  }
+  if (h.realm == 'm') {
+    if (hatch || run_settings.catia4_writer.draw_model_text == 0 || table.size() != 2) return -1;
+    if (set_current_view_catia(table[1][3]) != 0) return -1;
+    if (debug_at(20)) print_dimension2(static_cast<const DIMENSION2*>(slot.entity));
+    const int rc = wr_dim_catia(block, id, 1.0);
+    if (rc != 0) log_error("Error in dimension %d\n", id);
+    return rc;
+  }
+  if (h.realm != 'v') return -1;
+  const Drawing_view_row* row = nullptr;
+  for (std::size_t r = 1; r < table.size() && row == nullptr; ++r)
+    if (table[r][1] == h.realm_id) row = &table[r];
+  if (row == nullptr) return -1;
+  if (set_current_view_catia((*row)[3]) != 0) {
+    log_error(hatch ? "Error in orientating xhatch %d\n" : "Error in orientating dimension %d\n", id);
+    return -1;
+  }
+  if (debug_at(20)) hatch ? print_xhatch(static_cast<const X_HATCH*>(slot.entity))
+                          : print_dimension2(static_cast<const DIMENSION2*>(slot.entity));
+  const double scale = static_cast<const VIEW*>(block.gco_data[(*row)[0]].entity)->scale.x;
+  if (hatch) {
+    if (symbols <= 0) return 0;
+    const int rc = wr_symbol_xhatch_catia(block, id, scale);
+    if (rc != 0) log_error("Error in symbol xhatch gco id %d\n", id);
+    return rc;
+  }
+  if (dimension_as_symbol(*static_cast<const DIMENSION2*>(slot.entity), true)) {
+    const int rc = wr_symbol_dimension_catia(block, id, scale);
+    if (rc != 0) log_error("Error in symbol dimension gco id %d\n", id);
+    return rc;
+  }
+  const int rc = wr_dim_catia(block, id, scale);
+  if (rc != 0) log_error("Error in dimension gco id %d\n", id);
+  return rc;
+}
+
 int wr_draft_entities_catia(GCO_block_struct& block, int count, const std::vector<Drawing_view_table>& drawings) {
   int result = 0;
   const int limit = count < block.num_ents ? count : block.num_ents;
@@ -441,6 +544,11 @@ int wr_draft_entities_catia(GCO_block_struct& block, int count, const std::vecto
     const DRAWING& drawing = *static_cast<const DRAWING*>(ds.entity);
     log_info("Drawing id %i %s found\n", d, drawing.name ? drawing.name : "");
     result = 0;
+    if (view_display(block, table, count) != 0) {
+      log_error("Error %d view display failed\n", -1);
+      result = 10007;
+      continue;
+    }
     if (set_current_view_catia(table[0][3]) != 0) {
       log_error("Error %d view reset to draft view failed\n", -1);
       result = 10008;
@@ -448,8 +556,26 @@ int wr_draft_entities_catia(GCO_block_struct& block, int count, const std::vecto
     }
     for (int i = 0; i < limit; ++i) {
       HEntity_definition& slot = block.gco_data[i];
+      // The drawing's entities of one symbol name gathered into a symbol;
+      // a symbol that fails leaves its first entity to the steps below.
+      if (run_settings.catia4_writer.draw_nfigs && slot.he_id >= 0 && slot.header && slot.entity &&
+          slot.header->realm == 'd' && slot.header->realm_id == drawing.number && slot.attributes) {
+        const std::string name = symbol_name(slot);
+        if (!name.empty()) {
+          set_current_view_catia(table[0][3]);
+          int symbols = 0;
+          if (wr_nfig_symbol_catia(block, i, name, symbols) == 0 && slot.he_id < 0) continue;
+        }
+      }
       if (slot.he_id < 0 || slot.header == nullptr || slot.entity == nullptr) continue;
       const int type = slot.header->entity_type;
+      if (type == GCO_DIMENSION2 || type == GCO_X_HATCH) {
+        if (placed[static_cast<std::size_t>(i)]) continue;
+        if (wr_draft_annotation_catia(block, i, drawing.number, table) != -1 && slot.header->realm == 'v')
+          placed[static_cast<std::size_t>(i)] = 1;
+        set_current_view_catia(table[0][3]);
+        continue;
+      }
       if (type != GCO_POINT && type != GCO_CONIC && type != GCO_STRING && type != GCO_PCURVE) continue;
       if (slot.header->realm == 'm' || entity_masks.classes[MASK_LINE] == 0) continue;
       if (placed[static_cast<std::size_t>(i)]) continue;

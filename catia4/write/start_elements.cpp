@@ -527,9 +527,11 @@ int write_start_elements() {
     const int rc = copy_start_model_chains();
     if (rc != 0) return rc;
   }
-  // The symbol chain head, when drafting symbols are drawn and the start
-  // model lent none.
-  if (run_settings.catia4_writer.draw_symbols != 0 && copied_symbol_pairs().empty()) {
+  // The symbol chain head, when drafting symbols are drawn (also the
+  // symbols of symbol names: without the head the first symbol of the
+  // chain is not read) and the start model lent none.
+  const Catia4_writer_settings& w = run_settings.catia4_writer;
+  if ((w.draw_symbols != 0 || w.draw_nfigs != 0) && copied_symbol_pairs().empty()) {
     std::vector<unsigned char> record;
     build_symbol_chain_record(record);
     std::vector<unsigned char> entry = begin_entry(5, 0, 38, static_cast<int>(record.size() / 8));

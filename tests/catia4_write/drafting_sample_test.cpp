@@ -16,8 +16,12 @@
 #include "catia4/read/masks.h"
 #include "catia4/reader/drafting/drafts_views.h"
 #include "gco/model/attributes.h"
+#include "gco/records/dimension2.h"
 #include "gco/records/drawing_view.h"
+#include "gco/records/text_hatch.h"
 #include "runtime/core/run_state.h"
+#include "catia4/write/start_model.h"
+#include "tests/catia4_write/model_file.h"
 #include "tests/catia4_write/write_fixture.h"
 #include "tests/support/catia4_drafting_builder.h"
 #include "tests/support/catia4_read_fixture.h"
@@ -150,6 +154,214 @@ TEST_F(Drafting_sample_round_trip, DraftsViewsAndTheirGeometryComeBack) {
     }
     EXPECT_TRUE(same || reversed);
   }
+}
+
+// The characters of a sub-text.
+std::string characters_of(const Gco_dim2_stxt& t) {
+  std::string out;
+  for (int c = 0; t.string && t.string->gco_chars && c < t.string->nchars; ++c)
+    out.push_back(static_cast<char>(t.string->gco_chars[c]));
+  return out;
+}
+
+std::string dsym_of(const HEntity_definition& s) {
+  if (!s.attributes) return "";
+  for (int i = 0; i < s.attributes->count; ++i)
+    if (s.attributes->items[i].code == 11001 && s.attributes->items[i].values && s.attributes->items[i].values[0].t)
+      return s.attributes->items[i].values[0].t;
+  return "";
+}
+
+std::vector<const HEntity_definition*> slots_of(const GCO_block_struct& b, int type) {
+  std::vector<const HEntity_definition*> out;
+  for (int i = 0; i < b.num_ents; ++i)
+    if (b.gco_data[i].header && b.gco_data[i].entity && b.gco_data[i].he_id >= 0 &&
+        b.gco_data[i].header->entity_type == type)
+      out.push_back(&b.gco_data[i]);
+  return out;
+}
+
+double angle_apart(double a, double b) {
+  const double d = std::fmod(std::fabs(a - b), 360.0);
+  return std::fmin(d, 360 - d);
+}
+
+// The dimensions, the note and the hatch written with "draft" come back:
+// each arrow as a draw arrow at its place and angle of the same shape
+// (loose, or with "draw_symbols" exploded from the dimension's symbol),
+// each sub-text of a loose dimension as a text of its characters, and
+// with "draw_symbols" the hatch's boundary as the lines of its symbol;
+// without "draw_symbols" no hatch is written.  (The model read does not
+// explode the texts of a symbol: those are checked field by field in the
+// symbol tests.)
+TEST_F(Drafting_sample_round_trip, DimensionsNoteArrowsAndHatchComeBack) {
+  for (int symbols : {0, 1, 2}) {
+    SCOPED_TRACE(symbols);
+    free_gco_block(&first_);
+    free_gco_block(&second_);
+    reset_catia4_masks();
+    catia4_masks.draft_setting = 2;
+    reset_drawing_numbers();
+    run_settings.catia4_reader.model = 1;
+    ASSERT_EQ(c4test::read_model_file(sample_path(), first_), 0);
+    c4rt::Options options;
+    options.drafts = true;
+    reset_drawing_numbers();
+    run_settings.catia4_writer.draw_symbols = symbols;
+    ASSERT_EQ(c4rt::write_and_read(first_, temp_path("drafting.model"), options, second_), 0);
+    run_settings.catia4_writer.draw_symbols = 0;
+    const std::vector<const HEntity_definition*> dims = slots_of(first_, GCO_DIMENSION2),
+                                                 back = slots_of(second_, GCO_DIMENSION2);
+    int arrows = 0, texts = 0;
+    for (const HEntity_definition* s : dims) {
+      const DIMENSION2& d = *static_cast<const DIMENSION2*>(s->entity);
+      for (int k = 0; k < d.nsymbols; ++k) {
+        const Gco_dim2_term_symbol& t = *d.term_symbols[k];
+        ++arrows;
+        SCOPED_TRACE(testing::Message() << "arrow at " << t.position.x << " " << t.position.y);
+        int found = 0;
+        for (const HEntity_definition* r : back) {
+          const DIMENSION2& e = *static_cast<const DIMENSION2*>(r->entity);
+          if (e.dim_type != 21 || e.nsymbols != 1) continue;
+          const Gco_dim2_term_symbol& u = *e.term_symbols[0];
+          if (std::fabs(u.position.x - t.position.x) > 1e-9 || std::fabs(u.position.y - t.position.y) > 1e-9 ||
+              angle_apart(u.angle, t.angle) > 1e-6)
+            continue;
+          ++found;
+          EXPECT_EQ(u.type, t.type);
+          EXPECT_EQ(u.sub_type, t.sub_type);
+          EXPECT_EQ(r->header->layer_number, s->header->layer_number);
+        }
+        EXPECT_EQ(found, 1);
+      }
+      for (int k = 0; k < d.ntext; ++k)
+        for (int j = 0; j < d.text[k]->nstxt; ++j) {
+          const std::string chars = characters_of(*d.text[k]->stxt[j]);
+          ++texts;
+          SCOPED_TRACE(chars);
+          int found = 0;
+          for (const HEntity_definition* r : back) {
+            const DIMENSION2& e = *static_cast<const DIMENSION2*>(r->entity);
+            if (e.dim_type == 9 && e.ntext == 1 && e.text[0]->nstxt == 1 && characters_of(*e.text[0]->stxt[0]) == chars)
+              ++found;
+          }
+          if (symbols == 0) {
+            EXPECT_GE(found, 1);
+          }
+        }
+    }
+    // Two draw arrows and the seven of the three dimensions; the note's two
+    // sub-texts and the nine of the dimensions.
+    EXPECT_EQ(arrows, 9);
+    EXPECT_EQ(texts, 11);
+    // The hatch: its boundary lines as the lines of one symbol.
+    const std::vector<const HEntity_definition*> hatches = slots_of(first_, GCO_X_HATCH);
+    ASSERT_EQ(hatches.size(), 1u);
+    const X_HATCH& h = *static_cast<const X_HATCH*>(hatches[0]->entity);
+    std::vector<const HEntity_definition*> lines;
+    std::string name;
+    // Written once although its view's plane is also a view of the other
+    // drawing: one symbol of that name.
+    std::vector<std::string> names;
+    for (const HEntity_definition* r : slots_of(second_, GCO_STRING)) {
+      const std::string n = dsym_of(*r);
+      if (n.rfind("SYM", 0) != 0) continue;
+      if (std::find(names.begin(), names.end(), n) == names.end()) names.push_back(n);
+      if (r->he_id != hatches[0]->tg_id) continue;
+      lines.push_back(r);
+      EXPECT_TRUE(name.empty() || name == n);
+      name = n;
+    }
+    if (symbols == 0) {
+      EXPECT_TRUE(names.empty());
+      continue;
+    }
+    // The symbols with lines: of the draw arrow, the note and two of the
+    // dimensions (the angle's is of arcs) and of the hatch ("SYM " and the
+    // counter); every dimension here is one in either mode.
+    EXPECT_EQ(names.size(), 5u);
+    EXPECT_EQ(name.rfind("SYM", 0), 0u);
+    ASSERT_EQ(static_cast<int>(lines.size()), h.ngraphics);
+    for (int g = 0; g < h.ngraphics; ++g) {
+      const Gco_line2d& l = h.graphics[g]->dim_graphics.dim_line;
+      // The symbol's lines are read into the model through their view's
+      // plane: back into the plane along the view's rows.
+      const HEntity_definition& r = *lines[static_cast<std::size_t>(g)];
+      const VIEW* v = view_numbered(second_, r.header->realm_id);
+      ASSERT_NE(v, nullptr);
+      double rows[2][3];
+      std::memcpy(rows, v->model_to_draw, sizeof rows);
+      const std::vector<double> p = in_plane(c4rt::entity_samples(r), rows);
+      ASSERT_GE(p.size(), 4u);
+      const double a[2] = {p[0], p[1]}, b[2] = {p[p.size() - 2], p[p.size() - 1]};
+      const bool same = std::hypot(a[0] - l.start.x, a[1] - l.start.y) < 1e-6 &&
+                        std::hypot(b[0] - l.end.x, b[1] - l.end.y) < 1e-6;
+      const bool reversed = std::hypot(b[0] - l.start.x, b[1] - l.start.y) < 1e-6 &&
+                            std::hypot(a[0] - l.end.x, a[1] - l.end.y) < 1e-6;
+      EXPECT_TRUE(same || reversed) << g;
+    }
+  }
+}
+
+
+// The record of the first element of type 202, subtype 2 (the dimension
+// standard) of a written model file and its byte offset in the file.
+std::vector<unsigned char> dimension_standard(const c4w::Model_file& m, long& offset) {
+  for (int p = 1;;) {
+    const std::vector<unsigned char> e = m.entry(p);
+    if (e.size() < 40) return {};
+    const int units = static_cast<int>(c4w::be16(e.data()));
+    if (e[4] == 202 && e[5] == 2) {
+      const int data = static_cast<int>(c4w::be32(e.data() + 20));
+      offset = m.data_start + 8L * (data - 1);
+      return m.record(data);
+    }
+    if (units < 1) return {};
+    p += units;
+  }
+}
+
+// The dimension standard closes every model: the built-in one without a
+// start model, the start model's copied with one (here the built-in one
+// renamed); the model read opens either and reads the drafts' dimensions.
+TEST_F(Drafting_sample_round_trip, TheDimensionStandardIsBuiltInOrTheStartModelsAndBothReadBack) {
+  reset_catia4_masks();
+  catia4_masks.draft_setting = 2;
+  reset_drawing_numbers();
+  run_settings.catia4_reader.model = 1;
+  ASSERT_EQ(c4test::read_model_file(sample_path(), first_), 0);
+  c4rt::Options options;
+  options.drafts = true;
+  reset_drawing_numbers();
+  const std::string built_in = temp_path("built_in.model");
+  ASSERT_EQ(c4rt::write_and_read(first_, built_in, options, second_), 0);
+  auto dimensions = [](const GCO_block_struct& b) { return slots_of(b, GCO_DIMENSION2).size(); };
+  const std::size_t read = dimensions(second_);
+  EXPECT_GT(read, 0u);
+  c4w::Model_file m;
+  ASSERT_TRUE(m.load(built_in));
+  long offset = 0;
+  const std::vector<unsigned char> standard = dimension_standard(m, offset);
+  ASSERT_GT(standard.size(), 40u);
+  EXPECT_EQ(std::string(standard.begin() + 24, standard.begin() + 27), "ISO");
+  // A start model of that standard renamed.
+  std::memcpy(m.bytes.data() + offset + 24, "ANSI", 4);
+  const std::string start = temp_path("standard_start.model");
+  ASSERT_TRUE(c4test::write_file(start, m.bytes));
+  free_gco_block(&second_);
+  options.start_model = start;
+  reset_drawing_numbers();
+  const std::string copied = temp_path("copied.model");
+  ASSERT_EQ(c4rt::write_and_read(first_, copied, options, second_), 0);
+  close_start_part();
+  // (The start model lends its own drafts and their elements as well.)
+  EXPECT_GE(dimensions(second_), read);
+  c4w::Model_file n;
+  ASSERT_TRUE(n.load(copied));
+  const std::vector<unsigned char> again = dimension_standard(n, offset);
+  ASSERT_EQ(again.size(), standard.size());
+  EXPECT_EQ(std::string(again.begin() + 24, again.begin() + 28), "ANSI");
+  EXPECT_TRUE(std::equal(again.begin() + 28, again.end(), standard.begin() + 28));
 }
 
 }  // namespace

@@ -88,7 +88,10 @@ int RD_dsymbol_CATIA(int model, int occurrence, int layer, int show, int colour,
   if (placed != 0) return placed;
   // The definition's sub-element records.
   int bytes = 0, err = 0;
-  unsigned char* data = read_element_words(record_of_element(definition), 2, 1, bytes, err);
+  // The sub-elements stand in the definition's kind-49 sub-record; models
+  // that hold them in one of kind 2 are read as well.
+  unsigned char* data = read_element_words(record_of_element(definition), 49, 1, bytes, err);
+  if (data == nullptr && err != -9999) data = read_element_words(record_of_element(definition), 2, 1, bytes, err);
   if (data == nullptr) {
     if (err == -9999) log_debug("no malloc of xmat\n");
     return -1;

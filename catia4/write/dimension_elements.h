@@ -1,0 +1,19 @@
+#pragma once
+// The dimensions of drafts: a DIMENSION2 of a drawing or of one of its
+// views written as loose 2D elements of the current view: for each
+// terminator symbol two hidden construction points and the arrow element
+// between them, then the dimension's texts, then every graphics item that
+// no symbol, frame or score has drawn as a 2D line or arc with its own
+// visibility, thickness, line type and colour.
+#include "gco/model/gco_block.h"
+
+// The arrow element's terminator code of a terminator symbol (its `type`
+// and `sub_type`) and the factor of its size: false for a symbol that has
+// no arrow form (it is left out).
+bool terminator_code(int type, int sub_type, int& code, double& size_factor);
+
+// The DIMENSION2 of a slot into the current view.  `scale` is 1 for a
+// dimension of the drawing and the view's scale for one of a view.  0, or
+// the first failure of its elements (each reported on the progress
+// channels; the dimension goes on with its next element).
+int wr_dim_catia(GCO_block_struct& block, int gco_id, double scale);

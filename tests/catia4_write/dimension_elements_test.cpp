@@ -1,0 +1,232 @@
+// Dimensions of drafts written as loose 2D elements: the hidden points and
+// the arrow of each terminator symbol, the graphics items that no symbol
+// draws as lines and arcs with their thickness, and the terminator codes.
+// The records are read back field by field from the streams.
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "catia4/file/numbers.h"
+#include "catia4/write/colours.h"
+#include "catia4/write/dimension_elements.h"
+#include "catia4/write/model_session.h"
+#include "catia4/write/writer_state.h"
+#include "gco/model/gco_alloc.h"
+#include "gco/records/dimension2.h"
+#include "runtime/core/run_state.h"
+#include "tests/catia4_write/write_fixture.h"
+#include "tests/support/dimension2_builder.h"
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+
+// One entry written: its type, subtype, visibility byte, thickness byte
+// and the data position of its record.
+struct Written {
+  int type, subtype, visibility, thickness, data;
+};
+
+class Dimension_elements_test : public Catia4_write_test, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    Catia4_write_test::SetUp();
+    const std::string path = temp_path("dimensions.model");
+    reset_writer_state();
+    writer_state().mvs_output = GetParam() ? 1 : 0;
+    run_settings.catia4_writer.mvs = GetParam() ? 1 : 0;
+    ASSERT_EQ(allocate_model_file("MODEL   ", path.c_str()), 0);
+    Test_block b;
+    c4w::add_design(b);
+    double box[6];
+    compute_model_extents(*b.block(), b.count(), box);
+    reset_colour_table();
+    ASSERT_EQ(open_model("DIMENSIONS"), 0);
+  }
+  // The entries from `first` to the current end.
+  std::vector<Written> entries_from(int first) {
+    std::vector<Written> out;
+    for (int p = first; p < writer_state().entry_position;) {
+      uint32_t w[6] = {};
+      EXPECT_EQ(read_model_words(STREAM_ENTRY, 2 * p - 1, 6, w), 0);
+      out.push_back({static_cast<int>(w[1] >> 24), static_cast<int>(w[1] >> 16 & 0xFF),
+                     static_cast<int>(w[3] >> 24), static_cast<int>(w[3] >> 8 & 0xFF), static_cast<int>(w[5])});
+      const int units = static_cast<int>(w[0] >> 16);
+      if (units < 1) break;
+      p += units;
+    }
+    return out;
+  }
+  // The first n values of an element's values sub-record.
+  std::vector<double> values(int element, int n) {
+    std::vector<double> v(static_cast<std::size_t>(n));
+    for (int k = 0; k < n; ++k) {
+      uint32_t w[2] = {};
+      EXPECT_EQ(read_model_words(STREAM_DATA, 2 * element + 5 + 2 * k, 2, w), 0);
+      unsigned char bytes[8];
+      for (int i = 0; i < 4; ++i) bytes[i] = static_cast<unsigned char>(w[0] >> (24 - 8 * i));
+      for (int i = 0; i < 4; ++i) bytes[4 + i] = static_cast<unsigned char>(w[1] >> (24 - 8 * i));
+      if (GetParam()) {
+        v[static_cast<std::size_t>(k)] = ibm_to_ieee_double(bytes);
+      } else {
+        const uint64_t bits = static_cast<uint64_t>(w[0]) << 32 | w[1];
+        std::memcpy(&v[static_cast<std::size_t>(k)], &bits, 8);
+      }
+    }
+    return v;
+  }
+};
+
+DIMENSION2* empty_dimension() {
+  DIMENSION2* d = create_dimension2(0);
+  d->dim_type = 21;
+  return d;
+}
+
+// A terminator symbol of the type at the position, pointing at `angle`.
+void add_symbol(DIMENSION2* d, int type, int sub_type, Gco_xy at, double angle, double length) {
+  Dim2_style style;
+  style.colour = 0;
+  if (d->ngraphics == 0) add_dim2_line(d, 1, at, Gco_xy{at.x + 20, at.y}, style);
+  const int k = add_dim2_arrow(d, 0, at, angle, 1, style);
+  d->term_symbols[k]->type = type;
+  d->term_symbols[k]->sub_type = sub_type;
+  d->term_symbols[k]->length = length;
+  d->term_symbols[k]->colour = 0;
+}
+
+// Closed arrow at (10, 0), angle 0, length 3: two hidden points (10, 0) and
+// (13, 0), then the arrow of code 1 (subtype 11) from the tail (13, 0)
+// towards pi, of length 3 and size 1; then the graphics line.
+TEST_P(Dimension_elements_test, AClosedArrowIsTwoHiddenPointsAndItsArrow) {
+  Test_block b;
+  DIMENSION2* d = empty_dimension();
+  add_symbol(d, 1, 2, Gco_xy{10, 0}, 0, 3);
+  const int id = b.add(GCO_DIMENSION2, d, Slot_spec{3, 'd'});
+  const int first = writer_state().entry_position;
+  ASSERT_EQ(wr_dim_catia(*b.block(), id, 1.0), 0);
+  const std::vector<Written> e = entries_from(first);
+  ASSERT_EQ(e.size(), 4u);
+  const int hidden = 1 + 34;
+  for (int k = 0; k < 2; ++k) {
+    EXPECT_EQ(e[static_cast<std::size_t>(k)].type, 80);
+    EXPECT_EQ(e[static_cast<std::size_t>(k)].visibility, hidden) << k;
+  }
+  const std::vector<double> a = values(e[0].data, 2), tail = values(e[1].data, 2);
+  EXPECT_DOUBLE_EQ(a[0], 10);
+  EXPECT_DOUBLE_EQ(a[1], 0);
+  EXPECT_DOUBLE_EQ(tail[0], 13);
+  EXPECT_NEAR(tail[1], 0, 1e-15);
+  EXPECT_EQ(e[2].type, 100);
+  EXPECT_EQ(e[2].subtype, 11);
+  const std::vector<double> arrow = values(e[2].data, 5);
+  const double expected[5] = {13, 0, kPi, 3, 1};
+  for (int k = 0; k < 5; ++k) EXPECT_NEAR(arrow[static_cast<std::size_t>(k)], expected[k], 1e-12) << k;
+  // The line the arrow does not draw, on the dimension's layer.
+  EXPECT_EQ(e[3].type, 81);
+  EXPECT_EQ(writer_state().element_layer, 3);
+}
+
+// Terminator codes and arrow sizes: dots at a quarter, the view's scale,
+// the unit factor with "kyv_options"; a symbol of no arrow form writes
+// nothing.
+TEST_P(Dimension_elements_test, TerminatorCodesAndSizesFollowTheSymbol) {
+  struct Case {
+    int type, sub_type;
+    double length, scale, units;
+    bool kyv;
+    int subtype;  // of the arrow entry; 0 none
+    double size;
+  };
+  const Case cases[] = {
+      {1, 2, 3, 1, 1, false, 11, 1},        {1, 3, 3, 1, 1, false, 12, 1},
+      {1, 4, 3, 1, 1, false, 16, 1},        {1, 1, 3, 1, 1, false, 15, 1},
+      {2, 0, 3, 1, 1, false, 22, 1},        {3, 0, 4, 1, 1, false, 19, 4.0 / 3 * 0.25},
+      {4, 2, 3, 1, 1, false, 17, 1},        {4, 3, 3, 1, 1, false, 19, 1},
+      {4, 5, 3, 1, 1, false, 20, 1},        {4, 1, 3, 1, 1, false, 18, 1},
+      {5, 3, 3, 1, 1, false, 14, 1},        {5, 2, 3, 1, 1, false, 13, 1},
+      {6, 0, 3, 1, 1, false, 21, 1},        {7, 0, 3, 1, 1, false, 22, 1},
+      {1, 2, 3, 2, 1, false, 11, 2},        {1, 2, 3, 1, 25.4, true, 11, 25.4},
+      {1, 2, 3, 1, 25.4, false, 11, 1},     {0, 0, 3, 1, 1, false, 0, 0},
+      {8, 0, 3, 1, 1, false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.type << "/" << c.sub_type << " scale " << c.scale);
+    Test_block b;
+    DIMENSION2* d = empty_dimension();
+    add_symbol(d, c.type, c.sub_type, Gco_xy{0, 0}, 90, c.length);
+    const int id = b.add(GCO_DIMENSION2, d, Slot_spec{0, 'd'});
+    writer_state().units = c.units;
+    run_settings.catia4_writer.kyv_options = c.kyv ? 1 : 0;
+    const int first = writer_state().entry_position;
+    EXPECT_EQ(wr_dim_catia(*b.block(), id, c.scale), 0);
+    const std::vector<Written> e = entries_from(first);
+    int arrows = 0;
+    for (const Written& w : e) {
+      if (w.type != 100) continue;
+      ++arrows;
+      EXPECT_EQ(w.subtype, c.subtype);
+      EXPECT_NEAR(values(w.data, 5)[4], c.size, 1e-12);
+    }
+    EXPECT_EQ(arrows, c.subtype ? 1 : 0);
+    // Only the points of a symbol with an arrow form.
+    std::size_t points = 0;
+    for (const Written& w : e) points += w.type == 80;
+    EXPECT_EQ(points, c.subtype ? 2u : 0u);
+    writer_state().units = 1;
+    run_settings.catia4_writer.kyv_options = 0;
+  }
+}
+
+// Graphics items: the item a symbol lists is left to the symbol; an arc
+// whose start passes its end runs on through 360 degrees; a conic item
+// writes nothing; a line too short writes nothing; the line density gives
+// the thickness.
+TEST_P(Dimension_elements_test, GraphicsItemsBecomeLinesAndArcsWithTheirThickness) {
+  Test_block b;
+  DIMENSION2* d = empty_dimension();
+  Dim2_style style;
+  style.colour = 0;
+  const int drawn = add_dim2_line(d, 1, Gco_xy{0, 0}, Gco_xy{5, 0}, style);
+  const int k = add_dim2_arrow(d, drawn, Gco_xy{0, 0}, 180, 1, style);
+  d->term_symbols[k]->colour = 0;
+  d->term_symbols[k]->ngraphics = 1;
+  d->term_symbols[k]->graphics = static_cast<int*>(gco_calloc(1, sizeof(int)));
+  d->term_symbols[k]->graphics[0] = drawn;
+  const int arc = add_dim2_arc(d, 1, Gco_xy{1, 2}, 4, 350 * kPi / 180, 10 * kPi / 180, style);
+  const int conic = add_dim2_line(d, 1, Gco_xy{0, 0}, Gco_xy{1, 1}, style);
+  d->graphics[conic]->sub_type = 2;
+  const int tiny = add_dim2_line(d, 1, Gco_xy{0, 0}, Gco_xy{0.0005, 0}, style);
+  struct Density {
+    int density, thickness;
+  };
+  const Density densities[] = {{1, 2}, {3, 0}, {2, 4}, {0, 4}, {7, 4}};
+  for (const Density& t : densities) {
+    const int g = add_dim2_line(d, 1, Gco_xy{0, 1}, Gco_xy{0, 6}, style);
+    d->graphics[g]->line_density = t.density;
+  }
+  d->graphics[arc]->line_density = 1;
+  (void)tiny;
+  const int id = b.add(GCO_DIMENSION2, d, Slot_spec{0, 'd'});
+  const int first = writer_state().entry_position;
+  ASSERT_EQ(wr_dim_catia(*b.block(), id, 1.0), 0);
+  const std::vector<Written> e = entries_from(first);
+  // Two points, the arrow, the arc and the five lines of the densities.
+  ASSERT_EQ(e.size(), 9u);
+  EXPECT_EQ(e[2].type, 100);
+  EXPECT_EQ(e[3].type, 82);
+  const std::vector<double> a = values(e[3].data, 5);
+  EXPECT_NEAR(a[3], 350 * 3.141592654 / 180, 1e-12);
+  EXPECT_NEAR(a[4], 370 * 3.141592654 / 180, 1e-12);
+  for (std::size_t i = 0; i < std::size(densities); ++i) {
+    EXPECT_EQ(e[4 + i].type, 81);
+    EXPECT_EQ(e[4 + i].thickness, densities[i].thickness) << densities[i].density;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, Dimension_elements_test, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "mvs" : "aix"; });
+
+}  // namespace
