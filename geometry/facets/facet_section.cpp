@@ -9,10 +9,12 @@
 #include "gco/records/facet_solids.h"
 #include "gco/records/features.h"
 #include "gco/records/structure.h"
+#include "geometry/facets/face_facet_drivers.h"
 #include "geometry/facets/facet_records.h"
 #include "geometry/facets/facet_settings.h"
 #include "geometry/facets/facet_support.h"
 #include "geometry/facets/free_surface_facets.h"
+#include "geometry/facets/pipe_brep.h"
 #include "geometry/facets/solid_facets.h"
 #include "runtime/core/progress.h"
 
@@ -125,13 +127,13 @@ void fill_pipe(GCO_block_struct* block, int id, ogl_fsurf* f, ogl_fsurf* c) {
   const int mid = facet_message_id(block, id);
   const int r = facet_within_reach(f, "pipe", mid, [&] {
     free_solid_ogl_data(f);
-    return 0;  // PIPE
+    return pipe_primitive_to_ogl(block, id, f);
   });
   if (r != 0) log_error("Error in getting facet data for pipe id %d\n", id);
   Facet_tolerance_scope coarse(facet_tolerance() * 10);
   facet_within_reach(c, "pipe", mid, [&] {
     free_solid_ogl_data(c);
-    return 0;  // PIPE
+    return pipe_primitive_to_ogl(block, id, c);
   });
 }
 
@@ -150,6 +152,32 @@ void fill_fsol(GCO_block_struct* block, int id, ogl_fsurf* f) {
   if (copy) free_fsol(&copy);
 }
 
+// Both levels of one face; while either is past the section's reach, both
+// again at twice the tolerance.
+void fill_face_levels(GCO_block_struct* block, int solid, int face, ogl_fsurf* f, ogl_fsurf* c) {
+  int r = create_ogl_face_facet_levels(block, face, f, c);
+  double tol = facet_tolerance();
+  for (int k = 0; k < MAX_REFACETS && r == 0 &&
+                  (f->npoints > OGL_MAX_SECTION_POINTS || c->npoints > OGL_MAX_SECTION_POINTS);
+       ++k) {
+    free_solid_ogl_data(f);
+    free_solid_ogl_data(c);
+    tol *= 2;
+    log_warning("Warning - facet data of face %s %d over %d points - facetted again at tolerance %g\n",
+                facet_id_label(), facet_message_id(block, face), OGL_MAX_SECTION_POINTS, tol);
+    Facet_tolerance_scope scope(tol);
+    r = create_ogl_face_facet_levels(block, face, f, c);
+  }
+  for (ogl_fsurf* level : {f, c})
+    if (level->npoints > OGL_MAX_SECTION_POINTS) free_solid_ogl_data(level);
+  if (r != 0) {
+    log_error("Error in processing face %d of solid %d\n", face, solid);
+    return;
+  }
+  set_ogl_facet_owner(f, face);
+  set_ogl_facet_owner(c, face);
+}
+
 void fill_solid_faces(GCO_block_struct* block, int id, ogl_fsurf** records, int count) {
   const BREPSOL* b = static_cast<const BREPSOL*>(block->gco_data[id].entity);
   const int n = face_count(b);
@@ -157,7 +185,7 @@ void fill_solid_faces(GCO_block_struct* block, int id, ogl_fsurf** records, int 
   for (int j = 0; j < n; ++j) {
     const int at = 2 * (first + j);
     if (at < 0 || at + 1 >= count) break;
-    (void)records;  // FACE STEP
+    fill_face_levels(block, id, b->faceid[j], records[at], records[at + 1]);
   }
 }
 

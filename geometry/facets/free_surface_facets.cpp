@@ -12,7 +12,7 @@
 #include "geometry/surface/surface_dispatch.h"
 #include "math/vectors.h"
 
-int thin_parameter_list(double* v, int n, int d) {
+int thin_free_surface_list(double* v, int n, int d) {
   if (!v || n <= 1 || d <= 0) return n;
   int kept = 0;
   for (int k = 0; k < n - 1; k += d + 1) v[kept++] = v[k];
@@ -73,8 +73,8 @@ int surface_to_ogl_facets(GCO_block_struct* block, int id, ogl_fsurf* r) {
   int nu = face.nuvals, nv = face.nvvals;
   if ((2L * nu - 2) * (nv - 1) > FREE_SURFACE_TRIANGLE_CAP) {
     const int d = static_cast<int>((static_cast<long>(nu - 1) * (nv - 1)) / 15000);
-    nu = thin_parameter_list(face.uvals, nu, d);
-    nv = thin_parameter_list(face.vvals, nv, d);
+    nu = thin_free_surface_list(face.uvals, nu, d);
+    nv = thin_free_surface_list(face.vvals, nv, d);
   }
   std::vector<double> u(face.uvals, face.uvals + nu), v(face.vvals, face.vvals + nv);
   gco_free_and_null(face.uvals);

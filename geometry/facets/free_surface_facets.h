@@ -28,4 +28,4 @@ void compute_facet_normal(ogl_fsurf* record, int facet);
 
 // The values of a parameter list kept by the thinning of step d: indices
 // 0, d + 1, 2 (d + 1), ... below the last, then the last.  The new count.
-int thin_parameter_list(double* values, int count, int d);
+int thin_free_surface_list(double* values, int count, int d);

@@ -97,13 +97,13 @@ TEST_F(FreeSurfaceFacetsTest, ThinningKeepsEveryStepAndTheLast) {
   const int d = (199 * 199) / 15000;
   ASSERT_EQ(d, 2);
   ASSERT_GT((2 * 200 - 2) * 199, FREE_SURFACE_TRIANGLE_CAP);
-  const int n = thin_parameter_list(v.data(), 200, d);
+  const int n = thin_free_surface_list(v.data(), 200, d);
   ASSERT_EQ(n, 68);
   for (int k = 0; k < 67; ++k) EXPECT_EQ(v[k], 3.0 * k);
   EXPECT_EQ(v[67], 199.0);
   // Step 0 keeps everything.
   std::vector<double> w = {0, 1, 2};
-  EXPECT_EQ(thin_parameter_list(w.data(), 3, 0), 3);
+  EXPECT_EQ(thin_free_surface_list(w.data(), 3, 0), 3);
 }
 
 TEST_F(FreeSurfaceFacetsTest, FineGridIsThinnedBelowTheCap) {
