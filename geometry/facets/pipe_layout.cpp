@@ -93,7 +93,7 @@ int side_face(const Layout& L, int t, int j, int h, const Pipe_tube& tube, int s
     rows[3] = Layout::seam(j, h);
   }
   const bool outer = t == 0;
-  const int dirn = side == Pipe_side::bend ? (outer ? 1 : -1) : (outer ? -1 : 1);
+  const int dirn = side == Pipe_side::line ? (outer ? -1 : 1) : (outer ? 1 : -1);
   FACE* f = create_face(CREATE_FACE_FULL, 0, L.surface(t, j, h), 1, 4, dirn);
   if (!f) return -1;
   f->nedges[0] = 4;

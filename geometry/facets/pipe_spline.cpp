@@ -82,6 +82,16 @@ PCURVE* half_circle_pcurve(const Frame& f, double r, double a0, double a1) {
   return create_pcurve(PCURVE_MODE_NURBS, 2, n, poles.data(), knots.data(), f.p, 0, extents, 0, 1, 0, 1, 0);
 }
 
+// The same half circle as an arc: the section's edge curve, exact as the
+// surfaces of revolution have it, for the facetting of the caps.
+CONIC* half_circle_conic(const Frame& f, double r, double a0, double a1) {
+  double x[3] = {f.x[0], f.x[1], f.x[2]}, y[3] = {f.y[0], f.y[1], f.y[2]};
+  double local[3];
+  double orient[3][3];
+  if (make_axis_system(f.p, x, y, local, orient) != 0) return nullptr;
+  return create_conic(CONIC_MODE_ARC, local, r, a0, a1, &orient[0][0]);
+}
+
 PLANE* section_plane(const Frame& f) {
   double n[3];
   if (cross_product_tol(f.x, f.y, n, 0.001) != 0) return nullptr;
@@ -178,8 +188,13 @@ int create_pipe_tube_surfaces(double tolerance, double r, const std::vector<PCUR
     return fail("Error in calculating pipe starting plane\n");
   tube.caps[0] = section_plane(f);
   PCURVE* start[2] = {half_circle_pcurve(f, r, 0, pi), half_circle_pcurve(f, r, pi, 2 * pi)};
-  for (PCURVE* c : start) tube.add_curve(GCO_PCURVE, c);
-  if (!tube.caps[0] || !start[0] || !start[1]) return fail("Error in calculating pipe starting plane\n");
+  CONIC* start_arcs[2] = {half_circle_conic(f, r, 0, pi), half_circle_conic(f, r, pi, 2 * pi)};
+  for (CONIC* c : start_arcs) tube.add_curve(GCO_CONIC, c);
+  if (!tube.caps[0] || !start[0] || !start[1] || !start_arcs[0] || !start_arcs[1]) {
+    for (PCURVE*& c : start)
+      if (c) free_pcurve(&c);
+    return fail("Error in calculating pipe starting plane\n");
+  }
   auto add_points = [&](PCURVE* const halves[2]) {
     for (int k = 0; k < 2; ++k) {
       std::array<double, 3> p{};
@@ -188,6 +203,7 @@ int create_pipe_tube_surfaces(double tolerance, double r, const std::vector<PCUR
     }
   };
   add_points(start);
+  for (PCURVE*& c : start) free_pcurve(&c);
   for (std::size_t j = 0; j < segments.size(); ++j) {
     const std::vector<double>& p = positions[j];
     const int h = static_cast<int>(p.size());
@@ -231,13 +247,12 @@ int create_pipe_tube_surfaces(double tolerance, double r, const std::vector<PCUR
     for (PCURVE*& c : seams[1])
       if (c) free_pcurve(&c);
     PCURVE* end[2] = {halves[0].back(), halves[1].back()};
-    halves[0].back() = nullptr;
-    halves[1].back() = nullptr;
-    tube.add_curve(GCO_PCURVE, end[0]);
-    tube.add_curve(GCO_PCURVE, end[1]);
+    CONIC* end_arcs[2] = {half_circle_conic(f, r, 0, pi), half_circle_conic(f, r, pi, 2 * pi)};
+    tube.add_curve(GCO_CONIC, end_arcs[0]);
+    tube.add_curve(GCO_CONIC, end_arcs[1]);
+    if (made == 0 && seams[0][0] && seams[0][1] && end_arcs[0] && end_arcs[1]) add_points(end);
     release();
-    if (made != 0 || !seams[0][0] || !seams[0][1]) return -1;
-    add_points(end);
+    if (made != 0 || !seams[0][0] || !seams[0][1] || !end_arcs[0] || !end_arcs[1]) return -1;
   }
   tube.caps[1] = section_plane(f);
   return tube.caps[1] ? 0 : -1;

@@ -13,11 +13,15 @@
 #include "gco/records/features.h"
 #include "gco/records/pcurve.h"
 #include "gco/records/point_conic_string.h"
+#include "geometry/facets/facet_records.h"
 #include "geometry/facets/facet_settings.h"
+#include "geometry/eval/curve_length.h"
+#include "runtime/core/run_state.h"
 #include "geometry/facets/pipe_construction.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/brep/brep_check.h"
 #include "tests/support/curve_records.h"
+#include "tests/support/geometry/occt_facet_checks.h"
 #include "tests/support/test_env.h"
 
 namespace {
@@ -212,6 +216,68 @@ TEST_F(PipeBrepTest, SingularInterpolationMatrixIsShown) {
   EXPECT_NE(log.find("output mat\n"), std::string::npos);
   const double spread[4] = {0, 1.0 / 3, 2.0 / 3, 1};
   EXPECT_EQ(invert_pipe_interpolation_matrix(4, spread, knots, inverse), 0);
+}
+
+// The facets of the pipe enclose its volume: within the facets' area
+// times the facet tolerance of the exact tube's (along a B-spline the
+// tube's cross-section times the centre line's length).
+TEST_F(PipeBrepTest, FacettedPipesEncloseTheirVolume) {
+  open_progress();
+  const double tol = 0.01;
+  struct Case {
+    const char* name;
+    std::function<std::vector<int>(Test_block&)> centre;
+    double inner;
+    std::function<double(Test_block&, const std::vector<int>&)> volume;
+  };
+  const std::vector<Case> cases = {
+      {"a line", [](Test_block& b) { return std::vector<int>{add_line(b, {0, 0, 0}, {3, 4, 12})}; }, 0,
+       [](Test_block&, const std::vector<int>&) { return pi * 13; }},
+      {"an arc", [](Test_block& b) { return std::vector<int>{add_arc(b, 1, 2, 10, 0.5, 2.0)}; }, 0,
+       [](Test_block&, const std::vector<int>&) { return pi * 10 * 1.5; }},
+      {"a hollow line", [](Test_block& b) { return std::vector<int>{add_line(b, {0, 0, 0}, {0, 10, 0})}; }, 0.5,
+       [](Test_block&, const std::vector<int>&) { return pi * (1 - 0.25) * 10; }},
+      {"a B-spline", [](Test_block& b) { return std::vector<int>{add_cubic(b)}; }, 0,
+       [](Test_block& b, const std::vector<int>& ids) {
+         double length = 0;
+         EXPECT_EQ(curve_length(b.slots(), ids[0], &length), 0);
+         return pi * length;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Test_block b;
+    const std::vector<int> ids = c.centre(b);
+    const int pipe = add_pipe(b, ids, 1.0, c.inner, 0.0005);
+    set_facet_tolerance(tol);
+    ogl_fsurf r;
+    init_ogl_facets(&r);
+    run_error_flag = 0;
+    ASSERT_EQ(pipe_primitive_to_ogl(b.block(), pipe, &r), 0);
+    EXPECT_EQ(run_error_flag, 0) << progress_text();
+    ASSERT_GT(r.nfacets, 0) << progress_text();
+    const double area = occt_checks::facet_area(r);
+    const double expected = c.volume(b, ids);
+    // The faces face outwards: the volume comes out positive.
+    EXPECT_NEAR(occt_checks::facet_volume(r), expected, area * tol) << "area " << area;
+    // The centre line is left as it was.
+    for (int id : ids) EXPECT_NE(b[id].header->entity_type, GCO_UNKNOWN);
+    free_ogl_facets(&r);
+  }
+}
+
+TEST_F(PipeBrepTest, FacettingLeavesTheCentreLineAlone) {
+  open_progress();
+  set_facet_tolerance(0.05);
+  Test_block b;
+  const std::vector<int> ids = {add_line(b, {0, 0, 0}, {10, 0, 0}), add_line(b, {10, 0, 0}, {10, 10, 0})};
+  const int pipe = add_pipe(b, ids, 1.0, 0);
+  ogl_fsurf r;
+  init_ogl_facets(&r);
+  ASSERT_EQ(pipe_primitive_to_ogl(b.block(), pipe, &r), 0);
+  EXPECT_GT(r.nfacets, 0);
+  for (int id : ids) EXPECT_EQ(b[id].header->entity_type, GCO_STRING);
+  free_ogl_facets(&r);
 }
 
 }  // namespace
