@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gco/model/gco_alloc.h"
+#include "gco/model/gco_dispatch.h"
 #include "gco/records/brep_topology.h"
 #include "gco/records/facet_solids.h"
 #include "gco/records/features.h"
@@ -16,6 +17,8 @@
 #include "geometry/facets/facet_records.h"
 #include "geometry/facets/facet_settings.h"
 #include "tests/support/block_builder.h"
+#include "tests/support/brep/facet_solid_fixtures.h"
+#include "tests/support/brep_fixtures.h"
 #include "tests/support/feature_samples.h"
 #include "tests/support/stdout_capture.h"
 #include "tests/support/surface_fixtures.h"
@@ -207,6 +210,58 @@ TEST_F(FacetSectionBuildTest, FacettedSolidPastTheReachIsLeftEmpty) {
   EXPECT_NE(progress_text().find("Error - facetted solid orig id 1 of 32768 points written without facets"),
             std::string::npos)
       << progress_text();
+  free_ogl_fsurfs(records, count);
+}
+
+// The faces of a solid of two shells: face j of the face list fills
+// records 2j and 2j + 1, every facet owned by its face.
+TEST_F(FacetSectionBuildTest, SolidFacesFillTheirRecordsWithTheirOwners) {
+  open_progress();
+  set_facet_tolerance(0.05);
+  Test_block b;
+  const Brep_fixture_ids cube = add_cube_brep(b);
+  // The cube's first five faces as shells of 3 and 2.
+  const int nfaces[2] = {3, 2};
+  BREPSOL* shells = create_bsolid(CREATE_BSOLID_FULL, 0, 2, nfaces, cube.faces.data());
+  free_record_by_type(GCO_BREPSOL, &b[cube.solid].entity);
+  b[cube.solid].entity = shells;
+  ogl_fsurf** records = nullptr;
+  int count = 0;
+  ASSERT_EQ(build_ogl_fsurfs(b.block(), &records, &count), 0);
+  ASSERT_EQ(count, 10);
+  for (int j = 0; j < 5; ++j) {
+    SCOPED_TRACE(j);
+    for (int level = 0; level < 2; ++level) {
+      const ogl_fsurf* r = records[2 * j + level];
+      ASSERT_GT(r->nfacets, 0);
+      for (int k = 0; k < r->nfacets; ++k) ASSERT_EQ(r->facets[k].owner, cube.faces[j]);
+    }
+  }
+  EXPECT_EQ(progress_text().find("Error"), std::string::npos) << progress_text();
+  free_ogl_fsurfs(records, count);
+}
+
+// A face whose facets pass the section's reach is facetted again at twice
+// the tolerance until they fit, and says so.
+TEST_F(FacetSectionBuildTest, FaceRecordPastTheReachIsFacettedCoarser) {
+  open_progress();
+  set_facet_tolerance(0.0006);
+  Test_block b;
+  const int face = facet_solids::add_facet_face(b, facet_solids::Face_kind::torus).face;
+  ogl_fsurf** records = nullptr;
+  int count = 0;
+  ASSERT_EQ(build_ogl_fsurfs(b.block(), &records, &count), 0);
+  ASSERT_EQ(count, 2);
+  const std::string log = progress_text();
+  EXPECT_NE(log.find("Warning - facet data of face orig id " + std::to_string(b[face].he_id) +
+                     " over 32767 points - facetted again at tolerance 0.0012\n"),
+            std::string::npos)
+      << log;
+  EXPECT_GT(records[0]->npoints, 10000);
+  EXPECT_LE(records[0]->npoints, OGL_MAX_SECTION_POINTS);
+  EXPECT_GT(records[0]->nfacets, 0);
+  for (int k = 0; k < records[0]->nfacets; ++k)
+    for (int q = 1; q <= 3; ++q) ASSERT_LT(records[0]->facets[k].loops[q], records[0]->npoints);
   free_ogl_fsurfs(records, count);
 }
 
