@@ -516,6 +516,14 @@ TEST_F(Cvfil_gcv_test, rendering_data_follows_the_slots_of_the_solids_sample) {
   EXPECT_EQ(section.text, "VXL OGL ");
   EXPECT_EQ(section.version, 1);
   EXPECT_EQ(static_cast<int>(section.records.size()), 2 * units);
+  // Every face has its fine and its coarse facets, owned by the face.
+  for (std::size_t k = 0; k < section.records.size(); ++k) {
+    EXPECT_FALSE(section.records[k].facets.empty()) << "record " << k;
+    for (const auto& f : section.records[k].facets) {
+      ASSERT_GT(f.owner, 0) << "record " << k;
+      ASSERT_EQ(loaded.gco_data[f.owner].header->entity_type, GCO_FACE) << "record " << k;
+    }
+  }
   const std::string log = file("run.log");
   EXPECT_NE(log.find("Writing " + std::to_string(2 * units) + " facetted surfaces data to file\n"),
             std::string::npos)
