@@ -20,6 +20,7 @@
 #include "geometry/eval/conic_eval.h"
 #include "geometry/eval/curve_eval.h"
 #include "geometry/eval/reverse.h"
+#include "geometry/facets/facet_records.h"
 #include "geometry/facets/pipe_construction.h"
 #include "geometry/facets/solid_conversion.h"
 #include "runtime/core/run_state.h"
@@ -340,10 +341,14 @@ int pipe_primitive_to_ogl(GCO_block_struct* block, int id, ogl_fsurf* record) {
     log_error("Error in conversion of pipe primitive gco id %d\n", id);
   } else {
     brep.gco_data[0].he_id = block->gco_data[id].he_id;
+    const int before = record->nfacets;
     if (init_solid_ogl_conversion(&brep, 0, record) != 0) {
       run_error_flag = 1;
       log_error("Error in conversion of pipe primitive to facetted form gco id %d\n", id);
     }
+    // The faces that own them live in the pipe's own block only.
+    for (int k = before < record->nfacets ? before : record->nfacets; k < record->nfacets; ++k)
+      record->facets[k].owner = 0;
   }
   free_gco_block(&brep);
   return 0;

@@ -39,7 +39,8 @@ int create_pipe_brep(GCO_block_struct* block, int primitive, GCO_block_struct* o
 int pipe_tube_radii(const PPIPE* pipe, double radii[2]);
 
 // The facets of the pipe in slot `id` appended to `record` through its
-// B-rep at the run's facet tolerance.  Nothing for a slot that is not in
+// B-rep at the run's facet tolerance, owner 0 (their faces are the
+// B-rep's, not the block's).  Nothing for a slot that is not in
 // use or not a pipe; a pipe whose B-rep or facets cannot be made sets the
 // run's error flag with "Error in conversion of pipe primitive gco id
 // %d\n" or "Error in conversion of pipe primitive to facetted form gco id

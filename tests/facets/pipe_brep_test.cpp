@@ -256,6 +256,7 @@ TEST_F(PipeBrepTest, FacettedPipesEncloseTheirVolume) {
     ASSERT_EQ(pipe_primitive_to_ogl(b.block(), pipe, &r), 0);
     EXPECT_EQ(run_error_flag, 0) << progress_text();
     ASSERT_GT(r.nfacets, 0) << progress_text();
+    for (int k = 0; k < r.nfacets; ++k) ASSERT_EQ(r.facets[k].owner, 0);
     const double area = occt_checks::facet_area(r);
     const double expected = c.volume(b, ids);
     // The faces face outwards: the volume comes out positive.
