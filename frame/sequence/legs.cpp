@@ -6,9 +6,12 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "gco/file/gco_file.h"
 #include "gco/file/gco_stream.h"
+#include "geometry/facets/facet_section.h"
+#include "geometry/facets/facet_settings.h"
 #include "pmi/prep/pmi_entry.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
@@ -38,9 +41,47 @@ int Gco_file_read::read(const std::string& input, int /*kind*/, GCO_block_struct
   return load_gco_file(input.c_str(), &block) < 0 ? -1 : 0;
 }
 
+namespace {
+
+// The facet tolerance of the rendering data: the value given with
+// "gcv_prep" when there is one; below 1e-8 mm it becomes 0.1 mm, in model
+// units.
+void set_rendering_tolerance() {
+  if (run_settings.gcv_prep_tol > 0) set_facet_tolerance(run_settings.gcv_prep_tol);
+  const double factor = run_settings.units;
+  if (!(factor > 0)) {
+    if (!(facet_tolerance_setting() >= 1e-8)) set_facet_tolerance(0.1);
+  } else if (!(facet_tolerance_setting() >= 1e-8 / factor)) {
+    set_facet_tolerance(0.1 / factor);
+  }
+}
+
+}  // namespace
+
 int Gco_file_write::write(const std::string& output, const std::string& /*title*/,
                           GCO_block_struct& block) {
-  const int result = put_gco(output.c_str(), gco_output_form(), block.gco_data, block.num_ents);
+  if (!run_settings.gcv_prep) {
+    const int result = put_gco(output.c_str(), gco_output_form(), block.gco_data, block.num_ents);
+    if (result != 0 && run_error_flag == 0) run_error_flag = 1;
+    return result;
+  }
+  set_rendering_tolerance();
+  // The numbering marks its units in the slots' tg_id: the file keeps the
+  // block's own values.
+  std::vector<int> marks(static_cast<std::size_t>(block.num_ents > 0 ? block.num_ents : 0));
+  for (int id = 0; id < block.num_ents; ++id) marks[static_cast<std::size_t>(id)] = block.gco_data[id].tg_id;
+  ogl_fsurf** records = nullptr;
+  int count = 0;
+  if (build_ogl_fsurfs(&block, &records, &count) != 0) {
+    // The section is written without its records: the rendering data is lost.
+    run_error_flag = 1;
+    count = 0;
+  }
+  for (int id = 0; id < block.num_ents; ++id) block.gco_data[id].tg_id = marks[static_cast<std::size_t>(id)];
+  const gco_facet_section section{records, count};
+  const int result =
+      put_gco(output.c_str(), gco_output_form(), block.gco_data, block.num_ents, &section);
+  free_ogl_fsurfs(records, count);
   if (result != 0 && run_error_flag == 0) run_error_flag = 1;
   return result;
 }

@@ -64,7 +64,10 @@ class Gco_file_read : public Read_leg {
 };
 
 // put_gco of the whole block in the form of the run settings ("ascii" 0,
-// "binary" 1; binary by default).
+// "binary" 1; binary by default).  With "gcv_prep" the facet section of the
+// block follows the slots (build_ogl_fsurfs at the keyword's tolerance, or
+// the run's facet tolerance; 0.1 mm below 1e-8 mm); the slots are written
+// as the block holds them.
 class Gco_file_write : public Write_leg {
  public:
   int write(const std::string& output, const std::string& title, GCO_block_struct& block) override;

@@ -7,6 +7,7 @@
 // tg_id, the header, relations and attributes sections and the record body
 // of the slot's type.
 
+#include "gco/file/facet_section.h"
 #include "gco/file/gco_stream.h"
 #include "gco/model/gco_block.h"
 
@@ -30,7 +31,10 @@ extern int put_gco_debug_level;
 // complete: a failed write (a full disk, a signal, nothing to write) leaves
 // what stood under the path as it was and is reported as no data written;
 // only a path written in place (a device, a pipe) can be left incomplete.
-int put_gco(const char* path, int form, HEntity_definition* slots, int count);
+// With a facet section, the section follows the last slot
+// (put_facet_section); its records stay the caller's.
+int put_gco(const char* path, int form, HEntity_definition* slots, int count,
+            const gco_facet_section* facets = nullptr);
 
 // Section writers; each writes nothing once *status holds an error, stores
 // its first failed write there and returns *status.

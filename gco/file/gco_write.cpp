@@ -196,7 +196,8 @@ int is_writable_entity(HEntity_definition* slots, int id) {
   return 0;
 }
 
-int put_gco(const char* path, int form, HEntity_definition* slots, int count) {
+int put_gco(const char* path, int form, HEntity_definition* slots, int count,
+            const gco_facet_section* facets) {
   set_debug_level_from_environment();
   const bool ascii = form == GCO_FORM_ASCII;
   if (!ascii && count > GCO_BINARY_MAX_SLOTS) {
@@ -264,6 +265,7 @@ int put_gco(const char* path, int form, HEntity_definition* slots, int count) {
       put_record_body(&s, gco_dispatch_type(slot.header->entity_type), slot.entity, &status);
     if (status == 0 && ascii) status = put_end_of_record(&s);
   }
+  if (status == 0 && facets) put_facet_section(&s, facets, &status);
 
   // A file written under a temporary name reaches its own name whole or not
   // at all: after a failed write no part of it was created.

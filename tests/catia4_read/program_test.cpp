@@ -33,6 +33,8 @@
 #include "gco/records/topology.h"
 #include "tests/support/brep/brep_check.h"
 #include "tests/support/catia4_volume_builder.h"
+#include "tests/support/facet_section_reader.h"
+#include "gco/records/features.h"
 #include "catia4/reader/drafting/drafts_views.h"
 #include "tests/support/catia4_drafting_builder.h"
 #include "tests/support/record_compare.h"
@@ -496,6 +498,62 @@ TEST_F(Cvfil_gcv_test, the_solids_sample_with_pdegen_loses_its_collapsed_rows_an
   EXPECT_EQ(fcetsols, 1);
   EXPECT_EQ(primsols, 2);  // the pipe's two sections
   EXPECT_EQ(holed, 1);     // the skin's face
+  free_gco_block(&loaded);
+}
+
+// The facet units of a loaded block at top level: a free surface, a
+// facetted solid or a pipe one each, a B-rep or open solid one per face.
+int top_level_facet_units(const GCO_block_struct& b) {
+  int n = 0;
+  for (int i = 0; i < b.num_ents; ++i) {
+    const HEntity_definition& s = b.gco_data[i];
+    if (s.he_id < 0 || !s.header || s.header->realm != 'm' || s.header->usage != 'n') continue;
+    const int type = s.header->entity_type;
+    if ((type >= GCO_PSURFACE && type <= GCO_RSURFACE) || type == GCO_FCETSOL) ++n;
+    if (type == GCO_PRIMSOL && static_cast<const PRIMSOL*>(s.entity)->prim_type == PSOL_PIPE) ++n;
+    if (type == GCO_BREPSOL || type == GCO_OPENSOL) {
+      const BREPSOL* solid = static_cast<const BREPSOL*>(s.entity);
+      for (int k = 0; k < solid->nshells; ++k) n += solid->nfaces[k];
+    }
+    EXPECT_NE(type, GCO_DITTO) << "the count below takes no details";
+  }
+  return n;
+}
+
+TEST_F(Cvfil_gcv_test, rendering_data_follows_the_slots_of_the_solids_sample) {
+  const std::string model = std::string(GCV_TEST_DATA_DIR) + "/catia4/solids.model";
+  ASSERT_EQ(run("'" + model + "' out.gco ascii gcv_prep 0.1 pdegen progress_file run.log"), 0)
+      << file("out.txt") << file("run.log");
+  GCO_block_struct loaded{nullptr, 0, 0, 0};
+  ASSERT_GT(load_gco_file(temp_path("out.gco").c_str(), &loaded), 0);
+  const int units = top_level_facet_units(loaded);
+  EXPECT_GT(units, 10);
+  gco_test::Facet_section section;
+  std::string why;
+  ASSERT_TRUE(gco_test::read_facet_section(temp_path("out.gco"), section, &why)) << why;
+  EXPECT_TRUE(section.present);
+  EXPECT_EQ(section.text, "VXL OGL ");
+  EXPECT_EQ(section.version, 1);
+  EXPECT_EQ(static_cast<int>(section.records.size()), 2 * units);
+  // Every face has its fine and its coarse facets, owned by the face.
+  for (std::size_t k = 0; k < section.records.size(); ++k) {
+    EXPECT_FALSE(section.records[k].facets.empty()) << "record " << k;
+    for (const auto& f : section.records[k].facets) {
+      ASSERT_GT(f.owner, 0) << "record " << k;
+      ASSERT_EQ(loaded.gco_data[f.owner].header->entity_type, GCO_FACE) << "record " << k;
+    }
+  }
+  const std::string log = file("run.log");
+  EXPECT_NE(log.find("Writing " + std::to_string(2 * units) + " facetted surfaces data to file\n"),
+            std::string::npos)
+      << log;
+  // The slots are written as the read made them: the numbering leaves
+  // their tg_id alone.
+  ASSERT_EQ(run("'" + model + "' plain.gco ascii pdegen progress_file plain.log"), 0);
+  GCO_block_struct plain{nullptr, 0, 0, 0};
+  ASSERT_EQ(load_gco_file(temp_path("plain.gco").c_str(), &plain), loaded.num_ents);
+  for (int i = 0; i < plain.num_ents; ++i) EXPECT_EQ(plain.gco_data[i].tg_id, loaded.gco_data[i].tg_id) << i;
+  free_gco_block(&plain);
   free_gco_block(&loaded);
 }
 
