@@ -503,21 +503,25 @@ TEST_F(Cvfil_gcv_test, the_solids_sample_with_pdegen_loses_its_collapsed_rows_an
 
 // The facet units of a loaded block at top level: a free surface, a
 // facetted solid or a pipe one each, a B-rep or open solid one per face.
-int top_level_facet_units(const GCO_block_struct& b) {
-  int n = 0;
+// The facet units of the top level in slot order: the slot of each face
+// of a B-rep or open solid, of a free surface, facetted solid or pipe.
+std::vector<int> top_level_facet_units(const GCO_block_struct& b) {
+  std::vector<int> units;
   for (int i = 0; i < b.num_ents; ++i) {
     const HEntity_definition& s = b.gco_data[i];
     if (s.he_id < 0 || !s.header || s.header->realm != 'm' || s.header->usage != 'n') continue;
     const int type = s.header->entity_type;
-    if ((type >= GCO_PSURFACE && type <= GCO_RSURFACE) || type == GCO_FCETSOL) ++n;
-    if (type == GCO_PRIMSOL && static_cast<const PRIMSOL*>(s.entity)->prim_type == PSOL_PIPE) ++n;
+    if ((type >= GCO_PSURFACE && type <= GCO_RSURFACE) || type == GCO_FCETSOL) units.push_back(i);
+    if (type == GCO_PRIMSOL && static_cast<const PRIMSOL*>(s.entity)->prim_type == PSOL_PIPE) units.push_back(i);
     if (type == GCO_BREPSOL || type == GCO_OPENSOL) {
       const BREPSOL* solid = static_cast<const BREPSOL*>(s.entity);
-      for (int k = 0; k < solid->nshells; ++k) n += solid->nfaces[k];
+      int k = 0;
+      for (int shell = 0; shell < solid->nshells; ++shell)
+        for (int f = 0; f < solid->nfaces[shell]; ++f, ++k) units.push_back(solid->faceid[k]);
     }
     EXPECT_NE(type, GCO_DITTO) << "the count below takes no details";
   }
-  return n;
+  return units;
 }
 
 TEST_F(Cvfil_gcv_test, rendering_data_follows_the_slots_of_the_solids_sample) {
@@ -526,7 +530,8 @@ TEST_F(Cvfil_gcv_test, rendering_data_follows_the_slots_of_the_solids_sample) {
       << file("out.txt") << file("run.log");
   GCO_block_struct loaded{nullptr, 0, 0, 0};
   ASSERT_GT(load_gco_file(temp_path("out.gco").c_str(), &loaded), 0);
-  const int units = top_level_facet_units(loaded);
+  const std::vector<int> unit_slots = top_level_facet_units(loaded);
+  const int units = static_cast<int>(unit_slots.size());
   EXPECT_GT(units, 10);
   gco_test::Facet_section section;
   std::string why;
@@ -535,14 +540,33 @@ TEST_F(Cvfil_gcv_test, rendering_data_follows_the_slots_of_the_solids_sample) {
   EXPECT_EQ(section.text, "VXL OGL ");
   EXPECT_EQ(section.version, 1);
   EXPECT_EQ(static_cast<int>(section.records.size()), 2 * units);
-  // Every face has its fine and its coarse facets, owned by the face.
-  for (std::size_t k = 0; k < section.records.size(); ++k) {
-    EXPECT_FALSE(section.records[k].facets.empty()) << "record " << k;
-    for (const auto& f : section.records[k].facets) {
-      ASSERT_GT(f.owner, 0) << "record " << k;
-      ASSERT_EQ(loaded.gco_data[f.owner].header->entity_type, GCO_FACE) << "record " << k;
+  // Unit k owns records 2k (fine) and 2k + 1 (coarse).  A face has both,
+  // owned by the face; a facetted solid its triangles and an empty coarse
+  // record; a pipe both, owned by no face of the block.
+  int kinds[3] = {0, 0, 0};
+  for (int k = 0; k < units && 2 * k + 1 < static_cast<int>(section.records.size()); ++k) {
+    const int slot = unit_slots[k];
+    const int type = loaded.gco_data[slot].header->entity_type;
+    const auto& fine = section.records[2 * k].facets;
+    const auto& coarse = section.records[2 * k + 1].facets;
+    EXPECT_FALSE(fine.empty()) << "unit " << k << " slot " << slot;
+    if (type == GCO_FACE) {
+      ++kinds[0];
+      EXPECT_FALSE(coarse.empty()) << "unit " << k;
+      for (const auto* level : {&fine, &coarse})
+        for (const auto& f : *level) ASSERT_EQ(f.owner, slot) << "unit " << k;
+    } else if (type == GCO_FCETSOL) {
+      ++kinds[1];
+      EXPECT_TRUE(coarse.empty()) << "unit " << k;
+    } else if (type == GCO_PRIMSOL) {
+      ++kinds[2];
+      EXPECT_FALSE(coarse.empty()) << "unit " << k;
+      for (const auto& f : fine) ASSERT_EQ(f.owner, 0) << "unit " << k;
     }
   }
+  EXPECT_GT(kinds[0], 10);
+  EXPECT_EQ(kinds[1], 1);  // the isolated tetrahedron
+  EXPECT_EQ(kinds[2], 2);  // the pipe's two segments
   const std::string log = file("run.log");
   EXPECT_NE(log.find("Writing " + std::to_string(2 * units) + " facetted surfaces data to file\n"),
             std::string::npos)
