@@ -1,0 +1,210 @@
+// Faces on closed surfaces, their edge curves cut at the seam and middle
+// lines, rebuilt as one face per cell region: every face lies in one cell,
+// the side edges between cells are shared with opposite senses, the faces
+// of cells no piece reaches are made from their neighbours' free edges,
+// and the result is a sound B-rep whose loops run counter-clockwise.
+#include "geometry/brep/cell_sorting.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "gco/records/brep_topology.h"
+#include "gco/records/pcurve.h"
+#include "gco/records/uv_curves.h"
+#include "geometry/brep/brep_slots.h"
+#include "geometry/brep/cell_faces.h"
+#include "geometry/brep/face_orientation.h"
+#include "geometry/surface/surface_trim.h"
+#include "tests/support/brep/brep_check.h"
+#include "tests/support/brep/cell_fixtures.h"
+#include "tests/support/test_env.h"
+
+namespace {
+
+class CellSortingTest : public Gcv_test {};
+
+constexpr double kPi = 3.14159265358979323846;
+
+FACE* face_of(Test_block& block, int id) { return brep_record<FACE>(block.block(), id, GCO_FACE); }
+
+struct Split_run {
+  int result = -2;
+  std::vector<int> faces;  // the face's own id first, then the new ones
+};
+
+Split_run split(Test_block& block, const Cell_face_fixture& f) {
+  Split_run run;
+  int lowest = block.count(), next_free = block.count();
+  std::vector<int> made;
+  run.result = sort_split_seam_face_edges(block.block(), f.face, &lowest, &next_free, f.closed_u, f.closed_v, f.box,
+                                          made);
+  EXPECT_EQ(block.count(), next_free);
+  run.faces.push_back(f.face);
+  run.faces.insert(run.faces.end(), made.begin(), made.end());
+  return run;
+}
+
+// The cell (1 to 4) whose box holds every (u, v) curve of the face; 0 when
+// none does.
+int cell_of_face(Test_block& block, int id, const Cell_face_fixture& f) {
+  double box[4] = {0, 0, 0, 0};
+  if (uv_box_of_face_curves(face_of(block, id), box) != 0) return 0;
+  const double* b = f.box;
+  const double eps = 1e-9;
+  int cu = 1, cv = 1;
+  if (f.closed_u == 1) {
+    if (box[0] >= b[0] - eps && box[2] <= b[2] + eps) cu = 1;
+    else if (box[0] >= b[2] - eps && box[2] <= b[4] + eps) cu = 2;
+    else return 0;
+  }
+  if (f.closed_v == 1) {
+    if (box[1] >= b[1] - eps && box[3] <= b[3] + eps) cv = 1;
+    else if (box[1] >= b[3] - eps && box[3] <= b[5] + eps) cv = 2;
+    else return 0;
+  }
+  return cu + 2 * cv - 2;
+}
+
+// Whether a use's (u, v) curve runs along a cell line of the box.
+bool on_cell_line(const PCURVE* c, const Cell_face_fixture& f) {
+  double a[2], b[2];
+  if (!uv_curve_end(c, false, a) || !uv_curve_end(c, true, b)) return false;
+  for (int axis = 0; axis < 2; ++axis) {
+    if ((axis == 0 ? f.closed_u : f.closed_v) != 1) continue;
+    for (int k = axis; k < 6; k += 2)
+      if (std::fabs(a[axis] - f.box[k]) < 1e-9 && std::fabs(b[axis] - f.box[k]) < 1e-9) return true;
+  }
+  return false;
+}
+
+// The checks every split must pass: the faces linked into the solid are a
+// sound B-rep, each face lies in one cell and no two in the same one, each
+// face's loops run counter-clockwise, and every side edge is shared by two
+// faces that run it opposite ways.  Returns the number of side edges.
+int expect_sound_cells(Test_block& block, const Cell_face_fixture& f, const std::vector<int>& faces,
+                       size_t expected_faces) {
+  EXPECT_EQ(faces.size(), expected_faces);
+  link_cell_faces(block, f.solid, std::vector<int>(faces.begin() + 1, faces.end()));
+  const auto faults = check_brep_consistency(block.block(), f.solid, 1e-6, 1e-9);
+  EXPECT_TRUE(faults.empty()) << join_faults(faults);
+  std::set<int> cells;
+  std::map<int, std::vector<int>> side_uses;  // edge -> directions of its uses on cell lines
+  for (int id : faces) {
+    SCOPED_TRACE("face " + std::to_string(id));
+    const int cell = cell_of_face(block, id, f);
+    EXPECT_GT(cell, 0) << "the face lies in one cell";
+    EXPECT_TRUE(cells.insert(cell).second) << "one face per cell";
+    double area = 0;
+    EXPECT_EQ(face_orientation_area(block.block(), id, &area), 0);
+    EXPECT_LT(area, 0);
+    const FACE* face = face_of(block, id);
+    const int total = sum_counts(face->nedges, face->ndom);
+    for (int k = 0; k < total; ++k)
+      if (face->edgeptr[k] > 0 && on_cell_line(face->edgecurve[k], f))
+        side_uses[face->edgeptr[k]].push_back(face->direction[k]);
+  }
+  for (const auto& [edge, directions] : side_uses) {
+    SCOPED_TRACE("side edge " + std::to_string(edge));
+    const EDGE* e = brep_record<EDGE>(block.block(), edge, GCO_EDGE);
+    EXPECT_NE(e, nullptr);
+    if (!e || directions.size() != 2) {
+      ADD_FAILURE() << "a side edge with " << directions.size() << " uses";
+      continue;
+    }
+    EXPECT_EQ(e->nface, 2);
+    EXPECT_NE(e->faceid[0], e->faceid[1]);
+    EXPECT_EQ(directions[0], -directions[1]);
+  }
+  return static_cast<int>(side_uses.size());
+}
+
+TEST_F(CellSortingTest, FixtureFacesAreSoundBeforeTheSplit) {
+  Test_block block(64);
+  const Cell_face_fixture f = add_cell_face(block, GCO_TORUS, cell_torus(), -1,
+                                            {clockwise_polygon({{2, 2}, {4, 2}, {4, 4}, {2, 4}}, {kPi}, {kPi})});
+  EXPECT_EQ(f.closed_u, 1);
+  EXPECT_EQ(f.closed_v, 1);
+  EXPECT_NEAR(f.box[2], kPi, 1e-12);
+  EXPECT_EQ(f.edges.size(), 8u);
+  Brep_check_options options;
+  options.uv_tolerance = 1e-9;
+  const auto faults = check_brep_consistency(block.block(), f.solid, options);
+  EXPECT_TRUE(faults.empty()) << join_faults(faults);
+}
+
+TEST_F(CellSortingTest, CylinderCutAtSeamAndMiddleBecomesTwoHalves) {
+  // The side between two circles, each cut at v = pi, each loop running
+  // once round the surface.
+  Test_block block(64);
+  const Cell_face_fixture f = add_cell_face(block, GCO_CYLINDER, cell_cylinder(), -1,
+                                            {{{5, 0}, {5, kPi}, {5, 2 * kPi}}, {{0, 2 * kPi}, {0, kPi}, {0, 0}}});
+  ASSERT_EQ(f.closed_u, 0);
+  ASSERT_EQ(f.closed_v, 1);
+  const int before = block.count();
+  const Split_run run = split(block, f);
+  ASSERT_EQ(run.result, 0);
+  // Each half: its two pieces and one side edge on the seam, one on v = pi.
+  EXPECT_EQ(expect_sound_cells(block, f, run.faces, 2), 2);
+  for (int id : run.faces) EXPECT_EQ(face_of(block, id)->nedges[0], 4);
+  // Two surface copies, two side edges with their curves, one new face.
+  EXPECT_EQ(block.count() - before, 7);
+}
+
+TEST_F(CellSortingTest, TorusHoleRoundTheGridCentreGivesFourCellFaces) {
+  Test_block block(64);
+  const Cell_face_fixture f =
+      add_cell_face(block, GCO_TORUS, cell_torus(), -1,
+                    {clockwise_polygon({{kPi - 1, kPi - 1}, {kPi + 1, kPi - 1}, {kPi + 1, kPi + 1}, {kPi - 1, kPi + 1}},
+                                       {kPi}, {kPi})},
+                    true);
+  const Split_run run = split(block, f);
+  ASSERT_EQ(run.result, 0);
+  // Round each cell: its two pieces and four side edges, each shared with
+  // a neighbour across a middle line or the seam.
+  EXPECT_EQ(expect_sound_cells(block, f, run.faces, 4), 8);
+  for (int id : run.faces) EXPECT_EQ(face_of(block, id)->nedges[0], 6);
+}
+
+TEST_F(CellSortingTest, CellsNoPieceReachesAreMadeFromFreeSideEdges) {
+  using Hole = std::vector<std::array<double, 2>>;  // counter-clockwise corners
+  const Hole low_across_u = {{kPi - 1, 1}, {kPi + 1, 1}, {kPi + 1, 2}, {kPi - 1, 2}};
+  const Hole left_across_v = {{1, kPi - 1}, {2, kPi - 1}, {2, kPi + 1}, {1, kPi + 1}};
+  struct Case {
+    const char* name;
+    std::vector<Hole> holes;
+    size_t free_cells;
+  } cases[] = {
+      // Across u = pi below v = pi: cells 3 and 4 get no piece.
+      {"two free cells", {low_across_u}, 2},
+      // And across v = pi left of u = pi: cell 4 alone gets none.
+      {"one free cell", {low_across_u, left_across_v}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Test_block block(64);
+    std::vector<std::vector<std::array<double, 2>>> loops;
+    for (const Hole& h : c.holes) loops.push_back(clockwise_polygon(h, {kPi}, {kPi}));
+    const Cell_face_fixture f = add_cell_face(block, GCO_TORUS, cell_torus(), -1, loops, true);
+    const Split_run run = split(block, f);
+    ASSERT_EQ(run.result, 0);
+    expect_sound_cells(block, f, run.faces, 4);
+    size_t free_faces = 0;
+    for (int id : run.faces) {
+      const FACE* face = face_of(block, id);
+      bool pieces = false;
+      for (int k = 0; k < face->nedges[0]; ++k)
+        pieces = pieces || std::find(f.edges.begin(), f.edges.end(), face->edgeptr[k]) != f.edges.end();
+      if (pieces) continue;
+      ++free_faces;
+      EXPECT_EQ(face->nedges[0], 4) << "a free-edge face runs once along its cell's four sides";
+      EXPECT_EQ(cell_of_face(block, id, f) >= 3, true);
+    }
+    EXPECT_EQ(free_faces, c.free_cells);
+  }
+}
+
+}  // namespace
