@@ -127,7 +127,8 @@ int create_split_faces(GCO_block_struct* block, int face, int* lowest, int* next
 
   std::vector<int> boundary, made, cells;
   std::vector<std::array<double, 2>> lowers;
-  if (start < 0 && closure == 3) {
+  const bool whole_box = start < 0 && closure == 3;
+  if (whole_box) {
     const double whole[6] = {box[0], box[1], box[4], box[5], box[4], box[5]};
     double lower[2] = {0, 0};
     if (make_split_face_simple(block, lowest, next_free, whole, corners, face, split, boundary, pieces, lower) != 0)
@@ -149,7 +150,9 @@ int create_split_faces(GCO_block_struct* block, int face, int* lowest, int* next
     for (int i = 0; i < n && start < 0; ++i)
       if (pieces.use_counts[static_cast<size_t>(i)] == 0 && on_side(i)) start = i;
   }
-  if (closure == 3 &&
+  // The whole-box face covers every cell: its side edges border no
+  // missing cell.
+  if (closure == 3 && !whole_box &&
       make_free_edge_faces(boundary, corners, block, face, split->surfid, lowest, next_free, box, lowers, made, cells) !=
           0)
     return fail();

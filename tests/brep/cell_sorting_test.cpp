@@ -207,4 +207,176 @@ TEST_F(CellSortingTest, CellsNoPieceReachesAreMadeFromFreeSideEdges) {
   }
 }
 
+TEST_F(CellSortingTest, LoopsThatMeetNoLineLeaveTheFaceAlone) {
+  // A rectangle within the low half of the cylinder's angle; in the second
+  // case its last corner misses its first by 5e-3 in v (still one joint of
+  // one cell), in the third by 2e-2 (no joint: the sort fails).
+  struct Case {
+    const char* name;
+    double gap;
+    int result;
+  } cases[] = {{"closed", 0, 0}, {"near joint", 5e-3, 0}, {"open", 2e-2, -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Test_block block(64);
+    open_progress();
+    const Cell_face_fixture f = add_cell_face(block, GCO_CYLINDER, cell_cylinder(), -1,
+                                              {{{1, 0.5}, {2, 0.5}, {2, 1}, {1, 1}, {1, 0.5 + c.gap}}});
+    const FACE* before = face_of(block, f.face);
+    const int count = block.count();
+    const Split_run run = split(block, f);
+    EXPECT_EQ(run.result, c.result);
+    EXPECT_EQ(run.faces.size(), 1u);
+    EXPECT_EQ(block.count(), count);
+    EXPECT_EQ(face_of(block, f.face), before) << "the face's record stays";
+    EXPECT_EQ(progress_text().find("Error in sort of split seam face edges\n") != std::string::npos, c.result != 0);
+  }
+}
+
+TEST_F(CellSortingTest, EmptyFirstDomainOnATorusGivesTheWholeBoxFace) {
+  // No curve meets a line: the face becomes the whole box round its hole.
+  Test_block block(64);
+  const Cell_face_fixture f =
+      add_cell_face(block, GCO_TORUS, cell_torus(), -1, {clockwise_polygon({{1, 1}, {2, 1}, {2, 2}, {1, 2}}, {}, {})},
+                    true);
+  const Split_run run = split(block, f);
+  ASSERT_EQ(run.result, 0);
+  ASSERT_EQ(run.faces.size(), 1u);
+  const FACE* face = face_of(block, f.face);
+  ASSERT_EQ(face->ndom, 2);
+  EXPECT_EQ(face->nedges[0], 4);
+  EXPECT_EQ(face->nedges[1], 4);
+  EXPECT_NE(face->surfid, f.surface) << "on its own copy of the surface";
+  double box[4] = {0, 0, 0, 0};
+  ASSERT_EQ(uv_box_of_face_curves(face, box), 0);
+  EXPECT_NEAR(box[0], f.box[0], 1e-12);
+  EXPECT_NEAR(box[1], f.box[1], 1e-12);
+  EXPECT_NEAR(box[2], f.box[4], 1e-12);
+  EXPECT_NEAR(box[3], f.box[5], 1e-12);
+  for (int k = 4; k < 8; ++k) EXPECT_EQ(face->edgeptr[k], f.edges[static_cast<size_t>(k - 4)]);
+  double area = 0;
+  ASSERT_EQ(face_orientation_area(block.block(), f.face, &area), 0);
+  EXPECT_LT(area, 0);
+  link_cell_faces(block, f.solid, {});
+  const auto faults = check_brep_consistency(block.block(), f.solid, 1e-6, 1e-9);
+  EXPECT_TRUE(faults.empty()) << join_faults(faults);
+}
+
+TEST_F(CellSortingTest, CloseSideParametersMeetAtTheirMean) {
+  // The top circle's two halves meet across v = pi (and the seam) with
+  // their ends `offset` apart in u: within 1e-4 both ends take the mean,
+  // which the cell's side edge then starts from.
+  for (double offset : {5e-5, 2e-4}) {
+    SCOPED_TRACE(offset);
+    Test_block block(64);
+    Cell_face_fixture f = add_cell_face(
+        block, GCO_CYLINDER, cell_cylinder(), -1,
+        {{{5, 0}, {5, kPi}}, {{5 + offset, kPi}, {5 + offset, 2 * kPi}}, {{0, 2 * kPi}, {0, kPi}, {0, 0}}});
+    FACE* face = face_of(block, f.face);
+    face->ndom = 2;  // the two halves as one loop
+    face->nedges[0] = 2;
+    face->nedges[1] = 2;
+    const Split_run run = split(block, f);
+    ASSERT_EQ(run.result, 0);
+    ASSERT_EQ(run.faces.size(), 2u);
+    const FACE* low = face_of(block, f.face);
+    ASSERT_EQ(low->edgeptr[0], f.edges[0]);
+    double start[2] = {0, 0};
+    ASSERT_TRUE(uv_curve_end(low->edgecurve[1], false, start));
+    EXPECT_NEAR(start[1], kPi, 1e-12);
+    EXPECT_NEAR(start[0], offset < 1e-4 ? 5 + offset / 2 : 5, 1e-12);
+  }
+}
+
+TEST_F(CellSortingTest, FreedSlotFromTheLowestIdIsTakenFirst) {
+  Test_block block(64);
+  const int freed = block.add_empty();
+  const Cell_face_fixture f = add_cell_face(block, GCO_CYLINDER, cell_cylinder(), -1,
+                                            {{{5, 0}, {5, kPi}, {5, 2 * kPi}}, {{0, 2 * kPi}, {0, kPi}, {0, 0}}});
+  int lowest = freed, next_free = block.count();
+  std::vector<int> made;
+  ASSERT_EQ(sort_split_seam_face_edges(block.block(), f.face, &lowest, &next_free, f.closed_u, f.closed_v, f.box,
+                                       made),
+            0);
+  ASSERT_NE(block[freed].header, nullptr);
+  EXPECT_EQ(block[freed].header->entity_type, GCO_CYLINDER) << "the first surface copy fills the free slot";
+  EXPECT_EQ(lowest, next_free);
+  expect_sound_cells(block, f, {f.face, made.at(0)}, 2);
+}
+
+TEST_F(CellSortingTest, CurveCellsByHalfAndAlongTheLines) {
+  // Box u 0 to 4 (middle 2), v 0 to 2 (middle 1).
+  const double box[6] = {0, 0, 2, 1, 4, 2};
+  struct Case {
+    const char* name;
+    std::array<double, 4> uv;  // start and end
+    int direction, half;
+    double shift;  // of the curve's u (direction 1) or v (2)
+  } cases[] = {
+      {"inside the low half", {0.5, 0.2, 1.5, 0.8}, 1, 1, 0},
+      {"inside the high half", {2.5, 0.2, 3.5, 0.8}, 1, 2, 0},
+      {"from the middle line up", {2, 0.2, 3, 0.2}, 1, 2, 0},
+      {"from the middle line down", {2, 0.2, 1, 0.2}, 1, 1, 0},
+      {"from the high line", {4, 0.2, 3, 0.4}, 1, 2, 0},
+      {"down the low line", {0, 1.5, 0, 0.5}, 1, 1, 0},
+      {"up the low line", {0, 0.5, 0, 1.5}, 1, 2, 4},
+      {"up the middle line", {2, 0.5, 2, 1.5}, 1, 1, 0},
+      {"down the middle line", {2, 1.5, 2, 0.5}, 1, 2, 0},
+      {"down the high line", {4, 1.5, 4, 0.5}, 1, 1, -4},
+      {"up the high line", {4, 0.5, 4, 1.5}, 1, 2, 0},
+      {"v: along the low line forwards", {1, 0, 3, 0}, 2, 1, 0},
+      {"v: along the low line backwards", {3, 0, 1, 0}, 2, 2, 2},
+      {"v: along the middle line backwards", {3, 1, 1, 1}, 2, 1, 0},
+      {"v: along the high line forwards", {1, 2, 3, 2}, 2, 1, -2},
+      {"v: from the middle line up", {1, 1, 1, 1.5}, 2, 2, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PCURVE* curve = nullptr;
+    ASSERT_NE(create_uv_line_pcurve(c.uv[0], c.uv[1], c.uv[2], c.uv[3], &curve), nullptr);
+    EXPECT_EQ(classify_edge_curve_cell(curve, box, c.direction), c.half);
+    double start[2] = {0, 0};
+    uv_curve_end(curve, false, start);
+    const int axis = c.direction - 1;
+    EXPECT_DOUBLE_EQ(start[axis], c.uv[static_cast<size_t>(axis)] + c.shift);
+    free_pcurve(&curve);
+  }
+}
+
+TEST_F(CellSortingTest, PointSidesAndTurns) {
+  const double box[6] = {0, 0, 2, 1, 4, 2};
+  struct Case {
+    double u, v;
+    int closed_u, closed_v, cell, end;
+    int side;  // 0: on no line
+    double param;
+  } cases[] = {
+      {2, 0.5, 1, 0, 1, 1, 3, 0.5},     {4, 0.5, 1, 1, 2, 2, 5, 0.5},     {1, 1, 0, 1, 1, 1, 4, 1},
+      {1, 1, 1, 0, 1, 1, 0, 0},         {2 + 1e-5, 0.5, 1, 0, 2, 1, 3, 0.5}, {2 + 1e-4, 0.5, 1, 0, 2, 1, 0, 0},
+      {2, 1, 1, 1, 1, 1, 3, 1},         {2, 1, 1, 1, 2, 1, 4, 2},         {2, 1, 1, 1, 2, 2, 3, 1},
+      {0, 0, 1, 1, 1, 2, 2, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.u) + " " + std::to_string(c.v) + " cell " + std::to_string(c.cell));
+    const double p[2] = {c.u, c.v};
+    int side = 0;
+    double param = -1;
+    EXPECT_EQ(boundary_side_of_point(box, c.closed_u, c.closed_v, p, c.cell, c.end, &side, &param), c.side ? 0 : -1);
+    if (c.side == 0) continue;
+    EXPECT_EQ(side, c.side);
+    EXPECT_DOUBLE_EQ(param, c.param);
+  }
+  PCURVE* east = nullptr;
+  PCURVE* north = nullptr;
+  PCURVE* south = nullptr;
+  create_uv_line_pcurve(0, 0, 1, 0, &east);
+  create_uv_line_pcurve(1, 0, 1, 1, &north);
+  create_uv_line_pcurve(1, 0, 1, -1, &south);
+  EXPECT_FALSE(is_right_turn_at_joint(east, north));
+  EXPECT_TRUE(is_right_turn_at_joint(east, south));
+  free_pcurve(&east);
+  free_pcurve(&north);
+  free_pcurve(&south);
+}
+
 }  // namespace
