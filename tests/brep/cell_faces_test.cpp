@@ -175,4 +175,21 @@ TEST_F(CellFacesTest, CellSurfaceIsTheCopyRestrictedToTheCell) {
   EXPECT_NE(progress_text().find(expected), std::string::npos) << progress_text();
 }
 
+TEST_F(CellFacesTest, CornerVerticesComeFromPieceEndsAtTheGridCorners) {
+  // Piece 0 starts at (umid, vmid), piece 1 ends at (umin, vmid), piece 2
+  // starts on side 3 away from any corner.
+  Test_block block(32);
+  const Side_walk_sheet sheet = add_side_walk_sheet(block, {{2, 1, 1, 0.5}, {0.5, 0.5, 0, 1}, {2, 0.3, 1.5, 0.2}});
+  Cell_pieces pieces = piece_table({{1, 3, 1.0}, {1, -10000, 0}, {1, 3, 0.3}});
+  pieces.end_links[1] = 1;
+  pieces.end_params[1] = 1.0;
+  int corners[4] = {7, 7, 7, 7};
+  const FACE* split = brep_record<FACE>(block.block(), sheet.split_face, GCO_FACE);
+  find_corner_vertices(block.block(), split, pieces, kLines, corners);
+  EXPECT_EQ(corners[3], sheet.start_vertices[0]);
+  EXPECT_EQ(corners[2], brep_record<EDGE>(block.block(), sheet.edges[1], GCO_EDGE)->vertid[1]);
+  EXPECT_EQ(corners[0], -1);
+  EXPECT_EQ(corners[1], -1);
+}
+
 }  // namespace

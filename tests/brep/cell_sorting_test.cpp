@@ -12,12 +12,15 @@
 #include <string>
 #include <vector>
 
+#include "gco/records/analytic_solids.h"
 #include "gco/records/brep_topology.h"
 #include "gco/records/pcurve.h"
 #include "gco/records/uv_curves.h"
 #include "geometry/brep/brep_slots.h"
 #include "geometry/brep/cell_faces.h"
 #include "geometry/brep/face_orientation.h"
+#include "geometry/surface/surface_boxes.h"
+#include "geometry/surface/surface_dispatch.h"
 #include "geometry/surface/surface_trim.h"
 #include "tests/support/brep/brep_check.h"
 #include "tests/support/brep/cell_fixtures.h"
@@ -152,6 +155,80 @@ TEST_F(CellSortingTest, CylinderCutAtSeamAndMiddleBecomesTwoHalves) {
   for (int id : run.faces) EXPECT_EQ(face_of(block, id)->nedges[0], 4);
   // Two surface copies, two side edges with their curves, one new face.
   EXPECT_EQ(block.count() - before, 7);
+}
+
+TEST_F(CellSortingTest, ConeWithItsApexLoopBecomesTwoHalvesWithoutVertexLoops) {
+  // The base circle and the apex vertex loop, each cut at v = pi.
+  Test_block block(64);
+  Test_block probe(4);
+  const int cone = probe.add(GCO_CONE, cell_cone());
+  int udegen = 0, vdegen = 0;
+  double range[4] = {0, 0, 0, 0};
+  get_gco_surface_uv_range(probe.block(), cone, &udegen, &vdegen, range);
+  ASSERT_EQ(udegen, 2) << "the apex closes the high u side";
+  const double apex = range[2];
+  const Cell_face_fixture f =
+      add_cell_face(block, GCO_CONE, cell_cone(), -1,
+                    {{{0, 2 * kPi}, {0, kPi}, {0, 0}}, {{apex, 0}, {apex, kPi}, {apex, 2 * kPi}}}, false, {1});
+  const int apex_vertex = -face_of(block, f.face)->edgeptr[2];
+  const Split_run run = split(block, f);
+  ASSERT_EQ(run.result, 0);
+  // Each half: its base piece, the apex piece as a use without edge, and
+  // the two generators to the apex.
+  EXPECT_EQ(expect_sound_cells(block, f, run.faces, 2), 2);
+  for (int id : run.faces) {
+    const FACE* face = face_of(block, id);
+    ASSERT_EQ(face->nedges[0], 4);
+    int without_edge = 0;
+    for (int k = 0; k < 4; ++k) {
+      EXPECT_GE(face->edgeptr[k], 0);
+      without_edge += face->edgeptr[k] == 0;
+      if (face->edgeptr[k] == 0) continue;
+      const EDGE* e = brep_record<EDGE>(block.block(), face->edgeptr[k], GCO_EDGE);
+      if (std::find(f.edges.begin(), f.edges.end(), face->edgeptr[k]) == f.edges.end()) {
+        EXPECT_TRUE(e->vertid[0] == apex_vertex || e->vertid[1] == apex_vertex) << "a generator ends at the apex";
+      }
+    }
+    EXPECT_EQ(without_edge, 1);
+  }
+}
+
+TEST_F(CellSortingTest, PsurfaceHalvesTakeTheirCurvesIntoTheirOwnParameters) {
+  // A tube closed in u between its bottom and top rings, each cut at u = 2:
+  // each half lies on its own copy of the surface cut to [0, 2] in u.
+  Test_block block(64);
+  const Cell_face_fixture f = add_cell_face(block, GCO_PSURFACE, cell_tube_psurface(), 1,
+                                            {{{0, 0}, {2, 0}, {4, 0}}, {{4, 2}, {2, 2}, {0, 2}}});
+  ASSERT_EQ(f.closed_u, 1);
+  ASSERT_EQ(f.closed_v, 0);
+  const Split_run run = split(block, f);
+  ASSERT_EQ(run.result, 0);
+  ASSERT_EQ(run.faces.size(), 2u);
+  link_cell_faces(block, f.solid, {run.faces[1]});
+  const auto faults = check_brep_consistency(block.block(), f.solid, 1e-6, 1e-9);
+  EXPECT_TRUE(faults.empty()) << join_faults(faults);
+  for (size_t k = 0; k < 2; ++k) {
+    SCOPED_TRACE(k);
+    const FACE* face = face_of(block, run.faces[k]);
+    double box[4] = {0, 0, 0, 0};
+    ASSERT_EQ(uv_box_of_face_curves(face, box), 0);
+    EXPECT_NEAR(box[0], 0, 1e-12);
+    EXPECT_NEAR(box[2], 2, 1e-12);
+    // Each use's curve ends where its edge's vertices are, through the
+    // face's own surface.
+    for (int u = 0; u < face->nedges[0]; ++u) {
+      const EDGE* e = brep_record<EDGE>(block.block(), face->edgeptr[u], GCO_EDGE);
+      ASSERT_NE(e, nullptr);
+      double uv[2], p[3];
+      ASSERT_TRUE(uv_curve_end(face->edgecurve[u], false, uv));
+      ASSERT_EQ(eval_gco_surface(block.block(), face->surfid, 1, uv, p), 0);
+      const VERTEX* v = brep_record<VERTEX>(block.block(), e->vertid[face->direction[u] >= 1 ? 0 : 1], GCO_VERTEX);
+      for (int i = 0; i < 3; ++i) EXPECT_NEAR(p[i], v->org[i], 1e-9);
+    }
+    double area = 0;
+    ASSERT_EQ(face_orientation_area(block.block(), run.faces[k], &area), 0);
+    EXPECT_LT(area, 0);
+  }
 }
 
 TEST_F(CellSortingTest, TorusHoleRoundTheGridCentreGivesFourCellFaces) {

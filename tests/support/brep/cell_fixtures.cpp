@@ -9,6 +9,7 @@
 #include "gco/model/gco_dispatch.h"
 #include "gco/records/analytic_solids.h"
 #include "gco/records/brep_topology.h"
+#include "gco/records/psurface_plane.h"
 #include "gco/records/uv_curves.h"
 #include "geometry/brep/curve_services.h"
 #include "geometry/eval/curve_projection.h"
@@ -50,8 +51,21 @@ void* cell_cylinder() { return create_cylinder(CREATE_CYLINDER_FULL, 2.0, kOrigi
 
 void* cell_torus() { return create_torus(CREATE_TORUS_FULL, 5.0, 1.5, kOrigin, kX, kZ); }
 
+void* cell_tube_psurface() {
+  const double square[5][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}};
+  std::vector<double> poles;
+  for (int j = 0; j <= 1; ++j)
+    for (int i = 0; i <= 4; ++i) poles.insert(poles.end(), {square[i][0], square[i][1], 2.0 * j, 1.0});
+  const double uk[5] = {0, 1, 2, 3, 4}, vk[2] = {0, 2};
+  return create_psurface(PSURFACE_MODE_NURBS, short(1), short(1), short(5), short(2), poles.data(), 0.0, uk, vk,
+                         kOrigin, short(0), short(0), short(0), short(1), short(0), short(0), short(0));
+}
+
+void* cell_cone() { return create_cone(CREATE_CONE_FULL, 2.0, -std::atan2(2.0, 4.0), kOrigin, kX, kZ); }
+
 Cell_face_fixture add_cell_face(Test_block& block, int type, void* surface, int dirn,
-                                const std::vector<std::vector<std::array<double, 2>>>& loops, bool empty_first) {
+                                const std::vector<std::vector<std::array<double, 2>>>& loops, bool empty_first,
+                                const std::vector<size_t>& vertex_loops) {
   Cell_face_fixture f;
   Slot_spec geometry;
   geometry.usage = 'g';
@@ -90,12 +104,23 @@ Cell_face_fixture add_cell_face(Test_block& block, int type, void* surface, int 
     return static_cast<int>(f.vertices.size() - 1);
   };
   int parity = 0;
-  for (const auto& loop : loops) {
+  for (size_t l = 0; l < loops.size(); ++l) {
+    const auto& loop = loops[l];
     counts.push_back(static_cast<int>(loop.size()) - 1);
+    const bool at_vertex = std::find(vertex_loops.begin(), vertex_loops.end(), l) != vertex_loops.end();
     for (size_t k = 0; k + 1 < loop.size(); ++k) {
       const auto& a = loop[k];
       const auto& b = loop[k + 1];
       const int va = vertex_at(a), vb = vertex_at(b);
+      PCURVE* line = nullptr;
+      create_uv_line_pcurve(a[0], a[1], b[0], b[1], &line);
+      if (at_vertex) {
+        EXPECT_EQ(va, vb) << "a vertex loop stays at one vertex";
+        uses.push_back(-f.vertices[static_cast<size_t>(va)]);
+        senses.push_back(1);
+        curves.push_back(line);
+        continue;
+      }
       const bool against = (parity++ % 2) == 1;
       const VERTEX* pa = static_cast<const VERTEX*>(block[f.vertices[static_cast<size_t>(va)]].entity);
       const VERTEX* pb = static_cast<const VERTEX*>(block[f.vertices[static_cast<size_t>(vb)]].entity);
@@ -110,8 +135,6 @@ Cell_face_fixture add_cell_face(Test_block& block, int type, void* surface, int 
       f.edges.push_back(edge);
       uses.push_back(edge);
       senses.push_back(against ? -1 : 1);
-      PCURVE* line = nullptr;
-      create_uv_line_pcurve(a[0], a[1], b[0], b[1], &line);
       curves.push_back(line);
     }
   }
