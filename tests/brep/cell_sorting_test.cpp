@@ -183,7 +183,7 @@ TEST_F(CellSortingTest, ConeWithItsApexLoopBecomesTwoHalvesWithoutVertexLoops) {
     for (int k = 0; k < 4; ++k) {
       EXPECT_GE(face->edgeptr[k], 0);
       without_edge += face->edgeptr[k] == 0;
-      if (face->edgeptr[k] == 0) continue;
+      if (face->edgeptr[k] <= 0) continue;
       const EDGE* e = brep_record<EDGE>(block.block(), face->edgeptr[k], GCO_EDGE);
       if (std::find(f.edges.begin(), f.edges.end(), face->edgeptr[k]) == f.edges.end()) {
         EXPECT_TRUE(e->vertid[0] == apex_vertex || e->vertid[1] == apex_vertex) << "a generator ends at the apex";
