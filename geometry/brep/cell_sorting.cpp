@@ -214,14 +214,10 @@ int sort_split_seam_face_edges(GCO_block_struct* block, int face, int* lowest, i
   }
   bool meets = false, failed = false;
   const bool first_empty = f->ndom < 1 || f->nedges[0] == 0;
-  std::vector<int> flags(static_cast<size_t>(f->ndom > 0 ? f->ndom : 0), 0);
   int first = 0;
   for (int d = 0; d < f->ndom; ++d) {
     const int n = f->nedges[d];
-    if (n == 0) {
-      flags[static_cast<size_t>(d)] = 1;
-      continue;
-    }
+    if (n == 0) continue;
     double previous[2] = {0, 0};
     uv_curve_end(f->edgecurve[first + n - 1], true, previous);
     for (int k = 0; k < n; ++k) {
@@ -241,9 +237,7 @@ int sort_split_seam_face_edges(GCO_block_struct* block, int face, int* lowest, i
       if (distance2 < 1e-8 && same_cell && (!on_line || !is_right_turn_at_joint(f->edgecurve[h], f->edgecurve[i]))) {
         link();
       } else {
-        const int saved_flag = flags[static_cast<size_t>(d)];
         const bool saved_meets = meets;
-        flags[static_cast<size_t>(d)] = 1;
         meets = true;
         int start_side = 0, end_side = 0;
         double start_param = 0, end_param = 0;
@@ -251,7 +245,6 @@ int sort_split_seam_face_edges(GCO_block_struct* block, int face, int* lowest, i
             boundary_side_of_point(box, cu, cv, p, pieces.cells[si], 1, &start_side, &start_param) == 0;
         if (!start_found && distance2 < 1e-4 && same_cell && !on_line) {
           link();
-          flags[static_cast<size_t>(d)] = saved_flag;
           meets = saved_meets;
         } else if (!start_found ||
                    boundary_side_of_point(box, cu, cv, previous, pieces.cells[sh], 2, &end_side, &end_param) != 0) {
