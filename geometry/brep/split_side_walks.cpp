@@ -29,29 +29,6 @@ int slot_layer(const GCO_block_struct* block, int id) {
   return block->gco_data[id].header->layer_number;
 }
 
-// Puts the record into a slot from take_free_slot: a reused slot with a
-// header keeps it with the record's type, another gets a new header on
-// the layer given.  The id, or -1 with the record left to the caller.
-int place_record(GCO_block_struct* block, int* lowest, int* next_free, int type, int layer, int he_id,
-                 void* record) {
-  const int id = take_free_slot(block, lowest, next_free);
-  if (id < 0) return -1;
-  if (block->num_ents < *next_free) block->num_ents = *next_free;
-  HEntity_definition& slot = block->gco_data[id];
-  if (slot.header) {
-    slot.header->entity_type = type;
-  } else {
-    slot.header = create_entity_header(600, type, layer, 'm', 'y', 'y', 'g');
-    if (!slot.header) return -1;
-    slot.relations = nullptr;
-    slot.attributes = nullptr;
-    slot.tg_id = -1;
-  }
-  slot.he_id = he_id;
-  slot.entity = record;
-  return id;
-}
-
 // Whether two side codes name the same line (a seam's two images count as
 // one).
 bool same_line(int a, int b) { return a == b || std::abs(a - b) == 4; }
@@ -129,7 +106,7 @@ int create_side_edge(double a, double b, int side, const double lines[6], int su
     return -1;
   }
   const int layer = slot_layer(block, surface);
-  const int curve = place_record(block, lowest, next_free, type, layer, 0, record);
+  const int curve = place_split_record(block, lowest, next_free, type, layer, 0, record);
   if (curve < 0) {
     free_record_by_type(type, &record);
     log_error(own_text, "Error in generation of surface edge curve\n");
@@ -159,7 +136,7 @@ int create_side_edge(double a, double b, int side, const double lines[6], int su
 
   EDGE* made = create_edge(CREATE_EDGE_FULL, curve, nface, faces, vertices);
   if (!made) return -1;
-  const int id = place_record(block, lowest, next_free, GCO_EDGE, layer, 1, made);
+  const int id = place_split_record(block, lowest, next_free, GCO_EDGE, layer, 1, made);
   if (id < 0) {
     void* record = made;
     free_record_by_type(GCO_EDGE, &record);
@@ -194,7 +171,7 @@ int add_side_edge_use(double a, double b, int side, const double lines[6], int s
       }
       VERTEX* v = create_vertex(CREATE_VERTEX_FULL, point, -1, 0, nullptr);
       if (!v) return -1;
-      vertex = place_record(block, lowest, next_free, GCO_VERTEX, slot_layer(block, face), 0, v);
+      vertex = place_split_record(block, lowest, next_free, GCO_VERTEX, slot_layer(block, face), 0, v);
       if (vertex < 0) {
         free_vertex(&v);
         return -1;
@@ -236,7 +213,7 @@ int walk_split_sides(double start, double end, int start_side, int end_side, int
                      int surface, int face, std::vector<int>& boundary, const Side_pieces& pieces) {
   const double umin = lines[0], vmin = lines[1], umid = lines[2], vmid = lines[3];
   const bool upper_u = (mode == 3 && (cell == 2 || cell == 4)) || (mode == 1 && cell == 2);
-  const bool upper_v = (mode == 3 && (cell == 3 || cell == 4)) || (mode == 2 && cell == 2);
+  const bool upper_v = (mode == 3 && (cell == 3 || cell == 4)) || (mode == 2 && cell >= 2);
   lower_corner[0] = upper_u ? umid : umin;
   lower_corner[1] = upper_v ? vmid : vmin;
 

@@ -8,7 +8,8 @@
 // two images of a closed surface's seam).  Cells in split mode 3: 1
 // [umin, umid] x [vmin, vmid], 2 [umid, umax] x [vmin, vmid], 3
 // [umin, umid] x [vmid, vmax], 4 [umid, umax] x [vmid, vmax]; mode 1 (u =
-// umid alone) cells 1 and 2 on either side of umid, mode 2 the same in v.
+// umid alone) cells 1 and 2 on either side of umid, mode 2 the same in v
+// (its upper cell numbered 2 or, as the cell sorting numbers it, 3).
 // The corner vertex table holds four vertex ids (-1 while not made): 0
 // (seam u, seam v), 1 (umid, seam v), 2 (seam u, vmid), 3 (umid, vmid).
 //

@@ -19,3 +19,23 @@ int take_free_slot(GCO_block_struct* block, int* lowest, int* next_free) {
   *lowest = *next_free;
   return id;
 }
+
+int place_split_record(GCO_block_struct* block, int* lowest, int* next_free, int type, int layer, int he_id,
+                       void* record) {
+  const int id = take_free_slot(block, lowest, next_free);
+  if (id < 0) return -1;
+  if (block->num_ents < *next_free) block->num_ents = *next_free;
+  HEntity_definition& slot = block->gco_data[id];
+  if (slot.header) {
+    slot.header->entity_type = type;
+  } else {
+    slot.header = create_entity_header(600, type, layer, 'm', 'y', 'y', 'g');
+    if (!slot.header) return -1;
+    slot.relations = nullptr;
+    slot.attributes = nullptr;
+    slot.tg_id = -1;
+  }
+  slot.he_id = he_id;
+  slot.entity = record;
+  return id;
+}

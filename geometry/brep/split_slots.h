@@ -11,3 +11,11 @@
 // same split are appended.  The caller gives the slot its header and
 // record.  The id, or -1 when the block cannot grow.
 int take_free_slot(GCO_block_struct* block, int* lowest, int* next_free);
+
+// Puts the record into a slot from take_free_slot: a reused slot that has a
+// header keeps it with the record's type, another gets a header of mode
+// 600 with the type and layer (realm 'm', status 'y', visible 'y', usage
+// 'g').  The slot takes the he_id; num_ents follows *next_free.  The id, or
+// -1 with the record left to the caller.
+int place_split_record(GCO_block_struct* block, int* lowest, int* next_free, int type, int layer, int he_id,
+                       void* record);
