@@ -71,6 +71,8 @@ int face_gco_id_of_row(const face_fsurf* faces, int row, const ogl_edge* edges, 
   return -1;
 }
 
+int srev_extra_points(int n) { return n <= 2 ? 9 : n == 3 ? 5 : n <= 9 ? 3 : n <= 15 ? 2 : 1; }
+
 int check_srev_face_rotation(GCO_block_struct* block, face_fsurf* faces, int row, ogl_edge* edges,
                              int nedges, ogl_fsurf* pool) {
   if (!block || !faces || !edges || !pool || row < 0) return -1;
@@ -109,8 +111,7 @@ int check_srev_face_rotation(GCO_block_struct* block, face_fsurf* faces, int row
       ogl_edge& e = edges[r];
       const int n = e.npoints2 > 0 ? std::min(e.npoints2, e.npoints) : e.npoints;
       if (n >= 25 || facet_slot_type(block, e.curvid) == GCO_STRING) continue;
-      const int extra = n <= 2 ? 9 : n == 3 ? 5 : n <= 9 ? 3 : n <= 15 ? 2 : 1;
-      if (increase_edge_definition(block, extra, edges, r, pool) != 0) return -1;
+      if (increase_edge_definition(block, srev_extra_points(n), edges, r, pool) != 0) return -1;
     }
     for (int r : done) {
       const ogl_edge& e = edges[r];

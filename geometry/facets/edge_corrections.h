@@ -45,6 +45,10 @@ int face_gco_id_of_row(const face_fsurf* faces, int row, const ogl_edge* edges, 
 int check_srev_face_rotation(GCO_block_struct* block, face_fsurf* faces, int row, ogl_edge* edges,
                              int nedges, ogl_fsurf* pool);
 
+// The points added to every segment of a string of n points that is too
+// coarse for a surface of revolution: 9, 5, 3, 2 or 1.
+int srev_extra_points(int n);
+
 // The face's edge strings chained loop by loop into its boundary polygon
 // (each edge's points but its last, in its direction on this face).  0, or
 // -1 when the edges cannot be sorted.

@@ -450,6 +450,35 @@ TEST_F(Cvfil_gcv_test, the_shipped_solids_pass_the_link_check_of_the_volume_read
   free_gco_block(&loaded);
 }
 
+TEST_F(Cvfil_gcv_test, the_surface_check_facets_every_face_of_the_solids_sample) {
+  const std::string model = std::string(GCV_TEST_DATA_DIR) + "/catia4/solids.model";
+  run("'" + model + "' out.gco ascii surf_check progress_file run.log");
+  const std::string log = file("run.log");
+  EXPECT_EQ(log.find("Error in processing face"), std::string::npos) << log;
+  EXPECT_EQ(log.find("facetted definition of face"), std::string::npos) << log;
+  GCO_block_struct loaded{nullptr, 0, 0, 0};
+  ASSERT_GT(load_gco_file(temp_path("out.gco").c_str(), &loaded), 0);
+  // Every face of the sample's volumes carries the check points of its
+  // triangles (its two lone faces are no volume's or skin's: they are not
+  // checked).
+  int faces = 0;
+  for (int i = 1; i < loaded.num_ents; ++i) {
+    const ENTITY_HEADER* h = loaded.gco_data[i].header;
+    if (!h || h->entity_type != GCO_FACE) continue;
+    const auto* face = static_cast<const FACE*>(loaded.gco_data[i].entity);
+    const ENTITY_HEADER* owner = loaded.gco_data[face->solid].header;
+    if (!owner || owner->entity_type != GCO_BREPSOL) continue;
+    ++faces;
+    int rows = 0;
+    const ATTRIBUTES* a = loaded.gco_data[i].attributes;
+    for (int r = 0; a && r < a->count; ++r)
+      if (a->items[r].code == 241103) ++rows;
+    EXPECT_GT(rows, 0) << "face " << i;
+  }
+  EXPECT_GE(faces, 10);
+  free_gco_block(&loaded);
+}
+
 TEST_F(Cvfil_gcv_test, the_solids_sample_with_pdegen_loses_its_collapsed_rows_and_stays_sound) {
   // The shipped sample: two volumes, three lone faces (one of whose
   // surfaces has a collapsed first span that the fix trims off, the face's

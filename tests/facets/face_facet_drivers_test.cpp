@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -142,6 +143,67 @@ TEST_F(FaceFacetDriversTest, CoarseFacetsAreThinnedFineOnesAreWithinTolerance) {
     EXPECT_LT(coarse.r.nfacets, fine.r.nfacets);
     EXPECT_LE(occt_checks::facet_surface_deviation(block.block(), surface_of(block, fixture.face), fine.r), 0.01);
     for (int k = 0; k < coarse.r.nfacets; ++k) EXPECT_EQ(coarse.r.facets[k].owner, fixture.face);
+  }
+}
+
+double segment_distance(const double* p, const double* a, const double* b) {
+  double ab[3], ap[3];
+  for (int d = 0; d < 3; ++d) ab[d] = b[d] - a[d], ap[d] = p[d] - a[d];
+  const double len2 = ab[0] * ab[0] + ab[1] * ab[1] + ab[2] * ab[2];
+  double t = len2 > 0 ? (ap[0] * ab[0] + ap[1] * ab[1] + ap[2] * ab[2]) / len2 : 0;
+  t = std::clamp(t, 0.0, 1.0);
+  double d2 = 0;
+  for (int d = 0; d < 3; ++d) d2 += (ap[d] - t * ab[d]) * (ap[d] - t * ab[d]);
+  return std::sqrt(d2);
+}
+
+// The closed solids facetted face by face: the volume the triangles
+// enclose is the solid's within its area times the tolerance, and where
+// two faces meet the border of each runs within the tolerance of the
+// other's.
+TEST_F(FaceFacetDriversTest, TheFacetsOfClosedSolidsEncloseTheirVolumeAndMeetAlongTheirEdges) {
+  const double tol = 0.01;
+  for (Solid_kind kind : facet_solids::solid_kinds()) {
+    SCOPED_TRACE(facet_solids::solid_kind_name(kind));
+    Test_block block;
+    const Brep_fixture_ids ids = facet_solids::add_facet_solid(block, kind);
+    run_settings.facet.soltol = tol;
+    std::vector<std::unique_ptr<Fsurf>> faces;
+    double volume = 0;
+    for (int f : ids.faces) {
+      faces.push_back(std::make_unique<Fsurf>());
+      ASSERT_EQ(create_ogl_face_facets(block.block(), f, &faces.back()->r), 0);
+      ASSERT_GT(faces.back()->r.nfacets, 0);
+      volume += occt_checks::facet_volume(faces.back()->r);
+    }
+    const double exact = facet_solids::solid_volume(kind);
+    EXPECT_NEAR(volume, exact, facet_solids::solid_area(kind) * tol) << volume << " against " << exact;
+    // Along each edge of two faces, the border points of either face on
+    // the edge's curve lie within the tolerance of the other's border.
+    auto row_of = [&](int face) {
+      return static_cast<std::size_t>(std::find(ids.faces.begin(), ids.faces.end(), face) - ids.faces.begin());
+    };
+    for (std::size_t e = 0; e < ids.edges.size(); ++e) {
+      const auto* edge = static_cast<const EDGE*>(block[ids.edges[e]].entity);
+      if (edge->nface < 2 || edge->faceid[0] == edge->faceid[1]) continue;
+      for (int side = 0; side < 2; ++side) {
+        const ogl_fsurf& fa = faces[row_of(edge->faceid[side])]->r;
+        const ogl_fsurf& fb = faces[row_of(edge->faceid[1 - side])]->r;
+        const auto sides_b = occt_checks::facet_border_sides(fb);
+        int on_edge = 0;
+        for (const auto& [p, q] : occt_checks::facet_border_sides(fa))
+          for (const int k : {p, q}) {
+            const double* x = &fa.points[3 * k];
+            if (occt_checks::point_curve_distance(block.block(), ids.curves[e], x) > 1e-6) continue;
+            ++on_edge;
+            double nearest = 1e300;
+            for (const auto& [c, d] : sides_b)
+              nearest = std::min(nearest, segment_distance(x, &fb.points[3 * c], &fb.points[3 * d]));
+            EXPECT_LE(nearest, tol) << "edge " << ids.edges[e] << " at " << x[0] << " " << x[1] << " " << x[2];
+          }
+        EXPECT_GT(on_edge, 0) << "edge " << ids.edges[e];
+      }
+    }
   }
 }
 

@@ -8,6 +8,10 @@
 #include <vector>
 
 #include "catia4/reader/brep/brep_state.h"
+#include "catia4/reader/faces/face_points.h"
+#include "geometry/facets/face_facet_drivers.h"
+#include "geometry/facets/facet_records.h"
+#include "geometry/facets/facet_settings.h"
 #include "gco/model/attributes.h"
 #include "gco/records/psurface_plane.h"
 #include "gco/records/topology.h"
@@ -237,7 +241,6 @@ int check_volume_orientation(GCO_block_struct& block, int ngco, int solid) {
 
 int check_face_facets(int model, GCO_block_struct& block, int ngco, int face) {
   HEntity_definition* slots = block.gco_data;
-  (void)model;
   double& tol = catia4_facet_tol();
   if (tol < 0) {
     double given = run_settings.facet.soltol;
@@ -267,8 +270,28 @@ int check_face_facets(int model, GCO_block_struct& block, int ngco, int face) {
     log_info("<SURF_CHCK> - solid %d face gco_id %d miptr %d\n", solid, face, face > 0 && face < ngco ? slots[face].he_id : 0);
   const std::string& path = run_settings.catia4_reader.surf_check_file;
   if (!path.empty() && !catia4_check_file()) catia4_check_file() = std::fopen(path.c_str(), "wb");
-  // This version has no facetter: every face is reported as not facetted
-  // and the check goes on without facets.
-  log_info("<SURF_CHCK> - Error in processing face %d of solid %d\n", face, solid);
-  return 0;
+  // The face's triangles at the check's tolerance, their centres then
+  // pulled onto the surface.
+  ogl_fsurf facets{};
+  init_ogl_facets(&facets);
+  int made;
+  {
+    Facet_tolerance_scope check_tolerance(tol);
+    made = record_face ? create_ogl_face_facets(&block, face, &facets) : -1;
+  }
+  if (made != 0 || facets.nfacets == 0) {
+    free_ogl_facets(&facets);
+    log_info("<SURF_CHCK> - Error in processing face %d of solid %d\n", face, solid);
+    return 0;
+  }
+  Face_facet_set set;
+  set.points.assign(facets.points, facets.points + 3 * static_cast<std::size_t>(facets.npoints));
+  for (int k = 0; k < facets.nfacets; ++k) {
+    const ogl_facet& f = facets.facets[k];
+    if (f.nloops < 1 || !f.loops || f.loops[0] != 3) continue;
+    set.indices.insert(set.indices.end(), f.loops + 1, f.loops + 4);
+    ++set.nfacets;
+  }
+  free_ogl_facets(&facets);
+  return compute_facet_surface_points(model, block, face, set);
 }

@@ -23,6 +23,8 @@ int check_face_orientations(GCO_block_struct& block, int ngco, int solid, const 
 int check_volume_orientation(GCO_block_struct& block, int ngco, int solid);
 
 // The surface check of one face ("surf_check"): resolves the run's facet
-// tolerance at the first call and reports a face that cannot be facetted;
-// returns the distance check's result, 0 when no facets were made.
+// tolerance at the first call, facets the face at it and adds the
+// FACET_POINT rows of its triangles' centres on the surface
+// (compute_facet_surface_points); reports a face that cannot be facetted.
+// Returns the distance check's result, 0 when no facets were made.
 int check_face_facets(int model, GCO_block_struct& block, int ngco, int face);

@@ -28,60 +28,75 @@ const int* triangle(const ogl_facet& f) {
 
 }  // namespace
 
-double facet_surface_deviation(GCO_block_struct* block, int surface, const ogl_fsurf& facets, int order) {
-  if (surface <= 0 || surface >= block->num_ents || !block->gco_data[surface].header) return -1;
-  const occt_surfaces::Occt_surface s =
-      occt_surfaces::to_occt(gco_dispatch_type(block->gco_data[surface].header->entity_type),
-                             block->gco_data[surface].entity);
-  if (s.surface.IsNull()) return -1;
+double triangle_surface_deviation(const Handle(Geom_Surface)& surface, const std::vector<double>& points,
+                                  const std::vector<int>& triangles, const std::vector<double>& occt_uv,
+                                  int order) {
+  if (surface.IsNull()) return -1;
   double worst = 0;
   // One projector over the whole surface, its search set made once.
   double u0, u1, v0, v1;
-  s.surface->Bounds(u0, u1, v0, v1);
+  surface->Bounds(u0, u1, v0, v1);
   const double big = 1e5;
   u0 = std::max(u0, -big), u1 = std::min(u1, big), v0 = std::max(v0, -big), v1 = std::min(v1, big);
   GeomAPI_ProjectPointOnSurf projection;
   try {
-    projection.Init(s.surface, u0, u1, v0, v1);
+    projection.Init(surface, u0, u1, v0, v1);
     projection.SetExtremaFlag(Extrema_ExtFlag_MIN);
   } catch (const Standard_Failure&) {
     return -1;
   }
-  for (int k = 0; k < facets.nfacets; ++k) {
-    const int* c = triangle(facets.facets[k]);
-    if (!c) return -1;
+  const std::size_t nt = triangles.size() / 3;
+  for (std::size_t k = 0; k < nt; ++k) {
+    const int* c = &triangles[3 * k];
     for (int i = 0; i <= order; ++i)
       for (int j = 0; i + j <= order; ++j) {
         const double a = static_cast<double>(i) / order, b = static_cast<double>(j) / order, g = 1 - a - b;
         double p[3];
-        for (int d = 0; d < 3; ++d)
-          p[d] = a * facets.points[3 * c[0] + d] + b * facets.points[3 * c[1] + d] + g * facets.points[3 * c[2] + d];
+        for (int d = 0; d < 3; ++d) p[d] = a * points[3 * c[0] + d] + b * points[3 * c[1] + d] + g * points[3 * c[2] + d];
+        const gp_Pnt P(p[0], p[1], p[2]);
         try {
-          projection.Perform(gp_Pnt(p[0], p[1], p[2]));
+          projection.Perform(P);
           if (projection.NbPoints() > 0) {
             worst = std::max(worst, projection.LowerDistance());
             continue;
           }
           // At a pole the search set may find no minimum: a projection of
-          // its own, else the surface point at the triangle's (u, v) there
+          // its own, else the surface point at the triangle's (U, V) there
           // (at least as far as the nearest point).
-          GeomAPI_ProjectPointOnSurf alone(gp_Pnt(p[0], p[1], p[2]), s.surface);
+          GeomAPI_ProjectPointOnSurf alone(P, surface);
           if (alone.NbPoints() > 0) {
             worst = std::max(worst, alone.LowerDistance());
             continue;
           }
-          double U, V;
-          occt_surfaces::to_occt_params(s, a * facets.uv[2 * c[0]] + b * facets.uv[2 * c[1]] + g * facets.uv[2 * c[2]],
-                                        a * facets.uv[2 * c[0] + 1] + b * facets.uv[2 * c[1] + 1] +
-                                            g * facets.uv[2 * c[2] + 1],
-                                        &U, &V);
-          worst = std::max(worst, s.surface->Value(U, V).Distance(gp_Pnt(p[0], p[1], p[2])));
+          if (occt_uv.empty()) return -1;
+          const double U = a * occt_uv[2 * c[0]] + b * occt_uv[2 * c[1]] + g * occt_uv[2 * c[2]];
+          const double V = a * occt_uv[2 * c[0] + 1] + b * occt_uv[2 * c[1] + 1] + g * occt_uv[2 * c[2] + 1];
+          worst = std::max(worst, surface->Value(U, V).Distance(P));
         } catch (const Standard_Failure&) {
           return -1;
         }
       }
   }
   return worst;
+}
+
+double facet_surface_deviation(GCO_block_struct* block, int surface, const ogl_fsurf& facets, int order) {
+  if (surface <= 0 || surface >= block->num_ents || !block->gco_data[surface].header) return -1;
+  const occt_surfaces::Occt_surface s =
+      occt_surfaces::to_occt(gco_dispatch_type(block->gco_data[surface].header->entity_type),
+                             block->gco_data[surface].entity);
+  if (s.surface.IsNull()) return -1;
+  std::vector<double> points(facets.points, facets.points + 3 * static_cast<std::size_t>(facets.npoints));
+  std::vector<double> occt_uv(2 * static_cast<std::size_t>(facets.npoints));
+  for (int p = 0; p < facets.npoints; ++p)
+    occt_surfaces::to_occt_params(s, facets.uv[2 * p], facets.uv[2 * p + 1], &occt_uv[2 * p], &occt_uv[2 * p + 1]);
+  std::vector<int> triangles;
+  for (int k = 0; k < facets.nfacets; ++k) {
+    const int* c = triangle(facets.facets[k]);
+    if (!c) return -1;
+    triangles.insert(triangles.end(), c, c + 3);
+  }
+  return triangle_surface_deviation(s.surface, points, triangles, occt_uv, order);
 }
 
 std::vector<std::pair<int, int>> facet_border_sides(const ogl_fsurf& facets) {
@@ -142,6 +157,15 @@ double facet_border_deviation(GCO_block_struct* block, int face, const ogl_fsurf
     worst = std::max(worst, best);
   }
   return worst;
+}
+
+double point_curve_distance(GCO_block_struct* block, int curve, const double point[3]) {
+  Handle(Geom_Curve) c = to_occt_curve(block, curve);
+  if (c.IsNull()) return -1;
+  const gp_Pnt P(point[0], point[1], point[2]);
+  GeomAPI_ProjectPointOnCurve projection(P, c);
+  double d = projection.NbPoints() > 0 ? projection.LowerDistance() : 1e300;
+  return std::min({d, P.Distance(c->Value(c->FirstParameter())), P.Distance(c->Value(c->LastParameter()))});
 }
 
 double facet_volume(const ogl_fsurf& facets) {

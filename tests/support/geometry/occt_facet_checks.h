@@ -4,6 +4,9 @@
 // how far the points on the facets' border lie from the face's edge
 // curves, and the volume and area that closed facets enclose.
 
+#include <Geom_Surface.hxx>
+
+#include <utility>
 #include <vector>
 
 #include "gco/model/gco_block.h"
@@ -20,6 +23,13 @@ namespace occt_checks {
 double facet_surface_deviation(GCO_block_struct* block, int surface, const ogl_fsurf& facets,
                                int order = 4);
 
+// The same for triangles given as three point indices each into the
+// points (x, y, z each), on an Open CASCADE surface; `occt_uv` (U, V per
+// point, or empty) serves where a projection finds nothing.
+double triangle_surface_deviation(const Handle(Geom_Surface)& surface, const std::vector<double>& points,
+                                  const std::vector<int>& triangles, const std::vector<double>& occt_uv,
+                                  int order = 4);
+
 // The points on the border of the triangles (their sides that one
 // triangle alone has): the largest distance of each from the nearest of
 // the edge curves of face `face` (GeomAPI_ProjectPointOnCurve); -1 when a
@@ -30,6 +40,10 @@ double facet_border_deviation(GCO_block_struct* block, int face, const ogl_fsurf
 // indices, the smaller first; points at the same place (within 1e-7) count
 // as one, and a side between two of them is no side.
 std::vector<std::pair<int, int>> facet_border_sides(const ogl_fsurf& facets);
+
+// The distance of the point from the curve entity `curve` (its nearest
+// point or its nearer end); -1 when it has no counterpart.
+double point_curve_distance(GCO_block_struct* block, int curve, const double point[3]);
 
 // The volume that the triangles enclose (the divergence theorem, the
 // triangles' corners in their own order) and their area.
