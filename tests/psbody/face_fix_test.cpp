@@ -223,17 +223,33 @@ TEST_F(FaceFixTest, SolidWithoutMeasuresPassesOnce) {
   EXPECT_EQ(count_topology(b), before);
 }
 
-// An edge of two faces is offered once, from its first face.
+// An edge of two faces is offered once, from its first face: removed when
+// short, and reported once when its removal fails (a long edge whose
+// length row says it is short).
 TEST_F(FaceFixTest, SharedShortEdgeIsOfferedOnce) {
-  Test_block b;
-  const Brep_fixture_ids ids = add_shared_short_edge_sheet(b);
-  ASSERT_EQ(check_viewer_tols(b.block(), ids.solid, tol, tol, tol), 0);
-  open_progress();
-  fix_solid_faces(b.block(), tol, ids.solid);
-  const std::vector<std::string> offers = lines_with(progress_text(), "Small Edge");
-  ASSERT_EQ(offers.size(), 1u);
-  EXPECT_EQ(offers[0], "#AMSG00 Solid " + std::to_string(ids.solid) + " Face " + std::to_string(ids.faces[0]) +
-                           " Small Edge REMOVED");
+  const struct {
+    double gap;
+    bool force_row;
+    const char* line;
+  } cases[] = {{0.0004, false, " Small Edge REMOVED"}, {0.01, true, " Small Edge remove FAILED (Error=-1)"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.gap);
+    Test_block b;
+    const Brep_fixture_ids ids = add_shared_short_edge_sheet(b, c.gap);
+    ASSERT_EQ(check_viewer_tols(b.block(), ids.solid, tol, tol, tol), 0);
+    if (c.force_row) {
+      int row = -1;
+      ASSERT_EQ(find_attribute_key(b.block(), ids.edges[2], EDGE_CURVE_LENGTH_CODE, &row), 0);
+      const double short_length = 0.5 * tol;
+      ASSERT_EQ(set_attribute_values(b.block(), ids.edges[2], row, 1, &short_length), 0);
+    }
+    open_progress();
+    EXPECT_EQ(fix_solid_faces(b.block(), tol, ids.solid), 0);
+    const std::vector<std::string> offers = lines_with(progress_text(), "Small Edge");
+    ASSERT_EQ(offers.size(), 1u);
+    EXPECT_EQ(offers[0], "#AMSG00 Solid " + std::to_string(ids.solid) + " Face " + std::to_string(ids.faces[0]) +
+                             c.line);
+  }
 }
 
 // The sliver limit is strict at 1.001 x the tolerance: a width equal to
@@ -269,6 +285,8 @@ TEST_F(FaceFixTest, SolidLosingItsLastFaceEndsAsEmptyOpenSolid) {
   const Brep_fixture_ids ids = add_plane_polygon_sheet(b, {{0, 0, 0}, {10, 0, 0}, {10, 0.0005, 0}, {0, 0.0005, 0}},
                                                        {{0, 1}, {1, 2}, {2, 3}, {3, 0}},
                                                        {{{along(0, 1), along(1, 1), along(2, 1), along(3, 1)}}});
+  // Held as a BREPSOL, so that the slot's new type shows.
+  b.block()->gco_data[ids.solid].header->entity_type = GCO_BREPSOL;
   ASSERT_EQ(check_viewer_tols(b.block(), ids.solid, tol, tol, tol), 0);
   EXPECT_EQ(fix_solid_faces(b.block(), tol, ids.solid), 0);
   EXPECT_EQ(lines_with(progress_text(), "deletion of solid"),
