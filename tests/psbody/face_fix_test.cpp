@@ -331,6 +331,72 @@ TEST_F(FaceFixTest, SolidThatKeepsChangingStopsAfterThreePasses) {
   EXPECT_EQ(lines_with(progress_text(), "DELETION FAILED").size(), 3u);
 }
 
+// The hole's corner and the split outer edge become one loop of the face.
+TEST_F(FaceFixTest, TouchingHoleJoinsTheOuterLoop) {
+  Test_block b;
+  const Brep_fixture_ids ids = add_touching_hole_sheet(b);
+  ASSERT_EQ(check_viewer_tols(b.block(), ids.solid, tol, tol, tol), 0);
+  ASSERT_EQ(fix_face_self_intersections(b.block(), ids.faces[0], tol), 0);
+  const FACE* f = brep_record<FACE>(b.block(), ids.faces[0], GCO_FACE);
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->ndom, 1);
+  EXPECT_EQ(f->nedges[0], 8);
+  // The hole's lowest corner is gone into the split vertex on the bottom.
+  EXPECT_EQ(brep_record<VERTEX>(b.block(), ids.vertices[4], GCO_VERTEX), nullptr);
+  EXPECT_EQ(join_faults(check_brep_consistency(b.block(), ids.solid, sheet_check())), "");
+}
+
+// A face is deleted only when it has no domain left; the solid goes with
+// its last face.
+TEST_F(FaceFixTest, DeleteEmptyFace) {
+  const struct {
+    int ndom;
+    int first_count;
+    int result;
+  } cases[] = {{1, 0, -1}, {1, 4, -1}, {0, 0, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ndom * 10 + c.first_count);
+    open_progress();
+    Test_block b;
+    const Brep_fixture_ids ids = add_square_sheet(b);
+    FACE* f = brep_record<FACE>(b.block(), ids.faces[0], GCO_FACE);
+    // The uses' curves go with the uses.
+    for (int i = 0; i < 4; ++i)
+      if (f->edgecurve[i]) free_pcurve(&f->edgecurve[i]);
+    f->ndom = c.ndom;
+    f->nedges[0] = c.first_count;
+    EXPECT_EQ(delete_empty_face(b.block(), ids.faces[0]), c.result);
+    const bool gone = c.result == 0;
+    EXPECT_EQ(brep_record<FACE>(b.block(), ids.faces[0], GCO_FACE) == nullptr, gone);
+    EXPECT_EQ(brep_record<PLANE>(b.block(), ids.surfaces[0], GCO_PLANE) == nullptr, gone);
+    EXPECT_EQ(brep_solid_record(b.block(), ids.solid) == nullptr, gone);
+    EXPECT_EQ(lines_with(progress_text(), "deleting face").size(), gone ? 1u : 0u);
+    if (!gone) {
+      // Put back for the block's own release.
+      f->ndom = 1;
+      f->nedges[0] = 4;
+    }
+  }
+}
+
+// The spike fix on single edges of the spike sheet: the spike goes, an
+// edge that lies along neither neighbour is left as it is.
+TEST_F(FaceFixTest, EdgeSpikeFixOnOneEdge) {
+  const struct {
+    int position;
+    Counts after;
+  } cases[] = {{4, {1, 7, 7}}, {0, {1, 8, 8}}, {6, {1, 8, 8}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.position);
+    Test_block b;
+    const Brep_fixture_ids ids = add_spike_sheet(b);
+    EXPECT_EQ(fix_edge_spike(b.block(), ids.faces[0], c.position, tol), 0);
+    EXPECT_EQ(count_topology(b), c.after);
+    EXPECT_EQ(join_faults(check_brep_consistency(b.block(), ids.solid, sheet_check())), "");
+    EXPECT_TRUE(curves_without_edge(b).empty());
+  }
+}
+
 // The counter-clockwise polygon test: inside, exactly outside the box, a
 // clockwise polygon, and too few points.
 TEST_F(FaceFixTest, PointInCounterClockwisePolygon) {
