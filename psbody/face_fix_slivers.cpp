@@ -226,9 +226,8 @@ int fold_two_edge_face(GCO_block_struct* block, int solid, int face) {
   }
   const int ends[2] = {e1->vertid[0], e1->vertid[1]};
   unlink_edge_from_vertices(block, E1);
-  remove_face_from_shells(s, face);
-  const int n = sum_counts(s->nfaces, s->nshells);
-  if (s->faceid && n >= 0) s->faceid[n] = -1;
+  // The position freed at the end of the list is cleared.
+  if (remove_face_from_shells(s, face)) s->faceid[sum_counts(s->nfaces, s->nshells)] = -1;
   delete_edge_with_curve(block, E1);
   delete_vertex_if_unused(block, ends[0]);
   delete_vertex_if_unused(block, ends[1]);
