@@ -397,6 +397,16 @@ TEST_F(FaceFixTest, EdgeSpikeFixOnOneEdge) {
   }
 }
 
+// The edge down x = 0 of the spike sheet runs back along the spike after
+// it; the bottom edge does not run along the right side.
+TEST_F(FaceFixTest, IsEdgeSpike) {
+  Test_block b;
+  const Brep_fixture_ids ids = add_spike_sheet(b);
+  EXPECT_EQ(is_edge_spike(b.block(), ids.faces[0], 3, tol), 1);
+  EXPECT_EQ(is_edge_spike(b.block(), ids.faces[0], 0, tol), 0);
+  EXPECT_EQ(is_edge_spike(b.block(), ids.faces[0], 1, tol), 0);
+}
+
 // The counter-clockwise polygon test: inside, exactly outside the box, a
 // clockwise polygon, and too few points.
 TEST_F(FaceFixTest, PointInCounterClockwisePolygon) {
