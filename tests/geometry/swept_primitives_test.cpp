@@ -14,9 +14,11 @@
 #include "geometry/convert/primitive_brep.h"
 #include "geometry/eval/conic_to_pcurve.h"
 #include "geometry/eval/curve_eval.h"
+#include "geometry/primitives/brep_validity.h"
 #include "geometry/primitives/linear_sweep.h"
 #include "geometry/primitives/revolved_sweep.h"
 #include "tests/support/block_builder.h"
+#include "tests/support/brep/brep_check.h"
 #include "tests/support/primitive_harness.h"
 #include "tests/support/test_env.h"
 
@@ -334,4 +336,391 @@ TEST_F(SweptPrimitivesTest, VasesHaveTheVolumeOfPappus) {
         ASSERT_EQ(brep_solid_slots(&list.block), std::vector<int>{0}) << what;
         expect_primitive_solid(&list.block, 0, span * row.moment, 1e-6, progress(), what);
       }
+}
+
+// ---- counts and layouts ------------------------------------------------------
+
+namespace {
+
+// A closed cubic of three spans round a counterclockwise loop of the xy
+// plane.
+int add_closed_cubic(Test_block& b) {
+  return add_pcurve(b, 3, {{0, 0, 0}, {2, -1, 0}, {4, 1, 0}, {3, 4, 0}, {0, 3, 0}, {0, 0, 0}});
+}
+
+int count_of(const List& list, int type) {
+  int n = 0;
+  for (int id = 0; id < list.block.num_ents; ++id)
+    if (list.type(id) == type) ++n;
+  return n;
+}
+
+}  // namespace
+
+TEST_F(SweptPrimitivesTest, SlotCountsAndLayoutsOfTheConstructions) {
+  open_progress();
+  struct Row {
+    const char* what;
+    int kind;  // see the switch
+    int slots, faces, edges, vertices;
+    int srevs, planes;
+  };
+  const std::vector<Row> rows = {
+      {"prism of a closed three-span pcurve", 0, 35, 5, 9, 6, 0, 2},
+      {"closed rectangle, full turn (14 a + 1)", 1, 57, 8, 16, 8, 8, 0},
+      {"closed rectangle, 2 pi - 0.009: a full turn", 2, 57, 8, 16, 8, 8, 0},
+      {"closed rectangle, 2 pi - 0.011: over a half turn (17 a + 5)", 3, 73, 10, 20, 12, 8, 2},
+      {"closed rectangle, exactly pi: up to a half turn (10 a + 5)", 4, 45, 6, 12, 8, 4, 2},
+      {"closed rectangle, a negative span: up to a half turn", 5, 45, 6, 12, 8, 4, 2},
+      {"one closed circle, full turn", 6, 15, 2, 4, 2, 2, 0},
+      {"arc with both ends on the axis, full turn", 7, 11, 2, 2, 2, 2, 0},
+      {"line parallel to the axis, full turn", 8, 25, 4, 6, 4, 2, 2},
+      {"ends 0.2 mm from the axis, full turn", 9, 39, 6, 10, 6, 6, 0},
+      {"ends 0.3 mm from the axis, full turn", 10, 53, 8, 14, 8, 6, 2},
+      {"ends 0.2 mm from the axis, over a half turn", 11, 53, 8, 14, 8, 6, 2},
+      {"ends 0.3 mm from the axis, over a half turn", 12, 87, 12, 24, 14, 6, 6},
+      {"ends 0.3 mm from the axis, up to a half turn", 13, 55, 7, 15, 10, 3, 4},
+  };
+  for (const Row& row : rows) {
+    Test_block b;
+    List list;
+    int result = -1;
+    auto vase = [&](const std::vector<int>& curves, int closed, double s, double e) {
+      const int id = add_vase(b, curves, closed, s, e);
+      result = create_revolved_sweep_brep(&b[id], b.block(), &list.block);
+    };
+    auto near_axis = [&](double gap) {
+      return std::vector<int>{add_string(b, {{gap, 0, 0}, {2, 0, 0}}),
+                              add_string(b, {{2, 0, 0}, {2, 0, 3}}),
+                              add_string(b, {{2, 0, 3}, {gap, 0, 3}})};
+    };
+    switch (row.kind) {
+      case 0: {
+        const int id = add_prism(b, {{add_closed_cubic(b)}}, Prism_spec{});
+        result = create_swept_brep(&b[id], b.block(), &list.block);
+        break;
+      }
+      case 1: vase(rectangle_xz(b), 1, 0, 2 * PI); break;
+      case 2: vase(rectangle_xz(b), 1, 0.3, 0.3 + 2 * PI - 0.009); break;
+      case 3: vase(rectangle_xz(b), 1, 0.3, 0.3 + 2 * PI - 0.011); break;
+      case 4: vase(rectangle_xz(b), 1, 0.3, 0.3 + PI); break;
+      case 5: vase(rectangle_xz(b), 1, 1.0, 0.2); break;
+      case 6: vase({add_arc(b, {3, 0, 0}, {1, 0, 0}, {0, 0, 1}, 1, 0, 2 * PI)}, 1, 0, 2 * PI); break;
+      case 7: vase({add_arc(b, {0, 0, 0}, {1, 0, 0}, {0, 0, 1}, 2, -PI / 2, PI / 2)}, 0, 0, 2 * PI); break;
+      case 8: vase({add_string(b, {{2, 0, 0}, {2, 0, 3}})}, 0, 0, 2 * PI); break;
+      case 9: vase(near_axis(0.2), 0, 0, 2 * PI); break;
+      case 10: vase(near_axis(0.3), 0, 0, 2 * PI); break;
+      case 11: vase(near_axis(0.2), 0, 0, 4); break;
+      case 12: vase(near_axis(0.3), 0, 0, 4); break;
+      case 13: vase(near_axis(0.3), 0, 0, 1); break;
+    }
+    ASSERT_EQ(result, 0) << row.what;
+    EXPECT_EQ(list.block.num_ents, row.slots) << row.what;
+    EXPECT_EQ(count_of(list, GCO_FACE), row.faces) << row.what;
+    EXPECT_EQ(count_of(list, GCO_EDGE), row.edges) << row.what;
+    EXPECT_EQ(count_of(list, GCO_VERTEX), row.vertices) << row.what;
+    EXPECT_EQ(count_of(list, GCO_SREVOLUTION), row.srevs) << row.what;
+    EXPECT_EQ(count_of(list, GCO_PLANE), row.planes) << row.what;
+    ASSERT_EQ(list.type(0), GCO_BREPSOL) << row.what;
+    EXPECT_EQ(list.rec<BREPSOL>(0)->nfaces[0], row.faces) << row.what;
+    for (int id = 1; id < list.block.num_ents; ++id) {
+      EXPECT_EQ(list.block.gco_data[id].header->layer_number, 7) << row.what;
+      EXPECT_EQ(list.block.gco_data[id].header->usage, 'g') << row.what << " slot " << id;
+    }
+    EXPECT_EQ(list.block.gco_data[0].header->usage, 'n') << row.what;
+    if (row.kind != 6) {
+      const Primitive_solid_check c = check_primitive_solid(&list.block, 0, progress());
+      EXPECT_EQ(c.validity, 0) << row.what << c.validity_lines;
+      EXPECT_TRUE(c.faults.empty()) << row.what << join_faults(c.faults);
+    }
+  }
+}
+
+TEST_F(SweptPrimitivesTest, LayoutDetailsOfTheSweeps) {
+  open_progress();
+  {
+    SCOPED_TRACE("prism: tabulated cylinders along the sweep, ruled psurfaces against it");
+    for (double dz : {1.0, -1.0}) {
+      Test_block b;
+      Prism_spec spec;
+      spec.direction = {0, 0, dz};
+      spec.frame2[2] = 5 * dz;
+      const int id = add_prism(b, {add_polygon(b, {{0, 0, 0}, {2, 0, 0}, {2, 3, 0}, {0, 3, 0}})}, spec);
+      List list;
+      ASSERT_EQ(create_swept_brep(&b[id], b.block(), &list.block), 0);
+      ASSERT_EQ(list.block.num_ents, 45);
+      for (int k = 0; k < 4; ++k) EXPECT_EQ(list.type(5 + 2 * k), dz > 0 ? GCO_TCYLINDER : GCO_PSURFACE);
+      // Lateral face k: start-cap edge k, lateral edge of the next, end-cap
+      // edge k, its own lateral edge.
+      const FACE* lateral = list.rec<FACE>(6);
+      EXPECT_EQ(std::vector<int>(lateral->edgeptr, lateral->edgeptr + 4), (std::vector<int>{13, 22, 17, 21}));
+      EXPECT_EQ(list.rec<FACE>(2)->dirn, -1);
+      EXPECT_EQ(list.rec<FACE>(4)->dirn, 1);
+    }
+  }
+  {
+    SCOPED_TRACE("2 pi - 0.009: two half turns of exactly pi");
+    Test_block b;
+    const int id = add_vase(b, rectangle_xz(b), 1, 0.3, 0.3 + 2 * PI - 0.009);
+    List list;
+    ASSERT_EQ(create_revolved_sweep_brep(&b[id], b.block(), &list.block), 0);
+    EXPECT_EQ(list.rec<SREVOLUTION>(1)->start_angle, 0.0);
+    EXPECT_EQ(list.rec<SREVOLUTION>(1)->end_angle, PI);
+    EXPECT_EQ(list.rec<SREVOLUTION>(9)->start_angle, PI);
+    EXPECT_EQ(list.rec<SREVOLUTION>(9)->end_angle, 2 * PI);
+    EXPECT_EQ(list.block.gco_data[0].he_id, 40);
+  }
+  {
+    SCOPED_TRACE("2 pi - 0.011: planar end faces 0.011 apart");
+    Test_block b;
+    const int id = add_vase(b, rectangle_xz(b), 1, 0.3, 0.3 + 2 * PI - 0.011);
+    List list;
+    ASSERT_EQ(create_revolved_sweep_brep(&b[id], b.block(), &list.block), 0);
+    const PLANE* s = list.rec<PLANE>(17);
+    const PLANE* e = list.rec<PLANE>(19);
+    const double cosine = s->a * e->a + s->b * e->b + s->c * e->c;
+    EXPECT_NEAR(std::acos(cosine), 0.011, 1e-9);
+    EXPECT_EQ(list.rec<SREVOLUTION>(1)->start_angle, 0.3);
+  }
+  {
+    SCOPED_TRACE("a negative span keeps its angles");
+    Test_block b;
+    const int id = add_vase(b, rectangle_xz(b), 1, 1.0, 0.2);
+    List list;
+    ASSERT_EQ(create_revolved_sweep_brep(&b[id], b.block(), &list.block), 0);
+    EXPECT_EQ(list.rec<SREVOLUTION>(1)->start_angle, 1.0);
+    EXPECT_EQ(list.rec<SREVOLUTION>(1)->end_angle, 0.2);
+  }
+  {
+    SCOPED_TRACE("one closed circle: each half has its one arc edge twice");
+    Test_block b;
+    const int id = add_vase(b, {add_arc(b, {3, 0, 0}, {1, 0, 0}, {0, 0, 1}, 1, 0, 2 * PI)}, 1, 0, 2 * PI);
+    List list;
+    ASSERT_EQ(create_revolved_sweep_brep(&b[id], b.block(), &list.block), 0);
+    const FACE* first = list.rec<FACE>(2);
+    EXPECT_EQ(first->edgeptr[1], first->edgeptr[3]);
+  }
+  {
+    SCOPED_TRACE("the face sense follows the side of the axis");
+    for (double side : {1.0, -1.0}) {
+      Test_block b;
+      const std::vector<int> curves =
+          side > 0 ? rectangle_xz(b)
+                   : add_polygon(b, {{-3, 0, 0}, {-1, 0, 0}, {-1, 0, 2}, {-3, 0, 2}});
+      const int id = add_vase(b, curves, 1, 0, 1);
+      List list;
+      ASSERT_EQ(create_revolved_sweep_brep(&b[id], b.block(), &list.block), 0);
+      EXPECT_EQ(list.rec<FACE>(2)->dirn, side > 0 ? -1 : 1);
+      expect_primitive_solid(&list.block, 0, 8, 1e-6, progress(), side > 0 ? "+r side" : "-r side");
+    }
+  }
+  {
+    SCOPED_TRACE("a band beside an axis end has the edge id 0 for its missing arc");
+    Test_block b;
+    const int id = add_vase(b, {add_arc(b, {0, 0, 0}, {1, 0, 0}, {0, 0, 1}, 2, -PI / 2, PI / 2)}, 0, 0, 2 * PI);
+    List list;
+    ASSERT_EQ(create_revolved_sweep_brep(&b[id], b.block(), &list.block), 0);
+    const FACE* band = list.rec<FACE>(2);
+    EXPECT_EQ(band->edgeptr[1], 0);
+    EXPECT_EQ(band->edgeptr[3], 0);
+    EXPECT_GT(band->edgeptr[0], 0);
+    EXPECT_GT(band->edgeptr[2], 0);
+    EXPECT_EQ(list.rec<VERTEX>(9)->ncurves, 2);
+  }
+  {
+    SCOPED_TRACE("the end-face loops of open partial turns");
+    for (bool start_off : {true, false}) {
+      Test_block b;
+      const std::vector<int> curves =
+          start_off ? std::vector<int>{add_string(b, {{3, 0, 0}, {3, 0, 2}}), add_string(b, {{3, 0, 2}, {0, 0, 2}})}
+                    : std::vector<int>{add_string(b, {{0, 0, 0}, {3, 0, 0}}), add_string(b, {{3, 0, 0}, {3, 0, 2}})};
+      const int id = add_vase(b, curves, 0, 0, 1);
+      List list;
+      ASSERT_EQ(create_revolved_sweep_brep(&b[id], b.block(), &list.block), 0);
+      // a = 2, f = 1: three elements; end faces at 7 and 9.
+      ASSERT_EQ(list.block.num_ents, 35);
+      for (int end_face : {8, 10}) {
+        const FACE* face = list.rec<FACE>(end_face);
+        ASSERT_EQ(face->nedges[0], 4);
+        const int axis_edge = face->edgeptr[3];
+        const EDGE* axis = list.rec<EDGE>(axis_edge);
+        EXPECT_EQ(axis->faceid[0], 8);
+        EXPECT_EQ(axis->faceid[1], 10);
+        // The closing line: first when the contour starts off the axis
+        // (direction 1), third when it ends off it (direction -1).
+        const int closing = start_off ? 0 : 2;
+        EXPECT_EQ(face->direction[closing], start_off ? 1 : -1);
+        const EDGE* line = list.rec<EDGE>(face->edgeptr[closing]);
+        const STRING* s = list.rec<STRING>(line->curvid);
+        EXPECT_NEAR(s->sections[0].points[0].x, 0.0, 1e-12);  // from the foot on the axis
+        EXPECT_EQ(list.type(face->surfid), GCO_PLANE);
+      }
+      // The sector of the closing line is a plane face of three edges.
+      const FACE* sector = list.rec<FACE>(start_off ? 2 : 6);
+      EXPECT_EQ(sector->nedges[0], 3);
+    }
+  }
+  {
+    SCOPED_TRACE("ends 0.2 mm from the axis are moved onto it in the caller's curves");
+    Test_block b;
+    const int first = add_string(b, {{0.2, 0, 0}, {2, 0, 0}});
+    const int second = add_string(b, {{2, 0, 0}, {2, 0, 3}});
+    const int third = add_string(b, {{2, 0, 3}, {0.2, 0, 3}});
+    const int id = add_vase(b, {first, second, third}, 0, 0, 2 * PI);
+    List list;
+    ASSERT_EQ(create_revolved_sweep_brep(&b[id], b.block(), &list.block), 0);
+    EXPECT_EQ(static_cast<STRING*>(b[first].entity)->sections[0].points[0].x, 0.0);
+    EXPECT_EQ(static_cast<STRING*>(b[third].entity)->sections[0].points[1].x, 0.0);
+    expect_primitive_solid(&list.block, 0, 12 * PI, 1e-6, progress(), "0.2 mm, snapped");
+    Test_block c;
+    const int id3 = add_vase(c, {add_string(c, {{0.3, 0, 0}, {2, 0, 0}}), add_string(c, {{2, 0, 0}, {2, 0, 3}}),
+                                 add_string(c, {{2, 0, 3}, {0.3, 0, 3}})},
+                             0, 0, 2 * PI);
+    List discs;
+    ASSERT_EQ(create_revolved_sweep_brep(&c[id3], c.block(), &discs.block), 0);
+    expect_primitive_solid(&discs.block, 0, 12 * PI, 1e-6, progress(), "0.3 mm, discs");
+  }
+  {
+    SCOPED_TRACE("a conic end 0.2 mm from the axis: its edge copies meet the axis vertex");
+    Test_block b;
+    const int arc = add_arc(b, {0.2, 0, 0}, {1, 0, 0}, {0, 0, 1}, 2, -PI / 2, PI / 2);
+    const CONIC before = *static_cast<CONIC*>(b[arc].entity);
+    for (double span : {2 * PI, 1.0}) {
+      const int id = add_vase(b, {arc}, 0, 0, span);
+      List list;
+      ASSERT_EQ(create_revolved_sweep_brep(&b[id], b.block(), &list.block), 0);
+      const Primitive_solid_check c = check_primitive_solid(&list.block, 0, progress());
+      EXPECT_EQ(c.validity, 0) << c.validity_lines;
+      EXPECT_TRUE(c.faults.empty()) << join_faults(c.faults);
+      EXPECT_EQ(list.type(1), GCO_SREVOLUTION);
+      EXPECT_EQ(list.rec<SREVOLUTION>(1)->generator->gen_type, GCO_PCURVE);
+    }
+    const CONIC& after = *static_cast<CONIC*>(b[arc].entity);
+    EXPECT_EQ(after.vertex.x, before.vertex.x);
+    EXPECT_EQ(after.hmajor, before.hmajor);
+  }
+}
+
+// ---- failures --------------------------------------------------------------
+
+TEST_F(SweptPrimitivesTest, FailuresHandNothingOn) {
+  open_progress();
+  const std::vector<P3> square = {{0, 0, 0}, {2, 0, 0}, {2, 3, 0}, {0, 3, 0}};
+  {
+    SCOPED_TRACE("limit planes parallel to the sweep");
+    Test_block b;
+    Prism_spec spec;
+    spec.mode = 0;
+    const double f1[9] = {0, 0, 0, 1, 0, 0, 0, 0, 1}, f2[9] = {0, 5, 0, 1, 0, 0, 0, 0, 1};
+    for (int i = 0; i < 9; ++i) spec.frame1[i] = f1[i], spec.frame2[i] = f2[i];
+    const int id = add_prism(b, {add_polygon(b, square)}, spec);
+    List list;
+    EXPECT_EQ(create_swept_brep(&b[id], b.block(), &list.block), -1);
+    EXPECT_EQ(list.block.gco_data, nullptr);
+    EXPECT_EQ(list.block.num_ents, 0);
+    EXPECT_NE(progress_text().find("Error in linear sweep - sweep vector is parallel to plane\n"),
+              std::string::npos);
+  }
+  {
+    SCOPED_TRACE("a prism contour curve of another type");
+    Test_block b;
+    const int id = add_prism(b, {{add_arc(b, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 1, 0, 2 * PI)}}, Prism_spec{});
+    List list;
+    EXPECT_EQ(create_swept_brep(&b[id], b.block(), &list.block), -1);
+    EXPECT_EQ(list.block.gco_data, nullptr);
+    EXPECT_NE(progress_text().find("Error - unsupported curve for split contour - type 2\n"),
+              std::string::npos);
+  }
+  {
+    SCOPED_TRACE("an elliptical contour curve");
+    Test_block b;
+    const int ellipse = b.add(GCO_CONIC, make_conic({3, 0, 0}, {1, 0, 0}, {0, 0, 1}, 1, 0, 2 * PI, 0.5));
+    for (double span : {2 * PI, 4.0, 1.0}) {
+      const int id = add_vase(b, {ellipse}, 1, 0, span);
+      List list;
+      EXPECT_EQ(create_revolved_sweep_brep(&b[id], b.block(), &list.block), -1);
+      EXPECT_EQ(list.block.gco_data, nullptr);
+      EXPECT_EQ(list.block.num_ents, 0);
+    }
+    EXPECT_NE(progress_text().find("Unsupported srev generator type 2\n"), std::string::npos);
+  }
+  {
+    SCOPED_TRACE("a contour solid of two domains is skipped");
+    Test_block b;
+    const std::vector<int> outer = rectangle_xz(b);
+    const std::vector<int> hole = add_polygon(b, {{1.5, 0, 0.5}, {1.5, 0, 1}, {2, 0, 1}, {2, 0, 0.5}});
+    const int only = add_vase_solids(b, {{outer, hole}}, 1, 0, 1);
+    List none;
+    EXPECT_EQ(create_revolved_sweep_brep(&b[only], b.block(), &none.block), 0);
+    EXPECT_TRUE(brep_solid_slots(&none.block).empty());
+    const std::vector<int> third = add_polygon(b, {{4, 0, 0}, {5, 0, 0}, {5, 0, 1}, {4, 0, 1}});
+    const int id = add_vase_solids(b, {{outer}, {outer, hole}, {third}}, 1, 0, 1);
+    List list;
+    ASSERT_EQ(create_revolved_sweep_brep(&b[id], b.block(), &list.block), 0);
+    ASSERT_EQ(brep_solid_slots(&list.block), (std::vector<int>{0, 45}));
+    EXPECT_EQ(list.block.gco_data[0].he_id, 40);
+    EXPECT_EQ(list.block.gco_data[45].he_id, 42);
+    expect_primitive_solid(&list.block, 45, 4.5, 1e-6, progress(), "the third contour solid");
+  }
+  {
+    SCOPED_TRACE("a prism's second contour solid holds slot indices of the array");
+    Test_block b;
+    CONT_DEF* def = contour_of({{add_polygon(b, square)}, {add_polygon(b, {{5, 0, 0}, {6, 0, 0}, {6, 1, 0}})}}, 1,
+                               plane_xy);
+    FEATURE_INFO* info = no_info();
+    const double d[3] = {0, 0, 1};
+    Prism_spec s;
+    PLSWP* prism = create_plswp(GCO_PSOL_MODE, info, def, d, 1, 0.0, "0", 5.0, "0", s.frame1,
+                                s.frame2, 0.0, "0", 0.0, "0", 0.0, "0", 0);
+    free_cont_def(&def);
+    free_feature_info(&info);
+    const int id = add_primitive(b, PSOL_PRISM, prism);
+    List list;
+    ASSERT_EQ(create_swept_brep(&b[id], b.block(), &list.block), 0);
+    ASSERT_EQ(brep_solid_slots(&list.block), (std::vector<int>{0, 45}));
+    EXPECT_EQ(list.block.num_ents, 45 + 35);
+    expect_primitive_solid(&list.block, 0, 30, 1e-6, progress(), "first contour solid");
+    expect_primitive_solid(&list.block, 45, 2.5, 1e-6, progress(), "second contour solid");
+  }
+}
+
+// ---- the validity report ---------------------------------------------------
+
+TEST_F(SweptPrimitivesTest, ValidityReportLines) {
+  open_progress();
+  struct Row {
+    const char* what;
+    int fault;  // 0 none, 1 an OPENSOL, 2 a one-way edge link, 3 a vertex 0.001 off its curve
+    int result;
+    std::vector<std::string> lines;
+  };
+  // The cube prism: start-cap edge 0 is slot 13 (faces 2 and 6), start
+  // vertex 0 is slot 37.
+  const std::vector<Row> rows = {
+      {"a clean solid", 0, 0, {}},
+      {"an OPENSOL", 1, -1, {"Error - entity 0 is not a brep solid\n"}},
+      {"a one-way edge link", 2, -1,
+       {"Error - solid 0 face 0 (id 2) edge 0 (id 13) does not link to face\n",
+        "Error - solid 0 face 0 (id 2) edge 0 (id 13) - linkage incorrect\n"}},
+      {"a vertex 0.001 off its curve", 3, -1,
+       {"Error - solid 0 face 0 (id 2) edge 0 (id 13) vertex 0 (id 37) not on curve 0.001000\n",
+        "Maximum distance error found was 0.001000\n"}},
+  };
+  for (const Row& row : rows) {
+    Test_block b;
+    const int id = add_prism(b, {add_polygon(b, {{0, 0, 0}, {2, 0, 0}, {2, 3, 0}, {0, 3, 0}})}, Prism_spec{});
+    List list;
+    ASSERT_EQ(create_swept_brep(&b[id], b.block(), &list.block), 0);
+    if (row.fault == 1) list.block.gco_data[0].header->entity_type = GCO_OPENSOL;
+    if (row.fault == 2) list.rec<EDGE>(13)->faceid[0] = 4;
+    if (row.fault == 3) list.rec<VERTEX>(37)->org[2] -= 0.001;
+    const std::string before = progress_text();
+    EXPECT_EQ(check_brep_validity_default(&list.block, 0), row.result) << row.what;
+    const std::string lines = progress_text().substr(before.size());
+    if (row.lines.empty()) {
+      EXPECT_EQ(lines, "") << row.what;
+    }
+    for (const std::string& line : row.lines)
+      EXPECT_NE(lines.find(line), std::string::npos) << row.what << ": " << line << "in\n" << lines;
+  }
 }
