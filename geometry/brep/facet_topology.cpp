@@ -31,10 +31,12 @@ bool in_map(int id, int map_size) { return id >= 0 && id < map_size; }
 
 // The first place of the edge among the face's uses, over all loops; -1
 // when the face does not use it.
-int first_place(const FACE* f, int edge) {
+// The position of the edge's first use in the face's uses, or with `after`
+// the first one after that position.
+int first_place(const FACE* f, int edge, int after = -1) {
   if (f == nullptr) return -1;
   const int total = sum_counts(f->nedges, f->ndom);
-  for (int i = 0; i < total; ++i)
+  for (int i = after + 1; i < total; ++i)
     if (f->edgeptr[i] == edge) return i;
   return -1;
 }
@@ -114,7 +116,10 @@ int link_edges_to_faces(GCO_block_struct* block, int map_size, int* map, ogl_edg
         return -1;
       }
       r.face[k] = face;
-      r.place[k] = first_place(brep_record<FACE>(block, face, GCO_FACE), id);
+      // A seam that one face uses twice is on that face's both sides: its
+      // second side is the second use.
+      const FACE* record = brep_record<FACE>(block, face, GCO_FACE);
+      r.place[k] = k == 1 && face == r.face[0] ? first_place(record, id, r.place[0]) : first_place(record, id);
     }
     map[id] = row++;
   }

@@ -25,7 +25,9 @@ int mark_solid_topology_entities(GCO_block_struct* block, int map_size, const in
 
 // Fills an edge row per marked edge in ascending id order (its curve, its
 // vertex ids, its faces with the edge's first place in each face's uses,
-// -1 where it has no second face) and puts the row into the map.  -1 after
+// -1 where it has no second face; a seam that one face uses twice has that
+// face on both sides, the second at its second use) and puts the row into
+// the map.  -1 after
 // "Error in face linkage for edge id %d - face not defined" (and " \n", or
 // " - %d %d\n" with the slot's he_id and id) for an edge naming a face id
 // below 1.

@@ -186,6 +186,35 @@ TEST_F(FacetTopologyTest, FreeEdgesAndVertexLoops) {
   }
 }
 
+// A seam that one face uses twice lies on that face on both its sides:
+// the first at its first use, the second at its second use.
+TEST_F(FacetTopologyTest, ASeamUsedTwiceHasBothUsesAsItsPlaces) {
+  for (const bool torus : {false, true}) {
+    SCOPED_TRACE(torus ? "torus" : "capped cylinder");
+    Test_block b;
+    const Brep_fixture_ids ids = torus ? add_torus_brep(b) : add_capped_cylinder_brep(b);
+    Tables t(b, ids);
+    ASSERT_EQ(link_edges_to_faces(b.block(), t.map_size, t.map.data(), t.edges), 0);
+    // The side's (or the torus's) loop: seam +1, ..., seam -1, ...: the
+    // seam's uses are 0 and 2.
+    const int seam = t.map[ids.edges[0]];
+    EXPECT_EQ(t.edges[seam].face[0], ids.faces[0]);
+    EXPECT_EQ(t.edges[seam].face[1], ids.faces[0]);
+    EXPECT_EQ(t.edges[seam].place[0], 0);
+    EXPECT_EQ(t.edges[seam].place[1], 2);
+    if (torus) {
+      const int equator = t.map[ids.edges[1]];
+      EXPECT_EQ(t.edges[equator].place[0], 1);
+      EXPECT_EQ(t.edges[equator].place[1], 3);
+    } else {
+      // The circles lie on the side and a cap each: their first use there.
+      const int top = t.map[ids.edges[2]];
+      EXPECT_EQ(t.edges[top].place[0], 1);
+      EXPECT_EQ(t.edges[top].place[1], 0);
+    }
+  }
+}
+
 TEST_F(FacetTopologyTest, PolygonSelfIntersections) {
   struct Case {
     const char* name;

@@ -16,42 +16,9 @@
 #include "geometry/eval/reverse.h"
 #include "geometry/surface/surface_dispatch.h"
 
-namespace {
-
-using Point = std::array<double, 3>;
-
-// Every edge turned round: its curve reversed, its vertices swapped, each
-// use of it the other way.
-void reverse_edges(Test_block& block, const Brep_fixture_ids& ids) {
-  for (size_t e = 0; e < ids.edges.size(); ++e) {
-    reverse_curve(&block[ids.curves[e]]);
-    auto* edge = static_cast<EDGE*>(block[ids.edges[e]].entity);
-    std::swap(edge->vertid[0], edge->vertid[1]);
-  }
-  for (int f : ids.faces) {
-    auto* face = static_cast<FACE*>(block[f].entity);
-    for (int i = 0; i < sum_counts(face->nedges, face->ndom); ++i) face->direction[i] = -face->direction[i];
-  }
-}
-
-Brep_fixture_ids finish(Test_block& block, const Curved_shape& shape, bool reversed) {
-  const Brep_fixture_ids ids = add_curved_shape(block, shape);
-  if (reversed) reverse_edges(block, ids);
-  return ids;
-}
-
-// A (u, v) quadratic Bezier: its point at s.
-struct Uv_quadratic {
-  double p[3][2];
-  std::array<double, 2> at(double s) const {
-    const double a = (1 - s) * (1 - s), b = 2 * s * (1 - s), c = s * s;
-    return {a * p[0][0] + b * p[1][0] + c * p[2][0], a * p[0][1] + b * p[1][1] + c * p[2][1]};
-  }
-};
-
 // From `from` to `to`, its middle pole `bulge` off the chord's middle to
 // the chord's left.
-Uv_quadratic bulging(const std::array<double, 2>& from, const std::array<double, 2>& to, double bulge) {
+Uv_quadratic bulging_quadratic(const std::array<double, 2>& from, const std::array<double, 2>& to, double bulge) {
   const double dx = to[0] - from[0], dy = to[1] - from[1], length = std::hypot(dx, dy);
   return {{{from[0], from[1]},
            {0.5 * (from[0] + to[0]) - bulge * dy / length, 0.5 * (from[1] + to[1]) + bulge * dx / length},
@@ -61,7 +28,7 @@ Uv_quadratic bulging(const std::array<double, 2>& from, const std::array<double,
 // The model-space image of the quadratic on the surface: on a bicubic
 // patch a polynomial of degree 12, as the Bezier through 13 of its points
 // (exact but for rounding); over the quadratic's own parameter 0 to 1.
-PCURVE* image(const Uv_quadratic& q, const HEntity_definition& surface) {
+PCURVE* surface_image(const Uv_quadratic& q, const HEntity_definition& surface) {
   constexpr int n = 13, degree = 12;
   HEntity_definition copy = surface;
   GCO_block_struct one{&copy, 1, 1, 0};
@@ -90,6 +57,30 @@ PCURVE* image(const Uv_quadratic& q, const HEntity_definition& surface) {
   return create_pcurve(PCURVE_MODE_NURBS, degree, n, poles.data(), knots.data(), origin, 0, extents, 0, 0, 0, 0, 0);
 }
 
+namespace {
+
+using Point = std::array<double, 3>;
+
+// Every edge turned round: its curve reversed, its vertices swapped, each
+// use of it the other way.
+void reverse_edges(Test_block& block, const Brep_fixture_ids& ids) {
+  for (size_t e = 0; e < ids.edges.size(); ++e) {
+    reverse_curve(&block[ids.curves[e]]);
+    auto* edge = static_cast<EDGE*>(block[ids.edges[e]].entity);
+    std::swap(edge->vertid[0], edge->vertid[1]);
+  }
+  for (int f : ids.faces) {
+    auto* face = static_cast<FACE*>(block[f].entity);
+    for (int i = 0; i < sum_counts(face->nedges, face->ndom); ++i) face->direction[i] = -face->direction[i];
+  }
+}
+
+Brep_fixture_ids finish(Test_block& block, const Curved_shape& shape, bool reversed) {
+  const Brep_fixture_ids ids = add_curved_shape(block, shape);
+  if (reversed) reverse_edges(block, ids);
+  return ids;
+}
+
 Point surface_point(const HEntity_definition& surface, const std::array<double, 2>& uv) {
   HEntity_definition copy = surface;
   GCO_block_struct one{&copy, 1, 1, 0};
@@ -115,9 +106,9 @@ Brep_fixture_ids add_bspline_patch_sheet(Test_block& block, bool reversed) {
   const std::array<double, 2> c0{0.4, 0.3}, c1{2.6, 0.5};
   // Edge 2 runs on past both its corners: they are its points at 0.15 and
   // 0.85.
-  const Uv_quadratic long_side = bulging({2.7, 2.9}, {0.1, 2.3}, 0.3);
+  const Uv_quadratic long_side = bulging_quadratic({2.7, 2.9}, {0.1, 2.3}, 0.3);
   const std::array<double, 2> c2 = long_side.at(0.15), c3 = long_side.at(0.85);
-  PCURVE* trimmed = image(long_side, slot);
+  PCURVE* trimmed = surface_image(long_side, slot);
   trimmed->trim_flag = 1;
   trimmed->extents[0] = 0.15;
   trimmed->extents[1] = 0.85;
@@ -125,10 +116,10 @@ Brep_fixture_ids add_bspline_patch_sheet(Test_block& block, bool reversed) {
   Curved_shape shape;
   shape.complet = 1;
   shape.vertices = {surface_point(slot, c0), surface_point(slot, c1), surface_point(slot, c2), surface_point(slot, c3)};
-  shape.edges = {{GCO_PCURVE, image(bulging(c0, c1, 0.25), slot), 0, 1},
-                 {GCO_PCURVE, image(bulging(c2, c1, -0.2), slot), 2, 1},
+  shape.edges = {{GCO_PCURVE, surface_image(bulging_quadratic(c0, c1, 0.25), slot), 0, 1},
+                 {GCO_PCURVE, surface_image(bulging_quadratic(c2, c1, -0.2), slot), 2, 1},
                  {GCO_PCURVE, trimmed, 2, 3},
-                 {GCO_PCURVE, image(bulging(c0, c3, -0.3), slot), 0, 3}};
+                 {GCO_PCURVE, surface_image(bulging_quadratic(c0, c3, -0.3), slot), 0, 3}};
   shape.faces = {{GCO_PSURFACE, s, 1, {{along(0, 1), along(1, -1), along(2, 1), along(3, -1)}}}};
   return finish(block, shape, reversed);
 }

@@ -20,7 +20,30 @@
 //   STRING edges in it, one of three points (a corner between its two
 //   segments).
 
+#include <array>
+
 #include "tests/support/brep_fixtures.h"
+
+struct PCURVE;
+
+// A (u, v) quadratic Bezier: its point at s.
+struct Uv_quadratic {
+  double p[3][2];
+  std::array<double, 2> at(double s) const {
+    const double a = (1 - s) * (1 - s), b = 2 * s * (1 - s), c = s * s;
+    return {a * p[0][0] + b * p[1][0] + c * p[2][0], a * p[0][1] + b * p[1][1] + c * p[2][1]};
+  }
+};
+
+// From `from` to `to`, its middle pole `bulge` off the chord's middle to
+// the chord's left.
+Uv_quadratic bulging_quadratic(const std::array<double, 2>& from, const std::array<double, 2>& to, double bulge);
+
+// The model-space image of the quadratic on the surface of the slot: on a
+// bicubic patch a polynomial of degree 12, as the Bezier through 13 of its
+// points (exact but for rounding); over the quadratic's own parameter 0 to
+// 1.
+PCURVE* surface_image(const Uv_quadratic& q, const HEntity_definition& surface);
 
 Brep_fixture_ids add_bspline_patch_sheet(Test_block& block, bool reversed = false);
 Brep_fixture_ids add_elliptic_band_sheet(Test_block& block, bool reversed = false, double a0 = 0.4,

@@ -1,0 +1,39 @@
+#pragma once
+// Test-only measures of a facet surface against the exact geometry, by Open
+// CASCADE's projections: how far the triangles stray from their surface,
+// how far the points on the facets' border lie from the face's edge
+// curves, and the volume and area that closed facets enclose.
+
+#include <vector>
+
+#include "gco/model/gco_block.h"
+
+struct ogl_fsurf;
+
+namespace occt_checks {
+
+// The largest distance from the surface in slot `surface` of the points
+// of every triangle of `facets` (corners, edge midpoints and the points of
+// a barycentric grid of `order` steps), each projected onto the surface
+// (GeomAPI_ProjectPointOnSurf) near the triangle's (u, v); -1 when the
+// surface has no Open CASCADE counterpart or a projection fails.
+double facet_surface_deviation(GCO_block_struct* block, int surface, const ogl_fsurf& facets,
+                               int order = 4);
+
+// The points on the border of the triangles (their sides that one
+// triangle alone has): the largest distance of each from the nearest of
+// the edge curves of face `face` (GeomAPI_ProjectPointOnCurve); -1 when a
+// curve has no counterpart.
+double facet_border_deviation(GCO_block_struct* block, int face, const ogl_fsurf& facets);
+
+// The triangles' sides that one triangle alone has, as pairs of point
+// indices, the smaller first; points at the same place (within 1e-7) count
+// as one, and a side between two of them is no side.
+std::vector<std::pair<int, int>> facet_border_sides(const ogl_fsurf& facets);
+
+// The volume that the triangles enclose (the divergence theorem, the
+// triangles' corners in their own order) and their area.
+double facet_volume(const ogl_fsurf& facets);
+double facet_area(const ogl_fsurf& facets);
+
+}  // namespace occt_checks
