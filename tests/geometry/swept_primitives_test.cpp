@@ -25,6 +25,8 @@
 namespace {
 
 constexpr double PI = std::numbers::pi;
+// The chord tolerance the solids are facetted at for their volumes.
+constexpr double facet_tolerance = 0.01;
 
 // A result list freed when it goes.
 struct List {
@@ -260,7 +262,7 @@ TEST_F(SweptPrimitivesTest, PrismsHaveTheVolumeOfTheirContourAlongTheSweep) {
     List list;
     ASSERT_EQ(create_swept_brep(&b[id], b.block(), &list.block), 0) << row.what;
     ASSERT_EQ(brep_solid_slots(&list.block), std::vector<int>{0}) << row.what;
-    expect_primitive_solid(&list.block, 0, row.volume, 1e-6, progress(), row.what);
+    expect_primitive_solid(&list.block, 0, row.volume, facet_tolerance, progress(), row.what);
   }
 }
 
@@ -277,7 +279,7 @@ TEST_F(SweptPrimitivesTest, PyramidsHaveAThirdOfBaseTimesHeight) {
     const int id = b.add(GCO_PRIMSOL, p);
     List list;
     ASSERT_EQ(pyramid_to_bsolid(&b[id], b.block(), &list.block), 0);
-    expect_primitive_solid(&list.block, 0, 12 * std::fabs(height) / 3, 1e-6, progress(),
+    expect_primitive_solid(&list.block, 0, 12 * std::fabs(height) / 3, facet_tolerance, progress(),
                            height > 0 ? "apex above the base" : "apex below the base");
   }
 }
@@ -334,7 +336,7 @@ TEST_F(SweptPrimitivesTest, VasesHaveTheVolumeOfPappus) {
         List list;
         ASSERT_EQ(create_revolved_sweep_brep(&b[id], b.block(), &list.block), 0) << what;
         ASSERT_EQ(brep_solid_slots(&list.block), std::vector<int>{0}) << what;
-        expect_primitive_solid(&list.block, 0, span * row.moment, 1e-6, progress(), what);
+        expect_primitive_solid(&list.block, 0, span * row.moment, facet_tolerance, progress(), what);
       }
 }
 
@@ -511,7 +513,7 @@ TEST_F(SweptPrimitivesTest, LayoutDetailsOfTheSweeps) {
       List list;
       ASSERT_EQ(create_revolved_sweep_brep(&b[id], b.block(), &list.block), 0);
       EXPECT_EQ(list.rec<FACE>(2)->dirn, side > 0 ? -1 : 1);
-      expect_primitive_solid(&list.block, 0, 8, 1e-6, progress(), side > 0 ? "+r side" : "-r side");
+      expect_primitive_solid(&list.block, 0, 8, facet_tolerance, progress(), side > 0 ? "+r side" : "-r side");
     }
   }
   {
@@ -571,14 +573,14 @@ TEST_F(SweptPrimitivesTest, LayoutDetailsOfTheSweeps) {
     ASSERT_EQ(create_revolved_sweep_brep(&b[id], b.block(), &list.block), 0);
     EXPECT_EQ(static_cast<STRING*>(b[first].entity)->sections[0].points[0].x, 0.0);
     EXPECT_EQ(static_cast<STRING*>(b[third].entity)->sections[0].points[1].x, 0.0);
-    expect_primitive_solid(&list.block, 0, 12 * PI, 1e-6, progress(), "0.2 mm, snapped");
+    expect_primitive_solid(&list.block, 0, 12 * PI, facet_tolerance, progress(), "0.2 mm, snapped");
     Test_block c;
     const int id3 = add_vase(c, {add_string(c, {{0.3, 0, 0}, {2, 0, 0}}), add_string(c, {{2, 0, 0}, {2, 0, 3}}),
                                  add_string(c, {{2, 0, 3}, {0.3, 0, 3}})},
                              0, 0, 2 * PI);
     List discs;
     ASSERT_EQ(create_revolved_sweep_brep(&c[id3], c.block(), &discs.block), 0);
-    expect_primitive_solid(&discs.block, 0, 12 * PI, 1e-6, progress(), "0.3 mm, discs");
+    expect_primitive_solid(&discs.block, 0, 12 * PI, facet_tolerance, progress(), "0.3 mm, discs");
   }
   {
     SCOPED_TRACE("a conic end 0.2 mm from the axis: its edge copies meet the axis vertex");
@@ -660,7 +662,7 @@ TEST_F(SweptPrimitivesTest, FailuresHandNothingOn) {
     ASSERT_EQ(brep_solid_slots(&list.block), (std::vector<int>{0, 45}));
     EXPECT_EQ(list.block.gco_data[0].he_id, 40);
     EXPECT_EQ(list.block.gco_data[45].he_id, 42);
-    expect_primitive_solid(&list.block, 45, 4.5, 1e-6, progress(), "the third contour solid");
+    expect_primitive_solid(&list.block, 45, 4.5, facet_tolerance, progress(), "the third contour solid");
   }
   {
     SCOPED_TRACE("a prism's second contour solid holds slot indices of the array");
@@ -679,8 +681,8 @@ TEST_F(SweptPrimitivesTest, FailuresHandNothingOn) {
     ASSERT_EQ(create_swept_brep(&b[id], b.block(), &list.block), 0);
     ASSERT_EQ(brep_solid_slots(&list.block), (std::vector<int>{0, 45}));
     EXPECT_EQ(list.block.num_ents, 45 + 35);
-    expect_primitive_solid(&list.block, 0, 30, 1e-6, progress(), "first contour solid");
-    expect_primitive_solid(&list.block, 45, 2.5, 1e-6, progress(), "second contour solid");
+    expect_primitive_solid(&list.block, 0, 30, facet_tolerance, progress(), "first contour solid");
+    expect_primitive_solid(&list.block, 45, 2.5, facet_tolerance, progress(), "second contour solid");
   }
 }
 

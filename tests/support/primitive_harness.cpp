@@ -6,6 +6,9 @@
 #include <cmath>
 
 #include "gco/records/brep_topology.h"
+#include "geometry/facets/face_facet_drivers.h"
+#include "geometry/facets/facet_records.h"
+#include "runtime/core/run_state.h"
 #include "gco/records/pcurve.h"
 #include "geometry/eval/curve_eval.h"
 #include "geometry/eval/pcurve_eval.h"
@@ -95,6 +98,34 @@ bool samples(PCURVE* c, std::vector<double>& out) {
 
 }  // namespace
 
+bool facet_volume(GCO_block_struct* block, int solid, double* volume, double* area) {
+  *volume = *area = 0;
+  if (solid < 0 || solid >= block->num_ents || !block->gco_data[solid].entity) return false;
+  const BREPSOL* s = static_cast<const BREPSOL*>(block->gco_data[solid].entity);
+  const int faces = sum_counts(s->nfaces, s->nshells);
+  for (int i = 0; i < faces; ++i) {
+    ogl_fsurf facets{};
+    init_ogl_facets(&facets);
+    const bool made = create_ogl_face_facets(block, s->faceid[i], &facets) == 0 && facets.nfacets > 0;
+    for (int k = 0; made && k < facets.nfacets; ++k) {
+      const ogl_facet& f = facets.facets[k];
+      if (f.nloops < 1 || !f.loops || f.loops[0] != 3) continue;
+      const double* a = &facets.points[3 * f.loops[1]];
+      const double* b = &facets.points[3 * f.loops[2]];
+      const double* c = &facets.points[3 * f.loops[3]];
+      const double u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+      const double v[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+      const double n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2],
+                           u[0] * v[1] - u[1] * v[0]};
+      *volume += (a[0] * n[0] + a[1] * n[1] + a[2] * n[2]) / 6;
+      *area += 0.5 * std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    }
+    free_ogl_facets(&facets);
+    if (!made) return false;
+  }
+  return true;
+}
+
 bool divergence_volume(GCO_block_struct* block, int solid, double* volume, double* area) {
   *volume = *area = 0;
   if (solid < 0 || solid >= block->num_ents || !block->gco_data[solid].entity) return false;
@@ -136,19 +167,26 @@ Primitive_solid_check check_primitive_solid(GCO_block_struct* block, int solid,
   options.closed = true;
   c.faults = check_brep_consistency(block, solid, options);
   c.integrated = divergence_volume(block, solid, &c.volume, &c.area);
+  c.facetted = facet_volume(block, solid, &c.facet_volume, &c.facet_area);
   return c;
 }
 
 void expect_primitive_solid(GCO_block_struct* block, int solid, double exact_volume,
                             double tolerance, const std::function<std::string()>& progress,
                             const std::string& what) {
+  const double kept = run_settings.facet.soltol;
+  run_settings.facet.soltol = tolerance;
   const Primitive_solid_check c = check_primitive_solid(block, solid, progress);
+  run_settings.facet.soltol = kept;
   EXPECT_EQ(c.validity, 0) << what << ": " << c.validity_lines;
   EXPECT_EQ(c.validity_lines, "") << what;
   EXPECT_TRUE(c.faults.empty()) << what << ":\n" << join_faults(c.faults);
+  ASSERT_TRUE(c.facetted) << what;
+  EXPECT_GT(c.facet_area, 0) << what;
+  EXPECT_NEAR(c.facet_volume, exact_volume, c.facet_area * tolerance)
+      << what << " (facet area " << c.facet_area << ")";
   ASSERT_TRUE(c.integrated) << what;
-  EXPECT_GT(c.area, 0) << what;
-  EXPECT_NEAR(c.volume, exact_volume, c.area * tolerance) << what << " (area " << c.area << ")";
+  EXPECT_NEAR(c.volume, exact_volume, c.area * 1e-6) << what << " (area " << c.area << ")";
 }
 
 std::vector<int> brep_solid_slots(const GCO_block_struct* block) {
