@@ -470,6 +470,10 @@ TEST_F(SweptPrimitivesTest, LayoutDetailsOfTheSweeps) {
     EXPECT_EQ(list.rec<SREVOLUTION>(1)->end_angle, PI);
     EXPECT_EQ(list.rec<SREVOLUTION>(9)->start_angle, PI);
     EXPECT_EQ(list.rec<SREVOLUTION>(9)->end_angle, 2 * PI);
+    // P_0 = (1, 0, 0) at pi, where the arcs of pi end.
+    const VERTEX* at_pi = list.rec<VERTEX>(13 * 4 + 1);
+    EXPECT_NEAR(at_pi->org[0], -1, 1e-12);
+    EXPECT_NEAR(at_pi->org[1], 0, 1e-12);
     EXPECT_EQ(list.block.gco_data[0].he_id, 40);
   }
   {
