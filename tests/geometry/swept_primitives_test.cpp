@@ -651,6 +651,16 @@ TEST_F(SweptPrimitivesTest, FailuresHandNothingOn) {
     EXPECT_NE(progress_text().find("Unsupported srev generator type 2\n"), std::string::npos);
   }
   {
+    SCOPED_TRACE("an end face whose arc has no pcurve (a sweep past a full turn)");
+    Test_block b;
+    const int arc = add_arc(b, {3, 0, 0}, {1, 0, 0}, {0, 0, 1}, 1, 0, 7);
+    const int id = add_vase(b, {arc}, 1, 0, 1);
+    List list;
+    EXPECT_EQ(create_revolved_sweep_brep(&b[id], b.block(), &list.block), -1);
+    EXPECT_EQ(list.block.gco_data, nullptr);
+    EXPECT_EQ(list.block.num_ents, 0);
+  }
+  {
     SCOPED_TRACE("a contour solid of two domains is skipped");
     Test_block b;
     const std::vector<int> outer = rectangle_xz(b);
