@@ -268,14 +268,3 @@ int gco_surface_to_ps(HEntity_definition* slot, const char** word, int* tag) {
       return type;
   }
 }
-
-void compute_frame_axes(const double axis[3], const double p[3], const double q[3], double x_axis[3],
-                        double normal[3]) {
-  double n[3], x[3];
-  vector_cross(p, q, n);
-  vector_cross(axis, n, x);
-  normalise_vector(n);
-  normalise_vector(x);
-  vec_copy(x, x_axis);
-  vec_copy(n, normal);
-}

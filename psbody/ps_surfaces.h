@@ -2,7 +2,7 @@
 // GCO surfaces made as kernel surfaces for the faces of the body builders:
 // surfaces of revolution, tabulated cylinders, ruled surfaces, planes, the
 // analytic surfaces and psurfaces (a psurface that is a surface of
-// revolution made as one), and the frame axes of a primitive.
+// revolution made as one).
 //
 // Lengths go to the kernel divided by the run's kernel scale.  A failure is
 // reported on the error channel.
@@ -31,8 +31,3 @@ int tcyl_to_ps(const TCYLINDER* tcylinder, int* tag);
 int rsurf_to_ps(const RSURFACE* rsurface, int* tag);
 int plane_to_ps(const PLANE* plane, int* tag);
 
-// The first axis X = A x N and the normal N = P x Q of a primitive's frame
-// (its axis A and the two directions P and Q of its contour), each made
-// unit (left as they are when shorter than 1e-10).
-void compute_frame_axes(const double axis[3], const double p[3], const double q[3], double x_axis[3],
-                        double normal[3]);

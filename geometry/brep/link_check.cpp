@@ -244,6 +244,10 @@ int check_edge_usage(GCO_block_struct* block, int edge) {
   return sum;
 }
 
+int check_edge_face_usage(GCO_block_struct* block, int edge) {
+  return check_edge_usage(block, edge);
+}
+
 int check_vertex_link(GCO_block_struct* block, int vertex, int edge, int solid) {
   const VERTEX* v = brep_record<VERTEX>(block, vertex, GCO_VERTEX);
   if (v == nullptr) return 1;

@@ -24,6 +24,9 @@ int check_brep_validity(GCO_block_struct* block, int solid);
 // for the same.  A seam (both faces one face) is looked for twice, the
 // second search starting after the first hit.
 int check_edge_usage(GCO_block_struct* block, int edge);
+// The same rule under the name the primitive builders' validity report
+// uses.
+int check_edge_face_usage(GCO_block_struct* block, int edge);
 
 // 1 when the slot is not a VERTEX; 2 when the edge is not among its first
 // ncurves edges; 3 when it belongs to another solid; 0 otherwise.

@@ -105,3 +105,14 @@ int intersect_planes_point(const double p1[3], const double n1[3], const double 
   for (int k = 0; k < 3; ++k) point[k] = solution[k];
   return 0;
 }
+
+void compute_frame_axes(const double axis[3], const double p[3], const double q[3], double x_axis[3],
+                        double normal[3]) {
+  double n[3], x[3];
+  vector_cross(p, q, n);
+  vector_cross(axis, n, x);
+  normalise_vector(n);
+  normalise_vector(x);
+  vec_copy(x, x_axis);
+  vec_copy(n, normal);
+}

@@ -1,7 +1,8 @@
 #pragma once
 // Small geometric operations that the fixers, readers and writers share:
 // an identity orientation, the gco id range of a face with its topology, the
-// comparison of two plane frames and the point where three planes meet.
+// comparison of two plane frames, the point where three planes meet and the
+// frame axes of a primitive.
 
 struct GCO_block_struct;
 struct PLANE;
@@ -35,3 +36,9 @@ int same_axis_tol(const PLANE* a, const PLANE* b, double tol);
 int intersect_planes_point(const double p1[3], const double n1[3], const double p2[3],
                            const double n2[3], const double p3[3], const double n3[3],
                            double point[3]);
+
+// The first axis X = A x N and the normal N = P x Q of a primitive's frame
+// (its axis A and the two directions P and Q of its contour), each made
+// unit (left as they are when shorter than 1e-10).
+void compute_frame_axes(const double axis[3], const double p[3], const double q[3], double x_axis[3],
+                        double normal[3]);

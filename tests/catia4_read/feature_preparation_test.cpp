@@ -28,36 +28,9 @@ namespace {
 
 using c4test::Form;
 using c4test::Model_builder;
+using c4test::add_polyline;
+using c4test::contour_node;
 using c4test::op_half;
-
-// A contour node of a history (type byte 255, passed over by the walk):
-// its identifier, an identity placement, the record and its curves.
-c4test::Element contour_node(int code, const std::string& id, const c4test::Laid_payload& record,
-                             const std::vector<int>& curves) {
-  c4test::Element e;
-  e.type = 255;
-  e.subtype = code;
-  e.attributes = 0xE7;
-  e.colour = 2;
-  e.chain = c4test::Chain::none;
-  c4test::Payload place;
-  place.f64s({1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0});
-  e.subs = {c4test::Sub_record{1, c4test::Payload().text(id)}, c4test::Sub_record{2, place},
-            c4test::Sub_record{14, record.payload()}};
-  for (int c : curves) e.links.push_back(c4test::Link{0, c});
-  return e;
-}
-
-int add_segment(Model_builder& m, const std::vector<double>& a, const std::vector<double>& b) {
-  return m.add_line({0, 1, b[0] - a[0], b[1] - a[1], b[2] - a[2], a[0], a[1], a[2]});
-}
-
-// Curves a-b-c-... between the points, in order.
-std::vector<int> add_polyline(Model_builder& m, const std::vector<std::vector<double>>& points) {
-  std::vector<int> lines;
-  for (size_t k = 0; k + 1 < points.size(); ++k) lines.push_back(add_segment(m, points[k], points[k + 1]));
-  return lines;
-}
 
 class Feature_preparation_test : public Catia4_model_read_test, public ::testing::WithParamInterface<Form> {
  protected:

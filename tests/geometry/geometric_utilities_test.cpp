@@ -192,3 +192,13 @@ TEST_F(GeometricUtilitiesTest, TheIdentityLeavesEveryPointWhereItIs) {
   mat3_multiply(m, m, twice);
   EXPECT_EQ(std::vector<double>(twice, twice + 9), std::vector<double>(m, m + 9));
 }
+
+TEST_F(GeometricUtilitiesTest, TheFrameFirstAxisIsTheAxisAcrossTheContourNormal) {
+  const double axis[3] = {0, 0, 2}, p[3] = {3, 0, 0}, q[3] = {0, 0, 5};
+  double x[3], n[3];
+  compute_frame_axes(axis, p, q, x, n);
+  // N = P x Q = (0, -15, 0) -> (0, -1, 0); X = A x N = (2, 0, 0) -> (1, 0, 0).
+  EXPECT_EQ(n[1], -1.0);
+  EXPECT_EQ(x[0], 1.0);
+  EXPECT_EQ(x[1], 0.0);
+}

@@ -212,14 +212,4 @@ TEST_F(Surfaces_in_kernel, psurface_of_revolution_is_made_spun) {
     }
 }
 
-TEST(Frame_axes, first_axis_is_the_axis_across_the_contour_normal) {
-  const double axis[3] = {0, 0, 2}, p[3] = {3, 0, 0}, q[3] = {0, 0, 5};
-  double x[3], n[3];
-  compute_frame_axes(axis, p, q, x, n);
-  // N = P x Q = (0, -15, 0) -> (0, -1, 0); X = A x N = (2, 0, 0) -> (1, 0, 0).
-  EXPECT_EQ(n[1], -1.0);
-  EXPECT_EQ(x[0], 1.0);
-  EXPECT_EQ(x[1], 0.0);
-}
-
 }  // namespace

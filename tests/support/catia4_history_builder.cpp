@@ -293,5 +293,29 @@ Payload surface_node_record(int nu, int nv, double first, double second) {
       .payload();
 }
 
+Element contour_node(int code, const std::string& id, const Laid_payload& record, const std::vector<int>& curves) {
+  Element e;
+  e.type = 255;
+  e.subtype = code;
+  e.attributes = 0xE7;
+  e.colour = 2;
+  e.chain = Chain::none;
+  Payload place;
+  place.f64s({1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0});
+  e.subs = {Sub_record{1, Payload().text(id)}, Sub_record{2, place}, Sub_record{14, record.payload()}};
+  for (int c : curves) e.links.push_back(Link{0, c});
+  return e;
+}
+
+int add_segment(Model_builder& m, const std::vector<double>& a, const std::vector<double>& b) {
+  return m.add_line({0, 1, b[0] - a[0], b[1] - a[1], b[2] - a[2], a[0], a[1], a[2]});
+}
+
+std::vector<int> add_polyline(Model_builder& m, const std::vector<std::vector<double>>& points) {
+  std::vector<int> lines;
+  for (size_t k = 0; k + 1 < points.size(); ++k) lines.push_back(add_segment(m, points[k], points[k + 1]));
+  return lines;
+}
+
 }  // namespace c4test
 

@@ -92,6 +92,14 @@ std::vector<double> cylinder_values(double radius, const std::vector<double>& p1
 Element csg_solid(const std::string& id, const std::vector<int>& halves, const std::vector<int>& nodes, int layer = 4,
                   int colour = 3);
 
+// A contour node of a history (type byte 255, passed over by the walk):
+// its identifier, an identity placement, the record and its curves.
+Element contour_node(int code, const std::string& id, const Laid_payload& record, const std::vector<int>& curves);
+// The line element from a to b.
+int add_segment(Model_builder& m, const std::vector<double>& a, const std::vector<double>& b);
+// Line elements a-b-c-... between the points, in order.
+std::vector<int> add_polyline(Model_builder& m, const std::vector<std::vector<double>>& points);
+
 // Relimited edges and local solids.  A pointer that counts in the entry's
 // pointer list but names nothing of the test (the model element's entry),
 // for pointer places that the readers pass over.
