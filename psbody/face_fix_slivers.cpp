@@ -10,6 +10,7 @@
 #include "gco/records/pcurve.h"
 #include "geometry/brep/brep_slots.h"
 #include "geometry/brep/curve_param_splits.h"
+#include "geometry/brep/double_edges.h"
 #include "geometry/brep/edge_splits.h"
 #include "geometry/brep/face_edge_points.h"
 #include "geometry/brep/face_widths.h"
@@ -117,17 +118,21 @@ int step_valid_use(const FACE* face, int index, int step) {
 int next_valid_use(const FACE* face, int index) { return step_valid_use(face, index, 1); }
 int previous_valid_use(const FACE* face, int index) { return step_valid_use(face, index, -1); }
 
+void delete_curve_if_unused(GCO_block_struct* block, int curve) {
+  if (curve <= 0 || curve >= block->num_ents) return;
+  for (int i = 1; i < block->num_ents; ++i) {
+    const EDGE* other = brep_record<EDGE>(block, i, GCO_EDGE);
+    if (other && other->curvid == curve) return;
+  }
+  if (block->gco_data[curve].header && block->gco_data[curve].entity) delete_gco_entity(block, curve);
+}
+
 int delete_edge_with_curve(GCO_block_struct* block, int edge) {
   const EDGE* e = brep_record<EDGE>(block, edge, GCO_EDGE);
   if (!e) return -1;
   const int curve = e->curvid;
   if (delete_gco_entity(block, edge) != 0) return -1;
-  if (curve <= 0 || curve >= block->num_ents) return 0;
-  for (int i = 1; i < block->num_ents; ++i) {
-    const EDGE* other = brep_record<EDGE>(block, i, GCO_EDGE);
-    if (other && other->curvid == curve) return 0;
-  }
-  if (block->gco_data[curve].header && block->gco_data[curve].entity) delete_gco_entity(block, curve);
+  delete_curve_if_unused(block, curve);
   return 0;
 }
 
@@ -153,29 +158,13 @@ int remove_edge_from_face(FACE* face, int edge) {
   return 0;
 }
 
-int remove_double_edges(GCO_block_struct* block, int edge) {
-  EDGE* e = brep_record<EDGE>(block, edge, GCO_EDGE);
+int remove_folded_seam_edge(GCO_block_struct* block, int edge) {
+  const EDGE* e = brep_record<EDGE>(block, edge, GCO_EDGE);
   if (!e) return -1;
-  const int faces[2] = {e->faceid[0], e->nface > 1 ? e->faceid[1] : -1};
-  for (int face : faces) {
-    FACE* f = brep_record<FACE>(block, face, GCO_FACE);
-    if (!f) continue;
-    const int total = face_edge_total(f);
-    for (int i = 0; i < total; ++i) {
-      if (f->edgeptr[i] != edge) continue;
-      const int j = next_valid_use(f, i);
-      if (j < 0 || f->edgeptr[j] != edge) continue;
-      remove_edge_from_face(f, edge);
-      remove_edge_from_face(f, edge);
-      const int ends[2] = {e->vertid[0], e->vertid[1]};
-      unlink_edge_from_vertices(block, edge);
-      delete_edge_with_curve(block, edge);
-      delete_vertex_if_unused(block, ends[0]);
-      if (ends[1] != ends[0]) delete_vertex_if_unused(block, ends[1]);
-      return 0;
-    }
-  }
-  return -1;
+  const int curve = e->curvid;
+  if (remove_double_edges(block, edge) != 0) return -1;
+  delete_curve_if_unused(block, curve);
+  return 0;
 }
 
 int fold_two_edge_face(GCO_block_struct* block, int solid, int face) {
@@ -504,7 +493,7 @@ int split_or_merge_edges(GCO_block_struct* block, int solid, int face, double to
     if (third < 0 || delete_short_edge(block, f->edgeptr[third], C) != 0) return -1;
     return fold_two_edge_face(block, solid, face);
   }
-  const int rc = H == M ? remove_double_edges(block, H) : merge_face_edges(block, H, M, face, C);
+  const int rc = H == M ? remove_folded_seam_edge(block, H) : merge_face_edges(block, H, M, face, C);
   if (rc != 0) return -1;
   const FACE* g = brep_record<FACE>(block, face, GCO_FACE);
   if (!g) return 0;

@@ -31,6 +31,8 @@ int domain_of_index(const FACE* face, int index);
 // The total of the face's edge uses over its domains.
 int face_edge_total(const FACE* face);
 
+// Deletes the curve when no EDGE of the block names it.
+void delete_curve_if_unused(GCO_block_struct* block, int curve);
 // Deletes the EDGE and, when no other EDGE of the block names it, its
 // curve.  0, or -1 when the edge cannot be deleted.
 int delete_edge_with_curve(GCO_block_struct* block, int edge);
@@ -82,7 +84,7 @@ int merge_face_edges(GCO_block_struct* block, int edge1, int edge2, int face, do
 int remove_edge_from_face(FACE* face, int edge);
 
 // Removes an edge that a loop of its face uses twice, one use right after
-// the other (a seam folded onto itself): both uses leave the face, the edge
-// leaves its vertices (a vertex left without edges goes) and is deleted
-// with its curve.  0, or -1 when no loop uses it twice in a row.
-int remove_double_edges(GCO_block_struct* block, int edge);
+// the other (a seam folded onto itself), through the double-edge removal
+// of the B-rep layer, and its curve with it when no other edge names it.
+// 0, or -1 when it is no double edge of one loop.
+int remove_folded_seam_edge(GCO_block_struct* block, int edge);
