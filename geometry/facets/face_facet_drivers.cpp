@@ -9,6 +9,7 @@
 #include "gco/records/brep_topology.h"
 #include "gco/records/point_conic_string.h"
 #include "gco/records/swept_surfaces.h"
+#include "geometry/brep/analytic_face_conversion.h"
 #include "geometry/brep/solid_copies.h"
 #include "geometry/facets/face_facets.h"
 #include "geometry/facets/facet_grid.h"
@@ -53,10 +54,9 @@ int surface_of(GCO_block_struct* block, int face) {
 int extract_face(GCO_block_struct* block, int face_id, Face_work& w) {
   if (make_single_face_solid(block, face_id, 0, &w.local, &w.solid) != 0 || w.solid < 0) return -1;
   w.surface_type_before = facet_slot_type(&w.local, surface_of(&w.local, w.solid + 1));
-  // Conversion of the face's analytic surface into the surface forms the
-  // facet grids are made on: not called yet; cylinders, cones, spheres and
-  // tori stay as they are and are refused by the grid step.
-  return 0;
+  // Cylinders, cones, spheres, tori and ruled surfaces become the surface
+  // forms the facet grids are made on.
+  return convert_analytic_surfaces(&w.local, w.solid) == 0 ? 0 : -1;
 }
 
 // Prepares the extracted solid at the run tolerance for `tol` and reads

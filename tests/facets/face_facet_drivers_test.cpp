@@ -17,6 +17,7 @@
 #include "runtime/core/run_state.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/brep/facet_solid_fixtures.h"
+#include "tests/support/brep/validation_fixtures.h"
 #include "tests/support/geometry/occt_facet_checks.h"
 #include "tests/support/test_env.h"
 
@@ -221,6 +222,61 @@ TEST_F(FaceFacetDriversTest, CoarseListsKeepFirstMiddleAndLast) {
   ASSERT_EQ(thin_coarse_list(six, 6), 3);
   EXPECT_EQ(six[1], 3);
   EXPECT_EQ(six[2], 5);
+}
+
+}  // namespace
+
+namespace {
+
+// The curved solids of the validation pass lie on cylinders, spheres and
+// tori: each face is converted before it is facetted, and the facets of a
+// solid enclose its volume within its area times the tolerance.  (The
+// capped cone's loops wrap round its surface without a seam: such a face
+// is facetted after the validation pass has cut it.)
+TEST_F(FaceFacetDriversTest, FacesOnAnalyticSurfacesAreConvertedAndEncloseTheirSolid) {
+  const double pi = 3.14159265358979323846, tol = 0.01;
+  struct Row {
+    const char* fixture;
+    double volume, area;
+  };
+  const Row rows[] = {
+      {"capped cylinder", pi * 4 * 5, 2 * pi * 2 * 5 + 2 * pi * 4},
+      {"seamed sphere", 4.0 / 3 * pi * 27, 4 * pi * 9},
+      {"torus", 2 * pi * pi * 5 * 1.5 * 1.5, 4 * pi * pi * 5 * 1.5},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.fixture);
+    Test_block block;
+    const Validation_fixture& fixture = validation_fixture(row.fixture);
+    ASSERT_STREQ(fixture.name, row.fixture);
+    ASSERT_FALSE(fixture.wrapping);
+    const Brep_fixture_ids ids = add_validation_solid(block, fixture);
+    run_settings.facet.soltol = tol;
+    double volume = 0;
+    for (int f : ids.faces) {
+      Fsurf facets;
+      ASSERT_EQ(create_ogl_face_facets(block.block(), f, &facets.r), 0);
+      ASSERT_GT(facets.r.nfacets, 0) << "face " << f;
+      volume += occt_checks::facet_volume(facets.r);
+    }
+    EXPECT_NEAR(std::fabs(volume), row.volume, row.area * tol) << volume;
+  }
+}
+
+// A face whose cylinder became a surface of revolution keeps its full
+// parameter lists for the coarse facets.
+TEST_F(FaceFacetDriversTest, AConvertedCylinderKeepsItsListsForTheCoarseFacets) {
+  Test_block block;
+  const Brep_fixture_ids ids = add_validation_solid(block, validation_fixture("capped cylinder"));
+  run_settings.facet.soltol = 0.01;
+  const int side = ids.faces[0];
+  ASSERT_EQ(block[static_cast<const FACE*>(block[side].entity)->surfid].header->entity_type, GCO_CYLINDER);
+  Fsurf fine, coarse;
+  ASSERT_EQ(create_ogl_face_facet_levels(block.block(), side, &fine.r, &coarse.r), 0);
+  EXPECT_GT(fine.r.nfacets, 8);
+  EXPECT_EQ(coarse.r.nfacets, fine.r.nfacets);
+  EXPECT_EQ(block[static_cast<const FACE*>(block[side].entity)->surfid].header->entity_type, GCO_CYLINDER)
+      << "the caller's face keeps its surface";
 }
 
 }  // namespace
