@@ -54,6 +54,22 @@ int line_thickness_code(int density, double& width) {
   }
 }
 
+int text_justification_code(const Gco_char_block2& text, int& horizontal, int& vertical) {
+  switch (text.params.justification) {
+    case 'c': horizontal = 4; break;
+    case 'l': horizontal = 1; break;
+    case 'r': horizontal = 7; break;
+    default: log_error(own_text, "Error with Horizontal justification\n");
+  }
+  switch (text.params.vjustification) {
+    case 'b': vertical = 2; break;
+    case 'm': vertical = 1; break;
+    case 't': vertical = 0; break;
+    default: log_error(own_text, "Error with Vertical justification\n");
+  }
+  return horizontal + vertical;
+}
+
 int wr_dim_text_catia(GCO_block_struct& block, int gco_id, std::vector<int>& graphics_written, double scale) {
   if (!block.gco_data || gco_id < 0 || gco_id >= block.num_ents) return 0;
   HEntity_definition& slot = block.gco_data[gco_id];
@@ -80,19 +96,7 @@ int wr_dim_text_catia(GCO_block_struct& block, int gco_id, std::vector<int>& gra
       style.writing_rule = 1;
       text->params.base_angle += kPi;
     }
-    switch (text->params.justification) {
-      case 'c': horizontal = 4; break;
-      case 'l': horizontal = 1; break;
-      case 'r': horizontal = 7; break;
-      default: log_error(own_text, "Error with Horizontal justification\n");
-    }
-    switch (text->params.vjustification) {
-      case 'b': vertical = 2; break;
-      case 'm': vertical = 1; break;
-      case 't': vertical = 0; break;
-      default: log_error(own_text, "Error with Vertical justification\n");
-    }
-    style.justification = horizontal + vertical;
+    style.justification = text_justification_code(*text, horizontal, vertical);
     const double theta = text->params.base_angle;
     const double c = std::cos(theta), s = std::sin(theta);
     double pen[2] = {text->origin.x, text->origin.y}, line_start[2] = {pen[0], pen[1]};

@@ -7,11 +7,17 @@
 #include <vector>
 
 #include "gco/model/gco_block.h"
+#include "gco/records/dimension2.h"
 
 // Thickness index of a line density (0 specified, 1 normal, 2 heavy, 3
 // thin): 3 keeping the width, 2 with width 0.2, 1 with 0.1, any other
 // density 3 with 0.4.
 int line_thickness_code(int density, double& width);
+
+// The justification code of a sub-text: its horizontal part (1 left, 4
+// centre, 7 right) plus its vertical part (2 bottom, 1 middle, 0 top); a
+// character of neither kind keeps that part as it was, with an error line.
+int text_justification_code(const Gco_char_block2& text, int& horizontal, int& vertical);
 
 // The texts of the DIMENSION2 of a slot.  `graphics_written` holds one flag
 // per graphics item of the record: the items of frames and scores that the

@@ -703,19 +703,7 @@ int dim_text_symbol_items(GCO_block_struct& block, int gco_id, std::vector<int>&
   for (int t = 0; t < dim->ntext; ++t) {
     Gco_char_block2* text = dim->text[t];
     if (!text || text->nlines <= 0) continue;
-    switch (text->params.justification) {
-      case 'c': horizontal = 4; break;
-      case 'l': horizontal = 1; break;
-      case 'r': horizontal = 7; break;
-      default: log_error(own_text, "Error with Horizontal justification\n");
-    }
-    switch (text->params.vjustification) {
-      case 'b': vertical = 2; break;
-      case 'm': vertical = 1; break;
-      case 't': vertical = 0; break;
-      default: log_error(own_text, "Error with Vertical justification\n");
-    }
-    style.justification = horizontal + vertical;
+    style.justification = text_justification_code(*text, horizontal, vertical);
     const double theta = text->params.base_angle, c = std::cos(theta), s = std::sin(theta);
     double pen[2] = {text->origin.x, text->origin.y}, line_start[2] = {pen[0], pen[1]};
     bool first_run = true;
