@@ -22,16 +22,7 @@ class Arrows_2d_test : public Catia4_write_test, public ::testing::WithParamInte
   void SetUp() override {
     Catia4_write_test::SetUp();
     const std::string path = temp_path("arrows.model");
-    reset_writer_state();
-    writer_state().mvs_output = GetParam() ? 1 : 0;
-    run_settings.catia4_writer.mvs = GetParam() ? 1 : 0;
-    ASSERT_EQ(allocate_model_file("MODEL   ", path.c_str()), 0);
-    Test_block b;
-    c4w::add_design(b);
-    double box[6];
-    compute_model_extents(*b.block(), b.count(), box);
-    reset_colour_table();
-    ASSERT_EQ(open_model("ARROWS"), 0);
+    ASSERT_TRUE(c4w::open_empty_model(path, "ARROWS", GetParam()));
   }
   // The values of the arrow's first sub-record.
   void arrow_values(int element, double v[5]) {

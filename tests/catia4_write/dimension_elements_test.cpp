@@ -34,16 +34,7 @@ class Dimension_elements_test : public Catia4_write_test, public ::testing::With
   void SetUp() override {
     Catia4_write_test::SetUp();
     const std::string path = temp_path("dimensions.model");
-    reset_writer_state();
-    writer_state().mvs_output = GetParam() ? 1 : 0;
-    run_settings.catia4_writer.mvs = GetParam() ? 1 : 0;
-    ASSERT_EQ(allocate_model_file("MODEL   ", path.c_str()), 0);
-    Test_block b;
-    c4w::add_design(b);
-    double box[6];
-    compute_model_extents(*b.block(), b.count(), box);
-    reset_colour_table();
-    ASSERT_EQ(open_model("DIMENSIONS"), 0);
+    ASSERT_TRUE(c4w::open_empty_model(path, "DIMENSIONS", GetParam()));
   }
   // The entries from `first` to the current end.
   std::vector<Written> entries_from(int first) {

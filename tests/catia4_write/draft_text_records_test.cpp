@@ -45,16 +45,7 @@ class Draft_text_records_test : public Catia4_write_test, public ::testing::With
   // Opens a model for writing in the test's form with the unit factor.
   void begin(double units) {
     path_ = temp_path(mvs() ? "texts_mvs.model" : "texts.model");
-    reset_writer_state();
-    writer_state().mvs_output = mvs() ? 1 : 0;
-    run_settings.catia4_writer.mvs = mvs() ? 1 : 0;
-    ASSERT_EQ(allocate_model_file("MODEL   ", path_.c_str()), 0);
-    Test_block b;
-    c4w::add_design(b);
-    double box[6];
-    compute_model_extents(*b.block(), b.count(), box);
-    reset_colour_table();
-    ASSERT_EQ(open_model("TEXTS"), 0);
+    ASSERT_TRUE(c4w::open_empty_model(path_, "TEXTS", mvs()));
     writer_state().units = units;
   }
   // Closes the model and opens it as the model read does.

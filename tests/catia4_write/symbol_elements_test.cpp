@@ -34,16 +34,7 @@ class Symbol_records_test : public Catia4_write_test, public ::testing::WithPara
   void SetUp() override {
     Catia4_write_test::SetUp();
     const std::string path = temp_path("symbols.model");
-    reset_writer_state();
-    writer_state().mvs_output = GetParam() ? 1 : 0;
-    run_settings.catia4_writer.mvs = GetParam() ? 1 : 0;
-    ASSERT_EQ(allocate_model_file("MODEL   ", path.c_str()), 0);
-    Test_block b;
-    c4w::add_design(b);
-    double box[6];
-    compute_model_extents(*b.block(), b.count(), box);
-    reset_colour_table();
-    ASSERT_EQ(open_model("SYMBOLS"), 0);
+    ASSERT_TRUE(c4w::open_empty_model(path, "SYMBOLS", GetParam()));
   }
   std::vector<unsigned char> bytes(int stream, int position, int units) {
     std::vector<uint32_t> w(2 * static_cast<std::size_t>(units));

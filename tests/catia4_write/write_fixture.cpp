@@ -7,6 +7,8 @@
 #include "catia4/file/input_kind.h"
 #include "catia4/file/numbers.h"
 #include "catia4/read/masks.h"
+#include "catia4/write/colours.h"
+#include "catia4/write/model_session.h"
 #include "catia4/write/start_model.h"
 #include "catia4/write/write_numbers.h"
 #include "catia4/write/writer_state.h"
@@ -19,6 +21,7 @@
 #include "gco/records/structure.h"
 #include "gco/records/text_hatch.h"
 #include "runtime/core/progress.h"
+#include "runtime/core/run_state.h"
 #include "runtime/options/entity_masks.h"
 
 void Catia4_write_test::SetUp() {
@@ -379,6 +382,19 @@ void add_display_row(Test_block& b, int id, int view, double start, double end, 
   item.values = cells;
   if (b[id].attributes == nullptr) b[id].attributes = create_attributes(0);
   ASSERT_NE(modify_attributes(&b[id].attributes, 'e', &item), nullptr);
+}
+
+bool open_empty_model(const std::string& path, const char* title, bool mvs) {
+  reset_writer_state();
+  writer_state().mvs_output = mvs ? 1 : 0;
+  run_settings.catia4_writer.mvs = mvs ? 1 : 0;
+  if (allocate_model_file("MODEL   ", path.c_str()) != 0) return false;
+  Test_block b;
+  add_design(b);
+  double box[6];
+  compute_model_extents(*b.block(), b.count(), box);
+  reset_colour_table();
+  return open_model(title) == 0;
 }
 
 }  // namespace c4w

@@ -116,6 +116,11 @@ std::vector<unsigned char> standards_record(const std::vector<Standard>& standar
 // The DESIGN of slot 0, as a read leg makes it (units 1).
 void add_design(Test_block& b, double units = 1.0);
 
+// A new model opened for writing at `path` in the AIX or MVS form, titled
+// `title`, after a fresh writer state, the extents of a block holding a
+// DESIGN alone and the colour table reset: true when it is open.
+bool open_empty_model(const std::string& path, const char* title, bool mvs);
+
 // A display row (ENT VIS ATTR) of an entity: in view `view` (-1 all), from
 // segment position `start` to `end`, with a font (0: invisible there) and a
 // thickness (-1: the entity's own).
