@@ -14,24 +14,13 @@
 #include "gco/records/topology.h"
 #include "geometry/eval/pcurve_trim.h"
 #include "geometry/facets/bezier_pieces.h"
+#include "geometry/primitives/primitive_curves.h"
 #include "geometry/primitives/sweep_slots.h"
 #include "math/knots.h"
 #include "math/vectors.h"
 #include "runtime/core/progress.h"
 
 namespace {
-
-// The stored knots of a pcurve, or the uniform knots of forms 's' and 'z'.
-std::vector<double> stored_knots(const PCURVE* curve) {
-  const int count = curve->npoints + curve->degree - 1;
-  std::vector<double> knots(count > 0 ? count : 0);
-  if (count <= 0) return knots;
-  if (curve->form == 'n' && curve->knots)
-    knots.assign(curve->knots, curve->knots + count);
-  else
-    make_uniform_knots(curve->degree, count, knots.data());
-  return knots;
-}
 
 // A polynomial segment of `degree` over [0, 1] through degree + 1 poles
 // (x, y, z each, relative to `origin`).
@@ -88,7 +77,7 @@ int pcurve_segments(const PCURVE* source, std::vector<PCURVE*>& segments) {
     for (int k = 0; k < 3; ++k) poles[3 * i + k] = curve->poles[i][k];
     weights[i] = weighted ? curve->poles[i][3] : 1.0;
   }
-  const std::vector<double> knots = stored_knots(curve);
+  const std::vector<double> knots = stored_pcurve_knots(curve);
   std::vector<double> pieces_poles;
   int pieces = 0, degree = curve->degree;
   merge_close_knots(poles.data(), n, curve->degree, knots.data(), weighted ? 1 : 0,
@@ -106,15 +95,6 @@ int pcurve_segments(const PCURVE* source, std::vector<PCURVE*>& segments) {
 // The absolute position of pole i of a pcurve.
 void pole_point(const PCURVE* curve, int i, double p[3]) {
   for (int k = 0; k < 3; ++k) p[k] = curve->poles[i][k] + curve->origin[k];
-}
-
-PCURVE* uv_line(double ua, double va, double ub, double vb) {
-  const double poles[2][4] = {{ua, va, 0, 1}, {ub, vb, 0, 1}};
-  const double knots[2] = {0, 1};
-  const double origin[3] = {0, 0, 0};
-  const double extents[2] = {0, 1};
-  return create_pcurve(PCURVE_MODE_NURBS, 1, 2, &poles[0][0], knots, origin, 0, extents, 0, 0,
-                       0, 0, 0);
 }
 
 // The four (u, v) lines round [t0, t1] x [v0, v1] of a lateral face, with
@@ -229,7 +209,7 @@ int create_swept_psurface_face(Sweep_chunk& c, int k, const int edges[4]) {
       for (int j = 0; j < 3; ++j) poles[4 * (end * ncols + i) + j] = rows[end][3 * i + j] - origin[j];
       poles[4 * (end * ncols + i) + 3] = segment->poles[i][3];
     }
-  const std::vector<double> uknots = stored_knots(segment);
+  const std::vector<double> uknots = stored_pcurve_knots(segment);
   const double vknots[2] = {0, 1};
   PSURFACE* surface = create_psurface(
       PSURFACE_MODE_NURBS, static_cast<short>(segment->degree), static_cast<short>(1),
@@ -439,7 +419,7 @@ int project_pcurve_on_plane(const PCURVE* segment, const double frame[9],
     for (int k = 0; k < 3; ++k) poles[4 * i + k] = points[3 * i + k] - origin[k];
     poles[4 * i + 3] = segment->poles[i][3];
   }
-  const std::vector<double> knots = stored_knots(segment);
+  const std::vector<double> knots = stored_pcurve_knots(segment);
   *out = create_pcurve(PCURVE_MODE_NURBS, segment->degree, n, poles.data(), knots.data(), origin,
                        segment->trim_flag, segment->extents, segment->uniform, segment->rational,
                        segment->extra_flags[0], segment->extra_flags[1], segment->extra_flags[2]);
@@ -462,7 +442,7 @@ int cap_face_uv_curve(const PCURVE* segment, const double direction[3], const do
     poles[4 * i + 2] = 0.0;
     poles[4 * i + 3] = segment->poles[i][3];
   }
-  const std::vector<double> knots = stored_knots(segment);
+  const std::vector<double> knots = stored_pcurve_knots(segment);
   const double zero[3] = {0, 0, 0};
   *out = create_pcurve(PCURVE_MODE_NURBS, segment->degree, n, poles.data(), knots.data(), zero,
                        segment->trim_flag, segment->extents, segment->uniform, segment->rational,

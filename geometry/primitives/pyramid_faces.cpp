@@ -9,33 +9,12 @@
 #include "gco/records/psurface_plane.h"
 #include "gco/records/topology.h"
 #include "geometry/convert/plane_uv_curves.h"
+#include "geometry/primitives/primitive_curves.h"
 #include "math/knots.h"
 #include "math/vectors.h"
 #include "runtime/core/progress.h"
 
 namespace {
-
-// The knots of a pcurve as stored, or the uniform knots of forms 's' and
-// 'z'.
-std::vector<double> pcurve_knots(const PCURVE* curve) {
-  const int count = curve->npoints + curve->degree - 1;
-  std::vector<double> knots(count > 0 ? count : 0);
-  if (count <= 0) return knots;
-  if (curve->form == 'n' && curve->knots)
-    knots.assign(curve->knots, curve->knots + count);
-  else
-    make_uniform_knots(curve->degree, count, knots.data());
-  return knots;
-}
-
-PCURVE* uv_line(double ua, double va, double ub, double vb) {
-  const double poles[2][4] = {{ua, va, 0, 1}, {ub, vb, 0, 1}};
-  const double knots[2] = {0, 1};
-  const double origin[3] = {0, 0, 0};
-  const double extents[2] = {0, 1};
-  return create_pcurve(PCURVE_MODE_NURBS, 1, 2, &poles[0][0], knots, origin, 0, extents, 0, 0,
-                       0, 0, 0);
-}
 
 int type_of(const HEntity_definition& slot) {
   return slot.header ? gco_dispatch_type(slot.header->entity_type) : 0;
@@ -121,7 +100,7 @@ int create_pyramid_faces(const PRMD* pyramid, const HEntity_definition* curve_sl
                              q[2] + curve->origin[2], weighted ? q[3] : 1.0});
     }
     degree = curve->degree;
-    knots = pcurve_knots(curve);
+    knots = stored_pcurve_knots(curve);
     rational = weighted ? curve->rational : 0;
   }
   const int ncols = static_cast<int>(row.size() / 4);

@@ -16,6 +16,7 @@
 #include "geometry/eval/conic_to_pcurve.h"
 #include "geometry/eval/curve_eval.h"
 #include "geometry/primitives/geometric_utilities.h"
+#include "geometry/primitives/primitive_curves.h"
 #include "math/vectors.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
@@ -71,15 +72,6 @@ void turn_conic(const Revolve_rotation& r, CONIC* conic) {
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j) conic->orient[i][j] = orient[i][j];
   conic->vertex = GCO_XYZ{vertex[0], vertex[1], vertex[2]};
-}
-
-PCURVE* uv_line(double ua, double va, double ub, double vb) {
-  const double poles[2][4] = {{ua, va, 0, 1}, {ub, vb, 0, 1}};
-  const double knots[2] = {0, 1};
-  const double origin[3] = {0, 0, 0};
-  const double extents[2] = {0, 1};
-  return create_pcurve(PCURVE_MODE_NURBS, 1, 2, &poles[0][0], knots, origin, 0, extents, 0, 0,
-                       0, 0, 0);
 }
 
 // The circular (u, v) arc of the radius about (0, 0) from angle phi over
