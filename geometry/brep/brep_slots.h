@@ -2,7 +2,10 @@
 // Small services of the B-rep repairs: typed access to the block's B-rep
 // records, the end points of (u, v) edge curves, and taking one use out of
 // a face's parallel use lists.
+#include <cstddef>
+
 #include "gco/model/block_references.h"
+#include "gco/model/gco_alloc.h"
 #include "gco/model/gco_block.h"
 #include "gco/records/brep_topology.h"
 
@@ -11,6 +14,19 @@
 template <typename T>
 T* brep_record(GCO_block_struct* block, int id, int type) {
   return static_cast<T*>(typed_record(block->gco_data, block->num_ents, id, type));
+}
+
+// Reallocates one of a record's parallel arrays to `new_count` cleared
+// elements keeping the first `old_count`; false (the array as it was) when
+// the room cannot be had.
+template <typename T>
+bool grow_use_array(T*& array, int old_count, int new_count) {
+  auto* grown = static_cast<T*>(gco_calloc(static_cast<std::size_t>(new_count), sizeof(T)));
+  if (grown == nullptr) return false;
+  for (int k = 0; k < old_count; ++k) grown[k] = array[k];
+  gco_free(array);
+  array = grown;
+  return true;
 }
 
 // The solid record of a BREPSOL or OPENSOL slot; null for anything else.

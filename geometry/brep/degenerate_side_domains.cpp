@@ -19,16 +19,6 @@ namespace {
 
 int total_uses(const FACE* f) { return f->nedges ? sum_counts(f->nedges, f->ndom) : 0; }
 
-template <typename T>
-bool grow(T*& array, int old_count, int new_count) {
-  auto* grown = static_cast<T*>(gco_calloc(static_cast<size_t>(new_count), sizeof(T)));
-  if (grown == nullptr) return false;
-  for (int k = 0; k < old_count; ++k) grown[k] = array[k];
-  gco_free(array);
-  array = grown;
-  return true;
-}
-
 // Inserts a use without edge at index `at` with the straight curve of the
 // segment; the domain that holds `at` (or the last domain for an index at
 // the end) grows by one.
@@ -36,8 +26,8 @@ bool insert_side_use(FACE* f, int at, const double s[4]) {
   const int total = total_uses(f);
   PCURVE* line = nullptr;
   if (!create_uv_line_pcurve(s[0], s[1], s[2], s[3], &line)) return false;
-  if (!grow(f->edgeptr, total, total + 1) || !grow(f->direction, total, total + 1) ||
-      !grow(f->edgecurve, total, total + 1)) {
+  if (!grow_use_array(f->edgeptr, total, total + 1) || !grow_use_array(f->direction, total, total + 1) ||
+      !grow_use_array(f->edgecurve, total, total + 1)) {
     free_pcurve(&line);
     return false;
   }

@@ -4,6 +4,7 @@
 #include "gco/model/entity_header.h"
 #include "gco/records/brep_topology.h"
 #include "gco/records/pcurve.h"
+#include "geometry/brep/brep_slots.h"
 #include "geometry/eval/curve_eval.h"
 #include "geometry/eval/pcurve_trim.h"
 #include "runtime/core/progress.h"
@@ -12,22 +13,12 @@ namespace {
 
 bool in_block(const GCO_block_struct* b, int id) { return b != nullptr && id > 0 && id < b->num_ents; }
 
-template <typename T>
-bool grow(T*& array, int old_count, int new_count) {
-  auto* grown = static_cast<T*>(gco_calloc(static_cast<size_t>(new_count), sizeof(T)));
-  if (grown == nullptr) return false;
-  for (int k = 0; k < old_count; ++k) grown[k] = array[k];
-  gco_free(array);
-  array = grown;
-  return true;
-}
-
 // Grows the use arrays by one and opens position use + 1.
 bool open_use(FACE* f, int domain, int use) {
   const int total = sum_counts(f->nedges, f->ndom);
   if (domain < 0 || domain >= f->ndom || use < 0 || use >= total) return false;
-  if (!grow(f->edgeptr, total, total + 1) || !grow(f->direction, total, total + 1) ||
-      !grow(f->edgecurve, total, total + 1))
+  if (!grow_use_array(f->edgeptr, total, total + 1) || !grow_use_array(f->direction, total, total + 1) ||
+      !grow_use_array(f->edgecurve, total, total + 1))
     return false;
   for (int k = total; k > use + 1; --k) {
     f->edgeptr[k] = f->edgeptr[k - 1];
