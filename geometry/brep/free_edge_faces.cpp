@@ -14,6 +14,7 @@
 #include "geometry/brep/cell_faces.h"
 #include "geometry/brep/short_edges.h"
 #include "geometry/brep/split_side_walks.h"
+#include "geometry/brep/split_slots.h"
 #include "geometry/brep/topology_deletion.h"
 #include "geometry/eval/curve_length.h"
 #include "geometry/eval/reverse.h"
@@ -38,30 +39,11 @@ int corner_index(const int corners[4], int vertex) {
   return -1;
 }
 
-int slot_layer(const GCO_block_struct* block, int id) {
-  if (id < 0 || id >= block->num_ents || !block->gco_data[id].header) return 0;
-  return block->gco_data[id].header->layer_number;
-}
-
-// A new FACE slot at *next_free (the block grows when full), with the
-// face's layer, he_id (the surface's when the face's is negative) and a
-// copy of its attributes.  The id, or -1.
+// A new FACE slot at *next_free, after which *lowest follows.  The id, or
+// -1.
 int append_face_slot(GCO_block_struct* block, int face, int surface, int* lowest, int* next_free) {
-  if (*next_free >= block->n_alloc && increase_gco_block(block, 1) != 0) return -1;
-  ENTITY_HEADER* h = create_entity_header(600, GCO_FACE, slot_layer(block, face), 'm', 'y', 'y', 'g');
-  if (!h) return -1;
-  const int id = (*next_free)++;
-  if (*lowest < *next_free) *lowest = *next_free;
-  if (block->num_ents < *next_free) block->num_ents = *next_free;
-  HEntity_definition& s = block->gco_data[id];
-  s.header = h;
-  s.entity = nullptr;
-  s.relations = nullptr;
-  s.attributes = nullptr;
-  s.tg_id = -1;
-  const int he = block->gco_data[face].he_id;
-  s.he_id = he < 0 ? block->gco_data[surface].he_id : he;
-  if (ATTRIBUTES* a = block->gco_data[face].attributes) s.attributes = copy_attributes(&a);
+  const int id = append_split_face_slot(block, face, surface, next_free);
+  if (id >= 0 && *lowest < *next_free) *lowest = *next_free;
   return id;
 }
 

@@ -20,6 +20,7 @@
 #include "geometry/brep/iso_edge_splits.h"
 #include "geometry/brep/split_domains.h"
 #include "geometry/brep/split_rollback.h"
+#include "geometry/brep/split_slots.h"
 #include "geometry/surface/surface_trim.h"
 #include "runtime/core/progress.h"
 
@@ -28,11 +29,6 @@ namespace {
 constexpr int PDEGEN_CODE = 200108;
 
 int line_axis(int type) { return type == 2 ? 1 : 0; }
-
-int slot_layer(const GCO_block_struct* block, int id) {
-  if (id < 0 || id >= block->num_ents || !block->gco_data[id].header) return 0;
-  return block->gco_data[id].header->layer_number;
-}
 
 // Whether the surface's first PDEGEN row holds 6.
 bool marked_partly_degenerate(const GCO_block_struct* block, int id, int* row) {
@@ -64,21 +60,7 @@ int assemble_split_domain(GCO_block_struct* block, int face, int* next_free, std
 
   int id = face;
   if (*part_face != 0) {
-    if (*next_free >= block->n_alloc && increase_gco_block(block, 1) != 0) return -1;
-    ENTITY_HEADER* h = create_entity_header(600, GCO_FACE, slot_layer(block, face), 'm', 'y', 'y', 'g');
-    if (!h) return -1;
-    id = (*next_free)++;
-    if (block->num_ents < *next_free) block->num_ents = *next_free;
-    HEntity_definition& s = block->gco_data[id];
-    s.header = h;
-    s.entity = nullptr;
-    s.relations = nullptr;
-    s.attributes = nullptr;
-    s.tg_id = -1;
-    const int he = block->gco_data[face].he_id;
-    s.he_id = he >= 0 ? he : block->gco_data[split->surfid].he_id;
-    ATTRIBUTES* a = block->gco_data[face].attributes;
-    if (a && !(s.attributes = copy_attributes(&a))) return -1;
+    if ((id = append_split_face_slot(block, face, split->surfid, next_free)) < 0) return -1;
     *part_face = id;
   }
 

@@ -39,3 +39,23 @@ int place_split_record(GCO_block_struct* block, int* lowest, int* next_free, int
   slot.entity = record;
   return id;
 }
+
+int append_split_face_slot(GCO_block_struct* block, int face, int surface, int* next_free) {
+  if (*next_free >= block->n_alloc && increase_gco_block(block, 1) != 0) return -1;
+  const ENTITY_HEADER* fh = face >= 0 && face < block->num_ents ? block->gco_data[face].header : nullptr;
+  ENTITY_HEADER* h = create_entity_header(600, GCO_FACE, fh ? fh->layer_number : 0, 'm', 'y', 'y', 'g');
+  if (!h) return -1;
+  const int id = (*next_free)++;
+  if (block->num_ents < *next_free) block->num_ents = *next_free;
+  HEntity_definition& s = block->gco_data[id];
+  s.header = h;
+  s.entity = nullptr;
+  s.relations = nullptr;
+  s.attributes = nullptr;
+  s.tg_id = -1;
+  const int he = block->gco_data[face].he_id;
+  s.he_id = he >= 0 ? he : block->gco_data[surface].he_id;
+  ATTRIBUTES* a = block->gco_data[face].attributes;
+  if (a && !(s.attributes = copy_attributes(&a))) return -1;
+  return id;
+}

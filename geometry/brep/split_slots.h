@@ -19,3 +19,11 @@ int take_free_slot(GCO_block_struct* block, int* lowest, int* next_free);
 // -1 with the record left to the caller.
 int place_split_record(GCO_block_struct* block, int* lowest, int* next_free, int type, int layer, int he_id,
                        void* record);
+
+// A new FACE slot appended at *next_free (which advances; the block grows
+// when full): header of mode 600 with the layer of slot `face` (realm 'm',
+// status 'y', visible 'y', usage 'g'), no record, tg_id -1, the he_id of
+// `face` (of `surface` when the face's is negative) and a copy of the
+// face's attributes.  The id, or -1 when the block, the header or the
+// attribute copy cannot be made.
+int append_split_face_slot(GCO_block_struct* block, int face, int surface, int* next_free);
