@@ -47,13 +47,7 @@ void finish_faces(Test_block& block, const Brep_fixture_ids& ids) {
 }
 
 Brep_fixture_ids add_bspline_hole_sheet(Test_block& block, std::vector<Uv_quadratic>& hole) {
-  std::vector<double> poles;
-  for (int j = 0; j < 4; ++j)
-    for (int i = 0; i < 4; ++i)
-      poles.insert(poles.end(), {1.0 * i, 1.0 * j + 0.2 * i, 0.8 * std::sin(1.3 * i + 0.3) * std::cos(1.1 * j), 1});
-  const double knots[6] = {0, 0, 0, 3, 3, 3}, origin[3] = {0, 0, 0};
-  PSURFACE* s = create_psurface(PSURFACE_MODE_NURBS, short(3), short(3), short(4), short(4), poles.data(), 0.0, knots,
-                                knots, origin, short(0), short(0), short(0), short(0), short(0), short(0), short(0));
+  PSURFACE* s = wavy_bicubic_psurface();
   ENTITY_HEADER header{};
   header.entity_type = GCO_PSURFACE;
   const HEntity_definition slot{0, 0, &header, nullptr, nullptr, s};

@@ -91,7 +91,7 @@ Point surface_point(const HEntity_definition& surface, const std::array<double, 
 
 }  // namespace
 
-Brep_fixture_ids add_bspline_patch_sheet(Test_block& block, bool reversed) {
+PSURFACE* wavy_bicubic_psurface() {
   std::vector<double> poles;
   for (int j = 0; j < 4; ++j)
     for (int i = 0; i < 4; ++i)
@@ -99,6 +99,11 @@ Brep_fixture_ids add_bspline_patch_sheet(Test_block& block, bool reversed) {
   const double knots[6] = {0, 0, 0, 3, 3, 3}, origin[3] = {0, 0, 0};
   PSURFACE* s = create_psurface(PSURFACE_MODE_NURBS, short(3), short(3), short(4), short(4), poles.data(), 0.0, knots,
                                 knots, origin, short(0), short(0), short(0), short(0), short(0), short(0), short(0));
+  return s;
+}
+
+Brep_fixture_ids add_bspline_patch_sheet(Test_block& block, bool reversed) {
+  PSURFACE* s = wavy_bicubic_psurface();
   ENTITY_HEADER header{};
   header.entity_type = GCO_PSURFACE;
   const HEntity_definition slot{0, 0, &header, nullptr, nullptr, s};

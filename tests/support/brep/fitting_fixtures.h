@@ -22,6 +22,7 @@
 
 #include <array>
 
+#include "gco/records/psurface_plane.h"
 #include "tests/support/brep_fixtures.h"
 
 struct PCURVE;
@@ -44,6 +45,10 @@ Uv_quadratic bulging_quadratic(const std::array<double, 2>& from, const std::arr
 // points (exact but for rounding); over the quadratic's own parameter 0 to
 // 1.
 PCURVE* surface_image(const Uv_quadratic& q, const HEntity_definition& surface);
+
+// The bicubic Bezier patch of the fitting fixtures: 4 x 4 poles over u, v
+// 0 to 3, x = i, y = j + 0.2 i, z = 0.8 sin(1.3 i + 0.3) cos(1.1 j).
+PSURFACE* wavy_bicubic_psurface();
 
 Brep_fixture_ids add_bspline_patch_sheet(Test_block& block, bool reversed = false);
 Brep_fixture_ids add_elliptic_band_sheet(Test_block& block, bool reversed = false, double a0 = 0.4,
