@@ -24,8 +24,9 @@ struct Poly_segments {
 // Segments of the curve at its own degree (non-rational), or fitted within
 // `tolerance` (rational: from degree 3, or p when higher, raised up to 9 as
 // the segments need; all segments then share the highest degree reached).
-// 0, or -1 for a curve that does not hold its poles and knots or a rational
-// segment that cannot be fitted.
+// 0, or -1 for a curve that does not hold its poles and knots, a rational
+// curve of more than 3 coordinates or a rational segment that cannot be
+// fitted.
 int bspline_to_poly_segments(const double* poles, int n, int p, const double* knots, int rational,
                              const double* weights, int dim, double tolerance, Poly_segments& out);
 // Segments at a fixed degree (p; a rational curve 9 below degree 3, else
