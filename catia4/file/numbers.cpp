@@ -155,6 +155,29 @@ double ieee_to_ibm_double_value(double value, int* status) {
   return out;
 }
 
+void swap_bytes_4(void* bytes) {
+  auto* b = static_cast<unsigned char*>(bytes);
+  unsigned char t = b[0];
+  b[0] = b[3];
+  b[3] = t;
+  t = b[1];
+  b[1] = b[2];
+  b[2] = t;
+}
+
+int ieee_to_ibm_float(unsigned char* bytes) {
+  uint32_t bits = 0;
+  for (int i = 0; i < 4; ++i) bits = (bits << 8) | bytes[i];
+  float single;
+  std::memcpy(&single, &bits, 4);
+  const double wide = single;  // exact
+  unsigned char ibm[8];
+  store_be64(double_to_bits(wide), ibm);
+  const int status = ieee_to_ibm_double(ibm);
+  std::memcpy(bytes, ibm, 4);
+  return status;
+}
+
 void trim_trailing_blanks(char* text) {
   if (text == nullptr) return;
   size_t n = std::strlen(text);

@@ -47,6 +47,17 @@ int ieee_to_ibm_double(unsigned char* bytes);
 // when `status` is given.
 double ieee_to_ibm_double_value(double value, int* status = nullptr);
 
+// Reverses the order of the 4 bytes at the address in place (a big-endian
+// word or single becomes native and back).
+void swap_bytes_4(void* bytes);
+
+// Replaces the big-endian IEEE single at `bytes` by the big-endian IBM short
+// form of the same value: the first 4 bytes of its IBM long form
+// (ieee_to_ibm_double of the widened value), so the 24 leading fraction bits
+// cut toward zero, over the same full exponent range.  Returns the status of
+// the long conversion.
+int ieee_to_ibm_float(unsigned char* bytes);
+
 // Replaces trailing blanks (32) by zero bytes, stopping at the first
 // non-blank character or at the start of the string.
 void trim_trailing_blanks(char* text);

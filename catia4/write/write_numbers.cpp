@@ -22,30 +22,6 @@ bool refused(int status) { return status == IBM_REFUSED || status == IBM_SATURAT
 
 }  // namespace
 
-void swap_bytes_4(void* bytes) {
-  auto* b = static_cast<unsigned char*>(bytes);
-  unsigned char t = b[0];
-  b[0] = b[3];
-  b[3] = t;
-  t = b[1];
-  b[1] = b[2];
-  b[2] = t;
-}
-
-int ieee_to_ibm_float(unsigned char* bytes) {
-  const uint32_t bits = get_be32(bytes);
-  float single;
-  std::memcpy(&single, &bits, 4);
-  const double wide = single;  // exact
-  uint64_t wide_bits;
-  std::memcpy(&wide_bits, &wide, 8);
-  unsigned char ibm[8];
-  store_be64(wide_bits, ibm);
-  const int status = ieee_to_ibm_double(ibm);
-  std::memcpy(bytes, ibm, 4);
-  return status;
-}
-
 bool narrow_to_single(double value, float& out) {
   if (!std::isfinite(value) || std::fabs(value) > static_cast<double>(FLT_MAX)) return false;
   out = std::fabs(value) < kSmallestSingle ? 0.0f : static_cast<float>(value);

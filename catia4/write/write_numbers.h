@@ -15,15 +15,6 @@ constexpr int WRITE_VALUE_REFUSED = 1003;     // a real that the model form cann
 constexpr int WRITE_COUNT_REFUSED = 1004;     // a count past its 16-bit field
 constexpr uint32_t WRITE_POSITION_LIMIT = 0xFFFFFF;
 
-// Reverses the order of the 4 bytes at the address in place.
-void swap_bytes_4(void* bytes);
-
-// Replaces the big-endian IEEE single at `bytes` by the big-endian IBM short
-// form of the same value: the first 4 bytes of its IBM long form (the 24
-// leading fraction bits, cut toward zero).  Returns the status of the long
-// conversion (IBM_EXACT, IBM_SATURATED ...; numbers.h).
-int ieee_to_ibm_float(unsigned char* bytes);
-
 // A real as a single: 0 below 2^-126 in magnitude, else the nearest single.
 // False, with `out` unset, when the value is not finite or beyond the
 // largest single.

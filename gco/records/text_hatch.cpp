@@ -424,3 +424,70 @@ int map_font_chars(int kind, const char* chars, int count, int number, const cha
   }
   return -1;
 }
+
+namespace {
+
+// The entries that a look-up by number (1 or more) or by name takes.
+bool takes_part(const Font_map_entry& entry, int kind, int number, const char* name) {
+  if (entry.kind != kind) return false;
+  if (number > 0) return entry.number == number;
+  if (!name) return false;
+  const std::size_t length = std::strlen(name);
+  return length <= sizeof entry.name && strnlen(entry.name, sizeof entry.name) == length &&
+         std::memcmp(entry.name, name, length) == 0;
+}
+
+}  // namespace
+
+int find_charset_slot(int kind, int* slot, int number, const char* name, int code) {
+  int found = -1;
+  int at = 0;
+  for (const Font_map_entry& entry : kFontMaps) {
+    if (entry.number == -1) break;
+    if (!takes_part(entry, kind, number, name)) continue;
+    for (int i = 0; i < 256; ++i) {
+      if ((*entry.map)[i] != code) continue;
+      found = 0;
+      at = i;
+      if (i > 0) break;
+    }
+    if (at > 0) break;
+  }
+  if (slot) *slot = at;
+  return found;
+}
+
+int list_charsets(int kind, int** numbers, char*** names) {
+  if (numbers) *numbers = nullptr;
+  if (names) *names = nullptr;
+  if (!numbers || !names) return -1;
+  int count = 0;
+  for (const Font_map_entry& entry : kFontMaps) {
+    if (entry.number == -1) break;
+    if (entry.kind == kind) ++count;
+  }
+  if (count == 0) return 0;
+  int* nums = static_cast<int*>(gco_malloc(sizeof(int) * static_cast<std::size_t>(count)));
+  char** texts = static_cast<char**>(gco_calloc(static_cast<std::size_t>(count), sizeof(char*)));
+  bool short_of_memory = !nums || !texts;
+  int k = 0;
+  for (const Font_map_entry& entry : kFontMaps) {
+    if (short_of_memory || entry.number == -1) break;
+    if (entry.kind != kind) continue;
+    char name[sizeof entry.name + 1] = {};
+    std::memcpy(name, entry.name, sizeof entry.name);
+    texts[k] = gco_strdup(name);
+    if (!texts[k]) short_of_memory = true;
+    nums[k++] = entry.number;
+  }
+  if (short_of_memory) {
+    // A short list would leave some texts unmapped without a word: nothing.
+    for (int i = 0; texts && i < count; ++i) gco_free_and_null(texts[i]);
+    gco_free_and_null(texts);
+    gco_free_and_null(nums);
+    return -1;
+  }
+  *numbers = nums;
+  *names = texts;
+  return count;
+}

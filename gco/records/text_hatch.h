@@ -96,3 +96,18 @@ constexpr int FONT_MAP_CS = 35;
 // first stored as its byte value.  0 when a map was found, -1 otherwise.
 int map_font_chars(int kind, const char* chars, int count, int number,
                    const char* name, int* output);
+
+// The character byte that a font character map of the given kind gives the
+// GCO character `code`: the maps are taken by `number` when it is 1 or more,
+// else by `name` (exactly), in table order.  The first slot above 0 holding
+// the code ends the search; a match in slot 0 stands only when no later
+// slot holds the code.  0 with *slot set when a slot holds it, else -1 with
+// *slot 0.
+int find_charset_slot(int kind, int* slot, int number, const char* name, int code);
+
+// The numbers and names of the font character maps of the given kind, in
+// table order: *numbers and *names receive new arrays of that many entries
+// (gco_malloc; every name a gco_strdup copy), which the caller frees.  The
+// count; 0 (both arrays null) when the table holds no map of the kind; -1,
+// with nothing allocated and both arrays null, when memory runs short.
+int list_charsets(int kind, int** numbers, char*** names);

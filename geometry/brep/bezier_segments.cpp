@@ -13,47 +13,53 @@ namespace {
 constexpr int FIT_SAMPLES = 15;
 constexpr int MAX_FIT_DEGREE = 9;
 
-// The fifteen samples of a rational segment and its end derivatives.
+constexpr int MAX_FIT_DIM = 3;
+
+// The fifteen samples of a rational segment and its end derivatives (dim
+// values each).
 struct Rational_samples {
+  int dim = 3;
   double params[FIT_SAMPLES];
-  double points[3 * FIT_SAMPLES];
-  double start[3];
-  double end[3];
+  double points[MAX_FIT_DIM * FIT_SAMPLES];
+  double start[MAX_FIT_DIM];
+  double end[MAX_FIT_DIM];
 };
 
-void sample_rational(const double* control, const double* weights, int a, Rational_samples& s) {
-  std::vector<double> homogeneous(static_cast<std::size_t>(a + 1) * 4);
+void sample_rational(const double* control, const double* weights, int a, int dim, Rational_samples& s) {
+  s.dim = dim;
+  const int h = dim + 1;
+  std::vector<double> homogeneous(static_cast<std::size_t>(a + 1) * h);
   for (int i = 0; i <= a; ++i) {
-    for (int k = 0; k < 3; ++k) homogeneous[4 * i + k] = weights[i] * control[3 * i + k];
-    homogeneous[4 * i + 3] = weights[i];
+    for (int k = 0; k < dim; ++k) homogeneous[h * i + k] = weights[i] * control[dim * i + k];
+    homogeneous[h * i + dim] = weights[i];
   }
   const double w0 = weights[0], w1 = a > 0 ? weights[1] : 1.0;
   const double wl = weights[a], wm = a > 0 ? weights[a - 1] : 1.0;
   const double start_factor = w0 <= 0.001 ? a : a * w1 / w0;
   const double end_factor = wl <= 0.001 ? a : a * wm / wl;
-  for (int k = 0; k < 3; ++k) {
-    s.start[k] = a > 0 ? start_factor * (control[3 + k] - control[k]) : 0;
-    s.end[k] = a > 0 ? end_factor * (control[3 * a + k] - control[3 * (a - 1) + k]) : 0;
+  for (int k = 0; k < dim; ++k) {
+    s.start[k] = a > 0 ? start_factor * (control[dim + k] - control[k]) : 0;
+    s.end[k] = a > 0 ? end_factor * (control[dim * a + k] - control[dim * (a - 1) + k]) : 0;
   }
   for (int i = 0; i < FIT_SAMPLES; ++i) {
     s.params[i] = i / double(FIT_SAMPLES - 1);
-    eval_homogeneous_bezier(homogeneous.data(), 3, a, s.params[i], s.points + 3 * i);
+    eval_homogeneous_bezier(homogeneous.data(), dim, a, s.params[i], s.points + dim * i);
   }
 }
 
 int fit_at(const Rational_samples& s, int degree, double* out, double* error) {
-  if (fit_bezier_segment(s.points, FIT_SAMPLES, s.params, s.start, s.end, 3, degree + 1, out) != 0)
+  if (fit_bezier_segment(s.points, FIT_SAMPLES, s.params, s.start, s.end, s.dim, degree + 1, out) != 0)
     return -1;
-  return bezier_fit_error(s.points, FIT_SAMPLES, s.params, 3, degree + 1, out, error) == 0 ? 0 : -1;
+  return bezier_fit_error(s.points, FIT_SAMPLES, s.params, s.dim, degree + 1, out, error) == 0 ? 0 : -1;
 }
 
 }  // namespace
 
 int approximate_rational_bezier(const double* control, const double* weights, int a, double tol,
                                 int max_degree, int dim, int* degree, double* out) {
-  if (!control || !weights || !degree || !out || dim != 3 || a < 1 || *degree < 3) return -1;
+  if (!control || !weights || !degree || !out || dim < 1 || dim > MAX_FIT_DIM || a < 1 || *degree < 3) return -1;
   Rational_samples samples;
-  sample_rational(control, weights, a, samples);
+  sample_rational(control, weights, a, dim, samples);
   int d = *degree;
   double error = 0;
   if (fit_at(samples, d, out, &error) != 0) return -1;
@@ -67,9 +73,9 @@ int approximate_rational_bezier(const double* control, const double* weights, in
 
 int fit_rational_bezier_fixed(const double* control, const double* weights, int a, int dim,
                               int target_degree, double* out) {
-  if (!control || !weights || !out || dim != 3 || a < 1 || target_degree < 3) return -1;
+  if (!control || !weights || !out || dim < 1 || dim > MAX_FIT_DIM || a < 1 || target_degree < 3) return -1;
   Rational_samples samples;
-  sample_rational(control, weights, a, samples);
+  sample_rational(control, weights, a, dim, samples);
   double error = 0;
   return fit_at(samples, target_degree, out, &error);
 }

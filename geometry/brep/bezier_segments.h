@@ -35,11 +35,11 @@ int pcurve_to_bezier_segments(const double* points, int npoints, int degree, con
                               std::vector<double>& control, std::vector<double>& params,
                               int* segments, int* out_degree);
 
-// One rational Bezier segment of degree a (points and weights, dim 3) as a
-// polynomial Bezier through fifteen of its points at t = i / 14 with its end
-// derivatives: from *degree (the first fit's degree, at least 3) one more
-// control point at a time while the largest distance exceeds tol and the
-// degree is below max_degree.  *degree receives the degree reached and
+// One rational Bezier segment of degree a (points of dim values, 1 to 3,
+// and weights) as a polynomial Bezier through fifteen of its points at
+// t = i / 14 with its end derivatives: from *degree (the first fit's
+// degree, at least 3) one more control point at a time while the largest
+// distance exceeds tol and the degree is below max_degree.  *degree receives the degree reached and
 // `out` its degree + 1 points.  0, or -1 when a fit fails.
 int approximate_rational_bezier(const double* control, const double* weights, int a, double tol,
                                 int max_degree, int dim, int* degree, double* out);

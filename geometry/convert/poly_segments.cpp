@@ -3,12 +3,12 @@
 #include <cmath>
 #include <cstddef>
 
+#include "geometry/brep/bezier_segments.h"
 #include "geometry/eval/bezier.h"
 #include "geometry/eval/pcurve_trim.h"
 
 namespace {
 
-constexpr int kSamples = 15;
 constexpr int kMaxFitDegree = 9;
 
 // The curve as Bezier spans: the knots snapped onto their breakpoints, every
@@ -74,43 +74,6 @@ int split_into_spans(const double* poles, int n, int p, const double* knots, int
   return 0;
 }
 
-// Point and derivative by t of a rational Bezier span (homogeneous de
-// Casteljau); dim values each.
-void eval_rational_span(const double* poles, const double* weights, int a, int dim, double t, double* point) {
-  std::vector<double> h(static_cast<std::size_t>((a + 1) * (dim + 1)));
-  for (int i = 0; i <= a; ++i) {
-    for (int c = 0; c < dim; ++c) h[i * (dim + 1) + c] = poles[i * dim + c] * weights[i];
-    h[i * (dim + 1) + dim] = weights[i];
-  }
-  for (int r = 1; r <= a; ++r)
-    for (int i = 0; i <= a - r; ++i)
-      for (int c = 0; c <= dim; ++c)
-        h[i * (dim + 1) + c] = (1 - t) * h[i * (dim + 1) + c] + t * h[(i + 1) * (dim + 1) + c];
-  const double wt = h[dim];
-  for (int c = 0; c < dim; ++c) point[c] = wt != 0 ? h[c] / wt : h[c];
-}
-
-// The fifteen points and the end tangents of a rational span.
-void rational_samples(const double* poles, const double* weights, int a, int dim, double* points, double* params,
-                      double* d0, double* d1) {
-  for (int i = 0; i < kSamples; ++i) {
-    params[i] = static_cast<double>(i) / (kSamples - 1);
-    eval_rational_span(poles, weights, a, dim, params[i], points + i * dim);
-  }
-  const double s0 = weights[0] > 0.001 ? weights[1] / weights[0] : 1.0;
-  const double s1 = weights[a] > 0.001 ? weights[a - 1] / weights[a] : 1.0;
-  for (int c = 0; c < dim; ++c) {
-    d0[c] = a * s0 * (poles[dim + c] - poles[c]);
-    d1[c] = a * s1 * (poles[a * dim + c] - poles[(a - 1) * dim + c]);
-  }
-}
-
-int fit_at(const double* points, const double* params, const double* d0, const double* d1, int dim, int q,
-           std::vector<double>& bezier) {
-  bezier.assign(static_cast<std::size_t>((q + 1) * dim), 0.0);
-  return fit_bezier_segment(points, kSamples, params, d0, d1, dim, q + 1, bezier.data());
-}
-
 // Derivative by the knot parameter at the start of span k.
 void span_start(const Bezier_spans& s, int p, int dim, int k, double* point, double* derivative) {
   const double* b = s.poles.data() + static_cast<std::size_t>(k) * p * dim;
@@ -134,11 +97,8 @@ double length_of(const double* v, int dim) {
 int rational_bezier_to_poly(const double* poles, const double* weights, int a, int dim, int q,
                             double* coefficients) {
   if (a < 1 || q < 3 || dim < 1) return -1;
-  std::vector<double> points(static_cast<std::size_t>(kSamples * dim)), d0(dim), d1(dim);
-  double params[kSamples];
-  rational_samples(poles, weights, a, dim, points.data(), params, d0.data(), d1.data());
-  std::vector<double> bezier;
-  if (fit_at(points.data(), params, d0.data(), d1.data(), dim, q, bezier) != 0) return -1;
+  std::vector<double> bezier(static_cast<std::size_t>((q + 1) * dim));
+  if (fit_rational_bezier_fixed(poles, weights, a, dim, q, bezier.data()) != 0) return -1;
   bezier_to_power_basis(bezier.data(), q, dim, coefficients);
   return 0;
 }
@@ -146,20 +106,15 @@ int rational_bezier_to_poly(const double* poles, const double* weights, int a, i
 int rational_bezier_to_poly_tol(const double* poles, const double* weights, int a, int dim, int& q,
                                 double tolerance, double* coefficients) {
   if (a < 1 || q < 3 || dim < 1) return -1;
-  std::vector<double> points(static_cast<std::size_t>(kSamples * dim)), d0(dim), d1(dim);
-  double params[kSamples];
-  rational_samples(poles, weights, a, dim, points.data(), params, d0.data(), d1.data());
-  std::vector<double> bezier;
-  if (fit_at(points.data(), params, d0.data(), d1.data(), dim, q, bezier) != 0) return -1;
-  if (q < 10) {
-    for (;;) {
-      double error = 0;
-      if (bezier_fit_error(points.data(), kSamples, params, dim, q + 1, bezier.data(), &error) != 0) return -1;
-      if (error < tolerance || q >= kMaxFitDegree) break;
-      ++q;
-      if (fit_at(points.data(), params, d0.data(), d1.data(), dim, q, bezier) != 0) return -1;
-    }
-  }
+  if (q >= 10) return rational_bezier_to_poly(poles, weights, a, dim, q, coefficients);
+  std::vector<double> bezier(static_cast<std::size_t>((kMaxFitDegree + 1) * dim));
+  // The degree rises while the error is not below the tolerance: "exceeds"
+  // the next double below it.
+  int reached = q;
+  if (approximate_rational_bezier(poles, weights, a, std::nextafter(tolerance, -HUGE_VAL), kMaxFitDegree, dim,
+                                  &reached, bezier.data()) != 0)
+    return -1;
+  q = reached;
   bezier_to_power_basis(bezier.data(), q, dim, coefficients);
   return 0;
 }

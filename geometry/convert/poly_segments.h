@@ -24,8 +24,9 @@ struct Poly_segments {
 // Segments of the curve at its own degree (non-rational), or fitted within
 // `tolerance` (rational: from degree 3, or p when higher, raised up to 9 as
 // the segments need; all segments then share the highest degree reached).
-// 0, or -1 for a curve that does not hold its poles and knots or a rational
-// segment that cannot be fitted.
+// 0, or -1 for a curve that does not hold its poles and knots, a rational
+// curve of more than 3 coordinates or a rational segment that cannot be
+// fitted.
 int bspline_to_poly_segments(const double* poles, int n, int p, const double* knots, int rational,
                              const double* weights, int dim, double tolerance, Poly_segments& out);
 // Segments at a fixed degree (p; a rational curve 9 below degree 3, else
@@ -43,9 +44,11 @@ int row_to_power_segments(const double* poles, int n, int p, const double* knots
 // of the two.  0, or -1 for a curve that does not hold its data.
 int find_tangent_reversal_spans(const double* poles, int n, int p, const double* knots, int rational,
                                 const double* weights, int dim, std::vector<double>& parameters);
-// A rational Bezier segment of degree a (poles of dim values, weights) as a
-// polynomial of degree q (3 or more) through fifteen of its points with its
-// end tangents: the q + 1 power coefficients.  0, or -1 when the fit fails.
+// A rational Bezier segment of degree a (poles of dim values, 1 to 3,
+// weights) as a polynomial of degree q (3 or more) through fifteen of its
+// points with its end tangents (the fit of the iso-line splitting,
+// fit_rational_bezier_fixed): the q + 1 power coefficients.  0, or -1 when
+// the fit fails.
 int rational_bezier_to_poly(const double* poles, const double* weights, int a, int dim, int q,
                             double* coefficients);
 // The same fit under the name the row conversion of the degree reduction

@@ -137,6 +137,74 @@ TEST(IbmNumbers, LimitsSaturateFlushAndRefuse) {
   EXPECT_EQ(status, IBM_REFUSED);
 }
 
+// The big-endian IEEE single of a float, converted to IBM short form.
+Bytes ibm_short_of(float f) {
+  uint32_t bits;
+  std::memcpy(&bits, &f, 4);
+  Bytes b = {static_cast<unsigned char>(bits), static_cast<unsigned char>(bits >> 8),
+             static_cast<unsigned char>(bits >> 16), static_cast<unsigned char>(bits >> 24)};
+  swap_bytes_4(b.data());  // native (little-endian) order into file order
+  ieee_to_ibm_float(b.data());
+  return b;
+}
+
+TEST(IbmShortNumbers, WritesTheKnownVectors) {
+  struct Case {
+    float value;
+    Bytes ibm;
+  } cases[] = {
+      {1.0f, {0x41, 0x10, 0x00, 0x00}},
+      {-118.625f, {0xC2, 0x76, 0xA0, 0x00}},
+      {0.5f, {0x40, 0x80, 0x00, 0x00}},
+      {100.0f, {0x42, 0x64, 0x00, 0x00}},
+      {0.1f, {0x40, 0x19, 0x99, 0x99}},  // cut, not rounded
+      {1.0f / 3, {0x40, 0x55, 0x55, 0x55}},
+      {25.4f, {0x42, 0x19, 0x66, 0x66}},
+      {0.0f, {0, 0, 0, 0}},
+      {-0.0f, {0, 0, 0, 0}},
+      {std::ldexp(1.0f, -126), {0x21, 0x40, 0x00, 0x00}},
+      // 16^31 and above keep their own exponent: a characteristic held at
+      // 95 would store them 16 times too small.
+      {std::ldexp(1.0f, 124), {0x60, 0x10, 0x00, 0x00}},
+      {3.0e38f, {0x60, 0xE1, 0xB1, 0xE6}},
+      {-std::ldexp(1.0f, 127), {0xE0, 0x80, 0x00, 0x00}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ibm_short_of(c.value), c.ibm) << c.value;
+}
+
+TEST(IbmShortNumbers, SwapReversesFourBytesInPlace) {
+  unsigned char b[4] = {0x3D, 0xCC, 0xCC, 0xCD};
+  swap_bytes_4(b);
+  EXPECT_EQ(Bytes(b, b + 4), (Bytes{0xCD, 0xCC, 0xCC, 0x3D}));
+  swap_bytes_4(b);
+  EXPECT_EQ(Bytes(b, b + 4), (Bytes{0x3D, 0xCC, 0xCC, 0xCD}));
+}
+
+TEST(IbmShortNumbers, RandomSinglesRoundTripWithinTheCutAndMatchTheBuilder) {
+  // Singles over the whole normal range and both signs: the IBM short form
+  // keeps 21 to 24 of their 24 significand bits, cut toward zero, exactly
+  // as the model builder's own encoder of test models does.
+  std::mt19937 rng(67);
+  std::uniform_int_distribution<uint32_t> exponent(1, 254);
+  std::uniform_int_distribution<uint32_t> fraction(0, (1u << 23) - 1);
+  for (int i = 0; i < 100000; ++i) {
+    const uint32_t bits = (uint32_t(i & 1) << 31) | (exponent(rng) << 23) | fraction(rng);
+    float f;
+    std::memcpy(&f, &bits, 4);
+    const double v = f;
+    const Bytes ibm = ibm_short_of(f);
+    ASSERT_EQ(ibm, c4test::ibm_short_bytes(v)) << v;
+    const double back = ibm_single_to_ieee_double(ibm.data());
+    ASSERT_LE(std::fabs(back), std::fabs(v)) << v;
+    ASSERT_EQ(std::signbit(back), std::signbit(v)) << v;
+    // At most 3 of the 24 bits go: the cut stays below 2^-21 of 2^e, the
+    // power of two just above |v|.
+    int e = 0;
+    std::frexp(v, &e);
+    ASSERT_LT(std::fabs(back - v), std::ldexp(1.0, e - 21)) << v;
+  }
+}
+
 TEST(IbmNumbers, ModelFormSelectsTheReadOfReals) {
   const Bytes ieee = c4test::ieee_be_bytes(-12.5);
   const Bytes ibm = c4test::ibm_long_bytes(-12.5);

@@ -9,6 +9,8 @@
 
 #include "gco/model/gco_alloc.h"
 #include "gco/records/drawing_records.h"
+#include "gco/records/text_hatch.h"
+#include "tests/support/alloc_failures.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/drawing_builders.h"
 #include "tests/support/test_env.h"
@@ -287,4 +289,100 @@ TEST_F(TextHatchTest, FontCharacterMaps) {
     EXPECT_EQ(map_font_chars(c.kind, text, n, c.number, c.name, out.data()), c.result);
     EXPECT_EQ(out, c.out);
   }
+}
+
+TEST_F(TextHatchTest, CharacterSlotOfACode) {
+  struct Case {
+    const char* what;
+    int kind, number;
+    const char* name;
+    int code;
+    int result, slot;
+  };
+  const std::vector<Case> cases = {
+      {"DSUS holds the tilde's code in its own slot", 6, 0, "DSUS", 142, 0, 126},
+      {"DSUS gives no slot to the plain tilde", 6, 0, "DSUS", 126, -1, 0},
+      {"DSIS keeps the tilde", 6, 0, "DSIS", 126, 0, 126},
+      {"a code held only in slot 0", 6, 0, "DSUS", 0, 0, 0},
+      {"slot 0 gives way to a later slot", 4, 1, nullptr, 0, 0, 1},
+      {"by number the name is not looked at", 4, 1, "DSUS", 96, 0, 39},
+      {"a name of another kind", 6, 0, "STANDARD", 65, -1, 0},
+      {"names are compared exactly", 6, 0, "dsus", 65, -1, 0},
+      {"a name's start is not the name", 6, 0, "DSU", 65, -1, 0},
+      {"no name, no number", 6, 0, nullptr, 65, -1, 0},
+      {"the end entry is no map", -1, -1, "LAST", 0, -1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int slot = -7;
+    EXPECT_EQ(find_charset_slot(c.kind, &slot, c.number, c.name, c.code), c.result);
+    EXPECT_EQ(slot, c.slot);
+    if (c.result == 0 && c.slot > 0) {
+      // The slot found maps back onto the code.
+      const char byte = static_cast<char>(c.slot);
+      int mapped = -1;
+      ASSERT_EQ(map_font_chars(c.kind, &byte, 1, c.number, c.name, &mapped), 0);
+      EXPECT_EQ(mapped, c.code);
+    }
+  }
+}
+
+TEST_F(TextHatchTest, CharacterSetsOfAKind) {
+  int* numbers = reinterpret_cast<int*>(1);
+  char** names = reinterpret_cast<char**>(1);
+  ASSERT_EQ(list_charsets(6, &numbers, &names), 17);
+  ASSERT_NE(numbers, nullptr);
+  ASSERT_NE(names, nullptr);
+  EXPECT_STREQ(names[0], "DSUS");
+  EXPECT_STREQ(names[1], "DSIS");
+  EXPECT_STREQ(names[16], "$$OLD");
+  for (int i = 0; i < 17; ++i) {
+    EXPECT_EQ(numbers[i], 0) << i;
+    // Every listed name finds its own map.
+    int slot = -1;
+    EXPECT_EQ(find_charset_slot(6, &slot, 0, names[i], 'A'), 0) << names[i];
+    gco_free(names[i]);
+  }
+  gco_free(names);
+  gco_free(numbers);
+
+  ASSERT_EQ(list_charsets(4, &numbers, &names), 12);
+  EXPECT_EQ(numbers[0], 1);
+  EXPECT_STREQ(names[0], "STANDARD");
+  EXPECT_EQ(numbers[11], 17);
+  EXPECT_STREQ(names[11], "DIN");
+  for (int i = 0; i < 12; ++i) gco_free(names[i]);
+  gco_free(names);
+  gco_free(numbers);
+
+  const long live = gco_alloc_live();
+  EXPECT_EQ(list_charsets(7, &numbers, &names), 0);
+  EXPECT_EQ(numbers, nullptr);
+  EXPECT_EQ(names, nullptr);
+  EXPECT_EQ(gco_alloc_live(), live);
+}
+
+TEST_F(TextHatchTest, CharacterSetListShortOfMemoryHandsBackNothing) {
+  // A run that meets the failure must say so (-1) rather than hand back a
+  // shorter list, and must leave both arrays null.
+  int* numbers = nullptr;
+  char** names = nullptr;
+  int count = 0;
+  std::vector<std::string> faults;
+  expect_allocation_failures_reported(
+      "list_charsets", {.attempt =
+                            [&] {
+                              count = list_charsets(6, &numbers, &names);
+                              if (count < 0 && (count != -1 || numbers || names))
+                                faults.push_back("a failure hands back arrays");
+                              if (count > 0 && count != 17) faults.push_back("a short list");
+                              return count > 0;
+                            },
+                        .release =
+                            [&] {
+                              for (int i = 0; names && i < count; ++i) gco_free(names[i]);
+                              gco_free_and_null(names);
+                              gco_free_and_null(numbers);
+                            }});
+  EXPECT_TRUE(faults.empty()) << faults.front();
 }

@@ -3,7 +3,9 @@
 // tiny segments.
 #include "geometry/convert/poly_segments.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "geometry/eval/pcurve_eval.h"
@@ -170,6 +172,140 @@ TEST_F(PolySegmentsTest, RowsSplitAtTheirDistinctKnotsOnly) {
       ASSERT_EQ(rational_bezier_to_poly(c.poles.data(), weights.data(), 2, 3, 9, a.data()), 0);
       ASSERT_EQ(fit_rational_bezier_polynomial(c.poles.data(), weights.data(), 2, 3, 9, b.data()), 0);
       EXPECT_EQ(a, b);
+    }
+  }
+}
+
+// A curve of `dim` coordinates (2 for a curve in a parameter plane).
+struct Curve_case {
+  const char* name;
+  int degree, dim;
+  std::vector<double> poles, knots;
+  std::vector<double> weights = {};  // none: polynomial
+};
+
+// The largest distance between the chain and the curve at 20 parameters
+// spread over the whole knot range (the joints and ends among them), each
+// evaluated in the segment that holds it.
+double error_at_twenty_parameters(const Poly_segments& s, const Curve_case& c) {
+  const int n = static_cast<int>(c.poles.size()) / c.dim;
+  const bool rational = !c.weights.empty();
+  const double u0 = c.knots.front(), u1 = c.knots.back();
+  double worst = 0;
+  for (int i = 0; i < 20; ++i) {
+    const double u = u0 + (u1 - u0) * i / 19.0;
+    int k = 0;
+    while (k + 1 < s.count && u >= s.breakpoints[static_cast<std::size_t>(k) + 1]) ++k;
+    const double b0 = s.breakpoints[static_cast<std::size_t>(k)], b1 = s.breakpoints[static_cast<std::size_t>(k) + 1];
+    const double t = (u - b0) / (b1 - b0);
+    const double* coef = s.coefficients.data() + static_cast<std::size_t>(k) * c.dim * (s.degree + 1);
+    double want[12] = {};
+    EXPECT_EQ(eval_pcurve_derivatives(c.poles.data(), n, c.degree, c.knots.data(), rational ? 1 : 0,
+                                      rational ? c.weights.data() : nullptr, c.dim, 0, u, want),
+              0);
+    double sum = 0;
+    for (int d = 0; d < c.dim; ++d) {
+      double v = 0;
+      for (int j = s.degree; j >= 0; --j) v = v * t + coef[c.dim * j + d];
+      sum += (v - want[d]) * (v - want[d]);
+    }
+    worst = std::max(worst, std::sqrt(sum));
+  }
+  return worst;
+}
+
+TEST_F(PolySegmentsTest, PolynomialSegmentsEqualTheirCurve) {
+  struct Case {
+    Curve_case curve;
+    int count;
+    std::vector<double> breakpoints;
+  };
+  const std::vector<Case> cases = {
+      {{"cubic, knots 0 0 0 1 2 2 2", 3, 3, {0, 0, 0, 1, 2, 0, 3, 3, 1, 4, 0, 2, 6, 1, 0}, {0, 0, 0, 1, 2, 2, 2}},
+       2,
+       {0, 1, 2}},
+      {{"cubic in a parameter plane", 3, 2, {0, 0, 0.2, 0.5, 0.4, 0.1, 0.6, 0.9, 1, 1}, {0, 0, 0, 0.5, 1, 1, 1}},
+       2,
+       {0, 0.5, 1}},
+      {{"quintic of three spans, a double knot",
+        5,
+        3,
+        {0, 0, 0, 1, 2, 0, 2, 3, 1, 3, 1, 0, 4, 2, 2, 5, 0, 1, 6, 1, 1, 7, 3, 0, 8, 0, 2},
+        {-1, -1, -1, -1, -1, 0.5, 2, 2, 4, 4, 4, 4, 4}},
+       3,
+       {-1, 0.5, 2, 4}},
+      {{"line pieces", 1, 3, {0, 0, 0, 1, 0, 0, 1, 1, 0, 1, 1, 1}, {0, 1, 2, 3}}, 3, {0, 1, 2, 3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.curve.name);
+    const int n = static_cast<int>(c.curve.poles.size()) / c.curve.dim;
+    Poly_segments s;
+    ASSERT_EQ(bspline_to_poly_segments(c.curve.poles.data(), n, c.curve.degree, c.curve.knots.data(), 0, nullptr,
+                                       c.curve.dim, 1e-6, s),
+              0);
+    EXPECT_EQ(s.count, c.count);
+    EXPECT_EQ(s.degree, c.curve.degree);
+    EXPECT_EQ(s.breakpoints, c.breakpoints);
+    ASSERT_EQ(s.coefficients.size(), static_cast<std::size_t>(s.count * (s.degree + 1) * c.curve.dim));
+    EXPECT_LT(error_at_twenty_parameters(s, c.curve), 1e-12);
+  }
+}
+
+TEST_F(PolySegmentsTest, RationalSegmentsShareOneDegreeWithinTheTolerance) {
+  const double h = std::sqrt(0.5);
+  // A full circle of radius 10 in four quadratic arcs.
+  const Curve_case circle = {"circle",
+                             2,
+                             3,
+                             {10, 0, 0, 10, 10, 0, 0, 10, 0, -10, 10, 0, -10, 0, 0, -10, -10, 0, 0, -10, 0, 10, -10, 0,
+                              10, 0, 0},
+                             {0, 0, 1, 1, 2, 2, 3, 3, 4, 4},
+                             {1, h, 1, h, 1, h, 1, h, 1}};
+  // A cubic whose first span is nearly polynomial (fitted at a low degree)
+  // and whose second span is more strongly rational: the first must be
+  // fitted again at the degree the second reached.
+  const Curve_case mixed = {"nearly polynomial span, then rational",
+                            3,
+                            3,
+                            {0, 0, 0, 1, 2, 0, 2, 2, 1, 3, 0, 0, 4, 1, 1, 5, 3, 0, 6, 0, 0},
+                            {0, 0, 0, 1, 1, 1, 2, 2, 2},
+                            {1, 1.05, 0.97, 1, 1.2, 0.9, 1}};
+  // A quadratic arc in a parameter plane.
+  const Curve_case plane_arc = {"arc in a parameter plane", 2, 2, {1, 0, 1, 1, 0, 1}, {0, 0, 1, 1}, {1, h, 1}};
+  struct Row {
+    const Curve_case* curve;
+    double tolerance;
+    int lowest;  // degree at least
+  };
+  const Row rows[] = {{&circle, 1e-2, 3}, {&circle, 1e-5, 4}, {&mixed, 1e-3, 4},
+                      {&mixed, 1e-4, 4},  {&plane_arc, 1e-6, 4}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string(r.curve->name) + " at " + std::to_string(r.tolerance));
+    const Curve_case& c = *r.curve;
+    const int n = static_cast<int>(c.poles.size()) / c.dim;
+    Poly_segments s;
+    ASSERT_EQ(bspline_to_poly_segments(c.poles.data(), n, c.degree, c.knots.data(), 1, c.weights.data(), c.dim,
+                                       r.tolerance, s),
+              0);
+    EXPECT_GE(s.degree, r.lowest);
+    EXPECT_LE(s.degree, 9);
+    ASSERT_EQ(s.coefficients.size(), static_cast<std::size_t>(s.count * (s.degree + 1) * c.dim));
+    EXPECT_LT(error_at_twenty_parameters(s, c), r.tolerance) << s.degree;
+    // Every segment is the fit of its span at the common degree, not a
+    // lower-degree fit padded out.
+    std::vector<double> spans, span_weights, breaks;
+    ASSERT_EQ(bspline_to_bezier_spans(c.poles.data(), n, c.degree, c.knots.data(), 1, c.weights.data(), c.dim,
+                                      spans, span_weights, breaks),
+              0);
+    const std::size_t block = static_cast<std::size_t>(s.degree + 1) * c.dim;
+    for (int k = 0; k < s.count; ++k) {
+      std::vector<double> alone(block);
+      const std::size_t at = static_cast<std::size_t>(k) * c.degree;
+      ASSERT_EQ(rational_bezier_to_poly(spans.data() + at * c.dim, span_weights.data() + at, c.degree, c.dim,
+                                        s.degree, alone.data()),
+                0);
+      for (std::size_t i = 0; i < block; ++i)
+        EXPECT_NEAR(s.coefficients[k * block + i], alone[i], 1e-12) << "segment " << k;
     }
   }
 }
