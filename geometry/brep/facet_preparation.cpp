@@ -6,8 +6,10 @@
 
 #include "geometry/brep/analytic_face_conversion.h"
 #include "geometry/brep/brep_slots.h"
+#include "geometry/brep/double_edges.h"
 #include "geometry/brep/face_curvelist.h"
 #include "geometry/brep/pole_splits.h"
+#include "geometry/brep/solid_validation.h"
 #include "geometry/brep/vertex_on_curves.h"
 #include "geometry/facets/facet_settings.h"
 #include "geometry/surface/surface_boxes.h"
@@ -84,6 +86,52 @@ int prepare_solid_for_facets(GCO_block_struct* block, int solid_id) {
       }
     }
     if (convert_face_analytic_surface(block, face_id) != 0) result = -1;
+  }
+  if (brep_solid_record(block, solid_id) && block->gco_data[solid_id].he_id >= 0 &&
+      validate_solids(block, solid_id) != 0) {
+    block->gco_data[solid_id].he_id = -1;
+    log_error("Error - solid %d is not acceptably defined\n", solid_id);
+    return -1;
+  }
+  // Edges used twice by a face and loops of one edge, as the facetting
+  // cannot take them.
+  const BREPSOL* validated = brep_solid_record(block, solid_id);
+  if (!validated || block->gco_data[solid_id].he_id < 0) return result;
+  const std::vector<int> checked(validated->faceid,
+                                 validated->faceid + sum_counts(validated->nfaces, validated->nshells));
+  for (int face_id : checked) {
+    FACE* face = brep_record<FACE>(block, face_id, GCO_FACE);
+    if (!face || block->gco_data[face_id].he_id < 0) continue;
+    for (int k = 0; face && k < sum_counts(face->nedges, face->ndom);) {
+      const int total = sum_counts(face->nedges, face->ndom);
+      const int edge = face->edgeptr[k];
+      const bool twice = edge > 0 && std::count(face->edgeptr, face->edgeptr + total, edge) > 1;
+      if (twice) {
+        if (remove_double_edges(block, edge) != 0) {
+          log_error(own_text, "Error in removal of double edge for OGL processing\n");
+          result = -1;
+        } else {
+          face = brep_record<FACE>(block, face_id, GCO_FACE);
+          if (face && sum_counts(face->nedges, face->ndom) != total) continue;
+        }
+      }
+      ++k;
+    }
+    face = brep_record<FACE>(block, face_id, GCO_FACE);
+    if (!face || block->gco_data[face_id].he_id < 0) continue;
+    for (int d = 0, first = 0; d < face->ndom; first += face->nedges[d], ++d) {
+      if (face->nedges[d] != 1 || face->edgeptr[first] <= 0) continue;
+      const int room = 3 * face->ndom;
+      if (block->n_alloc < block->num_ents + room && !grow(block, room)) return -1;
+      int next_free = block->num_ents;
+      if (split_single_edge_face(block, face_id, &next_free) != 0) {
+        log_error(own_text, "Error in OGL processing for single bound\n");
+        result = -1;
+      } else if (next_free > block->num_ents) {
+        block->num_ents = next_free;
+      }
+      break;
+    }
   }
   return result;
 }

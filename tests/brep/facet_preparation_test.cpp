@@ -24,6 +24,7 @@
 #include "geometry/surface/surface_dispatch.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/brep/brep_check.h"
+#include "tests/support/brep/validation_fixtures.h"
 #include "tests/support/brep_fixtures.h"
 #include "tests/support/surface_fixtures.h"
 #include "tests/support/test_env.h"
@@ -32,7 +33,13 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-class FacetPreparationTest : public Gcv_test {};
+class FacetPreparationTest : public Gcv_test {
+ protected:
+  void TearDown() override {
+    unsetenv("VXC_VALIDATE");
+    Gcv_test::TearDown();
+  }
+};
 
 using Point = std::array<double, 3>;
 
@@ -127,14 +134,15 @@ TEST_F(FacetPreparationTest, CurvedFacesEndOnSurfacesOfRevolutionWithTheirCurves
     // put them (the cone's list is made again after its apex snap) and on
     // their edges.
     EXPECT_LT(largest_gap_to_edges(block, ids), 1e-6);
-    if (c.lists_given && c.build != cases[2].build) {
-      const auto after = use_points(block, ids);
-      ASSERT_EQ(after.size(), before.size());
-      for (size_t u = 0; u < after.size(); ++u) {
-        ASSERT_EQ(after[u].size(), before[u].size()) << "use " << u;
-        for (size_t k = 0; k < after[u].size(); ++k)
-          EXPECT_LT(distance(after[u][k], before[u][k]), 1e-9) << "use " << u << " point " << k;
-      }
+    // After the validation pass the faces are cut and their loops of one
+    // edge halved: the (u, v) curves of every face of the solid, new ones
+    // included, lie on their edges.
+    {
+      Brep_fixture_ids now = ids;
+      const auto* s = static_cast<const BREPSOL*>(block[ids.solid].entity);
+      now.faces.assign(s->faceid, s->faceid + sum_counts(s->nfaces, s->nshells));
+      EXPECT_GT(now.faces.size(), 0u);
+      EXPECT_LT(largest_gap_to_edges(block, now), 1e-6);
     }
     Brep_check_options o;
     o.closed = true;
@@ -333,6 +341,8 @@ TEST_F(FacetPreparationTest, ATorusThatCannotBeConvertedIsReportedAndTheOtherFac
 }
 
 TEST_F(FacetPreparationTest, TheBlockOfAReadLegIsGrownBeforeAnyFace) {
+  // The validation pass makes room of its own.
+  setenv("VXC_VALIDATE", "OFF", 1);
   struct Case {
     int read_leg;
     bool grown;
@@ -374,6 +384,35 @@ TEST_F(FacetPreparationTest, AListMissingLaterCurvesIsCompletedAndAFaceWithoutOn
   o.closed = true;
   const auto faults = check_brep_consistency(block.block(), ids.solid, o);
   EXPECT_TRUE(faults.empty()) << join_faults(faults);
+}
+
+TEST_F(FacetPreparationTest, ValidatedCurvedSolidsEndCutOnSurfacesOfRevolutionAndSound) {
+  // With the validation pass: the cylinder's and the torus's faces are cut
+  // on their surfaces of revolution into faces of one cell, and the solids
+  // stay sound.
+  for (const char* name : {"capped cylinder", "torus"}) {
+    SCOPED_TRACE(name);
+    open_progress();
+    Test_block block;
+    const Validation_fixture& fixture = validation_fixture(name);
+    const Brep_fixture_ids ids = add_validation_solid(block, fixture);
+    ASSERT_EQ(prepare_solid_for_facets(block.block(), ids.solid), 0) << progress_text();
+    const auto* s = static_cast<const BREPSOL*>(block[ids.solid].entity);
+    const std::vector<int> faces(s->faceid, s->faceid + sum_counts(s->nfaces, s->nshells));
+    EXPECT_GT(faces.size(), ids.faces.size());
+    for (int face : faces) {
+      const FACE* f = brep_record<FACE>(block.block(), face, GCO_FACE);
+      ASSERT_NE(f, nullptr);
+      const int type = surface_type(block, f->surfid);
+      EXPECT_TRUE(type == GCO_PLANE || type == GCO_SREVOLUTION) << type;
+      const auto crossings = iso_line_crossings(block, face);
+      EXPECT_TRUE(crossings.empty()) << crossings.front();
+    }
+    Brep_check_options o = validation_check_options(fixture);
+    o.wrapping_loops = false;
+    const auto faults = check_brep_consistency(block.block(), ids.solid, o);
+    EXPECT_TRUE(faults.empty()) << join_faults(faults);
+  }
 }
 
 }  // namespace
