@@ -35,13 +35,10 @@ inline BREPSOL* brep_solid_record(GCO_block_struct* block, int id) {
   return brep_record<BREPSOL>(block, id, GCO_OPENSOL);
 }
 
-// Whether a type is one of the curves and surfaces a solid's edges and
-// faces may lie on.
-inline bool is_brep_geometry_type(int type) {
+// Whether a type is one of the surfaces a solid's faces may lie on, or
+// one of the curves and surfaces its edges and faces may lie on.
+inline bool is_brep_surface_type(int type) {
   switch (type) {
-    case GCO_CONIC:
-    case GCO_STRING:
-    case GCO_PCURVE:
     case GCO_PSURFACE:
     case GCO_TCYLINDER:
     case GCO_SREVOLUTION:
@@ -55,6 +52,9 @@ inline bool is_brep_geometry_type(int type) {
     default:
       return false;
   }
+}
+inline bool is_brep_geometry_type(int type) {
+  return type == GCO_CONIC || type == GCO_STRING || type == GCO_PCURVE || is_brep_surface_type(type);
 }
 
 // The (u, v) point at the start or end of a 2D edge curve (its first or

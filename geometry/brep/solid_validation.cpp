@@ -29,30 +29,13 @@ int slot_type(GCO_block_struct* block, int id) {
   return gco_dispatch_type(block->gco_data[id].header->entity_type);
 }
 
-bool is_surface_type(int type) {
-  switch (type) {
-    case GCO_PSURFACE:
-    case GCO_TCYLINDER:
-    case GCO_SREVOLUTION:
-    case GCO_RSURFACE:
-    case GCO_PLANE:
-    case GCO_CYLINDER:
-    case GCO_CONE:
-    case GCO_SPHERE:
-    case GCO_TORUS:
-      return true;
-    default:
-      return false;
-  }
-}
-
 int total_uses(const FACE* f) { return f->nedges && f->ndom > 0 ? sum_counts(f->nedges, f->ndom) : 0; }
 
 // Whether the face's own lists and the slots they name hold: a surface, an
 // EDGE with two VERTEX ends for every use above 0, a VERTEX for every use
 // below 0.
 bool face_references_hold(GCO_block_struct* block, const FACE* f) {
-  if (!is_surface_type(slot_type(block, f->surfid)) || f->ndom < 0) return false;
+  if (!is_brep_surface_type(slot_type(block, f->surfid)) || f->ndom < 0) return false;
   if (f->ndom == 0) return true;
   if (!f->nedges) return false;
   for (int d = 0; d < f->ndom; ++d)
@@ -199,7 +182,7 @@ int estimate_seam_split_counts(GCO_block_struct* block, int solid, int* new_face
       if (f->nedges[d] == 1) ++g;
     int cu = 0, cv = 0;
     double box[4] = {0, 0, 0, 0};
-    if (is_surface_type(slot_type(block, f->surfid)) && check_surface_closed(block, f->surfid, &cu, &cv, box) == 0 &&
+    if (is_brep_surface_type(slot_type(block, f->surfid)) && check_surface_closed(block, f->surfid, &cu, &cv, box) == 0 &&
         (cu != 0 || cv != 0)) {
       double su = box[2] - box[0], sv = box[3] - box[1];
       if (cu == 0) su += 1000;
