@@ -23,6 +23,8 @@
 #include "geometry/brep/brep_slots.h"
 #include "geometry/brep/face_curvelist.h"
 #include "geometry/brep/facet_preparation.h"
+#include "geometry/brep/link_check.h"
+#include "geometry/brep/solid_validation.h"
 #include "runtime/core/run_state.h"
 #include "tests/support/brep/brep_check.h"
 #include "tests/support/catia4_read_fixture.h"
@@ -218,6 +220,36 @@ TEST_F(Solids_sample_read, EverySolidIsPreparedForFacetsAndStaysSound) {
     const auto faults = check_brep_consistency(&block, solid, o);
     EXPECT_TRUE(faults.empty()) << join_faults(faults);
   }
+}
+
+TEST_F(Solids_sample_read, EverySolidIsValidatedSoundAndLoadsBackEqual) {
+  // The capped split cylinder among them: its half faces lie on open
+  // psurfaces and stay whole; every solid passes both checks after the
+  // validation pass, and the block loads back equal from a .gco file.
+  open_progress();
+  ASSERT_EQ(read(true), 0) << progress_text();
+  for (int solid : solids()) {
+    SCOPED_TRACE(solid);
+    const size_t faces = faces_of(solid).size();
+    ASSERT_EQ(validate_solids(&block, solid), 0) << progress_text();
+    EXPECT_GE(faces_of(solid).size(), faces);
+    EXPECT_EQ(check_brep_validity(&block, solid), 0);
+    Brep_check_options o;
+    o.closed = block.gco_data[solid].header->entity_type == GCO_BREPSOL;
+    const auto faults = check_brep_consistency(&block, solid, o);
+    EXPECT_TRUE(faults.empty()) << join_faults(faults);
+  }
+  apply_load_changes(block);
+  free_attributes(&block.gco_data[0].attributes);
+  const std::string path = temp_path("validated.gco");
+  ASSERT_EQ(put_gco(path.c_str(), GCO_FORM_BINARY, block.gco_data, block.num_ents), 0);
+  GCO_block_struct loaded{nullptr, 0, 0, 1};
+  ASSERT_EQ(load_gco_file(path.c_str(), &loaded), block.num_ents);
+  free_attributes(&loaded.gco_data[0].attributes);
+  Differences d;
+  compare_blocks(block, loaded, d);
+  EXPECT_TRUE(d.empty()) << d.joined();
+  free_gco_block(&loaded);
 }
 
 TEST_F(Solids_sample_read, EveryFaceGetsAFittedListOnItsEdges) {
