@@ -22,6 +22,7 @@
 #include "runtime/options/entity_masks.h"
 #include "tests/support/catia4_history_builder.h"
 #include "tests/support/catia4_model_builder.h"
+#include "tests/catia4_read/history_read_fixture.h"
 #include "tests/support/catia4_read_fixture.h"
 
 namespace {
@@ -32,42 +33,8 @@ using c4test::add_polyline;
 using c4test::contour_node;
 using c4test::op_half;
 
-class Feature_preparation_test : public Catia4_model_read_test, public ::testing::WithParamInterface<Form> {
+class Feature_preparation_test : public Catia4_history_read_test {
  protected:
-  void SetUp() override {
-    Catia4_model_read_test::SetUp();
-    entity_masks.classes[MASK_CSG] = 1;
-    progress_switches.screen_print = 0;  // the model's title
-    open_progress();
-  }
-  void TearDown() override {
-    free_gco_block(&block_);
-    Catia4_model_read_test::TearDown();
-  }
-  // The model through the read leg of the programs.
-  void read(const Model_builder& m) {
-    const std::string path = temp_path("history.model");
-    ASSERT_TRUE(c4test::write_file(path, c4test::File_builder().add(m).build()));
-    run_settings.catia4_reader.model = 1;
-    run_settings.catia4_reader.mvs = GetParam() == Form::mvs ? 1 : 0;
-    Catia4_input input;
-    const int kind = input.test(path);
-    std::string opened;
-    ASSERT_TRUE(input.open(path, kind, opened)) << progress_text();
-    Catia4_read leg;
-    ASSERT_EQ(leg.read(opened, kind, block_), 0) << progress_text();
-  }
-  // The PRIMSOLs of the type.
-  std::vector<int> primitives(int type) const {
-    std::vector<int> out;
-    for (int i = 0; i < block_.num_ents; ++i) {
-      const HEntity_definition& s = block_.gco_data[i];
-      if (s.header && s.header->entity_type == GCO_PRIMSOL && s.entity &&
-          static_cast<const PRIMSOL*>(s.entity)->prim_type == type)
-        out.push_back(i);
-    }
-    return out;
-  }
   static CONT_DEF* contour_of(const PRIMSOL* p) {
     return p->prim_type == PSOL_VASE ? static_cast<const PRSWP*>(p->primitive)->contour
                                      : static_cast<const PLSWP*>(p->primitive)->contour;
@@ -100,7 +67,6 @@ class Feature_preparation_test : public Catia4_model_read_test, public ::testing
     ASSERT_EQ(fix_primitive_contour(&block_, &next, primitive, 0), 0);
     EXPECT_EQ(next, block_.num_ents);
   }
-  GCO_block_struct block_{nullptr, 0, 0, 1};
 };
 
 TEST_P(Feature_preparation_test, PrismsAndVasesOfAHistoryComeOutClosedAndAlongTheirNormals) {

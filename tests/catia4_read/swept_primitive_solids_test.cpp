@@ -22,6 +22,7 @@
 #include "runtime/options/entity_masks.h"
 #include "tests/support/catia4_history_builder.h"
 #include "tests/support/catia4_model_builder.h"
+#include "tests/catia4_read/history_read_fixture.h"
 #include "tests/support/catia4_read_fixture.h"
 #include "tests/support/primitive_harness.h"
 
@@ -35,42 +36,8 @@ using c4test::op_half;
 
 constexpr double PI = std::numbers::pi;
 
-class Swept_primitive_solids_test : public Catia4_model_read_test, public ::testing::WithParamInterface<Form> {
+class Swept_primitive_solids_test : public Catia4_history_read_test {
  protected:
-  void SetUp() override {
-    Catia4_model_read_test::SetUp();
-    entity_masks.classes[MASK_CSG] = 1;
-    progress_switches.screen_print = 0;
-    open_progress();
-  }
-  void TearDown() override {
-    free_gco_block(&block_);
-    Catia4_model_read_test::TearDown();
-  }
-  // The model through the read leg of the programs.
-  void read(const Model_builder& m) {
-    const std::string path = temp_path("history.model");
-    ASSERT_TRUE(c4test::write_file(path, c4test::File_builder().add(m).build()));
-    run_settings.catia4_reader.model = 1;
-    run_settings.catia4_reader.mvs = GetParam() == Form::mvs ? 1 : 0;
-    Catia4_input input;
-    const int kind = input.test(path);
-    std::string opened;
-    ASSERT_TRUE(input.open(path, kind, opened)) << progress_text();
-    Catia4_read leg;
-    ASSERT_EQ(leg.read(opened, kind, block_), 0) << progress_text();
-  }
-  // The PRIMSOLs of the type.
-  std::vector<int> primitives(int type) const {
-    std::vector<int> out;
-    for (int i = 0; i < block_.num_ents; ++i) {
-      const HEntity_definition& s = block_.gco_data[i];
-      if (s.header && s.header->entity_type == GCO_PRIMSOL && s.entity &&
-          static_cast<const PRIMSOL*>(s.entity)->prim_type == type)
-        out.push_back(i);
-    }
-    return out;
-  }
   // The B-rep of the sweep, its domains closed first as the kernel-sweep
   // caller closes them.
   int sweep_brep(int id, GCO_block_struct* out) {
@@ -88,7 +55,6 @@ class Swept_primitive_solids_test : public Catia4_model_read_test, public ::test
   std::function<std::string()> progress() {
     return [this] { return progress_text(); };
   }
-  GCO_block_struct block_{nullptr, 0, 0, 1};
 };
 
 // A prism of a square with a round hole, a vase of an open profile about
