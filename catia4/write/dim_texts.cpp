@@ -54,6 +54,31 @@ int line_thickness_code(int density, double& width) {
   }
 }
 
+Text_pen start_text_pen(double x, double y) {
+  Text_pen p;
+  p.pen[0] = p.line_start[0] = x;
+  p.pen[1] = p.line_start[1] = y;
+  return p;
+}
+
+void place_text_run(Text_pen& p, bool absolute, int nline, int nlines, double D, double c, double s,
+                    double at[2]) {
+  if (!absolute) {
+    if (p.first_run) {
+      p.line_start[0] = p.pen[0] + (nlines - 1) * D * -s;
+      p.line_start[1] = p.pen[1] + (nlines - 1) * D * c;
+      p.pen[0] = p.line_start[0], p.pen[1] = p.line_start[1];
+    } else if (nline > p.previous_line) {
+      p.line_start[0] += D * s;
+      p.line_start[1] -= D * c;
+      p.pen[0] = p.line_start[0], p.pen[1] = p.line_start[1];
+    }
+    at[0] = p.pen[0], at[1] = p.pen[1];
+  }
+  p.first_run = false;
+  p.previous_line = nline;
+}
+
 int text_justification_code(const Gco_char_block2& text, int& horizontal, int& vertical) {
   switch (text.params.justification) {
     case 'c': horizontal = 4; break;
@@ -99,9 +124,8 @@ int wr_dim_text_catia(GCO_block_struct& block, int gco_id, std::vector<int>& gra
     style.justification = text_justification_code(*text, horizontal, vertical);
     const double theta = text->params.base_angle;
     const double c = std::cos(theta), s = std::sin(theta);
-    double pen[2] = {text->origin.x, text->origin.y}, line_start[2] = {pen[0], pen[1]};
-    bool first_run = true;
-    int previous_line = 0, last_element = 0;
+    Text_pen tp = start_text_pen(text->origin.x, text->origin.y);
+    int last_element = 0;
     for (int j = 0; !ended && text->stxt && j < text->nstxt; ++j) {
       Gco_dim2_stxt* sub = text->stxt[j];
       if (!sub) continue;
@@ -118,24 +142,8 @@ int wr_dim_text_catia(GCO_block_struct& block, int gco_id, std::vector<int>& gra
       const bool absolute = sub->origin_in_use == 1;
       for (const Text_run& run : runs) {
         const double D = sub->frame ? ((p.line_spacing - 1) * 1.5 + 1) * p.height : p.line_spacing * p.height;
-        double at[2];
-        if (absolute) {
-          at[0] = sub->origin.x, at[1] = sub->origin.y;
-        } else if (first_run) {
-          line_start[0] = pen[0] + (text->nlines - 1) * D * -s;
-          line_start[1] = pen[1] + (text->nlines - 1) * D * c;
-          pen[0] = line_start[0], pen[1] = line_start[1];
-          at[0] = pen[0], at[1] = pen[1];
-        } else if (sub->nline <= previous_line) {
-          at[0] = pen[0], at[1] = pen[1];
-        } else {
-          line_start[0] += D * s;
-          line_start[1] -= D * c;
-          pen[0] = line_start[0], pen[1] = line_start[1];
-          at[0] = pen[0], at[1] = pen[1];
-        }
-        first_run = false;
-        previous_line = sub->nline;
+        double at[2] = {sub->origin.x, sub->origin.y};
+        place_text_run(tp, absolute, sub->nline, text->nlines, D, c, s, at);
         const Text_font font = lookup_font(run.graphism, p.font_id);
         style.font_kind = font.kind;
         style.font_extra = font.factors[2];
@@ -146,7 +154,7 @@ int wr_dim_text_catia(GCO_block_struct& block, int gco_id, std::vector<int>& gra
           log_error(own_text, "Error text create failed\n");
           fail(TEXT_ELEMENT_FAILED);
         } else slot.tg_id = map_catia_tgid(gco_id, element), last_element = element;
-        if (!absolute) pen[0] += run.width * c, pen[1] += run.width * s;
+        if (!absolute) tp.pen[0] += run.width * c, tp.pen[1] += run.width * s;
         if (written) {
           if (settings.debug_level == 20) log_debug("DEBUG Colour = %i\n", p.colour);
           const int rc = set_element_colour_catia(element, p.colour);

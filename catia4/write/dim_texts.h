@@ -19,6 +19,25 @@ int line_thickness_code(int density, double& width);
 // character of neither kind keeps that part as it was, with an error line.
 int text_justification_code(const Gco_char_block2& text, int& horizontal, int& vertical);
 
+// Where the runs of one text go: the pen after the last run, the start of
+// the pen's line and the line of the last run placed.
+struct Text_pen {
+  double pen[2];
+  double line_start[2];
+  bool first_run = true;
+  int previous_line = 0;
+};
+// A pen at the text's origin, before its first run.
+Text_pen start_text_pen(double x, double y);
+// Places a run of line `nline` of a text of `nlines` lines at line pitch D
+// square to the base direction (c, s), at `at`: the first run at the start
+// of the top line (the origin is the bottom line's), a run of a later line
+// at the start of the next line down, a run of the same line where the pen
+// stands.  The pen moves there.  An absolute run (`at` given by the
+// caller) is only noted.
+void place_text_run(Text_pen& p, bool absolute, int nline, int nlines, double D, double c, double s,
+                    double at[2]);
+
 // The texts of the DIMENSION2 of a slot.  `graphics_written` holds one flag
 // per graphics item of the record: the items of frames and scores that the
 // texts leave out are set to 0.  `scale` multiplies the text heights.  The

@@ -705,9 +705,7 @@ int dim_text_symbol_items(GCO_block_struct& block, int gco_id, std::vector<int>&
     if (!text || text->nlines <= 0) continue;
     style.justification = text_justification_code(*text, horizontal, vertical);
     const double theta = text->params.base_angle, c = std::cos(theta), s = std::sin(theta);
-    double pen[2] = {text->origin.x, text->origin.y}, line_start[2] = {pen[0], pen[1]};
-    bool first_run = true;
-    int previous_line = 0;
+    Text_pen tp = start_text_pen(text->origin.x, text->origin.y);
     // Characters no font holds become blanks in the record.
     for (int j = 0; text->stxt && j < text->nstxt; ++j) {
       Gco_dim2_stxt* sub = text->stxt[j];
@@ -749,28 +747,12 @@ int dim_text_symbol_items(GCO_block_struct& block, int gco_id, std::vector<int>&
           log_info(own_text, "INFO : cumulative text adjustment applied\n");
           M = p.width * static_cast<double>(run.first) * 1.2 * p.inter_char_spacing;
         }
-        double at[2];
-        if (absolute) {
-          at[0] = sub->origin.x + M * c, at[1] = sub->origin.y + M * s;
-        } else if (first_run) {
-          line_start[0] = pen[0] + (text->nlines - 1) * D * -s;
-          line_start[1] = pen[1] + (text->nlines - 1) * D * c;
-          pen[0] = line_start[0], pen[1] = line_start[1];
-          at[0] = pen[0], at[1] = pen[1];
-        } else if (sub->nline <= previous_line) {
-          at[0] = pen[0], at[1] = pen[1];
-        } else {
-          line_start[0] += D * s;
-          line_start[1] -= D * c;
-          pen[0] = line_start[0], pen[1] = line_start[1];
-          at[0] = pen[0], at[1] = pen[1];
-        }
+        double at[2] = {sub->origin.x + M * c, sub->origin.y + M * s};
+        place_text_run(tp, absolute, sub->nline, text->nlines, D, c, s, at);
         if (absorbed > 0 && horizontal != 1 && concatenate) {
           const double shift = 0.9 * p.width * c * static_cast<double>(run.chars.size() - own);
           at[0] += horizontal == 7 ? shift : shift / 2;
         }
-        first_run = false;
-        previous_line = sub->nline;
         sx += at[0], sy += at[1];
         ++runs_placed;
         frame.radius = std::fmax(frame.radius, (run.width + D) / 4);
@@ -782,7 +764,7 @@ int dim_text_symbol_items(GCO_block_struct& block, int gco_id, std::vector<int>&
                                              p.font_id, list);
         if (rc != 0) log_error(own_text, "Error text create failed\n");
         else slot.tg_id = map_catia_tgid(gco_id, -9999);
-        if (!absolute) pen[0] += run.width * c, pen[1] += run.width * s;
+        if (!absolute) tp.pen[0] += run.width * c, tp.pen[1] += run.width * s;
         if (sub->frame) {
           const Gco_dim2_frame& f = *sub->frame;
           if (f.ngraphics == 0) {
