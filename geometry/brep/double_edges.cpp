@@ -80,17 +80,6 @@ void delete_unused_double_edge(GCO_block_struct* block, int edge) {
 
 }  // namespace
 
-void release_headless_split_records(GCO_block_struct* block, int edge, int vertex) {
-  for (int id : {edge, vertex}) {
-    if (!block || id < 0 || id >= block->n_alloc) continue;
-    HEntity_definition& slot = block->gco_data[id];
-    if (slot.header || !slot.entity) continue;
-    void* record = slot.entity;
-    free_record_by_type(id == edge ? GCO_EDGE : GCO_VERTEX, &record);
-    slot.entity = nullptr;
-  }
-}
-
 bool reserve_new_entity_slots(GCO_block_struct* block, int first, int count) {
   if (!block || first < 0 || count < 0) return false;
   const int needed = first + count;
@@ -341,10 +330,8 @@ int split_single_edge_face(GCO_block_struct* block, int face, int* next_free) {
         return fail("Failure in splitting of single edge face\n");
     }
     split_edge_entity(block, edge, d, point, d + 1, d + 2);
-    if (!brep_record<EDGE>(block, d + 1, GCO_EDGE) || !brep_record<VERTEX>(block, d + 2, GCO_VERTEX)) {
-      release_headless_split_records(block, d + 1, d + 2);
+    if (!brep_record<EDGE>(block, d + 1, GCO_EDGE) || !brep_record<VERTEX>(block, d + 2, GCO_VERTEX))
       return fail("Failure in splitting of single edge face\n");
-    }
     release_slot_snapshot(before);
     *next_free = d + 3;
   }

@@ -54,8 +54,3 @@ void free_new_entity_slots(GCO_block_struct* block, int first);
 // block cannot grow.
 bool reserve_new_entity_slots(GCO_block_struct* block, int first, int count);
 
-// After an edge split whose new slots could not get their headers: frees
-// the EDGE record of slot `edge` and the VERTEX record of slot `vertex`
-// that stand in them without a header (a slot with a header is left to
-// free_new_entity_slots).
-void release_headless_split_records(GCO_block_struct* block, int edge, int vertex);

@@ -2,6 +2,7 @@
 
 #include "gco/model/attributes.h"
 #include "gco/model/entity_header.h"
+#include "gco/model/gco_dispatch.h"
 #include "gco/records/brep_topology.h"
 #include "gco/records/pcurve.h"
 #include "geometry/brep/brep_slots.h"
@@ -40,11 +41,23 @@ void set_new_use(FACE* f, int use, int new_edge) {
   }
 }
 
-void copy_slot_parts(HEntity_definition& to, HEntity_definition& from) {
-  if (from.header != nullptr) to.header = copy_entity_header(&from.header);
-  if (from.relations != nullptr) to.relations = copy_relations(&from.relations);
-  if (from.attributes != nullptr) to.attributes = copy_attributes(&from.attributes);
-  to.he_id = from.he_id;
+// Copies of a slot's header, relations and attributes, all or none.
+bool copy_slot_parts(HEntity_definition& to, HEntity_definition& from) {
+  HEntity_definition copy{-1, from.he_id, nullptr, nullptr, nullptr, nullptr};
+  if (from.header != nullptr) copy.header = copy_entity_header(&from.header);
+  if (from.relations != nullptr) copy.relations = copy_relations(&from.relations);
+  if (from.attributes != nullptr) copy.attributes = copy_attributes(&from.attributes);
+  if ((from.header && !copy.header) || (from.relations && !copy.relations) ||
+      (from.attributes && !copy.attributes)) {
+    HEntity_definition parts[1] = {copy};
+    free_gco_entity(parts, 0);
+    return false;
+  }
+  to.header = copy.header;
+  to.relations = copy.relations;
+  to.attributes = copy.attributes;
+  to.he_id = copy.he_id;
+  return true;
 }
 
 }  // namespace
@@ -99,20 +112,42 @@ void split_edge_entity(GCO_block_struct* block, int edge, int new_curve, const d
   if (e == nullptr) return;
   const int a = e->vertid[0], b = e->vertid[1];
   const int verts[2] = {new_vertex, b};
-  EDGE* e2 = create_edge(CREATE_EDGE_FULL, new_curve, e->nface, e->faceid, verts);
-  if (e2 == nullptr) return;
-  HEntity_definition& s2 = block->gco_data[new_edge];
-  copy_slot_parts(s2, block->gco_data[edge]);
-  s2.entity = e2;
-  e->vertid[1] = new_vertex;
   int solid = 0;
   if (in_block(block, a) && block->gco_data[a].entity != nullptr)
     solid = static_cast<VERTEX*>(block->gco_data[a].entity)->solid;
   const int list[2] = {edge, new_edge};
-  VERTEX* v = create_vertex(CREATE_VERTEX_FULL, q, solid, 2, list);
-  HEntity_definition& sv = block->gco_data[new_vertex];
-  if (in_block(block, a)) copy_slot_parts(sv, block->gco_data[a]);
-  sv.entity = v;
+  // Everything is made before anything changes: short of memory, the block
+  // stays as it was.
+  HEntity_definition made[2] = {{-1, -1, nullptr, nullptr, nullptr, nullptr},
+                                {-1, -1, nullptr, nullptr, nullptr, nullptr}};
+  made[0].entity = create_edge(CREATE_EDGE_FULL, new_curve, e->nface, e->faceid, verts);
+  made[1].entity = made[0].entity ? create_vertex(CREATE_VERTEX_FULL, q, solid, 2, list) : nullptr;
+  bool ok = made[1].entity && copy_slot_parts(made[0], block->gco_data[edge]);
+  if (ok && in_block(block, a)) ok = copy_slot_parts(made[1], block->gco_data[a]);
+  if (!ok) {
+    if (made[0].entity) {
+      void* record = made[0].entity;
+      free_record_by_type(GCO_EDGE, &record);
+      made[0].entity = nullptr;
+    }
+    if (made[1].entity) {
+      void* record = made[1].entity;
+      free_record_by_type(GCO_VERTEX, &record);
+      made[1].entity = nullptr;
+    }
+    free_gco_entity(made, 0);
+    free_gco_entity(made, 1);
+    return;
+  }
+  for (int k = 0; k < 2; ++k) {
+    HEntity_definition& slot = block->gco_data[k == 0 ? new_edge : new_vertex];
+    slot.header = made[k].header;
+    slot.relations = made[k].relations;
+    slot.attributes = made[k].attributes;
+    slot.entity = made[k].entity;
+    if (k == 0 || in_block(block, a)) slot.he_id = made[k].he_id;
+  }
+  e->vertid[1] = new_vertex;
   if (in_block(block, b) && block->gco_data[b].entity != nullptr) {
     auto* vb = static_cast<VERTEX*>(block->gco_data[b].entity);
     for (int k = 0; k < vb->ncurves; ++k)

@@ -23,5 +23,6 @@ int insert_face_edge_use(FACE* face, int domain, int use, int new_edge);
 // the old edge now ends at the new vertex `new_vertex` (at q, edges old and
 // new, with copies of the old start vertex's header, relations, attributes
 // and he_id); the old end vertex names the new edge in place of the old.
+// Short of memory nothing is made and the block stays as it was.
 void split_edge_entity(GCO_block_struct* block, int edge, int new_curve, const double q[3], int new_edge,
                        int new_vertex);

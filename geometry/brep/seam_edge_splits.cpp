@@ -195,14 +195,19 @@ int split_seam_face_edge(GCO_block_struct* block, int face, int* next_free, cons
       if (broken || split_face_edge_curve(block, partner_face, partner_domain, partner, partner_param, M) != 0) {
         log_error("Failure in splitting of seam edge face\n");
         if (broken) log_error("Shared edge curve sorting problem\n");
+        free_new_entity_slots(block, M);
         return -1;
       }
-      if (shift_split_edge_curves(block, partner_face, partner) != 0) return -1;
+      if (shift_split_edge_curves(block, partner_face, partner) != 0) {
+        free_new_entity_slots(block, M);
+        return -1;
+      }
       if (partner_face == face && partner < use) ++use;
     }
     split_edge_entity(block, edge, M + 2, foot, M, M + 1);
     if (!brep_record<EDGE>(block, M, GCO_EDGE) || !brep_record<VERTEX>(block, M + 1, GCO_VERTEX)) {
-      release_headless_split_records(block, M, M + 1);
+      // Nothing of the cut edge was made: its second curve piece goes too.
+      free_new_entity_slots(block, M);
       return fail("Failure in splitting of face edge\n");
     }
     *next_free = M + 3;

@@ -316,13 +316,13 @@ TEST_F(SolidValidationTest, AFaceWithAReferenceOutsideTheBlockLeavesALinkedOpenS
 }
 
 TEST_F(SolidValidationTest, AFaceWhoseProcessingRunsOutOfMemoryIsTakenOutOfALinkedOpenSolid) {
-  // Allocations of the pass fail one at a time, further and further in;
-  // whenever a face fails with it, the solid is an open solid without that
-  // face, and sound.  The runs stop before the failures inside the seam
-  // cuts of the edges, whose own put-back does not yet release every copy
-  // it made.
+  // Every allocation of the pass fails in turn, up to the first run that
+  // meets no failure; whenever a face fails with it, the solid is an open
+  // solid without that face, and sound, and nothing made for the failed cut
+  // is left behind (the leak check of the sanitizer build sees it).
   int open_runs = 0;
-  for (long skip = 0; skip < 70; skip += 1 + skip / 6) {
+  bool finished = false;
+  for (long skip = 0; skip < 100000; ++skip) {
     SCOPED_TRACE("allocation " + std::to_string(skip));
     Test_block block;
     const Brep_fixture_ids ids = add_validation_solid(block, validation_fixture("capped cylinder"));
@@ -330,7 +330,10 @@ TEST_F(SolidValidationTest, AFaceWhoseProcessingRunsOutOfMemoryIsTakenOutOfALink
     const int r = validate_solids(block.block(), ids.solid);
     const bool met = gco_alloc_fault_pending() == 0;
     gco_alloc_faults_off();
-    if (!met) break;
+    if (!met) {
+      finished = true;
+      break;
+    }
     if (r == 0 || block[ids.solid].header->entity_type != GCO_OPENSOL) continue;
     ++open_runs;
     const std::vector<int> faces = solid_faces(block, ids.solid);
@@ -339,6 +342,7 @@ TEST_F(SolidValidationTest, AFaceWhoseProcessingRunsOutOfMemoryIsTakenOutOfALink
     EXPECT_TRUE(faults.empty()) << join_faults(faults);
     EXPECT_EQ(check_brep_validity(block.block(), ids.solid), 0);
   }
+  EXPECT_TRUE(finished);
   EXPECT_GT(open_runs, 0);
 }
 
