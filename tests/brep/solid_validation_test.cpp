@@ -29,6 +29,7 @@
 #include "geometry/brep/link_check.h"
 #include "geometry/brep/surface_check_splits.h"
 #include "geometry/eval/reverse.h"
+#include "geometry/brep/domain_periods.h"
 #include "geometry/surface/surface_boxes.h"
 #include "geometry/surface/surface_dispatch.h"
 #include "geometry/surface/surface_inversion.h"
@@ -615,6 +616,54 @@ TEST_F(SolidValidationTest, AReversedFaceIsCutAndTurnedBackWithItsNewFaces) {
       EXPECT_TRUE(crossings.empty()) << crossings.front();
     }
   }
+}
+
+TEST_F(SolidValidationTest, AWholeTorusFaceTurnedOverKeepsItsNormalInItsCells) {
+  // The loop of a face covering the whole torus runs along the sides of
+  // its box, and a face on a surface closed both ways measures negative
+  // whichever way its loop runs: the cells tell nothing by their measure.
+  // They keep the face's sense (their normals point where its normal
+  // pointed), their loops all run one way and together they cover the box
+  // once.
+  Test_block block;
+  const Brep_fixture_ids ids = add_validation_solid(block, validation_fixture("torus"));
+  const int face = ids.faces.front();
+  FACE* f = face_of(block, face);
+  f->dirn = -f->dirn;
+  const int total = sum_counts(f->nedges, f->ndom);
+  for (int k = 0; k < total; ++k) {
+    f->direction[k] = -f->direction[k];
+    reverse_pcurve(&f->edgecurve[k]);
+  }
+  for (int i = 0, j = total - 1; i < j; ++i, --j) {
+    std::swap(f->edgeptr[i], f->edgeptr[j]);
+    std::swap(f->direction[i], f->direction[j]);
+    std::swap(f->edgecurve[i], f->edgecurve[j]);
+  }
+  const int dirn = f->dirn;
+  int lowest = block.count(), next_free = block.count(), count = -1;
+  std::vector<int> made;
+  ASSERT_EQ(process_face_vertex_loops(block.block(), face, &lowest, &next_free, &count, made), 0);
+  ASSERT_EQ(count, 3);
+  std::vector<int> all = {face};
+  all.insert(all.end(), made.begin(), made.end());
+  const double box_area = 4 * std::acos(-1.0) * std::acos(-1.0);
+  double covered = 0, first_twice = 0;
+  for (int id : all) {
+    SCOPED_TRACE("face " + std::to_string(id));
+    FACE* g = face_of(block, id);
+    EXPECT_EQ(g->dirn, dirn);
+    double area = 0;
+    ASSERT_EQ(face_orientation_area(block.block(), id, &area), 0);
+    EXPECT_LT(area, 0);
+    ASSERT_EQ(g->ndom, 1);
+    double twice = 0;
+    ASSERT_EQ(face_domain_signed_area(g, 0, 1, 1, &twice), 0);
+    covered += twice;
+    if (id != face) EXPECT_GT(twice * first_twice, 0);
+    else first_twice = twice;
+  }
+  EXPECT_NEAR(std::fabs(covered), 2 * box_area, 1e-9 * box_area);
 }
 
 TEST_F(SolidValidationTest, APlaneFaceOfLoopsOfSeveralUsesIsLeftAlone) {
