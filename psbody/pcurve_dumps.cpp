@@ -19,20 +19,6 @@
 
 namespace {
 
-// The stored knots of the curve: its own for form 'n', else the uniform
-// ones of its degree and pole count.
-std::vector<double> stored_knots(const PCURVE* c) {
-  const int count = c->npoints + c->degree - 1;
-  if (count < 1) return {};
-  if (c->form == 'n') {
-    if (!c->knots) return {};
-    return std::vector<double>(c->knots, c->knots + count);
-  }
-  std::vector<double> k(count);
-  make_uniform_knots(c->degree, count, k.data());
-  return k;
-}
-
 PCURVE* curve_of(GCO_block_struct* block, int id, PCURVE* curve) {
   if (id < 0) return curve;
   if (!block || id >= block->num_ents) return nullptr;
@@ -53,20 +39,6 @@ void unit(const double* in, double out[3]) {
   out[1] = in[1];
   out[2] = in[2];
   normalise_vector_or_zero(out);
-}
-
-void put(const char* format, ...) GCV_PRINTF(1, 2);
-void put(const char* format, ...) {
-  std::FILE* f = progress_stream();
-  if (!f) return;
-  va_list args;
-  va_start(args, format);
-  std::vfprintf(f, format, args);
-  va_end(args);
-}
-
-void flush_progress() {
-  if (std::FILE* f = progress_stream()) std::fflush(f);
 }
 
 // The point and derivative lines of one segment end.
@@ -94,6 +66,32 @@ void print_end(const double d[9]) {
 
 }  // namespace
 
+std::vector<double> pcurve_stored_knots(const PCURVE* c) {
+  const int count = c->npoints + c->degree - 1;
+  if (count < 1) return {};
+  if (c->form == 'n') {
+    if (!c->knots) return {};
+    return std::vector<double>(c->knots, c->knots + count);
+  }
+  std::vector<double> k(count);
+  make_uniform_knots(c->degree, count, k.data());
+  return k;
+}
+
+void dump_put(const char* format, ...) {
+  std::FILE* f = progress_stream();
+  if (!f) return;
+  va_list args;
+  va_start(args, format);
+  std::vfprintf(f, format, args);
+  va_end(args);
+}
+
+int dump_flush() {
+  std::FILE* f = progress_stream();
+  return f ? std::fflush(f) : -1;
+}
+
 int pcurve_derivatives_at(PCURVE* curve, double t, int span, int order, int add_origin, double out[9]) {
   for (int i = 0; i < 9; ++i) out[i] = 0;
   if (!curve || !curve->poles || curve->degree < 1) return -1;
@@ -107,7 +105,7 @@ int pcurve_derivatives_at(PCURVE* curve, double t, int span, int order, int add_
     for (int i = 1; i < n && same; ++i) same = std::fabs(curve->poles[i][3] - curve->poles[0][3]) <= 1e-8;
     if (same) curve->rational = 0;
   }
-  const std::vector<double> knots = stored_knots(curve);
+  const std::vector<double> knots = pcurve_stored_knots(curve);
   if (knots.empty()) return -1;
   std::vector<double> table((order + 1) * (p + 1));
   if (bspline_basis_derivatives(p, knots.data(), t, order, span, table.data()) != 0) return -1;
@@ -129,7 +127,7 @@ int check_pcurve_breakpoint_tangency(PCURVE* curve, double tolerance) {
   if (!curve || !curve->poles) return 0;
   const int p = curve->degree;
   if (p == 1 || curve->npoints == p + 1) return 0;
-  const std::vector<double> knots = stored_knots(curve);
+  const std::vector<double> knots = pcurve_stored_knots(curve);
   if (knots.empty()) return 0;
   int count = 0;
   double* values = nullptr;
@@ -159,16 +157,16 @@ int check_pcurve_breakpoint_tangency(PCURVE* curve, double tolerance) {
 void check_pcurve_spikes(GCO_block_struct* block, int id, PCURVE* given) {
   PCURVE* curve = curve_of(block, id, given);
   if (!curve) return;
-  const std::vector<double> knots = stored_knots(curve);
+  const std::vector<double> knots = pcurve_stored_knots(curve);
   const Knot_passes kp = knot_tightening_passes(knots.data(), static_cast<int>(knots.size()), curve->degree, true);
   if (!kp.valid) {
-    put("*  Curve has invalid knot vector, cannot check for spikes\n");
-    put("\n");
+    dump_put("*  Curve has invalid knot vector, cannot check for spikes\n");
+    dump_put("\n");
     if (curve->form == 'n') {
-      put("Knots ");
+      dump_put("Knots ");
       for (size_t i = 0; i < knots.size(); ++i) {
-        put(" %.13f", knots[i]);
-        if ((i + 1) % 5 == 0 || i + 1 == knots.size()) put(" \n");
+        dump_put(" %.13f", knots[i]);
+        if ((i + 1) % 5 == 0 || i + 1 == knots.size()) dump_put(" \n");
       }
     }
     return;
@@ -179,7 +177,7 @@ void check_pcurve_spikes(GCO_block_struct* block, int id, PCURVE* given) {
     double a[9], b[9];
     if (pcurve_derivatives_at(curve, kp.values[s], span, 2, 1, a) != 0 ||
         pcurve_derivatives_at(curve, kp.values[s + 1], span, 2, 1, b) != 0) {
-      put("Error obtaining derivative data\n");
+      dump_put("Error obtaining derivative data\n");
       return;
     }
     const double chord_in[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
@@ -188,10 +186,10 @@ void check_pcurve_spikes(GCO_block_struct* block, int id, PCURVE* given) {
     unit(a + 3, t0);
     unit(b + 3, t1);
     if (vector_dot(chord, t0) + 1e-5 < 0 || vector_dot(chord, t1) + 1e-5 < 0) {
-      put("*    Potential spike in segment [%d]\n", s);
+      dump_put("*    Potential spike in segment [%d]\n", s);
     }
   }
-  flush_progress();
+  dump_flush();
 }
 
 void dump_pcurve_structure(GCO_block_struct* block, int id, PCURVE* given, double tolerance) {
@@ -201,7 +199,7 @@ void dump_pcurve_structure(GCO_block_struct* block, int id, PCURVE* given, doubl
   if (!curve) return;
   log_info("     Pcurve degree    = %d\n", curve->degree);
   log_info("     # of control pts = %d\n", curve->npoints);
-  const std::vector<double> knots = stored_knots(curve);
+  const std::vector<double> knots = pcurve_stored_knots(curve);
   const Knot_passes kp = knot_tightening_passes(knots.data(), static_cast<int>(knots.size()), curve->degree, true);
   if (kp.low_end) log_info("*      Multiplicity < deg found at one end of knot vector\n");
   for (double t : kp.excess_tolerances) {
@@ -304,5 +302,5 @@ void dump_pcurve_structure(GCO_block_struct* block, int id, PCURVE* given, doubl
     }
   }
   log_info("-------------------------------------------------\n");
-  flush_progress();
+  dump_flush();
 }

@@ -5,7 +5,10 @@
 // straight into the progress file) and the structure dump, segment by
 // segment, on the info channel.
 
+#include <vector>
+
 #include "gco/model/gco_block.h"
+#include "runtime/core/progress.h"
 
 struct PCURVE;
 
@@ -32,3 +35,14 @@ void dump_pcurve_structure(GCO_block_struct* block, int id, PCURVE* curve, doubl
 // loses its rational flag here.  0, or -1 when the span lies outside the
 // poles or the evaluation fails.
 int pcurve_derivatives_at(PCURVE* curve, double t, int span, int order, int add_origin, double out[9]);
+
+// The stored knots of the curve (npoints + degree - 1 values): its own for
+// form 'n', else the uniform ones of its degree and pole count; empty for a
+// form 'n' curve without knots.
+std::vector<double> pcurve_stored_knots(const PCURVE* curve);
+
+// The dumps' lines written straight into the progress file, without a
+// channel (nothing while no progress file is open), and its flush: the
+// flush's result, -1 while no file is open.
+void dump_put(const char* format, ...) GCV_PRINTF(1, 2);
+int dump_flush();

@@ -22,26 +22,25 @@ namespace {
 
 constexpr int FACET_POINT_CODE = 241103;
 
-// The rows of the face's check points, in attribute order.
-std::vector<int> check_point_rows(const GCO_block_struct* block, int face) {
+}  // namespace
+
+std::vector<int> surface_check_point_rows(const GCO_block_struct* block, int face) {
   std::vector<int> rows;
   int row = -1;
   while (find_attribute_key(block, face, FACET_POINT_CODE, &row) == 0) rows.push_back(row);
   return rows;
 }
 
-bool read_point(const GCO_block_struct* block, int face, int row, double values[5]) {
+bool read_surface_check_point(const GCO_block_struct* block, int face, int row, double values[5]) {
   int n = 5;
   return get_attribute_reals(block, face, row, &n, values) == 0 && n == 5;
 }
-
-}  // namespace
 
 int adjust_surface_check_angles(GCO_block_struct* block, int face) {
   if (!run_settings.surf_check) return 0;
   FACE* f = brep_record<FACE>(block, face, GCO_FACE);
   if (!f) return -1;
-  const std::vector<int> rows = check_point_rows(block, face);
+  const std::vector<int> rows = surface_check_point_rows(block, face);
   const int surface_type =
       f->surfid >= 0 && f->surfid < block->num_ents && block->gco_data[f->surfid].header
           ? block->gco_data[f->surfid].header->entity_type
@@ -49,7 +48,7 @@ int adjust_surface_check_angles(GCO_block_struct* block, int face) {
   const double turn = 2 * std::numbers::pi;
   for (int row : rows) {
     double values[5] = {0, 0, 0, 0, 0};
-    if (!read_point(block, face, row, values)) continue;
+    if (!read_surface_check_point(block, face, row, values)) continue;
     double uv[2] = {values[3], values[4]};
     double eval[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
     // A point that cannot be inverted keeps the (u, v) it had.
@@ -122,15 +121,15 @@ int keep_face_check_points(GCO_block_struct* block, int face, std::vector<Check_
 int apportion_surface_check_data(GCO_block_struct* block, const std::vector<int>& faces, GCO_block_struct* before,
                                  int surface) {
   if (!run_settings.surf_check || faces.size() < 2) return 0;
-  const std::vector<int> parent_rows = check_point_rows(block, faces[0]);
+  const std::vector<int> parent_rows = surface_check_point_rows(block, faces[0]);
   if (parent_rows.empty()) return 0;
   std::vector<Check_point> pool;
   for (int row : parent_rows) {
     Check_point p;
-    if (read_point(block, faces[0], row, p.values)) pool.push_back(p);
+    if (read_surface_check_point(block, faces[0], row, p.values)) pool.push_back(p);
   }
   for (int id : faces) {
-    std::vector<int> rows = check_point_rows(block, id);
+    std::vector<int> rows = surface_check_point_rows(block, id);
     for (size_t k = rows.size(); k-- > 0;) delete_attribute_row(block, id, rows[k]);
     FACE* f = brep_record<FACE>(block, id, GCO_FACE);
     double box[4] = {0, 0, 0, 0};

@@ -8,6 +8,12 @@
 
 struct PCURVE;
 
+// The rows of the face's check points (FACET_POINT, code 241103), in
+// attribute order, and one row's five values: the point and its (u, v);
+// false when the row does not hold five reals.
+std::vector<int> surface_check_point_rows(const GCO_block_struct* block, int face);
+bool read_surface_check_point(const GCO_block_struct* block, int face, int row, double values[5]);
+
 // With the surface-check switch on: the (u, v) of each check point of the
 // face found again on its surface (cylinder angles and torus angles below
 // 0 moved up a turn).  0 when the switch is off or the face has a check
