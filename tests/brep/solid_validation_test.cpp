@@ -573,6 +573,23 @@ TEST_F(SolidValidationTest, CurvesAreJoinedAcrossTheSeam) {
   }
 }
 
+// The face turned over in place: its sense, its uses' senses and curves,
+// and the order of each domain's uses.
+void turn_over(FACE* f) {
+  f->dirn = -f->dirn;
+  const int total = sum_counts(f->nedges, f->ndom);
+  for (int k = 0; k < total; ++k) {
+    f->direction[k] = -f->direction[k];
+    reverse_pcurve(&f->edgecurve[k]);
+  }
+  for (int d = 0, first = 0; d < f->ndom; first += f->nedges[d], ++d)
+    for (int i = first, j = first + f->nedges[d] - 1; i < j; ++i, --j) {
+      std::swap(f->edgeptr[i], f->edgeptr[j]);
+      std::swap(f->direction[i], f->direction[j]);
+      std::swap(f->edgecurve[i], f->edgecurve[j]);
+    }
+}
+
 TEST_F(SolidValidationTest, AReversedFaceIsCutAndTurnedBackWithItsNewFaces) {
   for (const char* name : {"capped cylinder"}) {
     SCOPED_TRACE(name);
@@ -582,20 +599,8 @@ TEST_F(SolidValidationTest, AReversedFaceIsCutAndTurnedBackWithItsNewFaces) {
     for (int id : ids.faces)
       if (surface_type(block, id) != GCO_PLANE) face = id;
     ASSERT_GT(face, 0);
-    // The face turned over in place: its uses, senses and curves.
     FACE* f = face_of(block, face);
-    f->dirn = -f->dirn;
-    const int total = sum_counts(f->nedges, f->ndom);
-    for (int k = 0; k < total; ++k) {
-      f->direction[k] = -f->direction[k];
-      reverse_pcurve(&f->edgecurve[k]);
-    }
-    for (int d = 0, first = 0; d < f->ndom; first += f->nedges[d], ++d)
-      for (int i = first, j = first + f->nedges[d] - 1; i < j; ++i, --j) {
-        std::swap(f->edgeptr[i], f->edgeptr[j]);
-        std::swap(f->direction[i], f->direction[j]);
-        std::swap(f->edgecurve[i], f->edgecurve[j]);
-      }
+    turn_over(f);
     double area = 0;
     ASSERT_EQ(face_orientation_area(block.block(), face, &area), 0);
     ASSERT_GT(area, 0);
@@ -629,17 +634,7 @@ TEST_F(SolidValidationTest, AWholeTorusFaceTurnedOverKeepsItsNormalInItsCells) {
   const Brep_fixture_ids ids = add_validation_solid(block, validation_fixture("torus"));
   const int face = ids.faces.front();
   FACE* f = face_of(block, face);
-  f->dirn = -f->dirn;
-  const int total = sum_counts(f->nedges, f->ndom);
-  for (int k = 0; k < total; ++k) {
-    f->direction[k] = -f->direction[k];
-    reverse_pcurve(&f->edgecurve[k]);
-  }
-  for (int i = 0, j = total - 1; i < j; ++i, --j) {
-    std::swap(f->edgeptr[i], f->edgeptr[j]);
-    std::swap(f->direction[i], f->direction[j]);
-    std::swap(f->edgecurve[i], f->edgecurve[j]);
-  }
+  turn_over(f);
   const int dirn = f->dirn;
   int lowest = block.count(), next_free = block.count(), count = -1;
   std::vector<int> made;
