@@ -38,13 +38,8 @@ int count_of(const std::string& text, const std::string& line) {
   return n;
 }
 
-class FaceStructureDumpTest : public Gcv_test {
+class FaceStructureDumpTest : public Info_channel_test {
  protected:
-  void SetUp() override {
-    Gcv_test::SetUp();
-    progress_switches.info = 1;
-    open_progress();
-  }
   void TearDown() override {
     run_settings.units = 1.0;
     Gcv_test::TearDown();

@@ -18,13 +18,8 @@ namespace {
 
 using Poles = std::vector<std::array<double, 4>>;
 
-class PcurveDumpTest : public Gcv_test {
+class PcurveDumpTest : public Info_channel_test {
  protected:
-  void SetUp() override {
-    Gcv_test::SetUp();
-    progress_switches.info = 1;
-    open_progress();
-  }
   void TearDown() override {
     for (PCURVE*& c : curves_) free_pcurve(&c);
     Gcv_test::TearDown();

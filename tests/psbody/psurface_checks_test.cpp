@@ -19,13 +19,8 @@ namespace {
 
 using Vec = std::array<double, 3>;
 
-class PsurfaceCheckTest : public Gcv_test {
+class PsurfaceCheckTest : public Info_channel_test {
  protected:
-  void SetUp() override {
-    Gcv_test::SetUp();
-    progress_switches.info = 1;
-    open_progress();
-  }
   void TearDown() override {
     for (PSURFACE*& s : surfaces_) free_psurface(&s);
     Gcv_test::TearDown();

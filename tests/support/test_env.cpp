@@ -49,3 +49,9 @@ void expect_golden_file(const std::string& path, const std::string& text) {
   ASSERT_FALSE(golden.empty()) << "no golden file " << path;
   EXPECT_EQ(text, golden) << "golden file " << path;
 }
+
+void Info_channel_test::SetUp() {
+  Gcv_test::SetUp();
+  progress_switches.info = 1;
+  open_progress();
+}

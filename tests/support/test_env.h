@@ -30,6 +30,13 @@ class Gcv_test : public ::testing::Test {
   std::string dir_;
 };
 
+// The same with the info channel on and the progress file open before each
+// test: the diagnostic dumps write there.
+class Info_channel_test : public Gcv_test {
+ protected:
+  void SetUp() override;
+};
+
 // Compares the text with the golden file at the path.  With
 // GCV_UPDATE_GOLDEN set the file is written instead (for a person to review
 // before committing).
