@@ -589,3 +589,32 @@ TEST_F(OffsetPrimitivesTest, RefusedBasesLeaveTheCallersBlockAsItIs) {
     }
   }
 }
+
+TEST_F(OffsetPrimitivesTest, BoundaryEndsNearTheParameterBoxAreSnappedOntoIt) {
+  open_progress();
+  // u and v 0 .. 2: the right side ends 0.00005 of the width short of u = 2
+  // (snapped), the top 0.0005 of the height short of v = 2 (kept).
+  Test_block b;
+  const int surface = b.add(GCO_PSURFACE, flat_net(2, 2, 2, 2, 3, 2));
+  const double u = 2 - 0.0001, v = 2 - 0.001;
+  const int face = add_face(b, surface, {uv_loop({0, 0, u, 0, u, v, 0, v})});
+  const int id = add_offset(b, face, 0.5, 1.5);
+  List list;
+  ASSERT_EQ(offset_brep_face(&b[id], b.block(), 5e-6, &list.block), 0) << progress_text();
+  for (int slot : {2, 4}) {
+    const FACE* offset_face = list.rec<FACE>(slot);
+    ASSERT_EQ(offset_face->nedges[0], 4);
+    const PCURVE* bottom = offset_face->edgecurve[0];
+    const PCURVE* right = offset_face->edgecurve[1];
+    EXPECT_EQ(bottom->poles[1][0] + bottom->origin[0], 2.0);
+    EXPECT_EQ(right->poles[0][0] + right->origin[0], 2.0);
+    EXPECT_EQ(right->poles[1][0] + right->origin[0], 2.0);
+    EXPECT_EQ(right->poles[1][1] + right->origin[1], v);
+  }
+  // The caller's face keeps its curves.
+  const FACE* base = static_cast<const FACE*>(b[face].entity);
+  EXPECT_EQ(base->edgecurve[1]->poles[0][0] + base->edgecurve[1]->origin[0], u);
+  // x = 1.5 u, y = v: the slab is 3 by 1.999 by 1.
+  expect_primitive_solid(&list.block, 0, 3.0 * v, facet_tolerance, progress(),
+                         "snapped face");
+}
