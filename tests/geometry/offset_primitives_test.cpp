@@ -369,6 +369,18 @@ TEST_F(OffsetPrimitivesTest, ASingularSpanMatrixIsReportedWithBothMatrices) {
   EXPECT_NE(progress_text().find("Surface gco id " + std::to_string(base) + "\n"),
             std::string::npos);
   EXPECT_EQ(b[base].header->usage, 'n');
+
+  // A face on it: the face is named on the information channel.
+  const int surface = b.add(GCO_PSURFACE, copy_psurface(&flat.s));
+  const int face = add_face(b, surface, {uv_loop({0, 0, 1, 0, 1, 1, 0, 1})}, 'g');
+  const int on_face = add_offset(b, face, 1, 2);
+  List face_list;
+  EXPECT_EQ(offset_brep_face(&b[on_face], b.block(), 5e-6, &face_list.block), -1);
+  EXPECT_EQ(face_list.block.num_ents, 0);
+  EXPECT_NE(progress_text().find("Surface gco id " + std::to_string(face) + "\n"),
+            std::string::npos)
+      << progress_text();
+  EXPECT_EQ(b[face].header->usage, 'n');
 }
 
 // ---- the solids ---------------------------------------------------------------
