@@ -78,27 +78,27 @@ TEST_F(SolidFixRecordsTest, AReferenceCurveNamesItsTargetOnlyWithTheMark) {
 TEST_F(SolidFixRecordsTest, AVertexCountsItsSharpAndMixedEdgesAmongItsOwn) {
   Test_block block;
   const Brep_fixture_ids cube = add_cube_brep(block);
+  const auto* vertex = static_cast<const VERTEX*>(block[cube.vertices[0]].entity);
+  ASSERT_EQ(vertex->ncurves, 3);
+  // Every edge sharp but the vertex's second (mixed) and third (one face).
   std::vector<EDGE_CHECK_REC> edges(cube.edges.size(), EDGE_CHECK_REC{});
-  const int types[12] = {2, 2, 3, 0, 2, 3, 5, 2, 2, 2, 2, 1};
   for (std::size_t i = 0; i < edges.size(); ++i) {
     edges[i].edge_id = cube.edges[i];
-    edges[i].type = types[i];
+    edges[i].type = EDGE_SHARP;
   }
-  const auto* vertex = static_cast<const VERTEX*>(block[cube.vertices[0]].entity);
   VERTEX_CHECK_REC record{};
   record.vertex_id = cube.vertices[0];
   ASSERT_EQ(alloc_vertex_check_rec(&record, 3, vertex->ncurves), 0);
   EXPECT_EQ(record.ns, 3);
-  std::vector<int> expected(6, 0);
+  const int own_types[3] = {EDGE_SHARP, EDGE_MIXED, EDGE_ONE_FACE};
   for (int k = 0; k < vertex->ncurves; ++k) {
     int index = 0;
     while (cube.edges[static_cast<std::size_t>(index)] != vertex->edgelist[k]) ++index;
     record.edges[k] = index;
-    ++expected[static_cast<std::size_t>(types[index])];
+    edges[static_cast<std::size_t>(index)].type = own_types[k];
   }
-  EXPECT_EQ(vertex_sharp_edge_count(block.block(), record, edges.data(), 12), expected[2]);
-  EXPECT_EQ(vertex_mixed_edge_count(block.block(), record, edges.data(), 12), expected[3]);
-  EXPECT_GT(expected[2] + expected[3], 0);
+  EXPECT_EQ(vertex_sharp_edge_count(block.block(), record, edges.data(), 12), 1);
+  EXPECT_EQ(vertex_mixed_edge_count(block.block(), record, edges.data(), 12), 1);
   free_vertex_check_rec(&record);
   EXPECT_EQ(record.surfaces, nullptr);
   EXPECT_EQ(record.edges, nullptr);
