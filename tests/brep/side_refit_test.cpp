@@ -171,10 +171,47 @@ TEST_F(SideRefitTest, AVertexOfThreeSurfacesKeepsItsPoint) {
   vertices_[0].ns = 3;  // the record's count alone decides
   const auto* v0 = static_cast<const VERTEX*>(block[ids.vertices[0]].entity);
   const double before[3] = {v0->org[0], v0->org[1], v0->org[2]};
+  fix_debug_flag = 1;
+  progress_switches.info = 1;
+  open_progress();
   fix_psurf_edge_to_surface(block.block(), 1e-5, ids.surfaces[0], 3, ids.surfaces[1], edge, vertices_.data(), 0);
   for (int k = 0; k < 3; ++k) EXPECT_EQ(v0->org[k], before[k]);
   const auto* v1 = static_cast<const VERTEX*>(block[ids.vertices[1]].entity);
   EXPECT_LE(std::fabs(v1->org[1]), 1e-5);
+  // The vertex stays 0.004 off the new curve: the refit runs three times.
+  const std::string text = progress_text();
+  int runs = 0;
+  for (std::size_t at = text.find("edge pspr surface"); at != std::string::npos; at = text.find("edge pspr surface", at + 1))
+    ++runs;
+  EXPECT_EQ(runs, 3) << text;
+}
+
+// An edge from the side's start to 60 percent of its range: three knots
+// go in at the end parameter, 0.001 of the range apart, none at the start.
+TEST_F(SideRefitTest, AnEdgeOverPartOfTheSideGetsKnotsAtItsInnerEnd) {
+  Test_block block;
+  const Brep_fixture_ids ids = add_psurface_beside_plane(block, 0.0);
+  auto* s = static_cast<PSURFACE*>(block[ids.surfaces[0]].entity);
+  double uv[2] = {1.8, 0.0}, p[3];
+  ASSERT_EQ(eval_psurface_point(s, 1, uv, p), 0);
+  auto* v1 = static_cast<VERTEX*>(block[ids.vertices[1]].entity);
+  std::copy(p, p + 3, v1->org);
+  EDGE_CHECK_REC edge = shared_edge(ids, 1, 0);
+  ASSERT_EQ(fix_psurf_edge_to_surface(block.block(), 1e-5, ids.surfaces[0], 3, ids.surfaces[1], edge, vertices_.data(), 0),
+            0);
+  s = static_cast<PSURFACE*>(block[ids.surfaces[0]].entity);
+  ASSERT_EQ(s->ncols, 9);
+  const std::vector<double> knots(s->uknots, s->uknots + 11);
+  const std::vector<double> expected = {0, 0, 0, 1, 1.8, 1.803, 1.806, 2, 3, 3, 3};
+  for (std::size_t i = 0; i < knots.size(); ++i) EXPECT_NEAR(knots[i], expected[i], 1e-6) << i;
+  // The edge's curve runs from the start to the inner end.
+  double ends[6];
+  ASSERT_EQ(get_pcurve_end_points(static_cast<PCURVE*>(block[ids.curves[0]].entity), ends), 0);
+  const auto* v0 = static_cast<const VERTEX*>(block[ids.vertices[0]].entity);
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_NEAR(ends[k], v0->org[k], 1e-6);
+    EXPECT_NEAR(ends[3 + k], p[k], 1e-6);
+  }
 }
 
 // A side whose degree cannot be raised (a uniform surface without knots)
