@@ -1,0 +1,116 @@
+// B-rep fixtures of the solid fix.
+#include "tests/support/brep/heal_fixtures.h"
+
+#include <array>
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "gco/records/analytic_solids.h"
+#include "gco/records/brep_topology.h"
+#include "gco/records/point_conic_string.h"
+#include "gco/records/psurface_plane.h"
+#include "geometry/surface/psurface_iso.h"
+
+namespace {
+
+using Point = std::array<double, 3>;
+
+PSURFACE* nurbs_psurface(int du, int dv, int ncols, int nrows, const std::vector<double>& poles,
+                         const std::vector<double>& uknots, const std::vector<double>& vknots) {
+  const double origin[3] = {0, 0, 0};
+  return create_psurface(PSURFACE_MODE_NURBS, static_cast<short>(du), static_cast<short>(dv),
+                         static_cast<short>(ncols), static_cast<short>(nrows), poles.data(), 0.0, uknots.data(),
+                         vknots.data(), origin, 0, 0, 0, 0, 0, 0, 0);
+}
+
+// The iso curve of the psurface: direction 1 u = value, 2 v = value.
+Curved_edge iso_edge(const PSURFACE* s, int direction, double value, int start, int end) {
+  PCURVE* curve = nullptr;
+  nsurface_iso_curve(s, direction, value, 0, &curve);
+  return {GCO_PCURVE, curve, start, end};
+}
+
+Curved_edge line_edge(const Point& a, const Point& b, int start, int end) {
+  return {GCO_STRING, create_string(STRING_ITEM_LINE, a[0], a[1], a[2], b[0], b[1], b[2], STRING_ITEM_END), start,
+          end};
+}
+
+// The arc of `radius` about the z axis at height z from angle a0 to a1.
+Curved_edge arc_edge(double z, double radius, double a0, double a1, int start, int end) {
+  const double orient[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  const double local[3] = {0, 0, z};
+  return {GCO_CONIC, create_conic(CONIC_MODE_ARC, local, radius, a0, a1, orient), start, end};
+}
+
+Point surface_point(const PSURFACE* s, int row, int col) {
+  const double* p = s->rows[row][col];
+  return {p[0] + s->origin[0], p[1] + s->origin[1], p[2] + s->origin[2]};
+}
+
+}  // namespace
+
+Brep_fixture_ids add_psurface_beside_plane(Test_block& block, double miss, int side_degree) {
+  const int ncols = side_degree == 1 ? 2 : 6;
+  std::vector<double> poles;
+  for (int r = 0; r < 2; ++r)
+    for (int c = 0; c < ncols; ++c) {
+      const double x = 3.0 * c / (ncols - 1);
+      double y = 2.0 * r;
+      if (r == 0) y = side_degree == 1 ? miss : (c == 0 || c == ncols - 1 ? 0.0 : (c % 2 ? -miss : miss));
+      poles.insert(poles.end(), {x, y, 0.3 * std::sin(x), 1.0});
+    }
+  const std::vector<double> uknots =
+      side_degree == 1 ? std::vector<double>{0, 3} : std::vector<double>{0, 0, 0, 1, 2, 3, 3, 3};
+  PSURFACE* s = nurbs_psurface(side_degree == 1 ? 1 : 3, 1, ncols, 2, poles, uknots, {0, 1});
+  const Point v0 = surface_point(s, 0, 0), v1 = surface_point(s, 0, ncols - 1);
+  const Point v2 = surface_point(s, 1, ncols - 1), v3 = surface_point(s, 1, 0);
+  Curved_shape shape;
+  shape.complet = 1;
+  shape.vertices = {v0, v1, v2, v3, {v1[0], 0, -2}, {v0[0], 0, -2}};
+  shape.edges = {iso_edge(s, 2, 0, 0, 1), iso_edge(s, 1, 3, 1, 2), iso_edge(s, 2, 1, 3, 2),
+                 iso_edge(s, 1, 0, 0, 3), line_edge(shape.vertices[1], shape.vertices[4], 1, 4),
+                 line_edge(shape.vertices[4], shape.vertices[5], 4, 5),
+                 line_edge(shape.vertices[5], shape.vertices[0], 5, 0)};
+  const double org[3] = {0, 0, 0}, uvec[3] = {1, 0, 0}, vvec[3] = {0, 0, 1};
+  shape.faces = {{GCO_PSURFACE, s, 1, {{along(0, 1), along(1, 1), along(2, -1), along(3, -1)}}},
+                 {GCO_PLANE, create_plane(PLANE_MODE_VALUES, 0.0, -1.0, 0.0, 0.0, org, uvec, vvec), 1,
+                  {{along(0, -1), along(6, -1), along(5, -1), along(4, -1)}}}};
+  return add_curved_shape(block, shape);
+}
+
+Brep_fixture_ids add_psurface_beside_cylinder(Test_block& block, double miss) {
+  const double R = 2.0;
+  std::vector<double> poles;
+  for (int r = 0; r < 6; ++r)
+    for (int c = 0; c < 2; ++c) {
+      const double z = 3.0 * r / 5;
+      const double off = c == 0 && r != 0 && r != 5 ? miss : 0.0;
+      poles.insert(poles.end(), {R + off + c, 0.0, z, 1.0});
+    }
+  PSURFACE* s = nurbs_psurface(1, 3, 2, 6, poles, {0, 1}, {0, 0, 0, 1, 2, 3, 3, 3});
+  const Point v0 = surface_point(s, 0, 0), v1 = surface_point(s, 5, 0);
+  const Point v2 = surface_point(s, 5, 1), v3 = surface_point(s, 0, 1);
+  const double a = 1.0;
+  Curved_shape shape;
+  shape.complet = 1;
+  shape.vertices = {v0, v1, v2, v3, {R * std::cos(a), R * std::sin(a), 3}, {R * std::cos(a), R * std::sin(a), 0}};
+  shape.edges = {iso_edge(s, 1, 0, 0, 1), iso_edge(s, 2, 3, 1, 2), iso_edge(s, 1, 1, 3, 2),
+                 iso_edge(s, 2, 0, 0, 3), arc_edge(3, R, 0, a, 1, 4),
+                 line_edge(shape.vertices[5], shape.vertices[4], 5, 4), arc_edge(0, R, 0, a, 0, 5)};
+  const double centre[3] = {0, 0, 0}, ref[3] = {1, 0, 0}, axis[3] = {0, 0, 1};
+  shape.faces = {{GCO_PSURFACE, s, 1, {{along(3, 1), along(1, -1), along(2, -1), along(0, 1)}}},
+                 {GCO_CYLINDER, create_cylinder(CREATE_CYLINDER_FULL, R, centre, ref, axis), 1,
+                  {{along(6, 1), along(5, 1), along(4, -1), along(0, -1)}}}};
+  return add_curved_shape(block, shape);
+}
+
+Brep_fixture_ids add_perturbed_cube_brep(Test_block& block, std::uint32_t seed, double offset, double size) {
+  Brep_fixture_ids ids = add_cube_brep(block, size);
+  std::mt19937 bits(seed);
+  for (int v : ids.vertices) {
+    auto* vertex = static_cast<VERTEX*>(block[v].entity);
+    for (double& x : vertex->org) x += (bits() & 1u) ? offset : -offset;
+  }
+  return ids;
+}

@@ -1,0 +1,37 @@
+#pragma once
+// B-rep fixtures of the solid fix: solids whose vertices and edges lie off
+// their geometry by small amounts, built the way a read leg builds them
+// (see brep_fixtures.h for the layout and the usage of the slots).
+//
+// - Psurface beside a plane: an OPENSOL of two faces.  Face 0 lies on a
+//   PSURFACE over u 0 to 3 (6 poles, degree 3 unless `side_degree` is 1,
+//   then 2 poles) and v 0 to 1 (2 rows, degree 1): x = u, z = 0.3 sin x,
+//   its row v = 0 near the plane y = 0 and its row v = 1 at y = 2.  The
+//   row v = 0 (form 3, the edge's side) keeps its end poles on the plane
+//   and moves its interior poles `miss` off it (alternately to -y and +y);
+//   with degree 1 the whole row lies `miss` off the plane (+y), end poles
+//   included.  Face 1 lies on the PLANE y = 0 (normal -y) below the side,
+//   down to z = -2.  Edge 0 is the shared edge, its curve the row's iso
+//   PCURVE, from vertex 0 (u = 0) to vertex 1 (u = 3); vertices 0 and 1
+//   lie on the psurface's corners, each on two surfaces.
+// - Psurface beside a cylinder: the same with the CYLINDER of radius 2
+//   about z as face 1 (u the height, v the angle, 0 to 1 radian) and a fin
+//   psurface outside it: u 0 to 1 (2 columns, degree 1) across, v 0 to 3
+//   along z (6 rows, degree 3); its column u = 0 (form 1) runs up the
+//   cylinder's generator at angle 0 with its interior poles `miss`
+//   outside the cylinder, the column u = 1 a unit farther out.  Edge 0 is
+//   the shared edge (the column's iso PCURVE) from vertex 0 (z = 0) to
+//   vertex 1 (z = 3).
+// - Perturbed cube: the cube of add_cube_brep whose every vertex is moved
+//   by `offset` along each axis, the signs drawn from a Mersenne twister
+//   of `seed`: each vertex lies `offset` off each of its three planes; the
+//   edge curves are those of the unmoved cube.
+
+#include <cstdint>
+
+#include "tests/support/brep_fixtures.h"
+
+Brep_fixture_ids add_psurface_beside_plane(Test_block& block, double miss = 0.004, int side_degree = 3);
+Brep_fixture_ids add_psurface_beside_cylinder(Test_block& block, double miss = 0.004);
+Brep_fixture_ids add_perturbed_cube_brep(Test_block& block, std::uint32_t seed = 65, double offset = 1e-4,
+                                         double size = 10.0);
