@@ -8,8 +8,12 @@
 #include <vector>
 
 #include "gco/records/brep_topology.h"
+#include "gco/records/pcurve.h"
+#include "gco/records/psurface_plane.h"
+#include "geometry/brep/face_sheets.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/brep_fixtures.h"
+#include "tests/support/curve_records.h"
 #include "tests/support/test_env.h"
 
 namespace {
@@ -102,6 +106,100 @@ TEST_F(FaceLinksTest, EachBrokenLinkIsReported) {
     const std::string expected = c.spoil(b, ids, face);
     EXPECT_EQ(check_face_links(b.block(), c.on_face ? face : ids.edges[0]), -1);
     EXPECT_EQ(progress_text(), expected);
+  }
+}
+
+const char* kHead =
+    "----------- FACE TO FACE DISTANCE CALCULATION -----------\n"
+    "3D tol being used  = 0.001000\n";
+std::string head(int face1, int face2, int points) {
+  return std::string(kHead) + "Gco id of 1st Face = " + std::to_string(face1) +
+         "\nGco id of 2nd Face = " + std::to_string(face2) +
+         "\n# of trial points  = " + std::to_string(points) + "\nModel units are mm\n";
+}
+
+// Opposite faces of a cube share no edge: the head, the line that says so
+// and the end line; three trial points are raised to nine.
+TEST_F(FaceLinksTest, FacesWithoutCommonEdge) {
+  open_progress();
+  Test_block b;
+  const Brep_fixture_ids ids = add_cube_brep(b);
+  double result = -1;
+  face_to_face_distance(b.block(), ids.faces[0], ids.faces[1], 3, 0.001, &result);
+  EXPECT_EQ(result, 0.0);
+  EXPECT_EQ(progress_text(), head(ids.faces[0], ids.faces[1], 9) +
+                                 "* No common edges between given Faces\n"
+                                 "-------------------------- END --------------------------\n");
+}
+
+// Neighbouring faces of one solid meet along their common edge, and so do
+// the same faces once the solid is split into sheets (found by their
+// vertices); a face whose plane is lifted off by 0.01 is that far from its
+// neighbour along the whole edge.
+TEST_F(FaceLinksTest, DistanceAlongTheCommonEdge) {
+  struct Case {
+    const char* name;
+    bool split;
+    double lift;
+    bool turn = false;    // the second sheet's edge turned round
+    bool uneven = false;  // the second face's (u, v) curve of the edge runs at uneven speed
+  };
+  const Case cases[] = {{"one solid", false, 0.0},
+                        {"two sheets", true, 0.0},
+                        {"two sheets, an edge turned", true, 0.0, true},
+                        {"lifted face", false, 0.01},
+                        {"uneven parameters", false, 0.0, false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    open_progress();
+    Test_block b(16);
+    const Brep_fixture_ids ids = add_cube_brep(b);
+    if (c.split) {
+      ASSERT_EQ(split_solid_into_face_sheets(b.block(), ids.solid), 0);
+    }
+    if (c.uneven) {
+      // The same line in (u, v), its middle pole near its start: the
+      // samples of the two faces meet only once slid along.
+      FACE* f = face_of(b, ids.faces[2]);
+      const FACE* f0 = face_of(b, ids.faces[0]);
+      for (int i = 0; i < f->nedges[0]; ++i) {
+        bool shared = false;
+        for (int k = 0; k < f0->nedges[0]; ++k) shared = shared || f0->edgeptr[k] == f->edgeptr[i];
+        if (!shared) continue;
+        PCURVE*& old = f->edgecurve[i];
+        const double* a = old->poles[0];
+        const double* z = old->poles[old->npoints - 1];
+        PCURVE* uneven = curve_fixtures::nurbs_pcurve(
+            2,
+            {{a[0], a[1], 0, 1},
+             {a[0] + 0.1 * (z[0] - a[0]), a[1] + 0.1 * (z[1] - a[1]), 0, 1},
+             {z[0], z[1], 0, 1}},
+            {0, 0, 1, 1}, {old->origin[0], old->origin[1], old->origin[2]});
+        free_pcurve(&old);
+        old = uneven;
+      }
+    }
+    if (c.turn) {
+      // Every edge of face 2 runs the other way, its uses with it.
+      FACE* f = face_of(b, ids.faces[2]);
+      for (int i = 0; i < f->nedges[0]; ++i) {
+        std::swap(edge_of(b, f->edgeptr[i])->vertid[0], edge_of(b, f->edgeptr[i])->vertid[1]);
+        f->direction[i] = -f->direction[i];
+      }
+    }
+    // Face 2 lies in y = 0 with its normal along -y.
+    static_cast<PLANE*>(b[ids.surfaces[2]].entity)->org[1] -= c.lift;
+    double result = -1;
+    face_to_face_distance(b.block(), ids.faces[0], ids.faces[2], 11, 0.001, &result);
+    EXPECT_NEAR(result, c.lift, c.uneven ? 1e-5 : 1e-12);
+    const std::string text = progress_text();
+    EXPECT_EQ(text.rfind(head(ids.faces[0], ids.faces[2], 11), 0), 0u) << text;
+    EXPECT_NE(text.find("# of common edge pairs = 1\n Common Edge Pair 0\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("     Length of 3D edge =  10.000000\n"), std::string::npos) << text;
+    const std::string last =
+        c.lift > 0 ? "\n* Maximum distance between faces = 0.01" : "\nMaximum distance between faces = 0.0000";
+    EXPECT_NE(text.find(last), std::string::npos) << text;
+    EXPECT_EQ(text.find("Maximum iterations exceeded"), std::string::npos) << text;
   }
 }
 
