@@ -316,7 +316,7 @@ int split_solid_faces(GCO_block_struct* block, int solid) {
     }
   }
   if (block->n_alloc < block->num_ents + needed && increase_gco_block(block, needed) != 0) {
-    log_error(own_text, "Error in processing - insufficient memory");
+    log_error(own_text, "Error in processing - insufficient memory\n");
     return -3;
   }
   Saved_links saved(block->gco_data, block->num_ents);
