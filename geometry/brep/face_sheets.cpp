@@ -158,6 +158,9 @@ int copy_vertex_chain(Split& s, int vertex_id, int copies) {
 
 // The last vertex of the chain that starts at `vertex_id`, cut from it.
 int take_chain_vertex(HEntity_definition* slots, int vertex_id, std::vector<char>& spent) {
+  // A corner whose vertex is a copy already (an edge that one face uses
+  // twice) has had its vertex.
+  if (vertex_id <= 0 || vertex_id >= static_cast<int>(spent.size())) return -1;
   int before = -1, at = vertex_id;
   while (slots[at].tg_id > 0) {
     before = at;
@@ -176,7 +179,6 @@ int split_faces(Split& s, Saved_links& saved) {
   GCO_block_struct* block = s.block;
   HEntity_definition* slots = block->gco_data;
   // Every face's edges, their vertices and curves: unhandled.
-  std::vector<int> vertices;
   for (int face_id : s.faces) {
     saved.reset(face_id);
     const FACE* face = static_cast<FACE*>(slots[face_id].entity);
