@@ -6,6 +6,12 @@
 
 double vector_length(const double v[3]) { return std::sqrt(vector_dot(v, v)); }
 
+void scale_vector(double v[3], double factor) {
+  v[0] *= factor;
+  v[1] *= factor;
+  v[2] *= factor;
+}
+
 double vector_dot(const double a[3], const double b[3]) {
   return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
 }

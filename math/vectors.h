@@ -12,6 +12,8 @@ void vector_cross(const double a[3], const double b[3], double out[3]);
 void vec_add(const double a[3], const double b[3], double out[3]);
 // Copies the three components of src into dst.
 void vec_copy(const double src[3], double dst[3]);
+// Multiplies each component of v by the factor, in place.
+void scale_vector(double v[3], double factor);
 
 // Scales v to unit length in place and returns 0; returns -1 and leaves v
 // unchanged when its squared length is below 1e-10 or a component is

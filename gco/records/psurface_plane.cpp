@@ -396,6 +396,34 @@ PLANE* copy_plane(PLANE** source) {
   return create_plane(PLANE_MODE_VALUES, s->a, s->b, s->c, s->d, s->org, s->uvec, s->vvec);
 }
 
+int get_plane_parameter_data(const PLANE* plane, int* nu, double** u, double** u2, int* nv,
+                             double** v, double** v2) {
+  if (plane == nullptr || !nu || !u || !u2 || !nv || !v || !v2) return -1;
+  double* arrays[4] = {};
+  for (double*& a : arrays) {
+    a = static_cast<double*>(gco_malloc(2 * sizeof(double)));
+    if (a == nullptr) {
+      for (double*& made : arrays) gco_free_and_null(made);
+      return -1;
+    }
+  }
+  arrays[0][0] = 0.0;
+  arrays[0][1] = 1.0 / vector_length(plane->uvec);
+  arrays[2][0] = 0.0;
+  arrays[2][1] = 1.0 / vector_length(plane->vvec);
+  for (double* second : {arrays[1], arrays[3]}) {
+    second[0] = 0.0;
+    second[1] = 1.0;
+  }
+  *nu = 2;
+  *u = arrays[0];
+  *u2 = arrays[1];
+  *nv = 2;
+  *v = arrays[2];
+  *v2 = arrays[3];
+  return 0;
+}
+
 void free_plane(PLANE** plane) {
   if (record_missing(plane)) return;
   gco_free_and_null(*plane);

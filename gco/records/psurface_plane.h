@@ -114,6 +114,14 @@ PLANE* copy_plane(PLANE** source);
 // Whether mode 2500 would make a plane of the record's values (its in-plane
 // directions unit or repairable); the record itself is not changed.
 bool plane_directions_usable(const PLANE* plane);
+// The parameter data of a plane in the form a B-spline surface gives its
+// knots: two u values, 0 and 1 / |uvec|, and two v values, 0 and 1 /
+// |vvec|, each with the second values 0 and 1; both counts 2.  The four
+// arrays are new (gco_malloc) and the caller's.  0; -1 with nothing
+// allocated and the outputs untouched when there is no plane or the room
+// cannot be had.
+int get_plane_parameter_data(const PLANE* plane, int* nu, double** u, double** u2, int* nv,
+                             double** v, double** v2);
 // Releases a PLANE record and nulls the pointer; nothing for a missing one.
 void free_plane(PLANE** plane);
 // The same for any record that owns no array (EDGE records are freed so).
