@@ -216,6 +216,9 @@ class CloseSolidsTest : public Gcv_test {
 TEST_F(CloseSolidsTest, TubesClosedInEitherDirectionEncloseTheirCylinder) {
   const double r = 2, h = 5, volume = PI * r * r * h;
   const Grid tube = circular_tube(r, h);
+  // The top cut obliquely by the plane z = h + x / 2: the same volume.
+  Grid oblique = tube;
+  for (int c = 0; c < oblique.ncols; ++c) oblique.at(1, c)[2] += oblique.at(1, c)[0] / 2;
   struct Case {
     const char* what;
     Grid grid;
@@ -224,6 +227,8 @@ TEST_F(CloseSolidsTest, TubesClosedInEitherDirectionEncloseTheirCylinder) {
       {"closed in u", tube},
       {"closed in v", reparameterised(tube, true, false, false)},
       {"closed in u, running back", reparameterised(tube, false, true, false)},
+      {"closed in u, cut obliquely", oblique},
+      {"closed in v, cut obliquely", reparameterised(oblique, true, false, true)},
       {"closed in v, rows upside down", reparameterised(tube, true, true, false)},
       {"closed in u, turned off the axes", placed(tube, {0.6, 0, 0.8}, 0.7, {3, -2, 1})},
       {"closed in v, turned off the axes",
