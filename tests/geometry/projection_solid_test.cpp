@@ -14,6 +14,7 @@
 #include "gco/records/topology.h"
 #include "geometry/convert/plane_uv_curves.h"
 #include "geometry/eval/conic_to_pcurve.h"
+#include "geometry/primitives/kernel_preparation.h"
 #include "geometry/primitives/primitive_curves.h"
 #include "geometry/primitives/projection_solids.h"
 #include "math/vectors.h"
@@ -329,6 +330,9 @@ TEST_F(ProjectionSolidTest, ProjectedFacesEncloseTheirVolume) {
     expect_primitive_solid(&list.block, 0, volume, facet_tolerance, progress(), row.what);
     for (const double area : outer_loop_areas(&list.block))
       EXPECT_GT(area, 0) << "a loop counterclockwise in its (u, v)";
+    // Prepared for the kernel, the solid stays sound.
+    ASSERT_EQ(prepare_entities_for_ps(&list.block), 0);
+    expect_primitive_solid(&list.block, 0, volume, facet_tolerance, progress(), row.what);
   }
 }
 
@@ -474,6 +478,10 @@ TEST_F(ProjectionSolidTest, ReentrantEndPolesAreMirroredOrNamed) {
       EXPECT_NEAR(x1, fold, 1e-12) << "mirrored forward";
       EXPECT_EQ(progress_text().find(warning), std::string::npos);
       expect_primitive_solid(&list.block, 0, 24, facet_tolerance, progress(), "mirrored");
+      // The cubic lies on its chord: the kernel preparation makes it a line.
+      ASSERT_EQ(prepare_entities_for_ps(&list.block), 0);
+      EXPECT_EQ(list.type(list.rec<EDGE>(list.rec<FACE>(2)->edgeptr[0])->curvid), GCO_STRING);
+      expect_primitive_solid(&list.block, 0, 24, facet_tolerance, progress(), "mirrored, prepared");
     } else {
       EXPECT_NEAR(x1, -fold, 1e-12) << "left as it is";
       EXPECT_NE(progress_text().find(warning), std::string::npos) << progress_text();
