@@ -143,7 +143,7 @@ int snap_ends(SREVOLUTION* s, double tolerance, double ends[6]) {
   const double A[3] = {a0.x, a0.y, a0.z}, B[3] = {a1.x, a1.y, a1.z};
   int moved = 0;
   for (int e = 0; e < 2; ++e) {
-    double foot[3], t, distance;
+    double foot[3] = {}, t = 0, distance = 0;
     point_line_deviation(A, B, ends + 3 * e, 3, foot, &t, &distance);
     if (distance < tolerance && snap_end(s->generator, e == 0, foot)) {
       vec_copy(foot, ends + 3 * e);
@@ -219,7 +219,7 @@ bool small_end_patch(PSURFACE* s, bool along_rows, bool finish, double tolerance
   const double whole_mid = (t0 + whole_end) / 2;
   bool whole_moves = false;
   for (double w : values) {
-    double p0[3], p[3];
+    double p0[3] = {}, p[3] = {};
     if (!point(t0, w, p0)) return false;
     for (double t : {t0, tm, t1}) {
       if (!point(t, w, p)) return false;
@@ -289,7 +289,7 @@ int arc_to_rational_pcurve(const CONIC* conic, PCURVE** pcurve) {
   if (sweep <= 0) return -1;
   // The conic's frame: its centre and axes in the model; the major axis
   // turned by theta for an ellipse.
-  double centre[3], x[3], y[3];
+  double centre[3] = {}, x[3] = {}, y[3] = {};
   const double v[3] = {conic->vertex.x, conic->vertex.y, conic->vertex.z};
   mat3_mul_point(&conic->orient[0][0], v, centre);
   const double th = conic->type == 'a' ? 0.0 : conic->theta;
@@ -597,7 +597,7 @@ void trim_small_end_patches(PSURFACE* psurface, double tolerance) {
 }
 
 int snap_srev_generator_ends(SREVOLUTION* srevolution, double tolerance) {
-  double ends[6];
+  double ends[6] = {};
   return snap_ends(srevolution, tolerance, ends) < 0 ? -1 : 0;
 }
 
@@ -605,7 +605,7 @@ int snap_srev_generator_to_axis(GCO_block_struct* block, int face_id, double tol
   FACE* face = record<FACE>(block, face_id, GCO_FACE);
   SREVOLUTION* s = face ? record<SREVOLUTION>(block, face->surfid, GCO_SREVOLUTION) : nullptr;
   if (!s) return -1;
-  double ends[6];
+  double ends[6] = {};
   const int moved = snap_ends(s, tolerance, ends);
   if (moved < 0) return -1;
   if (moved > 0) return 0;
@@ -615,7 +615,7 @@ int snap_srev_generator_to_axis(GCO_block_struct* block, int face_id, double tol
   double chord[3], t1 = 0, t2 = 0, point[3];
   vec_sub(ends + 3, ends, chord);
   if (intersect_lines_3d(ends, chord, A, D, &t1, &t2, point) == 1 && t1 > 0 && t1 < 1) {
-    double box[4];
+    double box[4] = {};
     if (uv_box_of_face_curves(face, box) == 0) return srev_set_u_range(s, box[0], box[2]);
   }
   return 0;
@@ -624,14 +624,14 @@ int snap_srev_generator_to_axis(GCO_block_struct* block, int face_id, double tol
 int fit_srev_range_to_face(GCO_block_struct* block, int face_id) {
   FACE* face = record<FACE>(block, face_id, GCO_FACE);
   SREVOLUTION* s = face ? record<SREVOLUTION>(block, face->surfid, GCO_SREVOLUTION) : nullptr;
-  double B[4];
+  double B[4] = {};
   if (!s || uv_box_of_face_curves(face, B) != 0) return -1;
-  double S[4], closed_box[4];
+  double S[4] = {}, closed_box[4] = {};
   get_srevolution_extents(s, S);
   int uclosed = 0, vclosed = 0;
   check_srevolution_closed(s, &uclosed, &vclosed, closed_box);
   int changed = 0;
-  double lo, hi;
+  double lo = 0, hi = 0;
   const bool string = s->generator && s->generator->gen_type == GCO_STRING;
   if (fit_range(S[0], S[2], B[0], B[2], !string && uclosed, &lo, &hi)) {
     if (srev_set_u_range(s, lo, hi) != 0) return -1;
@@ -647,14 +647,14 @@ int fit_srev_range_to_face(GCO_block_struct* block, int face_id) {
 int fit_tcyl_range_to_face(GCO_block_struct* block, int face_id) {
   FACE* face = record<FACE>(block, face_id, GCO_FACE);
   TCYLINDER* t = face ? record<TCYLINDER>(block, face->surfid, GCO_TCYLINDER) : nullptr;
-  double B[4];
+  double B[4] = {};
   if (!t || uv_box_of_face_curves(face, B) != 0) return -1;
-  double S[4], closed_box[4];
+  double S[4] = {}, closed_box[4] = {};
   get_tcylinder_extents(t, S);
   int uclosed = 0, vclosed = 0;
   check_tcylinder_closed(t, &uclosed, &vclosed, closed_box);
   int changed = 0;
-  double lo, hi;
+  double lo = 0, hi = 0;
   const bool string = t->generator && t->generator->gen_type == GCO_STRING;
   if (fit_range(S[0], S[2], B[0], B[2], !string && uclosed, &lo, &hi)) {
     if (tcyl_set_u_range(t, lo, hi) != 0) return -1;

@@ -33,7 +33,7 @@ bool project_point(const double P[3], const double O[3], const double X[3], cons
                    const double N[3], const double D[3], double Q[3], double uv[2]) {
   const double nd = vector_dot(N, D);
   if (std::fabs(nd) < 1e-12) return false;
-  double r[3];
+  double r[3] = {};
   vec_sub(P, O, r);
   const double t = -vector_dot(r, N) / nd;
   for (int k = 0; k < 3; ++k) Q[k] = P[k] + t * D[k];
@@ -108,7 +108,7 @@ void uv_ends(const PCURVE* uv, double start[2], double end[2]) {
 // exist, with lines joining the curves where side edges run.
 int planar_side_face_from_uv(PCURVE* edge_uv, PCURVE* projected_uv, int a, int surface_slot,
                              const int edges[4], int sense, FACE** face) {
-  double e0[2], e1[2], p0[2], p1[2];
+  double e0[2] = {}, e1[2] = {}, p0[2] = {}, p1[2] = {};
   uv_ends(edge_uv, e0, e1);
   uv_ends(projected_uv, p0, p1);
   int n = 2 + (edges[1] > 0) + (edges[3] > 0);
@@ -224,7 +224,7 @@ int project_string_to_plane(const STRING* string, int a, const double O[3], cons
   if (n < 2) return -1;
   std::vector<double> projected(3 * n), uv_poles(4 * n), knots(n);
   for (int i = 0; i < n; ++i) {
-    double uvp[2];
+    double uvp[2] = {};
     if (!project_point(&points[3 * i], O, X, Y, N, D, &projected[3 * i], uvp)) return -1;
     const int j = a < 1 ? n - 1 - i : i;
     uv_poles[4 * j] = uvp[0];
@@ -256,7 +256,7 @@ int project_pcurve_to_plane(const PCURVE* pcurve, int a, const double O[3], cons
   const int n = pcurve->npoints;
   std::vector<double> projected(4 * n), uv_poles(4 * n);
   for (int i = 0; i < n; ++i) {
-    double uvp[2];
+    double uvp[2] = {};
     if (!project_point(&poles[4 * i], O, X, Y, N, D, &projected[4 * i], uvp)) return -1;
     projected[4 * i + 3] = poles[4 * i + 3];
     uv_poles[4 * i] = uvp[0];
@@ -266,7 +266,7 @@ int project_pcurve_to_plane(const PCURVE* pcurve, int a, const double O[3], cons
   }
   const std::vector<double> knots = stored_pcurve_knots(pcurve);
   if (knots.empty()) return -1;
-  double lo, hi;
+  double lo = 0, hi = 0;
   pcurve_range(pcurve, knots, &lo, &hi);
   std::vector<double> uv_knots = knots;
   double ulo = lo, uhi = hi;
@@ -298,7 +298,7 @@ int create_planar_side_face(const STRING* edge, const STRING* projected, int a, 
   const std::vector<double> image = string_points(projected);
   if (points.size() != 6 || image.size() != 6 || !surface || !face) return -1;
   const double* P = &points[0];
-  double E1[3], E2[3], M[3], E3[3];
+  double E1[3] = {}, E2[3] = {}, M[3] = {}, E3[3] = {};
   vec_sub(&points[3], P, E1);
   if (a < 1)
     for (double& c : E1) c = -c;
@@ -332,7 +332,7 @@ int create_planar_side_face(const PCURVE* edge, const PCURVE* projected, int a, 
   const int n = edge->npoints;
   const int m = projected->npoints;
   const double* P = &poles[0];
-  double E1[3], E2[3], M[3], E3[3];
+  double E1[3] = {}, E2[3] = {}, M[3] = {}, E3[3] = {};
   vec_sub(&poles[4 * (n - 1)], P, E1);
   if (a < 1)
     for (double& c : E1) c = -c;
@@ -341,7 +341,7 @@ int create_planar_side_face(const PCURVE* edge, const PCURVE* projected, int a, 
   if (cross_product_tol(E1, E2, M, 1e-5) != 0) return -1;
   const double tolerance = run_settings.units > 1e-6 ? 0.01 / run_settings.units : 0.01;
   auto off = [&](const double* X) {
-    double r[3];
+    double r[3] = {};
     vec_sub(X, P, r);
     return std::fabs(vector_dot(r, M)) > tolerance;
   };
@@ -440,7 +440,7 @@ int create_projection_end_faces(const PPROJ* projection, const FACE* face,
                                                                  source->degree_v - 1)
                                        : std::vector<double>{0.0, double(source->nrows - source->degree_v)};
     const double uv[2] = {(uk.front() + uk.back()) / 2, (vk.front() + vk.back()) / 2};
-    double d[9];
+    double d[9] = {};
     if (eval_psurface_points(source, 1, uv, d) != 0) {
       free_psurface(&copy);
       return -1;
@@ -483,7 +483,7 @@ int create_projection_end_faces(const PPROJ* projection, const FACE* face,
   *sense = -e;
 
   // Slot 3: the projection plane.
-  double X[3], Y[3], N[3];
+  double X[3] = {}, Y[3] = {}, N[3] = {};
   const double* O = projection->axes;
   vec_copy(projection->axes + 3, X);
   vec_copy(projection->axes + 6, Y);

@@ -46,7 +46,7 @@ HEntity_definition* edge_curve_slot(GCO_block_struct* block, const FACE* face, i
 // it lies within the tolerance; beyond it the warning names it.
 void fix_reentrant_end(const double p0[3], double p1[3], const double p2[3], const double v[3],
                        double tolerance, const char* warning) {
-  double a[3], c[3], w[3], b[3];
+  double a[3] = {}, c[3] = {}, w[3] = {}, b[3] = {};
   vec_sub(p2, p0, a);
   vector_cross(v, a, c);
   vector_cross(c, v, w);
@@ -78,7 +78,7 @@ void fix_reentrant_run(std::vector<double>& run, const double v[3], double toler
 bool straighten_run(std::vector<double>& run, double tolerance) {
   const int n = static_cast<int>(run.size() / 3);
   if (n < 2) return false;
-  double origin[3], direction[3];
+  double origin[3] = {}, direction[3] = {};
   std::vector<double> params(n);
   int farthest = 0;
   const int fit = fit_line_to_points(run.data(), n, tolerance, origin, direction, params.data(),
@@ -199,7 +199,7 @@ int project_vertices(const PPROJ* pproj, GCO_block_struct* block, const FACE* fa
                      Projection_layout& layout, std::vector<double>& points) {
   const double* v = pproj->direction;
   const double* origin = pproj->axes;
-  double n[3];
+  double n[3] = {};
   vector_cross(pproj->axes + 3, pproj->axes + 6, n);
   const double o = vector_dot(n, v);
   if (std::fabs(o) < 0.01) {
@@ -241,7 +241,7 @@ int project_vertices(const PPROJ* pproj, GCO_block_struct* block, const FACE* fa
     const VERTEX* vertex = start_vertex(block, face, layout.use[k]);
     if (!vertex) return -1;
     const double* P = vertex->org;
-    double r[3];
+    double r[3] = {};
     vec_sub(P, origin, r);
     const double t = -vector_dot(r, n) / o;
     vec_copy(P, &points[3 * k]);
@@ -263,12 +263,12 @@ int project_vertices(const PPROJ* pproj, GCO_block_struct* block, const FACE* fa
   if (std::fabs(reference) < 1e-4) {
     // Every vertex lies on the plane: the side is taken at the face's
     // interior.
-    double box[4];
+    double box[4] = {};
     if (uv_box_of_face_curves(face, box) != 0) return -1;
     const double uv[2] = {(box[0] + box[2]) / 2, (box[1] + box[3]) / 2};
-    double P[3];
+    double P[3] = {};
     if (eval_gco_surface(block, face->surfid, 1, uv, P) != 0) return -1;
-    double r[3];
+    double r[3] = {};
     vec_sub(P, origin, r);
     reference = -vector_dot(r, n) / o;
   }
