@@ -12,6 +12,7 @@
 #include "gco/records/topology.h"
 #include "geometry/eval/conic_eval.h"
 #include "geometry/eval/curve_eval.h"
+#include "geometry/eval/psurface_eval.h"
 #include "geometry/primitives/kernel_preparation.h"
 #include "runtime/core/identity.h"
 #include "tests/support/block_builder.h"
@@ -345,5 +346,99 @@ TEST_F(KernelPreparationTest, GeneratorEndsNearTheAxisAreSnappedOntoIt) {
       }
       free_srevolution(&srev);
     }
+  }
+}
+
+namespace {
+
+// A surface of revolution about the z axis of the STRING generator from
+// (1, 0, 0) to (1, 0, 5), turned from 0 to `end`, and a face on it whose
+// (u, v) curve runs round the box; the face's id.
+int revolved_face(Test_block& b, double end, const double box[4]) {
+  const double axis[6] = {0, 0, 0, 0, 0, 1}, points[6] = {1, 0, 0, 1, 0, 5};
+  STRING* line = create_string(STRING_ITEM_POINTS_ADDRESS, 2, axis, STRING_ITEM_END);
+  STRING* profile = create_string(STRING_ITEM_POINTS_ADDRESS, 2, points, STRING_ITEM_END);
+  GENERATOR* generator = create_generator(GENERATOR_MODE_COPY, GCO_STRING, reinterpret_cast<void**>(&profile));
+  free_string(&profile);
+  const int surface = b.add(GCO_SREVOLUTION,
+                            create_srevolution(SREVOLUTION_MODE_VALUES, 0.0, end, &line, &generator), with_id(4));
+  free_string(&line);
+  free_generator(&generator);
+  const double poles[20] = {box[0], box[1], 0, 1, box[2], box[1], 0, 1, box[2], box[3], 0, 1,
+                            box[0], box[3], 0, 1, box[0], box[1], 0, 1};
+  const double knots[5] = {0, 1, 2, 3, 4}, origin[3] = {0, 0, 0}, extents[2] = {0, 4};
+  FACE* f = create_face(CREATE_FACE_FULL, 0, surface, 1, 1, 1);
+  f->nedges[0] = 1;
+  f->edgecurve[0] = create_pcurve(PCURVE_MODE_NURBS, short{1}, short{5}, poles, knots, origin, short{0},
+                                  extents, short{0}, short{0}, short{0}, short{0}, short{0});
+  return b.add(GCO_FACE, f, with_id(5));
+}
+
+}  // namespace
+
+TEST_F(KernelPreparationTest, RevolvedRangesAreWidenedToTheirFaceWithinAPeriod) {
+  struct Row {
+    const char* what;
+    double end;     // of the turn
+    double box[4];  // of the face
+    int result;
+    double v0, v1;  // the angles afterwards
+  };
+  const double e1 = 5e-5 * 4.5, e2 = 5e-5 * 6;
+  const std::vector<Row> rows = {
+      {"half turn, the face beyond both ends", PI, {0, -0.5, 1, 4}, 1, -0.5 - e1, 4 + e1},
+      {"half turn, the face inside", PI, {0, 0.5, 1, 2}, 0, 0, PI},
+      {"full turn, the face within a period", 2 * PI, {0, 1, 1, 7}, 1, 1 - e2, 7 + e2},
+      {"full turn, the face wider than a period", 2 * PI, {0, 1, 1, 7.5}, 0, 0, 2 * PI},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Test_block b;
+    const int face = revolved_face(b, row.end, row.box);
+    EXPECT_EQ(fit_srev_range_to_face(b.block(), face), row.result);
+    const SREVOLUTION* s = static_cast<const SREVOLUTION*>(b[static_cast<FACE*>(b[face].entity)->surfid].entity);
+    EXPECT_NEAR(s->start_angle, row.v0, 1e-12);
+    EXPECT_NEAR(s->end_angle, row.v1, 1e-12);
+  }
+}
+
+TEST_F(KernelPreparationTest, RuledSurfacesBetweenArcsBecomePsurfacesOnTheirRails) {
+  const double orient[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  for (const int jdir : {0, 1}) {
+    SCOPED_TRACE(jdir);
+    const double low[3] = {0, 0, 0}, high[3] = {0, 0, 3};
+    CONIC* a = create_conic(CONIC_MODE_ARC, low, 1.0, 0.0, PI / 2, orient);
+    CONIC* c = create_conic(CONIC_MODE_ARC, high, 2.0, 0.0, PI / 2, orient);
+    GENERATOR* g1 = create_generator(GENERATOR_MODE_COPY, GCO_CONIC, reinterpret_cast<void**>(&a));
+    GENERATOR* g2 = create_generator(GENERATOR_MODE_COPY, GCO_CONIC, reinterpret_cast<void**>(&c));
+    STRING* none = nullptr;
+    RSURFACE* r = create_rsurface(RSURFACE_MODE_VALUES, jdir, 0, 0.0, 1.0, &none, &g1, &g2);
+    free_conic(&a);
+    free_conic(&c);
+    free_generator(&g1);
+    free_generator(&g2);
+    ASSERT_NE(r, nullptr);
+    PSURFACE* s = nullptr;
+    ASSERT_EQ(rsurface_to_psurface(r, &s), 0);
+    // Row 0 on the first rail (reversed when jdir is 1), the last row on
+    // the second: every sampled point on its circle.
+    const double u0 = s->uknots[0], u1 = s->uknots[s->ncols + s->degree_u - 2];
+    const double v0 = s->vknots[0], v1 = s->vknots[s->nrows + s->degree_v - 2];
+    for (int i = 0; i <= 20; ++i) {
+      const double u = u0 + (u1 - u0) * i / 20;
+      for (const int side : {0, 1}) {
+        const double uv[2] = {u, side == 0 ? v0 : v1};
+        double p[3];
+        ASSERT_EQ(eval_psurface_point(s, 1, uv, p), 0);
+        EXPECT_NEAR(std::hypot(p[0], p[1]), side == 0 ? 1 : 2, 1e-12) << u;
+        EXPECT_NEAR(p[2], side == 0 ? 0 : 3, 1e-12);
+      }
+    }
+    const double start[2] = {u0, v0};
+    double p[3];
+    ASSERT_EQ(eval_psurface_point(s, 1, start, p), 0);
+    EXPECT_NEAR(p[0], jdir == 1 ? 0 : 1, 1e-12) << "the first rail's start, or its end when reversed";
+    free_psurface(&s);
+    free_rsurface(&r);
   }
 }
