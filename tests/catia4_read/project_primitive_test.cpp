@@ -22,6 +22,7 @@
 #include "geometry/eval/curve_eval.h"
 #include "geometry/eval/pcurve_eval.h"
 #include "geometry/eval/psurface_eval.h"
+#include "geometry/primitives/projection_solids.h"
 #include "runtime/core/run_state.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/brep/brep_check.h"
@@ -30,6 +31,7 @@
 #include "tests/support/catia4_model_builder.h"
 #include "tests/support/catia4_read_fixture.h"
 #include "tests/support/catia4_volume_builder.h"
+#include "tests/support/primitive_harness.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/surface_fixtures.h"
 #include "tests/support/test_env.h"
@@ -541,6 +543,54 @@ TEST_P(Project_node_test, AFaceOrSkinIsPlacedAsAWholeSolidAlsoUnderAMirror) {
         else EXPECT_EQ(face->dirn, -raised_dirn[k]) << k;
       }
     }
+  }
+}
+
+// The projections the read makes, built as closed B-rep: each a sound solid
+// of the volume between its face and the plane z = 100.
+TEST_P(Project_node_test, ReadProjectionsBuildSoundSolidsOfTheirVolume) {
+  struct Case {
+    const char* name;
+    int kind;  // 0 square of side 10 at z = 4, 1 the square with an edge against its loop, 2 the patch
+    bool mirror;
+    std::vector<double> direction;
+    double volume;
+  };
+  const Case cases[] = {
+      {"square along its normal", 0, false, {0, 0, 1}, 400},
+      {"square obliquely", 0, false, {0, 0.6, 0.8}, 400},
+      {"square under a mirror", 0, true, {0, 0, 1}, 400},
+      {"square with a reversed edge", 1, false, {0, 0, 2}, 48},
+      {"bilinear patch obliquely", 2, false, {0, 0.6, 0.8}, 600},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c4test::restart_model_read(block_, count_);
+    Model_builder m(GetParam());
+    c4test::Volume_builder v(m);
+    int target = 0;
+    if (c.kind == 0) target = v.add_square(10, 4, "*FA");
+    if (c.kind == 1) {
+      c4test::Face_builder& f = v.faces();
+      const int plane = f.add_plane({0, 0, 3}, {1, 0, 0}, {0, 1, 0});
+      const double q[5][2] = {{0, 0}, {4, 0}, {4, 4}, {0, 4}, {0, 0}};
+      std::vector<int> loop;
+      for (int k = 0; k < 4; ++k) {
+        const int a = k == 2 ? k + 1 : k, b = k == 2 ? k : k + 1;
+        const int line = f.add_line_curve({q[a][0], q[a][1], 3}, {q[b][0], q[b][1], 3});
+        loop.push_back(f.add_edge(plane, {c4test::uv_line(q[a][0], q[a][1], q[b][0], q[b][1])}, line));
+      }
+      target = f.add_face({loop});
+    }
+    if (c.kind == 2) target = add_surface(m);
+    const int node = add_node(m, target, 0, 0, c.direction, c.mirror ? kMirrored : kRaised);
+    ASSERT_EQ(read(m, node), 0) << progress_text();
+    ASSERT_NE(projection(), nullptr);
+    GCO_block_struct out{};
+    ASSERT_EQ(project_primitive_to_brep(&block_.gco_data[gco_id_], &block_, &out), 0) << progress_text();
+    ASSERT_EQ(brep_solid_slots(&out), std::vector<int>{0});
+    expect_primitive_solid(&out, 0, c.volume, 0.01, [this] { return progress_text(); }, c.name);
+    free_gco_block(&out);
   }
 }
 
