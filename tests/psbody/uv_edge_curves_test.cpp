@@ -180,4 +180,38 @@ TEST_F(Uv_edge_curves, edge_without_new_curve_keeps_its_old_one) {
   for (int i = 0; i < 6; ++i) EXPECT_NEAR(after[i], before[i], s / 2) << i;
 }
 
+// A psurface quadratic in v whose second row repeats its first and whose
+// second-to-last row repeats its last loses both, with the knots next to
+// its ends; one linear in v, or whose rows all differ, keeps its net.
+TEST_F(Uv_edge_curves, collapsed_pole_rows_removed) {
+  struct Case {
+    const char* name;
+    int degree_v;
+    bool repeat;
+    int rows_left;
+    std::vector<double> vknots;
+  };
+  const Case cases[] = {{"quadratic, repeated rows", 2, true, 4, {0, 0, 2, 4, 4}},
+                        {"quadratic, distinct rows", 2, false, 6, {0, 0, 1, 2, 3, 4, 4}},
+                        {"linear, repeated rows", 1, true, 6, {0, 1, 2, 3, 4, 5}}};
+  for (const Case& k : cases) {
+    std::vector<double> poles;
+    const double y[6] = {0, k.repeat ? 0.0 : 0.5, 1, 2, k.repeat ? 3.0 : 2.5, 3};
+    for (int j = 0; j < 6; ++j)
+      for (int i = 0; i <= 1; ++i) poles.insert(poles.end(), {double(i), y[j], 0.1 * i * y[j], 1.0});
+    const std::vector<double> vk = k.degree_v == 2 ? std::vector<double>{0, 0, 1, 2, 3, 4, 4}
+                                                   : std::vector<double>{0, 1, 2, 3, 4, 5};
+    const double uk[2] = {0, 1}, origin[3] = {0, 0, 0};
+    PSURFACE* s = create_psurface(PSURFACE_MODE_NURBS, short(1), short(k.degree_v), short(2), short(6), poles.data(),
+                                  0.0, uk, vk.data(), origin, short(0), short(0), short(0), short(0), short(0),
+                                  short(0), short(0));
+    remove_collapsed_pole_rows(s, 1e-6);
+    EXPECT_EQ(s->nrows, k.rows_left) << k.name;
+    EXPECT_EQ(std::vector<double>(s->vknots, s->vknots + s->nrows + s->degree_v - 1), k.vknots) << k.name;
+    EXPECT_EQ(s->rows[s->nrows - 1][1][1], 3.0) << k.name;
+    EXPECT_EQ(s->rows[1][1][1], k.rows_left == 4 ? 1.0 : y[1]) << k.name;
+    free_psurface(&s);
+  }
+}
+
 }  // namespace
