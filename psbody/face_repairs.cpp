@@ -433,7 +433,7 @@ int snap_face_corners_to_knot_lines(GCO_block_struct* block, int face, double to
       const int cur_which = f->direction[k] > 0 ? 0 : 1;
       const double* corner = ends + 3 * cur_which;
       const bool is_short = distance3(ends, ends + 3) < tol;
-      double E[2], E1[2], C[2], C1[2];
+      double E[2] = {0, 0}, E1[2] = {0, 0}, C[2] = {0, 0}, C1[2] = {0, 0};
       uv_curve_end(pc, true, E);
       uv_curve_pole(pc, -2, E1);
       uv_curve_end(cc, false, C);

@@ -35,13 +35,13 @@ void set_uv_pole(PCURVE* c, bool last, double u, double v) {
 // A u-line keeps its u from start to end and moves in v; a v-line the
 // other way round.
 bool is_u_line(const PCURVE* c, const Join_frame& f) {
-  double a[2], b[2];
+  double a[2] = {0, 0}, b[2] = {0, 0};
   uv_curve_end(c, false, a);
   uv_curve_end(c, true, b);
   return std::fabs(a[0] - b[0]) < f.eu && std::fabs(a[1] - b[1]) > 100 * f.ev;
 }
 bool is_v_line(const PCURVE* c, const Join_frame& f) {
-  double a[2], b[2];
+  double a[2] = {0, 0}, b[2] = {0, 0};
   uv_curve_end(c, false, a);
   uv_curve_end(c, true, b);
   return std::fabs(a[1] - b[1]) < f.ev && std::fabs(a[0] - b[0]) > 100 * f.eu;
@@ -90,7 +90,7 @@ int use_start_vertex(GCO_block_struct* block, int edge, int direction) {
 // ends moved onto one point.
 bool join_at_leg_crossing(GCO_block_struct* block, const FACE* face, int prev_use, int cur_use, PCURVE*& prev,
                           PCURVE*& cur) {
-  double E[2], E1[2], C[2], C1[2];
+  double E[2] = {0, 0}, E1[2] = {0, 0}, C[2] = {0, 0}, C1[2] = {0, 0};
   uv_curve_end(prev, true, E);
   uv_curve_pole(prev, -2, E1);
   uv_curve_end(cur, false, C);
@@ -141,7 +141,7 @@ bool join_at_leg_crossing(GCO_block_struct* block, const FACE* face, int prev_us
 
 // The pair joined across the v seam: the gap made exactly one period.
 void join_across_v_seam(PCURVE* prev, PCURVE* cur, const Join_frame& f, double tv) {
-  double E[2], C[2];
+  double E[2] = {0, 0}, C[2] = {0, 0};
   uv_curve_end(prev, true, E);
   uv_curve_end(cur, false, C);
   const double rv = f.rv;
@@ -170,7 +170,7 @@ void join_across_v_seam(PCURVE* prev, PCURVE* cur, const Join_frame& f, double t
 void join_pair(GCO_block_struct* block, FACE* face, int prev_use, int cur_use, const Join_frame& f) {
   PCURVE*& prev = face->edgecurve[prev_use];
   PCURVE*& cur = face->edgecurve[cur_use];
-  double E[2], C[2], C1[2], P0[2];
+  double E[2] = {0, 0}, C[2] = {0, 0}, C1[2] = {0, 0}, P0[2] = {0, 0};
   uv_curve_end(prev, true, E);
   uv_curve_end(prev, false, P0);
   uv_curve_end(cur, false, C);
