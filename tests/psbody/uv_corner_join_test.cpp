@@ -63,6 +63,15 @@ TEST_F(Uv_corner_join, corner_cases) {
       {"mean onto the range end", Corner_sheet_surface::flat,
        {{1, 0.6, 4 - 3e-8, 0.0 + 3e-9}, {4 + 3e-8, 0.0 - 3e-9, 3.0, 1.5}, {3.0, 1.5, 1, 0.6}},
        {4, 0}, {4, 0}},
+      // The legs cross behind both ends where the edges run on almost
+      // straight: no corner there, the ends join by their coordinates.
+      {"legs cross behind, nearly straight", Corner_sheet_surface::flat,
+       {{1, 0.5, 2, 0.5}, {1.9995, 0.5002, 3, 0.52}, {3, 0.52, 1, 0.5}},
+       {1.99975, 0.5}, {1.99975, 0.5}},
+      // The same behind a sharp corner: both ends move to the crossing.
+      {"legs cross behind, sharp corner", Corner_sheet_surface::flat,
+       {{1, 0.5, 2, 0.5}, {2.0003, 0.5003, 2.3, 1.5}, {2.3, 1.5, 1, 0.5}},
+       {2.0003 - 0.0003 * 0.2997 / 0.9997, 0.5}, {2.0003 - 0.0003 * 0.2997 / 0.9997, 0.5}},
       // Across the v seam, a curve that is no iso line meeting a u-line a
       // period away: the gap becomes exactly one period at the mean.
       {"seam, neither a v-line", Corner_sheet_surface::v_closed_tube,
