@@ -1,10 +1,12 @@
 // Fixtures of the B-rep preparation.
 #include "tests/support/brep/prep_fixtures.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "gco/model/gco_block.h"
 #include "gco/records/curves.h"
+#include "gco/records/topology.h"
 #include "tests/support/curve_records.h"
 
 namespace prep_fixtures {
@@ -62,6 +64,98 @@ SREVOLUTION* cornered_srevolution(bool on_axis, bool axial) {
   free_string(&axis);
   free_pcurve(&profile);
   return s;
+}
+
+std::array<double, 3> tube_point(double u, double z) {
+  const double square[5][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}};
+  const int i = std::clamp(static_cast<int>(std::floor(u)), 0, 3);
+  const double f = u - i;
+  return {square[i][0] + f * (square[i + 1][0] - square[i][0]), square[i][1] + f * (square[i + 1][1] - square[i][1]),
+          z};
+}
+
+namespace {
+
+PSURFACE* tube_surface() {
+  std::vector<double> poles;
+  for (int j = 0; j <= 1; ++j)
+    for (int i = 0; i <= 4; ++i) {
+      const auto p = tube_point(i, 2.0 * j);
+      poles.insert(poles.end(), {p[0], p[1], p[2], 1.0});
+    }
+  const double uk[5] = {0, 1, 2, 3, 4}, vk[2] = {0, 2};
+  const double origin[3] = {0, 0, 0};
+  return create_psurface(PSURFACE_MODE_NURBS, short(1), short(1), short(5), short(2), poles.data(), 0.0, uk, vk,
+                         origin, short(0), short(0), short(0), short(1), short(0), short(0), short(0));
+}
+
+PCURVE* line(const std::array<double, 3>& a, const std::array<double, 3>& b) {
+  return curve_fixtures::nurbs_pcurve(1, {{a[0], a[1], a[2], 1}, {b[0], b[1], b[2], 1}}, {0, 1});
+}
+
+// The tube's ring at height z from u0 to u1 (or back), through the
+// square's corners between, its parameter u.
+PCURVE* ring_piece(double u0, double u1, double z) {
+  std::vector<double> us = {u0};
+  for (int k = static_cast<int>(std::floor(u0)) + 1; k < u1; ++k) us.push_back(k);
+  us.push_back(u1);
+  std::vector<std::vector<double>> poles;
+  for (double u : us) {
+    const auto p = tube_point(u, z);
+    poles.push_back({p[0], p[1], p[2], 1});
+  }
+  return curve_fixtures::nurbs_pcurve(1, poles, us);
+}
+
+}  // namespace
+
+Brep_fixture_ids add_tube_patch(Test_block& block, double u0, double u1) {
+  const std::array<std::array<double, 2>, 4> uv = {{{u0, 0}, {u1, 0}, {u1, 2}, {u0, 2}}};
+  Curved_shape shape;
+  shape.complet = 1;
+  for (const auto& p : uv) shape.vertices.push_back(tube_point(p[0], p[1]));
+  shape.edges = {{GCO_PCURVE, ring_piece(u0, u1, 0), 0, 1},
+                 {GCO_PCURVE, line(shape.vertices[1], shape.vertices[2]), 1, 2},
+                 {GCO_PCURVE, curve_fixtures::nurbs_pcurve(1, {{0, 0, 0, 1}}, {0}), 2, 3},
+                 {GCO_PCURVE, line(shape.vertices[3], shape.vertices[0]), 3, 0}};
+  // The top runs backwards round the ring: the ring piece reversed.
+  free_pcurve(reinterpret_cast<PCURVE**>(&shape.edges[2].curve));
+  {
+    PCURVE* up = ring_piece(u0, u1, 2);
+    std::vector<std::vector<double>> poles;
+    std::vector<double> knots;
+    for (int i = up->npoints - 1; i >= 0; --i) {
+      poles.push_back({up->poles[i][0], up->poles[i][1], up->poles[i][2], 1});
+      knots.push_back(u0 + u1 - up->knots[i]);
+    }
+    free_pcurve(&up);
+    shape.edges[2].curve = curve_fixtures::nurbs_pcurve(1, poles, knots);
+  }
+  shape.faces.push_back({GCO_PSURFACE, tube_surface(), 1, {{along(0, 1), along(1, 1), along(2, 1), along(3, 1)}}});
+  Brep_fixture_ids ids = add_curved_shape(block, shape);
+  FACE* face = static_cast<FACE*>(block[ids.faces[0]].entity);
+  for (int k = 0; k < 4; ++k) {
+    const auto& a = uv[k];
+    const auto& b = uv[(k + 1) % 4];
+    face->edgecurve[k] = line({a[0], a[1], 0}, {b[0], b[1], 0});
+  }
+  return ids;
+}
+
+Brep_fixture_ids add_cornered_tcylinder_sheet(Test_block& block) {
+  PCURVE* bottom = cornered_pcurve();
+  PCURVE* top = cornered_pcurve();
+  for (int i = 0; i < top->npoints; ++i) top->poles[i][1] += 3;
+  Curved_shape shape;
+  shape.complet = 1;
+  shape.vertices = {{1, 0, 0}, {0.5, 0, 2}, {1, 3, 0}, {0.5, 3, 2}};
+  shape.edges = {{GCO_PCURVE, bottom, 0, 1},
+                 {GCO_PCURVE, line(shape.vertices[1], shape.vertices[3]), 1, 3},
+                 {GCO_PCURVE, top, 2, 3},
+                 {GCO_PCURVE, line(shape.vertices[0], shape.vertices[2]), 0, 2}};
+  shape.faces.push_back(
+      {GCO_TCYLINDER, cornered_tcylinder(), 1, {{along(0, 1), along(1, 1), along(2, -1), along(3, -1)}}});
+  return add_curved_shape(block, shape);
 }
 
 }  // namespace prep_fixtures

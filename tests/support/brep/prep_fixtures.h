@@ -4,6 +4,7 @@
 // closed surfaces that run across the seam, a closed pcurve edge, and the
 // records they are made of.
 
+#include <array>
 #include <vector>
 
 #include "tests/support/brep_fixtures.h"
@@ -28,5 +29,25 @@ TCYLINDER* cornered_tcylinder(int sections = 1);
 // 0 to pi / 2.  With `on_axis` the profile ends on the axis; with
 // `axial` the profile is the segment (0, 0, 0)-(0, 0, 2) on the axis.
 SREVOLUTION* cornered_srevolution(bool on_axis = false, bool axial = false);
+
+// The point of the square tube at (u, z): u 0 to 4 round the square (0,
+// 0), (1, 0), (1, 1), (0, 1) of the xy plane, z the height.
+std::array<double, 3> tube_point(double u, double z);
+
+// An OPENSOL of one face on the square tube's bilinear PSURFACE (closed in
+// u, u 0 to 4, v = z 0 to 2): the rectangle [u0, u1] x [0, 2] with 0 <= u0 <
+// u1 <= 4, counter-clockwise in (u, v).  Vertices 0 (u0, 0), 1 (u1, 0), 2
+// (u1, 2), 3 (u0, 2); edges 0 bottom, 1 right, 2 top, 3 left, each from
+// vertex k to vertex k + 1 (degree-1 PCURVEs through the square's corners
+// between), every use with its straight (u, v) curve.
+Brep_fixture_ids add_tube_patch(Test_block& block, double u0, double u1);
+
+// An OPENSOL of one face on the cornered tabulated cylinder: the rectangle
+// of u 0 to 2 (the generator's range) and v 0 to 3.  Vertices 0 the
+// generator's start, 1 its end, 2 and 3 those moved by (0, 3, 0); edges 0
+// the generator (a copy of the cornered pcurve, from vertex 0 to 1), 1 the
+// line from 1 to 3, 2 the moved generator from 2 to 3 (used -1), 3 the
+// line from 0 to 2 (used -1).  The face's (u, v) curves are left null.
+Brep_fixture_ids add_cornered_tcylinder_sheet(Test_block& block);
 
 }  // namespace prep_fixtures
