@@ -1,12 +1,16 @@
 // Fixtures of the B-rep preparation.
 #include "tests/support/brep/prep_fixtures.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cmath>
 
 #include "gco/model/gco_block.h"
 #include "gco/records/curves.h"
 #include "gco/records/topology.h"
+#include "geometry/convert/curve_to_pcurve.h"
+#include "geometry/eval/psurface_eval.h"
 #include "tests/support/curve_records.h"
 
 namespace prep_fixtures {
@@ -156,6 +160,46 @@ Brep_fixture_ids add_cornered_tcylinder_sheet(Test_block& block) {
   shape.faces.push_back(
       {GCO_TCYLINDER, cornered_tcylinder(), 1, {{along(0, 1), along(1, 1), along(2, -1), along(3, -1)}}});
   return add_curved_shape(block, shape);
+}
+
+Brep_fixture_ids add_psurface_patch(Test_block& block, PSURFACE* surface, const std::array<double, 4>& box,
+                                    bool seam) {
+  const double u0 = box[0], v0 = box[1], u1 = box[2], v1 = box[3];
+  auto point = [&](double u, double v) {
+    const double uv[2] = {u, v};
+    std::array<double, 3> p{};
+    EXPECT_EQ(eval_psurface_point(surface, 1, uv, p.data()), 0);
+    return p;
+  };
+  auto iso = [&](double ua, double va, double ub, double vb) {
+    PCURVE* uv = line({ua, va, 0}, {ub, vb, 0});
+    PCURVE* curve = nullptr;
+    EXPECT_EQ(psurface_uv_iso_to_pcurve(uv, surface, &curve), 0);
+    free_pcurve(&uv);
+    return curve;
+  };
+  Curved_shape shape;
+  shape.complet = 1;
+  std::vector<std::array<double, 4>> uses;  // (u, v) start and end of each use
+  if (!seam) {
+    shape.vertices = {point(u0, v0), point(u1, v0), point(u1, v1), point(u0, v1)};
+    shape.edges = {{GCO_PCURVE, iso(u0, v0, u1, v0), 0, 1},
+                   {GCO_PCURVE, iso(u1, v0, u1, v1), 1, 2},
+                   {GCO_PCURVE, iso(u1, v1, u0, v1), 2, 3},
+                   {GCO_PCURVE, iso(u0, v1, u0, v0), 3, 0}};
+    shape.faces.push_back({GCO_PSURFACE, surface, 1, {{along(0, 1), along(1, 1), along(2, 1), along(3, 1)}}});
+  } else {
+    shape.vertices = {point(u0, v0), point(u0, v1)};
+    shape.edges = {{GCO_PCURVE, iso(u0, v0, u1, v0), 0, 0},
+                   {GCO_PCURVE, iso(u1, v0, u1, v1), 0, 1},
+                   {GCO_PCURVE, iso(u0, v1, u1, v1), 1, 1}};
+    shape.faces.push_back({GCO_PSURFACE, surface, 1, {{along(0, 1), along(1, 1), along(2, -1), along(1, -1)}}});
+  }
+  uses = {{u0, v0, u1, v0}, {u1, v0, u1, v1}, {u1, v1, u0, v1}, {u0, v1, u0, v0}};
+  Brep_fixture_ids ids = add_curved_shape(block, shape);
+  FACE* face = static_cast<FACE*>(block[ids.faces[0]].entity);
+  for (int k = 0; k < 4; ++k) face->edgecurve[k] = line({uses[k][0], uses[k][1], 0}, {uses[k][2], uses[k][3], 0});
+  return ids;
 }
 
 }  // namespace prep_fixtures

@@ -10,6 +10,7 @@
 #include "tests/support/brep_fixtures.h"
 
 struct PCURVE;
+struct PSURFACE;
 struct SREVOLUTION;
 struct TCYLINDER;
 
@@ -49,5 +50,17 @@ Brep_fixture_ids add_tube_patch(Test_block& block, double u0, double u1);
 // line from 1 to 3, 2 the moved generator from 2 to 3 (used -1), 3 the
 // line from 0 to 2 (used -1).  The face's (u, v) curves are left null.
 Brep_fixture_ids add_cornered_tcylinder_sheet(Test_block& block);
+
+// An OPENSOL of one face on the psurface (the block takes it) over the
+// (u, v) rectangle box = (u0, v0, u1, v1), counter-clockwise, its edges
+// the surface's own iso curves (PCURVEs) and every use with its straight
+// (u, v) curve.  Open: vertices 0 (u0, v0), 1 (u1, v0), 2 (u1, v1), 3 (u0,
+// v1); edges 0 bottom, 1 right, 2 top, 3 left, each from vertex k to k + 1.
+// With `seam` (a face round a surface closed in u, u0 to u1 its period):
+// vertices 0 (u0, v0) and 1 (u0, v1); edge 0 the closed bottom, 1 the seam
+// from vertex 0 to 1, 2 the closed top (u0 to u1 at v1), the loop 0 +1,
+// 1 +1, 2 -1, 1 -1.
+Brep_fixture_ids add_psurface_patch(Test_block& block, PSURFACE* surface, const std::array<double, 4>& box,
+                                    bool seam = false);
 
 }  // namespace prep_fixtures

@@ -1,0 +1,196 @@
+// The B-rep preparation driver: what it hands back for the fixtures of the
+// table (nothing for a solid of planes and lines, a prepared copy when an
+// edge was divided), what it changes in the caller's own slots (swept
+// surfaces with a corner, closed psurface faces), its refusal of an invalid
+// face and the size of the block it makes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "gco/records/curves.h"
+#include "gco/records/topology.h"
+#include "geometry/surface/surface_boxes.h"
+#include "psbody/brep_preparation.h"
+#include "tests/support/block_builder.h"
+#include "tests/support/brep/brep_check.h"
+#include "tests/support/brep/prep_fixtures.h"
+#include "tests/support/brep/split_fixtures.h"
+#include "tests/support/brep_fixtures.h"
+#include "tests/support/curve_records.h"
+#include "tests/support/surface_fixtures.h"
+#include "tests/support/test_env.h"
+
+namespace {
+
+class Brep_preparation : public Gcv_test {};
+
+struct Prepared {
+  int result = 0;
+  int changed = -1;
+  int slots = -7;
+  GCO_block_struct block{nullptr, 0, 0, -1};
+  ~Prepared() {
+    if (block.gco_data != nullptr) free_gco_block(&block);
+  }
+};
+
+void prepare(Test_block& b, int solid, Prepared& p) {
+  p.result = prepare_brep(b.block(), solid, &p.changed, &p.block, &p.slots);
+}
+
+int type_of(const GCO_block_struct& b, int id) { return b.gco_data[id].header->entity_type; }
+
+std::vector<int> uses_of(const FACE* f) { return std::vector<int>(f->edgeptr, f->edgeptr + sum_counts(f->nedges, f->ndom)); }
+
+TEST_F(Brep_preparation, solid_of_planes_and_lines_needs_nothing) {
+  Test_block b;
+  const Brep_fixture_ids ids = add_cube_brep(b);
+  const int count = b.count();
+  Prepared p;
+  prepare(b, ids.solid, p);
+  EXPECT_EQ(p.result, 0);
+  EXPECT_EQ(p.changed, 0);
+  EXPECT_EQ(p.block.gco_data, nullptr);
+  EXPECT_EQ(p.slots, -7);
+  EXPECT_EQ(b.count(), count);
+}
+
+TEST_F(Brep_preparation, invalid_face_is_refused_before_any_copy) {
+  open_progress();
+  Test_block b;
+  const Brep_fixture_ids ids = add_cube_brep(b);
+  b[ids.faces[2]].he_id = -1;
+  Prepared p;
+  prepare(b, ids.solid, p);
+  EXPECT_EQ(p.result, -1);
+  EXPECT_EQ(p.changed, 0);
+  EXPECT_EQ(p.block.gco_data, nullptr);
+  const std::string expected = "Error: brep face[2] (" + std::to_string(ids.faces[2]) + ") is invalid\n";
+  EXPECT_NE(progress_text().find(expected), std::string::npos) << progress_text();
+}
+
+// Closed psurface faces are finished in the block that is handed on: a
+// quarter of the rounded tube (period 7), which needs no copy, is trimmed
+// in the caller's slots to its box, kept at the range start and 0.1 % of
+// the period added at the far end; the full tube, whose closed rings are
+// divided in the copy, loses its seam edge there.
+TEST_F(Brep_preparation, closed_psurface_faces_finished_in_place) {
+  {
+    Test_block b;
+    auto* tube = static_cast<PSURFACE*>(surface_fixtures::rounded_tube_psurface());
+    const Brep_fixture_ids ids = prep_fixtures::add_psurface_patch(b, tube, {0.1, 0, 1.85, 1});
+    Prepared p;
+    prepare(b, ids.solid, p);
+    EXPECT_EQ(p.result, 0);
+    EXPECT_EQ(p.changed, 0);
+    EXPECT_GT(p.slots, 0);
+    double box[4];
+    get_psurface_extents(static_cast<PSURFACE*>(b[ids.surfaces[0]].entity), box);
+    EXPECT_NEAR(box[2] - box[0], 1.85 + 0.007, 1e-9);
+  }
+  {
+    Test_block b;
+    auto* tube = static_cast<PSURFACE*>(surface_fixtures::rounded_tube_psurface());
+    const Brep_fixture_ids ids = prep_fixtures::add_psurface_patch(b, tube, {0, 0, 7, 1}, true);
+    // Its closed rings are divided in the copy, which then comes back.
+    Prepared p;
+    prepare(b, ids.solid, p);
+    EXPECT_EQ(p.result, 0);
+    ASSERT_EQ(p.changed, 1);
+    const BREPSOL* s = static_cast<BREPSOL*>(p.block.gco_data[0].entity);
+    const FACE* f = static_cast<FACE*>(p.block.gco_data[s->faceid[0]].entity);
+    std::vector<int> uses = uses_of(f);
+    EXPECT_EQ(uses.size(), 4u);  // two halves of each ring, no seam
+    std::sort(uses.begin(), uses.end());
+    EXPECT_EQ(std::adjacent_find(uses.begin(), uses.end()), uses.end());
+    EXPECT_EQ(f->ndom, 2);
+    Brep_check_options options;
+    options.uv_loops = false;
+    EXPECT_EQ(join_faults(check_brep_consistency(&p.block, 0, options)), "");
+  }
+}
+
+// The tabulated cylinder with a cornered generator becomes a psurface in
+// the caller's slot; in the copy its two cornered edges are divided at the
+// corner, so the copy comes back, sound, with both pieces of each.
+TEST_F(Brep_preparation, cornered_tcylinder_face_comes_back_divided) {
+  Test_block b;
+  const Brep_fixture_ids ids = prep_fixtures::add_cornered_tcylinder_sheet(b);
+  Prepared p;
+  prepare(b, ids.solid, p);
+  EXPECT_EQ(p.result, 0);
+  EXPECT_EQ(type_of(*b.block(), ids.surfaces[0]), GCO_PSURFACE);
+  ASSERT_EQ(p.changed, 1);
+  ASSERT_NE(p.block.gco_data, nullptr);
+  EXPECT_EQ(p.slots, p.block.n_alloc);
+  EXPECT_EQ(type_of(p.block, 0), GCO_OPENSOL);
+  const BREPSOL* s = static_cast<BREPSOL*>(p.block.gco_data[0].entity);
+  ASSERT_EQ(s->nshells, 1);
+  ASSERT_EQ(s->nfaces[0], 1);
+  const FACE* f = static_cast<FACE*>(p.block.gco_data[s->faceid[0]].entity);
+  EXPECT_EQ(type_of(p.block, f->surfid), GCO_PSURFACE);
+  EXPECT_EQ(uses_of(f).size(), 6u);
+  // 1 solid + 1 face + 1 surface + 4 edges, 4 curves, 4 vertices, then two
+  // divisions of three slots each.
+  EXPECT_EQ(p.block.num_ents, 15 + 6);
+  Brep_check_options options;
+  options.tolerance = 1e-7;
+  options.uv_tolerance = 1e-6;
+  EXPECT_EQ(join_faults(check_brep_consistency(&p.block, 0, options)), "");
+}
+
+// A degree-1 psurface of 320 x 320 poles: every interior knot is a corner
+// in both directions, the estimate passes 500000 and the spare slots stop
+// at 1000000.
+TEST_F(Brep_preparation, estimate_above_half_a_million_gives_a_million_spares) {
+  const int n = 320;
+  std::vector<double> poles;
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i < n; ++i) poles.insert(poles.end(), {double(i), double(j), 0, 1});
+  std::vector<double> knots;
+  for (int i = 0; i < n; ++i) knots.push_back(i);
+  const double origin[3] = {0, 0, 0};
+  auto* ps = create_psurface(PSURFACE_MODE_NURBS, short(1), short(1), short(n), short(n), poles.data(), 0.0,
+                             knots.data(), knots.data(), origin, short(0), short(0), short(0), short(0), short(0),
+                             short(0), short(0));
+  Test_block b;
+  const Brep_fixture_ids ids = prep_fixtures::add_psurface_patch(b, ps, {0.5, 0.5, 1.5, 1.5});
+  const int copied = b.count() - ids.solid;  // the solid and all it uses
+  Prepared p;
+  prepare(b, ids.solid, p);
+  EXPECT_EQ(p.result, 0);
+  EXPECT_EQ(p.slots, copied + 1000000);
+}
+
+}  // namespace
+
+namespace {
+
+// The split of a face along an iso line hands back the faces it made: one
+// for a line across the face, none for a line beside it.
+TEST_F(Brep_preparation, face_split_ids_are_handed_back) {
+  struct Row {
+    const char* name;
+    int direction;
+    double at;
+    int made;
+  };
+  for (const Row& row : {Row{"across in u", 1, 1.5, 1}, Row{"across in v", 2, 1.0, 1}, Row{"beside", 1, 3.5, 0}}) {
+    SCOPED_TRACE(row.name);
+    Test_block b;
+    const Brep_fixture_ids ids = add_split_sheet(b);
+    int count = -1;
+    std::vector<int> made = {-5};
+    EXPECT_EQ(get_int_list_copy(b.block(), ids.faces[0], row.direction, row.at, &count, made), 0);
+    EXPECT_EQ(count, row.made);
+    ASSERT_EQ(static_cast<int>(made.size()), row.made);
+    for (int id : made) {
+      EXPECT_EQ(b[id].header->entity_type, GCO_FACE);
+      EXPECT_NE(id, ids.faces[0]);
+    }
+  }
+}
+
+}  // namespace
