@@ -111,3 +111,24 @@ int os_same_file(const char* a, const char* b) {
   if (a_exists) return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino ? 1 : 0;
   return created_name(a) == created_name(b) ? 1 : 0;
 }
+
+std::FILE* os_create_temp_file(const std::string& directory, const char* prefix, std::string* name) {
+  if (name) name->clear();
+  if (!name || !prefix) return nullptr;
+  std::string path = directory;
+  path += prefix;
+  path += "XXXXXX";
+  if (path.size() >= PATH_MAX) return nullptr;
+  std::vector<char> buffer(path.begin(), path.end());
+  buffer.push_back('\0');
+  const int fd = ::mkstemp(buffer.data());
+  if (fd < 0) return nullptr;
+  std::FILE* file = ::fdopen(fd, "w");
+  if (!file) {
+    ::close(fd);
+    ::unlink(buffer.data());
+    return nullptr;
+  }
+  *name = buffer.data();
+  return file;
+}

@@ -4,7 +4,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <ctime>
+#include <string>
 
 struct Os_file_info {
   std::int64_t size;    // bytes
@@ -41,3 +43,10 @@ int os_file_owner(const char* path, char* dest, std::size_t capacity);
 // component.  A name that exists is never the same file as one that does
 // not.
 int os_same_file(const char* a, const char* b);
+
+// Creates a new file of a unique name in the directory (which ends with a
+// separator), the name starting with the prefix, made and opened for
+// writing in one step (never an existing file, readable by its owner
+// alone).  The open file, its name in *name; null (*name empty) when no
+// file can be made.
+std::FILE* os_create_temp_file(const std::string& directory, const char* prefix, std::string* name);

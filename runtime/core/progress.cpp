@@ -352,6 +352,12 @@ void reset_progress_state() {
 
 std::FILE* progress_stream() { return stream; }
 
+std::FILE* replace_progress_stream(std::FILE* file) {
+  std::FILE* old = stream;
+  stream = file;
+  return old;
+}
+
 namespace {
 // Creates or empties the default progress file: never through a link, and
 // only a regular file of the running user that has no other name, so that

@@ -51,6 +51,9 @@ void reset_progress_switches();
 int open_progress_file();      // 0 when open, -1 otherwise
 void close_progress_file();
 std::FILE* progress_stream();  // null until open_progress_file succeeds
+// Makes another open stream the progress output for a while (the message
+// holds of the body builders); the stream it replaces comes back.
+std::FILE* replace_progress_stream(std::FILE* file);
 
 // Texts given for %s and %c are data: on the screen and in the text and
 // classified forms their control characters are written as '?' (the XML
