@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "tests/support/block_builder.h"
 #include "tests/support/brep/brep_check.h"
 #include "tests/support/brep/prep_fixtures.h"
+#include "tests/support/brep/prep_split_fixtures.h"
 #include "tests/support/brep/split_fixtures.h"
 #include "tests/support/brep_fixtures.h"
 #include "tests/support/curve_records.h"
@@ -89,6 +91,7 @@ TEST_F(Brep_preparation, closed_psurface_faces_finished_in_place) {
     double box[4];
     get_psurface_extents(static_cast<PSURFACE*>(b[ids.surfaces[0]].entity), box);
     EXPECT_NEAR(box[2] - box[0], 1.85 + 0.007, 1e-9);
+    EXPECT_EQ(join_faults(prep_fixtures::preparation_faults(b.block(), ids.solid)), "");
   }
   {
     Test_block b;
@@ -109,6 +112,7 @@ TEST_F(Brep_preparation, closed_psurface_faces_finished_in_place) {
     Brep_check_options options;
     options.uv_loops = false;
     EXPECT_EQ(join_faults(check_brep_consistency(&p.block, 0, options)), "");
+    EXPECT_EQ(join_faults(prep_fixtures::preparation_faults(&p.block, 0)), "");
   }
 }
 
@@ -191,6 +195,94 @@ TEST_F(Brep_preparation, face_split_ids_are_handed_back) {
       EXPECT_NE(id, ids.faces[0]);
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Carrying a cubic on past an end is refused when its end polygon turns
+// back hard enough over the distance; quadratics, parameters inside the
+// range and polygons that open outward are always accepted.
+TEST_F(Brep_preparation, pcurve_extension_table) {
+  using Poles = std::vector<std::vector<double>>;
+  const Poles bending = {{0, 0, 0, 1}, {1, 0, 0, 1}, {3, 1, 0, 1}, {4, 1, 0, 1}};
+  const Poles opening = {{0, 0, 0, 1}, {1, 0, 0, 1}, {1, 1, 0, 1}, {2, 1, 0, 1}};
+  Poles reversed(bending.rbegin(), bending.rend());
+  struct Row {
+    const char* name;
+    int degree;
+    Poles poles;
+    double x;
+    int result;
+  };
+  const Row rows[] = {
+      // |D2| p (p - 1) (c - x) / (a - c) against 0.95 p |D1|: the limit lies
+      // at c - x = 2.85 / (6 sqrt 2) = 0.336.
+      {"a little before the start", 3, bending, -0.3, 0},
+      {"far before the start", 3, bending, -0.4, -1},
+      {"far after the end", 3, reversed, 1.4, -1},
+      {"a little after the end", 3, reversed, 1.3, 0},
+      {"inside", 3, bending, 0.5, 0},
+      {"polygon opening outward", 3, opening, -10, 0},
+      {"quadratic", 2, {{0, 0, 0, 1}, {1, 0, 0, 1}, {3, 1, 0, 1}}, -10, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::vector<double> knots(static_cast<size_t>(row.degree), 0.0);
+    knots.insert(knots.end(), static_cast<size_t>(row.degree), 1.0);
+    PCURVE* c = curve_fixtures::nurbs_pcurve(row.degree, row.poles, knots);
+    EXPECT_EQ(check_pcurve_extension(c, row.x), row.result);
+    free_pcurve(&c);
+  }
+}
+
+// An arc edge that stops short of its end vertex is carried on past it by
+// as much again; one that reaches both vertices keeps its angles.
+TEST_F(Brep_preparation, edge_curves_reach_their_vertices) {
+  struct Row {
+    const char* name;
+    double end_vertex_angle;
+    double expected_end;
+  };
+  const double quarter = M_PI / 2;
+  for (const Row& row : {Row{"short of its vertex", quarter + 0.1, quarter + 0.2}, Row{"at its vertex", quarter, quarter}}) {
+    SCOPED_TRACE(row.name);
+    Test_block b;
+    const double centre[3] = {0, 0, 0};
+    const double frame[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    const int arc = b.add(GCO_CONIC, create_conic(CONIC_MODE_ARC, centre, 1.0, 0.0, quarter, frame));
+    const double p0[3] = {1, 0, 0};
+    const double p1[3] = {std::cos(row.end_vertex_angle), std::sin(row.end_vertex_angle), 0};
+    const int edge_id = b.count() + 2;
+    const int list[1] = {edge_id};
+    const int v0 = b.add(GCO_VERTEX, create_vertex(CREATE_VERTEX_FULL, p0, 0, 1, list));
+    const int v1 = b.add(GCO_VERTEX, create_vertex(CREATE_VERTEX_FULL, p1, 0, 1, list));
+    const int faces[2] = {-1, -1}, verts[2] = {v0, v1};
+    ASSERT_EQ(b.add(GCO_EDGE, create_edge(CREATE_EDGE_FULL, arc, 0, faces, verts)), edge_id);
+    EXPECT_EQ(extend_edge_curves_to_vertex(b.block(), v0), 0);
+    EXPECT_EQ(extend_edge_curves_to_vertex(b.block(), v1), 0);
+    const CONIC* c = static_cast<CONIC*>(b[arc].entity);
+    EXPECT_NEAR(c->start_angle, 0.0, 1e-9);
+    EXPECT_NEAR(c->end_angle, row.expected_end, 1e-7);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The check of prepared faces sees a face across a corner knot of its
+// psurface, and a face that keeps to one side of it as sound.
+TEST_F(Brep_preparation, the_check_of_prepared_faces_sees_a_face_across_a_corner) {
+  Test_block b;
+  const Brep_fixture_ids creased = add_creased_psurface_sheet(b);
+  const std::vector<std::string> faults = prep_fixtures::preparation_faults(b.block(), creased.solid);
+  ASSERT_EQ(faults.size(), 1u);
+  EXPECT_NE(faults[0].find("across the corner knot 1"), std::string::npos) << faults[0];
+  auto* tube = static_cast<PSURFACE*>(surface_fixtures::rounded_tube_psurface());
+  const Brep_fixture_ids quarter = prep_fixtures::add_psurface_patch(b, tube, {0.1, 0, 1.85, 1});
+  EXPECT_EQ(join_faults(prep_fixtures::preparation_faults(b.block(), quarter.solid)), "");
 }
 
 }  // namespace

@@ -5,11 +5,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "gco/model/gco_block.h"
 #include "gco/records/curves.h"
 #include "gco/records/topology.h"
+#include "geometry/brep/face_curvelist.h"
 #include "geometry/convert/curve_to_pcurve.h"
+#include "geometry/eval/knot_vectors.h"
+#include "geometry/surface/surface_boxes.h"
+#include "geometry/surface/surface_trim.h"
 #include "geometry/eval/psurface_eval.h"
 #include "tests/support/curve_records.h"
 
@@ -200,6 +205,53 @@ Brep_fixture_ids add_psurface_patch(Test_block& block, PSURFACE* surface, const 
   FACE* face = static_cast<FACE*>(block[ids.faces[0]].entity);
   for (int k = 0; k < 4; ++k) face->edgecurve[k] = line({uses[k][0], uses[k][1], 0}, {uses[k][2], uses[k][3], 0});
   return ids;
+}
+
+std::vector<std::string> preparation_faults(GCO_block_struct* block, int solid, double tol) {
+  std::vector<std::string> faults;
+  const auto* s = static_cast<const BREPSOL*>(block->gco_data[solid].entity);
+  const int n = sum_counts(s->nfaces, s->nshells);
+  for (int k = 0; k < n; ++k) {
+    const int face = s->faceid[k];
+    FACE* f = static_cast<FACE*>(block->gco_data[face].entity);
+    const HEntity_definition& surface = block->gco_data[f->surfid];
+    if (surface.header == nullptr || surface.header->entity_type != GCO_PSURFACE) continue;
+    auto* ps = static_cast<PSURFACE*>(surface.entity);
+    const std::string name = "face " + std::to_string(face);
+    const int total = sum_counts(f->nedges, f->ndom);
+    bool complete = total > 0;
+    for (int i = 0; i < total; ++i) complete = complete && f->edgecurve[i] != nullptr;
+    if (!complete && make_face_curvelist(block, face) != 0) {
+      faults.push_back(name + ": no (u, v) curves");
+      continue;
+    }
+    f = static_cast<FACE*>(block->gco_data[face].entity);
+    double box[4], range[4];
+    if (uv_box_of_face_curves(f, box) != 0) {
+      faults.push_back(name + ": no (u, v) box");
+      continue;
+    }
+    get_psurface_extents(ps, range);
+    for (int dir = 0; dir < 2; ++dir) {
+      if (box[dir] < range[dir] - tol || box[dir + 2] > range[dir + 2] + tol)
+        faults.push_back(name + ": box beyond the range" + (dir == 0 ? " in u" : " in v"));
+      const int degree = dir == 0 ? ps->degree_u : ps->degree_v;
+      const int count = dir == 0 ? ps->ncols + degree - 1 : ps->nrows + degree - 1;
+      const double* knots = dir == 0 ? ps->uknots : ps->vknots;
+      if (ps->form != 'n' || knots == nullptr) continue;
+      int nd = 0;
+      double* values = nullptr;
+      int* mults = nullptr;
+      knot_multiplicities(knots, count, &nd, &values, &mults);
+      for (int i = 1; i + 1 < nd; ++i) {
+        if (mults[i] >= degree && box[dir] < values[i] - tol && box[dir + 2] > values[i] + tol)
+          faults.push_back(name + ": across the corner knot " + std::to_string(values[i]) + (dir == 0 ? " in u" : " in v"));
+      }
+      gco_free(values);
+      gco_free(mults);
+    }
+  }
+  return faults;
 }
 
 }  // namespace prep_fixtures

@@ -5,6 +5,7 @@
 // records they are made of.
 
 #include <array>
+#include <string>
 #include <vector>
 
 #include "tests/support/brep_fixtures.h"
@@ -62,5 +63,12 @@ Brep_fixture_ids add_cornered_tcylinder_sheet(Test_block& block);
 // 1 +1, 2 -1, 1 -1.
 Brep_fixture_ids add_psurface_patch(Test_block& block, PSURFACE* surface, const std::array<double, 4>& box,
                                     bool seam = false);
+
+// What the kernel would refuse in the faces of the solid after
+// preparation, one line each: a face on a psurface whose (u, v) box (of
+// its curves, made when missing) reaches across an interior knot of full
+// multiplicity or across the seam of a closed direction, or beyond its
+// surface's range by more than `tol`.
+std::vector<std::string> preparation_faults(GCO_block_struct* block, int solid, double tol = 1e-6);
 
 }  // namespace prep_fixtures
