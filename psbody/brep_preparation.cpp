@@ -90,7 +90,7 @@ void mark(std::vector<char>& marks, int id) {
 
 // Steps 2.2 to 2.4 for one face: the ids it references, its surface made
 // ready, its share of the spare slots.
-long long face_estimate(GCO_block_struct* block, int face, std::vector<char>& marks, int* last_c) {
+long long face_estimate(GCO_block_struct* block, int face, std::vector<char>& marks) {
   FACE* f = brep_record<FACE>(block, face, GCO_FACE);
   if (f == nullptr) return 0;
   mark(marks, face);
@@ -143,7 +143,6 @@ long long face_estimate(GCO_block_struct* block, int face, std::vector<char>& ma
     }
     if (nu * nv > 1) {
       const int cmax = std::max(nu, nv);
-      *last_c = cmax;
       estimate += 3LL * seen * cmax + 5LL * (nu + 1) * (nv + 1);
     }
   }
@@ -362,7 +361,6 @@ int prepare_brep(GCO_block_struct* block, int solid, int* changed, GCO_block_str
   if (s == nullptr) return -1;
   std::vector<char> marks(static_cast<size_t>(block->num_ents), 0);
   long long estimate = 0;
-  int last_c = 0;
   const std::vector<int> faces = solid_faces(s);
   for (size_t k = 0; k < faces.size(); ++k) {
     const int face = faces[k];
@@ -370,7 +368,7 @@ int prepare_brep(GCO_block_struct* block, int solid, int* changed, GCO_block_str
       log_error("Error: brep face[%d] (%d) is invalid\n", static_cast<int>(k), face);
       return -1;
     }
-    estimate += face_estimate(block, face, marks, &last_c);
+    estimate += face_estimate(block, face, marks);
   }
   if (estimate == 0) return 0;
 

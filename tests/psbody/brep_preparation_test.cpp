@@ -286,3 +286,58 @@ TEST_F(Brep_preparation, the_check_of_prepared_faces_sees_a_face_across_a_corner
 }
 
 }  // namespace
+
+namespace {
+
+// Swept surfaces whose curve has a corner become psurfaces in their own
+// slot (a tabulated cylinder then gives the psurface's piece counts, a
+// surface of revolution none); without a corner they stay as they are.
+TEST_F(Brep_preparation, swept_surfaces_with_a_corner_become_psurfaces_in_place) {
+  struct Row {
+    const char* name;
+    int type;
+    bool corner;
+    int after, nu, nv;
+  };
+  const Row rows[] = {
+      {"tabulated cylinder with a corner", GCO_TCYLINDER, true, GCO_PSURFACE, 2, 1},
+      {"tabulated cylinder of an arc", GCO_TCYLINDER, false, GCO_TCYLINDER, 0, 0},
+      {"surface of revolution with a corner", GCO_SREVOLUTION, true, GCO_PSURFACE, 0, 0},
+      {"surface of revolution of a line", GCO_SREVOLUTION, false, GCO_SREVOLUTION, 0, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Test_block b;
+    void* record = nullptr;
+    if (row.type == GCO_TCYLINDER) {
+      TCYLINDER* t = prep_fixtures::cornered_tcylinder();
+      if (!row.corner) {
+        const double centre[3] = {0, 0, 0};
+        const double frame[9] = {1, 0, 0, 0, 0, 1, 0, -1, 0};
+        CONIC* arc = create_conic(CONIC_MODE_ARC, centre, 2.0, 0.0, 2.5, frame);
+        free_generator(&t->generator);
+        void* r = arc;
+        t->generator = create_generator(GENERATOR_MODE_COPY, GCO_CONIC, &r);
+        free_conic(&arc);
+      }
+      record = t;
+    } else {
+      record = row.corner ? prep_fixtures::cornered_srevolution() : surface_fixtures::line_srevolution();
+    }
+    const int surface = b.add(row.type, record);
+    const int face = b.add(GCO_FACE, create_face(CREATE_FACE_FULL, 0, surface, 0, 0, 1));
+    int nu = -1, nv = -1;
+    const int r = row.type == GCO_TCYLINDER ? prepare_tcylinder_surface(b.block(), face, &nu, &nv)
+                                             : prepare_srevolution_surface(b.block(), face, &nu, &nv);
+    EXPECT_EQ(r, 0);
+    EXPECT_EQ(b[surface].header->entity_type, row.after);
+    EXPECT_EQ(nu, row.nu);
+    EXPECT_EQ(nv, row.nv);
+    // The wrong surface type is refused.
+    const int other = row.type == GCO_TCYLINDER ? prepare_srevolution_surface(b.block(), face, &nu, &nv)
+                                                 : prepare_tcylinder_surface(b.block(), face, &nu, &nv);
+    EXPECT_EQ(other, -1);
+  }
+}
+
+}  // namespace
