@@ -2,6 +2,7 @@
 #include "model_ops/face_simplification.h"
 
 #include "model_ops/transform.h"
+#include "geometry/eval/reverse.h"
 #include "gco/records/curves.h"
 #include "gco/records/swept_surfaces.h"
 #include "gco/records/topology.h"

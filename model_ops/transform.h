@@ -242,9 +242,7 @@ int transform_vertex(const Gco_transform transform, VERTEX** vertex);
 int rotate_vertex(const Gco_transform m, VERTEX* vertex);
 int translate_point_record(const double translation[3], VERTEX* vertex);
 
-// Reverses a face: dirn and every use's direction negated, every edge curve
-// reversed, the uses of each domain in reverse order.
-int flip_face_record(FACE* face);
+// flip_face_record: geometry/eval/reverse.h.
 // The u of every edge curve's origin and poles times u_factor, the v times
 // v_factor.
 int scale_face_edge_curves(FACE* face, double u_factor, double v_factor);

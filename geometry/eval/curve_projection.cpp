@@ -1152,3 +1152,29 @@ int edge_param_range(GCO_block_struct* block, int edge_id, double range[2]) {
   }
   return range[1] > range[0] ? 0 : -1;
 }
+
+int project_point_to_pcurve_iter(PCURVE* c, const double P[3], double tol, double foot[3], double* param) {
+  double distance = 0;
+  if (project_point_to_pcurve_near(c, P, tol, foot, param, &distance) != 0) return -1;
+  double lo = 0, hi = 0;
+  get_pcurve_extents(c, &lo, &hi);
+  for (int step = 0; step < 25; ++step) {
+    double d[6];
+    if (eval_pcurve_points(c, 1, param, 0, d) != 0) return -1;
+    double f = 0, g = 0;
+    for (int i = 0; i < 3; ++i) {
+      f += (d[i] - P[i]) * d[3 + i];
+      g += d[3 + i] * d[3 + i];
+    }
+    for (int i = 0; i < 3; ++i) foot[i] = d[i];
+    if (g <= 0) break;
+    const double t = std::clamp(*param - f / g, std::min(lo, hi), std::max(lo, hi));
+    const double moved = std::fabs(t - *param) * std::sqrt(g);
+    *param = t;
+    if (moved < tol) break;
+  }
+  double d[3];
+  if (eval_pcurve(c, 1, param, 0, d) != 0) return -1;
+  for (int i = 0; i < 3; ++i) foot[i] = d[i];
+  return 0;
+}

@@ -69,6 +69,13 @@ void wrap_param_into_trim_range(PCURVE* curve, double* param);
 // convergence.
 int project_point_to_pcurve_near(PCURVE* curve, const double point[3], double tol,
                                  double foot[3], double* param, double* distance);
+// The projection refined from project_point_to_pcurve_near's foot by at
+// most 25 Newton steps on the parameter (kept within the curve's range),
+// ending when a step moves the foot by less than tol.  0 with the
+// parameter and the refined foot, or -1 when a projection or evaluation
+// fails.
+int project_point_to_pcurve_iter(PCURVE* curve, const double point[3], double tol, double foot[3],
+                                 double* param);
 // project_point_to_pcurve_near with tolerance 1e-6.
 int project_point_to_pcurve(PCURVE* curve, const double point[3], double foot[3], double* param,
                             double* distance);

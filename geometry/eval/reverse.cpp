@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "gco/model/gco_block.h"
+#include "gco/records/brep_topology.h"
 #include "gco/records/curves.h"
 
 namespace {
@@ -184,4 +185,26 @@ void reverse_surface(HEntity_definition* slot) {
     default:
       break;
   }
+}
+
+int flip_face_record(FACE* face) {
+  if (!face) return -1;
+  face->dirn = -face->dirn;
+  if (!face->nedges || !face->edgeptr || !face->direction) return 0;
+  const int uses = sum_counts(face->nedges, face->ndom);
+  for (int i = 0; i < uses; ++i) {
+    face->direction[i] = -face->direction[i];
+    if (face->edgecurve && face->edgecurve[i]) reverse_pcurve(&face->edgecurve[i]);
+  }
+  int first = 0;
+  for (int d = 0; d < face->ndom; ++d) {
+    const int n = face->nedges[d] > 0 ? face->nedges[d] : 0;
+    for (int i = first, j = first + n - 1; i < j; ++i, --j) {
+      std::swap(face->edgeptr[i], face->edgeptr[j]);
+      std::swap(face->direction[i], face->direction[j]);
+      if (face->edgecurve) std::swap(face->edgecurve[i], face->edgecurve[j]);
+    }
+    first += n;
+  }
+  return 0;
 }

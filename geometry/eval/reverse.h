@@ -4,6 +4,7 @@
 // Derived evaluation data is mirrored where it can be, dropped otherwise.
 
 struct CONIC;
+struct FACE;
 struct HEntity_definition;
 struct PCURVE;
 struct PLANE;
@@ -41,3 +42,8 @@ void reverse_srevolution(SREVOLUTION* surface);
 // Reverses a PSURFACE, TCYLINDER, SREVOLUTION or PLANE in a slot; other
 // types are left alone.
 void reverse_surface(HEntity_definition* slot);
+
+// Reverses a face: dirn and every use's direction negated, every edge curve
+// reversed, the uses of each domain in reverse order.  0, or -1 for no
+// face.
+int flip_face_record(FACE* face);
