@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "gco/model/attributes.h"
+#include "gco/model/block_copy.h"
 #include "gco/model/block_references.h"
 #include "gco/model/entity_header.h"
 #include "gco/model/gco_dispatch.h"
@@ -17,6 +18,7 @@
 #include "geometry/brep/pole_splits.h"
 #include "geometry/brep/solid_copies.h"
 #include "geometry/brep/split_faces.h"
+#include "geometry/brep/surface_check_splits.h"
 #include "geometry/convert/swept_to_psurface.h"
 #include "geometry/eval/curve_eval.h"
 #include "geometry/eval/curve_projection.h"
@@ -27,6 +29,7 @@
 #include "psbody/closed_face_surfaces.h"
 #include "psbody/edge_knot_division.h"
 #include "psbody/edge_repairs.h"
+#include "psbody/face_splits.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 
@@ -200,6 +203,87 @@ bool set_slot_count(GCO_block_struct* b, int total) {
   b->gco_data = slots;
   b->n_alloc = total;
   return true;
+}
+
+// Splits the psurface faces of the copy and widens the ranges of the other
+// faces' surfaces, stopping at the first failed split; when none failed,
+// the faces made join their shells after the shell's own.  -1 only for a
+// surface-check copy that cannot be made.
+int split_faces(GCO_block_struct* nb, int* changed) {
+  auto* solid = static_cast<BREPSOL*>(nb->gco_data[0].entity);
+  std::vector<std::vector<int>> made(static_cast<size_t>(std::max(solid->nshells, 0)));
+  bool failed = false;
+  int first = 0;
+  for (int shell = 0; shell < solid->nshells && !failed; ++shell) {
+    const int count = solid->nfaces[shell];
+    for (int k = 0; k < count && !failed; ++k) {
+      const int face = solid->faceid[first + k];
+      const FACE* f = brep_record<FACE>(nb, face, GCO_FACE);
+      if (f == nullptr) continue;
+      if (surface_type(nb, f->surfid) != GCO_PSURFACE) {
+        extend_face_surface_range(nb, face);
+        continue;
+      }
+      GCO_block_struct before{nullptr, 0, 0, 0};
+      bool share = false;
+      if (run_settings.surf_check && adjust_surface_check_angles(nb, face) == 0) {
+        const int ids[1] = {f->surfid};
+        if (copy_entity_list(nb->gco_data, ids, 1, &before) != 0 || before.num_ents < 1) {
+          free_gco_block(&before);
+          log_error("Memory allocation error in surface split process for face %d\n", face);
+          run_error_flag = 1;
+          return -1;
+        }
+        share = true;
+      }
+      std::vector<int> parts;
+      int trimmed = 0;
+      const int r = split_psurface_face(nb, face, &trimmed, parts);
+      if (trimmed == 1) *changed = 1;
+      if (r != 0) failed = true;
+      if (r == 0 && !parts.empty()) {
+        const HEntity_definition& parent = nb->gco_data[face];
+        for (int part : parts) {
+          HEntity_definition& slot = nb->gco_data[part];
+          if (parent.attributes == nullptr) continue;
+          if (slot.attributes == nullptr) {
+            ATTRIBUTES* from = parent.attributes;
+            slot.attributes = copy_attributes(&from);
+          }
+          slot.he_id = parent.he_id;
+        }
+        if (share) {
+          std::vector<int> list = {face};
+          list.insert(list.end(), parts.begin(), parts.end());
+          apportion_surface_check_data(nb, list, &before, 0);
+        }
+        made[static_cast<size_t>(shell)].insert(made[static_cast<size_t>(shell)].end(), parts.begin(), parts.end());
+      }
+      free_gco_block(&before);
+      solid = static_cast<BREPSOL*>(nb->gco_data[0].entity);
+    }
+    first += count;
+  }
+  size_t added = 0;
+  for (const auto& m : made) added += m.size();
+  if (failed || added == 0) return 0;
+  // The shells' face lists: each shell's own faces, then those split off
+  // them in the order made.
+  const int old_total = sum_counts(solid->nfaces, solid->nshells);
+  auto* faces = static_cast<int*>(gco_calloc(static_cast<size_t>(old_total) + added, sizeof(int)));
+  if (faces == nullptr) return 0;
+  int at = 0;
+  first = 0;
+  for (int shell = 0; shell < solid->nshells; ++shell) {
+    for (int k = 0; k < solid->nfaces[shell]; ++k) faces[at++] = solid->faceid[first + k];
+    first += solid->nfaces[shell];
+    for (int part : made[static_cast<size_t>(shell)]) faces[at++] = part;
+    solid->nfaces[shell] += static_cast<int>(made[static_cast<size_t>(shell)].size());
+  }
+  gco_free(solid->faceid);
+  solid->faceid = faces;
+  *changed = 1;
+  return 0;
 }
 
 }  // namespace
@@ -407,10 +491,9 @@ int prepare_brep(GCO_block_struct* block, int solid, int* changed, GCO_block_str
   }
   const int after_copy = nb.num_ents;
 
-  for (int face : new_faces) {
-    const FACE* f = brep_record<FACE>(&nb, face, GCO_FACE);
-    if (f == nullptr || surface_type(&nb, f->surfid) == GCO_PSURFACE) continue;
-    extend_face_surface_range(&nb, face);
+  if (split_faces(&nb, changed) < 0) {
+    free_gco_block(&nb);
+    return -1;
   }
   for (int id = 1; id < nb.num_ents; ++id) {
     if (brep_record<VERTEX>(&nb, id, GCO_VERTEX) != nullptr) extend_edge_curves_to_vertex(&nb, id);

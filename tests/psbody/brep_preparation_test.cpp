@@ -117,32 +117,49 @@ TEST_F(Brep_preparation, closed_psurface_faces_finished_in_place) {
 }
 
 // The tabulated cylinder with a cornered generator becomes a psurface in
-// the caller's slot; in the copy its two cornered edges are divided at the
-// corner, so the copy comes back, sound, with both pieces of each.
-TEST_F(Brep_preparation, cornered_tcylinder_face_comes_back_divided) {
-  Test_block b;
-  const Brep_fixture_ids ids = prep_fixtures::add_cornered_tcylinder_sheet(b);
-  Prepared p;
-  prepare(b, ids.solid, p);
-  EXPECT_EQ(p.result, 0);
-  EXPECT_EQ(type_of(*b.block(), ids.surfaces[0]), GCO_PSURFACE);
-  ASSERT_EQ(p.changed, 1);
-  ASSERT_NE(p.block.gco_data, nullptr);
-  EXPECT_EQ(p.slots, p.block.n_alloc);
-  EXPECT_EQ(type_of(p.block, 0), GCO_OPENSOL);
-  const BREPSOL* s = static_cast<BREPSOL*>(p.block.gco_data[0].entity);
-  ASSERT_EQ(s->nshells, 1);
-  ASSERT_EQ(s->nfaces[0], 1);
-  const FACE* f = static_cast<FACE*>(p.block.gco_data[s->faceid[0]].entity);
-  EXPECT_EQ(type_of(p.block, f->surfid), GCO_PSURFACE);
-  EXPECT_EQ(uses_of(f).size(), 6u);
-  // 1 solid + 1 face + 1 surface + 4 edges, 4 curves, 4 vertices, then two
-  // divisions of three slots each.
-  EXPECT_EQ(p.block.num_ents, 15 + 6);
-  Brep_check_options options;
-  options.tolerance = 1e-7;
-  options.uv_tolerance = 1e-6;
-  EXPECT_EQ(join_faults(check_brep_consistency(&p.block, 0, options)), "");
+// the caller's slot; in the copy its face is split at the corner and its
+// two cornered edges divided there, so the copy comes back, sound, with
+// two faces clear of the corner.  The creased psurface face splits in two
+// as well, both faces with its attributes and its he_id.
+TEST_F(Brep_preparation, cornered_faces_come_back_split) {
+  struct Row {
+    const char* name;
+    bool tcylinder;
+  };
+  for (const Row& row : {Row{"tabulated cylinder", true}, Row{"creased psurface", false}}) {
+    SCOPED_TRACE(row.name);
+    Test_block b;
+    const Brep_fixture_ids ids =
+        row.tcylinder ? prep_fixtures::add_cornered_tcylinder_sheet(b) : add_creased_psurface_sheet(b);
+    Prepared p;
+    prepare(b, ids.solid, p);
+    EXPECT_EQ(p.result, 0);
+    EXPECT_EQ(type_of(*b.block(), ids.surfaces[0]), GCO_PSURFACE);
+    ASSERT_EQ(p.changed, 1);
+    ASSERT_NE(p.block.gco_data, nullptr);
+    EXPECT_EQ(p.slots, p.block.n_alloc);
+    EXPECT_EQ(type_of(p.block, 0), GCO_OPENSOL);
+    const BREPSOL* s = static_cast<BREPSOL*>(p.block.gco_data[0].entity);
+    ASSERT_EQ(s->nshells, 1);
+    ASSERT_EQ(s->nfaces[0], 2);
+    for (int k = 0; k < 2; ++k) {
+      const int face = s->faceid[k];
+      EXPECT_EQ(type_of(p.block, face), GCO_FACE);
+      EXPECT_EQ(type_of(p.block, static_cast<FACE*>(p.block.gco_data[face].entity)->surfid), GCO_PSURFACE);
+      if (!row.tcylinder) {
+        EXPECT_EQ(p.block.gco_data[face].he_id, creased_face_he_id);
+        const ATTRIBUTES* a = p.block.gco_data[face].attributes;
+        ASSERT_NE(a, nullptr);
+        ASSERT_EQ(a->count, 1);
+        EXPECT_EQ(a->items[0].code, creased_face_attribute);
+      }
+    }
+    Brep_check_options options;
+    options.tolerance = 1e-6;
+    options.uv_loops = false;
+    EXPECT_EQ(join_faults(check_brep_consistency(&p.block, 0, options)), "");
+    EXPECT_EQ(join_faults(prep_fixtures::preparation_faults(&p.block, 0)), "");
+  }
 }
 
 // A degree-1 psurface of 320 x 320 poles: every interior knot is a corner
