@@ -116,6 +116,27 @@ TEST_F(Brep_preparation, closed_psurface_faces_finished_in_place) {
   }
 }
 
+// A cylinder solid whose side face runs across the surface's seam line is
+// fitted in the caller's slots: the side face, round the whole period,
+// loses its seam edge; as its curves are arcs and lines, nothing needs a
+// copy.
+TEST_F(Brep_preparation, full_cylinder_face_loses_its_seam_edge) {
+  Test_block b;
+  const Brep_fixture_ids ids = prep_fixtures::add_seam_crossing_cylinder(b);
+  const int seam = ids.edges[0];
+  Prepared p;
+  prepare(b, ids.solid, p);
+  EXPECT_EQ(p.result, 0);
+  EXPECT_EQ(p.changed, 0);
+  const FACE* side = static_cast<FACE*>(b[ids.faces[0]].entity);
+  const std::vector<int> uses = uses_of(side);
+  EXPECT_EQ(std::count(uses.begin(), uses.end(), seam), 0);
+  EXPECT_EQ(side->ndom, 2);
+  Brep_check_options options;
+  options.uv_loops = false;
+  EXPECT_EQ(join_faults(check_brep_consistency(b.block(), ids.solid, options)), "");
+}
+
 // The tabulated cylinder with a cornered generator becomes a psurface in
 // the caller's slot; in the copy its face is split at the corner and its
 // two cornered edges divided there, so the copy comes back, sound, with

@@ -85,14 +85,13 @@ TEST_F(Edge_knot_division, division_table) {
   const std::vector<double> triple = {0, 0, 0, 1, 1, 1, 2, 2, 2};
   Poles short_first = {{1, 0, -3e-7, 1}, {1, 0, -2e-7, 1}, {1, 0, -1e-7, 1}};
   short_first.insert(short_first.end(), cornered.begin(), cornered.end());
-  const Poles loop = {{0, 0, 0, 1}, {2, 0, 0, 1}, {3, 2, 0, 1}, {1, 3, 0, 1}, {-1, 2, 0, 1}, {0, 0, 0, 1}};
   const Poles straight_corner = {{0, 0, 0, 1}, {1, 1, 0, 1}, {2, 0, 0, 1}, {3, 0, 0, 1},
                                  {4, 0, 0, 1}, {5, 1, 0, 1}, {6, 0, 0, 1}};
   const Row rows[] = {
       {"one corner", 3, cornered, triple, 2, 1, 4},
       // The dropped piece's length parts the curve from its first vertex.
       {"short piece before the corner", 3, short_first, {0, 0, 0, 1e-6, 1e-6, 1e-6, 1, 1, 1, 2, 2, 2}, 2, 1, 4, 4e-7},
-      {"closed curve without corners", 3, loop, {0, 0, 0, 1, 2, 3, 3, 3}, 2, 1, 0},
+      {"closed curve without corners", 0, {}, {}, 2, 1, 0},
       {"smooth full knot", 3, straight_corner, triple, 1, 1, 6},
       {"open curve without corners", 3, {{0, 0, 0, 1}, {1, 1, 0, 1}, {2, 1, 0, 1}, {3, 0, 0, 1}}, {0, 0, 0, 1, 1, 1}, 1,
        0, 4},
@@ -100,7 +99,8 @@ TEST_F(Edge_knot_division, division_table) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     Test_block b;
-    PCURVE* old = nurbs_pcurve(row.degree, row.poles, row.knots);
+    // Degree 0 stands for the closed loop of the fixtures.
+    PCURVE* old = row.degree == 0 ? prep_fixtures::closed_loop_pcurve() : nurbs_pcurve(row.degree, row.poles, row.knots);
     const int edge = add_free_edge(b, copy_pcurve(&old));
     const int before = b.count();
     int changed = 0;

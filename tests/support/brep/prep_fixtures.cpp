@@ -9,6 +9,7 @@
 
 #include "gco/model/gco_block.h"
 #include "gco/records/curves.h"
+#include "gco/records/analytic_solids.h"
 #include "gco/records/topology.h"
 #include "geometry/brep/face_curvelist.h"
 #include "geometry/convert/curve_to_pcurve.h"
@@ -205,6 +206,20 @@ Brep_fixture_ids add_psurface_patch(Test_block& block, PSURFACE* surface, const 
   FACE* face = static_cast<FACE*>(block[ids.faces[0]].entity);
   for (int k = 0; k < 4; ++k) face->edgecurve[k] = line({uses[k][0], uses[k][1], 0}, {uses[k][2], uses[k][3], 0});
   return ids;
+}
+
+Brep_fixture_ids add_seam_crossing_cylinder(Test_block& block) {
+  const Brep_fixture_ids ids = add_capped_cylinder_brep(block);
+  auto* c = static_cast<CYLINDER*>(block[ids.surfaces[0]].entity);
+  c->ref_axis[0] = std::cos(-M_PI / 4);
+  c->ref_axis[1] = std::sin(-M_PI / 4);
+  c->ref_axis[2] = 0;
+  return ids;
+}
+
+PCURVE* closed_loop_pcurve() {
+  return curve_fixtures::nurbs_pcurve(
+      3, {{0, 0, 0, 1}, {2, 0, 0, 1}, {3, 2, 0, 1}, {1, 3, 0, 1}, {-1, 2, 0, 1}, {0, 0, 0, 1}}, {0, 0, 0, 1, 2, 3, 3, 3});
 }
 
 std::vector<std::string> preparation_faults(GCO_block_struct* block, int solid, double tol) {

@@ -64,6 +64,16 @@ Brep_fixture_ids add_cornered_tcylinder_sheet(Test_block& block);
 Brep_fixture_ids add_psurface_patch(Test_block& block, PSURFACE* surface, const std::array<double, 4>& box,
                                     bool seam = false);
 
+// The capped cylinder of add_capped_cylinder_brep (radius 2, height 5)
+// whose CYLINDER's angle is measured from the direction at -pi / 4: its
+// seam edge lies at the surface angle pi / 4, so the side face runs across
+// the surface's own seam line.
+Brep_fixture_ids add_seam_crossing_cylinder(Test_block& block);
+
+// A closed cubic pcurve of form 'n' without interior corners: the loop
+// through (0, 0, 0), starting and ending there, knots 0 to 3.
+PCURVE* closed_loop_pcurve();
+
 // What the kernel would refuse in the faces of the solid after
 // preparation, one line each: a face on a psurface whose (u, v) box (of
 // its curves, made when missing) reaches across an interior knot of full
