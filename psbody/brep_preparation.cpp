@@ -500,14 +500,16 @@ int prepare_brep(GCO_block_struct* block, int solid, int* changed, GCO_block_str
   }
 
   int result = 0;
-  if (divide_edges(&nb, new_faces, changed) != 0) {
+  // The faces split off above are in the solid's lists now.
+  const std::vector<int> prepared_faces = solid_faces(static_cast<BREPSOL*>(nb.gco_data[0].entity));
+  if (divide_edges(&nb, prepared_faces, changed) != 0) {
     result = -1;
     *changed = 0;
   }
   if (nb.num_ents > after_copy) *changed = 1;
   clear_face_edge_data_marks(&nb);
   if (*changed == 1) {
-    finish_in_place(&nb, new_faces);
+    finish_in_place(&nb, prepared_faces);
     *prepared = nb;
     *slot_count = nb.n_alloc;
   } else {
