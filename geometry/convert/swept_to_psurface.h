@@ -23,3 +23,18 @@ int tcylinder_to_psurface_tol(const TCYLINDER* tcylinder, double tolerance, PSUR
 // converted, the axis is unusable or the psurface cannot be created.
 int srevolution_to_psurface_tol(const SREVOLUTION* srevolution, double tolerance,
                                 PSURFACE** psurface);
+
+// Exact forms (rational where the swept curve or the turn needs it): the
+// generator as its own pcurve (generator_to_pcurve: conics exactly), its
+// degree and knots along u.  A tabulated cylinder sweeps it in two rows
+// along its one straight directrix segment (the same refusal and screen
+// line as above), rational when a weight differs from 1 by more than
+// 1e-5.  A surface of revolution turns every profile pole about the axis
+// along the exact unit arc of its angles, the weights multiplied; a pole
+// within the collapse tolerance of the axis (1e-6 when the largest radius
+// is below 2e-4, else 1e-4) stays on its foot in every row.  0, or -1 when
+// a curve cannot be converted, the axis is unusable or the profile lies on
+// it (largest radius below 1e-7).  The caller puts the psurface in the
+// swept surface's slot.
+int tcyl_to_psurface(const TCYLINDER* tcylinder, PSURFACE** psurface);
+int srev_to_psurface(const SREVOLUTION* srevolution, PSURFACE** psurface);
