@@ -8,6 +8,7 @@
 
 #include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "gco/records/brep_topology.h"
@@ -16,10 +17,12 @@
 #include "gco/records/psurface_plane.h"
 #include "geometry/brep/face_curvelist.h"
 #include "geometry/eval/psurface_eval.h"
+#include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/brep_fixtures.h"
 #include "tests/support/geometry/occt_surfaces.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/test_env.h"
 
 namespace {
@@ -334,6 +337,28 @@ TEST_F(FilletSurfacesTest, DefaultToleranceFollowsTheModelUnit) {
     EXPECT_EQ(result, units == 1.0 ? 1 : 0);
   }
   run_settings.units = 1.0;
+}
+
+
+TEST_F(FilletSurfacesTest, DebugLinesOnlyWithTheSwitch) {
+  for (bool on : {false, true}) {
+    SCOPED_TRACE(on);
+    Scoped_env env;
+    env.assign("VX_FILLET_DEBUG", on ? "1" : nullptr);
+    open_progress();
+    progress_switches.debug = 1;
+    PSURFACE* s = quarter_cylinder();
+    int kind = 0, trend = 0;
+    double radius = 0;
+    EXPECT_EQ(check_fillet_psurface(s, 1e-4, &kind, &radius, &trend), 0);
+    const std::string log = progress_text();
+    EXPECT_EQ(log.find("Checking for general fillet surface\n") != std::string::npos, on) << log;
+    EXPECT_EQ(log.find("udegen 0 vdegen 0\n") != std::string::npos, on);
+    EXPECT_EQ(log.find("Starting v check - iret 1") != std::string::npos, on);
+    EXPECT_EQ(log.find("fillet  1\n") != std::string::npos, on);
+    free_psurface(&s);
+    reset_progress_switches();
+  }
 }
 
 }  // namespace
