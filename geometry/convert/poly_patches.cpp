@@ -64,17 +64,50 @@ void drop_u_knots_beyond_degree(const double* poles, const double* weights, int 
     }
 }
 
-int surface_to_power_patches(const double* given_poles, int given_ncols, int nrows, int du, int dv,
-                             const double* given_uknots, const double* vknots, Poly_patches& out) {
-  if (given_poles == nullptr || given_uknots == nullptr || vknots == nullptr || du < 1 || dv < 1 ||
-      given_ncols < du + 1 || nrows < dv + 1)
+void drop_v_knots_beyond_degree(const double* poles, const double* weights, int ncols, int nrows, int dv,
+                                const double* vknots, std::vector<double>& poles_out,
+                                std::vector<double>& weights_out, std::vector<double>& vknots_out, int& nrows_out) {
+  // The grid turned over (rows along v), its u knots dropped, turned back.
+  std::vector<double> turned(static_cast<std::size_t>(ncols) * nrows * 3), turned_weights;
+  for (int r = 0; r < nrows; ++r)
+    for (int c = 0; c < ncols; ++c)
+      for (int d = 0; d < 3; ++d)
+        turned[(static_cast<std::size_t>(c) * nrows + r) * 3 + d] = poles[(static_cast<std::size_t>(r) * ncols + c) * 3 + d];
+  if (weights != nullptr) {
+    turned_weights.resize(static_cast<std::size_t>(ncols) * nrows);
+    for (int r = 0; r < nrows; ++r)
+      for (int c = 0; c < ncols; ++c)
+        turned_weights[static_cast<std::size_t>(c) * nrows + r] = weights[static_cast<std::size_t>(r) * ncols + c];
+  }
+  std::vector<double> dropped, dropped_weights;
+  drop_u_knots_beyond_degree(turned.data(), weights != nullptr ? turned_weights.data() : nullptr, nrows, ncols, dv,
+                             vknots, dropped, dropped_weights, vknots_out, nrows_out);
+  poles_out.assign(static_cast<std::size_t>(ncols) * nrows_out * 3, 0.0);
+  weights_out.clear();
+  if (weights != nullptr) weights_out.assign(static_cast<std::size_t>(ncols) * nrows_out, 0.0);
+  for (int r = 0; r < nrows_out; ++r)
+    for (int c = 0; c < ncols; ++c) {
+      for (int d = 0; d < 3; ++d)
+        poles_out[(static_cast<std::size_t>(r) * ncols + c) * 3 + d] = dropped[(static_cast<std::size_t>(c) * nrows_out + r) * 3 + d];
+      if (weights != nullptr)
+        weights_out[static_cast<std::size_t>(r) * ncols + c] = dropped_weights[static_cast<std::size_t>(c) * nrows_out + r];
+    }
+}
+
+int surface_to_power_patches(const double* given_poles, int given_ncols, int given_nrows, int du, int dv,
+                             const double* given_uknots, const double* given_vknots, Poly_patches& out) {
+  if (given_poles == nullptr || given_uknots == nullptr || given_vknots == nullptr || du < 1 || dv < 1 ||
+      given_ncols < du + 1 || given_nrows < dv + 1)
     return -1;
-  std::vector<double> kept, no_weights, kept_uknots;
-  int ncols = 0;
-  drop_u_knots_beyond_degree(given_poles, nullptr, given_ncols, nrows, du, given_uknots, kept, no_weights,
+  std::vector<double> kept_u, no_weights, kept_uknots, kept, kept_vknots;
+  int ncols = 0, nrows = 0;
+  drop_u_knots_beyond_degree(given_poles, nullptr, given_ncols, given_nrows, du, given_uknots, kept_u, no_weights,
                              kept_uknots, ncols);
+  drop_v_knots_beyond_degree(kept_u.data(), nullptr, ncols, given_nrows, dv, given_vknots, kept, no_weights,
+                             kept_vknots, nrows);
   const double* poles = kept.data();
   const double* uknots = kept_uknots.data();
+  const double* vknots = kept_vknots.data();
   // Every row split along u.
   std::vector<double> grid;
   std::vector<double> weights, breaks;

@@ -33,9 +33,14 @@ void drop_u_knots_beyond_degree(const double* poles, const double* weights, int 
                                 const double* uknots, std::vector<double>& poles_out,
                                 std::vector<double>& weights_out, std::vector<double>& uknots_out, int& ncols_out);
 
-// The patches of a polynomial B-spline surface at its own degrees (a u
-// knot repeated beyond the degree dropped as above).  0, or -1 for a
-// surface that does not hold its poles and knots (or breaks at a v knot
-// repeated beyond its degree).
+// The same along v: a v knot repeated beyond the degree dropped with the
+// second of the two pole rows that meet at it.
+void drop_v_knots_beyond_degree(const double* poles, const double* weights, int ncols, int nrows, int degree_v,
+                                const double* vknots, std::vector<double>& poles_out,
+                                std::vector<double>& weights_out, std::vector<double>& vknots_out, int& nrows_out);
+
+// The patches of a polynomial B-spline surface at its own degrees (a u or
+// v knot repeated beyond the degree dropped as above).  0, or -1 for a
+// surface that does not hold its poles and knots.
 int surface_to_power_patches(const double* poles, int ncols, int nrows, int degree_u, int degree_v,
                              const double* uknots, const double* vknots, Poly_patches& out);

@@ -308,20 +308,24 @@ int rational_patch_to_polynomial_adaptive(const double* poles, const double* wei
   return 0;
 }
 
-int surface_to_power_patches(const double* given_poles, int given_ncols, int nrows, int du, int dv,
-                             const double* given_uknots, const double* vknots, int rational,
+int surface_to_power_patches(const double* given_poles, int given_ncols, int given_nrows, int du, int dv,
+                             const double* given_uknots, const double* given_vknots, int rational,
                              const double* given_weights, Poly_patches& out) {
-  if (!rational) return surface_to_power_patches(given_poles, given_ncols, nrows, du, dv, given_uknots, vknots, out);
-  if (given_poles == nullptr || given_weights == nullptr || given_uknots == nullptr || du < 1 ||
-      given_ncols < du + 1)
+  if (!rational)
+    return surface_to_power_patches(given_poles, given_ncols, given_nrows, du, dv, given_uknots, given_vknots, out);
+  if (given_poles == nullptr || given_weights == nullptr || given_uknots == nullptr || given_vknots == nullptr ||
+      du < 1 || dv < 1 || given_ncols < du + 1 || given_nrows < dv + 1)
     return -1;
-  std::vector<double> kept, kept_weights, kept_uknots;
-  int ncols = 0;
-  drop_u_knots_beyond_degree(given_poles, given_weights, given_ncols, nrows, du, given_uknots, kept, kept_weights,
-                             kept_uknots, ncols);
+  std::vector<double> kept_u, kept_u_weights, kept_uknots, kept, kept_weights, kept_vknots;
+  int ncols = 0, nrows = 0;
+  drop_u_knots_beyond_degree(given_poles, given_weights, given_ncols, given_nrows, du, given_uknots, kept_u,
+                             kept_u_weights, kept_uknots, ncols);
+  drop_v_knots_beyond_degree(kept_u.data(), kept_u_weights.data(), ncols, given_nrows, dv, given_vknots, kept,
+                             kept_weights, kept_vknots, nrows);
   const double* poles = kept.data();
   const double* weights = kept_weights.data();
   const double* uknots = kept_uknots.data();
+  const double* vknots = kept_vknots.data();
   Bezier_net net;
   if (split_surface(poles, ncols, nrows, du, dv, uknots, vknots, 1, weights, net) != 0) return -1;
   auto raised = [](int degree) { return degree >= 9 ? degree + 1 : 9; };

@@ -259,3 +259,14 @@ int sample_pcurve_spans(PCURVE* curve, int per_span, bool uniform_without_knots,
   samples.local[m - 1] = 1;
   return 0;
 }
+
+int interpolate_bspline_points(const double* points, int N, const double* params, const double* start_derivative,
+                               const double* end_derivative, int dim, int order, double* polygon) {
+  if (order < 4) return -1;
+  return fit_bezier_segment(points, N, params, start_derivative, end_derivative, dim, order, polygon);
+}
+
+int interpolate_bspline_with_derivs(const double* points, int N, const double* params, int dim, int order,
+                                    double* polygon) {
+  return fit_bezier_fixed_ends(points, N, params, dim, order, polygon);
+}

@@ -33,6 +33,17 @@ void bezier_normal_matrix_inner(int N, const double* params, int order, double* 
 int fit_bezier_fixed_ends(const double* data, int N, const double* params, int dim, int order,
                           double* polygon);
 
+// One Bezier of `order` poles through the points at their parameters (in
+// [0, 1]): interpolate_bspline_points holds the end points and the end
+// derivatives (with respect to the parameter) and fits the other poles by
+// least squares (at least four poles); interpolate_bspline_with_derivs
+// holds the end points alone.  0, or -1 for too few points or poles or a
+// singular system.
+int interpolate_bspline_points(const double* points, int N, const double* params, const double* start_derivative,
+                               const double* end_derivative, int dim, int order, double* polygon);
+int interpolate_bspline_with_derivs(const double* points, int N, const double* params, int dim, int order,
+                                    double* polygon);
+
 // A B-spline of the given degree on the stored knots (pole_count + degree -
 // 1 of them) whose first and last poles are the first and last data points,
 // the others fitted to the inner data points.  0, or -1 for unusable knots

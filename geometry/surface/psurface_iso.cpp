@@ -206,6 +206,11 @@ int insert_knot_in_blocks(double* poles, int across, int* along, int degree, dou
                           weight, open);
 }
 
+int insert_knot_v(double* poles, int ncols, int* nrows, int degree, double* vknots, int rational,
+                  double* weights, double t, int times) {
+  return insert_knot_in_blocks(poles, ncols, nrows, degree, vknots, rational, weights, t, times);
+}
+
 int build_psurface_iso_cache(PSURFACE* s) {
   if (!s) return -1;
   free_psurface_cache(&s->cache);

@@ -34,6 +34,11 @@ int insert_knot(double* poles, int* along, int across, int degree, double* knots
 int insert_knot_in_blocks(double* poles, int across, int* along, int degree, double* knots,
                           int rational, double* weights, double t, int times);
 
+// insert_knot along v of a pole grid stored row after row (ncols poles a
+// row): t goes `times` into the v knots and *nrows grows by times.
+int insert_knot_v(double* poles, int ncols, int* nrows, int degree, double* vknots, int rational,
+                  double* weights, double t, int times);
+
 // Builds the psurface's net of iso curves (its cache): the distinct knots of
 // both directions, the sample parameters and the iso curves at every step-th
 // sample (and the last).  An existing cache is dropped first.  0, or -1 with

@@ -186,3 +186,29 @@ TEST_F(LeastSquaresFitTest, RationalCurvesAtAFixedDegree) {
   free_generator(&gen);
   free_pcurve(&rational);
 }
+
+TEST_F(LeastSquaresFitTest, InterpolationWithAndWithoutEndDerivatives) {
+  // A quintic sampled at eight parameters, its end derivatives given:
+  // both fits give the quintic back; with the derivatives held, a wrong
+  // derivative moves the second pole by it divided by five.
+  const std::vector<double> quintic = {0, 0, 1, 2, 2, 3, 3, 1, 4, -1, 5, 0};  // 2D
+  const std::vector<double> t = {0, 0.1, 0.25, 0.4, 0.55, 0.7, 0.9, 1};
+  const std::vector<double> data = sample_bezier(quintic, 2, t);
+  double ends[4] = {};
+  de_casteljau(quintic.data(), 5, 2, 0.0, ends);
+  const double d0[2] = {ends[2], ends[3]};
+  de_casteljau(quintic.data(), 5, 2, 1.0, ends);
+  const double d1[2] = {ends[2], ends[3]};
+  std::vector<double> held(12), free_ends(12);
+  ASSERT_EQ(interpolate_bspline_points(data.data(), 8, t.data(), d0, d1, 2, 6, held.data()), 0);
+  ASSERT_EQ(interpolate_bspline_with_derivs(data.data(), 8, t.data(), 2, 6, free_ends.data()), 0);
+  for (int i = 0; i < 12; ++i) {
+    EXPECT_NEAR(held[static_cast<std::size_t>(i)], quintic[static_cast<std::size_t>(i)], 1e-9) << i;
+    EXPECT_NEAR(free_ends[static_cast<std::size_t>(i)], quintic[static_cast<std::size_t>(i)], 1e-9) << i;
+  }
+  const double wrong[2] = {d0[0] + 5, d0[1]};
+  ASSERT_EQ(interpolate_bspline_points(data.data(), 8, t.data(), wrong, d1, 2, 6, held.data()), 0);
+  EXPECT_NEAR(held[2], quintic[2] + 1, 1e-9);
+  // Fewer than four poles cannot hold both ends and their derivatives.
+  EXPECT_EQ(interpolate_bspline_points(data.data(), 8, t.data(), d0, d1, 2, 3, held.data()), -1);
+}

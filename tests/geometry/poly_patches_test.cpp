@@ -140,4 +140,51 @@ TEST_F(PolyPatchesTest, AUKnotBeyondTheDegreeGoesWithOnePoleColumn) {
   EXPECT_TRUE(w_out.empty());
 }
 
+
+// A v knot repeated beyond the degree goes the same way, with the second of
+// the two pole rows that meet at it: the patches are those of the surface
+// without that row, on a 10 x 10 grid of every patch.
+TEST_F(PolyPatchesTest, AVKnotBeyondTheDegreeGoesWithOnePoleRow) {
+  const int ncols = 4, du = 3, dv = 2;
+  const std::vector<double> uk = {0, 0, 0, 1, 1, 1}, vk = {0, 0, 1, 1, 1, 2, 2};
+  const std::vector<double> kept_vk = {0, 0, 1, 1, 2, 2};
+  std::vector<double> poles, kept, weights, kept_weights;
+  for (int r = 0; r < 6; ++r) {
+    const int from = r == 3 ? 2 : r;  // rows 2 and 3 meet at v = 1
+    for (int q = 0; q < ncols; ++q) {
+      const double p[3] = {q * 10.0, from * 7.0 + (r > 3 ? 3 : 0), std::cos(q * 0.9 + from * 1.1) * 4};
+      poles.insert(poles.end(), p, p + 3);
+      weights.push_back(1 + 0.05 * (q + 2 * from));
+      if (r != 3) {
+        kept.insert(kept.end(), p, p + 3);
+        kept_weights.push_back(weights.back());
+      }
+    }
+  }
+  Poly_patches out;
+  ASSERT_EQ(surface_to_power_patches(poles.data(), ncols, 6, du, dv, uk.data(), vk.data(), out), 0);
+  ASSERT_EQ(out.nu, 1);
+  ASSERT_EQ(out.nv, 2);
+  EXPECT_EQ(out.v_breaks, (std::vector<double>{0, 1, 2}));
+  double worst = 0;
+  for (int b = 0; b < out.nv; ++b)
+    for (int i = 0; i <= 10; ++i)
+      for (int j = 0; j <= 10; ++j) {
+        const double s = i / 10.0, t = j / 10.0;
+        double want[3], got[3];
+        surface_point(kept, ncols, 5, du, dv, uk, kept_vk, s, b + t, want);
+        patch_point(out, 0, b, s, t, got);
+        worst = std::max(worst, std::hypot(got[0] - want[0], got[1] - want[1], got[2] - want[2]));
+      }
+  EXPECT_LT(worst, 1e-12);
+  // The rows and weights handed on.
+  std::vector<double> p_out, w_out, k_out;
+  int nrows = 0;
+  drop_v_knots_beyond_degree(poles.data(), weights.data(), ncols, 6, dv, vk.data(), p_out, w_out, k_out, nrows);
+  EXPECT_EQ(nrows, 5);
+  EXPECT_EQ(k_out, kept_vk);
+  EXPECT_EQ(p_out, kept);
+  EXPECT_EQ(w_out, kept_weights);
+}
+
 }  // namespace

@@ -221,4 +221,32 @@ TEST_F(RationalPatchesTest, OnePatchFitsByEndTangentsAndMeasuresByProjection) {
   EXPECT_EQ(fit_bezier_end_tangents(points, 3, 3, 6, d0, d1, fitted), -1);  // too few points
 }
 
+
+// A rational surface with a v knot beyond its degree is fitted as the
+// surface without the pole row that goes with it: as many v patches as
+// the rows left give, each within the fit's tolerance of that surface.
+TEST_F(RationalPatchesTest, AVKnotBeyondTheDegreeGoesWithOnePoleRow) {
+  Grid full = wavy(4, 6, 3, 2, 10, 1.3);
+  full.vk = {0, 0, 1, 1, 1, 2, 2};
+  // Rows 2 and 3 meet at v = 1.
+  for (int q = 0; q < 4; ++q) {
+    for (int k = 0; k < 3; ++k) full.poles[(3 * 4 + static_cast<std::size_t>(q)) * 3 + k] = full.poles[(2 * 4 + static_cast<std::size_t>(q)) * 3 + k];
+    full.weights[3 * 4 + static_cast<std::size_t>(q)] = full.weights[2 * 4 + static_cast<std::size_t>(q)];
+  }
+  Grid kept = full;
+  kept.nrows = 5;
+  kept.vk = {0, 0, 1, 1, 2, 2};
+  kept.poles.erase(kept.poles.begin() + 3 * 4 * 3, kept.poles.begin() + 4 * 4 * 3);
+  kept.weights.erase(kept.weights.begin() + 3 * 4, kept.weights.begin() + 4 * 4);
+  Poly_patches p;
+  ASSERT_EQ(surface_to_power_patches(full.poles.data(), full.ncols, full.nrows, full.du, full.dv, full.uk.data(),
+                                     full.vk.data(), 1, full.weights.data(), p),
+            0);
+  EXPECT_EQ(p.nu, 1);
+  EXPECT_EQ(p.nv, 2);
+  EXPECT_EQ(p.v_breaks, (std::vector<double>{0, 1, 2}));
+  EXPECT_EQ(p.coefficients.size(), static_cast<std::size_t>(3 * (p.degree_u + 1) * (p.degree_v + 1) * 2));
+  EXPECT_LT(deviation(kept, p), 1e-3);
+}
+
 }  // namespace
