@@ -519,16 +519,3 @@ int prepare_brep(GCO_block_struct* block, int solid, int* changed, GCO_block_str
   }
   return result;
 }
-
-int get_int_list_copy(GCO_block_struct* block, int face, int direction, double parameter, int* count,
-                      std::vector<int>& ids) {
-  std::vector<int> made;
-  const int result = process_split_face(block, face, direction, parameter, made);
-  *count = 0;
-  ids.clear();
-  if (result == 0) {
-    ids = made;
-    *count = static_cast<int>(made.size());
-  }
-  return result;
-}

@@ -57,9 +57,3 @@ int extend_edge_curves_to_vertex(GCO_block_struct* block, int vertex);
 // first), else 0.
 int check_pcurve_extension(const PCURVE* pcurve, double x);
 
-// Splits the face along the iso line (direction 1: u = parameter, 2: v =
-// parameter) through process_split_face and, when the split succeeds,
-// puts the ids of the faces it made into `ids` and their number into
-// *count (0 and nothing else otherwise).  The split's result.
-int get_int_list_copy(GCO_block_struct* block, int face, int direction, double parameter, int* count,
-                      std::vector<int>& ids);

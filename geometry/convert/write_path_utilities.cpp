@@ -12,7 +12,7 @@
 #include "geometry/eval/knot_vectors.h"
 #include "geometry/eval/pcurve_eval.h"
 #include "geometry/eval/reverse.h"
-#include "geometry/surface/curve_surface_convergence.h"
+#include "geometry/surface/curve_on_surface_points.h"
 #include "geometry/surface/surface_dispatch.h"
 #include "geometry/surface/surface_inversion.h"
 

@@ -455,8 +455,10 @@ int get_int_list_copy(GCO_block_struct* block, int face, int direction, double p
                       int* new_count, std::vector<int>& ids) {
   std::vector<int> made;
   const int result = process_split_face(block, face, direction, parameter, made);
+  ids.clear();
+  if (new_count) *new_count = 0;
   if (result == 0) {
-    ids.insert(ids.end(), made.begin(), made.end());
+    ids = made;
     if (new_count) *new_count = static_cast<int>(made.size());
   }
   return result;

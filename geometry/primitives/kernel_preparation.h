@@ -53,8 +53,8 @@ int prepare_solids_for_ps(GCO_block_struct* block);
 int avoid_small_surface_patches(GCO_block_struct* block);
 
 // process_split_face of the face at `parameter` in `direction` (1 u, 2 v):
-// the ids of the new faces in `ids` and their count in `new_count`.  Its
-// result.
+// when the split succeeds the ids of the new faces in `ids` and their count
+// in *new_count (else nothing and 0).  The split's result.
 int get_int_list_copy(GCO_block_struct* block, int face, int direction, double parameter,
                       int* new_count, std::vector<int>& ids);
 

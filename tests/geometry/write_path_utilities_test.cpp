@@ -14,7 +14,7 @@
 #include "gco/records/psurface_plane.h"
 #include "gco/records/point_conic_string.h"
 #include "geometry/eval/pcurve_eval.h"
-#include "geometry/surface/curve_surface_convergence.h"
+#include "geometry/surface/curve_on_surface_points.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/curve_records.h"
 #include "tests/support/test_env.h"
