@@ -14,6 +14,7 @@
 #include "geometry/eval/pcurve_trim.h"
 #include "geometry/surface/surface_dispatch.h"
 #include "geometry/surface/surface_trim.h"
+#include "geometry/primitives/close_open_surface.h"
 #include "geometry/primitives/projection_faces.h"
 #include "geometry/primitives/sweep_slots.h"
 #include "math/vectors.h"
@@ -73,8 +74,9 @@ void fix_reentrant_run(std::vector<double>& run, const double v[3], double toler
 }
 
 // Puts a run of points exactly on its line when they lie on one within the
-// tolerance, or on their common point when they all coincide.  True when
-// the run was changed.
+// tolerance, on their common point when they all coincide, or exactly on
+// the plane through its chord and its farthest point when they lie on that
+// within the tolerance.  True when the run was changed.
 bool straighten_run(std::vector<double>& run, double tolerance) {
   const int n = static_cast<int>(run.size() / 3);
   if (n < 2) return false;
@@ -97,7 +99,17 @@ bool straighten_run(std::vector<double>& run, double tolerance) {
     for (int i = 0; i < n; ++i) vec_copy(origin, &run[3 * i]);
     return true;
   }
-  return false;
+  // Not on a line: on the plane through the chord and the farthest point,
+  // when every point lies within the tolerance of it.
+  double axis[3] = {};
+  std::vector<double> in_plane(n, 0.0);
+  if (boundary_plane_fit(run.data(), n, tolerance, origin, direction, params.data(), farthest, axis,
+                         in_plane.data()) != 1 ||
+      snap_unit_vector(direction, mm(1e-4)) != 0 || snap_unit_vector(axis, mm(1e-4)) != 0)
+    return false;
+  for (int i = 0; i < n; ++i)
+    for (int k = 0; k < 3; ++k) run[3 * i + k] = origin[k] + params[i] * direction[k] + in_plane[i] * axis[k];
+  return true;
 }
 
 // The rows and columns of a psurface's boundary as runs of absolute

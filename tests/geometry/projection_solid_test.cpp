@@ -490,6 +490,37 @@ TEST_F(ProjectionSolidTest, ReentrantEndPolesAreMirroredOrNamed) {
   }
 }
 
+TEST_F(ProjectionSolidTest, AnEdgeCurveNearlyInAPlaneIsPutExactlyInIt) {
+  // The square's first edge, a cubic from (0, 0, 4) to (2, 0, 4), bent out
+  // of its chord by its third pole (0.05 off) and its second pole 0.0024
+  // off the plane of the chord and the third: the second pole goes onto
+  // that plane, the third stays.
+  Test_block b;
+  Face_maker f(b);
+  const int face = f.plane_face({0, 0, 4}, {1, 0, 0}, {0, 1, 0}, {square_at(4)}, {{{false, 0, 0.02}}});
+  const FACE* rec = static_cast<const FACE*>(b[face].entity);
+  const int curve = static_cast<const EDGE*>(b[rec->edgeptr[0]].entity)->curvid;
+  PCURVE* c = static_cast<PCURVE*>(b[curve].entity);
+  ASSERT_EQ(c->npoints, 4);
+  const double second[3] = {0.5, 0.012, 4.012}, third[3] = {1.3, 0.03, 4.04};
+  for (int k = 0; k < 3; ++k) {
+    c->poles[1][k] = second[k] - c->origin[k];
+    c->poles[2][k] = third[k] - c->origin[k];
+  }
+  const double normal[3] = {0, 0.8, -0.6};  // of the plane through the chord and the third pole
+  const auto off_plane = [&](int i) {
+    double d = 0;
+    for (int k = 0; k < 3; ++k) d += (c->poles[i][k] + c->origin[k] - (k == 2 ? 4.0 : 0.0)) * normal[k];
+    return std::fabs(d);
+  };
+  ASSERT_NEAR(off_plane(1), 0.0024, 1e-12);
+  const int id = add_projection(b, face, {0, 0, -1});
+  List list;
+  ASSERT_EQ(project_primitive_to_brep(&b[id], b.block(), &list.block), 0) << progress_text();
+  EXPECT_LT(off_plane(1), 1e-12);
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(c->poles[2][k] + c->origin[k], third[k], 1e-12);
+}
+
 TEST_F(ProjectionSolidTest, ProjectionsThatMakeNoSolidAreRefused) {
   open_progress();
   struct Row {
