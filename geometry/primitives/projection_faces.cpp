@@ -213,6 +213,38 @@ std::vector<double> reversed_poles(const std::vector<double>& poles) {
   return out;
 }
 
+// The side face in the plane through P (normal M, first axis E1): the
+// plane, the edge and its image as (u, v) curves in it, and the face.
+int project_to_plane(const STRING* c, int a, const double P[3], const double E1[3], const double E3[3],
+                     const double M[3], PCURVE** uv) {
+  return project_string_to_plane(c, a, P, E1, E3, M, M, false, uv, nullptr);
+}
+int project_to_plane(const PCURVE* c, int a, const double P[3], const double E1[3], const double E3[3],
+                     const double M[3], PCURVE** uv) {
+  return project_pcurve_to_plane(c, a, P, E1, E3, M, M, false, uv, nullptr);
+}
+template <class Curve>
+int planar_side_face_in_plane(const Curve* edge, const Curve* projected, int a, const double P[3],
+                              const double M[3], const double E1[3], double tolerance, int surface_slot,
+                              const int edges[4], int sense, void** surface, FACE** face) {
+  double E3[3] = {};
+  PLANE* plane = side_plane(P, M, E1, tolerance, E3);
+  if (!plane) return -1;
+  PCURVE *edge_uv = nullptr, *projected_uv = nullptr;
+  FACE* f = nullptr;
+  if (project_to_plane(edge, a, P, E1, E3, M, &edge_uv) != 0 ||
+      project_to_plane(projected, -a, P, E1, E3, M, &projected_uv) != 0 ||
+      planar_side_face_from_uv(edge_uv, projected_uv, a, surface_slot, edges, sense, &f) != 0) {
+    if (edge_uv) free_pcurve(&edge_uv);
+    if (projected_uv) free_pcurve(&projected_uv);
+    free_plane(&plane);
+    return -1;
+  }
+  *surface = plane;
+  *face = f;
+  return 0;
+}
+
 }  // namespace
 
 int project_string_to_plane(const STRING* string, int a, const double O[3], const double X[3],
@@ -298,28 +330,14 @@ int create_planar_side_face(const STRING* edge, const STRING* projected, int a, 
   const std::vector<double> image = string_points(projected);
   if (points.size() != 6 || image.size() != 6 || !surface || !face) return -1;
   const double* P = &points[0];
-  double E1[3] = {}, E2[3] = {}, M[3] = {}, E3[3] = {};
+  double E1[3] = {}, E2[3] = {}, M[3] = {};
   vec_sub(&points[3], P, E1);
   if (a < 1)
     for (double& c : E1) c = -c;
   for (int k = 0; k < 3; ++k) E2[k] = (image[k] + image[3 + k]) / 2 - P[k];
   if (normalise_vector(E1) != 0 || normalise_vector(E2) != 0) return -1;
   if (cross_product_tol(E1, E2, M, 1e-4) != 0) return -1;
-  PLANE* plane = side_plane(P, M, E1, 1e-4, E3);
-  if (!plane) return -1;
-  PCURVE *edge_uv = nullptr, *projected_uv = nullptr;
-  FACE* f = nullptr;
-  if (project_string_to_plane(edge, a, P, E1, E3, M, M, false, &edge_uv, nullptr) != 0 ||
-      project_string_to_plane(projected, -a, P, E1, E3, M, M, false, &projected_uv, nullptr) != 0 ||
-      planar_side_face_from_uv(edge_uv, projected_uv, a, surface_slot, edges, sense, &f) != 0) {
-    if (edge_uv) free_pcurve(&edge_uv);
-    if (projected_uv) free_pcurve(&projected_uv);
-    free_plane(&plane);
-    return -1;
-  }
-  *surface = plane;
-  *face = f;
-  return 0;
+  return planar_side_face_in_plane(edge, projected, a, P, M, E1, 1e-4, surface_slot, edges, sense, surface, face);
 }
 
 int create_planar_side_face(const PCURVE* edge, const PCURVE* projected, int a, int surface_slot,
@@ -332,7 +350,7 @@ int create_planar_side_face(const PCURVE* edge, const PCURVE* projected, int a, 
   const int n = edge->npoints;
   const int m = projected->npoints;
   const double* P = &poles[0];
-  double E1[3] = {}, E2[3] = {}, M[3] = {}, E3[3] = {};
+  double E1[3] = {}, E2[3] = {}, M[3] = {};
   vec_sub(&poles[4 * (n - 1)], P, E1);
   if (a < 1)
     for (double& c : E1) c = -c;
@@ -349,21 +367,7 @@ int create_planar_side_face(const PCURVE* edge, const PCURVE* projected, int a, 
     if (off(&poles[4 * i])) return -1;
   for (int i = 0; i < m; ++i)
     if (off(&image[4 * i])) return -1;
-  PLANE* plane = side_plane(P, M, E1, 1e-5, E3);
-  if (!plane) return -1;
-  PCURVE *edge_uv = nullptr, *projected_uv = nullptr;
-  FACE* f = nullptr;
-  if (project_pcurve_to_plane(edge, a, P, E1, E3, M, M, false, &edge_uv, nullptr) != 0 ||
-      project_pcurve_to_plane(projected, -a, P, E1, E3, M, M, false, &projected_uv, nullptr) != 0 ||
-      planar_side_face_from_uv(edge_uv, projected_uv, a, surface_slot, edges, sense, &f) != 0) {
-    if (edge_uv) free_pcurve(&edge_uv);
-    if (projected_uv) free_pcurve(&projected_uv);
-    free_plane(&plane);
-    return -1;
-  }
-  *surface = plane;
-  *face = f;
-  return 0;
+  return planar_side_face_in_plane(edge, projected, a, P, M, E1, 1e-5, surface_slot, edges, sense, surface, face);
 }
 
 int create_ruled_side_face(const STRING* edge, const STRING* projected, int a, int surface_slot,
