@@ -28,15 +28,6 @@ namespace {
 constexpr double PI = std::numbers::pi;
 constexpr double facet_tolerance = 0.01;
 
-struct List {
-  GCO_block_struct block{};
-  ~List() { free_gco_block(&block); }
-  int type(int id) const { return block.gco_data[id].header->entity_type; }
-  template <class T>
-  T* rec(int id) {
-    return static_cast<T*>(block.gco_data[id].entity);
-  }
-};
 
 struct P3 {
   double x, y, z;

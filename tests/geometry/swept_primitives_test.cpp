@@ -28,16 +28,6 @@ constexpr double PI = std::numbers::pi;
 // The chord tolerance the solids are facetted at for their volumes.
 constexpr double facet_tolerance = 0.01;
 
-// A result list freed when it goes.
-struct List {
-  GCO_block_struct block{};
-  ~List() { free_gco_block(&block); }
-  int type(int id) const { return block.gco_data[id].header->entity_type; }
-  template <class T>
-  T* rec(int id) {
-    return static_cast<T*>(block.gco_data[id].entity);
-  }
-};
 
 struct P3 {
   double x, y, z;

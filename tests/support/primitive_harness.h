@@ -57,3 +57,14 @@ void expect_primitive_solid(GCO_block_struct* block, int solid, double exact_vol
 
 // The slots of `block` that hold a BREPSOL, in order.
 std::vector<int> brep_solid_slots(const GCO_block_struct* block);
+
+// The block a primitive builder fills, freed when it goes.
+struct List {
+  GCO_block_struct block{};
+  ~List() { free_gco_block(&block); }
+  int type(int id) const { return block.gco_data[id].header->entity_type; }
+  template <class T>
+  T* rec(int id) {
+    return static_cast<T*>(block.gco_data[id].entity);
+  }
+};
