@@ -6,6 +6,7 @@
 #include "catia4/write/visual_standards.h"
 #include "catia4/write/write_numbers.h"
 #include "catia4/write/writer_state.h"
+#include "platform/os/os_env.h"
 #include "runtime/core/progress.h"
 
 namespace {
@@ -206,4 +207,39 @@ int build_face_shading_block(bool shaded, int mvs, std::vector<unsigned char>& b
   if (rc == 0) rc = put_output_float(b.data() + 28, 0.7, mvs);
   put_be32(b, 32, shaded ? 65 : 129);
   return rc;
+}
+
+std::vector<unsigned char> build_face_data_record(const std::vector<unsigned char>& identifier,
+                                                  const std::vector<unsigned char>& loop_list,
+                                                  const std::vector<unsigned char>& iso,
+                                                  const std::vector<unsigned char>& shading, const double box[6],
+                                                  int pass) {
+  const Catia4_writer_state& s = writer_state();
+  const bool iso_left_out = os_getenv("ZRM_DONT_INCLUDE_SR32") != nullptr;
+  if (iso_left_out) {
+    log_screen(own_text, "DEBUG: Haven't includes type 32 face subrecord\n");
+    log_debug(own_text, "DEBUG: Haven't includes type 32 face subrecord\n");
+  }
+  Element_record r = begin_record(1);
+  if (pass == 0) {
+    add_sub_record(r, 1, identifier);
+    add_sub_record(r, 2, loop_list);
+    if (!iso.empty() && !iso_left_out) add_sub_record(r, 32, iso);
+    add_sub_record(r, 173, shading);
+    if (!s.view_visibility_list.empty()) add_sub_record(r, 44, s.view_visibility_list);
+  } else {
+    add_sub_record(r, 2, loop_list);
+    const double units = s.units > 0 ? s.units : 1.0;
+    const double margin = 0.02 / units;
+    std::vector<unsigned char> b(32, 0);
+    put_be32(b, 0, 1);
+    for (int d = 0; d < 3; ++d) {
+      put_output_float(b.data() + 8 + 8 * d, box[d] - margin, 0);
+      put_output_float(b.data() + 12 + 8 * d, box[3 + d] + margin, 0);
+    }
+    add_sub_record(r, 180, b);
+    if (!iso.empty() && !iso_left_out) add_sub_record(r, 32, iso);
+  }
+  finish_record(r);
+  return std::move(r.bytes);
 }

@@ -59,3 +59,17 @@ int encode_face_iso_data(const Face_iso_data& data, int mvs, std::vector<unsigne
 // (divided by the millimetres per unit), u32 0xFFFFFFFF, single 0.7, u32 65
 // when shaded and 129 otherwise, u32 0.  0, or WRITE_VALUE_REFUSED.
 int build_face_shading_block(bool shaded, int mvs, std::vector<unsigned char>& block);
+
+// The face's data record, kind word 1.  Free pass (pass 0): the
+// identifier (1), the loop list (2), the iso data (32), the shading block
+// (173) and the writer's view visibility list (44) when one is set.  Solid
+// pass: the loop list (2), the face box (180: u32 1, u32 0, then per x, y
+// and z the minimum less and the maximum plus 0.02 mm as big-endian
+// singles) and the iso data (32).  With ZRM_DONT_INCLUDE_SR32 set the iso
+// data is left out (a debug line says so).  `box` holds the minimum and
+// maximum corners.
+std::vector<unsigned char> build_face_data_record(const std::vector<unsigned char>& identifier,
+                                                  const std::vector<unsigned char>& loop_list,
+                                                  const std::vector<unsigned char>& iso,
+                                                  const std::vector<unsigned char>& shading, const double box[6],
+                                                  int pass);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "catia4/write/write_numbers.h"
 #include "catia4/write/writer_state.h"
 #include "gco/records/pcurve.h"
+#include "runtime/core/progress.h"
 #include "geometry/eval/pcurve_eval.h"
 #include "tests/catia4_write/write_fixture.h"
 
@@ -356,6 +358,56 @@ TEST_F(Face_elements_test, ShadingBlockTakesTheFaceRow) {
     EXPECT_EQ(get_be32(b.data() + 32), shaded ? 65u : 129u);
     EXPECT_EQ(get_be32(b.data() + 36), 0u);
   }
+}
+
+// The kinds of a data record's sub-records and the offset of each.
+std::vector<std::pair<unsigned, std::size_t>> sub_records(const std::vector<unsigned char>& r) {
+  std::vector<std::pair<unsigned, std::size_t>> kinds;
+  const unsigned count = get_be16(r.data() + 10);
+  std::size_t at = 16;
+  for (unsigned i = 0; i < count && at + 8 <= r.size(); ++i) {
+    kinds.emplace_back(get_be16(r.data() + at + 2), at);
+    at += 8 * static_cast<std::size_t>(get_be32(r.data() + at + 4));
+  }
+  EXPECT_EQ(at, r.size());
+  return kinds;
+}
+
+TEST_F(Face_elements_test, FaceDataRecordOfEachPass) {
+  progress_switches.debug = 1;
+  open_progress();
+  writer_state().units = 2.0;
+  std::vector<unsigned char> identifier, list, iso, shading;
+  int total = 0;
+  ASSERT_EQ(build_face_identifier({4, 3}, identifier, list, total), 0);
+  auto loops = rectangle(false);
+  ASSERT_EQ(encode_face_iso_data(compute_face_iso_data(loops, false, 1, 1, 1, Face_display{}), 0, iso), 0);
+  ASSERT_EQ(build_face_shading_block(false, 0, shading), 0);
+  const double box[6] = {1, 2, 3, 4, 5, 6};
+  std::vector<unsigned char> free_pass = build_face_data_record(identifier, list, iso, shading, box, 0);
+  EXPECT_EQ(get_be16(free_pass.data() + 8), 1u);
+  std::vector<unsigned> kinds;
+  for (const auto& k : sub_records(free_pass)) kinds.push_back(k.first);
+  EXPECT_EQ(kinds, (std::vector<unsigned>{1, 2, 32, 173}));
+  const std::vector<unsigned char> solid = build_face_data_record(identifier, list, iso, shading, box, 1);
+  const auto subs = sub_records(solid);
+  kinds.clear();
+  for (const auto& k : subs) kinds.push_back(k.first);
+  ASSERT_EQ(kinds, (std::vector<unsigned>{2, 180, 32}));
+  const unsigned char* b = solid.data() + subs[1].second;
+  EXPECT_EQ(get_be32(b + 4), 5u);
+  EXPECT_EQ(get_be32(b + 8), 1u);
+  EXPECT_EQ(get_be32(b + 12), 0u);
+  const float expected[6] = {0.99f, 4.01f, 1.99f, 5.01f, 2.99f, 6.01f};
+  for (int i = 0; i < 6; ++i) EXPECT_FLOAT_EQ(be_float(b + 16 + 4 * i), expected[i]) << i;
+  // The iso data can be left out of both passes.
+  ASSERT_EQ(::setenv("ZRM_DONT_INCLUDE_SR32", "1", 1), 0);
+  free_pass = build_face_data_record(identifier, list, iso, shading, box, 0);
+  std::vector<unsigned char> solid_without = build_face_data_record(identifier, list, iso, shading, box, 1);
+  ::unsetenv("ZRM_DONT_INCLUDE_SR32");
+  for (const auto* r : {&free_pass, &solid_without})
+    for (const auto& k : sub_records(*r)) EXPECT_NE(k.first, 32u);
+  EXPECT_NE(progress_text().find("DEBUG: Haven't includes type 32 face subrecord"), std::string::npos);
 }
 
 }  // namespace
