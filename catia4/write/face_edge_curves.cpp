@@ -1,0 +1,181 @@
+#include "catia4/write/face_edge_curves.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "catia4/write/element_records.h"
+#include "catia4/write/write_numbers.h"
+#include "geometry/convert/poly_segments.h"
+#include "geometry/eval/bezier.h"
+#include "gco/records/pcurve.h"
+#include "runtime/core/progress.h"
+#include "runtime/core/run_state.h"
+
+namespace {
+
+// The segments of a (u, v) curve with its breakpoints, the origin not yet
+// added; false with no segment.
+bool uv_segments(const PCURVE& c, Poly_segments& out) {
+  const int p = c.degree;
+  const int n = c.npoints;
+  if (c.poles == nullptr || p < 1 || n < p + 1) return false;
+  std::vector<double> poles(static_cast<std::size_t>(2 * n)), weights(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    for (int d = 0; d < 2; ++d) poles[static_cast<std::size_t>(2 * i + d)] = c.poles[i][d];
+    weights[static_cast<std::size_t>(i)] = c.poles[i][3];
+  }
+  if (c.form == 'z') {
+    out.count = 1;
+    out.degree = p;
+    out.coefficients.assign(static_cast<std::size_t>(2 * (p + 1)), 0.0);
+    bezier_to_power_basis(poles.data(), p, 2, out.coefficients.data());
+    out.breakpoints = {0, 1};
+    return true;
+  }
+  std::vector<double> knots;
+  int rational = 0;
+  if (c.form == 's') {
+    for (int i = 0; i < p; ++i) knots.push_back(0);
+    for (int i = 1; i < n - p; ++i) knots.push_back(i);
+    for (int i = 0; i < p; ++i) knots.push_back(n - p);
+  } else {
+    if (c.knots == nullptr) return false;
+    knots.assign(c.knots, c.knots + (n + p - 1));
+    if (c.rational == 1)
+      for (int i = 1; i < n; ++i)
+        if (std::fabs(weights[static_cast<std::size_t>(i)] - weights[0]) > 1e-6) rational = 1;
+  }
+  const Catia4_writer_settings& w = run_settings.catia4_writer;
+  if (rational && w.surfopt) {
+    const double tolerance = std::min(w.surfopt_tol, 1e-6);
+    if (bspline_to_poly_segments(poles.data(), n, p, knots.data(), 1, weights.data(), 2, tolerance, out) != 0) {
+      log_error(own_text, "Error in rational edge curve optimisation\n");
+      return false;
+    }
+    return out.count > 0;
+  }
+  return bspline_to_poly_split(poles.data(), n, p, knots.data(), rational, weights.data(), 2, out) == 0 &&
+         out.count > 0;
+}
+
+// The first segment from `from` whose end breakpoint exceeds t, from 1, and
+// the local parameter of t in it (not below 0); false when none does.
+bool locate(const std::vector<double>& b, double t, int from, int& span, double& local) {
+  const int n = static_cast<int>(b.size()) - 1;
+  for (int k = from; k < n; ++k)
+    if (b[static_cast<std::size_t>(k) + 1] > t) {
+      const double length = b[static_cast<std::size_t>(k) + 1] - b[static_cast<std::size_t>(k)];
+      local = length > 0 ? (t - b[static_cast<std::size_t>(k)]) / length : 0;
+      if (local < 0) local = 0;
+      span = k + 1;
+      return true;
+    }
+  return false;
+}
+
+// The patch index (from 0) of a segment along one parameter: the patch its
+// constant lies in; a segment that starts on a patch boundary and runs back
+// belongs to the patch below.  The constant becomes local to the patch.
+int place_on_patch(double* a, int g, int patches, double rounding) {
+  int k = static_cast<int>(a[0] + rounding);
+  if (k > 0 && a[0] - k < 1e-5) {
+    double factorial = 1;
+    for (int i = 1; i < g; ++i) {
+      factorial *= i;
+      const double derivative = a[i] * factorial;
+      if (std::fabs(derivative) > 1e-5) {
+        if (derivative < 0) --k;
+        break;
+      }
+    }
+  }
+  const int index = std::clamp(k, 0, std::max(patches - 1, 0));
+  a[0] -= index;
+  return index;
+}
+
+}  // namespace
+
+int build_edge_curve_record(const PCURVE& curve, int patches_u, int patches_v, int display_points,
+                            Edge_curve_record& r) {
+  r = Edge_curve_record{};
+  Poly_segments s;
+  if (!uv_segments(curve, s)) {
+    r.first = 0;
+    r.last = 0;
+    return -1;
+  }
+  const int g = s.degree + 1;
+  r.count = s.count;
+  r.degree = s.degree;
+  r.coefficients.assign(static_cast<std::size_t>(2 * g * s.count), 0.0);
+  // Power coefficients come per power as (u, v) pairs; the record keeps the
+  // g of u, then the g of v, with the curve's origin in the constants.
+  for (int k = 0; k < s.count; ++k)
+    for (int i = 0; i < g; ++i)
+      for (int d = 0; d < 2; ++d)
+        r.coefficients[static_cast<std::size_t>(k * 2 * g + d * g + i)] =
+            s.coefficients[static_cast<std::size_t>(k * 2 * g + 2 * i + d)] + (i == 0 ? curve.origin[d] : 0.0);
+  if (curve.trim_flag == 1) {
+    if (!locate(s.breakpoints, curve.extents[0], 0, r.first, r.start)) {
+      r.first = 1;
+      r.start = 0;
+    }
+    if (!locate(s.breakpoints, curve.extents[1], r.first - 1, r.last, r.end)) {
+      r.last = s.count;
+      r.end = 1;
+    }
+  } else {
+    r.first = 1;
+    r.last = s.count;
+    r.start = 0;
+    r.end = 1;
+  }
+  int p = display_points;
+  if (p > 0 && s.count > 1) p = 3 * s.count < p ? p / s.count + 1 : 4;
+  if (p < 2 || p > 999) p = 20;
+  r.display_counts.assign(static_cast<std::size_t>(s.count), p);
+  r.patch_u.resize(static_cast<std::size_t>(s.count));
+  r.patch_v.resize(static_cast<std::size_t>(s.count));
+  for (int k = 0; k < s.count; ++k) {
+    double* u = r.coefficients.data() + static_cast<std::size_t>(k * 2 * g);
+    r.patch_u[static_cast<std::size_t>(k)] = place_on_patch(u, g, patches_u, 5e-6) + 1;
+    r.patch_v[static_cast<std::size_t>(k)] = place_on_patch(u + g, g, patches_v, 5e-5) + 1;
+  }
+  return 0;
+}
+
+long edge_curve_record_units(const Edge_curve_record& r) {
+  return 4 + static_cast<long>(r.count) * (2 * (r.degree + 1) + 2);
+}
+
+int encode_edge_curve_record(const Edge_curve_record& r, int mvs, std::vector<unsigned char>& bytes) {
+  bytes.assign(8 * static_cast<std::size_t>(edge_curve_record_units(r)), 0);
+  unsigned char* b = bytes.data();
+  put_be16(b, static_cast<unsigned>(r.first));
+  put_be16(b + 2, static_cast<unsigned>(r.last));
+  int rc = put_output_double(b + 8, r.start, mvs);
+  if (rc == 0) rc = put_output_double(b + 16, r.end, mvs);
+  put_be16(b + 24, static_cast<unsigned>(r.count));
+  const int g = r.degree + 1;
+  std::size_t at = 32;
+  for (int k = 0; k < r.count && rc == 0; ++k) {
+    const auto ks = static_cast<std::size_t>(k);
+    put_be16(b + at, static_cast<unsigned>(2 * g + 2));
+    put_be16(b + at + 2, static_cast<unsigned>(g));
+    put_be16(b + at + 4, static_cast<unsigned>(r.display_counts[ks]));
+    put_be16(b + at + 8, static_cast<unsigned>(r.patch_u[ks]));
+    put_be16(b + at + 10, static_cast<unsigned>(r.patch_v[ks]));
+    rc = put_output_doubles(b + at + 16, r.coefficients.data() + ks * 2 * static_cast<std::size_t>(g), 2 * g, mvs);
+    at += 8 * static_cast<std::size_t>(2 * g + 2);
+  }
+  return rc;
+}
+
+std::vector<unsigned char> build_edge_curve_data_record(const std::vector<unsigned char>& record) {
+  Element_record e = begin_record(1);
+  add_sub_record(e, 3, record.data(), 24);
+  add_sub_record(e, 2, record.data() + 24, record.size() - 24);
+  finish_record(e);
+  return std::move(e.bytes);
+}

@@ -1,0 +1,245 @@
+#include "catia4/write/face_elements.h"
+
+#include <cmath>
+
+#include "catia4/write/element_records.h"
+#include "catia4/write/visual_standards.h"
+#include "catia4/write/write_numbers.h"
+#include "catia4/write/writer_state.h"
+#include "platform/os/os_env.h"
+#include "runtime/core/progress.h"
+
+namespace {
+
+using Point = std::array<double, 2>;
+
+constexpr double kOnLine = 1e-4;       // a boundary point this near an iso line is moved off it
+constexpr double kSmallestEntry = 1.11022e-15;
+
+unsigned char display_attribute(bool shown, bool pick) {
+  return static_cast<unsigned char>(0x01 + (shown ? 0x44 : 0) + (pick ? 0x22 : 0));
+}
+
+// Moves the points of every loop off the iso lines of one parameter
+// (d = 0 for u, 1 for v), the closing point following the first.
+void move_off_lines(std::vector<std::vector<Point>>& loops, const std::vector<double>& lines, int d) {
+  const double t = kOnLine, h = t / 2;
+  const int o = 1 - d;
+  for (std::size_t l = 0; l < loops.size(); ++l) {
+    std::vector<Point>& p = loops[l];
+    const int m = static_cast<int>(p.size());
+    if (m < 2) continue;
+    const double s = l == 0 ? h : -h;
+    bool first_took = false;
+    for (int i = 0; i + 1 < m; ++i) {
+      Point& a = p[static_cast<std::size_t>(i)];
+      const Point& before = p[static_cast<std::size_t>(i == 0 ? m - 2 : i - 1)];
+      const Point& after = p[static_cast<std::size_t>(i + 1)];
+      for (double line : lines) {
+        if (!(std::fabs(a[d] - line) < t)) continue;
+        if (std::fabs(before[d] - line) < t) {
+          a[d] = before[d];
+          if (i == 0) first_took = true;
+        } else if (std::fabs(after[d] - line) < t) {
+          const bool up = d == 0 ? after[o] <= a[o] : a[o] <= after[o];
+          a[d] = up ? line + s : line - s;
+        } else if ((after[d] - line) * (before[d] - line) <= 0) {
+          a[d] = before[d] >= line ? line + h : line - h;
+        } else {
+          a[d] = line - h;
+        }
+      }
+    }
+    if (first_took && m > 2) p[0][d] = p[static_cast<std::size_t>(m - 2)][d];
+    p[static_cast<std::size_t>(m - 1)] = p[0];
+  }
+}
+
+struct Crossing {
+  double at;
+  int direction;
+};
+
+// The crossings of the boundary with the iso line of parameter d at
+// `line`, sorted along the line.
+std::vector<Crossing> crossings(const std::vector<std::vector<Point>>& loops, double line, int d) {
+  const int o = 1 - d;
+  std::vector<Crossing> c;
+  for (const std::vector<Point>& p : loops)
+    for (std::size_t i = 0; i + 1 < p.size(); ++i) {
+      const Point& a = p[i];
+      const Point& b = p[i + 1];
+      if (!((b[d] - line) * (line - a[d]) > 0)) continue;
+      const double at = (line - a[d]) / (b[d] - a[d]) * (b[o] - a[o]) + a[o];
+      const int direction = d == 0 ? (a[d] < line ? 1 : -1) : (a[d] > line ? 1 : -1);
+      c.push_back({at, direction});
+    }
+  for (std::size_t i = 0; i + 1 < c.size(); ++i)
+    for (std::size_t j = 0; j + 1 < c.size() - i; ++j)
+      if (c[j].at > c[j + 1].at) std::swap(c[j], c[j + 1]);
+  return c;
+}
+
+// A parameter as patch number and local parameter.
+Face_iso_item place(double p, bool plane, bool crossing, bool exit, double plane_size) {
+  Face_iso_item item;
+  if (plane) {
+    item.patch = 1;
+    item.local = crossing ? 0.05 / plane_size * p + 0.5 : p;
+  } else {
+    const double whole = std::trunc(p);
+    item.patch = static_cast<int>(whole) + 1;
+    item.local = p - whole;
+    if (exit && std::fabs(item.local) <= 1e-4 && whole != 0) {
+      item.patch = static_cast<int>(whole);
+      item.local = 1.0;
+    }
+  }
+  if (crossing && !exit && item.local != 0 && item.local < kSmallestEntry) item.local = kSmallestEntry;
+  return item;
+}
+
+}  // namespace
+
+Face_display current_face_display() {
+  const Display_settings& d = writer_state().display;
+  Face_display f;
+  f.iso_pick = d.face_isoparm_pick != 0;
+  f.boundary_shown = d.face_boundary != 0;
+  f.boundary_pick = d.face_boundary_pick != 0;
+  f.thickness = d.thickness;
+  f.iso_type = d.face_isoparm_type;
+  f.boundary_type = d.face_boundary_type;
+  return f;
+}
+
+int build_face_identifier(const std::vector<int>& edges_per_loop, std::vector<unsigned char>& identifier,
+                          std::vector<unsigned char>& loop_list, int& total_edges) {
+  total_edges = 0;
+  const std::size_t loops = edges_per_loop.size();
+  if (loops == 0 || loops > 65535) return 1001;
+  loop_list.assign(8 * ((loops + 1 + 3) / 4), 0);
+  put_be16(loop_list, 0, static_cast<unsigned>(loops));
+  for (std::size_t l = 0; l < loops; ++l) {
+    const int n = edges_per_loop[l];
+    if (n < 0 || n > 65535) return 1001;
+    put_be16(loop_list, 2 * (l + 1), static_cast<unsigned>(n));
+    total_edges += n;
+  }
+  identifier = next_element_identifier("*FAC", writer_state().counters.faces);
+  return 0;
+}
+
+int Face_iso_data::count() const {
+  bool any = items.size() > 0 || display[0] != 0 || display[4] != 0;
+  return any ? static_cast<int>(items.size()) + 1 : 0;
+}
+
+Face_iso_data compute_face_iso_data(std::vector<std::vector<Point>>& loops, bool plane, int nu, int nv,
+                                    double plane_size, const Face_display& display) {
+  Face_iso_data data;
+  double low[2] = {0, 0}, high[2] = {0, 0};
+  bool any = false;
+  for (const std::vector<Point>& p : loops)
+    for (const Point& q : p)
+      for (int d = 0; d < 2; ++d) {
+        if (!any || q[d] < low[d]) low[d] = q[d];
+        if (!any || q[d] > high[d]) high[d] = q[d];
+        if (d == 1) any = true;
+      }
+  std::vector<double> lines[2];
+  const int counts[2] = {nu, nv};
+  if (any)
+    for (int d = 0; d < 2; ++d)
+      for (int j = 0; j < counts[d]; ++j)
+        lines[d].push_back(low[d] + (high[d] - low[d]) * (j + 1) / (counts[d] + 1));
+  move_off_lines(loops, lines[0], 0);
+  move_off_lines(loops, lines[1], 1);
+  for (int d = 0; d < 2; ++d)
+    for (double line : lines[d]) {
+      const std::vector<Crossing> c = crossings(loops, line, d);
+      for (std::size_t k = 0; k + 1 < c.size(); k += 2) {
+        if (c[k].direction != 1 || c[k + 1].direction != -1) data.badly_oriented = true;
+        Face_iso_item own = place(line, plane, false, false, plane_size);
+        own.code = d;
+        data.items.push_back(own);
+        data.items.push_back(place(c[k].at, plane, true, false, plane_size));
+        data.items.push_back(place(c[k + 1].at, plane, true, true, plane_size));
+      }
+    }
+  if (!data.items.empty()) {
+    data.display[0] = display_attribute(display.iso_shown, display.iso_pick);
+    data.display[2] = static_cast<unsigned char>(display.thickness);
+    data.display[3] = static_cast<unsigned char>((display.iso_type & 0x0F) << 4);
+  }
+  if (!data.items.empty() || display.boundary_shown || display.iso_shown) {
+    data.display[4] = display_attribute(display.boundary_shown, display.boundary_pick);
+    data.display[6] = static_cast<unsigned char>(display.thickness);
+    data.display[7] = static_cast<unsigned char>((display.boundary_type & 0x0F) << 4);
+  }
+  if (data.badly_oriented) log_error(own_text, "face definition error - boundary may have incorrect circulation\n");
+  return data;
+}
+
+int encode_face_iso_data(const Face_iso_data& data, int mvs, std::vector<unsigned char>& bytes) {
+  bytes.assign(8 * static_cast<std::size_t>(data.count()), 0);
+  if (bytes.empty()) return 0;
+  for (int i = 0; i < 8; ++i) bytes[static_cast<std::size_t>(i)] = data.display[i];
+  int rc = 0;
+  for (std::size_t k = 0; k < data.items.size() && rc == 0; ++k) {
+    unsigned char* b = bytes.data() + 8 * (k + 1);
+    put_be16(b, static_cast<unsigned>(data.items[k].code));
+    put_be16(b + 2, static_cast<unsigned>(data.items[k].patch));
+    rc = put_output_float(b + 4, data.items[k].local, mvs);
+  }
+  return rc;
+}
+
+int build_face_shading_block(bool shaded, int mvs, std::vector<unsigned char>& b) {
+  const double units = writer_state().units > 0 ? writer_state().units : 1.0;
+  const double* reals = visualisation_table().reals[VISU_FACE];
+  b.assign(40, 0);
+  put_be32(b, 0, 1);
+  put_be32(b, 4, 1);
+  int rc = put_output_double(b.data() + 8, reals[VISU_HSAG] / units, mvs);
+  if (rc == 0) rc = put_output_double(b.data() + 16, reals[VISU_HSTEP] / units, mvs);
+  put_be32(b, 24, 0xFFFFFFFFu);
+  if (rc == 0) rc = put_output_float(b.data() + 28, 0.7, mvs);
+  put_be32(b, 32, shaded ? 65 : 129);
+  return rc;
+}
+
+std::vector<unsigned char> build_face_data_record(const std::vector<unsigned char>& identifier,
+                                                  const std::vector<unsigned char>& loop_list,
+                                                  const std::vector<unsigned char>& iso,
+                                                  const std::vector<unsigned char>& shading, const double box[6],
+                                                  int pass) {
+  const Catia4_writer_state& s = writer_state();
+  const bool iso_left_out = os_getenv("ZRM_DONT_INCLUDE_SR32") != nullptr;
+  if (iso_left_out) {
+    log_screen(own_text, "DEBUG: Haven't includes type 32 face subrecord\n");
+    log_debug(own_text, "DEBUG: Haven't includes type 32 face subrecord\n");
+  }
+  Element_record r = begin_record(1);
+  if (pass == 0) {
+    add_sub_record(r, 1, identifier);
+    add_sub_record(r, 2, loop_list);
+    if (!iso.empty() && !iso_left_out) add_sub_record(r, 32, iso);
+    add_sub_record(r, 173, shading);
+    if (!s.view_visibility_list.empty()) add_sub_record(r, 44, s.view_visibility_list);
+  } else {
+    add_sub_record(r, 2, loop_list);
+    const double units = s.units > 0 ? s.units : 1.0;
+    const double margin = 0.02 / units;
+    std::vector<unsigned char> b(32, 0);
+    put_be32(b, 0, 1);
+    for (int d = 0; d < 3; ++d) {
+      put_output_float(b.data() + 8 + 8 * d, box[d] - margin, 0);
+      put_output_float(b.data() + 12 + 8 * d, box[3 + d] + margin, 0);
+    }
+    add_sub_record(r, 180, b);
+    if (!iso.empty() && !iso_left_out) add_sub_record(r, 32, iso);
+  }
+  finish_record(r);
+  return std::move(r.bytes);
+}

@@ -1,0 +1,75 @@
+#pragma once
+// Face elements of the CATIA V4 writer: the parts of a face's data record
+// that come from its loops and display settings.
+//
+// Loop list: u16 number of loops, one u16 per loop with its edge count,
+// zeros up to whole 8-byte units (ceil((loops + 1) / 4) of them).
+//
+// Face iso data, 8-byte items: item 0 holds the display group of the iso
+// lines (attribute, 0, thickness, line type << 4; four zero bytes when the
+// face has no iso line) and that of the boundary; then per crossing pair
+// of every u iso line, and then of every v iso line, three items of u16
+// direction code, u16 patch number (from 1) and f32 local parameter: the
+// iso line's own parameter (code 0 for u, 1 for v), the entry crossing and
+// the exit crossing (code 0).
+#include <array>
+#include <vector>
+
+// How a face's boundary and iso lines are drawn.
+struct Face_display {
+  bool iso_shown = true, iso_pick = true;
+  bool boundary_shown = true, boundary_pick = false;
+  int thickness = 2;
+  int iso_type = 1, boundary_type = 0;
+};
+// The face display of the writer's current settings.
+Face_display current_face_display();
+
+// The "*FAC" identifier (the counter advances), the loop list and the
+// total edge count: 0; 1001 for no loop or a loop count beyond the list's
+// fields.
+int build_face_identifier(const std::vector<int>& edges_per_loop, std::vector<unsigned char>& identifier,
+                          std::vector<unsigned char>& loop_list, int& total_edges);
+
+struct Face_iso_item {
+  int code = 0;
+  int patch = 1;
+  double local = 0;
+};
+struct Face_iso_data {
+  unsigned char display[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+  std::vector<Face_iso_item> items;  // after the display item
+  bool badly_oriented = false;
+  // Items with the display item; 0 when the face has no iso data.
+  int count() const;
+};
+
+// The iso data of a face from its loops as closed (u, v) polygons (the
+// first loop the outer one, counter-clockwise; the others clockwise), on
+// a plane (parameters scaled by `plane_size`) or a surface of patches, with
+// nu and nv iso lines.  The loops' points are moved off the iso lines.  A
+// badly oriented boundary is reported on the error channel.
+Face_iso_data compute_face_iso_data(std::vector<std::vector<std::array<double, 2>>>& loops, bool plane, int nu,
+                                    int nv, double plane_size, const Face_display& display);
+// The iso data bytes (count x 8) in the output form: 0, or
+// WRITE_VALUE_REFUSED.
+int encode_face_iso_data(const Face_iso_data& data, int mvs, std::vector<unsigned char>& bytes);
+
+// The 40-byte shading block: u32 1, u32 1, the face shading sag and step
+// (divided by the millimetres per unit), u32 0xFFFFFFFF, single 0.7, u32 65
+// when shaded and 129 otherwise, u32 0.  0, or WRITE_VALUE_REFUSED.
+int build_face_shading_block(bool shaded, int mvs, std::vector<unsigned char>& block);
+
+// The face's data record, kind word 1.  Free pass (pass 0): the
+// identifier (1), the loop list (2), the iso data (32), the shading block
+// (173) and the writer's view visibility list (44) when one is set.  Solid
+// pass: the loop list (2), the face box (180: u32 1, u32 0, then per x, y
+// and z the minimum less and the maximum plus 0.02 mm as big-endian
+// singles) and the iso data (32).  With ZRM_DONT_INCLUDE_SR32 set the iso
+// data is left out (a debug line says so).  `box` holds the minimum and
+// maximum corners.
+std::vector<unsigned char> build_face_data_record(const std::vector<unsigned char>& identifier,
+                                                  const std::vector<unsigned char>& loop_list,
+                                                  const std::vector<unsigned char>& iso,
+                                                  const std::vector<unsigned char>& shading, const double box[6],
+                                                  int pass);
