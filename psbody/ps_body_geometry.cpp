@@ -4,6 +4,11 @@
 #include "gco/records/brep_topology.h"
 #include "gco/records/entity_dumps.h"
 #include "geometry/brep/brep_slots.h"
+#include "geometry/convert/plane_recognition.h"
+#include "geometry/surface/surface_boxes.h"
+#include "geometry/surface/surface_trim.h"
+#include "gco/records/psurface_plane.h"
+#include "gco/records/uv_curves.h"
 #include "geometry/eval/reverse.h"
 #include "platform/parasolid/kernel_codes.h"
 #include "platform/parasolid/kernel_session.h"
@@ -29,6 +34,74 @@ void record(const Ps_attach_context& c, int geometry, int entity) {
   if (!c.made) return;
   c.made->geometry.push_back(geometry);
   c.made->entities.push_back(entity);
+}
+
+// Makes the slot's surface in the kernel (turned for creation when `turn`)
+// and attaches it to the face's tag.  The kernel failure code, 0 when
+// attached (*surface the new surface), -1 when it could not be made.
+int make_and_attach(HEntity_definition& slot, bool turn, int tag, int sense, const char** word, int* surface) {
+  if (turn) reverse_surface(&slot);
+  const int made = gco_surface_to_ps(&slot, word, surface);
+  if (turn) reverse_surface(&slot);
+  if (made != 0) return -1;
+  int ifail = 0;
+  ATTGEO(&tag, surface, &sense, &ifail);
+  if (ifail != 0) {
+    int gone = 0;
+    DELENT(surface, &gone);
+    *surface = 0;
+  }
+  return ifail;
+}
+
+// The box of the (u, v) curves of the face's first domain.
+bool first_domain_uv_box(const FACE* f, double box[4]) {
+  if (f->ndom < 1 || !f->nedges || !f->edgecurve) return false;
+  box[0] = box[1] = 1e300;
+  box[2] = box[3] = -1e300;
+  bool any = false;
+  for (int k = 0; k < f->nedges[0]; ++k)
+    if (f->edgecurve[k]) {
+      edge_curve_uv_box(f->edgecurve[k], box);
+      any = true;
+    }
+  return any && box[0] <= box[2] && box[1] <= box[3];
+}
+
+// A psurface refused by the kernel's checks, attached again after the roll
+// back to the mark: as the plane fitted to it when it is planar (the
+// psurface record put back afterwards), else trimmed to the first domain's
+// box in each closed direction where that box is inside and shorter than
+// the surface's range.  0 when attached.
+int reattach_refused_psurface(const Ps_attach_context& c, const FACE* f, int tag, int sense, const char** word,
+                              int* surface) {
+  GCO_block_struct* block = c.block;
+  HEntity_definition& slot = block->gco_data[f->surfid];
+  auto* psurface = static_cast<PSURFACE*>(slot.entity);
+  PLANE* plane = nullptr;
+  if (psurface_to_plane_fit(psurface, &plane, 0.0025 / run_settings.units) == 0 && plane) {
+    const int type = slot.header->entity_type;
+    slot.entity = plane;
+    slot.header->entity_type = GCO_PLANE;
+    const int fault = make_and_attach(slot, f->dirn < 0, tag, sense, word, surface);
+    slot.entity = psurface;
+    slot.header->entity_type = type;
+    free_plane(&plane);
+    return fault;
+  }
+  int uclosed = 0, vclosed = 0;
+  double range[4] = {0, 0, 0, 0};
+  if (check_surface_closed(block, f->surfid, &uclosed, &vclosed, range) != 0 || (!uclosed && !vclosed)) return -1;
+  double box[4];
+  if (!first_domain_uv_box(f, box)) return -1;
+  if (uclosed && box[0] >= range[0] && box[2] <= range[2] && box[2] - box[0] < range[2] - range[0])
+    trim_psurface_u(psurface, box[0], box[2]);
+  if (vclosed && box[1] >= range[1] && box[3] <= range[3] && box[3] - box[1] < range[3] - range[1])
+    trim_psurface_v(psurface, box[1], box[3]);
+  const int fault = make_and_attach(slot, f->dirn < 0, tag, sense, word, surface);
+  if (fault == 0) log_info("Attachment ok after fix close\n");
+  else print_face(f);
+  return fault;
 }
 
 }  // namespace
@@ -83,18 +156,15 @@ int attach_ps_face_surface(const Ps_attach_context& c, int face, int tag, int* f
   int sense = 1;
   const bool turn = !analytic(type) && f->dirn < 0;
   if (analytic(type)) sense = f->dirn <= 0 ? 1 : 0;
-  if (turn) reverse_surface(&slot);
   const char* word = " ";
   int surface = 0;
-  const int made = gco_surface_to_ps(&slot, &word, &surface);
-  if (turn) reverse_surface(&slot);
-  if (made != 0) {
+  int mark = 0;
+  if (c.repair_refused_surfaces) ROLSMK(&mark);
+  int ifail = make_and_attach(slot, turn, tag, sense, &word, &surface);
+  if (ifail < 0) {
     log_error("Error in creation of surface id %d for solid %d\n", f->surfid, c.solid);
     return -1;
   }
-  if (tolm_diags()) log_ps_created_entity(f->surfid, slot.he_id, surface, 0, word);
-  int ifail = 0;
-  ATTGEO(&tag, &surface, &sense, &ifail);
   if (ifail != 0) {
     if (fault) *fault = ifail;
     log_error("Error %d in attachment of surface %d %s %d to %s %d topology\n", ifail, f->surfid, label(),
@@ -103,10 +173,14 @@ int attach_ps_face_surface(const Ps_attach_context& c, int face, int tag, int* f
       log_error("The Surface Geometry does not pass Parasolid's checks\n");
       print_gco_surface(block->gco_data, f->surfid);
     }
-    int gone = 0;
-    DELENT(&surface, &gone);
-    return -1;
+    if (ifail != KERNEL_GEOMETRY_CHECK || !c.repair_refused_surfaces || mark != 0 || type != GCO_PSURFACE)
+      return -1;
+    int rolled = 0;
+    ROLBLM(&rolled);
+    if (reattach_refused_psurface(c, f, tag, sense, &word, &surface) != 0) return -1;
+    if (fault) *fault = 0;
   }
+  if (tolm_diags()) log_ps_created_entity(f->surfid, slot.he_id, surface, 0, word);
   record(c, surface, tag);
   log_debug("INFO : attaching face %d to surface %d\n", tag, surface);
   attach_ps_face_attributes(block, face, tag, c.identity_row, c.builder, c.system);

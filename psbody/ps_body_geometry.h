@@ -45,6 +45,10 @@ struct Ps_attach_context {
   int identity_row = -1;  // the solid's identity table row, or -1
   Ps_system_attributes system;
   Ps_made_geometry* made = nullptr;
+  // A face surface refused by the kernel's checks (999) that is a psurface
+  // is repaired and attached again: as a plane when it is planar, else
+  // trimmed to its face's first domain in its closed directions.
+  bool repair_refused_surfaces = false;
 };
 
 // The surface of the face made and attached to the face's tag (the sense

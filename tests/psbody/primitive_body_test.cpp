@@ -1,0 +1,200 @@
+// One kernel solid made in one piece from a GCO B-rep solid: topology,
+// geometry, tolerances and the check, and what a failure leaves behind.
+#include "psbody/primitive_body.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <utility>
+#include <string>
+#include <vector>
+
+#include "gco/records/brep_topology.h"
+#include "gco/records/psurface_plane.h"
+#include "geometry/solidfix/solid_fix.h"
+#include "platform/parasolid/kernel_codes.h"
+#include "platform/parasolid/kernel_lists.h"
+#include "platform/parasolid/kernel_measure.h"
+#include "platform/parasolid/kernel_session.h"
+#include "platform/parasolid/kernel_topology.h"
+#include "runtime/core/run_state.h"
+#include "tests/psbody/psbody_fixture.h"
+#include "tests/support/block_builder.h"
+#include "tests/support/brep_fixtures.h"
+
+namespace {
+
+class PrimitiveBodyTest : public Psbody_test {};
+
+constexpr double kPi = 3.14159265358979323846;
+
+double volume_of(int body) {
+  const int n = 1, option = KERNEL_MASS_AREA_VOLUME;
+  const double accuracy = 0.99;
+  int area = 0, volume = 0, centre = 0, inertia = 0, ifail = 0;
+  MASSPR(&n, &body, &option, &accuracy, &area, &volume, &centre, &inertia, &ifail);
+  double v = 0;
+  const int first = 1, one = 1;
+  if (ifail == 0) GTRLLI(&volume, &first, &one, &v, &ifail);
+  return ifail == 0 ? v : 0;
+}
+
+int count_of(int body, int entity_class) {
+  int list = 0, count = 0, ifail = 0;
+  IDCOEN(&body, &entity_class, &list, &count, &ifail);
+  return ifail == 0 ? count : -1;
+}
+
+int body_type(int body) {
+  int type = 0, ifail = 0;
+  ENBYTY(&body, &type, &ifail);
+  return ifail == 0 ? type : -1;
+}
+
+// The live kernel bodies among the first tags of the session.
+int live_bodies() {
+  int n = 0;
+  for (int tag = 1; tag < 2000; ++tag) {
+    int types[4] = {0, 0, 0, 0}, got = 0, ifail = 0;
+    const int max = 4;
+    ENENTY(&tag, &max, &got, types, &ifail);
+    if (ifail == 0 && got >= 2 && types[1] == KERNEL_CLASS_BODY) ++n;
+  }
+  return n;
+}
+
+double edge_tolerance(int body) {
+  int list = 0, count = 0, ifail = 0;
+  const int edge_class = KERNEL_CLASS_EDGE;
+  IDCOEN(&body, &edge_class, &list, &count, &ifail);
+  if (ifail != 0 || count < 1) return -1;
+  int edge = 0;
+  const int first = 1, one = 1;
+  GTTGLI(&list, &first, &one, &edge, &ifail);
+  double t = 0;
+  OUTLEN(&edge, &t, &ifail);
+  return ifail == 0 ? t : -1;
+}
+
+// The cube's face -z put on a flat bilinear psurface whose normal is +z,
+// so that the face runs against it (dirn -1).
+void put_bottom_on_psurface(Test_block& block, const Brep_fixture_ids& ids, double size) {
+  const double poles[16] = {0, 0, 0, 1, size, 0, 0, 1, 0, size, 0, 1, size, size, 0, 1};
+  PSURFACE* s = create_psurface(PSURFACE_MODE_BSPLINE, short(1), short(1), short(2), short(2), poles, 0.0);
+  ASSERT_NE(s, nullptr);
+  HEntity_definition& slot = block[ids.surfaces[0]];
+  free_plane(&slot.entity);
+  slot.entity = s;
+  slot.header->entity_type = GCO_PSURFACE;
+  FACE* f = static_cast<FACE*>(block[ids.faces[0]].entity);
+  // The face turned over in place: its sense, its uses' senses and the
+  // order of its uses; its (u, v) curves go (they are made again).
+  f->dirn = -f->dirn;
+  const int n = f->nedges[0];
+  for (int k = 0; k < n; ++k) f->direction[k] = -f->direction[k];
+  for (int i = 0, j = n - 1; i < j; ++i, --j) {
+    std::swap(f->edgeptr[i], f->edgeptr[j]);
+    std::swap(f->direction[i], f->direction[j]);
+  }
+  for (int k = 0; k < n; ++k) free_pcurve(&f->edgecurve[k]);
+}
+
+TEST_F(PrimitiveBodyTest, ACubeBecomesOneSolidWithItsTolerancesAndWithoutCheck) {
+  Test_block block;
+  const Brep_fixture_ids ids = add_cube_brep(block);
+  const int slots = block.count();
+  int body = 0;
+  ASSERT_EQ(primitive_brep_to_ps_body(block.block(), ids.solid, &body), 0) << progress_text();
+  ASSERT_NE(body, 0);
+  EXPECT_EQ(body_type(body), KERNEL_BODY_SOLID);
+  EXPECT_EQ(count_of(body, KERNEL_CLASS_SHELL), 1);
+  EXPECT_EQ(count_of(body, KERNEL_CLASS_FACE), 6);
+  EXPECT_EQ(count_of(body, KERNEL_CLASS_EDGE), 12);
+  EXPECT_EQ(count_of(body, KERNEL_CLASS_VERTEX), 8);
+  EXPECT_NEAR(volume_of(body), 1e-6, 1e-12);
+  // Tolerant modelling at level 3 gives the exact edges the smallest
+  // kernel tolerance rather than none.
+  EXPECT_GT(edge_tolerance(body), 0);
+  // The caller's block is left as it was.
+  EXPECT_EQ(block.count(), slots);
+  EXPECT_EQ(live_bodies(), 1);
+}
+
+TEST_F(PrimitiveBodyTest, WithCheckACleanBodyIsKept) {
+  run_settings.parasolid.nocheck = 0;
+  Test_block block;
+  const Brep_fixture_ids ids = add_capped_cylinder_brep(block, 2.0, 5.0);
+  int body = 0;
+  ASSERT_EQ(primitive_brep_to_ps_body(block.block(), ids.solid, &body), 0) << progress_text();
+  EXPECT_EQ(progress_text().find("Solid mend unsuccessful"), std::string::npos) << progress_text();
+  // The side face runs against its cylinder (dirn -1) and is attached
+  // with sense 1: the solid has its true, positive volume.
+  EXPECT_NEAR(volume_of(body), kPi * 4 * 5 * 1e-9, 1e-12);
+}
+
+TEST_F(PrimitiveBodyTest, APsurfaceFaceAgainstItsSurfaceIsMadeReversed) {
+  run_settings.parasolid.nocheck = 0;
+  Test_block block;
+  const Brep_fixture_ids ids = add_cube_brep(block);
+  put_bottom_on_psurface(block, ids, 10.0);
+  int body = 0;
+  ASSERT_EQ(primitive_brep_to_ps_body(block.block(), ids.solid, &body), 0) << progress_text();
+  EXPECT_NEAR(volume_of(body), 1e-6, 1e-12);
+  const PSURFACE* s = static_cast<PSURFACE*>(block[ids.surfaces[0]].entity);
+  EXPECT_EQ(block[ids.surfaces[0]].header->entity_type, GCO_PSURFACE);
+  EXPECT_EQ(s->rows[0][1][0], 10.0);
+}
+
+TEST_F(PrimitiveBodyTest, ARefusedFlatPsurfaceIsAttachedAsAPlane) {
+  Test_block block;
+  const Brep_fixture_ids ids = add_cube_brep(block);
+  put_bottom_on_psurface(block, ids, 10.0);
+  kernel_fault_set("ATTGEO", 1, KERNEL_GEOMETRY_CHECK);
+  int body = 0;
+  ASSERT_EQ(primitive_brep_to_ps_body(block.block(), ids.solid, &body), 0) << progress_text();
+  EXPECT_NE(progress_text().find("The Surface Geometry does not pass Parasolid's checks\n"), std::string::npos);
+  EXPECT_NEAR(volume_of(body), 1e-6, 1e-12);
+  int list = 0, count = 0, ifail = 0;
+  const int face_class = KERNEL_CLASS_FACE;
+  IDCOEN(&body, &face_class, &list, &count, &ifail);
+  EXPECT_EQ(count, 6);
+}
+
+TEST_F(PrimitiveBodyTest, AFailedAttachmentLeavesNoBody) {
+  struct Case {
+    const char* routine;
+    int call;
+    const char* line;
+  };
+  const std::vector<Case> cases = {
+      {"ATTGEO", 1, "in attachment of surface"},   // the first face (a plane: no repair)
+      {"ATTGEO", 7, "in attachment of curve"},     // the first edge
+      {"ATTGEO", 19, "in attachment of vertex to solid topology"},  // the first vertex
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    kernel_session_start(KERNEL_STANDALONE);
+    Test_block block;
+    const Brep_fixture_ids ids = add_cube_brep(block);
+    kernel_fault_set(c.routine, c.call, KERNEL_GEOMETRY_CHECK);
+    int body = 7;
+    EXPECT_EQ(primitive_brep_to_ps_body(block.block(), ids.solid, &body), -1);
+    kernel_faults_off();
+    EXPECT_EQ(body, 0);
+    EXPECT_NE(progress_text().find(c.line), std::string::npos) << progress_text();
+    EXPECT_EQ(live_bodies(), 0);
+  }
+}
+
+TEST_F(PrimitiveBodyTest, ARefusedHealIsReportedAndTheSolidGoesOn) {
+  Test_block block;
+  const Brep_fixture_ids ids = add_cube_brep(block);
+  EXPECT_EQ(fix_solid(block.block(), ids.solid, 0.001, 1e-8), -1);
+  run_settings.parasolid.heal = 1;
+  int body = 0;
+  ASSERT_EQ(primitive_brep_to_ps_body(block.block(), ids.solid, &body), 0) << progress_text();
+  EXPECT_NE(progress_text().find("Unsuccessful result for healing process\n"), std::string::npos);
+  EXPECT_NEAR(volume_of(body), 1e-6, 1e-12);
+}
+
+}  // namespace
