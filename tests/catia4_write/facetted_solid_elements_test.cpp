@@ -263,18 +263,25 @@ Mesh_solid grid(int n) {
 }
 
 TEST(Facetted_solid_elements, more_edges_than_the_halves_hold_are_refused) {
-  {
-    Mesh_solid m = grid(127);  // 32512 edges
+  // The grid's 32512 edges and a polygon of 255 or 256 more.
+  for (int extra : {255, 256}) {
+    Mesh_solid m = grid(127);
+    std::vector<int> polygon;
+    for (int i = 0; i < extra; ++i) {
+      polygon.push_back(static_cast<int>(m.points.size()));
+      m.points.push_back({double(i), -1.0, 0.0});
+    }
+    m.add_facet({polygon});
     std::vector<unsigned char> mesh = pack_fsolid_record(m.fcetsol(), false, nullptr);
     std::vector<unsigned char> value;
-    ASSERT_EQ(build_polyhedral_value(mesh, {}, 1.0, value), 0);
-    EXPECT_EQ(native<int16_t>(value, 4), 32512);
+    if (extra == 255) {
+      ASSERT_EQ(build_polyhedral_value(mesh, {}, 1.0, value), 0);
+      EXPECT_EQ(native<int16_t>(value, 4), 32767);
+    } else {
+      EXPECT_EQ(build_polyhedral_value(mesh, {}, 1.0, value), POLYHEDRAL_EDGE_LIMIT);
+      EXPECT_TRUE(value.empty());
+    }
   }
-  Mesh_solid m = grid(128);  // 33024 edges
-  std::vector<unsigned char> mesh = pack_fsolid_record(m.fcetsol(), false, nullptr);
-  std::vector<unsigned char> value;
-  EXPECT_EQ(build_polyhedral_value(mesh, {}, 1.0, value), POLYHEDRAL_EDGE_LIMIT);
-  EXPECT_TRUE(value.empty());
 }
 
 TEST(Facetted_solid_elements, a_facet_of_25000_vertices_is_whole) {
@@ -299,15 +306,19 @@ TEST(Facetted_solid_elements, a_facet_of_25000_vertices_is_whole) {
   EXPECT_EQ(native<uint16_t>(value, table + 6 * 24999), 24999);
   EXPECT_EQ(native<uint16_t>(value, table + 6 * 24999 + 2), 25000);
   EXPECT_EQ(native<double>(value, 40 + 24 * 24999), 24999.0);
+  const auto shells = value_shells(value);
+  ASSERT_EQ(shells.size(), 1u);
+  EXPECT_EQ(shells[0].face_list[0].units, 4 + (25001 + 3) / 4);
+  EXPECT_EQ(shells[0].units, 2 + 4 + (25001 + 3) / 4);
 }
 
 TEST(Facetted_solid_elements, the_box_is_widened_and_narrowed_to_singles) {
-  const double points[] = {0.0, -10.0, 1e-40, 2e6, 5.0, 1e-40};
+  const double points[] = {0.0, -2e6, 1e-40, 2e6, 5.0, 1e-40};
   float box[6] = {};
   mesh_extents(points, 2, 1.0, box);
   EXPECT_FLOAT_EQ(box[0], -0.001f);
   EXPECT_FLOAT_EQ(box[1], static_cast<float>(2e6 + 2.0));
-  EXPECT_FLOAT_EQ(box[2], static_cast<float>(-10.0 - 0.001));
+  EXPECT_FLOAT_EQ(box[2], static_cast<float>(-2e6 - 2.0));
   EXPECT_FLOAT_EQ(box[3], static_cast<float>(5.001));
   EXPECT_FLOAT_EQ(box[4], -0.001f);
   mesh_extents(points, 2, 25.4, box);
