@@ -26,20 +26,6 @@
 
 namespace {
 
-int tolmod_level() {
-  const int level = run_settings.parasolid.pstolmodel;
-  return level >= 1 && level <= 99 ? level : 0;
-}
-
-// A block owned here, freed when it goes.
-struct Owned_block {
-  GCO_block_struct block{nullptr, 0, 0, -1};
-  bool used = false;
-  ~Owned_block() {
-    if (used) free_gco_block(&block);
-  }
-};
-
 void delete_body(int body, Ps_made_geometry& made) {
   made.undo();
   int ifail = 0;

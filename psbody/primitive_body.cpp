@@ -32,23 +32,6 @@
 
 namespace {
 
-int tolmod_level() {
-  const int level = run_settings.parasolid.pstolmodel;
-  return level >= 1 && level <= 99 ? level : 0;
-}
-
-// A block owned here, freed entity by entity when it goes.
-struct Owned_block {
-  GCO_block_struct block{nullptr, 0, 0, -1};
-  bool used = false;
-  Owned_block() = default;
-  Owned_block(const Owned_block&) = delete;
-  Owned_block& operator=(const Owned_block&) = delete;
-  ~Owned_block() {
-    if (used) free_gco_block(&block);
-  }
-};
-
 // True when no use of the face has its (u, v) curve yet.
 bool lacks_uv_curves(const FACE* f) {
   if (!f->edgecurve) return true;

@@ -1,6 +1,8 @@
 // The finishing steps of a one-piece kernel body.
 #include "psbody/ps_body_checks.h"
 
+#include "runtime/core/run_state.h"
+
 #include "platform/parasolid/kernel_check.h"
 #include "platform/parasolid/kernel_codes.h"
 #include "platform/parasolid/kernel_lists.h"
@@ -34,6 +36,11 @@ void Ps_check_lists::release() {
       *list = 0;
     }
   count = 0;
+}
+
+int tolmod_level() {
+  const int level = run_settings.parasolid.pstolmodel;
+  return level >= 1 && level <= 99 ? level : 0;
 }
 
 void simplify_ps_body(int body) {

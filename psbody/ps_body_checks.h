@@ -1,7 +1,26 @@
 #pragma once
-// The finishing steps shared by the one-piece body builders: the kernel
-// check's fault lists, the geometry simplification and the mass property
-// line of a finished body.
+// The steps shared by the one-piece body builders: their tolerant
+// modelling level, the working blocks they own, the kernel check's fault
+// lists, the geometry simplification and the mass property line of a
+// finished body.
+
+#include "gco/model/gco_block.h"
+
+// The pstolmodel level when tolerant modelling is on (1 to 99), else 0.
+int tolmod_level();
+
+// A working block owned by a builder, freed entity by entity when it goes
+// (once `used`).
+struct Owned_block {
+  GCO_block_struct block{nullptr, 0, 0, -1};
+  bool used = false;
+  Owned_block() = default;
+  Owned_block(const Owned_block&) = delete;
+  Owned_block& operator=(const Owned_block&) = delete;
+  ~Owned_block() {
+    if (used) free_gco_block(&block);
+  }
+};
 
 // The three lists and the fault count of one CHCKEN of a body; the lists
 // (and the entities of the third) are deleted by the next check and when

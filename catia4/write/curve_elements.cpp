@@ -119,17 +119,7 @@ bool segments_of(PCURVE& c, Poly_segments& out, bool& dropped) {
   } else {
     std::vector<double> knots;
     int rational = 0;
-    if (c.form == 's') {
-      for (int i = 0; i < p; ++i) knots.push_back(0);
-      for (int i = 1; i < n - p; ++i) knots.push_back(i);
-      for (int i = 0; i < p; ++i) knots.push_back(n - p);
-    } else {
-      if (c.knots == nullptr) return false;
-      knots.assign(c.knots, c.knots + (n + p - 1));
-      if (c.rational == 1)
-        for (int i = 1; i < n; ++i)
-          if (std::fabs(weights[static_cast<std::size_t>(i)] - weights[0]) > 1e-6) rational = 1;
-    }
+    if (!pcurve_segment_knots(c, knots, &rational)) return false;
     const Catia4_writer_settings& w = run_settings.catia4_writer;
     if (rational && w.surfopt) {
       if (bspline_to_poly_segments(poles.data(), n, p, knots.data(), 1, weights.data(), 3, w.surfopt_tol, out) !=

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include "gco/records/pcurve.h"
 #include "geometry/brep/bezier_segments.h"
 #include "geometry/eval/bezier.h"
 #include "geometry/eval/pcurve_trim.h"
@@ -270,4 +271,22 @@ void remove_tiny_poly_segments(std::vector<double>& coefficients, std::vector<do
     if (static_cast<int>(parameters.size()) > removed) parameters.erase(parameters.begin() + removed);
     --count;
   }
+}
+
+bool pcurve_segment_knots(const PCURVE& c, std::vector<double>& knots, int* rational) {
+  const int p = c.degree, n = c.npoints;
+  knots.clear();
+  *rational = 0;
+  if (c.form == 's') {
+    for (int i = 0; i < p; ++i) knots.push_back(0);
+    for (int i = 1; i < n - p; ++i) knots.push_back(i);
+    for (int i = 0; i < p; ++i) knots.push_back(n - p);
+    return true;
+  }
+  if (c.knots == nullptr) return false;
+  knots.assign(c.knots, c.knots + (n + p - 1));
+  if (c.rational == 1 && c.poles)
+    for (int i = 1; i < n; ++i)
+      if (std::fabs(c.poles[i][3] - c.poles[0][3]) > 1e-6) *rational = 1;
+  return true;
 }

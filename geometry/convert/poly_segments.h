@@ -13,6 +13,8 @@
 // segment of degree q: for each power of t its dim coordinates.
 #include <vector>
 
+struct PCURVE;
+
 // Result of a conversion.
 struct Poly_segments {
   int count = 0;                    // segments
@@ -78,3 +80,9 @@ int bspline_to_bezier_spans(const double* poles, int n, int p, const double* kno
 // segments (one value each) and moves with them.
 void remove_tiny_poly_segments(std::vector<double>& coefficients, std::vector<double>& parameters, int& count,
                                int degree, int dim, double tolerance);
+
+// The stored knots of a pcurve for its segments (the uniform ones of form
+// 's', its own otherwise) and whether it is rational with weights that
+// differ by more than 1e-6 (form 's' counts as plain).  False for a form
+// other than 's' without knots.
+bool pcurve_segment_knots(const PCURVE& c, std::vector<double>& knots, int* rational);
