@@ -374,18 +374,7 @@ int create_close_surface_face(GCO_block_struct* out, int solid, int surface_slot
   put_sweep_slot(out, surface_slot + 1, GCO_FACE, face);
   double box[4];
   get_psurface_extents(copy, box);
-  const double corners[4][2] = {{box[0], box[1]}, {box[2], box[1]}, {box[2], box[3]},
-                                {box[0], box[3]}};
-  static const int directions[4] = {1, 1, -1, -1};
-  face->nedges[0] = 4;
-  for (int k = 0; k < 4; ++k) {
-    face->edgeptr[k] = edges[k];
-    face->direction[k] = directions[k];
-    const double* a = corners[k];
-    const double* b = corners[(k + 1) % 4];
-    if (!(face->edgecurve[k] = uv_line(a[0], a[1], b[0], b[1]))) return -1;
-  }
-  return 0;
+  return fill_lateral_loop(face, edges, box[0], box[2], box[1], box[3]) ? 0 : -1;
 }
 
 int create_closed_surface_close_brep(const HEntity_definition* primitive, PSURFACE* surface,

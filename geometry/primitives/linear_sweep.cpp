@@ -97,23 +97,6 @@ void pole_point(const PCURVE* curve, int i, double p[3]) {
   for (int k = 0; k < 3; ++k) p[k] = curve->poles[i][k] + curve->origin[k];
 }
 
-// The four (u, v) lines round [t0, t1] x [v0, v1] of a lateral face, with
-// directions 1, 1, -1, -1 on the edges given in loop order.
-bool fill_lateral_loop(FACE* face, const int edges[4], double t0, double t1, double v0,
-                       double v1) {
-  const double corners[4][2] = {{t0, v0}, {t1, v0}, {t1, v1}, {t0, v1}};
-  static const int directions[4] = {1, 1, -1, -1};
-  face->nedges[0] = 4;
-  for (int k = 0; k < 4; ++k) {
-    face->edgeptr[k] = edges[k];
-    face->direction[k] = directions[k];
-    const double* a = corners[k];
-    const double* b = corners[(k + 1) % 4];
-    if (!(face->edgecurve[k] = uv_line(a[0], a[1], b[0], b[1]))) return false;
-  }
-  return true;
-}
-
 // One contour solid's build.
 struct Sweep_chunk {
   const PLSWP* sweep = nullptr;

@@ -571,26 +571,20 @@ int create_projection_faces(const PPROJ* projection, const FACE* face,
     void* surface = nullptr;
     FACE* side = nullptr;
     int surface_type = GCO_PLANE;
+    // A planar side face where the edge and its image lie in one plane,
+    // else a ruled one.
+    const auto make_side = [&](const auto* curve, const auto* projected) {
+      if (create_planar_side_face(curve, projected, a, 5 + 2 * m, edges, sense, &surface, &side) == 0)
+        return true;
+      surface_type = GCO_PSURFACE;
+      return create_ruled_side_face(curve, projected, a, 5 + 2 * m, edges, sense, &surface, &side) == 0;
+    };
     if (type == GCO_STRING) {
-      const STRING* curve = static_cast<const STRING*>(curve_slot->entity);
-      const STRING* projected = static_cast<const STRING*>(image.entity);
-      if (create_planar_side_face(curve, projected, a, 5 + 2 * m, edges, sense, &surface, &side) !=
-          0) {
-        surface_type = GCO_PSURFACE;
-        if (create_ruled_side_face(curve, projected, a, 5 + 2 * m, edges, sense, &surface,
-                                   &side) != 0)
-          return -1;
-      }
+      if (!make_side(static_cast<const STRING*>(curve_slot->entity), static_cast<const STRING*>(image.entity)))
+        return -1;
     } else if (type == GCO_PCURVE) {
-      const PCURVE* curve = static_cast<const PCURVE*>(curve_slot->entity);
-      const PCURVE* projected = static_cast<const PCURVE*>(image.entity);
-      if (create_planar_side_face(curve, projected, a, 5 + 2 * m, edges, sense, &surface, &side) !=
-          0) {
-        surface_type = GCO_PSURFACE;
-        if (create_ruled_side_face(curve, projected, a, 5 + 2 * m, edges, sense, &surface,
-                                   &side) != 0)
-          return -1;
-      }
+      if (!make_side(static_cast<const PCURVE*>(curve_slot->entity), static_cast<const PCURVE*>(image.entity)))
+        return -1;
     } else {
       log_error("Unsupported project face edge curve %d", edge->curvid);
       log_error(" type %d\n", curve_slot && curve_slot->header ? curve_slot->header->entity_type : 0);
