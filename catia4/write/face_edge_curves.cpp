@@ -19,11 +19,8 @@ bool uv_segments(const PCURVE& c, Poly_segments& out) {
   const int p = c.degree;
   const int n = c.npoints;
   if (c.poles == nullptr || p < 1 || n < p + 1) return false;
-  std::vector<double> poles(static_cast<std::size_t>(2 * n)), weights(static_cast<std::size_t>(n));
-  for (int i = 0; i < n; ++i) {
-    for (int d = 0; d < 2; ++d) poles[static_cast<std::size_t>(2 * i + d)] = c.poles[i][d];
-    weights[static_cast<std::size_t>(i)] = c.poles[i][3];
-  }
+  std::vector<double> poles, weights;
+  pcurve_poles_and_weights(c, 2, poles, weights);
   if (c.form == 'z') {
     out.count = 1;
     out.degree = p;

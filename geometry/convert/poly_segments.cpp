@@ -290,3 +290,13 @@ bool pcurve_segment_knots(const PCURVE& c, std::vector<double>& knots, int* rati
       if (std::fabs(c.poles[i][3] - c.poles[0][3]) > 1e-6) *rational = 1;
   return true;
 }
+
+void pcurve_poles_and_weights(const PCURVE& c, int dim, std::vector<double>& poles, std::vector<double>& weights) {
+  const int n = c.npoints;
+  poles.assign(static_cast<std::size_t>(dim * n), 0.0);
+  weights.assign(static_cast<std::size_t>(n), 0.0);
+  for (int i = 0; i < n; ++i) {
+    for (int d = 0; d < dim; ++d) poles[static_cast<std::size_t>(dim * i + d)] = c.poles[i][d];
+    weights[static_cast<std::size_t>(i)] = c.poles[i][3];
+  }
+}

@@ -86,3 +86,6 @@ void remove_tiny_poly_segments(std::vector<double>& coefficients, std::vector<do
 // differ by more than 1e-6 (form 's' counts as plain).  False for a form
 // other than 's' without knots.
 bool pcurve_segment_knots(const PCURVE& c, std::vector<double>& knots, int* rational);
+// The pcurve's poles as rows of their first `dim` coordinates (its origin
+// not added) and their weights.
+void pcurve_poles_and_weights(const PCURVE& c, int dim, std::vector<double>& poles, std::vector<double>& weights);
