@@ -1,5 +1,6 @@
 #include "catia4/write/curve_elements.h"
 
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -20,6 +21,7 @@ namespace {
 // Longest sub-record the model read measures (its lengths are read from
 // the low half of their word).
 constexpr long kLongestSubRecord = 65535;
+constexpr int kMostDisplayPoints = 500;
 
 double norm3(const double* v) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
 
@@ -186,7 +188,9 @@ double count_display_points(const double* p, int m, double chord_tolerance, doub
     length += arc;
     total += c;
   }
-  count = total < 1 ? 2 : static_cast<int>(total) + 1;
+  // At most 500 points a segment; a total that is no number (points of no
+  // number, a tolerance of 0) takes the bound too.
+  count = total < 1 ? 2 : !(total < kMostDisplayPoints) ? kMostDisplayPoints : static_cast<int>(total) + 1;
   return length;
 }
 
@@ -208,7 +212,10 @@ std::vector<double> compute_spline_display_data(Spline_record& r, int& display_p
     int count = 2;
     if (m <= 2) {
       length = norm3(start_d);
-      count = length < 1 ? 2 : static_cast<int>(length / (15 / units)) + 1;
+      // The count is a 16-bit field: a longer line (or one of no number)
+      // keeps the field's largest value.
+      const double steps = length / (15 / units);
+      count = length < 1 ? 2 : !(steps < 65534) ? 65535 : static_cast<int>(steps) + 1;
       grow(box, start);
       grow(box, end);
     } else {
@@ -240,7 +247,7 @@ std::vector<double> compute_spline_display_data(Spline_record& r, int& display_p
     std::memcpy(&r.boxes[static_cast<std::size_t>(k) * 6], box, sizeof box);
     const int stored = count <= 1 ? 2 : count < m / 2.0 ? m : count;
     r.display_counts[static_cast<std::size_t>(k)] = stored;
-    display_points += stored;
+    display_points = display_points > INT_MAX - stored ? INT_MAX : display_points + stored;
     values[0] += length;
     values[static_cast<std::size_t>(k) + 1] = length;
     std::memcpy(previous_tangent, end_d, sizeof end_d);

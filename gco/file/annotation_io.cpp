@@ -42,8 +42,16 @@ void Body_reader::mask(int& bits, std::vector<uint16_t>& words, bool negative_al
                        const char* what) {
   i(bits);
   if (!ok()) return;
-  const int magnitude = bits < 0 ? (negative_allowed && bits != INT_MIN ? -bits : 0) : bits;
-  const int n = magnitude > 0 ? (magnitude + 15) / 16 : 0;
+  // A negative count (where its sign means something) has the bits of its
+  // magnitude; the one count without a magnitude is refused.
+  if (negative_allowed && bits == INT_MIN) {
+    log_error("Error - %s %d is out of range\n", what ? what : "count", bits);
+    fail(-1);
+    bits = 0;
+    return;
+  }
+  const int magnitude = bits < 0 ? (negative_allowed ? -bits : 0) : bits;
+  const int n = magnitude > 0 ? (magnitude - 1) / 16 + 1 : 0;
   if (n > 0 && check_gco_count(stream_, n, kMaxReadItems, 1, what) != 0) {
     fail(-1);
     return;

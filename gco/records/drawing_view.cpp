@@ -5,6 +5,7 @@
 #include "gco/records/drawing_view.h"
 
 #include <cstdarg>
+#include <climits>
 
 #include "gco/model/gco_alloc.h"
 #include "platform/os/os_clock.h"
@@ -136,7 +137,7 @@ void print_parms(const Gco_view_parms* p) {
 
 }  // namespace
 
-int mask_words(int bits) { return bits > 0 ? (bits + 15) / 16 : 0; }
+int mask_words(int bits) { return bits > 0 ? (bits - 1) / 16 + 1 : 0; }
 
 // ---------------------------------------------------------------------------
 // DRAWING
@@ -345,7 +346,8 @@ VIEW* create_view(int mode, ...) {
     if (matrix)
       for (int k = 0; k < 9; ++k) rd->model_to_draw[k / 3][k % 3] = matrix[k];
     if (name && !(rd->name = gco_strdup(name))) failed = true;
-    const int layer_bits = layer_count < 0 ? -layer_count : layer_count;
+    // A negative count keeps its sign; one without a magnitude gives no mask.
+    const int layer_bits = layer_count == INT_MIN ? 0 : layer_count < 0 ? -layer_count : layer_count;
     if (!failed && layer_bits >= 1) {
       rd->layer_mask_count = layer_count;
       rd->layer_mask = copy_mask(layer_mask, layer_bits, &failed);

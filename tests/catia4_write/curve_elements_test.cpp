@@ -94,6 +94,56 @@ TEST_F(Curve_elements_test, DisplayDataMeasuresSegmentsJunctionsAndClosure) {
   }
 }
 
+// A display count fits its 16-bit field whatever the segment: a polyline's
+// estimate stops at 500 points, a line's at the field's largest value, and
+// coefficients of no number (or a tolerance of 0) take the bound.
+TEST_F(Curve_elements_test, DisplayCountsStayWithinTheirBounds) {
+  const double nan = std::nan("");
+  // A zigzag of 11 points whose bends want far more than 500 points.
+  double zigzag[33];
+  for (int i = 0; i < 11; ++i) {
+    zigzag[3 * i] = i;
+    zigzag[3 * i + 1] = i % 2 ? 1000.0 : 0.0;
+    zigzag[3 * i + 2] = 0;
+  }
+  double lost[33];
+  std::memcpy(lost, zigzag, sizeof lost);
+  lost[4] = nan;
+  struct Case {
+    const char* name;
+    const double* points;
+    double chord, longest;
+    int count;
+  } polylines[] = {{"sharp bends", zigzag, 1e-9, 15, 500},
+                   {"no tolerance", zigzag, 0.0, 15, 500},
+                   {"a point of no number", lost, 0.1, 15, 500},
+                   {"a few bends", zigzag, 1e3, 1e6, 0}};
+  for (const Case& c : polylines) {
+    SCOPED_TRACE(c.name);
+    int count = 0;
+    count_display_points(c.points, 11, c.chord, c.longest, count);
+    if (c.count > 0) {
+      EXPECT_EQ(count, c.count);
+    } else {
+      EXPECT_GT(count, 2);
+      EXPECT_LT(count, 500);
+    }
+  }
+  // Lines: 3e9 long, and one of no number, beside a 30 long line (3).
+  struct Line {
+    const char* name;
+    double dx;
+    int count;
+  } lines[] = {{"30 long", 30, 3}, {"3e9 long", 3e9, 65535}, {"of no number", nan, 65535}};
+  std::vector<double> coefficients;
+  for (const Line& l : lines) coefficients.insert(coefficients.end(), {0, 0, 0, l.dx, 0, 0});
+  Spline_record r = build_spline_record(1, 3, 0, 1, 3, 1, coefficients.data());
+  int points = 0;
+  compute_spline_display_data(r, points);
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(r.display_counts[k], lines[k].count) << lines[k].name;
+  EXPECT_EQ(points, 3 + 2 * 65535);
+}
+
 TEST_F(Curve_elements_test, AChainLongerThanTheModelMeasuresIsRefusedWhole) {
   // 6,000 segments: cubics need 96,004 units (refused), straight ones
   // 60,004 (written).
