@@ -77,6 +77,46 @@ std::vector<unsigned char> scale_content(double value) {
 
 }  // namespace
 
+namespace {
+
+// The DETAIL or GROUP record of slot `id`, or null.
+const DETAIL* detail_record(const GCO_block_struct& block, int id) {
+  if (id < 0 || id >= block.num_ents) return nullptr;
+  const HEntity_definition& s = block.gco_data[id];
+  if (s.header == nullptr || s.entity == nullptr) return nullptr;
+  const int type = s.header->entity_type;
+  return type == GCO_DETAIL || type == GCO_GROUP ? static_cast<const DETAIL*>(s.entity) : nullptr;
+}
+
+// Walks the members of the detail `id`, the details it holds and those its
+// dittos place, for the detail `target`: the member that leads back to it,
+// else -1.  `seen` marks the details walked.
+int member_leading_to(const GCO_block_struct& block, int id, int target, std::vector<char>& seen) {
+  const DETAIL* detail = detail_record(block, id);
+  if (detail == nullptr || detail->member_ids == nullptr || seen[static_cast<std::size_t>(id)]) return -1;
+  seen[static_cast<std::size_t>(id)] = 1;
+  for (int k = 0; k < detail->num_ents; ++k) {
+    const int m = detail->member_ids[k];
+    if (m < 0 || m >= block.num_ents || block.gco_data[m].header == nullptr) continue;
+    if (m == target) return m;
+    int next = m;
+    if (block.gco_data[m].header->entity_type == GCO_DITTO && block.gco_data[m].entity != nullptr) {
+      next = static_cast<const DITTO*>(block.gco_data[m].entity)->detail_id;
+      if (next == target) return m;
+    }
+    if (member_leading_to(block, next, target, seen) >= 0) return m;
+  }
+  return -1;
+}
+
+}  // namespace
+
+int detail_placing_itself(const GCO_block_struct& block, int slot) {
+  if (block.num_ents <= 0) return -1;
+  std::vector<char> seen(static_cast<std::size_t>(block.num_ents), 0);
+  return member_leading_to(block, slot, slot, seen);
+}
+
 int detail_entry_of(const Detail_table& table, int slot) {
   for (auto r = table.rows.rbegin(); r != table.rows.rend(); ++r)
     if (r->slot == slot) return r->detail_entry;
@@ -349,6 +389,17 @@ int wr_details_catia(int first, int details, GCO_block_struct& block, int& writt
         continue;
       }
       if (slot.header->realm != 'm') continue;
+      // A workspace cannot hold itself: such a detail is left out with its
+      // dittos (the model would read back empty).
+      const int loop = detail_placing_itself(block, i);
+      if (loop >= 0) {
+        if (loop == i)
+          log_error("Error - detail id %d is a member of itself - not added\n", i);
+        else
+          log_error("Error - detail id %d placed within itself by member id %d - not added\n", i, loop);
+        ++errors;
+        continue;
+      }
       char buffer[512] = {};
       std::string name;
       if (copy_tag_attribute_text(block.gco_data, i, buffer, sizeof buffer) == 0) name = fit_detail_name(buffer);

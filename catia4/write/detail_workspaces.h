@@ -33,6 +33,10 @@ struct Detail_table {
 };
 // The detail entry of a slot (the last row that names it), or 0.
 int detail_entry_of(const Detail_table& table, int slot);
+// The member of the detail (or group) in `slot` through which it holds or
+// places itself (a member that is the detail, or a ditto of it, in it or in
+// a detail it holds or places, to any depth), else -1.
+int detail_placing_itself(const GCO_block_struct& block, int slot);
 
 // The view frame of a detail: the box of its points, conics, strings,
 // curves, surfaces, solids and dittos (-10 to 10 on each axis when empty;

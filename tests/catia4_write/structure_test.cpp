@@ -9,6 +9,7 @@
 #include "catia4/file/ebcdic.h"
 #include "catia4/write/constraint_elements.h"
 #include "catia4/write/detail_workspaces.h"
+#include "gco/records/structure.h"
 #include "catia4/write/ditto_elements.h"
 #include "catia4/write/model_session.h"
 #include "catia4/write/write_dispatch.h"
@@ -284,6 +285,55 @@ TEST_F(Structure_test, ADetailThatCannotBeWrittenIsSkippedAndCounted) {
   // Neither its member nor its ditto is written.
   EXPECT_EQ(b[p].tg_id, -1);
   EXPECT_LE(b[ditto].tg_id, 0);
+}
+
+// A detail that holds or places itself, directly or through the details
+// it holds and places, is left out with its dittos and counted; a detail
+// placed within another is written.
+TEST_F(Structure_test, ADetailPlacingItselfIsLeftOut) {
+  open_progress();
+  Test_block b;
+  c4w::add_design(b);
+  const std::array<c4w::Vec3, 3> axes = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+  // A detail listing itself.
+  const int member = c4w::add_point(b, {1, 0, 0});
+  const int self = c4w::add_detail(b, {member, member});
+  static_cast<DETAIL*>(b[self].entity)->member_ids[1] = self;
+  // A group holding a ditto of itself (the ditto is made first, placing
+  // the slot the group will take).
+  const int inner_ditto = c4w::add_ditto(b, b.count() + 1, 1, axes, {0, 0, 0});
+  const int group = c4w::add_group(b, {inner_ditto});
+  // Two details placing each other.
+  // (b_detail comes after a_detail and its own ditto.)
+  const int a_ditto = c4w::add_ditto(b, b.count() + 3, 1, axes, {0, 0, 0});
+  const int a_detail = c4w::add_detail(b, {a_ditto});
+  const int b_detail = c4w::add_detail(b, {c4w::add_ditto(b, a_detail, 1, axes, {0, 0, 0})});
+  // A sound pair: the outer detail places the inner one.
+  const int inner = c4w::add_detail(b, {c4w::add_point(b, {2, 0, 0})});
+  const int outer = c4w::add_detail(b, {c4w::add_ditto(b, inner, 1, axes, {5, 0, 0})});
+  ASSERT_NE(b[a_ditto].entity, nullptr);
+  ASSERT_EQ(static_cast<const DITTO*>(b[a_ditto].entity)->detail_id, b_detail);
+  const struct {
+    int slot;
+    bool loops;
+  } cases[] = {{self, true}, {group, true}, {a_detail, true}, {b_detail, true}, {inner, false}, {outer, false}};
+  for (const auto& c : cases) EXPECT_EQ(detail_placing_itself(*b.block(), c.slot) >= 0, c.loops) << c.slot;
+  EXPECT_EQ(detail_placing_itself(*b.block(), self), self);
+  EXPECT_EQ(detail_placing_itself(*b.block(), group), inner_ditto);
+  start_model();
+  int written = 0, errors = 0;
+  wr_details_catia(1, 1, *b.block(), written, errors);
+  EXPECT_GE(errors, 4);
+  const std::string log = progress_text();
+  EXPECT_NE(log.find("Error - detail id " + std::to_string(self) + " is a member of itself - not added"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("Error - detail id " + std::to_string(group) + " placed within itself by member id " +
+                     std::to_string(inner_ditto) + " - not added"),
+            std::string::npos);
+  for (int slot : {self, group, a_detail, b_detail}) EXPECT_LE(b[slot].tg_id, 0) << slot;
+  for (int slot : {inner, outer}) EXPECT_GT(b[slot].tg_id, 0) << slot;
+  EXPECT_LE(b[inner_ditto].tg_id, 0);
 }
 
 TEST_F(Structure_test, NameClashesAndDittoNamesAreSettledBeforeThePasses) {
