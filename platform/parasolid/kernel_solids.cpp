@@ -35,6 +35,7 @@ std::vector<double> frame(const Vec& point, const Vec& axis) {
 Vec along(const Vec& p, const Vec& d, double s) { return {p[0] + s * d[0], p[1] + s * d[1], p[2] + s * d[2]}; }
 
 void erase_with_attributes(Store& store, int tag);
+void erase_if_unused(Store& store, int tag);
 
 // A copy of a curve record moved by the vector (a trimmed curve with a
 // moved copy of its basis): 0, or KERNEL_NOT_OFFERED for an SP curve.
@@ -63,6 +64,50 @@ int moved_curve(Adder& r, const Store& store, int curve, const Vec& d, int* made
     default: return KERNEL_NOT_OFFERED;
   }
   *made = r.add(std::move(o));
+  return 0;
+}
+
+// The B-curve of an SP curve on a plane: its poles carried into space
+// (exactly: the plane's map is affine), weights and knots kept.
+Store_object spcurve_in_space(const Store& store, const Store_object& sp) {
+  const std::vector<double>& plane = store_find(store, sp.properties[0].ints[0])->properties[0].reals;
+  const Vec x = {plane[6], plane[7], plane[8]};
+  const Vec y = {plane[4] * x[2] - plane[5] * x[1], plane[5] * x[0] - plane[3] * x[2], plane[3] * x[1] - plane[4] * x[0]};
+  const std::vector<int>& head = sp.properties[1].ints;
+  const int dimension = head[0], n = head[2];
+  const std::vector<double>& uv = sp.properties[2].reals;
+  std::vector<double> poles;
+  for (int i = 0; i < n; ++i) {
+    const double* p = uv.data() + static_cast<std::size_t>(i) * dimension;
+    for (int k = 0; k < 3; ++k) poles.push_back(plane[k] + p[0] * x[k] + p[1] * y[k]);
+    if (dimension == 3) poles.push_back(p[2]);
+  }
+  return kernel_record(KT_BCURVE, {kernel_ints({dimension + 1, head[1], n}), kernel_reals(std::move(poles)),
+                                   sp.properties[3]});
+}
+
+// Moves the SP curve (or piece of one) of a fin on a plane onto its edge as
+// a curve in space running the same way; the fin keeps no curve, and the
+// SP curve goes when nothing else uses it.
+int take_fin_curve(Store& store, int edge, int fin) {
+  Store_object n = *store_find(store, fin);
+  const int fin_curve = n.properties[KN_CURVE].ints[0];
+  const Store_object* c = store_find(store, fin_curve);
+  const int sp = kernel_basis_curve(store, fin_curve);
+  int curve = 0;
+  int code = kernel_add(spcurve_in_space(store, *store_find(store, sp)), &curve);
+  if (code == 0 && c->type == KT_TRIMMED)
+    code = kernel_add(kernel_record(KT_TRIMMED, {kernel_links({curve}), c->properties[1]}), &curve);
+  if (code != 0) return code;
+  const bool along_edge = (n.properties[KN_SENSE].ints[0] > 0) == (n.properties[KN_CURVE_SENSE].ints[0] == 1);
+  n.properties[KN_CURVE].ints[0] = 0;
+  n.properties[KN_CURVE_SENSE].ints[0] = 1;
+  store_replace(store, fin, std::move(n));
+  Store_object e = *store_find(store, edge);
+  e.properties[KE_SENSE].ints[0] = along_edge ? 1 : 0;
+  e.properties[KE_CURVE].ints[0] = curve;
+  store_replace(store, edge, std::move(e));
+  erase_if_unused(store, fin_curve);
   return 0;
 }
 
@@ -153,13 +198,21 @@ void SWEENT(const int* body, const double vector[3], int* swept, int* ifail) {
   for (int loop : f->properties[KF_LOOPS].ints)
     if (store_find(store, loop)->properties[KL_VERTEX].ints[0] != 0)
       return kernel_report("SWEENT", ifail, KERNEL_NOT_OFFERED);
+  // Edges whose geometry is on their fins (SP curves on a plane) take it as
+  // a curve of their own.
+  std::vector<std::pair<int, int>> on_fins;  // edge, fin
   for (int edge : parts.edges) {
     if (store_find(store, edge)->properties[KE_CURVE].ints[0] != 0) continue;
+    int with_curve = 0;
     for (int fin : parts.fins)
       if (store_find(store, fin)->properties[KN_EDGE].ints[0] == edge &&
           store_find(store, fin)->properties[KN_CURVE].ints[0] != 0)
-        return kernel_report("SWEENT", ifail, KERNEL_NOT_OFFERED);
-    return kernel_report("SWEENT", ifail, KERNEL_BODY_INCOMPLETE);
+        with_curve = fin;
+    if (with_curve == 0) return kernel_report("SWEENT", ifail, KERNEL_BODY_INCOMPLETE);
+    const int sp = kernel_basis_curve(store, store_find(store, with_curve)->properties[KN_CURVE].ints[0]);
+    const Store_object* on = store_find(store, store_find(store, sp)->properties[0].ints[0]);
+    if (!on || on->type != KT_PLANE) return kernel_report("SWEENT", ifail, KERNEL_NOT_OFFERED);
+    on_fins.push_back({edge, with_curve});
   }
   for (int vertex : parts.vertices)
     if (store_find(store, vertex)->properties[KV_POINT].ints[0] == 0)
@@ -192,6 +245,13 @@ void SWEENT(const int* body, const double vector[3], int* swept, int* ifail) {
   const int top_sense = facing > 0 ? f->properties[KF_SENSE].ints[0] : 1 - f->properties[KF_SENSE].ints[0];
   Kernel_change change;
   if (!change.start()) return kernel_report("SWEENT", ifail, KERNEL_NO_TAGS_LEFT);
+  for (const auto& [edge, fin] : on_fins) {
+    const int code = take_fin_curve(store, edge, fin);
+    if (code != 0) {
+      change.roll_back();
+      return kernel_report("SWEENT", ifail, code);
+    }
+  }
   for (int back : backs) {
     for (int loop : store_find(store, back)->properties[KF_LOOPS].ints) {
       for (int fin : store_find(store, loop)->properties[KL_FINS].ints) store_erase(store, fin);
@@ -219,8 +279,11 @@ void SWEENT(const int* body, const double vector[3], int* swept, int* ifail) {
     const std::vector<double>& c =
         store_find(store, store_find(store, vertex)->properties[KV_POINT].ints[0])->properties[0].reals;
     const int line = r.add(kernel_record(KT_LINE, {kernel_reals({c[0], c[1], c[2], unit[0], unit[1], unit[2]})}));
-    const int edge = r.add(kernel_record(
-        KT_EDGE, {kernel_ints({1}), kernel_links({line}), kernel_links({vertex, moved_vertex[vertex]}), kernel_reals({0})}));
+    // A tolerant vertex lies off its edges' curves: its line lies as far
+    // off their side faces.
+    const int edge = r.add(kernel_record(KT_EDGE, {kernel_ints({1}), kernel_links({line}),
+                                                   kernel_links({vertex, moved_vertex[vertex]}),
+                                                   store_find(store, vertex)->properties[KV_TOLERANCE]}));
     rising[vertex] = edge;
     return edge;
   };

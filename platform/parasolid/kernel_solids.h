@@ -15,13 +15,16 @@ void CRCYSO(const double base[3], const double axis[3], const double* radius, co
 // the base, turned to face away from the sweep; a top face on the plane
 // moved by the vector, with a moved copy of each edge and vertex; for each
 // edge a side face on the surface swept from its curve along the vector,
-// joined to its neighbours by a line edge from each vertex (a loop of one
-// closed edge, such as a circle, gives a side face of two loops, without a
-// seam).  The body becomes a solid (5601) and keeps its tag; *swept is 0
-// (no entity is made apart from the body).  Refused, nothing changed:
-// KERNEL_WRONG_CLASS for a body other than a sheet; KERNEL_NOT_OFFERED for
-// more than one face with geometry, a face on another surface, a vertex
-// loop or an edge whose geometry is on its fins (or an SP curve);
+// joined to its neighbours by a line edge from each vertex, as tolerant as
+// the vertex (a loop of one closed edge, such as a circle, gives a side
+// face of two loops, without a seam).  An edge whose geometry is on its fin
+// (an SP curve on a plane, as CRTSFA makes them) takes it as a B-curve in
+// space of its own, the same curve exactly; the fin keeps none.  The body
+// becomes a solid (5601) and keeps its tag; *swept is 0 (no entity is made
+// apart from the body).  Refused, nothing changed: KERNEL_WRONG_CLASS for a
+// body other than a sheet; KERNEL_NOT_OFFERED for more than one face with
+// geometry, a face on another surface, a vertex loop, an edge on an SP
+// curve or whose fin's SP curve lies on another surface;
 // KERNEL_BODY_INCOMPLETE for missing geometry; KERNEL_DEGENERATE for a
 // vector whose part along the plane's normal is at or below the
 // resolution; KERNEL_OUTSIDE_BOX when moved geometry leaves the box.
