@@ -440,4 +440,33 @@ TEST_F(SolidsTest, ASwungWireIsASheetOfItsArea) {
   }
 }
 
+TEST_F(SolidsTest, SheetSwingRefusalsLeaveTheSessionAsItWas) {
+  const double r = 0.03, h = 0.08;
+  const std::vector<kb::Point> rectangle = {{0, 0, 0}, {r, 0, 0}, {r, 0, h}, {0, 0, h}};
+  struct Case {
+    const char* name;
+    int body;
+    kt::Vec axis_point;
+    double angle;
+    int ifail;
+  } cases[] = {
+      {"turned out of the box", kb::polygon_sheet(rectangle).body, {-400, 0, 0}, pi, KERNEL_OUTSIDE_BOX},
+      {"a cone to its apex", kb::polygon_sheet({{0, 0, 0}, {r, 0, 0}, {0, 0, h}}).body, {0, 0, 0}, pi,
+       KERNEL_NOT_OFFERED},
+      {"a face across the axis' planes", kb::polygon_sheet({{r, 0, 0}, {2 * r, 0, 0}, {2 * r, r, 0}}).body,
+       {0, 0, 0}, pi, KERNEL_NOT_OFFERED},
+      {"a solid", kb::cube(0.1).body, {0, 0, 0}, pi, KERNEL_WRONG_CLASS},
+  };
+  const double axis[3] = {0, 0, 1};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string before = kernel_save_text();
+    int faces = -1, ifail = -1;
+    SWIENT(&c.body, c.axis_point.data(), axis, &c.angle, &faces, &ifail);
+    EXPECT_EQ(ifail, c.ifail);
+    EXPECT_EQ(faces, -1);
+    EXPECT_EQ(kernel_save_text(), before);
+  }
+}
+
 }  // namespace
