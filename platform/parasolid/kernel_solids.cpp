@@ -585,7 +585,7 @@ void SWIENT(const int* body, const double axis_point[3], const double axis_direc
       const int line = r.add(kernel_record(
           KT_LINE, {kernel_reals({root[0], root[1], root[2], direction[0], direction[1], direction[2]})}));
       const std::vector<int>& ends = e->properties[KE_VERTICES].ints;
-      moved[piece.edge] = r.add(kernel_record(KT_EDGE, {kernel_ints({1}), kernel_links({line}),
+      moved[piece.edge] = r.add(kernel_record(KT_EDGE, {e->properties[KE_SENSE], kernel_links({line}),
                                                         kernel_links({copy[ends[0]], copy[ends[1]]}),
                                                         e->properties[KE_TOLERANCE]}));
     }

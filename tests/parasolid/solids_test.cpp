@@ -354,8 +354,11 @@ TEST_F(SolidsTest, ASwungSheetIsASolidOfRevolutionOfItsVolume) {
     std::vector<kb::Point> profile;  // in the half-plane y = 0, x >= 0
     double angle, volume;
     int faces, edges, vertices;
+    bool against = false;  // every edge runs against its line
   } cases[] = {
       {"a quarter of a turn", {{0, 0, 0}, {r, 0, 0}, {r, 0, h}, {0, 0, h}}, pi / 2, pi * r * r * h / 4, 5, 9, 6},
+      {"a quarter of a turn, the edges against their lines", {{0, 0, 0}, {r, 0, 0}, {r, 0, h}, {0, 0, h}}, pi / 2,
+       pi * r * r * h / 4, 5, 9, 6, true},
       {"half a turn, the face along the swing", {{0, 0, h}, {r, 0, h}, {r, 0, 0}, {0, 0, 0}}, pi, pi * r * r * h / 2,
        5, 9, 6},
       {"a quarter of a ring", {{inner, 0, 0}, {r, 0, 0}, {r, 0, h}, {inner, 0, h}}, pi / 2,
@@ -373,6 +376,22 @@ TEST_F(SolidsTest, ASwungSheetIsASolidOfRevolutionOfItsVolume) {
     const kb::Made sheet = kb::polygon_sheet(c.profile);
     ASSERT_TRUE(sheet.ok()) << sheet.error;
     int faces = 0, ifail = -1;
+    if (c.against) {
+      int list = 0, count = 0;
+      const int edge_class = KERNEL_CLASS_EDGE, position = 1, against = 0;
+      IDCOEN(&sheet.body, &edge_class, &list, &count, &ifail);
+      std::vector<int> edges(static_cast<std::size_t>(count));
+      GTTGLI(&list, &position, &count, edges.data(), &ifail);
+      for (int edge : edges) {
+        int curve = 0;
+        IDCOFE(&edge, &curve, &ifail);
+        const kt::Vec start = kt::curve_point(curve, 0), ahead = kt::curve_point(curve, 1);
+        const int reversed = kt::line(start, kt::minus(start, ahead));
+        DETGEO(&edge, &ifail);
+        ATTGEO(&edge, &reversed, &against, &ifail);
+        ASSERT_EQ(ifail, 0);
+      }
+    }
     SWIENT(&sheet.body, origin, axis, &c.angle, &faces, &ifail);
     ASSERT_EQ(ifail, 0);
     int type = 0;
