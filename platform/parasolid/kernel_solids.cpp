@@ -35,6 +35,7 @@ std::vector<double> frame(const Vec& point, const Vec& axis) {
 Vec along(const Vec& p, const Vec& d, double s) { return {p[0] + s * d[0], p[1] + s * d[1], p[2] + s * d[2]}; }
 
 void erase_with_attributes(Store& store, int tag);
+void erase_if_unused(Store& store, int tag);
 
 // A copy of a curve record moved by the vector (a trimmed curve with a
 // moved copy of its basis): 0, or KERNEL_NOT_OFFERED for an SP curve.
@@ -63,6 +64,50 @@ int moved_curve(Adder& r, const Store& store, int curve, const Vec& d, int* made
     default: return KERNEL_NOT_OFFERED;
   }
   *made = r.add(std::move(o));
+  return 0;
+}
+
+// The B-curve of an SP curve on a plane: its poles carried into space
+// (exactly: the plane's map is affine), weights and knots kept.
+Store_object spcurve_in_space(const Store& store, const Store_object& sp) {
+  const std::vector<double>& plane = store_find(store, sp.properties[0].ints[0])->properties[0].reals;
+  const Vec x = {plane[6], plane[7], plane[8]};
+  const Vec y = {plane[4] * x[2] - plane[5] * x[1], plane[5] * x[0] - plane[3] * x[2], plane[3] * x[1] - plane[4] * x[0]};
+  const std::vector<int>& head = sp.properties[1].ints;
+  const int dimension = head[0], n = head[2];
+  const std::vector<double>& uv = sp.properties[2].reals;
+  std::vector<double> poles;
+  for (int i = 0; i < n; ++i) {
+    const double* p = uv.data() + static_cast<std::size_t>(i) * dimension;
+    for (int k = 0; k < 3; ++k) poles.push_back(plane[k] + p[0] * x[k] + p[1] * y[k]);
+    if (dimension == 3) poles.push_back(p[2]);
+  }
+  return kernel_record(KT_BCURVE, {kernel_ints({dimension + 1, head[1], n}), kernel_reals(std::move(poles)),
+                                   sp.properties[3]});
+}
+
+// Moves the SP curve (or piece of one) of a fin on a plane onto its edge as
+// a curve in space running the same way; the fin keeps no curve, and the
+// SP curve goes when nothing else uses it.
+int take_fin_curve(Store& store, int edge, int fin) {
+  Store_object n = *store_find(store, fin);
+  const int fin_curve = n.properties[KN_CURVE].ints[0];
+  const Store_object* c = store_find(store, fin_curve);
+  const int sp = kernel_basis_curve(store, fin_curve);
+  int curve = 0;
+  int code = kernel_add(spcurve_in_space(store, *store_find(store, sp)), &curve);
+  if (code == 0 && c->type == KT_TRIMMED)
+    code = kernel_add(kernel_record(KT_TRIMMED, {kernel_links({curve}), c->properties[1]}), &curve);
+  if (code != 0) return code;
+  const bool along_edge = (n.properties[KN_SENSE].ints[0] > 0) == (n.properties[KN_CURVE_SENSE].ints[0] == 1);
+  n.properties[KN_CURVE].ints[0] = 0;
+  n.properties[KN_CURVE_SENSE].ints[0] = 1;
+  store_replace(store, fin, std::move(n));
+  Store_object e = *store_find(store, edge);
+  e.properties[KE_SENSE].ints[0] = along_edge ? 1 : 0;
+  e.properties[KE_CURVE].ints[0] = curve;
+  store_replace(store, edge, std::move(e));
+  erase_if_unused(store, fin_curve);
   return 0;
 }
 
@@ -153,13 +198,21 @@ void SWEENT(const int* body, const double vector[3], int* swept, int* ifail) {
   for (int loop : f->properties[KF_LOOPS].ints)
     if (store_find(store, loop)->properties[KL_VERTEX].ints[0] != 0)
       return kernel_report("SWEENT", ifail, KERNEL_NOT_OFFERED);
+  // Edges whose geometry is on their fins (SP curves on a plane) take it as
+  // a curve of their own.
+  std::vector<std::pair<int, int>> on_fins;  // edge, fin
   for (int edge : parts.edges) {
     if (store_find(store, edge)->properties[KE_CURVE].ints[0] != 0) continue;
+    int with_curve = 0;
     for (int fin : parts.fins)
       if (store_find(store, fin)->properties[KN_EDGE].ints[0] == edge &&
           store_find(store, fin)->properties[KN_CURVE].ints[0] != 0)
-        return kernel_report("SWEENT", ifail, KERNEL_NOT_OFFERED);
-    return kernel_report("SWEENT", ifail, KERNEL_BODY_INCOMPLETE);
+        with_curve = fin;
+    if (with_curve == 0) return kernel_report("SWEENT", ifail, KERNEL_BODY_INCOMPLETE);
+    const int sp = kernel_basis_curve(store, store_find(store, with_curve)->properties[KN_CURVE].ints[0]);
+    const Store_object* on = store_find(store, store_find(store, sp)->properties[0].ints[0]);
+    if (!on || on->type != KT_PLANE) return kernel_report("SWEENT", ifail, KERNEL_NOT_OFFERED);
+    on_fins.push_back({edge, with_curve});
   }
   for (int vertex : parts.vertices)
     if (store_find(store, vertex)->properties[KV_POINT].ints[0] == 0)
@@ -192,6 +245,13 @@ void SWEENT(const int* body, const double vector[3], int* swept, int* ifail) {
   const int top_sense = facing > 0 ? f->properties[KF_SENSE].ints[0] : 1 - f->properties[KF_SENSE].ints[0];
   Kernel_change change;
   if (!change.start()) return kernel_report("SWEENT", ifail, KERNEL_NO_TAGS_LEFT);
+  for (const auto& [edge, fin] : on_fins) {
+    const int code = take_fin_curve(store, edge, fin);
+    if (code != 0) {
+      change.roll_back();
+      return kernel_report("SWEENT", ifail, code);
+    }
+  }
   for (int back : backs) {
     for (int loop : store_find(store, back)->properties[KF_LOOPS].ints) {
       for (int fin : store_find(store, loop)->properties[KL_FINS].ints) store_erase(store, fin);
@@ -219,8 +279,11 @@ void SWEENT(const int* body, const double vector[3], int* swept, int* ifail) {
     const std::vector<double>& c =
         store_find(store, store_find(store, vertex)->properties[KV_POINT].ints[0])->properties[0].reals;
     const int line = r.add(kernel_record(KT_LINE, {kernel_reals({c[0], c[1], c[2], unit[0], unit[1], unit[2]})}));
-    const int edge = r.add(kernel_record(
-        KT_EDGE, {kernel_ints({1}), kernel_links({line}), kernel_links({vertex, moved_vertex[vertex]}), kernel_reals({0})}));
+    // A tolerant vertex lies off its edges' curves: its line lies as far
+    // off their side faces.
+    const int edge = r.add(kernel_record(KT_EDGE, {kernel_ints({1}), kernel_links({line}),
+                                                   kernel_links({vertex, moved_vertex[vertex]}),
+                                                   store_find(store, vertex)->properties[KV_TOLERANCE]}));
     rising[vertex] = edge;
     return edge;
   };
@@ -315,24 +378,63 @@ void erase_if_unused(Store& store, int tag) {
 
 }  // namespace
 
+namespace {
+
+Vec cross(const Vec& a, const Vec& b) {
+  return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+
+// A direction turned about the unit axis by the angle (right-handed).
+Vec turned(const Vec& v, const Vec& a, double angle) {
+  const Vec across = cross(a, v);
+  const double c = std::cos(angle), s = std::sin(angle), along_axis = dot(a, v) * (1 - c);
+  return {v[0] * c + across[0] * s + a[0] * along_axis, v[1] * c + across[1] * s + a[1] * along_axis,
+          v[2] * c + across[2] * s + a[2] * along_axis};
+}
+
+// A point turned about the axis through the origin.
+Vec turned_point(const Vec& p, const Vec& origin, const Vec& a, double angle) {
+  const Vec t = turned(minus(p, origin), a, angle);
+  return {origin[0] + t[0], origin[1] + t[1], origin[2] + t[2]};
+}
+
+}  // namespace
+
 void SWIENT(const int* body, const double axis_point[3], const double axis_direction[3], const double* angle,
             int* swept, int* ifail) {
   if (kernel_enter("SWIENT", ifail)) return;
   if (!axis_point || !axis_direction || !angle || !swept) return kernel_report("SWIENT", ifail, KERNEL_NULL_ARGUMENT);
   const Store_object* b = nullptr;
   int code = kernel_lookup_class(body, KERNEL_CLASS_BODY, &b);
-  if (code == 0 && b->properties[KB_KIND].ints[0] != KERNEL_BODY_WIRE) code = KERNEL_WRONG_CLASS;
+  const int kind = code == 0 ? b->properties[KB_KIND].ints[0] : 0;
+  if (code == 0 && kind != KERNEL_BODY_WIRE && kind != KERNEL_BODY_SHEET) code = KERNEL_WRONG_CLASS;
   for (int k = 0; code == 0 && k < 3; ++k)
     if (!std::isfinite(axis_point[k]) || !std::isfinite(axis_direction[k])) code = KERNEL_BAD_VALUE;
   if (code == 0 && (!std::isfinite(*angle) || !(*angle > 0) || *angle > KERNEL_TWO_PI + 1e-6)) code = KERNEL_BAD_VALUE;
   if (code != 0) return kernel_report("SWIENT", ifail, code);
   const Vec d = {axis_direction[0], axis_direction[1], axis_direction[2]};
   if (norm(d) <= KERNEL_RESOLUTION) return kernel_report("SWIENT", ifail, KERNEL_DEGENERATE);
-  if (std::fabs(*angle - KERNEL_TWO_PI) > 1e-6) return kernel_report("SWIENT", ifail, KERNEL_NOT_OFFERED);
+  const bool whole = std::fabs(*angle - KERNEL_TWO_PI) <= 1e-6;
+  const double span = whole ? KERNEL_TWO_PI : *angle;
+  const bool sheet = kind == KERNEL_BODY_SHEET;
   const Vec a = {d[0] / norm(d), d[1] / norm(d), d[2] / norm(d)};
   const Vec origin = {axis_point[0], axis_point[1], axis_point[2]};
   Store& store = kernel_session().store;
   const Kernel_body_parts parts = kernel_body_parts(store, *body);
+  // A sheet swings its one face with geometry (the back of a scribed face
+  // goes): a planar face without vertex loops.
+  std::vector<int> backs, fronts;
+  if (sheet) {
+    for (int f : parts.faces) (kernel_face_is_back(store, f) ? backs : fronts).push_back(f);
+    if (parts.shells.size() != 1 || fronts.size() != 1) return kernel_report("SWIENT", ifail, KERNEL_NOT_OFFERED);
+    const Store_object* f = store_find(store, fronts[0]);
+    const int plane = f->properties[KF_SURFACE].ints[0];
+    if (plane == 0) return kernel_report("SWIENT", ifail, KERNEL_BODY_INCOMPLETE);
+    if (store_find(store, plane)->type != KT_PLANE) return kernel_report("SWIENT", ifail, KERNEL_NOT_OFFERED);
+    for (int loop : f->properties[KF_LOOPS].ints)
+      if (store_find(store, loop)->properties[KL_VERTEX].ints[0] != 0)
+        return kernel_report("SWIENT", ifail, KERNEL_NOT_OFFERED);
+  }
   // Each vertex: its foot on the axis, its height along it and its radius.
   struct Place {
     Vec foot{}, radial{};
@@ -341,6 +443,7 @@ void SWIENT(const int* body, const double axis_point[3], const double axis_direc
   std::map<int, Place> places;
   Vec side{};
   bool have_side = false;
+  double nearest = 0;  // the smallest radius off the axis
   for (int vertex : parts.vertices) {
     Vec p{};
     if (!kernel_vertex_point(store, vertex, p.data())) return kernel_report("SWIENT", ifail, KERNEL_BODY_INCOMPLETE);
@@ -352,6 +455,7 @@ void SWIENT(const int* body, const double axis_point[3], const double axis_direc
     if (place.radius > KERNEL_EXACT_TOLERANCE) {
       place.radial = {out[0] / place.radius, out[1] / place.radius, out[2] / place.radius};
       if (!have_side) side = place.radial;
+      if (!have_side || place.radius < nearest) nearest = place.radius;
       have_side = true;
       if (norm(minus(place.radial, side)) > 1e-7) return kernel_report("SWIENT", ifail, KERNEL_NOT_OFFERED);
     } else {
@@ -360,110 +464,256 @@ void SWIENT(const int* body, const double axis_point[3], const double axis_direc
     places[vertex] = place;
   }
   if (!have_side) return kernel_report("SWIENT", ifail, KERNEL_DEGENERATE);
-  // The reference direction square to the axis, exactly unit.
+  if (span * nearest <= 2 * KERNEL_EXACT_TOLERANCE) return kernel_report("SWIENT", ifail, KERNEL_DEGENERATE);
+  // The reference direction square to the axis, exactly unit, and the
+  // direction of the swing where the profile lies.
   const Vec reference = [&] {
     const Vec r = minus(side, along({0, 0, 0}, a, dot(side, a)));
     return Vec{r[0] / norm(r), r[1] / norm(r), r[2] / norm(r)};
   }();
+  const Vec swing = cross(a, reference);
+  // A sheet's face must lie in the half-plane, its normal along the swing
+  // or against it; its fins are taken the way that puts the normal along
+  // the swing, so that every profile runs as a wire's does.
+  int facing = 1;
+  if (sheet) {
+    const Store_object* f = store_find(store, fronts[0]);
+    const std::vector<double>& plane = store_find(store, f->properties[KF_SURFACE].ints[0])->properties[0].reals;
+    const Vec normal = {plane[3], plane[4], plane[5]};
+    const double across = dot(normal, swing) * (f->properties[KF_SENSE].ints[0] == 1 ? 1 : -1);
+    if (std::fabs(std::fabs(across) - 1) > 1e-9) return kernel_report("SWIENT", ifail, KERNEL_NOT_OFFERED);
+    facing = across > 0 ? 1 : -1;
+  }
+  // The pieces of the profile: each edge from start to end in the profile's
+  // direction (sense 1 when that is the edge's own).
+  enum Shape { FLAT, ALONG, SLANTED, ON_AXIS };
   struct Piece {
-    int edge, start, end;
-    bool flat;  // square to the axis, else along it
+    int edge, start, end, sense;
+    Shape shape;
   };
   std::vector<Piece> pieces;
-  for (int edge : parts.edges) {
+  auto take = [&](int edge, int sense) {
     const Store_object* e = store_find(store, edge);
     const int curve = e->properties[KE_CURVE].ints[0];
-    if (curve == 0) return kernel_report("SWIENT", ifail, KERNEL_BODY_INCOMPLETE);
-    if (store_find(store, kernel_basis_curve(store, curve))->type != KT_LINE)
-      return kernel_report("SWIENT", ifail, KERNEL_NOT_OFFERED);
+    if (curve == 0) {
+      for (int fin : parts.fins)
+        if (store_find(store, fin)->properties[KN_EDGE].ints[0] == edge &&
+            store_find(store, fin)->properties[KN_CURVE].ints[0] != 0)
+          return KERNEL_NOT_OFFERED;
+      return KERNEL_BODY_INCOMPLETE;
+    }
+    if (store_find(store, kernel_basis_curve(store, curve))->type != KT_LINE) return KERNEL_NOT_OFFERED;
     const std::vector<int>& ends = e->properties[KE_VERTICES].ints;
-    if (ends.size() != 2 || ends[0] == ends[1]) return kernel_report("SWIENT", ifail, KERNEL_NOT_OFFERED);
-    const Place& p0 = places[ends[0]];
-    const Place& p1 = places[ends[1]];
+    if (ends.size() != 2 || ends[0] == ends[1]) return KERNEL_NOT_OFFERED;
+    Piece piece{edge, sense == 1 ? ends[0] : ends[1], sense == 1 ? ends[1] : ends[0], sense, FLAT};
+    const Place& p0 = places[piece.start];
+    const Place& p1 = places[piece.end];
     const double rise = p1.height - p0.height, reach = p1.radius - p0.radius;
     const double size = std::hypot(rise, reach);
-    Piece piece{edge, ends[0], ends[1], false};
-    if (std::fabs(rise) <= 1e-9 * size) piece.flat = true;
-    else if (std::fabs(reach) > 1e-9 * size) return kernel_report("SWIENT", ifail, KERNEL_NOT_OFFERED);
-    else if (p0.radius == 0 || p1.radius == 0) return kernel_report("SWIENT", ifail, KERNEL_DEGENERATE);
+    if (p0.radius == 0 && p1.radius == 0) {
+      // An edge on the axis: a wire's gives no face; a sheet's stays where
+      // the face's two places meet (a whole turn drops it).
+      if (!sheet) return KERNEL_DEGENERATE;
+      piece.shape = ON_AXIS;
+    } else if (std::fabs(rise) <= 1e-9 * size) {
+      piece.shape = FLAT;
+    } else if (std::fabs(reach) <= 1e-9 * size) {
+      piece.shape = ALONG;
+    } else {
+      // A cone; one with its apex on the profile is not offered.
+      if (p0.radius == 0 || p1.radius == 0) return KERNEL_NOT_OFFERED;
+      piece.shape = SLANTED;
+    }
     pieces.push_back(piece);
+    return 0;
+  };
+  if (sheet) {
+    for (int loop : store_find(store, fronts[0])->properties[KF_LOOPS].ints)
+      for (int fin : store_find(store, loop)->properties[KL_FINS].ints) {
+        if (code == 0) code = take(store_find(store, fin)->properties[KN_EDGE].ints[0],
+                                   store_find(store, fin)->properties[KN_SENSE].ints[0] * facing);
+      }
+  } else {
+    for (int edge : parts.edges)
+      if (code == 0) code = take(edge, 1);
   }
+  if (code != 0) return kernel_report("SWIENT", ifail, code);
   Kernel_change change;
   if (!change.start()) return kernel_report("SWIENT", ifail, KERNEL_NO_TAGS_LEFT);
   Adder r;
-  // A circle edge for each vertex off the axis, anticlockwise about it.
-  std::map<int, int> ring;
+  // A whole turn: a circle edge for each vertex off the axis, anticlockwise
+  // about it, with that vertex at its start.  Part of a turn: a turned copy
+  // of each such vertex, joined to it by an arc (a vertex on the axis is its
+  // own copy).
+  std::map<int, int> ring, copy;
   for (const auto& [vertex, place] : places) {
-    if (place.radius == 0) continue;
+    if (place.radius == 0) {
+      copy[vertex] = vertex;
+      continue;
+    }
     const int circle = r.add(kernel_record(
         KT_CIRCLE, {kernel_reals({place.foot[0], place.foot[1], place.foot[2], a[0], a[1], a[2], reference[0],
                                   reference[1], reference[2], place.radius})}));
+    if (whole) {
+      ring[vertex] = r.add(kernel_record(
+          KT_EDGE, {kernel_ints({1}), kernel_links({circle}), kernel_links({vertex}), kernel_reals({0})}));
+      continue;
+    }
+    Vec p{};
+    kernel_vertex_point(store, vertex, p.data());
+    const Vec q = turned_point(p, origin, a, span);
+    const int point = r.add(kernel_record(KT_POINT, {kernel_reals({q[0], q[1], q[2]})}));
+    copy[vertex] = r.add(
+        kernel_record(KT_VERTEX, {kernel_links({point}), store_find(store, vertex)->properties[KV_TOLERANCE]}));
     ring[vertex] = r.add(kernel_record(
-        KT_EDGE, {kernel_ints({1}), kernel_links({circle}), kernel_links({vertex}), kernel_reals({0})}));
+        KT_EDGE, {kernel_ints({1}), kernel_links({circle}), kernel_links({vertex, copy[vertex]}), kernel_reals({0})}));
   }
-  auto loop_of = [&](int vertex, int sense) {
-    const int fin = r.add(kernel_fin(sense, ring[vertex]));
-    return r.add(kernel_record(KT_LOOP, {kernel_links({fin}), kernel_links({0})}));
-  };
+  // Part of a turn: a turned copy of each edge (an edge on the axis is its
+  // own copy).
+  std::map<int, int> moved;
+  if (!whole)
+    for (const Piece& piece : pieces) {
+      if (piece.shape == ON_AXIS) {
+        moved[piece.edge] = piece.edge;
+        continue;
+      }
+      const Store_object* e = store_find(store, piece.edge);
+      const std::vector<double>& l =
+          store_find(store, kernel_basis_curve(store, e->properties[KE_CURVE].ints[0]))->properties[0].reals;
+      const Vec root = turned_point({l[0], l[1], l[2]}, origin, a, span);
+      const Vec direction = turned({l[3], l[4], l[5]}, a, span);
+      const int line = r.add(kernel_record(
+          KT_LINE, {kernel_reals({root[0], root[1], root[2], direction[0], direction[1], direction[2]})}));
+      const std::vector<int>& ends = e->properties[KE_VERTICES].ints;
+      moved[piece.edge] = r.add(kernel_record(KT_EDGE, {e->properties[KE_SENSE], kernel_links({line}),
+                                                        kernel_links({copy[ends[0]], copy[ends[1]]}),
+                                                        e->properties[KE_TOLERANCE]}));
+    }
+  // The surfaces of part of a turn have the profile in the middle of their
+  // period, away from the seam.
+  const Vec surface_reference = whole ? reference : turned(reference, a, -(KERNEL_TWO_PI - span) / 2);
   std::vector<int> faces;
   for (const Piece& piece : pieces) {
+    if (piece.shape == ON_AXIS) continue;
     const Place& p0 = places[piece.start];
     const Place& p1 = places[piece.end];
-    std::vector<int> loops;
+    // The face's normal is the profile's direction crossed with the swing:
+    // away from the axis of a flat piece running outwards, along the axis
+    // otherwise; a cylinder's or cone's normal points out of the axis when
+    // the piece runs against the axis.
     int surface = 0, sense = 0;
-    if (piece.flat) {
-      // Normal a when the edge runs away from the axis, else -a.
-      const bool outwards = p1.radius > p0.radius;
-      sense = outwards ? 1 : 0;
-      surface = r.add(kernel_record(KT_PLANE, {kernel_reals({p0.foot[0], p0.foot[1], p0.foot[2], a[0], a[1], a[2],
-                                                             reference[0], reference[1], reference[2]})}));
-      const int outer = outwards ? piece.end : piece.start, inner = outwards ? piece.start : piece.end;
-      const int turn = outwards ? 1 : -1;
-      loops.push_back(loop_of(outer, turn));
-      if (places[inner].radius > 0) loops.push_back(loop_of(inner, -turn));
+    const Vec& x = surface_reference;
+    if (piece.shape == FLAT) {
+      sense = p1.radius > p0.radius ? 1 : 0;
+      surface = r.add(kernel_record(
+          KT_PLANE, {kernel_reals({p0.foot[0], p0.foot[1], p0.foot[2], a[0], a[1], a[2], x[0], x[1], x[2]})}));
     } else {
-      // Normal outwards when the edge runs against the axis, else inwards.
-      const bool rising = p1.height > p0.height;
-      sense = rising ? 0 : 1;
-      surface = r.add(kernel_record(KT_CYLINDER, {kernel_reals({p0.foot[0], p0.foot[1], p0.foot[2], a[0], a[1], a[2],
-                                                                reference[0], reference[1], reference[2], p0.radius})}));
-      const int low = rising ? piece.start : piece.end, high = rising ? piece.end : piece.start;
-      const int turn = sense == 1 ? 1 : -1;
-      loops.push_back(loop_of(low, turn));
-      loops.push_back(loop_of(high, -turn));
+      sense = p1.height > p0.height ? 0 : 1;
+      const Place& low = p1.height > p0.height ? p0 : p1;
+      const Place& high = p1.height > p0.height ? p1 : p0;
+      std::vector<double> values = {low.foot[0], low.foot[1], low.foot[2], a[0], a[1], a[2],
+                                    x[0],        x[1],        x[2],        low.radius};
+      if (piece.shape == ALONG) {
+        surface = r.add(kernel_record(KT_CYLINDER, {kernel_reals(std::move(values))}));
+      } else {
+        // The radius falls by tan(angle) a unit of height.
+        values.push_back(std::atan(-(high.radius - low.radius) / (high.height - low.height)));
+        surface = r.add(kernel_record(KT_CONE, {kernel_reals(std::move(values))}));
+      }
+    }
+    // The loops: the ring at the piece's end runs along the swing, the one
+    // at its start against it; part of a turn closes them with the piece
+    // and its copy.
+    std::vector<int> loops;
+    auto loop_of = [&](const std::vector<int>& fins) {
+      return r.add(kernel_record(KT_LOOP, {kernel_links(fins), kernel_links({0})}));
+    };
+    if (whole) {
+      if (p1.radius > 0) loops.push_back(loop_of({r.add(kernel_fin(1, ring[piece.end]))}));
+      if (p0.radius > 0) loops.push_back(loop_of({r.add(kernel_fin(-1, ring[piece.start]))}));
+    } else {
+      std::vector<int> fins = {r.add(kernel_fin(piece.sense, piece.edge))};
+      if (p1.radius > 0) fins.push_back(r.add(kernel_fin(1, ring[piece.end])));
+      fins.push_back(r.add(kernel_fin(-piece.sense, moved[piece.edge])));
+      if (p0.radius > 0) fins.push_back(r.add(kernel_fin(-1, ring[piece.start])));
+      loops.push_back(loop_of(fins));
     }
     faces.push_back(r.add(kernel_record(KT_FACE, {kernel_ints({sense}), kernel_links({surface}), kernel_links(loops)})));
   }
+  // Part of a turn of a sheet: the face's turned copy closes the solid at
+  // the end of the swing, facing along it; the face itself, at the start,
+  // faces against it.
+  int end_cap = 0;
+  if (sheet && !whole && r.code == 0) {
+    const Store_object* f = store_find(store, fronts[0]);
+    std::vector<double> plane = store_find(store, f->properties[KF_SURFACE].ints[0])->properties[0].reals;
+    const Vec root = turned_point({plane[0], plane[1], plane[2]}, origin, a, span);
+    const Vec normal = turned({plane[3], plane[4], plane[5]}, a, span);
+    const Vec x = turned({plane[6], plane[7], plane[8]}, a, span);
+    plane = {root[0], root[1], root[2], normal[0], normal[1], normal[2], x[0], x[1], x[2]};
+    const int surface = r.add(kernel_record(KT_PLANE, {kernel_reals(std::move(plane))}));
+    std::vector<int> loops;
+    for (int loop : f->properties[KF_LOOPS].ints) {
+      std::vector<int> fins;
+      for (int fin : store_find(store, loop)->properties[KL_FINS].ints) {
+        const Store_object* n = store_find(store, fin);
+        fins.push_back(r.add(kernel_fin(n->properties[KN_SENSE].ints[0] * facing, moved[n->properties[KN_EDGE].ints[0]])));
+      }
+      if (facing < 0) std::reverse(fins.begin(), fins.end());
+      loops.push_back(r.add(kernel_record(KT_LOOP, {kernel_links(fins), kernel_links({0})})));
+    }
+    const int sense = facing > 0 ? f->properties[KF_SENSE].ints[0] : 1 - f->properties[KF_SENSE].ints[0];
+    end_cap = r.add(kernel_record(KT_FACE, {kernel_ints({sense}), kernel_links({surface}), kernel_links(loops)}));
+  }
   int list = 0;
   if (r.code == 0) {
-    // The wire's own topology goes: its face, loops, fins, lines and the
-    // vertices on the axis.
-    for (int face : parts.faces) {
+    auto erase_face = [&](int face) {
       for (int loop : store_find(store, face)->properties[KF_LOOPS].ints) {
         for (int fin : store_find(store, loop)->properties[KL_FINS].ints) store_erase(store, fin);
         store_erase(store, loop);
       }
       erase_with_attributes(store, face);
+    };
+    std::vector<int> shell_faces = faces;
+    if (sheet) {
+      // The backs go; a whole turn drops the face, part of one keeps it at
+      // the start facing against the swing.
+      for (int back : backs) erase_face(back);
+      if (whole) {
+        erase_face(fronts[0]);
+      } else {
+        if (facing > 0) kernel_turn_face(store, fronts[0]);
+        shell_faces.insert(shell_faces.begin(), {fronts[0], end_cap});
+        faces.insert(faces.begin(), end_cap);
+      }
+    } else {
+      // The wire's rubber face goes.
+      for (int face : parts.faces) erase_face(face);
     }
     Store_object shell = *store_find(store, parts.shells[0]);
-    shell.properties[0].ints = faces;
+    shell.properties[0].ints = shell_faces;
     store_replace(store, parts.shells[0], std::move(shell));
     for (int shell_tag : std::vector<int>(parts.shells.begin() + 1, parts.shells.end())) store_erase(store, shell_tag);
-    Store_object sheet = *store_find(store, *body);
-    sheet.properties[KB_KIND].ints[0] = KERNEL_BODY_SHEET;
-    sheet.properties[KB_SHELLS].ints = {parts.shells[0]};
-    store_replace(store, *body, std::move(sheet));
-    for (const Piece& piece : pieces) {
-      const int curve = store_find(store, piece.edge)->properties[KE_CURVE].ints[0];
-      erase_with_attributes(store, piece.edge);
-      erase_if_unused(store, curve);
-    }
-    for (const auto& [vertex, place] : places)
-      if (place.radius == 0) {
-        const int point = store_find(store, vertex)->properties[KV_POINT].ints[0];
-        erase_with_attributes(store, vertex);
-        erase_if_unused(store, point);
+    // A swung sheet closes: a solid.  A swung wire is a sheet.
+    Store_object result = *store_find(store, *body);
+    result.properties[KB_KIND].ints[0] = sheet ? KERNEL_BODY_SOLID : KERNEL_BODY_SHEET;
+    result.properties[KB_SHELLS].ints = {parts.shells[0]};
+    store_replace(store, *body, std::move(result));
+    // A whole turn leaves no profile edge (the rings stand for them), nor
+    // vertices on the axis.
+    if (whole) {
+      for (const Piece& piece : pieces) {
+        const int curve = store_find(store, piece.edge)->properties[KE_CURVE].ints[0];
+        erase_with_attributes(store, piece.edge);
+        erase_if_unused(store, curve);
       }
+      for (const auto& [vertex, place] : places)
+        if (place.radius == 0) {
+          const int point = store_find(store, vertex)->properties[KV_POINT].ints[0];
+          erase_with_attributes(store, vertex);
+          erase_if_unused(store, point);
+        }
+    }
     list = r.add(kernel_record(KT_TAG_LIST, {kernel_ints(faces)}));
   }
   if (r.code != 0) {

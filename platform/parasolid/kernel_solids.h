@@ -15,36 +15,49 @@ void CRCYSO(const double base[3], const double axis[3], const double* radius, co
 // the base, turned to face away from the sweep; a top face on the plane
 // moved by the vector, with a moved copy of each edge and vertex; for each
 // edge a side face on the surface swept from its curve along the vector,
-// joined to its neighbours by a line edge from each vertex (a loop of one
-// closed edge, such as a circle, gives a side face of two loops, without a
-// seam).  The body becomes a solid (5601) and keeps its tag; *swept is 0
-// (no entity is made apart from the body).  Refused, nothing changed:
-// KERNEL_WRONG_CLASS for a body other than a sheet; KERNEL_NOT_OFFERED for
-// more than one face with geometry, a face on another surface, a vertex
-// loop or an edge whose geometry is on its fins (or an SP curve);
+// joined to its neighbours by a line edge from each vertex, as tolerant as
+// the vertex (a loop of one closed edge, such as a circle, gives a side
+// face of two loops, without a seam).  An edge whose geometry is on its fin
+// (an SP curve on a plane, as CRTSFA makes them) takes it as a B-curve in
+// space of its own, the same curve exactly; the fin keeps none.  The body
+// becomes a solid (5601) and keeps its tag; *swept is 0 (no entity is made
+// apart from the body).  Refused, nothing changed: KERNEL_WRONG_CLASS for a
+// body other than a sheet; KERNEL_NOT_OFFERED for more than one face with
+// geometry, a face on another surface, a vertex loop, an edge on an SP
+// curve or whose fin's SP curve lies on another surface;
 // KERNEL_BODY_INCOMPLETE for missing geometry; KERNEL_DEGENERATE for a
 // vector whose part along the plane's normal is at or below the
 // resolution; KERNEL_OUTSIDE_BOX when moved geometry leaves the box.
 void SWEENT(const int* body, const double vector[3], int* swept, int* ifail);
 
-// Swings a wire body about the axis through the point along the direction
-// (made unit) by the angle, in place, into a sheet: only a whole turn
-// (within 1e-6 of 2 pi) is offered.  The wire's edges are lines in one
-// half-plane bounded by the axis, each square to the axis (it gives a face
-// on a plane: a disc, or a ring between two circles) or along it, off the
-// axis (a face on a cylinder between two circles); each vertex off the
-// axis becomes a circle edge with that vertex at its start, one on the
-// axis goes.  The faces run the way the profile runs: a face's normal is
-// the edge's direction crossed with the swing's (right-handed about the
-// axis).  The wire's lines, edges and rubber face go.  The body becomes a
-// sheet (5602) and keeps its tag; *swept is a new tag list of the faces
-// made.  Refused, nothing changed: KERNEL_WRONG_CLASS for a body other
-// than a wire; KERNEL_NOT_OFFERED for another angle, an edge on another
-// curve or slanting to the axis, or edges on both sides of the axis;
-// KERNEL_DEGENERATE for an edge on the axis or an axis direction at or
-// below the resolution; KERNEL_BODY_INCOMPLETE for missing geometry;
-// KERNEL_BAD_VALUE for an angle that is not finite, not above 0 or above
-// a turn.
+// Swings a wire body, or a sheet body of one face on a plane (the back of
+// a scribed face goes), about the axis through the point along the
+// direction (made unit) by the angle (within 1e-6 of 2 pi: a whole turn),
+// in place.  The profile's edges are lines in one half-plane bounded by the
+// axis; each gives a face on the surface it sweeps: a plane for a line
+// square to the axis, a cylinder for one along it, a cone for a slanted one
+// (its apex off the line).  A whole turn makes a circle edge of each vertex
+// off the axis, with that vertex at its start, and drops the profile's
+// edges and the vertices on the axis; part of a turn makes a turned copy of
+// each vertex off the axis joined to it by an arc, and a turned copy of each
+// edge (a vertex or a sheet's edge on the axis is its own copy).  The faces
+// run the way the profile runs (a sheet's fins taken the way that puts its
+// normal along the swing): a face's normal is the edge's direction crossed
+// with the swing's (right-handed about the axis).  A wire becomes a sheet
+// (5602; its rubber face goes, and with a whole turn its lines and edges);
+// a sheet becomes a solid (5601), its face dropped by a whole turn, kept by
+// part of one at the start facing against the swing with a turned copy at
+// the end facing along it.  The body keeps its tag; *swept is a new tag
+// list of the faces made (the end face first).  Refused, nothing changed:
+// KERNEL_WRONG_CLASS for a body other than a wire or a sheet;
+// KERNEL_NOT_OFFERED for a sheet of more faces or a face on another
+// surface or not in a plane of the axis, an edge on another curve (or an
+// SP curve), a cone with its apex on the profile, or edges on both sides of
+// the axis; KERNEL_DEGENERATE for a wire's edge on the axis, an axis
+// direction at or below the resolution or an arc of 2e-7 m or less;
+// KERNEL_BODY_INCOMPLETE for missing geometry; KERNEL_BAD_VALUE for an
+// angle that is not finite, not above 0 or above a turn; KERNEL_OUTSIDE_BOX
+// when turned geometry leaves the box.
 void SWIENT(const int* body, const double axis_point[3], const double axis_direction[3], const double* angle,
             int* swept, int* ifail);
 

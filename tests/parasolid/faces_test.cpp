@@ -4,6 +4,8 @@
 // tolerance; six such sheets on the sides of a cube sew into a solid that
 // Open CASCADE's analyzer accepts.
 #include <BRepCheck_Analyzer.hxx>
+#include <BRepGProp.hxx>
+#include <GProp_GProps.hxx>
 #include <TopoDS_Shape.hxx>
 
 #include <algorithm>
@@ -17,6 +19,7 @@
 #include "platform/parasolid/kernel_measure.h"
 #include "platform/parasolid/kernel_readback.h"
 #include "platform/parasolid/kernel_sewing.h"
+#include "platform/parasolid/kernel_solids.h"
 #include "platform/parasolid/kernel_topology.h"
 #include "tests/parasolid/kernel_fixture.h"
 #include "tests/support/kernel/kernel_bodies.h"
@@ -198,6 +201,87 @@ TEST_F(FacesTest, SixFacesOnProjectedCurvesSewIntoOneClosedSolid) {
   std::string reason;
   ASSERT_EQ(kernel_load_text(saved, &reason), 0) << reason;
   EXPECT_EQ(kernel_save_text(), saved);
+}
+
+TEST_F(FacesTest, AFaceOnProjectedCurvesSweepsIntoAPrism) {
+  const double s = 0.1;
+  const Vec a{0, 0, 0}, b{s, 0, 0}, c{s, s, 0}, d{0, s, 0};
+  struct Case {
+    const char* name;
+    std::vector<std::pair<Vec, Vec>> pieces;
+    double tolerance;
+    Vec vector;
+    double precision;  // of the volume, relative
+  } cases[] = {
+      {"a square along its normal", {{a, b}, {b, c}, {c, d}, {d, a}}, 1e-5, {0, 0, 0.2}, 1e-9},
+      {"a square against its normal", {{a, b}, {b, c}, {c, d}, {d, a}}, 1e-5, {0, 0, -0.2}, 1e-9},
+      {"a square slantwise", {{a, b}, {b, c}, {c, d}, {d, a}}, 1e-5, {0.03, 0.05, 0.2}, 1e-9},
+      {"a square the other way round", {{a, d}, {d, c}, {c, b}, {b, a}}, 1e-5, {0, 0, 0.2}, 1e-9},
+      // Its vertex at the gap lies 1e-6 off its edges' curves.
+      {"a square with a gap", {{a, b}, {b, c}, {c, d}, {d, {2e-6, 0, 0}}}, 1e-5, {0, 0, 0.2}, 1e-4},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    kernel_session_start(KERNEL_STANDALONE);
+    const Sheet sheet = segments_sheet(k.pieces, k.tolerance);
+    ASSERT_EQ(sheet.ifail, 0);
+    ASSERT_EQ(sheet.code, KERNEL_FACE_MADE);
+    int swept = -1, ifail = -1;
+    SWEENT(&sheet.body, k.vector.data(), &swept, &ifail);
+    ASSERT_EQ(ifail, 0);
+    EXPECT_EQ(swept, 0);
+    int type = 0;
+    ENBYTY(&sheet.body, &type, &ifail);
+    EXPECT_EQ(type, KERNEL_BODY_SOLID);
+    EXPECT_EQ(count_of(sheet.body, KERNEL_CLASS_FACE), 6);
+    EXPECT_EQ(count_of(sheet.body, KERNEL_CLASS_EDGE), 12);
+    EXPECT_EQ(count_of(sheet.body, KERNEL_CLASS_VERTEX), 8);
+    // The base's edges have curves of their own now: one reads back.
+    {
+      const double tolerance = 1e-6;
+      const int option = 0;
+      int dimension = 0, order = 0, n = 0, poles = 0, knots = 0, properties = 0;
+      OUBSED(&sheet.face, &tolerance, &option, &dimension, &order, &n, &poles, &knots, &properties, &ifail);
+      EXPECT_EQ(ifail, KERNEL_WRONG_CLASS);
+      const std::vector<int> edges = [&] {
+        int list = 0, count = 0;
+        const int edge_class = KERNEL_CLASS_EDGE;
+        IDCOEN(&sheet.face, &edge_class, &list, &count, &ifail);
+        return tags_of(list);
+      }();
+      ASSERT_EQ(edges.size(), 4u);
+      OUBSED(&edges[0], &tolerance, &option, &dimension, &order, &n, &poles, &knots, &properties, &ifail);
+      EXPECT_EQ(ifail, 0);
+      EXPECT_EQ(dimension, 3);
+    }
+    const kb::Check check = kb::check(sheet.body);
+    EXPECT_TRUE(check.error.empty() && check.tokens.empty()) << check.error << " " << check.tokens.size();
+    TopoDS_Shape shape;
+    ASSERT_EQ(kernel_body_shape(sheet.body, &shape), 0);
+    EXPECT_TRUE(BRepCheck_Analyzer(shape).IsValid());
+    const double volume = s * s * k.vector[2] * (k.vector[2] < 0 ? -1 : 1);
+    GProp_GProps props;
+    BRepGProp::VolumeProperties(shape, props);
+    EXPECT_NEAR(props.Mass(), volume, k.precision * volume);
+    EXPECT_NEAR(volume_of(sheet.body), volume, std::max(k.precision, 1e-6) * volume);
+    const std::string saved = kernel_save_text();
+    kernel_session_start(KERNEL_STANDALONE);
+    std::string reason;
+    ASSERT_EQ(kernel_load_text(saved, &reason), 0) << reason;
+    EXPECT_EQ(kernel_save_text(), saved);
+  }
+  // A sweep refused once the edges took their curves leaves the session as
+  // it was.
+  kernel_session_start(KERNEL_STANDALONE);
+  const Sheet sheet = segments_sheet({{a, b}, {b, c}, {c, d}, {d, a}}, 1e-5);
+  ASSERT_EQ(sheet.code, KERNEL_FACE_MADE);
+  const std::string before = kernel_save_text();
+  const double far[3] = {0, 0, 600};
+  int swept = -1, ifail = -1;
+  SWEENT(&sheet.body, far, &swept, &ifail);
+  EXPECT_EQ(ifail, KERNEL_OUTSIDE_BOX);
+  EXPECT_EQ(swept, -1);
+  EXPECT_EQ(kernel_save_text(), before);
 }
 
 TEST_F(FacesTest, TheReturnCodeTellsWhichWayTheToleranceMustMove) {

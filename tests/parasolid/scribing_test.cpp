@@ -171,4 +171,39 @@ TEST_F(ScribingTest, PiecesThatMeetTheBodyOrThemselvesAreRefused) {
   EXPECT_EQ(scribe_line(body, q, {2 * s, 0, 0}), KERNEL_NOT_OFFERED);
 }
 
+// A profile scribed in a plane of the z axis, its plane attached as the
+// callers attach it, swings by a quarter turn into a solid of revolution;
+// a scribed circle (a pipe's section) is not offered and leaves the session
+// as it was.
+TEST_F(ScribingTest, AScribedProfileSwingsIntoASolid) {
+  const double inner = 0.01, r = 0.03, h = 0.05, quarter = 3.14159265358979323846 / 2;
+  const double origin[3] = {0, 0, 0}, axis[3] = {0, 0, 1};
+  const Vec corners[4] = {{inner, 0, 0}, {r, 0, 0}, {r, 0, h}, {inner, 0, h}};
+  const int body = minimum_body();
+  for (int k = 0; k < 4; ++k) ASSERT_EQ(scribe_line(body, corners[k], corners[(k + 1) % 4]), 0);
+  // The loop runs anticlockwise about -y.
+  attach_plane(body, {0, 0, 0}, {0, -1, 0});
+  int faces = 0, ifail = -1;
+  SWIENT(&body, origin, axis, &quarter, &faces, &ifail);
+  ASSERT_EQ(ifail, 0);
+  EXPECT_EQ(body_type(body), KERNEL_BODY_SOLID);
+  EXPECT_EQ(constituents(body, KERNEL_CLASS_FACE).size(), 6u);
+  const kb::Check check = kb::check(body);
+  EXPECT_TRUE(check.error.empty() && check.tokens.empty()) << check.error << " " << check.tokens.size();
+  const double volume = quarter / 2 * (r * r - inner * inner) * h;
+  EXPECT_NEAR(kt::volume_of(body), volume, 1e-6 * volume);
+
+  const int pipe = minimum_body();
+  const int circle = kt::circle({r, 0, 0}, {0, 1, 0}, inner);
+  const Vec q = kt::curve_point(circle, 0);
+  ASSERT_EQ(scribe(pipe, circle, q, q), 0);
+  attach_plane(pipe, {r, 0, 0}, {0, 1, 0});
+  const std::string before = kernel_save_text();
+  faces = -1;
+  SWIENT(&pipe, origin, axis, &quarter, &faces, &ifail);
+  EXPECT_EQ(ifail, KERNEL_NOT_OFFERED);
+  EXPECT_EQ(faces, -1);
+  EXPECT_EQ(kernel_save_text(), before);
+}
+
 }  // namespace

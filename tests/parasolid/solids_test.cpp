@@ -277,7 +277,7 @@ TEST_F(SolidsTest, SwingAndSolidRefusalsLeaveTheSessionAsItWas) {
     double angle;
     int ifail;
   } cases[] = {
-      {"half a turn", {{0, 0, 0}, {r, 0, 0}, {r, 0, h}, {0, 0, h}}, pi, KERNEL_NOT_OFFERED},
+      {"too small a part of a turn", {{0, 0, 0}, {r, 0, 0}, {r, 0, h}, {0, 0, h}}, 1e-9, KERNEL_DEGENERATE},
       {"more than a turn", {{0, 0, 0}, {r, 0, 0}, {r, 0, h}, {0, 0, h}}, 7, KERNEL_BAD_VALUE},
       {"a slanting edge", {{0, 0, 0}, {r, 0, 0}, {0, 0, h}}, 2 * pi, KERNEL_NOT_OFFERED},
       {"across the axis", {{-r, 0, 0}, {r, 0, 0}, {r, 0, h}}, 2 * pi, KERNEL_NOT_OFFERED},
@@ -317,6 +317,173 @@ TEST_F(SolidsTest, SwingAndSolidRefusalsLeaveTheSessionAsItWas) {
     CRSOFA(&c.faces, &c.option, &bodies, &count, &kinds, &ifail);
     EXPECT_EQ(ifail, c.ifail);
     EXPECT_EQ(bodies, -1);
+    EXPECT_EQ(kernel_save_text(), before);
+  }
+}
+
+// The checks every swung body passes: clean, a valid shape of the
+// measure, its area or volume by BRepGProp on the layer's shape within
+// 1e-9 and by MASSPR within 1e-6, and a text that loads again.
+void expect_sound(int body, double measure, bool solid) {
+  const kb::Check check = kb::check(body);
+  EXPECT_TRUE(check.error.empty() && check.tokens.empty()) << check.error << " " << check.tokens.size();
+  TopoDS_Shape shape;
+  ASSERT_EQ(kernel_body_shape(body, &shape), 0);
+  EXPECT_TRUE(BRepCheck_Analyzer(shape).IsValid());
+  GProp_GProps props;
+  if (solid) {
+    BRepGProp::VolumeProperties(shape, props);
+  } else {
+    BRepGProp::SurfaceProperties(shape, props);
+  }
+  EXPECT_NEAR(props.Mass(), measure, 1e-9 * measure);
+  if (solid) {
+    EXPECT_NEAR(volume_of(body), measure, 1e-6 * measure);
+  }
+  const std::string saved = kernel_save_text();
+  kernel_session_start(KERNEL_STANDALONE);
+  std::string reason;
+  ASSERT_EQ(kernel_load_text(saved, &reason), 0) << reason;
+  EXPECT_EQ(kernel_save_text(), saved);
+}
+
+TEST_F(SolidsTest, ASwungSheetIsASolidOfRevolutionOfItsVolume) {
+  const double r = 0.03, h = 0.08, inner = 0.01;
+  struct Case {
+    const char* name;
+    std::vector<kb::Point> profile;  // in the half-plane y = 0, x >= 0
+    double angle, volume;
+    int faces, edges, vertices;
+    bool against = false;  // every edge runs against its line
+  } cases[] = {
+      {"a quarter of a turn", {{0, 0, 0}, {r, 0, 0}, {r, 0, h}, {0, 0, h}}, pi / 2, pi * r * r * h / 4, 5, 9, 6},
+      {"a quarter of a turn, the edges against their lines", {{0, 0, 0}, {r, 0, 0}, {r, 0, h}, {0, 0, h}}, pi / 2,
+       pi * r * r * h / 4, 5, 9, 6, true},
+      {"half a turn, the face along the swing", {{0, 0, h}, {r, 0, h}, {r, 0, 0}, {0, 0, 0}}, pi, pi * r * r * h / 2,
+       5, 9, 6},
+      {"a quarter of a ring", {{inner, 0, 0}, {r, 0, 0}, {r, 0, h}, {inner, 0, h}}, pi / 2,
+       pi * (r * r - inner * inner) * h / 4, 6, 12, 8},
+      {"a frustum's third", {{0, 0, 0}, {r, 0, 0}, {r / 2, 0, h}, {0, 0, h}}, 2 * pi / 3,
+       pi * h * (r * r + r * r / 2 + r * r / 4) / 9, 5, 9, 6},
+      {"a whole turn", {{0, 0, 0}, {r, 0, 0}, {r, 0, h}, {0, 0, h}}, 2 * pi, pi * r * r * h, 3, 2, 2},
+      {"a whole turn of a ring", {{inner, 0, h}, {r, 0, h}, {r, 0, 0}, {inner, 0, 0}}, 2 * pi,
+       pi * (r * r - inner * inner) * h, 4, 4, 4},
+  };
+  const double origin[3] = {0, 0, 0}, axis[3] = {0, 0, 3};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kernel_session_start(KERNEL_STANDALONE);
+    const kb::Made sheet = kb::polygon_sheet(c.profile);
+    ASSERT_TRUE(sheet.ok()) << sheet.error;
+    int faces = 0, ifail = -1;
+    if (c.against) {
+      int list = 0, count = 0;
+      const int edge_class = KERNEL_CLASS_EDGE, position = 1, against = 0;
+      IDCOEN(&sheet.body, &edge_class, &list, &count, &ifail);
+      std::vector<int> edges(static_cast<std::size_t>(count));
+      GTTGLI(&list, &position, &count, edges.data(), &ifail);
+      for (int edge : edges) {
+        int curve = 0;
+        IDCOFE(&edge, &curve, &ifail);
+        const kt::Vec start = kt::curve_point(curve, 0), ahead = kt::curve_point(curve, 1);
+        const int reversed = kt::line(start, kt::minus(start, ahead));
+        DETGEO(&edge, &ifail);
+        ATTGEO(&edge, &reversed, &against, &ifail);
+        ASSERT_EQ(ifail, 0);
+      }
+    }
+    SWIENT(&sheet.body, origin, axis, &c.angle, &faces, &ifail);
+    ASSERT_EQ(ifail, 0);
+    int type = 0;
+    ENBYTY(&sheet.body, &type, &ifail);
+    EXPECT_EQ(type, KERNEL_BODY_SOLID);
+    EXPECT_EQ(count_of(sheet.body, KERNEL_CLASS_FACE), c.faces);
+    EXPECT_EQ(count_of(sheet.body, KERNEL_CLASS_EDGE), c.edges);
+    EXPECT_EQ(count_of(sheet.body, KERNEL_CLASS_VERTEX), c.vertices);
+    expect_sound(sheet.body, c.volume, true);
+  }
+}
+
+// The kind of the surface of the first face of a body.
+int first_surface_kind(int body) {
+  int list = 0, count = 0, ifail = -1;
+  const int face_class = KERNEL_CLASS_FACE, position = 1;
+  IDCOEN(&body, &face_class, &list, &count, &ifail);
+  int face = 0;
+  GTTGLI(&list, &position, &position, &face, &ifail);
+  int surface = 0, sense = 0;
+  IDSOFF(&face, &surface, &sense, &ifail);
+  EXPECT_EQ(ifail, 0);
+  int types[3] = {0, 0, 0}, n = 0;
+  const int max_types = 3;
+  ENENTY(&surface, &max_types, &n, types, &ifail);
+  EXPECT_EQ(n, 3);
+  return types[2];
+}
+
+TEST_F(SolidsTest, ASwungWireIsASheetOfItsArea) {
+  const double r = 0.03, h = 0.08, inner = 0.01;
+  const double slant = std::hypot(r - inner, h);
+  struct Case {
+    const char* name;
+    std::vector<kb::Point> profile;
+    double angle, area;
+    int kind, faces;
+  } cases[] = {
+      {"a slanted line by a turn", {{inner, 0, 0}, {r, 0, h}}, 2 * pi, pi * (r + inner) * slant, KERNEL_SURFACE_CONE,
+       1},
+      {"a slanted line the other way by half a turn", {{r, 0, h}, {inner, 0, 0}}, pi, pi * (r + inner) * slant / 2,
+       KERNEL_SURFACE_CONE, 1},
+      {"a line along the axis by a quarter", {{r, 0, 0}, {r, 0, h}}, pi / 2, pi * r * h / 2,
+       KERNEL_SURFACE_CYLINDER, 1},
+      {"a line from the axis by a quarter", {{0, 0, 0}, {r, 0, 0}}, pi / 2, pi * r * r / 4, KERNEL_SURFACE_PLANE, 1},
+      {"a rectangle's three sides by a quarter", {{0, 0, 0}, {r, 0, 0}, {r, 0, h}, {0, 0, h}}, pi / 2,
+       pi * r * r / 2 + pi * r * h / 2, KERNEL_SURFACE_PLANE, 3},
+  };
+  const double origin[3] = {0, 0, 0}, axis[3] = {0, 0, 1};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kernel_session_start(KERNEL_STANDALONE);
+    const kb::Made wire = kb::polyline(c.profile);
+    ASSERT_TRUE(wire.ok()) << wire.error;
+    int faces = 0, ifail = -1;
+    SWIENT(&wire.body, origin, axis, &c.angle, &faces, &ifail);
+    ASSERT_EQ(ifail, 0);
+    int type = 0, n = 0;
+    ENBYTY(&wire.body, &type, &ifail);
+    EXPECT_EQ(type, KERNEL_BODY_SHEET);
+    COLIST(&faces, &n, &ifail);
+    EXPECT_EQ(n, c.faces);
+    EXPECT_EQ(first_surface_kind(wire.body), c.kind);
+    expect_sound(wire.body, c.area, false);
+  }
+}
+
+TEST_F(SolidsTest, SheetSwingRefusalsLeaveTheSessionAsItWas) {
+  const double r = 0.03, h = 0.08;
+  const std::vector<kb::Point> rectangle = {{0, 0, 0}, {r, 0, 0}, {r, 0, h}, {0, 0, h}};
+  struct Case {
+    const char* name;
+    int body;
+    kt::Vec axis_point;
+    double angle;
+    int ifail;
+  } cases[] = {
+      {"turned out of the box", kb::polygon_sheet(rectangle).body, {-400, 0, 0}, pi, KERNEL_OUTSIDE_BOX},
+      {"a cone to its apex", kb::polygon_sheet({{0, 0, 0}, {r, 0, 0}, {0, 0, h}}).body, {0, 0, 0}, pi,
+       KERNEL_NOT_OFFERED},
+      {"a face across the axis' planes", kb::polygon_sheet({{r, 0, 0}, {2 * r, 0, 0}, {2 * r, r, 0}}).body,
+       {0, 0, 0}, pi, KERNEL_NOT_OFFERED},
+      {"a solid", kb::cube(0.1).body, {0, 0, 0}, pi, KERNEL_WRONG_CLASS},
+  };
+  const double axis[3] = {0, 0, 1};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string before = kernel_save_text();
+    int faces = -1, ifail = -1;
+    SWIENT(&c.body, c.axis_point.data(), axis, &c.angle, &faces, &ifail);
+    EXPECT_EQ(ifail, c.ifail);
+    EXPECT_EQ(faces, -1);
     EXPECT_EQ(kernel_save_text(), before);
   }
 }
