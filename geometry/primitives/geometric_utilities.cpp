@@ -8,7 +8,9 @@
 
 #include "gco/model/gco_block.h"
 #include "gco/records/brep_topology.h"
+#include "gco/records/point_conic_string.h"
 #include "gco/records/psurface_plane.h"
+#include "gco/records/swept_surfaces.h"
 #include "geometry/eval/bezier.h"
 #include "math/vectors.h"
 
@@ -115,4 +117,22 @@ void compute_frame_axes(const double axis[3], const double p[3], const double q[
   normalise_vector(x);
   vec_copy(x, x_axis);
   vec_copy(n, normal);
+}
+
+int tcyl_direction(const TCYLINDER* tcylinder, double direction[3], double* low, double* high) {
+  if (!tcylinder || !tcylinder->directrix || tcylinder->directrix->gen_type != GCO_STRING) return -1;
+  const auto* line = static_cast<const STRING*>(tcylinder->directrix->gen_entity);
+  if (!line || line->nsections != 1 || !line->sections || line->sections[0].npoints != 2 ||
+      !line->sections[0].points)
+    return -1;
+  const GCO_XYZ p = line->sections[0].points[0], q = line->sections[0].points[1];
+  double d[3] = {q.x - p.x, q.y - p.y, q.z - p.z};
+  const double length = vector_length(d);
+  if (!(length >= 1e-8)) return -1;
+  for (double& x : d) x /= length;
+  const double p0[3] = {p.x, p.y, p.z}, p1[3] = {q.x, q.y, q.z};
+  vec_copy(d, direction);
+  if (low) *low = vector_dot(d, p0);
+  if (high) *high = vector_dot(d, p1);
+  return 0;
 }

@@ -42,3 +42,11 @@ int intersect_planes_point(const double p1[3], const double n1[3], const double 
 // unit (left as they are when shorter than 1e-10).
 void compute_frame_axes(const double axis[3], const double p[3], const double q[3], double x_axis[3],
                         double normal[3]);
+
+struct TCYLINDER;
+// The sweep direction of a tabulated cylinder: the unit vector from the
+// first to the second point of its directrix, with the dot products of
+// that direction with the two points as low and high.  0, or -1 (outputs
+// unset) when the directrix is not a STRING of one section of two points
+// or those points lie closer than 1e-8.
+int tcyl_direction(const TCYLINDER* tcylinder, double direction[3], double* low, double* high);

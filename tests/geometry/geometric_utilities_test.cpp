@@ -202,3 +202,38 @@ TEST_F(GeometricUtilitiesTest, TheFrameFirstAxisIsTheAxisAcrossTheContourNormal)
   EXPECT_EQ(x[0], 1.0);
   EXPECT_EQ(x[1], 0.0);
 }
+
+// A tabulated cylinder of the directrix points (the generator a unit line).
+TCYLINDER* swept_line(const std::vector<double>& directrix) {
+  STRING* d = create_string(STRING_ITEM_POINTS_ADDRESS, static_cast<int>(directrix.size() / 3), directrix.data(),
+                            STRING_ITEM_END);
+  const double g[6] = {0, 0, 0, 1, 0, 0};
+  STRING* line = create_string(STRING_ITEM_LINE_ADDRESS, g, STRING_ITEM_END);
+  void* held_d = d;
+  void* held_g = line;
+  TCYLINDER* t = create_tcylinder(TCYLINDER_MODE_VALUES, 0.0, 1.0, static_cast<int>(GCO_STRING), &held_d,
+                                  static_cast<int>(GCO_STRING), &held_g);
+  free_string(&d);
+  free_string(&line);
+  return t;
+}
+
+TEST_F(GeometricUtilitiesTest, SweepDirectionOfATabulatedCylinder) {
+  TCYLINDER* t = swept_line({1, 2, 3, 1, 5, 7});
+  double d[3] = {9, 9, 9}, low = 0, high = 0;
+  ASSERT_EQ(tcyl_direction(t, d, &low, &high), 0);
+  EXPECT_DOUBLE_EQ(d[0], 0.0);
+  EXPECT_DOUBLE_EQ(d[1], 0.6);
+  EXPECT_DOUBLE_EQ(d[2], 0.8);
+  EXPECT_DOUBLE_EQ(low, 0.6 * 2 + 0.8 * 3);
+  EXPECT_DOUBLE_EQ(high, 0.6 * 5 + 0.8 * 7);
+  free_tcylinder(&t);
+  // A directrix of three points, or of one point twice, has no direction.
+  for (const std::vector<double>& bad : {std::vector<double>{0, 0, 0, 0, 1, 0, 0, 2, 0}, std::vector<double>{1, 1, 1, 1, 1, 1}}) {
+    TCYLINDER* s = swept_line(bad);
+    d[0] = 9;
+    EXPECT_EQ(tcyl_direction(s, d, &low, &high), -1);
+    EXPECT_EQ(d[0], 9);
+    free_tcylinder(&s);
+  }
+}
