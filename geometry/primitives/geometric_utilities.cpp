@@ -1,5 +1,5 @@
 // Identity orientation, face id ranges, plane comparison and the meeting
-// point of three planes.
+// point of three planes, the sweep direction of a tabulated cylinder.
 #include "geometry/primitives/geometric_utilities.h"
 
 #include <cmath>
@@ -9,6 +9,7 @@
 #include "gco/model/gco_block.h"
 #include "gco/records/brep_topology.h"
 #include "gco/records/psurface_plane.h"
+#include "gco/records/swept_surfaces.h"
 #include "geometry/eval/bezier.h"
 #include "math/vectors.h"
 
@@ -115,4 +116,27 @@ void compute_frame_axes(const double axis[3], const double p[3], const double q[
   normalise_vector(x);
   vec_copy(x, x_axis);
   vec_copy(n, normal);
+}
+
+int tcyl_direction(const TCYLINDER* tcylinder, double direction[3], double* low, double* high) {
+  if (tcylinder == nullptr || tcylinder->directrix == nullptr ||
+      tcylinder->directrix->gen_type != GCO_STRING || tcylinder->directrix->gen_entity == nullptr) {
+    return -1;
+  }
+  const auto* line = static_cast<const STRING*>(tcylinder->directrix->gen_entity);
+  if (line->nsections != 1 || line->sections == nullptr || line->sections[0].npoints != 2 ||
+      line->sections[0].points == nullptr) {
+    return -1;
+  }
+  const GCO_XYZ* p = line->sections[0].points;
+  const double first[3] = {p[0].x, p[0].y, p[0].z};
+  const double second[3] = {p[1].x, p[1].y, p[1].z};
+  double d[3];
+  vec_sub(second, first, d);
+  const double length = vector_length(d);
+  if (!(length >= 1e-8)) return -1;
+  for (int k = 0; k < 3; ++k) direction[k] = d[k] / length;
+  *low = vector_dot(direction, first);
+  *high = vector_dot(direction, second);
+  return 0;
 }

@@ -2,10 +2,12 @@
 // Small geometric operations that the fixers, readers and writers share:
 // an identity orientation, the gco id range of a face with its topology, the
 // comparison of two plane frames, the point where three planes meet and the
-// frame axes of a primitive.
+// frame axes of a primitive and the sweep direction of a tabulated
+// cylinder.
 
 struct GCO_block_struct;
 struct PLANE;
+struct TCYLINDER;
 
 // Sets the 3 by 3 matrix (row by row) to the identity.
 void init_identity_matrix(double matrix[9]);
@@ -42,3 +44,10 @@ int intersect_planes_point(const double p1[3], const double n1[3], const double 
 // unit (left as they are when shorter than 1e-10).
 void compute_frame_axes(const double axis[3], const double p[3], const double q[3], double x_axis[3],
                         double normal[3]);
+
+// The unit direction of the tabulated cylinder's straight directrix (its
+// sweep direction), with the dot products of that direction and the
+// directrix's first and second point in *low and *high.  0, or -1 (the
+// outputs unset) when the directrix is not a STRING of one section of two
+// points or is shorter than 1e-8.
+int tcyl_direction(const TCYLINDER* tcylinder, double direction[3], double* low, double* high);
