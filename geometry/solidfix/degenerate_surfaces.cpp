@@ -30,7 +30,7 @@ namespace {
 
 // The surface slot of a face, or null.
 HEntity_definition* surface_slot(GCO_block_struct* block, const FACE* face) {
-  if (face == nullptr || face->surfid <= 0 || face->surfid >= block->num_ents) return nullptr;
+  if (face == nullptr || face->surfid < 0 || face->surfid >= block->num_ents) return nullptr;
   HEntity_definition* slot = &block->gco_data[face->surfid];
   if (slot->header == nullptr || slot->entity == nullptr) return nullptr;
   return slot;

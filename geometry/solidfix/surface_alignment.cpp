@@ -650,14 +650,14 @@ int collect_tcyl_alignment(const TCYLINDER* tcylinder, double e, SURFACE_ALIGNME
 int collect_face_alignment_by_type(GCO_block_struct* block, int face, double e,
                                    SURFACE_ALIGNMENT_REC* record, int flags[ALIGNMENT_FLAG_COUNT]) {
   clear_record(record, flags);
-  if (block == nullptr || face <= 0 || face >= block->num_ents) return -1;
+  if (block == nullptr || face < 0 || face >= block->num_ents) return -1;
   const HEntity_definition& face_slot = block->gco_data[face];
   if (face_slot.header == nullptr || face_slot.header->entity_type != GCO_FACE ||
       face_slot.entity == nullptr) {
     return -1;
   }
   const int surface = static_cast<const FACE*>(face_slot.entity)->surfid;
-  if (surface <= 0 || surface >= block->num_ents) return -1;
+  if (surface < 0 || surface >= block->num_ents) return -1;
   const HEntity_definition& slot = block->gco_data[surface];
   if (slot.header == nullptr || slot.entity == nullptr) return -1;
   switch (slot.header->entity_type) {
@@ -806,7 +806,7 @@ int modify_tcyl(TCYLINDER* tcylinder, int /*surface_id*/, const SURFACE_ALIGNMEN
 
 int modify_surface_by_type(GCO_block_struct* block, int surface, double e,
                            const SURFACE_ALIGNMENT_REC* record, const int flags[ALIGNMENT_FLAG_COUNT]) {
-  if (block == nullptr || surface <= 0 || surface >= block->num_ents) return -1;
+  if (block == nullptr || surface < 0 || surface >= block->num_ents) return -1;
   HEntity_definition& slot = block->gco_data[surface];
   if (slot.header == nullptr || slot.entity == nullptr || record_empty(record)) return 0;
   switch (slot.header->entity_type) {
@@ -822,7 +822,7 @@ int modify_surface_by_type(GCO_block_struct* block, int surface, double e,
 }
 
 int align_tcyl_conic(GCO_block_struct* block, int surface, double tolerance, double /*e*/) {
-  if (block == nullptr || surface <= 0 || surface >= block->num_ents) return 0;
+  if (block == nullptr || surface < 0 || surface >= block->num_ents) return 0;
   HEntity_definition& slot = block->gco_data[surface];
   if (slot.header == nullptr || slot.header->entity_type != GCO_TCYLINDER || slot.entity == nullptr) {
     return 0;
@@ -843,7 +843,7 @@ int align_tcyl_conic(GCO_block_struct* block, int surface, double tolerance, dou
 }
 
 int align_srev_profile(GCO_block_struct* block, int surface, double tolerance, double e) {
-  if (block == nullptr || surface <= 0 || surface >= block->num_ents) return 0;
+  if (block == nullptr || surface < 0 || surface >= block->num_ents) return 0;
   HEntity_definition& slot = block->gco_data[surface];
   if (slot.header == nullptr || slot.header->entity_type != GCO_SREVOLUTION || slot.entity == nullptr) {
     return 0;
