@@ -15,6 +15,7 @@
 #include "gco/records/point_conic_string.h"
 #include "gco/records/psurface_plane.h"
 #include "gco/records/swept_surfaces.h"
+#include "gco/records/curves.h"
 #include "geometry/convert/swept_to_psurface.h"
 #include "geometry/solidfix/fix_records.h"
 #include "geometry/surface/surface_boxes.h"
@@ -184,6 +185,63 @@ TEST_F(DegenerateSurfacesTest, AnalyticSurfacesBecomeSurfacesOfRevolution) {
     bool has_curves = false;
     for (int i = 0; i < sum_counts(face->nedges, face->ndom); ++i) has_curves = has_curves || face->edgecurve[i];
     EXPECT_EQ(has_curves, c.curves);
+    if (std::string(c.name) == "cylinder") {
+      // The profile cut to the face's heights, 0 to 5.
+      const auto* srev = static_cast<const SREVOLUTION*>(block[surface].entity);
+      ASSERT_EQ(srev->generator->gen_type, GCO_STRING);
+      const auto* profile = static_cast<const STRING*>(srev->generator->gen_entity);
+      const GCO_XYZ* p = profile->sections[0].points;
+      const double low = std::fmin(p[0].z, p[profile->sections[0].npoints - 1].z);
+      const double high = std::fmax(p[0].z, p[profile->sections[0].npoints - 1].z);
+      EXPECT_NEAR(low, 0.0, 1e-9);
+      EXPECT_NEAR(high, 5.0, 1e-9);
+    }
+    // The (u, v) curves are those of the new surface: each starts, on the
+    // surface, at a vertex of the solid.
+    for (int i = 0; i < sum_counts(face->nedges, face->ndom); ++i) {
+      const PCURVE* curve = face->edgecurve[i];
+      if (curve == nullptr) continue;
+      const double uv[2] = {curve->poles[0][0] + curve->origin[0], curve->poles[0][1] + curve->origin[1]};
+      double point[3];
+      ASSERT_EQ(eval_gco_surface(block.block(), surface, 1, uv, point), 0);
+      double nearest = 1e30;
+      for (int vertex : ids.vertices) {
+        nearest = std::fmin(nearest, point_distance(point, static_cast<const VERTEX*>(block[vertex].entity)->org));
+      }
+      EXPECT_LT(nearest, 1e-6) << i;
+    }
+  }
+}
+
+// A ruled surface as a psurface within the tolerance, its rails brought to
+// one degree and the first reversed when the direction flag is 1.
+TEST_F(DegenerateSurfacesTest, ARuledSurfaceBecomesAPsurfaceThroughItsPoints) {
+  struct Case {
+    const char* name;
+    std::function<void*()> make;
+  };
+  const std::vector<Case> cases = {
+      {"cubic and quadratic rails, jdir 1", [] { return surface_fixtures::jdir1_rsurface(); }},
+      {"line rails, jdir 1", [] { return surface_fixtures::string_rsurface(1); }},
+      {"line rails, jdir 0", [] { return surface_fixtures::string_rsurface(0); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Test_block block;
+    const int ruled = block.add(GCO_RSURFACE, c.make());
+    PSURFACE* psurface = nullptr;
+    ASSERT_EQ(rsurf_to_psurface_tol(static_cast<RSURFACE*>(block[ruled].entity), 1e-6, &psurface), 0);
+    const int made = block.add(GCO_PSURFACE, psurface);
+    EXPECT_EQ(psurface->degree_v, 1);
+    std::vector<double> uv;
+    for (int i = 0; i <= 5; ++i) {
+      for (int j = 0; j <= 5; ++j) uv.insert(uv.end(), {i / 5.0, j / 5.0});
+    }
+    std::vector<double> points(uv.size() / 2 * 3);
+    ASSERT_EQ(eval_gco_surface(block.block(), ruled, static_cast<int>(uv.size() / 2), uv.data(), points.data()), 0);
+    for (size_t p = 0; p < points.size(); p += 3) {
+      EXPECT_LT(distance_from_surface(block, made, &points[p]), 1e-6) << p / 3;
+    }
   }
 }
 

@@ -642,6 +642,12 @@ TEST_F(SurfaceAlignmentTest, TheWriteBackDispatchesBySurfaceType) {
   EXPECT_EQ(modify_surface_by_type(block.block(), cyl, 1e-4, &filled, flags), 0);
   EXPECT_EQ(cylinder->centre_vector[2], 1.0);
   EXPECT_EQ(modify_surface_by_type(block.block(), odd, 1e-4, &filled, flags), -1);
+  // A surface of revolution whose profile gave nothing to collect.
+  const double a1[3] = {0, 0, 2};
+  const double g0[3] = {1, 0, 0};
+  const int srev = block.add(GCO_SREVOLUTION, srevolution_of(d0, a1, GCO_STRING, line_string(g0, a1)));
+  EXPECT_EQ(modify_surface_by_type(block.block(), srev, 1e-4, &empty, flags), 0);
+  EXPECT_EQ(string_points(static_cast<SREVOLUTION*>(block[srev].entity)->axis)[5], 2.0);
   EXPECT_EQ(modify_surface_by_type(block.block(), plane, 1e-4, &empty, flags), 0);
   EXPECT_EQ(static_cast<PLANE*>(block[plane].entity)->c, 1.0);
   EXPECT_EQ(modify_surface_by_type(block.block(), plane, 1e-4, &filled, flags), 0);
