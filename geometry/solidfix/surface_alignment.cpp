@@ -397,6 +397,15 @@ void move_poles_onto_plane(PCURVE* pcurve, const double* plane, const char* star
   free_pcurve_cache(&pcurve->cache);
 }
 
+// Turns a directrix (an offset from `start` to `end`) parallel to the
+// plane, its start kept.
+void lay_along_plane(const double* plane, const double start[3], double end[3]) {
+  double offset[3];
+  vec_sub(end, start, offset);
+  const double across = vector_dot(plane, offset);
+  for (int k = 0; k < 3; ++k) end[k] = start[k] + offset[k] - across * plane[k];
+}
+
 void move_string_onto_plane(STRING* string, const double* plane) {
   for (int s = 0; s < string->nsections; ++s) {
     for (int i = 0; i < string->sections[s].npoints; ++i) {
@@ -751,12 +760,10 @@ int modify_tcyl(TCYLINDER* tcylinder, int /*surface_id*/, const SURFACE_ALIGNMEN
   vec_copy(end, before + 3);
   if (record->ndirections >= 1) {
     const double* direction = record->directions[0];
+    // The directrix's points are an offset added to the generator: its
+    // start stays, so that the surface is only turned, never shifted.
     const double length = point_distance(start, end);
-    const double along = vector_dot(start, direction);
-    for (int k = 0; k < 3; ++k) {
-      start[k] = along * direction[k];
-      end[k] = start[k] + length * direction[k];
-    }
+    for (int k = 0; k < 3; ++k) end[k] = start[k] + length * direction[k];
   }
   const GENERATOR* generator = tcylinder->generator;
   const double* plane = record->nplanes >= 1 ? record->planes[0] : nullptr;
@@ -766,10 +773,7 @@ int modify_tcyl(TCYLINDER* tcylinder, int /*surface_id*/, const SURFACE_ALIGNMEN
         (flags[0] == PROFILE_PCURVE_IN_PLANE || flags[0] == PROFILE_PCURVE_ON_LINE)) {
       move_poles_onto_plane(pcurve, plane, "pcurve start point %-.8f, %-.8f, %-.8f\n",
                             "       modded point %-.8f, %-.8f, %-.8f\n");
-      if (flags[0] == PROFILE_PCURVE_ON_LINE) {
-        project_onto_plane(plane, start);
-        project_onto_plane(plane, end);
-      }
+      if (flags[0] == PROFILE_PCURVE_ON_LINE) lay_along_plane(plane, start, end);
     }
   } else if (CONIC* conic = generator_conic(generator)) {
     if (plane != nullptr) {
@@ -783,8 +787,7 @@ int modify_tcyl(TCYLINDER* tcylinder, int /*surface_id*/, const SURFACE_ALIGNMEN
       double line_after[6];
       const bool dump = first_segment(string, line_before, line_before + 3);
       move_string_onto_plane(string, plane);
-      project_onto_plane(plane, start);
-      project_onto_plane(plane, end);
+      lay_along_plane(plane, start, end);
       if (dump && first_segment(string, line_after, line_after + 3)) {
         dump_line_change("tcyl generator", line_before, line_after);
       }

@@ -102,11 +102,13 @@ int modify_plane(PLANE* plane, int surface_id, const SURFACE_ALIGNMENT_REC* reco
 int modify_srev(SREVOLUTION* srevolution, int surface_id, double e, const SURFACE_ALIGNMENT_REC* record,
                 const int flags[ALIGNMENT_FLAG_COUNT]);
 
-// Writes a solved record back into a tabulated cylinder: the directrix
-// laid along the record's direction (when it has one) keeping its length;
-// the generator moved onto the record's first plane (the poles of a pcurve
-// in a plane or on a line, the points of a string, the directrix with the
-// latter two) or, a conic, turned to its normal.  0, or -1 when the
+// Writes a solved record back into a tabulated cylinder: the directrix (an
+// offset added to the generator's points) laid along the record's
+// direction (when it has one) from its start, keeping its length; the
+// generator moved onto the record's first plane (the poles of a pcurve in
+// a plane or on a line, the points of a string; for these two the
+// directrix turned parallel to the plane from its start) or, a conic,
+// turned to its normal.  0, or -1 when the
 // directrix is not a two-point STRING or the generator of another type.
 int modify_tcyl(TCYLINDER* tcylinder, int surface_id, const SURFACE_ALIGNMENT_REC* record,
                 const int flags[ALIGNMENT_FLAG_COUNT]);

@@ -15,6 +15,7 @@
 #include "gco/records/psurface_plane.h"
 #include "gco/records/swept_surfaces.h"
 #include "geometry/solidfix/fix_records.h"
+#include "geometry/surface/surface_dispatch.h"
 #include "math/vectors.h"
 #include "runtime/core/progress.h"
 #include "tests/support/block_builder.h"
@@ -418,6 +419,41 @@ TEST_F(SurfaceAlignmentTest, ATcylDirectionNearACoordinateAxisIsSnappedOntoIt) {
   EXPECT_EQ(normal[0], 0.0);
   EXPECT_EQ(normal[1], 0.0);
   EXPECT_EQ(normal[2], 1.0);
+}
+
+// A flat tabulated cylinder off the model origin whose directrix leans
+// 1e-6 out of the plane x = 5 of its neighbour: generator and directrix
+// are laid into that plane and the surface stays where it was.
+TEST_F(SurfaceAlignmentTest, AFlatTcylIsLaidIntoOnePlaneWhereItLies) {
+  const double origin[3] = {0.0, 0.0, 0.0};
+  for (int type : {int(GCO_STRING), int(GCO_PCURVE)}) {
+    SCOPED_TRACE(type);
+    Test_block block;
+    const double d0[3] = {0.0, 0.0, 0.0};
+    const double d1[3] = {2e-6, 0.0, 2.0};
+    const double g0[3] = {5.0, 0.0, 0.0};
+    const double g1[3] = {5.0, 3.0, 0.0};
+    void* generator = type == GCO_STRING ? static_cast<void*>(line_string(g0, g1))
+                                         : static_cast<void*>(pcurve_of({5, 0, 0, 5, 1.5, 0, 5, 3, 0}, origin));
+    const int tcyl = block.add(GCO_TCYLINDER, tcylinder_of(d0, d1, type, generator));
+    std::vector<double> uv;
+    for (double u : {0.0, 0.5, 1.0}) {
+      for (double v : {0.0, 0.5, 1.0}) uv.insert(uv.end(), {u, v});
+    }
+    std::vector<double> before(27);
+    std::vector<double> after(27);
+    ASSERT_EQ(eval_gco_surface(block.block(), tcyl, 9, uv.data(), before.data()), 0);
+    const double org[3] = {5.0, 0.0, 0.0};
+    const double u[3] = {0.0, 1.0, 0.0};
+    const double v[3] = {0.0, 0.0, 1.0};
+    const int plane = block.add(GCO_PLANE, create_plane(PLANE_MODE_VALUES, 1.0, 0.0, 0.0, -5.0, org, u, v));
+    ASSERT_EQ(align_faces(block, faces_on(block, {plane, tcyl}), 1e-4), 0);
+    ASSERT_EQ(eval_gco_surface(block.block(), tcyl, 9, uv.data(), after.data()), 0);
+    for (int i = 0; i < 9; ++i) {
+      EXPECT_LT(point_distance(&before[3 * i], &after[3 * i]), 1e-5) << i;
+      EXPECT_NEAR(after[3 * i], 5.0, 1e-14) << i;
+    }
+  }
 }
 
 // What a tabulated cylinder contributes by the form of its generator.
