@@ -96,7 +96,7 @@ Converted convert_face_surface(GCO_block_struct* block, FACE* face, double toler
       // The degeneracy data of the new surface, for the report only.
       int udegen = 0;
       int vdegen = 0;
-      double box[4];
+      double box[4] = {};
       if (srev_uv_range_tol(srevolution, tolerance, &udegen, &vdegen, box) != 0 && fix_debug_flag != 0) {
         log_debug("Error in degen srev calcs\n");
       }
@@ -181,7 +181,7 @@ int fix_face_surface_range(GCO_block_struct* block, int face_id) {
   if (profile == nullptr || (profile->gen_type != GCO_CONIC && profile->gen_type != GCO_STRING)) return -1;
   const bool conic = profile->gen_type == GCO_CONIC;
   if (!has_uv_curves(face) && make_face_curvelist(block, face_id) != 0) return -1;
-  double box[4];
+  double box[4] = {};
   if (uv_box_of_face_curves(face, box) != 0) return -1;
   if (box[0] > 0.0 && box[2] < 1.0) return 0;
   const double low = box[0];
@@ -206,7 +206,7 @@ int centre_plane_origin(GCO_block_struct* block, int face_id) {
   FACE* face = brep_record<FACE>(block, face_id, GCO_FACE);
   HEntity_definition* slot = surface_slot(block, face);
   if (slot == nullptr || slot->header->entity_type != GCO_PLANE) return 0;
-  double box[4];
+  double box[4] = {};
   if (uv_box_of_face_curves(face, box) != 0) return 0;
   const bool off_in_v = box[3] - box[1] < std::fmin(std::fabs(box[1]), std::fabs(box[3]));
   const bool off_in_u = box[2] - box[0] < std::fmin(std::fabs(box[0]), std::fabs(box[2]));
@@ -214,7 +214,7 @@ int centre_plane_origin(GCO_block_struct* block, int face_id) {
   auto* plane = static_cast<PLANE*>(slot->entity);
   const double um = 0.5 * (box[0] + box[2]);
   const double vm = 0.5 * (box[1] + box[3]);
-  double org[3];
+  double org[3] = {};
   for (int k = 0; k < 3; ++k) org[k] = plane->org[k] + um * plane->uvec[k] + vm * plane->vvec[k];
   if (fix_debug_flag != 0) {
     log_debug("Plane definition - face extents shift of org\n");

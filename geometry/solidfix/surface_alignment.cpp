@@ -245,10 +245,10 @@ void conic_centre(const CONIC* conic, double centre[3]) {
 // old one squared up to it, its model centre kept.  0, or -1 (the conic
 // unchanged) when the frame cannot be formed.
 int turn_conic(CONIC* conic, const double normal[3]) {
-  double n[3];
+  double n[3] = {};
   vec_copy(normal, n);
   if (normalise_vector(n) != 0) return -1;
-  double x_axis[3];
+  double x_axis[3] = {};
   for (int k = 0; k < 3; ++k) x_axis[k] = conic->orient[k][0];
   const double along = vector_dot(x_axis, n);
   for (int k = 0; k < 3; ++k) x_axis[k] -= along * n[k];
@@ -259,11 +259,11 @@ int turn_conic(CONIC* conic, const double normal[3]) {
     for (int k = 0; k < 3; ++k) x_axis[k] -= y_along * n[k];
     if (normalise_vector(x_axis) != 0) return -1;
   }
-  double y_direction[3];
+  double y_direction[3] = {};
   vector_cross(n, x_axis, y_direction);
-  double centre[3];
+  double centre[3] = {};
   conic_centre(conic, centre);
-  double local[3];
+  double local[3] = {};
   double orient[3][3];
   if (make_axis_system(centre, x_axis, y_direction, local, orient) != 0) return -1;
   for (int r = 0; r < 3; ++r) {
@@ -383,9 +383,9 @@ void dump_conic_change(const char* label, const Conic_state& before, const CONIC
 void move_poles_onto_plane(PCURVE* pcurve, const double* plane, const char* start_format,
                            const char* modded_format) {
   for (int i = 0; i < pcurve->npoints; ++i) {
-    double point[3];
+    double point[3] = {};
     for (int k = 0; k < 3; ++k) point[k] = pcurve->poles[i][k] + pcurve->origin[k];
-    double before[3];
+    double before[3] = {};
     vec_copy(point, before);
     project_onto_plane(plane, point);
     if (fix_debug_flag != 0 && point_distance(before, point) > 1e-9) {
@@ -400,7 +400,7 @@ void move_poles_onto_plane(PCURVE* pcurve, const double* plane, const char* star
 // Turns a directrix (an offset from `start` to `end`) parallel to the
 // plane, its start kept.
 void lay_along_plane(const double* plane, const double start[3], double end[3]) {
-  double offset[3];
+  double offset[3] = {};
   vec_sub(end, start, offset);
   const double across = vector_dot(plane, offset);
   for (int k = 0; k < 3; ++k) end[k] = start[k] + offset[k] - across * plane[k];
@@ -545,18 +545,18 @@ int modify_plane(PLANE* plane, int surface_id, const SURFACE_ALIGNMENT_REC* reco
 int collect_srev_alignment(const SREVOLUTION* srevolution, double e, SURFACE_ALIGNMENT_REC* record,
                            int flags[ALIGNMENT_FLAG_COUNT]) {
   clear_record(record, flags);
-  double axis_start[3];
-  double axis_end[3];
+  double axis_start[3] = {};
+  double axis_end[3] = {};
   if (srevolution == nullptr || !two_point_string(srevolution->axis, axis_start, axis_end)) return -1;
-  double axis[3];
+  double axis[3] = {};
   vec_sub(axis_end, axis_start, axis);
   if (normalise_vector(axis) != 0) return -1;
   const GENERATOR* profile = srevolution->generator;
-  double normal[3];
-  double point[3];
+  double normal[3] = {};
+  double point[3] = {};
   int flag = PROFILE_OTHER;
   if (const PCURVE* pcurve = generator_pcurve(profile)) {
-    double out[4];
+    double out[4] = {};
     const int form = pcurve_line_or_plane(pcurve, e, out);
     if (form != 1 && form != 2) return 0;
     first_pole(pcurve, point);
@@ -564,18 +564,18 @@ int collect_srev_alignment(const SREVOLUTION* srevolution, double e, SURFACE_ALI
       vec_copy(out, normal);
       flag = PROFILE_PCURVE_IN_PLANE;
     } else {
-      double offset[3];
+      double offset[3] = {};
       vec_sub(point, axis_start, offset);
       if (!plane_holding(out, axis, offset, e, normal)) return -1;
       flag = PROFILE_PCURVE_ON_LINE;
     }
   } else if (const STRING* string = generator_string(profile)) {
-    double a[3];
-    double b[3];
+    double a[3] = {};
+    double b[3] = {};
     if (!first_segment(string, a, b)) return -1;
-    double line[3];
+    double line[3] = {};
     vec_sub(b, a, line);
-    double offset[3];
+    double offset[3] = {};
     vec_sub(a, axis_start, offset);
     if (!plane_holding(line, axis, offset, e, normal)) return -1;
     for (int k = 0; k < 3; ++k) point[k] = 0.5 * (a[k] + b[k]);
@@ -595,21 +595,21 @@ int collect_srev_alignment(const SREVOLUTION* srevolution, double e, SURFACE_ALI
 int collect_tcyl_alignment(const TCYLINDER* tcylinder, double e, SURFACE_ALIGNMENT_REC* record,
                            int flags[ALIGNMENT_FLAG_COUNT]) {
   clear_record(record, flags);
-  double sweep[3];
+  double sweep[3] = {};
   double low = 0.0;
   double high = 0.0;
   if (tcyl_direction(tcylinder, sweep, &low, &high) != 0) return -1;
   const GENERATOR* generator = tcylinder->generator;
-  double normal[3];
+  double normal[3] = {};
   void* curve = nullptr;
   int type = 0;
-  double centre[3];
+  double centre[3] = {};
   int flag = PROFILE_OTHER;
   if (PCURVE* pcurve = generator_pcurve(generator)) {
-    double out[4];
+    double out[4] = {};
     const int form = pcurve_line_or_plane(pcurve, e, out);
     if (form != 1 && form != 2) return 0;
-    double point[3];
+    double point[3] = {};
     first_pole(pcurve, point);
     if (form == 2) {
       if (cross_product_tol(out, sweep, normal, e) != 0) return -1;
@@ -629,13 +629,13 @@ int collect_tcyl_alignment(const TCYLINDER* tcylinder, double e, SURFACE_ALIGNME
     curve = conic;
     type = GCO_CONIC;
   } else if (const STRING* string = generator_string(generator)) {
-    double a[3];
-    double b[3];
+    double a[3] = {};
+    double b[3] = {};
     if (!first_segment(string, a, b)) return -1;
-    double line[3];
+    double line[3] = {};
     vec_sub(b, a, line);
     if (cross_product_tol(line, sweep, normal, e) != 0) return -1;
-    double middle[3];
+    double middle[3] = {};
     for (int k = 0; k < 3; ++k) middle[k] = 0.5 * (a[k] + b[k]);
     add_plane(record, normal, middle);
     return 0;
@@ -647,7 +647,7 @@ int collect_tcyl_alignment(const TCYLINDER* tcylinder, double e, SURFACE_ALIGNME
   if (!curve_end_tangents(curve, type, ends[0], tangents[0], ends[1], tangents[1])) return -1;
   add_plane(record, normal, centre);
   for (int end = 0; end < 2; ++end) {
-    double side[3];
+    double side[3] = {};
     if (cross_product_tol(tangents[end], sweep, side, e) != 0) continue;
     add_plane(record, side, ends[end]);
   }
@@ -683,18 +683,18 @@ int collect_face_alignment_by_type(GCO_block_struct* block, int face, double e,
 
 int modify_srev(SREVOLUTION* srevolution, int surface_id, double e, const SURFACE_ALIGNMENT_REC* record,
                 const int flags[ALIGNMENT_FLAG_COUNT]) {
-  double axis_start[3];
-  double axis_end[3];
+  double axis_start[3] = {};
+  double axis_end[3] = {};
   if (srevolution == nullptr || !two_point_string(srevolution->axis, axis_start, axis_end) ||
       record->nplanes < 1 || record->ndirections < 1) {
     return -1;
   }
   const double* plane = record->planes[0];
   const double* direction = record->directions[0];
-  double before[6];
+  double before[6] = {};
   vec_copy(axis_start, before);
   vec_copy(axis_end, before + 3);
-  double new_end[3];
+  double new_end[3] = {};
   vec_add(axis_start, direction, new_end);
   const GENERATOR* profile = srevolution->generator;
   if (PCURVE* pcurve = generator_pcurve(profile)) {
@@ -707,11 +707,11 @@ int modify_srev(SREVOLUTION* srevolution, int surface_id, double e, const SURFAC
     vec_copy(new_end, axis_end);
   } else if (CONIC* conic = generator_conic(profile)) {
     const Conic_state start = conic_state(conic);
-    double normal[3];
+    double normal[3] = {};
     conic_normal(conic, normal);
     const double across = vector_dot(direction, normal);
     if (std::fabs(across) < 1e-7) {
-      double held[3];
+      double held[3] = {};
       for (int k = 0; k < 3; ++k) held[k] = normal[k] - across * direction[k];
       turn_conic(conic, held);
     } else {
@@ -719,9 +719,9 @@ int modify_srev(SREVOLUTION* srevolution, int surface_id, double e, const SURFAC
     }
     dump_conic_change("srev conic", start, conic);
     vec_copy(new_end, axis_end);
-    double conic_plane[4];
+    double conic_plane[4] = {};
     conic_normal(conic, conic_plane);
-    double centre[3];
+    double centre[3] = {};
     conic_centre(conic, centre);
     conic_plane[3] = -vector_dot(conic_plane, centre);
     if (std::fabs(plane_distance(conic_plane, axis_start)) < 10.0 * e &&
@@ -732,14 +732,14 @@ int modify_srev(SREVOLUTION* srevolution, int surface_id, double e, const SURFAC
   }
   store_string_point(srevolution->axis, 0, axis_start);
   store_string_point(srevolution->axis, 1, axis_end);
-  double after[6];
+  double after[6] = {};
   vec_copy(axis_start, after);
   vec_copy(axis_end, after + 3);
   dump_line_change("srev axis", before, after);
   free_srevolution_cache(&srevolution->cache);
   int udegen = 0;
   int vdegen = 0;
-  double box[4];
+  double box[4] = {};
   if (srev_uv_range_tol(srevolution, 10.0 * e, &udegen, &vdegen, box) != 0 && fix_debug_flag != 0) {
     log_debug("Error in surface degeneracy constraint for surface %d\n", surface_id);
   }
@@ -748,14 +748,14 @@ int modify_srev(SREVOLUTION* srevolution, int surface_id, double e, const SURFAC
 
 int modify_tcyl(TCYLINDER* tcylinder, int /*surface_id*/, const SURFACE_ALIGNMENT_REC* record,
                 const int flags[ALIGNMENT_FLAG_COUNT]) {
-  double start[3];
-  double end[3];
+  double start[3] = {};
+  double end[3] = {};
   if (tcylinder == nullptr || tcylinder->directrix == nullptr ||
       !two_point_string(generator_string(tcylinder->directrix), start, end)) {
     return -1;
   }
   STRING* directrix = generator_string(tcylinder->directrix);
-  double before[6];
+  double before[6] = {};
   vec_copy(start, before);
   vec_copy(end, before + 3);
   if (record->ndirections >= 1) {
@@ -783,8 +783,8 @@ int modify_tcyl(TCYLINDER* tcylinder, int /*surface_id*/, const SURFACE_ALIGNMEN
     }
   } else if (STRING* string = generator_string(generator)) {
     if (plane != nullptr) {
-      double line_before[6];
-      double line_after[6];
+      double line_before[6] = {};
+      double line_after[6] = {};
       const bool dump = first_segment(string, line_before, line_before + 3);
       move_string_onto_plane(string, plane);
       lay_along_plane(plane, start, end);
@@ -798,7 +798,7 @@ int modify_tcyl(TCYLINDER* tcylinder, int /*surface_id*/, const SURFACE_ALIGNMEN
   if (result == 0) {
     store_string_point(directrix, 0, start);
     store_string_point(directrix, 1, end);
-    double after[6];
+    double after[6] = {};
     vec_copy(start, after);
     vec_copy(end, after + 3);
     dump_line_change("tcyl vector", before, after);
@@ -832,11 +832,11 @@ int align_tcyl_conic(GCO_block_struct* block, int surface, double tolerance, dou
   }
   auto* tcylinder = static_cast<TCYLINDER*>(slot.entity);
   CONIC* conic = generator_conic(tcylinder->generator);
-  double sweep[3];
+  double sweep[3] = {};
   double low = 0.0;
   double high = 0.0;
   if (conic == nullptr || tcyl_direction(tcylinder, sweep, &low, &high) != 0) return 0;
-  double normal[3];
+  double normal[3] = {};
   conic_normal(conic, normal);
   const double c = std::clamp(vector_dot(sweep, normal), -1.0, 1.0);
   if (std::sqrt(1.0 - c * c) * conic->hmajor >= tolerance) return 0;
@@ -852,8 +852,8 @@ int align_srev_profile(GCO_block_struct* block, int surface, double tolerance, d
     return 0;
   }
   auto* srevolution = static_cast<SREVOLUTION*>(slot.entity);
-  double start[3];
-  double end[3];
+  double start[3] = {};
+  double end[3] = {};
   if (!two_point_string(srevolution->axis, start, end)) return 0;
   const double t = 0.1 * e;
   for (int k = 0; k < 3; ++k) {
@@ -862,7 +862,7 @@ int align_srev_profile(GCO_block_struct* block, int surface, double tolerance, d
     if (std::fabs(end[k] - start[k]) < t) end[k] = start[k];
   }
   int result = 0;
-  double axis[3];
+  double axis[3] = {};
   vec_sub(end, start, axis);
   const bool axis_formed = normalise_vector(axis) == 0;
   const GENERATOR* profile = srevolution->generator;
@@ -875,15 +875,15 @@ int align_srev_profile(GCO_block_struct* block, int surface, double tolerance, d
         }
       }
     }
-    double plane[4];
+    double plane[4] = {};
     conic_normal(conic, plane);
-    double centre[3];
+    double centre[3] = {};
     conic_centre(conic, centre);
     plane[3] = -vector_dot(plane, centre);
     const bool start_on = std::fabs(plane_distance(plane, start)) < t;
     const bool end_on = std::fabs(plane_distance(plane, end)) < t;
     if (start_on && end_on && axis_formed) {
-      double held[3];
+      double held[3] = {};
       const double along = vector_dot(plane, axis);
       for (int k = 0; k < 3; ++k) held[k] = plane[k] - along * axis[k];
       if (turn_conic(conic, held) == 0) {
@@ -923,7 +923,7 @@ int align_srev_profile(GCO_block_struct* block, int surface, double tolerance, d
     const size_t count = points.size() / 3;
     // The distance of a point across the axis line, with the foot on it.
     auto across = [&](const double* point, double foot[3]) {
-      double offset[3];
+      double offset[3] = {};
       vec_sub(point, start, offset);
       const double along = vector_dot(offset, axis);
       for (int k = 0; k < 3; ++k) foot[k] = start[k] + along * axis[k];
@@ -931,7 +931,7 @@ int align_srev_profile(GCO_block_struct* block, int surface, double tolerance, d
     };
     size_t farthest = 0;
     double largest = -1.0;
-    double foot[3];
+    double foot[3] = {};
     if (axis_formed) {
       for (size_t i = 0; i < count; ++i) {
         const double distance = across(&points[3 * i], foot);
@@ -950,9 +950,9 @@ int align_srev_profile(GCO_block_struct* block, int surface, double tolerance, d
           far_point[k] = end[k];
         }
       }
-      double offset[3];
+      double offset[3] = {};
       vec_sub(far_point, start, offset);
-      double plane[4];
+      double plane[4] = {};
       if (cross_product_tol(axis, offset, plane, 1e-12) != 0) {
         result = -1;
       } else {
