@@ -14,9 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "gco/access/attribute_access.h"
 #include "gco/records/brep_topology.h"
+#include "gco/records/pcurve.h"
 #include "gco/records/point_conic_string.h"
 #include "gco/records/psurface_plane.h"
+#include "platform/parasolid/kernel_attributes.h"
 #include "platform/parasolid/kernel_check.h"
 #include "platform/parasolid/kernel_codes.h"
 #include "platform/parasolid/kernel_lists.h"
@@ -31,6 +34,7 @@
 #include "tests/support/block_builder.h"
 #include "tests/support/brep_fixtures.h"
 #include "tests/support/scoped_env.h"
+#include "tests/support/surface_fixtures.h"
 
 namespace {
 
@@ -359,6 +363,90 @@ TEST_F(Open_solid_face, ReadBackEdgesMatchTheFacesEdges) {
     EXPECT_EQ(match_ps_edge_by_ends(block.block(), ids.faces[0], readback.block(), edge, &found),
               c.by_ends < 0 ? -1 : 0);
     EXPECT_EQ(found, c.by_ends < 0 ? -1 : ids.edges[static_cast<std::size_t>(c.by_ends)]);
+  }
+}
+
+// A face on a psurface with (u, v) curves under ps_use2d is bounded by SP
+// curves made from them; a (u, v) curve the kernel refuses (outside the
+// surface's parameters) gives way to the projected 3D edge.
+TEST_F(Open_solid_face, PsurfaceFaceUsesItsUvCurvesFirst) {
+  Scoped_env env;
+  env.set("VXL_DEBUG", "1");
+  run_settings.parasolid.ps_use2d = 1;
+  struct Case {
+    const char* name;
+    double shift;  // of every (u, v) curve along u
+    int from_uv;   // uses made from their (u, v) curve
+  };
+  for (const Case& c : {Case{"(u, v) curves inside", 0, 4}, Case{"(u, v) curves outside the surface", 5, 0}}) {
+    SCOPED_TRACE(c.name);
+    kernel_session_start(KERNEL_STANDALONE);
+    reset_open_solid_face_environment();
+    open_progress();
+    Test_block local;
+    Curved_shape s;
+    s.complet = 1;
+    s.vertices = {{0, 0, 5}, {1, 0, 5}, {1, 1, 5}, {0, 1, 5}};
+    const double uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (int k = 0; k < 4; ++k) {
+      const auto a = s.vertices[k], b = s.vertices[(k + 1) % 4];
+      s.edges.push_back({GCO_STRING, psb::string_of({{{a[0], a[1], a[2]}, {b[0], b[1], b[2]}}}), k, (k + 1) % 4});
+    }
+    s.faces.push_back({GCO_PSURFACE, surface_fixtures::bilinear_psurface_s(), 1,
+                       {{along(0, 1), along(1, 1), along(2, 1), along(3, 1)}}});
+    const Brep_fixture_ids ids = add_curved_shape(local, s);
+    FACE* f = static_cast<FACE*>(local[ids.faces[0]].entity);
+    for (int k = 0; k < 4; ++k) {
+      const double poles[2][4] = {{uv[k][0] + c.shift, uv[k][1], 0, 1},
+                                  {uv[(k + 1) % 4][0] + c.shift, uv[(k + 1) % 4][1], 0, 1}};
+      const double knots[2] = {0, 1}, origin[3] = {0, 0, 0}, extents[2] = {0, 1};
+      f->edgecurve[k] =
+          create_pcurve(PCURVE_MODE_NURBS, 1, 2, &poles[0][0], knots, origin, 0, extents, 0, 0, 0, 0, 0);
+    }
+    int made = 0;
+    ASSERT_EQ(create_open_solid_face_ps(local.block(), ids.faces[0], &made), 0) << progress_text();
+    const std::string text = progress_text();
+    EXPECT_EQ(count_of(text, "DEBUG : Using 2D edge curve data"), c.from_uv) << text;
+    EXPECT_EQ(count_of(text, "INFO : Attempt sp-curve create from 3D edge"), 4 - c.from_uv) << text;
+    EXPECT_EQ(text.find("Error"), std::string::npos) << text;
+  }
+  run_settings.parasolid.ps_use2d = 0;
+}
+
+// A face colour of the RGB system becomes the kernel's colour attribute;
+// one of another system is named on two info lines and not attached.
+TEST_F(Open_solid_face, FaceColourByItsSystem) {
+  int colour = 0, ifail = 0;
+  const char name[] = "SDL/TYSA_COLOUR";
+  const int length = sizeof name - 1;
+  ENDFNM(&length, name, &colour, &ifail);
+  ASSERT_NE(colour, 0);
+  for (const int system : {100, 9}) {
+    SCOPED_TRACE(system);
+    const Brep_fixture_ids ids = add_rectangle(block, 10, 10);
+    ASSERT_EQ(set_colour_attribute(block.slots(), ids.faces[0], system, 255 * 65536 + 51), 0);
+    ASSERT_EQ(make(ids), 0) << progress_text();
+    const std::vector<int> faces = [&] {
+      int list = 0, count = 0, fail = 0;
+      const int face_class = KERNEL_CLASS_FACE, one = 1;
+      IDCOEN(&body, &face_class, &list, &count, &fail);
+      std::vector<int> tags(static_cast<std::size_t>(count));
+      GTTGLI(&list, &one, &count, tags.data(), &fail);
+      return tags;
+    }();
+    ASSERT_EQ(faces.size(), 1u);
+    const std::string key = " " + std::to_string(faces[0]) + " " + std::to_string(colour) + " ";
+    std::istringstream lines(kernel_save_text());
+    bool attached = false;
+    for (std::string line; std::getline(lines, line);)
+      attached = attached || (line.find(" attribute ") != std::string::npos && line.find(key) != std::string::npos);
+    EXPECT_EQ(attached, system == 100);
+    const std::string text = progress_text();
+    EXPECT_EQ(text.find("INFO : system (9) not CSYSTEM_RGB for face " + std::to_string(ids.faces[0])) !=
+                  std::string::npos,
+              system == 9);
+    EXPECT_EQ(text.find("PS colour attribute NOT created on face " + std::to_string(faces[0])) != std::string::npos,
+              system == 9);
   }
 }
 
