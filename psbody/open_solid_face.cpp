@@ -257,7 +257,8 @@ int make_use_curves(Face_build& b, const Use& use) {
       b.origin2d = 1;
       return 0;
     }
-    log_info("INFO : Attempt sp-curve create from 3D edge (he_id = %d)\n", b.block->gco_data[edge_id].he_id);
+    const int he_id = edge_id < b.block->num_ents ? b.block->gco_data[edge_id].he_id : -1;
+    log_info("INFO : Attempt sp-curve create from 3D edge (he_id = %d)\n", he_id);
   }
   EDGE* edge = record_of<EDGE>(b.block, edge_id, GCO_EDGE);
   const int curvid = edge ? edge->curvid : -1;
