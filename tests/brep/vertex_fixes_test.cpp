@@ -1,0 +1,268 @@
+// The vertex fixes of the solid fix.
+#include "geometry/solidfix/vertex_fixes.h"
+
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include "gco/records/analytic_solids.h"
+#include "gco/records/brep_topology.h"
+#include "gco/records/point_conic_string.h"
+#include "gco/records/psurface_plane.h"
+#include "tests/support/block_builder.h"
+#include "tests/support/brep/heal_fixtures.h"
+#include "tests/support/test_env.h"
+
+namespace {
+
+using P3 = std::array<double, 3>;
+
+double dot3(const P3& a, const P3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+class VertexFixesTest : public Gcv_test {
+ protected:
+  void TearDown() override {
+    for (VERTEX_CHECK_REC& v : vertices_) free_vertex_check_rec(&v);
+    fix_debug_flag = 0;
+    Gcv_test::TearDown();
+  }
+
+  // The plane through `org` of unit normal n.
+  int plane(const P3& org, P3 n) {
+    const double l = std::sqrt(dot3(n, n));
+    for (double& c : n) c /= l;
+    P3 u = std::fabs(n[0]) < 0.9 ? P3{1, 0, 0} : P3{0, 1, 0};
+    const double d = dot3(u, n);
+    for (int i = 0; i < 3; ++i) u[i] -= d * n[i];
+    const double lu = std::sqrt(dot3(u, u));
+    for (double& c : u) c /= lu;
+    const P3 v = {n[1] * u[2] - n[2] * u[1], n[2] * u[0] - n[0] * u[2], n[0] * u[1] - n[1] * u[0]};
+    return block_.add(GCO_PLANE,
+                      create_plane(PLANE_MODE_VALUES, n[0], n[1], n[2], -dot3(n, org), org.data(), u.data(), v.data()));
+  }
+  // A bilinear psurface through the four points (u along a to b, v from
+  // the first pair to the second).
+  int bilinear(const P3& a, const P3& b, const P3& c, const P3& d) {
+    const double poles[16] = {a[0], a[1], a[2], 1, b[0], b[1], b[2], 1, c[0], c[1], c[2], 1, d[0], d[1], d[2], 1};
+    const double knots[2] = {0, 1}, origin[3] = {0, 0, 0};
+    return block_.add(GCO_PSURFACE, create_psurface(PSURFACE_MODE_NURBS, static_cast<short>(1), static_cast<short>(1),
+                                                    static_cast<short>(2), static_cast<short>(2), poles, 0.0, knots,
+                                                    knots, origin, 0, 0, 0, 0, 0, 0, 0));
+  }
+  int cylinder_about_z(double radius) {
+    const double centre[3] = {0, 0, 0}, ref[3] = {1, 0, 0}, axis[3] = {0, 0, 1};
+    return block_.add(GCO_CYLINDER, create_cylinder(CREATE_CYLINDER_FULL, radius, centre, ref, axis));
+  }
+  int vertex_at(const P3& p, const std::vector<int>& edges = {}) {
+    return block_.add(GCO_VERTEX, create_vertex(CREATE_VERTEX_FULL, p.data(), 0, static_cast<int>(edges.size()),
+                                                edges.empty() ? nullptr : edges.data()));
+  }
+  int line(const P3& a, const P3& b) {
+    return block_.add(GCO_STRING, create_string(STRING_ITEM_LINE, a[0], a[1], a[2], b[0], b[1], b[2], STRING_ITEM_END));
+  }
+  // A vertex record on the surfaces with the distances given.
+  VERTEX_CHECK_REC& record(int vertex, const std::vector<int>& surfaces, const std::vector<double>& distances,
+                           const std::vector<int>& edges = {}) {
+    vertices_.push_back(VERTEX_CHECK_REC{});
+    VERTEX_CHECK_REC& v = vertices_.back();
+    v.vertex_id = vertex;
+    EXPECT_EQ(alloc_vertex_check_rec(&v, static_cast<int>(surfaces.size()), static_cast<int>(edges.size())), 0);
+    for (std::size_t k = 0; k < surfaces.size(); ++k) {
+      v.surfaces[k] = surfaces[k];
+      v.distances[k] = distances[k];
+    }
+    for (std::size_t k = 0; k < edges.size(); ++k) v.edges[k] = edges[k];
+    return v;
+  }
+  P3 org(int vertex) {
+    const auto* v = static_cast<const VERTEX*>(block_[vertex].entity);
+    return {v->org[0], v->org[1], v->org[2]};
+  }
+
+  Test_block block_;
+  std::vector<VERTEX_CHECK_REC> vertices_;
+};
+
+void expect_point(const P3& actual, const P3& expected, double tol, const char* what = "") {
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(actual[i], expected[i], tol) << what << " coordinate " << i;
+}
+
+// Three planes meeting at a corner: the point moves onto it.
+TEST_F(VertexFixesTest, ThreeSurfacesMeetInOnePoint) {
+  const int a = plane({0, 0, 0}, {1, 0, 0}), b = plane({0, 0, 0}, {0, 1, 0}), c = plane({1, 2, 3}, {1, 1, 1});
+  double p[3] = {0.01, -0.02, 6.05}, d[3] = {};
+  ASSERT_EQ(vertex_on_three_surfaces(block_.block(), a, b, c, p, d, 1e-9), 0);
+  expect_point({p[0], p[1], p[2]}, {0, 0, 6}, 1e-12);
+  double q[3] = {0.3, 0.1, 5.0};
+  ASSERT_EQ(vertex_on_three_surfaces_fine(block_.block(), a, b, c, q), 0);
+  expect_point({q[0], q[1], q[2]}, {0, 0, 6}, 1e-12);
+}
+
+// Two parallel planes among the three: the point stays, accepted when it
+// lies within t of all three surfaces and refused (unchanged) otherwise.
+TEST_F(VertexFixesTest, ParallelPlanesAcceptThePointOnlyWithinTheTolerance) {
+  const double y = 1e-6;
+  const struct {
+    double gap;
+    int expected;
+  } cases[] = {{0.5 * y, 0}, {1.8 * y, 0}, {2.2 * y, -1}, {5 * y, -1}};
+  for (const auto& c : cases) {
+    const int a = plane({0, 0, 0}, {1, 0, 0}), b = plane({0, 0, 0}, {0, 0, 1}), e = plane({0, 0, c.gap}, {0, 0, 1});
+    double p[3] = {0.2 * y, 3, 0.5 * c.gap}, d[3] = {};
+    EXPECT_EQ(vertex_on_three_surfaces(block_.block(), a, b, e, p, d, y), c.expected) << c.gap;
+    expect_point({p[0], p[1], p[2]}, {0.2 * y, 3, 0.5 * c.gap}, 0, "unchanged");
+    EXPECT_NEAR(d[1], 0.5 * c.gap, 1e-15);
+  }
+}
+
+// Two surfaces: a vertex within 0.5y of both tangent planes stays and is
+// reported in place; farther off it moves onto the line where they meet.
+TEST_F(VertexFixesTest, TwoSurfacesLeaveAVertexInPlaceOrMoveItOntoTheirMeetingLine) {
+  const double y = 1e-4;
+  const int a = plane({0, 0, 0}, {1, 0, 0}), b = plane({0, 0, 0}, {0, 1, 0});
+  const struct {
+    P3 start;
+    int in_place;
+    P3 expected;
+  } cases[] = {{{0.4 * y, -0.4 * y, 5}, 1, {0.4 * y, -0.4 * y, 5}},
+               {{0.6 * y, 0.1 * y, 5}, 0, {0, 0, 5}},
+               {{0.1 * y, -3 * y, 2}, 0, {0, 0, 2}}};
+  for (const auto& c : cases) {
+    const int v = vertex_at(c.start);
+    int flag = -1;
+    EXPECT_EQ(vertex_on_two_surfaces(block_.block(), record(v, {a, b}, {0, 0}), y, &flag), 0);
+    EXPECT_EQ(flag, c.in_place);
+    expect_point(org(v), c.expected, 1e-12);
+  }
+}
+
+// Nearly tangent surfaces (normals about 2.9 degrees apart): with a psurface
+// and a cylinder the vertex lands on the cylinder; with two psurfaces on the
+// mid point of its two projections.
+TEST_F(VertexFixesTest, NearlyTangentSurfacesTakeTheAnalyticProjectionOrTheMidPoint) {
+  const double y = 1e-4;
+  const int cyl = cylinder_about_z(2.0);
+  const int s1 = bilinear({1.95, -1, 0}, {2.05, 1, 0}, {1.95, -1, 2}, {2.05, 1, 2});
+  const int s2 = bilinear({2.05, -1, 0}, {1.95, 1, 0}, {2.05, -1, 2}, {1.95, 1, 2});
+  const P3 start = {2.001, 0, 1};
+
+  for (const bool psurface_first : {true, false}) {
+    const int v = vertex_at(start);
+    int flag = -1;
+    const std::vector<int> surfaces = psurface_first ? std::vector<int>{s1, cyl} : std::vector<int>{cyl, s1};
+    EXPECT_EQ(vertex_on_two_surfaces(block_.block(), record(v, surfaces, {0, 0}), y, &flag), 0);
+    EXPECT_EQ(flag, 0);
+    expect_point(org(v), {2, 0, 1}, 1e-9, "on the cylinder");
+  }
+
+  // The feet on the two planes of the psurfaces, worked out here.
+  const double l = std::sqrt(1 + 0.05 * 0.05);
+  const P3 n1 = {1 / l, -0.05 / l, 0}, n2 = {1 / l, 0.05 / l, 0};
+  const double d1 = dot3(n1, {start[0] - 2, 0, 0}), d2 = dot3(n2, {start[0] - 2, 0, 0});
+  P3 mid;
+  for (int i = 0; i < 3; ++i) mid[i] = start[i] - 0.5 * (d1 * n1[i] + d2 * n2[i]);
+  const int v = vertex_at(start);
+  int flag = -1;
+  EXPECT_EQ(vertex_on_two_surfaces(block_.block(), record(v, {s1, s2}, {0, 0}), y, &flag), 0);
+  expect_point(org(v), mid, 1e-9, "mid point");
+  EXPECT_GT(std::fabs(org(v)[0] - 2), 1e-7);
+}
+
+// A loose vertex with three sharp edges takes the three-surface point only
+// when its distances improve in sum over the surfaces counted.
+TEST_F(VertexFixesTest, ThreeSharpEdgesMoveALooseVertexOnlyWhenItImproves) {
+  const double y = 1e-4;
+  const int a = plane({0, 0, 0}, {1, 0, 0}), b = plane({0, 0, 0}, {0, 1, 0}), c = plane({0, 0, 0}, {0, 0, 1});
+  const P3 start = {0.5 * y, -0.5 * y, 0.5 * y};
+  const struct {
+    std::vector<double> distances;
+    bool moves;
+  } cases[] = {{{0.5 * y, 0.5 * y, 0.5 * y}, true}, {{0, 0.3 * y, 0}, true}, {{0, 0, 0}, false}};
+  for (const auto& k : cases) {
+    const int v = vertex_at(start);
+    EXPECT_EQ(fix_vertex_three_sharp(block_.block(), record(v, {a, b, c}, k.distances), nullptr, 0, y), 0);
+    expect_point(org(v), k.moves ? P3{0, 0, 0} : start, 1e-15);
+  }
+}
+
+// A vertex where a tangent edge meets a sharp edge: the vertex slides along
+// the tangent edge's line onto the sharp edge's other plane.  When that
+// raises its largest distance from its surfaces, even with the sum
+// falling, the old position comes back.
+TEST_F(VertexFixesTest, CheckFixVertexOrg2KeepsOnlyAnImprovement) {
+  const double y = 1e-3, a = 1e-3;
+  const int S = plane({0, 0, 0}, {0, 0, 1}), T = plane({0, 0, 0}, {1, 0, 0}), W = plane({0, 0, 0}, {0, 1, 0});
+  const int q1 = plane({-0.1 * a, 0, 0}, {1, 0, 0}), q2 = plane({-0.2 * a, 0, 0}, {1, 0, 0});
+  const struct {
+    double k;  // the tangent line's slope in y
+    P3 expected;
+  } cases[] = {{2.0, {a, 0, 0}}, {0.5, {0, -0.5 * a, 0}}};
+  for (const auto& c : cases) {
+    const P3 start = {a, 0, 0};
+    const int tangent_curve = line({a - 2, -2 * c.k, 0}, {a + 2, 2 * c.k, 0});
+    const int sharp_curve = line({0, -3, 0}, {0, 3, 0});
+    const int faces[2] = {-1, -1};
+    const int v = block_.count() + 2;
+    const int vertid[2] = {v, v};
+    const int e1 = block_.add(GCO_EDGE, create_edge(CREATE_EDGE_FULL, tangent_curve, 0, faces, vertid));
+    const int e2 = block_.add(GCO_EDGE, create_edge(CREATE_EDGE_FULL, sharp_curve, 0, faces, vertid));
+    ASSERT_EQ(vertex_at(start, {e1, e2}), v);
+    EDGE_CHECK_REC edges[2] = {};
+    edges[0] = {e1, 0, 0, S, W, EDGE_TANGENT, 0, 0, 0, 0, 0, 0, 0};
+    edges[1] = {e2, 0, 0, S, T, EDGE_SHARP, 0, 0, 0, 0, 0, 0, 0};
+    const VERTEX_CHECK_REC& r = record(v, {S, T, W, q1, q2}, {0, a, 0, 1.1 * a, 1.2 * a}, {0, 1});
+    EXPECT_EQ(check_fix_vertex_org2(block_.block(), r, edges, 2, y), 0);
+    expect_point(org(v), c.expected, 1e-12);
+  }
+}
+
+// The perturbed cube: after the vertex fixes every vertex lies within y of
+// each of its three planes, measured on the plane equations.
+TEST_F(VertexFixesTest, ThePerturbedCubeEndsWithEveryVertexOnItsPlanes) {
+  const double y = body_builder_fix_tolerances(0, 1, 1000).fix;
+  const Brep_fixture_ids ids = add_perturbed_cube_brep(block_, 65);
+  auto distance = [&](int surface, const double* p) {
+    const auto* pl = static_cast<const PLANE*>(block_[surface].entity);
+    return std::fabs(pl->a * p[0] + pl->b * p[1] + pl->c * p[2] + pl->d);
+  };
+  std::vector<EDGE_CHECK_REC> edges;
+  auto vertex_index = [&](int id) {
+    for (std::size_t k = 0; k < ids.vertices.size(); ++k)
+      if (ids.vertices[k] == id) return static_cast<int>(k);
+    return -1;
+  };
+  for (int e : ids.edges) {
+    const auto* edge = static_cast<const EDGE*>(block_[e].entity);
+    const int s1 = static_cast<const FACE*>(block_[edge->faceid[0]].entity)->surfid;
+    const int s2 = static_cast<const FACE*>(block_[edge->faceid[1]].entity)->surfid;
+    edges.push_back({e, vertex_index(edge->vertid[0]), vertex_index(edge->vertid[1]), s1, s2, EDGE_SHARP, 0, 0, 0,
+                     0, 1e-4, 1e-4, 0});
+  }
+  for (int id : ids.vertices) {
+    const auto* vx = static_cast<const VERTEX*>(block_[id].entity);
+    std::vector<int> surfaces, list;
+    std::vector<double> distances;
+    for (int k = 0; k < vx->ncurves; ++k) {
+      for (std::size_t e = 0; e < ids.edges.size(); ++e)
+        if (ids.edges[e] == vx->edgelist[k]) list.push_back(static_cast<int>(e));
+      const EDGE_CHECK_REC& er = edges[static_cast<std::size_t>(list.back())];
+      for (int s : {er.surface1, er.surface2})
+        if (std::find(surfaces.begin(), surfaces.end(), s) == surfaces.end()) {
+          surfaces.push_back(s);
+          distances.push_back(distance(s, vx->org));
+        }
+    }
+    ASSERT_EQ(surfaces.size(), 3u);
+    for (double d : distances) ASSERT_GT(d, y);
+    record(id, surfaces, distances, list);
+  }
+  EXPECT_EQ(fix_solid_vertices(block_.block(), y, static_cast<int>(vertices_.size()), vertices_.data(), edges.data(),
+                               static_cast<int>(edges.size())),
+            0);
+  for (const VERTEX_CHECK_REC& r : vertices_) {
+    const auto* vx = static_cast<const VERTEX*>(block_[r.vertex_id].entity);
+    for (int s = 0; s < r.ns; ++s) EXPECT_LE(distance(r.surfaces[s], vx->org), y) << "vertex " << r.vertex_id;
+  }
+}
+
+}  // namespace
