@@ -9,6 +9,8 @@
 #include "gco/records/brep_topology.h"
 #include "gco/records/point_conic_string.h"
 #include "gco/records/psurface_plane.h"
+#include "geometry/eval/curve_eval.h"
+#include "geometry/surface/surface_inversion.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/brep/heal_fixtures.h"
 #include "tests/support/test_env.h"
@@ -74,6 +76,7 @@ class VertexFixesTest : public Gcv_test {
     for (std::size_t k = 0; k < edges.size(); ++k) v.edges[k] = edges[k];
     return v;
   }
+  int vertex_ncurves_of(int vertex) { return static_cast<const VERTEX*>(block_[vertex].entity)->ncurves; }
   P3 org(int vertex) {
     const auto* v = static_cast<const VERTEX*>(block_[vertex].entity);
     return {v->org[0], v->org[1], v->org[2]};
@@ -263,6 +266,71 @@ TEST_F(VertexFixesTest, ThePerturbedCubeEndsWithEveryVertexOnItsPlanes) {
     const auto* vx = static_cast<const VERTEX*>(block_[r.vertex_id].entity);
     for (int s = 0; s < r.ns; ++s) EXPECT_LE(distance(r.surfaces[s], vx->org), y) << "vertex " << r.vertex_id;
   }
+}
+
+// A vertex of two surfaces where two one-face edges meet the edge between
+// the faces: the vertex moves onto both surfaces, the edge along the
+// psurface's side becomes the side's iso line through it and the plane's
+// line edge has its end set on it; the vertex is marked done.
+TEST_F(VertexFixesTest, VertexOrgS2PlacesTheVertexAndRebuildsItsOneFaceEdges) {
+  const double y = 1e-3;
+  const Brep_fixture_ids ids = add_psurface_beside_plane(block_, 0.004);
+  const int ps = ids.surfaces[0], pl = ids.surfaces[1];
+  auto* v0 = static_cast<VERTEX*>(block_[ids.vertices[0]].entity);
+  v0->org[0] += 0.002;
+  v0->org[1] += 0.003;
+  v0->org[2] -= 0.001;
+  // Edge records in edge order; the records of the six vertices.
+  std::vector<EDGE_CHECK_REC> edges(ids.edges.size());
+  const int ends[7][2] = {{0, 1}, {1, 2}, {3, 2}, {0, 3}, {1, 4}, {4, 5}, {5, 0}};
+  for (std::size_t e = 0; e < edges.size(); ++e) {
+    const bool on_psurface = e <= 3;
+    edges[e] = {ids.edges[e], ends[e][0], ends[e][1], on_psurface ? ps : pl, -1, EDGE_ONE_FACE,
+                on_psurface ? (e == 1 ? FORM_U_MAX : e == 2 ? FORM_V_MAX : FORM_U_MIN) : FORM_GENERAL, 0, 0, 0,
+                0.01, 0, 0.01};
+  }
+  edges[0].surface2 = pl;
+  edges[0].type = EDGE_SHARP;
+  edges[0].form1 = FORM_V_MIN;
+  const std::vector<std::vector<int>> vertex_surfaces = {{ps, pl}, {ps, pl}, {ps}, {ps}, {pl}, {pl}};
+  for (std::size_t k = 0; k < ids.vertices.size(); ++k) {
+    const auto* vx = static_cast<const VERTEX*>(block_[ids.vertices[k]].entity);
+    std::vector<int> list;
+    for (int c = 0; c < vx->ncurves; ++c)
+      for (std::size_t e = 0; e < ids.edges.size(); ++e)
+        if (ids.edges[e] == vx->edgelist[c]) list.push_back(static_cast<int>(e));
+    record(ids.vertices[k], vertex_surfaces[k], std::vector<double>(vertex_surfaces[k].size(), 0.0), list);
+  }
+  ASSERT_EQ(vertex_ncurves_of(ids.vertices[0]), 3);
+  EXPECT_EQ(vertex_org_s2(block_.block(), vertices_.data(), 6, 0, edges.data(), 7, y), 0);
+  EXPECT_EQ(vertices_[0].status, VERTEX_ORG_S2_DONE);
+
+  const P3 p = org(ids.vertices[0]);
+  double eval[9] = {}, uv[2] = {};
+  ASSERT_EQ(surface_point_to_uv(p.data(), block_.block(), ps, 1e-12, 0, 0, eval, uv), 0);
+  EXPECT_LT(std::hypot(eval[0] - p[0], eval[1] - p[1], eval[2] - p[2]), 1e-7);
+  EXPECT_NEAR(p[1], 0, 1e-7);
+  // The side edge (0 to 3) runs from the vertex to vertex 3 along the iso
+  // line of the vertex's u.
+  double side[6] = {};
+  ASSERT_EQ(eval_gco_curve_ends(block_.block(), ids.curves[3], side), 0);
+  expect_point({side[0], side[1], side[2]}, p, 1e-7, "side start");
+  expect_point({side[3], side[4], side[5]}, org(ids.vertices[3]), 0.01, "side end");
+  EXPECT_GT(std::fabs(side[3]), 1e-3);
+  // The plane's line (5 to 0) ends on the vertex.
+  double line_ends[6] = {};
+  ASSERT_EQ(eval_gco_curve_ends(block_.block(), ids.curves[6], line_ends), 0);
+  expect_point({line_ends[3], line_ends[4], line_ends[5]}, p, 1e-12, "line end");
+  // Done once: a second call changes nothing.
+  const P3 kept = p;
+  v0->org[1] += 0.01;
+  EXPECT_EQ(vertex_org_s2(block_.block(), vertices_.data(), 6, 0, edges.data(), 7, y), 0);
+  EXPECT_NEAR(org(ids.vertices[0])[1], kept[1] + 0.01, 1e-15);
+  // Not a vertex of two surfaces and three edges, or not two one-face edges.
+  EXPECT_EQ(vertex_org_s2(block_.block(), vertices_.data(), 6, 2, edges.data(), 7, y), -1);
+  vertices_[1].status = 0;
+  edges[1].type = EDGE_SHARP;
+  EXPECT_EQ(vertex_org_s2(block_.block(), vertices_.data(), 6, 1, edges.data(), 7, y), -2);
 }
 
 }  // namespace
