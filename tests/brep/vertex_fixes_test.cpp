@@ -268,6 +268,43 @@ TEST_F(VertexFixesTest, ThePerturbedCubeEndsWithEveryVertexOnItsPlanes) {
   }
 }
 
+// The apex of a square pyramid, four planes through one point: off its
+// planes with four sharp edges the general fix and with three the
+// fix through the first sharp edge and its neighbour bring it back onto the
+// apex; without sharp edges, or loose among four surfaces that all lie
+// inside, it stays.
+TEST_F(VertexFixesTest, FourPlanesThroughOnePointTakeTheFixOfTheirSharpEdges) {
+  const double y = 1e-4;
+  const P3 apex = {0, 0, 1};
+  const int s[4] = {plane(apex, {1, 0, 1}), plane(apex, {0, 1, 1}), plane(apex, {-1, 0, 1}), plane(apex, {0, -1, 1})};
+  const struct {
+    const char* name;
+    P3 start;
+    int sharp;  // edges 0 to sharp - 1 are sharp, the rest tangent
+    bool moves;
+  } cases[] = {{"off, four sharp", {3e-4, -2e-4, 1 + 4e-4}, 4, true},
+               {"off, three sharp", {3e-4, -2e-4, 1 + 4e-4}, 3, true},
+               {"off, none sharp", {3e-4, -2e-4, 1 + 4e-4}, 0, false},
+               {"loose, four sharp", {0, 0, 1 + 0.5 * y * std::sqrt(2.0)}, 4, false}};
+  for (const auto& c : cases) {
+    std::vector<EDGE_CHECK_REC> edges;
+    std::vector<int> edge_ids;
+    for (int e = 0; e < 4; ++e) {
+      edges.push_back({0, 0, 0, s[e], s[(e + 1) % 4], e < c.sharp ? EDGE_SHARP : EDGE_TANGENT, 0, 0, 0, 0, 0, 0, 0});
+      edge_ids.push_back(line(apex, {1, 1, 0}));
+    }
+    const int v = vertex_at(c.start, edge_ids);
+    std::vector<double> distances;
+    for (int k = 0; k < 4; ++k) {
+      const auto* pl = static_cast<const PLANE*>(block_[s[k]].entity);
+      distances.push_back(std::fabs(pl->a * c.start[0] + pl->b * c.start[1] + pl->c * c.start[2] + pl->d));
+    }
+    VERTEX_CHECK_REC& r = record(v, {s[0], s[1], s[2], s[3]}, distances, {0, 1, 2, 3});
+    EXPECT_EQ(fix_solid_vertices(block_.block(), y, 1, &r, edges.data(), 4), 0);
+    expect_point(org(v), c.moves ? apex : c.start, 1e-12, c.name);
+  }
+}
+
 // A vertex of two surfaces where two one-face edges meet the edge between
 // the faces: the vertex moves onto both surfaces, the edge along the
 // psurface's side becomes the side's iso line through it and the plane's
