@@ -73,7 +73,7 @@ void place_on_fixed_surfaces(GCO_block_struct* block, const VERTEX_CHECK_REC& v,
 // One rotation of the psurface S about the axis through C so that it
 // passes through P.  false when the rotation could not be made.
 bool rotate_through(PSURFACE* s, const double P[3], const double C[3]) {
-  double Q[3], eval[9] = {}, uv[2] = {};
+  double Q[3] = {}, eval[9] = {}, uv[2] = {};
   if (psurface_point_to_uv(P, s, 1e-9, 0, 0, eval, uv) != 0) return false;
   std::copy(eval, eval + 3, Q);
   double B[3] = {Q[0] - P[0], Q[1] - P[1], Q[2] - P[2]};
@@ -84,7 +84,7 @@ bool rotate_through(PSURFACE* s, const double P[3], const double C[3]) {
   const double L = vector_length(A);
   if (L < 1e-9) return false;
   scale_vector(A, 1 / L);
-  double Nr[3], Bp[3];
+  double Nr[3] = {}, Bp[3] = {};
   if (cross_product_tol(A, B, Nr, 1e-9) != 0 || cross_product_tol(Nr, A, Bp, 1e-9) != 0) return false;
 
   // The surface point R at distance L from C in the plane of A and B'.
@@ -131,12 +131,12 @@ int psurface_corner_points(const PSURFACE* s, double corners[4][3]) {
 void move_psurface_corner(GCO_block_struct* block, int surface, const double point[3], int corner) {
   PSURFACE* s = block ? psurface_record(block, surface) : nullptr;
   if (!s || corner < 1 || corner > 4) return;
-  double corners[4][3];
+  double corners[4][3] = {};
   if (psurface_corner_points(s, corners) != 0) return;
   const double own = dist3(corners[corner - 1], point);
   for (int k = 0; k < 4; ++k)
     if (k != corner - 1 && dist3(corners[k], point) < own) return;
-  double D[3];
+  double D[3] = {};
   for (int i = 0; i < 3; ++i) D[i] = point[i] - corners[corner - 1][i];
   const int r0 = corner <= 2 ? 0 : s->nrows - 1, c0 = corner == 1 || corner == 3 ? 0 : s->ncols - 1;
   const int dr = r0 == 0 ? 1 : -1, dc = c0 == 0 ? 1 : -1;
@@ -273,12 +273,12 @@ void rotate_psurface_through_vertices(GCO_block_struct* block, const FACE_CHECK_
   if (!s || nrotation < 1) return;
   // The reference corners: the surface at the corners of the face's (u, v)
   // box, else the corner poles.
-  double corners[4][3];
-  double box[4];
+  double corners[4][3] = {};
+  double box[4] = {};
   bool have = false;
   if (uv_box_of_face_curves(f, box) == 0) {
     const double uv[8] = {box[0], box[1], box[2], box[1], box[0], box[3], box[2], box[3]};
-    double out[12];
+    double out[12] = {};
     if (eval_psurface_point(s, 4, uv, out) == 0) {
       for (int k = 0; k < 4; ++k) std::copy(out + 3 * k, out + 3 * k + 3, corners[k]);
       have = true;

@@ -93,7 +93,7 @@ int foot_on_surface(GCO_block_struct* block, int surface, const double point[3],
 // The unit tangent of a curve entity at the foot of the point on it.
 int curve_tangent_at(GCO_block_struct* block, int curve, const double point[3], double tangent[3],
                      double foot[3] = nullptr) {
-  double closest[3], param = 0, distance = 0;
+  double closest[3] = {}, param = 0, distance = 0;
   if (project_point_gco_curve(block, curve, point, closest, &param, &distance) != 0) return -1;
   double out[6] = {};
   if (eval_curve_points(block, curve, 1, &param, 0, out) != 0) return -1;
@@ -113,7 +113,7 @@ Walk walk_three_planes(GCO_block_struct* block, const int s[3], double P[3], dou
   double uv[3][2] = {};
   *have_feet = false;
   for (int it = 0; it < 50; ++it) {
-    double f[3][3], n[3][3], u[3][2];
+    double f[3][3] = {}, n[3][3] = {}, u[3][2] = {};
     for (int i = 0; i < 3; ++i) {
       u[i][0] = uv[i][0];
       u[i][1] = uv[i][1];
@@ -125,7 +125,7 @@ Walk walk_three_planes(GCO_block_struct* block, const int s[3], double P[3], dou
       uv[i][1] = u[i][1];
     }
     *have_feet = true;
-    double X[3];
+    double X[3] = {};
     if (intersect_planes_point(f[0], n[0], f[1], n[1], f[2], n[2], X) != 0) return Walk::parallel;
     const double move = dist3_sq(X, P);
     copy3(X, P);
@@ -142,7 +142,7 @@ int measure_vertex(GCO_block_struct* block, const VERTEX_CHECK_REC& v, const dou
   *largest = 0;
   *sum = 0;
   for (int i = 0; i < v.ns; ++i) {
-    double foot[3];
+    double foot[3] = {};
     if (foot_on_surface(block, v.surfaces[i], P, tol, use_start, &uv[2 * static_cast<std::size_t>(i)], foot, nullptr,
                         0) != 0)
       return -1;
@@ -164,7 +164,7 @@ int surface_index(const VERTEX_CHECK_REC& v, int surface) {
 int place_if_improved(GCO_block_struct* block, const VERTEX_CHECK_REC& v, const int s[3], double y) {
   VERTEX* vx = vertex_record(block, v.vertex_id);
   if (!vx) return -1;
-  double P[3], d[3];
+  double P[3] = {}, d[3] = {};
   copy3(vx->org, P);
   if (vertex_on_three_surfaces(block, s[0], s[1], s[2], P, d, y) != 0) return 0;
   double gain = 0;
@@ -207,7 +207,7 @@ int org2_candidate(GCO_block_struct* block, const VERTEX_CHECK_REC& v, const EDG
       const Org2_candidate c{S, other_surface(*sh, S), ne->curvid};
       if (found && !compare) continue;
       // The crossing measure: T's normal against C's tangent at the vertex.
-      double measure = 0, uv[2] = {}, foot[3], normal[3], tangent[3];
+      double measure = 0, uv[2] = {}, foot[3] = {}, normal[3] = {}, tangent[3] = {};
       if (foot_on_surface(block, c.T, vx->org, 1e-8, 0, uv, foot, normal, 1e-8) == 0 &&
           curve_tangent_at(block, c.C, vx->org, tangent) == 0)
         measure = vector_dot(normal, tangent);
@@ -226,7 +226,7 @@ int org2_candidate(GCO_block_struct* block, const VERTEX_CHECK_REC& v, const EDG
 // between P's feet on T and on S.
 int org2_step(GCO_block_struct* block, const Org2_candidate& c, const double P[3], double uvT[2], double uvS[2],
               int use_start, double X[3], double* gap_sq) {
-  double fT[3], nT[3], tangent[3], fS[3];
+  double fT[3] = {}, nT[3] = {}, tangent[3] = {}, fS[3] = {};
   if (foot_on_surface(block, c.T, P, 1e-8, use_start, uvT, fT, nT, 1e-8) != 0) return -1;
   if (curve_tangent_at(block, c.C, P, tangent) != 0) return -1;
   if (foot_on_surface(block, c.S, P, 1e-8, use_start, uvS, fS, nullptr, 0) != 0) return -1;
@@ -247,7 +247,7 @@ int vertex_on_three_surfaces(GCO_block_struct* block, int s1, int s2, int s3, do
                              double distances[3], double t) {
   if (!block || !point) return -1;
   const int s[3] = {s1, s2, s3};
-  double P[3], feet[3][3] = {};
+  double P[3] = {}, feet[3][3] = {};
   copy3(point, P);
   bool have_feet = false;
   const Walk walk = walk_three_planes(block, s, P, feet, &have_feet);
@@ -255,7 +255,7 @@ int vertex_on_three_surfaces(GCO_block_struct* block, int s1, int s2, int s3, do
     if (distances) std::fill(distances, distances + 3, 0.0);
     return -1;
   }
-  double d[3];
+  double d[3] = {};
   for (int i = 0; i < 3; ++i) d[i] = dist3(P, feet[i]);
   if (distances) copy3(d, distances);
   bool converged = walk == Walk::converged;
@@ -266,7 +266,7 @@ int vertex_on_three_surfaces(GCO_block_struct* block, int s1, int s2, int s3, do
 }
 
 int vertex_on_three_surfaces_fine(GCO_block_struct* block, int s1, int s2, int s3, double point[3]) {
-  double d[3];
+  double d[3] = {};
   return vertex_on_three_surfaces(block, s1, s2, s3, point, d, 1e-9);
 }
 
@@ -276,16 +276,16 @@ int vertex_on_two_surfaces(GCO_block_struct* block, VERTEX_CHECK_REC v, double y
   VERTEX* vx = vertex_record(block, v.vertex_id);
   if (!vx) return -1;
   const int s1 = v.surfaces[0], s2 = v.surfaces[1];
-  double P[3];
+  double P[3] = {};
   copy3(vx->org, P);
   double uv1[2] = {}, uv2[2] = {};
   bool converged = false;
   for (int it = 0; it < 10; ++it) {
-    double f1[3], f2[3], n1[3], n2[3];
+    double f1[3] = {}, f2[3] = {}, n1[3] = {}, n2[3] = {};
     if (foot_on_surface(block, s1, P, 1e-9, it > 0, uv1, f1, n1, 1e-9) != 0 ||
         foot_on_surface(block, s2, P, 1e-9, it > 0, uv2, f2, n2, 1e-9) != 0)
       return -1;
-    double w1[3], w2[3];
+    double w1[3] = {}, w2[3] = {};
     vec_sub(P, f1, w1);
     vec_sub(P, f2, w2);
     const double d1 = vector_dot(n1, w1), d2 = vector_dot(n2, w2);
@@ -305,7 +305,7 @@ int vertex_on_two_surfaces(GCO_block_struct* block, VERTEX_CHECK_REC v, double y
         for (int i = 0; i < 3; ++i) P[i] = 0.5 * (f1[i] + f2[i]);
       break;
     }
-    double move[3];
+    double move[3] = {};
     for (int i = 0; i < 3; ++i) move[i] = n1[i] * (c * d2 - d1) / s + n2[i] * (c * d1 - d2) / s;
     vec_add(P, move, P);
     if (vector_dot(move, move) < 1e-16) {
@@ -313,7 +313,7 @@ int vertex_on_two_surfaces(GCO_block_struct* block, VERTEX_CHECK_REC v, double y
       break;
     }
   }
-  double shift[3];
+  double shift[3] = {};
   vec_sub(P, vx->org, shift);
   copy3(P, vx->org);
   if (fix_debug_flag && (std::fabs(shift[0]) > 5e-9 || std::fabs(shift[1]) > 5e-9 || std::fabs(shift[2]) > 5e-9))
@@ -325,7 +325,7 @@ int vertex_on_two_surfaces(GCO_block_struct* block, VERTEX_CHECK_REC v, double y
 int fix_vertex_org3(GCO_block_struct* block, VERTEX_CHECK_REC v, const EDGE_CHECK_REC*, int, double y) {
   VERTEX* vx = block ? vertex_record(block, v.vertex_id) : nullptr;
   if (!vx || v.ns < 3) return -1;
-  double P[3], d[3];
+  double P[3] = {}, d[3] = {};
   copy3(vx->org, P);
   if (vertex_on_three_surfaces(block, v.surfaces[0], v.surfaces[1], v.surfaces[2], P, d, y) == 0) {
     copy3(P, vx->org);
@@ -340,7 +340,7 @@ int fix_vertex_org2a(GCO_block_struct* block, VERTEX_CHECK_REC v, const EDGE_CHE
                      double y) {
   VERTEX* vx = block ? vertex_record(block, v.vertex_id) : nullptr;
   if (!vx || v.ns < 3) return -1;
-  double P[3];
+  double P[3] = {};
   copy3(vx->org, P);
   if (vertex_on_three_surfaces_fine(block, v.surfaces[0], v.surfaces[1], v.surfaces[2], P) == 0) {
     copy3(P, vx->org);
@@ -440,7 +440,7 @@ int fix_vertex_org3a(GCO_block_struct* block, VERTEX_CHECK_REC v, const EDGE_CHE
     break;
   }
   if (s[0] < 0 || s[1] < 0 || s[2] < 0) return -1;
-  double P[3], feet[3][3] = {};
+  double P[3] = {}, feet[3][3] = {};
   copy3(vx->org, P);
   bool have_feet = false;
   const Walk walk = walk_three_planes(block, s, P, feet, &have_feet);
@@ -472,7 +472,7 @@ int fix_vertex_org5(GCO_block_struct* block, VERTEX_CHECK_REC v, const EDGE_CHEC
     for (int side = 0; side < 2; ++side) {
       for (std::size_t j = i + 1; j < list.size(); ++j) {
         if (list[j]->type != EDGE_SHARP || !edge_has_surface(*list[j], own[side])) continue;
-        double P[3], d[3];
+        double P[3] = {}, d[3] = {};
         copy3(vx->org, P);
         if (vertex_on_three_surfaces(block, own[0], own[1], other_surface(*list[j], own[side]), P, d, y) == 0) {
           vec_add(sum, P, sum);
@@ -488,7 +488,7 @@ int fix_vertex_org5(GCO_block_struct* block, VERTEX_CHECK_REC v, const EDGE_CHEC
   }
 
   // The refinement: five moves by the mean offset to the projections.
-  double P[3];
+  double P[3] = {};
   copy3(vx->org, P);
   std::vector<double> uv(static_cast<std::size_t>(2 * std::max(v.ns, 0)), 0.0);
   double first_sum = 0, fifth_sum = 0;
@@ -497,7 +497,7 @@ int fix_vertex_org5(GCO_block_struct* block, VERTEX_CHECK_REC v, const EDGE_CHEC
     double offset[3] = {0, 0, 0}, dsum = 0;
     int n = 0;
     for (int i = 0; i < v.ns; ++i) {
-      double foot[3];
+      double foot[3] = {};
       if (foot_on_surface(block, v.surfaces[i], P, 1e-9, it > 0, &uv[2 * static_cast<std::size_t>(i)], foot, nullptr,
                           0) != 0)
         continue;
@@ -536,12 +536,12 @@ int fix_vertex_org2(GCO_block_struct* block, VERTEX_CHECK_REC v, const EDGE_CHEC
   if (!vx) return -1;
   Org2_candidate c;
   if (org2_candidate(block, v, edges, nedges, true, &c) != 0) return -1;
-  double P[3], uvT[2] = {}, uvS[2] = {};
+  double P[3] = {}, uvT[2] = {}, uvS[2] = {};
   copy3(vx->org, P);
   bool converged = false;
   int steps = 0;
   for (int it = 0; it < 50; ++it) {
-    double X[3], gap_sq = 0;
+    double X[3] = {}, gap_sq = 0;
     if (org2_step(block, c, P, uvT, uvS, it > 0, X, &gap_sq) != 0) break;
     ++steps;
     const double move = dist3_sq(X, P);
@@ -553,7 +553,7 @@ int fix_vertex_org2(GCO_block_struct* block, VERTEX_CHECK_REC v, const EDGE_CHEC
   }
   if (!converged) {
     // The gap between the point's feet on T and on S.
-    double fT[3], fS[3], u1[2] = {uvT[0], uvT[1]}, u2[2] = {uvS[0], uvS[1]};
+    double fT[3] = {}, fS[3] = {}, u1[2] = {uvT[0], uvT[1]}, u2[2] = {uvS[0], uvS[1]};
     const bool feet = steps > 0 && foot_on_surface(block, c.T, P, 1e-8, 1, u1, fT, nullptr, 0) == 0 &&
                       foot_on_surface(block, c.S, P, 1e-8, 1, u2, fS, nullptr, 0) == 0;
     if (!feet || dist3(fT, fS) > 0.1 * y) {
@@ -572,14 +572,14 @@ int fix_vertex_org2_retry(GCO_block_struct* block, VERTEX_CHECK_REC v, const EDG
   if (!vx) return -1;
   Org2_candidate c;
   if (org2_candidate(block, v, edges, nedges, false, &c) != 0) return -1;
-  double P[3], accepted[3], step[3] = {0, 0, 0}, uvT[2] = {}, uvS[2] = {};
+  double P[3] = {}, accepted[3] = {}, step[3] = {0, 0, 0}, uvT[2] = {}, uvS[2] = {};
   copy3(vx->org, P);
   copy3(P, accepted);
   double accepted_gap = 0, factor = 1;
   int rejections = 0;
   bool converged = false;
   for (int it = 0; it < 50; ++it) {
-    double X[3], gap_sq = 0;
+    double X[3] = {}, gap_sq = 0;
     if (org2_step(block, c, P, uvT, uvS, it > 0, X, &gap_sq) != 0) return -1;
     if (it == 0 || gap_sq <= accepted_gap) {
       accepted_gap = gap_sq;
@@ -612,7 +612,7 @@ int check_fix_vertex_org2(GCO_block_struct* block, VERTEX_CHECK_REC v, const EDG
                           double y) {
   VERTEX* vx = block ? vertex_record(block, v.vertex_id) : nullptr;
   if (!vx) return -1;
-  double kept[3];
+  double kept[3] = {};
   copy3(vx->org, kept);
   std::vector<double> uv;
   double largest = 0, sum = 0;
@@ -640,7 +640,7 @@ int fix_vertex_one_surface(GCO_block_struct* block, VERTEX_CHECK_REC v, const ED
   check_vertex_on_curves(block, v.vertex_id, y);
   const auto list = vertex_edges(block, v, edges, nedges, 1);
   if (list.empty()) return -1;
-  double uv[2] = {}, foot[3];
+  double uv[2] = {}, foot[3] = {};
   if (foot_on_surface(block, list[0]->surface1, vx->org, 1e-8, 0, uv, foot, nullptr, 0) != 0) return -1;
   copy3(foot, vx->org);
   return 0;
@@ -656,7 +656,7 @@ int rebuild_iso_edge_curve(GCO_block_struct* block, const EDGE_CHECK_REC& e, con
   const EDGE* edge = edge_record(block, e.edge_id);
   if (!edge) return -8;
   const int curve_id = edge->curvid;
-  double uv_here[2] = {}, uv_far[2] = {}, foot[3];
+  double uv_here[2] = {}, uv_far[2] = {}, foot[3] = {};
   if (foot_on_surface(block, e.surface1, here, 1e-8, 0, uv_here, foot, nullptr, 0) != 0) return -7;
   if (foot_on_surface(block, e.surface1, far, 1e-8, 0, uv_far, foot, nullptr, 0) != 0) return -8;
   const bool along_u_held = e.form1 == FORM_U_MIN || e.form1 == FORM_U_MAX || e.form1 == FORM_U_ISO;
@@ -712,7 +712,7 @@ int reshape_edge_curve_end(GCO_block_struct* block, const EDGE_CHECK_REC& e, con
   if (!record) return 0;
   if (type == GCO_STRING) {
     auto* string = static_cast<STRING*>(record);
-    double foot[3], t = 0, distance = 0;
+    double foot[3] = {}, t = 0, distance = 0;
     if (string->nsections < 1 || !string->sections) return 0;
     const int first_or_last = project_point_to_string(string, here, foot, &t, &distance) == 0 && t >= 0.5 ? 1 : 0;
     STRING_SECTION& sec = string->sections[first_or_last ? string->nsections - 1 : 0];
@@ -727,14 +727,14 @@ int reshape_edge_curve_end(GCO_block_struct* block, const EDGE_CHECK_REC& e, con
     block->gco_data[curve_id].entity = pcurve;
     const int n = pcurve->npoints;
     if (n < 1 || !pcurve->poles) return 0;
-    double head[3], tail[3];
+    double head[3] = {}, tail[3] = {};
     for (int i = 0; i < 3; ++i) {
       head[i] = pcurve->poles[0][i] + pcurve->origin[i];
       tail[i] = pcurve->poles[n - 1][i] + pcurve->origin[i];
     }
     const bool at_end = dist3(tail, here) < dist3(head, here);
     const int first = at_end ? n - 1 : 0;
-    double offset[3];
+    double offset[3] = {};
     for (int i = 0; i < 3; ++i) offset[i] = here[i] - (at_end ? tail[i] : head[i]);
     const int moved = std::min(pcurve->degree - 1, n - 2) + 1;
     double factor = 1;
@@ -782,13 +782,13 @@ int vertex_org_s2(GCO_block_struct* block, VERTEX_CHECK_REC* vertices, int nvert
   }
   if (state[0] == 2 && state[1] == 2) return -3;
 
-  double before[3];
+  double before[3] = {};
   copy3(vx->org, before);
   bool process[2] = {true, true};
   int in_place = 0;
   if (state[0] != 2 && state[1] != 2) {
     vertex_on_two_surfaces(block, v, y, &in_place);
-    double uv[2] = {}, foot[3];
+    double uv[2] = {}, foot[3] = {};
     if (foot_on_surface(block, shared->surface1, vx->org, 1e-8, 0, uv, foot, nullptr, 0) != 0) return -7;
     uv[0] = uv[1] = 0;
     if (foot_on_surface(block, shared->surface2, vx->org, 1e-8, 0, uv, foot, nullptr, 0) != 0) return -8;
@@ -800,7 +800,7 @@ int vertex_org_s2(GCO_block_struct* block, VERTEX_CHECK_REC* vertices, int nvert
     if (!a || !b) return -6;
     const int ta = slot_type(block, a->curvid), tb = slot_type(block, b->curvid);
     if (ta < 0 || tb < 0) return -6;
-    double point[3], param = 0;
+    double point[3] = {}, param = 0;
     copy3(vx->org, point);
     if (intersect_curve_by_type(block->gco_data[a->curvid].entity, ta, block->gco_data[b->curvid].entity, tb, point,
                                 0.01 * y, &param) != 0)
