@@ -360,7 +360,10 @@ int fix_vertex_three_sharp(GCO_block_struct* block, VERTEX_CHECK_REC v, const ED
 int fix_vertex_four_sharp(GCO_block_struct* block, VERTEX_CHECK_REC v, const EDGE_CHECK_REC* edges, int nedges,
                           double y) {
   if (!block || !v.surfaces) return -1;
-  std::vector<int> inner, side, chosen;
+  std::vector<int> inner, side;
+  // The chosen surfaces (at most three).
+  int chosen[3] = {-1, -1, -1};
+  int nchosen = 0;
   for (int i = 0; i < v.ns; ++i) {
     const int s = v.surfaces[i];
     const int corner = v.corners ? v.corners[i] : 0;
@@ -372,8 +375,7 @@ int fix_vertex_four_sharp(GCO_block_struct* block, VERTEX_CHECK_REC v, const EDG
   if (inner.size() > 3) return -1;
   const auto list = vertex_edges(block, v, edges, nedges, vertex_ncurves(block, v));
   auto add = [&](int s) {
-    if (s >= 0 && chosen.size() < 3 && std::find(chosen.begin(), chosen.end(), s) == chosen.end())
-      chosen.push_back(s);
+    if (s >= 0 && nchosen < 3 && std::find(chosen, chosen + nchosen, s) == chosen + nchosen) chosen[nchosen++] = s;
   };
   // With one surface chosen: the surfaces across its edges.
   auto across_edges = [&]() {
@@ -394,9 +396,9 @@ int fix_vertex_four_sharp(GCO_block_struct* block, VERTEX_CHECK_REC v, const EDG
     }
   };
   if (inner.size() == 3) {
-    chosen = inner;
+    for (int s : inner) add(s);
   } else if (inner.size() + side.size() > 3) {
-    chosen = inner;
+    for (int s : inner) add(s);
     if (inner.size() == 1)
       across_edges();
     else if (inner.size() == 2)
@@ -406,16 +408,15 @@ int fix_vertex_four_sharp(GCO_block_struct* block, VERTEX_CHECK_REC v, const EDG
   } else {
     for (int s : inner) add(s);
     for (int s : side) add(s);
-    if (chosen.size() == 1)
+    if (nchosen == 1)
       across_edges();
-    else if (chosen.size() == 2)
+    else if (nchosen == 2)
       across_first_edge();
-    else if (chosen.empty())
+    else if (nchosen == 0)
       for (int i = 0; i < v.ns; ++i) add(v.surfaces[i]);
   }
-  if (chosen.size() != 3) return -1;
-  const int s[3] = {chosen[0], chosen[1], chosen[2]};
-  return place_if_improved(block, v, s, y);
+  if (nchosen != 3) return -1;
+  return place_if_improved(block, v, chosen, y);
 }
 
 int fix_vertex_org3a(GCO_block_struct* block, VERTEX_CHECK_REC v, const EDGE_CHECK_REC* edges, int nedges,

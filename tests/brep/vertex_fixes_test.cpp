@@ -305,6 +305,38 @@ TEST_F(VertexFixesTest, FourPlanesThroughOnePointTakeTheFixOfTheirSharpEdges) {
   }
 }
 
+// A loose vertex with four sharp edges takes three of its surfaces: the
+// three that are not psurfaces, or two of them and the first psurface on
+// whose side it lies; a psurface on whose side it lies comes before one
+// that it lies inside only when inner surfaces are too few.
+TEST_F(VertexFixesTest, FourSharpEdgesChooseThreeSurfaces) {
+  const double y = 1e-4;
+  const int px = plane({0, 0, 0}, {1, 0, 0}), py = plane({0, 0, 0}, {0, 1, 0}), pz = plane({0, 0, 0}, {0, 0, 1});
+  const int flat = bilinear({-1, -1, 0}, {1, -1, 0}, {-1, 1, 0}, {1, 1, 0});  // z = 0
+  const int aside = bilinear({-1, -1, 0.8}, {1, -1, 0.8}, {-1, 1, -0.2}, {1, 1, -0.2});  // not through 0
+  const P3 start = {0.3 * y, 0.3 * y, 0.3 * y};
+  const struct {
+    const char* name;
+    std::vector<int> surfaces, corners;
+    P3 expected;
+  } cases[] = {{"three planes", {px, aside, py, pz}, {0, 5, 0, 0}, {0, 0, 0}},
+               {"two planes and the first side psurface", {px, py, flat, aside}, {0, 0, 6, 7}, {0, 0, 0}},
+               {"a corner psurface is never taken", {px, py, aside, flat}, {0, 0, 1, 6}, {0, 0, 0}}};
+  for (const auto& c : cases) {
+    std::vector<EDGE_CHECK_REC> edges;
+    std::vector<int> edge_ids;
+    for (int e = 0; e < 4; ++e) {
+      edges.push_back({0, 0, 0, c.surfaces[e], c.surfaces[(e + 1) % 4], EDGE_SHARP, 0, 0, 0, 0, 0, 0, 0});
+      edge_ids.push_back(line({0, 0, 0}, {1, 1, 1}));
+    }
+    const int v = vertex_at(start, edge_ids);
+    VERTEX_CHECK_REC& r = record(v, c.surfaces, {0.3 * y, 0.3 * y, 0.3 * y, 0.3 * y}, {0, 1, 2, 3});
+    for (int k = 0; k < 4; ++k) r.corners[k] = c.corners[static_cast<std::size_t>(k)];
+    EXPECT_EQ(fix_vertex_four_sharp(block_.block(), r, edges.data(), 4, y), 0) << c.name;
+    expect_point(org(v), c.expected, 1e-12, c.name);
+  }
+}
+
 // A vertex of two surfaces where two one-face edges meet the edge between
 // the faces: the vertex moves onto both surfaces, the edge along the
 // psurface's side becomes the side's iso line through it and the plane's
