@@ -65,6 +65,14 @@ struct VERTEX_CHECK_REC {
   int status;        // VERTEX_BUILT ... VERTEX_FOUND_OFF
 };
 
+// One face of the solid in the topology lists: its gco id and the indexes
+// of its edges in the edge records.
+struct FACE_CHECK_REC {
+  int face_id;  // gco id of the FACE
+  int nedges;   // entries of `edges`
+  int* edges;   // indexes into the edge records (the caller's array)
+};
+
 // Gives the record room for ns surfaces and ncurves edges, all zero (the
 // old arrays released first).  0, or -1 when the room cannot be had (the
 // record then holds no arrays).
