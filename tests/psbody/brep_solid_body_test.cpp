@@ -1,0 +1,239 @@
+// The face bodies of a B-rep sewn with their tolerance attempts, voids
+// subtracted, one-face sheets set aside; the solid summary lists mapped
+// to their slots.
+#include <gtest/gtest.h>
+
+#include <BRepCheck_Analyzer.hxx>
+#include <TopoDS_Shape.hxx>
+#include <string>
+#include <vector>
+
+#include "platform/parasolid/kernel_check.h"
+#include "platform/parasolid/kernel_codes.h"
+#include "platform/parasolid/kernel_lists.h"
+#include "platform/parasolid/kernel_measure.h"
+#include "platform/parasolid/kernel_topology.h"
+#include "psbody/brep_solid_body.h"
+#include "runtime/core/run_state.h"
+#include "runtime/core/solid_summary.h"
+#include "tests/psbody/psbody_fixture.h"
+#include "tests/support/block_builder.h"
+#include "tests/support/kernel/kernel_bodies.h"
+
+namespace {
+
+class Brep_solid_body : public Psbody_test {};
+
+using kernel_bodies::Point;
+
+std::vector<int> sheets_of(double size, const Point& origin = {0, 0, 0}, int leave_out = -1) {
+  std::vector<int> tags;
+  int k = 0;
+  for (const kernel_bodies::Made& m : kernel_bodies::cube_sheets(size, 0, origin)) {
+    EXPECT_TRUE(m.ok()) << m.error;
+    if (k++ != leave_out) tags.push_back(m.body);
+  }
+  return tags;
+}
+
+int count_in(int entity, int cls) {
+  int list = 0, n = 0, ifail = 0;
+  IDCOEN(&entity, &cls, &list, &n, &ifail);
+  EXPECT_EQ(ifail, 0);
+  DELENT(&list, &ifail);
+  return n;
+}
+
+int body_type(int body) {
+  int type = 0, ifail = 0;
+  ENBYTY(&body, &type, &ifail);
+  return type;
+}
+
+double volume_of(int body) {
+  const int n = 1, option = KERNEL_MASS_AREA_VOLUME;
+  const double accuracy = 0.95;
+  int area = 0, volume = 0, centre = 0, inertia = 0, ifail = 0;
+  MASSPR(&n, &body, &option, &accuracy, &area, &volume, &centre, &inertia, &ifail);
+  EXPECT_EQ(ifail, 0);
+  double v = 0;
+  const int first = 1, one = 1;
+  GTRLLI(&volume, &first, &one, &v, &ifail);
+  DELENT(&area, &ifail);
+  DELENT(&volume, &ifail);
+  return v;
+}
+
+int occurrences(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+struct Sewn {
+  std::vector<int> tags;
+  int count = 0;
+};
+Sewn sew(int brep, bool failed, const std::vector<int>& bodies) {
+  Created_bodies created;
+  created.bodies = bodies;
+  Sewn s;
+  s.tags.assign(bodies.size() + 4, 0);
+  s.count = static_cast<int>(bodies.size());
+  sew_face_bodies(brep, failed, created, s.tags.data(), &s.count);
+  return s;
+}
+
+TEST_F(Brep_solid_body, CubeFaceBodiesSewIntoOneValidSolid) {
+  const Sewn s = sew(1, false, sheets_of(0.01));
+  ASSERT_EQ(s.count, 1);
+  EXPECT_EQ(body_type(s.tags[0]), KERNEL_BODY_SOLID);
+  EXPECT_EQ(count_in(s.tags[0], KERNEL_CLASS_FACE), 6);
+  TopoDS_Shape shape;
+  ASSERT_EQ(kernel_body_shape(s.tags[0], &shape), 0);
+  EXPECT_TRUE(BRepCheck_Analyzer(shape).IsValid());
+  EXPECT_NEAR(volume_of(s.tags[0]), 1e-6, 1e-12);
+  const std::string text = progress_text();
+  const std::string expected =
+      "INFO : Failed Brep Solid with ALL faces successfully translated separately\n"
+      "INFO : Invoking Parasolid Sewing - tolerance = 0.0001 metres\n"
+      "INFO : SEWING : After: 1 Sewn ; 0 Unsewn ; 0 Problems\n"
+      "INFO : Solid body with 6 faces\n";
+  EXPECT_NE(text.find(expected), std::string::npos) << text;
+  EXPECT_EQ(text.find("tolerance increased"), std::string::npos);
+}
+
+TEST_F(Brep_solid_body, NestedShellsBecomeOneSolidWithAVoid) {
+  std::vector<int> bodies = sheets_of(0.01);
+  for (int tag : sheets_of(0.004, {0.003, 0.003, 0.003})) bodies.push_back(tag);
+  const Sewn s = sew(1, false, bodies);
+  ASSERT_EQ(s.count, 1);
+  EXPECT_EQ(body_type(s.tags[0]), KERNEL_BODY_SOLID);
+  EXPECT_EQ(count_in(s.tags[0], KERNEL_CLASS_SHELL), 2);
+  EXPECT_NEAR(volume_of(s.tags[0]), 1e-6 - 6.4e-8, 1e-12);
+  TopoDS_Shape shape;
+  ASSERT_EQ(kernel_body_shape(s.tags[0], &shape), 0);
+  EXPECT_TRUE(BRepCheck_Analyzer(shape).IsValid());
+  const std::string text = progress_text();
+  for (const char* line : {"INFO : Shell with volume 1000.00000 cubic mms\n",
+                           "INFO : Shell with volume 64.00000 cubic mms\n",
+                           "INFO : Single body created from 2 sewn bodies\n",
+                           "INFO : Final body with volume 936.00000 cubic mms\n"})
+    EXPECT_NE(text.find(line), std::string::npos) << line << text;
+}
+
+TEST_F(Brep_solid_body, SewingToleranceLadder) {
+  // Case 1 sewing that keeps leaving a body that is no solid, no sheet set
+  // aside: 1e-4, 2e-4, 4e-4, then the first again.
+  double tolerance = 1e-4;
+  std::vector<double> used = {tolerance};
+  for (int attempt = 0; attempt < 3; ++attempt) used.push_back(tolerance = next_sewing_tolerance(attempt, tolerance, 1e-4, false));
+  EXPECT_EQ(used, (std::vector<double>{1e-4, 2e-4, 4e-4, 1e-4}));
+  EXPECT_EQ(next_sewing_tolerance(0, 1e-4, 1e-4, true), 1e-4);
+  EXPECT_EQ(next_sewing_tolerance(1, 2e-4, 1e-4, true), 2e-4);
+
+  // csgfix face sets: 0.0025, 0.0125, 0.025, 0.125, 0.25 (over u).
+  tolerance = 0.0025;
+  std::vector<double> tries = {tolerance};
+  for (int attempt = 0; attempt < 4; ++attempt) tries.push_back(tolerance = next_face_set_tolerance(attempt, tolerance));
+  const std::vector<double> expected = {0.0025, 0.0125, 0.025, 0.125, 0.25};
+  for (std::size_t k = 0; k < expected.size(); ++k) EXPECT_NEAR(tries[k], expected[k], 1e-15) << k;
+}
+
+TEST_F(Brep_solid_body, OpenBoxIsSewnFourTimesKeepingOnlyTheLastAttemptsLines) {
+  for (int fault_call : {4, 5}) {
+    SCOPED_TRACE(fault_call);
+    kernel_session_start(KERNEL_STANDALONE);
+    open_progress();
+    const std::vector<int> box = sheets_of(0.01, {0, 0, 0}, 1);
+    kernel_fault_set("PK_BODY_sew_bodies", fault_call, KERNEL_SEWING_FAILED);
+    run_error_flag = 0;
+    const Sewn s = sew(1, false, box);
+    const std::string text = progress_text();
+    if (fault_call == 4) {
+      // The fourth attempt fails: the list stays as made.
+      EXPECT_EQ(occurrences(text, "in attempting to sew bodies\n"), 1) << text;
+      EXPECT_EQ(occurrences(text, "INFO : SEWING :"), 0) << text;
+      EXPECT_EQ(run_error_flag, 1);
+      EXPECT_EQ(s.count, 5);
+    } else {
+      EXPECT_EQ(occurrences(text, "in attempting to sew bodies\n"), 0) << text;
+      EXPECT_EQ(occurrences(text, "INFO : SEWING : After: 1 Sewn ; 0 Unsewn ; 0 Problems\n"), 1) << text;
+      EXPECT_EQ(occurrences(text, "INFO : Sheet body with 5 faces\n"), 1) << text;
+      EXPECT_EQ(text.find("tolerance increased"), std::string::npos) << text;
+      ASSERT_EQ(s.count, 1);
+      EXPECT_EQ(body_type(s.tags[0]), KERNEL_BODY_SHEET);
+    }
+    kernel_faults_off();
+  }
+}
+
+TEST_F(Brep_solid_body, FailedFacesSewOnceWithoutRetries) {
+  const std::vector<int> box = sheets_of(0.01, {0, 0, 0}, 1);
+  kernel_fault_set("PK_BODY_sew_bodies", 2, KERNEL_SEWING_FAILED);
+  const Sewn s = sew(1, true, box);
+  ASSERT_EQ(s.count, 1);
+  const std::string text = progress_text();
+  EXPECT_NE(text.find("INFO : Failed Brep Solid with NOT ALL faces successfully translated separately\n"),
+            std::string::npos);
+  EXPECT_EQ(occurrences(text, "INFO : SEWING :"), 1);
+  EXPECT_EQ(text.find("in attempting to sew bodies"), std::string::npos);
+}
+
+TEST_F(Brep_solid_body, LoneSheetStaysUnsewnAfterTheSolid) {
+  std::vector<int> bodies = sheets_of(0.01);
+  const std::vector<int> far = sheets_of(0.01, {0.5, 0, 0});
+  bodies.insert(bodies.begin() + 2, far[0]);
+  const Sewn s = sew(1, false, bodies);
+  ASSERT_EQ(s.count, 2);
+  EXPECT_EQ(body_type(s.tags[0]), KERNEL_BODY_SOLID);
+  EXPECT_EQ(s.tags[1], far[0]);
+  const std::string text = progress_text();
+  EXPECT_EQ(occurrences(text, "INFO : SEWING :"), 1) << text;
+  EXPECT_EQ(text.find("Sheet body with"), std::string::npos) << text;
+}
+
+TEST_F(Brep_solid_body, CsgfixDropsTheFailedWordAndOneBodyIsNotSewn) {
+  run_settings.parasolid.csgfix = 2496;
+  sew(1, false, sheets_of(0.01));
+  EXPECT_NE(progress_text().find("INFO : Brep Solid with ALL faces successfully translated separately\n"),
+            std::string::npos);
+  open_progress();
+  const std::vector<int> one = sheets_of(0.01);
+  const Sewn s = sew(1, false, {one[0]});
+  EXPECT_EQ(s.count, 1);
+  EXPECT_EQ(progress_text().find("Invoking"), std::string::npos);
+}
+
+TEST_F(Brep_solid_body, SummaryListsTakeTheGcoIdsOfTheirSolids) {
+  clear_solid_results();
+  Test_block block;
+  block.add_empty();
+  block.add(GCO_BREPSOL, nullptr, {.he_id = -1});
+  const int other = block.add(GCO_OPENSOL, nullptr, {.he_id = 77});
+  const int brep = block.add(GCO_BREPSOL, nullptr, {.he_id = 77});
+  block.add(GCO_BREPSOL, nullptr, {.he_id = 77});
+  const int csg = block.add(GCO_CSGSOL, nullptr, {.he_id = 78});
+  Brep_solid_result found{1, 0, 6, 0};
+  found.he_id = 77;
+  Brep_solid_result missing{1, 5, 6, 0};
+  missing.he_id = 79;
+  Brep_solid_result negative{1, 6, 6, 0};
+  negative.he_id = -1;
+  add_brep_solid_result(found);
+  add_brep_solid_result(missing);
+  add_brep_solid_result(negative);
+  Csg_solid_result c{};
+  c.he_id = 78;
+  add_csg_solid_result(c);
+  map_listed_solids_to_slots(block.block());
+  // Newest first.
+  EXPECT_EQ(solid_results.breps[2].gco_id, brep);
+  EXPECT_NE(solid_results.breps[2].gco_id, other);
+  EXPECT_EQ(solid_results.breps[1].gco_id, 5);
+  EXPECT_EQ(solid_results.breps[0].gco_id, 6);
+  EXPECT_EQ(solid_results.csgs[0].gco_id, csg);
+  clear_solid_results();
+}
+
+}  // namespace
