@@ -10,6 +10,17 @@
 #include "gco/model/gco_block.h"
 #include "psbody/open_solid_sewing.h"
 
+// The BREPSOL or OPENSOL `id` made face by face: its coplanar faces merged
+// (in the caller's block), then every face separated, prepared and made a
+// sheet body in tags (at most five tries with growing tolerances under
+// csgfix), the sheets sewn unless sewing is off.  *count is the number of
+// tags left; the run counters of faces made and faces failed grow.  0
+// when *count is not 0, else -1.  Under DEBUG_FIX_SOLID the geometry of the
+// failed faces is written to a new file "gco_errs<id>_..." in the
+// temporary directory.
+int brep_solid_to_ps_body(GCO_block_struct* block, int id, int* tags, int* count, int* faces_done,
+                          int* faces_failed);
+
 // The tolerance of each sewing attempt (0 to 3) after the one before: in
 // attempts 0 and 1 it doubles unless a sheet was set aside, attempt 2 goes
 // back to the first tolerance.

@@ -1,15 +1,33 @@
 // Sewing of the face bodies of an open solid, in one batch or chopped.
 #include "psbody/open_solid_sewing.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
+
+#include "gco/records/brep_topology.h"
+#include "geometry/brep/brep_slots.h"
+#include "geometry/brep/degenerate_vertices.h"
+#include "geometry/brep/face_curvelist.h"
 
 #include "platform/os/os_env.h"
 #include "platform/parasolid/kernel_codes.h"
 #include "platform/parasolid/kernel_enquiry.h"
 #include "platform/parasolid/kernel_lists.h"
+#include "platform/parasolid/kernel_mending.h"
+#include "platform/parasolid/kernel_preparing.h"
 #include "platform/parasolid/kernel_sewing.h"
 #include "platform/parasolid/kernel_topology.h"
+#include "psbody/brep_preparation.h"
+#include "psbody/face_repairs.h"
+#include "psbody/face_separation.h"
+#include "psbody/open_solid_face.h"
+#include "psbody/open_solid_topology.h"
+#include "psbody/ps_body_checks.h"
+#include "psbody/ps_curves.h"
+#include "psbody/uv_edge_curves.h"
+#include "psbody/vertex_fixing.h"
+#include "runtime/core/identity.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 
@@ -234,5 +252,269 @@ int sew_ps_bodies(int brep, int failed, int* tags, int* count, int* mode) {
   for (std::size_t k = 0; k < result.size(); ++k) tags[k] = result[k];
   *count = static_cast<int>(result.size());
   if (chopped && calls > 1) *mode = 2;
+  return *count != 0 ? 0 : -1;
+}
+
+namespace {
+
+bool vxl_debug() { return os_getenv("VXL_DEBUG") != nullptr; }
+
+std::vector<int> first_shell_faces(GCO_block_struct* block, int solid) {
+  std::vector<int> faces;
+  const BREPSOL* s = brep_solid_record(block, solid);
+  if (!s || !s->faceid || s->nshells < 1 || !s->nfaces) return faces;
+  for (int k = 0; k < s->nfaces[0]; ++k) faces.push_back(s->faceid[k]);
+  return faces;
+}
+
+bool open_solid_slot(const GCO_block_struct* block, int id) {
+  const HEntity_definition& slot = block->gco_data[id];
+  return slot.header && slot.entity && gco_dispatch_type(slot.header->entity_type) == GCO_OPENSOL;
+}
+
+void mark_face_treated(GCO_block_struct* block, int face) {
+  if (ENTITY_HEADER* header = block->gco_data[face].header) header->usage = 'g';
+}
+
+// Every face of the open solid made alone, each test body deleted again:
+// true when all could be made.
+bool faces_pass_alone(GCO_block_struct* block, const std::vector<int>& faces) {
+  for (int face : faces) {
+    int body = 0;
+    const int result = create_open_solid_face_ps(block, face, &body);
+    if (body > 0) {
+      int ifail = 0;
+      DELENT(&body, &ifail);
+    }
+    if (result != 0) {
+      log_error("No osol topology attempt on face %d\n", block->gco_data[face].he_id);
+      if (vxl_debug()) print_face(brep_record<FACE>(block, face, GCO_FACE));
+      return false;
+    }
+  }
+  return true;
+}
+
+struct Open_run {
+  int* tags;
+  int* count;
+  int* faces_done;
+  int* faces_failed;
+  int pass;
+  bool unprepared = false;
+  int saved_nocheck = 0;
+};
+
+// The whole open solid as one sheet with its topology: true when made.
+bool make_topology_sheet(Open_run& run, GCO_block_struct* block, int solid, const std::vector<int>& faces) {
+  if (!faces_pass_alone(block, faces)) return false;
+  int* place = run.tags + *run.count;
+  *place = 0;
+  const int result = create_open_solid_topol_ps(block, solid, place);
+  int n = 0;
+  if (result == 0 && *place != 0) {
+    int list = 0, ifail = 0;
+    const int cls = KERNEL_CLASS_FACE;
+    IDCOEN(place, &cls, &list, &n, &ifail);
+    if (ifail == 0) {
+      int gone = 0;
+      DELENT(&list, &gone);
+    } else {
+      n = -1;
+    }
+  }
+  if (result != 0 || *place == 0 || n < 0) {
+    log_error(own_text, "INFO : Error creating (separated face) opensolid with topology - trying tol modeling\n");
+    return false;
+  }
+  if (vxl_debug()) log_info("INFO : Sheet body tag %d has %d faces\n", *place, n);
+  *run.faces_done += n;
+  ++*run.count;
+  for (int face : faces) mark_face_treated(block, face);
+  return true;
+}
+
+// The faces made one by one.  false when a face failed in the pass with
+// native 2D curves (the pass is then to be run again).
+bool make_faces_one_by_one(Open_run& run, GCO_block_struct* block, const std::vector<int>& faces) {
+  const double u = run_settings.units;
+  for (std::size_t index = 0; index < faces.size(); ++index) {
+    const int face = faces[index];
+    int* place = run.tags + *run.count;
+    int result = create_open_solid_face_ps(block, face, place);
+    if (result == -1 && run.pass == 1) {
+      run.pass = 2;
+      run_settings.parasolid.ps_use2d = 0;
+      return false;
+    }
+    const int he_id = block->gco_data[face].he_id;
+    if (result != 0 && faces.size() == 1 && run_settings.parasolid.fix_degen &&
+        refit_face_edge_curves(block, face, 0.001 / u) == 0) {
+      log_debug("INFO : Re-try of face id %d after face_edge fix\n", face);
+      result = create_open_solid_face_ps(block, face, place);
+      if (result == 0)
+        log_info("INFO : Re-try of face gco id %d, he_id = %d successful, ignore last error\n", face, he_id);
+      else
+        log_info("INFO : Re-try of face gco id %d, he_id = %d failed\n", face, he_id);
+    }
+    if (result != 0) {
+      if (run.unprepared) log_error_fail(own_text, "Error in preparation of open solid for Parasolid\n");
+      log_error(own_text, "Failure to create face for solid");
+      log_error(" face %s %d\n", entity_id_label, he_id);
+      run_error_flag = 1;
+      ++*run.faces_failed;
+    } else {
+      bool listed = true;
+      if (run.unprepared) {
+        int ifail = 0;
+        SPLTEN(place, &ifail);
+        if (ifail != 0) {
+          log_error_fail(own_text, "Error in preparation of open solid for Parasolid\n");
+          run_error_flag = 1;
+          ++*run.faces_failed;
+          listed = false;
+        }
+      }
+      if (listed) {
+        log_write("INFO : gco %d %s %d PS id %d ent type face body created OK\n", static_cast<int>(index),
+                  entity_id_label, he_id, *place);
+        if (run_settings.parasolid.pssimp) {
+          const int option = KERNEL_SIMPLIFY_GEOMETRY;
+          int n = 0, ifail = 0;
+          SIMPEN(place, &option, &n, &ifail);
+          if (ifail != 0)
+            log_error("Error %d trying to Simplify Body Tag %d\n", ifail, *place);
+          else if (n > 0)
+            log_write("%d Geometry Items Simplified in Body tag %d\n", n, *place);
+        }
+        ++*run.faces_done;
+        ++*run.count;
+      }
+    }
+    mark_face_treated(block, face);
+  }
+  return true;
+}
+
+}  // namespace
+
+int open_solid_to_ps_body(GCO_block_struct* block, int id, int* tags, int* count, int* faces_done,
+                          int* faces_failed) {
+  *count = 0;
+  if (!block || id < 0 || id >= block->num_ents || !brep_solid_record(block, id)) return -1;
+  const double u = run_settings.units;
+  const int brep = gco_dispatch_type(block->gco_data[id].header->entity_type) == GCO_BREPSOL;
+  const int failed_before = *faces_failed;
+  const int saved_use2d = run_settings.parasolid.ps_use2d;
+  Open_run run{tags, count, faces_done, faces_failed, saved_use2d ? 1 : 0};
+
+  double sewing = 0;
+  if (get_sewing_tolerance_attribute(block, id, &sewing))
+    log_debug("INFO : Opensolid %d has a sewing tolerance %f\n", id, sewing / 1000);
+  if (vxl_debug()) {
+    const BREPSOL* s = brep_solid_record(block, id);
+    log_info("INFO : Opensolid %d has %d faces\n", id, sum_counts(s->nfaces, s->nshells));
+  }
+
+  Owned_block separated, second;
+  int filled = 0;
+  const int separation = separate_solid_faces(block, id, &separated.block, &filled);
+  separated.used = separated.block.gco_data != nullptr;
+  if (separation != 0 && filled == 0) {
+    log_error(own_text, "Error in separation of brep solid faces for Parasolid\n");
+    return -1;
+  }
+  if (separation != 0) {
+    log_error(own_text, "Error detected in separation of brep solid faces\n");
+    log_error(own_text, "...continuing with successfully extracted faces\n");
+  }
+  if (saved_use2d) {
+    int n = 0;
+    separate_solid_faces(block, id, &second.block, &n);
+    second.used = second.block.gco_data != nullptr;
+  }
+
+  int processed = 0;
+  for (int c = 0; c < separated.block.num_ents; ++c) {
+    if (!open_solid_slot(&separated.block, c)) continue;
+    if (vxl_debug())
+      log_info("INFO : processing osol %d nct = %d (he_id = %d)\n", processed, *count, separated.block.gco_data[c].he_id);
+    ++processed;
+    bool topology = run_settings.parasolid.create_osol_topol != 0;
+    const bool use2d = run_settings.parasolid.ps_use2d != 0;
+    GCO_block_struct* work = &separated.block;
+    int ws = c;
+    if (!use2d) {
+      int degenerate = 0;
+      if (process_degenerate_surfaces(work, ws, &degenerate, 0.05 / u) != 0)
+        log_error(own_text, "Error in processing of degenerate surface vertices\n");
+    }
+    run.unprepared = false;
+    Owned_block prepared;
+    if (!run_settings.parasolid.no_brep_prep && !use2d) {
+      const std::vector<int> faces = first_shell_faces(work, ws);
+      if (faces.size() == 1 && (make_face_curvelist_checked(work, faces[0], 1e-4 / u, 0) != 0 ||
+                                snap_face_corners_to_knot_lines(work, faces[0], 0.0025 / u) != 0))
+        topology = false;
+      int changed = 0, slots = 0;
+      GCO_block_struct out{nullptr, 0, 0, -1};
+      if (prepare_brep(work, ws, &changed, &out, &slots) != 0) {
+        if (changed) free_gco_block(&out);
+        log_error(own_text, "Error in preparation of open solid for Parasolid\n");
+        run_error_flag = 1;
+        run.unprepared = true;
+        run.saved_nocheck = run_settings.parasolid.nocheck;
+        run_settings.parasolid.nocheck = 1;
+      } else if (changed) {
+        log_debug(own_text, "prepare_brep successful\n");
+        prepared.block = out;
+        prepared.used = true;
+        work = &prepared.block;
+        ws = 0;
+      }
+    }
+    if (fix_vertices_for_ps(work, ws) != 0) log_error(own_text, "Error in vertex fixing \n");
+    const std::vector<int> faces = first_shell_faces(work, ws);
+    for (int face : faces) trim_closed_face_surface(work, face);
+
+    if (!(topology && make_topology_sheet(run, work, ws, faces)) && !make_faces_one_by_one(run, work, faces)) {
+      // A face failed with native 2D curves: every open solid again, with
+      // full preparation, from the second separated copy.
+      if (run.unprepared) run_settings.parasolid.nocheck = run.saved_nocheck;
+      log_info(own_text, "INFO : face create failed using native 2D curves and no data preparation\n");
+      log_info(own_text, "INFO : re-trying with full data preparation and refitting 2D curves for this face\n");
+      free_gco_block(&separated.block);
+      separated.block = second.block;
+      separated.used = second.used;
+      second.block = GCO_block_struct{nullptr, 0, 0, -1};
+      second.used = false;
+      if (vxl_debug()) log_info(own_text, "DEBUG : freeing off sepgco_data2\n");
+      run.pass = 3;
+      *count = 0;
+      processed = 0;
+      c = -1;
+      continue;
+    }
+    if (run.unprepared) run_settings.parasolid.nocheck = run.saved_nocheck;
+    if (prepared.used && vxl_debug()) log_info(own_text, "DEBUG : freeing off newgco_data\n");
+  }
+  run_settings.parasolid.ps_use2d = saved_use2d;
+  if (vxl_debug()) {
+    if (second.used) log_info(own_text, "DEBUG : freeing off sepgco_data2 at end\n");
+    log_info(own_text, "DEBUG : freeing off sepgco_data at end\n");
+    if (std::FILE* stream = progress_stream()) std::fflush(stream);
+  }
+
+  const int listed = *count;
+  const int failed = *faces_failed - failed_before;
+  int mode = 0;
+  if (sew_ps_bodies(brep, failed, tags, count, &mode) == 0 && *count > 0) return 0;
+  *count = listed;
+  mode = 1;
+  sew_ps_bodies(brep, failed, tags, count, &mode);
+  if (*count >= 1 && mode == 2) {
+    mode = 0;
+    sew_ps_bodies(brep, failed, tags, count, &mode);
+  }
   return *count != 0 ? 0 : -1;
 }

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "gco/model/gco_block.h"
 #include "platform/parasolid/kernel_session.h"
 
 // The tags of a body list sorted by their kernel class: bodies to sew and
@@ -49,3 +50,13 @@ struct Sewing_handler {
 // when it holds at least 50 bodies per batch and becomes 2 when more than
 // one batch ran.  0 when count is not 0, else -1.
 int sew_ps_bodies(int brep, int failed, int* tags, int* count, int* mode);
+
+// The OPENSOL or BREPSOL `id` made face by face with light repair: every
+// face separated and made a sheet body in tags (with ps_use2d first from
+// its own (u, v) curves without preparation, every open solid again with
+// full preparation once a face fails that way; with create_osol_topol
+// first the whole open solid as one sheet), then the sheets sewn, chopped
+// into batches when one sewing leaves nothing.  *count, the counters and
+// the result as for brep_solid_to_ps_body.
+int open_solid_to_ps_body(GCO_block_struct* block, int id, int* tags, int* count, int* faces_done,
+                          int* faces_failed);

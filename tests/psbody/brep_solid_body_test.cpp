@@ -17,7 +17,12 @@
 #include "runtime/core/run_state.h"
 #include "runtime/core/solid_summary.h"
 #include "tests/psbody/psbody_fixture.h"
+#include "gco/records/brep_topology.h"
+#include "gco/records/point_conic_string.h"
+#include "gco/records/psurface_plane.h"
+#include "psbody/open_solid_face.h"
 #include "tests/support/block_builder.h"
+#include "tests/support/brep_fixtures.h"
 #include "tests/support/kernel/kernel_bodies.h"
 
 namespace {
@@ -234,6 +239,145 @@ TEST_F(Brep_solid_body, SummaryListsTakeTheGcoIdsOfTheirSolids) {
   EXPECT_EQ(solid_results.breps[0].gco_id, 6);
   EXPECT_EQ(solid_results.csgs[0].gco_id, csg);
   clear_solid_results();
+}
+
+// A cube of side 4 from (3, 3, 3) inside the cube of side 10 from the
+// origin, both shells of one BREPSOL.
+int add_nested_cubes(Test_block& block) {
+  const Brep_fixture_ids outer = add_cube_brep(block, 10);
+  const Brep_fixture_ids inner = add_cube_brep(block, 4);
+  for (int v : inner.vertices)
+    for (double& c : static_cast<VERTEX*>(block[v].entity)->org) c += 3;
+  for (int c : inner.curves) {
+    STRING* line = static_cast<STRING*>(block[c].entity);
+    for (int s = 0; s < line->nsections; ++s)
+      for (int k = 0; k < line->sections[s].npoints; ++k) {
+        GCO_XYZ& p = line->sections[s].points[k];
+        p.x += 3;
+        p.y += 3;
+        p.z += 3;
+      }
+  }
+  for (int id : inner.surfaces) {
+    PLANE* plane = static_cast<PLANE*>(block[id].entity);
+    for (double& c : plane->org) c += 3;
+    plane->d = -(plane->a * plane->org[0] + plane->b * plane->org[1] + plane->c * plane->org[2]);
+  }
+  std::vector<int> faces = outer.faces;
+  faces.insert(faces.end(), inner.faces.begin(), inner.faces.end());
+  const int shells[2] = {6, 6};
+  const int solid = block.add(GCO_BREPSOL, create_bsolid(CREATE_BSOLID_FULL, 0, 2, shells, faces.data()));
+  for (int f : faces) static_cast<FACE*>(block[f].entity)->solid = solid;
+  return solid;
+}
+
+struct Built {
+  int result = 0, count = 0, done = 0, failed = 0;
+  std::vector<int> tags = std::vector<int>(20000, 0);
+};
+Built build_brep(Test_block& block, int solid) {
+  Built b;
+  b.result = brep_solid_to_ps_body(block.block(), solid, b.tags.data(), &b.count, &b.done, &b.failed);
+  return b;
+}
+
+class Brep_solid_faces : public Brep_solid_body {
+ protected:
+  void SetUp() override {
+    Brep_solid_body::SetUp();
+    reset_open_solid_face_environment();
+  }
+};
+
+TEST_F(Brep_solid_faces, CubeIsMadeFaceByFaceAndSewnIntoOneSolid) {
+  Test_block block;
+  const Brep_fixture_ids cube = add_cube_brep(block, 10);
+  const Built b = build_brep(block, cube.solid);
+  ASSERT_EQ(b.result, 0);
+  EXPECT_EQ(b.done, 6);
+  EXPECT_EQ(b.failed, 0);
+  ASSERT_EQ(b.count, 1);
+  EXPECT_EQ(body_type(b.tags[0]), KERNEL_BODY_SOLID);
+  EXPECT_EQ(count_in(b.tags[0], KERNEL_CLASS_FACE), 6);
+  EXPECT_NEAR(volume_of(b.tags[0]), 1e-6, 1e-12);
+  TopoDS_Shape shape;
+  ASSERT_EQ(kernel_body_shape(b.tags[0], &shape), 0);
+  EXPECT_TRUE(BRepCheck_Analyzer(shape).IsValid());
+  const kernel_bodies::Check check = kernel_bodies::check(b.tags[0]);
+  EXPECT_TRUE(check.error.empty() && check.tokens.empty());
+  const std::string text = progress_text();
+  std::string expected;
+  for (int f : cube.faces) {
+    const std::string head = "gco " + std::to_string(f) + " PS id ";
+    EXPECT_EQ(occurrences(text, head), 1) << f << text;
+  }
+  expected =
+      "INFO : Entities Created : 6 Bodies : 0 Wire Assemblies\n"
+      "INFO : Failed Brep Solid with ALL faces successfully translated separately\n"
+      "INFO : Invoking Parasolid Sewing - tolerance = 0.0001 metres\n"
+      "INFO : SEWING : After: 1 Sewn ; 0 Unsewn ; 0 Problems\n"
+      "INFO : Solid body with 6 faces\n";
+  EXPECT_NE(text.find(expected), std::string::npos) << text;
+  EXPECT_EQ(text.find("Error"), std::string::npos) << text;
+  // The sewn body keeps the tag of the first face's sheet.
+  EXPECT_NE(text.find("gco " + std::to_string(cube.faces[0]) + " PS id " + std::to_string(b.tags[0]) +
+                      " ent type face body\n"),
+            std::string::npos)
+      << text;
+}
+
+TEST_F(Brep_solid_faces, WithoutSewingTheFaceBodiesStaySeparate) {
+  for (int which = 0; which < 2; ++which) {
+    SCOPED_TRACE(which);
+    kernel_session_start(KERNEL_STANDALONE);
+    reset_open_solid_face_environment();
+    open_progress();
+    run_settings.parasolid.nosew = which == 0;
+    run_settings.parasolid.split_brep = which == 1;
+    Test_block block;
+    const Brep_fixture_ids cube = add_cube_brep(block, 10);
+    const Built b = build_brep(block, cube.solid);
+    ASSERT_EQ(b.result, 0);
+    ASSERT_EQ(b.count, 6);
+    for (int k = 0; k < 6; ++k) EXPECT_EQ(body_type(b.tags[k]), KERNEL_BODY_SHEET);
+    EXPECT_EQ(progress_text().find("Invoking Parasolid Sewing"), std::string::npos);
+  }
+}
+
+TEST_F(Brep_solid_faces, NestedCubeShellsBecomeOneSolidWithAVoid) {
+  Test_block block;
+  const int solid = add_nested_cubes(block);
+  const Built b = build_brep(block, solid);
+  ASSERT_EQ(b.result, 0);
+  EXPECT_EQ(b.done, 12);
+  ASSERT_EQ(b.count, 1);
+  EXPECT_EQ(body_type(b.tags[0]), KERNEL_BODY_SOLID);
+  EXPECT_EQ(count_in(b.tags[0], KERNEL_CLASS_SHELL), 2);
+  EXPECT_NEAR(volume_of(b.tags[0]), 1e-6 - 6.4e-8, 1e-12);
+  EXPECT_NE(progress_text().find("INFO : Single body created from 2 sewn bodies\n"), std::string::npos);
+}
+
+TEST_F(Brep_solid_faces, OneFaceSolidIsOneSheetWithoutSewing) {
+  Test_block block;
+  const Brep_fixture_ids sheet = add_square_sheet(block, 10);
+  const Built b = build_brep(block, sheet.solid);
+  ASSERT_EQ(b.result, 0);
+  ASSERT_EQ(b.count, 1);
+  EXPECT_EQ(body_type(b.tags[0]), KERNEL_BODY_SHEET);
+  const std::string text = progress_text();
+  EXPECT_NE(text.find("INFO : Entities Created : 1 Body : 0 Wire Assemblies\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Invoking Parasolid Sewing"), std::string::npos);
+  EXPECT_NE(text.find("gco " + std::to_string(sheet.faces[0]) + " PS id "), std::string::npos) << text;
+}
+
+TEST_F(Brep_solid_faces, NothingToSeparateFails) {
+  Test_block block;
+  const Brep_fixture_ids cube = add_cube_brep(block, 10);
+  static_cast<EDGE*>(block[cube.edges[0]].entity)->vertid[0] = cube.vertices[7];
+  const Built b = build_brep(block, cube.solid);
+  EXPECT_EQ(b.result, -1);
+  EXPECT_EQ(b.count, 0);
+  EXPECT_NE(progress_text().find("Error in separation of brep solid faces for Parasolid\n"), std::string::npos);
 }
 
 }  // namespace

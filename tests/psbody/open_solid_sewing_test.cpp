@@ -7,7 +7,11 @@
 
 #include "platform/parasolid/kernel_codes.h"
 #include "platform/parasolid/kernel_topology.h"
+#include "gco/records/brep_topology.h"
+#include "psbody/open_solid_face.h"
 #include "psbody/open_solid_sewing.h"
+#include "tests/support/block_builder.h"
+#include "tests/support/brep_fixtures.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 #include "tests/psbody/psbody_fixture.h"
@@ -210,6 +214,83 @@ TEST_F(Open_solid_sewing, ChoppedBatchThatFailsIsPassedOver) {
   const std::string text = progress_text();
   EXPECT_EQ(count_of(text, "INFO : SEWING :"), 1);
   EXPECT_EQ(count_of(text, "in attempting to sew bodies\n"), 1);
+}
+
+struct Built {
+  int result = 0, count = 0, done = 0, failed = 0;
+  std::vector<int> tags = std::vector<int>(20000, 0);
+};
+Built build_open(Test_block& block, int solid) {
+  reset_open_solid_face_environment();
+  Built b;
+  b.result = open_solid_to_ps_body(block.block(), solid, b.tags.data(), &b.count, &b.done, &b.failed);
+  return b;
+}
+
+TEST_F(Open_solid_sewing, CubeFacesAreMadeAndSewnIntoOneSolid) {
+  Test_block block;
+  const Brep_fixture_ids cube = add_cube_brep(block, 10);
+  const Built b = build_open(block, cube.solid);
+  ASSERT_EQ(b.result, 0);
+  EXPECT_EQ(b.done, 6);
+  ASSERT_EQ(b.count, 1);
+  EXPECT_EQ(body_type(b.tags[0]), KERNEL_BODY_SOLID);
+  const std::string text = progress_text();
+  EXPECT_NE(text.find("INFO : Failed Brep Solid with ALL faces successfully translated separately\n"
+                      "INFO : Invoking Parasolid Sewing - tolerance = 0.0001 metres\n"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(count_of(text, " ent type face body created OK\n"), 6) << text;
+}
+
+TEST_F(Open_solid_sewing, NativeCurvesPassRestartsOnceWithFullPreparation) {
+  Test_block block;
+  const Brep_fixture_ids cube = add_cube_brep(block, 10);
+  // The fourth face is refused in the first pass (its surface twice).
+  kernel_fault_set("CRTSFA", 4, KERNEL_INVALID_SURFACE);
+  kernel_fault_set("CRTSFA", 5, KERNEL_INVALID_SURFACE);
+  run_settings.parasolid.ps_use2d = 1;
+  const Built b = build_open(block, cube.solid);
+  EXPECT_EQ(run_settings.parasolid.ps_use2d, 1);
+  ASSERT_EQ(b.result, 0);
+  const std::string text = progress_text();
+  EXPECT_EQ(count_of(text, "INFO : face create failed using native 2D curves and no data preparation\n"
+                           "INFO : re-trying with full data preparation and refitting 2D curves for this face\n"),
+            1)
+      << text;
+  // The second pass lists every face again, the first pass's bodies not.
+  ASSERT_EQ(b.count, 1);
+  EXPECT_EQ(body_type(b.tags[0]), KERNEL_BODY_SOLID);
+  EXPECT_EQ(b.failed, 0);
+}
+
+TEST_F(Open_solid_sewing, TopologyAttemptMakesOneSheetOrFallsBackFaceByFace) {
+  run_settings.parasolid.create_osol_topol = 1;
+  {
+    Test_block block;
+    const Brep_fixture_ids sheet = add_square_sheet(block, 10);
+    const Built b = build_open(block, sheet.solid);
+    ASSERT_EQ(b.result, 0);
+    ASSERT_EQ(b.count, 1);
+    EXPECT_EQ(b.done, 1);
+    EXPECT_EQ(progress_text().find("created OK"), std::string::npos) << progress_text();
+    EXPECT_EQ(block[sheet.faces[0]].header->usage, 'g');
+  }
+  open_progress();
+  kernel_session_start(KERNEL_STANDALONE);
+  Test_block block;
+  const Brep_fixture_ids sheet = add_square_sheet(block, 10);
+  // The face fails alone (the surface refused twice), then is made by
+  // itself.
+  kernel_fault_set("CRTSFA", 1, KERNEL_INVALID_SURFACE);
+  kernel_fault_set("CRTSFA", 2, KERNEL_INVALID_SURFACE);
+  const Built b = build_open(block, sheet.solid);
+  ASSERT_EQ(b.result, 0);
+  ASSERT_EQ(b.count, 1);
+  EXPECT_EQ(b.done, 1);
+  const std::string text = progress_text();
+  EXPECT_NE(text.find("No osol topology attempt on face "), std::string::npos) << text;
+  EXPECT_EQ(count_of(text, " ent type face body created OK\n"), 1) << text;
 }
 
 }  // namespace
