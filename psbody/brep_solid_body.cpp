@@ -38,6 +38,7 @@
 #include "psbody/open_solid_face.h"
 #include "psbody/ps_body_checks.h"
 #include "psbody/ps_curves.h"
+#include "psbody/surface_wire_fallback.h"
 #include "psbody/uv_edge_curves.h"
 #include "psbody/vertex_fixing.h"
 #include "runtime/core/identity.h"
@@ -523,6 +524,15 @@ void report_failed_face(Face_set_run& run, GCO_block_struct* copy, int face, int
   if (open_faces > 1) add_failed_face_to_error_block(run.errors, run.error_layer, owner, owner_face);
   run_error_flag = 1;
   ++*run.faces_failed;
+  if (!run_settings.parasolid.create_wire) return;
+  log_info(own_text, "Attempting to transfer face geometry as surface and wire body\n");
+  int* place = run.tags + *run.count;
+  if (create_face_surface_and_wires_ps(copy, face, place) != 0) {
+    log_error("Failure to create wire for face  face %s %d\n", entity_id_label, he_id);
+  } else {
+    log_info("gco %s %d PS id %d ent type wire body\n", entity_id_label, he_id, *place);
+    ++*run.count;
+  }
 }
 
 // A body made for a face: split when the open solid is unprepared, listed

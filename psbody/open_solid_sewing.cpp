@@ -25,6 +25,7 @@
 #include "psbody/open_solid_topology.h"
 #include "psbody/ps_body_checks.h"
 #include "psbody/ps_curves.h"
+#include "psbody/surface_wire_fallback.h"
 #include "psbody/uv_edge_curves.h"
 #include "psbody/vertex_fixing.h"
 #include "runtime/core/identity.h"
@@ -363,6 +364,16 @@ bool make_faces_one_by_one(Open_run& run, GCO_block_struct* block, const std::ve
       log_error(" face %s %d\n", entity_id_label, he_id);
       run_error_flag = 1;
       ++*run.faces_failed;
+      if (run_settings.parasolid.create_wire) {
+        log_write(own_text, "Attempting to transfer face geometry as surface and wire body\n");
+        if (create_face_surface_and_wires_ps(block, face, place) != 0) {
+          log_error(own_text, "Failure to create wire for face");
+          log_error(" face %s %d\n", entity_id_label, he_id);
+        } else {
+          log_write("gco %s %d PS id %d ent type wire body\n", entity_id_label, he_id, *place);
+          ++*run.count;
+        }
+      }
     } else {
       bool listed = true;
       if (run.unprepared) {

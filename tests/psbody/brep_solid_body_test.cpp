@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <BRepCheck_Analyzer.hxx>
+#include <sys/stat.h>
 #include <TopoDS_Shape.hxx>
 #include <string>
 #include <vector>
@@ -17,11 +18,13 @@
 #include "runtime/core/run_state.h"
 #include "runtime/core/solid_summary.h"
 #include "tests/psbody/psbody_fixture.h"
+#include "gco/file/gco_file.h"
 #include "gco/records/brep_topology.h"
 #include "gco/records/point_conic_string.h"
 #include "gco/records/psurface_plane.h"
 #include "psbody/open_solid_face.h"
 #include "tests/support/block_builder.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/brep_fixtures.h"
 #include "tests/support/kernel/kernel_bodies.h"
 
@@ -378,6 +381,85 @@ TEST_F(Brep_solid_faces, NothingToSeparateFails) {
   EXPECT_EQ(b.result, -1);
   EXPECT_EQ(b.count, 0);
   EXPECT_NE(progress_text().find("Error in separation of brep solid faces for Parasolid\n"), std::string::npos);
+}
+
+TEST_F(Brep_solid_faces, CsgfixRetriesAFaceWithGrowingTolerances) {
+  run_settings.parasolid.csgfix = 2496;
+  Test_block block;
+  const Brep_fixture_ids sheet = add_square_sheet(block, 10);
+  // Four tries refused (the surface twice each), the fifth made.
+  for (int call = 1; call <= 8; ++call) kernel_fault_set("CRTSFA", call, KERNEL_INVALID_SURFACE);
+  const Built b = build_brep(block, sheet.solid);
+  ASSERT_EQ(b.result, 0);
+  ASSERT_EQ(b.count, 1);
+  EXPECT_EQ(b.done, 1);
+  EXPECT_EQ(b.failed, 0);
+  EXPECT_EQ(body_type(b.tags[0]), KERNEL_BODY_SHEET);
+  const std::string text = progress_text();
+  EXPECT_NE(text.find("Face creation successful for try 4 with tolerance 0.250000\n"), std::string::npos) << text;
+  // The failed tries leave no lines.
+  EXPECT_EQ(text.find("CRTSFA error"), std::string::npos) << text;
+  EXPECT_EQ(occurrences(text, " ent type face body\n"), 1) << text;
+}
+
+TEST_F(Brep_solid_faces, FailedFaceIsReportedAndCarriedAsSurfaceAndWires) {
+  for (int wire = 0; wire < 2; ++wire) {
+    SCOPED_TRACE(wire);
+    kernel_session_start(KERNEL_STANDALONE);
+    reset_open_solid_face_environment();
+    open_progress();
+    run_settings.parasolid.create_wire = wire ? 1505 : 0;
+    Test_block block;
+    const Brep_fixture_ids sheet = add_square_sheet(block, 10);
+    kernel_fault_set("CRTSFA", 1, KERNEL_INVALID_SURFACE);
+    kernel_fault_set("CRTSFA", 2, KERNEL_INVALID_SURFACE);
+    run_error_flag = 0;
+    const Built b = build_brep(block, sheet.solid);
+    EXPECT_EQ(b.failed, 1);
+    EXPECT_EQ(b.done, 0);
+    EXPECT_EQ(run_error_flag, 1);
+    const std::string text = progress_text();
+    EXPECT_NE(text.find("Failure to create face for solid face "), std::string::npos) << text;
+    EXPECT_NE(text.find("CRTSFA error 914"), std::string::npos) << text;
+    if (wire) {
+      EXPECT_EQ(b.result, 0);
+      EXPECT_EQ(b.count, 1);
+      EXPECT_NE(text.find("Attempting to transfer face geometry as surface and wire body\n"), std::string::npos);
+      EXPECT_NE(text.find(" ent type wire body\n"), std::string::npos) << text;
+    } else {
+      EXPECT_EQ(b.result, -1);
+      EXPECT_EQ(b.count, 0);
+    }
+    kernel_faults_off();
+    run_settings.parasolid.create_wire = 0;
+  }
+}
+
+TEST_F(Brep_solid_faces, FailedFacesAreWrittenToAnErrorFileOfTheirOwn) {
+  Scoped_env env;
+  const std::string dir = temp_path("errs");
+  ASSERT_EQ(::mkdir(dir.c_str(), 0700), 0);
+  env.set("VXC_TEMP_DIR", dir + "/");
+  env.set("DEBUG_FIX_SOLID", "1");
+  Test_block block;
+  const Brep_fixture_ids cube = add_cube_brep(block, 10);
+  kernel_fault_set("CRTSFA", 1, KERNEL_INVALID_SURFACE);
+  kernel_fault_set("CRTSFA", 2, KERNEL_INVALID_SURFACE);
+  const Built b = build_brep(block, cube.solid);
+  ASSERT_EQ(b.result, 0);
+  EXPECT_EQ(b.failed, 1);
+  EXPECT_EQ(b.done, 5);
+  const std::string text = progress_text();
+  EXPECT_NE(text.find("INFO : Failed Brep Solid with NOT ALL faces successfully translated separately\n"),
+            std::string::npos);
+  const std::string head = "Error data created in " + dir + "/gco_errs" + std::to_string(cube.solid) + "_";
+  const auto at = text.find(head);
+  ASSERT_NE(at, std::string::npos) << text;
+  const std::string name = text.substr(at + 22, text.find('\n', at) - at - 22);
+  // The face's surface and its four edge curves.
+  GCO_block_struct loaded{};
+  EXPECT_EQ(load_gco_file(name.c_str(), &loaded), 5) << name;
+  free_gco_block(&loaded);
 }
 
 }  // namespace
