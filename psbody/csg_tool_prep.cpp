@@ -155,7 +155,7 @@ int extend_psurface_boundary(GCO_block_struct* block, int id, double x) {
   PSURFACE* surface = static_cast<PSURFACE*>(block->gco_data[id].entity);
   if (!surface->rows || surface->nrows < 1 || surface->ncols < 1) return 0;
   int uclosed = 0, vclosed = 0;
-  double box[4];
+  double box[4] = {0, 0, 0, 0};
   check_psurface_closed_tol(surface, x, &uclosed, &vclosed, box);
   const int rows = surface->nrows, cols = surface->ncols;
   if (!vclosed && rows > 1)

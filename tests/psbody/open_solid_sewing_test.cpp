@@ -293,4 +293,19 @@ TEST_F(Open_solid_sewing, TopologyAttemptMakesOneSheetOrFallsBackFaceByFace) {
   EXPECT_EQ(count_of(text, " ent type face body created OK\n"), 1) << text;
 }
 
+TEST_F(Open_solid_sewing, SewingThatLeavesNothingIsTriedAgainChopped) {
+  Test_block block;
+  const Brep_fixture_ids cube = add_cube_brep(block, 10);
+  Built b;
+  reset_open_solid_face_environment();
+  kernel_fault_set("PK_BODY_sew_bodies", 1, KERNEL_SEWING_FAILED);
+  b.result = open_solid_to_ps_body(block.block(), cube.solid, b.tags.data(), &b.count, &b.done, &b.failed);
+  ASSERT_EQ(b.result, 0);
+  ASSERT_EQ(b.count, 1);
+  EXPECT_EQ(body_type(b.tags[0]), KERNEL_BODY_SOLID);
+  const std::string text = progress_text();
+  EXPECT_EQ(count_of(text, "in attempting to sew bodies\n"), 1) << text;
+  EXPECT_EQ(count_of(text, "INFO : Invoking Parasolid Sewing"), 2) << text;
+}
+
 }  // namespace
