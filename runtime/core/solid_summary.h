@@ -16,6 +16,7 @@ struct Brep_solid_result {
   int gco_id;
   int faces_ok;
   int faces_failed;
+  int he_id = -1;  // the solid's id in the source system
 };
 
 struct Csg_solid_result {
@@ -28,6 +29,7 @@ struct Csg_solid_result {
   int chamfers_ok;
   int chamfers_failed;
   int chamfers_problem;
+  int he_id = -1;  // the solid's id in the source system
 };
 
 struct Solid_results {
