@@ -698,17 +698,7 @@ int brep_solid_to_ps_body(GCO_block_struct* block, int id, int* tags, int* count
     check_brep_validity(block, id);
   }
   Owned_block separated;
-  int filled = 0;
-  const int separation = separate_solid_faces(block, id, &separated.block, &filled);
-  separated.used = separated.block.gco_data != nullptr;
-  if (separation != 0 && filled == 0) {
-    log_error(own_text, "Error in separation of brep solid faces for Parasolid\n");
-    return -1;
-  }
-  if (separation != 0) {
-    log_error(own_text, "Error detected in separation of brep solid faces\n");
-    log_error(own_text, "...continuing with successfully extracted faces\n");
-  }
+  if (separate_faces_for_body(block, id, separated) != 0) return -1;
   Face_map map = build_face_map(block, id, &separated.block);
 
   Owned_block errors;

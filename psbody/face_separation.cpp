@@ -403,3 +403,19 @@ int get_sewing_tolerance_attribute(GCO_block_struct* block, int id, double* valu
   }
   return 1;
 }
+
+int separate_faces_for_body(GCO_block_struct* block, int id, Owned_block& out, int* filled) {
+  int count = 0;
+  const int separation = separate_solid_faces(block, id, &out.block, &count);
+  out.used = out.block.gco_data != nullptr;
+  if (filled) *filled = count;
+  if (separation != 0 && count == 0) {
+    log_error(own_text, "Error in separation of brep solid faces for Parasolid\n");
+    return -1;
+  }
+  if (separation != 0) {
+    log_error(own_text, "Error detected in separation of brep solid faces\n");
+    log_error(own_text, "...continuing with successfully extracted faces\n");
+  }
+  return 0;
+}

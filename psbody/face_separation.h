@@ -7,6 +7,7 @@
 // collected into an error block, and a solid's sewing tolerance.
 
 #include "gco/model/gco_block.h"
+#include "psbody/ps_body_checks.h"
 
 // 0 when the loops of the face in slot `face` are consistent: every
 // positive use an EDGE that names the face, whose two vertices are VERTEX
@@ -42,3 +43,9 @@ int add_failed_face_to_error_block(GCO_block_struct* errors, int* layer, GCO_blo
 // 1 and the first value of the entity's SEWING_TOLERANCE attribute in
 // *value, else 0 (*value untouched).
 int get_sewing_tolerance_attribute(GCO_block_struct* block, int id, double* value);
+
+// separate_solid_faces for a body builder, into `out` (which owns the new
+// block): -1 with "Error in separation of brep solid faces for Parasolid"
+// when no face was separated; when only some were, the lines that say the
+// builder goes on with them, and 0.  `filled` (when given) is the count.
+int separate_faces_for_body(GCO_block_struct* block, int id, Owned_block& out, int* filled = nullptr);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "geometry/brep/brep_slots.h"
 #include "gco/access/attribute_access.h"
 #include "gco/file/gco_file.h"
 #include "gco/records/brep_topology.h"
@@ -55,10 +56,6 @@ int slot_type(const GCO_block_struct* block, int id) {
   return gco_dispatch_type(block->gco_data[id].header->entity_type);
 }
 
-template <class T>
-T* record_of(GCO_block_struct* block, int id, int type) {
-  return slot_type(block, id) == type ? static_cast<T*>(block->gco_data[id].entity) : nullptr;
-}
 
 double distance(const double* a, const double* b) {
   return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
@@ -124,14 +121,14 @@ void report_curve_failure(GCO_block_struct* block, int code, int curve) {
 // points' distance.
 int match_face_edge(GCO_block_struct* block, int face, const double* s, const double* m, const double* e,
                     double limit, int* edge) {
-  const FACE* f = record_of<FACE>(block, face, GCO_FACE);
+  const FACE* f = brep_record<FACE>(block, face, GCO_FACE);
   if (!f) return -1;
   const bool debug = vxl_debug();
   for (int d = 0, first = 0; d < f->ndom; first += f->nedges[d], ++d) {
     if (debug) log_info("<DIAGS> - Domain %d, nedges = %d\n", d, f->nedges[d]);
     for (int k = first; k < first + f->nedges[d]; ++k) {
       const int id = f->edgeptr[k];
-      const EDGE* ge = record_of<EDGE>(block, id, GCO_EDGE);
+      const EDGE* ge = brep_record<EDGE>(block, id, GCO_EDGE);
       if (id <= 0 || !ge) continue;
       const int curve = ge->curvid, type = slot_type(block, curve);
       double p[9];
@@ -260,7 +257,7 @@ int make_use_curves(Face_build& b, const Use& use) {
     const int he_id = edge_id < b.block->num_ents ? b.block->gco_data[edge_id].he_id : -1;
     log_info("INFO : Attempt sp-curve create from 3D edge (he_id = %d)\n", he_id);
   }
-  EDGE* edge = record_of<EDGE>(b.block, edge_id, GCO_EDGE);
+  EDGE* edge = brep_record<EDGE>(b.block, edge_id, GCO_EDGE);
   const int curvid = edge ? edge->curvid : -1;
   int failure = 1;
   if (edge && slot_type(b.block, curvid) >= 0) {
@@ -310,15 +307,15 @@ void trace_uses(Face_build& b) {
     log_debug("DEBUG : Domain %d, gco face id = %d, nedges = %d\n", d, b.face, b.f->nedges[d]);
     for (int k = first; k < first + b.f->nedges[d]; ++k) {
       const int id = b.f->edgeptr[k];
-      const EDGE* e = record_of<EDGE>(b.block, id, GCO_EDGE);
+      const EDGE* e = brep_record<EDGE>(b.block, id, GCO_EDGE);
       if (id <= 0 || !e) {
         print_face(b.f);
         continue;
       }
       log_debug("DEBUG :     edge %d, gco id %d, curve gco id = %d\n", k, id, e->curvid);
       log_debug("DEBUG :     vert1 = %d, vert2 = %d\n", e->vertid[0], e->vertid[1]);
-      const VERTEX* v1 = record_of<VERTEX>(b.block, e->vertid[0], GCO_VERTEX);
-      const VERTEX* v2 = record_of<VERTEX>(b.block, e->vertid[1], GCO_VERTEX);
+      const VERTEX* v1 = brep_record<VERTEX>(b.block, e->vertid[0], GCO_VERTEX);
+      const VERTEX* v2 = brep_record<VERTEX>(b.block, e->vertid[1], GCO_VERTEX);
       if (v1 && v2)
         log_debug("DEBUG :       curve verts %f %f %f, %f %f %f\n", v1->org[0], v1->org[1], v1->org[2], v2->org[0],
                   v2->org[1], v2->org[2]);
@@ -590,15 +587,15 @@ bool match_face_edges(Face_build& b, std::vector<int>& edge_tags, std::vector<in
       log_error("ERROR :%d determining edge curve %d\n", code, edge_tags[k]);
       continue;
     }
-    const EDGE* e = record_of<EDGE>(&readback.block, slot, GCO_EDGE);
+    const EDGE* e = brep_record<EDGE>(&readback.block, slot, GCO_EDGE);
     if (!e) continue;
     if (vxl_debug()) {
       log_info("INFO : edge curve (vgco id %d) created, num_ents created = %d\n", slot, next);
       log_info("INFO :     PS edge tag = %d\n", edge_tags[k]);
       log_info("INFO :     edge %d, vgco id %d, curve vgco id = %d\n", static_cast<int>(k), slot, e->curvid);
       log_info("INFO :     vert1 = %d, vert2 = %d\n", e->vertid[0], e->vertid[1]);
-      const VERTEX* v1 = record_of<VERTEX>(&readback.block, e->vertid[0], GCO_VERTEX);
-      const VERTEX* v2 = record_of<VERTEX>(&readback.block, e->vertid[1], GCO_VERTEX);
+      const VERTEX* v1 = brep_record<VERTEX>(&readback.block, e->vertid[0], GCO_VERTEX);
+      const VERTEX* v2 = brep_record<VERTEX>(&readback.block, e->vertid[1], GCO_VERTEX);
       if (v1 && v2)
         log_info("INFO :       curve verts %f %f %f, %f %f %f\n", v1->org[0], v1->org[1], v1->org[2], v2->org[0],
                  v2->org[1], v2->org[2]);
@@ -733,7 +730,7 @@ void reset_open_solid_face_environment() { environment = Environment::unknown; }
 
 int create_open_solid_face_ps(GCO_block_struct* block, int face, int* body) {
   if (body) *body = -1;
-  FACE* f = record_of<FACE>(block, face, GCO_FACE);
+  FACE* f = brep_record<FACE>(block, face, GCO_FACE);
   if (!f || !body || !f->nedges || !f->edgeptr || !f->direction || !f->edgecurve) return -1;
   Face_build b;
   b.block = block;
@@ -991,10 +988,10 @@ int match_ps_edge_by_curve(GCO_block_struct* block, int face, GCO_block_struct* 
 int match_ps_edge_by_ends(GCO_block_struct* block, int face, GCO_block_struct* readback, int readback_edge,
                           int* edge) {
   *edge = -1;
-  const EDGE* e = record_of<EDGE>(readback, readback_edge, GCO_EDGE);
+  const EDGE* e = brep_record<EDGE>(readback, readback_edge, GCO_EDGE);
   if (!e) return -1;
-  const VERTEX* v1 = record_of<VERTEX>(readback, e->vertid[0], GCO_VERTEX);
-  const VERTEX* v2 = record_of<VERTEX>(readback, e->vertid[1], GCO_VERTEX);
+  const VERTEX* v1 = brep_record<VERTEX>(readback, e->vertid[0], GCO_VERTEX);
+  const VERTEX* v2 = brep_record<VERTEX>(readback, e->vertid[1], GCO_VERTEX);
   if (!v1 || !v2) return -1;
   if (vxl_debug()) {
     log_info("<DIAGS> - curve %d to match, (type %d)\n", e->curvid, slot_type(readback, e->curvid));

@@ -428,17 +428,7 @@ int open_solid_to_ps_body(GCO_block_struct* block, int id, int* tags, int* count
   }
 
   Owned_block separated, second;
-  int filled = 0;
-  const int separation = separate_solid_faces(block, id, &separated.block, &filled);
-  separated.used = separated.block.gco_data != nullptr;
-  if (separation != 0 && filled == 0) {
-    log_error(own_text, "Error in separation of brep solid faces for Parasolid\n");
-    return -1;
-  }
-  if (separation != 0) {
-    log_error(own_text, "Error detected in separation of brep solid faces\n");
-    log_error(own_text, "...continuing with successfully extracted faces\n");
-  }
+  if (separate_faces_for_body(block, id, separated) != 0) return -1;
   if (saved_use2d) {
     int n = 0;
     separate_solid_faces(block, id, &second.block, &n);

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "geometry/brep/brep_slots.h"
 #include "gco/records/brep_topology.h"
 #include "geometry/eval/curve_eval.h"
 #include "geometry/eval/reverse.h"
@@ -28,10 +29,6 @@ int slot_type(const GCO_block_struct* block, int id) {
   return gco_dispatch_type(block->gco_data[id].header->entity_type);
 }
 
-template <class T>
-T* record_of(GCO_block_struct* block, int id, int type) {
-  return slot_type(block, id) == type ? static_cast<T*>(block->gco_data[id].entity) : nullptr;
-}
 
 // A surface reversed in place for the kernel while the object lives.
 class Reversed_surface {
@@ -235,7 +232,7 @@ int nx_surface_and_wires(GCO_block_struct* block, int face, const FACE* f, int* 
   if (slot_type(block, f->surfid) != GCO_PLANE) surface_sheet(block, face, f, assembly);
   for (int d = 0, first = 0; d < f->ndom; first += f->nedges[d], ++d)
     for (int k = first; k < first + f->nedges[d]; ++k) {
-      const EDGE* e = record_of<EDGE>(block, f->edgeptr[k], GCO_EDGE);
+      const EDGE* e = brep_record<EDGE>(block, f->edgeptr[k], GCO_EDGE);
       if (f->edgeptr[k] <= 0 || !e) continue;
       if (!edge_wire(block, face, e->curvid, f->direction[k], assembly)) {
         run_error_flag = 1;
@@ -258,7 +255,7 @@ int ps_sheet_from_topology(GCO_block_struct* block, int face, const FACE* f, int
   for (int d = 0; d < f->ndom; ++d) n += f->nedges[d];
   std::vector<int> curves(static_cast<std::size_t>(n)), points(static_cast<std::size_t>(n));
   for (int k = 0; k < n; ++k) {
-    const EDGE* e = record_of<EDGE>(block, f->edgeptr[k], GCO_EDGE);
+    const EDGE* e = brep_record<EDGE>(block, f->edgeptr[k], GCO_EDGE);
     // Every edge of the sheet needs its curve: an edge without geometry
     // cannot be carried over.
     if (f->edgeptr[k] <= 0 || !e)
@@ -352,7 +349,7 @@ bool ps_program_writes_nx() { return program_identifier[7] == '5'; }
 int create_face_surface_and_wires_ps(GCO_block_struct* block, int face, int* tag) {
   if (!tag) return -1;
   *tag = 0;
-  const FACE* f = record_of<FACE>(block, face, GCO_FACE);
+  const FACE* f = brep_record<FACE>(block, face, GCO_FACE);
   if (!f || !f->nedges || !f->edgeptr || !f->direction) return -1;
   return ps_program_writes_nx() ? nx_surface_and_wires(block, face, f, tag) : ps_sheet_from_topology(block, face, f, tag);
 }

@@ -30,17 +30,6 @@ const FACE* face_record(GCO_block_struct* block, int id) {
   return static_cast<const FACE*>(typed_record(block->gco_data, block->num_ents, id, GCO_FACE));
 }
 
-// The vertex's edge records among the first `limit` entries of its list.
-std::vector<const EDGE_CHECK_REC*> vertex_edges(GCO_block_struct* block, const VERTEX_CHECK_REC& v,
-                                                const EDGE_CHECK_REC* edges, int nedges, int limit) {
-  std::vector<const EDGE_CHECK_REC*> list;
-  const VERTEX* vx = vertex_record(block, v.vertex_id);
-  if (!vx || !v.edges || !edges) return list;
-  const int n = std::min(vx->ncurves, limit);
-  for (int k = 0; k < n; ++k)
-    if (v.edges[k] >= 0 && v.edges[k] < nedges) list.push_back(&edges[v.edges[k]]);
-  return list;
-}
 
 bool edge_has_surface(const EDGE_CHECK_REC& e, int s) { return s >= 0 && (e.surface1 == s || e.surface2 == s); }
 

@@ -51,18 +51,6 @@ int slot_type(GCO_block_struct* block, int id) {
   return gco_dispatch_type(block->gco_data[id].header->entity_type);
 }
 
-// The vertex's edge records in the order of its edge list (at most `limit`
-// of its entries; indexes outside the edge records skipped).
-std::vector<const EDGE_CHECK_REC*> vertex_edges(GCO_block_struct* block, const VERTEX_CHECK_REC& v,
-                                                const EDGE_CHECK_REC* edges, int nedges, int limit) {
-  std::vector<const EDGE_CHECK_REC*> list;
-  const VERTEX* vx = vertex_record(block, v.vertex_id);
-  if (!vx || !v.edges || !edges) return list;
-  const int n = std::min(vx->ncurves, limit);
-  for (int k = 0; k < n; ++k)
-    if (v.edges[k] >= 0 && v.edges[k] < nedges) list.push_back(&edges[v.edges[k]]);
-  return list;
-}
 int vertex_ncurves(GCO_block_struct* block, const VERTEX_CHECK_REC& v) {
   const VERTEX* vx = vertex_record(block, v.vertex_id);
   return vx ? vx->ncurves : 0;
@@ -242,6 +230,17 @@ void info_vertex(const char* format, int vertex) {
 }
 
 }  // namespace
+
+std::vector<const EDGE_CHECK_REC*> vertex_edges(GCO_block_struct* block, const VERTEX_CHECK_REC& v,
+                                                const EDGE_CHECK_REC* edges, int nedges, int limit) {
+  std::vector<const EDGE_CHECK_REC*> list;
+  const VERTEX* vx = vertex_record(block, v.vertex_id);
+  if (!vx || !v.edges || !edges) return list;
+  const int n = std::min(vx->ncurves, limit);
+  for (int k = 0; k < n; ++k)
+    if (v.edges[k] >= 0 && v.edges[k] < nedges) list.push_back(&edges[v.edges[k]]);
+  return list;
+}
 
 int vertex_on_three_surfaces(GCO_block_struct* block, int s1, int s2, int s3, double point[3],
                              double distances[3], double t) {

@@ -12,8 +12,15 @@
 // do) or a negative value when it cannot run (the VERTEX then unchanged).
 // Their trace lines are written only while the fix debug flag is on.
 
+#include <vector>
+
 #include "gco/model/gco_block.h"
 #include "geometry/solidfix/fix_records.h"
+
+// The vertex's edge records in the order of its edge list (at most `limit`
+// of its entries; indexes outside the `nedges` edge records skipped).
+std::vector<const EDGE_CHECK_REC*> vertex_edges(GCO_block_struct* block, const VERTEX_CHECK_REC& vertex,
+                                                const EDGE_CHECK_REC* edges, int nedges, int limit);
 
 // Runs the fix chosen for each of the `nvertices` vertex records in turn.
 // Returns 0.

@@ -15,47 +15,22 @@
 #include "geometry/eval/psurface_eval.h"
 #include "geometry/eval/reverse.h"
 #include "tests/support/block_builder.h"
+#include "tests/brep/shared_edge_fixture.h"
 #include "tests/support/brep/heal_fixtures.h"
 #include "tests/support/geometry/nurbs_nets.h"
 #include "tests/support/test_env.h"
 
 namespace {
 
-class PlaneEdgeRefitsTest : public Gcv_test {
+class PlaneEdgeRefitsTest : public Shared_edge_test {
  protected:
-  void TearDown() override {
-    for (VERTEX_CHECK_REC& v : vertices_) free_vertex_check_rec(&v);
-    fix_debug_flag = 0;
-    Gcv_test::TearDown();
-  }
-
-  // The shared edge 0 of the psurface beside its plane, its vertices 0 and
-  // 1 at the psurface's corners given.
+  // The shared edge with its form and distance on the psurface side.
   EDGE_CHECK_REC shared_edge(const Brep_fixture_ids& ids, int corner0, int corner1) {
-    for (VERTEX_CHECK_REC& v : vertices_) free_vertex_check_rec(&v);
-    vertices_.assign(2, VERTEX_CHECK_REC{});
-    const int corners[2] = {corner0, corner1};
-    for (int k = 0; k < 2; ++k) {
-      VERTEX_CHECK_REC& v = vertices_[static_cast<std::size_t>(k)];
-      v.vertex_id = ids.vertices[static_cast<std::size_t>(k)];
-      EXPECT_EQ(alloc_vertex_check_rec(&v, 2, 2), 0);
-      v.surfaces[0] = ids.surfaces[0];
-      v.surfaces[1] = ids.surfaces[1];
-      v.corners[0] = corners[k];
-    }
-    EDGE_CHECK_REC e{};
-    e.edge_id = ids.edges[0];
-    e.start_vertex = 0;
-    e.end_vertex = 1;
-    e.surface1 = ids.surfaces[0];
-    e.surface2 = ids.surfaces[1];
-    e.type = EDGE_SHARP;
+    EDGE_CHECK_REC e = Shared_edge_test::shared_edge(ids, corner0, corner1);
     e.form1 = FORM_V_MIN;
     e.distance1 = 0.01;
     return e;
   }
-
-  std::vector<VERTEX_CHECK_REC> vertices_;
 };
 
 PSURFACE* psurface(Test_block& b, const Brep_fixture_ids& ids) {
