@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gco/records/brep_topology.h"
@@ -82,26 +83,28 @@ TEST_F(OpenSolidTopologyTest, ASquareSheetIsOneSheetBodyOfOneFace) {
 
 // With VX_PS_MEND a faulty body is mended and checked again: clean, it is
 // kept and traced as made; still faulty, it is deleted with everything the
-// build made.
+// build made, even when the report would accept what the second check
+// found.
 TEST_F(OpenSolidTopologyTest, AMendedBodyIsKeptOnlyWhenTheSecondCheckIsClean) {
   struct Case {
-    std::vector<int> faulty_checks;
+    std::vector<std::pair<int, int>> findings;  // check, token
     int result;
     const char* line;
   };
   const std::vector<Case> cases = {
-      {{1}, 0, "Solid mend successful  - CHCKEN OK\n"},
-      {{1, 2}, -1, "Solid mend successful  - but CHCKEN gives 1 faults, ifail = 0\n"},
+      {{{1, 13826}}, 0, "Solid mend successful  - CHCKEN OK\n"},
+      {{{1, 13826}, {2, 13826}}, -1, "Solid mend successful  - but CHCKEN gives 1 faults, ifail = 0\n"},
+      {{{1, 13826}, {2, 13816}}, -1, "Solid mend successful  - but CHCKEN gives 1 faults, ifail = 0\n"},
   };
   Scoped_env env;
   env.set("VX_PS_MEND", "1");
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.line);
+    SCOPED_TRACE(c.findings.size());
     kernel_session_start(KERNEL_STANDALONE);
     open_progress();
     Test_block block;
     const Brep_fixture_ids ids = add_square_sheet(block);
-    for (int call : c.faulty_checks) kernel_fault_set("CHCKEN finding", call, 13826);
+    for (const auto& [call, token] : c.findings) kernel_fault_set("CHCKEN finding", call, token);
     kernel_fault_set("MENDEN done", 1, 1);
     int body = 7;
     const int result = create_open_solid_topol_ps(block.block(), ids.solid, &body);

@@ -29,6 +29,7 @@
 #include "runtime/core/he_id_table.h"
 #include "runtime/core/run_state.h"
 #include "tests/psbody/psbody_fixture.h"
+#include "tests/psbody/psbody_helpers.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/brep_fixtures.h"
 
@@ -294,29 +295,6 @@ TEST_F(PrimitiveBodyCheckTest, InIdentityIdModeADuplicatedFaceGetsTheNextUniqueI
   EXPECT_EQ(found, (std::multiset<long>{100, 101, 102, 104, 105, 501}));
 }
 
-// The outward normal of a kernel face at the point of its surface nearest
-// to p: the surface's normal there, turned when the face runs against it.
-std::array<double, 3> face_normal_at(int face, const double p[3], double* distance) {
-  double closest[3] = {0, 0, 0}, uv[2] = {0, 0};
-  int ifail = 0;
-  CLPTFA(p, &face, distance, closest, uv, &ifail);
-  if (ifail != 0) *distance = 1e300;
-  int surface = 0, sense = 1;
-  IDSOFF(&face, &surface, &sense, &ifail);
-  const double h = 1e-6;
-  double a[3], b[3], c[3];
-  const double u1 = uv[0] + h, v1 = uv[1] + h;
-  ENPOPS(&surface, &uv[0], &uv[1], a, &ifail);
-  ENPOPS(&surface, &u1, &uv[1], b, &ifail);
-  ENPOPS(&surface, &uv[0], &v1, c, &ifail);
-  const double du[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]}, dv[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
-  std::array<double, 3> n = {du[1] * dv[2] - du[2] * dv[1], du[2] * dv[0] - du[0] * dv[2],
-                             du[0] * dv[1] - du[1] * dv[0]};
-  const double l = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
-  for (double& x : n) x = (sense ? 1 : -1) * x / l;
-  return n;
-}
-
 // The cube's bottom face on a flat psurface whose normal is +z (the face
 // runs against it): the kernel face made from it faces out of the solid,
 // -z, like every other face of the cube, and the check accepts the body.
@@ -350,7 +328,7 @@ TEST_F(PrimitiveBodyCheckTest, APsurfaceFaceAgainstItsSurfaceFacesOutOfTheSolid)
   for (int face : entities_of(body, KERNEL_CLASS_FACE)) {
     for (const auto& p : centres) {
       double d = 0;
-      const std::array<double, 3> normal = face_normal_at(face, p, &d);
+      const psb::Vec normal = psb::face_normal_at(face, {p[0], p[1], p[2]}, &d);
       if (d > 1e-9) continue;
       ++matched;
       const double out = normal[0] * (p[0] - c) + normal[1] * (p[1] - c) + normal[2] * (p[2] - c);
