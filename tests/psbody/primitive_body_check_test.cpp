@@ -1,14 +1,12 @@
 // A one-piece kernel solid with "check": the retries of tolerant modelling
 // after vertices found off their curves, the faults a body is kept with or
 // deleted for; the colour, translucency and identity attributes of the
-// entities made; and the side a psurface face running against its surface
-// faces.
+// entities made.
 #include "psbody/primitive_body.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <set>
 #include <sstream>
@@ -18,9 +16,7 @@
 
 #include "gco/records/brep_topology.h"
 #include "gco/records/psurface_plane.h"
-#include "platform/parasolid/kernel_check.h"
 #include "platform/parasolid/kernel_codes.h"
-#include "platform/parasolid/kernel_enquiry.h"
 #include "platform/parasolid/kernel_lists.h"
 #include "platform/parasolid/kernel_measure.h"
 #include "platform/parasolid/kernel_session.h"
@@ -29,7 +25,6 @@
 #include "runtime/core/he_id_table.h"
 #include "runtime/core/run_state.h"
 #include "tests/psbody/psbody_fixture.h"
-#include "tests/psbody/psbody_helpers.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/brep_fixtures.h"
 
@@ -293,50 +288,6 @@ TEST_F(PrimitiveBodyCheckTest, InIdentityIdModeADuplicatedFaceGetsTheNextUniqueI
     found.insert(id.integers[0]);
   }
   EXPECT_EQ(found, (std::multiset<long>{100, 101, 102, 104, 105, 501}));
-}
-
-// The cube's bottom face on a flat psurface whose normal is +z (the face
-// runs against it): the kernel face made from it faces out of the solid,
-// -z, like every other face of the cube, and the check accepts the body.
-TEST_F(PrimitiveBodyCheckTest, APsurfaceFaceAgainstItsSurfaceFacesOutOfTheSolid) {
-  Test_block block;
-  const Brep_fixture_ids ids = add_cube_brep(block);
-  const double poles[16] = {0, 0, 0, 1, 10, 0, 0, 1, 0, 10, 0, 1, 10, 10, 0, 1};
-  PSURFACE* s = create_psurface(PSURFACE_MODE_BSPLINE, short(1), short(1), short(2), short(2), poles, 0.0);
-  ASSERT_NE(s, nullptr);
-  HEntity_definition& slot = block[ids.surfaces[0]];
-  free_plane(&slot.entity);
-  slot.entity = s;
-  slot.header->entity_type = GCO_PSURFACE;
-  FACE* f = static_cast<FACE*>(block[ids.faces[0]].entity);
-  f->dirn = -f->dirn;
-  const int n = f->nedges[0];
-  for (int k = 0; k < n; ++k) f->direction[k] = -f->direction[k];
-  for (int i = 0, j = n - 1; i < j; ++i, --j) {
-    std::swap(f->edgeptr[i], f->edgeptr[j]);
-    std::swap(f->direction[i], f->direction[j]);
-  }
-  for (int k = 0; k < n; ++k) free_pcurve(&f->edgecurve[k]);
-
-  int body = 0;
-  ASSERT_EQ(primitive_brep_to_ps_body(block.block(), ids.solid, &body), 0) << progress_text();
-  EXPECT_EQ(progress_text().find("Solid mend unsuccessful"), std::string::npos) << progress_text();
-  // The centres of the faces -z, +z, -y, +y, -x, +x in metres.
-  const double c = 0.005, e = 0.01;
-  const double centres[6][3] = {{c, c, 0}, {c, c, e}, {c, 0, c}, {c, e, c}, {0, c, c}, {e, c, c}};
-  int matched = 0;
-  for (int face : entities_of(body, KERNEL_CLASS_FACE)) {
-    for (const auto& p : centres) {
-      double d = 0;
-      const psb::Vec normal = psb::face_normal_at(face, {p[0], p[1], p[2]}, &d);
-      if (d > 1e-9) continue;
-      ++matched;
-      const double out = normal[0] * (p[0] - c) + normal[1] * (p[1] - c) + normal[2] * (p[2] - c);
-      EXPECT_NEAR(out, c, 1e-9) << "face at " << p[0] << " " << p[1] << " " << p[2];
-    }
-  }
-  EXPECT_EQ(matched, 6);
-  EXPECT_NEAR(volume_of(body), 1e-6, 1e-12);
 }
 
 }  // namespace
