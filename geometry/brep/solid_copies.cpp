@@ -106,7 +106,14 @@ int copy_brep_block(GCO_block_struct* block, int solid, GCO_block_struct* out) {
   if (s == nullptr) return -1;
   const int hi = highest_solid_entity_id(block, solid);
   if (hi < 0) return -1;
-  Id_map map(0, hi);
+  // The map spans the solid's own ids only, from the lowest it uses, so
+  // that copying one solid of a large block does not walk the block.
+  int lo = solid;
+  Topology_follower lowest(block->gco_data, block->num_ents, [&](int id) {
+    if (id >= 0 && id < block->num_ents && block->gco_data[id].header) lo = std::min(lo, id);
+  });
+  lowest.solid_faces(solid, false);
+  Id_map map(lo, hi);
   mark_face_ids(block->gco_data, block->num_ents, solid, map);
   const int n = map.number(1);
   const int count = n + 1, slots_made = 2 * count;
@@ -119,7 +126,7 @@ int copy_brep_block(GCO_block_struct* block, int solid, GCO_block_struct* out) {
     gco_free(slots);
     return -1;
   };
-  for (int id = 0; id <= hi; ++id) {
+  for (int id = lo; id <= hi; ++id) {
     const int to = map.lookup(id);
     if (to < 1 || id == solid) continue;
     HEntity_definition& from = block->gco_data[id];

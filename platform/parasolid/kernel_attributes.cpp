@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/parasolid/kernel_codes.h"
@@ -12,10 +13,30 @@
 
 namespace {
 
+// The definitions found by name so far.  Names are unique among the live
+// definitions, so a remembered tag that is still a definition of the name
+// is the one; any other is looked for again (sessions, roll-backs and
+// loads change what the store holds).
+std::unordered_map<std::string, int>& found_definitions() {
+  static std::unordered_map<std::string, int> found;
+  return found;
+}
+
 // The definition of the name, or 0.
 int definition_named(const std::string& name) {
-  for (const auto& [tag, object] : kernel_session().store.objects)
-    if (object.type == KT_DEFINITION && object.properties[0].text == name) return tag;
+  const Store& store = kernel_session().store;
+  auto& found = found_definitions();
+  if (auto it = found.find(name); it != found.end()) {
+    auto o = store.objects.find(it->second);
+    if (o != store.objects.end() && o->second.type == KT_DEFINITION && o->second.properties[0].text == name)
+      return it->second;
+    found.erase(it);
+  }
+  for (const auto& [tag, object] : store.objects)
+    if (object.type == KT_DEFINITION && object.properties[0].text == name) {
+      found[name] = tag;
+      return tag;
+    }
   return 0;
 }
 

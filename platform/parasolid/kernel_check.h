@@ -31,6 +31,14 @@
 // reported as that vertex's fault (13818) alone.  When the analyzer
 // throws, the fault is 13829 on the body (the test-only fault table's
 // routine "CHCKEN analyzer" makes it throw).
+//
+// For the tests of the builders that react to findings, the fault table's
+// routine "CHCKEN finding" adds one: kernel_fault_set_return("CHCKEN
+// finding", n, token, k) makes the n-th check from now report the token on
+// the k-th entity (from 1) of the body of the token's class in the table
+// above (the body for 13801 and 13829, k 1; an edge for 13805, 13818 and
+// 13821; a face for the others), beside what the check finds itself;
+// kernel_fault_set gives k 1.  The check itself does not fail.
 
 class TopoDS_Shape;
 

@@ -384,6 +384,30 @@ int kernel_body_shape(int body, TopoDS_Shape* shape) {
   }
 }
 
+namespace {
+
+// The findings that the test-only fault table adds to this check: each
+// entry of the routine "CHCKEN finding" whose call this is reports its code
+// as a token on the return code's entity of the body (counted from 1) of
+// the class the token names.
+void test_findings(int body, const Kernel_body_parts& parts, Findings& found) {
+  for (Store_fault& f : kernel_session().faults.table) {
+    if (f.routine != "CHCKEN finding" || ++f.calls != f.call_number) continue;
+    const int k = f.has_return_code ? f.return_code : 1;
+    if (f.code == KERNEL_FAULT_INSIDE_OUT || f.code == KERNEL_FAULT_CHECKER_FAILED) {
+      if (k == 1) found.add(f.code, body, gp_Pnt());
+      continue;
+    }
+    const std::vector<int>* of = &parts.faces;
+    if (f.code == KERNEL_FAULT_VERTEX_NOT_ON_CURVE || f.code == KERNEL_FAULT_GEOMETRY_SELF_INTERSECTS ||
+        f.code == KERNEL_FAULT_VERTICES_TOUCH)
+      of = &parts.edges;
+    if (k >= 1 && k <= static_cast<int>(of->size())) found.add(f.code, (*of)[static_cast<size_t>(k - 1)], gp_Pnt());
+  }
+}
+
+}  // namespace
+
 void CHCKEN(const int* body, const int* n_options, const int* options, int* tokens, int* entities, int* positions,
             int* count, int* ifail) {
   (void)options;
@@ -422,6 +446,7 @@ void CHCKEN(const int* body, const int* n_options, const int* options, int* toke
       found.add(KERNEL_FAULT_CHECKER_FAILED, *body, position_of(c, *body));
     }
   }
+  test_findings(*body, parts, found);
   if (found.faults.empty()) {
     *tokens = *entities = *positions = 0;
     *count = 0;

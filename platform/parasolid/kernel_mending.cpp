@@ -29,7 +29,9 @@ void MENDEN(const int* option, const int* body, int* return_code, int* n_mended,
   if (*option != 1) return kernel_report("MENDEN", ifail, KERNEL_NOT_OFFERED);
   const int code = solid_or_sheet(body);
   if (code != 0) return kernel_report("MENDEN", ifail, code);
-  *return_code = KERNEL_MEND_NOTHING;
+  // The test-only fault table can make a mend report itself done.
+  const bool done = store_fault_check(kernel_session().faults, "MENDEN done").code != 0;
+  *return_code = done ? KERNEL_MEND_DONE : KERNEL_MEND_NOTHING;
   *n_mended = 0;
   kernel_report("MENDEN", ifail, 0);
 }

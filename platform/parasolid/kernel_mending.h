@@ -5,7 +5,10 @@
 
 // Mends the body: option must be 1 (KERNEL_NOT_OFFERED otherwise), body a
 // body.  Nothing is mended: *return_code is KERNEL_MEND_NOTHING (never
-// KERNEL_MEND_DONE), *n_mended 0, and the failure code 0.
+// KERNEL_MEND_DONE), *n_mended 0, and the failure code 0.  For the tests
+// of the builders that mend, the fault table's routine "MENDEN done" makes
+// the n-th mend from now report KERNEL_MEND_DONE instead (still nothing
+// changed): kernel_fault_set("MENDEN done", n, 1).
 void MENDEN(const int* option, const int* body, int* return_code, int* n_mended, int* ifail);
 
 // Offsets the faces of the solid or sheet body by offset (a real of at

@@ -250,6 +250,31 @@ TEST_F(SolidCopiesTest, CopyBrepBlockIsCompactAndDropsForeignEdges) {
   free_gco_block(&out);
 }
 
+// A solid whose slot comes after its entities, far into a block of other
+// solids, is copied as the same compact block as the solid that owns them.
+TEST_F(SolidCopiesTest, CopyBrepBlockTakesEntitiesBelowTheSolidsSlot) {
+  Test_block b;
+  add_cube_brep(b);
+  const Brep_fixture_ids cube = add_cube_brep(b, 5.0);
+  add_cube_brep(b);
+  const int shells[1] = {6};
+  const int late = b.add(GCO_BREPSOL, create_bsolid(CREATE_BSOLID_FULL, 0, 1, shells, cube.faces.data()));
+  GCO_block_struct own{nullptr, 0, 0, 0}, copied{nullptr, 0, 0, 0};
+  ASSERT_EQ(copy_brep_block(b.block(), cube.solid, &own), 0);
+  ASSERT_EQ(copy_brep_block(b.block(), late, &copied), 0);
+  EXPECT_EQ(copied.num_ents, 6 + 6 + 12 + 12 + 8 + 1);
+  EXPECT_EQ(copied.num_ents, own.num_ents);
+  for (int id = 0; id < own.num_ents && id < copied.num_ents; ++id) {
+    SCOPED_TRACE(id);
+    EXPECT_EQ(copied.gco_data[id].header->entity_type, own.gco_data[id].header->entity_type);
+  }
+  open_progress();
+  const auto faults = check_brep_consistency(&copied, 0, 1e-9, 1e-9);
+  EXPECT_TRUE(faults.empty()) << join_faults(faults);
+  free_gco_block(&own);
+  free_gco_block(&copied);
+}
+
 TEST_F(SolidCopiesTest, CopyBrepBlockRefusesWhatItCannotCopy) {
   open_progress();
   Test_block b;

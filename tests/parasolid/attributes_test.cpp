@@ -62,6 +62,45 @@ TEST_F(KernelTest, DefinitionNamesAreDefinedOnce) {
   EXPECT_EQ(attach(curve, first, {5}, {}), KERNEL_OWNER_NOT_ALLOWED);
 }
 
+// A definition found by its name is found again only while it lives: not
+// after a roll-back past its making, nor in a new session whose definition
+// of another name has its tag.
+TEST_F(KernelTest, DefinitionsAreFoundByNameOnlyWhileTheyLive) {
+  const auto define = [](const std::string& name) {
+    const int lists[3] = {kt::int_list({5801}), kt::int_list({5004}), kt::int_list({5901})};
+    const int actions[3] = {14203, 14201, 14202};
+    const int attribute_class = 3, length = static_cast<int>(name.size());
+    int tag = 0, ifail = -1;
+    CRATDF(&length, name.data(), &attribute_class, actions, lists, &tag, &ifail);
+    EXPECT_EQ(ifail, 0);
+    return tag;
+  };
+  int ifail = -1;
+  ROLSMK(&ifail);
+  ASSERT_EQ(ifail, 0);
+  const int first = define("VXL/HE_ID");
+  EXPECT_EQ(find("VXL/HE_ID"), first);
+  ROLBLM(&ifail);
+  ASSERT_EQ(ifail, 0);
+  EXPECT_EQ(find("VXL/HE_ID"), 0);
+  const int again = define("VXL/HE_ID");
+  EXPECT_NE(again, first);
+  EXPECT_EQ(find("VXL/HE_ID"), again);
+
+  kernel_session_start(KERNEL_STANDALONE);
+  const int other = define("JT_ENTITY_PROP");
+  kernel_session_start(KERNEL_STANDALONE);
+  const int renamed = define("XT_ENTITY_ID");
+  ASSERT_EQ(renamed, other);
+  kernel_session_start(KERNEL_STANDALONE);
+  EXPECT_EQ(define("JT_ENTITY_PROP"), other);
+  EXPECT_EQ(find("JT_ENTITY_PROP"), other);
+  kernel_session_start(KERNEL_STANDALONE);
+  EXPECT_EQ(define("XT_ENTITY_ID"), other);
+  EXPECT_EQ(find("JT_ENTITY_PROP"), 0);
+  EXPECT_EQ(find("XT_ENTITY_ID"), other);
+}
+
 TEST_F(KernelTest, AttributeValuesFitTheDefinitionsFields) {
   const int definition = kt::definition("TEST/MIXED", {KERNEL_CLASS_CURVE},
                                         {KERNEL_FIELD_INTEGER, KERNEL_FIELD_REAL, KERNEL_FIELD_REAL,

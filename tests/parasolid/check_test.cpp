@@ -197,6 +197,29 @@ TEST_F(CheckTest, AFailingAnalyzerIsAFaultOfItsOwnNeverACleanReport) {
   EXPECT_EQ(check.entities[0], cube.body);
 }
 
+// The fault table's test entries add findings to the check of their call,
+// each on the entity of its class that the entry names; an entity beyond
+// the body's adds nothing, and the checks after them are clean again.
+TEST_F(CheckTest, TestEntriesAddFindingsToTheirCheck) {
+  const kb::Made cube = kb::cube(0.1);
+  ASSERT_TRUE(cube.ok()) << cube.error;
+  kernel_fault_set("CHCKEN finding", 1, KERNEL_FAULT_INSIDE_OUT);
+  kernel_fault_set_return("CHCKEN finding", 2, KERNEL_FAULT_VERTEX_NOT_ON_CURVE, 3);
+  kernel_fault_set_return("CHCKEN finding", 2, KERNEL_FAULT_FACE_FACE, 2);
+  kernel_fault_set_return("CHCKEN finding", 2, KERNEL_FAULT_LOOPS_INCONSISTENT, 7);
+  const kb::Check first = kb::check(cube.body);
+  ASSERT_TRUE(first.error.empty()) << first.error;
+  EXPECT_EQ(first.tokens, std::vector<int>{KERNEL_FAULT_INSIDE_OUT}) << describe(first);
+  EXPECT_EQ(first.entities, std::vector<int>{cube.body});
+  const kb::Check second = kb::check(cube.body);
+  ASSERT_TRUE(second.error.empty()) << second.error;
+  EXPECT_EQ(second.tokens, (std::vector<int>{KERNEL_FAULT_VERTEX_NOT_ON_CURVE, KERNEL_FAULT_FACE_FACE}))
+      << describe(second);
+  EXPECT_EQ(second.entities, (std::vector<int>{cube.edges[2], cube.faces[1]})) << describe(second);
+  const kb::Check third = kb::check(cube.body);
+  EXPECT_TRUE(third.error.empty() && third.tokens.empty()) << describe(third);
+}
+
 TEST_F(CheckTest, MissingGeometryIsInvalidGeometryOfThatEntity) {
   kb::Made cube = kb::cube(0.1);
   ASSERT_TRUE(cube.ok()) << cube.error;

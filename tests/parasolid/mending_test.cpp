@@ -1,5 +1,6 @@
 // Mending and offsetting, which the kernel does not do: the arguments are
-// checked, no call claims a mend or an offset, and the session stays as
+// checked, no call claims a mend (but through the fault table's test
+// entry) or an offset, and the session stays as
 // it was.
 #include <cmath>
 #include <limits>
@@ -46,6 +47,25 @@ TEST_F(MendingTest, MendingMendsNothingAndSaysSo) {
     EXPECT_NE(return_code, KERNEL_MEND_DONE);
     EXPECT_EQ(kernel_save_text(), before);
   }
+}
+
+// The fault table's test entry makes the second mend from now report
+// itself done, with nothing changed; the others still mend nothing.
+TEST_F(MendingTest, TheTestEntryMakesOneMendReportItselfDone) {
+  const kb::Made cube = kb::cube(0.1);
+  ASSERT_TRUE(cube.ok());
+  kernel_fault_set("MENDEN done", 2, 1);
+  const std::string before = kernel_save_text();
+  const int option = 1;
+  for (int call = 1; call <= 3; ++call) {
+    SCOPED_TRACE(call);
+    int return_code = -1, n_mended = -1, ifail = -1;
+    MENDEN(&option, &cube.body, &return_code, &n_mended, &ifail);
+    EXPECT_EQ(ifail, 0);
+    EXPECT_EQ(return_code, call == 2 ? KERNEL_MEND_DONE : KERNEL_MEND_NOTHING);
+    EXPECT_EQ(n_mended, 0);
+  }
+  EXPECT_EQ(kernel_save_text(), before);
 }
 
 TEST_F(MendingTest, OffsetsAreRefusedAfterTheirChecks) {

@@ -19,6 +19,7 @@
 #include "platform/parasolid/kernel_topology.h"
 #include "runtime/core/run_state.h"
 #include "tests/psbody/psbody_fixture.h"
+#include "tests/psbody/psbody_helpers.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/brep_fixtures.h"
 
@@ -140,6 +141,27 @@ TEST_F(PrimitiveBodyTest, APsurfaceFaceAgainstItsSurfaceIsMadeReversed) {
   int body = 0;
   ASSERT_EQ(primitive_brep_to_ps_body(block.block(), ids.solid, &body), 0) << progress_text();
   EXPECT_NEAR(volume_of(body), 1e-6, 1e-12);
+  // Every kernel face faces out of the cube, the bottom one (-z) too.
+  const double c = 0.005, e = 0.01;
+  const double centres[6][3] = {{c, c, 0}, {c, c, e}, {c, 0, c}, {c, e, c}, {0, c, c}, {e, c, c}};
+  int list = 0, count = 0, ifail = 0;
+  const int face_class = KERNEL_CLASS_FACE, first = 1;
+  IDCOEN(&body, &face_class, &list, &count, &ifail);
+  ASSERT_EQ(count, 6);
+  std::vector<int> faces(6, 0);
+  GTTGLI(&list, &first, &count, faces.data(), &ifail);
+  int matched = 0;
+  for (int face : faces) {
+    for (const auto& p : centres) {
+      double d = 0;
+      const psb::Vec normal = psb::face_normal_at(face, {p[0], p[1], p[2]}, &d);
+      if (d > 1e-9) continue;
+      ++matched;
+      const double out = normal[0] * (p[0] - c) + normal[1] * (p[1] - c) + normal[2] * (p[2] - c);
+      EXPECT_NEAR(out, c, 1e-9) << "face at " << p[0] << " " << p[1] << " " << p[2];
+    }
+  }
+  EXPECT_EQ(matched, 6);
   const PSURFACE* s = static_cast<PSURFACE*>(block[ids.surfaces[0]].entity);
   EXPECT_EQ(block[ids.surfaces[0]].header->entity_type, GCO_PSURFACE);
   EXPECT_EQ(s->rows[0][1][0], 10.0);

@@ -15,6 +15,7 @@
 #include "platform/parasolid/kernel_check.h"
 #include "platform/parasolid/kernel_enquiry.h"
 #include "platform/parasolid/kernel_lists.h"
+#include "platform/parasolid/kernel_topology.h"
 #include "psbody/ps_curves.h"
 #include "runtime/core/run_state.h"
 
@@ -62,6 +63,30 @@ inline Nearest nearest(int entity, const Vec& p) {
   CLPTEN(p.data(), &list, &r.distance, &found, closest, r.uv, &ifail);
   if (ifail != 0) r.distance = 1e300;
   return r;
+}
+
+// The normal of a kernel face at the point of its surface nearest to p
+// (CLPTFA): the surface's unit normal there, turned when the face runs
+// against its surface; *distance the distance of p from the face (a large
+// one when it cannot be had).
+inline Vec face_normal_at(int face, const Vec& p, double* distance) {
+  double closest[3] = {0, 0, 0}, uv[2] = {0, 0};
+  int ifail = 0;
+  CLPTFA(p.data(), &face, distance, closest, uv, &ifail);
+  if (ifail != 0) *distance = 1e300;
+  int surface = 0, sense = 1;
+  IDSOFF(&face, &surface, &sense, &ifail);
+  const double h = 1e-6;
+  double a[3] = {0, 0, 0}, b[3] = {0, 0, 0}, c[3] = {0, 0, 0};
+  const double u1 = uv[0] + h, v1 = uv[1] + h;
+  ENPOPS(&surface, &uv[0], &uv[1], a, &ifail);
+  ENPOPS(&surface, &u1, &uv[1], b, &ifail);
+  ENPOPS(&surface, &uv[0], &v1, c, &ifail);
+  const double du[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]}, dv[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+  Vec n = {du[1] * dv[2] - du[2] * dv[1], du[2] * dv[0] - du[0] * dv[2], du[0] * dv[1] - du[1] * dv[0]};
+  const double l = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+  for (double& x : n) x = l > 0 ? (sense ? 1 : -1) * x / l : 0;
+  return n;
 }
 
 // The real values of a kernel list.
