@@ -1,11 +1,15 @@
 // One kernel solid body made from a GCO B-rep solid in one piece.
 #include "psbody/primitive_body.h"
 
+#include <vector>
+
 #include "gco/records/brep_topology.h"
+#include "gco/records/psurface_plane.h"
 #include "geometry/brep/brep_slots.h"
 #include "geometry/brep/degenerate_vertices.h"
 #include "geometry/brep/face_curvelist.h"
 #include "geometry/brep/link_check.h"
+#include "geometry/brep/partial_degeneracy.h"
 #include "geometry/brep/solid_copies.h"
 #include "geometry/brep/solid_validation.h"
 #include "geometry/brep/viewer_tol_rows.h"
@@ -83,6 +87,21 @@ int prepare_solid(GCO_block_struct*& work, int& ws, Owned_block& prepared, int c
       check.used = true;
       validate_solids(&check.block, 0);
     }
+  }
+  if (run_settings.parasolid.fix_pdegen) {
+    // Faces of partly collapsed psurfaces are split where a side collapses
+    // over some spans only; the pieces join the face's shell.
+    const int before = work->num_ents;
+    std::vector<int> faces;
+    if (const BREPSOL* s = brep_solid_record(work, ws)) faces.assign(s->faceid, s->faceid + solid_face_count(s));
+    for (int face : faces) {
+      const FACE* f = brep_record<FACE>(work, face, GCO_FACE);
+      if (!f || !brep_record<PSURFACE>(work, f->surfid, GCO_PSURFACE)) continue;
+      if (split_degenerate_surface_faces(work, face, 1e-5 / u) != 0)
+        log_error(own_text, "Error in processing of partially degenerate surface\n");
+    }
+    if (work->num_ents > before)
+      log_info("Partial Degen Fix has increased num_ents from %d to %d\n", before, work->num_ents);
   }
 
   if (fix_vertices_for_ps(work, ws) != 0) log_error(own_text, "Error in initial vertex fixing \n");

@@ -21,6 +21,7 @@
 #include "tests/psbody/psbody_fixture.h"
 #include "tests/psbody/psbody_helpers.h"
 #include "tests/support/block_builder.h"
+#include "tests/support/brep/split_fixtures.h"
 #include "tests/support/brep_fixtures.h"
 
 namespace {
@@ -217,6 +218,28 @@ TEST_F(PrimitiveBodyTest, ARefusedHealIsReportedAndTheSolidGoesOn) {
   ASSERT_EQ(primitive_brep_to_ps_body(block.block(), ids.solid, &body), 0) << progress_text();
   EXPECT_NE(progress_text().find("Unsuccessful result for healing process\n"), std::string::npos);
   EXPECT_NEAR(volume_of(body), 1e-6, 1e-12);
+}
+
+// With fix_pdegen a face of a partly collapsed psurface is split before the
+// body is made, and the growth of the working block is reported.
+TEST_F(PrimitiveBodyTest, APartlyCollapsedPsurfaceIsSplitWithFixPdegen) {
+  for (int fix : {0, 1}) {
+    SCOPED_TRACE(fix);
+    open_progress();
+    Test_block block(64);
+    const Brep_fixture_ids ids = add_pinched_sheet(block);
+    // The sheet's face alone, as a solid (the body need not close).
+    block[ids.solid].header->entity_type = GCO_BREPSOL;
+    run_settings.parasolid.fix_pdegen = fix;
+    int body = 0;
+    primitive_brep_to_ps_body(block.block(), ids.solid, &body);
+    const std::string log = progress_text();
+    EXPECT_EQ(log.find("Partial Degen Fix has increased num_ents from ") != std::string::npos, fix == 1) << log;
+    EXPECT_EQ(log.find("Error in processing of partially degenerate surface"), std::string::npos) << log;
+    // The caller's block is untouched: the split works on the copy.
+    const BREPSOL* s = static_cast<const BREPSOL*>(block[ids.solid].entity);
+    EXPECT_EQ(s->nshells == 1 ? s->nfaces[0] : -1, 1);
+  }
 }
 
 }  // namespace
