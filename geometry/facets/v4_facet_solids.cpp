@@ -8,6 +8,8 @@
 #include "gco/model/gco_alloc.h"
 #include "gco/records/brep_topology.h"
 #include "gco/records/facet_solids.h"
+#include "geometry/brep/brep_slots.h"
+#include "geometry/brep/facet_steps.h"
 #include "geometry/brep/facet_topology.h"
 #include "geometry/facets/facet_settings.h"
 #include "geometry/facets/facet_support.h"
@@ -340,4 +342,32 @@ int create_fsol_from_facets(GCO_block_struct* block, const v4_facet_set* set, in
   s.entity = solid;
   s.header->entity_type = (s.header->entity_type & ~0xff) | GCO_FCETSOL;
   return 0;
+}
+
+int build_face_facet_records(GCO_block_struct* block, const int* face_ids, int nfaces, int* map,
+                             int map_size, int nedges, ogl_edge* edges, face_fsurf* faces) {
+  int result = 0;
+  for (int k = 0; k < nfaces; ++k) {
+    const int id = face_ids[k];
+    const FACE* f = id >= 0 && id < map_size ? brep_record<FACE>(block, id, GCO_FACE) : nullptr;
+    bool valid = f && block->gco_data[id].he_id >= 0 && is_brep_surface_type(facet_slot_type(block, f->surfid));
+    if (valid) {
+      int uses = 0;
+      for (int d = 0; d < f->ndom; ++d) uses += f->nedges[d] > 0 ? f->nedges[d] : 0;
+      for (int i = 0; i < uses && valid; ++i) {
+        const int use = f->edgeptr[i];
+        valid = use <= 0 || (use < map_size && brep_record<EDGE>(block, use, GCO_EDGE) != nullptr &&
+                             map[use] >= 0 && map[use] < nedges);
+      }
+    }
+    if (!valid) {
+      log_error("Error - this solid contains an invalid face - gco id %d\n", id);
+      result = -1;
+    }
+  }
+  if (result != 0) {
+    log_error(own_text, "Invalid solid\n");
+    return -1;
+  }
+  return check_face_parametric_edges(block, face_ids, nfaces, map, nedges, edges, faces);
 }

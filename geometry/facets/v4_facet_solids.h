@@ -34,3 +34,17 @@ int check_facet_topology(v4_facet_set* set);
 // relations and attributes kept.  0, or -1 when the counts are too large
 // or memory runs out (the slot unchanged).
 int create_fsol_from_facets(GCO_block_struct* block, const v4_facet_set* set, int slot);
+
+struct face_fsurf;
+struct ogl_edge;
+
+// One face record per face of `face_ids` (the edge rows linked to their
+// faces already, the map of `map_size` entries holding their rows): every
+// face id must name a FACE inside the map whose source id is not negative
+// and whose surface is a surface slot, every edge use of it an EDGE inside
+// the map or 0 (a use without an edge, dropped from its loop).  A face that
+// is not so writes "Error - this solid contains an invalid face - gco id
+// %d", and then "Invalid solid"; -1 with no record made.  Else the records
+// of the facetting set-up (check_face_parametric_edges): 0 or -1.
+int build_face_facet_records(GCO_block_struct* block, const int* face_ids, int nfaces, int* map,
+                             int map_size, int nedges, ogl_edge* edges, face_fsurf* faces);

@@ -10,13 +10,16 @@
 #include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <gp_Pnt.hxx>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "gco/file/gco_stream.h"
 #include "gco/model/gco_alloc.h"
+#include "gco/records/brep_topology.h"
 #include "gco/records/facet_solids.h"
+#include "geometry/facets/facet_records.h"
 #include "geometry/facets/v4_facet_solids.h"
 #include "tests/support/brep/facet_solid_fixtures.h"
 #include "tests/support/gco_roundtrip.h"
@@ -203,6 +206,48 @@ TEST_F(V4FacetPassTest, SolidThatFailsKeepsItsSlot) {
   }
   EXPECT_TRUE(through);
   EXPECT_GT(failures, 10);
+}
+
+TEST_F(V4FacetPassTest, InvalidIdsFailTheSolid) {
+  // Ids of the wrong type in the face list, a face's surface and its edge
+  // uses fail the pass.
+  enum Kind { face_not_face, surface_not_surface, edge_not_edge };
+  for (const Kind kind : {face_not_face, surface_not_surface, edge_not_edge}) {
+    SCOPED_TRACE(kind);
+    Test_block block;
+    const Brep_fixture_ids ids = facet_solids::add_facet_solid(block, Solid_kind::cube);
+    auto* solid = static_cast<BREPSOL*>(block.block()->gco_data[ids.solid].entity);
+    auto* face = static_cast<FACE*>(block.block()->gco_data[ids.faces[2]].entity);
+    switch (kind) {
+      case face_not_face: solid->faceid[3] = ids.vertices[0]; break;
+      case surface_not_surface: face->surfid = ids.edges[0]; break;
+      case edge_not_edge: face->edgeptr[1] = ids.vertices[1]; break;
+    }
+    const std::size_t mark = progress_text().size();
+    v4_pass_result result;
+    EXPECT_EQ(run_v4_facet_pass(block.block(), ids.solid, kTol, &set, &result), -1);
+    EXPECT_EQ(gco_dispatch_type(block.block()->gco_data[ids.solid].header->entity_type), GCO_BREPSOL);
+    EXPECT_NE(progress_text().find("Error - this solid contains an invalid face - gco id ", mark), std::string::npos);
+    EXPECT_NE(progress_text().find("Invalid solid\n", mark), std::string::npos);
+  }
+  // Face and edge ids beyond a map too short for them are refused, never
+  // read from it.
+  Test_block block;
+  const Brep_fixture_ids ids = facet_solids::add_facet_solid(block, Solid_kind::cube);
+  int max_face = 0, min_edge = block.block()->num_ents;
+  for (int f : ids.faces) max_face = std::max(max_face, f);
+  for (int e : ids.edges) min_edge = std::min(min_edge, e);
+  ASSERT_LT(max_face, min_edge);
+  for (const int map_size : {ids.faces[3], min_edge}) {
+    SCOPED_TRACE(map_size);
+    std::vector<int> map(static_cast<std::size_t>(map_size), 0);
+    std::vector<face_fsurf> faces(ids.faces.size());
+    const std::size_t mark = progress_text().size();
+    EXPECT_EQ(build_face_facet_records(block.block(), ids.faces.data(), static_cast<int>(ids.faces.size()),
+                                       map.data(), map_size, 0, nullptr, faces.data()),
+              -1);
+    EXPECT_NE(progress_text().find("Invalid solid\n", mark), std::string::npos);
+  }
 }
 
 }  // namespace

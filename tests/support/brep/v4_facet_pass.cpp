@@ -66,7 +66,7 @@ int run_v4_facet_attempt(GCO_block_struct* block, int solid, double tol, v4_face
   if (link_edges_to_faces(block, map_size, w.map, w.edges) != 0 ||
       collect_ogl_vertices(block, map_size, w.map, w.edges, w.vertices) != 0 ||
       repair_edge_vertex_links(block, w.map, w.edges, w.vertices, w.nedges, w.nvertices) != 0 ||
-      check_face_parametric_edges(block, face_ids, nfaces, w.map, w.nedges, w.edges, w.faces) != 0)
+      build_face_facet_records(block, face_ids, nfaces, w.map, map_size, w.nedges, w.edges, w.faces) != 0)
     return -1;
   // Edge points.
   int largest = 0, total = 0;
