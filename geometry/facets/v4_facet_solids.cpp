@@ -1,7 +1,9 @@
 #include "geometry/facets/v4_facet_solids.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "geometry/brep/brep_slots.h"
 #include "geometry/brep/facet_steps.h"
 #include "geometry/brep/facet_topology.h"
+#include "geometry/facets/facet_records.h"
 #include "geometry/facets/facet_settings.h"
 #include "geometry/facets/facet_support.h"
 #include "runtime/core/progress.h"
@@ -370,4 +373,180 @@ int build_face_facet_records(GCO_block_struct* block, const int* face_ids, int n
     return -1;
   }
   return check_face_parametric_edges(block, face_ids, nfaces, map, nedges, edges, faces);
+}
+
+namespace {
+
+// The edge rows of the face's uses.
+int* face_rows(face_fsurf& f) { return f.edges + f.nedges[0]; }
+
+bool patch_face(const face_fsurf& f) {
+  return f.nbounds == 1 && f.nedges[0] >= 2 && f.nedges[0] <= 4 && f.surftype != GCO_PLANE;
+}
+
+int edge_count(const ogl_edge& e) { return e.adjusted > 0 ? e.adjusted : e.npoints; }
+
+// Turns a three-edge loop so that its first two edges have the closest
+// point counts.
+void order_three_edge_loop(face_fsurf& f, const ogl_edge* edges) {
+  int* ids = f.edges;
+  int* rows = face_rows(f);
+  const int a = edges[rows[0]].npoints, b = edges[rows[1]].npoints, c = edges[rows[2]].npoints;
+  int shift = 0;
+  if (std::abs(c - a) < std::abs(b - c) && std::abs(c - a) < std::abs(a - b)) shift = 2;
+  else if (std::abs(b - c) < std::abs(a - b)) shift = 1;
+  if (shift == 0) return;
+  int i2[3], r2[3];
+  for (int k = 0; k < 3; ++k) {
+    i2[k] = ids[(k + shift) % 3];
+    r2[k] = rows[(k + shift) % 3];
+  }
+  std::copy(i2, i2 + 3, ids);
+  std::copy(r2, r2 + 3, rows);
+}
+
+// Both edges of a two-edge loop get the larger count, 3 at least: the
+// points added.
+int match_two_edge_counts(face_fsurf& f, ogl_edge* edges) {
+  ogl_edge& e1 = edges[face_rows(f)[0]];
+  ogl_edge& e2 = edges[face_rows(f)[1]];
+  const int a = e1.npoints, b = e2.npoints;
+  const int n = std::max({a, b, 3});
+  e1.npoints = n;
+  e2.npoints = n;
+  return 2 * n - a - b;
+}
+
+// The neighbour of face `face` across edge row `e` and the edge opposite e
+// there, when that face is a patch face; false else.
+bool opposite_edge_across(const face_fsurf* faces, int face, const ogl_edge* edges, int e, int* next_face,
+                          int* next_edge) {
+  const ogl_edge& r = edges[e];
+  const int g = r.face_row[0] != face ? r.face_row[0] : r.face_row[1];
+  if (g < 0 || !patch_face(faces[g])) return false;
+  const face_fsurf& f = faces[g];
+  const int count = f.nedges[0];
+  const int* rows = f.edges + count;
+  int c = 0;
+  while (c < count && rows[c] != e) ++c;
+  if (c == count) return false;
+  int at;
+  if (count == 4) at = c >= 2 ? c - 2 : c + 2;
+  else if (count == 3 && c == 2) return false;
+  else at = 1 - c;
+  *next_face = g;
+  *next_edge = rows[at];
+  return true;
+}
+
+// The chain of opposite edges through E (of face `face`, F opposite it
+// there) all get the largest count among them: the points added.
+int match_opposite_edge_chain(const face_fsurf* faces, int face, ogl_edge* edges, int nedges, int e, int f) {
+  if (edges[e].adjusted > 0) return 0;
+  std::vector<int> chain{e};
+  int g = face, cur = e;
+  bool ring = false;
+  for (int step = 0; step < nedges; ++step) {
+    int ng = -1, ne = -1;
+    if (!opposite_edge_across(faces, g, edges, cur, &ng, &ne)) break;
+    if (ne == f) {
+      ring = true;
+      break;
+    }
+    chain.push_back(ne);
+    g = ng;
+    cur = ne;
+  }
+  if (!ring) {
+    chain.push_back(f);
+    g = face;
+    cur = f;
+    for (int step = 0; step < nedges; ++step) {
+      int ng = -1, ne = -1;
+      if (!opposite_edge_across(faces, g, edges, cur, &ng, &ne) || ne == e) break;
+      chain.push_back(ne);
+      g = ng;
+      cur = ne;
+    }
+  } else {
+    chain.push_back(f);
+  }
+  std::sort(chain.begin(), chain.end());
+  chain.erase(std::unique(chain.begin(), chain.end()), chain.end());
+  int largest = 0;
+  for (const int k : chain) largest = std::max(largest, edges[k].npoints);
+  int added = 0;
+  for (const int k : chain) {
+    added += largest - edges[k].npoints;
+    edges[k].adjusted = largest;
+  }
+  return added;
+}
+
+}  // namespace
+
+void estimate_facet_counts(GCO_block_struct* block, int nedges, int nfaces, ogl_edge* edges,
+                           face_fsurf* faces, double tol, int* points, int* facets) {
+  for (int e = 0; e < nedges; ++e) edges[e].adjusted = 0;
+  for (int k = 0; k < nfaces; ++k) {
+    face_fsurf& f = faces[k];
+    if (f.nbounds != 1) continue;
+    if (f.nedges[0] == 3) order_three_edge_loop(f, edges);
+    else if (f.nedges[0] == 2) *points += match_two_edge_counts(f, edges);
+  }
+  for (int k = 0; k < nfaces; ++k) {
+    face_fsurf& f = faces[k];
+    const int count = f.nbounds == 1 ? f.nedges[0] : 0;
+    const int* rows = f.nbounds >= 1 ? f.edges + count : nullptr;
+    if (count == 4) {
+      *points += match_opposite_edge_chain(faces, k, edges, nedges, rows[0], rows[2]);
+      *points += match_opposite_edge_chain(faces, k, edges, nedges, rows[1], rows[3]);
+    } else if (count == 2 || count == 3) {
+      *points += match_opposite_edge_chain(faces, k, edges, nedges, rows[0], rows[1]);
+    } else if (f.surftype != GCO_PLANE && f.nuvals == 0) {
+      surface_facet_segments(block, k, faces, tol);
+    }
+  }
+  long t1 = 0, t2 = 0, t3 = 0, t4 = 0, planes = 0;
+  long extra = 0;
+  for (int k = 0; k < nfaces; ++k) {
+    const face_fsurf& f = faces[k];
+    const int count = f.nbounds == 1 ? f.nedges[0] : 0;
+    const int* rows = f.nbounds >= 1 ? f.edges + count : nullptr;
+    if (f.surftype == GCO_PLANE) {
+      ++planes;
+    } else if (count == 2) {
+      const long d = edge_count(edges[rows[0]]);
+      extra += (d - 2) * (d - 2);
+      t4 += (2 * d - 2) * (d - 1);
+    } else if (count == 3) {
+      const long d1 = edge_count(edges[rows[0]]), d3 = edge_count(edges[rows[2]]);
+      extra += (d1 - 2) * (d3 - 2);
+      t1 += (2 * d3 - 2) * (d1 - 1);
+    } else if (count == 4) {
+      const long d1 = edge_count(edges[rows[0]]), d2 = edge_count(edges[rows[1]]);
+      extra += (d1 - 2) * (d2 - 2);
+      t2 += (2 * d2 - 2) * (d1 - 1);
+    } else {
+      int uses = 0;
+      for (int b = 0; b < f.nbounds; ++b) uses += f.nedges[b];
+      long c = 0;
+      for (int u = 0; u < uses; ++u) {
+        const int row = f.edges[uses + u];
+        if (row >= 0 && row < nedges) c += edges[row].npoints - 1;
+      }
+      extra += f.nuvals + f.nvvals + 2 * c - 4;
+      t3 += 2L * f.nuvals * f.nvvals + 3 * c;
+    }
+  }
+  const long total = planes + t1 + t2 + t3 + t4;
+  long estimate = total;
+  if (total > 50000 && total - t3 < 50000) {
+    estimate = 50000;
+  } else if (total > 100000) {
+    log_info("tn1 %ld tn2 %ld tn3 %ld tn4 %ld - %ld\n", t1, t2, t3, t4, total);
+  }
+  const long p = *points + extra;
+  *points = static_cast<int>(std::min<long>(p, 1L << 30));
+  *facets = static_cast<int>(std::min<long>(estimate, 1L << 30));
 }

@@ -48,3 +48,15 @@ struct ogl_edge;
 // of the facetting set-up (check_face_parametric_edges): 0 or -1.
 int build_face_facet_records(GCO_block_struct* block, const int* face_ids, int nfaces, int* map,
                              int map_size, int nedges, ogl_edge* edges, face_fsurf* faces);
+
+// Sizes of the facet set for the faces: *points comes in as the count of
+// edge points and gets the new points of the faces added, *facets the
+// facet estimate (50,000 when the total exceeds it but the faces without a
+// patch of their own stay below it).  On the way every edge's adjusted
+// count is set afresh: a three-edge loop is turned so that its first two
+// edges have the closest counts, both edges of a two-edge loop get the
+// larger count (3 at least), and the opposite edges of patch faces, chained
+// across neighbouring patch faces, share the largest count among them; the
+// other faces but planes get their grids at `tol`.
+void estimate_facet_counts(GCO_block_struct* block, int nedges, int nfaces, ogl_edge* edges,
+                           face_fsurf* faces, double tol, int* points, int* facets);

@@ -68,9 +68,19 @@ int run_v4_facet_attempt(GCO_block_struct* block, int solid, double tol, v4_face
       repair_edge_vertex_links(block, w.map, w.edges, w.vertices, w.nedges, w.nvertices) != 0 ||
       build_face_facet_records(block, face_ids, nfaces, w.map, map_size, w.nedges, w.edges, w.faces) != 0)
     return -1;
-  // Edge points.
+  // Estimate: edge counts matched across patch faces, grids of the others.
   int largest = 0, total = 0;
   if (facet_edge_curve_tol(block, w.nedges, &largest, &total, w.edges) != 0) return -1;
+  int points = total, facets = 0;
+  estimate_facet_counts(block, w.nedges, nfaces, w.edges, w.faces, tol, &points, &facets);
+  result->estimated_points = points;
+  result->estimated_facets = facets;
+  for (int e = 0; e < w.nedges; ++e) {
+    ogl_edge& r = w.edges[e];
+    r.npoints = std::max(r.npoints, r.adjusted);
+    largest = std::max(largest, r.npoints - 1);
+  }
+  // Edge points.
   for (int e = 0; e < w.nedges; ++e) {
     ogl_edge& r = w.edges[e];
     gco_free_and_null(r.params);
@@ -83,14 +93,13 @@ int run_v4_facet_attempt(GCO_block_struct* block, int solid, double tol, v4_face
     if (!r.params || !r.point_ids || !r.uv) return -1;
   }
   if (alloc_points_array(&w.pool, std::max(2 * total, 16), 0, std::max(total, 16)) != 0) return -1;
-  for (int f = 0; f < nfaces; ++f)
-    if (w.faces[f].surftype != GCO_PLANE) surface_facet_segments(block, f, w.faces, tol);
   if (map_edge_points_to_vertices(block, largest, w.nedges, w.edges, w.nvertices, w.vertices, &w.pool) != 0)
     return -1;
   if (correct_face_edges(block, w.faces, nfaces, w.edges, w.nedges, &w.pool) != 0) return -1;
   // The edge points into the facet set, at the pool's indices.
   set->growth = std::max(2 * w.nedges, 16);
-  if (grow_point_array(set, w.pool.npoints) != 0 || grow_facet_arrays(set, 1) != 0) return -1;
+  if (grow_point_array(set, std::max(w.pool.npoints, points)) != 0 || grow_facet_arrays(set, std::max(facets, 1)) != 0)
+    return -1;
   std::memcpy(set->points, w.pool.points, static_cast<std::size_t>(w.pool.npoints) * sizeof(double[3]));
   set->npoints = w.pool.npoints;
   // Face facets.

@@ -15,6 +15,8 @@ struct v4_pass_result {
   int status = -1;               // 0 when the slot holds the facetted solid
   int attempts = 0;              // passes run
   double tolerance = 0;          // of the last pass
+  int estimated_points = 0;      // the size estimate of the last pass
+  int estimated_facets = 0;
   int topology = -1;             // check_facet_topology of the last pass (closed solids)
   std::vector<int> first_facets; // per face of the last pass
   std::vector<int> face_ids;     // the faces in order
