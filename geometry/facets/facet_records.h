@@ -60,6 +60,7 @@ struct ogl_edge {
                         // the string's first and last point
   int* point_ids;    // owned, the index of each point in the point pool
   double* uv;        // owned, (u, v) of every point on face 1, then on face 2
+  int adjusted;      // the point count shared with its opposite edges; 0 while not set
 };
 
 // One vertex of the solid, in gco id order.

@@ -64,3 +64,46 @@ int check_facet_geometry(v4_facet_set* set, int index);
 // length (0 at the first point, 1 at the last); a polyline of no length
 // gets evenly spaced parameters.
 void normalised_chord_params(const double* uv, double* params, int count);
+
+struct face_fsurf;
+struct ogl_edge;
+
+// The directions in which edges a and b (rows of `edges`) run one after
+// the other: *dir_b so that b starts where a ends in *dir_a; when that
+// fails and b touches a's start instead, *dir_a is turned as well.  0, or
+// -1 when the two share no end point.
+int match_edge_directions(const ogl_edge* edges, int a, int b, int* dir_a, int* dir_b);
+
+// The treatments of one face, face row `face` of `faces` (its edges rows
+// of `edges`, `nedges` of them) into the facet set: 0 when done, -1 on
+// failure.  The patch treatments give 1 for a face that is no such patch
+// after all (unequal point counts, corners that do not close, a bad facet
+// of the four-edge patch, which then takes back what it added): the face
+// is one for the grid treatment.
+//
+// A plane face: one facet of all its loops (none for two boundary points
+// or fewer).
+int facet_plane_face(GCO_block_struct* block, const face_fsurf* faces, int face, const ogl_edge* edges,
+                     int nedges, v4_facet_set* set);
+// One loop of two edges: strips between the two edge strings, with rows of
+// new points between them when they lie far apart for their spacing.
+int facet_two_edge_face(GCO_block_struct* block, const face_fsurf* faces, int face,
+                        const ogl_edge* edges, int nedges, v4_facet_set* set);
+// One loop of three edges: rows from the third edge to the corner where the
+// first two meet.
+int facet_three_edge_face(GCO_block_struct* block, const face_fsurf* faces, int face,
+                          const ogl_edge* edges, int nedges, v4_facet_set* set);
+// One loop of four edges: rows of a blended patch from the first edge to
+// the third, every facet checked.
+int facet_four_edge_face(GCO_block_struct* block, const face_fsurf* faces, int face,
+                         const ogl_edge* edges, int nedges, v4_facet_set* set);
+
+// Facets every face in order, writing the facet count before each into
+// `first_facets` (one per face): a plane face by facet_plane_face, a face
+// of one loop of two, three or four edges as its patch.  0, or -1 at the
+// first face that fails, after "Failure to create facetted definition of
+// face %d surface block %d" (the faces after it are not facetted); a face
+// for the grid treatment (several loops, another edge count, a patch that
+// is none) fails so.
+int create_face_facets(GCO_block_struct* block, const face_fsurf* faces, int nfaces,
+                       const ogl_edge* edges, int nedges, v4_facet_set* set, int* first_facets);

@@ -1,0 +1,253 @@
+// The pass of a closed B-rep solid into a facetted solid for CATIA V4 on
+// the fixture solids: the facetted record in the slot, closed and checked,
+// every point of a face's facets on its surface (projected by Open
+// CASCADE), each face's facets from its first facet index on, the volume
+// within area times tolerance of the exact one, the record through both
+// .gco forms, and a solid whose face cannot be facetted or whose memory
+// runs out left as it was.
+#include "tests/support/brep/v4_facet_pass.h"
+
+#include <GeomAPI_ProjectPointOnSurf.hxx>
+#include <gp_Pnt.hxx>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "gco/file/gco_stream.h"
+#include "gco/model/gco_alloc.h"
+#include "gco/records/brep_topology.h"
+#include "gco/records/facet_solids.h"
+#include "geometry/facets/facet_records.h"
+#include "geometry/facets/v4_facet_solids.h"
+#include "tests/support/brep/facet_solid_fixtures.h"
+#include "tests/support/gco_roundtrip.h"
+#include "tests/support/geometry/occt_surfaces.h"
+#include "tests/support/test_env.h"
+
+namespace {
+
+using facet_solids::Solid_kind;
+
+constexpr double kTol = 0.01;
+
+class V4FacetPassTest : public Gcv_test {
+ protected:
+  void SetUp() override {
+    Gcv_test::SetUp();
+    open_progress();
+  }
+  void TearDown() override {
+    gco_alloc_faults_off();
+    free_v4_facet_set(&set);
+    Gcv_test::TearDown();
+  }
+  v4_facet_set set{};
+};
+
+// The volume the facets enclose (each loop a cone from the origin) and
+// their area.
+void facet_volume_and_area(const v4_facet_set& set, double* volume, double* area) {
+  *volume = 0;
+  *area = 0;
+  for (int f = 0; f < set.nfacets; ++f) {
+    const int* loop = set.facets[f].loops;
+    double vector[3] = {0, 0, 0};
+    for (int l = 0; l < set.facets[f].nloops; ++l) {
+      const int n = loop[0];
+      for (int k = 0; k < n; ++k) {
+        const double* a = set.points[loop[1 + k]];
+        const double* b = set.points[loop[1 + (k + 1) % n]];
+        const double c[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+        for (int j = 0; j < 3; ++j) vector[j] += 0.5 * c[j];
+      }
+      loop += n + 1;
+    }
+    const double* p = set.points[set.facets[f].loops[1]];
+    *volume += (p[0] * vector[0] + p[1] * vector[1] + p[2] * vector[2]) / 3.0;
+    *area += std::sqrt(vector[0] * vector[0] + vector[1] * vector[1] + vector[2] * vector[2]);
+  }
+}
+
+// The largest distance of the points of facets first .. last - 1 from the
+// surface in slot `surface`, by projection.
+double facet_points_off_surface(GCO_block_struct* block, int surface, const v4_facet_set& set, int first,
+                                int last) {
+  const HEntity_definition& slot = block->gco_data[surface];
+  const occt_surfaces::Occt_surface s =
+      occt_surfaces::to_occt(gco_dispatch_type(slot.header->entity_type), slot.entity);
+  if (s.surface.IsNull()) return -1;
+  double worst = 0;
+  for (int f = first; f < last; ++f) {
+    const int* loop = set.facets[f].loops;
+    for (int l = 0; l < set.facets[f].nloops; ++l) {
+      for (int k = 0; k < loop[0]; ++k) {
+        const double* p = set.points[loop[1 + k]];
+        GeomAPI_ProjectPointOnSurf projection(gp_Pnt(p[0], p[1], p[2]), s.surface);
+        if (projection.NbPoints() == 0) return -1;
+        worst = std::max(worst, projection.LowerDistance());
+      }
+      loop += loop[0] + 1;
+    }
+  }
+  return worst;
+}
+
+TEST_F(V4FacetPassTest, ClosedFixturesBecomeCheckedFacetSolids) {
+  for (const Solid_kind kind : {Solid_kind::cube, Solid_kind::capped_cylinder, Solid_kind::torus}) {
+    SCOPED_TRACE(facet_solids::solid_kind_name(kind));
+    Test_block block;
+    const Brep_fixture_ids ids = facet_solids::add_facet_solid(block, kind);
+    const int he = block.block()->gco_data[ids.solid].he_id;
+    v4_pass_result result;
+    ASSERT_EQ(run_v4_facet_pass(block.block(), ids.solid, kTol, &set, &result), 0) << progress_text();
+    EXPECT_EQ(result.attempts, 1);
+    EXPECT_EQ(result.topology, 0);
+    // The set still passes the check as a whole.
+    EXPECT_EQ(check_facet_topology(&set), 0);
+
+    // Each face's facets run from its first facet index to the next face's
+    // and lie on its surface.
+    const int nfaces = static_cast<int>(result.first_facets.size());
+    ASSERT_EQ(nfaces, static_cast<int>(ids.faces.size()));
+    EXPECT_EQ(result.first_facets[0], 0);
+    for (int f = 0; f < nfaces; ++f) {
+      SCOPED_TRACE(f);
+      const int last = f + 1 < nfaces ? result.first_facets[f + 1] : set.nfacets;
+      EXPECT_LT(result.first_facets[f], last);
+      const double off = facet_points_off_surface(block.block(), result.surfaces[f], set, result.first_facets[f], last);
+      EXPECT_GE(off, 0.0);
+      EXPECT_LE(off, kTol);
+      // A point of the next face's facets is no point of this surface
+      // (the cube's sides meet at right angles).
+      if (kind == Solid_kind::cube && f + 1 < nfaces) {
+        const int next_last = f + 2 < nfaces ? result.first_facets[f + 2] : set.nfacets;
+        EXPECT_GT(facet_points_off_surface(block.block(), result.surfaces[f], set, last, next_last), kTol);
+      }
+    }
+    double volume = 0, area = 0;
+    facet_volume_and_area(set, &volume, &area);
+    EXPECT_NEAR(volume, facet_solids::solid_volume(kind), facet_solids::solid_area(kind) * kTol);
+    EXPECT_NEAR(area, facet_solids::solid_area(kind), facet_solids::solid_area(kind) * 0.01);
+
+    // The slot holds the facetted solid of the set.
+    HEntity_definition& slot = block.block()->gco_data[ids.solid];
+    ASSERT_EQ(gco_dispatch_type(slot.header->entity_type), GCO_FCETSOL);
+    EXPECT_EQ(slot.he_id, he);
+    const auto* fsol = static_cast<const FCETSOL*>(slot.entity);
+    EXPECT_EQ(fsol->npts, set.npoints);
+    EXPECT_EQ(fsol->nfac, set.nfacets);
+    for (int p = 0; p < set.npoints; ++p)
+      for (int k = 0; k < 3; ++k) ASSERT_EQ(fsol->points[p][k], set.points[p][k]) << p;
+    for (const int form : {GCO_FORM_ASCII, GCO_FORM_BINARY}) {
+      SCOPED_TRACE(form);
+      Loaded_block loaded;
+      ASSERT_EQ(write_and_load(block, form, temp_path("pass.gco"), loaded), block.block()->num_ents);
+      ASSERT_EQ(gco_dispatch_type(loaded[ids.solid].header->entity_type), GCO_FCETSOL);
+      const auto* back = static_cast<const FCETSOL*>(loaded[ids.solid].entity);
+      ASSERT_EQ(back->npts, fsol->npts);
+      ASSERT_EQ(back->nfac, fsol->nfac);
+      for (int p = 0; p < fsol->npts; ++p)
+        for (int k = 0; k < 3; ++k) ASSERT_NEAR(back->points[p][k], fsol->points[p][k], 1e-9) << p;
+      for (int f = 0; f < fsol->nfac; ++f) {
+        ASSERT_EQ(back->facets[f].ndom, fsol->facets[f].ndom) << f;
+        const int length = facet_loop_length(fsol->facets[f].loops, fsol->facets[f].ndom);
+        ASSERT_EQ(facet_loop_length(back->facets[f].loops, back->facets[f].ndom), length) << f;
+        for (int k = 0; k < length; ++k) ASSERT_EQ(back->facets[f].loops[k], fsol->facets[f].loops[k]) << f;
+        for (int k = 0; k < 3; ++k) ASSERT_NEAR(back->facets[f].normal[k], fsol->facets[f].normal[k], 1e-9) << f;
+      }
+    }
+  }
+}
+
+TEST_F(V4FacetPassTest, SolidThatFailsKeepsItsSlot) {
+  // The sphere's face, bounded by its seam and its poles, is facetted as a
+  // patch with facets collapsed at the poles, which the check refuses; and
+  // the capped cylinder's pass runs out of memory.
+  {
+    Test_block block;
+    const Brep_fixture_ids ids = facet_solids::add_facet_solid(block, Solid_kind::sphere);
+    void* record = block.block()->gco_data[ids.solid].entity;
+    v4_pass_result result;
+    EXPECT_EQ(run_v4_facet_pass(block.block(), ids.solid, kTol, &set, &result), -1);
+    EXPECT_EQ(result.attempts, 1);
+    EXPECT_EQ(block.block()->gco_data[ids.solid].entity, record);
+    EXPECT_EQ(gco_dispatch_type(block.block()->gco_data[ids.solid].header->entity_type), GCO_BREPSOL);
+    EXPECT_EQ(result.topology, -1);
+    EXPECT_NE(progress_text().find("= normal magnitude 0.000000\n"), std::string::npos);
+  }
+  // One allocation of the pass after another made to fail, each on a new
+  // block, until the pass runs through without reaching the failure: a
+  // pass that fails leaves the slot as it was.
+  int failures = 0;
+  bool through = false;
+  for (long skip = 0; skip < 200000 && !through; skip += 1 + skip / 8) {
+    Test_block block;
+    const Brep_fixture_ids ids = facet_solids::add_facet_solid(block, Solid_kind::capped_cylinder);
+    void* record = block.block()->gco_data[ids.solid].entity;
+    gco_alloc_fail_after(skip);
+    v4_pass_result result;
+    const int status = run_v4_facet_pass(block.block(), ids.solid, kTol, &set, &result);
+    const bool hit = gco_alloc_fault_pending() == 0;
+    gco_alloc_faults_off();
+    free_v4_facet_set(&set);
+    const int type = gco_dispatch_type(block.block()->gco_data[ids.solid].header->entity_type);
+    if (status == 0) {
+      // A step may get round a failure (a smaller growth retried).
+      EXPECT_EQ(type, GCO_FCETSOL) << skip;
+      through = !hit;
+      continue;
+    }
+    ++failures;
+    EXPECT_TRUE(hit) << skip;
+    EXPECT_EQ(block.block()->gco_data[ids.solid].entity, record) << skip;
+    EXPECT_EQ(type, GCO_BREPSOL) << skip;
+  }
+  EXPECT_TRUE(through);
+  EXPECT_GT(failures, 10);
+}
+
+TEST_F(V4FacetPassTest, InvalidIdsFailTheSolid) {
+  // Ids of the wrong type in the face list, a face's surface and its edge
+  // uses fail the pass.
+  enum Kind { face_not_face, surface_not_surface, edge_not_edge };
+  for (const Kind kind : {face_not_face, surface_not_surface, edge_not_edge}) {
+    SCOPED_TRACE(kind);
+    Test_block block;
+    const Brep_fixture_ids ids = facet_solids::add_facet_solid(block, Solid_kind::cube);
+    auto* solid = static_cast<BREPSOL*>(block.block()->gco_data[ids.solid].entity);
+    auto* face = static_cast<FACE*>(block.block()->gco_data[ids.faces[2]].entity);
+    switch (kind) {
+      case face_not_face: solid->faceid[3] = ids.vertices[0]; break;
+      case surface_not_surface: face->surfid = ids.edges[0]; break;
+      case edge_not_edge: face->edgeptr[1] = ids.vertices[1]; break;
+    }
+    const std::size_t mark = progress_text().size();
+    v4_pass_result result;
+    EXPECT_EQ(run_v4_facet_pass(block.block(), ids.solid, kTol, &set, &result), -1);
+    EXPECT_EQ(gco_dispatch_type(block.block()->gco_data[ids.solid].header->entity_type), GCO_BREPSOL);
+    EXPECT_NE(progress_text().find("Error - this solid contains an invalid face - gco id ", mark), std::string::npos);
+    EXPECT_NE(progress_text().find("Invalid solid\n", mark), std::string::npos);
+  }
+  // Face and edge ids beyond a map too short for them are refused, never
+  // read from it.
+  Test_block block;
+  const Brep_fixture_ids ids = facet_solids::add_facet_solid(block, Solid_kind::cube);
+  int max_face = 0, min_edge = block.block()->num_ents;
+  for (int f : ids.faces) max_face = std::max(max_face, f);
+  for (int e : ids.edges) min_edge = std::min(min_edge, e);
+  ASSERT_LT(max_face, min_edge);
+  for (const int map_size : {ids.faces[3], min_edge}) {
+    SCOPED_TRACE(map_size);
+    std::vector<int> map(static_cast<std::size_t>(map_size), 0);
+    std::vector<face_fsurf> faces(ids.faces.size());
+    const std::size_t mark = progress_text().size();
+    EXPECT_EQ(build_face_facet_records(block.block(), ids.faces.data(), static_cast<int>(ids.faces.size()),
+                                       map.data(), map_size, 0, nullptr, faces.data()),
+              -1);
+    EXPECT_NE(progress_text().find("Invalid solid\n", mark), std::string::npos);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,239 @@
+// The facet set of a solid checked and made the solid's facetted record:
+// the closed cube and tetrahedron, a reversed facet, a repeated point, a
+// triangle normal turned or made unit, the size limits of the topology
+// check and of the record, and the record in the slot through both .gco
+// forms and through an allocation that fails.
+#include "geometry/facets/v4_facet_solids.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "gco/file/gco_stream.h"
+#include "gco/model/gco_alloc.h"
+#include "gco/records/facet_solids.h"
+#include "tests/support/block_builder.h"
+#include "tests/support/brep_fixtures.h"
+#include "tests/support/gco_roundtrip.h"
+#include "tests/support/test_env.h"
+
+namespace {
+
+class V4FacetSolidsTest : public Info_channel_test {
+ protected:
+  void TearDown() override {
+    gco_alloc_faults_off();
+    free_v4_facet_set(&set);
+    Info_channel_test::TearDown();
+  }
+  // What the channels wrote since the last mark.
+  std::string since() const { return progress_text().substr(mark_); }
+  void mark() { mark_ = progress_text().size(); }
+  std::size_t mark_ = 0;
+  int point(double x, double y, double z) {
+    if (grow_point_array(&set, 1) != 0) return -1;
+    set.points[set.npoints][0] = x;
+    set.points[set.npoints][1] = y;
+    set.points[set.npoints][2] = z;
+    return set.npoints++;
+  }
+  // A facet of one loop with its normal from its first three points.
+  void facet(const std::vector<int>& ids) {
+    ASSERT_EQ(add_triangle_facet(&set, ids[0], ids[1], ids[2], 1), 0);
+    if (ids.size() == 3) return;
+    v4_facet& f = set.facets[set.nfacets - 1];
+    gco_free_and_null(f.loops);
+    f.loops = static_cast<int*>(gco_malloc((ids.size() + 1) * sizeof(int)));
+    f.loops[0] = static_cast<int>(ids.size());
+    for (std::size_t k = 0; k < ids.size(); ++k) f.loops[k + 1] = ids[k];
+  }
+  // The cube of side s: eight points, six outward square facets.
+  void cube(double s = 10.0) {
+    for (int k = 0; k < 8; ++k) point(k & 1 ? s : 0, k & 2 ? s : 0, k & 4 ? s : 0);
+    const std::vector<std::vector<int>> sides{{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
+                                              {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+    for (const auto& side : sides) facet(side);
+  }
+  void tetrahedron() {
+    point(0, 0, 0);
+    point(1, 0, 0);
+    point(0, 1, 0);
+    point(0, 0, 1);
+    facet({0, 2, 1});
+    facet({0, 1, 3});
+    facet({0, 3, 2});
+    facet({1, 2, 3});
+  }
+  v4_facet_set set{0, 0, nullptr, nullptr, 0, 0, 16};
+};
+
+TEST_F(V4FacetSolidsTest, ClosedSolidsPassAndBrokenOnesFail) {
+  enum Kind { cube_closed, tetra_closed, reversed, repeated, open_face, short_loop };
+  struct Case {
+    Kind kind;
+    int result;
+    const char* message;
+  };
+  const Case cases[] = {
+      {cube_closed, 0, nullptr},
+      {tetra_closed, 0, nullptr},
+      {reversed, -1, "Warning - Error in solid topology \n"},
+      {repeated, -1, "Sorting error - facet 4 uses point 1 twice\n"},
+      {open_face, -1, "Error - topology edges mismatch 4,5\n"},
+      {short_loop, -1, "Facet 4 error - npts 2, 1 3\n"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.kind);
+    free_v4_facet_set(&set);
+    mark();
+    if (k.kind == cube_closed) cube();
+    else tetrahedron();
+    v4_facet& last = set.facets[set.nfacets - 1];
+    if (k.kind == reversed) {
+      // The loop and the normal turned together: the geometry holds.
+      std::swap(last.loops[1], last.loops[3]);
+      for (double& x : last.normal) x = -x;
+    } else if (k.kind == repeated) {
+      facet({0, 1, 2});
+      set.facets[set.nfacets - 1].loops[3] = 1;
+    } else if (k.kind == open_face) {
+      set.facets[set.nfacets - 1].nloops = 0;
+    } else if (k.kind == short_loop) {
+      facet({0, 1, 2});
+      int* l = set.facets[set.nfacets - 1].loops;
+      l[0] = 2;
+      l[1] = 1;
+      l[2] = 3;
+    }
+    EXPECT_EQ(check_facet_topology(&set), k.result);
+    if (k.message) {
+      EXPECT_NE(since().find(k.message), std::string::npos) << since();
+    } else {
+      EXPECT_EQ(since().find("Error"), std::string::npos) << since();
+    }
+  }
+}
+
+TEST_F(V4FacetSolidsTest, TriangleNormalsAreMendedAndTheSolidStillPasses) {
+  tetrahedron();
+  v4_facet& f = set.facets[3];
+  const double want[3] = {f.normal[0], f.normal[1], f.normal[2]};
+  for (double& x : f.normal) x = -x;
+  set.facets[1].normal[1] *= 3.0;
+  EXPECT_EQ(check_facet_topology(&set), 0);
+  for (int k = 0; k < 3; ++k) EXPECT_DOUBLE_EQ(f.normal[k], want[k]);
+  EXPECT_NEAR(set.facets[1].normal[1], -1.0, 1e-12);
+  EXPECT_NE(since().find("Warning only - normal corrected\n"), std::string::npos);
+  EXPECT_NE(since().find("Magnitude correction performed\n"), std::string::npos);
+
+  // A normal of no length cannot be mended.
+  for (double& x : set.facets[2].normal) x = 0.0;
+  EXPECT_EQ(check_facet_set(&set), -1);
+}
+
+TEST_F(V4FacetSolidsTest, PolygonFacetsAreCheckedLoopByLoop) {
+  cube();
+  // A corner of the top moved off its plane, the bottom turned clockwise.
+  set.points[7][2] += 0.01;
+  std::swap(set.facets[0].loops[2], set.facets[0].loops[4]);
+  EXPECT_EQ(check_facet_set(&set), -1);
+  const std::string text = since();
+  EXPECT_NE(text.find("Error on facet 1 = non planar point ("), std::string::npos);
+  EXPECT_NE(text.find("Error on facet 0  = clockwise circulation\n"), std::string::npos);
+  EXPECT_NE(text.find("points on this facet :-\n"), std::string::npos);
+  EXPECT_EQ(check_facet_topology(&set), -1);
+}
+
+TEST_F(V4FacetSolidsTest, SizeLimitsOfTheTopologyCheck) {
+  // Quadrilaterals over 30,000 points: 10,000 of them are 40,000 directed
+  // edges, 17,500 are 70,000.
+  struct Case {
+    int quads;
+    bool too_big;
+    int points_after;
+  };
+  for (const Case& k : {Case{10000, false, 30000}, Case{17500, true, 35001}}) {
+    SCOPED_TRACE(k.quads);
+    free_v4_facet_set(&set);
+    mark();
+    for (int i = 0; i < 30000; ++i) point(i % 200, i / 200, 0);
+    ASSERT_EQ(grow_facet_arrays(&set, k.quads), 0);
+    for (int q = 0; q < k.quads; ++q) {
+      const int i = q % 29000;
+      const int base = i / 199 * 200 + i % 199;
+      const int ids[4] = {base, base + 1, base + 201, base + 200};
+      const double up[3] = {0, 0, 1};
+      ASSERT_EQ(add_polygon_facet(ids, 4, up, 1, &set), 0);
+    }
+    EXPECT_EQ(check_facet_topology(&set), -1);
+    EXPECT_EQ(set.npoints, k.points_after);
+    const bool big = since().find("Solid is too big  -  30000 points") != std::string::npos;
+    EXPECT_EQ(big, k.too_big);
+    if (k.too_big) {
+      EXPECT_NE(since().find(", 35000 edges\n"), std::string::npos);
+    }
+  }
+}
+
+TEST_F(V4FacetSolidsTest, FacetSolidReplacesTheSolidInItsSlot) {
+  for (const int points : {kV4MaxSolidPoints, kV4MaxSolidPoints + 1}) {
+    SCOPED_TRACE(points);
+    free_v4_facet_set(&set);
+    mark();
+    Test_block block;
+    const Brep_fixture_ids ids = add_cube_brep(block);
+    cube();
+    while (set.npoints < points) point(1, 2, 3);
+    const int he = block.block()->gco_data[ids.solid].he_id;
+    const int result = create_fsol_from_facets(block.block(), &set, ids.solid);
+    HEntity_definition& slot = block.block()->gco_data[ids.solid];
+    if (points > kV4MaxSolidPoints) {
+      EXPECT_EQ(result, -1);
+      EXPECT_EQ(gco_dispatch_type(slot.header->entity_type), GCO_BREPSOL);
+      EXPECT_NE(since().find("Error in size of facetted solid\n      Solid requires 32768 points,  6 facets\n"),
+                std::string::npos);
+      continue;
+    }
+    ASSERT_EQ(result, 0);
+    EXPECT_EQ(gco_dispatch_type(slot.header->entity_type), GCO_FCETSOL);
+    EXPECT_EQ(slot.he_id, he);
+    const auto* fsol = static_cast<const FCETSOL*>(slot.entity);
+    ASSERT_EQ(fsol->npts, points);
+    ASSERT_EQ(fsol->nfac, 6);
+    for (int f = 0; f < 6; ++f) {
+      EXPECT_EQ(fsol->facets[f].ndom, 1);
+      EXPECT_EQ(fsol->facets[f].colour, NEW_FACET_COLOUR);
+      for (int k = 0; k < 5; ++k) EXPECT_EQ(fsol->facets[f].loops[k], set.facets[f].loops[k]);
+      for (int k = 0; k < 3; ++k) EXPECT_EQ(fsol->facets[f].normal[k], set.facets[f].normal[k]);
+    }
+    EXPECT_EQ(fsol->points[7][2], 10.0);
+    EXPECT_NE(since().find("Solid creation   32767 points,  6 facets\n"), std::string::npos);
+    for (const int form : {GCO_FORM_ASCII, GCO_FORM_BINARY}) {
+      GCO_block_struct loaded{};
+      expect_block_reloads(*block.block(), form, temp_path("fsol.gco"), loaded);
+      free_gco_block(&loaded);
+    }
+  }
+}
+
+TEST_F(V4FacetSolidsTest, FailedAllocationLeavesTheSlotUnchanged) {
+  Test_block block;
+  const Brep_fixture_ids ids = add_cube_brep(block);
+  cube();
+  void* brep = block.block()->gco_data[ids.solid].entity;
+  // The record, its points, its facets, then the loops: each in turn fails.
+  for (long skip = 0; skip < 6; ++skip) {
+    SCOPED_TRACE(skip);
+    mark();
+    const long live = gco_alloc_live();
+    gco_alloc_fail_after(skip);
+    EXPECT_EQ(create_fsol_from_facets(block.block(), &set, ids.solid), -1);
+    gco_alloc_faults_off();
+    EXPECT_EQ(block.block()->gco_data[ids.solid].entity, brep);
+    EXPECT_EQ(gco_dispatch_type(block.block()->gco_data[ids.solid].header->entity_type), GCO_BREPSOL);
+    EXPECT_EQ(gco_alloc_live(), live);
+    EXPECT_NE(since().find("Unable to allocate sufficient memory for solid\n"), std::string::npos);
+  }
+}
+
+}  // namespace
