@@ -64,9 +64,10 @@ struct Built_face {
 // Faces on the grid surface from loops of (u, v) corners (the first loop
 // the outer one, counter-clockwise; holes clockwise).  An edge joins two
 // corners; two faces naming the same pair share it.  Returns the faces.
+// (u, v) lies at (scale u, scale v, 0).
 std::vector<Built_face> add_faces(Test_block& b, int surface, const std::vector<std::vector<std::vector<Uv>>>& faces,
-                                  const c4w::Look& look = {}) {
-  auto at = [](const Uv& p) { return c4w::Vec3{10 * p[0], 10 * p[1], 0}; };
+                                  const c4w::Look& look = {}, double scale = 10) {
+  auto at = [scale](const Uv& p) { return c4w::Vec3{scale * p[0], scale * p[1], 0}; };
   std::vector<Built_face> out;
   std::map<std::pair<Uv, Uv>, int> edge_of;  // corner pair as first written -> edge slot
   std::map<Uv, int> vertex_of;
@@ -373,6 +374,7 @@ TEST_F(Face_writer_test, FacesReadBackWithTheirTopology) {
     int edges, vertices;  // read back
     int paired;           // edge curves written in a ring of two
     std::vector<std::vector<int>> loops;  // edges per loop of each face read
+    bool plane = false;   // on the plane z = 0, (u, v) at (u, v, 0)
   };
   const std::vector<Uv> left = {{0.5, 0.5}, {2, 0.5}, {2, 3.5}, {0.5, 3.5}};
   const std::vector<Uv> right = {{2, 0.5}, {3.5, 0.5}, {3.5, 3.5}, {2, 3.5}};
@@ -381,13 +383,20 @@ TEST_F(Face_writer_test, FacesReadBackWithTheirTopology) {
       // Free faces read back one by one, each with its own edges and
       // vertices; the shared edge is written once as a ring of two.
       {"two faces sharing an edge", {{left}, {right}}, 8, 8, 2, {{4}, {4}}},
+      {"a plane face", {{{{0, 0}, {20, 0}, {20, 10}, {0, 10}}}}, 4, 4, 0, {{4}}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Test_block b;
     c4w::add_design(b);
-    const int surface = add_grid_surface(b);
-    add_faces(b, surface, c.faces, c4w::coloured(1, 4));
+    int surface = 0;
+    if (c.plane) {
+      surface = c4w::add_plane(b, {0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+      b[surface].header->usage = 's';
+    } else {
+      surface = add_grid_surface(b);
+    }
+    add_faces(b, surface, c.faces, c4w::coloured(1, 4), c.plane ? 1 : 10);
     GCO_block_struct read{nullptr, 0, 0, 1};
     c4rt::Options options;
     const std::string path = temp_path("faces.model");
@@ -415,6 +424,46 @@ TEST_F(Face_writer_test, FacesReadBackWithTheirTopology) {
     }
     free_gco_block(&read);
   }
+}
+
+TEST_F(Face_writer_test, LoopGapsPassWithinATenthOfAMillimetre) {
+  struct Case {
+    double gap;  // mm between the last edge's end and the first edge's start
+    int result;
+  };
+  for (const Case& c : {Case{0.05, 0}, Case{0.2, -1}}) {
+    SCOPED_TRACE(c.gap);
+    ASSERT_TRUE(c4w::open_empty_model(temp_path("gap.model"), "GAP", false));
+    Test_block b;
+    const int surface = add_grid_surface(b);
+    const Built_face f = add_faces(b, surface, {{kSquare}}).front();
+    // The last use ends 0.2 away in (u, v); its curve ends `gap` off the
+    // first vertex.
+    FACE* face = static_cast<FACE*>(b[f.face].entity);
+    free_pcurve(&face->edgecurve[3]);
+    face->edgecurve[3] = segment({0.5, 3.5, 0}, {0.5, 0.7, 0});
+    EDGE* last = static_cast<EDGE*>(b[f.edges[3]].entity);
+    PCURVE* old = static_cast<PCURVE*>(b[last->curvid].entity);
+    b[last->curvid].entity = segment({5, 35, 0}, {5, 5 + c.gap, 0});
+    free_pcurve(&old);
+    open_progress();
+    EXPECT_EQ(check_face_edge_continuity(*b.block(), f.face), c.result);
+    EXPECT_EQ(progress_text().find("Error in face edge continuity at") != std::string::npos, c.result != 0);
+  }
+}
+
+TEST_F(Face_writer_test, FaceWithoutEdgesIsRefused) {
+  ASSERT_TRUE(c4w::open_empty_model(temp_path("empty.model"), "EMPTY", false));
+  Test_block b;
+  const int surface = add_grid_surface(b);
+  const Built_face f = add_faces(b, surface, {{kSquare}}).front();
+  FACE* face = static_cast<FACE*>(b[f.face].entity);
+  for (int k = 0; k < 4; ++k) face->edgeptr[k] = 0;
+  open_progress();
+  int elements[2] = {0, 0};
+  EXPECT_EQ(wr_face_catia(*b.block(), f.face, 0, elements), 2000);
+  EXPECT_NE(progress_text().find("Error: failed to create face as it had 0 edges"), std::string::npos);
+  EXPECT_EQ(elements[0], 0);
 }
 
 }  // namespace
