@@ -1,11 +1,15 @@
 #include "catia4/write/face_writer.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdarg>
+#include <cstdio>
 #include <cstdint>
 #include <map>
 #include <new>
 #include <string>
 
+#include "catia4/file/ebcdic.h"
 #include "catia4/write/curve_elements.h"
 #include "catia4/write/element_map.h"
 #include "catia4/write/element_layer.h"
@@ -29,6 +33,10 @@
 #include "geometry/eval/reverse.h"
 #include "geometry/surface/surface_dispatch.h"
 #include "model_ops/compound_extents.h"
+#include "platform/os/os_errors.h"
+#include "platform/os/os_file.h"
+#include "platform/os/os_output.h"
+#include "runtime/core/file_status.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 
@@ -43,6 +51,68 @@ std::vector<Written_curve> g_written;
 // The edge curves written for the uses of an edge, by edge gco id: per
 // face use l, slot 2l the model copy's and 2l + 1 the solid copy's.
 std::map<int, std::array<int, 4>> g_edge_uses;
+// The face-check-point lines written so far.
+std::string g_check_lines;
+constexpr int kFacetPoint = 241103;
+
+void append_format(std::string& out, const char* format, ...) GCV_PRINTF(2, 3);
+void append_format(std::string& out, const char* format, ...) {
+  char buffer[160];
+  va_list args;
+  va_start(args, format);
+  const int n = std::vsnprintf(buffer, sizeof buffer, format, args);
+  va_end(args);
+  if (n > 0) out.append(buffer, static_cast<std::size_t>(std::min(n, static_cast<int>(sizeof buffer) - 1)));
+}
+
+// The FACET_POINT points of a slot, three values each.
+std::vector<double> facet_points(const HEntity_definition& slot) {
+  std::vector<double> points;
+  const ATTRIBUTES* a = slot.attributes;
+  for (int i = 0; a != nullptr && i < a->count; ++i) {
+    const ATTRIBUTE_ITEM& item = a->items[i];
+    if (item.code != kFacetPoint) continue;
+    double v[3] = {0, 0, 0};
+    if (item.value_type == 'd' && item.values)
+      for (int k = 0; k < 3 && k < item.nvalues; ++k) v[k] = item.values[k].d;
+    points.insert(points.end(), v, v + 3);
+  }
+  return points;
+}
+
+// The face's check point: the surface at the centre of the (u, v) box of
+// its loops ((0.5, 0.5) without one); when that lies outside the extents
+// box, the first of the points at (a su, b sv) inside it, su and sv the
+// sums of the box's bounds.
+void face_check_point(GCO_block_struct& block, int surface, const std::vector<std::vector<std::array<double, 2>>>& loops,
+                      const double box[6], double point[3]) {
+  double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
+  for (const auto& l : loops)
+    for (const auto& p : l)
+      for (int d = 0; d < 2; ++d) {
+        lo[d] = std::min(lo[d], p[static_cast<std::size_t>(d)]);
+        hi[d] = std::max(hi[d], p[static_cast<std::size_t>(d)]);
+      }
+  const bool made = lo[0] <= hi[0] && lo[1] <= hi[1];
+  double uv[2] = {made ? (lo[0] + hi[0]) / 2 : 0.5, made ? (lo[1] + hi[1]) / 2 : 0.5};
+  point[0] = point[1] = point[2] = 0;
+  eval_gco_surface(&block, surface, 1, uv, point);
+  auto inside = [box](const double p[3]) {
+    for (int d = 0; d < 3; ++d)
+      if (p[d] < box[d] || p[d] > box[3 + d]) return false;
+    return true;
+  };
+  if (!made || inside(point)) return;
+  const double factors[4][2] = {{0.25, 0.25}, {0.75, 0.25}, {0.25, 0.75}, {0.75, 0.75}};
+  for (const auto& f : factors) {
+    const double q[2] = {f[0] * (lo[0] + hi[0]), f[1] * (lo[1] + hi[1])};
+    double p[3] = {0, 0, 0};
+    if (eval_gco_surface(&block, surface, 1, q, p) == 0 && inside(p)) {
+      for (int d = 0; d < 3; ++d) point[d] = p[d];
+      return;
+    }
+  }
+}
 
 double writer_units() {
   const double u = writer_state().units;
@@ -122,6 +192,37 @@ int display_points_of(const PCURVE& c, int& total) {
 void reset_written_edge_curves() {
   g_written.clear();
   g_edge_uses.clear();
+  g_check_lines.clear();
+}
+
+std::string face_check_lines(bool solid, int loops, int uses, const double point[3], const double box[6],
+                             const std::vector<double>& points, const std::string& identifier) {
+  std::string out;
+  const std::size_t n = points.size() / 3;
+  if (solid) {
+    const double d = 0.02 / writer_units();
+    append_format(out, "FACE\n%d %d %d %15.10g %15.10g %g\n", loops, uses, static_cast<int>(n), point[0], point[1],
+                  point[2]);
+    append_format(out, "%15.10g %15.10g %15.10g %15.10g %15.10g %g\n", box[0] - d, box[1] - d, box[2] - d, box[3] + d,
+                  box[4] + d, box[5] + d);
+  }
+  std::string name = identifier;
+  while (!name.empty() && (name.back() == ' ' || name.back() == '\0')) name.pop_back();
+  for (std::size_t k = 0; k < n; ++k) {
+    if (!solid && k == 0 && !name.empty()) {
+      out += name;
+      out += '\n';
+    }
+    append_format(out, "%15.10g %15.10g %g\n", points[3 * k], points[3 * k + 1], points[3 * k + 2]);
+  }
+  out += '\n';
+  return out;
+}
+
+std::string take_face_check_lines() {
+  std::string lines;
+  lines.swap(g_check_lines);
+  return lines;
 }
 
 bool find_edge_curve_element(int curve_id, int elements[2]) {
@@ -414,6 +515,16 @@ int wr_face_element_catia(GCO_block_struct& block, int face_id, bool member, int
       set_element_show_state(surface, 0) != 0)
     log_warning(own_text, "Warning failed to noshow face surface\n");
   attach_colour_catia(block, face_id, elements[0]);
+  if (run_settings.surf_check) {
+    int uses = 0;
+    for (int l = 0; l < f.ndom; ++l) uses += f.nedges[l];
+    double point[3] = {0, 0, 0};
+    std::string identifier;
+    if (solid) face_check_point(block, surface_id, input.loops, input.box, point);
+    else if (get_element_identifier(elements[0] > 0 ? elements[0] : elements[1], identifier) == 0 && s.mvs_output)
+      for (char& c : identifier) c = static_cast<char>(ebcdic_ascii_code(static_cast<unsigned char>(c), EBCDIC_TO_ASCII));
+    g_check_lines += face_check_lines(solid, f.ndom, uses, point, input.box, facet_points(slots[face_id]), identifier);
+  }
   return 0;
 }
 
@@ -433,4 +544,26 @@ int wr_face_catia(GCO_block_struct& block, int id, int flag, int elements[2]) {
   shading = kept_shading;
   s.display.surface_boundary = kept_boundary;
   return rc;
+}
+
+int write_face_check_file(const std::string& model_path) {
+  const std::string lines = take_face_check_lines();
+  std::string path = model_path;
+  const std::size_t slash = path.find_last_of('/');
+  const std::size_t dot = path.find_last_of('.');
+  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) path.erase(dot);
+  path += ".fcp";
+  Os_output_file file{nullptr, 0};
+  if (os_same_file(path.c_str(), model_path.c_str()) || os_same_file(path.c_str(), progress_file_path) ||
+      os_output_open(path.c_str(), &file) != OS_OK) {
+    log_error(own_text, "Error - failure to open surface check file for write access\n");
+    log_error("File name %s\n", path.c_str());
+    return -1;
+  }
+  if (std::fwrite(lines.data(), 1, lines.size(), file.file) != lines.size() || os_output_commit(&file) != OS_OK) {
+    os_output_discard(&file);
+    log_error("Error - failure writing surface check file %s\n", path.c_str());
+    return -1;
+  }
+  return 0;
 }

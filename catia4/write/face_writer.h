@@ -8,6 +8,7 @@
 // a solid being written) the edge's model-space curve is written once per
 // model session (the written-edge-curve table) and joins the ring.
 #include <array>
+#include <string>
 #include <vector>
 
 #include "gco/model/gco_block.h"
@@ -60,3 +61,20 @@ int wr_face_element_catia(GCO_block_struct& block, int face_id, bool member, int
 // no-show when the face is hidden, a solid is written, or edge curves are
 // elements and `flag` is set.
 int wr_face_catia(GCO_block_struct& block, int id, int flag, int elements[2]);
+
+// The face-check-point lines of a written face (the surface check file,
+// "surf_check").  With a solid written: "FACE", the loop and use counts,
+// the number of check points and the face point, then its extents box
+// widened by 0.02 mm, then the points.  Otherwise the face element's
+// identifier (trailing blanks removed) before the first point, then the
+// points.  A blank line ends both.  `points` three values each.
+std::string face_check_lines(bool solid, int loops, int uses, const double point[3], const double box[6],
+                             const std::vector<double>& points, const std::string& identifier);
+// The check lines of the faces written since the model session started,
+// taken (the store is emptied).
+std::string take_face_check_lines();
+// Writes the check lines taken into the surface check file beside the
+// model (its name with the extension .fcp), whole or not at all; one that
+// would be the model or the progress file is refused.  0, or -1 after the
+// error message.
+int write_face_check_file(const std::string& model_path);

@@ -2,6 +2,7 @@
 // surface links, the face entry's links, and faces read back by the model
 // read with the topology they were written with.
 #include <array>
+#include <cstdio>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -21,6 +22,7 @@
 #include "gco/records/brep_topology.h"
 #include "gco/records/pcurve.h"
 #include "gco/records/psurface_plane.h"
+#include "runtime/core/run_state.h"
 #include "tests/catia4_write/model_file.h"
 #include "tests/catia4_write/write_fixture.h"
 #include "tests/support/catia4_round_trip.h"
@@ -464,6 +466,50 @@ TEST_F(Face_writer_test, FaceWithoutEdgesIsRefused) {
   EXPECT_EQ(wr_face_catia(*b.block(), f.face, 0, elements), 2000);
   EXPECT_NE(progress_text().find("Error: failed to create face as it had 0 edges"), std::string::npos);
   EXPECT_EQ(elements[0], 0);
+}
+
+TEST_F(Face_writer_test, FaceCheckLines) {
+  const double point[3] = {1.5, 2.25, 0};
+  const double box[6] = {0, 0, 0, 40, 40, 0};
+  const std::vector<double> points = {1, 2, 3, 12.5, 7.25, 0};
+  EXPECT_EQ(face_check_lines(true, 2, 8, point, box, points, "*FAC1   "),
+            "FACE\n"
+            "2 8 2             1.5            2.25 0\n"
+            "          -0.02           -0.02           -0.02           40.02           40.02 0.02\n"
+            "              1               2 3\n"
+            "           12.5            7.25 0\n"
+            "\n");
+  EXPECT_EQ(face_check_lines(false, 2, 8, point, box, points, "*FAC1   "),
+            "*FAC1\n"
+            "              1               2 3\n"
+            "           12.5            7.25 0\n"
+            "\n");
+  EXPECT_EQ(face_check_lines(false, 1, 4, point, box, {}, "*FAC1   "), "\n");
+}
+
+TEST_F(Face_writer_test, SurfaceCheckFileHoldsTheFacesCheckPoints) {
+  Test_block b;
+  c4w::add_design(b);
+  const int surface = add_grid_surface(b);
+  const Built_face f = add_faces(b, surface, {{kSquare}}).front();
+  b.add_reals(f.face, 241103, "FACET_POINT", {12.5, 7.25, 0}, 'u');
+  b.add_reals(f.face, 241103, "FACET_POINT", {20, 20, 0}, 'u');
+  run_settings.surf_check = 1;
+  GCO_block_struct read{nullptr, 0, 0, 1};
+  const std::string path = temp_path("checked.model");
+  ASSERT_EQ(c4rt::write_and_read(*b.block(), path, c4rt::Options{}, read), 0);
+  free_gco_block(&read);
+  std::FILE* file = std::fopen(temp_path("checked.fcp").c_str(), "rb");
+  ASSERT_NE(file, nullptr);
+  std::string text;
+  char buffer[256];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, n);
+  std::fclose(file);
+  EXPECT_EQ(text,
+            "*FAC1\n"
+            "           12.5            7.25 0\n"
+            "             20              20 0\n"
+            "\n");
 }
 
 }  // namespace
