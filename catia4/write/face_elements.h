@@ -68,11 +68,25 @@ int build_face_shading_block(bool shaded, int mvs, std::vector<unsigned char>& b
 // singles) and the iso data (32).  With ZRM_DONT_INCLUDE_SR32 set the iso
 // data is left out (a debug line says so).  `box` holds the minimum and
 // maximum corners.
+// In the free pass, `identifier_display` (sub-record 4) and
+// `shading_display` (177) go between the iso data and the shading block
+// when given.
 std::vector<unsigned char> build_face_data_record(const std::vector<unsigned char>& identifier,
                                                   const std::vector<unsigned char>& loop_list,
                                                   const std::vector<unsigned char>& iso,
                                                   const std::vector<unsigned char>& shading, const double box[6],
-                                                  int pass);
+                                                  int pass, const std::vector<unsigned char>* identifier_display = nullptr,
+                                                  const std::vector<unsigned char>* shading_display = nullptr);
+
+// The identifier display block of a face (when the STDFACE AUTOID is on):
+// u16 1, u16 5, display group 0x67 0x00 0x02 0x10, the position (3
+// doubles), 8 zero bytes.  0, or WRITE_VALUE_REFUSED.
+int build_face_identifier_display(const double position[3], int mvs, std::vector<unsigned char>& block);
+// How the boundary and iso lines of a shaded face are drawn over the
+// shading (32 bytes): u32 1, the iso lines' display group, the STDFACE SAG
+// and STEP (divided by the millimetres per unit), the boundary's display
+// group, 4 zero bytes.  0, or WRITE_VALUE_REFUSED.
+int build_face_shading_display(const Face_display& display, int mvs, std::vector<unsigned char>& block);
 
 // The face entry (type 6; subtype 1 in the free pass, 0 in the solid
 // pass) of a data record of `record_units`, with one link per edge curve

@@ -84,19 +84,35 @@ std::vector<double> facet_points(const HEntity_definition& slot) {
 // its loops ((0.5, 0.5) without one); when that lies outside the extents
 // box, the first of the points at (a su, b sv) inside it, su and sv the
 // sums of the box's bounds.
-void face_check_point(GCO_block_struct& block, int surface, const std::vector<std::vector<std::array<double, 2>>>& loops,
-                      const double box[6], double point[3]) {
-  double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
+// The (u, v) box of the loops: false when there is none.
+bool loops_uv_box(const std::vector<std::vector<std::array<double, 2>>>& loops, double lo[2], double hi[2]) {
+  lo[0] = lo[1] = 1e300;
+  hi[0] = hi[1] = -1e300;
   for (const auto& l : loops)
     for (const auto& p : l)
       for (int d = 0; d < 2; ++d) {
         lo[d] = std::min(lo[d], p[static_cast<std::size_t>(d)]);
         hi[d] = std::max(hi[d], p[static_cast<std::size_t>(d)]);
       }
-  const bool made = lo[0] <= hi[0] && lo[1] <= hi[1];
-  double uv[2] = {made ? (lo[0] + hi[0]) / 2 : 0.5, made ? (lo[1] + hi[1]) / 2 : 0.5};
+  return lo[0] <= hi[0] && lo[1] <= hi[1];
+}
+
+// The face point: the surface at the centre of the loops' (u, v) box
+// ((0.5, 0.5) without one).
+void face_centre_point(GCO_block_struct& block, int surface,
+                       const std::vector<std::vector<std::array<double, 2>>>& loops, double point[3]) {
+  double lo[2], hi[2];
+  const bool made = loops_uv_box(loops, lo, hi);
+  const double uv[2] = {made ? (lo[0] + hi[0]) / 2 : 0.5, made ? (lo[1] + hi[1]) / 2 : 0.5};
   point[0] = point[1] = point[2] = 0;
   eval_gco_surface(&block, surface, 1, uv, point);
+}
+
+void face_check_point(GCO_block_struct& block, int surface, const std::vector<std::vector<std::array<double, 2>>>& loops,
+                      const double box[6], double point[3]) {
+  double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
+  const bool made = loops_uv_box(loops, lo, hi);
+  face_centre_point(block, surface, loops, point);
   auto inside = [box](const double p[3]) {
     for (int d = 0; d < 3; ++d)
       if (p[d] < box[d] || p[d] > box[3 + d]) return false;
@@ -423,6 +439,7 @@ int wr_face_element_catia(GCO_block_struct& block, int face_id, bool member, int
     log_error("Face %s %d surface %s %d\n", label(), fh, label(), he_id_of(block, surface_id));
     return -1;
   }
+  face_centre_point(block, surface_id, input.loops, input.point);
   const bool solid = s.solid_mode >= 1;
   const bool curves_as_elements = run_settings.catia4_writer.create_edge_curves != 0 || solid;
   int at = 0;

@@ -15,6 +15,7 @@
 #include "catia4/write/face_elements.h"
 #include "catia4/write/face_writer.h"
 #include "catia4/write/surface_elements.h"
+#include "catia4/write/visual_standards.h"
 #include "catia4/write/writer_state.h"
 #include "gco/access/attribute_access.h"
 #include "gco/model/attributes.h"
@@ -466,6 +467,56 @@ TEST_F(Face_writer_test, FaceWithoutEdgesIsRefused) {
   EXPECT_EQ(wr_face_catia(*b.block(), f.face, 0, elements), 2000);
   EXPECT_NE(progress_text().find("Error: failed to create face as it had 0 edges"), std::string::npos);
   EXPECT_EQ(elements[0], 0);
+}
+
+// The kinds of the sub-records of the data record at a data position, and
+// the content of the first one of kind `kind` in `content`.
+std::vector<int> sub_record_kinds(int data_position, int kind, std::vector<unsigned char>& content) {
+  uint32_t units = 0;
+  read_model_word(STREAM_DATA, 2 * data_position, units);
+  std::vector<uint32_t> words(2 * units);
+  read_model_words(STREAM_DATA, 2 * data_position - 1, static_cast<int>(words.size()), words.data());
+  std::vector<unsigned char> bytes;
+  for (uint32_t w : words)
+    for (int k = 3; k >= 0; --k) bytes.push_back(static_cast<unsigned char>(w >> (8 * k)));
+  std::vector<int> kinds;
+  for (std::size_t at = 16; at + 8 <= bytes.size();) {
+    const int k = (bytes[at + 2] << 8) | bytes[at + 3];
+    const uint32_t length = c4w::be32(bytes.data() + at + 4);
+    if (length == 0) break;
+    if (k == kind && content.empty()) content.assign(bytes.begin() + static_cast<long>(at) + 8,
+                                                     bytes.begin() + static_cast<long>(at + 8 * length));
+    kinds.push_back(k);
+    at += 8 * length;
+  }
+  return kinds;
+}
+
+TEST_F(Face_writer_test, IdentifierDisplayAndShadingDisplayWhenAsked) {
+  for (bool asked : {false, true}) {
+    SCOPED_TRACE(asked);
+    ASSERT_TRUE(c4w::open_empty_model(temp_path("shown.model"), "SHOWN", false));
+    visualisation_table().values[VISU_FACE][VISU_AUTOID] = asked ? 1 : 0;
+    run_settings.catia4_writer.shade_faces = asked ? 1 : 0;
+    Test_block b;
+    const int surface = add_grid_surface(b);
+    const Built_face f = add_faces(b, surface, {{kSquare}}).front();
+    int elements[2] = {0, 0};
+    ASSERT_EQ(wr_face_catia(*b.block(), f.face, 0, elements), 0);
+    std::vector<unsigned char> block;
+    const std::vector<int> kinds = sub_record_kinds(elements[0], 4, block);
+    if (!asked) {
+      EXPECT_EQ(kinds, (std::vector<int>{1, 2, 32, 173}));
+      continue;
+    }
+    EXPECT_EQ(kinds, (std::vector<int>{1, 2, 32, 4, 177, 173}));
+    ASSERT_EQ(block.size(), 40u);
+    EXPECT_EQ(c4w::be32(block.data()), (1u << 16) | 5u);
+    EXPECT_EQ(c4w::be32(block.data() + 4), 0x67000210u);
+    // At the surface point of the centre of the face's (u, v) box.
+    const double expected[3] = {20, 20, 0};
+    for (int d = 0; d < 3; ++d) EXPECT_NEAR(c4w::model_double(block.data() + 8 + 8 * d, false), expected[d], 1e-9);
+  }
 }
 
 TEST_F(Face_writer_test, FaceCheckLines) {
