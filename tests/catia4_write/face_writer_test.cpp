@@ -519,6 +519,39 @@ TEST_F(Face_writer_test, IdentifierDisplayAndShadingDisplayWhenAsked) {
   }
 }
 
+TEST_F(Face_writer_test, EdgeCurvesAreMeasuredOnTheirModelCurve) {
+  struct Case {
+    const char* name;
+    int result;
+    const char* message;  // continuing "ERROR calculating edge curve "
+  };
+  const std::vector<Case> cases = {
+      {"a line of 30 mm", 0, nullptr},
+      {"a point for its curve", -1, "- invalid geometric curve type"},
+      {"a curve of no length", -3, "- curve too short"},
+  };
+  for (std::size_t k = 0; k < cases.size(); ++k) {
+    SCOPED_TRACE(cases[k].name);
+    Test_block b;
+    int curve = 0;
+    if (k == 0) curve = b.add(GCO_PCURVE, segment({0, 0, 0}, {30, 0, 0}));
+    if (k == 1) curve = c4w::add_point(b, {1, 2, 3});
+    if (k == 2) curve = b.add(GCO_PCURVE, segment({5, 5, 5}, {5, 5, 5}));
+    EDGE edge{};
+    edge.curvid = curve;
+    open_progress();
+    int points = -1;
+    EXPECT_EQ(measure_edge_curve(*b.block(), edge, 1, points), cases[k].result);
+    const std::string text = progress_text();
+    if (cases[k].message == nullptr) {
+      EXPECT_GT(points, 0);
+      EXPECT_EQ(text.find("ERROR calculating edge curve"), std::string::npos);
+    } else {
+      EXPECT_NE(text.find(std::string("ERROR calculating edge curve ") + cases[k].message), std::string::npos) << text;
+    }
+  }
+}
+
 TEST_F(Face_writer_test, FaceCheckLines) {
   const double point[3] = {1.5, 2.25, 0};
   const double box[6] = {0, 0, 0, 40, 40, 0};
