@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "catia4/write/element_records.h"
+#include "catia4/write/writer_state.h"
 #include "catia4/write/write_numbers.h"
 #include "geometry/convert/poly_segments.h"
 #include "geometry/eval/bezier.h"
@@ -165,4 +166,139 @@ std::vector<unsigned char> build_edge_curve_data_record(const std::vector<unsign
   add_sub_record(e, 2, record.data() + 24, record.size() - 24);
   finish_record(e);
   return std::move(e.bytes);
+}
+
+namespace {
+
+constexpr long kLongestSubRecord = 65535;
+constexpr uint32_t kRingTag = 0x7Cu << 24;
+constexpr uint32_t kPosition = 0x00FFFFFFu;
+
+// Word index of byte `at` of the entry at an entry position.
+int entry_word(uint32_t position, int at) { return 2 * static_cast<int>(position & kPosition) - 1 + at / 4; }
+
+// The entry position of the element whose data record is at a data
+// position.
+int entry_of(int data_position, uint32_t& position) {
+  if (data_position < 1) return -2;
+  const int rc = read_model_word(STREAM_DATA, 2 * data_position - 1, position);
+  position &= kPosition;
+  return rc;
+}
+
+// Joins the new element (entry position `self`) to the ring of the curve
+// whose container is at data position `curve`; links[0..1] receive the
+// new element's links at bytes 40 and 44.
+int join_curve_ring(int curve, uint32_t self, uint32_t links[2]) {
+  uint32_t container = 0, geometry = 0, g[2] = {0, 0};
+  if (entry_of(curve, container) != 0) return 960;
+  if (read_model_word(STREAM_ENTRY, entry_word(container, 44), geometry) != 0) return 961;
+  geometry &= kPosition;
+  if (read_model_words(STREAM_ENTRY, entry_word(geometry, 48), 2, g) != 0) return 962;
+  if (g[0] != g[1]) return 980;
+  const uint32_t member = g[0] & kPosition;
+  if (member == geometry) {
+    const uint32_t both[2] = {kRingTag | self, kRingTag | self};
+    if (write_model_words(STREAM_ENTRY, entry_word(geometry, 48), 2, both) != 0) return 970;
+    links[0] = links[1] = kRingTag | geometry;
+    return 0;
+  }
+  uint32_t type = 0, e[2] = {0, 0};
+  if (read_model_word(STREAM_ENTRY, entry_word(member, 4), type) != 0) return 963;
+  if ((type >> 24) != 249) return 981;
+  if (read_model_words(STREAM_ENTRY, entry_word(member, 40), 2, e) != 0) return 964;
+  if ((e[0] & kPosition) != geometry || (e[1] & kPosition) != geometry) return 990;
+  if (write_model_word(STREAM_ENTRY, entry_word(geometry, 52), kRingTag | self) != 0) return 970;
+  if (write_model_word(STREAM_ENTRY, entry_word(member, 40), kRingTag | self) != 0) return 971;
+  links[0] = kRingTag | geometry;
+  links[1] = kRingTag | member;
+  return 0;
+}
+
+// Joins the new element to the edge curve of the other face (data
+// position `twin`): each one's two links lead to the other.
+int join_twin(int twin, uint32_t self, uint32_t links[2]) {
+  uint32_t other = 0;
+  if (entry_of(twin, other) != 0) return 965;
+  const uint32_t both[2] = {kRingTag | self, kRingTag | self};
+  if (write_model_words(STREAM_ENTRY, entry_word(other, 40), 2, both) != 0) return 972;
+  links[0] = links[1] = kRingTag | other;
+  return 0;
+}
+
+// The link to the face's surface and its linked-by count raised.
+int link_surface(int surface, uint32_t& link) {
+  uint32_t position = 0, type = 0, counts = 0;
+  if (entry_of(surface, position) != 0) return 966;
+  if (read_model_word(STREAM_ENTRY, entry_word(position, 4), type) != 0) return 967;
+  const bool plane = (type >> 24) == 4 && ((type >> 16) & 0xFF) == 24;
+  link = (plane ? 0x18u << 24 : 0u) | position;
+  if (read_model_word(STREAM_ENTRY, entry_word(position, 32), counts) != 0) return 968;
+  if (write_model_word(STREAM_ENTRY, entry_word(position, 32), counts + 1) != 0) return 973;
+  return 0;
+}
+
+}  // namespace
+
+int write_edge_curve_element(const Edge_curve_record& record, const int surface[2], const int curve[2], int twin[2]) {
+  Catia4_writer_state& s = writer_state();
+  const long units = edge_curve_record_units(record);
+  if (record.count < 1 || record.count > 65535 || units - 2 > kLongestSubRecord) return WRITE_COUNT_REFUSED;
+  std::vector<unsigned char> bytes;
+  int rc = encode_edge_curve_record(record, s.mvs_output, bytes);
+  if (rc != 0) return rc;
+  int passes[2];
+  element_copy_passes(passes);
+  for (int copy = 0; copy < 2; ++copy) {
+    if (passes[copy] < 0) continue;
+    const int pass = passes[copy];
+    const std::vector<unsigned char> data = build_edge_curve_data_record(bytes);
+    std::vector<unsigned char> entry = begin_entry(7, 249, 0, static_cast<int>(data.size() / 8));
+    const uint32_t self = static_cast<uint32_t>(s.entry_position);
+    entry[10] = static_cast<unsigned char>(s.element_layer);
+    if (pass == 0) {
+      const int show = s.solid_mode >= 1 ? 0 : (s.element_show ? 1 : 0);
+      entry[12] = static_cast<unsigned char>(0x01 + 0x44 * show + 0x22 * (s.element_pick ? 1 : 0));
+      entry[13] = static_cast<unsigned char>(s.element_colour);
+    } else {
+      entry[12] = 0x67;
+      entry[13] = 0x7F;
+    }
+    entry[14] = 2;
+    put_be16(entry, 32, 3);
+    uint32_t links[2] = {kRingTag | self, kRingTag | self};
+    if (curve[copy] > 0)
+      rc = join_curve_ring(curve[copy], self, links);
+    else if (twin[copy] > 0)
+      rc = join_twin(twin[copy], self, links);
+    uint32_t surface_link = 0;
+    if (rc == 0) rc = link_surface(surface[copy], surface_link);
+    if (rc != 0) return rc;
+    put_be32(entry, 40, links[0]);
+    put_be32(entry, 44, links[1]);
+    put_be32(entry, 48, surface_link);
+    twin[copy] = s.data_position;
+    rc = append_to_chain_list(pass == 0 ? 1 : 4, s.entry_position);
+    if (rc == 0) rc = write_record_and_entry(data, entry);
+    if (rc != 0) return rc;
+  }
+  ++s.edge_curves_written;
+  return 0;
+}
+
+void print_edge_curve_record(const Edge_curve_record& r) {
+  log_info("%d %d %d %d\n", r.first, r.last, 0, 0);
+  log_info("%f %f\n", r.start, r.end);
+  log_info("%d %d %d %d\n", r.count, 0, 0, 0);
+  const int g = r.degree + 1;
+  for (int k = 0; k < r.count; ++k) {
+    const auto ks = static_cast<std::size_t>(k);
+    log_info("%d %d %d %d\n", 2 * g + 2, g, r.display_counts[ks], 0);
+    log_info("%d %d %d %d\n", r.patch_u[ks], r.patch_v[ks], 0, 0);
+    for (int d = 0; d < 2; ++d) {
+      for (int i = 0; i < g; ++i)
+        log_continue("%f   ", r.coefficients[ks * 2 * static_cast<std::size_t>(g) + static_cast<std::size_t>(d * g + i)]);
+      log_continue("\n");
+    }
+  }
 }

@@ -38,3 +38,26 @@ int encode_edge_curve_record(const Edge_curve_record& record, int mvs, std::vect
 // The edge curve's data record content after its head: sub-record 3 (the
 // first 24 record bytes) and sub-record 2 (the rest), kind word 1.
 std::vector<unsigned char> build_edge_curve_data_record(const std::vector<unsigned char>& record);
+
+// Writes an edge curve as its element (type 249, 56-byte entry) in the
+// copies of the current solid mode, slot 0 the model copy and slot 1 the
+// solid-workspace copy.  Per copy: `surface` the data position of the face
+// surface's element; `curve` the data position of the edge's model-space
+// curve container (0 when it has none); `twin` on entry the data position
+// of the edge curve written for the other face of the edge (0 when none),
+// on return this element's.  The edge curves of an edge and its curve's
+// geometry element form a ring of 0x7C links (entry bytes 40 and 44 of an
+// edge curve, 48 and 52 of the geometry element); byte 48 links the
+// surface (tag 0x18 for a plane element), whose linked-by count rises.
+// 0, or: 960 to 968 a word of the model that cannot be read (the curve's
+// entry, its geometry link, the geometry's ring links, the ring member's
+// type and links, the twin's entry, the surface's entry, type and count),
+// 970 to 973 one that cannot be written (the geometry's links, the ring
+// member's, the twin's, the surface's count); 980 the geometry's two ring
+// links differ, 981 its ring member is not an edge curve, 990 the member's
+// links do not both lead back to the geometry; WRITE_COUNT_REFUSED for a
+// record too long for its fields; a code of the element record layer.
+// The writer's edge-curve count rises once all copies are written.
+int write_edge_curve_element(const Edge_curve_record& record, const int surface[2], const int curve[2], int twin[2]);
+// The debug listing of a record on the info channel.
+void print_edge_curve_record(const Edge_curve_record& record);

@@ -213,7 +213,8 @@ std::vector<unsigned char> build_face_data_record(const std::vector<unsigned cha
                                                   const std::vector<unsigned char>& loop_list,
                                                   const std::vector<unsigned char>& iso,
                                                   const std::vector<unsigned char>& shading, const double box[6],
-                                                  int pass) {
+                                                  int pass, const std::vector<unsigned char>* identifier_display,
+                                                  const std::vector<unsigned char>* shading_display) {
   const Catia4_writer_state& s = writer_state();
   const bool iso_left_out = os_getenv("ZRM_DONT_INCLUDE_SR32") != nullptr;
   if (iso_left_out) {
@@ -225,6 +226,8 @@ std::vector<unsigned char> build_face_data_record(const std::vector<unsigned cha
     add_sub_record(r, 1, identifier);
     add_sub_record(r, 2, loop_list);
     if (!iso.empty() && !iso_left_out) add_sub_record(r, 32, iso);
+    if (identifier_display != nullptr && !identifier_display->empty()) add_sub_record(r, 4, *identifier_display);
+    if (shading_display != nullptr && !shading_display->empty()) add_sub_record(r, 177, *shading_display);
     add_sub_record(r, 173, shading);
     if (!s.view_visibility_list.empty()) add_sub_record(r, 44, s.view_visibility_list);
   } else {
@@ -242,4 +245,99 @@ std::vector<unsigned char> build_face_data_record(const std::vector<unsigned cha
   }
   finish_record(r);
   return std::move(r.bytes);
+}
+
+int build_face_identifier_display(const double position[3], int mvs, std::vector<unsigned char>& b) {
+  b.assign(40, 0);
+  put_be16(b, 0, 1);
+  put_be16(b, 2, 5);
+  b[4] = 0x67;
+  b[6] = 0x02;
+  b[7] = 0x10;
+  return put_output_doubles(b.data() + 8, position, 3, mvs);
+}
+
+int build_face_shading_display(const Face_display& d, int mvs, std::vector<unsigned char>& b) {
+  const double units = writer_state().units > 0 ? writer_state().units : 1.0;
+  const double* reals = visualisation_table().reals[VISU_FACE];
+  b.assign(32, 0);
+  put_be32(b, 0, 1);
+  b[4] = display_attribute(d.iso_shown, d.iso_pick);
+  b[6] = static_cast<unsigned char>(d.thickness);
+  b[7] = static_cast<unsigned char>((d.iso_type & 0x0F) << 4);
+  int rc = put_output_double(b.data() + 8, reals[VISU_SAG] / units, mvs);
+  if (rc == 0) rc = put_output_double(b.data() + 16, reals[VISU_STEP] / units, mvs);
+  b[24] = display_attribute(d.boundary_shown, d.boundary_pick);
+  b[26] = static_cast<unsigned char>(d.thickness);
+  b[27] = static_cast<unsigned char>((d.boundary_type & 0x0F) << 4);
+  return rc;
+}
+
+int build_face_entry(int record_units, const std::vector<int>& edge_curves, int pass, std::vector<unsigned char>& entry,
+                     int& element) {
+  Catia4_writer_state& s = writer_state();
+  element = 0;
+  const std::size_t n = edge_curves.size();
+  if (n > 65535) return WRITE_COUNT_REFUSED;
+  const int units = 5 + static_cast<int>((n + 1) / 2);
+  entry = begin_entry(units, 6, pass == 0 ? 1 : 0, record_units);
+  entry[10] = static_cast<unsigned char>(s.element_layer);
+  if (pass == 0) {
+    entry[12] = entry_visibility_byte();
+    entry[13] = entry_colour_byte();
+  } else {
+    entry[12] = static_cast<unsigned char>(0x01 + 0x44 * (s.element_show ? 1 : 0) + 0x22 * (s.element_pick ? 1 : 0));
+    entry[13] = 0x7F;
+  }
+  entry[14] = 2;
+  put_be16(entry, 32, static_cast<unsigned>(n));
+  for (std::size_t k = 0; k < n; ++k) {
+    uint32_t position = 0, counts = 0;
+    if (edge_curves[k] < 1 || read_model_word(STREAM_DATA, 2 * edge_curves[k] - 1, position) != 0) return 951;
+    position &= 0x00FFFFFFu;
+    const int word = 2 * static_cast<int>(position) + 7;
+    if (read_model_word(STREAM_ENTRY, word, counts) != 0) return 952;
+    if (write_model_word(STREAM_ENTRY, word, counts + 1) != 0) return 953;
+    put_be32(entry, 40 + 4 * k, position);
+  }
+  element = s.data_position;
+  return append_to_chain_list(pass == 0 ? 1 : 4, s.entry_position);
+}
+
+int write_face_element(Face_element_input& face, int elements[2]) {
+  Catia4_writer_state& s = writer_state();
+  elements[0] = elements[1] = 0;
+  std::vector<unsigned char> identifier, loop_list, iso, shading;
+  int total = 0;
+  int rc = build_face_identifier(face.edges_per_loop, identifier, loop_list, total);
+  if (rc != 0) return rc;
+  const Face_display display = current_face_display();
+  const Face_iso_data data = compute_face_iso_data(face.loops, face.plane, s.display.face_nu, s.display.face_nv,
+                                                   s.model_dimension, display);
+  rc = encode_face_iso_data(data, s.mvs_output, iso);
+  if (rc == 0) rc = build_face_shading_block(face.shaded, s.mvs_output, shading);
+  std::vector<unsigned char> identifier_display, shading_display;
+  if (rc == 0 && visualisation_table().values[VISU_FACE][VISU_AUTOID] != 0)
+    rc = build_face_identifier_display(face.point, s.mvs_output, identifier_display);
+  if (rc == 0 && face.shaded && (display.iso_shown || display.boundary_shown))
+    rc = build_face_shading_display(display, s.mvs_output, shading_display);
+  if (rc != 0) return rc;
+  int passes[2];
+  passes[0] = s.solid_mode == 3 ? -1 : 0;
+  passes[1] = s.solid_mode >= 1 ? s.solid_mode : -1;
+  for (int copy = 0; copy < 2; ++copy) {
+    if (passes[copy] < 0) continue;
+    const int pass = passes[copy];
+    if (face.edge_curves[copy].size() != static_cast<std::size_t>(total)) return 1001;
+    const std::vector<unsigned char> record = build_face_data_record(identifier, loop_list, iso, shading, face.box, pass,
+                                                                 &identifier_display, &shading_display);
+    const int saved_show = s.element_show;
+    if (pass == 0 && s.solid_mode >= 1) s.element_show = 1;
+    std::vector<unsigned char> entry;
+    rc = build_face_entry(static_cast<int>(record.size() / 8), face.edge_curves[copy], pass, entry, elements[copy]);
+    s.element_show = saved_show;
+    if (rc == 0) rc = write_record_and_entry(record, entry);
+    if (rc != 0) return rc;
+  }
+  return 0;
 }

@@ -68,8 +68,51 @@ int build_face_shading_block(bool shaded, int mvs, std::vector<unsigned char>& b
 // singles) and the iso data (32).  With ZRM_DONT_INCLUDE_SR32 set the iso
 // data is left out (a debug line says so).  `box` holds the minimum and
 // maximum corners.
+// In the free pass, `identifier_display` (sub-record 4) and
+// `shading_display` (177) go between the iso data and the shading block
+// when given.
 std::vector<unsigned char> build_face_data_record(const std::vector<unsigned char>& identifier,
                                                   const std::vector<unsigned char>& loop_list,
                                                   const std::vector<unsigned char>& iso,
                                                   const std::vector<unsigned char>& shading, const double box[6],
-                                                  int pass);
+                                                  int pass, const std::vector<unsigned char>* identifier_display = nullptr,
+                                                  const std::vector<unsigned char>* shading_display = nullptr);
+
+// The identifier display block of a face (when the STDFACE AUTOID is on):
+// u16 1, u16 5, display group 0x67 0x00 0x02 0x10, the position (3
+// doubles), 8 zero bytes.  0, or WRITE_VALUE_REFUSED.
+int build_face_identifier_display(const double position[3], int mvs, std::vector<unsigned char>& block);
+// How the boundary and iso lines of a shaded face are drawn over the
+// shading (32 bytes): u32 1, the iso lines' display group, the STDFACE SAG
+// and STEP (divided by the millimetres per unit), the boundary's display
+// group, 4 zero bytes.  0, or WRITE_VALUE_REFUSED.
+int build_face_shading_display(const Face_display& display, int mvs, std::vector<unsigned char>& block);
+
+// The face entry (type 6; subtype 1 in the free pass, 0 in the solid
+// pass) of a data record of `record_units`, with one link per edge curve
+// (`edge_curves` their data positions in this pass) and a zero word after
+// an odd count: the entry of 5 + ceil(n / 2) units in `entry`, the face's
+// data position in `element`; the edge curves' linked-by counts rise and
+// the entry joins chain list 1 (4 in the solid pass).  0, or 951 an edge
+// curve's entry position cannot be read, 952 its counts, 953 they cannot
+// be written, WRITE_COUNT_REFUSED for more edges than the fields hold, or
+// the chain list's code.
+int build_face_entry(int record_units, const std::vector<int>& edge_curves, int pass,
+                     std::vector<unsigned char>& entry, int& element);
+
+// A face's loops and edge curves as its writer hands them on.
+struct Face_element_input {
+  std::vector<int> edges_per_loop;
+  std::vector<std::vector<std::array<double, 2>>> loops;  // closed (u, v) polygons
+  bool plane = false;
+  std::vector<int> edge_curves[2];  // data positions, model and solid copy
+  double box[6] = {0, 0, 0, 0, 0, 0};  // minimum and maximum corners
+  double point[3] = {0, 0, 0};         // where the identifier is shown
+  bool shaded = false;
+};
+// Writes the face element in the copies of the current solid mode (the
+// free copy shown while a solid is written): identifier, loop list, iso
+// data and shading block, the data record and the entry of each copy.
+// The data positions of the copies out in `elements` (0 for a copy not
+// written).  0, or the first failing code.
+int write_face_element(Face_element_input& face, int elements[2]);

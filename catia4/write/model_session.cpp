@@ -16,6 +16,7 @@
 #include "catia4/write/draft_pass.h"
 #include "catia4/write/element_records.h"
 #include "catia4/write/elements_2d.h"
+#include "catia4/write/face_writer.h"
 #include "catia4/write/header_cards.h"
 #include "catia4/write/model_assembly.h"
 #include "catia4/write/start_elements.h"
@@ -172,6 +173,8 @@ int start_output_streams() {
   s.record_sequence = 4;
   s.counters = Identifier_counters{};
   restart_chain_lists();
+  reset_written_edge_curves();
+  s.edge_curves_written = 0;
   s.header_counter = 34;
   s.element_layer = 0;
   s.element_show = 1;

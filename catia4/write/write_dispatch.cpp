@@ -12,11 +12,13 @@
 #include "catia4/write/element_layer.h"
 #include "catia4/write/element_map.h"
 #include "catia4/write/entity_writers.h"
+#include "catia4/write/face_writer.h"
 #include "catia4/write/swept_surface_elements.h"
 #include "catia4/write/write_numbers.h"
 #include "catia4/write/view_ranges.h"
 #include "catia4/write/writer_state.h"
 #include "gco/model/attributes.h"
+#include "gco/records/brep_topology.h"
 #include "gco/records/dimension2.h"
 #include "gco/records/point_conic_string.h"
 #include "gco/records/structure.h"
@@ -256,6 +258,18 @@ int wr_entities_catia(GCO_block_struct& block, int pass_kind, int usage_filter, 
         word = "plane";
         if (model) result = wr_plane_catia(block, i, element);
         break;
+      case GCO_FACE: {
+        // A face of a solid or skin is written with it.
+        word = "face";
+        const int owner = static_cast<const FACE*>(slot.entity)->solid;
+        const bool free_face = owner <= 0 || owner >= n || slots[owner].header == nullptr ||
+                               (slots[owner].header->entity_type != GCO_BREPSOL &&
+                                slots[owner].header->entity_type != GCO_OPENSOL);
+        int faces[2] = {0, 0};
+        if (model && free_face) result = wr_face_catia(block, i, 0, faces);
+        element = faces[0];
+        break;
+      }
       case GCO_CST:
         word = "cst";
         if (model) result = wr_cst_catia(block, i, element);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "catia4/write/element_map.h"
+#include "catia4/write/face_writer.h"
 #include "catia4/write/model_session.h"
 #include "catia4/write/noshow.h"
 #include "catia4/write/ps_structure.h"
@@ -413,6 +414,7 @@ int write_catia_model_at(const char* path, const char* title, GCO_block_struct& 
     }
   }
   if (close_result != 0 || session_files != 0 || walk_result != 0) return -2;
+  if (run_settings.surf_check && !assembly && write_face_check_file(path) != 0) return -2;
   return elements > 0 ? 0 : -10;
 }
 

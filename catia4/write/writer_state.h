@@ -179,6 +179,7 @@ struct Catia4_writer_state {
   std::vector<unsigned char> view_visibility_list;     // 16-byte entries
   std::vector<unsigned char> curve_visibility_ranges;  // 32-byte entries
   int solid_mode = 0;
+  int edge_curves_written = 0;  // face edge curve elements
 
   Os_output_file model_file{nullptr, 0};
   std::string model_path;
