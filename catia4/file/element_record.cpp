@@ -828,7 +828,8 @@ void decode_element_record(int model, int element, int reader_type, unsigned cha
 int list_polyhedral_sub_records(int element, int kind, std::vector<Sub_record_place>& places) {
   places.clear();
   bool found = false;
-  const int rc = chain_walk(element, CONTINUE_NOT_99, true, false, found, [&](const Sub_record& sub, int) {
+  // A body runs past 65,535 units: its length is the whole word.
+  const int rc = chain_walk(element, CONTINUE_NOT_99, true, true, found, [&](const Sub_record& sub, int) {
     if (sub.kind == kind) {
       places.push_back(Sub_record_place{sub.payload, sub.length});
       found = true;
@@ -870,10 +871,13 @@ int gather_polyhedral_body(int payload, int length, std::vector<uint32_t>& o,
     pos += 4;
     for (int l = 0; l < loops; ++l) {
       if (pos + 8 > words) return 1889;
-      const int ni = low(pos + 1);
+      // The face's loop count is the second half of its header; the last
+      // half, a constant 1 in the stored face, carries it on (negative at
+      // the first face of a shell).
+      const int ni = low(pos);
       if (ni < 1) return 1889;
       o.push_back(word(pos));
-      const uint32_t second = l == 0 ? ((word(pos + 1) & 0xFFFF0000u) | static_cast<uint16_t>(-ni)) : word(pos + 1);
+      const uint32_t second = (word(pos + 1) & 0xFFFF0000u) | static_cast<uint16_t>(l == 0 ? -ni : ni);
       o.push_back(second);
       for (long i = 2; i < 8; ++i) o.push_back(word(pos + i));
       pos += 8;

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "catia4/file/block_store.h"
 #include "catia4/file/composite_parts.h"
@@ -100,7 +101,14 @@ void cirsiz(int model, int element, int& size, int& error) {
     case 85:
     case 92: size = from(L(2), -1); break;
     case 117:
-    case 217: size = from(L(2, true), -1); break;
+    case 217: {
+      // The body is the chain's last kind-2 sub-record (the decoder's); the
+      // first is the solid's own header block.
+      std::vector<Sub_record_place> places;
+      list_polyhedral_sub_records(element, 2, places);
+      size = places.empty() ? from(L(2, true), -1) : places.back().length / 8;
+      break;
+    }
     case 163:
     case 164: {
       // The composite record: a count doubleword, four doublewords per part

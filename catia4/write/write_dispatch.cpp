@@ -9,6 +9,7 @@
 #include "catia4/write/constraint_elements.h"
 #include "catia4/write/detail_workspaces.h"
 #include "catia4/write/ditto_elements.h"
+#include "catia4/write/fsolid_writer.h"
 #include "catia4/write/element_layer.h"
 #include "catia4/write/element_map.h"
 #include "catia4/write/entity_writers.h"
@@ -270,6 +271,10 @@ int wr_entities_catia(GCO_block_struct& block, int pass_kind, int usage_filter, 
         element = faces[0];
         break;
       }
+      case GCO_FCETSOL:
+        word = "solid";
+        if (model) result = wr_fsolid_catia(block, i, element);
+        break;
       case GCO_CST:
         word = "cst";
         if (model) result = wr_cst_catia(block, i, element);

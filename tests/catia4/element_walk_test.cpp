@@ -470,7 +470,7 @@ TEST_F(ElementWalk, EveryDecoderOnARecordOfItsKind) {
   poly.u16(4).u16(1).u16(6).u16(0).zeros(32);
   for (int i = 0; i < 12; ++i) poly.f64(i);
   poly.u32(1).u16(0x8005).u16(0).zeros(8);                     // one face, one loop, colour 5
-  poly.u32(0).u32(1).f64s({0, 0, 1});                           // loop header (NI = 1) and normal
+  poly.u16(0).u16(1).u16(0).u16(1).f64s({0, 0, 1});             // loop header (NI = 1 in its second half) and normal
   poly.u16(3).u16(1).u16(2).u16(3);                             // the loop: 3 vertices
   poly.zeros(40);                                               // 6 trailing items of 6 bytes
   struct Case {

@@ -382,6 +382,8 @@ int read_back(const std::string& path, GCO_block_struct& read, bool drafts) {
   // The rational elements (NCU and NSU).
   entity_masks.classes[MASK_CURVE] |= MASK_BIT_NURBS;
   entity_masks.classes[MASK_SURFACE] |= MASK_BIT_NURBS;
+  // The solids without history (the facetted solids the writer writes).
+  entity_masks.classes[MASK_ISOL] = 1;
   run_settings.catia4_reader.model = 1;
   if (drafts) catia4_masks.draft_setting = 2;
   const int rc = c4test::read_model_file(path, read);
