@@ -21,6 +21,7 @@
 #include "tests/psbody/psbody_fixture.h"
 #include "tests/psbody/psbody_helpers.h"
 #include "tests/support/block_builder.h"
+#include "tests/support/brep/heal_fixtures.h"
 #include "tests/support/brep/split_fixtures.h"
 #include "tests/support/brep_fixtures.h"
 
@@ -209,15 +210,22 @@ TEST_F(PrimitiveBodyTest, AFailedAttachmentLeavesNoBody) {
   }
 }
 
-TEST_F(PrimitiveBodyTest, ARefusedHealIsReportedAndTheSolidGoesOn) {
-  Test_block block;
-  const Brep_fixture_ids ids = add_cube_brep(block);
-  EXPECT_EQ(fix_solid(block.block(), ids.solid, 0.001, 1e-8), -1);
+// The cube with its vertices 1e-4 off its planes, healed and checked by
+// the kernel without tolerant modelling: the heal succeeds and the check
+// keeps the body whole.
+TEST_F(PrimitiveBodyTest, AHealedPerturbedCubeIsAcceptedByTheCheck) {
+  run_settings.parasolid.nocheck = 0;
+  run_settings.parasolid.pstolmodel = 0;
   run_settings.parasolid.heal = 1;
+  Test_block block;
+  const Brep_fixture_ids ids = add_perturbed_cube_brep(block);
   int body = 0;
   ASSERT_EQ(primitive_brep_to_ps_body(block.block(), ids.solid, &body), 0) << progress_text();
-  EXPECT_NE(progress_text().find("Unsuccessful result for healing process\n"), std::string::npos);
-  EXPECT_NEAR(volume_of(body), 1e-6, 1e-12);
+  ASSERT_NE(body, 0);
+  EXPECT_EQ(progress_text().find("Unsuccessful result for healing process"), std::string::npos) << progress_text();
+  EXPECT_EQ(progress_text().find("Solid mend unsuccessful"), std::string::npos) << progress_text();
+  EXPECT_EQ(body_type(body), KERNEL_BODY_SOLID);
+  EXPECT_NEAR(volume_of(body), 1e-6, 1e-10);
 }
 
 // With fix_pdegen a face of a partly collapsed psurface is split before the
