@@ -543,16 +543,16 @@ void SWIENT(const int* body, const double axis_point[3], const double axis_direc
     const double offset = dot(out, reference);
     if (norm(minus(out, along({0, 0, 0}, reference, offset))) > KERNEL_EXACT_TOLERANCE) return KERNEL_NOT_OFFERED;
     const bool on_axis = std::fabs(offset) <= KERNEL_EXACT_TOLERANCE;
-    const bool closed = piece.start == piece.end;
-    if (on_axis ? closed : offset < 0 || radius >= offset - KERNEL_EXACT_TOLERANCE) return KERNEL_NOT_OFFERED;
+    if (!on_axis && (offset < 0 || radius >= offset - KERNEL_EXACT_TOLERANCE)) return KERNEL_NOT_OFFERED;
     // The curve runs anticlockwise in the profile's plane (radial, axis)
     // when its normal is against the swing; the piece runs the curve's way
     // when its sense and the edge's agree.
     const bool along_curve = (piece.sense == 1) == (e.properties[KE_SENSE].ints[0] == 1);
     piece.anticlockwise = (facing_swing < 0) == along_curve;
     if (on_axis) {
-      // Pole to pole or to a point between: the arc must not pass the far
-      // side of the axis, where the radial direction is reversed.
+      // Pole to pole or to a point between: with its ends on the profile's
+      // side, an arc of half a turn or less keeps off the far side of the
+      // axis (a closed circle is a whole turn).
       const Vec y = cross(normal, x);
       auto angle_of = [&](int vertex) {
         Vec p{};
@@ -563,10 +563,6 @@ void SWIENT(const int* body, const double axis_point[3], const double axis_direc
       const double from = angle_of(along_curve ? piece.start : piece.end);
       double to = angle_of(along_curve ? piece.end : piece.start);
       while (to <= from) to += KERNEL_TWO_PI;
-      const Vec back = {-reference[0], -reference[1], -reference[2]};
-      double behind = std::atan2(dot(back, y), dot(back, x));
-      while (behind <= from) behind += KERNEL_TWO_PI;
-      if (behind < to - 1e-9) return KERNEL_NOT_OFFERED;
       if (to - from > KERNEL_TWO_PI / 2 + 1e-7) return KERNEL_NOT_OFFERED;
     }
     piece.shape = on_axis ? SPHERE : TORUS;
