@@ -1,7 +1,7 @@
 // A kernel body as an Open CASCADE shape: vertices and edges with their
 // tolerances, faces with the parameter curves of their edges, seam edges
 // added on closed surfaces, degenerated edges where a loop runs along a
-// side of a B-surface that collapses to a point.  An edge with a curve of its own is made on
+// side of a B-surface that collapses to a point or at a sphere's pole.  An edge with a curve of its own is made on
 // it; an edge whose geometry is on its fins is made from the first fin's
 // SP curve on that curve's surface, and its 3D curve is built from it.
 // The checker, closest points, mass properties, sewing and subtraction
@@ -283,8 +283,10 @@ int kernel_convert_body(int body, Kernel_shape& c) {
         made = BRepBuilderAPI_MakeFace(surface, KERNEL_EXACT_TOLERANCE).Face();
       } else {
         const bool u_closed = surface->IsUClosed(), v_closed = surface->IsVClosed();
-        // A torus or sphere face: the loops as they are, the seams and the
-        // degenerated edges at the poles Open CASCADE wants added after.
+        // A torus or sphere face: a band round either period or a cap on a
+        // sphere gets its seam (and the cap its degenerated edge at the
+        // pole) here; any other has the pole edges Open CASCADE wants added
+        // after.
         const int surface_type = store_find(s, surface_tag)->type;
         const bool revolved = surface_type == KT_TORUS || surface_type == KT_SPHERE;
         if (u_closed && v_closed && !revolved) return KERNEL_NOT_OFFERED;

@@ -534,6 +534,18 @@ int scribed(const kb::Point& from, const std::vector<Segment>& pieces, bool shee
   return body;
 }
 
+// The records of a kind in the session's saved text: none is left over
+// beside those of the body's topology.
+int records_of(const std::string& kind) {
+  const std::string text = kernel_save_text();
+  int n = 0;
+  for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1)) {
+    const std::size_t name = text.find(' ', at + 1);
+    if (name != std::string::npos && text.compare(name + 1, kind.size() + 1, kind + " ") == 0) ++n;
+  }
+  return n;
+}
+
 TEST_F(SolidsTest, ProfilesWithArcsSwingIntoToriAndSpheres) {
   const double big = 0.05, r = 0.02;
   const double torus = 2 * pi * pi * big * r * r, ball = 4 * pi * r * r * r / 3;
@@ -577,6 +589,8 @@ TEST_F(SolidsTest, ProfilesWithArcsSwingIntoToriAndSpheres) {
     EXPECT_EQ(count_of(body, KERNEL_CLASS_FACE), c.faces);
     EXPECT_EQ(count_of(body, KERNEL_CLASS_EDGE), c.edges);
     EXPECT_EQ(count_of(body, KERNEL_CLASS_VERTEX), c.vertices);
+    EXPECT_EQ(records_of("edge"), c.edges);
+    EXPECT_EQ(records_of("vertex"), c.vertices);
     expect_sound(body, c.measure, c.sheet);
   }
 }
