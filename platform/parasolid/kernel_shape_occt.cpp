@@ -1,7 +1,7 @@
 // A kernel body as an Open CASCADE shape: vertices and edges with their
 // tolerances, faces with the parameter curves of their edges, seam edges
 // added on closed surfaces, degenerated edges where a loop runs along a
-// side of a B-surface that collapses to a point.  An edge with a curve of its own is made on
+// side of a B-surface that collapses to a point or at a sphere's pole.  An edge with a curve of its own is made on
 // it; an edge whose geometry is on its fins is made from the first fin's
 // SP curve on that curve's surface, and its 3D curve is built from it.
 // The checker, closest points, mass properties, sewing and subtraction
@@ -11,6 +11,7 @@
 #include <BRepLib.hxx>
 #include <BRepLib_MakeEdge.hxx>
 #include <BRepLib_MakeFace.hxx>
+#include <BRep_Curve3D.hxx>
 #include <BRep_CurveOnSurface.hxx>
 #include <BRep_TEdge.hxx>
 #include <BRep_TVertex.hxx>
@@ -24,8 +25,10 @@
 #include <ShapeAnalysis_Surface.hxx>
 #include <ShapeBuild_Edge.hxx>
 #include <ShapeFix_Edge.hxx>
+#include <ShapeFix_Face.hxx>
 #include <ShapeFix_Wire.hxx>
 #include <TopoDS_Iterator.hxx>
+#include <gp_Vec2d.hxx>
 #include <TColStd_Array1OfInteger.hxx>
 #include <TColStd_Array1OfReal.hxx>
 #include <TColgp_Array1OfPnt2d.hxx>
@@ -280,7 +283,13 @@ int kernel_convert_body(int body, Kernel_shape& c) {
         made = BRepBuilderAPI_MakeFace(surface, KERNEL_EXACT_TOLERANCE).Face();
       } else {
         const bool u_closed = surface->IsUClosed(), v_closed = surface->IsVClosed();
-        if (u_closed && v_closed) return KERNEL_NOT_OFFERED;
+        // A torus or sphere face: a band round either period or a cap on a
+        // sphere gets its seam (and the cap its degenerated edge at the
+        // pole) here; any other has the pole edges Open CASCADE wants added
+        // after.
+        const int surface_type = store_find(s, surface_tag)->type;
+        const bool revolved = surface_type == KT_TORUS || surface_type == KT_SPHERE;
+        if (u_closed && v_closed && !revolved) return KERNEL_NOT_OFFERED;
         // The wire of each loop, its fins in loop order.
         std::vector<std::vector<TopoDS_Edge>> rings;
         for (int loop : loops) {
@@ -296,7 +305,13 @@ int kernel_convert_body(int body, Kernel_shape& c) {
           rings.push_back(std::move(ring));
         }
         std::vector<TopoDS_Wire> wires;
-        TopoDS_Edge seam;
+        TopoDS_Edge seam, pole_edge;
+        double pole_v = 0, pole_u = 0;
+        // Along which parameter the seam of a band runs: 1 u (across a band
+        // closed in v), 0 v (across a band closed in u), -1 no band.
+        int seam_along_u = -1;
+        double seam_at = 0, seam_from = 0, seam_to = 0;
+        int seam_low = 0;
         if (u_closed && loops.size() == 2) {
           // A band around a surface closed in u: both loops joined into one
           // wire by a seam along the u = constant line through a vertex of
@@ -312,13 +327,55 @@ int kernel_convert_body(int body, Kernel_shape& c) {
           }
           double u0, u1, v0, v1;
           surface->Bounds(u0, u1, v0, v1);
-          const double period = u1 - u0;
+          const double period = u1 - u0, v_period = v1 - v0;
           const double du = std::remainder(u[1] - u[0], period);
-          if (std::fabs(du) > 1e-9 * std::max(1.0, period) || std::fabs(v[1] - v[0]) <= 1e-12)
+          const double dv = v_closed ? std::remainder(v[1] - v[0], v_period) : v[1] - v[0];
+          int low = v[0] < v[1] ? 0 : 1;
+          if (std::fabs(du) <= 1e-9 * std::max(1.0, period) && std::fabs(dv) > 1e-12) {
+            seam_along_u = 0;
+          } else if (revolved && v_closed && std::fabs(dv) <= 1e-9 * std::max(1.0, v_period) &&
+                     std::fabs(du) > 1e-12) {
+            seam_along_u = 1;
+          } else {
             return KERNEL_NOT_OFFERED;
-          const int low = v[0] < v[1] ? 0 : 1, high = 1 - low;
-          BRepLib_MakeEdge maker(surface->UIso(u[0]), c.vertices[loop_vertex[low]], c.vertices[loop_vertex[high]],
-                                 v[low], v[high]);
+          }
+          if (revolved) {
+            // On a surface closed both ways the band is told by the way its
+            // loops run in the stored wire: the loop running along u lies at
+            // the band's foot, the one running along v at its right.
+            if (rings[0].size() != 1 || rings[1].size() != 1) return KERNEL_NOT_OFFERED;
+            double running[2] = {0, 0};
+            for (int k = 0; k < 2; ++k) {
+              Handle(Geom_Curve) curve3d;
+              double f = 0, l = 0;
+              if (!ShapeAnalysis_Edge().Curve3d(rings[k][0], curve3d, f, l, Standard_True))
+                return KERNEL_EVALUATION_FAILED;
+              gp_Pnt p, q;
+              gp_Vec t, su, sv;
+              curve3d->D1((f + l) / 2, p, t);
+              if (l < f) t.Reverse();
+              if (!forward) t.Reverse();
+              GeomAPI_ProjectPointOnSurf on(p, surface);
+              if (on.NbPoints() < 1) return KERNEL_EVALUATION_FAILED;
+              double pu = 0, pv = 0;
+              on.LowerDistanceParameters(pu, pv);
+              surface->D1(pu, pv, q, su, sv);
+              running[k] = t.Dot(seam_along_u == 0 ? su : sv);
+            }
+            if ((running[0] > 0) == (running[1] > 0)) return KERNEL_NOT_OFFERED;
+            low = (running[0] > 0) == (seam_along_u == 0) ? 0 : 1;
+          }
+          const int high = 1 - low;
+          double from = seam_along_u == 0 ? v[low] : u[low], to = seam_along_u == 0 ? v[high] : u[high];
+          const double across = seam_along_u == 0 ? v_period : period;
+          if ((seam_along_u == 0 ? v_closed : u_closed) && revolved)
+            while (to <= from) to += across;
+          seam_at = seam_along_u == 0 ? u[0] : v[0];
+          seam_from = from;
+          seam_to = to;
+          seam_low = low;
+          BRepLib_MakeEdge maker(seam_along_u == 0 ? surface->UIso(seam_at) : surface->VIso(seam_at),
+                                 c.vertices[loop_vertex[low]], c.vertices[loop_vertex[high]], from, to);
           if (!maker.IsDone()) return KERNEL_EVALUATION_FAILED;
           seam = maker.Edge();
           force_tolerance(seam, KERNEL_EXACT_TOLERANCE);
@@ -332,6 +389,59 @@ int kernel_convert_body(int body, Kernel_shape& c) {
           builder.Add(wire, seam.Oriented(low == 0 ? TopAbs_FORWARD : TopAbs_REVERSED));
           for (const TopoDS_Edge& e : rings[1]) builder.Add(wire, e);
           builder.Add(wire, seam.Oriented(low == 0 ? TopAbs_REVERSED : TopAbs_FORWARD));
+          c.tag_of[wire.TShape().get()] = loops[0];
+          wires.push_back(wire);
+        } else if (surface_type == KT_SPHERE && loops.size() == 1 && rings[0].size() == 1 &&
+                   ShapeAnalysis_Edge().FirstVertex(rings[0][0]).IsSame(ShapeAnalysis_Edge().LastVertex(rings[0][0]))) {
+          // A cap bounded by one circle: a seam from its vertex to the pole
+          // the cap reaches, and a degenerated edge there.  A circle running
+          // along u in the stored wire is the foot of a cap over it.
+          const int loop_vertex = kernel_fin_start(s, store_find(s, loops[0])->properties[KL_FINS].ints[0]);
+          if (loop_vertex == 0) return KERNEL_NOT_OFFERED;
+          GeomAPI_ProjectPointOnSurf on(kernel_vertex_gp(loop_vertex), surface);
+          if (on.NbPoints() < 1) return KERNEL_EVALUATION_FAILED;
+          double u = 0, v = 0;
+          on.LowerDistanceParameters(u, v);
+          Handle(Geom_Curve) curve3d;
+          double f = 0, l = 0;
+          if (!ShapeAnalysis_Edge().Curve3d(rings[0][0], curve3d, f, l, Standard_True)) return KERNEL_EVALUATION_FAILED;
+          gp_Pnt p, q;
+          gp_Vec t, su, sv;
+          curve3d->D1(f, p, t);
+          if (l < f) t.Reverse();
+          if (!forward) t.Reverse();
+          surface->D1(u, v, q, su, sv);
+          if (p.Distance(q) > 1e-6) return KERNEL_NOT_OFFERED;
+          if (std::fabs(t.Normalized().Dot(sv.Normalized())) > 1e-6) return KERNEL_NOT_OFFERED;
+          const bool north = t.Dot(su) > 0;
+          pole_v = north ? M_PI / 2 : -M_PI / 2;
+          const TopoDS_Vertex pole = BRepBuilderAPI_MakeVertex(surface->Value(u, pole_v)).Vertex();
+          force_tolerance(pole, KERNEL_EXACT_TOLERANCE);
+          c.tag_of[pole.TShape().get()] = face;
+          const TopoDS_Vertex ring_vertex = c.vertices[loop_vertex];
+          BRepLib_MakeEdge maker(surface->UIso(u), north ? ring_vertex : pole, north ? pole : ring_vertex,
+                                 north ? v : pole_v, north ? pole_v : v);
+          if (!maker.IsDone()) return KERNEL_EVALUATION_FAILED;
+          seam = maker.Edge();
+          force_tolerance(seam, KERNEL_EXACT_TOLERANCE);
+          c.tag_of[seam.TShape().get()] = face;
+          pole_u = u;
+          BRepLib_MakeEdge at_pole(Handle(Geom2d_Curve)(new Geom2d_Line(gp_Pnt2d(0, pole_v), gp_Dir2d(1, 0))),
+                                   surface, pole, pole, u, u + 2 * M_PI);
+          if (!at_pole.IsDone()) return KERNEL_EVALUATION_FAILED;
+          pole_edge = at_pole.Edge();
+          // Degenerated: a 3D representation without a curve.
+          Handle(BRep_TEdge) pole_shape = Handle(BRep_TEdge)::DownCast(pole_edge.TShape());
+          pole_shape->Degenerated(Standard_True);
+          pole_shape->ChangeCurves().Append(new BRep_Curve3D(Handle(Geom_Curve)(), TopLoc_Location()));
+          force_tolerance(pole_edge, KERNEL_EXACT_TOLERANCE);
+          c.tag_of[pole_edge.TShape().get()] = face;
+          TopoDS_Wire wire;
+          builder.MakeWire(wire);
+          builder.Add(wire, rings[0][0]);
+          builder.Add(wire, seam.Oriented(north ? TopAbs_FORWARD : TopAbs_REVERSED));
+          builder.Add(wire, pole_edge.Oriented(north ? TopAbs_REVERSED : TopAbs_FORWARD));
+          builder.Add(wire, seam.Oriented(north ? TopAbs_REVERSED : TopAbs_FORWARD));
           c.tag_of[wire.TShape().get()] = loops[0];
           wires.push_back(wire);
         } else {
@@ -360,7 +470,7 @@ int kernel_convert_body(int body, Kernel_shape& c) {
         const GeomAdaptor_Surface adaptor(surface);
         for (TopExp_Explorer it(made, TopAbs_EDGE); it.More(); it.Next()) {
           const TopoDS_Edge& e = TopoDS::Edge(it.Current());
-          if (e.IsSame(seam)) continue;
+          if (e.IsSame(seam) || (!pole_edge.IsNull() && e.IsSame(pole_edge))) continue;
           const int edge_tag = kernel_shape_tag(c, e);
           if (edge_analysis.HasPCurve(e, made)) continue;
           if (open_bsurface && c.pieces.count(edge_tag)) {
@@ -406,6 +516,40 @@ int kernel_convert_body(int body, Kernel_shape& c) {
             if (changed) made = fixed;
           }
         }
+        if (revolved && seam.IsNull()) {
+          ShapeFix_Face fix(made);
+          fix.SetPrecision(KERNEL_EXACT_TOLERANCE);
+          fix.SetMaxTolerance(std::max(1e-6, 10 * KERNEL_EXACT_TOLERANCE));
+          fix.FixMissingSeamMode() = 1;
+          fix.FixOrientationMode() = 0;
+          fix.FixSplitFaceMode() = 0;
+          fix.FixSmallAreaWireMode() = 0;
+          // Only the degenerated edges at the poles are added to the
+          // wires; the edges, shared with other faces, stay as they are.
+          Handle(ShapeFix_Wire) wires = fix.FixWireTool();
+          wires->FixReorderMode() = 0;
+          wires->FixSmallMode() = 0;
+          wires->FixConnectedMode() = 0;
+          wires->FixEdgeCurvesMode() = 0;
+          wires->FixDegeneratedMode() = 1;
+          wires->FixSelfIntersectionMode() = 0;
+          wires->FixLackingMode() = 0;
+          wires->FixGaps3dMode() = 0;
+          wires->FixGaps2dMode() = 0;
+          wires->FixNotchedEdgesMode() = 0;
+          wires->FixSeamMode() = 0;
+          wires->FixShiftedMode() = 0;
+          wires->FixTailMode() = 0;
+          fix.Perform();
+          TopoDS_Face fixed = fix.Face();
+          fixed.Orientation(TopAbs_FORWARD);
+          // The edges and wires it made stand for the face.
+          for (TopExp_Explorer it(fixed, TopAbs_WIRE); it.More(); it.Next())
+            if (!c.tag_of.count(it.Current().TShape().get())) c.tag_of[it.Current().TShape().get()] = loops[0];
+          for (TopExp_Explorer it(fixed, TopAbs_EDGE); it.More(); it.Next())
+            if (!c.tag_of.count(it.Current().TShape().get())) c.tag_of[it.Current().TShape().get()] = face;
+          made = fixed;
+        }
         if (!seam.IsNull()) {
           // The seam's two parameter lines, at the ends of the first loop's
           // run across the period: its forward use climbs (v rising), which
@@ -417,13 +561,64 @@ int kernel_convert_body(int body, Kernel_shape& c) {
           if (!analysis.PCurve(rings[0].front(), made, first_curve, f0, l0, Standard_True) ||
               !analysis.PCurve(rings[0].back(), made, last_curve, f1, l1, Standard_True))
             return KERNEL_EVALUATION_FAILED;
-          const double ends[2] = {first_curve->Value(f0).X(), last_curve->Value(l1).X()};
-          const double left = std::min(ends[0], ends[1]), right = std::max(ends[0], ends[1]);
-          const Handle(Geom2d_Curve) at_left = new Geom2d_Line(gp_Pnt2d(left, 0), gp_Dir2d(0, 1));
-          const Handle(Geom2d_Curve) at_right = new Geom2d_Line(gp_Pnt2d(right, 0), gp_Dir2d(0, 1));
           ShapeBuild_Edge rebuild;
+          if (revolved && seam_along_u >= 0) {
+            // The loops' parameter lines put where the seam meets them: the
+            // foot at the seam's start, the other a period on.
+            // The other loop runs over the same period as the first.
+            double u0, u1, v0, v1;
+            surface->Bounds(u0, u1, v0, v1);
+            const double across = seam_along_u == 0 ? v1 - v0 : u1 - u0;
+            const double along_period = seam_along_u == 0 ? u1 - u0 : v1 - v0;
+            double first_low = 0;
+            for (int k = 0; k < 2; ++k) {
+              Handle(Geom2d_Curve) curve;
+              double f = 0, l = 0;
+              if (!analysis.PCurve(rings[k][0], made, curve, f, l, Standard_True)) return KERNEL_EVALUATION_FAILED;
+              const gp_Pnt2d start = curve->Value(f), end = curve->Value(l);
+              const double want = k == seam_low ? seam_from : seam_to;
+              const double have = seam_along_u == 0 ? start.Y() : start.X();
+              const double shift = across * std::round((want - have) / across);
+              const double low_end = seam_along_u == 0 ? std::min(start.X(), end.X()) : std::min(start.Y(), end.Y());
+              if (k == 0) first_low = low_end;
+              const double slide = k == 0 ? 0 : along_period * std::round((first_low - low_end) / along_period);
+              if (shift != 0 || slide != 0) {
+                Handle(Geom2d_Curve) moved = Handle(Geom2d_Curve)::DownCast(curve->Translated(
+                    seam_along_u == 0 ? gp_Vec2d(slide, shift) : gp_Vec2d(shift, slide)));
+                rebuild.ReplacePCurve(rings[k][0], moved, made);
+              }
+            }
+            if (!analysis.PCurve(rings[0].front(), made, first_curve, f0, l0, Standard_True) ||
+                !analysis.PCurve(rings[0].back(), made, last_curve, f1, l1, Standard_True))
+              return KERNEL_EVALUATION_FAILED;
+          }
+          if (!pole_edge.IsNull()) {
+            // The circle's parameter line over the period the pole's edge
+            // spans.
+            const double low_end = std::min(first_curve->Value(f0).X(), first_curve->Value(l0).X());
+            const double slide = 2 * M_PI * std::round((pole_u - low_end) / (2 * M_PI));
+            if (slide != 0) {
+              rebuild.ReplacePCurve(rings[0][0],
+                                    Handle(Geom2d_Curve)::DownCast(first_curve->Translated(gp_Vec2d(slide, 0))), made);
+              if (!analysis.PCurve(rings[0].front(), made, first_curve, f0, l0, Standard_True) ||
+                  !analysis.PCurve(rings[0].back(), made, last_curve, f1, l1, Standard_True))
+                return KERNEL_EVALUATION_FAILED;
+            }
+          }
+          const double ends[2] = {seam_along_u == 1 ? first_curve->Value(f0).Y() : first_curve->Value(f0).X(),
+                                  seam_along_u == 1 ? last_curve->Value(l1).Y() : last_curve->Value(l1).X()};
+          const double left = std::min(ends[0], ends[1]), right = std::max(ends[0], ends[1]);
+          // Across a band closed in u the seam's forward use climbs on the
+          // right; across one closed in v it runs along u at the foot.
+          const Handle(Geom2d_Curve) at_left = seam_along_u == 1
+                                                   ? Handle(Geom2d_Curve)(new Geom2d_Line(gp_Pnt2d(0, right), gp_Dir2d(1, 0)))
+                                                   : Handle(Geom2d_Curve)(new Geom2d_Line(gp_Pnt2d(left, 0), gp_Dir2d(0, 1)));
+          const Handle(Geom2d_Curve) at_right = seam_along_u == 1
+                                                    ? Handle(Geom2d_Curve)(new Geom2d_Line(gp_Pnt2d(0, left), gp_Dir2d(1, 0)))
+                                                    : Handle(Geom2d_Curve)(new Geom2d_Line(gp_Pnt2d(right, 0), gp_Dir2d(0, 1)));
           rebuild.ReplacePCurve(TopoDS::Edge(seam.Oriented(TopAbs_FORWARD)), at_right, made);
           rebuild.ReplacePCurve(TopoDS::Edge(seam.Oriented(TopAbs_REVERSED)), at_left, made);
+
         }
       }
       if (!forward) made.Orientation(TopAbs_REVERSED);

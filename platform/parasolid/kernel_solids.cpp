@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <set>
 #include <cmath>
 #include <vector>
 
@@ -463,6 +464,34 @@ void SWIENT(const int* body, const double axis_point[3], const double axis_direc
     }
     places[vertex] = place;
   }
+  // A profile whose vertices are all on the axis (an arc from pole to
+  // pole): the side is where the middle of an arc lies.
+  for (std::size_t k = 0; !have_side && k < parts.edges.size(); ++k) {
+    const Store_object* e = store_find(store, parts.edges[k]);
+    const int curve = e->properties[KE_CURVE].ints[0];
+    const std::vector<int>& ends = e->properties[KE_VERTICES].ints;
+    if (curve == 0 || ends.size() != 2) continue;
+    const Store_object* circle = store_find(store, kernel_basis_curve(store, curve));
+    if (circle->type != KT_CIRCLE) continue;
+    const std::vector<double>& c = circle->properties[0].reals;
+    const Vec centre = {c[0], c[1], c[2]}, normal = {c[3], c[4], c[5]}, x = {c[6], c[7], c[8]};
+    const Vec y = cross(normal, x);
+    double t[2] = {0, 0};
+    for (int i = 0; i < 2; ++i) {
+      Vec p{};
+      if (!kernel_vertex_point(store, ends[i], p.data())) return kernel_report("SWIENT", ifail, KERNEL_BODY_INCOMPLETE);
+      t[i] = std::atan2(dot(minus(p, centre), y), dot(minus(p, centre), x));
+    }
+    if (e->properties[KE_SENSE].ints[0] != 1) std::swap(t[0], t[1]);
+    while (t[1] <= t[0]) t[1] += KERNEL_TWO_PI;
+    const double middle = (t[0] + t[1]) / 2;
+    const Vec m = along(along(centre, x, c[9] * std::cos(middle)), y, c[9] * std::sin(middle));
+    const Vec out = minus(m, along(origin, a, dot(minus(m, origin), a)));
+    if (norm(out) <= KERNEL_EXACT_TOLERANCE) continue;
+    side = {out[0] / norm(out), out[1] / norm(out), out[2] / norm(out)};
+    have_side = true;
+    nearest = norm(out);
+  }
   if (!have_side) return kernel_report("SWIENT", ifail, KERNEL_DEGENERATE);
   if (span * nearest <= 2 * KERNEL_EXACT_TOLERANCE) return kernel_report("SWIENT", ifail, KERNEL_DEGENERATE);
   // The reference direction square to the axis, exactly unit, and the
@@ -486,12 +515,62 @@ void SWIENT(const int* body, const double axis_point[3], const double axis_direc
   }
   // The pieces of the profile: each edge from start to end in the profile's
   // direction (sense 1 when that is the edge's own).
-  enum Shape { FLAT, ALONG, SLANTED, ON_AXIS };
+  enum Shape { FLAT, ALONG, SLANTED, ON_AXIS, TORUS, SPHERE };
   struct Piece {
     int edge, start, end, sense;
     Shape shape;
+    // An arc: its centre's foot on the axis, its centre's distance from the
+    // axis and its radius, and whether it runs anticlockwise seen along the
+    // swing (from the radial direction towards the axis' direction).
+    Vec foot{};
+    double offset = 0, radius = 0;
+    bool anticlockwise = false;
   };
   std::vector<Piece> pieces;
+  // An arc in the profile's plane about a centre on the axis (a sphere) or
+  // off it on the profile's side (a torus whose tube stays clear of the
+  // axis); a closed circle only off the axis.  Its points must all lie on
+  // the profile's side of the axis.
+  auto take_arc = [&](Piece& piece, const Store_object& e, const Store_object& circle) {
+    const std::vector<double>& c = circle.properties[0].reals;
+    const Vec centre = {c[0], c[1], c[2]}, normal = {c[3], c[4], c[5]}, x = {c[6], c[7], c[8]};
+    const double radius = c[9];
+    const double facing_swing = dot(normal, swing);
+    if (std::fabs(std::fabs(facing_swing) - 1) > 1e-9) return KERNEL_NOT_OFFERED;
+    const double height = dot(minus(centre, origin), a);
+    const Vec foot = along(origin, a, height);
+    const Vec out = minus(centre, foot);
+    const double offset = dot(out, reference);
+    if (norm(minus(out, along({0, 0, 0}, reference, offset))) > KERNEL_EXACT_TOLERANCE) return KERNEL_NOT_OFFERED;
+    const bool on_axis = std::fabs(offset) <= KERNEL_EXACT_TOLERANCE;
+    if (!on_axis && (offset < 0 || radius >= offset - KERNEL_EXACT_TOLERANCE)) return KERNEL_NOT_OFFERED;
+    // The curve runs anticlockwise in the profile's plane (radial, axis)
+    // when its normal is against the swing; the piece runs the curve's way
+    // when its sense and the edge's agree.
+    const bool along_curve = (piece.sense == 1) == (e.properties[KE_SENSE].ints[0] == 1);
+    piece.anticlockwise = (facing_swing < 0) == along_curve;
+    if (on_axis) {
+      // Pole to pole or to a point between: with its ends on the profile's
+      // side, an arc of half a turn or less keeps off the far side of the
+      // axis (a closed circle is a whole turn).
+      const Vec y = cross(normal, x);
+      auto angle_of = [&](int vertex) {
+        Vec p{};
+        kernel_vertex_point(store, vertex, p.data());
+        const Vec d = minus(p, centre);
+        return std::atan2(dot(d, y), dot(d, x));
+      };
+      const double from = angle_of(along_curve ? piece.start : piece.end);
+      double to = angle_of(along_curve ? piece.end : piece.start);
+      while (to <= from) to += KERNEL_TWO_PI;
+      if (to - from > KERNEL_TWO_PI / 2 + 1e-7) return KERNEL_NOT_OFFERED;
+    }
+    piece.shape = on_axis ? SPHERE : TORUS;
+    piece.foot = on_axis ? centre : foot;
+    piece.offset = on_axis ? 0 : offset;
+    piece.radius = radius;
+    return 0;
+  };
   auto take = [&](int edge, int sense) {
     const Store_object* e = store_find(store, edge);
     const int curve = e->properties[KE_CURVE].ints[0];
@@ -502,8 +581,18 @@ void SWIENT(const int* body, const double axis_point[3], const double axis_direc
           return KERNEL_NOT_OFFERED;
       return KERNEL_BODY_INCOMPLETE;
     }
-    if (store_find(store, kernel_basis_curve(store, curve))->type != KT_LINE) return KERNEL_NOT_OFFERED;
+    const Store_object* basis = store_find(store, kernel_basis_curve(store, curve));
     const std::vector<int>& ends = e->properties[KE_VERTICES].ints;
+    if (basis->type == KT_CIRCLE) {
+      if (ends.empty()) return KERNEL_NOT_OFFERED;
+      const int first = ends[0], last = ends.size() == 2 ? ends[1] : ends[0];
+      Piece piece{edge, sense == 1 ? first : last, sense == 1 ? last : first, sense, TORUS};
+      const int arc = take_arc(piece, *e, *basis);
+      if (arc != 0) return arc;
+      pieces.push_back(piece);
+      return 0;
+    }
+    if (basis->type != KT_LINE) return KERNEL_NOT_OFFERED;
     if (ends.size() != 2 || ends[0] == ends[1]) return KERNEL_NOT_OFFERED;
     Piece piece{edge, sense == 1 ? ends[0] : ends[1], sense == 1 ? ends[1] : ends[0], sense, FLAT};
     const Place& p0 = places[piece.start];
@@ -538,6 +627,17 @@ void SWIENT(const int* body, const double axis_point[3], const double axis_direc
       if (code == 0) code = take(edge, 1);
   }
   if (code != 0) return kernel_report("SWIENT", ifail, code);
+  // The vertex of a closed circle bounds no other piece: it sweeps no
+  // ring (a whole turn drops it).
+  std::map<int, int> uses;
+  std::set<int> ringless;
+  for (const Piece& piece : pieces) {
+    ++uses[piece.start];
+    if (piece.end != piece.start) ++uses[piece.end];
+    else ringless.insert(piece.start);
+  }
+  for (int vertex : ringless)
+    if (uses[vertex] != 1) return kernel_report("SWIENT", ifail, KERNEL_NOT_OFFERED);
   Kernel_change change;
   if (!change.start()) return kernel_report("SWIENT", ifail, KERNEL_NO_TAGS_LEFT);
   Adder r;
@@ -551,6 +651,16 @@ void SWIENT(const int* body, const double axis_point[3], const double axis_direc
       copy[vertex] = vertex;
       continue;
     }
+    Vec p{};
+    kernel_vertex_point(store, vertex, p.data());
+    if (ringless.count(vertex)) {
+      if (whole) continue;
+      const Vec q = turned_point(p, origin, a, span);
+      const int point = r.add(kernel_record(KT_POINT, {kernel_reals({q[0], q[1], q[2]})}));
+      copy[vertex] = r.add(
+          kernel_record(KT_VERTEX, {kernel_links({point}), store_find(store, vertex)->properties[KV_TOLERANCE]}));
+      continue;
+    }
     const int circle = r.add(kernel_record(
         KT_CIRCLE, {kernel_reals({place.foot[0], place.foot[1], place.foot[2], a[0], a[1], a[2], reference[0],
                                   reference[1], reference[2], place.radius})}));
@@ -559,8 +669,6 @@ void SWIENT(const int* body, const double axis_point[3], const double axis_direc
           KT_EDGE, {kernel_ints({1}), kernel_links({circle}), kernel_links({vertex}), kernel_reals({0})}));
       continue;
     }
-    Vec p{};
-    kernel_vertex_point(store, vertex, p.data());
     const Vec q = turned_point(p, origin, a, span);
     const int point = r.add(kernel_record(KT_POINT, {kernel_reals({q[0], q[1], q[2]})}));
     copy[vertex] = r.add(
@@ -582,12 +690,19 @@ void SWIENT(const int* body, const double axis_point[3], const double axis_direc
           store_find(store, kernel_basis_curve(store, e->properties[KE_CURVE].ints[0]))->properties[0].reals;
       const Vec root = turned_point({l[0], l[1], l[2]}, origin, a, span);
       const Vec direction = turned({l[3], l[4], l[5]}, a, span);
-      const int line = r.add(kernel_record(
-          KT_LINE, {kernel_reals({root[0], root[1], root[2], direction[0], direction[1], direction[2]})}));
-      const std::vector<int>& ends = e->properties[KE_VERTICES].ints;
-      moved[piece.edge] = r.add(kernel_record(KT_EDGE, {e->properties[KE_SENSE], kernel_links({line}),
-                                                        kernel_links({copy[ends[0]], copy[ends[1]]}),
-                                                        e->properties[KE_TOLERANCE]}));
+      int curve = 0;
+      if (piece.shape == TORUS || piece.shape == SPHERE) {
+        const Vec x = turned({l[6], l[7], l[8]}, a, span);
+        curve = r.add(kernel_record(KT_CIRCLE, {kernel_reals({root[0], root[1], root[2], direction[0], direction[1],
+                                                              direction[2], x[0], x[1], x[2], l[9]})}));
+      } else {
+        curve = r.add(kernel_record(
+            KT_LINE, {kernel_reals({root[0], root[1], root[2], direction[0], direction[1], direction[2]})}));
+      }
+      std::vector<int> ends;
+      for (int vertex : e->properties[KE_VERTICES].ints) ends.push_back(copy[vertex]);
+      moved[piece.edge] = r.add(kernel_record(KT_EDGE, {e->properties[KE_SENSE], kernel_links({curve}),
+                                                        kernel_links(ends), e->properties[KE_TOLERANCE]}));
     }
   // The surfaces of part of a turn have the profile in the middle of their
   // period, away from the seam.
@@ -603,7 +718,15 @@ void SWIENT(const int* body, const double axis_point[3], const double axis_direc
     // the piece runs against the axis.
     int surface = 0, sense = 0;
     const Vec& x = surface_reference;
-    if (piece.shape == FLAT) {
+    if (piece.shape == TORUS || piece.shape == SPHERE) {
+      // The surface's normal points out of the arc's centre: against the
+      // face of an arc running anticlockwise.
+      sense = piece.anticlockwise ? 0 : 1;
+      std::vector<double> values = {piece.foot[0], piece.foot[1], piece.foot[2], a[0], a[1], a[2], x[0], x[1], x[2]};
+      if (piece.shape == TORUS) values.push_back(piece.offset);
+      values.push_back(piece.radius);
+      surface = r.add(kernel_record(piece.shape == TORUS ? KT_TORUS : KT_SPHERE, {kernel_reals(std::move(values))}));
+    } else if (piece.shape == FLAT) {
       sense = p1.radius > p0.radius ? 1 : 0;
       surface = r.add(kernel_record(
           KT_PLANE, {kernel_reals({p0.foot[0], p0.foot[1], p0.foot[2], a[0], a[1], a[2], x[0], x[1], x[2]})}));
@@ -628,7 +751,14 @@ void SWIENT(const int* body, const double axis_point[3], const double axis_direc
     auto loop_of = [&](const std::vector<int>& fins) {
       return r.add(kernel_record(KT_LOOP, {kernel_links(fins), kernel_links({0})}));
     };
-    if (whole) {
+    if (piece.start == piece.end) {
+      // A closed circle: a whole turn bounds nothing (the whole torus),
+      // part of one the circle and its copy.
+      if (!whole) {
+        loops.push_back(loop_of({r.add(kernel_fin(piece.sense, piece.edge))}));
+        loops.push_back(loop_of({r.add(kernel_fin(-piece.sense, moved[piece.edge]))}));
+      }
+    } else if (whole) {
       if (p1.radius > 0) loops.push_back(loop_of({r.add(kernel_fin(1, ring[piece.end]))}));
       if (p0.radius > 0) loops.push_back(loop_of({r.add(kernel_fin(-1, ring[piece.start]))}));
     } else {
@@ -708,7 +838,7 @@ void SWIENT(const int* body, const double axis_point[3], const double axis_direc
         erase_if_unused(store, curve);
       }
       for (const auto& [vertex, place] : places)
-        if (place.radius == 0) {
+        if (place.radius == 0 || ringless.count(vertex)) {
           const int point = store_find(store, vertex)->properties[KV_POINT].ints[0];
           erase_with_attributes(store, vertex);
           erase_if_unused(store, point);

@@ -33,14 +33,20 @@ void SWEENT(const int* body, const double vector[3], int* swept, int* ifail);
 // Swings a wire body, or a sheet body of one face on a plane (the back of
 // a scribed face goes), about the axis through the point along the
 // direction (made unit) by the angle (within 1e-6 of 2 pi: a whole turn),
-// in place.  The profile's edges are lines in one half-plane bounded by the
-// axis; each gives a face on the surface it sweeps: a plane for a line
-// square to the axis, a cylinder for one along it, a cone for a slanted one
-// (its apex off the line).  A whole turn makes a circle edge of each vertex
-// off the axis, with that vertex at its start, and drops the profile's
-// edges and the vertices on the axis; part of a turn makes a turned copy of
-// each vertex off the axis joined to it by an arc, and a turned copy of each
-// edge (a vertex or a sheet's edge on the axis is its own copy).  The faces
+// in place.  The profile's edges are lines or arcs of circles in one
+// half-plane bounded by the axis; each gives a face on the surface it
+// sweeps: a plane for a line square to the axis, a cylinder for one along
+// it, a cone for a slanted one (its apex off the line), a torus for an arc
+// about a centre off the axis (its tube clear of the axis; a closed circle
+// too), a sphere for an arc of half a turn or less about a centre on it.  A
+// whole turn makes a circle edge of each vertex off the axis, with that
+// vertex at its start, and drops the profile's edges and the vertices on
+// the axis; part of a turn makes a turned copy of each vertex off the axis
+// joined to it by an arc, and a turned copy of each edge (a vertex or a
+// sheet's edge on the axis is its own copy).  The vertex of a closed circle
+// sweeps no circle: a whole turn drops it (the circle's torus face is
+// whole, without loops), part of one leaves the circle and its copy as the
+// two loops of the torus face.  The faces
 // run the way the profile runs (a sheet's fins taken the way that puts its
 // normal along the swing): a face's normal is the edge's direction crossed
 // with the swing's (right-handed about the axis).  A wire becomes a sheet
@@ -52,8 +58,10 @@ void SWEENT(const int* body, const double vector[3], int* swept, int* ifail);
 // KERNEL_WRONG_CLASS for a body other than a wire or a sheet;
 // KERNEL_NOT_OFFERED for a sheet of more faces or a face on another
 // surface or not in a plane of the axis, an edge on another curve (or an
-// SP curve), a cone with its apex on the profile, or edges on both sides of
-// the axis; KERNEL_DEGENERATE for a wire's edge on the axis, an axis
+// SP curve), a cone with its apex on the profile, an arc out of the
+// profile's plane, about a centre on the far side of the axis, whose tube
+// would reach the axis or that passes it, or edges on both sides of the
+// axis; KERNEL_DEGENERATE for a wire's edge on the axis, an axis
 // direction at or below the resolution or an arc of 2e-7 m or less;
 // KERNEL_BODY_INCOMPLETE for missing geometry; KERNEL_BAD_VALUE for an
 // angle that is not finite, not above 0 or above a turn; KERNEL_OUTSIDE_BOX

@@ -198,12 +198,15 @@ TEST_F(ScribingTest, AScribedProfileSwingsIntoASolid) {
   const Vec q = kt::curve_point(circle, 0);
   ASSERT_EQ(scribe(pipe, circle, q, q), 0);
   attach_plane(pipe, {r, 0, 0}, {0, 1, 0});
-  const std::string before = kernel_save_text();
-  faces = -1;
+  // The scribed circle swung by a quarter: a quarter of a torus pipe.
   SWIENT(&pipe, origin, axis, &quarter, &faces, &ifail);
-  EXPECT_EQ(ifail, KERNEL_NOT_OFFERED);
-  EXPECT_EQ(faces, -1);
-  EXPECT_EQ(kernel_save_text(), before);
+  ASSERT_EQ(ifail, 0);
+  EXPECT_EQ(body_type(pipe), KERNEL_BODY_SOLID);
+  EXPECT_EQ(constituents(pipe, KERNEL_CLASS_FACE).size(), 3u);
+  const kb::Check pipe_check = kb::check(pipe);
+  EXPECT_TRUE(pipe_check.error.empty() && pipe_check.tokens.empty()) << pipe_check.error;
+  const double pipe_volume = quarter * 3.14159265358979323846 * inner * inner * r;
+  EXPECT_NEAR(kt::volume_of(pipe), pipe_volume, 1e-6 * pipe_volume);
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include <string>
 
 #include "platform/parasolid/kernel_check.h"
+#include "platform/parasolid/kernel_geometry.h"
+#include "platform/parasolid/kernel_scribing.h"
 #include "platform/parasolid/kernel_measure.h"
 #include "platform/parasolid/kernel_solids.h"
 #include "platform/parasolid/kernel_topology.h"
@@ -483,6 +485,137 @@ TEST_F(SolidsTest, SheetSwingRefusalsLeaveTheSessionAsItWas) {
     int faces = -1, ifail = -1;
     SWIENT(&c.body, c.axis_point.data(), axis, &c.angle, &faces, &ifail);
     EXPECT_EQ(ifail, c.ifail);
+    EXPECT_EQ(faces, -1);
+    EXPECT_EQ(kernel_save_text(), before);
+  }
+}
+
+// A profile of lines and arcs scribed in the half-plane y = 0, x >= 0 from
+// its first point: each piece a line to the next point, or an arc about a
+// centre whose axis is +y or -y.
+struct Segment {
+  kb::Point to;
+  bool arc = false;
+  kb::Point centre{};
+  double axis_y = 1;
+};
+
+int scribed(const kb::Point& from, const std::vector<Segment>& pieces, bool sheet, double normal_y = 1) {
+  int body = 0, ifail = -1;
+  CRMINO(&body, &ifail);
+  EXPECT_EQ(ifail, 0);
+  kb::Point at = from;
+  for (const Segment& s : pieces) {
+    int curve = 0;
+    if (s.arc) {
+      const double axis[3] = {0, s.axis_y, 0};
+      const double radius = std::hypot(at[0] - s.centre[0], at[1] - s.centre[1], at[2] - s.centre[2]);
+      CRCICU(s.centre.data(), axis, &radius, &curve, &ifail);
+    } else {
+      const double direction[3] = {s.to[0] - at[0], s.to[1] - at[1], s.to[2] - at[2]};
+      CRLICU(at.data(), direction, &curve, &ifail);
+    }
+    EXPECT_EQ(ifail, 0);
+    int edge = 0;
+    SCRIBE(&body, &curve, at.data(), s.to.data(), &edge, &ifail);
+    EXPECT_EQ(ifail, 0);
+    at = s.to;
+  }
+  if (sheet) {
+    int faces = 0, count = 0, face = 0, plane = 0;
+    const int face_class = KERNEL_CLASS_FACE, position = 1, one = 1, along = 1;
+    IDCOEN(&body, &face_class, &faces, &count, &ifail);
+    GTTGLI(&faces, &position, &one, &face, &ifail);
+    const double origin[3] = {0, 0, 0}, normal[3] = {0, normal_y, 0};
+    CRPLSU(origin, normal, &plane, &ifail);
+    ATTGEO(&face, &plane, &along, &ifail);
+    EXPECT_EQ(ifail, 0);
+  }
+  return body;
+}
+
+// The records of a kind in the session's saved text: none is left over
+// beside those of the body's topology.
+int records_of(const std::string& kind) {
+  const std::string text = kernel_save_text();
+  int n = 0;
+  for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1)) {
+    const std::size_t name = text.find(' ', at + 1);
+    if (name != std::string::npos && text.compare(name + 1, kind.size() + 1, kind + " ") == 0) ++n;
+  }
+  return n;
+}
+
+TEST_F(SolidsTest, ProfilesWithArcsSwingIntoToriAndSpheres) {
+  const double big = 0.05, r = 0.02;
+  const double torus = 2 * pi * pi * big * r * r, ball = 4 * pi * r * r * r / 3;
+  // The outer half of the tube's circle: a torus sheet of area
+  // 2 pi r (pi R + 2 r) by a turn.
+  const double outer = 2 * pi * r * (pi * big + 2 * r);
+  const kb::Point rim = {big + r, 0, 0}, centre = {big, 0, 0}, o = {0, 0, 0};
+  const std::vector<Segment> circle = {{rim, true, centre}};
+  const std::vector<Segment> half_disc = {{{0, 0, r}}, {{0, 0, -r}, true, o, 1}};
+  const std::vector<Segment> quarter_disc = {{{r, 0, 0}}, {{0, 0, r}, true, o, -1}, {{0, 0, 0}}};
+  const std::vector<Segment> outer_arc = {{{big, 0, r}, true, centre, -1}};
+  struct Case {
+    const char* name;
+    kb::Point from;
+    std::vector<Segment> profile;
+    bool sheet;
+    double angle, measure;
+    int faces, edges, vertices;
+    double normal_y = 1;  // the sheet's plane faces +y or -y
+  } cases[] = {
+      {"a circle by a turn: a torus", rim, circle, true, 2 * pi, torus, 1, 0, 0},
+      {"a circle by a quarter turn", rim, circle, true, pi / 2, torus / 4, 3, 2, 2},
+      {"a half disc on the axis by a turn: a ball", {0, 0, -r}, half_disc, true, 2 * pi, ball, 1, 0, 0},
+      {"a half disc by a third of a turn", {0, 0, -r}, half_disc, true, 2 * pi / 3, ball / 3, 3, 3, 2},
+      {"a quarter disc by a turn: a hemisphere", o, quarter_disc, true, 2 * pi, ball / 2, 2, 1, 1, -1},
+      {"a quarter disc by a quarter turn", o, quarter_disc, true, pi / 2, ball / 8, 4, 6, 4, -1},
+      {"an arc by a turn: a torus sheet", {big, 0, -r}, outer_arc, false, 2 * pi, outer, 1, 2, 2},
+      {"an arc by half a turn", {big, 0, -r}, outer_arc, false, pi, outer / 2, 1, 4, 4},
+  };
+  const double origin[3] = {0, 0, 0}, axis[3] = {0, 0, 1};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kernel_session_start(KERNEL_STANDALONE);
+    const int body = scribed(c.from, c.profile, c.sheet, c.normal_y);
+    int faces = 0, ifail = -1;
+    SWIENT(&body, origin, axis, &c.angle, &faces, &ifail);
+    ASSERT_EQ(ifail, 0);
+    int type = 0;
+    ENBYTY(&body, &type, &ifail);
+    EXPECT_EQ(type, c.sheet ? KERNEL_BODY_SOLID : KERNEL_BODY_SHEET);
+    EXPECT_EQ(count_of(body, KERNEL_CLASS_FACE), c.faces);
+    EXPECT_EQ(count_of(body, KERNEL_CLASS_EDGE), c.edges);
+    EXPECT_EQ(count_of(body, KERNEL_CLASS_VERTEX), c.vertices);
+    EXPECT_EQ(records_of("edge"), c.edges);
+    EXPECT_EQ(records_of("vertex"), c.vertices);
+    expect_sound(body, c.measure, c.sheet);
+  }
+}
+
+TEST_F(SolidsTest, ArcsThatMeetOrCrossTheAxisAreRefusedLeavingTheSession) {
+  const double r = 0.02;
+  const kb::Point o = {0, 0, 0};
+  struct Case {
+    const char* name;
+    kb::Point from;
+    std::vector<Segment> profile;
+  } cases[] = {
+      {"a circle about a point on the axis", {r, 0, 0}, {{{r, 0, 0}, true, o}}},
+      {"a tube reaching the axis", {2 * r, 0, 0}, {{{2 * r, 0, 0}, true, {r, 0, 0}}}},
+      {"an arc round the far side of the axis", o, {{{0, 0, r}}, {{r, 0, 0}, true, o, -1}, {o}}},
+  };
+  const double origin[3] = {0, 0, 0}, axis[3] = {0, 0, 1}, turn = 2 * pi;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kernel_session_start(KERNEL_STANDALONE);
+    const int body = scribed(c.from, c.profile, true);
+    const std::string before = kernel_save_text();
+    int faces = -1, ifail = -1;
+    SWIENT(&body, origin, axis, &turn, &faces, &ifail);
+    EXPECT_EQ(ifail, KERNEL_NOT_OFFERED);
     EXPECT_EQ(faces, -1);
     EXPECT_EQ(kernel_save_text(), before);
   }
