@@ -13,6 +13,7 @@
 #include "geometry/facets/facet_settings.h"
 #include "geometry/facets/facet_support.h"
 #include "geometry/facets/grid_crossings.h"
+#include "geometry/facets/v4_general_face.h"
 #include "geometry/surface/surface_dispatch.h"
 #include "geometry/surface/surface_trim.h"
 #include "math/vectors.h"
@@ -69,7 +70,7 @@ int init_ogl_fsurf_points(ogl_fsurf* r, int capacity) {
   return -1;
 }
 
-int eval_facet_grid(GCO_block_struct* block, const face_fsurf* face, facet_grid& g) {
+int eval_facet_grid(GCO_block_struct* block, const face_fsurf* face, facet_grid& g, int* pole_code) {
   const int nu = face->nuvals, nv = face->nvvals;
   g.nu = nu;
   g.nv = nv;
@@ -92,6 +93,7 @@ int eval_facet_grid(GCO_block_struct* block, const face_fsurf* face, facet_grid&
     g.nodes[k].v = uv[2 * k + 1];
     std::memcpy(g.nodes[k].p, &p[3 * k], sizeof g.nodes[k].p);
   }
+  if (pole_code) nudge_grid_poles(g, facet_slot_type(block, face->surfid) == GCO_SREVOLUTION, pole_code);
   g.cells.assign(static_cast<std::size_t>(nu - 1) * (nv - 1), grid_cell{});
   bool warned = false;
   for (int i = 0; i + 1 < nu; ++i)

@@ -50,8 +50,12 @@ int face_facet_grid_values(GCO_block_struct* block, int row, face_fsurf* faces, 
 // Clears the counts, sets the point capacity and a growth step of a quarter
 // of it and allocates the point and (u, v) arrays.  0 or -1.
 int init_ogl_fsurf_points(ogl_fsurf* record, int capacity);
-// The nodes and cells of the face's grid on its surface.  0 or -1.
-int eval_facet_grid(GCO_block_struct* block, const face_fsurf* face, facet_grid& grid);
+// The nodes and cells of the face's grid on its surface.  With `pole_code`
+// the nodes of collapsed iso lines are nudged off their poles before the
+// cells are made (nudge_grid_poles) and the pole code is handed back.
+// 0 or -1.
+int eval_facet_grid(GCO_block_struct* block, const face_fsurf* face, facet_grid& grid,
+                    int* pole_code = nullptr);
 // Node statuses from the crossings on each node's constant-u line.  0, or
 // -1 after an inconsistency message.
 int classify_grid_nodes(const face_fsurf* face, const face_boundary& boundary, const double* snapped_uv,
