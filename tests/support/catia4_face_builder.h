@@ -7,6 +7,7 @@
 // segments, each on one patch of the surface; its links: the previous and
 // the next member of its ring (its own geometric curve, the other edges of
 // the same edge, or itself), then the surface.
+#include <array>
 #include <string>
 #include <vector>
 
@@ -56,5 +57,10 @@ class Face_builder {
  private:
   Model_builder& m_;
 };
+
+// A prism of height h over the polygon (counter-clockwise seen from +z)
+// as CATIA V4 faces on planes facing outwards, the neighbouring faces'
+// edges on one line each; returns the faces (bottom, top, then the sides).
+std::vector<int> add_prism(Face_builder& f, const std::vector<std::array<double, 2>>& polygon, double h);
 
 }  // namespace c4test
