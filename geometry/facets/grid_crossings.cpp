@@ -50,7 +50,7 @@ double cross2(double au, double av, double bu, double bv) { return au * bv - av 
 
 int intersect_boundary_with_grid(const face_fsurf* face, double* uv, int n,
                                  const std::vector<int>& markers, double* utol, double* vtol,
-                                 grid_crossings& out) {
+                                 grid_crossings& out, boundary_snapping snapping) {
   out = grid_crossings{};
   const int nu = face->nuvals, nv = face->nvvals;
   const double* U = face->uvals;
@@ -320,5 +320,6 @@ int intersect_boundary_with_grid(const face_fsurf* face, double* uv, int n,
     ncross += m;
   }
   (void)loop_of;
+  (void)snapping;
   return 0;
 }
