@@ -29,7 +29,7 @@ bool loop_crosses(const double* uv, int count) {
 // parameter within [0, 1]); false when they are parallel or too short.
 bool ray_meets_segment(const double p0[2], const double p1[2], const double q0[2], const double q1[2],
                        double* l) {
-  double s, t, x, y;
+  double s = 0, t = 0, x = 0, y = 0;
   if (intersect_2d_lines(p0, p1, q0, q1, &s, &t, &x, &y) == 0) return false;
   if (t < 0 || t > 1) return false;
   *l = s;
@@ -60,7 +60,7 @@ bool least_ray_parameter(const double* uv, int k, const double* segments, int b0
   bool found = false;
   for (int j = b0; j < b1; ++j) {
     const int j1 = next_in_loop(j, b0, b1);
-    double l;
+    double l = 0;
     if (!ray_meets_segment(&uv[2 * k], &inner.uv[2 * k], &segments[2 * j], &segments[2 * j1], &l)) continue;
     if (l < 0 || l > limit) continue;
     if (!found || l < *least) *least = l;
@@ -155,7 +155,7 @@ int offset_face_boundary(GCO_block_struct* block, int surface, const double* uv,
     key_uv[2 * e + 1] = uv[2 * at + 1];
   }
   std::vector<double> speeds(2 * static_cast<std::size_t>(nkeys));
-  double limits[4];
+  double limits[4] = {0, 0, 0, 0};
   if (boundary_uv_speeds(block, surface, key_uv.data(), nkeys, box, speeds.data(), limits) != 0) return -1;
   return offset_boundary_loops(uv, n, markers, keys, nkeys, speeds.data(), limits, du, dv, inner);
 }
@@ -211,7 +211,7 @@ int offset_boundary_loops(const double* uv, int n, const int* markers, const int
       const double* a = &uv[2 * previous_in_loop(k, start, end)];
       const double* b = &uv[2 * k];
       const double* c = &uv[2 * next_in_loop(k, start, end)];
-      double out[2];
+      double out[2] = {0, 0};
       if (offset_boundary_point(a, b, c, su, sv, m, out) != 0) {
         // A side of no length or a point where the boundary turns back: the
         // offset square to the chord from the previous to the next point.
@@ -251,13 +251,12 @@ int fix_offset_loop(const double* uv, int start, int end, inner_boundary& inner)
 }
 
 void shorten_offset_rays_at_boundary(const double* uv, int start, int end, inner_boundary& inner) {
-  for (int k = start; k < end; ++k) inner.shrink[k] = 1;
   for (int k = start; k < end; ++k) {
     const double ray_end[2] = {uv[2 * k] + inner.offset[2 * k], uv[2 * k + 1] + inner.offset[2 * k + 1]};
     for (int j = start; j < end; ++j) {
       const int j1 = next_in_loop(j, start, end);
       if (j == k || j1 == k) continue;
-      double l;
+      double l = 0;
       if (!ray_meets_segment(&uv[2 * k], ray_end, &uv[2 * j], &uv[2 * j1], &l)) continue;
       if (!(l > 1e-4 && l <= 2.5)) continue;
       for (const int p : {k, j, j1}) inner.shrink[p] = std::min(inner.shrink[p], l / 3);
@@ -329,7 +328,7 @@ void pull_back_crossing_offsets(const double* uv, int a0, int a1, int b0, int b1
       const int k1 = next_in_loop(k, b0, b1);
       for (int j = a0; j < a1; ++j) {
         const int j1 = next_in_loop(j, a0, a1);
-        double l;
+        double l = 0;
         if (!ray_meets_segment(&inner.uv[2 * k], &inner.uv[2 * k1], &uv[2 * j], &uv[2 * j1], &l)) continue;
         if (l < 0 || l > 1) continue;
         back[k - b0] = back[k1 - b0] = 1;
@@ -346,7 +345,7 @@ void pull_back_crossing_offsets(const double* uv, int a0, int a1, int b0, int b1
 void shorten_offset_rays_at_other_boundary(const double* uv, int a0, int a1, int b0, int b1,
                                            inner_boundary& inner) {
   for (int k = a0; k < a1; ++k) {
-    double l;
+    double l = 0;
     if (least_ray_parameter(uv, k, uv, b0, b1, 3.01, inner, &l) && l < 3) scale_inner_point(uv, k, l / 3, inner);
   }
 }
@@ -354,7 +353,7 @@ void shorten_offset_rays_at_other_boundary(const double* uv, int a0, int a1, int
 void shorten_offset_rays_at_other_offsets(const double* uv, int a0, int a1, int b0, int b1,
                                           inner_boundary& inner) {
   for (int k = a0; k < a1; ++k) {
-    double l;
+    double l = 0;
     if (least_ray_parameter(uv, k, inner.uv.data(), b0, b1, 2.01, inner, &l) && l < 2)
       scale_inner_point(uv, k, l / 2, inner);
   }

@@ -293,16 +293,18 @@ TEST(V4InnerBoundaryOffsets, TangledInnerLoopsArePulledBackAroundTheCrossing) {
   struct tangle_case {
     const char* name;
     int point;
+    double du;
     std::vector<double> factors;
   } cases[] = {
-      {"far from the ends", 2, {q, q, q, q, q, q, q, q, q, q, q, q}},
-      {"near the ends", 1, {q, q, 1, 1, 1, 1, 1, 1, q, q, q, q}},
-      {"local", 3, {1, 1, s, s, s, s, q, q, 1, 1, 1, 1}},
+      {"far from the ends", 2, 0, {q, q, q, q, q, q, q, q, q, q, q, q}},
+      {"five segments from the end", 1, -0.3, {q, q, q, q, q, q, q, q, q, q, q, q}},
+      {"near the ends", 1, 0, {q, q, 1, 1, 1, 1, 1, 1, q, q, q, q}},
+      {"local", 3, 0, {1, 1, s, s, s, s, q, q, 1, 1, 1, 1}},
   };
   for (const tangle_case& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<double> offsets = inward;
-    offsets[2 * c.point] = 0;
+    offsets[2 * c.point] = c.du;
     offsets[2 * c.point + 1] = 1.5;
     inner_boundary in = with_offsets(uv, offsets);
     EXPECT_EQ(untangle_offset_loop(uv.data(), 0, 12, in), 0);
@@ -376,6 +378,35 @@ TEST(V4InnerBoundaryOffsets, AHoleNearTheOuterLoopPullsBothBack) {
   // The hole's inner points lie outside it, the outer loop's inside the face.
   for (int k = 4; k < 8; ++k) EXPECT_TRUE(in.uv[2 * k] < 0.05 || in.uv[2 * k] > 0.25) << k;
   for (int k = 0; k < 4; ++k) EXPECT_GT(in.uv[2 * k], 0) << k;
+}
+
+// The offsets of a hole's points beside the outer loop: their rays meet the
+// outer boundary half an offset out (cut to a sixth), or the outer loop's
+// inner points 0.3 offsets out (cut to 0.15); the hole's other offsets
+// reach neither within the limits.
+TEST(V4InnerBoundaryOffsets, RaysNearingTheOtherLoopAreShortened) {
+  const std::vector<double> uv = flat({{0, 0}, {1, 0}, {1, 1}, {0, 1},                   // outer
+                                       {0.05, 0.4}, {0.05, 0.6}, {0.25, 0.6}, {0.25, 0.4}});  // hole
+  const std::vector<double> offsets = {0.02, 0.02, -0.1, 0.1, -0.1, -0.1, 0.02, -0.02,
+                                       -0.1, -0.1, -0.1, 0.1, 0.1,  0.1,  0.1,  -0.1};
+  struct ray_case {
+    const char* name;
+    void (*step)(const double*, int, int, int, int, inner_boundary&);
+    double factor;
+  } cases[] = {
+      {"the other boundary", shorten_offset_rays_at_other_boundary, 0.5 / 3},
+      {"the other inner points", shorten_offset_rays_at_other_offsets, 0.15},
+  };
+  for (const ray_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    inner_boundary in = with_offsets(uv, offsets);
+    c.step(uv.data(), 4, 8, 0, 4, in);
+    const double expected[8] = {1, 1, 1, 1, c.factor, c.factor, 1, 1};
+    for (int k = 0; k < 8; ++k) {
+      EXPECT_NEAR(in.shrink[k], expected[k], 1e-12) << k;
+      EXPECT_NEAR(in.uv[2 * k], uv[2 * k] + expected[k] * offsets[2 * k], 1e-12) << k;
+    }
+  }
 }
 
 // Consecutive inner points closer than both steps: the larger difference
@@ -489,8 +520,8 @@ TEST(V4InnerBoundarySnapping, PointsSnapOntoLinesNodesAndDiagonals) {
 // Of two grid values within the step the last one scanned wins; a point
 // beyond the step stays; differences run within each loop.
 TEST(V4InnerBoundarySnapping, TheLastValueWithinTheStepWinsAndLoopsCloseOnThemselves) {
-  grid_face g({0, 1, 1.04, 2}, {0, 1, 2});
-  std::vector<double> uv = flat({{1.02, 0.5}, {1.5, 0.5}, {1.5, 0.7}, {0.5, 1.2}, {0.7, 1.02}, {0.5, 1.8}});
+  grid_face g({0, 1, 1.04, 2}, {0, 0.8, 2});
+  std::vector<double> uv = flat({{1.02, 0.5}, {1.5, 0.5}, {1.5, 0.7}, {0.5, 1.2}, {1.5, 0.82}, {0.5, 1.8}});
   const std::vector<int> markers = loop_markers({3, 3});
   grid_crossings out;
   ASSERT_EQ(snap_boundary_to_grid(&g.face, uv.data(), 6, markers.data(), 0.05, 0.05, 1, out), 0);
@@ -498,14 +529,15 @@ TEST(V4InnerBoundarySnapping, TheLastValueWithinTheStepWinsAndLoopsCloseOnThemse
   EXPECT_EQ(uv[2], 1.5);
   ASSERT_EQ(out.nsnapped, 2);
   EXPECT_EQ(out.records[0].number, (2 * 3 + 0) * 3);
-  EXPECT_NEAR(out.records[0].line_t, 0.5, 1e-12);
+  EXPECT_NEAR(out.records[0].line_t, 0.5 / 0.8, 1e-12);
   const grid_crossing& r = out.records[1];
   EXPECT_EQ(r.point, 4);
-  EXPECT_EQ(r.number, (0 * 3 + 1) * 3 + 1);
-  EXPECT_NEAR(r.line_t, 0.7, 1e-12);
-  EXPECT_NEAR(r.next[1], 1.8 - 1, 1e-12) << "to the next point of the second loop";
-  EXPECT_NEAR(r.prev[0], 0.7 - 0.5, 1e-12);
-  EXPECT_NEAR(r.prev[1], 1 - 1.2, 1e-12);
+  EXPECT_EQ(r.number, (2 * 3 + 1) * 3 + 1);
+  EXPECT_NEAR(r.line_t, (1.5 - 1.04) / 0.96, 1e-12);
+  EXPECT_NEAR(r.next[0], 0.5 - 1.5, 1e-12) << "to the next point of the second loop";
+  EXPECT_NEAR(r.next[1], 1.8 - 0.8, 1e-12);
+  EXPECT_NEAR(r.prev[0], 1.5 - 0.5, 1e-12);
+  EXPECT_NEAR(r.prev[1], 0.8 - 1.2, 1e-12);
 }
 
 // The grid intersection of a general face starts with this snapping at
