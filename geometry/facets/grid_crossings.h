@@ -44,9 +44,16 @@ inline int crossing_node(const grid_crossing& r) {
   return (-r.number) % 3 == 0 ? -r.number / 3 : (-r.number - 1) / 3;
 }
 
+// The snapping a boundary starts with: the facetting's own, or that of a
+// general face sent to CATIA V4 (the steps limited by
+// limit_snap_tolerances, then snap_boundary_to_grid) over a grid of curved
+// cells or of plane cells only.
+enum class boundary_snapping { facetting, general_curved, general_plane };
+
 // Snaps the boundary (u, v) `uv` (n points, loops by markers) in place and
 // records every meeting with the grid; the tolerances are reduced and
 // handed back.  0.
 int intersect_boundary_with_grid(const face_fsurf* face, double* uv, int n,
                                  const std::vector<int>& markers, double* utol, double* vtol,
-                                 grid_crossings& out);
+                                 grid_crossings& out,
+                                 boundary_snapping snapping = boundary_snapping::facetting);
