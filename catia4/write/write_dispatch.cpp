@@ -16,6 +16,7 @@
 #include "catia4/write/face_writer.h"
 #include "catia4/write/opensol_writer.h"
 #include "catia4/write/swept_surface_elements.h"
+#include "catia4/write/validation_props.h"
 #include "catia4/write/write_numbers.h"
 #include "catia4/write/view_ranges.h"
 #include "catia4/write/writer_state.h"
@@ -280,6 +281,7 @@ int wr_entities_catia(GCO_block_struct& block, int pass_kind, int usage_filter, 
         if (model) {
           result = wr_opensol_catia(block, i, element);
           if (result == 0 && element > 0) {
+            wr_validation_props_catia(block, i, element);
             slot.tg_id = map_catia_tgid(i, element);
             ++written;
           }

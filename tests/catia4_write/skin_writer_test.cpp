@@ -1,7 +1,7 @@
 // Open solids written as faces grouped into skins: the skin's data record
 // and entry, the open solid writer's shells, skins and out element, the
-// dispatch's count of a failed open solid, and round trips through the
-// model read in both model forms.
+// dispatch's count of a failed open solid, round trips through the model
+// read in both model forms, and the validation properties lines.
 #include "catia4/write/skin_writer.h"
 
 #include <cstdint>
@@ -15,6 +15,7 @@
 #include "catia4/read/colours_axes.h"
 #include "catia4/write/face_writer.h"
 #include "catia4/write/opensol_writer.h"
+#include "catia4/write/validation_props.h"
 #include "catia4/write/write_dispatch.h"
 #include "catia4/write/write_numbers.h"
 #include "catia4/write/writer_state.h"
@@ -512,6 +513,49 @@ TEST_F(Skin_writer_test, TheDispatchCountsAFailedOpenSolidAsAnError) {
     EXPECT_EQ(errors, invalid ? 1 : 0);
     EXPECT_EQ(b[built.solid].tg_id > 0, !invalid);
   }
+}
+
+TEST_F(Skin_writer_test, ValidationPropertiesLines) {
+  const double props[5] = {1000, 600, 5, 5.25, -0.125};
+  EXPECT_EQ(validation_props_line(props, "*SKI1   "), "1000 600 5 5.25 -0.125 *SKI1   \n");
+  EXPECT_EQ(validation_props_line(props, std::string(90, 'A')), "1000 600 5 5.25 -0.125 " + std::string(79, 'A') + "\n");
+  // No file for a model without an extension.
+  open_validation_props(temp_path("plain"), 1);
+  EXPECT_FALSE(validation_props_open());
+  open_validation_props(temp_path("x.dir/plain"), 1);
+  EXPECT_FALSE(validation_props_open());
+  open_validation_props(temp_path("model.model"), 25.4);
+  EXPECT_TRUE(validation_props_open());
+  EXPECT_EQ(validation_props_text(), "25.4 Units\n");
+}
+
+TEST_F(Skin_writer_test, EveryWrittenOpenSolidGetsItsPropertiesLine) {
+  Test_block b;
+  const Built first = build_open_solid(b, {{{1, 1, 1}}});
+  b.add_reals(first.solid, 80001, "MPROPS", {1000, 600, 5, 5.25, -0.125});
+  // One without mass properties, and one whose writer fails: no line.
+  const int surface = c4w::add_grid_surface(b);
+  const std::vector<c4w::Grid_face> bare = c4w::add_grid_faces(b, surface, strip(2.5, 3.5));
+  c4w::add_open_solid(b, {face_slots(bare)});
+  const std::vector<c4w::Grid_face> bad = c4w::add_grid_faces(b, surface, {c4w::box_face(0.5, 2, 1, 2.4)});
+  const int failing = c4w::add_open_solid(b, {{face_slots(bad)[0], face_slots(bad)[0]}});
+  b[face_slots(bad)[0]].he_id = -1;
+  b.add_reals(failing, 80001, "MPROPS", {1, 2, 3, 4, 5});
+  run_settings.catia4_writer.gvp = 1;
+  open_progress();
+  GCO_block_struct read{nullptr, 0, 0, 1};
+  const std::string path = temp_path("props.model");
+  c4rt::write_and_read(*b.block(), path, c4rt::Options{}, read);
+  free_gco_block(&read);
+  run_settings.catia4_writer.gvp = 0;
+  const std::string text = read_whole_file(temp_path("props.props"));
+  EXPECT_EQ(text, "1 Units\n1000 600 5 5.25 -0.125 *SKI1   \n");
+  EXPECT_NE(progress_text().find("Info: VALIDATION PROPERTIES PRINT *SKI1   \n"
+                                 "Info: Total volume      : 1000            mm**3\n"
+                                 "Info: Wetted Area       : 600             mm**2\n"
+                                 "Info: Centre of gravity : 5               5.25            -0.125          mm\n"),
+            std::string::npos)
+      << progress_text();
 }
 
 }  // namespace
