@@ -14,7 +14,9 @@
 #include "catia4/write/element_map.h"
 #include "catia4/write/entity_writers.h"
 #include "catia4/write/face_writer.h"
+#include "catia4/write/opensol_writer.h"
 #include "catia4/write/swept_surface_elements.h"
+#include "catia4/write/validation_props.h"
 #include "catia4/write/write_numbers.h"
 #include "catia4/write/view_ranges.h"
 #include "catia4/write/writer_state.h"
@@ -271,6 +273,21 @@ int wr_entities_catia(GCO_block_struct& block, int pass_kind, int usage_filter, 
         element = faces[0];
         break;
       }
+      case GCO_OPENSOL:
+        // Its faces and skins are recorded by its writer: the open solid
+        // takes the element it hands back and counts as written once; a
+        // failed one counts as an error alone.
+        word = "opensol";
+        if (model) {
+          result = wr_opensol_catia(block, i, element);
+          if (result == 0 && element > 0) {
+            wr_validation_props_catia(block, i, element);
+            slot.tg_id = map_catia_tgid(i, element);
+            ++written;
+          }
+          element = 0;
+        }
+        break;
       case GCO_FCETSOL:
         word = "solid";
         if (model) result = wr_fsolid_catia(block, i, element);

@@ -180,6 +180,10 @@ struct Catia4_writer_state {
   std::vector<unsigned char> curve_visibility_ranges;  // 32-byte entries
   int solid_mode = 0;
   int edge_curves_written = 0;  // face edge curve elements
+  // The sums of the centre points of the faces written since the skin or
+  // solid writer last cleared them (the place a skin's identifier is shown
+  // once divided by the face count).
+  double face_centre_sum[3] = {0, 0, 0};
 
   Os_output_file model_file{nullptr, 0};
   std::string model_path;
