@@ -17,6 +17,7 @@
 #include "platform/parasolid/kernel_measure.h"
 #include "platform/parasolid/kernel_session.h"
 #include "platform/parasolid/kernel_topology.h"
+#include "psbody/vertex_fixing.h"
 #include "runtime/core/run_state.h"
 #include "tests/psbody/psbody_fixture.h"
 #include "tests/psbody/psbody_helpers.h"
@@ -226,6 +227,75 @@ TEST_F(PrimitiveBodyTest, AHealedPerturbedCubeIsAcceptedByTheCheck) {
   EXPECT_EQ(progress_text().find("Solid mend unsuccessful"), std::string::npos) << progress_text();
   EXPECT_EQ(body_type(body), KERNEL_BODY_SOLID);
   EXPECT_NEAR(volume_of(body), 1e-6, 1e-10);
+}
+
+// The cube's corners lie 1e-4 off each of their three planes, but the
+// edges' lines are those of the unmoved cube: before the kernel sees the
+// solid, the vertex fixing moves each corner towards where its three
+// lines meet, to within 2.5e-5 of each plane, inside the kernel's
+// tolerance of exact vertices (1e-7 m).  So the kernel's check accepts
+// the perturbed cube even without heal.
+TEST_F(PrimitiveBodyTest, ThePerturbedCubesCornersGoOntoTheirLinesBeforeTheKernelEvenWithoutHeal) {
+  run_settings.parasolid.nocheck = 0;
+  run_settings.parasolid.pstolmodel = 0;
+  run_settings.parasolid.heal = 0;
+  const double size = 10;
+  {
+    Test_block block;
+    const Brep_fixture_ids ids = add_perturbed_cube_brep(block);
+    ASSERT_EQ(fix_vertices_for_ps(block.block(), ids.solid), 0);
+    for (int k = 0; k < 8; ++k) {
+      SCOPED_TRACE(k);
+      const auto* v = static_cast<const VERTEX*>(block[ids.vertices[static_cast<size_t>(k)]].entity);
+      const double corner[3] = {(k & 1) * size, (k >> 1 & 1) * size, (k >> 2 & 1) * size};
+      for (int i = 0; i < 3; ++i) EXPECT_NEAR(v->org[i], corner[i], 2.5e-5);
+    }
+  }
+  Test_block block;
+  const Brep_fixture_ids ids = add_perturbed_cube_brep(block);
+  int body = 0;
+  ASSERT_EQ(primitive_brep_to_ps_body(block.block(), ids.solid, &body), 0) << progress_text();
+  EXPECT_EQ(body_type(body), KERNEL_BODY_SOLID);
+  EXPECT_NEAR(volume_of(body), 1e-6, 1e-12);
+  EXPECT_EQ(progress_text().find("CHCKEN gives"), std::string::npos) << progress_text();
+}
+
+// The cube with its top face's plane lifted off the face's edges and
+// corners (which stay on the other faces): by 5e-5 the lift lies within
+// the kernel's tolerance of exact edges and vertices (1e-7 m) and the body
+// is accepted as it is; by 2e-4 the check finds the corners off the top
+// face's surface and, without heal, the body is refused; with heal it is
+// accepted.
+TEST_F(PrimitiveBodyTest, AFaceLiftedOffItsEdgesIsRefusedBeyondTheKernelToleranceUnlessHealed) {
+  run_settings.parasolid.nocheck = 0;
+  run_settings.parasolid.pstolmodel = 0;
+  struct Case {
+    double lift;
+    int heal, result;
+  } cases[] = {{5e-5, 0, 0}, {2e-4, 0, -1}, {2e-4, 1, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.lift) + (c.heal ? " healed" : ""));
+    open_progress();
+    run_settings.parasolid.heal = c.heal;
+    Test_block block;
+    const Brep_fixture_ids ids = add_cube_brep(block);
+    auto* top = static_cast<PLANE*>(block[ids.surfaces[1]].entity);
+    ASSERT_EQ(top->c, 1);
+    top->d -= c.lift;
+    top->org[2] += c.lift;
+    int body = 0;
+    EXPECT_EQ(primitive_brep_to_ps_body(block.block(), ids.solid, &body), c.result) << progress_text();
+    const std::string text = progress_text();
+    if (c.result != 0) {
+      EXPECT_EQ(body, 0);
+      EXPECT_NE(text.find("Vertex not on surface - face "), std::string::npos) << text;
+      EXPECT_NE(text.find("Solid mend unsuccessful"), std::string::npos) << text;
+      continue;
+    }
+    EXPECT_EQ(body_type(body), KERNEL_BODY_SOLID);
+    EXPECT_EQ(text.find("CHCKEN gives"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Unsuccessful result for healing process"), std::string::npos) << text;
+  }
 }
 
 // With fix_pdegen a face of a partly collapsed psurface is split before the
