@@ -223,4 +223,104 @@ TEST_F(EdgeFixesTest, APlaneCylinderEdgeOnAConicIsRecomputedAsAConic) {
   }
 }
 
+// Two bilinear psurfaces whose v-minimum sides (form 3) carry a sharp
+// edge from (0, 0, 0) to (3, 0, 0): the side of the short one runs to
+// x = 3, the long one's to x = 6.  The edge covers the whole short side and
+// half the long one, so the short psurface is the one to change, in either
+// order; of two equal sides the first surface is.
+TEST_F(EdgeFixesTest, TheFreePsurfaceIsTheOneWhoseSideTheEdgeCoversMore) {
+  Test_block b;
+  const double short_poles[16] = {0, 0, 0, 1, 3, 0, 0, 1, 0, 1, 0, 1, 3, 1, 0, 1};
+  const double long_poles[16] = {0, 0, 0, 1, 6, 0, 0, 1, 0, 0, 1, 1, 6, 0, 1, 1};
+  const int shorter = b.add(GCO_PSURFACE, create_psurface(PSURFACE_MODE_BSPLINE, short(1), short(1), short(2),
+                                                          short(2), short_poles, 0.0));
+  const int longer = b.add(GCO_PSURFACE, create_psurface(PSURFACE_MODE_BSPLINE, short(1), short(1), short(2),
+                                                         short(2), long_poles, 0.0));
+  const int twin = b.add(GCO_PSURFACE, create_psurface(PSURFACE_MODE_BSPLINE, short(1), short(1), short(2),
+                                                       short(2), short_poles, 0.0));
+  const int curve = b.add(GCO_STRING, create_string(STRING_ITEM_LINE, 0.0, 0.0, 0.0, 3.0, 0.0, 0.0, STRING_ITEM_END));
+  const int faces[2] = {-1, -1};
+  const int verts[2] = {curve + 2, curve + 3};
+  const int edge = b.add(GCO_EDGE, create_edge(CREATE_EDGE_FULL, curve, 0, faces, verts));
+  const double p0[3] = {0, 0, 0}, p1[3] = {3, 0, 0};
+  b.add(GCO_VERTEX, create_vertex(CREATE_VERTEX_FULL, p0, 0, 1, &edge));
+  b.add(GCO_VERTEX, create_vertex(CREATE_VERTEX_FULL, p1, 0, 1, &edge));
+  struct Case {
+    int first, second, free;
+  } cases[] = {{shorter, longer, shorter}, {longer, shorter, shorter}, {twin, shorter, twin}, {shorter, twin, shorter}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.first) + " " + std::to_string(c.second));
+    EDGE_CHECK_REC e{};
+    e.edge_id = edge;
+    e.surface1 = c.first;
+    e.surface2 = c.second;
+    e.form1 = e.form2 = 3;
+    e.type = EDGE_SHARP;
+    int free = c.first, reference = c.second;
+    choose_free_psurface(b.block(), e, &free, &reference, 1e-8);
+    EXPECT_EQ(free, c.free);
+    EXPECT_EQ(reference, c.free == c.first ? c.second : c.first);
+    // The edge's triple names the same free surface.
+    const std::vector<Edge_surface_triple> triples = pair_edge_surfaces(b.block(), 1, &e);
+    EXPECT_EQ(triples[0].free_surface, c.free);
+    EXPECT_EQ(triples[0].reference[0], reference);
+  }
+}
+
+// A tangent edge between the plane x = 2 and a cylinder of radius 2 about
+// z, along the cylinder's ruling at angle 0 (a constant-parameter line
+// inside its box), whose string ends 1e-3 beside its end vertex.  Its
+// fix (cutting the surface at the line) fails, as the edge has no face to
+// measure the box by, and the string's ends are attached to the vertices:
+// when the edge's only fault was the vertex off its curve, the edge
+// succeeds; when its curve was also off a surface, it fails.
+TEST_F(EdgeFixesTest, AnEdgeWhoseOnlyFaultIsAVertexOffItsCurveSucceedsThoughItsFixFails) {
+  const double y = 1e-5;
+  for (double d : {0.0, 1e-3}) {
+    SCOPED_TRACE(d);
+    open_progress();
+    Test_block b;
+    const int wall = b.add(GCO_PLANE, plane({1, 0, 0}, {0, 1, 0}, -2));
+    SREVOLUTION* srev = nullptr;
+    {
+      const double c[3] = {0, 0, 0}, x[3] = {1, 0, 0}, z[3] = {0, 0, 1};
+      CYLINDER* cyl = create_cylinder(3000, 2.0, c, x, z);
+      ASSERT_EQ(cylinder_to_srev(cyl, &srev), 0);
+      free_cylinder(&cyl);
+    }
+    const int side = b.add(GCO_SREVOLUTION, srev);
+    const int curve = b.add(GCO_STRING, create_string(STRING_ITEM_LINE, 2.0, 0.0, 0.0, 2.0, 0.0, 5.0, STRING_ITEM_END));
+    const int faces[2] = {-1, -1};
+    const int verts[2] = {curve + 2, curve + 3};
+    const int edge = b.add(GCO_EDGE, create_edge(CREATE_EDGE_FULL, curve, 0, faces, verts));
+    const double p0[3] = {2, 0, 0}, p1[3] = {2, 1e-3, 5};
+    const int v0 = b.add(GCO_VERTEX, create_vertex(CREATE_VERTEX_FULL, p0, 0, 1, &edge));
+    const int v1 = b.add(GCO_VERTEX, create_vertex(CREATE_VERTEX_FULL, p1, 0, 1, &edge));
+    for (VERTEX_CHECK_REC& v : vertices_) free_vertex_check_rec(&v);
+    vertices_.assign(2, VERTEX_CHECK_REC{});
+    for (int k = 0; k < 2; ++k) {
+      VERTEX_CHECK_REC& v = vertices_[static_cast<std::size_t>(k)];
+      v.vertex_id = k == 0 ? v0 : v1;
+      ASSERT_EQ(alloc_vertex_check_rec(&v, 2, 1), 0);
+      v.surfaces[0] = wall;
+      v.surfaces[1] = side;
+      v.edges[0] = 0;
+    }
+    EDGE_CHECK_REC e{};
+    e.edge_id = edge;
+    e.start_vertex = 0;
+    e.end_vertex = 1;
+    e.surface1 = wall;
+    e.surface2 = side;
+    e.type = EDGE_TANGENT;
+    e.form2 = FORM_U_ISO;
+    e.distance1 = e.distance2 = d;
+    EXPECT_EQ(fix_solid_edges(b.block(), y, 1, vertices_.data(), &e), d > 0 ? -1 : 0);
+    EXPECT_NE(progress_text().find("fix_edge_type0_tsur edge gco_id "), std::string::npos) << progress_text();
+    double ends[6];
+    ASSERT_EQ(eval_gco_curve_ends(b.block(), curve, ends), 0);
+    EXPECT_NEAR(ends[4], 1e-3, 1e-12);
+  }
+}
+
 }  // namespace
