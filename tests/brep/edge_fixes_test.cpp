@@ -17,7 +17,9 @@
 #include "geometry/brep/analytic_conversions.h"
 #include "geometry/eval/curve_eval.h"
 #include "runtime/core/progress.h"
+#include "tests/brep/shared_edge_fixture.h"
 #include "tests/support/block_builder.h"
+#include "tests/support/brep/heal_fixtures.h"
 #include "tests/support/test_env.h"
 
 namespace {
@@ -320,6 +322,48 @@ TEST_F(EdgeFixesTest, AnEdgeWhoseOnlyFaultIsAVertexOffItsCurveSucceedsThoughItsF
     double ends[6];
     ASSERT_EQ(eval_gco_curve_ends(b.block(), curve, ends), 0);
     EXPECT_NEAR(ends[4], 1e-3, 1e-12);
+  }
+}
+
+class PsurfaceEdgeFixesTest : public Shared_edge_test {};
+
+// The shared edge of a psurface whose side misses its neighbour by 0.004,
+// fixed as each edge type: in every case the psurface is the surface that
+// changes (its side refitted to a plane, projected onto it, or refitted to
+// a cylinder) and the edge ends on a pcurve on the neighbour.
+TEST_F(PsurfaceEdgeFixesTest, APsurfaceSideIsFittedToItsNeighbourWhateverTheEdgeType) {
+  const double y = 1e-5, miss = 0.004;
+  struct Case {
+    const char* name;
+    bool cylinder;
+    int type;
+  } cases[] = {
+      {"sharp, beside a plane", false, EDGE_SHARP},
+      {"mixed, beside a plane", false, EDGE_MIXED},
+      {"tangent, beside a plane", false, EDGE_TANGENT},
+      {"sharp, beside a cylinder", true, EDGE_SHARP},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Test_block block;
+    const Brep_fixture_ids ids =
+        c.cylinder ? add_psurface_beside_cylinder(block, miss) : add_psurface_beside_plane(block, miss);
+    EDGE_CHECK_REC e = c.cylinder ? shared_edge(ids, 1, 3) : shared_edge(ids, 1, 2);
+    e.type = c.type;
+    e.form1 = c.cylinder ? FORM_U_MIN : FORM_V_MIN;
+    e.distance1 = 0;
+    e.distance2 = miss;
+    e.gap = miss;
+    EXPECT_EQ(fix_solid_edges(block.block(), y, 1, vertices_.data(), &e), 0) << progress_text();
+    ASSERT_EQ(block[ids.curves[0]].header->entity_type, GCO_PCURVE);
+    double worst = 0;
+    for (int i = 0; i <= 20; ++i) {
+      const double t = i / 20.0;
+      double p[3];
+      ASSERT_EQ(eval_gco_curve(block.block(), ids.curves[0], 1, &t, 1, p), 0);
+      worst = std::max(worst, c.cylinder ? std::fabs(std::hypot(p[0], p[1]) - 2) : std::fabs(p[1]));
+    }
+    EXPECT_LE(worst, y);
   }
 }
 
