@@ -193,7 +193,7 @@ TEST_F(CheckTest, EachSeededFaultGivesItsToken) {
 // edges) by d: beyond the corners' tolerance the face has a vertex off its
 // surface; within it the cube is clean.
 TEST_F(CheckTest, AFaceWhosePlaneMissesItsCornersHasAVertexOffItsSurface) {
-  for (double d : {3e-7, 0.5e-7}) {
+  for (double d : {3e-8, 0.5e-8}) {
     SCOPED_TRACE(d);
     kernel_session_start(KERNEL_STANDALONE);
     const kb::Made cube = kb::cube(0.1);

@@ -225,14 +225,14 @@ TEST_F(One_piece_catia4_test, AVolumeWithASliverFaceBecomesOneSolidAfterTheSmall
   EXPECT_EQ(progress_text().find("Solid mend unsuccessful"), std::string::npos) << progress_text();
 }
 
-// A cube volume whose top face lies on a plane 2e-4 above its edges and
-// corners (the lines and corners of the side faces), twice the kernel's
-// tolerance of exact edges and vertices (1e-7 m): without "heal" the
+// A cube volume whose top face lies on a plane 1e-4 above its edges and
+// corners (the lines and corners of the side faces), beyond the kernel's
+// tolerance of exact edges and vertices (1e-8 m): without "heal" the
 // checker finds the corners off the top face's surface and the body is
 // refused; with it the top edges and corners are brought onto all their
 // faces (up onto the top face) and the checker accepts the solid.
 TEST_F(One_piece_catia4_test, AVolumeWithAFaceShiftedOffItsEdgesIsCheckedCleanOnlyWhenHealed) {
-  const double lift = 2e-4;
+  const double lift = 1e-4;
   c4test::Model_builder m;
   c4test::Volume_builder v(m);
   v.add_volume(add_prism(v.faces(), {{0, 0}, {10, 0}, {10, 10}, {0, 10}}, 10, lift));

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 #include <string>
@@ -229,41 +230,54 @@ TEST_F(PrimitiveBodyTest, AHealedPerturbedCubeIsAcceptedByTheCheck) {
   EXPECT_NEAR(volume_of(body), 1e-6, 1e-10);
 }
 
-// The cube's corners lie 1e-4 off each of their three planes, but the
-// edges' lines are those of the unmoved cube: before the kernel sees the
-// solid, the vertex fixing moves each corner towards where its three
-// lines meet, to within 2.5e-5 of each plane, inside the kernel's
-// tolerance of exact vertices (1e-7 m).  So the kernel's check accepts
-// the perturbed cube even without heal.
-TEST_F(PrimitiveBodyTest, ThePerturbedCubesCornersGoOntoTheirLinesBeforeTheKernelEvenWithoutHeal) {
-  run_settings.parasolid.nocheck = 0;
+// The fault tokens CHCKEN finds in the body ({-1} when it fails).
+std::vector<int> check_tokens(int body) {
+  const int none = 0;
+  int tokens = 0, entities = 0, positions = 0, count = 0, ifail = 0;
+  CHCKEN(&body, &none, nullptr, &tokens, &entities, &positions, &count, &ifail);
+  if (ifail != 0) return {-1};
+  std::vector<int> found(static_cast<size_t>(count));
+  const int first = 1;
+  if (count > 0) GTINLI(&tokens, &first, &count, found.data(), &ifail);
+  return ifail == 0 ? found : std::vector<int>{-1};
+}
+
+// The perturbed cube without heal: the vertex fixing before the kernel
+// takes its corners in towards where their (unmoved) lines meet, but not
+// onto their planes, and the check finds them off their curves and
+// surfaces; the body is refused.
+TEST_F(PrimitiveBodyTest, WithoutHealThePerturbedCubeFailsTheCheck) {
   run_settings.parasolid.pstolmodel = 0;
   run_settings.parasolid.heal = 0;
-  const double size = 10;
   {
+    run_settings.parasolid.nocheck = 1;
     Test_block block;
     const Brep_fixture_ids ids = add_perturbed_cube_brep(block);
-    ASSERT_EQ(fix_vertices_for_ps(block.block(), ids.solid), 0);
-    for (int k = 0; k < 8; ++k) {
-      SCOPED_TRACE(k);
-      const auto* v = static_cast<const VERTEX*>(block[ids.vertices[static_cast<size_t>(k)]].entity);
-      const double corner[3] = {(k & 1) * size, (k >> 1 & 1) * size, (k >> 2 & 1) * size};
-      for (int i = 0; i < 3; ++i) EXPECT_NEAR(v->org[i], corner[i], 2.5e-5);
-    }
+    int body = 0;
+    ASSERT_EQ(primitive_brep_to_ps_body(block.block(), ids.solid, &body), 0) << progress_text();
+    const std::vector<int> tokens = check_tokens(body);
+    ASSERT_FALSE(tokens.empty());
+    EXPECT_TRUE(std::find(tokens.begin(), tokens.end(), KERNEL_FAULT_VERTEX_NOT_ON_SURFACE) != tokens.end() ||
+                std::find(tokens.begin(), tokens.end(), KERNEL_FAULT_VERTEX_NOT_ON_CURVE) != tokens.end());
+    int ifail = 0;
+    DELENT(&body, &ifail);
+    ASSERT_EQ(ifail, 0);
   }
+  open_progress();
+  run_settings.parasolid.nocheck = 0;
   Test_block block;
   const Brep_fixture_ids ids = add_perturbed_cube_brep(block);
   int body = 0;
-  ASSERT_EQ(primitive_brep_to_ps_body(block.block(), ids.solid, &body), 0) << progress_text();
-  EXPECT_EQ(body_type(body), KERNEL_BODY_SOLID);
-  EXPECT_NEAR(volume_of(body), 1e-6, 1e-12);
-  EXPECT_EQ(progress_text().find("CHCKEN gives"), std::string::npos) << progress_text();
+  EXPECT_EQ(primitive_brep_to_ps_body(block.block(), ids.solid, &body), -1) << progress_text();
+  EXPECT_EQ(body, 0);
+  EXPECT_NE(progress_text().find("Solid mend unsuccessful"), std::string::npos) << progress_text();
+  EXPECT_EQ(live_bodies(), 0);
 }
 
 // The cube with its top face's plane lifted off the face's edges and
-// corners (which stay on the other faces): by 5e-5 the lift lies within
-// the kernel's tolerance of exact edges and vertices (1e-7 m) and the body
-// is accepted as it is; by 2e-4 the check finds the corners off the top
+// corners (which stay on the other faces): by 5e-6 the lift lies within
+// the kernel's tolerance of exact edges and vertices (1e-8 m) and the body
+// is accepted as it is; by 1e-4 the check finds the corners off the top
 // face's surface and, without heal, the body is refused; with heal it is
 // accepted.
 TEST_F(PrimitiveBodyTest, AFaceLiftedOffItsEdgesIsRefusedBeyondTheKernelToleranceUnlessHealed) {
@@ -272,7 +286,7 @@ TEST_F(PrimitiveBodyTest, AFaceLiftedOffItsEdgesIsRefusedBeyondTheKernelToleranc
   struct Case {
     double lift;
     int heal, result;
-  } cases[] = {{5e-5, 0, 0}, {2e-4, 0, -1}, {2e-4, 1, 0}};
+  } cases[] = {{5e-6, 0, 0}, {1e-4, 0, -1}, {1e-4, 1, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.lift) + (c.heal ? " healed" : ""));
     open_progress();
