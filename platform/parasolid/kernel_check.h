@@ -18,7 +18,8 @@
 //   shell faces that do not close or agree                  13816  face
 //   a vertex off its edge's curve (beyond its tolerances)    13818  edge
 //   two vertices of the body within their tolerances         13821  edge or vertex
-//   a vertex off a face's surface                            13822  face
+//   a vertex off a face's surface (beyond the tolerances of  13822  face
+//   the vertex and of its edges in the face)
 //   an edge off a face's surface                             13823  face
 //   a degenerate edge at a surface's singularity is wrong    13825  face
 //   loops of a face that cross, nest wrongly, turn wrongly   13826  face
@@ -27,8 +28,9 @@
 //
 // A B-curve or B-surface that is not G1 at an interior knot is invalid
 // geometry (13808).  Each token is reported once per entity; the crossing
-// or inconsistent loops of faces next to a vertex off its curves are
-// reported as that vertex's fault (13818) alone.  When the analyzer
+// or inconsistent loops of faces next to a vertex off its curves, and
+// their vertices off the face's surface, are reported as that vertex's
+// fault (13818) alone.  When the analyzer
 // throws, the fault is 13829 on the body (the test-only fault table's
 // routine "CHCKEN analyzer" makes it throw).
 //

@@ -299,6 +299,36 @@ void own_tests(const Kernel_shape& c, const Kernel_body_parts& parts, Findings& 
       if (gap > allowed) out.add(KERNEL_FAULT_VERTEX_NOT_ON_CURVE, edge, kernel_vertex_gp(v[k]));
     }
   }
+  // Vertices off the surfaces of their faces beyond the largest tolerance
+  // of the vertex and of its edges in the face.
+  for (int face : parts.faces) {
+    const int surface = store_find(s, face)->properties[KF_SURFACE].ints[0];
+    if (surface == 0 || c.backs.count(face)) continue;
+    std::map<int, double> allowed;  // the face's vertices
+    for (int loop : store_find(s, face)->properties[KF_LOOPS].ints) {
+      const Store_object* l = store_find(s, loop);
+      if (const int v = l->properties[KL_VERTEX].ints[0]; v != 0)
+        allowed.emplace(v, kernel_tolerance_of(*store_find(s, v)));
+      for (int fin : l->properties[KL_FINS].ints) {
+        const int edge = store_find(s, fin)->properties[KN_EDGE].ints[0];
+        const double edge_tolerance = edge != 0 ? kernel_tolerance_of(*store_find(s, edge)) : 0;
+        for (int v : {kernel_fin_start(s, fin), kernel_fin_end(s, fin)}) {
+          if (v == 0) continue;
+          const auto at = allowed.emplace(v, kernel_tolerance_of(*store_find(s, v))).first;
+          at->second = std::max(at->second, edge_tolerance);
+        }
+      }
+    }
+    for (const auto& [vertex, tolerance] : allowed) {
+      const gp_Pnt p = kernel_vertex_gp(vertex);
+      const double point[3] = {p.X(), p.Y(), p.Z()};
+      double u = 0, v = 0, distance = 0;
+      if (occt_surface_parameters(s, surface, point, &u, &v, &distance) == 0 && distance > tolerance) {
+        out.add(KERNEL_FAULT_VERTEX_NOT_ON_SURFACE, face, p);
+        break;
+      }
+    }
+  }
   // Vertices that touch: closer than their tolerances together.
   std::vector<std::pair<double, int>> by_x;
   double widest = 0;
@@ -346,9 +376,10 @@ Store_property int_items(std::vector<int> values) {
   return p;
 }
 
-// A vertex off its edges' curves also pulls its loops apart: the crossing
-// and inconsistent loops the analyzer then finds in the faces of such an
-// edge are that fault, not faults of their own.
+// A vertex off its edges' curves also pulls its loops apart and off their
+// surfaces: the crossing and inconsistent loops the analyzer then finds in
+// the faces of such an edge, and their vertices off the face's surface,
+// are that fault, not faults of their own.
 void drop_consequences(Findings& found) {
   std::set<int> faces;
   for (const Fault& f : found.faults) {
@@ -360,7 +391,8 @@ void drop_consequences(Findings& found) {
   }
   std::vector<Fault> kept;
   for (const Fault& f : found.faults)
-    if (!((f.token == KERNEL_FAULT_FACE_SELF_INTERSECTS || f.token == KERNEL_FAULT_LOOPS_INCONSISTENT) &&
+    if (!((f.token == KERNEL_FAULT_FACE_SELF_INTERSECTS || f.token == KERNEL_FAULT_LOOPS_INCONSISTENT ||
+           f.token == KERNEL_FAULT_VERTEX_NOT_ON_SURFACE) &&
           faces.count(f.entity)))
       kept.push_back(f);
   found.faults = std::move(kept);

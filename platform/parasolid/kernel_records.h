@@ -49,7 +49,9 @@ constexpr double KERNEL_ANGULAR_RESOLUTION = 1e-11;
 constexpr double KERNEL_UNIT_TOLERANCE = 1e-9;   // unit and square directions in records
 constexpr double KERNEL_ON_GEOMETRY = 1e-6;      // metres: a point on a curve
 constexpr double KERNEL_TWO_PI = 6.283185307179586;
-constexpr double KERNEL_EXACT_TOLERANCE = 1e-7;  // metres: the tolerance of an edge or vertex without its own
+// metres: the tolerance of an edge or vertex without its own, the kernel's
+// linear resolution
+constexpr double KERNEL_EXACT_TOLERANCE = KERNEL_RESOLUTION;
 constexpr int KERNEL_MAX_ORDER = 26;
 constexpr int KERNEL_NAME_MAX = 255;
 constexpr int KERNEL_MARK_INTERFACE = 1;

@@ -7,12 +7,15 @@
 #include <TopoDS_Shape.hxx>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "platform/parasolid/kernel_check.h"
+#include "platform/parasolid/kernel_enquiry.h"
+#include "platform/parasolid/kernel_records.h"
 #include "platform/parasolid/kernel_topology.h"
 #include "tests/parasolid/kernel_fixture.h"
 #include "tests/support/kernel/kernel_bodies.h"
@@ -183,6 +186,46 @@ TEST_F(CheckTest, EachSeededFaultGivesItsToken) {
     s.mend(made);
     const kb::Check mended = kb::check(made.body);
     EXPECT_TRUE(mended.error.empty() && mended.tokens.empty()) << describe(mended);
+  }
+}
+
+// The cube with its first face's plane moved off the face's corners (and
+// edges) by d: beyond the corners' tolerance the face has a vertex off its
+// surface; within it the cube is clean.
+TEST_F(CheckTest, AFaceWhosePlaneMissesItsCornersHasAVertexOffItsSurface) {
+  for (double d : {3e-8, 0.5e-8}) {
+    SCOPED_TRACE(d);
+    kernel_session_start(KERNEL_STANDALONE);
+    const kb::Made cube = kb::cube(0.1);
+    ASSERT_TRUE(cube.ok()) << cube.error;
+    // The face's plane: its normal from three of its points.
+    kt::Vec p[3];
+    const double uv[3][2] = {{0, 0}, {1, 0}, {0, 1}};
+    int ifail = -1;
+    for (int k = 0; k < 3; ++k) {
+      ENPOPS(&cube.surfaces[0], &uv[k][0], &uv[k][1], p[k].data(), &ifail);
+      ASSERT_EQ(ifail, 0);
+    }
+    const kt::Vec a{p[1][0] - p[0][0], p[1][1] - p[0][1], p[1][2] - p[0][2]};
+    const kt::Vec b{p[2][0] - p[0][0], p[2][1] - p[0][1], p[2][2] - p[0][2]};
+    kt::Vec n{a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+    const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    for (double& x : n) x /= length;
+    const int moved = kt::plane({p[0][0] + d * n[0], p[0][1] + d * n[1], p[0][2] + d * n[2]}, n);
+    DETGEO(&cube.faces[0], &ifail);
+    ASSERT_EQ(ifail, 0);
+    const int sense = 1;
+    ATTGEO(&cube.faces[0], &moved, &sense, &ifail);
+    ASSERT_EQ(ifail, 0);
+    const kb::Check check = kb::check(cube.body);
+    ASSERT_TRUE(check.error.empty()) << check.error;
+    const auto at = std::find(check.tokens.begin(), check.tokens.end(), KERNEL_FAULT_VERTEX_NOT_ON_SURFACE);
+    if (d < KERNEL_EXACT_TOLERANCE) {
+      EXPECT_TRUE(check.tokens.empty()) << describe(check);
+      continue;
+    }
+    ASSERT_NE(at, check.tokens.end()) << describe(check);
+    EXPECT_EQ(check.entities[static_cast<std::size_t>(at - check.tokens.begin())], cube.faces[0]) << describe(check);
   }
 }
 

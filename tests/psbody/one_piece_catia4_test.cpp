@@ -6,6 +6,7 @@
 // listed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <filesystem>
@@ -43,12 +44,22 @@ double volume_of(int body) {
   return ifail == 0 ? v : 0;
 }
 
-// The number of faults CHCKEN finds in the body (-1 when it fails).
-int check_faults(int body) {
+// The fault tokens CHCKEN finds in the body ({-1} when it fails).
+std::vector<int> check_tokens(int body) {
   const int none = 0;
   int tokens = 0, entities = 0, positions = 0, count = 0, ifail = 0;
   CHCKEN(&body, &none, nullptr, &tokens, &entities, &positions, &count, &ifail);
-  return ifail == 0 ? count : -1;
+  if (ifail != 0) return {-1};
+  std::vector<int> found(static_cast<size_t>(count));
+  const int first = 1;
+  if (count > 0) GTINLI(&tokens, &first, &count, found.data(), &ifail);
+  return ifail == 0 ? found : std::vector<int>{-1};
+}
+
+// The number of faults CHCKEN finds in the body (-1 when it fails).
+int check_faults(int body) {
+  const std::vector<int> found = check_tokens(body);
+  return found == std::vector<int>{-1} ? -1 : static_cast<int>(found.size());
 }
 
 int body_type(int body) {
@@ -212,6 +223,53 @@ TEST_F(One_piece_catia4_test, AVolumeWithASliverFaceBecomesOneSolidAfterTheSmall
   EXPECT_NE(report, "");
   expect_golden_file(std::string(GCV_TEST_DATA_DIR) + "/psbody/one_piece_small_features.txt", report);
   EXPECT_EQ(progress_text().find("Solid mend unsuccessful"), std::string::npos) << progress_text();
+}
+
+// A cube volume whose top face lies on a plane 1e-4 above its edges and
+// corners (the lines and corners of the side faces), beyond the kernel's
+// tolerance of exact edges and vertices (1e-8 m): without "heal" the
+// checker finds the corners off the top face's surface and the body is
+// refused; with it the top edges and corners are brought onto all their
+// faces (up onto the top face) and the checker accepts the solid.
+TEST_F(One_piece_catia4_test, AVolumeWithAFaceShiftedOffItsEdgesIsCheckedCleanOnlyWhenHealed) {
+  const double lift = 1e-4;
+  c4test::Model_builder m;
+  c4test::Volume_builder v(m);
+  v.add_volume(add_prism(v.faces(), {{0, 0}, {10, 0}, {10, 10}, {0, 10}}, 10, lift));
+  GCO_block_struct& block = blocks_[0];
+  ASSERT_EQ(read(m, "model/shifted_face.model", block), 0) << progress_text();
+  const std::vector<int> solids = solids_of(block);
+  ASSERT_EQ(solids.size(), 1u) << progress_text();
+  run_settings.parasolid.pstolmodel = 0;
+  const double scale = run_settings.scale;
+  for (int heal : {0, 1}) {
+    SCOPED_TRACE(heal);
+    run_settings.parasolid.heal = heal;
+    // Made without the builder's check, then checked here.
+    open_progress();
+    run_settings.parasolid.nocheck = 1;
+    int body = 0;
+    ASSERT_EQ(primitive_brep_to_ps_body(&block, solids[0], &body), 0) << progress_text();
+    const std::vector<int> tokens = check_tokens(body);
+    if (heal) {
+      EXPECT_TRUE(tokens.empty()) << tokens.size();
+      EXPECT_EQ(body_type(body), KERNEL_BODY_SOLID);
+      // The top edges and corners go up onto the top face.
+      EXPECT_NEAR(volume_of(body) * scale * scale * scale, 100 * (10 + lift), 1e-6 * 1000);
+    } else {
+      ASSERT_FALSE(tokens.empty());
+      for (int t : tokens) EXPECT_TRUE(t == KERNEL_FAULT_VERTEX_NOT_ON_SURFACE || t == KERNEL_FAULT_EDGE_NOT_ON_SURFACE) << t;
+      EXPECT_NE(std::find(tokens.begin(), tokens.end(), KERNEL_FAULT_VERTEX_NOT_ON_SURFACE), tokens.end());
+    }
+    // Made with the builder's check: kept only when healed.
+    open_progress();
+    run_settings.parasolid.nocheck = 0;
+    body = 0;
+    EXPECT_EQ(primitive_brep_to_ps_body(&block, solids[0], &body), heal ? 0 : -1) << progress_text();
+    EXPECT_EQ(body != 0, heal == 1);
+    EXPECT_EQ(progress_text().find("Solid mend unsuccessful") == std::string::npos, heal == 1) << progress_text();
+    EXPECT_EQ(progress_text().find("Unsuccessful result for healing process"), std::string::npos) << progress_text();
+  }
 }
 
 }  // namespace

@@ -81,6 +81,38 @@ TEST_F(OpenSolidTopologyTest, ASquareSheetIsOneSheetBodyOfOneFace) {
   EXPECT_FALSE(holds(text, "Error in Parasolids write")) << text;
 }
 
+// The square sheet with a corner 1e-4 above its plane and its edges'
+// lines (which stay through the unmoved corner): without "heal" the check
+// finds the corner off the face and no body is kept; with it the corner
+// comes back onto the plane and the lines, and the sheet stands, checked.
+// The healing works on a copy: the caller's corner stays where it was.
+TEST_F(OpenSolidTopologyTest, ASheetWithACornerOffItsPlaneStandsOnlyWhenHealed) {
+  run_settings.parasolid.pstolmodel = 0;
+  for (int heal : {0, 1}) {
+    SCOPED_TRACE(heal);
+    open_progress();
+    run_settings.parasolid.heal = heal;
+    Test_block block;
+    const Brep_fixture_ids ids = add_square_sheet(block);
+    auto* corner = static_cast<VERTEX*>(block[ids.vertices[2]].entity);
+    corner->org[2] += 1e-4;
+    int body = 0;
+    EXPECT_EQ(create_open_solid_topol_ps(block.block(), ids.solid, &body), heal ? 0 : -1) << progress_text();
+    const std::string text = progress_text();
+    EXPECT_EQ(holds(text, "Vertex not on curve - edge tag "), heal == 0) << text;
+    EXPECT_FALSE(holds(text, "Unsuccessful result for healing process")) << text;
+    EXPECT_EQ(corner->org[2], 1e-4);
+    if (heal == 0) {
+      EXPECT_EQ(body, 0);
+      EXPECT_EQ(live_bodies(), 0);
+      continue;
+    }
+    EXPECT_EQ(body_type(body), KERNEL_BODY_SHEET);
+    EXPECT_EQ(count_of(body, KERNEL_CLASS_VERTEX), 4);
+    EXPECT_EQ(live_bodies(), 1);
+  }
+}
+
 // With VX_PS_MEND a faulty body is mended and checked again: clean, it is
 // kept and traced as made; still faulty, it is deleted with everything the
 // build made, even when the report would accept what the second check

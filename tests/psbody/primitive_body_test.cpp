@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 #include <string>
@@ -17,6 +18,7 @@
 #include "platform/parasolid/kernel_measure.h"
 #include "platform/parasolid/kernel_session.h"
 #include "platform/parasolid/kernel_topology.h"
+#include "psbody/vertex_fixing.h"
 #include "runtime/core/run_state.h"
 #include "tests/psbody/psbody_fixture.h"
 #include "tests/psbody/psbody_helpers.h"
@@ -226,6 +228,88 @@ TEST_F(PrimitiveBodyTest, AHealedPerturbedCubeIsAcceptedByTheCheck) {
   EXPECT_EQ(progress_text().find("Solid mend unsuccessful"), std::string::npos) << progress_text();
   EXPECT_EQ(body_type(body), KERNEL_BODY_SOLID);
   EXPECT_NEAR(volume_of(body), 1e-6, 1e-10);
+}
+
+// The fault tokens CHCKEN finds in the body ({-1} when it fails).
+std::vector<int> check_tokens(int body) {
+  const int none = 0;
+  int tokens = 0, entities = 0, positions = 0, count = 0, ifail = 0;
+  CHCKEN(&body, &none, nullptr, &tokens, &entities, &positions, &count, &ifail);
+  if (ifail != 0) return {-1};
+  std::vector<int> found(static_cast<size_t>(count));
+  const int first = 1;
+  if (count > 0) GTINLI(&tokens, &first, &count, found.data(), &ifail);
+  return ifail == 0 ? found : std::vector<int>{-1};
+}
+
+// The perturbed cube without heal: the vertex fixing before the kernel
+// takes its corners in towards where their (unmoved) lines meet, but not
+// onto their planes, and the check finds them off their curves and
+// surfaces; the body is refused.
+TEST_F(PrimitiveBodyTest, WithoutHealThePerturbedCubeFailsTheCheck) {
+  run_settings.parasolid.pstolmodel = 0;
+  run_settings.parasolid.heal = 0;
+  {
+    run_settings.parasolid.nocheck = 1;
+    Test_block block;
+    const Brep_fixture_ids ids = add_perturbed_cube_brep(block);
+    int body = 0;
+    ASSERT_EQ(primitive_brep_to_ps_body(block.block(), ids.solid, &body), 0) << progress_text();
+    const std::vector<int> tokens = check_tokens(body);
+    ASSERT_FALSE(tokens.empty());
+    EXPECT_TRUE(std::find(tokens.begin(), tokens.end(), KERNEL_FAULT_VERTEX_NOT_ON_SURFACE) != tokens.end() ||
+                std::find(tokens.begin(), tokens.end(), KERNEL_FAULT_VERTEX_NOT_ON_CURVE) != tokens.end());
+    int ifail = 0;
+    DELENT(&body, &ifail);
+    ASSERT_EQ(ifail, 0);
+  }
+  open_progress();
+  run_settings.parasolid.nocheck = 0;
+  Test_block block;
+  const Brep_fixture_ids ids = add_perturbed_cube_brep(block);
+  int body = 0;
+  EXPECT_EQ(primitive_brep_to_ps_body(block.block(), ids.solid, &body), -1) << progress_text();
+  EXPECT_EQ(body, 0);
+  EXPECT_NE(progress_text().find("Solid mend unsuccessful"), std::string::npos) << progress_text();
+  EXPECT_EQ(live_bodies(), 0);
+}
+
+// The cube with its top face's plane lifted off the face's edges and
+// corners (which stay on the other faces): by 5e-6 the lift lies within
+// the kernel's tolerance of exact edges and vertices (1e-8 m) and the body
+// is accepted as it is; by 1e-4 the check finds the corners off the top
+// face's surface and, without heal, the body is refused; with heal it is
+// accepted.
+TEST_F(PrimitiveBodyTest, AFaceLiftedOffItsEdgesIsRefusedBeyondTheKernelToleranceUnlessHealed) {
+  run_settings.parasolid.nocheck = 0;
+  run_settings.parasolid.pstolmodel = 0;
+  struct Case {
+    double lift;
+    int heal, result;
+  } cases[] = {{5e-6, 0, 0}, {1e-4, 0, -1}, {1e-4, 1, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.lift) + (c.heal ? " healed" : ""));
+    open_progress();
+    run_settings.parasolid.heal = c.heal;
+    Test_block block;
+    const Brep_fixture_ids ids = add_cube_brep(block);
+    auto* top = static_cast<PLANE*>(block[ids.surfaces[1]].entity);
+    ASSERT_EQ(top->c, 1);
+    top->d -= c.lift;
+    top->org[2] += c.lift;
+    int body = 0;
+    EXPECT_EQ(primitive_brep_to_ps_body(block.block(), ids.solid, &body), c.result) << progress_text();
+    const std::string text = progress_text();
+    if (c.result != 0) {
+      EXPECT_EQ(body, 0);
+      EXPECT_NE(text.find("Vertex not on surface - face "), std::string::npos) << text;
+      EXPECT_NE(text.find("Solid mend unsuccessful"), std::string::npos) << text;
+      continue;
+    }
+    EXPECT_EQ(body_type(body), KERNEL_BODY_SOLID);
+    EXPECT_EQ(text.find("CHCKEN gives"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Unsuccessful result for healing process"), std::string::npos) << text;
+  }
 }
 
 // With fix_pdegen a face of a partly collapsed psurface is split before the

@@ -133,6 +133,17 @@ Brep_fixture_ids add_cube_brep(Test_block& block, double size) {
   return add_shape(block, cube);
 }
 
+Brep_fixture_ids add_polyhedron_brep(Test_block& block, const std::vector<std::array<double, 3>>& vertices,
+                                     const std::vector<std::array<int, 2>>& edges,
+                                     const std::vector<std::vector<int>>& loops) {
+  Shape shape;
+  shape.complet = 0;
+  shape.vertices = vertices;
+  shape.edges = edges;
+  shape.loops = loops;
+  return add_shape(block, shape);
+}
+
 Brep_fixture_ids add_square_sheet(Test_block& block, double size) {
   Shape sheet;
   sheet.complet = 1;

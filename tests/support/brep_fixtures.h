@@ -75,6 +75,14 @@ Brep_fixture_ids brep_fixture_layout(int base, int nfaces, int nedges, int nvert
 // two faces.
 Brep_fixture_ids add_cube_brep(Test_block& block, double size = 10.0);
 
+// A closed BREPSOL of plane faces laid out as the cube: its vertices, its
+// edges (vertex indexes, start to end, each a straight STRING) and one
+// loop of vertex indexes per face, counter-clockwise seen from outside
+// (each face's plane through its loop's first three vertices).
+Brep_fixture_ids add_polyhedron_brep(Test_block& block, const std::vector<std::array<double, 3>>& vertices,
+                                     const std::vector<std::array<int, 2>>& edges,
+                                     const std::vector<std::vector<int>>& loops);
+
 // A square sheet of side `size` in the xy plane, normal +z: an OPENSOL
 // (complet 1) of one shell of one face whose four edges have one face each.
 Brep_fixture_ids add_square_sheet(Test_block& block, double size = 10.0);

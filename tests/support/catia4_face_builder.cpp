@@ -110,7 +110,8 @@ std::vector<double> vec(const P& a) { return {a[0], a[1], a[2]}; }
 
 }  // namespace
 
-std::vector<int> add_prism(Face_builder& f, const std::vector<std::array<double, 2>>& polygon, double h) {
+std::vector<int> add_prism(Face_builder& f, const std::vector<std::array<double, 2>>& polygon, double h,
+                           double top_lift) {
   const int n = static_cast<int>(polygon.size());
   std::vector<P> low, high;
   for (const auto& p : polygon) {
@@ -125,11 +126,13 @@ std::vector<int> add_prism(Face_builder& f, const std::vector<std::array<double,
   }
   // One face of the corners in order (counter-clockwise seen from outside)
   // with the line of each side.
-  auto face = [&](const std::vector<P>& corners, const std::vector<int>& lines, const P& normal, int k) {
+  auto face = [&](const std::vector<P>& corners, const std::vector<int>& lines, const P& normal, int k,
+                  double lift = 0) {
     const P o = corners[0];
     const P u = unit(minus(corners[1], o));
     const P v = cross(normal, u);
-    const int plane = f.add_plane(vec(o), vec(u), vec(v));
+    const P lifted = {o[0] + lift * normal[0], o[1] + lift * normal[1], o[2] + lift * normal[2]};
+    const int plane = f.add_plane(vec(lifted), vec(u), vec(v));
     std::vector<int> loop;
     const int m = static_cast<int>(corners.size());
     for (int i = 0; i < m; ++i) {
@@ -148,7 +151,7 @@ std::vector<int> add_prism(Face_builder& f, const std::vector<std::array<double,
     lines.push_back(bottom_lines[static_cast<size_t>((2 * n - i - 1) % n)]);
   }
   faces.push_back(face(corners, lines, {0, 0, -1}, 1));
-  faces.push_back(face(high, top_lines, {0, 0, 1}, 2));
+  faces.push_back(face(high, top_lines, {0, 0, 1}, 2, top_lift));
   for (int i = 0; i < n; ++i) {
     const int j = (i + 1) % n;
     const P side = minus(low[j], low[i]);

@@ -61,6 +61,9 @@ class Face_builder {
 // A prism of height h over the polygon (counter-clockwise seen from +z)
 // as CATIA V4 faces on planes facing outwards, the neighbouring faces'
 // edges on one line each; returns the faces (bottom, top, then the sides).
-std::vector<int> add_prism(Face_builder& f, const std::vector<std::array<double, 2>>& polygon, double h);
+// With `top_lift` the top face's plane lies that far above the top edges
+// (their lines and the corners stay at h).
+std::vector<int> add_prism(Face_builder& f, const std::vector<std::array<double, 2>>& polygon, double h,
+                           double top_lift = 0);
 
 }  // namespace c4test

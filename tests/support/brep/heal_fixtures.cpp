@@ -114,3 +114,24 @@ Brep_fixture_ids add_perturbed_cube_brep(Test_block& block, std::uint32_t seed, 
   }
   return ids;
 }
+
+Brep_fixture_ids add_skewed_pyramid_brep(Test_block& block, double tilt, double size) {
+  const double h = 0.5 * size;
+  Brep_fixture_ids ids = add_polyhedron_brep(
+      block, {{0, 0, 0}, {size, 0, 0}, {size, size, 0}, {0, size, 0}, {h, h, size}},
+      {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {0, 4}, {1, 4}, {2, 4}, {3, 4}},
+      {{0, 3, 2, 1}, {0, 1, 4}, {1, 2, 4}, {2, 3, 4}, {3, 0, 4}});
+  // The side over 0-1: its normal turned about the edge's direction +x.
+  auto* p = static_cast<PLANE*>(block[ids.surfaces[1]].entity);
+  const double c = std::cos(tilt), s = std::sin(tilt);
+  const Point n = {p->a, p->b * c - p->c * s, p->b * s + p->c * c};
+  p->a = n[0];
+  p->b = n[1];
+  p->c = n[2];
+  p->d = -(n[0] * p->org[0] + n[1] * p->org[1] + n[2] * p->org[2]);
+  // vvec = n x uvec with uvec along +x.
+  p->vvec[0] = n[1] * p->uvec[2] - n[2] * p->uvec[1];
+  p->vvec[1] = n[2] * p->uvec[0] - n[0] * p->uvec[2];
+  p->vvec[2] = n[0] * p->uvec[1] - n[1] * p->uvec[0];
+  return ids;
+}

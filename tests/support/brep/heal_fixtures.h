@@ -26,6 +26,13 @@
 //   by `offset` along each axis, the signs drawn from a Mersenne twister
 //   of `seed`: each vertex lies `offset` off each of its three planes; the
 //   edge curves are those of the unmoved cube.
+// - Skewed pyramid: a square pyramid, base (0, 0, 0) to (size, size, 0)
+//   (vertices 0 to 3 counter-clockwise seen from +z), apex 4 at (size / 2,
+//   size / 2, size); faces: the base, then the sides over the base edges
+//   0-1, 1-2, 2-3 and 3-0; edges 0-1, 1-2, 2-3, 3-0, then 0-4 to 3-4.  The
+//   plane of the side over 0-1 is turned about that base edge by `tilt`
+//   radians (outwards), so that the four side planes no longer meet in one
+//   point: wherever the apex goes, one of its four planes stays off it.
 
 #include <cstdint>
 
@@ -35,3 +42,4 @@ Brep_fixture_ids add_psurface_beside_plane(Test_block& block, double miss = 0.00
 Brep_fixture_ids add_psurface_beside_cylinder(Test_block& block, double miss = 0.004);
 Brep_fixture_ids add_perturbed_cube_brep(Test_block& block, std::uint32_t seed = 65, double offset = 1e-4,
                                          double size = 10.0);
+Brep_fixture_ids add_skewed_pyramid_brep(Test_block& block, double tilt = 1e-3, double size = 10.0);
