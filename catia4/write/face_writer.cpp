@@ -150,15 +150,15 @@ int type_of(const GCO_block_struct& block, int id) {
   return block.gco_data[id].header->entity_type;
 }
 
-// The data position of the solid-workspace copy of an element written as
-// two consecutive entries (the model copy's entry, then the copy's).
-int second_copy_of(int element) {
-  uint32_t position = 0, length = 0, data = 0;
-  if (element < 1 || read_model_word(STREAM_DATA, 2 * element - 1, position) != 0) return 0;
-  position &= 0x00FFFFFFu;
-  if (read_model_word(STREAM_ENTRY, 2 * static_cast<int>(position) - 1, length) != 0) return 0;
-  const int next = static_cast<int>(position) + static_cast<int>(length >> 16);
-  if (read_model_word(STREAM_ENTRY, 2 * next - 1 + 5, data) != 0) return 0;
+// The data position of the first element added to the solid work space's
+// chain list since it ended at `end`: the solid copy of an element just
+// written; 0 when none was added.
+int solid_copy_since(int end) {
+  const Chain_list& copies = writer_state().lists[4];
+  uint32_t data = 0;
+  if (copies.end <= end) return 0;
+  const int entry = std::abs(copies.members[static_cast<std::size_t>(end + 1)]);
+  if (read_model_word(STREAM_ENTRY, 2 * entry - 1 + 5, data) != 0) return 0;
   return static_cast<int>(data & 0x00FFFFFFu);
 }
 
@@ -418,7 +418,7 @@ int wr_face_surface_catia(GCO_block_struct& block, int surface_id, int& element,
     const PLANE& p = *static_cast<const PLANE*>(entity);
     int positions[2] = {0, 0};
     const int rc = create_plane_element(p.org, p.uvec, p.vvec, false, positions);
-    element = positions[0];
+    element = positions[0] != 0 ? positions[0] : positions[1];
     nu = nv = 1;
     return rc;
   }
@@ -432,6 +432,9 @@ int wr_edge_curve_catia(GCO_block_struct& block, int curve_id, int sense, int el
   const Catia4_writer_settings& w = run_settings.catia4_writer;
   int element = 0;
   int rc = -1;
+  // The solid copy is the first element the write adds to the solid
+  // work space's chain list.
+  const int copies_before = writer_state().lists[4].end;
   // Writes the curve of the slot through `write`, the slot holding a
   // reversed copy for the call when the use runs against it.
   auto written_reversed = [&](auto reverse_copy, auto release, auto write) {
@@ -509,6 +512,9 @@ int wr_edge_curve_catia(GCO_block_struct& block, int curve_id, int sense, int el
     return -1;
   }
   elements[0] = element;
+  if (rc == 0 && writer_state().solid_mode >= 2) elements[1] = solid_copy_since(copies_before);
+  // A solide writes no free copy: the writers' element is then the copy.
+  if (writer_state().solid_mode == 3) elements[0] = 0;
   return rc;
 }
 
@@ -599,6 +605,7 @@ int wr_face_element_catia(GCO_block_struct& block, int face_id, bool member, int
   if (plane) s.element_show = s.element_pick = 0;
   int surface = 0, nu = 0, nv = 0;
   Face_patch_map map;
+  const int copies_before = s.lists[4].end;
   int rc = wr_face_surface_catia(block, surface_id, surface, nu, nv, &map);
   s.element_show = show;
   s.element_pick = pick;
@@ -609,7 +616,12 @@ int wr_face_element_catia(GCO_block_struct& block, int face_id, bool member, int
     return rc;
   }
   int surfaces[2] = {surface, 0};
-  if (s.solid_mode >= 2) surfaces[1] = plane ? surface : second_copy_of(surface);
+  if (s.solid_mode >= 2) surfaces[1] = plane ? surface : solid_copy_since(copies_before);
+  // A solide writes no free copy of the surface: its copy stands for it.
+  if (solide && !plane) {
+    surfaces[0] = 0;
+    surface = surfaces[1];
+  }
   if (run_settings.validate) slots[surface_id].tg_id = map_catia_tgid(surface_id, surface);
   if (run_settings.ent_messages) entity_message(block, surface_id, surface, "face surface");
   attach_colour_catia(block, surface_id, surface);
@@ -673,8 +685,8 @@ int wr_face_element_catia(GCO_block_struct& block, int face_id, bool member, int
             const int target = second && curve_elements[1] >= 0 ? curve_elements[1] : curve_elements[0];
             slots[e.curvid].tg_id = map_catia_tgid(e.curvid, target);
           }
-          attach_colour_catia(block, e.curvid, curve_elements[0]);
-          if (solid && set_element_show_state(curve_elements[0], 0) != 0)
+          if (curve_elements[0] > 0) attach_colour_catia(block, e.curvid, curve_elements[0]);
+          if (solid && curve_elements[0] > 0 && set_element_show_state(curve_elements[0], 0) != 0)
             log_warning(own_text, "Warning failed to noshow edge curve\n");
         }
       }
@@ -686,7 +698,7 @@ int wr_face_element_catia(GCO_block_struct& block, int face_id, bool member, int
       const int use = e.faceid[0] == face_id ? 0 : 1;
       std::array<int, 4>& uses = g_edge_uses[edge_id];
       int twin[2] = {uses[static_cast<std::size_t>(2 * (1 - use))], uses[static_cast<std::size_t>(2 * (1 - use) + 1)]};
-      const int ring[2] = {curve_elements[0], 0};
+      const int ring[2] = {curve_elements[0], curve_elements[1]};
       PCURVE* mapped = map.identity() ? nullptr : map_uv_curve(*f.edgecurve[at], map);
       if (!map.identity() && mapped == nullptr) return -1;
       const std::string kept = s.tag_name;

@@ -63,8 +63,9 @@ int wr_face_surface_catia(GCO_block_struct& block, int surface_id, int& element,
 // solid is written with "no_conic_edges", as a fitted curve element (an
 // arc's centre first written as a point on the "conic_centers" layer when
 // asked); a STRING as its lines or polyline; a PCURVE as it is.  The curve
-// element (and its solid copy, when known) out.  The element writer's
-// code; -1 another type.
+// element and, in solid modes 2 and 3, its solid copy out (data positions;
+// the first 0 under a solide, which writes no free copy).  The element
+// writer's code; -1 another type.
 int wr_edge_curve_catia(GCO_block_struct& block, int curve_id, int sense, int elements[2]);
 
 // The edge curve element of one use (sense < 0 reverses the (u, v) curve

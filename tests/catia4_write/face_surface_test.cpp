@@ -560,3 +560,69 @@ TEST_F(Face_surface_test, WrittenEdgeCurvesGiveBackTheirElementsAndDisplayCount)
   reset_written_edge_curves();
   EXPECT_FALSE(find_edge_curve_element(7, elements, &points));
 }
+
+TEST_F(Face_surface_test, EdgeCurveElementsGiveTheirSolidCopy) {
+  constexpr int kSpline = 247;
+  for (int mode : {0, 2, 3}) {
+    SCOPED_TRACE(mode);
+    ASSERT_TRUE(c4w::open_empty_model(temp_path("copies.model"), "COPIES", false));
+    Test_block b;
+    const int curve = b.add(GCO_PCURVE, segment({0, 0, 0}, {30, 0, 0}));
+    writer_state().solid_mode = mode;
+    int elements[2] = {0, 0};
+    ASSERT_EQ(wr_edge_curve_catia(*b.block(), curve, 1, elements), 0);
+    // A solide writes no free copy.
+    EXPECT_EQ(elements[0] > 0, mode != 3);
+    EXPECT_EQ(elements[1] > 0, mode >= 2);
+    for (int k = 0; k < 2; ++k) {
+      if (elements[k] > 0) {
+        EXPECT_EQ(geometry_type(elements[k]), kSpline) << k;
+      }
+    }
+    if (mode == 2) {
+      EXPECT_NE(elements[0], elements[1]);
+    }
+    // The copy's container is in the solid work space's list.
+    if (elements[1] > 0) {
+      uint32_t entry = 0;
+      ASSERT_EQ(read_model_word(STREAM_DATA, 2 * elements[1] - 1, entry), 0);
+      const Chain_list& list = writer_state().lists[4];
+      bool listed = false;
+      for (int i = 0; i <= list.end; ++i)
+        listed = listed || std::abs(list.members[static_cast<std::size_t>(i)]) == static_cast<int>(entry & 0xFFFFFF);
+      EXPECT_TRUE(listed);
+    }
+    writer_state().solid_mode = 0;
+  }
+}
+
+TEST_F(Face_surface_test, FacesOfASolideWriteTheirSolidCopiesAndShareTheirCurves) {
+  const Surface_case c = surface_cases()[0];
+  for (int mode : {2, 3}) {
+    SCOPED_TRACE(mode);
+    ASSERT_TRUE(c4w::open_empty_model(temp_path("solide.model"), "SOLIDE", false));
+    reset_written_edge_curves();
+    Test_block b;
+    const int surface = c.add(b);
+    const Built built = add_face(b, surface, c);
+    writer_state().solid_mode = mode;
+    // The geometry entries of the edges' model curves written by a face.
+    auto curve_geometries = [](int from) {
+      int n = 0;
+      for (const Written_entry& e : entries_from(from)) n += e.type == 248 || e.type == 0xF6 ? 1 : 0;
+      return n;
+    };
+    int from = writer_state().entry_position;
+    int elements[2] = {0, 0};
+    ASSERT_EQ(wr_face_catia(*b.block(), built.face, 1, elements), 0);
+    EXPECT_EQ(elements[0] > 0, mode != 3);
+    EXPECT_GT(elements[1], 0);
+    // Two arcs and two lines, in one copy or two.
+    EXPECT_EQ(curve_geometries(from), mode == 3 ? 4 : 8);
+    // The same edges again: their curves are found written.
+    from = writer_state().entry_position;
+    ASSERT_EQ(wr_face_catia(*b.block(), built.face, 1, elements), 0);
+    EXPECT_EQ(curve_geometries(from), 0);
+    writer_state().solid_mode = 0;
+  }
+}
