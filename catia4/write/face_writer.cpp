@@ -10,6 +10,7 @@
 #include <string>
 
 #include "catia4/file/ebcdic.h"
+#include "catia4/write/conic_elements.h"
 #include "catia4/write/curve_elements.h"
 #include "catia4/write/element_map.h"
 #include "catia4/write/element_layer.h"
@@ -18,6 +19,7 @@
 #include "catia4/write/face_elements.h"
 #include "catia4/write/plane_axis_elements.h"
 #include "catia4/write/surface_elements.h"
+#include "catia4/write/swept_surface_elements.h"
 #include "catia4/write/visual_standards.h"
 #include "catia4/write/write_dispatch.h"
 #include "catia4/write/writer_state.h"
@@ -46,6 +48,7 @@ namespace {
 struct Written_curve {
   int curve_id;
   int elements[2];
+  int display_points;
 };
 std::vector<Written_curve> g_written;
 // The edge curves written for the uses of an edge, by edge gco id: per
@@ -147,15 +150,15 @@ int type_of(const GCO_block_struct& block, int id) {
   return block.gco_data[id].header->entity_type;
 }
 
-// The data position of the solid-workspace copy of an element written as
-// two consecutive entries (the model copy's entry, then the copy's).
-int second_copy_of(int element) {
-  uint32_t position = 0, length = 0, data = 0;
-  if (element < 1 || read_model_word(STREAM_DATA, 2 * element - 1, position) != 0) return 0;
-  position &= 0x00FFFFFFu;
-  if (read_model_word(STREAM_ENTRY, 2 * static_cast<int>(position) - 1, length) != 0) return 0;
-  const int next = static_cast<int>(position) + static_cast<int>(length >> 16);
-  if (read_model_word(STREAM_ENTRY, 2 * next - 1 + 5, data) != 0) return 0;
+// The data position of the first element added to the solid work space's
+// chain list since it ended at `end`: the solid copy of an element just
+// written; 0 when none was added.
+int solid_copy_since(int end) {
+  const Chain_list& copies = writer_state().lists[4];
+  uint32_t data = 0;
+  if (copies.end <= end) return 0;
+  const int entry = std::abs(copies.members[static_cast<std::size_t>(end + 1)]);
+  if (read_model_word(STREAM_ENTRY, 2 * entry - 1 + 5, data) != 0) return 0;
   return static_cast<int>(data & 0x00FFFFFFu);
 }
 
@@ -241,20 +244,24 @@ std::string take_face_check_lines() {
   return lines;
 }
 
-bool find_edge_curve_element(int curve_id, int elements[2]) {
+bool find_edge_curve_element(int curve_id, int elements[2], int* display_points) {
   elements[0] = elements[1] = 0;
+  int points = 0;
   for (const Written_curve& w : g_written)
     if (w.curve_id == curve_id) {
       elements[0] = w.elements[0];
       elements[1] = w.elements[1];
+      points = w.display_points;
     }
-  return elements[writer_state().solid_mode == 3 ? 1 : 0] != 0;
+  const bool found = elements[writer_state().solid_mode == 3 ? 1 : 0] != 0;
+  if (found && display_points != nullptr) *display_points = points;
+  return found;
 }
 
-int record_edge_curve_element(int curve_id, const int elements[2]) {
+int record_edge_curve_element(int curve_id, const int elements[2], int display_points) {
   try {
     if (g_written.size() == g_written.capacity()) g_written.reserve(g_written.size() + 10);
-    g_written.push_back(Written_curve{curve_id, {elements[0], elements[1]}});
+    g_written.push_back(Written_curve{curve_id, {elements[0], elements[1]}, display_points});
   } catch (const std::bad_alloc&) {
     return -1;
   }
@@ -365,22 +372,150 @@ int build_face_srec3(GCO_block_struct& block, int face_id, std::vector<std::vect
   return 0;
 }
 
-int wr_face_surface_catia(GCO_block_struct& block, int surface_id, int& element, int& nu, int& nv) {
+PCURVE* map_uv_curve(const PCURVE& curve, const Face_patch_map& map) {
+  PCURVE* source = const_cast<PCURVE*>(&curve);
+  PCURVE* out = copy_pcurve(&source);
+  if (out == nullptr || out->poles == nullptr) return out;
+  // The poles are relative to the origin: the scale applies to them, the
+  // shift to the origin alone.
+  for (int i = 0; i < out->npoints; ++i) {
+    out->poles[i][0] *= map.su;
+    out->poles[i][1] *= map.sv;
+  }
+  out->origin[0] = (out->origin[0] - map.u0) * map.su;
+  out->origin[1] = (out->origin[1] - map.v0) * map.sv;
+  out->edge_srf_id_lo = curve.edge_srf_id_lo;
+  out->edge_crv_id_lo = curve.edge_crv_id_lo;
+  out->edge_srf_id_hi = curve.edge_srf_id_hi;
+  out->edge_crv_id_hi = curve.edge_crv_id_hi;
+  return out;
+}
+
+int wr_face_surface_catia(GCO_block_struct& block, int surface_id, int& element, int& nu, int& nv,
+                          Face_patch_map* map) {
   element = 0;
   nu = nv = 0;
+  if (map != nullptr) *map = Face_patch_map{};
   const int type = type_of(block, surface_id);
   void* entity = type >= 0 ? block.gco_data[surface_id].entity : nullptr;
+  if (type == GCO_TCYLINDER || type == GCO_SREVOLUTION) {
+    Swept_patch_grid grid;
+    const int rc = create_swept_face_surface(type, entity, element, grid);
+    if (rc != 0) return rc;
+    nu = grid.nu;
+    nv = grid.nv;
+    if (map != nullptr) {
+      map->u0 = grid.u0;
+      map->su = grid.nu / (grid.u1 - grid.u0);
+      map->v0 = grid.v0;
+      map->sv = grid.nv / (grid.v1 - grid.v0);
+    }
+    return 0;
+  }
   if (type == GCO_PSURFACE)
     return create_surface_element(*static_cast<PSURFACE*>(entity), run_settings.catia4_writer.nurbs != 0, element, nu, nv);
   if (type == GCO_PLANE) {
     const PLANE& p = *static_cast<const PLANE*>(entity);
     int positions[2] = {0, 0};
     const int rc = create_plane_element(p.org, p.uvec, p.vvec, false, positions);
-    element = positions[0];
+    element = positions[0] != 0 ? positions[0] : positions[1];
     nu = nv = 1;
     return rc;
   }
   return -1;
+}
+
+int wr_edge_curve_catia(GCO_block_struct& block, int curve_id, int sense, int elements[2]) {
+  elements[0] = elements[1] = 0;
+  const int type = type_of(block, curve_id);
+  HEntity_definition& slot = block.gco_data[type >= 0 ? curve_id : 0];
+  const Catia4_writer_settings& w = run_settings.catia4_writer;
+  int element = 0;
+  int rc = -1;
+  // The solid copy is the first element the write adds to the solid
+  // work space's chain list.
+  const int copies_before = writer_state().lists[4].end;
+  // Writes the curve of the slot through `write`, the slot holding a
+  // reversed copy for the call when the use runs against it.
+  auto written_reversed = [&](auto reverse_copy, auto release, auto write) {
+    void* kept = slot.entity;
+    void* reversed = sense < 0 ? reverse_copy(kept) : nullptr;
+    if (sense < 0 && reversed == nullptr) return -1;
+    if (reversed != nullptr) slot.entity = reversed;
+    const int result = write();
+    slot.entity = kept;
+    if (reversed != nullptr) release(reversed);
+    return result;
+  };
+  if (type == GCO_CONIC) {
+    const CONIC& c = *static_cast<const CONIC*>(slot.entity);
+    const double limit = model_size_limit();
+    const bool off_limits =
+        std::fabs(c.vertex.x) > limit || std::fabs(c.vertex.y) > limit || std::fabs(c.vertex.z) > limit;
+    if (off_limits) log_warning(own_text, "Warn: Found conic on invalid plane converting to pcurve\n");
+    const bool no_conics = w.no_conic_edges != 0 && writer_state().solid_mode > 0;
+    if (!off_limits && !no_conics) {
+      rc = written_reversed(
+          [](void* e) -> void* {
+            CONIC* from = static_cast<CONIC*>(e);
+            CONIC* copy = copy_conic(&from);
+            if (copy != nullptr) reverse_conic(&copy);
+            return copy;
+          },
+          [](void* e) {
+            CONIC* c = static_cast<CONIC*>(e);
+            free_conic(&c);
+          },
+          [&] { return wr_conic_catia(block, curve_id, element); });
+    } else {
+      double plane[9];
+      conic_plane_matrix(c, plane);
+      const double centre[3] = {plane[0], plane[3], plane[6]};
+      if (w.no_conic_edges != 0 && c.type == 'a' && w.conic_centers != 0 && w.conic_layer >= 0 &&
+          w.conic_layer <= 254 && std::fabs(centre[0]) <= limit && std::fabs(centre[1]) <= limit &&
+          std::fabs(centre[2]) <= limit) {
+        Catia4_writer_state& s = writer_state();
+        const int layer = s.element_layer;
+        set_current_layer(w.conic_layer);
+        int point = 0;
+        rc = create_point_element(centre[0], centre[1], centre[2], point);
+        s.element_layer = layer;
+        if (rc != 0) return rc;
+      }
+      PCURVE* fitted = nullptr;
+      rc = w.surfopt ? fit_conic_pcurve(&c, w.surfopt_tol, &fitted) : conic_to_pcurve_fit(&c, 11, &fitted);
+      if (rc != 0 || fitted == nullptr) {
+        if (fitted != nullptr) free_pcurve(&fitted);
+        log_error(own_text, "Error failed to convert conic to pcurve\n");
+        return 1;
+      }
+      if (slot.header) set_current_layer(slot.header->layer_number);
+      rc = create_curve_element(*fitted, false, element);
+      free_pcurve(&fitted);
+    }
+  } else if (type == GCO_STRING) {
+    rc = written_reversed(
+        [](void* e) -> void* {
+          STRING* from = static_cast<STRING*>(e);
+          STRING* copy = copy_string(&from);
+          if (copy != nullptr) reverse_string(&copy);
+          return copy;
+        },
+        [](void* e) {
+          STRING* c = static_cast<STRING*>(e);
+          free_string(&c);
+        },
+        [&] { return wr_string_catia(block, curve_id, element); });
+  } else if (type == GCO_PCURVE) {
+    rc = wr_pcurve_catia(block, curve_id, element);
+  } else {
+    return -1;
+  }
+  elements[0] = element;
+  if (rc == 0 && writer_state().solid_mode >= 2) elements[1] = solid_copy_since(copies_before);
+  // A solide writes no free copy: the writers' element is then the copy.
+  if (writer_state().solid_mode == 3) elements[0] = 0;
+  return rc;
 }
 
 int wr_edg_catia(PCURVE& curve, int sense, const int surface[2], const int curve_elements[2], int nu, int nv,
@@ -403,6 +538,56 @@ int wr_edg_catia(PCURVE& curve, int sense, const int surface[2], const int curve
   return rc;
 }
 
+namespace {
+
+// The identifier of an element as text (from EBCDIC in a mainframe model),
+// empty when it has none.
+std::string element_identifier(int element) {
+  std::string identifier;
+  if (element <= 0 || get_element_identifier(element, identifier) != 0) return std::string();
+  if (writer_state().mvs_output)
+    for (char& c : identifier) c = static_cast<char>(ebcdic_ascii_code(static_cast<unsigned char>(c), EBCDIC_TO_ASCII));
+  while (!identifier.empty() && (identifier.back() == ' ' || identifier.back() == '\0')) identifier.pop_back();
+  return identifier;
+}
+
+// The "***face surface" and "***face edge" lines of "ent_messages".
+void entity_message(const GCO_block_struct& block, int id, int element, const char* what) {
+  const std::string identifier = element_identifier(element);
+  if (identifier.empty())
+    log_write("gco id %d %s %d catia id %d           ***%s\n", id, label(), he_id_of(block, id), element, what);
+  else
+    log_write("gco id %d %s %d catia id %d ident %s  ***%s\n", id, label(), he_id_of(block, id), element,
+              identifier.c_str(), what);
+}
+
+// A rational (u, v) curve on a plane that is an arc within the tolerance,
+// as the arc's curve: the face's curve replaced (the old one freed).
+void plane_curve_as_arc(PCURVE*& curve) {
+  if (curve == nullptr || curve->rational != 1) return;
+  const double tolerance = run_settings.catia4_writer.pcurve_to_arc / writer_units();
+  CONIC* arc = nullptr;
+  if (pcurve_to_arc(curve, tolerance, &arc) != 0 || arc == nullptr) {
+    if (arc != nullptr) free_conic(&arc);
+    return;
+  }
+  PCURVE* exact = nullptr;
+  const int rc = arc_to_pcurve_tol(arc, tolerance, &exact);
+  free_conic(&arc);
+  if (rc != 0 || exact == nullptr) {
+    if (exact != nullptr) free_pcurve(&exact);
+    return;
+  }
+  exact->edge_srf_id_lo = curve->edge_srf_id_lo;
+  exact->edge_crv_id_lo = curve->edge_crv_id_lo;
+  exact->edge_srf_id_hi = curve->edge_srf_id_hi;
+  exact->edge_crv_id_hi = curve->edge_crv_id_hi;
+  free_pcurve(&curve);
+  curve = exact;
+}
+
+}  // namespace
+
 int wr_face_element_catia(GCO_block_struct& block, int face_id, bool member, int elements[2]) {
   Catia4_writer_state& s = writer_state();
   elements[0] = elements[1] = 0;
@@ -411,6 +596,7 @@ int wr_face_element_catia(GCO_block_struct& block, int face_id, bool member, int
   const int surface_id = f.surfid;
   const int fh = he_id_of(block, face_id);
   const bool plane = type_of(block, surface_id) == GCO_PLANE;
+  const bool solide = s.solid_mode == 3;
   // The surface, with the surface's own tag, shown and pickable only when
   // it is not a plane.
   const std::string tag = s.tag_name;
@@ -418,7 +604,9 @@ int wr_face_element_catia(GCO_block_struct& block, int face_id, bool member, int
   const int show = s.element_show, pick = s.element_pick;
   if (plane) s.element_show = s.element_pick = 0;
   int surface = 0, nu = 0, nv = 0;
-  int rc = wr_face_surface_catia(block, surface_id, surface, nu, nv);
+  Face_patch_map map;
+  const int copies_before = s.lists[4].end;
+  int rc = wr_face_surface_catia(block, surface_id, surface, nu, nv, &map);
   s.element_show = show;
   s.element_pick = pick;
   s.tag_name = tag;
@@ -428,8 +616,14 @@ int wr_face_element_catia(GCO_block_struct& block, int face_id, bool member, int
     return rc;
   }
   int surfaces[2] = {surface, 0};
-  if (s.solid_mode >= 2) surfaces[1] = plane ? surface : second_copy_of(surface);
+  if (s.solid_mode >= 2) surfaces[1] = plane ? surface : solid_copy_since(copies_before);
+  // A solide writes no free copy of the surface: its copy stands for it.
+  if (solide && !plane) {
+    surfaces[0] = 0;
+    surface = surfaces[1];
+  }
   if (run_settings.validate) slots[surface_id].tg_id = map_catia_tgid(surface_id, surface);
+  if (run_settings.ent_messages) entity_message(block, surface_id, surface, "face surface");
   attach_colour_catia(block, surface_id, surface);
   if (check_face_edge_continuity(block, face_id) != 0) return -1;
   Face_element_input input;
@@ -439,7 +633,13 @@ int wr_face_element_catia(GCO_block_struct& block, int face_id, bool member, int
     log_error("Face %s %d surface %s %d\n", label(), fh, label(), he_id_of(block, surface_id));
     return -1;
   }
-  face_centre_point(block, surface_id, input.loops, input.point);
+  // The face point on the surface's own (u, v); the loops go on in the
+  // patch coordinates of its element.
+  const std::vector<std::vector<std::array<double, 2>>> own_loops = input.loops;
+  face_centre_point(block, surface_id, own_loops, input.point);
+  if (!map.identity())
+    for (auto& loop : input.loops)
+      for (auto& p : loop) p = {(p[0] - map.u0) * map.su, (p[1] - map.v0) * map.sv};
   const bool solid = s.solid_mode >= 1;
   const bool curves_as_elements = run_settings.catia4_writer.create_edge_curves != 0 || solid;
   int at = 0;
@@ -450,16 +650,17 @@ int wr_face_element_catia(GCO_block_struct& block, int face_id, bool member, int
       if (edge_id <= 0 || type_of(block, edge_id) != GCO_EDGE || f.edgecurve[at] == nullptr) continue;
       EDGE& e = *static_cast<EDGE*>(slots[edge_id].entity);
       const int sense = f.direction[at];
+      if (plane) plane_curve_as_arc(f.edgecurve[at]);
       int curve_elements[2] = {0, 0};
+      int display_points = 0;
+      bool measured = false;
       if (curves_as_elements && e.curvid > 0) {
-        if (!find_edge_curve_element(e.curvid, curve_elements)) {
-          const int type = type_of(block, e.curvid);
-          int element = 0;
+        if (find_edge_curve_element(e.curvid, curve_elements, &display_points)) {
+          measured = true;
+        } else {
           const std::string kept = s.tag_name;
           if (run_settings.catia4_writer.use_tag) set_tag_identifier(slots, e.curvid);
-          rc = type == GCO_PCURVE  ? wr_pcurve_catia(block, e.curvid, element)
-               : type == GCO_CONIC ? wr_conic_catia(block, e.curvid, element)
-                                   : -1;
+          rc = wr_edge_curve_catia(block, e.curvid, sense, curve_elements);
           s.tag_name = kept;
           if (rc != 0) {
             log_error(own_text, "  Face creation - curve write error\n");
@@ -467,22 +668,29 @@ int wr_face_element_catia(GCO_block_struct& block, int face_id, bool member, int
                       he_id_of(block, e.curvid));
             return rc;
           }
-          curve_elements[0] = element;
-          if (record_edge_curve_element(e.curvid, curve_elements) != 0) {
+          if (measure_edge_curve(block, e, sense, display_points) != 0) {
+            log_error(own_text, "  Face creation - edge curve calc error\n");
+            return 1;
+          }
+          measured = true;
+          if (record_edge_curve_element(e.curvid, curve_elements, display_points) != 0) {
             log_error(own_text, "  Face creation - curve write error\n");
             log_error(own_text, "       space allocation error      \n");
             log_error("  Face %s %d, edge number %d curve %s %d\n", label(), fh, written + 1, label(),
                       he_id_of(block, e.curvid));
             return -1;
           }
-          if (run_settings.validate) slots[e.curvid].tg_id = map_catia_tgid(e.curvid, element);
-          attach_colour_catia(block, e.curvid, element);
-          if (solid && set_element_show_state(element, 0) != 0)
+          if (run_settings.validate) {
+            const bool second = curve_elements[0] < 0 || solide;
+            const int target = second && curve_elements[1] >= 0 ? curve_elements[1] : curve_elements[0];
+            slots[e.curvid].tg_id = map_catia_tgid(e.curvid, target);
+          }
+          if (curve_elements[0] > 0) attach_colour_catia(block, e.curvid, curve_elements[0]);
+          if (solid && curve_elements[0] > 0 && set_element_show_state(curve_elements[0], 0) != 0)
             log_warning(own_text, "Warning failed to noshow edge curve\n");
         }
       }
-      int display_points = 0;
-      if (measure_edge_curve(block, e, sense, display_points) != 0) {
+      if (!measured && measure_edge_curve(block, e, sense, display_points) != 0) {
         log_error(own_text, "  Face creation - edge curve calc error\n");
         return 1;
       }
@@ -490,11 +698,15 @@ int wr_face_element_catia(GCO_block_struct& block, int face_id, bool member, int
       const int use = e.faceid[0] == face_id ? 0 : 1;
       std::array<int, 4>& uses = g_edge_uses[edge_id];
       int twin[2] = {uses[static_cast<std::size_t>(2 * (1 - use))], uses[static_cast<std::size_t>(2 * (1 - use) + 1)]};
-      const int ring[2] = {curve_elements[0], 0};
+      const int ring[2] = {curve_elements[0], curve_elements[1]};
+      PCURVE* mapped = map.identity() ? nullptr : map_uv_curve(*f.edgecurve[at], map);
+      if (!map.identity() && mapped == nullptr) return -1;
       const std::string kept = s.tag_name;
       if (run_settings.catia4_writer.use_tag) set_tag_identifier(slots, edge_id);
-      rc = wr_edg_catia(*f.edgecurve[at], sense, surfaces, ring, nu, nv, display_points, twin);
+      rc = wr_edg_catia(mapped != nullptr ? *mapped : *f.edgecurve[at], sense, surfaces, ring, nu, nv, display_points,
+                        twin);
       s.tag_name = kept;
+      if (mapped != nullptr) free_pcurve(&mapped);
       if (rc != 0) {
         log_error(own_text, "  Face creation - edge write error\n");
         log_error("  Face %s %d, edge number %d\n", label(), fh, written + 1);
@@ -505,13 +717,11 @@ int wr_face_element_catia(GCO_block_struct& block, int face_id, bool member, int
       input.edge_curves[0].push_back(twin[0]);
       input.edge_curves[1].push_back(s.solid_mode >= 2 ? twin[1] : twin[0]);
       if (run_settings.validate) {
-        slots[edge_id].tg_id = map_catia_tgid(edge_id, s.solid_mode == 3 ? twin[1] : twin[0]);
+        slots[edge_id].tg_id = map_catia_tgid(edge_id, solide ? twin[1] : twin[0]);
         for (int v : e.vertid)
           if (v >= 0 && v < block.num_ents) slots[v].tg_id = -3;
       }
-      if (run_settings.ent_messages)
-        log_write("gco id %d %s %d catia id %d           ***face edge\n", edge_id, label(), he_id_of(block, edge_id),
-                  twin[0]);
+      if (run_settings.ent_messages) entity_message(block, edge_id, twin[0], "face edge");
       ++written;
     }
     input.edges_per_loop.push_back(written);
@@ -538,9 +748,8 @@ int wr_face_element_catia(GCO_block_struct& block, int face_id, bool member, int
     for (int l = 0; l < f.ndom; ++l) uses += f.nedges[l];
     double point[3] = {0, 0, 0};
     std::string identifier;
-    if (solid) face_check_point(block, surface_id, input.loops, input.box, point);
-    else if (get_element_identifier(elements[0] > 0 ? elements[0] : elements[1], identifier) == 0 && s.mvs_output)
-      for (char& c : identifier) c = static_cast<char>(ebcdic_ascii_code(static_cast<unsigned char>(c), EBCDIC_TO_ASCII));
+    if (solid) face_check_point(block, surface_id, own_loops, input.box, point);
+    else identifier = element_identifier(elements[0] > 0 ? elements[0] : elements[1]);
     g_check_lines += face_check_lines(solid, f.ndom, uses, point, input.box, facet_points(slots[face_id]), identifier);
   }
   return 0;

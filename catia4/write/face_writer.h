@@ -19,11 +19,13 @@ struct PCURVE;
 // The written-edge-curve table and the edge uses: emptied when a model
 // session starts.
 void reset_written_edge_curves();
-// The elements written for a curve (the last row of the curve wins): true
-// when found (the first element not 0; the second in solide mode).
-bool find_edge_curve_element(int curve_id, int elements[2]);
-// Records the elements of a curve: 0, or -1 when the table cannot grow.
-int record_edge_curve_element(int curve_id, const int elements[2]);
+// The elements written for a curve (the last row of the curve wins) and
+// the display point total its curve record was written with: true when
+// found (the first element not 0; the second in solide mode).
+bool find_edge_curve_element(int curve_id, int elements[2], int* display_points = nullptr);
+// Records the elements of a curve and its display point total: 0, or -1
+// when the table cannot grow.
+int record_edge_curve_element(int curve_id, const int elements[2], int display_points = 0);
 
 // The display point total of the edge's model-space curve (its curve in
 // `direction`): 0; -1 a curve of another type; -2 its display data fail;
@@ -38,9 +40,33 @@ int check_face_edge_continuity(GCO_block_struct& block, int face_id);
 // point: 0, or -1 after its messages.
 int build_face_srec3(GCO_block_struct& block, int face_id, std::vector<std::vector<std::array<double, 2>>>& loops);
 
-// The surface element of a face (PSURFACE or PLANE; a plane has one patch
-// each way): 0, -1 another type, or the element writer's code.
-int wr_face_surface_catia(GCO_block_struct& block, int surface_id, int& element, int& nu, int& nv);
+// How a face's (u, v) runs on the patch coordinates of its surface
+// element: u' = (u - u0) su, v' = (v - v0) sv (the identity for psurfaces
+// and planes).
+struct Face_patch_map {
+  double u0 = 0, su = 1, v0 = 0, sv = 1;
+  bool identity() const { return u0 == 0 && su == 1 && v0 == 0 && sv == 1; }
+};
+// A copy of a (u, v) curve on the patch coordinates; null without memory.
+PCURVE* map_uv_curve(const PCURVE& curve, const Face_patch_map& map);
+
+// The surface element of a face (PSURFACE, PLANE, TCYLINDER or
+// SREVOLUTION; a plane has one patch each way, a swept surface the patches
+// of its grid): 0, -1 another type or a swept surface that cannot be
+// fitted, or the element writer's code.  `map` out.
+int wr_face_surface_catia(GCO_block_struct& block, int surface_id, int& element, int& nu, int& nv,
+                          Face_patch_map* map = nullptr);
+
+// The model-space curve of an edge as its element, in the use's sense
+// (`sense` < 0 reverses a conic or a string for the call): a CONIC as its
+// conic element, or, when its centre lies beyond the model's size or a
+// solid is written with "no_conic_edges", as a fitted curve element (an
+// arc's centre first written as a point on the "conic_centers" layer when
+// asked); a STRING as its lines or polyline; a PCURVE as it is.  The curve
+// element and, in solid modes 2 and 3, its solid copy out (data positions;
+// the first 0 under a solide, which writes no free copy).  The element
+// writer's code; -1 another type.
+int wr_edge_curve_catia(GCO_block_struct& block, int curve_id, int sense, int elements[2]);
 
 // The edge curve element of one use (sense < 0 reverses the (u, v) curve
 // for the call) on the surface element's copies: 0; 1 a curve that gives

@@ -125,6 +125,19 @@ Nurbs_knots nurbs_knots(const double* gco, int poles, int degree) {
   return k;
 }
 
+bool nurbs_knots_clamped(const Nurbs_knots& k, int poles, int degree) {
+  const int n = poles - 1, p = degree;
+  if (p < 1 || n < p || k.vn.size() != static_cast<std::size_t>(n + p + 2)) return false;
+  for (std::size_t i = 0; i < k.vn.size(); ++i)
+    if (!std::isfinite(k.vn[i]) || (i > 0 && k.vn[i] < k.vn[i - 1])) return false;
+  for (int i = 1; i <= p; ++i)
+    if (!(std::fabs(k.vn[static_cast<std::size_t>(i)] - k.vn[0]) < 1e-5)) return false;
+  const double last = k.vn.back();
+  for (int i = n + 2; i <= n + p; ++i)
+    if (!(std::fabs(k.vn[static_cast<std::size_t>(i)] - last) < 1e-5)) return false;
+  return true;
+}
+
 void widened_point_box(const double* points, int count, double widen, float box[6]) {
   double b[6] = {1e300, -1e300, 1e300, -1e300, 1e300, -1e300};
   for (int i = 0; i < count; ++i)
@@ -151,6 +164,10 @@ int prepare_nurbs_curve(const PCURVE& c, Nurbs_curve_data& d) {
     d.weights.push_back(c.poles[i][3]);
   }
   d.knots = nurbs_knots(c.knots, c.npoints, c.degree);
+  if (!nurbs_knots_clamped(d.knots, c.npoints, c.degree)) {
+    log_error(own_text, "Error: Non standard knot sequence found for NURBS curve\n");
+    return -1;
+  }
   const double first = d.knots.vn.front(), last = d.knots.vn.back();
   d.udeb = first;
   d.ufin = last;
@@ -285,6 +302,12 @@ int prepare_nurbs_surface(const PSURFACE& ps, Nurbs_surface_data& d) {
     }
   d.uknots = nurbs_knots(ps.uknots, ps.ncols, ps.degree_u);
   d.vknots = nurbs_knots(ps.vknots, ps.nrows, ps.degree_v);
+  const bool u_clamped = nurbs_knots_clamped(d.uknots, ps.ncols, ps.degree_u);
+  if (!u_clamped || !nurbs_knots_clamped(d.vknots, ps.nrows, ps.degree_v)) {
+    log_error(own_text, u_clamped ? "Error: Non standard knot sequence found for V NURB\n"
+                                  : "Error: Non standard knot sequence found for U NURB\n");
+    return -1;
+  }
   d.udeb = d.uknots.vn.front();
   d.ufin = d.uknots.vn.back();
   d.vdeb = d.vknots.vn.front();

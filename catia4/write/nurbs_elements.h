@@ -45,6 +45,10 @@ struct Nurbs_knots {
 // From GCO knots (poles + degree - 1 values) the full vector with its first
 // and last knot repeated once more.
 Nurbs_knots nurbs_knots(const double* gco_knots, int poles, int degree);
+// Whether a full knot vector makes an element the model can be read back
+// from: finite, never decreasing, its first degree + 1 knots equal within
+// 1e-5 and so its last degree knots.
+bool nurbs_knots_clamped(const Nurbs_knots& knots, int poles, int degree);
 
 // A curve prepared for its element: poles with the origin added, weights,
 // degree, knots, the uniformity value and the parameter limits.
@@ -58,7 +62,9 @@ struct Nurbs_curve_data {
   int iuni = 0;
   double udeb = 0, ufin = 0;
 };
-// 0, or -1 for a curve without poles and knots.
+// 0, or -1 for a curve without poles and knots, or whose knots are not
+// clamped ("Error: Non standard knot sequence found for NURBS curve\n" on
+// the error channel).
 int prepare_nurbs_curve(const PCURVE& curve, Nurbs_curve_data& data);
 
 // The curve's data record (kind word 0x8001, five sub-records: identifier,
@@ -84,6 +90,9 @@ struct Nurbs_surface_data {
   int iuniu = 0, iuniv = 0;
   double udeb = 0, ufin = 0, vdeb = 0, vfin = 0;
 };
+// 0, or -1 for a surface without poles and knots, or whose knots along u
+// or v are not clamped ("Error: Non standard knot sequence found for U
+// NURB\n", or V, on the error channel).
 int prepare_nurbs_surface(const PSURFACE& surface, Nurbs_surface_data& data);
 // The surface's data record (kind word 0x8001, seven sub-records:
 // identifier, definition, limits, boundary block, iso block, cell codes 35,

@@ -388,45 +388,47 @@ TEST_F(Face_writer_test, FacesReadBackWithTheirTopology) {
       {"two faces sharing an edge", {{left}, {right}}, 8, 8, 2, {{4}, {4}}},
       {"a plane face", {{{{0, 0}, {20, 0}, {20, 10}, {0, 10}}}}, 4, 4, 0, {{4}}, true},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    Test_block b;
-    c4w::add_design(b);
-    int surface = 0;
-    if (c.plane) {
-      surface = c4w::add_plane(b, {0, 0, 0}, {1, 0, 0}, {0, 1, 0});
-      b[surface].header->usage = 's';
-    } else {
-      surface = add_grid_surface(b);
+  for (const Case& c : cases)
+    for (bool mvs : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (mvs ? " (MVS)" : " (AIX)"));
+      Test_block b;
+      c4w::add_design(b);
+      int surface = 0;
+      if (c.plane) {
+        surface = c4w::add_plane(b, {0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+        b[surface].header->usage = 's';
+      } else {
+        surface = add_grid_surface(b);
+      }
+      add_faces(b, surface, c.faces, c4w::coloured(1, 4), c.plane ? 1 : 10);
+      GCO_block_struct read{nullptr, 0, 0, 1};
+      c4rt::Options options;
+      options.mvs = mvs;
+      const std::string path = temp_path("faces.model");
+      ASSERT_EQ(c4rt::write_and_read(*b.block(), path, options, read), 0);
+      const int written_faces = static_cast<int>(c.faces.size());
+      EXPECT_EQ(entries_of_type(path, 6), written_faces);
+      int uses = 0;
+      for (const auto& f : c.faces)
+        for (const auto& l : f) uses += static_cast<int>(l.size());
+      EXPECT_EQ(entries_of_type(path, 249), uses);
+      const Read_brep r = brep_of(read);
+      EXPECT_EQ(r.faces, written_faces);
+      EXPECT_EQ(r.edges, c.edges);
+      EXPECT_EQ(r.vertices, c.vertices);
+      EXPECT_EQ(static_cast<int>(r.curves.size()), c.edges);
+      EXPECT_EQ(paired_edge_curves(path), c.paired);
+      ASSERT_EQ(r.face_records.size(), c.loops.size());
+      for (std::size_t k = 0; k < r.face_records.size(); ++k) {
+        const FACE* f = r.face_records[k];
+        ASSERT_EQ(f->ndom, static_cast<int>(c.loops[k].size()));
+        for (int l = 0; l < f->ndom; ++l) EXPECT_EQ(f->nedges[l], c.loops[k][static_cast<std::size_t>(l)]);
+        EXPECT_EQ(f->dirn, 1);
+        int system = 0, value = 0;
+        EXPECT_EQ(get_colour_attribute(read.gco_data, r.face_slots[k], &system, &value), 0);
+      }
+      free_gco_block(&read);
     }
-    add_faces(b, surface, c.faces, c4w::coloured(1, 4), c.plane ? 1 : 10);
-    GCO_block_struct read{nullptr, 0, 0, 1};
-    c4rt::Options options;
-    const std::string path = temp_path("faces.model");
-    ASSERT_EQ(c4rt::write_and_read(*b.block(), path, options, read), 0);
-    const int written_faces = static_cast<int>(c.faces.size());
-    EXPECT_EQ(entries_of_type(path, 6), written_faces);
-    int uses = 0;
-    for (const auto& f : c.faces)
-      for (const auto& l : f) uses += static_cast<int>(l.size());
-    EXPECT_EQ(entries_of_type(path, 249), uses);
-    const Read_brep r = brep_of(read);
-    EXPECT_EQ(r.faces, written_faces);
-    EXPECT_EQ(r.edges, c.edges);
-    EXPECT_EQ(r.vertices, c.vertices);
-    EXPECT_EQ(static_cast<int>(r.curves.size()), c.edges);
-    EXPECT_EQ(paired_edge_curves(path), c.paired);
-    ASSERT_EQ(r.face_records.size(), c.loops.size());
-    for (std::size_t k = 0; k < r.face_records.size(); ++k) {
-      const FACE* f = r.face_records[k];
-      ASSERT_EQ(f->ndom, static_cast<int>(c.loops[k].size()));
-      for (int l = 0; l < f->ndom; ++l) EXPECT_EQ(f->nedges[l], c.loops[k][static_cast<std::size_t>(l)]);
-      EXPECT_EQ(f->dirn, 1);
-      int system = 0, value = 0;
-      EXPECT_EQ(get_colour_attribute(read.gco_data, r.face_slots[k], &system, &value), 0);
-    }
-    free_gco_block(&read);
-  }
 }
 
 TEST_F(Face_writer_test, LoopGapsPassWithinATenthOfAMillimetre) {

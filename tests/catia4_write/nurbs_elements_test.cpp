@@ -390,4 +390,47 @@ TEST_F(Nurbs_elements_test, SurfaceWeightsChooseTheElementWithNurbsOn) {
   }
 }
 
+TEST_F(Nurbs_elements_test, KnotsThatAreNotClampedAreRefused) {
+  // Degree 2 over four poles: the stored knots without the first and the
+  // last of the full vector.
+  struct Case {
+    const char* name;
+    std::vector<double> stored;
+    bool clamped;
+  };
+  const std::vector<Case> cases = {
+      {"clamped", {0, 0, 1, 2, 2}, true},
+      {"a start within 1e-5", {0, 4e-6, 1, 2, 2}, true},
+      {"the start not repeated", {0, 1, 1, 2, 2}, false},
+      {"falling", {0, 0, 1.5, 1, 2}, false},
+      {"not a number", {0, 0, std::nan(""), 2, 2}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(nurbs_knots_clamped(nurbs_knots(c.stored.data(), 4, 2), 4, 2), c.clamped);
+    // A curve and a surface of those knots along u: written whole, or
+    // refused with the reader's words and no element.
+    start_model();
+    open_progress();
+    Test_block b;
+    const int curve = c4w::add_pcurve(b, 'n', 2, {{0, 0, 0, 1}, {10, 5, 0, 1.5}, {20, 5, 0, 1}, {30, 0, 0, 1}},
+                                      c.stored, true);
+    Nurbs_curve_data data;
+    EXPECT_EQ(prepare_nurbs_curve(*curve_of(b, curve), data), c.clamped ? 0 : -1);
+    std::vector<std::vector<std::array<double, 4>>> rows;
+    for (int v = 0; v < 2; ++v) {
+      std::vector<std::array<double, 4>> row;
+      for (int u = 0; u < 4; ++u) row.push_back({u * 10.0, v * 10.0, 0, u == 1 ? 1.5 : 1});
+      rows.push_back(row);
+    }
+    const int surface = c4w::add_psurface(b, 'n', 2, 1, rows, c.stored, {0, 1}, {}, true);
+    int element = 0, nu = 0, nv = 0;
+    EXPECT_EQ(create_surface_element(*surface_of(b, surface), true, element, nu, nv), c.clamped ? 0 : 9001);
+    EXPECT_EQ(element > 0, c.clamped);
+    const std::string log = progress_text();
+    EXPECT_EQ(log.find("Error: Non standard knot sequence found for NURBS curve") != std::string::npos, !c.clamped);
+    EXPECT_EQ(log.find("Error: Non standard knot sequence found for U NURB") != std::string::npos, !c.clamped);
+  }
+}
+
 }  // namespace
