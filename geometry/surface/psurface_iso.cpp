@@ -150,7 +150,72 @@ int insert_into_grid(int* along, int across, int degree, double* k, int rational
   return 0;
 }
 
+// The room after a direction's n parameters: a flag (1 when the boxes are
+// there) and six doubles, low then high corner, for each of the n - 1
+// strips.
+std::size_t strip_box_room(std::size_t n) { return n > 1 ? 1 + 6 * (n - 1) : 1; }
+
+// The boxes of the strips of the surface between neighbouring parameters
+// of direction `direction` (1: u), from the poles whose basis functions do
+// not vanish there: by the convex hull property every point of the strip,
+// the whole range of the other parameter included, lies inside.  A
+// rational net holds the property for positive weights only; with another
+// weight, or knots that do not fit the counts, the flag stays 0.
+void fill_strip_boxes(const PSURFACE* s, int direction, double* params, int n) {
+  double* flag = params + n;
+  *flag = 0;
+  if (n < 2) return;
+  Psurface_knots k;
+  if (!psurface_knots(s, k)) return;
+  const bool along_u = direction == 1;
+  const int p = along_u ? s->degree_u : s->degree_v;
+  const int count = along_u ? s->ncols : s->nrows, across = along_u ? s->nrows : s->ncols;
+  const std::vector<double>& K = along_u ? k.u : k.v;
+  const int m = static_cast<int>(K.size());
+  if (m != count + p - 1 || p < 1) return;
+  // The box of each column (u) or row (v) of poles.
+  std::vector<double> lines(6 * static_cast<std::size_t>(count));
+  for (int a = 0; a < count; ++a) {
+    double* b = &lines[6 * a];
+    for (int x = 0; x < 3; ++x) b[x] = HUGE_VAL, b[3 + x] = -HUGE_VAL;
+    for (int c = 0; c < across; ++c) {
+      const double* pole = along_u ? s->rows[c][a] : s->rows[a][c];
+      if (s->rational != 0 && !(pole[3] > 0)) return;
+      for (int x = 0; x < 3; ++x) {
+        const double value = pole[x] + s->origin[x];
+        b[x] = std::min(b[x], value);
+        b[3 + x] = std::max(b[3 + x], value);
+      }
+    }
+  }
+  double* boxes = flag + 1;
+  for (int j = 0; j + 1 < n; ++j) {
+    const double lo = params[j], hi = params[j + 1];
+    double* b = boxes + 6 * j;
+    for (int x = 0; x < 3; ++x) b[x] = HUGE_VAL, b[3 + x] = -HUGE_VAL;
+    // Pole a acts on k[a - 1] .. k[a + p] (clamped to the stored knots);
+    // touching the strip is enough to be taken.
+    for (int a = 0; a < count; ++a) {
+      if (K[std::max(a - 1, 0)] > hi || K[std::min(a + p, m - 1)] < lo) continue;
+      for (int x = 0; x < 3; ++x) {
+        b[x] = std::min(b[x], lines[6 * a + x]);
+        b[3 + x] = std::max(b[3 + x], lines[6 * a + 3 + x]);
+      }
+    }
+    if (!(b[0] <= b[3])) return;
+  }
+  *flag = 1;
+}
+
 }  // namespace
+
+const double* psurface_iso_strip_boxes(const PSURFACE_CACHE* cache, int direction) {
+  if (!cache) return nullptr;
+  const int n = direction == 1 ? cache->nu_curves : cache->nv_curves;
+  const double* params = direction == 1 ? cache->u_params : cache->v_params;
+  if (!params || n < 2 || params[n] != 1) return nullptr;
+  return params + n + 1;
+}
 
 int nsurface_iso_curve(const PSURFACE* s, int direction, double t, int normalised, PCURVE** out) {
   return iso_curve(s, direction, t, normalised, true, out);
@@ -259,13 +324,18 @@ int build_psurface_iso_cache(PSURFACE* s) {
   const std::vector<double> vs = samples(c->v_knot_values, c->nv_knots, fv);
   c->nu_curves = static_cast<int>(us.size());
   c->nv_curves = static_cast<int>(vs.size());
-  c->u_params = static_cast<double*>(gco_calloc(us.size(), sizeof(double)));
-  c->v_params = static_cast<double*>(gco_calloc(vs.size(), sizeof(double)));
+  // Each parameter array carries the strip boxes of its direction after
+  // the parameters (see psurface_iso_strip_boxes), so that they live and die
+  // with the net.
+  c->u_params = static_cast<double*>(gco_calloc(us.size() + strip_box_room(us.size()), sizeof(double)));
+  c->v_params = static_cast<double*>(gco_calloc(vs.size() + strip_box_room(vs.size()), sizeof(double)));
   c->u_curves = static_cast<PCURVE**>(gco_calloc(us.size(), sizeof(PCURVE*)));
   c->v_curves = static_cast<PCURVE**>(gco_calloc(vs.size(), sizeof(PCURVE*)));
   if (!c->u_params || !c->v_params || !c->u_curves || !c->v_curves) return fail();
   std::copy(us.begin(), us.end(), c->u_params);
   std::copy(vs.begin(), vs.end(), c->v_params);
+  fill_strip_boxes(s, 1, c->u_params, c->nu_curves);
+  fill_strip_boxes(s, 2, c->v_params, c->nv_curves);
   auto step_of = [](int count, int f) {
     if (count < 5 || f == 2) return 1;
     if (count <= 9) return 2;
