@@ -156,11 +156,15 @@ int insert_into_grid(int* along, int across, int degree, double* k, int rational
 std::size_t strip_box_room(std::size_t n) { return n > 1 ? 1 + 6 * (n - 1) : 1; }
 
 // The boxes of the strips of the surface between neighbouring parameters
-// of direction `direction` (1: u), from the poles whose basis functions do
-// not vanish there: by the convex hull property every point of the strip,
-// the whole range of the other parameter included, lies inside.  A
-// rational net holds the property for positive weights only; with another
-// weight, or knots that do not fit the counts, the flag stays 0.
+// of direction `direction` (1: u), over the whole range of the other
+// parameter.  Each knot span's part of the surface is a Bezier patch in
+// that direction whose control points (blossoms of the span's ends, in
+// homogeneous form) hold it by the convex hull property; a strip's box
+// takes in the boxes of the spans it overlaps, widened by 1e-10 of the
+// net's largest coordinate against rounding.  A rational net holds the
+// property for positive weights only, and the range is covered by whole
+// spans only between clamped ends: otherwise, or with knots that do not
+// fit the counts, the flag stays 0.
 void fill_strip_boxes(const PSURFACE* s, int direction, double* params, int n) {
   double* flag = params + n;
   *flag = 0;
@@ -173,18 +177,52 @@ void fill_strip_boxes(const PSURFACE* s, int direction, double* params, int n) {
   const std::vector<double>& K = along_u ? k.u : k.v;
   const int m = static_cast<int>(K.size());
   if (m != count + p - 1 || p < 1) return;
-  // The box of each column (u) or row (v) of poles.
-  std::vector<double> lines(6 * static_cast<std::size_t>(count));
-  for (int a = 0; a < count; ++a) {
-    double* b = &lines[6 * a];
+  for (int i = 1; i < p; ++i)
+    if (K[i] != K[0] || K[m - 1 - i] != K[m - 1]) return;
+  const bool rational = s->rational != 0;
+  double largest = 0;
+  for (int r = 0; r < s->nrows; ++r)
+    for (int c = 0; c < s->ncols; ++c) {
+      const double* pole = s->rows[r][c];
+      if (rational && !(pole[3] > 0)) return;
+      for (int x = 0; x < 3; ++x) largest = std::max(largest, std::fabs(pole[x] + s->origin[x]));
+    }
+  const double widen = 1e-10 * largest;
+  auto pole_at = [&](int along, int line) { return along_u ? s->rows[line][along] : s->rows[along][line]; };
+  // Span i runs from K[i] to K[i + 1]; poles i + 1 - p .. i + 1 act on it.
+  std::vector<double> spans(6 * static_cast<std::size_t>(m), 0.0);
+  std::vector<double> h(4 * static_cast<std::size_t>(p + 1)), d(h.size());
+  for (int i = p - 1; i + 1 < count; ++i) {
+    if (!(K[i] < K[i + 1])) continue;
+    double* b = &spans[6 * i];
     for (int x = 0; x < 3; ++x) b[x] = HUGE_VAL, b[3 + x] = -HUGE_VAL;
-    for (int c = 0; c < across; ++c) {
-      const double* pole = along_u ? s->rows[c][a] : s->rows[a][c];
-      if (s->rational != 0 && !(pole[3] > 0)) return;
-      for (int x = 0; x < 3; ++x) {
-        const double value = pole[x] + s->origin[x];
-        b[x] = std::min(b[x], value);
-        b[3 + x] = std::max(b[3 + x], value);
+    for (int line = 0; line < across; ++line) {
+      for (int j = 0; j <= p; ++j) {
+        const double* pole = pole_at(i + 1 - p + j, line);
+        const double w = rational ? pole[3] : 1.0;
+        for (int x = 0; x < 3; ++x) h[4 * j + x] = pole[x] * w;
+        h[4 * j + 3] = w;
+      }
+      // Control point r: the blossom at p - r copies of the span's start
+      // and r of its end, by de Boor's triangle.
+      for (int r = 0; r <= p; ++r) {
+        std::copy(h.begin(), h.end(), d.begin());
+        for (int l = 1; l <= p; ++l) {
+          const double t = l <= p - r ? K[i] : K[i + 1];
+          for (int j = p; j >= l; --j) {
+            const int q = i + 1 - p + j;
+            const double lo = K[q - 1], hi = K[q + p - l];
+            const double alpha = (t - lo) / (hi - lo);
+            for (int x = 0; x < 4; ++x) d[4 * j + x] = (1 - alpha) * d[4 * (j - 1) + x] + alpha * d[4 * j + x];
+          }
+        }
+        const double* Q = &d[4 * p];
+        if (!(Q[3] > 0)) return;
+        for (int x = 0; x < 3; ++x) {
+          const double value = Q[x] / Q[3] + s->origin[x];
+          b[x] = std::min(b[x], value);
+          b[3 + x] = std::max(b[3 + x], value);
+        }
       }
     }
   }
@@ -193,16 +231,17 @@ void fill_strip_boxes(const PSURFACE* s, int direction, double* params, int n) {
     const double lo = params[j], hi = params[j + 1];
     double* b = boxes + 6 * j;
     for (int x = 0; x < 3; ++x) b[x] = HUGE_VAL, b[3 + x] = -HUGE_VAL;
-    // Pole a acts on k[a - 1] .. k[a + p] (clamped to the stored knots);
-    // touching the strip is enough to be taken.
-    for (int a = 0; a < count; ++a) {
-      if (K[std::max(a - 1, 0)] > hi || K[std::min(a + p, m - 1)] < lo) continue;
+    for (int i = p - 1; i + 1 < count; ++i) {
+      if (!(K[i] < K[i + 1])) continue;
+      const bool overlaps = lo < hi ? K[i] < hi && K[i + 1] > lo : K[i] <= lo && lo <= K[i + 1];
+      if (!overlaps) continue;
       for (int x = 0; x < 3; ++x) {
-        b[x] = std::min(b[x], lines[6 * a + x]);
-        b[3 + x] = std::max(b[3 + x], lines[6 * a + 3 + x]);
+        b[x] = std::min(b[x], spans[6 * i + x]);
+        b[3 + x] = std::max(b[3 + x], spans[6 * i + 3 + x]);
       }
     }
     if (!(b[0] <= b[3])) return;
+    for (int x = 0; x < 3; ++x) b[x] -= widen, b[3 + x] += widen;
   }
   *flag = 1;
 }
