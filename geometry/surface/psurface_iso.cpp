@@ -162,9 +162,10 @@ std::size_t strip_box_room(std::size_t n) { return n > 1 ? 1 + 6 * (n - 1) : 1; 
 // homogeneous form) hold it by the convex hull property; a strip's box
 // takes in the boxes of the spans it overlaps, widened by 1e-10 of the
 // net's largest coordinate against rounding.  A rational net holds the
-// property for positive weights only, and the range is covered by whole
-// spans only between clamped ends: otherwise, or with knots that do not
-// fit the counts, the flag stays 0.
+// property for positive weights only, and the basis functions of a
+// direction sum to one over its whole range only between clamped ends (in
+// both directions): otherwise, or with knots that do not fit the counts,
+// the flag stays 0.
 void fill_strip_boxes(const PSURFACE* s, int direction, double* params, int n) {
   double* flag = params + n;
   *flag = 0;
@@ -177,8 +178,14 @@ void fill_strip_boxes(const PSURFACE* s, int direction, double* params, int n) {
   const std::vector<double>& K = along_u ? k.u : k.v;
   const int m = static_cast<int>(K.size());
   if (m != count + p - 1 || p < 1) return;
-  for (int i = 1; i < p; ++i)
-    if (K[i] != K[0] || K[m - 1 - i] != K[m - 1]) return;
+  // Both directions: the other one's basis must sum to one over its range.
+  auto clamped = [](const std::vector<double>& knots, int degree) {
+    const int size = static_cast<int>(knots.size());
+    for (int i = 1; i < degree; ++i)
+      if (knots[i] != knots[0] || knots[size - 1 - i] != knots[size - 1]) return false;
+    return true;
+  };
+  if (!clamped(k.u, s->degree_u) || !clamped(k.v, s->degree_v)) return;
   const bool rational = s->rational != 0;
   double largest = 0;
   for (int r = 0; r < s->nrows; ++r)

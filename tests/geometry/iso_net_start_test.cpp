@@ -159,7 +159,9 @@ TEST_F(IsoNetStart, StripBoxesHoldTheSurface) {
   }
 }
 
-TEST_F(IsoNetStart, NoBoxesWithoutPositiveWeights) {
+// Without the convex hull property over whole spans there are no boxes,
+// and the start is the full scan's.
+TEST_F(IsoNetStart, NoBoxesWithoutTheHullProperty) {
   PSURFACE* s = nurbs_nets::wavy_surface(3, 3, 8, 8, true);
   s->rows[3][4][3] = -0.5;
   ASSERT_EQ(build_psurface_iso_cache(s), 0);
@@ -169,6 +171,25 @@ TEST_F(IsoNetStart, NoBoxesWithoutPositiveWeights) {
   ASSERT_EQ(build_psurface_iso_cache(s), 0);
   EXPECT_NE(psurface_iso_strip_boxes(s->cache, 1), nullptr);
   EXPECT_NE(psurface_iso_strip_boxes(s->cache, 2), nullptr);
+  free_psurface(&s);
+
+  // Unclamped u knots (uniform, 8 columns of degree 3): the u basis does
+  // not sum to one near the ends of the range, in strips of either
+  // direction.
+  std::vector<double> poles;
+  for (int j = 0; j < 6; ++j)
+    for (int i = 0; i < 8; ++i) poles.insert(poles.end(), {double(i), double(j), 0.3 * ((i + j) % 3), 1.0});
+  std::vector<double> uk;
+  for (int i = 0; i < 10; ++i) uk.push_back(i);
+  s = nurbs_nets::make_psurface('n', 3, 3, 8, 6, poles, uk, {0, 0, 0, 1, 2, 3, 3, 3});
+  ASSERT_NE(s, nullptr);
+  ASSERT_EQ(build_psurface_iso_cache(s), 0);
+  EXPECT_EQ(psurface_iso_strip_boxes(s->cache, 1), nullptr);
+  EXPECT_EQ(psurface_iso_strip_boxes(s->cache, 2), nullptr);
+  const std::vector<double> pts = points_around(s, 5);
+  int differ = 0;
+  for (size_t i = 0; i < pts.size(); i += 3) differ += differing(full_start(s, &pts[i]), bounded_start(s, &pts[i]));
+  EXPECT_EQ(differ, 0);
   free_psurface(&s);
 }
 
