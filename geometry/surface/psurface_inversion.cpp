@@ -463,7 +463,9 @@ int iso_net_start(Inversion& in, const double P[3], bool bounded, double uv[2], 
     probe.i = curves[nearest] ? nearest : nearest + 1;
     probe.found = project(dir, probe.i, probe.foot, &probe.t, &probe.d);
     const double x = (dir == 1 ? c->u_params : c->v_params)[probe.i];
-    if (probe.found && inside(dir == 1 ? x : probe.t, dir == 1 ? probe.t : x))
+    const std::vector<double>& running = dir == 1 ? in.k.v : in.k.u;
+    if (probe.found && probe.t >= running.front() && probe.t <= running.back() &&
+        inside(dir == 1 ? x : probe.t, dir == 1 ? probe.t : x))
       bound = bound < 0 ? probe.d : std::min(bound, probe.d);
   }
   for (int dir = 1; dir <= 2; ++dir) {
@@ -491,7 +493,9 @@ int iso_net_start(Inversion& in, const double P[3], bool bounded, double uv[2], 
         continue;
       }
       const double limit = best < 0 ? bound : bound < 0 ? best : std::min(best, bound);
-      if (boxes && limit >= 0 && limit <= 90000 && (!have_prev || in_range(prev_t))) {
+      // The curve of the bound is never passed over: the scan always meets
+      // its foot.
+      if (boxes && i != probe.i && limit >= 0 && limit <= 90000 && (!have_prev || in_range(prev_t))) {
         double lb = HUGE_VAL;
         if (i > 0) lb = box_distance(P, boxes + 6 * (i - 1));
         if (i + 1 < n) lb = std::min(lb, box_distance(P, boxes + 6 * i));
