@@ -178,6 +178,21 @@ int eval_pcurve_derivs(PCURVE* c, int count, const double* params, int normalise
   return 0;
 }
 
+int eval_pcurve_derivs_from_basis(PCURVE* c, int count, const int* spans, const double* tables,
+                                  double* out) {
+  Split_poles s;
+  if (!split_poles(c, &s) || (count > 0 && (!spans || !tables || !out))) return -1;
+  const int p = c->degree;
+  for (int k = 0; k < count; ++k) {
+    if (spans[k] < 0 || spans[k] > c->npoints - p - 1) return -1;
+    if (eval_nurbs_derivatives(s.xyz.data(), s.weights.data(), p, s.rational, 3, 1,
+                               tables + 2 * (p + 1) * k, spans[k], c->origin, out + 6 * k) != 0) {
+      return -1;
+    }
+  }
+  return 0;
+}
+
 int eval_pcurve_derivs_at_params(PCURVE* c, int count, const double* params, int normalised,
                                  double* out) {
   Split_poles s;

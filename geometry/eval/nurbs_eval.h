@@ -30,6 +30,13 @@ int eval_nurbs_derivatives(const double* poles, const double* weights, int degre
 int eval_pcurve_derivs(PCURVE* curve, int count, const double* params, int normalised,
                        const int* spans, int with_derivs, double* out);
 
+// eval_pcurve_derivs with first derivatives from the basis tables of the
+// parameters already made (2 (degree + 1) doubles per parameter, as
+// bspline_basis_derivatives gives them with one derivative): the same
+// results, the same flag change and the same failures.
+int eval_pcurve_derivs_from_basis(PCURVE* curve, int count, const int* spans, const double* tables,
+                                  double* out);
+
 // As eval_pcurve_derivs, each span searched afresh (eval_pcurve_derivatives),
 // and the points relative to the origin (not added).  -1 at the first
 // failed evaluation; the earlier outputs stay written.

@@ -2,7 +2,9 @@
 #include "geometry/eval/pcurve_cache.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "gco/model/gco_alloc.h"
@@ -35,6 +37,42 @@ int sample_span(const PCURVE* c, double t, Side side) {
 
 double dot3(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
+// The basis tables of the last caches built on one knot vector, in the
+// order of their samples: the samples follow from the knots (and, where an
+// interval is cut, mostly from them), so curves on the same knots, such as
+// the iso curves of one surface in one direction, evaluate their samples
+// with the same tables.  A table is taken only for the same degree, the
+// same knot values and the same parameter and span, bit for bit, so it is
+// the table bspline_basis_derivatives would make.
+struct Basis_memo {
+  int degree = -1;
+  std::vector<double> knots;
+  std::vector<double> t;
+  std::vector<int> spans;
+  std::vector<double> tables;
+};
+
+thread_local Basis_memo memos[2];
+thread_local int next_memo = 0;
+
+Basis_memo& memo_for(const PCURVE* c) {
+  const int m = c->npoints + c->degree - 1;
+  for (Basis_memo& memo : memos)
+    if (memo.degree == c->degree && static_cast<int>(memo.knots.size()) == m &&
+        std::equal(memo.knots.begin(), memo.knots.end(), c->knots, [](double a, double b) {
+          return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+        }))
+      return memo;
+  Basis_memo& memo = memos[next_memo];
+  next_memo = 1 - next_memo;
+  memo.degree = c->degree;
+  memo.knots.assign(c->knots, c->knots + m);
+  memo.t.clear();
+  memo.spans.clear();
+  memo.tables.clear();
+  return memo;
+}
+
 }  // namespace
 
 int build_pcurve_cache(PCURVE* c) {
@@ -58,6 +96,7 @@ int build_pcurve_cache(PCURVE* c) {
     return -1;
   }
   std::vector<Sample> samples;
+  samples.reserve(2 * static_cast<std::size_t>(count));
   samples.push_back({values[0], 0, PLAIN});
   for (int j = 1; j + 1 < count; ++j) {
     if (c->form == 'n' && mults[j] >= p) {
@@ -71,15 +110,39 @@ int build_pcurve_cache(PCURVE* c) {
   samples.push_back({values[count - 1], 0, PLAIN});
   for (Sample& s : samples) s.span = sample_span(c, s.t, s.side);
 
+  // The basis tables of both evaluations, in sample order, from the memo
+  // of these knots where it holds the same parameter and span at the same
+  // place; the memo follows this curve's samples from the first difference.
+  Basis_memo& memo = memo_for(c);
+  const std::size_t width = 2 * static_cast<std::size_t>(p + 1);
+  std::size_t cursor = 0;
+  std::vector<int> spans;
+  std::vector<double> tables;
   auto evaluate = [&](const std::vector<Sample>& list, std::vector<double>& out) {
-    std::vector<double> t(list.size());
-    std::vector<int> spans(list.size());
-    for (std::size_t i = 0; i < list.size(); ++i) {
-      t[i] = list[i].t;
-      spans[i] = list[i].span;
+    spans.resize(list.size());
+    tables.resize(width * list.size());
+    for (std::size_t i = 0; i < list.size(); ++i, ++cursor) {
+      const double t = list[i].t;
+      const int span = list[i].span;
+      spans[i] = span;
+      double* table = &tables[width * i];
+      if (cursor < memo.t.size() &&
+          std::bit_cast<std::uint64_t>(memo.t[cursor]) == std::bit_cast<std::uint64_t>(t) &&
+          memo.spans[cursor] == span) {
+        std::copy_n(&memo.tables[width * cursor], width, table);
+        continue;
+      }
+      if (span < 0 || span > n - p - 1) return -1;
+      bspline_basis_derivatives(p, c->knots, t, 1, span, table);
+      memo.t.resize(cursor);
+      memo.spans.resize(cursor);
+      memo.tables.resize(width * cursor);
+      memo.t.push_back(t);
+      memo.spans.push_back(span);
+      memo.tables.insert(memo.tables.end(), table, table + width);
     }
     out.assign(6 * list.size(), 0.0);
-    return eval_pcurve_derivs(c, int(list.size()), t.data(), 0, spans.data(), 1, out.data());
+    return eval_pcurve_derivs_from_basis(c, int(list.size()), spans.data(), tables.data(), out.data());
   };
   std::vector<double> records;
   if (evaluate(samples, records) != 0) {
@@ -91,6 +154,8 @@ int build_pcurve_cache(PCURVE* c) {
   if (samples.size() <= 500) {
     std::vector<Sample> added;
     std::vector<std::size_t> after;  // index of the interval's first sample
+    added.reserve(8 * samples.size());
+    after.reserve(8 * samples.size());
     for (std::size_t i = 0; i + 1 < samples.size(); ++i) {
       if (samples[i].side == LEFT_OF_BREAK && samples[i + 1].side == RIGHT_OF_BREAK) continue;
       const double* P0 = &records[6 * i];
@@ -113,6 +178,8 @@ int build_pcurve_cache(PCURVE* c) {
     if (!added.empty() && evaluate(added, extra) == 0) {
       std::vector<Sample> merged;
       std::vector<double> merged_records;
+      merged.reserve(samples.size() + added.size());
+      merged_records.reserve(records.size() + extra.size());
       std::size_t a = 0;
       for (std::size_t i = 0; i < samples.size(); ++i) {
         merged.push_back(samples[i]);

@@ -380,11 +380,35 @@ int psurface_net_start(Inversion& in, const double P0[3], double uv[2]) {
   return best < 1e6 ? 0 : -1;
 }
 
+// The distance from a point to a box (low corner, high corner); 0 inside.
+double box_distance(const double P[3], const double* b) {
+  double sum = 0;
+  for (int k = 0; k < 3; ++k) {
+    const double d = P[k] < b[k] ? b[k] - P[k] : P[k] > b[3 + k] ? P[k] - b[3 + k] : 0;
+    sum += d * d;
+  }
+  return std::sqrt(sum);
+}
+
 // The start from the surface's iso-curve net: the nearest foot on the
 // cached curves (inside the parameter windows), between neighbouring curves
 // where the point falls between their feet, then refined on the crossing
 // iso curves.
-int iso_net_start(Inversion& in, const double P[3], double uv[2], double* distance) {
+//
+// With `bounded`, a curve is passed over when the boxes of the strips on
+// either side of it lie farther from the point than a foot inside the
+// windows that the scan takes or betters (the best so far, or one found
+// beforehand beside the nearest strip): neither its own foot nor one
+// between it and a neighbour can then be the nearest, and of equally near
+// feet the first is kept, so the start is the one the full scan finds.  The
+// passing over needs such a foot (the fallback to the nearest foot outside
+// the windows never arises with it), boxes farther than the
+// distance within which the span search sets a foot on a sample's tangent
+// (off the curve), and neighbouring feet whose parameters lie inside the
+// surface's range (a foot between them is then a point of the strip).  A
+// passed-over curve is projected after all when the foot of the next one
+// lies outside that range.
+int iso_net_start(Inversion& in, const double P[3], bool bounded, double uv[2], double* distance) {
   PSURFACE* s = const_cast<PSURFACE*>(in.s);
   if (!s->cache && build_psurface_iso_cache(s) != 0) return -1;
   const PSURFACE_CACHE* c = s->cache;
@@ -395,33 +419,111 @@ int iso_net_start(Inversion& in, const double P[3], double uv[2], double* distan
   const double units = run_settings.units;
   const double near = units > 0.001 ? 0.05 / units : 0.05;
   double best = -1, second = -1, bw[2] = {0, 0}, sw[2] = {0, 0};
+  auto inside = [&](double u, double v) { return u >= win[0] && u <= win[2] && v >= win[1] && v <= win[3]; };
   auto offer = [&](double u, double v, double d) {
-    const bool inside = u >= win[0] && u <= win[2] && v >= win[1] && v <= win[3];
-    if (inside && (best < 0 || d < best)) best = d, bw[0] = u, bw[1] = v;
+    if (inside(u, v) && (best < 0 || d < best)) best = d, bw[0] = u, bw[1] = v;
     if (second < 0 || d < second) second = d, sw[0] = u, sw[1] = v;
   };
+  const double size = std::max({std::fabs(P[0]), std::fabs(P[1]), std::fabs(P[2])});
+  auto strip_boxes = [&](int dir) -> const double* {
+    // Across a closed direction a pair of feet may be refined on a fresh
+    // iso curve instead: no passing over there.
+    const bool other_closed = dir == 1 ? in.vclosed != 0 : in.uclosed != 0;
+    return bounded && !other_closed ? psurface_iso_strip_boxes(c, dir) : nullptr;
+  };
+  // A span of -1 found no foot: nothing to offer.
+  auto project = [&](int dir, int i, double foot[3], double* t, double* d) {
+    PCURVE* curve = (dir == 1 ? c->u_curves : c->v_curves)[i];
+    int span;
+    return project_point_to_pcurve_spans(curve, P, 1e-4, foot, t, d, &span) == 0 && span >= 0;
+  };
+  // A bound of the best foot before the scan: the foot on a curve beside
+  // the nearest strip of each direction, when it lies inside the windows.
+  // The scan meets the same foot again (kept here), so the best it ends
+  // with is no farther.
+  struct Probe {
+    int i = -1;
+    bool found = false;
+    double foot[3] = {0, 0, 0}, t = 0, d = 0;
+  } probes[2];
+  double bound = -1;
+  for (int dir = 1; dir <= 2; ++dir) {
+    const double* boxes = strip_boxes(dir);
+    const int n = dir == 1 ? c->nu_curves : c->nv_curves;
+    PCURVE* const* curves = dir == 1 ? c->u_curves : c->v_curves;
+    if (!boxes) continue;
+    int nearest = -1;
+    double nd = HUGE_VAL;
+    for (int j = 0; j + 1 < n; ++j) {
+      const double bd = box_distance(P, boxes + 6 * j);
+      if (bd < nd && (curves[j] || curves[j + 1])) nd = bd, nearest = j;
+    }
+    if (nearest < 0) continue;
+    Probe& probe = probes[dir - 1];
+    probe.i = curves[nearest] ? nearest : nearest + 1;
+    probe.found = project(dir, probe.i, probe.foot, &probe.t, &probe.d);
+    const double x = (dir == 1 ? c->u_params : c->v_params)[probe.i];
+    const std::vector<double>& running = dir == 1 ? in.k.v : in.k.u;
+    if (probe.found && probe.t >= running.front() && probe.t <= running.back() &&
+        inside(dir == 1 ? x : probe.t, dir == 1 ? probe.t : x))
+      bound = bound < 0 ? probe.d : std::min(bound, probe.d);
+  }
   for (int dir = 1; dir <= 2; ++dir) {
     const int n = dir == 1 ? c->nu_curves : c->nv_curves;
     PCURVE* const* curves = dir == 1 ? c->u_curves : c->v_curves;
     const double* params = dir == 1 ? c->u_params : c->v_params;
     const bool other_closed = dir == 1 ? in.vclosed != 0 : in.uclosed != 0;
     const double other_range = dir == 1 ? lv : lu;
-    bool have_prev = false;
+    const double* boxes = strip_boxes(dir);
+    const std::vector<double>& running = dir == 1 ? in.k.v : in.k.u;
+    const double rlo = running.front(), rhi = running.back();
+    auto in_range = [&](double t) { return t >= rlo && t <= rhi; };
+    const Probe& probe = probes[dir - 1];
+    auto foot_on = [&](int i, double foot[3], double* t, double* d) {
+      if (i != probe.i) return project(dir, i, foot, t, d);
+      std::copy(probe.foot, probe.foot + 3, foot);
+      *t = probe.t, *d = probe.d;
+      return probe.found;
+    };
+    bool have_prev = false, passed_prev = false;
     double prev_foot[3], prev_t = 0, prev_x = 0;
     for (int i = 0; i < n; ++i) {
       if (!curves[i]) {
-        have_prev = false;
+        have_prev = passed_prev = false;
         continue;
       }
+      const double limit = best < 0 ? bound : bound < 0 ? best : std::min(best, bound);
+      // The curve of the bound is never passed over: the scan always meets
+      // its foot.
+      if (boxes && i != probe.i && limit >= 0 && limit <= 90000 && (!have_prev || in_range(prev_t))) {
+        double lb = HUGE_VAL;
+        if (i > 0) lb = box_distance(P, boxes + 6 * (i - 1));
+        if (i + 1 < n) lb = std::min(lb, box_distance(P, boxes + 6 * i));
+        const double margin = 1e-9 * (1 + size + lb);
+        if (lb >= 1e-3 + margin && lb > limit + margin) {
+          have_prev = false;
+          passed_prev = true;
+          continue;
+        }
+      }
       double foot[3], t, d;
-      int span;
-      // A span of -1 found no foot: nothing to offer.
-      if (project_point_to_pcurve_spans(curves[i], P, 1e-4, foot, &t, &d, &span) != 0 || span < 0) {
-        have_prev = false;
+      if (!foot_on(i, foot, &t, &d)) {
+        have_prev = passed_prev = false;
         continue;
       }
       const double x = params[i];
       offer(dir == 1 ? x : t, dir == 1 ? t : x, d);
+      if (passed_prev && !in_range(t)) {
+        double f[3], pt, pd;
+        if (foot_on(i - 1, f, &pt, &pd)) {
+          const double px = params[i - 1];
+          offer(dir == 1 ? px : pt, dir == 1 ? pt : px, pd);
+          have_prev = true;
+          for (int k = 0; k < 3; ++k) prev_foot[k] = f[k];
+          prev_t = pt, prev_x = px;
+        }
+      }
+      passed_prev = false;
       if (have_prev) {
         double f[3], h, dl;
         point_line_deviation(prev_foot, foot, P, 3, f, &h, &dl);
@@ -631,7 +733,9 @@ int psurface_inversion_step(const double target[3], const PSURFACE* s, int u_lim
   return 0;
 }
 
-int psurface_iso_net_start(const double P[3], PSURFACE* s, double uv[2], double* distance) {
+namespace {
+
+int iso_net_start_of(const double P[3], PSURFACE* s, bool bounded, double uv[2], double* distance) {
   if (!s) return -1;
   Inversion in;
   in.s = s;
@@ -639,7 +743,17 @@ int psurface_iso_net_start(const double P[3], PSURFACE* s, double uv[2], double*
   in.uclosed = s->uclosed == 1, in.vclosed = s->vclosed == 1;
   psurface_degeneracy_tol(s, 1e-6, &in.udegen, &in.vdegen, in.box);
   if (!psurface_knots(s, in.k)) return -1;
-  return iso_net_start(in, P, uv, distance);
+  return iso_net_start(in, P, bounded, uv, distance);
+}
+
+}  // namespace
+
+int psurface_iso_net_start(const double P[3], PSURFACE* s, double uv[2], double* distance) {
+  return iso_net_start_of(P, s, true, uv, distance);
+}
+
+int psurface_iso_net_start_full(const double P[3], PSURFACE* s, double uv[2], double* distance) {
+  return iso_net_start_of(P, s, false, uv, distance);
 }
 
 int psurface_point_to_uv(const double P[3], PSURFACE* s, double tol, int use_start,
@@ -676,7 +790,7 @@ int psurface_point_to_uv(const double P[3], PSURFACE* s, double tol, int use_sta
     // that it is always iterated from.
     double d = 10 * tol;
     const bool bilinear = in.p == 1 && in.q == 1 && s->rational == 0;
-    const int rc = bilinear ? psurface_net_start(in, P, uv) : iso_net_start(in, P, uv, &d);
+    const int rc = bilinear ? psurface_net_start(in, P, uv) : iso_net_start(in, P, true, uv, &d);
     if (rc != 0) {
       uv[0] = cu, uv[1] = cv;
     } else {

@@ -150,7 +150,118 @@ int insert_into_grid(int* along, int across, int degree, double* k, int rational
   return 0;
 }
 
+// The room after a direction's n parameters: a flag (1 when the boxes are
+// there) and six doubles, low then high corner, for each of the n - 1
+// strips.
+std::size_t strip_box_room(std::size_t n) { return n > 1 ? 1 + 6 * (n - 1) : 1; }
+
+// The boxes of the strips of the surface between neighbouring parameters
+// of direction `direction` (1: u), over the whole range of the other
+// parameter.  Each knot span's part of the surface is a Bezier patch in
+// that direction whose control points (blossoms of the span's ends, in
+// homogeneous form) hold it by the convex hull property; a strip's box
+// takes in the boxes of the spans it overlaps, widened by 1e-10 of the
+// net's largest coordinate against rounding.  A rational net holds the
+// property for positive weights only, and the basis functions of a
+// direction sum to one over its whole range only between clamped ends (in
+// both directions): otherwise, or with knots that do not fit the counts,
+// the flag stays 0.
+void fill_strip_boxes(const PSURFACE* s, int direction, double* params, int n) {
+  double* flag = params + n;
+  *flag = 0;
+  if (n < 2) return;
+  Psurface_knots k;
+  if (!psurface_knots(s, k)) return;
+  const bool along_u = direction == 1;
+  const int p = along_u ? s->degree_u : s->degree_v;
+  const int count = along_u ? s->ncols : s->nrows, across = along_u ? s->nrows : s->ncols;
+  const std::vector<double>& K = along_u ? k.u : k.v;
+  const int m = static_cast<int>(K.size());
+  if (m != count + p - 1 || p < 1) return;
+  // Both directions: the other one's basis must sum to one over its range.
+  auto clamped = [](const std::vector<double>& knots, int degree) {
+    const int size = static_cast<int>(knots.size());
+    for (int i = 1; i < degree; ++i)
+      if (knots[i] != knots[0] || knots[size - 1 - i] != knots[size - 1]) return false;
+    return true;
+  };
+  if (!clamped(k.u, s->degree_u) || !clamped(k.v, s->degree_v)) return;
+  const bool rational = s->rational != 0;
+  double largest = 0;
+  for (int r = 0; r < s->nrows; ++r)
+    for (int c = 0; c < s->ncols; ++c) {
+      const double* pole = s->rows[r][c];
+      if (rational && !(pole[3] > 0)) return;
+      for (int x = 0; x < 3; ++x) largest = std::max(largest, std::fabs(pole[x] + s->origin[x]));
+    }
+  const double widen = 1e-10 * largest;
+  auto pole_at = [&](int along, int line) { return along_u ? s->rows[line][along] : s->rows[along][line]; };
+  // Span i runs from K[i] to K[i + 1]; poles i + 1 - p .. i + 1 act on it.
+  std::vector<double> spans(6 * static_cast<std::size_t>(m), 0.0);
+  std::vector<double> h(4 * static_cast<std::size_t>(p + 1)), d(h.size());
+  for (int i = p - 1; i + 1 < count; ++i) {
+    if (!(K[i] < K[i + 1])) continue;
+    double* b = &spans[6 * i];
+    for (int x = 0; x < 3; ++x) b[x] = HUGE_VAL, b[3 + x] = -HUGE_VAL;
+    for (int line = 0; line < across; ++line) {
+      for (int j = 0; j <= p; ++j) {
+        const double* pole = pole_at(i + 1 - p + j, line);
+        const double w = rational ? pole[3] : 1.0;
+        for (int x = 0; x < 3; ++x) h[4 * j + x] = pole[x] * w;
+        h[4 * j + 3] = w;
+      }
+      // Control point r: the blossom at p - r copies of the span's start
+      // and r of its end, by de Boor's triangle.
+      for (int r = 0; r <= p; ++r) {
+        std::copy(h.begin(), h.end(), d.begin());
+        for (int l = 1; l <= p; ++l) {
+          const double t = l <= p - r ? K[i] : K[i + 1];
+          for (int j = p; j >= l; --j) {
+            const int q = i + 1 - p + j;
+            const double lo = K[q - 1], hi = K[q + p - l];
+            const double alpha = (t - lo) / (hi - lo);
+            for (int x = 0; x < 4; ++x) d[4 * j + x] = (1 - alpha) * d[4 * (j - 1) + x] + alpha * d[4 * j + x];
+          }
+        }
+        const double* Q = &d[4 * p];
+        if (!(Q[3] > 0)) return;
+        for (int x = 0; x < 3; ++x) {
+          const double value = Q[x] / Q[3] + s->origin[x];
+          b[x] = std::min(b[x], value);
+          b[3 + x] = std::max(b[3 + x], value);
+        }
+      }
+    }
+  }
+  double* boxes = flag + 1;
+  for (int j = 0; j + 1 < n; ++j) {
+    const double lo = params[j], hi = params[j + 1];
+    double* b = boxes + 6 * j;
+    for (int x = 0; x < 3; ++x) b[x] = HUGE_VAL, b[3 + x] = -HUGE_VAL;
+    for (int i = p - 1; i + 1 < count; ++i) {
+      if (!(K[i] < K[i + 1])) continue;
+      const bool overlaps = lo < hi ? K[i] < hi && K[i + 1] > lo : K[i] <= lo && lo <= K[i + 1];
+      if (!overlaps) continue;
+      for (int x = 0; x < 3; ++x) {
+        b[x] = std::min(b[x], spans[6 * i + x]);
+        b[3 + x] = std::max(b[3 + x], spans[6 * i + 3 + x]);
+      }
+    }
+    if (!(b[0] <= b[3])) return;
+    for (int x = 0; x < 3; ++x) b[x] -= widen, b[3 + x] += widen;
+  }
+  *flag = 1;
+}
+
 }  // namespace
+
+const double* psurface_iso_strip_boxes(const PSURFACE_CACHE* cache, int direction) {
+  if (!cache) return nullptr;
+  const int n = direction == 1 ? cache->nu_curves : cache->nv_curves;
+  const double* params = direction == 1 ? cache->u_params : cache->v_params;
+  if (!params || n < 2 || params[n] != 1) return nullptr;
+  return params + n + 1;
+}
 
 int nsurface_iso_curve(const PSURFACE* s, int direction, double t, int normalised, PCURVE** out) {
   return iso_curve(s, direction, t, normalised, true, out);
@@ -259,13 +370,18 @@ int build_psurface_iso_cache(PSURFACE* s) {
   const std::vector<double> vs = samples(c->v_knot_values, c->nv_knots, fv);
   c->nu_curves = static_cast<int>(us.size());
   c->nv_curves = static_cast<int>(vs.size());
-  c->u_params = static_cast<double*>(gco_calloc(us.size(), sizeof(double)));
-  c->v_params = static_cast<double*>(gco_calloc(vs.size(), sizeof(double)));
+  // Each parameter array carries the strip boxes of its direction after
+  // the parameters (see psurface_iso_strip_boxes), so that they live and die
+  // with the net.
+  c->u_params = static_cast<double*>(gco_calloc(us.size() + strip_box_room(us.size()), sizeof(double)));
+  c->v_params = static_cast<double*>(gco_calloc(vs.size() + strip_box_room(vs.size()), sizeof(double)));
   c->u_curves = static_cast<PCURVE**>(gco_calloc(us.size(), sizeof(PCURVE*)));
   c->v_curves = static_cast<PCURVE**>(gco_calloc(vs.size(), sizeof(PCURVE*)));
   if (!c->u_params || !c->v_params || !c->u_curves || !c->v_curves) return fail();
   std::copy(us.begin(), us.end(), c->u_params);
   std::copy(vs.begin(), vs.end(), c->v_params);
+  fill_strip_boxes(s, 1, c->u_params, c->nu_curves);
+  fill_strip_boxes(s, 2, c->v_params, c->nv_curves);
   auto step_of = [](int count, int f) {
     if (count < 5 || f == 2) return 1;
     if (count <= 9) return 2;

@@ -4,6 +4,7 @@
 
 struct PCURVE;
 struct PSURFACE;
+struct PSURFACE_CACHE;
 
 // The PCURVE (form 'n') at one fixed parameter: direction 1 fixes u = t
 // (the curve runs along v), any other direction fixes v = t.  With
@@ -44,3 +45,12 @@ int insert_knot_v(double* poles, int ncols, int* nrows, int degree, double* vkno
 // sample (and the last).  An existing cache is dropped first.  0, or -1 with
 // no cache left.
 int build_psurface_iso_cache(PSURFACE* psurface);
+
+// The boxes of the net's strips in direction `direction` (1: between
+// neighbouring u parameters, else v), six doubles each (low corner, high
+// corner), strip j lying between parameters j and j + 1 over the whole
+// range of the other parameter: every point of the surface there lies
+// inside its box.  Null when the net has none (a rational net with a weight
+// that is not positive, fewer than two parameters).  The boxes are part of
+// the net that build_psurface_iso_cache makes and go with it.
+const double* psurface_iso_strip_boxes(const PSURFACE_CACHE* cache, int direction);

@@ -71,6 +71,11 @@ int rsurface_point_to_uv(const double point[3], RSURFACE* rsurface, double toler
 // distance of the start point.  0, or -1 when no candidate was found.
 int psurface_iso_net_start(const double point[3], PSURFACE* psurface, double uv[2],
                            double* distance);
+// The same start from a projection on every curve of the net, none passed
+// over by the boxes of its strips: the reference the start above is held
+// to.
+int psurface_iso_net_start_full(const double point[3], PSURFACE* psurface, double uv[2],
+                                double* distance);
 // Start values of the swept iterations: the nearest cached parallel (or the
 // closed form of a straight generator), the nearest segment of the cached
 // generator polyline, the nearest ruling of eleven (with its distance).
