@@ -203,6 +203,21 @@ int display_points_of(const PCURVE& c, int& total) {
   return 0;
 }
 
+// The model-space curve of an edge that is a string, written as one curve
+// element (its geometry takes the ring of the edge curves).
+int wr_string_edge_curve(GCO_block_struct& block, int id, int& element) {
+  element = 0;
+  PCURVE* p = nullptr;
+  if (string_to_pcurve(static_cast<const STRING*>(block.gco_data[id].entity), &p) != 0 || p == nullptr) {
+    if (p != nullptr) free_pcurve(&p);
+    return -1;
+  }
+  if (block.gco_data[id].header) set_current_layer(block.gco_data[id].header->layer_number);
+  const int rc = create_curve_element(*p, run_settings.catia4_writer.nurbs != 0, element);
+  free_pcurve(&p);
+  return rc;
+}
+
 }  // namespace
 
 void reset_written_edge_curves() {
@@ -233,6 +248,11 @@ std::string face_check_lines(bool solid, int loops, int uses, const double point
   }
   out += '\n';
   return out;
+}
+
+void add_face_check_line(const std::string& line) {
+  g_check_lines += line;
+  g_check_lines += '\n';
 }
 
 std::string take_face_check_lines() {
@@ -376,7 +396,7 @@ int wr_face_surface_catia(GCO_block_struct& block, int surface_id, int& element,
     const PLANE& p = *static_cast<const PLANE*>(entity);
     int positions[2] = {0, 0};
     const int rc = create_plane_element(p.org, p.uvec, p.vvec, false, positions);
-    element = positions[0];
+    element = positions[0] > 0 ? positions[0] : positions[1];
     nu = nv = 1;
     return rc;
   }
@@ -428,7 +448,7 @@ int wr_face_element_catia(GCO_block_struct& block, int face_id, bool member, int
     return rc;
   }
   int surfaces[2] = {surface, 0};
-  if (s.solid_mode >= 2) surfaces[1] = plane ? surface : second_copy_of(surface);
+  if (s.solid_mode >= 2) surfaces[1] = plane || s.solid_mode == 3 ? surface : second_copy_of(surface);
   if (run_settings.validate) slots[surface_id].tg_id = map_catia_tgid(surface_id, surface);
   attach_colour_catia(block, surface_id, surface);
   if (check_face_edge_continuity(block, face_id) != 0) return -1;
@@ -457,9 +477,10 @@ int wr_face_element_catia(GCO_block_struct& block, int face_id, bool member, int
           int element = 0;
           const std::string kept = s.tag_name;
           if (run_settings.catia4_writer.use_tag) set_tag_identifier(slots, e.curvid);
-          rc = type == GCO_PCURVE  ? wr_pcurve_catia(block, e.curvid, element)
-               : type == GCO_CONIC ? wr_conic_catia(block, e.curvid, element)
-                                   : -1;
+          rc = type == GCO_PCURVE   ? wr_pcurve_catia(block, e.curvid, element)
+               : type == GCO_CONIC  ? wr_conic_catia(block, e.curvid, element)
+               : type == GCO_STRING ? wr_string_edge_curve(block, e.curvid, element)
+                                    : -1;
           s.tag_name = kept;
           if (rc != 0) {
             log_error(own_text, "  Face creation - curve write error\n");
