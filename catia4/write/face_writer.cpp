@@ -549,6 +549,7 @@ int wr_face_element_catia(GCO_block_struct& block, int face_id, bool member, int
   }
   rc = write_face_element(input, elements);
   if (rc != 0) return rc;
+  for (int d = 0; d < 3; ++d) s.face_centre_sum[d] += input.point[d];
   if (!plane && (member || run_settings.catia4_writer.mask_face_surfaces != 0) &&
       set_element_show_state(surface, 0) != 0)
     log_warning(own_text, "Warning failed to noshow face surface\n");

@@ -8,6 +8,7 @@
 #include "catia4/write/element_records.h"
 #include "catia4/write/entity_writers.h"
 #include "catia4/write/face_writer.h"
+#include "catia4/write/skin_writer.h"
 #include "catia4/write/visual_standards.h"
 #include "catia4/write/write_dispatch.h"
 #include "catia4/write/write_numbers.h"
@@ -252,6 +253,7 @@ int wr_volume_catia(GCO_block_struct& block, int id, int volumes[3]) {
     w.shade_faces = kept_shading;
     s.display.face_boundary = kept_boundary;
   };
+  for (double& c : s.face_centre_sum) c = 0;
   if (debug_at(4)) log_debug("DEBUG in WR_solide_CATIA solid id %d\n", id);
   const int layer = slots[id].header ? slots[id].header->layer_number : 0;
   set_current_layer(layer);
@@ -327,6 +329,12 @@ int wr_volume_catia(GCO_block_struct& block, int id, int volumes[3]) {
     if (result == 0) result = rc;
   }
   if (w.split_brep == 0) {
+    const int m = static_cast<int>(faces[copy].size());
+    if (m > 0)
+      for (double& c : s.face_centre_sum) c /= m;
+    int skin = 0;
+    if (wr_skin_catia(m, faces[copy].data(), s.solid_orientations.data(), skin) == 0)
+      log_info(own_text, "      Created as skin instead\n");
     result = -5;
   }
   restore();

@@ -15,7 +15,9 @@
 #include "catia4/write/entity_writers.h"
 #include "catia4/write/face_writer.h"
 #include "catia4/write/solide_writer.h"
+#include "catia4/write/opensol_writer.h"
 #include "catia4/write/swept_surface_elements.h"
+#include "catia4/write/validation_props.h"
 #include "catia4/write/write_numbers.h"
 #include "catia4/write/view_ranges.h"
 #include "catia4/write/writer_state.h"
@@ -287,6 +289,22 @@ int wr_entities_catia(GCO_block_struct& block, int pass_kind, int usage_filter, 
         if (result == -99 || result == -5) {
           ++written;
           ++errors;
+        }
+        if (result == 0 && element > 0) wr_validation_props_catia(block, i, element);
+        break;
+      case GCO_OPENSOL:
+        // Its faces and skins are recorded by its writer: the open solid
+        // takes the element it hands back and counts as written once; a
+        // failed one counts as an error alone.
+        word = "opensol";
+        if (model) {
+          result = wr_opensol_catia(block, i, element);
+          if (result == 0 && element > 0) {
+            wr_validation_props_catia(block, i, element);
+            slot.tg_id = map_catia_tgid(i, element);
+            ++written;
+          }
+          element = 0;
         }
         break;
       case GCO_FCETSOL:

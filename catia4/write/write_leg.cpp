@@ -20,6 +20,7 @@
 #include "catia4/write/start_elements.h"
 #include "catia4/write/start_model.h"
 #include "catia4/write/subpart_models.h"
+#include "catia4/write/validation_props.h"
 #include "catia4/write/write_dispatch.h"
 #include "catia4/write/writer_state.h"
 #include "gco/records/brep_topology.h"
@@ -348,6 +349,7 @@ int write_catia_model_at(const char* path, const char* title, GCO_block_struct& 
   Catia4_writer_state& s = writer_state();
   const double U = run_settings.units > 0 ? run_settings.units : 1.0;
   s.units = U;
+  open_validation_props(w.gvp && path != nullptr ? path : "", U);
   open_run_start_model(U, s.mvs_output);
   if (run_settings.debug_level == 0)
     if (const char* v = os_getenv("PUTCATDEBUG")) {
@@ -415,6 +417,7 @@ int write_catia_model_at(const char* path, const char* title, GCO_block_struct& 
   }
   if (close_result != 0 || session_files != 0 || walk_result != 0) return -2;
   if (run_settings.surf_check && !assembly && write_face_check_file(path) != 0) return -2;
+  if (write_validation_props_file() != 0) return -2;
   return elements > 0 ? 0 : -10;
 }
 

@@ -188,6 +188,10 @@ struct Catia4_writer_state {
   std::vector<int> solid_colours;
   std::vector<int> solide_shell_faces;
   int pass_solide_volumes = 0;  // solide volumes written in the pass
+  // The sums of the centre points of the faces written since the skin or
+  // solid writer last cleared them (the place a skin's identifier is shown
+  // once divided by the face count).
+  double face_centre_sum[3] = {0, 0, 0};
 
   Os_output_file model_file{nullptr, 0};
   std::string model_path;

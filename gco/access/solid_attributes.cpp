@@ -37,3 +37,11 @@ void add_single_face_skin_attribute(HEntity_definition* slots, int solid) {
   const int zero = 0;
   merge(slots, solid, create_attributes(1902, 1, SINGLE_FACE_SKIN_CODE, 'k', "SINGLE_FACE_SKIN", 'i', 1, &zero));
 }
+
+int has_single_face_skin(const HEntity_definition* slots, int id) {
+  if (slots == nullptr || id < 0) return 0;
+  const ATTRIBUTES* a = slots[id].attributes;
+  for (int i = 0; a && a->items && i < a->count; ++i)
+    if (a->items[i].code == SINGLE_FACE_SKIN_CODE) return 1;
+  return 0;
+}

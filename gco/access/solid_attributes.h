@@ -14,3 +14,7 @@ void add_sewing_tolerance_attribute(HEntity_definition* slots, int solid, double
 // "SINGLE_FACE_SKIN" ('k', one integer 0), once.  Nothing but for an
 // OPENSOL.
 void add_single_face_skin_attribute(HEntity_definition* slots, int solid);
+// 1 when the entity's attributes hold an item of code 60904 (the mark of
+// an OPENSOL made from a skin of one face), else 0 (also without slots or
+// attributes).
+int has_single_face_skin(const HEntity_definition* slots, int id);
