@@ -21,6 +21,7 @@
 #include "catia4/write/writer_state.h"
 #include "gco/access/attribute_access.h"
 #include "gco/model/attributes.h"
+#include "gco/model/gco_alloc.h"
 #include "gco/records/brep_topology.h"
 #include "runtime/core/run_state.h"
 #include "runtime/options/entity_masks.h"
@@ -241,25 +242,57 @@ TEST_P(Volume_writer_test, VolumesReadBackWithTheirShellsFacesAndSenses) {
     ASSERT_TRUE(read_built(cubes_model(GetParam(), c.volumes), temp_path("built.model"), first));
     std::vector<Solid_summary> written = solids_of(first);
     ASSERT_EQ(written.size(), c.volumes.size());
-    // Each face of a solid its own colour.
-    int colour = 2;
-    for (Solid_summary& s : written) {
-      const auto* solid = static_cast<const BREPSOL*>(first.gco_data[s.slot].entity);
-      for (int k = 0; k < static_cast<int>(s.shells.size()); ++k)
-        for (std::size_t f = 0; f < s.shells[static_cast<std::size_t>(k)].size(); ++f) ++colour;
-      (void)solid;
+    // The faces of a solid coloured in turn with five colours of the table,
+    // the solid with another.
+    std::map<int, int> colour_of_face;  // read face slot of the first read -> colour number
+    for (const Solid_summary& w : written) {
+      const auto* solid = static_cast<const BREPSOL*>(first.gco_data[w.slot].entity);
+      const int total = static_cast<int>(6 * w.shells.size());
+      for (int k = 0; k < total; ++k) {
+        const int colour = 2 + k % 5;
+        set_colour_attribute(first.gco_data, solid->faceid[k], 1, colour);
+        colour_of_face[solid->faceid[k]] = colour;
+      }
+      set_colour_attribute(first.gco_data, w.slot, 1, 9);
     }
     run_settings.catia4_writer.solide = c.solide;
     GCO_block_struct second{nullptr, 0, 0, 1};
     ASSERT_EQ(c4rt::write_and_read(first, temp_path("again.model"), options(), second), 0) << progress_text();
     const std::vector<Solid_summary> read = solids_of(second);
-    for (const Solid_summary& w : written) {
+    // Under "solidv" the hidden plain volume reads back too, as a hidden
+    // solid of the same shells, after the solides.
+    ASSERT_EQ(read.size(), written.size() * (c.solide == 2 ? 2 : 1));
+    for (std::size_t k = 0; k < written.size(); ++k) {
+      const Solid_summary& w = written[k];
       const int element = first.gco_data[w.slot].tg_id;
       const int r = paired(read, element);
       ASSERT_GE(r, 0) << "solid " << w.slot << " element " << element;
-      EXPECT_EQ(differences(w, read[static_cast<std::size_t>(r)], false), "") << "solid " << w.slot;
+      const Solid_summary& back = read[static_cast<std::size_t>(r)];
+      EXPECT_EQ(differences(w, back, false), "") << "solid " << w.slot;
+      EXPECT_TRUE(back.shown);
       const double shells = static_cast<double>(w.shells.size());
-      EXPECT_NEAR(w.volume, 8 * (std::ceil(shells / 2) - std::floor(shells / 2)), 1e-9);
+      EXPECT_NEAR(back.volume, 8 * (std::ceil(shells / 2) - std::floor(shells / 2)), 1e-9);
+      if (c.solide == 2) {
+        const Solid_summary& hidden = read[written.size() + k];
+        EXPECT_FALSE(hidden.shown);
+        EXPECT_EQ(differences(w, hidden, false), "") << "hidden volume of solid " << w.slot;
+      }
+      // The faces keep their own colours (a solide's from its face table).
+      const auto* solid = static_cast<const BREPSOL*>(first.gco_data[w.slot].entity);
+      std::map<int, int> rgb_of;  // colour number -> colour read
+      int at = 0;
+      for (const auto& shell : back.shells)
+        for (const Face_summary& f : shell) {
+          const int number = colour_of_face[solid->faceid[at]];
+          ++at;
+          EXPECT_NE(f.colour, -1);
+          const auto it = rgb_of.emplace(number, f.colour).first;
+          EXPECT_EQ(it->second, f.colour) << "face " << at << " colour " << number;
+        }
+      std::set<int> distinct;
+      for (const auto& [number, rgb] : rgb_of) distinct.insert(rgb);
+      EXPECT_EQ(distinct.size(), rgb_of.size());
+      EXPECT_EQ(rgb_of.size(), 5u);
     }
     free_gco_block(&second);
     free_gco_block(&first);
@@ -344,6 +377,165 @@ TEST_P(Volume_writer_test, EachSolidModeWritesItsElementsAndLinks) {
     free_gco_block(&second);
     free_gco_block(&first);
   }
+}
+
+// The first solid of a block.
+int first_solid(const GCO_block_struct& b) {
+  for (int i = 0; i < b.num_ents; ++i)
+    if (b.gco_data[i].header && b.gco_data[i].entity && b.gco_data[i].header->entity_type == GCO_BREPSOL) return i;
+  return -1;
+}
+
+// Counts of the kinds of a read block.
+int read_count(const GCO_block_struct& b, int type) {
+  int n = 0;
+  for (int i = 0; i < b.num_ents; ++i)
+    n += b.gco_data[i].header && b.gco_data[i].he_id >= 0 && b.gco_data[i].header->entity_type == type ? 1 : 0;
+  return n;
+}
+
+// A block of two cube solids read, the first with its third face on the
+// solid itself (no surface it can be written on).
+int read_with_failing_face(Form form, const std::string& path, GCO_block_struct& first) {
+  if (!read_built(cubes_model(form, {1, 1}), path, first)) return -1;
+  const int solid = first_solid(first);
+  if (solid <= 0) return -1;
+  const auto* brep = static_cast<const BREPSOL*>(first.gco_data[solid].entity);
+  static_cast<FACE*>(first.gco_data[brep->faceid[2]].entity)->surfid = solid;
+  return solid;
+}
+
+TEST_P(Volume_writer_test, ASolidWithAFailingFaceBecomesASkinOrLooseFaces) {
+  struct Case {
+    const char* name;
+    bool split;
+    int solide;  // under "solidv" the faces written are hidden until shown here
+  };
+  for (const Case& c : {Case{"skin", false, 0}, Case{"split_brep", true, 0}, Case{"skin under solidv", false, 2}}) {
+    SCOPED_TRACE(c.name);
+    const bool split = c.split;
+    GCO_block_struct first{nullptr, 0, 0, 1};
+    const int solid = read_with_failing_face(GetParam(), temp_path("built.model"), first);
+    ASSERT_GT(solid, 0);
+    run_settings.catia4_writer.split_brep = split ? 1 : 0;
+    run_settings.catia4_writer.solide = c.solide;
+    ASSERT_TRUE(c4w::open_empty_model(temp_path("direct.model"), "DIRECT", GetParam() == Form::mvs));
+    open_progress();
+    int element = -1;
+    EXPECT_EQ(WR_solide_CATIA(first, solid, element), split ? 0 : -5);
+    EXPECT_EQ(element, 0);
+    EXPECT_NE(progress_text().find("Error creating volume due to earlier problems with 1 subordinate faces\n"),
+              std::string::npos)
+        << progress_text();
+    // The skin (type 13) of the five faces written, and they are shown.
+    const std::vector<unsigned char>& stream = writer_state().streams[STREAM_ENTRY];
+    int faces = 0, skins = 0, volumes = 0;
+    for (std::size_t at = 0; at + 8 <= stream.size();) {
+      const unsigned units = c4w::be16(stream.data() + at);
+      if (units == 0) break;
+      const int type = stream[at + 4];
+      if (type == 6 && stream[at + 5] == 1) {
+        ++faces;
+        EXPECT_NE(stream[at + 12] & 0x40, 0) << "a face left hidden";
+      }
+      if (type == 13) {
+        ++skins;
+        EXPECT_EQ(c4w::be16(stream.data() + at + 32), 5u);
+      }
+      volumes += type == 7 ? 1 : 0;
+      at += 8 * units;
+    }
+    EXPECT_EQ(faces, 5);
+    EXPECT_EQ(skins, split ? 0 : 1);
+    EXPECT_EQ(volumes, 0);
+    reset_writer_state();
+    free_gco_block(&first);
+  }
+}
+
+TEST_P(Volume_writer_test, ASkinForASolidWithAFailingFaceReadsBackAsAnOpenSolid) {
+  GCO_block_struct first{nullptr, 0, 0, 1};
+  ASSERT_GT(read_with_failing_face(GetParam(), temp_path("built.model"), first), 0);
+  GCO_block_struct second{nullptr, 0, 0, 1};
+  ASSERT_EQ(c4rt::write_and_read(first, temp_path("skin.model"), options(), second), 0) << progress_text();
+  // Five faces as a skin beside the whole cube.
+  EXPECT_EQ(read_count(second, GCO_BREPSOL), 1);
+  EXPECT_EQ(read_count(second, GCO_OPENSOL), 1);
+  EXPECT_EQ(read_count(second, GCO_FACE), 11);
+  free_gco_block(&second);
+  free_gco_block(&first);
+}
+
+TEST_P(Volume_writer_test, AFailedVolumeMakesNoSolideAndLeavesTheModeInactive) {
+  GCO_block_struct first{nullptr, 0, 0, 1};
+  ASSERT_TRUE(read_built(cubes_model(GetParam(), {1}), temp_path("built.model"), first));
+  const int solid = first_solid(first);
+  ASSERT_GT(solid, 0);
+  // More shells than the volume value counts: 65,536, the last one the cube.
+  auto* brep = static_cast<BREPSOL*>(first.gco_data[solid].entity);
+  constexpr int kShells = 65536;
+  int* counts = static_cast<int*>(gco_calloc(kShells, sizeof(int)));
+  counts[kShells - 1] = brep->nfaces[0];
+  gco_free(brep->nfaces);
+  brep->nfaces = counts;
+  brep->nshells = kShells;
+  run_settings.catia4_writer.solide = 2;
+  ASSERT_TRUE(c4w::open_empty_model(temp_path("direct.model"), "DIRECT", GetParam() == Form::mvs));
+  open_progress();
+  const int before = writer_state().entry_position;
+  int element = -1;
+  EXPECT_EQ(WR_solide_CATIA(first, solid, element), -99);
+  EXPECT_EQ(element, 0);
+  EXPECT_EQ(writer_state().solid_mode, 0);
+  EXPECT_NE(progress_text().find("Error 1004 creating volume from faces\n"), std::string::npos) << progress_text();
+  // The faces of both copies are written, no volume, solide or link.
+  const std::vector<unsigned char>& entries = writer_state().streams[STREAM_ENTRY];
+  int faces = 0;
+  for (std::size_t at = 8 * static_cast<std::size_t>(before - 1); at + 8 <= entries.size();) {
+    const unsigned units = c4w::be16(entries.data() + at);
+    if (units == 0) break;
+    const int type = entries[at + 4];
+    faces += type == 6 ? 1 : 0;
+    EXPECT_NE(type, 7);
+    EXPECT_NE(type, 254);
+    EXPECT_NE(type, 255);
+    EXPECT_NE(type, 17);
+    at += 8 * units;
+  }
+  EXPECT_EQ(faces, 12);
+  // The next solid is written without a solid mode active in its faces.
+  free_gco_block(&first);
+}
+
+TEST(Volume_value, FaceBytesFollowTheShellCountsAfterAtLeastOneZeroHalf) {
+  struct Case {
+    std::vector<int> shells;
+    std::size_t first;  // byte of the first face byte
+  };
+  // The 8-byte boundary after the counts, one unit further when the counts
+  // fill their last unit (3 and 7 shells).
+  const Case cases[] = {{{6}, 8}, {{2, 2}, 8}, {{1, 1, 1}, 16}, {{1, 1, 1, 1}, 16},
+                        {{1, 1, 1, 1, 1, 1, 1}, 24}, {{1, 1, 1, 1, 1, 1, 1, 1}, 24}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shells.size());
+    std::vector<int> orientations;
+    for (int n : c.shells)
+      for (int f = 0; f < n; ++f) orientations.push_back(orientations.size() % 3 == 1 ? -1 : 1);
+    std::vector<unsigned char> value;
+    ASSERT_EQ(build_volume_value(c.shells, orientations, value), 0);
+    EXPECT_EQ(static_cast<std::size_t>(volume_face_bytes_offset(static_cast<int>(c.shells.size()))), c.first);
+    ASSERT_EQ(value.size(), (c.first + orientations.size() + 7) / 8 * 8);
+    EXPECT_EQ(c4w::be16(value.data()), c.shells.size());
+    for (std::size_t k = 0; k < c.shells.size(); ++k)
+      EXPECT_EQ(c4w::be16(value.data() + 2 + 2 * k), static_cast<unsigned>(c.shells[k]));
+    for (std::size_t b = 2 + 2 * c.shells.size(); b < c.first; ++b) EXPECT_EQ(value[b], 0) << b;
+    for (std::size_t f = 0; f < orientations.size(); ++f)
+      EXPECT_EQ(value[c.first + f], orientations[f] > 0 ? 1 : 0) << f;
+    for (std::size_t b = c.first + orientations.size(); b < value.size(); ++b) EXPECT_EQ(value[b], 0);
+  }
+  std::vector<unsigned char> value;
+  EXPECT_EQ(build_volume_value(std::vector<int>(65536, 0), {}, value), 1004);
+  EXPECT_EQ(build_volume_value({65536}, {}, value), 1004);
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, Volume_writer_test, ::testing::Values(Form::aix, Form::mvs),
