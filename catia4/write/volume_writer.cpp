@@ -242,6 +242,17 @@ int wr_volume_catia(GCO_block_struct& block, int id, int volumes[3]) {
   HEntity_definition* slots = block.gco_data;
   volumes[0] = volumes[1] = volumes[2] = 0;
   const BREPSOL& solid = *static_cast<const BREPSOL*>(slots[id].entity);
+  // Shells and faces the record cannot hold are no volume.
+  bool sound = solid.nshells >= 0 && (solid.nshells == 0 || (solid.nfaces != nullptr && solid.faceid != nullptr));
+  long listed = 0;
+  for (int k = 0; sound && k < solid.nshells; ++k) {
+    sound = solid.nfaces[k] >= 0;
+    listed += solid.nfaces[k];
+  }
+  if (!sound || listed > 1000000000L) {
+    log_error("Error %d creating volume from faces\n", WRITE_COUNT_REFUSED);
+    return -99;
+  }
   const double empty[6] = {1000000, 1000000, 1000000, -1000000, -1000000, -1000000};
   for (int d = 0; d < 6; ++d) s.solid_box[d] = empty[d];
   brep_extents(&block, id, s.solid_box);
@@ -278,13 +289,16 @@ int wr_volume_catia(GCO_block_struct& block, int id, int volumes[3]) {
   int failed = 0;
   for (int k = 0; k < total; ++k) {
     const int face = solid.faceid[k];
+    const bool is_face = face > 0 && face < block.num_ents && slots[face].header != nullptr &&
+                         slots[face].entity != nullptr && slots[face].header->entity_type == GCO_FACE;
     const std::string tag = s.tag_name;
-    if (w.use_tag) set_tag_identifier(slots, face);
+    if (w.use_tag && is_face) set_tag_identifier(slots, face);
     int elements[2] = {0, 0};
-    const int rc = wr_face_catia(block, face, 1, elements);
+    const int rc = is_face ? wr_face_catia(block, face, 1, elements) : -1;
     s.tag_name = tag;
     if (rc != 0) {
-      log_error("Error creating subordinate face %s %d\n", entity_id_label, slots[face].he_id);
+      log_error("Error creating subordinate face %s %d\n", entity_id_label,
+                face >= 0 && face < block.num_ents ? slots[face].he_id : face);
       ++failed;
       continue;
     }
