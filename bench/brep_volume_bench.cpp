@@ -1,10 +1,11 @@
-// Speed of the CATIA V4 volume read: generated models of 1,000 and 4,000
+// Speed of the CATIA V4 volume read and write: generated models of 1,000 and 4,000
 // cube volumes (six plane faces each, every edge on a line shared by two
 // faces) read through the model read into BREPSOLs.  The topology sort
 // works on each volume's own faces and curves, so the read grows with the
 // number of volumes: the counter "ratio" of the second benchmark is the
 // larger model's read time over the smaller one's in the same run (target:
-// at most 5).
+// at most 5).  The larger model is also written back, its write timed
+// beside its read.
 //
 // Run by hand, from a build without sanitizers:
 //   cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release
@@ -20,6 +21,7 @@
 #include "catia4/read/masks.h"
 #include "catia4/read/model_read.h"
 #include "catia4/reader/brep/brep_state.h"
+#include "catia4/write/write_leg.h"
 #include "gco/model/gco_block.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
@@ -98,6 +100,51 @@ void BM_cube_volumes_ratio(benchmark::State& state) {
   state.counters["ratio"] = small > 0 ? large / small : 0;
 }
 BENCHMARK(BM_cube_volumes_ratio)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The 4,000-cube model written back as a CATIA V4 model, its volumes from
+// the faces the read made, beside the read of the same model in the same
+// run: the counter "write_over_read" is the write's time over the read's
+// (target: at most 2).
+void BM_cube_volumes_write(benchmark::State& state) {
+  const std::string& path = model_of(4000);
+  const std::string out = folder() + "/written4000.model";
+  double read = 0, write = 0;
+  int solids = 0;
+  for (auto _ : state) {
+    reset_entity_masks(Translator_program::catia4_to_gco);
+    reset_catia4_masks();
+    reset_brep_read_state();
+    run_settings.catia4_reader.model = 1;
+    progress_switches = Progress_switches{};
+    char title[81] = {};
+    if (open_catia_model(title, path.c_str(), nullptr, 0) != 0) {
+      state.SkipWithError("the model does not open");
+      return;
+    }
+    GCO_block_struct block{nullptr, 0, 0, 1};
+    const auto t0 = std::chrono::steady_clock::now();
+    const int r = get_cat_gco(block);
+    const auto t1 = std::chrono::steady_clock::now();
+    finish_model_read(path.c_str());
+    solids = 0;
+    for (int i = 0; i < block.num_ents; ++i)
+      if (block.gco_data[i].header && block.gco_data[i].header->entity_type == GCO_BREPSOL) ++solids;
+    const auto t2 = std::chrono::steady_clock::now();
+    const int w = write_catia_model(out.c_str(), "CUBES", block);
+    const auto t3 = std::chrono::steady_clock::now();
+    free_gco_block(&block);
+    if (r != 0 || w != 0 || solids != 4000) {
+      state.SkipWithError("the read or the write failed");
+      return;
+    }
+    read += std::chrono::duration<double>(t1 - t0).count();
+    write += std::chrono::duration<double>(t3 - t2).count();
+  }
+  state.counters["read_s"] = benchmark::Counter(read, benchmark::Counter::kAvgIterations);
+  state.counters["write_s"] = benchmark::Counter(write, benchmark::Counter::kAvgIterations);
+  state.counters["write_over_read"] = read > 0 ? write / read : 0;
+}
+BENCHMARK(BM_cube_volumes_write)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 

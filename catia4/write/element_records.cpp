@@ -264,3 +264,24 @@ int patch_second_subrecord_sequence(int entry_position) {
   if (write_model_word(STREAM_DATA, word, static_cast<uint32_t>(writer_state().record_sequence)) != 0) return -4;
   return 0;
 }
+
+int raise_reference_count(int entry_position) {
+  uint32_t counts = 0;
+  const int word = 2 * entry_position + 7;
+  if (entry_position < 1 || read_model_word(STREAM_ENTRY, word, counts) != 0) return 952;
+  if (write_model_word(STREAM_ENTRY, word, counts + 1) != 0) return 953;
+  return 0;
+}
+
+int link_element_entry(int element, uint32_t& position) {
+  position = 0;
+  if (element < 1 || read_model_word(STREAM_DATA, 2 * element - 1, position) != 0) return 951;
+  position &= 0x00FFFFFFu;
+  return raise_reference_count(static_cast<int>(position));
+}
+
+int set_entry_link(int entry_position, int slot, uint32_t kind, int position) {
+  const uint32_t link = (kind << 24) | (static_cast<uint32_t>(position) & 0x00FFFFFFu);
+  if (entry_position < 1 || write_model_word(STREAM_ENTRY, 2 * entry_position + 9 + slot, link) != 0) return 953;
+  return 0;
+}

@@ -109,5 +109,17 @@ int patch_element_chain_pointer(int entry_position);
 // -4 for the entry, the length and the write.
 int patch_second_subrecord_sequence(int entry_position);
 
+// A plain link to the element of a data position: its entry position (the
+// first word of its data record) out, and that entry's reference count
+// raised by one.  0; 951 the data word cannot be read; 952 the entry's
+// count word; 953 it cannot be written.
+int link_element_entry(int element, uint32_t& position);
+// The reference count of the entry at an entry position raised by one: 0,
+// 952 or 953.
+int raise_reference_count(int entry_position);
+// Overwrites the link word at byte 40 + 4 `slot` of the entry at an entry
+// position with the kind in its high byte and a position: 0, or 953.
+int set_entry_link(int entry_position, int slot, uint32_t kind, int position);
+
 // The text-angle mode: VX_CATIAV4_USE_TEXT_ANGLE is set.
 bool text_angle_mode();

@@ -238,6 +238,11 @@ std::string face_check_lines(bool solid, int loops, int uses, const double point
   return out;
 }
 
+void add_face_check_line(const std::string& line) {
+  g_check_lines += line;
+  g_check_lines += '\n';
+}
+
 std::string take_face_check_lines() {
   std::string lines;
   lines.swap(g_check_lines);
@@ -418,7 +423,7 @@ int wr_face_surface_catia(GCO_block_struct& block, int surface_id, int& element,
     const PLANE& p = *static_cast<const PLANE*>(entity);
     int positions[2] = {0, 0};
     const int rc = create_plane_element(p.org, p.uvec, p.vvec, false, positions);
-    element = positions[0] != 0 ? positions[0] : positions[1];
+    element = positions[0] > 0 ? positions[0] : positions[1];
     nu = nv = 1;
     return rc;
   }

@@ -96,6 +96,8 @@ int wr_face_catia(GCO_block_struct& block, int id, int flag, int elements[2]);
 // points.  A blank line ends both.  `points` three values each.
 std::string face_check_lines(bool solid, int loops, int uses, const double point[3], const double box[6],
                              const std::vector<double>& points, const std::string& identifier);
+// Adds a line (a solide's identifier) to the check lines.
+void add_face_check_line(const std::string& line);
 // The check lines of the faces written since the model session started,
 // taken (the store is emptied).
 std::string take_face_check_lines();

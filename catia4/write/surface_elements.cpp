@@ -409,7 +409,8 @@ int write_surface_element(Surface_record& r, int& element) {
     entry[13] = free_pass ? entry_colour_byte() : 0x7F;
     entry[14] = static_cast<unsigned char>(s.display.thickness);
     s.element_show = saved_show;
-    if (free_pass) element = s.data_position;
+    // Without a model copy (mode "solide") the copy stands for the surface.
+    if (free_pass || modes[0] < 0) element = s.data_position;
     rc = append_to_chain_list(free_pass ? 1 : 4, s.entry_position);
     if (rc == 0) rc = write_data_record(g.bytes);
     if (rc == 0) rc = write_element_entry(entry);

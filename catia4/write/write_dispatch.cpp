@@ -14,6 +14,7 @@
 #include "catia4/write/element_map.h"
 #include "catia4/write/entity_writers.h"
 #include "catia4/write/face_writer.h"
+#include "catia4/write/solide_writer.h"
 #include "catia4/write/opensol_writer.h"
 #include "catia4/write/swept_surface_elements.h"
 #include "catia4/write/validation_props.h"
@@ -273,6 +274,24 @@ int wr_entities_catia(GCO_block_struct& block, int pass_kind, int usage_filter, 
         element = faces[0];
         break;
       }
+      case GCO_BREPSOL:
+        word = "solide";
+        if (debug_at(4)) log_debug("DEBUG brep %d %d\n", 0, 0);
+        if (!model) {
+          log_warning("Warning - Solid id %d not model realm ignored\n", i);
+          result = 0;
+          break;
+        }
+        result = WR_solide_CATIA(block, i, element);
+        if (debug_at(4)) log_debug("DEBUG brep %d %d\n", element, result);
+        // A solid whose volume failed, or whose faces became a skin, is
+        // written all the same, and is an error.
+        if (result == -99 || result == -5) {
+          ++written;
+          ++errors;
+        }
+        if (result == 0 && element > 0) wr_validation_props_catia(block, i, element);
+        break;
       case GCO_OPENSOL:
         // Its faces and skins are recorded by its writer: the open solid
         // takes the element it hands back and counts as written once; a
@@ -351,6 +370,11 @@ int wr_entities_catia(GCO_block_struct& block, int pass_kind, int usage_filter, 
   s.view_visibility_list.clear();
   s.curve_visibility_ranges.clear();
   if (cap > 0 && errors >= cap) log_error("Error Maximum number of errors exceeded\n");
+  {
+    const int rc = pass != nullptr ? wr_solide_chain_header_catia(2, pass->set_entry, pass->detail_entry)
+                                   : wr_solide_chain_header_catia(1, 0, 0);
+    if (rc != 0) log_error("Error %d writing solide chain header entity\n", rc);
+  }
   if (pass != nullptr) {
     const int rc = close_detail_streams(pass->sequence_offset);
     if (rc != 0) log_error("Close detail write error %d\n", rc);

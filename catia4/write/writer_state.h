@@ -180,6 +180,14 @@ struct Catia4_writer_state {
   std::vector<unsigned char> curve_visibility_ranges;  // 32-byte entries
   int solid_mode = 0;
   int edge_curves_written = 0;  // face edge curve elements
+  // The B-rep solid being written: its extents box (minimum, then maximum
+  // corner), its faces' orientations (+1 or -1) and colour numbers (0 none)
+  // in shell order, and the faces per shell of its last solide volume.
+  double solid_box[6] = {};
+  std::vector<int> solid_orientations;
+  std::vector<int> solid_colours;
+  std::vector<int> solide_shell_faces;
+  int pass_solide_volumes = 0;  // solide volumes written in the pass
   // The sums of the centre points of the faces written since the skin or
   // solid writer last cleared them (the place a skin's identifier is shown
   // once divided by the face count).

@@ -446,7 +446,7 @@ TEST_F(Cvfil_gcv_test, the_shipped_solids_pass_the_link_check_of_the_volume_read
     const ENTITY_HEADER* h = loaded.gco_data[i].header;
     if (h && h->entity_type == GCO_BREPSOL) ++brepsols;
   }
-  EXPECT_EQ(brepsols, 2);
+  EXPECT_EQ(brepsols, 3);
   free_gco_block(&loaded);
 }
 
@@ -480,10 +480,10 @@ TEST_F(Cvfil_gcv_test, the_surface_check_facets_every_face_of_the_solids_sample)
 }
 
 TEST_F(Cvfil_gcv_test, the_solids_sample_with_pdegen_loses_its_collapsed_rows_and_stays_sound) {
-  // The shipped sample: two volumes, three lone faces (one of whose
+  // The shipped sample: three volumes, three lone faces (one of whose
   // surfaces has a collapsed first span that the fix trims off, the face's
   // curves fitted again on what is left, and one whose side runs through a
-  // collapsed stretch), a skin with a hole, an isolated solid and a pipe.
+  // collapsed stretch), a skin with a hole, two isolated solids and a pipe.
   const std::string model = std::string(GCV_TEST_DATA_DIR) + "/catia4/solids.model";
   // The faces a run writes, with and without the fix.
   auto count_faces = [&](const std::string& gco) {
@@ -522,9 +522,9 @@ TEST_F(Cvfil_gcv_test, the_solids_sample_with_pdegen_loses_its_collapsed_rows_an
     const auto faults = check_brep_consistency(&loaded, i, o);
     EXPECT_TRUE(faults.empty()) << "solid " << i << "\n" << join_faults(faults);
   }
-  EXPECT_EQ(brepsols, 2);
+  EXPECT_EQ(brepsols, 3);  // the cube, the cylinder and the three shells
   EXPECT_EQ(opensols, 4);
-  EXPECT_EQ(fcetsols, 1);
+  EXPECT_EQ(fcetsols, 2);  // the tetrahedron and the frame
   EXPECT_EQ(primsols, 2);  // the pipe's two sections
   EXPECT_EQ(holed, 1);     // the skin's face
   free_gco_block(&loaded);
@@ -594,7 +594,7 @@ TEST_F(Cvfil_gcv_test, rendering_data_follows_the_slots_of_the_solids_sample) {
     }
   }
   EXPECT_GT(kinds[0], 10);
-  EXPECT_EQ(kinds[1], 1);  // the isolated tetrahedron
+  EXPECT_EQ(kinds[1], 2);  // the isolated tetrahedron and frame
   EXPECT_EQ(kinds[2], 2);  // the pipe's two segments
   const std::string log = file("run.log");
   EXPECT_NE(log.find("Writing " + std::to_string(2 * units) + " facetted surfaces data to file\n"),

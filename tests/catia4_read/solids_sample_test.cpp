@@ -139,7 +139,7 @@ TEST_F(Solids_sample_read, TheCollapsedSpanIsTrimmedTheCornerMarkedAndThePinchCu
       const auto faults = check_brep_consistency(&block, solid, o);
       EXPECT_TRUE(faults.empty()) << "solid " << solid << "\n" << join_faults(faults);
     }
-    EXPECT_EQ(brepsols, 2);
+    EXPECT_EQ(brepsols, 3);
     EXPECT_EQ(faces, k.faces);
     // The cylinder's two halves and the open solids' faces.
     EXPECT_EQ(psurfaces, 2 + static_cast<int>(k.marks.size()));

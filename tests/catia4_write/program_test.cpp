@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -143,6 +144,58 @@ TEST_F(Gcv_cvdat_test, AFailedWriteLeavesTheEarlierModel) {
   EXPECT_EQ(run(GCV_CVDAT_PATH, "drawing.gco kept.model TITLE progress_file none.log"), 1);
   EXPECT_EQ(file("kept.model"), earlier);
   EXPECT_NE(file("none.log").find("entities were not written"), std::string::npos) << file("none.log");
+}
+
+// The counts of the solids and their parts of a .gco file.
+struct Solid_counts {
+  int solids = 0, open_solids = 0, faces = 0, edges = 0, vertices = 0, facetted = 0;
+  bool operator==(const Solid_counts&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const Solid_counts& c) {
+  return out << c.solids << " solids, " << c.open_solids << " open solids, " << c.faces << " faces, " << c.edges
+             << " edges, " << c.vertices << " vertices, " << c.facetted << " facetted solids";
+}
+
+TEST_F(Gcv_cvdat_test, TheSolidsSampleKeepsItsSolidsFacesEdgesVerticesAndFacettedSolids) {
+  auto counts = [&](const std::string& gco) {
+    Solid_counts c;
+    GCO_block_struct b{nullptr, 0, 0, 0};
+    if (load_gco_file(temp_path(gco).c_str(), &b) < 0) return c;
+    for (int i = 0; i < b.num_ents; ++i) {
+      if (b.gco_data[i].header == nullptr) continue;
+      switch (b.gco_data[i].header->entity_type) {
+        case GCO_BREPSOL: ++c.solids; break;
+        case GCO_OPENSOL: ++c.open_solids; break;
+        case GCO_FACE: ++c.faces; break;
+        case GCO_EDGE: ++c.edges; break;
+        case GCO_VERTEX: ++c.vertices; break;
+        case GCO_FCETSOL: ++c.facetted; break;
+        default: break;
+      }
+    }
+    free_gco_block(&b);
+    return c;
+  };
+  // The isolated solids too.
+  std::ofstream(temp_path("solids.mask")) << "ON ISO\n";
+  const std::string sample = std::string(GCV_TEST_DATA_DIR) + "/catia4/solids.model";
+  ASSERT_EQ(run(CVFIL_GCV_PATH, "'" + sample + "' first.gco pdegen mask solids.mask progress_file first.log"), 0)
+      << file("out.txt") << file("first.log");
+  const Solid_counts first = counts("first.gco");
+  // The cube, the cylinder and the three shells; the lone faces' sheets, the
+  // holed skin and the pipe's; the tetrahedron and the frame.
+  EXPECT_EQ(first.solids, 3) << first;
+  EXPECT_GE(first.open_solids, 2) << first;
+  EXPECT_EQ(first.facetted, 2) << first;
+  for (const char* mode : {"", "solide"}) {
+    SCOPED_TRACE(*mode ? mode : "plain");
+    const std::string model = std::string("solids") + mode + ".model";
+    ASSERT_EQ(run(GCV_CVDAT_PATH, "first.gco " + model + " 'SOLIDS' " + mode + " progress_file write.log"), 0)
+        << file("out.txt") << file("write.log");
+    ASSERT_EQ(run(CVFIL_GCV_PATH, model + " again.gco pdegen mask solids.mask progress_file again.log"), 0)
+        << file("out.txt") << file("again.log");
+    EXPECT_EQ(counts("again.gco"), first);
+  }
 }
 
 }  // namespace

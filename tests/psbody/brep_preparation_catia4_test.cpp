@@ -111,7 +111,7 @@ class Brep_preparation_catia4 : public Catia4_model_read_test {
 };
 
 TEST_F(Brep_preparation_catia4, volumes_of_the_solids_sample_come_out_clear_of_seams_and_corners) {
-  read_and_prepare(c4test::solids_sample(), 2);
+  read_and_prepare(c4test::solids_sample(), 3);
 }
 
 TEST_F(Brep_preparation_catia4, round_cylinder_volume_comes_out_clear_of_seams_and_corners) {

@@ -322,6 +322,42 @@ int add_isolated_tetrahedron(Model_builder& m, double size, const std::array<dou
   return m.add_element(e);
 }
 
+// A square frame of side 3 and height 1 with a square hole of side 1
+// through it, from `at`: its top and bottom facets each a loop with a hole.
+int add_holed_frame(Model_builder& m, const std::array<double, 3>& at, const std::string& id) {
+  std::vector<std::array<double, 3>> points;
+  for (double z : {0.0, 1.0})
+    for (const auto& c : {std::array<double, 2>{0, 0}, {3, 0}, {3, 3}, {0, 3}})
+      points.push_back({at[0] + c[0], at[1] + c[1], at[2] + z});
+  for (double z : {0.0, 1.0})
+    for (const auto& c : {std::array<double, 2>{1, 1}, {2, 1}, {2, 2}, {1, 2}})
+      points.push_back({at[0] + c[0], at[1] + c[1], at[2] + z});
+  // Outer bottom 1-4, outer top 5-8, outer sides 9-12, then the same for
+  // the hole: 13-16, 17-20, 21-24.
+  std::vector<std::array<int, 2>> edges;
+  for (int ring : {0, 8}) {
+    for (int level : {0, 4})
+      for (int k = 0; k < 4; ++k) edges.push_back({ring + level + k + 1, ring + level + (k + 1) % 4 + 1});
+    for (int k = 0; k < 4; ++k) edges.push_back({ring + k + 1, ring + k + 5});
+  }
+  const std::vector<Poly_facet> facets = {
+      {{0, 0, -1}, {{4, 3, 2, 1}, {13, 14, 15, 16}}},
+      {{0, 0, 1}, {{5, 6, 7, 8}, {20, 19, 18, 17}}},
+      {{0, -1, 0}, {{1, 10, 5, 9}}},
+      {{1, 0, 0}, {{2, 11, 6, 10}}},
+      {{0, 1, 0}, {{3, 12, 7, 11}}},
+      {{-1, 0, 0}, {{4, 9, 8, 12}}},
+      {{0, 1, 0}, {{21, 17, 22, 13}}},
+      {{-1, 0, 0}, {{22, 18, 23, 14}}},
+      {{0, -1, 0}, {{23, 19, 24, 15}}},
+      {{1, 0, 0}, {{24, 20, 21, 16}}},
+  };
+  Element e;
+  e.type = 17;
+  e.subs = {id_record(id), Sub_record{2, polyhedral_body_payload(points, facets, edges)}};
+  return m.add_element(e);
+}
+
 }  // namespace
 
 Model_builder solids_sample(Form form) {
@@ -347,6 +383,14 @@ Model_builder solids_sample(Form form) {
   add_holed_bicubic_skin(m, v, 0, -9, "*HOLED");
   add_isolated_tetrahedron(m, 1.5, {8, 0, 0}, "*TETRA");
   add_pipe_model(m, 0.5);
+  // Three cubes in a row as one volume of three shells.
+  std::vector<int> shells;
+  for (int k = 0; k < 3; ++k) {
+    const std::vector<int> faces = v.add_cube({4.0 * k, 10, 0}, 2).faces;
+    shells.insert(shells.end(), faces.begin(), faces.end());
+  }
+  v.add_volume(shells, Volume_spec{{6, 6, 6}, {}, true, true, "*SHELLS"});
+  add_holed_frame(m, {12, 0, 0}, "*FRAME");
   return m;
 }
 

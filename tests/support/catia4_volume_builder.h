@@ -94,7 +94,11 @@ class Volume_builder {
 // then the skin "*HOLED" of one face on a bicubic patch over [0, 4] x
 // [-9, -5] with a square hole (u, v from 0.35 to 0.65), its edges without
 // curves of their own; the isolated solid "*TETRA", one tetrahedron of side
-// 1.5 at (8, 0, 0); and the pipe of add_pipe_model (diameter 0.5).
+// 1.5 at (8, 0, 0); the pipe of add_pipe_model (diameter 0.5); the volume
+// "*SHELLS" of three cubes of side 2 from (0, 10, 0), 4 apart, one shell
+// each; and the isolated solid "*FRAME",
+// a square frame of side 3 and height 1 at (12, 0, 0) with a square hole
+// of side 1 through it (its top and bottom facets holed).
 Model_builder solids_sample(Form form = Form::aix);
 
 }  // namespace c4test
