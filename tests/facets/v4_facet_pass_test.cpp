@@ -162,12 +162,12 @@ TEST_F(V4FacetPassTest, ClosedFixturesBecomeCheckedFacetSolids) {
 }
 
 TEST_F(V4FacetPassTest, SolidThatFailsKeepsItsSlot) {
-  // The sphere's face, bounded by its seam and its poles, is facetted as a
-  // patch with facets collapsed at the poles, which the check refuses; and
-  // the capped cylinder's pass runs out of memory.
+  // The cube with one face turned over does not close, which the check
+  // refuses; and the capped cylinder's pass runs out of memory.
   {
     Test_block block;
-    const Brep_fixture_ids ids = facet_solids::add_facet_solid(block, Solid_kind::sphere);
+    const Brep_fixture_ids ids = facet_solids::add_facet_solid(block, Solid_kind::cube);
+    static_cast<FACE*>(block.block()->gco_data[ids.faces[2]].entity)->dirn *= -1;
     void* record = block.block()->gco_data[ids.solid].entity;
     v4_pass_result result;
     EXPECT_EQ(run_v4_facet_pass(block.block(), ids.solid, kTol, &set, &result), -1);
@@ -175,7 +175,7 @@ TEST_F(V4FacetPassTest, SolidThatFailsKeepsItsSlot) {
     EXPECT_EQ(block.block()->gco_data[ids.solid].entity, record);
     EXPECT_EQ(gco_dispatch_type(block.block()->gco_data[ids.solid].header->entity_type), GCO_BREPSOL);
     EXPECT_EQ(result.topology, -1);
-    EXPECT_NE(progress_text().find("= normal magnitude 0.000000\n"), std::string::npos);
+    EXPECT_NE(progress_text().find("Warning - Error in solid topology "), std::string::npos);
   }
   // One allocation of the pass after another made to fail, each on a new
   // block, until the pass runs through without reaching the failure: a
