@@ -9,10 +9,15 @@
 #include <vector>
 
 #include "gco/model/gco_alloc.h"
+#include "gco/records/psurface_plane.h"
+#include "geometry/facets/facet_records.h"
+#include "geometry/facets/grid_crossings.h"
 #include "geometry/facets/boundary_polyline.h"
+#include "geometry/facets/face_facets.h"
 #include "geometry/facets/facet_grid.h"
 #include "geometry/facets/v4_facet_solids.h"
 #include "runtime/core/run_state.h"
+#include "tests/support/block_builder.h"
 #include "tests/support/test_env.h"
 
 namespace {
@@ -190,6 +195,13 @@ TEST_F(V4GeneralDriverTest, StripAtAPoleAndRepeatedCrossings) {
   ASSERT_EQ(add_loops_facet({{s.i[0], s.i[1], s.i[2], x, s.i[3]}}, up, &set), 0);
   ASSERT_EQ(add_loops_facet({{pole, s.b[1], s.b[0]}}, down, &set), 0);
   EXPECT_EQ(check_facet_topology(&set), 0) << progress_text();
+  // Without crossings the pole's segment is the triangle of its inner
+  // segment.
+  const int facets = set.nfacets;
+  const std::vector<std::vector<int>> none(4);
+  ASSERT_EQ(fill_boundary_strip(s.markers, s.b, s.i, none, 1, &set), 0);
+  ASSERT_EQ(set.nfacets, facets + 4);
+  EXPECT_EQ(loops(facets + 2), (Loops{{pole, s.i[3], s.i[2]}}));
 }
 
 TEST_F(V4GeneralDriverTest, LoopsFacetDropsRepeatsAndShortLoops) {
@@ -210,6 +222,87 @@ TEST_F(V4GeneralDriverTest, LoopsFacetDropsRepeatsAndShortLoops) {
   gco_alloc_fail_after(0);
   EXPECT_EQ(add_loops_facet({{0, 1, 2}, {3, 4, 5}}, up, &set), -1);
   gco_alloc_faults_off();
+}
+
+// A square boundary 0.5 .. 3.5 on the xy plane over a grid of 5 x 5 nodes
+// 0 .. 4, its inner loop a step inside crossing the grid lines, the grid
+// steps of the treatment run by hand: the strip and the traced cells with
+// the outer loop's facet turned over close, and cover the square once.
+TEST_F(V4GeneralDriverTest, StripAndTracedCellsCloseOverTheInnerLoop) {
+  for (const int direction : {1, -1}) {
+    SCOPED_TRACE(direction);
+    free_v4_facet_set(&set);
+    Test_block block(4);
+    const double o[3] = {0, 0, 0}, x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
+    const int plane = block.add(GCO_PLANE, create_plane(PLANE_MODE_VALUES, 0.0, 0.0, 1.0, 0.0, o, x, y));
+    double U[5] = {0, 1, 2, 3, 4}, V[5] = {0, 1, 2, 3, 4};
+    face_fsurf face{};
+    face.surfid = plane;
+    face.surftype = GCO_PLANE;
+    face.sense = 1;
+    face.nuvals = face.nvvals = 5;
+    face.uvals = U;
+    face.vvals = V;
+    facet_grid grid;
+    ASSERT_EQ(eval_facet_grid(block.block(), &face, grid), 0);
+    // Boundary and inner loop, counter-clockwise, eight points each.
+    const double b[8][2] = {{0.5, 0.5}, {2, 0.5}, {3.5, 0.5}, {3.5, 2}, {3.5, 3.5}, {2, 3.5}, {0.5, 3.5}, {0.5, 2}};
+    face_boundary inner;
+    std::vector<int> bpts;
+    for (const auto& p : b) {
+      bpts.push_back(point(p[0], p[1], 0));
+      const double iu = p[0] + (p[0] < 2 ? 0.2 : p[0] > 2 ? -0.2 : 0.0);
+      const double iv = p[1] + (p[1] < 2 ? 0.2 : p[1] > 2 ? -0.2 : 0.0);
+      inner.uv.insert(inner.uv.end(), {iu + 0.013, iv + 0.007});
+      inner.markers.push_back(1);
+      inner.catids.push_back(-1);
+    }
+    inner.npoints = 8;
+    double du = 0.01, dv = 0.01;
+    grid_crossings cr;
+    intersect_boundary_with_grid(&face, inner.uv.data(), 8, inner.markers, &du, &dv, cr);
+    ogl_fsurf buffer{}, fsurf{};
+    init_ogl_facets(&buffer);
+    init_ogl_facets(&fsurf);
+    ASSERT_EQ(alloc_points_array(&buffer, 200, 1, 50), 0);
+    ASSERT_EQ(init_ogl_fsurf_points(&fsurf, 200), 0);
+    ASSERT_EQ(classify_grid_nodes(&face, inner, inner.uv.data(), cr, grid), 0);
+    ASSERT_EQ(number_grid_nodes(cr, &buffer, &fsurf, grid), 0);
+    ASSERT_EQ(create_intersection_points(cr, &buffer, &fsurf, grid), 0);
+    ASSERT_EQ(create_boundary_points(cr, inner.uv.data(), 8, &buffer, &fsurf, grid), 0);
+    const int base = set.npoints;
+    for (int k = 0; k < buffer.npoints; ++k) point(buffer.points[3 * k], buffer.points[3 * k + 1], buffer.points[3 * k + 2]);
+    std::vector<int> ipts;
+    std::vector<std::vector<int>> segs;
+    inner_strip_points(cr, grid, 8, base, ipts, segs);
+    // Each inner segment crosses the grid lines between its ends.
+    int crossings = 0;
+    for (const auto& sgs : segs) crossings += static_cast<int>(sgs.size());
+    EXPECT_GT(crossings, 8);
+    ASSERT_EQ(fill_boundary_strip(inner.markers, bpts, ipts, segs, direction, &set), 0);
+    const int strip = set.nfacets;
+    ASSERT_EQ(fill_grid_cells(&face, direction, inner, cr, grid, fsurf.uv, base, &set), 0);
+    EXPECT_GT(set.nfacets, strip + 4);
+    // Every facet's normal is the direction's side of the plane.
+    double area = 0;
+    for (int f = 0; f < set.nfacets; ++f) {
+      EXPECT_EQ(set.facets[f].normal[2], direction) << f;
+      const int* l = set.facets[f].loops;
+      for (int k = 0; k < l[0]; ++k) {
+        const double* p = set.points[l[1 + k]];
+        const double* q = set.points[l[1 + (k + 1) % l[0]]];
+        area += 0.5 * (p[0] * q[1] - q[0] * p[1]);
+      }
+    }
+    EXPECT_NEAR(area, direction * 9.0, 1e-9);
+    std::vector<int> outer(bpts.rbegin(), bpts.rend());
+    if (direction < 0) outer = bpts;
+    const double n[3] = {0, 0, -1.0 * direction};
+    ASSERT_EQ(add_loops_facet({outer}, n, &set), 0);
+    EXPECT_EQ(check_facet_topology(&set), 0) << progress_text();
+    free_polygon_buffer(&buffer);
+    free_ogl_facets(&fsurf);
+  }
 }
 
 }  // namespace
