@@ -7,6 +7,8 @@
 
 #include "geometry/facets/boundary_polyline.h"
 #include "geometry/facets/facet_records.h"
+#include "geometry/facets/v4_general_face.h"
+#include "geometry/facets/v4_inner_boundary.h"
 
 namespace {
 
@@ -46,28 +48,12 @@ bool near_diagonal(const double* U, int nu, const double* V, int nv, double u, d
 
 double cross2(double au, double av, double bu, double bv) { return au * bv - av * bu; }
 
-}  // namespace
-
-int intersect_boundary_with_grid(const face_fsurf* face, double* uv, int n,
-                                 const std::vector<int>& markers, double* utol, double* vtol,
-                                 grid_crossings& out, boundary_snapping snapping) {
-  out = grid_crossings{};
-  const int nu = face->nuvals, nv = face->nvvals;
-  const double* U = face->uvals;
-  const double* V = face->vvals;
-  out.counts.assign(n, 0);
-  out.first.assign(n, 0);
-  out.snapped_record.assign(n, -1);
-  if (n <= 0 || nu < 2 || nv < 2 || !U || !V) return 0;
-  const std::vector<int> loops = boundary_loop_starts(markers, n);
-  std::vector<int> loop_of(n), prev_of(n), next_of(n);
-  for (std::size_t l = 0; l + 1 < loops.size(); ++l)
-    for (int k = loops[l]; k < loops[l + 1]; ++k) {
-      loop_of[k] = static_cast<int>(l);
-      prev_of[k] = k > loops[l] ? k - 1 : loops[l + 1] - 1;
-      next_of[k] = k + 1 < loops[l + 1] ? k + 1 : loops[l];
-    }
-
+// The facetting's own snapping: the tolerances lowered so that no two
+// boundary points snap together, the points snapped onto grid lines, nodes
+// and diagonals, and a record for every snapped point.
+void snap_boundary_points(const double* U, int nu, const double* V, int nv, double* uv, int n,
+                          const std::vector<int>& prev_of, const std::vector<int>& next_of, double* utol,
+                          double* vtol, grid_crossings& out) {
   // Tolerance limit: no two boundary points may snap together.
   const double tu0 = *utol, tv0 = *vtol;
   double bw = 2 * tu0, bh = 2 * tv0;
@@ -167,7 +153,39 @@ int intersect_boundary_with_grid(const face_fsurf* face, double* uv, int n,
     out.snapped_record[k] = static_cast<int>(out.records.size());
     out.records.push_back(r);
   }
+}
+
+}  // namespace
+
+int intersect_boundary_with_grid(const face_fsurf* face, double* uv, int n,
+                                 const std::vector<int>& markers, double* utol, double* vtol,
+                                 grid_crossings& out, boundary_snapping snapping) {
+  out = grid_crossings{};
+  const int nu = face->nuvals, nv = face->nvvals;
+  const double* U = face->uvals;
+  const double* V = face->vvals;
+  out.counts.assign(n, 0);
+  out.first.assign(n, 0);
+  out.snapped_record.assign(n, -1);
+  if (n <= 0 || nu < 2 || nv < 2 || !U || !V) return 0;
+  const std::vector<int> loops = boundary_loop_starts(markers, n);
+  std::vector<int> loop_of(n), prev_of(n), next_of(n);
+  for (std::size_t l = 0; l + 1 < loops.size(); ++l)
+    for (int k = loops[l]; k < loops[l + 1]; ++k) {
+      loop_of[k] = static_cast<int>(l);
+      prev_of[k] = k > loops[l] ? k - 1 : loops[l + 1] - 1;
+      next_of[k] = k + 1 < loops[l + 1] ? k + 1 : loops[l];
+    }
+
+  if (snapping == boundary_snapping::facetting) {
+    snap_boundary_points(U, nu, V, nv, uv, n, prev_of, next_of, utol, vtol, out);
+  } else {
+    limit_snap_tolerances(uv, n, utol, vtol);
+    snap_boundary_to_grid(face, uv, n, markers.data(), *utol, *vtol,
+                          snapping == boundary_snapping::general_plane ? 1 : 0, out);
+  }
   out.nsnapped = static_cast<int>(out.records.size());
+  double tu = *utol, tv = *vtol;
 
   // Crossings of every segment.
   tu *= 0.95;
@@ -320,6 +338,5 @@ int intersect_boundary_with_grid(const face_fsurf* face, double* uv, int n,
     ncross += m;
   }
   (void)loop_of;
-  (void)snapping;
   return 0;
 }
