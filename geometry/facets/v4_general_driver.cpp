@@ -8,6 +8,7 @@
 
 #include "gco/model/gco_alloc.h"
 #include "geometry/facets/boundary_polyline.h"
+#include "geometry/facets/edge_corrections.h"
 #include "geometry/facets/face_facets.h"
 #include "geometry/facets/facet_grid.h"
 #include "geometry/facets/facet_records.h"
@@ -231,7 +232,7 @@ int facet_general_face(GCO_block_struct* block, const face_fsurf* faces, int fac
   if (nu < 2 || nv < 2 || !f->uvals || !f->vvals) return -1;
   // 2. The boundary, its loops turned counter-clockwise.
   face_boundary bd;
-  if (build_face_boundary(f, face, edges, nedges, bd) != 0) return -1;
+  if (build_face_boundary(f, face_gco_id_of_row(faces, face, edges, nedges), edges, nedges, bd, true) != 0) return -1;
   const int n = bd.npoints;
   if (n < 3) return 0;
   for (int k = 0; k < n; ++k)

@@ -8,6 +8,7 @@
 #include "tests/support/brep/v4_facet_pass.h"
 
 #include <GeomAPI_ProjectPointOnSurf.hxx>
+#include <ShapeAnalysis_Surface.hxx>
 #include <gp_Pnt.hxx>
 
 #include <algorithm>
@@ -84,9 +85,17 @@ double facet_points_off_surface(GCO_block_struct* block, int surface, const v4_f
     for (int l = 0; l < set.facets[f].nloops; ++l) {
       for (int k = 0; k < loop[0]; ++k) {
         const double* p = set.points[loop[1 + k]];
-        GeomAPI_ProjectPointOnSurf projection(gp_Pnt(p[0], p[1], p[2]), s.surface);
-        if (projection.NbPoints() == 0) return -1;
-        worst = std::max(worst, projection.LowerDistance());
+        const gp_Pnt at(p[0], p[1], p[2]);
+        GeomAPI_ProjectPointOnSurf projection(at, s.surface);
+        if (projection.NbPoints() > 0) {
+          worst = std::max(worst, projection.LowerDistance());
+          continue;
+        }
+        // No extremum is found at a collapsed side (a pole): the projection
+        // that knows such sides.
+        ShapeAnalysis_Surface singular(s.surface);
+        singular.ValueOfUV(at, 1e-7);
+        worst = std::max(worst, singular.Gap());
       }
       loop += loop[0] + 1;
     }
@@ -95,7 +104,7 @@ double facet_points_off_surface(GCO_block_struct* block, int surface, const v4_f
 }
 
 TEST_F(V4FacetPassTest, ClosedFixturesBecomeCheckedFacetSolids) {
-  for (const Solid_kind kind : {Solid_kind::cube, Solid_kind::capped_cylinder, Solid_kind::torus}) {
+  for (const Solid_kind kind : facet_solids::solid_kinds()) {
     SCOPED_TRACE(facet_solids::solid_kind_name(kind));
     Test_block block;
     const Brep_fixture_ids ids = facet_solids::add_facet_solid(block, kind);
@@ -128,7 +137,11 @@ TEST_F(V4FacetPassTest, ClosedFixturesBecomeCheckedFacetSolids) {
     }
     double volume = 0, area = 0;
     facet_volume_and_area(set, &volume, &area);
-    EXPECT_NEAR(volume, facet_solids::solid_volume(kind), facet_solids::solid_area(kind) * kTol);
+    // The sphere's face goes by its grid, whose cells are cut at the
+    // tolerance along their sides: their middles lie up to about twice as
+    // far inside.
+    const double sag = kind == Solid_kind::sphere ? 2 * kTol : kTol;
+    EXPECT_NEAR(volume, facet_solids::solid_volume(kind), facet_solids::solid_area(kind) * sag);
     EXPECT_NEAR(area, facet_solids::solid_area(kind), facet_solids::solid_area(kind) * 0.01);
 
     // The slot holds the facetted solid of the set.
