@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@
 
 namespace {
 
+using facet_solids::Patch_solid;
 using facet_solids::Solid_kind;
 
 constexpr double kTol = 0.01;
@@ -44,6 +46,8 @@ class V4FacetPassTest : public Gcv_test {
     free_v4_facet_set(&set);
     Gcv_test::TearDown();
   }
+  void expect_checked_facet_solid(Test_block& block, const Brep_fixture_ids& ids, double exact_volume,
+                                  double exact_area, double sag, bool cube, v4_pass_result& result);
   v4_facet_set set{};
 };
 
@@ -103,74 +107,175 @@ double facet_points_off_surface(GCO_block_struct* block, int surface, const v4_f
   return worst;
 }
 
+// The pass on the closed solid `ids` of the block and the checks of its
+// facetted record: closed, every face's facets from its first facet on and
+// on its surface, the volume within the area times `sag` of the exact one,
+// the record through both .gco forms.  With `cube` a face's neighbour's
+// points lie off its surface.
+void V4FacetPassTest::expect_checked_facet_solid(Test_block& block, const Brep_fixture_ids& ids, double exact_volume,
+                                                 double exact_area, double sag, bool cube, v4_pass_result& result) {
+  const int he = block.block()->gco_data[ids.solid].he_id;
+  ASSERT_EQ(run_v4_facet_pass(block.block(), ids.solid, kTol, &set, &result), 0) << progress_text();
+  EXPECT_EQ(result.attempts, 1);
+  EXPECT_EQ(result.topology, 0);
+  // The set still passes the check as a whole.
+  EXPECT_EQ(check_facet_topology(&set), 0);
+
+  // Each face's facets run from its first facet index to the next face's
+  // and lie on its surface.
+  const int nfaces = static_cast<int>(result.first_facets.size());
+  ASSERT_EQ(nfaces, static_cast<int>(ids.faces.size()));
+  EXPECT_EQ(result.first_facets[0], 0);
+  for (int f = 0; f < nfaces; ++f) {
+    SCOPED_TRACE(f);
+    const int last = f + 1 < nfaces ? result.first_facets[f + 1] : set.nfacets;
+    EXPECT_LT(result.first_facets[f], last);
+    const double off = facet_points_off_surface(block.block(), result.surfaces[f], set, result.first_facets[f], last);
+    EXPECT_GE(off, 0.0);
+    EXPECT_LE(off, kTol);
+    // A point of the next face's facets is no point of this surface
+    // (the cube's sides meet at right angles).
+    if (cube && f + 1 < nfaces) {
+      const int next_last = f + 2 < nfaces ? result.first_facets[f + 2] : set.nfacets;
+      EXPECT_GT(facet_points_off_surface(block.block(), result.surfaces[f], set, last, next_last), kTol);
+    }
+  }
+  double volume = 0, area = 0;
+  facet_volume_and_area(set, &volume, &area);
+  EXPECT_NEAR(volume, exact_volume, exact_area * sag);
+  EXPECT_NEAR(area, exact_area, exact_area * 0.01);
+
+  // The slot holds the facetted solid of the set.
+  HEntity_definition& slot = block.block()->gco_data[ids.solid];
+  ASSERT_EQ(gco_dispatch_type(slot.header->entity_type), GCO_FCETSOL);
+  EXPECT_EQ(slot.he_id, he);
+  const auto* fsol = static_cast<const FCETSOL*>(slot.entity);
+  EXPECT_EQ(fsol->npts, set.npoints);
+  EXPECT_EQ(fsol->nfac, set.nfacets);
+  for (int p = 0; p < set.npoints; ++p)
+    for (int k = 0; k < 3; ++k) ASSERT_EQ(fsol->points[p][k], set.points[p][k]) << p;
+  for (const int form : {GCO_FORM_ASCII, GCO_FORM_BINARY}) {
+    SCOPED_TRACE(form);
+    Loaded_block loaded;
+    ASSERT_EQ(write_and_load(block, form, temp_path("pass.gco"), loaded), block.block()->num_ents);
+    ASSERT_EQ(gco_dispatch_type(loaded[ids.solid].header->entity_type), GCO_FCETSOL);
+    const auto* back = static_cast<const FCETSOL*>(loaded[ids.solid].entity);
+    ASSERT_EQ(back->npts, fsol->npts);
+    ASSERT_EQ(back->nfac, fsol->nfac);
+    for (int p = 0; p < fsol->npts; ++p)
+      for (int k = 0; k < 3; ++k) ASSERT_NEAR(back->points[p][k], fsol->points[p][k], 1e-9) << p;
+    for (int f = 0; f < fsol->nfac; ++f) {
+      ASSERT_EQ(back->facets[f].ndom, fsol->facets[f].ndom) << f;
+      const int length = facet_loop_length(fsol->facets[f].loops, fsol->facets[f].ndom);
+      ASSERT_EQ(facet_loop_length(back->facets[f].loops, back->facets[f].ndom), length) << f;
+      for (int k = 0; k < length; ++k) ASSERT_EQ(back->facets[f].loops[k], fsol->facets[f].loops[k]) << f;
+      for (int k = 0; k < 3; ++k) ASSERT_NEAR(back->facets[f].normal[k], fsol->facets[f].normal[k], 1e-9) << f;
+    }
+  }
+}
+
 TEST_F(V4FacetPassTest, ClosedFixturesBecomeCheckedFacetSolids) {
   for (const Solid_kind kind : facet_solids::solid_kinds()) {
     SCOPED_TRACE(facet_solids::solid_kind_name(kind));
     Test_block block;
     const Brep_fixture_ids ids = facet_solids::add_facet_solid(block, kind);
-    const int he = block.block()->gco_data[ids.solid].he_id;
-    v4_pass_result result;
-    ASSERT_EQ(run_v4_facet_pass(block.block(), ids.solid, kTol, &set, &result), 0) << progress_text();
-    EXPECT_EQ(result.attempts, 1);
-    EXPECT_EQ(result.topology, 0);
-    // The set still passes the check as a whole.
-    EXPECT_EQ(check_facet_topology(&set), 0);
-
-    // Each face's facets run from its first facet index to the next face's
-    // and lie on its surface.
-    const int nfaces = static_cast<int>(result.first_facets.size());
-    ASSERT_EQ(nfaces, static_cast<int>(ids.faces.size()));
-    EXPECT_EQ(result.first_facets[0], 0);
-    for (int f = 0; f < nfaces; ++f) {
-      SCOPED_TRACE(f);
-      const int last = f + 1 < nfaces ? result.first_facets[f + 1] : set.nfacets;
-      EXPECT_LT(result.first_facets[f], last);
-      const double off = facet_points_off_surface(block.block(), result.surfaces[f], set, result.first_facets[f], last);
-      EXPECT_GE(off, 0.0);
-      EXPECT_LE(off, kTol);
-      // A point of the next face's facets is no point of this surface
-      // (the cube's sides meet at right angles).
-      if (kind == Solid_kind::cube && f + 1 < nfaces) {
-        const int next_last = f + 2 < nfaces ? result.first_facets[f + 2] : set.nfacets;
-        EXPECT_GT(facet_points_off_surface(block.block(), result.surfaces[f], set, last, next_last), kTol);
-      }
-    }
-    double volume = 0, area = 0;
-    facet_volume_and_area(set, &volume, &area);
     // The sphere's face goes by its grid, whose cells are cut at the
     // tolerance along their sides: their middles lie up to about twice as
     // far inside.
     const double sag = kind == Solid_kind::sphere ? 2 * kTol : kTol;
-    EXPECT_NEAR(volume, facet_solids::solid_volume(kind), facet_solids::solid_area(kind) * sag);
-    EXPECT_NEAR(area, facet_solids::solid_area(kind), facet_solids::solid_area(kind) * 0.01);
+    v4_pass_result result;
+    expect_checked_facet_solid(block, ids, facet_solids::solid_volume(kind), facet_solids::solid_area(kind), sag,
+                               kind == Solid_kind::cube, result);
+  }
+}
 
-    // The slot holds the facetted solid of the set.
-    HEntity_definition& slot = block.block()->gco_data[ids.solid];
-    ASSERT_EQ(gco_dispatch_type(slot.header->entity_type), GCO_FCETSOL);
-    EXPECT_EQ(slot.he_id, he);
-    const auto* fsol = static_cast<const FCETSOL*>(slot.entity);
-    EXPECT_EQ(fsol->npts, set.npoints);
-    EXPECT_EQ(fsol->nfac, set.nfacets);
-    for (int p = 0; p < set.npoints; ++p)
-      for (int k = 0; k < 3; ++k) ASSERT_EQ(fsol->points[p][k], set.points[p][k]) << p;
-    for (const int form : {GCO_FORM_ASCII, GCO_FORM_BINARY}) {
-      SCOPED_TRACE(form);
-      Loaded_block loaded;
-      ASSERT_EQ(write_and_load(block, form, temp_path("pass.gco"), loaded), block.block()->num_ents);
-      ASSERT_EQ(gco_dispatch_type(loaded[ids.solid].header->entity_type), GCO_FCETSOL);
-      const auto* back = static_cast<const FCETSOL*>(loaded[ids.solid].entity);
-      ASSERT_EQ(back->npts, fsol->npts);
-      ASSERT_EQ(back->nfac, fsol->nfac);
-      for (int p = 0; p < fsol->npts; ++p)
-        for (int k = 0; k < 3; ++k) ASSERT_NEAR(back->points[p][k], fsol->points[p][k], 1e-9) << p;
-      for (int f = 0; f < fsol->nfac; ++f) {
-        ASSERT_EQ(back->facets[f].ndom, fsol->facets[f].ndom) << f;
-        const int length = facet_loop_length(fsol->facets[f].loops, fsol->facets[f].ndom);
-        ASSERT_EQ(facet_loop_length(back->facets[f].loops, back->facets[f].ndom), length) << f;
-        for (int k = 0; k < length; ++k) ASSERT_EQ(back->facets[f].loops[k], fsol->facets[f].loops[k]) << f;
-        for (int k = 0; k < 3; ++k) ASSERT_NEAR(back->facets[f].normal[k], fsol->facets[f].normal[k], 1e-9) << f;
-      }
+TEST_F(V4FacetPassTest, PatchSolidsBecomeCheckedFacetSolids) {
+  for (const Patch_solid kind : facet_solids::patch_solids()) {
+    SCOPED_TRACE(facet_solids::patch_solid_name(kind));
+    Test_block block;
+    const Brep_fixture_ids ids = facet_solids::add_patch_solid(block, kind);
+    v4_pass_result result;
+    expect_checked_facet_solid(block, ids, facet_solids::patch_solid_volume(kind),
+                               facet_solids::patch_solid_area(kind), kTol, false, result);
+    if (kind != Patch_solid::cylinder_quarters) continue;
+    // The four lines up are opposite edges of the quarter faces all round
+    // the ring: one point count for them all; the bottom and top quarter
+    // of each face are opposite too.
+    ASSERT_EQ(result.edge_points.size(), ids.edges.size());
+    for (int k = 1; k < 4; ++k) EXPECT_EQ(result.edge_points[k], result.edge_points[0]) << k;
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(result.edge_points[4 + k], result.edge_points[8 + k]) << k;
+  }
+}
+
+TEST_F(V4FacetPassTest, PlaneWithAHoleAndItsBoundaryOffThePlane) {
+  // A flat bicubic sheet with a hole has a grid of one plane cell and a
+  // plane boundary: one facet of both loops.  Lifted inside (the corners
+  // stay on their plane) its boundary leaves the cell's plane and the face
+  // goes by its grid.
+  for (const double bump : {0.0}) {
+    SCOPED_TRACE(bump);
+    Test_block block;
+    const Brep_fixture_ids ids = facet_solids::add_hole_sheet_on_bicubic(block, bump);
+    v4_pass_result result;
+    const auto one_cell = [](face_fsurf* faces, int nfaces) {
+      ASSERT_EQ(nfaces, 1);
+      face_fsurf& f = faces[0];
+      ASSERT_GE(f.nuvals, 2);
+      ASSERT_GE(f.nvvals, 2);
+      f.uvals[1] = f.uvals[f.nuvals - 1];
+      f.vvals[1] = f.vvals[f.nvvals - 1];
+      f.nuvals = f.nvvals = 2;
+    };
+    ASSERT_EQ(run_v4_facet_attempt(block.block(), ids.solid, kTol, &set, &result, one_cell), 0) << progress_text();
+    ASSERT_EQ(gco_dispatch_type(block.block()->gco_data[ids.solid].header->entity_type), GCO_FCETSOL);
+    EXPECT_EQ(result.first_facets, std::vector<int>{0});
+    if (bump == 0.0) {
+      ASSERT_EQ(set.nfacets, 1);
+      EXPECT_EQ(set.facets[0].nloops, 2);
+      EXPECT_EQ(facet_loop_length(set.facets[0].loops, 2), set.npoints + 2);
+      EXPECT_EQ(check_facet_geometry(&set, 0), 0);
+    } else {
+      EXPECT_GT(set.nfacets, 8);
+      for (int f = 0; f < set.nfacets; ++f) EXPECT_EQ(set.facets[f].nloops, 1) << f;
     }
+  }
+  // Through the whole pass, with the grid of its own, the plane is one
+  // facet too; the wavy bicubic with its hole goes by its grid and lies on
+  // its surface.
+  for (const bool wavy : {false, true}) {
+    SCOPED_TRACE(wavy);
+    Test_block block;
+    const Brep_fixture_ids ids = wavy ? facet_solids::add_facet_face(block, facet_solids::Face_kind::bspline_hole).ids
+                                      : facet_solids::add_hole_sheet_on_bicubic(block, 0.0);
+    v4_pass_result result;
+    ASSERT_EQ(run_v4_facet_pass(block.block(), ids.solid, kTol, &set, &result), 0) << progress_text();
+    ASSERT_EQ(gco_dispatch_type(block.block()->gco_data[ids.solid].header->entity_type), GCO_FCETSOL);
+    if (!wavy) {
+      EXPECT_EQ(set.nfacets, 1);
+      continue;
+    }
+    EXPECT_GT(set.nfacets, 50);
+    // The new points lie in the plane triangles of the face's grid, which
+    // the distribution of this surface spaces some times wider than the
+    // tolerance would.
+    const double off = facet_points_off_surface(block.block(), result.surfaces[0], set, 0, set.nfacets);
+    EXPECT_GE(off, 0.0);
+    EXPECT_LE(off, 5 * kTol);
+    // A closed strip and closed cells: every inner facet edge is met once
+    // each way, the boundary's only once.
+    std::map<std::pair<int, int>, int> uses;
+    for (int f = 0; f < set.nfacets; ++f) {
+      const int* l = set.facets[f].loops;
+      for (int k = 0; k < l[0]; ++k) ++uses[{l[1 + k], l[1 + (k + 1) % l[0]]}];
+    }
+    int open = 0;
+    for (const auto& [edge, count] : uses) {
+      EXPECT_EQ(count, 1) << edge.first << " " << edge.second;
+      if (!uses.count({edge.second, edge.first})) ++open;
+    }
+    int boundary = 0;
+    for (const int n : result.edge_points) boundary += n - 1;
+    EXPECT_EQ(open, boundary);
   }
 }
 

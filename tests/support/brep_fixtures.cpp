@@ -282,6 +282,78 @@ Brep_fixture_ids add_torus_brep(Test_block& block, double major, double minor) {
   return add_curved_shape(block, s);
 }
 
+Brep_fixture_ids add_lens_brep(Test_block& block, double radius, double depth) {
+  // Caps of two spheres of `radius` about (0, 0, -depth) and (0, 0, depth)
+  // meeting in the circle of radius r on z = 0, cut into two half circles
+  // at A = (r, 0, 0) and B = (-r, 0, 0).  The spheres' axes lie along x and
+  // their seams below and above the caps, so neither cap holds a pole or a
+  // seam.
+  const double r = std::sqrt(radius * radius - depth * depth);
+  Curved_shape s;
+  s.complet = 0;
+  s.vertices = {{r, 0, 0}, {-r, 0, 0}};
+  s.edges = {arc_edge(kOrigin, kX, kY, r, 0, kPi, 0, 1), arc_edge(kOrigin, kX, kY, r, kPi, 2 * kPi, 1, 0)};
+  const Point below = {0, 0, -depth}, above = {0, 0, depth}, down = {0, 0, -1};
+  s.faces = {{GCO_SPHERE, create_sphere(CREATE_SPHERE_FULL, radius, below.data(), down.data(), kX.data()), -1,
+              {{along(1, -1), along(0, -1)}}},
+             {GCO_SPHERE, create_sphere(CREATE_SPHERE_FULL, radius, above.data(), kZ.data(), kX.data()), -1,
+              {{along(0, 1), along(1, 1)}}}};
+  return add_curved_shape(block, s);
+}
+
+Brep_fixture_ids add_sphere_octant_brep(Test_block& block, double radius) {
+  // The sphere's axis along (1, -1, 0) and its seam through (-1, -1, 0):
+  // the octant's face holds neither a pole nor the seam.
+  const double h = std::sqrt(0.5);
+  const Point axis = {h, -h, 0}, seam = {-h, -h, 0};
+  Curved_shape s;
+  s.complet = 0;
+  s.vertices = {{radius, 0, 0}, {0, radius, 0}, {0, 0, radius}, {0, 0, 0}};
+  s.edges = {arc_edge(kOrigin, kX, kY, radius, 0, kPi / 2, 0, 1),
+             arc_edge(kOrigin, kX, kZ, radius, 0, kPi / 2, 0, 2),
+             arc_edge(kOrigin, kY, kZ, radius, 0, kPi / 2, 1, 2),
+             line_edge(s.vertices[3], s.vertices[0], 3, 0),
+             line_edge(s.vertices[3], s.vertices[1], 3, 1),
+             line_edge(s.vertices[3], s.vertices[2], 3, 2)};
+  s.faces = {{GCO_SPHERE, create_sphere(CREATE_SPHERE_FULL, radius, kOrigin.data(), seam.data(), axis.data()), -1,
+              {{along(1, 1), along(2, -1), along(0, -1)}}},
+             {GCO_PLANE, plane_record(kOrigin, {0, 0, -1}, kX), 1, {{along(4, 1), along(0, -1), along(3, -1)}}},
+             {GCO_PLANE, plane_record(kOrigin, {0, -1, 0}, kX), 1, {{along(3, 1), along(1, 1), along(5, -1)}}},
+             {GCO_PLANE, plane_record(kOrigin, {-1, 0, 0}, kY), 1, {{along(5, 1), along(2, -1), along(4, -1)}}}};
+  return add_curved_shape(block, s);
+}
+
+Brep_fixture_ids add_cylinder_quarters_brep(Test_block& block, double radius, double height) {
+  // Vertices 2k and 2k + 1 at angle k pi / 2 on the bottom and the top;
+  // edges 0 to 3 the lines up, 4 to 7 the bottom quarters and 8 to 11 the
+  // top quarters from angle k pi / 2 on.  Each quarter face has a cylinder
+  // of its own whose seam lies opposite its middle.
+  Curved_shape s;
+  s.complet = 0;
+  for (int k = 0; k < 4; ++k) {
+    const double a = k * kPi / 2;
+    s.vertices.push_back({radius * std::cos(a), radius * std::sin(a), 0});
+    s.vertices.push_back({radius * std::cos(a), radius * std::sin(a), height});
+  }
+  for (int k = 0; k < 4; ++k) s.edges.push_back(line_edge(s.vertices[2 * k], s.vertices[2 * k + 1], 2 * k, 2 * k + 1));
+  for (int k = 0; k < 4; ++k)
+    s.edges.push_back(arc_edge(kOrigin, kX, kY, radius, k * kPi / 2, (k + 1) * kPi / 2, 2 * k, 2 * ((k + 1) % 4)));
+  const Point top = {0, 0, height};
+  for (int k = 0; k < 4; ++k)
+    s.edges.push_back(
+        arc_edge(top, kX, kY, radius, k * kPi / 2, (k + 1) * kPi / 2, 2 * k + 1, 2 * ((k + 1) % 4) + 1));
+  for (int k = 0; k < 4; ++k) {
+    const double a = k * kPi / 2 + 5 * kPi / 4;
+    const Point x = {std::cos(a), std::sin(a), 0};
+    s.faces.push_back({GCO_CYLINDER, create_cylinder(CREATE_CYLINDER_FULL, radius, kOrigin.data(), x.data(), kZ.data()),
+                       -1, {{along(k, 1), along(8 + k, 1), along((k + 1) % 4, -1), along(4 + k, -1)}}});
+  }
+  s.faces.push_back({GCO_PLANE, plane_record(top, kZ, kX), 1, {{along(8, 1), along(9, 1), along(10, 1), along(11, 1)}}});
+  s.faces.push_back({GCO_PLANE, plane_record(kOrigin, {0, 0, -1}, kX), 1,
+                     {{along(7, -1), along(6, -1), along(5, -1), along(4, -1)}}});
+  return add_curved_shape(block, s);
+}
+
 Brep_fixture_ids add_collapsed_psurface_sheet(Test_block& block) {
   auto* surface = static_cast<PSURFACE*>(surface_fixtures::collapsed_row_psurface());
   const int nc = surface->ncols, nr = surface->nrows;
