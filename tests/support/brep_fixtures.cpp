@@ -323,34 +323,40 @@ Brep_fixture_ids add_sphere_octant_brep(Test_block& block, double radius) {
   return add_curved_shape(block, s);
 }
 
-Brep_fixture_ids add_cylinder_quarters_brep(Test_block& block, double radius, double height) {
-  // Vertices 2k and 2k + 1 at angle k pi / 2 on the bottom and the top;
-  // edges 0 to 3 the lines up, 4 to 7 the bottom quarters and 8 to 11 the
-  // top quarters from angle k pi / 2 on.  Each quarter face has a cylinder
-  // of its own whose seam lies opposite its middle.
+Brep_fixture_ids add_cylinder_quarters_brep(Test_block& block, double radius, double height, int bands) {
+  // Vertex 4 l + k at angle k pi / 2 on level l (height l height / bands);
+  // edges 4 b + k the lines up of band b, then 4 bands + 4 l + k the
+  // quarters of level l from angle k pi / 2 on.  Each quarter face has a
+  // cylinder of its own whose seam lies opposite its middle.
   Curved_shape s;
   s.complet = 0;
-  for (int k = 0; k < 4; ++k) {
-    const double a = k * kPi / 2;
-    s.vertices.push_back({radius * std::cos(a), radius * std::sin(a), 0});
-    s.vertices.push_back({radius * std::cos(a), radius * std::sin(a), height});
+  for (int l = 0; l <= bands; ++l)
+    for (int k = 0; k < 4; ++k) {
+      const double a = k * kPi / 2;
+      s.vertices.push_back({radius * std::cos(a), radius * std::sin(a), l * height / bands});
+    }
+  for (int b = 0; b < bands; ++b)
+    for (int k = 0; k < 4; ++k) s.edges.push_back(line_edge(s.vertices[4 * b + k], s.vertices[4 * b + 4 + k], 4 * b + k, 4 * b + 4 + k));
+  const int arcs = 4 * bands;
+  for (int l = 0; l <= bands; ++l) {
+    const Point centre = {0, 0, l * height / bands};
+    for (int k = 0; k < 4; ++k)
+      s.edges.push_back(arc_edge(centre, kX, kY, radius, k * kPi / 2, (k + 1) * kPi / 2, 4 * l + k, 4 * l + (k + 1) % 4));
   }
-  for (int k = 0; k < 4; ++k) s.edges.push_back(line_edge(s.vertices[2 * k], s.vertices[2 * k + 1], 2 * k, 2 * k + 1));
-  for (int k = 0; k < 4; ++k)
-    s.edges.push_back(arc_edge(kOrigin, kX, kY, radius, k * kPi / 2, (k + 1) * kPi / 2, 2 * k, 2 * ((k + 1) % 4)));
+  for (int b = 0; b < bands; ++b)
+    for (int k = 0; k < 4; ++k) {
+      const double a = k * kPi / 2 + 5 * kPi / 4;
+      const Point x = {std::cos(a), std::sin(a), 0};
+      s.faces.push_back({GCO_CYLINDER, create_cylinder(CREATE_CYLINDER_FULL, radius, kOrigin.data(), x.data(), kZ.data()),
+                         -1,
+                         {{along(4 * b + k, 1), along(arcs + 4 * (b + 1) + k, 1), along(4 * b + (k + 1) % 4, -1),
+                           along(arcs + 4 * b + k, -1)}}});
+    }
   const Point top = {0, 0, height};
-  for (int k = 0; k < 4; ++k)
-    s.edges.push_back(
-        arc_edge(top, kX, kY, radius, k * kPi / 2, (k + 1) * kPi / 2, 2 * k + 1, 2 * ((k + 1) % 4) + 1));
-  for (int k = 0; k < 4; ++k) {
-    const double a = k * kPi / 2 + 5 * kPi / 4;
-    const Point x = {std::cos(a), std::sin(a), 0};
-    s.faces.push_back({GCO_CYLINDER, create_cylinder(CREATE_CYLINDER_FULL, radius, kOrigin.data(), x.data(), kZ.data()),
-                       -1, {{along(k, 1), along(8 + k, 1), along((k + 1) % 4, -1), along(4 + k, -1)}}});
-  }
-  s.faces.push_back({GCO_PLANE, plane_record(top, kZ, kX), 1, {{along(8, 1), along(9, 1), along(10, 1), along(11, 1)}}});
+  const int t = arcs + 4 * bands;
+  s.faces.push_back({GCO_PLANE, plane_record(top, kZ, kX), 1, {{along(t, 1), along(t + 1, 1), along(t + 2, 1), along(t + 3, 1)}}});
   s.faces.push_back({GCO_PLANE, plane_record(kOrigin, {0, 0, -1}, kX), 1,
-                     {{along(7, -1), along(6, -1), along(5, -1), along(4, -1)}}});
+                     {{along(arcs + 3, -1), along(arcs + 2, -1), along(arcs + 1, -1), along(arcs, -1)}}});
   return add_curved_shape(block, s);
 }
 

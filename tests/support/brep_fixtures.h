@@ -127,10 +127,13 @@ Brep_fixture_ids add_lens_brep(Test_block& block, double radius = 3.0, double de
 Brep_fixture_ids add_sphere_octant_brep(Test_block& block, double radius = 3.0);
 
 // The capped cylinder of `radius` and `height` about the z axis with its
-// side cut into four quarter faces (CYLINDER, dirn -1) of one loop of four
-// edges each: the line up at its first angle, the top quarter, the line at
-// its last angle and the bottom quarter; the caps of four quarters each.
-Brep_fixture_ids add_cylinder_quarters_brep(Test_block& block, double radius = 2.0, double height = 5.0);
+// side cut into `bands` bands of equal height and each band into four
+// quarter faces (CYLINDER, dirn -1) of one loop of four edges: the line up
+// at its first angle, the upper quarter, the line at its last angle and the
+// lower quarter; the caps of four quarters each.  Edges: the bands' lines
+// up (four a band), then the quarters of each level from the bottom.
+Brep_fixture_ids add_cylinder_quarters_brep(Test_block& block, double radius = 2.0, double height = 5.0,
+                                            int bands = 1);
 
 
 // An OPENSOL of one face on the biquadratic PSURFACE of

@@ -197,6 +197,12 @@ Brep_fixture_ids add_patch_solid(Test_block& block, Patch_solid kind) {
   return ids;
 }
 
+Brep_fixture_ids add_cylinder_bands_solid(Test_block& block, int bands) {
+  Brep_fixture_ids ids = add_cylinder_quarters_brep(block, 2.0, 1.0 * bands, bands);
+  finish_faces(block, ids);
+  return ids;
+}
+
 // The fixtures' defaults: lens caps of radius 3 whose centres lie 1.5 off
 // the middle (cap height 1.5), the octant of radius 3, the cylinder of
 // radius 2 and height 5.
