@@ -27,6 +27,8 @@
 #include "tests/support/gco_roundtrip.h"
 #include "tests/support/geometry/occt_surfaces.h"
 #include "tests/support/test_env.h"
+#include "runtime/core/progress.h"
+#include "runtime/core/run_state.h"
 
 namespace {
 
@@ -279,6 +281,27 @@ TEST_F(V4FacetPassTest, PlaneWithAHoleAndItsBoundaryOffThePlane) {
   }
 }
 
+TEST_F(V4FacetPassTest, SolidDiagnosticsOfTheGridTreatment) {
+  // With "soldiags" the sphere's face writes its boundary with the inner
+  // points, its grid, its crossings and the strip's corners (every inner
+  // segment of this face crosses the grid).
+  progress_switches.info = 1;
+  run_settings.facet.soldiags = 1;
+  Test_block block;
+  const Brep_fixture_ids ids = facet_solids::add_facet_solid(block, Solid_kind::sphere);
+  v4_pass_result result;
+  ASSERT_EQ(run_v4_facet_pass(block.block(), ids.solid, kTol, &set, &result), 0) << progress_text();
+  const std::string text = progress_text();
+  for (const char* line : {"Boundary definition\nNbounds 1 nedges 2\n", "\n 0 u ", ", off u ", "\nX ", "\nGrid - nuvals ", "\nuvals -1.570796 ", "\nvvals 0.000000 ",
+                           "\nIntersects of boundary with grid - first ",
+                           "\nnum = (i*nvval+j)*3+lntype, i,j lower left corner in grid\n",
+                           "\nln type = 0, const u, 1 const v, 2 diag\n", "\n0 num ", "\nend 4 pts ",
+                           "\nint/bdry inner points ", "\nend 3 pts ", "\nbdry outer points ", "\nfill 3 pts ",
+                           "\nintsect inner points "})
+    EXPECT_NE(text.find(line), std::string::npos) << line;
+  run_settings.facet.soldiags = 0;
+}
+
 TEST_F(V4FacetPassTest, SolidThatFailsKeepsItsSlot) {
   // The cube with one face turned over does not close, which the check
   // refuses; and the capped cylinder's pass runs out of memory.
@@ -298,32 +321,37 @@ TEST_F(V4FacetPassTest, SolidThatFailsKeepsItsSlot) {
   // One allocation of the pass after another made to fail, each on a new
   // block, until the pass runs through without reaching the failure: a
   // pass that fails leaves the slot as it was.
-  int failures = 0;
-  bool through = false;
-  for (long skip = 0; skip < 200000 && !through; skip += 1 + skip / 8) {
-    Test_block block;
-    const Brep_fixture_ids ids = facet_solids::add_facet_solid(block, Solid_kind::capped_cylinder);
-    void* record = block.block()->gco_data[ids.solid].entity;
-    gco_alloc_fail_after(skip);
-    v4_pass_result result;
-    const int status = run_v4_facet_pass(block.block(), ids.solid, kTol, &set, &result);
-    const bool hit = gco_alloc_fault_pending() == 0;
-    gco_alloc_faults_off();
-    free_v4_facet_set(&set);
-    const int type = gco_dispatch_type(block.block()->gco_data[ids.solid].header->entity_type);
-    if (status == 0) {
-      // A step may get round a failure (a smaller growth retried).
-      EXPECT_EQ(type, GCO_FCETSOL) << skip;
-      through = !hit;
-      continue;
+  // The sphere's face goes by its grid: failures inside the general
+  // treatment too.
+  for (const Solid_kind kind : {Solid_kind::capped_cylinder, Solid_kind::sphere}) {
+    SCOPED_TRACE(facet_solids::solid_kind_name(kind));
+    int failures = 0;
+    bool through = false;
+    for (long skip = 0; skip < 200000 && !through; skip += 1 + skip / 8) {
+      Test_block block;
+      const Brep_fixture_ids ids = facet_solids::add_facet_solid(block, kind);
+      void* record = block.block()->gco_data[ids.solid].entity;
+      gco_alloc_fail_after(skip);
+      v4_pass_result result;
+      const int status = run_v4_facet_pass(block.block(), ids.solid, kTol, &set, &result);
+      const bool hit = gco_alloc_fault_pending() == 0;
+      gco_alloc_faults_off();
+      free_v4_facet_set(&set);
+      const int type = gco_dispatch_type(block.block()->gco_data[ids.solid].header->entity_type);
+      if (status == 0) {
+        // A step may get round a failure (a smaller growth retried).
+        EXPECT_EQ(type, GCO_FCETSOL) << skip;
+        through = !hit;
+        continue;
+      }
+      ++failures;
+      EXPECT_TRUE(hit) << skip;
+      EXPECT_EQ(block.block()->gco_data[ids.solid].entity, record) << skip;
+      EXPECT_EQ(type, GCO_BREPSOL) << skip;
     }
-    ++failures;
-    EXPECT_TRUE(hit) << skip;
-    EXPECT_EQ(block.block()->gco_data[ids.solid].entity, record) << skip;
-    EXPECT_EQ(type, GCO_BREPSOL) << skip;
+    EXPECT_TRUE(through);
+    EXPECT_GT(failures, 10);
   }
-  EXPECT_TRUE(through);
-  EXPECT_GT(failures, 10);
 }
 
 TEST_F(V4FacetPassTest, InvalidIdsFailTheSolid) {
