@@ -2,8 +2,10 @@
 // (set-up, estimate, edge points, the facets of every face, the topology
 // check and the facetted record) on two solids of the same face kinds in
 // one run: capped cylinders of 24 and 99 bands of four quarter faces each
-// (98 and 398 faces, every band alike).  Each iteration builds its solid
-// afresh outside the timing.
+// (98 and 398 faces) whose levels 1, 5, 9 ... are cut in eighths, so that
+// half the bands' faces have five edges and go by their grid and the
+// others are four-edge patches, with two plane caps.  Each iteration builds
+// its solid afresh outside the timing.
 //
 // Counters per solid: faces, facets, seconds (one pass) and facets per
 // second.  The summary gives the time of the larger solid over the smaller
@@ -34,7 +36,7 @@ void BM_pass(benchmark::State& state, int bands) {
   int facets = 0, faces = 0;
   for (auto _ : state) {
     Test_block block;
-    const Brep_fixture_ids ids = facet_solids::add_cylinder_bands_solid(block, bands);
+    const Brep_fixture_ids ids = facet_solids::add_cylinder_bands_solid(block, bands, true);
     faces = static_cast<int>(ids.faces.size());
     v4_facet_set set{};
     v4_pass_result result;

@@ -209,6 +209,18 @@ TEST_F(V4FacetPassTest, PatchSolidsBecomeCheckedFacetSolids) {
   }
 }
 
+TEST_F(V4FacetPassTest, BandsOfPatchAndGridFacesBecomeACheckedFacetSolid) {
+  // Six bands, the levels 1 and 5 cut in eighths: the faces of bands 0, 1,
+  // 4 and 5 have five edges and go by their grid, those of bands 2 and 3
+  // are patches.
+  Test_block block;
+  const Brep_fixture_ids ids = facet_solids::add_cylinder_bands_solid(block, 6, true);
+  ASSERT_EQ(ids.faces.size(), 26u);
+  v4_pass_result result;
+  const double area = 2 * std::acos(-1.0) * 2 * 6 + 2 * std::acos(-1.0) * 4;
+  expect_checked_facet_solid(block, ids, std::acos(-1.0) * 4 * 6, area, kTol, false, result);
+}
+
 TEST_F(V4FacetPassTest, PlaneWithAHoleAndItsBoundaryOffThePlane) {
   // A flat bicubic sheet with a hole has a grid of one plane cell and a
   // plane boundary: one facet of both loops.  Lifted inside (the corners

@@ -323,11 +323,14 @@ Brep_fixture_ids add_sphere_octant_brep(Test_block& block, double radius) {
   return add_curved_shape(block, s);
 }
 
-Brep_fixture_ids add_cylinder_quarters_brep(Test_block& block, double radius, double height, int bands) {
+Brep_fixture_ids add_cylinder_quarters_brep(Test_block& block, double radius, double height, int bands,
+                                            bool split) {
   // Vertex 4 l + k at angle k pi / 2 on level l (height l height / bands);
-  // edges 4 b + k the lines up of band b, then 4 bands + 4 l + k the
-  // quarters of level l from angle k pi / 2 on.  Each quarter face has a
-  // cylinder of its own whose seam lies opposite its middle.
+  // edges 4 b + k the lines up of band b, then the quarters of each level
+  // from angle k pi / 2 on, from the bottom (on a level cut in eighths two
+  // arcs a quarter, with their middle vertices after the others).  Each
+  // quarter face has a cylinder of its own whose seam lies opposite its
+  // middle.
   Curved_shape s;
   s.complet = 0;
   for (int l = 0; l <= bands; ++l)
@@ -337,26 +340,47 @@ Brep_fixture_ids add_cylinder_quarters_brep(Test_block& block, double radius, do
     }
   for (int b = 0; b < bands; ++b)
     for (int k = 0; k < 4; ++k) s.edges.push_back(line_edge(s.vertices[4 * b + k], s.vertices[4 * b + 4 + k], 4 * b + k, 4 * b + 4 + k));
-  const int arcs = 4 * bands;
+  // The arcs of quarter k on level l, in the quarter's direction.
+  std::vector<std::vector<std::vector<int>>> arcs(static_cast<std::size_t>(bands) + 1, std::vector<std::vector<int>>(4));
   for (int l = 0; l <= bands; ++l) {
     const Point centre = {0, 0, l * height / bands};
-    for (int k = 0; k < 4; ++k)
-      s.edges.push_back(arc_edge(centre, kX, kY, radius, k * kPi / 2, (k + 1) * kPi / 2, 4 * l + k, 4 * l + (k + 1) % 4));
+    const bool eighths = split && l % 4 == 1;
+    for (int k = 0; k < 4; ++k) {
+      const int from = 4 * l + k, to = 4 * l + (k + 1) % 4;
+      const double a0 = k * kPi / 2, a1 = (k + 1) * kPi / 2;
+      if (!eighths) {
+        arcs[l][k].push_back(static_cast<int>(s.edges.size()));
+        s.edges.push_back(arc_edge(centre, kX, kY, radius, a0, a1, from, to));
+        continue;
+      }
+      const double am = 0.5 * (a0 + a1);
+      const int mid = static_cast<int>(s.vertices.size());
+      s.vertices.push_back({radius * std::cos(am), radius * std::sin(am), centre[2]});
+      arcs[l][k].push_back(static_cast<int>(s.edges.size()));
+      s.edges.push_back(arc_edge(centre, kX, kY, radius, a0, am, from, mid));
+      arcs[l][k].push_back(static_cast<int>(s.edges.size()));
+      s.edges.push_back(arc_edge(centre, kX, kY, radius, am, a1, mid, to));
+    }
   }
   for (int b = 0; b < bands; ++b)
     for (int k = 0; k < 4; ++k) {
       const double a = k * kPi / 2 + 5 * kPi / 4;
-      const Point x = {std::cos(a), std::sin(a), 0};
-      s.faces.push_back({GCO_CYLINDER, create_cylinder(CREATE_CYLINDER_FULL, radius, kOrigin.data(), x.data(), kZ.data()),
-                         -1,
-                         {{along(4 * b + k, 1), along(arcs + 4 * (b + 1) + k, 1), along(4 * b + (k + 1) % 4, -1),
-                           along(arcs + 4 * b + k, -1)}}});
+      const Point x = {std::cos(a), std::sin(a), 0}, base = {0, 0, b * height / bands};
+      std::vector<Curved_use> loop{along(4 * b + k, 1)};
+      for (const int e : arcs[b + 1][k]) loop.push_back(along(e, 1));
+      loop.push_back(along(4 * b + (k + 1) % 4, -1));
+      for (auto e = arcs[b][k].rbegin(); e != arcs[b][k].rend(); ++e) loop.push_back(along(*e, -1));
+      s.faces.push_back({GCO_CYLINDER, create_cylinder(CREATE_CYLINDER_FULL, radius, base.data(), x.data(), kZ.data()),
+                         -1, {loop}});
     }
   const Point top = {0, 0, height};
-  const int t = arcs + 4 * bands;
-  s.faces.push_back({GCO_PLANE, plane_record(top, kZ, kX), 1, {{along(t, 1), along(t + 1, 1), along(t + 2, 1), along(t + 3, 1)}}});
-  s.faces.push_back({GCO_PLANE, plane_record(kOrigin, {0, 0, -1}, kX), 1,
-                     {{along(arcs + 3, -1), along(arcs + 2, -1), along(arcs + 1, -1), along(arcs, -1)}}});
+  std::vector<Curved_use> upper, lower;
+  for (int k = 0; k < 4; ++k)
+    for (const int e : arcs[bands][k]) upper.push_back(along(e, 1));
+  for (int k = 3; k >= 0; --k)
+    for (auto e = arcs[0][k].rbegin(); e != arcs[0][k].rend(); ++e) lower.push_back(along(*e, -1));
+  s.faces.push_back({GCO_PLANE, plane_record(top, kZ, kX), 1, {upper}});
+  s.faces.push_back({GCO_PLANE, plane_record(kOrigin, {0, 0, -1}, kX), 1, {lower}});
   return add_curved_shape(block, s);
 }
 

@@ -131,9 +131,11 @@ Brep_fixture_ids add_sphere_octant_brep(Test_block& block, double radius = 3.0);
 // quarter faces (CYLINDER, dirn -1) of one loop of four edges: the line up
 // at its first angle, the upper quarter, the line at its last angle and the
 // lower quarter; the caps of four quarters each.  Edges: the bands' lines
-// up (four a band), then the quarters of each level from the bottom.
+// up (four a band), then the quarters of each level from the bottom.  With
+// `split` the levels 1, 5, 9 ... are cut in eighths: the faces of the bands
+// next to them have five edges.
 Brep_fixture_ids add_cylinder_quarters_brep(Test_block& block, double radius = 2.0, double height = 5.0,
-                                            int bands = 1);
+                                            int bands = 1, bool split = false);
 
 
 // An OPENSOL of one face on the biquadratic PSURFACE of

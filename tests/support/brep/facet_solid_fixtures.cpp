@@ -197,8 +197,8 @@ Brep_fixture_ids add_patch_solid(Test_block& block, Patch_solid kind) {
   return ids;
 }
 
-Brep_fixture_ids add_cylinder_bands_solid(Test_block& block, int bands) {
-  Brep_fixture_ids ids = add_cylinder_quarters_brep(block, 2.0, 1.0 * bands, bands);
+Brep_fixture_ids add_cylinder_bands_solid(Test_block& block, int bands, bool split) {
+  Brep_fixture_ids ids = add_cylinder_quarters_brep(block, 2.0, 1.0 * bands, bands, split);
   finish_faces(block, ids);
   return ids;
 }

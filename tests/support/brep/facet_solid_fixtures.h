@@ -54,7 +54,9 @@ const char* patch_solid_name(Patch_solid kind);
 Brep_fixture_ids add_patch_solid(Test_block& block, Patch_solid kind);
 // The capped cylinder of radius 2 with `bands` bands of height 1 of four
 // quarter faces each: 4 bands + 2 faces of the same kinds at every size.
-Brep_fixture_ids add_cylinder_bands_solid(Test_block& block, int bands);
+// With `split` every level 1, 5, 9 ... is cut in eighths, so that the
+// faces of the two bands beside it have five edges (faces for the grid).
+Brep_fixture_ids add_cylinder_bands_solid(Test_block& block, int bands, bool split = false);
 double patch_solid_volume(Patch_solid kind);
 double patch_solid_area(Patch_solid kind);
 
