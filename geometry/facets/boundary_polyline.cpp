@@ -107,7 +107,7 @@ int sort_face_edge_data(const face_fsurf* face, int face_number, int nedges, con
 void collect_boundary_polyline(const face_fsurf* face, const ogl_edge* edges,
                                const std::vector<int>& rows, const std::vector<int>& offsets,
                                const std::vector<int>& directions, const std::vector<int>& starts,
-                               face_boundary& out) {
+                               face_boundary& out, bool every_point) {
   const bool plane = face->surftype == 22;
   const double a = face->nuvals > 0 && face->uvals ? 0.1 * (face->uvals[face->nuvals - 1] - face->uvals[0]) : 0.1;
   const double b = face->nvvals > 0 && face->vvals ? 0.1 * (face->vvals[face->nvvals - 1] - face->vvals[0]) : 0.1;
@@ -124,6 +124,18 @@ void collect_boundary_polyline(const face_fsurf* face, const ogl_edge* edges,
       const ogl_edge& e = edges[rows[k]];
       const int n = e.npoints, dir = directions[k];
       auto at = [&](int m, int c) { return e.uv[offsets[k] + 2 * (starts[k] + dir * m) + c]; };
+      if (every_point) {
+        // Every point of the edge but its last, the next edge's first.
+        out.edge_starts.push_back(i == 0 ? -static_cast<int>(out.markers.size()) : static_cast<int>(out.markers.size()));
+        out.edge_rows.push_back(rows[k]);
+        for (int m = 0; m + 1 < n; ++m) {
+          out.uv.push_back(at(m, 0));
+          out.uv.push_back(at(m, 1));
+          out.markers.push_back(1);
+          out.catids.push_back(e.point_ids[starts[k] + dir * m]);
+        }
+        continue;
+      }
       bool const_u = true, const_v = true;
       for (int m = 1; m < n; ++m) {
         if (std::fabs(at(m, 0) - at(0, 0)) > 1e-5 * std::fabs(a)) const_u = false;
@@ -158,7 +170,7 @@ void collect_boundary_polyline(const face_fsurf* face, const ogl_edge* edges,
       prev_const_v = const_v;
     }
     const int end = static_cast<int>(out.markers.size());
-    if (end - loop_first > 1 && std::fabs(out.uv[2 * (end - 1)] - out.uv[2 * loop_first]) <= std::fabs(a) &&
+    if (!every_point && end - loop_first > 1 && std::fabs(out.uv[2 * (end - 1)] - out.uv[2 * loop_first]) <= std::fabs(a) &&
         std::fabs(out.uv[2 * (end - 1) + 1] - out.uv[2 * loop_first + 1]) <= std::fabs(b)) {
       out.uv.resize(2 * (end - 1));
       out.markers.resize(end - 1);
@@ -185,14 +197,14 @@ void collect_boundary_polyline(const face_fsurf* face, const ogl_edge* edges,
 }
 
 int build_face_boundary(const face_fsurf* face, int face_number, const ogl_edge* edges,
-                        int nedge_rows, face_boundary& boundary) {
+                        int nedge_rows, face_boundary& boundary, bool every_point) {
   boundary = face_boundary{};
   const int nedges = total_edges(face);
   if (nedges < 0 || (nedges > 0 && (!face->edges || !edges))) return -1;
   std::vector<int> rows, offsets, directions, starts;
   if (sort_face_edge_data(face, face_number, nedges, edges, nedge_rows, rows, offsets, directions, starts) != 0)
     return -1;
-  collect_boundary_polyline(face, edges, rows, offsets, directions, starts, boundary);
+  collect_boundary_polyline(face, edges, rows, offsets, directions, starts, boundary, every_point);
   return 0;
 }
 

@@ -35,14 +35,16 @@ std::vector<int> boundary_loop_starts(const std::vector<int>& markers, int npoin
 int sort_face_edge_data(const face_fsurf* face, int face_number, int nedges, const ogl_edge* edges,
                         int nedge_rows, std::vector<int>& rows, std::vector<int>& offsets,
                         std::vector<int>& directions, std::vector<int>& starts);
-// Chains the edges' (u, v) into the polyline.
+// Chains the edges' (u, v) into the polyline.  With `every_point` each
+// edge gives every point but its last (the next edge's first), whatever
+// its shape and wherever its ends lie.
 void collect_boundary_polyline(const face_fsurf* face, const ogl_edge* edges,
                                const std::vector<int>& rows, const std::vector<int>& offsets,
                                const std::vector<int>& directions, const std::vector<int>& starts,
-                               face_boundary& boundary);
+                               face_boundary& boundary, bool every_point = false);
 // The polyline of the face record: 0 or -1.
 int build_face_boundary(const face_fsurf* face, int face_number, const ogl_edge* edges,
-                        int nedge_rows, face_boundary& boundary);
+                        int nedge_rows, face_boundary& boundary, bool every_point = false);
 
 // Cuts every loop at its crossings until none is left, keeping the part of
 // the loop that holds its first point.

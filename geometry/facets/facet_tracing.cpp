@@ -58,6 +58,8 @@ struct Tracer {
   const facet_grid* g;
   const double* uv;
   ogl_fsurf* buffer;
+  const trace_facet_sink* sink = nullptr;
+  bool sink_failed = false;
   std::vector<int> loops;         // loop starts of the boundary, npoints last
   std::vector<int> loop_of;       // per boundary point
   std::vector<int> by_boundary;   // live records by (point, seg_t)
@@ -140,6 +142,14 @@ bool point_in_loop(const Tracer& t, const std::vector<int>& loop, const double p
 
 void add_facet(Tracer& t, std::vector<std::vector<int>>& loops) {
   if (loops.size() == 1 && loops[0].size() < 3) return;
+  if (t.sink) {
+    if (t.st.sense < 0)
+      for (auto& l : loops) std::reverse(l.begin(), l.end());
+    double n[3];
+    for (int q = 0; q < 3; ++q) n[q] = t.normal[q] * t.st.sense;
+    if ((*t.sink)(loops, n) != 0) t.sink_failed = true;
+    return;
+  }
   if (t.buffer->nfacets >= t.buffer->facet_capacity &&
       grow_facet_arrays(t.buffer, t.buffer->growth > 0 ? t.buffer->growth : 1) != 0)
     return;
@@ -600,7 +610,8 @@ void separate_coincident(Tracer& t) {
 }  // namespace
 
 int trace_grid_facets(const face_fsurf* face, int sense, const face_boundary& bd, grid_crossings& cr,
-                      const facet_grid& g, const double* uv, ogl_fsurf* buffer) {
+                      const facet_grid& g, const double* uv, ogl_fsurf* buffer,
+                      const trace_facet_sink* sink) {
   Tracer t;
   t.face = face;
   t.bd = &bd;
@@ -608,6 +619,7 @@ int trace_grid_facets(const face_fsurf* face, int sense, const face_boundary& bd
   t.g = &g;
   t.uv = uv;
   t.buffer = buffer;
+  t.sink = sink;
   t.diag = facet_diagnostics();
   t.st.sense = sense < 0 ? -1 : 1;
   t.st.nu = g.nu;
@@ -648,7 +660,7 @@ int trace_grid_facets(const face_fsurf* face, int sense, const face_boundary& bd
     if (node >= 0 && node < g.nu * g.nv && t.node_record[node] < 0) t.node_record[node] = r;
   }
 
-  if (grow_facet_arrays(buffer, 2 * (g.nu - 1) * (g.nv - 1)) != 0) return -1;
+  if (!sink && grow_facet_arrays(buffer, 2 * (g.nu - 1) * (g.nv - 1)) != 0) return -1;
   int result = 0;
   for (int i = 0; i + 1 < g.nu; ++i)
     for (int j = 0; j + 1 < g.nv; ++j)
@@ -657,5 +669,5 @@ int trace_grid_facets(const face_fsurf* face, int sense, const face_boundary& bd
         t.depth = 0;
         if (trace_grid_facet(t) != 0) result = -1;
       }
-  return result;
+  return t.sink_failed ? -1 : result;
 }

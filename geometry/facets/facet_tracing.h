@@ -6,6 +6,7 @@
 // triangle's boundary, and outside it looks for the next entry.  An inner
 // loop of the face inside a traced facet becomes a hole of it.
 
+#include <functional>
 #include <vector>
 
 struct face_boundary;
@@ -30,9 +31,16 @@ struct trace_state {
 // into the face.
 int line_inout(const double d[2], const double prev[2], const double next[2]);
 
-// Traces every triangle of the grid into facets of `buffer`; `uv` holds
-// the (u, v) of every catid.  0, or -1 when a triangle failed (the others
-// are still traced and the facets closed before stay).
+// Takes each traced facet in place of the buffer: its loops of catids, in
+// the order of the sense already, and its normal times the sense.  0, or
+// -1 when the facet could not be kept.
+using trace_facet_sink = std::function<int(const std::vector<std::vector<int>>& loops, const double normal[3])>;
+
+// Traces every triangle of the grid into facets of `buffer`, or into
+// `sink` when one is given (the buffer is then not used); `uv` holds the
+// (u, v) of every catid.  0, or -1 when a triangle failed or the sink
+// refused a facet (the others are still traced and the facets closed
+// before stay).
 int trace_grid_facets(const face_fsurf* face, int sense, const face_boundary& boundary,
                       grid_crossings& crossings, const facet_grid& grid, const double* uv,
-                      ogl_fsurf* buffer);
+                      ogl_fsurf* buffer, const trace_facet_sink* sink = nullptr);

@@ -12,6 +12,7 @@
 #include "geometry/facets/facet_records.h"
 #include "geometry/facets/facet_settings.h"
 #include "geometry/facets/facet_support.h"
+#include "geometry/facets/v4_general_driver.h"
 #include "geometry/surface/surface_dispatch.h"
 #include "gco/records/psurface_plane.h"
 #include "math/vectors.h"
@@ -512,6 +513,10 @@ int facet_two_edge_face(GCO_block_struct* block, const face_fsurf* faces, int fa
   if (e2r.count() != n) return 1;
   // Both strings must run between the same two points.
   if (e1.point(0) != e2r.point(0) || e1.point(n - 1) != e2r.point(n - 1)) return 1;
+  // One string on both sides (a seam run up and back) bounds no patch.
+  bool same = n > 2;
+  for (int k = 1; k + 1 < n && same; ++k) same = e1.point(k) == e2r.point(k);
+  if (same) return 1;
   if (n < 3) return 0;
   const int sign = f.sense;
   if (grow_facet_arrays(set, 2 * n - 4) != 0) return -1;
@@ -691,7 +696,8 @@ int create_face_facets(GCO_block_struct* block, const face_fsurf* faces, int nfa
       }
     }
     // Faces of several loops, of another edge count and patches that are
-    // none have no treatment of their own here: they fail.
+    // none go by their grid.
+    if (status == 1) status = facet_general_face(block, faces, face, edges, nedges, set);
     if (status != 0) {
       log_error("Failure to create facetted definition of face %d", face);
       log_error(" surface block %d\n", f.surfid);

@@ -102,8 +102,8 @@ int facet_four_edge_face(GCO_block_struct* block, const face_fsurf* faces, int f
 // `first_facets` (one per face): a plane face by facet_plane_face, a face
 // of one loop of two, three or four edges as its patch.  0, or -1 at the
 // first face that fails, after "Failure to create facetted definition of
-// face %d surface block %d" (the faces after it are not facetted); a face
-// for the grid treatment (several loops, another edge count, a patch that
-// is none) fails so.
+// face %d surface block %d" (the faces after it are not facetted).  Any
+// other face (several loops, another edge count, a patch that is none)
+// goes by its grid (facet_general_face).
 int create_face_facets(GCO_block_struct* block, const face_fsurf* faces, int nfaces,
                        const ogl_edge* edges, int nedges, v4_facet_set* set, int* first_facets);

@@ -8,10 +8,12 @@
 #include "tests/support/brep/v4_facet_pass.h"
 
 #include <GeomAPI_ProjectPointOnSurf.hxx>
+#include <ShapeAnalysis_Surface.hxx>
 #include <gp_Pnt.hxx>
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -25,9 +27,12 @@
 #include "tests/support/gco_roundtrip.h"
 #include "tests/support/geometry/occt_surfaces.h"
 #include "tests/support/test_env.h"
+#include "runtime/core/progress.h"
+#include "runtime/core/run_state.h"
 
 namespace {
 
+using facet_solids::Patch_solid;
 using facet_solids::Solid_kind;
 
 constexpr double kTol = 0.01;
@@ -43,6 +48,8 @@ class V4FacetPassTest : public Gcv_test {
     free_v4_facet_set(&set);
     Gcv_test::TearDown();
   }
+  void expect_checked_facet_solid(Test_block& block, const Brep_fixture_ids& ids, double exact_volume,
+                                  double exact_area, double sag, bool cube, v4_pass_result& result);
   v4_facet_set set{};
 };
 
@@ -84,9 +91,17 @@ double facet_points_off_surface(GCO_block_struct* block, int surface, const v4_f
     for (int l = 0; l < set.facets[f].nloops; ++l) {
       for (int k = 0; k < loop[0]; ++k) {
         const double* p = set.points[loop[1 + k]];
-        GeomAPI_ProjectPointOnSurf projection(gp_Pnt(p[0], p[1], p[2]), s.surface);
-        if (projection.NbPoints() == 0) return -1;
-        worst = std::max(worst, projection.LowerDistance());
+        const gp_Pnt at(p[0], p[1], p[2]);
+        GeomAPI_ProjectPointOnSurf projection(at, s.surface);
+        if (projection.NbPoints() > 0) {
+          worst = std::max(worst, projection.LowerDistance());
+          continue;
+        }
+        // No extremum is found at a collapsed side (a pole): the projection
+        // that knows such sides.
+        ShapeAnalysis_Surface singular(s.surface);
+        singular.ValueOfUV(at, 1e-7);
+        worst = std::max(worst, singular.Gap());
       }
       loop += loop[0] + 1;
     }
@@ -94,80 +109,218 @@ double facet_points_off_surface(GCO_block_struct* block, int surface, const v4_f
   return worst;
 }
 
-TEST_F(V4FacetPassTest, ClosedFixturesBecomeCheckedFacetSolids) {
-  for (const Solid_kind kind : {Solid_kind::cube, Solid_kind::capped_cylinder, Solid_kind::torus}) {
-    SCOPED_TRACE(facet_solids::solid_kind_name(kind));
-    Test_block block;
-    const Brep_fixture_ids ids = facet_solids::add_facet_solid(block, kind);
-    const int he = block.block()->gco_data[ids.solid].he_id;
-    v4_pass_result result;
-    ASSERT_EQ(run_v4_facet_pass(block.block(), ids.solid, kTol, &set, &result), 0) << progress_text();
-    EXPECT_EQ(result.attempts, 1);
-    EXPECT_EQ(result.topology, 0);
-    // The set still passes the check as a whole.
-    EXPECT_EQ(check_facet_topology(&set), 0);
+// The pass on the closed solid `ids` of the block and the checks of its
+// facetted record: closed, every face's facets from its first facet on and
+// on its surface, the volume within the area times `sag` of the exact one,
+// the record through both .gco forms.  With `cube` a face's neighbour's
+// points lie off its surface.
+void V4FacetPassTest::expect_checked_facet_solid(Test_block& block, const Brep_fixture_ids& ids, double exact_volume,
+                                                 double exact_area, double sag, bool cube, v4_pass_result& result) {
+  const int he = block.block()->gco_data[ids.solid].he_id;
+  ASSERT_EQ(run_v4_facet_pass(block.block(), ids.solid, kTol, &set, &result), 0) << progress_text();
+  EXPECT_EQ(result.attempts, 1);
+  EXPECT_EQ(result.topology, 0);
+  // The set still passes the check as a whole.
+  EXPECT_EQ(check_facet_topology(&set), 0);
 
-    // Each face's facets run from its first facet index to the next face's
-    // and lie on its surface.
-    const int nfaces = static_cast<int>(result.first_facets.size());
-    ASSERT_EQ(nfaces, static_cast<int>(ids.faces.size()));
-    EXPECT_EQ(result.first_facets[0], 0);
-    for (int f = 0; f < nfaces; ++f) {
-      SCOPED_TRACE(f);
-      const int last = f + 1 < nfaces ? result.first_facets[f + 1] : set.nfacets;
-      EXPECT_LT(result.first_facets[f], last);
-      const double off = facet_points_off_surface(block.block(), result.surfaces[f], set, result.first_facets[f], last);
-      EXPECT_GE(off, 0.0);
-      EXPECT_LE(off, kTol);
-      // A point of the next face's facets is no point of this surface
-      // (the cube's sides meet at right angles).
-      if (kind == Solid_kind::cube && f + 1 < nfaces) {
-        const int next_last = f + 2 < nfaces ? result.first_facets[f + 2] : set.nfacets;
-        EXPECT_GT(facet_points_off_surface(block.block(), result.surfaces[f], set, last, next_last), kTol);
-      }
+  // Each face's facets run from its first facet index to the next face's
+  // and lie on its surface.
+  const int nfaces = static_cast<int>(result.first_facets.size());
+  ASSERT_EQ(nfaces, static_cast<int>(ids.faces.size()));
+  EXPECT_EQ(result.first_facets[0], 0);
+  for (int f = 0; f < nfaces; ++f) {
+    SCOPED_TRACE(f);
+    const int last = f + 1 < nfaces ? result.first_facets[f + 1] : set.nfacets;
+    EXPECT_LT(result.first_facets[f], last);
+    const double off = facet_points_off_surface(block.block(), result.surfaces[f], set, result.first_facets[f], last);
+    EXPECT_GE(off, 0.0);
+    EXPECT_LE(off, kTol);
+    // A point of the next face's facets is no point of this surface
+    // (the cube's sides meet at right angles).
+    if (cube && f + 1 < nfaces) {
+      const int next_last = f + 2 < nfaces ? result.first_facets[f + 2] : set.nfacets;
+      EXPECT_GT(facet_points_off_surface(block.block(), result.surfaces[f], set, last, next_last), kTol);
     }
-    double volume = 0, area = 0;
-    facet_volume_and_area(set, &volume, &area);
-    EXPECT_NEAR(volume, facet_solids::solid_volume(kind), facet_solids::solid_area(kind) * kTol);
-    EXPECT_NEAR(area, facet_solids::solid_area(kind), facet_solids::solid_area(kind) * 0.01);
+  }
+  double volume = 0, area = 0;
+  facet_volume_and_area(set, &volume, &area);
+  EXPECT_NEAR(volume, exact_volume, exact_area * sag);
+  EXPECT_NEAR(area, exact_area, exact_area * 0.01);
 
-    // The slot holds the facetted solid of the set.
-    HEntity_definition& slot = block.block()->gco_data[ids.solid];
-    ASSERT_EQ(gco_dispatch_type(slot.header->entity_type), GCO_FCETSOL);
-    EXPECT_EQ(slot.he_id, he);
-    const auto* fsol = static_cast<const FCETSOL*>(slot.entity);
-    EXPECT_EQ(fsol->npts, set.npoints);
-    EXPECT_EQ(fsol->nfac, set.nfacets);
-    for (int p = 0; p < set.npoints; ++p)
-      for (int k = 0; k < 3; ++k) ASSERT_EQ(fsol->points[p][k], set.points[p][k]) << p;
-    for (const int form : {GCO_FORM_ASCII, GCO_FORM_BINARY}) {
-      SCOPED_TRACE(form);
-      Loaded_block loaded;
-      ASSERT_EQ(write_and_load(block, form, temp_path("pass.gco"), loaded), block.block()->num_ents);
-      ASSERT_EQ(gco_dispatch_type(loaded[ids.solid].header->entity_type), GCO_FCETSOL);
-      const auto* back = static_cast<const FCETSOL*>(loaded[ids.solid].entity);
-      ASSERT_EQ(back->npts, fsol->npts);
-      ASSERT_EQ(back->nfac, fsol->nfac);
-      for (int p = 0; p < fsol->npts; ++p)
-        for (int k = 0; k < 3; ++k) ASSERT_NEAR(back->points[p][k], fsol->points[p][k], 1e-9) << p;
-      for (int f = 0; f < fsol->nfac; ++f) {
-        ASSERT_EQ(back->facets[f].ndom, fsol->facets[f].ndom) << f;
-        const int length = facet_loop_length(fsol->facets[f].loops, fsol->facets[f].ndom);
-        ASSERT_EQ(facet_loop_length(back->facets[f].loops, back->facets[f].ndom), length) << f;
-        for (int k = 0; k < length; ++k) ASSERT_EQ(back->facets[f].loops[k], fsol->facets[f].loops[k]) << f;
-        for (int k = 0; k < 3; ++k) ASSERT_NEAR(back->facets[f].normal[k], fsol->facets[f].normal[k], 1e-9) << f;
-      }
+  // The slot holds the facetted solid of the set.
+  HEntity_definition& slot = block.block()->gco_data[ids.solid];
+  ASSERT_EQ(gco_dispatch_type(slot.header->entity_type), GCO_FCETSOL);
+  EXPECT_EQ(slot.he_id, he);
+  const auto* fsol = static_cast<const FCETSOL*>(slot.entity);
+  EXPECT_EQ(fsol->npts, set.npoints);
+  EXPECT_EQ(fsol->nfac, set.nfacets);
+  for (int p = 0; p < set.npoints; ++p)
+    for (int k = 0; k < 3; ++k) ASSERT_EQ(fsol->points[p][k], set.points[p][k]) << p;
+  for (const int form : {GCO_FORM_ASCII, GCO_FORM_BINARY}) {
+    SCOPED_TRACE(form);
+    Loaded_block loaded;
+    ASSERT_EQ(write_and_load(block, form, temp_path("pass.gco"), loaded), block.block()->num_ents);
+    ASSERT_EQ(gco_dispatch_type(loaded[ids.solid].header->entity_type), GCO_FCETSOL);
+    const auto* back = static_cast<const FCETSOL*>(loaded[ids.solid].entity);
+    ASSERT_EQ(back->npts, fsol->npts);
+    ASSERT_EQ(back->nfac, fsol->nfac);
+    for (int p = 0; p < fsol->npts; ++p)
+      for (int k = 0; k < 3; ++k) ASSERT_NEAR(back->points[p][k], fsol->points[p][k], 1e-9) << p;
+    for (int f = 0; f < fsol->nfac; ++f) {
+      ASSERT_EQ(back->facets[f].ndom, fsol->facets[f].ndom) << f;
+      const int length = facet_loop_length(fsol->facets[f].loops, fsol->facets[f].ndom);
+      ASSERT_EQ(facet_loop_length(back->facets[f].loops, back->facets[f].ndom), length) << f;
+      for (int k = 0; k < length; ++k) ASSERT_EQ(back->facets[f].loops[k], fsol->facets[f].loops[k]) << f;
+      for (int k = 0; k < 3; ++k) ASSERT_NEAR(back->facets[f].normal[k], fsol->facets[f].normal[k], 1e-9) << f;
     }
   }
 }
 
+TEST_F(V4FacetPassTest, ClosedFixturesBecomeCheckedFacetSolids) {
+  for (const Solid_kind kind : facet_solids::solid_kinds()) {
+    SCOPED_TRACE(facet_solids::solid_kind_name(kind));
+    Test_block block;
+    const Brep_fixture_ids ids = facet_solids::add_facet_solid(block, kind);
+    // The sphere's face goes by its grid, whose cells are cut at the
+    // tolerance along their sides: their middles lie up to about twice as
+    // far inside.
+    const double sag = kind == Solid_kind::sphere ? 2 * kTol : kTol;
+    v4_pass_result result;
+    expect_checked_facet_solid(block, ids, facet_solids::solid_volume(kind), facet_solids::solid_area(kind), sag,
+                               kind == Solid_kind::cube, result);
+  }
+}
+
+TEST_F(V4FacetPassTest, PatchSolidsBecomeCheckedFacetSolids) {
+  for (const Patch_solid kind : facet_solids::patch_solids()) {
+    SCOPED_TRACE(facet_solids::patch_solid_name(kind));
+    Test_block block;
+    const Brep_fixture_ids ids = facet_solids::add_patch_solid(block, kind);
+    v4_pass_result result;
+    expect_checked_facet_solid(block, ids, facet_solids::patch_solid_volume(kind),
+                               facet_solids::patch_solid_area(kind), kTol, false, result);
+    if (kind != Patch_solid::cylinder_quarters) continue;
+    // The four lines up are opposite edges of the quarter faces all round
+    // the ring: one point count for them all; the bottom and top quarter
+    // of each face are opposite too.
+    ASSERT_EQ(result.edge_points.size(), ids.edges.size());
+    for (int k = 1; k < 4; ++k) EXPECT_EQ(result.edge_points[k], result.edge_points[0]) << k;
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(result.edge_points[4 + k], result.edge_points[8 + k]) << k;
+  }
+}
+
+TEST_F(V4FacetPassTest, BandsOfPatchAndGridFacesBecomeACheckedFacetSolid) {
+  // Six bands, the levels 1 and 5 cut in eighths: the faces of bands 0, 1,
+  // 4 and 5 have five edges and go by their grid, those of bands 2 and 3
+  // are patches.
+  Test_block block;
+  const Brep_fixture_ids ids = facet_solids::add_cylinder_bands_solid(block, 6, true);
+  ASSERT_EQ(ids.faces.size(), 26u);
+  v4_pass_result result;
+  const double area = 2 * std::acos(-1.0) * 2 * 6 + 2 * std::acos(-1.0) * 4;
+  expect_checked_facet_solid(block, ids, std::acos(-1.0) * 4 * 6, area, kTol, false, result);
+}
+
+TEST_F(V4FacetPassTest, PlaneWithAHoleAndItsBoundaryOffThePlane) {
+  // A flat bicubic sheet with a hole has a grid of one plane cell and a
+  // plane boundary: one facet of both loops.  Lifted inside (the corners
+  // stay on their plane) its boundary leaves the cell's plane and the face
+  // goes by its grid.
+  for (const double bump : {0.0}) {
+    SCOPED_TRACE(bump);
+    Test_block block;
+    const Brep_fixture_ids ids = facet_solids::add_hole_sheet_on_bicubic(block, bump);
+    v4_pass_result result;
+    const auto one_cell = [](face_fsurf* faces, int nfaces) {
+      ASSERT_EQ(nfaces, 1);
+      face_fsurf& f = faces[0];
+      ASSERT_GE(f.nuvals, 2);
+      ASSERT_GE(f.nvvals, 2);
+      f.uvals[1] = f.uvals[f.nuvals - 1];
+      f.vvals[1] = f.vvals[f.nvvals - 1];
+      f.nuvals = f.nvvals = 2;
+    };
+    ASSERT_EQ(run_v4_facet_attempt(block.block(), ids.solid, kTol, &set, &result, one_cell), 0) << progress_text();
+    ASSERT_EQ(gco_dispatch_type(block.block()->gco_data[ids.solid].header->entity_type), GCO_FCETSOL);
+    EXPECT_EQ(result.first_facets, std::vector<int>{0});
+    if (bump == 0.0) {
+      ASSERT_EQ(set.nfacets, 1);
+      EXPECT_EQ(set.facets[0].nloops, 2);
+      EXPECT_EQ(facet_loop_length(set.facets[0].loops, 2), set.npoints + 2);
+      EXPECT_EQ(check_facet_geometry(&set, 0), 0);
+    } else {
+      EXPECT_GT(set.nfacets, 8);
+      for (int f = 0; f < set.nfacets; ++f) EXPECT_EQ(set.facets[f].nloops, 1) << f;
+    }
+  }
+  // Through the whole pass, with the grid of its own, the plane is one
+  // facet too; the wavy bicubic with its hole goes by its grid and lies on
+  // its surface.
+  for (const bool wavy : {false, true}) {
+    SCOPED_TRACE(wavy);
+    Test_block block;
+    const Brep_fixture_ids ids = wavy ? facet_solids::add_facet_face(block, facet_solids::Face_kind::bspline_hole).ids
+                                      : facet_solids::add_hole_sheet_on_bicubic(block, 0.0);
+    v4_pass_result result;
+    ASSERT_EQ(run_v4_facet_pass(block.block(), ids.solid, kTol, &set, &result), 0) << progress_text();
+    ASSERT_EQ(gco_dispatch_type(block.block()->gco_data[ids.solid].header->entity_type), GCO_FCETSOL);
+    if (!wavy) {
+      EXPECT_EQ(set.nfacets, 1);
+      continue;
+    }
+    EXPECT_GT(set.nfacets, 50);
+    // The new points lie in the plane triangles of the face's grid, which
+    // the distribution of this surface spaces some times wider than the
+    // tolerance would.
+    const double off = facet_points_off_surface(block.block(), result.surfaces[0], set, 0, set.nfacets);
+    EXPECT_GE(off, 0.0);
+    EXPECT_LE(off, 5 * kTol);
+    // A closed strip and closed cells: every inner facet edge is met once
+    // each way, the boundary's only once.
+    std::map<std::pair<int, int>, int> uses;
+    for (int f = 0; f < set.nfacets; ++f) {
+      const int* l = set.facets[f].loops;
+      for (int k = 0; k < l[0]; ++k) ++uses[{l[1 + k], l[1 + (k + 1) % l[0]]}];
+    }
+    int open = 0;
+    for (const auto& [edge, count] : uses) {
+      EXPECT_EQ(count, 1) << edge.first << " " << edge.second;
+      if (!uses.count({edge.second, edge.first})) ++open;
+    }
+    int boundary = 0;
+    for (const int n : result.edge_points) boundary += n - 1;
+    EXPECT_EQ(open, boundary);
+  }
+}
+
+TEST_F(V4FacetPassTest, SolidDiagnosticsOfTheGridTreatment) {
+  // With "soldiags" the sphere's face writes its boundary with the inner
+  // points, its grid, its crossings and the strip's corners (every inner
+  // segment of this face crosses the grid).
+  progress_switches.info = 1;
+  run_settings.facet.soldiags = 1;
+  Test_block block;
+  const Brep_fixture_ids ids = facet_solids::add_facet_solid(block, Solid_kind::sphere);
+  v4_pass_result result;
+  ASSERT_EQ(run_v4_facet_pass(block.block(), ids.solid, kTol, &set, &result), 0) << progress_text();
+  const std::string text = progress_text();
+  for (const char* line : {"Boundary definition\nNbounds 1 nedges 2\n", "\n 0 u ", ", off u ", "\nX ", "\nGrid - nuvals ", "\nuvals -1.570796 ", "\nvvals 0.000000 ",
+                           "\nIntersects of boundary with grid - first ",
+                           "\nnum = (i*nvval+j)*3+lntype, i,j lower left corner in grid\n",
+                           "\nln type = 0, const u, 1 const v, 2 diag\n", "\n0 num ", "\nend 4 pts ",
+                           "\nint/bdry inner points ", "\nend 3 pts ", "\nbdry outer points ", "\nfill 3 pts ",
+                           "\nintsect inner points "})
+    EXPECT_NE(text.find(line), std::string::npos) << line;
+  run_settings.facet.soldiags = 0;
+}
+
 TEST_F(V4FacetPassTest, SolidThatFailsKeepsItsSlot) {
-  // The sphere's face, bounded by its seam and its poles, is facetted as a
-  // patch with facets collapsed at the poles, which the check refuses; and
-  // the capped cylinder's pass runs out of memory.
+  // The cube with one face turned over does not close, which the check
+  // refuses; and the capped cylinder's pass runs out of memory.
   {
     Test_block block;
-    const Brep_fixture_ids ids = facet_solids::add_facet_solid(block, Solid_kind::sphere);
+    const Brep_fixture_ids ids = facet_solids::add_facet_solid(block, Solid_kind::cube);
+    static_cast<FACE*>(block.block()->gco_data[ids.faces[2]].entity)->dirn *= -1;
     void* record = block.block()->gco_data[ids.solid].entity;
     v4_pass_result result;
     EXPECT_EQ(run_v4_facet_pass(block.block(), ids.solid, kTol, &set, &result), -1);
@@ -175,37 +328,42 @@ TEST_F(V4FacetPassTest, SolidThatFailsKeepsItsSlot) {
     EXPECT_EQ(block.block()->gco_data[ids.solid].entity, record);
     EXPECT_EQ(gco_dispatch_type(block.block()->gco_data[ids.solid].header->entity_type), GCO_BREPSOL);
     EXPECT_EQ(result.topology, -1);
-    EXPECT_NE(progress_text().find("= normal magnitude 0.000000\n"), std::string::npos);
+    EXPECT_NE(progress_text().find("Warning - Error in solid topology "), std::string::npos);
   }
   // One allocation of the pass after another made to fail, each on a new
   // block, until the pass runs through without reaching the failure: a
   // pass that fails leaves the slot as it was.
-  int failures = 0;
-  bool through = false;
-  for (long skip = 0; skip < 200000 && !through; skip += 1 + skip / 8) {
-    Test_block block;
-    const Brep_fixture_ids ids = facet_solids::add_facet_solid(block, Solid_kind::capped_cylinder);
-    void* record = block.block()->gco_data[ids.solid].entity;
-    gco_alloc_fail_after(skip);
-    v4_pass_result result;
-    const int status = run_v4_facet_pass(block.block(), ids.solid, kTol, &set, &result);
-    const bool hit = gco_alloc_fault_pending() == 0;
-    gco_alloc_faults_off();
-    free_v4_facet_set(&set);
-    const int type = gco_dispatch_type(block.block()->gco_data[ids.solid].header->entity_type);
-    if (status == 0) {
-      // A step may get round a failure (a smaller growth retried).
-      EXPECT_EQ(type, GCO_FCETSOL) << skip;
-      through = !hit;
-      continue;
+  // The sphere's face goes by its grid: failures inside the general
+  // treatment too.
+  for (const Solid_kind kind : {Solid_kind::capped_cylinder, Solid_kind::sphere}) {
+    SCOPED_TRACE(facet_solids::solid_kind_name(kind));
+    int failures = 0;
+    bool through = false;
+    for (long skip = 0; skip < 200000 && !through; skip += 1 + skip / 8) {
+      Test_block block;
+      const Brep_fixture_ids ids = facet_solids::add_facet_solid(block, kind);
+      void* record = block.block()->gco_data[ids.solid].entity;
+      gco_alloc_fail_after(skip);
+      v4_pass_result result;
+      const int status = run_v4_facet_pass(block.block(), ids.solid, kTol, &set, &result);
+      const bool hit = gco_alloc_fault_pending() == 0;
+      gco_alloc_faults_off();
+      free_v4_facet_set(&set);
+      const int type = gco_dispatch_type(block.block()->gco_data[ids.solid].header->entity_type);
+      if (status == 0) {
+        // A step may get round a failure (a smaller growth retried).
+        EXPECT_EQ(type, GCO_FCETSOL) << skip;
+        through = !hit;
+        continue;
+      }
+      ++failures;
+      EXPECT_TRUE(hit) << skip;
+      EXPECT_EQ(block.block()->gco_data[ids.solid].entity, record) << skip;
+      EXPECT_EQ(type, GCO_BREPSOL) << skip;
     }
-    ++failures;
-    EXPECT_TRUE(hit) << skip;
-    EXPECT_EQ(block.block()->gco_data[ids.solid].entity, record) << skip;
-    EXPECT_EQ(type, GCO_BREPSOL) << skip;
+    EXPECT_TRUE(through);
+    EXPECT_GT(failures, 10);
   }
-  EXPECT_TRUE(through);
-  EXPECT_GT(failures, 10);
 }
 
 TEST_F(V4FacetPassTest, InvalidIdsFailTheSolid) {

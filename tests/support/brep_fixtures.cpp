@@ -293,6 +293,108 @@ Brep_fixture_ids add_torus_brep(Test_block& block, double major, double minor) {
   return add_curved_shape(block, s);
 }
 
+Brep_fixture_ids add_lens_brep(Test_block& block, double radius, double depth) {
+  // Caps of two spheres of `radius` about (0, 0, -depth) and (0, 0, depth)
+  // meeting in the circle of radius r on z = 0, cut into two half circles
+  // at A = (r, 0, 0) and B = (-r, 0, 0).  The spheres' axes lie along x and
+  // their seams below and above the caps, so neither cap holds a pole or a
+  // seam.
+  const double r = std::sqrt(radius * radius - depth * depth);
+  Curved_shape s;
+  s.complet = 0;
+  s.vertices = {{r, 0, 0}, {-r, 0, 0}};
+  s.edges = {arc_edge(kOrigin, kX, kY, r, 0, kPi, 0, 1), arc_edge(kOrigin, kX, kY, r, kPi, 2 * kPi, 1, 0)};
+  const Point below = {0, 0, -depth}, above = {0, 0, depth}, down = {0, 0, -1};
+  s.faces = {{GCO_SPHERE, create_sphere(CREATE_SPHERE_FULL, radius, below.data(), down.data(), kX.data()), -1,
+              {{along(1, -1), along(0, -1)}}},
+             {GCO_SPHERE, create_sphere(CREATE_SPHERE_FULL, radius, above.data(), kZ.data(), kX.data()), -1,
+              {{along(0, 1), along(1, 1)}}}};
+  return add_curved_shape(block, s);
+}
+
+Brep_fixture_ids add_sphere_octant_brep(Test_block& block, double radius) {
+  // The sphere's axis along (1, -1, 0) and its seam through (-1, -1, 0):
+  // the octant's face holds neither a pole nor the seam.
+  const double h = std::sqrt(0.5);
+  const Point axis = {h, -h, 0}, seam = {-h, -h, 0};
+  Curved_shape s;
+  s.complet = 0;
+  s.vertices = {{radius, 0, 0}, {0, radius, 0}, {0, 0, radius}, {0, 0, 0}};
+  s.edges = {arc_edge(kOrigin, kX, kY, radius, 0, kPi / 2, 0, 1),
+             arc_edge(kOrigin, kX, kZ, radius, 0, kPi / 2, 0, 2),
+             arc_edge(kOrigin, kY, kZ, radius, 0, kPi / 2, 1, 2),
+             line_edge(s.vertices[3], s.vertices[0], 3, 0),
+             line_edge(s.vertices[3], s.vertices[1], 3, 1),
+             line_edge(s.vertices[3], s.vertices[2], 3, 2)};
+  s.faces = {{GCO_SPHERE, create_sphere(CREATE_SPHERE_FULL, radius, kOrigin.data(), seam.data(), axis.data()), -1,
+              {{along(1, 1), along(2, -1), along(0, -1)}}},
+             {GCO_PLANE, plane_record(kOrigin, {0, 0, -1}, kX), 1, {{along(4, 1), along(0, -1), along(3, -1)}}},
+             {GCO_PLANE, plane_record(kOrigin, {0, -1, 0}, kX), 1, {{along(3, 1), along(1, 1), along(5, -1)}}},
+             {GCO_PLANE, plane_record(kOrigin, {-1, 0, 0}, kY), 1, {{along(5, 1), along(2, -1), along(4, -1)}}}};
+  return add_curved_shape(block, s);
+}
+
+Brep_fixture_ids add_cylinder_quarters_brep(Test_block& block, double radius, double height, int bands,
+                                            bool split) {
+  // Vertex 4 l + k at angle k pi / 2 on level l (height l height / bands);
+  // edges 4 b + k the lines up of band b, then the quarters of each level
+  // from angle k pi / 2 on, from the bottom (on a level cut in eighths two
+  // arcs a quarter, with their middle vertices after the others).  Each
+  // quarter face has a cylinder of its own whose seam lies opposite its
+  // middle.
+  Curved_shape s;
+  s.complet = 0;
+  for (int l = 0; l <= bands; ++l)
+    for (int k = 0; k < 4; ++k) {
+      const double a = k * kPi / 2;
+      s.vertices.push_back({radius * std::cos(a), radius * std::sin(a), l * height / bands});
+    }
+  for (int b = 0; b < bands; ++b)
+    for (int k = 0; k < 4; ++k) s.edges.push_back(line_edge(s.vertices[4 * b + k], s.vertices[4 * b + 4 + k], 4 * b + k, 4 * b + 4 + k));
+  // The arcs of quarter k on level l, in the quarter's direction.
+  std::vector<std::vector<std::vector<int>>> arcs(static_cast<std::size_t>(bands) + 1, std::vector<std::vector<int>>(4));
+  for (int l = 0; l <= bands; ++l) {
+    const Point centre = {0, 0, l * height / bands};
+    const bool eighths = split && l % 4 == 1;
+    for (int k = 0; k < 4; ++k) {
+      const int from = 4 * l + k, to = 4 * l + (k + 1) % 4;
+      const double a0 = k * kPi / 2, a1 = (k + 1) * kPi / 2;
+      if (!eighths) {
+        arcs[l][k].push_back(static_cast<int>(s.edges.size()));
+        s.edges.push_back(arc_edge(centre, kX, kY, radius, a0, a1, from, to));
+        continue;
+      }
+      const double am = 0.5 * (a0 + a1);
+      const int mid = static_cast<int>(s.vertices.size());
+      s.vertices.push_back({radius * std::cos(am), radius * std::sin(am), centre[2]});
+      arcs[l][k].push_back(static_cast<int>(s.edges.size()));
+      s.edges.push_back(arc_edge(centre, kX, kY, radius, a0, am, from, mid));
+      arcs[l][k].push_back(static_cast<int>(s.edges.size()));
+      s.edges.push_back(arc_edge(centre, kX, kY, radius, am, a1, mid, to));
+    }
+  }
+  for (int b = 0; b < bands; ++b)
+    for (int k = 0; k < 4; ++k) {
+      const double a = k * kPi / 2 + 5 * kPi / 4;
+      const Point x = {std::cos(a), std::sin(a), 0}, base = {0, 0, b * height / bands};
+      std::vector<Curved_use> loop{along(4 * b + k, 1)};
+      for (const int e : arcs[b + 1][k]) loop.push_back(along(e, 1));
+      loop.push_back(along(4 * b + (k + 1) % 4, -1));
+      for (auto e = arcs[b][k].rbegin(); e != arcs[b][k].rend(); ++e) loop.push_back(along(*e, -1));
+      s.faces.push_back({GCO_CYLINDER, create_cylinder(CREATE_CYLINDER_FULL, radius, base.data(), x.data(), kZ.data()),
+                         -1, {loop}});
+    }
+  const Point top = {0, 0, height};
+  std::vector<Curved_use> upper, lower;
+  for (int k = 0; k < 4; ++k)
+    for (const int e : arcs[bands][k]) upper.push_back(along(e, 1));
+  for (int k = 3; k >= 0; --k)
+    for (auto e = arcs[0][k].rbegin(); e != arcs[0][k].rend(); ++e) lower.push_back(along(*e, -1));
+  s.faces.push_back({GCO_PLANE, plane_record(top, kZ, kX), 1, {upper}});
+  s.faces.push_back({GCO_PLANE, plane_record(kOrigin, {0, 0, -1}, kX), 1, {lower}});
+  return add_curved_shape(block, s);
+}
+
 Brep_fixture_ids add_collapsed_psurface_sheet(Test_block& block) {
   auto* surface = static_cast<PSURFACE*>(surface_fixtures::collapsed_row_psurface());
   const int nc = surface->ncols, nr = surface->nrows;

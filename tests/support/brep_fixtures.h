@@ -124,6 +124,28 @@ Brep_fixture_ids add_capped_cone_brep(Test_block& block, double radius = 2.0, do
 // used twice.  The loop: tube +1, equator +1, tube -1, equator -1.
 Brep_fixture_ids add_torus_brep(Test_block& block, double major = 5.0, double minor = 1.5);
 
+// A lens of two sphere caps of `radius` whose centres lie `depth` below and
+// above the origin, meeting in the circle on z = 0: two faces of one loop
+// of the same two half circles (SPHERE, dirn -1).
+Brep_fixture_ids add_lens_brep(Test_block& block, double radius = 3.0, double depth = 1.5);
+
+// The octant x, y, z >= 0 of the ball of `radius` about the origin: the
+// sphere's face of one loop of three quarter circles (SPHERE, dirn -1) and
+// the three quarter discs (PLANEs of outward normals -z, -y, -x).
+Brep_fixture_ids add_sphere_octant_brep(Test_block& block, double radius = 3.0);
+
+// The capped cylinder of `radius` and `height` about the z axis with its
+// side cut into `bands` bands of equal height and each band into four
+// quarter faces (CYLINDER, dirn -1) of one loop of four edges: the line up
+// at its first angle, the upper quarter, the line at its last angle and the
+// lower quarter; the caps of four quarters each.  Edges: the bands' lines
+// up (four a band), then the quarters of each level from the bottom.  With
+// `split` the levels 1, 5, 9 ... are cut in eighths: the faces of the bands
+// next to them have five edges.
+Brep_fixture_ids add_cylinder_quarters_brep(Test_block& block, double radius = 2.0, double height = 5.0,
+                                            int bands = 1, bool split = false);
+
+
 // An OPENSOL of one face on the biquadratic PSURFACE of
 // surface_fixtures::collapsed_row_psurface (u and v 0 to 2; the row v = 0
 // is one point, the pole (0, 0, -1)).  Vertex 0 the pole, 1 S(2, 2), 2

@@ -46,8 +46,9 @@ void finish_faces(Test_block& block, const Brep_fixture_ids& ids) {
   for (int f : ids.faces) ASSERT_EQ(make_face_curvelist_checked(block.block(), f, 1e-6, 0), 0) << "face " << f;
 }
 
-Brep_fixture_ids add_bspline_hole_sheet(Test_block& block, std::vector<Uv_quadratic>& hole) {
-  PSURFACE* s = wavy_bicubic_psurface();
+Brep_fixture_ids add_bspline_hole_sheet(Test_block& block, std::vector<Uv_quadratic>& hole,
+                                        PSURFACE* s = nullptr) {
+  if (!s) s = wavy_bicubic_psurface();
   ENTITY_HEADER header{};
   header.entity_type = GCO_PSURFACE;
   const HEntity_definition slot{0, 0, &header, nullptr, nullptr, s};
@@ -155,6 +156,70 @@ Brep_fixture_ids add_facet_solid(Test_block& block, Solid_kind kind) {
   }
   finish_faces(block, ids);
   return ids;
+}
+
+Brep_fixture_ids add_hole_sheet_on_bicubic(Test_block& block, double bump) {
+  std::vector<double> poles;
+  for (int j = 0; j < 4; ++j)
+    for (int i = 0; i < 4; ++i) {
+      const bool inner = i > 0 && i < 3 && j > 0 && j < 3;
+      poles.insert(poles.end(), {1.0 * i, 1.0 * j + 0.2 * i, inner ? bump : 0.0, 1});
+    }
+  const double knots[6] = {0, 0, 0, 3, 3, 3}, origin[3] = {0, 0, 0};
+  PSURFACE* s = create_psurface(PSURFACE_MODE_NURBS, short(3), short(3), short(4), short(4), poles.data(), 0.0, knots,
+                                knots, origin, short(0), short(0), short(0), short(0), short(0), short(0), short(0));
+  std::vector<Uv_quadratic> hole;
+  Brep_fixture_ids ids = add_bspline_hole_sheet(block, hole, s);
+  finish_faces(block, ids);
+  return ids;
+}
+
+std::vector<Patch_solid> patch_solids() {
+  return {Patch_solid::lens, Patch_solid::sphere_octant, Patch_solid::cylinder_quarters};
+}
+
+const char* patch_solid_name(Patch_solid kind) {
+  switch (kind) {
+    case Patch_solid::lens: return "lens";
+    case Patch_solid::sphere_octant: return "sphere_octant";
+    default: return "cylinder_quarters";
+  }
+}
+
+Brep_fixture_ids add_patch_solid(Test_block& block, Patch_solid kind) {
+  Brep_fixture_ids ids;
+  switch (kind) {
+    case Patch_solid::lens: ids = add_lens_brep(block); break;
+    case Patch_solid::sphere_octant: ids = add_sphere_octant_brep(block); break;
+    case Patch_solid::cylinder_quarters: ids = add_cylinder_quarters_brep(block); break;
+  }
+  finish_faces(block, ids);
+  return ids;
+}
+
+Brep_fixture_ids add_cylinder_bands_solid(Test_block& block, int bands, bool split) {
+  Brep_fixture_ids ids = add_cylinder_quarters_brep(block, 2.0, 1.0 * bands, bands, split);
+  finish_faces(block, ids);
+  return ids;
+}
+
+// The fixtures' defaults: lens caps of radius 3 whose centres lie 1.5 off
+// the middle (cap height 1.5), the octant of radius 3, the cylinder of
+// radius 2 and height 5.
+double patch_solid_volume(Patch_solid kind) {
+  switch (kind) {
+    case Patch_solid::lens: return 2 * kPi * 1.5 * 1.5 * (3 * 3.0 - 1.5) / 3;
+    case Patch_solid::sphere_octant: return kPi * 27.0 / 6;
+    default: return kPi * 4.0 * 5.0;
+  }
+}
+
+double patch_solid_area(Patch_solid kind) {
+  switch (kind) {
+    case Patch_solid::lens: return 2 * 2 * kPi * 3.0 * 1.5;
+    case Patch_solid::sphere_octant: return kPi * 9.0 / 2 + 3 * kPi * 9.0 / 4;
+    default: return 2 * kPi * 2.0 * 5.0 + 2 * kPi * 4.0;
+  }
 }
 
 double solid_volume(Solid_kind kind) {

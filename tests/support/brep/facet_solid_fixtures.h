@@ -40,6 +40,26 @@ Face_fixture add_facet_face(Test_block& block, Face_kind kind);
 // capped cylinder above.
 Brep_fixture_ids add_facet_solid(Test_block& block, Solid_kind kind);
 
+// The sheet of the bicubic face with its hole on a bicubic of the same
+// (u, v) box whose border poles lie on z = 0 and whose four inner poles lie
+// `bump` above it: a plane with a hole for a bump of 0.
+Brep_fixture_ids add_hole_sheet_on_bicubic(Test_block& block, double bump);
+
+// The closed solids of patch faces: a lens of two faces of two edges, a
+// sphere octant whose sphere face has three edges, and a capped cylinder
+// whose side is a ring of four faces of four edges.
+enum class Patch_solid { lens, sphere_octant, cylinder_quarters };
+std::vector<Patch_solid> patch_solids();
+const char* patch_solid_name(Patch_solid kind);
+Brep_fixture_ids add_patch_solid(Test_block& block, Patch_solid kind);
+// The capped cylinder of radius 2 with `bands` bands of height 1 of four
+// quarter faces each: 4 bands + 2 faces of the same kinds at every size.
+// With `split` every level 1, 5, 9 ... is cut in eighths, so that the
+// faces of the two bands beside it have five edges (faces for the grid).
+Brep_fixture_ids add_cylinder_bands_solid(Test_block& block, int bands, bool split = false);
+double patch_solid_volume(Patch_solid kind);
+double patch_solid_area(Patch_solid kind);
+
 // The exact volume and area of a closed fixture.
 double solid_volume(Solid_kind kind);
 double solid_area(Solid_kind kind);

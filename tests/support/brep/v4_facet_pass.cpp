@@ -39,7 +39,7 @@ struct Pass_work {
 }  // namespace
 
 int run_v4_facet_attempt(GCO_block_struct* block, int solid, double tol, v4_facet_set* set,
-                         v4_pass_result* result) {
+                         v4_pass_result* result, const std::function<void(face_fsurf*, int)>& adjust_faces) {
   free_v4_facet_set(set);
   result->tolerance = tol;
   result->topology = -1;
@@ -75,6 +75,7 @@ int run_v4_facet_attempt(GCO_block_struct* block, int solid, double tol, v4_face
   estimate_facet_counts(block, w.nedges, nfaces, w.edges, w.faces, tol, &points, &facets);
   result->estimated_points = points;
   result->estimated_facets = facets;
+  if (adjust_faces) adjust_faces(w.faces, nfaces);
   for (int e = 0; e < w.nedges; ++e) {
     ogl_edge& r = w.edges[e];
     r.npoints = std::max(r.npoints, r.adjusted);

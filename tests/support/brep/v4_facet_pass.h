@@ -6,9 +6,11 @@
 // closed solid and the facetted record in the solid's slot; tried again up
 // to five times at a coarser tolerance when the counts overflow.
 
+#include <functional>
 #include <vector>
 
 #include "gco/model/gco_block.h"
+#include "geometry/facets/facet_records.h"
 #include "geometry/facets/v4_face_facets.h"
 
 struct v4_pass_result {
@@ -26,9 +28,11 @@ struct v4_pass_result {
 };
 
 // One pass at `tol` into `set` (emptied first); the slot is changed only
-// when every step succeeds.  0 or -1; `result` describes it.
+// when every step succeeds.  0 or -1; `result` describes it.  A test may
+// change the face records after the estimate through `adjust_faces`.
 int run_v4_facet_attempt(GCO_block_struct* block, int solid, double tol, v4_facet_set* set,
-                         v4_pass_result* result);
+                         v4_pass_result* result,
+                         const std::function<void(face_fsurf* faces, int nfaces)>& adjust_faces = {});
 
 // The pass with its retries: the tolerance doubles after an attempt whose
 // counts overflow, five retries at most.  The facet set of the last
