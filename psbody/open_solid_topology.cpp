@@ -56,7 +56,7 @@ int create_open_solid_topol_ps(GCO_block_struct* block, int solid, int* body) {
     const double tolerance =
         run_settings.parasolid.heal_tol >= 0 ? run_settings.parasolid.heal_tol : 0.001 / run_settings.units;
     if (fix_solid(source, source_solid, tolerance, 2.5e-10 * run_settings.scale) != 0)
-      log_error("Unsuccessful result for healing process\n");
+      log_error(own_text, "Unsuccessful result for healing process\n");
   }
   if (level) {
     double largest = 0;
