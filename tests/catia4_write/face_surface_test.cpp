@@ -24,6 +24,7 @@
 #include "geometry/eval/pcurve_eval.h"
 #include "geometry/surface/surface_dispatch.h"
 #include "runtime/core/run_state.h"
+#include "tests/catia4_write/grid_faces.h"
 #include "tests/catia4_write/model_file.h"
 #include "tests/catia4_write/write_fixture.h"
 #include "tests/support/catia4_round_trip.h"
@@ -35,16 +36,7 @@ class Face_surface_test : public Catia4_write_test {};
 using Uv = std::array<double, 2>;
 using c4w::Vec3;
 
-// A degree-1 curve from a to b.
-PCURVE* segment(const Vec3& a, const Vec3& b) {
-  const double poles[8] = {a[0], a[1], a[2], 1, b[0], b[1], b[2], 1};
-  const double knots[2] = {0, 1};
-  const double origin[3] = {0, 0, 0};
-  const double extents[2] = {0, 0};
-  return create_pcurve(PCURVE_MODE_NURBS, static_cast<short>(1), static_cast<short>(2), poles, knots, origin,
-                       static_cast<short>(0), extents, static_cast<short>(0), static_cast<short>(0),
-                       static_cast<short>(0), static_cast<short>(0), static_cast<short>(0));
-}
+using c4w::segment;
 
 STRING* line_string(const Vec3& a, const Vec3& b) {
   return create_string(STRING_ITEM_LINE, a[0], a[1], a[2], b[0], b[1], b[2], STRING_ITEM_END);

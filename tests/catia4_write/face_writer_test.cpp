@@ -24,6 +24,7 @@
 #include "gco/records/pcurve.h"
 #include "gco/records/psurface_plane.h"
 #include "runtime/core/run_state.h"
+#include "tests/catia4_write/grid_faces.h"
 #include "tests/catia4_write/model_file.h"
 #include "tests/catia4_write/write_fixture.h"
 #include "tests/support/catia4_round_trip.h"
@@ -34,97 +35,13 @@ class Face_writer_test : public Catia4_write_test {};
 
 using Uv = std::array<double, 2>;
 
-// A degree-1 curve from a to b (three coordinates each).
-PCURVE* segment(const c4w::Vec3& a, const c4w::Vec3& b) {
-  const double poles[8] = {a[0], a[1], a[2], 1, b[0], b[1], b[2], 1};
-  const double knots[2] = {0, 1};
-  const double origin[3] = {0, 0, 0};
-  const double extents[2] = {0, 0};
-  return create_pcurve(PCURVE_MODE_NURBS, static_cast<short>(1), static_cast<short>(2), poles, knots, origin,
-                       static_cast<short>(0), extents, static_cast<short>(0), static_cast<short>(0),
-                       static_cast<short>(0), static_cast<short>(0), static_cast<short>(0));
-}
+using c4w::add_grid_surface;
+using c4w::segment;
+using Built_face = c4w::Grid_face;
 
-// A bilinear surface of 4 x 4 patches over [0, 40] x [0, 40] in z = 0:
-// (u, v) in [0, 4]^2 lies at (10 u, 10 v, 0).
-int add_grid_surface(Test_block& b) {
-  std::vector<std::vector<std::array<double, 4>>> rows;
-  for (int j = 0; j < 5; ++j) {
-    std::vector<std::array<double, 4>> row;
-    for (int i = 0; i < 5; ++i) row.push_back({10.0 * i, 10.0 * j, 0, 1});
-    rows.push_back(row);
-  }
-  const int id = c4w::add_psurface(b, 'n', 1, 1, rows, {0, 1, 2, 3, 4}, {0, 1, 2, 3, 4});
-  b[id].header->usage = 's';
-  return id;
-}
-
-struct Built_face {
-  int face = 0;
-  std::vector<int> edges;  // in use order
-};
-
-// Faces on the grid surface from loops of (u, v) corners (the first loop
-// the outer one, counter-clockwise; holes clockwise).  An edge joins two
-// corners; two faces naming the same pair share it.  Returns the faces.
-// (u, v) lies at (scale u, scale v, 0).
 std::vector<Built_face> add_faces(Test_block& b, int surface, const std::vector<std::vector<std::vector<Uv>>>& faces,
                                   const c4w::Look& look = {}, double scale = 10) {
-  auto at = [scale](const Uv& p) { return c4w::Vec3{scale * p[0], scale * p[1], 0}; };
-  std::vector<Built_face> out;
-  std::map<std::pair<Uv, Uv>, int> edge_of;  // corner pair as first written -> edge slot
-  std::map<Uv, int> vertex_of;
-  std::map<int, std::vector<int>> edges_at;  // vertex -> edges
-  for (const auto& loops : faces) {
-    int total = 0;
-    for (const auto& l : loops) total += static_cast<int>(l.size());
-    FACE* f = create_face(CREATE_FACE_FULL, 0, surface, static_cast<int>(loops.size()), total, 1);
-    const int face = b.add(GCO_FACE, f);
-    b[face].header->layer_number = look.layer;
-    if (look.colour_system >= 0) add_colour_attribute(b.slots(), face, look.colour_system, look.colour_value);
-    Built_face built{face, {}};
-    int use = 0;
-    for (std::size_t l = 0; l < loops.size(); ++l) {
-      f->nedges[l] = static_cast<int>(loops[l].size());
-      for (std::size_t k = 0; k < loops[l].size(); ++k, ++use) {
-        const Uv p = loops[l][k], q = loops[l][(k + 1) % loops[l].size()];
-        for (const Uv& c : {p, q})
-          if (vertex_of.count(c) == 0) {
-            const c4w::Vec3 x = at(c);
-            const int v = b.add(GCO_VERTEX, create_vertex(CREATE_VERTEX_FULL, x.data(), 0, 0, nullptr));
-            vertex_of[c] = v;
-          }
-        int edge = 0, direction = 1;
-        if (edge_of.count({q, p}) != 0) {
-          edge = edge_of[{q, p}];
-          direction = -1;
-          EDGE* e = static_cast<EDGE*>(b[edge].entity);
-          e->nface = 2;
-          e->faceid[1] = face;
-        } else {
-          const int curve = b.add(GCO_PCURVE, segment(at(p), at(q)));
-          b[curve].header->usage = 's';
-          const int faceid[2] = {face, -1};
-          const int vertid[2] = {vertex_of[p], vertex_of[q]};
-          edge = b.add(GCO_EDGE, create_edge(CREATE_EDGE_FULL, curve, 1, faceid, vertid));
-          edge_of[{p, q}] = edge;
-          edges_at[vertex_of[p]].push_back(edge);
-          edges_at[vertex_of[q]].push_back(edge);
-        }
-        f->edgeptr[use] = edge;
-        f->direction[use] = direction;
-        f->edgecurve[use] = segment({p[0], p[1], 0}, {q[0], q[1], 0});
-        built.edges.push_back(edge);
-      }
-    }
-    out.push_back(built);
-  }
-  for (const auto& [v, edges] : edges_at) {
-    VERTEX* old = static_cast<VERTEX*>(b[v].entity);
-    b[v].entity = create_vertex(CREATE_VERTEX_FULL, old->org, 0, static_cast<int>(edges.size()), edges.data());
-    free_vertex(&old);
-  }
-  return out;
+  return c4w::add_grid_faces(b, surface, faces, look, scale);
 }
 
 const std::vector<Uv> kSquare = {{0.5, 0.5}, {3.5, 0.5}, {3.5, 3.5}, {0.5, 3.5}};
@@ -331,20 +248,7 @@ Read_brep brep_of(const GCO_block_struct& read) {
   return r;
 }
 
-// The number of entries of a type in a written model file.
-int entries_of_type(const std::string& path, int type) {
-  c4w::Model_file m;
-  if (!m.load(path)) return -1;
-  int count = 0;
-  for (long at = 0; at + 8 <= m.entry_bytes;) {
-    const unsigned char* e = m.bytes.data() + m.entry_start + at;
-    const unsigned units = c4w::be16(e);
-    if (units == 0) break;
-    if (e[4] == type && c4w::be16(e + 2) == 191) ++count;
-    at += 8L * units;
-  }
-  return count;
-}
+using c4w::entries_of_type;
 
 // The edge curves of a written model whose ring links lead to another
 // edge curve whose links lead back.

@@ -12,7 +12,15 @@
 namespace c4w {
 namespace {
 
-// A degree-1 curve from a to b.
+void apply_look(Test_block& b, int id, const Look& look) {
+  b[id].header->layer_number = look.layer;
+  if (look.hidden) b[id].header->visible = 'n';
+  if (look.colour_system >= 0) add_colour_attribute(b.slots(), id, look.colour_system, look.colour_value);
+  if (!look.tag.empty()) add_tag_attribute(b.slots(), id, look.tag.c_str());
+}
+
+}  // namespace
+
 PCURVE* segment(const Vec3& a, const Vec3& e) {
   const double poles[8] = {a[0], a[1], a[2], 1, e[0], e[1], e[2], 1};
   const double knots[2] = {0, 1};
@@ -22,15 +30,6 @@ PCURVE* segment(const Vec3& a, const Vec3& e) {
                        static_cast<short>(0), extents, static_cast<short>(0), static_cast<short>(0),
                        static_cast<short>(0), static_cast<short>(0), static_cast<short>(0));
 }
-
-void apply_look(Test_block& b, int id, const Look& look) {
-  b[id].header->layer_number = look.layer;
-  if (look.hidden) b[id].header->visible = 'n';
-  if (look.colour_system >= 0) add_colour_attribute(b.slots(), id, look.colour_system, look.colour_value);
-  if (!look.tag.empty()) add_tag_attribute(b.slots(), id, look.tag.c_str());
-}
-
-}  // namespace
 
 int add_grid_surface(Test_block& b) {
   std::vector<std::vector<std::array<double, 4>>> rows;
@@ -49,8 +48,8 @@ std::vector<std::vector<Uv>> box_face(double u0, double v0, double u1, double v1
 }
 
 std::vector<Grid_face> add_grid_faces(Test_block& b, int surface, const std::vector<std::vector<std::vector<Uv>>>& faces,
-                                      const Look& look) {
-  auto at = [](const Uv& p) { return Vec3{10 * p[0], 10 * p[1], 0}; };
+                                      const Look& look, double scale) {
+  auto at = [scale](const Uv& p) { return Vec3{scale * p[0], scale * p[1], 0}; };
   std::vector<Grid_face> out;
   std::map<std::pair<Uv, Uv>, int> edge_of;  // corner pair as first met -> edge slot
   std::map<Uv, int> vertex_of;

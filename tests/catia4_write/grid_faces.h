@@ -6,11 +6,15 @@
 #include <array>
 #include <vector>
 
+#include "gco/records/pcurve.h"
 #include "tests/catia4_write/write_fixture.h"
 
 namespace c4w {
 
 using Uv = std::array<double, 2>;
+
+// A degree-1 curve from a to b.
+PCURVE* segment(const Vec3& a, const Vec3& b);
 
 // The grid surface (usage 's').
 int add_grid_surface(Test_block& b);
@@ -22,8 +26,10 @@ struct Grid_face {
 // Faces from loops of (u, v) corners (the first loop the outer one,
 // counter-clockwise; holes clockwise), each of the look (layer, colour).
 // An edge joins two corners; two faces naming the same pair share it.
+// The edges' model points are (scale u, scale v, 0): the grid surface's
+// points at scale 10.
 std::vector<Grid_face> add_grid_faces(Test_block& b, int surface, const std::vector<std::vector<std::vector<Uv>>>& faces,
-                                      const Look& look = {});
+                                      const Look& look = {}, double scale = 10);
 // An OPENSOL of the shells (face slots, shell after shell) of the look;
 // its faces become its members (usage 'g', their solid the open solid).
 int add_open_solid(Test_block& b, const std::vector<std::vector<int>>& shells, const Look& look = {});

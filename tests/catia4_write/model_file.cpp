@@ -33,6 +33,20 @@ bool Model_file::load(const std::string& path) {
   return entry_start + entry_bytes <= static_cast<long>(bytes.size());
 }
 
+int entries_of_type(const std::string& path, int type) {
+  Model_file m;
+  if (!m.load(path)) return -1;
+  int count = 0;
+  for (long at = 0; at + 8 <= m.entry_bytes;) {
+    const unsigned char* e = m.bytes.data() + m.entry_start + at;
+    const unsigned units = be16(e);
+    if (units == 0) break;
+    if (e[4] == type && be16(e + 2) == 191) ++count;
+    at += 8L * units;
+  }
+  return count;
+}
+
 std::vector<unsigned char> Model_file::entry(int position) const {
   const long at = entry_start + 8L * (position - 1);
   if (position < 1 || at + 40 > entry_start + entry_bytes) return {};

@@ -27,6 +27,10 @@ struct Model_file {
   double card_double(int n, int byte, bool mvs) const;
 };
 
+// The number of entries of a type in a written model file (-1 when it
+// cannot be read).
+int entries_of_type(const std::string& path, int type);
+
 uint32_t be32(const unsigned char* p);
 unsigned be16(const unsigned char* p);
 // A real of the model's form as a native double.

@@ -91,20 +91,7 @@ const Sub* find_sub(const std::vector<Sub>& subs, int kind) {
   return nullptr;
 }
 
-// The number of entries of a type in a written model file.
-int entries_of_type(const std::string& path, int type) {
-  c4w::Model_file m;
-  if (!m.load(path)) return -1;
-  int count = 0;
-  for (long at = 0; at + 8 <= m.entry_bytes;) {
-    const unsigned char* e = m.bytes.data() + m.entry_start + at;
-    const unsigned units = c4w::be16(e);
-    if (units == 0) break;
-    if (e[4] == type && c4w::be16(e + 2) == 191) ++count;
-    at += 8L * units;
-  }
-  return count;
-}
+using c4w::entries_of_type;
 
 TEST_F(Skin_writer_test, SkinRecordSubRecordsFollowTheSettings) {
   struct Case {
