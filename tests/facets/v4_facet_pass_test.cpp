@@ -5,6 +5,7 @@
 // within area times tolerance of the exact one, the record through both
 // .gco forms, and a solid whose face cannot be facetted or whose memory
 // runs out left as it was.
+#include "tests/facets/v4_facet_set_test.h"
 #include "tests/support/brep/v4_facet_pass.h"
 
 #include <GeomAPI_ProjectPointOnSurf.hxx>
@@ -37,20 +38,11 @@ using facet_solids::Solid_kind;
 
 constexpr double kTol = 0.01;
 
-class V4FacetPassTest : public Gcv_test {
+class V4FacetPassTest : public V4_facet_set_test {
  protected:
-  void SetUp() override {
-    Gcv_test::SetUp();
-    open_progress();
-  }
-  void TearDown() override {
-    gco_alloc_faults_off();
-    free_v4_facet_set(&set);
-    Gcv_test::TearDown();
-  }
+  V4FacetPassTest() : V4_facet_set_test(0) {}
   void expect_checked_facet_solid(Test_block& block, const Brep_fixture_ids& ids, double exact_volume,
                                   double exact_area, double sag, bool cube, v4_pass_result& result);
-  v4_facet_set set{};
 };
 
 // The volume the facets enclose (each loop a cone from the origin) and

@@ -17,39 +17,15 @@
 #include "geometry/facets/facet_grid.h"
 #include "geometry/facets/v4_facet_solids.h"
 #include "runtime/core/run_state.h"
+#include "tests/facets/v4_facet_set_test.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/test_env.h"
 
 namespace {
 
-class V4GeneralDriverTest : public Gcv_test {
+class V4GeneralDriverTest : public V4_facet_set_test {
  protected:
-  void SetUp() override {
-    Gcv_test::SetUp();
-    open_progress();
-  }
-  void TearDown() override {
-    gco_alloc_faults_off();
-    free_v4_facet_set(&set);
-    Gcv_test::TearDown();
-  }
-  int point(double x, double y, double z) {
-    if (grow_point_array(&set, 1) != 0) return -1;
-    set.points[set.npoints][0] = x;
-    set.points[set.npoints][1] = y;
-    set.points[set.npoints][2] = z;
-    return set.npoints++;
-  }
-  std::vector<std::vector<int>> loops(int facet) const {
-    std::vector<std::vector<int>> out;
-    const int* l = set.facets[facet].loops;
-    for (int k = 0; k < set.facets[facet].nloops; ++k) {
-      out.emplace_back(l + 1, l + 1 + l[0]);
-      l += l[0] + 1;
-    }
-    return out;
-  }
-  v4_facet_set set{0, 0, nullptr, nullptr, 0, 0, 4};
+  V4GeneralDriverTest() : V4_facet_set_test(4) {}
 };
 
 using Loops = std::vector<std::vector<int>>;

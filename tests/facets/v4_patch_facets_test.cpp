@@ -11,6 +11,7 @@
 #include "geometry/facets/facet_records.h"
 #include "geometry/facets/v4_face_facets.h"
 #include "runtime/core/run_state.h"
+#include "tests/facets/v4_facet_set_test.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/test_env.h"
 
@@ -132,21 +133,12 @@ class PatchFaces {
   face_fsurf record_{};
 };
 
-class V4PatchFacetsTest : public Gcv_test {
+class V4PatchFacetsTest : public V4_facet_set_test {
  protected:
+  V4PatchFacetsTest() : V4_facet_set_test(16) {}
   void SetUp() override {
-    Gcv_test::SetUp();
-    open_progress();
+    V4_facet_set_test::SetUp();
     plane = block.add(GCO_PLANE, create_plane(0), {.he_id = 55});
-  }
-  void TearDown() override {
-    free_v4_facet_set(&set);
-    Gcv_test::TearDown();
-  }
-  std::vector<int> loop(int facet, int which = 0) const {
-    const int* l = set.facets[facet].loops;
-    for (int k = 0; k < which; ++k) l += l[0] + 1;
-    return std::vector<int>(l + 1, l + 1 + l[0]);
   }
   // The signed area about +z of all loops of the facets from `first` on,
   // every facet checked and its normal along z times `sign`.
@@ -168,7 +160,6 @@ class V4PatchFacetsTest : public Gcv_test {
   }
   Test_block block{8};
   int plane = -1;
-  v4_facet_set set{0, 0, nullptr, nullptr, 0, 0, 16};
 };
 
 TEST_F(V4PatchFacetsTest, PlaneFaceIsOneFacetOfAllItsLoops) {
