@@ -200,6 +200,21 @@ int move_traced_facets(const ogl_fsurf* buffer, ogl_fsurf* out, double tol, bool
 
 }  // namespace
 
+void log_grid_crossings(const double* uvals, int nu, const double* vvals, int nv, const grid_crossings& cr) {
+  log_info("Grid - nuvals %d nvvals %d\n", nu, nv);
+  print_values("uvals ", uvals, nu);
+  print_values("\nvvals ", vvals, nv);
+  log_info(own_text, "\n");
+  log_info("Intersects of boundary with grid - first %d snapped\n", cr.nsnapped);
+  log_info(own_text, "num = (i*nvval+j)*3+lntype, i,j lower left corner in grid\n");
+  log_info(own_text, "ln type = 0, const u, 1 const v, 2 diag\n");
+  for (std::size_t q = 0; q < cr.records.size(); ++q) {
+    const grid_crossing& r = cr.records[q];
+    log_info("%d num %4d  seg %4d   u %8.5f, v %8.5f  catid %d\n", static_cast<int>(q), r.number, r.point, r.u, r.v,
+             r.catid);
+  }
+}
+
 int facet_face_fsurf(GCO_block_struct* block, face_fsurf* face, int face_id, const ogl_edge* edges,
                      int nedges, ogl_fsurf* out) {
   const double t = facet_tolerance();
@@ -286,20 +301,7 @@ int facet_face_fsurf(GCO_block_struct* block, face_fsurf* face, int face_id, con
     free_ogl_facets(out);
     return free_face_facet_work(-1, lists_made, face, &buffer);
   }
-  if (diag) {
-    log_info("Grid - nuvals %d nvvals %d\n", nu, nv);
-    print_values("uvals ", face->uvals, nu);
-    print_values("\nvvals ", face->vvals, nv);
-    log_info(own_text, "\n");
-    log_info("Intersects of boundary with grid - first %d snapped\n", cr.nsnapped);
-    log_info(own_text, "num = (i*nvval+j)*3+lntype, i,j lower left corner in grid\n");
-    log_info(own_text, "ln type = 0, const u, 1 const v, 2 diag\n");
-    for (std::size_t q = 0; q < cr.records.size(); ++q) {
-      const grid_crossing& r = cr.records[q];
-      log_info("%d num %4d  seg %4d   u %8.5f, v %8.5f  catid %d\n", static_cast<int>(q), r.number, r.point, r.u, r.v,
-               r.catid);
-    }
-  }
+  if (diag) log_grid_crossings(face->uvals, nu, face->vvals, nv, cr);
   // 12. The single facet, or the tracing.
   classify_boundary_loops(cr, bd.markers, A, grid);
   if (grid.assignment[2 * A] == 1) {

@@ -8,8 +8,14 @@
 #include "gco/model/gco_block.h"
 
 struct face_fsurf;
+struct grid_crossings;
 struct ogl_edge;
 struct ogl_fsurf;
+
+// The facetting diagnostics of a face's grid: its u and v values (12 on
+// the first line, 11 on each further one) and its crossings with the
+// boundary.
+void log_grid_crossings(const double* uvals, int nu, const double* vvals, int nv, const grid_crossings& crossings);
 
 // Facets face `face_id` (its record `face`, whose u and v lists are made
 // here when it has none and freed again afterwards; its grid ends are

@@ -29,14 +29,6 @@ void memory_message() {
 
 // The u or v values with a line break after the 12th and after every 11
 // from then on.
-void print_grid_values(const char* title, const double* vals, int n) {
-  log_info(own_text, title);
-  for (int k = 0; k < n; ++k) {
-    log_info("%f ", vals[k]);
-    if (k == 11 || (k > 11 && (k - 11) % 11 == 0)) log_info(own_text, " \n");
-  }
-}
-
 void log_two_points(const char* head, const double* a, const double* b) {
   log_info("%s %f %f %f %f %f %f\n", head, a[0], a[1], a[2], b[0], b[1], b[2]);
 }
@@ -291,20 +283,7 @@ int facet_general_face(GCO_block_struct* block, const face_fsurf* faces, int fac
       create_intersection_points(cr, &w.buffer, &w.fsurf, grid) != 0)
     return -1;
   // 9. The grid and the crossings.
-  if (diag) {
-    log_info("Grid - nuvals %d nvvals %d\n", nu, nv);
-    print_grid_values("uvals ", f->uvals, nu);
-    print_grid_values("\nvvals ", f->vvals, nv);
-    log_info(own_text, "\n");
-    log_info("Intersects of boundary with grid - first %d snapped\n", cr.nsnapped);
-    log_info(own_text, "num = (i*nvval+j)*3+lntype, i,j lower left corner in grid\n");
-    log_info(own_text, "ln type = 0, const u, 1 const v, 2 diag\n");
-    for (std::size_t q = 0; q < cr.records.size(); ++q) {
-      const grid_crossing& r = cr.records[q];
-      log_info("%d num %4d  seg %4d   u %8.5f, v %8.5f  catid %d\n", static_cast<int>(q), r.number, r.point, r.u,
-               r.v, r.catid);
-    }
-  }
+  if (diag) log_grid_crossings(f->uvals, nu, f->vvals, nv, cr);
   // 10. The inner points, then the new points into the set; the strip, and
   // the cells inside the inner boundary.
   if (create_boundary_points(cr, ib.uv.data(), n, &w.buffer, &w.fsurf, grid) != 0) return -1;
