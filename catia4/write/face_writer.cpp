@@ -38,6 +38,7 @@
 #include "platform/os/os_errors.h"
 #include "platform/os/os_file.h"
 #include "platform/os/os_output.h"
+#include "runtime/core/message_format.h"
 #include "runtime/core/file_status.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
@@ -57,16 +58,6 @@ std::map<int, std::array<int, 4>> g_edge_uses;
 // The face-check-point lines written so far.
 std::string g_check_lines;
 constexpr int kFacetPoint = 241103;
-
-void append_format(std::string& out, const char* format, ...) GCV_PRINTF(2, 3);
-void append_format(std::string& out, const char* format, ...) {
-  char buffer[160];
-  va_list args;
-  va_start(args, format);
-  const int n = std::vsnprintf(buffer, sizeof buffer, format, args);
-  va_end(args);
-  if (n > 0) out.append(buffer, static_cast<std::size_t>(std::min(n, static_cast<int>(sizeof buffer) - 1)));
-}
 
 // The FACET_POINT points of a slot, three values each.
 std::vector<double> facet_points(const HEntity_definition& slot) {

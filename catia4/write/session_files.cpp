@@ -9,31 +9,13 @@
 #include "platform/os/os_errors.h"
 #include "platform/os/os_file.h"
 #include "platform/os/os_output.h"
+#include "runtime/core/message_format.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 
 namespace {
 
 int g_block_counter = 1;
-
-void append_format(std::string& out, const char* format, ...) GCV_PRINTF(2, 3);
-void append_format(std::string& out, const char* format, ...) {
-  char line[1024];
-  va_list args;
-  va_start(args, format);
-  const int n = std::vsnprintf(line, sizeof line, format, args);
-  va_end(args);
-  if (n < 0) return;
-  if (static_cast<std::size_t>(n) < sizeof line) {
-    out += line;
-    return;
-  }
-  std::vector<char> big(static_cast<std::size_t>(n) + 1);
-  va_start(args, format);
-  std::vsnprintf(big.data(), big.size(), format, args);
-  va_end(args);
-  out += big.data();
-}
 
 std::string last_component(const std::string& path) {
   const std::size_t slash = path.find_last_of('/');

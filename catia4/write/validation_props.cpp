@@ -10,6 +10,7 @@
 #include "platform/os/os_errors.h"
 #include "platform/os/os_file.h"
 #include "platform/os/os_output.h"
+#include "runtime/core/message_format.h"
 #include "runtime/core/progress.h"
 
 namespace {
@@ -22,16 +23,6 @@ struct Props_file {
 };
 Props_file g_props;
 
-void append_line(std::string& out, const char* format, ...) GCV_PRINTF(2, 3);
-void append_line(std::string& out, const char* format, ...) {
-  char buffer[256];
-  va_list args;
-  va_start(args, format);
-  const int n = std::vsnprintf(buffer, sizeof buffer, format, args);
-  va_end(args);
-  if (n > 0) out.append(buffer, static_cast<std::size_t>(n < static_cast<int>(sizeof buffer) ? n : sizeof buffer - 1));
-}
-
 }  // namespace
 
 void open_validation_props(const std::string& path, double units) {
@@ -43,7 +34,7 @@ void open_validation_props(const std::string& path, double units) {
   g_props.open = true;
   g_props.model = path;
   g_props.path = path.substr(0, dot) + ".props";
-  append_line(g_props.lines, "%g Units\n", units);
+  append_format(g_props.lines, "%g Units\n", units);
 }
 
 bool validation_props_open() { return g_props.open; }
@@ -51,7 +42,7 @@ bool validation_props_open() { return g_props.open; }
 std::string validation_props_line(const double props[5], const std::string& identifier) {
   std::string line;
   const std::string name = identifier.substr(0, 79);
-  append_line(line, "%g %g %g %g %g %s\n", props[0], props[1], props[2], props[3], props[4], name.c_str());
+  append_format(line, "%g %g %g %g %g %s\n", props[0], props[1], props[2], props[3], props[4], name.c_str());
   return line;
 }
 

@@ -238,3 +238,10 @@ std::string shown_text(std::string_view text) {
   put_shown(put, text.data(), text.size());
   return out;
 }
+
+void append_format(std::string& out, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  format_message(out, format, args, Argument_texts::as_given);
+  va_end(args);
+}

@@ -24,6 +24,10 @@ enum class Argument_texts {
 // Appends the message to `out`.
 void format_message(std::string& out, const char* format, va_list args, Argument_texts texts);
 
+// Appends the message, its texts as given, to `out`: a line of a file
+// being built whole, of any length.
+void append_format(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
 // Writes the message to the stream; the number of bytes written, or -1
 // when the stream refuses them.
 int write_message(std::FILE* stream, const char* format, va_list args, Argument_texts texts);
