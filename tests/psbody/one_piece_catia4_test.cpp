@@ -33,28 +33,9 @@
 
 namespace {
 
-double volume_of(int body) {
-  const int n = 1, option = KERNEL_MASS_AREA_VOLUME;
-  const double accuracy = 0.99;
-  int area = 0, volume = 0, centre = 0, inertia = 0, ifail = 0;
-  MASSPR(&n, &body, &option, &accuracy, &area, &volume, &centre, &inertia, &ifail);
-  double v = 0;
-  const int first = 1, one = 1;
-  if (ifail == 0) GTRLLI(&volume, &first, &one, &v, &ifail);
-  return ifail == 0 ? v : 0;
-}
+using psb::volume_of;
 
-// The fault tokens CHCKEN finds in the body ({-1} when it fails).
-std::vector<int> check_tokens(int body) {
-  const int none = 0;
-  int tokens = 0, entities = 0, positions = 0, count = 0, ifail = 0;
-  CHCKEN(&body, &none, nullptr, &tokens, &entities, &positions, &count, &ifail);
-  if (ifail != 0) return {-1};
-  std::vector<int> found(static_cast<size_t>(count));
-  const int first = 1;
-  if (count > 0) GTINLI(&tokens, &first, &count, found.data(), &ifail);
-  return ifail == 0 ? found : std::vector<int>{-1};
-}
+using psb::check_tokens;
 
 // The number of faults CHCKEN finds in the body (-1 when it fails).
 int check_faults(int body) {
@@ -62,11 +43,7 @@ int check_faults(int body) {
   return found == std::vector<int>{-1} ? -1 : static_cast<int>(found.size());
 }
 
-int body_type(int body) {
-  int type = 0, ifail = 0;
-  ENBYTY(&body, &type, &ifail);
-  return ifail == 0 ? type : -1;
-}
+using psb::body_type;
 
 // The mass-properties record (kind 13) of a volume element: its volume,
 // its centre of gravity and its surface area among the twelve reals.

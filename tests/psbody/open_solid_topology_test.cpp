@@ -16,6 +16,7 @@
 #include "platform/parasolid/kernel_topology.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
+#include "tests/psbody/psbody_helpers.h"
 #include "tests/psbody/psbody_fixture.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/brep_fixtures.h"
@@ -38,11 +39,7 @@ int count_of(int body, int entity_class) {
   return ifail == 0 ? count : -1;
 }
 
-int body_type(int body) {
-  int type = 0, ifail = 0;
-  ENBYTY(&body, &type, &ifail);
-  return ifail == 0 ? type : -1;
-}
+using psb::body_type;
 
 int live_bodies() {
   int n = 0;

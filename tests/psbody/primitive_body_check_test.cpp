@@ -24,6 +24,7 @@
 #include "psbody/ps_identity.h"
 #include "runtime/core/he_id_table.h"
 #include "runtime/core/run_state.h"
+#include "tests/psbody/psbody_helpers.h"
 #include "tests/psbody/psbody_fixture.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/brep_fixtures.h"
@@ -47,16 +48,7 @@ std::vector<int> entities_of(int body, int entity_class) {
   return tags;
 }
 
-double volume_of(int body) {
-  const int n = 1, option = KERNEL_MASS_AREA_VOLUME;
-  const double accuracy = 0.99;
-  int area = 0, volume = 0, centre = 0, inertia = 0, ifail = 0;
-  MASSPR(&n, &body, &option, &accuracy, &area, &volume, &centre, &inertia, &ifail);
-  double v = 0;
-  const int first = 1, one = 1;
-  if (ifail == 0) GTRLLI(&volume, &first, &one, &v, &ifail);
-  return ifail == 0 ? v : 0;
-}
+using psb::volume_of;
 
 double largest_edge_tolerance(int body) {
   double largest = 0;

@@ -32,16 +32,7 @@ class PrimitiveBodyTest : public Psbody_test {};
 
 constexpr double kPi = 3.14159265358979323846;
 
-double volume_of(int body) {
-  const int n = 1, option = KERNEL_MASS_AREA_VOLUME;
-  const double accuracy = 0.99;
-  int area = 0, volume = 0, centre = 0, inertia = 0, ifail = 0;
-  MASSPR(&n, &body, &option, &accuracy, &area, &volume, &centre, &inertia, &ifail);
-  double v = 0;
-  const int first = 1, one = 1;
-  if (ifail == 0) GTRLLI(&volume, &first, &one, &v, &ifail);
-  return ifail == 0 ? v : 0;
-}
+using psb::volume_of;
 
 int count_of(int body, int entity_class) {
   int list = 0, count = 0, ifail = 0;
@@ -49,11 +40,7 @@ int count_of(int body, int entity_class) {
   return ifail == 0 ? count : -1;
 }
 
-int body_type(int body) {
-  int type = 0, ifail = 0;
-  ENBYTY(&body, &type, &ifail);
-  return ifail == 0 ? type : -1;
-}
+using psb::body_type;
 
 // The live kernel bodies among the first tags of the session.
 int live_bodies() {
@@ -229,17 +216,7 @@ TEST_F(PrimitiveBodyTest, AHealedPerturbedCubeIsAcceptedByTheCheck) {
   EXPECT_NEAR(volume_of(body), 1e-6, 1e-10);
 }
 
-// The fault tokens CHCKEN finds in the body ({-1} when it fails).
-std::vector<int> check_tokens(int body) {
-  const int none = 0;
-  int tokens = 0, entities = 0, positions = 0, count = 0, ifail = 0;
-  CHCKEN(&body, &none, nullptr, &tokens, &entities, &positions, &count, &ifail);
-  if (ifail != 0) return {-1};
-  std::vector<int> found(static_cast<size_t>(count));
-  const int first = 1;
-  if (count > 0) GTINLI(&tokens, &first, &count, found.data(), &ifail);
-  return ifail == 0 ? found : std::vector<int>{-1};
-}
+using psb::check_tokens;
 
 // The perturbed cube without heal: the vertex fixing before the kernel
 // takes its corners in towards where their (unmoved) lines meet, but not

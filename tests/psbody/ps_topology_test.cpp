@@ -10,6 +10,7 @@
 #include "platform/parasolid/kernel_codes.h"
 #include "platform/parasolid/kernel_topology.h"
 #include "psbody/ps_check_report.h"
+#include "tests/psbody/psbody_helpers.h"
 #include "tests/psbody/psbody_fixture.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/brep_fixtures.h"
@@ -43,11 +44,7 @@ std::vector<int> table_classes(const Ps_topology& t) {
   return c;
 }
 
-int body_type(int body) {
-  int type = 0, ifail = 0;
-  ENBYTY(&body, &type, &ifail);
-  return ifail == 0 ? type : -1;
-}
+using psb::body_type;
 
 // The face turned over in place: its sense, its uses' senses and the order
 // of each domain's uses (its (u, v) curves are left: the kernel gets none).

@@ -13,8 +13,10 @@
 
 #include "gco/records/curves.h"
 #include "platform/parasolid/kernel_check.h"
+#include "platform/parasolid/kernel_codes.h"
 #include "platform/parasolid/kernel_enquiry.h"
 #include "platform/parasolid/kernel_lists.h"
+#include "platform/parasolid/kernel_measure.h"
 #include "platform/parasolid/kernel_topology.h"
 #include "psbody/ps_curves.h"
 #include "runtime/core/run_state.h"
@@ -141,6 +143,37 @@ inline STRING* string_of(const std::vector<std::vector<Vec>>& sections) {
     }
   }
   return s;
+}
+
+// The body's volume by its mass properties (0 when they fail).
+inline double volume_of(int body) {
+  const int n = 1, option = KERNEL_MASS_AREA_VOLUME;
+  const double accuracy = 0.99;
+  int area = 0, volume = 0, centre = 0, inertia = 0, ifail = 0;
+  MASSPR(&n, &body, &option, &accuracy, &area, &volume, &centre, &inertia, &ifail);
+  double v = 0;
+  const int first = 1, one = 1;
+  if (ifail == 0) GTRLLI(&volume, &first, &one, &v, &ifail);
+  return ifail == 0 ? v : 0;
+}
+
+// The body's type (-1 when the kernel cannot tell).
+inline int body_type(int body) {
+  int type = 0, ifail = 0;
+  ENBYTY(&body, &type, &ifail);
+  return ifail == 0 ? type : -1;
+}
+
+// The fault tokens CHCKEN finds in the body ({-1} when it fails).
+inline std::vector<int> check_tokens(int body) {
+  const int none = 0;
+  int tokens = 0, entities = 0, positions = 0, count = 0, ifail = 0;
+  CHCKEN(&body, &none, nullptr, &tokens, &entities, &positions, &count, &ifail);
+  if (ifail != 0) return {-1};
+  std::vector<int> found(static_cast<size_t>(count));
+  const int first = 1;
+  if (count > 0) GTINLI(&tokens, &first, &count, found.data(), &ifail);
+  return ifail == 0 ? found : std::vector<int>{-1};
 }
 
 }  // namespace psb
