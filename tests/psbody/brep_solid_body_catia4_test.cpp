@@ -16,6 +16,7 @@
 #include "psbody/brep_solid_body.h"
 #include "psbody/open_solid_face.h"
 #include "runtime/core/run_state.h"
+#include "tests/psbody/psbody_helpers.h"
 #include "tests/support/catia4_read_fixture.h"
 #include "tests/support/catia4_volume_builder.h"
 #include "tests/support/kernel/kernel_bodies.h"
@@ -51,24 +52,9 @@ int count_in(int entity, int cls) {
   return n;
 }
 
-int body_type(int body) {
-  int type = 0, ifail = 0;
-  ENBYTY(&body, &type, &ifail);
-  return type;
-}
+using psb::body_type;
 
-double volume_of(int body) {
-  const int n = 1, option = KERNEL_MASS_AREA_VOLUME;
-  const double accuracy = 0.95;
-  int area = 0, volume = 0, centre = 0, inertia = 0, ifail = 0;
-  MASSPR(&n, &body, &option, &accuracy, &area, &volume, &centre, &inertia, &ifail);
-  double v = 0;
-  const int first = 1, one = 1;
-  GTRLLI(&volume, &first, &one, &v, &ifail);
-  DELENT(&area, &ifail);
-  DELENT(&volume, &ifail);
-  return v;
-}
+using psb::volume_of;
 
 class Brep_solid_body_catia4 : public Catia4_model_read_test {
  protected:

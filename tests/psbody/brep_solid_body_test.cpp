@@ -17,6 +17,7 @@
 #include "psbody/brep_solid_body.h"
 #include "runtime/core/run_state.h"
 #include "runtime/core/solid_summary.h"
+#include "tests/psbody/psbody_helpers.h"
 #include "tests/psbody/psbody_fixture.h"
 #include "gco/file/gco_file.h"
 #include "gco/records/brep_topology.h"
@@ -52,25 +53,9 @@ int count_in(int entity, int cls) {
   return n;
 }
 
-int body_type(int body) {
-  int type = 0, ifail = 0;
-  ENBYTY(&body, &type, &ifail);
-  return type;
-}
+using psb::body_type;
 
-double volume_of(int body) {
-  const int n = 1, option = KERNEL_MASS_AREA_VOLUME;
-  const double accuracy = 0.95;
-  int area = 0, volume = 0, centre = 0, inertia = 0, ifail = 0;
-  MASSPR(&n, &body, &option, &accuracy, &area, &volume, &centre, &inertia, &ifail);
-  EXPECT_EQ(ifail, 0);
-  double v = 0;
-  const int first = 1, one = 1;
-  GTRLLI(&volume, &first, &one, &v, &ifail);
-  DELENT(&area, &ifail);
-  DELENT(&volume, &ifail);
-  return v;
-}
+using psb::volume_of;
 
 int occurrences(const std::string& text, const std::string& part) {
   int n = 0;

@@ -10,6 +10,7 @@
 #include "gco/records/brep_topology.h"
 #include "psbody/open_solid_face.h"
 #include "psbody/open_solid_sewing.h"
+#include "tests/psbody/psbody_helpers.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/brep_fixtures.h"
 #include "runtime/core/progress.h"
@@ -33,11 +34,7 @@ std::vector<int> cube_sheet_tags(int n) {
   return tags;
 }
 
-int body_type(int body) {
-  int type = 0, ifail = 0;
-  ENBYTY(&body, &type, &ifail);
-  return ifail == 0 ? type : -ifail;
-}
+using psb::body_type;
 
 int face_count(int body) {
   int list = 0, n = 0, ifail = 0;

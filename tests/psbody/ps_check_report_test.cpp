@@ -18,6 +18,7 @@
 #include "platform/parasolid/kernel_topology.h"
 #include "psbody/ps_curves.h"
 #include "psbody/ps_topology.h"
+#include "tests/psbody/psbody_helpers.h"
 #include "tests/psbody/psbody_fixture.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/brep_fixtures.h"
@@ -46,16 +47,7 @@ class PsCheckReportTest : public Psbody_test {
   size_t before_ = 0;
 };
 
-double volume_of(int body) {
-  const int n = 1, option = KERNEL_MASS_AREA_VOLUME;
-  const double accuracy = 0.99;
-  int area = 0, volume = 0, centre = 0, inertia = 0, ifail = 0;
-  MASSPR(&n, &body, &option, &accuracy, &area, &volume, &centre, &inertia, &ifail);
-  double v = 0;
-  const int first = 1, one = 1;
-  if (ifail == 0) GTRLLI(&volume, &first, &one, &v, &ifail);
-  return v;
-}
+using psb::volume_of;
 
 TEST_F(PsCheckReportTest, ABodyOnlyInsideOutIsKeptAndTurnedWhenItsVolumeIsNegative) {
   for (bool inside_out : {false, true}) {

@@ -17,6 +17,7 @@
 #include "platform/parasolid/kernel_enquiry.h"
 #include "platform/parasolid/kernel_lists.h"
 #include "platform/parasolid/kernel_measure.h"
+#include "platform/parasolid/kernel_session.h"
 #include "platform/parasolid/kernel_topology.h"
 #include "psbody/ps_curves.h"
 #include "runtime/core/run_state.h"
@@ -151,10 +152,14 @@ inline double volume_of(int body) {
   const double accuracy = 0.99;
   int area = 0, volume = 0, centre = 0, inertia = 0, ifail = 0;
   MASSPR(&n, &body, &option, &accuracy, &area, &volume, &centre, &inertia, &ifail);
+  if (ifail != 0) return 0;
   double v = 0;
   const int first = 1, one = 1;
-  if (ifail == 0) GTRLLI(&volume, &first, &one, &v, &ifail);
-  return ifail == 0 ? v : 0;
+  GTRLLI(&volume, &first, &one, &v, &ifail);
+  const bool read = ifail == 0;
+  DELENT(&area, &ifail);
+  DELENT(&volume, &ifail);
+  return read ? v : 0;
 }
 
 // The body's type (-1 when the kernel cannot tell).

@@ -69,11 +69,7 @@ std::vector<int> tags_of(int entity, int entity_class) {
   return tags;
 }
 
-int body_type(int body) {
-  int type = 0, ifail = 0;
-  ENBYTY(&body, &type, &ifail);
-  return type;
-}
+using psb::body_type;
 
 int faults_of(int body) {
   const int none = 0;
