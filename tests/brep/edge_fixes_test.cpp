@@ -72,26 +72,32 @@ class EdgeFixesTest : public Gcv_test {
   // The records of the edge of type `type` whose curve lies `d` off both
   // planes (off the floor only for a one-face edge); the vertices on both.
   EDGE_CHECK_REC record(const Edge_block& e, int type, double d) {
+    const bool one_face = type == EDGE_ONE_FACE;
+    return records(e.edge, e.v0, e.v1, e.floor, one_face ? -1 : e.wall, type, d, one_face ? 0 : d);
+  }
+  // The records of edge `edge` from vertex v0 to v1 between surfaces s1
+  // and s2 (-1: a one-face edge), its curve d1 and d2 off them; the
+  // vertices on both surfaces.
+  EDGE_CHECK_REC records(int edge, int v0, int v1, int s1, int s2, int type, double d1, double d2) {
     for (VERTEX_CHECK_REC& v : vertices_) free_vertex_check_rec(&v);
     vertices_.assign(2, VERTEX_CHECK_REC{});
-    const int one_face = type == EDGE_ONE_FACE;
     for (int k = 0; k < 2; ++k) {
       VERTEX_CHECK_REC& v = vertices_[static_cast<std::size_t>(k)];
-      v.vertex_id = k == 0 ? e.v0 : e.v1;
-      EXPECT_EQ(alloc_vertex_check_rec(&v, one_face ? 1 : 2, 1), 0);
-      v.surfaces[0] = e.floor;
-      if (!one_face) v.surfaces[1] = e.wall;
+      v.vertex_id = k == 0 ? v0 : v1;
+      EXPECT_EQ(alloc_vertex_check_rec(&v, s2 < 0 ? 1 : 2, 1), 0);
+      v.surfaces[0] = s1;
+      if (s2 >= 0) v.surfaces[1] = s2;
       v.edges[0] = 0;
     }
     EDGE_CHECK_REC r{};
-    r.edge_id = e.edge;
+    r.edge_id = edge;
     r.start_vertex = 0;
     r.end_vertex = 1;
-    r.surface1 = e.floor;
-    r.surface2 = one_face ? -1 : e.wall;
+    r.surface1 = s1;
+    r.surface2 = s2;
     r.type = type;
-    r.distance1 = d;
-    r.distance2 = one_face ? 0 : d;
+    r.distance1 = d1;
+    r.distance2 = d2;
     return r;
   }
   std::vector<VERTEX_CHECK_REC> vertices_;
@@ -194,24 +200,7 @@ TEST_F(EdgeFixesTest, APlaneCylinderEdgeOnAConicIsRecomputedAsAConic) {
   const double p0[3] = {r * std::cos(0.3), r * std::sin(0.3), 1}, p1[3] = {r * std::cos(1.8), r * std::sin(1.8), 1};
   const int v0 = b.add(GCO_VERTEX, create_vertex(CREATE_VERTEX_FULL, p0, 0, 1, &edge));
   const int v1 = b.add(GCO_VERTEX, create_vertex(CREATE_VERTEX_FULL, p1, 0, 1, &edge));
-  vertices_.assign(2, VERTEX_CHECK_REC{});
-  for (int k = 0; k < 2; ++k) {
-    VERTEX_CHECK_REC& v = vertices_[static_cast<std::size_t>(k)];
-    v.vertex_id = k == 0 ? v0 : v1;
-    ASSERT_EQ(alloc_vertex_check_rec(&v, 2, 1), 0);
-    v.surfaces[0] = floor;
-    v.surfaces[1] = side;
-    v.edges[0] = 0;
-  }
-  EDGE_CHECK_REC e{};
-  e.edge_id = edge;
-  e.start_vertex = 0;
-  e.end_vertex = 1;
-  e.surface1 = floor;
-  e.surface2 = side;
-  e.type = EDGE_SHARP;
-  e.distance1 = 0;
-  e.distance2 = 0.01;
+  EDGE_CHECK_REC e = records(edge, v0, v1, floor, side, EDGE_SHARP, 0, 0.01);
   EXPECT_EQ(fix_solid_edges(b.block(), y, 1, vertices_.data(), &e), 0) << progress_text();
   ASSERT_EQ(b[curve].header->entity_type, GCO_CONIC);
   const auto* conic = static_cast<const CONIC*>(b[curve].entity);
@@ -298,25 +287,8 @@ TEST_F(EdgeFixesTest, AnEdgeWhoseOnlyFaultIsAVertexOffItsCurveSucceedsThoughItsF
     const double p0[3] = {2, 0, 0}, p1[3] = {2, 1e-3, 5};
     const int v0 = b.add(GCO_VERTEX, create_vertex(CREATE_VERTEX_FULL, p0, 0, 1, &edge));
     const int v1 = b.add(GCO_VERTEX, create_vertex(CREATE_VERTEX_FULL, p1, 0, 1, &edge));
-    for (VERTEX_CHECK_REC& v : vertices_) free_vertex_check_rec(&v);
-    vertices_.assign(2, VERTEX_CHECK_REC{});
-    for (int k = 0; k < 2; ++k) {
-      VERTEX_CHECK_REC& v = vertices_[static_cast<std::size_t>(k)];
-      v.vertex_id = k == 0 ? v0 : v1;
-      ASSERT_EQ(alloc_vertex_check_rec(&v, 2, 1), 0);
-      v.surfaces[0] = wall;
-      v.surfaces[1] = side;
-      v.edges[0] = 0;
-    }
-    EDGE_CHECK_REC e{};
-    e.edge_id = edge;
-    e.start_vertex = 0;
-    e.end_vertex = 1;
-    e.surface1 = wall;
-    e.surface2 = side;
-    e.type = EDGE_TANGENT;
+    EDGE_CHECK_REC e = records(edge, v0, v1, wall, side, EDGE_TANGENT, d, d);
     e.form2 = FORM_U_ISO;
-    e.distance1 = e.distance2 = d;
     EXPECT_EQ(fix_solid_edges(b.block(), y, 1, vertices_.data(), &e), d > 0 ? -1 : 0);
     EXPECT_NE(progress_text().find("fix_edge_type0_tsur edge gco_id "), std::string::npos) << progress_text();
     double ends[6];
