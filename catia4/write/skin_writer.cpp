@@ -94,12 +94,9 @@ int build_skin_entry(std::vector<unsigned char>& entry, int record_units, const 
   entry[14] = 2;
   put_be16(entry, 32, static_cast<unsigned>(count));
   for (std::size_t k = 0; k < count; ++k) {
-    uint32_t position = 0, counts = 0;
-    if (faces[k] < 1 || read_model_word(STREAM_DATA, 2 * faces[k] - 1, position) != 0) return 951;
-    position &= 0x00FFFFFFu;
-    const int word = 2 * static_cast<int>(position) + 7;
-    if (position < 1 || read_model_word(STREAM_ENTRY, word, counts) != 0) return 952;
-    if (write_model_word(STREAM_ENTRY, word, counts + 1) != 0) return 953;
+    uint32_t position = 0;
+    const int rc = link_element_entry(faces[k], position);
+    if (rc != 0) return rc;
     put_be32(entry, 40 + 4 * k, position);
   }
   element = s.data_position;

@@ -1,9 +1,11 @@
 #include "catia4/write/volume_writer.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <string>
 
+#include "catia4/reader/brep/topology_sort.h"
 #include "catia4/write/element_layer.h"
 #include "catia4/write/element_records.h"
 #include "catia4/write/entity_writers.h"
@@ -16,6 +18,7 @@
 #include "gco/access/attribute_access.h"
 #include "gco/records/brep_topology.h"
 #include "model_ops/compound_extents.h"
+#include "platform/os/os_env.h"
 #include "runtime/core/identity.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
@@ -51,6 +54,20 @@ int face_colour(GCO_block_struct& block, int face) {
   int system = 0, value = 0;
   if (get_colour_attribute(block.gco_data, face, &system, &value) != 0 || system != 1) return 0;
   return value;
+}
+
+// The solid's face list put in shell order: the faces of each connected
+// shell one after another.  A list whose connected shells are not the
+// solid's shells stays as it is, as the counts would no longer match it.
+void group_solid_faces(GCO_block_struct& block, BREPSOL& solid, int total) {
+  std::vector<int> faces(solid.faceid, solid.faceid + total);
+  int shells = 0;
+  std::vector<int> counts;
+  if (group_volume_shells(total, faces.data(), block, block.num_ents, shells, counts) != 0 ||
+      shells != solid.nshells)
+    return;
+  std::copy(faces.begin(), faces.end(), solid.faceid);
+  std::copy(counts.begin(), counts.end(), solid.nfaces);
 }
 
 }  // namespace
@@ -241,7 +258,8 @@ int wr_volume_catia(GCO_block_struct& block, int id, int volumes[3]) {
   Catia4_writer_settings& w = run_settings.catia4_writer;
   HEntity_definition* slots = block.gco_data;
   volumes[0] = volumes[1] = volumes[2] = 0;
-  const BREPSOL& solid = *static_cast<const BREPSOL*>(slots[id].entity);
+  const bool sort_volume = os_getenv("ZRM_VX_SORT_VOLUME") != nullptr;
+  BREPSOL& solid = *static_cast<BREPSOL*>(slots[id].entity);
   // Shells and faces the record cannot hold are no volume.
   bool sound = solid.nshells >= 0 && (solid.nshells == 0 || (solid.nfaces != nullptr && solid.faceid != nullptr));
   long listed = 0;
@@ -270,6 +288,7 @@ int wr_volume_catia(GCO_block_struct& block, int id, int volumes[3]) {
   set_current_layer(layer);
   int total = 0;
   for (int k = 0; k < solid.nshells; ++k) total += solid.nfaces[k];
+  if (sort_volume && total > 0) group_solid_faces(block, solid, total);
   std::vector<int> faces[2];
   try {
     faces[0].reserve(static_cast<std::size_t>(total));

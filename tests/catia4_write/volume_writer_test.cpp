@@ -17,12 +17,15 @@
 
 #include "catia4/file/input_kind.h"
 #include "catia4/read/masks.h"
+#include "catia4/write/element_layer.h"
 #include "catia4/write/solide_writer.h"
 #include "catia4/write/writer_state.h"
 #include "gco/access/attribute_access.h"
 #include "gco/model/attributes.h"
+#include "gco/model/entity_header.h"
 #include "gco/model/gco_alloc.h"
 #include "gco/records/brep_topology.h"
+#include "gco/records/structure.h"
 #include "runtime/core/run_state.h"
 #include "runtime/options/entity_masks.h"
 #include "tests/catia4_write/model_file.h"
@@ -32,6 +35,8 @@
 #include "tests/support/catia4_round_trip.h"
 #include "tests/support/catia4_volume_builder.h"
 #include "tests/support/primitive_harness.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/test_env.h"
 
 namespace {
 
@@ -192,6 +197,8 @@ class Volume_writer_test : public Catia4_write_test, public ::testing::WithParam
   void TearDown() override {
     run_settings.catia4_writer.solide = 0;
     run_settings.catia4_writer.split_brep = 0;
+    run_settings.catia4_writer.gvp = 0;
+    run_settings.surf_check = 0;
     Catia4_write_test::TearDown();
   }
   c4rt::Options options() const {
@@ -505,6 +512,219 @@ TEST_P(Volume_writer_test, AFailedVolumeMakesNoSolideAndLeavesTheModeInactive) {
   EXPECT_EQ(faces, 12);
   // The next solid is written without a solid mode active in its faces.
   free_gco_block(&first);
+}
+
+// A volume of three cubes whose face list runs across its shells (the first
+// face of each cube, then the second, ...), the shell counts untouched.
+// Written as listed the shells come back mixed; with ZRM_VX_SORT_VOLUME the
+// list is put back into shell order first and the shells read back as built.
+TEST_P(Volume_writer_test, TheVolumeSortPutsTheFacesBackIntoTheirShells) {
+  for (const bool sorted : {false, true}) {
+    SCOPED_TRACE(sorted ? "sorted" : "as listed");
+    Scoped_env env;
+    if (sorted)
+      env.set("ZRM_VX_SORT_VOLUME", "1");
+    else
+      env.unset("ZRM_VX_SORT_VOLUME");
+    GCO_block_struct first{nullptr, 0, 0, 1};
+    ASSERT_TRUE(read_built(cubes_model(GetParam(), {3}), temp_path("built.model"), first));
+    const int solid = first_solid(first);
+    ASSERT_GT(solid, 0);
+    const Solid_summary built = summary(first, solid);
+    auto* brep = static_cast<BREPSOL*>(first.gco_data[solid].entity);
+    ASSERT_EQ(brep->nshells, 3);
+    const std::vector<int> listed(brep->faceid, brep->faceid + 18);
+    for (int f = 0; f < 6; ++f)
+      for (int k = 0; k < 3; ++k) brep->faceid[3 * f + k] = listed[static_cast<std::size_t>(6 * k + f)];
+    GCO_block_struct second{nullptr, 0, 0, 1};
+    ASSERT_EQ(c4rt::write_and_read(first, temp_path("sorted.model"), options(), second), 0) << progress_text();
+    const std::vector<Solid_summary> read = solids_of(second);
+    const int element = first.gco_data[solid].tg_id;
+    ASSERT_GT(element, 0);
+    const int r = paired(read, element);
+    if (sorted) {
+      ASSERT_GE(r, 0);
+      EXPECT_EQ(differences(built, read[static_cast<std::size_t>(r)], false), "");
+      EXPECT_NEAR(read[static_cast<std::size_t>(r)].volume, 8, 1e-9);
+      EXPECT_EQ(std::vector<int>(brep->faceid, brep->faceid + 18), listed);
+    } else {
+      EXPECT_TRUE(r < 0 || differences(built, read[static_cast<std::size_t>(r)], false) != "");
+    }
+    free_gco_block(&second);
+    free_gco_block(&first);
+  }
+}
+
+// A BREPSOL made the one member of a DETAIL of the block.
+int put_in_detail(GCO_block_struct& b, int solid) {
+  if (b.num_ents >= b.n_alloc && increase_gco_block(&b, 1) != 0) return -1;
+  const int id = b.num_ents++;
+  HEntity_definition& d = b.gco_data[id];
+  d.he_id = id;
+  d.tg_id = 0;
+  d.header = create_entity_header(600, GCO_DETAIL, 0, 'm', 'y', 'y', 'g');
+  d.entity = create_detail(2700, 1, &solid);
+  b.gco_data[solid].header->usage = 'g';
+  return id;
+}
+
+TEST_P(Volume_writer_test, ASolideInADetailClosesTheDetailPassWithItsSet) {
+  GCO_block_struct first{nullptr, 0, 0, 1};
+  ASSERT_TRUE(read_built(cubes_model(GetParam(), {1}), temp_path("built.model"), first));
+  const int solid = first_solid(first);
+  ASSERT_GT(solid, 0);
+  ASSERT_GT(put_in_detail(first, solid), 0);
+  run_settings.catia4_writer.solide = 3;
+  GCO_block_struct second{nullptr, 0, 0, 1};
+  const std::string path = temp_path("detail.model");
+  ASSERT_EQ(c4rt::write_and_read(first, path, options(), second), 0) << progress_text();
+  free_gco_block(&second);
+  const std::vector<Entry> entries = entries_of(path);
+  EXPECT_EQ(count_of(entries, 17), 1);
+  EXPECT_EQ(count_of(entries, 0, 153), 0);
+  ASSERT_EQ(count_of(entries, 0, 25), 1);
+  std::map<int, const Entry*> at;
+  for (const Entry& e : entries) at[e.position] = &e;
+  for (const Entry& e : entries) {
+    if (e.type != 0 || e.subtype != 25) continue;
+    ASSERT_EQ(e.links(), 3);
+    EXPECT_EQ(e.bytes[13], 0);
+    EXPECT_EQ(e.bytes[12] & 0x40, 0) << "the set is never shown";
+    EXPECT_EQ(e.word(40) >> 24, 0x7Au);
+    EXPECT_EQ(e.word(44) >> 24, 0x7Au);
+    EXPECT_EQ(e.word(48), e.word(40) & 0xFFFFFFu);
+    const auto set = at.find(static_cast<int>(e.word(40) & 0xFFFFFF));
+    const auto detail = at.find(static_cast<int>(e.word(44) & 0xFFFFFF));
+    ASSERT_TRUE(set != at.end() && detail != at.end());
+    // The detail's set and its detail element, each linking the set back.
+    EXPECT_EQ(set->second->type, 0);
+    EXPECT_EQ(set->second->subtype, 128);
+    EXPECT_EQ(detail->second->type, 0);
+    EXPECT_EQ(detail->second->subtype, 37);
+    EXPECT_EQ(set->second->word(44), 0x7A000000u | static_cast<uint32_t>(e.position));
+    EXPECT_EQ(detail->second->word(40), 0x7A000000u | static_cast<uint32_t>(e.position));
+  }
+  free_gco_block(&first);
+}
+
+TEST_P(Volume_writer_test, ACatiaV3ModelGetsTheVolumeWithoutASolide) {
+  GCO_block_struct first{nullptr, 0, 0, 1};
+  ASSERT_TRUE(read_built(cubes_model(GetParam(), {1}), temp_path("built.model"), first));
+  const int solid = first_solid(first);
+  ASSERT_GT(solid, 0);
+  for (const int mode : {2, 3}) {
+    SCOPED_TRACE(mode);
+    run_settings.catia4_writer.solide = mode;
+    ASSERT_TRUE(c4w::open_empty_model(temp_path("v3.model"), "V3", GetParam() == Form::mvs));
+    writer_state().catia_v3 = 1;
+    open_progress();
+    const int before = writer_state().entry_position;
+    int element = -1;
+    EXPECT_EQ(WR_solide_CATIA(first, solid, element), 0);
+    EXPECT_NE(progress_text().find("Warning - no solide created for sol " + std::to_string(solid) +
+                                   " as incompatible with V3.2.1 model\n"),
+              std::string::npos)
+        << progress_text();
+    EXPECT_EQ(writer_state().solid_mode, 0);
+    const std::vector<unsigned char>& stream = writer_state().streams[STREAM_ENTRY];
+    int faces = 0, volumes = 0, solide_parts = 0;
+    for (std::size_t a = 8 * static_cast<std::size_t>(before - 1); a + 8 <= stream.size();) {
+      const unsigned units = c4w::be16(stream.data() + a);
+      if (units == 0) break;
+      const int type = stream[a + 4];
+      faces += type == 6 && stream[a + 5] == 1 ? 1 : 0;
+      if (type == 7) {
+        ++volumes;
+        EXPECT_NE(stream[a + 12] & 0x40, 0) << "the volume is shown";
+      }
+      solide_parts += type == 254 || type == 255 || type == 17 || (type == 6 && stream[a + 5] == 0) ? 1 : 0;
+      a += 8 * units;
+    }
+    EXPECT_EQ(faces, 6);
+    EXPECT_EQ(volumes, 1);
+    EXPECT_EQ(solide_parts, 0);
+    std::string identifier;
+    ASSERT_EQ(get_element_identifier(element, identifier), 0);
+    EXPECT_EQ(identifier.substr(0, 4), GetParam() == Form::mvs ? std::string("\x5C\xE5\xD6\xD3", 4) : "*VOL");
+    reset_writer_state();
+  }
+  free_gco_block(&first);
+}
+
+TEST_P(Volume_writer_test, TheSurfaceCheckFileNamesEachSolide) {
+  struct Case {
+    int solide;
+    std::string text;
+  };
+  const char* const faces = "F\nF\nF\nF\nF\nF\n";
+  const std::string solides = std::string(faces) + "*SOL1\n" + faces + "*SOL2\n";
+  // Without a solid mode the faces have no check points: a blank line each.
+  const Case cases[] = {{0, std::string(12, '\n')}, {2, solides}, {3, solides}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.solide);
+    GCO_block_struct first{nullptr, 0, 0, 1};
+    ASSERT_TRUE(read_built(cubes_model(GetParam(), {1, 1}), temp_path("built.model"), first));
+    run_settings.catia4_writer.solide = c.solide;
+    run_settings.surf_check = 1;
+    GCO_block_struct second{nullptr, 0, 0, 1};
+    c4rt::Options o = options();
+    o.tag_names = false;
+    ASSERT_EQ(c4rt::write_and_read(first, temp_path("checked.model"), o, second), 0) << progress_text();
+    // Each face's block of check points ("FACE" to its blank line) stands
+    // as "F": the solide's line follows the blocks of its faces.
+    const std::string text = read_whole_file(temp_path("checked.fcp"));
+    std::string outline;
+    for (std::size_t at = 0; at < text.size();) {
+      const std::size_t end = text.find('\n', at);
+      const std::string line = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+      at = end == std::string::npos ? text.size() : end + 1;
+      if (line == "FACE") {
+        const std::size_t blank = text.find("\n\n", at - 1);
+        at = blank == std::string::npos ? text.size() : blank + 2;
+        outline += "F\n";
+      } else {
+        outline += line + "\n";
+      }
+    }
+    EXPECT_EQ(outline, c.text) << text;
+    free_gco_block(&second);
+    free_gco_block(&first);
+  }
+}
+
+TEST_P(Volume_writer_test, EachWrittenSolidGetsItsPropertiesLine) {
+  struct Case {
+    int solide;
+    const char* identifier;
+  };
+  for (const Case& c : {Case{0, "*VOL1   "}, Case{3, "*SOL1   "}}) {
+    SCOPED_TRACE(c.solide);
+    GCO_block_struct first{nullptr, 0, 0, 1};
+    ASSERT_TRUE(read_built(cubes_model(GetParam(), {1, 1}), temp_path("built.model"), first));
+    // The first solid with mass properties, the second without: no line.
+    const int solid = first_solid(first);
+    ASSERT_GT(solid, 0);
+    const double props[5] = {8, 24, 1, 1.5, -0.25};
+    ASSERT_EQ(set_mprops_attribute(first.gco_data, solid, props, 5), 0);
+    run_settings.catia4_writer.solide = c.solide;
+    run_settings.catia4_writer.gvp = 1;
+    open_progress();
+    GCO_block_struct second{nullptr, 0, 0, 1};
+    // The counted identifiers, not the TAGs the first read gave the solids.
+    c4rt::Options o = options();
+    o.tag_names = false;
+    ASSERT_EQ(c4rt::write_and_read(first, temp_path("props.model"), o, second), 0) << progress_text();
+    EXPECT_EQ(read_whole_file(temp_path("props.props")), std::string("1 Units\n8 24 1 1.5 -0.25 ") + c.identifier + "\n");
+    EXPECT_NE(progress_text().find(std::string("Info: VALIDATION PROPERTIES PRINT ") + c.identifier +
+                                   "\n"
+                                   "Info: Total volume      : 8               mm**3\n"
+                                   "Info: Wetted Area       : 24              mm**2\n"
+                                   "Info: Centre of gravity : 1               1.5             -0.25           mm\n"),
+              std::string::npos)
+        << progress_text();
+    free_gco_block(&second);
+    free_gco_block(&first);
+  }
 }
 
 TEST(Volume_value, FaceBytesFollowTheShellCountsAfterAtLeastOneZeroHalf) {

@@ -314,26 +314,12 @@ class Sorter {
   std::vector<Curve_use> curves_;
 };
 
-}  // namespace
-
-int sort_volume_topology(int nfaces, const int* faces, GCO_block_struct& block, int ngco,
-                         std::vector<int>& gco_ids) {
-  if (nfaces <= 0 || !faces || !block.gco_data) return 0;
-  return Sorter(Variant::volume, block, ngco, &gco_ids).run(nfaces, faces);
-}
-
-int util_skin_sort(int nfaces, const int* faces, GCO_block_struct& block, int ngco, std::vector<int>* gco_ids) {
-  if (nfaces <= 0 || !faces || !block.gco_data) return 0;
-  return Sorter(Variant::skin, block, ngco, gco_ids).run(nfaces, faces);
-}
-
-int split_volume_shells(int nfaces, const int* faces, GCO_block_struct& block, int ngco,
-                        int& nshells, std::vector<int>& shell_faces) {
-  HEntity_definition* slots = block.gco_data;
+// The edge-connected shell of each listed face, by its position in the
+// list, numbered in the order of each shell's first face: 0, or -1 when a
+// face is reached from two shells.
+int label_shells(int nfaces, const int* faces, HEntity_definition* slots, int ngco, int& nshells,
+                 std::vector<int>& shell) {
   nshells = 0;
-  shell_faces.clear();
-  if (nfaces <= 0 || !faces || !slots) return -1;
-  // Shell of each listed face, by its position in the list.
   std::vector<std::pair<int, int>> order;  // (face slot, position)
   order.reserve(static_cast<size_t>(nfaces));
   for (int i = 0; i < nfaces; ++i) order.emplace_back(faces[i], i);
@@ -342,7 +328,7 @@ int split_volume_shells(int nfaces, const int* faces, GCO_block_struct& block, i
     auto it = std::lower_bound(order.begin(), order.end(), std::make_pair(face, -1));
     return it != order.end() && it->first == face ? it->second : -1;
   };
-  std::vector<int> shell(static_cast<size_t>(nfaces), -1);
+  shell.assign(static_cast<size_t>(nfaces), -1);
   std::vector<int> queue;
   for (int seed = 0; seed < nfaces; ++seed) {
     if (shell[static_cast<size_t>(seed)] >= 0) continue;
@@ -368,6 +354,30 @@ int split_volume_shells(int nfaces, const int* faces, GCO_block_struct& block, i
       }
     }
   }
+  return 0;
+}
+
+}  // namespace
+
+int sort_volume_topology(int nfaces, const int* faces, GCO_block_struct& block, int ngco,
+                         std::vector<int>& gco_ids) {
+  if (nfaces <= 0 || !faces || !block.gco_data) return 0;
+  return Sorter(Variant::volume, block, ngco, &gco_ids).run(nfaces, faces);
+}
+
+int util_skin_sort(int nfaces, const int* faces, GCO_block_struct& block, int ngco, std::vector<int>* gco_ids) {
+  if (nfaces <= 0 || !faces || !block.gco_data) return 0;
+  return Sorter(Variant::skin, block, ngco, gco_ids).run(nfaces, faces);
+}
+
+int split_volume_shells(int nfaces, const int* faces, GCO_block_struct& block, int ngco,
+                        int& nshells, std::vector<int>& shell_faces) {
+  HEntity_definition* slots = block.gco_data;
+  nshells = 0;
+  shell_faces.clear();
+  if (nfaces <= 0 || !faces || !slots) return -1;
+  std::vector<int> shell;
+  if (label_shells(nfaces, faces, slots, ngco, nshells, shell) != 0) return -1;
   shell_faces.assign(static_cast<size_t>(nshells), 0);
   for (int i = 0; i < nfaces; ++i) {
     const int s = shell[static_cast<size_t>(i)];
@@ -381,5 +391,24 @@ int split_volume_shells(int nfaces, const int* faces, GCO_block_struct& block, i
     if (check_face_sort_topology(count, faces[start], block, ngco) != 0) return -1;
     start += count;
   }
+  return 0;
+}
+
+int group_volume_shells(int nfaces, int* faces, GCO_block_struct& block, int ngco, int& nshells,
+                        std::vector<int>& shell_faces) {
+  nshells = 0;
+  shell_faces.clear();
+  if (nfaces <= 0 || !faces || !block.gco_data) return -1;
+  std::vector<int> shell;
+  if (label_shells(nfaces, faces, block.gco_data, ngco, nshells, shell) != 0) return -1;
+  shell_faces.assign(static_cast<size_t>(nshells), 0);
+  for (int s : shell) ++shell_faces[static_cast<size_t>(s)];
+  // Each shell's faces in their list order, the shells one after another.
+  std::vector<int> next(static_cast<size_t>(nshells), 0);
+  for (int s = 1; s < nshells; ++s)
+    next[static_cast<size_t>(s)] = next[static_cast<size_t>(s - 1)] + shell_faces[static_cast<size_t>(s - 1)];
+  std::vector<int> grouped(static_cast<size_t>(nfaces), 0);
+  for (int i = 0; i < nfaces; ++i) grouped[static_cast<size_t>(next[static_cast<size_t>(shell[static_cast<size_t>(i)])]++)] = faces[i];
+  std::copy(grouped.begin(), grouped.end(), faces);
   return 0;
 }

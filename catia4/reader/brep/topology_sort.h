@@ -30,3 +30,10 @@ int util_skin_sort(int nfaces, const int* faces, GCO_block_struct& block, int ng
 // the shell count and the faces per shell, or -1.
 int split_volume_shells(int nfaces, const int* faces, GCO_block_struct& block, int ngco,
                         int& nshells, std::vector<int>& shell_faces);
+
+// Reorders the listed faces so that the faces of each edge-connected shell
+// follow one another: the shells in the order of their first face, a
+// shell's faces in their list order; no face's sense changes.  0 with the
+// shell count and the faces per shell, or -1 (the list unchanged).
+int group_volume_shells(int nfaces, int* faces, GCO_block_struct& block, int ngco, int& nshells,
+                        std::vector<int>& shell_faces);
