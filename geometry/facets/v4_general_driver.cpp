@@ -201,7 +201,7 @@ void inner_strip_points(const grid_crossings& cr, const facet_grid& grid, int n,
 }
 
 int fill_grid_cells(const face_fsurf* face, int direction, const face_boundary& inner, grid_crossings& cr,
-                    const facet_grid& grid, const double* uv, int base, v4_facet_set* set) {
+                    const facet_grid& grid, const double* uv, int base, v4_facet_set* set, bool plane_cells) {
   if (grow_facet_arrays(set, (2 * grid.nv - 2) * (grid.nu - 1)) != 0) return -1;
   const trace_facet_sink sink = [&](const std::vector<std::vector<int>>& loops, const double normal[3]) {
     std::vector<std::vector<int>> points(loops);
@@ -209,7 +209,7 @@ int fill_grid_cells(const face_fsurf* face, int direction, const face_boundary& 
       for (int& c : l) c += base;
     return add_loops_facet(points, normal, set);
   };
-  return trace_grid_facets(face, direction, inner, cr, grid, uv, nullptr, &sink);
+  return trace_grid_facets(face, direction, inner, cr, grid, uv, nullptr, &sink, plane_cells);
 }
 
 int facet_general_face(GCO_block_struct* block, const face_fsurf* faces, int face, const ogl_edge* edges,
@@ -336,5 +336,5 @@ int facet_general_face(GCO_block_struct* block, const face_fsurf* faces, int fac
     }
     return add_loops_facet(loops, one.normal, set);
   }
-  return fill_grid_cells(f, direction, ib, cr, grid, w.fsurf.uv, base, set);
+  return fill_grid_cells(f, direction, ib, cr, grid, w.fsurf.uv, base, set, planar != 0);
 }
