@@ -321,9 +321,10 @@ int facet_general_face(GCO_block_struct* block, const face_fsurf* faces, int fac
   for (const int p : ipts)
     if (p < 0) return -1;
   if (fill_boundary_strip(bd.markers, bd.catids, ipts, segs, direction, set) != 0) return -1;
-  classify_boundary_loops(cr, ib.markers, n, grid);
+  classify_boundary_loops(cr, ib.markers, n, grid, planar != 0);
   if (grid.assignment[2 * static_cast<std::size_t>(n)] == 1) {
-    // The inner boundary within one grid triangle: one facet of its loops.
+    // The inner boundary within one grid triangle (of plane cells, one
+    // cell): one facet of its loops.
     if (create_single_face_facet(ib.markers, n, direction, grid, &w.buffer) != 0) return -1;
     const ogl_facet& one = w.buffer.facets[w.buffer.nfacets - 1];
     std::vector<std::vector<int>> loops;

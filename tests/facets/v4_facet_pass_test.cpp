@@ -109,6 +109,30 @@ double facet_points_off_surface(GCO_block_struct* block, int surface, const v4_f
   return worst;
 }
 
+// Whether the facets of a sheet close: every facet edge met once, each
+// inner one once each way, the open ones as many as the boundary's edge
+// point steps.  Hands back which points lie on an open edge.
+std::vector<char> expect_closed_sheet(const v4_facet_set& set, const v4_pass_result& result) {
+  std::map<std::pair<int, int>, int> uses;
+  for (int f = 0; f < set.nfacets; ++f) {
+    const int* l = set.facets[f].loops;
+    for (int q = 0; q < set.facets[f].nloops; ++q, l += l[0] + 1)
+      for (int k = 0; k < l[0]; ++k) ++uses[{l[1 + k], l[1 + (k + 1) % l[0]]}];
+  }
+  std::vector<char> on_boundary(static_cast<std::size_t>(set.npoints), 0);
+  int open = 0;
+  for (const auto& [edge, count] : uses) {
+    EXPECT_EQ(count, 1) << edge.first << " " << edge.second;
+    if (uses.count({edge.second, edge.first})) continue;
+    ++open;
+    on_boundary[edge.first] = on_boundary[edge.second] = 1;
+  }
+  int boundary = 0;
+  for (const int e : result.edge_points) boundary += e - 1;
+  EXPECT_EQ(open, boundary);
+  return on_boundary;
+}
+
 // The pass on the closed solid `ids` of the block and the checks of its
 // facetted record: closed, every face's facets from its first facet on and
 // on its surface, the volume within the area times `sag` of the exact one,
@@ -255,10 +279,12 @@ TEST_F(V4FacetPassTest, BandsOfPatchAndGridFacesBecomeACheckedFacetSolid) {
 
 TEST_F(V4FacetPassTest, PlaneWithAHoleAndItsBoundaryOffThePlane) {
   // A flat bicubic sheet with a hole has a grid of one plane cell and a
-  // plane boundary: one facet of both loops.  Lifted inside (the corners
-  // stay on their plane) its boundary leaves the cell's plane and the face
-  // goes by its grid.
-  for (const double bump : {0.0}) {
+  // plane boundary: one facet of both loops; lifted a little (the hole's
+  // points stay within 1e-5 of the plane) it still is.  Lifted more (the
+  // corners stay on their plane) its boundary leaves the cell's plane and
+  // the face goes by its grid: the strip and the cell's facet close.
+  // The hole's points rise by about 0.56 of the lift.
+  for (const double bump : {0.0, 1e-5, 1e-4, 0.5}) {
     SCOPED_TRACE(bump);
     Test_block block;
     const Brep_fixture_ids ids = facet_solids::add_hole_sheet_on_bicubic(block, bump);
@@ -275,14 +301,22 @@ TEST_F(V4FacetPassTest, PlaneWithAHoleAndItsBoundaryOffThePlane) {
     ASSERT_EQ(run_v4_facet_attempt(block.block(), ids.solid, kTol, &set, &result, one_cell), 0) << progress_text();
     ASSERT_EQ(gco_dispatch_type(block.block()->gco_data[ids.solid].header->entity_type), GCO_FCETSOL);
     EXPECT_EQ(result.first_facets, std::vector<int>{0});
-    if (bump == 0.0) {
+    if (bump < 2e-5) {
       ASSERT_EQ(set.nfacets, 1);
       EXPECT_EQ(set.facets[0].nloops, 2);
       EXPECT_EQ(facet_loop_length(set.facets[0].loops, 2), set.npoints + 2);
       EXPECT_EQ(check_facet_geometry(&set, 0), 0);
     } else {
+      // The strip, and the inner boundary within the one cell its one
+      // facet of both inner loops.
       EXPECT_GT(set.nfacets, 8);
-      for (int f = 0; f < set.nfacets; ++f) EXPECT_EQ(set.facets[f].nloops, 1) << f;
+      int holed = 0;
+      for (int f = 0; f < set.nfacets; ++f) {
+        holed += set.facets[f].nloops == 2 ? 1 : 0;
+        EXPECT_EQ(check_facet_geometry(&set, f), 0) << f;
+      }
+      EXPECT_EQ(holed, 1);
+      expect_closed_sheet(set, result);
     }
   }
   // Through the whole pass, with the grid of its own, the plane is one
@@ -309,19 +343,7 @@ TEST_F(V4FacetPassTest, PlaneWithAHoleAndItsBoundaryOffThePlane) {
     EXPECT_LE(off, 5 * kTol);
     // A closed strip and closed cells: every inner facet edge is met once
     // each way, the boundary's only once.
-    std::map<std::pair<int, int>, int> uses;
-    for (int f = 0; f < set.nfacets; ++f) {
-      const int* l = set.facets[f].loops;
-      for (int k = 0; k < l[0]; ++k) ++uses[{l[1 + k], l[1 + (k + 1) % l[0]]}];
-    }
-    int open = 0;
-    for (const auto& [edge, count] : uses) {
-      EXPECT_EQ(count, 1) << edge.first << " " << edge.second;
-      if (!uses.count({edge.second, edge.first})) ++open;
-    }
-    int boundary = 0;
-    for (const int n : result.edge_points) boundary += n - 1;
-    EXPECT_EQ(open, boundary);
+    expect_closed_sheet(set, result);
   }
 }
 
@@ -374,23 +396,7 @@ TEST_F(V4FacetPassTest, PlaneGridCellsAreTracedWhole) {
     };
     ASSERT_EQ(run_v4_facet_attempt(block.block(), ids.solid, kTol, &set, &result, cut), 0) << progress_text();
     ASSERT_EQ(gco_dispatch_type(block.block()->gco_data[ids.solid].header->entity_type), GCO_FCETSOL);
-    std::map<std::pair<int, int>, int> uses;
-    for (int f = 0; f < set.nfacets; ++f) {
-      const int* l = set.facets[f].loops;
-      for (int q = 0; q < set.facets[f].nloops; ++q, l += l[0] + 1)
-        for (int k = 0; k < l[0]; ++k) ++uses[{l[1 + k], l[1 + (k + 1) % l[0]]}];
-    }
-    std::vector<char> on_boundary(static_cast<std::size_t>(set.npoints), 0);
-    int open = 0;
-    for (const auto& [edge, count] : uses) {
-      EXPECT_EQ(count, 1) << edge.first << " " << edge.second;
-      if (uses.count({edge.second, edge.first})) continue;
-      ++open;
-      on_boundary[edge.first] = on_boundary[edge.second] = 1;
-    }
-    int boundary = 0;
-    for (const int e : result.edge_points) boundary += e - 1;
-    EXPECT_EQ(open, boundary);
+    const std::vector<char> on_boundary = expect_closed_sheet(set, result);
     int cells = 0, triangles = 0, holed = 0;
     for (int f = 0; f < set.nfacets; ++f) {
       const int* l = set.facets[f].loops;
