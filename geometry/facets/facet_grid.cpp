@@ -372,10 +372,15 @@ int create_boundary_points(const grid_crossings& cr, const double* uv, int n, og
 namespace {
 
 // Whether a point on grid line or node `line` (the complement of its facet
-// value) lies on the boundary of facet f.
-bool on_facet_boundary(int line, bool node, int f, int nv) {
+// value) lies on the boundary of facet f, or with `cell` of its cell.
+bool on_facet_boundary(int line, bool node, int f, int nv, bool cell) {
   const int node_index = f / 2, a = node_index * 3;
   const int i = node_index / nv, j = node_index % nv;
+  if (cell) {
+    if (!node) return line == a || line == a + 1 || line == a + 3 * nv || line == a + 4;
+    const int m = line / 3, mi = m / nv, mj = m % nv;
+    return (mi == i || mi == i + 1) && (mj == j || mj == j + 1);
+  }
   if (node) {
     const int m = line / 3, mi = m / nv, mj = m % nv;
     if (f % 2 == 0) return (mi == i && mj == j) || (mi == i + 1 && mj == j) || (mi == i + 1 && mj == j + 1);
@@ -388,14 +393,14 @@ bool on_facet_boundary(int line, bool node, int f, int nv) {
 }  // namespace
 
 void classify_boundary_loops(const grid_crossings& cr, const std::vector<int>& markers, int n,
-                             facet_grid& g) {
+                             facet_grid& g, bool whole_cells) {
   const std::vector<int> loops = boundary_loop_starts(markers, n);
   int value = 0;
   for (std::size_t l = 0; l + 1 < loops.size() && value == 0; ++l) {
     int f = -1;
     bool one = true;
     for (int k = loops[l]; k < loops[l + 1] && one; ++k) {
-      const int fv = g.assignment[n + k];
+      const int fv = whole_cells && g.assignment[n + k] >= 0 ? g.assignment[n + k] / 2 * 2 : g.assignment[n + k];
       if (fv >= 0) {
         if (f < 0) f = fv;
         else if (fv != f) one = false;
@@ -409,7 +414,7 @@ void classify_boundary_loops(const grid_crossings& cr, const std::vector<int>& m
       const int s = cr.snapped_record[k];
       const grid_crossing& r = cr.records[s];
       const bool node = crossing_on_node(r);
-      one = on_facet_boundary(node ? crossing_node(r) * 3 : r.number, node, f, g.nv);
+      one = on_facet_boundary(node ? crossing_node(r) * 3 : r.number, node, f, g.nv, whole_cells);
     }
     if (one) value = l == 0 ? 1 : 2;
   }

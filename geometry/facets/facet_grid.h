@@ -69,9 +69,10 @@ int create_intersection_points(grid_crossings& crossings, ogl_fsurf* buffer, ogl
 int create_boundary_points(const grid_crossings& crossings, const double* snapped_uv, int n,
                            ogl_fsurf* buffer, ogl_fsurf* fsurf, facet_grid& grid);
 // The loop class at the end of the assignment table: 1 when the outer loop
-// lies inside one grid triangle, 2 when an inner loop does, else 0.
+// lies inside one grid triangle (with `whole_cells` one grid cell), 2 when
+// an inner loop does, else 0.
 void classify_boundary_loops(const grid_crossings& crossings, const std::vector<int>& markers, int n,
-                             facet_grid& grid);
+                             facet_grid& grid, bool whole_cells = false);
 // One facet of all the boundary loops, for a face inside one triangle.
 // `sense` turns it.  0 or -1.
 int create_single_face_facet(const std::vector<int>& markers, int n, int sense, const facet_grid& grid,

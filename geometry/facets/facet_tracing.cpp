@@ -66,7 +66,8 @@ struct Tracer {
   std::vector<int> place;         // per record its index in by_boundary, -1 when removed
   std::vector<int> node_record;   // per node the first live record on it, -1
   std::vector<char> removed;
-  Side sides[3];
+  Side sides[4];
+  int nsides = 3;          // 4 when every cell is traced whole
   int facet_number = 0;
   const double* normal = nullptr;
   int depth = 0;
@@ -81,6 +82,17 @@ void set_triangle(Tracer& t, int ci, int cj, bool upper) {
   const grid_cell& c = t.g->cells[ci * (nv - 1) + cj];
   const double du = c.du, dv = c.dv;
   t.st.corner = n00 * 3;
+  if (t.nsides == 4) {
+    // The whole cell, round its four sides.
+    t.st.codes[0] = 1, t.st.codes[1] = 3, t.st.codes[2] = -1, t.st.codes[3] = -3;
+    t.sides[0] = {n00 * 3 + 1, true, n00, n10, {du, 0}};
+    t.sides[1] = {n10 * 3, true, n10, n11, {0, dv}};
+    t.sides[2] = {n01 * 3 + 1, false, n11, n01, {-du, 0}};
+    t.sides[3] = {n00 * 3, false, n01, n00, {0, -dv}};
+    t.facet_number = 2 * n00;
+    t.normal = c.nlow;
+    return;
+  }
   if (!upper) {
     t.st.codes[0] = 1, t.st.codes[1] = 3, t.st.codes[2] = -2;
     t.sides[0] = {n00 * 3 + 1, true, n00, n10, {du, 0}};
@@ -177,10 +189,16 @@ void close_facet(Tracer& t, const std::vector<int>& list, std::size_t count, std
   std::vector<std::vector<int>> loops;
   loops.emplace_back(list.begin(), list.begin() + static_cast<long>(count));
   const int n = t.st.npoints;
-  if (t.g->assignment[2 * n] == 2 && loops[0].size() >= 3) {
+  // A cell traced whole holds every inner loop inside it, whichever of its
+  // triangles the loop's points lie in.
+  const bool cells = t.nsides == 4;
+  if ((cells || t.g->assignment[2 * n] == 2) && loops[0].size() >= 3) {
     for (std::size_t l = 1; l + 1 < t.loops.size(); ++l) {
       bool all = true;
-      for (int k = t.loops[l]; k < t.loops[l + 1] && all; ++k) all = t.g->assignment[n + k] == t.facet_number;
+      for (int k = t.loops[l]; k < t.loops[l + 1] && all; ++k) {
+        const int f = t.g->assignment[n + k];
+        all = cells ? f >= 0 && f / 2 == t.facet_number / 2 : f == t.facet_number;
+      }
       if (!all) continue;
       const double* pt = &t.uv[2 * t.g->assignment[t.loops[l]]];
       if (!point_in_loop(t, loops[0], pt)) continue;
@@ -209,7 +227,7 @@ bool record_position(const Tracer& t, int r, int last_side, int* side, double* f
   const grid_crossing& x = rec(t, r);
   const bool node = crossing_on_node(x);
   const int node_index = node ? crossing_node(x) : -1;
-  for (int k = 0; k <= last_side && k < 3; ++k) {
+  for (int k = 0; k <= last_side && k < t.nsides; ++k) {
     const Side& s = t.sides[k];
     if (!node && x.number == s.line) {
       *side = k;
@@ -316,7 +334,7 @@ int fsol_trace_inbnd(Tracer& t, double e, int a, int b, std::vector<int>& list, 
     }
     if (is_snapped(t, next)) {
       const bool node_end = crossing_on_node(rn) && nfrac >= 1;
-      const double* d = node_end && nside + 1 < 3 ? t.sides[nside + 1].dir : t.sides[nside].dir;
+      const double* d = node_end && nside + 1 < t.nsides ? t.sides[nside + 1].dir : t.sides[nside].dir;
       const int io = line_inout(d, rn.prev, rn.next);
       if (io == -1 || io == 2) {
         if (t.diag) log_info(own_text, "Inbnd continues\n");
@@ -370,7 +388,7 @@ int fsol_trace_facet(Tracer& t, double s, double e) {
     Tracer& t;
     ~Depth() { --t.depth; }
   } depth{t};
-  const bool full = s < 1e-6 && e > 2.999995;
+  const bool full = s < 1e-6 && e > t.nsides - 5e-6;
   const std::size_t room = static_cast<std::size_t>(t.st.nrecords + t.st.npoints + 4);
   // The list grows as the walk needs it, within its room.
   std::vector<int> list;
@@ -383,7 +401,7 @@ int fsol_trace_facet(Tracer& t, double s, double e) {
   last_side_of(e, 1e-6, &last, &ef);
   int side = static_cast<int>(std::floor(s));
   double x = s - side;
-  if (side > 2) return 0;
+  if (side >= t.nsides) return 0;
   while (side <= last) {
     const Found f = next_on_side(t, side, x);
     if (t.diag) log_info("trace facet next point inext %d, parameter %f\n", f.record, f.frac);
@@ -438,7 +456,7 @@ int fsol_trace_facet(Tracer& t, double s, double e) {
         continue;
       }
     } else {
-      status = side == last || side + 1 > 2 ? -1 : line_inout(t.sides[side + 1].dir, r.prev, r.next);
+      status = side == last || side + 1 >= t.nsides ? -1 : line_inout(t.sides[side + 1].dir, r.prev, r.next);
       if (status == 1 || status == 2) {
         ++side;
         x = 1e-6;
@@ -470,7 +488,7 @@ int fsol_trace_out(Tracer& t, double s, double e) {
   last_side_of(e, 1e-7, &last, &ef);
   int side = static_cast<int>(std::floor(s));
   double x = s - side;
-  while (side <= last && side < 3) {
+  while (side <= last && side < t.nsides) {
     const Found f = next_on_side(t, side, x);
     if (t.diag) log_info("trace out i %d inext %d parameter %f\n", side, f.record, f.frac);
     if (f.record < 0) {
@@ -497,7 +515,7 @@ int fsol_trace_out(Tracer& t, double s, double e) {
       x = f.frac;
       continue;
     }
-    const int io = side + 1 < 3 ? line_inout(t.sides[side + 1].dir, r.prev, r.next) : -1;
+    const int io = side + 1 < t.nsides ? line_inout(t.sides[side + 1].dir, r.prev, r.next) : -1;
     if (io == 1 || io == 2) {
       const int saved = t.st.current;
       t.st.current = r.catid;
@@ -512,7 +530,7 @@ int fsol_trace_out(Tracer& t, double s, double e) {
 }
 
 int trace_grid_facet(Tracer& t) {
-  const double e = 2.999999;
+  const double e = t.nsides - 1e-6;
   const int node = t.st.corner / 3;
   const int status = t.g->node_table[2 * node];
   const int catid = t.g->node_table[2 * node + 1];
@@ -611,8 +629,9 @@ void separate_coincident(Tracer& t) {
 
 int trace_grid_facets(const face_fsurf* face, int sense, const face_boundary& bd, grid_crossings& cr,
                       const facet_grid& g, const double* uv, ogl_fsurf* buffer,
-                      const trace_facet_sink* sink) {
+                      const trace_facet_sink* sink, bool whole_cells) {
   Tracer t;
+  t.nsides = whole_cells ? 4 : 3;
   t.face = face;
   t.bd = &bd;
   t.cr = &cr;
@@ -636,6 +655,10 @@ int trace_grid_facets(const face_fsurf* face, int sense, const face_boundary& bd
   for (const grid_crossing& r : cr.records)
     if (r.point < 0 || r.point >= n) return -1;
 
+  // Cells traced whole have no diagonals to meet.
+  if (whole_cells)
+    for (int r = 0; r < nrec; ++r)
+      if (cr.records[r].number >= 0 && cr.records[r].number % 3 == 2) t.removed[r] = 1;
   separate_coincident(t);
   for (int r = 0; r < nrec; ++r)
     if (!t.removed[r]) t.st.order.push_back(r);
@@ -664,7 +687,7 @@ int trace_grid_facets(const face_fsurf* face, int sense, const face_boundary& bd
   int result = 0;
   for (int i = 0; i + 1 < g.nu; ++i)
     for (int j = 0; j + 1 < g.nv; ++j)
-      for (int upper = 0; upper < 2; ++upper) {
+      for (int upper = 0; upper < (whole_cells ? 1 : 2); ++upper) {
         set_triangle(t, i, j, upper != 0);
         t.depth = 0;
         if (trace_grid_facet(t) != 0) result = -1;

@@ -1,5 +1,5 @@
 #pragma once
-// The facets of a face on its grid: every grid triangle is walked round
+// The facets of a face on its grid: every grid triangle (or cell) is walked round
 // from its first corner; inside the face the corners and crossings met
 // become facet points, where a side leaves the face the walk follows the
 // face boundary through the triangle until it comes back to the
@@ -40,7 +40,10 @@ using trace_facet_sink = std::function<int(const std::vector<std::vector<int>>& 
 // `sink` when one is given (the buffer is then not used); `uv` holds the
 // (u, v) of every catid.  0, or -1 when a triangle failed or the sink
 // refused a facet (the others are still traced and the facets closed
-// before stay).
+// before stay).  With `whole_cells` (a grid of plane cells whose
+// crossings were made without diagonals) every cell is traced round its
+// four sides in place of its two triangles, and an inner loop of the face
+// within a cell becomes a hole of the cell's facet.
 int trace_grid_facets(const face_fsurf* face, int sense, const face_boundary& boundary,
                       grid_crossings& crossings, const facet_grid& grid, const double* uv,
-                      ogl_fsurf* buffer, const trace_facet_sink* sink = nullptr);
+                      ogl_fsurf* buffer, const trace_facet_sink* sink = nullptr, bool whole_cells = false);

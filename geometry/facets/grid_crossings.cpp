@@ -257,7 +257,9 @@ int intersect_boundary_with_grid(const face_fsurf* face, double* uv, int n,
       }
     const grid_crossing* s0 = out.snapped_record[k] >= 0 ? &out.records[out.snapped_record[k]] : nullptr;
     const grid_crossing* s1 = out.snapped_record[k1] >= 0 ? &out.records[out.snapped_record[k1]] : nullptr;
-    for (int i = ia; i < ib; ++i)
+    // Plane cells are facetted whole: their diagonals are no lines.
+    const int diag_end = snapping == boundary_snapping::general_plane ? ia : ib;
+    for (int i = ia; i < diag_end; ++i)
       for (int j = ja; j < jb; ++j) {
         auto on_node = [&](int s, int ni, int nj) { return eh[s] == ni && ej[s] == nj; };
         if (on_node(0, i, j) || on_node(1, i, j) || on_node(0, i + 1, j + 1) || on_node(1, i + 1, j + 1)) continue;

@@ -47,7 +47,7 @@ inline int crossing_node(const grid_crossing& r) {
 // The snapping a boundary starts with: the facetting's own, or that of a
 // general face sent to CATIA V4 (the steps limited by
 // limit_snap_tolerances, then snap_boundary_to_grid) over a grid of curved
-// cells or of plane cells only.
+// cells or of plane cells only (whose diagonals are then not crossed).
 enum class boundary_snapping { facetting, general_curved, general_plane };
 
 // Snaps the boundary (u, v) `uv` (n points, loops by markers) in place and

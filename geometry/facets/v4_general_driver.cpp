@@ -193,7 +193,7 @@ void inner_strip_points(const grid_crossings& cr, const facet_grid& grid, int n,
 }
 
 int fill_grid_cells(const face_fsurf* face, int direction, const face_boundary& inner, grid_crossings& cr,
-                    const facet_grid& grid, const double* uv, int base, v4_facet_set* set) {
+                    const facet_grid& grid, const double* uv, int base, v4_facet_set* set, bool plane_cells) {
   if (grow_facet_arrays(set, (2 * grid.nv - 2) * (grid.nu - 1)) != 0) return -1;
   const trace_facet_sink sink = [&](const std::vector<std::vector<int>>& loops, const double normal[3]) {
     std::vector<std::vector<int>> points(loops);
@@ -201,7 +201,7 @@ int fill_grid_cells(const face_fsurf* face, int direction, const face_boundary& 
       for (int& c : l) c += base;
     return add_loops_facet(points, normal, set);
   };
-  return trace_grid_facets(face, direction, inner, cr, grid, uv, nullptr, &sink);
+  return trace_grid_facets(face, direction, inner, cr, grid, uv, nullptr, &sink, plane_cells);
 }
 
 int facet_general_face(GCO_block_struct* block, const face_fsurf* faces, int face, const ogl_edge* edges,
@@ -300,9 +300,10 @@ int facet_general_face(GCO_block_struct* block, const face_fsurf* faces, int fac
   for (const int p : ipts)
     if (p < 0) return -1;
   if (fill_boundary_strip(bd.markers, bd.catids, ipts, segs, direction, set) != 0) return -1;
-  classify_boundary_loops(cr, ib.markers, n, grid);
+  classify_boundary_loops(cr, ib.markers, n, grid, planar != 0);
   if (grid.assignment[2 * static_cast<std::size_t>(n)] == 1) {
-    // The inner boundary within one grid triangle: one facet of its loops.
+    // The inner boundary within one grid triangle (of plane cells, one
+    // cell): one facet of its loops.
     if (create_single_face_facet(ib.markers, n, direction, grid, &w.buffer) != 0) return -1;
     const ogl_facet& one = w.buffer.facets[w.buffer.nfacets - 1];
     std::vector<std::vector<int>> loops;
@@ -315,5 +316,5 @@ int facet_general_face(GCO_block_struct* block, const face_fsurf* faces, int fac
     }
     return add_loops_facet(loops, one.normal, set);
   }
-  return fill_grid_cells(f, direction, ib, cr, grid, w.fsurf.uv, base, set);
+  return fill_grid_cells(f, direction, ib, cr, grid, w.fsurf.uv, base, set, planar != 0);
 }

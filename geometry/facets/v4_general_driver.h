@@ -5,7 +5,8 @@
 // of one cell with a plane boundary becomes one facet, any other face gets
 // an inner boundary a little inside every loop, a strip of facets between
 // each loop and its inner loop, and the grid cells inside the inner
-// boundary traced into facets.  The boundary points are the edge points
+// boundary traced into facets (a plane cell whole, a curved one by its two
+// triangles).  The boundary points are the edge points
 // the neighbouring faces share; the inner points, the grid nodes inside
 // and the crossings of the inner boundary with the grid are new points of
 // the facet set.
@@ -55,11 +56,13 @@ void inner_strip_points(const grid_crossings& crossings, const facet_grid& grid,
 
 // The grid cells inside the inner boundary `inner` traced into facets of
 // the set (catid c is point base + c; `uv` the (u, v) of every catid),
-// `direction` the sign of every facet.  0, or -1 when a cell cannot be
-// traced or a facet not added.
+// `direction` the sign of every facet.  With `plane_cells` (every cell
+// plane, the crossings made without diagonals) each cell is traced as one
+// quadrilateral, else as its two triangles.  0, or -1 when a cell cannot
+// be traced or a facet not added.
 int fill_grid_cells(const face_fsurf* face, int direction, const face_boundary& inner,
                     grid_crossings& crossings, const facet_grid& grid, const double* uv, int base,
-                    v4_facet_set* set);
+                    v4_facet_set* set, bool plane_cells = false);
 
 // Appends a facet of the loops (point indices of the set), in their order,
 // with the unit normal `normal`: consecutive repeats of a point are taken

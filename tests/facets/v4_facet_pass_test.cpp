@@ -101,6 +101,30 @@ double facet_points_off_surface(GCO_block_struct* block, int surface, const v4_f
   return worst;
 }
 
+// Whether the facets of a sheet close: every facet edge met once, each
+// inner one once each way, the open ones as many as the boundary's edge
+// point steps.  Hands back which points lie on an open edge.
+std::vector<char> expect_closed_sheet(const v4_facet_set& set, const v4_pass_result& result) {
+  std::map<std::pair<int, int>, int> uses;
+  for (int f = 0; f < set.nfacets; ++f) {
+    const int* l = set.facets[f].loops;
+    for (int q = 0; q < set.facets[f].nloops; ++q, l += l[0] + 1)
+      for (int k = 0; k < l[0]; ++k) ++uses[{l[1 + k], l[1 + (k + 1) % l[0]]}];
+  }
+  std::vector<char> on_boundary(static_cast<std::size_t>(set.npoints), 0);
+  int open = 0;
+  for (const auto& [edge, count] : uses) {
+    EXPECT_EQ(count, 1) << edge.first << " " << edge.second;
+    if (uses.count({edge.second, edge.first})) continue;
+    ++open;
+    on_boundary[edge.first] = on_boundary[edge.second] = 1;
+  }
+  int boundary = 0;
+  for (const int e : result.edge_points) boundary += e - 1;
+  EXPECT_EQ(open, boundary);
+  return on_boundary;
+}
+
 // The pass on the closed solid `ids` of the block and the checks of its
 // facetted record: closed, every face's facets from its first facet on and
 // on its surface, the volume within the area times `sag` of the exact one,
@@ -211,14 +235,48 @@ TEST_F(V4FacetPassTest, BandsOfPatchAndGridFacesBecomeACheckedFacetSolid) {
   v4_pass_result result;
   const double area = 2 * std::acos(-1.0) * 2 * 6 + 2 * std::acos(-1.0) * 4;
   expect_checked_facet_solid(block, ids, std::acos(-1.0) * 4 * 6, area, kTol, false, result);
+  if (HasFatalFailure()) return;
+  // The cylinder's cells are plane: inside the inner boundary of each face
+  // of five edges they are traced whole, quadrilaterals where no inner
+  // point lies in the cell, never a triangle (the facets of points no
+  // other face uses).
+  const int nfaces = static_cast<int>(result.first_facets.size());
+  std::vector<int> owner(static_cast<std::size_t>(set.npoints), -1);
+  for (int f = 0; f < nfaces; ++f) {
+    const int last = f + 1 < nfaces ? result.first_facets[f + 1] : set.nfacets;
+    for (int q = result.first_facets[f]; q < last; ++q) {
+      const int* l = set.facets[q].loops;
+      for (int k = 0; k < l[0]; ++k) owner[l[1 + k]] = owner[l[1 + k]] == -1 || owner[l[1 + k]] == f ? f : -2;
+    }
+  }
+  int grid_faces = 0, quads = 0, triangles = 0;
+  ASSERT_EQ(static_cast<int>(result.face_edges.size()), nfaces);
+  for (int f = 0; f < nfaces; ++f) {
+    if (result.face_edges[f].size() < 5) continue;
+    ++grid_faces;
+    const int last = f + 1 < nfaces ? result.first_facets[f + 1] : set.nfacets;
+    for (int q = result.first_facets[f]; q < last; ++q) {
+      const int* l = set.facets[q].loops;
+      bool cell = true;
+      for (int k = 0; k < l[0]; ++k) cell = cell && owner[l[1 + k]] == f;
+      if (!cell) continue;
+      quads += l[0] == 4 ? 1 : 0;
+      triangles += l[0] == 3 ? 1 : 0;
+    }
+  }
+  EXPECT_EQ(grid_faces, 16);
+  EXPECT_GE(quads, grid_faces);
+  EXPECT_EQ(triangles, 0);
 }
 
 TEST_F(V4FacetPassTest, PlaneWithAHoleAndItsBoundaryOffThePlane) {
   // A flat bicubic sheet with a hole has a grid of one plane cell and a
-  // plane boundary: one facet of both loops.  Lifted inside (the corners
-  // stay on their plane) its boundary leaves the cell's plane and the face
-  // goes by its grid.
-  for (const double bump : {0.0}) {
+  // plane boundary: one facet of both loops; lifted a little (the hole's
+  // points stay within 1e-5 of the plane) it still is.  Lifted more (the
+  // corners stay on their plane) its boundary leaves the cell's plane and
+  // the face goes by its grid: the strip and the cell's facet close.
+  // The hole's points rise by about 0.56 of the lift.
+  for (const double bump : {0.0, 1e-5, 1e-4, 0.5}) {
     SCOPED_TRACE(bump);
     Test_block block;
     const Brep_fixture_ids ids = facet_solids::add_hole_sheet_on_bicubic(block, bump);
@@ -235,14 +293,22 @@ TEST_F(V4FacetPassTest, PlaneWithAHoleAndItsBoundaryOffThePlane) {
     ASSERT_EQ(run_v4_facet_attempt(block.block(), ids.solid, kTol, &set, &result, one_cell), 0) << progress_text();
     ASSERT_EQ(gco_dispatch_type(block.block()->gco_data[ids.solid].header->entity_type), GCO_FCETSOL);
     EXPECT_EQ(result.first_facets, std::vector<int>{0});
-    if (bump == 0.0) {
+    if (bump < 2e-5) {
       ASSERT_EQ(set.nfacets, 1);
       EXPECT_EQ(set.facets[0].nloops, 2);
       EXPECT_EQ(facet_loop_length(set.facets[0].loops, 2), set.npoints + 2);
       EXPECT_EQ(check_facet_geometry(&set, 0), 0);
     } else {
+      // The strip, and the inner boundary within the one cell its one
+      // facet of both inner loops.
       EXPECT_GT(set.nfacets, 8);
-      for (int f = 0; f < set.nfacets; ++f) EXPECT_EQ(set.facets[f].nloops, 1) << f;
+      int holed = 0;
+      for (int f = 0; f < set.nfacets; ++f) {
+        holed += set.facets[f].nloops == 2 ? 1 : 0;
+        EXPECT_EQ(check_facet_geometry(&set, f), 0) << f;
+      }
+      EXPECT_EQ(holed, 1);
+      expect_closed_sheet(set, result);
     }
   }
   // Through the whole pass, with the grid of its own, the plane is one
@@ -269,19 +335,79 @@ TEST_F(V4FacetPassTest, PlaneWithAHoleAndItsBoundaryOffThePlane) {
     EXPECT_LE(off, 5 * kTol);
     // A closed strip and closed cells: every inner facet edge is met once
     // each way, the boundary's only once.
-    std::map<std::pair<int, int>, int> uses;
+    expect_closed_sheet(set, result);
+  }
+}
+
+// The sheet with its hole over a grid the test sets, its cuts fractions
+// of the face's (u, v) box, and what the facets of points off the sheet's
+// boundary (the cells inside the inner boundary) come to.
+struct Cell_case {
+  const char* name;
+  double bump;
+  std::vector<double> cuts;
+  int most_cells;     // at most this many cell facets, 0 for more than 9
+  int holed;          // cell facets with the hole in them
+};
+
+// Flat, every cell is plane and traced whole: one facet a cell at most
+// (the middle one of 3 x 3 may lie in the hole), no triangle; the hole
+// within one cell, across its diagonal, is a hole of that cell's facet.
+// Bumped, the cells are curved and traced by their triangles, more facets
+// than cells.  Either way the strip and the cells close: every inner facet
+// edge is met once each way, the boundary's once.
+TEST_F(V4FacetPassTest, PlaneGridCellsAreTracedWhole) {
+  const Cell_case cases[] = {
+      {"flat 3 x 3", 0.0, {0, 1.0 / 3, 2.0 / 3, 1}, 9, 0},
+      {"flat, the hole in one cell", 0.0, {0, 1.0 / 6, 1}, 4, 1},
+      {"bumped 3 x 3", 0.5, {0, 1.0 / 3, 2.0 / 3, 1}, 0, 0},
+  };
+  for (const Cell_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Test_block block;
+    const Brep_fixture_ids ids = facet_solids::add_hole_sheet_on_bicubic(block, c.bump);
+    v4_pass_result result;
+    const int n = static_cast<int>(c.cuts.size());
+    const auto cut = [&](face_fsurf* faces, int nfaces) {
+      ASSERT_EQ(nfaces, 1);
+      face_fsurf& f = faces[0];
+      ASSERT_GE(f.nuvals, 2);
+      ASSERT_GE(f.nvvals, 2);
+      double* u = static_cast<double*>(gco_malloc(n * sizeof(double)));
+      double* v = static_cast<double*>(gco_malloc(n * sizeof(double)));
+      ASSERT_TRUE(u && v);
+      for (int k = 0; k < n; ++k) {
+        u[k] = f.uvals[0] + c.cuts[k] * (f.uvals[f.nuvals - 1] - f.uvals[0]);
+        v[k] = f.vvals[0] + c.cuts[k] * (f.vvals[f.nvvals - 1] - f.vvals[0]);
+      }
+      gco_free(f.uvals);
+      gco_free(f.vvals);
+      f.uvals = u;
+      f.vvals = v;
+      f.nuvals = f.nvvals = n;
+    };
+    ASSERT_EQ(run_v4_facet_attempt(block.block(), ids.solid, kTol, &set, &result, cut), 0) << progress_text();
+    ASSERT_EQ(gco_dispatch_type(block.block()->gco_data[ids.solid].header->entity_type), GCO_FCETSOL);
+    const std::vector<char> on_boundary = expect_closed_sheet(set, result);
+    int cells = 0, triangles = 0, holed = 0;
     for (int f = 0; f < set.nfacets; ++f) {
       const int* l = set.facets[f].loops;
-      for (int k = 0; k < l[0]; ++k) ++uses[{l[1 + k], l[1 + (k + 1) % l[0]]}];
+      bool inner = true;
+      for (int k = 0; k < l[0]; ++k) inner = inner && !on_boundary[l[1 + k]];
+      if (!inner) continue;
+      ++cells;
+      triangles += l[0] == 3 ? 1 : 0;
+      holed += set.facets[f].nloops > 1 ? 1 : 0;
+      EXPECT_EQ(check_facet_geometry(&set, f), 0) << f;
     }
-    int open = 0;
-    for (const auto& [edge, count] : uses) {
-      EXPECT_EQ(count, 1) << edge.first << " " << edge.second;
-      if (!uses.count({edge.second, edge.first})) ++open;
+    EXPECT_EQ(holed, c.holed);
+    if (c.most_cells > 0) {
+      EXPECT_GE(cells, c.most_cells - 1);
+      EXPECT_LE(cells, c.most_cells);
+      EXPECT_EQ(triangles, 0);
+    } else {
+      EXPECT_GT(cells, 9);
     }
-    int boundary = 0;
-    for (const int n : result.edge_points) boundary += n - 1;
-    EXPECT_EQ(open, boundary);
   }
 }
 

@@ -4,6 +4,7 @@
 // with the facets inside the inner loop.
 #include "geometry/facets/v4_general_driver.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -204,9 +205,15 @@ TEST_F(V4GeneralDriverTest, LoopsFacetDropsRepeatsAndShortLoops) {
 // 0 .. 4, its inner loop a step inside crossing the grid lines, the grid
 // steps of the treatment run by hand: the strip and the traced cells with
 // the outer loop's facet turned over close, and cover the square once.
+// Traced by triangles the 16 cells give more facets than cells inside the
+// inner loop; as plane cells (crossed without diagonals) one facet each,
+// no triangle among them, of four points where no inner point lies in the
+// cell.
 TEST_F(V4GeneralDriverTest, StripAndTracedCellsCloseOverTheInnerLoop) {
+  for (const bool plane_cells : {false, true})
   for (const int direction : {1, -1}) {
     SCOPED_TRACE(direction);
+    SCOPED_TRACE(plane_cells ? "plane cells" : "triangles");
     free_v4_facet_set(&set);
     Test_block block(4);
     const double o[3] = {0, 0, 0}, x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
@@ -236,7 +243,8 @@ TEST_F(V4GeneralDriverTest, StripAndTracedCellsCloseOverTheInnerLoop) {
     inner.npoints = 8;
     double du = 0.01, dv = 0.01;
     grid_crossings cr;
-    intersect_boundary_with_grid(&face, inner.uv.data(), 8, inner.markers, &du, &dv, cr);
+    intersect_boundary_with_grid(&face, inner.uv.data(), 8, inner.markers, &du, &dv, cr,
+                                 plane_cells ? boundary_snapping::general_plane : boundary_snapping::facetting);
     ogl_fsurf buffer{}, fsurf{};
     init_ogl_facets(&buffer);
     init_ogl_facets(&fsurf);
@@ -257,8 +265,33 @@ TEST_F(V4GeneralDriverTest, StripAndTracedCellsCloseOverTheInnerLoop) {
     EXPECT_GT(crossings, 8);
     ASSERT_EQ(fill_boundary_strip(inner.markers, bpts, ipts, segs, direction, &set), 0);
     const int strip = set.nfacets;
-    ASSERT_EQ(fill_grid_cells(&face, direction, inner, cr, grid, fsurf.uv, base, &set), 0);
-    EXPECT_GT(set.nfacets, strip + 4);
+    ASSERT_EQ(fill_grid_cells(&face, direction, inner, cr, grid, fsurf.uv, base, &set, plane_cells), 0);
+    double lo[2] = {1e9, 1e9}, hi[2] = {-1e9, -1e9};
+    for (int k = 0; k < 8; ++k)
+      for (int q = 0; q < 2; ++q) {
+        lo[q] = std::min(lo[q], inner.uv[2 * k + q]);
+        hi[q] = std::max(hi[q], inner.uv[2 * k + q]);
+      }
+    int inside = 0, quads = 0, triangles = 0;
+    for (int f = strip; f < set.nfacets; ++f) {
+      const int* l = set.facets[f].loops;
+      bool in = true;
+      for (int k = 0; k < l[0]; ++k)
+        for (int q = 0; q < 2; ++q)
+          in = in && set.points[l[1 + k]][q] > lo[q] - 1e-9 && set.points[l[1 + k]][q] < hi[q] + 1e-9;
+      inside += in ? 1 : 0;
+      quads += in && l[0] == 4 ? 1 : 0;
+      triangles += l[0] == 3 ? 1 : 0;
+    }
+    EXPECT_EQ(inside, set.nfacets - strip);
+    if (plane_cells) {
+      EXPECT_EQ(inside, 16);
+      EXPECT_EQ(triangles, 0);
+      EXPECT_GE(quads, 12);
+    } else {
+      EXPECT_GT(inside, 16);
+      EXPECT_GT(triangles, 0);
+    }
     // Every facet's normal is the direction's side of the plane.
     double area = 0;
     for (int f = 0; f < set.nfacets; ++f) {
