@@ -1,10 +1,10 @@
 #pragma once
-// The facets of a face on its grid: every grid triangle (or cell) is walked round
-// from its first corner; inside the face the corners and crossings met
-// become facet points, where a side leaves the face the walk follows the
-// face boundary through the triangle until it comes back to the
-// triangle's boundary, and outside it looks for the next entry.  An inner
-// loop of the face inside a traced facet becomes a hole of it.
+// The facets of a face on its grid: every grid triangle (or cell) is
+// walked round from its first corner; inside the face the corners and
+// crossings met become facet points, where a side leaves the face the
+// walk follows the face boundary through the triangle until it comes back
+// to the triangle's boundary, and outside it looks for the next entry.  An
+// inner loop of the face inside a traced facet becomes a hole of it.
 
 #include <functional>
 #include <vector>
