@@ -47,17 +47,8 @@ std::vector<Built_face> add_faces(Test_block& b, int surface, const std::vector<
 const std::vector<Uv> kSquare = {{0.5, 0.5}, {3.5, 0.5}, {3.5, 3.5}, {0.5, 3.5}};
 const std::vector<Uv> kHole = {{1.5, 1.5}, {1.5, 2.5}, {2.5, 2.5}, {2.5, 1.5}};
 
-// The word of the entry at an entry position, at byte `at`.
-uint32_t entry_word(uint32_t position, int at) {
-  uint32_t w = 0;
-  read_model_word(STREAM_ENTRY, 2 * static_cast<int>(position) - 1 + at / 4, w);
-  return w;
-}
-uint32_t entry_of(int data_position) {
-  uint32_t w = 0;
-  read_model_word(STREAM_DATA, 2 * data_position - 1, w);
-  return w & 0xFFFFFF;
-}
+using c4w::entry_of;
+using c4w::entry_word;
 
 // A one-segment edge curve record along u = 2 on a 4 x 4 surface.
 Edge_curve_record edge_record() {

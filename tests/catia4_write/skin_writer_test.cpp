@@ -50,16 +50,8 @@ std::vector<int> face_slots(const std::vector<c4w::Grid_face>& faces) {
 
 void set_dirn(Test_block& b, int face, int dirn) { static_cast<FACE*>(b[face].entity)->dirn = dirn; }
 
-uint32_t entry_word(uint32_t position, int at) {
-  uint32_t w = 0;
-  read_model_word(STREAM_ENTRY, 2 * static_cast<int>(position) - 1 + at / 4, w);
-  return w;
-}
-uint32_t entry_of(int data_position) {
-  uint32_t w = 0;
-  read_model_word(STREAM_DATA, 2 * data_position - 1, w);
-  return w & 0xFFFFFF;
-}
+using c4w::entry_of;
+using c4w::entry_word;
 int type_of_element(int data_position) { return static_cast<int>(entry_word(entry_of(data_position), 4) >> 24); }
 
 // The sub-records of a record: (kind, length in units, content).

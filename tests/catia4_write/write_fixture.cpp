@@ -397,4 +397,16 @@ bool open_empty_model(const std::string& path, const char* title, bool mvs) {
   return open_model(title) == 0;
 }
 
+uint32_t entry_word(uint32_t position, int at) {
+  uint32_t w = 0;
+  read_model_word(STREAM_ENTRY, 2 * static_cast<int>(position) - 1 + at / 4, w);
+  return w;
+}
+
+uint32_t entry_of(int data_position) {
+  uint32_t w = 0;
+  read_model_word(STREAM_DATA, 2 * data_position - 1, w);
+  return w & 0xFFFFFF;
+}
+
 }  // namespace c4w

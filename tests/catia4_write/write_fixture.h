@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -125,5 +126,10 @@ bool open_empty_model(const std::string& path, const char* title, bool mvs);
 // segment position `start` to `end`, with a font (0: invisible there) and a
 // thickness (-1: the entity's own).
 void add_display_row(Test_block& b, int id, int view, double start, double end, int font, int thickness = -1);
+
+// In the model being written: the word of the entry at an entry position
+// at byte `at`, and the entry position of the element at a data position.
+uint32_t entry_word(uint32_t position, int at);
+uint32_t entry_of(int data_position);
 
 }  // namespace c4w
