@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -179,7 +180,7 @@ TEST_F(Gcv_cvdat_test, TheSolidsSampleKeepsItsSolidsFacesEdgesVerticesAndFacette
   // The isolated solids too.
   std::ofstream(temp_path("solids.mask")) << "ON ISO\n";
   const std::string sample = std::string(GCV_TEST_DATA_DIR) + "/catia4/solids.model";
-  ASSERT_EQ(run(CVFIL_GCV_PATH, "'" + sample + "' first.gco pdegen mask solids.mask progress_file first.log"), 0)
+  ASSERT_EQ(run(CVFIL_GCV_PATH, "'" + sample + "' first.gco pdegen mprops mask solids.mask progress_file first.log"), 0)
       << file("out.txt") << file("first.log");
   const Solid_counts first = counts("first.gco");
   // The cube, the cylinder and the three shells; the lone faces' sheets, the
@@ -190,8 +191,15 @@ TEST_F(Gcv_cvdat_test, TheSolidsSampleKeepsItsSolidsFacesEdgesVerticesAndFacette
   for (const char* mode : {"", "solide"}) {
     SCOPED_TRACE(*mode ? mode : "plain");
     const std::string model = std::string("solids") + mode + ".model";
-    ASSERT_EQ(run(GCV_CVDAT_PATH, "first.gco " + model + " 'SOLIDS' " + mode + " progress_file write.log"), 0)
+    ASSERT_EQ(run(GCV_CVDAT_PATH, "first.gco " + model + " 'SOLIDS' " + mode + " gvp progress_file write.log"), 0)
         << file("out.txt") << file("write.log");
+    // The units line and one line per solid, each with its mass properties.
+    std::istringstream props(file(std::string("solids") + mode + ".props"));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(props, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 1u + first.solids) << file(std::string("solids") + mode + ".props");
+    EXPECT_EQ(lines[0], "1 Units");
+    EXPECT_EQ(lines[1].rfind("8 24 5 1 1 ", 0), 0u) << lines[1];
     ASSERT_EQ(run(CVFIL_GCV_PATH, model + " again.gco pdegen mask solids.mask progress_file again.log"), 0)
         << file("out.txt") << file("again.log");
     EXPECT_EQ(counts("again.gco"), first);

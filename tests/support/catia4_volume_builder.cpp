@@ -123,6 +123,11 @@ std::vector<int> Volume_builder::add_split_cylinder(bool caps) {
 }
 
 int Volume_builder::add_volume(const std::vector<int>& faces, const Volume_spec& spec) {
+  return add_volume(faces, spec, {});
+}
+
+int Volume_builder::add_volume(const std::vector<int>& faces, const Volume_spec& spec,
+                               const std::vector<double>& mass) {
   const int total = static_cast<int>(faces.size());
   const std::vector<int> shells = spec.shells.empty() ? std::vector<int>{total} : spec.shells;
   std::vector<int> flags = spec.orientation;
@@ -152,6 +157,13 @@ int Volume_builder::add_volume(const std::vector<int>& faces, const Volume_spec&
     for (int b = 2 + 2 * n; b < ((n + 1) / 4) * 8 + 8; ++b) p59.u8(0);
     for (int flag : flags) p59.u8(flag ? 1 : 0);
     v.subs.push_back(Sub_record{59, p59});
+  }
+  if (!mass.empty()) {
+    // The reals from the second on.
+    Payload p13;
+    p13.f64(0);
+    for (double value : mass) p13.f64(value);
+    v.subs.push_back(Sub_record{13, p13});
   }
   for (int f : faces) v.links.push_back(Link{0, f});
   return m_.add_element(v);
@@ -363,8 +375,12 @@ int add_holed_frame(Model_builder& m, const std::array<double, 3>& at, const std
 Model_builder solids_sample(Form form) {
   Model_builder m(form, "SOLIDS SAMPLE");
   Volume_builder v(m);
-  v.add_volume(v.add_cube({4, 0, 0}, 2).faces, Volume_spec{{}, {}, true, true, "*CUBE"});
-  v.add_volume(v.add_split_cylinder(true), Volume_spec{{}, {1, 0, 0, 1}, true, true, "*CYLINDER"});
+  // Each volume with the mass properties a model keeps: volume, centre of
+  // gravity, six moments (none here), area.
+  v.add_volume(v.add_cube({4, 0, 0}, 2).faces, Volume_spec{{}, {}, true, true, "*CUBE"},
+               {8, 5, 1, 1, 0, 0, 0, 0, 0, 0, 24});
+  v.add_volume(v.add_split_cylinder(true), Volume_spec{{}, {1, 0, 0, 1}, true, true, "*CYLINDER"},
+               {6.283, 0, 0, 1, 0, 0, 0, 0, 0, 0, 18.85});
   // The ribbon: patch 1 does not depend on t; patches 2 and 3 climb in y
   // (patch 3 also in z).
   add_sheet_face(m, v.faces(),
@@ -389,7 +405,7 @@ Model_builder solids_sample(Form form) {
     const std::vector<int> faces = v.add_cube({4.0 * k, 10, 0}, 2).faces;
     shells.insert(shells.end(), faces.begin(), faces.end());
   }
-  v.add_volume(shells, Volume_spec{{6, 6, 6}, {}, true, true, "*SHELLS"});
+  v.add_volume(shells, Volume_spec{{6, 6, 6}, {}, true, true, "*SHELLS"}, {24, 5, 11, 1, 0, 0, 0, 0, 0, 0, 72});
   add_holed_frame(m, {12, 0, 0}, "*FRAME");
   return m;
 }

@@ -52,6 +52,9 @@ class Volume_builder {
   std::vector<int> add_split_cylinder(bool caps);
 
   int add_volume(const std::vector<int>& faces, const Volume_spec& spec = {});
+  // With the mass properties the model keeps for it (kind 13): volume,
+  // centre of gravity x, y, z, six moments, area.
+  int add_volume(const std::vector<int>& faces, const Volume_spec& spec, const std::vector<double>& mass);
   // A skin of the faces: `signs` are the face reals of kind 31 (their
   // magnitudes times `factor` give the offsets), or the bytes 1 / 0 of kind
   // 59 for positive / negative.
