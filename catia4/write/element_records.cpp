@@ -280,6 +280,17 @@ int link_element_entry(int element, uint32_t& position) {
   return raise_reference_count(static_cast<int>(position));
 }
 
+int link_element_entries(std::vector<unsigned char>& entry, std::size_t first, const int* elements,
+                         std::size_t count) {
+  for (std::size_t k = 0; k < count; ++k) {
+    uint32_t position = 0;
+    const int rc = link_element_entry(elements[k], position);
+    if (rc != 0) return rc;
+    put_be32(entry, 40 + 4 * (first + k), position);
+  }
+  return 0;
+}
+
 int set_entry_link(int entry_position, int slot, uint32_t kind, int position) {
   const uint32_t link = (kind << 24) | (static_cast<uint32_t>(position) & 0x00FFFFFFu);
   if (entry_position < 1 || write_model_word(STREAM_ENTRY, 2 * entry_position + 9 + slot, link) != 0) return 953;

@@ -114,6 +114,11 @@ int patch_second_subrecord_sequence(int entry_position);
 // raised by one.  0; 951 the data word cannot be read; 952 the entry's
 // count word; 953 it cannot be written.
 int link_element_entry(int element, uint32_t& position);
+// Plain links to `count` elements into the entry's link words from link
+// slot `first` on (each linked entry's reference count raised): 0, or the
+// first failure of link_element_entry.
+int link_element_entries(std::vector<unsigned char>& entry, std::size_t first, const int* elements,
+                         std::size_t count);
 // The reference count of the entry at an entry position raised by one: 0,
 // 952 or 953.
 int raise_reference_count(int entry_position);

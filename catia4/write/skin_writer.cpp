@@ -93,12 +93,8 @@ int build_skin_entry(std::vector<unsigned char>& entry, int record_units, const 
   entry[13] = entry_colour_byte();
   entry[14] = 2;
   put_be16(entry, 32, static_cast<unsigned>(count));
-  for (std::size_t k = 0; k < count; ++k) {
-    uint32_t position = 0;
-    const int rc = link_element_entry(faces[k], position);
-    if (rc != 0) return rc;
-    put_be32(entry, 40 + 4 * k, position);
-  }
+  const int rc = link_element_entries(entry, 0, faces, count);
+  if (rc != 0) return rc;
   element = s.data_position;
   return append_to_chain_list(1, s.entry_position);
 }

@@ -136,26 +136,15 @@ std::vector<unsigned char> build_solide_second_link_record() {
   return std::move(r.bytes);
 }
 
-int build_solide_second_link_entry(int record_units, int volume, std::vector<unsigned char>& entry, int& element) {
-  const Catia4_writer_state& s = writer_state();
-  element = 0;
-  entry = link_entry(7, 254, 2, record_units, 3);
-  const uint32_t own = linked(kBackLink, static_cast<uint32_t>(s.entry_position));
-  put_be32(entry, 40, own);
-  put_be32(entry, 44, own);
-  uint32_t link = 0;
-  const int rc = counted_link(volume, kVolumeLink, link);
-  if (rc != 0) return rc;
-  put_be32(entry, 48, link);
-  element = s.data_position;
-  return append_to_chain_list(1, s.entry_position);
-}
+namespace {
 
-int build_solide_link_entry(int record_units, int volume, int second_link, std::vector<unsigned char>& entry,
-                            int& element) {
+// A solide link entry of the subtype (254): back links to itself, or to the
+// second link when there is one, and the counted link to the volume.
+int solide_link_entry(int subtype, int record_units, int volume, int second_link, std::vector<unsigned char>& entry,
+                      int& element) {
   const Catia4_writer_state& s = writer_state();
   element = 0;
-  entry = link_entry(7, 254, 1, record_units, 3);
+  entry = link_entry(7, 254, subtype, record_units, 3);
   const uint32_t own = linked(kBackLink, static_cast<uint32_t>(s.entry_position));
   put_be32(entry, 40, own);
   put_be32(entry, 44, own);
@@ -172,6 +161,17 @@ int build_solide_link_entry(int record_units, int volume, int second_link, std::
   put_be32(entry, 48, link);
   element = s.data_position;
   return append_to_chain_list(1, s.entry_position);
+}
+
+}  // namespace
+
+int build_solide_second_link_entry(int record_units, int volume, std::vector<unsigned char>& entry, int& element) {
+  return solide_link_entry(2, record_units, volume, 0, entry, element);
+}
+
+int build_solide_link_entry(int record_units, int volume, int second_link, std::vector<unsigned char>& entry,
+                            int& element) {
+  return solide_link_entry(1, record_units, volume, second_link, entry, element);
 }
 
 int build_solide_description_record_v(std::vector<unsigned char>& record) {

@@ -40,16 +40,6 @@ void put_display_group(unsigned char* at, int shown, int pick, int type) {
 }
 
 // The links of an entry to the elements, from the link slot `first` on.
-int link_faces(std::vector<unsigned char>& entry, std::size_t first, const std::vector<int>& faces) {
-  for (std::size_t k = 0; k < faces.size(); ++k) {
-    uint32_t position = 0;
-    const int rc = link_element_entry(faces[k], position);
-    if (rc != 0) return rc;
-    put_be32(entry, 40 + 4 * (first + k), position);
-  }
-  return 0;
-}
-
 int face_colour(GCO_block_struct& block, int face) {
   int system = 0, value = 0;
   if (get_colour_attribute(block.gco_data, face, &system, &value) != 0 || system != 1) return 0;
@@ -150,7 +140,7 @@ int build_volume_entry(int record_units, const std::vector<int>& faces, std::vec
   entry[13] = entry_colour_byte();
   entry[14] = 2;
   put_be16(entry, 32, static_cast<unsigned>(n));
-  const int rc = link_faces(entry, 0, faces);
+  const int rc = link_element_entries(entry, 0, faces.data(), faces.size());
   if (rc != 0) return rc;
   element = s.data_position;
   return append_to_chain_list(1, s.entry_position);
@@ -214,7 +204,7 @@ int build_solide_entry(int record_units, const std::vector<int>& faces, std::vec
   put_be16(entry, 34, 1);
   put_be32(entry, 40, (0x7Au << 24) | static_cast<uint32_t>(s.entry_position));
   put_be32(entry, 44, (0x7Au << 24) | static_cast<uint32_t>(s.entry_position));
-  const int rc = link_faces(entry, 2, faces);
+  const int rc = link_element_entries(entry, 2, faces.data(), faces.size());
   if (rc != 0) return rc;
   element = s.data_position;
   return append_to_chain_list(4, s.entry_position);
