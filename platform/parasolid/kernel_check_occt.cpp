@@ -232,6 +232,36 @@ void analyse(const Kernel_shape& c, Findings& out) {
     for (TopExp_Explorer it(c.shape, kind); it.More(); it.Next()) visit(it.Current());
 }
 
+// Whether the face's surface passes within the tolerance of a vertex at
+// the (u, v) that the parameter curves of its edges in the converted face
+// give it: a point of the surface that near bounds the closest one, so the
+// vertex is on the surface without a search over the whole surface.  False
+// when no such point is found (the search then decides).
+bool vertex_near_face(const Kernel_shape& c, int vertex, int surface_tag, const TopoDS_Face& face, const gp_Pnt& p,
+                      double tolerance) {
+  const auto v = c.vertices.find(vertex);
+  const auto s = c.surfaces.find(surface_tag);
+  if (v == c.vertices.end() || s == c.surfaces.end() || s->second.IsNull()) return false;
+  try {
+    const Handle(Geom_Surface)& surface = s->second;
+    double u0, u1, v0, v1;
+    surface->Bounds(u0, u1, v0, v1);
+    const ShapeAnalysis_Edge analysis;
+    for (TopExp_Explorer e(face, TopAbs_EDGE); e.More(); e.Next()) {
+      const TopoDS_Edge& edge = TopoDS::Edge(e.Current());
+      const bool first = analysis.FirstVertex(edge).IsSame(v->second);
+      if (!first && !analysis.LastVertex(edge).IsSame(v->second)) continue;
+      gp_Pnt2d ends[2];
+      if (!analysis.BoundUV(edge, surface, TopLoc_Location(), ends[0], ends[1])) continue;
+      const gp_Pnt2d& uv = ends[first ? 0 : 1];
+      if (uv.X() < u0 || uv.X() > u1 || uv.Y() < v0 || uv.Y() > v1) continue;
+      if (surface->Value(uv.X(), uv.Y()).Distance(p) <= tolerance) return true;
+    }
+  } catch (const Standard_Failure&) {
+  }
+  return false;
+}
+
 // The kernel's own tests on a converted body.
 void own_tests(const Kernel_shape& c, const Kernel_body_parts& parts, Findings& out) {
   const Store& s = store();
@@ -319,8 +349,10 @@ void own_tests(const Kernel_shape& c, const Kernel_body_parts& parts, Findings& 
         }
       }
     }
+    const auto shape_face = c.faces.find(face);
     for (const auto& [vertex, tolerance] : allowed) {
       const gp_Pnt p = kernel_vertex_gp(vertex);
+      if (shape_face != c.faces.end() && vertex_near_face(c, vertex, surface, shape_face->second, p, tolerance)) continue;
       const double point[3] = {p.X(), p.Y(), p.Z()};
       double u = 0, v = 0, distance = 0;
       if (occt_surface_parameters(s, surface, point, &u, &v, &distance) == 0 && distance > tolerance) {
