@@ -32,6 +32,7 @@
 #include "geometry/surface/surface_inversion.h"
 #include "geometry/surface/surface_trim.h"
 #include "math/vectors.h"
+#include "geometry/primitives/primitive_curves.h"
 #include "psbody/pcurve_dumps.h"
 #include "psbody/psurface_checks.h"
 #include "runtime/core/progress.h"
@@ -148,7 +149,7 @@ int use_curve(GCO_block_struct* block, const FACE* face, int index) {
 // The deviation samples: with four distinct knots or more, 0 and ten equal
 // steps a span; else 0.005, 0.025 k (k = 1 ... 39), 0.995.
 std::vector<double> deviation_fractions(const PCURVE* curve) {
-  const std::vector<double> knots = pcurve_stored_knots(curve);
+  const std::vector<double> knots = stored_pcurve_knots(curve);
   int count = 0;
   double* values = nullptr;
   if (!knots.empty()) get_distinct_knots(knots.data(), static_cast<int>(knots.size()), curve->degree, &count, &values);
@@ -175,7 +176,7 @@ std::vector<double> deviation_fractions(const PCURVE* curve) {
 
 // Breakpoints of a pcurve's stored knots at a relative 1e-8.
 std::vector<double> breakpoints(const PCURVE* curve) {
-  const std::vector<double> knots = pcurve_stored_knots(curve);
+  const std::vector<double> knots = stored_pcurve_knots(curve);
   if (knots.empty()) return {};
   int count = 0;
   double* values = nullptr;

@@ -12,6 +12,7 @@
 #include "geometry/brep/edge_tolerances.h"
 #include "geometry/eval/knot_vectors.h"
 #include "geometry/eval/nurbs_eval.h"
+#include "geometry/primitives/primitive_curves.h"
 #include "math/knots.h"
 #include "math/vectors.h"
 #include "psbody/psurface_checks.h"
@@ -66,18 +67,6 @@ void print_end(const double d[9]) {
 
 }  // namespace
 
-std::vector<double> pcurve_stored_knots(const PCURVE* c) {
-  const int count = c->npoints + c->degree - 1;
-  if (count < 1) return {};
-  if (c->form == 'n') {
-    if (!c->knots) return {};
-    return std::vector<double>(c->knots, c->knots + count);
-  }
-  std::vector<double> k(count);
-  make_uniform_knots(c->degree, count, k.data());
-  return k;
-}
-
 void dump_put(const char* format, ...) {
   std::FILE* f = progress_stream();
   if (!f) return;
@@ -105,7 +94,7 @@ int pcurve_derivatives_at(PCURVE* curve, double t, int span, int order, int add_
     for (int i = 1; i < n && same; ++i) same = std::fabs(curve->poles[i][3] - curve->poles[0][3]) <= 1e-8;
     if (same) curve->rational = 0;
   }
-  const std::vector<double> knots = pcurve_stored_knots(curve);
+  const std::vector<double> knots = stored_pcurve_knots(curve);
   if (knots.empty()) return -1;
   std::vector<double> table((order + 1) * (p + 1));
   if (bspline_basis_derivatives(p, knots.data(), t, order, span, table.data()) != 0) return -1;
@@ -127,7 +116,7 @@ int check_pcurve_breakpoint_tangency(PCURVE* curve, double tolerance) {
   if (!curve || !curve->poles) return 0;
   const int p = curve->degree;
   if (p == 1 || curve->npoints == p + 1) return 0;
-  const std::vector<double> knots = pcurve_stored_knots(curve);
+  const std::vector<double> knots = stored_pcurve_knots(curve);
   if (knots.empty()) return 0;
   int count = 0;
   double* values = nullptr;
@@ -157,7 +146,7 @@ int check_pcurve_breakpoint_tangency(PCURVE* curve, double tolerance) {
 void check_pcurve_spikes(GCO_block_struct* block, int id, PCURVE* given) {
   PCURVE* curve = curve_of(block, id, given);
   if (!curve) return;
-  const std::vector<double> knots = pcurve_stored_knots(curve);
+  const std::vector<double> knots = stored_pcurve_knots(curve);
   const Knot_passes kp = knot_tightening_passes(knots.data(), static_cast<int>(knots.size()), curve->degree, true);
   if (!kp.valid) {
     dump_put("*  Curve has invalid knot vector, cannot check for spikes\n");
@@ -199,7 +188,7 @@ void dump_pcurve_structure(GCO_block_struct* block, int id, PCURVE* given, doubl
   if (!curve) return;
   log_info("     Pcurve degree    = %d\n", curve->degree);
   log_info("     # of control pts = %d\n", curve->npoints);
-  const std::vector<double> knots = pcurve_stored_knots(curve);
+  const std::vector<double> knots = stored_pcurve_knots(curve);
   const Knot_passes kp = knot_tightening_passes(knots.data(), static_cast<int>(knots.size()), curve->degree, true);
   if (kp.low_end) log_info("*      Multiplicity < deg found at one end of knot vector\n");
   for (double t : kp.excess_tolerances) {

@@ -36,10 +36,6 @@ void dump_pcurve_structure(GCO_block_struct* block, int id, PCURVE* curve, doubl
 // poles or the evaluation fails.
 int pcurve_derivatives_at(PCURVE* curve, double t, int span, int order, int add_origin, double out[9]);
 
-// The stored knots of the curve (npoints + degree - 1 values): its own for
-// form 'n', else the uniform ones of its degree and pole count; empty for a
-// form 'n' curve without knots.
-std::vector<double> pcurve_stored_knots(const PCURVE* curve);
 
 // The dumps' lines written straight into the progress file, without a
 // channel (nothing while no progress file is open), and its flush: the
