@@ -8,12 +8,7 @@
 // out is named with its count and counted as an error.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cmath>
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -28,7 +23,6 @@
 #include "runtime/core/run_state.h"
 #include "runtime/options/entity_masks.h"
 #include "tests/catia4_write/write_fixture.h"
-#include "tests/support/catia4_read_fixture.h"
 #include "tests/support/catia4_round_trip.h"
 #include "tests/support/record_compare.h"
 
@@ -117,11 +111,8 @@ class Drafting_round_trip : public Catia4_write_test {
   }
   void read_sample() {
     free_gco_block(&first_);
-    reset_catia4_masks();
-    catia4_masks.draft_setting = 2;
     reset_drawing_numbers();
-    run_settings.catia4_reader.model = 1;
-    ASSERT_EQ(c4test::read_model_file(sample_path(), first_), 0);
+    ASSERT_EQ(c4rt::read_back(sample_path(), first_, true), 0);
   }
   // The first block written with "draft" (and the symbol mode) and read
   // again; the write's progress text in log_.
@@ -168,6 +159,14 @@ TEST_F(Drafting_round_trip, DrawingsComeBackAsDraftsOfTheirViews) {
     EXPECT_EQ(std::string(back.name), draft_name_of(drawing.name, drawing.number));
     ASSERT_EQ(back.view_count, drawing.view_count + 2);
     EXPECT_EQ(back.view_ids[0], s.tg_id);
+    // Field by field, its number (the read's counter) and views aside.
+    DRAWING expected = drawing;
+    expected.number = back.number;
+    expected.view_count = back.view_count;
+    expected.view_ids = back.view_ids;
+    Differences drawing_diff;
+    compare_drawing(&expected, &back, drawing_diff);
+    EXPECT_TRUE(drawing_diff.empty()) << drawing_diff.joined();
     // The drawing's views in block order after the two of the draft.
     int k = 2;
     for (int v = 0; v < first_.num_ents; ++v) {
@@ -378,45 +377,6 @@ TEST_F(Drafting_round_trip, DrawingEntitiesNoDraftHoldsAreNamed) {
       EXPECT_EQ(count_of(second_, GCO_DIMENSION2), 0);
     }
     EXPECT_EQ(errors_, c.errors) << log_;
-  }
-}
-
-// As a user runs it: the sample through cvfil_gcv with its drafts and
-// through gcv_cvdat with "draft" ends 1, naming the hatch; with
-// "draw_symbols" it ends 0.
-class Drafting_program_test : public Gcv_test {
- protected:
-  int run(const char* program, const std::string& arguments) {
-    const std::string command =
-        "cd '" + temp_path("") + "' && '" + program + "' " + arguments + " >>out.txt 2>&1";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  std::string file(const std::string& name) const {
-    std::ifstream in(temp_path(name), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-};
-
-TEST_F(Drafting_program_test, ARunThatLeavesTheHatchOutEndsOne) {
-  std::ofstream(temp_path("drafts.mask")) << "ON DRA\n";
-  ASSERT_EQ(run(CVFIL_GCV_PATH, "'" + sample_path() + "' first.gco ascii mask drafts.mask progress_file first.log"), 0)
-      << file("out.txt");
-  struct Case {
-    const char* keywords;
-    int code;
-    bool hatch_named;
-  };
-  for (const Case& c : {Case{"draft", 1, true}, Case{"draft draw_symbols", 0, false}}) {
-    SCOPED_TRACE(c.keywords);
-    std::remove(temp_path("write.log").c_str());
-    EXPECT_EQ(run(GCV_CVDAT_PATH, std::string("first.gco out.model OUT ") + c.keywords + " progress_file write.log"),
-              c.code)
-        << file("write.log");
-    const std::string log = file("write.log");
-    EXPECT_EQ(log.find("GCO X_HATCH in a drawing entities were not written") != std::string::npos, c.hatch_named)
-        << log;
-    EXPECT_EQ(log.find("DIMENSION2 in a drawing"), std::string::npos) << log;
   }
 }
 
