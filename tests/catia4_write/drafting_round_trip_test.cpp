@@ -105,7 +105,6 @@ class Drafting_round_trip : public Catia4_write_test {
   void TearDown() override {
     free_gco_block(&first_);
     free_gco_block(&second_);
-    run_settings.catia4_writer.draw_symbols = 0;
     entity_masks.classes[MASK_DIMENSION] = 1;
     Catia4_write_test::TearDown();
   }
@@ -121,10 +120,9 @@ class Drafting_round_trip : public Catia4_write_test {
     open_progress();
     c4rt::Options options;
     options.drafts = true;
+    options.draw_symbols = symbols;
     reset_drawing_numbers();
-    run_settings.catia4_writer.draw_symbols = symbols;
     ASSERT_EQ(c4rt::write_and_read(first_, temp_path("drafting.model"), options, second_), 0);
-    run_settings.catia4_writer.draw_symbols = 0;
     errors_ = last_write_counts().errors;
     log_ = progress_text();
   }
