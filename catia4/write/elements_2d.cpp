@@ -560,6 +560,8 @@ int wr_draft_entities_catia(GCO_block_struct& block, int count, const std::vecto
   // The entities some drawing took, and the cross-hatchings it took
   // without writing them (they go out as symbols only).
   std::vector<char> taken(placed.size(), 0), hatch_left(placed.size(), 0);
+  // The entities taken whose writing failed (each reported as it failed).
+  int failed = 0;
   for (int d = 0; d < limit && next < drawings.size(); ++d) {
     const HEntity_definition& ds = block.gco_data[d];
     if (ds.he_id < 0 || ds.header == nullptr || ds.entity == nullptr || ds.header->usage == 'g' ||
@@ -598,8 +600,10 @@ int wr_draft_entities_catia(GCO_block_struct& block, int count, const std::vecto
       const std::size_t k = static_cast<std::size_t>(i);
       if (type == GCO_DIMENSION2 || type == GCO_X_HATCH) {
         if (placed[k]) continue;
-        if (wr_draft_annotation_catia(block, i, drawing.number, table) != -1 && slot.header->realm != 'm') {
+        const int rc = wr_draft_annotation_catia(block, i, drawing.number, table);
+        if (rc != -1 && slot.header->realm != 'm') {
           taken[k] = 1;
+          if (rc != 0) ++failed;
           if (type == GCO_X_HATCH && run_settings.catia4_writer.draw_symbols <= 0) hatch_left[k] = 1;
           if (slot.header->realm == 'v') placed[k] = 1;
         }
@@ -609,8 +613,10 @@ int wr_draft_entities_catia(GCO_block_struct& block, int count, const std::vecto
       if (!drawing_geometry_type(type)) continue;
       if (slot.header->realm == 'm' || entity_masks.classes[MASK_LINE] == 0) continue;
       if (placed[k]) continue;
-      if (wr_2d_geometry_catia(block, count, i, table) != -1) {
+      const int rc = wr_2d_geometry_catia(block, count, i, table);
+      if (rc != -1) {
         taken[k] = 1;
+        if (rc != 0) ++failed;
         if (slot.header->realm == 'v') placed[k] = 1;
       }
       set_current_view_catia(table[0][3]);
@@ -654,7 +660,7 @@ int wr_draft_entities_catia(GCO_block_struct& block, int count, const std::vecto
                 gco_type_name(type));
     total += n;
   }
-  if (not_written != nullptr) *not_written = total;
+  if (not_written != nullptr) *not_written = total + failed;
   if (debug_at(4)) log_debug(own_text, "DEBUG put draft complete\n");
   return result;
 }

@@ -68,6 +68,7 @@ int wr_draft_annotation_catia(GCO_block_struct& block, int id, int drawing_numbe
 // the last drawing.  The entities of drawings and views that the pass
 // leaves out (cross-hatchings without "draw_symbols", entities that no
 // written drawing holds) are named per kind with their count on the
-// warning channel and counted in `not_written`.
+// warning channel and counted in `not_written`, with the entities whose
+// writing failed.
 int wr_draft_entities_catia(GCO_block_struct& block, int count, const std::vector<Drawing_view_table>& drawings,
                             int* not_written = nullptr);

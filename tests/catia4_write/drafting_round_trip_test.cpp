@@ -378,4 +378,24 @@ TEST_F(Drafting_round_trip, DrawingEntitiesNoDraftHoldsAreNamed) {
   }
 }
 
+// A drawing line too short to be written is reported by its writer and
+// counted as an error of the run, as a model line is.
+TEST_F(Drafting_round_trip, ADrawingLineThatFailsCountsAnError) {
+  for (bool short_line : {false, true}) {
+    SCOPED_TRACE(short_line);
+    read_sample();
+    int line = -1;
+    for (int i = 0; i < first_.num_ents && line < 0; ++i)
+      if (live(first_.gco_data[i], GCO_STRING) && first_.gco_data[i].header->realm == 'v') line = i;
+    ASSERT_GE(line, 0);
+    STRING& s = *static_cast<STRING*>(first_.gco_data[line].entity);
+    ASSERT_GE(s.sections[0].npoints, 2);
+    if (short_line) s.sections[0].points[1] = s.sections[0].points[0];
+    trip(1);
+    EXPECT_EQ(errors_, short_line ? 1 : 0) << log_;
+    EXPECT_EQ(log_.find("Warning - line length too small") != std::string::npos, short_line) << log_;
+    EXPECT_EQ(first_.gco_data[line].tg_id == -4, short_line);
+  }
+}
+
 }  // namespace
