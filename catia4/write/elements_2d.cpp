@@ -1,10 +1,12 @@
 #include "catia4/write/elements_2d.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "catia4/write/conics_2d.h"
 #include "catia4/write/dimension_elements.h"
@@ -527,13 +529,39 @@ int wr_draft_annotation_catia(GCO_block_struct& block, int id, int drawing_numbe
   return rc;
 }
 
-int wr_draft_entities_catia(GCO_block_struct& block, int count, const std::vector<Drawing_view_table>& drawings) {
+namespace {
+
+bool drawing_geometry_type(int type) {
+  return type == GCO_POINT || type == GCO_CONIC || type == GCO_STRING || type == GCO_PCURVE;
+}
+
+// An entity of a drawing or view that the drawing pass handles under the
+// masks: its 2D geometry under "LIN", its dimensions and cross-hatchings
+// under "DIM".
+bool drawing_entity(const HEntity_definition& slot) {
+  if (slot.he_id < 0 || slot.header == nullptr || slot.entity == nullptr) return false;
+  if (slot.header->realm != 'd' && slot.header->realm != 'v') return false;
+  const int type = slot.header->entity_type;
+  if (drawing_geometry_type(type)) return entity_masks.classes[MASK_LINE] != 0;
+  if (type == GCO_DIMENSION2 || type == GCO_X_HATCH) return entity_masks.classes[MASK_DIMENSION] != 0;
+  return false;
+}
+
+}  // namespace
+
+int wr_draft_entities_catia(GCO_block_struct& block, int count, const std::vector<Drawing_view_table>& drawings,
+                            int* not_written) {
   int result = 0;
   const int limit = count < block.num_ents ? count : block.num_ents;
   std::size_t next = 0;
   // A view's entity is placed by the view matrix in its record: it is
   // written once, into the first drawing with a view of its number.
   std::vector<char> placed(static_cast<std::size_t>(limit > 0 ? limit : 0), 0);
+  // The entities some drawing took, and the cross-hatchings it took
+  // without writing them (they go out as symbols only).
+  std::vector<char> taken(placed.size(), 0), hatch_left(placed.size(), 0);
+  // The entities taken whose writing failed (each reported as it failed).
+  int failed = 0;
   for (int d = 0; d < limit && next < drawings.size(); ++d) {
     const HEntity_definition& ds = block.gco_data[d];
     if (ds.he_id < 0 || ds.header == nullptr || ds.entity == nullptr || ds.header->usage == 'g' ||
@@ -569,18 +597,28 @@ int wr_draft_entities_catia(GCO_block_struct& block, int count, const std::vecto
       }
       if (slot.he_id < 0 || slot.header == nullptr || slot.entity == nullptr) continue;
       const int type = slot.header->entity_type;
+      const std::size_t k = static_cast<std::size_t>(i);
       if (type == GCO_DIMENSION2 || type == GCO_X_HATCH) {
-        if (placed[static_cast<std::size_t>(i)]) continue;
-        if (wr_draft_annotation_catia(block, i, drawing.number, table) != -1 && slot.header->realm == 'v')
-          placed[static_cast<std::size_t>(i)] = 1;
+        if (placed[k]) continue;
+        const int rc = wr_draft_annotation_catia(block, i, drawing.number, table);
+        if (rc != -1 && slot.header->realm != 'm') {
+          taken[k] = 1;
+          if (rc != 0) ++failed;
+          if (type == GCO_X_HATCH && run_settings.catia4_writer.draw_symbols <= 0) hatch_left[k] = 1;
+          if (slot.header->realm == 'v') placed[k] = 1;
+        }
         set_current_view_catia(table[0][3]);
         continue;
       }
-      if (type != GCO_POINT && type != GCO_CONIC && type != GCO_STRING && type != GCO_PCURVE) continue;
+      if (!drawing_geometry_type(type)) continue;
       if (slot.header->realm == 'm' || entity_masks.classes[MASK_LINE] == 0) continue;
-      if (placed[static_cast<std::size_t>(i)]) continue;
-      if (wr_2d_geometry_catia(block, count, i, table) != -1 && slot.header->realm == 'v')
-        placed[static_cast<std::size_t>(i)] = 1;
+      if (placed[k]) continue;
+      const int rc = wr_2d_geometry_catia(block, count, i, table);
+      if (rc != -1) {
+        taken[k] = 1;
+        if (rc != 0) ++failed;
+        if (slot.header->realm == 'v') placed[k] = 1;
+      }
       set_current_view_catia(table[0][3]);
     }
     // The draft's own view: the one made just before the background view.
@@ -595,6 +633,34 @@ int wr_draft_entities_catia(GCO_block_struct& block, int count, const std::vecto
         break;
       }
   }
+  // What the pass left out, by kind in the order first met.
+  std::vector<std::pair<int, int>> left;
+  int hatches = 0;
+  for (int i = 0; i < limit; ++i) {
+    const HEntity_definition& slot = block.gco_data[i];
+    const std::size_t k = static_cast<std::size_t>(i);
+    if (!drawing_entity(slot)) continue;
+    if (hatch_left[k]) {
+      ++hatches;
+      continue;
+    }
+    if (taken[k]) continue;
+    const int type = slot.header->entity_type;
+    auto kind = std::find_if(left.begin(), left.end(), [type](const auto& e) { return e.first == type; });
+    if (kind == left.end()) left.emplace_back(type, 1);
+    else ++kind->second;
+  }
+  if (hatches > 0)
+    log_warning("Warning: %d GCO X_HATCH in a drawing entities were not written: cross-hatchings are written as "
+                "symbols (draw_symbols)\n",
+                hatches);
+  int total = hatches;
+  for (const auto& [type, n] : left) {
+    log_warning("Warning: %d GCO %s in a drawing entities were not written: no drawing written holds them\n", n,
+                gco_type_name(type));
+    total += n;
+  }
+  if (not_written != nullptr) *not_written = total + failed;
   if (debug_at(4)) log_debug(own_text, "DEBUG put draft complete\n");
   return result;
 }

@@ -65,5 +65,10 @@ int wr_draft_annotation_catia(GCO_block_struct& block, int id, int drawing_numbe
 
 // The drawing entity pass: every drawing's 2D geometry written into its
 // draft, the draft's own view current at the end of each.  The result of
-// the last drawing.
-int wr_draft_entities_catia(GCO_block_struct& block, int count, const std::vector<Drawing_view_table>& drawings);
+// the last drawing.  The entities of drawings and views that the pass
+// leaves out (cross-hatchings without "draw_symbols", entities that no
+// written drawing holds) are named per kind with their count on the
+// warning channel and counted in `not_written`, with the entities whose
+// writing failed.
+int wr_draft_entities_catia(GCO_block_struct& block, int count, const std::vector<Drawing_view_table>& drawings,
+                            int* not_written = nullptr);

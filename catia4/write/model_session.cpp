@@ -306,8 +306,11 @@ int write_model_session(const char* path, const char* title, double model_dimens
   error_count += drafting_errors;
   // The drawings' own content, once the model entities are written (a pass
   // that ended at a full model or a failed stream leaves it out).
-  if (drafting_ran && drafting_errors == 0 && last != WRITE_PART_FULL && last != 4)
-    wr_draft_entities_catia(block, block.num_ents, session_drawing_views());
+  if (drafting_ran && drafting_errors == 0 && last != WRITE_PART_FULL && last != 4) {
+    int left_out = 0;
+    wr_draft_entities_catia(block, block.num_ents, session_drawing_views(), &left_out);
+    error_count += left_out;
+  }
   failed_count = error_count;
   if (debug_at(4)) log_debug("ier = %d, nct %d\n", result, element_count);
   if (result != 0 && element_count == 0) {

@@ -194,9 +194,11 @@ int wr_entities_catia(GCO_block_struct& block, int pass_kind, int usage_filter, 
     if (type == GCO_DESIGN) continue;
     // Drawings and views are the drafting pass's.
     if ((type == GCO_DRAWING || type == GCO_VIEW) && s.drafts > 0) continue;
-    // So is the 2D geometry of drawings and views.
+    // So are the 2D geometry, dimensions and cross-hatchings of drawings
+    // and views.
     if (!in_model(slot) && s.drafts > 0 &&
-        (type == GCO_POINT || type == GCO_STRING || type == GCO_CONIC || type == GCO_PCURVE))
+        (type == GCO_POINT || type == GCO_STRING || type == GCO_CONIC || type == GCO_PCURVE ||
+         type == GCO_DIMENSION2 || type == GCO_X_HATCH))
       continue;
     if (slot.entity == nullptr) {
       not_written.add(kind_name(type));

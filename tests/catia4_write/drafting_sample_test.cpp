@@ -206,10 +206,9 @@ TEST_F(Drafting_sample_round_trip, DimensionsNoteArrowsAndHatchComeBack) {
     ASSERT_EQ(c4test::read_model_file(sample_path(), first_), 0);
     c4rt::Options options;
     options.drafts = true;
+    options.draw_symbols = symbols;
     reset_drawing_numbers();
-    run_settings.catia4_writer.draw_symbols = symbols;
     ASSERT_EQ(c4rt::write_and_read(first_, temp_path("drafting.model"), options, second_), 0);
-    run_settings.catia4_writer.draw_symbols = 0;
     const std::vector<const HEntity_definition*> dims = slots_of(first_, GCO_DIMENSION2),
                                                  back = slots_of(second_, GCO_DIMENSION2);
     int arrows = 0, texts = 0;

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -203,6 +204,32 @@ TEST_F(Gcv_cvdat_test, TheSolidsSampleKeepsItsSolidsFacesEdgesVerticesAndFacette
     ASSERT_EQ(run(CVFIL_GCV_PATH, model + " again.gco pdegen mask solids.mask progress_file again.log"), 0)
         << file("out.txt") << file("again.log");
     EXPECT_EQ(counts("again.gco"), first);
+  }
+}
+
+// The drafting sample through cvfil_gcv with its drafts and through
+// gcv_cvdat with "draft" ends 1, naming the hatch; with "draw_symbols" it
+// ends 0.
+TEST_F(Gcv_cvdat_test, ADraftRunThatLeavesTheHatchOutEndsOne) {
+  std::ofstream(temp_path("drafts.mask")) << "ON DRA\n";
+  const std::string drafts = std::string(GCV_TEST_DATA_DIR) + "/catia4/drafting.model";
+  ASSERT_EQ(run(CVFIL_GCV_PATH, "'" + drafts + "' first.gco ascii mask drafts.mask progress_file first.log"), 0)
+      << file("out.txt");
+  struct Case {
+    const char* keywords;
+    int code;
+    bool hatch_named;
+  };
+  for (const Case& c : {Case{"draft", 1, true}, Case{"draft draw_symbols", 0, false}}) {
+    SCOPED_TRACE(c.keywords);
+    std::remove(temp_path("write.log").c_str());
+    EXPECT_EQ(run(GCV_CVDAT_PATH, std::string("first.gco out.model OUT ") + c.keywords + " progress_file write.log"),
+              c.code)
+        << file("write.log");
+    const std::string log = file("write.log");
+    EXPECT_EQ(log.find("GCO X_HATCH in a drawing entities were not written") != std::string::npos, c.hatch_named)
+        << log;
+    EXPECT_EQ(log.find("DIMENSION2 in a drawing"), std::string::npos) << log;
   }
 }
 

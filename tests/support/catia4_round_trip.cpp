@@ -366,6 +366,7 @@ int write_and_read(GCO_block_struct& block, const std::string& path, const Optio
   if (options.drafts) {
     run_settings.draft_selection = 2;
     w.draw_lines = options.draw_2d_lines ? 2 : 1;
+    w.draw_symbols = options.draw_symbols;
   }
   const int result = write_catia_model(path.c_str(), title.c_str(), block);
   run_settings.draft_selection = drafts;

@@ -26,6 +26,7 @@ struct Options {
   std::string start_model;      // "startpart", empty for none
   bool drafts = false;          // "draft" and "draw_lines": drawings written and read as drafts
   bool draw_2d_lines = false;   // with drafts "draw_2d_lines" in place of "draw_lines"
+  int draw_symbols = 0;         // with drafts the symbol mode ("draw_symbols" 1, "draw_symbol_texts" 2)
   bool nurbs = false;           // "nurbs"
   double surfopt = 0;           // "surfopt" with its tolerance; 0 none
   bool shade_surf = false;      // "shade_surf": surfaces shaded
