@@ -1,69 +1,39 @@
-// Whole-file writes through a temporary file and a rename.
+// Whole-file writes through the platform's outputs.
 #include "install/files/replace_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 
-namespace {
+#include "platform/os/os_errors.h"
 
-std::atomic<unsigned> temp_counter{0};
-
-}  // namespace
-
-Replacement_file::Replacement_file(const std::string& path) : path_(path) {
-  if (path_.empty()) return;
+Replacement_file::Replacement_file(const std::string& path) {
+  if (path.empty()) return;
+  // Only a regular file is replaced: a folder, a device or a pipe is not.
   struct stat old {};
-  if (::stat(path_.c_str(), &old) == 0) {
-    if (!S_ISREG(old.st_mode)) return;
-    replacing_ = true;
-    mode_ = old.st_mode & 07777;
-  }
-  // A name of our own beside the target; the umask applies to its mode.
-  for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-    temp_ = path_ + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(temp_counter++);
-    fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd_ < 0 && errno != EEXIST) break;
-  }
+  if (::stat(path.c_str(), &old) == 0 && !S_ISREG(old.st_mode)) return;
+  if (os_output_open(path.c_str(), &output_) != OS_OK) output_.file = nullptr;
 }
 
-Replacement_file::~Replacement_file() {
-  if (fd_ < 0) return;
-  ::close(fd_);
-  ::unlink(temp_.c_str());
-}
+Replacement_file::~Replacement_file() { os_output_discard(&output_); }
 
 bool Replacement_file::write(std::string_view text) {
-  if (fd_ < 0 || failed_) return false;
-  const char* p = text.data();
-  std::size_t left = text.size();
-  while (left > 0) {
-    const ssize_t n = ::write(fd_, p, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      failed_ = true;
-      return false;
-    }
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
-  return true;
+  if (!open() || failed_) return false;
+  if (text.empty()) return true;
+  if (std::fwrite(text.data(), 1, text.size(), output_.file) != text.size()) failed_ = true;
+  return !failed_;
 }
 
 bool Replacement_file::commit() {
-  if (fd_ < 0) return false;
-  bool ok = !failed_;
-  if (ok && replacing_) ok = ::fchmod(fd_, static_cast<mode_t>(mode_)) == 0;
-  if (ok) ok = ::fsync(fd_) == 0;
-  if (::close(fd_) != 0) ok = false;
-  fd_ = -1;
-  if (ok) ok = std::rename(temp_.c_str(), path_.c_str()) == 0;
-  if (!ok) ::unlink(temp_.c_str());
-  return ok;
+  if (!open()) return false;
+  if (failed_) {
+    os_output_discard(&output_);
+    return false;
+  }
+  return os_output_commit(&output_) == OS_OK;
 }
 
 bool replace_file(const std::string& path, std::string_view contents) {

@@ -1,15 +1,19 @@
 #pragma once
-// Whole-file writes of the installation tools: the new contents go to a
-// temporary file beside the target, which is renamed onto it when complete,
-// so that a reader sees either the old file or the new one.
+// Whole-file writes of the installation tools, through the platform's
+// outputs (os_output.h): the new contents go to a temporary file beside the
+// target, which is renamed onto it when every byte was written, so that a
+// reader sees either the old file or the new one.
 
 #include <string>
 #include <string_view>
 
+#include "platform/os/os_output.h"
+
 // A file being written in place of the one at a path.  The temporary file
 // is made when the object is; it keeps the permissions of the file it
-// replaces, and a new file gets 0644 less the process's umask.  Unless
-// committed, the temporary file is removed and the target left as it was.
+// replaces, and a new file gets 0666 less the process's umask.  A target
+// that is a link is written through.  Unless committed, the temporary file
+// is removed and the target left as it was.
 class Replacement_file {
  public:
   explicit Replacement_file(const std::string& path);
@@ -19,20 +23,16 @@ class Replacement_file {
 
   // False when the temporary file could not be made (no folder, a folder
   // without rights, a target that is not a regular file).
-  bool open() const { return fd_ >= 0; }
+  bool open() const { return output_.file != nullptr; }
   // Appends to the new contents; false once any write failed.
   bool write(std::string_view text);
   // Puts the new file in place; false (target unchanged) when anything
-  // failed.
+  // failed, a write of the data included.
   bool commit();
 
  private:
-  std::string path_;
-  std::string temp_;
-  int fd_ = -1;
+  Os_output_file output_{};
   bool failed_ = false;
-  bool replacing_ = false;
-  unsigned mode_ = 0;
 };
 
 // Writes the whole contents to the path as above.

@@ -13,6 +13,12 @@ void os_fault_set(const char* routine, int call_number, int code) {
   store_fault_set(faults, routine, call_number, code);
 }
 
+void os_fault_set_return(const char* routine, int call_number, int code, int return_code) {
+  store_fault_set_return(faults, routine, call_number, code, return_code);
+}
+
 void os_faults_off() { store_faults_off(faults); }
 
 int os_fault_check(const char* routine) { return store_fault_check(faults, routine).code; }
+
+Store_fault_hit os_fault_hit(const char* routine) { return store_fault_check(faults, routine); }

@@ -1,12 +1,15 @@
 // Output files written under a temporary name and renamed when complete,
 // over mkstemp, fsync and rename; the table of pending temporaries that a
-// signal handler empties.
+// signal handler empties.  A temporary's stream writes through our own
+// write routine, so that every failed or short write of its data is seen.
 #include "platform/os/os_output.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <csignal>
 #include <cstdlib>
@@ -27,6 +30,7 @@ struct Pending_output {
   volatile std::sig_atomic_t used;
   char temporary[PATH_MAX];
   char final_name[PATH_MAX];
+  int fd;  // the temporary's descriptor while its stream is open
 };
 Pending_output pending_outputs[OS_OUTPUT_MAX_PENDING];
 
@@ -44,6 +48,49 @@ int free_entry() {
   for (int i = 0; i < OS_OUTPUT_MAX_PENDING; ++i)
     if (!pending_outputs[i].used) return i;
   return -1;
+}
+
+// The stream's writes: the whole of the data, retried after a short write
+// or a signal; -1 (or the count written before the failure, short of the
+// whole) when the system refuses it.  "os_output_write" fails as a full
+// device, or with a return code as a write of that many bytes.
+ssize_t write_data(void* cookie, const char* data, std::size_t size) {
+  const int fd = static_cast<Pending_output*>(cookie)->fd;
+  std::size_t done = 0;
+  while (done < size) {
+    const Store_fault_hit hit = os_fault_hit("os_output_write");
+    ssize_t n;
+    if (hit.code != 0 && hit.has_return_code) {
+      n = std::min<ssize_t>(hit.return_code, static_cast<ssize_t>(size - done));
+      if (n > 0) n = ::write(fd, data + done, static_cast<std::size_t>(n));
+    } else if (hit.code != 0) {
+      errno = ENOSPC;
+      n = -1;
+    } else {
+      n = ::write(fd, data + done, size - done);
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = ENOSPC;
+      return done > 0 ? static_cast<ssize_t>(done) : -1;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return static_cast<ssize_t>(done);
+}
+
+int seek_data(void* cookie, off64_t* offset, int whence) {
+  const off_t at = ::lseek(static_cast<Pending_output*>(cookie)->fd, *offset, whence);
+  if (at < 0) return -1;
+  *offset = at;
+  return 0;
+}
+
+int close_data(void* cookie) {
+  Pending_output* p = static_cast<Pending_output*>(cookie);
+  const int closed = ::close(p->fd);
+  p->fd = -1;
+  return closed;
 }
 
 // Writes straight into a name that holds a device or a pipe.
@@ -100,7 +147,10 @@ int os_output_open(const char* path, Os_output_file* output) {
     p.used = 0;
     return OS_ERR_FAILED;
   }
-  std::FILE* file = ::fchmod(fd, mode) == 0 ? ::fdopen(fd, "wb") : nullptr;
+  p.fd = fd;
+  std::FILE* file = nullptr;
+  if (::fchmod(fd, mode) == 0)
+    file = ::fopencookie(&p, "wb", cookie_io_functions_t{nullptr, write_data, seek_data, close_data});
   if (!file) {
     ::close(fd);
     ::unlink(p.temporary);
@@ -118,9 +168,11 @@ int os_output_commit(Os_output_file* output) {
   const int entry = output->pending;
   output->file = nullptr;
   output->pending = 0;
-  bool ok = std::fflush(file) == 0;
+  // A write that failed earlier leaves the stream's error set even when
+  // the last flush and the close find nothing more to write.
+  bool ok = std::fflush(file) == 0 && !std::ferror(file);
   if (entry == 0) return std::fclose(file) == 0 && ok ? OS_OK : OS_ERR_FAILED;
-  ok = ::fsync(fileno(file)) == 0 && ok;
+  ok = ok && ::fsync(pending_outputs[entry - 1].fd) == 0;
   ok = std::fclose(file) == 0 && ok;
   if (ok && os_fault_check("os_output_commit") != 0) ok = false;
   Pending_output& p = pending_outputs[entry - 1];

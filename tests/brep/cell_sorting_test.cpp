@@ -91,6 +91,7 @@ bool on_cell_line(const PCURVE* c, const Cell_face_fixture& f) {
 int expect_sound_cells(Test_block& block, const Cell_face_fixture& f, const std::vector<int>& faces,
                        size_t expected_faces) {
   EXPECT_EQ(faces.size(), expected_faces);
+  if (faces.empty()) return 0;
   link_cell_faces(block, f.solid, std::vector<int>(faces.begin() + 1, faces.end()));
   const auto faults = check_brep_consistency(block.block(), f.solid, 1e-6, 1e-9);
   EXPECT_TRUE(faults.empty()) << join_faults(faults);

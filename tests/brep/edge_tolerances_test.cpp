@@ -11,7 +11,9 @@
 #include <Geom_BSplineCurve.hxx>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "gco/access/attribute_access.h"
@@ -217,12 +219,14 @@ TEST_F(EdgeTolerancesTest, IsoLineCodesOfSampleRuns) {
 namespace {
 
 // Two faces along the straight edge from (0, 0, 0) to (10, 0, 0): the plane
-// z = 0 and a psurface over x 0 to 10 (u) and y -1 to 1 (v) through the
-// edge, the record of the edge's measurement.
-Tol_edge_record measure_edge_between(Test_block& b, PSURFACE* other) {
+// z = 0 (its normal +z, or -z when reversed) and a psurface over x 0 to 10
+// (u) and y -1 to 1 (v) through the edge, the record of the edge's
+// measurement.
+Tol_edge_record measure_edge_between(Test_block& b, PSURFACE* other, bool plane_reversed = false) {
   b.add_empty();
-  const double org[3] = {0, 0, 0}, x_axis[3] = {1, 0, 0}, y_axis[3] = {0, 1, 0};
-  const int plane = b.add(GCO_PLANE, create_plane(PLANE_MODE_VALUES, 0.0, 0.0, 1.0, 0.0, org, x_axis, y_axis));
+  const double sense = plane_reversed ? -1.0 : 1.0;
+  const double org[3] = {0, 0, 0}, x_axis[3] = {1, 0, 0}, y_axis[3] = {0, sense, 0};
+  const int plane = b.add(GCO_PLANE, create_plane(PLANE_MODE_VALUES, 0.0, 0.0, sense, 0.0, org, x_axis, y_axis));
   const int psurface = b.add(GCO_PSURFACE, other);
   const int line = b.add(GCO_STRING, create_string(STRING_ITEM_LINE, 0.0, 0.0, 0.0, 10.0, 0.0, 0.0, STRING_ITEM_END));
   const int first = b.count();
@@ -271,6 +275,46 @@ TEST_F(EdgeTolerancesTest, FacesTangentAlongPartOfTheEdge) {
   EXPECT_EQ(r.tangency, 3);
   EXPECT_NEAR(r.face_gap, 0, 1e-9);
   EXPECT_GE(edge_type_and_form(2, r), 200);
+}
+
+// A cylinder of radius 1 about the line y = 0, z = 1 (two rational quarter
+// arcs from (-1, 1) under the axis to (1, 1), u along x), tangent to the
+// plane along the edge; or the plane z = y, meeting it at 45 degrees.
+// Reversed, the psurface's columns run the other way and its normal turns.
+PSURFACE* cylinder_or_slope(bool cylinder, bool reversed) {
+  const double h = std::sqrt(0.5);
+  const std::vector<std::array<double, 3>> arc = {{-1, 1, 1}, {-1, 0, h}, {0, 0, 1}, {1, 0, h}, {1, 1, 1}};
+  const std::vector<std::array<double, 3>> slope = {{-1, -1, 1}, {1, 1, 1}};
+  const auto& rows = cylinder ? arc : slope;
+  std::vector<double> poles;
+  for (const auto& row : rows)
+    for (double x : {0.0, 10.0}) poles.insert(poles.end(), {reversed ? 10 - x : x, row[0], row[1], row[2]});
+  if (cylinder) return nurbs_nets::make_psurface('n', 1, 2, 2, 5, poles, {0, 10}, {-1, -1, 0, 0, 1, 1}, 1);
+  return nurbs_nets::make_psurface('n', 1, 1, 2, 2, poles, {0, 10}, {-1, 1});
+}
+
+TEST_F(EdgeTolerancesTest, TangencyFormDoesNotDependOnTheFacesNormals) {
+  struct Case {
+    const char* name;
+    bool cylinder;
+    int tangency;
+  } cases[] = {{"plane and tangent cylinder", true, 0}, {"plane and plane at 45 degrees", false, 2}};
+  for (const Case& c : cases)
+    for (bool plane_reversed : {false, true})
+      for (bool other_reversed : {false, true}) {
+        SCOPED_TRACE(std::string(c.name) + (plane_reversed ? ", plane reversed" : "") +
+                     (other_reversed ? ", other reversed" : ""));
+        Test_block b;
+        open_progress();
+        const Tol_edge_record r = measure_edge_between(b, cylinder_or_slope(c.cylinder, other_reversed), plane_reversed);
+        EXPECT_EQ(r.tangency, c.tangency);
+        EXPECT_NEAR(r.face_gap, 0, 1e-7);
+        const int form = edge_type_and_form(2, r);
+        if (c.tangency == 2)
+          EXPECT_EQ(form, 1) << "a sharp edge";
+        else
+          EXPECT_TRUE(form >= 100 && form < 200) << form;
+      }
 }
 
 }  // namespace

@@ -73,7 +73,7 @@ TEST_F(ViewerTolerancesTest, CubeListsEveryFaceEdgeAndVertexOnce) {
   ASSERT_EQ(collect_solid_topology(b.block(), ids.solid, &t), 0);
   ASSERT_EQ(t.faces.size(), 6u);
   for (size_t k = 0; k < t.faces.size(); ++k) EXPECT_EQ(t.faces[k].id, ids.faces[k]);
-  EXPECT_EQ(t.edges.size(), 12u);
+  ASSERT_EQ(t.edges.size(), 12u);
   EXPECT_EQ(std::set<int>(t.vertices.begin(), t.vertices.end()),
             std::set<int>(ids.vertices.begin(), ids.vertices.end()));
   EXPECT_EQ(t.vertices.size(), 8u);
@@ -88,7 +88,7 @@ TEST_F(ViewerTolerancesTest, SeamIsListedOnceAndBothItsUsesMapToIt) {
   const Brep_fixture_ids ids = add_capped_cylinder_brep(b);
   Solid_topology t;
   ASSERT_EQ(collect_solid_topology(b.block(), ids.solid, &t), 0);
-  EXPECT_EQ(t.edges.size(), 3u);
+  ASSERT_EQ(t.edges.size(), 3u);
   expect_sound_lists(b, t);
   const Tol_face_record& side = t.faces[0];
   ASSERT_EQ(side.nreal, 4);

@@ -83,6 +83,7 @@ TEST_F(Csg_tree, hostile_words_end_the_decoding) {
   EXPECT_EQ(nodes.size(), 2u);
   // An operand beyond the solid's pointers names nothing.
   ASSERT_TRUE(decode_csg_tree(tree_content({op(1), 1, 40}), solid_record(), nodes));
+  ASSERT_FALSE(nodes.empty());
   EXPECT_EQ(nodes[0].right, 0);
   EXPECT_FALSE(decode_csg_tree(tree_content({40}), solid_record(), nodes));
   // A count word beyond the sub-record: only the words it holds.

@@ -238,7 +238,7 @@ TEST_F(Volume_read_test, OffsetSkinsAndHiddenSkdSkinsMakeNothing) {
     ASSERT_EQ(read(m), 0);
     EXPECT_NE(progress_text().find("Warning: Limit 2 Offset Skin "), std::string::npos) << progress_text();
     // The face is read by the face pass on its own.
-    EXPECT_EQ(slots_of(GCO_OPENSOL).size(), 1u);
+    ASSERT_EQ(slots_of(GCO_OPENSOL).size(), 1u);
     EXPECT_EQ(tag(slots_of(GCO_OPENSOL)[0]), "*FAC");
   }
   {

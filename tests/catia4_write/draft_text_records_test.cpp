@@ -265,7 +265,7 @@ TEST_P(Draft_text_records_test, FramesAndScoresAreDrawnUnlessTheirGraphicsAre) {
     const std::vector<std::pair<int, int>> records = records_from(first);
     ASSERT_FALSE(records.empty());
     EXPECT_EQ(records[0].second, 6);  // the text
-    EXPECT_EQ(records.size(), with_graphics ? 1u : 6u);
+    ASSERT_EQ(records.size(), with_graphics ? 1u : 6u);
     EXPECT_EQ(flags, (with_graphics ? std::vector<int>{1, 0, 0} : std::vector<int>{1, 1, 1}));
     if (!with_graphics) {
       // The overscore: the normal form of a line at 4 above the base line,

@@ -88,7 +88,7 @@ TEST(Draft_text_runs, ALongRunGoesOnAsTheNextRun) {
   const std::vector<Text_run> runs = cut_text_runs(codes, "DSUS", 1, 1, kFonts, test_map);
   ASSERT_EQ(runs.size(), 2u);
   EXPECT_EQ(runs[0].chars.size(), 132u);
-  EXPECT_EQ(runs[1].chars.size(), 68u);
+  ASSERT_EQ(runs[1].chars.size(), 68u);
   EXPECT_EQ(runs[1].first, 132u);
   EXPECT_EQ(runs[1].chars[0], 'A' + 132 % 26);
   EXPECT_DOUBLE_EQ(runs[0].width + runs[1].width, 200);

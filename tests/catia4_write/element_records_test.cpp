@@ -190,7 +190,7 @@ TEST_F(Element_record_test, AChainListDoublesWhenFull) {
   ASSERT_EQ(append_to_chain_list(1, 2000), 0);
   EXPECT_EQ(l.members.size(), 1000u);
   ASSERT_EQ(append_to_chain_list(1, 2001), 0);
-  EXPECT_EQ(l.members.size(), 2000u);
+  ASSERT_EQ(l.members.size(), 2000u);
   EXPECT_EQ(append_to_chain_list(8, 1), -2);
   // A negative member starts a sub-chain and makes the list's first one so.
   l.members[0] = 28;

@@ -149,8 +149,8 @@ TEST_F(Start_chains_test, AWriterMadeStartModelsStandardsViewAndSymbolsComeThrou
     }
     ASSERT_EQ(standards.size(), 2u);
     ASSERT_EQ(members.size(), 2u);
-    EXPECT_EQ(heads.size(), 1u);
-    EXPECT_EQ(symbols.size(), 1u);
+    ASSERT_EQ(heads.size(), 1u);
+    ASSERT_EQ(symbols.size(), 1u);
     EXPECT_EQ(views.size(), 1u);
     // The set names the first standard, which names the second, which
     // names the master work space, whose first link names the second.

@@ -79,6 +79,7 @@ TEST_F(Structure_test, ConstraintValuesHoldTheBlocksTheirCodesAsk) {
       ASSERT_EQ(value.size() % 8, 0u);
       EXPECT_EQ(be16(value.data()), 1u);
       EXPECT_EQ(be16(value.data() + 2), c.points.size());
+      ASSERT_GE(value.size(), 8 + 32 * c.points.size());
       // Walk the value as the model read does.
       std::vector<unsigned> heads;
       std::vector<double> reals;

@@ -261,7 +261,7 @@ TEST_F(OneFaceSheetTest, TorusAndSurfaceOfRevolution) {
     ASSERT_EQ(create_brep_topology(block.block(), torus, uc, vc, box, &solid, &next), 0);
     const Made m = made_slots(block, torus + 1);
     EXPECT_EQ(m.edges.size(), 2u);
-    EXPECT_EQ(m.vertices.size(), 1u);
+    ASSERT_EQ(m.vertices.size(), 1u);
     for (int curve : m.curves) EXPECT_EQ(type_of(block, curve), GCO_CONIC);
     const double corner[3] = {7, 0, 0};  // u = 0 outside the tube, v = 0
     EXPECT_LT(distance(rec<VERTEX>(block, m.vertices[0])->org, corner), 1e-9);

@@ -100,7 +100,7 @@ TEST_F(PcurveTrimTest, TinyStartTrimMovesTheFirstPoleWithoutAKnot) {
   EXPECT_NEAR(curve->poles[0][0], 3e-7 * 1.0, 1e-15);
   EXPECT_NEAR(curve->poles[0][1], 3e-7 * 2.0, 1e-15);
   const std::vector<double> knots = pcurve_knots(curve);
-  EXPECT_EQ(knots.size(), 7u);
+  ASSERT_EQ(knots.size(), 7u);
   EXPECT_DOUBLE_EQ(knots[3], 1.0 - 1e-7);
   free_pcurve(&curve);
 }

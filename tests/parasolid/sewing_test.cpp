@@ -161,7 +161,7 @@ TEST_F(SewingTest, GapsSewOnlyWithinTheTolerance) {
     options.iterations = c.iterations;
     const Sewn out = sew(bodies, c.tolerance, options);
     ASSERT_EQ(out.code, 0);
-    EXPECT_EQ(out.sewn.size(), c.sewn);
+    ASSERT_EQ(out.sewn.size(), c.sewn);
     EXPECT_EQ(out.unsewn.size(), c.unsewn);
     if (c.sewn == 0) {
       EXPECT_EQ(out.unsewn, bodies);

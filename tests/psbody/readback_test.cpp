@@ -174,7 +174,7 @@ TEST(Readback_rules, periodic_bcurve_unwraps_to_eight_poles) {
   int n = 5;
   unwrap_periodic_bcurve(cps, 3, &n, 4, knots);
   EXPECT_EQ(n, 8);
-  EXPECT_EQ(cps.size(), 24u);
+  ASSERT_EQ(cps.size(), 24u);
   EXPECT_EQ(cps[15], 0.0);
   EXPECT_EQ(cps[21], 2.0);
   EXPECT_EQ(knots, (std::vector<double>{-3, -2, -1, 0, 1, 2, 3, 4, 5, 6, 7, 8}));
