@@ -325,6 +325,14 @@ class Keyword_scan {
     mark(at, static_cast<unsigned char>(refused_value | (said_by_keyword ? said : 0)));
     refused_by_[static_cast<size_t>(at)] = argv_[pos_];
   }
+  // A handler that tried the next argument as one value and then took it
+  // as another: it is not refused.
+  void accept_value() {
+    const int at = pos_ + 1;
+    if (at >= argc_) return;
+    marks_[static_cast<size_t>(at)] &= static_cast<unsigned char>(~(refused_value | said));
+    refused_by_[static_cast<size_t>(at)] = nullptr;
+  }
   // The keyword whose value the argument was refused as, null for none.
   const char* refused_by(int at) const {
     return at >= 0 && static_cast<size_t>(at) < refused_by_.size() ? refused_by_[static_cast<size_t>(at)]
