@@ -100,6 +100,22 @@ int open_with_title(char* title, const char* path) {
   return error;
 }
 
+// The file ended before the model the "model" option asks for: how many
+// models the search passed, the starts it found from model 1 on.
+void report_missing_model() {
+  const Catia4_reader_state& st = catia4_reader_state();
+  int found = 0;
+  while (found < MAX_CATIA_MODELS && st.start_known[found]) ++found;
+  const int wanted = run_settings.catia4_reader.model > 0 ? run_settings.catia4_reader.model : 1;
+  if (found == 1) {
+    log_screen("  The file holds one model: there is no model %d\n", wanted);
+    log_error("Error: the file holds one model: there is no model %d\n", wanted);
+  } else {
+    log_screen("  The file holds %d models: there is no model %d\n", found, wanted);
+    log_error("Error: the file holds %d models: there is no model %d\n", found, wanted);
+  }
+}
+
 // A file too short for what its header needs, when the open found one:
 // one line on the screen and the error channel.
 void report_shortfall() {
@@ -259,6 +275,7 @@ int open_catia_model(char* title, const char* path, const char*, int report) {
         log_screen("  Error code %d\n", code);
         log_error("Error: code %d\n", code);
       }
+      if (code == 217) report_missing_model();
     }
     report_shortfall();
   }

@@ -125,6 +125,15 @@ void com_type(std::string_view, int&) {
   else std::fprintf(st.std_out, "  File type : %s\n", name);
 }
 
+// A file that a command would write onto the file being inspected: said
+// on standard output, and nothing is written.
+bool refused_onto_inspected(const std::string& name) {
+  Inspector_state& st = inspector_state();
+  if (!is_inspected_file(name, st.file_name)) return false;
+  std::fprintf(st.std_out, "ERROR: %s is the file being inspected: it is not written\n", name.c_str());
+  return true;
+}
+
 void com_save(std::string_view args, int&) {
   Inspector_state& st = inspector_state();
   std::string name = next_word(args);
@@ -134,9 +143,17 @@ void com_save(std::string_view args, int&) {
     std::fputs("ERROR: Enter file name\n", st.std_out);
     return;
   }
+  if (refused_onto_inspected(name)) return;
   const Model_block_layout l = get_model_block_layout();
   const long offset = whole_front ? 0 : l.model_block_address;
   const long length = whole_front ? l.model_block_address : l.data_block_length + l.index_block_length + 2080;
+  // "export" copies what stands before the model: a model file has nothing
+  // there, and an empty file would pass for a copy.
+  if (whole_front && length <= 0) {
+    std::fprintf(st.std_out, "ERROR: Nothing stands before the model in %s: no export part to save\n",
+                 st.file_name.c_str());
+    return;
+  }
   std::vector<unsigned char> bytes;
   // The range is held to the file before anything is sized from it.
   const bool fits = offset >= 0 && length >= 0 && length <= model_file_size() - offset;
@@ -161,7 +178,9 @@ void com_save(std::string_view args, int&) {
 void com_ofile(std::string_view args, int&) {
   Inspector_state& st = inspector_state();
   end_listing_file();
-  if (open_output_file(std::string(args), st.file_name, g_listing_file)) st.out = g_listing_file.file;
+  const std::string name(args);
+  if (refused_onto_inspected(name)) return;
+  if (open_output_file(name, st.file_name, g_listing_file)) st.out = g_listing_file.file;
 }
 
 void com_quiet(std::string_view, int&) { inspector_state().quiet = !inspector_state().quiet; }

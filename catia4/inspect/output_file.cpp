@@ -8,11 +8,16 @@
 #include <filesystem>
 #include <vector>
 
+bool is_inspected_file(const std::string& path, const std::string& input) {
+  std::error_code ec;
+  return !path.empty() && !input.empty() && std::filesystem::equivalent(path, input, ec) && !ec;
+}
+
 bool open_output_file(const std::string& path, const std::string& input, Output_file& out) {
   out = Output_file{};
   if (path.empty()) return false;
   std::error_code ec;
-  if (!input.empty() && std::filesystem::equivalent(path, input, ec) && !ec) return false;
+  if (is_inspected_file(path, input)) return false;
   // What a plain open for writing refuses is refused here too: a folder, or
   // a file that may not be written.
   if (std::filesystem::is_directory(path, ec)) return false;

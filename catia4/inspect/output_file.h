@@ -11,6 +11,8 @@ struct Output_file {
   std::string temporary;  // the file being written
 };
 
+// True when `path` names the file `input` (through any of its names).
+bool is_inspected_file(const std::string& path, const std::string& input);
 // Opens the temporary file for `path`: false when `path` is the file
 // `input` or the temporary file cannot be made.
 bool open_output_file(const std::string& path, const std::string& input, Output_file& out);

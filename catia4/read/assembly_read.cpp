@@ -37,6 +37,7 @@ struct Walk {
   bool struct_read;  // models located, not read
   Component state;
   Detail_tags details;  // the DETAILs made so far, by product name
+  bool component_is_model = false;  // the component named a model, not a sub-assembly
 };
 
 bool placing(const Walk& w) { return w.state == Component::none || w.state == Component::inside; }
@@ -148,6 +149,7 @@ void explode_part(Walk& w, const Assembly_part& part, const std::string& directo
     component = true;
   }
   const bool assembly = !part.code.empty();
+  if (component && !assembly) w.component_is_model = true;
   // "component" keeps one part: once it is met, other sub-assemblies stay
   // unread.
   if (assembly && o.component_mode == 1 && w.state == Component::inside && !component) return;
@@ -255,6 +257,13 @@ int read_catasm_assembly(const std::string& path, GCO_block_struct& block, const
   }
   if (w.state == Component::searching)
     log_error("Error: component %s not found in the assembly\n", options.component.c_str());
+  // "subassy" reads the structure below a sub-assembly: a model has none.
+  if (w.component_is_model && options.component_mode == 3) {
+    log_screen("  SUBASSY %s is a model, not a sub-assembly: nothing is read below it (COMPONENT reads a model)\n",
+               options.component.c_str());
+    log_error("Error: SUBASSY %s is a model, not a sub-assembly: nothing is read below it\n",
+              options.component.c_str());
+  }
   if (options.explode && explode_details(&block) != 0) log_error("Error in Exploding structure\n");
   return 0;
 }

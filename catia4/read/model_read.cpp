@@ -140,6 +140,15 @@ int link_brep_backups(GCO_block_struct& block) {
   return result;
 }
 
+
+// A model whose read gave nothing but its design under a mask file of the
+// user's: the mask left nothing on, which is why nothing is written.
+void report_nothing_selected() {
+  if (run_settings.mask_file.empty()) return;
+  log_screen("  The mask file %s selected nothing of the model\n", run_settings.mask_file.c_str());
+  log_warning("Warning - the mask file %s selected nothing of the model\n", run_settings.mask_file.c_str());
+}
+
 }  // namespace
 
 void clear_slot(HEntity_definition& slot) {
@@ -821,7 +830,10 @@ int get_cat_gco(GCO_block_struct& block) {
   int largest = 0;
   const int C = count_model_entities(model, largest);
   if (debug_at(5)) log_debug("Debug: count_model_entities %d\n", C);
-  if (C <= 0) return -1;
+  if (C <= 0) {
+    report_nothing_selected();
+    return -1;
+  }
   int status = 0;
   dr_cat_filter(model, C, status);
   if (status != 0) return -1;
@@ -887,6 +899,7 @@ int get_cat_gco(GCO_block_struct& block) {
   read_cat_gco(model, g_gco_ids, block, C);
   end_catia_entity_errors();
   g_drawings.clear();
+  if (block.num_ents <= 1) report_nothing_selected();
   // The faces the repair after the walk could not mend are met again and
   // reported.
   if (run_settings.catia4_reader.pdegen) {

@@ -41,22 +41,26 @@ Write_counts g_counts;
 
 // The messages of a start model's open.
 void report_start_model(int rc, const char* path) {
-  char text[4200];
+  // Each message is a format of its own with its line ends, the path its
+  // only value (data: its control characters shown as '?'); the two
+  // messages without the path leave it unused.
+  const char* line;
   switch (rc) {
     case 0:
       log_option("\nUsing start part %s\n", path);
       return;
-    case 1: std::snprintf(text, sizeof text, "\nError STARTPART %s not defined\n", path); break;
-    case 2: std::snprintf(text, sizeof text, "\nError failed to open STARTPART %s\n", path); break;
-    case 3: std::snprintf(text, sizeof text, "\nError failed to read STARTPART %s\n", path); break;
-    case 6: std::snprintf(text, sizeof text, "%s", "\nError STARTPART not valid format\n"); break;
-    case 8: std::snprintf(text, sizeof text, "%s", "\nError STARTPART not valid option\n"); break;
-    default: std::snprintf(text, sizeof text, "\nError reading STARTPART %s\n", path); break;
+    case 1: line = "Error STARTPART %s not defined\n"; break;
+    case 2: line = "Error failed to open STARTPART %s\n"; break;
+    case 3: line = "Error failed to read STARTPART %s\n"; break;
+    case 6: line = "Error STARTPART not valid format\n"; break;
+    case 8: line = "Error STARTPART not valid option\n"; break;
+    default: line = "Error reading STARTPART %s\n"; break;
   }
-  log_screen("%s", text);
+  log_screen(own_text, "\n");
+  log_screen(line, path);
   if (progress_stream()) {
     log_error(own_text, "\n");
-    log_error("%s", text + 1);
+    log_error(line, path);
   }
 }
 

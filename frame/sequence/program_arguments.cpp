@@ -28,6 +28,7 @@ int prepare_program_arguments(Translator_program program, int argc, char** argv,
     return 10;
   }
   std::vector<std::string> list;
+  int files_at = 0;
   try {
     for (int i = 1; i < argc; ++i) {
       if (!argv[i] || (std::strcmp(argv[i], "VX_CFILE") != 0 && std::strcmp(argv[i], "vx_cfile") != 0))
@@ -45,6 +46,7 @@ int prepare_program_arguments(Translator_program program, int argc, char** argv,
       gco_free(lines);
       break;
     }
+    files_at = static_cast<int>(list.size());
     for (int i = 1; i < argc; ++i) list.emplace_back(argv[i] ? argv[i] : "");
   } catch (const std::bad_alloc&) {
     log_screen("Memory allocation error\n");
@@ -53,7 +55,8 @@ int prepare_program_arguments(Translator_program program, int argc, char** argv,
   std::vector<char*> pointers;
   for (std::string& s : list) pointers.push_back(s.data());
   pointers.push_back(nullptr);
-  return parse_command_line(program, static_cast<int>(list.size()), pointers.data(), mask_file);
+  return parse_command_line(program, static_cast<int>(list.size()), pointers.data(), mask_file,
+                            files_at);
 }
 
 bool rebuild_fcp_arguments(std::vector<std::string>& args, std::string& fcp_name) {

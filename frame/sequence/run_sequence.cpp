@@ -268,7 +268,10 @@ int run_translator(const Program_row& row, int argc, char** argv, Program_legs& 
   }
   const bool open = open_progress_file() == 0;
   if (!accepted || !open) {
-    if (!accepted && open) log_info(row.refused_line, program_identifier, PROGRAM_VERSION);
+    if (!accepted && open) {
+      log_info(row.refused_line, program_identifier, PROGRAM_VERSION);
+      log_argument_warnings();
+    }
     run.exit_code = EXIT_REFUSED;
     run_status = RUN_STATUS_REFUSED;
     run.confirm_early();
@@ -289,6 +292,7 @@ int run_translator(const Program_row& row, int argc, char** argv, Program_legs& 
   // 3. Banner.
   set_assembly_script_output(run.script);
   banner(run);
+  log_argument_warnings();
 
   // 4. Input test and open.
   const std::string input_name = run.arg(1) ? run.arg(1) : "";

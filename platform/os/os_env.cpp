@@ -1,7 +1,10 @@
 // Environment variables and the default temporary directory.
 #include "platform/os/os_env.h"
 
+#include <sys/utsname.h>
+
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/os/os_faults.h"
 
@@ -12,3 +15,17 @@ const char* os_getenv(const char* name) {
 }
 
 const char* os_default_temp_dir() { return "/tmp"; }
+
+const char* os_system_name() {
+  static char name[sizeof(utsname::sysname)] = "";
+  if (!name[0]) {
+    utsname u{};
+    if (::uname(&u) == 0 && u.sysname[0]) {
+      std::memcpy(name, u.sysname, sizeof name);
+      name[sizeof name - 1] = '\0';
+    } else {
+      std::memcpy(name, "Unknown", sizeof "Unknown");
+    }
+  }
+  return name;
+}

@@ -12,3 +12,7 @@ constexpr char OS_PATH_SEPARATOR = '/';
 // The temporary directory used where no environment variable names one
 // (the Windows builds used "c:\temp").
 const char* os_default_temp_dir();
+
+// The name of the operating system the program runs on, as the system
+// gives it ("Linux", ...); "Unknown" when the system does not say.
+const char* os_system_name();

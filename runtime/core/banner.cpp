@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/os/os_clock.h"
+#include "platform/os/os_env.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/progress_xml.h"
 #include "runtime/core/run_state.h"
@@ -117,11 +118,12 @@ void print_banner(const char* source, const char* source_suffix, const char* tar
 }
 
 void print_system_info() {
+  const char* system = os_system_name();
   if (progress_stream()) {
     log_info("\n");
-    log_info("  System Information   : NT\n");
+    log_info("  System Information   : %s\n", system);
   } else {
     log_screen("\n");
-    log_screen("  System Information   : NT\n");
+    log_screen("  System Information   : %s\n", system);
   }
 }

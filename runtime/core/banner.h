@@ -13,6 +13,7 @@ void print_banner(const char* source, const char* source_suffix, const char* tar
                   const char* target_suffix, const char* version, int row_count,
                   const char* const* labels, const char* const* values);
 
-// "\n" and "  System Information   : NT\n" on the info channel when the
-// progress file is open, else on standard output.
+// "\n" and "  System Information   : <system>\n" with the name of the
+// operating system it runs on, on the info channel when the progress file
+// is open, else on standard output.
 void print_system_info();

@@ -93,8 +93,13 @@ std::string xml_escape(std::string_view text) {
         out.append(text.substr(i, n));
         i += n;
       } else {
-        report_invalid(c);
-        out += ' ';
+        // A byte of another encoding (a file name in Latin-1): kept as the
+        // character of that code, so the name stays readable.
+        static constexpr char hex[] = "0123456789ABCDEF";
+        out += "&#x";
+        out += hex[c >> 4];
+        out += hex[c & 0xF];
+        out += ';';
         ++i;
       }
       continue;

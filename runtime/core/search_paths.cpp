@@ -66,6 +66,15 @@ int read_search_path(const char* environment_variable, std::vector<std::string>&
     log_option("    %s\n", p.c_str());
   }
   log_option("\n");
+  // Entries are separated by ';': an entry that holds a ':' and names no
+  // folder was most likely meant as a list of folders.
+  for (const std::string& p : pieces) {
+    struct stat st {};
+    if (p.find(':') == std::string::npos || (::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode)))
+      continue;
+    log_warning("Warning - search path entry %s is no folder: entries are separated by ';'\n", p.c_str());
+    log_screen("Warning - search path entry %s is no folder: entries are separated by ';'\n", p.c_str());
+  }
   return static_cast<int>(list.size());
 }
 

@@ -56,7 +56,7 @@ const Program_command_line& command_line_of(Translator_program program) {
                    {nx_writer_other_keywords(), prop_map_keywords(), facet_keywords()}}};
     at(catia4_to_gco) = {.positional = 2,
                          .first_keyword = 3,
-                         .usage = "  Usage - cvgco CATIA_FILE_NAME gco_file_name \n",
+                         .usage = "  Usage - cvfil_gcv CATIA_FILE_NAME gco_file_name \n",
                          .groups = {common,
                                     {progress_keywords(), catia4_reader_keywords()},
                                     {gco_writer_keywords(), facet_keywords()}}};
@@ -92,7 +92,7 @@ const Program_command_line& command_line_of(Translator_program program) {
     at(gco_to_catia4) = {
         .positional = 3,
         .first_keyword = 4,
-        .usage = "  Usage - gcv_catia GCV_file_name CVDAT-filename CATIA-TITLE\n",
+        .usage = "  Usage - gcv_cvdat GCV_file_name CVDAT-filename CATIA-TITLE\n",
         .environment = true,
         .title = 3,
         .groups = {common, {progress_keywords()}, {catia4_writer_keywords(), facet_keywords()}}};
@@ -155,9 +155,49 @@ void scan_keywords(const Program_command_line& p, Keyword_scan& scan) {
   while (!scan.done()) {
     for (const Group& group : p.groups) {
       if (scan.done()) break;
-      if (const Keyword_row* row = find_keyword(group, scan.argument())) act_on_keyword(*row, scan);
+      const Keyword_row* row = find_keyword(group, scan.argument());
+      if (!row) continue;
+      const int at = scan.position();
+      scan.mark(at, Keyword_scan::keyword);
+      act_on_keyword(*row, scan);
+      for (int v = at + 1; v <= scan.position(); ++v) scan.mark(v, Keyword_scan::value);
     }
     scan.advance();
+  }
+}
+
+// The arguments that a parse skipped: an unknown argument, and a value that
+// its keyword refused and that no keyword took up, each named once.
+struct Argument_warning {
+  std::string argument;
+  std::string keyword;  // empty for an unknown argument
+};
+std::vector<Argument_warning> argument_warnings;
+
+constexpr const char unknown_argument_message[] = "Warning - unknown argument '%s' ignored\n";
+constexpr const char refused_value_message[] = "Warning - value '%s' of '%s' refused\n";
+
+// Notes the skipped arguments of a scan from position `from` on, and says
+// each on the screen that its keyword's own message has not named already.
+// Positions from `files` on for `file_count` arguments are the list's file
+// names, not keywords.  The CATIA V5 front ends hand the arguments they do
+// not know to the option object: only their refused values are noted.
+enum class Unknown { noted, left_to_options };
+void note_skipped_arguments(const Keyword_scan& scan, int from, int files = 0, int file_count = 0,
+                            Unknown unknown = Unknown::noted) {
+  for (int at = from; at >= 0 && at < scan.count(); ++at) {
+    if (at >= files && at < files + file_count) continue;
+    const unsigned char m = scan.marks(at);
+    const char* argument = scan.arguments()[at];
+    if (m & Keyword_scan::keyword) continue;
+    const char* keyword = scan.refused_by(at);
+    if ((m & Keyword_scan::refused_value) && keyword) {
+      argument_warnings.push_back({argument, keyword});
+      if (!(m & Keyword_scan::said)) log_screen(refused_value_message, argument, keyword);
+    } else if (!(m & Keyword_scan::value) && unknown == Unknown::noted) {
+      argument_warnings.push_back({argument, {}});
+      log_screen(unknown_argument_message, argument);
+    }
   }
 }
 
@@ -247,6 +287,7 @@ void apply_progress_preset(Progress_preset preset) {
 void reset_command_line_settings() {
   run_settings = Run_settings{};
   confirm_number = 0;
+  argument_warnings.clear();
   // The channel defaults; the path is the program identity's.
   reset_progress_switches();
 }
@@ -295,11 +336,28 @@ void print_program_usage(Translator_program program) {
   std::fflush(stdout);
 }
 
-int parse_command_line(Translator_program program, int argc, char** argv, std::string& mask_file) {
+void log_argument_warnings() {
+  for (const Argument_warning& w : argument_warnings) {
+    if (w.keyword.empty())
+      log_warning(unknown_argument_message, w.argument.c_str());
+    else
+      log_warning(refused_value_message, w.argument.c_str(), w.keyword.c_str());
+  }
+}
+
+int parse_command_line(Translator_program program, int argc, char** argv, std::string& mask_file,
+                       int list_files_at) {
   const Program_command_line& p = command_line_of(program);
   if (p.prepared_list) {
     Keyword_scan scan(argc, argv, 0, argc > 0 ? argv[0] : nullptr);
     scan_keywords(p, scan);
+    // The argument routine took the configuration file's keyword and name.
+    for (int i = 0; i < argc; ++i) {
+      if (std::strcmp(argv[i], "vx_cfile") != 0 && std::strcmp(argv[i], "VX_CFILE") != 0) continue;
+      scan.mark(i, Keyword_scan::keyword);
+      scan.mark(i + 1, Keyword_scan::value);
+    }
+    note_skipped_arguments(scan, 0, list_files_at, p.positional);
     finish_parse(program, mask_file);
     return scan.refused() ? 1 : 0;
   }
@@ -318,6 +376,7 @@ int parse_command_line(Translator_program program, int argc, char** argv, std::s
   if (p.environment && !read_progress_environment(p.font_variable)) scan.refuse();
   if (p.title && !text_fits("CATIA title", argv[p.title], catia4_title_width)) scan.refuse();
   scan_keywords(p, scan);
+  note_skipped_arguments(scan, p.first_keyword);
   finish_parse(program, mask_file);
   return scan.refused() ? 1 : 0;
 }
@@ -328,6 +387,7 @@ int parse_command_line(Translator_program program, int argc, char** argv, std::s
   if (!first_call) {
     Keyword_scan scan(argc, argv, 0, nullptr);
     scan_keywords(p, scan);
+    note_skipped_arguments(scan, 0, 0, 0, Unknown::left_to_options);
     options.process_args(argc, argv, 0);
     finish_parse(program, mask_file);
     return scan.refused() ? 1 : 0;
@@ -360,6 +420,7 @@ int parse_command_line(Translator_program program, int argc, char** argv, std::s
         const int count = static_cast<int>(args.size());
         Keyword_scan nested(count, list.data(), 0, argv[1]);
         scan_keywords(p, nested);
+        note_skipped_arguments(nested, 0, 0, 0, Unknown::left_to_options);
         options.process_args(count, list.data(), 0);
         refused = nested.refused();
       }
@@ -367,6 +428,7 @@ int parse_command_line(Translator_program program, int argc, char** argv, std::s
   }
   Keyword_scan scan(argc, argv, p.first_keyword, argv[1]);
   scan_keywords(p, scan);
+  note_skipped_arguments(scan, p.first_keyword, 0, 0, Unknown::left_to_options);
   options.process_args(argc, argv, p.first_keyword);
   finish_parse(program, mask_file);
   return refused || scan.refused() ? 1 : 0;

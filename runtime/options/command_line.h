@@ -10,7 +10,8 @@
 // compares the argument, may take a value (moving the position onto it),
 // then the next group compares the argument at the position as it now
 // stands, and so on.  So a value that is spelled like a keyword of a later
-// group also acts as that keyword.  Unknown arguments are ignored.
+// group also acts as that keyword.  Unknown arguments are skipped with a
+// warning.
 
 #include <span>
 #include <string>
@@ -52,7 +53,18 @@ bool begin_command_line(Translator_program program);
 // The GCO to NX and NX to GCO programs call it on their prepared list, whose
 // first element is the input file: every element is then examined, without
 // a reset, an environment reading or a count check of its own.
-int parse_command_line(Translator_program program, int argc, char** argv, std::string& mask_file);
+// list_files_at: in a prepared list, where the program's file arguments
+// stand (after a configuration file's arguments).
+//
+// An argument that no keyword matches or takes, and a value that its keyword
+// refuses (and that no keyword takes up), is named on the screen as it is
+// found and kept for the progress file (log_argument_warnings).
+int parse_command_line(Translator_program program, int argc, char** argv, std::string& mask_file,
+                       int list_files_at = 0);
+
+// Writes the warnings of the last parse on the progress file's warning
+// channel, one per skipped argument.
+void log_argument_warnings();
 
 // Parses the command line of a CATIA V5 front end.  On the first call it
 // resets the settings and the option object (with the program's fixed

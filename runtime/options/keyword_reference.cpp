@@ -118,8 +118,14 @@ std::string keyword_reference_page(Translator_program program) {
     while (std::getline(usage, line)) page << "    " << line << "\n";
     page << "\n";
   }
+  using enum Translator_program;
+  const bool front_end = program == catia5_to_nx || program == catia5_to_gco || program == nx_to_catia5 ||
+                         program == gco_to_catia5;
   page << "At each position the groups are tried in order; a group that takes a value moves the\n"
-          "position onto it before the next group looks. Unknown arguments are ignored.\n";
+       << (front_end ? "position onto it before the next group looks. A value that its keyword refuses is\n"
+                       "named in a warning; the other arguments go on to the CATIA V5 options.\n"
+                     : "position onto it before the next group looks. An unknown argument, and a value that\n"
+                       "its keyword refuses, is named in a warning and skipped.\n");
   int number_of_group = 0;
   for (const auto& group : keywords.groups) {
     page << "\n## Group " << ++number_of_group << "\n\n"

@@ -142,6 +142,7 @@ void act_on_keyword(const Keyword_row& row, Keyword_scan& scan) {
       break;
   }
   if (row.invalid) say(row.channel, row.invalid, keyword, value);
+  scan.refuse_value(row.invalid != nullptr);
   row.invalid_set.apply();
   if (row.always_takes) scan.take();
 }
@@ -230,6 +231,7 @@ void take_word(const Keyword_row& row, Keyword_scan& scan) {
     }
   }
   if (row.invalid) say(row.channel, row.invalid, scan.argument(), value);
+  scan.refuse_value(row.invalid != nullptr);
   row.invalid_set.apply();
 }
 

@@ -290,7 +290,8 @@ using Keyword_table = std::span<const Keyword_row>;
 class Keyword_scan {
  public:
   Keyword_scan(int argc, char** argv, int position, const char* input)
-      : argc_(argc), argv_(argv), pos_(position), input_(input) {}
+      : argc_(argc), argv_(argv), pos_(position), input_(input),
+        marks_(argc > 0 ? static_cast<size_t>(argc) : 0, 0), refused_by_(marks_.size(), nullptr) {}
 
   int position() const { return pos_; }
   int count() const { return argc_; }
@@ -306,6 +307,37 @@ class Keyword_scan {
   void advance() { ++pos_; }
   // The first positional argument (the input file), null when absent.
   const char* input() const { return input_; }
+
+  // What became of each argument: matched as a keyword, taken as a value,
+  // or refused as the value of a keyword (and whether that keyword's own
+  // message said so on the screen).
+  enum Mark : unsigned char { keyword = 1, value = 2, refused_value = 4, said = 8 };
+  void mark(int at, unsigned char m) {
+    if (at >= 0 && static_cast<size_t>(at) < marks_.size()) marks_[static_cast<size_t>(at)] |= m;
+  }
+  unsigned char marks(int at) const {
+    return at >= 0 && static_cast<size_t>(at) < marks_.size() ? marks_[static_cast<size_t>(at)] : 0;
+  }
+  // The next argument is refused as the value of the examined keyword.
+  void refuse_value(bool said_by_keyword) {
+    const int at = pos_ + 1;
+    if (at >= argc_) return;
+    mark(at, static_cast<unsigned char>(refused_value | (said_by_keyword ? said : 0)));
+    refused_by_[static_cast<size_t>(at)] = argv_[pos_];
+  }
+  // A handler that tried the next argument as one value and then took it
+  // as another: it is not refused.
+  void accept_value() {
+    const int at = pos_ + 1;
+    if (at >= argc_) return;
+    marks_[static_cast<size_t>(at)] &= static_cast<unsigned char>(~(refused_value | said));
+    refused_by_[static_cast<size_t>(at)] = nullptr;
+  }
+  // The keyword whose value the argument was refused as, null for none.
+  const char* refused_by(int at) const {
+    return at >= 0 && static_cast<size_t>(at) < refused_by_.size() ? refused_by_[static_cast<size_t>(at)]
+                                                                    : nullptr;
+  }
 
   // A value too long for its field: the command line is refused.
   void refuse() { refused_ = true; }
@@ -323,6 +355,8 @@ class Keyword_scan {
   const char* input_;
   bool refused_ = false;
   bool stopped_ = false;
+  std::vector<unsigned char> marks_;
+  std::vector<const char*> refused_by_;
 };
 
 // True when the path names a file that can be opened for reading.

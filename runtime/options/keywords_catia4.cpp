@@ -223,6 +223,7 @@ void take_version(const Keyword_row&, Keyword_scan& scan) {
   if (!value) return;
   if (std::strlen(value) == 3 && read_real(value) > 1.5) {
     log_screen("Error - Version value invalid - %s\n", value);
+    scan.refuse_value(true);
     return;
   }
   W.version = value;
@@ -240,6 +241,7 @@ void take_model_dimension(const Keyword_row&, Keyword_scan& scan) {
   double v = read_real(value);
   if (!(v > 0)) {
     log_screen("Invalid MODEL_DIMENSION value supplied\n");
+    scan.refuse_value(true);
     return;
   }
   W.mdim = 210797;
@@ -279,8 +281,8 @@ void take_start_part(const Keyword_row&, Keyword_scan& scan) {
     log_screen("STARTPART option specified with no filename\n");
     return;
   }
-  scan.take();
   struct stat st;
+  bool used = false;
   if (!*value)
     log_screen("\nError STARTPART %s not defined\n", value);
   else if (::stat(value, &st) != 0)
@@ -290,7 +292,10 @@ void take_start_part(const Keyword_row&, Keyword_scan& scan) {
   else {
     W.startpart = value;
     log_screen("\nUsing start part %s\n", value);
+    used = true;
   }
+  if (!used) scan.refuse_value(true);
+  scan.take();
 }
 
 // "kyv_options": a preset of drafting settings; a readable file named next

@@ -48,6 +48,7 @@ void take_units(const Keyword_row& row, Keyword_scan& scan) {
     return;
   }
   say(row.channel, "Error - Units value invalid - %s\n", nullptr, value);
+  scan.refuse_value(true);
 }
 
 // "confirm": the next argument is always the number; below 1, no number or

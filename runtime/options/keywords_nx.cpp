@@ -160,6 +160,7 @@ void take_ref_sets(const Keyword_row&, Keyword_scan& scan) {
   } else if (N.ref_set) {
     std::fputs("REF_SET command line argument already set - 'ref_sets' arg ignored\n", stdout);
     say_exclusive();
+    scan.refuse_value(true);
   } else {
     std::string_view names(value);
     N.ref_sets.clear();
@@ -188,6 +189,7 @@ void take_surf_tol(const Keyword_row&, Keyword_scan& scan) {
     scan.take();
   } else {
     std::printf("Error - %s value invalid - %s\n", keyword, value);
+    scan.refuse_value(true);
   }
   std::fflush(stdout);
 }

@@ -83,6 +83,7 @@ void take_publish(const Keyword_row&, Keyword_scan& scan) {
   if (readable_file(value)) {
     D.publish_kind = publish_template;
     D.template_file = value;
+    scan.accept_value();
     scan.take();
   }
 }
@@ -122,6 +123,7 @@ void take_jtver(const Keyword_row&, Keyword_scan& scan) {
   } else {
     std::fputs(" INVALID JT version supplied - ignored", stdout);
     std::fflush(stdout);
+    scan.refuse_value(true);
   }
   scan.take();
 }

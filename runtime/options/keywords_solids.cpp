@@ -26,6 +26,7 @@ void take_psver(const Keyword_row&, Keyword_scan& scan) {
   } else {
     std::fputs(" INVALID Parasolid version supplied - ignored", stdout);
     std::fflush(stdout);
+    scan.refuse_value(true);
   }
   scan.take();
 }

@@ -38,7 +38,10 @@ struct Parse_outcome {
 };
 
 Parse_outcome parse(Translator_program program, std::vector<std::string> args) {
-  args.insert(args.begin(), program_deliverable(program));
+  // The programs that prepare their own list parse it from the input file
+  // on, as their argument routine builds it.
+  const bool prepared = program == Translator_program::gco_to_nx || program == Translator_program::nx_to_gco;
+  if (!prepared) args.insert(args.begin(), program_deliverable(program));
   Argument_list list(args);
   std::string mask_file = "left over";
   testing::internal::CaptureStdout();
@@ -124,7 +127,8 @@ TEST_F(Command_line_test, DebugLevelWithAndWithoutValue) {
          EXPECT_EQ(S.debug_level, 10);
          EXPECT_EQ(P.header, 0);
        }},
-      {"zero", cvfil, cvfil_line({"debug_level", "0"}), [] { EXPECT_EQ(S.debug_level, 10); }},
+      {"zero", cvfil, cvfil_line({"debug_level", "0"}), [] { EXPECT_EQ(S.debug_level, 10); },
+       "Warning - value '0' of 'debug_level' refused\n"},
       {"debug channel alone", cvfil, cvfil_line({"debug"}),
        [] {
          EXPECT_EQ(P.debug, 1);
@@ -136,7 +140,8 @@ TEST_F(Command_line_test, DebugLevelWithAndWithoutValue) {
          EXPECT_EQ(S.debug_level, 5);
        }},
       {"not a keyword of the GCO to Parasolid program", Translator_program::gco_to_parasolid,
-       cvfil_line({"debug_level", "5"}), [] { EXPECT_EQ(S.debug_level, 0); }},
+       cvfil_line({"debug_level", "5"}), [] { EXPECT_EQ(S.debug_level, 0); },
+       "Warning - unknown argument 'debug_level' ignored\nWarning - unknown argument '5' ignored\n"},
   });
 }
 
@@ -164,24 +169,29 @@ TEST_F(Command_line_test, CaseOfKeywords) {
   run_cases({
       {"lower", cvfil, cvfil_line({"quiet"}), [] { EXPECT_EQ(S.quiet, 1); }},
       {"capitals", cvfil, cvfil_line({"QUIET"}), [] { EXPECT_EQ(S.quiet, 1); }},
-      {"mixed case is unknown", cvfil, cvfil_line({"Quiet"}), [] { EXPECT_EQ(S.quiet, 0); }},
+      {"mixed case is unknown", cvfil, cvfil_line({"Quiet"}), [] { EXPECT_EQ(S.quiet, 0); },
+       "Warning - unknown argument 'Quiet' ignored\n"},
       {"the later keyword wins", cvfil, cvfil_line({"quiet", "VERBOSE"}),
        [] { EXPECT_EQ(S.quiet, 0); }},
       {"lower case only", cvfil,
        cvfil_line({"ASSEMBLY_INFO_FILE", "a.txt", "assembly_info_file", "b.txt"}),
-       [] { EXPECT_EQ(S.assembly_info_file, "b.txt"); }},
+       [] { EXPECT_EQ(S.assembly_info_file, "b.txt"); },
+       "Warning - unknown argument 'ASSEMBLY_INFO_FILE' ignored\nWarning - unknown argument 'a.txt' ignored\n"},
       {"capitals of a lower-case-only keyword", cvfil, cvfil_line({"ASSEMBLY_INFO_FILE", "a.txt"}),
-       [] { EXPECT_EQ(S.assembly_info_file, ""); }},
+       [] { EXPECT_EQ(S.assembly_info_file, ""); },
+       "Warning - unknown argument 'ASSEMBLY_INFO_FILE' ignored\nWarning - unknown argument 'a.txt' ignored\n"},
       {"exact spellings",
        Translator_program::nx_to_gco,
        {"in.prt", "out.gco", "DXN_PREP", "GCV_PREP"},
-       [] { EXPECT_EQ(S.gcv_prep, 1); }},
+       [] { EXPECT_EQ(S.gcv_prep, 1); },
+       "Warning - value 'GCV_PREP' of 'DXN_PREP' refused\n"},
       {"mixed spelling given in the table", cvdat, cvdat_line({"CHECK_stub"}),
        [] { EXPECT_EQ(S.nx_reader.check_stub, 1); }},
       {"prefix keyword", cvfil, cvfil_line({"group_pipesXYZ"}),
        [] { EXPECT_EQ(S.catia4_reader.pipelines, 2); }},
       {"no prefix matching elsewhere", cvfil, cvfil_line({"entity_listXYZ", "names.txt"}),
-       [] { EXPECT_EQ(S.component_mode, 0); }},
+       [] { EXPECT_EQ(S.component_mode, 0); },
+       "Warning - unknown argument 'entity_listXYZ' ignored\nWarning - unknown argument 'names.txt' ignored\n"},
   });
 }
 
@@ -220,7 +230,8 @@ TEST_F(Command_line_test, CommonValuesAndMessages) {
        }},
       {"entity_colour short of values", cvfil, cvfil_line({"entity_colour", "1", "2"}),
        [] { EXPECT_EQ(S.entity_colour[0], -1); },
-       "ENTITY_COLOUR command line argument specified requires 3 integer args [0-255] - ignored"},
+       "ENTITY_COLOUR command line argument specified requires 3 integer args [0-255] - ignored"
+       "Warning - unknown argument '1' ignored\nWarning - unknown argument '2' ignored\n"},
       {"entity_colour takes three", cvfil, cvfil_line({"entity_color", "10", "20", "30", "quiet"}),
        [] {
          EXPECT_EQ(S.entity_colour[0], 10);
@@ -342,16 +353,17 @@ TEST_F(Command_line_test, ReaderAndParasolidKeywords) {
       {"cvm last", cvfil, cvfil_line({"cvm"}), [] { EXPECT_EQ(S.catia4_reader.cvm, 0); },
        "  CVM option specified with no argument\n  Default level 0 - assumed\n"},
       {"sew_increm 1", cvfil, cvfil_line({"sew_increm", "1"}),
-       [] { EXPECT_EQ(S.parasolid.sew_increm, 0); }},
+       [] { EXPECT_EQ(S.parasolid.sew_increm, 0); }, "Warning - value '1' of 'sew_increm' refused\n"},
       {"sew_increm 4", cvfil, cvfil_line({"sew_increm", "4"}),
        [] { EXPECT_EQ(S.parasolid.sew_increm, 4); }},
       {"sew_increm last", cvfil, cvfil_line({"sew_increm", "4", "sew_increm"}),
        [] { EXPECT_EQ(S.parasolid.sew_increm, -1); }},
       {"pstolmodel without factor", cvfil, cvfil_line({"pstolmodel", "x"}),
-       [] { EXPECT_EQ(S.parasolid.pstolmodel, 1); }},
+       [] { EXPECT_EQ(S.parasolid.pstolmodel, 1); }, "Warning - value 'x' of 'pstolmodel' refused\n"},
       {"pstolmin missing", cvfil, cvfil_line({"pstolmin"}),
        [] { EXPECT_EQ(S.parasolid.pstolmin, 0.000005); }, "pstolmin value not defined\n"},
-      {"model 0", cvfil, cvfil_line({"model", "0"}), [] { EXPECT_EQ(S.catia4_reader.model, 1); }},
+      {"model 0", cvfil, cvfil_line({"model", "0"}), [] { EXPECT_EQ(S.catia4_reader.model, 1); },
+       "Warning - value '0' of 'model' refused\n"},
       {"model 3", cvfil, cvfil_line({"model", "3"}), [] { EXPECT_EQ(S.catia4_reader.model, 3); }},
       {"model last", cvfil, cvfil_line({"model"}), [] { EXPECT_EQ(S.catia4_reader.model, 1); },
        "  MODEL option specified with no model number\n  Default model 1 assumed\n"},
@@ -423,11 +435,11 @@ TEST_F(Command_line_test, NxReaderAndCatia4WriterKeywords) {
       {"checksol", cvdat, cvdat_line({"checksol"}), [] { EXPECT_EQ(S.nx_reader.checksol, 1); },
        "checksol selected\n"},
       {"surface_isoparms_nu 150", cvdat, cvdat_line({"surface_isoparms_nu", "150"}),
-       [] { EXPECT_EQ(S.catia4_writer.surface.isoparms_nu, 1); }},
+       [] { EXPECT_EQ(S.catia4_writer.surface.isoparms_nu, 1); }, "Warning - value '150' of 'surface_isoparms_nu' refused\n"},
       {"surface_isoparms_nu 12", cvdat, cvdat_line({"surface_isoparms_nu", "12"}),
        [] { EXPECT_EQ(S.catia4_writer.surface.isoparms_nu, 12); }},
       {"thickness 61", cvdat, cvdat_line({"thickness", "61"}),
-       [] { EXPECT_EQ(S.catia4_writer.thickness, 2); }},
+       [] { EXPECT_EQ(S.catia4_writer.thickness, 2); }, "Warning - value '61' of 'thickness' refused\n"},
       {"thickness 5", cvdat, cvdat_line({"thickness", "5"}),
        [] { EXPECT_EQ(S.catia4_writer.thickness, 5); }},
       {"point_type x", cvdat, cvdat_line({"point_type", "x"}),

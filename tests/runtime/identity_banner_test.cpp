@@ -149,10 +149,10 @@ TEST_F(BannerTest, ProgressRowWidthComesFromTheFirstLabel) {
 TEST_F(BannerTest, SystemInformationGoesToTheFileWhenItIsOpen) {
   testing::internal::CaptureStdout();
   print_system_info();
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "\n  System Information   : NT\n");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "\n  System Information   : " + running_system_name() + "\n");
   open_progress();
   testing::internal::CaptureStdout();
   print_system_info();
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-  EXPECT_EQ(progress_text(), "\n  System Information   : NT\n");
+  EXPECT_EQ(progress_text(), "\n  System Information   : " + running_system_name() + "\n");
 }

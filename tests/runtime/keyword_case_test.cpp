@@ -92,6 +92,19 @@ Parse_state parse_line(Translator_program program, const std::vector<std::string
           confirm_number};
 }
 
+// The state with the parse's warning on an unknown argument taken out of its
+// output; the warning must be there (the CATIA V5 front ends leave unknown
+// arguments to their option object and name none).
+Parse_state without_unknown_warning(Translator_program program, Parse_state state,
+                                    const std::string& argument) {
+  if (is_front_end(program)) return state;
+  const std::string line = "Warning - unknown argument '" + argument + "' ignored\n";
+  const size_t at = state.output.find(line);
+  EXPECT_NE(at, std::string::npos) << argument << " is not named as unknown in:\n" << state.output;
+  if (at != std::string::npos) state.output.erase(at, line.size());
+  return state;
+}
+
 std::vector<std::string> words_of(const Keyword_row& row) {
   std::vector<std::string> words;
   std::string all = row.words;
@@ -193,7 +206,7 @@ TEST_F(Command_line_test, EveryKeywordInBothCases) {
           if (is_exact(word) && !upper_listed) {
             // Only "quiet" of the tail may act.
             Parse_state expected = parse_line(f.program, tail);
-            EXPECT_TRUE(upper_state == expected);
+            EXPECT_TRUE(without_unknown_warning(f.program, upper_state, upper) == expected);
           } else {
             EXPECT_TRUE(lower_state == upper_state);
           }
@@ -232,9 +245,16 @@ TEST_F(Command_line_test, OnlyPrefixRowsTakeAWordWithASuffix) {
             } else if (const std::string p = prefix_of(longer); !p.empty()) {
               expected_line = {p};
             }
+            const bool unknown = expected_line.empty();
             line.insert(line.end(), tail.begin(), tail.end());
             expected_line.insert(expected_line.end(), tail.begin(), tail.end());
-            EXPECT_TRUE(parse_line(f.program, line) == parse_line(f.program, expected_line))
+            Parse_state state = parse_line(f.program, line);
+            if (unknown) state = without_unknown_warning(f.program, state, longer);
+            // A refused value names its keyword as it was typed.
+            const std::string typed = "of '" + longer + "'";
+            for (size_t at; prefix && (at = state.output.find(typed)) != std::string::npos;)
+              state.output.replace(at, typed.size(), "of '" + spelling + "'");
+            EXPECT_TRUE(state == parse_line(f.program, expected_line))
                 << (tail.empty() ? "last on the line" : "with a value after it");
           }
         }

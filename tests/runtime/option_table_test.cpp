@@ -39,7 +39,7 @@ class Option_table_test : public Command_line_test {
 };
 
 const std::string frame_top =
-    "\n  System Information   : NT\n"
+    "\n  System Information   : " + running_system_name() + "\n"
     "\n"
     "+-----------------------------------------------------------------------+\n"
     "|     Print of Selected and Default Options                             |\n"
@@ -233,7 +233,7 @@ TEST_F(Option_table_test, MaskTableFollowsTheMaskRow) {
 TEST_F(Option_table_test, NoOptionsSuppressesTheTable) {
   // Only the system information line, which goes through the info channel.
   EXPECT_EQ(table_for(Translator_program::catia4_to_nx, {"in.model", "out.prt", "nooptions"}),
-            "\n  System Information   : NT\n");
+            "\n  System Information   : " + running_system_name() + "\n");
 }
 
 TEST_F(Option_table_test, XmlForm) {

@@ -186,18 +186,13 @@ TEST_F(ProgressChannelsTest, XmlTextKeepsValidUtf8AndReplacesInvalidBytes) {
   };
   const Text_case cases[] = {
       {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80\n", "<vx_info> caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80 </vx_info>\n", ""},
-      {"caf\xE9\n", "<vx_info> caf  </vx_info>\n", "Invalid character code \"-23\" found\n"},
+      {"caf\xE9\n", "<vx_info> caf&#xE9; </vx_info>\n", ""},
       {"a\x01" "b\tc\rd\n", "<vx_info> a b\tc\rd </vx_info>\n", "Invalid character code \"1\" found\n"},
       // Truncated, overlong and surrogate sequences, and U+FFFE.
-      {"x\xC3\n", "<vx_info> x  </vx_info>\n", "Invalid character code \"-61\" found\n"},
-      {"\xC0\xAF\n", "<vx_info>    </vx_info>\n",
-       "Invalid character code \"-64\" found\nInvalid character code \"-81\" found\n"},
-      {"\xED\xA0\x80\n", "<vx_info>     </vx_info>\n",
-       "Invalid character code \"-19\" found\nInvalid character code \"-96\" found\n"
-       "Invalid character code \"-128\" found\n"},
-      {"\xEF\xBF\xBE\n", "<vx_info>     </vx_info>\n",
-       "Invalid character code \"-17\" found\nInvalid character code \"-65\" found\n"
-       "Invalid character code \"-66\" found\n"},
+      {"x\xC3\n", "<vx_info> x&#xC3; </vx_info>\n", ""},
+      {"\xC0\xAF\n", "<vx_info> &#xC0;&#xAF; </vx_info>\n", ""},
+      {"\xED\xA0\x80\n", "<vx_info> &#xED;&#xA0;&#x80; </vx_info>\n", ""},
+      {"\xEF\xBF\xBE\n", "<vx_info> &#xEF;&#xBF;&#xBE; </vx_info>\n", ""},
   };
   for (const Text_case& c : cases) {
     open_progress();
@@ -412,7 +407,7 @@ TEST_F(ProgressChannelsTest, TextsGivenForAConversionShowTheirControlCharacters)
       {ch_option, "| mask          | %-10s |\n", "m\nOPTS :", "| mask          | m?OPTS :   |\n",
        "OPTS : | mask          | m?OPTS :   |\n", "<vx_opt Name=\" mask          \" > m\nOPTS :   </vx_opt>\n"},
       // Bytes from 0x80 up are left to each form.
-      {ch_error, "Error - %s\n", "caf\xE9", "Error - caf\xE9\n", "ERROR: caf\xE9\n", "<vx_error> caf  </vx_error>\n"},
+      {ch_error, "Error - %s\n", "caf\xE9", "Error - caf\xE9\n", "ERROR: caf\xE9\n", "<vx_error> caf&#xE9; </vx_error>\n"},
       // The program's own text keeps its line ends.
       {ch_info, own_text, "row one\nrow two\n", "row one\nrow two\n", "INFO : row one\nrow two\n",
        "<vx_info> row one\nrow two </vx_info>\n"},

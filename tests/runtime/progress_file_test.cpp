@@ -43,8 +43,8 @@ class ProgressFileTest : public Gcv_test {
     ASSERT_FALSE(golden.empty()) << name;
     for (std::size_t at; (at = golden.find("@PROGRESS@")) != std::string::npos;)
       golden.replace(at, 10, progress_file_path);
-    EXPECT_EQ(text, golden) << name;
-    if (text != golden) std::ofstream(name + ".actual", std::ios::binary) << text;
+    EXPECT_EQ(golden_system_line(text), golden) << name;
+    if (golden_system_line(text) != golden) std::ofstream(name + ".actual", std::ios::binary) << text;
   }
 };
 

@@ -1,5 +1,7 @@
 #include "tests/support/test_env.h"
 
+#include <sys/utsname.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -42,12 +44,26 @@ std::string Gcv_test::progress_text() const {
 
 void expect_golden_file(const std::string& path, const std::string& text) {
   if (std::getenv("GCV_UPDATE_GOLDEN")) {
-    std::ofstream(path, std::ios::binary) << text;
+    std::ofstream(path, std::ios::binary) << golden_system_line(text);
     return;
   }
   const std::string golden = read_whole_file(path);
   ASSERT_FALSE(golden.empty()) << "no golden file " << path;
-  EXPECT_EQ(text, golden) << "golden file " << path;
+  EXPECT_EQ(golden_system_line(text), golden) << "golden file " << path;
+}
+
+std::string running_system_name() {
+  utsname u{};
+  return ::uname(&u) == 0 ? std::string(u.sysname) : std::string("Unknown");
+}
+
+std::string golden_system_line(std::string text) {
+  const std::string line = "System Information   : ";
+  const std::string system = running_system_name();
+  for (std::size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1))
+    if (text.compare(at + line.size(), system.size(), system) == 0)
+      text.replace(at + line.size(), system.size(), "@SYSTEM@");
+  return text;
 }
 
 void Info_channel_test::SetUp() {

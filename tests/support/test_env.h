@@ -39,5 +39,12 @@ class Info_channel_test : public Gcv_test {
 
 // Compares the text with the golden file at the path.  With
 // GCV_UPDATE_GOLDEN set the file is written instead (for a person to review
-// before committing).
+// before committing).  The system information line of the text stands as
+// "@SYSTEM@" in the golden file (golden_system_line).
 void expect_golden_file(const std::string& path, const std::string& text);
+
+// The name of the operating system the tests run on, as uname gives it.
+std::string running_system_name();
+// The text with the name of the running system on its system information
+// line replaced by "@SYSTEM@".
+std::string golden_system_line(std::string text);
