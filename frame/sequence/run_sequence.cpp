@@ -255,6 +255,11 @@ int run_translator(const Program_row& row, int argc, char** argv, Program_legs& 
 
   // 2. Command line, the files of the run, progress file.
   const bool accepted = parse(run);
+  // The other programs end on a fault or a request to stop outside any
+  // recovery point with the handler's line, their outputs' temporaries
+  // removed (unless signal trapping is switched off).
+  if (row.program != Translator_program::catia4_to_gco && !run_settings.catia4_writer.no_sigtrp)
+    install_signal_handlers(2, 100, 100, 100);
   run.output = run.arg(2) ? run.arg(2) : "";
   run.script = row.assembly_script && run_settings.assy_script ? assembly_script_name(run.output) : "";
   // Before anything is opened for writing: no file of the run may be the
