@@ -192,7 +192,14 @@ void driver(Run& run, const std::string& input, int kind) {
   const bool listing = !(row.quiet_hides_listing && run.quiet()) && !script && !run.fcp;
 
   GCO_block_struct block{nullptr, 0, 0, row.read_leg};
+  const int errors_before = run_error_flag;
   const int read = run.legs.read ? run.legs.read->read(input, kind, block) : -1;
+  // An error the read records is a read error: the listing points to the
+  // progress file and the confirm line reports read errors.
+  if (run_error_flag != 0 && errors_before == 0) {
+    run_error_flag = 0;
+    set_read_error_flag();
+  }
   const bool read_ok = read == 0;
   if (read_ok) pmi_step(run, block);
   if (read_section) end_read_leg_xml();

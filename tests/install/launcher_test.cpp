@@ -321,7 +321,9 @@ TEST_F(LauncherTest, RefusedLaunchLeavesTheFilesAsTheyWere) {
     EXPECT_FALSE(l.child);
     EXPECT_EQ(read_whole_file(cfg), "kept\n");
     EXPECT_EQ(read_whole_file(prog), prog_before);
-    if (!c.message.empty()) EXPECT_NE(l.out.find(c.message), std::string::npos) << l.out;
+    if (!c.message.empty()) {
+      EXPECT_NE(l.out.find(c.message), std::string::npos) << l.out;
+    }
     EXPECT_NE(::access(path("c\"fg").c_str(), F_OK), 0);
   }
   // Without an earlier file, a command that does not start leaves none.
