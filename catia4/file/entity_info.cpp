@@ -399,7 +399,14 @@ void layer_filter_state(int, int element, int& state, int flags[256], int& error
     return;
   }
   int payload = 0, length = 0;
-  if (element < 1 || find_sub_record(record_of_element(element), 21, 1, payload, length) != 0 || length < 32) {
+  const int found = element < 1 ? -3 : find_sub_record(record_of_element(element), 21, 1, payload, length);
+  if (found == -5) {
+    // No filter: every layer is shown.
+    for (int i = 0; i < 256; ++i) flags[i] = 1;
+    state = 1;
+    return;
+  }
+  if (found != 0 || length < 32) {
     error = -2;
     return;
   }

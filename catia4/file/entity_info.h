@@ -40,4 +40,8 @@ void find_layer_filter(int model, int& element, int& filter, int& end, int& erro
 // Starts the layer filter walk's step counter again (a model file opened).
 void reset_layer_filter_steps();
 void read_layer_bits(int model, int filter, int flags[256], int& error);
+// The layer flags (1 shown) of an element's layer filter and its state (0
+// when it hides some layers and shows the current one); element 0 reads the
+// model's own filter.  An element without a filter shows every layer (state
+// 1, no error); a filter that cannot be read is an error.
 void layer_filter_state(int model, int element, int& state, int flags[256], int& error);

@@ -16,7 +16,8 @@
 
 namespace {
 
-constexpr int kTrapped[] = {SIGSEGV, SIGINT, SIGILL, SIGFPE};
+constexpr int kTrapped[] = {SIGSEGV, SIGINT, SIGILL, SIGFPE, SIGTERM, SIGHUP, SIGXFSZ};
+constexpr int kTrappedCount = static_cast<int>(sizeof kTrapped / sizeof kTrapped[0]);
 
 // Open, read and finish; the status of the open, the step's result, or 0.
 int open_and_read(const char* path, GCO_block_struct& scratch, const Model_member_step& step) {
@@ -82,8 +83,8 @@ int read_model_member(const std::string& path, GCO_block_struct& block, std::vec
 int read_model_member_with(const std::string& path, GCO_block_struct& block, std::vector<int>& members,
                            const Model_member_step& step) {
   if (run_settings.debug_level == 1) log_screen("%s\n", path.c_str());
-  struct sigaction saved[4];
-  for (int i = 0; i < 4; ++i) sigaction(kTrapped[i], nullptr, &saved[i]);
+  struct sigaction saved[kTrappedCount];
+  for (int i = 0; i < kTrappedCount; ++i) sigaction(kTrapped[i], nullptr, &saved[i]);
 
   // The component of the run names a part of the structure, not a
   // workspace of the model: the model is read whole.
@@ -93,10 +94,12 @@ int read_model_member_with(const std::string& path, GCO_block_struct& block, std
   GCO_block_struct scratch{nullptr, 0, 0, block.read_leg};
   int signal = 0;
   int r = guarded_read(path.c_str(), &scratch, &step, &signal);
-  for (int i = 0; i < 4; ++i) sigaction(kTrapped[i], &saved[i], nullptr);
+  for (int i = 0; i < kTrappedCount; ++i) sigaction(kTrapped[i], &saved[i], nullptr);
   run_settings.component_mode = component_mode;
 
   if (r == MODEL_MEMBER_SIGNAL) {
+    // A request to stop ends the run; a fault costs this model alone.
+    end_run_on_interrupt(signal);
     report_signal(signal, path.c_str());
     // The model stays open after a fault in its read: close it and start
     // the reader afresh for the next model.

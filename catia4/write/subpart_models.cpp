@@ -281,6 +281,7 @@ int wr_detail_submodel_catia(const char* main_path, const char* title, double mo
       // Resumed by the signal handler, which popped the record.
       recovery.pushed = false;
       const int signal = last_trapped_signal;
+      end_run_on_interrupt(signal);
       const char* description = trapped_signal_text(signal);
       std::fputs(description, stdout);
       log_info(own_text, description);

@@ -342,6 +342,7 @@ int write_catia_model_at(const char* path, const char* title, GCO_block_struct& 
       // Resumed by the signal handler: its record is popped and freed.
       closing.pushed = false;
       const int signal = last_trapped_signal;
+      end_run_on_interrupt(signal);
       report_signal(signal);
       os_output_discard(&writer_state().model_file);
       free_session_memory();

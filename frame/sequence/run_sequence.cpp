@@ -192,7 +192,14 @@ void driver(Run& run, const std::string& input, int kind) {
   const bool listing = !(row.quiet_hides_listing && run.quiet()) && !script && !run.fcp;
 
   GCO_block_struct block{nullptr, 0, 0, row.read_leg};
+  const int errors_before = run_error_flag;
   const int read = run.legs.read ? run.legs.read->read(input, kind, block) : -1;
+  // An error the read records is a read error: the listing points to the
+  // progress file and the confirm line reports read errors.
+  if (run_error_flag != 0 && errors_before == 0) {
+    run_error_flag = 0;
+    set_read_error_flag();
+  }
   const bool read_ok = read == 0;
   if (read_ok) pmi_step(run, block);
   if (read_section) end_read_leg_xml();
@@ -255,6 +262,11 @@ int run_translator(const Program_row& row, int argc, char** argv, Program_legs& 
 
   // 2. Command line, the files of the run, progress file.
   const bool accepted = parse(run);
+  // The other programs end on a fault or a request to stop outside any
+  // recovery point with the handler's line, their outputs' temporaries
+  // removed (unless signal trapping is switched off).
+  if (row.program != Translator_program::catia4_to_gco && !run_settings.catia4_writer.no_sigtrp)
+    install_signal_handlers(2, 100, 100, 100);
   run.output = run.arg(2) ? run.arg(2) : "";
   run.script = row.assembly_script && run_settings.assy_script ? assembly_script_name(run.output) : "";
   // Before anything is opened for writing: no file of the run may be the

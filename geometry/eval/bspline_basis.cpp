@@ -243,6 +243,7 @@ void basis_general(int p, const double* k, double t, int s, int order, double* t
 }  // namespace
 
 int find_knot_span(int m, int p, const double* k, double t, int* span) {
+  if (!std::isfinite(t)) return -1;
   if (!usable(m, p, k)) return 0;
   const double tol = 1e-7 * (k[m - 1] - k[0]);
   const double g = t - 0.01 * tol;
@@ -301,7 +302,7 @@ int bspline_basis_derivatives(int degree, const double* knots, double t, int der
 }
 
 int bspline_locate_span(int m, int p, const double* k, double t, int* span, double* at) {
-  if (!usable(m, p, k) || !span) return -1;
+  if (!usable(m, p, k) || !span || !std::isfinite(t)) return -1;
   const double tol = 1e-7 * (k[m - 1] - k[0]);
   const double g = t - 0.01 * tol;
   if (bspline_hint_holds(m, p, k, t, *span)) {

@@ -22,7 +22,8 @@
 constexpr int BSPLINE_STACK_DEGREE = 24;
 
 // The span of t; the span given is a hint (any value is accepted) and is
-// kept when t lies in it.  Always 0.  A vector without a non-empty span
+// kept when t lies in it.  0, or -1 (the span left as it was) for a
+// parameter that is not a finite number.  A vector without a non-empty span
 // gives span 0 - p + lo - 1, which no evaluator below accepts.
 int find_knot_span(int knot_count, int degree, const double* knots, double t, int* span);
 
@@ -34,7 +35,8 @@ int bspline_basis_derivatives(int degree, const double* knots, double t, int der
 // fills the basis table there; writes the span back.  A parameter within
 // 1e-3 tol of the first or last knot is evaluated at that knot.  0, or -1
 // (nothing written) when the vector has no usable span (fewer than 2p knots,
-// a degree below 1, no two knots apart, a negative derivative count).
+// a degree below 1, no two knots apart, a negative derivative count) or t
+// is not a finite number.
 int bspline_basis_values_from(int knot_count, int degree, const double* knots, double t,
                               int deriv_count, double* table, int* span);
 

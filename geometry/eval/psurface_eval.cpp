@@ -213,6 +213,16 @@ int eval_pairs(PSURFACE* s, int count, const double* uv, double* out, double ste
   Direction_spans su(k.mu, p, k.u, s->ncols), sv(k.mv, q, k.v, s->nrows);
   for (int n = 0; n < count; ++n) {
     double u = uv[2 * n], v = uv[2 * n + 1];
+    // A parameter that is no finite number has no span: it would never
+    // count as moved below and keep the span of none.
+    if (!std::isfinite(u)) {
+      report_u_failure(u, v, k.u, k.mu);
+      return -1;
+    }
+    if (!std::isfinite(v)) {
+      report_v_failure(u, v, k.v, k.mv);
+      return -1;
+    }
     if (s->uclosed == 1) wrap_periodic_param(u, umin, umax, &u);
     if (s->vclosed == 1) wrap_periodic_param(v, vmin, vmax, &v);
     if (std::fabs(u - last_u) > urange * step) {

@@ -94,6 +94,7 @@ std::string env_assignment(Env_scope scope, std::string_view name, std::string_v
   if (scope == Env_scope::machine) {
     if (value.find('#') != std::string_view::npos) return std::string();
     line += value;
+    if (line.size() + 1 > ENV_MACHINE_LINE_MAX) return std::string();
   } else {
     for (char c : value) {
       if (c == '\\' || c == '"' || c == '`') line += '\\';

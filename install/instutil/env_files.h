@@ -9,15 +9,22 @@
 // - the machine's: /etc/environment, which the PAM environment module
 //   reads at login.  A value is written in double quotes as it is (the
 //   module takes off the outer pair and nothing else); the module ends a
-//   value at a '#', so a value holding one cannot be held.
+//   value at a '#', so a value holding one cannot be held; it reads a line
+//   into a buffer of 8 KB and stops reading the file at a longer one, so a
+//   line longer than ENV_MACHINE_LINE_MAX cannot be held either.
 // A variable is one line NAME="value"; the other lines of a file are kept.
 // GCV_INSTUTIL_TEST_ROOT, when set, is put in front of both paths: tests
 // redirect the files into a folder of their own with it.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 enum class Env_scope { user, machine };
+
+// The longest line (without its line end) of the machine's file: the login
+// reader's 8192-byte buffer holds it with its line end and a NUL.
+constexpr std::size_t ENV_MACHINE_LINE_MAX = 8190;
 
 // The file of a scope; empty when the user's home is not known.
 std::string env_file_path(Env_scope scope);
@@ -34,7 +41,8 @@ bool env_line_continues(std::string_view line);
 
 // The line (without its line end) that sets the variable in a scope's
 // file; empty when the value cannot be held there: an empty value, a line
-// end or NUL, and in the machine's file a '#'.
+// end or NUL, and in the machine's file a '#' or a line longer than
+// ENV_MACHINE_LINE_MAX.
 std::string env_assignment(Env_scope scope, std::string_view name, std::string_view value);
 
 // The text of a file with the variable set to a line (an empty line

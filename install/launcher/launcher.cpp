@@ -2,16 +2,33 @@
 // the configuration file, the length limit, the start and the wait.
 #include "install/launcher/launcher.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 
 #include "install/files/replace_file.h"
 #include "platform/os/os_env.h"
+#include "platform/os/os_errors.h"
+#include "platform/os/os_file.h"
+#include "platform/os/os_output.h"
 #include "platform/os/os_spawn.h"
 
 namespace {
 
 bool has_blank(const std::string& text) { return text.find(' ') != std::string::npos; }
+
+// The whole contents under the path, through a temporary beside it.
+bool write_whole_output(const char* path, const std::string& contents) {
+  Os_output_file file{};
+  if (os_output_open(path, &file) != OS_OK) return false;
+  if (!contents.empty() &&
+      std::fwrite(contents.data(), 1, contents.size(), file.file) != contents.size()) {
+    os_output_discard(&file);
+    return false;
+  }
+  return os_output_commit(&file) == OS_OK;
+}
 
 // The run argument: the target and its parts, as the quoted entry of the
 // child list and as the one argument the child receives.
@@ -80,6 +97,28 @@ int run_launcher(int argc, char** argv) {
         return -1;
       }
     }
+    // The file must never be the program it is handed to.
+    if (os_same_file(config, argv[1])) {
+      std::printf("The configuration file %s is the command %s: nothing is run\n", config, argv[1]);
+      return -1;
+    }
+  }
+  // The run argument is one pair of double quotes around its parts: a part
+  // holding a double quote would end it early and add parts of its own.
+  {
+    const int last = config ? run : argc - 1;
+    for (int i = run; i <= last; ++i) {
+      if (std::strchr(argv[i], '"')) {
+        std::printf("Argument %d holds a double quote: it cannot be a part of the run argument\n",
+                    i);
+        return -1;
+      }
+    }
+    if (config && std::strchr(config, '"')) {
+      std::printf("The configuration file name holds a double quote: it cannot be a part of the "
+                  "run argument\n");
+      return -1;
+    }
   }
 
   std::vector<std::string> entries;  // the quoted child list
@@ -90,10 +129,13 @@ int run_launcher(int argc, char** argv) {
     child.push_back(argument);
   };
 
+  std::string options;  // the configuration file's new contents
   if (config) {
-    // Written beside the named file and put in its place when complete.
-    Replacement_file file(config);
-    if (!file.open()) return -1;
+    // Written beside the named file and put in its place only when the
+    // command line is complete and within its limit.
+    Os_output_file file{};
+    if (os_output_open(config, &file) != OS_OK) return -1;
+    os_output_discard(&file);
     if (debug) std::printf("Opened config file %s\n", config);
     add_entry(argv[1]);
     std::printf("%d %s\n", 0, entries[0].c_str());
@@ -107,13 +149,12 @@ int run_launcher(int argc, char** argv) {
         std::printf("%d %s\n", static_cast<int>(entries.size()), run_argument.quoted.c_str());
         if (debug) std::printf("Running %d %s\n", i, argv[i]);
       } else {
-        file.write(argv[i]);
-        file.write("\n");
+        options += argv[i];
+        options += '\n';
         if (debug) std::printf("Added option %d %s\n", i, argv[i]);
       }
       if (i == run - 1 && debug) std::printf("Found -run %d\n", run);
     }
-    if (!file.commit()) return -1;
     run_argument.add("vx_cfile");
     run_argument.add(config);
   } else {
@@ -149,9 +190,25 @@ int run_launcher(int argc, char** argv) {
   // The child writes to the same output: the traces come first.
   std::fflush(stdout);
 
+  // The configuration file, replaced now; a command that does not start
+  // gets the earlier file back as it was.
+  std::string earlier;
+  int had_earlier = 0;
+  if (config) {
+    had_earlier = read_existing_file(config, &earlier);
+    if (!write_whole_output(config, options)) return -1;
+  }
+
   int result = -1;
   int id = 0;
-  if (os_spawn_start(child, &id) == 0) result = os_wait_child(id);
+  if (os_spawn_start(child, &id) == 0) {
+    result = os_wait_child(id);
+  } else if (config) {
+    if (had_earlier == 1)
+      write_whole_output(config, earlier);
+    else if (had_earlier == 0)
+      ::unlink(config);
+  }
   if (debug) std::printf("IRET %d\n", result);
   std::fflush(stdout);
   return result;

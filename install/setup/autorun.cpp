@@ -82,18 +82,43 @@ std::string current_directory() {
   }
 }
 
+// Why the script cannot be started; null when it can be tried.
+const char* script_refusal() {
+  if (os_file_exists(AUTORUN_SCRIPT) != 1) return "no such file";
+  if (os_file_is_regular(AUTORUN_SCRIPT) != 1) return "not a regular file";
+  if (::access(AUTORUN_SCRIPT, X_OK) != 0) return "no right to execute it";
+  return nullptr;
+}
+
+// Why a start failed, from its launch failure code.
+const char* start_failure(int code) {
+  switch (code) {
+    case OS_SPAWN_NOT_FOUND: return "no such file";
+    case OS_SPAWN_NOT_EXECUTABLE: return "not a program of a known format";
+    case OS_SPAWN_TOO_LONG: return "argument list too long";
+    default: return "the system could not start it";
+  }
+}
+
 // Starts ./INSTALL.sh: a start closes the window; otherwise the message
-// says which file could not be run, and the window stays.
+// says which file could not be run (and the error channel why), and the
+// window stays.
 void run_install_script(CMainFrame& frame) {
   int child = 0;
-  if (os_file_is_regular(AUTORUN_SCRIPT) == 1 &&
-      os_spawn_start({std::string("./") + AUTORUN_SCRIPT}, &child) == 0) {
-    frame.child = child;
-    ui_close_window(frame.window);
-    return;
+  const char* reason = script_refusal();
+  if (!reason) {
+    const int started = os_spawn_start({std::string("./") + AUTORUN_SCRIPT}, &child);
+    if (started == 0) {
+      frame.child = child;
+      frame.start_failed = false;
+      ui_close_window(frame.window);
+      return;
+    }
+    reason = start_failure(started);
   }
+  frame.start_failed = true;
   const std::string text = "Unable to execute " + current_directory() + "/" + AUTORUN_SCRIPT;
-  std::fprintf(stderr, "%s\n", text.c_str());
+  std::fprintf(stderr, "%s: %s\n", text.c_str(), reason);
   std::fflush(stderr);
   int answer = 0;
   ui_message_box(frame.window, text.c_str(), UI_ICON_ERROR, &answer);
@@ -190,5 +215,5 @@ int run_autorun(const std::function<int(int window)>& front_end) {
   // The handlers hold this frame: the window goes with it.
   if (ui_window_open(window)) ui_close_window(window);
   if (frame.child > 0) return os_exit_status(os_wait_child(frame.child));
-  return ran == UI_OK ? 0 : 1;
+  return ran == UI_OK && !frame.start_failed ? 0 : 1;
 }

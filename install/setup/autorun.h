@@ -35,6 +35,7 @@ struct CMainFrame {
   std::vector<CAutorunItem> items;
   int hover = -1;
   int child = 0;  // process id of the started script, 0 before
+  bool start_failed = false;  // a start of the script was tried and failed
 };
 
 // The two items: 0 starts the installation script, 1 closes the window.
@@ -48,6 +49,7 @@ int autorun_item_at(const CMainFrame& frame, int x, int y);
 // hands it to the front end (which returns when the window has closed),
 // and waits for a started script.  The exit status: the script's status
 // (128 + n when signal n ended it), 0 when the window was closed without
-// starting it, 1 when the window could not be made or the front end
-// failed.
+// trying to start it, 1 when the script could not be started (the message
+// on the error channel gives the reason), the window could not be made or
+// the front end failed.
 int run_autorun(const std::function<int(int window)>& front_end);

@@ -18,20 +18,53 @@ Signal_limits signal_limits = {0, 0, 0, 0};
 
 namespace {
 bool installed = false;
-constexpr int trapped_signals[] = {SIGSEGV, SIGINT, SIGILL, SIGFPE};
+bool catia4_to_gco_hook = false;
+// The faults, and the requests to stop: the interrupt, the end of the
+// session and the polite kill.
+constexpr int trapped_signals[] = {SIGSEGV, SIGINT, SIGILL, SIGFPE, SIGTERM, SIGHUP};
 
+// A write over the file-size limit fails as any failed write does, and
+// leaves its output's temporary to the writer that discards it.
 void register_handler(void (*handler)(int)) {
   for (int s : trapped_signals) std::signal(s, handler);
+  std::signal(SIGXFSZ, SIG_IGN);
 }
 
 void ensure_installed() {
   if (!installed) install_signal_handlers(2, 100, 100, 100);
 }
 
-void catia4_to_gco_signal(int signal_number) {
+// The line that ends the run: "Program terminating" and the reason.
+void log_terminating(int signal_number) {
+  char reason[64];
+  switch (signal_number) {
+    case SIGILL: std::snprintf(reason, sizeof reason, " due to too many illegal instructions"); break;
+    case SIGFPE: std::snprintf(reason, sizeof reason, " due to too many floating point errors"); break;
+    case SIGSEGV: std::snprintf(reason, sizeof reason, " due to segmentation violation"); break;
+    case 0: std::snprintf(reason, sizeof reason, " due to unknown error"); break;
+    default: std::snprintf(reason, sizeof reason, " due to unknown error (signal %d)", signal_number);
+  }
+  log_screen("Program terminating %s\n\n", reason);
+}
+
+// Ends the run with the handler's line, the temporaries of the outputs
+// being written removed.
+[[noreturn]] void terminate_run(int signal_number) {
+  os_output_remove_pending();
+  log_terminating(signal_number);
+  std::fflush(stdout);
+  os_exit_process(EXIT_SIGNAL);
+}
+
+[[noreturn]] void catia4_to_gco_signal(int signal_number) {
   register_handler(catia4_to_gco_signal);
   os_output_remove_pending();
-  run_status = signal_number == SIGINT ? -998 : -999;
+  const bool interrupt = signal_is_interrupt(signal_number);
+  run_status = interrupt ? -998 : -999;
+  if (interrupt)
+    log_screen("Program terminating due to user interrupt\n");
+  else
+    log_terminating(signal_number);
   catia4_to_gco_confirm_hook();
   std::fflush(stdout);
   os_exit_process(EXIT_SIGNAL);
@@ -76,20 +109,22 @@ void on_signal(int signal_number) {
     last_trapped_signal = signal_number;
     siglongjmp(resume, signal_number);
   }
-  char reason[64];
-  switch (signal_number) {
-    case SIGILL: std::snprintf(reason, sizeof reason, " due to too many illegal instructions"); break;
-    case SIGFPE: std::snprintf(reason, sizeof reason, " due to too many floating point errors"); break;
-    case SIGSEGV: std::snprintf(reason, sizeof reason, " due to segmentation violation"); break;
-    case 0: std::snprintf(reason, sizeof reason, " due to unknown error"); break;
-    default: std::snprintf(reason, sizeof reason, " due to unknown error (signal %d)", signal_number);
-  }
-  os_output_remove_pending();
-  log_screen("Program terminating %s\n\n", reason);
-  std::fflush(stdout);
-  os_exit_process(EXIT_SIGNAL);
+  terminate_run(signal_number);
 }
 
-void install_catia4_to_gco_signal_hook() { register_handler(catia4_to_gco_signal); }
+bool signal_is_interrupt(int signal_number) {
+  return signal_number == SIGINT || signal_number == SIGTERM || signal_number == SIGHUP;
+}
+
+void end_run_on_interrupt(int signal_number) {
+  if (!signal_is_interrupt(signal_number)) return;
+  if (catia4_to_gco_hook) catia4_to_gco_signal(signal_number);
+  terminate_run(signal_number);
+}
+
+void install_catia4_to_gco_signal_hook() {
+  catia4_to_gco_hook = true;
+  register_handler(catia4_to_gco_signal);
+}
 
 void catia4_to_gco_confirm_hook() { write_confirm_file_older(confirm_number); }

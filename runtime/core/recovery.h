@@ -14,8 +14,14 @@
 //   ... the work ...
 //   pop_recovery_context();
 //
+// The trapped signals: segmentation violation, illegal instruction,
+// floating-point error, and the requests to stop (interrupt, hang-up,
+// termination).  The file-size limit signal is ignored, so that a write
+// over the limit fails as a write.
+//
 // A trapped signal resumes the innermost recovery point, without any limit
-// on the number of recoveries.  Outside any recovery point it ends the
+// on the number of recoveries; a step resumed by a request to stop ends the
+// run (end_run_on_interrupt) rather than going on.  Outside any recovery point it ends the
 // process with "Program terminating" and a reason on standard output and
 // exit code -999 (status 255, see os_process.h); no confirm line and no
 // completion line are written on that path.  A handler that ends the
@@ -47,8 +53,8 @@ struct Signal_limits {
 };
 extern Signal_limits signal_limits;
 
-// Registers on_signal for the four trapped signals; the first call records
-// the limits.
+// Registers on_signal for the trapped signals; the first call records the
+// limits.
 void install_signal_handlers(int interrupt_limit, int second, int third, int fourth);
 
 // Pushes a record (a copy of the top record's context when there is one);
@@ -63,11 +69,20 @@ void pop_recovery_context();
 // The handler.
 void on_signal(int signal_number);
 
+// Whether the signal is a request to stop: interrupt, hang-up, termination.
+bool signal_is_interrupt(int signal_number);
+// For a step resumed by a request to stop: ends the run as the handler
+// does outside any recovery point (as the CATIA V4 to GCO program's handler
+// does once that is installed).  Returns for any other signal.
+void end_run_on_interrupt(int signal_number);
+
 // The handler of the CATIA V4 to GCO program, which does not use the
 // recovery stack: on any trapped signal it removes the temporaries of the
-// outputs being written, sets the run status (-998 for an interrupt, -999
-// for the others), writes the older-form confirm line with the run's
-// confirm number and ends the process with exit code -999.
+// outputs being written, sets the run status (-998 for a request to stop,
+// -999 for the others), writes "Program terminating due to user interrupt"
+// or the handler's line of the fault on the screen and the progress file,
+// writes the older-form confirm line with the run's confirm number and
+// ends the process with exit code -999.
 void install_catia4_to_gco_signal_hook();
 // The confirm hook of that program, also used at the end of a normal run:
 // the older-form confirm line with the run's confirm number.

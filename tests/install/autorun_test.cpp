@@ -140,17 +140,22 @@ TEST_F(AutorunTest, InstallStartsTheScriptClosesAndEndsWithItsStatus) {
 TEST_F(AutorunTest, ScriptThatCannotRunLeavesTheWindowWithAMessage) {
   // Missing, a folder, a FIFO, a file without execute rights, a file that is
   // no program: the message names the folder and the script, the window
-  // stays (the later move lights item 1) and setup ends with 0.
+  // stays (the later move lights item 1); the error channel says why and
+  // setup ends with 1 once the window is closed.
   struct Case {
     const char* what;
     std::function<void(const std::string&)> make;
+    const char* reason;
   };
   const Case cases[] = {
-      {"missing", [](const std::string&) {}},
-      {"a folder", [](const std::string& p) { ::mkdir(p.c_str(), 0755); }},
-      {"a FIFO", [](const std::string& p) { ::mkfifo(p.c_str(), 0755); }},
-      {"not executable", [](const std::string& p) { write_script(p, install_script("exit 0"), 0644); }},
-      {"no program", [](const std::string& p) { write_script(p, "echo no interpreter line\n"); }},
+      {"missing", [](const std::string&) {}, "no such file"},
+      {"a folder", [](const std::string& p) { ::mkdir(p.c_str(), 0755); }, "not a regular file"},
+      {"a FIFO", [](const std::string& p) { ::mkfifo(p.c_str(), 0755); }, "not a regular file"},
+      {"not executable",
+       [](const std::string& p) { write_script(p, install_script("exit 0"), 0644); },
+       "no right to execute it"},
+      {"no program", [](const std::string& p) { write_script(p, "echo no interpreter line\n"); },
+       "not a program of a known format"},
   };
   const std::string script = path("INSTALL.sh");
   for (const Case& c : cases) {
@@ -159,8 +164,8 @@ TEST_F(AutorunTest, ScriptThatCannotRunLeavesTheWindowWithAMessage) {
     std::filesystem::remove_all(script, ec);
     c.make(script);
     const Program_run run = run_setup("release 200 170\nmove 200 220\n");
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.err, "Unable to execute " + folder() + "/INSTALL.sh\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "Unable to execute " + folder() + "/INSTALL.sh: " + c.reason + "\n");
     EXPECT_NE(::access(path("started.txt").c_str(), F_OK), 0);
     expect_golden(state(), "install_refused");
   }
@@ -199,9 +204,15 @@ class AutorunFaultTest : public AutorunTest {
 TEST_F(AutorunFaultTest, FailedStartOfAScriptThatIsThereShowsTheMessage) {
   write_script(path("INSTALL.sh"), install_script("exit 0"));
   os_fault_set("os_spawn_start", 1, EACCES);
-  EXPECT_EQ(run_script("release 200 170\nmove 200 220\n"), 0);
+  EXPECT_EQ(run_script("release 200 170\nmove 200 220\n"), 1);
   EXPECT_NE(::access(path("started.txt").c_str(), F_OK), 0);
   expect_golden(placed(ui_state_text(), folder()), "install_refused");
+  // A second try that starts it ends with the script's status.
+  ui_reset();
+  os_fault_set("os_spawn_start", 1, EACCES);
+  EXPECT_EQ(run_script("release 200 170\nrelease 200 170\n"), 0);
+  EXPECT_EQ(read_whole_file(path("started.txt")),
+            "./INSTALL.sh " + folder() + " " + std::to_string(::getuid()) + "\n");
 }
 
 TEST_F(AutorunFaultTest, WindowThatCannotBeMadeEndsSetupWithStatus1) {

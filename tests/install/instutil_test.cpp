@@ -269,3 +269,31 @@ TEST(ReplaceFileTest, NewFileTakesTheUmask) {
 }
 
 }  // namespace
+
+namespace {
+
+// The login reader stops at a line longer than its buffer, losing every
+// later line: such a value is refused and the file stays as it was.
+TEST_F(EnvFileSetTest, MachineLineOverTheLoginReadersLimitIsRefused) {
+  const std::string file = root("etc/environment");
+  const std::string before = "PATH=\"/bin\"\nLANG=\"C\"\n";
+  const std::string fixed = "GCV_HOME=\"\"";  // the line around the value
+  struct Case {
+    std::size_t line;  // length of the whole line without its line end
+    int result;
+  };
+  const Case cases[] = {{ENV_MACHINE_LINE_MAX - 1, 0},
+                        {ENV_MACHINE_LINE_MAX, 0},
+                        {ENV_MACHINE_LINE_MAX + 1, -1},
+                        {ENV_MACHINE_LINE_MAX + 5000, -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    std::ofstream(file) << before;
+    const std::string value(c.line - fixed.size(), 'v');
+    EXPECT_EQ(env_file_set(Env_scope::machine, "GCV_HOME", value), c.result);
+    EXPECT_EQ(read_whole_file(file),
+              c.result == 0 ? before + "GCV_HOME=\"" + value + "\"\n" : before);
+  }
+}
+
+}  // namespace

@@ -268,3 +268,73 @@ TEST_F(LauncherTest, NothingStartedIsStatus255) {
 }
 
 }  // namespace
+
+namespace {
+
+// A refused launch leaves every file as it was, byte for byte: the
+// configuration file, and the program itself when the configuration file
+// names it.
+TEST_F(LauncherTest, RefusedLaunchLeavesTheFilesAsTheyWere) {
+  const std::string cfg = path("cfg.txt");
+  const std::string prog = path("prog");
+  const std::string text_prog = path("text_prog");
+  const std::string link = path("link_to_prog");
+  {
+    std::ofstream(prog, std::ios::binary) << read_whole_file(print_argv);
+    std::ofstream(text_prog) << "not a program\n";
+  }
+  ASSERT_EQ(::chmod(prog.c_str(), 0755), 0);
+  ASSERT_EQ(::chmod(text_prog.c_str(), 0755), 0);
+  ASSERT_EQ(::symlink(prog.c_str(), link.c_str()), 0);
+  const std::string too_long(1100, 't');
+  struct Case {
+    const char* what;
+    Args args;
+    std::optional<std::string> config;
+    std::string message;  // a line of the screen ("" for none)
+  };
+  const Case cases[] = {
+      {"over the length limit", {prog, "-run", too_long, "x"}, cfg,
+       "Command exceeds maximum length 1024\n"},
+      {"no such command", {path("missing"), "-run", "T", "x"}, cfg, ""},
+      {"not a program", {text_prog, "-run", "T", "x"}, cfg, ""},
+      {"the file is the command", {prog, "-run", "T", "x"}, prog,
+       "The configuration file " + prog + " is the command " + prog + ": nothing is run\n"},
+      {"a link to the command", {prog, "-run", "T", "x"}, link,
+       "The configuration file " + link + " is the command " + prog + ": nothing is run\n"},
+      {"a quote in a folded option", {prog, "-run", "T", "a\" vx_cfile other.cfg \"b"},
+       std::nullopt,
+       "Argument 4 holds a double quote: it cannot be a part of the run argument\n"},
+      {"a quote in the target", {prog, "-run", "T\"x", "y"}, cfg,
+       "Argument 3 holds a double quote: it cannot be a part of the run argument\n"},
+      {"a quote in the file name", {prog, "-run", "T", "y"}, path("c\"fg"),
+       "The configuration file name holds a double quote: it cannot be a part of the run "
+       "argument\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(cfg) << "kept\n";
+    const std::string prog_before = read_whole_file(prog);
+    ASSERT_FALSE(prog_before.empty());
+    const Launch l = run(c.args, c.config);
+    EXPECT_EQ(l.status, 255);
+    EXPECT_FALSE(l.child);
+    EXPECT_EQ(read_whole_file(cfg), "kept\n");
+    EXPECT_EQ(read_whole_file(prog), prog_before);
+    if (!c.message.empty()) {
+      EXPECT_NE(l.out.find(c.message), std::string::npos) << l.out;
+    }
+    EXPECT_NE(::access(path("c\"fg").c_str(), F_OK), 0);
+  }
+  // Without an earlier file, a command that does not start leaves none.
+  ::unlink(cfg.c_str());
+  EXPECT_EQ(run({path("missing"), "-run", "T", "x"}, cfg).status, 255);
+  EXPECT_NE(::access(cfg.c_str(), F_OK), 0);
+  // A quote in an option that goes to the configuration file is a line like
+  // any other.
+  const Launch l = run({prog, "-run", "T", "say \"hi\""}, cfg);
+  EXPECT_EQ(l.status, 0);
+  EXPECT_EQ(read_whole_file(cfg), "say \"hi\"\n");
+}
+
+}  // namespace

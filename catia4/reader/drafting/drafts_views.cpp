@@ -106,7 +106,11 @@ int make_view(int model, int id, HEntity_definition& slot, int bits) {
   set_current_background_plane(p);
   layer_filter_state(model, id, state, flags, error);
   set_current_background_plane(current_plane);
-  if (error != 0) log_error("Error: returned by circfi in RD_draft_CATIA\n");
+  // The view then shows every layer, not what its filter kept.
+  if (error != 0) {
+    log_error("Error: returned by circfi in RD_draft_CATIA\n");
+    set_read_error_flag();
+  }
   if (error == 0 && state == 0) {
     const int current = get_current_layer(model);
     if (current >= 0 && current < 256) flags[current] = 1;
