@@ -1,5 +1,5 @@
-#include "tests/support/catia4_read_fixture.h"
-#include "tests/support/catia4_round_trip.h"
+#include "tests/support/catia4/catia4_read_fixture.h"
+#include "tests/support/catia4/catia4_round_trip.h"
 
 #include <algorithm>
 #include <cctype>
