@@ -26,7 +26,7 @@
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 #include "runtime/options/entity_masks.h"
-#include "tests/support/catia4_volume_builder.h"
+#include "tests/support/catia4/catia4_volume_builder.h"
 #include "tests/support/platform/test_files.h"
 
 namespace {

@@ -35,7 +35,7 @@
 #include "gco/records/point_conic_string.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
-#include "tests/support/catia4_assembly_builder.h"
+#include "tests/support/catia4/catia4_assembly_builder.h"
 
 namespace {
 

@@ -48,9 +48,9 @@ struct Face_deleter {
 };
 
 Segment segment_of(const PCURVE* c) {
-  double a[2], b[2];
-  uv_curve_end(c, false, a);
-  uv_curve_end(c, true, b);
+  double a[2] = {}, b[2] = {};
+  EXPECT_TRUE(uv_curve_end(c, false, a));
+  EXPECT_TRUE(uv_curve_end(c, true, b));
   return {a[0], a[1], b[0], b[1]};
 }
 

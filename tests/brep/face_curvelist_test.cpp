@@ -132,9 +132,9 @@ std::vector<Join_gap> inner_joins(const FACE* f) {
   int start = 0;
   for (int d = 0; d < f->ndom; start += f->nedges[d], ++d)
     for (int k = 1; k < f->nedges[d]; ++k) {
-      double e[2], s[2];
-      uv_curve_pole(f->edgecurve[start + k - 1], -1, e);
-      uv_curve_pole(f->edgecurve[start + k], 0, s);
+      double e[2] = {}, s[2] = {};
+      EXPECT_TRUE(uv_curve_pole(f->edgecurve[start + k - 1], -1, e));
+      EXPECT_TRUE(uv_curve_pole(f->edgecurve[start + k], 0, s));
       gaps.push_back({s[0] - e[0], s[1] - e[1]});
     }
   return gaps;

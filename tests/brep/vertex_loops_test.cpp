@@ -2,6 +2,7 @@
 // that wraps once round the surface, from the loops' areas, and the refusals.
 #include "geometry/brep/vertex_loops.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -28,9 +29,9 @@ using Segment = std::array<double, 4>;
 FACE* face_of(Test_block& block, int id) { return brep_record<FACE>(block.block(), id, GCO_FACE); }
 
 Segment segment_of(const PCURVE* c) {
-  double a[2], b[2];
-  uv_curve_end(c, false, a);
-  uv_curve_end(c, true, b);
+  double a[2] = {}, b[2] = {};
+  EXPECT_TRUE(uv_curve_end(c, false, a));
+  EXPECT_TRUE(uv_curve_end(c, true, b));
   return {a[0], a[1], b[0], b[1]};
 }
 
@@ -81,9 +82,8 @@ FACE* sphere_face_outside_square(Test_block& block, const Brep_fixture_ids& ids,
                                  {0.5, kPi + 0.5, -0.5, kPi + 0.5},
                                  {-0.5, kPi + 0.5, -0.5, kPi - 0.5}};
   if (clockwise) {
-    std::vector<Segment> back;
-    for (auto it = square.rbegin(); it != square.rend(); ++it) back.push_back({(*it)[2], (*it)[3], (*it)[0], (*it)[1]});
-    square = back;
+    std::reverse(square.begin(), square.end());
+    for (Segment& s : square) s = {s[2], s[3], s[0], s[1]};
   }
   for (int k = 0; k < 4; ++k) {
     const Segment& s = square[static_cast<size_t>(k)];

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/catia4_model_builder.h"
+#include "tests/support/catia4/catia4_model_builder.h"
 #include "tests/support/test_env.h"
 
 class Catia4_test : public Gcv_test {

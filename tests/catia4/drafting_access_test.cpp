@@ -23,7 +23,7 @@
 #include "gco/records/drawing_view.h"
 #include "runtime/options/entity_masks.h"
 #include "tests/catia4/catia4_fixture.h"
-#include "tests/support/catia4_drafting_builder.h"
+#include "tests/support/catia4/catia4_drafting_builder.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "catia4/file/ebcdic.h"
 #include "catia4/file/numbers.h"
-#include "tests/support/catia4_model_builder.h"
+#include "tests/support/catia4/catia4_model_builder.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include "catia4/inspect/csg_report.h"
 #include "catia4/inspect/inspect_state.h"
 #include "tests/catia4_inspect/inspect_run.h"
-#include "tests/support/catia4_history_builder.h"
-#include "tests/support/catia4_model_builder.h"
+#include "tests/support/catia4/catia4_history_builder.h"
+#include "tests/support/catia4/catia4_model_builder.h"
 
 namespace {
 

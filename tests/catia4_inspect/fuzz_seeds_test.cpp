@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "tests/catia4_inspect/inspect_fixtures.h"
-#include "tests/support/catia4_model_builder.h"
+#include "tests/support/catia4/catia4_model_builder.h"
 #include "tests/support/platform/test_files.h"
 
 namespace {

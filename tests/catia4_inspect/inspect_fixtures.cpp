@@ -4,9 +4,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "tests/support/catia4_history_builder.h"
-#include "tests/support/catia4_model_builder.h"
-#include "tests/support/catia4_session_builder.h"
+#include "tests/support/catia4/catia4_history_builder.h"
+#include "tests/support/catia4/catia4_model_builder.h"
+#include "tests/support/catia4/catia4_session_builder.h"
 
 namespace inspect_test {
 

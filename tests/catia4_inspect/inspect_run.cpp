@@ -8,7 +8,7 @@
 #include "catia4/inspect/commands.h"
 #include "catia4/inspect/inspect_state.h"
 #include "catia4/inspect/record_dump.h"
-#include "tests/support/catia4_model_builder.h"
+#include "tests/support/catia4/catia4_model_builder.h"
 
 namespace {
 

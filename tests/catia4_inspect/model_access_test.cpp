@@ -10,8 +10,8 @@
 #include "catia4/inspect/model_access.h"
 #include "catia4/inspect/record_dump.h"
 #include "tests/catia4_inspect/inspect_run.h"
-#include "tests/support/catia4_model_builder.h"
-#include "tests/support/catia4_session_builder.h"
+#include "tests/support/catia4/catia4_model_builder.h"
+#include "tests/support/catia4/catia4_session_builder.h"
 
 namespace {
 

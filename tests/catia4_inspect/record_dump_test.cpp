@@ -10,7 +10,7 @@
 #include "catia4/inspect/inspect_state.h"
 #include "catia4/inspect/record_dump.h"
 #include "tests/catia4_inspect/inspect_run.h"
-#include "tests/support/catia4_model_builder.h"
+#include "tests/support/catia4/catia4_model_builder.h"
 
 namespace {
 

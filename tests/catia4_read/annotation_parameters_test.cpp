@@ -8,7 +8,7 @@
 #include "catia4/reader/drafting/annotation_parameters.h"
 #include "gco/model/gco_alloc.h"
 #include "runtime/core/run_state.h"
-#include "tests/support/catia4_annotation_fixture.h"
+#include "tests/support/catia4/catia4_annotation_fixture.h"
 #include "tests/support/scoped_env.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "catia4/reader/drafting/decode/dim_params.h"
 #include "catia4/reader/drafting/decode/extension_lines.h"
 #include "catia4/reader/drafting/decode/value_texts.h"
-#include "tests/support/catia4_annotation_fixture.h"
+#include "tests/support/catia4/catia4_annotation_fixture.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "gco/records/dimension2.h"
 #include "gco/records/text_hatch.h"
 #include "runtime/core/run_state.h"
-#include "tests/support/catia4_drafting_builder.h"
-#include "tests/support/catia4_read_fixture.h"
+#include "tests/support/catia4/catia4_drafting_builder.h"
+#include "tests/support/catia4/catia4_read_fixture.h"
 #include "tests/support/record_compare.h"
 
 namespace {

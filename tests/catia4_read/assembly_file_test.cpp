@@ -7,7 +7,7 @@
 #include "catia4/file/numbers.h"
 
 #include "catia4/file/input_kind.h"
-#include "tests/support/catia4_assembly_builder.h"
+#include "tests/support/catia4/catia4_assembly_builder.h"
 #include "tests/support/test_env.h"
 
 namespace {

@@ -21,7 +21,7 @@
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 #include "tests/support/block_builder.h"
-#include "tests/support/catia4_assembly_builder.h"
+#include "tests/support/catia4/catia4_assembly_builder.h"
 #include "tests/support/test_env.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "gco/model/gco_block.h"
 #include "gco/records/drawing_view.h"
 #include "runtime/core/run_state.h"
-#include "tests/support/catia4_wireframe_builder.h"
+#include "tests/support/catia4/catia4_wireframe_builder.h"
 #include "tests/support/test_env.h"
 
 namespace {

@@ -11,8 +11,8 @@
 
 #include "catia4/file/reader_state.h"
 #include "runtime/core/progress.h"
-#include "tests/support/catia4_drafting_builder.h"
-#include "tests/support/catia4_model_file_fixture.h"
+#include "tests/support/catia4/catia4_drafting_builder.h"
+#include "tests/support/catia4/catia4_model_file_fixture.h"
 #include "tests/support/record_compare.h"
 
 namespace {

@@ -12,10 +12,10 @@
 #include "gco/records/features.h"
 #include "geometry/primitives/close_solids.h"
 #include "tests/catia4_read/history_read_fixture.h"
-#include "tests/support/catia4_element_builder.h"
-#include "tests/support/catia4_history_builder.h"
-#include "tests/support/catia4_model_builder.h"
-#include "tests/support/primitive_harness.h"
+#include "tests/support/catia4/catia4_element_builder.h"
+#include "tests/support/catia4/catia4_history_builder.h"
+#include "tests/support/catia4/catia4_model_builder.h"
+#include "tests/support/brep/primitive_harness.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include "catia4/file/numbers.h"
 #include "catia4/file/planes_views.h"
 #include "runtime/core/run_state.h"
-#include "tests/support/catia4_drafting_builder.h"
-#include "tests/support/catia4_read_fixture.h"
-#include "tests/support/catia4_wireframe_builder.h"
+#include "tests/support/catia4/catia4_drafting_builder.h"
+#include "tests/support/catia4/catia4_read_fixture.h"
+#include "tests/support/catia4/catia4_wireframe_builder.h"
 #include "tests/support/test_env.h"
 
 namespace {

@@ -16,8 +16,8 @@
 #include "gco/model/gco_block.h"
 #include "gco/records/comp_crv_cst.h"
 #include "runtime/core/run_state.h"
-#include "tests/support/catia4_element_builder.h"
-#include "tests/support/catia4_read_fixture.h"
+#include "tests/support/catia4/catia4_element_builder.h"
+#include "tests/support/catia4/catia4_read_fixture.h"
 #include "tests/support/record_compare.h"
 #include "tests/support/test_env.h"
 

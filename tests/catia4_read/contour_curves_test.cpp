@@ -12,10 +12,10 @@
 #include "gco/model/gco_block.h"
 #include "geometry/eval/curve_eval.h"
 #include "runtime/core/run_state.h"
-#include "tests/support/catia4_model_builder.h"
-#include "tests/support/catia4_model_file_fixture.h"
-#include "tests/support/catia4_read_fixture.h"
-#include "tests/support/catia4_wireframe_builder.h"
+#include "tests/support/catia4/catia4_model_builder.h"
+#include "tests/support/catia4/catia4_model_file_fixture.h"
+#include "tests/support/catia4/catia4_read_fixture.h"
+#include "tests/support/catia4/catia4_wireframe_builder.h"
 
 namespace {
 

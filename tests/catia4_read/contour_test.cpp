@@ -17,7 +17,7 @@
 #include "gco/records/pcurve.h"
 #include "gco/records/point_conic_string.h"
 #include "runtime/core/run_state.h"
-#include "tests/support/catia4_element_builder.h"
+#include "tests/support/catia4/catia4_element_builder.h"
 #include "tests/support/test_env.h"
 
 namespace {

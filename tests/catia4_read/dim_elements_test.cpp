@@ -10,8 +10,8 @@
 #include "catia4/reader/drafting/dim_elements.h"
 #include "catia4/reader/drafting/dim_record.h"
 #include "runtime/core/run_state.h"
-#include "tests/support/catia4_drafting_builder.h"
-#include "tests/support/catia4_read_fixture.h"
+#include "tests/support/catia4/catia4_drafting_builder.h"
+#include "tests/support/catia4/catia4_read_fixture.h"
 
 namespace {
 

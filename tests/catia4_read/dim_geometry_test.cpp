@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "catia4/reader/drafting/dim_geometry.h"
-#include "tests/support/catia4_drafting_builder.h"
-#include "tests/support/catia4_read_fixture.h"
+#include "tests/support/catia4/catia4_drafting_builder.h"
+#include "tests/support/catia4/catia4_read_fixture.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "catia4/reader/drafting/decode/annotation_counts.h"
 #include "catia4/reader/drafting/decode/annotation_records.h"
 #include "catia4/reader/drafting/decode/dim_params.h"
-#include "tests/support/catia4_annotation_fixture.h"
+#include "tests/support/catia4/catia4_annotation_fixture.h"
 
 namespace {
 

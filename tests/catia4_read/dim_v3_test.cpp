@@ -13,8 +13,8 @@
 #include "gco/model/gco_alloc.h"
 #include "gco/records/dimension2.h"
 #include "runtime/core/run_state.h"
-#include "tests/support/catia4_drafting_builder.h"
-#include "tests/support/catia4_read_fixture.h"
+#include "tests/support/catia4/catia4_drafting_builder.h"
+#include "tests/support/catia4/catia4_read_fixture.h"
 #include "tests/support/record_compare.h"
 
 namespace {

@@ -17,9 +17,9 @@
 #include "runtime/core/progress_xml.h"
 #include "runtime/core/run_state.h"
 #include "tests/catia4_read/dim_v4_samples.h"
-#include "tests/support/catia4_drafting_builder.h"
-#include "tests/support/catia4_model_file_fixture.h"
-#include "tests/support/catia4_read_fixture.h"
+#include "tests/support/catia4/catia4_drafting_builder.h"
+#include "tests/support/catia4/catia4_model_file_fixture.h"
+#include "tests/support/catia4/catia4_read_fixture.h"
 #include "tests/support/gco_roundtrip.h"
 #include "tests/support/record_compare.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // Version 4 annotation elements (built in dim_v4_test.cpp) for the tests
 // that read them with a whole model.
-#include "tests/support/catia4_model_builder.h"
+#include "tests/support/catia4/catia4_model_builder.h"
 
 namespace c4test {
 

@@ -12,7 +12,7 @@
 #include "gco/model/gco_alloc.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
-#include "tests/support/catia4_annotation_fixture.h"
+#include "tests/support/catia4/catia4_annotation_fixture.h"
 
 namespace {
 

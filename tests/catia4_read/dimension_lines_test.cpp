@@ -7,7 +7,7 @@
 
 #include "catia4/reader/drafting/decode/dimension_lines.h"
 #include "catia4/reader/drafting/decode/sub_record_view.h"
-#include "tests/support/catia4_annotation_fixture.h"
+#include "tests/support/catia4/catia4_annotation_fixture.h"
 
 namespace {
 

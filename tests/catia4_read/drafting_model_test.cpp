@@ -19,9 +19,9 @@
 #include "gco/records/point_conic_string.h"
 #include "gco/records/text_hatch.h"
 #include "runtime/core/run_state.h"
-#include "tests/support/catia4_drafting_builder.h"
-#include "tests/support/catia4_model_file_fixture.h"
-#include "tests/support/catia4_read_fixture.h"
+#include "tests/support/catia4/catia4_drafting_builder.h"
+#include "tests/support/catia4/catia4_model_file_fixture.h"
+#include "tests/support/catia4/catia4_read_fixture.h"
 #include "tests/support/gco_roundtrip.h"
 #include "tests/support/record_compare.h"
 

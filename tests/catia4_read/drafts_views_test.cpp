@@ -24,8 +24,8 @@
 #include "gco/records/drawing_view.h"
 #include "math/vectors.h"
 #include "runtime/core/run_state.h"
-#include "tests/support/catia4_drafting_builder.h"
-#include "tests/support/catia4_read_fixture.h"
+#include "tests/support/catia4/catia4_drafting_builder.h"
+#include "tests/support/catia4/catia4_read_fixture.h"
 #include "tests/support/record_compare.h"
 
 namespace {

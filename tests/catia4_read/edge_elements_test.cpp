@@ -13,8 +13,8 @@
 #include "gco/records/pcurve.h"
 #include "geometry/eval/pcurve_eval.h"
 #include "runtime/core/run_state.h"
-#include "tests/support/catia4_element_builder.h"
-#include "tests/support/catia4_read_fixture.h"
+#include "tests/support/catia4/catia4_element_builder.h"
+#include "tests/support/catia4/catia4_read_fixture.h"
 #include "tests/support/test_env.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "catia4/reader/drafting/decode/extension_lines.h"
-#include "tests/support/catia4_annotation_fixture.h"
+#include "tests/support/catia4/catia4_annotation_fixture.h"
 
 namespace {
 

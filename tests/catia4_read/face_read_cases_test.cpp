@@ -16,8 +16,8 @@
 #include "gco/records/brep_topology.h"
 #include "runtime/core/run_state.h"
 #include "tests/support/block_builder.h"
-#include "tests/support/catia4_face_builder.h"
-#include "tests/support/catia4_read_fixture.h"
+#include "tests/support/catia4/catia4_face_builder.h"
+#include "tests/support/catia4/catia4_read_fixture.h"
 
 namespace {
 

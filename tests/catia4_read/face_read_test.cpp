@@ -18,9 +18,9 @@
 #include "runtime/core/run_state.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/brep/brep_check.h"
-#include "tests/support/catia4_element_builder.h"
-#include "tests/support/catia4_face_builder.h"
-#include "tests/support/catia4_read_fixture.h"
+#include "tests/support/catia4/catia4_element_builder.h"
+#include "tests/support/catia4/catia4_face_builder.h"
+#include "tests/support/catia4/catia4_read_fixture.h"
 #include "tests/support/gco_roundtrip.h"
 #include "tests/support/record_compare.h"
 

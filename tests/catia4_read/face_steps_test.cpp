@@ -293,7 +293,7 @@ TEST_F(Face_steps_test, CheckPointsAreSpreadOverTheFacetsAndPulledOntoTheSurface
 }  // namespace
 
 #include "catia4/reader/geometry/curve_elements.h"
-#include "tests/support/catia4_model_builder.h"
+#include "tests/support/catia4/catia4_model_builder.h"
 
 namespace {
 
@@ -469,7 +469,7 @@ TEST_F(Face_steps_test, LoopsLeftWithoutEdgesLeaveTheLoopTable) {
 
 }  // namespace
 
-#include "tests/support/catia4_face_builder.h"
+#include "tests/support/catia4/catia4_face_builder.h"
 
 namespace {
 

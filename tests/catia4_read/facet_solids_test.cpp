@@ -12,8 +12,8 @@
 #include "catia4/reader/solids/facet_solids.h"
 #include "gco/model/entity_header.h"
 #include "gco/records/facet_solids.h"
-#include "tests/support/catia4_model_builder.h"
-#include "tests/support/catia4_read_fixture.h"
+#include "tests/support/catia4/catia4_model_builder.h"
+#include "tests/support/catia4/catia4_read_fixture.h"
 #include "tests/support/test_env.h"
 
 namespace {

@@ -15,8 +15,8 @@
 #include "gco/records/features.h"
 #include "geometry/eval/curve_eval.h"
 #include "runtime/core/progress.h"
-#include "tests/support/catia4_history_builder.h"
-#include "tests/support/catia4_read_fixture.h"
+#include "tests/support/catia4/catia4_history_builder.h"
+#include "tests/support/catia4/catia4_read_fixture.h"
 
 namespace {
 

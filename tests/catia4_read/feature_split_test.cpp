@@ -20,8 +20,8 @@
 #include "gco/records/features.h"
 #include "gco/records/point_conic_string.h"
 #include "runtime/core/run_state.h"
-#include "tests/support/catia4_history_builder.h"
-#include "tests/support/catia4_read_fixture.h"
+#include "tests/support/catia4/catia4_history_builder.h"
+#include "tests/support/catia4/catia4_read_fixture.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "catia4/reader/drafting/decode/graphic_components.h"
 #include "catia4/reader/drafting/decode/text_boxes.h"
 #include "catia4/reader/drafting/decode/text_placement.h"
-#include "tests/support/catia4_annotation_fixture.h"
+#include "tests/support/catia4/catia4_annotation_fixture.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "gco/records/drawing_view.h"
 #include "gco/records/point_conic_string.h"
 #include "runtime/core/run_state.h"
-#include "tests/support/catia4_drafting_builder.h"
-#include "tests/support/catia4_read_fixture.h"
+#include "tests/support/catia4/catia4_drafting_builder.h"
+#include "tests/support/catia4/catia4_read_fixture.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "gco/model/gco_alloc.h"
 #include "runtime/core/run_state.h"
 #include "runtime/options/entity_masks.h"
-#include "tests/support/catia4_wireframe_builder.h"
+#include "tests/support/catia4/catia4_wireframe_builder.h"
 #include "tests/support/test_env.h"
 
 namespace {

@@ -13,8 +13,8 @@
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 #include "runtime/options/entity_masks.h"
-#include "tests/support/catia4_model_builder.h"
-#include "tests/support/catia4_read_fixture.h"
+#include "tests/support/catia4/catia4_model_builder.h"
+#include "tests/support/catia4/catia4_read_fixture.h"
 
 class Catia4_history_read_test : public Catia4_model_read_test,
                                  public ::testing::WithParamInterface<c4test::Form> {

@@ -15,9 +15,9 @@
 #include "catia4/reader/solids/contour_support.h"
 #include "catia4/reader/solids/history_tree.h"
 #include "runtime/core/run_state.h"
-#include "tests/support/catia4_history_builder.h"
-#include "tests/support/catia4_model_builder.h"
-#include "tests/support/catia4_read_fixture.h"
+#include "tests/support/catia4/catia4_history_builder.h"
+#include "tests/support/catia4/catia4_model_builder.h"
+#include "tests/support/catia4/catia4_read_fixture.h"
 #include "tests/support/test_env.h"
 
 namespace {

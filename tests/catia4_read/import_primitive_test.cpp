@@ -14,10 +14,10 @@
 #include "gco/model/gco_block.h"
 #include "gco/records/features.h"
 #include "gco/records/psurface_plane.h"
-#include "tests/support/catia4_history_builder.h"
-#include "tests/support/catia4_model_builder.h"
-#include "tests/support/catia4_read_fixture.h"
-#include "tests/support/catia4_volume_builder.h"
+#include "tests/support/catia4/catia4_history_builder.h"
+#include "tests/support/catia4/catia4_model_builder.h"
+#include "tests/support/catia4/catia4_read_fixture.h"
+#include "tests/support/catia4/catia4_volume_builder.h"
 #include "tests/support/test_env.h"
 
 namespace {

@@ -17,11 +17,11 @@
 #include "gco/records/features.h"
 #include "gco/records/structure.h"
 #include "runtime/core/run_state.h"
-#include "tests/support/catia4_ditto_builder.h"
-#include "tests/support/catia4_history_builder.h"
-#include "tests/support/catia4_model_file_fixture.h"
-#include "tests/support/catia4_read_fixture.h"
-#include "tests/support/catia4_wireframe_builder.h"
+#include "tests/support/catia4/catia4_ditto_builder.h"
+#include "tests/support/catia4/catia4_history_builder.h"
+#include "tests/support/catia4/catia4_model_file_fixture.h"
+#include "tests/support/catia4/catia4_read_fixture.h"
+#include "tests/support/catia4/catia4_wireframe_builder.h"
 
 namespace {
 

@@ -18,9 +18,9 @@
 #include "gco/records/point_conic_string.h"
 #include "runtime/core/run_state.h"
 #include "runtime/options/entity_masks.h"
-#include "tests/support/catia4_wireframe_builder.h"
+#include "tests/support/catia4/catia4_wireframe_builder.h"
 #include "tests/support/record_compare.h"
-#include "tests/support/catia4_read_fixture.h"
+#include "tests/support/catia4/catia4_read_fixture.h"
 #include "tests/support/test_env.h"
 
 namespace {

@@ -15,12 +15,12 @@
 #include "gco/records/features.h"
 #include "geometry/primitives/offset_solids.h"
 #include "runtime/core/run_state.h"
-#include "tests/support/catia4_element_builder.h"
-#include "tests/support/catia4_history_builder.h"
-#include "tests/support/catia4_model_builder.h"
-#include "tests/support/catia4_read_fixture.h"
-#include "tests/support/catia4_volume_builder.h"
-#include "tests/support/primitive_harness.h"
+#include "tests/support/catia4/catia4_element_builder.h"
+#include "tests/support/catia4/catia4_history_builder.h"
+#include "tests/support/catia4/catia4_model_builder.h"
+#include "tests/support/catia4/catia4_read_fixture.h"
+#include "tests/support/catia4/catia4_volume_builder.h"
+#include "tests/support/brep/primitive_harness.h"
 
 namespace {
 

@@ -25,9 +25,9 @@
 #include "gco/records/structure.h"
 #include "geometry/eval/curve_eval.h"
 #include "runtime/core/run_state.h"
-#include "tests/support/catia4_model_builder.h"
-#include "tests/support/catia4_pipe_builder.h"
-#include "tests/support/catia4_read_fixture.h"
+#include "tests/support/catia4/catia4_model_builder.h"
+#include "tests/support/catia4/catia4_pipe_builder.h"
+#include "tests/support/catia4/catia4_read_fixture.h"
 #include "tests/support/test_env.h"
 
 namespace {

@@ -19,8 +19,8 @@
 #include "geometry/eval/pcurve_eval.h"
 #include "geometry/eval/psurface_eval.h"
 #include "runtime/core/run_state.h"
-#include "tests/support/catia4_element_builder.h"
-#include "tests/support/catia4_read_fixture.h"
+#include "tests/support/catia4/catia4_element_builder.h"
+#include "tests/support/catia4/catia4_read_fixture.h"
 #include "tests/support/test_env.h"
 
 namespace {

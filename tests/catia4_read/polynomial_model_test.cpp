@@ -15,9 +15,9 @@
 #include "geometry/eval/pcurve_eval.h"
 #include "runtime/core/run_state.h"
 #include "runtime/options/entity_masks.h"
-#include "tests/support/catia4_element_builder.h"
-#include "tests/support/catia4_model_file_fixture.h"
-#include "tests/support/catia4_read_fixture.h"
+#include "tests/support/catia4/catia4_element_builder.h"
+#include "tests/support/catia4/catia4_model_file_fixture.h"
+#include "tests/support/catia4/catia4_read_fixture.h"
 #include "tests/support/test_env.h"
 
 namespace {

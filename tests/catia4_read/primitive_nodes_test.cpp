@@ -15,8 +15,8 @@
 #include "gco/records/features.h"
 #include "gco/records/psurface_plane.h"
 #include "runtime/core/run_state.h"
-#include "tests/support/catia4_model_builder.h"
-#include "tests/support/catia4_read_fixture.h"
+#include "tests/support/catia4/catia4_model_builder.h"
+#include "tests/support/catia4/catia4_read_fixture.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/test_env.h"
 

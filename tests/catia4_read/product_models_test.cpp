@@ -22,9 +22,9 @@
 #include "gco/access/attribute_access.h"
 #include "runtime/core/run_state.h"
 #include "tests/support/block_builder.h"
-#include "tests/support/catia4_assembly_builder.h"
-#include "tests/support/catia4_read_fixture.h"
-#include "tests/support/catia4_session_builder.h"
+#include "tests/support/catia4/catia4_assembly_builder.h"
+#include "tests/support/catia4/catia4_read_fixture.h"
+#include "tests/support/catia4/catia4_session_builder.h"
 #include "tests/support/platform/test_files.h"
 #include "tests/support/scoped_env.h"
 

@@ -28,10 +28,10 @@
 
 #include "gco/file/gco_file.h"
 #include "gco/model/gco_block.h"
-#include "tests/support/catia4_assembly_builder.h"
-#include "tests/support/catia4_ditto_builder.h"
-#include "tests/support/catia4_model_builder.h"
-#include "tests/support/catia4_wireframe_builder.h"
+#include "tests/support/catia4/catia4_assembly_builder.h"
+#include "tests/support/catia4/catia4_ditto_builder.h"
+#include "tests/support/catia4/catia4_model_builder.h"
+#include "tests/support/catia4/catia4_wireframe_builder.h"
 #include "tests/support/stdout_capture.h"
 #include "tests/support/test_env.h"
 

@@ -11,10 +11,10 @@
 #include "catia4/file/numbers.h"
 #include "catia4/read/csg_solids.h"
 #include "catia4/read/model_read.h"
-#include "tests/support/catia4_element_builder.h"
-#include "tests/support/catia4_history_builder.h"
-#include "tests/support/catia4_model_builder.h"
-#include "tests/support/catia4_read_fixture.h"
+#include "tests/support/catia4/catia4_element_builder.h"
+#include "tests/support/catia4/catia4_history_builder.h"
+#include "tests/support/catia4/catia4_model_builder.h"
+#include "tests/support/catia4/catia4_read_fixture.h"
 #include "tests/support/test_env.h"
 
 namespace {

@@ -27,8 +27,8 @@
 #include "geometry/brep/solid_validation.h"
 #include "runtime/core/run_state.h"
 #include "tests/support/brep/brep_check.h"
-#include "tests/support/catia4_read_fixture.h"
-#include "tests/support/catia4_volume_builder.h"
+#include "tests/support/catia4/catia4_read_fixture.h"
+#include "tests/support/catia4/catia4_volume_builder.h"
 #include "tests/support/record_compare.h"
 #include "tests/support/geometry/occt_curve_checks.h"
 

@@ -19,8 +19,8 @@
 #include "gco/records/features.h"
 #include "geometry/eval/curve_eval.h"
 #include "runtime/core/run_state.h"
-#include "tests/support/catia4_model_builder.h"
-#include "tests/support/catia4_read_fixture.h"
+#include "tests/support/catia4/catia4_model_builder.h"
+#include "tests/support/catia4/catia4_read_fixture.h"
 
 namespace {
 

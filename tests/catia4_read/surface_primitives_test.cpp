@@ -23,11 +23,11 @@
 #include "gco/access/attribute_access.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
-#include "tests/support/catia4_element_builder.h"
-#include "tests/support/catia4_history_builder.h"
-#include "tests/support/catia4_model_builder.h"
-#include "tests/support/catia4_read_fixture.h"
-#include "tests/support/catia4_volume_builder.h"
+#include "tests/support/catia4/catia4_element_builder.h"
+#include "tests/support/catia4/catia4_history_builder.h"
+#include "tests/support/catia4/catia4_model_builder.h"
+#include "tests/support/catia4/catia4_read_fixture.h"
+#include "tests/support/catia4/catia4_volume_builder.h"
 #include "tests/support/test_env.h"
 
 namespace {

@@ -18,10 +18,10 @@
 #include "gco/records/features.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
-#include "tests/support/catia4_history_builder.h"
-#include "tests/support/catia4_model_builder.h"
-#include "tests/support/catia4_read_fixture.h"
-#include "tests/support/catia4_wireframe_builder.h"
+#include "tests/support/catia4/catia4_history_builder.h"
+#include "tests/support/catia4/catia4_model_builder.h"
+#include "tests/support/catia4/catia4_read_fixture.h"
+#include "tests/support/catia4/catia4_wireframe_builder.h"
 #include "tests/support/test_env.h"
 
 namespace {

@@ -20,11 +20,11 @@
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 #include "runtime/options/entity_masks.h"
-#include "tests/support/catia4_history_builder.h"
-#include "tests/support/catia4_model_builder.h"
+#include "tests/support/catia4/catia4_history_builder.h"
+#include "tests/support/catia4/catia4_model_builder.h"
 #include "tests/catia4_read/history_read_fixture.h"
-#include "tests/support/catia4_read_fixture.h"
-#include "tests/support/primitive_harness.h"
+#include "tests/support/catia4/catia4_read_fixture.h"
+#include "tests/support/brep/primitive_harness.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "runtime/core/run_state.h"
 #include "runtime/options/entity_masks.h"
 #include "gco/model/gco_block.h"
-#include "tests/support/catia4_wireframe_builder.h"
+#include "tests/support/catia4/catia4_wireframe_builder.h"
 #include "tests/support/test_env.h"
 
 namespace {

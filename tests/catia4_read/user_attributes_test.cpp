@@ -10,8 +10,8 @@
 #include "catia4/read/user_attributes.h"
 #include "gco/model/attributes.h"
 #include "runtime/core/run_state.h"
-#include "tests/support/catia4_attribute_builder.h"
-#include "tests/support/catia4_read_fixture.h"
+#include "tests/support/catia4/catia4_attribute_builder.h"
+#include "tests/support/catia4/catia4_read_fixture.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "catia4/reader/drafting/decode/annotation_counts.h"
 #include "catia4/reader/drafting/decode/value_texts.h"
 #include "runtime/core/run_state.h"
-#include "tests/support/catia4_annotation_fixture.h"
+#include "tests/support/catia4/catia4_annotation_fixture.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "geometry/surface/surface_dispatch.h"
 #include "runtime/core/run_state.h"
 #include "tests/support/brep/brep_check.h"
-#include "tests/support/catia4_model_file_fixture.h"
-#include "tests/support/catia4_volume_builder.h"
+#include "tests/support/catia4/catia4_model_file_fixture.h"
+#include "tests/support/catia4/catia4_volume_builder.h"
 
 namespace {
 

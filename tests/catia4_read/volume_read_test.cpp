@@ -25,8 +25,8 @@
 #include "runtime/core/run_state.h"
 #include "runtime/options/entity_masks.h"
 #include "tests/support/brep/brep_check.h"
-#include "tests/support/catia4_model_file_fixture.h"
-#include "tests/support/catia4_volume_builder.h"
+#include "tests/support/catia4/catia4_model_file_fixture.h"
+#include "tests/support/catia4/catia4_volume_builder.h"
 #include "tests/support/gco_roundtrip.h"
 #include "tests/support/record_compare.h"
 
@@ -839,7 +839,7 @@ TEST_F(Volume_read_test, HealingDegenerateSurfacesLeavesSolidsOfPlanesWhole) {
 
 }  // namespace
 
-#include "tests/support/catia4_element_builder.h"
+#include "tests/support/catia4/catia4_element_builder.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include "gco/model/gco_block.h"
 #include "runtime/core/run_state.h"
 #include "runtime/options/entity_masks.h"
-#include "tests/support/catia4_ditto_builder.h"
-#include "tests/support/catia4_model_file_fixture.h"
-#include "tests/support/catia4_volume_builder.h"
-#include "tests/support/catia4_wireframe_builder.h"
+#include "tests/support/catia4/catia4_ditto_builder.h"
+#include "tests/support/catia4/catia4_model_file_fixture.h"
+#include "tests/support/catia4/catia4_volume_builder.h"
+#include "tests/support/catia4/catia4_wireframe_builder.h"
 
 namespace {
 

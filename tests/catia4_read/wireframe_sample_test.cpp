@@ -6,8 +6,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "tests/support/catia4_volume_builder.h"
-#include "tests/support/catia4_wireframe_builder.h"
+#include "tests/support/catia4/catia4_volume_builder.h"
+#include "tests/support/catia4/catia4_wireframe_builder.h"
 
 namespace {
 std::vector<unsigned char> file_bytes(const std::string& path) {

@@ -27,7 +27,7 @@
 #include "runtime/core/run_state.h"
 #include "runtime/options/keyword_table.h"
 #include "tests/catia4_write/write_fixture.h"
-#include "tests/support/catia4_round_trip.h"
+#include "tests/support/catia4/catia4_round_trip.h"
 #include "tests/support/scoped_env.h"
 
 namespace {

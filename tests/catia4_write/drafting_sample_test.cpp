@@ -23,9 +23,9 @@
 #include "catia4/write/start_model.h"
 #include "tests/catia4_write/model_file.h"
 #include "tests/catia4_write/write_fixture.h"
-#include "tests/support/catia4_drafting_builder.h"
-#include "tests/support/catia4_read_fixture.h"
-#include "tests/support/catia4_round_trip.h"
+#include "tests/support/catia4/catia4_drafting_builder.h"
+#include "tests/support/catia4/catia4_read_fixture.h"
+#include "tests/support/catia4/catia4_round_trip.h"
 
 namespace {
 

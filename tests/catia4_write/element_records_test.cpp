@@ -16,7 +16,7 @@
 #include "runtime/core/run_state.h"
 #include "tests/catia4_write/model_file.h"
 #include "tests/catia4_write/write_fixture.h"
-#include "tests/support/catia4_model_builder.h"
+#include "tests/support/catia4/catia4_model_builder.h"
 #include "tests/support/scoped_env.h"
 
 namespace {

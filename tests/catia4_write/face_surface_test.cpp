@@ -27,7 +27,7 @@
 #include "tests/catia4_write/grid_faces.h"
 #include "tests/catia4_write/model_file.h"
 #include "tests/catia4_write/write_fixture.h"
-#include "tests/support/catia4_round_trip.h"
+#include "tests/support/catia4/catia4_round_trip.h"
 
 namespace {
 

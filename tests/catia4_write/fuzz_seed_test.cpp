@@ -14,7 +14,7 @@
 #include "gco/records/pcurve.h"
 #include "gco/records/psurface_plane.h"
 #include "tests/catia4_write/write_fixture.h"
-#include "tests/support/catia4_round_trip.h"
+#include "tests/support/catia4/catia4_round_trip.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "catia4/file/numbers.h"
-#include "tests/support/catia4_model_builder.h"
+#include "tests/support/catia4/catia4_model_builder.h"
 
 namespace c4w {
 

@@ -11,7 +11,7 @@
 #include "catia4/read/colours_axes.h"
 #include "gco/model/gco_block.h"
 #include "tests/catia4_write/write_fixture.h"
-#include "tests/support/catia4_round_trip.h"
+#include "tests/support/catia4/catia4_round_trip.h"
 #include "tests/support/scoped_env.h"
 
 namespace {

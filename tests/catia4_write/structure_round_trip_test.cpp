@@ -10,7 +10,7 @@
 #include "gco/model/gco_block.h"
 #include "gco/records/structure.h"
 #include "tests/catia4_write/write_fixture.h"
-#include "tests/support/catia4_round_trip.h"
+#include "tests/support/catia4/catia4_round_trip.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include "platform/os/os_clock.h"
 #include "runtime/core/run_state.h"
 #include "tests/catia4_write/write_fixture.h"
-#include "tests/support/catia4_read_fixture.h"
-#include "tests/support/catia4_round_trip.h"
+#include "tests/support/catia4/catia4_read_fixture.h"
+#include "tests/support/catia4/catia4_round_trip.h"
 #include "tests/support/platform/test_clock.h"
 
 namespace {

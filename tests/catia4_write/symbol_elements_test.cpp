@@ -23,7 +23,7 @@
 #include "gco/records/text_hatch.h"
 #include "runtime/core/run_state.h"
 #include "tests/catia4_write/write_fixture.h"
-#include "tests/support/catia4_round_trip.h"
+#include "tests/support/catia4/catia4_round_trip.h"
 #include "tests/support/dimension2_builder.h"
 #include "tests/support/scoped_env.h"
 

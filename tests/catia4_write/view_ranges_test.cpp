@@ -18,7 +18,7 @@
 #include "gco/records/drawing_view.h"
 #include "runtime/core/run_state.h"
 #include "tests/catia4_write/write_fixture.h"
-#include "tests/support/catia4_round_trip.h"
+#include "tests/support/catia4/catia4_round_trip.h"
 
 namespace {
 

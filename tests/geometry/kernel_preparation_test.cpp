@@ -18,7 +18,7 @@
 #include "tests/support/block_builder.h"
 #include "tests/support/brep/brep_check.h"
 #include "tests/support/brep/facet_solid_fixtures.h"
-#include "tests/support/primitive_harness.h"
+#include "tests/support/brep/primitive_harness.h"
 #include "tests/support/test_env.h"
 
 namespace {

@@ -27,7 +27,7 @@
 #include "tests/support/block_builder.h"
 #include "tests/support/closed_psurfaces.h"
 #include "tests/support/geometry/nurbs_nets.h"
-#include "tests/support/primitive_harness.h"
+#include "tests/support/brep/primitive_harness.h"
 #include "tests/support/test_env.h"
 
 namespace {

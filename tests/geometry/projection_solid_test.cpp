@@ -20,7 +20,7 @@
 #include "math/vectors.h"
 #include "runtime/core/run_state.h"
 #include "tests/support/block_builder.h"
-#include "tests/support/primitive_harness.h"
+#include "tests/support/brep/primitive_harness.h"
 #include "tests/support/test_env.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "geometry/primitives/revolved_sweep.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/brep/brep_check.h"
-#include "tests/support/primitive_harness.h"
+#include "tests/support/brep/primitive_harness.h"
 #include "tests/support/test_env.h"
 
 namespace {

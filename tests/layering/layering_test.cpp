@@ -166,6 +166,84 @@ std::vector<Offence> link_offences(const std::vector<Library>& libraries, const 
   return found;
 }
 
+// The libraries a library links, itself excluded, through every library
+// of the rows (outside libraries end the walk).
+std::set<std::string> linked_closure(const std::map<std::string, const Library*>& by_name, const Library& library) {
+  std::set<std::string> seen;
+  std::vector<std::string> next(library.deps.begin(), library.deps.end());
+  while (!next.empty()) {
+    const std::string name = next.back();
+    next.pop_back();
+    const auto it = by_name.find(name);
+    if (it == by_name.end() || !seen.insert(name).second) continue;
+    next.insert(next.end(), it->second->deps.begin(), it->second->deps.end());
+  }
+  return seen;
+}
+
+// Test support libraries (sources under tests/) stand on the floor of what
+// they link: the highest floor among the floor libraries they link, directly
+// or through each other.  Their sources include headers of that floor and
+// below only, and test support headers only of themselves and of the test
+// support libraries they link, so that whatever uses one links all it needs.
+std::vector<Offence> support_offences(const fs::path& top, const std::vector<Library>& libraries, const Floors& floors) {
+  std::map<std::string, const Library*> by_name;
+  std::map<std::string, std::string> library_of_folder;
+  for (const Library& l : libraries) {
+    by_name[l.name] = &l;
+    for (const std::string& f : l.folders) library_of_folder[f] = l.name;
+  }
+  std::vector<Offence> found;
+  for (const Library& l : libraries) {
+    if (library_folder(l) != "tests") continue;
+    const std::set<std::string> linked = linked_closure(by_name, l);
+    int floor = -1;
+    std::string highest = "nothing of a floor";
+    for (const std::string& dep : linked) {
+      const std::string folder = library_folder(*by_name[dep]);
+      const auto rank = floors.rank.find(folder);
+      if (rank != floors.rank.end() && rank->second > floor) {
+        floor = rank->second;
+        highest = folder;
+      }
+    }
+    for (const std::string& folder : l.folders) {
+      if (!fs::is_directory(top / folder)) continue;
+      std::vector<fs::path> files;
+      for (const auto& entry : fs::directory_iterator(top / folder)) {
+        const std::string ext = entry.path().extension().string();
+        if (entry.is_regular_file() && (ext == ".cpp" || ext == ".h")) files.push_back(entry.path());
+      }
+      std::sort(files.begin(), files.end());
+      for (const fs::path& file : files) {
+        std::ifstream in(file);
+        std::string line;
+        int number = 0;
+        const std::string name = fs::relative(file, top).generic_string();
+        while (std::getline(in, line)) {
+          ++number;
+          std::string header;
+          bool quoted = false;
+          if (!included_header(line, header, quoted) || !quoted) continue;
+          const std::string where = name + ":" + std::to_string(number);
+          const std::string target = top_folder(header);
+          const auto rank = floors.rank.find(target);
+          if (rank != floors.rank.end()) {
+            if (rank->second > floor) found.push_back({where, header + " (" + l.name + " links up to " + highest + ")"});
+            continue;
+          }
+          if (target != "tests") continue;
+          const std::string dir = fs::path(header).parent_path().generic_string();
+          const auto owner = library_of_folder.find(dir);
+          if (owner == library_of_folder.end() || owner->second == l.name || linked.count(owner->second)) continue;
+          found.push_back({where, header + " (" + l.name + " does not link " + owner->second + ")"});
+        }
+      }
+    }
+  }
+  return found;
+}
+
 std::string describe(const std::vector<Offence>& offences) {
   std::string text;
   for (const Offence& o : offences) text += "  " + o.where + ": " + o.what + "\n";
@@ -205,6 +283,14 @@ TEST(LayeringTest, NoLibraryLinksAHigherFloor) {
   ASSERT_FALSE(libraries.empty());
   const std::vector<Offence> offences = link_offences(libraries, floors);
   EXPECT_TRUE(offences.empty()) << "link dependencies against the floors:\n" << describe(offences);
+}
+
+TEST(LayeringTest, TestSupportIncludesOnlyWhatItLinks) {
+  const Floors floors = read_floors(source_dir / "layers.txt");
+  const std::vector<Library> libraries = read_libraries(library_rows);
+  ASSERT_FALSE(libraries.empty());
+  const std::vector<Offence> offences = support_offences(source_dir, libraries, floors);
+  EXPECT_TRUE(offences.empty()) << "test support includes beyond what it links:\n" << describe(offences);
 }
 
 // The check itself: a planted include of a higher floor, a same-floor
@@ -250,5 +336,46 @@ TEST(LayeringTest, CheckFindsPlantedOffences) {
                                                    "peer_lib mid_lib (mid)",
                                                    "split_lib sources in more than one top-level folder"};
   EXPECT_EQ(links, expected_links);
+  fs::remove_all(top);
+}
+
+// The check of the test support: a library that includes a floor above
+// what it links, or a test support header of a library it does not link,
+// is found; a floor reached through another test support library is not.
+TEST(LayeringTest, CheckFindsPlantedSupportOffences) {
+  const fs::path top = fs::temp_directory_path() / ("gcv_support_layering_" + std::to_string(::getpid()));
+  for (const char* dir : {"low", "mid", "high", "tests/support/mid", "tests/support/top", "tests/support/none"})
+    fs::create_directories(top / dir);
+  {
+    std::ofstream(top / "layers.txt") << "low\nmid\nhigh\n";
+    std::ofstream(top / "tests/support/a.cpp")
+        << "#include \"low/a.h\"\n#include \"mid/b.h\"\n#include \"tests/support/mid/m.h\"\n"
+           "#include \"tests/support/a.h\"\n#include \"tests/other/x.h\"\n#include <vector>\n";
+    std::ofstream(top / "tests/support/mid/m.h")
+        << "#include \"mid/b.h\"\n#include \"low/a.h\"\n#include \"tests/support/a.h\"\n#include \"high/c.h\"\n";
+    std::ofstream(top / "tests/support/top/t.cpp") << "#include \"mid/b.h\"\n#include \"high/c.h\"\n";
+    std::ofstream(top / "tests/support/none/n.cpp") << "#include \"low/a.h\"\n";
+  }
+  const Floors floors = read_floors(top / "layers.txt");
+  const std::vector<Library> libraries = {
+      {"low_lib", {"low"}, {}},
+      {"mid_lib", {"mid"}, {"low_lib"}},
+      {"high_lib", {"high"}, {"mid_lib"}},
+      {"sup_low", {"tests/support"}, {"low_lib", "GTest::gtest"}},
+      {"sup_mid", {"tests/support/mid"}, {"sup_low", "mid_lib"}},
+      {"sup_top", {"tests/support/top"}, {"sup_mid"}},
+      {"sup_none", {"tests/support/none"}, {}},
+  };
+  std::vector<std::string> seen;
+  for (const Offence& o : support_offences(top, libraries, floors)) seen.push_back(o.where + " " + o.what);
+  std::sort(seen.begin(), seen.end());
+  const std::vector<std::string> expected = {
+      "tests/support/a.cpp:2 mid/b.h (sup_low links up to low)",
+      "tests/support/a.cpp:3 tests/support/mid/m.h (sup_low does not link sup_mid)",
+      "tests/support/mid/m.h:4 high/c.h (sup_mid links up to mid)",
+      "tests/support/none/n.cpp:1 low/a.h (sup_none links up to nothing of a floor)",
+      "tests/support/top/t.cpp:2 high/c.h (sup_top links up to mid)",
+  };
+  EXPECT_EQ(seen, expected);
   fs::remove_all(top);
 }

@@ -13,9 +13,9 @@
 #include "runtime/core/run_state.h"
 #include "tests/support/brep/brep_check.h"
 #include "tests/support/brep/prep_fixtures.h"
-#include "tests/support/catia4_read_fixture.h"
-#include "tests/support/catia4_element_builder.h"
-#include "tests/support/catia4_volume_builder.h"
+#include "tests/support/catia4/catia4_read_fixture.h"
+#include "tests/support/catia4/catia4_element_builder.h"
+#include "tests/support/catia4/catia4_volume_builder.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include "psbody/open_solid_face.h"
 #include "runtime/core/run_state.h"
 #include "tests/psbody/psbody_helpers.h"
-#include "tests/support/catia4_read_fixture.h"
-#include "tests/support/catia4_volume_builder.h"
+#include "tests/support/catia4/catia4_read_fixture.h"
+#include "tests/support/catia4/catia4_volume_builder.h"
 #include "tests/support/kernel/kernel_bodies.h"
 
 namespace {

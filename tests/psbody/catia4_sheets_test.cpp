@@ -20,7 +20,7 @@
 #include "psbody/ps_readback.h"
 #include "psbody/ps_sheets.h"
 #include "runtime/core/run_state.h"
-#include "tests/support/catia4_read_fixture.h"
+#include "tests/support/catia4/catia4_read_fixture.h"
 #include "tests/support/kernel/kernel_bodies.h"
 
 namespace {

@@ -16,8 +16,8 @@
 #include "geometry/brep/viewer_tol_rows.h"
 #include "psbody/face_fix_loop.h"
 #include "tests/support/brep/brep_check.h"
-#include "tests/support/catia4_model_file_fixture.h"
-#include "tests/support/catia4_volume_builder.h"
+#include "tests/support/catia4/catia4_model_file_fixture.h"
+#include "tests/support/catia4/catia4_volume_builder.h"
 
 namespace {
 

@@ -28,8 +28,8 @@
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 #include "tests/psbody/psbody_helpers.h"
-#include "tests/support/catia4_model_file_fixture.h"
-#include "tests/support/catia4_volume_builder.h"
+#include "tests/support/catia4/catia4_model_file_fixture.h"
+#include "tests/support/catia4/catia4_volume_builder.h"
 
 namespace {
 

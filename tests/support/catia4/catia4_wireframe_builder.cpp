@@ -1,4 +1,4 @@
-#include "tests/support/catia4_wireframe_builder.h"
+#include "tests/support/catia4/catia4_wireframe_builder.h"
 
 namespace c4test {
 

@@ -1,4 +1,4 @@
-#include "tests/support/catia4_pipe_builder.h"
+#include "tests/support/catia4/catia4_pipe_builder.h"
 
 #include <array>
 #include <string>

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/catia4_model_builder.h"
+#include "tests/support/catia4/catia4_model_builder.h"
 
 namespace c4test {
 

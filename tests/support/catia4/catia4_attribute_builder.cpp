@@ -1,4 +1,4 @@
-#include "tests/support/catia4_attribute_builder.h"
+#include "tests/support/catia4/catia4_attribute_builder.h"
 
 namespace c4test {
 

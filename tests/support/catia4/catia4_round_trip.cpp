@@ -1,5 +1,5 @@
-#include "tests/support/catia4_read_fixture.h"
-#include "tests/support/catia4_round_trip.h"
+#include "tests/support/catia4/catia4_read_fixture.h"
+#include "tests/support/catia4/catia4_round_trip.h"
 
 #include <algorithm>
 #include <cctype>
@@ -77,7 +77,11 @@ PCURVE* polyline_curve(const HEntity_definition& s) {
   return string_to_pcurve(&last, &curve) == 0 ? curve : nullptr;
 }
 
-void push(std::vector<double>& v, const double p[3]) { v.insert(v.end(), p, p + 3); }
+// One value at a time: GCC 12 warns falsely of an overflow (-Wstringop-overflow)
+// when the three are inserted as a range into a vector that may be empty.
+void push(std::vector<double>& v, const double p[3]) {
+  for (int k = 0; k < 3; ++k) v.push_back(p[k]);
+}
 
 // The model position of a text's last line, and its characters.
 bool last_text_line(const HEntity_definition& s, double position[3], std::vector<int>& chars) {
@@ -542,9 +546,11 @@ std::vector<std::string> compare_structure(const std::vector<Structure_expectati
     std::sort(written_elements.begin(), written_elements.end());
     if (read_elements != written_elements) {
       std::string what = "members read back as elements";
-      for (int x : read_elements) what += " " + std::to_string(x);
+      // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) of
+      // " " + std::to_string(x).
+      for (int x : read_elements) what.append(" ").append(std::to_string(x));
       what += ", written as";
-      for (int x : written_elements) what += " " + std::to_string(x);
+      for (int x : written_elements) what.append(" ").append(std::to_string(x));
       note(what);
     }
   }

@@ -14,8 +14,8 @@
 #include "gco/model/attributes.h"
 #include "gco/model/gco_block.h"
 #include "runtime/core/run_state.h"
-#include "tests/support/catia4_model_builder.h"
-#include "tests/support/catia4_read_fixture.h"
+#include "tests/support/catia4/catia4_model_builder.h"
+#include "tests/support/catia4/catia4_read_fixture.h"
 
 class Catia4_model_file_test : public Catia4_model_read_test {
  protected:

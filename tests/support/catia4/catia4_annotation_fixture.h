@@ -11,7 +11,7 @@
 #include "catia4/reader/drafting/decode/annotation_records.h"
 #include "catia4/reader/drafting/fonts.h"
 #include "runtime/core/run_state.h"
-#include "tests/support/catia4_annotation_builder.h"
+#include "tests/support/catia4/catia4_annotation_builder.h"
 #include "tests/support/test_env.h"
 
 class Catia4_annotation_test : public Gcv_test, public ::testing::WithParamInterface<c4test::Form> {

@@ -6,7 +6,7 @@
 #include <array>
 #include <string>
 
-#include "tests/support/catia4_model_builder.h"
+#include "tests/support/catia4/catia4_model_builder.h"
 
 namespace c4test {
 

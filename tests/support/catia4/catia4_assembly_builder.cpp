@@ -1,10 +1,10 @@
-#include "tests/support/catia4_assembly_builder.h"
+#include "tests/support/catia4/catia4_assembly_builder.h"
 
 #include <algorithm>
 #include <cstring>
 #include <fstream>
 
-#include "tests/support/catia4_model_builder.h"
+#include "tests/support/catia4/catia4_model_builder.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tests/support/catia4_set_builder.h"
+#include "tests/support/catia4/catia4_set_builder.h"
 
 #include <algorithm>
 

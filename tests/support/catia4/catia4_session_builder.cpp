@@ -1,9 +1,9 @@
-#include "tests/support/catia4_session_builder.h"
+#include "tests/support/catia4/catia4_session_builder.h"
 
 #include <cstring>
 #include <fstream>
 
-#include "tests/support/catia4_model_builder.h"
+#include "tests/support/catia4/catia4_model_builder.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tests/support/catia4_model_builder.h"
+#include "tests/support/catia4/catia4_model_builder.h"
 
 #include <iconv.h>
 

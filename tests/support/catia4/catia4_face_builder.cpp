@@ -1,4 +1,4 @@
-#include "tests/support/catia4_face_builder.h"
+#include "tests/support/catia4/catia4_face_builder.h"
 
 #include <algorithm>
 #include <cmath>

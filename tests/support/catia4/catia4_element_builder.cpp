@@ -1,4 +1,4 @@
-#include "tests/support/catia4_element_builder.h"
+#include "tests/support/catia4/catia4_element_builder.h"
 
 #include <cmath>
 #include <algorithm>

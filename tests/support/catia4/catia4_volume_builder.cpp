@@ -1,12 +1,12 @@
-#include "tests/support/catia4_volume_builder.h"
+#include "tests/support/catia4/catia4_volume_builder.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
 
-#include "tests/support/catia4_element_builder.h"
-#include "tests/support/catia4_pipe_builder.h"
+#include "tests/support/catia4/catia4_element_builder.h"
+#include "tests/support/catia4/catia4_pipe_builder.h"
 
 namespace c4test {
 

@@ -7,7 +7,7 @@
 // both sections belong to the pipe group element (subtype 4, word 14 of
 // each section).  The composite record's end-element word is that group and
 // its range words are the diameter.
-#include "tests/support/catia4_model_builder.h"
+#include "tests/support/catia4/catia4_model_builder.h"
 
 namespace c4test {
 

@@ -1,4 +1,4 @@
-#include "tests/support/primitive_harness.h"
+#include "tests/support/brep/primitive_harness.h"
 
 #include <gtest/gtest.h>
 

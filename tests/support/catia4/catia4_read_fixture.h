@@ -17,7 +17,7 @@
 #include "gco/model/gco_block.h"
 #include "runtime/core/run_state.h"
 #include "runtime/options/entity_masks.h"
-#include "tests/support/catia4_model_builder.h"
+#include "tests/support/catia4/catia4_model_builder.h"
 #include "tests/support/test_env.h"
 
 class Catia4_model_read_test : public Gcv_test {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/catia4_face_builder.h"
+#include "tests/support/catia4/catia4_face_builder.h"
 
 namespace c4test {
 
