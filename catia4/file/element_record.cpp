@@ -382,6 +382,8 @@ const unsigned char* polyhedral_loop_colours(int& count) {
   return g_loop_colours.empty() ? nullptr : g_loop_colours.data();
 }
 
+void release_polyhedral_loop_colours() { g_loop_colours.clear(); }
+
 int find_sub_record(int record_address, int kind, int occurrence, int& payload_address, int& payload_length) {
   payload_address = 0;
   payload_length = 0;

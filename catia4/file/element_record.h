@@ -77,6 +77,8 @@ const unsigned char* element_cursor_record(int type, int& bytes, int& subtype);
 // Per-loop colour bytes of the last polyhedral record decoded with the
 // "facet_colour" option on.
 const unsigned char* polyhedral_loop_colours(int& count);
+// Releases them once the facetted solid has taken them.
+void release_polyhedral_loop_colours();
 
 // Length L(kind) in doublewords (header included) of the first sub-record of
 // the kind, walking the record and its continuations (word 11 to elements of

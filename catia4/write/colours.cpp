@@ -12,6 +12,7 @@
 #include "gco/access/attribute_access.h"
 #include "gco/records/brep_topology.h"
 #include "gco/records/dimension2.h"
+#include "gco/records/facet_solids.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 
@@ -43,6 +44,21 @@ int component(double fraction) { return static_cast<int>(fraction * 255); }
 
 // The attribute's colour mapped in place; false when it does not map.
 bool map_value(int system, int& value) { return map_colour(system, value) == 0; }
+
+// The facet colours of a facetted solid: a colour below hex 1000000 by the
+// solid's system; one of a second colour (hex 2000000 added) mapped without
+// it and written as 256 less the number; the new-facet marker kept.
+void map_facet_colours(FCETSOL* f, int system) {
+  for (int k = 0; f != nullptr && f->facets != nullptr && k < f->nfac; ++k) {
+    int& c = f->facets[k].colour;
+    if (c >= 0 && c < NEW_FACET_COLOUR) {
+      if (!map_value(system, c)) c = NEW_FACET_COLOUR;
+    } else if (c >= 0x2000000) {
+      int v = c - 0x2000000;
+      c = map_value(system, v) && v > 0 ? 256 - v : NEW_FACET_COLOUR;
+    }
+  }
+}
 
 void map_dimension_colours(DIMENSION2* d, int system) {
   if (d == nullptr) return;
@@ -276,6 +292,7 @@ int apply_face_colours(GCO_block_struct& block, int count) {
     if (type == GCO_DITTO && w.default_colour == 2) value = 0;
     else if (map_colour(system, value) != 0) continue;
     if (type == GCO_DIMENSION2) map_dimension_colours(static_cast<DIMENSION2*>(s.entity), system);
+    if (type == GCO_FCETSOL) map_facet_colours(static_cast<FCETSOL*>(s.entity), system);
     result += set_colour_attribute(block.gco_data, i, 1, value);
   }
   // Second pass: the faces of solids, their surfaces and edge curves.

@@ -242,9 +242,25 @@ int create_line_element(const double start[3], const double end[3], int elements
 
 int create_string_elements(const STRING& string, std::vector<int>& elements) {
   elements.clear();
-  if (string.nsections > 0 && string.sections == nullptr) return 100;
+  std::vector<unsigned char>& views = writer_state().curve_visibility_ranges;
+  if (string.nsections > 0 && string.sections == nullptr) {
+    views.clear();
+    return 100;
+  }
   const double smallest = model_size_limit() * 1e-7;
+  // The string's view list: its ranges run over the first section (the
+  // string's parameters), so they go with the first element alone; the
+  // entries for the whole curve (hidden in a view, a view's line type) go
+  // with every section's element.
+  std::vector<unsigned char> whole;
+  for (std::size_t at = 0; at + 32 <= views.size(); at += 32) {
+    double range[2];
+    std::memcpy(range, views.data() + at + 16, 16);
+    if (std::fabs(range[0]) <= 1e-7 && std::fabs(range[1]) <= 1e-7)
+      whole.insert(whole.end(), views.begin() + static_cast<long>(at), views.begin() + static_cast<long>(at) + 32);
+  }
   for (int k = 0; k < string.nsections; ++k) {
+    if (k > 0) views = whole;
     const STRING_SECTION& section = string.sections[k];
     if (section.npoints < 2 || section.points == nullptr) return 100;
     const GCO_XYZ* p = section.points;

@@ -157,9 +157,9 @@ int build_element_data_record(const std::vector<unsigned char>& identifier, cons
 }
 
 int append_text_subrecord(int length, const unsigned char* text, const double* values, int size_code,
-                          const unsigned char* attributes, Element_record& record) {
+                          const unsigned char* attributes, Element_record& record, bool angle_block) {
   const Catia4_writer_state& s = writer_state();
-  const bool angle = text_angle_mode();
+  const bool angle = angle_block;
   if (length < 1 || length > 65535) return WRITE_COUNT_REFUSED;
   if (angle && !(std::fabs(values[3]) < 32768)) return WRITE_VALUE_REFUSED;
   const std::size_t text_bytes = (static_cast<std::size_t>(length) + 7) / 8 * 8;
@@ -215,7 +215,7 @@ int write_point_element(const double point[3], const Point_text* texts, int text
   rc = build_element_data_record(identifier, values, 3, record);
   for (int t = 0; rc == 0 && t < text_count; ++t)
     rc = append_text_subrecord(texts[t].length, texts[t].chars, texts[t].values, texts[t].size_code,
-                               texts[t].attributes, record);
+                               texts[t].attributes, record, texts[t].angle_block);
   if (rc != 0) return rc;
   std::vector<unsigned char> entry;
   int number = 0;

@@ -71,15 +71,18 @@ int build_point_identifier(const double point[3], std::vector<unsigned char>& id
 // model form cannot hold.
 int build_element_data_record(const std::vector<unsigned char>& identifier, const double* values, int n,
                               Element_record& record);
+// The text-angle mode: VX_CATIAV4_USE_TEXT_ANGLE is set.
+bool text_angle_mode();
 // The text of a point (kind 4): `values` holds the position (3 doubles), and
-// with the text-angle mode (VX_CATIAV4_USE_TEXT_ANGLE) the angle in degrees
-// and six direction values (the text's base and up directions).  `text` is
-// the characters in ASCII; `attributes` the display block of the
-// text-angle mode (16 bytes, see text_elements.h), ignored without it.  0;
-// WRITE_VALUE_REFUSED; WRITE_COUNT_REFUSED for a text too long for its
-// fields.
+// with the angle block (by default in the text-angle mode,
+// VX_CATIAV4_USE_TEXT_ANGLE) the angle in degrees and six direction values
+// (the text's base and up directions).  `text` is the characters in ASCII;
+// `attributes` the display block (16 bytes, see text_elements.h), ignored
+// without the angle block.  0; WRITE_VALUE_REFUSED; WRITE_COUNT_REFUSED for
+// a text too long for its fields.
 int append_text_subrecord(int length, const unsigned char* text, const double* values, int size_code,
-                          const unsigned char* attributes, Element_record& record);
+                          const unsigned char* attributes, Element_record& record,
+                          bool angle_block = text_angle_mode());
 // The entry of a point: type 1, the current layer, visibility, colour,
 // thickness 2 and the point symbol; chain list 1.  The element number is
 // the data position counter.  0, or the chain list's result.
@@ -92,6 +95,7 @@ struct Point_text {
   double values[10];           // position, then angle and six directions
   int size_code;
   unsigned char attributes[16];
+  bool angle_block;  // the angle, directions and display block written
 };
 // A point element with its texts (none: a plain point): identifier, values,
 // one text sub-record per text, entry; the record and then the entry
@@ -126,5 +130,3 @@ int raise_reference_count(int entry_position);
 // position with the kind in its high byte and a position: 0, or 953.
 int set_entry_link(int entry_position, int slot, uint32_t kind, int position);
 
-// The text-angle mode: VX_CATIAV4_USE_TEXT_ANGLE is set.
-bool text_angle_mode();

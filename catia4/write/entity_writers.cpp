@@ -18,7 +18,11 @@
 #include "gco/records/drawing_view.h"
 #include "gco/records/point_conic_string.h"
 #include "gco/records/psurface_plane.h"
+#include "gco/records/pcurve.h"
+#include "geometry/eval/conic_eval.h"
+#include "geometry/eval/conic_to_pcurve.h"
 #include "geometry/eval/curve_length.h"
+#include "geometry/eval/curve_projection.h"
 #include "runtime/core/identity.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
@@ -162,15 +166,70 @@ int wr_text_entity_catia(GCO_block_struct& block, int id, int& element) {
   return status;
 }
 
+void convert_view_ranges_to_pcurve(const CONIC& conic, PCURVE& curve) {
+  std::vector<unsigned char>& list = writer_state().curve_visibility_ranges;
+  if (curve.npoints < 2 || curve.knots == nullptr || curve.poles == nullptr) return;
+  const double first = curve.knots[0], last = curve.knots[curve.npoints + curve.degree - 2];
+  const GCO_POLE& a = curve.poles[0];
+  const GCO_POLE& b = curve.poles[curve.npoints - 1];
+  const bool closed = std::fabs(a[0] - b[0]) < 1e-6 && std::fabs(a[1] - b[1]) < 1e-6 && std::fabs(a[2] - b[2]) < 1e-6;
+  static const char* const kAdjusting[2] = {"Adjusting trim start from %g to %g\n", "Adjusting trim end from %g to %g\n"};
+  static const char* const kFailed[2] = {"Debug: Failed to project conic start point to pcurve\n",
+                                         "Debug: Failed to project conic end point to pcurve\n"};
+  for (std::size_t at = 0; at + 32 <= list.size(); at += 32) {
+    double range[2];
+    std::memcpy(range, list.data() + at + 16, 16);
+    if (!(std::fabs(range[0]) > 1e-6 || std::fabs(range[1]) > 1e-6)) continue;
+    for (int k = 0; k < 2; ++k) {
+      double point[3], foot[3], parameter = 0, distance = 0;
+      if (eval_conic(&conic, 1, &range[k], 0, point) != 0 ||
+          project_point_to_pcurve(&curve, point, foot, &parameter, &distance) != 0) {
+        if (debug_at(20)) log_debug(own_text, kFailed[k]);
+        continue;
+      }
+      if (debug_at(20)) log_debug(kAdjusting[k], range[k], parameter);
+      range[k] = parameter;
+    }
+    if (closed && std::fabs(range[1] - first) < 1e-6) {
+      if (debug_at(20)) log_debug("Adjusting trim closed end from %g to %g\n", range[1], last);
+      range[1] = last;
+    }
+    std::memcpy(list.data() + at + 16, range, 16);
+  }
+}
+
 int wr_conic_catia(GCO_block_struct& block, int id, int& element) {
   HEntity_definition& slot = block.gco_data[id];
   element = 0;
   const CONIC& c = *static_cast<const CONIC*>(slot.entity);
   const double limit = model_size_limit();
-  // A conic whose centre lies outside the model space is written as a
-  // curve, which this version does not write.
-  if (std::fabs(c.vertex.x) > limit || std::fabs(c.vertex.y) > limit || std::fabs(c.vertex.z) > limit)
-    return WRITE_NOT_WRITTEN;
+  // A conic whose centre lies outside the model space goes out as the
+  // curve element of its shape.  The record keeps its centre in its own
+  // frame: the model's centre is orient x vertex.
+  const double local[3] = {c.vertex.x, c.vertex.y, c.vertex.z};
+  bool outside = false;
+  for (int r = 0; r < 3; ++r) {
+    const double centre = c.orient[r][0] * local[0] + c.orient[r][1] * local[1] + c.orient[r][2] * local[2];
+    if (!(std::fabs(centre) <= limit)) outside = true;
+  }
+  if (outside) {
+    log_warning(own_text, "Warn: Found conic on invalid plane converting to pcurve\n");
+    PCURVE* curve = nullptr;
+    if (conic_to_pcurve_fit(&c, 11, &curve) != 0 || curve == nullptr) {
+      log_error(own_text, "Error failed to convert conic to pcurve\n");
+      return 1;
+    }
+    if (debug_at(20)) {
+      print_conic(&c);
+      print_pcurve(curve);
+    }
+    convert_view_ranges_to_pcurve(c, *curve);
+    select_layer(slot);
+    int rc = create_curve_element(*curve, false, element);
+    free_pcurve(&curve);
+    if (rc == 0) rc = hide(element, slot, "Warning failed to noshow curve\n");
+    return rc;
+  }
   double length = 0;
   conic_length(&c, &length);
   if (!std::isfinite(length)) return WRITE_VALUE_REFUSED;

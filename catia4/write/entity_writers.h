@@ -10,6 +10,9 @@
 
 #include "gco/model/gco_block.h"
 
+struct CONIC;
+struct PCURVE;
+
 // The entity is shown: its header's `visible` is not 'n' and no display row
 // for all views (ENT VIS ATTR, code 2) gives it the font 0 (hidden), the
 // way a model read marks a hidden element.
@@ -32,7 +35,14 @@ int wr_point_catia(GCO_block_struct& block, int id, const std::vector<int>& text
                    std::vector<int>& written);
 int wr_string_catia(GCO_block_struct& block, int id, int& element);
 int wr_text_entity_catia(GCO_block_struct& block, int id, int& element);
+// A conic whose centre lies beyond the model space goes out as a curve
+// element fitted to it, its view ranges moved onto the curve's parameters.
 int wr_conic_catia(GCO_block_struct& block, int id, int& element);
+// The curve view list's ranges of a conic (angles) as parameters of the
+// curve that stands for it: each end projected onto the curve (one that
+// cannot be projected is kept); on a closed curve an end at its start
+// becomes its end.
+void convert_view_ranges_to_pcurve(const CONIC& conic, PCURVE& curve);
 int wr_plane_catia(GCO_block_struct& block, int id, int& element);
 int wr_pcurve_catia(GCO_block_struct& block, int id, int& element);
 int wr_psurface_catia(GCO_block_struct& block, int id, int& element);

@@ -209,6 +209,8 @@ std::string face_check_lines(bool solid, int loops, int uses, const double point
                              const std::vector<double>& points, const std::string& identifier) {
   std::string out;
   const std::size_t n = points.size() / 3;
+  // Outside a solid a face without check points has no lines at all.
+  if (!solid && n == 0) return out;
   if (solid) {
     const double d = 0.02 / writer_units();
     append_format(out, "FACE\n%d %d %d %15.10g %15.10g %g\n", loops, uses, static_cast<int>(n), point[0], point[1],

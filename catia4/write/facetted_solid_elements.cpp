@@ -253,6 +253,10 @@ int build_polyhedral_value(std::vector<unsigned char>& mesh, const std::vector<u
     const std::size_t shell_at = at;
     at += 16;
     int count = 0;
+    // The shell's colour is that of the facet that starts it (the model
+    // read gives it to every facet of the shell, the later ones as its
+    // second colour).
+    const int shell_colour = f < colours.size() ? facet_colour_value(colours[f]) : 0;
     int colour = 0;
     do {
       const Mesh_face& face = faces[f];
@@ -269,7 +273,7 @@ int build_polyhedral_value(std::vector<unsigned char>& mesh, const std::vector<u
     } while (f < faces.size() && get_mesh_half(mesh, faces[f].at) >= 0);
     put_native<uint16_t>(value, shell_at, static_cast<uint16_t>((at - shell_at) / 8));
     put_native<uint16_t>(value, shell_at + 2, static_cast<uint16_t>(count));
-    put_native<uint16_t>(value, shell_at + 4, static_cast<uint16_t>(colour));
+    put_native<uint16_t>(value, shell_at + 4, static_cast<uint16_t>(shell_colour));
     put_native<uint16_t>(value, shell_at + 6, 64);
     put_native<uint16_t>(value, shell_at + 8, 1);
     put_native<uint16_t>(value, shell_at + 10, 1);

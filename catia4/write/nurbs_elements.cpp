@@ -295,8 +295,10 @@ int prepare_nurbs_surface(const PSURFACE& ps, Nurbs_surface_data& d) {
   d.ndegv = ps.degree_v;
   d.iuniu = ps.uniform_u;
   d.iuniv = ps.uniform_v;
-  for (int r = 0; r < ps.nrows; ++r)
-    for (int c = 0; c < ps.ncols; ++c) {
+  // The element's poles run u outer (rows of the v poles); the record's
+  // rows are the u poles of one v each.
+  for (int c = 0; c < ps.ncols; ++c)
+    for (int r = 0; r < ps.nrows; ++r) {
       for (int k = 0; k < 3; ++k) d.poles.push_back(ps.rows[r][c][k] + ps.origin[k]);
       d.weights.push_back(ps.rows[r][c][3]);
     }

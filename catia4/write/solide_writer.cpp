@@ -404,7 +404,8 @@ int wr_solide_chain_header_catia(int pass_kind, int first, int second) {
   int rc = build_solide_set_entry(pass_kind, first, second, static_cast<int>(record.size() / 8), entry);
   if (rc == 0) rc = write_record_and_entry(record, entry);
   if (rc != 0) return 490 + rc;
-  s.standard_positions[9] = position;
+  // The model header names the model's own set, never a detail's.
+  if (pass_kind == 1) s.standard_positions[9] = position;
   return 0;
 }
 
@@ -429,7 +430,12 @@ int WR_solide_CATIA(GCO_block_struct& block, int id, int& element) {
   }
   int sol = 0;
   if (s.solid_mode != 0) {
+    // The solid's TAG names its volume; the solide keeps its counted name,
+    // so that no two elements of the model share an identifier.
+    const std::string tag = s.tag_name;
+    s.tag_name.clear();
     rc = wr_solide_records_catia(volumes, sol);
+    s.tag_name = tag;
     s.solid_mode = 0;
     if (rc != 0) {
       log_error("Error %d creating isolated solid from VOLume\n", rc);

@@ -274,12 +274,18 @@ int copy_model_chain() {
 }
 
 int copy_draft_chains() {
-  copy_draft_chain(start_element_position(3));
+  // A draft or view that cannot be copied fails the step: the model would
+  // otherwise lack it without a word.
+  int rc = copy_draft_chain(start_element_position(3));
+  if (rc != 0) return rc;
   int at = 1;
   for (int step = 0; step < kWalkLimit && at > 0; ++step) {
     Start_element e;
     if (!e.read(at, false)) break;
-    if (e.type == 0 && e.subtype == 33) copy_draft_chain(at);
+    if (e.type == 0 && e.subtype == 33) {
+      rc = copy_draft_chain(at);
+      if (rc != 0) return rc;
+    }
     const int next = get_next_entry_position(e.entry);
     if (next <= at) break;
     at = next;
@@ -362,8 +368,10 @@ int copy_set_chain() {
   int first_standard = 0;
   Start_element again;
   if (round && again.read(set, false) && again.links() >= 2) first_standard = again.link(1);
-  copy_standard_chain(round ? first_standard : 0);
-  return rc;
+  // A standard that cannot be written fails the step; an unknown link on
+  // the standard chain only ends that chain's copy (-2).
+  const int standards = copy_standard_chain(round ? first_standard : 0);
+  return rc != 0 ? rc : (standards > 0 ? standards : 0);
 }
 
 int copy_start_model_chains() {

@@ -433,7 +433,15 @@ int create_surface_element(PSURFACE& ps, bool nurbs, int& element, int& nu, int&
     for (int r = 0; r < nr; ++r)
       for (int c = 0; c < nc; ++c) weights.push_back(ps.rows[r][c][3]);
     const Nurbs_choice choice = nurbs_weight_choice(weights.data(), static_cast<int>(weights.size()));
-    if (choice == NURBS_WRITTEN) return write_nurbs_surface_element(ps, element);
+    if (choice == NURBS_WRITTEN) {
+      const int rc = write_nurbs_surface_element(ps, element);
+      // Its patches are the spans between its distinct knots.
+      if (rc == 0) {
+        nu = nurbs_knots(ps.uknots, nc, du).distinct() - 1;
+        nv = nurbs_knots(ps.vknots, nr, dv).distinct() - 1;
+      }
+      return rc;
+    }
     if (choice == NURBS_NEGATIVE)
       log_warning(own_text, "Warning: Created Bezier surface because surface contains negative weights\n");
     else

@@ -1,12 +1,15 @@
 #include "catia4/write/text_elements.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <string>
 
 #include "catia4/write/write_numbers.h"
 #include "catia4/write/writer_state.h"
+#include "gco/access/attribute_access.h"
 #include "gco/records/dimension2.h"
 #include "gco/records/text_hatch.h"
 #include "runtime/core/progress.h"
@@ -39,7 +42,17 @@ struct Text_source {
   bool centred = false;
   bool fixed = false;
   bool italic = false;
+  std::string font = "CHR_DSUS";  // the font of the display block
+  double thickness = 1;
+  int colour = 0;                 // the text's own colour number, 0 none
 };
+
+// The text's own colour number (its COLOUR of the colour table), 0 none.
+int own_colour(const HEntity_definition& slot) {
+  int system = 0, value = 0;
+  if (get_colour_attribute(const_cast<HEntity_definition*>(&slot), 0, &system, &value) != 0 || system != 1) return 0;
+  return value >= 0 && value <= 125 ? value : 0;
+}
 
 bool source_of(const HEntity_definition& slot, Text_source& t) {
   if (slot.header == nullptr || slot.entity == nullptr) return false;
@@ -73,6 +86,12 @@ bool source_of(const HEntity_definition& slot, Text_source& t) {
   t.height = first ? first->params.height : 0;
   t.spacing = first ? first->params.line_spacing : 0;
   t.italic = first ? first->params.slant != 0 : false;
+  if (first != nullptr) {
+    const std::size_t n = strnlen(first->params.font_name, sizeof first->params.font_name);
+    if (n > 0) t.font.assign(first->params.font_name, std::min<std::size_t>(n, 8));
+    if (first->params.text_width >= 1) t.thickness = first->params.text_width;
+  }
+  t.colour = own_colour(slot);
   t.angle = text->params.base_angle;
   std::memcpy(t.orient, text->orient, sizeof t.orient);
   t.centred = text->params.justification == 'c';
@@ -86,19 +105,28 @@ void apply(const double m[3][3], const double in[3], double out[3]) {
 
 bool finite3(const double v[3]) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
 
-// The display block of the text-angle mode, as the model's readers take it:
-// colour (0x80 in byte 4 for none), size, thickness, the centred, fixed and
-// shown flags, italic, and the character set's font.
-void display_block(unsigned char b[16], int size, bool shown, const Text_source& t) {
-  const int colour = writer_state().element_colour;
+// A whole number of 1 to 256 for a byte that holds it less one.
+int byte_count(double value) {
+  if (!(value >= 1)) return 1;
+  return value >= 256 ? 256 : static_cast<int>(std::lround(value));
+}
+
+// The display block, as the model's readers take it: colour (0x80 in byte
+// 4 for none; the text's own, else the element's), size and thickness
+// (each less one), the centred, fixed and shown flags, italic, and the
+// text's font, blank-padded to 8 characters.
+void display_block(unsigned char b[16], bool shown, const Text_source& t) {
+  const int colour = t.colour > 0 ? t.colour : writer_state().element_colour;
   std::memset(b, 0, 16);
   b[1] = static_cast<unsigned char>(colour > 0 ? colour - 1 : 0);
-  b[2] = static_cast<unsigned char>(size - 1);
-  b[3] = 1;
+  b[2] = static_cast<unsigned char>(byte_count(t.height) - 1);
+  b[3] = static_cast<unsigned char>(byte_count(t.thickness) - 1);
   b[4] = static_cast<unsigned char>((colour > 0 ? 0 : 0x80) | (t.centred ? 1 : 0));
   b[6] = static_cast<unsigned char>((shown ? 2 : 0) | (t.fixed ? 1 : 0));
   b[7] = t.italic ? 1 : 0;
-  std::memcpy(b + 8, "CHR_DSUS", 8);
+  std::string font = t.font;
+  font.resize(8, ' ');
+  std::memcpy(b + 8, font.data(), 8);
 }
 
 }  // namespace
@@ -149,14 +177,19 @@ int text_lines(const HEntity_definition& slot, bool shown, std::vector<Text_line
     const double step = i * t.height * t.spacing;
     for (int k = 0; k < 3; ++k) item.values[k] = position[k] + direction[k] * step;
     item.size_code = 2;
-    if (angle_mode) {
+    // A text of a DIMENSION2 (a 3D text as the model read makes it) always
+    // carries its angle, frame and display block: without them its font,
+    // size, thickness, colour and frame would be lost.
+    item.angle_block = angle_mode || t.dimension;
+    if (item.angle_block) {
       item.values[3] = std::round(t.angle * kDegrees);
       for (int r = 0; r < 3; ++r) {
         item.values[4 + r] = t.orient[r][0];
         item.values[7 + r] = t.orient[r][1];
       }
-      if (t.lines == 1) item.size_code = t.height >= 1 && t.height < 256 ? static_cast<int>(t.height) : 60;
-      display_block(item.attributes, item.size_code == 0 ? 60 : item.size_code, shown, t);
+      if (angle_mode && t.lines == 1)
+        item.size_code = t.height >= 1 && t.height < 256 ? static_cast<int>(t.height) : 60;
+      display_block(item.attributes, shown, t);
     }
     lines.push_back(std::move(line));
   }

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstring>
 #include <map>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -33,6 +34,7 @@
 namespace {
 
 Pass_summary g_summary;
+int g_run_not_written = 0;
 
 bool in_model(const HEntity_definition& s) { return s.header->realm == 'm'; }
 
@@ -50,6 +52,14 @@ bool one_line_text(const HEntity_definition& s) {
   if (!model_text(s)) return false;
   const Gco_char_block2* t = static_cast<const DIMENSION2*>(s.entity)->text[0];
   return t->nstxt == 1 && t->nlines <= 1;
+}
+
+// A face that no solid or open solid owns (one that does is written with
+// its owner).
+bool free_face(const HEntity_definition* slots, int n, const HEntity_definition& face) {
+  const int owner = static_cast<const FACE*>(face.entity)->solid;
+  return owner <= 0 || owner >= n || slots[owner].header == nullptr ||
+         (slots[owner].header->entity_type != GCO_BREPSOL && slots[owner].header->entity_type != GCO_OPENSOL);
 }
 
 bool usage_passes(const HEntity_definition& s, int usage_filter) {
@@ -85,6 +95,8 @@ std::string kind_name(int type, const char* qualifier = "") {
 }  // namespace
 
 const Pass_summary& last_pass_summary() { return g_summary; }
+int run_not_written_count() { return g_run_not_written; }
+void reset_run_not_written_count() { g_run_not_written = 0; }
 
 int entity_in_mask(const HEntity_definition& slot) {
   if (!entity_masks.mask_file || slot.header == nullptr) return 1;
@@ -181,6 +193,26 @@ int wr_entities_catia(GCO_block_struct& block, int pass_kind, int usage_filter, 
     texts_of_point[p->second].push_back(i);
     text_point[i] = p->second;
   }
+  // The surfaces of the free faces of the pass, and with edge curves as
+  // elements their edges' curves: the face writes them, so they are not
+  // written again on their own.
+  std::set<int> with_face;
+  for (int i : ids) {
+    const HEntity_definition& d = slots[i];
+    if (d.he_id < 0 || d.header == nullptr || d.entity == nullptr || d.header->entity_type != GCO_FACE ||
+        !in_model(d) || !usage_passes(d, usage_filter) || !entity_in_mask(d) || !free_face(slots, n, d))
+      continue;
+    const FACE& f = *static_cast<const FACE*>(d.entity);
+    with_face.insert(f.surfid);
+    if (run_settings.catia4_writer.create_edge_curves == 0 || f.edgeptr == nullptr || f.nedges == nullptr) continue;
+    int uses = 0;
+    for (int l = 0; l < f.ndom; ++l) uses += f.nedges[l];
+    for (int u = 0; u < uses; ++u) {
+      const int e = f.edgeptr[u];
+      if (e > 0 && e < n && slots[e].header && slots[e].entity && slots[e].header->entity_type == GCO_EDGE)
+        with_face.insert(static_cast<const EDGE*>(slots[e].entity)->curvid);
+    }
+  }
   Not_written not_written;
   const int cap = run_settings.max_nerr;
   int result = 0;
@@ -192,6 +224,7 @@ int wr_entities_catia(GCO_block_struct& block, int pass_kind, int usage_filter, 
       continue;
     const int type = slot.header->entity_type;
     if (type == GCO_DESIGN) continue;
+    if (type != GCO_FACE && with_face.count(i) > 0) continue;
     // Drawings and views are the drafting pass's.
     if ((type == GCO_DRAWING || type == GCO_VIEW) && s.drafts > 0) continue;
     // So are the 2D geometry, dimensions and cross-hatchings of drawings
@@ -215,7 +248,6 @@ int wr_entities_catia(GCO_block_struct& block, int pass_kind, int usage_filter, 
     int element = 0;
     std::vector<int> point_texts;
     const char* word = "";
-    const char* qualifier = "";
     result = WRITE_NOT_WRITTEN;
     const bool model = in_model(slot);
     switch (type) {
@@ -229,7 +261,6 @@ int wr_entities_catia(GCO_block_struct& block, int pass_kind, int usage_filter, 
         break;
       case GCO_CONIC:
         word = "conic";
-        qualifier = " off the model space";
         if (model) result = wr_conic_catia(block, i, element);
         break;
       case GCO_STRING:
@@ -267,12 +298,8 @@ int wr_entities_catia(GCO_block_struct& block, int pass_kind, int usage_filter, 
       case GCO_FACE: {
         // A face of a solid or skin is written with it.
         word = "face";
-        const int owner = static_cast<const FACE*>(slot.entity)->solid;
-        const bool free_face = owner <= 0 || owner >= n || slots[owner].header == nullptr ||
-                               (slots[owner].header->entity_type != GCO_BREPSOL &&
-                                slots[owner].header->entity_type != GCO_OPENSOL);
         int faces[2] = {0, 0};
-        if (model && free_face) result = wr_face_catia(block, i, 0, faces);
+        if (model && free_face(slots, n, slot)) result = wr_face_catia(block, i, 0, faces);
         element = faces[0];
         break;
       }
@@ -284,7 +311,15 @@ int wr_entities_catia(GCO_block_struct& block, int pass_kind, int usage_filter, 
           result = 0;
           break;
         }
-        result = WR_solide_CATIA(block, i, element);
+        {
+          const int faces_before = s.counters.faces;
+          result = WR_solide_CATIA(block, i, element);
+          // Split into its faces the solid has no element of its own: it
+          // is written when its faces are.
+          if (result == 0 && element <= 0 && run_settings.catia4_writer.split_brep != 0 &&
+              s.counters.faces > faces_before)
+            ++written;
+        }
         if (debug_at(4)) log_debug("DEBUG brep %d %d\n", element, result);
         // A solid whose volume failed, or whose faces became a skin, is
         // written all the same, and is an error.
@@ -318,8 +353,10 @@ int wr_entities_catia(GCO_block_struct& block, int pass_kind, int usage_filter, 
         if (model) result = wr_cst_catia(block, i, element);
         break;
       case GCO_DETAIL:
-        // Written as its workspace before the passes.
-        if (model && details) result = 0;
+        // Written as its workspace before the passes, or, without details
+        // (sessions and product structures), as the sub-part models of its
+        // dittos.
+        if (model) result = 0;
         break;
       case GCO_DITTO:
       case GCO_GROUP: {
@@ -327,7 +364,9 @@ int wr_entities_catia(GCO_block_struct& block, int pass_kind, int usage_filter, 
         word = ditto ? "ditto" : "group";
         if (!model || !details) {
           if (!model && run_settings.validate) slot.tg_id = -3;
-          if (!model) result = 0;
+          // Without details a ditto is its sub-part model and its place in
+          // the session; a group has no other form.
+          if (!model || ditto) result = 0;
           break;
         }
         const int detail = ditto ? static_cast<const DITTO*>(slot.entity)->detail_id : i;
@@ -345,7 +384,7 @@ int wr_entities_catia(GCO_block_struct& block, int pass_kind, int usage_filter, 
         break;
     }
     if (result == WRITE_NOT_WRITTEN) {
-      not_written.add(kind_name(type, !model ? " in a drawing" : qualifier));
+      not_written.add(kind_name(type, !model ? " in a drawing" : ""));
       result = 0;
       s.tag_name.clear();
       continue;
@@ -386,5 +425,6 @@ int wr_entities_catia(GCO_block_struct& block, int pass_kind, int usage_filter, 
                 name.c_str());
   g_summary.last_result = result;
   g_summary.not_written = not_written.total;
+  g_run_not_written += not_written.total;
   return result;
 }

@@ -52,3 +52,7 @@ struct Pass_summary {
   int not_written = 0;  // entities of kinds this version does not write
 };
 const Pass_summary& last_pass_summary();
+// The entities of kinds this version does not write, over every pass
+// since the count was last reset (once per run by the write leg).
+int run_not_written_count();
+void reset_run_not_written_count();

@@ -241,7 +241,10 @@ int write_subpart_models(const char* path, double D, GCO_block_struct& block, Su
 
 }  // namespace
 
-const Write_counts& last_write_counts() { return g_counts; }
+const Write_counts& last_write_counts() {
+  g_counts.not_written = run_not_written_count();
+  return g_counts;
+}
 
 int last_separator_index(const char* path) {
   if (path == nullptr) return -1;
@@ -301,6 +304,7 @@ namespace {
 int write_catia_model_at(const char* path, const char* title, GCO_block_struct& block) {
   Catia4_writer_settings& w = run_settings.catia4_writer;
   g_counts = Write_counts{};
+  reset_run_not_written_count();
   reset_writer_state();
   reset_element_map();
   open_feature_audit_file();
@@ -448,6 +452,6 @@ int Catia4_write::write(const std::string& output, const std::string& title, GCO
     }
   }
   const int result = write_catia_model(output.c_str(), title.c_str(), block);
-  if (result != 0 || last_write_counts().errors > 0) run_error_flag = 1;
+  if (result != 0 || last_write_counts().errors > 0 || last_write_counts().not_written > 0) run_error_flag = 1;
   return result;
 }

@@ -32,12 +32,13 @@ void remap_model_layers(GCO_block_struct& block);
 struct Write_counts {
   int elements = 0;
   int errors = 0;
+  int not_written = 0;  // entities of kinds this version does not write
 };
 const Write_counts& last_write_counts();
 
 // The write leg of gcv_cvdat: the block's units (its DESIGN) as the model's,
-// then write_catia_model.  A write that fails or counts errors sets the
-// run's write status.
+// then write_catia_model.  A write that fails, counts errors or leaves an
+// entity unwritten sets the run's write status.
 class Catia4_write : public Write_leg {
  public:
   int write(const std::string& output, const std::string& title, GCO_block_struct& block) override;

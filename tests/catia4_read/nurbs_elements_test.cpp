@@ -86,7 +86,16 @@ TEST_P(Nurbs_element_test, SurfaceKeepsPolesWeightsAndKnots) {
   EXPECT_EQ(s->rational, 1);
   EXPECT_EQ(std::vector<double>(s->uknots, s->uknots + 4), (std::vector<double>{0, 0, 1, 1}));
   EXPECT_EQ(std::vector<double>(s->vknots, s->vknots + 2), (std::vector<double>{0, 2}));
-  EXPECT_DOUBLE_EQ(s->rows[0][2][3], 0.5);
+  // The element's poles run u outer: row v of the record holds pole
+  // (u, v) of the net at column u, x = u and y = v, the u = 1 poles
+  // weighted 0.5.
+  for (int v = 0; v < 2; ++v)
+    for (int u = 0; u < 3; ++u) {
+      SCOPED_TRACE(testing::Message() << "u " << u << " v " << v);
+      EXPECT_DOUBLE_EQ(s->rows[v][u][0] + s->origin[0], u);
+      EXPECT_DOUBLE_EQ(s->rows[v][u][1] + s->origin[1], v);
+      EXPECT_DOUBLE_EQ(s->rows[v][u][3], u == 1 ? 0.5 : 1);
+    }
   free_psurface(&s);
 }
 

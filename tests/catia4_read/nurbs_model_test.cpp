@@ -104,7 +104,10 @@ TEST_F(Nurbs_model_test, BothFormsGiveTheCurveAndSurfaceThatLoadBackEqual) {
     const auto* s = static_cast<const PSURFACE*>(b->gco_data[ss].entity);
     EXPECT_EQ(s->ncols, 3);
     EXPECT_EQ(s->nrows, 2);
-    EXPECT_DOUBLE_EQ(s->rows[0][2][3], 0.5);
+    // The element's poles run u outer: the u = 1 poles, weighted 0.5, stand
+    // at column 1 of both rows.
+    for (int v = 0; v < 2; ++v)
+      for (int u = 0; u < 3; ++u) EXPECT_DOUBLE_EQ(s->rows[v][u][3], u == 1 ? 0.5 : 1) << u << " " << v;
   }
   // The file attributes of the DESIGN (name, size, save time) aside.
   free_attributes(&blocks_[0].gco_data[0].attributes);

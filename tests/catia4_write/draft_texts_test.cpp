@@ -25,6 +25,7 @@ class Draft_text_fonts : public Gcv_test {
   void TearDown() override {
     free_catia_fonts();
     run_settings.catia4_reader.catia_fonts.clear();
+    run_settings.catia4_writer.catia_fonts.clear();
     Gcv_test::TearDown();
   }
 };
@@ -44,11 +45,14 @@ TEST_F(Draft_text_fonts, TheBuiltInTableNumbersItsGraphisms) {
 }
 
 // Records of one name: the one of the font id, else the last; its kind and
-// factors with it.
-TEST_F(Draft_text_fonts, AFontFileGivesFontsOfOneNameTheirIds) {
+// factors with it.  The file named by the reader's setting, or by the
+// writer's own (gcv_cvdat's "catia_fonts") alone.
+class Draft_text_font_file : public Draft_text_fonts, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(Draft_text_font_file, GivesFontsOfOneNameTheirIds) {
   const std::string path = temp_path("fonts.txt");
   std::ofstream(path) << "53 CHR_DSUS DSUS 2 1.5 1.25 0.5 4\n54 CHR_DSUS DSUS 1 2 2 2 6\n";
-  run_settings.catia4_reader.catia_fonts = path;
+  (GetParam() ? run_settings.catia4_writer.catia_fonts : run_settings.catia4_reader.catia_fonts) = path;
   open_progress();
   const Text_font four = lookup_font("CHR_DSUS", 4);
   EXPECT_EQ(four.number, 53);
@@ -60,5 +64,8 @@ TEST_F(Draft_text_fonts, AFontFileGivesFontsOfOneNameTheirIds) {
   EXPECT_EQ(lookup_font("CHR_DSUS", 9).number, 54);
   EXPECT_EQ(font_number_by_name("CHR_DSUS"), 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Settings, Draft_text_font_file, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "Writer" : "Reader"; });
 
 }  // namespace

@@ -465,7 +465,14 @@ TEST_F(Face_writer_test, FaceCheckLines) {
             "              1               2 3\n"
             "           12.5            7.25 0\n"
             "\n");
-  EXPECT_EQ(face_check_lines(false, 1, 4, point, box, {}, "*FAC1   "), "\n");
+  // Outside a solid a face without check points writes no line, not even
+  // a blank one; a solide's face keeps its FACE lines.
+  EXPECT_EQ(face_check_lines(false, 1, 4, point, box, {}, "*FAC1   "), "");
+  EXPECT_EQ(face_check_lines(true, 1, 4, point, box, {}, "*FAC1   "),
+            "FACE\n"
+            "1 4 0             1.5            2.25 0\n"
+            "          -0.02           -0.02           -0.02           40.02           40.02 0.02\n"
+            "\n");
 }
 
 TEST_F(Face_writer_test, SurfaceCheckFileHoldsTheFacesCheckPoints) {

@@ -204,6 +204,15 @@ TEST_F(Nurbs_elements_test, RecordsDecodeToTheSameGeometry) {
     ASSERT_EQ(build_rational_surface_record(sd, *ps, sr), 0);
     std::map<int, Sub> t = sub_records(sr);
     ASSERT_EQ(t.size(), 7u);
+    // The element's poles run u outer: after the 12 counts, pole k is
+    // (u, v) = (k / 5, k % 5) of the record, whose rows are its v.
+    for (int k : {0, 1, 4, 5, 19}) {
+      SCOPED_TRACE(k);
+      const int u = k / 5, v = k % 5;
+      for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(file_real_to_native(t[2].content.data() + 24 + 24 * k + 8 * c),
+                    ps->rows[v][u][c] + ps->origin[c], 1e-12);
+    }
     PSURFACE* sback = nullptr;
     ASSERT_EQ(decode_nurbs_surface(t[2].content.data(), static_cast<int>(t[2].content.size()), t[3].content.data(),
                                    static_cast<int>(t[3].content.size()), &sback),

@@ -192,8 +192,15 @@ TEST_F(Gcv_cvdat_test, TheSolidsSampleKeepsItsSolidsFacesEdgesVerticesAndFacette
   for (const char* mode : {"", "solide"}) {
     SCOPED_TRACE(*mode ? mode : "plain");
     const std::string model = std::string("solids") + mode + ".model";
-    ASSERT_EQ(run(GCV_CVDAT_PATH, "first.gco " + model + " 'SOLIDS' " + mode + " gvp progress_file write.log"), 0)
+    // The sample's two primitive solids have no CATIA V4 form in this
+    // version: the run names them once and ends 1, the rest written.
+    ASSERT_EQ(run(GCV_CVDAT_PATH, "first.gco " + model + " 'SOLIDS' " + mode + " gvp progress_file write.log"), 1)
         << file("out.txt") << file("write.log");
+    const std::string log = file("write.log");
+    const std::string named = "Warning: 2 GCO PRIMSOL entities were not written";
+    EXPECT_NE(log.find(named), std::string::npos) << log;
+    EXPECT_EQ(log.find(named, log.find(named) + 1), std::string::npos) << log;
+    EXPECT_EQ(log.find("were not written", log.find(named) + named.size()), std::string::npos) << log;
     // The units line and one line per solid, each with its mass properties.
     std::istringstream props(file(std::string("solids") + mode + ".props"));
     std::vector<std::string> lines;

@@ -658,8 +658,8 @@ TEST_P(Volume_writer_test, TheSurfaceCheckFileNamesEachSolide) {
   };
   const char* const faces = "F\nF\nF\nF\nF\nF\n";
   const std::string solides = std::string(faces) + "*SOL1\n" + faces + "*SOL2\n";
-  // Without a solid mode the faces have no check points: a blank line each.
-  const Case cases[] = {{0, std::string(12, '\n')}, {2, solides}, {3, solides}};
+  // Without a solid mode the faces have no check points: no line at all.
+  const Case cases[] = {{0, ""}, {2, solides}, {3, solides}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.solide);
     GCO_block_struct first{nullptr, 0, 0, 1};

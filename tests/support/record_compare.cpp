@@ -2,6 +2,7 @@
 // attributes, and records through the families' compare functions.
 #include "tests/support/record_compare.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "gco/model/attributes.h"
@@ -98,7 +99,9 @@ void Differences::number(const char* name, long long a, long long b) {
 }
 
 void Differences::real(const char* name, double a, double b) {
-  if (std::memcmp(&a, &b, sizeof a) != 0) add(std::string(name) + ": " + show(a) + " != " + show(b));
+  if (std::memcmp(&a, &b, sizeof a) == 0) return;
+  if (tolerance_ > 0 && std::fabs(a - b) <= tolerance_ * (1 + std::fmax(std::fabs(a), std::fabs(b)))) return;
+  add(std::string(name) + ": " + show(a) + " != " + show(b));
 }
 
 void Differences::single(const char* name, float a, float b) {

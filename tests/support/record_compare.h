@@ -18,6 +18,10 @@ class Differences {
  public:
   // Names the place of the fields compared next.
   void set_place(const std::string& place) { place_ = place; }
+  // Doubles within `relative` x (1 + their size) of each other count as
+  // equal (0, the default: bit for bit), for values that went through a
+  // file form and back.
+  void set_tolerance(double relative) { tolerance_ = relative; }
   const std::string& place() const { return place_; }
 
   void add(const std::string& what) { list_.push_back(place_ + what); }
@@ -37,6 +41,7 @@ class Differences {
  private:
   std::string place_;
   std::vector<std::string> list_;
+  double tolerance_ = 0;
 };
 
 // Every slot of two blocks: ids, header, relations, attributes and record.

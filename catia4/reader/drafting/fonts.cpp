@@ -65,7 +65,10 @@ void load_catia_fonts() {
   g_table.clear();
   const bool zrm = std::getenv("VX_ZRM_FONTS") != nullptr;
   if (!zrm) built_in(g_table);
+  // The font file of the program's own setting: the reader's, or the
+  // writer's for the text writers of gcv_cvdat.
   std::string path = run_settings.catia4_reader.catia_fonts;
+  if (path.empty()) path = run_settings.catia4_writer.catia_fonts;
   if (path.empty())
     if (const char* v = std::getenv("VX_CATIA_FONTS")) path = v;
   if (path.empty()) {

@@ -202,7 +202,14 @@ int decode_nurbs_surface(const unsigned char* kind2, int length2, const unsigned
                               uk.data(), vk.data(), range) != 0)
     return -1;
   double origin[3];
-  const std::vector<double> gco_poles = relative_poles(poles, weights, origin);
+  const std::vector<double> file_poles = relative_poles(poles, weights, origin);
+  // The element holds its poles u outer (rows of the v poles); the GCO
+  // record holds rows of the u poles, one row per v.
+  std::vector<double> gco_poles(file_poles.size());
+  for (size_t i = 0; i < static_cast<size_t>(h.nu); ++i)
+    for (size_t j = 0; j < static_cast<size_t>(h.nv); ++j)
+      for (size_t k = 0; k < 4; ++k)
+        gco_poles[4 * (j * static_cast<size_t>(h.nu) + i) + k] = file_poles[4 * (i * static_cast<size_t>(h.nv) + j) + k];
   std::vector<double> gu(static_cast<size_t>(h.nu + h.pu - 1)), gv(static_cast<size_t>(h.nv + h.pv - 1));
   if (convert_knot_vector(h.pu, h.nu, range[0], range[1], uk.data(), gu.data()) != 0) {
     log_error("Error: Non standard knot sequence found for U NURB\n");

@@ -3,11 +3,15 @@
 #include <cstdint>
 #include <cstring>
 #include <cstdlib>
+#include <cstdio>
 
+#include "catia4/file/element_record.h"
 #include "catia4/file/numbers.h"
+#include "catia4/read/colours_axes.h"
 #include "gco/model/gco_alloc.h"
 #include "gco/records/facet_solids.h"
 #include "runtime/core/progress.h"
+#include "runtime/core/run_state.h"
 
 namespace {
 
@@ -27,7 +31,6 @@ int magnitude(int v) { return v < 0 ? -v : v; }
 }  // namespace
 
 int read_fsol_data(int model, const double* data, int n, void** record) {
-  (void)model;
   *record = nullptr;
   if (data == nullptr || n < 1) return -1;
   const unsigned char* b = bytes_of(data);
@@ -40,8 +43,21 @@ int read_fsol_data(int model, const double* data, int n, void** record) {
   long dw = 1 + 3L * npts;  // doubleword of the next facet
   int done = 0;
   bool bad = false;
+  // The facet colours the polyhedral decoder left, one byte a facet: 128
+  // none, below it a colour index, above it the index 256 - byte of a
+  // facet of a second colour.
+  const bool coloured = run_settings.catia4_reader.facet_colour != 0;
+  int colour_count = 0;
+  const unsigned char* colours = coloured ? polyhedral_loop_colours(colour_count) : nullptr;
+  if (std::getenv("H81DBG")) { std::fprintf(stderr, "count %d nfac %d:", colour_count, nfac); for (int k = 0; k < colour_count; ++k) std::fprintf(stderr, " %d", colours[k]); std::fprintf(stderr, "\n"); }
   for (; done < nfac && dw < n && !bad; ++done) {
     Facet& facet = f->facets[done];
+    if (colours != nullptr && done < colour_count && colours[done] != 128) {
+      const int byte = colours[done];
+      int colour = byte < 128 ? byte : 256 - byte;
+      get_cat_colour(model, colour);
+      facet.colour = colour + (byte > 128 ? 0x2000000 : 0);
+    }
     const int loops = magnitude(half(b, 4 * dw));
     if (dw + 4 > n) break;
     for (int d = 0; d < 3; ++d) facet.normal[d] = file_real_to_native(data + dw + 1 + d);
@@ -78,6 +94,7 @@ int read_fsol_data(int model, const double* data, int n, void** record) {
     }
     dw = (h + 3) / 4;
   }
+  if (coloured) release_polyhedral_loop_colours();
   if (bad || done < nfac) {
     if (!bad) log_screen("Fsolid xmat expired before all facets defined \n");
     free_fsol(&f);
