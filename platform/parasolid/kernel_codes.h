@@ -35,8 +35,8 @@ constexpr int KERNEL_SYSTEM_ENTITY = 123;     // deleting a definition of the ke
 constexpr int KERNEL_BAD_STATE_FILE = 124;    // a state text of another form, cut short or not valid
 constexpr int KERNEL_FILE_FAILED = 125;       // a state file that cannot be written or read
 
-// Entity classes (curves 2002, transforms 2004, points 2001 and the
-// topology classes are the callers'; lists and attributes are this layer's).
+// Entity classes (curves 2002, transforms 2004, points 2001, lists 6002 and
+// the topology classes are the callers'; attributes are this layer's).
 constexpr int KERNEL_CLASS_POINT = 2001;
 constexpr int KERNEL_CLASS_CURVE = 2002;
 constexpr int KERNEL_CLASS_SURFACE = 2003;
@@ -49,8 +49,8 @@ constexpr int KERNEL_CLASS_SHELL = 5005;
 constexpr int KERNEL_CLASS_BODY = 5006;
 constexpr int KERNEL_CLASS_ASSEMBLY = 5008;
 constexpr int KERNEL_CLASS_ATTRIBUTE_DEFINITION = 6001;
-constexpr int KERNEL_CLASS_ATTRIBUTE = 6002;
-constexpr int KERNEL_CLASS_LIST = 6003;
+constexpr int KERNEL_CLASS_LIST = 6002;
+constexpr int KERNEL_CLASS_ATTRIBUTE = 6003;
 
 // Curve kinds (OUTCUR).
 constexpr int KERNEL_CURVE_LINE = 3001;
@@ -105,9 +105,9 @@ constexpr int KERNEL_LAST_FACE = 130;           // PIERCE of the last face of a 
 constexpr int KERNEL_BODY_INCOMPLETE = 131;     // an enquiry that needs geometry the body lacks
 constexpr int KERNEL_CYCLE = 132;               // CREINS that would put an assembly inside itself
 
-// Topology classes beyond the callers' (fins 5010 are the callers';
-// instances are this layer's).
-constexpr int KERNEL_CLASS_INSTANCE = 5009;
+// Topology classes beyond the callers' (fins 5010 and instances 5007 are
+// the callers').
+constexpr int KERNEL_CLASS_INSTANCE = 5007;
 constexpr int KERNEL_CLASS_FIN = 5010;
 // ENENTY's first type: the family of the entity (this layer's choice);
 // the second is its class, the third the kind of a curve or surface.
@@ -213,3 +213,35 @@ constexpr int KERNEL_FACE_TOLERANCE_TOO_LARGE = 16405;   // the tolerance swallo
 // (the callers').
 constexpr int KERNEL_SOLID_FROM_FACES = 13301;
 constexpr int KERNEL_KIND_SOLID = 13401;
+
+// Sessions through the program's file interface (kernel_frustrum.h).
+// Codes the callers test:
+constexpr int KERNEL_JOURNAL_FAILED = 27;     // STAMOD: the journal could not be opened
+constexpr int KERNEL_ALREADY_RUNNING = 932;   // STAMOD while a session runs
+// Codes of this layer's choice:
+constexpr int KERNEL_NO_FRUSTRUM = 145;       // STAMOD without a registered file interface
+constexpr int KERNEL_FRUSTRUM_FAILED = 146;   // a call of the file interface failed (start, stop, roll-back file)
+constexpr int KERNEL_NOT_STARTED = 147;       // a routine called while a registered interface's session is stopped
+constexpr int KERNEL_ABORTED = 148;           // the routine stopped by KABORT; its change undone
+constexpr int KERNEL_SESSION_RUNNING = 149;   // registering a file interface while its session runs
+
+// Interface parameters 5 (the roll-back file's size in bytes; 10,000,000 at
+// the start) and 11 (the composite-surface setting, 0 or 1; kept, no effect).
+constexpr int KERNEL_PARAMETER_ROLLBACK_SIZE = 5;
+constexpr int KERNEL_PARAMETER_COMPOSITE_SURFACES = 11;
+constexpr int KERNEL_ROLLBACK_SIZE_AT_START = 10000000;
+
+// OUSTAT's statistics: the running counts of bytes of transmit text made
+// and deleted in the session.
+constexpr int KERNEL_STATISTIC_TRANSMIT_MADE = 13204;
+constexpr int KERNEL_STATISTIC_TRANSMIT_DELETED = 13205;
+
+// Transmit and receive (kernel_transmit.h): the callers' option values and
+// the codes they test.
+constexpr int KERNEL_TRANSMIT_OPTIONS_VERSION = 3;
+constexpr int KERNEL_TRANSMIT_FORMAT_TEXT = 18220;
+constexpr int KERNEL_TRANSMIT_NOT_VALID = 530;     // what the file form cannot hold; a file received that is not valid
+constexpr int KERNEL_TRANSMIT_BAD_NAME = 565;      // the file interface refused the name (status 1)
+constexpr int KERNEL_TRANSMIT_OLD_VERSION = 923;   // a transmit version below the one this kernel writes
+constexpr int KERNEL_TRANSMIT_OPEN_FAILED = 928;   // the file could not be opened (status 2, 3, 10, 99; no interface)
+constexpr int KERNEL_TRANSMIT_WRITE_FAILED = 973;  // writing or closing failed (status 12, 14, ...)

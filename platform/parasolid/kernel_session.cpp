@@ -4,6 +4,7 @@
 // kernel_records.cpp.
 #include "platform/parasolid/kernel_session.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +13,7 @@
 
 #include "platform/parasolid/kernel_body.h"
 #include "platform/parasolid/kernel_codes.h"
+#include "platform/parasolid/kernel_frustrum.h"
 #include "platform/parasolid/kernel_records.h"
 #include "platform/parasolid/kernel_state.h"
 #include "platform/store/store_text.h"
@@ -28,7 +30,7 @@ Store_property ints(std::vector<int> values) {
 }
 
 // A system attribute definition of the kernel.
-void add_system_definition(const char* name, int fields, std::vector<int> owners) {
+void add_system_definition(const char* name, std::vector<int> fields, std::vector<int> owners) {
   Store_object o;
   o.type = KT_DEFINITION;
   Store_property n;
@@ -38,21 +40,34 @@ void add_system_definition(const char* name, int fields, std::vector<int> owners
   o.properties.push_back(ints({1, 0, 0, 0, 1}));
   o.properties.push_back(ints({}));
   o.properties.push_back(ints(std::move(owners)));
-  o.properties.push_back(ints(std::vector<int>(fields, KERNEL_FIELD_REAL)));
+  o.properties.push_back(ints(std::move(fields)));
   store_insert(session.store, std::move(o));
 }
 
 void start(int setting) {
-  for (const void* array : session.arrays) std::free(const_cast<void*>(array));
+  // Arrays of the program's interface were freed through it when its
+  // session stopped.
+  for (const auto& [array, held] : session.arrays)
+    if (!held.from_frustrum) std::free(const_cast<void*>(array));
   session.arrays.clear();
+  session.rollback_size = KERNEL_ROLLBACK_SIZE_AT_START;
+  session.composite_surfaces = 0;
+  session.transmit_made = 0;
+  session.transmit_deleted = 0;
   session.started = true;
   session.setting = setting == KERNEL_NX_SESSION ? KERNEL_NX_SESSION : KERNEL_STANDALONE;
   store_reset(session.store, &kernel_schema());
   session.store.settings[KERNEL_SETTING_PARAMETERS] = ints({1, 0});
   store_faults_off(session.faults);
   session.callbacks = Kernel_error_callbacks{};
-  add_system_definition("SDL/TYSA_COLOUR", 3, {KERNEL_CLASS_BODY, KERNEL_CLASS_FACE, KERNEL_CLASS_EDGE});
-  add_system_definition("SDL/TYSA_TRANSLUCENCY", 1, {KERNEL_CLASS_BODY, KERNEL_CLASS_FACE});
+  const int real = KERNEL_FIELD_REAL;
+  add_system_definition("SDL/TYSA_COLOUR", {real, real, real},
+                        {KERNEL_CLASS_BODY, KERNEL_CLASS_FACE, KERNEL_CLASS_EDGE});
+  add_system_definition("SDL/TYSA_TRANSLUCENCY", {real}, {KERNEL_CLASS_BODY, KERNEL_CLASS_FACE});
+  add_system_definition("SDL/TYSA_NAME", {KERNEL_FIELD_CHARACTERS},
+                        {KERNEL_CLASS_ASSEMBLY, KERNEL_CLASS_BODY, KERNEL_CLASS_INSTANCE, KERNEL_CLASS_SHELL,
+                         KERNEL_CLASS_FACE, KERNEL_CLASS_LOOP, KERNEL_CLASS_EDGE, KERNEL_CLASS_VERTEX,
+                         KERNEL_CLASS_SURFACE, KERNEL_CLASS_CURVE, KERNEL_CLASS_POINT});
 }
 
 int roll_back_to(int mark_index) {
@@ -67,6 +82,15 @@ int parameter_index(int parameter) {
   return -1;
 }
 
+// The parameters the session keeps beside its saved state: 5, the size of
+// the roll-back file the next session's first mark opens, and 11, kept
+// with no effect.
+int* session_parameter(int parameter) {
+  if (parameter == KERNEL_PARAMETER_ROLLBACK_SIZE) return &session.rollback_size;
+  if (parameter == KERNEL_PARAMETER_COMPOSITE_SURFACES) return &session.composite_surfaces;
+  return nullptr;
+}
+
 }  // namespace
 
 Kernel_session& kernel_session() {
@@ -76,6 +100,12 @@ Kernel_session& kernel_session() {
 
 bool kernel_enter(const char* routine, int* ifail) {
   if (!ifail) return true;
+  kernel_abort_clear();
+  if (kernel_frustrum_stopped()) {
+    kernel_report(routine, ifail, KERNEL_NOT_STARTED);
+    return true;
+  }
+  kernel_journal(routine);
   Kernel_session& s = kernel_session();
   const Store_fault_hit hit = store_fault_check(s.faults, routine);
   if (hit.code == 0) return false;
@@ -89,6 +119,9 @@ void kernel_report(const char* routine, int* ifail, int code) {
 }
 
 int kernel_enter_pk(const char* routine) {
+  kernel_abort_clear();
+  if (kernel_frustrum_stopped()) return kernel_result(routine, KERNEL_NOT_STARTED);
+  kernel_journal(routine);
   Kernel_session& s = kernel_session();
   const Store_fault_hit hit = store_fault_check(s.faults, routine);
   return hit.code == 0 ? 0 : kernel_result(routine, hit.code);
@@ -117,6 +150,7 @@ int kernel_lookup_class(const int* tag, int entity_class, const Store_object** o
 }
 
 int kernel_add(Store_object object, int* tag) {
+  if (kernel_abort_taken()) return KERNEL_ABORTED;
   Store& store = kernel_session().store;
   const int code = kernel_validate(store, 0, object);
   if (code != 0) return code;
@@ -126,7 +160,12 @@ int kernel_add(Store_object object, int* tag) {
   return 0;
 }
 
-void kernel_session_start(int setting) { start(setting); }
+void kernel_session_start(int setting) {
+  kernel_frustrum_forget();
+  start(setting);
+}
+
+void kernel_session_reset(int setting) { start(setting); }
 
 int kernel_session_setting() { return kernel_session().setting; }
 
@@ -159,14 +198,28 @@ void kernel_faults_off() { store_faults_off(kernel_session().faults); }
 
 void* kernel_array_alloc(std::size_t bytes) {
   if (bytes == 0) return nullptr;
-  void* array = std::malloc(bytes);
-  if (array) kernel_session().arrays.insert(array);
+  Kernel_session::Array held{bytes, false};
+  void* array = nullptr;
+  if (const Kernel_frustrum* f = kernel_running_frustrum()) {
+    if (bytes > static_cast<std::size_t>(INT_MAX)) return nullptr;
+    const int n = static_cast<int>(bytes);
+    char* memory = nullptr;
+    int status = -1;
+    f->fmallo(&n, &memory, &status);
+    if (status != 0 || !memory) return nullptr;
+    array = memory;
+    held.from_frustrum = true;
+  } else {
+    array = std::malloc(bytes);
+  }
+  if (array) kernel_session().arrays[array] = held;
   return array;
 }
 
 void ROLSMK(int* ifail) {
   if (kernel_enter("ROLSMK", ifail)) return;
   if (session.setting == KERNEL_NX_SESSION) return kernel_report("ROLSMK", ifail, KERNEL_MARKS_REFUSED);
+  if (const int failed = kernel_rollback_file()) return kernel_report("ROLSMK", ifail, failed);
   const int mark = store_mark(session.store, KERNEL_MARK_INTERFACE);
   kernel_report("ROLSMK", ifail, mark == 0 ? KERNEL_NO_TAGS_LEFT : 0);
 }
@@ -179,6 +232,7 @@ void ROLBLM(int* ifail) {
 int PK_MARK_create(int* mark) {
   if (const int fault = kernel_enter_pk("PK_MARK_create")) return fault;
   if (!mark) return kernel_result("PK_MARK_create", KERNEL_NULL_ARGUMENT);
+  if (const int failed = kernel_rollback_file()) return kernel_result("PK_MARK_create", failed);
   const int tag = store_mark(session.store, KERNEL_MARK_PK);
   if (tag == 0) return kernel_result("PK_MARK_create", KERNEL_NO_TAGS_LEFT);
   *mark = tag;
@@ -194,8 +248,8 @@ void OUINTP(const int* parameter, int* int_value, double* real_value, int* ifail
   if (kernel_enter("OUINTP", ifail)) return;
   if (!parameter || !int_value || !real_value) return kernel_report("OUINTP", ifail, KERNEL_NULL_ARGUMENT);
   const int index = parameter_index(*parameter);
-  if (index < 0) return kernel_report("OUINTP", ifail, KERNEL_NOT_OFFERED);
-  *int_value = session.store.settings[KERNEL_SETTING_PARAMETERS].ints[index];
+  if (index < 0 && !session_parameter(*parameter)) return kernel_report("OUINTP", ifail, KERNEL_NOT_OFFERED);
+  *int_value = index < 0 ? *session_parameter(*parameter) : session.store.settings[KERNEL_SETTING_PARAMETERS].ints[index];
   *real_value = 0;
   kernel_report("OUINTP", ifail, 0);
 }
@@ -204,10 +258,13 @@ void SEINTP(const int* parameter, const int* int_value, const double* real_value
   if (kernel_enter("SEINTP", ifail)) return;
   if (!parameter || !int_value || !real_value) return kernel_report("SEINTP", ifail, KERNEL_NULL_ARGUMENT);
   const int index = parameter_index(*parameter);
-  if (index < 0) return kernel_report("SEINTP", ifail, KERNEL_NOT_OFFERED);
-  if ((*int_value != 0 && *int_value != 1) || !std::isfinite(*real_value))
+  int* kept = index < 0 ? session_parameter(*parameter) : nullptr;
+  if (index < 0 && !kept) return kernel_report("SEINTP", ifail, KERNEL_NOT_OFFERED);
+  const bool size = *parameter == KERNEL_PARAMETER_ROLLBACK_SIZE;
+  if ((size ? *int_value < 1 : (*int_value != 0 && *int_value != 1)) || !std::isfinite(*real_value))
     return kernel_report("SEINTP", ifail, KERNEL_BAD_VALUE);
-  session.store.settings[KERNEL_SETTING_PARAMETERS].ints[index] = *int_value;
+  if (kept) *kept = *int_value;
+  else session.store.settings[KERNEL_SETTING_PARAMETERS].ints[index] = *int_value;
   kernel_report("SEINTP", ifail, 0);
 }
 
@@ -229,9 +286,18 @@ int PK_MEMORY_free(void* array) {
   if (!array) return 0;
   auto it = session.arrays.find(array);
   if (it == session.arrays.end()) return kernel_result("PK_MEMORY_free", KERNEL_FOREIGN_ARRAY);
+  const Kernel_session::Array held = it->second;
   session.arrays.erase(it);
-  std::free(array);
-  return 0;
+  if (!held.from_frustrum) {
+    std::free(array);
+    return 0;
+  }
+  const Kernel_frustrum* f = kernel_running_frustrum();
+  const int n = static_cast<int>(held.bytes);
+  char* memory = static_cast<char*>(array);
+  int status = -1;
+  if (f) f->fmfree(&n, &memory, &status);
+  return status == 0 ? 0 : kernel_result("PK_MEMORY_free", KERNEL_FRUSTRUM_FAILED);
 }
 
 void DELENT(const int* entity, int* ifail) {

@@ -22,10 +22,14 @@
 constexpr int KERNEL_STANDALONE = 0;  // the kernel a program links and starts itself
 constexpr int KERNEL_NX_SESSION = 1;  // the kernel of a running NX: interface marks are refused
 
-// Starts a new session of the setting, ending any other: no entities but
+// Starts a new session of the setting, ending any other (a session run
+// through a file interface is stopped as STOMOD stops it, and the
+// interface is forgotten): no entities but
 // the system attribute definitions "SDL/TYSA_COLOUR" (three reals, on
-// bodies, faces and edges) and "SDL/TYSA_TRANSLUCENCY" (one real, on bodies
-// and faces), interface parameters at their start values, no marks, no
+// bodies, faces and edges), "SDL/TYSA_TRANSLUCENCY" (one real, on bodies
+// and faces) and "SDL/TYSA_NAME" (characters, on assemblies, bodies,
+// instances, shells, faces, loops, edges, vertices, surfaces, curves and
+// points), interface parameters at their start values, no marks, no
 // error handler, tags from 1, the fault table empty.
 void kernel_session_start(int setting);
 // The setting of the running session (a standalone session is started when
@@ -52,7 +56,9 @@ void kernel_faults_off();
 
 // An array of the given size handed out by the kernel (for the kernel's own
 // routines that return arrays), to be released with PK_MEMORY_free; null
-// when bytes is 0 or memory is short.
+// when bytes is 0 or memory is short.  While a session runs through a file
+// interface the arrays come from its fmallo and go back through fmfree
+// (KERNEL_FRUSTRUM_FAILED when that fails).
 void* kernel_array_alloc(std::size_t bytes);
 
 // Roll-back.  ROLSMK sets an interface mark at the present state (in the
@@ -71,8 +77,11 @@ int PK_MARK_goto(int mark);
 
 // Interface parameters: OUINTP gives the parameter's integer value (the
 // real value given back is 0); SEINTP sets it from the integer value (0 or
-// 1; the real value must be finite and is not used).  Parameters other
-// than 10 and 12: KERNEL_NOT_OFFERED.
+// 1; for 5, the roll-back file's size in bytes, 1 or more; the real value
+// must be finite and is not used).  10 and 12 are saved with the state; 5
+// (the size the first interface mark of a session run through a file
+// interface asks ffoprb for; the undo journal itself stays in memory) and
+// 11 (kept, no effect) are not.  Other parameters: KERNEL_NOT_OFFERED.
 void OUINTP(const int* parameter, int* int_value, double* real_value, int* ifail);
 void SEINTP(const int* parameter, const int* int_value, const double* real_value, int* ifail);
 

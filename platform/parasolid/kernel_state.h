@@ -2,7 +2,8 @@
 // The running kernel session and what every routine of the layer does on
 // entry and on failure.  Used inside the layer only.
 
-#include <set>
+#include <cstddef>
+#include <map>
 
 #include "platform/parasolid/kernel_records.h"
 #include "platform/parasolid/kernel_session.h"
@@ -15,8 +16,42 @@ struct Kernel_session {
   Store store;
   Store_faults faults;
   Kernel_error_callbacks callbacks;
-  std::set<const void*> arrays;  // handed out, not yet released
+  // Arrays handed out, not yet released: their sizes, and whether the
+  // program's file interface gave them.
+  struct Array {
+    std::size_t bytes = 0;
+    bool from_frustrum = false;
+  };
+  std::map<const void*, Array> arrays;
+  int rollback_size = 0;         // interface parameter 5
+  int composite_surfaces = 0;    // interface parameter 11
+  long long transmit_made = 0;   // bytes of transmit text made
+  long long transmit_deleted = 0;
 };
+
+// Starts a new session of the setting without touching the file interface
+// (kernel_session_start also forgets a registered one).
+void kernel_session_reset(int setting);
+
+// The file interface's part in every routine (kernel_frustrum.cpp).
+// Whether a registered interface's session is stopped.
+bool kernel_frustrum_stopped();
+// Writes the routine's line on the journal, when one is open.
+void kernel_journal(const char* routine);
+// The table while its session runs, else null.
+const struct Kernel_frustrum* kernel_running_frustrum();
+// KABORT's request: cleared on entry of every routine, taken (and cleared)
+// by the routine at its next record.
+void kernel_abort_clear();
+bool kernel_abort_taken();
+// Opens the roll-back file at the first interface mark of a session run
+// through a table: 0, or KERNEL_FRUSTRUM_FAILED.
+int kernel_rollback_file();
+// Ends a registered interface's session (STOMOD's work): 0, or
+// KERNEL_FRUSTRUM_FAILED.
+int kernel_frustrum_stop();
+// Forgets the table (after stopping its session).
+void kernel_frustrum_forget();
 
 // The session, started standalone when none runs.
 Kernel_session& kernel_session();

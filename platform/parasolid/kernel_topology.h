@@ -18,7 +18,7 @@
 // - Edge geometry is a 3D curve (an SP curve on an edge: KERNEL_NOT_OFFERED).
 // - A wire body (CRTOBY 15203) keeps the face and loop of its description;
 //   they take no geometry.
-// - Instances are entities of class 5009.
+// - Instances are entities of class 5007.
 
 // Makes a body from the description: option 15201 (solid), 15202 (sheet)
 // or 15203 (wire); an integer list of class codes (5001 to 5006), an
@@ -90,7 +90,10 @@ void ENBYTY(const int* body, int* body_type, int* ifail);
 // once, in the order of the topology (an edge's vertices start first, its
 // fins the one along it first), and their count.  Classes above the
 // entity give the entities it belongs to; an assembly gives the bodies of
-// its instances.
+// its instances, or with class 5007 its own instances; an instance gives
+// with class 5006 the bodies of its part (the body itself, or the bodies
+// of an assembly's instances) and with class 2004 its transform (none
+// when it has none).
 void IDCOEN(const int* entity, const int* entity_class, int* list, int* count, int* ifail);
 // The curve of an edge or fin (KERNEL_NO_GEOMETRY when none).
 void IDCOFE(const int* entity, int* curve, int* ifail);

@@ -138,6 +138,39 @@ int geometry_of(const Store_object& o) {
   return 0;
 }
 
+// A new tag list of the tags, with its count.
+int give_list(std::vector<int> tags, int* list, int* count) {
+  const int n = static_cast<int>(tags.size());
+  Store_object made;
+  made.type = KT_TAG_LIST;
+  made.properties.resize(1);
+  made.properties[0].ints = std::move(tags);
+  int tag = 0;
+  const int code = kernel_add(std::move(made), &tag);
+  if (code != 0) return code;
+  *list = tag;
+  *count = n;
+  return 0;
+}
+
+// The instances of an assembly (class 5007); the bodies (5006) or the
+// transform (2004) of an instance.
+int part_entities(const Store_object& o, int wanted_class, std::vector<int>* found) {
+  if (o.type == KT_ASSEMBLY) {
+    *found = o.properties[1].ints;
+    return 0;
+  }
+  const std::vector<int>& links = o.properties[KI_LINKS].ints;
+  if (wanted_class == KERNEL_CLASS_TRANSFORM) {
+    if (links[2] != 0) found->push_back(links[2]);
+    return 0;
+  }
+  if (wanted_class != KERNEL_CLASS_BODY) return KERNEL_BAD_VALUE;
+  const Store_object* part = store_find(store(), links[1]);
+  *found = part->type == KT_BODY ? std::vector<int>{links[1]} : topology_of(links[1], *part, KT_BODY);
+  return 0;
+}
+
 }  // namespace
 
 void ENENTY(const int* entity, const int* max_types, int* n_types, int* types, int* ifail) {
@@ -175,8 +208,15 @@ void IDCOEN(const int* entity, const int* entity_class, int* list, int* count, i
   if (!entity_class || !list || !count) return kernel_report("IDCOEN", ifail, KERNEL_NULL_ARGUMENT);
   const Store_object* o = nullptr;
   int code = kernel_lookup(entity, &o);
-  if (code == 0 && level_of(o->type) == 0 && o->type != KT_ASSEMBLY) code = KERNEL_WRONG_CLASS;
+  if (code == 0 && level_of(o->type) == 0 && o->type != KT_ASSEMBLY && o->type != KT_INSTANCE)
+    code = KERNEL_WRONG_CLASS;
   const int wanted_class = code == 0 ? *entity_class : 0;
+  if (code == 0 && (o->type == KT_INSTANCE || (o->type == KT_ASSEMBLY && wanted_class == KERNEL_CLASS_INSTANCE))) {
+    std::vector<int> parts;
+    code = part_entities(*o, wanted_class, &parts);
+    if (code == 0) code = give_list(std::move(parts), list, count);
+    return kernel_report("IDCOEN", ifail, code);
+  }
   const bool geometry = wanted_class == KERNEL_CLASS_POINT || wanted_class == KERNEL_CLASS_CURVE ||
                         wanted_class == KERNEL_CLASS_SURFACE;
   if (code == 0 && !geometry && type_of_class(wanted_class) < 0) code = KERNEL_BAD_VALUE;
@@ -193,16 +233,7 @@ void IDCOEN(const int* entity, const int* entity_class, int* list, int* count, i
   } else {
     found = topology_of(*entity, *o, type_of_class(wanted_class));
   }
-  Store_object made;
-  made.type = KT_TAG_LIST;
-  made.properties.resize(1);
-  made.properties[0].ints = found;
-  int tag = 0;
-  code = kernel_add(std::move(made), &tag);
-  if (code != 0) return kernel_report("IDCOEN", ifail, code);
-  *list = tag;
-  *count = static_cast<int>(found.size());
-  kernel_report("IDCOEN", ifail, 0);
+  kernel_report("IDCOEN", ifail, give_list(std::move(found), list, count));
 }
 
 void IDCOFE(const int* entity, int* curve, int* ifail) {

@@ -254,7 +254,7 @@ TEST_F(KernelTest, IdentifiersOfEntities) {
 }
 
 TEST_F(KernelTest, InterfaceParameters) {
-  const int ten = 10, twelve = 12, eleven = 11, one = 1, two = 2;
+  const int ten = 10, twelve = 12, thirteen = 13, one = 1, two = 2;
   int value = -1, ifail = -1;
   double real = -1;
   OUINTP(&ten, &value, &real, &ifail);
@@ -270,9 +270,9 @@ TEST_F(KernelTest, InterfaceParameters) {
   EXPECT_NE(kernel_save_text().find("setting interface_parameters i2 1 1\n"), std::string::npos);
   SEINTP(&twelve, &two, &none, &ifail);
   EXPECT_EQ(ifail, KERNEL_BAD_VALUE);
-  SEINTP(&eleven, &one, &none, &ifail);
+  SEINTP(&thirteen, &one, &none, &ifail);
   EXPECT_EQ(ifail, KERNEL_NOT_OFFERED);
-  OUINTP(&eleven, &value, &real, &ifail);
+  OUINTP(&thirteen, &value, &real, &ifail);
   EXPECT_EQ(ifail, KERNEL_NOT_OFFERED);
   OUINTP(&twelve, &value, &real, &ifail);
   EXPECT_EQ(value, 1);
