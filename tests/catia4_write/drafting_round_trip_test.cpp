@@ -347,11 +347,12 @@ TEST_F(Drafting_round_trip, DrawingEntitiesNoDraftHoldsAreNamed) {
     bool dimensions_masked;
     const char* named;  // empty: nothing named
     int errors;
+    int symbols;  // 1: the hatch goes out as a symbol
   };
   const std::string none = "no drawing written holds them";
-  for (const Case& c : {Case{'v', 99, false, "Warning: 1 GCO DIMENSION2 in a drawing", 1},
-                        Case{'d', 99, false, "Warning: 1 GCO DIMENSION2 in a drawing", 1},
-                        Case{'v', 99, true, "", 0}}) {
+  for (const Case& c : {Case{'v', 99, false, "Warning: 1 GCO DIMENSION2 in a drawing", 1, 1},
+                        Case{'d', 99, false, "Warning: 1 GCO DIMENSION2 in a drawing", 1, 1},
+                        Case{'v', 99, true, "", 0, 0}}) {
     SCOPED_TRACE(testing::Message() << c.realm << " " << c.realm_id << " " << c.dimensions_masked);
     read_sample();
     int moved = -1;
@@ -361,8 +362,7 @@ TEST_F(Drafting_round_trip, DrawingEntitiesNoDraftHoldsAreNamed) {
     first_.gco_data[moved].header->realm = c.realm;
     first_.gco_data[moved].header->realm_id = c.realm_id;
     entity_masks.classes[MASK_DIMENSION] = c.dimensions_masked ? 0 : 1;
-    // The hatch goes out as a symbol: only the moved dimension is left out.
-    trip(1);
+    trip(c.symbols);
     entity_masks.classes[MASK_DIMENSION] = 1;
     EXPECT_LE(first_.gco_data[moved].tg_id, 0);
     if (*c.named) {
