@@ -75,9 +75,9 @@ struct Crossing_case {
   int expected;
 };
 
-TEST_F(IsoSplitsTest, CrossingTestSkipsLeadingPolesOnTheLine) {
-  // The line is u = 1.
-  const std::vector<Crossing_case> cases = {
+// The crossing cases about the line u = 1.
+std::vector<Crossing_case> crossing_cases() {
+  return {
       {"across", {{0, 0}, {2, 1}}, 1},
       {"one side only", {{0, 0}, {0.5, 1}, {0.9, 2}}, 0},
       {"back onto the line", {{0, 0}, {0.5, 1}, {1, 2}}, 1},
@@ -85,6 +85,11 @@ TEST_F(IsoSplitsTest, CrossingTestSkipsLeadingPolesOnTheLine) {
       {"leaving and coming back", {{1, 0}, {2, 1}, {1, 2}}, 1},
       {"along the line", {{1, 0}, {1, 2}}, 0},
   };
+}
+
+TEST_F(IsoSplitsTest, CrossingTestSkipsLeadingPolesOnTheLine) {
+  // The line is u = 1.
+  const std::vector<Crossing_case> cases = crossing_cases();
   for (const Crossing_case& c : cases) {
     SCOPED_TRACE(c.name);
     PCURVE* curve = uv_curve(1, c.poles);
@@ -350,21 +355,9 @@ std::vector<UV> swapped(const std::vector<UV>& poles, bool mirrored) {
 }
 
 TEST_F(IsoSplitsTest, CrossingTestAlongAVLine) {
-  // The line is v = 1; the poles are written (v, u) as in the u-line table.
-  struct Case {
-    const char* name;
-    std::vector<UV> poles;
-    int expected;
-  } cases[] = {
-      {"across", {{0, 0}, {2, 1}}, 1},
-      {"one side only", {{0, 0}, {0.5, 1}, {0.9, 2}}, 0},
-      {"back onto the line", {{0, 0}, {0.5, 1}, {1, 2}}, 1},
-      {"leaving the line", {{1, 0}, {1, 1}, {2, 2}}, 0},
-      {"leaving and coming back", {{1, 0}, {2, 1}, {1, 2}}, 1},
-      {"along the line", {{1, 0}, {1, 2}}, 0},
-  };
+  // The line is v = 1; the u-line table's poles exchanged.
   const std::vector<double> origins[] = {{0, 0, 0}, {-3, 0.25, 0}};
-  for (const Case& c : cases)
+  for (const Crossing_case& c : crossing_cases())
     for (bool mirrored : {false, true})
       for (const std::vector<double>& origin : origins) {
         SCOPED_TRACE(std::string(c.name) + (mirrored ? ", from above" : ", from below") + ", origin v " +
