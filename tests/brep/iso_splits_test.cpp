@@ -1,9 +1,10 @@
 // The curve-level tools of a face split along an iso line and the sorting
 // of the pieces into parts and loops: pole snapping, crossing tests and
 // searches, clamping, slot counts, piece classification, loop tracing and
-// the (u, v) containment test.
+// the (u, v) containment test; the same along v lines.
 #include "geometry/brep/iso_splits.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -74,9 +75,9 @@ struct Crossing_case {
   int expected;
 };
 
-TEST_F(IsoSplitsTest, CrossingTestSkipsLeadingPolesOnTheLine) {
-  // The line is u = 1.
-  const std::vector<Crossing_case> cases = {
+// The crossing cases about the line u = 1.
+std::vector<Crossing_case> crossing_cases() {
+  return {
       {"across", {{0, 0}, {2, 1}}, 1},
       {"one side only", {{0, 0}, {0.5, 1}, {0.9, 2}}, 0},
       {"back onto the line", {{0, 0}, {0.5, 1}, {1, 2}}, 1},
@@ -84,6 +85,11 @@ TEST_F(IsoSplitsTest, CrossingTestSkipsLeadingPolesOnTheLine) {
       {"leaving and coming back", {{1, 0}, {2, 1}, {1, 2}}, 1},
       {"along the line", {{1, 0}, {1, 2}}, 0},
   };
+}
+
+TEST_F(IsoSplitsTest, CrossingTestSkipsLeadingPolesOnTheLine) {
+  // The line is u = 1.
+  const std::vector<Crossing_case> cases = crossing_cases();
   for (const Crossing_case& c : cases) {
     SCOPED_TRACE(c.name);
     PCURVE* curve = uv_curve(1, c.poles);
@@ -335,6 +341,129 @@ TEST_F(IsoSplitsTest, PointInPolygonTellsOnInsideAndOutside) {
   }
   const double one[2] = {0, 0}, t[2] = {0, 0};
   EXPECT_EQ(point_in_uv_polygon(1, one, t), -1) << "a single point is no polygon";
+}
+
+// Along v lines: the cases of the u-line tables with u and v exchanged,
+// curves starting above and below the line, with and without an origin.
+
+// The poles mirrored about v = 1 (a curve that starts above the line
+// instead of below) and with u and v exchanged.
+std::vector<UV> swapped(const std::vector<UV>& poles, bool mirrored) {
+  std::vector<UV> out;
+  for (const UV& p : poles) out.push_back({p[1], mirrored ? 2 - p[0] : p[0]});
+  return out;
+}
+
+TEST_F(IsoSplitsTest, CrossingTestAlongAVLine) {
+  // The line is v = 1; the u-line table's poles exchanged.
+  const std::vector<double> origins[] = {{0, 0, 0}, {-3, 0.25, 0}};
+  for (const Crossing_case& c : crossing_cases())
+    for (bool mirrored : {false, true})
+      for (const std::vector<double>& origin : origins) {
+        SCOPED_TRACE(std::string(c.name) + (mirrored ? ", from above" : ", from below") + ", origin v " +
+                     std::to_string(origin[1]));
+        // The poles shifted so that the curve's own values less the origin
+        // make the same picture about v = 1.
+        std::vector<UV> poles = swapped(c.poles, mirrored);
+        for (UV& p : poles) p[1] -= origin[1];
+        PCURVE* curve = uv_curve(1, poles, origin);
+        int crosses = -1;
+        pcurve_crosses_iso(curve, 1, 2, &crosses);
+        EXPECT_EQ(crosses, c.expected);
+        free_pcurve(&curve);
+      }
+}
+
+TEST_F(IsoSplitsTest, CrossingSearchAlongAVLineFindsEveryInteriorCrossing) {
+  // The u-line table with the values in v and u running straight (its
+  // values would cross the line otherwise); each also mirrored, starting
+  // above the line.
+  struct Case {
+    const char* name;
+    std::array<double, 4> v;
+    double x;
+  } cases[] = {
+      {"straight", {0, 1.0 / 3, 2.0 / 3, 1}, 0.3},
+      {"three crossings", {0, 1.5, -0.5, 1}, 0.5},
+      {"no crossing", {0, 0.1, 0.2, 0.3}, 0.5},
+      {"crossing at the end only", {0, 0.4, 0.7, 1}, 1},
+      {"two crossings of a bump", {0, 1, 1, 0}, 0.5},
+  };
+  for (const Case& c : cases)
+    for (bool mirrored : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (mirrored ? ", from above" : ", from below"));
+      std::array<double, 4> v = c.v;
+      double x = c.x;
+      if (mirrored) {
+        for (double& value : v) value = 2 - value;
+        x = 2 - x;
+      }
+      std::vector<double> control;
+      for (int i = 0; i < 4; ++i) control.insert(control.end(), {0.25 * i + 0.6, v[static_cast<size_t>(i)], 0});
+      std::vector<double> found;
+      const int count = find_iso_crossing_params(control.data(), nullptr, 3, 0, x, 1e-7, 2, found);
+      EXPECT_EQ(count, static_cast<int>(found.size()));
+      std::vector<double> want = roots(v, x);
+      if (c.x == 1) want.clear();  // the end itself is no crossing
+      ASSERT_EQ(found.size(), want.size());
+      std::sort(found.begin(), found.end());
+      for (size_t i = 0; i < want.size(); ++i) {
+        EXPECT_NEAR(found[i], want[i], 1e-5);
+        EXPECT_NEAR(bezier_u(v, found[i]), x, 1e-5);
+      }
+    }
+}
+
+TEST_F(IsoSplitsTest, PolesNearAVLineAreSnappedWhereTheCurveMeetsIt) {
+  // The u-line snap table with u and v exchanged; the line is v = 1, or
+  // v = 3 over an origin of 2 in v.
+  struct Case {
+    const char* name;
+    std::vector<UV> poles;  // (v, u) as in the u-line table
+    std::vector<double> expected_v;
+  } cases[] = {
+      {"a pole that only comes near the line", {{0, 0}, {0.995, 0.5}, {0, 1}}, {0, 1, 0}},
+      {"a pole reached steeply from a nearer one", {{0.999, 0}, {0.995, 0.0001}, {0, 1}}, {1, 0.995, 0}},
+      {"a pole reached along the line from a nearer one", {{0.999, 0}, {0.995, 0.5}, {0, 1}}, {1, 1, 0}},
+      {"poles beyond the snap distance", {{0, 0}, {0.95, 0.5}, {0, 1}}, {0, 0.95, 0}},
+  };
+  for (const Case& c : cases)
+    for (double origin_v : {0.0, 2.0}) {
+      SCOPED_TRACE(std::string(c.name) + ", origin v " + std::to_string(origin_v));
+      PCURVE* curve = uv_curve(2, swapped(c.poles, false), {5, origin_v, 0});
+      snap_pcurve_to_iso(curve, 1 + origin_v, 0.02, 2);
+      for (size_t i = 0; i < c.expected_v.size(); ++i) {
+        EXPECT_DOUBLE_EQ(curve->poles[i][1], c.expected_v[i]) << i;
+        EXPECT_DOUBLE_EQ(curve->poles[i][0], c.poles[i][1]) << "u stays, " << i;
+      }
+      free_pcurve(&curve);
+    }
+}
+
+TEST_F(IsoSplitsTest, UnsplitPiecesAreClampedToTheirSideOfAVLine) {
+  const double w = 1e-3;
+  struct Case {
+    const char* name;
+    std::vector<UV> poles;  // (u, v)
+    double origin_v;
+    double middle_v;  // the middle pole's own v afterwards
+  } cases[] = {
+      {"mainly below: pulled under the band", {{0, 0}, {0.5, 1.002}, {1, 0}}, 0, 1 + 0.9 * w},
+      {"mainly above: pulled over the band", {{0, 2}, {0.5, 0.998}, {1, 2}}, 0, 1 - 0.9 * w},
+      {"mainly below, over an origin", {{0, -2}, {0.5, -0.998}, {1, -2}}, 2, 1 + 0.9 * w - 2},
+      {"mainly above, over an origin", {{0, 0}, {0.5, -1.002}, {1, 0}}, 2, 1 - 0.9 * w - 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FACE* f = create_face(CREATE_FACE_FULL, 0, 0, 1, 1);
+    f->nedges[0] = 1;
+    f->edgecurve[0] = uv_curve(2, c.poles, {0, c.origin_v, 0});
+    clamp_split_pieces(f, 0, 0, 2, 1, w);
+    EXPECT_DOUBLE_EQ(f->edgecurve[0]->poles[1][1], c.middle_v);
+    EXPECT_DOUBLE_EQ(f->edgecurve[0]->poles[0][1], c.poles[0][1]) << "the end stays";
+    EXPECT_DOUBLE_EQ(f->edgecurve[0]->poles[1][0], 0.5) << "u stays";
+    free_face(&f);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,111 @@
+// Edge curves of faces on swept surfaces: a face whose loop runs round the
+// whole parameter box of a surface of revolution (its angle range not
+// starting at 0, its patch grid of unequal scales in u and v) with (u, v)
+// curves of non-zero origin.  Every edge curve written, read back, lies
+// on the boundary of the face's patch grid and ends at its corners.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "catia4/reader/geometry/curve_elements.h"
+#include "catia4/write/element_layer.h"
+#include "catia4/write/face_edge_curves.h"
+#include "catia4/write/face_writer.h"
+#include "catia4/write/model_session.h"
+#include "catia4/write/start_elements.h"
+#include "catia4/write/writer_state.h"
+#include "gco/records/pcurve.h"
+#include "gco/records/point_conic_string.h"
+#include "gco/records/swept_surfaces.h"
+#include "geometry/eval/pcurve_eval.h"
+#include "geometry/eval/surface_extents.h"
+#include "tests/catia4_write/write_fixture.h"
+
+namespace {
+
+class Swept_edge_curves_test : public Catia4_write_test {};
+
+// The straight (u, v) side from a to b, its poles relative to its start.
+PCURVE* side(const std::array<double, 2>& a, const std::array<double, 2>& b) {
+  const double poles[8] = {0, 0, 0, 1, b[0] - a[0], b[1] - a[1], 0, 1};
+  const double knots[2] = {0, 1}, origin[3] = {a[0], a[1], 0}, extents[2] = {0, 0};
+  return create_pcurve(PCURVE_MODE_NURBS, static_cast<short>(1), static_cast<short>(2), poles, knots, origin,
+                       static_cast<short>(0), extents, static_cast<short>(0), static_cast<short>(0),
+                       static_cast<short>(0), static_cast<short>(0), static_cast<short>(0));
+}
+
+// The distance of (x, y) from the boundary of the box [0, nu] x [0, nv].
+double off_boundary(double x, double y, double nu, double nv) {
+  const bool inside_x = x >= -1e-12 && x <= nu + 1e-12, inside_y = y >= -1e-12 && y <= nv + 1e-12;
+  if (!inside_x || !inside_y) return 1e9;
+  return std::min({std::fabs(x), std::fabs(x - nu), std::fabs(y), std::fabs(y - nv)});
+}
+
+TEST_F(Swept_edge_curves_test, EdgeCurvesOfASweptFaceLieOnItsBoundary) {
+  reset_writer_state();
+  settle_display_settings();
+  ASSERT_EQ(open_model("TEST"), 0);
+  // The line from (2, 0, 1) to (5, 0, 7) turned about the z axis from 40 to
+  // 130 degrees.
+  STRING* axis = create_string(STRING_ITEM_LINE, 0.0, 0.0, 0.0, 0.0, 0.0, 10.0, STRING_ITEM_END);
+  void* line = create_string(STRING_ITEM_LINE, 2.0, 0.0, 1.0, 5.0, 0.0, 7.0, STRING_ITEM_END);
+  GENERATOR* g = create_generator(GENERATOR_MODE_COPY, static_cast<int>(GCO_STRING), &line);
+  Test_block b;
+  const int surface = b.add(GCO_SREVOLUTION, create_srevolution(SREVOLUTION_MODE_VALUES, 40.0, 130.0, &axis, &g));
+  free_generator(&g);
+  free_string(&axis);
+  free_generator_entity(GCO_STRING, &line);
+  int element = 0, nu = 0, nv = 0;
+  Face_patch_map map;
+  ASSERT_EQ(wr_face_surface_catia(*b.block(), surface, element, nu, nv, &map), 0);
+  ASSERT_GT(nu, 0);
+  ASSERT_GT(nv, 0);
+  double box[4] = {0, 0, 0, 0};
+  get_surface_extents(b.block(), surface, &box[0], &box[1], &box[2], &box[3]);
+  ASSERT_TRUE(box[0] != 0 || box[1] != 0) << "a parameter box off 0";
+  ASSERT_NE(map.su, map.sv) << "unequal patch scales";
+  // The loop round the whole box, counter-clockwise.
+  const std::array<double, 2> corners[4] = {{box[0], box[1]}, {box[2], box[1]}, {box[2], box[3]}, {box[0], box[3]}};
+  const std::array<double, 2> grid[4] = {{0, 0}, {double(nu), 0}, {double(nu), double(nv)}, {0, double(nv)}};
+  {
+    for (int k = 0; k < 4; ++k) {
+      SCOPED_TRACE("side " + std::to_string(k));
+      PCURVE* uv = side(corners[k], corners[(k + 1) % 4]);
+      PCURVE* mapped = map_uv_curve(*uv, map);
+      ASSERT_NE(mapped, nullptr);
+      Edge_curve_record r;
+      ASSERT_EQ(build_edge_curve_record(*mapped, nu, nv, 20, r), 0);
+      std::vector<unsigned char> bytes;
+      ASSERT_EQ(encode_edge_curve_record(r, 0, bytes), 0);
+      std::vector<double> words(bytes.size() / 8);
+      std::memcpy(words.data(), bytes.data(), bytes.size());
+      void* read = nullptr;
+      ASSERT_EQ(read_edge_data(words.data(), static_cast<int>(words.size()), &read), 0);
+      PCURVE* back = static_cast<PCURVE*>(read);
+      ASSERT_NE(back, nullptr);
+      for (int i = 0; i <= 50; ++i) {
+        const double t = i / 50.0;
+        double q[3];
+        ASSERT_EQ(eval_pcurve(back, 1, &t, 1, q), 0);
+        EXPECT_LT(off_boundary(q[0], q[1], nu, nv), 1e-9) << t << ": " << q[0] << ", " << q[1];
+      }
+      const double ends[2] = {0, 1};
+      double out[6];
+      ASSERT_EQ(eval_pcurve(back, 2, ends, 1, out), 0);
+      EXPECT_NEAR(out[0], grid[k][0], 1e-9);
+      EXPECT_NEAR(out[1], grid[k][1], 1e-9);
+      EXPECT_NEAR(out[3], grid[(k + 1) % 4][0], 1e-9);
+      EXPECT_NEAR(out[4], grid[(k + 1) % 4][1], 1e-9);
+      free_pcurve(&back);
+      free_pcurve(&mapped);
+      free_pcurve(&uv);
+    }
+  }
+}
+
+}  // namespace
