@@ -166,6 +166,18 @@ int wr_text_entity_catia(GCO_block_struct& block, int id, int& element) {
   return status;
 }
 
+bool conic_beyond_model_space(const CONIC& c) {
+  // The record keeps its centre in its own frame: the model's centre is
+  // orient x vertex.
+  const double limit = model_size_limit();
+  const double local[3] = {c.vertex.x, c.vertex.y, c.vertex.z};
+  for (int r = 0; r < 3; ++r) {
+    const double centre = c.orient[r][0] * local[0] + c.orient[r][1] * local[1] + c.orient[r][2] * local[2];
+    if (!(std::fabs(centre) <= limit)) return true;
+  }
+  return false;
+}
+
 void convert_view_ranges_to_pcurve(const CONIC& conic, PCURVE& curve) {
   std::vector<unsigned char>& list = writer_state().curve_visibility_ranges;
   if (curve.npoints < 2 || curve.knots == nullptr || curve.poles == nullptr) return;
@@ -204,15 +216,8 @@ int wr_conic_catia(GCO_block_struct& block, int id, int& element) {
   const CONIC& c = *static_cast<const CONIC*>(slot.entity);
   const double limit = model_size_limit();
   // A conic whose centre lies outside the model space goes out as the
-  // curve element of its shape.  The record keeps its centre in its own
-  // frame: the model's centre is orient x vertex.
-  const double local[3] = {c.vertex.x, c.vertex.y, c.vertex.z};
-  bool outside = false;
-  for (int r = 0; r < 3; ++r) {
-    const double centre = c.orient[r][0] * local[0] + c.orient[r][1] * local[1] + c.orient[r][2] * local[2];
-    if (!(std::fabs(centre) <= limit)) outside = true;
-  }
-  if (outside) {
+  // curve element of its shape.
+  if (conic_beyond_model_space(c)) {
     log_warning(own_text, "Warn: Found conic on invalid plane converting to pcurve\n");
     PCURVE* curve = nullptr;
     if (conic_to_pcurve_fit(&c, 11, &curve) != 0 || curve == nullptr) {

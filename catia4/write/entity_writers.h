@@ -35,6 +35,9 @@ int wr_point_catia(GCO_block_struct& block, int id, const std::vector<int>& text
                    std::vector<int>& written);
 int wr_string_catia(GCO_block_struct& block, int id, int& element);
 int wr_text_entity_catia(GCO_block_struct& block, int id, int& element);
+// The conic's centre lies beyond the model space (a coordinate beyond the
+// model dimension).
+bool conic_beyond_model_space(const CONIC& conic);
 // A conic whose centre lies beyond the model space goes out as a curve
 // element fitted to it, its view ranges moved onto the curve's parameters.
 int wr_conic_catia(GCO_block_struct& block, int id, int& element);

@@ -448,8 +448,7 @@ int wr_edge_curve_catia(GCO_block_struct& block, int curve_id, int sense, int el
   if (type == GCO_CONIC) {
     const CONIC& c = *static_cast<const CONIC*>(slot.entity);
     const double limit = model_size_limit();
-    const bool off_limits =
-        std::fabs(c.vertex.x) > limit || std::fabs(c.vertex.y) > limit || std::fabs(c.vertex.z) > limit;
+    const bool off_limits = conic_beyond_model_space(c);
     if (off_limits) log_warning(own_text, "Warn: Found conic on invalid plane converting to pcurve\n");
     const bool no_conics = w.no_conic_edges != 0 && writer_state().solid_mode > 0;
     if (!off_limits && !no_conics) {

@@ -234,6 +234,9 @@ int wr_entities_catia(GCO_block_struct& block, int pass_kind, int usage_filter, 
          type == GCO_DIMENSION2 || type == GCO_X_HATCH))
       continue;
     if (slot.entity == nullptr) {
+      // A ditto within a sub-part model's detail is placed by the session
+      // as a sub-part model of its own.
+      if (type == GCO_DITTO && !details) continue;
       not_written.add(kind_name(type));
       continue;
     }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "catia4/file/numbers.h"
+#include "catia4/read/colours_axes.h"
 #include "catia4/read/masks.h"
 #include "catia4/write/write_leg.h"
 #include "gco/access/attribute_access.h"
@@ -72,6 +73,28 @@ std::vector<std::vector<std::array<double, 4>>> net(int nu, int nv, bool rationa
   return rows;
 }
 
+// The grid surface of the grid faces as a rational surface: the same
+// square, its inner poles weighted.
+int add_rational_grid_surface(Test_block& b) {
+  std::vector<std::vector<std::array<double, 4>>> rows;
+  for (int j = 0; j < 5; ++j) {
+    std::vector<std::array<double, 4>> row;
+    for (int i = 0; i < 5; ++i) row.push_back({10.0 * i, 10.0 * j, 0, 1 + 0.5 * ((i + j) % 2)});
+    rows.push_back(row);
+  }
+  const int id = c4w::add_psurface(b, 'n', 1, 1, rows, {0, 1, 2, 3, 4}, {0, 1, 2, 3, 4}, {}, true);
+  b[id].header->usage = 's';
+  return id;
+}
+
+// The packed RGB that the model read gives a colour number of the default
+// table.
+int default_rgb(int index) {
+  double r = 0, g = 0, bl = 0;
+  default_colour_rgb(index, r, g, bl);
+  return (static_cast<int>(r * 255) * 256 + static_cast<int>(g * 255)) * 256 + static_cast<int>(bl * 255);
+}
+
 struct Row {
   const char* name;
   std::function<void(Test_block&)> build;
@@ -113,6 +136,10 @@ std::vector<Row> rows() {
                  const int surface = c4w::add_grid_surface(b);
                  c4w::add_grid_faces(b, surface, {c4w::box_face(0, 0, 1, 1), c4w::box_face(1, 0, 2, 1)});
                }});
+  r.push_back({"free faces on a rational surface, nurbs on", [](Test_block& b) {
+                 const int surface = add_rational_grid_surface(b);
+                 c4w::add_grid_faces(b, surface, {c4w::box_face(0, 0, 2, 1), c4w::box_face(2, 0, 4, 3)});
+               }, [](c4rt::Options& o) { o.nurbs = true; }});
   r.push_back({"facetted solid with facet colours", [](Test_block& b) {
                  add_coloured_cube(b, 10, {2, 4, NEW_FACET_COLOUR, 5, 2, 7});
                }});
@@ -340,6 +367,59 @@ TEST_P(Element_round_trip_test, AConicBeyondTheModelSpaceComesBackAsItsCurve) {
     EXPECT_LT(c4rt::curve_deviation(samples, static_cast<PCURVE*>(read.gco_data[curve].entity)), 1e-3);
     free_gco_block(&read);
   }
+}
+
+// Facet colours as the model read gives them with "facet_colour": each
+// shell of a coloured facet and the uncoloured ones after it takes that
+// facet's colour, the later facets marked as its second colour; without
+// the option none.
+TEST_P(Element_round_trip_test, FacetColoursReadBackShellByShell) {
+  for (const bool read_colours : {true, false}) {
+    SCOPED_TRACE(read_colours);
+    Test_block b;
+    c4w::add_design(b);
+    const int slot = add_coloured_cube(b, 10, {2, 4, NEW_FACET_COLOUR, 5, 2, 7});
+    run_settings.catia4_reader.facet_colour = read_colours ? 1 : 0;
+    c4rt::Options options;
+    options.mvs = GetParam();
+    GCO_block_struct read{nullptr, 0, 0, 1};
+    ASSERT_EQ(c4rt::write_and_read(*b.block(), temp_path("facets.model"), options, read), 0) << progress_text();
+    const FCETSOL* f = nullptr;
+    for (int i = 0; i < read.num_ents; ++i)
+      if (read.gco_data[i].he_id == b[slot].tg_id && read.gco_data[i].header &&
+          read.gco_data[i].header->entity_type == GCO_FCETSOL)
+        f = static_cast<const FCETSOL*>(read.gco_data[i].entity);
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(f->nfac, 6);
+    const int second = 0x2000000;
+    const std::vector<int> expected =
+        read_colours ? std::vector<int>{default_rgb(2), default_rgb(4), default_rgb(4) + second, default_rgb(5),
+                                        default_rgb(2), default_rgb(7)}
+                     : std::vector<int>(6, NEW_FACET_COLOUR);
+    for (int k = 0; k < 6; ++k) EXPECT_EQ(f->facets[k].colour, expected[static_cast<std::size_t>(k)]) << k;
+    free_gco_block(&read);
+  }
+}
+
+// A free face's surface of usage 'n' is written once, with the face (the
+// face writes the surface it lies on).
+TEST_P(Element_round_trip_test, AFreeFacesOwnSurfaceIsWrittenOnce) {
+  open_progress();
+  Test_block b;
+  c4w::add_design(b);
+  const int surface = c4w::add_grid_surface(b);
+  b[surface].header->usage = 'n';
+  c4w::add_grid_faces(b, surface, {c4w::box_face(0, 0, 2, 1)});
+  c4rt::Options options;
+  options.mvs = GetParam();
+  GCO_block_struct read{nullptr, 0, 0, 1};
+  ASSERT_EQ(c4rt::write_and_read(*b.block(), temp_path("once.model"), options, read), 0) << progress_text();
+  int surfaces = 0;
+  for (int i = 0; i < read.num_ents; ++i)
+    if (read.gco_data[i].header && read.gco_data[i].header->entity_type == GCO_PSURFACE) ++surfaces;
+  EXPECT_EQ(surfaces, 1);
+  EXPECT_NE(progress_text().find("     Surfaces  - 1\n"), std::string::npos) << progress_text();
+  free_gco_block(&read);
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, Element_round_trip_test, ::testing::Values(false, true),

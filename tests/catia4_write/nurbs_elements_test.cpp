@@ -383,6 +383,10 @@ TEST_F(Nurbs_elements_test, SurfaceWeightsChooseTheElementWithNurbsOn) {
     const int rc = create_surface_element(*surface_of(b, slot), c.nurbs, element, nu, nv);
     ASSERT_EQ(rc, 0);
     EXPECT_GT(element, 0);
+    // One knot span each way: one patch each way, whichever element it is
+    // (the face writer places its edge curves by these counts).
+    EXPECT_EQ(nu, 1);
+    EXPECT_EQ(nv, 1);
     uint32_t word = 0;
     ASSERT_EQ(read_model_word(STREAM_ENTRY, 2 * entry - 1, word), 0);
     EXPECT_EQ(word & 0xFFFF, 191u);

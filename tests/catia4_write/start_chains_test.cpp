@@ -216,4 +216,41 @@ TEST_F(Start_chains_test, ACopyThatCannotJoinItsListFailsItsStep) {
   }
 }
 
+// The draft and set steps fail with a copy of theirs that cannot join its
+// list: a view of the start model's draft (list 3), a standard on its set
+// (list 6).  Without the fault both succeed.
+TEST_F(Start_chains_test, ADraftOrStandardThatCannotBeCopiedFailsItsStep) {
+  const std::string start = make_start_model(false);
+  struct Step {
+    const char* name;
+    int (*run)();
+    int list;
+  };
+  const Step steps[] = {{"drafts", copy_draft_chains, 3}, {"set and standards", copy_set_chain, 6}};
+  for (const Step& step : steps)
+    for (bool fault : {false, true}) {
+      SCOPED_TRACE(std::string(step.name) + (fault ? ", list cannot grow" : ", list grows"));
+      reset_writer_state();
+      settle_display_settings();
+      ASSERT_EQ(open_start_part(start.c_str(), 0), 0);
+      ASSERT_EQ(allocate_model_file("MODEL   ", temp_path("full_list.model").c_str()), 0);
+      ASSERT_EQ(open_model("FULL"), 0);
+      reset_start_chains();
+      Chain_list& list = writer_state().lists[step.list];
+      while (static_cast<std::size_t>(list.end + 1) < list.members.size()) ++list.end;
+      const int end = list.end;
+      if (fault) gco_alloc_fail_after(0, 1000);
+      const int rc = step.run();
+      gco_alloc_faults_off();
+      if (fault) {
+        EXPECT_EQ(rc, 4);
+      } else {
+        EXPECT_EQ(rc, 0);
+        EXPECT_GT(list.end, end);
+      }
+      os_output_discard(&writer_state().model_file);
+      close_start_part();
+    }
+}
+
 }  // namespace

@@ -15,10 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "catia4/file/ebcdic.h"
 #include "catia4/file/input_kind.h"
 #include "catia4/read/masks.h"
 #include "catia4/write/element_layer.h"
 #include "catia4/write/solide_writer.h"
+#include "catia4/write/write_leg.h"
 #include "catia4/write/writer_state.h"
 #include "gco/access/attribute_access.h"
 #include "gco/model/attributes.h"
@@ -604,6 +606,78 @@ TEST_P(Volume_writer_test, ASolideInADetailClosesTheDetailPassWithItsSet) {
     EXPECT_EQ(set->second->word(44), 0x7A000000u | static_cast<uint32_t>(e.position));
     EXPECT_EQ(detail->second->word(40), 0x7A000000u | static_cast<uint32_t>(e.position));
   }
+  free_gco_block(&first);
+}
+
+// Two solids in one DETAIL and one in the model under "solidv": the
+// detail's pass closes with a solide set of its own, and the model header
+// names none, the model pass (of one solide) having written none.
+TEST_P(Volume_writer_test, TheModelHeaderNamesNoDetailsSolideSet) {
+  GCO_block_struct first{nullptr, 0, 0, 1};
+  ASSERT_TRUE(read_built(cubes_model(GetParam(), {1, 1, 1}), temp_path("built.model"), first));
+  std::vector<int> solids;
+  for (int i = 0; i < first.num_ents; ++i)
+    if (first.gco_data[i].header && first.gco_data[i].header->entity_type == GCO_BREPSOL) solids.push_back(i);
+  ASSERT_EQ(solids.size(), 3u);
+  const int detail = put_in_detail(first, solids[0]);
+  ASSERT_GT(detail, 0);
+  DETAIL* d = static_cast<DETAIL*>(first.gco_data[detail].entity);
+  free_detail(&d);
+  first.gco_data[detail].entity = create_detail(2700, 2, solids.data());
+  first.gco_data[solids[1]].header->usage = 'g';
+  run_settings.catia4_writer.solide = 2;
+  GCO_block_struct second{nullptr, 0, 0, 1};
+  const std::string path = temp_path("detail_set.model");
+  ASSERT_EQ(c4rt::write_and_read(first, path, options(), second), 0) << progress_text();
+  free_gco_block(&second);
+  ASSERT_EQ(count_of(entries_of(path), 0, 25), 1);
+  c4w::Model_file m;
+  ASSERT_TRUE(m.load(path));
+  EXPECT_EQ(c4w::be32(m.card(15) + 40), 0u);
+  free_gco_block(&first);
+}
+
+// With tag names the solid's TAG names its volume; the solide keeps its
+// counted name, so no two elements share an identifier.
+TEST_P(Volume_writer_test, TheSolideKeepsItsCountedNameBesideItsVolumesTag) {
+  GCO_block_struct first{nullptr, 0, 0, 1};
+  ASSERT_TRUE(read_built(cubes_model(GetParam(), {1}), temp_path("built.model"), first));
+  const int solid = first_solid(first);
+  ASSERT_GT(solid, 0);
+  run_settings.catia4_writer.solide = 3;
+  GCO_block_struct second{nullptr, 0, 0, 1};
+  ASSERT_EQ(c4rt::write_and_read(first, temp_path("tagged.model"), options(), second), 0) << progress_text();
+  // The solide's identifier: the first sub-record of its data record.
+  c4w::Model_file m;
+  ASSERT_TRUE(m.load(temp_path("tagged.model")));
+  const std::vector<unsigned char> record = m.record(first.gco_data[solid].tg_id);
+  ASSERT_GE(record.size(), 32u);
+  ASSERT_EQ(c4w::be16(record.data() + 18), 1u);
+  std::string identifier(reinterpret_cast<const char*>(record.data() + 24), 8);
+  if (GetParam() == Form::mvs)
+    for (char& c : identifier) c = static_cast<char>(ebcdic_ascii_code(static_cast<unsigned char>(c), EBCDIC_TO_ASCII));
+  EXPECT_EQ(identifier, "*SOL1   ");
+  // The TAG the solid was written with (the volume's identifier).
+  char tag[64] = {};
+  ASSERT_EQ(copy_tag_attribute_text(first.gco_data, solid, tag, sizeof tag), 0);
+  EXPECT_EQ(std::string(tag), "*VOL1");
+  free_gco_block(&second);
+  free_gco_block(&first);
+}
+
+// A model of split_brep solids alone is written: each solid as its faces.
+TEST_P(Volume_writer_test, SplitSolidsCountAsWritten) {
+  GCO_block_struct first{nullptr, 0, 0, 1};
+  ASSERT_TRUE(read_built(cubes_model(GetParam(), {1, 1}), temp_path("built.model"), first));
+  run_settings.catia4_writer.split_brep = 1;
+  GCO_block_struct second{nullptr, 0, 0, 1};
+  EXPECT_EQ(c4rt::write_and_read(first, temp_path("split.model"), options(), second), 0) << progress_text();
+  EXPECT_EQ(last_write_counts().elements, 2);
+  int faces = 0;
+  for (int i = 0; i < second.num_ents; ++i)
+    if (second.gco_data[i].header && second.gco_data[i].header->entity_type == GCO_FACE) ++faces;
+  EXPECT_EQ(faces, 12);
+  free_gco_block(&second);
   free_gco_block(&first);
 }
 

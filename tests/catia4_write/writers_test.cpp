@@ -2,6 +2,7 @@
 // display state changes of written elements, the tag identifier, the
 // counts and limits of a pass, the kinds not written, colours and the
 // element map.
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -91,6 +92,54 @@ TEST_F(Writers_test, ALineRunsFromItsEndNearerTheOrigin) {
   EXPECT_DOUBLE_EQ(swap_bytes_64(views + 16), 4.5);
   EXPECT_DOUBLE_EQ(swap_bytes_64(views + 24), 7.2);
   EXPECT_TRUE(writer_state().curve_visibility_ranges.empty());
+}
+
+// The curve view entries (sub-record 44) of a line element's geometry
+// record, as (view number, start, end) in the element's parameters.
+std::vector<std::array<double, 3>> line_view_entries(int element) {
+  const std::vector<unsigned char>& d = writer_state().streams[STREAM_DATA];
+  const std::size_t record = 8 * static_cast<std::size_t>(element + 4 - 1);
+  std::vector<std::array<double, 3>> out;
+  std::size_t at = record + 16;
+  for (unsigned i = 0; i < be16(d.data() + record + 10); ++i) {
+    const unsigned kind = be16(d.data() + at + 2);
+    const std::size_t bytes = 8 * static_cast<std::size_t>(be32(d.data() + at + 4));
+    if (kind == 44)
+      for (std::size_t e = at + 8; e + 32 <= at + bytes; e += 32)
+        out.push_back({static_cast<double>(be16(d.data() + e)), swap_bytes_64(d.data() + e + 16),
+                       swap_bytes_64(d.data() + e + 24)});
+    at += bytes;
+  }
+  return out;
+}
+
+// A string of several sections: its view ranges run over its first
+// section, so they go with that section's element; its entries for the
+// whole curve (hidden in a view) go with every section's; nothing is left
+// for the element written next.
+TEST_F(Writers_test, AStringsViewRangesGoWithItsOwnSections) {
+  start_model();
+  std::vector<unsigned char> list(64, 0);
+  const double part[2] = {0.25, 0.5};
+  put_be16(list, 0, 3);
+  list[2] = 1;
+  std::memcpy(list.data() + 16, part, 16);
+  put_be16(list, 32, 4);
+  list[34] = 1;
+  writer_state().curve_visibility_ranges = list;
+  Test_block b;
+  const int id = c4w::add_string(b, {{{0, 0, 0}, {8, 0, 0}}, {{8, 0, 0}, {8, 4, 0}}});
+  std::vector<int> elements;
+  ASSERT_EQ(create_string_elements(*static_cast<const STRING*>(b[id].entity), elements), 0);
+  ASSERT_EQ(elements.size(), 2u);
+  using Entries = std::vector<std::array<double, 3>>;
+  EXPECT_EQ(line_view_entries(elements[0]), (Entries{{3, 2, 4}, {4, 0, 0}}));
+  EXPECT_EQ(line_view_entries(elements[1]), (Entries{{4, 0, 0}}));
+  EXPECT_TRUE(writer_state().curve_visibility_ranges.empty());
+  const double a[3] = {0, 0, 5}, e[3] = {1, 0, 5};
+  int next[2] = {0, 0};
+  ASSERT_EQ(create_line_element(a, e, next), 0);
+  EXPECT_TRUE(line_view_entries(next[0]).empty());
 }
 
 TEST_F(Writers_test, ConicValuesFollowTheirForms) {

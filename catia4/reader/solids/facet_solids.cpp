@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <cstring>
 #include <cstdlib>
-#include <cstdio>
 
 #include "catia4/file/element_record.h"
 #include "catia4/file/numbers.h"
@@ -49,7 +48,6 @@ int read_fsol_data(int model, const double* data, int n, void** record) {
   const bool coloured = run_settings.catia4_reader.facet_colour != 0;
   int colour_count = 0;
   const unsigned char* colours = coloured ? polyhedral_loop_colours(colour_count) : nullptr;
-  if (std::getenv("H81DBG")) { std::fprintf(stderr, "count %d nfac %d:", colour_count, nfac); for (int k = 0; k < colour_count; ++k) std::fprintf(stderr, " %d", colours[k]); std::fprintf(stderr, "\n"); }
   for (; done < nfac && dw < n && !bad; ++done) {
     Facet& facet = f->facets[done];
     if (colours != nullptr && done < colour_count && colours[done] != 128) {
