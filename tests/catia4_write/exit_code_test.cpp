@@ -136,3 +136,37 @@ TEST_F(Cvdat_exit_code_test, InterruptInTheLoadOrTheWriteEndsWith255) {
 }
 
 }  // namespace
+
+namespace {
+
+// The solids sample written as a model and read back: every step ends with
+// 0 and no error line (an edge curve whose (u, v) range reaches beyond its
+// surface is made without a failed trim on the way).
+TEST_F(Cvdat_exit_code_test, SolidsRoundTripEndsCleanly) {
+  const std::string dir = temp_path("round");
+  fs::create_directory(dir);
+  std::ofstream(dir + "/in.model", std::ios::binary)
+      << read_whole_file(std::string(GCV_TEST_DATA_DIR) + "/catia4/solids.model");
+  struct Step {
+    const char* program;
+    std::vector<std::string> args;
+  };
+  const Step steps[] = {
+      {CVFIL_GCV_PATH, {"in.model", "in.gco", "pdegen", "progress_file", "p1.log"}},
+      {GCV_CVDAT_PATH, {"in.gco", "back.model", "BACK", "progress_file", "p2.log"}},
+      {CVFIL_GCV_PATH, {"back.model", "back.gco", "pdegen", "progress_file", "p3.log"}},
+  };
+  int n = 0;
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.args.front());
+    Child_run_setup setup{dir, temp_path("screen.txt"), dir};
+    const int status = wait_child_program(start_child_program(s.program, s.args, setup));
+    const std::string screen = read_whole_file(setup.screen);
+    EXPECT_EQ(status, 0) << screen;
+    const std::string progress = read_whole_file(dir + "/p" + std::to_string(++n) + ".log");
+    EXPECT_EQ(progress.find("Error"), std::string::npos) << progress;
+    EXPECT_EQ(screen.find("Error"), std::string::npos) << screen;
+  }
+}
+
+}  // namespace
