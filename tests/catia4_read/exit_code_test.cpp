@@ -49,6 +49,7 @@ struct Exit_case {
   std::vector<std::string> absent;     // texts on neither
   bool gco_written;
   long file_size_limit = -1;
+  std::string mask;  // in.mask, when not empty
 };
 
 std::vector<Exit_case> exit_cases() {
@@ -60,7 +61,9 @@ std::vector<Exit_case> exit_cases() {
        {"Read errors found - see progress file", "GCO file successfully created"},
        {"Surface partial degeneracy Error", "returning completion code 1"},
        {},
-       true},
+       true,
+       -1,
+       ""},
       {"solids sample with pdegen",
        sample("solids.model"),
        {"progress_file", "p.log", "pdegen"},
@@ -68,7 +71,9 @@ std::vector<Exit_case> exit_cases() {
        {"GCO file successfully created"},
        {"returning completion code 0"},
        {"Read errors found", "Error"},
-       true},
+       true,
+       -1,
+       ""},
       {"a NaN face parameter names the face and leaves it out",
        solids_with_ff(NAN_FACE_OFFSET),
        {"progress_file", "p.log", "pdegen"},
@@ -76,15 +81,19 @@ std::vector<Exit_case> exit_cases() {
        {"Read errors found - see progress file", "Faces         32 "},
        {"Error: in reading face data - catia id 1110", "returning completion code 1"},
        {"Program terminating"},
-       true},
+       true,
+       -1,
+       ""},
       {"drafting sample: views without a layer filter",
        sample("drafting.model"),
-       {"progress_file", "p.log"},
+       {"progress_file", "p.log", "mask", "in.mask"},
        0,
-       {"GCO file successfully created"},
+       {"GCO file successfully created", "Views         4 "},
        {"returning completion code 0"},
        {"circfi", "Error", "Read errors found"},
-       true},
+       true,
+       -1,
+       "ON DRAFTS\n"},
       {"a write over the file-size limit fails the write",
        sample("solids.model"),
        {"progress_file", "/dev/null", "pdegen"},
@@ -93,7 +102,8 @@ std::vector<Exit_case> exit_cases() {
        {},
        {"successfully created", "Program terminating"},
        false,
-       40000},
+       40000,
+       ""},
   };
 }
 
@@ -107,6 +117,7 @@ TEST_F(Cvfil_exit_code_test, ExitCodesScreenAndFiles) {
     fs::create_directory(dir);
     std::ofstream(dir + "/in.model", std::ios::binary) << c.model;
     std::ofstream(dir + "/out.gco", std::ios::binary) << OLD_GCO;
+    if (!c.mask.empty()) std::ofstream(dir + "/in.mask") << c.mask;
     const auto before = folder_snapshot(dir);
     Child_run_setup setup{dir, temp_path("screen.txt"), dir, c.file_size_limit};
     std::vector<std::string> args = {"in.model", "out.gco"};
