@@ -62,6 +62,16 @@ void report_start_model(int rc, const char* path) {
     log_error(own_text, "\n");
     log_error(line, path);
   }
+  // The model is written without the start model asked for.
+  run_error_flag = 1;
+}
+
+// A start model that cannot be used: its line on the screen and the
+// progress file, and the run ends with errors.
+void start_model_missing(const char* format, const std::string& path) {
+  log_screen(format, path.c_str());
+  log_error(format, path.c_str());
+  run_error_flag = 1;
 }
 
 // The start model of the run: the "startpart" setting, else the one named
@@ -69,19 +79,25 @@ void report_start_model(int rc, const char* path) {
 void open_run_start_model(double units, int mvs) {
   const Catia4_writer_settings& w = run_settings.catia4_writer;
   if (catia_model_is_open()) return;
+  if (w.startpart_refused) {
+    // Refused by the parser, before the progress file was open.
+    const char* format = w.startpart_refused;
+    log_error(own_text, "\n");
+    log_error(format[0] == '\n' ? format + 1 : format, w.startpart_refused_name.c_str());
+    run_error_flag = 1;
+    return;
+  }
   std::string path = w.startpart;
   if (path.empty() && !w.startpartprefix.empty()) {
     path = w.startpartprefix;
     path += std::fabs(units - 25.4) < 0.5 ? "_in.model" : "_mm.model";
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {
-      log_screen("Error STARTPART %s doesn't exist\n", path.c_str());
-      log_error("Error STARTPART %s doesn't exist\n", path.c_str());
+      start_model_missing("Error STARTPART %s doesn't exist\n", path);
       return;
     }
     if (::access(path.c_str(), R_OK) != 0) {
-      log_screen("Error User cannot read STARTPART %s\n", path.c_str());
-      log_error("Error User cannot read STARTPART %s\n", path.c_str());
+      start_model_missing("Error User cannot read STARTPART %s\n", path);
       return;
     }
   }

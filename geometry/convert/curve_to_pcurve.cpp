@@ -266,6 +266,14 @@ int psurface_uv_iso_to_pcurve(const PCURVE* uv_curve, const PSURFACE* psurface, 
     return 1;
   }
   const double a = std::min(s, e), b = std::max(s, e);
+  // A range that reaches beyond the surface cannot be cut from it: the
+  // general conversion makes that curve, with nothing to report.
+  const double lo = kind == 1 ? box[1] : box[0], hi = kind == 1 ? box[3] : box[2];
+  const double margin = 1e-7 * (hi - lo);
+  if (a < lo - margin || b > hi + margin) {
+    free_psurface(&copy);
+    return -1;
+  }
   const int trimmed = kind == 1 ? trim_surface_v_range(copy, a, b) : trim_surface_u_range(copy, a, b);
   PCURVE* iso = nullptr;
   if (trimmed != 0 || nsurface_iso_curve(copy, kind, c, 0, &iso) != 0 || !iso) {

@@ -45,8 +45,9 @@ int plane_uv_pcurve_to_model(const PCURVE* uv_curve, const PLANE* plane, PCURVE*
 // The psurface's own iso curve for a (u, v) curve of constant u or v: the
 // surface cut to the curve's range along it, the curve at the constant,
 // reversed when the curve runs backwards.  0; 1 when the curve runs along a
-// collapsed side (within 1e-4); -1 when it is not iso-parametric or a step
-// fails.
+// collapsed side (within 1e-4); -1 when it is not iso-parametric, reaches
+// beyond the surface's range along it (nothing is reported: the surface
+// cannot be cut there) or a step fails.
 int psurface_uv_iso_to_pcurve(const PCURVE* uv_curve, const PSURFACE* psurface, PCURVE** pcurve);
 
 // A (u, v) curve on the surface of the slot as a model-space pcurve: exactly

@@ -22,7 +22,13 @@
 //
 // Refused, with -1 and a message on standard output, before anything is
 // written or started: no "-run" after the command, "-run" as the last
-// argument, and in configuration mode an option holding a line end.
+// argument, a double quote in a part of the run argument (the target, a
+// folded option, the configuration file's name), and in configuration mode
+// an option holding a line end or a configuration file that is the command.
+// The configuration file is replaced (through platform/os's outputs) only
+// once the command line is within its limit; when the command then cannot
+// be started, the earlier file's contents are put back (or the new file
+// removed when there was none).
 
 #include <string>
 #include <vector>

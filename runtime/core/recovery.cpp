@@ -34,7 +34,8 @@ void ensure_installed() {
   if (!installed) install_signal_handlers(2, 100, 100, 100);
 }
 
-// The line that ends the run: "Program terminating" and the reason.
+// The line that ends the run: "Program terminating" and the reason, on the
+// screen and in the progress file.
 void log_terminating(int signal_number) {
   char reason[64];
   switch (signal_number) {
@@ -45,6 +46,7 @@ void log_terminating(int signal_number) {
     default: std::snprintf(reason, sizeof reason, " due to unknown error (signal %d)", signal_number);
   }
   log_screen("Program terminating %s\n\n", reason);
+  if (progress_stream()) log_error("Program terminating %s\n\n", reason);
 }
 
 // Ends the run with the handler's line, the temporaries of the outputs
@@ -61,10 +63,12 @@ void log_terminating(int signal_number) {
   os_output_remove_pending();
   const bool interrupt = signal_is_interrupt(signal_number);
   run_status = interrupt ? -998 : -999;
-  if (interrupt)
+  if (interrupt) {
     log_screen("Program terminating due to user interrupt\n");
-  else
+    if (progress_stream()) log_error("Program terminating due to user interrupt\n");
+  } else {
     log_terminating(signal_number);
+  }
   catia4_to_gco_confirm_hook();
   std::fflush(stdout);
   os_exit_process(EXIT_SIGNAL);

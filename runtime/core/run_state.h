@@ -230,6 +230,11 @@ struct Catia4_writer_settings {
   double mdim_value = 0;
   int mdim_unit = 0;  // 0 part units, 1 millimetres, 2 inches
   std::string startpart;
+  // The parser's line (a format of the name) and the name of a start model
+  // it refused (none, missing, unreadable); the write leg logs it and ends
+  // the run with errors.
+  const char* startpart_refused = nullptr;
+  std::string startpart_refused_name;
   std::string startpartprefix;
   double tuvrik_min = 0;  // minimum patch width; 0 off
   int solide = 0;         // 3 SOLIDE, 2 SOLIDE as volumes ("solidv")

@@ -282,19 +282,25 @@ void take_start_part(const Keyword_row&, Keyword_scan& scan) {
     return;
   }
   struct stat st;
-  bool used = false;
+  const char* refused = nullptr;
   if (!*value)
-    log_screen("\nError STARTPART %s not defined\n", value);
+    refused = "\nError STARTPART %s not defined\n";
   else if (::stat(value, &st) != 0)
-    log_screen("Error STARTPART %s doesn't exist\n", value);
+    refused = "Error STARTPART %s doesn't exist\n";
   else if (!readable_file(value))
-    log_screen("Error User cannot read STARTPART %s\n", value);
-  else {
-    W.startpart = value;
-    log_screen("\nUsing start part %s\n", value);
-    used = true;
+    refused = "Error User cannot read STARTPART %s\n";
+  if (refused) {
+    log_screen(refused, value);
+    W.startpart_refused = refused;
+    W.startpart_refused_name = value;
+    scan.refuse_value(true);
+    scan.take();
+    return;
   }
-  if (!used) scan.refuse_value(true);
+  W.startpart = value;
+  W.startpart_refused = nullptr;
+  W.startpart_refused_name.clear();
+  log_screen("\nUsing start part %s\n", value);
   scan.take();
 }
 

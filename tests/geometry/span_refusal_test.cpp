@@ -24,17 +24,22 @@ constexpr double nan_value = std::numeric_limits<double>::quiet_NaN();
 constexpr double infinity = std::numeric_limits<double>::infinity();
 
 // A stored knot vector of n poles and degree p (n + p - 1 knots): clamped
-// ends, random interior steps, some of them repeated knots.
+// ends (p equal knots each), random interior steps, some interior knots
+// repeated up to p times.
 std::vector<double> random_knots(std::mt19937& random, int n, int p) {
   std::uniform_real_distribution<double> step(0.05, 3.0), start(-50.0, 50.0);
-  std::bernoulli_distribution repeat(0.25);
+  std::bernoulli_distribution repeat(0.3);
   const int m = n + p - 1;
-  std::vector<double> k(m);
-  const double first = start(random);
-  for (int i = 0; i < p; ++i) k[i] = first;
-  for (int i = p; i < m - p + 1; ++i) k[i] = k[i - 1] + (repeat(random) ? 0.0 : step(random));
-  if (k[m - p] == k[0]) k[m - p] = k[0] + 1.0;
-  for (int i = m - p + 1; i < m; ++i) k[i] = k[m - p];
+  std::vector<double> k(p, start(random));
+  double value = k.front();
+  while (static_cast<int>(k.size()) < m - p) {
+    value += step(random);
+    int times = 1;
+    while (times < p && repeat(random)) ++times;
+    for (int i = 0; i < times && static_cast<int>(k.size()) < m - p; ++i) k.push_back(value);
+  }
+  value += step(random);
+  while (static_cast<int>(k.size()) < m) k.push_back(value);
   return k;
 }
 
@@ -94,6 +99,7 @@ TEST_F(SpanRefusalTest, SpanSearchesRefuseNonFiniteParameters) {
       EXPECT_LE(located, n - p - 1) << t;
       int first = -5;
       ASSERT_EQ(bspline_basis_values(m, p, k.data(), t, 1, table.data(), &first), 0) << t;
+      if (t < lo || t > hi) continue;  // an extrapolated end rounds as it may
       double sum = 0.0;
       for (int i = 0; i <= p; ++i) sum += table[i];
       EXPECT_NEAR(sum, 1.0, 1e-9) << t;

@@ -207,3 +207,61 @@ TEST_F(RecoveryTest, EndingTheRunRemovesTheOutputsBeingWritten) {
   EXPECT_EQ(read_whole_file(out), "whole\n");
   EXPECT_EQ(temporaries(), 0);
 }
+
+// The requests to stop (interrupt, termination, hang-up) are trapped like
+// the faults; a step they resume ends the run rather than going on, with
+// the handler's line (the CATIA V4 to GCO program's own once that is
+// installed); the file-size limit's signal is ignored, so that the write
+// over the limit fails.
+TEST_F(RecoveryTest, RequestsToStopEndTheRunFromAResumedStep) {
+  Scoped_env env;
+  const std::string dir = temp_path("temp");
+  std::filesystem::create_directory(dir);
+  env.set("TEMP", dir);
+  struct Case {
+    int signal_number;
+    bool hook;
+    std::string screen;
+    const char* confirm;  // the hook's confirm line
+  };
+  const Case cases[] = {
+      {SIGTERM, false, "Program terminating  due to unknown error (signal 15)\n\n", ""},
+      {SIGHUP, false, "Program terminating  due to unknown error (signal 1)\n\n", ""},
+      {SIGINT, false, "Program terminating  due to unknown error (signal 2)\n\n", ""},
+      {SIGTERM, true, "Program terminating due to user interrupt\n", "13\n"},
+      {SIGHUP, true, "Program terminating due to user interrupt\n", "13\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.signal_number) + (c.hook ? " with the hook" : ""));
+    for (bool protected_run : {false, true}) {
+      std::filesystem::remove(dir + "/vx_confirm4");
+      const Child_result child = run_child(temp_path("screen.txt"), [&] {
+        confirm_number = 4;
+        if (c.hook) install_catia4_to_gco_signal_hook();
+        if (!protected_run) {
+          pop_recovery_context();
+          std::raise(c.signal_number);
+        }
+        const int resumed = protected_step([&] { std::raise(c.signal_number); });
+        if (resumed != c.signal_number) ::_exit(101);
+        end_run_on_interrupt(resumed);
+        std::printf("not reached\n");
+      });
+      EXPECT_EQ(child.status, 255);
+      EXPECT_EQ(child.screen, c.screen);
+      EXPECT_EQ(read_whole_file(dir + "/vx_confirm4"), c.confirm);
+    }
+  }
+  // A fault that resumed a step leaves the step to go on.
+  EXPECT_EQ(protected_step([] { std::raise(SIGSEGV); }), SIGSEGV);
+  end_run_on_interrupt(SIGSEGV);
+  EXPECT_FALSE(signal_is_interrupt(SIGSEGV));
+  EXPECT_TRUE(signal_is_interrupt(SIGTERM));
+  // The file-size limit's signal is set aside once the handlers are in.
+  std::signal(SIGXFSZ, SIG_DFL);
+  install_signal_handlers(2, 100, 100, 100);
+  struct sigaction now {};
+  ASSERT_EQ(sigaction(SIGXFSZ, nullptr, &now), 0);
+  EXPECT_EQ(now.sa_handler, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_DFL);
+}
