@@ -397,14 +397,6 @@ std::vector<const Xt_node*> chain(Builder& b, double first, int type, int next, 
   return found;
 }
 
-const int owner_slot_classes[13] = {KERNEL_CLASS_ASSEMBLY, KERNEL_CLASS_INSTANCE, KERNEL_CLASS_BODY,
-                                    KERNEL_CLASS_SHELL,    KERNEL_CLASS_FACE,     KERNEL_CLASS_LOOP,
-                                    KERNEL_CLASS_EDGE,     KERNEL_CLASS_VERTEX,   -1,
-                                    KERNEL_CLASS_SURFACE,  KERNEL_CLASS_CURVE,    KERNEL_CLASS_POINT,
-                                    -1};
-const int class_actions[7][8] = {{0, 0, 0, 0, 3, 5, 0, 0}, {0, 1, 0, 0, 1, 1, 1, 1}, {1, 1, 1, 1, 1, 1, 1, 1},
-                                 {2, 2, 2, 2, 3, 5, 0, 0}, {2, 2, 2, 2, 1, 1, 1, 1}, {0, 0, 0, 0, 3, 6, 0, 0},
-                                 {2, 2, 2, 2, 3, 6, 0, 0}};
 
 // The attributes on the chain of an entity's node (field at).
 void attributes(Builder& b, const Xt_node& owner, int at, int owner_tag) {
@@ -461,15 +453,15 @@ void attributes(Builder& b, const Xt_node& owner, int at, int owner_tag) {
       int attribute_class = 0;
       for (int c = 0; c < 7 && attribute_class == 0; ++c) {
         bool same = true;
-        for (int e = 0; e < 8; ++e) same = same && Builder::integer(d, 3 + e) == class_actions[c][e];
+        for (int e = 0; e < 8; ++e) same = same && Builder::integer(d, 3 + e) == xt_class_actions[c][e];
         if (same) attribute_class = c + 1;
       }
       if (attribute_class == 0) Builder::refuse("attribute actions of no class");
       std::vector<int> owners;
       for (int slot = 0; slot < 13; ++slot)
         if (Builder::character(d, 11 + slot) == 'T') {
-          if (owner_slot_classes[slot] < 0) Builder::refuse("an owner type this kernel does not hold");
-          owners.push_back(owner_slot_classes[slot]);
+          if (xt_owner_classes[slot] < 0) Builder::refuse("an owner type this kernel does not hold");
+          owners.push_back(xt_owner_classes[slot]);
         }
       Store_property n;
       n.kind = Store_kind::text;
@@ -569,9 +561,9 @@ int body(Builder& b, const Xt_node& n) {
     const Xt_node& sp = b.node(Builder::pointer(t, 7), {XT_SP_CURVE}, "fin curve basis");
     const bool fin_along = Builder::character(fin, 9) == '+';
     const int basis = b.curve(Builder::pointer(t, 7));
-    double range[2];
+    double range[2] = {0, 0};
     bool periodic = false;
-    kernel_curve_range(kernel_session().store, basis, range, &periodic);
+    if (kernel_curve_range(kernel_session().store, basis, range, &periodic) != 0) Builder::refuse("a fin curve without a range");
     const bool sp_along = Builder::character(sp, 6) == '+';
     const double p1 = Builder::real(t, 14), p2 = Builder::real(t, 15);
     if ((sp_along && p1 == range[0] && p2 == range[1]) || (!sp_along && p1 == range[1] && p2 == range[0])) {

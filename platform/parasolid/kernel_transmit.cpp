@@ -83,12 +83,6 @@ bool has_node_id(int type) {
   }
 }
 
-// The legal owner slots of attribute definitions and the classes they
-// stand for.
-const int owner_classes[13] = {KERNEL_CLASS_ASSEMBLY, KERNEL_CLASS_INSTANCE, KERNEL_CLASS_BODY, KERNEL_CLASS_SHELL,
-                               KERNEL_CLASS_FACE,     KERNEL_CLASS_LOOP,     KERNEL_CLASS_EDGE, KERNEL_CLASS_VERTEX,
-                               -1,                    KERNEL_CLASS_SURFACE,  KERNEL_CLASS_CURVE, KERNEL_CLASS_POINT,
-                               -1};
 
 struct Writer {
   const Store& store;
@@ -575,11 +569,6 @@ std::vector<std::pair<int, int>> field_runs(const std::vector<int>& fields) {
   return runs;
 }
 
-// The actions of the attribute classes 1 to 7 on rotate, scale, translate,
-// reflect, split, merge, transfer and change.
-const int class_actions[7][8] = {{0, 0, 0, 0, 3, 5, 0, 0}, {0, 1, 0, 0, 1, 1, 1, 1}, {1, 1, 1, 1, 1, 1, 1, 1},
-                                 {2, 2, 2, 2, 3, 5, 0, 0}, {2, 2, 2, 2, 1, 1, 1, 1}, {0, 0, 0, 0, 3, 6, 0, 0},
-                                 {2, 2, 2, 2, 3, 6, 0, 0}};
 
 void put_definition(Writer& w, int tag) {
   const Store_object& d = w.object(tag);
@@ -592,13 +581,13 @@ void put_definition(Writer& w, int tag) {
   f.p(0);
   f.p(id);
   f.d(definition_type_id(name));
-  for (int a : class_actions[std::min(std::max(attribute_class, 1), 7) - 1]) f.d(a);
+  for (int a : xt_class_actions[std::min(std::max(attribute_class, 1), 7) - 1]) f.d(a);
   const std::vector<int>& owners = d.properties[3].ints;
   for (int owner : owners) {
-    if (std::find(std::begin(owner_classes), std::end(owner_classes), owner) == std::end(owner_classes))
+    if (std::find(std::begin(xt_owner_classes), std::end(xt_owner_classes), owner) == std::end(xt_owner_classes))
       w.fail(KERNEL_TRANSMIT_NOT_VALID);
   }
-  for (int slot : owner_classes) f.l(slot > 0 && std::find(owners.begin(), owners.end(), slot) != owners.end());
+  for (int slot : xt_owner_classes) f.l(slot > 0 && std::find(owners.begin(), owners.end(), slot) != owners.end());
   for (const auto& run : runs) f.d(run.first);
   const int saved_part = w.part;
   w.part = 0;
@@ -1021,15 +1010,17 @@ void put_body(Writer& w, int body) {
       w.put(XT_FIN, node, std::move(ff));
     }
   }
-  // Vertices.
+  // Vertices (one of an isolated loop heads its chain with the loop's fin).
+  std::map<int, int> isolated;
+  for (int loop : wire || acorn ? std::vector<int>{} : parts.loops)
+    if (const int v = w.object(loop).properties[KL_VERTEX].ints[0]) isolated[v] = w.index(K_LOOP_FIN, loop);
   for (std::size_t k = 0; k < parts.vertices.size(); ++k) {
     const int vertex = parts.vertices[k];
     const Store_object& v = w.object(vertex);
     const double tolerance = v.properties[KV_TOLERANCE].reals[0];
     int head = 0;
     if (at_vertex.count(vertex)) head = at_vertex[vertex].front();
-    for (int loop : parts.loops)
-      if (!wire && !acorn && w.object(loop).properties[KL_VERTEX].ints[0] == vertex) head = w.index(K_LOOP_FIN, loop);
+    if (isolated.count(vertex)) head = isolated[vertex];
     Fields f;
     f.d(0);
     f.p(attributes_head(w, vertex));

@@ -10,6 +10,9 @@
 #include <charconv>
 #include <cstring>
 
+#include "platform/parasolid/kernel_codes.h"
+#include "platform/parasolid/kernel_transmit.h"
+
 namespace {
 
 struct Layout {
@@ -93,6 +96,16 @@ void field(char kind, const Xt_value* v, std::string& out) {
 
 }  // namespace
 
+const int xt_owner_classes[13] = {KERNEL_CLASS_ASSEMBLY, KERNEL_CLASS_INSTANCE, KERNEL_CLASS_BODY,
+                                  KERNEL_CLASS_SHELL,    KERNEL_CLASS_FACE,     KERNEL_CLASS_LOOP,
+                                  KERNEL_CLASS_EDGE,     KERNEL_CLASS_VERTEX,   -1,
+                                  KERNEL_CLASS_SURFACE,  KERNEL_CLASS_CURVE,    KERNEL_CLASS_POINT,
+                                  -1};
+
+const int xt_class_actions[7][8] = {{0, 0, 0, 0, 3, 5, 0, 0}, {0, 1, 0, 0, 1, 1, 1, 1}, {1, 1, 1, 1, 1, 1, 1, 1},
+                                    {2, 2, 2, 2, 3, 5, 0, 0}, {2, 2, 2, 2, 1, 1, 1, 1}, {0, 0, 0, 0, 3, 6, 0, 0},
+                                    {2, 2, 2, 2, 3, 6, 0, 0}};
+
 const char* xt_layout(int type) {
   for (const Layout& l : layouts)
     if (l.type == type) return l.fields;
@@ -107,7 +120,7 @@ int xt_fixed_values(const char* layout) {
 
 std::string xt_prefix() {
   const std::string modeller = XT_MODELLER;
-  const std::string schema = "SCH_1200000_12006";
+  const std::string schema = KERNEL_SCHEMA_KEY;
   return "T" + std::to_string(modeller.size()) + " " + modeller + std::to_string(schema.size()) + " " + schema +
          "0 ";
 }

@@ -94,6 +94,13 @@ constexpr const char* XT_MODELLER = ": TRANSMIT FILE created by modeller version
 // l and null fields) to out.
 void xt_emit(const Xt_node& node, std::string& out);
 
+// The kernel classes of the legal owner slots of attribute definitions
+// (-1: a slot no entity of this kernel fills), and the actions of the
+// attribute classes 1 to 7 on rotate, scale, translate, reflect, split,
+// merge, transfer and change.
+extern const int xt_owner_classes[13];
+extern const int xt_class_actions[7][8];
+
 // The data cut into records of at most 80 characters, none ending in a
 // space (a separating space that falls at a cut starts the next record),
 // each followed by a line feed.
