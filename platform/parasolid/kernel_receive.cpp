@@ -9,6 +9,8 @@
 #include <cstring>
 #include <map>
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/parasolid/kernel_codes.h"
@@ -87,7 +89,7 @@ struct Parser {
     v.number = static_cast<double>(x);
     return v;
   }
-  void field(char kind, std::vector<Xt_value>& out) {
+  void field(char kind, std::pmr::vector<Xt_value>& out) {
     if (kind != 'v') {
       out.push_back(value(kind));
       return;
@@ -117,7 +119,7 @@ std::vector<Xt_node> parse(const std::string& data) {
   p.at += static_cast<std::size_t>(schema_length);
   if (p.integer() != 0) p.refuse("user fields");
   std::vector<Xt_node> nodes;
-  std::set<int> indices;
+  std::unordered_set<int> indices;
   for (;;) {
     const long long type = p.integer();
     if (type == XT_TERMINATOR) {
@@ -159,8 +161,14 @@ std::vector<Xt_node> parse(const std::string& data) {
 
 // The nodes made into records under a change of the store.
 struct Builder {
-  std::map<int, const Xt_node*> by_index;
-  std::map<int, int> made;  // node index -> tag
+  std::unordered_map<int, const Xt_node*> by_index;
+  std::unordered_map<int, int> made;  // node index -> tag
+  std::vector<int> order;             // the nodes made, in order
+  int& made_as(int index) {
+    auto [it, added] = made.try_emplace(index, 0);
+    if (added) order.push_back(index);
+    return it->second;
+  }
   std::set<int> busy;       // nodes being made (a cycle refuses)
   std::map<std::string, int> definition_of;
 
@@ -251,7 +259,7 @@ Store_object record(int type, std::vector<Store_property> p) { return kernel_rec
 int Builder::point(double index) {
   const Xt_node& n = node(index, {XT_POINT}, "point");
   if (made.count(n.index)) refuse("a point used twice");
-  return made[n.index] = add(record(KT_POINT, {kernel_reals(reals(n, 5, 3))}), "point");
+  return made_as(n.index) = add(record(KT_POINT, {kernel_reals(reals(n, 5, 3))}), "point");
 }
 
 int Builder::surface(double index) {
@@ -340,7 +348,7 @@ int Builder::surface(double index) {
     }
   }
   busy.erase(n.index);
-  return made[n.index] = tag;
+  return made_as(n.index) = tag;
 }
 
 int Builder::curve(double index) {
@@ -379,7 +387,7 @@ int Builder::curve(double index) {
     }
   }
   busy.erase(n.index);
-  return made[n.index] = tag;
+  return made_as(n.index) = tag;
 }
 
 
@@ -484,8 +492,8 @@ void attributes(Builder& b, const Xt_node& owner, int at, int owner_tag) {
 }
 
 int body(Builder& b, const Xt_node& n) {
-  if (b.made.count(n.index)) return b.made[n.index];
-  const std::map<int, int> before = b.made;
+  if (b.made.count(n.index)) return b.made.at(n.index);
+  const std::size_t first_made = b.order.size();
   const int body_type = Builder::integer(n, 14);
   const std::vector<const Xt_node*> regions = chain(b, Builder::pointer(n, 20), XT_REGION, 3, "region");
   if (regions.empty()) Builder::refuse("a body without regions");
@@ -518,7 +526,7 @@ int body(Builder& b, const Xt_node& n) {
     const int point = b.point(Builder::pointer(v, 5));
     const double tolerance = v.values[6].null ? 0 : Builder::real(v, 6);
     const int tag = b.add(record(KT_VERTEX, {kernel_links({point}), kernel_reals({tolerance})}), "vertex");
-    b.made[v.index] = tag;
+    b.made_as(v.index) = tag;
     return vertex_tag[v.index] = tag;
   };
   std::map<int, int> edge_tag;
@@ -547,7 +555,7 @@ int body(Builder& b, const Xt_node& n) {
     const int tag = b.add(record(KT_EDGE, {kernel_ints({sense}), kernel_links({curve}), kernel_links(vertices),
                                            kernel_reals({tolerance})}),
                           "edge");
-    b.made[e.index] = tag;
+    b.made_as(e.index) = tag;
     return edge_tag[e.index] = tag;
   };
   // The fin's curve of a tolerant edge: the SP curve itself when the piece
@@ -569,7 +577,7 @@ int body(Builder& b, const Xt_node& n) {
     if ((sp_along && p1 == range[0] && p2 == range[1]) || (!sp_along && p1 == range[1] && p2 == range[0])) {
       *curve = basis;
       *curve_sense = sp_along == fin_along ? 1 : 0;
-      b.made[t.index] = basis;
+      b.made_as(t.index) = basis;
       return;
     }
     if (!sp_along) Builder::refuse("a piece against its basis");
@@ -623,35 +631,35 @@ int body(Builder& b, const Xt_node& n) {
               fin_curve(*fin, &curve, &curve_sense);
               fins.push_back(b.add(kernel_fin(Builder::character(*fin, 9) == '+' ? 1 : -1, e, curve, curve_sense),
                                    "fin"));
-              b.made[fin->index] = fins.back();
+              b.made_as(fin->index) = fins.back();
               fin = &b.node(Builder::pointer(*fin, 2), {XT_FIN}, "fin");
               if (fin == &first) break;
             }
           }
           const int loop = b.add(record(KT_LOOP, {kernel_links(fins), kernel_links({loop_vertex})}), "loop");
-          b.made[l->index] = loop;
+          b.made_as(l->index) = loop;
           attributes(b, *l, 1, loop);
           loops.push_back(loop);
         }
         const int face = b.add(record(KT_FACE, {kernel_ints({parallel ? 1 : 0}), kernel_links({surface}),
                                                 kernel_links(loops)}),
                                "face");
-        b.made[f->index] = face;
+        b.made_as(f->index) = face;
         faces.push_back(face);
       }
     }
     const int shell_tag = b.add(record(KT_SHELL, {kernel_links(faces)}), "shell");
-    b.made[shell->index] = shell_tag;
+    b.made_as(shell->index) = shell_tag;
     our_shells.push_back(shell_tag);
   }
   const int kind = body_type == 1 ? KERNEL_BODY_SOLID : body_type == 3 ? KERNEL_BODY_SHEET
                    : acorn        ? KERNEL_BODY_MINIMUM
                                   : KERNEL_BODY_WIRE;
   const int tag = b.add(record(KT_BODY, {kernel_ints({kind}), kernel_links(our_shells)}), "body");
-  b.made[n.index] = tag;
+  b.made_as(n.index) = tag;
   // The attributes of everything made for the body.
-  for (const auto& [index, made] : std::map<int, int>(b.made)) {
-    if (before.count(index)) continue;
+  for (std::size_t k = first_made; k < b.order.size(); ++k) {
+    const int index = b.order[k], made = b.made[index];
     const Xt_node& x = *b.by_index[index];
     if (x.type == XT_LOOP) continue;  // with its loop
     if (x.type == XT_FIN) continue;   // fins hold none
@@ -662,10 +670,10 @@ int body(Builder& b, const Xt_node& n) {
 }
 
 int assembly(Builder& b, const Xt_node& n) {
-  if (b.made.count(n.index)) return b.made[n.index];
+  if (b.made.count(n.index)) return b.made.at(n.index);
   if (!b.busy.insert(n.index).second) Builder::refuse("an assembly inside itself");
   const int tag = b.add(record(KT_ASSEMBLY, {kernel_ints({5051}), kernel_links({})}), "assembly");
-  b.made[n.index] = tag;
+  b.made_as(n.index) = tag;
   std::vector<int> instances;
   for (const Xt_node* i : chain(b, Builder::pointer(n, 16), XT_INSTANCE, 6, "instance")) {
     if (Builder::pointer(*i, 5) != n.index || Builder::integer(*i, 2) != 1) Builder::refuse("a bad instance");
@@ -678,7 +686,7 @@ int assembly(Builder& b, const Xt_node& n) {
     }
     const int made = b.add(record(KT_INSTANCE, {kernel_ints({5071}), kernel_links({tag, part_tag, transform})}),
                            "instance");
-    b.made[i->index] = made;
+    b.made_as(i->index) = made;
     instances.push_back(made);
   }
   Store& store = kernel_session().store;
@@ -687,11 +695,13 @@ int assembly(Builder& b, const Xt_node& n) {
   if (kernel_validate(store, tag, changed) != 0) Builder::refuse("an assembly the kernel refuses");
   store_replace(store, tag, std::move(changed));
   attributes(b, n, 1, tag);
-  for (const auto& [index, made] : std::map<int, int>(b.made))
+  for (const int index : std::vector<int>(b.order)) {
+    const int made = b.made[index];
     if (b.by_index[index]->type == XT_INSTANCE) {
       const Store_object* o = store_find(store, made);
       if (o && o->properties[KI_LINKS].ints[0] == tag) attributes(b, *b.by_index[index], 1, made);
     }
+  }
   b.busy.erase(n.index);
   return tag;
 }
@@ -701,9 +711,11 @@ int assembly(Builder& b, const Xt_node& n) {
 int kernel_receive_text(const std::string& text, int* part, std::string* reason) {
   Kernel_change change;
   if (!change.start()) return KERNEL_NO_TAGS_LEFT;
+  const Xt_arena arena;
   try {
     const std::vector<Xt_node> nodes = parse(text);
     Builder b;
+    b.by_index.reserve(nodes.size());
     for (const Xt_node& n : nodes) b.by_index[n.index] = &n;
     const Xt_node& root = nodes.front();
     int made = 0;

@@ -32,6 +32,7 @@
 #include <map>
 #include <set>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/parasolid/kernel_body.h"
@@ -52,9 +53,17 @@ enum Key_kind { K_ENTITY, K_REGION, K_FRONT_SHELL, K_DUMMY_FIN, K_SUB, K_OWNER, 
 
 using Key = std::tuple<int, int, int>;
 
+struct Key_hash {
+  std::size_t operator()(const Key& k) const {
+    const std::uint64_t a = static_cast<std::uint32_t>(std::get<0>(k)), b = static_cast<std::uint32_t>(std::get<1>(k)),
+                        c = static_cast<std::uint32_t>(std::get<2>(k));
+    return std::hash<std::uint64_t>()((a << 56) ^ (b << 20) ^ c ^ (b >> 44));
+  }
+};
+
 // Values added in layout order.
 struct Fields {
-  std::vector<Xt_value> values;
+  std::pmr::vector<Xt_value> values;
   void d(double x) { values.push_back(Xt_value{x, 0, false}); }
   void p(int index) { d(index); }
   void f(double x) {
@@ -86,7 +95,7 @@ bool has_node_id(int type) {
 
 struct Writer {
   const Store& store;
-  std::map<Key, int> indices;
+  std::unordered_map<Key, int, Key_hash> indices;
   std::vector<Xt_node> nodes;  // by index - 1
   std::vector<int> part_of;    // the part (root node index) of each node
   int part = 0;
@@ -95,10 +104,19 @@ struct Writer {
   std::map<int, std::vector<int>> referrers;      // dependent geometry -> referring geometry
   std::vector<int> definitions;                   // in order of first use
 
-  explicit Writer(const Store& s) : store(s) {}
+  explicit Writer(const Store& s)
+      : store(s), entity_index(static_cast<std::size_t>(std::min<long long>(s.next_tag, INT32_MAX)), 0) {}
 
+  std::vector<int> entity_index;  // K_ENTITY keys by tag (0: none yet)
+  int count = 0;
   int index(int kind, int a, int b = 0) {
-    auto [it, added] = indices.try_emplace(Key{kind, a, b}, static_cast<int>(indices.size()) + 1);
+    if (kind == K_ENTITY && a > 0 && a < static_cast<int>(entity_index.size())) {
+      int& at = entity_index[static_cast<std::size_t>(a)];
+      if (at == 0) at = ++count;
+      return at;
+    }
+    auto [it, added] = indices.try_emplace(Key{kind, a, b}, count + 1);
+    if (added) ++count;
     return it->second;
   }
   // The node under the key: its fields, with the variable part's count.
@@ -712,8 +730,8 @@ void put_body(Writer& w, int body) {
   }
   std::vector<std::pair<int, char>> curves;  // (tag, sense); a negative tag: a fin's piece
   std::vector<int> surfaces, points;
-  std::map<int, std::vector<int>> faces_on, edges_on;
-  std::map<int, char> curve_sense;
+  std::unordered_map<int, std::vector<int>> faces_on, edges_on;
+  std::unordered_map<int, char> curve_sense;
   auto add_unique = [](std::vector<int>& list, int tag) {
     if (std::find(list.begin(), list.end(), tag) == list.end()) list.push_back(tag);
   };
@@ -726,8 +744,8 @@ void put_body(Writer& w, int body) {
       faces_on[surface].push_back(face);
     }
   }
-  std::map<int, Edge_fins> fins_of;
-  std::map<int, int> fin_curve;  // fin -> its node
+  std::unordered_map<int, Edge_fins> fins_of;
+  std::unordered_map<int, int> fin_curve;  // fin -> its node
   if (!wire) {
     for (int fin : parts.fins) {
       const Store_object& f = w.object(fin);
@@ -830,7 +848,7 @@ void put_body(Writer& w, int body) {
     w.put(XT_REGION, regions[r], std::move(f));
   }
   // Shells: their faces (or wireframe edges, or the vertex).
-  std::map<int, int> shell_of_edge;
+  std::unordered_map<int, int> shell_of_edge;
   for (std::size_t i = 0; i < shells.size(); ++i) {
     const std::vector<int>& faces = wire || acorn ? std::vector<int>{} : w.object(shells[i]).properties[0].ints;
     std::vector<int> wire_edges;
@@ -920,7 +938,7 @@ void put_body(Writer& w, int body) {
     }
   }
   // Edges and their fins.
-  std::map<int, std::vector<int>> at_vertex;  // vertex -> its fin chain
+  std::unordered_map<int, std::vector<int>> at_vertex;  // vertex -> its fin chain
   auto edge_vertices = [&](int edge, int* start, int* end) {
     const std::vector<int>& v = w.object(edge).properties[KE_VERTICES].ints;
     *start = v.empty() ? 0 : v.front();
@@ -936,7 +954,7 @@ void put_body(Writer& w, int body) {
     if (ef.along != 0 && end != 0) at_vertex[end].push_back(w.index(K_ENTITY, ef.along));
     if (ef.against != 0 && start != 0) at_vertex[start].push_back(w.index(K_ENTITY, ef.against));
   }
-  std::map<int, int> next_at;  // fin node -> next in its vertex's chain
+  std::unordered_map<int, int> next_at;  // fin node -> next in its vertex's chain
   for (const auto& [vertex, chain] : at_vertex)
     for (std::size_t k = 0; k + 1 < chain.size(); ++k) next_at[chain[k]] = chain[k + 1];
   for (std::size_t k = 0; k < parts.edges.size(); ++k) {
@@ -1011,7 +1029,7 @@ void put_body(Writer& w, int body) {
     }
   }
   // Vertices (one of an isolated loop heads its chain with the loop's fin).
-  std::map<int, int> isolated;
+  std::unordered_map<int, int> isolated;
   for (int loop : wire || acorn ? std::vector<int>{} : parts.loops)
     if (const int v = w.object(loop).properties[KL_VERTEX].ints[0]) isolated[v] = w.index(K_LOOP_FIN, loop);
   for (std::size_t k = 0; k < parts.vertices.size(); ++k) {
@@ -1185,6 +1203,7 @@ int kernel_transmit_text(int part, std::string* text) {
   int code = kernel_lookup(&part, &o);
   if (code != 0) return code;
   if (o->type != KT_BODY && o->type != KT_ASSEMBLY) return KERNEL_WRONG_CLASS;
+  const Xt_arena arena;
   Writer w(session.store);
   w.index(K_ENTITY, part);
   if (o->type == KT_BODY) {
@@ -1206,7 +1225,7 @@ int kernel_transmit_text(int part, std::string* text) {
   }
   put_geometric_owners(w);
   if (w.code != 0) return w.code;
-  if (w.nodes.size() != w.indices.size()) return KERNEL_TRANSMIT_NOT_VALID;
+  if (static_cast<int>(w.nodes.size()) != w.count) return KERNEL_TRANSMIT_NOT_VALID;
   for (const Xt_node& n : w.nodes)
     if (n.type == 0) return KERNEL_TRANSMIT_NOT_VALID;
   // Node ids in index order (none for 2D B-curves), each part's highest.

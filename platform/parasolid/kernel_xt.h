@@ -9,6 +9,7 @@
 // char, l logical; a '*' before the last type makes the node of variable
 // length (its count written between the node type and the index).
 
+#include <memory_resource>
 #include <string>
 #include <vector>
 
@@ -73,7 +74,7 @@ struct Xt_value {
 struct Xt_node {
   int type = 0;
   int index = 0;
-  std::vector<Xt_value> values;  // in layout order; the variable part last
+  std::pmr::vector<Xt_value> values;  // in layout order; the variable part last
   std::string text;              // the variable part of a c node
   int count = 0;                 // the variable part's count
 };
@@ -100,6 +101,20 @@ void xt_emit(const Xt_node& node, std::string& out);
 // merge, transfer and change.
 extern const int xt_owner_classes[13];
 extern const int xt_class_actions[7][8];
+
+// Makes the memory resource the default one while it lives: the nodes of
+// a transmit or receive come from one arena, released at once.
+class Xt_arena {
+ public:
+  Xt_arena() : old_(std::pmr::set_default_resource(&arena_)) {}
+  ~Xt_arena() { std::pmr::set_default_resource(old_); }
+  Xt_arena(const Xt_arena&) = delete;
+  Xt_arena& operator=(const Xt_arena&) = delete;
+
+ private:
+  std::pmr::monotonic_buffer_resource arena_{std::size_t{1} << 20};
+  std::pmr::memory_resource* old_;
+};
 
 // The data cut into records of at most 80 characters, none ending in a
 // space (a separating space that falls at a cut starts the next record),
