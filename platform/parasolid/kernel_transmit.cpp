@@ -1,4 +1,1301 @@
-// The transmit writer: a part's nodes in the text form of the XT format.
+// The transmit writer: a part's entities as nodes of the XT format, in the
+// text form, written through the program's file interface.
+//
+// How this kernel's records map to the nodes:
+// - A solid of shells S0 (outer), S1.. (voids) has the exterior void
+//   region, one solid region holding a shell per Si (the faces' backs) and
+//   a void region per void shell; each Si also gives the void side's shell
+//   (the faces' fronts).  A sheet has one void region whose shells hold
+//   their faces on both sides; a wire one void region whose shells hold
+//   wireframe edges; a minimum body one void region whose shell holds its
+//   vertex.
+// - An edge's first fin is the one along it, the other the one against it;
+//   an edge with one face (or none) gets dummy fins.  The fin chains at a
+//   vertex hold the real fins of edges that point to it (along) or away
+//   from it (against).
+// - Edge senses live in their curves, face senses combine with their
+//   surfaces' ('+' here).  The XT cone has its axis away from the half in
+//   use and its natural normal towards the axis: a cone of this kernel
+//   whose radius grows along its axis is written with the axis reversed
+//   (u reversed), one whose radius shrinks with v reversed.
+// - Tolerant edges (geometry on the fins) have no curve; each fin has a
+//   trimmed SP curve, in the edge's direction.
+// - Attribute definitions: runs of fields of one type are one field of
+//   the definition; the system definitions get their type ids.
 #include "platform/parasolid/kernel_transmit.h"
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <set>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/parasolid/kernel_body.h"
+#include "platform/parasolid/kernel_codes.h"
+#include "platform/parasolid/kernel_frustrum.h"
+#include "platform/parasolid/kernel_occt.h"
+#include "platform/parasolid/kernel_records.h"
+#include "platform/parasolid/kernel_state.h"
+#include "platform/parasolid/kernel_topology.h"
+#include "platform/parasolid/kernel_xt.h"
+
 std::string kernel_transmit_header_data() { return std::string("SCH=") + KERNEL_SCHEMA_KEY + ";USFLD_SIZE=0;"; }
+
+namespace {
+
+enum Key_kind { K_ENTITY, K_REGION, K_FRONT_SHELL, K_DUMMY_FIN, K_SUB, K_OWNER, K_VALUES, K_NAME, K_LIST,
+                K_BLOCK, K_TRANSFORM, K_TRIM, K_LOOP_FIN };
+
+using Key = std::tuple<int, int, int>;
+
+struct Key_hash {
+  std::size_t operator()(const Key& k) const {
+    const std::uint64_t a = static_cast<std::uint32_t>(std::get<0>(k)), b = static_cast<std::uint32_t>(std::get<1>(k)),
+                        c = static_cast<std::uint32_t>(std::get<2>(k));
+    return std::hash<std::uint64_t>()((a << 56) ^ (b << 20) ^ c ^ (b >> 44));
+  }
+};
+
+// Values added in layout order.
+struct Fields {
+  std::pmr::vector<Xt_value> values;
+  void d(double x) { values.push_back(Xt_value{x, 0, false}); }
+  void p(int index) { d(index); }
+  void f(double x) {
+    if (!std::isfinite(x)) bad = true;
+    d(x);
+  }
+  void null() { values.push_back(Xt_value{0, 0, true}); }
+  void v(const double* x) {
+    for (int i = 0; i < 3; ++i) f(x[i]);
+  }
+  void null_vector() {
+    for (int i = 0; i < 3; ++i) null();
+  }
+  void c(char x) { values.push_back(Xt_value{0, x, false}); }
+  void l(bool x) { c(x ? 'T' : 'F'); }
+  bool bad = false;
+};
+
+bool has_node_id(int type) {
+  switch (type) {
+    case XT_INSTANCE: case XT_SHELL: case XT_FACE: case XT_LOOP: case XT_EDGE: case XT_VERTEX: case XT_REGION:
+    case XT_POINT: case XT_LINE: case XT_CIRCLE: case XT_ELLIPSE: case XT_PLANE: case XT_CYLINDER: case XT_CONE:
+    case XT_SPHERE: case XT_TORUS: case XT_SWEPT_SURF: case XT_SPUN_SURF: case XT_ATTRIBUTE: case XT_TRANSFORM:
+    case XT_B_SURFACE: case XT_TRIMMED_CURVE: case XT_B_CURVE: case XT_SP_CURVE: return true;
+    default: return false;
+  }
+}
+
+
+struct Writer {
+  const Store& store;
+  std::unordered_map<Key, int, Key_hash> indices;
+  std::vector<Xt_node> nodes;  // by index - 1
+  std::vector<int> part_of;    // the part (root node index) of each node
+  int part = 0;
+  int code = 0;
+  std::map<int, std::vector<int>> attributes_of;  // owner tag -> attribute tags
+  std::map<int, std::vector<int>> referrers;      // dependent geometry -> referring geometry
+  std::vector<int> definitions;                   // in order of first use
+
+  explicit Writer(const Store& s)
+      : store(s), entity_index(static_cast<std::size_t>(std::min<long long>(s.next_tag, INT32_MAX)), 0) {}
+
+  std::vector<int> entity_index;  // K_ENTITY keys by tag (0: none yet)
+  int count = 0;
+  int index(int kind, int a, int b = 0) {
+    if (kind == K_ENTITY && a > 0 && a < static_cast<int>(entity_index.size())) {
+      int& at = entity_index[static_cast<std::size_t>(a)];
+      if (at == 0) at = ++count;
+      return at;
+    }
+    auto [it, added] = indices.try_emplace(Key{kind, a, b}, count + 1);
+    if (added) ++count;
+    return it->second;
+  }
+  // The node under the key: its fields, with the variable part's count.
+  void put(int type, int at, Fields&& fields, int count = 0, std::string text = {}) {
+    if (fields.bad) fail(KERNEL_TRANSMIT_NOT_VALID);
+    if (static_cast<int>(nodes.size()) < at) {
+      nodes.resize(at);
+      part_of.resize(at);
+    }
+    Xt_node& n = nodes[at - 1];
+    n.type = type;
+    n.index = at;
+    n.values = std::move(fields.values);
+    n.count = count;
+    n.text = std::move(text);
+    part_of[at - 1] = part;
+  }
+  void fail(int failure) {
+    if (code == 0) code = failure;
+  }
+  const Store_object& object(int tag) { return *store_find(store, tag); }
+};
+
+// A character value the text form carries: printable ASCII, no leading
+// space, no two spaces together.
+bool plain_text(const std::string& s) {
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c < 32 || c > 126) return false;
+    if (c == ' ' && (i == 0 || s[i - 1] == ' ')) return false;
+  }
+  return true;
+}
+
+// Distinct knots and their multiplicities.
+void distinct_knots(const std::vector<double>& knots, std::vector<double>* values, std::vector<double>* mults) {
+  for (double k : knots) {
+    if (!values->empty() && values->back() == k) {
+      mults->back() += 1;
+    } else {
+      values->push_back(k);
+      mults->push_back(1);
+    }
+  }
+}
+
+void put_reals(Writer& w, int type, int at, const std::vector<double>& reals) {
+  Fields f;
+  for (double x : reals) f.f(x);
+  w.put(type, at, std::move(f), static_cast<int>(reals.size()));
+}
+
+// The NURBS curve node of control points (space + 1 values each when
+// rational, weight last, not multiplied) and a full knot vector.
+int put_nurbs_curve(Writer& w, int owner_tag, int space, int dimension, int order, int n,
+                    const std::vector<double>& poles, const std::vector<double>& knots) {
+  const bool rational = dimension == space + 1;
+  std::vector<double> vertices(poles);
+  if (rational)
+    for (int i = 0; i < n; ++i)
+      for (int k = 0; k < space; ++k) vertices[i * dimension + k] *= poles[i * dimension + space];
+  std::vector<double> values, mults;
+  distinct_knots(knots, &values, &mults);
+  const int at = w.index(K_SUB, owner_tag, 0);
+  const int vx = w.index(K_SUB, owner_tag, 1), km = w.index(K_SUB, owner_tag, 2), ks = w.index(K_SUB, owner_tag, 3);
+  bool closed = false;
+  if (mults.front() == order && mults.back() == order) {
+    double gap = 0;
+    for (int k = 0; k < space; ++k) gap += std::pow(poles[k] / (rational ? poles[space] : 1.0) -
+                                                        poles[(n - 1) * dimension + k] /
+                                                            (rational ? poles[(n - 1) * dimension + space] : 1.0),
+                                                    2);
+    closed = std::sqrt(gap) <= KERNEL_RESOLUTION;
+  }
+  Fields f;
+  f.d(order - 1);
+  f.d(n);
+  f.d(dimension);
+  f.d(static_cast<double>(values.size()));
+  f.d(1);  // knot type unset
+  f.l(false);
+  f.l(closed);
+  f.l(rational);
+  f.d(1);  // curve form unset
+  f.p(vx);
+  f.p(km);
+  f.p(ks);
+  w.put(XT_NURBS_CURVE, at, std::move(f));
+  put_reals(w, XT_BSPLINE_VERTICES, vx, vertices);
+  Fields m;
+  for (double x : mults) m.d(x);
+  w.put(XT_KNOT_MULT, km, std::move(m), static_cast<int>(mults.size()));
+  put_reals(w, XT_KNOT_SET, ks, values);
+  return at;
+}
+
+// The common fields of a curve or surface node.
+void geometry_head(Writer& w, Fields& f, int tag, int owner, int next, int previous, char sense) {
+  f.d(0);  // node id, set at the end
+  f.p(0);  // attributes, set at the end
+  f.p(owner);
+  f.p(next);
+  f.p(previous);
+  auto r = w.referrers.find(tag);
+  f.p(r == w.referrers.end() || tag == 0 ? 0 : w.index(K_OWNER, tag, 0));
+  f.c(sense);
+}
+
+// How a cone is written: its XT axis and the map of (u, v).
+struct Cone_form {
+  bool reversed_axis = false;  // radius grows along the kernel's axis
+};
+
+Cone_form cone_form(const Store_object& cone) { return Cone_form{cone.properties[0].reals[10] < 0}; }
+
+// The XT (u, v) of a kernel (u, v) on a surface.
+void xt_uv(const Store_object& surface, double* u, double* v) {
+  if (surface.type != KT_CONE) return;
+  if (cone_form(surface).reversed_axis) *u = -*u;
+  else *v = -*v;
+}
+
+void put_surface(Writer& w, int tag, int owner, int next, int previous) {
+  const Store_object& o = w.object(tag);
+  const int at = w.index(K_ENTITY, tag);
+  Fields f;
+  geometry_head(w, f, tag, owner, next, previous, '+');
+  const bool generated = o.type == KT_SWEPT || o.type == KT_SPUN;
+  const std::vector<double>& r = o.properties[generated ? 1 : 0].reals;
+  switch (o.type) {
+    case KT_PLANE:
+      f.v(&r[0]);
+      f.v(&r[3]);
+      f.v(&r[6]);
+      w.put(XT_PLANE, at, std::move(f));
+      return;
+    case KT_CYLINDER:
+      f.v(&r[0]);
+      f.v(&r[3]);
+      f.f(r[9]);
+      f.v(&r[6]);
+      w.put(XT_CYLINDER, at, std::move(f));
+      return;
+    case KT_CONE: {
+      const bool reversed = cone_form(o).reversed_axis;
+      const double axis[3] = {reversed ? -r[3] : r[3], reversed ? -r[4] : r[4], reversed ? -r[5] : r[5]};
+      const double half = std::fabs(r[10]);
+      f.v(&r[0]);
+      f.v(axis);
+      f.f(r[9]);
+      f.f(std::sin(half));
+      f.f(std::cos(half));
+      f.v(&r[6]);
+      w.put(XT_CONE, at, std::move(f));
+      return;
+    }
+    case KT_SPHERE:
+      f.v(&r[0]);
+      f.f(r[9]);
+      f.v(&r[3]);
+      f.v(&r[6]);
+      w.put(XT_SPHERE, at, std::move(f));
+      return;
+    case KT_TORUS:
+      f.v(&r[0]);
+      f.v(&r[3]);
+      f.f(r[9]);
+      f.f(r[10]);
+      f.v(&r[6]);
+      w.put(XT_TORUS, at, std::move(f));
+      return;
+    case KT_BSURFACE: {
+      const std::vector<int>& head = o.properties[0].ints;
+      const int dimension = head[0], nu = head[3], nv = head[4];
+      const std::vector<double>& poles = o.properties[1].reals;
+      const bool rational = dimension == 4;
+      // The XT vertices run in v within each u.
+      std::vector<double> vertices;
+      vertices.reserve(poles.size());
+      for (int i = 0; i < nu; ++i)
+        for (int j = 0; j < nv; ++j) {
+          const double* p = poles.data() + (static_cast<std::size_t>(j) * nu + i) * dimension;
+          const double weight = rational ? p[3] : 1.0;
+          for (int k = 0; k < 3; ++k) vertices.push_back(p[k] * weight);
+          if (rational) vertices.push_back(weight);
+        }
+      std::vector<double> uk, um, vk, vm;
+      distinct_knots(o.properties[2].reals, &uk, &um);
+      distinct_knots(o.properties[3].reals, &vk, &vm);
+      const int nurbs = w.index(K_SUB, tag, 0), vx = w.index(K_SUB, tag, 1), umi = w.index(K_SUB, tag, 2),
+                vmi = w.index(K_SUB, tag, 3), uki = w.index(K_SUB, tag, 4), vki = w.index(K_SUB, tag, 5);
+      f.p(nurbs);
+      f.p(0);
+      w.put(XT_B_SURFACE, at, std::move(f));
+      Fields n;
+      n.l(false);
+      n.l(false);
+      n.d(head[1] - 1);
+      n.d(head[2] - 1);
+      n.d(nu);
+      n.d(nv);
+      n.d(1);
+      n.d(1);
+      n.d(static_cast<double>(uk.size()));
+      n.d(static_cast<double>(vk.size()));
+      n.l(rational);
+      n.l(false);
+      n.l(false);
+      n.d(1);
+      n.d(dimension);
+      n.p(vx);
+      n.p(umi);
+      n.p(vmi);
+      n.p(uki);
+      n.p(vki);
+      w.put(XT_NURBS_SURF, nurbs, std::move(n));
+      put_reals(w, XT_BSPLINE_VERTICES, vx, vertices);
+      Fields a, b;
+      for (double x : um) a.d(x);
+      for (double x : vm) b.d(x);
+      w.put(XT_KNOT_MULT, umi, std::move(a), static_cast<int>(um.size()));
+      w.put(XT_KNOT_MULT, vmi, std::move(b), static_cast<int>(vm.size()));
+      put_reals(w, XT_KNOT_SET, uki, uk);
+      put_reals(w, XT_KNOT_SET, vki, vk);
+      return;
+    }
+    case KT_SWEPT:
+      f.p(w.index(K_ENTITY, o.properties[0].ints[0]));
+      f.v(&r[0]);
+      f.null();
+      w.put(XT_SWEPT_SURF, at, std::move(f));
+      return;
+    case KT_SPUN: {
+      f.p(w.index(K_ENTITY, o.properties[0].ints[0]));
+      f.v(&r[0]);
+      f.v(&r[3]);
+      f.null_vector();
+      f.null_vector();
+      f.null();
+      f.null();
+      // The profile's plane, when it holds the axis: the direction from the
+      // axis to the profile's middle.
+      double range[2] = {0, 0}, mid[3];
+      bool periodic = false;
+      const int generator = o.properties[0].ints[0];
+      bool planar = kernel_curve_range(w.store, generator, range, &periodic) == 0 &&
+                    occt_curve_point(w.store, generator, 0.5 * (range[0] + range[1]), mid) == 0;
+      double x[3] = {0, 0, 0};
+      if (planar) {
+        const double d[3] = {mid[0] - r[0], mid[1] - r[1], mid[2] - r[2]};
+        const double along = d[0] * r[3] + d[1] * r[4] + d[2] * r[5];
+        for (int k = 0; k < 3; ++k) x[k] = d[k] - along * r[3 + k];
+        const double len = std::sqrt(x[0] * x[0] + x[1] * x[1] + x[2] * x[2]);
+        planar = len > KERNEL_RESOLUTION;
+        for (int k = 0; k < 3 && planar; ++k) x[k] /= len;
+        const double normal[3] = {r[4] * x[2] - r[5] * x[1], r[5] * x[0] - r[3] * x[2], r[3] * x[1] - r[4] * x[0]};
+        for (int s = 0; s <= 8 && planar; ++s) {
+          double q[3];
+          if (occt_curve_point(w.store, generator, range[0] + (range[1] - range[0]) * s / 8.0, q) != 0) {
+            planar = false;
+            break;
+          }
+          const double off = (q[0] - r[0]) * normal[0] + (q[1] - r[1]) * normal[1] + (q[2] - r[2]) * normal[2];
+          planar = std::fabs(off) <= KERNEL_RESOLUTION * 10;
+        }
+      }
+      if (planar) f.v(x);
+      else f.null_vector();
+      f.null();
+      w.put(XT_SPUN_SURF, at, std::move(f));
+      return;
+    }
+    default: w.fail(KERNEL_TRANSMIT_NOT_VALID);
+  }
+}
+
+void put_curve(Writer& w, int tag, int owner, int next, int previous, char sense) {
+  const Store_object& o = w.object(tag);
+  const int at = w.index(K_ENTITY, tag);
+  Fields f;
+  geometry_head(w, f, tag, owner, next, previous, sense);
+  const std::vector<double>& r = o.properties[0].reals;
+  switch (o.type) {
+    case KT_LINE:
+      f.v(&r[0]);
+      f.v(&r[3]);
+      w.put(XT_LINE, at, std::move(f));
+      return;
+    case KT_CIRCLE:
+      f.v(&r[0]);
+      f.v(&r[3]);
+      f.v(&r[6]);
+      f.f(r[9]);
+      w.put(XT_CIRCLE, at, std::move(f));
+      return;
+    case KT_ELLIPSE:
+      f.v(&r[0]);
+      f.v(&r[3]);
+      f.v(&r[6]);
+      f.f(r[9]);
+      f.f(r[10]);
+      w.put(XT_ELLIPSE, at, std::move(f));
+      return;
+    case KT_BCURVE: {
+      const std::vector<int>& head = o.properties[0].ints;
+      f.p(put_nurbs_curve(w, tag, 3, head[0], head[1], head[2], o.properties[1].reals, o.properties[2].reals));
+      f.p(0);
+      w.put(XT_B_CURVE, at, std::move(f));
+      return;
+    }
+    case KT_SPCURVE: {
+      const int surface = o.properties[0].ints[0];
+      const std::vector<int>& head = o.properties[1].ints;
+      const Store_object& s = w.object(surface);
+      std::vector<double> poles = o.properties[2].reals;
+      for (int i = 0; i < head[2]; ++i) xt_uv(s, &poles[i * head[0]], &poles[i * head[0] + 1]);
+      const int plane_curve = w.index(K_SUB, tag, 9);
+      f.p(w.index(K_ENTITY, surface));
+      f.p(plane_curve);
+      f.p(0);
+      f.null();
+      w.put(XT_SP_CURVE, at, std::move(f));
+      // The 2D B-curve: no id, no owner, in no chain.
+      Fields b;
+      b.d(0);
+      b.p(0);
+      b.p(0);
+      b.p(0);
+      b.p(0);
+      b.p(0);
+      b.c('+');
+      b.p(put_nurbs_curve(w, plane_curve, 2, head[0], head[1], head[2], poles, o.properties[3].reals));
+      b.p(0);
+      w.put(XT_B_CURVE, plane_curve, std::move(b));
+      return;
+    }
+    case KT_TRIMMED: {
+      const int basis = o.properties[0].ints[0];
+      const double t0 = o.properties[1].reals[0], t1 = o.properties[1].reals[1];
+      double a[3], b[3];
+      if (occt_curve_point(w.store, basis, t0, a) != 0 || occt_curve_point(w.store, basis, t1, b) != 0)
+        w.fail(KERNEL_EVALUATION_FAILED);
+      f.p(w.index(K_ENTITY, basis));
+      f.v(a);
+      f.v(b);
+      f.f(t0);
+      f.f(t1);
+      w.put(XT_TRIMMED_CURVE, at, std::move(f));
+      return;
+    }
+    default: w.fail(KERNEL_TRANSMIT_NOT_VALID);
+  }
+}
+
+// The trimmed SP curve of a tolerant edge's fin, in the edge's direction:
+// the fin's curve itself when it is a piece, else a piece of the whole of
+// it.  Gives the node and whether the SP curve runs against the edge.
+int put_fin_curve(Writer& w, int fin, std::vector<std::pair<int, char>>& curves) {
+  const Store_object& o = w.object(fin);
+  const int curve = o.properties[KN_CURVE].ints[0];
+  const bool along_fin = o.properties[KN_CURVE_SENSE].ints[0] == 1;
+  const bool along_edge = along_fin == (o.properties[KN_SENSE].ints[0] == 1);
+  const Store_object& c = w.object(curve);
+  if (c.type == KT_TRIMMED) {
+    // A piece given by the kernel runs along its basis.
+    if (!along_edge) w.fail(KERNEL_TRANSMIT_NOT_VALID);
+    curves.push_back({curve, '+'});
+    curves.push_back({c.properties[0].ints[0], '+'});
+    return w.index(K_ENTITY, curve);
+  }
+  double range[2];
+  bool periodic = false;
+  double a[3], b[3];
+  if (kernel_curve_range(w.store, curve, range, &periodic) != 0 || occt_curve_point(w.store, curve, range[0], a) != 0 ||
+      occt_curve_point(w.store, curve, range[1], b) != 0) {
+    w.fail(KERNEL_EVALUATION_FAILED);
+    return 0;
+  }
+  const int at = w.index(K_TRIM, fin);
+  curves.push_back({-fin, '+'});
+  curves.push_back({curve, along_edge ? '+' : '-'});
+  Fields f;
+  f.d(0);
+  f.p(0);
+  f.p(0);  // owner, next, previous: set with the chain
+  f.p(0);
+  f.p(0);
+  f.p(0);
+  f.c('+');
+  f.p(w.index(K_ENTITY, curve));
+  f.v(along_edge ? a : b);
+  f.v(along_edge ? b : a);
+  f.f(along_edge ? range[0] : range[1]);
+  f.f(along_edge ? range[1] : range[0]);
+  w.put(XT_TRIMMED_CURVE, at, std::move(f));
+  return at;
+}
+
+
+// Sets the owner, next and previous of a chain of geometry nodes and the
+// rings of geometric owners of the geometry other geometry refers to.
+void chain_geometry(Writer& w, const std::vector<std::pair<int, int>>& chain) {
+  for (std::size_t i = 0; i < chain.size(); ++i) {
+    Xt_node& n = w.nodes[chain[i].first - 1];
+    n.values[2].number = chain[i].second;
+    n.values[3].number = i + 1 < chain.size() ? chain[i + 1].first : 0;
+    n.values[4].number = i > 0 ? chain[i - 1].first : 0;
+  }
+}
+
+void put_geometric_owners(Writer& w) {
+  for (const auto& [dependent, referring] : w.referrers) {
+    const int m = static_cast<int>(referring.size());
+    for (int j = 0; j < m; ++j) {
+      Fields f;
+      f.p(referring[j] > 0 ? w.index(K_ENTITY, referring[j]) : w.index(K_TRIM, -referring[j]));
+      f.p(w.index(K_OWNER, dependent, (j + 1) % m));
+      f.p(w.index(K_OWNER, dependent, (j + m - 1) % m));
+      f.p(w.index(K_ENTITY, dependent));
+      w.put(XT_GEOMETRIC_OWNER, w.index(K_OWNER, dependent, j), std::move(f));
+    }
+  }
+}
+
+// The attributes of the entity (owner node at): heads the owner's chain.
+int attributes_head(Writer& w, int tag) {
+  auto it = w.attributes_of.find(tag);
+  return it == w.attributes_of.end() ? 0 : w.index(K_ENTITY, it->second.front());
+}
+
+// Collects the attributes of the part's entities (fins may hold none).
+void collect_attributes(Writer& w, const std::vector<int>& entities) {
+  for (int tag : entities) {
+    for (int user : store_users(w.store, tag)) {
+      const Store_object* u = store_find(w.store, user);
+      if (!u || u->type != KT_ATTRIBUTE || u->properties[0].ints[0] != tag) continue;
+      if (w.object(tag).type == KT_FIN) w.fail(KERNEL_TRANSMIT_NOT_VALID);
+      std::vector<int>& list = w.attributes_of[tag];
+      if (std::find(list.begin(), list.end(), user) == list.end()) list.push_back(user);
+    }
+  }
+}
+
+int definition_type_id(const std::string& name) {
+  if (name == "SDL/TYSA_COLOUR") return 8001;
+  if (name == "SDL/TYSA_TRANSLUCENCY") return 8015;
+  if (name == "SDL/TYSA_NAME") return 8017;
+  return 9000;
+}
+
+int xt_field_type(int field) {
+  switch (field) {
+    case KERNEL_FIELD_INTEGER: return 1;
+    case KERNEL_FIELD_REAL: return 2;
+    case KERNEL_FIELD_CHARACTERS: return 3;
+    default: return 5;
+  }
+}
+
+// The runs of one field type of a definition: (XT field type, count).
+std::vector<std::pair<int, int>> field_runs(const std::vector<int>& fields) {
+  std::vector<std::pair<int, int>> runs;
+  for (int field : fields) {
+    const int t = xt_field_type(field);
+    if (!runs.empty() && runs.back().first == t && t != 3) ++runs.back().second;
+    else runs.push_back({t, 1});
+  }
+  return runs;
+}
+
+
+void put_definition(Writer& w, int tag) {
+  const Store_object& d = w.object(tag);
+  const std::string& name = d.properties[0].text;
+  const int attribute_class = d.properties[1].ints[0];
+  if (!plain_text(name) || attribute_class < 1 || attribute_class > 7) w.fail(KERNEL_TRANSMIT_NOT_VALID);
+  const int at = w.index(K_ENTITY, tag), id = w.index(K_NAME, tag);
+  const std::vector<std::pair<int, int>> runs = field_runs(d.properties[4].ints);
+  Fields f;
+  f.p(0);
+  f.p(id);
+  f.d(definition_type_id(name));
+  for (int a : xt_class_actions[std::min(std::max(attribute_class, 1), 7) - 1]) f.d(a);
+  const std::vector<int>& owners = d.properties[3].ints;
+  for (int owner : owners) {
+    if (std::find(std::begin(xt_owner_classes), std::end(xt_owner_classes), owner) == std::end(xt_owner_classes))
+      w.fail(KERNEL_TRANSMIT_NOT_VALID);
+  }
+  for (int slot : xt_owner_classes) f.l(slot > 0 && std::find(owners.begin(), owners.end(), slot) != owners.end());
+  for (const auto& run : runs) f.d(run.first);
+  const int saved_part = w.part;
+  w.part = 0;
+  w.put(XT_ATTRIB_DEF, at, std::move(f), static_cast<int>(runs.size()));
+  w.put(XT_ATT_DEF_ID, id, Fields{}, static_cast<int>(name.size()), name);
+  w.part = saved_part;
+}
+
+// The attributes of a part, their chains of one definition, and the part's
+// list of the chains' heads.  Gives the list's node (0 for none).
+int put_attributes(Writer& w, const std::vector<int>& entities, int part_tag) {
+  std::map<int, std::vector<int>> of_type;
+  std::vector<int> order;
+  for (int tag : entities) {
+    auto it = w.attributes_of.find(tag);
+    if (it == w.attributes_of.end()) continue;
+    const std::vector<int>& chain = it->second;
+    for (std::size_t i = 0; i < chain.size(); ++i) {
+      const Store_object& a = w.object(chain[i]);
+      const int definition = a.properties[0].ints[1];
+      if (!of_type.count(definition)) order.push_back(definition);
+      of_type[definition].push_back(chain[i]);
+      if (std::find(w.definitions.begin(), w.definitions.end(), definition) == w.definitions.end()) {
+        w.definitions.push_back(definition);
+        put_definition(w, definition);
+      }
+    }
+  }
+  for (int definition : order) {
+    const std::vector<int>& typed = of_type[definition];
+    const Store_object& d = w.object(definition);
+    const std::vector<std::pair<int, int>> runs = field_runs(d.properties[4].ints);
+    for (std::size_t k = 0; k < typed.size(); ++k) {
+      const Store_object& a = w.object(typed[k]);
+      const int owner = a.properties[0].ints[0];
+      const std::vector<int>& chain = w.attributes_of[owner];
+      const std::size_t pos = std::find(chain.begin(), chain.end(), typed[k]) - chain.begin();
+      Fields f;
+      f.d(0);
+      f.p(w.index(K_ENTITY, definition));
+      f.p(w.index(K_ENTITY, owner));
+      f.p(pos + 1 < chain.size() ? w.index(K_ENTITY, chain[pos + 1]) : 0);
+      f.p(pos > 0 ? w.index(K_ENTITY, chain[pos - 1]) : 0);
+      f.p(k + 1 < typed.size() ? w.index(K_ENTITY, typed[k + 1]) : 0);
+      f.p(k > 0 ? w.index(K_ENTITY, typed[k - 1]) : 0);
+      std::size_t ints = 0, reals = 0, vectors = 0;
+      for (std::size_t r = 0; r < runs.size(); ++r) f.p(w.index(K_VALUES, typed[k], static_cast<int>(r)));
+      w.put(XT_ATTRIBUTE, w.index(K_ENTITY, typed[k]), std::move(f), static_cast<int>(runs.size()));
+      for (std::size_t r = 0; r < runs.size(); ++r) {
+        const int at = w.index(K_VALUES, typed[k], static_cast<int>(r));
+        const int n = runs[r].second;
+        Fields v;
+        switch (runs[r].first) {
+          case 1:
+            for (int i = 0; i < n; ++i) v.d(a.properties[1].ints[ints++]);
+            w.put(XT_INT_VALUES, at, std::move(v), n);
+            break;
+          case 2:
+            for (int i = 0; i < n; ++i) v.f(a.properties[2].reals[reals++]);
+            w.put(XT_REAL_VALUES, at, std::move(v), n);
+            break;
+          case 3:
+            if (!plain_text(a.properties[3].text)) w.fail(KERNEL_TRANSMIT_NOT_VALID);
+            w.put(XT_CHAR_VALUES, at, Fields{}, static_cast<int>(a.properties[3].text.size()), a.properties[3].text);
+            break;
+          default:
+            for (int i = 0; i < n; ++i, ++vectors) v.v(&a.properties[4].reals[vectors * 3]);
+            w.put(XT_VECTOR_VALUES, at, std::move(v), n);
+        }
+      }
+    }
+  }
+  if (order.empty()) return 0;
+  const int list = w.index(K_LIST, part_tag);
+  const int blocks = static_cast<int>((order.size() + 19) / 20);
+  Fields l;
+  l.d(0);
+  l.p(w.index(K_ENTITY, part_tag));
+  l.p(0);
+  l.p(0);
+  l.d(4);
+  l.d(static_cast<double>(order.size()));
+  l.d(20);
+  l.d(1);
+  l.p(w.index(K_BLOCK, part_tag, 0));
+  l.p(w.index(K_BLOCK, part_tag, 0));
+  l.d(1);
+  l.l(true);
+  w.put(XT_LIST, list, std::move(l));
+  for (int b = 0; b < blocks; ++b) {
+    Fields p;
+    const int n = std::min<int>(20, static_cast<int>(order.size()) - b * 20);
+    p.d(n);
+    p.p(b + 1 < blocks ? w.index(K_BLOCK, part_tag, b + 1) : 0);
+    for (int i = 0; i < 20; ++i) p.p(i < n ? w.index(K_ENTITY, of_type[order[b * 20 + i]].front()) : 0);
+    w.put(XT_POINTER_LIS_BLOCK, w.index(K_BLOCK, part_tag, b), std::move(p), 20);
+  }
+  return list;
+}
+
+// The fins of an XT edge: along first, against second (0 for a dummy).
+struct Edge_fins {
+  int along = 0, against = 0;
+};
+
+void put_body(Writer& w, int body) {
+  const Store_object& b = w.object(body);
+  const int kind = b.properties[KB_KIND].ints[0];
+  const std::vector<int>& shells = b.properties[KB_SHELLS].ints;
+  const Kernel_body_parts parts = kernel_body_parts(w.store, body);
+  const int at = w.index(K_ENTITY, body);
+  w.part = at;
+  const bool solid = kind == KERNEL_BODY_SOLID, wire = kind == KERNEL_BODY_WIRE, acorn = kind == KERNEL_BODY_MINIMUM;
+  if (shells.empty()) w.fail(KERNEL_TRANSMIT_NOT_VALID);
+
+  // Geometry and attributes of the body.
+  std::vector<int> entities = {body};
+  for (const auto* list : {&parts.shells, &parts.faces, &parts.loops, &parts.fins, &parts.edges, &parts.vertices}) {
+    // A wire's and a minimum body's faces and loops are not written.
+    if ((wire || acorn) && (list == &parts.faces || list == &parts.loops || list == &parts.fins)) continue;
+    entities.insert(entities.end(), list->begin(), list->end());
+  }
+  std::vector<std::pair<int, char>> curves;  // (tag, sense); a negative tag: a fin's piece
+  std::vector<int> surfaces, points;
+  std::unordered_map<int, std::vector<int>> faces_on, edges_on;
+  std::unordered_map<int, char> curve_sense;
+  auto add_unique = [](std::vector<int>& list, int tag) {
+    if (std::find(list.begin(), list.end(), tag) == list.end()) list.push_back(tag);
+  };
+  for (int face : wire || acorn ? std::vector<int>{} : parts.faces) {
+    const Store_object& f = w.object(face);
+    const int surface = f.properties[KF_SURFACE].ints[0];
+    if (surface == 0) w.fail(KERNEL_TRANSMIT_NOT_VALID);
+    else {
+      add_unique(surfaces, surface);
+      faces_on[surface].push_back(face);
+    }
+  }
+  std::unordered_map<int, Edge_fins> fins_of;
+  std::unordered_map<int, int> fin_curve;  // fin -> its node
+  if (!wire) {
+    for (int fin : parts.fins) {
+      const Store_object& f = w.object(fin);
+      Edge_fins& e = fins_of[f.properties[KN_EDGE].ints[0]];
+      int& slot = f.properties[KN_SENSE].ints[0] == 1 ? e.along : e.against;
+      if (slot != 0) w.fail(KERNEL_TRANSMIT_NOT_VALID);
+      slot = fin;
+    }
+  }
+  for (int edge : parts.edges) {
+    const Store_object& e = w.object(edge);
+    const int curve = e.properties[KE_CURVE].ints[0];
+    const char sense = e.properties[KE_SENSE].ints[0] == 1 ? '+' : '-';
+    if (curve != 0) {
+      auto [it, added] = curve_sense.try_emplace(curve, sense);
+      if (!added && it->second != sense) w.fail(KERNEL_TRANSMIT_NOT_VALID);
+      if (added) {
+        curves.push_back({curve, sense});
+        const Store_object& c = w.object(curve);
+        if (c.type == KT_TRIMMED) curves.push_back({c.properties[0].ints[0], '+'});
+      }
+      edges_on[curve].push_back(edge);
+    } else {
+      const Edge_fins& ef = fins_of[edge];
+      for (int fin : {ef.along, ef.against}) {
+        if (fin == 0) continue;
+        if (w.object(fin).properties[KN_CURVE].ints[0] == 0) w.fail(KERNEL_BODY_INCOMPLETE);
+        else fin_curve[fin] = put_fin_curve(w, fin, curves);
+      }
+    }
+  }
+  for (int vertex : parts.vertices) {
+    const int point = w.object(vertex).properties[KV_POINT].ints[0];
+    if (point == 0) w.fail(KERNEL_BODY_INCOMPLETE);
+    else points.push_back(point);
+  }
+  // Dependent geometry: bases, generators, the surfaces of SP curves.
+  for (std::size_t i = 0; i < curves.size(); ++i) {
+    const int tag = curves[i].first;
+    if (tag < 0) {
+      const int basis = w.object(-tag).properties[KN_CURVE].ints[0];
+      w.referrers[basis].push_back(tag);
+      continue;
+    }
+    const Store_object& c = w.object(tag);
+    if (c.type == KT_TRIMMED) w.referrers[c.properties[0].ints[0]].push_back(tag);
+    if (c.type == KT_SPCURVE) {
+      const int surface = c.properties[0].ints[0];
+      add_unique(surfaces, surface);
+      w.referrers[surface].push_back(tag);
+    }
+  }
+  for (std::size_t i = 0; i < surfaces.size(); ++i) {
+    const Store_object& s = w.object(surfaces[i]);
+    if (s.type == KT_SWEPT || s.type == KT_SPUN) {
+      const int generator = s.properties[0].ints[0];
+      if (w.object(generator).type == KT_TRIMMED) w.fail(KERNEL_TRANSMIT_NOT_VALID);
+      if (!curve_sense.count(generator)) {
+        curve_sense[generator] = '+';
+        curves.push_back({generator, '+'});
+      }
+      w.referrers[generator].push_back(surfaces[i]);
+    }
+  }
+  collect_attributes(w, entities);
+  {
+    std::vector<int> geometry(surfaces);
+    for (const auto& c : curves)
+      if (c.first > 0) geometry.push_back(c.first);
+    geometry.insert(geometry.end(), points.begin(), points.end());
+    collect_attributes(w, geometry);
+    entities.insert(entities.end(), geometry.begin(), geometry.end());
+  }
+
+  // Regions and XT shells.
+  const int exterior = w.index(K_REGION, body, 0);
+  std::vector<int> back(shells.size()), front(shells.size()), void_regions(shells.size(), exterior);
+  for (std::size_t i = 0; i < shells.size(); ++i) {
+    back[i] = w.index(K_ENTITY, shells[i]);
+    front[i] = solid ? w.index(K_FRONT_SHELL, shells[i]) : back[i];
+    if (solid && i > 0) void_regions[i] = w.index(K_REGION, body, static_cast<int>(i) + 1);
+  }
+  const int solid_region = solid ? w.index(K_REGION, body, 1) : 0;
+  std::vector<int> regions = {exterior};
+  if (solid) {
+    regions.push_back(solid_region);
+    for (std::size_t i = 1; i < shells.size(); ++i) regions.push_back(void_regions[i]);
+  }
+  for (std::size_t r = 0; r < regions.size(); ++r) {
+    Fields f;
+    f.d(0);
+    f.p(0);
+    f.p(at);
+    f.p(r + 1 < regions.size() ? regions[r + 1] : 0);
+    f.p(r > 0 ? regions[r - 1] : 0);
+    int first_shell = back[0];
+    if (solid) first_shell = r == 0 ? front[0] : r == 1 ? back[0] : front[r - 1];
+    f.p(first_shell);
+    f.c(solid && r == 1 ? 'S' : 'V');
+    w.put(XT_REGION, regions[r], std::move(f));
+  }
+  // Shells: their faces (or wireframe edges, or the vertex).
+  std::unordered_map<int, int> shell_of_edge;
+  for (std::size_t i = 0; i < shells.size(); ++i) {
+    const std::vector<int>& faces = wire || acorn ? std::vector<int>{} : w.object(shells[i]).properties[0].ints;
+    std::vector<int> wire_edges;
+    int vertex = 0;
+    if (wire || acorn) {
+      for (int face : w.object(shells[i]).properties[0].ints)
+        for (int loop : w.object(face).properties[KF_LOOPS].ints) {
+          const Store_object& l = w.object(loop);
+          for (int fin : l.properties[KL_FINS].ints) {
+            const int edge = w.object(fin).properties[KN_EDGE].ints[0];
+            if (std::find(wire_edges.begin(), wire_edges.end(), edge) == wire_edges.end()) wire_edges.push_back(edge);
+          }
+          if (acorn) vertex = l.properties[KL_VERTEX].ints[0];
+        }
+      if (acorn && vertex == 0) w.fail(KERNEL_TRANSMIT_NOT_VALID);
+    }
+    for (std::size_t k = 0; k < wire_edges.size(); ++k) shell_of_edge[wire_edges[k]] = back[i];
+    const int head = faces.empty() ? 0 : w.index(K_ENTITY, faces.front());
+    for (int side = 0; side < (solid ? 2 : 1); ++side) {
+      Fields f;
+      f.d(0);
+      f.p(side == 0 ? attributes_head(w, shells[i]) : 0);
+      f.p(side == 0 ? at : 0);
+      f.p(side == 0 && solid && i + 1 < shells.size() ? back[i + 1] : (!solid && i + 1 < shells.size() ? back[i + 1] : 0));
+      f.p(side == 0 ? head : 0);
+      f.p(wire_edges.empty() ? 0 : w.index(K_ENTITY, wire_edges.front()));
+      f.p(vertex == 0 ? 0 : w.index(K_ENTITY, vertex));
+      f.p(solid ? (side == 0 ? solid_region : void_regions[i]) : exterior);
+      f.p(solid ? (side == 1 ? head : 0) : head);
+      w.put(XT_SHELL, side == 0 ? back[i] : front[i], std::move(f));
+    }
+    // The faces of the shell.
+    for (std::size_t k = 0; k < faces.size(); ++k) {
+      const Store_object& face = w.object(faces[k]);
+      const int surface = face.properties[KF_SURFACE].ints[0];
+      const std::vector<int>& on = faces_on[surface];
+      const std::size_t pos = std::find(on.begin(), on.end(), faces[k]) - on.begin();
+      const int next = k + 1 < faces.size() ? w.index(K_ENTITY, faces[k + 1]) : 0;
+      const int previous = k > 0 ? w.index(K_ENTITY, faces[k - 1]) : 0;
+      const std::vector<int>& loops = face.properties[KF_LOOPS].ints;
+      bool parallel = face.properties[KF_SENSE].ints[0] == 1;
+      if (surface != 0 && w.object(surface).type == KT_CONE) parallel = !parallel;
+      Fields f;
+      f.d(0);
+      f.p(attributes_head(w, faces[k]));
+      f.null();
+      f.p(next);
+      f.p(previous);
+      f.p(loops.empty() ? 0 : w.index(K_ENTITY, loops.front()));
+      f.p(back[i]);
+      f.p(surface == 0 ? 0 : w.index(K_ENTITY, surface));
+      f.c(parallel ? '+' : '-');
+      f.p(pos + 1 < on.size() ? w.index(K_ENTITY, on[pos + 1]) : 0);
+      f.p(pos > 0 && pos < on.size() ? w.index(K_ENTITY, on[pos - 1]) : 0);
+      f.p(next);
+      f.p(previous);
+      f.p(front[i]);
+      w.put(XT_FACE, w.index(K_ENTITY, faces[k]), std::move(f));
+      // Its loops and their fins.
+      for (std::size_t j = 0; j < loops.size(); ++j) {
+        const Store_object& l = w.object(loops[j]);
+        const std::vector<int>& fins = l.properties[KL_FINS].ints;
+        const int vertex_of_loop = l.properties[KL_VERTEX].ints[0];
+        Fields lf;
+        lf.d(0);
+        lf.p(attributes_head(w, loops[j]));
+        lf.p(fins.empty() ? w.index(K_LOOP_FIN, loops[j]) : w.index(K_ENTITY, fins.front()));
+        lf.p(w.index(K_ENTITY, faces[k]));
+        lf.p(j + 1 < loops.size() ? w.index(K_ENTITY, loops[j + 1]) : 0);
+        w.put(XT_LOOP, w.index(K_ENTITY, loops[j]), std::move(lf));
+        if (fins.empty()) {
+          const int iso = w.index(K_LOOP_FIN, loops[j]);
+          Fields ff;
+          ff.p(0);
+          ff.p(w.index(K_ENTITY, loops[j]));
+          ff.p(iso);
+          ff.p(iso);
+          ff.p(vertex_of_loop == 0 ? 0 : w.index(K_ENTITY, vertex_of_loop));
+          ff.p(0);
+          ff.p(0);
+          ff.p(0);
+          ff.p(0);
+          ff.c('+');
+          w.put(XT_FIN, iso, std::move(ff));
+        }
+      }
+    }
+  }
+  // Edges and their fins.
+  std::unordered_map<int, std::vector<int>> at_vertex;  // vertex -> its fin chain
+  auto edge_vertices = [&](int edge, int* start, int* end) {
+    const std::vector<int>& v = w.object(edge).properties[KE_VERTICES].ints;
+    *start = v.empty() ? 0 : v.front();
+    *end = v.empty() ? 0 : v.back();
+  };
+  auto fin_index = [&](int edge, int fin, bool along) {
+    return fin != 0 ? w.index(K_ENTITY, fin) : w.index(K_DUMMY_FIN, edge, along ? 1 : 0);
+  };
+  for (int edge : parts.edges) {
+    int start = 0, end = 0;
+    edge_vertices(edge, &start, &end);
+    const Edge_fins ef = wire ? Edge_fins{} : fins_of[edge];
+    if (ef.along != 0 && end != 0) at_vertex[end].push_back(w.index(K_ENTITY, ef.along));
+    if (ef.against != 0 && start != 0) at_vertex[start].push_back(w.index(K_ENTITY, ef.against));
+  }
+  std::unordered_map<int, int> next_at;  // fin node -> next in its vertex's chain
+  for (const auto& [vertex, chain] : at_vertex)
+    for (std::size_t k = 0; k + 1 < chain.size(); ++k) next_at[chain[k]] = chain[k + 1];
+  for (std::size_t k = 0; k < parts.edges.size(); ++k) {
+    const int edge = parts.edges[k];
+    const Store_object& e = w.object(edge);
+    int start = 0, end = 0;
+    edge_vertices(edge, &start, &end);
+    const Edge_fins ef = wire ? Edge_fins{} : fins_of[edge];
+    const int curve = e.properties[KE_CURVE].ints[0];
+    const std::vector<int>& on = curve == 0 ? std::vector<int>{} : edges_on[curve];
+    const std::size_t pos = std::find(on.begin(), on.end(), edge) - on.begin();
+    const bool tolerant = curve == 0;
+    const double tolerance = e.properties[KE_TOLERANCE].reals[0];
+    Fields f;
+    f.d(0);
+    f.p(attributes_head(w, edge));
+    if (tolerant) f.f(tolerance > 0 ? tolerance : KERNEL_EXACT_TOLERANCE);
+    else if (tolerance > 0) f.f(tolerance);
+    else f.null();
+    f.p(fin_index(edge, ef.along, true));
+    if (wire) {
+      const int shell = shell_of_edge[edge];
+      std::vector<int> same;
+      for (int other : parts.edges)
+        if (shell_of_edge[other] == shell) same.push_back(other);
+      const std::size_t s = std::find(same.begin(), same.end(), edge) - same.begin();
+      f.p(s > 0 ? w.index(K_ENTITY, same[s - 1]) : 0);
+      f.p(s + 1 < same.size() ? w.index(K_ENTITY, same[s + 1]) : 0);
+    } else {
+      f.p(k > 0 ? w.index(K_ENTITY, parts.edges[k - 1]) : 0);
+      f.p(k + 1 < parts.edges.size() ? w.index(K_ENTITY, parts.edges[k + 1]) : 0);
+    }
+    f.p(curve == 0 ? 0 : w.index(K_ENTITY, curve));
+    f.p(pos + 1 < on.size() ? w.index(K_ENTITY, on[pos + 1]) : 0);
+    f.p(pos > 0 && pos < on.size() ? w.index(K_ENTITY, on[pos - 1]) : 0);
+    f.p(wire ? shell_of_edge[edge] : at);
+    w.put(XT_EDGE, w.index(K_ENTITY, edge), std::move(f));
+    for (int along = 1; along >= 0; --along) {
+      const int fin = along ? ef.along : ef.against;
+      const int node = fin_index(edge, fin, along);
+      const int other = fin_index(edge, along ? ef.against : ef.along, !along);
+      Fields ff;
+      const int vertex = along ? end : start;
+      if (fin != 0) {
+        const Store_object& fo = w.object(fin);
+        const int loop = kernel_owner(w.store, fin, KT_LOOP);
+        const std::vector<int>& ring = w.object(loop).properties[KL_FINS].ints;
+        const std::size_t p = std::find(ring.begin(), ring.end(), fin) - ring.begin();
+        ff.p(0);
+        ff.p(w.index(K_ENTITY, loop));
+        ff.p(w.index(K_ENTITY, ring[(p + 1) % ring.size()]));
+        ff.p(w.index(K_ENTITY, ring[(p + ring.size() - 1) % ring.size()]));
+        ff.p(vertex == 0 ? 0 : w.index(K_ENTITY, vertex));
+        ff.p(other);
+        ff.p(w.index(K_ENTITY, edge));
+        ff.p(fin_curve.count(fin) ? fin_curve[fin] : 0);
+        ff.p(next_at.count(node) ? next_at[node] : 0);
+        ff.c(fo.properties[KN_SENSE].ints[0] == 1 ? '+' : '-');
+      } else {
+        ff.p(0);
+        ff.p(0);
+        ff.p(0);
+        ff.p(0);
+        ff.p(vertex == 0 ? 0 : w.index(K_ENTITY, vertex));
+        ff.p(other);
+        ff.p(w.index(K_ENTITY, edge));
+        ff.p(0);
+        ff.p(0);
+        ff.c(along ? '+' : '-');
+      }
+      w.put(XT_FIN, node, std::move(ff));
+    }
+  }
+  // Vertices (one of an isolated loop heads its chain with the loop's fin).
+  std::unordered_map<int, int> isolated;
+  for (int loop : wire || acorn ? std::vector<int>{} : parts.loops)
+    if (const int v = w.object(loop).properties[KL_VERTEX].ints[0]) isolated[v] = w.index(K_LOOP_FIN, loop);
+  for (std::size_t k = 0; k < parts.vertices.size(); ++k) {
+    const int vertex = parts.vertices[k];
+    const Store_object& v = w.object(vertex);
+    const double tolerance = v.properties[KV_TOLERANCE].reals[0];
+    int head = 0;
+    if (at_vertex.count(vertex)) head = at_vertex[vertex].front();
+    if (isolated.count(vertex)) head = isolated[vertex];
+    Fields f;
+    f.d(0);
+    f.p(attributes_head(w, vertex));
+    f.p(head);
+    f.p(k > 0 ? w.index(K_ENTITY, parts.vertices[k - 1]) : 0);
+    f.p(k + 1 < parts.vertices.size() ? w.index(K_ENTITY, parts.vertices[k + 1]) : 0);
+    const int point = v.properties[KV_POINT].ints[0];
+    f.p(point == 0 ? 0 : w.index(K_ENTITY, point));
+    if (tolerance > 0) f.f(tolerance);
+    else f.null();
+    f.p(acorn ? back[0] : at);
+    w.put(XT_VERTEX, w.index(K_ENTITY, vertex), std::move(f));
+  }
+  // Geometry, chained.
+  std::vector<std::pair<int, int>> surface_chain, curve_chain, point_chain;
+  for (int s : surfaces) {
+    const auto on = faces_on.find(s);
+    put_surface(w, s, 0, 0, 0);
+    surface_chain.push_back({w.index(K_ENTITY, s), on == faces_on.end() ? 0 : w.index(K_ENTITY, on->second.front())});
+  }
+  for (const auto& [tag, sense] : curves) {
+    if (tag < 0) {
+      curve_chain.push_back({w.index(K_TRIM, -tag), w.index(K_ENTITY, -tag)});
+      continue;
+    }
+    const auto on = edges_on.find(tag);
+    put_curve(w, tag, 0, 0, 0, sense);
+    int owner = on == edges_on.end() ? 0 : w.index(K_ENTITY, on->second.front());
+    for (const auto& [fin, node] : fin_curve)
+      if (node == w.index(K_ENTITY, tag)) owner = w.index(K_ENTITY, fin);
+    curve_chain.push_back({w.index(K_ENTITY, tag), owner});
+  }
+  for (std::size_t k = 0; k < points.size(); ++k) {
+    Fields f;
+    f.d(0);
+    f.p(attributes_head(w, points[k]));
+    f.p(0);
+    f.p(0);
+    f.p(0);
+    f.v(w.object(points[k]).properties[0].reals.data());
+    w.put(XT_POINT, w.index(K_ENTITY, points[k]), std::move(f));
+    point_chain.push_back({w.index(K_ENTITY, points[k]), w.index(K_ENTITY, parts.vertices[k])});
+  }
+  chain_geometry(w, surface_chain);
+  chain_geometry(w, curve_chain);
+  chain_geometry(w, point_chain);
+  for (const auto& [tag, sense] : curves)
+    if (tag > 0) w.nodes[w.index(K_ENTITY, tag) - 1].values[1].number = attributes_head(w, tag);
+  for (int s : surfaces) w.nodes[w.index(K_ENTITY, s) - 1].values[1].number = attributes_head(w, s);
+  const int list = put_attributes(w, entities, body);
+
+  Fields f;
+  f.d(0);  // highest node id, set at the end
+  f.p(attributes_head(w, body));
+  f.p(list);
+  f.p(0);
+  f.p(0);
+  f.p(0);
+  f.p(0);
+  f.f(2 * KERNEL_BOX_HALF_SIZE);
+  f.f(KERNEL_RESOLUTION);
+  f.p(0);  // instances: set by the assembly
+  f.p(0);
+  f.p(0);
+  f.d(1);
+  f.p(0);
+  f.d(solid ? 1 : wire || acorn ? 2 : 3);
+  f.d(1);
+  f.p(back[0]);
+  f.p(surface_chain.empty() ? 0 : surface_chain.front().first);
+  f.p(curve_chain.empty() ? 0 : curve_chain.front().first);
+  f.p(point_chain.empty() ? 0 : point_chain.front().first);
+  f.p(exterior);
+  f.p(wire || parts.edges.empty() ? 0 : w.index(K_ENTITY, parts.edges.front()));
+  f.p(parts.vertices.empty() ? 0 : w.index(K_ENTITY, parts.vertices.front()));
+  w.put(XT_BODY, at, std::move(f));
+}
+
+
+// The parts an assembly holds, each once, depth first, and the instances
+// of each part in that order.
+void collect_parts(Writer& w, int assembly, std::vector<int>* parts, std::map<int, std::vector<int>>* instances_of,
+                   std::set<int>* seen) {
+  for (int instance : w.object(assembly).properties[1].ints) {
+    const int part = w.object(instance).properties[KI_LINKS].ints[1];
+    (*instances_of)[part].push_back(instance);
+    if (!seen->insert(part).second) continue;
+    parts->push_back(part);
+    if (w.object(part).type == KT_ASSEMBLY) collect_parts(w, part, parts, instances_of, seen);
+  }
+}
+
+void put_assembly(Writer& w, int assembly, const std::map<int, std::vector<int>>& instances_of) {
+  const int at = w.index(K_ENTITY, assembly);
+  w.part = at;
+  const std::vector<int>& instances = w.object(assembly).properties[1].ints;
+  std::vector<int> entities = {assembly};
+  entities.insert(entities.end(), instances.begin(), instances.end());
+  collect_attributes(w, entities);
+  for (std::size_t k = 0; k < instances.size(); ++k) {
+    const Store_object& i = w.object(instances[k]);
+    const int part = i.properties[KI_LINKS].ints[1], transform = i.properties[KI_LINKS].ints[2];
+    const std::vector<int>& of_part = instances_of.at(part);
+    const std::size_t pos = std::find(of_part.begin(), of_part.end(), instances[k]) - of_part.begin();
+    Fields f;
+    f.d(0);
+    f.p(attributes_head(w, instances[k]));
+    f.d(1);
+    f.p(w.index(K_ENTITY, part));
+    f.p(transform == 0 ? 0 : w.index(K_TRANSFORM, instances[k]));
+    f.p(at);
+    f.p(k + 1 < instances.size() ? w.index(K_ENTITY, instances[k + 1]) : 0);
+    f.p(k > 0 ? w.index(K_ENTITY, instances[k - 1]) : 0);
+    f.p(pos + 1 < of_part.size() ? w.index(K_ENTITY, of_part[pos + 1]) : 0);
+    f.p(pos > 0 ? w.index(K_ENTITY, of_part[pos - 1]) : 0);
+    w.put(XT_INSTANCE, w.index(K_ENTITY, instances[k]), std::move(f));
+    if (transform == 0) continue;
+    const std::vector<double>& r = w.object(transform).properties[0].reals;
+    Fields t;
+    t.d(0);
+    t.p(w.index(K_ENTITY, instances[k]));
+    t.p(0);
+    t.p(0);
+    bool rotation = false;
+    for (int a = 0; a < 9; ++a) {
+      t.f(r[a]);
+      rotation = rotation || r[a] != (a % 4 == 0 ? 1.0 : 0.0);
+    }
+    t.v(&r[9]);
+    t.f(1);
+    const bool translation = r[9] != 0 || r[10] != 0 || r[11] != 0;
+    const double det = r[0] * (r[4] * r[8] - r[5] * r[7]) - r[1] * (r[3] * r[8] - r[5] * r[6]) +
+                       r[2] * (r[3] * r[7] - r[4] * r[6]);
+    t.d((translation ? 1 : 0) | (rotation ? 2 : 0) | (det < 0 ? 8 : 0));
+    t.null_vector();
+    w.put(XT_TRANSFORM, w.index(K_TRANSFORM, instances[k]), std::move(t));
+  }
+  const int list = put_attributes(w, entities, assembly);
+  Fields f;
+  f.d(0);
+  f.p(attributes_head(w, assembly));
+  f.p(list);
+  for (int k = 0; k < 5; ++k) f.p(0);
+  f.f(2 * KERNEL_BOX_HALF_SIZE);
+  f.f(KERNEL_RESOLUTION);
+  const auto referenced = instances_of.find(assembly);
+  f.p(referenced == instances_of.end() ? 0 : w.index(K_ENTITY, referenced->second.front()));
+  f.p(0);
+  f.p(0);
+  f.d(1);
+  f.p(0);
+  f.d(1);
+  f.p(instances.empty() ? 0 : w.index(K_ENTITY, instances.front()));
+  w.put(XT_ASSEMBLY, at, std::move(f));
+}
+
+}  // namespace
+
+int kernel_transmit_text(int part, std::string* text) {
+  Kernel_session& session = kernel_session();
+  const Store_object* o = nullptr;
+  int code = kernel_lookup(&part, &o);
+  if (code != 0) return code;
+  if (o->type != KT_BODY && o->type != KT_ASSEMBLY) return KERNEL_WRONG_CLASS;
+  const Xt_arena arena;
+  Writer w(session.store);
+  w.index(K_ENTITY, part);
+  if (o->type == KT_BODY) {
+    put_body(w, part);
+  } else {
+    std::vector<int> parts;
+    std::map<int, std::vector<int>> instances_of;
+    std::set<int> seen = {part};
+    collect_parts(w, part, &parts, &instances_of, &seen);
+    put_assembly(w, part, instances_of);
+    for (int p : parts) {
+      if (w.object(p).type == KT_ASSEMBLY) {
+        put_assembly(w, p, instances_of);
+      } else {
+        put_body(w, p);
+        w.nodes[w.index(K_ENTITY, p) - 1].values[9].number = w.index(K_ENTITY, instances_of[p].front());
+      }
+    }
+  }
+  put_geometric_owners(w);
+  if (w.code != 0) return w.code;
+  if (static_cast<int>(w.nodes.size()) != w.count) return KERNEL_TRANSMIT_NOT_VALID;
+  for (const Xt_node& n : w.nodes)
+    if (n.type == 0) return KERNEL_TRANSMIT_NOT_VALID;
+  // Node ids in index order (none for 2D B-curves), each part's highest.
+  std::set<int> plane_curves;
+  for (const auto& [key, index] : w.indices)
+    if (std::get<0>(key) == K_SUB && std::get<2>(key) == 9) plane_curves.insert(index);
+  std::map<int, int> highest;
+  int id = 0;
+  for (std::size_t i = 0; i < w.nodes.size(); ++i) {
+    Xt_node& n = w.nodes[i];
+    if (!has_node_id(n.type) || plane_curves.count(n.index)) continue;
+    n.values[0].number = ++id;
+    highest[w.part_of[i]] = id;
+  }
+  for (Xt_node& n : w.nodes)
+    if (n.type == XT_BODY || n.type == XT_ASSEMBLY) n.values[0].number = highest[n.index];
+  std::string out = xt_prefix();
+  out.reserve(w.nodes.size() * 48);
+  for (const Xt_node& n : w.nodes) {
+    if (kernel_abort_taken()) return KERNEL_ABORTED;
+    xt_emit(n, out);
+  }
+  out += "1 0 ";
+  *text = std::move(out);
+  return 0;
+}
+
+int PK_PART_transmit(int n_parts, const int* parts, const char* key, const Kernel_transmit_options* options) {
+  const char* routine = "PK_PART_transmit";
+  if (const int fault = kernel_enter_pk(routine)) return fault;
+  if (!parts || !key || !options) return kernel_result(routine, KERNEL_NULL_ARGUMENT);
+  if (options->version != KERNEL_TRANSMIT_OPTIONS_VERSION) return kernel_result(routine, KERNEL_ARRAY_SIZE);
+  if (options->transmit_format != KERNEL_TRANSMIT_FORMAT_TEXT) return kernel_result(routine, KERNEL_NOT_OFFERED);
+  if (options->transmit_version != 0 && options->transmit_version < KERNEL_VERSION)
+    return kernel_result(routine, KERNEL_TRANSMIT_OLD_VERSION);
+  if (n_parts != 1) return kernel_result(routine, KERNEL_TRANSMIT_NOT_VALID);
+  std::string text;
+  int code = kernel_transmit_text(parts[0], &text);
+  if (code != 0) return kernel_result(routine, code);
+  const Kernel_frustrum* f = kernel_running_frustrum();
+  if (!f) return kernel_result(routine, KERNEL_TRANSMIT_OPEN_FAILED);
+  const std::string records = xt_records(text);
+  Kernel_session& session = kernel_session();
+  session.transmit_made += static_cast<long long>(records.size());
+  const int guise = KERNEL_GUISE_TRANSMIT, format = KERNEL_FORMAT_TEXT;
+  const int key_length = static_cast<int>(std::min<std::size_t>(std::strlen(key), INT32_MAX));
+  const std::string header = kernel_transmit_header_data();
+  const int header_length = static_cast<int>(header.size());
+  int stream = -1, status = -1;
+  f->ffopwr(&guise, &format, key, &key_length, header.data(), &header_length, &stream, &status);
+  if (status != 0) {
+    session.transmit_deleted += static_cast<long long>(records.size());
+    return kernel_result(routine, status == 1 ? KERNEL_TRANSMIT_BAD_NAME : KERNEL_TRANSMIT_OPEN_FAILED);
+  }
+  for (std::size_t at = 0; at < records.size() && code == 0;) {
+    const std::size_t end = records.find('\n', at);
+    if (kernel_abort_taken()) {
+      code = KERNEL_ABORTED;
+      break;
+    }
+    const int count = static_cast<int>(end + 1 - at);
+    status = -1;
+    f->ffwrit(&guise, &stream, &count, records.data() + at, &status);
+    if (status != 0) code = KERNEL_TRANSMIT_WRITE_FAILED;
+    at = end + 1;
+  }
+  const int action = code == 0 ? 1 : 2;
+  status = -1;
+  f->ffclos(&guise, &stream, &action, &status);
+  if (status != 0 && code == 0) code = KERNEL_TRANSMIT_WRITE_FAILED;
+  session.transmit_deleted += static_cast<long long>(records.size());
+  return kernel_result(routine, code);
+}

@@ -1,0 +1,1 @@
+gcv_add_fuzz_target(transmit_file SOURCES fuzz/transmit_file_fuzz.cpp DEPS test_kernel_support platform_parasolid)

@@ -1,0 +1,166 @@
+// The node layouts of the schema the transmit files declare and the text
+// of a node.  The layouts follow the XT Format Reference; the fields the
+// newer editions add for later modeller versions (meshes, lattices,
+// polylines, indexed transmit, compound bodies, field names, transform
+// precision, the fin owner of attribute definitions) are not part of this
+// schema and are not written.
+#include "platform/parasolid/kernel_xt.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+
+#include "platform/parasolid/kernel_codes.h"
+#include "platform/parasolid/kernel_transmit.h"
+
+namespace {
+
+struct Layout {
+  int type;
+  const char* fields;
+};
+
+// Curves and surfaces begin with node id, attributes, owner, next,
+// previous, geometric owner and sense.
+const Layout layouts[] = {
+    {XT_ASSEMBLY, "dpppppppffpppupup"},
+    {XT_INSTANCE, "dpuppppppp"},
+    {XT_BODY, "dppppppffpppupuuppppppp"},
+    {XT_SHELL, "dpppppppp"},
+    {XT_FACE, "dpfpppppcppppp"},
+    {XT_LOOP, "dpppp"},
+    {XT_EDGE, "dpfppppppp"},
+    {XT_FIN, "pppppppppc"},
+    {XT_VERTEX, "dpppppfp"},
+    {XT_REGION, "dpppppc"},
+    {XT_POINT, "dppppv"},
+    {XT_LINE, "dpppppcvv"},
+    {XT_CIRCLE, "dpppppcvvvf"},
+    {XT_ELLIPSE, "dpppppcvvvff"},
+    {XT_BSPLINE_VERTICES, "*f"},
+    {XT_PLANE, "dpppppcvvv"},
+    {XT_CYLINDER, "dpppppcvvfv"},
+    {XT_CONE, "dpppppcvvfffv"},
+    {XT_SPHERE, "dpppppcvfvv"},
+    {XT_TORUS, "dpppppcvvffv"},
+    {XT_SWEPT_SURF, "dpppppcpvf"},
+    {XT_SPUN_SURF, "dpppppcpvvvvffvf"},
+    {XT_LIST, "dpppudddppdl"},
+    {XT_POINTER_LIS_BLOCK, "dp*p"},
+    {XT_ATT_DEF_ID, "*c"},
+    {XT_ATTRIB_DEF, "ppduuuuuuuulllllllllllll*u"},
+    {XT_ATTRIBUTE, "dpppppp*p"},
+    {XT_INT_VALUES, "*d"},
+    {XT_REAL_VALUES, "*f"},
+    {XT_CHAR_VALUES, "*c"},
+    {XT_VECTOR_VALUES, "*v"},
+    {XT_TRANSFORM, "dpppfffffffffvfdv"},
+    {XT_B_SURFACE, "dpppppcpp"},
+    {XT_NURBS_SURF, "llnnddu" "uddlllunppppp"},
+    {XT_KNOT_MULT, "*n"},
+    {XT_KNOT_SET, "*f"},
+    {XT_TRIMMED_CURVE, "dpppppcpvvff"},
+    {XT_B_CURVE, "dpppppcpp"},
+    {XT_NURBS_CURVE, "ndndullluppp"},
+    {XT_SP_CURVE, "dpppppcpppf"},
+    {XT_GEOMETRIC_OWNER, "pppp"},
+};
+
+void number(double value, bool integral, std::string& out) {
+  char buffer[40];
+  const auto result = integral ? std::to_chars(buffer, buffer + sizeof buffer, static_cast<long long>(value))
+                               : std::to_chars(buffer, buffer + sizeof buffer, value);
+  out.append(buffer, result.ptr);
+  out += ' ';
+}
+
+void field(char kind, const Xt_value* v, std::string& out) {
+  switch (kind) {
+    case 'c':
+    case 'l': out += v->character; return;
+    case 'v':
+      if (v->null) {
+        out += '?';
+        return;
+      }
+      for (int i = 0; i < 3; ++i) number(v[i].number, false, out);
+      return;
+    default:
+      if (v->null) {
+        out += '?';
+        return;
+      }
+      number(v->number, kind != 'f', out);
+  }
+}
+
+}  // namespace
+
+const int xt_owner_classes[13] = {KERNEL_CLASS_ASSEMBLY, KERNEL_CLASS_INSTANCE, KERNEL_CLASS_BODY,
+                                  KERNEL_CLASS_SHELL,    KERNEL_CLASS_FACE,     KERNEL_CLASS_LOOP,
+                                  KERNEL_CLASS_EDGE,     KERNEL_CLASS_VERTEX,   -1,
+                                  KERNEL_CLASS_SURFACE,  KERNEL_CLASS_CURVE,    KERNEL_CLASS_POINT,
+                                  -1};
+
+const int xt_class_actions[7][8] = {{0, 0, 0, 0, 3, 5, 0, 0}, {0, 1, 0, 0, 1, 1, 1, 1}, {1, 1, 1, 1, 1, 1, 1, 1},
+                                    {2, 2, 2, 2, 3, 5, 0, 0}, {2, 2, 2, 2, 1, 1, 1, 1}, {0, 0, 0, 0, 3, 6, 0, 0},
+                                    {2, 2, 2, 2, 3, 6, 0, 0}};
+
+const char* xt_layout(int type) {
+  for (const Layout& l : layouts)
+    if (l.type == type) return l.fields;
+  return nullptr;
+}
+
+int xt_fixed_values(const char* layout) {
+  int n = 0;
+  for (const char* f = layout; *f && *f != '*'; ++f) n += *f == 'v' ? 3 : 1;
+  return n;
+}
+
+std::string xt_prefix() {
+  const std::string modeller = XT_MODELLER;
+  const std::string schema = KERNEL_SCHEMA_KEY;
+  return "T" + std::to_string(modeller.size()) + " " + modeller + std::to_string(schema.size()) + " " + schema +
+         "0 ";
+}
+
+void xt_emit(const Xt_node& node, std::string& out) {
+  const char* layout = xt_layout(node.type);
+  number(node.type, true, out);
+  const char* star = std::strchr(layout, '*');
+  if (star) number(node.count, true, out);
+  number(node.index, true, out);
+  std::size_t at = 0;
+  for (const char* f = layout; *f && *f != '*'; ++f) {
+    field(*f, &node.values[at], out);
+    at += *f == 'v' ? 3 : 1;
+  }
+  if (!star) return;
+  const char kind = star[1];
+  if (kind == 'c') {
+    out += node.text;
+    return;
+  }
+  for (int i = 0; i < node.count; ++i) {
+    field(kind, &node.values[at], out);
+    at += kind == 'v' ? 3 : 1;
+  }
+}
+
+std::string xt_records(const std::string& data) {
+  std::string out;
+  out.reserve(data.size() + data.size() / 79 + 2);
+  std::size_t end = data.size();
+  while (end > 0 && data[end - 1] == ' ') --end;  // trailing spaces carry nothing
+  std::size_t at = 0;
+  while (at < end) {
+    std::size_t n = std::min<std::size_t>(80, end - at);
+    // A record never ends in a space: the reader drops trailing spaces.
+    while (n > 1 && data[at + n - 1] == ' ') --n;
+    out.append(data, at, n);
+    out += '\n';
+    at += n;
+  }
+  return out;
+}

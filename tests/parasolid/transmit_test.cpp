@@ -1,0 +1,526 @@
+// Transmit files: the round trip of every kind of body and an assembly
+// through the file interface (the same bytes again, counts, check tokens,
+// mass properties and geometry alike), the checker of the published form,
+// the codes of the file interface's statuses, KABORT inside a write, the
+// receive refusals and the transmit statistics.
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/parasolid/kernel_check.h"
+#include "platform/parasolid/kernel_faces.h"
+#include "platform/parasolid/kernel_frustrum.h"
+#include "platform/parasolid/kernel_scribing.h"
+#include "platform/parasolid/kernel_sewing.h"
+#include "platform/parasolid/kernel_solids.h"
+#include "platform/parasolid/kernel_topology.h"
+#include "platform/parasolid/kernel_transmit.h"
+#include "tests/parasolid/kernel_fixture.h"
+#include "tests/support/kernel/kernel_bodies.h"
+#include "tests/support/kernel/memory_frustrum.h"
+#include "tests/support/kernel/transmit_checker.h"
+
+namespace mf = memory_frustrum;
+namespace kb = kernel_bodies;
+
+namespace {
+
+class TransmitTest : public KernelTest {
+ protected:
+  void SetUp() override {
+    KernelTest::SetUp();
+    ASSERT_EQ(mf::install(), 0);
+    const int zero = 0, length = 0, word = 0;
+    int version = 0, ifail = -1;
+    STAMOD(&zero, &length, "", &zero, &word, &version, &ifail);
+    ASSERT_EQ(ifail, 0);
+  }
+};
+
+int transmit(int part, const std::string& key, Kernel_transmit_options options = {}) {
+  return PK_PART_transmit(1, &part, key.c_str(), &options);
+}
+
+int receive(const std::string& key, int* part, std::string* reason = nullptr) {
+  int n = 0;
+  int* parts = nullptr;
+  const int code = PK_PART_receive(key.c_str(), &n, &parts, reason);
+  if (code != 0) return code;
+  EXPECT_EQ(n, 1);
+  *part = parts[0];
+  EXPECT_EQ(PK_MEMORY_free(parts), 0);
+  return 0;
+}
+
+std::vector<int> tags_of(int entity, int entity_class) {
+  int list = 0, count = 0, ifail = -1;
+  IDCOEN(&entity, &entity_class, &list, &count, &ifail);
+  EXPECT_EQ(ifail, 0) << entity_class;
+  std::vector<int> tags(count > 0 ? count : 0);
+  const int position = 1;
+  if (count > 0) GTTGLI(&list, &position, &count, tags.data(), &ifail);
+  return tags;
+}
+
+int tag_list(const std::vector<int>& tags) {
+  const int list = kt::list(KERNEL_LIST_TAGS);
+  const int position = 1, count = static_cast<int>(tags.size());
+  int ifail = -1;
+  PTTGLI(&list, &position, &count, tags.data(), &ifail);
+  EXPECT_EQ(ifail, 0);
+  return list;
+}
+
+// The SP curves of a square [a, b]^2 in the (u, v) of a surface, as a face
+// of CRTSFA (its edges keep their geometry on the fins).
+int square_face(int surface, double a, double b, double tolerance = 1e-6) {
+  const double corners[5][2] = {{a, a}, {b, a}, {b, b}, {a, b}, {a, a}};
+  std::vector<int> curves;
+  for (int k = 0; k < 4; ++k) {
+    const int two = 2, zero = 0, one = 1;
+    const double poles[4] = {corners[k][0], corners[k][1], corners[k + 1][0], corners[k + 1][1]};
+    const double knots[4] = {0, 0, 1, 1};
+    int count = 0, list = 0, ifail = -1;
+    CRSPCU(&surface, &two, &two, &two, poles, knots, &zero, &one, &count, &list, &ifail);
+    EXPECT_EQ(ifail, 0);
+    int sp = 0;
+    const int position = 1;
+    GTTGLI(&list, &position, &one, &sp, &ifail);
+    curves.push_back(sp);
+  }
+  const int domains = tag_list({tag_list(curves)});
+  const int sense = 1, form = 1, option = KERNEL_FACE_OPTION;
+  int body = 0, face = 0, code = 0, ifail = -1;
+  CRTSFA(&surface, &sense, &domains, &tolerance, &tolerance, &form, &option, &body, &face, &code, &ifail);
+  EXPECT_EQ(ifail, 0);
+  EXPECT_EQ(code, KERNEL_FACE_MADE);
+  return body;
+}
+
+int attach(int entity, const std::string& definition_name, const std::vector<double>& reals, const std::string& text) {
+  int definition = 0, ifail = -1;
+  const int length = static_cast<int>(definition_name.size());
+  ENDFNM(&length, definition_name.data(), &definition, &ifail);
+  EXPECT_NE(definition, 0) << definition_name;
+  const int zero = 0, n_reals = static_cast<int>(reals.size()), n_chars = static_cast<int>(text.size());
+  CREATT(&entity, &definition, &zero, nullptr, &n_reals, reals.data(), &n_chars, text.data(), &zero, nullptr, &ifail);
+  return ifail;
+}
+
+struct Fixture {
+  const char* what;
+  std::function<int()> make;
+};
+
+int made(const kb::Made& m) {
+  EXPECT_TRUE(m.ok()) << m.error;
+  return m.body;
+}
+
+const std::vector<Fixture>& fixtures() {
+  static const std::vector<Fixture> table = {
+      {"cube", [] { return made(kb::cube(0.02)); }},
+      {"cylinder", [] { return made(kb::cylinder(0.05, 0.1)); }},
+      {"torus", [] { return made(kb::torus(0.3, 0.1)); }},
+      {"patch sheet", [] { return made(kb::patch_sheet(2, 3, 0.1)); }},
+      {"polygon sheet", [] { return made(kb::polygon_sheet({{0, 0, 0}, {0.1, 0, 0}, {0.05, 0.08, 0}})); }},
+      {"wire", [] { return made(kb::wire({0, 0, 0}, {0.1, 0.2, 0})); }},
+      {"polyline", [] { return made(kb::polyline({{0, 0, 0}, {0.1, 0, 0}, {0.1, 0.1, 0.1}})); }},
+      {"face on a plane", [] { return square_face(kt::plane({0, 0, 0}, {0, 0, 1}), 0, 0.05); }},
+      {"face on a cylinder",
+       [] {
+         const double p[3] = {0, 0, 0}, a[3] = {0, 0, 1}, r = 0.1;
+         int s = 0, ifail = -1;
+         CRCYSU(p, a, &r, &s, &ifail);
+         return square_face(s, 0.1, 0.6);
+       }},
+      {"face on a cone",
+       [] {
+         const double p[3] = {0, 0, 0}, a[3] = {0, 0, 1}, r = 0.1, angle = 0.3;
+         int s = 0, ifail = -1;
+         CRCOSU(p, a, &r, &angle, &s, &ifail);
+         return square_face(s, 0.05, 0.1);
+       }},
+      {"face on a spun surface",
+       [] {
+         const int line = kt::line({0.2, 0, 0}, {0.3, 0, 1});
+         const double p[3] = {0, 0, 0}, a[3] = {0, 0, 1}, angle = 6.283185307179586;
+         int s = 0, ifail = -1;
+         CRSIPS(&line, p, a, &angle, &s, &ifail);
+         return square_face(s, 0.05, 0.1);
+       }},
+      {"face on a rational B-surface",
+       [] {
+         const double w = std::sqrt(0.5);
+         const int s = kt::bsurface(4, 3, 2, 3, 2,
+                                    {0, 0, 0, 1, 0.1 * w, 0, 0.1 * w, w, 0.1, 0, 0.1, 1,
+                                     0, 0, 0.1, 1, 0.1 * w, 0, 0.1 * w, w, 0.1, 0, 0.2, 1},
+                                    {0, 0, 0, 1, 1, 1}, {0, 0, 1, 1});
+         return square_face(s, 0.2, 0.8);
+       }},
+      {"swept solid",
+       [] {
+         const int body = made(kb::polygon_sheet({{0, 0, 0}, {0.1, 0, 0}, {0.1, 0.1, 0}, {0, 0.1, 0}}));
+         const double v[3] = {0.01, 0.02, 0.1};
+         int swept = 0, ifail = -1;
+         SWEENT(&body, v, &swept, &ifail);
+         EXPECT_EQ(ifail, 0);
+         return body;
+       }},
+      {"swept tolerant face",
+       [] {
+         const int body = square_face(kt::plane({0, 0, 0}, {0, 0, 1}), 0, 0.05);
+         const double v[3] = {0, 0, 0.03};
+         int swept = 0, ifail = -1;
+         SWEENT(&body, v, &swept, &ifail);
+         EXPECT_EQ(ifail, 0);
+         return body;
+       }},
+      {"swung solid",
+       [] {
+         const int body = made(kb::polygon_sheet({{0.1, 0, 0}, {0.2, 0, 0}, {0.25, 0, 0.1}, {0.1, 0, 0.1}}));
+         const double p[3] = {0, 0, 0}, a[3] = {0, 0, 1}, angle = 1.5;
+         int swept = 0, ifail = -1;
+         SWIENT(&body, p, a, &angle, &swept, &ifail);
+         EXPECT_EQ(ifail, 0);
+         return body;
+       }},
+      {"sewn tolerant solid",
+       [] {
+         std::vector<int> bodies;
+         for (const kb::Made& m : kb::cube_sheets(0.1, 2e-6)) bodies.push_back(made(m));
+         Kernel_sew_options options;
+         int n_sewn = 0, n_unsewn = 0, n_problems = 0;
+         int *sewn = nullptr, *unsewn = nullptr;
+         Kernel_sew_problem* problems = nullptr;
+         EXPECT_EQ(PK_BODY_sew_bodies(6, bodies.data(), 1e-5, &options, &n_sewn, &sewn, &n_unsewn, &unsewn,
+                                      &n_problems, &problems),
+                   0);
+         EXPECT_EQ(n_sewn, 1);
+         const int body = n_sewn == 1 ? sewn[0] : 0;
+         PK_MEMORY_free(sewn);
+         PK_MEMORY_free(unsewn);
+         PK_MEMORY_free(problems);
+         return body;
+       }},
+      {"minimum body",
+       [] {
+         int body = 0, ifail = -1;
+         CRMINO(&body, &ifail);
+         EXPECT_EQ(ifail, 0);
+         const int vertex = tags_of(body, KERNEL_CLASS_VERTEX).at(0);
+         const int point = kt::point({0.1, 0.2, 0.3}), zero = 0;
+         ATTGEO(&vertex, &point, &zero, &ifail);
+         EXPECT_EQ(ifail, 0);
+         return body;
+       }},
+      {"named and coloured cube",
+       [] {
+         const int body = made(kb::cube(0.03));
+         EXPECT_EQ(attach(body, "SDL/TYSA_NAME", {}, "bracket 1"), 0);
+         for (int face : tags_of(body, KERNEL_CLASS_FACE)) EXPECT_EQ(attach(face, "SDL/TYSA_COLOUR", {1, 0.5, 0}, ""), 0);
+         const int user = kt::definition("XT_ENTITY_ID", {KERNEL_CLASS_EDGE}, {KERNEL_FIELD_INTEGER, KERNEL_FIELD_INTEGER});
+         const int edge = tags_of(body, KERNEL_CLASS_EDGE).at(2), two = 2, ids[2] = {17, 4}, zero = 0;
+         int ifail = -1;
+         CREATT(&edge, &user, &two, ids, &zero, nullptr, &zero, nullptr, &zero, nullptr, &ifail);
+         EXPECT_EQ(ifail, 0);
+         return body;
+       }},
+      {"two-level assembly",
+       [] {
+         const int assembly_class = 5051, instance_type = 5071;
+         int top = 0, sub = 0, ifail = -1;
+         CREASS(&assembly_class, &top, &ifail);
+         CREASS(&assembly_class, &sub, &ifail);
+         const int cube = made(kb::cube(0.02)), cylinder = made(kb::cylinder(0.02, 0.05));
+         const double x[3] = {1, 0, 0}, z[3] = {0, 0, 1}, origin[3] = {0, 0, 0}, distance = 0.3, angle = 0.5;
+         int move = 0, turn = 0, i1 = 0, i2 = 0, i3 = 0, i4 = 0;
+         CRETRA(x, &distance, &move, &ifail);
+         CREROT(origin, z, &angle, &turn, &ifail);
+         const int none = 0;
+         CREINS(&sub, &cylinder, &turn, &instance_type, &i1, &ifail);
+         CREINS(&top, &sub, &move, &instance_type, &i2, &ifail);
+         CREINS(&top, &cube, &none, &instance_type, &i3, &ifail);
+         CREINS(&top, &cube, &move, &instance_type, &i4, &ifail);
+         EXPECT_EQ(ifail, 0);
+         EXPECT_EQ(attach(i3, "SDL/TYSA_NAME", {}, "left"), 0);
+         EXPECT_EQ(attach(top, "SDL/TYSA_NAME", {}, "top"), 0);
+         for (int face : tags_of(cylinder, KERNEL_CLASS_FACE)) EXPECT_EQ(attach(face, "SDL/TYSA_COLOUR", {0, 0, 1}, ""), 0);
+         return top;
+       }},
+  };
+  return table;
+}
+
+std::string data_of(const std::string& key) { return mf::data_of(key + ".xmt_txt"); }
+
+bool is_assembly(int part) {
+  const int max = 3;
+  int n = 0, types[3] = {}, ifail = -1;
+  ENENTY(&part, &max, &n, types, &ifail);
+  return types[1] == KERNEL_CLASS_ASSEMBLY;
+}
+
+// The curves of a body's edges and fins, in order.
+std::vector<int> curves_of(int body) {
+  std::vector<int> curves;
+  for (int entity_class : {KERNEL_CLASS_EDGE, KERNEL_CLASS_FIN})
+    for (int e : tags_of(body, entity_class)) {
+      int curve = 0, ifail = -1;
+      IDCOFE(&e, &curve, &ifail);
+      if (ifail == 0) curves.push_back(curve);
+    }
+  return curves;
+}
+
+void expect_alike(int original, int received) {
+  if (is_assembly(original)) {
+    const std::vector<int> a = tags_of(original, KERNEL_CLASS_INSTANCE), b = tags_of(received, KERNEL_CLASS_INSTANCE);
+    ASSERT_EQ(a.size(), b.size());
+    const std::vector<int> ba = tags_of(original, KERNEL_CLASS_BODY), bb = tags_of(received, KERNEL_CLASS_BODY);
+    ASSERT_EQ(ba.size(), bb.size());
+    for (std::size_t i = 0; i < ba.size(); ++i) expect_alike(ba[i], bb[i]);
+    return;
+  }
+  for (int c : {KERNEL_CLASS_SHELL, KERNEL_CLASS_FACE, KERNEL_CLASS_LOOP, KERNEL_CLASS_FIN, KERNEL_CLASS_EDGE,
+                KERNEL_CLASS_VERTEX, KERNEL_CLASS_SURFACE, KERNEL_CLASS_POINT})
+    EXPECT_EQ(tags_of(original, c).size(), tags_of(received, c).size()) << c;
+  const kb::Check a = kb::check(original), b = kb::check(received);
+  EXPECT_EQ(a.error, b.error);
+  EXPECT_EQ(a.tokens, b.tokens);
+  int kind = 0, ifail = -1;
+  ENBYTY(&original, &kind, &ifail);
+  if (kind == KERNEL_BODY_SOLID || kind == KERNEL_BODY_SHEET) {
+    const int one = 1, option = KERNEL_MASS_AREA_VOLUME;
+    const double accuracy = 1 - 1e-9;
+    double values[2][2] = {};
+    int bodies[2] = {original, received};
+    for (int k = 0; k < 2; ++k) {
+      int area = 0, volume = 0, centre = 0, inertia = 0;
+      MASSPR(&one, &bodies[k], &option, &accuracy, &area, &volume, &centre, &inertia, &ifail);
+      ASSERT_EQ(ifail, 0);
+      values[k][0] = kt::reals_of(area).at(0);
+      values[k][1] = kind == KERNEL_BODY_SOLID ? kt::reals_of(volume).at(0) : 0;
+    }
+    EXPECT_NEAR(values[0][0], values[1][0], 1e-12 * std::fabs(values[0][0]));
+    EXPECT_NEAR(values[0][1], values[1][1], 1e-12 * std::fabs(values[0][1]));
+  }
+  const std::vector<int> ca = curves_of(original), cb = curves_of(received);
+  ASSERT_EQ(ca.size(), cb.size());
+  for (std::size_t i = 0; i < ca.size(); ++i) {
+    double range[2];
+    ENCUPA(&ca[i], range, &ifail);
+    ASSERT_EQ(ifail, 0);
+    for (double s : {0.0, 0.3, 1.0}) {
+      const double t = range[0] + s * (range[1] - range[0]);
+      EXPECT_LT(kt::distance(kt::curve_point(ca[i], t), kt::curve_point(cb[i], t)), 1e-12) << "curve " << i;
+    }
+  }
+  const std::vector<int> sa = tags_of(original, KERNEL_CLASS_SURFACE), sb = tags_of(received, KERNEL_CLASS_SURFACE);
+  ASSERT_EQ(sa.size(), sb.size());
+  for (std::size_t i = 0; i < sa.size(); ++i) {
+    double u[2], v[2];
+    ENSUPA(&sa[i], u, v, &ifail);
+    ASSERT_EQ(ifail, 0);
+    // A cone whose radius grows along its axis comes back with the axis
+    // reversed (the file's cones point away from the half in use): u and
+    // v run the other way.
+    const int max = 3;
+    int n = 0, types[3] = {};
+    ENENTY(&sa[i], &max, &n, types, &ifail);
+    const double u0 = u[0] + 0.3 * (u[1] - u[0]), v0 = v[0] + 0.6 * (v[1] - v[0]);
+    const bool turned = types[2] == KERNEL_SURFACE_CONE &&
+                        kt::distance(kt::surface_point(sa[i], u0, v0), kt::surface_point(sb[i], u0, v0)) > 1e-9;
+    for (double s : {0.1, 0.5, 0.9}) {
+      const double pu = u[0] + s * (u[1] - u[0]), pv = v[0] + (1 - s) * (v[1] - v[0]);
+      EXPECT_LT(kt::distance(kt::surface_point(sa[i], pu, pv),
+                             kt::surface_point(sb[i], turned ? -pu : pu, turned ? -pv : pv)),
+                1e-12)
+          << "surface " << i;
+    }
+  }
+}
+
+}  // namespace
+
+// Each fixture: written, checked against the published form, read back
+// into a part like it, written again to the same bytes.
+TEST_F(TransmitTest, RoundTripGivesTheSameBytesAndAPartAlike) {
+  for (const Fixture& f : fixtures()) {
+    SCOPED_TRACE(f.what);
+    const int part = f.make();
+    ASSERT_NE(part, 0);
+    ASSERT_EQ(transmit(part, "out/First"), 0);
+    const std::string file = mf::files()["out/First.xmt_txt"];
+    EXPECT_EQ(transmit_checker::check(file), std::vector<std::string>{});
+    int received = 0;
+    std::string reason;
+    ASSERT_EQ(receive("out/First", &received, &reason), 0) << reason;
+    ASSERT_NE(received, part);
+    ASSERT_EQ(transmit(received, "out/Second"), 0);
+    EXPECT_EQ(data_of("out/First"), data_of("out/Second"));
+    expect_alike(part, received);
+  }
+}
+
+TEST_F(TransmitTest, FileOpensAsGuiseFourTextWithTheSchemaAndClosesKept) {
+  const int part = made(kb::cube(0.01));
+  ASSERT_EQ(transmit(part, "dir/Part"), 0);
+  const std::vector<mf::Call> opened = mf::calls_of("ffopwr");
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0].guise, KERNEL_GUISE_TRANSMIT);
+  EXPECT_EQ(opened[0].text, "dir/Part.xmt_txt");
+  const std::string& file = mf::files()["dir/Part.xmt_txt"];
+  EXPECT_EQ(file.find("**PART2;\nSCH=SCH_1200000_12006;\nUSFLD_SIZE=0;\n"), 0u);
+  const std::vector<mf::Call> closed = mf::calls_of("ffclos");
+  ASSERT_EQ(closed.size(), 1u);
+  EXPECT_EQ(closed[0].action, 1);
+  for (const mf::Call& w : mf::calls_of("ffwrit")) {
+    EXPECT_LE(w.text.size(), 81u);
+    EXPECT_EQ(w.text.back(), '\n');
+  }
+  int made_bytes = 0, deleted = 0, ifail = -1;
+  const int made_code = KERNEL_STATISTIC_TRANSMIT_MADE, deleted_code = KERNEL_STATISTIC_TRANSMIT_DELETED;
+  OUSTAT(&made_code, &made_bytes, &ifail);
+  ASSERT_EQ(ifail, 0);
+  OUSTAT(&deleted_code, &deleted, &ifail);
+  EXPECT_EQ(made_bytes, static_cast<int>(data_of("dir/Part").size()));
+  EXPECT_EQ(deleted, made_bytes);
+  const int other = 13203;
+  OUSTAT(&other, &deleted, &ifail);
+  EXPECT_EQ(ifail, KERNEL_NOT_OFFERED);
+}
+
+// Each failure of the file interface, the code the transmit gives and the
+// close's action (0: no close).
+TEST_F(TransmitTest, InterfaceStatusesGiveTheCallersCodes) {
+  struct Case {
+    const char* slot;
+    int status, code, action;
+  };
+  const Case cases[] = {{"ffopwr", 1, KERNEL_TRANSMIT_BAD_NAME, 0},  {"ffopwr", 2, KERNEL_TRANSMIT_OPEN_FAILED, 0},
+                        {"ffopwr", 3, KERNEL_TRANSMIT_OPEN_FAILED, 0}, {"ffopwr", 10, KERNEL_TRANSMIT_OPEN_FAILED, 0},
+                        {"ffopwr", 99, KERNEL_TRANSMIT_OPEN_FAILED, 0}, {"ffwrit", 12, KERNEL_TRANSMIT_WRITE_FAILED, 2},
+                        {"ffclos", 14, KERNEL_TRANSMIT_WRITE_FAILED, 1}};
+  const int part = made(kb::cube(0.01));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.slot) + " " + std::to_string(c.status));
+    const std::size_t closes = mf::calls_of("ffclos").size();
+    mf::fail(c.slot, 1, c.status);
+    EXPECT_EQ(transmit(part, "bad/Part"), c.code);
+    const std::vector<mf::Call> closed = mf::calls_of("ffclos");
+    ASSERT_EQ(closed.size(), closes + (c.action != 0 ? 1 : 0));
+    if (c.action != 0) {
+      EXPECT_EQ(closed.back().action, c.action);
+    }
+    if (c.action == 2) {
+      EXPECT_EQ(mf::files().count("bad/Part.xmt_txt"), 0u);
+    }
+  }
+}
+
+TEST_F(TransmitTest, RefusalsBeforeOpening) {
+  const int part = made(kb::cube(0.01));
+  Kernel_transmit_options old_version, other_format, other_options, ours, later;
+  old_version.transmit_version = 119;
+  other_format.transmit_format = 18221;
+  other_options.version = 2;
+  ours.transmit_version = KERNEL_VERSION;
+  later.transmit_version = 240;
+  EXPECT_EQ(transmit(part, "v", old_version), KERNEL_TRANSMIT_OLD_VERSION);
+  EXPECT_EQ(transmit(part, "v", other_format), KERNEL_NOT_OFFERED);
+  EXPECT_EQ(transmit(part, "v", other_options), KERNEL_ARRAY_SIZE);
+  const int parts[2] = {part, part};
+  Kernel_transmit_options options;
+  EXPECT_EQ(PK_PART_transmit(2, parts, "v", &options), KERNEL_TRANSMIT_NOT_VALID);
+  const int point = kt::point({0, 0, 0});
+  EXPECT_EQ(transmit(point, "v"), KERNEL_WRONG_CLASS);
+  EXPECT_TRUE(mf::calls_of("ffopwr").empty());
+  EXPECT_EQ(transmit(part, "v", ours), 0);
+  EXPECT_EQ(transmit(part, "w", later), 0);
+  EXPECT_EQ(data_of("v"), data_of("w"));
+  // A real that overflows when the weight is multiplied in is never written.
+  const int curve = kt::bcurve(4, 2, {400, 0, 0, 1e307, 0, 0, 0, 1}, {0, 0, 1, 1});
+  const kb::Made wire = kb::wire({0, 0, 0}, {400, 0, 0});
+  ASSERT_TRUE(wire.ok());
+  int ifail = -1;
+  DETGEO(&wire.edges[0], &ifail);
+  const int sense = 1;
+  ATTGEO(&wire.edges[0], &curve, &sense, &ifail);
+  ASSERT_EQ(ifail, 0);
+  EXPECT_EQ(transmit(wire.body, "inf"), KERNEL_TRANSMIT_NOT_VALID);
+  EXPECT_EQ(mf::files().count("inf.xmt_txt"), 0u);
+}
+
+TEST_F(TransmitTest, AbortInsideAWriteClosesWithDeletionAndFails) {
+  const int part = made(kb::cube(0.01));
+  int writes = 0;
+  mf::on_write([&writes] {
+    if (++writes == 3) {
+      const int level = 2;
+      int ifail = -1;
+      KABORT(&level, &ifail);
+    }
+  });
+  EXPECT_EQ(transmit(part, "abort/Part"), KERNEL_ABORTED);
+  mf::on_write(nullptr);
+  const std::vector<mf::Call> closed = mf::calls_of("ffclos");
+  ASSERT_EQ(closed.size(), 1u);
+  EXPECT_EQ(closed[0].action, 2);
+  EXPECT_EQ(mf::files().count("abort/Part.xmt_txt"), 0u);
+  EXPECT_EQ(transmit(part, "abort/Part"), 0);
+}
+
+// Files the reader refuses, each with nothing made.
+TEST_F(TransmitTest, ReceiveRefusesWhatTheWriterDoesNotWrite) {
+  const int part = made(kb::cube(0.01));
+  ASSERT_EQ(transmit(part, "good"), 0);
+  const std::string good = mf::files()["good.xmt_txt"];
+  const std::size_t data = good.find('\n', good.find("**END_OF_HEADER")) + 1;
+  struct Case {
+    const char* what;
+    std::function<std::string(std::string)> change;
+  };
+  auto replace = [](std::string s, const std::string& from, const std::string& to) {
+    const std::size_t at = s.find(from);
+    if (at != std::string::npos) s.replace(at, from.size(), to);
+    return s;
+  };
+  const Case cases[] = {
+      {"another schema", [&](std::string s) { return replace(s, "SCH_1200000_12006", "SCH_1200000_12007"); }},
+      {"cut short", [&](std::string s) { return s.substr(0, s.size() / 2); }},
+      {"no terminator", [&](std::string s) { return s.substr(0, s.rfind("1 0")); }},
+      {"an unknown node type", [&](std::string s) { return replace(s, "V13 3 2 ", "V99 3 2 "); }},
+      {"a bad index", [&](std::string s) { return replace(s, "V13 3 2 ", "V13 -3 2 "); }},
+      {"a repeated index", [&](std::string s) { return replace(s, "V13 3 2 ", "V13 1 2 "); }},
+      {"a bad value", [&](std::string s) { return replace(s, " 1e-08 ", " x "); }},
+      {"a bad logical", [&](std::string s) { return replace(s, "+0 0 ", "X0 0 "); }},
+      {"a bad pointer", [&](std::string s) { return replace(s, "V13 3 2 0 1 0 6 ", "V13 3 2 0 1 0 4000 "); }},
+      {"a bad length", [&](std::string s) { return s + "83 99999999 500 1 "; }},
+      {"two spaces", [&](std::string s) { return replace(s, " 0 0 ", " 0  0 "); }},
+      {"text after the end", [&](std::string s) { return s + "12\n"; }},
+  };
+  // The data as one record (newlines carry nothing), changed.
+  std::string joined;
+  for (char ch : good.substr(data))
+    if (ch != '\n') joined += ch;
+  mf::files()["one.xmt_txt"] = good.substr(0, data) + joined + "\n";
+  int one = 0;
+  EXPECT_EQ(receive("one", &one), 0);
+  const std::size_t objects = kernel_save_text().size();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string changed = c.change(joined);
+    ASSERT_NE(changed, joined);
+    mf::files()["bad.xmt_txt"] = good.substr(0, data) + changed + "\n";
+    int received = 0;
+    std::string reason;
+    EXPECT_EQ(receive("bad", &received, &reason), KERNEL_TRANSMIT_NOT_VALID);
+    EXPECT_FALSE(reason.empty());
+    EXPECT_EQ(kernel_save_text().size(), objects);
+  }
+  int received = 0;
+  EXPECT_EQ(receive("absent", &received), KERNEL_TRANSMIT_OPEN_FAILED);
+  EXPECT_EQ(receive("good", &received), 0);
+}

@@ -1,0 +1,257 @@
+// The transmit file checker of the kernel's tests, from the XT Format
+// Reference (text form, the node layouts of the schema the files declare).
+#include "tests/support/kernel/transmit_checker.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <set>
+
+namespace transmit_checker {
+namespace {
+
+using Types = std::set<int>;
+
+const Types ATTRIBUTES = {81};
+const Types CURVES = {30, 31, 32, 133, 134, 137};
+const Types SURFACES = {50, 51, 52, 53, 54, 67, 68, 124};
+
+Types join(std::initializer_list<Types> sets) {
+  Types all;
+  for (const Types& s : sets) all.insert(s.begin(), s.end());
+  return all;
+}
+
+struct Field {
+  char kind;    // d n u p f v c l
+  Types to;     // a pointer's allowed node types (0 is always allowed)
+  bool many = false;  // the variable part
+};
+
+Field d{'d', {}}, n{'n', {}}, u{'u', {}}, f{'f', {}}, v{'v', {}}, c{'c', {}}, l{'l', {}};
+Field p(Types t) { return Field{'p', std::move(t)}; }
+Field many(Field x) {
+  x.many = true;
+  return x;
+}
+
+std::vector<Field> with(std::vector<Field> head, const std::vector<Field>& tail) {
+  head.insert(head.end(), tail.begin(), tail.end());
+  return head;
+}
+
+const std::map<int, std::vector<Field>>& nodes() {
+  static const std::map<int, std::vector<Field>> table = [] {
+    std::map<int, std::vector<Field>> t;
+    const std::vector<Field> curve = {d, p(ATTRIBUTES), p({16, 17, 12, 10}), p(CURVES), p(CURVES), p({141}), c};
+    const std::vector<Field> surface = {d, p(ATTRIBUTES), p({14, 12, 10}), p(SURFACES), p(SURFACES), p({141}), c};
+    t[10] = {d, p(ATTRIBUTES), p({70}), p({70}), p(SURFACES), p(CURVES), p({29}), p({102}), f, f, p({11}), p({10}),
+             p({10}), u, p({101}), u, p({11})};
+    t[11] = {d, p(ATTRIBUTES), u, p({12, 10}), p({100}), p({10}), p({11}), p({11}), p({11}), p({11})};
+    t[12] = {d, p(ATTRIBUTES), p({70}), p(SURFACES), p(CURVES), p({29}), p({102}), f, f, p({11}), p({12}), p({12}),
+             u, p({101, 12}), u, u, p({13}), p(SURFACES), p(CURVES), p({29}), p({19}), p({16}), p({18})};
+    t[13] = {d, p(ATTRIBUTES), p({12}), p({13}), p({14}), p({16}), p({18}), p({19}), p({14})};
+    t[14] = {d, p(ATTRIBUTES), f, p({14}), p({14}), p({15}), p({13}), p(SURFACES), c, p({14}), p({14}), p({14}),
+             p({14}), p({13})};
+    t[15] = {d, p(ATTRIBUTES), p({17}), p({14}), p({15})};
+    t[16] = {d, p(ATTRIBUTES), f, p({17}), p({16}), p({16}), p(CURVES), p({16}), p({16}), p({12, 13})};
+    t[17] = {p(ATTRIBUTES), p({15}), p({17}), p({17}), p({18}), p({17}), p({16}), p(CURVES), p({17}), c};
+    t[18] = {d, p(ATTRIBUTES), p({17}), p({18}), p({18}), p({29}), f, p({12, 13})};
+    t[19] = {d, p(ATTRIBUTES), p({12}), p({19}), p({19}), p({13}), c};
+    t[29] = {d, p(ATTRIBUTES), p({18, 12, 10, 101}), p({29}), p({29}), v};
+    t[30] = with(curve, {v, v});
+    t[31] = with(curve, {v, v, v, f});
+    t[32] = with(curve, {v, v, v, f, f});
+    t[133] = with(curve, {p(CURVES), v, v, f, f});
+    t[134] = with(curve, {p({136}), p({135})});
+    t[137] = with(curve, {p(SURFACES), p({134}), p(CURVES), f});
+    t[136] = {n, d, n, d, u, l, l, l, u, p({45}), p({127}), p({128})};
+    t[50] = with(surface, {v, v, v});
+    t[51] = with(surface, {v, v, f, v});
+    t[52] = with(surface, {v, v, f, f, f, v});
+    t[53] = with(surface, {v, f, v, v});
+    t[54] = with(surface, {v, v, f, f, v});
+    t[67] = with(surface, {p(CURVES), v, f});
+    t[68] = with(surface, {p(CURVES), v, v, v, v, f, f, v, f});
+    t[124] = with(surface, {p({126}), p({125})});
+    t[126] = {l, l, n, n, d, d, u, u, d, d, l, l, l, u, n, p({45}), p({127}), p({127}), p({128}), p({128})};
+    t[45] = {many(f)};
+    t[127] = {many(n)};
+    t[128] = {many(f)};
+    t[70] = {d, p({12, 10}), p({70}), p({70}), u, d, d, d, p({74}), p({74}), d, l};
+    t[74] = {d, p({74}), many(p(ATTRIBUTES))};
+    t[79] = {many(c)};
+    std::vector<Field> definition = {p({80}), p({79}), d};
+    for (int i = 0; i < 8; ++i) definition.push_back(u);
+    for (int i = 0; i < 13; ++i) definition.push_back(l);
+    definition.push_back(many(u));
+    t[80] = definition;
+    t[81] = {d, p({80}), p(join({{10, 11, 12, 13, 14, 15, 16, 18, 19, 29}, CURVES, SURFACES})), p(ATTRIBUTES),
+             p(ATTRIBUTES), p(ATTRIBUTES), p(ATTRIBUTES), many(p({82, 83, 84, 86}))};
+    t[82] = {many(d)};
+    t[83] = {many(f)};
+    t[84] = {many(c)};
+    t[86] = {many(v)};
+    std::vector<Field> transform = {d, p({11}), p({100}), p({100})};
+    for (int i = 0; i < 9; ++i) transform.push_back(f);
+    transform.insert(transform.end(), {v, f, d, v});
+    t[100] = transform;
+    t[141] = {p(join({CURVES, SURFACES})), p({141}), p({141}), p(join({CURVES, SURFACES}))};
+    return t;
+  }();
+  return table;
+}
+
+const std::set<int> with_node_id = {11, 13, 14, 15, 16, 18, 19, 29, 30, 31, 32, 50, 51, 52, 53, 54, 67, 68, 81,
+                                    124, 133, 134, 137};
+
+struct Reader {
+  const std::string& s;
+  std::size_t at = 0;
+  std::vector<std::string>& faults;
+  bool failed = false;
+
+  void fault(const std::string& what) {
+    if (!failed) faults.push_back(what + " at " + std::to_string(at));
+    failed = true;
+  }
+  // A number followed by exactly one space.
+  bool number(double* x) {
+    if (failed) return false;
+    std::size_t end = at;
+    while (end < s.size() && s[end] != ' ') ++end;
+    if (end == at || end >= s.size()) {
+      fault("a number expected");
+      return false;
+    }
+    const std::string token = s.substr(at, end - at);
+    char* stop = nullptr;
+    *x = std::strtod(token.c_str(), &stop);
+    if (*stop != '\0' || !std::isfinite(*x)) {
+      fault("a bad number '" + token + "'");
+      return false;
+    }
+    at = end + 1;
+    if (at < s.size() && s[at] == ' ') fault("two spaces");
+    return true;
+  }
+  bool question() {
+    if (at < s.size() && s[at] == '?') {
+      ++at;
+      return true;
+    }
+    return false;
+  }
+};
+
+}  // namespace
+
+std::vector<std::string> check(const std::string& file) {
+  std::vector<std::string> faults;
+  // The header.
+  const std::size_t end_of_header = file.find("**END_OF_HEADER");
+  const std::size_t part2 = file.find("**PART2;\n");
+  if (end_of_header == std::string::npos || part2 == std::string::npos) return {"no header"};
+  if (file.compare(part2 + 9, 17, "SCH=SCH_1200000_1") != 0 ||
+      file.find("SCH=SCH_1200000_12006;\nUSFLD_SIZE=0;\n", part2) != part2 + 9)
+    faults.push_back("part 2 is not the schema key and user field size");
+  std::size_t at = file.find('\n', end_of_header);
+  if (at == std::string::npos) return {"no data"};
+  // Records: at most 80 characters, none ending in a space.
+  std::string data;
+  bool first = true;
+  for (++at; at < file.size();) {
+    std::size_t end = file.find('\n', at);
+    if (end == std::string::npos) end = file.size();
+    const std::string line = file.substr(at, end - at);
+    if (line.size() > 80) faults.push_back("a record of " + std::to_string(line.size()) + " characters");
+    if (!line.empty() && line.back() == ' ') faults.push_back("a record ending in a space");
+    if (first && line.rfind("T51 : TRANSMIT FILE created by modeller version 120000017 SCH_1200000_12006", 0) != 0)
+      faults.push_back("a first data line without the modeller version and the schema key");
+    first = false;
+    data += line;
+    at = end + 1;
+  }
+  data += ' ';  // the last number's space, dropped at the record's end
+  const std::string prefix = "T51 : TRANSMIT FILE created by modeller version 120000017 SCH_1200000_120060 ";
+  if (data.compare(0, prefix.size(), prefix) != 0) {
+    faults.push_back("no prefix");
+    return faults;
+  }
+  Reader r{data, prefix.size(), faults};
+  struct Pointer {
+    int from, to;
+    Types allowed;
+  };
+  std::vector<Pointer> pointers;
+  std::map<int, int> type_of;
+  std::map<int, int> ids;  // node id -> node
+  std::set<int> plane_curves;
+  std::vector<std::pair<int, int>> id_of;  // (node, id)
+  bool terminated = false;
+  while (!r.failed && r.at < data.size()) {
+    double type = 0, index = 0, count = 0;
+    if (!r.number(&type)) break;
+    if (type == 1) {
+      if (r.number(&index) && index == 0 && r.at >= data.size() - 0) terminated = true;
+      else r.fault("a bad terminator");
+      break;
+    }
+    auto it = nodes().find(static_cast<int>(type));
+    if (it == nodes().end()) {
+      r.fault("an unknown node type " + std::to_string(type));
+      break;
+    }
+    const std::vector<Field>& fields = it->second;
+    const bool variable = fields.back().many;
+    if (variable && (!r.number(&count) || count < 0)) r.fault("a bad length");
+    if (!r.number(&index) || index < 1) r.fault("a bad index");
+    if (type_of.empty() && index != 1) r.fault("a root other than index 1");
+    if (!type_of.emplace(static_cast<int>(index), static_cast<int>(type)).second) r.fault("an index twice");
+    for (std::size_t k = 0; k < fields.size() && !r.failed; ++k) {
+      const Field& field = fields[k];
+      const int repeat = field.many ? static_cast<int>(count) : 1;
+      for (int i = 0; i < repeat && !r.failed; ++i) {
+        double x = 0;
+        switch (field.kind) {
+          case 'c':
+          case 'l':
+            if (r.at >= data.size()) r.fault("a character expected");
+            else if (field.kind == 'l' && data[r.at] != 'T' && data[r.at] != 'F') r.fault("a bad logical");
+            ++r.at;
+            break;
+          case 'v':
+            if (!r.question())
+              for (int j = 0; j < 3; ++j) r.number(&x);
+            break;
+          default:
+            if (r.question()) {
+              if (field.kind == 'p') r.fault("a null pointer");
+              break;
+            }
+            r.number(&x);
+            if (field.kind == 'p' && x != 0) pointers.push_back({static_cast<int>(index), static_cast<int>(x), field.to});
+            if (field.kind == 'p' && type == 137 && k == 8) plane_curves.insert(static_cast<int>(x));
+            if (k == 0 && field.kind == 'd' && with_node_id.count(static_cast<int>(type)))
+              id_of.push_back({static_cast<int>(index), static_cast<int>(x)});
+        }
+      }
+    }
+  }
+  if (!terminated) faults.push_back("no terminator");
+  for (const Pointer& p : pointers) {
+    auto t = type_of.find(p.to);
+    if (t == type_of.end()) faults.push_back("node " + std::to_string(p.from) + " points to no node " +
+                                             std::to_string(p.to));
+    else if (!p.allowed.count(t->second))
+      faults.push_back("node " + std::to_string(p.from) + " points to node type " + std::to_string(t->second));
+  }
+  for (const auto& [node, id] : id_of) {
+    if (plane_curves.count(node)) continue;
+    if (id == 0) faults.push_back("node " + std::to_string(node) + " without an id");
+    else if (!ids.emplace(id, node).second) faults.push_back("id " + std::to_string(id) + " twice");
+  }
+  return faults;
+}
+
+}  // namespace transmit_checker
