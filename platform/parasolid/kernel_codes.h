@@ -213,3 +213,6 @@ constexpr int KERNEL_FACE_TOLERANCE_TOO_LARGE = 16405;   // the tolerance swallo
 // (the callers').
 constexpr int KERNEL_SOLID_FROM_FACES = 13301;
 constexpr int KERNEL_KIND_SOLID = 13401;
+
+// Transforms, copies, primitives and booleans (this layer's choice).
+constexpr int KERNEL_BAD_TRANSFORM = 170;  // CRETFM of a matrix that is no rotation or reflection times a factor
