@@ -216,3 +216,5 @@ constexpr int KERNEL_KIND_SOLID = 13401;
 
 // Transforms, copies, primitives and booleans (this layer's choice).
 constexpr int KERNEL_BAD_TRANSFORM = 170;  // CRETFM of a matrix that is no rotation or reflection times a factor
+constexpr int KERNEL_ORPHAN_GEOMETRY = 1001;  // DLORPH's classes (the callers')
+constexpr int KERNEL_ORPHAN_LISTS = 6002;
