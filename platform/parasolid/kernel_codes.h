@@ -245,3 +245,8 @@ constexpr int KERNEL_TRANSMIT_BAD_NAME = 565;      // the file interface refused
 constexpr int KERNEL_TRANSMIT_OLD_VERSION = 923;   // a transmit version below the one this kernel writes
 constexpr int KERNEL_TRANSMIT_OPEN_FAILED = 928;   // the file could not be opened (status 2, 3, 10, 99; no interface)
 constexpr int KERNEL_TRANSMIT_WRITE_FAILED = 973;  // writing or closing failed (status 12, 14, ...)
+
+// Transforms, copies, primitives and booleans (this layer's choice).
+constexpr int KERNEL_BAD_TRANSFORM = 170;  // CRETFM of a matrix that is no rotation or reflection times a factor
+constexpr int KERNEL_ORPHAN_GEOMETRY = 1001;  // DLORPH's classes (the callers')
+constexpr int KERNEL_ORPHAN_LISTS = 6002;

@@ -1,4 +1,5 @@
-// Points, curves, surfaces and transforms: the creators and APPTRA.  The
+// Points, curves, surfaces and transforms: the creators (APPTRA is in
+// kernel_transforms.cpp).  The
 // records are described in kernel_records.cpp; every record a creator makes
 // passes the same checks as a loaded one.
 #include "platform/parasolid/kernel_geometry.h"
@@ -90,74 +91,6 @@ int bspline_arguments(const int* dimension, const int* order, const int* n_poles
 }
 
 double dot(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-
-// A transform's rotation applied to a direction and the whole to a point.
-struct Motion {
-  double r[9];
-  double t[3];
-  void point(double* p) const {
-    const double x = p[0], y = p[1], z = p[2];
-    for (int i = 0; i < 3; ++i) p[i] = r[i * 3] * x + r[i * 3 + 1] * y + r[i * 3 + 2] * z + t[i];
-  }
-  void direction(double* d) const {
-    const double x = d[0], y = d[1], z = d[2];
-    for (int i = 0; i < 3; ++i) d[i] = r[i * 3] * x + r[i * 3 + 1] * y + r[i * 3 + 2] * z;
-    const double length = store_length3(d);
-    for (int i = 0; i < 3; ++i) d[i] /= length;
-  }
-  // A frame's axis and reference, the reference kept square to the axis.
-  void frame(double* f) const {
-    point(f);
-    direction(f + 3);
-    direction(f + 6);
-    const double along = dot(f + 3, f + 6);
-    for (int i = 0; i < 3; ++i) f[6 + i] -= along * f[3 + i];
-    const double length = store_length3(f + 6);
-    for (int i = 0; i < 3; ++i) f[6 + i] /= length;
-  }
-};
-
-void move_record(Store_object& o, const Motion& m) {
-  std::vector<double>& r = o.properties[0].reals;
-  switch (o.type) {
-    case KT_POINT: m.point(r.data()); break;
-    case KT_LINE:
-      m.point(r.data());
-      m.direction(r.data() + 3);
-      break;
-    case KT_CIRCLE:
-    case KT_ELLIPSE:
-    case KT_PLANE:
-    case KT_CYLINDER:
-    case KT_CONE:
-    case KT_SPHERE:
-    case KT_TORUS: m.frame(r.data()); break;
-    case KT_BCURVE:
-    case KT_BSURFACE: {
-      const int dimension = o.properties[0].ints[0];
-      std::vector<double>& poles = o.properties[1].reals;
-      for (std::size_t i = 0; i < poles.size(); i += dimension) m.point(poles.data() + i);
-      break;
-    }
-    case KT_SWEPT: m.direction(o.properties[1].reals.data()); break;
-    case KT_SPUN:
-      m.point(o.properties[1].reals.data());
-      m.direction(o.properties[1].reals.data() + 3);
-      break;
-    default: break;  // SP curves and trimmed curves move with their surface or basis
-  }
-}
-
-// The entity and every entity it is made of (through its links).
-void constituents(const Store& store, int tag, std::set<int>& set) {
-  if (!set.insert(tag).second) return;
-  const Store_object* o = store_find(store, tag);
-  if (!o) return;
-  for (const Store_property& p : o->properties)
-    if (p.kind == Store_kind::links)
-      for (int linked : p.ints)
-        if (linked != 0) constituents(store, linked, set);
-}
 
 }  // namespace
 
@@ -474,45 +407,4 @@ void CREROT(const double point[3], const double axis[3], const double* angle, in
   for (int i = 0; i < 3; ++i)
     values.push_back(point[i] - (r[i * 3] * point[0] + r[i * 3 + 1] * point[1] + r[i * 3 + 2] * point[2]));
   make("CREROT", ifail, record(KT_TRANSFORM, {reals(std::move(values))}), transform);
-}
-
-void APPTRA(const int* entity, const int* transform, int* ifail) {
-  if (kernel_enter("APPTRA", ifail)) return;
-  const Store_object* o = nullptr;
-  const Store_object* t = nullptr;
-  int code = kernel_lookup(entity, &o);
-  if (code == 0) code = kernel_lookup_class(transform, KERNEL_CLASS_TRANSFORM, &t);
-  if (code != 0) return kernel_report("APPTRA", ifail, code);
-  const int entity_class = kernel_type_class(o->type);
-  if (entity_class != KERNEL_CLASS_POINT && entity_class != KERNEL_CLASS_CURVE && entity_class != KERNEL_CLASS_SURFACE)
-    return kernel_report("APPTRA", ifail, KERNEL_WRONG_CLASS);
-  Store& store = kernel_session().store;
-  std::set<int> moved;
-  constituents(store, *entity, moved);
-  // Nothing moved may be part of an entity that is not moved with it
-  // (attributes ride along with their owners).
-  for (int member : moved)
-    for (int user : store_users(store, member)) {
-      const Store_object* u = store_find(store, user);
-      if (!moved.count(user) && !(u && u->type == KT_ATTRIBUTE)) return kernel_report("APPTRA", ifail, KERNEL_IN_USE);
-    }
-  Motion motion;
-  for (int i = 0; i < 9; ++i) motion.r[i] = t->properties[0].reals[i];
-  for (int i = 0; i < 3; ++i) motion.t[i] = t->properties[0].reals[9 + i];
-  // Every record moved, then each checked where it now lies (a piece of a
-  // line is checked against its moved line); any failure undoes the move.
-  if (store_mark(store, KERNEL_MARK_INTERNAL) == 0) return kernel_report("APPTRA", ifail, KERNEL_NO_TAGS_LEFT);
-  for (int member : moved) {
-    Store_object copy = *store_find(store, member);
-    move_record(copy, motion);
-    store_replace(store, member, std::move(copy));
-  }
-  for (int member : moved) {
-    code = kernel_validate(store, member, *store_find(store, member));
-    if (code != 0) break;
-  }
-  if (code != 0) store_roll_back(store, static_cast<int>(store.marks.size()) - 1);
-  store_drop_last_mark(store);
-  if (code != 0) return kernel_report("APPTRA", ifail, code);
-  kernel_report("APPTRA", ifail, 0);
 }

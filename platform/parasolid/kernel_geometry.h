@@ -101,7 +101,14 @@ void CRLFPS(const int* n_curves, const int* curves, const int* n_options, const 
 void CRETRA(const double direction[3], const double* distance, int* transform, int* ifail);
 // A rotation about the axis through the point by the angle (right-handed).
 void CREROT(const double point[3], const double axis[3], const double* angle, int* transform, int* ifail);
-// Moves a point, curve or surface, with the entities it is made of, by the
-// transform: KERNEL_IN_USE when one of them is also part of another entity,
-// 911 when a moved point leaves the box (nothing moved then).
+// Moves a point, curve or surface, a body, or the bodies of a tag list,
+// with the entities they are made of, by the transform (which may scale
+// and reflect, kernel_transforms.h): radii, lengths and the tolerances of
+// edges and vertices scale with it; a reflection turns every face of a
+// body, so that a solid keeps a positive volume.  Refused, nothing moved:
+// KERNEL_IN_USE when one of them is also part of an entity not moved;
+// 911 when a moved point leaves the box; KERNEL_WRONG_CLASS for other
+// entities and lists holding other items; KERNEL_NOT_OFFERED for an SP
+// curve on a surface other than a plane or B-surface when the transform
+// scales or reflects.
 void APPTRA(const int* entity, const int* transform, int* ifail);

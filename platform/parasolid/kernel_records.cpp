@@ -263,17 +263,20 @@ int check_generator(const Store& store, const Store_object& o) {
   return 0;
 }
 
+// A rotation or reflection times a factor above 0 (rows square to each
+// other and of one length).
 int check_transform(const std::vector<double>& r) {
-  if (r.size() != 12) return KERNEL_BAD_VALUE;
+  if (r.size() != 12 || !store_finite(r.data(), r.size())) return KERNEL_BAD_VALUE;
+  const double squared = (r[0] * r[0] + r[1] * r[1] + r[2] * r[2] + r[3] * r[3] + r[4] * r[4] + r[5] * r[5] +
+                          r[6] * r[6] + r[7] * r[7] + r[8] * r[8]) / 3;
+  if (!(squared > KERNEL_UNIT_TOLERANCE * KERNEL_UNIT_TOLERANCE)) return KERNEL_BAD_VALUE;
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j) {
       double sum = 0;
       for (int k = 0; k < 3; ++k) sum += r[i * 3 + k] * r[j * 3 + k];
-      if (std::fabs(sum - (i == j ? 1.0 : 0.0)) > KERNEL_UNIT_TOLERANCE) return KERNEL_BAD_VALUE;
+      if (std::fabs(sum / squared - (i == j ? 1.0 : 0.0)) > KERNEL_UNIT_TOLERANCE) return KERNEL_BAD_VALUE;
     }
-  const double det = r[0] * (r[4] * r[8] - r[5] * r[7]) - r[1] * (r[3] * r[8] - r[5] * r[6]) +
-                     r[2] * (r[3] * r[7] - r[4] * r[6]);
-  return det > 0 ? 0 : KERNEL_BAD_VALUE;
+  return 0;
 }
 
 // The links of a property all name objects of the class (0 allowed where

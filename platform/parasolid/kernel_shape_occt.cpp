@@ -11,6 +11,7 @@
 #include <BRepLib.hxx>
 #include <BRepLib_MakeEdge.hxx>
 #include <BRepLib_MakeFace.hxx>
+#include <Geom_ConicalSurface.hxx>
 #include <BRep_Curve3D.hxx>
 #include <BRep_CurveOnSurface.hxx>
 #include <BRep_TEdge.hxx>
@@ -391,10 +392,11 @@ int kernel_convert_body(int body, Kernel_shape& c) {
           builder.Add(wire, seam.Oriented(low == 0 ? TopAbs_REVERSED : TopAbs_FORWARD));
           c.tag_of[wire.TShape().get()] = loops[0];
           wires.push_back(wire);
-        } else if (surface_type == KT_SPHERE && loops.size() == 1 && rings[0].size() == 1 &&
+        } else if ((surface_type == KT_SPHERE || surface_type == KT_CONE) && loops.size() == 1 && rings[0].size() == 1 &&
                    ShapeAnalysis_Edge().FirstVertex(rings[0][0]).IsSame(ShapeAnalysis_Edge().LastVertex(rings[0][0]))) {
-          // A cap bounded by one circle: a seam from its vertex to the pole
-          // the cap reaches, and a degenerated edge there.  A circle running
+          // A cap bounded by one circle (of a sphere or a cone): a seam from
+          // its vertex to the pole or apex the cap reaches, and a degenerated
+          // edge there.  A circle running
           // along u in the stored wire is the foot of a cap over it.
           const int loop_vertex = kernel_fin_start(s, store_find(s, loops[0])->properties[KL_FINS].ints[0]);
           if (loop_vertex == 0) return KERNEL_NOT_OFFERED;
@@ -415,6 +417,13 @@ int kernel_convert_body(int body, Kernel_shape& c) {
           if (std::fabs(t.Normalized().Dot(sv.Normalized())) > 1e-6) return KERNEL_NOT_OFFERED;
           const bool north = t.Dot(su) > 0;
           pole_v = north ? M_PI / 2 : -M_PI / 2;
+          if (surface_type == KT_CONE) {
+            // A cone's cap reaches its apex.
+            Handle(Geom_ConicalSurface) cone = Handle(Geom_ConicalSurface)::DownCast(surface);
+            if (cone.IsNull()) return KERNEL_NOT_OFFERED;
+            pole_v = -cone->RefRadius() / std::sin(cone->SemiAngle());
+            if ((pole_v > v) != north) return KERNEL_NOT_OFFERED;
+          }
           const TopoDS_Vertex pole = BRepBuilderAPI_MakeVertex(surface->Value(u, pole_v)).Vertex();
           force_tolerance(pole, KERNEL_EXACT_TOLERANCE);
           c.tag_of[pole.TShape().get()] = face;

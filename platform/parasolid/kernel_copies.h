@@ -1,0 +1,18 @@
+#pragma once
+// Copies of bodies and lists, and the deletion of orphans.  Conventions
+// as in kernel_session.h.
+
+// A copy of a body or a list.  A body's copy has every entity of the body
+// and the geometry it is made of under new tags (shared with nothing), and
+// a copy of each attribute on them (the definitions are the same); a
+// list's copy is a new list of the same type with the same items (the
+// entities a tag list names are not copied).  Other entities:
+// KERNEL_WRONG_CLASS.  Nothing is left of a failed call.
+void COPYEN(const int* entity, int* copy, int* ifail);
+
+// Deletes the orphans of a class, with the attributes on them:
+// KERNEL_ORPHAN_GEOMETRY (1001) the points, curves and surfaces nothing
+// else uses (a basis or generator whose last user goes is an orphan then
+// too; transforms are kept), KERNEL_ORPHAN_LISTS (6002) every list.  Other
+// classes: KERNEL_BAD_VALUE.
+void DLORPH(const int* orphan_class, int* ifail);

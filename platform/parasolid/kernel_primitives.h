@@ -1,0 +1,25 @@
+#pragma once
+// Primitive solids and wire bodies of curves.  Conventions as in
+// kernel_session.h.  Geometry outside the modelling box:
+// KERNEL_OUTSIDE_BOX; a radius, height or axis at or below the resolution
+// where none may be: KERNEL_DEGENERATE; values that are not finite:
+// KERNEL_BAD_VALUE.  Nothing is left of a failed call.
+
+// A solid sphere about the centre: one face without loops on the sphere.
+void CRSPSO(const double centre[3], const double* radius, int* body, int* ifail);
+
+// A solid cone standing on the base point along the axis (made unit) with
+// the first radius at the base and the second at the height: a disc at
+// each end whose radius is above the resolution (a radius may be 0: the
+// cone ends at its apex there, without a vertex), the side between them
+// on a cone (a cylinder when the radii are equal), one circle edge with
+// one vertex at each disc.  Both radii 0, or one below 0:
+// KERNEL_DEGENERATE.
+void CRCOSO(const double base[3], const double axis[3], const double* first_radius, const double* second_radius,
+            const double* height, int* body, int* ifail);
+
+// A solid torus about the axis (made unit) through the centre with the
+// major and the minor radius (below the major one, else
+// KERNEL_BAD_VALUE): one face without loops on the torus.
+void CRTOSO(const double centre[3], const double axis[3], const double* major_radius, const double* minor_radius,
+            int* body, int* ifail);

@@ -1,0 +1,171 @@
+// Copies of bodies and lists, and orphans deleted by class.
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/parasolid/kernel_copies.h"
+#include "platform/parasolid/kernel_state.h"
+#include "platform/parasolid/kernel_topology.h"
+#include "tests/parasolid/kernel_fixture.h"
+#include "tests/support/kernel/kernel_bodies.h"
+
+namespace {
+
+namespace kb = kernel_bodies;
+
+class CopiesTest : public KernelTest {};
+
+bool alive(int tag) { return store_find(kernel_session().store, tag) != nullptr; }
+
+// The tags of a tag list.
+std::vector<int> tags_of(int list) {
+  int count = 0, ifail = -1;
+  COLIST(&list, &count, &ifail);
+  std::vector<int> tags(count > 0 ? count : 0);
+  const int position = 1;
+  if (count > 0) GTTGLI(&list, &position, &count, tags.data(), &ifail);
+  EXPECT_EQ(ifail, 0);
+  return tags;
+}
+
+std::vector<int> parts_of(int body, int entity_class) {
+  int list = 0, count = 0, ifail = -1;
+  IDCOEN(&body, &entity_class, &list, &count, &ifail);
+  EXPECT_EQ(ifail, 0);
+  return tags_of(list);
+}
+
+// The reals of the attributes of the definition on the entity.
+std::vector<std::vector<double>> attribute_reals(int entity, int definition) {
+  std::vector<std::vector<double>> found;
+  const Store& store = kernel_session().store;
+  for (int user : store_users(store, entity)) {
+    const Store_object* u = store_find(store, user);
+    if (u->type == KT_ATTRIBUTE && u->properties[0].ints[0] == entity && u->properties[0].ints[1] == definition)
+      found.push_back(u->properties[2].reals);
+  }
+  return found;
+}
+
+int colour_definition() {
+  const std::string name = "SDL/TYSA_COLOUR";
+  const int length = static_cast<int>(name.size());
+  int tag = 0, ifail = -1;
+  ENDFNM(&length, name.data(), &tag, &ifail);
+  EXPECT_EQ(ifail, 0);
+  return tag;
+}
+
+void colour(int entity, double red) {
+  const int definition = colour_definition(), none = 0, three = 3;
+  const double rgb[3] = {red, 0.5, 0.25};
+  int ifail = -1;
+  CREATT(&entity, &definition, &none, nullptr, &three, rgb, &none, nullptr, &none, nullptr, &ifail);
+  ASSERT_EQ(ifail, 0);
+}
+
+TEST_F(CopiesTest, ABodysCopyIsAWholeBodyOfNewTagsWithItsAttributes) {
+  kb::Made cube = kb::cube(0.1);
+  ASSERT_TRUE(cube.ok()) << cube.error;
+  colour(cube.faces.at(2), 0.75);
+  colour(cube.body, 0.125);
+  int copy = 0, ifail = -1;
+  COPYEN(&cube.body, &copy, &ifail);
+  ASSERT_EQ(ifail, 0);
+  ASSERT_NE(copy, cube.body);
+  const int classes[] = {KERNEL_CLASS_FACE, KERNEL_CLASS_EDGE, KERNEL_CLASS_VERTEX, KERNEL_CLASS_SURFACE,
+                         KERNEL_CLASS_CURVE, KERNEL_CLASS_POINT};
+  for (int entity_class : classes) {
+    const std::vector<int> original = parts_of(cube.body, entity_class), copied = parts_of(copy, entity_class);
+    ASSERT_EQ(copied.size(), original.size()) << entity_class;
+    for (int tag : copied) EXPECT_EQ(std::count(original.begin(), original.end(), tag), 0) << entity_class;
+  }
+  const std::vector<int> faces = parts_of(copy, KERNEL_CLASS_FACE);
+  const int definition = colour_definition();
+  EXPECT_EQ(attribute_reals(copy, definition), (std::vector<std::vector<double>>{{0.125, 0.5, 0.25}}));
+  EXPECT_EQ(attribute_reals(faces.at(2), definition), (std::vector<std::vector<double>>{{0.75, 0.5, 0.25}}));
+  EXPECT_TRUE(attribute_reals(faces.at(1), definition).empty());
+  EXPECT_NEAR(kt::volume_of(copy), 1e-3, 1e-12);
+  const kb::Check check = kb::check(copy);
+  EXPECT_TRUE(check.error.empty() && check.tokens.empty());
+  // The copy moves alone.
+  const double along[3] = {0, 0, 1}, distance = 0.3;
+  int shift = 0;
+  CRETRA(along, &distance, &shift, &ifail);
+  APPTRA(&copy, &shift, &ifail);
+  EXPECT_EQ(ifail, 0);
+  EXPECT_NEAR(kt::volume_of(cube.body), 1e-3, 1e-12);
+}
+
+TEST_F(CopiesTest, CopiesOfListsAndRefusals) {
+  kb::Made cube = kb::cube(0.1);
+  ASSERT_TRUE(cube.ok()) << cube.error;
+  const int tags = kt::list(KERNEL_LIST_TAGS), position = 1, two = 2;
+  const int items[2] = {cube.body, cube.faces.at(0)};
+  int ifail = -1;
+  PTTGLI(&tags, &position, &two, items, &ifail);
+  ASSERT_EQ(ifail, 0);
+  int copy = 0;
+  COPYEN(&tags, &copy, &ifail);
+  ASSERT_EQ(ifail, 0);
+  EXPECT_NE(copy, tags);
+  EXPECT_EQ(tags_of(copy), (std::vector<int>{cube.body, cube.faces.at(0)}));
+  const int reals = kt::list(KERNEL_LIST_REALS);
+  const double values[2] = {1.5, -2};
+  PTRLLI(&reals, &position, &two, values, &ifail);
+  COPYEN(&reals, &copy, &ifail);
+  ASSERT_EQ(ifail, 0);
+  EXPECT_EQ(kt::reals_of(copy), (std::vector<double>{1.5, -2}));
+
+  const int point = kt::point({0, 0, 0}), never = 99999;
+  const struct {
+    int entity, code;
+  } refusals[] = {{point, KERNEL_WRONG_CLASS}, {cube.faces.at(0), KERNEL_WRONG_CLASS}, {never, KERNEL_UNKNOWN_TAG},
+                  {0, KERNEL_UNKNOWN_TAG}};
+  for (const auto& r : refusals) {
+    int out = -1;
+    COPYEN(&r.entity, &out, &ifail);
+    EXPECT_EQ(ifail, r.code) << r.entity;
+    EXPECT_EQ(out, -1);
+  }
+}
+
+TEST_F(CopiesTest, DlorphDeletesTheOrphansOfItsClass) {
+  kb::Made cube = kb::cube(0.1);
+  ASSERT_TRUE(cube.ok()) << cube.error;
+  const int free_point = kt::point({0.1, 0, 0});
+  const int basis = kt::line({0, 0, 0}, {1, 0, 0});
+  const int piece = kt::trimmed(basis, 0, 0.5);
+  const int plane = kt::plane({0, 0, 0}, {0, 0, 1});
+  const int note = kt::definition("test/NOTE", {KERNEL_CLASS_SURFACE}, {KERNEL_FIELD_INTEGER});
+  const int one = 1, none = 0, value = 7;
+  int attached = -1;
+  CREATT(&plane, &note, &one, &value, &none, nullptr, &none, nullptr, &none, nullptr, &attached);
+  ASSERT_EQ(attached, 0);
+  const double along[3] = {1, 0, 0}, distance = 1;
+  int shift = 0, ifail = -1;
+  CRETRA(along, &distance, &shift, &ifail);
+  const int list = kt::list(KERNEL_LIST_TAGS);
+  const int geometry = KERNEL_ORPHAN_GEOMETRY, lists = KERNEL_ORPHAN_LISTS;
+  DLORPH(&geometry, &ifail);
+  ASSERT_EQ(ifail, 0);
+  const struct {
+    const char* name;
+    int tag;
+    bool kept;
+  } after_geometry[] = {{"free point", free_point, false}, {"basis", basis, false},  {"piece", piece, false},
+                        {"plane", plane, false},           {"transform", shift, true}, {"list", list, true},
+                        {"body surface", cube.surfaces.at(0), true}, {"body point", cube.points.at(0), true}};
+  for (const auto& k : after_geometry) EXPECT_EQ(alive(k.tag), k.kept) << k.name;
+  DLORPH(&lists, &ifail);
+  ASSERT_EQ(ifail, 0);
+  EXPECT_FALSE(alive(list));
+  EXPECT_TRUE(alive(shift));
+  EXPECT_NEAR(kt::volume_of(cube.body), 1e-3, 1e-12);
+  const int other = 5006;
+  DLORPH(&other, &ifail);
+  EXPECT_EQ(ifail, KERNEL_BAD_VALUE);
+}
+
+}  // namespace
