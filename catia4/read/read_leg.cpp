@@ -7,6 +7,7 @@
 #include "catia4/read/model_member.h"
 #include "catia4/read/session_read.h"
 #include "catia4/read/model_read.h"
+#include "catia4/reader/brep/brep_state.h"
 #include "runtime/core/progress.h"
 
 int Catia4_input::test(const std::string& input) { return detect_catia_file_type(input.c_str(), 1); }
@@ -23,15 +24,16 @@ bool Catia4_input::open(const std::string& input, int kind, std::string& read_in
 }
 
 int Catia4_read::read(const std::string& input, int kind, GCO_block_struct& block) {
+  int r = 0;
   if (kind == CATIA_INPUT_ASSEMBLY) {
     read_catasm_assembly(input, block, assembly_options_of_run());
-    return block.num_ents > 0 ? 0 : -1;
-  }
-  if (kind == CATIA_INPUT_SESSION) {
+  } else if (kind == CATIA_INPUT_SESSION) {
     read_catses_session(input, block, assembly_options_of_run());
-    return block.num_ents > 0 ? 0 : -1;
+  } else {
+    r = read_open_model(block);
+    finish_model_read(input.c_str());
   }
-  const int r = read_open_model(block);
-  finish_model_read(input.c_str());
+  // The surface check file of the last model goes under its name.
+  close_catia4_check_file();
   return r == 0 && block.num_ents > 0 ? 0 : -1;
 }
