@@ -351,11 +351,7 @@ int wr_detail_submodel_catia(const char* main_path, const char* title, double mo
   const bool existed = os_file_exists(path.c_str()) != 0;
   rc = write_model_session(path.c_str(), title, model_dimension, 1, 0, work->block, elements, errors, failed,
                            close_result);
-  // No later output of the run may replace the model.
-  if (os_file_exists(path.c_str())) {
-    os_output_keep(path.c_str(), "sub-part model");
-    if (!existed) g_made_subparts.push_back(path);
-  }
+  if (!existed && os_file_exists(path.c_str())) g_made_subparts.push_back(path);
   counts.elements = elements;
   counts.failed = failed;
   counts.errors += errors;

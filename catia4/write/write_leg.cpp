@@ -26,7 +26,6 @@
 #include "gco/records/brep_topology.h"
 #include "gco/records/structure.h"
 #include "platform/os/os_env.h"
-#include "platform/os/os_output.h"
 #include "runtime/core/feature_audit.h"
 #include "runtime/core/file_status.h"
 #include "runtime/core/identity.h"
@@ -84,8 +83,6 @@ void open_run_start_model(double units, int mvs) {
     }
   }
   if (path.empty()) return;
-  // No output of the run may replace the start model.
-  os_output_keep(path.c_str(), "start model");
   const int rc = open_start_part(path.c_str(), mvs);
   report_start_model(rc, path.c_str());
   if (rc == 6) close_start_part();

@@ -270,6 +270,8 @@ int run_translator(const Program_row& row, int argc, char** argv, Program_legs& 
   // no output of the write step replaces one.
   os_output_keep_clear();
   if (run.arg(1)) os_output_keep(run.arg(1), "input file");
+  if (!run_settings.catia4_writer.startpart.empty())
+    os_output_keep(run_settings.catia4_writer.startpart.c_str(), "start model");
   bool confirm_involved = false;
   if (same_files_refused(run, accepted, confirm_involved)) {
     run.exit_code = EXIT_REFUSED;

@@ -52,10 +52,11 @@ void os_output_discard(Os_output_file* output);
 void os_output_remove_pending();
 
 // The files a run keeps: those it reads (its input, the models an assembly
-// names, a start model) and the outputs it has made that another output of
-// the same run must not replace.  os_output_open refuses a final name that
-// is the same file as one of them (os_same_file at the time of the open).
-// Each is kept with a short text that says what it is ("input file").
+// names, a start model), which no output of the run may replace.
+// os_output_open refuses a final name that is the same file as one of them
+// (os_same_file at the time of the open).  Each is kept with a short text
+// that says what it is ("input file").  The list lasts until it is
+// cleared: at the start of a run and by the run state's reset.
 void os_output_keep(const char* path, const char* role);
 // Forgets every kept file (at the start of a run).
 void os_output_keep_clear();
