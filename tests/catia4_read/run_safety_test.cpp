@@ -51,8 +51,6 @@ pid_t start(const std::string& dir, const std::string& screen, const std::vector
 
 int wait_for(pid_t pid) { return wait_for_program(pid); }
 
-std::map<std::string, std::string> snapshot(const std::string& dir) { return folder_snapshot(dir); }
-
 // A file the case writes: a .gco file that loads back (contains null), or a
 // text that holds `contains`.
 struct Written {
@@ -268,31 +266,27 @@ TEST_P(Run_safety_test, FilesAfterTheRun) {
   fs::create_directory(dir);
   c.setup(dir);
   if (HasFatalFailure()) return;
-  const auto before = snapshot(dir);
-  const std::string screen_file = temp_path("screen.txt");
-  const int status = wait_for(start(dir, screen_file, c.args, c.temp_set ? dir : ""));
-  const std::string screen = read_whole_file(screen_file);
-  EXPECT_EQ(status, c.exit_code) << screen;
-  EXPECT_NE(screen.find(c.screen), std::string::npos) << screen;
+  const Folder_run run = run_in_folder(CVFIL_GCV_PATH, dir, temp_path("screen.txt"), c.args, c.temp_set ? dir : "");
+  EXPECT_EQ(run.status, c.exit_code) << run.screen;
+  EXPECT_NE(run.screen.find(c.screen), std::string::npos) << run.screen;
 
-  auto after = snapshot(dir);
+  std::vector<std::string> written;
   for (const Written& w : c.written) {
     SCOPED_TRACE(w.name);
-    ASSERT_TRUE(after.count(w.name)) << "not written";
+    written.push_back(w.name);
+    const auto file = run.after.find(w.name);
+    ASSERT_TRUE(file != run.after.end()) << "not written";
     if (w.contains) {
-      EXPECT_NE(after[w.name].find(w.contains), std::string::npos) << after[w.name];
+      EXPECT_NE(file->second.find(w.contains), std::string::npos) << file->second;
       continue;
     }
     GCO_block_struct loaded{nullptr, 0, 0, 0};
     EXPECT_GT(load_gco_file((dir + "/" + w.name).c_str(), &loaded), 0);
     free_gco_block(&loaded);
   }
-  for (const Written& w : c.written) after.erase(w.name);
-  auto unchanged = before;
-  for (const Written& w : c.written) unchanged.erase(w.name);
   // Every other file holds what it held, and nothing else appeared (no
   // progress file, no confirm file, no temporary).
-  EXPECT_EQ(after, unchanged);
+  expect_folder_kept(run, written);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Run_safety_test, ::testing::ValuesIn(cases), [](const auto& info) {

@@ -168,35 +168,23 @@ TEST_P(Write_run_safety_test, FilesAfterTheRun) {
   fs::create_directory(dir);
   c.setup(dir);
   if (HasFatalFailure()) return;
-  const auto before = folder_snapshot(dir);
-  const std::string screen_file = temp_path("screen.txt");
-  const int status = wait_for_program(start_program(GCV_CVDAT_PATH, dir, screen_file, c.args, dir));
-  const std::string screen = read_whole_file(screen_file);
-  EXPECT_EQ(status, c.exit_code) << screen;
-  EXPECT_NE(screen.find(c.screen), std::string::npos) << screen;
+  const Folder_run run = run_in_folder(GCV_CVDAT_PATH, dir, temp_path("screen.txt"), c.args, dir);
+  EXPECT_EQ(run.status, c.exit_code) << run.screen;
+  EXPECT_NE(run.screen.find(c.screen), std::string::npos) << run.screen;
 
-  auto after = folder_snapshot(dir);
+  std::vector<std::string> written;
   for (const Written& w : c.written) {
     SCOPED_TRACE(w.name);
-    ASSERT_TRUE(after.count(w.name)) << "not written";
+    written.push_back(w.name);
+    const auto file = run.after.find(w.name);
+    ASSERT_TRUE(file != run.after.end()) << "not written";
     if (!w.contains) continue;
-    if (w.times < 0) EXPECT_NE(after[w.name].find(w.contains), std::string::npos) << after[w.name];
-    else EXPECT_EQ(occurrences(after[w.name], w.contains), static_cast<std::size_t>(w.times)) << after[w.name];
-  }
-  auto unchanged = before;
-  for (const Written& w : c.written) {
-    after.erase(w.name);
-    unchanged.erase(w.name);
+    if (w.times < 0) EXPECT_NE(file->second.find(w.contains), std::string::npos) << file->second;
+    else EXPECT_EQ(occurrences(file->second, w.contains), static_cast<std::size_t>(w.times)) << file->second;
   }
   // Every other file holds what it held, and nothing else appeared (no
   // sub-part, procedure or temporary).
-  for (const auto& [name, content] : after) {
-    const auto kept = unchanged.find(name);
-    if (kept == unchanged.end()) ADD_FAILURE() << name << " appeared";
-    else EXPECT_TRUE(kept->second == content) << name << " changed";
-  }
-  for (const auto& entry : unchanged)
-    EXPECT_TRUE(after.count(entry.first)) << entry.first << " went";
+  expect_folder_kept(run, written);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Write_run_safety_test, ::testing::ValuesIn(cases), [](const auto& info) {

@@ -4,6 +4,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -76,4 +79,31 @@ std::map<std::string, std::string> folder_snapshot(const std::string& dir) {
   std::map<std::string, std::string> files;
   take(dir, "", 1, files);
   return files;
+}
+
+Folder_run run_in_folder(const std::string& program, const std::string& dir, const std::string& screen,
+                         const std::vector<std::string>& args, const std::string& temp) {
+  Folder_run run;
+  run.before = folder_snapshot(dir);
+  run.status = wait_for_program(start_program(program, dir, screen, args, temp));
+  run.screen = read_whole_file(screen);
+  run.after = folder_snapshot(dir);
+  return run;
+}
+
+void expect_folder_kept(const Folder_run& run, const std::vector<std::string>& written) {
+  auto is_written = [&](const std::string& name) {
+    return std::find(written.begin(), written.end(), name) != written.end();
+  };
+  for (const auto& [name, content] : run.after) {
+    if (is_written(name)) continue;
+    const auto kept = run.before.find(name);
+    if (kept == run.before.end()) ADD_FAILURE() << name << " appeared";
+    else EXPECT_TRUE(kept->second == content) << name << " changed";
+  }
+  for (const auto& entry : run.before) {
+    if (!is_written(entry.first)) {
+      EXPECT_TRUE(run.after.count(entry.first)) << entry.first << " went";
+    }
+  }
 }

@@ -26,3 +26,19 @@ int wait_for_program(pid_t pid);
 // with what it holds ("<link> target" for a link, "<folder>" and "<other>"
 // for the rest).
 std::map<std::string, std::string> folder_snapshot(const std::string& dir);
+
+// One run of a program in a folder: what the folder held before and after,
+// the exit status and what the program printed.
+struct Folder_run {
+  std::map<std::string, std::string> before;
+  std::map<std::string, std::string> after;
+  int status = -1;
+  std::string screen;
+};
+Folder_run run_in_folder(const std::string& program, const std::string& dir, const std::string& screen,
+                         const std::vector<std::string>& args, const std::string& temp);
+
+// Every name of the folder except those written holds what it held before
+// the run, and no other name appeared (no side file, no temporary): a
+// failure names each that did not.
+void expect_folder_kept(const Folder_run& run, const std::vector<std::string>& written);
