@@ -162,8 +162,9 @@ std::vector<Run_file> run_files(const Run& run, bool accepted) {
   return files;
 }
 
-// Refuses a run that would write over its input, or write two of its files
-// into one: each such pair is named on the screen.  The outputs among
+// Refuses a run that would write over its input or a file its read will
+// read, or write two of its files into one: each such pair is named on the
+// screen.  The outputs among
 // themselves are the write step's own affair (an assembly script may be
 // named as the output), and so are the confirm files.  True when refused;
 // `confirm_involved` tells that a confirm file is one of them (no confirm
@@ -171,6 +172,16 @@ std::vector<Run_file> run_files(const Run& run, bool accepted) {
 bool same_files_refused(const Run& run, bool accepted, bool& confirm_involved) {
   const std::vector<Run_file> files = run_files(run, accepted);
   bool refused = false;
+  // The files the read will read besides the input (kept by the input
+  // leg).
+  for (const Run_file& b : files) {
+    const char* name = nullptr;
+    const char* role = nullptr;
+    if (!b.written || !os_output_kept_as(b.name.c_str(), &name, &role)) continue;
+    log_screen("Error - %s %s is the same file as the %s %s\n", b.role, b.name.c_str(), role, name);
+    refused = true;
+    if (b.confirm) confirm_involved = true;
+  }
   for (std::size_t j = 1; j < files.size(); ++j) {
     for (std::size_t i = 0; i < j; ++i) {
       const Run_file& a = files[i];
@@ -269,9 +280,7 @@ int run_translator(const Program_row& row, int argc, char** argv, Program_legs& 
   // input or another of its files.  The files it reads stay kept, so that
   // no output of the write step replaces one.
   os_output_keep_clear();
-  if (run.arg(1)) os_output_keep(run.arg(1), "input file");
-  if (!run_settings.catia4_writer.startpart.empty())
-    os_output_keep(run_settings.catia4_writer.startpart.c_str(), "start model");
+  if (run.arg(1) && legs.input) legs.input->keep_files_read(run.arg(1));
   bool confirm_involved = false;
   if (same_files_refused(run, accepted, confirm_involved)) {
     run.exit_code = EXIT_REFUSED;
@@ -279,6 +288,9 @@ int run_translator(const Program_row& row, int argc, char** argv, Program_legs& 
     if (!confirm_involved) run.confirm_early();
     return run.exit_code;
   }
+  if (run.arg(1)) os_output_keep(run.arg(1), "input file");
+  if (!run_settings.catia4_writer.startpart.empty())
+    os_output_keep(run_settings.catia4_writer.startpart.c_str(), "start model");
   const bool open = open_progress_file() == 0;
   if (!accepted || !open) {
     if (!accepted && open) log_info(row.refused_line, program_identifier, PROGRAM_VERSION);
