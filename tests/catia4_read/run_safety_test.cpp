@@ -31,6 +31,7 @@
 #include "tests/support/catia4_assembly_builder.h"
 #include "tests/support/catia4_ditto_builder.h"
 #include "tests/support/catia4_model_builder.h"
+#include "tests/support/catia4_session_builder.h"
 #include "tests/support/catia4_wireframe_builder.h"
 #include "tests/support/program_runs.h"
 #include "tests/support/stdout_capture.h"
@@ -116,6 +117,15 @@ void assembly_of_solids(const std::string& dir) {
   const std::vector<double> placement = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
   assembly.add_part("SOLIDS", "SOLIDS.1", placement, "solids.model");
   ASSERT_TRUE(assembly.write(dir + "/top.asm"));
+}
+
+// A session of the model beside it.
+void session_of_model(const std::string& dir) {
+  common_files(dir);
+  Catia4_session_builder session;
+  const int model = session.add_model("M1", "in");
+  session.add_instance(model, "I1", {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0});
+  ASSERT_TRUE(session.write(dir + "/top.session"));
 }
 
 const std::string SAME = "is the same file as the ";
@@ -241,6 +251,9 @@ const Safety_case cases[] = {
     {"the progress file is a model of the assembly", assembly_missing_model,
      {"top.asm", "out.gco", "progress_file", "in.model", "confirm", "2"}, true, 3,
      "Error - progress file in.model is the same file as the part model ", {{"vx_confirm2", "13\n"}}},
+    {"the progress file is a model of the session", session_of_model,
+     {"top.session", "out.gco", "progress_file", "in.model"}, true, 3,
+     "Error - progress file in.model is the same file as the part model ", {}},
     {"the surface check file is a model of the assembly", assembly_of_solids,
      {"top.asm", "out.gco", "progress_file", "p.log", "surf_check_file", "solids.model"}, true, 3,
      "Error - surface check file solids.model is the same file as the part model ", {}},
