@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/os/os_output.h"
 #include "runtime/core/progress.h"
 
 namespace fs = std::filesystem;
@@ -87,6 +88,8 @@ int Product_paths::check(const std::string& candidate, std::string& resolved) co
     return PRODUCT_PATH_TOO_DEEP;
   }
   resolved = real;
+  // A file the run reads: no output of the run may replace it.
+  os_output_keep(real.c_str(), "part model");
   return PRODUCT_PATH_FOUND;
 }
 

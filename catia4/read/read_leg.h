@@ -11,6 +11,9 @@ class Catia4_input : public Input_leg {
   // Opens a model and prints its title; assemblies and sessions open their
   // models as they read them.
   bool open(const std::string& input, int kind, std::string& read_input) override;
+  // The models of an assembly or a session, found as its read finds them
+  // (the product structure walked with every channel off, no model read).
+  void keep_files_read(const std::string& input) override;
 };
 
 class Catia4_read : public Read_leg {

@@ -41,6 +41,7 @@
 #include "runtime/core/message_format.h"
 #include "runtime/core/file_status.h"
 #include "runtime/core/progress.h"
+#include "runtime/core/run_output.h"
 #include "runtime/core/run_state.h"
 
 namespace {
@@ -778,8 +779,7 @@ int write_face_check_file(const std::string& model_path) {
   if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) path.erase(dot);
   path += ".fcp";
   Os_output_file file{nullptr, 0};
-  if (os_same_file(path.c_str(), model_path.c_str()) || os_same_file(path.c_str(), progress_file_path) ||
-      os_output_open(path.c_str(), &file) != OS_OK) {
+  if (os_same_file(path.c_str(), model_path.c_str()) || open_run_output(path.c_str(), &file) != OS_OK) {
     log_error(own_text, "Error - failure to open surface check file for write access\n");
     log_error("File name %s\n", path.c_str());
     return -1;

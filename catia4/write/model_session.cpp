@@ -29,6 +29,7 @@
 #include "platform/os/os_env.h"
 #include "platform/os/os_errors.h"
 #include "runtime/core/progress.h"
+#include "runtime/core/run_output.h"
 #include "runtime/core/run_state.h"
 #include "runtime/options/entity_masks.h"
 
@@ -103,7 +104,7 @@ int allocate_model_file(const char* kind_name, const char* path) {
   if (dot != std::string::npos && dot > 0) name.erase(dot);
   s.base_name = name;
   s.model_path = path;
-  if (os_output_open(path, &s.model_file) != OS_OK) {
+  if (open_run_output(path, &s.model_file) != OS_OK) {
     log_screen("Failure to allocate model file %s\n", path);
     log_error("Failure to allocate model file %s\n", path);
     say_both("Check file and directory access permissions\n", "Check file and directory access permissions\n");

@@ -16,6 +16,7 @@
 #include "platform/os/os_output.h"
 #include "runtime/core/file_status.h"
 #include "runtime/core/progress.h"
+#include "runtime/core/run_output.h"
 #include "runtime/core/run_state.h"
 
 namespace {
@@ -332,7 +333,7 @@ int write_ps_files(const char* output, GCO_block_struct& block, Ps_detail_table&
   struct stat st {};
   if (::stat(folder.c_str(), &st) != 0) ::mkdir(folder.c_str(), 0777);
   Os_output_file file{nullptr, 0};
-  if (os_same_file(path.c_str(), progress_file_path) || os_output_open(path.c_str(), &file) != OS_OK) {
+  if (open_run_output(path.c_str(), &file) != OS_OK) {
     log_error(own_text, "Error - failure to open _ps file for write access\n");
     log_error("File name %s\n", path.c_str());
     return -1;
@@ -372,7 +373,15 @@ int write_ps_files(const char* output, GCO_block_struct& block, Ps_detail_table&
   return 0;
 }
 
-int write_ps_structure(const char* output, GCO_block_struct& block, const Subpart_list& list) {
+std::string ps_folder_name(const std::string& output) {
+  const std::string extension = ".model";
+  if (output.size() > extension.size() && output.compare(output.size() - extension.size(), extension.size(), extension) == 0 &&
+      output[output.size() - extension.size() - 1] != '/')
+    return output.substr(0, output.size() - extension.size());
+  return output;
+}
+
+int ps_top_level_geometry_count(const GCO_block_struct& block) {
   int geometry = 0;
   for (int i = 0; i < block.num_ents; ++i) {
     const HEntity_definition& s = block.gco_data[i];
@@ -380,6 +389,17 @@ int write_ps_structure(const char* output, GCO_block_struct& block, const Subpar
     const int type = s.header->entity_type;
     if (type != GCO_DESIGN && type != GCO_DITTO && type != GCO_DETAIL && s.header->usage == 'n') ++geometry;
   }
+  return geometry;
+}
+
+std::string ps_geometry_model_path(const std::string& folder) {
+  std::string root;
+  normalise_ps_name(last_component(folder), root, 0);
+  return folder + "/geom-" + root + ".model";
+}
+
+int write_ps_structure(const char* output, GCO_block_struct& block, const Subpart_list& list) {
+  const int geometry = ps_top_level_geometry_count(block);
   Ps_detail_table table;
   int result = build_ps_detail_table(block, table, list);
   if (result == 0) result = write_ps_files(output, block, table, geometry);

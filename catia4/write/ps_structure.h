@@ -26,6 +26,18 @@ struct Ps_detail_entry {
 };
 using Ps_detail_table = std::vector<Ps_detail_entry>;
 
+// The folder of a product structure for an output name: the name without
+// a ".model" extension.
+std::string ps_folder_name(const std::string& output);
+
+// The entities at top level outside the structure (neither DESIGN, DITTO
+// nor DETAIL): the root's own geometry.
+int ps_top_level_geometry_count(const GCO_block_struct& block);
+
+// The model of the root's own geometry that the `_ps` file names:
+// "geom-<root>.model" in the folder.
+std::string ps_geometry_model_path(const std::string& folder);
+
 // Writes the folder and its `_ps`, and reports the outcome ("CATIA _ps",
 // status 1, or 3 on failure): 0, or the failure.
 int write_ps_structure(const char* output, GCO_block_struct& block, const Subpart_list& list);

@@ -11,6 +11,7 @@
 #include "platform/os/os_output.h"
 #include "runtime/core/message_format.h"
 #include "runtime/core/progress.h"
+#include "runtime/core/run_output.h"
 #include "runtime/core/run_state.h"
 
 namespace {
@@ -69,12 +70,6 @@ struct Session_output {
   ~Session_output() { os_output_discard(&file); }
 };
 
-bool refused_as_progress_file(const std::string& path) {
-  if (!os_same_file(path.c_str(), progress_file_path)) return false;
-  log_error("Error - output file %s is the same file as the progress file\n", path.c_str());
-  return true;
-}
-
 void cannot_open(const std::string& stem) {
   log_error(own_text, "Error: Unable to open IUA session procedure file\n");
   log_error("       %s\n", stem.c_str());
@@ -83,7 +78,7 @@ void cannot_open(const std::string& stem) {
 // Writes one fixed file whole: 0, or 1 when it cannot be written.
 int write_fixed_file(const std::string& path, const char* text, const std::string& stem) {
   Session_output out;
-  if (refused_as_progress_file(path) || os_output_open(path.c_str(), &out.file) != OS_OK) {
+  if (open_run_output(path.c_str(), &out.file) != OS_OK) {
     cannot_open(stem);
     return 1;
   }
@@ -290,6 +285,14 @@ void compose_ditto_transform(const double parent[12], const double ditto[12], do
     for (int i = 0; i < 4; ++i) log_debug("%16.13g %10.8g %10.8g\n", out[i * 3], out[i * 3 + 1], out[i * 3 + 2]);
 }
 
+bool session_title_fits(const std::string& title) {
+  for (const char c : title)
+    if (c < ' ' || c > '~' || c == '\'') return false;
+  return true;
+}
+
+std::string session_model_title(const std::string& model_path) { return without_extension(last_component(model_path)); }
+
 void write_session_model_read(std::string& out, bool first, const char* model_file, const double xmat[12],
                               int& status) {
   status = 0;
@@ -299,7 +302,12 @@ void write_session_model_read(std::string& out, bool first, const char* model_fi
     status = -1;
     return;
   }
-  const std::string title = without_extension(last_component(name));
+  const std::string title = session_model_title(name);
+  if (!session_title_fits(title)) {
+    log_error("Error: Model name cannot be read by the session file\n%s\n", title.c_str());
+    status = -1;
+    return;
+  }
   append_format(out, " LET SIZE = %d\n", 0);
   append_format(out, " LET IMODE = %d\n", first ? 3 : 1);
   if (title.size() > 57) append_format(out, " LET TITLE = \n%% '%s'\n", title.c_str());
@@ -327,19 +335,7 @@ int write_iua_files(const char* model_path, GCO_block_struct& block, Subpart_lis
   const Session_names names = session_file_names(model_path, w.session_dsname);
   if (names.stem.empty()) return 2;
   g_block_counter = 1;
-  if (write_fixed_file(names.directory + "VXCSAD.iuaproc", vxcsad_procedure_text(), names.stem) != 0) return 1;
-  if (write_fixed_file(names.directory + "VXCOUT.iuapanel", vxcout_panel_text(), names.stem) != 0) return 1;
-  if (update) {
-    if (write_fixed_file(names.directory + "UPDATE.iuaproc", update_procedure_text(), names.stem) != 0) return 1;
-  } else if (write_fixed_file(names.directory + "SOLIDE.iuaproc", solide_procedure_text(), names.stem) != 0) {
-    return 1;
-  }
   const std::string session_path = names.stem + ".iuaproc";
-  Session_output session;
-  if (refused_as_progress_file(session_path) || os_output_open(session_path.c_str(), &session.file) != OS_OK) {
-    cannot_open(names.stem);
-    return 1;
-  }
   std::string text;
   session_opening(text, update);
   log_info(own_text, "--------------------------------------------------------------------------------\n");
@@ -364,6 +360,20 @@ int write_iua_files(const char* model_path, GCO_block_struct& block, Subpart_lis
   log_info(own_text, "--------------------------------------------------------------------------------\n\n");
   if (result != 0) return result;
   session_end(text);
+  // The procedures go out once the construction file is complete, so that
+  // none of them is left behind a construction file that failed.
+  if (write_fixed_file(names.directory + "VXCSAD.iuaproc", vxcsad_procedure_text(), names.stem) != 0) return 1;
+  if (write_fixed_file(names.directory + "VXCOUT.iuapanel", vxcout_panel_text(), names.stem) != 0) return 1;
+  if (update) {
+    if (write_fixed_file(names.directory + "UPDATE.iuaproc", update_procedure_text(), names.stem) != 0) return 1;
+  } else if (write_fixed_file(names.directory + "SOLIDE.iuaproc", solide_procedure_text(), names.stem) != 0) {
+    return 1;
+  }
+  Session_output session;
+  if (open_run_output(session_path.c_str(), &session.file) != OS_OK) {
+    cannot_open(names.stem);
+    return 1;
+  }
   if (std::fwrite(text.data(), 1, text.size(), session.file.file) != text.size() ||
       os_output_commit(&session.file) != OS_OK) {
     cannot_open(names.stem);

@@ -33,13 +33,21 @@ int find_extension_dot(const char* name);
 
 // All five files for the block's dittos: 0; 1 when a file cannot be
 // opened; 2 when a name cannot be made; or the failure of a detail
-// instance (the session construction file is then not written).  The
+// instance (no file is then written).  The
 // ditto walk stops when `errors` reaches the error cap.
 int write_iua_files(const char* model_path, GCO_block_struct& block, Subpart_list& list, int& errors);
 
+// True when a model's title can stand between the quotes of a statement
+// of the procedures: printable ASCII without a quote.
+bool session_title_fits(const std::string& title);
+
+// The title a model is read under in the session construction file: its
+// base name without the extension.
+std::string session_model_title(const std::string& model_path);
+
 // One read block of the session construction file into `out`; `status`
 // becomes -1 (and nothing is written) for a model name longer than 121
-// characters.
+// characters, or whose title does not fit (session_title_fits).
 void write_session_model_read(std::string& out, bool first, const char* model_file, const double xmat[12],
                               int& status);
 

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "catia4/write/model_session.h"
 #include "catia4/write/writer_state.h"
@@ -23,6 +25,8 @@
 namespace {
 
 bool g_exists_notice_shown = false;
+// The sub-part models the run made where no file stood.
+std::vector<std::string> g_made_subparts;
 
 std::string format_scale(double s) {
   char text[64];
@@ -38,10 +42,11 @@ std::size_t name_part_start(const std::string& path) {
 
 int name_part_length(const std::string& path) { return static_cast<int>(path.size() - name_part_start(path)); }
 
-bool file_name_taken(const Subpart_list& list, const std::string& name, std::size_t except) {
+// A name of another entry, or the main model's own.
+bool file_name_taken(const Subpart_list& list, const std::string& name, std::size_t except, const char* main_path) {
   for (std::size_t i = 0; i < list.size(); ++i)
     if (i != except && list[i].file_name == name) return true;
-  return false;
+  return main_path && os_same_file((name + ".model").c_str(), main_path);
 }
 
 // The numbered form of a sub-part name: the prefix and the detail's gco id
@@ -132,6 +137,10 @@ int make_submodel_file_name(std::string& out, const std::string& stem, const std
       refuse_numbered_form(detail_id);
       return -1;
     }
+    if (main_path && os_same_file((name + ".model").c_str(), main_path)) {
+      no_unique_name();
+      return 0;
+    }
     for (const subpart_entry& e : list) {
       if (e.file_name != name) continue;
       if (e.detail_name.empty() && std::fabs(e.scale - scale) <= 1e-5) {
@@ -176,7 +185,7 @@ int make_submodel_file_name(std::string& out, const std::string& stem, const std
   }
   const std::size_t entry = list.size();
   list.push_back({detail_name, "", scale});
-  while (file_name_taken(list, name, entry)) {
+  while (file_name_taken(list, name, entry, main_path)) {
     if (form != plain) {
       no_unique_name();
       return 1;
@@ -206,7 +215,17 @@ int ditto_mirror_sign(const double transform[12]) {
   return det < 0 ? -1 : 1;
 }
 
-void reset_subpart_notice() { g_exists_notice_shown = false; }
+void reset_subpart_notice() {
+  g_exists_notice_shown = false;
+  g_made_subparts.clear();
+}
+
+void remove_written_subparts() {
+  for (const std::string& path : g_made_subparts) {
+    if (std::remove(path.c_str()) == 0) log_info("Info: sub-part model %s removed\n", path.c_str());
+  }
+  g_made_subparts.clear();
+}
 
 int build_submodel_name(const char* main_path, GCO_block_struct& block, int detail_id, int mirror, double scale,
                         std::string& path, Subpart_list& list) {
@@ -330,8 +349,10 @@ int wr_detail_submodel_catia(const char* main_path, const char* title, double mo
     }
   }
   int elements = 0, errors = 0, failed = 0, close_result = -1;
+  const bool existed = os_file_exists(path.c_str()) != 0;
   rc = write_model_session(path.c_str(), title, model_dimension, 1, 0, work->block, elements, errors, failed,
                            close_result);
+  if (!existed && os_file_exists(path.c_str())) g_made_subparts.push_back(path);
   counts.elements = elements;
   counts.failed = failed;
   counts.errors += errors;

@@ -78,5 +78,11 @@ int ditto_mirror_sign(const double transform[12]);
 // signal ended prints it (one line with its line end).
 const char* trapped_signal_text(int signal);
 
-// The run's "sub-parts already exist" notice shown again.
+// The run's "sub-parts already exist" notice shown again, and no sub-part
+// model counted as made by the run.
 void reset_subpart_notice();
+
+// Removes the sub-part models that the run made where nothing stood
+// before (a session whose master could not be written is left out
+// whole).
+void remove_written_subparts();

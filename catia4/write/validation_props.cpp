@@ -12,6 +12,7 @@
 #include "platform/os/os_output.h"
 #include "runtime/core/message_format.h"
 #include "runtime/core/progress.h"
+#include "runtime/core/run_output.h"
 
 namespace {
 
@@ -25,16 +26,18 @@ Props_file g_props;
 
 }  // namespace
 
-void open_validation_props(const std::string& path, double units) {
+bool open_validation_props(const std::string& path, double units) {
   g_props = Props_file{};
   const std::size_t slash = path.find_last_of('/');
   const std::size_t base = slash == std::string::npos ? 0 : slash + 1;
   const std::size_t dot = path.find_last_of('.');
-  if (dot == std::string::npos || dot <= base) return;
+  if (dot == std::string::npos || dot <= base) return true;
+  if (run_output_refused((path.substr(0, dot) + ".props").c_str())) return false;
   g_props.open = true;
   g_props.model = path;
   g_props.path = path.substr(0, dot) + ".props";
   append_format(g_props.lines, "%g Units\n", units);
+  return true;
 }
 
 bool validation_props_open() { return g_props.open; }
@@ -71,8 +74,7 @@ int write_validation_props_file() {
   const Props_file props = g_props;
   g_props = Props_file{};
   Os_output_file file{nullptr, 0};
-  if (os_same_file(props.path.c_str(), props.model.c_str()) ||
-      os_same_file(props.path.c_str(), progress_file_path) || os_output_open(props.path.c_str(), &file) != OS_OK) {
+  if (os_same_file(props.path.c_str(), props.model.c_str()) || open_run_output(props.path.c_str(), &file) != OS_OK) {
     log_error(own_text, "Error - failure to open validation properties file for write access\n");
     log_error("File name %s\n", props.path.c_str());
     return -1;

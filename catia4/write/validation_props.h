@@ -12,8 +12,10 @@
 // Opens the file's lines for the model at `path` in `units` (millimetres
 // per model unit): the first line kept.  Nothing is opened for a model
 // whose name has no extension ('.' after the first character of its base
-// name).
-void open_validation_props(const std::string& path, double units);
+// name).  False when the file beside the model is one the run may not
+// write (the progress file, a file it reads: reported by
+// run_output_refused), when nothing is opened either.
+bool open_validation_props(const std::string& path, double units);
 // The lines are open.
 bool validation_props_open();
 // The line of a solid written as `element` (its identifier read back, at

@@ -31,6 +31,7 @@
 #include "runtime/core/identity.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/recovery.h"
+#include "runtime/core/run_output.h"
 #include "runtime/core/run_state.h"
 #include "runtime/core/solid_summary.h"
 #include "runtime/options/entity_masks.h"
@@ -180,6 +181,16 @@ bool check_assembly_name(std::string& path, int file_type) {
               folder.c_str());
     return false;
   }
+  // The master's name goes into the session construction file: one that
+  // its statements cannot hold is refused before anything is written.
+  if (file_type == 2 && !session_title_fits(session_model_title(path))) {
+    log_screen("\nError: Unable to create session file because the model name\n        %s\n       holds a quote or a character that is not printable\n",
+               session_model_title(path).c_str());
+    log_error(own_text, "\n");
+    log_error("Error: Unable to create session file because the model name\n        %s\n       holds a quote or a character that is not printable\n",
+              session_model_title(path).c_str());
+    return false;
+  }
   const std::size_t start = s < 0 ? 0 : static_cast<std::size_t>(s) + 1;
   std::size_t end = path.find_last_of('.');
   if (end == std::string::npos || end < start) end = path.size();
@@ -187,6 +198,22 @@ bool check_assembly_name(std::string& path, int file_type) {
     char& c = path[i];
     if (file_type == 2 && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     if (file_type == 5 && c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return true;
+}
+
+// The folder of a product structure can take its `_ps` file: false (with
+// the messages of a failed open) when the name holds a file, or the `_ps`
+// file is one the run may not write.
+bool ps_folder_usable(const std::string& folder) {
+  const std::string ps = folder + "/_ps";
+  struct stat st {};
+  const bool other = ::stat(folder.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+  if (other) log_screen("Error - %s is not a folder\n", folder.c_str());
+  if (other || run_output_refused(ps.c_str())) {
+    log_error(own_text, "Error - failure to open _ps file for write access\n");
+    log_error("File name %s\n", ps.c_str());
+    return false;
   }
   return true;
 }
@@ -374,7 +401,7 @@ int write_catia_model_at(const char* path, const char* title, GCO_block_struct& 
   Catia4_writer_state& s = writer_state();
   const double U = run_settings.units > 0 ? run_settings.units : 1.0;
   s.units = U;
-  open_validation_props(w.gvp && path != nullptr ? path : "", U);
+  if (!open_validation_props(w.gvp && path != nullptr ? path : "", U)) return -1;
   open_run_start_model(U, s.mvs_output);
   if (run_settings.debug_level == 0)
     if (const char* v = os_getenv("PUTCATDEBUG")) {
@@ -399,15 +426,40 @@ int write_catia_model_at(const char* path, const char* title, GCO_block_struct& 
   Subpart_list subparts;
   int walk_errors = 0;
   int walk_result = 0;
+  // A product structure's folder: a name that holds something else, or
+  // whose `_ps` file the run may not write, fails the run before any
+  // sub-part is written.
+  const std::string ps_folder = w.file_type == 5 ? ps_folder_name(path) : std::string();
+  if (w.file_type == 5 && !ps_folder_usable(ps_folder)) return -2;
   if (assembly) {
     walk_result = write_subpart_models(path, D, block, subparts, walk_errors);
     const int walk = walk_result;
     g_counts.errors = walk_errors;
     if (w.file_type == 5) {
-      const int ps = write_ps_structure(path, block, subparts);
+      // The root's own geometry: the model that its node names (with
+      // "struct_read" the names alone, as for the sub-parts).
+      int geometry = 0;
+      if (walk == 0 && !run_settings.struct_read && ps_top_level_geometry_count(block) > 0) {
+        ::mkdir(ps_folder.c_str(), 0777);
+        const std::string model = ps_geometry_model_path(ps_folder);
+        const int rc = write_model_session(model.c_str(), "", D, 0, 0, block, elements, errors, failed, close_result);
+        g_counts.errors += errors;
+        geometry = rc != 0 || close_result != 0 ? -1 : 0;
+      }
+      const int ps = walk == 0 && geometry == 0 ? write_ps_structure(ps_folder.c_str(), block, subparts) : -1;
       print_solid_summary();
-      return ps == 0 && walk == 0 ? 0 : -2;
+      return ps == 0 && walk == 0 && geometry == 0 ? 0 : -2;
     }
+  }
+  // A session is written whole or not at all: a sub-part that failed
+  // leaves out the master and the procedures, and the sub-parts this run
+  // made are taken away again.
+  if (assembly && walk_result != 0) {
+    remove_written_subparts();
+    print_solid_summary();
+    print_write_summary(title && *title ? title : base_name_of(path).c_str(), 0, walk_result, 0, walk_errors,
+                        0);
+    return -2;
   }
   const int session = write_model_session(path, assembly ? "" : title, D, 0, assembly ? 0 : 1, block, elements,
                                           errors, failed, close_result);
@@ -415,7 +467,11 @@ int write_catia_model_at(const char* path, const char* title, GCO_block_struct& 
   g_counts.elements = elements;
   g_counts.errors = errors;
   int session_files = 0;
-  if (session == 0 && assembly) session_files = write_iua_files(path, block, subparts, errors);
+  // The procedures only place a master that was written whole; without it
+  // the sub-parts go again.
+  const bool master_written = session == 0 && close_result == 0;
+  if (master_written && assembly) session_files = write_iua_files(path, block, subparts, errors);
+  if (assembly && (!master_written || session_files != 0)) remove_written_subparts();
   g_counts.errors = errors;
   if (session != 0) {
     print_write_summary(title && *title ? title : base_name_of(path).c_str(), 0, session, 0, errors, failed);

@@ -12,8 +12,11 @@
 #include "model_ops/face_simplification.h"
 #include "geometry/brep/model_analysis.h"
 #include "gco/access/attribute_access.h"
+#include "platform/os/os_errors.h"
+#include "platform/os/os_output.h"
 #include "runtime/core/html_style.h"
 #include "runtime/core/progress.h"
+#include "runtime/core/run_output.h"
 #include "runtime/core/run_state.h"
 #include "frame/reports/entity_colour.h"
 #include "frame/reports/surface_check.h"
@@ -232,9 +235,11 @@ void write_html_report(const Counter* counters) {
     html += line;
   }
   html += "</table>\n</body>\n</html>\n";
-  std::FILE* f = std::fopen(html_data_report_file.c_str(), "w");
-  bool written = f && std::fputs(html.c_str(), f) >= 0;
-  if (f && std::fclose(f) != 0) written = false;
+  // Written whole: an earlier report stays when this one fails.
+  Os_output_file out{nullptr, 0};
+  bool written = open_run_output(html_data_report_file.c_str(), &out) == OS_OK &&
+                 std::fwrite(html.data(), 1, html.size(), out.file) == html.size();
+  written = written ? os_output_commit(&out) == OS_OK : (os_output_discard(&out), false);
   if (!written) {
     log_warning("Warning - HTML data report %s could not be written\n",
                 html_data_report_file.c_str());

@@ -7,9 +7,11 @@
 
 #include "gco/file/gco_file.h"
 #include "gco/file/gco_stream.h"
+#include "platform/os/os_file.h"
 #include "platform/os/os_spawn.h"
 #include "runtime/core/message_format.h"
 #include "runtime/core/progress.h"
+#include "runtime/core/run_output.h"
 #include "runtime/core/run_state.h"
 
 namespace {
@@ -97,7 +99,20 @@ bool copy_child_entity_table(const std::string& path) {
 int Child_run_write::write(const std::string& output, const std::string& title,
                            GCO_block_struct& block) {
   // 1, 2: the block to the .gco file, without the per-entity write lines.
+  // Neither hand-over file may be one the run reads or writes: the child
+  // writes its progress file and the parent removes both afterwards.
   const std::string gco = child_gco_name(output);
+  const std::string child_progress = std::string(progress_file_path) + settings_.progress_suffix;
+  bool refused = run_output_refused(child_progress.c_str());
+  if (!refused && os_same_file(child_progress.c_str(), output.c_str())) {
+    log_screen("Error - output file %s is the same file as the progress file %s\n", output.c_str(), child_progress.c_str());
+    log_error("Error - output file %s is the same file as the progress file %s\n", output.c_str(), child_progress.c_str());
+    refused = true;
+  }
+  if (refused) {
+    if (run_error_flag == 0) run_error_flag = 1;
+    return -1;
+  }
   const int saved = progress_switches.write_ents;
   progress_switches.write_ents = 0;
   const int put = put_gco(gco.c_str(), GCO_FORM_BINARY, block.gco_data, block.num_ents);
@@ -108,7 +123,6 @@ int Child_run_write::write(const std::string& output, const std::string& title,
   }
 
   // 5, 7: the child's progress file and its arguments.
-  const std::string child_progress = std::string(progress_file_path) + settings_.progress_suffix;
   std::vector<std::string> argv = {settings_.companion, gco, output};
   if (settings_.pass_title) argv.push_back(title);
   argv.insert(argv.end(), {"quiet", "progress_file", child_progress});

@@ -24,6 +24,10 @@ class Input_leg {
     read_input = input;
     return true;
   }
+  // Keeps (os_output_keep) the files besides the input that the read will
+  // read, found as the read finds them, before anything is written: the
+  // models of an assembly or a session.  Silent; nothing by default.
+  virtual void keep_files_read(const std::string& input) { (void)input; }
 };
 
 // The read leg.

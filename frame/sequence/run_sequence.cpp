@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/os/os_file.h"
+#include "platform/os/os_output.h"
 #include "runtime/core/banner.h"
 #include "runtime/core/confirm.h"
 #include "runtime/core/identity.h"
@@ -134,14 +135,21 @@ struct Run_file {
   bool output;
 };
 
-// The files of the run as the command line names them: the input, the
-// output (and the assembly script), the progress file and the confirm files
-// that the run or an early exit would append to.
+// The files of the run as the command line names them: the input and the
+// start model, the output (and the assembly script), the surface check file
+// and the HTML data report, the progress file and the confirm files that
+// the run or an early exit would append to.
 std::vector<Run_file> run_files(const Run& run, bool accepted) {
   std::vector<Run_file> files;
   if (run.arg(1)) files.push_back({"input file", run.arg(1), false, false, false});
+  const std::string& start_model = run_settings.catia4_writer.startpart;
+  if (!start_model.empty()) files.push_back({"start model", start_model, false, false, false});
   if (!run.output.empty()) files.push_back({"output file", run.output, true, false, true});
   if (!run.script.empty()) files.push_back({"output file", run.script, true, false, true});
+  const std::string& check_file = run_settings.catia4_reader.surf_check_file;
+  if (!check_file.empty()) files.push_back({"surface check file", check_file, true, false, false});
+  if (!html_data_report_file.empty())
+    files.push_back({"HTML data report", html_data_report_file, true, false, false});
   files.push_back({"progress file", progress_file_path, true, false, false});
   const bool older = run.row.confirm_form == Confirm_form::older;
   const int numbers[] = {accepted ? confirm_number : 0,
@@ -154,8 +162,9 @@ std::vector<Run_file> run_files(const Run& run, bool accepted) {
   return files;
 }
 
-// Refuses a run that would write over its input, or write two of its files
-// into one: each such pair is named on the screen.  The outputs among
+// Refuses a run that would write over its input or a file its read will
+// read, or write two of its files into one: each such pair is named on the
+// screen.  The outputs among
 // themselves are the write step's own affair (an assembly script may be
 // named as the output), and so are the confirm files.  True when refused;
 // `confirm_involved` tells that a confirm file is one of them (no confirm
@@ -163,6 +172,16 @@ std::vector<Run_file> run_files(const Run& run, bool accepted) {
 bool same_files_refused(const Run& run, bool accepted, bool& confirm_involved) {
   const std::vector<Run_file> files = run_files(run, accepted);
   bool refused = false;
+  // The files the read will read besides the input (kept by the input
+  // leg).
+  for (const Run_file& b : files) {
+    const char* name = nullptr;
+    const char* role = nullptr;
+    if (!b.written || !os_output_kept_as(b.name.c_str(), &name, &role)) continue;
+    log_screen("Error - %s %s is the same file as the %s %s\n", b.role, b.name.c_str(), role, name);
+    refused = true;
+    if (b.confirm) confirm_involved = true;
+  }
   for (std::size_t j = 1; j < files.size(); ++j) {
     for (std::size_t i = 0; i < j; ++i) {
       const Run_file& a = files[i];
@@ -270,7 +289,10 @@ int run_translator(const Program_row& row, int argc, char** argv, Program_legs& 
   run.output = run.arg(2) ? run.arg(2) : "";
   run.script = row.assembly_script && run_settings.assy_script ? assembly_script_name(run.output) : "";
   // Before anything is opened for writing: no file of the run may be the
-  // input or another of its files.
+  // input or another of its files.  The files it reads stay kept, so that
+  // no output of the write step replaces one.
+  os_output_keep_clear();
+  if (run.arg(1) && legs.input) legs.input->keep_files_read(run.arg(1));
   bool confirm_involved = false;
   if (same_files_refused(run, accepted, confirm_involved)) {
     run.exit_code = EXIT_REFUSED;
@@ -278,6 +300,9 @@ int run_translator(const Program_row& row, int argc, char** argv, Program_legs& 
     if (!confirm_involved) run.confirm_early();
     return run.exit_code;
   }
+  if (run.arg(1)) os_output_keep(run.arg(1), "input file");
+  if (!run_settings.catia4_writer.startpart.empty())
+    os_output_keep(run_settings.catia4_writer.startpart.c_str(), "start model");
   const bool open = open_progress_file() == 0;
   if (!accepted || !open) {
     if (!accepted && open) {

@@ -12,10 +12,12 @@
 //      or the confirm line could not be written (TEMP not set ...)
 //   3  the command line was refused (FCP mode without ".model" included),
 //      the progress file could not be opened (two confirm lines: code 13),
-//      or a file the run writes (output, progress file, confirm file) is
-//      the input or another of them: refused before anything is opened for
-//      writing, with both names on the screen; one confirm line of code 13
-//      unless a confirm file is one of them
+//      or a file the run writes (output, surface check file, HTML data
+//      report, progress file, confirm file) is the input, the start model
+//      or another of them: refused before anything is opened for writing,
+//      with both names on the screen; one confirm line of code 13 unless a
+//      confirm file is one of them.  The input stays kept (os_output_keep)
+//      for the write step: no output of it may replace the input
 //   4  nothing written: the read failed, the block stayed empty, or the
 //      user's time-out expired (run status -997, or -1001 for the time-out)
 //   5  the input is missing, of no known kind or cannot be opened (run

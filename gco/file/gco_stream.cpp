@@ -35,6 +35,7 @@
 #include "platform/os/os_output.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/progress_xml.h"
+#include "runtime/core/run_output.h"
 
 namespace {
 
@@ -843,7 +844,7 @@ int open_gco_file(const char* path, int form, gco_stream* stream) {
   // A .gco file is always written anew, whatever VX_APPEND_TO_CONFIRM_FILE
   // says of the run's other text files.
   Os_output_file output{};
-  if (os_output_open(path, &output) != OS_OK) {
+  if (open_run_output(path, &output) != OS_OK) {
     if (is_ascii(stream)) {
       report_text_open_failure(path);
     } else {

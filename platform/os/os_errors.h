@@ -12,4 +12,5 @@ enum Os_error {
   OS_ERR_BAD_ARGUMENT = -5,   // a value outside its range
   OS_ERR_FAILED = -6,         // the system call failed for another reason
   OS_ERR_BAD_STATE_FILE = -7, // a state file of another form or version
+  OS_ERR_SAME_FILE = -8,      // an output named like a file the run reads
 };

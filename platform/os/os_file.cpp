@@ -3,6 +3,7 @@
 // realpath.
 #include "platform/os/os_file.h"
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -110,6 +111,21 @@ int os_same_file(const char* a, const char* b) {
   if (a_exists != b_exists) return 0;
   if (a_exists) return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino ? 1 : 0;
   return created_name(a) == created_name(b) ? 1 : 0;
+}
+
+std::FILE* os_open_own_file(const char* path, bool append) {
+  if (!path || !*path) return nullptr;
+  const int fd = ::open(path, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | (append ? O_APPEND : 0), 0666);
+  if (fd < 0) return nullptr;
+  struct stat st;
+  const bool own = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+                   st.st_nlink == 1;
+  const int flags = own ? ::fcntl(fd, F_GETFL) : -1;
+  std::FILE* file = nullptr;
+  if (flags != -1 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0 && (append || ::ftruncate(fd, 0) == 0))
+    file = ::fdopen(fd, append ? "a" : "w");
+  if (!file) ::close(fd);
+  return file;
 }
 
 std::FILE* os_create_temp_file(const std::string& directory, const char* prefix, std::string* name) {

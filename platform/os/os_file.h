@@ -44,6 +44,13 @@ int os_file_owner(const char* path, char* dest, std::size_t capacity);
 // not.
 int os_same_file(const char* a, const char* b);
 
+// Opens a file of the running user's own for writing in a folder that
+// others may write too (the shared temporary folder): never through a link,
+// and only a regular file of the running user that has no other name, made
+// when it is not there; emptied first unless `append`.  The open file, or
+// null when the name is not such a file or cannot be opened.
+std::FILE* os_open_own_file(const char* path, bool append);
+
 // Creates a new file of a unique name in the directory (which ends with a
 // separator), the name starting with the prefix, made and opened for
 // writing in one step (never an existing file, readable by its owner

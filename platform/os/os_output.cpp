@@ -15,9 +15,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/os/os_errors.h"
 #include "platform/os/os_faults.h"
+#include "platform/os/os_file.h"
 
 namespace {
 
@@ -99,7 +101,35 @@ int open_in_place(const char* path, Os_output_file* output) {
   return output->file ? OS_OK : OS_ERR_FAILED;
 }
 
+struct Kept_file {
+  std::string name;
+  std::string role;
+};
+std::vector<Kept_file>& kept_files() {
+  static std::vector<Kept_file> files;
+  return files;
+}
+
 }  // namespace
+
+void os_output_keep(const char* path, const char* role) {
+  if (!path || !*path) return;
+  for (const Kept_file& k : kept_files())
+    if (k.name == path) return;
+  kept_files().push_back({path, role ? role : "file"});
+}
+
+void os_output_keep_clear() { kept_files().clear(); }
+
+bool os_output_kept_as(const char* path, const char** kept_name, const char** kept_role) {
+  for (const Kept_file& k : kept_files()) {
+    if (!os_same_file(path, k.name.c_str())) continue;
+    if (kept_name) *kept_name = k.name.c_str();
+    if (kept_role) *kept_role = k.role.c_str();
+    return true;
+  }
+  return false;
+}
 
 int os_output_open(const char* path, Os_output_file* output) {
   if (!output) return OS_ERR_NULL_ARGUMENT;
@@ -107,6 +137,7 @@ int os_output_open(const char* path, Os_output_file* output) {
   output->pending = 0;
   if (!path || !*path) return OS_ERR_NULL_ARGUMENT;
   if (int code = os_fault_check("os_output_open")) return code;
+  if (os_output_kept_as(path, nullptr, nullptr)) return OS_ERR_SAME_FILE;
 
   // The file the name stands for: a link is written through.
   std::string target = path;

@@ -30,8 +30,10 @@ struct Os_output_file {
 
 // Opens an output for the final name.  OS_OK with output->file open;
 // OS_ERR_NULL_ARGUMENT, OS_ERR_TOO_LONG (a name longer than the system's
-// path limit), OS_ERR_FAILED (the temporary could not be made, or
-// OS_OUTPUT_MAX_PENDING outputs are open already) with output->file null.
+// path limit), OS_ERR_SAME_FILE (the name is the same file as one the run
+// keeps, see os_output_keep), OS_ERR_FAILED (the temporary could not be
+// made, or OS_OUTPUT_MAX_PENDING outputs are open already) with
+// output->file null.
 // A zero-initialised Os_output_file is "not open".
 int os_output_open(const char* path, Os_output_file* output);
 
@@ -48,3 +50,16 @@ void os_output_discard(Os_output_file* output);
 // Removes every pending temporary.  Async-signal-safe (it only unlinks
 // names held in fixed buffers), for a signal handler that ends the process.
 void os_output_remove_pending();
+
+// The files a run keeps: those it reads (its input, the models an assembly
+// names, a start model), which no output of the run may replace.
+// os_output_open refuses a final name that is the same file as one of them
+// (os_same_file at the time of the open).  Each is kept with a short text
+// that says what it is ("input file").  The list lasts until it is
+// cleared: at the start of a run and by the run state's reset.
+void os_output_keep(const char* path, const char* role);
+// Forgets every kept file (at the start of a run).
+void os_output_keep_clear();
+// The kept file that the name is the same file as: its name and role
+// (either may be null); false when there is none.
+bool os_output_kept_as(const char* path, const char** kept_name, const char** kept_role);

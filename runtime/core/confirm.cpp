@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/os/os_env.h"
+#include "platform/os/os_file.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 #include "runtime/core/utilities.h"
@@ -41,12 +42,16 @@ int append_confirm_line(int n, const std::string& line) {
     report("TEMP is not set: cannot place", name);
     return -1;
   }
-  std::FILE* f = std::fopen(path.c_str(), "a");
+  // The file stands in the shared temporary folder: never opened through
+  // a link or as another account's file, and the line goes out in one
+  // write, so that a reader sees it whole or not at all.
+  std::FILE* f = os_open_own_file(path.c_str(), true);
   if (!f) {
     report("Cannot open", path);
     return -1;
   }
-  const bool written = write_text_line(f, line.c_str()) == 0 && std::fflush(f) == 0;
+  const std::string text = line + "\n";
+  const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size() && std::fflush(f) == 0;
   const bool closed = close_text_file(f) == 0;
   if (!written || !closed) {
     report("Cannot write", path);

@@ -358,24 +358,6 @@ std::FILE* replace_progress_stream(std::FILE* file) {
   return old;
 }
 
-namespace {
-// Creates or empties the default progress file: never through a link, and
-// only a regular file of the running user that has no other name, so that
-// a name planted in the shared temporary folder leads nowhere.
-std::FILE* open_fixed_progress_file(const char* path) {
-  const int fd = ::open(path, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK, 0666);
-  if (fd < 0) return nullptr;
-  struct stat st;
-  const bool own = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
-                   st.st_nlink == 1;
-  const int flags = own ? ::fcntl(fd, F_GETFL) : -1;
-  std::FILE* file = nullptr;
-  if (flags != -1 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0 && ::ftruncate(fd, 0) == 0)
-    file = ::fdopen(fd, "w");
-  if (!file) ::close(fd);
-  return file;
-}
-}  // namespace
 
 int open_progress_file() {
   close_progress_file();
@@ -394,7 +376,7 @@ int open_progress_file() {
     if (empty) write_xml_prologue();
     return 0;
   }
-  stream = progress_path_fixed ? open_fixed_progress_file(progress_file_path)
+  stream = progress_path_fixed ? os_open_own_file(progress_file_path, false)
                                : std::fopen(progress_file_path, "w");
   if (!stream) {
     log_screen("Failed To Open %s Progress File\n", exists ? "Existing" : "New");

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "platform/os/os_output.h"
 #include "runtime/core/confirm.h"
 #include "runtime/core/he_id_table.h"
 #include "runtime/core/identity.h"
@@ -21,6 +22,7 @@ char program_identifier[PROGRAM_IDENTIFIER_SIZE] = "vxcgcvaa00";
 
 void reset_run_state() {
   run_settings = Run_settings{};
+  os_output_keep_clear();
   run_error_flag = 0;
   run_read_error_flag = 0;
   force_edge_fit_pass = 0;

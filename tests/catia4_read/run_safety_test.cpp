@@ -31,11 +31,11 @@
 #include "tests/support/catia4/catia4_assembly_builder.h"
 #include "tests/support/catia4/catia4_ditto_builder.h"
 #include "tests/support/catia4/catia4_model_builder.h"
+#include "tests/support/catia4/catia4_session_builder.h"
 #include "tests/support/catia4/catia4_wireframe_builder.h"
+#include "tests/support/program_runs.h"
 #include "tests/support/stdout_capture.h"
 #include "tests/support/test_env.h"
-
-extern char** environ;
 
 namespace {
 
@@ -43,70 +43,14 @@ namespace fs = std::filesystem;
 
 std::string sample_model() { return read_whole_file(std::string(GCV_TEST_DATA_DIR) + "/catia4/wireframe.model"); }
 
-// The environment of a run: this process's, without the variables that
-// choose a progress file or temporary folder, and TEMP as given (unset when
-// empty).
-std::vector<std::string> run_environment(const std::string& temp) {
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e) {
-    const std::string v = *e;
-    const std::string name = v.substr(0, v.find('='));
-    if (name == "TEMP" || name == "TMP" || name == "VXC_TEMP_DIR" || name == "VXC_PROG_FILE" ||
-        name == "VX_CATIA_SEARCH_PATH")
-      continue;
-    env.push_back(v);
-  }
-  if (!temp.empty()) env.push_back("TEMP=" + temp);
-  return env;
-}
-
 // Starts cvfil_gcv in the folder with the arguments; what it prints goes to
 // the file `screen` of the folder's parent.  The child's process id.
 pid_t start(const std::string& dir, const std::string& screen, const std::vector<std::string>& args,
             const std::string& temp) {
-  std::vector<std::string> argv_text = {CVFIL_GCV_PATH};
-  argv_text.insert(argv_text.end(), args.begin(), args.end());
-  const std::vector<std::string> env_text = run_environment(temp);
-  std::vector<char*> argv, envp;
-  for (const std::string& a : argv_text) argv.push_back(const_cast<char*>(a.c_str()));
-  for (const std::string& e : env_text) envp.push_back(const_cast<char*>(e.c_str()));
-  argv.push_back(nullptr);
-  envp.push_back(nullptr);
-  std::fflush(nullptr);
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    const int out = ::open(screen.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (out < 0 || ::chdir(dir.c_str()) != 0) ::_exit(127);
-    ::dup2(out, 1);
-    ::dup2(out, 2);
-    ::execve(argv[0], argv.data(), envp.data());
-    ::_exit(127);
-  }
-  return pid;
+  return start_program(CVFIL_GCV_PATH, dir, screen, args, temp);
 }
 
-// The exit status, or 128 + n after signal n.
-int wait_for(pid_t pid) {
-  int status = 0;
-  if (::waitpid(pid, &status, 0) != pid) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
-// Every name in the folder with what it holds ("<link> target" for a link,
-// "<folder>" and "<other>" for the rest).
-std::map<std::string, std::string> snapshot(const std::string& dir) {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : fs::directory_iterator(dir)) {
-    const fs::file_status st = fs::symlink_status(entry.path());
-    std::string content;
-    if (fs::is_symlink(st)) content = "<link> " + fs::read_symlink(entry.path()).string();
-    else if (fs::is_regular_file(st)) content = read_whole_file(entry.path().string());
-    else if (fs::is_directory(st)) content = "<folder>";
-    else content = "<other>";
-    files[entry.path().filename().string()] = content;
-  }
-  return files;
-}
+int wait_for(pid_t pid) { return wait_for_program(pid); }
 
 // A file the case writes: a .gco file that loads back (contains null), or a
 // text that holds `contains`.
@@ -158,6 +102,30 @@ void assembly_missing_model(const std::string& dir) {
   assembly.add_part("FOUND", "FOUND.1", placement, "in.model");
   assembly.add_part("GONE", "GONE.1", placement, "gone.model");
   ASSERT_TRUE(assembly.write(dir + "/top.asm"));
+}
+
+// The solids sample, whose faces the surface check facets.
+void solids_files(const std::string& dir) {
+  common_files(dir);
+  fs::copy_file(std::string(GCV_TEST_DATA_DIR) + "/catia4/solids.model", dir + "/solids.model");
+}
+
+// An assembly of the solids sample.
+void assembly_of_solids(const std::string& dir) {
+  solids_files(dir);
+  Catia4_assembly_builder assembly("TOPS");
+  const std::vector<double> placement = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+  assembly.add_part("SOLIDS", "SOLIDS.1", placement, "solids.model");
+  ASSERT_TRUE(assembly.write(dir + "/top.asm"));
+}
+
+// A session of the model beside it.
+void session_of_model(const std::string& dir) {
+  common_files(dir);
+  Catia4_session_builder session;
+  const int model = session.add_model("M1", "in");
+  session.add_instance(model, "I1", {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0});
+  ASSERT_TRUE(session.write(dir + "/top.session"));
 }
 
 const std::string SAME = "is the same file as the ";
@@ -267,6 +235,36 @@ const Safety_case cases[] = {
     {"a model of an assembly that is not there is a read error", assembly_missing_model,
      {"top.asm", "out.gco", "progress_file", "p.log", "confirm", "8"}, true, 1, "Error Locating",
      {{"out.gco", nullptr}, {"p.log", "CATIA->GCV returning completion code 1\n"}, {"vx_confirm8", "1\n"}}},
+    {"surface check file is the input", common_files,
+     {"in.model", "out.gco", "progress_file", "p.log", "surf_check_file", "in.model"}, true, 3,
+     "Error - surface check file in.model is the same file as the input file in.model\n", {}},
+    {"surface check file is the progress file", common_files,
+     {"in.model", "out.gco", "progress_file", "p.log", "surf_check_file", "p.log"}, true, 3,
+     "Error - progress file p.log is the same file as the surface check file p.log\n", {}},
+    {"surface check file is written whole", solids_files,
+     {"solids.model", "out.gco", "pdegen", "progress_file", "p.log", "surf_check_file", "check.txt"}, true, 0,
+     "GCO file successfully created",
+     {{"out.gco", nullptr}, {"check.txt", " "}, {"p.log", "CATIA->GCV returning completion code 0\n"}}},
+    {"the output is a model of the assembly", assembly_missing_model,
+     {"top.asm", "in.model", "progress_file", "p.log"}, true, 3,
+     "Error - output file in.model is the same file as the part model ", {}},
+    {"the progress file is a model of the assembly", assembly_missing_model,
+     {"top.asm", "out.gco", "progress_file", "in.model", "confirm", "2"}, true, 3,
+     "Error - progress file in.model is the same file as the part model ", {{"vx_confirm2", "13\n"}}},
+    {"the progress file is a model of the session", session_of_model,
+     {"top.session", "out.gco", "progress_file", "in.model"}, true, 3,
+     "Error - progress file in.model is the same file as the part model ", {}},
+    {"the surface check file is a model of the assembly", assembly_of_solids,
+     {"top.asm", "out.gco", "progress_file", "p.log", "surf_check_file", "solids.model"}, true, 3,
+     "Error - surface check file solids.model is the same file as the part model ", {}},
+    {"confirm file planted as a link",
+     [](const std::string& dir) {
+       common_files(dir);
+       std::ofstream(dir + "/victim.txt") << "someone's file\n";
+       fs::create_symlink(dir + "/victim.txt", dir + "/vx_confirm9");
+     },
+     {"in.model", "out.gco", "progress_file", "p.log", "confirm", "9"}, true, 1,
+     "Error - Cannot open confirm file [", {{"out.gco", nullptr}, {"p.log", "Cannot open confirm file"}}},
     {"confirm without TEMP", common_files, {"in.model", "out.gco", "progress_file", "p.log", "confirm", "3"},
      false, 1, "Error - TEMP is not set: cannot place confirm file [vx_confirm3]",
      {{"out.gco", nullptr},
@@ -283,31 +281,27 @@ TEST_P(Run_safety_test, FilesAfterTheRun) {
   fs::create_directory(dir);
   c.setup(dir);
   if (HasFatalFailure()) return;
-  const auto before = snapshot(dir);
-  const std::string screen_file = temp_path("screen.txt");
-  const int status = wait_for(start(dir, screen_file, c.args, c.temp_set ? dir : ""));
-  const std::string screen = read_whole_file(screen_file);
-  EXPECT_EQ(status, c.exit_code) << screen;
-  EXPECT_NE(screen.find(c.screen), std::string::npos) << screen;
+  const Folder_run run = run_in_folder(CVFIL_GCV_PATH, dir, temp_path("screen.txt"), c.args, c.temp_set ? dir : "");
+  EXPECT_EQ(run.status, c.exit_code) << run.screen;
+  EXPECT_NE(run.screen.find(c.screen), std::string::npos) << run.screen;
 
-  auto after = snapshot(dir);
+  std::vector<std::string> written;
   for (const Written& w : c.written) {
     SCOPED_TRACE(w.name);
-    ASSERT_TRUE(after.count(w.name)) << "not written";
+    written.push_back(w.name);
+    const auto file = run.after.find(w.name);
+    ASSERT_TRUE(file != run.after.end()) << "not written";
     if (w.contains) {
-      EXPECT_NE(after[w.name].find(w.contains), std::string::npos) << after[w.name];
+      EXPECT_NE(file->second.find(w.contains), std::string::npos) << file->second;
       continue;
     }
     GCO_block_struct loaded{nullptr, 0, 0, 0};
     EXPECT_GT(load_gco_file((dir + "/" + w.name).c_str(), &loaded), 0);
     free_gco_block(&loaded);
   }
-  for (const Written& w : c.written) after.erase(w.name);
-  auto unchanged = before;
-  for (const Written& w : c.written) unchanged.erase(w.name);
   // Every other file holds what it held, and nothing else appeared (no
   // progress file, no confirm file, no temporary).
-  EXPECT_EQ(after, unchanged);
+  expect_folder_kept(run, written);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Run_safety_test, ::testing::ValuesIn(cases), [](const auto& info) {

@@ -146,7 +146,9 @@ TEST_F(ConfirmTest, AFileThatCannotBeWrittenIsReported) {
       {"TEMP not set", "", "Error - TEMP is not set: cannot place confirm file [vx_confirm2]\n"},
       {"missing directory", dir + "/missing",
        "Error - Cannot open confirm file [" + dir + "/missing/vx_confirm2]\n"},
-      {"device full", dir, "Error - Cannot write confirm file [" + dir + "/vx_confirm2]\n"},
+      // The confirm file stands in the shared TEMP: a link planted there is
+      // never followed, not even to a device.
+      {"a link to the full device", dir, "Error - Cannot open confirm file [" + dir + "/vx_confirm2]\n"},
   };
   for (const Case& c : cases) {
     env.assign("TEMP", c.temp.empty() ? nullptr : c.temp.c_str());

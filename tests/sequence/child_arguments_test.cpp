@@ -3,6 +3,7 @@
 // the argument routine.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 
@@ -124,5 +125,48 @@ TEST_F(ChildArguments, FcpModeWithoutModelNameExits3) {
   EXPECT_EQ(text.find("List of gco entities"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(temp_path("out.gco")));
 }
+
+}  // namespace
+
+namespace {
+
+// A hand-over file of the child named like the parent's input: the input
+// keeps its bytes, the run fails with the reason on the screen.
+struct Hand_over_case {
+  const char* name;
+  const char* input;
+  const char* output;
+  const char* progress;
+  const char* screen;
+};
+
+const Hand_over_case hand_over_cases[] = {
+    {"the child's progress file is the input", "p.log.a5", "out", "p.log",
+     "p.log.a5 is the same file as the input file"},
+    {"the hand-over .gco file is the input", "out.gco", "out", "p.log",
+     "out.gco is the same file as the input file"},
+};
+
+class HandOverFiles : public Gcv_test, public ::testing::WithParamInterface<Hand_over_case> {};
+
+TEST_P(HandOverFiles, NeverReplaceTheInput) {
+  const Hand_over_case& c = GetParam();
+  Sequence_runner runner(temp_path(""));
+  const std::string model = "TEST MODEL\npoint 1 2 3\n";
+  runner.write_file(c.input, model);
+  const int status = runner.run("cvfil_re100", {runner.path(c.input), runner.path(c.output), "progress_file",
+                                                runner.path(c.progress)});
+  EXPECT_EQ(status, 1) << runner.printed;
+  EXPECT_NE(runner.printed.find(c.screen), std::string::npos) << runner.printed;
+  EXPECT_EQ(read_whole_file(runner.path(c.input)), model);
+  EXPECT_FALSE(std::filesystem::exists(runner.path(c.output)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HandOverFiles, ::testing::ValuesIn(hand_over_cases), [](const auto& info) {
+  std::string name = info.param.name;
+  for (char& ch : name)
+    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  return name;
+});
 
 }  // namespace

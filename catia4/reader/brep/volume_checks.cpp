@@ -269,7 +269,7 @@ int check_face_facets(int model, GCO_block_struct& block, int ngco, int face) {
   if (std::getenv("VXL_DEBUG"))
     log_info("<SURF_CHCK> - solid %d face gco_id %d miptr %d\n", solid, face, face > 0 && face < ngco ? slots[face].he_id : 0);
   const std::string& path = run_settings.catia4_reader.surf_check_file;
-  if (!path.empty() && !catia4_check_file()) catia4_check_file() = std::fopen(path.c_str(), "wb");
+  if (!path.empty()) open_catia4_check_file(path.c_str());
   // The face's triangles at the check's tolerance, their centres then
   // pulled onto the surface.
   ogl_fsurf facets{};

@@ -1,0 +1,109 @@
+#include "tests/support/program_runs.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+
+#include "tests/support/platform/test_files.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> program_environment(const std::string& temp) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    const std::string v = *e;
+    const std::string name = v.substr(0, v.find('='));
+    if (name == "TEMP" || name == "TMP" || name == "VXC_TEMP_DIR" || name == "VXC_PROG_FILE" ||
+        name == "VX_CATIA_SEARCH_PATH")
+      continue;
+    env.push_back(v);
+  }
+  if (!temp.empty()) env.push_back("TEMP=" + temp);
+  return env;
+}
+
+pid_t start_program(const std::string& program, const std::string& dir, const std::string& screen,
+                    const std::vector<std::string>& args, const std::string& temp) {
+  std::vector<std::string> argv_text = {program};
+  argv_text.insert(argv_text.end(), args.begin(), args.end());
+  const std::vector<std::string> env_text = program_environment(temp);
+  std::vector<char*> argv, envp;
+  for (const std::string& a : argv_text) argv.push_back(const_cast<char*>(a.c_str()));
+  for (const std::string& e : env_text) envp.push_back(const_cast<char*>(e.c_str()));
+  argv.push_back(nullptr);
+  envp.push_back(nullptr);
+  std::fflush(nullptr);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int out = ::open(screen.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (out < 0 || ::chdir(dir.c_str()) != 0) ::_exit(127);
+    ::dup2(out, 1);
+    ::dup2(out, 2);
+    ::execve(argv[0], argv.data(), envp.data());
+    ::_exit(127);
+  }
+  return pid;
+}
+
+int wait_for_program(pid_t pid) {
+  int status = 0;
+  if (::waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+namespace {
+void take(const fs::path& dir, const std::string& prefix, int depth, std::map<std::string, std::string>& files) {
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    const fs::file_status st = fs::symlink_status(entry.path());
+    const std::string name = prefix + entry.path().filename().string();
+    std::string content;
+    if (fs::is_symlink(st)) content = "<link> " + fs::read_symlink(entry.path()).string();
+    else if (fs::is_regular_file(st)) content = read_whole_file(entry.path().string());
+    else if (fs::is_directory(st)) content = "<folder>";
+    else content = "<other>";
+    files[name] = content;
+    if (fs::is_directory(st) && depth > 0) take(entry.path(), name + "/", depth - 1, files);
+  }
+}
+}  // namespace
+
+std::map<std::string, std::string> folder_snapshot(const std::string& dir) {
+  std::map<std::string, std::string> files;
+  take(dir, "", 1, files);
+  return files;
+}
+
+Folder_run run_in_folder(const std::string& program, const std::string& dir, const std::string& screen,
+                         const std::vector<std::string>& args, const std::string& temp) {
+  Folder_run run;
+  run.before = folder_snapshot(dir);
+  run.status = wait_for_program(start_program(program, dir, screen, args, temp));
+  run.screen = read_whole_file(screen);
+  run.after = folder_snapshot(dir);
+  return run;
+}
+
+void expect_folder_kept(const Folder_run& run, const std::vector<std::string>& written) {
+  auto is_written = [&](const std::string& name) {
+    return std::find(written.begin(), written.end(), name) != written.end();
+  };
+  for (const auto& [name, content] : run.after) {
+    if (is_written(name)) continue;
+    const auto kept = run.before.find(name);
+    if (kept == run.before.end()) ADD_FAILURE() << name << " appeared";
+    else EXPECT_TRUE(kept->second == content) << name << " changed";
+  }
+  for (const auto& entry : run.before) {
+    if (!is_written(entry.first)) {
+      EXPECT_TRUE(run.after.count(entry.first)) << entry.first << " went";
+    }
+  }
+}

@@ -1,0 +1,44 @@
+#pragma once
+// The programs run as a user runs them, for the tests of what a run leaves
+// behind: the deliverable started in a folder of its own as a child
+// process, with a clean environment, and every name of the folder taken
+// before and after.
+#include <sys/types.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+// This process's environment without the variables that choose a progress
+// file, a temporary folder or a search path, and TEMP as given (unset when
+// empty).
+std::vector<std::string> program_environment(const std::string& temp);
+
+// Starts the program in the folder with the arguments; what it prints goes
+// to the file `screen`.  The child's process id.
+pid_t start_program(const std::string& program, const std::string& dir, const std::string& screen,
+                    const std::vector<std::string>& args, const std::string& temp);
+
+// The exit status, or 128 + n after signal n.
+int wait_for_program(pid_t pid);
+
+// Every name in the folder and, one level down, in its folders ("sub/name")
+// with what it holds ("<link> target" for a link, "<folder>" and "<other>"
+// for the rest).
+std::map<std::string, std::string> folder_snapshot(const std::string& dir);
+
+// One run of a program in a folder: what the folder held before and after,
+// the exit status and what the program printed.
+struct Folder_run {
+  std::map<std::string, std::string> before;
+  std::map<std::string, std::string> after;
+  int status = -1;
+  std::string screen;
+};
+Folder_run run_in_folder(const std::string& program, const std::string& dir, const std::string& screen,
+                         const std::vector<std::string>& args, const std::string& temp);
+
+// Every name of the folder except those written holds what it held before
+// the run, and no other name appeared (no side file, no temporary): a
+// failure names each that did not.
+void expect_folder_kept(const Folder_run& run, const std::vector<std::string>& written);
