@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/program_child.h"
+#include "tests/support/catia4/program_child.h"
 #include "tests/support/test_env.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/catia4_assembly_builder.h"
+#include "tests/support/catia4/catia4_assembly_builder.h"
 #include "tests/support/platform/run_program.h"
 #include "tests/support/test_env.h"
 

@@ -23,7 +23,7 @@
 #include "runtime/core/run_state.h"
 #include "runtime/options/entity_masks.h"
 #include "tests/catia4_write/write_fixture.h"
-#include "tests/support/catia4_round_trip.h"
+#include "tests/support/catia4/catia4_round_trip.h"
 #include "tests/support/record_compare.h"
 
 namespace {

@@ -27,10 +27,10 @@
 #include "runtime/options/entity_masks.h"
 #include "tests/catia4_write/grid_faces.h"
 #include "tests/catia4_write/write_fixture.h"
-#include "tests/support/catia4_model_builder.h"
-#include "tests/support/catia4_read_fixture.h"
-#include "tests/support/catia4_round_trip.h"
-#include "tests/support/catia4_wireframe_builder.h"
+#include "tests/support/catia4/catia4_model_builder.h"
+#include "tests/support/catia4/catia4_read_fixture.h"
+#include "tests/support/catia4/catia4_round_trip.h"
+#include "tests/support/catia4/catia4_wireframe_builder.h"
 #include "tests/support/record_compare.h"
 
 namespace {

@@ -17,9 +17,9 @@
 #include "runtime/core/run_state.h"
 #include "tests/catia4_write/model_file.h"
 #include "tests/catia4_write/write_fixture.h"
-#include "tests/support/catia4_model_builder.h"
-#include "tests/support/catia4_round_trip.h"
-#include "tests/support/catia4_volume_builder.h"
+#include "tests/support/catia4/catia4_model_builder.h"
+#include "tests/support/catia4/catia4_round_trip.h"
+#include "tests/support/catia4/catia4_volume_builder.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Translator programs run as child processes on a folder of their own.
-#include "tests/support/program_child.h"
+#include "tests/support/catia4/program_child.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -14,8 +14,8 @@
 #include <cstring>
 #include <filesystem>
 
-#include "tests/support/catia4_model_builder.h"
-#include "tests/support/catia4_wireframe_builder.h"
+#include "tests/support/catia4/catia4_model_builder.h"
+#include "tests/support/catia4/catia4_wireframe_builder.h"
 #include "tests/support/platform/test_files.h"
 
 extern char** environ;
