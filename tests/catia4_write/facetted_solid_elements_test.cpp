@@ -239,8 +239,13 @@ TEST(Facetted_solid_elements, facet_colours_start_shells_and_fill_the_colour_hal
     for (std::size_t s = 0; s < shells.size(); ++s) {
       EXPECT_EQ(shells[s].faces, c.shell_faces[s]) << s;
       EXPECT_EQ(shells[s].mark, 64);
+      const std::size_t first = face_colours.size();
       for (const auto& f : shells[s].face_list) face_colours.push_back(f.colour);
-      EXPECT_EQ(shells[s].colour, face_colours.back()) << s;
+      // The shell carries the colour of the face that starts it (the model
+      // read gives it to all the shell's faces): a coloured facet followed
+      // by uncoloured ones keeps its colour.
+      ASSERT_LT(first, face_colours.size());
+      EXPECT_EQ(shells[s].colour, face_colours[first]) << s;
     }
     EXPECT_EQ(face_colours, c.face_colour);
   }
