@@ -96,7 +96,8 @@ TEST_F(Inspector_commands, outputs_never_replace_the_inspected_file) {
   const auto before = read_whole_file(file("inspect.model"));
   const Inspect_output r = run_inspector({file("inspect.model"), "save " + file("inspect.model"), "ofile " + file("inspect.model"),
                                           "models", "save " + file("copy.model")});
-  EXPECT_EQ(r.out, "ERROR: Unable to open new file " + file("inspect.model") + "\nINSPECT FIXTURE\n");
+  const std::string refused = "ERROR: " + file("inspect.model") + " is the file being inspected: it is not written\n";
+  EXPECT_EQ(r.out, refused + refused + "INSPECT FIXTURE\n");
   EXPECT_EQ(read_whole_file(file("inspect.model")), before);
   // The copy is the model's bytes and the end card.
   EXPECT_EQ(read_whole_file(file("copy.model")), before.substr(0, read_whole_file(file("copy.model")).size()));

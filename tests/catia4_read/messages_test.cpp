@@ -11,6 +11,7 @@
 
 #include "tests/support/catia4/catia4_assembly_builder.h"
 #include "tests/support/platform/run_program.h"
+#include "tests/support/program_messages.h"
 #include "tests/support/test_env.h"
 
 namespace {
@@ -24,15 +25,6 @@ void model_and_assembly(const std::string& dir) {
   assembly.add_part("FOUND", "FOUND.1", {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}, "in.model");
   ASSERT_TRUE(assembly.write(dir + "/top.asm"));
 }
-
-struct Message_case {
-  const char* name;
-  std::vector<std::string> args;  // after the program name; the progress file is p.log or p.xml
-  int exit_code;                  // -1: not checked here
-  std::vector<std::string> screen;    // each on standard output or error
-  std::vector<std::string> progress;  // each in the progress file
-  std::vector<std::string> not_on_screen = {};
-};
 
 class Read_messages_test : public Gcv_test {
  protected:
@@ -110,14 +102,7 @@ TEST_F(Read_messages_test, EachRunSaysWhatHappened) {
     std::ofstream(temp_path("off.mask")) << "OFF ALL ENT\n";
     std::filesystem::copy_file(sample_model(), temp_path(latin1_name));
     const Program_run r = run(c.args);
-    const std::string screen = r.out + r.err;
-    const std::string log = progress();
-    if (c.exit_code >= 0) {
-      EXPECT_EQ(r.status, c.exit_code) << screen;
-    }
-    for (const std::string& s : c.screen) EXPECT_NE(screen.find(s), std::string::npos) << s << "\n" << screen;
-    for (const std::string& s : c.progress) EXPECT_NE(log.find(s), std::string::npos) << s << "\n" << log;
-    for (const std::string& s : c.not_on_screen) EXPECT_EQ(screen.find(s), std::string::npos) << s << "\n" << screen;
+    expect_messages(c, r, progress());
   }
 }
 

@@ -11,18 +11,10 @@
 #include <vector>
 
 #include "tests/support/platform/run_program.h"
+#include "tests/support/program_messages.h"
 #include "tests/support/test_env.h"
 
 namespace {
-
-struct Message_case {
-  const char* name;
-  std::vector<std::string> args;  // after the program name; the progress file is p.log
-  int exit_code;                  // -1: not checked here
-  std::vector<std::string> screen;    // each on standard output or error
-  std::vector<std::string> progress;  // each in the progress file
-  std::vector<std::string> not_on_screen = {};
-};
 
 class Write_messages_test : public Gcv_test {
  protected:
@@ -80,14 +72,7 @@ TEST_F(Write_messages_test, EachRunSaysWhatHappened) {
     std::filesystem::remove(temp_path("p.log"));
     std::filesystem::remove(temp_path("out.model"));
     const Program_run r = run(GCV_CVDAT_PATH, c.args);
-    const std::string screen = r.out + r.err;
-    const std::string log = read_whole_file(temp_path("p.log"));
-    if (c.exit_code >= 0) {
-      EXPECT_EQ(r.status, c.exit_code) << screen;
-    }
-    for (const std::string& s : c.screen) EXPECT_NE(screen.find(s), std::string::npos) << s << "\n" << screen;
-    for (const std::string& s : c.progress) EXPECT_NE(log.find(s), std::string::npos) << s << "\n" << log;
-    for (const std::string& s : c.not_on_screen) EXPECT_EQ(screen.find(s), std::string::npos) << s << "\n" << screen;
+    expect_messages(c, r, read_whole_file(temp_path("p.log")));
   }
 }
 
