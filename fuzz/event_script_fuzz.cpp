@@ -1,8 +1,9 @@
 // Fuzz target of the event script: arbitrary bytes as the script that
 // drives setup's autorun window; every start of a program fails through
 // the fault table, so that Install never runs a script of the folder.
-// Properties: setup ends with 0, or with 1 only when a line is no event;
-// the window is closed at the end; every drawing lies inside the window;
+// Properties: setup ends with 1 once a start of the script failed (its
+// message shown), else with 0, or with 1 only when a line is no event; the
+// window is closed at the end; every drawing lies inside the window;
 // at most one message per release.
 #include <cerrno>
 #include <cstdint>
@@ -48,8 +49,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ui_reset();
   std::istringstream in(script);
   const int status = run_autorun([&](int window) { return ui_run_script(window, in); });
-  // A bad line ends setup with 1 when the window is still open to read it.
-  if (status != 0 && (status != 1 || !bad)) broken("the exit status");
   std::istringstream state(ui_state_text());
   int messages = 0;
   for (std::string line; std::getline(state, line);) {
@@ -63,6 +62,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   if (messages > releases) broken("more messages than releases");
+  // A failed start ends setup with 1; a bad line does when the window is
+  // still open to read it.
+  if (messages > 0 ? status != 1 : status != 0 && (status != 1 || !bad)) broken("the exit status");
   os_faults_off();
   ui_reset();
   return 0;

@@ -113,6 +113,8 @@ void on_signal(int signal_number) {
     last_trapped_signal = signal_number;
     siglongjmp(resume, signal_number);
   }
+  // Outside any recovery point the CATIA V4 to GCO program ends its own way.
+  if (catia4_to_gco_hook) catia4_to_gco_signal(signal_number);
   terminate_run(signal_number);
 }
 

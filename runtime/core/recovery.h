@@ -77,7 +77,8 @@ bool signal_is_interrupt(int signal_number);
 void end_run_on_interrupt(int signal_number);
 
 // The handler of the CATIA V4 to GCO program, which does not use the
-// recovery stack: on any trapped signal it removes the temporaries of the
+// recovery stack (once it is installed, on_signal also ends that program
+// this way when no recovery point is left to resume): on any trapped signal it removes the temporaries of the
 // outputs being written, sets the run status (-998 for a request to stop,
 // -999 for the others), writes "Program terminating due to user interrupt"
 // or the handler's line of the fault on the screen and the progress file,
