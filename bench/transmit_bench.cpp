@@ -45,6 +45,7 @@ struct Sheet {
 bool make_sheet(int faces, Sheet* sheet) {
   kernel_session_start(KERNEL_STANDALONE);
   if (memory_frustrum::install() != 0) return false;
+  memory_frustrum::record_calls(false);
   const int zero = 0;
   int version = 0, ifail = -1;
   STAMOD(&zero, &zero, "", &zero, &zero, &version, &ifail);

@@ -395,10 +395,10 @@ int Builder::curve(double index) {
 // order (a cycle or a node of another type refuses).
 std::vector<const Xt_node*> chain(Builder& b, double first, int type, int next, const char* what) {
   std::vector<const Xt_node*> found;
-  std::set<int> seen;
   for (double at = first; at != 0;) {
     const Xt_node& n = b.node(at, {type}, what);
-    if (!seen.insert(n.index).second) Builder::refuse(std::string("a ") + what + " chain that loops");
+    // A chain longer than the file has nodes loops.
+    if (found.size() >= b.by_index.size()) Builder::refuse(std::string("a ") + what + " chain that loops");
     found.push_back(&n);
     at = Builder::pointer(n, next);
   }
@@ -408,6 +408,7 @@ std::vector<const Xt_node*> chain(Builder& b, double first, int type, int next, 
 
 // The attributes on the chain of an entity's node (field at).
 void attributes(Builder& b, const Xt_node& owner, int at, int owner_tag) {
+  if (Builder::pointer(owner, at) == 0) return;
   for (const Xt_node* a : chain(b, Builder::pointer(owner, at), XT_ATTRIBUTE, 3, "attribute")) {
     if (Builder::pointer(*a, 2) != owner.index) Builder::refuse("an attribute of another owner");
     const Xt_node& d = b.node(Builder::pointer(*a, 1), {XT_ATTRIB_DEF}, "attribute definition");

@@ -24,6 +24,7 @@ struct State {
   int started = 0;
   int next_stream = 1;
   int arrays = 0;
+  bool recording = true;
 };
 
 State state;
@@ -50,7 +51,7 @@ Call call(const char* slot, int guise = 0, int stream = 0, int action = 0) {
 
 void record(Call made, int* status) {
   *status = made.status;
-  state.calls.push_back(std::move(made));
+  if (state.recording) state.calls.push_back(std::move(made));
 }
 
 std::string ending(int guise) {
@@ -248,6 +249,7 @@ int install() {
   state.hook = nullptr;
   state.started = 0;
   state.arrays = 0;
+  state.recording = true;
   const Kernel_frustrum f = table();
   return PK_SESSION_register_frustrum(&f);
 }
@@ -266,6 +268,8 @@ std::vector<Call> calls_of(const std::string& slot) {
 void fail(const std::string& slot, int call_number, int status) {
   state.faults[slot][state.counts[slot] + call_number] = status;
 }
+
+void record_calls(bool on) { state.recording = on; }
 
 void on_write(std::function<void()> hook) { state.hook = std::move(hook); }
 

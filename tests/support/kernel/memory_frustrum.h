@@ -40,6 +40,9 @@ const std::vector<Call>& calls();
 std::vector<Call> calls_of(const std::string& slot);
 // The n-th call (from 1, counted from now) of the slot gives the status.
 void fail(const std::string& slot, int call_number, int status);
+// Whether calls are recorded (on after install; the benchmarks turn it
+// off so that only the files are kept).
+void record_calls(bool on);
 // Run inside every ffwrit, before it writes.
 void on_write(std::function<void()> hook);
 // Arrays fmallo gave that fmfree has not taken back.
