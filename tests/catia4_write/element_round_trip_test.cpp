@@ -14,6 +14,7 @@
 #include "catia4/file/numbers.h"
 #include "catia4/read/colours_axes.h"
 #include "catia4/read/masks.h"
+#include "catia4/reader/faces/face_steps.h"
 #include "catia4/write/write_leg.h"
 #include "gco/access/attribute_access.h"
 #include "gco/model/attributes.h"
@@ -136,6 +137,10 @@ std::vector<Row> rows() {
                  const int surface = c4w::add_grid_surface(b);
                  c4w::add_grid_faces(b, surface, {c4w::box_face(0, 0, 1, 1), c4w::box_face(1, 0, 2, 1)});
                }});
+  r.push_back({"two free faces sharing an edge, edge curves as elements", [](Test_block& b) {
+                 const int surface = c4w::add_grid_surface(b);
+                 c4w::add_grid_faces(b, surface, {c4w::box_face(0, 0, 1, 1), c4w::box_face(1, 0, 2, 1)});
+               }, [](c4rt::Options& o) { o.create_edge_curves = true; }});
   r.push_back({"free faces on a rational surface, nurbs on", [](Test_block& b) {
                  const int surface = add_rational_grid_surface(b);
                  c4w::add_grid_faces(b, surface, {c4w::box_face(0, 0, 2, 1), c4w::box_face(2, 0, 4, 3)});
@@ -420,6 +425,81 @@ TEST_P(Element_round_trip_test, AFreeFacesOwnSurfaceIsWrittenOnce) {
   EXPECT_EQ(surfaces, 1);
   EXPECT_NE(progress_text().find("     Surfaces  - 1\n"), std::string::npos) << progress_text();
   free_gco_block(&read);
+}
+
+// Two free faces sharing an edge: each is read as its own open solid of one
+// face, and the file joins their edge uses, the edge element of each face
+// linked to the other's; with edge curves as elements both uses lie on one
+// curve element.
+TEST_P(Element_round_trip_test, TwoFreeFacesShareTheirEdge) {
+  open_progress();
+  for (const bool curves_as_elements : {false, true}) {
+    SCOPED_TRACE(curves_as_elements ? "edge curves as elements" : "edge curves in the edges");
+    Test_block b;
+    c4w::add_design(b);
+    const int surface = c4w::add_grid_surface(b);
+    c4w::add_grid_faces(b, surface, {c4w::box_face(0, 0, 1, 1), c4w::box_face(1, 0, 2, 1)});
+    c4rt::Options options;
+    options.mvs = GetParam();
+    options.create_edge_curves = curves_as_elements;
+    const std::string path = temp_path("shared.model");
+    GCO_block_struct read{nullptr, 0, 0, 1};
+    ASSERT_EQ(c4rt::write_and_read(*b.block(), path, options, read), 0) << progress_text();
+    int solids = 0;
+    std::vector<int> edges;
+    for (int i = 0; i < read.num_ents; ++i) {
+      const HEntity_definition& s = read.gco_data[i];
+      if (s.header == nullptr || s.entity == nullptr) continue;
+      if (s.header->entity_type == GCO_OPENSOL) {
+        ++solids;
+        EXPECT_EQ(static_cast<const BREPSOL*>(s.entity)->nfaces[0], 1);
+      }
+      if (s.header->entity_type == GCO_EDGE) edges.push_back(i);
+    }
+    EXPECT_EQ(solids, 2);
+    ASSERT_EQ(edges.size(), 8u);
+    // The edge uses whose element's ring leads to another edge element.
+    std::vector<std::pair<int, int>> joined;  // read slot, the other's element
+    char title[81] = {};
+    ASSERT_EQ(open_catia_model(title, path.c_str(), nullptr, 0), 0);
+    for (int e : edges) {
+      const int element = read.gco_data[e].he_id;
+      int previous = 0;
+      for (int step = 0; step < 10; ++step) {
+        int next = 0, next_is_edge = 0, at_end = 0, status = 0;
+        cisedg(1, element, previous, next, next_is_edge, at_end, status);
+        EXPECT_EQ(status, 0);
+        if (status != 0 || at_end != 0) break;
+        if (next_is_edge != 0 && next != element) {
+          joined.emplace_back(e, next);
+          break;
+        }
+        previous = next;
+      }
+    }
+    finish_model_read(path.c_str());
+    ASSERT_EQ(joined.size(), 2u);
+    const auto& [a, to_b] = joined[0];
+    const auto& [other, to_a] = joined[1];
+    EXPECT_EQ(to_b, read.gco_data[other].he_id);
+    EXPECT_EQ(to_a, read.gco_data[a].he_id);
+    const auto* ea = static_cast<const EDGE*>(read.gco_data[a].entity);
+    const auto* eb = static_cast<const EDGE*>(read.gco_data[other].entity);
+    EXPECT_NE(ea->faceid[0], eb->faceid[0]);
+    // The curve elements the edges' curves were read from.
+    std::vector<int> curves;
+    for (int e : edges) {
+      const int c = static_cast<const EDGE*>(read.gco_data[e].entity)->curvid;
+      ASSERT_TRUE(c > 0 && c < read.num_ents && read.gco_data[c].header != nullptr);
+      curves.push_back(read.gco_data[c].he_id);
+    }
+    if (curves_as_elements) {
+      EXPECT_EQ(read.gco_data[ea->curvid].he_id, read.gco_data[eb->curvid].he_id);
+      std::sort(curves.begin(), curves.end());
+      EXPECT_EQ(std::unique(curves.begin(), curves.end()) - curves.begin(), 7);
+    }
+    free_gco_block(&read);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, Element_round_trip_test, ::testing::Values(false, true),

@@ -364,6 +364,7 @@ int write_and_read(GCO_block_struct& block, const std::string& path, const Optio
   w.surfopt = options.surfopt != 0 ? 1 : 0;
   w.surfopt_tol = options.surfopt != 0 ? options.surfopt : -1;
   w.surface.shading_toggles = options.shade_surf ? 1 : 0;
+  w.create_edge_curves = options.create_edge_curves ? 1 : 0;
   // The elements of this write alone pair the entities.
   for (int i = 0; i < block.num_ents; ++i) block.gco_data[i].tg_id = -1;
   const int drafts = run_settings.draft_selection;

@@ -30,6 +30,7 @@ struct Options {
   bool nurbs = false;           // "nurbs"
   double surfopt = 0;           // "surfopt" with its tolerance; 0 none
   bool shade_surf = false;      // "shade_surf": surfaces shaded
+  bool create_edge_curves = false;  // "create_edge_curves": face edge curves as elements
   double shape_tolerance = 1e-9;  // curves: largest distance between the shapes
 };
 
