@@ -218,3 +218,4 @@ constexpr int KERNEL_KIND_SOLID = 13401;
 constexpr int KERNEL_BAD_TRANSFORM = 170;  // CRETFM of a matrix that is no rotation or reflection times a factor
 constexpr int KERNEL_ORPHAN_GEOMETRY = 1001;  // DLORPH's classes (the callers')
 constexpr int KERNEL_ORPHAN_LISTS = 6002;
+constexpr int KERNEL_CURVE_INTERVAL = 15801;  // CRBYGE of a curve over an interval (the callers')

@@ -55,7 +55,8 @@ void PIERCE(const int* face, int* ifail);
 // vertices, a sphere or torus no loop.  n_options must be 0 (options is
 // not read); *state is 15101.  KERNEL_UNBOUNDED for a plane, cylinder or
 // cone, KERNEL_NOT_OFFERED for other surfaces and B-surfaces closed or
-// collapsed at a side.
+// collapsed at a side.  Of a curve: a wire body of one edge on it, over its
+// range or an interval (kernel_primitives.h, kernel_wire_from_curve).
 void CRBYGE(const int* surface, const int* n_options, const int* options, int* state, int* body, int* ifail);
 
 // Negates a body: every face turns (its sense flips, its loops run the
