@@ -91,7 +91,8 @@ void ENBYTY(const int* body, int* body_type, int* ifail);
 // once, in the order of the topology (an edge's vertices start first, its
 // fins the one along it first), and their count.  Classes above the
 // entity give the entities it belongs to; an assembly gives the bodies of
-// its instances.
+// its instances; a tag list with class 5006 the bodies it holds (in its
+// order, each once).
 void IDCOEN(const int* entity, const int* entity_class, int* list, int* count, int* ifail);
 // The curve of an edge or fin (KERNEL_NO_GEOMETRY when none).
 void IDCOFE(const int* entity, int* curve, int* ifail);
