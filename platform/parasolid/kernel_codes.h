@@ -226,3 +226,4 @@ constexpr int KERNEL_CLASH_FACES = 5801;        // CLABYS's kinds
 constexpr int KERNEL_CLASH_FIRST_INSIDE = 5802;
 constexpr int KERNEL_CLASH_SECOND_INSIDE = 5803;
 constexpr double KERNEL_CLASH_REACH = 1e-7;     // metres
+constexpr int KERNEL_NOTHING_MERGED = 48;  // MERGEN of a body with nothing to merge (the callers')
