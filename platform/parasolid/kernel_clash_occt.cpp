@@ -34,9 +34,14 @@ int face_body(const int* body, bool solid_only, Kernel_shape& shape) {
   return kernel_convert_body(*body, shape);
 }
 
-// A point on the boundary of a shape: the middle of its first face's
-// parameter box, pulled onto the face.
-bool boundary_point(const TopoDS_Shape& shape, gp_Pnt* point) {
+TopAbs_State state_of(const TopoDS_Shape& solid, const gp_Pnt& p) {
+  BRepClass3d_SolidClassifier classifier(solid, p, KERNEL_CLASH_REACH);
+  return classifier.State();
+}
+
+}  // namespace
+
+bool occt_point_on_shape(const TopoDS_Shape& shape, gp_Pnt* point) {
   for (TopExp_Explorer it(shape, TopAbs_FACE); it.More(); it.Next()) {
     const TopoDS_Face& face = TopoDS::Face(it.Current());
     double u0, u1, v0, v1;
@@ -46,13 +51,6 @@ bool boundary_point(const TopoDS_Shape& shape, gp_Pnt* point) {
   }
   return false;
 }
-
-TopAbs_State state_of(const TopoDS_Shape& solid, const gp_Pnt& p) {
-  BRepClass3d_SolidClassifier classifier(solid, p, KERNEL_CLASH_REACH);
-  return classifier.State();
-}
-
-}  // namespace
 
 void CLABYS(const int* first, const int* second, int* n_clashes, int* kind, int* ifail) {
   if (kernel_enter("CLABYS", ifail)) return;
@@ -76,9 +74,9 @@ void CLABYS(const int* first, const int* second, int* n_clashes, int* kind, int*
     const Store& store = kernel_session().store;
     auto solid = [&](int body) { return store_find(store, body)->properties[KB_KIND].ints[0] == KERNEL_BODY_SOLID; };
     gp_Pnt p;
-    if (code == 0 && found == 0 && solid(*second) && boundary_point(a.shape, &p) && state_of(b.shape, p) == TopAbs_IN)
+    if (code == 0 && found == 0 && solid(*second) && occt_point_on_shape(a.shape, &p) && state_of(b.shape, p) == TopAbs_IN)
       found = KERNEL_CLASH_FIRST_INSIDE;
-    if (code == 0 && found == 0 && solid(*first) && boundary_point(b.shape, &p) && state_of(a.shape, p) == TopAbs_IN)
+    if (code == 0 && found == 0 && solid(*first) && occt_point_on_shape(b.shape, &p) && state_of(a.shape, p) == TopAbs_IN)
       found = KERNEL_CLASH_SECOND_INSIDE;
   } catch (const Standard_Failure&) {
     code = KERNEL_EVALUATION_FAILED;
