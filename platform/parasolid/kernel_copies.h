@@ -16,3 +16,12 @@ void COPYEN(const int* entity, int* copy, int* ifail);
 // too; transforms are kept), KERNEL_ORPHAN_LISTS (6002) every list.  Other
 // classes: KERNEL_BAD_VALUE.
 void DLORPH(const int* orphan_class, int* ifail);
+
+// Merges redundant topology of a body: an edge between two faces on one
+// surface (the same surface, or two planes that coincide, the faces facing
+// the same way) goes and the faces become one; then a vertex between just
+// two edges on one curve (the same curve, or two lines that coincide) goes
+// and the edges become one.  Faces whose fins carry curves are left as
+// they are.  KERNEL_NOTHING_MERGED when nothing merges (the body
+// unchanged); wire and minimum bodies: KERNEL_WRONG_CLASS.
+void MERGEN(const int* body, int* ifail);

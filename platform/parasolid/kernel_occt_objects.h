@@ -70,3 +70,6 @@ int kernel_convert_body(int body, Kernel_shape& shape);
 int kernel_shape_tag(const Kernel_shape& shape, const TopoDS_Shape& sub);
 // The point of a vertex of the session (the origin when it has none).
 gp_Pnt kernel_vertex_gp(int vertex);
+// A point on the boundary of a shape: the middle of its first face's
+// parameter box, pulled onto the face; false without faces.
+bool occt_point_on_shape(const TopoDS_Shape& shape, gp_Pnt* point);

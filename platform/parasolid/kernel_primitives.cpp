@@ -7,29 +7,18 @@
 #include <utility>
 #include <vector>
 
+#include "platform/parasolid/kernel_builders.h"
 #include "platform/parasolid/kernel_codes.h"
+#include "platform/parasolid/kernel_occt.h"
 #include "platform/parasolid/kernel_records.h"
 #include "platform/parasolid/kernel_state.h"
 
 namespace {
 
-using Vec = std::array<double, 3>;
-
-struct Adder {
-  int code = 0;
-  int add(Store_object o) {
-    int tag = 0;
-    if (code == 0) code = kernel_add(std::move(o), &tag);
-    return tag;
-  }
-};
-
-std::vector<double> frame(const Vec& point, const Vec& axis) {
-  const Vec x = kernel_reference_direction(axis.data());
-  return {point[0], point[1], point[2], axis[0], axis[1], axis[2], x[0], x[1], x[2]};
-}
-
-Vec along(const Vec& p, const Vec& d, double s) { return {p[0] + s * d[0], p[1] + s * d[1], p[2] + s * d[2]}; }
+using kernel_build::Adder;
+using kernel_build::along;
+using kernel_build::frame;
+using kernel_build::Vec;
 
 bool finite(const double* v, int n) {
   for (int i = 0; i < n; ++i)
@@ -163,4 +152,62 @@ void CRCOSO(const double base[3], const double axis[3], const double* first_radi
   change.finish();
   *body = made;
   kernel_report("CRCOSO", ifail, 0);
+}
+
+int kernel_wire_from_curve(int curve, int n_intervals, const int* options, int* body) {
+  Store& store = kernel_session().store;
+  const Store_object* c = store_find(store, curve);
+  if (kernel_curve_on_surface(store, curve)) return KERNEL_NOT_OFFERED;
+  double range[2] = {0, 0};
+  bool periodic = false;
+  int code = kernel_curve_range(store, curve, range, &periodic);
+  if (code != 0) return code;
+  double t0 = range[0], t1 = range[1];
+  if (n_intervals == 1) {
+    if (!options) return KERNEL_NULL_ARGUMENT;
+    if (options[0] != KERNEL_CURVE_INTERVAL) return KERNEL_NOT_OFFERED;
+    const Store_object* list = store_find(store, options[1]);
+    if (!list) return KERNEL_UNKNOWN_TAG;
+    if (list->type != KT_REAL_LIST) return KERNEL_LIST_TYPE;
+    const std::vector<double>& interval = list->properties[0].reals;
+    if (interval.size() != 2 || !finite(interval.data(), 2) || !(interval[0] < interval[1])) return KERNEL_BAD_VALUE;
+    t0 = interval[0];
+    t1 = interval[1];
+    const double slack = kernel_parameter_tolerance(range[0], range[1]);
+    if (periodic ? t1 - t0 > KERNEL_TWO_PI + slack : (t0 < range[0] - slack || t1 > range[1] + slack))
+      return KERNEL_OUTSIDE_RANGE;
+  } else if (n_intervals != 0) {
+    return KERNEL_BAD_VALUE;
+  } else if (c->type == KT_LINE) {
+    return KERNEL_UNBOUNDED;
+  }
+  double start[3], end[3];
+  code = occt_curve_point(store, curve, t0, start);
+  if (code == 0) code = occt_curve_point(store, curve, t1, end);
+  if (code != 0) return code;
+  const double gap[3] = {end[0] - start[0], end[1] - start[1], end[2] - start[2]};
+  const bool closed = std::sqrt(gap[0] * gap[0] + gap[1] * gap[1] + gap[2] * gap[2]) <= KERNEL_RESOLUTION;
+  Kernel_change change;
+  if (!change.start()) return KERNEL_NO_TAGS_LEFT;
+  Adder r;
+  std::vector<int> vertices;
+  for (const double* p : {start, end}) {
+    if (p == end && closed) break;
+    const int point = r.add(kernel_record(KT_POINT, {kernel_reals({p[0], p[1], p[2]})}));
+    vertices.push_back(r.add(kernel_record(KT_VERTEX, {kernel_links({point}), kernel_reals({0})})));
+  }
+  const int edge =
+      r.add(kernel_record(KT_EDGE, {kernel_ints({1}), kernel_links({curve}), kernel_links(vertices), kernel_reals({0})}));
+  const int along = r.add(kernel_fin(1, edge)), back = r.add(kernel_fin(-1, edge));
+  const int loop = r.add(kernel_record(KT_LOOP, {kernel_links({along, back}), kernel_links({0})}));
+  const int face = r.add(kernel_record(KT_FACE, {kernel_ints({1}), kernel_links({0}), kernel_links({loop})}));
+  const int shell = r.add(kernel_record(KT_SHELL, {kernel_links({face})}));
+  const int made = r.add(kernel_record(KT_BODY, {kernel_ints({KERNEL_BODY_WIRE}), kernel_links({shell})}));
+  if (r.code != 0) {
+    change.roll_back();
+    return r.code;
+  }
+  change.finish();
+  *body = made;
+  return 0;
 }

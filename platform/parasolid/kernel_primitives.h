@@ -23,3 +23,14 @@ void CRCOSO(const double base[3], const double axis[3], const double* first_radi
 // KERNEL_BAD_VALUE): one face without loops on the torus.
 void CRTOSO(const double centre[3], const double axis[3], const double* major_radius, const double* minor_radius,
             int* body, int* ifail);
+
+// CRBYGE (kernel_topology.h) of a curve: a wire body of one edge on the
+// curve itself.  n_intervals 0: a bounded curve over its whole range (a
+// whole circle or ellipse, or a closed B-curve, gives a closed edge of one
+// vertex; a line: KERNEL_UNBOUNDED); 1: options holds the option
+// KERNEL_CURVE_INTERVAL and the tag of a real list of the interval's two
+// parameters (rising, within the curve's range, at most a turn on a
+// circle or ellipse; else KERNEL_OUTSIDE_RANGE or KERNEL_BAD_VALUE).  SP
+// curves and pieces of them: KERNEL_NOT_OFFERED.  Used by CRBYGE inside
+// the layer: 0 with the body, or the failure code.
+int kernel_wire_from_curve(int curve, int n_intervals, const int* options, int* body);

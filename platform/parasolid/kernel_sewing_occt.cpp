@@ -672,19 +672,6 @@ int PK_BODY_sew_bodies(int n_bodies, const int* bodies, double tolerance, const 
 
 namespace {
 
-// A point inside a face of a converted shape (the middle of its first
-// face's parameter box, pulled onto the face).
-bool point_of_shape(const TopoDS_Shape& shape, gp_Pnt* point) {
-  for (TopExp_Explorer it(shape, TopAbs_FACE); it.More(); it.Next()) {
-    const TopoDS_Face& face = TopoDS::Face(it.Current());
-    double u0, u1, v0, v1;
-    BRepTools::UVBounds(face, u0, u1, v0, v1);
-    *point = BRepAdaptor_Surface(face).Value(0.5 * (u0 + u1), 0.5 * (v0 + v1));
-    return true;
-  }
-  return false;
-}
-
 // The widest tolerance of a converted body (at least the exact one).
 double reach_of(const Kernel_shape& shape) {
   double reach = KERNEL_EXACT_TOLERANCE;
@@ -729,20 +716,20 @@ int voids_fit(int target, const std::vector<int>& tools) {
   for (std::size_t i = 0; i < tools.size(); ++i) {
     const TopoDS_Shape& tool = shapes[i]->shape;
     gp_Pnt inside;
-    if (!point_of_shape(tool, &inside)) return KERNEL_NO_BOOLEAN;
+    if (!occt_point_on_shape(tool, &inside)) return KERNEL_NO_BOOLEAN;
     for (const TopoDS_Shape& shell : target_shells)
       if (!apart(shell, shells_of(tool).front(), reach)) return KERNEL_NO_BOOLEAN;
     if (state_in(holder.shape, inside, reach) != TopAbs_IN) return KERNEL_NO_BOOLEAN;
     // No void of the target inside the tool.
     for (std::size_t k = 1; k < target_shells.size(); ++k) {
       gp_Pnt p;
-      if (point_of_shape(target_shells[k], &p) && state_in(tool, p, reach) != TopAbs_OUT) return KERNEL_NO_BOOLEAN;
+      if (occt_point_on_shape(target_shells[k], &p) && state_in(tool, p, reach) != TopAbs_OUT) return KERNEL_NO_BOOLEAN;
     }
     // The tools keep apart, none inside another.
     for (std::size_t j = 0; j < i; ++j) {
       gp_Pnt other;
       if (!apart(shells_of(shapes[j]->shape).front(), shells_of(tool).front(), reach)) return KERNEL_NO_BOOLEAN;
-      if (!point_of_shape(shapes[j]->shape, &other)) return KERNEL_NO_BOOLEAN;
+      if (!occt_point_on_shape(shapes[j]->shape, &other)) return KERNEL_NO_BOOLEAN;
       if (state_in(tool, other, reach) != TopAbs_OUT || state_in(shapes[j]->shape, inside, reach) != TopAbs_OUT)
         return KERNEL_NO_BOOLEAN;
     }

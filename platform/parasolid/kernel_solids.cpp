@@ -10,30 +10,17 @@
 #include <vector>
 
 #include "platform/parasolid/kernel_body.h"
+#include "platform/parasolid/kernel_builders.h"
 #include "platform/parasolid/kernel_codes.h"
 #include "platform/parasolid/kernel_records.h"
 #include "platform/parasolid/kernel_state.h"
 
 namespace {
 
-using Vec = std::array<double, 3>;
-
-// Adds the records one after the other; the first refusal stops the rest.
-struct Adder {
-  int code = 0;
-  int add(Store_object o) {
-    int tag = 0;
-    if (code == 0) code = kernel_add(std::move(o), &tag);
-    return tag;
-  }
-};
-
-std::vector<double> frame(const Vec& point, const Vec& axis) {
-  const Vec x = kernel_reference_direction(axis.data());
-  return {point[0], point[1], point[2], axis[0], axis[1], axis[2], x[0], x[1], x[2]};
-}
-
-Vec along(const Vec& p, const Vec& d, double s) { return {p[0] + s * d[0], p[1] + s * d[1], p[2] + s * d[2]}; }
+using kernel_build::Adder;
+using kernel_build::along;
+using kernel_build::frame;
+using kernel_build::Vec;
 
 void erase_with_attributes(Store& store, int tag);
 void erase_if_unused(Store& store, int tag);

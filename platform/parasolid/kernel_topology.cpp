@@ -15,6 +15,7 @@
 #include "platform/parasolid/kernel_body.h"
 #include "platform/parasolid/kernel_codes.h"
 #include "platform/parasolid/kernel_occt.h"
+#include "platform/parasolid/kernel_primitives.h"
 #include "platform/parasolid/kernel_records.h"
 #include "platform/parasolid/kernel_state.h"
 #include "platform/store/store_checks.h"
@@ -516,10 +517,14 @@ void PIERCE(const int* face, int* ifail) {
 }
 
 void CRBYGE(const int* surface, const int* n_options, const int* options, int* state, int* body, int* ifail) {
-  (void)options;
   if (kernel_enter("CRBYGE", ifail)) return;
   if (!n_options || !state || !body) return kernel_report("CRBYGE", ifail, KERNEL_NULL_ARGUMENT);
   const Store_object* s = nullptr;
+  if (kernel_lookup_class(surface, KERNEL_CLASS_CURVE, &s) == 0) {
+    const int code = kernel_wire_from_curve(*surface, *n_options, options, body);
+    if (code == 0) *state = KERNEL_STATE_OK;
+    return kernel_report("CRBYGE", ifail, code);
+  }
   int code = kernel_lookup_class(surface, KERNEL_CLASS_SURFACE, &s);
   if (code == 0 && *n_options != 0) code = KERNEL_NOT_OFFERED;
   if (code == 0 && (s->type == KT_PLANE || s->type == KT_CYLINDER || s->type == KT_CONE)) code = KERNEL_UNBOUNDED;

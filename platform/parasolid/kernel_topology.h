@@ -55,7 +55,8 @@ void PIERCE(const int* face, int* ifail);
 // vertices, a sphere or torus no loop.  n_options must be 0 (options is
 // not read); *state is 15101.  KERNEL_UNBOUNDED for a plane, cylinder or
 // cone, KERNEL_NOT_OFFERED for other surfaces and B-surfaces closed or
-// collapsed at a side.
+// collapsed at a side.  Of a curve: a wire body of one edge on it, over its
+// range or an interval (kernel_primitives.h, kernel_wire_from_curve).
 void CRBYGE(const int* surface, const int* n_options, const int* options, int* state, int* body, int* ifail);
 
 // Negates a body: every face turns (its sense flips, its loops run the
@@ -93,7 +94,8 @@ void ENBYTY(const int* body, int* body_type, int* ifail);
 // its instances, or with class 5007 its own instances; an instance gives
 // with class 5006 the bodies of its part (the body itself, or the bodies
 // of an assembly's instances) and with class 2004 its transform (none
-// when it has none).
+// when it has none); a tag list with class 5006 the bodies it holds (in
+// its order, each once).
 void IDCOEN(const int* entity, const int* entity_class, int* list, int* count, int* ifail);
 // The curve of an edge or fin (KERNEL_NO_GEOMETRY when none).
 void IDCOFE(const int* entity, int* curve, int* ifail);

@@ -208,6 +208,21 @@ void IDCOEN(const int* entity, const int* entity_class, int* list, int* count, i
   if (!entity_class || !list || !count) return kernel_report("IDCOEN", ifail, KERNEL_NULL_ARGUMENT);
   const Store_object* o = nullptr;
   int code = kernel_lookup(entity, &o);
+  if (code == 0 && o->type == KT_TAG_LIST && *entity_class == KERNEL_CLASS_BODY) {
+    // The bodies a tag list holds, in its order, each once.
+    std::vector<int> bodies;
+    for (int item : o->properties[0].ints) {
+      const Store_object* b = store_find(store(), item);
+      if (b && b->type == KT_BODY && std::find(bodies.begin(), bodies.end(), item) == bodies.end())
+        bodies.push_back(item);
+    }
+    int tag = 0;
+    code = kernel_add(kernel_record(KT_TAG_LIST, {kernel_ints(bodies)}), &tag);
+    if (code != 0) return kernel_report("IDCOEN", ifail, code);
+    *list = tag;
+    *count = static_cast<int>(bodies.size());
+    return kernel_report("IDCOEN", ifail, 0);
+  }
   if (code == 0 && level_of(o->type) == 0 && o->type != KT_ASSEMBLY && o->type != KT_INSTANCE)
     code = KERNEL_WRONG_CLASS;
   const int wanted_class = code == 0 ? *entity_class : 0;

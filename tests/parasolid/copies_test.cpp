@@ -169,3 +169,58 @@ TEST_F(CopiesTest, DlorphDeletesTheOrphansOfItsClass) {
 }
 
 }  // namespace
+
+namespace {
+
+int count_of(int body, int entity_class) {
+  int list = 0, count = -1, ifail = -1;
+  IDCOEN(&body, &entity_class, &list, &count, &ifail);
+  EXPECT_EQ(ifail, 0);
+  return count;
+}
+
+TEST_F(CopiesTest, MergenTakesOutEdgesAndVerticesThatSplitNothing) {
+  // The unit cube with its top split across the middle: 7 faces, 15 edges
+  // and 10 vertices.
+  std::vector<kb::Point> points = kb::cube_points(0.1);
+  points.push_back({0.05, 0, 0.1});
+  points.push_back({0.05, 0.1, 0.1});
+  std::vector<std::vector<int>> faces = kb::cube_faces();
+  faces[1] = {4, 8, 9, 6};
+  faces.push_back({8, 5, 7, 9});
+  faces[2] = {0, 1, 5, 8, 4};
+  faces[3] = {2, 6, 9, 7, 3};
+  kb::Made split = kb::polyhedron(points, faces, KERNEL_CREATE_SOLID);
+  ASSERT_TRUE(split.ok()) << split.error;
+  const kb::Made cube = kb::cube(0.1);
+  ASSERT_TRUE(cube.ok()) << cube.error;
+  const struct {
+    const char* name;
+    int body, code, faces, edges, vertices;
+  } cases[] = {
+      {"split top", split.body, 0, 6, 12, 8},
+      {"merged again", split.body, KERNEL_NOTHING_MERGED, 6, 12, 8},
+      {"plain cube", cube.body, KERNEL_NOTHING_MERGED, 6, 12, 8},
+  };
+  for (const auto& k : cases) {
+    const std::string before = kernel_save_text();
+    int ifail = -1;
+    MERGEN(&k.body, &ifail);
+    EXPECT_EQ(ifail, k.code) << k.name;
+    if (ifail != 0) {
+      EXPECT_EQ(kernel_save_text(), before) << k.name;
+    }
+    EXPECT_EQ(count_of(k.body, KERNEL_CLASS_FACE), k.faces) << k.name;
+    EXPECT_EQ(count_of(k.body, KERNEL_CLASS_EDGE), k.edges) << k.name;
+    EXPECT_EQ(count_of(k.body, KERNEL_CLASS_VERTEX), k.vertices) << k.name;
+    EXPECT_NEAR(kt::volume_of(k.body), 1e-3, 1e-12) << k.name;
+    const kb::Check check = kb::check(k.body);
+    EXPECT_TRUE(check.error.empty() && check.tokens.empty()) << k.name;
+  }
+  const kb::Made wire = kb::wire({0, 0, 0}, {1, 0, 0});
+  int ifail = -1;
+  MERGEN(&wire.body, &ifail);
+  EXPECT_EQ(ifail, KERNEL_WRONG_CLASS);
+}
+
+}  // namespace

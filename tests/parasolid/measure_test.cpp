@@ -122,7 +122,7 @@ TEST_F(MeasureTest, MassPropertiesRefusals) {
   } cases[] = {
       {"solid and sheet", {cube.body, sheet.body}, KERNEL_MASS_AREA_VOLUME, 0.95, KERNEL_MIXED_KINDS},
       {"a wire", {wire.body}, KERNEL_MASS_AREA_VOLUME, 0.95, KERNEL_NOT_OFFERED},
-      {"moments of inertia", {cube.body}, KERNEL_MASS_WITH_INERTIA, 0.95, KERNEL_NOT_OFFERED},
+      {"another option", {cube.body}, KERNEL_MASS_WITH_INERTIA + 1, 0.95, KERNEL_NOT_OFFERED},
       {"no accuracy", {cube.body}, KERNEL_MASS_AREA_VOLUME, 0, KERNEL_BAD_VALUE},
       {"accuracy above 1", {cube.body}, KERNEL_MASS_AREA_VOLUME, 1.5, KERNEL_BAD_VALUE},
       {"no bodies", {}, KERNEL_MASS_AREA_VOLUME, 0.95, KERNEL_BAD_VALUE},

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/parasolid/kernel_primitives.h"
+#include "platform/parasolid/kernel_topology.h"
 #include "tests/parasolid/kernel_fixture.h"
 #include "tests/support/kernel/kernel_bodies.h"
 
@@ -102,6 +103,74 @@ TEST_F(PrimitivesTest, DegenerateArgumentsAreRefused) {
     EXPECT_EQ(k.make(&body), k.code) << k.name;
     EXPECT_EQ(body, -1) << k.name;
   }
+}
+
+}  // namespace
+
+namespace {
+
+struct Wire {
+  int ifail = -1, body = 0, edges = 0, vertices = 0;
+  double length = 0;  // of the edge's piece
+};
+
+Wire wire_of(int curve, const std::vector<double>& interval) {
+  Wire w;
+  int options[2] = {KERNEL_CURVE_INTERVAL, 0};
+  const int n = interval.empty() ? 0 : 1;
+  if (n == 1) {
+    options[1] = kt::list(KERNEL_LIST_REALS);
+    const int position = 1, count = static_cast<int>(interval.size());
+    int ifail = -1;
+    PTRLLI(&options[1], &position, &count, interval.data(), &ifail);
+  }
+  int state = 0;
+  CRBYGE(&curve, &n, options, &state, &w.body, &w.ifail);
+  if (w.ifail != 0) return w;
+  EXPECT_EQ(state, KERNEL_STATE_OK);
+  int type = 0, ifail = -1, list = 0;
+  ENBYTY(&w.body, &type, &ifail);
+  EXPECT_EQ(type, KERNEL_BODY_WIRE);
+  const int edge_class = KERNEL_CLASS_EDGE, vertex_class = KERNEL_CLASS_VERTEX;
+  IDCOEN(&w.body, &edge_class, &list, &w.edges, &ifail);
+  IDCOEN(&w.body, &vertex_class, &list, &w.vertices, &ifail);
+  return w;
+}
+
+TEST_F(PrimitivesTest, WireBodiesOfCurves) {
+  const int line = kt::line({0, 0, 0}, {1, 0, 0});
+  const int circle = kt::circle({0, 0, 0}, {0, 0, 1}, 0.1);
+  const int bcurve = kt::bcurve(3, 3, {0, 0, 0, 0.1, 0, 0, 0.1, 0.1, 0}, {0, 0, 0, 1, 1, 1});
+  const int plane = kt::plane({0, 0, 0}, {0, 0, 1});
+  struct Case {
+    const char* name;
+    int curve;
+    std::vector<double> interval;
+    int code, vertices;
+  };
+  const Case cases[] = {
+      {"line with interval", line, {0.1, 0.3}, 0, 2},
+      {"line without", line, {}, KERNEL_UNBOUNDED, 0},
+      {"whole circle", circle, {}, 0, 1},
+      {"arc", circle, {0.5, 2}, 0, 2},
+      {"more than a turn", circle, {0, 7}, KERNEL_OUTSIDE_RANGE, 0},
+      {"bcurve", bcurve, {}, 0, 2},
+      {"bcurve outside", bcurve, {0.5, 1.5}, KERNEL_OUTSIDE_RANGE, 0},
+      {"falling interval", bcurve, {0.5, 0.25}, KERNEL_BAD_VALUE, 0},
+  };
+  for (const Case& k : cases) {
+    const Wire w = wire_of(k.curve, k.interval);
+    EXPECT_EQ(w.ifail, k.code) << k.name;
+    if (w.ifail != 0) continue;
+    EXPECT_EQ(w.edges, 1) << k.name;
+    EXPECT_EQ(w.vertices, k.vertices) << k.name;
+    const kb::Check check = kb::check(w.body);
+    EXPECT_TRUE(check.error.empty() && check.tokens.empty()) << k.name;
+  }
+  const int n = 0;
+  int state = 0, body = 0, ifail = -1;
+  CRBYGE(&plane, &n, nullptr, &state, &body, &ifail);
+  EXPECT_EQ(ifail, KERNEL_UNBOUNDED);
 }
 
 }  // namespace
