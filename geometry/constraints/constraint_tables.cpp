@@ -4,6 +4,8 @@
 #include "gco/records/psurface_plane.h"
 #include "geometry/brep/brep_slots.h"
 #include "geometry/constraints/constraint_matchers.h"
+#include "geometry/constraints/pair_comparisons.h"
+#include "gco/records/swept_surfaces.h"
 #include "geometry/primitives/geometric_utilities.h"
 #include "geometry/solidfix/geometric_pairs.h"
 #include "math/vectors.h"
@@ -48,6 +50,47 @@ const T* typed(GCO_block_struct* block, int id, int type) {
   return brep_record<T>(block, id, type);
 }
 
+int srev_generator_type(const SREVOLUTION* s) {
+  return s && s->generator && s->generator->gen_entity ? s->generator->gen_type : 0;
+}
+
+// The surface-of-revolution partner rows of the table of a surface of
+// revolution.
+void fill_srev_srev(GCO_block_struct* block, int face, double x, const Constraint_edge& edge,
+                    const SREVOLUTION* here, SURF_CONSTRAINT* c) {
+  const auto* there = typed<SREVOLUTION>(block, edge.partner, GCO_SREVOLUTION);
+  double p = 0, q = 0;
+  const int r = here && there ? compare_srevs(here, there, x, &p, &q) : 0;
+  const bool iso = edge.d == 1 || edge.d == 2;
+  if (r == 0) {
+    if (fix_debug_flag) log_debug(own_text, "Error in match of srev vs srev\n");
+  } else if (r == 1 || r == 2) {
+    c->type = r;
+    if (iso && partner_face_start(block, face, edge, nullptr)) set_values(c, edge.this_value, edge.partner_value);
+  } else if (r == 3 || (r == 14 && edge.d != 1)) {
+    c->type = r;
+    set_values(c, edge.this_value, edge.partner_value);
+  } else if (r == 4 || r == 14) {
+    double radius = 0;
+    const bool here_cylinder = srev_is_cylinder(here, x, &radius) == 0;
+    const bool there_cylinder = srev_is_cylinder(there, x, &radius) == 0;
+    const bool mixed = (here_cylinder && srev_generator_type(there) == GCO_CONIC) ||
+                       (there_cylinder && srev_generator_type(here) == GCO_CONIC);
+    c->type = mixed ? 10 : 4;
+    set_values(c, edge.this_value, edge.partner_value);
+  } else if (r == 5 && iso) {
+    c->type = 7;
+    set_values(c, p, q);
+  } else if (r == 5) {
+    if (fix_debug_flag) log_debug(own_text, "Error in srev-srev type 5 match iso\n");
+  } else if (r == 6 || r == 7) {
+    c->type = 10;
+    set_values(c, p, q);
+  } else if (fix_debug_flag) {
+    log_debug("Error in srev-srev type %d match\n", r);
+  }
+}
+
 }  // namespace
 
 int surface_entity_type(GCO_block_struct* block, int id) {
@@ -85,13 +128,23 @@ void fill_srev_constraint(GCO_block_struct* block, int face, double x, const Con
   (void)x;
   (void)vertices;
   c->iso_type = edge.d;
+  const auto* here = typed<SREVOLUTION>(block, face_surface(block, face), GCO_SREVOLUTION);
   switch (edge.partner_type) {
     case GCO_PSURFACE: fill_psurface_partner(edge, c); break;
+    case GCO_SREVOLUTION: fill_srev_srev(block, face, x, edge, here, c); break;
     case GCO_PLANE: {
       int position = -1;
-      if ((edge.d == 1 || edge.d == 2) && partner_face_start(block, face, edge, c->org, &position)) {
+      double param = 0;
+      const int r = (edge.d == 1 || edge.d == 2) && partner_face_start(block, face, edge, c->org, &position)
+                        ? -1
+                        : compare_plane_srev(here, typed<PLANE>(block, edge.partner, GCO_PLANE), x, &param);
+      if (r == -1) {
         c->type = 5;
         set_values(c, edge.this_value, static_cast<double>(position));
+      } else if (r == 1 || r == 2) {
+        c->type = 5;
+        c->iso_type = r == 1 ? 2 : 1;
+        c->value1 = param;
       } else if (fix_debug_flag) {
         log_debug(own_text, "Error in srev-plane p-edge\n");
       }
@@ -132,6 +185,29 @@ int fill_plane_constraint(GCO_block_struct* block, int face, double x, const Con
       const auto* there = typed<PLANE>(block, edge.partner, GCO_PLANE);
       c->type = here && there ? same_axis_tol(here, there, x) : 0;
       if (c->type == 0) log_error(own_text, "Error in plane-plane compare\n");
+      break;
+    }
+    case GCO_SREVOLUTION: {
+      const auto* there = typed<SREVOLUTION>(block, edge.partner, GCO_SREVOLUTION);
+      const bool v_line = in_forms(edge.f, FORM_V_MIN, FORM_V_MAX, FORM_V_ISO);
+      if (v_line && srev_generator_type(there) == GCO_STRING && partner_face_start(block, face, edge, nullptr)) {
+        c->type = 5;
+        c->value2 = edge.partner_value;
+      } else if (v_line) {
+        log_error(own_text, "Error in plane srev type 5 constraint\n");
+      } else if (u_line_form(edge.f) && partner_face_start(block, face, edge, c->org)) {
+        c->type = 6;
+        c->value2 = edge.partner_value;
+      } else {
+        double param = 0;
+        const int r = compare_plane_srev(there, typed<PLANE>(block, face_surface(block, face), GCO_PLANE), x, &param);
+        if (r == 1 || r == 2) {
+          c->type = r == 1 ? 5 : 6;
+          c->value2 = param;
+        } else {
+          log_error(own_text, "Error in plane srev constraint\n");
+        }
+      }
       break;
     }
     case GCO_PSURFACE:
