@@ -209,3 +209,37 @@ TEST_F(ConstraintMatcherTest, AFullRecordRefusesAnotherConstraint) {
 }
 
 }  // namespace
+
+namespace {
+
+// The first quarter of the quartered cylinder: its neighbour in the band
+// is the same surface over the next angles (2), the quarter above the
+// identical surface (1), each with the edge's iso values; the two ring
+// vertices between the bands, where four quarters meet, give vertex
+// constraints.
+TEST_F(ConstraintMatcherTest, QuartersTakeTheCodesOfTheirComparison) {
+  Test_block block;
+  const Brep_fixture_ids ids = add_quartered_cylinder_brep(block, 0);
+  Fix_tables t;
+  ASSERT_EQ(build_fix_tables(block.block(), ids.solid, &t), 0);
+  Matched m(block, t, 0);
+  struct Want {
+    int face, type;
+  };
+  const Want wants[] = {{1, 2}, {4, 1}, {3, 2}};
+  ASSERT_EQ(m.record.fconstraint, 3);
+  for (int j = 0; j < 3; ++j) {
+    SCOPED_TRACE(j);
+    const SURF_CONSTRAINT& c = m.record.constraints[j];
+    EXPECT_EQ(c.surf_gco_id, ids.surfaces[static_cast<std::size_t>(wants[j].face)]);
+    EXPECT_EQ(c.type, wants[j].type);
+    const EDGE_CHECK_REC& e = face_edge(t, 0, j + 1);
+    const bool first = e.surface1 == ids.surfaces[0];
+    EXPECT_EQ(c.iso_type, iso_direction(first ? e.form1 : e.form2));
+    EXPECT_EQ(c.value1, first ? e.iso_param1 : e.iso_param2);
+    EXPECT_EQ(c.value2, first ? e.iso_param2 : e.iso_param1);
+  }
+  EXPECT_EQ(m.record.pconstraint, 2);
+}
+
+}  // namespace
