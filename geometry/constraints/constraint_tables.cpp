@@ -1,17 +1,30 @@
 // The constraint codes of the pair matchers by surface pair.
 #include "geometry/constraints/constraint_tables.h"
 
+#include "gco/records/brep_topology.h"
 #include "gco/records/psurface_plane.h"
+#include "gco/records/swept_surfaces.h"
 #include "geometry/brep/brep_slots.h"
 #include "geometry/constraints/constraint_matchers.h"
 #include "geometry/constraints/pair_comparisons.h"
-#include "gco/records/swept_surfaces.h"
 #include "geometry/primitives/geometric_utilities.h"
 #include "geometry/solidfix/geometric_pairs.h"
 #include "math/vectors.h"
 #include "runtime/core/progress.h"
 
 namespace {
+
+// The points of the edge's two vertices; false when one is missing.
+bool edge_vertex_points(GCO_block_struct* block, const EDGE_CHECK_REC& e, const VERTEX_CHECK_REC* vertices,
+                        double ends[6]) {
+  int k = 0;
+  for (int at : {e.start_vertex, e.end_vertex}) {
+    const VERTEX* v = at >= 0 ? brep_record<VERTEX>(block, vertices[at].vertex_id, GCO_VERTEX) : nullptr;
+    if (!v) return false;
+    vec_copy(v->org, ends + 3 * k++);
+  }
+  return true;
+}
 
 bool in_forms(int form, int a, int b, int c) { return form == a || form == b || form == c; }
 bool u_line_form(int form) { return in_forms(form, FORM_U_MIN, FORM_U_MAX, FORM_U_ISO); }
@@ -156,30 +169,61 @@ void fill_srev_constraint(GCO_block_struct* block, int face, double x, const Con
 
 void fill_tcyl_constraint(GCO_block_struct* block, int face, double x, const Constraint_edge& edge,
                           const VERTEX_CHECK_REC* vertices, SURF_CONSTRAINT* c) {
-  (void)block;
-  (void)face;
-  (void)x;
-  (void)vertices;
   c->iso_type = edge.d;
   switch (edge.partner_type) {
     case GCO_PSURFACE: fill_psurface_partner(edge, c); break;
-    case GCO_PLANE:
+    case GCO_PLANE: {
       c->type = 6;
+      double ends[6], param = 0;
+      const auto* here = typed<TCYLINDER>(block, face_surface(block, face), GCO_TCYLINDER);
       if (edge.d == 1) {
         c->value1 = edge.this_value;
+      } else if (edge.d == 0 && edge_vertex_points(block, *edge.record, vertices, ends) &&
+                 compare_tcyl_plane(here, typed<PLANE>(block, edge.partner, GCO_PLANE), x, ends, &param) == 1) {
+        c->iso_type = 1;
+        c->value1 = param;
       } else {
         c->iso_type = 0;
         if (fix_debug_flag) log_debug(own_text, "Error in tcyl-plane fpedge\n");
       }
       break;
+    }
     default: break;
   }
 }
 
 int fill_plane_constraint(GCO_block_struct* block, int face, double x, const Constraint_edge& edge,
                           const VERTEX_CHECK_REC* vertices, SURF_CONSTRAINT* c) {
-  (void)vertices;
+  int shown_f = edge.f;
   switch (edge.partner_type) {
+    case GCO_TCYLINDER: {
+      const auto* there = typed<TCYLINDER>(block, edge.partner, GCO_TCYLINDER);
+      const bool straight = there && there->generator && there->generator->gen_type == GCO_STRING;
+      if (in_forms(edge.f, FORM_V_MIN, FORM_V_MAX, FORM_V_ISO)) {
+        if (straight) {
+          c->type = 5;
+          c->value2 = edge.partner_value;
+        } else {
+          log_error(own_text, "Error in plane tcyl type 5 constraint\n");
+        }
+      } else if (u_line_form(edge.f)) {
+        c->type = 6;
+        c->value2 = edge.partner_value;
+      } else if (edge.f == FORM_GENERAL) {
+        double ends[6], param = 0;
+        shown_f = edge_vertex_points(block, *edge.record, vertices, ends)
+                      ? compare_tcyl_plane(there, typed<PLANE>(block, face_surface(block, face), GCO_PLANE), x,
+                                           ends, &param)
+                      : -1;
+        if (shown_f == 1) {
+          c->type = 6;
+          c->value2 = param;
+        }
+      } else {
+        log_error(own_text, "Error in plane tcyl constraint\n");
+      }
+      break;
+    }
     case GCO_PLANE: {
       const auto* here = typed<PLANE>(block, face_surface(block, face), GCO_PLANE);
       const auto* there = typed<PLANE>(block, edge.partner, GCO_PLANE);
@@ -217,7 +261,7 @@ int fill_plane_constraint(GCO_block_struct* block, int face, double x, const Con
       break;
     default: break;
   }
-  return edge.f;
+  return shown_f;
 }
 
 void fill_psurf_constraint(GCO_block_struct* block, int face, double x, const Constraint_edge& edge,

@@ -10,16 +10,14 @@
 #include "gco/records/psurface_plane.h"
 #include "gco/records/swept_surfaces.h"
 #include "geometry/eval/curve_eval.h"
+#include "geometry/primitives/geometric_utilities.h"
+#include "geometry/surface/surface_eval.h"
 #include "geometry/surface/surface_inversion.h"
 #include "math/vectors.h"
 
 namespace {
 
 bool within(double a, double b, double x) { return std::fabs(a - b) <= x; }
-
-bool within3(const double a[3], const double b[3], double x) {
-  return within(a[0], b[0], x) && within(a[1], b[1], x) && within(a[2], b[2], x);
-}
 
 void point_of(const GCO_XYZ& p, double out[3]) {
   out[0] = p.x;
@@ -35,17 +33,6 @@ bool is_line_string(const STRING* s) {
 // string or one too short.
 bool line_of(const STRING* s, double ends[6], double direction[3]) {
   return is_line_string(s) && string_line_direction(s, ends, direction) == 0;
-}
-
-struct Frame {
-  double centre[3], first[3], second[3], normal[3];
-};
-
-Frame frame_of(const CONIC* c) {
-  Frame f{};
-  const double vertex[3] = {c->vertex.x, c->vertex.y, c->vertex.z};
-  matrix_to_axes(vertex, &c->orient[0][0], f.centre, f.first, f.second, f.normal);
-  return f;
 }
 
 int generator_type(const SREVOLUTION* s) {
@@ -70,6 +57,17 @@ void station_of(const double a[3], const double d[3], const double p[3], double*
 
 }  // namespace
 
+Conic_frame conic_frame(const CONIC* c) {
+  Conic_frame f{};
+  const double vertex[3] = {c->vertex.x, c->vertex.y, c->vertex.z};
+  matrix_to_axes(vertex, &c->orient[0][0], f.centre, f.first, f.second, f.normal);
+  return f;
+}
+
+bool points_within(const double a[3], const double b[3], double x) {
+  return within(a[0], b[0], x) && within(a[1], b[1], x) && within(a[2], b[2], x);
+}
+
 int compare_strings(const STRING* s1, const STRING* s2, double x) {
   if (!s1 || !s2 || s1->nsections != s2->nsections) return 0;
   for (int k = 0; k < s1->nsections; ++k)
@@ -80,7 +78,7 @@ int compare_strings(const STRING* s1, const STRING* s2, double x) {
     point_of(s1->sections[0].points[1], b);
     point_of(s2->sections[0].points[0], c);
     point_of(s2->sections[0].points[1], d);
-    if (within3(a, c, x) && within3(b, d, x)) return 1;
+    if (points_within(a, c, x) && points_within(b, d, x)) return 1;
     double e1[6], e2[6], d1[3], d2[3];
     if (!line_of(s1, e1, d1) || !line_of(s2, e2, d2)) return 0;
     if (std::fabs(1 - std::fabs(vector_dot(d1, d2))) > x) return 0;
@@ -93,7 +91,7 @@ int compare_strings(const STRING* s1, const STRING* s2, double x) {
       double a[3], b[3];
       point_of(s1->sections[k].points[i], a);
       point_of(s2->sections[k].points[i], b);
-      if (!within3(a, b, x)) return 0;
+      if (!points_within(a, b, x)) return 0;
     }
   return 1;
 }
@@ -101,17 +99,17 @@ int compare_strings(const STRING* s1, const STRING* s2, double x) {
 int compare_conics(const CONIC* c1, const CONIC* c2, double x) {
   if (!c1 || !c2 || c1->type != c2->type || !within(c1->hmajor, c2->hmajor, x)) return 0;
   if (c1->type != 'a' && !within(c1->hminor, c2->hminor, x)) return 0;
-  const Frame f1 = frame_of(c1), f2 = frame_of(c2);
+  const Conic_frame f1 = conic_frame(c1), f2 = conic_frame(c2);
   const double k = vector_dot(f1.normal, f2.normal);
   if (std::fabs(1 - std::fabs(k)) > x) return 0;
   int l = 0;
-  if (!within3(f1.centre, f2.centre, x)) {
+  if (!points_within(f1.centre, f2.centre, x)) {
     const double offset[3] = {f2.centre[0] - f1.centre[0], f2.centre[1] - f1.centre[1], f2.centre[2] - f1.centre[2]};
     const double in_plane[3] = {f1.first[0] + f1.second[0], f1.first[1] + f1.second[1], f1.first[2] + f1.second[2]};
     if (std::fabs(vector_dot(offset, in_plane)) > x) return 0;
     l = 2;
   }
-  if (std::fabs(1 - k) > x || !within3(f1.first, f2.first, x) || !within3(f1.second, f2.second, x) ||
+  if (std::fabs(1 - k) > x || !points_within(f1.first, f2.first, x) || !points_within(f1.second, f2.second, x) ||
       std::fabs(c1->start_angle - c2->start_angle) * c1->hmajor > x)
     return l + 2;
   return std::fabs(c1->end_angle - c2->end_angle) * c1->hmajor <= x ? l + 1 : l + 2;
@@ -135,12 +133,12 @@ int srev_profiles_match(const SREVOLUTION* first, const SREVOLUTION* partner, do
   if (const CONIC* c1 = generator_conic(first)) {
     const CONIC* c2 = generator_conic(partner);
     if (c1->type != 'a' || c2->type != 'a' || !within(c1->hmajor, c2->hmajor, x)) return -1;
-    const Frame f1 = frame_of(c1), f2 = frame_of(c2);
+    const Conic_frame f1 = conic_frame(c1), f2 = conic_frame(c2);
     double s1 = 0, r1 = 0, s2 = 0, r2 = 0, foot1[3], foot2[3], t = 0;
     point_ray_deviation(a1, d1, f1.centre, 3, foot1, &t, &r1);
     point_ray_deviation(a2, d2, f2.centre, 3, foot2, &t, &r2);
     (void)s1, (void)s2;
-    if (!within3(foot1, foot2, x) || !within(r1, r2, x) || !within(c1->hmajor + r1, c2->hmajor + r2, x)) return -1;
+    if (!points_within(foot1, foot2, x) || !within(r1, r2, x) || !within(c1->hmajor + r1, c2->hmajor + r2, x)) return -1;
     return 0;
   }
   double g1[6], gd1[3], g2[6], gd2[3];
@@ -213,7 +211,7 @@ int compare_plane_srev(const SREVOLUTION* srev, const PLANE* plane, double x, do
   }
   if (const CONIC* c = generator_conic(srev)) {
     if (!line_of(srev->axis, a, ad) || std::fabs(1 - std::fabs(vector_dot(ad, n))) > x) return 0;
-    const Frame f = frame_of(c);
+    const Conic_frame f = conic_frame(c);
     const double rel[3] = {f.centre[0] - plane->org[0], f.centre[1] - plane->org[1], f.centre[2] - plane->org[2]};
     const double h = vector_dot(rel, n);
     if (!within(std::fabs(h), c->hmajor, x)) return 0;
@@ -224,4 +222,27 @@ int compare_plane_srev(const SREVOLUTION* srev, const PLANE* plane, double x, do
     return 2;
   }
   return 0;
+}
+
+int compare_tcyl_plane(const TCYLINDER* tcyl, const PLANE* plane, double x, const double ends[6], double* param) {
+  if (!tcyl || !plane || !ends) return -1;
+  double d[3], low = 0, high = 0, n[3];
+  if (tcyl_direction(tcyl, d, &low, &high) != 0 || cross_product_tol(plane->uvec, plane->vvec, n, x) != 0) return -1;
+  const double t = std::fabs(vector_dot(d, n));
+  if (t >= 0.005) return 0;
+  double uv[2][2] = {{0, 0}, {0, 0}}, eval[9];
+  for (int k = 0; k < 2; ++k)
+    if (tcylinder_point_to_uv(ends + 3 * k, const_cast<TCYLINDER*>(tcyl), x, 0, 1, eval, uv[k]) != 0) return 0;
+  const double u = 0.5 * (uv[0][0] + uv[1][0]);
+  if (t >= 0.001) {
+    for (int k = 0; k < 2; ++k) {
+      const double at[2] = {u, uv[k][1]};
+      double moved[9], on_plane[9], puv[2];
+      if (eval_tcylinder_at(at, tcyl, moved) != 0 || plane_uv_of_point(moved, plane, on_plane, puv) != 0) return 0;
+      const double gap[3] = {moved[0] - on_plane[0], moved[1] - on_plane[1], moved[2] - on_plane[2]};
+      if (std::sqrt(vector_dot(gap, gap)) > x) return 0;
+    }
+  }
+  if (param) *param = u;
+  return 1;
 }

@@ -8,6 +8,17 @@ struct CONIC;
 struct PLANE;
 struct SREVOLUTION;
 struct STRING;
+struct TCYLINDER;
+
+// A conic's frame in model space: centre, first and second in-plane axes
+// and normal (the columns of its orientation).
+struct Conic_frame {
+  double centre[3], first[3], second[3], normal[3];
+};
+Conic_frame conic_frame(const CONIC* c);
+
+// True when the points agree within x coordinate by coordinate.
+bool points_within(const double a[3], const double b[3], double x);
 
 // Two strings: 0 when their section or point counts differ.  Two line
 // strings: 1 the same ends within x, 2 collinear (the first's start on the
@@ -38,3 +49,10 @@ int compare_srevs(const SREVOLUTION* first, const SREVOLUTION* partner, double x
 // generator (*param its angle), 2 along a parallel circle of an arc
 // generator (*param its generator parameter), else 0.
 int compare_plane_srev(const SREVOLUTION* srev, const PLANE* plane, double x, double* param);
+
+// A tabulated cylinder whose direction lies in a plane (|direction . n|
+// below 0.001, or below 0.005 with both edge vertices, moved to the mean
+// ruling, still within x of the plane): 1 with the mean generator
+// parameter of the two vertices (`ends`, six doubles) in *param; 0
+// otherwise; -1 when the direction or the plane's normal cannot be made.
+int compare_tcyl_plane(const TCYLINDER* tcyl, const PLANE* plane, double x, const double ends[6], double* param);

@@ -6,6 +6,7 @@
 #include "gco/records/brep_topology.h"
 #include "gco/records/point_conic_string.h"
 #include "geometry/brep/brep_slots.h"
+#include "geometry/constraints/pair_comparisons.h"
 #include "geometry/eval/curve_eval.h"
 #include "geometry/eval/curve_projection.h"
 #include "geometry/surface/surface_inversion.h"
@@ -15,21 +16,6 @@
 namespace {
 
 bool near(double a, double b, double x) { return std::fabs(a - b) <= x; }
-
-bool near3(const double a[3], const double b[3], double x) {
-  return near(a[0], b[0], x) && near(a[1], b[1], x) && near(a[2], b[2], x);
-}
-
-struct Conic_frame {
-  double centre[3], first[3], second[3], normal[3];
-};
-
-Conic_frame conic_frame(const CONIC* c) {
-  Conic_frame f{};
-  const double vertex[3] = {c->vertex.x, c->vertex.y, c->vertex.z};
-  matrix_to_axes(vertex, &c->orient[0][0], f.centre, f.first, f.second, f.normal);
-  return f;
-}
 
 }  // namespace
 
@@ -87,7 +73,7 @@ int conics_equal(const CONIC* a, const CONIC* b, double x) {
   if (a->type != 'a' && !near(a->hminor, b->hminor, x)) return 0;
   const Conic_frame fa = conic_frame(a), fb = conic_frame(b);
   const double k = vector_dot(fa.normal, fb.normal);
-  if (!near3(fa.centre, fb.centre, x) || std::fabs(1 - std::fabs(k)) > x || std::fabs(1 - k) > x) return 0;
-  if (!near3(fa.first, fb.first, x) || !near3(fa.second, fb.second, x)) return 0;
+  if (!points_within(fa.centre, fb.centre, x) || std::fabs(1 - std::fabs(k)) > x || std::fabs(1 - k) > x) return 0;
+  if (!points_within(fa.first, fb.first, x) || !points_within(fa.second, fb.second, x)) return 0;
   return near(a->start_angle, b->start_angle, x) && near(a->end_angle, b->end_angle, x) ? 1 : 0;
 }

@@ -146,3 +146,58 @@ TEST_F(ConstraintFixerTest, ThePyramidSidesClusterByTheApex) {
 }
 
 }  // namespace
+
+namespace {
+
+// The dispatch skips a face with nothing before it unless it lies on a
+// psurface; the surfaces without a solver yet count -1 each.
+TEST_F(ConstraintFixerTest, TheDispatchSkipsFacesWithNothingBefore) {
+  Test_block block;
+  const Brep_fixture_ids ids = add_psurface_beside_plane(block);
+  Fix_tables t;
+  ASSERT_EQ(build_fix_tables(block.block(), ids.solid, &t), 0);
+  struct Case {
+    int psurface_before, plane_before;
+    int sum, lines;
+  };
+  for (const Case& c : {Case{0, 0, -1, 1}, Case{0, 1, -2, 2}, Case{1, 1, -2, 2}}) {
+    SURF_CONSTRAINT_LIST records[2] = {};
+    for (int f = 0; f < 2; ++f) records[f].surf_gco_id = face_surface(block.block(), t.faces[static_cast<std::size_t>(f)].face_id);
+    records[0].nbefore = c.psurface_before;
+    records[1].nbefore = c.plane_before;
+    const int order[2] = {1, 0};
+    const std::string before = progress_text();
+    EXPECT_EQ(solve_cluster_constraints(block.block(), records, t.faces.data(), t.edges.data(), t.vertices.data(), 2,
+                                        order, 2.5e-7, 0.001),
+              c.sum);
+    EXPECT_EQ(count_of(progress_text().substr(before.size()), "Constrain surface "), c.lines);
+  }
+}
+
+// The dump prints the counts, the order lists and each constraint.
+TEST_F(ConstraintFixerTest, TheDumpPrintsEveryRecordOfTheList) {
+  SURF_CONSTRAINT_LIST records[2] = {};
+  records[1].surf_gco_id = 17;
+  ASSERT_EQ(alloc_surf_constraint_list(&records[1], 2), 0);
+  SURF_CONSTRAINT* c = append_surf_constraint(&records[1]);
+  ASSERT_NE(c, nullptr);
+  c->type = 5;
+  c->surf_gco_id = 23;
+  c->face_id = 0;
+  c->value1 = 0.25;
+  records[1].fconstraint = 1;
+  records[1].nbefore = 1;
+  records[1].before_list[0] = 0;
+  const int faces[1] = {1};
+  dump_surface_constraints(records, faces, 1);
+  const std::string text = progress_text();
+  for (const char* line : {"constraint 0 face 1\n", "surf gco_id    17     nconstraint  1   fconstraint  1    pconstraint  0\n",
+                           "beforelist    0 \n", "constraint[1].constraints[0] data\n",
+                           "type 5  surf gco_id 23  face_id 0   iso_type  0\n", "value1 0.250000  value2 0.000000\n",
+                           "End of constraint[1] --------\n"})
+    EXPECT_NE(text.find(line), std::string::npos) << line << text;
+  EXPECT_EQ(text.find("afterlist"), std::string::npos);
+  free_surf_constraint_list(&records[1]);
+}
+
+}  // namespace

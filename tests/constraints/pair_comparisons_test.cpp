@@ -154,3 +154,44 @@ TEST_F(PairComparisonTest, APlaneTouchesASurfaceOfRevolutionAlongARulingOrAParal
 }
 
 }  // namespace
+
+namespace {
+
+// The planar tabulated cylinder through the x axis whose direction rises
+// by `angle` out of the plane z = 0 towards +y, against that plane: the
+// edge's vertices on the x axis at 2 and 8, or 10 out along y.
+TEST_F(PairComparisonTest, ATabulatedCylinderInAPlaneByItsDirection) {
+  const double x = 1e-3;
+  struct Case {
+    double angle, out;
+    int code;
+  };
+  const Case cases[] = {{0, 10, 1}, {0.0005, 10, 1}, {0.003, 0, 1}, {0.003, 10, 0}, {0.01, 0, 0}};
+  for (const Motion& m : {kStill, kMoved}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.angle << " " << c.out);
+      const P g0 = m.apply({0, 0, 0}), g1 = m.apply({10, 0, 0});
+      // The directrix is the sweep's vector: from the origin, turned only.
+      const P d1 = m.turn({0, 20 * std::cos(c.angle), 20 * std::sin(c.angle)});
+      STRING* directrix = create_string(STRING_ITEM_LINE, 0.0, 0.0, 0.0, d1[0], d1[1], d1[2], STRING_ITEM_END);
+      STRING* generator = create_string(STRING_ITEM_LINE, g0[0], g0[1], g0[2], g1[0], g1[1], g1[2], STRING_ITEM_END);
+      TCYLINDER* tcyl = create_tcylinder(1100, 0.0, 20.0, static_cast<int>(GCO_STRING),
+                                         reinterpret_cast<void**>(&directrix), static_cast<int>(GCO_STRING),
+                                         reinterpret_cast<void**>(&generator));
+      PLANE* f = plane(m, kO, kX, kY);
+      const P v0 = m.apply({2, c.out, 0}), v1 = m.apply({8, c.out, 0});
+      const double ends[6] = {v0[0], v0[1], v0[2], v1[0], v1[1], v1[2]};
+      double param = -7;
+      EXPECT_EQ(compare_tcyl_plane(tcyl, f, x, ends, &param), c.code);
+      if (c.code == 1) {
+        EXPECT_NEAR(param, 0.5, 1e-6);
+      }
+      free_string(&directrix);
+      free_string(&generator);
+      free_tcylinder(&tcyl);
+      free_plane(&f);
+    }
+  }
+}
+
+}  // namespace
