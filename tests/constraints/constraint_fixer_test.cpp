@@ -9,17 +9,12 @@
 #include "geometry/solidfix/solid_fix.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
+#include "tests/constraints/line_counts.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/brep/heal_fixtures.h"
 #include "tests/support/test_env.h"
 
 namespace {
-
-int count_of(const std::string& text, const std::string& line) {
-  int n = 0;
-  for (std::size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) ++n;
-  return n;
-}
 
 class ConstraintFixerTest : public Gcv_test {
  protected:

@@ -5,18 +5,13 @@
 
 #include "geometry/solidfix/solid_fix.h"
 #include "runtime/core/progress.h"
+#include "tests/constraints/line_counts.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/brep/heal_fixtures.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/test_env.h"
 
 namespace {
-
-int count_of(const std::string& text, const std::string& line) {
-  int n = 0;
-  for (std::size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) ++n;
-  return n;
-}
 
 class SolidClusterTest : public Gcv_test {
  protected:
