@@ -155,7 +155,31 @@ int srev_profiles_match(const SREVOLUTION* first, const SREVOLUTION* partner, do
     }
     return 0;
   }
+  if (generator_type(first) == GCO_PCURVE)
+    return pcurve_profiles_match(static_cast<const PCURVE*>(first->generator->gen_entity),
+                                 static_cast<const PCURVE*>(partner->generator->gen_entity), first->axis, x);
   return -1;
+}
+
+int pcurve_profiles_match(const PCURVE* g1, const PCURVE* g2, const STRING* axis, double x) {
+  double a[6], d[3];
+  if (!g1 || !g2 || !g1->poles || !g2->poles || !line_of(axis, a, d)) return -1;
+  if (g1->npoints != g2->npoints || g1->degree != g2->degree) return -1;
+  for (int i = 0; i < g1->npoints; ++i) {
+    const double* p1 = g1->poles[i];
+    const double* p2 = g2->poles[i];
+    const double q1[3] = {p1[0] + g1->origin[0], p1[1] + g1->origin[1], p1[2] + g1->origin[2]};
+    const double q2[3] = {p2[0] + g2->origin[0], p2[1] + g2->origin[1], p2[2] + g2->origin[2]};
+    double s1 = 0, r1 = 0, s2 = 0, r2 = 0;
+    station_of(a, d, q1, &s1, &r1);
+    station_of(a, d, q2, &s2, &r2);
+    if (!within(s1, s2, x) || !within(r1, r2, x) || !within(p1[3], p2[3], x)) return -1;
+  }
+  const int nknots = g1->npoints + g1->degree - 1;
+  if (nknots > 1 && (!g1->knots || !g2->knots)) return -1;
+  for (int k = 0; k + 1 < nknots; ++k)
+    if (!within(g1->knots[k + 1] - g1->knots[k], g2->knots[k + 1] - g2->knots[k], x)) return -1;
+  return 0;
 }
 
 int compare_srevs(const SREVOLUTION* first, const SREVOLUTION* partner, double x, double* p, double* q) {

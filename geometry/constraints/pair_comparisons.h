@@ -5,6 +5,7 @@
 // each surface where one is defined.  They change nothing.
 
 struct CONIC;
+struct PCURVE;
 struct PLANE;
 struct SREVOLUTION;
 struct STRING;
@@ -36,8 +37,14 @@ int compare_conics(const CONIC* c1, const CONIC* c2, double x);
 int srev_is_cylinder(const SREVOLUTION* srev, double x, double* radius);
 
 // 0 when two surfaces of revolution on comparable axes have the same
-// meridian profile (two arcs or two lines); -1 otherwise.
+// meridian profile (two arcs, two lines or two pcurves); -1 otherwise.
 int srev_profiles_match(const SREVOLUTION* first, const SREVOLUTION* partner, double x);
+
+// 0 when two pcurve generators have the same pole count and degree, every
+// pair of poles (origins added) the same station along the axis and the
+// same distance from it, the same weights and equally spaced knots, each
+// within x; -1 otherwise.
+int pcurve_profiles_match(const PCURVE* g1, const PCURVE* g2, const STRING* axis, double x);
 
 // Two surfaces of revolution: 1 identical, 2 the same surface over other
 // angles, 3 the same axis with related generators, 14 the same axis and

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "gco/model/gco_block.h"
+#include "gco/records/pcurve.h"
 #include "gco/records/point_conic_string.h"
 #include "gco/records/psurface_plane.h"
 #include "gco/records/swept_surfaces.h"
@@ -191,6 +192,67 @@ TEST_F(PairComparisonTest, ATabulatedCylinderInAPlaneByItsDirection) {
       free_tcylinder(&tcyl);
       free_plane(&f);
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A pcurve profile in the plane through the z axis at `angle`, its knots
+// from `knot0` on in steps of 1 (or `step` for the last).
+PCURVE* profile_pcurve(double angle, double knot0, double step, double bulge) {
+  const double c = std::cos(angle), s = std::sin(angle);
+  const double r[4] = {2, 2 + bulge, 2 + bulge, 2}, z[4] = {0, 1.5, 3.5, 5};
+  double poles[16];
+  for (int i = 0; i < 4; ++i) {
+    poles[4 * i] = r[i] * c;
+    poles[4 * i + 1] = r[i] * s;
+    poles[4 * i + 2] = z[i];
+    poles[4 * i + 3] = 1;
+  }
+  const double knots[6] = {knot0, knot0, knot0, knot0 + 1, knot0 + 1, knot0 + 1 + step};
+  const double origin[3] = {0, 0, 0}, extents[2] = {0, 0};
+  return create_pcurve(PCURVE_MODE_NURBS, 3, 4, poles, knots, origin, 0, extents, 0, 0, 0, 0, 0);
+}
+
+SREVOLUTION* pcurve_srev(PCURVE* g, double a0, double a1) {
+  STRING* axis = create_string(STRING_ITEM_LINE, 0.0, 0.0, 0.0, 0.0, 0.0, 5.0, STRING_ITEM_END);
+  GENERATOR* generator = create_generator(1200, static_cast<int>(GCO_PCURVE), reinterpret_cast<void**>(&g));
+  SREVOLUTION* out = create_srevolution(1300, a0, a1, &axis, &generator);
+  free_string(&axis);
+  free_generator(&generator);
+  return out;
+}
+
+// The same bulged profile drawn at another angle about the same axis is
+// the same meridian (14); a profile of other bulge, or knots spaced
+// otherwise, is not (4).
+TEST_F(PairComparisonTest, PcurveProfilesMatchByStationsRadiiAndKnotSpacing) {
+  const double x = 1e-4;
+  struct Case {
+    const char* name;
+    double angle, knot0, step, bulge;
+    int code;
+  };
+  const Case cases[] = {
+      {"the profile turned", pi / 2, 0, 1, 0.5, 14},
+      {"turned, knots shifted", pi / 2, 3, 1, 0.5, 14},
+      {"turned, knots spaced otherwise", pi / 2, 0, 2, 0.5, 4},
+      {"another bulge", pi / 2, 0, 1, 0.6, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PCURVE* g1 = profile_pcurve(0, 0, 1, 0.5);
+    PCURVE* g2 = profile_pcurve(c.angle, c.knot0, c.step, c.bulge);
+    SREVOLUTION* first = pcurve_srev(g1, 0, pi / 2);
+    SREVOLUTION* partner = pcurve_srev(g2, pi / 2, pi);
+    double p = 0, q = 0;
+    EXPECT_EQ(compare_srevs(first, partner, x, &p, &q), c.code);
+    free_pcurve(&g1);
+    free_pcurve(&g2);
+    free_srevolution(&first);
+    free_srevolution(&partner);
   }
 }
 
