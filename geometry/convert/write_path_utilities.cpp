@@ -141,7 +141,8 @@ int curve_iso_param_point(GCO_block_struct* block, int surface, int curve, int w
   if (record == nullptr || t == nullptr || (which != 1 && which != 2)) return -1;
   const int k = which - 1;
   const double f = uv[k];
-  if (converge_point_on_surface(record, type, block, surface, which, uv, point, tolerance, t) != 0) return -1;
+  // The fifth pass's point is taken also when the search has not converged.
+  if (converge_point_on_surface(record, type, block, surface, which, uv, point, tolerance, t) < 0) return -1;
   // The search follows the curve point of t.
   if (eval_gco_curve(block, curve, 1, t, 0, point) != 0) return -1;
   double lo = 0, hi = 0;

@@ -94,7 +94,8 @@ int move_vertex_onto_surface(GCO_block_struct* block, int surface, int edge_id, 
   const int type = gco_dispatch_type(slot->header->entity_type);
   double foot[3], param = 0, distance = 0;
   if (project_point_to_curve(slot->entity, type, point, foot, &param, &distance) != 0) return -1;
-  if (converge_point_on_surface(slot->entity, type, block, surface, k, uv, point, 1e-8, &param) != 0) return -1;
+  // The fifth pass's point is taken also when the search has not converged.
+  if (converge_point_on_surface(slot->entity, type, block, surface, k, uv, point, 1e-8, &param) < 0) return -1;
   double org[3];
   if (eval_gco_surface(block, surface, 1, uv, org) != 0) return -1;
   vec_copy(org, vertex->org);

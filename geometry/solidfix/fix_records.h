@@ -63,6 +63,15 @@ struct VERTEX_CHECK_REC {
   int* corners;      // ns corner codes
   int* edges;        // ncurves indexes into the edge records
   int status;        // VERTEX_BUILT ... VERTEX_FOUND_OFF
+  // The constraint fixer's state of the vertex: how it was fixed, the
+  // curve and the surfaces (or faces) that fixed it, and which end of the
+  // fixing curves it is (-1 none).
+  int ctype = 0;
+  int ctype_curve = 0;
+  int ctype_surface = 0;
+  int ctype_surface2 = 0;
+  double ctype_end = -1;
+  double ctype_end2 = -1;
 };
 
 // One face of the solid in the topology lists: its gco id and the indexes

@@ -18,6 +18,7 @@
 #include "geometry/eval/curve_eval.h"
 #include "geometry/eval/curve_projection.h"
 #include "geometry/eval/surface_extents.h"
+#include "geometry/constraints/constraint_fixer.h"
 #include "geometry/facets/surface_ranges.h"
 #include "geometry/solidfix/degenerate_surfaces.h"
 #include "geometry/solidfix/edge_fixes.h"
@@ -75,6 +76,8 @@ int evaluate_vertices(GCO_block_struct* block, const std::vector<int>& ids, std:
     VERTEX_CHECK_REC& v = vertices[i];
     v.vertex_id = ids[i];
     v.status = VERTEX_BUILT;
+    v.ctype = v.ctype_curve = v.ctype_surface = v.ctype_surface2 = 0;
+    v.ctype_end = v.ctype_end2 = -1;
     const VERTEX* vertex = brep_record<VERTEX>(block, ids[i], GCO_VERTEX);
     const int ncurves = vertex ? std::max(0, vertex->ncurves) : 0;
     if (alloc_vertex_check_rec(&v, m.count, ncurves) != 0) {
@@ -158,20 +161,6 @@ int drop_entry(int* list, int n, int value) {
 }
 
 }  // namespace
-
-int fix_by_constraints(GCO_block_struct* block, int solid, double x, double y, EDGE_CHECK_REC* edges,
-                       VERTEX_CHECK_REC* vertices, FACE_CHECK_REC* faces, int nfaces) {
-  (void)block;
-  (void)solid;
-  (void)x;
-  (void)y;
-  (void)edges;
-  (void)vertices;
-  (void)faces;
-  for (int f = 0; f < nfaces; ++f)
-    if (fix_debug_flag) log_debug(own_text, "Rats\n");
-  return 0;
-}
 
 int set_edge_type_flags(GCO_block_struct* block, int nverts, int nedges, int nfaces, VERTEX_CHECK_REC* vertices,
                         EDGE_CHECK_REC* edges) {
@@ -417,6 +406,56 @@ int remove_zero_length_edges(GCO_block_struct* block, double y, int* nedges, int
   return result;
 }
 
+Fix_tables::~Fix_tables() { free_vertex_arrays(vertices); }
+
+void collect_fix_tables(GCO_block_struct* block, int solid, Fix_tables* tables) {
+  Solid_topology topology;
+  collect_solid_topology(block, solid, &topology);
+  tables->edge_ids = topology.edges;
+  tables->vertex_ids = topology.vertices;
+  tables->face_edges.assign(topology.faces.size(), {});
+  tables->faces.assign(topology.faces.size(), FACE_CHECK_REC{});
+  for (std::size_t f = 0; f < topology.faces.size(); ++f) {
+    const Tol_face_record& t = topology.faces[f];
+    std::vector<int>& list = tables->face_edges[f];
+    for (int k = 0; k < t.nreal && k < static_cast<int>(t.map.size()); ++k)
+      if (t.map[static_cast<std::size_t>(k)] >= 0) list.push_back(t.map[static_cast<std::size_t>(k)]);
+    tables->faces[f].face_id = t.id;
+    tables->faces[f].nedges = static_cast<int>(list.size());
+    tables->faces[f].edges = list.empty() ? nullptr : list.data();
+  }
+  tables->nedges = static_cast<int>(tables->edge_ids.size());
+  tables->nverts = static_cast<int>(tables->vertex_ids.size());
+  free_vertex_arrays(tables->vertices);
+  tables->edges.clear();
+  tables->vertices.assign(tables->vertex_ids.size(), VERTEX_CHECK_REC{});
+}
+
+int measure_fix_tables(GCO_block_struct* block, Fix_tables* tables, bool with_edges) {
+  std::vector<VERTEX_CHECK_REC>& vertices = tables->vertices;
+  free_vertex_arrays(vertices);
+  const int nedges = tables->nedges, nverts = tables->nverts;
+  std::vector<int> ids(tables->edge_ids.begin(), tables->edge_ids.begin() + nedges);
+  std::vector<int> vids(tables->vertex_ids.begin(), tables->vertex_ids.begin() + nverts);
+  std::vector<VERTEX_CHECK_REC> live(vertices.begin(), vertices.begin() + nverts);
+  const bool failed =
+      (with_edges && evaluate_edges(block, ids, tables->edges) != 0) || evaluate_vertices(block, vids, live) != 0;
+  std::copy(live.begin(), live.end(), vertices.begin());
+  if (failed) {
+    free_vertex_arrays(vertices);
+    return -1;
+  }
+  set_edge_type_flags(block, nverts, nedges, static_cast<int>(tables->faces.size()), vertices.data(),
+                      tables->edges.data());
+  return 0;
+}
+
+int build_fix_tables(GCO_block_struct* block, int solid, Fix_tables* tables) {
+  if (!block || !tables || !brep_solid_record(block, solid)) return -1;
+  collect_fix_tables(block, solid, tables);
+  return measure_fix_tables(block, tables, true);
+}
+
 int fix_solid(GCO_block_struct* block, int solid, double x, double y) {
   if (!block || !brep_solid_record(block, solid)) return -1;
   update_fix_debug_flag();
@@ -426,44 +465,30 @@ int fix_solid(GCO_block_struct* block, int solid, double x, double y) {
   if (redefine_solid_surfaces(block, solid, surface_tolerance) != 0)
     log_error(own_text, "Error in fix processing for solid surfaces\n");
 
-  Solid_topology topology;
-  collect_solid_topology(block, solid, &topology);
-  std::vector<int> edge_ids = topology.edges, vertex_ids = topology.vertices;
-  const int nfaces = static_cast<int>(topology.faces.size());
-  std::vector<std::vector<int>> face_edges(topology.faces.size());
-  std::vector<FACE_CHECK_REC> faces(topology.faces.size());
-  for (std::size_t f = 0; f < topology.faces.size(); ++f) {
-    const Tol_face_record& t = topology.faces[f];
-    for (int k = 0; k < t.nreal && k < static_cast<int>(t.map.size()); ++k)
-      if (t.map[static_cast<std::size_t>(k)] >= 0) face_edges[f].push_back(t.map[static_cast<std::size_t>(k)]);
-    faces[f].face_id = t.id;
-    faces[f].nedges = static_cast<int>(face_edges[f].size());
-    faces[f].edges = face_edges[f].empty() ? nullptr : face_edges[f].data();
-  }
-  int nedges = static_cast<int>(edge_ids.size());
-  int nverts = static_cast<int>(vertex_ids.size());
-  std::vector<EDGE_CHECK_REC> edges;
-  std::vector<VERTEX_CHECK_REC> vertices(vertex_ids.size(), VERTEX_CHECK_REC{});
+  Fix_tables tables;
+  collect_fix_tables(block, solid, &tables);
+  std::vector<int>& edge_ids = tables.edge_ids;
+  std::vector<int>& vertex_ids = tables.vertex_ids;
+  std::vector<FACE_CHECK_REC>& faces = tables.faces;
+  std::vector<EDGE_CHECK_REC>& edges = tables.edges;
+  std::vector<VERTEX_CHECK_REC>& vertices = tables.vertices;
+  const int nfaces = static_cast<int>(faces.size());
+  int& nedges = tables.nedges;
+  int& nverts = tables.nverts;
 
   // Measures the edges and vertices and links them; false (the vertex
   // count then 0 for every later step) when a measurement fails.
   bool failed = false;
   int result = 0;
   const auto measure = [&](bool with_edges) {
-    free_vertex_arrays(vertices);
-    if (failed) return;
-    std::vector<int> ids(edge_ids.begin(), edge_ids.begin() + nedges);
-    std::vector<int> vids(vertex_ids.begin(), vertex_ids.begin() + nverts);
-    std::vector<VERTEX_CHECK_REC> live(vertices.begin(), vertices.begin() + nverts);
-    if ((with_edges && evaluate_edges(block, ids, edges) != 0) || evaluate_vertices(block, vids, live) != 0) {
-      std::copy(live.begin(), live.end(), vertices.begin());
+    if (failed) {
       free_vertex_arrays(vertices);
-      failed = true;
-      result = -1;
       return;
     }
-    std::copy(live.begin(), live.end(), vertices.begin());
-    set_edge_type_flags(block, nverts, nedges, nfaces, vertices.data(), edges.data());
+    if (measure_fix_tables(block, &tables, with_edges) != 0) {
+      failed = true;
+      result = -1;
+    }
   };
 
   measure(true);
@@ -492,6 +517,5 @@ int fix_solid(GCO_block_struct* block, int solid, double x, double y) {
                                edge_ids.data(), vertex_ids.data());
     if (vertex_check == 0 && edge_check != 1) break;
   }
-  free_vertex_arrays(vertices);
   return result;
 }

@@ -5,6 +5,8 @@
 // repaired and up to five check passes fix vertices and edges, widen
 // parameter ranges by small margins and remove edges of zero length.
 
+#include <vector>
+
 #include "gco/model/gco_block.h"
 #include "geometry/solidfix/fix_records.h"
 
@@ -14,11 +16,34 @@
 // vertices cannot be evaluated or when an edge fix fails.
 int fix_solid(GCO_block_struct* block, int solid, double x, double y);
 
-// The constraint-based fixer's entry.  It solves nothing yet: one "Rats\n"
-// debug line (fix debug flag on) for each face of the solid it leaves
-// unfixed, and 0.
-int fix_by_constraints(GCO_block_struct* block, int solid, double x, double y, EDGE_CHECK_REC* edges,
-                       VERTEX_CHECK_REC* vertices, FACE_CHECK_REC* faces, int nfaces);
+// The topology tables of one solid as the fix builds them: the edge and
+// vertex ids (the first nedges and nverts live), each face's edge indexes
+// (the face records point into face_edges) and the measured records.  The
+// vertex records' arrays are released with the tables.
+struct Fix_tables {
+  std::vector<int> edge_ids, vertex_ids;
+  std::vector<std::vector<int>> face_edges;
+  std::vector<FACE_CHECK_REC> faces;
+  std::vector<EDGE_CHECK_REC> edges;
+  std::vector<VERTEX_CHECK_REC> vertices;
+  int nedges = 0;
+  int nverts = 0;
+  Fix_tables() = default;
+  Fix_tables(const Fix_tables&) = delete;
+  Fix_tables& operator=(const Fix_tables&) = delete;
+  ~Fix_tables();
+};
+
+// The solid's faces, edges and vertices collected into the tables (records
+// not yet measured).
+void collect_fix_tables(GCO_block_struct* block, int solid, Fix_tables* tables);
+// The edge records (when with_edges) and the vertex records measured again
+// and linked.  0, or -1 when a measurement fails (the vertex records then
+// hold no arrays).
+int measure_fix_tables(GCO_block_struct* block, Fix_tables* tables, bool with_edges);
+// Both, as the fix does before the constraint fixer: 0 or -1 (also for a
+// slot that holds no solid).
+int build_fix_tables(GCO_block_struct* block, int solid, Fix_tables* tables);
 
 // Links the records: each edge's start and end vertex index, each
 // vertex's edge indexes (-1 for entries left over), and a surface's corner

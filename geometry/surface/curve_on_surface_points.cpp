@@ -32,5 +32,5 @@ int converge_point_on_surface(void* curve, int type, GCO_block_struct* block, in
     vec_copy(moved, point);
     if (vector_dot(step, step) < tolerance * tolerance) return 0;
   }
-  return 0;
+  return CONVERGE_NOT_CONVERGED;
 }

@@ -90,7 +90,7 @@ TEST_F(ConvergePointOnSurfaceTest, MovesOntoTheCrossingOfCurveAndIsoLine) {
 }
 
 // From farther along the held circle five passes do not bring the move
-// below the tolerance: the answer is still 0, with the fifth pass's point
+// below the tolerance: the answer says so (not 0), with the fifth pass's point
 // (on the curve) and the parameters of its projection before that last
 // move, which a sixth pass would have brought up to date.
 TEST_F(ConvergePointOnSurfaceTest, FivePassesEndTheSearch) {
@@ -106,7 +106,7 @@ TEST_F(ConvergePointOnSurfaceTest, FivePassesEndTheSearch) {
   double uv[2] = {0.5, 1.5}, p[3] = {-1.3, 1.9, 0.9}, t = 0.5;
   ASSERT_EQ(converge_point_on_surface(curve.record, GCO_STRING, b.block(), surface, 1, uv, p, 1e-10,
                                       &t),
-            0);
+            CONVERGE_NOT_CONVERGED);
   EXPECT_GT(std::fabs(uv[1] - 2.0), 1e-9) << "the last move was not below the tolerance";
   EXPECT_LT(std::fabs(uv[1] - 2.0), 1e-5);
   EXPECT_EQ(uv[0], 0.5);

@@ -10,6 +10,7 @@
 #include "gco/records/brep_topology.h"
 #include "gco/records/point_conic_string.h"
 #include "gco/records/psurface_plane.h"
+#include "gco/records/swept_surfaces.h"
 #include "geometry/surface/psurface_iso.h"
 
 namespace {
@@ -133,5 +134,83 @@ Brep_fixture_ids add_skewed_pyramid_brep(Test_block& block, double tilt, double 
   p->vvec[0] = n[1] * p->uvec[2] - n[2] * p->uvec[1];
   p->vvec[1] = n[2] * p->uvec[0] - n[0] * p->uvec[2];
   p->vvec[2] = n[0] * p->uvec[1] - n[1] * p->uvec[0];
+  return ids;
+}
+
+namespace {
+
+// The surface of revolution about the vertical axis through (cx, cy) of
+// the vertical line at `radius` from it, from height 0 to `height`, over
+// the angles a0 to a1.
+SREVOLUTION* vertical_srevolution(double cx, double cy, double radius, double height, double a0, double a1) {
+  STRING* axis = create_string(STRING_ITEM_LINE, cx, cy, 0.0, cx, cy, height, STRING_ITEM_END);
+  STRING* profile =
+      create_string(STRING_ITEM_LINE, cx + radius, cy, 0.0, cx + radius, cy, height, STRING_ITEM_END);
+  GENERATOR* generator = create_generator(1200, static_cast<int>(GCO_STRING), reinterpret_cast<void**>(&profile));
+  SREVOLUTION* s = create_srevolution(1300, a0, a1, &axis, &generator);
+  free_string(&axis);
+  free_string(&profile);
+  free_generator(&generator);
+  return s;
+}
+
+void* flat_plane(const Point& org, const Point& n, const Point& u) {
+  const Point v = {n[1] * u[2] - n[2] * u[1], n[2] * u[0] - n[0] * u[2], n[0] * u[1] - n[1] * u[0]};
+  return create_plane(PLANE_MODE_VALUES, n[0], n[1], n[2], -(n[0] * org[0] + n[1] * org[1] + n[2] * org[2]),
+                      org.data(), u.data(), v.data());
+}
+
+}  // namespace
+
+Brep_fixture_ids add_quartered_cylinder_brep(Test_block& block, double shift, int bands, double radius,
+                                             double band) {
+  const double quarter = std::acos(-1.0) / 2;
+  const double height = bands * band;
+  Curved_shape shape;
+  shape.complet = 0;
+  for (int j = 0; j <= bands; ++j)
+    for (int k = 0; k < 4; ++k)
+      shape.vertices.push_back({radius * std::cos(k * quarter), radius * std::sin(k * quarter), j * band});
+  const auto vertex = [](int j, int k) { return 4 * j + k % 4; };
+  for (int i = 0; i < bands; ++i)
+    for (int k = 0; k < 4; ++k)
+      shape.edges.push_back(line_edge(shape.vertices[static_cast<std::size_t>(vertex(i, k))],
+                                      shape.vertices[static_cast<std::size_t>(vertex(i + 1, k))], vertex(i, k),
+                                      vertex(i + 1, k)));
+  for (int j = 0; j <= bands; ++j)
+    for (int k = 0; k < 4; ++k)
+      shape.edges.push_back(arc_edge(j * band, radius, k * quarter, (k + 1) * quarter, vertex(j, k), vertex(j, k + 1)));
+  const auto vertical = [](int i, int k) { return 4 * i + k % 4; };
+  const auto ring = [bands](int j, int k) { return 4 * bands + 4 * j + k % 4; };
+  for (int i = 0; i < bands; ++i)
+    for (int k = 0; k < 4; ++k) {
+      const double off = i == 0 && k == 0 ? shift : 0.0;
+      const double c = std::cos(quarter / 2) * off, d = std::sin(quarter / 2) * off;
+      shape.faces.push_back({GCO_SREVOLUTION,
+                             vertical_srevolution(c, d, radius, height, k * quarter, (k + 1) * quarter), -1,
+                             {{along(ring(i, k), 1), along(vertical(i, k + 1), 1), along(ring(i + 1, k), -1),
+                               along(vertical(i, k), -1)}}});
+    }
+  Curved_face top{GCO_PLANE, flat_plane({0, 0, height}, {0, 0, 1}, {1, 0, 0}), 1, {{}}};
+  Curved_face bottom{GCO_PLANE, flat_plane({0, 0, 0}, {0, 0, -1}, {1, 0, 0}), 1, {{}}};
+  for (int k = 0; k < 4; ++k) top.loops[0].push_back(along(ring(bands, k), 1));
+  for (int k = 3; k >= 0; --k) bottom.loops[0].push_back(along(ring(0, k), -1));
+  shape.faces.push_back(top);
+  shape.faces.push_back(bottom);
+  return add_curved_shape(block, shape);
+}
+
+Brep_fixture_ids add_split_box_brep(Test_block& block, double raise, double size) {
+  const double h = 0.5 * size;
+  Brep_fixture_ids ids = add_polyhedron_brep(
+      block,
+      {{0, 0, 0}, {size, 0, 0}, {size, size, 0}, {0, size, 0}, {0, 0, size}, {size, 0, size}, {size, size, size},
+       {0, size, size}, {h, 0, size}, {h, size, size}},
+      {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {0, 4}, {1, 5}, {2, 6}, {3, 7}, {4, 8}, {8, 5}, {5, 6}, {6, 9}, {9, 7},
+       {7, 4}, {8, 9}},
+      {{0, 3, 2, 1}, {4, 8, 9, 7}, {8, 5, 6, 9}, {0, 1, 5, 8, 4}, {1, 2, 6, 5}, {2, 3, 7, 9, 6}, {3, 0, 4, 7}});
+  auto* p = static_cast<PLANE*>(block[ids.surfaces[2]].entity);
+  p->org[2] += raise;
+  p->d = -(p->a * p->org[0] + p->b * p->org[1] + p->c * p->org[2]);
   return ids;
 }

@@ -33,6 +33,19 @@
 //   plane of the side over 0-1 is turned about that base edge by `tilt`
 //   radians (outwards), so that the four side planes no longer meet in one
 //   point: wherever the apex goes, one of its four planes stays off it.
+// - Quartered cylinder: a cylinder of radius `radius` about z from z = 0 up
+//   in `bands` bands of height `band`, each band of four quarter faces,
+//   each quarter its own SREVOLUTION (axis z, generator the vertical line
+//   at angle 0, angles k pi / 2 to (k + 1) pi / 2; dirn -1), closed by two
+//   whole PLANE caps (top +z, bottom -z).  Vertex 4 j + k at angle k pi / 2
+//   on ring j; edges: the vertical lines (band i, angle k: 4 i + k), then
+//   the quarter arcs (ring j, from angle k: 4 bands + 4 j + k).  Faces: the
+//   quarters (band i, quarter k: 4 i + k), then the top and the bottom.
+//   The first quarter's axis is moved `shift` across itself, along the
+//   quarter's middle direction.
+// - Split box: the box from (0, 0, 0) to (size, size, size) whose top is
+//   two faces, split at x = size / 2 (vertices 8 and 9 at the split's
+//   ends); the plane of the half over x > size / 2 is raised by `raise`.
 
 #include <cstdint>
 
@@ -43,3 +56,6 @@ Brep_fixture_ids add_psurface_beside_cylinder(Test_block& block, double miss = 0
 Brep_fixture_ids add_perturbed_cube_brep(Test_block& block, std::uint32_t seed = 65, double offset = 1e-4,
                                          double size = 10.0);
 Brep_fixture_ids add_skewed_pyramid_brep(Test_block& block, double tilt = 1e-3, double size = 10.0);
+Brep_fixture_ids add_quartered_cylinder_brep(Test_block& block, double shift = 5e-4, int bands = 2,
+                                             double radius = 2.0, double band = 2.5);
+Brep_fixture_ids add_split_box_brep(Test_block& block, double raise = 5e-4, double size = 10.0);
