@@ -41,6 +41,14 @@ double facet_border_deviation(GCO_block_struct* block, int face, const ogl_fsurf
 // as one, and a side between two of them is no side.
 std::vector<std::pair<int, int>> facet_border_sides(const ogl_fsurf& facets);
 
+// The facet tolerance as the user is promised it, for the facets of face
+// `face`: the largest of the distances from the face's surface of every
+// triangle's corners, side midpoints and centroid (with the grid points of
+// facet_surface_deviation), and from the nearest of the face's edge curves
+// of the midpoint of every side on the facets' border; -1 when a surface
+// or curve has no counterpart or a projection fails.
+double facet_tolerance_deviation(GCO_block_struct* block, int face, const ogl_fsurf& facets);
+
 // The distance of the point from the curve entity `curve` (its nearest
 // point or its nearer end); -1 when it has no counterpart.
 double point_curve_distance(GCO_block_struct* block, int curve, const double point[3]);
