@@ -3,6 +3,7 @@
 
 #include <GeomAPI_ProjectPointOnCurve.hxx>
 #include <GeomAPI_ProjectPointOnSurf.hxx>
+#include <ShapeAnalysis_Surface.hxx>
 #include <Standard_Failure.hxx>
 #include <Extrema_ExtFlag.hxx>
 #include <gp_Pnt.hxx>
@@ -68,7 +69,13 @@ double triangle_surface_deviation(const Handle(Geom_Surface)& surface, const std
             worst = std::max(worst, alone.LowerDistance());
             continue;
           }
-          if (occt_uv.empty()) return -1;
+          if (occt_uv.empty()) {
+            // Without (U, V): the projection that knows collapsed sides.
+            ShapeAnalysis_Surface singular(surface);
+            singular.ValueOfUV(P, 1e-7);
+            worst = std::max(worst, singular.Gap());
+            continue;
+          }
           const double U = a * occt_uv[2 * c[0]] + b * occt_uv[2 * c[1]] + g * occt_uv[2 * c[2]];
           const double V = a * occt_uv[2 * c[0] + 1] + b * occt_uv[2 * c[1] + 1] + g * occt_uv[2 * c[2] + 1];
           worst = std::max(worst, surface->Value(U, V).Distance(P));

@@ -25,7 +25,8 @@ double facet_surface_deviation(GCO_block_struct* block, int surface, const ogl_f
 
 // The same for triangles given as three point indices each into the
 // points (x, y, z each), on an Open CASCADE surface; `occt_uv` (U, V per
-// point, or empty) serves where a projection finds nothing.
+// point, or empty: ShapeAnalysis_Surface's projection) serves where a
+// projection finds nothing.
 double triangle_surface_deviation(const Handle(Geom_Surface)& surface, const std::vector<double>& points,
                                   const std::vector<int>& triangles, const std::vector<double>& occt_uv,
                                   int order = 4);
