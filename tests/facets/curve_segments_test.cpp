@@ -111,27 +111,12 @@ TEST_F(CurveSegmentsTest, PcurvePolylinesStayNearTheTolerance) {
         ASSERT_GT(n, 0);
         const double ratio = distributed_deviation(curve.c, GCO_PCURVE, n, pcurve_point(curve.c)) / tol;
         EXPECT_LE(ratio, kSampledCurvatureExcess);
+        // The count grows from the sampled one until every chord keeps the
+        // tolerance itself.
+        EXPECT_LE(ratio, 1.0);
         // Stretched to more segments the polyline only comes nearer.
         EXPECT_LE(distributed_deviation(curve.c, GCO_PCURVE, 4 * n, pcurve_point(curve.c)) / tol,
                   std::max(ratio, 1.0) / 4 + 0.25);
-      }
-}
-
-// The count of a pcurve keeps the tolerance itself: where the sampled
-// curvature gives too few segments the count grows until every chord of
-// the distribution keeps it.
-TEST_F(CurveSegmentsTest, PcurveCountsKeepTheTolerance) {
-  for (const Pcurve_case& c : pcurve_cases())
-    for (double tol : {0.1, 0.01, 0.001})
-      for (int continuity : {1, 0}) {
-        SCOPED_TRACE(std::string(c.name) + " tol " + std::to_string(tol) + " continuity " +
-                     std::to_string(continuity));
-        run_settings.facet.force_cont = continuity;
-        set_facet_tolerance(tol);
-        Owned_pcurve curve(c.make());
-        const int n = curve_facet_segments(curve.c, GCO_PCURVE, 1e9);
-        ASSERT_GT(n, 0);
-        EXPECT_LE(distributed_deviation(curve.c, GCO_PCURVE, n, pcurve_point(curve.c)), tol);
       }
 }
 
