@@ -531,8 +531,12 @@ int read_workspace_entities(int model, int ditto, int workspace, const double tr
   }
   Gco_transform m;
   std::memcpy(m, transform, sizeof m);
-  if (block.num_ents > first && transform_entities(&block, first, block.num_ents, m) != 0)
+  if (block.num_ents > first && transform_entities(&block, first, block.num_ents, m) != 0) {
+    // Copies left where the workspace has them are not the model: the run
+    // ends with read errors.
     log_error("Error: placing the entities of workspace %d\n", workspace);
+    set_read_error_flag();
+  }
   ngco = block.num_ents;
   return 0;
 }

@@ -289,15 +289,72 @@ int nurbs_facet_segments(PCURVE* c, double* counts, double* params, int* flags, 
   return 0;
 }
 
+namespace {
+
+// The distance of p from the segment a-b.
+double segment_distance(const double* p, const double* a, const double* b) {
+  double ab[3], ap[3];
+  for (int k = 0; k < 3; ++k) {
+    ab[k] = b[k] - a[k];
+    ap[k] = p[k] - a[k];
+  }
+  const double l2 = dot3(ab, ab);
+  const double t = l2 > 0 ? std::clamp(dot3(ap, ab) / l2, 0.0, 1.0) : 0.0;
+  double d2 = 0;
+  for (int k = 0; k < 3; ++k) d2 += (ap[k] - t * ab[k]) * (ap[k] - t * ab[k]);
+  return std::sqrt(d2);
+}
+
+// The largest distance of the pcurve from the chords of its n-segment
+// distribution, at the eighths of every segment; -1 when the points
+// cannot be made.
+double distribution_chord_distance(PCURVE* c, int n) {
+  constexpr int kSteps = 8;
+  std::vector<double> points(3 * static_cast<std::size_t>(n + 1)), params(static_cast<std::size_t>(n + 1));
+  if (pcurve_distributed_points(c, n, points.data(), params.data()) != 0) return -1;
+  std::vector<double> inner(static_cast<std::size_t>(n) * (kSteps - 1));
+  for (int i = 0; i < n; ++i)
+    for (int j = 1; j < kSteps; ++j)
+      inner[static_cast<std::size_t>(i * (kSteps - 1) + j - 1)] =
+          params[i] + (params[i + 1] - params[i]) * j / kSteps;
+  std::vector<double> on(3 * inner.size());
+  if (eval_pcurve(c, static_cast<int>(inner.size()), inner.data(), 1, on.data()) != 0) return -1;
+  double worst = 0;
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < kSteps - 1; ++j)
+      worst = std::max(worst, segment_distance(&on[3 * static_cast<std::size_t>(i * (kSteps - 1) + j)],
+                                               &points[3 * static_cast<std::size_t>(i)],
+                                               &points[3 * static_cast<std::size_t>(i + 1)]));
+  return worst;
+}
+
+// A chord count above which no more segments are added to keep the
+// tolerance.
+constexpr int kMostRefinedSegments = 20000;
+
+}  // namespace
+
 int pcurve_facet_segments(PCURVE* c) {
   const int capacity = facet_distribution_capacity(c);
   if (capacity <= 0) return -1;
   std::vector<double> counts(capacity), params(capacity);
   std::vector<int> flags(capacity);
-  int n = 0;
-  if (nurbs_facet_segments(c, counts.data(), params.data(), flags.data(), &n) != 0) return -1;
-  if (n == 0) return 0;
-  return whole_count(counts[n] - 0.01);
+  int samples = 0;
+  if (nurbs_facet_segments(c, counts.data(), params.data(), flags.data(), &samples) != 0) return -1;
+  if (samples == 0) return 0;
+  int n = whole_count(counts[samples] - 0.01);
+  // The count from the sampled curvature is where the refinement starts:
+  // where the curvature peaks between the samples the chords stray past
+  // the tolerance, and the count grows (the chord distance falls with the
+  // square of the step) until every chord keeps it.
+  const double tol = facet_tolerance();
+  for (int round = 0; round < 8 && n > 0 && n < kMostRefinedSegments && tol > 0; ++round) {
+    const double worst = distribution_chord_distance(c, n);
+    if (!(worst > tol)) break;
+    const int grown = whole_count(n * std::sqrt(worst / tol) * 1.05);
+    n = std::min(std::max(grown, n + 1), kMostRefinedSegments);
+  }
+  return n;
 }
 
 void stretch_count_distribution(int spans, double target, double* c, double* /*params*/,

@@ -93,6 +93,10 @@ int side_face(const Layout& L, int t, int j, int h, const Pipe_tube& tube, int s
     rows[3] = Layout::seam(j, h);
   }
   const bool outer = t == 0;
+  // A swept half's normal (u along the section, v along the centre line)
+  // points away from the centre line, as a bend's does: both take +1 on
+  // the outer wall and -1 on the inner one; a straight tube's generator
+  // runs the other way.
   const int dirn = side == Pipe_side::line ? (outer ? -1 : 1) : (outer ? 1 : -1);
   FACE* f = create_face(CREATE_FACE_FULL, 0, L.surface(t, j, h), 1, 4, dirn);
   if (!f) return -1;

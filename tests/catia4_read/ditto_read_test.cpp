@@ -152,6 +152,39 @@ TEST_F(Ditto_read_test, OffdittoReadsTheWorkspaceOncePerDittoUnderItsPlacement) 
   EXPECT_NEAR(b2[4], 0, 1e-12);
 }
 
+// Exploded, a copy whose placement cannot be applied (a matrix without
+// axes) is a read error: the run ends with read errors, the rest is read.
+TEST_F(Ditto_read_test, OffdittoCopyThatCannotBePlacedIsAReadError) {
+  run_settings.ditto = 0;
+  struct Case {
+    const char* name;
+    Placement placement;
+    int flag;
+  };
+  const Case cases[] = {
+      {"placed", kTurnedTwice, 0},
+      {"no axes", {0, 0, 0, 0, 0, 0, 0, 0, 0, 5, 0, 0}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    free_gco_block(&block_);
+    run_read_error_flag = 0;
+    open_progress();
+    Model_builder b(Form::aix);
+    const int l1 = c4test::add_named_line(b, {0, 0, 0}, {1, 0, 0}, "L1");
+    const int ws = c4test::add_workspace(b, "BOLT", {l1});
+    c4test::add_ditto(b, ws, c4test::kIdentityPlacement, "D1");
+    const int ws2 = c4test::add_workspace(b, "NUT", {c4test::add_named_line(b, {0, 0, 0}, {0, 1, 0}, "L2")});
+    c4test::add_ditto(b, ws2, c.placement, "D2");
+    ASSERT_EQ(read(b), 0) << progress_text();
+    EXPECT_EQ(run_read_error_flag, c.flag) << progress_text();
+    EXPECT_EQ(progress_text().find("Error: placing the entities of workspace") != std::string::npos, c.flag == 1)
+        << progress_text();
+    EXPECT_GE(slots_of(GCO_STRING).size(), 1u);
+  }
+  run_read_error_flag = 0;
+}
+
 // The code-2 "ENT VIS ATTR" items of a slot.
 int visibility_items(const HEntity_definition& slot) {
   int n = 0;

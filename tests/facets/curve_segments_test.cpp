@@ -90,12 +90,10 @@ double distributed_deviation(void* curve, int type, int n, const facet_test::Cur
 }
 
 // The polylines of a pcurve's distribution are measured against the curve
-// densely.  Their counts come from the curvature at five samples per knot
-// span: where the curvature peaks between two samples, the chords there go
-// past the tolerance.  The curved cases below are held to the largest
-// ratio measured on them (the wavy cubic at the finest tolerance, about
-// 3.1); a polyline, a straight line and every conic stay within the
-// tolerance itself.
+// densely.  Their counts start from the curvature at five samples per knot
+// span: where the curvature peaks between two samples, those chords went
+// past the tolerance (the wavy cubic at the finest tolerance by about 3.1,
+// the bound below), and the count grows until they keep it.
 constexpr double kSampledCurvatureExcess = 3.5;
 
 TEST_F(CurveSegmentsTest, PcurvePolylinesStayNearTheTolerance) {
@@ -111,6 +109,9 @@ TEST_F(CurveSegmentsTest, PcurvePolylinesStayNearTheTolerance) {
         ASSERT_GT(n, 0);
         const double ratio = distributed_deviation(curve.c, GCO_PCURVE, n, pcurve_point(curve.c)) / tol;
         EXPECT_LE(ratio, kSampledCurvatureExcess);
+        // The count grows from the sampled one until every chord keeps the
+        // tolerance itself.
+        EXPECT_LE(ratio, 1.0);
         // Stretched to more segments the polyline only comes nearer.
         EXPECT_LE(distributed_deviation(curve.c, GCO_PCURVE, 4 * n, pcurve_point(curve.c)) / tol,
                   std::max(ratio, 1.0) / 4 + 0.25);

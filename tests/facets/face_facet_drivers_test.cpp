@@ -68,6 +68,9 @@ TEST_F(FaceFacetDriversTest, EveryFixtureFaceLiesWithinTheToleranceOfItsSurface)
       const double border = occt_checks::facet_border_deviation(block.block(), fixture.face, out.r);
       EXPECT_GE(border, 0);
       EXPECT_LE(border, tol);
+      const double promise = occt_checks::facet_tolerance_deviation(block.block(), fixture.face, out.r);
+      EXPECT_GE(promise, 0);
+      EXPECT_LE(promise, tol);
     }
   }
 }

@@ -243,6 +243,15 @@ TEST_F(PipeBrepTest, FacettedPipesEncloseTheirVolume) {
          EXPECT_EQ(curve_length(b.slots(), ids[0], &length), 0);
          return pi * length;
        }},
+      // The swept halves' senses: the outer wall's faces out of the tube,
+      // the inner wall's into its bore (turned, the volume comes out
+      // negative or short by twice the bore).
+      {"a hollow B-spline", [](Test_block& b) { return std::vector<int>{add_cubic(b)}; }, 0.5,
+       [](Test_block& b, const std::vector<int>& ids) {
+         double length = 0;
+         EXPECT_EQ(curve_length(b.slots(), ids[0], &length), 0);
+         return pi * (1 - 0.25) * length;
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

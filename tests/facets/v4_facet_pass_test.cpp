@@ -26,6 +26,7 @@
 #include "geometry/facets/v4_facet_solids.h"
 #include "tests/support/brep/facet_solid_fixtures.h"
 #include "tests/support/gco_roundtrip.h"
+#include "tests/support/geometry/occt_facet_checks.h"
 #include "tests/support/geometry/occt_surfaces.h"
 #include "tests/support/test_env.h"
 #include "runtime/core/progress.h"
@@ -204,6 +205,49 @@ TEST_F(V4FacetPassTest, ClosedFixturesBecomeCheckedFacetSolids) {
     v4_pass_result result;
     expect_checked_facet_solid(block, ids, facet_solids::solid_volume(kind), facet_solids::solid_area(kind), sag,
                                kind == Solid_kind::cube, result);
+  }
+}
+
+// The facets of one loop each of facets first .. last - 1, as fans of
+// triangles, measured against the surface in slot `surface` by the shared
+// measure (corners, side midpoints, centroids and grid points).
+double facets_off_surface(GCO_block_struct* block, int surface, const v4_facet_set& set, int first, int last) {
+  const HEntity_definition& slot = block->gco_data[surface];
+  const occt_surfaces::Occt_surface s =
+      occt_surfaces::to_occt(gco_dispatch_type(slot.header->entity_type), slot.entity);
+  std::vector<double> points(&set.points[0][0], &set.points[0][0] + 3 * static_cast<std::size_t>(set.npoints));
+  std::vector<int> triangles;
+  for (int f = first; f < last; ++f) {
+    const int* loop = set.facets[f].loops;
+    if (set.facets[f].nloops != 1) return -1;
+    for (int k = 1; k + 1 < loop[0]; ++k) triangles.insert(triangles.end(), {loop[1], loop[1 + k], loop[2 + k]});
+  }
+  const double grid = occt_checks::triangle_surface_deviation(s.surface, points, triangles, {}, 4);
+  const double centres = occt_checks::triangle_surface_deviation(s.surface, points, triangles, {}, 3);
+  return grid < 0 || centres < 0 ? -1 : std::max(grid, centres);
+}
+
+TEST_F(V4FacetPassTest, FacetsOfTheClosedFixturesKeepTheTolerance) {
+  for (const Solid_kind kind : facet_solids::solid_kinds()) {
+    SCOPED_TRACE(facet_solids::solid_kind_name(kind));
+    // The faces that go by their grid (the sphere's and the torus's) have
+    // cells cut at the tolerance along their sides: the cells' middles lie
+    // up to 2.76 (sphere) and 1.92 (torus) times as far off; they are held
+    // to three times the tolerance until their grids are refined.
+    const bool grid = kind == Solid_kind::sphere || kind == Solid_kind::torus;
+    const double allowed = grid ? 3 * kTol : kTol;
+    Test_block block;
+    const Brep_fixture_ids ids = facet_solids::add_facet_solid(block, kind);
+    v4_pass_result result;
+    ASSERT_EQ(run_v4_facet_pass(block.block(), ids.solid, kTol, &set, &result), 0) << progress_text();
+    const int nfaces = static_cast<int>(result.first_facets.size());
+    for (int f = 0; f < nfaces; ++f) {
+      SCOPED_TRACE(f);
+      const int last = f + 1 < nfaces ? result.first_facets[f + 1] : set.nfacets;
+      const double off = facets_off_surface(block.block(), result.surfaces[f], set, result.first_facets[f], last);
+      EXPECT_GE(off, 0.0);
+      EXPECT_LE(off, allowed);
+    }
   }
 }
 

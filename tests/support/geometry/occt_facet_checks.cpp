@@ -3,6 +3,7 @@
 
 #include <GeomAPI_ProjectPointOnCurve.hxx>
 #include <GeomAPI_ProjectPointOnSurf.hxx>
+#include <ShapeAnalysis_Surface.hxx>
 #include <Standard_Failure.hxx>
 #include <Extrema_ExtFlag.hxx>
 #include <gp_Pnt.hxx>
@@ -68,7 +69,13 @@ double triangle_surface_deviation(const Handle(Geom_Surface)& surface, const std
             worst = std::max(worst, alone.LowerDistance());
             continue;
           }
-          if (occt_uv.empty()) return -1;
+          if (occt_uv.empty()) {
+            // Without (U, V): the projection that knows collapsed sides.
+            ShapeAnalysis_Surface singular(surface);
+            singular.ValueOfUV(P, 1e-7);
+            worst = std::max(worst, singular.Gap());
+            continue;
+          }
           const double U = a * occt_uv[2 * c[0]] + b * occt_uv[2 * c[1]] + g * occt_uv[2 * c[2]];
           const double V = a * occt_uv[2 * c[0] + 1] + b * occt_uv[2 * c[1] + 1] + g * occt_uv[2 * c[2] + 1];
           worst = std::max(worst, surface->Value(U, V).Distance(P));
@@ -125,18 +132,59 @@ std::vector<std::pair<int, int>> facet_border_sides(const ogl_fsurf& facets) {
   return out;
 }
 
-double facet_border_deviation(GCO_block_struct* block, int face, const ogl_fsurf& facets) {
+namespace {
+
+// The edge curves of the face as Open CASCADE curves; false when one has
+// no counterpart.
+bool face_edge_curves(GCO_block_struct* block, int face, std::vector<Handle(Geom_Curve)>& curves) {
   const auto* f = static_cast<const FACE*>(block->gco_data[face].entity);
-  std::vector<Handle(Geom_Curve)> curves;
   int total = 0;
   for (int d = 0; d < f->ndom; ++d) total += f->nedges[d];
   for (int k = 0; k < total; ++k) {
     if (f->edgeptr[k] <= 0) continue;
     const auto* e = static_cast<const EDGE*>(block->gco_data[f->edgeptr[k]].entity);
     Handle(Geom_Curve) c = to_occt_curve(block, e->curvid);
-    if (c.IsNull()) return -1;
+    if (c.IsNull()) return false;
     curves.push_back(c);
   }
+  return true;
+}
+
+// The distance of P from the nearest of the curves (each's nearest point
+// or nearer end).
+double nearest_curve_distance(const gp_Pnt& P, const std::vector<Handle(Geom_Curve)>& curves) {
+  double best = 1e300;
+  for (const auto& c : curves) {
+    GeomAPI_ProjectPointOnCurve projection(P, c);
+    double d = projection.NbPoints() > 0 ? projection.LowerDistance() : 1e300;
+    d = std::min({d, P.Distance(c->Value(c->FirstParameter())), P.Distance(c->Value(c->LastParameter()))});
+    best = std::min(best, d);
+  }
+  return best;
+}
+
+}  // namespace
+
+double facet_tolerance_deviation(GCO_block_struct* block, int face, const ogl_fsurf& facets) {
+  const auto* f = static_cast<const FACE*>(block->gco_data[face].entity);
+  // Order 4 has the side midpoints, order 3 the centroid.
+  const double grid = facet_surface_deviation(block, f->surfid, facets, 4);
+  const double centres = facet_surface_deviation(block, f->surfid, facets, 3);
+  std::vector<Handle(Geom_Curve)> curves;
+  if (grid < 0 || centres < 0 || !face_edge_curves(block, face, curves)) return -1;
+  double worst = std::max(grid, centres);
+  for (const auto& [a, b] : facet_border_sides(facets)) {
+    const double* p = &facets.points[3 * a];
+    const double* q = &facets.points[3 * b];
+    const gp_Pnt M((p[0] + q[0]) / 2, (p[1] + q[1]) / 2, (p[2] + q[2]) / 2);
+    worst = std::max(worst, nearest_curve_distance(M, curves));
+  }
+  return worst;
+}
+
+double facet_border_deviation(GCO_block_struct* block, int face, const ogl_fsurf& facets) {
+  std::vector<Handle(Geom_Curve)> curves;
+  if (!face_edge_curves(block, face, curves)) return -1;
   std::vector<int> points;
   for (const auto& [a, b] : facet_border_sides(facets)) {
     points.push_back(a);
@@ -147,14 +195,7 @@ double facet_border_deviation(GCO_block_struct* block, int face, const ogl_fsurf
   double worst = 0;
   for (int p : points) {
     const gp_Pnt P(facets.points[3 * p], facets.points[3 * p + 1], facets.points[3 * p + 2]);
-    double best = 1e300;
-    for (const auto& c : curves) {
-      GeomAPI_ProjectPointOnCurve projection(P, c);
-      double d = projection.NbPoints() > 0 ? projection.LowerDistance() : 1e300;
-      d = std::min({d, P.Distance(c->Value(c->FirstParameter())), P.Distance(c->Value(c->LastParameter()))});
-      best = std::min(best, d);
-    }
-    worst = std::max(worst, best);
+    worst = std::max(worst, nearest_curve_distance(P, curves));
   }
   return worst;
 }

@@ -25,7 +25,8 @@ double facet_surface_deviation(GCO_block_struct* block, int surface, const ogl_f
 
 // The same for triangles given as three point indices each into the
 // points (x, y, z each), on an Open CASCADE surface; `occt_uv` (U, V per
-// point, or empty) serves where a projection finds nothing.
+// point, or empty: ShapeAnalysis_Surface's projection) serves where a
+// projection finds nothing.
 double triangle_surface_deviation(const Handle(Geom_Surface)& surface, const std::vector<double>& points,
                                   const std::vector<int>& triangles, const std::vector<double>& occt_uv,
                                   int order = 4);
@@ -40,6 +41,14 @@ double facet_border_deviation(GCO_block_struct* block, int face, const ogl_fsurf
 // indices, the smaller first; points at the same place (within 1e-7) count
 // as one, and a side between two of them is no side.
 std::vector<std::pair<int, int>> facet_border_sides(const ogl_fsurf& facets);
+
+// The facet tolerance as the user is promised it, for the facets of face
+// `face`: the largest of the distances from the face's surface of every
+// triangle's corners, side midpoints and centroid (with the grid points of
+// facet_surface_deviation), and from the nearest of the face's edge curves
+// of the midpoint of every side on the facets' border; -1 when a surface
+// or curve has no counterpart or a projection fails.
+double facet_tolerance_deviation(GCO_block_struct* block, int face, const ogl_fsurf& facets);
 
 // The distance of the point from the curve entity `curve` (its nearest
 // point or its nearer end); -1 when it has no counterpart.
