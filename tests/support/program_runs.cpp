@@ -1,12 +1,14 @@
 #include "tests/support/program_runs.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 
@@ -31,7 +33,7 @@ std::vector<std::string> program_environment(const std::string& temp) {
 }
 
 pid_t start_program(const std::string& program, const std::string& dir, const std::string& screen,
-                    const std::vector<std::string>& args, const std::string& temp) {
+                    const std::vector<std::string>& args, const std::string& temp, long file_size_limit) {
   std::vector<std::string> argv_text = {program};
   argv_text.insert(argv_text.end(), args.begin(), args.end());
   const std::vector<std::string> env_text = program_environment(temp);
@@ -47,6 +49,12 @@ pid_t start_program(const std::string& program, const std::string& dir, const st
     if (out < 0 || ::chdir(dir.c_str()) != 0) ::_exit(127);
     ::dup2(out, 1);
     ::dup2(out, 2);
+    if (file_size_limit >= 0) {
+      const rlimit limit{static_cast<rlim_t>(file_size_limit), static_cast<rlim_t>(file_size_limit)};
+      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);
+    }
+    // The signals the test process may have set aside reach the child.
+    std::signal(SIGXFSZ, SIG_DFL);
     ::execve(argv[0], argv.data(), envp.data());
     ::_exit(127);
   }
@@ -55,7 +63,7 @@ pid_t start_program(const std::string& program, const std::string& dir, const st
 
 int wait_for_program(pid_t pid) {
   int status = 0;
-  if (::waitpid(pid, &status, 0) != pid) return -1;
+  if (pid <= 0 || ::waitpid(pid, &status, 0) != pid) return -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 

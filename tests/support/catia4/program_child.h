@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/program_runs.h"
+
 struct Child_run_setup {
   std::string folder;        // the working folder
   std::string screen;        // the file that takes standard output and error
@@ -40,7 +42,3 @@ int run_child_signalled_at(const std::string& program, const std::vector<std::st
 // A CATIA V4 model of the given number of lines, so that its read and the
 // write of what was read take a while; false when it cannot be written.
 bool write_many_lines_model(const std::string& path, int lines);
-
-// Every name in the folder with what it holds ("<link> target" for a link,
-// "<folder>" and "<other>" for the rest).
-std::map<std::string, std::string> folder_snapshot(const std::string& folder);
