@@ -1,0 +1,33 @@
+// Lists the entities of a .gco file loaded by the project's own reader: one
+// line per slot with its gco id, its source id, its type, layer, COLOUR and
+// TAG (the table of scripts/demo).
+//
+//   gco_entities <gco file>
+#include <cstdio>
+
+#include "gco/file/gco_file.h"
+#include "gco/model/gco_block.h"
+#include "runtime/core/progress.h"
+#include "runtime/core/run_state.h"
+#include "tests/support/entity_rows.h"
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: gco_entities <gco file>\n");
+    return 2;
+  }
+  reset_run_state();
+  // The reader's messages go to the screen.
+  std::snprintf(progress_file_path, sizeof progress_file_path, "/dev/stderr");
+  open_progress_file();
+  GCO_block_struct block{};
+  const int count = load_gco_file(argv[1], &block);
+  if (count < 0) {
+    std::fprintf(stderr, "gco_entities: %s could not be read\n", argv[1]);
+    free_gco_block(&block);
+    return 1;
+  }
+  std::fputs(entity_table(entity_rows(block)).c_str(), stdout);
+  free_gco_block(&block);
+  return 0;
+}
