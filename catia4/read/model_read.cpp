@@ -814,8 +814,11 @@ int get_cat_gco(GCO_block_struct& block) {
       run_settings.debug_level = level;
     }
   }
-  // The layers of the faces' geometry are recorded anew for every model.
+  // The layers of the faces' geometry are recorded anew for every model,
+  // and the colour table (with its warning) is this model's own, whatever
+  // an earlier read that stopped short left behind.
   clear_face_geom_layers();
+  free_colour_table();
   const double units = catia_model_units();
   Catia4_reader_settings& r = run_settings.catia4_reader;
   if (r.cont_tol < 0) {

@@ -227,8 +227,8 @@ TEST_F(FacetPreparationTest, StraightFacesAreCutToTheirRangesAndTheirCurvesMappe
     double umin = 1e300, umax = -1e300;
     for (int k = 0; k < 4; ++k)
       for (int e = 0; e < 2; ++e) {
-        double uv[2];
-        uv_curve_pole(f->edgecurve[k], e == 0 ? 0 : -1, uv);
+        double uv[2] = {};
+        EXPECT_TRUE(uv_curve_pole(f->edgecurve[k], e == 0 ? 0 : -1, uv));
         umin = std::min(umin, uv[0]);
         umax = std::max(umax, uv[0]);
       }

@@ -133,9 +133,9 @@ TEST_F(SeamEdgeSplitsTest, ThePiecesOfACutEndOnItsLineExactly) {
                                  5e-6 * 2 * kPi),
             0);
   f = face_of(block, face);
-  double end[2], start[2];
-  uv_curve_end(f->edgecurve[0], true, end);
-  uv_curve_end(f->edgecurve[1], false, start);
+  double end[2] = {}, start[2] = {};
+  ASSERT_TRUE(uv_curve_end(f->edgecurve[0], true, end));
+  ASSERT_TRUE(uv_curve_end(f->edgecurve[1], false, start));
   EXPECT_EQ(end[0], lines[2]);
   EXPECT_EQ(start[0], lines[2]);
   // The partner use (the tube circle run back along v = 2 pi) is cut too.

@@ -163,6 +163,53 @@ TEST_P(Catia4_text_test, the_models_colour_table) {
   free_gco_block(&block);
 }
 
+// The colour table belongs to one model: a model whose read took its table
+// and stopped before the end (here the colour taken straight from the
+// model) leaves nothing to the next model's read, which has no table and
+// takes the default colours with their warning.
+TEST_P(Catia4_text_test, the_next_model_keeps_no_colour_table_of_the_last) {
+  open_progress();
+  struct Step {
+    bool table;
+    int index;
+    int packed;  // the colour the point takes
+  };
+  const Step steps[] = {{true, 6, (17 * 256 + 0) * 256 + 17}, {false, 6, 1118481}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.table ? "with a table" : "without");
+    Model_builder b(GetParam());
+    const int p = b.add_point(1, 2, 3, "P");
+    c4test::set_display(b, p, 0, true, step.index);
+    auto bytes = c4test::File_builder().add(b).build();
+    bytes[320 + 892] = step.table ? 1 : 0;
+    bytes[320 + 893] = step.table ? 1 : 0;
+    const std::string path = temp_path(step.table ? "table.model" : "plain.model");
+    ASSERT_TRUE(c4test::write_file(path, bytes));
+    run_settings.catia4_reader.model = 1;
+    char title[81] = {};
+    ASSERT_EQ(open_catia_model(title, path.c_str(), nullptr, 0), 0);
+    if (step.table) {
+      int colour = step.index;
+      get_cat_colour(1, colour);
+      EXPECT_EQ(colour, step.packed);
+      finish_model_read(path.c_str());
+      continue;
+    }
+    GCO_block_struct block{nullptr, 0, 0, 1};
+    ASSERT_EQ(get_cat_gco(block), 0);
+    finish_model_read(path.c_str());
+    ASSERT_EQ(block.num_ents, 2);
+    const ATTRIBUTES* a = block.gco_data[1].attributes;
+    int colour = -1;
+    for (int i = 0; a && i < a->count; ++i)
+      if (a->items[i].code == 1002) colour = a->items[i].values[1].i;
+    EXPECT_EQ(colour, step.packed);
+    EXPECT_NE(progress_text().find("Warning: No colour table saved in model using default RGB values\n"),
+              std::string::npos);
+    free_gco_block(&block);
+  }
+}
+
 TEST(Catia4_colours, default_table) {
   free_colour_table();
   struct Case {

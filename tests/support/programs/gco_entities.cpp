@@ -17,9 +17,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   reset_run_state();
-  // The reader's messages go to the screen.
+  // The reader's messages go to the screen, without its line per entity.
   std::snprintf(progress_file_path, sizeof progress_file_path, "/dev/stderr");
   open_progress_file();
+  progress_switches.read_ents = 0;
   GCO_block_struct block{};
   const int count = load_gco_file(argv[1], &block);
   if (count < 0) {
