@@ -121,8 +121,15 @@ int xt_fixed_values(const char* layout) {
 std::string xt_prefix() {
   const std::string modeller = XT_MODELLER;
   const std::string schema = KERNEL_SCHEMA_KEY;
-  return "T" + std::to_string(modeller.size()) + " " + modeller + std::to_string(schema.size()) + " " + schema +
-         "0 ";
+  std::string prefix = "T";
+  prefix += std::to_string(modeller.size());
+  prefix += ' ';
+  prefix += modeller;
+  prefix += std::to_string(schema.size());
+  prefix += ' ';
+  prefix += schema;
+  prefix += "0 ";
+  return prefix;
 }
 
 void xt_emit(const Xt_node& node, std::string& out) {
