@@ -9,26 +9,12 @@
 
 #include "install/files/replace_file.h"
 #include "platform/os/os_env.h"
-#include "platform/os/os_errors.h"
 #include "platform/os/os_file.h"
-#include "platform/os/os_output.h"
 #include "platform/os/os_spawn.h"
 
 namespace {
 
 bool has_blank(const std::string& text) { return text.find(' ') != std::string::npos; }
-
-// The whole contents under the path, through a temporary beside it.
-bool write_whole_output(const char* path, const std::string& contents) {
-  Os_output_file file{};
-  if (os_output_open(path, &file) != OS_OK) return false;
-  if (!contents.empty() &&
-      std::fwrite(contents.data(), 1, contents.size(), file.file) != contents.size()) {
-    os_output_discard(&file);
-    return false;
-  }
-  return os_output_commit(&file) == OS_OK;
-}
 
 // The run argument: the target and its parts, as the quoted entry of the
 // child list and as the one argument the child receives.
@@ -133,9 +119,7 @@ int run_launcher(int argc, char** argv) {
   if (config) {
     // Written beside the named file and put in its place only when the
     // command line is complete and within its limit.
-    Os_output_file file{};
-    if (os_output_open(config, &file) != OS_OK) return -1;
-    os_output_discard(&file);
+    if (!Replacement_file(config).open()) return -1;
     if (debug) std::printf("Opened config file %s\n", config);
     add_entry(argv[1]);
     std::printf("%d %s\n", 0, entries[0].c_str());
@@ -196,7 +180,7 @@ int run_launcher(int argc, char** argv) {
   int had_earlier = 0;
   if (config) {
     had_earlier = read_existing_file(config, &earlier);
-    if (!write_whole_output(config, options)) return -1;
+    if (!replace_file(config, options)) return -1;
   }
 
   int result = -1;
@@ -205,7 +189,7 @@ int run_launcher(int argc, char** argv) {
     result = os_wait_child(id);
   } else if (config) {
     if (had_earlier == 1)
-      write_whole_output(config, earlier);
+      replace_file(config, earlier);
     else if (had_earlier == 0)
       ::unlink(config);
   }
