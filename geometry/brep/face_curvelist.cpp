@@ -229,6 +229,11 @@ int make_face_curvelist_rebuild(GCO_block_struct* block, int face) {
   return build_curvelist(block, face, Variant::rebuild);
 }
 
+void forget_face_marks(const GCO_block_struct* block) {
+  std::vector<Kept_id>& ids = kept_ids();
+  std::erase_if(ids, [&](const Kept_id& k) { return block == nullptr || k.block == block; });
+}
+
 int make_face_curvelist_simple(GCO_block_struct* block, int face) {
   return build_curvelist(block, face, Variant::simple);
 }

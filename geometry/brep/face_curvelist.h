@@ -52,6 +52,12 @@ int make_face_curvelist_checked(GCO_block_struct* block, int face, double tol, i
 // or when the slot holds no FACE.
 int make_face_curvelist_rebuild(GCO_block_struct* block, int face);
 
+// Drops the ids that marks of failed rebuilds keep for the faces of the
+// block (of every block when null), to be given back by a rebuild that
+// succeeds: for a block that is freed, so that a new block at its address
+// gets none of them.
+void forget_face_marks(const GCO_block_struct* block);
+
 // The same for the uses that have no curve yet only ("Error in generation
 // of face %d simple edge data\n" for a real edge); curves present stay as
 // they are.

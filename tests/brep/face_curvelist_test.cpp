@@ -28,7 +28,15 @@
 
 namespace {
 
-class FaceCurvelistTest : public Gcv_test {};
+// Each test's blocks start without the marks of earlier tests' blocks,
+// which may have stood at the same address.
+class FaceCurvelistTest : public Gcv_test {
+ protected:
+  void SetUp() override {
+    Gcv_test::SetUp();
+    forget_face_marks(nullptr);
+  }
+};
 
 struct Fixture {
   const char* name;
