@@ -17,10 +17,10 @@
 #include <map>
 #include <string>
 
+#include "catia4/decode/brep/brep_state.h"
+#include "catia4/decode/masks.h"
 #include "catia4/file/input_kind.h"
-#include "catia4/read/masks.h"
 #include "catia4/read/model_read.h"
-#include "catia4/reader/brep/brep_state.h"
 #include "catia4/write/write_leg.h"
 #include "gco/model/gco_block.h"
 #include "runtime/core/progress.h"

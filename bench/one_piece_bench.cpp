@@ -18,10 +18,10 @@
 #include <string>
 #include <vector>
 
+#include "catia4/decode/brep/brep_state.h"
+#include "catia4/decode/masks.h"
 #include "catia4/file/input_kind.h"
-#include "catia4/read/masks.h"
 #include "catia4/read/model_read.h"
-#include "catia4/reader/brep/brep_state.h"
 #include "gco/model/gco_block.h"
 #include "platform/parasolid/kernel_session.h"
 #include "psbody/primitive_body.h"

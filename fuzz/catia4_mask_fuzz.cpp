@@ -14,7 +14,7 @@
 #include <cstring>
 #include <string>
 
-#include "catia4/read/masks.h"
+#include "catia4/decode/masks.h"
 #include "fuzz/xml_document.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/progress_xml.h"

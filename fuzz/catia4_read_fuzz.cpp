@@ -20,9 +20,9 @@
 #include <string>
 #include <vector>
 
+#include "catia4/decode/masks.h"
 #include "catia4/file/input_kind.h"
 #include "catia4/file/numbers.h"
-#include "catia4/read/masks.h"
 #include "catia4/read/model_read.h"
 #include "catia4/write/start_model.h"
 #include "catia4/write/write_leg.h"

@@ -22,10 +22,10 @@
 #include <string>
 #include <vector>
 
-#include "catia4/read/masks.h"
+#include "catia4/decode/masks.h"
 #include "catia4/read/read_leg.h"
-#include "runtime/core/run_state.h"
 #include "frame/sequence/run_sequence.h"
+#include "runtime/core/run_state.h"
 
 namespace {
 

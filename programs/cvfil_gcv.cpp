@@ -1,9 +1,9 @@
 // cvfil_gcv: a CATIA V4 model to a .gco file.
 //   cvfil_gcv <model file> <gco file> [keywords ...]
-#include "catia4/read/masks.h"
+#include "catia4/decode/masks.h"
 #include "catia4/read/read_leg.h"
-#include "platform/os/os_process.h"
 #include "frame/sequence/run_sequence.h"
+#include "platform/os/os_process.h"
 
 int main(int argc, char** argv) {
   register_catia4_option_services();

@@ -109,3 +109,38 @@ void clear_view_visibility_bit(ATTRIBUTES* view_attributes, int gco_id) {
     item.values[1].mask[gco_id / 8] &= static_cast<unsigned char>(~(1u << (7 - gco_id % 8)));
   }
 }
+
+int read_visibility_record(int model, HEntity_definition* slots, int count, int gco_id, int element, int type,
+                           int drawing_count, const int* drawings) {
+  if (debug_at(4)) log_debug("Debug: ENTITY VISIBLIITY jele %d\n", element);
+  Catia4_visibility vis{};
+  int error = 0;
+  cirvis(model, element, vis, error);
+  if (error != 0) return error;
+  std::vector<subpart_record> list;
+  list.push_back(whole_element_subpart(vis));
+  if (debug_at(4)) {
+    const subpart_record& r = list[0];
+    log_debug("Debug: subpart record %d\n", 0);
+    log_debug("\t .bpln %d\n", r.bpln);
+    log_debug("\t .number %d\n", r.number);
+    log_debug("\t .start_arc %d\n", r.start_arc);
+    log_debug("\t .start_parameter %f\n", r.start_parameter);
+    log_debug("\t .end_arc %d\n", r.end_arc);
+    log_debug("\t .end_parameter %f\n", r.end_parameter);
+    log_debug("\t .isho %d\n", r.isho);
+    log_debug("\t .icol %d\n", r.icol);
+    log_debug("\t .ithk %d\n", r.ithk);
+    log_debug("\t .ilnt %d\n", r.ilnt);
+  }
+  if (drawing_count > 0) {
+    const int rc = read_view_subparts(model, slots, count, gco_id, element, nullptr, type, drawing_count, drawings, list);
+    if (rc != 0) return rc;
+  }
+  if (add_ent_vis_attrs(slots, gco_id, static_cast<int>(list.size()), list.data()) != 0) {
+    log_error("Error: in malloc or realloc subpart_struct\n");
+    log_error("      insufficient memory available.\n");
+    return -1;
+  }
+  return 0;
+}

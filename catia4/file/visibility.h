@@ -58,3 +58,8 @@ int read_view_subparts(int model, HEntity_definition* slots, int count, int slot
 // Clears the entity's bit in every code-1 mask of a view's attributes; a
 // mask too short for the gco id is left as it is, with a warning.
 void clear_view_visibility_bit(ATTRIBUTES* view_attributes, int gco_id);
+
+// The display state of an element onto its entity: 0, -1 no memory, or the
+// error of a step.
+int read_visibility_record(int model, HEntity_definition* slots, int count, int gco_id, int element, int type,
+                           int drawing_count, const int* drawings);

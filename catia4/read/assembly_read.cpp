@@ -4,20 +4,20 @@
 #include <cstring>
 #include <filesystem>
 
+#include "catia4/decode/structure_slots.h"
 #include "catia4/file/input_kind.h"
 #include "catia4/read/assembly_file.h"
 #include "catia4/read/model_member.h"
-#include "catia4/read/structure_slots.h"
-#include "gco/model/attributes.h"
-#include "gco/model/gco_alloc.h"
-#include "gco/model/entity_header.h"
-#include "gco/records/structure.h"
-#include "model_ops/detail_explosion.h"
 #include "gco/access/attribute_access.h"
 #include "gco/access/report_data.h"
+#include "gco/model/attributes.h"
+#include "gco/model/entity_header.h"
+#include "gco/model/gco_alloc.h"
+#include "gco/records/structure.h"
+#include "model_ops/detail_explosion.h"
+#include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 #include "runtime/core/search_paths.h"
-#include "runtime/core/progress.h"
 
 namespace {
 

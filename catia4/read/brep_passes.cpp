@@ -2,16 +2,16 @@
 
 #include <string>
 
+#include "catia4/decode/brep/skin_read.h"
+#include "catia4/decode/brep/volume_read.h"
+#include "catia4/decode/colours_axes.h"
+#include "catia4/decode/element_walk.h"
+#include "catia4/decode/faces/face_read.h"
+#include "catia4/decode/masks.h"
+#include "catia4/decode/solids/mass_properties.h"
 #include "catia4/file/input_kind.h"
 #include "catia4/file/visibility.h"
-#include "catia4/read/colours_axes.h"
-#include "catia4/read/element_walk.h"
-#include "catia4/read/masks.h"
 #include "catia4/read/model_read.h"
-#include "catia4/reader/brep/skin_read.h"
-#include "catia4/reader/brep/volume_read.h"
-#include "catia4/reader/faces/face_read.h"
-#include "catia4/reader/solids/mass_properties.h"
 #include "gco/access/attribute_rows.h"
 #include "gco/model/attributes.h"
 #include "gco/records/topology.h"

@@ -6,27 +6,29 @@
 #include <new>
 #include <string>
 
+#include "catia4/decode/colours_axes.h"
+#include "catia4/decode/element_decode.h"
+#include "catia4/decode/element_walk.h"
+#include "catia4/decode/geometry/contour_curves.h"
+#include "catia4/decode/geometry/pipes.h"
+#include "catia4/decode/masks.h"
+#include "catia4/decode/solids/isolated_solids.h"
+#include "catia4/decode/structure_slots.h"
+#include "catia4/decode/workspace_reads.h"
 #include "catia4/file/element_entry.h"
 #include "catia4/file/element_record.h"
 #include "catia4/file/entity_info.h"
 #include "catia4/file/numbers.h"
 #include "catia4/file/reader_state.h"
+#include "catia4/file/visibility.h"
 #include "catia4/read/brep_passes.h"
-#include "catia4/read/colours_axes.h"
 #include "catia4/read/csg_solids.h"
-#include "catia4/read/element_decode.h"
-#include "catia4/read/element_walk.h"
-#include "catia4/read/masks.h"
 #include "catia4/read/model_read.h"
 #include "catia4/read/nurbs_read.h"
-#include "catia4/read/structure_slots.h"
-#include "catia4/reader/geometry/contour_curves.h"
-#include "catia4/reader/geometry/pipes.h"
-#include "catia4/reader/solids/isolated_solids.h"
 #include "gco/model/attributes.h"
 #include "gco/model/entity_header.h"
-#include "model_ops/entity_transforms.h"
 #include "gco/records/structure.h"
+#include "model_ops/entity_transforms.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 #include "runtime/options/entity_masks.h"
@@ -395,6 +397,7 @@ int append_ditto(GCO_block_struct& block, int detail, const double transform[12]
 }  // namespace
 
 void begin_ditto_read() {
+  set_workspace_reader(Workspace_reader{read_space_ditto, dittos_exploded});
   g_path.clear();
   g_state = Ditto_state{};
   g_state.explode = run_settings.ditto == 0;

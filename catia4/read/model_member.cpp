@@ -4,11 +4,11 @@
 #include <csignal>
 #include <cstring>
 
+#include "catia4/decode/brep/brep_state.h"
+#include "catia4/decode/masks.h"
+#include "catia4/decode/solids/value_stacks.h"
 #include "catia4/file/input_kind.h"
-#include "catia4/read/masks.h"
 #include "catia4/read/model_read.h"
-#include "catia4/reader/brep/brep_state.h"
-#include "catia4/reader/solids/value_stacks.h"
 #include "gco/model/block_copy.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/recovery.h"

@@ -8,8 +8,21 @@
 #include <set>
 #include <string>
 
-#include "catia4/file/colour_modes.h"
+#include "catia4/decode/colours_axes.h"
+#include "catia4/decode/drafting/annotation_entry.h"
+#include "catia4/decode/drafting/background_planes.h"
+#include "catia4/decode/drafting/fonts.h"
+#include "catia4/decode/element_decode.h"
+#include "catia4/decode/element_walk.h"
+#include "catia4/decode/faces/face_steps.h"
+#include "catia4/decode/geometry/contour_curves.h"
+#include "catia4/decode/geometry/pipes.h"
+#include "catia4/decode/masks.h"
+#include "catia4/decode/solids/isolated_solids.h"
+#include "catia4/decode/solids/structure_solids.h"
+#include "catia4/decode/user_attributes.h"
 #include "catia4/file/block_store.h"
+#include "catia4/file/colour_modes.h"
 #include "catia4/file/element_record.h"
 #include "catia4/file/entity_info.h"
 #include "catia4/file/input_kind.h"
@@ -17,31 +30,18 @@
 #include "catia4/file/reader_state.h"
 #include "catia4/file/visibility.h"
 #include "catia4/read/brep_passes.h"
-#include "catia4/read/colours_axes.h"
-#include "catia4/read/drafting_passes.h"
-#include "catia4/reader/drafting/annotation_entry.h"
-#include "catia4/reader/drafting/background_planes.h"
-#include "catia4/reader/drafting/fonts.h"
-#include "catia4/read/ditto_read.h"
 #include "catia4/read/csg_solids.h"
 #include "catia4/read/degeneracy_pass.h"
-#include "catia4/read/element_decode.h"
-#include "catia4/read/element_walk.h"
-#include "catia4/read/masks.h"
+#include "catia4/read/ditto_read.h"
+#include "catia4/read/drafting_passes.h"
 #include "catia4/read/model_text.h"
 #include "catia4/read/nurbs_read.h"
-#include "catia4/read/user_attributes.h"
-#include "catia4/reader/geometry/contour_curves.h"
-#include "catia4/reader/faces/face_steps.h"
-#include "catia4/reader/geometry/pipes.h"
-#include "catia4/reader/solids/isolated_solids.h"
-#include "catia4/reader/solids/structure_solids.h"
+#include "gco/access/report_data.h"
 #include "gco/model/attributes.h"
 #include "gco/model/entity_header.h"
 #include "gco/records/analytic_solids.h"
 #include "gco/records/record_arrays.h"
 #include "gco/records/structure.h"
-#include "gco/access/report_data.h"
 #include "runtime/core/feature_audit.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
@@ -277,41 +277,6 @@ void dr_cat_filter(int model, int count, int& status) {
     }
   }
   if (on_line > 0) log_continue(" \n");
-}
-
-int read_visibility_record(int model, HEntity_definition* slots, int count, int gco_id, int element, int type,
-                           int drawing_count, const int* drawings) {
-  if (debug_at(4)) log_debug("Debug: ENTITY VISIBLIITY jele %d\n", element);
-  Catia4_visibility vis{};
-  int error = 0;
-  cirvis(model, element, vis, error);
-  if (error != 0) return error;
-  std::vector<subpart_record> list;
-  list.push_back(whole_element_subpart(vis));
-  if (debug_at(4)) {
-    const subpart_record& r = list[0];
-    log_debug("Debug: subpart record %d\n", 0);
-    log_debug("\t .bpln %d\n", r.bpln);
-    log_debug("\t .number %d\n", r.number);
-    log_debug("\t .start_arc %d\n", r.start_arc);
-    log_debug("\t .start_parameter %f\n", r.start_parameter);
-    log_debug("\t .end_arc %d\n", r.end_arc);
-    log_debug("\t .end_parameter %f\n", r.end_parameter);
-    log_debug("\t .isho %d\n", r.isho);
-    log_debug("\t .icol %d\n", r.icol);
-    log_debug("\t .ithk %d\n", r.ithk);
-    log_debug("\t .ilnt %d\n", r.ilnt);
-  }
-  if (drawing_count > 0) {
-    const int rc = read_view_subparts(model, slots, count, gco_id, element, nullptr, type, drawing_count, drawings, list);
-    if (rc != 0) return rc;
-  }
-  if (add_ent_vis_attrs(slots, gco_id, static_cast<int>(list.size()), list.data()) != 0) {
-    log_error("Error: in malloc or realloc subpart_struct\n");
-    log_error("      insufficient memory available.\n");
-    return -1;
-  }
-  return 0;
 }
 
 int read_cat_sets(int model, GCO_block_struct& block, int element_count) {

@@ -41,11 +41,6 @@ void read_attached_texts(int model, int jent, int layer, int colour, int type, G
 // Labels the entities read from set members with the SET attribute.
 int read_cat_sets(int model, GCO_block_struct& block, int element_count);
 
-// The display state of an element onto its entity: 0, -1 no memory, or the
-// error of a step.
-int read_visibility_record(int model, HEntity_definition* slots, int count, int gco_id, int element, int type,
-                           int drawing_count, const int* drawings);
-
 // The reader types whose readers come with later work: named once on the
 // warning channel per run when met.
 bool reader_type_deferred(int type);

@@ -1,15 +1,16 @@
 #include "catia4/read/model_text.h"
+#include "catia4/file/visibility.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "catia4/decode/colours_axes.h"
 #include "catia4/file/ebcdic.h"
 #include "catia4/file/element_entry.h"
 #include "catia4/file/element_record.h"
 #include "catia4/file/numbers.h"
-#include "catia4/read/colours_axes.h"
 #include "catia4/read/model_read.h"
 #include "gco/model/attributes.h"
 #include "gco/model/entity_header.h"

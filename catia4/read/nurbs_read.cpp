@@ -1,10 +1,10 @@
 #include "catia4/read/nurbs_read.h"
 
 
-#include "catia4/read/colours_axes.h"
-#include "catia4/read/element_decode.h"
-#include "catia4/read/masks.h"
-#include "catia4/reader/geometry/nurbs_elements.h"
+#include "catia4/decode/colours_axes.h"
+#include "catia4/decode/element_decode.h"
+#include "catia4/decode/geometry/nurbs_elements.h"
+#include "catia4/decode/masks.h"
 #include "gco/model/attributes.h"
 #include "gco/model/entity_header.h"
 #include "gco/records/pcurve.h"

@@ -2,12 +2,12 @@
 
 #include <cstring>
 
+#include "catia4/decode/brep/brep_state.h"
 #include "catia4/file/input_kind.h"
 #include "catia4/read/assembly_read.h"
 #include "catia4/read/model_member.h"
-#include "catia4/read/session_read.h"
 #include "catia4/read/model_read.h"
-#include "catia4/reader/brep/brep_state.h"
+#include "catia4/read/session_read.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 

@@ -5,14 +5,14 @@
 #include <set>
 #include <vector>
 
+#include "catia4/decode/structure_slots.h"
 #include "catia4/read/assembly_file.h"
 #include "catia4/read/product_paths.h"
 #include "catia4/read/session_file.h"
-#include "catia4/read/structure_slots.h"
-#include "model_ops/detail_explosion.h"
-#include "gco/records/structure.h"
 #include "gco/access/attribute_access.h"
 #include "gco/model/attributes.h"
+#include "gco/records/structure.h"
+#include "model_ops/detail_explosion.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <unordered_map>
 
-#include "catia4/read/colours_axes.h"
+#include "catia4/decode/colours_axes.h"
 #include "catia4/write/start_model.h"
 #include "catia4/write/write_numbers.h"
 #include "catia4/write/writer_state.h"

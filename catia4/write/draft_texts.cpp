@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <set>
 
-#include "catia4/reader/drafting/fonts.h"
+#include "catia4/decode/drafting/fonts.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 

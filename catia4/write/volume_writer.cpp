@@ -5,7 +5,7 @@
 #include <new>
 #include <string>
 
-#include "catia4/reader/brep/topology_sort.h"
+#include "catia4/decode/brep/topology_sort.h"
 #include "catia4/write/element_layer.h"
 #include "catia4/write/element_records.h"
 #include "catia4/write/entity_writers.h"

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "catia4/reader/drafting/annotation_parameters.h"
+#include "catia4/decode/drafting/annotation_parameters.h"
 #include "gco/model/gco_alloc.h"
 #include "runtime/core/run_state.h"
 #include "tests/support/catia4/catia4_annotation_fixture.h"

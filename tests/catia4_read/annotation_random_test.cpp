@@ -6,17 +6,17 @@
 
 #include <random>
 
-#include "catia4/reader/drafting/decode/annotation_counts.h"
-#include "catia4/reader/drafting/decode/annotation_records.h"
-#include "catia4/reader/drafting/decode/annotation_symbols.h"
-#include "catia4/reader/drafting/decode/annotation_texts.h"
-#include "catia4/reader/drafting/decode/dimension_lines.h"
-#include "catia4/reader/drafting/decode/graphic_components.h"
-#include "catia4/reader/drafting/decode/text_boxes.h"
-#include "catia4/reader/drafting/decode/text_placement.h"
-#include "catia4/reader/drafting/decode/dim_params.h"
-#include "catia4/reader/drafting/decode/extension_lines.h"
-#include "catia4/reader/drafting/decode/value_texts.h"
+#include "catia4/decode/drafting/records/annotation_counts.h"
+#include "catia4/decode/drafting/records/annotation_records.h"
+#include "catia4/decode/drafting/records/annotation_symbols.h"
+#include "catia4/decode/drafting/records/annotation_texts.h"
+#include "catia4/decode/drafting/records/dim_params.h"
+#include "catia4/decode/drafting/records/dimension_lines.h"
+#include "catia4/decode/drafting/records/extension_lines.h"
+#include "catia4/decode/drafting/records/graphic_components.h"
+#include "catia4/decode/drafting/records/text_boxes.h"
+#include "catia4/decode/drafting/records/text_placement.h"
+#include "catia4/decode/drafting/records/value_texts.h"
 #include "tests/support/catia4/catia4_annotation_fixture.h"
 
 namespace {

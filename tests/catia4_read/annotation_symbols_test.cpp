@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "catia4/reader/drafting/decode/annotation_symbols.h"
+#include "catia4/decode/drafting/records/annotation_symbols.h"
 #include "tests/support/catia4/catia4_annotation_fixture.h"
 
 namespace {

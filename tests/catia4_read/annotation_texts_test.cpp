@@ -5,8 +5,8 @@
 
 #include <cmath>
 
-#include "catia4/reader/drafting/decode/annotation_counts.h"
-#include "catia4/reader/drafting/decode/annotation_texts.h"
+#include "catia4/decode/drafting/records/annotation_counts.h"
+#include "catia4/decode/drafting/records/annotation_texts.h"
 #include "tests/support/catia4/catia4_annotation_fixture.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "catia4/reader/drafting/arrows_areas.h"
+#include "catia4/decode/drafting/arrows_areas.h"
 #include "gco/model/gco_alloc.h"
 #include "gco/records/dimension2.h"
 #include "gco/records/text_hatch.h"

@@ -11,13 +11,13 @@
 #include <fstream>
 #include <functional>
 
+#include "catia4/decode/structure_slots.h"
+#include "gco/access/attribute_access.h"
 #include "gco/model/attributes.h"
 #include "gco/model/entity_header.h"
 #include "gco/model/gco_alloc.h"
 #include "gco/records/point_conic_string.h"
 #include "gco/records/structure.h"
-#include "gco/access/attribute_access.h"
-#include "catia4/read/structure_slots.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 #include "tests/support/block_builder.h"

@@ -4,10 +4,10 @@
 
 #include <cstring>
 
+#include "catia4/decode/colours_axes.h"
+#include "catia4/decode/element_decode.h"
 #include "catia4/file/input_kind.h"
 #include "catia4/file/numbers.h"
-#include "catia4/read/colours_axes.h"
-#include "catia4/read/element_decode.h"
 #include "gco/model/gco_block.h"
 #include "gco/records/drawing_view.h"
 #include "runtime/core/run_state.h"

@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "catia4/decode/solids/contour_curves.h"
+#include "catia4/decode/solids/contour_primitives.h"
 #include "catia4/file/input_kind.h"
 #include "catia4/file/numbers.h"
-#include "catia4/reader/solids/contour_curves.h"
-#include "catia4/reader/solids/contour_primitives.h"
-#include "geometry/eval/curve_eval.h"
 #include "gco/model/entity_header.h"
 #include "gco/records/feature_info.h"
 #include "gco/records/features.h"
+#include "geometry/eval/curve_eval.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 #include "tests/support/catia4/catia4_history_builder.h"

@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "catia4/decode/solids/contour_curves.h"
+#include "catia4/decode/solids/contour_prepare.h"
 #include "catia4/file/numbers.h"
-#include "catia4/reader/solids/contour_curves.h"
-#include "catia4/reader/solids/contour_prepare.h"
-#include "geometry/eval/curve_eval.h"
-#include "geometry/eval/pcurve_eval.h"
 #include "gco/model/entity_header.h"
 #include "gco/records/pcurve.h"
 #include "gco/records/point_conic_string.h"
+#include "geometry/eval/curve_eval.h"
+#include "geometry/eval/pcurve_eval.h"
 #include "runtime/core/run_state.h"
 #include "tests/support/catia4/catia4_element_builder.h"
 #include "tests/support/test_env.h"

@@ -10,8 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "catia4/decode/solids/csg_history.h"
 #include "catia4/read/model_read.h"
-#include "catia4/reader/solids/csg_history.h"
+#include "gco/access/attribute_access.h"
 #include "gco/file/gco_file.h"
 #include "gco/model/attributes.h"
 #include "gco/model/entity_header.h"
@@ -19,7 +20,6 @@
 #include "gco/records/analytic_solids.h"
 #include "gco/records/features.h"
 #include "gco/records/structure.h"
-#include "gco/access/attribute_access.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 #include "tests/support/catia4/catia4_element_builder.h"

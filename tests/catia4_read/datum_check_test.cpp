@@ -5,8 +5,8 @@
 #include <cmath>
 #include <vector>
 
-#include "catia4/reader/drafting/arrows_areas.h"
-#include "catia4/reader/drafting/datum_check.h"
+#include "catia4/decode/drafting/arrows_areas.h"
+#include "catia4/decode/drafting/datum_check.h"
 #include "gco/model/entity_header.h"
 #include "gco/records/dimension2.h"
 #include "gco/records/drawing_view.h"

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <limits>
 
+#include "catia4/decode/element_decode.h"
 #include "catia4/file/numbers.h"
-#include "catia4/read/element_decode.h"
 #include "gco/records/point_conic_string.h"
 #include "gco/records/psurface_plane.h"
 #include "geometry/eval/conic_eval.h"

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "catia4/decode/drafting/dim_elements.h"
+#include "catia4/decode/drafting/dim_record.h"
 #include "catia4/file/input_kind.h"
-#include "catia4/reader/drafting/dim_elements.h"
-#include "catia4/reader/drafting/dim_record.h"
 #include "runtime/core/run_state.h"
 #include "tests/support/catia4/catia4_drafting_builder.h"
 #include "tests/support/catia4/catia4_read_fixture.h"
@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(Forms, Dim_elements, ::testing::Values(Form::aix, Form:
 
 }  // namespace
 
-#include "catia4/reader/drafting/dim_tables.h"
+#include "catia4/decode/drafting/dim_tables.h"
 
 namespace {
 
@@ -264,7 +264,7 @@ TEST_P(Dim_elements, CountsAndLengthsEqualWhatIsDrawn) {
 
 }  // namespace
 
-#include "catia4/read/masks.h"
+#include "catia4/decode/masks.h"
 #include "catia4/read/model_read.h"
 #include "gco/model/attributes.h"
 #include "gco/records/dimension2.h"

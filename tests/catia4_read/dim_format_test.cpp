@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "catia4/reader/drafting/dim_format.h"
+#include "catia4/decode/drafting/dim_format.h"
 #include "gco/model/gco_alloc.h"
 #include "runtime/core/run_state.h"
 #include "tests/support/test_env.h"

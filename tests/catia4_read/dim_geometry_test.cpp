@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "catia4/reader/drafting/dim_geometry.h"
+#include "catia4/decode/drafting/dim_geometry.h"
 #include "tests/support/catia4/catia4_drafting_builder.h"
 #include "tests/support/catia4/catia4_read_fixture.h"
 

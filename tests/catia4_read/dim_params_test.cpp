@@ -3,9 +3,9 @@
 // sub-record 161, in both number forms.
 #include <gtest/gtest.h>
 
-#include "catia4/reader/drafting/decode/annotation_counts.h"
-#include "catia4/reader/drafting/decode/annotation_records.h"
-#include "catia4/reader/drafting/decode/dim_params.h"
+#include "catia4/decode/drafting/records/annotation_counts.h"
+#include "catia4/decode/drafting/records/annotation_records.h"
+#include "catia4/decode/drafting/records/dim_params.h"
 #include "tests/support/catia4/catia4_annotation_fixture.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "catia4/reader/drafting/dim_record.h"
+#include "catia4/decode/drafting/dim_record.h"
 #include "runtime/core/run_state.h"
 #include "tests/support/catia4/catia4_drafting_builder.h"
 #include "tests/support/catia4/catia4_read_fixture.h"

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "catia4/decode/drafting/dim_tables.h"
+#include "catia4/decode/drafting/dim_v3.h"
 #include "catia4/file/input_kind.h"
-#include "catia4/reader/drafting/dim_v3.h"
-#include "catia4/reader/drafting/dim_tables.h"
 #include "gco/model/entity_header.h"
 #include "gco/model/gco_alloc.h"
 #include "gco/records/dimension2.h"

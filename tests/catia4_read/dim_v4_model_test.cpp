@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "catia4/read/masks.h"
+#include "catia4/decode/masks.h"
 #include "catia4/read/model_read.h"
 #include "gco/file/gco_file.h"
 #include "gco/model/attributes.h"

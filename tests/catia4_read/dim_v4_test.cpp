@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "catia4/reader/drafting/annotation_entry.h"
-#include "catia4/reader/drafting/arrows_areas.h"
-#include "catia4/reader/drafting/dim_v4.h"
-#include "catia4/reader/drafting/dim_v4_lines.h"
-#include "catia4/reader/drafting/dim_v4_symbols.h"
-#include "catia4/reader/drafting/decode/annotation_counts.h"
-#include "catia4/reader/drafting/decode/graphic_components.h"
+#include "catia4/decode/drafting/annotation_entry.h"
+#include "catia4/decode/drafting/arrows_areas.h"
+#include "catia4/decode/drafting/dim_v4.h"
+#include "catia4/decode/drafting/dim_v4_lines.h"
+#include "catia4/decode/drafting/dim_v4_symbols.h"
+#include "catia4/decode/drafting/records/annotation_counts.h"
+#include "catia4/decode/drafting/records/graphic_components.h"
 #include "gco/model/entity_header.h"
 #include "gco/model/gco_alloc.h"
 #include "gco/model/gco_block.h"

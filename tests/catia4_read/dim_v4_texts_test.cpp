@@ -5,10 +5,10 @@
 #include <cmath>
 #include <string>
 
+#include "catia4/decode/drafting/dim_v4_appearance.h"
+#include "catia4/decode/drafting/dim_v4_frames.h"
+#include "catia4/decode/drafting/dim_v4_texts.h"
 #include "catia4/file/ebcdic.h"
-#include "catia4/reader/drafting/dim_v4_appearance.h"
-#include "catia4/reader/drafting/dim_v4_frames.h"
-#include "catia4/reader/drafting/dim_v4_texts.h"
 #include "gco/model/gco_alloc.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"

@@ -5,8 +5,8 @@
 
 #include <cmath>
 
-#include "catia4/reader/drafting/decode/dimension_lines.h"
-#include "catia4/reader/drafting/decode/sub_record_view.h"
+#include "catia4/decode/drafting/records/dimension_lines.h"
+#include "catia4/decode/drafting/records/sub_record_view.h"
 #include "tests/support/catia4/catia4_annotation_fixture.h"
 
 namespace {

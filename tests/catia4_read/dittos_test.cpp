@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "catia4/decode/drafting/dittos.h"
+#include "catia4/decode/masks.h"
 #include "catia4/file/input_kind.h"
-#include "catia4/read/masks.h"
 #include "catia4/read/model_read.h"
-#include "catia4/reader/drafting/dittos.h"
 #include "gco/model/attributes.h"
 #include "gco/records/point_conic_string.h"
 #include "runtime/core/run_state.h"

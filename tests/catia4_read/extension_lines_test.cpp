@@ -2,7 +2,7 @@
 // with leader, in both number forms.
 #include <gtest/gtest.h>
 
-#include "catia4/reader/drafting/decode/extension_lines.h"
+#include "catia4/decode/drafting/records/extension_lines.h"
 #include "tests/support/catia4/catia4_annotation_fixture.h"
 
 namespace {

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "catia4/decode/faces/face_points.h"
+#include "catia4/decode/faces/face_read.h"
+#include "catia4/decode/faces/face_steps.h"
+#include "catia4/decode/masks.h"
 #include "catia4/file/input_kind.h"
 #include "catia4/file/reader_state.h"
-#include "catia4/read/masks.h"
-#include "catia4/reader/faces/face_points.h"
-#include "catia4/reader/faces/face_read.h"
-#include "catia4/reader/faces/face_steps.h"
 #include "gco/model/gco_block.h"
 #include "gco/records/brep_topology.h"
 #include "runtime/core/run_state.h"

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "catia4/decode/faces/face_read.h"
 #include "catia4/file/input_kind.h"
 #include "catia4/file/numbers.h"
 #include "catia4/file/reader_state.h"
-#include "catia4/reader/faces/face_read.h"
 #include "gco/model/gco_block.h"
 #include "gco/records/brep_topology.h"
 #include "gco/records/pcurve.h"

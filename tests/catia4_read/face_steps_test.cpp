@@ -7,17 +7,17 @@
 #include <cstring>
 #include <vector>
 
-#include "catia4/reader/faces/face_loops.h"
-#include "catia4/reader/faces/face_points.h"
-#include "catia4/reader/faces/face_record.h"
-#include "catia4/reader/faces/face_steps.h"
+#include "catia4/decode/faces/face_loops.h"
+#include "catia4/decode/faces/face_points.h"
+#include "catia4/decode/faces/face_record.h"
+#include "catia4/decode/faces/face_steps.h"
 #include "gco/model/attributes.h"
 #include "gco/records/brep_topology.h"
-#include "geometry/eval/curve_eval.h"
 #include "gco/records/pcurve.h"
 #include "gco/records/point_conic_string.h"
 #include "gco/records/psurface_plane.h"
 #include "gco/records/uv_curves.h"
+#include "geometry/eval/curve_eval.h"
 #include "runtime/core/run_state.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/brep/brep_check.h"
@@ -292,7 +292,7 @@ TEST_F(Face_steps_test, CheckPointsAreSpreadOverTheFacetsAndPulledOntoTheSurface
 
 }  // namespace
 
-#include "catia4/reader/geometry/curve_elements.h"
+#include "catia4/decode/geometry/curve_elements.h"
 #include "tests/support/catia4/catia4_model_builder.h"
 
 namespace {
@@ -356,7 +356,7 @@ TEST_F(Face_steps_test, AGapSegmentAfterTheLastCurveCarriesItsSurfaceId) {
 
 }  // namespace
 
-#include "catia4/reader/faces/vertex_fit.h"
+#include "catia4/decode/faces/vertex_fit.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "catia4/decode/element_decode.h"
+#include "catia4/decode/solids/facet_solids.h"
 #include "catia4/file/numbers.h"
-#include "catia4/read/element_decode.h"
-#include "catia4/reader/solids/facet_solids.h"
 #include "gco/model/entity_header.h"
 #include "gco/records/facet_solids.h"
 #include "tests/support/catia4/catia4_model_builder.h"

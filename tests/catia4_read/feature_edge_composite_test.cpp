@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "catia4/reader/solids/feature_edges.h"
+#include "catia4/decode/solids/feature_edges.h"
 #include "gco/model/entity_header.h"
 #include "gco/model/gco_block.h"
 #include "gco/records/brep_topology.h"

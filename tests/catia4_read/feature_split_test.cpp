@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "catia4/decode/solids/csg_history.h"
+#include "catia4/decode/solids/feature_edges.h"
+#include "catia4/decode/solids/feature_nodes.h"
+#include "catia4/decode/solids/feature_split.h"
 #include "catia4/file/input_kind.h"
-#include "catia4/reader/solids/csg_history.h"
-#include "catia4/reader/solids/feature_edges.h"
-#include "catia4/reader/solids/feature_nodes.h"
-#include "catia4/reader/solids/feature_split.h"
 #include "gco/model/entity_header.h"
 #include "gco/model/gco_block.h"
 #include "gco/records/analytic_solids.h"

@@ -4,10 +4,10 @@
 
 #include <cmath>
 
-#include "catia4/reader/drafting/decode/annotation_counts.h"
-#include "catia4/reader/drafting/decode/graphic_components.h"
-#include "catia4/reader/drafting/decode/text_boxes.h"
-#include "catia4/reader/drafting/decode/text_placement.h"
+#include "catia4/decode/drafting/records/annotation_counts.h"
+#include "catia4/decode/drafting/records/graphic_components.h"
+#include "catia4/decode/drafting/records/text_boxes.h"
+#include "catia4/decode/drafting/records/text_placement.h"
 #include "tests/support/catia4/catia4_annotation_fixture.h"
 
 namespace {

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "catia4/decode/drafting/drafts_views.h"
+#include "catia4/decode/drafting/grids.h"
+#include "catia4/decode/masks.h"
 #include "catia4/file/input_kind.h"
-#include "catia4/read/masks.h"
-#include "catia4/reader/drafting/drafts_views.h"
-#include "catia4/reader/drafting/grids.h"
 #include "gco/model/gco_block.h"
 #include "gco/records/drawing_view.h"
 #include "gco/records/point_conic_string.h"

@@ -2,10 +2,10 @@
 // instead of writing past the slots that exist.
 #include <gtest/gtest.h>
 
+#include "catia4/decode/masks.h"
 #include "catia4/file/input_kind.h"
-#include "catia4/read/masks.h"
-#include "catia4/read/model_read.h"
 #include "catia4/file/reader_state.h"
+#include "catia4/read/model_read.h"
 #include "gco/model/gco_alloc.h"
 #include "runtime/core/run_state.h"
 #include "runtime/options/entity_masks.h"

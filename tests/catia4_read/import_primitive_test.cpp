@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "catia4/decode/solids/history_tree.h"
+#include "catia4/decode/solids/import_primitive.h"
 #include "catia4/file/input_kind.h"
-#include "catia4/reader/solids/history_tree.h"
-#include "catia4/reader/solids/import_primitive.h"
 #include "gco/model/entity_header.h"
 #include "gco/model/gco_block.h"
 #include "gco/records/features.h"

@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "catia4/decode/colours_axes.h"
+#include "catia4/decode/element_decode.h"
+#include "catia4/decode/solids/isolated_solids.h"
 #include "catia4/file/block_store.h"
 #include "catia4/file/input_kind.h"
 #include "catia4/file/numbers.h"
 #include "catia4/file/reader_state.h"
-#include "catia4/read/colours_axes.h"
-#include "catia4/read/element_decode.h"
 #include "catia4/read/model_read.h"
-#include "catia4/reader/solids/isolated_solids.h"
 #include "gco/file/gco_file.h"
 #include "gco/model/attributes.h"
 #include "gco/model/entity_header.h"

@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "catia4/decode/solids/contour_support.h"
+#include "catia4/decode/solids/history_tree.h"
+#include "catia4/decode/solids/local_solids.h"
 #include "catia4/file/element_record.h"
 #include "catia4/file/input_kind.h"
 #include "catia4/file/numbers.h"
 #include "catia4/file/reader_state.h"
 #include "catia4/read/model_read.h"
-#include "catia4/reader/solids/contour_support.h"
-#include "catia4/reader/solids/history_tree.h"
-#include "catia4/reader/solids/local_solids.h"
 #include "runtime/core/run_state.h"
 #include "tests/support/catia4/catia4_history_builder.h"
 #include "tests/support/catia4/catia4_model_builder.h"

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "catia4/decode/solids/macro_primitive.h"
 #include "catia4/file/input_kind.h"
 #include "catia4/read/ditto_read.h"
-#include "catia4/reader/solids/macro_primitive.h"
 #include "gco/model/attributes.h"
 #include "gco/model/entity_header.h"
 #include "gco/model/gco_block.h"

@@ -6,8 +6,8 @@
 #include <iterator>
 #include <string>
 
-#include "catia4/read/element_walk.h"
-#include "catia4/read/masks.h"
+#include "catia4/decode/element_walk.h"
+#include "catia4/decode/masks.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/progress_xml.h"
 #include "runtime/core/run_state.h"

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "catia4/decode/masks.h"
 #include "catia4/file/input_kind.h"
 #include "catia4/file/reader_state.h"
-#include "catia4/read/masks.h"
 #include "catia4/read/model_read.h"
 #include "gco/model/entity_header.h"
 #include "gco/model/gco_alloc.h"

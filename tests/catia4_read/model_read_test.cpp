@@ -8,19 +8,19 @@
 #include <string>
 #include <vector>
 
+#include "catia4/decode/faces/face_steps.h"
+#include "catia4/decode/masks.h"
 #include "catia4/file/input_kind.h"
 #include "catia4/file/numbers.h"
-#include "catia4/read/masks.h"
 #include "catia4/read/model_read.h"
-#include "catia4/reader/faces/face_steps.h"
 #include "gco/model/attributes.h"
 #include "gco/records/dimension2.h"
 #include "gco/records/point_conic_string.h"
 #include "runtime/core/run_state.h"
 #include "runtime/options/entity_masks.h"
+#include "tests/support/catia4/catia4_read_fixture.h"
 #include "tests/support/catia4/catia4_wireframe_builder.h"
 #include "tests/support/record_compare.h"
-#include "tests/support/catia4/catia4_read_fixture.h"
 #include "tests/support/test_env.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <vector>
 
+#include "catia4/decode/geometry/nurbs_elements.h"
 #include "catia4/file/numbers.h"
-#include "catia4/reader/geometry/nurbs_elements.h"
 #include "gco/records/pcurve.h"
 #include "gco/records/psurface_plane.h"
 #include "geometry/eval/pcurve_eval.h"

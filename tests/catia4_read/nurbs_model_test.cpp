@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "catia4/decode/masks.h"
 #include "catia4/file/input_kind.h"
 #include "catia4/file/numbers.h"
-#include "catia4/read/masks.h"
 #include "catia4/read/model_read.h"
 #include "gco/file/gco_file.h"
 #include "gco/model/attributes.h"
@@ -22,10 +22,10 @@
 #include "runtime/core/run_state.h"
 #include "runtime/options/entity_masks.h"
 #include "tests/support/catia4/catia4_element_builder.h"
-#include "tests/support/record_compare.h"
 #include "tests/support/catia4/catia4_model_file_fixture.h"
 #include "tests/support/catia4/catia4_read_fixture.h"
 #include "tests/support/gco_roundtrip.h"
+#include "tests/support/record_compare.h"
 #include "tests/support/test_env.h"
 
 namespace {

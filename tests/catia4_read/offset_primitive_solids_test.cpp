@@ -8,19 +8,19 @@
 #include <string>
 #include <vector>
 
-#include "catia4/read/colours_axes.h"
-#include "catia4/reader/solids/csg_primitive.h"
+#include "catia4/decode/colours_axes.h"
+#include "catia4/decode/solids/csg_primitive.h"
 #include "gco/model/entity_header.h"
 #include "gco/model/gco_block.h"
 #include "gco/records/features.h"
 #include "geometry/primitives/offset_solids.h"
 #include "runtime/core/run_state.h"
+#include "tests/support/brep/primitive_harness.h"
 #include "tests/support/catia4/catia4_element_builder.h"
 #include "tests/support/catia4/catia4_history_builder.h"
 #include "tests/support/catia4/catia4_model_builder.h"
 #include "tests/support/catia4/catia4_read_fixture.h"
 #include "tests/support/catia4/catia4_volume_builder.h"
-#include "tests/support/brep/primitive_harness.h"
 
 namespace {
 

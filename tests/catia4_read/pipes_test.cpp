@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "catia4/decode/colours_axes.h"
+#include "catia4/decode/element_decode.h"
+#include "catia4/decode/geometry/pipes.h"
 #include "catia4/file/input_kind.h"
 #include "catia4/file/numbers.h"
-#include "catia4/read/colours_axes.h"
-#include "catia4/read/element_decode.h"
 #include "catia4/read/model_read.h"
-#include "catia4/reader/geometry/pipes.h"
 #include "gco/model/attributes.h"
 #include "gco/model/entity_header.h"
 #include "gco/model/gco_block.h"

@@ -8,11 +8,11 @@
 #include <cmath>
 #include <vector>
 
+#include "catia4/decode/element_decode.h"
+#include "catia4/decode/geometry/curve_elements.h"
+#include "catia4/decode/geometry/polynomial_patches.h"
+#include "catia4/decode/geometry/polynomial_segments.h"
 #include "catia4/file/numbers.h"
-#include "catia4/read/element_decode.h"
-#include "catia4/reader/geometry/curve_elements.h"
-#include "catia4/reader/geometry/polynomial_patches.h"
-#include "catia4/reader/geometry/polynomial_segments.h"
 #include "gco/model/entity_header.h"
 #include "gco/records/pcurve.h"
 #include "gco/records/psurface_plane.h"

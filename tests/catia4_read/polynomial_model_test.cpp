@@ -5,11 +5,11 @@
 #include <cmath>
 #include <string>
 
+#include "catia4/decode/geometry/polynomial_segments.h"
+#include "catia4/decode/masks.h"
 #include "catia4/file/input_kind.h"
 #include "catia4/file/numbers.h"
-#include "catia4/read/masks.h"
 #include "catia4/read/model_read.h"
-#include "catia4/reader/geometry/polynomial_segments.h"
 #include "gco/model/gco_block.h"
 #include "gco/records/pcurve.h"
 #include "geometry/eval/pcurve_eval.h"

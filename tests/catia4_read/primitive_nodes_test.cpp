@@ -6,11 +6,11 @@
 #include <cmath>
 #include <string>
 
+#include "catia4/decode/solids/primitive_nodes.h"
 #include "catia4/file/input_kind.h"
 #include "catia4/file/numbers.h"
 #include "catia4/file/reader_state.h"
 #include "catia4/read/model_read.h"
-#include "catia4/reader/solids/primitive_nodes.h"
 #include "gco/model/entity_header.h"
 #include "gco/records/features.h"
 #include "gco/records/psurface_plane.h"

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "catia4/decode/solids/contour_prepare.h"
+#include "catia4/decode/solids/csg_primitive.h"
+#include "catia4/decode/solids/project_primitive.h"
 #include "catia4/file/numbers.h"
-#include "catia4/reader/solids/contour_prepare.h"
-#include "catia4/reader/solids/csg_primitive.h"
-#include "catia4/reader/solids/project_primitive.h"
 #include "gco/model/entity_header.h"
 #include "gco/model/gco_block.h"
 #include "gco/records/brep_topology.h"
@@ -26,12 +26,12 @@
 #include "runtime/core/run_state.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/brep/brep_check.h"
+#include "tests/support/brep/primitive_harness.h"
 #include "tests/support/catia4/catia4_element_builder.h"
 #include "tests/support/catia4/catia4_face_builder.h"
 #include "tests/support/catia4/catia4_model_builder.h"
 #include "tests/support/catia4/catia4_read_fixture.h"
 #include "tests/support/catia4/catia4_volume_builder.h"
-#include "tests/support/brep/primitive_harness.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/surface_fixtures.h"
 #include "tests/support/test_env.h"

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "catia4/decode/solids/structure_solids.h"
 #include "catia4/file/input_kind.h"
 #include "catia4/file/numbers.h"
 #include "catia4/read/model_read.h"
-#include "catia4/reader/solids/structure_solids.h"
 #include "gco/model/attributes.h"
 #include "gco/model/gco_block.h"
 #include "gco/records/feature_info.h"

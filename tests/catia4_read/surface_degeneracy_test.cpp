@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "catia4/reader/faces/surface_degeneracy.h"
+#include "catia4/decode/faces/surface_degeneracy.h"
 #include "gco/records/brep_topology.h"
 #include "gco/records/point_conic_string.h"
 #include "gco/records/psurface_plane.h"

@@ -11,18 +11,18 @@
 #include <string>
 #include <vector>
 
+#include "catia4/decode/element_decode.h"
+#include "catia4/decode/masks.h"
 #include "catia4/file/input_kind.h"
 #include "catia4/file/numbers.h"
-#include "catia4/read/element_decode.h"
-#include "catia4/read/masks.h"
 #include "catia4/read/model_read.h"
+#include "gco/access/attribute_access.h"
 #include "gco/file/gco_file.h"
 #include "gco/model/attributes.h"
 #include "gco/model/entity_header.h"
 #include "gco/model/gco_block.h"
 #include "gco/records/psurface_plane.h"
 #include "geometry/eval/psurface_eval.h"
-#include "gco/access/attribute_access.h"
 #include "runtime/core/run_state.h"
 #include "runtime/options/entity_masks.h"
 #include "tests/support/catia4/catia4_element_builder.h"

@@ -8,10 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "catia4/decode/colours_axes.h"
+#include "catia4/decode/solids/csg_primitive.h"
+#include "catia4/decode/solids/surface_primitives.h"
 #include "catia4/file/numbers.h"
-#include "catia4/read/colours_axes.h"
-#include "catia4/reader/solids/csg_primitive.h"
-#include "catia4/reader/solids/surface_primitives.h"
+#include "gco/access/attribute_access.h"
 #include "gco/model/attributes.h"
 #include "gco/model/entity_header.h"
 #include "gco/model/gco_block.h"
@@ -20,7 +21,6 @@
 #include "gco/records/psurface_plane.h"
 #include "geometry/surface/surface_boxes.h"
 #include "geometry/surface/surface_dispatch.h"
-#include "gco/access/attribute_access.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 #include "tests/support/catia4/catia4_element_builder.h"

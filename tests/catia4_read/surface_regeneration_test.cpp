@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "catia4/reader/solids/surface_regeneration.h"
+#include "catia4/decode/solids/surface_regeneration.h"
 #include "gco/model/entity_header.h"
 #include "gco/records/psurface_plane.h"
 #include "geometry/surface/surface_dispatch.h"

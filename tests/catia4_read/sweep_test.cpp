@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "catia4/decode/solids/history_tree.h"
+#include "catia4/decode/solids/sweep_record.h"
+#include "catia4/decode/solids/value_stacks.h"
 #include "catia4/file/element_record.h"
 #include "catia4/file/input_kind.h"
 #include "catia4/file/numbers.h"
 #include "catia4/read/model_read.h"
-#include "catia4/reader/solids/history_tree.h"
-#include "catia4/reader/solids/sweep_record.h"
-#include "catia4/reader/solids/value_stacks.h"
 #include "gco/model/entity_header.h"
 #include "gco/records/feature_info.h"
 #include "gco/records/features.h"

@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "catia4/reader/drafting/decode/text_boxes.h"
-#include "catia4/reader/drafting/decode/text_placement.h"
+#include "catia4/decode/drafting/records/text_boxes.h"
+#include "catia4/decode/drafting/records/text_placement.h"
 #include "tests/support/catia4/catia4_annotation_fixture.h"
 
 namespace {

@@ -1,17 +1,17 @@
 // 3D texts, colours and the double-byte conversion.
 #include <gtest/gtest.h>
 
+#include "catia4/decode/colours_axes.h"
+#include "catia4/decode/masks.h"
 #include "catia4/file/input_kind.h"
 #include "catia4/file/numbers.h"
-#include "catia4/read/colours_axes.h"
-#include "catia4/read/masks.h"
 #include "catia4/read/model_read.h"
 #include "catia4/read/model_text.h"
 #include "gco/model/attributes.h"
+#include "gco/model/gco_block.h"
 #include "gco/records/dimension2.h"
 #include "runtime/core/run_state.h"
 #include "runtime/options/entity_masks.h"
-#include "gco/model/gco_block.h"
 #include "tests/support/catia4/catia4_wireframe_builder.h"
 #include "tests/support/test_env.h"
 

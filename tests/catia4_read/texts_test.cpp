@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "catia4/decode/masks.h"
 #include "catia4/file/input_kind.h"
-#include "catia4/read/masks.h"
 #include "catia4/read/model_read.h"
 #include "gco/model/attributes.h"
 #include "gco/records/dimension2.h"

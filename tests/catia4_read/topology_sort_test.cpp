@@ -5,8 +5,8 @@
 #include <cmath>
 #include <functional>
 
-#include "catia4/reader/brep/face_sort_helpers.h"
-#include "catia4/reader/brep/topology_sort.h"
+#include "catia4/decode/brep/face_sort_helpers.h"
+#include "catia4/decode/brep/topology_sort.h"
 #include "gco/model/entity_header.h"
 #include "gco/records/curves.h"
 #include "gco/records/point_conic_string.h"

@@ -6,8 +6,8 @@
 #include <map>
 #include <string>
 
+#include "catia4/decode/user_attributes.h"
 #include "catia4/read/model_read.h"
-#include "catia4/read/user_attributes.h"
 #include "gco/model/attributes.h"
 #include "runtime/core/run_state.h"
 #include "tests/support/catia4/catia4_attribute_builder.h"

@@ -2,7 +2,7 @@
 // reads.
 #include <gtest/gtest.h>
 
-#include "catia4/reader/solids/value_stacks.h"
+#include "catia4/decode/solids/value_stacks.h"
 #include "tests/support/test_env.h"
 
 namespace {

@@ -4,15 +4,15 @@
 
 #include <vector>
 
-#include "catia4/reader/brep/brep_state.h"
-#include "catia4/reader/brep/topology_sort.h"
-#include "catia4/reader/brep/volume_checks.h"
+#include "catia4/decode/brep/brep_state.h"
+#include "catia4/decode/brep/topology_sort.h"
+#include "catia4/decode/brep/volume_checks.h"
 #include "gco/model/entity_header.h"
+#include "gco/records/psurface_plane.h"
 #include "gco/records/topology.h"
-#include "runtime/core/run_state.h"
 #include "geometry/surface/surface_dispatch.h"
 #include "geometry/surface/surface_inversion.h"
-#include "gco/records/psurface_plane.h"
+#include "runtime/core/run_state.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/closed_psurfaces.h"
 #include "tests/support/loose_faces.h"

@@ -8,11 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "catia4/decode/masks.h"
 #include "catia4/file/input_kind.h"
 #include "catia4/file/reader_state.h"
 #include "catia4/read/csg_solids.h"
-#include "catia4/read/masks.h"
 #include "catia4/read/model_read.h"
+#include "gco/access/attribute_access.h"
 #include "gco/file/gco_file.h"
 #include "gco/model/attributes.h"
 #include "gco/model/entity_header.h"
@@ -20,7 +21,6 @@
 #include "gco/records/topology.h"
 #include "geometry/surface/surface_dispatch.h"
 #include "geometry/surface/surface_inversion.h"
-#include "gco/access/attribute_access.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 #include "runtime/options/entity_masks.h"
@@ -268,8 +268,8 @@ TEST_F(Volume_read_test, AnSkdReadsItsShownSkins) {
 
 }  // namespace
 
+#include "catia4/decode/colours_axes.h"
 #include "catia4/read/brep_passes.h"
-#include "catia4/read/colours_axes.h"
 
 namespace {
 

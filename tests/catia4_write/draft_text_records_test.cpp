@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "catia4/decode/drafting/fonts.h"
+#include "catia4/decode/drafting/records/annotation_records.h"
+#include "catia4/decode/drafting/records/annotation_texts.h"
+#include "catia4/decode/drafting/records/sub_record_view.h"
 #include "catia4/file/ebcdic.h"
 #include "catia4/file/input_kind.h"
 #include "catia4/file/numbers.h"
-#include "catia4/reader/drafting/decode/annotation_records.h"
-#include "catia4/reader/drafting/decode/annotation_texts.h"
-#include "catia4/reader/drafting/decode/sub_record_view.h"
-#include "catia4/reader/drafting/fonts.h"
 #include "catia4/write/colours.h"
 #include "catia4/write/dim_texts.h"
 #include "catia4/write/draft_text_records.h"

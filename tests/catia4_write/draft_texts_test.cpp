@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "catia4/reader/drafting/fonts.h"
+#include "catia4/decode/drafting/fonts.h"
 #include "catia4/write/draft_texts.h"
 #include "runtime/core/run_state.h"
 #include "tests/support/test_env.h"

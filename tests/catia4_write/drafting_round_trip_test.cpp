@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "catia4/read/masks.h"
-#include "catia4/reader/drafting/drafts_views.h"
+#include "catia4/decode/drafting/drafts_views.h"
+#include "catia4/decode/masks.h"
 #include "catia4/write/draft_pass.h"
 #include "catia4/write/write_leg.h"
 #include "gco/records/dimension2.h"

@@ -13,14 +13,14 @@
 #include <string>
 #include <vector>
 
-#include "catia4/read/masks.h"
-#include "catia4/reader/drafting/drafts_views.h"
+#include "catia4/decode/drafting/drafts_views.h"
+#include "catia4/decode/masks.h"
+#include "catia4/write/start_model.h"
 #include "gco/model/attributes.h"
 #include "gco/records/dimension2.h"
 #include "gco/records/drawing_view.h"
 #include "gco/records/text_hatch.h"
 #include "runtime/core/run_state.h"
-#include "catia4/write/start_model.h"
 #include "tests/catia4_write/model_file.h"
 #include "tests/catia4_write/write_fixture.h"
 #include "tests/support/catia4/catia4_drafting_builder.h"

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "catia4/decode/colours_axes.h"
+#include "catia4/decode/faces/face_steps.h"
+#include "catia4/decode/masks.h"
 #include "catia4/file/numbers.h"
-#include "catia4/read/colours_axes.h"
-#include "catia4/read/masks.h"
-#include "catia4/reader/faces/face_steps.h"
 #include "catia4/write/write_leg.h"
 #include "gco/access/attribute_access.h"
 #include "gco/model/attributes.h"

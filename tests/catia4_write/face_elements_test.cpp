@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "catia4/reader/geometry/curve_elements.h"
+#include "catia4/decode/geometry/curve_elements.h"
 #include "catia4/write/face_edge_curves.h"
 #include "catia4/write/visual_standards.h"
 #include "catia4/write/write_numbers.h"
 #include "catia4/write/writer_state.h"
 #include "gco/records/pcurve.h"
-#include "runtime/core/progress.h"
 #include "geometry/eval/pcurve_eval.h"
+#include "runtime/core/progress.h"
 #include "tests/catia4_write/write_fixture.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <map>
 #include <vector>
 
+#include "catia4/decode/geometry/nurbs_elements.h"
 #include "catia4/file/numbers.h"
-#include "catia4/reader/geometry/nurbs_elements.h"
 #include "catia4/write/model_session.h"
 #include "catia4/write/start_elements.h"
 #include "catia4/write/surface_elements.h"

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "catia4/decode/masks.h"
 #include "catia4/file/input_kind.h"
 #include "catia4/file/numbers.h"
-#include "catia4/read/masks.h"
 #include "catia4/read/model_read.h"
 #include "gco/access/attribute_access.h"
 #include "runtime/core/run_state.h"

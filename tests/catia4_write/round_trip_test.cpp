@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "catia4/read/colours_axes.h"
+#include "catia4/decode/colours_axes.h"
 #include "gco/model/gco_block.h"
 #include "tests/catia4_write/write_fixture.h"
 #include "tests/support/catia4/catia4_round_trip.h"

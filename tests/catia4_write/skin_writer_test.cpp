@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "catia4/decode/colours_axes.h"
 #include "catia4/file/ebcdic.h"
-#include "catia4/read/colours_axes.h"
 #include "catia4/write/face_writer.h"
 #include "catia4/write/opensol_writer.h"
 #include "catia4/write/validation_props.h"

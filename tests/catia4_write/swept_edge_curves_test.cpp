@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "catia4/reader/geometry/curve_elements.h"
+#include "catia4/decode/geometry/curve_elements.h"
 #include "catia4/write/element_layer.h"
 #include "catia4/write/face_edge_curves.h"
 #include "catia4/write/face_writer.h"

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "catia4/decode/drafting/arrows_areas.h"
 #include "catia4/file/ebcdic.h"
 #include "catia4/file/numbers.h"
-#include "catia4/reader/drafting/arrows_areas.h"
 #include "catia4/write/colours.h"
 #include "catia4/write/model_session.h"
 #include "catia4/write/symbol_elements.h"

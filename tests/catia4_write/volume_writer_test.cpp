@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "catia4/decode/masks.h"
 #include "catia4/file/ebcdic.h"
 #include "catia4/file/input_kind.h"
-#include "catia4/read/masks.h"
 #include "catia4/write/element_layer.h"
 #include "catia4/write/solide_writer.h"
 #include "catia4/write/write_leg.h"
@@ -32,11 +32,11 @@
 #include "runtime/options/entity_masks.h"
 #include "tests/catia4_write/model_file.h"
 #include "tests/catia4_write/write_fixture.h"
+#include "tests/support/brep/primitive_harness.h"
 #include "tests/support/catia4/catia4_model_builder.h"
 #include "tests/support/catia4/catia4_read_fixture.h"
 #include "tests/support/catia4/catia4_round_trip.h"
 #include "tests/support/catia4/catia4_volume_builder.h"
-#include "tests/support/brep/primitive_harness.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/test_env.h"
 

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <cstring>
 
+#include "catia4/decode/masks.h"
 #include "catia4/file/ebcdic.h"
 #include "catia4/file/input_kind.h"
 #include "catia4/file/numbers.h"
-#include "catia4/read/masks.h"
 #include "catia4/write/colours.h"
 #include "catia4/write/model_session.h"
 #include "catia4/write/start_model.h"

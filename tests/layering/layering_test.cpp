@@ -82,11 +82,16 @@ bool included_header(const std::string& line, std::string& header, bool& quoted)
   return true;
 }
 
-std::vector<Offence> include_offences(const fs::path& top, const Floors& floors) {
+// The includes against the floors of the folders under top/prefix (the
+// top-level folders when prefix is empty, else the sub-folders of the
+// folder `prefix`, whose own layers.txt names their floors).  Inside a
+// folder only its own quoted includes count; Open CASCADE is checked once,
+// at the top.
+std::vector<Offence> include_offences(const fs::path& top, const Floors& floors, const std::string& prefix = "") {
   std::vector<Offence> found;
   for (const auto& [folder, rank] : floors.rank) {
     (void)rank;
-    const fs::path root = top / folder;
+    const fs::path root = prefix.empty() ? top / folder : top / prefix / folder;
     if (!fs::exists(root)) continue;
     for (const auto& entry : fs::recursive_directory_iterator(root)) {
       const std::string ext = entry.path().extension().string();
@@ -102,9 +107,10 @@ std::vector<Offence> include_offences(const fs::path& top, const Floors& floors)
         if (!included_header(line, header, quoted)) continue;
         const std::string where = name + ":" + std::to_string(number);
         if (quoted) {
-          const std::string target = top_folder(header);
+          if (!prefix.empty() && header.compare(0, prefix.size() + 1, prefix + "/") != 0) continue;
+          const std::string target = top_folder(prefix.empty() ? header : header.substr(prefix.size() + 1));
           if (!target.empty() && !may_use(floors, folder, target)) found.push_back({where, header});
-        } else {
+        } else if (prefix.empty()) {
           const bool occt = header.size() > 4 && header.compare(header.size() - 4, 4, ".hxx") == 0;
           if (occt && folder != "platform") found.push_back({where, "<" + header + ">"});
         }
@@ -164,6 +170,50 @@ std::vector<Offence> link_offences(const std::vector<Library>& libraries, const 
     }
   }
   return found;
+}
+
+// The top-level folders with floors of their own inside: a layers.txt in
+// the folder names the floors of its sub-folders as the top one names the
+// top-level folders.
+std::vector<std::string> folders_with_inner_floors(const fs::path& top, const Floors& floors) {
+  std::vector<std::string> folders;
+  for (const auto& [folder, rank] : floors.rank) {
+    (void)rank;
+    if (fs::exists(top / folder / "layers.txt")) folders.push_back(folder);
+  }
+  return folders;
+}
+
+// The libraries whose sources lie inside `folder`, their folders taken
+// from inside it, so that the link check applies to its inner floors.
+std::vector<Library> libraries_inside(const std::vector<Library>& libraries, const std::string& folder) {
+  std::vector<Library> inside;
+  for (const Library& l : libraries) {
+    if (library_folder(l) != folder) continue;
+    Library inner{l.name, {}, l.deps};
+    for (const std::string& f : l.folders) {
+      if (f.size() <= folder.size() + 1) inner.folders.push_back(".");
+      else inner.folders.push_back(f.substr(folder.size() + 1));
+    }
+    inside.push_back(inner);
+  }
+  return inside;
+}
+
+// The folders of code directly under `dir` that `floors` does not place.
+std::vector<std::string> unplaced_folders(const fs::path& dir, const Floors& floors, const std::set<std::string>& skip) {
+  std::vector<std::string> unplaced;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    if (!entry.is_directory()) continue;
+    const std::string name = entry.path().filename().string();
+    if (floors.rank.count(name) || skip.count(name)) continue;
+    bool code = false;
+    for (const auto& f : fs::recursive_directory_iterator(entry.path()))
+      if (f.path().extension() == ".cpp" || f.path().extension() == ".h") code = true;
+    if (code) unplaced.push_back(name);
+  }
+  std::sort(unplaced.begin(), unplaced.end());
+  return unplaced;
 }
 
 // The libraries a library links, itself excluded, through every library
@@ -258,17 +308,33 @@ const fs::path library_rows = GCV_LIBRARY_LAYERS;
 TEST(LayeringTest, FloorsFileNamesEveryFolderOfCode) {
   const Floors floors = read_floors(source_dir / "layers.txt");
   ASSERT_GE(floors.rank.size(), 5u);
-  std::vector<std::string> unplaced;
-  for (const auto& entry : fs::directory_iterator(source_dir)) {
-    if (!entry.is_directory()) continue;
-    const std::string name = entry.path().filename().string();
-    if (floors.rank.count(name) || outside_floors.count(name) || not_code.count(name)) continue;
-    bool code = false;
-    for (const auto& f : fs::recursive_directory_iterator(entry.path()))
-      if (f.path().extension() == ".cpp" || f.path().extension() == ".h") code = true;
-    if (code) unplaced.push_back(name);
-  }
+  std::set<std::string> skip = outside_floors;
+  skip.insert(not_code.begin(), not_code.end());
+  const std::vector<std::string> unplaced = unplaced_folders(source_dir, floors, skip);
   EXPECT_TRUE(unplaced.empty()) << "folders of code on no floor of layers.txt: " << unplaced.front();
+  for (const std::string& folder : folders_with_inner_floors(source_dir, floors)) {
+    const Floors inner = read_floors(source_dir / folder / "layers.txt");
+    const std::vector<std::string> inner_unplaced = unplaced_folders(source_dir / folder, inner, {});
+    EXPECT_TRUE(inner_unplaced.empty()) << "folders of code on no floor of " << folder
+                                        << "/layers.txt: " << inner_unplaced.front();
+  }
+}
+
+// The folders with floors inside keep them: no sub-folder includes or
+// links one of a higher or the same inner floor.
+TEST(LayeringTest, InnerFloorsHold) {
+  const Floors floors = read_floors(source_dir / "layers.txt");
+  const std::vector<std::string> folders = folders_with_inner_floors(source_dir, floors);
+  ASSERT_FALSE(folders.empty());
+  const std::vector<Library> libraries = read_libraries(library_rows);
+  for (const std::string& folder : folders) {
+    const Floors inner = read_floors(source_dir / folder / "layers.txt");
+    ASSERT_GE(inner.rank.size(), 2u) << folder;
+    const std::vector<Offence> includes = include_offences(source_dir, inner, folder);
+    EXPECT_TRUE(includes.empty()) << "includes against the floors of " << folder << ":\n" << describe(includes);
+    const std::vector<Offence> links = link_offences(libraries_inside(libraries, folder), inner);
+    EXPECT_TRUE(links.empty()) << "link dependencies against the floors of " << folder << ":\n" << describe(links);
+  }
 }
 
 TEST(LayeringTest, NoFolderIncludesAHigherFloor) {
@@ -335,6 +401,49 @@ TEST(LayeringTest, CheckFindsPlantedOffences) {
   const std::vector<std::string> expected_links = {"high_lib test_lib (tests)", "peer_lib high_lib (high)",
                                                    "peer_lib mid_lib (mid)",
                                                    "split_lib sources in more than one top-level folder"};
+  EXPECT_EQ(links, expected_links);
+  fs::remove_all(top);
+}
+
+// The inner floors of a folder: a sub-folder including or linking a higher
+// or a neighbouring sub-folder is found, one below is not, and a
+// sub-folder on no inner floor is named.
+TEST(LayeringTest, CheckFindsPlantedInnerOffences) {
+  const fs::path top = fs::temp_directory_path() / ("gcv_inner_layering_" + std::to_string(::getpid()));
+  for (const char* dir : {"outer/file", "outer/decode/sub", "outer/read", "outer/write", "outer/stray", "other"})
+    fs::create_directories(top / dir);
+  {
+    std::ofstream(top / "layers.txt") << "other\nouter\n";
+    std::ofstream(top / "outer" / "layers.txt") << "# inner\nfile\ndecode\nread write\n";
+    std::ofstream(top / "outer/decode/sub/x.cpp")
+        << "#include \"outer/file/a.h\"\n#include \"outer/read/r.h\"\n#include \"other/o.h\"\n"
+           "#include \"outer/decode/x.h\"\n";
+    std::ofstream(top / "outer/write/w.cpp") << "#include \"outer/decode/x.h\"\n#include \"outer/read/r.h\"\n";
+    std::ofstream(top / "outer/read/r.cpp") << "#include \"outer/write/w.h\"\n#include <gp_Pnt.hxx>\n";
+    std::ofstream(top / "outer/stray/s.h") << "#pragma once\n";
+  }
+  const Floors inner = read_floors(top / "outer" / "layers.txt");
+  std::vector<std::string> seen;
+  for (const Offence& o : include_offences(top, inner, "outer")) seen.push_back(o.where + " " + o.what);
+  std::sort(seen.begin(), seen.end());
+  const std::vector<std::string> expected = {"outer/decode/sub/x.cpp:2 outer/read/r.h",
+                                             "outer/read/r.cpp:1 outer/write/w.h",
+                                             "outer/write/w.cpp:2 outer/read/r.h"};
+  EXPECT_EQ(seen, expected);
+  EXPECT_EQ(unplaced_folders(top / "outer", inner, {}), std::vector<std::string>{"stray"});
+
+  const std::vector<Library> libraries = {
+      {"other_lib", {"other"}, {}},
+      {"file_lib", {"outer/file"}, {"other_lib"}},
+      {"decode_lib", {"outer/decode", "outer/decode/sub"}, {"file_lib", "read_lib"}},
+      {"read_lib", {"outer/read"}, {"decode_lib", "file_lib", "write_lib"}},
+      {"write_lib", {"outer/write"}, {"decode_lib"}},
+  };
+  std::vector<std::string> links;
+  for (const Offence& o : link_offences(libraries_inside(libraries, "outer"), inner))
+    links.push_back(o.where + " " + o.what);
+  std::sort(links.begin(), links.end());
+  const std::vector<std::string> expected_links = {"decode_lib read_lib (read)", "read_lib write_lib (write)"};
   EXPECT_EQ(links, expected_links);
   fs::remove_all(top);
 }

@@ -6,10 +6,10 @@
 
 #include <string>
 
+#include "catia4/decode/drafting/fonts.h"
+#include "catia4/decode/drafting/records/annotation_records.h"
 #include "catia4/file/input_kind.h"
 #include "catia4/file/numbers.h"
-#include "catia4/reader/drafting/decode/annotation_records.h"
-#include "catia4/reader/drafting/fonts.h"
 #include "runtime/core/run_state.h"
 #include "tests/support/catia4/catia4_annotation_builder.h"
 #include "tests/support/test_env.h"

@@ -8,12 +8,12 @@
 
 #include <string>
 
+#include "catia4/decode/brep/brep_state.h"
+#include "catia4/decode/drafting/drafts_views.h"
+#include "catia4/decode/masks.h"
 #include "catia4/file/input_kind.h"
 #include "catia4/file/numbers.h"
-#include "catia4/read/masks.h"
 #include "catia4/read/model_read.h"
-#include "catia4/reader/brep/brep_state.h"
-#include "catia4/reader/drafting/drafts_views.h"
 #include "gco/model/gco_block.h"
 #include "runtime/core/run_state.h"
 #include "runtime/options/entity_masks.h"

@@ -1,5 +1,5 @@
-#include "tests/support/catia4/catia4_read_fixture.h"
 #include "tests/support/catia4/catia4_round_trip.h"
+#include "tests/support/catia4/catia4_read_fixture.h"
 
 #include <algorithm>
 #include <cctype>
@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "catia4/decode/masks.h"
 #include "catia4/file/input_kind.h"
 #include "catia4/file/numbers.h"
-#include "catia4/read/masks.h"
 #include "catia4/read/model_read.h"
 #include "catia4/write/write_leg.h"
 #include "gco/model/attributes.h"
