@@ -26,6 +26,7 @@
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 #include "runtime/options/entity_masks.h"
+#include "tests/support/catia4/catia4_model_reads.h"
 #include "tests/support/catia4/catia4_volume_builder.h"
 #include "tests/support/platform/test_files.h"
 
@@ -53,23 +54,12 @@ const std::string& model_of(int n) {
 
 // Seconds for one read of the model, and the number of solids made.
 double read_once(const std::string& path, int& solids) {
-  reset_entity_masks(Translator_program::catia4_to_gco);
-  reset_catia4_masks();
-  reset_brep_read_state();
-  run_settings.catia4_reader.model = 1;
-  progress_switches = Progress_switches{};
-  solids = 0;
-  char title[81] = {};
-  if (open_catia_model(title, path.c_str(), nullptr, 0) != 0) return -1;
-  GCO_block_struct block{nullptr, 0, 0, 1};
-  const auto t0 = std::chrono::steady_clock::now();
-  const int r = get_cat_gco(block);
-  const auto t1 = std::chrono::steady_clock::now();
-  finish_model_read(path.c_str());
-  for (int i = 0; i < block.num_ents; ++i)
-    if (block.gco_data[i].header && block.gco_data[i].header->entity_type == GCO_BREPSOL) ++solids;
+  GCO_block_struct block{};
+  double seconds = 0;
+  const int r = c4test::read_model_afresh(path, block, &seconds);
+  solids = static_cast<int>(c4test::slots_of_type(block, GCO_BREPSOL).size());
   free_gco_block(&block);
-  return r == 0 ? std::chrono::duration<double>(t1 - t0).count() : -1;
+  return r == 0 ? seconds : -1;
 }
 
 void BM_cube_volumes(benchmark::State& state) {
@@ -111,24 +101,14 @@ void BM_cube_volumes_write(benchmark::State& state) {
   double read = 0, write = 0;
   int solids = 0;
   for (auto _ : state) {
-    reset_entity_masks(Translator_program::catia4_to_gco);
-    reset_catia4_masks();
-    reset_brep_read_state();
-    run_settings.catia4_reader.model = 1;
-    progress_switches = Progress_switches{};
-    char title[81] = {};
-    if (open_catia_model(title, path.c_str(), nullptr, 0) != 0) {
+    GCO_block_struct block{};
+    double read_s = 0;
+    const int r = c4test::read_model_afresh(path, block, &read_s);
+    if (r < 0 && block.gco_data == nullptr) {
       state.SkipWithError("the model does not open");
       return;
     }
-    GCO_block_struct block{nullptr, 0, 0, 1};
-    const auto t0 = std::chrono::steady_clock::now();
-    const int r = get_cat_gco(block);
-    const auto t1 = std::chrono::steady_clock::now();
-    finish_model_read(path.c_str());
-    solids = 0;
-    for (int i = 0; i < block.num_ents; ++i)
-      if (block.gco_data[i].header && block.gco_data[i].header->entity_type == GCO_BREPSOL) ++solids;
+    solids = static_cast<int>(c4test::slots_of_type(block, GCO_BREPSOL).size());
     const auto t2 = std::chrono::steady_clock::now();
     const int w = write_catia_model(out.c_str(), "CUBES", block);
     const auto t3 = std::chrono::steady_clock::now();
@@ -137,7 +117,7 @@ void BM_cube_volumes_write(benchmark::State& state) {
       state.SkipWithError("the read or the write failed");
       return;
     }
-    read += std::chrono::duration<double>(t1 - t0).count();
+    read += read_s;
     write += std::chrono::duration<double>(t3 - t2).count();
   }
   state.counters["read_s"] = benchmark::Counter(read, benchmark::Counter::kAvgIterations);

@@ -28,6 +28,7 @@
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 #include "runtime/options/entity_masks.h"
+#include "tests/support/catia4/catia4_model_reads.h"
 #include "tests/support/catia4/catia4_volume_builder.h"
 #include "tests/support/platform/test_files.h"
 
@@ -55,18 +56,8 @@ Read_model& model_of(int n) {
   for (int k = 0; k < n; ++k) v.add_volume(v.add_cube({20.0 * k, 0, 0}, 10).faces);
   const std::string path = folder() + "/cubes" + std::to_string(n) + ".model";
   c4test::write_file(path, c4test::File_builder().add(b).build());
-  reset_entity_masks(Translator_program::catia4_to_gco);
-  reset_catia4_masks();
-  reset_brep_read_state();
-  run_settings.catia4_reader.model = 1;
-  progress_switches = Progress_switches{};
-  char title[81] = {};
-  if (open_catia_model(title, path.c_str(), nullptr, 0) != 0) return r;
-  const int rc = get_cat_gco(r.block);
-  finish_model_read(path.c_str());
-  if (rc != 0) return r;
-  for (int i = 0; i < r.block.num_ents; ++i)
-    if (r.block.gco_data[i].header && r.block.gco_data[i].header->entity_type == GCO_BREPSOL) r.solids.push_back(i);
+  if (c4test::read_model_afresh(path, r.block) != 0) return r;
+  r.solids = c4test::slots_of_type(r.block, GCO_BREPSOL);
   return r;
 }
 

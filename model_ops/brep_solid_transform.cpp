@@ -15,9 +15,7 @@ namespace {
 bool movable_type(int type) { return type == GCO_VERTEX || is_brep_geometry_type(type); }
 
 int slot_type(const GCO_block_struct* block, int id) {
-  if (!block || !block->gco_data || id < 0 || id >= block->num_ents) return 0;
-  const ENTITY_HEADER* header = block->gco_data[id].header;
-  return header ? gco_dispatch_type(header->entity_type) : 0;
+  return gco_slot_type(block, id, Slot_type_rules{.design = true});
 }
 
 bool analytic_type(int type) {

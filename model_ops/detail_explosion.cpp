@@ -26,7 +26,7 @@
 namespace {
 
 int slot_type(const HEntity_definition& slot) {
-  return slot.header ? gco_dispatch_type(slot.header->entity_type) : GCO_UNKNOWN;
+  return gco_slot_type(&slot, Slot_type_rules{.missing = GCO_UNKNOWN});
 }
 
 // The record of a slot of that type below `count`; null otherwise.

@@ -27,7 +27,7 @@ const double kPi = 4.0 * std::atan(1.0);
 double move_rotation = 0.0;
 
 int slot_type(const HEntity_definition& slot) {
-  return slot.header ? gco_dispatch_type(slot.header->entity_type) : GCO_UNKNOWN;
+  return gco_slot_type(&slot, Slot_type_rules{.missing = GCO_UNKNOWN});
 }
 
 // The texts of one annotation kind.

@@ -23,10 +23,7 @@ constexpr int OP_SPLIT = 4;
 constexpr int OP_SPLIT_OTHER = 5;
 
 int slot_type(const GCO_block_struct* block, int id) {
-  if (id <= 0 || id >= block->num_ents) return GCO_UNKNOWN;
-  const HEntity_definition& slot = block->gco_data[id];
-  if (!slot.header || !slot.entity) return GCO_UNKNOWN;
-  return gco_dispatch_type(slot.header->entity_type);
+  return gco_slot_type(block, id, Slot_type_rules{.missing = GCO_UNKNOWN, .needs_entity = true});
 }
 
 // P moved away from Q by x along Q -> P, when |P - Q| exceeds x.

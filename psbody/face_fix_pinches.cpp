@@ -35,8 +35,7 @@
 namespace {
 
 int slot_type(GCO_block_struct* block, int id) {
-  if (id <= 0 || id >= block->num_ents || !block->gco_data[id].header || !block->gco_data[id].entity) return 0;
-  return block->gco_data[id].header->entity_type;
+  return gco_slot_type(block, id, Slot_type_rules{.needs_entity = true, .raw = true});
 }
 
 bool is_curve_type(int type) { return type == GCO_CONIC || type == GCO_STRING || type == GCO_PCURVE; }

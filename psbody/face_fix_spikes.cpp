@@ -31,8 +31,7 @@ namespace {
 constexpr double two_pi = 6.283185307179586;
 
 int slot_type(GCO_block_struct* block, int id) {
-  if (id <= 0 || id >= block->num_ents || !block->gco_data[id].header || !block->gco_data[id].entity) return 0;
-  return block->gco_data[id].header->entity_type;
+  return gco_slot_type(block, id, Slot_type_rules{.needs_entity = true, .raw = true});
 }
 
 // The flat index of the face's first use of the edge; -1 when none.

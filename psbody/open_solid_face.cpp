@@ -52,8 +52,7 @@ bool vxl_debug() { return os_getenv("VXL_DEBUG") != nullptr; }
 bool assoc_mode() { return run_settings.non_assoc == 0 || identity_id_mode; }
 
 int slot_type(const GCO_block_struct* block, int id) {
-  if (!block || !block->gco_data || id < 0 || id >= block->num_ents || !block->gco_data[id].header) return -1;
-  return gco_dispatch_type(block->gco_data[id].header->entity_type);
+  return gco_slot_type(block, id, Slot_type_rules{.missing = -1, .design = true});
 }
 
 

@@ -147,17 +147,6 @@ void finish_segments(const PCURVE& c, Poly_segments& poly, bool trimmed, double 
   fill_curve_block(first, last, start, end, n, poly.degree, poly.coefficients.data(), list);
 }
 
-// Poles (Cartesian, three values each) and weights of a pcurve.
-void pole_arrays(const PCURVE& c, std::vector<double>& poles, std::vector<double>& weights) {
-  const int n = c.npoints;
-  poles.assign(static_cast<std::size_t>(3 * n), 0.0);
-  weights.assign(static_cast<std::size_t>(n), 1.0);
-  for (int i = 0; i < n; ++i) {
-    for (int d = 0; d < 3; ++d) poles[static_cast<std::size_t>(3 * i + d)] = c.poles[i][d];
-    weights[static_cast<std::size_t>(i)] = c.poles[i][3];
-  }
-}
-
 // The segments of a B-spline's knots, tiny ones dropped.
 bool split_segments(const std::vector<double>& poles, int n, int p, const std::vector<double>& knots, int rational,
                     const std::vector<double>& weights, bool optimise, Poly_segments& poly) {
@@ -364,12 +353,9 @@ int bezier_segments(const PCURVE& c, Curve_block_2d& list) {
   const int p = c.degree;
   if (c.poles == nullptr || p < 1 || c.npoints < p + 1) return 1;
   std::vector<double> poles, weights;
-  pole_arrays(c, poles, weights);
+  pcurve_poles_and_weights(c, 3, poles, weights);
   Poly_segments poly;
-  poly.count = 1;
-  poly.degree = p;
-  poly.coefficients.assign(static_cast<std::size_t>(3 * (p + 1)), 0.0);
-  bezier_to_power_basis(poles.data(), p, 3, poly.coefficients.data());
+  single_bezier_segment(poles.data(), p, 3, poly);
   const double e = length_threshold();
   double sum[3] = {0, 0, 0};
   for (int i = 1; i <= p; ++i)
@@ -377,7 +363,6 @@ int bezier_segments(const PCURVE& c, Curve_block_2d& list) {
   const double* c1 = poly.coefficients.data() + 3;
   if (c1[0] * c1[0] + c1[1] * c1[1] + c1[2] * c1[2] < e * e && sum[0] * sum[0] + sum[1] * sum[1] + sum[2] * sum[2] < e * e)
     return 1;
-  poly.breakpoints = {0, 1};
   const bool trimmed = c.trim_flag == 1;
   // The trim values are the segment's own parameters.
   const double t0 = trimmed ? c.extents[0] : 0, t1 = trimmed ? c.extents[1] : 1;
@@ -392,7 +377,7 @@ int bspline_segments(const PCURVE& c, Curve_block_2d& list) {
   const int p = c.degree, n = c.npoints;
   if (c.poles == nullptr || p < 1 || n < p + 1) return 1;
   std::vector<double> poles, weights;
-  pole_arrays(c, poles, weights);
+  pcurve_poles_and_weights(c, 3, poles, weights);
   std::vector<double> knots;
   for (int i = 0; i < p; ++i) knots.push_back(0);
   for (int i = 1; i < n - p; ++i) knots.push_back(i);
@@ -408,7 +393,7 @@ int nurbs_segments(PCURVE& c, Curve_block_2d& list) {
   const int p = c.degree, n = c.npoints;
   if (c.poles == nullptr || c.knots == nullptr || p < 1 || n < p + 1) return 1;
   std::vector<double> poles, weights;
-  pole_arrays(c, poles, weights);
+  pcurve_poles_and_weights(c, 3, poles, weights);
   int rational = 0;
   if (c.rational == 1)
     for (int i = 1; i < n && !rational; ++i)

@@ -103,10 +103,7 @@ bool segments_of(PCURVE& c, Poly_segments& out, bool& dropped) {
   std::vector<double> poles, weights;
   pcurve_poles_and_weights(c, 3, poles, weights);
   if (c.form == 'z') {
-    out.count = 1;
-    out.degree = p;
-    out.coefficients.assign(static_cast<std::size_t>(3 * (p + 1)), 0.0);
-    bezier_to_power_basis(poles.data(), p, 3, out.coefficients.data());
+    single_bezier_segment(poles.data(), p, 3, out);
     double chord[3] = {0, 0, 0};
     for (int i = 1; i <= p; ++i)
       for (int d = 0; d < 3; ++d) chord[d] += out.coefficients[static_cast<std::size_t>(3 * i + d)];
@@ -114,7 +111,6 @@ bool segments_of(PCURVE& c, Poly_segments& out, bool& dropped) {
       dropped = true;
       return false;
     }
-    out.breakpoints = {0, 1};
   } else {
     std::vector<double> knots;
     int rational = 0;
@@ -278,17 +274,11 @@ int encode_spline_record(const Spline_record& r, int mvs, std::vector<unsigned c
   const long units = spline_record_units(r);
   bytes.assign(8 * static_cast<std::size_t>(units), 0);
   unsigned char* b = bytes.data();
-  put_be16(b, static_cast<unsigned>(r.first));
-  put_be16(b + 2, static_cast<unsigned>(r.last));
-  int rc = put_output_double(b + 8, r.start, mvs);
-  if (rc == 0) rc = put_output_double(b + 16, r.end, mvs);
-  put_be16(b + 24, static_cast<unsigned>(r.count));
+  int rc = put_segment_record_head(b, r.first, r.last, r.start, r.end, r.count, mvs);
   const int m = r.degree + 1;
   std::size_t at = 32;
   for (int k = 0; k < r.count && rc == 0; ++k) {
-    put_be16(b + at, static_cast<unsigned>(3 * r.degree + 7));
-    put_be16(b + at + 2, static_cast<unsigned>(m));
-    put_be16(b + at + 4, static_cast<unsigned>(r.display_counts[static_cast<std::size_t>(k)]));
+    put_segment_head(b + at, 3 * r.degree + 7, m, r.display_counts[static_cast<std::size_t>(k)]);
     rc = put_output_doubles(b + at + 8, r.coefficients.data() + static_cast<std::size_t>(k) * 3 * m, 3 * m, mvs);
     const std::size_t box_at = at + 8 + 24 * static_cast<std::size_t>(m);
     for (int i = 0; i < 6 && rc == 0; ++i)

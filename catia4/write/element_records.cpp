@@ -296,3 +296,10 @@ int set_entry_link(int entry_position, int slot, uint32_t kind, int position) {
   if (entry_position < 1 || write_model_word(STREAM_ENTRY, 2 * entry_position + 9 + slot, link) != 0) return 953;
   return 0;
 }
+
+void put_display_group(unsigned char* at, bool shown, bool pick, int line_type) {
+  at[0] = static_cast<unsigned char>(0x01 + 0x44 * (shown ? 1 : 0) + 0x22 * (pick ? 1 : 0));
+  at[1] = 0;
+  at[2] = 2;
+  at[3] = static_cast<unsigned char>((line_type & 0x0F) << 4);
+}

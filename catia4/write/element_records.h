@@ -43,6 +43,9 @@ std::vector<unsigned char> begin_entry(int units, int type, int subtype, int rec
 // - 1, or 0).
 unsigned char entry_visibility_byte();
 unsigned char entry_colour_byte();
+// A display group of four bytes: 1 + 0x44 when shown + 0x22 when pickable,
+// 0, thickness 2, the line type in the high half of the last byte.
+void put_display_group(unsigned char* at, bool shown, bool pick, int line_type);
 
 // The element identifier: the prefix (its fourth character dropped when it
 // is a blank) and the counter in decimal, blank-padded to the width; writes

@@ -23,11 +23,7 @@ bool uv_segments(const PCURVE& c, Poly_segments& out) {
   std::vector<double> poles, weights;
   pcurve_poles_and_weights(c, 2, poles, weights);
   if (c.form == 'z') {
-    out.count = 1;
-    out.degree = p;
-    out.coefficients.assign(static_cast<std::size_t>(2 * (p + 1)), 0.0);
-    bezier_to_power_basis(poles.data(), p, 2, out.coefficients.data());
-    out.breakpoints = {0, 1};
+    single_bezier_segment(poles.data(), p, 2, out);
     return true;
   }
   std::vector<double> knots;
@@ -140,18 +136,12 @@ long edge_curve_record_units(const Edge_curve_record& r) {
 int encode_edge_curve_record(const Edge_curve_record& r, int mvs, std::vector<unsigned char>& bytes) {
   bytes.assign(8 * static_cast<std::size_t>(edge_curve_record_units(r)), 0);
   unsigned char* b = bytes.data();
-  put_be16(b, static_cast<unsigned>(r.first));
-  put_be16(b + 2, static_cast<unsigned>(r.last));
-  int rc = put_output_double(b + 8, r.start, mvs);
-  if (rc == 0) rc = put_output_double(b + 16, r.end, mvs);
-  put_be16(b + 24, static_cast<unsigned>(r.count));
+  int rc = put_segment_record_head(b, r.first, r.last, r.start, r.end, r.count, mvs);
   const int g = r.degree + 1;
   std::size_t at = 32;
   for (int k = 0; k < r.count && rc == 0; ++k) {
     const auto ks = static_cast<std::size_t>(k);
-    put_be16(b + at, static_cast<unsigned>(2 * g + 2));
-    put_be16(b + at + 2, static_cast<unsigned>(g));
-    put_be16(b + at + 4, static_cast<unsigned>(r.display_counts[ks]));
+    put_segment_head(b + at, 2 * g + 2, g, r.display_counts[ks]);
     put_be16(b + at + 8, static_cast<unsigned>(r.patch_u[ks]));
     put_be16(b + at + 10, static_cast<unsigned>(r.patch_v[ks]));
     rc = put_output_doubles(b + at + 16, r.coefficients.data() + ks * 2 * static_cast<std::size_t>(g), 2 * g, mvs);

@@ -9,15 +9,6 @@
 
 namespace {
 
-// A display group: 1 + 68 shown + 34 pickable, 0, thickness 2, line type
-// in the high half of the last byte.
-void put_display_group(unsigned char* at, bool shown, bool pick, int line_type) {
-  at[0] = static_cast<unsigned char>(1 + 68 * (shown ? 1 : 0) + 34 * (pick ? 1 : 0));
-  at[1] = 0;
-  at[2] = 2;
-  at[3] = static_cast<unsigned char>((line_type & 0x0F) << 4);
-}
-
 int given(int value, int fallback) { return value >= 0 ? value : fallback; }
 
 }  // namespace
@@ -83,11 +74,16 @@ int build_skin_record(int n, const int* orientations, std::vector<unsigned char>
 }
 
 int build_skin_entry(std::vector<unsigned char>& entry, int record_units, const int* faces, int n, int& element) {
-  Catia4_writer_state& s = writer_state();
+  return build_face_list_entry(13, record_units, faces, n, entry, element);
+}
+
+int build_face_list_entry(int type, int record_units, const int* faces, int n, std::vector<unsigned char>& entry,
+                          int& element) {
+  const Catia4_writer_state& s = writer_state();
   element = 0;
   if (n < 0 || n > 65535) return WRITE_COUNT_REFUSED;
   const std::size_t count = static_cast<std::size_t>(n);
-  entry = begin_entry(5 + static_cast<int>((count + 1) / 2), 13, 0, record_units);
+  entry = begin_entry(5 + static_cast<int>((count + 1) / 2), type, 0, record_units);
   entry[10] = static_cast<unsigned char>(s.element_layer);
   entry[12] = entry_visibility_byte();
   entry[13] = entry_colour_byte();

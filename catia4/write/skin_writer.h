@@ -28,6 +28,10 @@ int build_skin_record(int n, const int* orientations, std::vector<unsigned char>
 // counts; 953 they cannot be written; WRITE_COUNT_REFUSED for more faces
 // than the fields hold; or the chain list's code.
 int build_skin_entry(std::vector<unsigned char>& entry, int record_units, const int* faces, int n, int& element);
+// The entry of an element that lists n face elements as build_skin_entry
+// makes a skin's (type 13): a volume's too (type 7).
+int build_face_list_entry(int type, int record_units, const int* faces, int n, std::vector<unsigned char>& entry,
+                          int& element);
 
 // The skin of n face elements with their orientations: record built, entry
 // built, record written, entry written; the first failure stops and is the

@@ -30,15 +30,6 @@ double units_factor() {
   return u > 0 ? u : 1.0;
 }
 
-// A display group of four bytes: shown and pickable flags, 0, 2, the line
-// type in the high nibble.
-void put_display_group(unsigned char* at, int shown, int pick, int type) {
-  at[0] = static_cast<unsigned char>(0x01 + 0x44 * (shown ? 1 : 0) + 0x22 * (pick ? 1 : 0));
-  at[1] = 0;
-  at[2] = 2;
-  at[3] = static_cast<unsigned char>((type & 0x0F) << 4);
-}
-
 // The links of an entry to the elements, from the link slot `first` on.
 int face_colour(GCO_block_struct& block, int face) {
   int system = 0, value = 0;
@@ -130,20 +121,11 @@ int build_volume_data_record(const std::vector<unsigned char>& identifier, const
 
 int build_volume_entry(int record_units, const std::vector<int>& faces, std::vector<unsigned char>& entry,
                        int& element) {
-  const Catia4_writer_state& s = writer_state();
-  element = 0;
-  const std::size_t n = faces.size();
-  if (n > 65535) return WRITE_COUNT_REFUSED;
-  entry = begin_entry(5 + static_cast<int>((n + 1) / 2), 7, 0, record_units);
-  entry[10] = static_cast<unsigned char>(s.element_layer);
-  entry[12] = entry_visibility_byte();
-  entry[13] = entry_colour_byte();
-  entry[14] = 2;
-  put_be16(entry, 32, static_cast<unsigned>(n));
-  const int rc = link_element_entries(entry, 0, faces.data(), faces.size());
-  if (rc != 0) return rc;
-  element = s.data_position;
-  return append_to_chain_list(1, s.entry_position);
+  if (faces.size() > 65535) {
+    element = 0;
+    return WRITE_COUNT_REFUSED;
+  }
+  return build_face_list_entry(7, record_units, faces.data(), static_cast<int>(faces.size()), entry, element);
 }
 
 int build_solide_data_record(const std::vector<int>& shell_faces, const std::vector<int>& orientations,

@@ -98,3 +98,18 @@ unsigned get_be16(const unsigned char* in) { return (unsigned{in[0]} << 8) | in[
 uint32_t get_be32(const unsigned char* in) {
   return (uint32_t{in[0]} << 24) | (uint32_t{in[1]} << 16) | (uint32_t{in[2]} << 8) | in[3];
 }
+
+int put_segment_record_head(unsigned char* out, int first, int last, double start, double end, int count, int mvs) {
+  put_be16(out, static_cast<unsigned>(first));
+  put_be16(out + 2, static_cast<unsigned>(last));
+  int rc = put_output_double(out + 8, start, mvs);
+  if (rc == 0) rc = put_output_double(out + 16, end, mvs);
+  put_be16(out + 24, static_cast<unsigned>(count));
+  return rc;
+}
+
+void put_segment_head(unsigned char* out, int units, int order, int display_count) {
+  put_be16(out, static_cast<unsigned>(units));
+  put_be16(out + 2, static_cast<unsigned>(order));
+  put_be16(out + 4, static_cast<unsigned>(display_count));
+}

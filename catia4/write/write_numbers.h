@@ -47,3 +47,11 @@ uint32_t get_be32(const unsigned char* in);
 // long enough).
 inline void put_be16(std::vector<unsigned char>& b, std::size_t at, unsigned value) { put_be16(b.data() + at, value); }
 inline void put_be32(std::vector<unsigned char>& b, std::size_t at, uint32_t value) { put_be32(b.data() + at, value); }
+
+// The head of a record of polynomial segments (a spline's or a face edge
+// curve's): first and last segment numbers, the parameter range and the
+// segment count in its first 32 bytes.  0, or the number write's error.
+int put_segment_record_head(unsigned char* out, int first, int last, double start, double end, int count, int mvs);
+// The head of one segment of such a record: its length in 8-byte units,
+// its order and its display point count.
+void put_segment_head(unsigned char* out, int units, int order, int display_count);

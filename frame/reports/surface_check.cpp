@@ -32,8 +32,8 @@ const char* surface_type_name(int type) {
 }
 
 int slot_type(HEntity_definition* slots, int count, int id) {
-  if (!slots || id < 0 || id >= count || !slots[id].header) return GCO_UNKNOWN;
-  return gco_dispatch_type(slots[id].header->entity_type);
+  if (!slots || id < 0 || id >= count) return GCO_UNKNOWN;
+  return gco_slot_type(&slots[id], Slot_type_rules{.missing = GCO_UNKNOWN});
 }
 
 double facet_tolerance() {

@@ -45,8 +45,7 @@ int read_mprops(HEntity_definition* slots, int index, double out[5]) {
 }
 
 int slot_type(HEntity_definition* slots, int index) {
-  if (!slots || index < 0 || !slots[index].header) return -1;
-  return gco_dispatch_type(slots[index].header->entity_type);
+  return gco_slot_type(slots ? &slots[index] : nullptr, Slot_type_rules{.missing = -1});
 }
 
 // Removes item `row`: its values are freed and the later items move down;

@@ -23,7 +23,7 @@
 namespace {
 
 int slot_type(const HEntity_definition& slot) {
-  return slot.header ? gco_dispatch_type(slot.header->entity_type) : GCO_UNKNOWN;
+  return gco_slot_type(&slot, Slot_type_rules{.missing = GCO_UNKNOWN});
 }
 
 bool live(const HEntity_definition& slot) { return slot.header && slot.he_id >= 0 && slot.entity; }

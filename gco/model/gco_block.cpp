@@ -251,3 +251,16 @@ void sort_int_array(int* values, int count) {
     }
   }
 }
+
+int gco_slot_type(const HEntity_definition* slot, const Slot_type_rules& rules) {
+  if (slot == nullptr || slot->header == nullptr || (rules.needs_entity && slot->entity == nullptr))
+    return rules.missing;
+  return rules.raw ? slot->header->entity_type : gco_dispatch_type(slot->header->entity_type);
+}
+
+int gco_slot_type(const GCO_block_struct* block, int id, const Slot_type_rules& rules) {
+  if (block == nullptr || block->gco_data == nullptr) return rules.missing;
+  const int bound = rules.allocated ? block->n_alloc : block->num_ents;
+  if (id < (rules.design ? 0 : 1) || id >= bound) return rules.missing;
+  return gco_slot_type(&block->gco_data[id], rules);
+}

@@ -148,6 +148,24 @@ struct GCO_block_struct {
   int read_leg;                  // CAD system code of the read leg
 };
 
+// The entity type of one slot, under the rules its caller states: which
+// slots may be asked for, what makes a slot present, and which form of the
+// type is answered.
+struct Slot_type_rules {
+  int missing = 0;            // the answer for a slot that is not there
+  bool design = false;        // slot 0, the DESIGN, may be asked for
+  bool needs_entity = false;  // a header without its record counts as missing
+  bool raw = false;           // the header's whole type word, not its dispatch code
+  bool allocated = false;     // every allocated slot (a block being filled), not only those in use
+};
+// The slot's type, or rules.missing for a null slot or one without a header
+// (or record, when the rules need one).
+int gco_slot_type(const HEntity_definition* slot, const Slot_type_rules& rules = {});
+// The type of slot `id` of the block: rules.missing too for a null block
+// and for an id outside 1 .. num_ents - 1 (from 0 with rules.design, up to
+// n_alloc - 1 with rules.allocated).
+int gco_slot_type(const GCO_block_struct* block, int id, const Slot_type_rules& rules = {});
+
 // ---------------------------------------------------------------------------
 // Slot and block operations.  They take the slot array (gco_data) unless
 // they say otherwise.

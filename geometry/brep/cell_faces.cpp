@@ -26,8 +26,7 @@ int slot_layer(const GCO_block_struct* block, int id) {
 }
 
 int slot_type(const GCO_block_struct* block, int id) {
-  if (id < 0 || id >= block->num_ents || !block->gco_data[id].header) return -1;
-  return block->gco_data[id].header->entity_type;
+  return gco_slot_type(block, id, Slot_type_rules{.missing = -1, .design = true, .raw = true});
 }
 
 // Whether two side codes name the same line (a seam's two images count as

@@ -33,10 +33,7 @@ namespace {
 bool low_side(int code) { return code == 1 || code == 3; }
 
 int slot_type(GCO_block_struct* block, int id) {
-  if (!block || !block->gco_data || id < 0 || id >= block->num_ents) return 0;
-  const HEntity_definition& slot = block->gco_data[id];
-  if (!slot.header || !slot.entity) return 0;
-  return slot.header->entity_type;
+  return gco_slot_type(block, id, Slot_type_rules{.design = true, .needs_entity = true, .raw = true});
 }
 
 double distance(const double* a, const double* b) {

@@ -26,10 +26,7 @@
 namespace {
 
 int slot_type(GCO_block_struct* block, int id) {
-  if (!block || !block->gco_data || id < 0 || id >= block->num_ents) return 0;
-  const HEntity_definition& slot = block->gco_data[id];
-  if (!slot.header || !slot.entity) return 0;
-  return gco_dispatch_type(slot.header->entity_type);
+  return gco_slot_type(block, id, Slot_type_rules{.design = true, .needs_entity = true});
 }
 
 int unsupported(int type) {

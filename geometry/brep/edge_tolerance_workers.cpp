@@ -28,8 +28,7 @@ namespace {
 constexpr double pi = std::numbers::pi;
 
 int slot_type(GCO_block_struct* block, int id) {
-  if (id <= 0 || id >= block->num_ents || block->gco_data[id].header == nullptr) return 0;
-  return block->gco_data[id].header->entity_type;
+  return gco_slot_type(block, id, Slot_type_rules{.raw = true});
 }
 
 double dot(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }

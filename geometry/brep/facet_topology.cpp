@@ -19,8 +19,7 @@
 namespace {
 
 int slot_type(const GCO_block_struct* block, int id) {
-  if (id < 0 || id >= block->num_ents || block->gco_data[id].header == nullptr) return 0;
-  return block->gco_data[id].header->entity_type;
+  return gco_slot_type(block, id, Slot_type_rules{.design = true, .raw = true});
 }
 
 int slot_he_id(const GCO_block_struct* block, int id) {

@@ -31,8 +31,7 @@ namespace {
 constexpr double two_pi = 6.283185307179586;
 
 int slot_type(GCO_block_struct* block, int id) {
-  if (id < 0 || id >= block->num_ents || block->gco_data[id].header == nullptr) return 0;
-  return block->gco_data[id].header->entity_type;
+  return gco_slot_type(block, id, Slot_type_rules{.design = true, .raw = true});
 }
 
 int use_count(const FACE* f) { return f->nedges ? sum_counts(f->nedges, f->ndom) : 0; }

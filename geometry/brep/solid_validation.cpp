@@ -25,8 +25,7 @@
 namespace {
 
 int slot_type(GCO_block_struct* block, int id) {
-  if (id < 1 || id >= block->num_ents || !block->gco_data[id].header) return 0;
-  return gco_dispatch_type(block->gco_data[id].header->entity_type);
+  return gco_slot_type(block, id, Slot_type_rules{});
 }
 
 int total_uses(const FACE* f) { return f->nedges && f->ndom > 0 ? sum_counts(f->nedges, f->ndom) : 0; }

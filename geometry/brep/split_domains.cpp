@@ -22,9 +22,7 @@
 namespace {
 
 int slot_type(const GCO_block_struct* block, int id) {
-  if (block == nullptr || id < 0 || id >= block->num_ents) return -1;
-  const ENTITY_HEADER* h = block->gco_data[id].header;
-  return h != nullptr ? h->entity_type : -1;
+  return gco_slot_type(block, id, Slot_type_rules{.missing = -1, .design = true, .raw = true});
 }
 
 int slot_layer(const GCO_block_struct* block, int id) {

@@ -14,8 +14,7 @@
 namespace {
 
 int slot_type(GCO_block_struct* block, int id) {
-  if (id <= 0 || id >= block->num_ents || block->gco_data[id].header == nullptr) return 0;
-  return block->gco_data[id].header->entity_type;
+  return gco_slot_type(block, id, Slot_type_rules{.raw = true});
 }
 
 // One edge of the vertex: its curve's foot of the vertex.

@@ -300,3 +300,11 @@ void pcurve_poles_and_weights(const PCURVE& c, int dim, std::vector<double>& pol
     weights[static_cast<std::size_t>(i)] = c.poles[i][3];
   }
 }
+
+void single_bezier_segment(const double* poles, int degree, int dim, Poly_segments& out) {
+  out.count = 1;
+  out.degree = degree;
+  out.coefficients.assign(static_cast<std::size_t>(dim * (degree + 1)), 0.0);
+  bezier_to_power_basis(poles, degree, dim, out.coefficients.data());
+  out.breakpoints = {0, 1};
+}

@@ -81,6 +81,10 @@ int bspline_to_bezier_spans(const double* poles, int n, int p, const double* kno
 void remove_tiny_poly_segments(std::vector<double>& coefficients, std::vector<double>& parameters, int& count,
                                int degree, int dim, double tolerance);
 
+// One Bezier curve of `degree` (its degree + 1 poles of `dim` values) as a
+// single power-basis segment over [0, 1].
+void single_bezier_segment(const double* poles, int degree, int dim, Poly_segments& out);
+
 // The stored knots of a pcurve for its segments (the uniform ones of form
 // 's', its own otherwise) and whether it is rational with weights that
 // differ by more than 1e-6 (form 's' counts as plain).  False for a form

@@ -62,8 +62,7 @@ void reverse_held_curve(GENERATOR* generator) {
 }
 
 int slot_type(const HEntity_definition* slot) {
-  if (!slot || !slot->header || !slot->entity) return GCO_UNKNOWN;
-  return gco_dispatch_type(slot->header->entity_type);
+  return gco_slot_type(slot, Slot_type_rules{.missing = GCO_UNKNOWN, .needs_entity = true});
 }
 }  // namespace
 

@@ -8,8 +8,7 @@
 // The dispatch type of the slot, 0 for an id outside the block or a slot
 // without header.
 inline int facet_slot_type(const GCO_block_struct* block, int id) {
-  if (!block || id < 0 || id >= block->num_ents || !block->gco_data[id].header) return 0;
-  return gco_dispatch_type(block->gco_data[id].header->entity_type);
+  return gco_slot_type(block, id, Slot_type_rules{.design = true});
 }
 
 // The slot's record whatever its type; null outside the block.

@@ -119,18 +119,36 @@ void compute_frame_axes(const double axis[3], const double p[3], const double q[
   vec_copy(n, normal);
 }
 
+// The first two points of a string's first section.
+bool first_segment(const STRING* string, double first[3], double second[3]) {
+  if (string == nullptr || string->nsections < 1 || string->sections == nullptr ||
+      string->sections[0].npoints < 2 || string->sections[0].points == nullptr) {
+    return false;
+  }
+  const GCO_XYZ* p = string->sections[0].points;
+  first[0] = p[0].x;
+  first[1] = p[0].y;
+  first[2] = p[0].z;
+  second[0] = p[1].x;
+  second[1] = p[1].y;
+  second[2] = p[1].z;
+  return true;
+}
+
+// The two points of a STRING of one section of two points.
+bool two_point_string(const STRING* string, double first[3], double second[3]) {
+  return string != nullptr && string->nsections == 1 && string->sections != nullptr &&
+         string->sections[0].npoints == 2 && first_segment(string, first, second);
+}
+
 int tcyl_direction(const TCYLINDER* tcylinder, double direction[3], double* low, double* high) {
   if (!tcylinder || !tcylinder->directrix || tcylinder->directrix->gen_type != GCO_STRING) return -1;
-  const auto* line = static_cast<const STRING*>(tcylinder->directrix->gen_entity);
-  if (!line || line->nsections != 1 || !line->sections || line->sections[0].npoints != 2 ||
-      !line->sections[0].points)
-    return -1;
-  const GCO_XYZ p = line->sections[0].points[0], q = line->sections[0].points[1];
-  double d[3] = {q.x - p.x, q.y - p.y, q.z - p.z};
+  double p0[3], p1[3];
+  if (!two_point_string(static_cast<const STRING*>(tcylinder->directrix->gen_entity), p0, p1)) return -1;
+  double d[3] = {p1[0] - p0[0], p1[1] - p0[1], p1[2] - p0[2]};
   const double length = vector_length(d);
   if (!(length >= 1e-8)) return -1;
   for (double& x : d) x /= length;
-  const double p0[3] = {p.x, p.y, p.z}, p1[3] = {q.x, q.y, q.z};
   vec_copy(d, direction);
   if (low) *low = vector_dot(d, p0);
   if (high) *high = vector_dot(d, p1);

@@ -6,6 +6,7 @@
 
 struct GCO_block_struct;
 struct PLANE;
+struct STRING;
 
 // Sets the 3 by 3 matrix (row by row) to the identity.
 void init_identity_matrix(double matrix[9]);
@@ -42,6 +43,12 @@ int intersect_planes_point(const double p1[3], const double n1[3], const double 
 // unit (left as they are when shorter than 1e-10).
 void compute_frame_axes(const double axis[3], const double p[3], const double q[3], double x_axis[3],
                         double normal[3]);
+
+// The first two points of a string's first section: false when it has none.
+bool first_segment(const STRING* string, double first[3], double second[3]);
+// The two points of a string of one section of two points: false for any
+// other string.
+bool two_point_string(const STRING* string, double first[3], double second[3]);
 
 struct TCYLINDER;
 // The sweep direction of a tabulated cylinder: the unit vector from the

@@ -47,7 +47,7 @@ HEntity_definition* block_slot(GCO_block_struct* block, int id) {
 }
 
 int slot_type(const HEntity_definition* slot) {
-  return slot ? gco_dispatch_type(slot->header->entity_type) : 0;
+  return gco_slot_type(slot, Slot_type_rules{});
 }
 
 void refuse_type(const HEntity_definition* slot) {

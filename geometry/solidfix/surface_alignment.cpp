@@ -173,28 +173,6 @@ void merge_planes(std::vector<Entry>& entries, double e) {
 // ---------------------------------------------------------------------------
 // The curves of the swept surfaces.
 
-// The first two points of a string's first section.
-bool first_segment(const STRING* string, double first[3], double second[3]) {
-  if (string == nullptr || string->nsections < 1 || string->sections == nullptr ||
-      string->sections[0].npoints < 2 || string->sections[0].points == nullptr) {
-    return false;
-  }
-  const GCO_XYZ* p = string->sections[0].points;
-  first[0] = p[0].x;
-  first[1] = p[0].y;
-  first[2] = p[0].z;
-  second[0] = p[1].x;
-  second[1] = p[1].y;
-  second[2] = p[1].z;
-  return true;
-}
-
-// The two points of a STRING of one section of two points.
-bool two_point_string(const STRING* string, double first[3], double second[3]) {
-  return string != nullptr && string->nsections == 1 && string->sections != nullptr &&
-         string->sections[0].npoints == 2 && first_segment(string, first, second);
-}
-
 void store_string_point(STRING* string, int index, const double point[3]) {
   GCO_XYZ& p = string->sections[0].points[index];
   p.x = point[0];

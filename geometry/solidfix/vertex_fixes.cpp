@@ -47,8 +47,7 @@ bool is_psurface(GCO_block_struct* block, int id) {
   return typed_record(block->gco_data, block->num_ents, id, GCO_PSURFACE) != nullptr;
 }
 int slot_type(GCO_block_struct* block, int id) {
-  if (id < 0 || id >= block->num_ents || !block->gco_data[id].header) return -1;
-  return gco_dispatch_type(block->gco_data[id].header->entity_type);
+  return gco_slot_type(block, id, Slot_type_rules{.missing = -1, .design = true});
 }
 
 int vertex_ncurves(GCO_block_struct* block, const VERTEX_CHECK_REC& v) {

@@ -12,7 +12,7 @@
 namespace {
 
 int slot_type(HEntity_definition* slots, int id) {
-  return slots[id].header ? slots[id].header->entity_type : GCO_UNKNOWN;
+  return gco_slot_type(&slots[id], Slot_type_rules{.missing = GCO_UNKNOWN, .raw = true});
 }
 
 bool near(double a, double b) { return std::fabs(a - b) <= 1e-7; }

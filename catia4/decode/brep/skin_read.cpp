@@ -31,7 +31,7 @@ int face_failure(int rc) { return (rc > 0 ? -rc : rc) - 100; }
 bool debug4() { return run_settings.debug_level == 4; }
 
 int slot_type(const GCO_block_struct& block, int id) {
-  return id > 0 && id < block.n_alloc && block.gco_data[id].header ? block.gco_data[id].header->entity_type : 0;
+  return gco_slot_type(&block, id, Slot_type_rules{.raw = true, .allocated = true});
 }
 }  // namespace
 

@@ -33,8 +33,7 @@ namespace {
 bool in_block(const GCO_block_struct& block, int id) { return id > 0 && id < block.num_ents; }
 
 int slot_type(const GCO_block_struct& block, int id) {
-  if (!in_block(block, id) || block.gco_data[id].header == nullptr) return 0;
-  return block.gco_data[id].header->entity_type;
+  return gco_slot_type(&block, id, Slot_type_rules{.raw = true});
 }
 
 // The record kind of a slot's record (the record's own type word).

@@ -14,8 +14,7 @@
 namespace {
 
 int slot_type(const GCO_block_struct& b, int id) {
-  if (id <= 0 || id >= b.num_ents || b.gco_data[id].header == nullptr || b.gco_data[id].entity == nullptr) return 0;
-  return b.gco_data[id].header->entity_type;
+  return gco_slot_type(&b, id, Slot_type_rules{.needs_entity = true, .raw = true});
 }
 
 struct Use {
