@@ -37,8 +37,7 @@ bool Replacement_file::commit() {
 }
 
 bool replace_file(const std::string& path, std::string_view contents) {
-  Replacement_file file(path);
-  return file.open() && file.write(contents) && file.commit();
+  return os_output_write_whole(path.c_str(), contents.data(), contents.size()) == OS_OK;
 }
 
 int read_existing_file(const std::string& path, std::string* contents) {

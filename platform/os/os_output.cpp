@@ -228,3 +228,15 @@ void os_output_remove_pending() {
   for (Pending_output& p : pending_outputs)
     if (p.used) ::unlink(p.temporary);
 }
+
+int os_output_write_whole(const char* path, const void* data, std::size_t size) {
+  if (data == nullptr && size > 0) return OS_ERR_NULL_ARGUMENT;
+  Os_output_file output{};
+  const int rc = os_output_open(path, &output);
+  if (rc != OS_OK) return rc;
+  if (size > 0 && std::fwrite(data, 1, size, output.file) != size) {
+    os_output_discard(&output);
+    return OS_ERR_FAILED;
+  }
+  return os_output_commit(&output);
+}

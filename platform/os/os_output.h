@@ -17,6 +17,7 @@
 // final name that exists and is neither a regular file nor a folder (a
 // device, a pipe) is written in place: nothing stands there to be kept.
 
+#include <cstddef>
 #include <cstdio>
 
 // At most this many outputs are open at a time.
@@ -46,6 +47,12 @@ int os_output_commit(Os_output_file* output);
 // Closes the output and removes its temporary; the final name keeps what
 // it held.  Nothing happens for an output that is not open.
 void os_output_discard(Os_output_file* output);
+
+// The whole of `size` bytes at `data` as the output of the final name:
+// opened, written, committed, or discarded when any step fails (the final
+// name then keeps what it held).  OS_OK, or the failing step's code
+// (OS_ERR_FAILED for a short write).
+int os_output_write_whole(const char* path, const void* data, std::size_t size);
 
 // Removes every pending temporary.  Async-signal-safe (it only unlinks
 // names held in fixed buffers), for a signal handler that ends the process.

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/os/os_errors.h"
+#include "platform/os/os_output.h"
 #include "platform/parasolid/kernel_body.h"
 #include "platform/parasolid/kernel_codes.h"
 #include "platform/parasolid/kernel_frustrum.h"
@@ -177,7 +179,10 @@ int kernel_load_text(std::string_view text, std::string* reason) {
 
 int kernel_save_file(const char* path, std::string* reason) {
   if (!path) return KERNEL_NULL_ARGUMENT;
-  return store_save_file(kernel_session().store, path, reason) == 0 ? 0 : KERNEL_FILE_FAILED;
+  const std::string text = store_save_text(kernel_session().store);
+  if (os_output_write_whole(path, text.data(), text.size()) == OS_OK) return 0;
+  if (reason) *reason = "the file cannot be written";
+  return KERNEL_FILE_FAILED;
 }
 
 int kernel_load_file(const char* path, std::string* reason) {

@@ -390,17 +390,6 @@ int store_load_text(Store& store, std::string_view text, std::string* reason) {
   return 0;
 }
 
-int store_save_file(const Store& store, const char* path, std::string* reason) {
-  if (!path) return file_failure(reason, "no file name");
-  const std::string text = store_save_text(store);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) return file_failure(reason, "the file cannot be written");
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  out.flush();
-  if (!out) return file_failure(reason, "the file cannot be written");
-  return 0;
-}
-
 int store_load_file(Store& store, const char* path, std::string* reason) {
   if (!path) return file_failure(reason, "no file name");
   std::ifstream in(path, std::ios::binary);

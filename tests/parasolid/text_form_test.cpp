@@ -5,10 +5,13 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/os/os_errors.h"
+#include "platform/os/os_faults.h"
 #include "tests/parasolid/kernel_fixture.h"
 
 namespace {
@@ -190,6 +193,24 @@ TEST_F(KernelTest, StateFilesRoundTrip) {
   EXPECT_EQ(kernel_save_file("/nonexistent-folder/state.txt", &reason), KERNEL_FILE_FAILED);
   { std::ofstream(path) << "gcv_store 1 parasolid 1\n"; }
   EXPECT_EQ(kernel_load_file(path.c_str(), &reason), KERNEL_BAD_STATE_FILE);
+  std::remove(path.c_str());
+}
+
+// A save that fails on the way (a full device) leaves the earlier state
+// file as it was, never a part of the new one.
+TEST_F(KernelTest, AFailedSaveLeavesTheEarlierFileWhole) {
+  const std::string path = "/tmp/kernel_state_kept_" + std::to_string(getpid()) + ".txt";
+  std::string reason;
+  ASSERT_EQ(kernel_save_file(path.c_str(), &reason), 0) << reason;
+  const std::string before = kernel_save_text();
+  make_every_kind();
+  ASSERT_NE(kernel_save_text(), before);
+  os_fault_set("os_output_write", 1, OS_ERR_FAILED);
+  EXPECT_EQ(kernel_save_file(path.c_str(), &reason), KERNEL_FILE_FAILED);
+  os_faults_off();
+  std::ifstream in(path, std::ios::binary);
+  const std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(kept, before);
   std::remove(path.c_str());
 }
 
