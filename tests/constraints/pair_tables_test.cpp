@@ -9,6 +9,8 @@
 #include "gco/records/swept_surfaces.h"
 #include "geometry/constraints/constraint_tables.h"
 #include "geometry/solidfix/fix_records.h"
+#include "runtime/core/progress.h"
+#include "tests/constraints/line_counts.h"
 #include "tests/constraints/surface_pairs.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/test_env.h"
@@ -195,6 +197,85 @@ TEST_F(PairTableTest, TwoTabulatedCylindersTakeTheirCodeInTurn) {
       }
     }
   }
+}
+
+P about_y(const P& v, double angle) {
+  return {v[0] * std::cos(angle) + v[2] * std::sin(angle), v[1], -v[0] * std::sin(angle) + v[2] * std::cos(angle)};
+}
+
+// A pipe bend, a straight pipe, a sphere and the cones and cylinders they
+// meet on crossing axes: the bend's codes from both sides, 10 for the
+// sphere's.
+TEST_F(PairTableTest, SurfacesOfRevolutionOnCrossingAxesTakeTheirTangentCodes) {
+  const double x = 1e-4;
+  const Surface bend = {true, kO, kUp, kTube};
+  const Surface pipe = {true, {2, 2, 0}, {2, -3, 0}, {false, {2.5, 2, 0}, {2.5, -3, 0}, {}, 0}, 0, pi};
+  const Surface ball = {true, kO, kUp, {true, kX, kZ, kO, 2}, 0, pi};
+  const Surface cylinder = {true, {-3, 0, 0}, {3, 0, 0}, {false, {-3, 2, 0}, {3, 2, 0}, {}, 0}};
+  const double r3 = std::sqrt(3.0);
+  const Surface tilted_cone = {true,
+                               about_y({0, 0, -3}, pi / 4),
+                               about_y({0, 0, 3}, pi / 4),
+                               {false, about_y({r3 + 1, 0, 1 - r3}, pi / 4), about_y({r3 - 1, 0, 1 + r3}, pi / 4), {}, 0}};
+  struct Case {
+    const char* name;
+    Surface here, there;
+    int g, f;
+    Row want;
+  };
+  const Case cases[] = {
+      {"the bend along its meridian", bend, pipe, FORM_V_ISO, FORM_U_MIN, {7, 2, 0, 0.4}},
+      {"the pipe along its parallel", pipe, bend, FORM_U_ISO, FORM_V_ISO, {7, 1, 0.4, 0}},
+      {"the bend along no iso line", bend, pipe, FORM_GENERAL, FORM_U_MIN, {0, 0, 0, 0}},
+      {"a sphere in a cylinder across its axis", ball, cylinder, FORM_GENERAL, FORM_U_ISO, {10, 0, pi / 2, 0.5}},
+      {"a sphere in a cone on a crossing axis", ball, tilted_cone, FORM_GENERAL, FORM_U_ISO, {10, 0, 0, 0.5}},
+  };
+  for (const Motion& m : {kStill, kMoved}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      const Surface pair[2] = {c.here, c.there};
+      Pair_block p(m, pair, {2, 0, 0}, true);
+      expect_row(fill(p, 0, c.g, c.f, 0, 0, x), c.want);
+    }
+  }
+}
+
+// The tables' error lines go to the debug channel, only with the fixer's
+// debug switch on.
+TEST_F(PairTableTest, ErrorLinesOnlyWithTheDebugSwitch) {
+  const double x = 1e-4;
+  const Profile cone = {false, {1, 0, 0}, {2, 0, 5}, {}, 0};
+  struct Case {
+    const char* name;
+    Surface first, partner;
+    int face, g, f;
+    bool shared;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"a ruling where a meridian is due", {true, kO, kUp, kWall},
+       {false, kUp, kO, {false, {2, -3, 0}, {2, 3, 0}, {}, 0}}, 0, FORM_U_ISO, FORM_U_ISO, true,
+       "Error in srev-tcyl type 3 match\n"},
+      {"a flat cylinder along a cone's generator", {true, kO, kUp, cone},
+       {false, {1, 0, 5}, kO, {false, {1, -3, 0}, {1, 3, 0}, {}, 0}}, 1, FORM_U_ISO, FORM_V_ISO, true,
+       "tcyl srev type 3 cone check required\n"},
+      {"tabulated cylinders on an edge of one face", {false, kUp, kO, kTube}, {false, kUp, kO, kTube}, 0,
+       FORM_U_ISO, FORM_U_ISO, false, "Error in tcyl-tcyl p-edge\n"},
+  };
+  progress_switches.debug = 1;
+  open_progress();
+  for (const int flag : {1, 0}) {
+    fix_debug_flag = flag;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.name << ", switch " << flag);
+      const Surface pair[2] = {c.first, c.partner};
+      Pair_block p(kStill, pair, {2, 0, 0}, c.shared);
+      const std::string before = progress_text();
+      fill(p, c.face, c.g, c.f, 0, 0, x);
+      EXPECT_EQ(count_of(progress_text().substr(before.size()), c.line), flag);
+    }
+  }
+  fix_debug_flag = 0;
 }
 
 }  // namespace
