@@ -99,8 +99,8 @@ const Profile kTube = {true, kX, kZ, {2, 0, 0}, 0.5};
 const double kS = std::sin(pi / 6), kC = std::cos(pi / 6);
 
 // One surface of revolution and one tabulated cylinder seen from both
-// sides: Table A for the surface of revolution (the first face), Table B
-// for the tabulated cylinder.
+// sides: the table of the surface of revolution (the first face) and the
+// table of the tabulated cylinder.
 TEST_F(PairTableTest, ASurfaceOfRevolutionAndATabulatedCylinderTakeTheCodesOfBothTables) {
   const double x = 1e-4;
   struct Case {
