@@ -7,6 +7,7 @@
 #include "geometry/brep/brep_slots.h"
 #include "geometry/constraints/constraint_matchers.h"
 #include "geometry/constraints/pair_comparisons.h"
+#include "geometry/constraints/tcyl_comparisons.h"
 #include "geometry/primitives/geometric_utilities.h"
 #include "geometry/solidfix/geometric_pairs.h"
 #include "math/vectors.h"
@@ -104,6 +105,158 @@ void fill_srev_srev(GCO_block_struct* block, int face, double x, const Constrain
   }
 }
 
+// The tabulated-cylinder partner rows of the table of a surface of
+// revolution.
+void fill_srev_tcyl(GCO_block_struct* block, int face, double x, const Constraint_edge& edge,
+                    const SREVOLUTION* here, SURF_CONSTRAINT* c) {
+  const auto* there = typed<TCYLINDER>(block, edge.partner, GCO_TCYLINDER);
+  double a = 0, b = 0;
+  const int r = here && there ? compare_tcyl_srev(there, here, x, &b, &a) : 0;
+  const bool straight = there && there->generator && there->generator->gen_type == GCO_STRING;
+  const char* wrong_iso = nullptr;
+  switch (r) {
+    case 0:
+      if (fix_debug_flag) log_debug(own_text, "Error in match of srev and tcyl\n");
+      break;
+    case 1:
+      c->type = 7;
+      if ((edge.d == 1 || edge.d == 2) && partner_face_start(block, face, edge, nullptr))
+        set_values(c, edge.this_value, edge.partner_value);
+      break;
+    case 2:
+      c->type = 6;
+      set_values(c, a, b);
+      if (edge.d != 1) wrong_iso = "Error in srev-tcyl type 2 match\n";
+      break;
+    case 3:
+    case 4:
+      c->type = 5;
+      set_values(c, a, b);
+      if (edge.d != 2) wrong_iso = r == 3 ? "Error in srev-tcyl type 3 match\n" : "Error in srev-tcyl type 4 match\n";
+      break;
+    case 5:
+      if (straight) {
+        c->type = 5;
+        c->iso_type = 1;
+        set_values(c, a, 0);
+      } else {
+        c->type = 10;
+        set_values(c, 0, v_line_form(edge.f) ? edge.partner_value : 0);
+      }
+      break;
+    case 6:
+      set_values(c, a, b);
+      wrong_iso = "Error in srev-tcyl type 6 match\n";
+      break;
+    case 7:
+      c->type = 11;
+      set_values(c, edge.this_value, v_line_form(edge.f) ? edge.partner_value : 0);
+      break;
+    default:
+      if (fix_debug_flag) log_debug("Error in srev-tcyl type %d match\n", r);
+      break;
+  }
+  if (wrong_iso && fix_debug_flag) log_debug(own_text, wrong_iso);
+}
+
+// The surface-of-revolution partner rows of the table of a tabulated
+// cylinder.
+void fill_tcyl_srev(GCO_block_struct* block, double x, const Constraint_edge& edge, const TCYLINDER* here,
+                    SURF_CONSTRAINT* c) {
+  const auto* there = typed<SREVOLUTION>(block, edge.partner, GCO_SREVOLUTION);
+  double a = 0, b = 0;
+  const int r = here && there ? compare_tcyl_srev(here, there, x, &a, &b) : 0;
+  const bool straight = here && here->generator && here->generator->gen_type == GCO_STRING;
+  const char* wrong_iso = nullptr;
+  switch (r) {
+    case 0:
+      if (fix_debug_flag) log_debug(own_text, "Error in match of tcyl and srev\n");
+      break;
+    case 1:
+      c->type = 7;
+      if (edge.d == 1 || edge.d == 2) set_values(c, a, b);
+      break;
+    case 2:
+      c->type = 5;
+      set_values(c, a, b);
+      if (edge.d != 2) wrong_iso = "Error in tcyl-srev type 2 match\n";
+      break;
+    case 3:
+    case 4:
+      c->type = 6;
+      set_values(c, a, b);
+      if (r == 3 && edge.d != 1) wrong_iso = "Error in tcyl-srev type 3 match\n";
+      if (r == 4 && edge.d != 2) wrong_iso = "Error in tcyl-srev type 4 match\n";
+      break;
+    case 5:
+      if (edge.d == 2) {
+        c->type = 10;
+        c->iso_type = 2;
+        set_values(c, edge.this_value, 0);
+      } else if (straight) {
+        c->type = 5;
+        set_values(c, 0, b);
+      } else {
+        wrong_iso = "Error in tcyl-srev type 5 match\n";
+      }
+      break;
+    case 7:
+      c->type = 11;
+      set_values(c, edge.this_value, edge.partner_value);
+      if (edge.d != 2) wrong_iso = "Error in tcyl-srev type 7 match\n";
+      break;
+    default:
+      if (fix_debug_flag) log_debug("Error in tcyl-srev type %d match\n", r);
+      break;
+  }
+  if (wrong_iso && fix_debug_flag) log_debug(own_text, wrong_iso);
+}
+
+// The tabulated-cylinder partner rows of the table of a tabulated
+// cylinder: the generators' relation, else a shared or touching ruling,
+// else the two rulings of the edge.
+void fill_tcyl_tcyl(GCO_block_struct* block, int face, double x, const Constraint_edge& edge, const TCYLINDER* here,
+                    SURF_CONSTRAINT* c) {
+  double org[3] = {0, 0, 0};
+  if (!partner_face_start(block, face, edge, org)) {
+    if (fix_debug_flag) log_debug(own_text, "Error in tcyl-tcyl p-edge\n");
+    return;
+  }
+  const auto* there = typed<TCYLINDER>(block, edge.partner, GCO_TCYLINDER);
+  double a = 0, b = 0;
+  int k = here && there ? compare_tcyls(here, there, x) : 0;
+  if (k == 0 && here && there) k = compare_tcyls_crossing(here, there, x, &a, &b);
+  if (k == 0 && here && there && edge.d == 1 && u_line_form(edge.f)) {
+    k = compare_tcyl_rulings(here, there, x, edge.this_value, edge.partner_value);
+    a = edge.this_value;
+    b = edge.partner_value;
+  }
+  if (k >= 1 && k <= 3) {
+    c->type = k;
+    if (edge.d == 1 || edge.d == 2) set_values(c, edge.this_value, edge.partner_value);
+  } else if (k == 4 && edge.d == 1 && u_line_form(edge.f)) {
+    c->type = 4;
+    set_values(c, edge.this_value, edge.partner_value);
+    vec_copy(org, c->org);
+  } else if (k == 5 && edge.d == 1) {
+    c->type = 6;
+    set_values(c, a, b);
+  } else if (k == 6 && edge.d == 1) {
+    c->type = 12;
+    set_values(c, a, b);
+  } else if (k == 7) {
+    c->type = 12;
+    if (edge.d == 1) {
+      set_values(c, a, b);
+    } else {
+      c->iso_type = 0;
+      set_values(c, 0, b);
+    }
+  } else if (fix_debug_flag) {
+    log_debug("Error in tcyl-tcyl type %d match\n", k);
+  }
+}
+
 }  // namespace
 
 int surface_entity_type(GCO_block_struct* block, int id) {
@@ -145,6 +298,7 @@ void fill_srev_constraint(GCO_block_struct* block, int face, double x, const Con
   switch (edge.partner_type) {
     case GCO_PSURFACE: fill_psurface_partner(edge, c); break;
     case GCO_SREVOLUTION: fill_srev_srev(block, face, x, edge, here, c); break;
+    case GCO_TCYLINDER: fill_srev_tcyl(block, face, x, edge, here, c); break;
     case GCO_PLANE: {
       int position = -1;
       double param = 0;
@@ -188,6 +342,12 @@ void fill_tcyl_constraint(GCO_block_struct* block, int face, double x, const Con
       }
       break;
     }
+    case GCO_SREVOLUTION:
+      fill_tcyl_srev(block, x, edge, typed<TCYLINDER>(block, face_surface(block, face), GCO_TCYLINDER), c);
+      break;
+    case GCO_TCYLINDER:
+      fill_tcyl_tcyl(block, face, x, edge, typed<TCYLINDER>(block, face_surface(block, face), GCO_TCYLINDER), c);
+      break;
     default: break;
   }
 }

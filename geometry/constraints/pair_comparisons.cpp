@@ -1,5 +1,6 @@
 // Geometric comparisons of the surfaces at a tangent edge.
 #include "geometry/constraints/pair_comparisons.h"
+#include "geometry/constraints/srev_tangents.h"
 
 #include <cmath>
 #include <initializer_list>
@@ -183,7 +184,6 @@ int pcurve_profiles_match(const PCURVE* g1, const PCURVE* g2, const STRING* axis
 }
 
 int compare_srevs(const SREVOLUTION* first, const SREVOLUTION* partner, double x, double* p, double* q) {
-  (void)p, (void)q;
   if (!first || !partner) return 0;
   int b = 0;
   if (generator_type(first) == generator_type(partner)) {
@@ -199,9 +199,7 @@ int compare_srevs(const SREVOLUTION* first, const SREVOLUTION* partner, double x
     }
   }
   const int r = compare_strings(first->axis, partner->axis, x);
-  // Axes that are not parallel: the tangent configurations of an arc and
-  // a line generator are not compared yet.
-  if (r == 0) return 0;
+  if (r == 0) return compare_srev_arc_line(first, partner, x, p, q);
   if (r == 1 && b == 1)
     return std::fabs(first->start_angle - partner->start_angle) < x &&
                    std::fabs(first->end_angle - partner->end_angle) < x

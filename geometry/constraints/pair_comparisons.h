@@ -48,8 +48,9 @@ int pcurve_profiles_match(const PCURVE* g1, const PCURVE* g2, const STRING* axis
 
 // Two surfaces of revolution: 1 identical, 2 the same surface over other
 // angles, 3 the same axis with related generators, 14 the same axis and
-// meridian profile, 4 parallel axes otherwise; 0 when the axes are not
-// comparable.  *p and *q are not written by these codes.
+// meridian profile, 4 parallel axes otherwise; on axes that are not
+// parallel, the code of compare_srev_arc_line (0, 5, 6 or 7) with its
+// parameters in *p and *q.
 int compare_srevs(const SREVOLUTION* first, const SREVOLUTION* partner, double x, double* p, double* q);
 
 // A plane touching a surface of revolution: 1 along a ruling of a line
