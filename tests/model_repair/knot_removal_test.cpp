@@ -170,17 +170,18 @@ TEST_F(KnotRemovalTest, HalfTheToleranceForEachRemoval) {
   }
 }
 
-// Close knots whose removals each pass on their own: together they would
-// carry the polyline farther than the tolerance, the running bound keeps
-// the result within it.
+// Close knots whose removals each pass on their own: a polyline on a
+// shallow parabola, whose knots would go one after the other, each close to
+// the curve that the removals before it left, until the line is far from
+// the parabola.  The running bound keeps the result within the tolerance.
 TEST_F(KnotRemovalTest, CloseKnotsStayWithinTheTolerance) {
-  const double tol = 0.01, h = 0.45 * tol;
+  const double tol = 0.01, c = 0.0005;
   std::vector<double> poles;
   std::vector<double> knots;
-  const int n = 9;
+  const int n = 16;
   for (int r = 0; r < 2; ++r)
-    for (int i = 0; i < n; ++i) poles.insert(poles.end(), {0.1 * i, i % 2 ? h : 0.0, 1.0 * r, 1});
-  for (int i = 0; i < n; ++i) knots.push_back(0.1 * i);
+    for (int i = 0; i < n; ++i) poles.insert(poles.end(), {1.0 * i, c * i * i, 1.0 * r, 1});
+  for (int i = 0; i < n; ++i) knots.push_back(1.0 * i);
   PSURFACE* s = keep(nurbs_nets::make_psurface('n', 1, 1, n, 2, poles, knots, {0, 1}));
   Handle(Geom_BSplineSurface) reference = nurbs_nets::to_occt(s);
   Grid g = grid_of(s);
@@ -191,7 +192,7 @@ TEST_F(KnotRemovalTest, CloseKnotsStayWithinTheTolerance) {
   for (int r = 0; r < g.nrows; ++r)
     for (int c = 0; c < g.ncols; ++c) out.insert(out.end(), g.rows[r].begin() + 4 * c, g.rows[r].begin() + 4 * c + 4);
   PSURFACE* result = keep(nurbs_nets::make_psurface('n', 1, 1, g.ncols, g.nrows, out, stored, vstored));
-  EXPECT_LE(repair_nets::grid_distance(result, reference), tol);
+  EXPECT_LE(repair_nets::grid_distance(result, reference), tol) << g.ncols;
 }
 
 // Where the rows disagree the smallest count holds: a row that could lose
@@ -279,13 +280,14 @@ TEST_F(KnotRemovalTest, GridWithoutInteriorKnotsIsUnchanged) {
 }
 
 // The pcurve removal: a C2 double knot loses a copy, a corner triple
-// stays, simple knots stay whatever the tolerance.
+// stays, and no knot goes completely whatever the tolerance.
 TEST_F(KnotRemovalTest, PcurveMultipleKnots) {
   PCURVE* wavy = keep(nurbs_nets::wavy_curve(3, 7, false));
   Handle(Geom_BSplineCurve) doubled = nurbs_nets::to_occt(wavy);
   doubled->InsertKnot(doubled->Knot(3), 1, 1e-12, Standard_True);
   PCURVE* c2 = keep(repair_nets::from_occt(doubled));
   ASSERT_EQ(c2->npoints, 8);
+  PCURVE* c2_loose = keep(repair_nets::from_occt(doubled));
   // A corner: a triple knot between two unrelated cubics.
   PCURVE* corner = keep(nurbs_nets::make_pcurve(
       'n', 3, {0, 0, 0, 1, 1, 1, 0, 1, 2, 0, 0, 1, 3, 0, 0, 1, 3, 2, 0, 1, 4, 2, 0, 1, 5, 0, 1, 1},
@@ -298,7 +300,8 @@ TEST_F(KnotRemovalTest, PcurveMultipleKnots) {
   };
   const Case cases[] = {{"C2 double knot", c2, 1e-6, 7},
                         {"corner triple knot", corner, 1e-3, 7},
-                        {"simple knots", wavy, 1e6, 7}};
+                        {"simple knots", wavy, 1e6, 7},
+                        {"double knot at any tolerance", c2_loose, 1e6, 7}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::vector<double> knots_before = nurbs_nets::curve_knots(c.curve);
