@@ -76,19 +76,15 @@ void magnitude_line(const double* v) {
   log_info("            Magnitude = %f, Unit dirn = %f %f %f\n", vector_length(v), u[0], u[1], u[2]);
 }
 
-double radius_of(const double* d1, const double* d2, double* curvature) {
+double radius_of(const double* d1, const double* d2) {
   double cur = 0;
   curvature_from_derivatives(d1, d2, &cur);
-  if (curvature) *curvature = cur;
   return radius_of_curvature(cur);
 }
 
 void second_derivative_line(const char* head, const double* d1, const double* d2) {
   log_info("    %s  =  %f %f %f", head, d2[0], d2[1], d2[2]);
-  double cur = 0;
-  const double rad = radius_of(d1, d2, &cur);
-  if (rad > 1e11) log_info("  (Cur = %f, Rad = Infinite)\n", cur);
-  else log_info("  (Cur = %f, Rad = %f)\n", cur, rad);
+  log_curvature_tail(d1, d2);
 }
 
 double distance3(const double* a, const double* b) {
@@ -158,8 +154,8 @@ void compare_neighbours(const std::vector<Patch_corners>& pc, int nu, int nv, bo
       const double* qb0 = Q.corner[b0].d[d1];
       const double* pa1 = P.corner[a1].d[d1];
       const double* qb1 = Q.corner[b1].d[d1];
-      const double rp0 = radius_of(pa0, P.corner[a0].d[d2], nullptr), rq0 = radius_of(qb0, Q.corner[b0].d[d2], nullptr);
-      const double rp1 = radius_of(pa1, P.corner[a1].d[d2], nullptr), rq1 = radius_of(qb1, Q.corner[b1].d[d2], nullptr);
+      const double rp0 = radius_of(pa0, P.corner[a0].d[d2]), rq0 = radius_of(qb0, Q.corner[b0].d[d2]);
+      const double rp1 = radius_of(pa1, P.corner[a1].d[d2]), rq1 = radius_of(qb1, Q.corner[b1].d[d2]);
       const double A = distance3(qb0, pa0), C = distance3(qb1, pa1);
       const double B = std::fabs(rp0 - rq0), D = std::fabs(rp1 - rq1);
       const double E = distance3(Q.corner[b0].d[5], P.corner[a0].d[5]);

@@ -32,6 +32,10 @@ double point_distance4(const double* a, const double* b, bool four_d) {
   return std::sqrt(s);
 }
 
+inline void copy4(const double* from, double* to) {
+  for (int x = 0; x < 4; ++x) to[x] = from[x];
+}
+
 // Whether a deviation d over the parameters lo to hi keeps every interval
 // it reaches within the tolerance; when it does, it is added to them.
 bool within_running_bound(const Removal_test& test, double lo, double hi, double d) {
@@ -61,8 +65,8 @@ int remove_knot_copies(Poles& P, int& n, int p, std::vector<double>& U, int& kno
   int t = 0;
   for (; t < wanted; ++t) {
     const int off = first - 1;
-    std::copy(Q(off), Q(off) + 4, T(0));
-    std::copy(Q(last + 1), Q(last + 1) + 4, T(last + 1 - off));
+    copy4(Q(off), T(0));
+    copy4(Q(last + 1), T(last + 1 - off));
     int i = first, j = last, ii = 1, jj = last - off;
     while (j - i > t) {
       const double ai = (u - U[i]) / (U[i + ord + t] - U[i]);
@@ -94,8 +98,8 @@ int remove_knot_copies(Poles& P, int& n, int p, std::vector<double>& U, int& kno
     i = first;
     j = last;
     while (j - i > t) {
-      std::copy(T(i - off), T(i - off) + 4, Q(i));
-      std::copy(T(j - off), T(j - off) + 4, Q(j));
+      copy4(T(i - off), Q(i));
+      copy4(T(j - off), Q(j));
       ++i;
       --j;
     }
@@ -103,13 +107,14 @@ int remove_knot_copies(Poles& P, int& n, int p, std::vector<double>& U, int& kno
     ++last;
   }
   if (t == 0) return 0;
-  for (int k = r + 1; k < knot_count; ++k) U[static_cast<std::size_t>(k - t)] = U[static_cast<std::size_t>(k)];
+  std::copy(U.begin() + r + 1, U.begin() + knot_count, U.begin() + (r + 1 - t));
   int j = fout, i = fout;
   for (int k = 1; k < t; ++k) {
     if (k % 2 == 1) ++i;
     else --j;
   }
-  for (int k = i + 1; k < n; ++k, ++j) std::copy(Q(k), Q(k) + 4, Q(j));
+  // The poles after the removed ones move down in one block.
+  if (i + 1 < n) std::copy(Q(i + 1), Q(n - 1) + 4, Q(j));
   n -= t;
   knot_count -= t;
   P.resize(4 * static_cast<std::size_t>(n));
@@ -155,38 +160,49 @@ void full_knot_breaks(const std::vector<double>& U, std::vector<double>& values,
 }
 
 // One direction of check_psurface_continuity_max over curves (each
-// 4 x n doubles): the counts every curve allows (held to the smallest over
-// all, re-counted until every curve allows them), then those removals.
+// 4 x n doubles): every curve tried on a copy with the counts allowed so
+// far; when they all allow the same counts the copies are the result,
+// otherwise the counts are held to the smallest over all and tried again.
 void remove_along(std::vector<Poles>& curves, int& n, int p, int rational, std::vector<double>& U, int& knot_count,
                   std::vector<int>& mults, const std::vector<double>& breaks, int nbreaks, double tolerance) {
   if (curves.empty() || nbreaks < 3) return;
   std::vector<int> caps(static_cast<std::size_t>(nbreaks), 0);
   for (int b = 1; b + 1 < nbreaks; ++b) caps[static_cast<std::size_t>(b)] = std::min(mults[static_cast<std::size_t>(b)], p);
-  std::vector<int> counts;
-  for (bool settled = false; !settled;) {
-    std::vector<int> smallest = caps;
-    for (const Poles& c : curves) {
-      if (count_removable_knots(c, n, p, rational, mults, breaks, nbreaks, U, knot_count, tolerance, counts,
-                                caps.data()) < 0)
-        std::fill(counts.begin(), counts.end(), 0);
-      for (int b = 0; b < nbreaks; ++b)
-        smallest[static_cast<std::size_t>(b)] = std::min(smallest[static_cast<std::size_t>(b)], counts[static_cast<std::size_t>(b)]);
+  std::vector<int> counts, smallest, m;
+  std::vector<double> u, spent;
+  for (;;) {
+    std::vector<Poles> tried = curves;
+    bool same = true;
+    int tried_n = n, tried_count = knot_count;
+    for (std::size_t i = 0; i < tried.size(); ++i) {
+      m = mults;
+      u.assign(U.begin(), U.begin() + knot_count);
+      spent.assign(static_cast<std::size_t>(nbreaks - 1), 0.0);
+      int count = n, kc = knot_count;
+      Removal_test test{tolerance, rational != 0, &breaks, &spent};
+      remove_at_breakpoints(tried[i], count, p, m, nbreaks, u, kc, caps, counts, &test);
+      if (i == 0) {
+        smallest = counts;
+        tried_n = count;
+        tried_count = kc;
+      } else if (counts != smallest) {
+        same = false;
+        for (int b = 0; b < nbreaks; ++b)
+          smallest[static_cast<std::size_t>(b)] =
+              std::min(smallest[static_cast<std::size_t>(b)], counts[static_cast<std::size_t>(b)]);
+      }
     }
-    settled = smallest == caps;
+    if (same) {
+      if (tried_count == knot_count) return;
+      curves.swap(tried);
+      n = tried_n;
+      knot_count = tried_count;
+      U.swap(u);
+      mults.swap(m);
+      return;
+    }
     caps.swap(smallest);
   }
-  if (std::all_of(caps.begin(), caps.end(), [](int k) { return k == 0; })) return;
-  std::vector<int> out_mults;
-  std::vector<double> out_knots;
-  int out_count = 0, new_n = n;
-  for (Poles& c : curves) {
-    new_n = n;
-    remove_counted_knots(c, new_n, p, mults, breaks, nbreaks, U, knot_count, caps, out_mults, out_knots, out_count);
-  }
-  n = new_n;
-  U.swap(out_knots);
-  knot_count = out_count;
-  mults.swap(out_mults);
 }
 
 }  // namespace

@@ -170,6 +170,52 @@ TEST_F(KnotRemovalTest, HalfTheToleranceForEachRemoval) {
   }
 }
 
+// One curve's counts, and those removals carried out: the counts of a
+// polyline whose middle pole lies on its chord, and of a cubic split at a
+// parameter three times (it goes entirely); a count of one leaves two
+// copies of the cubic's knot.
+TEST_F(KnotRemovalTest, CountedRemovalsOfOneCurve) {
+  struct Case {
+    const char* name;
+    int p;
+    std::vector<double> poles, knots;
+    int wanted;       // removals carried out
+    int count;        // removals found
+    int poles_after;  // after the wanted removals
+  };
+  // The cubic (0, 0), (1, 2), (2, -1), (3, 0.5) split at 0.5.
+  const std::vector<double> split = {0, 0,      0, 1, 0.5, 1,     0, 1, 1, 0.75, 0, 1, 1.5, 0.4375, 0, 1,
+                                     2, 0.125, 0, 1, 2.5, -0.25, 0, 1, 3, 0.5,  0, 1};
+  const Case cases[] = {
+      {"polyline", 1, {0, 0, 0, 1, 1, 0.5, 0, 1, 2, 1, 0, 1}, {0, 0, 1, 2, 2}, 1, 1, 2},
+      {"split cubic", 3, split, {0, 0, 0, 0, 0.5, 0.5, 0.5, 1, 1, 1, 1}, 1, 3, 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int n = static_cast<int>(c.poles.size() / 4);
+    std::vector<double> breaks;
+    std::vector<int> mults;
+    breaks_of(c.knots, breaks, mults);
+    const int nb = static_cast<int>(breaks.size());
+    std::vector<int> counts;
+    EXPECT_EQ(count_removable_knots(c.poles, n, c.p, 0, mults, breaks, nb, c.knots, static_cast<int>(c.knots.size()),
+                                    1e-9, counts),
+              c.count);
+    ASSERT_EQ(counts.size(), breaks.size());
+    EXPECT_EQ(counts[1], c.count);
+    std::vector<int> wanted(nb, 0), out_mults;
+    wanted[1] = c.wanted;
+    std::vector<double> poles = c.poles, out_knots;
+    int count = n, out_count = 0;
+    ASSERT_EQ(remove_counted_knots(poles, count, c.p, mults, breaks, nb, c.knots, static_cast<int>(c.knots.size()),
+                                   wanted, out_mults, out_knots, out_count),
+              0);
+    EXPECT_EQ(count, c.poles_after);
+    EXPECT_EQ(out_mults[1], mults[1] - c.wanted);
+    EXPECT_EQ(out_count, static_cast<int>(c.knots.size()) - c.wanted);
+  }
+}
+
 // Close knots whose removals each pass on their own: a polyline on a
 // shallow parabola, whose knots would go one after the other, each close to
 // the curve that the removals before it left, until the line is far from
