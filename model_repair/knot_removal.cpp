@@ -41,10 +41,16 @@ inline void copy4(const double* from, double* to) {
 bool within_running_bound(const Removal_test& test, double lo, double hi, double d) {
   const std::vector<double>& b = *test.breaks;
   std::vector<double>& spent = *test.spent;
-  for (std::size_t k = 0; k + 1 < b.size(); ++k)
-    if (b[k] < hi && b[k + 1] > lo && spent[k] + d > test.tolerance) return false;
-  for (std::size_t k = 0; k + 1 < b.size(); ++k)
-    if (b[k] < hi && b[k + 1] > lo) spent[k] += d;
+  if (b.size() < 2) return true;
+  // The intervals (b[k], b[k + 1]) that reach into (lo, hi).
+  const std::size_t first = static_cast<std::size_t>(std::upper_bound(b.begin(), b.end(), lo) - b.begin());
+  const std::size_t from = first > 0 ? first - 1 : 0;
+  std::size_t to = from;
+  while (to + 1 < b.size() && b[to] < hi) ++to;
+  for (std::size_t k = from; k < to; ++k)
+    if (b[k + 1] > lo && spent[k] + d > test.tolerance) return false;
+  for (std::size_t k = from; k < to; ++k)
+    if (b[k + 1] > lo) spent[k] += d;
   return true;
 }
 
@@ -59,7 +65,8 @@ int remove_knot_copies(Poles& P, int& n, int p, std::vector<double>& U, int& kno
   const double u = U[static_cast<std::size_t>(r)];
   const int fout = (2 * r - s - p) / 2;
   int first = r - p, last = r - s;
-  std::vector<double> temp(4 * static_cast<std::size_t>(2 * p + 2 * wanted + 4));
+  thread_local std::vector<double> temp;
+  temp.resize(4 * static_cast<std::size_t>(2 * p + 2 * wanted + 4));
   auto T = [&](int k) { return &temp[4 * static_cast<std::size_t>(k)]; };
   auto Q = [&](int k) { return &P[4 * static_cast<std::size_t>(k)]; };
   int t = 0;
