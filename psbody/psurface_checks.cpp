@@ -481,6 +481,8 @@ void compare_patches(const std::vector<Patch_corners>& pc, int nu, int nv, bool 
 
 }  // namespace
 
+void log_curvature_tail(const double d1[3], const double d2[3]) { curvature_tail(d1, d2); }
+
 int dump_psurface_derivatives(PSURFACE* s, double t) {
   if (!s || !s->rows) return 0;
   // The closure and degeneracy searches keep their findings in the record;

@@ -38,6 +38,10 @@ Knot_passes knot_tightening_passes(const double* knots, int count, int degree, b
 void curvature_from_derivatives(const double d1[3], const double d2[3], double* curvature);
 // The radius of a curvature: 1 / curvature above 0, else 1e12.
 inline double radius_of_curvature(double curvature) { return curvature > 0 ? 1.0 / curvature : 1e12; }
+// The tail of a second-derivative line of the derivative reports on the
+// info channel: "  (Cur = %f, Rad = %f)\n" of the pair's curvature, the
+// radius "Infinite" above 1e11.
+void log_curvature_tail(const double d1[3], const double d2[3]);
 
 // Whether the control net keeps a straight, evenly proportioned leg across
 // every interior breakpoint of full multiplicity, in u (row 0 gives the

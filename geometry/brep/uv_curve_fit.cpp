@@ -205,17 +205,33 @@ void choose_fit_breakpoints(const double* bezier, int k, double e, int d, int* c
                             double* breaks) {
   std::vector<double> c(static_cast<size_t>(k) * d);
   bezier_to_power_basis(bezier, k - 1, d, c.data());
+  choose_fit_breakpoints(c.data(), 1, k - 1, 2 * e, count, breaks, d);
+}
+
+void choose_fit_breakpoints(const double* coefficients, int segments, int degree, double tolerance,
+                            int* count, double* breaks, int dim) {
+  const int k = degree + 1, d = dim;
+  const size_t block = static_cast<size_t>(k) * d;
+  std::vector<std::vector<double>> sets(static_cast<size_t>(std::max(segments, 0)));
+  for (int i = 0; i < segments; ++i)
+    sets[static_cast<size_t>(i)].assign(coefficients + i * block, coefficients + (i + 1) * block);
+  // The largest remainder over the set at the local offset s.
+  auto remainder = [&](double s) {
+    double r = 0;
+    for (const std::vector<double>& c : sets) r = std::max(r, remainder_length(c, k, d, s));
+    return r;
+  };
   // Breaks in hundredths.
   std::vector<int> found{0};
   int b = 0;
   double end_remainder = 0;
   for (int j = 1; j <= 100; ++j) {
-    const double r = remainder_length(c, k, d, (j - b) / 100.0);
+    const double r = remainder((j - b) / 100.0);
     end_remainder = r;
-    if (r > 2 * e) {
+    if (r > tolerance) {
       const int at = j - b > 1 ? j - 1 : j;
       found.push_back(at);
-      taylor_shift(c, k, d, (at - b) / 100.0);
+      for (std::vector<double>& c : sets) taylor_shift(c, k, d, (at - b) / 100.0);
       b = at;
     }
   }
@@ -234,7 +250,7 @@ void choose_fit_breakpoints(const double* bezier, int k, double e, int d, int* c
       double offset = 0;
       for (int j = u - 1; j >= w; --j) {
         offset += 0.01;
-        if (remainder_length(c, k, d, offset) + end_remainder > 2 * e) {
+        if (remainder(offset) + end_remainder > tolerance) {
           last = j + 1;
           break;
         }

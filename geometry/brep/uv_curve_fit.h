@@ -21,6 +21,15 @@ void fit_point_params(int n, const double* points, int d, double* params);
 // cubic Taylor part by more than 2 e.
 void choose_fit_breakpoints(const double* bezier, int k, double e, int d, int* count,
                             double* breaks);
+// The same for a set of polynomial segments over one common parameter
+// interval [0, 1]: `segments` sets of power coefficients of degree `degree`
+// (for each power its dim values, set after set).  A break falls where the
+// terms of degree 4 and above of some segment, re-expanded at the last
+// break, exceed the tolerance in length; the last two pieces are evened out
+// as above.  At most 101 breaks, the first 0 and the last 1; segments of
+// degree 3 or less give just 0 and 1.
+void choose_fit_breakpoints(const double* coefficients, int segments, int degree, double tolerance,
+                            int* count, double* breaks, int dim);
 // Thins and moves the breaks so that each interval holds one of the
 // interior data parameters q_1 .. q_(n - 2), and at most n - 2 breaks
 // remain.

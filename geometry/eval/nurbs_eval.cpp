@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <vector>
 
 #include "gco/records/pcurve.h"
@@ -206,5 +207,34 @@ int eval_pcurve_derivs_at_params(PCURVE* c, int count, const double* params, int
       return -1;
     }
   }
+  return 0;
+}
+
+int eval_pcurve_derivatives_span(PCURVE* c, double t, int span, int count, int add_origin, double* out) {
+  if (!c || !out || !c->poles || !c->knots || c->degree < 1 || c->npoints < c->degree + 1 || count < 0 ||
+      count > 2 || span < 0 || span + c->degree >= c->npoints || !std::isfinite(t))
+    return -1;
+  const int p = c->degree, n = c->npoints;
+  if (!(c->knots[span + p] > c->knots[span + p - 1])) return -1;  // an empty span has no basis
+  if (c->rational) {
+    bool same = true;
+    for (int i = 1; i < n && same; ++i) same = std::fabs(c->poles[i][3] - c->poles[0][3]) <= 1e-8;
+    if (same) c->rational = 0;
+  }
+  std::vector<double> xyz(3 * static_cast<std::size_t>(p + 1)), w(static_cast<std::size_t>(p + 1));
+  // Only the poles of the span take part: hand them over as a curve that
+  // starts at the span.
+  for (int j = 0; j <= p; ++j) {
+    const double* q = c->poles[span + j];
+    for (int x = 0; x < 3; ++x) xyz[3 * static_cast<std::size_t>(j) + x] = q[x];
+    w[static_cast<std::size_t>(j)] = q[3];
+  }
+  std::vector<double> table(static_cast<std::size_t>(count + 1) * (p + 1));
+  bspline_basis_derivatives(p, c->knots, t, count, span, table.data());
+  double result[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
+  if (eval_nurbs_derivatives(xyz.data(), w.data(), p, c->rational ? 1 : 0, 3, count, table.data(), 0,
+                             add_origin == 1 ? c->origin : nullptr, result) != 0)
+    return -1;
+  std::copy(result, result + 9, out);
   return 0;
 }

@@ -19,6 +19,16 @@ int eval_nurbs_derivatives(const double* poles, const double* weights, int degre
                            int dim, int deriv_count, const double* table, int span,
                            const double* origin, double* result);
 
+// The point and the first `count` derivatives (0 to 2) of the pcurve (form
+// 'n') at t from the basis of span `span` (the poles span .. span + degree
+// act on it), so that a parameter on an interior knot is taken from the
+// side the caller names: nine doubles into out (point, first and second
+// derivative, rows beyond the count zero), the origin added to the point
+// when add_origin is 1.  A rational curve whose weights all lie within 1e-8
+// of the first loses its rational flag first.  0, or -1 for a curve without
+// poles or knots, a count outside 0..2 or a span outside the poles.
+int eval_pcurve_derivatives_span(PCURVE* curve, double t, int span, int count, int add_origin, double* out);
+
 // The pcurve at count parameters with the spans found beforehand (spans[k]
 // for params[k]; forms 'n', 's' and 'z' alike, over their stored knots):
 // six doubles per parameter into out, the point with the origin added and

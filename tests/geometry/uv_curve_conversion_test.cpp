@@ -12,6 +12,7 @@
 #include "gco/records/curves.h"
 #include "geometry/brep/uv_curve_fit.h"
 #include "geometry/convert/curve_to_pcurve.h"
+#include "geometry/eval/bezier.h"
 #include "geometry/eval/pcurve_eval.h"
 #include "geometry/surface/surface_boxes.h"
 #include "geometry/surface/surface_dispatch.h"
@@ -285,6 +286,37 @@ TEST_F(UvCurveConversionTest, ChordParameters) {
   EXPECT_NEAR(p[2], 2 * std::sqrt(2.0) + 4, 1e-15);
   fit_point_params(2, corner, 2, p);
   EXPECT_NEAR(p[1], std::sqrt(2.0), 1e-15);
+}
+
+// The set form: one segment at twice the tolerance gives the breaks of the
+// one-Bezier form; a set breaks where its most demanding segment needs.
+TEST_F(UvCurveConversionTest, BreakPointsOfASetOfSegments) {
+  const double sextic[7] = {0, 0, 0, 0, 0, 0, 50};
+  double single[102], set[102];
+  int ns = 0, nt = 0;
+  choose_fit_breakpoints(sextic, 7, 1e-3, 1, &ns, single);
+  std::vector<double> power(7);
+  bezier_to_power_basis(sextic, 6, 1, power.data());
+  choose_fit_breakpoints(power.data(), 1, 6, 2e-3, &nt, set, 1);
+  ASSERT_EQ(nt, ns);
+  for (int i = 0; i < ns; ++i) EXPECT_EQ(set[i], single[i]);
+  // A weak segment beside the sextic: the sextic's breaks stand, in
+  // either order.
+  std::vector<double> weak = {0, 1, 0, 0, 0, 0, 1e-6};
+  for (bool sextic_first : {true, false}) {
+    std::vector<double> both = sextic_first ? power : weak;
+    const std::vector<double>& second = sextic_first ? weak : power;
+    both.insert(both.end(), second.begin(), second.end());
+    choose_fit_breakpoints(both.data(), 2, 6, 2e-3, &nt, set, 1);
+    ASSERT_EQ(nt, ns);
+    for (int i = 0; i < ns; ++i) EXPECT_EQ(set[i], single[i]);
+  }
+  // The weak segment alone needs none; cubic segments never do.
+  choose_fit_breakpoints(weak.data(), 1, 6, 2e-3, &nt, set, 1);
+  EXPECT_EQ(nt, 2);
+  const std::vector<double> cubic = {0, 0, 0, 5e3};
+  choose_fit_breakpoints(cubic.data(), 1, 3, 1e-9, &nt, set, 1);
+  EXPECT_EQ(nt, 2);
 }
 
 TEST_F(UvCurveConversionTest, BreakPoints) {
