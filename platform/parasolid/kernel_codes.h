@@ -259,3 +259,5 @@ constexpr int KERNEL_CLASH_FIRST_INSIDE = 5802;
 constexpr int KERNEL_CLASH_SECOND_INSIDE = 5803;
 constexpr double KERNEL_CLASH_REACH = 1e-7;     // metres
 constexpr int KERNEL_NOTHING_MERGED = 48;  // MERGEN of a body with nothing to merge (the callers')
+constexpr int KERNEL_BOOLEAN_INVALID = 171;  // a boolean or section whose result Open CASCADE cannot make or check
+constexpr int KERNEL_NON_MANIFOLD = 547;     // a boolean whose result is not manifold (the callers')
