@@ -248,6 +248,16 @@ TEST_F(BooleansTest, RefusalsAndFailuresLeaveTheSessionAsItWas) {
       {"boxes touching at a corner", UNIBYS,
        [] { return std::make_pair(box(0.1, {0, 0, 0}), std::vector<int>{box(0.1, {0.1, 0.1, 0.1})}); }, nullptr,
        KERNEL_NON_MANIFOLD},
+      {"a ring of cubes touching itself along an edge", UNIBYS,
+       [] {
+         // Cells of a 3 x 3 square without its middle and one corner: the
+         // two cells beside the missing corner meet along an edge only.
+         std::vector<int> tools;
+         for (const auto& [x, y] : std::vector<std::pair<int, int>>{{1, 0}, {2, 0}, {0, 1}, {2, 1}, {0, 2}, {1, 2}})
+           tools.push_back(box(0.1, {0.1 * x, 0.1 * y, 0}));
+         return std::make_pair(box(0.1, {0, 0, 0}), tools);
+       },
+       nullptr, KERNEL_NON_MANIFOLD},
       {"a result the checker rejects", SUBBYS,
        [] { return std::make_pair(box(0.1, {0, 0, 0}), std::vector<int>{box(0.1, {0.05, 0.05, 0.05})}); },
        "boolean check", KERNEL_BOOLEAN_INVALID},
