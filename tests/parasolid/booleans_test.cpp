@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/parasolid/kernel_body.h"
 #include "platform/parasolid/kernel_booleans.h"
 #include "platform/parasolid/kernel_check.h"
 #include "platform/parasolid/kernel_clash.h"
@@ -197,6 +198,10 @@ TEST_F(BooleansTest, CutFacesKeepTheirColours) {
   ASSERT_EQ(out.bodies.size(), 1u);
   EXPECT_EQ(faults_of(made.body), "");
   const std::vector<int> faces = parts_of(made.body, KERNEL_CLASS_FACE);
+  // The box's planes are the records the cut faces stand on.
+  std::vector<int> surfaces;
+  for (int face : faces) surfaces.push_back(store_find(kernel_session().store, face)->properties[KF_SURFACE].ints[0]);
+  for (int plane : made.surfaces) EXPECT_NE(std::find(surfaces.begin(), surfaces.end(), plane), surfaces.end());
   // Each face of the box is still there, at a point near its first corner
   // clear of the cuts, with its own colour; the faces of the cuts have none.
   int coloured = 0;
@@ -220,6 +225,24 @@ TEST_F(BooleansTest, CutFacesKeepTheirColours) {
     }
     EXPECT_EQ(on, 1);
   }
+}
+
+// A tool inside the target's material becomes a void of its own faces,
+// turned inside out, beside a tool that crosses the target's faces.
+TEST_F(BooleansTest, AContainedToolBecomesAVoidOfItsOwnFaces) {
+  const int target = box(0.1, {0, 0, 0});
+  const kb::Made inner = kb::polyhedron(kb::cube_points(0.02, {0.04, 0.04, 0.04}), kb::cube_faces(), KERNEL_CREATE_SOLID);
+  ASSERT_TRUE(inner.ok()) << inner.error;
+  const Outcome out = run(SUBBYS, target, {inner.body});
+  ASSERT_EQ(out.code, 0);
+  ASSERT_EQ(out.bodies, std::vector<int>{target});
+  for (int face : inner.faces) {
+    ASSERT_TRUE(alive(face));
+    EXPECT_EQ(kernel_body_of(kernel_session().store, face), target);
+  }
+  EXPECT_FALSE(alive(inner.body));
+  EXPECT_NEAR(kt::volume_of(target), 0.001 - 0.000008, 1e-9 * 0.001);
+  EXPECT_EQ(faults_of(target), "");
 }
 
 TEST_F(BooleansTest, RefusalsAndFailuresLeaveTheSessionAsItWas) {
@@ -281,6 +304,33 @@ TEST_F(BooleansTest, RefusalsAndFailuresLeaveTheSessionAsItWas) {
   }
 }
 
+// Whether every plane face of a convex body faces away from the middle of
+// its vertices (its sense and its loops agree with the outside).
+bool planes_face_outwards(int body) {
+  const Store& store = kernel_session().store;
+  const Kernel_body_parts parts = kernel_body_parts(store, body);
+  kt::Vec middle{};
+  for (int v : parts.vertices) {
+    double p[3];
+    if (!kernel_vertex_point(store, v, p)) return false;
+    for (int i = 0; i < 3; ++i) middle[i] += p[i] / static_cast<double>(parts.vertices.size());
+  }
+  for (int face : parts.faces) {
+    const Store_object* f = store_find(store, face);
+    const Store_object* surface = store_find(store, f->properties[KF_SURFACE].ints[0]);
+    if (surface->type != KT_PLANE) continue;
+    const double way = f->properties[KF_SENSE].ints[0] == 1 ? 1 : -1;
+    const int loop = f->properties[KF_LOOPS].ints.at(0);
+    const int vertex = kernel_fin_start(store, store_find(store, loop)->properties[KL_FINS].ints.at(0));
+    double p[3];
+    if (!kernel_vertex_point(store, vertex, p)) return false;
+    double along = 0;
+    for (int i = 0; i < 3; ++i) along += way * surface->properties[0].reals[3 + i] * (p[i] - middle[i]);
+    if (along <= 0) return false;
+  }
+  return true;
+}
+
 // A box cut by planes: the front and the back pieces add up to the box,
 // each the volume of its closed form.
 TEST_F(BooleansTest, SectionsOfABoxAddUpToIt) {
@@ -319,6 +369,7 @@ TEST_F(BooleansTest, SectionsOfABoxAddUpToIt) {
       const double volume = kt::volume_of(all[i]);
       EXPECT_NEAR(volume, expected, 1e-9 * expected) << i;
       EXPECT_EQ(faults_of(all[i]), "") << i;
+      EXPECT_TRUE(planes_face_outwards(all[i])) << i;
       sum += volume;
     }
     EXPECT_NEAR(sum, a * a * a, 1e-9 * a * a * a);
