@@ -44,6 +44,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <memory>
 #include <set>
 #include <string>
@@ -136,26 +137,22 @@ int surface_record(Handle(Geom_Surface) surface, int* tag) {
   while (surface->IsKind(STANDARD_TYPE(Geom_RectangularTrimmedSurface)))
     surface = Handle(Geom_RectangularTrimmedSurface)::DownCast(surface)->BasisSurface();
   Store_object o;
+  // An elementary surface: its frame, then its radii (and angle).
+  auto elementary = [&o](int type, const gp_Ax3& frame, std::initializer_list<double> values) {
+    std::vector<double> r = frame_reals(frame);
+    r.insert(r.end(), values);
+    o = kernel_record(type, {kernel_reals(std::move(r))});
+  };
   if (auto plane = Handle(Geom_Plane)::DownCast(surface); !plane.IsNull()) {
-    o = kernel_record(KT_PLANE, {kernel_reals(frame_reals(plane->Position()))});
+    elementary(KT_PLANE, plane->Position(), {});
   } else if (auto cylinder = Handle(Geom_CylindricalSurface)::DownCast(surface); !cylinder.IsNull()) {
-    std::vector<double> r = frame_reals(cylinder->Position());
-    r.push_back(cylinder->Radius());
-    o = kernel_record(KT_CYLINDER, {kernel_reals(std::move(r))});
+    elementary(KT_CYLINDER, cylinder->Position(), {cylinder->Radius()});
   } else if (auto cone = Handle(Geom_ConicalSurface)::DownCast(surface); !cone.IsNull()) {
-    std::vector<double> r = frame_reals(cone->Position());
-    r.push_back(cone->RefRadius());
-    r.push_back(-cone->SemiAngle());
-    o = kernel_record(KT_CONE, {kernel_reals(std::move(r))});
+    elementary(KT_CONE, cone->Position(), {cone->RefRadius(), -cone->SemiAngle()});
   } else if (auto sphere = Handle(Geom_SphericalSurface)::DownCast(surface); !sphere.IsNull()) {
-    std::vector<double> r = frame_reals(sphere->Position());
-    r.push_back(sphere->Radius());
-    o = kernel_record(KT_SPHERE, {kernel_reals(std::move(r))});
+    elementary(KT_SPHERE, sphere->Position(), {sphere->Radius()});
   } else if (auto torus = Handle(Geom_ToroidalSurface)::DownCast(surface); !torus.IsNull()) {
-    std::vector<double> r = frame_reals(torus->Position());
-    r.push_back(torus->MajorRadius());
-    r.push_back(torus->MinorRadius());
-    o = kernel_record(KT_TORUS, {kernel_reals(std::move(r))});
+    elementary(KT_TORUS, torus->Position(), {torus->MajorRadius(), torus->MinorRadius()});
   } else {
     Handle(Geom_BSplineSurface) b = GeomConvert::SurfaceToBSplineSurface(surface);
     if (b.IsNull()) return KERNEL_EVALUATION_FAILED;

@@ -27,31 +27,9 @@ class BooleansTest : public KernelTest {};
 
 bool alive(int tag) { return store_find(kernel_session().store, tag) != nullptr; }
 
-std::vector<int> tags_of(int list) {
-  int count = 0, ifail = -1;
-  COLIST(&list, &count, &ifail);
-  EXPECT_EQ(ifail, 0);
-  std::vector<int> tags(count > 0 ? count : 0);
-  const int position = 1;
-  if (count > 0) GTTGLI(&list, &position, &count, tags.data(), &ifail);
-  return tags;
-}
-
-int tag_list(const std::vector<int>& tags) {
-  const int list = kt::list(KERNEL_LIST_TAGS);
-  const int position = 1, count = static_cast<int>(tags.size());
-  int ifail = -1;
-  PTTGLI(&list, &position, &count, tags.data(), &ifail);
-  EXPECT_EQ(ifail, 0);
-  return list;
-}
-
-std::vector<int> parts_of(int body, int entity_class) {
-  int list = 0, count = 0, ifail = -1;
-  IDCOEN(&body, &entity_class, &list, &count, &ifail);
-  EXPECT_EQ(ifail, 0);
-  return tags_of(list);
-}
+using kt::parts_of;
+using kt::tag_list;
+using kt::tags_of;
 
 int box(double size, const kb::Point& origin) {
   const kb::Made m = kb::polyhedron(kb::cube_points(size, origin), kb::cube_faces(), KERNEL_CREATE_SOLID);
