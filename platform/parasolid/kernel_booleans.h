@@ -11,8 +11,11 @@
 // target when nothing is left).  A face that was split or trimmed keeps
 // the attributes of the face it came from.  *n_results is the number of
 // pieces and *results a new tag list of them.  Refused, nothing changed:
-// KERNEL_BOOLEAN_INVALID when Open CASCADE fails or BRepCheck_Analyzer
-// rejects the result, KERNEL_NON_MANIFOLD when an edge of the result is
+// KERNEL_BOOLEAN_INVALID when Open CASCADE fails, BRepCheck_Analyzer
+// rejects the result, or a piece written into the records does not read
+// back as the same valid solid (faces on closed surfaces with loops that
+// the conversion cannot join by a seam, such as a window cut into the
+// side of a cylinder), KERNEL_NON_MANIFOLD when an edge of the result is
 // shared by more than two faces or two pieces touch.  Any failure leaves
 // the session as it was.
 

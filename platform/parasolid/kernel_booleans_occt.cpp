@@ -444,6 +444,28 @@ int kernel_check_result(const TopoDS_Shape& result, bool pieces_apart) {
   return 0;
 }
 
+namespace {
+
+double volume_of(const TopoDS_Shape& shape) {
+  GProp_GProps props;
+  BRepGProp::VolumeProperties(shape, props);
+  return props.Mass();
+}
+
+// Whether a body written from a solid reads back as that solid: converted
+// as the checker converts it, valid under BRepCheck_Analyzer and of the
+// same volume (faces whose loops the conversion takes otherwise than the
+// result had them show there).
+bool reads_back(int body, const TopoDS_Shape& solid) {
+  if (store_fault_check(kernel_session().faults, "boolean read back").code != 0) return false;
+  Kernel_shape back;
+  if (kernel_convert_body(body, back) != 0 || !BRepCheck_Analyzer(back.shape).IsValid()) return false;
+  const double made = volume_of(solid), read = volume_of(back.shape);
+  return std::fabs(made - read) <= 1e-7 * std::max(std::fabs(made), KERNEL_RESOLUTION);
+}
+
+}  // namespace
+
 int kernel_write_solids(const std::vector<TopoDS_Shape>& solids, const std::vector<const Kernel_shape*>& sources,
                         const Kernel_face_origins& origins, std::vector<int>* bodies) {
   const Reuse reuse = reuse_of(sources);
@@ -452,6 +474,7 @@ int kernel_write_solids(const std::vector<TopoDS_Shape>& solids, const std::vect
     int body = 0;
     const int code = writer.body(solid, &body);
     if (code != 0) return code;
+    if (!reads_back(body, solid)) return KERNEL_BOOLEAN_INVALID;
     bodies->push_back(body);
   }
   return 0;

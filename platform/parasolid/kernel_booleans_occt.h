@@ -25,8 +25,10 @@ int kernel_check_result(const TopoDS_Shape& result, bool pieces_apart);
 // topology): geometry of the sources is used again where the result's is
 // theirs, other geometry is made; seam and degenerated edges are left out,
 // a face's loops are its wires' runs of the other edges, and each face
-// takes a copy of the attributes of the face it came from.  0, or a
-// failure code.
+// takes a copy of the attributes of the face it came from.  Each body must
+// read back as its solid (converted as the checker converts it, valid
+// under BRepCheck_Analyzer, of the same volume), else
+// KERNEL_BOOLEAN_INVALID.  0, or a failure code.
 // The sources' records must all be there until the last solid is written.
 int kernel_write_solids(const std::vector<TopoDS_Shape>& solids, const std::vector<const Kernel_shape*>& sources,
                         const Kernel_face_origins& origins, std::vector<int>* bodies);

@@ -259,6 +259,15 @@ TEST_F(BooleansTest, RefusalsAndFailuresLeaveTheSessionAsItWas) {
          return std::make_pair(box(0.1, {0, 0, 0}), tools);
        },
        nullptr, KERNEL_NON_MANIFOLD},
+      {"a window into the side of a cylinder", UNIBYS,
+       [] {
+         return std::make_pair(cylinder({0, 0, 0}, {0, 0, 1}, 0.05, 0.1),
+                               std::vector<int>{box(0.05, {-0.07, -0.025, 0.025})});
+       },
+       nullptr, KERNEL_BOOLEAN_INVALID},
+      {"a piece that does not read back", INTBYS,
+       [] { return std::make_pair(box(0.1, {0, 0, 0}), std::vector<int>{box(0.1, {0.05, 0.05, 0.05})}); },
+       "boolean read back", KERNEL_BOOLEAN_INVALID},
       {"a result the checker rejects", SUBBYS,
        [] { return std::make_pair(box(0.1, {0, 0, 0}), std::vector<int>{box(0.1, {0.05, 0.05, 0.05})}); },
        "boolean check", KERNEL_BOOLEAN_INVALID},
