@@ -23,10 +23,17 @@
 // over the sewing's (target: at most 1.5).  Both must give 1,000 closed
 // shells.
 //
+// BM_subtract: 1,000 SUBBYS of a through cylinder from a cube beside Open
+// CASCADE's BRepAlgoAPI_Cut alone on the same bodies converted, in the same
+// run; "layer_over_occt" is the layer's time (conversion, the cut, the
+// result's check and its records) over the cuts' (target: at most 3).
+// Every result must be one body, and every cut's shape valid.
+//
 // Run by hand, from a build without sanitizers:
 //   cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release
 //   cmake --build build/bench --target kernel_bench && build/bench/bench/kernel_bench
 
+#include <BRepAlgoAPI_Cut.hxx>
 #include <BRepBuilderAPI_Sewing.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <TopExp_Explorer.hxx>
@@ -39,11 +46,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/parasolid/kernel_booleans.h"
 #include "platform/parasolid/kernel_check.h"
 #include "platform/parasolid/kernel_codes.h"
 #include "platform/parasolid/kernel_geometry.h"
+#include "platform/parasolid/kernel_lists.h"
 #include "platform/parasolid/kernel_session.h"
 #include "platform/parasolid/kernel_sewing.h"
+#include "platform/parasolid/kernel_solids.h"
 #include "platform/parasolid/kernel_topology.h"
 #include "tests/support/kernel/kernel_bodies.h"
 
@@ -230,6 +240,64 @@ void BM_sew_bodies(benchmark::State& state) {
   state.counters["layer_over_occt"] = occt > 0 ? layer / occt : 0;
 }
 BENCHMARK(BM_sew_bodies)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_subtract(benchmark::State& state) {
+  constexpr int count = 1000;
+  double layer = 0, occt = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    kernel_session_start(KERNEL_STANDALONE);
+    std::vector<int> cubes, lists;
+    std::vector<TopoDS_Shape> cube_shapes, cylinder_shapes;
+    for (int k = 0; k < count; ++k) {
+      const kernel_bodies::Point origin = {0.02 * (k % 10), 0.02 * (k / 10 % 10), 0.02 * (k / 100)};
+      const kernel_bodies::Made cube =
+          kernel_bodies::polyhedron(kernel_bodies::cube_points(0.01, origin), kernel_bodies::cube_faces(),
+                                    KERNEL_CREATE_SOLID);
+      const double base[3] = {origin[0] + 0.005, origin[1] + 0.005, origin[2] - 0.005}, axis[3] = {0, 0, 1};
+      const double radius = 0.003, height = 0.02;
+      int cylinder = 0, list = 0, ifail = -1;
+      CRCYSO(base, axis, &radius, &height, &cylinder, &ifail);
+      TopoDS_Shape cube_shape, cylinder_shape;
+      if (!cube.ok() || ifail != 0 || kernel_body_shape(cube.body, &cube_shape) != 0 ||
+          kernel_body_shape(cylinder, &cylinder_shape) != 0) {
+        state.SkipWithError("the bodies could not be made");
+        return;
+      }
+      const int type = KERNEL_LIST_TAGS, position = 1, one = 1;
+      CRLIST(&type, &list, &ifail);
+      PTTGLI(&list, &position, &one, &cylinder, &ifail);
+      cubes.push_back(cube.body);
+      lists.push_back(list);
+      cube_shapes.push_back(cube_shape);
+      cylinder_shapes.push_back(cylinder_shape);
+    }
+    state.ResumeTiming();
+    const auto t0 = std::chrono::steady_clock::now();
+    int single = 0;
+    for (int k = 0; k < count; ++k) {
+      int n = 0, results = 0, ifail = -1;
+      SUBBYS(&cubes[k], &lists[k], &n, &results, &ifail);
+      single += ifail == 0 && n == 1;
+    }
+    const auto t1 = std::chrono::steady_clock::now();
+    std::vector<TopoDS_Shape> cut_shapes;
+    for (int k = 0; k < count; ++k) {
+      BRepAlgoAPI_Cut cut(cube_shapes[k], cylinder_shapes[k]);
+      if (cut.IsDone()) cut_shapes.push_back(cut.Shape());
+    }
+    const auto t2 = std::chrono::steady_clock::now();
+    int valid = 0;
+    for (const TopoDS_Shape& shape : cut_shapes) valid += !shape.IsNull() && BRepCheck_Analyzer(shape).IsValid();
+    if (single != count || valid != count) state.SkipWithError("the subtractions disagree");
+    layer += std::chrono::duration<double>(t1 - t0).count();
+    occt += std::chrono::duration<double>(t2 - t1).count();
+  }
+  state.counters["subbys_ms"] = benchmark::Counter(layer * 1e3, benchmark::Counter::kAvgIterations);
+  state.counters["occt_cut_ms"] = benchmark::Counter(occt * 1e3, benchmark::Counter::kAvgIterations);
+  state.counters["layer_over_occt"] = occt > 0 ? layer / occt : 0;
+}
+BENCHMARK(BM_subtract)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

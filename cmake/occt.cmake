@@ -22,3 +22,6 @@ foreach(toolkit TKShHealing TKTopAlgo TKBRep)
   find_library(OCCT_${toolkit} ${toolkit} REQUIRED)
   target_link_libraries(occt_topology INTERFACE ${OCCT_${toolkit}})
 endforeach()
+# The booleans and sections of the kernel layer.
+find_library(OCCT_TKBO TKBO REQUIRED)
+target_link_libraries(occt_reference INTERFACE ${OCCT_TKBO})

@@ -28,6 +28,7 @@
 #include "platform/parasolid/kernel_lists.h"
 #include "platform/parasolid/kernel_measure.h"
 #include "platform/parasolid/kernel_session.h"
+#include "platform/parasolid/kernel_booleans.h"
 #include "platform/parasolid/kernel_sewing.h"
 #include "platform/parasolid/kernel_topology.h"
 #include "psbody/brep_preparation.h"

@@ -166,7 +166,7 @@ constexpr int KERNEL_START_AFTER_END = 961;      // OUCOCU from a point past the
 constexpr int KERNEL_TOO_MANY_POINTS = 1064;     // OUCOCU that would give more points than its limit
 
 // Failure codes of modelling of this layer's choice.
-constexpr int KERNEL_NO_BOOLEAN = 133;        // SUBBYS of a tool that does not lie wholly inside the target
+constexpr int KERNEL_NO_BOOLEAN = 133;        // a tool of a subtraction that cannot be a void of the target
 constexpr int KERNEL_SPLIT_NEEDED = 134;      // SPLTEN of a body with a face or edge that would need a split
 constexpr int KERNEL_FACES_DISAGREE = 135;    // CRSOFA of faces that use an edge the same way, once only, or more
                                               // than twice
@@ -259,3 +259,5 @@ constexpr int KERNEL_CLASH_FIRST_INSIDE = 5802;
 constexpr int KERNEL_CLASH_SECOND_INSIDE = 5803;
 constexpr double KERNEL_CLASH_REACH = 1e-7;     // metres
 constexpr int KERNEL_NOTHING_MERGED = 48;  // MERGEN of a body with nothing to merge (the callers')
+constexpr int KERNEL_BOOLEAN_INVALID = 171;  // a boolean or section whose result Open CASCADE cannot make or check
+constexpr int KERNEL_NON_MANIFOLD = 547;     // a boolean whose result is not manifold (the callers')

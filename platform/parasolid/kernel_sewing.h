@@ -2,6 +2,8 @@
 // Sewing sheet bodies into bodies, and voids subtracted from solids.
 // Conventions as in kernel_session.h.
 
+#include <vector>
+
 // The options record of PK_BODY_sew_bodies, filled field by field by the
 // callers.  The values the callers pass are the ones the layer offers
 // (KERNEL_ARRAY_SIZE for another version, KERNEL_NOT_OFFERED for another
@@ -65,12 +67,13 @@ int PK_BODY_sew_bodies(int n_bodies, const int* bodies, double tolerance, const 
                        int* n_sewn, int** sewn, int* n_unsewn, int** unsewn, int* n_problems,
                        Kernel_sew_problem** problems);
 
-// Subtracts the bodies of the tag list tools from the solid target.  Only
-// voids are offered: each tool is a solid lying wholly inside the target's
-// material (BRepClass3d_SolidClassifier, its faces farther than the
-// tolerances from the target's and from the other tools', no void of the
-// target inside it); it becomes a shell of the target, turned inside out,
-// and the tool body is gone.  *n_results is 1 and *results a new tag list
-// holding the target.  Any other subtraction: KERNEL_NO_BOOLEAN, nothing
-// changed (a failure leaves the session as before).
-void SUBBYS(const int* target, const int* tools, int* n_results, int* results, int* ifail);
+// The voids of a subtraction (SUBBYS, kernel_booleans.h): whether each
+// of the solids tools (checked by the caller) lies wholly inside the solid
+// target's material (BRepClass3d_SolidClassifier, its faces farther than
+// the tolerances from the target's and from the other tools', no void of
+// the target inside it): 0, KERNEL_NO_BOOLEAN, or a conversion's failure
+// code.
+int kernel_voids_fit(int target, const std::vector<int>& tools);
+// Makes each tool's shell, turned inside out, a shell of the target; the
+// tool bodies are gone.  Under the caller's change.
+void kernel_make_voids(int target, const std::vector<int>& tools);

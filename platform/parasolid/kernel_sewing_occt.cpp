@@ -1,5 +1,5 @@
 // Sewing of sheet bodies through BRepBuilderAPI_Sewing, and voids
-// subtracted from solids with BRepClass3d_SolidClassifier.  The sheets are
+// fitted into solids with BRepClass3d_SolidClassifier.  The sheets are
 // converted into shapes and sewn; what the sewing merged comes back into
 // the kernel's records: the edges and vertices merged into one keep the
 // first input's record, the faces move into the body of their first sheet,
@@ -697,9 +697,11 @@ TopAbs_State state_in(const TopoDS_Shape& solid, const gp_Pnt& point, double rea
   return classifier.State();
 }
 
+}  // namespace
+
 // The checks of a void subtraction: 0, or KERNEL_NO_BOOLEAN (or the
 // conversion's failure code).
-int voids_fit(int target, const std::vector<int>& tools) {
+int kernel_voids_fit(int target, const std::vector<int>& tools) {
   Kernel_shape holder;
   int code = kernel_convert_body(target, holder);
   if (code != 0) return code;
@@ -737,47 +739,10 @@ int voids_fit(int target, const std::vector<int>& tools) {
   return 0;
 }
 
-}  // namespace
-
-void SUBBYS(const int* target, const int* tools, int* n_results, int* results, int* ifail) {
-  if (kernel_enter("SUBBYS", ifail)) return;
-  if (!n_results || !results) return kernel_report("SUBBYS", ifail, KERNEL_NULL_ARGUMENT);
-  const Store_object* t = nullptr;
-  const Store_object* list = nullptr;
-  int code = kernel_lookup_class(target, KERNEL_CLASS_BODY, &t);
-  if (code == 0) code = kernel_lookup_class(tools, KERNEL_CLASS_LIST, &list);
-  if (code == 0 && list->type != KT_TAG_LIST) code = KERNEL_LIST_TYPE;
-  if (code == 0 && (t->properties[KB_KIND].ints[0] != KERNEL_BODY_SOLID)) code = KERNEL_WRONG_CLASS;
-  std::vector<int> tool_tags;
-  if (code == 0) {
-    tool_tags = list->properties[0].ints;
-    if (tool_tags.empty()) code = KERNEL_BAD_VALUE;
-  }
-  std::set<int> seen;
-  for (int tool : tool_tags) {
-    if (code != 0) break;
-    const Store_object* b = nullptr;
-    code = kernel_lookup_class(&tool, KERNEL_CLASS_BODY, &b);
-    if (code == 0 && b->properties[KB_KIND].ints[0] != KERNEL_BODY_SOLID) code = KERNEL_WRONG_CLASS;
-    if (code == 0 && (tool == *target || !seen.insert(tool).second)) code = KERNEL_BAD_VALUE;
-    for (int body : {tool, *target})
-      for (int user : code == 0 ? store_users(store(), body) : std::vector<int>{}) {
-        const Store_object* u = store_find(store(), user);
-        if (u && u->type == KT_INSTANCE) code = KERNEL_IN_USE;
-      }
-  }
-  if (code != 0) return kernel_report("SUBBYS", ifail, code);
-  try {
-    code = voids_fit(*target, tool_tags);
-  } catch (const Standard_Failure&) {
-    code = KERNEL_EVALUATION_FAILED;
-  }
-  if (code != 0) return kernel_report("SUBBYS", ifail, code);
-  Kernel_change change;
-  if (!change.start()) return kernel_report("SUBBYS", ifail, KERNEL_NO_TAGS_LEFT);
+void kernel_make_voids(int target, const std::vector<int>& tools) {
   // Each tool's shell turned inside out becomes a void of the target.
-  Store_object body = *store_find(store(), *target);
-  for (int tool : tool_tags) {
+  Store_object body = *store_find(store(), target);
+  for (int tool : tools) {
     const std::vector<int> shells = store_find(store(), tool)->properties[KB_SHELLS].ints;
     for (int shell : shells) {
       for (int face : store_find(store(), shell)->properties[0].ints) kernel_turn_face(store(), face);
@@ -785,16 +750,5 @@ void SUBBYS(const int* target, const int* tools, int* n_results, int* results, i
     }
     erase_with_attributes(tool);
   }
-  store_replace(store(), *target, std::move(body));
-  int made = 0;
-  code = store_fault_check(kernel_session().faults, "SUBBYS records").code;
-  if (code == 0) code = kernel_add(kernel_record(KT_TAG_LIST, {kernel_ints({*target})}), &made);
-  if (code != 0) {
-    change.roll_back();
-    return kernel_report("SUBBYS", ifail, code);
-  }
-  change.finish();
-  *n_results = 1;
-  *results = made;
-  kernel_report("SUBBYS", ifail, 0);
+  store_replace(store(), target, std::move(body));
 }

@@ -18,23 +18,8 @@ class CopiesTest : public KernelTest {};
 
 bool alive(int tag) { return store_find(kernel_session().store, tag) != nullptr; }
 
-// The tags of a tag list.
-std::vector<int> tags_of(int list) {
-  int count = 0, ifail = -1;
-  COLIST(&list, &count, &ifail);
-  std::vector<int> tags(count > 0 ? count : 0);
-  const int position = 1;
-  if (count > 0) GTTGLI(&list, &position, &count, tags.data(), &ifail);
-  EXPECT_EQ(ifail, 0);
-  return tags;
-}
-
-std::vector<int> parts_of(int body, int entity_class) {
-  int list = 0, count = 0, ifail = -1;
-  IDCOEN(&body, &entity_class, &list, &count, &ifail);
-  EXPECT_EQ(ifail, 0);
-  return tags_of(list);
-}
+using kt::parts_of;
+using kt::tags_of;
 
 // The reals of the attributes of the definition on the entity.
 std::vector<std::vector<double>> attribute_reals(int entity, int definition) {

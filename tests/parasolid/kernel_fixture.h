@@ -16,6 +16,7 @@
 #include "platform/parasolid/kernel_lists.h"
 #include "platform/parasolid/kernel_measure.h"
 #include "platform/parasolid/kernel_session.h"
+#include "platform/parasolid/kernel_topology.h"
 
 class KernelTest : public ::testing::Test {
  protected:
@@ -129,6 +130,35 @@ inline int int_list(const std::vector<int>& values) {
   PTINLI(&tag, &position, &count, values.data(), &ifail);
   EXPECT_EQ(ifail, 0);
   return tag;
+}
+
+// The tags of a tag list.
+inline std::vector<int> tags_of(int list) {
+  int count = 0, ifail = -1;
+  COLIST(&list, &count, &ifail);
+  EXPECT_EQ(ifail, 0);
+  std::vector<int> tags(count > 0 ? count : 0);
+  const int position = 1;
+  if (count > 0) GTTGLI(&list, &position, &count, tags.data(), &ifail);
+  return tags;
+}
+
+// A new tag list of the tags.
+inline int tag_list(const std::vector<int>& tags) {
+  const int made = list(KERNEL_LIST_TAGS);
+  const int position = 1, count = static_cast<int>(tags.size());
+  int ifail = -1;
+  PTTGLI(&made, &position, &count, tags.data(), &ifail);
+  EXPECT_EQ(ifail, 0);
+  return made;
+}
+
+// The entities of a class that an entity holds (IDCOEN).
+inline std::vector<int> parts_of(int entity, int entity_class) {
+  int made = 0, count = 0, ifail = -1;
+  IDCOEN(&entity, &entity_class, &made, &count, &ifail);
+  EXPECT_EQ(ifail, 0) << entity_class;
+  return tags_of(made);
 }
 
 // A definition of the name with the owner classes and fields.

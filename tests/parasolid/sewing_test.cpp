@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/parasolid/kernel_booleans.h"
 #include "platform/parasolid/kernel_check.h"
 #include "platform/parasolid/kernel_measure.h"
 #include "platform/parasolid/kernel_sewing.h"
@@ -300,8 +301,9 @@ TEST_F(SewingTest, TheArraysAreFreedOnceEach) {
   EXPECT_EQ(PK_MEMORY_free(sewn), KERNEL_FOREIGN_ARRAY);
 }
 
-// Nested cubes: the inner one becomes a void of the outer; a crossing one
-// is refused with both bodies as they were.
+// Nested cubes: the inner one becomes a void of the outer, and a failure
+// on the way leaves both bodies as they were; a crossing one is cut away
+// from the outer, which keeps its void.
 TEST_F(SewingTest, AToolInsideTheTargetBecomesAVoid) {
   const kb::Made outer = kb::polyhedron(kb::cube_points(0.3, {0, 0, 0}), kb::cube_faces(), KERNEL_CREATE_SOLID);
   const kb::Made inner = kb::polyhedron(kb::cube_points(0.1, {0.1, 0.1, 0.1}), kb::cube_faces(), KERNEL_CREATE_SOLID);
@@ -322,8 +324,6 @@ TEST_F(SewingTest, AToolInsideTheTargetBecomesAVoid) {
   };
   int n_results = -1, results = -1;
   const std::string before = kernel_save_text();
-  EXPECT_EQ(subtract(crossing_list, &n_results, &results), KERNEL_NO_BOOLEAN);
-  EXPECT_EQ(n_results, -1);
   kernel_fault_set("SUBBYS records", 1, 1);
   EXPECT_EQ(subtract(inner_list, &n_results, &results), 1);
   kernel_faults_off();
@@ -343,6 +343,11 @@ TEST_F(SewingTest, AToolInsideTheTargetBecomesAVoid) {
   TopoDS_Shape shape;
   ASSERT_EQ(kernel_body_shape(outer.body, &shape), 0);
   EXPECT_TRUE(BRepCheck_Analyzer(shape).IsValid());
+  ASSERT_EQ(subtract(crossing_list, &n_results, &results), 0);
+  EXPECT_EQ(n_results, 1);
+  EXPECT_FALSE(alive(crossing.body));
+  EXPECT_EQ(count_of(outer.body, KERNEL_CLASS_SHELL), 2);
+  EXPECT_NEAR(volume_of(outer.body), 0.027 - 0.001 - 0.0005, 1e-12);
 }
 
 }  // namespace

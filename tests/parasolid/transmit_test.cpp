@@ -53,24 +53,9 @@ int receive(const std::string& key, int* part, std::string* reason = nullptr) {
   return 0;
 }
 
-std::vector<int> tags_of(int entity, int entity_class) {
-  int list = 0, count = 0, ifail = -1;
-  IDCOEN(&entity, &entity_class, &list, &count, &ifail);
-  EXPECT_EQ(ifail, 0) << entity_class;
-  std::vector<int> tags(count > 0 ? count : 0);
-  const int position = 1;
-  if (count > 0) GTTGLI(&list, &position, &count, tags.data(), &ifail);
-  return tags;
-}
+std::vector<int> tags_of(int entity, int entity_class) { return kt::parts_of(entity, entity_class); }
 
-int tag_list(const std::vector<int>& tags) {
-  const int list = kt::list(KERNEL_LIST_TAGS);
-  const int position = 1, count = static_cast<int>(tags.size());
-  int ifail = -1;
-  PTTGLI(&list, &position, &count, tags.data(), &ifail);
-  EXPECT_EQ(ifail, 0);
-  return list;
-}
+using kt::tag_list;
 
 // The SP curves of a square [a, b]^2 in the (u, v) of a surface, as a face
 // of CRTSFA (its edges keep their geometry on the fins).

@@ -1,0 +1,400 @@
+// Booleans and sections of solids: every result clean under the check with
+// the volume of its closed form, the faces' attributes kept through the
+// operator's history, and refusals that leave the session as it was.
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/parasolid/kernel_body.h"
+#include "platform/parasolid/kernel_booleans.h"
+#include "platform/parasolid/kernel_check.h"
+#include "platform/parasolid/kernel_clash.h"
+#include "platform/parasolid/kernel_primitives.h"
+#include "platform/parasolid/kernel_solids.h"
+#include "platform/parasolid/kernel_state.h"
+#include "platform/parasolid/kernel_topology.h"
+#include "tests/parasolid/kernel_fixture.h"
+#include "tests/support/kernel/kernel_bodies.h"
+
+namespace {
+
+namespace kb = kernel_bodies;
+constexpr double pi = 3.14159265358979323846;
+
+class BooleansTest : public KernelTest {};
+
+bool alive(int tag) { return store_find(kernel_session().store, tag) != nullptr; }
+
+using kt::parts_of;
+using kt::tag_list;
+using kt::tags_of;
+
+int box(double size, const kb::Point& origin) {
+  const kb::Made m = kb::polyhedron(kb::cube_points(size, origin), kb::cube_faces(), KERNEL_CREATE_SOLID);
+  EXPECT_TRUE(m.ok()) << m.error;
+  return m.body;
+}
+
+int cylinder(const kt::Vec& base, const kt::Vec& axis, double radius, double height) {
+  int body = 0, ifail = -1;
+  CRCYSO(base.data(), axis.data(), &radius, &height, &body, &ifail);
+  EXPECT_EQ(ifail, 0);
+  return body;
+}
+
+int sphere(const kt::Vec& centre, double radius) {
+  int body = 0, ifail = -1;
+  CRSPSO(centre.data(), &radius, &body, &ifail);
+  EXPECT_EQ(ifail, 0);
+  return body;
+}
+
+using Routine = void (*)(const int*, const int*, int*, int*, int*);
+
+struct Outcome {
+  int code = -1;
+  std::vector<int> bodies;
+};
+
+Outcome run(Routine routine, int target, const std::vector<int>& tools) {
+  const int list = tag_list(tools);
+  int n = -1, results = -1;
+  Outcome out;
+  routine(&target, &list, &n, &results, &out.code);
+  if (out.code == 0) {
+    out.bodies = tags_of(results);
+    EXPECT_EQ(n, static_cast<int>(out.bodies.size()));
+  }
+  return out;
+}
+
+std::string faults_of(int body) {
+  const kb::Check c = kb::check(body);
+  std::string text = c.error;
+  for (std::size_t i = 0; i < c.tokens.size(); ++i)
+    text += " " + std::to_string(c.tokens[i]) + "@" + std::to_string(c.entities[i]);
+  return text;
+}
+
+TEST_F(BooleansTest, ResultsHaveTheVolumesOfTheirClosedForms) {
+  const double a = 0.1, overlap = 0.05 * 0.05 * 0.05;
+  const double r = 0.02, outer = 0.05, inner = 0.03, h = 0.1;
+  struct Operands {
+    int target;
+    std::vector<int> tools;
+  };
+  struct Case {
+    const char* name;
+    Routine routine;
+    std::function<Operands()> make;
+    std::vector<double> volumes;  // of the pieces, in order
+    int shells;                   // of the first piece
+  };
+  auto boxes = [&] { return Operands{box(a, {0, 0, 0}), {box(a, {0.05, 0.05, 0.05})}}; };
+  const Case cases[] = {
+      {"union of overlapping boxes", UNIBYS, boxes, {2 * a * a * a - overlap}, 1},
+      {"subtraction of overlapping boxes", SUBBYS, boxes, {a * a * a - overlap}, 1},
+      {"intersection of overlapping boxes", INTBYS, boxes, {overlap}, 1},
+      {"a box minus a through cylinder", SUBBYS,
+       [&] { return Operands{box(a, {0, 0, 0}), {cylinder({0.05, 0.05, -0.05}, {0, 0, 1}, r, 0.2)}}; },
+       {a * a * a - pi * r * r * a},
+       1},
+      {"a hollow cylinder", SUBBYS,
+       [&] {
+         return Operands{cylinder({0, 0, 0}, {0, 0, 1}, outer, h),
+                         {cylinder({0, 0, -0.05 * h}, {0, 0, 1}, inner, 1.1 * h)}};
+       },
+       {pi * (outer * outer - inner * inner) * h},
+       1},
+      {"a hollow sphere", SUBBYS, [&] { return Operands{sphere({0, 0, 0}, outer), {sphere({0, 0, 0}, inner)}}; },
+       {4 * pi * (outer * outer * outer - inner * inner * inner) / 3},
+       2},
+      {"a disjoint union", UNIBYS, [&] { return Operands{box(a, {0, 0, 0}), {box(a / 2, {0.3, 0, 0})}}; },
+       {a * a * a, a * a * a / 8},
+       1},
+      {"a contained tool", SUBBYS, [&] { return Operands{box(a, {0, 0, 0}), {box(a / 2, {0.025, 0.025, 0.025})}}; },
+       {a * a * a * 7 / 8},
+       2},
+      {"an intersection of a box and a cylinder", INTBYS,
+       [&] { return Operands{box(a, {0, 0, 0}), {cylinder({0, 0, -0.05}, {0, 0, 1}, outer, 0.2)}}; },
+       {pi * outer * outer * a / 4},
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kernel_session_start(KERNEL_STANDALONE);
+    const Operands o = c.make();
+    const std::vector<double>& expected = c.volumes;
+    const Outcome out = run(c.routine, o.target, o.tools);
+    ASSERT_EQ(out.code, 0);
+    ASSERT_EQ(out.bodies.size(), expected.size());
+    EXPECT_EQ(out.bodies[0], o.target);
+    for (int tool : o.tools) EXPECT_FALSE(alive(tool));
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      EXPECT_NEAR(kt::volume_of(out.bodies[i]), expected[i], 1e-9 * expected[i]) << i;
+      EXPECT_EQ(faults_of(out.bodies[i]), "") << i;
+    }
+    EXPECT_EQ(parts_of(out.bodies[0], KERNEL_CLASS_SHELL).size(), static_cast<std::size_t>(c.shells));
+  }
+}
+
+// The reals of the colour attributes on an entity.
+std::vector<std::vector<double>> colours_of(int entity, int definition) {
+  std::vector<std::vector<double>> found;
+  const Store& store = kernel_session().store;
+  for (int user : store_users(store, entity)) {
+    const Store_object* u = store_find(store, user);
+    if (u->type == KT_ATTRIBUTE && u->properties[0].ints[0] == entity && u->properties[0].ints[1] == definition)
+      found.push_back(u->properties[2].reals);
+  }
+  return found;
+}
+
+TEST_F(BooleansTest, CutFacesKeepTheirColours) {
+  const std::string name = "SDL/TYSA_COLOUR";
+  const int length = static_cast<int>(name.size());
+  int colour = 0, ifail = -1;
+  ENDFNM(&length, name.data(), &colour, &ifail);
+  ASSERT_EQ(ifail, 0);
+  const std::vector<kb::Point> corners = kb::cube_points(0.1);
+  const std::vector<std::vector<int>> cycles = kb::cube_faces();
+  const kb::Made made = kb::polyhedron(corners, cycles, KERNEL_CREATE_SOLID);
+  ASSERT_TRUE(made.ok()) << made.error;
+  ASSERT_EQ(made.faces.size(), cycles.size());
+  for (std::size_t k = 0; k < made.faces.size(); ++k) {
+    const double rgb[3] = {0.1 * static_cast<double>(k + 1), 0.5, 0.25};
+    const int none = 0, three = 3;
+    CREATT(&made.faces[k], &colour, &none, nullptr, &three, rgb, &none, nullptr, &none, nullptr, &ifail);
+    ASSERT_EQ(ifail, 0);
+  }
+  // A cylinder through the top and the bottom, and a box notching a side.
+  const Outcome out = run(SUBBYS, made.body,
+                          {cylinder({0.05, 0.05, -0.05}, {0, 0, 1}, 0.02, 0.2), box(0.04, {0.08, 0.03, 0.03})});
+  ASSERT_EQ(out.code, 0);
+  ASSERT_EQ(out.bodies.size(), 1u);
+  EXPECT_EQ(faults_of(made.body), "");
+  const std::vector<int> faces = parts_of(made.body, KERNEL_CLASS_FACE);
+  // The box's planes are the records the cut faces stand on.
+  std::vector<int> surfaces;
+  for (int face : faces) surfaces.push_back(store_find(kernel_session().store, face)->properties[KF_SURFACE].ints[0]);
+  for (int plane : made.surfaces) EXPECT_NE(std::find(surfaces.begin(), surfaces.end(), plane), surfaces.end());
+  // Each face of the box is still there, at a point near its first corner
+  // clear of the cuts, with its own colour; the faces of the cuts have none.
+  int coloured = 0;
+  for (int face : faces) coloured += colours_of(face, colour).empty() ? 0 : 1;
+  EXPECT_EQ(coloured, 6);  // the faces of the hole and the notch have none
+  for (std::size_t k = 0; k < cycles.size(); ++k) {
+    SCOPED_TRACE(k);
+    const std::vector<int>& cycle = cycles[k];
+    kt::Vec p{};
+    for (int i = 0; i < 3; ++i)
+      p[i] = 0.9 * corners[cycle[0]][i] + 0.05 * corners[cycle[1]][i] + 0.05 * corners[cycle[3]][i];
+    int on = 0;
+    for (int face : faces) {
+      double distance = 1, closest[3], parameters[2];
+      CLPTFA(p.data(), &face, &distance, closest, parameters, &ifail);
+      ASSERT_EQ(ifail, 0);
+      if (distance > 1e-9) continue;
+      ++on;
+      EXPECT_EQ(colours_of(face, colour),
+                (std::vector<std::vector<double>>{{0.1 * static_cast<double>(k + 1), 0.5, 0.25}}));
+    }
+    EXPECT_EQ(on, 1);
+  }
+}
+
+// A tool inside the target's material becomes a void of its own faces,
+// turned inside out, beside a tool that crosses the target's faces.
+TEST_F(BooleansTest, AContainedToolBecomesAVoidOfItsOwnFaces) {
+  const int target = box(0.1, {0, 0, 0});
+  const kb::Made inner = kb::polyhedron(kb::cube_points(0.02, {0.04, 0.04, 0.04}), kb::cube_faces(), KERNEL_CREATE_SOLID);
+  ASSERT_TRUE(inner.ok()) << inner.error;
+  const Outcome out = run(SUBBYS, target, {inner.body});
+  ASSERT_EQ(out.code, 0);
+  ASSERT_EQ(out.bodies, std::vector<int>{target});
+  for (int face : inner.faces) {
+    ASSERT_TRUE(alive(face));
+    EXPECT_EQ(kernel_body_of(kernel_session().store, face), target);
+  }
+  EXPECT_FALSE(alive(inner.body));
+  EXPECT_NEAR(kt::volume_of(target), 0.001 - 0.000008, 1e-9 * 0.001);
+  EXPECT_EQ(faults_of(target), "");
+}
+
+TEST_F(BooleansTest, RefusalsAndFailuresLeaveTheSessionAsItWas) {
+  struct Case {
+    const char* name;
+    Routine routine;
+    std::function<std::pair<int, std::vector<int>>()> make;
+    const char* fault;
+    int code;
+  };
+  const Case cases[] = {
+      {"a sheet target", UNIBYS,
+       [] { return std::make_pair(kb::cube_sheets(0.1)[0].body, std::vector<int>{box(0.1, {0, 0, 0})}); }, nullptr,
+       KERNEL_WRONG_CLASS},
+      {"the target as a tool", SUBBYS,
+       [] {
+         const int b = box(0.1, {0, 0, 0});
+         return std::make_pair(b, std::vector<int>{b});
+       },
+       nullptr, KERNEL_BAD_VALUE},
+      {"no tools", INTBYS, [] { return std::make_pair(box(0.1, {0, 0, 0}), std::vector<int>{}); }, nullptr,
+       KERNEL_BAD_VALUE},
+      {"boxes touching along an edge", UNIBYS,
+       [] { return std::make_pair(box(0.1, {0, 0, 0}), std::vector<int>{box(0.1, {0.1, 0.1, 0})}); }, nullptr,
+       KERNEL_NON_MANIFOLD},
+      {"boxes touching at a corner", UNIBYS,
+       [] { return std::make_pair(box(0.1, {0, 0, 0}), std::vector<int>{box(0.1, {0.1, 0.1, 0.1})}); }, nullptr,
+       KERNEL_NON_MANIFOLD},
+      {"a ring of cubes touching itself along an edge", UNIBYS,
+       [] {
+         // Cells of a 3 x 3 square without its middle and one corner: the
+         // two cells beside the missing corner meet along an edge only.
+         std::vector<int> tools;
+         for (const auto& [x, y] : std::vector<std::pair<int, int>>{{1, 0}, {2, 0}, {0, 1}, {2, 1}, {0, 2}, {1, 2}})
+           tools.push_back(box(0.1, {0.1 * x, 0.1 * y, 0}));
+         return std::make_pair(box(0.1, {0, 0, 0}), tools);
+       },
+       nullptr, KERNEL_NON_MANIFOLD},
+      {"a window into the side of a cylinder", UNIBYS,
+       [] {
+         return std::make_pair(cylinder({0, 0, 0}, {0, 0, 1}, 0.05, 0.1),
+                               std::vector<int>{box(0.05, {-0.07, -0.025, 0.025})});
+       },
+       nullptr, KERNEL_BOOLEAN_INVALID},
+      {"a piece that does not read back", INTBYS,
+       [] { return std::make_pair(box(0.1, {0, 0, 0}), std::vector<int>{box(0.1, {0.05, 0.05, 0.05})}); },
+       "boolean read back", KERNEL_BOOLEAN_INVALID},
+      {"a result the checker rejects", SUBBYS,
+       [] { return std::make_pair(box(0.1, {0, 0, 0}), std::vector<int>{box(0.1, {0.05, 0.05, 0.05})}); },
+       "boolean check", KERNEL_BOOLEAN_INVALID},
+      {"the records fail", INTBYS,
+       [] { return std::make_pair(box(0.1, {0, 0, 0}), std::vector<int>{box(0.1, {0.05, 0.05, 0.05})}); },
+       "INTBYS records", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kernel_session_start(KERNEL_STANDALONE);
+    const auto [target, tools] = c.make();
+    const int list = tag_list(tools);
+    if (c.fault) kernel_fault_set(c.fault, 1, 1);
+    const std::string before = kernel_save_text();
+    int n = -1, results = -1, ifail = -1;
+    c.routine(&target, &list, &n, &results, &ifail);
+    EXPECT_EQ(ifail, c.code);
+    EXPECT_EQ(n, -1);
+    EXPECT_EQ(kernel_save_text(), before);
+    kernel_faults_off();
+  }
+}
+
+// Whether every plane face of a convex body faces away from the middle of
+// its vertices (its sense and its loops agree with the outside).
+bool planes_face_outwards(int body) {
+  const Store& store = kernel_session().store;
+  const Kernel_body_parts parts = kernel_body_parts(store, body);
+  kt::Vec middle{};
+  for (int v : parts.vertices) {
+    double p[3];
+    if (!kernel_vertex_point(store, v, p)) return false;
+    for (int i = 0; i < 3; ++i) middle[i] += p[i] / static_cast<double>(parts.vertices.size());
+  }
+  for (int face : parts.faces) {
+    const Store_object* f = store_find(store, face);
+    const Store_object* surface = store_find(store, f->properties[KF_SURFACE].ints[0]);
+    if (surface->type != KT_PLANE) continue;
+    const double way = f->properties[KF_SENSE].ints[0] == 1 ? 1 : -1;
+    const int loop = f->properties[KF_LOOPS].ints.at(0);
+    const int vertex = kernel_fin_start(store, store_find(store, loop)->properties[KL_FINS].ints.at(0));
+    double p[3];
+    if (!kernel_vertex_point(store, vertex, p)) return false;
+    double along = 0;
+    for (int i = 0; i < 3; ++i) along += way * surface->properties[0].reals[3 + i] * (p[i] - middle[i]);
+    if (along <= 0) return false;
+  }
+  return true;
+}
+
+// A box cut by planes: the front and the back pieces add up to the box,
+// each the volume of its closed form.
+TEST_F(BooleansTest, SectionsOfABoxAddUpToIt) {
+  const double a = 0.1;
+  struct Case {
+    const char* name;
+    kt::Vec origin, normal;
+    std::vector<double> front, back;
+  };
+  const Case cases[] = {
+      {"across x", {0.03, 0, 0}, {1, 0, 0}, {0.07 * a * a}, {0.03 * a * a}},
+      {"across z, facing down", {0, 0, 0.06}, {0, 0, -1}, {0.06 * a * a}, {0.04 * a * a}},
+      {"along a diagonal", {0.05, 0.05, 0}, {1, 1, 0}, {a * a * a / 2}, {a * a * a / 2}},
+      {"off a corner", {0.1, 0.1, 0.05}, {1, 1, 1}, {0.05 * 0.05 * 0.05 / 6}, {a * a * a - 0.05 * 0.05 * 0.05 / 6}},
+      {"missing it", {0.2, 0, 0}, {1, 0, 0}, {}, {a * a * a}},
+      {"missing it behind", {-0.2, 0, 0}, {1, 0, 0}, {a * a * a}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kernel_session_start(KERNEL_STANDALONE);
+    const int body = box(a, {0, 0, 0});
+    const int plane = kt::plane(c.origin, c.normal);
+    const int list = tag_list({body});
+    int front = 0, back = 0, ifail = -1;
+    SECTBY(&list, &plane, &front, &back, &ifail);
+    ASSERT_EQ(ifail, 0);
+    const std::vector<int> fronts = tags_of(front), backs = tags_of(back);
+    ASSERT_EQ(fronts.size(), c.front.size());
+    ASSERT_EQ(backs.size(), c.back.size());
+    std::vector<int> all = fronts;
+    all.insert(all.end(), backs.begin(), backs.end());
+    EXPECT_NE(std::find(all.begin(), all.end(), body), all.end());
+    double sum = 0;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+      const double expected = i < fronts.size() ? c.front[i] : c.back[i - fronts.size()];
+      const double volume = kt::volume_of(all[i]);
+      EXPECT_NEAR(volume, expected, 1e-9 * expected) << i;
+      EXPECT_EQ(faults_of(all[i]), "") << i;
+      EXPECT_TRUE(planes_face_outwards(all[i])) << i;
+      sum += volume;
+    }
+    EXPECT_NEAR(sum, a * a * a, 1e-9 * a * a * a);
+  }
+}
+
+TEST_F(BooleansTest, SectionsRefuseOtherSurfaces) {
+  const int body = box(0.1, {0, 0, 0});
+  const int list = tag_list({body});
+  const kb::Made cylinder_body = kb::cylinder(0.05, 0.1);
+  ASSERT_TRUE(cylinder_body.ok());
+  int not_a_plane = 0;
+  for (int s : cylinder_body.surfaces) {
+    int kind = 0, n_data = 0, ifail = -1;
+    double data[11];
+    OUTSUR(&s, &kind, &n_data, data, &ifail);
+    ASSERT_EQ(ifail, 0);
+    if (kind != KERNEL_SURFACE_PLANE) not_a_plane = s;
+  }
+  ASSERT_NE(not_a_plane, 0);
+  const std::string before = kernel_save_text();
+  int front = -1, back = -1, ifail = -1;
+  SECTBY(&list, &not_a_plane, &front, &back, &ifail);
+  EXPECT_EQ(ifail, KERNEL_NOT_OFFERED);
+  EXPECT_EQ(front, -1);
+  EXPECT_EQ(kernel_save_text(), before);
+  const int sheet_list = tag_list({kb::cube_sheets(0.1)[0].body});
+  const int plane = kt::plane({0.05, 0, 0}, {1, 0, 0});
+  const std::string sheets_before = kernel_save_text();
+  SECTBY(&sheet_list, &plane, &front, &back, &ifail);
+  EXPECT_EQ(ifail, KERNEL_WRONG_CLASS);
+  EXPECT_EQ(front, -1);
+  EXPECT_EQ(kernel_save_text(), sheets_before);
+  kernel_fault_set("SECTBY records", 1, 1);
+  const std::string cut_before = kernel_save_text();
+  SECTBY(&list, &plane, &front, &back, &ifail);
+  EXPECT_EQ(ifail, 1);
+  EXPECT_EQ(kernel_save_text(), cut_before);
+}
+
+}  // namespace
