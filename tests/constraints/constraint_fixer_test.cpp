@@ -72,9 +72,9 @@ TEST_F(ConstraintFixerTest, TheSharedEdgeAndItsVerticesDecideTheOutcome) {
   const Case cases[] = {
       {"no errors", 0, 0, 0, false, "Automatic Yippee - no fix needed\n"},
       {"all at y", y, y, y, false, "Automatic Yippee - no fix needed\n"},
-      {"curve error above y", 1.01 * y, 0, 0, false, "Rats\n"},
-      {"gap above y", 0, 1.01 * y, 0, false, "Rats\n"},
-      {"vertex off this surface", 0, 0, 1.01 * y, false, "Rats\n"},
+      {"curve error above y", 1.01 * y, 0, 0, false, "Whoops\n"},
+      {"gap above y", 0, 1.01 * y, 0, false, "Whoops\n"},
+      {"vertex off this surface", 0, 0, 1.01 * y, false, "Whoops\n"},
       {"vertex off a third surface", 0, 0, 1.01 * y, true, "Automatic Yippee - no fix needed\n"},
   };
   for (const Case& c : cases) {
@@ -97,8 +97,9 @@ TEST_F(ConstraintFixerTest, TheSharedEdgeAndItsVerticesDecideTheOutcome) {
     }
     const std::string before = progress_text();
     const std::string text = run(block, ids, t, y).substr(before.size());
-    EXPECT_EQ(count_of(text, "Automatic Yippee - no fix needed\n") + count_of(text, "Rats\n"), 1) << text;
+    EXPECT_EQ(count_of(text, "Automatic Yippee - no fix needed\n") + count_of(text, "Whoops\n"), 1) << text;
     EXPECT_EQ(count_of(text, c.line), 1) << text;
+    EXPECT_EQ(count_of(text, "Rats\n"), 0) << text;
   }
 }
 
@@ -114,6 +115,8 @@ TEST_F(ConstraintFixerTest, WithTheFlagOffNoLineIsWritten) {
   fix_debug_flag = 0;
   const std::string text = run(block, ids, t, 1e-6);
   EXPECT_EQ(count_of(text, "Rats"), 0) << text;
+  EXPECT_EQ(count_of(text, "Whoops"), 0) << text;
+  EXPECT_EQ(count_of(text, "Solution order"), 0) << text;
   EXPECT_EQ(count_of(text, "parallel int type"), 0) << text;
 }
 
@@ -125,7 +128,7 @@ TEST_F(ConstraintFixerTest, ThePyramidSidesClusterByTheApex) {
     double tilt;
     const char* line;
   };
-  for (const Case& c : {Case{1e-3, "Rats\n"}, Case{0, "Automatic Yippee - no fix needed\n"}}) {
+  for (const Case& c : {Case{1e-3, "Whoops\n"}, Case{0, "Automatic Yippee - no fix needed\n"}}) {
     SCOPED_TRACE(c.tilt);
     Test_block block;
     const Brep_fixture_ids ids = add_skewed_pyramid_brep(block, c.tilt);
@@ -136,7 +139,7 @@ TEST_F(ConstraintFixerTest, ThePyramidSidesClusterByTheApex) {
     EXPECT_EQ(count_of(text, "Add vertex face surface "), 3) << text;
     EXPECT_EQ(count_of(text, "Add vertex "), 3 + 4) << text;
     EXPECT_EQ(count_of(text, c.line), 1) << text;
-    EXPECT_EQ(count_of(text, "Automatic Yippee - no fix needed\n") + count_of(text, "Rats\n"), 1) << text;
+    EXPECT_EQ(count_of(text, "Automatic Yippee - no fix needed\n") + count_of(text, "Whoops\n"), 1) << text;
   }
 }
 

@@ -1,5 +1,6 @@
 // The constraint fixer behind the solid fix: the outcome lines of the
-// quartered cylinder, the split box and the perturbed cube.
+// quartered cylinder, the split box and the perturbed cube (an ordered
+// cluster reaches the solvers, which are not built yet: "Whoops").
 #include <functional>
 #include <string>
 
@@ -28,7 +29,7 @@ TEST_F(SolidClusterTest, TheSolidFixReportsEachTangentCluster) {
   struct Case {
     const char* name;
     std::function<Brep_fixture_ids(Test_block&)> build;
-    int automatic, rats;
+    int automatic, whoops;
   };
   const Case cases[] = {
       {"quarters, one shifted", [](Test_block& b) { return add_quartered_cylinder_brep(b, 5e-4); }, 0, 1},
@@ -48,7 +49,8 @@ TEST_F(SolidClusterTest, TheSolidFixReportsEachTangentCluster) {
     fix_solid(block.block(), ids.solid, 0.001, 2.5e-7);
     const std::string text = progress_text().substr(before.size());
     EXPECT_EQ(count_of(text, "Automatic Yippee - no fix needed\n"), c.automatic) << text;
-    EXPECT_EQ(count_of(text, "Rats\n"), c.rats) << text;
+    EXPECT_EQ(count_of(text, "Whoops\n"), c.whoops) << text;
+    EXPECT_EQ(count_of(text, "Rats\n"), 0) << text;
   }
 }
 
