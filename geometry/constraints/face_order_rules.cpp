@@ -12,6 +12,7 @@
 #include "geometry/constraints/constraint_order.h"
 #include "geometry/constraints/constraint_tables.h"
 #include "geometry/constraints/pair_comparisons.h"
+#include "geometry/constraints/tcyl_comparisons.h"
 #include "geometry/primitives/geometric_utilities.h"
 #include "runtime/core/progress.h"
 
@@ -237,7 +238,10 @@ int partners_alike(GCO_block_struct* block, SURF_CONSTRAINT_LIST* lists, int fac
   const int type = surface_entity_type(block, a);
   *flag = 0;
   if (type != surface_entity_type(block, b)) return 0;
-  if (type == GCO_SREVOLUTION) {
+  if (type == GCO_TCYLINDER) {
+    *flag = compare_tcyls(brep_record<TCYLINDER>(block, a, GCO_TCYLINDER),
+                          brep_record<TCYLINDER>(block, b, GCO_TCYLINDER), x) != 0;
+  } else if (type == GCO_SREVOLUTION) {
     double p = 0, q = 0;
     const int k = compare_srevs(brep_record<SREVOLUTION>(block, a, GCO_SREVOLUTION),
                                 brep_record<SREVOLUTION>(block, b, GCO_SREVOLUTION), x, &p, &q);
