@@ -144,13 +144,35 @@ TEST_F(OrderingRulesTest, ACoupledPartnerFollowsItsFace) {
   }
 }
 
+// Each group keeps its order; the driver moves a psurface face behind a
+// face it was related to precede.
 TEST_F(OrderingRulesTest, PsurfacesArePlacedLast) {
   const int psurface = block_.add(GCO_PSURFACE, create_psurface(-1));
   const int p = add_plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
-  Record_set set(4, 2, {psurface, p, psurface, p});
-  int order[4] = {0, 1, 2, 3};
-  place_psurfaces_last(block_.block(), set.data(), order, 4);
-  EXPECT_EQ(Faces(order, order + 4), Faces({1, 3, 0, 2}));
+  struct Case {
+    std::vector<int> surfaces;
+    Faces placed;
+  };
+  const Case cases[] = {
+      {{psurface, p, psurface, p}, {1, 3, 0, 2}},
+      {{psurface, psurface, psurface, p}, {3, 0, 1, 2}},
+  };
+  for (const Case& c : cases) {
+    Record_set set(4, 2, c.surfaces);
+    Faces order = {0, 1, 2, 3};
+    place_psurfaces_last(block_.block(), set.data(), order.data(), 4);
+    EXPECT_EQ(order, c.placed);
+  }
+  Record_set set(2, 2, {psurface, p});
+  set.join(0, 1, 0);
+  set.relate(0, 1);
+  Faces cluster = {0, 1}, order(2, -1);
+  const std::string before = progress_text();
+  ASSERT_EQ(order_surface_constraints(block_.block(), set.data(), nullptr, 2, nullptr, nullptr, 2, cluster.data(),
+                                      0.001, order.data()),
+            0)
+      << since(before);
+  EXPECT_EQ(order, Faces({1, 0}));
 }
 
 // The first cluster of two or more faces of a solid, matched as the fixer
