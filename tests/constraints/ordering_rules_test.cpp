@@ -300,12 +300,18 @@ TEST_F(OrderingRulesTest, RuleNineTakesTheFaceMostAcrossTheTangentEdge) {
   for (const bool one_face : {false, true}) {
     SCOPED_TRACE(one_face);
     Test_block block;
-    const Brep_fixture_ids ids = add_skewed_pyramid_brep(block);
+    const Brep_fixture_ids ids = add_skewed_pyramid_brep(block, 0.2);
     Solid_cluster c;
     int tangent = -1;
+    // The apex edge away from the tilted side (face 1): the tilt makes the
+    // two crossing planes differ.
     ASSERT_TRUE(c.build(block.block(), ids.solid, [&](Fix_tables& t) {
+      const int tilted = face_surface(block.block(), t.faces[1].face_id);
       for (VERTEX_CHECK_REC& v : t.vertices)
-        if (v.ns == 4) tangent = v.edges[0];
+        for (int k = 0; v.ns == 4 && k < v.ns; ++k) {
+          const EDGE_CHECK_REC& e = t.edges[static_cast<std::size_t>(v.edges[k])];
+          if (e.surface1 != tilted && e.surface2 != tilted) tangent = v.edges[k];
+        }
       if (tangent >= 0) t.edges[static_cast<std::size_t>(tangent)].type = EDGE_TANGENT;
     }));
     ASSERT_GE(tangent, 0);
@@ -342,6 +348,7 @@ TEST_F(OrderingRulesTest, RuleNineTakesTheFaceMostAcrossTheTangentEdge) {
       }
     }
     ASSERT_TRUE(best >= 0 && other >= 0);
+    ASSERT_GT(best_score, 0.05);
     std::vector<int> order;
     const std::string before = progress_text();
     ASSERT_EQ(c.order(block.block(), &order), 0) << since(before);
