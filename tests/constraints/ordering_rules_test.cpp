@@ -8,6 +8,7 @@
 
 #include "gco/records/brep_topology.h"
 #include "geometry/brep/brep_slots.h"
+#include "geometry/constraints/annulus_order.h"
 #include "geometry/constraints/constraint_fixer.h"
 #include "geometry/constraints/constraint_matchers.h"
 #include "geometry/constraints/constraint_order.h"
@@ -458,6 +459,52 @@ TEST_F(OrderingRulesTest, TheRadiiGoBackWhenTheClusterCannotBeOrdered) {
     EXPECT_EQ(count_of(since(before), "Fillet corner srev radius "), 1) << since(before);
     EXPECT_EQ(srev_radius(other), unorderable ? 5.04 : 5.0);
   }
+}
+
+
+// An arc member (1) joined to the start (0) by a type 4 constraint, its
+// surface split into a second face (2) by a type 1 constraint: that face is
+// the member's equivalent and follows it; the start follows the member.
+TEST_F(OrderingRulesTest, AnAnnulusMembersSplitFaceIsItsEquivalent) {
+  const int a = add_arc_srev(5.0), b = add_arc_srev(5.0), c = add_arc_srev(5.0);
+  Record_set set(3, 6, {a, b, c});
+  set.join(0, 1, 4);
+  set.join(1, 2, 1);
+  const std::string before = progress_text();
+  EXPECT_EQ(order_annulus_constraints(block_.block(), set.data(), 0, 3), 0);
+  const std::string text = since(before);
+  EXPECT_EQ(set[0].constraints[0].iso_type, 1) << "the linking type 4 constraint";
+  EXPECT_EQ(count_of(text, "Annulus constraints 2  starting with constraint 0 surface " + std::to_string(a) + "\n"), 1)
+      << text;
+  EXPECT_EQ(count_of(text, "   face 1  surface " + std::to_string(b) + " n-annulus 1\n      equivs  " +
+                               std::to_string(c) + " \n"),
+            1)
+      << text;
+  EXPECT_EQ(set.before(2), Faces{1}) << text;
+  EXPECT_EQ(set.before(0), Faces{1}) << text;
+  EXPECT_EQ(count_of(text, "constraint 20e - 2 is after 1\n"), 1) << text;
+  EXPECT_EQ(count_of(text, "constraint 20c - 0 is after 1\n"), 1) << text;
+}
+
+// The start (0) of an annulus with member 1 has one outside partner, a
+// plane (3) that also touches the start's equivalent (2): the plane comes
+// before the start, and the relation is carried over so that the
+// equivalent follows the plane as well as the start.
+TEST_F(OrderingRulesTest, ASingleOutsidePlaneIsCarriedOverToTheEquivalents) {
+  const int a = add_arc_srev(5.0), b = add_arc_srev(5.0), c = add_arc_srev(5.0);
+  const int p = add_plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  Record_set set(4, 6, {a, b, c, p});
+  set.join(0, 3, 5);
+  set.join(0, 2, 1);
+  set.join(0, 1, 4);
+  set.join(2, 3, 0);
+  const std::string before = progress_text();
+  EXPECT_EQ(order_annulus_constraints(block_.block(), set.data(), 0, 4), 0);
+  const std::string text = since(before);
+  EXPECT_EQ(count_of(text, "constraint 20b - 0 is after 3\n"), 1) << text;
+  EXPECT_EQ(count_of(text, "constraint 21b - 2 is after 3\n"), 1) << text;
+  EXPECT_EQ(set.before(2), Faces({3, 0})) << text;
+  EXPECT_EQ(set.before(0), Faces({3, 1})) << text;
 }
 
 }  // namespace
