@@ -79,39 +79,43 @@ std::vector<int> printed_order(const std::string& text, std::size_t at) {
   return out;
 }
 
-// The quarters of four bands with one shifted: one cluster of the 16 side
-// faces, ordered so that each face follows every face printed before it
-// by a relation line ("... %d is after %d").
-TEST_F(SolidClusterTest, TheFourBandQuartersAreOrderedEachAfterItsBeforeList) {
+// The quarters of four (and of 32) bands with one shifted: one cluster of
+// the side faces, ordered so that each face follows every face printed
+// before it by a relation line ("... %d is after %d").
+TEST_F(SolidClusterTest, TheBandQuartersAreOrderedEachAfterItsBeforeList) {
   env_.set("DEBUG_FIX_SOLID", "1");
   progress_switches.debug = 1;
   open_progress();
-  Test_block block;
-  const Brep_fixture_ids ids = add_quartered_cylinder_brep(block, 5e-4, 4);
-  const std::string before = progress_text();
-  fix_solid(block.block(), ids.solid, 0.001, 2.5e-7);
-  const std::string text = progress_text().substr(before.size());
-  const std::size_t at = text.find("Solution order -\n");
-  ASSERT_NE(at, std::string::npos) << text;
-  const std::vector<int> order = printed_order(text, at);
-  ASSERT_EQ(order.size(), 16u) << text.substr(at);
-  std::vector<int> sorted = order;
-  std::sort(sorted.begin(), sorted.end());
-  for (int f = 0; f < 16; ++f) EXPECT_EQ(sorted[static_cast<std::size_t>(f)], f);
-  int relations = 0;
-  const std::string key = " is after ";
-  for (std::size_t k = text.find(key); k < at; k = text.find(key, k + 1)) {
-    std::size_t start = k;
-    while (start > 0 && std::isdigit(static_cast<unsigned char>(text[start - 1]))) --start;
-    const int later = std::stoi(text.substr(start, k - start));
-    const int earlier = std::stoi(text.substr(k + key.size()));
-    const auto l = std::find(order.begin(), order.end(), later), e = std::find(order.begin(), order.end(), earlier);
-    ASSERT_TRUE(l != order.end() && e != order.end()) << text.substr(start, 40);
-    EXPECT_LT(e - order.begin(), l - order.begin()) << text.substr(start, 40);
-    ++relations;
+  for (const int bands : {4, 32}) {
+    SCOPED_TRACE(bands);
+    const int sides = 4 * bands;
+    Test_block block;
+    const Brep_fixture_ids ids = add_quartered_cylinder_brep(block, 5e-4, bands);
+    const std::string before = progress_text();
+    fix_solid(block.block(), ids.solid, 0.001, 2.5e-7);
+    const std::string text = progress_text().substr(before.size());
+    const std::size_t at = text.find("Solution order -\n");
+    ASSERT_NE(at, std::string::npos) << text;
+    const std::vector<int> order = printed_order(text, at);
+    ASSERT_EQ(order.size(), static_cast<std::size_t>(sides)) << text.substr(at);
+    std::vector<int> sorted = order;
+    std::sort(sorted.begin(), sorted.end());
+    for (int f = 0; f < sides; ++f) EXPECT_EQ(sorted[static_cast<std::size_t>(f)], f);
+    int relations = 0;
+    const std::string key = " is after ";
+    for (std::size_t k = text.find(key); k < at; k = text.find(key, k + 1)) {
+      std::size_t start = k;
+      while (start > 0 && std::isdigit(static_cast<unsigned char>(text[start - 1]))) --start;
+      const int later = std::stoi(text.substr(start, k - start));
+      const int earlier = std::stoi(text.substr(k + key.size()));
+      const auto l = std::find(order.begin(), order.end(), later), e = std::find(order.begin(), order.end(), earlier);
+      ASSERT_TRUE(l != order.end() && e != order.end()) << text.substr(start, 40);
+      EXPECT_LT(e - order.begin(), l - order.begin()) << text.substr(start, 40);
+      ++relations;
+    }
+    EXPECT_GT(relations, 0);
+    EXPECT_EQ(count_of(text, "Whoops\n"), 1) << text;
   }
-  EXPECT_GT(relations, 0);
-  EXPECT_EQ(count_of(text, "Whoops\n"), 1) << text;
 }
 
 }  // namespace
