@@ -507,4 +507,43 @@ TEST_F(OrderingRulesTest, ASingleOutsidePlaneIsCarriedOverToTheEquivalents) {
   EXPECT_EQ(set.before(0), Faces({3, 1})) << text;
 }
 
+
+// A psurface face follows its analytic neighbours; of two psurface faces
+// the one whose edge lies on a boundary iso curve of the other's partner
+// constraint follows, else the face treated first follows the other.
+TEST_F(OrderingRulesTest, PsurfaceFacesFollowTheirNeighbours) {
+  const int psurface = block_.add(GCO_PSURFACE, create_psurface(-1));
+  const int p = add_plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  {
+    Record_set set(3, 4, {psurface, p, p});
+    set.join(0, 1, 0, 3);
+    set.join(0, 2, 0, 4);
+    const std::string before = progress_text();
+    order_psurf_faces(block_.block(), set.data(), 0);
+    EXPECT_EQ(set.before(0), Faces({1, 2}));
+    EXPECT_EQ(count_of(since(before), "constraint ps 0 is after 2\n"), 1) << since(before);
+  }
+  struct Case {
+    const char* name;
+    int iso_here, iso_back;
+    Faces before0, before1;
+  };
+  const Case cases[] = {
+      {"no boundary either way", 0, 0, {1}, {}},
+      {"both edges on a boundary", 2, 3, {1}, {}},
+      {"the partner's edge on a boundary", 0, 3, {}, {0}},
+      {"an inner iso line", 0, 6, {1}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Record_set set(2, 4, {psurface, psurface});
+    set.face(0, 1, 0, c.iso_here);
+    set.face(1, 0, 0, c.iso_back);
+    order_psurf_faces(block_.block(), set.data(), 0);
+    order_psurf_faces(block_.block(), set.data(), 1);
+    EXPECT_EQ(set.before(0), c.before0);
+    EXPECT_EQ(set.before(1), c.before1);
+  }
+}
+
 }  // namespace
