@@ -9,6 +9,7 @@
 #include "geometry/solidfix/solid_fix.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
+#include "tests/constraints/fix_debug_test.h"
 #include "tests/constraints/line_counts.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/brep/heal_fixtures.h"
@@ -16,18 +17,8 @@
 
 namespace {
 
-class ConstraintFixerTest : public Gcv_test {
+class ConstraintFixerTest : public Fix_debug_test {
  protected:
-  void SetUp() override {
-    Gcv_test::SetUp();
-    progress_switches.debug = 1;
-    open_progress();
-    fix_debug_flag = 1;
-  }
-  void TearDown() override {
-    fix_debug_flag = 0;
-    Gcv_test::TearDown();
-  }
   // Runs the fixer on the tables with heal tolerance 0.001 and check
   // tolerance y.
   std::string run(Test_block& block, const Brep_fixture_ids& ids, Fix_tables& t, double y) {

@@ -4,6 +4,7 @@
 #include "geometry/constraints/constraint_order.h"
 
 #include <algorithm>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -12,24 +13,15 @@
 #include "geometry/constraints/face_order_rules.h"
 #include "runtime/core/progress.h"
 #include "tests/constraints/constraint_records_set.h"
+#include "tests/constraints/fix_debug_test.h"
 #include "tests/constraints/line_counts.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/test_env.h"
 
 namespace {
 
-class ConstraintOrderTest : public Gcv_test {
+class ConstraintOrderTest : public Fix_debug_test {
  protected:
-  void SetUp() override {
-    Gcv_test::SetUp();
-    progress_switches.debug = 1;
-    open_progress();
-    fix_debug_flag = 1;
-  }
-  void TearDown() override {
-    fix_debug_flag = 0;
-    Gcv_test::TearDown();
-  }
   // Orders the faces 0 .. n-1 of the set as one cluster in `cluster` order
   // (every face by default); the order written, or empty when refused.
   std::vector<int> order(Record_set& set, std::vector<int> cluster = {}) {
@@ -42,7 +34,6 @@ class ConstraintOrderTest : public Gcv_test {
       return {};
     return out;
   }
-  std::string since(const std::string& before) { return progress_text().substr(before.size()); }
   Test_block block_;
 };
 
@@ -134,36 +125,32 @@ TEST_F(ConstraintOrderTest, RuleOnePassesARefusedPartner) {
 // Face 0: a type 1 anchor to 1 and a type 4 constraint to 2.  With the
 // constraint of 1 towards 2 the anchor covers both and rule 5 puts 1 and 2
 // before 0; without it both become candidates and no pair rule applies.
-TEST_F(ConstraintOrderTest, RuleFiveNeedsTheAnchorToReachEveryPartner) {
-  for (const bool reach : {true, false}) {
-    SCOPED_TRACE(reach);
+// An anchor already before the face ends its rules even with one open
+// candidate; an anchor after it leaves that candidate to rule 2.
+TEST_F(ConstraintOrderTest, TheAnchorDecidesRulesFiveAndTwo) {
+  struct Case {
+    const char* name;
+    std::function<void(Record_set&)> setup;
+    Faces before;
+    const char* line;
+    int lines;
+  };
+  const Case cases[] = {
+      {"anchor reaching the partner", [](Record_set& s) { s.face(1, 2, 5); }, {1, 2}, "constraint 5 - 0 is after ", 2},
+      {"anchor not reaching it", [](Record_set&) {}, {}, "constraint ", 0},
+      {"anchor before the face", [](Record_set& s) { s.relate(1, 0); }, {1}, "constraint 2 - 0 is after 2\n", 0},
+      {"anchor after the face", [](Record_set& s) { s.relate(0, 1); }, {2}, "constraint 2 - 0 is after 2\n", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     Record_set set(3);
     set.face(0, 1, 1);
     set.face(0, 2, 4);
-    if (reach) set.face(1, 2, 5);
+    c.setup(set);
     const std::string before = progress_text();
     apply_face_order_rules(block_.block(), set.data(), 0, GCO_SREVOLUTION, 0.001);
-    EXPECT_EQ(set.before(0), reach ? Faces({1, 2}) : Faces{}) << since(before);
-    EXPECT_EQ(count_of(since(before), "constraint 5 - 0 is after "), reach ? 2 : 0) << since(before);
-  }
-}
-
-// An anchor already before the face ends the rules for it, even with one
-// open candidate; an anchor after it leaves that candidate to rule 2.
-TEST_F(ConstraintOrderTest, AnAnchorBeforeTheFaceEndsItsRules) {
-  for (const bool anchor_before : {true, false}) {
-    SCOPED_TRACE(anchor_before);
-    Record_set set(3);
-    set.face(0, 1, 1);
-    set.face(0, 2, 4);
-    if (anchor_before)
-      set.relate(1, 0);
-    else
-      set.relate(0, 1);
-    const std::string before = progress_text();
-    apply_face_order_rules(block_.block(), set.data(), 0, GCO_SREVOLUTION, 0.001);
-    EXPECT_EQ(set.before(0), anchor_before ? Faces{1} : Faces{2});
-    EXPECT_EQ(count_of(since(before), "constraint 2 - 0 is after 2\n"), anchor_before ? 0 : 1) << since(before);
+    EXPECT_EQ(set.before(0), c.before) << since(before);
+    EXPECT_EQ(count_of(since(before), c.line), c.lines) << since(before);
   }
 }
 

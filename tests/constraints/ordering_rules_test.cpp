@@ -19,6 +19,7 @@
 #include "geometry/solidfix/solid_fix.h"
 #include "runtime/core/progress.h"
 #include "tests/constraints/constraint_records_set.h"
+#include "tests/constraints/fix_debug_test.h"
 #include "tests/constraints/line_counts.h"
 #include "tests/constraints/surface_pairs.h"
 #include "tests/support/block_builder.h"
@@ -29,19 +30,8 @@ namespace {
 
 using Faces = std::vector<int>;
 
-class OrderingRulesTest : public Gcv_test {
+class OrderingRulesTest : public Fix_debug_test {
  protected:
-  void SetUp() override {
-    Gcv_test::SetUp();
-    progress_switches.debug = 1;
-    open_progress();
-    fix_debug_flag = 1;
-  }
-  void TearDown() override {
-    fix_debug_flag = 0;
-    Gcv_test::TearDown();
-  }
-  std::string since(const std::string& before) { return progress_text().substr(before.size()); }
   int add_plane(const P& org, const P& u, const P& v) { return block_.add(GCO_PLANE, plane(kStill, org, u, v)); }
   // A surface of revolution about z turning an arc of `radius` in the xz
   // plane about (10, 0, 0).
