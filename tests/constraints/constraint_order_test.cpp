@@ -156,25 +156,34 @@ TEST_F(ConstraintOrderTest, TheAnchorDecidesRulesFiveAndTwo) {
 
 // Face 0's two constraints of type 0 can never be ordered: after the 7th
 // stalled sweep they are deleted, its vertex constraint moves down with
-// its content, and the cluster is ordered after all.
+// its content, and the cluster is ordered after all.  Two faces have 8
+// sweeps, the 8th deletes, and none is left to order the face.
 TEST_F(ConstraintOrderTest, UnorderableConstraintsAreDeletedAfterStalledSweeps) {
-  Record_set set(3);
-  set.face(0, 1, 0);
-  set.face(0, 2, 0);
-  SURF_CONSTRAINT& p = set.point(0, 4, 8, 3, 91);
-  p.value1 = 0.5;
-  const std::string before = progress_text();
-  const Faces order = this->order(set);
-  const std::string text = since(before);
-  ASSERT_EQ(order.size(), 3u) << text;
-  EXPECT_EQ(set[0].fconstraint, 0);
-  ASSERT_EQ(set[0].nconstraint, 1);
-  EXPECT_EQ(set[0].constraints[0].type, 8);
-  EXPECT_EQ(set[0].constraints[0].surf_gco_id, 91);
-  EXPECT_EQ(set[0].constraints[0].value1, 0.5);
-  EXPECT_EQ(count_of(text, "Face 0 constraints not fully ordered - total 2, nbefore 0 nafter 0\n"), 1) << text;
-  EXPECT_EQ(count_of(text, "   deleted type 0 with face "), 2) << text;
-  EXPECT_EQ(count_of(text, "Constraints deleted for 1 faces\n"), 1) << text;
+  struct Case {
+    const char* name;
+    int faces;
+    bool ordered;
+  };
+  for (const Case& c : {Case{"three faces", 3, true}, Case{"two faces", 2, false}}) {
+    SCOPED_TRACE(c.name);
+    Record_set set(c.faces);
+    set.face(0, 1, 0);
+    set.face(0, c.faces - 1, 0);
+    SURF_CONSTRAINT& p = set.point(0, 4, 8, 3, 91);
+    p.value1 = 0.5;
+    const std::string before = progress_text();
+    const Faces order = this->order(set);
+    const std::string text = since(before);
+    EXPECT_EQ(order.size(), c.ordered ? 3u : 0u) << text;
+    EXPECT_EQ(set[0].fconstraint, 0);
+    ASSERT_EQ(set[0].nconstraint, 1);
+    EXPECT_EQ(set[0].constraints[0].type, 8);
+    EXPECT_EQ(set[0].constraints[0].surf_gco_id, 91);
+    EXPECT_EQ(set[0].constraints[0].value1, 0.5);
+    EXPECT_EQ(count_of(text, "Face 0 constraints not fully ordered - total 2, nbefore 0 nafter 0\n"), 1) << text;
+    EXPECT_EQ(count_of(text, "   deleted type 0 with face "), 2) << text;
+    EXPECT_EQ(count_of(text, "Constraints deleted for 1 faces\n"), 1) << text;
+  }
 }
 
 // The deletion keeps a vertex constraint and a constraint whose partner
