@@ -536,4 +536,65 @@ TEST_F(OrderingRulesTest, PsurfaceFacesFollowTheirNeighbours) {
   }
 }
 
+
+// Two opposite edges at the pyramid's apex taken as tangent (two sharp
+// ones left): rule 9a settles the vertex at the first of them, its fourth
+// face following the three chosen ones on that edge's curve; the second
+// edge is skipped, its remaining face already preceding a face it would
+// choose.
+TEST_F(OrderingRulesTest, RuleNineASettlesTheFirstTangentEdgeAndSkipsAPrecededOne) {
+  const Brep_fixture_ids ids = add_skewed_pyramid_brep(block_, 0.2);
+  Solid_cluster c;
+  std::vector<int> tangent;
+  ASSERT_TRUE(c.build(block_.block(), ids.solid, [&](Fix_tables& t) {
+    for (VERTEX_CHECK_REC& v : t.vertices)
+      for (int k = 0; v.ns == 4 && k < v.ns; ++k) {
+        const EDGE_CHECK_REC& e = t.edges[static_cast<std::size_t>(v.edges[k])];
+        bool shares = false;
+        for (int other : tangent) {
+          const EDGE_CHECK_REC& o = t.edges[static_cast<std::size_t>(other)];
+          shares = shares || e.surface1 == o.surface1 || e.surface1 == o.surface2 || e.surface2 == o.surface1 ||
+                   e.surface2 == o.surface2;
+        }
+        if (!shares && tangent.size() < 2) tangent.push_back(v.edges[k]);
+      }
+    for (int e : tangent) t.edges[static_cast<std::size_t>(e)].type = EDGE_TANGENT;
+  }));
+  ASSERT_EQ(tangent.size(), 2u);
+  const int row = c.vertex_row(4);
+  const EDGE_CHECK_REC& first = c.t.edges[static_cast<std::size_t>(tangent[0])];
+  const EDGE* edge = brep_record<EDGE>(block_.block(), first.edge_id, GCO_EDGE);
+  ASSERT_NE(edge, nullptr);
+  std::vector<int> order;
+  const std::string before = progress_text();
+  ASSERT_EQ(c.order(block_.block(), &order), 0) << since(before);
+  const std::string text = since(before);
+  int settled = -1;
+  for (int m = 0; m < c.length; ++m) {
+    const int f = c.members[static_cast<std::size_t>(m)];
+    const SURF_CONSTRAINT* k = c.vertex_constraint(f, row);
+    ASSERT_NE(k, nullptr);
+    EXPECT_EQ(k->iso_type, 1) << f;
+    if (k->type == 8) {
+      EXPECT_EQ(settled, -1) << "one face on the curve";
+      settled = f;
+      EXPECT_EQ(k->value1, edge->curvid);
+    }
+  }
+  ASSERT_GE(settled, 0) << text;
+  EXPECT_EQ(c.lists[static_cast<std::size_t>(settled)].nbefore, 3) << text;
+  for (int m = 0; m < c.length; ++m) {
+    const int f = c.members[static_cast<std::size_t>(m)];
+    const int s = c.lists[static_cast<std::size_t>(f)].surf_gco_id;
+    if (s == first.surface1 || s == first.surface2) {
+      EXPECT_TRUE(c.before(settled, f)) << f;
+    }
+  }
+  // A chosen face already related to it by its own tangent edge gets no
+  // line; the skipped edge adds none.
+  const int lines = count_of(text, "constraint 9a - " + std::to_string(settled) + " is after ");
+  EXPECT_GE(lines, 2) << text;
+  EXPECT_EQ(count_of(text, "constraint 9a - "), lines) << text;
+}
+
 }  // namespace
