@@ -62,14 +62,6 @@ int constraint_fix_needed(const SURF_CONSTRAINT_LIST* records, const FACE_CHECK_
   return 0;
 }
 
-int order_surface_constraints(GCO_block_struct* block, SURF_CONSTRAINT_LIST* records, const FACE_CHECK_REC* faces,
-                              int nfaces, EDGE_CHECK_REC* edges, VERTEX_CHECK_REC* vertices, int ncluster,
-                              int* cluster, double x, int* order) {
-  (void)block, (void)records, (void)faces, (void)nfaces, (void)edges, (void)vertices;
-  (void)ncluster, (void)cluster, (void)x, (void)order;
-  return -1;
-}
-
 int solve_cluster_constraints(GCO_block_struct* block, SURF_CONSTRAINT_LIST* records, const FACE_CHECK_REC* faces,
                               EDGE_CHECK_REC* edges, VERTEX_CHECK_REC* vertices, int ncluster,
                               const int* order, double y, double x) {

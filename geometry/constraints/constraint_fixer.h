@@ -28,8 +28,11 @@ int constraint_fix_needed(const SURF_CONSTRAINT_LIST* records, const FACE_CHECK_
                           const int* cluster, double y);
 
 // Writes the solution order of the cluster into `order` (room for every
-// face).  0 when written; the ordering is not built yet, so it refuses
-// (-1) and changes nothing.
+// face): the faces related before and after each other by the ordering
+// rules, the vertices settled, each face placed after its before list and
+// the psurfaces last.  0 when written; -1 when the cluster cannot be
+// ordered (the fillet radii and profile points the ordering moved are then
+// put back).
 int order_surface_constraints(GCO_block_struct* block, SURF_CONSTRAINT_LIST* records, const FACE_CHECK_REC* faces,
                               int nfaces, EDGE_CHECK_REC* edges, VERTEX_CHECK_REC* vertices, int ncluster,
                               int* cluster, double x, int* order);

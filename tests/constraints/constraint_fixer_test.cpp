@@ -9,6 +9,7 @@
 #include "geometry/solidfix/solid_fix.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
+#include "tests/constraints/fix_debug_test.h"
 #include "tests/constraints/line_counts.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/brep/heal_fixtures.h"
@@ -16,18 +17,8 @@
 
 namespace {
 
-class ConstraintFixerTest : public Gcv_test {
+class ConstraintFixerTest : public Fix_debug_test {
  protected:
-  void SetUp() override {
-    Gcv_test::SetUp();
-    progress_switches.debug = 1;
-    open_progress();
-    fix_debug_flag = 1;
-  }
-  void TearDown() override {
-    fix_debug_flag = 0;
-    Gcv_test::TearDown();
-  }
   // Runs the fixer on the tables with heal tolerance 0.001 and check
   // tolerance y.
   std::string run(Test_block& block, const Brep_fixture_ids& ids, Fix_tables& t, double y) {
@@ -72,9 +63,9 @@ TEST_F(ConstraintFixerTest, TheSharedEdgeAndItsVerticesDecideTheOutcome) {
   const Case cases[] = {
       {"no errors", 0, 0, 0, false, "Automatic Yippee - no fix needed\n"},
       {"all at y", y, y, y, false, "Automatic Yippee - no fix needed\n"},
-      {"curve error above y", 1.01 * y, 0, 0, false, "Rats\n"},
-      {"gap above y", 0, 1.01 * y, 0, false, "Rats\n"},
-      {"vertex off this surface", 0, 0, 1.01 * y, false, "Rats\n"},
+      {"curve error above y", 1.01 * y, 0, 0, false, "Whoops\n"},
+      {"gap above y", 0, 1.01 * y, 0, false, "Whoops\n"},
+      {"vertex off this surface", 0, 0, 1.01 * y, false, "Whoops\n"},
       {"vertex off a third surface", 0, 0, 1.01 * y, true, "Automatic Yippee - no fix needed\n"},
   };
   for (const Case& c : cases) {
@@ -97,8 +88,9 @@ TEST_F(ConstraintFixerTest, TheSharedEdgeAndItsVerticesDecideTheOutcome) {
     }
     const std::string before = progress_text();
     const std::string text = run(block, ids, t, y).substr(before.size());
-    EXPECT_EQ(count_of(text, "Automatic Yippee - no fix needed\n") + count_of(text, "Rats\n"), 1) << text;
+    EXPECT_EQ(count_of(text, "Automatic Yippee - no fix needed\n") + count_of(text, "Whoops\n"), 1) << text;
     EXPECT_EQ(count_of(text, c.line), 1) << text;
+    EXPECT_EQ(count_of(text, "Rats\n"), 0) << text;
   }
 }
 
@@ -114,6 +106,8 @@ TEST_F(ConstraintFixerTest, WithTheFlagOffNoLineIsWritten) {
   fix_debug_flag = 0;
   const std::string text = run(block, ids, t, 1e-6);
   EXPECT_EQ(count_of(text, "Rats"), 0) << text;
+  EXPECT_EQ(count_of(text, "Whoops"), 0) << text;
+  EXPECT_EQ(count_of(text, "Solution order"), 0) << text;
   EXPECT_EQ(count_of(text, "parallel int type"), 0) << text;
 }
 
@@ -125,7 +119,7 @@ TEST_F(ConstraintFixerTest, ThePyramidSidesClusterByTheApex) {
     double tilt;
     const char* line;
   };
-  for (const Case& c : {Case{1e-3, "Rats\n"}, Case{0, "Automatic Yippee - no fix needed\n"}}) {
+  for (const Case& c : {Case{1e-3, "Whoops\n"}, Case{0, "Automatic Yippee - no fix needed\n"}}) {
     SCOPED_TRACE(c.tilt);
     Test_block block;
     const Brep_fixture_ids ids = add_skewed_pyramid_brep(block, c.tilt);
@@ -136,7 +130,7 @@ TEST_F(ConstraintFixerTest, ThePyramidSidesClusterByTheApex) {
     EXPECT_EQ(count_of(text, "Add vertex face surface "), 3) << text;
     EXPECT_EQ(count_of(text, "Add vertex "), 3 + 4) << text;
     EXPECT_EQ(count_of(text, c.line), 1) << text;
-    EXPECT_EQ(count_of(text, "Automatic Yippee - no fix needed\n") + count_of(text, "Rats\n"), 1) << text;
+    EXPECT_EQ(count_of(text, "Automatic Yippee - no fix needed\n") + count_of(text, "Whoops\n"), 1) << text;
   }
 }
 
