@@ -61,8 +61,9 @@ struct Key_hash {
   }
 };
 
-// Values added in layout order.
+// Values added in layout order (room for most nodes' from the start).
 struct Fields {
+  Fields() { values.reserve(16); }
   std::pmr::vector<Xt_value> values;
   void d(double x) { values.push_back(Xt_value{x, 0, false}); }
   void p(int index) { d(index); }
@@ -105,9 +106,12 @@ struct Writer {
   std::vector<int> definitions;                   // in order of first use
 
   explicit Writer(const Store& s)
-      : store(s), entity_index(static_cast<std::size_t>(std::min<long long>(s.next_tag, INT32_MAX)), 0) {}
+      : store(s),
+        entity_index(static_cast<std::size_t>(std::min<long long>(s.next_tag, INT32_MAX)), 0),
+        found(entity_index.size(), nullptr) {}
 
   std::vector<int> entity_index;  // K_ENTITY keys by tag (0: none yet)
+  std::vector<const Store_object*> found;  // the objects looked up, by tag
   int count = 0;
   int index(int kind, int a, int b = 0) {
     if (kind == K_ENTITY && a > 0 && a < static_cast<int>(entity_index.size())) {
@@ -137,7 +141,12 @@ struct Writer {
   void fail(int failure) {
     if (code == 0) code = failure;
   }
-  const Store_object& object(int tag) { return *store_find(store, tag); }
+  const Store_object& object(int tag) {
+    if (tag <= 0 || static_cast<std::size_t>(tag) >= found.size()) return *store_find(store, tag);
+    const Store_object*& o = found[static_cast<std::size_t>(tag)];
+    if (!o) o = store_find(store, tag);
+    return *o;
+  }
 };
 
 // A character value the text form carries: printable ASCII, no leading
@@ -1197,13 +1206,12 @@ void put_assembly(Writer& w, int assembly, const std::map<int, std::vector<int>>
 
 }  // namespace
 
-int kernel_transmit_text(int part, std::string* text) {
+int kernel_transmit_nodes(int part, std::vector<Xt_node>* nodes) {
   Kernel_session& session = kernel_session();
   const Store_object* o = nullptr;
   int code = kernel_lookup(&part, &o);
   if (code != 0) return code;
   if (o->type != KT_BODY && o->type != KT_ASSEMBLY) return KERNEL_WRONG_CLASS;
-  const Xt_arena arena;
   Writer w(session.store);
   w.index(K_ENTITY, part);
   if (o->type == KT_BODY) {
@@ -1242,9 +1250,18 @@ int kernel_transmit_text(int part, std::string* text) {
   }
   for (Xt_node& n : w.nodes)
     if (n.type == XT_BODY || n.type == XT_ASSEMBLY) n.values[0].number = highest[n.index];
+  *nodes = std::move(w.nodes);
+  return 0;
+}
+
+int kernel_transmit_text(int part, std::string* text) {
+  const Xt_arena arena;
+  std::vector<Xt_node> nodes;
+  const int code = kernel_transmit_nodes(part, &nodes);
+  if (code != 0) return code;
   std::string out = xt_prefix();
-  out.reserve(w.nodes.size() * 48);
-  for (const Xt_node& n : w.nodes) {
+  out.reserve(nodes.size() * 48);
+  for (const Xt_node& n : nodes) {
     if (kernel_abort_taken()) return KERNEL_ABORTED;
     xt_emit(n, out);
   }
