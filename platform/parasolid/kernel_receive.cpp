@@ -164,6 +164,9 @@ std::vector<Xt_node> parse(const std::string& data, bool* written_form) {
     indices[static_cast<std::size_t>(index)] = true;
     if (nodes.empty() && index != 1) p.refuse("a first node other than index 1");
     n.index = static_cast<int>(index);
+    std::size_t values = static_cast<std::size_t>(xt_fixed_values(layout));
+    if (star && star[1] != 'c') values += static_cast<std::size_t>(n.count) * (star[1] == 'v' ? 3 : 1);
+    n.values.reserve(std::min(values, data.size() - p.at));
     for (const char* f = layout; *f && *f != '*'; ++f) p.field(*f, n.values);
     if (star) {
       if (star[1] == 'c') {
@@ -311,12 +314,19 @@ struct Builder {
   int point(double index);
 };
 
-Store_object record(int type, std::vector<Store_property> p) { return kernel_record(type, std::move(p)); }
+// A record of the properties, moved in.
+template <class... Property>
+Store_object record(int type, Property&&... p) {
+  std::vector<Store_property> properties;
+  properties.reserve(sizeof...(p));
+  (properties.push_back(std::forward<Property>(p)), ...);
+  return kernel_record(type, std::move(properties));
+}
 
 int Builder::point(double index) {
   const Xt_node& n = node(index, {XT_POINT}, "point");
   if (is_made(n)) refuse("a point used twice");
-  return made_as(n) = add(record(KT_POINT, {kernel_reals(reals(n, 5, 3))}), "point");
+  return made_as(n) = add(record(KT_POINT, kernel_reals(reals(n, 5, 3))), "point");
 }
 
 int Builder::surface(double index) {
@@ -331,14 +341,14 @@ int Builder::surface(double index) {
   switch (n.type) {
     case XT_PLANE: {
       std::vector<double> r = reals(n, 7, 9);
-      tag = add(record(KT_PLANE, {kernel_reals(r)}), "plane");
+      tag = add(record(KT_PLANE, kernel_reals(r)), "plane");
       break;
     }
     case XT_CYLINDER: {
       std::vector<double> r = reals(n, 7, 6), x = reals(n, 14, 3);
       r.insert(r.end(), x.begin(), x.end());
       r.push_back(real(n, 13));
-      tag = add(record(KT_CYLINDER, {kernel_reals(r)}), "cylinder");
+      tag = add(record(KT_CYLINDER, kernel_reals(r)), "cylinder");
       break;
     }
     case XT_CONE: {
@@ -346,14 +356,14 @@ int Builder::surface(double index) {
       r.insert(r.end(), x.begin(), x.end());
       r.push_back(real(n, 13));
       r.push_back(std::atan2(real(n, 14), real(n, 15)));
-      tag = add(record(KT_CONE, {kernel_reals(r)}), "cone");
+      tag = add(record(KT_CONE, kernel_reals(r)), "cone");
       break;
     }
     case XT_SPHERE: {
       std::vector<double> r = reals(n, 7, 3), a = reals(n, 11, 6);
       r.insert(r.end(), a.begin(), a.end());
       r.push_back(real(n, 10));
-      tag = add(record(KT_SPHERE, {kernel_reals(r)}), "sphere");
+      tag = add(record(KT_SPHERE, kernel_reals(r)), "sphere");
       break;
     }
     case XT_TORUS: {
@@ -361,7 +371,7 @@ int Builder::surface(double index) {
       r.insert(r.end(), x.begin(), x.end());
       r.push_back(real(n, 13));
       r.push_back(real(n, 14));
-      tag = add(record(KT_TORUS, {kernel_reals(r)}), "torus");
+      tag = add(record(KT_TORUS, kernel_reals(r)), "torus");
       break;
     }
     case XT_B_SURFACE: {
@@ -386,8 +396,8 @@ int Builder::surface(double index) {
             ud + 1, nu, &uk);
       nurbs(node(pointer(s, 17), {XT_KNOT_MULT}, "multiplicities"), node(pointer(s, 19), {XT_KNOT_SET}, "knots"),
             vd + 1, nv, &vk);
-      tag = add(record(KT_BSURFACE, {kernel_ints({dimension, ud + 1, vd + 1, nu, nv}), kernel_reals(poles),
-                                     kernel_reals(uk), kernel_reals(vk)}),
+      tag = add(record(KT_BSURFACE, kernel_ints({dimension, ud + 1, vd + 1, nu, nv}),
+                       kernel_reals(std::move(poles)), kernel_reals(std::move(uk)), kernel_reals(std::move(vk))),
                 "B-surface");
       break;
     }
@@ -395,14 +405,14 @@ int Builder::surface(double index) {
       const int generator = curve(pointer(n, 7));
       std::vector<double> r = reals(n, 8, 3);
       r.push_back(2 * KERNEL_BOX_HALF_SIZE * std::sqrt(3.0));  // reaches across the box
-      tag = add(record(KT_SWEPT, {kernel_links({generator}), kernel_reals(r)}), "swept surface");
+      tag = add(record(KT_SWEPT, kernel_links({generator}), kernel_reals(r)), "swept surface");
       break;
     }
     default: {
       const int generator = curve(pointer(n, 7));
       std::vector<double> r = reals(n, 8, 6);
       r.push_back(KERNEL_TWO_PI);
-      tag = add(record(KT_SPUN, {kernel_links({generator}), kernel_reals(r)}), "spun surface");
+      tag = add(record(KT_SPUN, kernel_links({generator}), kernel_reals(r)), "spun surface");
     }
   }
   busy[at(n)] = 0;
@@ -416,14 +426,14 @@ int Builder::curve(double index) {
   busy[at(n)] = 1;
   int tag = 0;
   switch (n.type) {
-    case XT_LINE: tag = add(record(KT_LINE, {kernel_reals(reals(n, 7, 6))}), "line"); break;
-    case XT_CIRCLE: tag = add(record(KT_CIRCLE, {kernel_reals(reals(n, 7, 10))}), "circle"); break;
-    case XT_ELLIPSE: tag = add(record(KT_ELLIPSE, {kernel_reals(reals(n, 7, 11))}), "ellipse"); break;
+    case XT_LINE: tag = add(record(KT_LINE, kernel_reals(reals(n, 7, 6))), "line"); break;
+    case XT_CIRCLE: tag = add(record(KT_CIRCLE, kernel_reals(reals(n, 7, 10))), "circle"); break;
+    case XT_ELLIPSE: tag = add(record(KT_ELLIPSE, kernel_reals(reals(n, 7, 11))), "ellipse"); break;
     case XT_B_CURVE: {
       std::vector<int> head;
       std::vector<double> poles, knots;
       bcurve(n, 3, &head, &poles, &knots);
-      tag = add(record(KT_BCURVE, {kernel_ints(head), kernel_reals(poles), kernel_reals(knots)}), "B-curve");
+      tag = add(record(KT_BCURVE, kernel_ints(head), kernel_reals(std::move(poles)), kernel_reals(std::move(knots))), "B-curve");
       break;
     }
     case XT_SP_CURVE: {
@@ -434,7 +444,7 @@ int Builder::curve(double index) {
       bcurve(node(pointer(n, 8), {XT_B_CURVE}, "parameter curve"), 2, &head, &poles, &knots);
       for (int i = 0; i < head[2]; ++i)
         if (o.type == KT_CONE) poles[static_cast<std::size_t>(i * head[0] + 1)] *= -1;
-      tag = add(record(KT_SPCURVE, {kernel_links({s}), kernel_ints(head), kernel_reals(poles), kernel_reals(knots)}),
+      tag = add(record(KT_SPCURVE, kernel_links({s}), kernel_ints(head), kernel_reals(std::move(poles)), kernel_reals(std::move(knots))),
                 "SP curve");
       break;
     }
@@ -442,7 +452,7 @@ int Builder::curve(double index) {
       const Xt_node& basis = node(pointer(n, 7), {XT_LINE, XT_CIRCLE, XT_ELLIPSE, XT_B_CURVE, XT_SP_CURVE}, "basis");
       if (character(basis, 6) != '+' || character(n, 6) != '+') refuse("a piece against its basis");
       const int b = curve(pointer(n, 7));
-      tag = add(record(KT_TRIMMED, {kernel_links({b}), kernel_reals({real(n, 14), real(n, 15)})}), "trimmed curve");
+      tag = add(record(KT_TRIMMED, kernel_links({b}), kernel_reals({real(n, 14), real(n, 15)})), "trimmed curve");
     }
   }
   busy[at(n)] = 0;
@@ -534,8 +544,8 @@ void attributes(Builder& b, const Xt_node& owner, int at, int owner_tag) {
       Store_property n;
       n.kind = Store_kind::text;
       n.text = name;
-      definition = b.add(record(KT_DEFINITION, {n, kernel_ints({attribute_class, 0, 0, 0, 0}), kernel_ints({}),
-                                                kernel_ints(owners), kernel_ints(fields)}),
+      definition = b.add(record(KT_DEFINITION, n, kernel_ints({attribute_class, 0, 0, 0, 0}), kernel_ints({}),
+                                                kernel_ints(owners), kernel_ints(fields)),
                          "attribute definition");
     } else {
       const Store_object& o = *store_find(kernel_session().store, definition);
@@ -545,8 +555,8 @@ void attributes(Builder& b, const Xt_node& owner, int at, int owner_tag) {
     Store_property t;
     t.kind = Store_kind::text;
     t.text = text;
-    b.add(record(KT_ATTRIBUTE, {kernel_links({owner_tag, definition}), kernel_ints(ints), kernel_reals(reals), t,
-                                kernel_reals(vectors)}),
+    b.add(record(KT_ATTRIBUTE, kernel_links({owner_tag, definition}), kernel_ints(ints), kernel_reals(reals), t,
+                                kernel_reals(vectors)),
           "attribute");
   }
 }
@@ -594,7 +604,7 @@ int body(Builder& b, const Xt_node& n) {
     if (const int* known = local(v)) return *known;
     const int point = b.point(Builder::pointer(v, 5));
     const double tolerance = v.values[6].null ? 0 : Builder::real(v, 6);
-    const int tag = b.add(record(KT_VERTEX, {kernel_links({point}), kernel_reals({tolerance})}), "vertex");
+    const int tag = b.add(record(KT_VERTEX, kernel_links({point}), kernel_reals({tolerance})), "vertex");
     b.made_as(v) = tag;
     return keep_local(v, tag);
   };
@@ -619,8 +629,8 @@ int body(Builder& b, const Xt_node& n) {
     }
     const double tolerance = e.values[2].null ? 0 : Builder::real(e, 2);
     if (curve == 0 && e.values[2].null) Builder::refuse("an edge without curve or tolerance");
-    const int tag = b.add(record(KT_EDGE, {kernel_ints({sense}), kernel_links({curve}), kernel_links(vertices),
-                                           kernel_reals({tolerance})}),
+    const int tag = b.add(record(KT_EDGE, kernel_ints({sense}), kernel_links({curve}), kernel_links(vertices),
+                                           kernel_reals({tolerance})),
                           "edge");
     b.made_as(e) = tag;
     return keep_local(e, tag);
@@ -668,8 +678,8 @@ int body(Builder& b, const Xt_node& n) {
       for (int e : edges) fins.push_back(b.add(kernel_fin(1, e), "fin"));
       for (auto it = edges.rbegin(); it != edges.rend(); ++it) fins.push_back(b.add(kernel_fin(-1, *it), "fin"));
       const int v = acorn ? vertex(Builder::pointer(*shell, 6)) : 0;
-      const int loop = b.add(record(KT_LOOP, {kernel_links(fins), kernel_links({v})}), "loop");
-      faces.push_back(b.add(record(KT_FACE, {kernel_ints({1}), kernel_links({0}), kernel_links({loop})}), "face"));
+      const int loop = b.add(record(KT_LOOP, kernel_links(fins), kernel_links({v})), "loop");
+      faces.push_back(b.add(record(KT_FACE, kernel_ints({1}), kernel_links({0}), kernel_links({loop})), "face"));
     } else {
       for (const Xt_node* f : chain(b, Builder::pointer(*shell, 4), XT_FACE, 3, "face")) {
         if (Builder::pointer(*f, 6) != shell->index) Builder::refuse("a face of another shell");
@@ -705,26 +715,26 @@ int body(Builder& b, const Xt_node& n) {
               if (fin == &first) break;
             }
           }
-          const int loop = b.add(record(KT_LOOP, {kernel_links(fins), kernel_links({loop_vertex})}), "loop");
+          const int loop = b.add(record(KT_LOOP, kernel_links(fins), kernel_links({loop_vertex})), "loop");
           b.made_as(*l) = loop;
           attributes(b, *l, 1, loop);
           loops.push_back(loop);
         }
-        const int face = b.add(record(KT_FACE, {kernel_ints({parallel ? 1 : 0}), kernel_links({surface}),
-                                                kernel_links(loops)}),
+        const int face = b.add(record(KT_FACE, kernel_ints({parallel ? 1 : 0}), kernel_links({surface}),
+                                                kernel_links(loops)),
                                "face");
         b.made_as(*f) = face;
         faces.push_back(face);
       }
     }
-    const int shell_tag = b.add(record(KT_SHELL, {kernel_links(faces)}), "shell");
+    const int shell_tag = b.add(record(KT_SHELL, kernel_links(faces)), "shell");
     b.made_as(*shell) = shell_tag;
     our_shells.push_back(shell_tag);
   }
   const int kind = body_type == 1 ? KERNEL_BODY_SOLID : body_type == 3 ? KERNEL_BODY_SHEET
                    : acorn        ? KERNEL_BODY_MINIMUM
                                   : KERNEL_BODY_WIRE;
-  const int tag = b.add(record(KT_BODY, {kernel_ints({kind}), kernel_links(our_shells)}), "body");
+  const int tag = b.add(record(KT_BODY, kernel_ints({kind}), kernel_links(our_shells)), "body");
   b.made_as(n) = tag;
   // The attributes of everything made for the body.
   for (std::size_t k = first_made; k < b.order.size(); ++k) {
@@ -742,7 +752,7 @@ int assembly(Builder& b, const Xt_node& n) {
   if (b.is_made(n)) return b.made_of(n);
   if (b.busy[b.at(n)]) Builder::refuse("an assembly inside itself");
   b.busy[b.at(n)] = 1;
-  const int tag = b.add(record(KT_ASSEMBLY, {kernel_ints({5051}), kernel_links({})}), "assembly");
+  const int tag = b.add(record(KT_ASSEMBLY, kernel_ints({5051}), kernel_links({})), "assembly");
   b.made_as(n) = tag;
   std::vector<int> instances;
   for (const Xt_node* i : chain(b, Builder::pointer(n, 16), XT_INSTANCE, 6, "instance")) {
@@ -752,9 +762,9 @@ int assembly(Builder& b, const Xt_node& n) {
     int transform = 0;
     if (const Xt_node* t = b.optional(Builder::pointer(*i, 4), {XT_TRANSFORM}, "transform")) {
       if (Builder::real(*t, 16) != 1 || !t->values[18].null) Builder::refuse("a scaled or perspective transform");
-      transform = b.add(record(KT_TRANSFORM, {kernel_reals(Builder::reals(*t, 4, 12))}), "transform");
+      transform = b.add(record(KT_TRANSFORM, kernel_reals(Builder::reals(*t, 4, 12))), "transform");
     }
-    const int made = b.add(record(KT_INSTANCE, {kernel_ints({5071}), kernel_links({tag, part_tag, transform})}),
+    const int made = b.add(record(KT_INSTANCE, kernel_ints({5071}), kernel_links({tag, part_tag, transform})),
                            "instance");
     b.made_as(*i) = made;
     instances.push_back(made);

@@ -53,12 +53,59 @@ enum Key_kind { K_ENTITY, K_REGION, K_FRONT_SHELL, K_DUMMY_FIN, K_SUB, K_OWNER, 
 
 using Key = std::tuple<int, int, int>;
 
-struct Key_hash {
-  std::size_t operator()(const Key& k) const {
-    const std::uint64_t a = static_cast<std::uint32_t>(std::get<0>(k)), b = static_cast<std::uint32_t>(std::get<1>(k)),
-                        c = static_cast<std::uint32_t>(std::get<2>(k));
-    return std::hash<std::uint64_t>()((a << 56) ^ (b << 20) ^ c ^ (b >> 44));
+// The node indices of keys: open addressing with linear probing in a table
+// of a power of two slots, at most half full, so that a key costs no
+// allocation of its own.
+class Key_table {
+ public:
+  // The index under the key; absent, `fresh` is put under it and *added set.
+  int find_or_add(const Key& key, int fresh, bool* added) {
+    if (2 * (used_ + 1) > slots_.size()) grow();
+    std::size_t at = slot_of(key);
+    for (;;) {
+      Slot& s = slots_[at];
+      if (!s.used) {
+        s = Slot{key, fresh, true};
+        ++used_;
+        *added = true;
+        return fresh;
+      }
+      if (s.key == key) {
+        *added = false;
+        return s.value;
+      }
+      at = (at + 1) & (slots_.size() - 1);
+    }
   }
+  template <class F>
+  void for_each(F&& f) const {
+    for (const Slot& s : slots_)
+      if (s.used) f(s.key, s.value);
+  }
+
+ private:
+  struct Slot {
+    Key key;
+    int value = 0;
+    bool used = false;
+  };
+  std::size_t slot_of(const Key& k) const {
+    std::uint64_t h = static_cast<std::uint32_t>(std::get<0>(k));
+    h = h * 0x9E3779B97F4A7C15ull + static_cast<std::uint32_t>(std::get<1>(k));
+    h = h * 0x9E3779B97F4A7C15ull + static_cast<std::uint32_t>(std::get<2>(k));
+    h *= 0x9E3779B97F4A7C15ull;
+    return static_cast<std::size_t>(h >> 32) & (slots_.size() - 1);
+  }
+  void grow() {
+    std::vector<Slot> old(slots_.empty() ? 64 : 2 * slots_.size());
+    old.swap(slots_);
+    used_ = 0;
+    bool added = false;
+    for (const Slot& s : old)
+      if (s.used) find_or_add(s.key, s.value, &added);
+  }
+  std::vector<Slot> slots_;
+  std::size_t used_ = 0;
 };
 
 // Values added in layout order (room for most nodes' from the start).
@@ -96,7 +143,7 @@ bool has_node_id(int type) {
 
 struct Writer {
   const Store& store;
-  std::unordered_map<Key, int, Key_hash> indices;
+  Key_table indices;
   std::vector<Xt_node> nodes;  // by index - 1
   std::vector<int> part_of;    // the part (root node index) of each node
   int part = 0;
@@ -119,9 +166,10 @@ struct Writer {
       if (at == 0) at = ++count;
       return at;
     }
-    auto [it, added] = indices.try_emplace(Key{kind, a, b}, count + 1);
+    bool added = false;
+    const int found = indices.find_or_add(Key{kind, a, b}, count + 1, &added);
     if (added) ++count;
-    return it->second;
+    return found;
   }
   // The node under the key: its fields, with the variable part's count.
   void put(int type, int at, Fields&& fields, int count = 0, std::string text = {}) {
@@ -141,13 +189,65 @@ struct Writer {
   void fail(int failure) {
     if (code == 0) code = failure;
   }
-  const Store_object& object(int tag) {
-    if (tag <= 0 || static_cast<std::size_t>(tag) >= found.size()) return *store_find(store, tag);
+  const Store_object* find(int tag) {
+    if (tag <= 0 || static_cast<std::size_t>(tag) >= found.size()) return store_find(store, tag);
     const Store_object*& o = found[static_cast<std::size_t>(tag)];
     if (!o) o = store_find(store, tag);
-    return *o;
+    return o;
   }
+  const Store_object& object(int tag) { return *find(tag); }
+  // The first user of the tag of the type (kernel_owner).
+  int owner(int tag, int type) {
+    for (int user : store_users(store, tag)) {
+      const Store_object* o = find(user);
+      if (o && o->type == type) return user;
+    }
+    return 0;
+  }
+  // The parts of a body, as kernel_body_parts gives them.
+  Kernel_body_parts body_parts(int body);
+  std::vector<int> seen;  // by tag: the stamp of the body_parts call that met it
+  int stamp = 0;
 };
+
+Kernel_body_parts Writer::body_parts(int body) {
+  Kernel_body_parts parts;
+  const Store_object* b = find(body);
+  if (!b || b->type != KT_BODY) return parts;
+  if (seen.empty()) seen.assign(found.size(), 0);
+  ++stamp;
+  std::set<int> beyond;  // tags past the table
+  auto first_time = [&](int tag) {
+    if (tag > 0 && static_cast<std::size_t>(tag) < seen.size()) {
+      if (seen[static_cast<std::size_t>(tag)] == stamp) return false;
+      seen[static_cast<std::size_t>(tag)] = stamp;
+      return true;
+    }
+    return beyond.insert(tag).second;
+  };
+  auto add_once = [&](std::vector<int>& list, int tag) {
+    if (tag != 0 && first_time(tag)) list.push_back(tag);
+  };
+  for (int shell : b->properties[KB_SHELLS].ints) {
+    parts.shells.push_back(shell);
+    for (int face : object(shell).properties[0].ints) {
+      parts.faces.push_back(face);
+      for (int loop : object(face).properties[KF_LOOPS].ints) {
+        parts.loops.push_back(loop);
+        const Store_object& l = object(loop);
+        add_once(parts.vertices, l.properties[KL_VERTEX].ints[0]);
+        for (int fin : l.properties[KL_FINS].ints) {
+          parts.fins.push_back(fin);
+          const int edge = object(fin).properties[KN_EDGE].ints[0];
+          if (edge == 0 || !first_time(edge)) continue;
+          parts.edges.push_back(edge);
+          for (int vertex : object(edge).properties[KE_VERTICES].ints) add_once(parts.vertices, vertex);
+        }
+      }
+    }
+  }
+  return parts;
+}
 
 // A character value the text form carries: printable ASCII, no leading
 // space, no two spaces together.
@@ -560,7 +660,7 @@ int attributes_head(Writer& w, int tag) {
 void collect_attributes(Writer& w, const std::vector<int>& entities) {
   for (int tag : entities) {
     for (int user : store_users(w.store, tag)) {
-      const Store_object* u = store_find(w.store, user);
+      const Store_object* u = w.find(user);
       if (!u || u->type != KT_ATTRIBUTE || u->properties[0].ints[0] != tag) continue;
       if (w.object(tag).type == KT_FIN) w.fail(KERNEL_TRANSMIT_NOT_VALID);
       std::vector<int>& list = w.attributes_of[tag];
@@ -724,7 +824,7 @@ void put_body(Writer& w, int body) {
   const Store_object& b = w.object(body);
   const int kind = b.properties[KB_KIND].ints[0];
   const std::vector<int>& shells = b.properties[KB_SHELLS].ints;
-  const Kernel_body_parts parts = kernel_body_parts(w.store, body);
+  const Kernel_body_parts parts = w.body_parts(body);
   const int at = w.index(K_ENTITY, body);
   w.part = at;
   const bool solid = kind == KERNEL_BODY_SOLID, wire = kind == KERNEL_BODY_WIRE, acorn = kind == KERNEL_BODY_MINIMUM;
@@ -1009,7 +1109,7 @@ void put_body(Writer& w, int body) {
       const int vertex = along ? end : start;
       if (fin != 0) {
         const Store_object& fo = w.object(fin);
-        const int loop = kernel_owner(w.store, fin, KT_LOOP);
+        const int loop = w.owner(fin, KT_LOOP);
         const std::vector<int>& ring = w.object(loop).properties[KL_FINS].ints;
         const std::size_t p = std::find(ring.begin(), ring.end(), fin) - ring.begin();
         ff.p(0);
@@ -1238,8 +1338,9 @@ int kernel_transmit_nodes(int part, std::vector<Xt_node>* nodes) {
     if (n.type == 0) return KERNEL_TRANSMIT_NOT_VALID;
   // Node ids in index order (none for 2D B-curves), each part's highest.
   std::set<int> plane_curves;
-  for (const auto& [key, index] : w.indices)
+  w.indices.for_each([&plane_curves](const Key& key, int index) {
     if (std::get<0>(key) == K_SUB && std::get<2>(key) == 9) plane_curves.insert(index);
+  });
   std::map<int, int> highest;
   int id = 0;
   for (std::size_t i = 0; i < w.nodes.size(); ++i) {

@@ -130,9 +130,15 @@ const int xt_class_actions[7][8] = {{0, 0, 0, 0, 3, 5, 0, 0}, {0, 1, 0, 0, 1, 1,
                                     {2, 2, 2, 2, 3, 6, 0, 0}};
 
 const char* xt_layout(int type) {
-  for (const Layout& l : layouts)
-    if (l.type == type) return l.fields;
-  return nullptr;
+  // The layouts by node type, built once.
+  struct By_type {
+    const char* fields[XT_GEOMETRIC_OWNER + 1] = {};
+    By_type() {
+      for (const Layout& l : layouts) fields[l.type] = l.fields;
+    }
+  };
+  static const By_type by_type;
+  return type >= 0 && type <= XT_GEOMETRIC_OWNER ? by_type.fields[type] : nullptr;
 }
 
 int xt_fixed_values(const char* layout) {
