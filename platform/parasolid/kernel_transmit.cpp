@@ -33,6 +33,7 @@
 #include <set>
 #include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/parasolid/kernel_body.h"
@@ -53,22 +54,32 @@ enum Key_kind { K_ENTITY, K_REGION, K_FRONT_SHELL, K_DUMMY_FIN, K_SUB, K_OWNER, 
 
 using Key = std::tuple<int, int, int>;
 
-// The node indices of keys: open addressing with linear probing in a table
-// of a power of two slots, at most half full, so that a key costs no
-// allocation of its own.
-class Key_table {
+// A map of integer keys (or keys of three) without an allocation per key:
+// open addressing with linear probing in a power of two slots, at most half
+// full.  A reference into it holds until the next key is added.
+inline std::uint64_t mixed(std::uint64_t h, int x) {
+  return (h + static_cast<std::uint32_t>(x)) * 0x9E3779B97F4A7C15ull;
+}
+inline std::uint64_t mixed(std::uint64_t h, const Key& k) {
+  return mixed(mixed(mixed(h, std::get<0>(k)), std::get<1>(k)), std::get<2>(k));
+}
+
+template <class K, class V>
+class Flat_map {
  public:
-  // The index under the key; absent, `fresh` is put under it and *added set.
-  int find_or_add(const Key& key, int fresh, bool* added) {
+  // The value under the key; absent, `fresh` is put under it and *added set.
+  V& emplace(const K& key, V fresh, bool* added) {
     if (2 * (used_ + 1) > slots_.size()) grow();
     std::size_t at = slot_of(key);
     for (;;) {
       Slot& s = slots_[at];
       if (!s.used) {
-        s = Slot{key, fresh, true};
+        s.key = key;
+        s.value = std::move(fresh);
+        s.used = true;
         ++used_;
         *added = true;
-        return fresh;
+        return s.value;
       }
       if (s.key == key) {
         *added = false;
@@ -77,6 +88,19 @@ class Key_table {
       at = (at + 1) & (slots_.size() - 1);
     }
   }
+  V& operator[](const K& key) {
+    bool added = false;
+    return emplace(key, V{}, &added);
+  }
+  const V* find(const K& key) const {
+    if (slots_.empty()) return nullptr;
+    for (std::size_t at = slot_of(key);; at = (at + 1) & (slots_.size() - 1)) {
+      const Slot& s = slots_[at];
+      if (!s.used) return nullptr;
+      if (s.key == key) return &s.value;
+    }
+  }
+  std::size_t count(const K& key) const { return find(key) ? 1 : 0; }
   template <class F>
   void for_each(F&& f) const {
     for (const Slot& s : slots_)
@@ -85,24 +109,20 @@ class Key_table {
 
  private:
   struct Slot {
-    Key key;
-    int value = 0;
+    K key{};
+    V value{};
     bool used = false;
   };
-  std::size_t slot_of(const Key& k) const {
-    std::uint64_t h = static_cast<std::uint32_t>(std::get<0>(k));
-    h = h * 0x9E3779B97F4A7C15ull + static_cast<std::uint32_t>(std::get<1>(k));
-    h = h * 0x9E3779B97F4A7C15ull + static_cast<std::uint32_t>(std::get<2>(k));
-    h *= 0x9E3779B97F4A7C15ull;
-    return static_cast<std::size_t>(h >> 32) & (slots_.size() - 1);
+  std::size_t slot_of(const K& k) const {
+    return static_cast<std::size_t>(mixed(0, k) >> 32) & (slots_.size() - 1);
   }
   void grow() {
     std::vector<Slot> old(slots_.empty() ? 64 : 2 * slots_.size());
     old.swap(slots_);
     used_ = 0;
     bool added = false;
-    for (const Slot& s : old)
-      if (s.used) find_or_add(s.key, s.value, &added);
+    for (Slot& s : old)
+      if (s.used) emplace(s.key, std::move(s.value), &added);
   }
   std::vector<Slot> slots_;
   std::size_t used_ = 0;
@@ -143,7 +163,7 @@ bool has_node_id(int type) {
 
 struct Writer {
   const Store& store;
-  Key_table indices;
+  Flat_map<Key, int> indices;
   std::vector<Xt_node> nodes;  // by index - 1
   std::vector<int> part_of;    // the part (root node index) of each node
   int part = 0;
@@ -167,7 +187,7 @@ struct Writer {
       return at;
     }
     bool added = false;
-    const int found = indices.find_or_add(Key{kind, a, b}, count + 1, &added);
+    const int found = indices.emplace(Key{kind, a, b}, count + 1, &added);
     if (added) ++count;
     return found;
   }
@@ -839,10 +859,12 @@ void put_body(Writer& w, int body) {
   }
   std::vector<std::pair<int, char>> curves;  // (tag, sense); a negative tag: a fin's piece
   std::vector<int> surfaces, points;
-  std::unordered_map<int, std::vector<int>> faces_on, edges_on;
-  std::unordered_map<int, char> curve_sense;
-  auto add_unique = [](std::vector<int>& list, int tag) {
-    if (std::find(list.begin(), list.end(), tag) == list.end()) list.push_back(tag);
+  Flat_map<int, std::vector<int>> faces_on, edges_on;
+  Flat_map<int, char> curve_sense;
+  std::unordered_set<int> listed;  // the surfaces listed
+  listed.reserve(parts.faces.size());
+  auto add_unique = [&listed](std::vector<int>& list, int tag) {
+    if (listed.insert(tag).second) list.push_back(tag);
   };
   for (int face : wire || acorn ? std::vector<int>{} : parts.faces) {
     const Store_object& f = w.object(face);
@@ -853,7 +875,7 @@ void put_body(Writer& w, int body) {
       faces_on[surface].push_back(face);
     }
   }
-  std::unordered_map<int, Edge_fins> fins_of;
+  Flat_map<int, Edge_fins> fins_of;
   std::unordered_map<int, int> fin_curve;  // fin -> its node
   if (!wire) {
     for (int fin : parts.fins) {
@@ -869,8 +891,8 @@ void put_body(Writer& w, int body) {
     const int curve = e.properties[KE_CURVE].ints[0];
     const char sense = e.properties[KE_SENSE].ints[0] == 1 ? '+' : '-';
     if (curve != 0) {
-      auto [it, added] = curve_sense.try_emplace(curve, sense);
-      if (!added && it->second != sense) w.fail(KERNEL_TRANSMIT_NOT_VALID);
+      bool added = false;
+      if (curve_sense.emplace(curve, sense, &added) != sense) w.fail(KERNEL_TRANSMIT_NOT_VALID);
       if (added) {
         curves.push_back({curve, sense});
         const Store_object& c = w.object(curve);
@@ -1047,7 +1069,7 @@ void put_body(Writer& w, int body) {
     }
   }
   // Edges and their fins.
-  std::unordered_map<int, std::vector<int>> at_vertex;  // vertex -> its fin chain
+  Flat_map<int, std::vector<int>> at_vertex;  // vertex -> its fin chain
   auto edge_vertices = [&](int edge, int* start, int* end) {
     const std::vector<int>& v = w.object(edge).properties[KE_VERTICES].ints;
     *start = v.empty() ? 0 : v.front();
@@ -1063,9 +1085,10 @@ void put_body(Writer& w, int body) {
     if (ef.along != 0 && end != 0) at_vertex[end].push_back(w.index(K_ENTITY, ef.along));
     if (ef.against != 0 && start != 0) at_vertex[start].push_back(w.index(K_ENTITY, ef.against));
   }
-  std::unordered_map<int, int> next_at;  // fin node -> next in its vertex's chain
-  for (const auto& [vertex, chain] : at_vertex)
+  Flat_map<int, int> next_at;  // fin node -> next in its vertex's chain
+  at_vertex.for_each([&next_at](int, const std::vector<int>& chain) {
     for (std::size_t k = 0; k + 1 < chain.size(); ++k) next_at[chain[k]] = chain[k + 1];
+  });
   for (std::size_t k = 0; k < parts.edges.size(); ++k) {
     const int edge = parts.edges[k];
     const Store_object& e = w.object(edge);
@@ -1164,18 +1187,18 @@ void put_body(Writer& w, int body) {
   // Geometry, chained.
   std::vector<std::pair<int, int>> surface_chain, curve_chain, point_chain;
   for (int s : surfaces) {
-    const auto on = faces_on.find(s);
+    const std::vector<int>* on = faces_on.find(s);
     put_surface(w, s, 0, 0, 0);
-    surface_chain.push_back({w.index(K_ENTITY, s), on == faces_on.end() ? 0 : w.index(K_ENTITY, on->second.front())});
+    surface_chain.push_back({w.index(K_ENTITY, s), on ? w.index(K_ENTITY, on->front()) : 0});
   }
   for (const auto& [tag, sense] : curves) {
     if (tag < 0) {
       curve_chain.push_back({w.index(K_TRIM, -tag), w.index(K_ENTITY, -tag)});
       continue;
     }
-    const auto on = edges_on.find(tag);
+    const std::vector<int>* on = edges_on.find(tag);
     put_curve(w, tag, 0, 0, 0, sense);
-    int owner = on == edges_on.end() ? 0 : w.index(K_ENTITY, on->second.front());
+    int owner = on ? w.index(K_ENTITY, on->front()) : 0;
     for (const auto& [fin, node] : fin_curve)
       if (node == w.index(K_ENTITY, tag)) owner = w.index(K_ENTITY, fin);
     curve_chain.push_back({w.index(K_ENTITY, tag), owner});
