@@ -341,14 +341,14 @@ int Builder::surface(double index) {
   switch (n.type) {
     case XT_PLANE: {
       std::vector<double> r = reals(n, 7, 9);
-      tag = add(record(KT_PLANE, kernel_reals(r)), "plane");
+      tag = add(record(KT_PLANE, kernel_reals(std::move(r))), "plane");
       break;
     }
     case XT_CYLINDER: {
       std::vector<double> r = reals(n, 7, 6), x = reals(n, 14, 3);
       r.insert(r.end(), x.begin(), x.end());
       r.push_back(real(n, 13));
-      tag = add(record(KT_CYLINDER, kernel_reals(r)), "cylinder");
+      tag = add(record(KT_CYLINDER, kernel_reals(std::move(r))), "cylinder");
       break;
     }
     case XT_CONE: {
@@ -356,14 +356,14 @@ int Builder::surface(double index) {
       r.insert(r.end(), x.begin(), x.end());
       r.push_back(real(n, 13));
       r.push_back(std::atan2(real(n, 14), real(n, 15)));
-      tag = add(record(KT_CONE, kernel_reals(r)), "cone");
+      tag = add(record(KT_CONE, kernel_reals(std::move(r))), "cone");
       break;
     }
     case XT_SPHERE: {
       std::vector<double> r = reals(n, 7, 3), a = reals(n, 11, 6);
       r.insert(r.end(), a.begin(), a.end());
       r.push_back(real(n, 10));
-      tag = add(record(KT_SPHERE, kernel_reals(r)), "sphere");
+      tag = add(record(KT_SPHERE, kernel_reals(std::move(r))), "sphere");
       break;
     }
     case XT_TORUS: {
@@ -371,7 +371,7 @@ int Builder::surface(double index) {
       r.insert(r.end(), x.begin(), x.end());
       r.push_back(real(n, 13));
       r.push_back(real(n, 14));
-      tag = add(record(KT_TORUS, kernel_reals(r)), "torus");
+      tag = add(record(KT_TORUS, kernel_reals(std::move(r))), "torus");
       break;
     }
     case XT_B_SURFACE: {
@@ -405,14 +405,14 @@ int Builder::surface(double index) {
       const int generator = curve(pointer(n, 7));
       std::vector<double> r = reals(n, 8, 3);
       r.push_back(2 * KERNEL_BOX_HALF_SIZE * std::sqrt(3.0));  // reaches across the box
-      tag = add(record(KT_SWEPT, kernel_links({generator}), kernel_reals(r)), "swept surface");
+      tag = add(record(KT_SWEPT, kernel_links({generator}), kernel_reals(std::move(r))), "swept surface");
       break;
     }
     default: {
       const int generator = curve(pointer(n, 7));
       std::vector<double> r = reals(n, 8, 6);
       r.push_back(KERNEL_TWO_PI);
-      tag = add(record(KT_SPUN, kernel_links({generator}), kernel_reals(r)), "spun surface");
+      tag = add(record(KT_SPUN, kernel_links({generator}), kernel_reals(std::move(r))), "spun surface");
     }
   }
   busy[at(n)] = 0;
