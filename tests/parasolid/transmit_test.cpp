@@ -255,6 +255,14 @@ const std::vector<Fixture>& fixtures() {
 
 std::string data_of(const std::string& key) { return mf::data_of(key + ".xmt_txt"); }
 
+// The records of a file's data as one (line ends carry nothing).
+std::string one_record(const std::string& data) {
+  std::string joined;
+  for (char ch : data)
+    if (ch != '\n') joined += ch;
+  return joined;
+}
+
 bool is_assembly(int part) {
   const int max = 3;
   int n = 0, types[3] = {}, ifail = -1;
@@ -507,9 +515,7 @@ TEST_F(TransmitTest, ReceiveRefusesWhatTheWriterDoesNotWrite) {
       {"another node id", [&](std::string s) { return replace(s, "V13 3 2 ", "V13 3 9 "); }},
   };
   // The data as one record (newlines carry nothing), changed.
-  std::string joined;
-  for (char ch : good.substr(data))
-    if (ch != '\n') joined += ch;
+  const std::string joined = one_record(good.substr(data));
   mf::files()["one.xmt_txt"] = good.substr(0, data) + joined + "\n";
   int one = 0;
   EXPECT_EQ(receive("one", &one), 0);
@@ -537,9 +543,7 @@ TEST_F(TransmitTest, ReceiveTakesValuesTheWriterGivesBackAlike) {
   ASSERT_EQ(transmit(part, "good"), 0);
   const std::string good = mf::files()["good.xmt_txt"];
   const std::size_t data = good.find('\n', good.find("**END_OF_HEADER")) + 1;
-  std::string joined;
-  for (char ch : good.substr(data))
-    if (ch != '\n') joined += ch;
+  const std::string joined = one_record(good.substr(data));
   const std::string plane = "+0 0 0 0 0 -1 1 0 0 ";
   ASSERT_NE(joined.find(plane), std::string::npos);
   struct Case {
@@ -559,9 +563,6 @@ TEST_F(TransmitTest, ReceiveTakesValuesTheWriterGivesBackAlike) {
     std::string reason;
     ASSERT_EQ(receive("changed", &received, &reason), 0) << reason;
     ASSERT_EQ(transmit(received, "again"), 0);
-    std::string again;
-    for (char ch : data_of("again"))
-      if (ch != '\n') again += ch;
-    EXPECT_EQ(again, changed);
+    EXPECT_EQ(one_record(data_of("again")), changed);
   }
 }
