@@ -32,10 +32,14 @@ struct Refusal {
   std::string reason;
 };
 
-// The data after the header, as one stream of fields.
+// The data after the header, as one stream of fields.  Whether each field
+// is in the one form the writer gives its value (integers without leading
+// zeros, reals in their shortest form, a vector either null or three
+// numbers) is noted as it is read.
 struct Parser {
   const std::string& s;
   std::size_t at = 0;
+  bool written_form = true;
   explicit Parser(const std::string& text) : s(text) {}
 
   [[noreturn]] void refuse(const std::string& why) const {
@@ -45,6 +49,8 @@ struct Parser {
     long long v = 0;
     const auto r = std::from_chars(s.data() + at, s.data() + s.size(), v);
     if (r.ec != std::errc() || r.ptr == s.data() + at) refuse("an integer expected");
+    const char* digits = s.data() + at + (s[at] == '-' ? 1 : 0);
+    if (*digits == '0' && r.ptr - (s.data() + at) > 1) written_form = false;
     at = static_cast<std::size_t>(r.ptr - s.data());
     space();
     return v;
@@ -76,6 +82,12 @@ struct Parser {
       double x = 0;
       const auto r = std::from_chars(s.data() + at, s.data() + s.size(), x);
       if (r.ec != std::errc() || r.ptr == s.data() + at || !std::isfinite(x)) refuse("a real expected");
+      char shortest[32];
+      const auto w = std::to_chars(shortest, shortest + sizeof shortest, x);
+      const std::size_t length = static_cast<std::size_t>(r.ptr - (s.data() + at));
+      if (w.ec != std::errc() || static_cast<std::size_t>(w.ptr - shortest) != length ||
+          std::memcmp(shortest, s.data() + at, length) != 0)
+        written_form = false;
       at = static_cast<std::size_t>(r.ptr - s.data());
       space();
       v.number = x;
@@ -98,11 +110,14 @@ struct Parser {
       for (int i = 0; i < 3; ++i) out.push_back(Xt_value{0, 0, true});
       return;
     }
-    for (int i = 0; i < 3; ++i) out.push_back(value('f'));
+    for (int i = 0; i < 3; ++i) {
+      out.push_back(value('f'));
+      if (out.back().null) written_form = false;  // a null inside a vector
+    }
   }
 };
 
-std::vector<Xt_node> parse(const std::string& data) {
+std::vector<Xt_node> parse(const std::string& data, bool* written_form) {
   Parser p(data);
   const std::string prefix = "T";
   if (data.compare(0, 1, prefix) != 0) p.refuse("not the text form");
@@ -119,7 +134,8 @@ std::vector<Xt_node> parse(const std::string& data) {
   p.at += static_cast<std::size_t>(schema_length);
   if (p.integer() != 0) p.refuse("user fields");
   std::vector<Xt_node> nodes;
-  std::unordered_set<int> indices;
+  nodes.reserve(std::min<std::size_t>(data.size() / 32, std::size_t{1} << 20));
+  std::vector<bool> indices;  // by index: used
   for (;;) {
     const long long type = p.integer();
     if (type == XT_TERMINATOR) {
@@ -139,10 +155,18 @@ std::vector<Xt_node> parse(const std::string& data) {
       n.count = static_cast<int>(count);
     }
     const long long index = p.integer();
-    if (index < 1 || index > MAX_COUNT || !indices.insert(static_cast<int>(index)).second)
+    if (index >= 1 && index <= MAX_COUNT && static_cast<std::size_t>(index) >= indices.size())
+      indices.resize(std::min(std::max(static_cast<std::size_t>(index) + 1, 2 * indices.size()),
+                              static_cast<std::size_t>(MAX_COUNT) + 1),
+                     false);
+    if (index < 1 || index > MAX_COUNT || indices[static_cast<std::size_t>(index)])
       p.refuse("a bad or repeated index");
+    indices[static_cast<std::size_t>(index)] = true;
     if (nodes.empty() && index != 1) p.refuse("a first node other than index 1");
     n.index = static_cast<int>(index);
+    std::size_t values = static_cast<std::size_t>(xt_fixed_values(layout));
+    if (star && star[1] != 'c') values += static_cast<std::size_t>(n.count) * (star[1] == 'v' ? 3 : 1);
+    n.values.reserve(std::min(values, data.size() - p.at));
     for (const char* f = layout; *f && *f != '*'; ++f) p.field(*f, n.values);
     if (star) {
       if (star[1] == 'c') {
@@ -156,30 +180,66 @@ std::vector<Xt_node> parse(const std::string& data) {
     if (kernel_abort_taken()) throw Refusal{"aborted"};
   }
   if (nodes.empty()) p.refuse("no nodes");
+  *written_form = p.written_form;
   return nodes;
 }
 
-// The nodes made into records under a change of the store.
+// The nodes made into records under a change of the store.  What is kept
+// per node is kept by its position in the file.
 struct Builder {
-  std::unordered_map<int, const Xt_node*> by_index;
-  std::unordered_map<int, int> made;  // node index -> tag
-  std::vector<int> order;             // the nodes made, in order
-  int& made_as(int index) {
-    auto [it, added] = made.try_emplace(index, 0);
-    if (added) order.push_back(index);
-    return it->second;
-  }
-  std::set<int> busy;       // nodes being made (a cycle refuses)
+  const std::vector<Xt_node>& nodes;
+  // The nodes by index: a table when the indices are not much more than
+  // the nodes (as the writer gives them), else a map.
+  std::vector<const Xt_node*> by_index;
+  std::unordered_map<int, const Xt_node*> sparse;
+  std::vector<int> made;   // by position: the tag made (0: none yet)
+  std::vector<int> order;  // the positions of the nodes made, in order
+  std::vector<char> busy;  // by position: being made (a cycle refuses)
+  // By position, for the body being made: its vertices' and edges' tags,
+  // valid where the stamp is the body's; and the fin ring being followed.
+  std::vector<int> local_stamp, local_tag, ring_stamp;
+  int body_stamp = 0, ring = 0;
   std::map<std::string, int> definition_of;
+
+  explicit Builder(const std::vector<Xt_node>& all)
+      : nodes(all), made(all.size(), 0), busy(all.size(), 0), local_stamp(all.size(), 0),
+        local_tag(all.size(), 0), ring_stamp(all.size(), 0) {
+    std::size_t highest = 0;
+    for (const Xt_node& n : all) highest = std::max(highest, static_cast<std::size_t>(n.index));
+    if (highest <= 2 * all.size() + 64) {
+      by_index.assign(highest + 1, nullptr);
+      for (const Xt_node& n : all) by_index[static_cast<std::size_t>(n.index)] = &n;
+    } else {
+      sparse.reserve(all.size());
+      for (const Xt_node& n : all) sparse[n.index] = &n;
+    }
+  }
+  std::size_t at(const Xt_node& n) const { return static_cast<std::size_t>(&n - nodes.data()); }
+  bool is_made(const Xt_node& n) const { return made[at(n)] != 0; }
+  int made_of(const Xt_node& n) const { return made[at(n)]; }
+  int& made_as(const Xt_node& n) {
+    int& tag = made[at(n)];
+    if (tag == 0) order.push_back(static_cast<int>(at(n)));
+    return tag;
+  }
+  const Xt_node* find(double index) const {
+    if (index < 1) return nullptr;
+    const int i = static_cast<int>(index);
+    if (!by_index.empty()) {
+      return static_cast<std::size_t>(i) < by_index.size() ? by_index[static_cast<std::size_t>(i)] : nullptr;
+    }
+    auto it = sparse.find(i);
+    return it == sparse.end() ? nullptr : it->second;
+  }
 
   [[noreturn]] static void refuse(const std::string& why) { throw Refusal{why}; }
 
   const Xt_node& node(double index, std::initializer_list<int> types, const char* what) {
-    auto it = by_index.find(static_cast<int>(index));
-    if (index < 1 || it == by_index.end()) refuse(std::string("a missing ") + what);
+    const Xt_node* found = find(index);
+    if (!found) refuse(std::string("a missing ") + what);
     for (int t : types)
-      if (it->second->type == t) return *it->second;
-    refuse(std::string("a ") + what + " of node type " + std::to_string(it->second->type));
+      if (found->type == t) return *found;
+    refuse(std::string("a ") + what + " of node type " + std::to_string(found->type));
   }
   const Xt_node* optional(double index, std::initializer_list<int> types, const char* what) {
     return index == 0 ? nullptr : &node(index, types, what);
@@ -254,33 +314,41 @@ struct Builder {
   int point(double index);
 };
 
-Store_object record(int type, std::vector<Store_property> p) { return kernel_record(type, std::move(p)); }
+// A record of the properties, moved in.
+template <class... Property>
+Store_object record(int type, Property&&... p) {
+  std::vector<Store_property> properties;
+  properties.reserve(sizeof...(p));
+  (properties.push_back(std::forward<Property>(p)), ...);
+  return kernel_record(type, std::move(properties));
+}
 
 int Builder::point(double index) {
   const Xt_node& n = node(index, {XT_POINT}, "point");
-  if (made.count(n.index)) refuse("a point used twice");
-  return made_as(n.index) = add(record(KT_POINT, {kernel_reals(reals(n, 5, 3))}), "point");
+  if (is_made(n)) refuse("a point used twice");
+  return made_as(n) = add(record(KT_POINT, kernel_reals(reals(n, 5, 3))), "point");
 }
 
 int Builder::surface(double index) {
   const Xt_node& n = node(index, {XT_PLANE, XT_CYLINDER, XT_CONE, XT_SPHERE, XT_TORUS, XT_B_SURFACE, XT_SWEPT_SURF,
                                   XT_SPUN_SURF},
                           "surface");
-  if (made.count(n.index)) return made[n.index];
-  if (!busy.insert(n.index).second) refuse("geometry that refers to itself");
+  if (is_made(n)) return made_of(n);
+  if (busy[at(n)]) refuse("geometry that refers to itself");
+  busy[at(n)] = 1;
   if (character(n, 6) != '+') refuse("a surface sense other than +");
   int tag = 0;
   switch (n.type) {
     case XT_PLANE: {
       std::vector<double> r = reals(n, 7, 9);
-      tag = add(record(KT_PLANE, {kernel_reals(r)}), "plane");
+      tag = add(record(KT_PLANE, kernel_reals(std::move(r))), "plane");
       break;
     }
     case XT_CYLINDER: {
       std::vector<double> r = reals(n, 7, 6), x = reals(n, 14, 3);
       r.insert(r.end(), x.begin(), x.end());
       r.push_back(real(n, 13));
-      tag = add(record(KT_CYLINDER, {kernel_reals(r)}), "cylinder");
+      tag = add(record(KT_CYLINDER, kernel_reals(std::move(r))), "cylinder");
       break;
     }
     case XT_CONE: {
@@ -288,14 +356,14 @@ int Builder::surface(double index) {
       r.insert(r.end(), x.begin(), x.end());
       r.push_back(real(n, 13));
       r.push_back(std::atan2(real(n, 14), real(n, 15)));
-      tag = add(record(KT_CONE, {kernel_reals(r)}), "cone");
+      tag = add(record(KT_CONE, kernel_reals(std::move(r))), "cone");
       break;
     }
     case XT_SPHERE: {
       std::vector<double> r = reals(n, 7, 3), a = reals(n, 11, 6);
       r.insert(r.end(), a.begin(), a.end());
       r.push_back(real(n, 10));
-      tag = add(record(KT_SPHERE, {kernel_reals(r)}), "sphere");
+      tag = add(record(KT_SPHERE, kernel_reals(std::move(r))), "sphere");
       break;
     }
     case XT_TORUS: {
@@ -303,7 +371,7 @@ int Builder::surface(double index) {
       r.insert(r.end(), x.begin(), x.end());
       r.push_back(real(n, 13));
       r.push_back(real(n, 14));
-      tag = add(record(KT_TORUS, {kernel_reals(r)}), "torus");
+      tag = add(record(KT_TORUS, kernel_reals(std::move(r))), "torus");
       break;
     }
     case XT_B_SURFACE: {
@@ -328,8 +396,8 @@ int Builder::surface(double index) {
             ud + 1, nu, &uk);
       nurbs(node(pointer(s, 17), {XT_KNOT_MULT}, "multiplicities"), node(pointer(s, 19), {XT_KNOT_SET}, "knots"),
             vd + 1, nv, &vk);
-      tag = add(record(KT_BSURFACE, {kernel_ints({dimension, ud + 1, vd + 1, nu, nv}), kernel_reals(poles),
-                                     kernel_reals(uk), kernel_reals(vk)}),
+      tag = add(record(KT_BSURFACE, kernel_ints({dimension, ud + 1, vd + 1, nu, nv}),
+                       kernel_reals(std::move(poles)), kernel_reals(std::move(uk)), kernel_reals(std::move(vk))),
                 "B-surface");
       break;
     }
@@ -337,34 +405,35 @@ int Builder::surface(double index) {
       const int generator = curve(pointer(n, 7));
       std::vector<double> r = reals(n, 8, 3);
       r.push_back(2 * KERNEL_BOX_HALF_SIZE * std::sqrt(3.0));  // reaches across the box
-      tag = add(record(KT_SWEPT, {kernel_links({generator}), kernel_reals(r)}), "swept surface");
+      tag = add(record(KT_SWEPT, kernel_links({generator}), kernel_reals(std::move(r))), "swept surface");
       break;
     }
     default: {
       const int generator = curve(pointer(n, 7));
       std::vector<double> r = reals(n, 8, 6);
       r.push_back(KERNEL_TWO_PI);
-      tag = add(record(KT_SPUN, {kernel_links({generator}), kernel_reals(r)}), "spun surface");
+      tag = add(record(KT_SPUN, kernel_links({generator}), kernel_reals(std::move(r))), "spun surface");
     }
   }
-  busy.erase(n.index);
-  return made_as(n.index) = tag;
+  busy[at(n)] = 0;
+  return made_as(n) = tag;
 }
 
 int Builder::curve(double index) {
   const Xt_node& n = node(index, {XT_LINE, XT_CIRCLE, XT_ELLIPSE, XT_B_CURVE, XT_SP_CURVE, XT_TRIMMED_CURVE}, "curve");
-  if (made.count(n.index)) return made[n.index];
-  if (!busy.insert(n.index).second) refuse("geometry that refers to itself");
+  if (is_made(n)) return made_of(n);
+  if (busy[at(n)]) refuse("geometry that refers to itself");
+  busy[at(n)] = 1;
   int tag = 0;
   switch (n.type) {
-    case XT_LINE: tag = add(record(KT_LINE, {kernel_reals(reals(n, 7, 6))}), "line"); break;
-    case XT_CIRCLE: tag = add(record(KT_CIRCLE, {kernel_reals(reals(n, 7, 10))}), "circle"); break;
-    case XT_ELLIPSE: tag = add(record(KT_ELLIPSE, {kernel_reals(reals(n, 7, 11))}), "ellipse"); break;
+    case XT_LINE: tag = add(record(KT_LINE, kernel_reals(reals(n, 7, 6))), "line"); break;
+    case XT_CIRCLE: tag = add(record(KT_CIRCLE, kernel_reals(reals(n, 7, 10))), "circle"); break;
+    case XT_ELLIPSE: tag = add(record(KT_ELLIPSE, kernel_reals(reals(n, 7, 11))), "ellipse"); break;
     case XT_B_CURVE: {
       std::vector<int> head;
       std::vector<double> poles, knots;
       bcurve(n, 3, &head, &poles, &knots);
-      tag = add(record(KT_BCURVE, {kernel_ints(head), kernel_reals(poles), kernel_reals(knots)}), "B-curve");
+      tag = add(record(KT_BCURVE, kernel_ints(head), kernel_reals(std::move(poles)), kernel_reals(std::move(knots))), "B-curve");
       break;
     }
     case XT_SP_CURVE: {
@@ -375,7 +444,7 @@ int Builder::curve(double index) {
       bcurve(node(pointer(n, 8), {XT_B_CURVE}, "parameter curve"), 2, &head, &poles, &knots);
       for (int i = 0; i < head[2]; ++i)
         if (o.type == KT_CONE) poles[static_cast<std::size_t>(i * head[0] + 1)] *= -1;
-      tag = add(record(KT_SPCURVE, {kernel_links({s}), kernel_ints(head), kernel_reals(poles), kernel_reals(knots)}),
+      tag = add(record(KT_SPCURVE, kernel_links({s}), kernel_ints(head), kernel_reals(std::move(poles)), kernel_reals(std::move(knots))),
                 "SP curve");
       break;
     }
@@ -383,11 +452,11 @@ int Builder::curve(double index) {
       const Xt_node& basis = node(pointer(n, 7), {XT_LINE, XT_CIRCLE, XT_ELLIPSE, XT_B_CURVE, XT_SP_CURVE}, "basis");
       if (character(basis, 6) != '+' || character(n, 6) != '+') refuse("a piece against its basis");
       const int b = curve(pointer(n, 7));
-      tag = add(record(KT_TRIMMED, {kernel_links({b}), kernel_reals({real(n, 14), real(n, 15)})}), "trimmed curve");
+      tag = add(record(KT_TRIMMED, kernel_links({b}), kernel_reals({real(n, 14), real(n, 15)})), "trimmed curve");
     }
   }
-  busy.erase(n.index);
-  return made_as(n.index) = tag;
+  busy[at(n)] = 0;
+  return made_as(n) = tag;
 }
 
 
@@ -398,7 +467,7 @@ std::vector<const Xt_node*> chain(Builder& b, double first, int type, int next, 
   for (double at = first; at != 0;) {
     const Xt_node& n = b.node(at, {type}, what);
     // A chain longer than the file has nodes loops.
-    if (found.size() >= b.by_index.size()) Builder::refuse(std::string("a ") + what + " chain that loops");
+    if (found.size() >= b.nodes.size()) Builder::refuse(std::string("a ") + what + " chain that loops");
     found.push_back(&n);
     at = Builder::pointer(n, next);
   }
@@ -475,8 +544,8 @@ void attributes(Builder& b, const Xt_node& owner, int at, int owner_tag) {
       Store_property n;
       n.kind = Store_kind::text;
       n.text = name;
-      definition = b.add(record(KT_DEFINITION, {n, kernel_ints({attribute_class, 0, 0, 0, 0}), kernel_ints({}),
-                                                kernel_ints(owners), kernel_ints(fields)}),
+      definition = b.add(record(KT_DEFINITION, n, kernel_ints({attribute_class, 0, 0, 0, 0}), kernel_ints({}),
+                                                kernel_ints(owners), kernel_ints(fields)),
                          "attribute definition");
     } else {
       const Store_object& o = *store_find(kernel_session().store, definition);
@@ -486,15 +555,26 @@ void attributes(Builder& b, const Xt_node& owner, int at, int owner_tag) {
     Store_property t;
     t.kind = Store_kind::text;
     t.text = text;
-    b.add(record(KT_ATTRIBUTE, {kernel_links({owner_tag, definition}), kernel_ints(ints), kernel_reals(reals), t,
-                                kernel_reals(vectors)}),
+    b.add(record(KT_ATTRIBUTE, kernel_links({owner_tag, definition}), kernel_ints(ints), kernel_reals(reals), t,
+                                kernel_reals(vectors)),
           "attribute");
   }
 }
 
 int body(Builder& b, const Xt_node& n) {
-  if (b.made.count(n.index)) return b.made.at(n.index);
+  if (b.is_made(n)) return b.made_of(n);
   const std::size_t first_made = b.order.size();
+  const int stamp = ++b.body_stamp;
+  // The vertex's or edge's tag made for this body, or null.
+  auto local = [&](const Xt_node& x) -> int* {
+    const std::size_t at = b.at(x);
+    return b.local_stamp[at] == stamp ? &b.local_tag[at] : nullptr;
+  };
+  auto keep_local = [&](const Xt_node& x, int tag) {
+    const std::size_t at = b.at(x);
+    b.local_stamp[at] = stamp;
+    return b.local_tag[at] = tag;
+  };
   const int body_type = Builder::integer(n, 14);
   const std::vector<const Xt_node*> regions = chain(b, Builder::pointer(n, 20), XT_REGION, 3, "region");
   if (regions.empty()) Builder::refuse("a body without regions");
@@ -518,22 +598,18 @@ int body(Builder& b, const Xt_node& n) {
   const std::vector<const Xt_node*> shells = chain(b, Builder::pointer(*holder, 5), XT_SHELL, 3, "shell");
   if (shells.empty()) Builder::refuse("a body without shells");
   const bool acorn = body_type == 2 && Builder::pointer(*shells.front(), 6) != 0;
-  std::map<int, int> vertex_tag;
   auto vertex = [&](double index) -> int {
     if (index == 0) return 0;
     const Xt_node& v = b.node(index, {XT_VERTEX}, "vertex");
-    auto it = vertex_tag.find(v.index);
-    if (it != vertex_tag.end()) return it->second;
+    if (const int* known = local(v)) return *known;
     const int point = b.point(Builder::pointer(v, 5));
     const double tolerance = v.values[6].null ? 0 : Builder::real(v, 6);
-    const int tag = b.add(record(KT_VERTEX, {kernel_links({point}), kernel_reals({tolerance})}), "vertex");
-    b.made_as(v.index) = tag;
-    return vertex_tag[v.index] = tag;
+    const int tag = b.add(record(KT_VERTEX, kernel_links({point}), kernel_reals({tolerance})), "vertex");
+    b.made_as(v) = tag;
+    return keep_local(v, tag);
   };
-  std::map<int, int> edge_tag;
   auto edge = [&](const Xt_node& e) -> int {
-    auto it = edge_tag.find(e.index);
-    if (it != edge_tag.end()) return it->second;
+    if (const int* known = local(e)) return *known;
     const Xt_node& along = b.node(Builder::pointer(e, 3), {XT_FIN}, "fin");
     const Xt_node& against = b.node(Builder::pointer(along, 5), {XT_FIN}, "fin");
     if (Builder::character(along, 9) != '+' || Builder::character(against, 9) != '-' ||
@@ -553,11 +629,11 @@ int body(Builder& b, const Xt_node& n) {
     }
     const double tolerance = e.values[2].null ? 0 : Builder::real(e, 2);
     if (curve == 0 && e.values[2].null) Builder::refuse("an edge without curve or tolerance");
-    const int tag = b.add(record(KT_EDGE, {kernel_ints({sense}), kernel_links({curve}), kernel_links(vertices),
-                                           kernel_reals({tolerance})}),
+    const int tag = b.add(record(KT_EDGE, kernel_ints({sense}), kernel_links({curve}), kernel_links(vertices),
+                                           kernel_reals({tolerance})),
                           "edge");
-    b.made_as(e.index) = tag;
-    return edge_tag[e.index] = tag;
+    b.made_as(e) = tag;
+    return keep_local(e, tag);
   };
   // The fin's curve of a tolerant edge: the SP curve itself when the piece
   // is the whole of it, else the piece.
@@ -578,7 +654,7 @@ int body(Builder& b, const Xt_node& n) {
     if ((sp_along && p1 == range[0] && p2 == range[1]) || (!sp_along && p1 == range[1] && p2 == range[0])) {
       *curve = basis;
       *curve_sense = sp_along == fin_along ? 1 : 0;
-      b.made_as(t.index) = basis;
+      b.made_as(t) = basis;
       return;
     }
     if (!sp_along) Builder::refuse("a piece against its basis");
@@ -602,8 +678,8 @@ int body(Builder& b, const Xt_node& n) {
       for (int e : edges) fins.push_back(b.add(kernel_fin(1, e), "fin"));
       for (auto it = edges.rbegin(); it != edges.rend(); ++it) fins.push_back(b.add(kernel_fin(-1, *it), "fin"));
       const int v = acorn ? vertex(Builder::pointer(*shell, 6)) : 0;
-      const int loop = b.add(record(KT_LOOP, {kernel_links(fins), kernel_links({v})}), "loop");
-      faces.push_back(b.add(record(KT_FACE, {kernel_ints({1}), kernel_links({0}), kernel_links({loop})}), "face"));
+      const int loop = b.add(record(KT_LOOP, kernel_links(fins), kernel_links({v})), "loop");
+      faces.push_back(b.add(record(KT_FACE, kernel_ints({1}), kernel_links({0}), kernel_links({loop})), "face"));
     } else {
       for (const Xt_node* f : chain(b, Builder::pointer(*shell, 4), XT_FACE, 3, "face")) {
         if (Builder::pointer(*f, 6) != shell->index) Builder::refuse("a face of another shell");
@@ -623,45 +699,47 @@ int body(Builder& b, const Xt_node& n) {
             if (Builder::pointer(first, 2) != first.index) Builder::refuse("an isolated loop of several fins");
             loop_vertex = vertex(Builder::pointer(first, 4));
           } else {
-            std::set<int> seen;
+            const int ring = ++b.ring;
             for (const Xt_node* fin = &first;;) {
-              if (!seen.insert(fin->index).second || Builder::pointer(*fin, 1) != l->index)
+              const bool again = b.ring_stamp[b.at(*fin)] == ring;
+              b.ring_stamp[b.at(*fin)] = ring;
+              if (again || Builder::pointer(*fin, 1) != l->index)
                 Builder::refuse("a fin ring that does not close in its loop");
               const int e = edge(b.node(Builder::pointer(*fin, 6), {XT_EDGE}, "edge"));
               int curve = 0, curve_sense = 1;
               fin_curve(*fin, &curve, &curve_sense);
               fins.push_back(b.add(kernel_fin(Builder::character(*fin, 9) == '+' ? 1 : -1, e, curve, curve_sense),
                                    "fin"));
-              b.made_as(fin->index) = fins.back();
+              b.made_as(*fin) = fins.back();
               fin = &b.node(Builder::pointer(*fin, 2), {XT_FIN}, "fin");
               if (fin == &first) break;
             }
           }
-          const int loop = b.add(record(KT_LOOP, {kernel_links(fins), kernel_links({loop_vertex})}), "loop");
-          b.made_as(l->index) = loop;
+          const int loop = b.add(record(KT_LOOP, kernel_links(fins), kernel_links({loop_vertex})), "loop");
+          b.made_as(*l) = loop;
           attributes(b, *l, 1, loop);
           loops.push_back(loop);
         }
-        const int face = b.add(record(KT_FACE, {kernel_ints({parallel ? 1 : 0}), kernel_links({surface}),
-                                                kernel_links(loops)}),
+        const int face = b.add(record(KT_FACE, kernel_ints({parallel ? 1 : 0}), kernel_links({surface}),
+                                                kernel_links(loops)),
                                "face");
-        b.made_as(f->index) = face;
+        b.made_as(*f) = face;
         faces.push_back(face);
       }
     }
-    const int shell_tag = b.add(record(KT_SHELL, {kernel_links(faces)}), "shell");
-    b.made_as(shell->index) = shell_tag;
+    const int shell_tag = b.add(record(KT_SHELL, kernel_links(faces)), "shell");
+    b.made_as(*shell) = shell_tag;
     our_shells.push_back(shell_tag);
   }
   const int kind = body_type == 1 ? KERNEL_BODY_SOLID : body_type == 3 ? KERNEL_BODY_SHEET
                    : acorn        ? KERNEL_BODY_MINIMUM
                                   : KERNEL_BODY_WIRE;
-  const int tag = b.add(record(KT_BODY, {kernel_ints({kind}), kernel_links(our_shells)}), "body");
-  b.made_as(n.index) = tag;
+  const int tag = b.add(record(KT_BODY, kernel_ints({kind}), kernel_links(our_shells)), "body");
+  b.made_as(n) = tag;
   // The attributes of everything made for the body.
   for (std::size_t k = first_made; k < b.order.size(); ++k) {
-    const int index = b.order[k], made = b.made[index];
-    const Xt_node& x = *b.by_index[index];
+    const Xt_node& x = b.nodes[static_cast<std::size_t>(b.order[k])];
+    const int made = b.made_of(x);
     if (x.type == XT_LOOP) continue;  // with its loop
     if (x.type == XT_FIN) continue;   // fins hold none
     if (x.type == XT_TRIMMED_CURVE && store_find(kernel_session().store, made)->type != KT_TRIMMED) continue;
@@ -671,10 +749,11 @@ int body(Builder& b, const Xt_node& n) {
 }
 
 int assembly(Builder& b, const Xt_node& n) {
-  if (b.made.count(n.index)) return b.made.at(n.index);
-  if (!b.busy.insert(n.index).second) Builder::refuse("an assembly inside itself");
-  const int tag = b.add(record(KT_ASSEMBLY, {kernel_ints({5051}), kernel_links({})}), "assembly");
-  b.made_as(n.index) = tag;
+  if (b.is_made(n)) return b.made_of(n);
+  if (b.busy[b.at(n)]) Builder::refuse("an assembly inside itself");
+  b.busy[b.at(n)] = 1;
+  const int tag = b.add(record(KT_ASSEMBLY, kernel_ints({5051}), kernel_links({})), "assembly");
+  b.made_as(n) = tag;
   std::vector<int> instances;
   for (const Xt_node* i : chain(b, Builder::pointer(n, 16), XT_INSTANCE, 6, "instance")) {
     if (Builder::pointer(*i, 5) != n.index || Builder::integer(*i, 2) != 1) Builder::refuse("a bad instance");
@@ -683,11 +762,11 @@ int assembly(Builder& b, const Xt_node& n) {
     int transform = 0;
     if (const Xt_node* t = b.optional(Builder::pointer(*i, 4), {XT_TRANSFORM}, "transform")) {
       if (Builder::real(*t, 16) != 1 || !t->values[18].null) Builder::refuse("a scaled or perspective transform");
-      transform = b.add(record(KT_TRANSFORM, {kernel_reals(Builder::reals(*t, 4, 12))}), "transform");
+      transform = b.add(record(KT_TRANSFORM, kernel_reals(Builder::reals(*t, 4, 12))), "transform");
     }
-    const int made = b.add(record(KT_INSTANCE, {kernel_ints({5071}), kernel_links({tag, part_tag, transform})}),
+    const int made = b.add(record(KT_INSTANCE, kernel_ints({5071}), kernel_links({tag, part_tag, transform})),
                            "instance");
-    b.made_as(i->index) = made;
+    b.made_as(*i) = made;
     instances.push_back(made);
   }
   Store& store = kernel_session().store;
@@ -696,14 +775,15 @@ int assembly(Builder& b, const Xt_node& n) {
   if (kernel_validate(store, tag, changed) != 0) Builder::refuse("an assembly the kernel refuses");
   store_replace(store, tag, std::move(changed));
   attributes(b, n, 1, tag);
-  for (const int index : std::vector<int>(b.order)) {
-    const int made = b.made[index];
-    if (b.by_index[index]->type == XT_INSTANCE) {
+  for (const int position : std::vector<int>(b.order)) {
+    const Xt_node& x = b.nodes[static_cast<std::size_t>(position)];
+    const int made = b.made_of(x);
+    if (x.type == XT_INSTANCE) {
       const Store_object* o = store_find(store, made);
-      if (o && o->properties[KI_LINKS].ints[0] == tag) attributes(b, *b.by_index[index], 1, made);
+      if (o && o->properties[KI_LINKS].ints[0] == tag) attributes(b, x, 1, made);
     }
   }
-  b.busy.erase(n.index);
+  b.busy[b.at(n)] = 0;
   return tag;
 }
 
@@ -714,26 +794,26 @@ int kernel_receive_text(const std::string& text, int* part, std::string* reason)
   if (!change.start()) return KERNEL_NO_TAGS_LEFT;
   const Xt_arena arena;
   try {
-    const std::vector<Xt_node> nodes = parse(text);
-    Builder b;
-    b.by_index.reserve(nodes.size());
-    for (const Xt_node& n : nodes) b.by_index[n.index] = &n;
+    bool written_form = false;
+    const std::vector<Xt_node> nodes = parse(text, &written_form);
+    Builder b(nodes);
     const Xt_node& root = nodes.front();
     int made = 0;
     if (root.type == XT_BODY) made = body(b, root);
     else if (root.type == XT_ASSEMBLY) made = assembly(b, root);
     else Builder::refuse("a root node that is no body or assembly");
     // Only the form this kernel writes: the part made must give the text
-    // back as it came.
-    std::string again;
-    const int code = kernel_transmit_text(made, &again);
+    // back as it came, which it does when every field was read in the form
+    // the writer gives it and the writer's nodes have the values read.
+    std::vector<Xt_node> again;
+    const int code = kernel_transmit_nodes(made, &again);
     if (code == KERNEL_ABORTED) throw Refusal{"aborted"};
-    std::size_t end = text.size();
-    while (end > 0 && text[end - 1] == ' ') --end;
-    std::size_t again_end = again.size();
-    while (again_end > 0 && again[again_end - 1] == ' ') --again_end;
-    if (code != 0 || again.compare(0, again_end, text, 0, end) != 0 || again_end != end)
-      Builder::refuse("nodes in a form this kernel does not write");
+    bool same = code == 0 && written_form && again.size() == nodes.size();
+    for (std::size_t i = 0; same && i < nodes.size(); ++i) {
+      if (kernel_abort_taken()) throw Refusal{"aborted"};
+      same = xt_same_text(nodes[i], again[i]);
+    }
+    if (!same) Builder::refuse("nodes in a form this kernel does not write");
     change.finish();
     *part = made;
     return 0;

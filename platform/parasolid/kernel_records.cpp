@@ -423,7 +423,13 @@ Store_object kernel_record(int type, std::vector<Store_property> properties) {
 }
 
 Store_object kernel_fin(int sense, int edge, int curve, int curve_sense) {
-  return kernel_record(KT_FIN, {kernel_ints({sense}), kernel_links({edge}), kernel_links({curve}), kernel_ints({curve_sense})});
+  std::vector<Store_property> properties;
+  properties.reserve(4);
+  properties.push_back(kernel_ints({sense}));
+  properties.push_back(kernel_links({edge}));
+  properties.push_back(kernel_links({curve}));
+  properties.push_back(kernel_ints({curve_sense}));
+  return kernel_record(KT_FIN, std::move(properties));
 }
 
 double kernel_tolerance_of(const Store_object& object) {

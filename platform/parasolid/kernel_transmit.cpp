@@ -33,6 +33,7 @@
 #include <set>
 #include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/parasolid/kernel_body.h"
@@ -53,16 +54,83 @@ enum Key_kind { K_ENTITY, K_REGION, K_FRONT_SHELL, K_DUMMY_FIN, K_SUB, K_OWNER, 
 
 using Key = std::tuple<int, int, int>;
 
-struct Key_hash {
-  std::size_t operator()(const Key& k) const {
-    const std::uint64_t a = static_cast<std::uint32_t>(std::get<0>(k)), b = static_cast<std::uint32_t>(std::get<1>(k)),
-                        c = static_cast<std::uint32_t>(std::get<2>(k));
-    return std::hash<std::uint64_t>()((a << 56) ^ (b << 20) ^ c ^ (b >> 44));
+// A map of integer keys (or keys of three) without an allocation per key:
+// open addressing with linear probing in a power of two slots, at most half
+// full.  A reference into it holds until the next key is added.
+inline std::uint64_t mixed(std::uint64_t h, int x) {
+  return (h + static_cast<std::uint32_t>(x)) * 0x9E3779B97F4A7C15ull;
+}
+inline std::uint64_t mixed(std::uint64_t h, const Key& k) {
+  return mixed(mixed(mixed(h, std::get<0>(k)), std::get<1>(k)), std::get<2>(k));
+}
+
+template <class K, class V>
+class Flat_map {
+ public:
+  // The value under the key; absent, `fresh` is put under it and *added set.
+  V& emplace(const K& key, V fresh, bool* added) {
+    if (2 * (used_ + 1) > slots_.size()) grow();
+    std::size_t at = slot_of(key);
+    for (;;) {
+      Slot& s = slots_[at];
+      if (!s.used) {
+        s.key = key;
+        s.value = std::move(fresh);
+        s.used = true;
+        ++used_;
+        *added = true;
+        return s.value;
+      }
+      if (s.key == key) {
+        *added = false;
+        return s.value;
+      }
+      at = (at + 1) & (slots_.size() - 1);
+    }
   }
+  V& operator[](const K& key) {
+    bool added = false;
+    return emplace(key, V{}, &added);
+  }
+  const V* find(const K& key) const {
+    if (slots_.empty()) return nullptr;
+    for (std::size_t at = slot_of(key);; at = (at + 1) & (slots_.size() - 1)) {
+      const Slot& s = slots_[at];
+      if (!s.used) return nullptr;
+      if (s.key == key) return &s.value;
+    }
+  }
+  std::size_t count(const K& key) const { return find(key) ? 1 : 0; }
+  template <class F>
+  void for_each(F&& f) const {
+    for (const Slot& s : slots_)
+      if (s.used) f(s.key, s.value);
+  }
+
+ private:
+  struct Slot {
+    K key{};
+    V value{};
+    bool used = false;
+  };
+  std::size_t slot_of(const K& k) const {
+    return static_cast<std::size_t>(mixed(0, k) >> 32) & (slots_.size() - 1);
+  }
+  void grow() {
+    std::vector<Slot> old(slots_.empty() ? 64 : 2 * slots_.size());
+    old.swap(slots_);
+    used_ = 0;
+    bool added = false;
+    for (Slot& s : old)
+      if (s.used) emplace(s.key, std::move(s.value), &added);
+  }
+  std::vector<Slot> slots_;
+  std::size_t used_ = 0;
 };
 
-// Values added in layout order.
+// Values added in layout order (room for most nodes' from the start).
 struct Fields {
+  Fields() { values.reserve(16); }
   std::pmr::vector<Xt_value> values;
   void d(double x) { values.push_back(Xt_value{x, 0, false}); }
   void p(int index) { d(index); }
@@ -95,7 +163,7 @@ bool has_node_id(int type) {
 
 struct Writer {
   const Store& store;
-  std::unordered_map<Key, int, Key_hash> indices;
+  Flat_map<Key, int> indices;
   std::vector<Xt_node> nodes;  // by index - 1
   std::vector<int> part_of;    // the part (root node index) of each node
   int part = 0;
@@ -105,9 +173,12 @@ struct Writer {
   std::vector<int> definitions;                   // in order of first use
 
   explicit Writer(const Store& s)
-      : store(s), entity_index(static_cast<std::size_t>(std::min<long long>(s.next_tag, INT32_MAX)), 0) {}
+      : store(s),
+        entity_index(static_cast<std::size_t>(std::min<long long>(s.next_tag, INT32_MAX)), 0),
+        found(entity_index.size(), nullptr) {}
 
   std::vector<int> entity_index;  // K_ENTITY keys by tag (0: none yet)
+  std::vector<const Store_object*> found;  // the objects looked up, by tag
   int count = 0;
   int index(int kind, int a, int b = 0) {
     if (kind == K_ENTITY && a > 0 && a < static_cast<int>(entity_index.size())) {
@@ -115,9 +186,10 @@ struct Writer {
       if (at == 0) at = ++count;
       return at;
     }
-    auto [it, added] = indices.try_emplace(Key{kind, a, b}, count + 1);
+    bool added = false;
+    const int found = indices.emplace(Key{kind, a, b}, count + 1, &added);
     if (added) ++count;
-    return it->second;
+    return found;
   }
   // The node under the key: its fields, with the variable part's count.
   void put(int type, int at, Fields&& fields, int count = 0, std::string text = {}) {
@@ -137,8 +209,65 @@ struct Writer {
   void fail(int failure) {
     if (code == 0) code = failure;
   }
-  const Store_object& object(int tag) { return *store_find(store, tag); }
+  const Store_object* find(int tag) {
+    if (tag <= 0 || static_cast<std::size_t>(tag) >= found.size()) return store_find(store, tag);
+    const Store_object*& o = found[static_cast<std::size_t>(tag)];
+    if (!o) o = store_find(store, tag);
+    return o;
+  }
+  const Store_object& object(int tag) { return *find(tag); }
+  // The first user of the tag of the type (kernel_owner).
+  int owner(int tag, int type) {
+    for (int user : store_users(store, tag)) {
+      const Store_object* o = find(user);
+      if (o && o->type == type) return user;
+    }
+    return 0;
+  }
+  // The parts of a body, as kernel_body_parts gives them.
+  Kernel_body_parts body_parts(int body);
+  std::vector<int> seen;  // by tag: the stamp of the body_parts call that met it
+  int stamp = 0;
 };
+
+Kernel_body_parts Writer::body_parts(int body) {
+  Kernel_body_parts parts;
+  const Store_object* b = find(body);
+  if (!b || b->type != KT_BODY) return parts;
+  if (seen.empty()) seen.assign(found.size(), 0);
+  ++stamp;
+  std::set<int> beyond;  // tags past the table
+  auto first_time = [&](int tag) {
+    if (tag > 0 && static_cast<std::size_t>(tag) < seen.size()) {
+      if (seen[static_cast<std::size_t>(tag)] == stamp) return false;
+      seen[static_cast<std::size_t>(tag)] = stamp;
+      return true;
+    }
+    return beyond.insert(tag).second;
+  };
+  auto add_once = [&](std::vector<int>& list, int tag) {
+    if (tag != 0 && first_time(tag)) list.push_back(tag);
+  };
+  for (int shell : b->properties[KB_SHELLS].ints) {
+    parts.shells.push_back(shell);
+    for (int face : object(shell).properties[0].ints) {
+      parts.faces.push_back(face);
+      for (int loop : object(face).properties[KF_LOOPS].ints) {
+        parts.loops.push_back(loop);
+        const Store_object& l = object(loop);
+        add_once(parts.vertices, l.properties[KL_VERTEX].ints[0]);
+        for (int fin : l.properties[KL_FINS].ints) {
+          parts.fins.push_back(fin);
+          const int edge = object(fin).properties[KN_EDGE].ints[0];
+          if (edge == 0 || !first_time(edge)) continue;
+          parts.edges.push_back(edge);
+          for (int vertex : object(edge).properties[KE_VERTICES].ints) add_once(parts.vertices, vertex);
+        }
+      }
+    }
+  }
+  return parts;
+}
 
 // A character value the text form carries: printable ASCII, no leading
 // space, no two spaces together.
@@ -551,7 +680,7 @@ int attributes_head(Writer& w, int tag) {
 void collect_attributes(Writer& w, const std::vector<int>& entities) {
   for (int tag : entities) {
     for (int user : store_users(w.store, tag)) {
-      const Store_object* u = store_find(w.store, user);
+      const Store_object* u = w.find(user);
       if (!u || u->type != KT_ATTRIBUTE || u->properties[0].ints[0] != tag) continue;
       if (w.object(tag).type == KT_FIN) w.fail(KERNEL_TRANSMIT_NOT_VALID);
       std::vector<int>& list = w.attributes_of[tag];
@@ -715,7 +844,7 @@ void put_body(Writer& w, int body) {
   const Store_object& b = w.object(body);
   const int kind = b.properties[KB_KIND].ints[0];
   const std::vector<int>& shells = b.properties[KB_SHELLS].ints;
-  const Kernel_body_parts parts = kernel_body_parts(w.store, body);
+  const Kernel_body_parts parts = w.body_parts(body);
   const int at = w.index(K_ENTITY, body);
   w.part = at;
   const bool solid = kind == KERNEL_BODY_SOLID, wire = kind == KERNEL_BODY_WIRE, acorn = kind == KERNEL_BODY_MINIMUM;
@@ -730,10 +859,12 @@ void put_body(Writer& w, int body) {
   }
   std::vector<std::pair<int, char>> curves;  // (tag, sense); a negative tag: a fin's piece
   std::vector<int> surfaces, points;
-  std::unordered_map<int, std::vector<int>> faces_on, edges_on;
-  std::unordered_map<int, char> curve_sense;
-  auto add_unique = [](std::vector<int>& list, int tag) {
-    if (std::find(list.begin(), list.end(), tag) == list.end()) list.push_back(tag);
+  Flat_map<int, std::vector<int>> faces_on, edges_on;
+  Flat_map<int, char> curve_sense;
+  std::unordered_set<int> listed;  // the surfaces listed
+  listed.reserve(parts.faces.size());
+  auto add_unique = [&listed](std::vector<int>& list, int tag) {
+    if (listed.insert(tag).second) list.push_back(tag);
   };
   for (int face : wire || acorn ? std::vector<int>{} : parts.faces) {
     const Store_object& f = w.object(face);
@@ -744,7 +875,7 @@ void put_body(Writer& w, int body) {
       faces_on[surface].push_back(face);
     }
   }
-  std::unordered_map<int, Edge_fins> fins_of;
+  Flat_map<int, Edge_fins> fins_of;
   std::unordered_map<int, int> fin_curve;  // fin -> its node
   if (!wire) {
     for (int fin : parts.fins) {
@@ -760,8 +891,8 @@ void put_body(Writer& w, int body) {
     const int curve = e.properties[KE_CURVE].ints[0];
     const char sense = e.properties[KE_SENSE].ints[0] == 1 ? '+' : '-';
     if (curve != 0) {
-      auto [it, added] = curve_sense.try_emplace(curve, sense);
-      if (!added && it->second != sense) w.fail(KERNEL_TRANSMIT_NOT_VALID);
+      bool added = false;
+      if (curve_sense.emplace(curve, sense, &added) != sense) w.fail(KERNEL_TRANSMIT_NOT_VALID);
       if (added) {
         curves.push_back({curve, sense});
         const Store_object& c = w.object(curve);
@@ -938,7 +1069,7 @@ void put_body(Writer& w, int body) {
     }
   }
   // Edges and their fins.
-  std::unordered_map<int, std::vector<int>> at_vertex;  // vertex -> its fin chain
+  Flat_map<int, std::vector<int>> at_vertex;  // vertex -> its fin chain
   auto edge_vertices = [&](int edge, int* start, int* end) {
     const std::vector<int>& v = w.object(edge).properties[KE_VERTICES].ints;
     *start = v.empty() ? 0 : v.front();
@@ -954,9 +1085,10 @@ void put_body(Writer& w, int body) {
     if (ef.along != 0 && end != 0) at_vertex[end].push_back(w.index(K_ENTITY, ef.along));
     if (ef.against != 0 && start != 0) at_vertex[start].push_back(w.index(K_ENTITY, ef.against));
   }
-  std::unordered_map<int, int> next_at;  // fin node -> next in its vertex's chain
-  for (const auto& [vertex, chain] : at_vertex)
+  Flat_map<int, int> next_at;  // fin node -> next in its vertex's chain
+  at_vertex.for_each([&next_at](int, const std::vector<int>& chain) {
     for (std::size_t k = 0; k + 1 < chain.size(); ++k) next_at[chain[k]] = chain[k + 1];
+  });
   for (std::size_t k = 0; k < parts.edges.size(); ++k) {
     const int edge = parts.edges[k];
     const Store_object& e = w.object(edge);
@@ -1000,7 +1132,7 @@ void put_body(Writer& w, int body) {
       const int vertex = along ? end : start;
       if (fin != 0) {
         const Store_object& fo = w.object(fin);
-        const int loop = kernel_owner(w.store, fin, KT_LOOP);
+        const int loop = w.owner(fin, KT_LOOP);
         const std::vector<int>& ring = w.object(loop).properties[KL_FINS].ints;
         const std::size_t p = std::find(ring.begin(), ring.end(), fin) - ring.begin();
         ff.p(0);
@@ -1055,18 +1187,18 @@ void put_body(Writer& w, int body) {
   // Geometry, chained.
   std::vector<std::pair<int, int>> surface_chain, curve_chain, point_chain;
   for (int s : surfaces) {
-    const auto on = faces_on.find(s);
+    const std::vector<int>* on = faces_on.find(s);
     put_surface(w, s, 0, 0, 0);
-    surface_chain.push_back({w.index(K_ENTITY, s), on == faces_on.end() ? 0 : w.index(K_ENTITY, on->second.front())});
+    surface_chain.push_back({w.index(K_ENTITY, s), on ? w.index(K_ENTITY, on->front()) : 0});
   }
   for (const auto& [tag, sense] : curves) {
     if (tag < 0) {
       curve_chain.push_back({w.index(K_TRIM, -tag), w.index(K_ENTITY, -tag)});
       continue;
     }
-    const auto on = edges_on.find(tag);
+    const std::vector<int>* on = edges_on.find(tag);
     put_curve(w, tag, 0, 0, 0, sense);
-    int owner = on == edges_on.end() ? 0 : w.index(K_ENTITY, on->second.front());
+    int owner = on ? w.index(K_ENTITY, on->front()) : 0;
     for (const auto& [fin, node] : fin_curve)
       if (node == w.index(K_ENTITY, tag)) owner = w.index(K_ENTITY, fin);
     curve_chain.push_back({w.index(K_ENTITY, tag), owner});
@@ -1197,13 +1329,12 @@ void put_assembly(Writer& w, int assembly, const std::map<int, std::vector<int>>
 
 }  // namespace
 
-int kernel_transmit_text(int part, std::string* text) {
+int kernel_transmit_nodes(int part, std::vector<Xt_node>* nodes) {
   Kernel_session& session = kernel_session();
   const Store_object* o = nullptr;
   int code = kernel_lookup(&part, &o);
   if (code != 0) return code;
   if (o->type != KT_BODY && o->type != KT_ASSEMBLY) return KERNEL_WRONG_CLASS;
-  const Xt_arena arena;
   Writer w(session.store);
   w.index(K_ENTITY, part);
   if (o->type == KT_BODY) {
@@ -1230,8 +1361,9 @@ int kernel_transmit_text(int part, std::string* text) {
     if (n.type == 0) return KERNEL_TRANSMIT_NOT_VALID;
   // Node ids in index order (none for 2D B-curves), each part's highest.
   std::set<int> plane_curves;
-  for (const auto& [key, index] : w.indices)
+  w.indices.for_each([&plane_curves](const Key& key, int index) {
     if (std::get<0>(key) == K_SUB && std::get<2>(key) == 9) plane_curves.insert(index);
+  });
   std::map<int, int> highest;
   int id = 0;
   for (std::size_t i = 0; i < w.nodes.size(); ++i) {
@@ -1242,9 +1374,18 @@ int kernel_transmit_text(int part, std::string* text) {
   }
   for (Xt_node& n : w.nodes)
     if (n.type == XT_BODY || n.type == XT_ASSEMBLY) n.values[0].number = highest[n.index];
+  *nodes = std::move(w.nodes);
+  return 0;
+}
+
+int kernel_transmit_text(int part, std::string* text) {
+  const Xt_arena arena;
+  std::vector<Xt_node> nodes;
+  const int code = kernel_transmit_nodes(part, &nodes);
+  if (code != 0) return code;
   std::string out = xt_prefix();
-  out.reserve(w.nodes.size() * 48);
-  for (const Xt_node& n : w.nodes) {
+  out.reserve(nodes.size() * 48);
+  for (const Xt_node& n : nodes) {
     if (kernel_abort_taken()) return KERNEL_ABORTED;
     xt_emit(n, out);
   }

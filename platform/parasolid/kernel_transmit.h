@@ -12,8 +12,10 @@
 // transforms, and the attributes of the entities.
 
 #include <string>
+#include <vector>
 
 #include "platform/parasolid/kernel_codes.h"
+#include "platform/parasolid/kernel_xt.h"
 
 // The options of PK_PART_transmit.
 struct Kernel_transmit_options {
@@ -59,4 +61,7 @@ int PK_PART_receive(const char* key, int* n_parts, int** parts, std::string* rea
 // The text of a part as the transmit writes it after the file's header, and
 // the part that text gives: the same checks and codes, without a file.
 int kernel_transmit_text(int part, std::string* text);
+// The nodes of that text in index order, with the same checks and codes;
+// their values come from the memory resource in use (see Xt_arena).
+int kernel_transmit_nodes(int part, std::vector<Xt_node>* nodes);
 int kernel_receive_text(const std::string& text, int* part, std::string* reason);

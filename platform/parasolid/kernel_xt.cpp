@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 
 #include "platform/parasolid/kernel_codes.h"
@@ -94,6 +95,28 @@ void field(char kind, const Xt_value* v, std::string& out) {
   }
 }
 
+// The same number in the text: integers as written (truncated), reals to
+// the bit (0 and -0 differ).
+bool same_number(double a, double b, bool integral) {
+  if (integral) return static_cast<long long>(a) == static_cast<long long>(b);
+  return a == b && std::signbit(a) == std::signbit(b);
+}
+
+bool same_field(char kind, const Xt_value* a, const Xt_value* b) {
+  switch (kind) {
+    case 'c':
+    case 'l': return a->character == b->character;
+    case 'v':
+      if (a->null || b->null) return a->null == b->null;
+      for (int i = 0; i < 3; ++i)
+        if (!same_number(a[i].number, b[i].number, false)) return false;
+      return true;
+    default:
+      if (a->null || b->null) return a->null == b->null;
+      return same_number(a->number, b->number, kind != 'f');
+  }
+}
+
 }  // namespace
 
 const int xt_owner_classes[13] = {KERNEL_CLASS_ASSEMBLY, KERNEL_CLASS_INSTANCE, KERNEL_CLASS_BODY,
@@ -107,9 +130,15 @@ const int xt_class_actions[7][8] = {{0, 0, 0, 0, 3, 5, 0, 0}, {0, 1, 0, 0, 1, 1,
                                     {2, 2, 2, 2, 3, 6, 0, 0}};
 
 const char* xt_layout(int type) {
-  for (const Layout& l : layouts)
-    if (l.type == type) return l.fields;
-  return nullptr;
+  // The layouts by node type, built once.
+  struct By_type {
+    const char* fields[XT_GEOMETRIC_OWNER + 1] = {};
+    By_type() {
+      for (const Layout& l : layouts) fields[l.type] = l.fields;
+    }
+  };
+  static const By_type by_type;
+  return type >= 0 && type <= XT_GEOMETRIC_OWNER ? by_type.fields[type] : nullptr;
 }
 
 int xt_fixed_values(const char* layout) {
@@ -153,6 +182,30 @@ void xt_emit(const Xt_node& node, std::string& out) {
     field(kind, &node.values[at], out);
     at += kind == 'v' ? 3 : 1;
   }
+}
+
+bool xt_same_text(const Xt_node& a, const Xt_node& b) {
+  if (a.type != b.type || a.index != b.index) return false;
+  const char* layout = xt_layout(a.type);
+  if (!layout) return false;
+  const char* star = std::strchr(layout, '*');
+  if (star && a.count != b.count) return false;
+  std::size_t needed = static_cast<std::size_t>(xt_fixed_values(layout));
+  if (star && star[1] != 'c') needed += static_cast<std::size_t>(a.count) * (star[1] == 'v' ? 3 : 1);
+  if (a.values.size() < needed || b.values.size() < needed) return false;
+  std::size_t at = 0;
+  for (const char* f = layout; *f && *f != '*'; ++f) {
+    if (!same_field(*f, &a.values[at], &b.values[at])) return false;
+    at += *f == 'v' ? 3 : 1;
+  }
+  if (!star) return true;
+  const char kind = star[1];
+  if (kind == 'c') return a.text == b.text;
+  for (int i = 0; i < a.count; ++i) {
+    if (!same_field(kind, &a.values[at], &b.values[at])) return false;
+    at += kind == 'v' ? 3 : 1;
+  }
+  return true;
 }
 
 std::string xt_records(const std::string& data) {

@@ -95,6 +95,11 @@ constexpr const char* XT_MODELLER = ": TRANSMIT FILE created by modeller version
 // l and null fields) to out.
 void xt_emit(const Xt_node& node, std::string& out);
 
+// Whether xt_emit gives the two nodes the same text: the same type, index,
+// count (of a variable part) and characters, and each field it writes the
+// same null, character or number in what it writes of them.
+bool xt_same_text(const Xt_node& a, const Xt_node& b);
+
 // The kernel classes of the legal owner slots of attribute definitions
 // (-1: a slot no entity of this kernel fills), and the actions of the
 // attribute classes 1 to 7 on rotate, scale, translate, reflect, split,

@@ -84,8 +84,20 @@ bool store_issued(const Store& store, int tag) { return tag > 0 && tag < store.n
 int store_insert(Store& store, Store_object object) {
   const int tag = store_new_tag(store);
   if (tag == 0) return 0;
-  journal(store, tag);
-  put(store, tag, true, std::move(object));
+  auto [it, added] = store.objects.try_emplace(tag);
+  if (!added) {
+    journal(store, tag);
+    put(store, tag, true, std::move(object));
+    return tag;
+  }
+  // A tag that named nothing: journalled as made, its object put in place.
+  if (!store.marks.empty()) {
+    Store_change change;
+    change.tag = tag;
+    store.journal.push_back(std::move(change));
+  }
+  add_links(store, tag, object);
+  it->second = std::move(object);
   return tag;
 }
 

@@ -240,6 +240,14 @@ const std::vector<Fixture>& fixtures() {
 
 std::string data_of(const std::string& key) { return mf::data_of(key + ".xmt_txt"); }
 
+// The records of a file's data as one (line ends carry nothing).
+std::string one_record(const std::string& data) {
+  std::string joined;
+  for (char ch : data)
+    if (ch != '\n') joined += ch;
+  return joined;
+}
+
 bool is_assembly(int part) {
   const int max = 3;
   int n = 0, types[3] = {}, ifail = -1;
@@ -485,11 +493,14 @@ TEST_F(TransmitTest, ReceiveRefusesWhatTheWriterDoesNotWrite) {
       {"a bad length", [&](std::string s) { return s + "83 99999999 500 1 "; }},
       {"two spaces", [&](std::string s) { return replace(s, " 0 0 ", " 0  0 "); }},
       {"text after the end", [&](std::string s) { return s + "12\n"; }},
+      // Values the writer gives in another form, or not at all.
+      {"a leading zero", [&](std::string s) { return replace(s, "V13 3 2 ", "V13 3 02 "); }},
+      {"minus zero in an integer field", [&](std::string s) { return replace(s, "V13 3 2 0 1 ", "V13 3 2 -0 1 "); }},
+      {"a real in a longer form", [&](std::string s) { return replace(s, " 1e-08 ", " 1.0e-08 "); }},
+      {"another node id", [&](std::string s) { return replace(s, "V13 3 2 ", "V13 3 9 "); }},
   };
   // The data as one record (newlines carry nothing), changed.
-  std::string joined;
-  for (char ch : good.substr(data))
-    if (ch != '\n') joined += ch;
+  const std::string joined = one_record(good.substr(data));
   mf::files()["one.xmt_txt"] = good.substr(0, data) + joined + "\n";
   int one = 0;
   EXPECT_EQ(receive("one", &one), 0);
@@ -508,4 +519,35 @@ TEST_F(TransmitTest, ReceiveRefusesWhatTheWriterDoesNotWrite) {
   int received = 0;
   EXPECT_EQ(receive("absent", &received), KERNEL_TRANSMIT_OPEN_FAILED);
   EXPECT_EQ(receive("good", &received), 0);
+}
+
+// Values read are taken as they came when the writer gives them back in
+// the same form: a plane's point moved, and a coordinate of minus zero.
+TEST_F(TransmitTest, ReceiveTakesValuesTheWriterGivesBackAlike) {
+  const int part = made(kb::cube(0.01));
+  ASSERT_EQ(transmit(part, "good"), 0);
+  const std::string good = mf::files()["good.xmt_txt"];
+  const std::size_t data = good.find('\n', good.find("**END_OF_HEADER")) + 1;
+  const std::string joined = one_record(good.substr(data));
+  const std::string plane = "+0 0 0 0 0 -1 1 0 0 ";
+  ASSERT_NE(joined.find(plane), std::string::npos);
+  struct Case {
+    const char* what;
+    const char* plane;
+  };
+  const Case cases[] = {
+      {"a point moved", "+0 0 0.001 0 0 -1 1 0 0 "},
+      {"minus zero", "+0 0 -0 0 0 -1 1 0 0 "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string changed = joined;
+    changed.replace(changed.find(plane), plane.size(), c.plane);
+    mf::files()["changed.xmt_txt"] = good.substr(0, data) + changed + "\n";
+    int received = 0;
+    std::string reason;
+    ASSERT_EQ(receive("changed", &received, &reason), 0) << reason;
+    ASSERT_EQ(transmit(received, "again"), 0);
+    EXPECT_EQ(one_record(data_of("again")), changed);
+  }
 }

@@ -1,6 +1,7 @@
 // The in-memory file interface of the kernel's tests.
 #include "tests/support/kernel/memory_frustrum.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -174,11 +175,12 @@ void ffread(const int* guise, const int* stream, const int* max_count, char* buf
     if (at >= text.size()) {
       c.status = 4;
     } else {
-      std::size_t n = 0;
-      while (n < static_cast<std::size_t>(*max_count) && at < text.size()) {
-        buffer[n++] = text[at];
-        if (text[at++] == '\n') break;
-      }
+      // Up to the line's end, or as much as the buffer holds.
+      std::size_t n = std::min(static_cast<std::size_t>(std::max(*max_count, 0)), text.size() - at);
+      if (const void* end = std::memchr(text.data() + at, '\n', n))
+        n = static_cast<std::size_t>(static_cast<const char*>(end) - (text.data() + at)) + 1;
+      std::memcpy(buffer, text.data() + at, n);
+      at += n;
       *count = static_cast<int>(n);
     }
   }
