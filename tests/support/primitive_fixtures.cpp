@@ -1,0 +1,59 @@
+// PRIMSOL fixtures for the primitive builders' tests.
+#include "tests/support/primitive_fixtures.h"
+
+#include "gco/records/feature_info.h"
+#include "gco/records/features.h"
+#include "gco/records/pcurve.h"
+#include "gco/records/point_conic_string.h"
+#include "tests/support/curve_records.h"
+
+namespace primitive_fixtures {
+
+namespace {
+
+const Slot_spec geometry{0, 'm', 'g'};
+
+}  // namespace
+
+int add_line(Test_block& b, const P3& from, const P3& to) {
+  return b.add(GCO_STRING,
+               create_string(STRING_ITEM_LINE, from[0], from[1], from[2], to[0], to[1], to[2], STRING_ITEM_END),
+               geometry);
+}
+
+int add_polyline(Test_block& b, const std::vector<P3>& points) {
+  std::vector<double> flat;
+  for (const P3& p : points) flat.insert(flat.end(), p.begin(), p.end());
+  STRING* s = create_string(STRING_ITEM_POINTS_ADDRESS, static_cast<int>(points.size()), flat.data(), STRING_ITEM_END);
+  return b.add(GCO_STRING, s, geometry);
+}
+
+int add_arc(Test_block& b, const P3& centre, double r, double a0, double a1, const std::array<double, 9>& frame) {
+  // The orientation's columns are the frame's axes; the record keeps its
+  // centre in that frame.
+  double orient[9], local[3];
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) orient[i * 3 + j] = frame[j * 3 + i];
+  for (int j = 0; j < 3; ++j)
+    local[j] = frame[j * 3] * centre[0] + frame[j * 3 + 1] * centre[1] + frame[j * 3 + 2] * centre[2];
+  return b.add(GCO_CONIC, create_conic(CONIC_MODE_ARC, local, r, a0, a1, orient), geometry);
+}
+
+int add_cubic(Test_block& b) {
+  return b.add(GCO_PCURVE,
+               curve_fixtures::nurbs_pcurve(
+                   3, {{0, 0, 0, 1}, {10, 5, 0, 1}, {20, -5, 0, 1}, {30, 5, 2, 1}, {40, 0, 0, 1}, {50, 3, 1, 1}},
+                   {0, 0, 0, 1, 2, 3, 3, 3}),
+               geometry);
+}
+
+int add_pipe(Test_block& b, const std::vector<int>& curves, double outer, double inner) {
+  PRIMSOL* p = create_psol(GCO_PSOL_MODE, PSOL_PIPE);
+  FEATURE_INFO* info = create_feature_info(0);
+  p->primitive = create_ppipe(GCO_PSOL_MODE, info, static_cast<int>(curves.size()), curves.data(), outer, "R",
+                              inner, "r", 0.01);
+  free_feature_info(&info);
+  return b.add(GCO_PRIMSOL, p);
+}
+
+}  // namespace primitive_fixtures

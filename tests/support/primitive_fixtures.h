@@ -1,0 +1,32 @@
+#pragma once
+// PRIMSOL fixtures for the tests of the primitive builders: the curves,
+// surfaces and faces a primitive refers to, and the primitive itself, each
+// appended to a Test_block.  Lengths are model millimetres.
+
+#include <array>
+#include <vector>
+
+#include "tests/support/block_builder.h"
+
+namespace primitive_fixtures {
+
+using P3 = std::array<double, 3>;
+
+// Curves with usage 'g'.
+int add_line(Test_block& b, const P3& from, const P3& to);
+// A STRING of one section through the points.
+int add_polyline(Test_block& b, const std::vector<P3>& points);
+// An arc about `centre` of radius r in the plane of the frame's first two
+// axes (frame: first axis, second axis, normal; the identity by default),
+// from angle a0 to a1 anticlockwise about the normal, angle 0 on the first
+// axis.
+int add_arc(Test_block& b, const P3& centre, double r, double a0, double a1,
+            const std::array<double, 9>& frame = {1, 0, 0, 0, 1, 0, 0, 0, 1});
+// A cubic B-spline of three spans in the xy plane from (0, 0, 0) to (50, 3, 1).
+int add_cubic(Test_block& b);
+
+// A pipe of the outer radius (and the inner one, 0 for a solid pipe) along
+// the curves in order.
+int add_pipe(Test_block& b, const std::vector<int>& curves, double outer, double inner = 0);
+
+}  // namespace primitive_fixtures
