@@ -21,10 +21,15 @@
 #include "platform/parasolid/kernel_session.h"
 #include "platform/parasolid/kernel_topology.h"
 #include "psbody/pipe_solids.h"
+#include "psbody/primitive_solids.h"
+#include "geometry/primitives/close_degenerate_spans.h"
+#include "geometry/primitives/close_solids.h"
+#include "gco/records/psurface_plane.h"
 #include "runtime/core/run_state.h"
 #include "tests/psbody/psbody_fixture.h"
 #include "tests/psbody/psbody_helpers.h"
 #include "tests/support/brep/primitive_harness.h"
+#include "tests/support/brep_fixtures.h"
 #include "tests/support/primitive_fixtures.h"
 
 namespace {
@@ -204,6 +209,119 @@ TEST_F(PrimitiveBodies, ACylinderTheKernelRefusesIsMadeFromTheBRep) {
   const double volume = pipe_brep_volume(b, pipe);
   EXPECT_NEAR(volume, pi * 9 * 50, 1e-6 * volume);
   expect_solid_of_volume(body, volume, "line through the B-rep");
+}
+
+// ---- close ----------------------------------------------------------------
+
+// A close primitive on the surface of the grid, in a block whose slot 0 is
+// taken by something else.
+int add_close_of(Test_block& b, const pf::Pole_grid& g) {
+  pf::add_line(b, {0, 0, 0}, {1, 0, 0});
+  const int surface = b.add(GCO_PSURFACE, pf::psurface_of(g), Slot_spec{0, 'm', 'g'});
+  return pf::add_close(b, surface);
+}
+
+// The volume of the close primitive's B-rep, built on a block of its own.
+double close_brep_volume(const pf::Pole_grid& g) {
+  Test_block b;
+  const int primitive = add_close_of(b, g);
+  GCO_block_struct out{};
+  EXPECT_EQ(create_close_brep(&b[primitive], b.block(), &out), 0);
+  const double v = out.gco_data ? brep_volume(&out) : 0;
+  free_gco_block(&out);
+  return v;
+}
+
+TEST_F(PrimitiveBodies, CloseSolidsOfTubesPatchesAndSolids) {
+  const double r = 6, h = 15;
+  const pf::Pole_grid tube = pf::circular_tube(r, h);
+  const pf::Pole_grid patch = pf::biquadratic(20, {0, 1, 0, 2, 6, 1, 0, 2, 0});
+  struct Case {
+    const char* name;
+    pf::Pole_grid grid;
+    double volume;  // exact, or 0 for the B-rep's
+  };
+  const Case cases[] = {
+      {"tube closed in u", tube, pi * r * r * h},
+      {"tube closed in v", pf::transposed(tube), pi * r * r * h},
+      {"open biquadratic patch", patch, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const double volume = c.volume > 0 ? c.volume : close_brep_volume(c.grid);
+    ASSERT_GT(volume, 0);
+    Test_block b;
+    const int primitive = add_close_of(b, c.grid);
+    int body = 0;
+    ASSERT_EQ(create_close_solid(b.block(), primitive, &body), 0) << progress_text();
+    expect_solid_of_volume(body, volume, c.name);
+  }
+  // A close of a BREPSOL is that solid.
+  Test_block b;
+  const Brep_fixture_ids cube = add_cube_brep(b, 12);
+  const int primitive = pf::add_close(b, cube.solid);
+  int body = 0;
+  ASSERT_EQ(create_close_solid(b.block(), primitive, &body), 0);
+  expect_solid_of_volume(body, 12 * 12 * 12, "cube");
+  // Anything else is refused.
+  Test_block other;
+  const int line = pf::add_line(other, {0, 0, 0}, {1, 0, 0});
+  EXPECT_EQ(create_close_solid(other.block(), pf::add_close(other, line), &body), -1);
+}
+
+// A quadratic row of nine poles along x (knots 0 0 1 1 2 2 3 3 4 4) whose
+// poles from `first` to first + 2 coincide, as the first and last row of a
+// flat grid of two rows.
+pf::Pole_grid collapsed_row_grid(int first) {
+  pf::Pole_grid g;
+  g.du = 2, g.dv = 1, g.ncols = 9, g.nrows = 2;
+  for (double y : {0.0, 10.0})
+    for (int c = 0; c < 9; ++c) {
+      const int at = c < first ? c : c <= first + 2 ? first : c - 2;
+      g.poles.push_back({10.0 * at, y, 0, 1});
+    }
+  g.uknots = {0, 0, 1, 1, 2, 2, 3, 3, 4, 4};
+  g.vknots = {0, 1};
+  return g;
+}
+
+TEST_F(PrimitiveBodies, ACollapsedBoundarySpanIsSpreadAlongItsRow) {
+  const double x = 0.001;
+  PSURFACE* s = pf::psurface_of(collapsed_row_grid(4));
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(fix_close_degenerate_segments(s, x), 1);
+  // Poles 5 and 6 of both rows step 2x and 4x towards pole 7; pole 4 and
+  // the others stay.
+  for (int row : {0, 1}) {
+    SCOPED_TRACE(row);
+    const double expected[9] = {0, 10, 20, 30, 40, 40 + 2 * x, 40 + 4 * x, 50, 60};
+    for (int c = 0; c < 9; ++c) {
+      EXPECT_NEAR(s->rows[row][c][0] + s->origin[0], expected[c], 1e-12) << c;
+      EXPECT_NEAR(s->rows[row][c][1] + s->origin[1], 10.0 * row, 1e-12) << c;
+    }
+  }
+  // Nothing collapsed any more.
+  EXPECT_EQ(fix_close_degenerate_segments(s, x), 0);
+  free_psurface(&s);
+  // A span whose first pole is at index 2 cannot be spread.
+  PSURFACE* early = pf::psurface_of(collapsed_row_grid(2));
+  EXPECT_EQ(fix_close_degenerate_segments(early, x), -1);
+  EXPECT_EQ(spread_collapsed_poles(early, x, 1, 0, 2), -1);
+  EXPECT_EQ(spread_collapsed_poles(early, x, 1, 0, 1), -1);
+  EXPECT_EQ(early->rows[0][3][0] + early->origin[0], 20);
+  free_psurface(&early);
+}
+
+TEST_F(PrimitiveBodies, ACloseSolidGoesOnAfterARefusedSpread) {
+  Test_block b;
+  const int primitive = add_close_of(b, collapsed_row_grid(2));
+  int body = 0;
+  create_close_solid(b.block(), primitive, &body);
+  const std::string text = progress_text();
+  const std::size_t error = text.find("Error in processing degenerate surface for close solid\n");
+  ASSERT_NE(error, std::string::npos);
+  // The B-rep was built and handed to the body builder after it.
+  EXPECT_NE(text.find("Parasolids tag", error), std::string::npos) << text;
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 // PRIMSOL fixtures for the primitive builders' tests.
 #include "tests/support/primitive_fixtures.h"
 
+#include <cmath>
+
 #include "gco/records/feature_info.h"
 #include "gco/records/features.h"
 #include "gco/records/pcurve.h"
+#include "gco/records/psurface_plane.h"
 #include "gco/records/point_conic_string.h"
 #include "tests/support/curve_records.h"
 
@@ -52,6 +55,66 @@ int add_pipe(Test_block& b, const std::vector<int>& curves, double outer, double
   FEATURE_INFO* info = create_feature_info(0);
   p->primitive = create_ppipe(GCO_PSOL_MODE, info, static_cast<int>(curves.size()), curves.data(), outer, "R",
                               inner, "r", 0.01);
+  free_feature_info(&info);
+  return b.add(GCO_PRIMSOL, p);
+}
+
+PSURFACE* psurface_of(const Pole_grid& g) {
+  std::vector<double> flat;
+  bool rational = false;
+  for (const auto& p : g.poles) {
+    flat.insert(flat.end(), {p[0] - g.origin[0], p[1] - g.origin[1], p[2] - g.origin[2], p[3]});
+    rational = rational || p[3] != 1.0;
+  }
+  const short zero = 0;
+  return create_psurface(PSURFACE_MODE_NURBS, static_cast<short>(g.du), static_cast<short>(g.dv),
+                         static_cast<short>(g.ncols), static_cast<short>(g.nrows), flat.data(), 0.0, g.uknots.data(),
+                         g.vknots.data(), g.origin.data(), zero, zero, static_cast<short>(rational ? 1 : 0), zero, zero,
+                         zero, zero);
+}
+
+Pole_grid circular_tube(double r, double h) {
+  const double w = std::sqrt(0.5);
+  Pole_grid g;
+  g.du = 2, g.dv = 1, g.ncols = 9, g.nrows = 2;
+  for (double z : {0.0, h})
+    for (const std::array<double, 4>& p : std::vector<std::array<double, 4>>{{r, 0, z, 1},
+                                                                            {r, r, z, w},
+                                                                            {0, r, z, 1},
+                                                                            {-r, r, z, w},
+                                                                            {-r, 0, z, 1},
+                                                                            {-r, -r, z, w},
+                                                                            {0, -r, z, 1},
+                                                                            {r, -r, z, w},
+                                                                            {r, 0, z, 1}})
+      g.poles.push_back(p);
+  g.uknots = {0, 0, 1, 1, 2, 2, 3, 3, 4, 4};
+  g.vknots = {0, 1};
+  return g;
+}
+
+Pole_grid transposed(const Pole_grid& g) {
+  Pole_grid t = g;
+  t.du = g.dv, t.dv = g.du, t.ncols = g.nrows, t.nrows = g.ncols;
+  t.uknots = g.vknots, t.vknots = g.uknots;
+  for (int r = 0; r < t.nrows; ++r)
+    for (int c = 0; c < t.ncols; ++c) t.at(r, c) = g.poles[static_cast<std::size_t>(c * g.ncols + r)];
+  return t;
+}
+
+Pole_grid biquadratic(double s, const std::array<double, 9>& heights) {
+  Pole_grid g;
+  g.du = g.dv = 2, g.ncols = g.nrows = 3;
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) g.poles.push_back({c * s / 2, r * s / 2, heights[static_cast<std::size_t>(3 * r + c)], 1});
+  g.uknots = g.vknots = {0, 0, 1, 1};
+  return g;
+}
+
+int add_close(Test_block& b, int target) {
+  FEATURE_INFO* info = create_feature_info(0);
+  PRIMSOL* p = create_psol(GCO_PSOL_MODE, PSOL_CLOSE);
+  p->primitive = create_pclos(GCO_PSOL_MODE, info, target);
   free_feature_info(&info);
   return b.add(GCO_PRIMSOL, p);
 }

@@ -8,6 +8,8 @@
 
 #include "tests/support/block_builder.h"
 
+struct PSURFACE;
+
 namespace primitive_fixtures {
 
 using P3 = std::array<double, 3>;
@@ -28,5 +30,28 @@ int add_cubic(Test_block& b);
 // A pipe of the outer radius (and the inner one, 0 for a solid pipe) along
 // the curves in order.
 int add_pipe(Test_block& b, const std::vector<int>& curves, double outer, double inner = 0);
+
+// A pole grid for a PSURFACE of form 'n': rows of ncols poles (x, y, z,
+// weight), nrows rows, knots in the stored form (count + degree - 1).
+struct Pole_grid {
+  int du = 1, dv = 1, ncols = 0, nrows = 0;
+  std::vector<std::array<double, 4>> poles;  // row after row, absolute positions
+  std::vector<double> uknots, vknots;
+  P3 origin{0, 0, 0};
+  std::array<double, 4>& at(int r, int c) { return poles[static_cast<std::size_t>(r * ncols + c)]; }
+};
+// The PSURFACE of the grid (poles stored relative to its origin).
+PSURFACE* psurface_of(const Pole_grid& g);
+// The tube of radius r about the z axis from z = 0 to h, closed in u (rows
+// of nine rational quadratic poles).
+Pole_grid circular_tube(double r, double h);
+// The grid with u and v exchanged.
+Pole_grid transposed(const Pole_grid& g);
+// A biquadratic patch over [0, s] x [0, s] with the nine pole heights row
+// by row.
+Pole_grid biquadratic(double s, const std::array<double, 9>& heights);
+
+// A close primitive of the entity `target` (a PSURFACE or a BREPSOL).
+int add_close(Test_block& b, int target);
 
 }  // namespace primitive_fixtures
