@@ -324,4 +324,60 @@ TEST_F(PrimitiveBodies, ACloseSolidGoesOnAfterARefusedSpread) {
   EXPECT_NE(text.find("Parasolids tag", error), std::string::npos) << text;
 }
 
+// ---- projection -------------------------------------------------------------
+
+TEST_F(PrimitiveBodies, ProjectedFacesBecomeSolidsOfTheirPrismVolume) {
+  const double w = 20, d = 30, h = 10;
+  struct Case {
+    const char* name;
+    std::vector<pf::P3> corners;  // of a face on the plane x, y below
+    pf::P3 x, y, vector;
+    double volume;
+  };
+  const double c = 1 / std::sqrt(1 + 0.25);
+  const Case cases[] = {
+      {"along its normal", {{0, 0, h}, {w, 0, h}, {w, d, h}, {0, d, h}}, {1, 0, 0}, {0, 1, 0}, {0, 0, -1}, w * d * h},
+      {"obliquely", {{0, 0, h}, {w, 0, h}, {w, d, h}, {0, d, h}}, {1, 0, 0}, {0, 1, 0}, {0.6, 0, -0.8}, w * d * h},
+      {"an edge on the plane", {{0, 0, 0}, {w, 0, 0}, {w, d, d / 2}, {0, d, d / 2}}, {1, 0, 0}, {0, c, c / 2},
+       {0, 0, -1}, w * d * (d / 2) / 2},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Test_block b;
+    const int face = pf::add_plane_face(b, k.corners[0], k.x, k.y, {k.corners});
+    const int primitive = pf::add_projection(b, face, k.vector);
+    int body = 0;
+    ASSERT_EQ(create_project_solid(b.block(), primitive, &body), 0) << progress_text();
+    expect_solid_of_volume(body, k.volume, k.name);
+  }
+}
+
+TEST_F(PrimitiveBodies, ProjectionsThatMakeNoSolidNeverReachTheKernel) {
+  struct Case {
+    const char* name;
+    std::vector<pf::P3> corners;
+    pf::P3 vector;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"parallel", {{0, 0, 5}, {10, 0, 5}, {10, 10, 5}, {0, 10, 5}}, {1, 0, 0}, "Projection vector and plane are parallel\n"},
+      {"altered sides", {{0, 0, -5}, {10, 0, -5}, {10, 10, 5}, {0, 10, 5}}, {0, 0, -1},
+       "Projection direction altered sides - invalid projection\n"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Test_block b;
+    const double c = 1 / std::sqrt(2.0);
+    const pf::P3 y = k.corners[3][2] == k.corners[0][2] ? pf::P3{0, 1, 0} : pf::P3{0, c, c};
+    const int face = pf::add_plane_face(b, k.corners[0], {1, 0, 0}, y, {k.corners});
+    const int primitive = pf::add_projection(b, face, k.vector);
+    const std::string before = kernel_save_text();
+    int body = 0;
+    EXPECT_EQ(create_project_solid(b.block(), primitive, &body), -1);
+    EXPECT_EQ(body, 0);
+    EXPECT_EQ(kernel_save_text(), before);
+    EXPECT_NE(progress_text().find(k.message), std::string::npos) << progress_text();
+  }
+}
+
 }  // namespace

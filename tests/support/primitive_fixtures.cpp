@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "gco/records/brep_topology.h"
 #include "gco/records/feature_info.h"
 #include "gco/records/features.h"
 #include "gco/records/pcurve.h"
@@ -115,6 +116,61 @@ int add_close(Test_block& b, int target) {
   FEATURE_INFO* info = create_feature_info(0);
   PRIMSOL* p = create_psol(GCO_PSOL_MODE, PSOL_CLOSE);
   p->primitive = create_pclos(GCO_PSOL_MODE, info, target);
+  free_feature_info(&info);
+  return b.add(GCO_PRIMSOL, p);
+}
+
+int add_plane_face(Test_block& b, const P3& origin, const P3& x, const P3& y,
+                   const std::vector<std::vector<P3>>& loops) {
+  const double n[3] = {x[1] * y[2] - x[2] * y[1], x[2] * y[0] - x[0] * y[2], x[0] * y[1] - x[1] * y[0]};
+  const double d = -(n[0] * origin[0] + n[1] * origin[1] + n[2] * origin[2]);
+  const int plane =
+      b.add(GCO_PLANE, create_plane(PLANE_MODE_VALUES, n[0], n[1], n[2], d, origin.data(), x.data(), y.data()), geometry);
+  int total = 0;
+  for (const auto& loop : loops) total += static_cast<int>(loop.size());
+  FACE* f = create_face(CREATE_FACE_FULL, 0, plane, static_cast<int>(loops.size()), total, 1);
+  const int face = b.add(GCO_FACE, f, geometry);
+  auto uv = [&](const P3& p) {
+    const double q[3] = {p[0] - origin[0], p[1] - origin[1], p[2] - origin[2]};
+    return std::array<double, 2>{q[0] * x[0] + q[1] * x[1] + q[2] * x[2], q[0] * y[0] + q[1] * y[1] + q[2] * y[2]};
+  };
+  int use = 0;
+  for (std::size_t l = 0; l < loops.size(); ++l) {
+    const std::vector<P3>& loop = loops[l];
+    const int count = static_cast<int>(loop.size());
+    static_cast<FACE*>(b[face].entity)->nedges[l] = count;
+    std::vector<int> vertices;
+    for (const P3& p : loop) vertices.push_back(b.add(GCO_VERTEX, create_vertex(CREATE_VERTEX_FULL, p.data(), 0, 0, nullptr)));
+    for (int k = 0; k < count; ++k, ++use) {
+      const P3& a = loop[static_cast<std::size_t>(k)];
+      const P3& c = loop[static_cast<std::size_t>((k + 1) % count)];
+      const int curve = add_line(b, a, c);
+      const int faces[2] = {face, -1};
+      const int ends[2] = {vertices[static_cast<std::size_t>(k)], vertices[static_cast<std::size_t>((k + 1) % count)]};
+      const int edge = b.add(GCO_EDGE, create_edge(CREATE_EDGE_FULL, curve, 1, faces, ends));
+      FACE* fr = static_cast<FACE*>(b[face].entity);
+      fr->edgeptr[use] = edge;
+      fr->direction[use] = 1;
+      const auto ua = uv(a), uc = uv(c);
+      fr->edgecurve[use] = curve_fixtures::nurbs_pcurve(1, {{ua[0], ua[1], 0, 1}, {uc[0], uc[1], 0, 1}}, {0, 1});
+    }
+  }
+  return face;
+}
+
+int add_projection(Test_block& b, int entity, const P3& v, const P3& origin, const P3& x, const P3& y) {
+  const double axes[9] = {origin[0], origin[1], origin[2], x[0], x[1], x[2], y[0], y[1], y[2]};
+  FEATURE_INFO* info = create_feature_info(0);
+  PRIMSOL* p = create_psol(GCO_PSOL_MODE, PSOL_PROJECT);
+  p->primitive = create_pproj(GCO_PSOL_MODE, info, entity, v.data(), axes);
+  free_feature_info(&info);
+  return b.add(GCO_PRIMSOL, p);
+}
+
+int add_offset(Test_block& b, int base, double first, double second) {
+  FEATURE_INFO* info = create_feature_info(0);
+  PRIMSOL* p = create_psol(GCO_PSOL_MODE, PSOL_OFFSET);
+  p->primitive = create_pofst(GCO_PSOL_MODE, info, base, first, "d1", second, "d2");
   free_feature_info(&info);
   return b.add(GCO_PRIMSOL, p);
 }

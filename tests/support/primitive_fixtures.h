@@ -54,4 +54,19 @@ Pole_grid biquadratic(double s, const std::array<double, 9>& heights);
 // A close primitive of the entity `target` (a PSURFACE or a BREPSOL).
 int add_close(Test_block& b, int target);
 
+// A FACE on a new PLANE through `origin` spanned by the unit axes x and y
+// (normal x cross y), one loop per point list (the first anticlockwise
+// about the normal, holes clockwise), each side a two-point STRING edge
+// with its (u, v) line in the plane's frame.  The face's slot.
+int add_plane_face(Test_block& b, const P3& origin, const P3& x, const P3& y,
+                   const std::vector<std::vector<P3>>& loops);
+
+// A projection primitive of the entity along v onto the plane through
+// `origin` spanned by x and y.
+int add_projection(Test_block& b, int entity, const P3& v, const P3& origin = {0, 0, 0}, const P3& x = {1, 0, 0},
+                   const P3& y = {0, 1, 0});
+
+// An offset primitive of the base entity between the two distances.
+int add_offset(Test_block& b, int base, double first, double second);
+
 }  // namespace primitive_fixtures
