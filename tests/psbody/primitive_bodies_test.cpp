@@ -6,7 +6,10 @@
 // in the kernel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <utility>
 #include <functional>
 #include <numbers>
 #include <string>
@@ -22,6 +25,7 @@
 #include "platform/parasolid/kernel_topology.h"
 #include "psbody/pipe_solids.h"
 #include "psbody/primitive_solids.h"
+#include "psbody/swept_solids.h"
 #include "geometry/primitives/close_degenerate_spans.h"
 #include "geometry/primitives/close_solids.h"
 #include "gco/records/psurface_plane.h"
@@ -38,6 +42,13 @@ namespace pf = primitive_fixtures;
 constexpr double pi = std::numbers::pi;
 
 class PrimitiveBodies : public Psbody_test {};
+
+using kt_centre_t = std::array<double, 3>;
+
+void delete_entity_for_test(int tag) {
+  int ifail = 0;
+  DELENT(&tag, &ifail);
+}
 
 // The body's volume by its mass properties at a relative accuracy of 1e-9.
 double body_volume(int body) {
@@ -378,6 +389,231 @@ TEST_F(PrimitiveBodies, ProjectionsThatMakeNoSolidNeverReachTheKernel) {
     EXPECT_EQ(kernel_save_text(), before);
     EXPECT_NE(progress_text().find(k.message), std::string::npos) << progress_text();
   }
+}
+
+// ---- sweeps ---------------------------------------------------------------
+
+kt_centre_t body_centre(int body) {
+  const int n = 1, option = KERNEL_MASS_WITH_CENTRE;
+  const double accuracy = 1 - 1e-9;
+  int area = 0, volume = 0, centre = 0, inertia = 0, ifail = 0;
+  MASSPR(&n, &body, &option, &accuracy, &area, &volume, &centre, &inertia, &ifail);
+  kt_centre_t c{0, 0, 0};
+  if (ifail != 0) return c;
+  const int first = 1, three = 3;
+  GTRLLI(&centre, &first, &three, c.data(), &ifail);
+  const double k = run_settings.scale;
+  for (double& v : c) v *= k;
+  return c;
+}
+
+const std::array<double, 9> xy_frame = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+const std::array<double, 9> xz_frame = {0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+std::vector<pf::P3> rectangle(double x0, double y0, double x1, double y1) {
+  return {{x0, y0, 0}, {x1, y0, 0}, {x1, y1, 0}, {x0, y1, 0}};
+}
+
+TEST_F(PrimitiveBodies, LinearSweepsTryMethodTwoThenOneThenTheBRep) {
+  struct Fault {
+    const char* routine;
+    int call, code;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Fault> faults;
+    bool check;  // the kernel check option on
+    const char* line;
+  };
+  const int bad = KERNEL_BAD_VALUE, loops = KERNEL_FAULT_LOOPS_INCONSISTENT;
+  const Case cases[] = {
+      {"method 2", {}, false, "Method 2 used to create PS swept solid\n"},
+      {"method 1", {{"SCRIBE", 2, bad}}, false, "Method 1 used to create PS swept solid\n"},
+      {"method 2's check finds a fault", {{"CHCKEN finding", 1, loops}}, false,
+       "Method 1 used to create PS swept solid\n"},
+      {"B-rep", {{"SCRIBE", 1, bad}, {"CRTOBY", 1, bad}}, false, "Linear sweep solid construction successful\n"},
+      {"B-rep after a failed sweep", {{"SWEENT", 1, bad}, {"SWEENT", 2, bad}}, false,
+       "Linear sweep solid construction successful\n"},
+      {"both checks find faults", {{"CHCKEN finding", 1, loops}, {"CHCKEN finding", 2, loops}}, true,
+       "Linear sweep solid construction successful\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kernel_session_start(KERNEL_STANDALONE);
+    open_progress();
+    run_settings.parasolid.nocheck = c.check ? 0 : 1;
+    Test_block b;
+    const int prism = pf::add_prism(b, {{{pf::add_polygon(b, rectangle(0, 0, 20, 10))}}}, xy_frame, {0, 0, 1}, 0, 30);
+    for (const Fault& f : c.faults) kernel_fault_set(f.routine, f.call, f.code);
+    std::vector<int> bodies;
+    ASSERT_EQ(create_ps_linear_sweep(b.block(), prism, bodies), 0) << progress_text();
+    kernel_faults_off();
+    EXPECT_NE(progress_text().find(c.line), std::string::npos) << "[" << progress_text() << "]";
+    ASSERT_EQ(bodies.size(), 1u);
+    EXPECT_EQ(live_bodies(), 1);
+    expect_solid_of_volume(bodies[0], 20 * 10 * 30, c.name);
+  }
+}
+
+TEST_F(PrimitiveBodies, SweepsStartWhereTheirStartValueSays) {
+  struct Case {
+    const char* name;
+    double start, end;
+    double centre_z;
+  };
+  const Case cases[] = {
+      {"start 0", 0, 30, 15},
+      {"start below the threshold: not moved", 0.9e-4, 30, (30 - 0.9e-4) / 2},
+      {"start above it", 2e-4, 30, (30 + 2e-4) / 2},
+      {"negative start", -10, 20, 5},
+  };
+  for (int method : {2, 1})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      SCOPED_TRACE(method);
+      Test_block b;
+      const int prism =
+          pf::add_prism(b, {{{pf::add_polygon(b, rectangle(0, 0, 20, 10))}}}, xy_frame, {0, 0, 1}, c.start, c.end);
+      std::vector<int> bodies;
+      ASSERT_EQ(sweep_contour_bodies(b.block(), prism, method, bodies), 0);
+      ASSERT_EQ(bodies.size(), 1u);
+      expect_solid_of_volume(bodies[0], 200 * (c.end - c.start), c.name);
+      const kt_centre_t centre = body_centre(bodies[0]);
+      EXPECT_NEAR(centre[0], 10, 1e-7);
+      EXPECT_NEAR(centre[2], c.centre_z, 1e-7);
+    }
+}
+
+TEST_F(PrimitiveBodies, TwoDomainsAreRefusedByMethodTwoAndBuiltByMethodOne) {
+  Test_block b;
+  std::vector<pf::P3> hole = rectangle(5, 3, 12, 7);
+  std::reverse(hole.begin(), hole.end());
+  const int prism = pf::add_prism(b, {{{pf::add_polygon(b, rectangle(0, 0, 20, 10)), pf::add_polygon(b, hole)}}},
+                                  xy_frame, {0, 0, 1}, 0, 30);
+  const int entities = live_entities();
+  std::vector<int> bodies;
+  EXPECT_EQ(sweep_contour_bodies(b.block(), prism, 2, bodies), -1);
+  EXPECT_EQ(live_entities(), entities);
+  ASSERT_EQ(create_ps_linear_sweep(b.block(), prism, bodies), 0);
+  EXPECT_NE(progress_text().find("Method 1 used to create PS swept solid\n"), std::string::npos);
+  ASSERT_EQ(bodies.size(), 1u);
+  expect_solid_of_volume(bodies[0], (200 - 7 * 4) * 30, "with a hole");
+}
+
+TEST_F(PrimitiveBodies, AFailedContourFailsTheMethodAndItsBodiesGo) {
+  Test_block b;
+  const int prism = pf::add_prism(b,
+                                  {{{pf::add_polygon(b, rectangle(0, 0, 20, 10))}},
+                                   {{pf::add_polygon(b, rectangle(30, 0, 40, 10))}}},
+                                  xy_frame, {0, 0, 1}, 0, 30);
+  const int entities = live_entities();
+  // The second contour's sweep fails: the first contour's body goes too.
+  kernel_fault_set("SWEENT", 2, KERNEL_BAD_VALUE);
+  std::vector<int> bodies;
+  EXPECT_EQ(sweep_contour_bodies(b.block(), prism, 2, bodies), KERNEL_BAD_VALUE);
+  kernel_faults_off();
+  EXPECT_TRUE(bodies.empty());
+  EXPECT_EQ(live_entities(), entities);
+  ASSERT_EQ(sweep_contour_bodies(b.block(), prism, 2, bodies), 0);
+  ASSERT_EQ(bodies.size(), 2u);
+  for (int body : bodies) expect_solid_of_volume(body, 10 * 10 * 30 * (body == bodies[0] ? 2 : 1), "two contours");
+}
+
+TEST_F(PrimitiveBodies, ASelfIntersectingContourIsNamed) {
+  struct Case {
+    const char* name;
+    std::vector<pf::P3> corners;
+    int fault;  // a SCRIBE failure forced on the second curve, 0 none
+  };
+  const Case cases[] = {
+      {"bow tie", {{0, 0, 0}, {10, 10, 0}, {10, 0, 0}, {0, 10, 0}}, 0},
+      {"piece crossing itself", rectangle(0, 0, 10, 10), KERNEL_SCRIBE_CROSSES_ITSELF},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    open_progress();
+    Test_block b;
+    const int prism = pf::add_prism(b, {{{pf::add_polygon(b, c.corners)}}}, xy_frame, {0, 0, 1}, 0, 5);
+    const int entities = live_entities();
+    if (c.fault != 0) kernel_fault_set("SCRIBE", 2, c.fault);
+    std::vector<int> bodies;
+    EXPECT_NE(sweep_contour_bodies(b.block(), prism, 2, bodies), 0);
+    kernel_faults_off();
+    EXPECT_NE(progress_text().find("Error - contour self intersects\n"), std::string::npos) << progress_text();
+    EXPECT_EQ(live_entities(), entities);
+  }
+}
+
+TEST_F(PrimitiveBodies, RotationalSweepsOfClosedAndOpenProfiles) {
+  const double r0 = 10, r1 = 20, h = 5;
+  struct Case {
+    const char* name;
+    bool open;
+    double a1, a2;
+    int method;
+    double volume;
+    double centre_angle;  // of the body's centre about the axis (closed profiles)
+  };
+  const Case cases[] = {
+      {"quarter turn, method 2", false, 0, pi / 2, 2, pi / 4 * (r1 * r1 - r0 * r0) * h, pi / 4},
+      {"quarter turn, method 1", false, 0, pi / 2, 1, pi / 4 * (r1 * r1 - r0 * r0) * h, pi / 4},
+      {"started at 0.5", false, 0.5, 1.5, 2, 0.5 * (r1 * r1 - r0 * r0) * h, 1.0},
+      {"open profile, whole turn", true, 0, 2 * pi, 2, pi * r1 * r1 * h, -1},
+      {"open profile, half turn, method 1", true, 0, pi, 1, pi / 2 * r1 * r1 * h, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Test_block b;
+    pf::Contour_solid profile;
+    if (c.open) {
+      profile.closed = 0;
+      profile.domains = {{pf::add_line(b, {0, 0, 0}, {r1, 0, 0}), pf::add_line(b, {r1, 0, 0}, {r1, 0, h}),
+                          pf::add_line(b, {r1, 0, h}, {0, 0, h})}};
+    } else {
+      profile.domains = {pf::add_polygon(b, {{r0, 0, 0}, {r1, 0, 0}, {r1, 0, h}, {r0, 0, h}})};
+    }
+    const int vase = pf::add_vase(b, {profile}, xz_frame, {0, 0, 0}, {0, 0, 1}, c.a1, c.a2);
+    std::vector<int> bodies;
+    ASSERT_EQ(swing_contour_bodies(b.block(), vase, c.method, bodies), 0) << progress_text();
+    ASSERT_EQ(bodies.size(), 1u);
+    EXPECT_EQ(live_bodies(), 1);
+    expect_solid_of_volume(bodies[0], c.volume, c.name);
+    if (c.centre_angle >= 0) {
+      const kt_centre_t centre = body_centre(bodies[0]);
+      EXPECT_NEAR(std::atan2(centre[1], centre[0]), c.centre_angle, 1e-7);
+    }
+    delete_entity_for_test(bodies[0]);
+  }
+}
+
+TEST_F(PrimitiveBodies, ARotationThatMovesNothingSwingsFromTheProfile) {
+  Test_block b;
+  const int vase = pf::add_vase(b, {{{pf::add_polygon(b, {{10, 0, 0}, {20, 0, 0}, {20, 0, 5}, {10, 0, 5}})}}},
+                                xz_frame, {0, 0, 0}, {0, 0, 1}, 0.5, 1.5);
+  kernel_fault_set("CREROT", 1, KERNEL_IDENTITY_ROTATION);
+  std::vector<int> bodies;
+  ASSERT_EQ(swing_contour_bodies(b.block(), vase, 2, bodies), 0);
+  kernel_faults_off();
+  ASSERT_EQ(bodies.size(), 1u);
+  const kt_centre_t centre = body_centre(bodies[0]);
+  EXPECT_NEAR(std::atan2(centre[1], centre[0]), 0.5, 1e-7);
+  expect_solid_of_volume(bodies[0], 0.5 * 300 * 5, "unrotated");
+}
+
+TEST_F(PrimitiveBodies, RotationalSweepsFallBackToTheirBRep) {
+  Test_block b;
+  const int vase = pf::add_vase(b, {{{pf::add_polygon(b, {{10, 0, 0}, {20, 0, 0}, {20, 0, 5}, {10, 0, 5}})}}},
+                                xz_frame, {0, 0, 0}, {0, 0, 1}, 0, pi / 2);
+  kernel_fault_set("SWIENT", 1, KERNEL_BAD_VALUE);
+  kernel_fault_set("SWIENT", 2, KERNEL_BAD_VALUE);
+  std::vector<int> bodies;
+  ASSERT_EQ(create_ps_rotational_sweep(b.block(), vase, bodies), 0) << progress_text();
+  kernel_faults_off();
+  EXPECT_NE(progress_text().find("Failure to create PS swept solid\n"), std::string::npos);
+  EXPECT_NE(progress_text().find("Rotational sweep solid construction successful\n"), std::string::npos);
+  ASSERT_EQ(bodies.size(), 1u);
+  EXPECT_EQ(live_bodies(), 1);
+  EXPECT_EQ(psb::body_type(bodies[0]), KERNEL_BODY_SOLID);
 }
 
 }  // namespace

@@ -175,4 +175,61 @@ int add_offset(Test_block& b, int base, double first, double second) {
   return b.add(GCO_PRIMSOL, p);
 }
 
+std::vector<int> add_polygon(Test_block& b, const std::vector<P3>& points) {
+  std::vector<int> ids;
+  for (std::size_t k = 0; k < points.size(); ++k) ids.push_back(add_line(b, points[k], points[(k + 1) % points.size()]));
+  return ids;
+}
+
+namespace {
+
+CONT_DEF* contour_of(const std::vector<Contour_solid>& solids, const std::array<double, 9>& frame) {
+  std::vector<CONT_SOL*> csols;
+  for (const Contour_solid& c : solids) {
+    std::vector<CONT_DOM*> doms;
+    for (const std::vector<int>& d : c.domains) {
+      const std::vector<double> values(d.size(), 0.0);
+      const std::vector<const char*> texts(d.size(), "0.0");
+      doms.push_back(create_cont_dom(GCO_PSOL_MODE, static_cast<int>(d.size()), d.data(), values.data(), texts.data()));
+    }
+    csols.push_back(create_cont_sol(GCO_PSOL_MODE, static_cast<int>(doms.size()), doms.data(), c.closed));
+    for (CONT_DOM*& d : doms) free_cont_dom(&d);
+  }
+  CONT_DEF* def = create_cont_def(GCO_PSOL_MODE, static_cast<int>(csols.size()), csols.data(), frame.data());
+  for (CONT_SOL*& c : csols) free_cont_sol(&c);
+  return def;
+}
+
+}  // namespace
+
+int add_prism(Test_block& b, const std::vector<Contour_solid>& solids, const std::array<double, 9>& frame,
+              const P3& direction, double start, double end, int mode) {
+  CONT_DEF* contour = contour_of(solids, frame);
+  double frame1[9], frame2[9];
+  for (int i = 0; i < 9; ++i) frame1[i] = frame2[i] = frame[static_cast<std::size_t>(i)];
+  for (int i = 0; i < 3; ++i) {
+    frame1[i] += start * direction[static_cast<std::size_t>(i)];
+    frame2[i] += end * direction[static_cast<std::size_t>(i)];
+  }
+  FEATURE_INFO* info = create_feature_info(0);
+  PRIMSOL* p = create_psol(GCO_PSOL_MODE, PSOL_PRISM);
+  p->primitive = create_plswp(GCO_PSOL_MODE, info, contour, direction.data(), mode, start, "s", end, "e", frame1,
+                              frame2, 0.0, "0.0", 0.0, "0.0", 0.0, "0.0", 0);
+  free_feature_info(&info);
+  free_cont_def(&contour);
+  return b.add(GCO_PRIMSOL, p);
+}
+
+int add_vase(Test_block& b, const std::vector<Contour_solid>& solids, const std::array<double, 9>& frame,
+             const P3& axis_point, const P3& axis_direction, double a1, double a2) {
+  CONT_DEF* contour = contour_of(solids, frame);
+  FEATURE_INFO* info = create_feature_info(0);
+  PRIMSOL* p = create_psol(GCO_PSOL_MODE, PSOL_VASE);
+  p->primitive = create_prswp(GCO_PSOL_MODE, info, contour, axis_point.data(), axis_direction.data(), a1, "a1", a2,
+                              "a2", 0.0, "0.0", 0.0, "0.0");
+  free_feature_info(&info);
+  free_cont_def(&contour);
+  return b.add(GCO_PRIMSOL, p);
+}
+
 }  // namespace primitive_fixtures

@@ -69,4 +69,24 @@ int add_projection(Test_block& b, int entity, const P3& v, const P3& origin = {0
 // An offset primitive of the base entity between the two distances.
 int add_offset(Test_block& b, int base, double first, double second);
 
+// The closed polygon of line STRINGs through the points in order; the
+// curve ids.
+std::vector<int> add_polygon(Test_block& b, const std::vector<P3>& points);
+
+// A contour solid for the sweeps: its domains' curve ids and its closure
+// flag (1 closed, 0 an open vase profile).
+struct Contour_solid {
+  std::vector<std::vector<int>> domains;
+  int closed = 1;
+};
+// A linear sweep of the contour solids in the plane frame (origin, first
+// axis, second axis) along the unit direction from `start` to `end`,
+// limits given as distances (mode 1) unless `mode` says otherwise.
+int add_prism(Test_block& b, const std::vector<Contour_solid>& solids, const std::array<double, 9>& frame,
+              const P3& direction, double start, double end, int mode = 1);
+// A rotational sweep of the contour solids about the axis from angle a1
+// to a2 (radians).
+int add_vase(Test_block& b, const std::vector<Contour_solid>& solids, const std::array<double, 9>& frame,
+             const P3& axis_point, const P3& axis_direction, double a1, double a2);
+
 }  // namespace primitive_fixtures
