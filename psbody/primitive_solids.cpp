@@ -6,8 +6,11 @@
 #include "geometry/primitives/close_degenerate_spans.h"
 #include "geometry/primitives/close_solids.h"
 #include "geometry/primitives/kernel_preparation.h"
+#include "geometry/primitives/offset_solid_block.h"
 #include "geometry/primitives/projection_solids.h"
+#include "geometry/surface/surface_boxes.h"
 #include "psbody/primitive_body.h"
+#include "psbody/swept_solids.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 
@@ -60,4 +63,33 @@ int create_project_solid(GCO_block_struct* block, int primitive, int* body) {
   }
   prepare_entities_for_ps(&out);
   return body_of_block(&out, body);
+}
+
+int create_offset_face_solid(GCO_block_struct* block, int primitive, int* body) {
+  const POFST* offset = primitive_of<POFST>(block, primitive, PSOL_OFFSET);
+  if (!offset) return -1;
+  if (create_offset_swept_solid(block, primitive, body) == 0) return 0;
+  const int base = offset->surface_id;
+  const bool face_base = base > 0 && base < block->num_ents && block->gco_data[base].header &&
+                         block->gco_data[base].header->entity_type == GCO_FACE;
+  double tolerance = 5e-6 / run_settings.units;
+  const double cleaning = 1e-4 / run_settings.units;
+  for (int pass = 1;; ++pass) {
+    GCO_block_struct out{};
+    if (build_offset_solid_block(block, primitive, tolerance, &out) != 0) {
+      free_gco_block(&out);
+      return -1;
+    }
+    int udegen = 0, vdegen = 0;
+    double box[4] = {0, 0, 0, 0};
+    if (!face_base) get_gco_surface_uv_range_tol(block, base, cleaning, &udegen, &vdegen, box);
+    if (udegen + vdegen > 0) {
+      delete_short_edges_thin_check(&out, 0, cleaning);
+      remove_thin_faces_of_solid(&out, 0, cleaning);
+    }
+    const int result = body_of_block(&out, body);
+    if (result == 0 || !face_base || pass == 2) return result;
+    log_info("Offset face solid creation - retry with relaxed tolerance\n");
+    tolerance *= 20;
+  }
 }

@@ -26,6 +26,9 @@
 #include "psbody/pipe_solids.h"
 #include "psbody/primitive_solids.h"
 #include "psbody/swept_solids.h"
+#include "geometry/convert/swept_recognition.h"
+#include "geometry/primitives/offset_solid_block.h"
+#include "gco/records/swept_surfaces.h"
 #include "geometry/primitives/close_degenerate_spans.h"
 #include "geometry/primitives/close_solids.h"
 #include "gco/records/psurface_plane.h"
@@ -614,6 +617,121 @@ TEST_F(PrimitiveBodies, RotationalSweepsFallBackToTheirBRep) {
   ASSERT_EQ(bodies.size(), 1u);
   EXPECT_EQ(live_bodies(), 1);
   EXPECT_EQ(psb::body_type(bodies[0]), KERNEL_BODY_SOLID);
+}
+
+// ---- offsets ----------------------------------------------------------------
+
+int add_psurface(Test_block& b, const pf::Pole_grid& g) {
+  pf::add_line(b, {0, 0, 0}, {1, 0, 0});
+  return b.add(GCO_PSURFACE, pf::psurface_of(g), Slot_spec{0, 'm', 'g'});
+}
+
+TEST_F(PrimitiveBodies, OffsetsOfFlatBasesAreSlabsOfTheirArea) {
+  const double d1 = 1, d2 = 3.5;
+  std::vector<pf::P3> hole = rectangle(5, 3, 12, 7);
+  std::reverse(hole.begin(), hole.end());
+  struct Case {
+    const char* name;
+    std::function<int(Test_block&)> base;
+    double area;
+  };
+  const Case cases[] = {
+      {"flat psurface", [](Test_block& b) { return add_psurface(b, pf::flat_patch(20, 10)); }, 200},
+      {"face with a hole",
+       [&](Test_block& b) { return pf::add_plane_face(b, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {rectangle(0, 0, 20, 10), hole}); },
+       200 - 28},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Test_block b;
+    const int primitive = pf::add_offset(b, c.base(b), d1, d2);
+    int body = 0;
+    ASSERT_EQ(create_offset_face_solid(b.block(), primitive, &body), 0) << progress_text();
+    expect_solid_of_volume(body, c.area * (d2 - d1), c.name);
+    EXPECT_EQ(progress_text().find("retry with relaxed tolerance"), std::string::npos);
+  }
+}
+
+TEST_F(PrimitiveBodies, AFaceBaseWhoseBodyFailsIsBuiltOnceMoreAtTwentyTimesTheTolerance) {
+  progress_switches.info = 1;
+  open_progress();
+  Test_block b;
+  const int face = pf::add_plane_face(b, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {rectangle(0, 0, 20, 10)});
+  const int primitive = pf::add_offset(b, face, 1, 2);
+  kernel_fault_set("CRTOBY", 1, KERNEL_BAD_VALUE);
+  int body = 0;
+  ASSERT_EQ(create_offset_face_solid(b.block(), primitive, &body), 0) << progress_text();
+  kernel_faults_off();
+  const std::string text = progress_text();
+  const std::size_t retry = text.find("Offset face solid creation - retry with relaxed tolerance\n");
+  ASSERT_NE(retry, std::string::npos) << text;
+  EXPECT_EQ(text.find("Offset face solid creation - retry with relaxed tolerance\n", retry + 1), std::string::npos);
+  expect_solid_of_volume(body, 200, "second pass");
+  // A psurface base (curved both ways, so no sweep) is not retried.
+  Test_block p;
+  const int flat = pf::add_offset(p, add_psurface(p, pf::biquadratic(20, {0, 1, 0, 1, 3, 1, 0, 1, 0})), 1, 2);
+  open_progress();
+  kernel_fault_set("CRTOBY", 1, KERNEL_BAD_VALUE);
+  EXPECT_NE(create_offset_face_solid(p.block(), flat, &body), 0);
+  kernel_faults_off();
+  EXPECT_EQ(progress_text().find("retry with relaxed"), std::string::npos);
+}
+
+TEST_F(PrimitiveBodies, OffsetsOfSweptPsurfacesAreTheKernelsSweeps) {
+  const double r = 10, h = 20, d1 = 1, d2 = 3, theta = pi / 2;
+  const double volume = theta * ((r + d2) * (r + d2) - (r + d1) * (r + d1)) * h / 2;
+  // The quarter cylinder with its normal inwards: u runs back.
+  pf::Pole_grid inwards = pf::quarter_cylinder(r, h);
+  for (int row = 0; row < inwards.nrows; ++row) std::swap(inwards.at(row, 0), inwards.at(row, 2));
+  const double inner_volume = theta * ((r - d1) * (r - d1) - (r - d2) * (r - d2)) * h / 2;
+  struct Case {
+    const char* name;
+    pf::Pole_grid grid;
+    double volume;
+  };
+  for (const Case& c : {Case{"tabulated cylinder", pf::quarter_cylinder(r, h), volume},
+                        Case{"tabulated cylinder, normal inwards", inwards, inner_volume}}) {
+    SCOPED_TRACE(c.name);
+    kernel_session_start(KERNEL_STANDALONE);
+    open_progress();
+    Test_block b;
+    const int primitive = pf::add_offset(b, add_psurface(b, c.grid), d1, d2);
+    int body = 0;
+    ASSERT_EQ(create_offset_swept_solid(b.block(), primitive, &body), 0) << progress_text();
+    EXPECT_NE(progress_text().find("Offset surface solid created as linear swept solid\n"), std::string::npos);
+    expect_solid_of_volume(body, c.volume, c.name);
+    EXPECT_EQ(live_bodies(), 1);
+  }
+  {
+    SCOPED_TRACE("surface of revolution");
+    Test_block b;
+    const int surface = add_psurface(b, pf::quarter_cylinder(r, h));
+    const int primitive = pf::add_offset(b, surface, d1, d2);
+    SREVOLUTION* srev = nullptr;
+    ASSERT_EQ(psurface_to_srevolution(static_cast<PSURFACE*>(b[surface].entity), &srev, 5e-6), 0);
+    int body = 0;
+    ASSERT_EQ(offset_srev_to_rotational_sweep(b.block(), primitive, srev, 1, &body), 0) << progress_text();
+    free_srevolution(&srev);
+    EXPECT_NE(progress_text().find("Offset surface solid created as rotational swept solid\n"), std::string::npos);
+    expect_solid_of_volume(body, volume, "srev");
+  }
+  {
+    SCOPED_TRACE("inner radius below zero");
+    Test_block b;
+    const int surface = add_psurface(b, pf::quarter_cylinder(r, h));
+    const int primitive = pf::add_offset(b, surface, -12, -11);
+    TCYLINDER* tcyl = nullptr;
+    ASSERT_EQ(psurface_to_tcylinder(static_cast<PSURFACE*>(b[surface].entity), &tcyl, 5e-6), 0);
+    const std::string before = kernel_save_text();
+    open_progress();
+    int body = 0;
+    EXPECT_EQ(offset_tcyl_to_linear_sweep(b.block(), primitive, tcyl, 1, &body), -1);
+    // Refused silently, before any sweep was tried.
+    EXPECT_EQ(progress_text(), "");
+    free_tcylinder(&tcyl);
+    EXPECT_EQ(body, 0);
+    EXPECT_EQ(kernel_save_text(), before);
+  }
 }
 
 }  // namespace

@@ -94,6 +94,26 @@ Pole_grid circular_tube(double r, double h) {
   return g;
 }
 
+Pole_grid quarter_cylinder(double r, double h) {
+  const double w = std::sqrt(0.5);
+  Pole_grid g;
+  g.du = 2, g.dv = 1, g.ncols = 3, g.nrows = 2;
+  for (double z : {0.0, h})
+    for (const std::array<double, 4>& p : std::vector<std::array<double, 4>>{{r, 0, z, 1}, {r, r, z, w}, {0, r, z, 1}})
+      g.poles.push_back(p);
+  g.uknots = {0, 0, 1, 1};
+  g.vknots = {0, 1};
+  return g;
+}
+
+Pole_grid flat_patch(double a, double b) {
+  Pole_grid g;
+  g.ncols = g.nrows = 2;
+  g.poles = {{0, 0, 0, 1}, {a, 0, 0, 1}, {0, b, 0, 1}, {a, b, 0, 1}};
+  g.uknots = g.vknots = {0, 1};
+  return g;
+}
+
 Pole_grid transposed(const Pole_grid& g) {
   Pole_grid t = g;
   t.du = g.dv, t.dv = g.du, t.ncols = g.nrows, t.nrows = g.ncols;

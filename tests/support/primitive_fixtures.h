@@ -45,6 +45,11 @@ PSURFACE* psurface_of(const Pole_grid& g);
 // The tube of radius r about the z axis from z = 0 to h, closed in u (rows
 // of nine rational quadratic poles).
 Pole_grid circular_tube(double r, double h);
+// A quarter of the cylinder of radius r about the z axis from z = 0 to h
+// (from +x to +y, normal outwards), a rational quadratic in u.
+Pole_grid quarter_cylinder(double r, double h);
+// A flat bilinear patch over [0, a] x [0, b] at z = 0, normal +z.
+Pole_grid flat_patch(double a, double b);
 // The grid with u and v exchanged.
 Pole_grid transposed(const Pole_grid& g);
 // A biquadratic patch over [0, s] x [0, s] with the nine pole heights row
