@@ -26,14 +26,14 @@ bool journal_on = false;
 
 template <class T>
 T* record_of(GCO_block_struct* block, int id, int type) {
-  if (!block || id <= 0 || id >= block->num_ents) return nullptr;
+  if (!block || id < 0 || id >= block->num_ents) return nullptr;
   HEntity_definition& s = block->gco_data[id];
   if (!s.header || !s.entity || s.header->entity_type != type) return nullptr;
   return static_cast<T*>(s.entity);
 }
 
 int type_of(GCO_block_struct* block, int id) {
-  if (!block || id <= 0 || id >= block->num_ents) return 0;
+  if (!block || id < 0 || id >= block->num_ents) return 0;
   const HEntity_definition& s = block->gco_data[id];
   return s.header && s.entity ? s.header->entity_type : 0;
 }

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "gco/records/brep_topology.h"
 #include "gco/records/features.h"
 #include "geometry/facets/pipe_brep.h"
 #include "platform/parasolid/kernel_check.h"
@@ -26,6 +27,8 @@
 #include "psbody/pipe_solids.h"
 #include "psbody/primitive_solids.h"
 #include "psbody/swept_solids.h"
+#include "psbody/primitive_body.h"
+#include "geometry/surface/surface_boxes.h"
 #include "geometry/convert/swept_recognition.h"
 #include "geometry/primitives/offset_solid_block.h"
 #include "gco/records/swept_surfaces.h"
@@ -732,6 +735,92 @@ TEST_F(PrimitiveBodies, OffsetsOfSweptPsurfacesAreTheKernelsSweeps) {
     EXPECT_EQ(body, 0);
     EXPECT_EQ(kernel_save_text(), before);
   }
+}
+
+// ---- offset repairs -----------------------------------------------------------
+
+// A flat triangle (0, 0), (20, 0)... as a biquadratic patch whose first row
+// collapses into its first corner: x = 20 u v, y = 20 v.
+pf::Pole_grid collapsed_triangle() {
+  pf::Pole_grid g;
+  g.du = g.dv = 2, g.ncols = g.nrows = 3;
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) g.poles.push_back({20.0 * c * r / 4.0, 20.0 * r / 2.0, 0, 1});
+  g.uknots = g.vknots = {0, 0, 1, 1};
+  return g;
+}
+
+int live_of_type(const GCO_block_struct& out, int type) {
+  int n = 0;
+  for (int i = 0; i < out.num_ents; ++i)
+    if (out.gco_data[i].header && out.gco_data[i].entity && out.gco_data[i].header->entity_type == type) ++n;
+  return n;
+}
+
+TEST_F(PrimitiveBodies, ShortEdgesOfACollapsedSideGoWithTheThinFaceTheyLeave) {
+  Test_block b;
+  const int primitive = pf::add_offset(b, add_psurface(b, collapsed_triangle()), 0.5, 1.5);
+  GCO_block_struct out{};
+  ASSERT_EQ(build_offset_solid_block(b.block(), primitive, 5e-6, &out), 0);
+  ASSERT_EQ(live_of_type(out, GCO_FACE), 6);
+  ASSERT_EQ(live_of_type(out, GCO_EDGE), 12);
+  set_entity_change_journal(true);
+  EXPECT_EQ(delete_short_edges_thin_check(&out, 0, 1e-4), 0);
+  // The two collapsed row edges, then the side face between them with one
+  // of its two coincident joining edges.
+  EXPECT_EQ(live_of_type(out, GCO_FACE), 5);
+  EXPECT_EQ(live_of_type(out, GCO_EDGE), 9);
+  EXPECT_EQ(live_of_type(out, GCO_VERTEX), 6);
+  ASSERT_EQ(entity_change_journal().size(), 4u);
+  const int types[4] = {GCO_STRING, GCO_EDGE, GCO_PSURFACE, GCO_FACE};
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_EQ(entity_change_journal()[static_cast<std::size_t>(k)].type, types[k]) << k;
+    EXPECT_EQ(entity_change_journal()[static_cast<std::size_t>(k)].kind, 2) << k;
+  }
+  set_entity_change_journal(false);
+  const Primitive_solid_check check = check_primitive_solid(&out, 0, {});
+  EXPECT_EQ(check.validity, 0) << check.validity_lines;
+  EXPECT_TRUE(check.faults.empty());
+  // Nothing is left to clean.
+  EXPECT_EQ(remove_thin_faces_of_solid(&out, 0, 1e-4), 0);
+  EXPECT_EQ(live_of_type(out, GCO_FACE), 5);
+  free_gco_block(&out);
+}
+
+TEST_F(PrimitiveBodies, AnOffsetOfACollapsedPsurfaceIsCleanedIntoABody) {
+  // The cleaned B-rep's volume, built on a block of its own.
+  double volume = 0;
+  {
+    Test_block b;
+    const int primitive = pf::add_offset(b, add_psurface(b, collapsed_triangle()), 0.5, 1.5);
+    GCO_block_struct out{};
+    ASSERT_EQ(build_offset_solid_block(b.block(), primitive, 5e-6, &out), 0);
+    delete_short_edges_thin_check(&out, 0, 1e-4);
+    remove_thin_faces_of_solid(&out, 0, 1e-4);
+    volume = brep_volume(&out);
+    free_gco_block(&out);
+  }
+  EXPECT_NEAR(volume, 200, 1);
+  Test_block b;
+  const int primitive = pf::add_offset(b, add_psurface(b, collapsed_triangle()), 0.5, 1.5);
+  int body = 0;
+  ASSERT_EQ(create_offset_face_solid(b.block(), primitive, &body), 0) << progress_text();
+  expect_solid_of_volume(body, volume, "collapsed triangle");
+}
+
+TEST_F(PrimitiveBodies, ClosedEdgesAndLongEdgesAreNotShort) {
+  set_entity_change_journal(true);
+  Test_block b;
+  const Brep_fixture_ids cylinder = add_capped_cylinder_brep(b, 2.0);
+  const int edges = live_of_type(*b.block(), GCO_EDGE), faces = live_of_type(*b.block(), GCO_FACE);
+  EXPECT_EQ(delete_short_edges_thin_check(b.block(), cylinder.solid, 1e-4), 0);
+  EXPECT_EQ(live_of_type(*b.block(), GCO_EDGE), edges);
+  EXPECT_EQ(live_of_type(*b.block(), GCO_FACE), faces);
+  EXPECT_TRUE(entity_change_journal().empty());
+  set_entity_change_journal(false);
+  // With the journal off nothing is recorded.
+  trace_entity_change(1, 2, 2, GCO_EDGE);
+  EXPECT_TRUE(entity_change_journal().empty());
 }
 
 }  // namespace
