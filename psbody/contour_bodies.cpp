@@ -568,13 +568,23 @@ int close_vase_profile(int count, const int* ids, const double axis_point[3], co
   return 0;
 }
 
-int create_contour_rubber_face(const CONT_SOL* contour, GCO_block_struct* block, const double frame[9], int* body) {
+namespace {
+
+// The scribed wire of a contour of one domain, held for clearing up: 0, or
+// -1 for another contour or a failed scribing.
+int one_domain_wire(const CONT_SOL* contour, GCO_block_struct* block, Kernel_made& made) {
   if (!contour || contour->ndoms != 1) return -1;
   const CONT_DOM* dom = contour->doms[0];
-  int wire = 0;
-  if (create_contour_wire(dom->ncurves, dom->curve_ids, block, &wire) != 0) return -1;
+  if (create_contour_wire(dom->ncurves, dom->curve_ids, block, &made.body) != 0) return -1;
+  return 0;
+}
+
+}  // namespace
+
+int create_contour_rubber_face(const CONT_SOL* contour, GCO_block_struct* block, const double frame[9], int* body) {
   Kernel_made made;
-  made.body = wire;
+  if (one_domain_wire(contour, block, made) != 0) return -1;
+  const int wire = made.body;
   if (attach_rubber_plane(wire, frame, outer_sense(block, contour, {}, frame), "prism", made) != 0) {
     made.discard();
     return -1;
@@ -587,12 +597,10 @@ int create_contour_rubber_face(const CONT_SOL* contour, GCO_block_struct* block,
 int create_vase_rubber_face(const CONT_SOL* contour, double span, const double axis_point[3],
                             const double axis_direction[3], GCO_block_struct* block, const double frame[9],
                             int* body) {
-  if (!contour || contour->ndoms != 1) return -1;
-  const CONT_DOM* dom = contour->doms[0];
-  int wire = 0;
-  if (create_contour_wire(dom->ncurves, dom->curve_ids, block, &wire) != 0) return -1;
   Kernel_made made;
-  made.body = wire;
+  if (one_domain_wire(contour, block, made) != 0) return -1;
+  const int wire = made.body;
+  const CONT_DOM* dom = contour->doms[0];
   // A whole turn of an open profile, and a closure flag of another value,
   // swing the wire itself.
   if ((contour->closed == 0 && span >= 6.28318) || (contour->closed != 0 && contour->closed != 1)) {

@@ -6,6 +6,9 @@
 
 #include <vector>
 
+#include "gco/model/gco_block.h"
+#include "gco/records/features.h"
+
 struct Kernel_made {
   int body = 0;
   std::vector<int> geometry;  // made on the way, in order
@@ -17,3 +20,14 @@ struct Kernel_made {
   // The body stays; geometry still free (made but never attached) goes.
   void keep_body();
 };
+
+// The primitive record of the PRIMSOL in the slot when its primitive type
+// is `type`; null otherwise.
+template <class T>
+T* primitive_record(GCO_block_struct* block, int slot, int type) {
+  if (!block || slot < 0 || slot >= block->num_ents) return nullptr;
+  const HEntity_definition& s = block->gco_data[slot];
+  if (!s.header || !s.entity || s.header->entity_type != GCO_PRIMSOL) return nullptr;
+  PRIMSOL* psol = static_cast<PRIMSOL*>(s.entity);
+  return psol->prim_type == type ? static_cast<T*>(psol->primitive) : nullptr;
+}

@@ -9,6 +9,7 @@
 #include "geometry/primitives/offset_solid_block.h"
 #include "geometry/primitives/projection_solids.h"
 #include "geometry/surface/surface_boxes.h"
+#include "psbody/kernel_made.h"
 #include "psbody/primitive_body.h"
 #include "psbody/swept_solids.h"
 #include "runtime/core/progress.h"
@@ -16,14 +17,9 @@
 
 namespace {
 
-// The primitive record of the PRIMSOL slot when it is of the type.
 template <class T>
 T* primitive_of(GCO_block_struct* block, int slot, int type) {
-  if (!block || slot < 0 || slot >= block->num_ents) return nullptr;
-  const HEntity_definition& s = block->gco_data[slot];
-  if (!s.header || !s.entity || s.header->entity_type != GCO_PRIMSOL) return nullptr;
-  PRIMSOL* psol = static_cast<PRIMSOL*>(s.entity);
-  return psol->prim_type == type ? static_cast<T*>(psol->primitive) : nullptr;
+  return primitive_record<T>(block, slot, type);
 }
 
 // The body of the temporary B-rep's solid in slot 0; the block is freed.

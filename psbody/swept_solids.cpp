@@ -28,6 +28,7 @@
 #include "platform/parasolid/kernel_solids.h"
 #include "platform/parasolid/kernel_topology.h"
 #include "psbody/contour_bodies.h"
+#include "psbody/kernel_made.h"
 #include "psbody/primitive_body.h"
 #include "psbody/ps_curves.h"
 #include "runtime/core/progress.h"
@@ -37,11 +38,7 @@ namespace {
 
 template <class T>
 T* sweep_of(GCO_block_struct* block, int slot, int type) {
-  if (!block || slot < 0 || slot >= block->num_ents) return nullptr;
-  const HEntity_definition& s = block->gco_data[slot];
-  if (!s.header || !s.entity || s.header->entity_type != GCO_PRIMSOL) return nullptr;
-  PRIMSOL* psol = static_cast<PRIMSOL*>(s.entity);
-  return psol->prim_type == type ? static_cast<T*>(psol->primitive) : nullptr;
+  return primitive_record<T>(block, slot, type);
 }
 
 void delete_entity(int tag) {
@@ -214,13 +211,18 @@ int kernel_methods_then_brep(GCO_block_struct* block, int primitive, const Recor
 
 }  // namespace
 
-int sweep_contour_bodies(GCO_block_struct* block, int primitive, int method, std::vector<int>& bodies) {
-  const PLSWP* sweep = sweep_of<PLSWP>(block, primitive, PSOL_PRISM);
+namespace {
+
+// One body per contour solid of the sweep by `one`; the first failure
+// deletes the bodies made so far.
+template <class Record>
+int each_contour_solid(GCO_block_struct* block, const Record* sweep, int method, std::vector<int>& bodies,
+                       int (*one)(GCO_block_struct*, const Record*, const CONT_SOL*, int, int*)) {
   bodies.clear();
   if (!sweep || !sweep->contour) return -1;
   for (int c = 0; c < sweep->contour->ncsols; ++c) {
     int body = 0;
-    const int r = sweep_one(block, sweep, sweep->contour->csols[c], method, &body);
+    const int r = one(block, sweep, sweep->contour->csols[c], method, &body);
     if (r != 0) {
       delete_bodies(bodies);
       return r;
@@ -230,20 +232,14 @@ int sweep_contour_bodies(GCO_block_struct* block, int primitive, int method, std
   return 0;
 }
 
+}  // namespace
+
+int sweep_contour_bodies(GCO_block_struct* block, int primitive, int method, std::vector<int>& bodies) {
+  return each_contour_solid(block, sweep_of<PLSWP>(block, primitive, PSOL_PRISM), method, bodies, sweep_one);
+}
+
 int swing_contour_bodies(GCO_block_struct* block, int primitive, int method, std::vector<int>& bodies) {
-  const PRSWP* sweep = sweep_of<PRSWP>(block, primitive, PSOL_VASE);
-  bodies.clear();
-  if (!sweep || !sweep->contour) return -1;
-  for (int c = 0; c < sweep->contour->ncsols; ++c) {
-    int body = 0;
-    const int r = swing_one(block, sweep, sweep->contour->csols[c], method, &body);
-    if (r != 0) {
-      delete_bodies(bodies);
-      return r;
-    }
-    bodies.push_back(body);
-  }
-  return 0;
+  return each_contour_solid(block, sweep_of<PRSWP>(block, primitive, PSOL_VASE), method, bodies, swing_one);
 }
 
 int create_ps_linear_sweep(GCO_block_struct* block, int primitive, std::vector<int>& bodies) {
@@ -307,11 +303,7 @@ CONT_DEF* profile_contour(const double frame[9]) {
 }
 
 const POFST* offset_of(GCO_block_struct* block, int primitive) {
-  if (!block || primitive < 0 || primitive >= block->num_ents) return nullptr;
-  const HEntity_definition& s = block->gco_data[primitive];
-  if (!s.header || !s.entity || s.header->entity_type != GCO_PRIMSOL) return nullptr;
-  const PRIMSOL* psol = static_cast<const PRIMSOL*>(s.entity);
-  return psol->prim_type == PSOL_OFFSET ? static_cast<const POFST*>(psol->primitive) : nullptr;
+  return primitive_record<POFST>(block, primitive, PSOL_OFFSET);
 }
 
 bool offset_surface_is_psurface(GCO_block_struct* block, const POFST* offset) {

@@ -17,6 +17,7 @@
 
 #include "gco/records/brep_topology.h"
 #include "gco/records/features.h"
+#include "gco/records/pcurve.h"
 #include "geometry/facets/pipe_brep.h"
 #include "platform/parasolid/kernel_check.h"
 #include "platform/parasolid/kernel_codes.h"
@@ -40,6 +41,7 @@
 #include "tests/psbody/psbody_helpers.h"
 #include "tests/support/brep/primitive_harness.h"
 #include "tests/support/brep_fixtures.h"
+#include "tests/support/curve_records.h"
 #include "tests/support/primitive_fixtures.h"
 
 namespace {
@@ -606,20 +608,39 @@ TEST_F(PrimitiveBodies, ARotationThatMovesNothingSwingsFromTheProfile) {
   expect_solid_of_volume(bodies[0], 0.5 * 300 * 5, "unrotated");
 }
 
+// A profile of three lines and a cubic B-spline in the xz plane, off the z
+// axis: the kernel swings no B-curve.
+std::vector<int> profile_with_a_bcurve(Test_block& b) {
+  PCURVE* cubic = curve_fixtures::nurbs_pcurve(3, {{20, 0, 5, 1}, {17, 0, 7, 1}, {13, 0, 4, 1}, {10, 0, 5, 1}},
+                                               {0, 0, 0, 1, 1, 1});
+  return {pf::add_line(b, {10, 0, 0}, {20, 0, 0}), pf::add_line(b, {20, 0, 0}, {20, 0, 5}),
+          b.add(GCO_PCURVE, cubic, Slot_spec{0, 'm', 'g'}), pf::add_line(b, {10, 0, 5}, {10, 0, 0})};
+}
+
 TEST_F(PrimitiveBodies, RotationalSweepsFallBackToTheirBRep) {
-  Test_block b;
-  const int vase = pf::add_vase(b, {{{pf::add_polygon(b, {{10, 0, 0}, {20, 0, 0}, {20, 0, 5}, {10, 0, 5}})}}},
-                                xz_frame, {0, 0, 0}, {0, 0, 1}, 0, pi / 2);
-  kernel_fault_set("SWIENT", 1, KERNEL_BAD_VALUE);
-  kernel_fault_set("SWIENT", 2, KERNEL_BAD_VALUE);
-  std::vector<int> bodies;
-  ASSERT_EQ(create_ps_rotational_sweep(b.block(), vase, bodies), 0) << progress_text();
-  kernel_faults_off();
-  EXPECT_NE(progress_text().find("Failure to create PS swept solid\n"), std::string::npos);
-  EXPECT_NE(progress_text().find("Rotational sweep solid construction successful\n"), std::string::npos);
-  ASSERT_EQ(bodies.size(), 1u);
-  EXPECT_EQ(live_bodies(), 1);
-  EXPECT_EQ(psb::body_type(bodies[0]), KERNEL_BODY_SOLID);
+  struct Case {
+    const char* name;
+    bool bcurve;
+    int faults;  // SWIENT calls forced to fail
+  };
+  for (const Case& c : {Case{"both swings failed", false, 2}, Case{"a B-curve in the profile", true, 0}}) {
+    SCOPED_TRACE(c.name);
+    kernel_session_start(KERNEL_STANDALONE);
+    open_progress();
+    Test_block b;
+    const std::vector<int> curves =
+        c.bcurve ? profile_with_a_bcurve(b) : pf::add_polygon(b, {{10, 0, 0}, {20, 0, 0}, {20, 0, 5}, {10, 0, 5}});
+    const int vase = pf::add_vase(b, {{{curves}}}, xz_frame, {0, 0, 0}, {0, 0, 1}, 0, pi / 2);
+    for (int call = 1; call <= c.faults; ++call) kernel_fault_set("SWIENT", call, KERNEL_BAD_VALUE);
+    std::vector<int> bodies;
+    ASSERT_EQ(create_ps_rotational_sweep(b.block(), vase, bodies), 0) << progress_text();
+    kernel_faults_off();
+    EXPECT_NE(progress_text().find("Failure to create PS swept solid\n"), std::string::npos);
+    EXPECT_NE(progress_text().find("Rotational sweep solid construction successful\n"), std::string::npos);
+    ASSERT_EQ(bodies.size(), 1u);
+    EXPECT_EQ(live_bodies(), 1);
+    EXPECT_EQ(psb::body_type(bodies[0]), KERNEL_BODY_SOLID);
+  }
 }
 
 // ---- offsets ----------------------------------------------------------------
