@@ -104,24 +104,7 @@ int first_constituent(int entity, int entity_class, int* found) {
   return ifail;
 }
 
-// The faults of the kernel's check of the body: their count (0 when the
-// check itself fails, with *ifail set) and the first token.
-int check_faults(int body, int* first_token, int* ifail) {
-  const int none = 0;
-  int tokens = 0, entities = 0, positions = 0, count = 0;
-  CHCKEN(&body, &none, nullptr, &tokens, &entities, &positions, &count, ifail);
-  if (*ifail != 0) return 0;
-  *first_token = 0;
-  if (count > 0) {
-    const int first = 1, one = 1;
-    int read = 0;
-    GTINLI(&tokens, &first, &one, first_token, &read);
-  }
-  delete_list(tokens);
-  delete_list(entities);
-  delete_list(positions);
-  return count;
-}
+int check_faults(int body, int* first_token, int* ifail) { return kernel_check_faults(body, first_token, ifail); }
 
 // The kernel line of the segment from a to b (model points).
 int segment_line(const double a[3], const double b[3], int* tag) {

@@ -1,6 +1,10 @@
 // Clearing up after a kernel construction.
 #include "psbody/kernel_made.h"
 
+#include <vector>
+
+#include "platform/parasolid/kernel_check.h"
+#include "platform/parasolid/kernel_lists.h"
 #include "platform/parasolid/kernel_session.h"
 
 namespace {
@@ -31,4 +35,23 @@ void Kernel_made::keep_body() {
   body = 0;
   bodies.clear();
   geometry.clear();
+}
+
+int kernel_check_faults(int body, int* first_token, int* ifail) {
+  const int none = 0;
+  int tokens = 0, entities = 0, positions = 0, count = 0;
+  *first_token = 0;
+  CHCKEN(&body, &none, nullptr, &tokens, &entities, &positions, &count, ifail);
+  if (*ifail != 0) return 0;
+  const int first = 1, one = 1;
+  int read = 0;
+  if (count > 0) GTINLI(&tokens, &first, &one, first_token, &read);
+  // The positions are a list of one real list per fault.
+  std::vector<int> points(static_cast<std::size_t>(count > 0 ? count : 0));
+  if (count > 0 && positions != 0) {
+    GTTGLI(&positions, &first, &count, points.data(), &read);
+    if (read == 0) delete_free(points);
+  }
+  delete_free({tokens, entities, positions});
+  return count;
 }

@@ -21,6 +21,11 @@ struct Kernel_made {
   void keep_body();
 };
 
+// The faults the kernel's check finds in the body: their count, and the
+// first fault's token in *first_token; the check's lists are deleted again.
+// 0 with *ifail set when the check itself fails.
+int kernel_check_faults(int body, int* first_token, int* ifail);
+
 // The primitive record of the PRIMSOL in the slot when its primitive type
 // is `type`; null otherwise.
 template <class T>

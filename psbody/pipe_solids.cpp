@@ -43,15 +43,9 @@ int constituents(int entity, int entity_class, std::vector<int>* tags) {
 // 0 when CHCKEN finds nothing wrong with the body, 1 when it finds faults,
 // or its failure code.
 int check_faults(int body) {
-  const int none = 0;
-  int tokens = 0, entities = 0, positions = 0, count = 0, ifail = 0;
-  CHCKEN(&body, &none, nullptr, &tokens, &entities, &positions, &count, &ifail);
+  int token = 0, ifail = 0;
+  const int count = kernel_check_faults(body, &token, &ifail);
   if (ifail != 0) return ifail;
-  for (int list : {tokens, entities, positions})
-    if (list != 0) {
-      int gone = 0;
-      DELENT(&list, &gone);
-    }
   return count > 0 ? 1 : 0;
 }
 

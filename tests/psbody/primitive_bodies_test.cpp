@@ -203,17 +203,30 @@ TEST_F(PrimitiveBodies, OtherPipesTakeTheirBRepAndAreNotTriedInTheKernel) {
 }
 
 TEST_F(PrimitiveBodies, AFailedKernelPipeLeavesNothingInTheKernel) {
-  for (const char* routine : {"CRCICU", "CRMINO", "SCRIBE", "CRPLSU", "ATTGEO", "CHCKEN", "SWIENT"}) {
-    SCOPED_TRACE(routine);
+  struct Fault {
+    const char* routine;
+    int calls, code;
+  };
+  const int bad = KERNEL_BAD_VALUE;
+  const Fault faults[] = {{"CRCICU", 1, bad}, {"CRMINO", 1, bad}, {"SCRIBE", 1, bad}, {"CRPLSU", 1, bad},
+                          {"ATTGEO", 1, bad}, {"CHCKEN", 1, bad}, {"SWIENT", 1, bad},
+                          // Faults on either face the plane goes on.
+                          {"CHCKEN finding", 2, KERNEL_FAULT_LOOPS_INCONSISTENT}};
+  for (const Fault& f : faults) {
+    SCOPED_TRACE(f.routine);
     kernel_session_start(KERNEL_STANDALONE);
+    open_progress();
     Test_block b;
     const int pipe = pf::add_pipe(b, {pf::add_arc(b, {0, 0, 0}, 20, 0, 2)}, 3);
     const int entities = live_entities();
-    kernel_fault_set(routine, 1, KERNEL_BAD_VALUE);
+    for (int call = 1; call <= f.calls; ++call) kernel_fault_set(f.routine, call, f.code);
     int body = 0;
     EXPECT_NE(create_toroidal_pipe_body(b.block(), pipe, &body), 0);
     kernel_faults_off();
     EXPECT_EQ(live_entities(), entities);
+    if (f.calls == 2) {
+      EXPECT_NE(progress_text().find("Error in toroidal pipe creation\n"), std::string::npos);
+    }
   }
 }
 
@@ -440,6 +453,8 @@ TEST_F(PrimitiveBodies, LinearSweepsTryMethodTwoThenOneThenTheBRep) {
       {"method 2's check finds a fault", {{"CHCKEN finding", 1, loops}}, false,
        "Method 1 used to create PS swept solid\n"},
       {"B-rep", {{"SCRIBE", 1, bad}, {"CRTOBY", 1, bad}}, false, "Linear sweep solid construction successful\n"},
+      {"B-rep after a failed plane", {{"SCRIBE", 1, bad}, {"ATTGEO", 1, bad}}, false,
+       "Linear sweep solid construction successful\n"},
       {"B-rep after a failed sweep", {{"SWEENT", 1, bad}, {"SWEENT", 2, bad}}, false,
        "Linear sweep solid construction successful\n"},
       {"both checks find faults", {{"CHCKEN finding", 1, loops}, {"CHCKEN finding", 2, loops}}, true,
@@ -452,6 +467,18 @@ TEST_F(PrimitiveBodies, LinearSweepsTryMethodTwoThenOneThenTheBRep) {
     run_settings.parasolid.nocheck = c.check ? 0 : 1;
     Test_block b;
     const int prism = pf::add_prism(b, {{{pf::add_polygon(b, rectangle(0, 0, 20, 10))}}}, xy_frame, {0, 0, 1}, 0, 30);
+    for (const Fault& f : c.faults) kernel_fault_set(f.routine, f.call, f.code);
+    std::vector<int> kernel_methods;
+    const int entities = live_entities();
+    if (sweep_contour_bodies(b.block(), prism, 2, kernel_methods) != 0 &&
+        sweep_contour_bodies(b.block(), prism, 1, kernel_methods) != 0) {
+      // Both methods failed: nothing they made is left.
+      EXPECT_EQ(live_entities(), entities);
+    } else {
+      delete_entity_for_test(kernel_methods.at(0));
+    }
+    kernel_faults_off();
+    kernel_session_start(KERNEL_STANDALONE);
     for (const Fault& f : c.faults) kernel_fault_set(f.routine, f.call, f.code);
     std::vector<int> bodies;
     ASSERT_EQ(create_ps_linear_sweep(b.block(), prism, bodies), 0) << progress_text();
@@ -561,6 +588,7 @@ TEST_F(PrimitiveBodies, RotationalSweepsOfClosedAndOpenProfiles) {
     int method;
     double volume;
     double centre_angle;  // of the body's centre about the axis (closed profiles)
+    double from = 0;      // where an open profile starts and ends off the axis
   };
   const Case cases[] = {
       {"quarter turn, method 2", false, 0, pi / 2, 2, pi / 4 * (r1 * r1 - r0 * r0) * h, pi / 4},
@@ -568,6 +596,8 @@ TEST_F(PrimitiveBodies, RotationalSweepsOfClosedAndOpenProfiles) {
       {"started at 0.5", false, 0.5, 1.5, 2, 0.5 * (r1 * r1 - r0 * r0) * h, 1.0},
       {"open profile, whole turn", true, 0, 2 * pi, 2, pi * r1 * r1 * h, -1},
       {"open profile, half turn, method 1", true, 0, pi, 1, pi / 2 * r1 * r1 * h, -1},
+      {"open profile off the axis, method 1", true, 0, pi / 2, 1, pi / 4 * r1 * r1 * h, -1, r0},
+      {"open profile off the axis, method 2", true, 0, pi / 2, 2, pi / 4 * r1 * r1 * h, -1, r0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -575,8 +605,9 @@ TEST_F(PrimitiveBodies, RotationalSweepsOfClosedAndOpenProfiles) {
     pf::Contour_solid profile;
     if (c.open) {
       profile.closed = 0;
-      profile.domains = {{pf::add_line(b, {0, 0, 0}, {r1, 0, 0}), pf::add_line(b, {r1, 0, 0}, {r1, 0, h}),
-                          pf::add_line(b, {r1, 0, h}, {0, 0, h})}};
+      // Closed against the axis by the lines the contour body adds.
+      profile.domains = {{pf::add_line(b, {c.from, 0, 0}, {r1, 0, 0}), pf::add_line(b, {r1, 0, 0}, {r1, 0, h}),
+                          pf::add_line(b, {r1, 0, h}, {c.from, 0, h})}};
     } else {
       profile.domains = {pf::add_polygon(b, {{r0, 0, 0}, {r1, 0, 0}, {r1, 0, h}, {r0, 0, h}})};
     }
