@@ -26,23 +26,24 @@ int tag_list(const std::vector<int>& values) {
   return list;
 }
 
-kt::Vec centre_of(int body) {
+// The values of one of MASSPR's lists for the body: 0 the area, 1 the
+// centre.
+std::vector<double> mass_values(int body, int which) {
   const int one = 1, option = KERNEL_MASS_WITH_CENTRE;
   const double accuracy = 1 - 1e-9;
-  int area = 0, volume = 0, centre = 0, inertia = 0, ifail = -1;
-  MASSPR(&one, &body, &option, &accuracy, &area, &volume, &centre, &inertia, &ifail);
+  int lists[4] = {0, 0, 0, 0}, ifail = -1;
+  MASSPR(&one, &body, &option, &accuracy, &lists[0], &lists[1], &lists[2], &lists[3], &ifail);
   EXPECT_EQ(ifail, 0);
-  const std::vector<double> c = kt::reals_of(centre);
+  return ifail == 0 ? kt::reals_of(lists[which == 0 ? 0 : 2]) : std::vector<double>{};
+}
+
+kt::Vec centre_of(int body) {
+  const std::vector<double> c = mass_values(body, 1);
   return c.size() == 3 ? kt::Vec{c[0], c[1], c[2]} : kt::Vec{0, 0, 0};
 }
 
 double area_of(int body) {
-  const int one = 1, option = KERNEL_MASS_AREA_VOLUME;
-  const double accuracy = 1 - 1e-9;
-  int area = 0, volume = 0, centre = 0, inertia = 0, ifail = -1;
-  MASSPR(&one, &body, &option, &accuracy, &area, &volume, &centre, &inertia, &ifail);
-  EXPECT_EQ(ifail, 0);
-  const std::vector<double> a = kt::reals_of(area);
+  const std::vector<double> a = mass_values(body, 0);
   return a.empty() ? 0 : a[0];
 }
 

@@ -59,41 +59,10 @@ void delete_entity_for_test(int tag) {
 }
 
 // The body's volume by its mass properties at a relative accuracy of 1e-9.
-double body_volume(int body) {
-  const int n = 1, option = KERNEL_MASS_AREA_VOLUME;
-  const double accuracy = 1 - 1e-9;
-  int area = 0, volume = 0, centre = 0, inertia = 0, ifail = 0;
-  MASSPR(&n, &body, &option, &accuracy, &area, &volume, &centre, &inertia, &ifail);
-  if (ifail != 0) return 0;
-  double v = 0;
-  const int first = 1, one = 1;
-  GTRLLI(&volume, &first, &one, &v, &ifail);
-  return v;
-}
+double body_volume(int body) { return psb::volume_of(body, 1 - 1e-9); }
 
-// The live bodies of the session.
-int live_bodies() {
-  int n = 0;
-  for (int tag = 1; tag < 4000; ++tag) {
-    int types[4] = {0, 0, 0, 0}, got = 0, ifail = 0;
-    const int max = 4;
-    ENENTY(&tag, &max, &got, types, &ifail);
-    if (ifail == 0 && got >= 2 && types[1] == KERNEL_CLASS_BODY) ++n;
-  }
-  return n;
-}
-
-// The live entities of the session of any class.
-int live_entities() {
-  int n = 0;
-  for (int tag = 1; tag < 4000; ++tag) {
-    int types[4] = {0, 0, 0, 0}, got = 0, ifail = 0;
-    const int max = 4;
-    ENENTY(&tag, &max, &got, types, &ifail);
-    if (ifail == 0) ++n;
-  }
-  return n;
-}
+int live_bodies() { return psb::live_of_class(KERNEL_CLASS_BODY); }
+int live_entities() { return psb::live_of_class(0); }
 
 // The oracle: a solid the check finds nothing in, of the model volume
 // (converted to kernel units) within 1e-6 relative.
