@@ -117,10 +117,7 @@ Outcome check_children(const Topology& t) {
     if (d.entity_class == KERNEL_CLASS_VERTEX && !d.children.empty()) return fault(KERNEL_STATE_BAD_CHILD, d.id);
     if ((d.entity_class == KERNEL_CLASS_BODY || d.entity_class == KERNEL_CLASS_SHELL) && d.children.empty())
       return fault(KERNEL_STATE_BAD_CHILD, d.id);
-    if (d.entity_class == KERNEL_CLASS_EDGE) {
-      if (d.children.size() > 2 || (d.children.size() == 2 && d.children[0] == d.children[1]))
-        return fault(KERNEL_STATE_BAD_CHILD, d.id);
-    }
+    if (d.entity_class == KERNEL_CLASS_EDGE && d.children.size() > 2) return fault(KERNEL_STATE_BAD_CHILD, d.id);
     if (d.entity_class == KERNEL_CLASS_LOOP) {
       if (d.children.empty()) return fault(KERNEL_STATE_BAD_CHILD, d.id);
       const bool vertex_loop = d.children.size() == 1 && d.children[0] > 0 && t.index.count(d.children[0]) &&
@@ -401,6 +398,9 @@ void CRTOBY(const int* option, const int* classes, const int* ids, const int* ch
       code = read_ints(&list, &d.children);
       if (code != 0) return kernel_report("CRTOBY", ifail, code);
     }
+    // An edge that starts and ends at one vertex is a closed edge of it.
+    if (d.entity_class == KERNEL_CLASS_EDGE && d.children.size() == 2 && d.children[0] == d.children[1])
+      d.children.pop_back();
     t.entities.push_back(std::move(d));
   }
   std::stable_sort(t.entities.begin(), t.entities.end(),

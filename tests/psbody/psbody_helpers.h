@@ -146,10 +146,10 @@ inline STRING* string_of(const std::vector<std::vector<Vec>>& sections) {
   return s;
 }
 
-// The body's volume by its mass properties (0 when they fail).
-inline double volume_of(int body) {
+// The body's volume by its mass properties (0 when they fail), at the
+// accuracy MASSPR takes.
+inline double volume_of(int body, double accuracy = 0.99) {
   const int n = 1, option = KERNEL_MASS_AREA_VOLUME;
-  const double accuracy = 0.99;
   int area = 0, volume = 0, centre = 0, inertia = 0, ifail = 0;
   MASSPR(&n, &body, &option, &accuracy, &area, &volume, &centre, &inertia, &ifail);
   if (ifail != 0) return 0;
@@ -160,6 +160,19 @@ inline double volume_of(int body) {
   DELENT(&area, &ifail);
   DELENT(&volume, &ifail);
   return read ? v : 0;
+}
+
+// The live entities among the first tags of the session, of the class or
+// (0) of any class.
+inline int live_of_class(int entity_class) {
+  int n = 0;
+  for (int tag = 1; tag < 4000; ++tag) {
+    int types[4] = {0, 0, 0, 0}, got = 0, ifail = 0;
+    const int max = 4;
+    ENENTY(&tag, &max, &got, types, &ifail);
+    if (ifail == 0 && (entity_class == 0 || (got >= 2 && types[1] == entity_class))) ++n;
+  }
+  return n;
 }
 
 // The body's type (-1 when the kernel cannot tell).
