@@ -161,9 +161,9 @@ void nx_curve_eval(const Nx_curve& c, double t, int n, double point[3], double* 
         a[0] = t * t / (4 * k1), a[1] = t / (2 * k1), a[2] = 1 / (2 * k1);
         b[0] = t, b[1] = 1, b[2] = 0;
       } else {
-        const double sec = 1 / std::cos(t), tan = std::tan(t);
-        a[0] = k1 * sec, a[1] = k1 * sec * tan, a[2] = k1 * sec * (tan * tan + sec * sec);
-        b[0] = k2 * tan, b[1] = k2 * sec * sec, b[2] = 2 * k2 * sec * sec * tan;
+        const double ch = std::cosh(t), sh = std::sinh(t);
+        a[0] = k1 * ch, a[1] = k1 * sh, a[2] = k1 * ch;
+        b[0] = k2 * sh, b[1] = k2 * ch, b[2] = k2 * sh;
       }
       planar(c, v, v[3], a, b, n, point, derivatives);
       return;

@@ -146,7 +146,7 @@ int nx_check_conic(int subtype, const double v[8]) {
   if (!(k1 > 0) || (subtype != UF_conic_parabola_subtype && !(k2 > 0))) return UF_ERR_RADIUS;
   if (end < start) return UF_ERR_BAD_VALUE;
   if (subtype == UF_conic_ellipse_subtype && end - start > 2 * M_PI + 1e-9) return UF_ERR_BAD_VALUE;
-  if (subtype == UF_conic_hyperbola_subtype && (start <= -M_PI / 2 || end >= M_PI / 2)) return UF_ERR_BAD_VALUE;
+  if (subtype == UF_conic_hyperbola_subtype && (start < -50 || end > 50)) return UF_ERR_BAD_VALUE;
   return end - start <= 1e-12 ? UF_ERR_DEGENERATE : 0;
 }
 

@@ -174,7 +174,7 @@ struct UF_CURVE_arc_t {
 // centre; with c = centre, u and v the plane's axes turned by the angle:
 //   ellipse (2):   c + k1 cos t u + k2 sin t v
 //   parabola (3):  c + t^2 / (4 k1) u + t v                (k1 the focal length)
-//   hyperbola (4): c + k1 / cos t u + k2 tan t v,  |t| < pi/2
+//   hyperbola (4): c + k1 cosh t u + k2 sinh t v,  |t| at most 50 (chosen)
 struct UF_CURVE_conic_t {
   int conic_type;
   tag_t matrix_tag;
