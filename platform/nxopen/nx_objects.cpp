@@ -79,10 +79,10 @@ int read_attribute(const Store_object& a, UF_ATTR_value_t* value) {
       break;
     case UF_ATTR_null: break;
     case UF_ATTR_string:
+    case UF_ATTR_reference:
       value->value.string = nx_hand_out_text(p[nx_a_text].text);
       if (!value->value.string) return UF_ERR_BAD_VALUE;
       break;
-    case UF_ATTR_reference: value->value.reference = static_cast<tag_t>(std::atoll(p[nx_a_text].text.c_str())); break;
   }
   return 0;
 }
@@ -454,11 +454,11 @@ int UF_ATTR_assign(tag_t object, const char* title, UF_ATTR_value_t value) {
       break;
     case UF_ATTR_null: break;
     case UF_ATTR_string:
+    case UF_ATTR_reference:
       if (!value.value.string) return UF_ERR_NULL_ARGUMENT;
       if (std::strlen(value.value.string) > static_cast<std::size_t>(UF_ATTR_MAX_STRING_LEN)) return UF_ERR_BAD_VALUE;
       a.properties[nx_a_text].text = value.value.string;
       break;
-    case UF_ATTR_reference: a.properties[nx_a_text].text = std::to_string(value.value.reference); break;
     default: return UF_ERR_BAD_VALUE;
   }
   if (const int old = find_title(*part, owner, title)) {

@@ -115,8 +115,8 @@ struct UF_ATTR_value_t {
   union {
     int integer;
     double real;
-    tag_t reference;  // a text naming a tag: kept as the text "<tag>"
-    char* string;     // assign: read, not kept; read_value: handed out (UF_free)
+    char* reference;  // a reference text; as a string below
+    char* string;     // assign: copied; read_value: handed out (UF_free)
     int time[2];      // [0] days since 1 January 1970, [1] seconds since midnight (chosen)
   } value;
 };

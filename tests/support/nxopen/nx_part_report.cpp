@@ -33,12 +33,12 @@ std::string value_text(const UF_ATTR_value_t& v) {
     case UF_ATTR_real: std::snprintf(buffer, sizeof buffer, "%.17g", v.value.real); return buffer;
     case UF_ATTR_time: return std::to_string(v.value.time[0]) + " " + std::to_string(v.value.time[1]);
     case UF_ATTR_null: return "";
-    case UF_ATTR_string: {
+    case UF_ATTR_string:
+    case UF_ATTR_reference: {
       std::string s = v.value.string ? v.value.string : "";
       UF_free(v.value.string);
       return s;
     }
-    case UF_ATTR_reference: return std::to_string(v.value.reference);
   }
   return "?";
 }
@@ -150,7 +150,8 @@ int nx_make_every_kind(const std::string& name, tag_t* part) {
   char text[] = "steel 10% \"A\"";
   v.type = UF_ATTR_string, v.value.string = text;
   if (int s = UF_ATTR_assign(spline, "MATERIAL", v)) return s;
-  v.type = UF_ATTR_reference, v.value.reference = line;
+  char reference[] = "<EDGE_1>";
+  v.type = UF_ATTR_reference, v.value.reference = reference;
   if (int s = UF_ATTR_assign(group, "LINK", v)) return s;
   char number[] = "A-100";
   v.type = UF_ATTR_string, v.value.string = number;
