@@ -33,7 +33,7 @@ TEST_F(Nx_test, APartOfEveryKindSavesOpensAndSavesToTheSameText) {
   ASSERT_FALSE(first.empty());
   ASSERT_EQ(UF_PART_close(every, 0, 0), 0);
   const std::string report = nx_part_report(file("every"), file("again"));
-  EXPECT_EQ(read_whole_file(file("again")), first);
+  EXPECT_TRUE(read_whole_file(file("again")) == first) << "the text changed";
   EXPECT_NE(report.find("count arc 1\ncount conic 3\ncount spline 1\ncount plane 2\ncount csys 1\n"), std::string::npos)
       << report;
   EXPECT_NE(report.find("count view 9\n"), std::string::npos) << report;
@@ -205,12 +205,12 @@ TEST_F(Nx_test, AFailedSaveLeavesTheOldFileWhole) {
   EXPECT_TRUE(UF_PART_is_modified(part));
   nx_fault_set("UF_PART_save", 1, UF_ERR_FILE);
   EXPECT_EQ(UF_PART_save(), UF_ERR_FILE);
-  EXPECT_EQ(read_whole_file(file("part")), before);
+  EXPECT_TRUE(read_whole_file(file("part")) == before) << "the old file changed";
   EXPECT_TRUE(UF_PART_is_modified(part));
   // A save into a folder that does not exist fails the same way.
   EXPECT_EQ(UF_PART_save_as(folder.path("missing/part").c_str()), UF_ERR_FILE);
   EXPECT_EQ(UF_PART_save(), 0);
-  EXPECT_NE(read_whole_file(file("part")), before);
+  EXPECT_FALSE(read_whole_file(file("part")) == before);
 }
 
 TEST_F(Nx_test, ANewPartOnAnExistingFileAndAModifiedCloseAreRefused) {
@@ -236,7 +236,7 @@ TEST_F(Nx_test, TheKeptPartOpensInAFreshSessionAndSavesToTheSameText) {
   const std::string kept = std::string(GCV_TEST_DATA_DIR) + "/nxopen/objects.prt";
   const std::string report = nx_part_report(kept, file("saved"));
   ASSERT_EQ(report.rfind("part " + kept + " units 1\n", 0), 0u) << report;
-  EXPECT_EQ(read_whole_file(file("saved")), read_whole_file(kept));
+  EXPECT_TRUE(read_whole_file(file("saved")) == read_whole_file(kept)) << "the text changed";
   ASSERT_EQ(UF_initialize(), 0);
 }
 
