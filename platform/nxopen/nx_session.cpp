@@ -250,20 +250,22 @@ void nx_remove(Nx_part& part, int local) {
 }
 
 int nx_index_part(Nx_part& part, std::string* reason) {
+  // The line of the text that holds an object of the rank (in tag order):
+  // the header, one line per setting, then the objects.
+  const std::size_t first_object_line = 2 + part.store.settings.size();
+  auto refuse = [&](std::size_t line, const std::string& why) {
+    *reason = "line " + std::to_string(line) + ": " + why;
+    return UF_ERR_BAD_FILE;
+  };
   std::vector<int> locals;
   locals.reserve(part.store.objects.size());
-  int wcs_count = 0;
-  for (const auto& [local, o] : part.store.objects) {
-    locals.push_back(local);
-    wcs_count += o.type == nx_wcs;
-  }
+  for (const auto& entry : part.store.objects) locals.push_back(entry.first);
   std::sort(locals.begin(), locals.end());
-  if (wcs_count != 1) {
-    *reason = "a part needs one wcs, not " + std::to_string(wcs_count);
-    return UF_ERR_BAD_FILE;
-  }
-  for (int local : locals) {
+  int wcs_count = 0;
+  for (std::size_t rank = 0; rank < locals.size(); ++rank) {
+    const int local = locals[rank];
     const Store_object& o = part.store.objects.at(local);
+    if (o.type == nx_wcs && ++wcs_count > 1) return refuse(first_object_line + rank, "a second wcs");
     if (o.type != nx_attribute) {
       const tag_t tag = nx_new_tag();
       if (tag == NULL_TAG) {
@@ -274,19 +276,18 @@ int nx_index_part(Nx_part& part, std::string* reason) {
       part.sessions[local] = tag;
       session.tags[tag] = {&part, local};
     }
-    if (o.type == nx_expression && part.expressions.count(o.properties[nx_p_name].text)) {
-      *reason = "the expression " + o.properties[nx_p_name].text + " is given twice";
-      return UF_ERR_BAD_FILE;
-    }
+    if (o.type == nx_expression && part.expressions.count(o.properties[nx_p_name].text))
+      return refuse(first_object_line + rank, "the expression " + o.properties[nx_p_name].text + " is given twice");
     index_object(part, local, o);
   }
+  if (wcs_count == 0) return refuse(first_object_line + locals.size(), "a part without its wcs");
   const std::string& work_view = part.store.settings.at("work_view").text;
   for (int local : locals) {
     const Store_object& o = part.store.objects.at(local);
     if (o.type == nx_view && o.properties[nx_p_name].text == work_view) return 0;
   }
-  *reason = "the work view " + work_view + " is no view of the part";
-  return UF_ERR_BAD_FILE;
+  // The work view is the last setting, in name order.
+  return refuse(first_object_line - 1, "the work view " + work_view + " is no view of the part");
 }
 
 Store_property nx_new_display(const Nx_part& part, Nx_kind kind) {

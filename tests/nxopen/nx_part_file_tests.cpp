@@ -141,6 +141,7 @@ TEST_P(Nx_bad_texts, AreRefusedWithTheirLineAndLoadNothing) {
   const std::string reason = nx_last_open_failure();
   EXPECT_EQ(reason.rfind("line ", 0), 0u) << reason;
   EXPECT_NE(reason.find(GetParam().why), std::string::npos) << reason;
+  EXPECT_EQ(UF_OBJ_ask_status(every), UF_OBJ_DELETED);
   EXPECT_EQ(UF_PART_is_loaded(file("bad").c_str()), 0);
   EXPECT_EQ(UF_PART_ask_display_part(), part);
 }
@@ -179,7 +180,23 @@ INSTANTIATE_TEST_SUITE_P(
                    s.replace(at + 20, 1, "1");
                    return s;
                  },
-                 "a setting the layer refuses"}),
+                 "a setting the layer refuses"},
+        Bad_text{"work_view_not_a_view",
+                 [](const std::string& t) {
+                   std::string s = t;
+                   const auto at = s.find("setting work_view t3:TOP");
+                   s.replace(at + 18, 6, "t4:NONE");
+                   return s;
+                 },
+                 "line 14: the work view NONE"},
+        Bad_text{"second_wcs",
+                 [](const std::string& t) {
+                   std::string s = t;
+                   const auto at = s.find("\n9 view ");
+                   s.replace(at + 1, s.find('\n', at + 1) - at - 1, "9 wcs i5 1 7 1 0 0 t0: r12 0 0 0 1 0 0 0 1 0 0 0 1");
+                   return s;
+                 },
+                 "line 23: a second wcs"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Nx_test, TheLineOfARefusedObjectIsNamed) {
