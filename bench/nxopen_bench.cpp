@@ -35,7 +35,10 @@ std::string folder() {
 
 // Seconds per line for a part of n lines; -1 when a step fails.
 double seconds_per_object(int n) {
-  const std::string file = folder() + "/lines" + std::to_string(n) + ".prt";
+  std::string file = folder();
+  file += "/lines";
+  file += std::to_string(n);
+  file += ".prt";
   std::remove(file.c_str());
   if (!UF_is_initialized() && UF_initialize() != 0) return -1;
   const auto t0 = std::chrono::steady_clock::now();
@@ -48,14 +51,16 @@ double seconds_per_object(int n) {
   for (int i = 0; i < n; ++i) {
     UF_CURVE_line_t line = {{double(i), 0, 0}, {double(i), 1, 0.5}};
     tag_t tag;
-    const std::string name = "L" + std::to_string(i);
+    std::string name = "L";
+    name += std::to_string(i);
     if (UF_CURVE_create_line(&line, &tag) || UF_OBJ_set_name(tag, name.c_str()) ||
         UF_ATTR_assign(tag, "KIND", attribute))
       return -1;
   }
   for (int i = 0; i < n; ++i) {
     tag_t found = NULL_TAG;
-    const std::string name = "L" + std::to_string(i);
+    std::string name = "L";
+    name += std::to_string(i);
     if (UF_OBJ_cycle_by_name(name.c_str(), &found) || found == NULL_TAG) return -1;
   }
   if (UF_PART_save() || UF_PART_close(part, 0, 0)) return -1;

@@ -58,7 +58,10 @@ void evaluate_curves(tag_t part) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!UF_is_initialized()) UF_initialize();
-  const std::string input = folder() + "/input.prt", first = folder() + "/first.prt", second = folder() + "/second.prt";
+  std::string input = folder(), first = folder(), second = folder();
+  input += "/input.prt";
+  first += "/first.prt";
+  second += "/second.prt";
   {
     std::ofstream out(input, std::ios::binary);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));

@@ -2,6 +2,7 @@
 // evaluated afresh on every ask from the expressions it names.
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -156,8 +157,11 @@ int UF_MODL_create_exp_tag(const char* expression, tag_t* expression_tag) {
   if (int s = evaluate(*part, right, value)) return s;
   int next = part->store.settings.at("next_expression").ints[0];
   if (left.empty()) {
-    do left = "p" + std::to_string(next++);
-    while (part->expressions.count(left));
+    char chosen[16];
+    do {
+      std::snprintf(chosen, sizeof chosen, "p%d", next++);
+    } while (part->expressions.count(chosen));
+    left = chosen;
   }
   if (part->expressions.count(left)) return UF_ERR_NAME;
   Store_object o;

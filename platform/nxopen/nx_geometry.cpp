@@ -358,8 +358,8 @@ int UF_CSYS_set_wcs(tag_t csys) {
   double v[12];
   std::copy_n(c.properties[3].reals.data(), 3, v);
   std::copy_n(store_find(part->store, c.properties[nx_p_first].ints[0])->properties[nx_p_first].reals.data(), 9, v + 3);
-  tag_t wcs;
-  UF_CSYS_ask_wcs(&wcs);
+  tag_t wcs = NULL_TAG;
+  if (int s = UF_CSYS_ask_wcs(&wcs)) return s;
   const int w = part->locals.at(wcs);
   Store_object o = *store_find(part->store, w);
   o.properties[nx_p_first] = nx_reals(v, 12);

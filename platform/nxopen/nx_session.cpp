@@ -254,7 +254,10 @@ int nx_index_part(Nx_part& part, std::string* reason) {
   // the header, one line per setting, then the objects.
   const std::size_t first_object_line = 2 + part.store.settings.size();
   auto refuse = [&](std::size_t line, const std::string& why) {
-    *reason = "line " + std::to_string(line) + ": " + why;
+    *reason = "line ";
+    *reason += std::to_string(line);
+    *reason += ": ";
+    *reason += why;
     return UF_ERR_BAD_FILE;
   };
   std::vector<int> locals;
@@ -277,7 +280,7 @@ int nx_index_part(Nx_part& part, std::string* reason) {
       session.tags[tag] = {&part, local};
     }
     if (o.type == nx_expression && part.expressions.count(o.properties[nx_p_name].text))
-      return refuse(first_object_line + rank, "the expression " + o.properties[nx_p_name].text + " is given twice");
+      return refuse(first_object_line + rank, "an expression name given twice");
     index_object(part, local, o);
   }
   if (wcs_count == 0) return refuse(first_object_line + locals.size(), "a part without its wcs");
@@ -287,7 +290,10 @@ int nx_index_part(Nx_part& part, std::string* reason) {
     if (o.type == nx_view && o.properties[nx_p_name].text == work_view) return 0;
   }
   // The work view is the last setting, in name order.
-  return refuse(first_object_line - 1, "the work view " + work_view + " is no view of the part");
+  std::string why = "the work view ";
+  why += work_view;
+  why += " is no view of the part";
+  return refuse(first_object_line - 1, why);
 }
 
 Store_property nx_new_display(const Nx_part& part, Nx_kind kind) {

@@ -262,7 +262,10 @@ INSTANTIATE_TEST_SUITE_P(
                        [](const UF_ATTR_value_t& v) {
                          char date[21], time[21];
                          if (uc4582(v.value.time, 0, date, time) != 0) return std::string("refused");
-                         return std::string(date) + " " + time;
+                         std::string both = date;
+                         both += ' ';
+                         both += time;
+                         return both;
                        },
                        "04-Oct-2024 12:34"},
         Attribute_case{"null",

@@ -206,11 +206,17 @@ TEST_F(Nx_test, TheLineOfARefusedObjectIsNamed) {
   const auto end = text.rfind("end ");
   const int lines = static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(end), '\n'));
   const int objects = std::stoi(text.substr(end + 4));
-  text = text.substr(0, end) + "900 point i5 1 300 1 0 0 t0: r3 0 0 0\nend " + std::to_string(objects + 1) + "\n";
+  text.resize(end);
+  text += "900 point i5 1 300 1 0 0 t0: r3 0 0 0\nend ";
+  text += std::to_string(objects + 1);
+  text += '\n';
   write_file(file("bad"), text);
   tag_t opened;
   EXPECT_EQ(UF_PART_open(file("bad").c_str(), &opened, nullptr), UF_ERR_BAD_FILE);
-  EXPECT_EQ(nx_last_open_failure().rfind("line " + std::to_string(lines + 1) + ":", 0), 0u) << nx_last_open_failure();
+  std::string line = "line ";
+  line += std::to_string(lines + 1);
+  line += ':';
+  EXPECT_EQ(nx_last_open_failure().rfind(line, 0), 0u) << nx_last_open_failure();
 }
 
 TEST_F(Nx_test, AFailedSaveLeavesTheOldFileWhole) {
@@ -226,6 +232,10 @@ TEST_F(Nx_test, AFailedSaveLeavesTheOldFileWhole) {
   EXPECT_TRUE(UF_PART_is_modified(part));
   // A save into a folder that does not exist fails the same way.
   EXPECT_EQ(UF_PART_save_as(folder.path("missing/part").c_str()), UF_ERR_FILE);
+  EXPECT_TRUE(UF_PART_is_modified(part)) << "a failed save leaves the part modified";
+  char name[257];
+  ASSERT_EQ(UF_PART_ask_part_name(part, name), 0);
+  EXPECT_EQ(std::string(name), file("part"));
   EXPECT_EQ(UF_PART_save(), 0);
   EXPECT_FALSE(read_whole_file(file("part")) == before);
 }
@@ -250,9 +260,13 @@ TEST_F(Nx_test, ANewPartOnAnExistingFileAndAModifiedCloseAreRefused) {
 
 TEST_F(Nx_test, TheKeptPartOpensInAFreshSessionAndSavesToTheSameText) {
   UF_terminate();
-  const std::string kept = std::string(GCV_TEST_DATA_DIR) + "/nxopen/objects.prt";
+  std::string kept = GCV_TEST_DATA_DIR;
+  kept += "/nxopen/objects.prt";
   const std::string report = nx_part_report(kept, file("saved"));
-  ASSERT_EQ(report.rfind("part " + kept + " units 1\n", 0), 0u) << report;
+  std::string head = "part ";
+  head += kept;
+  head += " units 1\n";
+  ASSERT_EQ(report.rfind(head, 0), 0u) << report;
   EXPECT_TRUE(read_whole_file(file("saved")) == read_whole_file(kept)) << "the text changed";
   ASSERT_EQ(UF_initialize(), 0);
 }

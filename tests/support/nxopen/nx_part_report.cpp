@@ -31,7 +31,7 @@ std::string value_text(const UF_ATTR_value_t& v) {
   switch (v.type) {
     case UF_ATTR_integer: return std::to_string(v.value.integer);
     case UF_ATTR_real: std::snprintf(buffer, sizeof buffer, "%.17g", v.value.real); return buffer;
-    case UF_ATTR_time: return std::to_string(v.value.time[0]) + " " + std::to_string(v.value.time[1]);
+    case UF_ATTR_time: std::snprintf(buffer, sizeof buffer, "%d %d", v.value.time[0], v.value.time[1]); return buffer;
     case UF_ATTR_null: return "";
     case UF_ATTR_string:
     case UF_ATTR_reference: {
@@ -59,7 +59,11 @@ std::string nx_part_report(const std::string& file, const std::string& save_to) 
   UF_PART_load_status_t load;
   const int status = UF_PART_open(file.c_str(), &part, &load);
   UF_PART_free_load_status(&load);
-  if (status != 0) return "error " + std::to_string(status) + " " + nx_last_open_failure() + "\n";
+  if (status != 0) {
+    std::ostringstream error;
+    error << "error " << status << ' ' << nx_last_open_failure() << '\n';
+    return error.str();
+  }
   std::ostringstream out;
   int units = 0;
   UF_PART_ask_units(part, &units);
@@ -83,7 +87,9 @@ std::string nx_part_report(const std::string& file, const std::string& save_to) 
     std::string who = "?";
     for (std::size_t k = 0; k < seen.size(); ++k)
       if (kinds[k].type == type) {
-        who = kinds[k].word + ("#" + std::to_string(++seen[k]));
+        who = kinds[k].word;
+        who += '#';
+        who += std::to_string(++seen[k]);
         break;
       }
     char name[UF_OBJ_NAME_LEN + 1];
@@ -92,7 +98,8 @@ std::string nx_part_report(const std::string& file, const std::string& save_to) 
   }
   if (!save_to.empty()) {
     const int saved = UF_PART_save_as(save_to.c_str());
-    out << (saved == 0 ? "save " + save_to : "error " + std::to_string(saved) + " save " + save_to) << '\n';
+    if (saved != 0) out << "error " << saved << ' ';
+    out << "save " << save_to << '\n';
   }
   UF_PART_close(part, 0, 1);
   return out.str();
