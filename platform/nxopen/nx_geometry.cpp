@@ -43,9 +43,14 @@ int enter_creator(const char* routine, const void* data, tag_t* out) {
   return nx_work() ? 0 : UF_ERR_NO_PART;
 }
 
-const Store_object* object_of(tag_t tag, Nx_kind kind, Nx_part*& part, int& status) {
-  int local;
-  status = nx_find_kind(tag, kind, part, local);
+// On entry of a read-back: the object of the kind, or null with the
+// status (not initialised, a fault, a null output, a bad tag or class).
+const Store_object* read_back(const char* routine, tag_t tag, Nx_kind kind, const void* out, Nx_part*& part,
+                              int& status) {
+  status = nx_enter(routine);
+  if (status == 0 && !out) status = UF_ERR_NULL_ARGUMENT;
+  int local = 0;
+  if (status == 0) status = nx_find_kind(tag, kind, part, local);
   return status ? nullptr : store_find(part->store, local);
 }
 
@@ -92,22 +97,18 @@ int UF_CURVE_create_conic(const UF_CURVE_conic_t* conic, tag_t* conic_tag) {
 }
 
 int UF_CURVE_ask_point_data(tag_t point, double values[3]) {
-  if (int s = nx_enter("UF_CURVE_ask_point_data")) return s;
-  if (!values) return UF_ERR_NULL_ARGUMENT;
   Nx_part* part;
   int s;
-  const Store_object* o = object_of(point, nx_point, part, s);
+  const Store_object* o = read_back("UF_CURVE_ask_point_data", point, nx_point, values, part, s);
   if (!o) return s;
   std::copy_n(o->properties[nx_p_first].reals.data(), 3, values);
   return 0;
 }
 
 int UF_CURVE_ask_line_data(tag_t line, UF_CURVE_line_t* data) {
-  if (int s = nx_enter("UF_CURVE_ask_line_data")) return s;
-  if (!data) return UF_ERR_NULL_ARGUMENT;
   Nx_part* part;
   int s;
-  const Store_object* o = object_of(line, nx_line, part, s);
+  const Store_object* o = read_back("UF_CURVE_ask_line_data", line, nx_line, data, part, s);
   if (!o) return s;
   const double* v = o->properties[nx_p_first].reals.data();
   std::copy_n(v, 3, data->start_point);
@@ -116,11 +117,9 @@ int UF_CURVE_ask_line_data(tag_t line, UF_CURVE_line_t* data) {
 }
 
 int UF_CURVE_ask_arc_data(tag_t arc, UF_CURVE_arc_t* data) {
-  if (int s = nx_enter("UF_CURVE_ask_arc_data")) return s;
-  if (!data) return UF_ERR_NULL_ARGUMENT;
   Nx_part* part;
   int s;
-  const Store_object* o = object_of(arc, nx_arc, part, s);
+  const Store_object* o = read_back("UF_CURVE_ask_arc_data", arc, nx_arc, data, part, s);
   if (!o) return s;
   const double* v = o->properties[3].reals.data();
   data->matrix_tag = nx_session_tag(*part, o->properties[nx_p_first].ints[0]);
@@ -132,11 +131,9 @@ int UF_CURVE_ask_arc_data(tag_t arc, UF_CURVE_arc_t* data) {
 }
 
 int UF_CURVE_ask_conic_data(tag_t conic, UF_CURVE_conic_t* data) {
-  if (int s = nx_enter("UF_CURVE_ask_conic_data")) return s;
-  if (!data) return UF_ERR_NULL_ARGUMENT;
   Nx_part* part;
   int s;
-  const Store_object* o = object_of(conic, nx_conic, part, s);
+  const Store_object* o = read_back("UF_CURVE_ask_conic_data", conic, nx_conic, data, part, s);
   if (!o) return s;
   const double* v = o->properties[4].reals.data();
   data->conic_type = o->properties[3].ints[0];
@@ -167,11 +164,10 @@ int UF_MODL_create_spline(int num_poles, int order, const double* knots, const d
 }
 
 int UF_MODL_ask_spline(tag_t spline, int* num_poles, int* order, double** knots, double** poles, double range[2]) {
-  if (int s = nx_enter("UF_MODL_ask_spline")) return s;
-  if (!num_poles || !order || !knots || !poles || !range) return UF_ERR_NULL_ARGUMENT;
+  if (!num_poles || !order || !knots || !poles) return UF_ERR_NULL_ARGUMENT;
   Nx_part* part;
   int s;
-  const Store_object* o = object_of(spline, nx_spline, part, s);
+  const Store_object* o = read_back("UF_MODL_ask_spline", spline, nx_spline, range, part, s);
   if (!o) return s;
   const auto& k = o->properties[3].reals;
   const auto& p = o->properties[4].reals;
@@ -229,11 +225,10 @@ int UF_MODL_create_plane(const double origin[3], const double normal[3], tag_t* 
 }
 
 int UF_MODL_ask_plane(tag_t plane, double origin[3], double normal[3]) {
-  if (int s = nx_enter("UF_MODL_ask_plane")) return s;
-  if (!origin || !normal) return UF_ERR_NULL_ARGUMENT;
+  if (!origin) return UF_ERR_NULL_ARGUMENT;
   Nx_part* part;
   int s;
-  const Store_object* o = object_of(plane, nx_plane, part, s);
+  const Store_object* o = read_back("UF_MODL_ask_plane", plane, nx_plane, normal, part, s);
   if (!o) return s;
   const double* v = o->properties[nx_p_first].reals.data();
   std::copy_n(v, 3, origin);
@@ -286,11 +281,9 @@ int UF_CSYS_create_matrix(const double values[9], tag_t* matrix) {
 }
 
 int UF_CSYS_ask_matrix_values(tag_t matrix, double values[9]) {
-  if (int s = nx_enter("UF_CSYS_ask_matrix_values")) return s;
-  if (!values) return UF_ERR_NULL_ARGUMENT;
   Nx_part* part;
   int s;
-  const Store_object* o = object_of(matrix, nx_matrix, part, s);
+  const Store_object* o = read_back("UF_CSYS_ask_matrix_values", matrix, nx_matrix, values, part, s);
   if (!o) return s;
   std::copy_n(o->properties[nx_p_first].reals.data(), 9, values);
   return 0;
