@@ -11,6 +11,7 @@
 #include "platform/nxopen/nx_geometry_eval.h"
 #include "platform/nxopen/nx_state.h"
 #include "platform/nxopen/uf_session.h"
+#include "platform/parasolid/kernel_session.h"
 
 int nx_save_part(Nx_part& part, const std::string& file_name);
 int nx_load_part(const std::string& file_name, Nx_part*& loaded);
@@ -358,6 +359,8 @@ void nx_faults_off() { store_faults_off(session.faults); }
 int UF_initialize() {
   const int fault = store_fault_check(session.faults, "UF_initialize").code;
   if (fault) return fault;
+  // The session's kernel runs in its NX-session setting.
+  if (!session.initialized) kernel_session_start(KERNEL_NX_SESSION);
   session.initialized = true;
   return 0;
 }

@@ -11,6 +11,8 @@
 
 #include "platform/nxopen/uf_types.h"
 
+// Starts the session and, on its first call, the session's kernel
+// (platform/parasolid) in its NX-session setting.
 int UF_initialize();
 // 1 when the session is initialised, else 0.
 int UF_is_initialized();

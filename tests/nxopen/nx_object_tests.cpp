@@ -9,6 +9,7 @@
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_views.h"
+#include "platform/parasolid/kernel_session.h"
 #include "tests/nxopen/nx_fixture.h"
 
 namespace {
@@ -20,8 +21,10 @@ TEST(Nx_session, RoutinesRefuseAnUninitialisedSessionAndTheReleaseIsHandedOut) {
   nx_fault_set("UF_initialize", 1, 77);
   EXPECT_EQ(UF_initialize(), 77);
   EXPECT_EQ(UF_is_initialized(), 0);
+  kernel_session_start(KERNEL_STANDALONE);
   ASSERT_EQ(UF_initialize(), 0);
   EXPECT_EQ(UF_is_initialized(), 1);
+  EXPECT_EQ(kernel_session_setting(), KERNEL_NX_SESSION);
   char* release = nullptr;
   ASSERT_EQ(UF_get_release(&release), 0);
   EXPECT_STREQ(release, "V10.0");
