@@ -271,4 +271,13 @@ TEST_F(Nx_test, TheKeptPartOpensInAFreshSessionAndSavesToTheSameText) {
   ASSERT_EQ(UF_initialize(), 0);
 }
 
+TEST_F(Nx_test, TheKeptPartIsWhatTheBuilderOfEveryKindMakes) {
+  tag_t every;
+  ASSERT_EQ(nx_make_every_kind(file("every"), &every), 0);
+  ASSERT_EQ(UF_PART_save(), 0);
+  std::string kept = GCV_TEST_DATA_DIR;
+  kept += "/nxopen/objects.prt";
+  EXPECT_TRUE(read_whole_file(file("every")) == read_whole_file(kept)) << "the part file's form changed";
+}
+
 }  // namespace
