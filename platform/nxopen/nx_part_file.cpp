@@ -1,0 +1,270 @@
+// The part file of the NX Open layer: the store's text form (see
+// platform/store/store_text.cpp) under the layer name "nxopen".  NX itself
+// does not open it.  Tags in the file are the part's own store tags; a
+// part opened gets fresh session tags.
+//
+// Settings of the part:
+//   units i1                    1 millimetre, 2 inch
+//   release t                   the release that wrote the part ("V10.0")
+//   distance_tolerance r1       above 0, at most 1
+//   angle_tolerance r1          degrees, above 0, at most 15
+//   layers i256                 the status of layers 1 to 256 (1 work, 2 active,
+//                               3 reference, 4 inactive); exactly one work layer
+//   palette r648                red, green, blue (0 to 1) of colours 1 to 216
+//   palette_names t             their names, each ended by a line feed
+//   creation_defaults i3        colour, line font, width of new objects
+//   type_widths i<3k>           creation widths: type, subtype (-1 every one), width
+//   display_parameters i24      the display system parameters
+//   layout t                    the layout of the modelling views ("L1")
+//   work_view t                 the name of the work view
+//   next_expression i1          the number of the next expression named "p<n>"
+//
+// Objects.  Every type but "attribute" begins with
+//   i5 <layer> <colour> <font> <width> <blank>   and   t<n>:<name> (empty: none)
+// then:
+//   point       r3 x y z
+//   line        r6 start, end
+//   arc         l1 matrix, r6 start angle, end angle, centre, radius
+//   conic       l1 matrix, i1 subtype, r8 centre, rotation, start, end, k1, k2
+//   spline      i1 order, r<n+order> knots, r<4n> poles (w x, w y, w z, w), r2 trimmed range
+//   plane       r6 origin, normal
+//   matrix      r9 rows X, Y, Z
+//   csys        l1 matrix, r3 origin
+//   wcs         r12 origin, rows X, Y, Z (one per part)
+//   group       l<n> members
+//   expression  t right side (the name is the object's name)
+//   view        r9 orientation, r3 centre, r1 scale, i6 display settings
+//   attribute   l1 owner (0: the part), t title, i1 type, i<k> integer or time,
+//               r<k> real, t string or reference text
+// For example, a millimetre part holding one named line:
+//   gcv_store 1 nxopen 1
+//   setting angle_tolerance r1 0.5
+//   ...
+//   1 wcs i5 1 7 1 0 0 t0: r12 0 0 0 1 0 0 0 1 0 0 0 1
+//   10 line i5 1 7 1 0 0 t5:EDGE1 r6 0 0 0 10 0 0
+//   end 10
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/nxopen/nx_state.h"
+#include "platform/nxopen/uf_session.h"
+#include "platform/os/os_errors.h"
+#include "platform/os/os_output.h"
+#include "platform/store/store_text.h"
+
+namespace {
+
+using K = Store_kind;
+
+const std::vector<K> with_display(std::initializer_list<K> rest) {
+  std::vector<K> layout{K::ints, K::text};
+  layout.insert(layout.end(), rest);
+  return layout;
+}
+
+const std::vector<Store_type> types = {
+    {"point", with_display({K::reals})},
+    {"line", with_display({K::reals})},
+    {"arc", with_display({K::links, K::reals})},
+    {"conic", with_display({K::links, K::ints, K::reals})},
+    {"spline", with_display({K::ints, K::reals, K::reals, K::reals})},
+    {"plane", with_display({K::reals})},
+    {"matrix", with_display({K::reals})},
+    {"csys", with_display({K::links, K::reals})},
+    {"wcs", with_display({K::reals})},
+    {"group", with_display({K::links})},
+    {"expression", with_display({K::text})},
+    {"view", with_display({K::reals, K::reals, K::reals, K::ints})},
+    {"attribute", {K::links, K::text, K::ints, K::ints, K::reals, K::text}},
+};
+
+const std::vector<Store_setting> settings = {
+    {"angle_tolerance", K::reals}, {"creation_defaults", K::ints}, {"display_parameters", K::ints},
+    {"distance_tolerance", K::reals}, {"layers", K::ints}, {"layout", K::text},
+    {"next_expression", K::ints}, {"palette", K::reals}, {"palette_names", K::text},
+    {"release", K::text}, {"type_widths", K::ints}, {"units", K::ints}, {"work_view", K::text},
+};
+
+bool sizes(const Store_property& p, std::size_t ints, std::size_t reals) {
+  return p.ints.size() == ints && p.reals.size() == reals;
+}
+
+bool finite(const std::vector<double>& values) {
+  return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
+}
+
+int link_kind(const Store& store, int link) {
+  const Store_object* o = store_find(store, link);
+  return o ? o->type : -1;
+}
+
+int check_attribute(const Store& store, const Store_object& o) {
+  const auto& p = o.properties;
+  if (p[nx_a_owner].ints.size() != 1 || p[nx_a_type].ints.size() != 1) return UF_ERR_BAD_VALUE;
+  const int owner = p[nx_a_owner].ints[0];
+  if (owner != 0 && link_kind(store, owner) == nx_attribute) return UF_ERR_WRONG_CLASS;
+  if (int s = nx_check_name(p[nx_a_title].text, UF_ATTR_MAX_TITLE_LEN)) return s;
+  const std::size_t ni = p[nx_a_ints].ints.size(), nr = p[nx_a_reals].reals.size();
+  const std::size_t nt = p[nx_a_text].text.size();
+  switch (p[nx_a_type].ints[0]) {
+    case UF_ATTR_integer: return ni == 1 && nr == 0 && nt == 0 ? 0 : UF_ERR_BAD_VALUE;
+    case UF_ATTR_real: return ni == 0 && nr == 1 && finite(p[nx_a_reals].reals) && nt == 0 ? 0 : UF_ERR_BAD_VALUE;
+    case UF_ATTR_time:
+      return ni == 2 && nr == 0 && nt == 0 && p[nx_a_ints].ints[1] >= 0 && p[nx_a_ints].ints[1] < 86400
+                 ? 0
+                 : UF_ERR_BAD_VALUE;
+    case UF_ATTR_null: return ni == 0 && nr == 0 && nt == 0 ? 0 : UF_ERR_BAD_VALUE;
+    case UF_ATTR_string:
+    case UF_ATTR_reference:
+      return ni == 0 && nr == 0 && nt <= static_cast<std::size_t>(UF_ATTR_MAX_STRING_LEN) ? 0 : UF_ERR_BAD_VALUE;
+    default: return UF_ERR_BAD_VALUE;
+  }
+}
+
+int validate(const Store& store, int, const Store_object& o) {
+  if (o.type == nx_attribute) return check_attribute(store, o);
+  const auto& p = o.properties;
+  if (int s = nx_check_display(p[nx_p_display].ints)) return s;
+  if (!p[nx_p_name].text.empty() || o.type == nx_expression || o.type == nx_view)
+    if (int s = nx_check_name(p[nx_p_name].text, UF_OBJ_NAME_LEN)) return s;
+  const Store_property& g = p[nx_p_first];
+  switch (o.type) {
+    case nx_point: return sizes(g, 0, 3) && finite(g.reals) ? 0 : UF_ERR_BAD_VALUE;
+    case nx_line: return sizes(g, 0, 6) && finite(g.reals) ? 0 : UF_ERR_BAD_VALUE;
+    case nx_arc:
+      if (g.ints.size() != 1 || link_kind(store, g.ints[0]) != nx_matrix) return UF_ERR_WRONG_CLASS;
+      return sizes(p[3], 0, 6) ? nx_check_arc(p[3].reals.data()) : UF_ERR_BAD_VALUE;
+    case nx_conic:
+      if (g.ints.size() != 1 || link_kind(store, g.ints[0]) != nx_matrix) return UF_ERR_WRONG_CLASS;
+      if (p[3].ints.size() != 1 || !sizes(p[4], 0, 8)) return UF_ERR_BAD_VALUE;
+      return nx_check_conic(p[3].ints[0], p[4].reals.data());
+    case nx_spline: {
+      if (g.ints.size() != 1 || p[5].reals.size() != 2 || p[4].reals.size() % 4 != 0) return UF_ERR_BAD_VALUE;
+      const int n = static_cast<int>(p[4].reals.size() / 4), order = g.ints[0];
+      if (static_cast<long long>(p[3].reals.size()) != static_cast<long long>(n) + order) return UF_ERR_KNOTS;
+      if (int s = nx_check_spline(n, order, p[3].reals.data(), p[4].reals.data())) return s;
+      const double a = p[5].reals[0], b = p[5].reals[1];
+      const double lo = p[3].reals[order - 1], hi = p[3].reals[n];
+      return finite(p[5].reals) && lo <= a && a < b && b <= hi ? 0 : UF_ERR_BAD_VALUE;
+    }
+    case nx_plane: return sizes(g, 0, 6) ? nx_check_plane(g.reals.data()) : UF_ERR_BAD_VALUE;
+    case nx_matrix: return sizes(g, 0, 9) ? nx_check_matrix(g.reals.data()) : UF_ERR_BAD_VALUE;
+    case nx_csys:
+      if (g.ints.size() != 1 || link_kind(store, g.ints[0]) != nx_matrix) return UF_ERR_WRONG_CLASS;
+      return sizes(p[3], 0, 3) && finite(p[3].reals) ? 0 : UF_ERR_BAD_VALUE;
+    case nx_wcs:
+      return sizes(g, 0, 12) && finite(g.reals) ? nx_check_matrix(g.reals.data() + 3) : UF_ERR_BAD_VALUE;
+    case nx_group:
+      for (int member : g.ints) {
+        const int k = link_kind(store, member);
+        if (k < 0 || k == nx_attribute || k == nx_wcs) return UF_ERR_WRONG_CLASS;
+      }
+      return 0;
+    case nx_expression: return g.text.empty() ? UF_ERR_EXPRESSION : 0;
+    case nx_view:
+      if (!sizes(g, 0, 9) || !sizes(p[3], 0, 3) || !sizes(p[4], 0, 1) || !sizes(p[5], 6, 0)) return UF_ERR_BAD_VALUE;
+      if (int s = nx_check_matrix(g.reals.data())) return s;
+      if (!finite(p[3].reals) || !(p[4].reals[0] > 0) || !std::isfinite(p[4].reals[0])) return UF_ERR_BAD_VALUE;
+      return nx_check_view_settings(p[5].ints.data());
+    default: return UF_ERR_BAD_VALUE;
+  }
+}
+
+int validate_setting(const std::string& name, const Store_property& v) {
+  auto positive = [&](double high) {
+    return sizes(v, 0, 1) && v.reals[0] > 0 && v.reals[0] <= high ? 0 : UF_ERR_BAD_VALUE;
+  };
+  if (name == "units") return sizes(v, 1, 0) && (v.ints[0] == 1 || v.ints[0] == 2) ? 0 : UF_ERR_BAD_VALUE;
+  if (name == "distance_tolerance") return positive(1);
+  if (name == "angle_tolerance") return positive(15);
+  if (name == "layers") {
+    if (!sizes(v, UF_LAYER_MAX_LAYER, 0)) return UF_ERR_BAD_VALUE;
+    int work = 0;
+    for (int s : v.ints) {
+      if (s < 1 || s > 4) return UF_ERR_BAD_VALUE;
+      work += s == UF_LAYER_WORK_LAYER;
+    }
+    return work == 1 ? 0 : UF_ERR_BAD_VALUE;
+  }
+  if (name == "palette") {
+    if (!sizes(v, 0, 3 * UF_DISP_MAX_COLOR)) return UF_ERR_BAD_VALUE;
+    for (double c : v.reals)
+      if (!(c >= 0 && c <= 1)) return UF_ERR_BAD_VALUE;
+    return 0;
+  }
+  if (name == "palette_names")
+    return std::count(v.text.begin(), v.text.end(), '\n') == UF_DISP_MAX_COLOR && (v.text.empty() || v.text.back() == '\n')
+               ? 0
+               : UF_ERR_BAD_VALUE;
+  if (name == "creation_defaults")
+    return sizes(v, 3, 0) ? nx_check_display({1, v.ints[0], v.ints[1], v.ints[2], 0}) : UF_ERR_BAD_VALUE;
+  if (name == "type_widths") {
+    if (v.ints.size() % 3 != 0) return UF_ERR_BAD_VALUE;
+    for (std::size_t k = 0; k < v.ints.size(); k += 3)
+      if (nx_check_display({1, 1, 1, v.ints[k + 2], 0})) return UF_ERR_BAD_VALUE;
+    return 0;
+  }
+  if (name == "display_parameters") return sizes(v, 24, 0) ? 0 : UF_ERR_BAD_VALUE;
+  if (name == "layout" || name == "work_view") return nx_check_name(v.text, UF_OBJ_NAME_LEN);
+  if (name == "next_expression") return sizes(v, 1, 0) && v.ints[0] >= 1 ? 0 : UF_ERR_BAD_VALUE;
+  return 0;  // release
+}
+
+}  // namespace
+
+const Store_schema nx_schema = {"nxopen", 1, 1, types, settings, validate, validate_setting};
+
+namespace {
+
+// Writes the part to the file through a temporary and a rename.
+int write_part(const Nx_part& part, const std::string& file_name) {
+  const std::string text = store_save_text(part.store);
+  Os_output_file out{};
+  if (os_output_open(file_name.c_str(), &out) != OS_OK) return UF_ERR_FILE;
+  if (std::fwrite(text.data(), 1, text.size(), out.file) != text.size()) {
+    os_output_discard(&out);
+    return UF_ERR_FILE;
+  }
+  return os_output_commit(&out) == OS_OK ? 0 : UF_ERR_FILE;
+}
+
+}  // namespace
+
+int nx_save_part(Nx_part& part, const std::string& file_name) {
+  const int status = write_part(part, file_name);
+  if (status == 0) part.modified = false;
+  return status;
+}
+
+// Loads a part file into a new part under fresh tags: 0, or a status with
+// the reason in the session's last open failure.
+int nx_load_part(const std::string& file_name, Nx_part*& loaded) {
+  Nx_session& s = nx_session();
+  auto part = std::make_unique<Nx_part>();
+  store_reset(part->store, &nx_schema);
+  std::string reason;
+  const int code = store_load_file(part->store, file_name.c_str(), &reason);
+  if (code != 0) {
+    s.last_open_failure = reason;
+    return code == -2 ? UF_ERR_FILE : UF_ERR_BAD_FILE;
+  }
+  part->tag = nx_new_tag();
+  if (part->tag == NULL_TAG) {
+    s.last_open_failure = "the tags are used up";
+    return UF_ERR_TAGS_USED_UP;
+  }
+  part->file_name = file_name;
+  if (int status = nx_index_part(*part, &reason)) {
+    for (const auto& [tag, local] : part->locals) s.tags.erase(tag);
+    s.last_open_failure = reason;
+    return status;
+  }
+  s.tags[part->tag] = {part.get(), 0};
+  part->modified = false;
+  s.last_open_failure.clear();
+  loaded = part.get();
+  s.parts.push_back(std::move(part));
+  return 0;
+}

@@ -1,0 +1,112 @@
+#pragma once
+// The state of the NX Open layer's session, shared by its sources: the
+// loaded parts (one store each), the session's tags, the memory handed
+// out, the lists and evaluators, the fault table.  Not for callers.
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/nxopen/uf_types.h"
+#include "platform/store/store.h"
+#include "platform/store/store_faults.h"
+
+// The object types of the part file, in schema order.
+enum Nx_kind {
+  nx_point, nx_line, nx_arc, nx_conic, nx_spline, nx_plane, nx_matrix, nx_csys, nx_wcs,
+  nx_group, nx_expression, nx_view, nx_attribute, nx_kind_count
+};
+
+// Every kind but the attribute begins with these two properties.
+enum { nx_p_display = 0, nx_p_name = 1, nx_p_first = 2 };
+// The display values, in the order of the property.
+enum { nx_d_layer = 0, nx_d_color, nx_d_font, nx_d_width, nx_d_blank, nx_d_count };
+// The attribute's properties.
+enum { nx_a_owner = 0, nx_a_title, nx_a_type, nx_a_ints, nx_a_reals, nx_a_text };
+
+struct Nx_part {
+  tag_t tag = NULL_TAG;
+  std::string file_name;
+  Store store;
+  std::map<tag_t, int> locals;                // session tag -> store tag, in creation order
+  std::unordered_map<int, tag_t> sessions;    // store tag -> session tag
+  std::unordered_map<std::string, std::set<tag_t>> names;  // object name -> its objects
+  std::unordered_map<std::string, int> expressions;        // expression name -> store tag
+  std::set<int> part_attributes;              // store tags of the part's own attributes
+  bool modified = true;
+};
+
+struct uf_list_s {
+  std::vector<tag_t> items;
+};
+
+
+struct Nx_session {
+  bool initialized = false;
+  long long next_tag = 1;
+  std::vector<std::unique_ptr<Nx_part>> parts;
+  std::unordered_map<tag_t, std::pair<Nx_part*, int>> tags;  // live tags: part and store tag (0: the part)
+  Nx_part* work = nullptr;
+  std::unordered_set<void*> handed_out;
+  std::unordered_set<uf_list_s*> lists;
+  std::unordered_set<UF_EVAL_s*> evaluators;
+  int display_state = 1;
+  std::string last_open_failure;
+  Store_faults faults;
+};
+
+Nx_session& nx_session();
+extern const Store_schema nx_schema;
+
+// On entry of a routine: UF_ERR_NOT_INITIALIZED, the code of a fault set
+// for this call of the routine, or 0.
+int nx_enter(const char* routine);
+// The work part, or null.
+Nx_part* nx_work();
+// A live object (not a part): 0 with its part and store tag, else
+// UF_ERR_BAD_TAG.
+int nx_find(tag_t tag, Nx_part*& part, int& local);
+// The same, of one kind (else UF_ERR_WRONG_CLASS).
+int nx_find_kind(tag_t tag, Nx_kind kind, Nx_part*& part, int& local);
+// A loaded part by its tag, or null.
+Nx_part* nx_part_of_tag(tag_t tag);
+// Adds an object to the part under a new session tag: the tag, or
+// NULL_TAG when the tags are used up.
+tag_t nx_add(Nx_part& part, Store_object object);
+// Replaces a live object (the name index follows a change of name).
+void nx_replace(Nx_part& part, int local, Store_object object);
+// Removes a live object, its attributes and its place in groups.
+void nx_remove(Nx_part& part, int local);
+// A new session tag, or NULL_TAG.
+tag_t nx_new_tag();
+// Builds the part's indexes afresh from its store (after a load).
+int nx_index_part(Nx_part& part, std::string* reason);
+// A fresh display property of the part's creation defaults for a kind.
+Store_property nx_new_display(const Nx_part& part, Nx_kind kind);
+// Memory handed out to callers (UF_free frees it); null when out of memory.
+void* nx_hand_out(std::size_t bytes);
+char* nx_hand_out_text(const std::string& text);
+// Whether the kind is shown (and so takes layer, colour, font, width).
+bool nx_displayable(int kind);
+// The session tag of a store tag of the part (NULL_TAG for 0).
+tag_t nx_session_tag(const Nx_part& part, int local);
+
+// Value checks shared by the creators and the part file's loader: 0 or
+// the status.
+int nx_check_name(const std::string& name, int max_length);
+int nx_check_display(const std::vector<int>& display);
+int nx_check_matrix(const double m[9]);
+int nx_check_arc(const double values[6]);    // start, end, centre, radius
+int nx_check_conic(int subtype, const double values[8]);  // centre, rotation, start, end, k1, k2
+int nx_check_spline(int n, int order, const double* knots, const double* poles);
+int nx_check_plane(const double values[6]);
+int nx_check_view_settings(const int settings[6]);
+// The property of a kind's values, by index after the common two.
+Store_property nx_reals(const double* values, int count);
+Store_property nx_ints(std::vector<int> values);
+Store_property nx_text(std::string text);
+Store_property nx_links(std::vector<int> links);

@@ -1,0 +1,68 @@
+#pragma once
+// The session and the parts of the NX Open layer.
+//
+// A part lives in memory while it is loaded and is kept on disk as the
+// layer's own text part file (the form is described at the top of
+// nx_part_file.cpp); NX itself does not open it.  The file name of a part
+// is the name given, with ".prt" appended when it does not end in ".prt".
+// The work part and the display part are one and the same here.
+
+#include <string>
+
+#include "platform/nxopen/uf_types.h"
+
+// Starts the session and, on its first call, the session's kernel
+// (platform/parasolid) in its NX-session setting.
+int UF_initialize();
+// 1 when the session is initialised, else 0.
+int UF_is_initialized();
+// Ends the session: every part is closed unsaved.
+int UF_terminate();
+// The release text, "V10.0" (handed out).
+int UF_get_release(char** release);
+// The text of a status, into a buffer of at least 133 bytes: 0, or 1 (the
+// buffer empty) for a status without text (such as the small statuses of
+// the numbered view routines).
+int UF_get_fail_message(int status, char message[133]);
+// The value of an environment variable (a pointer into the environment,
+// not to be freed), or null when it is unset.
+int UF_translate_variable(const char* variable, char** translation);
+// Frees memory the layer handed out: 0, or UF_ERR_NOT_HANDED_OUT for a
+// pointer it did not hand out (or freed already).  A null pointer is 0.
+int UF_free(void* data);
+
+int UF_PART_new(const char* part_name, int units, tag_t* part);
+int UF_PART_open(const char* part_name, tag_t* part, UF_PART_load_status_t* load_status);
+int UF_PART_open_quiet(const char* part_name, tag_t* part, UF_PART_load_status_t* load_status);
+int UF_PART_free_load_status(UF_PART_load_status_t* load_status);
+// Saves the work part to its file (through a temporary and a rename: a
+// failed save leaves the old file whole).
+int UF_PART_save();
+// Saves the work part under a new name, which it takes.
+int UF_PART_save_as(const char* new_name);
+// scope 0 the part, 1 the part and its components (the same here); mode 0
+// refuses a modified part (UF_ERR_MODIFIED), 1 closes it unsaved.
+int UF_PART_close(tag_t part, int scope, int mode);
+int UF_PART_close_all();
+tag_t UF_PART_ask_display_part();
+int UF_PART_set_display_part(tag_t part);
+int UF_PART_ask_units(tag_t part, int* units);
+// true when the part changed since it was made, opened or saved.
+logical UF_PART_is_modified(tag_t part);
+// 1 when a part of the file name is loaded, else 0.
+int UF_PART_is_loaded(const char* part_name);
+// The loaded part of the file name, or NULL_TAG.
+tag_t UF_PART_ask_part_tag(const char* part_name);
+// The file name of a part, into a buffer of at least 257 bytes.
+int UF_PART_ask_part_name(tag_t part, char part_name[257]);
+// The drawings of a part (handed out; null when none).
+int UF_PART_ask_drawings(tag_t part, int* count, tag_t** drawings);
+
+// The layer's own: why the last open failed ("line <n>: <what>"), empty
+// after a good one.
+std::string nx_last_open_failure();
+
+// The test-only fault table: the call_number-th call of the routine (by
+// its name) from now on returns code.  Off unless set.
+void nx_fault_set(const char* routine, int call_number, int code);
+void nx_faults_off();

@@ -1,0 +1,179 @@
+// Test helpers of the NX Open layer: the report of a part file and a part
+// of every kind.
+#include "tests/support/nxopen/nx_part_report.h"
+
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+#include <vector>
+
+#include "platform/nxopen/uf_geometry.h"
+#include "platform/nxopen/uf_objects.h"
+#include "platform/nxopen/uf_session.h"
+#include "platform/nxopen/uf_views.h"
+
+namespace {
+
+struct Kind {
+  const char* word;
+  int type;
+  int subtype;  // -1: any
+};
+const Kind kinds[] = {
+    {"point", UF_point_type, -1},   {"line", UF_line_type, -1},         {"arc", UF_circle_type, -1},
+    {"conic", UF_conic_type, -1},   {"spline", UF_spline_type, -1},     {"plane", UF_plane_type, -1},
+    {"csys", UF_coordinate_system_type, UF_csys_normal_subtype},        {"matrix", UF_matrix_type, -1},
+    {"group", UF_group_type, -1},   {"expression", UF_expression_type, -1}, {"view", UF_view_type, -1},
+};
+
+std::string value_text(const UF_ATTR_value_t& v) {
+  char buffer[64];
+  switch (v.type) {
+    case UF_ATTR_integer: return std::to_string(v.value.integer);
+    case UF_ATTR_real: std::snprintf(buffer, sizeof buffer, "%.17g", v.value.real); return buffer;
+    case UF_ATTR_time: std::snprintf(buffer, sizeof buffer, "%d %d", v.value.time[0], v.value.time[1]); return buffer;
+    case UF_ATTR_null: return "";
+    case UF_ATTR_string:
+    case UF_ATTR_reference: {
+      std::string s = v.value.string ? v.value.string : "";
+      UF_free(v.value.string);
+      return s;
+    }
+  }
+  return "?";
+}
+
+void report_attributes(std::ostringstream& out, tag_t owner, const std::string& who) {
+  int index = 0;
+  char title[UF_ATTR_MAX_TITLE_LEN + 1];
+  UF_ATTR_value_t value;
+  while (UF_ATTR_cycle(owner, &index, UF_ATTR_any, title, &value) == 0 && index != 0)
+    out << "attribute " << who << ' ' << title << ' ' << value.type << ' ' << value_text(value) << '\n';
+}
+
+}  // namespace
+
+std::string nx_part_report(const std::string& file, const std::string& save_to) {
+  if (!UF_is_initialized()) UF_initialize();
+  tag_t part = NULL_TAG;
+  UF_PART_load_status_t load;
+  const int status = UF_PART_open(file.c_str(), &part, &load);
+  UF_PART_free_load_status(&load);
+  if (status != 0) {
+    std::ostringstream error;
+    error << "error " << status << ' ' << nx_last_open_failure() << '\n';
+    return error.str();
+  }
+  std::ostringstream out;
+  int units = 0;
+  UF_PART_ask_units(part, &units);
+  out << "part " << file << " units " << units << '\n';
+  for (const Kind& k : kinds) {
+    int n = 0;
+    tag_t object = NULL_TAG;
+    while (UF_OBJ_cycle_objs_in_part(part, k.type, &object) == 0 && object != NULL_TAG) {
+      int type, subtype;
+      UF_OBJ_ask_type_and_subtype(object, &type, &subtype);
+      n += k.subtype < 0 || subtype == k.subtype;
+    }
+    out << "count " << k.word << ' ' << n << '\n';
+  }
+  report_attributes(out, part, "part");
+  std::vector<int> seen(sizeof kinds / sizeof kinds[0], 0);
+  tag_t object = NULL_TAG;
+  while (UF_OBJ_cycle_all(part, &object) == 0 && object != NULL_TAG) {
+    int type, subtype;
+    UF_OBJ_ask_type_and_subtype(object, &type, &subtype);
+    std::string who = "?";
+    for (std::size_t k = 0; k < seen.size(); ++k)
+      if (kinds[k].type == type) {
+        who = kinds[k].word;
+        who += '#';
+        who += std::to_string(++seen[k]);
+        break;
+      }
+    char name[UF_OBJ_NAME_LEN + 1];
+    if (UF_OBJ_ask_name(object, name) == 0) who = name;
+    report_attributes(out, object, who);
+  }
+  if (!save_to.empty()) {
+    const int saved = UF_PART_save_as(save_to.c_str());
+    if (saved != 0) out << "error " << saved << ' ';
+    out << "save " << save_to << '\n';
+  }
+  UF_PART_close(part, 0, 1);
+  return out.str();
+}
+
+int nx_make_every_kind(const std::string& name, tag_t* part) {
+  if (int s = UF_PART_new(name.c_str(), UF_PART_METRIC, part)) return s;
+  tag_t matrix, point, line, arc, ellipse, parabola, hyperbola, spline, plane, plane3, csys, group, e1, e2;
+  const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  if (int s = UF_CSYS_create_matrix(identity, &matrix)) return s;
+  const double p[3] = {1.5, -2.25, 0.1};
+  if (int s = UF_CURVE_create_point(p, &point)) return s;
+  UF_CURVE_line_t l = {{0, 0, 0}, {10, 0.1, 1.0 / 3}};
+  if (int s = UF_CURVE_create_line(&l, &line)) return s;
+  UF_CURVE_arc_t a = {matrix, 5.0, 5.0 + M_PI, {1, 2, 3}, 2.5};
+  if (int s = UF_CURVE_create_arc(&a, &arc)) return s;
+  UF_CURVE_conic_t c = {UF_conic_ellipse_subtype, matrix, {0, 0, 1}, 0.3, 0, 2 * M_PI, 4, 1.5};
+  if (int s = UF_CURVE_create_conic(&c, &ellipse)) return s;
+  c = {UF_conic_parabola_subtype, matrix, {1, 1, 1}, -0.2, -3, 2, 0.75, 0};
+  if (int s = UF_CURVE_create_conic(&c, &parabola)) return s;
+  c = {UF_conic_hyperbola_subtype, matrix, {0, 0, 0}, 0, -1, 1.2, 2, 3};
+  if (int s = UF_CURVE_create_conic(&c, &hyperbola)) return s;
+  const double knots[7] = {0, 0, 0, 0.5, 1, 1, 1};
+  const double poles[16] = {0, 0, 0, 1, 2, 2, 0, 2, 3, -1, 0, 1, 8, 0.5, 0.25, 2};
+  int kf, pf;
+  if (int s = UF_MODL_create_spline(4, 3, knots, poles, &spline, &kf, &pf)) return s;
+  const double o[3] = {0, 0, 5}, n[3] = {0, 0, 1};
+  if (int s = UF_MODL_create_plane(o, n, &plane)) return s;
+  const double q1[3] = {0, 0, 0}, q2[3] = {1, 0, 0}, q3[3] = {0, 1, 1};
+  if (int s = uf5374(q1, q2, q3, &plane3)) return s;
+  const double origin[3] = {10, 20, 30};
+  if (int s = UF_CSYS_create_csys(origin, matrix, &csys)) return s;
+  if (int s = UF_CSYS_set_wcs(csys)) return s;
+  const tag_t members[3] = {point, line, arc};
+  if (int s = UF_GROUP_create_group(members, 3, &group)) return s;
+  if (int s = UF_MODL_create_exp_tag("len=12.5", &e1)) return s;
+  if (int s = UF_MODL_create_exp_tag("2*len+1", &e2)) return s;
+  if (int s = UF_OBJ_set_name(point, "PT1")) return s;
+  if (int s = UF_OBJ_set_name(line, "EDGE_1")) return s;
+  if (int s = UF_OBJ_set_name(group, "SET1")) return s;
+  if (int s = UF_OBJ_set_color(line, 186)) return s;
+  if (int s = UF_OBJ_set_layer(arc, 40)) return s;
+  if (int s = UF_OBJ_set_font(arc, 3)) return s;
+  if (int s = UF_OBJ_set_line_width(spline, 2)) return s;
+  if (int s = UF_OBJ_set_blank_status(plane, UF_OBJ_BLANKED)) return s;
+  UF_ATTR_value_t v;
+  v.type = UF_ATTR_integer, v.value.integer = -7;
+  if (int s = UF_ATTR_assign(point, "COUNT", v)) return s;
+  v.type = UF_ATTR_real, v.value.real = 0.1;
+  if (int s = UF_ATTR_assign(line, "LENGTH", v)) return s;
+  v.type = UF_ATTR_time, v.value.time[0] = 19000, v.value.time[1] = 3723;
+  if (int s = UF_ATTR_assign(line, "MADE", v)) return s;
+  v.type = UF_ATTR_null;
+  if (int s = UF_ATTR_assign(arc, "VX_BLANKED", v)) return s;
+  char text[] = "steel 10% \"A\"";
+  v.type = UF_ATTR_string, v.value.string = text;
+  if (int s = UF_ATTR_assign(spline, "MATERIAL", v)) return s;
+  char reference[] = "<EDGE_1>";
+  v.type = UF_ATTR_reference, v.value.reference = reference;
+  if (int s = UF_ATTR_assign(group, "LINK", v)) return s;
+  char number[] = "A-100";
+  v.type = UF_ATTR_string, v.value.string = number;
+  if (int s = UF_ATTR_assign(*part, "DB_PART_NUMBER", v)) return s;
+  v.type = UF_ATTR_integer, v.value.integer = 3;
+  if (int s = UF_ATTR_assign(*part, "REVISION", v)) return s;
+  if (int s = UF_LAYER_set_status(40, UF_LAYER_WORK_LAYER)) return s;
+  if (int s = UF_LAYER_set_status(7, UF_LAYER_INACTIVE_LAYER)) return s;
+  const double rgb[3] = {0.25, 0.5, 0.75};
+  if (int s = UF_DISP_set_color(200, UF_DISP_rgb_model, "Slate", rgb)) return s;
+  if (int s = UF_OBJ_set_def_cre_color(4)) return s;
+  if (int s = UF_OBJ_set_cre_width(26, -1, 0, 1)) return s;
+  if (int s = UF_MODL_set_distance_tolerance(1.001e-05)) return s;
+  if (int s = UF_MODL_set_angle_tolerance(0.25)) return s;
+  if (int s = uc6450("", "MYVIEW", 1, 1)) return s;
+  if (int s = uc6449("TOP")) return s;
+  return uc6445("", 2, 1, 2, 1, 2, 3);
+}

@@ -1,0 +1,26 @@
+#pragma once
+// Test helpers of the NX Open layer: a report of a part file, and a part
+// holding every kind of object the layer keeps.
+
+#include <string>
+
+#include "platform/nxopen/uf_types.h"
+
+// Opens the part file in the session (initialising it when needed) and
+// reports it, one line each:
+//   part <file> units <u>
+//   count <kind> <n>                 point line arc conic spline plane csys
+//                                    matrix group expression view
+//   attribute <owner> <title> <type> <value>
+//                                    owner "part", an object's name, or
+//                                    <kind>#<n> (n-th of its kind, from 1)
+//   save <file>                      when save_to is given: saved there
+// The part is closed afterwards.  A part that does not open gives
+// "error <status> <why>".
+std::string nx_part_report(const std::string& file, const std::string& save_to = "");
+
+// Makes a new millimetre part of the name holding an object of every kind
+// with names, display properties and attributes of every type, part
+// attributes, a group, expressions and a saved extra view: 0 with the
+// part, or the first failing status.
+int nx_make_every_kind(const std::string& name, tag_t* part);
