@@ -1,0 +1,168 @@
+// gcoxt27, gcoxt26 and gcoxt24 run as a user runs them, each case in a
+// folder of its own: the exit code, the lines of the screen and the
+// progress file, the transmit files written (each received back by the
+// kernel layer) and every other name of the folder left as it was.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "gco/file/gco_file.h"
+#include "parasolid/ps_frustrum.h"
+#include "platform/parasolid/kernel_frustrum.h"
+#include "platform/parasolid/kernel_lists.h"
+#include "platform/parasolid/kernel_session.h"
+#include "platform/parasolid/kernel_topology.h"
+#include "platform/parasolid/kernel_transmit.h"
+#include "tests/support/brep_fixtures.h"
+#include "tests/support/program_runs.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/test_env.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The input of a case, written into in.gco.
+using Fixture = std::function<void(Test_block&)>;
+
+void cubes(Test_block& b, int n, double size) {
+  for (int i = 0; i < n; ++i) add_cube_brep(b, size);
+}
+
+struct Run_case {
+  const char* name;
+  Fixture input;
+  std::vector<std::string> args;  // after "in.gco"
+  std::vector<std::pair<std::string, std::string>> env;
+  int exit_code;
+  std::vector<std::string> written;   // transmit files made, each received
+  std::vector<std::string> progress;  // texts in p.log
+  std::vector<std::string> absent;    // texts in neither p.log nor the screen
+  const char* program = GCOXT27_PATH;
+};
+
+// The bodies of a transmit file, received through the program's file
+// interface.
+std::vector<int> received_bodies(const std::string& path, std::string* reason) {
+  kernel_session_start(KERNEL_STANDALONE);
+  const Kernel_frustrum table = ps_frustrum_table();
+  EXPECT_EQ(PK_SESSION_register_frustrum(&table), 0);
+  const int journal = 0, length = 0, reserved = 0, word = 0;
+  int version = 0, ifail = 0;
+  STAMOD(&journal, &length, "", &reserved, &word, &version, &ifail);
+  EXPECT_EQ(ifail, 0);
+  std::string key = path.substr(0, path.size() - std::string(".xmt_txt").size());
+  int n = 0;
+  int* parts = nullptr;
+  std::vector<int> bodies;
+  if (PK_PART_receive(key.c_str(), &n, &parts, reason) == 0 && n == 1) {
+    int list = 0, count = 0;
+    const int cls = KERNEL_CLASS_BODY;
+    int part = parts[0];
+    int types[3] = {}, n_types = 0;
+    const int max_types = 3;
+    ENENTY(&part, &max_types, &n_types, types, &ifail);
+    if (types[1] == KERNEL_CLASS_BODY) {
+      bodies.push_back(part);
+    } else {
+      IDCOEN(&part, &cls, &list, &count, &ifail);
+      for (int i = 0; i < count; ++i) {
+        int tag = 0;
+        const int position = i + 1, one = 1;
+        GTTGLI(&list, &position, &one, &tag, &ifail);
+        bodies.push_back(tag);
+      }
+    }
+    PK_MEMORY_free(parts);
+  }
+  return bodies;
+}
+
+void stop_kernel() {
+  int ifail = 0;
+  STOMOD(&ifail);
+}
+
+class Program_runs : public Gcv_test {};
+
+TEST_F(Program_runs, ExitCodesFilesAndReports) {
+  const std::vector<Run_case> cases = {
+      {"an input without entities", [](Test_block& b) { b.add_empty(); }, {"out"}, {}, 4, {}, {"returning completion code 4"}, {}},
+      {"a refused command line", nullptr, {}, {}, 3, {}, {}, {"returning completion code 0", "Parasolid version"}},
+      {"a 2 mm cube into out.x_t", [](Test_block& b) { cubes(b, 1, 2.0); }, {"out.x_t", "mprops"}, {}, 0,
+       {"out.xmt_txt"},
+       {"INFO : Single body tag", "Assembly mass properties surface area 24.0000000000 mm**2 volume 8.0000000000 mm**3",
+        "(mm)", "GCO->PS returning completion code 0", "Parasolid version"},
+       {"Error"}},
+      {"a 1 m cube in metres", [](Test_block& b) { cubes(b, 1, 1000.0); }, {"out", "mprops"}, {}, 0, {"out.xmt_txt"},
+       {"surface area 6.0000000000 m**2 volume 1.0000000000 m**3", "(m)"}, {}},
+      {"gcoxt26 with psver 26", [](Test_block& b) { cubes(b, 1, 2.0); }, {"out", "psver", "26"}, {}, 0,
+       {"out.xmt_txt"}, {}, {"Error"}, GCOXT26_PATH},
+      {"gcoxt24 passes no version above 239", [](Test_block& b) { cubes(b, 1, 2.0); }, {"out", "psver", "260"}, {},
+       0, {"out.xmt_txt"}, {}, {"Error"}, GCOXT24_PATH},
+      {"two cubes in an assembly", [](Test_block& b) { cubes(b, 2, 2.0); }, {"two.xmt_txt"}, {}, 0, {"two.xmt_txt"},
+       {"instance"}, {"Single body tag"}},
+      {"roll-back size 0", [](Test_block& b) { cubes(b, 1, 2.0); }, {"out"}, {{"VXC_PS_ROLL_SIZE", "0"}}, 0,
+       {"out.xmt_txt"}, {}, {"default setting for rollback"}},
+      {"roll-back size 50", [](Test_block& b) { cubes(b, 1, 2.0); }, {"out"}, {{"VXC_PS_ROLL_SIZE", "50"}}, 0,
+       {"out.xmt_txt"}, {}, {"default setting for rollback"}},
+      {"roll-back size 100", [](Test_block& b) { cubes(b, 1, 2.0); }, {"out"}, {{"VXC_PS_ROLL_SIZE", "100"}}, 0,
+       {"out.xmt_txt"}, {}, {"default setting for rollback"}},
+      {"a journal that cannot be opened", [](Test_block& b) { cubes(b, 1, 2.0); }, {"out"},
+       {{"VXC_PS_JOURNAL", "no_such_dir/j"}}, 255, {},
+       {"Error in attempt to open journal file  no_such_dir/j.jnl_txt", "returning completion code -1"}, {}},
+      {"from 5 to 5 writes slot 5 though its usage was 'g'",
+       [](Test_block& b) {
+         cubes(b, 1, 2.0);
+         const int solid = add_cube_brep(b, 2.0).solid;
+         b[solid].header->usage = 'g';
+       },
+       // The first cube takes slots 0 to 44; the second's solid is 45.
+       {"out", "from", "45", "to", "45", "writeents"}, {}, 0, {"out.xmt_txt"}, {"gco id 45 PS id"}, {"gco id 0 PS id"}},
+      {"to past the block is clamped", [](Test_block& b) { cubes(b, 1, 2.0); }, {"out", "to", "99999"}, {}, 0,
+       {"out.xmt_txt"}, {}, {"Error"}},
+  };
+  for (const Run_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string dir = temp_path(std::string("run_") + std::to_string(&c - cases.data()));
+    fs::create_directories(dir);
+    if (c.input) {
+      Test_block b;
+      c.input(b);
+      ASSERT_EQ(put_gco((dir + "/in.gco").c_str(), 1, b.slots(), b.count()), 0);
+    }
+    Scoped_env env;
+    for (const auto& [name, value] : c.env) env.set(name, value);
+    std::vector<std::string> args = {"in.gco"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    if (c.input) args.insert(args.end(), {"progress_file", "p.log"});
+    Folder_run run = run_in_folder(c.program, dir, temp_path("screen.txt"), args, dir);
+    EXPECT_EQ(run.status, c.exit_code) << run.screen;
+    std::vector<std::string> written = c.written;
+    // The progress file: p.log, or the default one of a run refused before
+    // it read its keywords.
+    std::string progress_name = "p.log";
+    for (const auto& [name, what] : run.after)
+      if (name.rfind("vxcprogress", 0) == 0) progress_name = name;
+    written.push_back(progress_name);
+    expect_folder_kept(run, written);
+    const std::string progress_path = dir + "/" + progress_name;
+    const std::string progress = fs::exists(progress_path) ? read_whole_file(progress_path) : "";
+    for (const std::string& text : c.progress) EXPECT_NE(progress.find(text), std::string::npos) << text << "\n" << progress;
+    for (const std::string& text : c.absent) {
+      EXPECT_EQ(progress.find(text), std::string::npos) << text;
+      EXPECT_EQ(run.screen.find(text), std::string::npos) << text;
+    }
+    for (const std::string& file : c.written) {
+      std::string reason;
+      const std::vector<int> bodies = received_bodies(dir + "/" + file, &reason);
+      EXPECT_FALSE(bodies.empty()) << file << ": " << reason;
+      stop_kernel();
+    }
+  }
+}
+
+}  // namespace
