@@ -22,6 +22,7 @@
 #include "platform/parasolid/kernel_copies.h"
 #include "platform/parasolid/kernel_frustrum.h"
 #include "platform/parasolid/kernel_topology.h"
+#include "platform/parasolid/kernel_transmit.h"
 #include "psbody/brep_solid_body.h"
 #include "psbody/open_solid_sewing.h"
 #include "psbody/primitive_body.h"
@@ -53,6 +54,7 @@ struct Writer {
   int last_result = 0;
   bool out_of_memory = false;
   long long size = 0;
+  long long placed = 0;  // transmit text of the bodies placed since the last part
   GCO_block_struct scratch{nullptr, 0, 0, 0};
   std::map<std::string, int> not_written;  // kinds the writer has no path for yet
   int open_faces_ok = 0;
@@ -114,7 +116,13 @@ void place_bodies(Writer& w, int id) {
       log_write("gco id %d PS id %d instance %d", id, body, instance);
       log_write("    ent type %s\n", label);
     }
-    w.size = model_size();
+    // The kernel's statistics count the transmit text already filed; the
+    // size the next file will have grows by the text of each body placed.
+    if (w.limit > 0) {
+      std::string text;
+      if (kernel_transmit_text(body, &text) == 0) w.placed += static_cast<long long>(text.size());
+    }
+    w.size = model_size() + w.placed;
   }
 }
 
@@ -294,6 +302,7 @@ bool file_part(Writer& w) {
     return false;
   }
   w.size = 0;
+  w.placed = 0;
   return true;
 }
 

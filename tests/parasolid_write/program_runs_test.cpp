@@ -166,3 +166,51 @@ TEST_F(Program_runs, ExitCodesFilesAndReports) {
 }
 
 }  // namespace
+
+namespace {
+
+// Runs gcoxt27 on the block in a new folder of the test: the run and the
+// progress file's text.
+Folder_run run_block(const std::string& dir, Test_block& b, const std::vector<std::string>& more,
+                     std::string* progress) {
+  fs::create_directories(dir);
+  EXPECT_EQ(put_gco((dir + "/in.gco").c_str(), 1, b.slots(), b.count()), 0);
+  std::vector<std::string> args = {"in.gco"};
+  args.insert(args.end(), more.begin(), more.end());
+  args.insert(args.end(), {"progress_file", "p.log"});
+  Folder_run run = run_in_folder(GCOXT27_PATH, dir, dir + "/../screen.txt", args, dir);
+  *progress = fs::exists(dir + "/p.log") ? read_whole_file(dir + "/p.log") : "";
+  return run;
+}
+
+TEST_F(Program_runs, SizeLimitFilesTheModelInNumberedParts) {
+  // One cube's file measures what a cube adds to a part.
+  std::string progress;
+  Test_block one;
+  cubes(one, 1, 2.0);
+  Folder_run run = run_block(temp_path("one"), one, {"out"}, &progress);
+  ASSERT_EQ(run.status, 0) << progress;
+  const auto cube_bytes = static_cast<double>(fs::file_size(temp_path("one/out.xmt_txt")));
+  // Enough cubes for one and a half times the limit of 1,000,000 bytes.
+  const int n = static_cast<int>(1500000 / cube_bytes) + 1;
+  Test_block many;
+  cubes(many, n, 2.0);
+  Scoped_env env;
+  env.set("VXC_PS_MAX_SIZE", "1");
+  run = run_block(temp_path("many"), many, {"out.x_t"}, &progress);
+  EXPECT_EQ(run.status, 0) << progress.substr(progress.size() > 3000 ? progress.size() - 3000 : 0);
+  expect_folder_kept(run, {"out-01.xmt_txt", "out-02.xmt_txt", "p.log"});
+  EXPECT_NE(progress.find("Maximum file size reached"), std::string::npos);
+  EXPECT_NE(progress.find("Filing part of model as out-01"), std::string::npos);
+  std::size_t total = 0;
+  for (const char* part : {"out-01.xmt_txt", "out-02.xmt_txt"}) {
+    std::string reason;
+    const std::vector<int> bodies = received_bodies(temp_path(std::string("many/") + part), &reason);
+    EXPECT_FALSE(bodies.empty()) << part << ": " << reason;
+    total += bodies.size();
+    stop_kernel();
+  }
+  EXPECT_EQ(total, static_cast<std::size_t>(n));
+}
+
+}  // namespace
