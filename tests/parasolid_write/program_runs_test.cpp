@@ -4,12 +4,15 @@
 // kernel layer) and every other name of the folder left as it was.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "gco/file/gco_file.h"
+#include "gco/records/brep_topology.h"
+#include "gco/records/point_conic_string.h"
 #include "parasolid/ps_frustrum.h"
 #include "platform/parasolid/kernel_frustrum.h"
 #include "platform/parasolid/kernel_lists.h"
@@ -211,6 +214,41 @@ TEST_F(Program_runs, SizeLimitFilesTheModelInNumberedParts) {
     stop_kernel();
   }
   EXPECT_EQ(total, static_cast<std::size_t>(n));
+}
+
+
+TEST_F(Program_runs, SolidSewnIntoTwoSetsTheErrorFlag) {
+  // One BREPSOL of three cubes apart, one face of the third on a point in
+  // place of a surface: the closed path refuses the solid, sewing its face
+  // sheets gives the first two cubes as solids.
+  std::vector<std::array<double, 3>> vertices;
+  std::vector<std::array<int, 2>> edges;
+  std::vector<std::vector<int>> loops;
+  for (int c = 0; c < 3; ++c) {
+    const int v0 = static_cast<int>(vertices.size());
+    for (int k = 0; k < 8; ++k)
+      vertices.push_back({(k & 1) * 2.0 + c * 10.0, (k >> 1 & 1) * 2.0, (k >> 2 & 1) * 2.0});
+    for (const auto& e : std::vector<std::array<int, 2>>{{0, 1}, {2, 3}, {4, 5}, {6, 7}, {0, 2}, {1, 3},
+                                                         {4, 6}, {5, 7}, {0, 4}, {1, 5}, {2, 6}, {3, 7}})
+      edges.push_back({e[0] + v0, e[1] + v0});
+    for (const auto& l : std::vector<std::vector<int>>{{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
+                                                       {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}}) {
+      std::vector<int> loop;
+      for (int v : l) loop.push_back(v + v0);
+      loops.push_back(loop);
+    }
+  }
+  Test_block b;
+  const Brep_fixture_ids ids = add_polyhedron_brep(b, vertices, edges, loops);
+  const double at[3] = {0, 0, 0};
+  Slot_spec below;
+  below.usage = 'g';
+  static_cast<FACE*>(b[ids.faces.back()].entity)->surfid = b.add(GCO_POINT, create_point_at(at), below);
+  std::string progress;
+  const Folder_run run = run_block(temp_path("three"), b, {"out"}, &progress);
+  EXPECT_EQ(run.status, 1) << progress;
+  EXPECT_NE(progress.find("Solid write failure - retry as sheet bodies"), std::string::npos) << progress;
+  EXPECT_NE(progress.find("ERROR: 2 solids created, 1 expected"), std::string::npos) << progress;
 }
 
 }  // namespace
