@@ -213,6 +213,27 @@ int file_name_of_key(int guise, int format, const char* key, int key_length, boo
   return printable_name(name) ? PS_FR_OK : PS_FR_BAD_NAME;
 }
 
+// The checks that open for reading and writing share: the status 99 and
+// the stream id -1 until they pass, 10 when every stream is taken, the
+// file name of the key.  False when the open must end with *status.
+bool open_prologue(const int* guise, const int* format, const char* key, const int* key_length, bool writing,
+                   int* stream, int* status, std::string& kept_key, std::string& name) {
+  if (!status) return false;
+  *status = PS_FR_NOT_VALID;
+  if (stream) *stream = -1;
+  if (!started() || !guise || !format || !key_length || !stream) return false;
+  if (state.open_count >= PS_FR_MAX_OPEN) {
+    *status = PS_FR_OPEN_FAILED;
+    return false;
+  }
+  const int named = file_name_of_key(*guise, *format, key, *key_length, writing, kept_key, name);
+  if (named != PS_FR_OK) {
+    *status = named;
+    return false;
+  }
+  return true;
+}
+
 bool write_text(std::FILE* file, const std::string& text) {
   return std::fwrite(text.data(), 1, text.size(), file) == text.size();
 }
@@ -368,20 +389,8 @@ void fmfree(const int* bytes, char** memory, int* status) {
 
 void ffoprd(const int* guise, const int* format, const char* key, const int* key_length, const int* skip_header_flag,
             int* stream, int* status) {
-  if (!status) return;
-  *status = PS_FR_NOT_VALID;
-  if (stream) *stream = -1;
-  if (!started() || !guise || !format || !key_length || !stream) return;
-  if (state.open_count >= PS_FR_MAX_OPEN) {
-    *status = PS_FR_OPEN_FAILED;
-    return;
-  }
   std::string kept_key, name;
-  const int named = file_name_of_key(*guise, *format, key, *key_length, false, kept_key, name);
-  if (named != PS_FR_OK) {
-    *status = named;
-    return;
-  }
+  if (!open_prologue(guise, format, key, key_length, false, stream, status, kept_key, name)) return;
   std::FILE* file = std::fopen(name.c_str(), *format == FORMAT_BINARY ? "rb" : "r");
   if (!file) {
     *status = PS_FR_OPEN_READ_FAILED;
@@ -410,20 +419,8 @@ void ffoprd(const int* guise, const int* format, const char* key, const int* key
 
 void ffopwr(const int* guise, const int* format, const char* key, const int* key_length, const char* header,
             const int* header_length, int* stream, int* status) {
-  if (!status) return;
-  *status = PS_FR_NOT_VALID;
-  if (stream) *stream = -1;
-  if (!started() || !guise || !format || !key_length || !stream) return;
-  if (state.open_count >= PS_FR_MAX_OPEN) {
-    *status = PS_FR_OPEN_FAILED;
-    return;
-  }
   std::string kept_key, name;
-  const int named = file_name_of_key(*guise, *format, key, *key_length, true, kept_key, name);
-  if (named != PS_FR_OK) {
-    *status = named;
-    return;
-  }
+  if (!open_prologue(guise, format, key, key_length, true, stream, status, kept_key, name)) return;
   Os_output_file output{};
   if (os_output_open(name.c_str(), &output) != 0) {
     *status = PS_FR_OPEN_WRITE_FAILED;

@@ -278,6 +278,17 @@ int write_entity(Writer& w, int id, const char*& label) {
   return 0;
 }
 
+// A new session's attribute definitions forgotten and its assembly made;
+// false when the assembly cannot be made.
+bool create_assembly(Writer& w) {
+  ps_identity_attribute_tag = 0;
+  ps_jt_property_attribute_tag = 0;
+  const int cls = KERNEL_ASSEMBLY_CLASS;
+  int ifail = 0;
+  CREASS(&cls, &w.assembly, &ifail);
+  return ifail == 0;
+}
+
 // A part of a size split filed and a new session opened; false when the
 // loop must end.
 bool file_part(Writer& w) {
@@ -292,12 +303,7 @@ bool file_part(Writer& w) {
     log_error("  Error re-opening ParaSolids environment\n");
     return false;
   }
-  ps_identity_attribute_tag = 0;
-  ps_jt_property_attribute_tag = 0;
-  const int cls = KERNEL_ASSEMBLY_CLASS;
-  int ifail = 0;
-  CREASS(&cls, &w.assembly, &ifail);
-  if (ifail != 0) {
+  if (!create_assembly(w)) {
     log_error("  Error creating assembly for multiple file\n");
     return false;
   }
@@ -363,16 +369,9 @@ int write_ps_model(const char* output_name, GCO_block_struct* block, int count) 
     log_error("  Error opening ParaSolids environment\n");
     return -1;
   }
-  ps_identity_attribute_tag = 0;
-  ps_jt_property_attribute_tag = 0;
-  {
-    const int cls = KERNEL_ASSEMBLY_CLASS;
-    int ifail = 0;
-    CREASS(&cls, &w.assembly, &ifail);
-    if (ifail != 0) {
-      log_screen("  Error creating assembly\n");
-      log_error("  Error creating assembly\n");
-    }
+  if (!create_assembly(w)) {
+    log_screen("  Error creating assembly\n");
+    log_error("  Error creating assembly\n");
   }
   w.bodies.assign(static_cast<std::size_t>(body_capacity(count)), 0);
   const int start = run_settings.from_id >= 0 ? run_settings.from_id : 0;

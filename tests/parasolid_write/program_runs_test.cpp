@@ -22,6 +22,7 @@
 #include "tests/support/brep_fixtures.h"
 #include "tests/support/program_runs.h"
 #include "tests/support/scoped_env.h"
+#include "tests/support/surface_fixtures.h"
 #include "tests/support/test_env.h"
 
 namespace {
@@ -125,6 +126,20 @@ TEST_F(Program_runs, ExitCodesFilesAndReports) {
        },
        // The first cube takes slots 0 to 44; the second's solid is 45.
        {"out", "from", "45", "to", "45", "writeents"}, {}, 0, {"out.xmt_txt"}, {"gco id 45 PS id"}, {"gco id 0 PS id"}},
+      {"a psurface of form 'n' becomes a one-face sheet", [](Test_block& b) { b.add(GCO_PSURFACE, bicubic_psurface(false)); },
+       {"out", "writeents"}, {}, 0, {"out.xmt_txt"}, {"ent type sheet body"}, {"Error", "not written"}},
+      {"a psurface of another form is named as not written", [](Test_block& b) { b.add(GCO_PSURFACE, bilinear_psurface_s()); },
+       {"out"}, {}, 1, {}, {"WARN : 1 PSURFACE entities not written to Parasolid yet"}, {}},
+      {"points are left alone without create_wire", [](Test_block& b) {
+         const double at[3] = {1, 2, 3};
+         b.add(GCO_POINT, create_point_at(at));
+         cubes(b, 1, 2.0);
+       }, {"out"}, {}, 0, {"out.xmt_txt"}, {}, {"not written"}},
+      {"points with create_wire are named as not written", [](Test_block& b) {
+         const double at[3] = {1, 2, 3};
+         b.add(GCO_POINT, create_point_at(at));
+         cubes(b, 1, 2.0);
+       }, {"out", "create_wire"}, {}, 1, {"out.xmt_txt"}, {"WARN : 1 POINT entities not written to Parasolid yet"}, {}},
       {"to past the block is clamped", [](Test_block& b) { cubes(b, 1, 2.0); }, {"out", "to", "99999"}, {}, 0,
        {"out.xmt_txt"}, {}, {"Error"}},
   };
