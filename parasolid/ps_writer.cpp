@@ -155,11 +155,13 @@ int write_open_surface(Writer& w, int id) {
     clear_scratch(w);
   }
   int result = -1;
-  if (copy_entity_list(w.block->gco_data, &id, 1, &w.scratch) != 0 || w.scratch.num_ents < 1) {
+  // Slot 0 stays empty: no entity refers to id 0.
+  w.scratch.num_ents = 1;
+  if (copy_entity_list(w.block->gco_data, &id, 1, &w.scratch) != 0 || w.scratch.num_ents < 2) {
     log_error("Error copying surface for write to Parasolid\n");
   } else {
     int solid = -1, next_free = w.scratch.num_ents;
-    if (surface_to_brep_solid(&w.scratch, 0, &solid, &next_free) != 0) {
+    if (surface_to_brep_solid(&w.scratch, 1, &solid, &next_free) != 0) {
       log_error("Error converting surfaces to bodies for Parasolid\n");
     } else {
       if (run_settings.parasolid.simplify) {

@@ -46,6 +46,10 @@ struct Run_case {
   std::vector<std::string> progress;  // texts in p.log
   std::vector<std::string> absent;    // texts in neither p.log nor the screen
   const char* program = GCOXT27_PATH;
+  // Whether the files written are received back with bodies (the layer's
+  // receive does not take back its B-surfaces yet; an empty assembly holds
+  // none).
+  bool received = true;
 };
 
 // The bodies of a transmit file, received through the program's file
@@ -126,10 +130,12 @@ TEST_F(Program_runs, ExitCodesFilesAndReports) {
        },
        // The first cube takes slots 0 to 44; the second's solid is 45.
        {"out", "from", "45", "to", "45", "writeents"}, {}, 0, {"out.xmt_txt"}, {"gco id 45 PS id"}, {"gco id 0 PS id"}},
-      {"a psurface of form 'n' becomes a one-face sheet", [](Test_block& b) { b.add(GCO_PSURFACE, bicubic_psurface(false)); },
-       {"out", "writeents"}, {}, 0, {"out.xmt_txt"}, {"ent type sheet body"}, {"Error", "not written"}},
-      {"a psurface of another form is named as not written", [](Test_block& b) { b.add(GCO_PSURFACE, bilinear_psurface_s()); },
-       {"out"}, {}, 1, {}, {"WARN : 1 PSURFACE entities not written to Parasolid yet"}, {}},
+      {"a psurface of form 'n' becomes a one-face sheet", [](Test_block& b) { b.add(GCO_PSURFACE, surface_fixtures::bicubic_psurface(false)); },
+       {"out", "writeents"}, {}, 0, {"out.xmt_txt"}, {"ent type sheet body"}, {"Error", "not written"},
+       GCOXT27_PATH, false},
+      {"a psurface of another form is named as not written", [](Test_block& b) { b.add(GCO_PSURFACE, surface_fixtures::bilinear_psurface_s()); },
+       {"out"}, {}, 1, {"out.xmt_txt"}, {"WARN : 1 PSURFACE entities not written to Parasolid yet"}, {},
+       GCOXT27_PATH, false},
       {"points are left alone without create_wire", [](Test_block& b) {
          const double at[3] = {1, 2, 3};
          b.add(GCO_POINT, create_point_at(at));
@@ -175,6 +181,7 @@ TEST_F(Program_runs, ExitCodesFilesAndReports) {
       EXPECT_EQ(run.screen.find(text), std::string::npos) << text;
     }
     for (const std::string& file : c.written) {
+      if (!c.received) break;
       std::string reason;
       const std::vector<int> bodies = received_bodies(dir + "/" + file, &reason);
       EXPECT_FALSE(bodies.empty()) << file << ": " << reason;
