@@ -279,7 +279,7 @@ void report_ps_write_outcome(const char* output_name, int instances, int last_re
   const int psver = run_settings.parasolid.psver;
   char version[32];
   if (psver > 0) std::snprintf(version, sizeof version, "%3d.%1d", psver / 10, psver % 10);
-  else std::snprintf(version, sizeof version, "%3d.%1d", 27, 0);
+  else std::snprintf(version, sizeof version, "%3d.%1d", (ps_top_transmit_version + 1) / 10, 0);
   int status = 1;
   if (transmit_result != 0) status = 3;
   else if (instances == 0) status = 2;

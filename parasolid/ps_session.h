@@ -32,7 +32,8 @@ std::string ps_transmit_key(const char* name);
 int print_assembly_mass_properties(int assembly);
 
 // The solid summary, the screen lines of a run with errors or a size stop,
-// and the file status of the output.
+// and the file status of the output (its version the psver value, else
+// the build's kernel version).
 void report_ps_write_outcome(const char* output_name, int instances, int last_result, int transmit_result,
                              int failed, int loop_end, int parts_filed);
 
