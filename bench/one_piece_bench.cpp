@@ -18,17 +18,10 @@
 #include <string>
 #include <vector>
 
-#include "catia4/file/input_kind.h"
-#include "catia4/read/masks.h"
-#include "catia4/read/model_read.h"
-#include "catia4/reader/brep/brep_state.h"
 #include "gco/model/gco_block.h"
 #include "platform/parasolid/kernel_session.h"
 #include "psbody/primitive_body.h"
-#include "runtime/core/progress.h"
-#include "runtime/core/run_state.h"
-#include "runtime/options/entity_masks.h"
-#include "tests/support/catia4/catia4_volume_builder.h"
+#include "tests/support/catia4/cube_row_model.h"
 #include "tests/support/platform/test_files.h"
 
 namespace {
@@ -50,21 +43,7 @@ Read_model& model_of(int n) {
   auto it = made.find(n);
   if (it != made.end()) return it->second;
   Read_model& r = made[n];
-  c4test::Model_builder b(c4test::Form::aix);
-  c4test::Volume_builder v(b);
-  for (int k = 0; k < n; ++k) v.add_volume(v.add_cube({20.0 * k, 0, 0}, 10).faces);
-  const std::string path = folder() + "/cubes" + std::to_string(n) + ".model";
-  c4test::write_file(path, c4test::File_builder().add(b).build());
-  reset_entity_masks(Translator_program::catia4_to_gco);
-  reset_catia4_masks();
-  reset_brep_read_state();
-  run_settings.catia4_reader.model = 1;
-  progress_switches = Progress_switches{};
-  char title[81] = {};
-  if (open_catia_model(title, path.c_str(), nullptr, 0) != 0) return r;
-  const int rc = get_cat_gco(r.block);
-  finish_model_read(path.c_str());
-  if (rc != 0) return r;
+  if (c4test::read_cube_row_model(n, folder() + "/cubes" + std::to_string(n) + ".model", r.block) != 0) return r;
   for (int i = 0; i < r.block.num_ents; ++i)
     if (r.block.gco_data[i].header && r.block.gco_data[i].header->entity_type == GCO_BREPSOL) r.solids.push_back(i);
   return r;

@@ -83,8 +83,10 @@ int single_body(int assembly) {
 
 std::string ps_transmit_key(const char* name) {
   std::string key = name ? name : "";
+  // A '.' in a folder's name is no ending.
   const std::size_t dot = key.find_last_of('.');
-  if (dot == std::string::npos) return key;
+  const std::size_t slash = key.find_last_of('/');
+  if (dot == std::string::npos || (slash != std::string::npos && slash > dot)) return key;
   const std::string tail = key.substr(dot);
   static const char* const endings[] = {".xmt_txt", ".XMT_TXT", ".xmt_bin", ".XMT_BIN", ".x_t", ".X_T", ".x_b", ".X_B"};
   for (const char* ending : endings)

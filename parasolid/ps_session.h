@@ -23,8 +23,9 @@ int open_ps_session(int* user_word);
 // kernel is stopped.  0, or the kernel's code of the transmit or the stop.
 int transmit_ps_part(const char* file_name, int assembly);
 
-// The name the transmit files a part under: cut at its last '.' when the
-// text from there holds a transmit ending (".x_t", ".xmt_txt" ...).
+// The name the transmit files a part under: cut at its last '.' (after the
+// last '/') when the text from there holds a transmit ending (".x_t",
+// ".xmt_txt" ...).
 std::string ps_transmit_key(const char* name);
 
 // The assembly's area, volume, centre and inertia on the info channel,

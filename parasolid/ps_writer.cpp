@@ -364,7 +364,6 @@ int write_ps_model(const char* output_name, GCO_block_struct* block, int count) 
     log_error("Error simplifying edges for Parasolid\n");
   if (!reserve_gco_slots(block, count, 1000)) return -1;
   if (ps.ps_fixup && prepare_entities_for_ps(block) != 0) return -1;
-  count = block->num_ents;
   int word = 0;
   if (open_ps_session(&word) != 0) {
     log_screen("  Error opening ParaSolids environment\n");
@@ -378,8 +377,10 @@ int write_ps_model(const char* output_name, GCO_block_struct* block, int count) 
   w.bodies.assign(static_cast<std::size_t>(body_capacity(count)), 0);
   const int start = run_settings.from_id >= 0 ? run_settings.from_id : 0;
   int end = run_settings.to_id >= 0 ? run_settings.to_id + 1 : count;
+  // A `to` past the block stops at its last slot.
   if (end > count) end = count;
-  if (run_settings.from_id >= 0 && run_settings.from_id == run_settings.to_id && start < count &&
+  if (end > block->num_ents) end = block->num_ents;
+  if (run_settings.from_id >= 0 && run_settings.from_id == run_settings.to_id && start < end &&
       block->gco_data[start].header)
     block->gco_data[start].header->usage = 'n';
   clear_solid_results();
