@@ -18,18 +18,10 @@
 #include <string>
 #include <vector>
 
-#include "catia4/decode/brep/brep_state.h"
-#include "catia4/decode/masks.h"
-#include "catia4/file/input_kind.h"
-#include "catia4/read/model_read.h"
 #include "gco/model/gco_block.h"
 #include "platform/parasolid/kernel_session.h"
 #include "psbody/primitive_body.h"
-#include "runtime/core/progress.h"
-#include "runtime/core/run_state.h"
-#include "runtime/options/entity_masks.h"
 #include "tests/support/catia4/catia4_model_reads.h"
-#include "tests/support/catia4/catia4_volume_builder.h"
 #include "tests/support/platform/test_files.h"
 
 namespace {
@@ -51,12 +43,7 @@ Read_model& model_of(int n) {
   auto it = made.find(n);
   if (it != made.end()) return it->second;
   Read_model& r = made[n];
-  c4test::Model_builder b(c4test::Form::aix);
-  c4test::Volume_builder v(b);
-  for (int k = 0; k < n; ++k) v.add_volume(v.add_cube({20.0 * k, 0, 0}, 10).faces);
-  const std::string path = folder() + "/cubes" + std::to_string(n) + ".model";
-  c4test::write_file(path, c4test::File_builder().add(b).build());
-  if (c4test::read_model_afresh(path, r.block) != 0) return r;
+  if (c4test::read_cube_row_model(n, folder() + "/cubes" + std::to_string(n) + ".model", r.block) != 0) return r;
   r.solids = c4test::slots_of_type(r.block, GCO_BREPSOL);
   return r;
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <unordered_map>
 
 #include "gco/file/gco_file.h"
 #include "gco/file/gco_stream.h"
@@ -402,13 +403,19 @@ void sew_face_bodies(int brep, bool failed, const Created_bodies& created, int* 
 }
 
 void map_listed_solids_to_slots(const GCO_block_struct* block) {
-  auto find = [block](int he_id, int type) {
+  // The first BREPSOL and CSGSOL slot of each he_id, found in one pass.
+  std::unordered_map<long long, int> first;
+  auto key = [](int he_id, int type) { return static_cast<long long>(he_id) * 64 + type; };
+  for (int id = 0; id < block->num_ents; ++id) {
+    const HEntity_definition& slot = block->gco_data[id];
+    if (slot.he_id < 0 || !slot.header) continue;
+    const int type = gco_dispatch_type(slot.header->entity_type);
+    if (type == GCO_BREPSOL || type == GCO_CSGSOL) first.emplace(key(slot.he_id, type), id);
+  }
+  auto find = [&](int he_id, int type) {
     if (he_id < 0) return -1;
-    for (int id = 0; id < block->num_ents; ++id) {
-      const HEntity_definition& slot = block->gco_data[id];
-      if (slot.he_id == he_id && slot.header && gco_dispatch_type(slot.header->entity_type) == type) return id;
-    }
-    return -1;
+    const auto it = first.find(key(he_id, type));
+    return it == first.end() ? -1 : it->second;
   };
   for (Brep_solid_result& node : solid_results.breps)
     if (const int id = find(node.he_id, GCO_BREPSOL); id >= 0) node.gco_id = id;

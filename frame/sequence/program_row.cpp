@@ -13,7 +13,7 @@ constexpr const char* REFUSED = "Program code %s version %s\n";
 constexpr const char* REFUSED_BLANK = "Program code %s version %s \n";
 constexpr const char* REFUSED_TWO = "Program code %s  version %s\n";
 
-const std::array<Program_row, 6> rows = {{
+const std::array<Program_row, 7> rows = {{
     {.program = catia4_to_nx, .identity = PROGRAM_CATIA4_TO_NX, .name = "cvfil_re100",
      .read_leg = 1,
      .source = "CATIA", .source_suffix = "", .target = "Unigraphics NX", .target_suffix = "10.0",
@@ -92,6 +92,19 @@ const std::array<Program_row, 6> rows = {{
      .prepared_arguments = true, .fcp_mode_name = false, .assembly_script = true,
      .write_result_is_exit = false, .list_failed_read = false,
      .pmi_pass = true, .pmi_hides_linked = true},
+    {.program = gco_to_parasolid, .identity = PROGRAM_GCO_TO_PARASOLID, .name = "gcoxt27",
+     .read_leg = 10,
+     .source = "GCO", .source_suffix = "", .target = "Parasolid", .target_suffix = " 27.0",
+     .labels = {"GCO File", "Parasolid File", nullptr},
+     .read_section = "GCO", .write_section = "PS",
+     .quiet_hides_banner = false, .quiet_hides_read_section = false,
+     .quiet_hides_write_section = true, .quiet_hides_listing = false,
+     .completion_line = "GCO->PS returning completion code %d\n",
+     .completion_when = Completion_when::always, .refused_line = REFUSED,
+     .confirm_form = Confirm_form::current, .write_kind = Write_kind::leg,
+     .prepared_arguments = false, .fcp_mode_name = false, .assembly_script = false,
+     .write_result_is_exit = true, .list_failed_read = false,
+     .pmi_pass = false, .pmi_hides_linked = false},
 }};
 
 }  // namespace

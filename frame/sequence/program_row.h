@@ -72,7 +72,8 @@ struct Program_row {
 
 // The row of a program kind (the NX 10 build for the NX programs).  Rows
 // exist for the programs whose main runs this sequence: CATIA V4 to NX,
-// CATIA V4 to GCO, GCO to NX, NX to CATIA V4, GCO to CATIA V4, NX to GCO.
+// CATIA V4 to GCO, GCO to NX, NX to CATIA V4, GCO to CATIA V4, NX to GCO,
+// GCO to Parasolid (the gcoxt27 build; gcoxt26 and gcoxt24 adjust it).
 // Null for the others.
 const Program_row* find_program_row(Translator_program program);
 const Program_row& program_row(Translator_program program);

@@ -44,15 +44,43 @@ void journal(Store& store, int tag) {
   store.journal.push_back(std::move(change));
 }
 
+// The links of a replaced object updated in the users index: the links
+// both forms share as the same leading run of a property stay as they are,
+// so that a list that only grows (an assembly's instances) costs its new
+// links alone.
+void replace_links(Store& store, int tag, const Store_object& before, const Store_object& after) {
+  Store_object gone, added;
+  const std::size_t n = std::max(before.properties.size(), after.properties.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    const Store_property* b = i < before.properties.size() ? &before.properties[i] : nullptr;
+    const Store_property* a = i < after.properties.size() ? &after.properties[i] : nullptr;
+    std::size_t same = 0;
+    if (b && a && b->kind == Store_kind::links && a->kind == Store_kind::links)
+      while (same < b->ints.size() && same < a->ints.size() && b->ints[same] == a->ints[same]) ++same;
+    if (b && b->kind == Store_kind::links && same < b->ints.size()) {
+      Store_property p = *b;
+      p.ints.erase(p.ints.begin(), p.ints.begin() + static_cast<std::ptrdiff_t>(same));
+      gone.properties.push_back(std::move(p));
+    }
+    if (a && a->kind == Store_kind::links && same < a->ints.size()) {
+      Store_property p = *a;
+      p.ints.erase(p.ints.begin(), p.ints.begin() + static_cast<std::ptrdiff_t>(same));
+      added.properties.push_back(std::move(p));
+    }
+  }
+  remove_links(store, tag, gone);
+  add_links(store, tag, added);
+}
+
 // Puts the object under the tag (or removes it), keeping the users index.
 void put(Store& store, int tag, bool present, Store_object object) {
   auto it = store.objects.find(tag);
   if (it != store.objects.end()) {
-    remove_links(store, tag, it->second);
     if (present) {
+      replace_links(store, tag, it->second, object);
       it->second = std::move(object);
-      add_links(store, tag, it->second);
     } else {
+      remove_links(store, tag, it->second);
       store.objects.erase(it);
     }
     return;

@@ -257,3 +257,43 @@ TEST_F(StoreTest, FaultFiresOnTheNthCallOnly) {
 }
 
 }  // namespace
+
+// A replaced object's links that change, and only those, leave or join the
+// users of their targets; the users index stays that of a store rebuilt
+// from the objects.
+TEST_F(StoreTest, ReplacedLinksChangeOnlyTheUsersOfWhatChanged) {
+  struct Case {
+    const char* name;
+    std::vector<int> before, after;  // indexes into the targets
+  };
+  const Case cases[] = {
+      {"a link appended", {0, 1}, {0, 1, 2}},
+      {"the last link changed", {0, 1, 2}, {0, 1, 3}},
+      {"the first link changed", {0, 1}, {3, 1}},
+      {"links dropped", {0, 1, 2}, {0}},
+      {"a link twice, once left", {0, 0}, {0}},
+      {"all links gone", {1, 2}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    store_reset(store, &test_schema());
+    std::vector<int> targets;
+    for (int i = 0; i < 4; ++i) targets.push_back(store_insert(store, node({1}, {})));
+    auto links = [&](const std::vector<int>& at) {
+      std::vector<int> out;
+      for (int i : at) out.push_back(targets[static_cast<std::size_t>(i)]);
+      return out;
+    };
+    const int user = store_insert(store, node({2}, links(c.before)));
+    store_replace(store, user, node({2}, links(c.after)));
+    Store rebuilt = store;
+    store_rebuild_users(rebuilt);
+    for (int t : targets) {
+      std::vector<int> users = store_users(store, t), expected = store_users(rebuilt, t);
+      EXPECT_EQ(users, expected) << "target " << t;
+    }
+    std::size_t counted = 0;
+    for (int t : targets) counted += store_users(store, t).size();
+    EXPECT_EQ(counted, c.after.size());
+  }
+}

@@ -9,6 +9,7 @@
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 #include "runtime/options/entity_masks.h"
+#include "tests/support/catia4/catia4_volume_builder.h"
 
 namespace c4test {
 
@@ -30,6 +31,15 @@ int read_model_afresh(const std::string& path, GCO_block_struct& block, double* 
   finish_model_read(path.c_str());
   if (seconds != nullptr) *seconds = std::chrono::duration<double>(t1 - t0).count();
   return r;
+}
+
+int read_cube_row_model(int n, const std::string& path, GCO_block_struct& block) {
+  block = GCO_block_struct{nullptr, 0, 0, 1};
+  Model_builder b(Form::aix);
+  Volume_builder v(b);
+  for (int k = 0; k < n; ++k) v.add_volume(v.add_cube({20.0 * k, 0, 0}, 10).faces);
+  if (!write_file(path, File_builder().add(b).build())) return -1;
+  return read_model_afresh(path, block);
 }
 
 std::vector<int> slots_of_type(const GCO_block_struct& block, int type) {

@@ -15,6 +15,11 @@ namespace c4test {
 // given) the time of the read alone.
 int read_model_afresh(const std::string& path, GCO_block_struct& block, double* seconds = nullptr);
 
+// Writes a model of n cubes in a row (one volume each, 20 mm apart, 10 mm
+// wide) under the path and reads it into the block as read_model_afresh
+// does: 0, or the read's failure.
+int read_cube_row_model(int n, const std::string& path, GCO_block_struct& block);
+
 // The slots of the block whose entities are of `type`.
 std::vector<int> slots_of_type(const GCO_block_struct& block, int type);
 

@@ -1,0 +1,444 @@
+// The writer of the GCO to Parasolid program.
+#include "parasolid/ps_writer.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "frame/reports/entity_listing.h"
+#include "gco/model/block_copy.h"
+#include "gco/model/gco_block.h"
+#include "gco/records/psurface_plane.h"
+#include "geometry/brep/edge_simplification.h"
+#include "geometry/brep/link_check.h"
+#include "geometry/convert/primitive_brep.h"
+#include "geometry/primitives/kernel_preparation.h"
+#include "model_ops/face_simplification.h"
+#include "parasolid/ps_session.h"
+#include "platform/os/os_env.h"
+#include "platform/parasolid/kernel_codes.h"
+#include "platform/parasolid/kernel_copies.h"
+#include "platform/parasolid/kernel_frustrum.h"
+#include "platform/parasolid/kernel_topology.h"
+#include "platform/parasolid/kernel_transmit.h"
+#include "psbody/brep_solid_body.h"
+#include "psbody/open_solid_sewing.h"
+#include "psbody/primitive_body.h"
+#include "runtime/core/he_id_table.h"
+#include "runtime/core/progress.h"
+#include "runtime/core/run_state.h"
+#include "runtime/core/solid_summary.h"
+#include "runtime/core/utilities.h"
+#include "runtime/options/entity_masks.h"
+
+namespace {
+
+constexpr int MAX_FAILED = 500;
+constexpr int OUT_OF_MEMORY = 901;
+constexpr int SCRATCH_SLOTS = 100;
+
+// The state of one write_ps_model run.
+struct Writer {
+  std::string output;
+  GCO_block_struct* block = nullptr;
+  int count = 0;
+  long long limit = 0;
+  int assembly = 0;
+  std::vector<int> bodies;  // the body buffer
+  int body_count = 0;
+  int failed = 0;
+  int instances = 0;
+  int parts = 0;
+  int last_result = 0;
+  bool out_of_memory = false;
+  long long size = 0;
+  long long placed = 0;  // transmit text of the bodies placed since the last part
+  GCO_block_struct scratch{nullptr, 0, 0, 0};
+  std::map<std::string, int> not_written;  // kinds the writer has no path for yet
+  int open_faces_ok = 0;
+  int open_faces_failed = 0;
+};
+
+int body_capacity(int count) {
+  if (count < 1000) return 20000;
+  if (count < 10000) return count * 10;
+  if (count < 50000) return count * 2;
+  return count;
+}
+
+const char* body_label(int body) {
+  int type = 0, ifail = 0;
+  ENBYTY(&body, &type, &ifail);
+  if (type == KERNEL_BODY_SOLID) return "solid body";
+  if (type == KERNEL_BODY_SHEET) return "sheet body";
+  if (type == KERNEL_BODY_WIRE) return "wire body";
+  return "body";
+}
+
+int body_type(int body) {
+  int type = 0, ifail = 0;
+  ENBYTY(&body, &type, &ifail);
+  return ifail == 0 ? type : 0;
+}
+
+long long model_size() {
+  int made = 0, deleted = 0, ifail = 0;
+  const int a = KERNEL_STATISTIC_TRANSMIT_MADE, b = KERNEL_STATISTIC_TRANSMIT_DELETED;
+  OUSTAT(&a, &made, &ifail);
+  OUSTAT(&b, &deleted, &ifail);
+  return static_cast<long long>(made) - deleted;
+}
+
+// Places every body of the entity in the assembly.
+void place_bodies(Writer& w, int id) {
+  for (int i = 0; i < w.body_count; ++i) {
+    int body = w.bodies[static_cast<std::size_t>(i)];
+    int types[3] = {0, 0, 0}, n_types = 0, ifail = 0;
+    const int max_types = 3;
+    ENENTY(&body, &max_types, &n_types, types, &ifail);
+    if (ifail == 0 && n_types > 1 && types[1] == KERNEL_CLASS_BODY && run_settings.parasolid.mergen) {
+      MERGEN(&body, &ifail);
+      if (ifail == 0) log_write("Entities merged via MERGEN on tag %d\n", body);
+      else if (ifail != KERNEL_NOTHING_MERGED) log_error("Error %d in MERGEN call for BODY tag %d\n", ifail, body);
+    }
+    const char* label = body_label(body);
+    const int transform = 0, instance_type = 5071;
+    int instance = 0;
+    CREINS(&w.assembly, &body, &transform, &instance_type, &instance, &ifail);
+    if (ifail != 0) {
+      log_error("  Error adding %s instance\n", label);
+      run_error_flag = 1;
+      if (ifail == OUT_OF_MEMORY) w.out_of_memory = true;
+    } else {
+      ++w.instances;
+      log_write("gco id %d PS id %d instance %d", id, body, instance);
+      log_write("    ent type %s\n", label);
+    }
+    // The kernel's statistics count the transmit text already filed; the
+    // size the next file will have grows by the text of each body placed.
+    if (w.limit > 0) {
+      std::string text;
+      if (kernel_transmit_text(body, &text) == 0) w.placed += static_cast<long long>(text.size());
+    }
+    w.size = model_size() + w.placed;
+  }
+}
+
+// The scratch block's entities freed, its slots kept.
+void clear_scratch(Writer& w) {
+  for (int i = 0; i < w.scratch.num_ents; ++i) free_gco_entity(w.scratch.gco_data, i);
+  for (int i = 0; i < w.scratch.n_alloc; ++i) w.scratch.gco_data[i] = HEntity_definition{-1, -1, nullptr, nullptr, nullptr, nullptr};
+  w.scratch.num_ents = 0;
+}
+
+bool simplify_solids(GCO_block_struct* block, int count) {
+  const double u = run_settings.units;
+  const double tol = run_settings.parasolid.simplify_tol > 0 ? run_settings.parasolid.simplify_tol : 0.01 / u;
+  if (create_simplified_face_uv_edges(block->gco_data, count, tol) != 0) {
+    log_error("Error simplifying solid for Parasolid\n");
+    return false;
+  }
+  if (simplify_edge_curves_and_tols(block, count, 1e-7 / u) != 0) log_error("Error simplifying edges for Parasolid\n");
+  return true;
+}
+
+// A psurface of form 'n' as a one-face open solid.
+int write_open_surface(Writer& w, int id) {
+  if (!w.scratch.gco_data) {
+    if (increase_gco_block(&w.scratch, SCRATCH_SLOTS) != 0) {
+      log_error("Error in surface write - insufficient memory\n");
+      run_error_flag = 1;
+      return -2;
+    }
+    clear_scratch(w);
+  }
+  int result = -1;
+  // Slot 0 stays empty: no entity refers to id 0.
+  w.scratch.num_ents = 1;
+  if (copy_entity_list(w.block->gco_data, &id, 1, &w.scratch) != 0 || w.scratch.num_ents < 2) {
+    log_error("Error copying surface for write to Parasolid\n");
+  } else {
+    int solid = -1, next_free = w.scratch.num_ents;
+    if (surface_to_brep_solid(&w.scratch, 1, &solid, &next_free) != 0) {
+      log_error("Error converting surfaces to bodies for Parasolid\n");
+    } else {
+      if (run_settings.parasolid.simplify) {
+        if (simplify_solids(&w.scratch, w.scratch.num_ents)) {
+          log_info("Following simplification:-\n");
+          log_screen("  Following simplification:-\n");
+        }
+      }
+      int ok = 0, bad = 0;
+      result = open_solid_to_ps_body(&w.scratch, solid, w.bodies.data(), &w.body_count, &ok, &bad);
+      add_open_solid_result(ok, bad);
+    }
+  }
+  clear_scratch(w);
+  return result;
+}
+
+int write_brep_solid(Writer& w, int id, const char*& label) {
+  HEntity_definition& slot = w.block->gco_data[id];
+  add_brep_solid_result({0, id, 0, 0, slot.he_id});
+  Brep_solid_result& node = solid_results.breps.front();
+  const Parasolid_settings& ps = run_settings.parasolid;
+  if (ps.split_brep) {
+    label = "solid face";
+    return open_solid_to_ps_body(w.block, id, w.bodies.data(), &w.body_count, &node.faces_ok, &node.faces_failed);
+  }
+  int body = 0;
+  if (primitive_brep_to_ps_body(w.block, id, &body) == 0) {
+    w.bodies[0] = body;
+    w.body_count = 1;
+    node.success = 1;
+    label = "solid";
+    return 0;
+  }
+  log_error("Solid write failure - retry as sheet bodies\n");
+  label = "solid face";
+  int result;
+  if (ps.ps_fix_osol && check_brep_validity(w.block, id) == 0)
+    result = brep_solid_to_ps_body(w.block, id, w.bodies.data(), &w.body_count, &node.faces_ok, &node.faces_failed);
+  else
+    result = open_solid_to_ps_body(w.block, id, w.bodies.data(), &w.body_count, &node.faces_ok, &node.faces_failed);
+  int solids = 0;
+  for (int i = 0; i < w.body_count; ++i) {
+    const int tag = w.bodies[static_cast<std::size_t>(i)];
+    if (body_type(tag) != KERNEL_BODY_SOLID) continue;
+    log_info("INFO : Solid Body successfully created by Sewing");
+    log_debug(" (tag %d)", tag);
+    log_info("\n");
+    if (++solids == 1) {
+      node.success = 1;
+      label = "solid";
+    }
+  }
+  if (w.body_count == 0 || solids != 1) run_error_flag = 1;
+  if (solids > 1) log_error("ERROR: %d solids created, 1 expected\n", solids);
+  if (solids == 1 && w.body_count > 1)
+    log_warning("WARN : %d (extraneous) Sheet bodies also created. Check if required or run with 'no_keep_all_bodies'\n",
+                w.body_count - 1);
+  return result;
+}
+
+int write_open_solid(Writer& w, int id) {
+  int ok = 0, bad = 0, result;
+  const Parasolid_settings& ps = run_settings.parasolid;
+  if (ps.ps_fix_osol && !ps.ps_use2d && check_brep_validity(w.block, id) == 0)
+    result = brep_solid_to_ps_body(w.block, id, w.bodies.data(), &w.body_count, &ok, &bad);
+  else
+    result = open_solid_to_ps_body(w.block, id, w.bodies.data(), &w.body_count, &ok, &bad);
+  add_open_solid_result(ok, bad);
+  return result;
+}
+
+// The kinds the writer will write but has no path for yet.
+const char* pending_kind(int type) {
+  const bool wire = run_settings.parasolid.create_wire != 0;
+  switch (type) {
+    case GCO_POINT: case GCO_CONIC: case GCO_STRING: case GCO_PCURVE:
+      return wire ? gco_type_name(type) : nullptr;
+    case GCO_PSURFACE: case GCO_TCYLINDER: case GCO_SREVOLUTION:
+    case GCO_FACE: case GCO_FCETSOL: case GCO_PRIMSOL: case GCO_CSGSOL:
+    case GCO_CYLINDER: case GCO_CONE: case GCO_SPHERE: case GCO_TORUS: case GCO_DITTO:
+      return gco_type_name(type);
+    default:
+      return nullptr;
+  }
+}
+
+bool surfaces_on(const HEntity_definition& slot) {
+  return entity_passes_masks(MASK_SURFACE, slot.header ? slot.header->layer_number : 0);
+}
+
+// Writes one slot; the result of its writer (0 for a slot not written).
+int write_entity(Writer& w, int id, const char*& label) {
+  HEntity_definition& slot = w.block->gco_data[id];
+  const int type = slot.header->entity_type;
+  w.body_count = 0;
+  if (type == GCO_PSURFACE) {
+    if (!surfaces_on(slot)) return 0;
+    const auto* ps = static_cast<const PSURFACE*>(slot.entity);
+    if (ps && ps->form == 'n') {
+      label = "open solid surface";
+      return write_open_surface(w, id);
+    }
+  } else if ((type == GCO_TCYLINDER || type == GCO_SREVOLUTION) && !surfaces_on(slot)) {
+    return 0;
+  } else if (type == GCO_BREPSOL) {
+    return write_brep_solid(w, id, label);
+  } else if (type == GCO_OPENSOL) {
+    label = "open solid face";
+    return write_open_solid(w, id);
+  }
+  if (const char* kind = pending_kind(type)) {
+    ++w.not_written[kind];
+    run_error_flag = 1;
+  }
+  return 0;
+}
+
+// A new session's attribute definitions forgotten and its assembly made;
+// false when the assembly cannot be made.
+bool create_assembly(Writer& w) {
+  ps_identity_attribute_tag = 0;
+  ps_jt_property_attribute_tag = 0;
+  const int cls = KERNEL_ASSEMBLY_CLASS;
+  int ifail = 0;
+  CREASS(&cls, &w.assembly, &ifail);
+  return ifail == 0;
+}
+
+// A part of a size split filed and a new session opened; false when the
+// loop must end.
+bool file_part(Writer& w) {
+  const std::string name = ps_part_name(ps_transmit_key(w.output.c_str()), ++w.parts);
+  log_info("Filing part of model as %s\n", name.c_str());
+  if (transmit_ps_part(name.c_str(), w.assembly) != 0) {
+    log_error("Error while filing data\n");
+    return false;
+  }
+  int word = 0;
+  if (open_ps_session(&word) != 0) {
+    log_error("  Error re-opening ParaSolids environment\n");
+    return false;
+  }
+  if (!create_assembly(w)) {
+    log_error("  Error creating assembly for multiple file\n");
+    return false;
+  }
+  w.size = 0;
+  w.placed = 0;
+  return true;
+}
+
+}  // namespace
+
+std::string ps_part_name(const std::string& output_name, int part) {
+  char number[16];
+  std::snprintf(number, sizeof number, part < 100 ? "-%02d" : "-%d", part);
+  std::string name = output_name;
+  name += number;
+  return name;
+}
+
+long long ps_size_limit() {
+  if (run_settings.parasolid.ps_assy) return 0;
+  const char* value = os_getenv("VXC_PS_MAX_SIZE");
+  if (!value) return 0;
+  const long long n = std::atoll(value);
+  if (n > 499 || n < 0) return 500000000LL;
+  return n * 1000000LL;
+}
+
+int write_ps_model(const char* output_name, GCO_block_struct* block, int count) {
+  if (!output_name || !block) return -1;
+  Writer w;
+  w.output = output_name;
+  w.block = block;
+  w.count = count;
+  const double saved_scale = run_settings.scale;
+  const double saved_shift = run_settings.parasolid.csg_shift;
+  struct Restore {
+    double scale, shift;
+    ~Restore() {
+      run_settings.scale = scale;
+      run_settings.parasolid.csg_shift = shift;
+    }
+  } restore{saved_scale, saved_shift};
+  const double divisor = run_settings.scale / run_settings.units;
+  run_settings.scale = divisor;
+  run_settings.parasolid.csg_shift = saved_shift > 0 ? saved_shift / divisor : 1e-6;
+  w.limit = ps_size_limit();
+
+  const Parasolid_settings& ps = run_settings.parasolid;
+  if (ps.simplify && simplify_solids(block, count)) {
+    log_info("Following simplification:-\n");
+    log_screen("  Following simplification:-\n");
+    int listed = count;
+    list_gco_entities(*block, listed);
+  }
+  if (ps.pssimp && simplify_edge_curves_and_tols(block, count, 1e-7 / run_settings.units) != 0)
+    log_error("Error simplifying edges for Parasolid\n");
+  if (!reserve_gco_slots(block, count, 1000)) return -1;
+  if (ps.ps_fixup && prepare_entities_for_ps(block) != 0) return -1;
+  int word = 0;
+  if (open_ps_session(&word) != 0) {
+    log_screen("  Error opening ParaSolids environment\n");
+    log_error("  Error opening ParaSolids environment\n");
+    return -1;
+  }
+  if (!create_assembly(w)) {
+    log_screen("  Error creating assembly\n");
+    log_error("  Error creating assembly\n");
+  }
+  w.bodies.assign(static_cast<std::size_t>(body_capacity(count)), 0);
+  const int start = run_settings.from_id >= 0 ? run_settings.from_id : 0;
+  int end = run_settings.to_id >= 0 ? run_settings.to_id + 1 : count;
+  // A `to` past the block stops at its last slot.
+  if (end > count) end = count;
+  if (end > block->num_ents) end = block->num_ents;
+  if (run_settings.from_id >= 0 && run_settings.from_id == run_settings.to_id && start < end &&
+      block->gco_data[start].header)
+    block->gco_data[start].header->usage = 'n';
+  clear_solid_results();
+
+  int loop_end = 0;
+  for (int id = start; id < end && w.failed < MAX_FAILED; ++id) {
+    HEntity_definition& slot = block->gco_data[id];
+    if (slot.he_id < 0 || !slot.header || slot.header->realm != 'm' || slot.header->usage == 'g') continue;
+    const char* label = gco_type_name(slot.header->entity_type);
+    int result = write_entity(w, id, label);
+    if (result == -2) {
+      free_gco_block(&w.scratch);
+      return -1;
+    }
+    w.last_result = result;
+    if ((result == 0 || ps.filefail) && w.body_count > 0) place_bodies(w, id);
+    if (result != 0 && ps.filefail) break;
+    if (result != 0) {
+      log_time_stamp();
+      ++w.failed;
+      log_error("Error %d gco id %d", result, id);
+      log_error("    ent type %s\n", label);
+      w.last_result = 0;
+      run_error_flag = 1;
+      if (w.out_of_memory) {
+        free_gco_block(block);
+        log_error("Error - memory exhausted\n");
+        end = id;
+        break;
+      }
+    }
+    if (w.limit > 0 && w.size > w.limit && id < end - 1) {
+      log_info("Maximum file size reached\n");
+      log_info("Last entity processed gco id %d\n", id);
+      if (!file_part(w)) {
+        loop_end = -1;
+        break;
+      }
+    }
+  }
+  for (const auto& [kind, n] : w.not_written)
+    log_warning("WARN : %d %s entities not written to Parasolid yet\n", n, kind.c_str());
+
+  w.failed += run_error_flag;
+  log_info("Close PS environment  ");
+  log_time_stamp();
+  if (run_settings.mprops) print_assembly_mass_properties(w.assembly);
+  std::string final_name = w.output;
+  if (w.parts > 0) final_name = ps_part_name(ps_transmit_key(w.output.c_str()), ++w.parts);
+  const int transmitted = transmit_ps_part(final_name.c_str(), w.assembly);
+  map_listed_solids_to_slots(block);
+  log_time_stamp();
+  report_ps_write_outcome(w.output.c_str(), w.instances, w.last_result, transmitted, w.failed, loop_end, w.parts);
+  free_gco_block(&w.scratch);
+  return transmitted;
+}
+
+int Parasolid_write::write(const std::string& output, const std::string& title, GCO_block_struct& block) {
+  (void)title;
+  return write_ps_model(output.c_str(), &block, block.num_ents);
+}

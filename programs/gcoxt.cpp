@@ -1,0 +1,35 @@
+// gcoxt27, gcoxt26, gcoxt24: a .gco file to a Parasolid transmit file.
+//   gcoxt27 <gco file> <Parasolid file> [keywords ...]
+// One source for the three builds: GCOXT_KERNEL names the kernel version
+// of the build (27, 26 or 24), which the banner and the closing report
+// show and which bounds the transmit version passed on.
+#include <cstdio>
+
+#include "frame/sequence/legs.h"
+#include "frame/sequence/run_sequence.h"
+#include "parasolid/ps_session.h"
+#include "parasolid/ps_writer.h"
+#include "platform/os/os_process.h"
+
+#ifndef GCOXT_KERNEL
+#define GCOXT_KERNEL 27
+#endif
+
+int main(int argc, char** argv) {
+  Program_row row = program_row(Translator_program::gco_to_parasolid);
+  static char suffix[16];
+  std::snprintf(suffix, sizeof suffix, "%3d.%1d", GCOXT_KERNEL, 0);
+  static char name[16];
+  std::snprintf(name, sizeof name, "gcoxt%d", GCOXT_KERNEL);
+  row.target_suffix = suffix;
+  row.name = name;
+  ps_top_transmit_version = GCOXT_KERNEL * 10 - 1;
+  Gco_file_input input;
+  Gco_file_read read;
+  Parasolid_write write;
+  Program_legs legs;
+  legs.input = &input;
+  legs.read = &read;
+  legs.write = &write;
+  return os_exit_status(run_translator(row, argc, argv, legs));
+}

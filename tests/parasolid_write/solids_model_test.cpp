@@ -1,0 +1,83 @@
+// The CATIA V4 solids sample through cvfil_gcv and gcoxt27: the transmit
+// file has the exact header and one solid body is placed per B-rep solid.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "gco/file/gco_file.h"
+#include "gco/model/gco_block.h"
+#include "tests/support/program_runs.h"
+#include "tests/support/test_env.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The first real of the MPROPS item (the volume, mm3) of each written B-rep
+// solid of the .gco file, in slot order.
+std::vector<double> reader_volumes(const std::string& path) {
+  GCO_block_struct block{nullptr, 0, 0, 0};
+  std::vector<double> volumes;
+  if (load_gco_file(path.c_str(), &block) > 0) {
+    for (int i = 0; i < block.num_ents; ++i) {
+      const HEntity_definition& s = block.gco_data[i];
+      if (!s.header || s.header->entity_type != GCO_BREPSOL || s.he_id < 0 || s.header->realm != 'm' ||
+          s.header->usage == 'g')
+        continue;
+      double volume = -1;
+      for (int k = 0; s.attributes && k < s.attributes->count; ++k) {
+        const ATTRIBUTE_ITEM& item = s.attributes->items[k];
+        if (item.code == 80001 && item.nvalues > 0) volume = item.values[0].d;
+      }
+      volumes.push_back(volume);
+    }
+  }
+  free_gco_block(&block);
+  return volumes;
+}
+
+class Solids_model : public Gcv_test {};
+
+TEST_F(Solids_model, ReachesTheTransmitFileBodyByBody) {
+  const std::string dir = temp_path("run");
+  fs::create_directories(dir);
+  fs::copy_file(std::string(GCV_TEST_DATA_DIR) + "/catia4/solids.model", dir + "/solids.model");
+  Folder_run read = run_in_folder(CVFIL_GCV_PATH, dir, temp_path("screen1.txt"),
+                                  {"solids.model", "solids.gco", "pdegen", "mprops", "progress_file", "r.log"}, dir);
+  ASSERT_EQ(read.status, 0) << read.screen;
+  Folder_run write = run_in_folder(GCOXT27_PATH, dir, temp_path("screen2.txt"),
+                                   {"solids.gco", "solids.x_t", "writeents", "progress_file", "p.log"}, dir);
+  const std::string progress = read_whole_file(dir + "/p.log");
+  // The facetted and primitive solids are named as not written yet, and
+  // nothing else.
+  EXPECT_EQ(write.status, 1) << progress;
+  std::size_t named = 0;
+  for (std::size_t at = 0; (at = progress.find("entities not written to Parasolid yet", at)) != std::string::npos; ++at)
+    ++named;
+  EXPECT_EQ(named, 2u) << progress;
+  EXPECT_NE(progress.find("FCETSOL entities not written"), std::string::npos);
+  EXPECT_NE(progress.find("PRIMSOL entities not written"), std::string::npos);
+  expect_folder_kept(write, {"solids.xmt_txt", "p.log"});
+
+  // The header, as the golden header with this key and file.
+  std::string header = read_whole_file(std::string(GCV_TEST_DATA_DIR) + "/parasolid/transmit_header.txt");
+  header.replace(header.find("KEY=Sub/Part;"), 13, "KEY=solids;");
+  header.replace(header.find("FILE=Sub/part.xmt_txt;"), 22, "FILE=solids.xmt_txt;");
+  const std::string text = read_whole_file(dir + "/solids.xmt_txt");
+  EXPECT_EQ(text.substr(0, header.size()), header);
+
+  const std::vector<double> volumes = reader_volumes(dir + "/solids.gco");
+  ASSERT_FALSE(volumes.empty());
+  // One solid body placed per B-rep solid of the block.
+  std::size_t instances = 0;
+  std::istringstream lines(progress);
+  for (std::string line; std::getline(lines, line);)
+    instances += line.find(" PS id ") != std::string::npos && line.find(" instance ") != std::string::npos &&
+                 line.find("ent type solid body") != std::string::npos;
+  EXPECT_EQ(instances, volumes.size()) << progress;
+}
+
+}  // namespace
