@@ -218,16 +218,10 @@ const Store_schema nx_schema = {"nxopen", 1, 1, types, settings, validate, valid
 
 namespace {
 
-// Writes the part to the file through a temporary and a rename.
+// Writes the part to the file whole, through the platform's outputs.
 int write_part(const Nx_part& part, const std::string& file_name) {
   const std::string text = store_save_text(part.store);
-  Os_output_file out{};
-  if (os_output_open(file_name.c_str(), &out) != OS_OK) return UF_ERR_FILE;
-  if (std::fwrite(text.data(), 1, text.size(), out.file) != text.size()) {
-    os_output_discard(&out);
-    return UF_ERR_FILE;
-  }
-  return os_output_commit(&out) == OS_OK ? 0 : UF_ERR_FILE;
+  return os_output_write_whole(file_name.c_str(), text.data(), text.size()) == OS_OK ? 0 : UF_ERR_FILE;
 }
 
 }  // namespace
