@@ -198,9 +198,8 @@ TEST_F(V4FacetPassTest, ClosedFixturesBecomeCheckedFacetSolids) {
     SCOPED_TRACE(facet_solids::solid_kind_name(kind));
     Test_block block;
     const Brep_fixture_ids ids = facet_solids::add_facet_solid(block, kind);
-    const double sag = kTol;
     v4_pass_result result;
-    expect_checked_facet_solid(block, ids, facet_solids::solid_volume(kind), facet_solids::solid_area(kind), sag,
+    expect_checked_facet_solid(block, ids, facet_solids::solid_volume(kind), facet_solids::solid_area(kind), kTol,
                                kind == Solid_kind::cube, result);
   }
 }
