@@ -1,6 +1,7 @@
 #include "geometry/facets/v4_facet_solids.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include "geometry/facets/facet_records.h"
 #include "geometry/facets/facet_settings.h"
 #include "geometry/facets/facet_support.h"
+#include "geometry/surface/surface_inversion.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 
@@ -484,6 +486,43 @@ int match_opposite_edge_chain(const face_fsurf* faces, int face, ogl_edge* edges
 }
 
 }  // namespace
+
+double facet_surface_deviation(GCO_block_struct* block, int surface, const v4_facet_set* set, int first,
+                               int last) {
+  if (!block || !set || first < 0 || last > set->nfacets || first > last) return -1;
+  // Barycentric weights (i, j, n - i - j) / n of the quarter grid (corners
+  // and side midpoints among them), then the centroid.
+  constexpr int kSteps = 4;
+  std::vector<std::array<double, 3>> weights;
+  for (int i = 0; i <= kSteps; ++i)
+    for (int j = 0; i + j <= kSteps; ++j)
+      weights.push_back({double(i) / kSteps, double(j) / kSteps, double(kSteps - i - j) / kSteps});
+  weights.push_back({1.0 / 3, 1.0 / 3, 1.0 / 3});
+  double worst = 0;
+  for (int f = first; f < last; ++f) {
+    const int* loop = set->facets[f].loops;
+    for (int l = 0; l < set->facets[f].nloops; ++l, loop += loop[0] + 1) {
+      for (int k = 0; k < loop[0]; ++k)
+        if (loop[1 + k] < 0 || loop[1 + k] >= set->npoints) return -1;
+      const double* a = set->points[loop[1]];
+      for (int k = 1; k + 1 < loop[0]; ++k) {
+        const double* b = set->points[loop[1 + k]];
+        const double* c = set->points[loop[2 + k]];
+        // Every point starts from the first corner's (u, v).
+        double start[2] = {0, 0}, eval[9];
+        if (surface_point_to_uv(a, block, surface, 1e-9, 0, 1, eval, start) != 0) return -1;
+        for (const auto& w : weights) {
+          double p[3], uv[2] = {start[0], start[1]};
+          for (int j = 0; j < 3; ++j) p[j] = w[0] * a[j] + w[1] * b[j] + w[2] * c[j];
+          if (surface_point_to_uv(p, block, surface, 1e-9, 1, 1, eval, uv) != 0) return -1;
+          worst = std::max(worst, std::sqrt((p[0] - eval[0]) * (p[0] - eval[0]) + (p[1] - eval[1]) * (p[1] - eval[1]) +
+                                            (p[2] - eval[2]) * (p[2] - eval[2])));
+        }
+      }
+    }
+  }
+  return worst;
+}
 
 void estimate_facet_counts(GCO_block_struct* block, int nedges, int nfaces, ogl_edge* edges,
                            face_fsurf* faces, double tol, int* points, int* facets) {

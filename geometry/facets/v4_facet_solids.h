@@ -35,6 +35,15 @@ int check_facet_topology(v4_facet_set* set);
 // or memory runs out (the slot unchanged).
 int create_fsol_from_facets(GCO_block_struct* block, const v4_facet_set* set, int slot);
 
+// The largest distance from the facets first .. last - 1 of the set (every
+// loop a fan of triangles from its first point) to surface `surface`:
+// measured at each triangle's corners, the midpoints of its sides, its
+// centroid and the points of a barycentric grid of quarters, each put on
+// the surface by point inversion.  -1 when a point cannot be inverted or
+// the arguments are bad.
+double facet_surface_deviation(GCO_block_struct* block, int surface, const v4_facet_set* set, int first,
+                               int last);
+
 struct face_fsurf;
 struct ogl_edge;
 

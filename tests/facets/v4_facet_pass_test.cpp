@@ -198,12 +198,8 @@ TEST_F(V4FacetPassTest, ClosedFixturesBecomeCheckedFacetSolids) {
     SCOPED_TRACE(facet_solids::solid_kind_name(kind));
     Test_block block;
     const Brep_fixture_ids ids = facet_solids::add_facet_solid(block, kind);
-    // The sphere's face goes by its grid, whose cells are cut at the
-    // tolerance along their sides: their middles lie up to about twice as
-    // far inside.
-    const double sag = kind == Solid_kind::sphere ? 2 * kTol : kTol;
     v4_pass_result result;
-    expect_checked_facet_solid(block, ids, facet_solids::solid_volume(kind), facet_solids::solid_area(kind), sag,
+    expect_checked_facet_solid(block, ids, facet_solids::solid_volume(kind), facet_solids::solid_area(kind), kTol,
                                kind == Solid_kind::cube, result);
   }
 }
@@ -230,12 +226,11 @@ double facets_off_surface(GCO_block_struct* block, int surface, const v4_facet_s
 TEST_F(V4FacetPassTest, FacetsOfTheClosedFixturesKeepTheTolerance) {
   for (const Solid_kind kind : facet_solids::solid_kinds()) {
     SCOPED_TRACE(facet_solids::solid_kind_name(kind));
-    // The faces that go by their grid (the sphere's and the torus's) have
-    // cells cut at the tolerance along their sides: the cells' middles lie
-    // up to 2.76 (sphere) and 1.92 (torus) times as far off; they are held
-    // to three times the tolerance until their grids are refined.
-    const bool grid = kind == Solid_kind::sphere || kind == Solid_kind::torus;
-    const double allowed = grid ? 3 * kTol : kTol;
+    // The sphere's and the torus's facets at the tolerance stray up to 2.76
+    // and 1.92 times as far (cells and strips cut at the tolerance along
+    // their sides, on surfaces curved both ways): the pass makes them again
+    // finer, the cube's and the capped cylinder's hold at once.
+    const bool finer = kind == Solid_kind::sphere || kind == Solid_kind::torus;
     Test_block block;
     const Brep_fixture_ids ids = facet_solids::add_facet_solid(block, kind);
     v4_pass_result result;
@@ -246,8 +241,11 @@ TEST_F(V4FacetPassTest, FacetsOfTheClosedFixturesKeepTheTolerance) {
       const int last = f + 1 < nfaces ? result.first_facets[f + 1] : set.nfacets;
       const double off = facets_off_surface(block.block(), result.surfaces[f], set, result.first_facets[f], last);
       EXPECT_GE(off, 0.0);
-      EXPECT_LE(off, allowed);
+      EXPECT_LE(off, kTol);
+      EXPECT_NEAR(result.deviations[f], off, 1e-3 * kTol);
     }
+    EXPECT_EQ(result.refinements, finer ? 1 : 0);
+    EXPECT_EQ(result.attempts, 1);
   }
 }
 

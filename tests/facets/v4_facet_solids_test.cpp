@@ -2,16 +2,21 @@
 // the closed cube and tetrahedron, a reversed facet, a repeated point, a
 // triangle normal turned or made unit, the size limits of the topology
 // check and of the record, and the record in the slot through both .gco
-// forms and through an allocation that fails.
+// forms and through an allocation that fails; the distance of facets from
+// their surface.
 #include "geometry/facets/v4_facet_solids.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "gco/file/gco_stream.h"
 #include "gco/model/gco_alloc.h"
+#include "gco/records/brep_topology.h"
 #include "gco/records/facet_solids.h"
+#include "tests/support/brep/facet_solid_fixtures.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/brep_fixtures.h"
 #include "tests/support/gco_roundtrip.h"
@@ -233,6 +238,87 @@ TEST_F(V4FacetSolidsTest, FailedAllocationLeavesTheSlotUnchanged) {
     EXPECT_EQ(gco_dispatch_type(block.block()->gco_data[ids.solid].header->entity_type), GCO_BREPSOL);
     EXPECT_EQ(gco_alloc_live(), live);
     EXPECT_NE(since().find("Unable to allocate sufficient memory for solid\n"), std::string::npos);
+  }
+}
+
+TEST_F(V4FacetSolidsTest, FacetDeviationFromTheSurface) {
+  // Facets with their corners on the sphere of radius 3 and on the torus
+  // of radii 5 and 1.5 (both as surfaces of revolution), measured against
+  // the exact distance at the same points: a triangle and a quadrilateral
+  // whose middles lie inside the surface, and a triangle with a corner
+  // pushed out by 0.05.
+  struct Case {
+    facet_solids::Solid_kind kind;
+    std::function<void(double u, double v, double out, double* p)> at;  // the point off the surface by `out`
+    std::function<double(const double* p)> distance;
+  };
+  const std::vector<Case> cases{
+      {facet_solids::Solid_kind::sphere,
+       [](double u, double v, double out, double* p) {
+         const double r = 3 + out;
+         p[0] = r * std::cos(u) * std::cos(v);
+         p[1] = r * std::cos(u) * std::sin(v);
+         p[2] = r * std::sin(u);
+       },
+       [](const double* p) { return std::fabs(std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]) - 3); }},
+      {facet_solids::Solid_kind::torus,
+       [](double u, double v, double out, double* p) {
+         const double r = 1.5 + out;
+         p[0] = (5 + r * std::cos(u)) * std::cos(v);
+         p[1] = (5 + r * std::cos(u)) * std::sin(v);
+         p[2] = r * std::sin(u);
+       },
+       [](const double* p) {
+         const double ring = std::sqrt(p[0] * p[0] + p[1] * p[1]) - 5;
+         return std::fabs(std::sqrt(ring * ring + p[2] * p[2]) - 1.5);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(facet_solids::solid_kind_name(c.kind));
+    free_v4_facet_set(&set);
+    Test_block block;
+    const Brep_fixture_ids ids = facet_solids::add_facet_solid(block, c.kind);
+    const int surface = static_cast<const FACE*>(block.block()->gco_data[ids.faces[0]].entity)->surfid;
+    const auto add = [&](double u, double v, double out) {
+      double p[3];
+      c.at(u, v, out, p);
+      return point(p[0], p[1], p[2]);
+    };
+    facet({add(0.1, 0.2, 0), add(0.1, 0.6, 0), add(0.5, 0.4, 0)});
+    facet({add(-0.4, 1.0, 0), add(-0.4, 1.5, 0), add(0.1, 1.5, 0), add(0.1, 1.0, 0)});
+    facet({add(0.6, 2.0, 0.05), add(0.6, 2.1, 0), add(0.7, 2.05, 0)});
+    ASSERT_FALSE(HasFatalFailure());
+    // The exact distance at the corners, side midpoints, centroid and the
+    // quarter grid of each triangle of a facet's fan.
+    const auto expected = [&](int f) {
+      double worst = 0;
+      const int* loop = set.facets[f].loops;
+      for (int k = 1; k + 1 < loop[0]; ++k)
+        for (int i = 0; i <= 12; ++i)
+          for (int j = 0; i + j <= 12; ++j) {
+            if ((i % 3 != 0 || j % 3 != 0) && (i % 4 != 0 || j % 4 != 0)) continue;
+            double p[3];
+            for (int d = 0; d < 3; ++d)
+              p[d] = (i * set.points[loop[1]][d] + j * set.points[loop[1 + k]][d] +
+                      (12 - i - j) * set.points[loop[2 + k]][d]) / 12;
+            worst = std::max(worst, c.distance(p));
+          }
+      return worst;
+    };
+    for (int f = 0; f < set.nfacets; ++f) {
+      SCOPED_TRACE(f);
+      const double off = expected(f);
+      EXPECT_GT(off, 1e-3);
+      EXPECT_NEAR(facet_surface_deviation(block.block(), surface, &set, f, f + 1), off, 1e-6);
+    }
+    const double all = std::max({expected(0), expected(1), expected(2)});
+    EXPECT_NEAR(facet_surface_deviation(block.block(), surface, &set, 0, set.nfacets), all, 1e-6);
+    EXPECT_GE(all, 0.05);
+    // An empty range, a range past the set and a point that is not in it.
+    EXPECT_EQ(facet_surface_deviation(block.block(), surface, &set, 1, 1), 0.0);
+    EXPECT_EQ(facet_surface_deviation(block.block(), surface, &set, 0, set.nfacets + 1), -1.0);
+    set.facets[0].loops[2] = set.npoints;
+    EXPECT_EQ(facet_surface_deviation(block.block(), surface, &set, 0, 1), -1.0);
   }
 }
 

@@ -38,8 +38,12 @@ struct Pass_work {
 
 }  // namespace
 
-int run_v4_facet_attempt(GCO_block_struct* block, int solid, double tol, v4_facet_set* set,
-                         v4_pass_result* result, const std::function<void(face_fsurf*, int)>& adjust_faces) {
+namespace {
+
+// The attempt up to the facet set checked and measured, the slot not yet
+// changed.
+int facet_attempt(GCO_block_struct* block, int solid, double tol, v4_facet_set* set, v4_pass_result* result,
+                  const std::function<void(face_fsurf*, int)>& adjust_faces) {
   free_v4_facet_set(set);
   result->tolerance = tol;
   result->topology = -1;
@@ -123,6 +127,52 @@ int run_v4_facet_attempt(GCO_block_struct* block, int solid, double tol, v4_face
     result->topology = check_facet_topology(set);
     if (result->topology != 0) return -1;
   }
+  result->deviations.clear();
+  for (int f = 0; f < nfaces; ++f) {
+    const int last = f + 1 < nfaces ? result->first_facets[f + 1] : set->nfacets;
+    result->deviations.push_back(
+        facet_surface_deviation(block, result->surfaces[f], set, result->first_facets[f], last));
+  }
+  return 0;
+}
+
+// The largest measured deviation of the attempt's faces; faces that could
+// not be measured (-1) do not count.
+double largest_deviation(const v4_pass_result& result) {
+  double worst = 0;
+  for (const double d : result.deviations) worst = std::max(worst, d);
+  return worst;
+}
+
+// The facets at `tol`, and again at a finer tolerance while a face's facets
+// lie farther than `tol` from its surface: the deviation shrinks about as
+// the tolerance does, so each retry scales it by the miss with a margin.
+// Three retries at most; a finer set that fails (too many points) gives way
+// to the last one that held.
+int refined_facet_attempt(GCO_block_struct* block, int solid, double tol, v4_facet_set* set,
+                          v4_pass_result* result) {
+  result->refinements = 0;
+  if (facet_attempt(block, solid, tol, set, result, {}) != 0) return -1;
+  double at = tol;
+  for (int retry = 0; retry < 3; ++retry) {
+    const double worst = largest_deviation(*result);
+    if (worst <= tol) break;
+    const double finer = at * 0.9 * tol / worst;
+    if (facet_attempt(block, solid, finer, set, result, {}) != 0) {
+      if (facet_attempt(block, solid, at, set, result, {}) != 0) return -1;
+      break;
+    }
+    at = finer;
+    ++result->refinements;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int run_v4_facet_attempt(GCO_block_struct* block, int solid, double tol, v4_facet_set* set,
+                         v4_pass_result* result, const std::function<void(face_fsurf*, int)>& adjust_faces) {
+  if (facet_attempt(block, solid, tol, set, result, adjust_faces) != 0) return -1;
   return create_fsol_from_facets(block, set, solid);
 }
 
@@ -132,7 +182,8 @@ int run_v4_facet_pass(GCO_block_struct* block, int solid, double tol, v4_facet_s
   result->attempts = 0;
   for (int attempt = 0; attempt <= 5; ++attempt) {
     ++result->attempts;
-    if (run_v4_facet_attempt(block, solid, tol, set, result) == 0) {
+    if (refined_facet_attempt(block, solid, tol, set, result) == 0 &&
+        create_fsol_from_facets(block, set, solid) == 0) {
       result->status = 0;
       return 0;
     }
