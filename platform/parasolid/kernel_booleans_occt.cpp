@@ -525,11 +525,6 @@ int operands(const int* target, const int* tools, std::vector<int>* tool_tags) {
   return code;
 }
 
-// A new tag list of the tags.
-int tag_list(const std::vector<int>& tags, int* list) {
-  return kernel_add(kernel_record(KT_TAG_LIST, {kernel_ints(tags)}), list);
-}
-
 // The boolean on the converted operands and its result in the records:
 // 0 with the result bodies, or the failure code.  The records are written
 // under the caller's change.
@@ -616,7 +611,7 @@ void run(const char* routine, Operation operation, const int* target, const int*
     }
   }
   int made = 0;
-  if (code == 0) code = tag_list(pieces, &made);
+  if (code == 0) code = kernel_new_tag_list(pieces, &made);
   if (code != 0) {
     change.roll_back();
     return kernel_report(routine, ifail, code);

@@ -683,11 +683,8 @@ void CLPTEN(const double point[3], const int* entities, double* distance, int* n
   } catch (const Standard_Failure&) {
     return kernel_report("CLPTEN", ifail, KERNEL_EVALUATION_FAILED);
   }
-  Store_object made;
-  made.type = KT_TAG_LIST;
-  made.properties.push_back(int_items({best.entity}));
   int tag = 0;
-  code = kernel_add(std::move(made), &tag);
+  code = kernel_new_tag_list({best.entity}, &tag);
   if (code != 0) return kernel_report("CLPTEN", ifail, code);
   *distance = best.distance;
   *nearest = tag;

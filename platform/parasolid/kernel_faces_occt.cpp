@@ -150,7 +150,7 @@ void CRSPTC(const int* surface, const int* curve, const double* tolerance, doubl
   code = kernel_add(std::move(made), &sp);
   if (code == 0)
     code = keeps_to(kernel_session().store, sp, *curve, range[0], range[1], *sense == 1, *tolerance, &worst);
-  if (code == 0) code = kernel_add(kernel_record(KT_TAG_LIST, {kernel_ints({sp})}), &tags);
+  if (code == 0) code = kernel_new_tag_list({sp}, &tags);
   if (code != 0) {
     change.roll_back();
     return kernel_report("CRSPTC", ifail, code);

@@ -221,7 +221,7 @@ void CRSPCU(const int* surface, const int* dimension, const int* order, const in
                     &curve);
   if (code != 0) return kernel_report("CRSPCU", ifail, code);
   int made = 0;
-  code = kernel_add(record(KT_TAG_LIST, {ints({curve})}), &made);
+  code = kernel_new_tag_list({curve}, &made);
   if (code != 0) {
     store_erase(kernel_session().store, curve);
     return kernel_report("CRSPCU", ifail, code);

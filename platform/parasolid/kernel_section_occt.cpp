@@ -141,8 +141,8 @@ void SECTBY(const int* bodies, const int* plane, int* front, int* back, int* ifa
   }
   if (code == 0) code = store_fault_check(kernel_session().faults, "SECTBY records").code;
   int front_list = 0, back_list = 0;
-  if (code == 0) code = kernel_add(kernel_record(KT_TAG_LIST, {kernel_ints(front_tags)}), &front_list);
-  if (code == 0) code = kernel_add(kernel_record(KT_TAG_LIST, {kernel_ints(back_tags)}), &back_list);
+  if (code == 0) code = kernel_new_tag_list(front_tags, &front_list);
+  if (code == 0) code = kernel_new_tag_list(back_tags, &back_list);
   if (code != 0) {
     change.roll_back();
     return kernel_report("SECTBY", ifail, code);

@@ -162,6 +162,10 @@ int kernel_add(Store_object object, int* tag) {
   return 0;
 }
 
+int kernel_new_tag_list(std::vector<int> tags, int* list) {
+  return kernel_add(kernel_record(KT_TAG_LIST, {kernel_ints(std::move(tags))}), list);
+}
+
 void kernel_session_start(int setting) {
   kernel_frustrum_forget();
   start(setting);

@@ -120,7 +120,7 @@ void CRSOFA(const int* faces, const int* option, int* bodies, int* count, int* k
       code = KERNEL_EVALUATION_FAILED;
     }
   }
-  if (code == 0) code = kernel_add(kernel_record(KT_TAG_LIST, {kernel_ints({solid})}), &body_list);
+  if (code == 0) code = kernel_new_tag_list({solid}, &body_list);
   if (code == 0) code = kernel_add(kernel_record(KT_INT_LIST, {kernel_ints({KERNEL_KIND_SOLID})}), &kind_list);
   if (code != 0) {
     change.roll_back();

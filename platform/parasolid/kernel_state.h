@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <map>
+#include <vector>
 
 #include "platform/parasolid/kernel_records.h"
 #include "platform/parasolid/kernel_session.h"
@@ -75,6 +76,8 @@ int kernel_lookup(const int* tag, const Store_object** object);
 int kernel_lookup_class(const int* tag, int entity_class, const Store_object** object);
 // Checks a new record and adds it: 0 with its tag, or the failure code.
 int kernel_add(Store_object object, int* tag);
+// A new tag list of the tags, added as kernel_add adds a record.
+int kernel_new_tag_list(std::vector<int> tags, int* list);
 
 // A change of several records made under an internal mark (a routine that
 // fails part of the way leaves the state as it was): start sets the mark

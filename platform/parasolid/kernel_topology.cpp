@@ -52,11 +52,6 @@ Store_object record(int type, std::vector<Store_property> properties) {
 
 Store& store() { return kernel_session().store; }
 
-// A new tag list of the tags: 0, or a failure code.
-int new_tag_list(std::vector<int> tags, int* list) {
-  return kernel_add(record(KT_TAG_LIST, {ints(std::move(tags))}), list);
-}
-
 // ---- CRTOBY -------------------------------------------------------------
 
 struct Described {
@@ -421,7 +416,7 @@ void CRTOBY(const int* option, const int* classes, const int* ids, const int* ch
   code = build(t, *option, &made);
   int list = 0;
   if (code == 0) {
-    code = new_tag_list(made, &list);
+    code = kernel_new_tag_list(made, &list);
     if (code != 0) {
       // The body goes again: nothing is left of a failed call.
       Kernel_change change;
@@ -655,7 +650,7 @@ void SETLEN(const int* entity, const double* tolerance, int* replacing, int* ifa
     }
   }
   int list = 0;
-  code = new_tag_list({*entity}, &list);
+  code = kernel_new_tag_list({*entity}, &list);
   if (code != 0) return kernel_report("SETLEN", ifail, code);
   Store_object changed = *store_find(store(), *entity);
   changed.properties[changed.type == KT_EDGE ? static_cast<int>(KE_TOLERANCE) : static_cast<int>(KV_TOLERANCE)].reals[0] = *tolerance;

@@ -141,12 +141,8 @@ int geometry_of(const Store_object& o) {
 // A new tag list of the tags, with its count.
 int give_list(std::vector<int> tags, int* list, int* count) {
   const int n = static_cast<int>(tags.size());
-  Store_object made;
-  made.type = KT_TAG_LIST;
-  made.properties.resize(1);
-  made.properties[0].ints = std::move(tags);
   int tag = 0;
-  const int code = kernel_add(std::move(made), &tag);
+  const int code = kernel_new_tag_list(std::move(tags), &tag);
   if (code != 0) return code;
   *list = tag;
   *count = n;
@@ -216,12 +212,7 @@ void IDCOEN(const int* entity, const int* entity_class, int* list, int* count, i
       if (b && b->type == KT_BODY && std::find(bodies.begin(), bodies.end(), item) == bodies.end())
         bodies.push_back(item);
     }
-    int tag = 0;
-    code = kernel_add(kernel_record(KT_TAG_LIST, {kernel_ints(bodies)}), &tag);
-    if (code != 0) return kernel_report("IDCOEN", ifail, code);
-    *list = tag;
-    *count = static_cast<int>(bodies.size());
-    return kernel_report("IDCOEN", ifail, 0);
+    return kernel_report("IDCOEN", ifail, give_list(std::move(bodies), list, count));
   }
   if (code == 0 && level_of(o->type) == 0 && o->type != KT_ASSEMBLY && o->type != KT_INSTANCE)
     code = KERNEL_WRONG_CLASS;
