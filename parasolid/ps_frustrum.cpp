@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/os/os_env.h"
+#include "platform/os/os_file.h"
 #include "platform/os/os_output.h"
 #include "runtime/core/utilities.h"
 
@@ -461,24 +462,16 @@ void ffoprb(const int* guise, const int* min_size, const int* max_size, int* gra
     return;
   }
   if (*guise != 1) return;
-  std::string name = get_temp_dir();
-  name += "rollback.XXXXXX";
-  std::vector<char> pattern(name.begin(), name.end());
-  pattern.push_back('\0');
-  const int fd = mkstemp(pattern.data());
-  std::FILE* file = fd >= 0 ? fdopen(fd, "w+b") : nullptr;
+  std::string name;
+  std::FILE* file = os_create_temp_file(get_temp_dir(), "rollback.", &name, "w+b");
   if (!file) {
-    if (fd >= 0) {
-      close(fd);
-      unlink(pattern.data());
-    }
     *status = PS_FR_OPEN_FAILED;
     return;
   }
-  Open_file* f = add_record(1, FORMAT_BINARY, ACCESS_ROLLBACK, pattern.data(), "rollback");
+  Open_file* f = add_record(1, FORMAT_BINARY, ACCESS_ROLLBACK, name.c_str(), "rollback");
   if (!f) {
     std::fclose(file);
-    unlink(pattern.data());
+    unlink(name.c_str());
     *status = PS_FR_OPEN_FAILED;
     return;
   }

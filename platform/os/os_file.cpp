@@ -128,9 +128,10 @@ std::FILE* os_open_own_file(const char* path, bool append) {
   return file;
 }
 
-std::FILE* os_create_temp_file(const std::string& directory, const char* prefix, std::string* name) {
+std::FILE* os_create_temp_file(const std::string& directory, const char* prefix, std::string* name,
+                               const char* mode) {
   if (name) name->clear();
-  if (!name || !prefix) return nullptr;
+  if (!name || !prefix || !mode) return nullptr;
   std::string path = directory;
   path += prefix;
   path += "XXXXXX";
@@ -139,7 +140,7 @@ std::FILE* os_create_temp_file(const std::string& directory, const char* prefix,
   buffer.push_back('\0');
   const int fd = ::mkstemp(buffer.data());
   if (fd < 0) return nullptr;
-  std::FILE* file = ::fdopen(fd, "w");
+  std::FILE* file = ::fdopen(fd, mode);
   if (!file) {
     ::close(fd);
     ::unlink(buffer.data());
