@@ -8,14 +8,9 @@
 #include "platform/nxopen/nx_geometry_eval.h"
 #include "platform/nxopen/nx_state.h"
 #include "platform/nxopen/uf_geometry.h"
+#include "platform/store/store_checks.h"
 
 namespace {
-
-bool finite_n(const double* v, int n) {
-  for (int k = 0; k < n; ++k)
-    if (!std::isfinite(v[k])) return false;
-  return true;
-}
 
 // Adds a geometric object of the kind to the work part.
 int add_geometry(Nx_kind kind, std::vector<Store_property> rest, tag_t* out) {
@@ -58,7 +53,7 @@ const Store_object* read_back(const char* routine, tag_t tag, Nx_kind kind, cons
 
 int UF_CURVE_create_point(const double point[3], tag_t* point_tag) {
   if (int s = enter_creator("UF_CURVE_create_point", point, point_tag)) return s;
-  if (!finite_n(point, 3)) return UF_ERR_BAD_VALUE;
+  if (!store_finite(point, 3)) return UF_ERR_BAD_VALUE;
   return add_geometry(nx_point, {nx_reals(point, 3)}, point_tag);
 }
 
@@ -66,7 +61,7 @@ int UF_CURVE_create_line(const UF_CURVE_line_t* line, tag_t* line_tag) {
   if (int s = enter_creator("UF_CURVE_create_line", line, line_tag)) return s;
   const double v[6] = {line->start_point[0], line->start_point[1], line->start_point[2],
                        line->end_point[0],   line->end_point[1],   line->end_point[2]};
-  if (!finite_n(v, 6)) return UF_ERR_BAD_VALUE;
+  if (!store_finite(v, 6)) return UF_ERR_BAD_VALUE;
   if (std::hypot(v[3] - v[0], v[4] - v[1], v[5] - v[2]) <= 1e-10) return UF_ERR_DEGENERATE;
   return add_geometry(nx_line, {nx_reals(v, 6)}, line_tag);
 }
@@ -194,7 +189,7 @@ int UF_CURVE_edit_trim_curve(tag_t curve, tag_t bounding_object, const double cu
   int bound;
   if (int s = nx_find(bounding_object, bound_part, bound)) return s;
   if (bound_part != part) return UF_ERR_BAD_TAG;
-  if (!finite_n(curve_end, 3) || !finite_n(bound_point, 3) || string_extension != 0) return UF_ERR_BAD_VALUE;
+  if (!store_finite(curve_end, 3) || !store_finite(bound_point, 3) || string_extension != 0) return UF_ERR_BAD_VALUE;
   if (store_find(part->store, local)->type != nx_spline || store_find(part->store, bound)->type != nx_point)
     return UF_ERR_NOT_SUPPORTED;
   Nx_curve c;
@@ -239,7 +234,7 @@ int UF_MODL_ask_plane(tag_t plane, double origin[3], double normal[3]) {
 int uf5374(const double p1[3], const double p2[3], const double p3[3], tag_t* plane) {
   if (int s = enter_creator("uf5374", p1, plane)) return s;
   if (!p2 || !p3) return UF_ERR_NULL_ARGUMENT;
-  if (!finite_n(p1, 3) || !finite_n(p2, 3) || !finite_n(p3, 3)) return UF_ERR_BAD_VALUE;
+  if (!store_finite(p1, 3) || !store_finite(p2, 3) || !store_finite(p3, 3)) return UF_ERR_BAD_VALUE;
   const double u[3] = {p2[0] - p1[0], p2[1] - p1[1], p2[2] - p1[2]};
   const double w[3] = {p3[0] - p1[0], p3[1] - p1[1], p3[2] - p1[2]};
   double n[3] = {u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2], u[0] * w[1] - u[1] * w[0]};
@@ -252,7 +247,7 @@ int uf5374(const double p1[3], const double p2[3], const double p3[3], tag_t* pl
 
 int UF_MTX3_initialize(const double x[3], const double y[3], double m[9]) {
   if (!x || !y || !m) return UF_ERR_NULL_ARGUMENT;
-  if (!finite_n(x, 3) || !finite_n(y, 3)) return UF_ERR_BAD_VALUE;
+  if (!store_finite(x, 3) || !store_finite(y, 3)) return UF_ERR_BAD_VALUE;
   const double lx = std::hypot(x[0], x[1], x[2]);
   if (!(lx > 1e-12)) return UF_ERR_BAD_VALUE;
   double r[9];
@@ -293,7 +288,7 @@ int UF_CSYS_create_csys(const double origin[3], tag_t matrix, tag_t* csys) {
   if (int s = enter_creator("UF_CSYS_create_csys", origin, csys)) return s;
   int m;
   if (int s = work_matrix(matrix, m)) return s;
-  if (!finite_n(origin, 3)) return UF_ERR_BAD_VALUE;
+  if (!store_finite(origin, 3)) return UF_ERR_BAD_VALUE;
   return add_geometry(nx_csys, {nx_links({m}), nx_reals(origin, 3)}, csys);
 }
 

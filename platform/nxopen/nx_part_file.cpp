@@ -52,6 +52,7 @@
 #include "platform/nxopen/uf_session.h"
 #include "platform/os/os_errors.h"
 #include "platform/os/os_output.h"
+#include "platform/store/store_checks.h"
 #include "platform/store/store_text.h"
 
 namespace {
@@ -92,7 +93,7 @@ bool sizes(const Store_property& p, std::size_t ints, std::size_t reals) {
 }
 
 bool finite(const std::vector<double>& values) {
-  return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
+  return store_finite(values.data(), values.size());
 }
 
 int link_kind(const Store& store, int link) {

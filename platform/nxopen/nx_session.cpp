@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <sys/stat.h>
 
+#include "platform/os/os_file.h"
 #include "platform/nxopen/nx_geometry_eval.h"
 #include "platform/nxopen/nx_state.h"
 #include "platform/nxopen/uf_session.h"
@@ -78,11 +78,6 @@ std::string part_file_name(const char* name) {
   std::string file = name;
   if (file.size() < 4 || file.compare(file.size() - 4, 4, ".prt") != 0) file += ".prt";
   return file;
-}
-
-bool file_exists(const std::string& name) {
-  struct stat st;
-  return ::stat(name.c_str(), &st) == 0;
 }
 
 Nx_part* loaded_part(const std::string& file) {
@@ -452,7 +447,7 @@ int UF_PART_new(const char* part_name, int units, tag_t* part) {
   if (!*part_name) return UF_ERR_NAME;
   const std::string file = part_file_name(part_name);
   if (loaded_part(file)) return UF_ERR_PART_LOADED;
-  if (file_exists(file)) return UF_ERR_FILE_EXISTS;
+  if (os_file_exists(file.c_str())) return UF_ERR_FILE_EXISTS;
   auto p = std::make_unique<Nx_part>();
   p->file_name = file;
   store_reset(p->store, &nx_schema);

@@ -6,6 +6,7 @@
 
 #include "platform/nxopen/nx_state.h"
 #include "platform/nxopen/uf_geometry.h"
+#include "platform/store/store_checks.h"
 
 namespace {
 
@@ -136,10 +137,6 @@ int move_object(const Nx_part& part, const double m[12], Store_object& o, double
   }
 }
 
-bool finite12(const double m[12]) {
-  return std::all_of(m, m + 12, [](double v) { return std::isfinite(v); });
-}
-
 }  // namespace
 
 int uf5943(const double translation[3], double matrix[12]) {
@@ -180,7 +177,7 @@ int uf5945(const double origin[3], const double direction[3], double angle, doub
     for (int j = 0; j < 3; ++j) matrix[4 * i + j] = R[i][j];
     matrix[4 * i + 3] = origin[i] - (R[i][0] * origin[0] + R[i][1] * origin[1] + R[i][2] * origin[2]);
   }
-  return finite12(matrix) ? 0 : UF_ERR_BAD_VALUE;
+  return store_finite(matrix, 12) ? 0 : UF_ERR_BAD_VALUE;
 }
 
 int uf5946(tag_t plane, double matrix[12]) {
@@ -205,7 +202,7 @@ int uf5947(const double matrix[12], const tag_t* objects, int count, int move_or
   if (int s = nx_enter("uf5947")) return s;
   if (!matrix || (count > 0 && (!objects || !copies))) return UF_ERR_NULL_ARGUMENT;
   if (count < 0 || (move_or_copy != 1 && move_or_copy != 2) || destination_layer < 0 ||
-      destination_layer > UF_LAYER_MAX_LAYER || trace_curves != 2 || !finite12(matrix))
+      destination_layer > UF_LAYER_MAX_LAYER || trace_curves != 2 || !store_finite(matrix, 12))
     return UF_ERR_BAD_VALUE;
   struct Moved {
     Nx_part* part;
