@@ -174,15 +174,6 @@ void new_full_knots(const std::vector<double>& breaks, int d, std::vector<double
   mults.back() = d + 1;
 }
 
-// The stored and full knot vectors of a direction of the surface.
-std::vector<double> full_knots_of(const double* stored, int count) {
-  std::vector<double> U;
-  U.push_back(stored[0]);
-  U.insert(U.end(), stored, stored + count);
-  U.push_back(stored[count - 1]);
-  return U;
-}
-
 // The test points: 50 along the diagonal of the breakpoints' box, then the
 // centre of every patch of the new breakpoints.
 std::vector<double> comparison_params(const Direction& u, const Direction& v) {
@@ -271,8 +262,8 @@ int reduce(PSURFACE* s, double tolerance, int* out_flag, bool diagnostics) {
         for (int x = 0; x < 3; ++x) h[x] = q[x] * w;
         h[3] = w;
       }
-    const std::vector<double> U = full_knots_of(s->uknots, ncols + u.degree - 1);
-    const std::vector<double> V = full_knots_of(s->vknots, nrows + v.degree - 1);
+    const std::vector<double> U = full_vector(s->uknots, ncols + u.degree - 1);
+    const std::vector<double> V = full_vector(s->vknots, nrows + v.degree - 1);
     std::vector<int> um = u.mults, vm = v.mults;
     ++um.front();
     ++um.back();

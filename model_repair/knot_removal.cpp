@@ -323,9 +323,6 @@ int remove_curve_knots(std::vector<double>& poles, int& count, int degree, int r
   return remove_at_breakpoints(poles, count, degree, mults, nb, knots, knot_count, limit, counts, &test);
 }
 
-namespace {
-
-// The stored knots of a direction as a full vector.
 std::vector<double> full_vector(const double* stored, int count) {
   std::vector<double> U;
   U.reserve(static_cast<std::size_t>(count) + 2);
@@ -334,6 +331,8 @@ std::vector<double> full_vector(const double* stored, int count) {
   U.push_back(stored[count - 1]);
   return U;
 }
+
+namespace {
 
 // Whether any interior distinct knot of the stored vector is multiple.
 bool has_multiple_interior_knot(const double* knots, int count) {

@@ -81,6 +81,10 @@ int reduce_psurface_knot_multiplicities(PSURFACE* surface, double tolerance);
 // the first jump beyond it (the removals before it stay, the record valid).
 int remove_psurface_multi_knots(PSURFACE* surface, double tolerance);
 
+// The stored knots of a direction (its full vector without the first and
+// the last knot, `count` of them) as the full vector.
+std::vector<double> full_vector(const double* stored, int count);
+
 // The tolerance of a rational curve or surface: tolerance x the smallest
 // weight (at most 100000) / (1 + the longest pole vector from the origin),
 // over count poles (x, y, z, w each).
