@@ -59,11 +59,6 @@ void fill_psurface_partner(const Constraint_edge& edge, SURF_CONSTRAINT* c) {
   set_values(c, edge.this_value, edge.partner_value);
 }
 
-template <typename T>
-const T* typed(GCO_block_struct* block, int id, int type) {
-  return brep_record<T>(block, id, type);
-}
-
 int srev_generator_type(const SREVOLUTION* s) {
   return s && s->generator && s->generator->gen_entity ? s->generator->gen_type : 0;
 }
@@ -72,7 +67,7 @@ int srev_generator_type(const SREVOLUTION* s) {
 // revolution.
 void fill_srev_srev(GCO_block_struct* block, int face, double x, const Constraint_edge& edge,
                     const SREVOLUTION* here, SURF_CONSTRAINT* c) {
-  const auto* there = typed<SREVOLUTION>(block, edge.partner, GCO_SREVOLUTION);
+  const auto* there = brep_record<SREVOLUTION>(block, edge.partner, GCO_SREVOLUTION);
   double p = 0, q = 0;
   const int r = here && there ? compare_srevs(here, there, x, &p, &q) : 0;
   const bool iso = edge.d == 1 || edge.d == 2;
@@ -109,7 +104,7 @@ void fill_srev_srev(GCO_block_struct* block, int face, double x, const Constrain
 // revolution.
 void fill_srev_tcyl(GCO_block_struct* block, int face, double x, const Constraint_edge& edge,
                     const SREVOLUTION* here, SURF_CONSTRAINT* c) {
-  const auto* there = typed<TCYLINDER>(block, edge.partner, GCO_TCYLINDER);
+  const auto* there = brep_record<TCYLINDER>(block, edge.partner, GCO_TCYLINDER);
   double a = 0, b = 0;
   const int r = here && there ? compare_tcyl_srev(there, here, x, &b, &a) : 0;
   const bool straight = there && there->generator && there->generator->gen_type == GCO_STRING;
@@ -163,7 +158,7 @@ void fill_srev_tcyl(GCO_block_struct* block, int face, double x, const Constrain
 // cylinder.
 void fill_tcyl_srev(GCO_block_struct* block, double x, const Constraint_edge& edge, const TCYLINDER* here,
                     SURF_CONSTRAINT* c) {
-  const auto* there = typed<SREVOLUTION>(block, edge.partner, GCO_SREVOLUTION);
+  const auto* there = brep_record<SREVOLUTION>(block, edge.partner, GCO_SREVOLUTION);
   double a = 0, b = 0;
   const int r = here && there ? compare_tcyl_srev(here, there, x, &a, &b) : 0;
   const bool straight = here && here->generator && here->generator->gen_type == GCO_STRING;
@@ -222,7 +217,7 @@ void fill_tcyl_tcyl(GCO_block_struct* block, int face, double x, const Constrain
     if (fix_debug_flag) log_debug(own_text, "Error in tcyl-tcyl p-edge\n");
     return;
   }
-  const auto* there = typed<TCYLINDER>(block, edge.partner, GCO_TCYLINDER);
+  const auto* there = brep_record<TCYLINDER>(block, edge.partner, GCO_TCYLINDER);
   double a = 0, b = 0;
   int k = here && there ? compare_tcyls(here, there, x) : 0;
   if (k == 0 && here && there) k = compare_tcyls_crossing(here, there, x, &a, &b);
@@ -260,8 +255,7 @@ void fill_tcyl_tcyl(GCO_block_struct* block, int face, double x, const Constrain
 }  // namespace
 
 int surface_entity_type(GCO_block_struct* block, int id) {
-  if (!block || id < 0 || id >= block->num_ents || !block->gco_data[id].header) return -1;
-  return gco_dispatch_type(block->gco_data[id].header->entity_type);
+  return gco_slot_type(block, id, Slot_type_rules{.missing = -1, .design = true});
 }
 
 int face_surface(GCO_block_struct* block, int face) {
@@ -294,7 +288,7 @@ void fill_srev_constraint(GCO_block_struct* block, int face, double x, const Con
   (void)x;
   (void)vertices;
   c->iso_type = edge.d;
-  const auto* here = typed<SREVOLUTION>(block, face_surface(block, face), GCO_SREVOLUTION);
+  const auto* here = brep_record<SREVOLUTION>(block, face_surface(block, face), GCO_SREVOLUTION);
   switch (edge.partner_type) {
     case GCO_PSURFACE: fill_psurface_partner(edge, c); break;
     case GCO_SREVOLUTION: fill_srev_srev(block, face, x, edge, here, c); break;
@@ -304,7 +298,7 @@ void fill_srev_constraint(GCO_block_struct* block, int face, double x, const Con
       double param = 0;
       const int r = (edge.d == 1 || edge.d == 2) && partner_face_start(block, face, edge, c->org, &position)
                         ? -1
-                        : compare_plane_srev(here, typed<PLANE>(block, edge.partner, GCO_PLANE), x, &param);
+                        : compare_plane_srev(here, brep_record<PLANE>(block, edge.partner, GCO_PLANE), x, &param);
       if (r == -1) {
         c->type = 5;
         set_values(c, edge.this_value, static_cast<double>(position));
@@ -329,11 +323,11 @@ void fill_tcyl_constraint(GCO_block_struct* block, int face, double x, const Con
     case GCO_PLANE: {
       c->type = 6;
       double ends[6], param = 0;
-      const auto* here = typed<TCYLINDER>(block, face_surface(block, face), GCO_TCYLINDER);
+      const auto* here = brep_record<TCYLINDER>(block, face_surface(block, face), GCO_TCYLINDER);
       if (edge.d == 1) {
         c->value1 = edge.this_value;
       } else if (edge.d == 0 && edge_vertex_points(block, *edge.record, vertices, ends) &&
-                 compare_tcyl_plane(here, typed<PLANE>(block, edge.partner, GCO_PLANE), x, ends, &param) == 1) {
+                 compare_tcyl_plane(here, brep_record<PLANE>(block, edge.partner, GCO_PLANE), x, ends, &param) == 1) {
         c->iso_type = 1;
         c->value1 = param;
       } else {
@@ -343,10 +337,10 @@ void fill_tcyl_constraint(GCO_block_struct* block, int face, double x, const Con
       break;
     }
     case GCO_SREVOLUTION:
-      fill_tcyl_srev(block, x, edge, typed<TCYLINDER>(block, face_surface(block, face), GCO_TCYLINDER), c);
+      fill_tcyl_srev(block, x, edge, brep_record<TCYLINDER>(block, face_surface(block, face), GCO_TCYLINDER), c);
       break;
     case GCO_TCYLINDER:
-      fill_tcyl_tcyl(block, face, x, edge, typed<TCYLINDER>(block, face_surface(block, face), GCO_TCYLINDER), c);
+      fill_tcyl_tcyl(block, face, x, edge, brep_record<TCYLINDER>(block, face_surface(block, face), GCO_TCYLINDER), c);
       break;
     default: break;
   }
@@ -357,9 +351,9 @@ int fill_plane_constraint(GCO_block_struct* block, int face, double x, const Con
   int shown_f = edge.f;
   switch (edge.partner_type) {
     case GCO_TCYLINDER: {
-      const auto* there = typed<TCYLINDER>(block, edge.partner, GCO_TCYLINDER);
+      const auto* there = brep_record<TCYLINDER>(block, edge.partner, GCO_TCYLINDER);
       const bool straight = there && there->generator && there->generator->gen_type == GCO_STRING;
-      if (in_forms(edge.f, FORM_V_MIN, FORM_V_MAX, FORM_V_ISO)) {
+      if (v_line_form(edge.f)) {
         if (straight) {
           c->type = 5;
           c->value2 = edge.partner_value;
@@ -372,7 +366,7 @@ int fill_plane_constraint(GCO_block_struct* block, int face, double x, const Con
       } else if (edge.f == FORM_GENERAL) {
         double ends[6], param = 0;
         shown_f = edge_vertex_points(block, *edge.record, vertices, ends)
-                      ? compare_tcyl_plane(there, typed<PLANE>(block, face_surface(block, face), GCO_PLANE), x,
+                      ? compare_tcyl_plane(there, brep_record<PLANE>(block, face_surface(block, face), GCO_PLANE), x,
                                            ends, &param)
                       : -1;
         if (shown_f == 1) {
@@ -385,15 +379,15 @@ int fill_plane_constraint(GCO_block_struct* block, int face, double x, const Con
       break;
     }
     case GCO_PLANE: {
-      const auto* here = typed<PLANE>(block, face_surface(block, face), GCO_PLANE);
-      const auto* there = typed<PLANE>(block, edge.partner, GCO_PLANE);
+      const auto* here = brep_record<PLANE>(block, face_surface(block, face), GCO_PLANE);
+      const auto* there = brep_record<PLANE>(block, edge.partner, GCO_PLANE);
       c->type = here && there ? same_axis_tol(here, there, x) : 0;
       if (c->type == 0) log_error(own_text, "Error in plane-plane compare\n");
       break;
     }
     case GCO_SREVOLUTION: {
-      const auto* there = typed<SREVOLUTION>(block, edge.partner, GCO_SREVOLUTION);
-      const bool v_line = in_forms(edge.f, FORM_V_MIN, FORM_V_MAX, FORM_V_ISO);
+      const auto* there = brep_record<SREVOLUTION>(block, edge.partner, GCO_SREVOLUTION);
+      const bool v_line = v_line_form(edge.f);
       if (v_line && srev_generator_type(there) == GCO_STRING && partner_face_start(block, face, edge, nullptr)) {
         c->type = 5;
         c->value2 = edge.partner_value;
@@ -404,7 +398,7 @@ int fill_plane_constraint(GCO_block_struct* block, int face, double x, const Con
         c->value2 = edge.partner_value;
       } else {
         double param = 0;
-        const int r = compare_plane_srev(there, typed<PLANE>(block, face_surface(block, face), GCO_PLANE), x, &param);
+        const int r = compare_plane_srev(there, brep_record<PLANE>(block, face_surface(block, face), GCO_PLANE), x, &param);
         if (r == 1 || r == 2) {
           c->type = r == 1 ? 5 : 6;
           c->value2 = param;
@@ -440,8 +434,8 @@ void fill_psurf_constraint(GCO_block_struct* block, int face, double x, const Co
       set_values(c, edge.this_value, edge.partner_value);
       break;
     case GCO_PSURFACE: {
-      const auto* here = typed<PSURFACE>(block, face_surface(block, face), GCO_PSURFACE);
-      const auto* there = typed<PSURFACE>(block, edge.partner, GCO_PSURFACE);
+      const auto* here = brep_record<PSURFACE>(block, face_surface(block, face), GCO_PSURFACE);
+      const auto* there = brep_record<PSURFACE>(block, edge.partner, GCO_PSURFACE);
       c->type = here && there ? compare_psurf_edges(here, there, edge.g, edge.f, x) : 0;
       c->iso_type = edge.g;
       if (c->type != 0) set_values(c, edge.this_value, edge.partner_value);

@@ -9,6 +9,7 @@
 #include "gco/model/gco_alloc.h"
 #include "gco/records/psurface_plane.h"
 #include "geometry/eval/knot_vectors.h"
+#include "math/vectors.h"
 
 namespace {
 
@@ -18,10 +19,6 @@ double* pole_at(PSURFACE* s, int direction, int index, int i) {
 }
 
 int line_length(const PSURFACE* s, int direction) { return direction == 1 ? s->ncols : s->nrows; }
-
-double distance(const double* a, const double* b) {
-  return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
-}
 
 bool within_per_coordinate(const double* a, const double* b, double x) {
   return std::fabs(a[0] - b[0]) <= x && std::fabs(a[1] - b[1]) <= x && std::fabs(a[2] - b[2]) <= x;
@@ -76,7 +73,7 @@ int spread_collapsed_poles(PSURFACE* surface, double tolerance, int direction, i
   const int length = line_length(surface, direction);
   if (n < 3 || n >= length) return -1;
   auto at = [&](int i) { return pole_at(surface, direction, index, i); };
-  const double g1 = distance(at(n - 1), at(n));
+  const double g1 = point_distance(at(n - 1), at(n));
   if (g1 <= x) return -1;
   double e1[3];
   for (int c = 0; c < 3; ++c) e1[c] = (at(n - 1)[c] - at(n)[c]) / g1;
@@ -85,9 +82,9 @@ int spread_collapsed_poles(PSURFACE* surface, double tolerance, int direction, i
   if (m0 >= length) return -1;
   int k2 = p - p / 2;
   int q = m0 + 1;
-  for (; q < length && distance(at(q), at(m0)) <= x; ++q) ++k2;
+  for (; q < length && point_distance(at(q), at(m0)) <= x; ++q) ++k2;
   if (q >= length) return -1;
-  const double g2 = distance(at(q), at(m0));
+  const double g2 = point_distance(at(q), at(m0));
   double e2[3];
   for (int c = 0; c < 3; ++c) e2[c] = (at(q)[c] - at(m0)[c]) / g2;
   const int k1 = p / 2 - 1;

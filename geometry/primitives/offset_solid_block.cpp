@@ -17,6 +17,7 @@
 #include "geometry/eval/knot_vectors.h"
 #include "geometry/primitives/offset_solids.h"
 #include "geometry/surface/surface_boxes.h"
+#include "math/vectors.h"
 #include "runtime/core/progress.h"
 
 namespace {
@@ -36,10 +37,6 @@ int type_of(GCO_block_struct* block, int id) {
   if (!block || id < 0 || id >= block->num_ents) return 0;
   const HEntity_definition& s = block->gco_data[id];
   return s.header && s.entity ? s.header->entity_type : 0;
-}
-
-double distance(const double* a, const double* b) {
-  return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
 }
 
 void delete_traced(GCO_block_struct* block, int id) {
@@ -150,7 +147,7 @@ bool is_short_edge(GCO_block_struct* block, int edge_id, const EDGE* e, double x
   const VERTEX* v0 = record_of<VERTEX>(block, e->vertid[0], GCO_VERTEX);
   const VERTEX* v1 = record_of<VERTEX>(block, e->vertid[1], GCO_VERTEX);
   if (!v0 || !v1) return false;
-  const double gap = distance(v0->org, v1->org);
+  const double gap = point_distance(v0->org, v1->org);
   if (gap >= x) return false;
   double range[2];
   const bool ranged = edge_param_range(block, edge_id, range) == 0;
@@ -163,7 +160,7 @@ bool is_short_edge(GCO_block_struct* block, int edge_id, const EDGE* e, double x
     const double t = a + q * span / 4;
     double p[3];
     if (eval_gco_curve(block, e->curvid, 1, &t, mode, p) != 0) continue;
-    last = distance(p, start);
+    last = point_distance(p, start);
     if (last >= x) break;
   }
   return last < x;
