@@ -12,10 +12,9 @@
 struct Kernel_made {
   int body = 0;
   std::vector<int> geometry;  // made on the way, in order
-  std::vector<int> bodies;    // further bodies made on the way
 
-  // Deletes the body, the further bodies and whatever of the geometry is
-  // still free; the record is left empty.
+  // Deletes the body and whatever of the geometry is still free; the
+  // record is left empty.
   void discard();
   // The body stays; geometry still free (made but never attached) goes.
   void keep_body();
