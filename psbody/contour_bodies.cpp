@@ -529,9 +529,10 @@ int create_contour_wire(int count, const int* ids, GCO_block_struct* block, int*
 }
 
 int close_vase_profile(int count, const int* ids, const double axis_point[3], const double axis_direction[3],
-                       GCO_block_struct* block, int body) {
+                       GCO_block_struct* block, int body, std::vector<std::array<double, 3>>* ends) {
   Vase_ends v;
   if (vase_ends(count, ids, axis_point, axis_direction, block, 1e-6, &v) != 0) return -1;
+  if (ends) *ends = {{v.e[0], v.e[1], v.e[2]}, {v.fe[0], v.fe[1], v.fe[2]}, {v.fs[0], v.fs[1], v.fs[2]}};
   struct Piece {
     const double *a, *b;
     bool made;
@@ -593,14 +594,11 @@ int create_vase_rubber_face(const CONT_SOL* contour, double span, const double a
   }
   std::vector<std::array<double, 3>> extra;
   if (contour->closed == 0) {
-    if (close_vase_profile(dom->ncurves, dom->curve_ids, axis_point, axis_direction, block, wire) != 0) {
+    if (close_vase_profile(dom->ncurves, dom->curve_ids, axis_point, axis_direction, block, wire, &extra) != 0) {
       log_error("Error in closing face for vase solid\n");
       made.discard();
       return -1;
     }
-    Vase_ends v;
-    vase_ends(dom->ncurves, dom->curve_ids, axis_point, axis_direction, block, 1e-6, &v);
-    extra = {{v.e[0], v.e[1], v.e[2]}, {v.fe[0], v.fe[1], v.fe[2]}, {v.fs[0], v.fs[1], v.fs[2]}};
   }
   if (attach_rubber_plane(wire, frame, outer_sense(block, contour, extra, frame), nullptr, made) != 0) {
     made.discard();

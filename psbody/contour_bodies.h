@@ -11,6 +11,7 @@
 // code where said) with nothing it made left in the kernel.  Lengths go
 // to the kernel divided by the run's kernel scale.
 
+#include <array>
 #include <vector>
 
 #include "gco/model/gco_block.h"
@@ -56,9 +57,11 @@ int create_contour_wire(int count, const int* ids, GCO_block_struct* block, int*
 // Scribes the curves in order onto the body: the last SCRIBE failure code;
 // -1 after "Error - contour self intersects\n" (codes 942 and 943).
 int scribe_contour_curves(int body, int count, const int* ids, GCO_block_struct* block);
-// Closes the open profile on the wire by lines to the axis and along it.
+// Closes the open profile on the wire by lines to the axis and along it;
+// with `ends`, the profile's last point and the feet of its last and first
+// points on the axis, in that order.
 int close_vase_profile(int count, const int* ids, const double axis_point[3], const double axis_direction[3],
-                       GCO_block_struct* block, int body);
+                       GCO_block_struct* block, int body, std::vector<std::array<double, 3>>* ends = nullptr);
 
 // Kernel curves of contour curves, sense 1 along the curve: a pcurve that
 // is an arc (within 0.01 mm) as a circle, otherwise as gco_curve_to_ps.
