@@ -291,6 +291,38 @@ int nurbs_facet_segments(PCURVE* c, double* counts, double* params, int* flags, 
 
 namespace {
 
+// The sampled curvature distribution of a pcurve, from which its point
+// distributions of any count are made.
+struct Curve_samples {
+  std::vector<double> counts, params;
+  std::vector<int> flags;
+  int samples = 0;
+};
+
+// 0 with the samples, or -1.
+int sample_distribution(PCURVE* c, Curve_samples& s) {
+  const int capacity = facet_distribution_capacity(c);
+  if (capacity <= 0) return -1;
+  s.counts.assign(capacity, 0.0);
+  s.params.assign(capacity, 0.0);
+  s.flags.assign(capacity, 0);
+  s.samples = 0;
+  return nurbs_facet_segments(c, s.counts.data(), s.params.data(), s.flags.data(), &s.samples) != 0 ? -1 : 0;
+}
+
+// The n-segment distribution of the samples as pcurve_distributed_points
+// gives it (the samples are left as they are).
+int points_from_samples(PCURVE* c, const Curve_samples& s, int n, double* points, double* params) {
+  if (n < 1 || !points || !params || s.samples < 4) return -1;
+  std::vector<double> counts = s.counts, dparams = s.params;
+  stretch_count_distribution(s.samples / 4, n, counts.data(), dparams.data(), s.flags.data());
+  params_at_whole_counts(s.samples, counts.data(), dparams.data(), n, params);
+  if (eval_pcurve_in_range(c, n + 1, params, points) != 0) return -1;
+  const double first = params[0], span = params[n] - params[0];
+  for (int i = 0; i <= n; ++i) params[i] = span != 0 ? (params[i] - first) / span : 0;
+  return 0;
+}
+
 // The distance of p from the segment a-b.
 double segment_distance(const double* p, const double* a, const double* b) {
   double ab[3], ap[3];
@@ -308,10 +340,10 @@ double segment_distance(const double* p, const double* a, const double* b) {
 // The largest distance of the pcurve from the chords of its n-segment
 // distribution, at the eighths of every segment; -1 when the points
 // cannot be made.
-double distribution_chord_distance(PCURVE* c, int n) {
+double distribution_chord_distance(PCURVE* c, const Curve_samples& samples, int n) {
   constexpr int kSteps = 8;
   std::vector<double> points(3 * static_cast<std::size_t>(n + 1)), params(static_cast<std::size_t>(n + 1));
-  if (pcurve_distributed_points(c, n, points.data(), params.data()) != 0) return -1;
+  if (points_from_samples(c, samples, n, points.data(), params.data()) != 0) return -1;
   std::vector<double> inner(static_cast<std::size_t>(n) * (kSteps - 1));
   for (int i = 0; i < n; ++i)
     for (int j = 1; j < kSteps; ++j)
@@ -335,21 +367,17 @@ constexpr int kMostRefinedSegments = 20000;
 }  // namespace
 
 int pcurve_facet_segments(PCURVE* c) {
-  const int capacity = facet_distribution_capacity(c);
-  if (capacity <= 0) return -1;
-  std::vector<double> counts(capacity), params(capacity);
-  std::vector<int> flags(capacity);
-  int samples = 0;
-  if (nurbs_facet_segments(c, counts.data(), params.data(), flags.data(), &samples) != 0) return -1;
-  if (samples == 0) return 0;
-  int n = whole_count(counts[samples] - 0.01);
+  Curve_samples s;
+  if (sample_distribution(c, s) != 0) return -1;
+  if (s.samples == 0) return 0;
+  int n = whole_count(s.counts[s.samples] - 0.01);
   // The count from the sampled curvature is where the refinement starts:
   // where the curvature peaks between the samples the chords stray past
   // the tolerance, and the count grows (the chord distance falls with the
   // square of the step) until every chord keeps it.
   const double tol = facet_tolerance();
   for (int round = 0; round < 8 && n > 0 && n < kMostRefinedSegments && tol > 0; ++round) {
-    const double worst = distribution_chord_distance(c, n);
+    const double worst = distribution_chord_distance(c, s, n);
     if (!(worst > tol)) break;
     const int grown = whole_count(n * std::sqrt(worst / tol) * 1.05);
     n = std::min(std::max(grown, n + 1), kMostRefinedSegments);
@@ -393,20 +421,9 @@ void params_at_whole_counts(int n, const double* c, const double* p, int m, doub
 
 int pcurve_distributed_points(PCURVE* c, int n, double* points, double* params) {
   if (n < 1 || !points || !params) return -1;
-  const int capacity = facet_distribution_capacity(c);
-  if (capacity <= 0) return -1;
-  std::vector<double> counts(capacity), dparams(capacity);
-  std::vector<int> flags(capacity);
-  int samples = 0;
-  if (nurbs_facet_segments(c, counts.data(), dparams.data(), flags.data(), &samples) != 0 ||
-      samples < 4)
-    return -1;
-  stretch_count_distribution(samples / 4, n, counts.data(), dparams.data(), flags.data());
-  params_at_whole_counts(samples, counts.data(), dparams.data(), n, params);
-  if (eval_pcurve_in_range(c, n + 1, params, points) != 0) return -1;
-  const double first = params[0], span = params[n] - params[0];
-  for (int i = 0; i <= n; ++i) params[i] = span != 0 ? (params[i] - first) / span : 0;
-  return 0;
+  Curve_samples s;
+  if (sample_distribution(c, s) != 0) return -1;
+  return points_from_samples(c, s, n, points, params);
 }
 
 int eval_pcurve_in_range(PCURVE* c, int count, const double* params, double* points) {
