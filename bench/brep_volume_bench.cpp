@@ -17,17 +17,9 @@
 #include <map>
 #include <string>
 
-#include "catia4/decode/brep/brep_state.h"
-#include "catia4/decode/masks.h"
-#include "catia4/file/input_kind.h"
-#include "catia4/read/model_read.h"
 #include "catia4/write/write_leg.h"
 #include "gco/model/gco_block.h"
-#include "runtime/core/progress.h"
-#include "runtime/core/run_state.h"
-#include "runtime/options/entity_masks.h"
 #include "tests/support/catia4/catia4_model_reads.h"
-#include "tests/support/catia4/catia4_volume_builder.h"
 #include "tests/support/platform/test_files.h"
 
 namespace {
@@ -44,11 +36,8 @@ const std::string& model_of(int n) {
   static std::map<int, std::string> made;
   auto it = made.find(n);
   if (it != made.end()) return it->second;
-  c4test::Model_builder b(c4test::Form::aix);
-  c4test::Volume_builder v(b);
-  for (int k = 0; k < n; ++k) v.add_volume(v.add_cube({20.0 * k, 0, 0}, 10).faces);
   const std::string path = folder() + "/cubes" + std::to_string(n) + ".model";
-  c4test::write_file(path, c4test::File_builder().add(b).build());
+  c4test::write_cube_row_model(n, path);
   return made.emplace(n, path).first->second;
 }
 

@@ -33,12 +33,16 @@ int read_model_afresh(const std::string& path, GCO_block_struct& block, double* 
   return r;
 }
 
-int read_cube_row_model(int n, const std::string& path, GCO_block_struct& block) {
-  block = GCO_block_struct{nullptr, 0, 0, 1};
+bool write_cube_row_model(int n, const std::string& path) {
   Model_builder b(Form::aix);
   Volume_builder v(b);
   for (int k = 0; k < n; ++k) v.add_volume(v.add_cube({20.0 * k, 0, 0}, 10).faces);
-  if (!write_file(path, File_builder().add(b).build())) return -1;
+  return write_file(path, File_builder().add(b).build());
+}
+
+int read_cube_row_model(int n, const std::string& path, GCO_block_struct& block) {
+  block = GCO_block_struct{nullptr, 0, 0, 1};
+  if (!write_cube_row_model(n, path)) return -1;
   return read_model_afresh(path, block);
 }
 

@@ -16,8 +16,10 @@ namespace c4test {
 int read_model_afresh(const std::string& path, GCO_block_struct& block, double* seconds = nullptr);
 
 // Writes a model of n cubes in a row (one volume each, 20 mm apart, 10 mm
-// wide) under the path and reads it into the block as read_model_afresh
-// does: 0, or the read's failure.
+// wide) under the path: false when the file cannot be written.
+bool write_cube_row_model(int n, const std::string& path);
+// The same model written and read into the block as read_model_afresh
+// does: 0, or -1 / the read's failure.
 int read_cube_row_model(int n, const std::string& path, GCO_block_struct& block);
 
 // The slots of the block whose entities are of `type`.
