@@ -11,6 +11,7 @@
 #include "catia4/file/block_store.h"
 #include "catia4/file/ebcdic.h"
 #include "catia4/file/element_record.h"
+#include "catia4/file/input_kind.h"
 #include "catia4/file/numbers.h"
 #include "catia4/file/references.h"
 #include "gco/model/attributes.h"
@@ -26,6 +27,16 @@ Table_state g_state = Table_state::not_tried;
 double g_table[126][3];
 bool g_default_warned = false;
 int g_model = 1;
+unsigned g_opening = 0;  // the model open the table and its warning belong to
+
+// A table (or its absence, with its warning) is one model's: a model opened
+// since drops it, though the read that took it stopped before its end.
+void keep_to_the_open_model() {
+  if (g_opening == catia_model_opening()) return;
+  g_opening = catia_model_opening();
+  g_state = Table_state::not_tried;
+  g_default_warned = false;
+}
 
 void fixed_colours(double t[][3]) {
   const double fixed[6][3] = {{1, 1, 1}, {1, 1, 1}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 0}};
@@ -96,6 +107,7 @@ void default_colour_rgb(int index, double& r, double& g, double& b) {
 
 void get_colour_table_rgb(int index, double& r, double& g, double& b, int& status) {
   status = 0;
+  keep_to_the_open_model();
   if (g_state == Table_state::not_tried) load_table(g_model);
   if (g_state != Table_state::loaded || index < 0 || index > 125) {
     status = 466;

@@ -211,7 +211,14 @@ int detect_catia_file_type(const char* path, int report) {
   return CATIA_INPUT_MODEL;
 }
 
+namespace {
+unsigned g_openings = 0;
+}  // namespace
+
+unsigned catia_model_opening() { return g_openings; }
+
 int open_catia_model(char* title, const char* path, const char*, int report) {
+  ++g_openings;
   // The colour mode and its caches belong to the model read last.
   free_colour_cache();
   free_plane_views();

@@ -25,5 +25,8 @@ extern int catia_read_warning_flag;
 
 // Millimetres per model unit of the model opened last (1.0 before any).
 double catia_model_units();
+// Counts the opens of a model: a table taken from a model holds while this
+// stays the count it was taken at.
+unsigned catia_model_opening();
 // The path of the model opened last ("" before any).
 const char* catia_model_path();

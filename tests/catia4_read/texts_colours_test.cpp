@@ -164,17 +164,20 @@ TEST_P(Catia4_text_test, the_models_colour_table) {
 }
 
 // The colour table belongs to one model: a model whose read took its table
-// and stopped before the end (here the colour taken straight from the
-// model) leaves nothing to the next model's read, which has no table and
-// takes the default colours with their warning.
+// (or found none) and stopped before the end (here the colour taken straight
+// from the model) leaves nothing to the next model's read, which takes its
+// own table, or has none and takes the default colours with their warning.
 TEST_P(Catia4_text_test, the_next_model_keeps_no_colour_table_of_the_last) {
   open_progress();
   struct Step {
     bool table;
+    bool whole_read;  // through the block, else the colour straight away
     int index;
     int packed;  // the colour the point takes
   };
-  const Step steps[] = {{true, 6, (17 * 256 + 0) * 256 + 17}, {false, 6, 1118481}};
+  const Step steps[] = {{false, false, 6, 1118481},
+                        {true, false, 6, (17 * 256 + 0) * 256 + 17},
+                        {false, true, 6, 1118481}};
   for (const Step& step : steps) {
     SCOPED_TRACE(step.table ? "with a table" : "without");
     Model_builder b(GetParam());
@@ -188,7 +191,7 @@ TEST_P(Catia4_text_test, the_next_model_keeps_no_colour_table_of_the_last) {
     run_settings.catia4_reader.model = 1;
     char title[81] = {};
     ASSERT_EQ(open_catia_model(title, path.c_str(), nullptr, 0), 0);
-    if (step.table) {
+    if (!step.whole_read) {
       int colour = step.index;
       get_cat_colour(1, colour);
       EXPECT_EQ(colour, step.packed);
@@ -204,10 +207,13 @@ TEST_P(Catia4_text_test, the_next_model_keeps_no_colour_table_of_the_last) {
     for (int i = 0; a && i < a->count; ++i)
       if (a->items[i].code == 1002) colour = a->items[i].values[1].i;
     EXPECT_EQ(colour, step.packed);
-    EXPECT_NE(progress_text().find("Warning: No colour table saved in model using default RGB values\n"),
-              std::string::npos);
     free_gco_block(&block);
   }
+  // Each model without a table warns once.
+  const std::string text = progress_text(), warning = "Warning: No colour table saved in model using default RGB values\n";
+  int warnings = 0;
+  for (auto at = text.find(warning); at != std::string::npos; at = text.find(warning, at + 1)) ++warnings;
+  EXPECT_EQ(warnings, 2);
 }
 
 TEST(Catia4_colours, default_table) {
