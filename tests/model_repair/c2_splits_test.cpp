@@ -378,9 +378,13 @@ TEST_F(C2_split_test, EdgeWithTwoBreakKnotsBecomesThreeEdges) {
   const auto* broken = static_cast<PCURVE*>(block[ids.curves[0]].entity);
   for (int k = 0; k < 4; ++k)  // the same straight line, knot for knot
     std::copy(broken->poles[k], broken->poles[k] + 4, static_cast<PCURVE*>(source[original].entity)->poles[k]);
+  static_cast<PCURVE*>(block[ids.curves[0]].entity)->extra_flags[0] = 1;
   const int n = block.count();
   ASSERT_EQ(split_c2_discontinuities(block.block(), 1e-6), 0);
   ASSERT_EQ(block.count(), n + 6);
+  // The pieces' flags cleared, their ends exactly at the new vertices.
+  const int curves[3] = {ids.curves[0], n + 2, n + 5};
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(static_cast<PCURVE*>(block[curves[k]].entity)->extra_flags[0], 0);
   // Per split: the edge, the vertex at the knot point, the curve.
   const int edges[3] = {ids.edges[0], n, n + 3};
   const double knots[2] = {0.4, 1.5};
@@ -389,6 +393,11 @@ TEST_F(C2_split_test, EdgeWithTwoBreakKnotsBecomesThreeEdges) {
     ASSERT_NE(v, nullptr);
     const Point at = curve_point(source.block(), original, knots[k]);
     EXPECT_EQ((Point{v->org[0], v->org[1], v->org[2]}), at) << "vertex " << k;
+    double ends[2][6];
+    ASSERT_EQ(eval_gco_curve_ends(block.block(), curves[k], ends[0]), 0);
+    ASSERT_EQ(eval_gco_curve_ends(block.block(), curves[k + 1], ends[1]), 0);
+    EXPECT_EQ((Point{ends[0][3], ends[0][4], ends[0][5]}), at);
+    EXPECT_EQ((Point{ends[1][0], ends[1][1], ends[1][2]}), at);
     const auto* e = static_cast<EDGE*>(block[edges[k]].entity);
     const auto* next = static_cast<EDGE*>(block[edges[k + 1]].entity);
     EXPECT_EQ(e->vertid[1], n + 3 * k + 1);

@@ -52,7 +52,7 @@ Brep_fixture_ids add_two_cells_on_one_psurface(Test_block& block);
 // An OPENSOL of one face on a single-span bilinear psurface over [0, 4] x
 // [0, 2] ((u, v, 0)) whose bottom edge, from (1, 0.5) to (3, 0.5), runs
 // along a straight degree-1 PCURVE of poles at u = 1, 1.6, 2.2, 3 (knots 0,
-// 0.4, 1.5, 2: two break knots, where its speed changes); the square's other edges are straight
-// lines to (3, 1.5) and (1, 1.5).  The loop runs counter-clockwise with its
-// straight (u, v) curves.
+// 0.4, 1.5, 2: two break knots, where its speed changes); the square's
+// other edges are straight lines to (3, 1.5) and (1, 1.5).  The loop runs
+// counter-clockwise with its straight (u, v) curves.
 Brep_fixture_ids add_broken_edge_sheet(Test_block& block);
