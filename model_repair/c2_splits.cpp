@@ -30,20 +30,6 @@
 
 namespace {
 
-// The distinct knots of one direction with their multiplicities.
-struct Distinct_knots {
-  int count = 0;
-  double* values = nullptr;
-  int* mults = nullptr;
-  Distinct_knots() = default;
-  Distinct_knots(const Distinct_knots&) = delete;
-  Distinct_knots& operator=(const Distinct_knots&) = delete;
-  ~Distinct_knots() {
-    gco_free(values);
-    gco_free(mults);
-  }
-};
-
 // The distinct knots of a direction of `poles` poles and degree p whose
 // stored knots are `knots` (null: the uniform knots); `tolerance` relative
 // to the knot range, 0 for the default one.

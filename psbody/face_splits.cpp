@@ -20,22 +20,6 @@
 
 namespace {
 
-// The distinct knots of one direction of a psurface with their
-// multiplicities: from the knot vector for form 'n', else the implicit
-// uniform knots.
-struct Distinct_knots {
-  int count = 0;
-  double* values = nullptr;
-  int* mults = nullptr;
-  Distinct_knots() = default;
-  Distinct_knots(const Distinct_knots&) = delete;
-  Distinct_knots& operator=(const Distinct_knots&) = delete;
-  ~Distinct_knots() {
-    gco_free(values);
-    gco_free(mults);
-  }
-};
-
 int direction_degree(const PSURFACE* s, int d) { return d == 1 ? s->degree_u : s->degree_v; }
 int direction_poles(const PSURFACE* s, int d) { return d == 1 ? s->ncols : s->nrows; }
 

@@ -215,3 +215,8 @@ int degree_elevate_bspline(int n, const double* Pw, int p, const double* U, int 
   *Uh_out = Uh;
   return 0;
 }
+
+Distinct_knots::~Distinct_knots() {
+  gco_free(values);
+  gco_free(mults);
+}

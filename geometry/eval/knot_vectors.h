@@ -39,3 +39,15 @@ void get_distinct_knots(const double* knots, int n, int skip, int* count, double
 int degree_elevate_bspline(int n, const double* poles, int p, const double* knots, int raise_by,
                            int* new_count, double** new_poles, int* new_knot_count,
                            double** new_knots);
+
+// The distinct knots and multiplicities of one knot vector as the routines
+// above hand them out, released with the holder.
+struct Distinct_knots {
+  int count = 0;
+  double* values = nullptr;
+  int* mults = nullptr;
+  Distinct_knots() = default;
+  Distinct_knots(const Distinct_knots&) = delete;
+  Distinct_knots& operator=(const Distinct_knots&) = delete;
+  ~Distinct_knots();
+};
