@@ -197,3 +197,35 @@ Seam_pair sewing_seam_pair(Test_block& block, Seam_kind kind, double offset) {
   append_model(pair.model, second);
   return pair;
 }
+
+Sewing_model sewing_fan(Test_block& block, const std::vector<double>& angles) {
+  const double pi = std::acos(-1.0);
+  Sewing_model fan;
+  for (double degrees : angles) {
+    const double a = degrees * pi / 180;
+    const double c = std::cos(a), s = std::sin(a);
+    append_model(fan, add_sewing_face(block, {{0, 0, 0}, {1, 0, 0}, {1, c, s}, {0, c, s}}));
+  }
+  return fan;
+}
+
+Sewing_model sewing_closed_pair(Test_block& block, bool reversed) {
+  keep_slot_zero(block);
+  const double pi = std::acos(-1.0);
+  const double centre[3] = {0, 0, 0}, counter[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1},
+               clockwise[9] = {1, 0, 0, 0, -1, 0, 0, 0, -1};
+  const double up[3] = {0, 0, 1}, x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
+  Sewing_model pair;
+  for (int k = 0; k < 2; ++k) {
+    const int plane = block.add(GCO_PLANE, create_plane(PLANE_MODE_VALUES, up[0], up[1], up[2], 0.0, centre, x, y), kSub);
+    const int arc = block.add(
+        GCO_CONIC, create_conic(CONIC_MODE_ARC, centre, 1.0, 0.0, 2 * pi, k == 1 && reversed ? clockwise : counter),
+        kSub);
+    const int body = block.add(GCO_OPENSOL, nullptr);
+    const Loose_ids ids = add_loose_faces(block, body, {{1, 0, 0}}, {{arc, 0, 0}}, {{plane, 1, {{{0, 1}}}}});
+    const int nfaces[1] = {1};
+    block[body].entity = create_bsolid(CREATE_BSOLID_FULL, 1, 1, nfaces, ids.faces.data());
+    append_model(pair, {{body}, ids.faces, ids.edges, ids.vertices, {plane}});
+  }
+  return pair;
+}

@@ -64,3 +64,13 @@ struct Seam_pair {
   int first = 0, second = 0;  // the two seam edges
 };
 Seam_pair sewing_seam_pair(Test_block& block, Seam_kind kind, double offset);
+
+// Faces around one seam from (0, 0, 0) to (1, 0, 0), each a unit square
+// from the seam towards (0, cos a, sin a) for its angle a (degrees); every
+// face's first edge is its seam edge, running along +x.
+Sewing_model sewing_fan(Test_block& block, const std::vector<double>& angles);
+
+// Two discs of radius 1 about the z axis on z = 0, each bounded by one
+// closed arc edge from (1, 0, 0) back to itself; the second's arc runs
+// clockwise when `reversed`.  `edges` holds the two arc edges.
+Sewing_model sewing_closed_pair(Test_block& block, bool reversed);
