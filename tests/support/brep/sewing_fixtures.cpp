@@ -169,10 +169,12 @@ Seam_pair sewing_seam_pair(Test_block& block, Seam_kind kind, double offset) {
         const double h = 0.25 + bulge;
         const double r = (h * h + 0.25) / (2 * h);
         const double half = std::asin(0.5 / r);
-        const double centre[3] = {0.5, 0, h - r};
+
         // Axes (columns) x = (+-1, 0, 0), y = (0, 0, 1): the arc starts at a.
         const double forward[9] = {-1, 0, 0, 0, 0, 1, 0, 1, 0}, back[9] = {1, 0, 0, 0, 0, -1, 0, 1, 0};
         const double* orient = backwards ? back : forward;
+        // The centre (0.5, 0, h - r) in the arc's own frame.
+        const double centre[3] = {backwards ? 0.5 : -0.5, h - r, 0};
         CONIC* arc = create_conic(CONIC_MODE_ARC, centre, r, pi / 2 - half, pi / 2 + half, orient);
         const int id = block.add(GCO_CONIC, arc, kSub);
         return id;
