@@ -192,18 +192,20 @@ TEST_F(EdgeMergingTest, UnfittingTopologyReturns1008WithTheBlockUnchanged) {
 TEST_F(EdgeMergingTest, OfThreeEdgesOnlyTheCoincidingPairMerges) {
   for (int far_at : {1, 2}) {
     Test_block b;
-    Seam_pair near = sewing_seam_pair(b, Seam_kind::pcurve, 0.2 * kTol);
-    const Seam_pair far = sewing_seam_pair(b, Seam_kind::pcurve, 3 * kTol);
+    // Lines: the far one's tangents agree, only its distance tells.
+    Seam_pair near = sewing_seam_pair(b, Seam_kind::line, 0.2 * kTol);
+    const Seam_pair far = sewing_seam_pair(b, Seam_kind::line, 3 * kTol);
     append_model(near.model, far.model);
     share_coincident_vertices(b, near.model, kTol);
     std::vector<int> group = {near.first, near.second};
     group.insert(group.begin() + far_at, far.second);
     const int directions[3] = {1, -1, -1};
     ASSERT_EQ(merge_edge_group(b.block(), group.data(), directions, 3, kTol), SEW_DONE) << far_at;
+    ASSERT_TRUE(is_reusable_slot(b[near.second])) << far_at;
+    ASSERT_FALSE(is_reusable_slot(b[far.second])) << far_at;
     EXPECT_EQ(edge(b, near.first)->nface, 2) << far_at;
     EXPECT_EQ(edge(b, near.first)->faceid[1], near.model.faces[1]) << far_at;
     EXPECT_EQ(edge(b, far.second)->nface, 1) << far_at;
-    EXPECT_TRUE(is_reusable_slot(b[near.second])) << far_at;
   }
 }
 
@@ -216,6 +218,8 @@ TEST_F(EdgeMergingTest, FourEdgesPairByTheirInFaceDirections) {
   for (int f : fan.faces) group.push_back(face(b, f)->edgeptr[0]);
   const int directions[4] = {1, 1, 1, 1};
   ASSERT_EQ(merge_edge_group(b.block(), group.data(), directions, 4, kTol), SEW_DONE);
+  ASSERT_TRUE(is_reusable_slot(b[group[2]]));
+  ASSERT_FALSE(is_reusable_slot(b[group[1]]));
   EXPECT_EQ(edge(b, group[0])->faceid[1], fan.faces[2]);
   EXPECT_EQ(edge(b, group[1])->faceid[1], fan.faces[3]);
   EXPECT_TRUE(is_reusable_slot(b[group[2]]));

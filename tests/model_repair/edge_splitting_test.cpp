@@ -14,10 +14,18 @@
 #include "tests/support/block_builder.h"
 #include "tests/support/brep/sewing_fixtures.h"
 #include "tests/support/record_compare.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/test_env.h"
 
 namespace {
-class EdgeSplittingTest : public Gcv_test {};
+class EdgeSplittingTest : public Info_channel_test {
+ protected:
+  void SetUp() override {
+    Info_channel_test::SetUp();
+    env_.unset("VX_DEBUG_SEW_SOLID");
+  }
+  Scoped_env env_;
+};
 
 const double kTol = 0.01;
 
@@ -192,6 +200,38 @@ TEST_F(EdgeSplittingTest, FreedSlotsTakeTheNewEdgeAndCurve) {
   ASSERT_EQ(split(b, s.edges, s.t.model.vertices), SEW_DONE);
   EXPECT_EQ(s.edges.back(), first_free);
   EXPECT_EQ(b.count(), count);
+}
+
+TEST_F(EdgeSplittingTest, DebugSwitchNamesTheSplit) {
+  for (bool debug : {false, true}) {
+    if (debug) env_.set("VX_DEBUG_SEW_SOLID", "1");
+    Test_block b;
+    Shared_t s = shared_t(b);
+    const std::size_t before = progress_text().size();
+    ASSERT_EQ(split(b, s.edges, s.t.model.vertices), SEW_DONE);
+    const std::string line = "Vertex " + std::to_string(s.middle) + " splits edge " + std::to_string(s.t.long_edge) +
+                             ", new edge id " + std::to_string(s.edges.back()) + "\n";
+    EXPECT_EQ(progress_text().substr(before).find(line) != std::string::npos, debug) << progress_text();
+  }
+}
+
+TEST_F(EdgeSplittingTest, EdgeMissingFromItsFaceFailsWithTheBlockUnchanged) {
+  const auto spoil = [](Test_block& b, const Shared_t& s) {
+    FACE* f = static_cast<FACE*>(b[edge(b, s.t.long_edge)->faceid[0]].entity);
+    for (int k = 0; k < f->nedges[0]; ++k)
+      if (f->edgeptr[k] == s.t.long_edge) f->edgeptr[k] = 0;
+    // No slot to reuse: the new slots would be appended.
+    for (int i = 0; i < b.count(); ++i)
+      if (is_reusable_slot(b[i])) b[i].he_id = -1;
+  };
+  Test_block b, untouched;
+  Shared_t s = shared_t(b);
+  spoil(b, s);
+  spoil(untouched, shared_t(untouched));
+  EXPECT_EQ(split(b, s.edges, s.t.model.vertices), SEW_EDGE_NOT_IN_FACE);
+  Differences d;
+  compare_blocks(*untouched.block(), *b.block(), d);
+  EXPECT_EQ(d.joined(), "");
 }
 
 TEST_F(EdgeSplittingTest, AllocationFailureLeavesTheBlockAsItWas) {
