@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "gco/model/gco_alloc.h"
+#include "gco/model/gco_dispatch.h"
 #include "gco/records/brep_topology.h"
-#include "gco/records/comp_crv_cst.h"
 #include "gco/records/pcurve.h"
 #include "gco/records/point_conic_string.h"
 #include "geometry/brep/brep_slots.h"
@@ -94,31 +94,10 @@ bool end_between_surfaces(GCO_block_struct* block, int s1, int s2, double tol, c
 
 void copy_curve(void* curve, int type, void** result) {
   *result = nullptr;
-  if (curve != nullptr) switch (type) {
-      case GCO_CONIC: {
-        auto* c = static_cast<CONIC*>(curve);
-        *result = copy_conic(&c);
-        return;
-      }
-      case GCO_STRING: {
-        auto* s = static_cast<STRING*>(curve);
-        *result = copy_string(&s);
-        return;
-      }
-      case GCO_PCURVE: {
-        auto* p = static_cast<PCURVE*>(curve);
-        *result = copy_pcurve(&p);
-        return;
-      }
-      case GCO_COMP_CRV: {
-        auto* c = static_cast<COMP_CRV*>(curve);
-        *result = copy_comp_crv(&c);
-        return;
-      }
-      default:
-        break;
-    }
-  print_gco_error(1, "copy_curve");
+  const bool curve_type_code = type == GCO_CONIC || type == GCO_STRING || type == GCO_PCURVE || type == GCO_COMP_CRV;
+  if (curve != nullptr && curve_type_code && copy_record_by_type(type, curve, result) == 0) return;
+  *result = nullptr;
+  if (curve == nullptr || !curve_type_code) print_gco_error(1, "copy_curve");
 }
 
 int sample_edge_curve(GCO_block_struct* block, int curve, double** samples, int* count) {

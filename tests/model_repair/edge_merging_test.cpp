@@ -16,10 +16,8 @@
 #include "geometry/surface/surface_inversion.h"
 #include "model_repair/edge_splitting.h"
 #include "model_repair/sewing_slots.h"
-#include "tests/support/alloc_failures.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/brep/sewing_fixtures.h"
-#include "tests/support/record_compare.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/test_env.h"
 
@@ -183,9 +181,7 @@ TEST_F(EdgeMergingTest, UnfittingTopologyReturns1008WithTheBlockUnchanged) {
     c.spoil(untouched, shared_seam(untouched, Seam_kind::pcurve, 0.5 * kTol));
     const int group[2] = {pair.first, pair.second}, directions[2] = {1, -1};
     EXPECT_EQ(merge_edge_pair(b.block(), group, directions, 0.5 * kTol, kTol), SEW_NO_MATCH) << c.name;
-    Differences d;
-    compare_blocks(*untouched.block(), *b.block(), d);
-    EXPECT_EQ(d.joined(), "") << c.name;
+    EXPECT_EQ(sewing_block_changes(untouched, b), "") << c.name;
   }
 }
 
@@ -306,39 +302,19 @@ TEST_F(EdgeMergingTest, TJunctionSewsItsLongEdgeToBothShortOnes) {
 }
 
 TEST_F(EdgeMergingTest, AllocationFailureLeavesTheBlockAsItWas) {
-  Test_block* work = nullptr;
   Seam_pair pair;
-  const auto build = [](Test_block& b) {
-    Seam_pair p = shared_seam(b, Seam_kind::line, 0.5 * kTol);
-    auto* kept = static_cast<STRING*>(b[edge(b, p.first)->curvid].entity);
-    for (int i = 0; i < 2; ++i) kept->sections[0].points[i].y = -0.5 * kTol;
-    return p;
-  };
-  expect_allocation_failures_reported(
+  expect_stage_failures_leave_block(
       "edge pair merge",
-      {.prepare =
-           [&] {
-             work = new Test_block;
-             pair = build(*work);
-           },
-       .attempt =
-           [&] {
-             const int group[2] = {pair.first, pair.second}, directions[2] = {1, -1};
-             return merge_edge_pair(work->block(), group, directions, 0.5 * kTol, kTol) == SEW_DONE;
-           },
-       .release =
-           [&] {
-             delete work;
-             work = nullptr;
-           },
-       .input_differences =
-           [&] {
-             Test_block fresh;
-             build(fresh);
-             Differences d;
-             compare_blocks(*fresh.block(), *work->block(), d);
-             return d.joined();
-           }});
+      [&](Test_block& b) {
+        pair = shared_seam(b, Seam_kind::line, 0.5 * kTol);
+        // The kept seam off the second plane: its curve is rebuilt.
+        auto* kept = static_cast<STRING*>(b[edge(b, pair.first)->curvid].entity);
+        for (int i = 0; i < 2; ++i) kept->sections[0].points[i].y = -0.5 * kTol;
+      },
+      [&](Test_block& b) {
+        const int group[2] = {pair.first, pair.second}, directions[2] = {1, -1};
+        return merge_edge_pair(b.block(), group, directions, 0.5 * kTol, kTol) == SEW_DONE;
+      });
 }
 
 }  // namespace

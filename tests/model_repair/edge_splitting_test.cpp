@@ -10,10 +10,8 @@
 #include "geometry/eval/curve_eval.h"
 #include "geometry/eval/curve_projection.h"
 #include "model_repair/sewing_slots.h"
-#include "tests/support/alloc_failures.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/brep/sewing_fixtures.h"
-#include "tests/support/record_compare.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/test_env.h"
 
@@ -229,46 +227,22 @@ TEST_F(EdgeSplittingTest, EdgeMissingFromItsFaceFailsWithTheBlockUnchanged) {
   spoil(b, s);
   spoil(untouched, shared_t(untouched));
   EXPECT_EQ(split(b, s.edges, s.t.model.vertices), SEW_EDGE_NOT_IN_FACE);
-  Differences d;
-  compare_blocks(*untouched.block(), *b.block(), d);
-  EXPECT_EQ(d.joined(), "");
+  EXPECT_EQ(sewing_block_changes(untouched, b), "");
 }
 
 TEST_F(EdgeSplittingTest, AllocationFailureLeavesTheBlockAsItWas) {
-  Test_block* work = nullptr;
-  std::vector<int> edges;
-  std::vector<int> vertices;
-  expect_allocation_failures_reported(
+  std::vector<int> edges, vertices;
+  expect_stage_failures_leave_block(
       "T-junction split",
-      {.prepare =
-           [&] {
-             work = new Test_block;
-             Shared_t s = shared_t(*work);
-             edges = s.edges;
-             vertices = s.t.model.vertices;
-           },
-       .attempt =
-           [&] {
-             const std::size_t before = edges.size();
-             return split(*work, edges, vertices) == SEW_DONE && edges.size() == before + 1;
-           },
-       .release =
-           [&] {
-             delete work;
-             work = nullptr;
-           },
-       .input_differences =
-           [&] {
-             Test_block fresh;
-             shared_t(fresh);
-             Differences d;
-             compare_blocks(*fresh.block(), *work->block(), d);
-             // The evaluation caches of the uv curves are no part of the model.
-             std::string kept;
-             for (const std::string& line : d.list())
-               if (line.find(".cache") == std::string::npos) kept += line + "\n";
-             return kept;
-           }});
+      [&](Test_block& b) {
+        Shared_t s = shared_t(b);
+        edges = s.edges;
+        vertices = s.t.model.vertices;
+      },
+      [&](Test_block& b) {
+        const std::size_t before = edges.size();
+        return split(b, edges, vertices) == SEW_DONE && edges.size() == before + 1;
+      });
 }
 
 }  // namespace

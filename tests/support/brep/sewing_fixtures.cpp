@@ -1,26 +1,20 @@
 #include "tests/support/brep/sewing_fixtures.h"
 
 #include <cmath>
+#include <memory>
 #include <random>
 
 #include "gco/records/brep_topology.h"
 #include "gco/records/pcurve.h"
 #include "gco/records/point_conic_string.h"
 #include "gco/records/psurface_plane.h"
+#include "math/vectors.h"
+#include "tests/support/alloc_failures.h"
 #include "tests/support/curve_records.h"
+#include "tests/support/record_compare.h"
 
 namespace {
 const Slot_spec kSub{.usage = 'g'};
-
-void cross(const double a[3], const double b[3], double out[3]) {
-  out[0] = a[1] * b[2] - a[2] * b[1];
-  out[1] = a[2] * b[0] - a[0] * b[2];
-  out[2] = a[0] * b[1] - a[1] * b[0];
-}
-void unit(double v[3]) {
-  const double l = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-  for (int k = 0; k < 3; ++k) v[k] /= l;
-}
 
 // Slot 0 is the block's design slot, never an entity of the model.
 void keep_slot_zero(Test_block& block) {
@@ -42,10 +36,10 @@ Sewing_model add_sewing_face(Test_block& block, const std::vector<std::vector<do
   double u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
   const double w[3] = {c[0] - b[0], c[1] - b[1], c[2] - b[2]};
   double n[3], v[3];
-  cross(u, w, n);
-  unit(n);
-  unit(u);
-  cross(n, u, v);
+  vector_cross(u, w, n);
+  normalise_vector(n);
+  normalise_vector(u);
+  vector_cross(n, u, v);
   const double d = -(n[0] * a[0] + n[1] * a[1] + n[2] * a[2]);
   const int plane =
       block.add(GCO_PLANE, create_plane(PLANE_MODE_VALUES, n[0], n[1], n[2], d, a.data(), u, v), kSub);
@@ -230,4 +224,31 @@ Sewing_model sewing_closed_pair(Test_block& block, bool reversed) {
     append_model(pair, {{body}, ids.faces, ids.edges, ids.vertices, {plane}});
   }
   return pair;
+}
+
+std::string sewing_block_changes(Test_block& fresh, Test_block& worked) {
+  Differences d;
+  compare_blocks(*fresh.block(), *worked.block(), d);
+  std::string kept;
+  for (const std::string& line : d.list())
+    if (line.find(".cache") == std::string::npos) kept += line + "\n";
+  return kept;
+}
+
+void expect_stage_failures_leave_block(const std::string& what, const std::function<void(Test_block&)>& build,
+                                       const std::function<bool(Test_block&)>& attempt) {
+  std::unique_ptr<Test_block> work;
+  expect_allocation_failures_reported(what, {.prepare =
+                                                 [&] {
+                                                   work = std::make_unique<Test_block>();
+                                                   build(*work);
+                                                 },
+                                             .attempt = [&] { return attempt(*work); },
+                                             .release = [&] { work.reset(); },
+                                             .input_differences =
+                                                 [&] {
+                                                   Test_block fresh;
+                                                   build(fresh);
+                                                   return sewing_block_changes(fresh, *work);
+                                                 }});
 }

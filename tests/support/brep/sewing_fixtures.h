@@ -6,6 +6,8 @@
 // that for the tests of a single stage.
 
 #include <array>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "tests/support/loose_faces.h"
@@ -74,3 +76,14 @@ Sewing_model sewing_fan(Test_block& block, const std::vector<double>& angles);
 // closed arc edge from (1, 0, 0) back to itself; the second's arc runs
 // clockwise when `reversed`.  `edges` holds the two arc edges.
 Sewing_model sewing_closed_pair(Test_block& block, bool reversed);
+
+// What a stage changed in `worked` against `fresh`, the same model built
+// again (compare_blocks, the uv curves' evaluation caches left out): empty
+// when nothing changed.
+std::string sewing_block_changes(Test_block& fresh, Test_block& worked);
+
+// expect_allocation_failures_reported for a stage run by `attempt` (true on
+// success) on a block made by `build`, which must build the same model
+// every time: each failed run must leave the block as it was built.
+void expect_stage_failures_leave_block(const std::string& what, const std::function<void(Test_block&)>& build,
+                                       const std::function<bool(Test_block&)>& attempt);
