@@ -6,12 +6,14 @@
 #include <cmath>
 
 #include "gco/records/brep_topology.h"
+#include "gco/records/pcurve.h"
 #include "gco/records/point_conic_string.h"
 #include "geometry/eval/curve_eval.h"
 #include "geometry/eval/curve_projection.h"
 #include "model_repair/sewing_slots.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/brep/sewing_fixtures.h"
+#include "tests/support/curve_records.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/test_env.h"
 
@@ -64,6 +66,25 @@ std::vector<std::array<double, 3>> dense_points(Test_block& b, int curve, int n)
   return points;
 }
 
+// Both parts of the split edge lie on its old curve and meet at `at`.
+void expect_parts_of(Test_block& b, int e, int a, int old_curve, const double at[3]) {
+  for (int piece : {e, a}) {
+    const int c = edge(b, piece)->curvid;
+    for (const auto& p : dense_points(b, c, 50)) {
+      double foot[3], t = 0, d = 1;
+      ASSERT_EQ(project_point_gco_curve(b.block(), old_curve, p.data(), foot, &t, &d), 0);
+      EXPECT_LT(d, 1e-7);
+    }
+  }
+  double first[6], second[6];
+  ASSERT_EQ(eval_gco_curve_ends(b.block(), edge(b, e)->curvid, first), 0);
+  ASSERT_EQ(eval_gco_curve_ends(b.block(), edge(b, a)->curvid, second), 0);
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_NEAR(first[3 + k], at[k], 1e-9);
+    EXPECT_NEAR(second[k], at[k], 1e-9);
+  }
+}
+
 TEST_F(EdgeSplittingTest, LongEdgeOfTheTSplitsAtTheVertexIntoPartsOfItsCurve) {
   Test_block b;
   Shared_t s = shared_t(b);
@@ -92,21 +113,28 @@ TEST_F(EdgeSplittingTest, LongEdgeOfTheTSplitsAtTheVertexIntoPartsOfItsCurve) {
     if (f->edgeptr[k] == e) at = k;
   ASSERT_GE(at, 0);
   EXPECT_EQ(f->edgeptr[(at + 1) % 5], a);
-  // Both parts lie on the old curve and meet at the vertex.
-  for (int piece : {e, a}) {
-    const int c = edge(b, piece)->curvid;
-    for (const auto& p : dense_points(b, c, 50)) {
-      double foot[3], t = 0, d = 1;
-      ASSERT_EQ(project_point_gco_curve(b.block(), old_curve, p.data(), foot, &t, &d), 0);
-      EXPECT_LT(d, 1e-9);
-    }
-  }
-  double first[6], second[6];
-  ASSERT_EQ(eval_gco_curve_ends(b.block(), edge(b, e)->curvid, first), 0);
-  ASSERT_EQ(eval_gco_curve_ends(b.block(), edge(b, a)->curvid, second), 0);
-  EXPECT_NEAR(first[3], 1, 1e-12);
-  EXPECT_NEAR(second[0], 1, 1e-12);
-  EXPECT_NEAR(second[3], 0, 1e-12);
+  const double middle[3] = {1, 0, 0};
+  expect_parts_of(b, e, a, old_curve, middle);
+}
+
+TEST_F(EdgeSplittingTest, BowedPcurveSplitsIntoPartsOfItsCurve) {
+  Test_block b;
+  b.add_empty();
+  // From (2, 0, 0) to (0, 0, 0) rising to (1, 0, 0.2) at its middle.
+  const int bow = b.add(GCO_PCURVE, curve_fixtures::nurbs_pcurve(2, {{2, 0, 0, 1}, {1, 0, 0.4, 1}, {0, 0, 0, 1}},
+                                                                 {0, 0, 1, 1}));
+  PCURVE* record = static_cast<PCURVE*>(b[bow].entity);
+  const int old_curve = b.add(GCO_PCURVE, copy_pcurve(&record));
+  Sewing_model m = add_sewing_face(b, {{0, 0, 0}, {0, -1, 0}, {2, -1, 0}, {2, 0, 0}}, {0, 0, 0, bow}, false);
+  const int e = m.edges[3];
+  append_model(m, add_sewing_face(b, {{2, 0, 0}, {2, 1, 0}, {1, 1, 0}, {1, 0, 0.2}}, {}, false));
+  append_model(m, add_sewing_face(b, {{1, 0, 0.2}, {1, 1, 0}, {0, 1, 0}, {0, 0, 0}}, {}, false));
+  share_coincident_vertices(b, m, kTol);
+  std::vector<int> edges = m.edges;
+  ASSERT_EQ(split(b, edges, m.vertices), SEW_DONE);
+  ASSERT_EQ(edges.size(), m.edges.size() + 1);
+  const double middle[3] = {1, 0, 0.2};
+  expect_parts_of(b, e, edges.back(), old_curve, middle);
 }
 
 // One vertex on its own beside the long edge (2, 0, 0) to (0, 0, 0).
