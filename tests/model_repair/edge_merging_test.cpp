@@ -238,6 +238,21 @@ TEST_F(EdgeMergingTest, ClosedEdgesMergeEitherWay) {
   }
 }
 
+TEST_F(EdgeMergingTest, MoreThanTwoCoincidingClosedEdgesAreNoMatch) {
+  const auto build = [](Test_block& b) {
+    Sewing_model discs = sewing_closed_pair(b, false);
+    append_model(discs, sewing_closed_pair(b, true));
+    share_coincident_vertices(b, discs, kTol);
+    return discs;
+  };
+  Test_block b, untouched;
+  const Sewing_model discs = build(b);
+  build(untouched);
+  const int group[3] = {discs.edges[0], discs.edges[1], discs.edges[3]};
+  EXPECT_EQ(merge_closed_edge_group(b.block(), group, 3, kTol), SEW_NO_MATCH);
+  EXPECT_EQ(sewing_block_changes(untouched, b), "");
+}
+
 // What the sewing does after its vertex merge, for the stage tests: open
 // edges split at T-junctions, then each pair between the same vertices
 // merged when it coincides.
