@@ -19,7 +19,7 @@ void sampled_pcurve_extents(PCURVE* curve, double box[6]) {
   for (int i = 0; i < kSamples; ++i) add_point_to_extents(&points[3 * static_cast<std::size_t>(i)], box);
 }
 
-void curve_extents(const HEntity_definition* slot, double box[6]) {
+void curve_extents(const HEntity_definition* slot, double box[6], Pcurve_box pcurve) {
   const int type = slot != nullptr && slot->header != nullptr && slot->entity != nullptr
                        ? gco_dispatch_type(slot->header->entity_type)
                        : GCO_UNKNOWN;
@@ -31,7 +31,10 @@ void curve_extents(const HEntity_definition* slot, double box[6]) {
       string_extents(static_cast<const STRING*>(slot->entity), box);
       return;
     case GCO_PCURVE:
-      sampled_pcurve_extents(static_cast<PCURVE*>(slot->entity), box);
+      if (pcurve == Pcurve_box::poles)
+        pcurve_extents(static_cast<const PCURVE*>(slot->entity), box);
+      else
+        sampled_pcurve_extents(static_cast<PCURVE*>(slot->entity), box);
       return;
     default:
       for (int k = 0; k < 3; ++k) {

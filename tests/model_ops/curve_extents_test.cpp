@@ -1,5 +1,5 @@
 // Boxes of curve entities by sampling: a pcurve's samples rather than its
-// poles, the poles when it cannot be evaluated, and the inverted unit box
+// poles (or its poles when asked for), the poles when it cannot be evaluated, and the inverted unit box
 // of a slot that holds no curve.
 #include "model_ops/curve_extents.h"
 
@@ -35,6 +35,17 @@ TEST_F(CurveExtentsTest, PcurveBoxFollowsTheCurveNotItsPoles) {
   EXPECT_NEAR(box[3], 12, 1e-12);
   EXPECT_NEAR(box[4], 1, 1e-12);
   EXPECT_NEAR(box[1], 0, 1e-12);
+}
+
+TEST_F(CurveExtentsTest, PoleBoxHoldsTheWholeArch) {
+  Test_block b;
+  const int id = b.add(GCO_PCURVE, arch());
+  double box[6];
+  open_box(box);
+  curve_extents(&b[id], box, Pcurve_box::poles);
+  EXPECT_EQ(box[0], 10);
+  EXPECT_EQ(box[3], 12);
+  EXPECT_EQ(box[4], 2);
 }
 
 TEST_F(CurveExtentsTest, UnevaluablePcurveAddsItsPolesWithTheOrigin) {
