@@ -115,9 +115,9 @@ Handle(Geom_Curve) occt_curve_of(const Store& store, int tag) {
 
 namespace {
 
-// The generator of a swept or spun surface: a piece of a closed curve (a
-// circle's arc) bounds the surface, which is then open along it, over the
-// piece's own parameters.
+// The generator of a spun surface: a piece of a closed curve (a circle's
+// arc) bounds the surface, which is then open along it, over the piece's
+// own parameters, and not closed both ways like a torus.
 Handle(Geom_Curve) generator_of(const Store& store, int tag) {
   Handle(Geom_Curve) curve = occt_curve_of(store, tag);
   const Store_object* o = store_find(store, tag);
@@ -162,7 +162,7 @@ Handle(Geom_Surface) occt_surface_of(const Store& store, int tag) {
                                      head[2] - 1);
     }
     case KT_SWEPT: {
-      Handle(Geom_Curve) generator = generator_of(store, o->properties[0].ints[0]);
+      Handle(Geom_Curve) generator = occt_curve_of(store, o->properties[0].ints[0]);
       if (generator.IsNull()) return nullptr;
       return new Geom_SurfaceOfLinearExtrusion(generator, dir_at(o->properties[1].reals.data()));
     }
