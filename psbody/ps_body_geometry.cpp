@@ -9,7 +9,6 @@
 #include "geometry/surface/surface_trim.h"
 #include "gco/records/psurface_plane.h"
 #include "gco/records/uv_curves.h"
-#include "geometry/eval/reverse.h"
 #include "platform/parasolid/kernel_codes.h"
 #include "platform/parasolid/kernel_session.h"
 #include "platform/parasolid/kernel_topology.h"
@@ -40,9 +39,9 @@ void record(const Ps_attach_context& c, int geometry, int entity) {
 // and attaches it to the face's tag.  The kernel failure code, 0 when
 // attached (*surface the new surface), -1 when it could not be made.
 int make_and_attach(HEntity_definition& slot, bool turn, int tag, int sense, const char** word, int* surface) {
-  if (turn) reverse_surface(&slot);
+  if (turn) reverse_surface_for_kernel(&slot);
   const int made = gco_surface_to_ps(&slot, word, surface);
-  if (turn) reverse_surface(&slot);
+  if (turn) reverse_surface_for_kernel(&slot);
   if (made != 0) return -1;
   int ifail = 0;
   ATTGEO(&tag, surface, &sense, &ifail);

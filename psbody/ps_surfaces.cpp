@@ -5,10 +5,12 @@
 
 #include "gco/model/gco_alloc.h"
 #include "gco/records/curves.h"
+#include "gco/records/swept_surfaces.h"
 #include "gco/records/topology.h"
 #include "geometry/brep/srev_range.h"
 #include "geometry/convert/curve_to_pcurve.h"
 #include "geometry/convert/swept_recognition.h"
+#include "geometry/eval/reverse.h"
 #include "geometry/eval/knot_vectors.h"
 #include "geometry/facets/surface_ranges.h"
 #include "geometry/surface/surface_boxes.h"
@@ -267,4 +269,14 @@ int gco_surface_to_ps(HEntity_definition* slot, const char** word, int* tag) {
       log_error_fail("Error in creation of unsupported surface type %d\n", type);
       return type;
   }
+}
+
+void reverse_surface_for_kernel(HEntity_definition* slot) {
+  if (!slot || !slot->entity) return;
+  reverse_surface(slot);
+  if (!slot->header || slot->header->entity_type != GCO_SREVOLUTION) return;
+  auto* s = static_cast<SREVOLUTION*>(slot->entity);
+  const double start = s->start_angle;
+  s->start_angle = -s->end_angle;
+  s->end_angle = -start;
 }

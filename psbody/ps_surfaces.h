@@ -31,3 +31,9 @@ int tcyl_to_ps(const TCYLINDER* tcylinder, int* tag);
 int rsurf_to_ps(const RSURFACE* rsurface, int* tag);
 int plane_to_ps(const PLANE* plane, int* tag);
 
+// The slot's surface reversed in place (reverse_surface) for a face that
+// runs against it, a surface of revolution kept where it lies: about its
+// reversed axis its angles are negated and exchanged.  A second call gives
+// the surface back.
+void reverse_surface_for_kernel(HEntity_definition* slot);
+

@@ -9,7 +9,6 @@
 #include "geometry/brep/brep_slots.h"
 #include "gco/records/brep_topology.h"
 #include "geometry/eval/curve_eval.h"
-#include "geometry/eval/reverse.h"
 #include "platform/parasolid/kernel_check.h"
 #include "platform/parasolid/kernel_codes.h"
 #include "platform/parasolid/kernel_lists.h"
@@ -33,10 +32,10 @@ int slot_type(const GCO_block_struct* block, int id) {
 class Reversed_surface {
  public:
   Reversed_surface(HEntity_definition* slot, bool reverse) : slot_(reverse ? slot : nullptr) {
-    if (slot_) reverse_surface(slot_);
+    if (slot_) reverse_surface_for_kernel(slot_);
   }
   ~Reversed_surface() {
-    if (slot_) reverse_surface(slot_);
+    if (slot_) reverse_surface_for_kernel(slot_);
   }
   Reversed_surface(const Reversed_surface&) = delete;
   Reversed_surface& operator=(const Reversed_surface&) = delete;

@@ -113,6 +113,22 @@ Handle(Geom_Curve) occt_curve_of(const Store& store, int tag) {
   }
 }
 
+namespace {
+
+// The generator of a spun surface: a piece of a closed curve (a circle's
+// arc) bounds the surface, which is then open along it, over the piece's
+// own parameters, and not closed both ways like a torus.
+Handle(Geom_Curve) generator_of(const Store& store, int tag) {
+  Handle(Geom_Curve) curve = occt_curve_of(store, tag);
+  const Store_object* o = store_find(store, tag);
+  if (curve.IsNull() || o->type != KT_TRIMMED || !curve->IsPeriodic()) return curve;
+  const double t0 = o->properties[1].reals[0], t1 = o->properties[1].reals[1];
+  if (!(t1 > t0) || t1 - t0 >= curve->Period() - 1e-12) return curve;
+  return new Geom_TrimmedCurve(curve, t0, t1, Standard_True, Standard_False);
+}
+
+}  // namespace
+
 Handle(Geom_Surface) occt_surface_of(const Store& store, int tag) {
   const Store_object* o = store_find(store, tag);
   if (!o) return nullptr;
@@ -151,7 +167,7 @@ Handle(Geom_Surface) occt_surface_of(const Store& store, int tag) {
       return new Geom_SurfaceOfLinearExtrusion(generator, dir_at(o->properties[1].reals.data()));
     }
     case KT_SPUN: {
-      Handle(Geom_Curve) generator = occt_curve_of(store, o->properties[0].ints[0]);
+      Handle(Geom_Curve) generator = generator_of(store, o->properties[0].ints[0]);
       if (generator.IsNull()) return nullptr;
       const double* a = o->properties[1].reals.data();
       return new Geom_SurfaceOfRevolution(generator, gp_Ax1(point_at(a), dir_at(a + 3)));

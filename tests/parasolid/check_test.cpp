@@ -55,6 +55,7 @@ TEST_F(CheckTest, FixturesAreCleanAndTheirShapesPassTheAnalyzer) {
       {"torus", [] { return kb::torus(0.2, 0.05); }, {1, 1, 0, 0, 0}},
       {"patch sheet", [] { return kb::patch_sheet(2, 3, 0.3); }, {1, 6, 6, 17, 12}},
       {"wire", [] { return kb::wire({0, 0, 0}, {0.1, 0.2, 0}); }, {1, 1, 1, 1, 2}},
+      {"half ring", [] { return kb::half_ring(0.02, 0.004, 1.5); }, {1, 4, 4, 6, 4}},
   };
   for (const Fixture& f : fixtures) {
     SCOPED_TRACE(f.name);
@@ -69,6 +70,32 @@ TEST_F(CheckTest, FixturesAreCleanAndTheirShapesPassTheAnalyzer) {
     TopoDS_Shape shape;
     ASSERT_EQ(kernel_body_shape(made.body, &shape), 0);
     EXPECT_TRUE(BRepCheck_Analyzer(shape).IsValid());
+  }
+}
+
+// A solid on the spun surface of a piece of a circle is bounded by the
+// piece: a half disc swung by an angle, of the angle times the moment of
+// the half disc about the axis (Pappus).
+TEST_F(CheckTest, ASpunPieceOfACircleBoundsItsSolid) {
+  const double pi = 3.141592653589793, R = 0.02, r = 0.004;
+  struct Case {
+    const char* name;
+    std::function<kb::Made()> make;
+    double volume;
+  };
+  auto swung = [&](double angle) { return angle * (pi * r * r / 2) * (R + 4 * r / (3 * pi)); };
+  const Case cases[] = {
+      {"swung by 0.5", [&] { return kb::half_ring(R, r, 0.5); }, swung(0.5)},
+      {"swung by 4", [&] { return kb::half_ring(R, r, 4.0); }, swung(4.0)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kernel_session_start(KERNEL_STANDALONE);
+    const kb::Made made = c.make();
+    ASSERT_TRUE(made.ok()) << made.error;
+    const kb::Check check = kb::check(made.body);
+    EXPECT_TRUE(check.error.empty() && check.tokens.empty()) << describe(check);
+    EXPECT_NEAR(kt::volume_of(made.body), c.volume, 1e-7 * c.volume);
   }
 }
 

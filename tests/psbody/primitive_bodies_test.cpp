@@ -133,8 +133,13 @@ TEST_F(PrimitiveBodies, PipesAlongALineOrAnArcAreTheKernelsOwnBodies) {
   }
 }
 
-// The kernel bodies of free-form B-rep pipes come out within 1e-5 of their
-// B-rep's volume, not 1e-6: their tolerance is the wider one.
+// Pipes the kernel does not build come out of their B-rep, clean and of
+// its volume within 1e-6; but the B-rep of a three-point STRING is a tube
+// along the chord from its first point to its last whose start section is
+// square to the first piece, so it is not closed there: the body, whose
+// faces meet that tilted section, may differ from it by the wedge between
+// the two sections, (2/3) r^3 tan a (a = 0.05, 5.3e-4 of the volume), and
+// is held to 1e-3 only.
 TEST_F(PrimitiveBodies, OtherPipesTakeTheirBRepAndAreNotTriedInTheKernel) {
   struct Case {
     const char* name;
@@ -144,12 +149,20 @@ TEST_F(PrimitiveBodies, OtherPipesTakeTheirBRepAndAreNotTriedInTheKernel) {
     double relative;
   };
   const Case cases[] = {
-      {"B-spline centre line", [](Test_block& b) { return std::vector<int>{pf::add_cubic(b)}; }, 0, 0, 2e-5},
+      {"B-spline centre line", [](Test_block& b) { return std::vector<int>{pf::add_cubic(b)}; }, 0, 0, 1e-6},
       {"three-point string",
        [](Test_block& b) { return std::vector<int>{pf::add_polyline(b, {{0, 0, 0}, {40, 0, 0}, {80, 4, 0}})}; }, 0, 0,
        1e-3},
       {"hollow line", [](Test_block& b) { return std::vector<int>{pf::add_line(b, {0, 0, 0}, {0, 0, 60})}; }, 2,
        pi * (16 - 4) * 60, 1e-6},
+      // Half tubes spun along arcs, the inner ones against their surfaces.
+      {"hollow arc", [](Test_block& b) { return std::vector<int>{pf::add_arc(b, {5, 0, 0}, 20, 0.25, 2.25)}; }, 2,
+       pi * (16 - 4) * 20 * 2.0, 1e-6},
+      {"two arcs",
+       [](Test_block& b) {
+         return std::vector<int>{pf::add_arc(b, {0, 0, 0}, 20, 0, 1), pf::add_arc(b, {0, 0, 0}, 20, 1, 2.5)};
+       },
+       0, pi * 16 * 20 * 2.5, 1e-6},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -608,13 +621,46 @@ TEST_F(PrimitiveBodies, ARotationThatMovesNothingSwingsFromTheProfile) {
   expect_solid_of_volume(bodies[0], 0.5 * 300 * 5, "unrotated");
 }
 
-// A profile of three lines and a cubic B-spline in the xz plane, off the z
-// axis: the kernel swings no B-curve.
+// A profile of three lines and a cubic B-spline (one Bezier span) in the xz
+// plane, off the z axis: the kernel swings no B-curve.  The pieces as
+// Bezier control points (x, z) in order round the profile.
+const std::vector<std::vector<std::array<double, 2>>> bcurve_profile = {
+    {{10, 0}, {20, 0}}, {{20, 0}, {20, 5}}, {{20, 5}, {17, 7}, {13, 4}, {10, 5}}, {{10, 5}, {10, 0}}};
+
 std::vector<int> profile_with_a_bcurve(Test_block& b) {
-  PCURVE* cubic = curve_fixtures::nurbs_pcurve(3, {{20, 0, 5, 1}, {17, 0, 7, 1}, {13, 0, 4, 1}, {10, 0, 5, 1}},
-                                               {0, 0, 0, 1, 1, 1});
-  return {pf::add_line(b, {10, 0, 0}, {20, 0, 0}), pf::add_line(b, {20, 0, 0}, {20, 0, 5}),
-          b.add(GCO_PCURVE, cubic, Slot_spec{0, 'm', 'g'}), pf::add_line(b, {10, 0, 5}, {10, 0, 0})};
+  std::vector<std::vector<double>> poles;
+  for (const auto& p : bcurve_profile[2]) poles.push_back({p[0], 0, p[1], 1});
+  PCURVE* cubic = curve_fixtures::nurbs_pcurve(3, poles, {0, 0, 0, 1, 1, 1});
+  std::vector<int> curves;
+  for (const auto& piece : bcurve_profile)
+    curves.push_back(piece.size() == 2 ? pf::add_line(b, {piece[0][0], 0, piece[0][1]}, {piece[1][0], 0, piece[1][1]})
+                                       : b.add(GCO_PCURVE, cubic, Slot_spec{0, 'm', 'g'}));
+  return curves;
+}
+
+// The volume a closed profile of Bezier pieces in the xz plane sweeps
+// turning by `angle` about the z axis (Pappus): the angle times the moment
+// of its area about the axis, the integral of x^2 / 2 dz round it, by
+// Gauss-Legendre quadrature exact for these polynomials.
+double swung_volume(const std::vector<std::vector<std::array<double, 2>>>& pieces, double angle) {
+  const double nodes[5] = {-0.906179845938664, -0.538469310105683, 0, 0.538469310105683, 0.906179845938664};
+  const double weights[5] = {0.236926885056189, 0.478628670499366, 0.568888888888889, 0.478628670499366,
+                             0.236926885056189};
+  double moment = 0;
+  for (const auto& piece : pieces)
+    for (int k = 0; k < 5; ++k) {
+      const double t = 0.5 * (nodes[k] + 1);
+      // De Casteljau down to the last two points: their difference is the
+      // derivative over the degree.
+      std::vector<std::array<double, 2>> p = piece;
+      for (std::size_t n = p.size(); n > 2; --n)
+        for (std::size_t i = 0; i + 1 < n; ++i)
+          for (int j = 0; j < 2; ++j) p[i][j] += t * (p[i + 1][j] - p[i][j]);
+      const double x = p[0][0] + t * (p[1][0] - p[0][0]);
+      const double dz = static_cast<double>(piece.size() - 1) * (p[1][1] - p[0][1]);
+      moment += 0.5 * weights[k] * x * x / 2 * dz;
+    }
+  return angle * std::fabs(moment);
 }
 
 TEST_F(PrimitiveBodies, RotationalSweepsFallBackToTheirBRep) {
@@ -623,6 +669,9 @@ TEST_F(PrimitiveBodies, RotationalSweepsFallBackToTheirBRep) {
     bool bcurve;
     int faults;  // SWIENT calls forced to fail
   };
+  const std::vector<std::vector<std::array<double, 2>>> rectangle_profile = {
+      {{10, 0}, {20, 0}}, {{20, 0}, {20, 5}}, {{20, 5}, {10, 5}}, {{10, 5}, {10, 0}}};
+  EXPECT_NEAR(swung_volume(rectangle_profile, pi / 2), pi / 4 * (20 * 20 - 10 * 10) * 5, 1e-9);
   for (const Case& c : {Case{"both swings failed", false, 2}, Case{"a B-curve in the profile", true, 0}}) {
     SCOPED_TRACE(c.name);
     kernel_session_start(KERNEL_STANDALONE);
@@ -639,7 +688,7 @@ TEST_F(PrimitiveBodies, RotationalSweepsFallBackToTheirBRep) {
     EXPECT_NE(progress_text().find("Rotational sweep solid construction successful\n"), std::string::npos);
     ASSERT_EQ(bodies.size(), 1u);
     EXPECT_EQ(live_bodies(), 1);
-    EXPECT_EQ(psb::body_type(bodies[0]), KERNEL_BODY_SOLID);
+    expect_solid_of_volume(bodies[0], swung_volume(c.bcurve ? bcurve_profile : rectangle_profile, pi / 2), c.name);
   }
 }
 

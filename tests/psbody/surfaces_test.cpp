@@ -9,7 +9,9 @@
 #include <string>
 
 #include "gco/records/curves.h"
+#include "gco/records/swept_surfaces.h"
 #include "gco/records/topology.h"
+#include "geometry/eval/surface_extents.h"
 #include "geometry/surface/surface_dispatch.h"
 #include "math/vectors.h"
 #include "platform/parasolid/kernel_enquiry.h"
@@ -210,6 +212,44 @@ TEST_F(Surfaces_in_kernel, psurface_of_revolution_is_made_spun) {
       ASSERT_EQ(eval_gco_surface(block.block(), id, 1, uv, point), 0);
       EXPECT_LT(psb::nearest(tag, psb::to_kernel(point)).distance, 1e-9) << u << ", " << v;
     }
+}
+
+// A surface of revolution reversed for a face that runs against it is made
+// where it lies: over its own sector of angles, not the mirror image about
+// its generator that its reversed axis alone would give; a second reversal
+// gives the record back.
+TEST_F(Surfaces_in_kernel, srev_reversed_for_the_kernel_stays_on_its_sector) {
+  struct Case {
+    const char* name;
+    void* (*make)();
+  };
+  const Case cases[] = {{"line generator", surface_fixtures::line_srevolution},
+                        {"arc generator", surface_fixtures::arc_on_axis_srevolution},
+                        {"pcurve generator", surface_fixtures::pcurve_srevolution}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* srev = static_cast<SREVOLUTION*>(c.make());
+    srev->start_angle = 0.5;
+    srev->end_angle = 1.7;
+    const int id = block.add(GCO_SREVOLUTION, srev);
+    double u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+    get_surface_extents(block.block(), id, &u0, &v0, &u1, &v1);
+    reverse_surface_for_kernel(&block[id]);
+    const char* word = nullptr;
+    int tag = 0;
+    const int made = gco_surface_to_ps(&block[id], &word, &tag);
+    reverse_surface_for_kernel(&block[id]);
+    ASSERT_EQ(made, 0) << progress_text();
+    EXPECT_EQ(srev->start_angle, 0.5);
+    EXPECT_EQ(srev->end_angle, 1.7);
+    for (double f : {0.2, 0.5, 0.8})
+      for (double g : {0.05, 0.5, 0.95}) {
+        const double uv[2] = {u0 + f * (u1 - u0), v0 + g * (v1 - v0)};
+        double point[3];
+        ASSERT_EQ(eval_gco_surface(block.block(), id, 1, uv, point), 0);
+        EXPECT_LT(psb::nearest(tag, psb::to_kernel(point)).distance, 1e-9) << uv[0] << ", " << uv[1];
+      }
+  }
 }
 
 }  // namespace

@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "gco/records/brep_topology.h"
 #include "geometry/facets/face_facet_drivers.h"
 #include "geometry/facets/facet_records.h"
 #include "runtime/core/run_state.h"
 #include "gco/records/pcurve.h"
+#include "gco/records/psurface_plane.h"
 #include "geometry/eval/curve_eval.h"
 #include "geometry/eval/pcurve_eval.h"
 #include "geometry/primitives/brep_validity.h"
@@ -43,20 +45,56 @@ bool integrands(GCO_block_struct* block, int surface, double u, double v, Integr
   return std::isfinite(out->flux) && std::isfinite(out->area);
 }
 
-// The integrals of both integrands along u from u_ref to u at fixed v.
-bool inner(GCO_block_struct* block, int surface, double u_ref, double u, double v,
-           Integrands* out) {
+// The distinct knots of a psurface along u (direction 0) or v (1); none
+// for other surfaces, whose integrands are smooth throughout.
+std::vector<double> surface_knots(const GCO_block_struct* block, int surface, int direction) {
+  const HEntity_definition& slot = block->gco_data[surface];
+  if (!slot.header || slot.header->entity_type != GCO_PSURFACE || !slot.entity) return {};
+  const auto* p = static_cast<const PSURFACE*>(slot.entity);
+  const int degree = direction == 0 ? p->degree_u : p->degree_v;
+  const int poles = direction == 0 ? p->ncols : p->nrows;
+  const double* k = direction == 0 ? p->uknots : p->vknots;
+  std::vector<double> knots;
+  if (p->form == 'n' && k) {
+    for (int i = 0; i < poles + degree - 1; ++i)
+      if (knots.empty() || k[i] > knots.back() + 1e-12) knots.push_back(k[i]);
+  } else {
+    for (int i = 0; i <= poles - degree; ++i) knots.push_back(i);
+  }
+  return knots;
+}
+
+// The knots strictly between a and b, in the order from a to b.
+std::vector<double> knots_between(double a, double b, const std::vector<double>& knots) {
+  const double lo = std::min(a, b), hi = std::max(a, b), e = 1e-12 * std::max(1.0, hi - lo);
+  std::vector<double> inside;
+  for (double k : knots)
+    if (k > lo + e && k < hi - e) inside.push_back(k);
+  if (b < a) std::reverse(inside.begin(), inside.end());
+  return inside;
+}
+
+// The integrals of both integrands along u from u_ref to u at fixed v,
+// piece by piece between the surface's knots (the integrands are smooth
+// only within a knot span).
+bool inner(GCO_block_struct* block, int surface, const std::vector<double>& uknots, double u_ref, double u,
+           double v, Integrands* out) {
   out->flux = out->area = 0;
-  constexpr int pieces = 8;
-  const double h = (u - u_ref) / pieces;
-  if (h == 0) return true;
-  for (int p = 0; p < pieces; ++p) {
-    const double mid = u_ref + (p + 0.5) * h;
-    for (int g = 0; g < 6; ++g) {
-      Integrands i{};
-      if (!integrands(block, surface, mid + 0.5 * h * gauss_x[g], v, &i)) return false;
-      out->flux += 0.5 * h * gauss_w[g] * i.flux;
-      out->area += 0.5 * h * gauss_w[g] * i.area;
+  if (u == u_ref) return true;
+  std::vector<double> cuts = {u_ref};
+  for (double k : knots_between(u_ref, u, uknots)) cuts.push_back(k);
+  cuts.push_back(u);
+  const int pieces = cuts.size() == 2 ? 8 : 2;
+  for (size_t c = 0; c + 1 < cuts.size(); ++c) {
+    const double h = (cuts[c + 1] - cuts[c]) / pieces;
+    for (int p = 0; p < pieces; ++p) {
+      const double mid = cuts[c] + (p + 0.5) * h;
+      for (int g = 0; g < 6; ++g) {
+        Integrands i{};
+        if (!integrands(block, surface, mid + 0.5 * h * gauss_x[g], v, &i)) return false;
+        out->flux += 0.5 * h * gauss_w[g] * i.flux;
+        out->area += 0.5 * h * gauss_w[g] * i.area;
+      }
     }
   }
   return true;
@@ -77,21 +115,71 @@ std::vector<double> breaks(const PCURVE* c) {
   return b;
 }
 
-// Samples of a (u, v) curve at Gauss points: (u, v, dv/dt times weight).
-bool samples(PCURVE* c, std::vector<double>& out) {
+// Samples of a (u, v) curve at Gauss points over [a, b] in `pieces` equal
+// pieces: (u, v, dv/dt times weight).
+bool gauss_samples(PCURVE* c, double a, double b, int pieces, std::vector<double>& out) {
+  const double h = (b - a) / pieces;
+  for (int p = 0; p < pieces; ++p) {
+    const double mid = a + (p + 0.5) * h;
+    for (int g = 0; g < 6; ++g) {
+      const double t = mid + 0.5 * h * gauss_x[g];
+      double e[6];
+      if (eval_pcurve_points(c, 1, &t, 0, e) != 0) return false;
+      out.insert(out.end(), {e[0], e[1], e[4] * 0.5 * h * gauss_w[g]});
+    }
+  }
+  return true;
+}
+
+// The parameters in [a, b] of a (u, v) curve where it crosses a knot of
+// the surface in u or v, each found between samples by bisection.
+bool knot_crossings(PCURVE* c, double a, double b, const std::vector<double> knots[2], std::vector<double>& out) {
+  constexpr int steps = 32;
+  auto at = [&](double t, double uv[2]) {
+    double e[6];
+    if (eval_pcurve_points(c, 1, &t, 0, e) != 0) return false;
+    uv[0] = e[0];
+    uv[1] = e[1];
+    return true;
+  };
+  double t0 = a, p0[2];
+  if (!at(t0, p0)) return false;
+  for (int k = 1; k <= steps; ++k) {
+    const double t1 = a + (b - a) * k / steps;
+    double p1[2];
+    if (!at(t1, p1)) return false;
+    for (int d = 0; d < 2; ++d)
+      for (double knot : knots_between(p0[d], p1[d], knots[d])) {
+        double lo = t0, hi = t1;
+        const bool rising = p1[d] > p0[d];
+        for (int i = 0; i < 60; ++i) {
+          const double mid = 0.5 * (lo + hi);
+          double pm[2];
+          if (!at(mid, pm)) return false;
+          ((pm[d] < knot) == rising ? lo : hi) = mid;
+        }
+        out.push_back(0.5 * (lo + hi));
+      }
+    t0 = t1;
+    p0[0] = p1[0];
+    p0[1] = p1[1];
+  }
+  return true;
+}
+
+// Samples of a (u, v) curve at Gauss points: (u, v, dv/dt times weight),
+// piece by piece between its own knots and where it crosses the surface's.
+bool samples(PCURVE* c, const std::vector<double> knots[2], std::vector<double>& out) {
   const std::vector<double> b = breaks(c);
   for (size_t s = 0; s + 1 < b.size(); ++s) {
-    constexpr int pieces = 4;
-    const double h = (b[s + 1] - b[s]) / pieces;
-    for (int p = 0; p < pieces; ++p) {
-      const double mid = b[s] + (p + 0.5) * h;
-      for (int g = 0; g < 6; ++g) {
-        const double t = mid + 0.5 * h * gauss_x[g];
-        double e[6];
-        if (eval_pcurve_points(c, 1, &t, 0, e) != 0) return false;
-        out.insert(out.end(), {e[0], e[1], e[4] * 0.5 * h * gauss_w[g]});
-      }
-    }
+    std::vector<double> cuts;
+    if (!knot_crossings(c, b[s], b[s + 1], knots, cuts)) return false;
+    std::sort(cuts.begin(), cuts.end());
+    cuts.insert(cuts.begin(), b[s]);
+    cuts.push_back(b[s + 1]);
+    const int pieces = cuts.size() == 2 ? 4 : 2;
+    for (size_t k = 0; k + 1 < cuts.size(); ++k)
+      if (cuts[k + 1] > cuts[k] && !gauss_samples(c, cuts[k], cuts[k + 1], pieces, out)) return false;
   }
   return true;
 }
@@ -136,10 +224,11 @@ bool divergence_volume(GCO_block_struct* block, int solid, double* volume, doubl
     if (id < 0 || id >= block->num_ents || !block->gco_data[id].entity) return false;
     const FACE* f = static_cast<const FACE*>(block->gco_data[id].entity);
     const int uses = sum_counts(f->nedges, f->ndom);
+    const std::vector<double> knots[2] = {surface_knots(block, f->surfid, 0), surface_knots(block, f->surfid, 1)};
     std::vector<double> points;
     for (int k = 0; k < uses; ++k) {
       if (!f->edgecurve[k]) return false;
-      if (!samples(f->edgecurve[k], points)) return false;
+      if (!samples(f->edgecurve[k], knots, points)) return false;
     }
     if (points.empty()) continue;
     double u_ref = points[0];
@@ -147,7 +236,7 @@ bool divergence_volume(GCO_block_struct* block, int solid, double* volume, doubl
     double flux = 0, face_area = 0;
     for (size_t p = 0; p < points.size(); p += 3) {
       Integrands in{};
-      if (!inner(block, f->surfid, u_ref, points[p], points[p + 1], &in)) return false;
+      if (!inner(block, f->surfid, knots[0], u_ref, points[p], points[p + 1], &in)) return false;
       flux += in.flux * points[p + 2];
       face_area += in.area * points[p + 2];
     }

@@ -459,4 +459,71 @@ Check check(int body) {
   return out;
 }
 
+Made half_ring(double major_radius, double minor_radius, double angle) {
+  Calls calls;
+  const std::vector<Entry> entries = {
+      {KERNEL_CLASS_BODY, {2}},           {KERNEL_CLASS_SHELL, {3, 4, 5, 6}}, {KERNEL_CLASS_FACE, {7}},
+      {KERNEL_CLASS_FACE, {8}},           {KERNEL_CLASS_FACE, {9}},           {KERNEL_CLASS_FACE, {10}},
+      {KERNEL_CLASS_LOOP, {11, 12}},      {KERNEL_CLASS_LOOP, {-14, -13}},    {KERNEL_CLASS_LOOP, {15, 14, -16, -12}},
+      {KERNEL_CLASS_LOOP, {-11, 16, 13, -15}}, {KERNEL_CLASS_EDGE, {17, 18}}, {KERNEL_CLASS_EDGE, {18, 17}},
+      {KERNEL_CLASS_EDGE, {19, 20}},      {KERNEL_CLASS_EDGE, {20, 19}},      {KERNEL_CLASS_EDGE, {18, 20}},
+      {KERNEL_CLASS_EDGE, {17, 19}},      {KERNEL_CLASS_VERTEX, {}},          {KERNEL_CLASS_VERTEX, {}},
+      {KERNEL_CLASS_VERTEX, {}},          {KERNEL_CLASS_VERTEX, {}}};
+  Made made = create(calls, entries, KERNEL_CREATE_SOLID);
+  if (!calls.error.empty()) return finish(calls, made);
+  const double R = major_radius, r = minor_radius, c = std::cos(angle), s = std::sin(angle);
+  auto turned = [&](const Point& p) { return Point{c * p[0] - s * p[1], s * p[0] + c * p[1], p[2]}; };
+  const Point origin = {0, 0, 0}, up = {0, 0, 1}, down = {0, 0, -1}, top = {0, 0, r}, bottom = {0, 0, -r};
+  // The arcs run about -y (turned) from the bottom through the outside to
+  // the top.
+  const Point centre[2] = {{R, 0, 0}, turned({R, 0, 0})}, across[2] = {{0, -1, 0}, turned({0, -1, 0})};
+  const Point low[2] = {{R, 0, -r}, turned({R, 0, -r})}, high[2] = {{R, 0, r}, turned({R, 0, r})};
+  int ifail = 0;
+  std::vector<int> curves;
+  for (int k = 0; k < 2; ++k) {
+    int arc = 0, line = 0;
+    CRCICU(centre[k].data(), across[k].data(), &r, &arc, &ifail);
+    calls.ok("CRCICU", ifail);
+    CRLICU(high[k].data(), down.data(), &line, &ifail);
+    calls.ok("CRLICU", ifail);
+    curves.insert(curves.end(), {arc, line});
+  }
+  for (const Point* rim : {&top, &bottom}) {
+    int circle = 0;
+    CRCICU(rim->data(), up.data(), &R, &circle, &ifail);
+    calls.ok("CRCICU", ifail);
+    curves.push_back(circle);
+  }
+  // The surfaces: the ends with their normals out of the solid, the
+  // cylinder (its normal away from the axis, into the solid) and the spun
+  // piece of the first arc.
+  int start = 0, end = 0, cylinder = 0, piece = 0, spun = 0;
+  const Point out_of_start = {0, -1, 0}, out_of_end = turned({0, 1, 0});
+  CRPLSU(origin.data(), out_of_start.data(), &start, &ifail);
+  calls.ok("CRPLSU", ifail);
+  CRPLSU(origin.data(), out_of_end.data(), &end, &ifail);
+  calls.ok("CRPLSU", ifail);
+  CRCYSU(origin.data(), up.data(), &R, &cylinder, &ifail);
+  calls.ok("CRCYSU", ifail);
+  const double ends[6] = {low[0][0], low[0][1], low[0][2], high[0][0], high[0][1], high[0][2]};
+  const int two = 2;
+  CRCUPC(&curves[0], ends, &two, &piece, &ifail);
+  calls.ok("CRCUPC", ifail);
+  CRSIPS(&piece, origin.data(), up.data(), &angle, &spun, &ifail);
+  calls.ok("CRSIPS", ifail);
+  if (!calls.error.empty()) return finish(calls, made);
+  made.faces.assign(made.tags.begin() + 2, made.tags.begin() + 6);
+  made.loops.assign(made.tags.begin() + 6, made.tags.begin() + 10);
+  made.edges.assign(made.tags.begin() + 10, made.tags.begin() + 16);
+  made.vertices.assign(made.tags.begin() + 16, made.tags.begin() + 20);
+  made.surfaces = {start, end, cylinder, spun};
+  made.curves = curves;
+  for (const Point& p : {low[0], high[0], low[1], high[1]}) made.points.push_back(make_point(calls, p));
+  const int senses[4] = {1, 1, 0, 1};
+  for (int k = 0; k < 4; ++k) attach(calls, made.faces[k], made.surfaces[k], senses[k]);
+  for (int k = 0; k < 6; ++k) attach(calls, made.edges[k], made.curves[k], 1);
+  for (int k = 0; k < 4; ++k) attach(calls, made.vertices[k], made.points[k], 0);
+  return finish(calls, made);
+}
+
 }  // namespace kernel_bodies

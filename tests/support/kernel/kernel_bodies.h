@@ -81,4 +81,14 @@ struct Check {
 };
 Check check(int body);
 
+// A half-disc of radius minor_radius in the xz plane, centred at
+// (major_radius, 0, 0) and bulging away from the z axis, swung about the z
+// axis by the angle (below a turn): two planar ends, the inner cylinder
+// the disc's straight side sweeps and the outer face on the spun surface
+// of the arc's piece of its circle.  Ids 1 body, 2 shell, 3..6 faces (end
+// at angle 0, end at the angle, cylinder, spun), 7..10 loops, 11..16 edges
+// (arc and line at angle 0, arc and line at the angle, top and bottom
+// rims), 17..20 vertices.
+Made half_ring(double major_radius, double minor_radius, double angle);
+
 }  // namespace kernel_bodies
