@@ -16,6 +16,8 @@
 #include "geometry/convert/primitive_brep.h"
 #include "geometry/primitives/kernel_preparation.h"
 #include "model_ops/face_simplification.h"
+#include "parasolid/ps_entity_bodies.h"
+#include "parasolid/ps_primitives.h"
 #include "parasolid/ps_session.h"
 #include "platform/os/os_env.h"
 #include "platform/parasolid/kernel_codes.h"
@@ -98,7 +100,9 @@ void place_bodies(Writer& w, int id) {
     int types[3] = {0, 0, 0}, n_types = 0, ifail = 0;
     const int max_types = 3;
     ENENTY(&body, &max_types, &n_types, types, &ifail);
-    if (ifail == 0 && n_types > 1 && types[1] == KERNEL_CLASS_BODY && run_settings.parasolid.mergen) {
+    // A minimum body has no topology to merge (the kernel refuses it).
+    if (ifail == 0 && n_types > 1 && types[1] == KERNEL_CLASS_BODY && run_settings.parasolid.mergen &&
+        body_type(body) != KERNEL_BODY_MINIMUM) {
       MERGEN(&body, &ifail);
       if (ifail == 0) log_write("Entities merged via MERGEN on tag %d\n", body);
       else if (ifail != KERNEL_NOTHING_MERGED) log_error("Error %d in MERGEN call for BODY tag %d\n", ifail, body);
@@ -236,13 +240,8 @@ int write_open_solid(Writer& w, int id) {
 
 // The kinds the writer will write but has no path for yet.
 const char* pending_kind(int type) {
-  const bool wire = run_settings.parasolid.create_wire != 0;
   switch (type) {
-    case GCO_POINT: case GCO_CONIC: case GCO_STRING: case GCO_PCURVE:
-      return wire ? gco_type_name(type) : nullptr;
-    case GCO_PSURFACE: case GCO_TCYLINDER: case GCO_SREVOLUTION:
-    case GCO_FACE: case GCO_FCETSOL: case GCO_PRIMSOL: case GCO_CSGSOL:
-    case GCO_CYLINDER: case GCO_CONE: case GCO_SPHERE: case GCO_TORUS: case GCO_DITTO:
+    case GCO_FCETSOL: case GCO_CSGSOL: case GCO_DITTO:
       return gco_type_name(type);
     default:
       return nullptr;
@@ -253,25 +252,69 @@ bool surfaces_on(const HEntity_definition& slot) {
   return entity_passes_masks(MASK_SURFACE, slot.header ? slot.header->layer_number : 0);
 }
 
+// A one-body writer run with the body buffer's first slot; its result.
+template <class Make>
+int keep_one_body(Writer& w, Make make) {
+  int body = 0;
+  const int result = make(&body);
+  if (body > 0) {
+    w.bodies[0] = body;
+    w.body_count = 1;
+  }
+  return result;
+}
+
+// The label of a curve written as a wire body.
+const char* wire_label(int type) {
+  if (type == GCO_CONIC) return "conic wire";
+  if (type == GCO_STRING) return "string wire";
+  return "curve wire";
+}
+
 // Writes one slot; the result of its writer (0 for a slot not written).
 int write_entity(Writer& w, int id, const char*& label) {
   HEntity_definition& slot = w.block->gco_data[id];
   const int type = slot.header->entity_type;
+  const bool wire = run_settings.parasolid.create_wire != 0;
   w.body_count = 0;
-  if (type == GCO_PSURFACE) {
-    if (!surfaces_on(slot)) return 0;
-    const auto* ps = static_cast<const PSURFACE*>(slot.entity);
-    if (ps && ps->form == 'n') {
-      label = "open solid surface";
-      return write_open_surface(w, id);
+  switch (type) {
+    case GCO_POINT:
+      if (!wire) return 0;
+      label = "point";
+      return keep_one_body(w, [&](int* body) { return create_minimum_body(w.block, id, body); });
+    case GCO_CONIC: case GCO_STRING: case GCO_PCURVE:
+      if (!wire) return 0;
+      label = wire_label(type);
+      return keep_one_body(w, [&](int* body) { return create_wire_body_from_curve(w.block, id, body); });
+    case GCO_PSURFACE: {
+      if (!surfaces_on(slot)) return 0;
+      const auto* ps = static_cast<const PSURFACE*>(slot.entity);
+      if (ps && ps->form == 'n') {
+        label = "open solid surface";
+        return write_open_surface(w, id);
+      }
+      label = "surface";
+      return keep_one_body(w, [&](int* body) { return create_sheet_body_from_surface(w.block, id, body); });
     }
-  } else if ((type == GCO_TCYLINDER || type == GCO_SREVOLUTION) && !surfaces_on(slot)) {
-    return 0;
-  } else if (type == GCO_BREPSOL) {
-    return write_brep_solid(w, id, label);
-  } else if (type == GCO_OPENSOL) {
-    label = "open solid face";
-    return write_open_solid(w, id);
+    case GCO_TCYLINDER: case GCO_SREVOLUTION:
+      if (!surfaces_on(slot)) return 0;
+      label = "surface";
+      return keep_one_body(w, [&](int* body) { return create_sheet_body_from_swept_surface(w.block, id, body); });
+    case GCO_FACE:
+      label = "face";
+      return create_face_body(w.block, id, w.bodies.data(), &w.body_count);
+    case GCO_BREPSOL:
+      return write_brep_solid(w, id, label);
+    case GCO_OPENSOL:
+      label = "open solid face";
+      return write_open_solid(w, id);
+    case GCO_PRIMSOL:
+      return keep_one_body(w, [&](int* body) { return write_primsol_body(w.block, id, body, &label); });
+    case GCO_CYLINDER: case GCO_CONE: case GCO_SPHERE: case GCO_TORUS:
+      label = type == GCO_CYLINDER ? "cylinder" : type == GCO_CONE ? "cone" : type == GCO_SPHERE ? "sphere" : "torus";
+      return keep_one_body(w, [&](int* body) { return create_sheet_body_from_surface(w.block, id, body); });
+    default:
+      break;
   }
   if (const char* kind = pending_kind(type)) {
     ++w.not_written[kind];

@@ -136,19 +136,20 @@ TEST_F(Program_runs, ExitCodesFilesAndReports) {
       {"a psurface of form 'n' becomes a one-face sheet", [](Test_block& b) { b.add(GCO_PSURFACE, surface_fixtures::bicubic_psurface(false)); },
        {"out", "writeents"}, {}, 0, {"out.xmt_txt"}, {"ent type sheet body"}, {"Error", "not written"},
        GCOXT27_PATH, false},
-      {"a psurface of another form is named as not written", [](Test_block& b) { b.add(GCO_PSURFACE, surface_fixtures::bilinear_psurface_s()); },
-       {"out"}, {}, 1, {"out.xmt_txt"}, {"WARN : 1 PSURFACE entities not written to Parasolid yet"}, {},
+      {"a psurface of another form becomes a sheet of its surface", [](Test_block& b) { b.add(GCO_PSURFACE, surface_fixtures::bilinear_psurface_s()); },
+       {"out", "writeents"}, {}, 0, {"out.xmt_txt"}, {"ent type sheet body"}, {"Error", "not written"},
        GCOXT27_PATH, false},
       {"points are left alone without create_wire", [](Test_block& b) {
          const double at[3] = {1, 2, 3};
          b.add(GCO_POINT, create_point_at(at));
          cubes(b, 1, 2.0);
        }, {"out"}, {}, 0, {"out.xmt_txt"}, {}, {"not written"}},
-      {"points with create_wire are named as not written", [](Test_block& b) {
+      {"points with create_wire become minimum bodies", [](Test_block& b) {
          const double at[3] = {1, 2, 3};
          b.add(GCO_POINT, create_point_at(at));
          cubes(b, 1, 2.0);
-       }, {"out", "create_wire"}, {}, 1, {"out.xmt_txt"}, {"WARN : 1 POINT entities not written to Parasolid yet"}, {}},
+       }, {"out", "create_wire", "writeents"}, {}, 0, {"out.xmt_txt"}, {"ent type point", "gco id 0 PS id"},
+       {"not written", "Error"}},
       {"to past the block is clamped", [](Test_block& b) { cubes(b, 1, 2.0); }, {"out", "to", "99999"}, {}, 0,
        {"out.xmt_txt"}, {}, {"Error"}},
   };
@@ -180,7 +181,7 @@ TEST_F(Program_runs, ExitCodesFilesAndReports) {
     const std::string progress = fs::exists(progress_path) ? read_whole_file(progress_path) : "";
     for (const std::string& text : c.progress) EXPECT_NE(progress.find(text), std::string::npos) << text << "\n" << progress;
     for (const std::string& text : c.absent) {
-      EXPECT_EQ(progress.find(text), std::string::npos) << text;
+      EXPECT_EQ(progress.find(text), std::string::npos) << text << "\n" << progress;
       EXPECT_EQ(run.screen.find(text), std::string::npos) << text;
     }
     for (const std::string& file : c.written) {
