@@ -16,6 +16,7 @@
 #include "geometry/convert/primitive_brep.h"
 #include "geometry/primitives/kernel_preparation.h"
 #include "model_ops/face_simplification.h"
+#include "parasolid/ps_csg.h"
 #include "parasolid/ps_entity_bodies.h"
 #include "parasolid/ps_primitives.h"
 #include "parasolid/ps_session.h"
@@ -241,7 +242,7 @@ int write_open_solid(Writer& w, int id) {
 // The kinds the writer will write but has no path for yet.
 const char* pending_kind(int type) {
   switch (type) {
-    case GCO_FCETSOL: case GCO_CSGSOL: case GCO_DITTO:
+    case GCO_FCETSOL: case GCO_DITTO:
       return gco_type_name(type);
     default:
       return nullptr;
@@ -310,6 +311,14 @@ int write_entity(Writer& w, int id, const char*& label) {
       return write_open_solid(w, id);
     case GCO_PRIMSOL:
       return keep_one_body(w, [&](int* body) { return write_primsol_body(w.block, id, body, &label); });
+    case GCO_CSGSOL: {
+      label = "csgsol";
+      Ps_bodies made;
+      const int result = create_csg_solid(w.block, id, made);
+      for (int body : made)
+        if (w.body_count < static_cast<int>(w.bodies.size())) w.bodies[static_cast<std::size_t>(w.body_count++)] = body;
+      return result;
+    }
     case GCO_CYLINDER: case GCO_CONE: case GCO_SPHERE: case GCO_TORUS:
       label = type == GCO_CYLINDER ? "cylinder" : type == GCO_CONE ? "cone" : type == GCO_SPHERE ? "sphere" : "torus";
       return keep_one_body(w, [&](int* body) { return create_sheet_body_from_surface(w.block, id, body); });

@@ -100,6 +100,8 @@ void set_rgb(Test_block& b, int id, int red, int green, int blue) {
 
 Csg_sample csg_sample(Test_block& b) {
   Csg_sample s;
+  // An operand of gco id 0 would be no operand.
+  if (b.count() == 0) b.add_empty();
   const int box = add_block_primitive(b, {0, 0, 0}, {40, 30, 20}, 'g');
   const int bore = add_rotation_primitive(b, PSOL_CYLINDER, {20, 15, -5}, {20, 15, 25}, 0, 5, 'g');
   s.box_minus_cylinder = add_csg(b, {{3, box, bore}});

@@ -32,7 +32,8 @@ int add_pyramid_primitive(Test_block& b, const std::vector<int>& curves, const P
 int add_solid_primitive(Test_block& b, int kind, int solid);
 // A plane through the point with the unit normal, usage 'g'.
 int add_plane(Test_block& b, const P3& point, const P3& normal);
-// A CSG solid of the operation rows (code, operand 1, operand 2).
+// A CSG solid of the operation rows (code, operand 1, operand 2); an
+// operand 0 is none, so slot 0 of such a block is left empty.
 int add_csg(Test_block& b, const std::vector<std::array<int, 3>>& rows);
 // A detail of the members and a ditto of it (scale, rows x, y, z images
 // then the translation).
