@@ -1,6 +1,7 @@
 // The writer of the GCO to Parasolid program.
 #include "parasolid/ps_writer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -17,6 +18,7 @@
 #include "geometry/primitives/kernel_preparation.h"
 #include "model_ops/face_simplification.h"
 #include "parasolid/ps_csg.h"
+#include "parasolid/ps_details.h"
 #include "parasolid/ps_entity_bodies.h"
 #include "parasolid/ps_primitives.h"
 #include "parasolid/ps_session.h"
@@ -62,6 +64,8 @@ struct Writer {
   std::map<std::string, int> not_written;  // kinds the writer has no path for yet
   int open_faces_ok = 0;
   int open_faces_failed = 0;
+  Detail_state details;
+  long long ditto_size = 0;  // sizes of the details of the waiting dittos
 };
 
 int body_capacity(int count) {
@@ -242,7 +246,7 @@ int write_open_solid(Writer& w, int id) {
 // The kinds the writer will write but has no path for yet.
 const char* pending_kind(int type) {
   switch (type) {
-    case GCO_FCETSOL: case GCO_DITTO:
+    case GCO_FCETSOL:
       return gco_type_name(type);
     default:
       return nullptr;
@@ -270,6 +274,53 @@ const char* wire_label(int type) {
   if (type == GCO_CONIC) return "conic wire";
   if (type == GCO_STRING) return "string wire";
   return "curve wire";
+}
+
+int write_entity(Writer& w, int id, const char*& label);
+
+// A member of a detail written by the writer of its type into its own
+// body list; the body buffer of the entity being written is kept.
+int write_detail_member(Writer& w, int id, std::vector<int>& bodies, const char** label) {
+  std::vector<int> saved(w.bodies.begin(), w.bodies.begin() + w.body_count);
+  const int saved_count = w.body_count;
+  const char* member_label = gco_type_name(w.block->gco_data[id].header->entity_type);
+  const int result = write_entity(w, id, member_label);
+  bodies.assign(w.bodies.begin(), w.bodies.begin() + w.body_count);
+  std::copy(saved.begin(), saved.end(), w.bodies.begin());
+  w.body_count = saved_count;
+  *label = member_label;
+  return result;
+}
+
+// A top-level ditto: its detail's bodies made (or taken from the cache)
+// and a row waiting for its placement.
+int write_ditto(Writer& w, int id) {
+  static const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  int list = 0, transform = 0;
+  long long size = 0;
+  const int result = create_detail_bodies(w.block, id, 1.0, identity, &list, &transform, w.details, &size);
+  if (result == 0 && list > 0) {
+    w.details.rows.push_back({list, id, transform, 0});
+    log_write("gco id %d PS id %d transform %d ", id, list, transform);
+    log_continue(" ditto defined\n");
+    w.ditto_size += size;
+  }
+  return result;
+}
+
+// The waiting dittos placed in the assembly; false on a failure.
+bool place_dittos(Writer& w) {
+  bool waiting = false;
+  for (const Ditto_row& row : w.details.rows) waiting = waiting || row.done == 0;
+  if (!waiting) {
+    w.details.rows.clear();
+    return true;
+  }
+  const int r = run_settings.parasolid.ps_assy
+                    ? add_detail_instances(w.details, w.assembly, &w.instances, w.block)
+                    : copy_ditto_instances(w.details, w.assembly, &w.instances, w.block);
+  w.ditto_size = 0;
+  return r == 0;
 }
 
 // Writes one slot; the result of its writer (0 for a slot not written).
@@ -319,6 +370,9 @@ int write_entity(Writer& w, int id, const char*& label) {
         if (w.body_count < static_cast<int>(w.bodies.size())) w.bodies[static_cast<std::size_t>(w.body_count++)] = body;
       return result;
     }
+    case GCO_DITTO:
+      label = "detail";
+      return write_ditto(w, id);
     case GCO_CYLINDER: case GCO_CONE: case GCO_SPHERE: case GCO_TORUS:
       label = type == GCO_CYLINDER ? "cylinder" : type == GCO_CONE ? "cone" : type == GCO_SPHERE ? "sphere" : "torus";
       return keep_one_body(w, [&](int* body) { return create_sheet_body_from_surface(w.block, id, body); });
@@ -346,6 +400,10 @@ bool create_assembly(Writer& w) {
 // A part of a size split filed and a new session opened; false when the
 // loop must end.
 bool file_part(Writer& w) {
+  if (!w.details.rows.empty()) {
+    log_write("Copy ditto entity instances \n");
+    if (!place_dittos(w)) run_error_flag = 1;
+  }
   const std::string name = ps_part_name(ps_transmit_key(w.output.c_str()), ++w.parts);
   log_info("Filing part of model as %s\n", name.c_str());
   if (transmit_ps_part(name.c_str(), w.assembly) != 0) {
@@ -363,6 +421,7 @@ bool file_part(Writer& w) {
   }
   w.size = 0;
   w.placed = 0;
+  w.details.cache.clear();
   return true;
 }
 
@@ -427,6 +486,9 @@ int write_ps_model(const char* output_name, GCO_block_struct* block, int count) 
     log_error("  Error creating assembly\n");
   }
   w.bodies.assign(static_cast<std::size_t>(body_capacity(count)), 0);
+  w.details.write_member = [&w](int id, std::vector<int>& bodies, const char** label) {
+    return write_detail_member(w, id, bodies, label);
+  };
   const int start = run_settings.from_id >= 0 ? run_settings.from_id : 0;
   int end = run_settings.to_id >= 0 ? run_settings.to_id + 1 : count;
   // A `to` past the block stops at its last slot.
@@ -464,7 +526,7 @@ int write_ps_model(const char* output_name, GCO_block_struct* block, int count) 
         break;
       }
     }
-    if (w.limit > 0 && w.size > w.limit && id < end - 1) {
+    if (w.limit > 0 && w.size + w.ditto_size > w.limit && id < end - 1) {
       log_info("Maximum file size reached\n");
       log_info("Last entity processed gco id %d\n", id);
       if (!file_part(w)) {
@@ -476,6 +538,7 @@ int write_ps_model(const char* output_name, GCO_block_struct* block, int count) 
   for (const auto& [kind, n] : w.not_written)
     log_warning("WARN : %d %s entities not written to Parasolid yet\n", n, kind.c_str());
 
+  if (!place_dittos(w)) run_error_flag = 1;
   w.failed += run_error_flag;
   log_info("Close PS environment  ");
   log_time_stamp();
