@@ -10,6 +10,7 @@
 #include "gco/model/gco_alloc.h"
 #include "gco/records/structure.h"
 #include "math/vectors.h"
+#include "parasolid/ps_entity_bodies.h"
 #include "platform/parasolid/kernel_attributes.h"
 #include "platform/parasolid/kernel_codes.h"
 #include "platform/parasolid/kernel_copies.h"
@@ -98,15 +99,6 @@ int ditto_transform(const DITTO& d, double scale, double parent_sign, double dit
     return -1;
   }
   return 0;
-}
-
-void merge_body(int body) {
-  if (!run_settings.parasolid.mergen || entity_class(body) != KERNEL_CLASS_BODY) return;
-  int ifail = 0;
-  MERGEN(&body, &ifail);
-  if (ifail == 0) log_write("Entities merged via MERGEN on tag %d\n", body);
-  else if (ifail != 10 && ifail != KERNEL_NOTHING_MERGED)
-    log_error("Error %d in MERGEN call for BODY tag %d\n", ifail, body);
 }
 
 // Records the detail as failed and returns -1.
@@ -285,7 +277,7 @@ int create_detail_bodies(GCO_block_struct* block, int ditto_id, double scale, co
             break;
           }
         }
-        merge_body(body);
+        if (entity_class(body) == KERNEL_CLASS_BODY) merge_ps_body(body, true);
       }
       all.push_back(body);
     }

@@ -16,6 +16,7 @@
 #include "platform/os/os_env.h"
 #include "platform/parasolid/kernel_codes.h"
 #include "platform/parasolid/kernel_attributes.h"
+#include "platform/parasolid/kernel_copies.h"
 #include "platform/parasolid/kernel_lists.h"
 #include "platform/parasolid/kernel_primitives.h"
 #include "platform/parasolid/kernel_topology.h"
@@ -372,4 +373,15 @@ int attach_face_ids(int body, GCO_block_struct* block, int id) {
     }
   }
   return ifail;
+}
+
+void merge_ps_body(int body, bool in_detail) {
+  if (!run_settings.parasolid.mergen) return;
+  int type = 0, ifail = 0;
+  ENBYTY(&body, &type, &ifail);
+  if (ifail != 0 || (type != KERNEL_BODY_SOLID && type != KERNEL_BODY_SHEET)) return;
+  MERGEN(&body, &ifail);
+  if (ifail == 0) log_write("Entities merged via MERGEN on tag %d\n", body);
+  else if (ifail != KERNEL_NOTHING_MERGED && !(in_detail && ifail == 10))
+    log_error("Error %d in MERGEN call for BODY tag %d\n", ifail, body);
 }

@@ -40,3 +40,8 @@ int attach_face_ids(int body, GCO_block_struct* block, int id);
 // `check`: 0 when it finds nothing, else -1 after the faults are named
 // with the writer's `what` ("Wire body creation", ...).
 int check_made_body(int body, const char* what);
+
+// MERGEN of a body with faces when `mergen` is on ("Entities merged via
+// MERGEN on tag %d\n"; nothing to merge is silent, in a detail also code
+// 10).  Wire and minimum bodies have no faces to merge and are left alone.
+void merge_ps_body(int body, bool in_detail);

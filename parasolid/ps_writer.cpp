@@ -105,13 +105,7 @@ void place_bodies(Writer& w, int id) {
     int types[3] = {0, 0, 0}, n_types = 0, ifail = 0;
     const int max_types = 3;
     ENENTY(&body, &max_types, &n_types, types, &ifail);
-    // A minimum body has no topology to merge (the kernel refuses it).
-    if (ifail == 0 && n_types > 1 && types[1] == KERNEL_CLASS_BODY && run_settings.parasolid.mergen &&
-        body_type(body) != KERNEL_BODY_MINIMUM) {
-      MERGEN(&body, &ifail);
-      if (ifail == 0) log_write("Entities merged via MERGEN on tag %d\n", body);
-      else if (ifail != KERNEL_NOTHING_MERGED) log_error("Error %d in MERGEN call for BODY tag %d\n", ifail, body);
-    }
+    if (ifail == 0 && n_types > 1 && types[1] == KERNEL_CLASS_BODY) merge_ps_body(body, false);
     const char* label = body_label(body);
     const int transform = 0, instance_type = 5071;
     int instance = 0;
