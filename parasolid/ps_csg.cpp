@@ -601,6 +601,13 @@ const char* null_operation_name(int code) {
   }
 }
 
+void log_boolean_failure(int code) {
+  if (code == 1) log_error("Error - solid processing - union failure\n");
+  else if (code == 2) log_error("Error - solid processing - intersect failure\n");
+  else if (code == 3) log_error("Error - solid processing - subtract failure\n");
+  else log_error("Error - solid processing - split failure\n");
+}
+
 void log_success(const char* name, const Ps_bodies& bodies) {
   if (bodies.size() > 1) log_write("%s operation successful - %d bodies\n", name, static_cast<int>(bodies.size()));
   else log_write("%s operation successful\n", name);
@@ -627,7 +634,6 @@ int apply_csg_operation(int index, const int row[3], GCO_block_struct* block, in
   const std::string ca = count_text(a.size()), cb = count_text(b.size());
   const bool many = a.size() + b.size() > 2;
   int r = 0;
-  const char* failure = nullptr;
   if (code == 0 && index == 0 && a.size() == 1 && b.empty() && a[0] > 0) {
     out.bodies = a;
   } else if (const char* name = null_operation_name(code)) {
@@ -641,19 +647,16 @@ int apply_csg_operation(int index, const int row[3], GCO_block_struct* block, in
     if (many) log_write("    union %s with %s\n", ca.c_str(), cb.c_str());
     r = union_body_lists(a, b, out.bodies);
     if (r == 0) log_success("Union", out.bodies);
-    failure = "Error - solid processing - union failure\n";
   } else if (code == 2) {
     log_write("Oper %d : INTERSECT %s with %s\n", number, la.c_str(), lb.c_str());
     if (many) log_write("    intersect %s with %s\n", ca.c_str(), cb.c_str());
     r = intersect_body_lists(a, b, out.bodies);
     if (r == 0) log_success("Intersect", out.bodies);
-    failure = "Error - solid processing - intersect failure\n";
   } else if (code == 3) {
     log_write("Oper %d : SUBTRACT %s from %s\n", number, lb.c_str(), la.c_str());
     if (many) log_write("    subtract %s from %s\n", cb.c_str(), ca.c_str());
     r = subtract_body_lists(a, b, out.bodies);
     if (r == 0) log_success("Subtract", out.bodies);
-    failure = "Error - solid processing - subtract failure\n";
   } else if (code == 4 || code == 5) {
     log_write("Oper %d : SPLIT %s using %s\n", number, lb.c_str(), la.c_str());
     if (b.size() > 1) log_write("  split %s\n", cb.c_str());
@@ -666,7 +669,6 @@ int apply_csg_operation(int index, const int row[3], GCO_block_struct* block, in
       r = split_body_list_by_plane(code, a[0], b, out.bodies);
     }
     if (r == 0) log_success("Split", out.bodies);
-    failure = "Error - solid processing - split failure\n";
   } else if (code == 6) {
     log_error("Error - solid processing - unsupported assemble operation\n");
     return -1;
@@ -679,7 +681,7 @@ int apply_csg_operation(int index, const int row[3], GCO_block_struct* block, in
     out.bodies = a;
     if (code == 4 || code == 5) out.bodies = b;
     else out.bodies.insert(out.bodies.end(), b.begin(), b.end());
-    log_error("%s", failure);
+    log_boolean_failure(code);
     run_error_flag = 1;
     out.done = true;
     return -1;

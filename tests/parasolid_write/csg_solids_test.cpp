@@ -10,6 +10,7 @@
 
 #include "gco/records/features.h"
 #include "parasolid/ps_csg.h"
+#include "parasolid/ps_primitives.h"
 #include "platform/parasolid/kernel_clash.h"
 #include "platform/parasolid/kernel_codes.h"
 #include "platform/parasolid/kernel_session.h"
@@ -88,6 +89,13 @@ TEST_F(Csg_solids, DisjointUnionIsRolledBackAndKeepsBoth) {
   EXPECT_NEAR(v[1], 4 * pi * 125 / 3, 1e-6 * 524);
   EXPECT_EQ(psb::live_of_class(KERNEL_CLASS_BODY), 2);
   EXPECT_NE(progress_text().find("Union result 2 bodies :  "), std::string::npos) << progress_text();
+  // The roll-back gives the operands back as they were, tags and all.
+  int cube = 0, ball = 0;
+  ASSERT_EQ(create_primitive_body(b.block(), left, &cube), 0);
+  ASSERT_EQ(create_primitive_body(b.block(), right, &ball), 0);
+  Ps_bodies united;
+  ASSERT_EQ(union_bodies_with_retry(cube, {ball}, united), 0);
+  EXPECT_EQ(united, (Ps_bodies{cube, ball}));
 }
 
 // A union refused once is tried with the operands exchanged before any

@@ -198,7 +198,7 @@ TEST_F(Entity_bodies, RgbColourOnEveryFaceIndexColourNone) {
     const auto colours = face_colours(body);
     const std::size_t faces = entities_of(body, KERNEL_CLASS_FACE).size();
     ASSERT_EQ(faces, 3u);
-    EXPECT_EQ(colours.size(), c.reals.empty() ? 0u : faces) << kernel_save_text();
+    ASSERT_EQ(colours.size(), c.reals.empty() ? 0u : faces) << kernel_save_text();
     for (const auto& reals : colours) {
       ASSERT_GE(reals.size(), 3u) << kernel_save_text();
       for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(reals[i], c.reals[i], 1e-5);

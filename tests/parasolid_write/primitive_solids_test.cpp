@@ -41,6 +41,7 @@ TEST_F(Primitive_solids, EveryKindHasItsClosedFormVolume) {
     const char* name;
     std::function<int(Test_block&)> add;
     double volume;  // mm3
+    std::size_t faces = 0;  // checked when not 0
   };
   const double r = 10, ri = 4, h = 20;
   const Case cases[] = {
@@ -55,10 +56,10 @@ TEST_F(Primitive_solids, EveryKindHasItsClosedFormVolume) {
        pi * r * r * h},
       {"hollow cylinder",
        [&](Test_block& b) { return gf::add_rotation_primitive(b, PSOL_CYLINDER, {0, 0, 0}, {0, 0, 20}, ri, r); },
-       pi * (r * r - ri * ri) * h},
+       pi * (r * r - ri * ri) * h, 4},
       {"inner radius 1e-7",
        [&](Test_block& b) { return gf::add_rotation_primitive(b, PSOL_CYLINDER, {0, 0, 0}, {0, 0, h}, 1e-4, r); },
-       pi * r * r * h},
+       pi * r * r * h, 3},
       {"cone", [&](Test_block& b) { return gf::add_rotation_primitive(b, PSOL_CONE, {0, 0, 0}, {0, 0, h}, 3, 6); },
        pi * h * (9 + 18 + 36) / 3},
       {"torus", [](Test_block& b) { return gf::add_rotation_primitive(b, PSOL_TORUS, {0, 0, 0}, {0, 0, 1}, 20, 5); },
@@ -109,6 +110,9 @@ TEST_F(Primitive_solids, EveryKindHasItsClosedFormVolume) {
     const double expected = c.volume / 1e9;
     EXPECT_NEAR(psb::volume_of(body, 1 - 1e-9), expected, 1e-6 * expected);
     EXPECT_EQ(psb::live_of_class(KERNEL_CLASS_BODY), 1);
+    if (c.faces != 0) {
+      EXPECT_EQ(psb::live_of_class(KERNEL_CLASS_FACE), static_cast<int>(c.faces));
+    }
     int ifail = 0;
     DELENT(&body, &ifail);
   }
@@ -143,6 +147,38 @@ TEST_F(Primitive_solids, DegenerateAndUnsupportedKindsFail) {
     EXPECT_EQ(body, -1);
     EXPECT_NE(progress_text().find(c.message), std::string::npos) << progress_text();
     EXPECT_EQ(psb::live_of_class(KERNEL_CLASS_BODY), 0);
+  }
+}
+
+// Only an inner radius of 1e-6 kernel units or more makes a hollow
+// cylinder or sphere: a refused subtraction shows which took that path.
+TEST_F(Primitive_solids, HollowOnlyFromTheInnerRadiusThreshold) {
+  struct Case {
+    int kind;
+    double inner;  // mm
+    bool hollow;
+    const char* message;
+  } cases[] = {{PSOL_CYLINDER, 0, false, ""},
+               {PSOL_CYLINDER, 1e-4, false, ""},
+               {PSOL_CYLINDER, 2e-3, true, "Error in subtraction for hollow cylinder\n"},
+               {PSOL_SPHERE, 1e-4, false, ""},
+               {PSOL_SPHERE, 2e-3, true, "Error in subtraction for hollow sphere\n"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.kind) + " " + std::to_string(c.inner));
+    open_progress();
+    Test_block b;
+    const int id = gf::add_rotation_primitive(b, c.kind, {0, 0, 0}, {0, 0, 20}, c.inner, 10);
+    kernel_fault_set("SUBBYS", 1, KERNEL_BOOLEAN_INVALID);
+    int body = 0;
+    const int result = create_primitive_body(b.block(), id, &body);
+    kernel_faults_off();
+    EXPECT_EQ(result != 0, c.hollow) << progress_text();
+    if (c.hollow) {
+      EXPECT_NE(progress_text().find(c.message), std::string::npos) << progress_text();
+      EXPECT_EQ(psb::live_of_class(KERNEL_CLASS_BODY), 0);
+    }
+    int ifail = 0;
+    if (body > 0) DELENT(&body, &ifail);
   }
 }
 

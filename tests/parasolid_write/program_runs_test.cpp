@@ -20,6 +20,7 @@
 #include "platform/parasolid/kernel_topology.h"
 #include "platform/parasolid/kernel_transmit.h"
 #include "tests/support/brep_fixtures.h"
+#include "tests/support/gcoxt_fixtures.h"
 #include "tests/parasolid_write/received_bodies.h"
 #include "tests/support/program_runs.h"
 #include "tests/support/scoped_env.h"
@@ -114,6 +115,13 @@ TEST_F(Program_runs, ExitCodesFilesAndReports) {
          cubes(b, 1, 2.0);
        }, {"out", "create_wire", "writeents"}, {}, 0, {"out.xmt_txt"}, {"ent type point", "gco id 0 PS id"},
        {"not written", "Error"}},
+      {"a ditto before a CSG solid is still placed after it", [](Test_block& b) {
+         b.add_empty();
+         const int pin = gcoxt_fixtures::add_block_primitive(b, {0, 0, 0}, {2, 2, 2}, 'g');
+         gcoxt_fixtures::add_ditto(b, gcoxt_fixtures::add_detail(b, {pin}), 1, {1, 0, 0, 0, 1, 0, 0, 0, 1, 50, 0, 0});
+         gcoxt_fixtures::csg_sample(b);
+       }, {"out", "writeents"}, {}, 0, {"out.xmt_txt"}, {"ent type ditto body added to assy", "Subtract operation successful"},
+       {"Error"}},
       {"to past the block is clamped", [](Test_block& b) { cubes(b, 1, 2.0); }, {"out", "to", "99999"}, {}, 0,
        {"out.xmt_txt"}, {}, {"Error"}},
   };
