@@ -819,3 +819,105 @@ int create_csg_solid(GCO_block_struct* block, int id, Ps_bodies& bodies) {
   for (int tag : made) delete_tag(tag);
   return result;
 }
+
+int expand_ditto_assembly(int assembly, int* list) {
+  *list = 0;
+  const int body_class = KERNEL_CLASS_BODY;
+  int found = 0, count = 0, ifail = 0;
+  IDCOEN(&assembly, &body_class, &found, &count, &ifail);
+  if (ifail == 0) {
+    int dropped = 0;
+    DELENT(&assembly, &dropped);
+  }
+  if (ifail != 0 || count < 1) {
+    log_error("Error %d in ditto assembly expansion\n", ifail);
+    return -1;
+  }
+  if (count == 1) {
+    *list = found;
+    log_write("Ditto assembly %d creates list tag %d\n", assembly, *list);
+    return 0;
+  }
+  Ps_bodies bodies;
+  take_result_list(found, bodies);
+  std::vector<bool> absorbed(bodies.size(), false);
+  for (std::size_t k = 0; k < bodies.size(); ++k) {
+    if (absorbed[k]) continue;
+    for (bool merged = true; merged;) {
+      merged = false;
+      for (std::size_t i = k + 1; i < bodies.size(); ++i) {
+        if (absorbed[i]) continue;
+        int mark = 0;
+        ROLSMK(&mark);
+        if (mark != 0) break;
+        const int tools = new_tag_list({bodies[i]});
+        int n = 0, results = 0;
+        UNIBYS(&bodies[k], &tools, &n, &results, &ifail);
+        Ps_bodies pieces;
+        if (ifail == 0) take_result_list(results, pieces);
+        if (ifail == 0 && pieces.size() == 1) {
+          absorbed[i] = true;
+          bodies[k] = pieces[0];
+          merged = true;
+          delete_tag(tools);
+        } else {
+          int rolled = 0;
+          ROLBLM(&rolled);
+          delete_tag(tools);
+        }
+      }
+    }
+  }
+  Ps_bodies kept;
+  for (std::size_t k = 0; k < bodies.size(); ++k)
+    if (!absorbed[k]) kept.push_back(bodies[k]);
+  *list = new_tag_list(kept);
+  if (*list == 0) {
+    log_error("Error %d in ditto assembly expansion\n", -1);
+    return -1;
+  }
+  log_write("Ditto assembly %d creates list tag %d\n", assembly, *list);
+  return 0;
+}
+
+int process_csg_macros(GCO_block_struct* block, int id, double scale, const double parent[9], Detail_state& state) {
+  if (!block || id < 0 || id >= block->num_ents || !block->gco_data[id].entity) return -1;
+  const auto* csg = static_cast<const CSGSOL*>(block->gco_data[id].entity);
+  const std::size_t first_row = state.rows.size();
+  int result = 0;
+  for (int i = 0; i < csg->noper && result == 0; ++i) {
+    for (int k = 1; k <= 2; ++k) {
+      const int operand = csg->oper[i][k];
+      if (operand <= 0 || operand >= block->num_ents) continue;
+      HEntity_definition& slot = block->gco_data[operand];
+      if (!slot.header || slot.header->entity_type != GCO_DITTO) continue;
+      slot.tg_id = -1;
+      int list = 0, transform = 0;
+      long long size = 0;
+      if (create_detail_bodies(block, operand, scale, parent, &list, &transform, state, &size) != 0 || list <= 0) {
+        log_error("Error in csg solid macro processing\n");
+        result = -1;
+        break;
+      }
+      state.rows.push_back({list, operand, transform, 1});
+      const int cls = KERNEL_ASSEMBLY_CLASS;
+      int assembly = 0, ifail = 0;
+      CREASS(&cls, &assembly, &ifail);
+      if (ifail != 0) {
+        log_error("  Error creating assembly for csg macro processing\n");
+        continue;
+      }
+      std::vector<int> stack = {transform};
+      if (copy_ditto_list(state, state.rows.size() - 1, 1, stack, assembly) != 0) {
+        log_error("Error in macro processing - tag not identified\n");
+        delete_tag(assembly);
+        continue;
+      }
+      int expanded = 0;
+      slot.tg_id = expand_ditto_assembly(assembly, &expanded) == 0 ? expanded : assembly;
+    }
+  }
+  for (std::size_t r = first_row; r < state.rows.size(); ++r) delete_tag(state.rows[r].transform);
+  state.rows.resize(first_row);
+  return result;
+}

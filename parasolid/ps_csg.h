@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "gco/model/gco_block.h"
+#include "parasolid/ps_details.h"
 
 using Ps_bodies = std::vector<int>;
 
@@ -44,3 +45,12 @@ int split_body_list_by_plane(int operation, int plane, const Ps_bodies& bodies, 
 // result; with `filefail` the failed operation's bodies are still handed
 // out.  Geometry and lists the solid made on the way are deleted.
 int create_csg_solid(GCO_block_struct* block, int id, Ps_bodies& bodies);
+
+// Before the solid: each operand that is a DITTO gets its detail's bodies,
+// placed by the ditto's transform and merged where they overlap, as one
+// kernel list in the ditto slot's tg_id (the operand of the operations).
+// 0 or -1.
+int process_csg_macros(GCO_block_struct* block, int id, double scale, const double parent[9], Detail_state& state);
+// The bodies of an assembly as one list (the assembly deleted), bodies
+// that overlap united: 0 with the list, or -1.
+int expand_ditto_assembly(int assembly, int* list);

@@ -358,6 +358,8 @@ int write_entity(Writer& w, int id, const char*& label) {
       return keep_one_body(w, [&](int* body) { return write_primsol_body(w.block, id, body, &label); });
     case GCO_CSGSOL: {
       label = "csgsol";
+      static const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+      if (process_csg_macros(w.block, id, 1.0, identity, w.details) != 0) return -1;
       Ps_bodies made;
       const int result = create_csg_solid(w.block, id, made);
       for (int body : made)

@@ -201,3 +201,42 @@ TEST_F(Csg_solids, NullAndUnsupportedOperations) {
 }
 
 }  // namespace
+
+namespace {
+
+// A ditto operand: its detail's bodies placed by the ditto and given to
+// the operation as one list; a ditto of an empty detail fails the solid.
+TEST_F(Csg_solids, DittoOperandsAreMacroLists) {
+  Test_block b;
+  b.add_empty();  // no operand is gco id 0
+  const int box = gf::add_block_primitive(b, {0, 0, 0}, {10, 10, 10}, 'g');
+  const int pin = gf::add_block_primitive(b, {0, 0, 0}, {10, 10, 10}, 'g');
+  const int ditto = gf::add_ditto(b, gf::add_detail(b, {pin}), 1, {1, 0, 0, 0, 1, 0, 0, 0, 1, 5, 0, 0});
+  const int csg = gf::add_csg(b, {{1, box, ditto}});
+  const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  Detail_state state;
+  state.write_member = [&b](int id, std::vector<int>& bodies, const char** label) {
+    int body = 0;
+    const int r = create_primitive_body(b.block(), id, &body);
+    if (body > 0) bodies.push_back(body);
+    *label = "primitive";
+    return r;
+  };
+  ASSERT_EQ(process_csg_macros(b.block(), csg, 1.0, identity, state), 0) << progress_text();
+  EXPECT_GT(b[ditto].tg_id, 0);
+  EXPECT_TRUE(state.rows.empty());
+  Ps_bodies bodies;
+  ASSERT_EQ(create_csg_solid(b.block(), csg, bodies), 0) << progress_text();
+  ASSERT_EQ(bodies.size(), 1u);
+  EXPECT_NEAR(volume_mm3(bodies[0]), 1500, 1e-6 * 1500);
+
+  const int empty = gf::add_ditto(b, gf::add_detail(b, {}), 1, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0});
+  const int failing = gf::add_csg(b, {{1, box, empty}});
+  EXPECT_NE(process_csg_macros(b.block(), failing, 1.0, identity, state), 0);
+  EXPECT_NE(create_csg_solid(b.block(), failing, bodies), 0);
+  const std::string text = progress_text();
+  EXPECT_NE(text.find("Error in csg solid macro processing\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("Error in macro primitive creation\n"), std::string::npos) << text;
+}
+
+}  // namespace
