@@ -32,30 +32,50 @@ void delete_tag(int tag) {
   DELENT(&tag, &ignored);
 }
 
-// The messages of one hollow primitive, in the order of its steps.
-struct Hollow_messages {
-  const char* inner;
-  const char* subtraction;
-  const char* processing;
-  const char* identification;
-  const char* identification_tag;
-  const char* clean_up;
-};
+// The steps of a hollow primitive that can fail, each with its message.
+enum class Hollow_step { subtraction, processing, identification, identification_tag, clean_up };
+
+// The step's message for the sphere or the cylinder (the texts are
+// formats of their own: a text passed as an argument loses its newline).
+void log_hollow(bool sphere, Hollow_step step) {
+  switch (step) {
+    case Hollow_step::subtraction:
+      if (sphere) log_error("Error in subtraction for hollow sphere\n");
+      else log_error("Error in subtraction for hollow cylinder\n");
+      break;
+    case Hollow_step::processing:
+      if (sphere) log_error("Error in hollow sphere processing\n");
+      else log_error("Error in hollow cylinder processing\n");
+      break;
+    case Hollow_step::identification:
+      if (sphere) log_error("Error in identification of hollow sphere\n");
+      else log_error("Error in identification of hollow cylinder\n");
+      break;
+    case Hollow_step::identification_tag:
+      if (sphere) log_error("Error in identification of hollow sphere tag\n");
+      else log_error("Error in identification of hollow cylinder tag\n");
+      break;
+    case Hollow_step::clean_up:
+      if (sphere) log_error("Error in clean-up for hollow sphere\n");
+      else log_error("Error in clean-up for hollow cylinder\n");
+      break;
+  }
+}
 
 // The inner body subtracted from the outer one, which must leave one body:
 // 0 with it in *body, -1 after the step's message (nothing left behind).
-int hollow_out(int outer, int inner, const Hollow_messages& m, int* body) {
+int hollow_out(int outer, int inner, bool sphere, int* body) {
   int tools = 0;
   if (create_ps_tag_list(&inner, 1, &tools) != 0) {
     delete_tag(outer);
     delete_tag(inner);
-    log_error("%s", m.subtraction);
+    log_hollow(sphere, Hollow_step::subtraction);
     return -1;
   }
   int n_results = 0, results = 0, ifail = 0;
   SUBBYS(&outer, &tools, &n_results, &results, &ifail);
   if (ifail != 0) {
-    log_error("%s", m.subtraction);
+    log_hollow(sphere, Hollow_step::subtraction);
     delete_tag(tools);
     delete_tag(outer);
     delete_tag(inner);
@@ -64,7 +84,7 @@ int hollow_out(int outer, int inner, const Hollow_messages& m, int* body) {
   delete_tag(tools);
   if (results != 0) delete_tag(results);
   if (n_results != 1) {
-    log_error("%s", m.processing);
+    log_hollow(sphere, Hollow_step::processing);
     delete_tag(outer);
     return -1;
   }
@@ -72,20 +92,20 @@ int hollow_out(int outer, int inner, const Hollow_messages& m, int* body) {
   int list = 0, count = 0;
   IDCOEN(&outer, &body_class, &list, &count, &ifail);
   if (ifail != 0 || count < 1) {
-    log_error("%s", m.identification);
+    log_hollow(sphere, Hollow_step::identification);
     delete_tag(outer);
     return -1;
   }
   GTTGLI(&list, &one, &one, body, &ifail);
   if (ifail != 0) {
-    log_error("%s", m.identification_tag);
+    log_hollow(sphere, Hollow_step::identification_tag);
     delete_tag(list);
     delete_tag(outer);
     *body = -1;
     return -1;
   }
   DELENT(&list, &ifail);
-  if (ifail != 0) log_error("%s", m.clean_up);
+  if (ifail != 0) log_hollow(sphere, Hollow_step::clean_up);
   return 0;
 }
 
@@ -128,10 +148,7 @@ int sphere_body(const PROT& p, int* body) {
     delete_tag(outer);
     return log_error_fail("Error in inner sphere creation\n");
   }
-  static const Hollow_messages m{"Error in inner sphere creation\n",         "Error in subtraction for hollow sphere\n",
-                                 "Error in hollow sphere processing\n",       "Error in identification of hollow sphere\n",
-                                 "Error in identification of hollow sphere tag\n", "Error in clean-up for hollow sphere\n"};
-  return hollow_out(outer, inner, m, body);
+  return hollow_out(outer, inner, true, body);
 }
 
 int cylinder_body(const PROT& p, int* body) {
@@ -156,13 +173,7 @@ int cylinder_body(const PROT& p, int* body) {
     delete_tag(outer);
     return log_error_fail("Error in inner cylinder creation\n");
   }
-  static const Hollow_messages m{"Error in inner cylinder creation\n",
-                                 "Error in subtraction for hollow cylinder\n",
-                                 "Error in hollow cylinder processing\n",
-                                 "Error in identification of hollow cylinder\n",
-                                 "Error in identification of hollow cylinder tag\n",
-                                 "Error in clean-up for hollow cylinder\n"};
-  return hollow_out(outer, inner, m, body);
+  return hollow_out(outer, inner, false, body);
 }
 
 int cone_body(const PROT& p, int* body) {
