@@ -35,14 +35,6 @@ void delete_tag(int tag) {
   if (tag > 0) DELENT(&tag, &ignored);
 }
 
-long long statistics_size() {
-  int made = 0, deleted = 0, ifail = 0;
-  const int a = KERNEL_STATISTIC_TRANSMIT_MADE, b = KERNEL_STATISTIC_TRANSMIT_DELETED;
-  OUSTAT(&a, &made, &ifail);
-  OUSTAT(&b, &deleted, &ifail);
-  return static_cast<long long>(made) - deleted;
-}
-
 int entity_class(int tag) {
   int types[3] = {0, 0, 0}, n = 0, ifail = 0;
   const int max_types = 3;
@@ -109,6 +101,14 @@ int fail_detail(Detail_state& state, int detail, double scale, int* list) {
 }
 
 }  // namespace
+
+long long ps_statistics_size() {
+  int made = 0, deleted = 0, ifail = 0;
+  const int a = KERNEL_STATISTIC_TRANSMIT_MADE, b = KERNEL_STATISTIC_TRANSMIT_DELETED;
+  OUSTAT(&a, &made, &ifail);
+  OUSTAT(&b, &deleted, &ifail);
+  return static_cast<long long>(made) - deleted;
+}
 
 int create_ps_transform(const double values[12], int* transform) {
   *transform = 0;
@@ -210,7 +210,7 @@ int create_detail_bodies(GCO_block_struct* block, int ditto_id, double scale, co
       return -1;
     }
   }
-  const long long before = statistics_size();
+  const long long before = ps_statistics_size();
   long long nested_sizes = 0;
   log_write("Detail gco id %d - begin processing\n", detail_id);
   state.open.push_back(detail_id);
@@ -304,9 +304,9 @@ int create_detail_bodies(GCO_block_struct* block, int ditto_id, double scale, co
   else
     log_write("Detail gco id %d processed with %d bodies created, ps list tag %d\n", detail_id,
               static_cast<int>(all.size()), *list);
-  long long grown = statistics_size() - before + nested_sizes;
+  long long grown = ps_statistics_size() - before + nested_sizes;
   if (grown < 0) {
-    log_error("Negative size %lld %lld %lld %lld %lld\n", before, statistics_size(), grown, nested_sizes, 0LL);
+    log_error("Negative size %lld %lld %lld %lld %lld\n", before, ps_statistics_size(), grown, nested_sizes, 0LL);
     grown = 1000000;
   }
   state.cache.push_back({detail_id, *list, key, grown});

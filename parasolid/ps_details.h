@@ -63,3 +63,7 @@ int copy_ditto_list(Detail_state& state, std::size_t row, int depth, std::vector
 // Assembly mode: each waiting row's detail as a named sub-assembly (one
 // per list) placed with the row's transform.  0 or -1.
 int add_detail_instances(Detail_state& state, int assembly, int* instances, GCO_block_struct* block);
+
+// The difference of the kernel's output statistics 13204 and 13205: the
+// size of what the session holds for its transmit.
+long long ps_statistics_size();

@@ -90,14 +90,6 @@ int body_type(int body) {
   return ifail == 0 ? type : 0;
 }
 
-long long model_size() {
-  int made = 0, deleted = 0, ifail = 0;
-  const int a = KERNEL_STATISTIC_TRANSMIT_MADE, b = KERNEL_STATISTIC_TRANSMIT_DELETED;
-  OUSTAT(&a, &made, &ifail);
-  OUSTAT(&b, &deleted, &ifail);
-  return static_cast<long long>(made) - deleted;
-}
-
 // Places every body of the entity in the assembly.
 void place_bodies(Writer& w, int id) {
   for (int i = 0; i < w.body_count; ++i) {
@@ -125,7 +117,7 @@ void place_bodies(Writer& w, int id) {
       std::string text;
       if (kernel_transmit_text(body, &text) == 0) w.placed += static_cast<long long>(text.size());
     }
-    w.size = model_size() + w.placed;
+    w.size = ps_statistics_size() + w.placed;
   }
 }
 
