@@ -222,3 +222,26 @@ TEST_F(Entity_bodies, SurfacesBecomeSheetsOfOneFace) {
 }
 
 }  // namespace
+
+namespace {
+
+// The kernel's check runs only with `check`: a check that fails then fails
+// the wire; by default it is never called.
+TEST_F(Entity_bodies, CheckOnlyWithTheCheckKeyword) {
+  for (const int nocheck : {1, 0}) {
+    SCOPED_TRACE(nocheck);
+    run_settings.parasolid.nocheck = nocheck;
+    open_progress();
+    Test_block b;
+    const int id = pf::add_polyline(b, {{0, 0, 0}, {30, 40, 0}});
+    kernel_fault_set("CHCKEN", 1, KERNEL_BAD_VALUE);
+    int body = 0;
+    const int result = create_wire_body_from_curve(b.block(), id, &body);
+    kernel_faults_off();
+    EXPECT_EQ(result, nocheck ? 0 : -1);
+    EXPECT_EQ(progress_text().find("Wire body creation - CHCKEN") != std::string::npos, nocheck == 0)
+        << progress_text();
+  }
+}
+
+}  // namespace
