@@ -226,3 +226,28 @@ TEST_F(Details, AssemblyModePlacesNamedSubAssemblies) {
 }
 
 }  // namespace
+
+namespace {
+
+// A detail whose members all fail makes no body: the run's error flag, a
+// failed cache row, and a later ditto of it failing at once.
+TEST_F(Details, DetailWithoutBodiesIsCachedAsFailed) {
+  const int flat = gf::add_rotation_primitive(b, PSOL_CYLINDER, {1, 2, 3}, {1, 2, 3}, 0, 5, 'g');
+  const int detail = gf::add_detail(b, {flat});
+  const int first = gf::add_ditto(b, detail, 1, moved(0, 0, 0));
+  const int second = gf::add_ditto(b, detail, 1, moved(10, 0, 0));
+  EXPECT_NE(make(first), 0);
+  EXPECT_EQ(run_error_flag, 1);
+  ASSERT_EQ(state.cache.size(), 1u);
+  EXPECT_EQ(state.cache[0].list, -1);
+  const std::string text = progress_text();
+  EXPECT_NE(text.find("Error in creation of gco id " + std::to_string(flat)), std::string::npos) << text;
+  EXPECT_NE(text.find("Error - Detail gco id " + std::to_string(detail) + " processed with no bodies created\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(make(second), 0);
+  EXPECT_NE(progress_text().find("Error - detail already processed and failed\n"), std::string::npos);
+  EXPECT_TRUE(state.rows.empty());
+}
+
+}  // namespace
