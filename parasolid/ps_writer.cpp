@@ -1,6 +1,7 @@
 // The writer of the GCO to Parasolid program.
 #include "parasolid/ps_writer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -16,6 +17,10 @@
 #include "geometry/convert/primitive_brep.h"
 #include "geometry/primitives/kernel_preparation.h"
 #include "model_ops/face_simplification.h"
+#include "parasolid/ps_csg.h"
+#include "parasolid/ps_details.h"
+#include "parasolid/ps_entity_bodies.h"
+#include "parasolid/ps_primitives.h"
 #include "parasolid/ps_session.h"
 #include "platform/os/os_env.h"
 #include "platform/parasolid/kernel_codes.h"
@@ -59,6 +64,8 @@ struct Writer {
   std::map<std::string, int> not_written;  // kinds the writer has no path for yet
   int open_faces_ok = 0;
   int open_faces_failed = 0;
+  Detail_state details;
+  long long ditto_size = 0;  // sizes of the details of the waiting dittos
 };
 
 int body_capacity(int count) {
@@ -83,14 +90,6 @@ int body_type(int body) {
   return ifail == 0 ? type : 0;
 }
 
-long long model_size() {
-  int made = 0, deleted = 0, ifail = 0;
-  const int a = KERNEL_STATISTIC_TRANSMIT_MADE, b = KERNEL_STATISTIC_TRANSMIT_DELETED;
-  OUSTAT(&a, &made, &ifail);
-  OUSTAT(&b, &deleted, &ifail);
-  return static_cast<long long>(made) - deleted;
-}
-
 // Places every body of the entity in the assembly.
 void place_bodies(Writer& w, int id) {
   for (int i = 0; i < w.body_count; ++i) {
@@ -98,11 +97,7 @@ void place_bodies(Writer& w, int id) {
     int types[3] = {0, 0, 0}, n_types = 0, ifail = 0;
     const int max_types = 3;
     ENENTY(&body, &max_types, &n_types, types, &ifail);
-    if (ifail == 0 && n_types > 1 && types[1] == KERNEL_CLASS_BODY && run_settings.parasolid.mergen) {
-      MERGEN(&body, &ifail);
-      if (ifail == 0) log_write("Entities merged via MERGEN on tag %d\n", body);
-      else if (ifail != KERNEL_NOTHING_MERGED) log_error("Error %d in MERGEN call for BODY tag %d\n", ifail, body);
-    }
+    if (ifail == 0 && n_types > 1 && types[1] == KERNEL_CLASS_BODY) merge_ps_body(body, false);
     const char* label = body_label(body);
     const int transform = 0, instance_type = 5071;
     int instance = 0;
@@ -122,7 +117,7 @@ void place_bodies(Writer& w, int id) {
       std::string text;
       if (kernel_transmit_text(body, &text) == 0) w.placed += static_cast<long long>(text.size());
     }
-    w.size = model_size() + w.placed;
+    w.size = ps_statistics_size() + w.placed;
   }
 }
 
@@ -236,13 +231,8 @@ int write_open_solid(Writer& w, int id) {
 
 // The kinds the writer will write but has no path for yet.
 const char* pending_kind(int type) {
-  const bool wire = run_settings.parasolid.create_wire != 0;
   switch (type) {
-    case GCO_POINT: case GCO_CONIC: case GCO_STRING: case GCO_PCURVE:
-      return wire ? gco_type_name(type) : nullptr;
-    case GCO_PSURFACE: case GCO_TCYLINDER: case GCO_SREVOLUTION:
-    case GCO_FACE: case GCO_FCETSOL: case GCO_PRIMSOL: case GCO_CSGSOL:
-    case GCO_CYLINDER: case GCO_CONE: case GCO_SPHERE: case GCO_TORUS: case GCO_DITTO:
+    case GCO_FCETSOL:
       return gco_type_name(type);
     default:
       return nullptr;
@@ -253,25 +243,129 @@ bool surfaces_on(const HEntity_definition& slot) {
   return entity_passes_masks(MASK_SURFACE, slot.header ? slot.header->layer_number : 0);
 }
 
+// A one-body writer run with the body buffer's first slot; its result.
+template <class Make>
+int keep_one_body(Writer& w, Make make) {
+  int body = 0;
+  const int result = make(&body);
+  if (body > 0) {
+    w.bodies[0] = body;
+    w.body_count = 1;
+  }
+  return result;
+}
+
+// The label of a curve written as a wire body.
+const char* wire_label(int type) {
+  if (type == GCO_CONIC) return "conic wire";
+  if (type == GCO_STRING) return "string wire";
+  return "curve wire";
+}
+
+int write_entity(Writer& w, int id, const char*& label);
+
+// A member of a detail written by the writer of its type into its own
+// body list; the body buffer of the entity being written is kept.
+int write_detail_member(Writer& w, int id, std::vector<int>& bodies, const char** label) {
+  std::vector<int> saved(w.bodies.begin(), w.bodies.begin() + w.body_count);
+  const int saved_count = w.body_count;
+  const char* member_label = gco_type_name(w.block->gco_data[id].header->entity_type);
+  const int result = write_entity(w, id, member_label);
+  bodies.assign(w.bodies.begin(), w.bodies.begin() + w.body_count);
+  std::copy(saved.begin(), saved.end(), w.bodies.begin());
+  w.body_count = saved_count;
+  *label = member_label;
+  return result;
+}
+
+// A top-level ditto: its detail's bodies made (or taken from the cache)
+// and a row waiting for its placement.
+int write_ditto(Writer& w, int id) {
+  static const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  int list = 0, transform = 0;
+  long long size = 0;
+  const int result = create_detail_bodies(w.block, id, 1.0, identity, &list, &transform, w.details, &size);
+  if (result == 0 && list > 0) {
+    w.details.rows.push_back({list, id, transform, 0});
+    log_write("gco id %d PS id %d transform %d ", id, list, transform);
+    log_continue(" ditto defined\n");
+    w.ditto_size += size;
+  }
+  return result;
+}
+
+// The waiting dittos placed in the assembly; false on a failure.
+bool place_dittos(Writer& w) {
+  bool waiting = false;
+  for (const Ditto_row& row : w.details.rows) waiting = waiting || row.done == 0;
+  if (!waiting) {
+    w.details.rows.clear();
+    return true;
+  }
+  const int r = run_settings.parasolid.ps_assy
+                    ? add_detail_instances(w.details, w.assembly, &w.instances, w.block)
+                    : copy_ditto_instances(w.details, w.assembly, &w.instances, w.block);
+  w.ditto_size = 0;
+  return r == 0;
+}
+
 // Writes one slot; the result of its writer (0 for a slot not written).
 int write_entity(Writer& w, int id, const char*& label) {
   HEntity_definition& slot = w.block->gco_data[id];
   const int type = slot.header->entity_type;
+  const bool wire = run_settings.parasolid.create_wire != 0;
   w.body_count = 0;
-  if (type == GCO_PSURFACE) {
-    if (!surfaces_on(slot)) return 0;
-    const auto* ps = static_cast<const PSURFACE*>(slot.entity);
-    if (ps && ps->form == 'n') {
-      label = "open solid surface";
-      return write_open_surface(w, id);
+  switch (type) {
+    case GCO_POINT:
+      if (!wire) return 0;
+      label = "point";
+      return keep_one_body(w, [&](int* body) { return create_minimum_body(w.block, id, body); });
+    case GCO_CONIC: case GCO_STRING: case GCO_PCURVE:
+      if (!wire) return 0;
+      label = wire_label(type);
+      return keep_one_body(w, [&](int* body) { return create_wire_body_from_curve(w.block, id, body); });
+    case GCO_PSURFACE: {
+      if (!surfaces_on(slot)) return 0;
+      const auto* ps = static_cast<const PSURFACE*>(slot.entity);
+      if (ps && ps->form == 'n') {
+        label = "open solid surface";
+        return write_open_surface(w, id);
+      }
+      label = "surface";
+      return keep_one_body(w, [&](int* body) { return create_sheet_body_from_surface(w.block, id, body); });
     }
-  } else if ((type == GCO_TCYLINDER || type == GCO_SREVOLUTION) && !surfaces_on(slot)) {
-    return 0;
-  } else if (type == GCO_BREPSOL) {
-    return write_brep_solid(w, id, label);
-  } else if (type == GCO_OPENSOL) {
-    label = "open solid face";
-    return write_open_solid(w, id);
+    case GCO_TCYLINDER: case GCO_SREVOLUTION:
+      if (!surfaces_on(slot)) return 0;
+      label = "surface";
+      return keep_one_body(w, [&](int* body) { return create_sheet_body_from_swept_surface(w.block, id, body); });
+    case GCO_FACE:
+      label = "face";
+      return create_face_body(w.block, id, w.bodies.data(), &w.body_count);
+    case GCO_BREPSOL:
+      return write_brep_solid(w, id, label);
+    case GCO_OPENSOL:
+      label = "open solid face";
+      return write_open_solid(w, id);
+    case GCO_PRIMSOL:
+      return keep_one_body(w, [&](int* body) { return write_primsol_body(w.block, id, body, &label); });
+    case GCO_CSGSOL: {
+      label = "csgsol";
+      static const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+      if (process_csg_macros(w.block, id, 1.0, identity, w.details) != 0) return -1;
+      Ps_bodies made;
+      const int result = create_csg_solid(w.block, id, made);
+      for (int body : made)
+        if (w.body_count < static_cast<int>(w.bodies.size())) w.bodies[static_cast<std::size_t>(w.body_count++)] = body;
+      return result;
+    }
+    case GCO_DITTO:
+      label = "detail";
+      return write_ditto(w, id);
+    case GCO_CYLINDER: case GCO_CONE: case GCO_SPHERE: case GCO_TORUS:
+      label = type == GCO_CYLINDER ? "cylinder" : type == GCO_CONE ? "cone" : type == GCO_SPHERE ? "sphere" : "torus";
+      return keep_one_body(w, [&](int* body) { return create_sheet_body_from_surface(w.block, id, body); });
+    default:
+      break;
   }
   if (const char* kind = pending_kind(type)) {
     ++w.not_written[kind];
@@ -294,6 +388,10 @@ bool create_assembly(Writer& w) {
 // A part of a size split filed and a new session opened; false when the
 // loop must end.
 bool file_part(Writer& w) {
+  if (!w.details.rows.empty()) {
+    log_write("Copy ditto entity instances \n");
+    if (!place_dittos(w)) run_error_flag = 1;
+  }
   const std::string name = ps_part_name(ps_transmit_key(w.output.c_str()), ++w.parts);
   log_info("Filing part of model as %s\n", name.c_str());
   if (transmit_ps_part(name.c_str(), w.assembly) != 0) {
@@ -311,6 +409,7 @@ bool file_part(Writer& w) {
   }
   w.size = 0;
   w.placed = 0;
+  w.details.cache.clear();
   return true;
 }
 
@@ -375,6 +474,9 @@ int write_ps_model(const char* output_name, GCO_block_struct* block, int count) 
     log_error("  Error creating assembly\n");
   }
   w.bodies.assign(static_cast<std::size_t>(body_capacity(count)), 0);
+  w.details.write_member = [&w](int id, std::vector<int>& bodies, const char** label) {
+    return write_detail_member(w, id, bodies, label);
+  };
   const int start = run_settings.from_id >= 0 ? run_settings.from_id : 0;
   int end = run_settings.to_id >= 0 ? run_settings.to_id + 1 : count;
   // A `to` past the block stops at its last slot.
@@ -412,7 +514,7 @@ int write_ps_model(const char* output_name, GCO_block_struct* block, int count) 
         break;
       }
     }
-    if (w.limit > 0 && w.size > w.limit && id < end - 1) {
+    if (w.limit > 0 && w.size + w.ditto_size > w.limit && id < end - 1) {
       log_info("Maximum file size reached\n");
       log_info("Last entity processed gco id %d\n", id);
       if (!file_part(w)) {
@@ -424,6 +526,7 @@ int write_ps_model(const char* output_name, GCO_block_struct* block, int count) 
   for (const auto& [kind, n] : w.not_written)
     log_warning("WARN : %d %s entities not written to Parasolid yet\n", n, kind.c_str());
 
+  if (!place_dittos(w)) run_error_flag = 1;
   w.failed += run_error_flag;
   log_info("Close PS environment  ");
   log_time_stamp();

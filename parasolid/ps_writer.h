@@ -3,11 +3,12 @@
 // Parasolid transmit file (or several, when the model outgrows the size
 // limit), and the program's write leg around it.
 //
-// Written so far: one-face open solids of psurfaces of form 'n', B-rep
-// solids (one closed body, else sewn sheets) and open solids (sewn
-// sheets), each body placed as an instance in one kernel assembly.  Every
-// other kind the model would write is named once at the end with its count
-// (warning) and sets the run's error flag.
+// Written: one-face open solids of psurfaces of form 'n', B-rep solids
+// (one closed body, else sewn sheets) and open solids (sewn sheets),
+// points and curves with `create_wire`, surfaces and faces as sheets,
+// primitive and CSG solids, and details placed by their dittos, each body
+// placed as an instance in one kernel assembly.  Facetted solids are named
+// once at the end with their count (warning) and set the run's error flag.
 
 #include <string>
 

@@ -20,6 +20,8 @@
 #include "platform/parasolid/kernel_topology.h"
 #include "platform/parasolid/kernel_transmit.h"
 #include "tests/support/brep_fixtures.h"
+#include "tests/support/gcoxt_fixtures.h"
+#include "tests/parasolid_write/received_bodies.h"
 #include "tests/support/program_runs.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/surface_fixtures.h"
@@ -51,43 +53,6 @@ struct Run_case {
   // none).
   bool received = true;
 };
-
-// The bodies of a transmit file, received through the program's file
-// interface.
-std::vector<int> received_bodies(const std::string& path, std::string* reason) {
-  kernel_session_start(KERNEL_STANDALONE);
-  const Kernel_frustrum table = ps_frustrum_table();
-  EXPECT_EQ(PK_SESSION_register_frustrum(&table), 0);
-  const int journal = 0, length = 0, reserved = 0, word = 0;
-  int version = 0, ifail = 0;
-  STAMOD(&journal, &length, "", &reserved, &word, &version, &ifail);
-  EXPECT_EQ(ifail, 0);
-  std::string key = path.substr(0, path.size() - std::string(".xmt_txt").size());
-  int n = 0;
-  int* parts = nullptr;
-  std::vector<int> bodies;
-  if (PK_PART_receive(key.c_str(), &n, &parts, reason) == 0 && n == 1) {
-    int list = 0, count = 0;
-    const int cls = KERNEL_CLASS_BODY;
-    int part = parts[0];
-    int types[3] = {}, n_types = 0;
-    const int max_types = 3;
-    ENENTY(&part, &max_types, &n_types, types, &ifail);
-    if (types[1] == KERNEL_CLASS_BODY) {
-      bodies.push_back(part);
-    } else {
-      IDCOEN(&part, &cls, &list, &count, &ifail);
-      for (int i = 0; i < count; ++i) {
-        int tag = 0;
-        const int position = i + 1, one = 1;
-        GTTGLI(&list, &position, &one, &tag, &ifail);
-        bodies.push_back(tag);
-      }
-    }
-    PK_MEMORY_free(parts);
-  }
-  return bodies;
-}
 
 void stop_kernel() {
   int ifail = 0;
@@ -136,19 +101,27 @@ TEST_F(Program_runs, ExitCodesFilesAndReports) {
       {"a psurface of form 'n' becomes a one-face sheet", [](Test_block& b) { b.add(GCO_PSURFACE, surface_fixtures::bicubic_psurface(false)); },
        {"out", "writeents"}, {}, 0, {"out.xmt_txt"}, {"ent type sheet body"}, {"Error", "not written"},
        GCOXT27_PATH, false},
-      {"a psurface of another form is named as not written", [](Test_block& b) { b.add(GCO_PSURFACE, surface_fixtures::bilinear_psurface_s()); },
-       {"out"}, {}, 1, {"out.xmt_txt"}, {"WARN : 1 PSURFACE entities not written to Parasolid yet"}, {},
+      {"a psurface of another form becomes a sheet of its surface", [](Test_block& b) { b.add(GCO_PSURFACE, surface_fixtures::bilinear_psurface_s()); },
+       {"out", "writeents"}, {}, 0, {"out.xmt_txt"}, {"ent type sheet body"}, {"Error", "not written"},
        GCOXT27_PATH, false},
       {"points are left alone without create_wire", [](Test_block& b) {
          const double at[3] = {1, 2, 3};
          b.add(GCO_POINT, create_point_at(at));
          cubes(b, 1, 2.0);
        }, {"out"}, {}, 0, {"out.xmt_txt"}, {}, {"not written"}},
-      {"points with create_wire are named as not written", [](Test_block& b) {
+      {"points with create_wire become minimum bodies", [](Test_block& b) {
          const double at[3] = {1, 2, 3};
          b.add(GCO_POINT, create_point_at(at));
          cubes(b, 1, 2.0);
-       }, {"out", "create_wire"}, {}, 1, {"out.xmt_txt"}, {"WARN : 1 POINT entities not written to Parasolid yet"}, {}},
+       }, {"out", "create_wire", "writeents"}, {}, 0, {"out.xmt_txt"}, {"ent type point", "gco id 0 PS id"},
+       {"not written", "Error"}},
+      {"a ditto before a CSG solid is still placed after it", [](Test_block& b) {
+         b.add_empty();
+         const int pin = gcoxt_fixtures::add_block_primitive(b, {0, 0, 0}, {2, 2, 2}, 'g');
+         gcoxt_fixtures::add_ditto(b, gcoxt_fixtures::add_detail(b, {pin}), 1, {1, 0, 0, 0, 1, 0, 0, 0, 1, 50, 0, 0});
+         gcoxt_fixtures::csg_sample(b);
+       }, {"out", "writeents"}, {}, 0, {"out.xmt_txt"}, {"ent type ditto body added to assy", "Subtract operation successful"},
+       {"Error"}},
       {"to past the block is clamped", [](Test_block& b) { cubes(b, 1, 2.0); }, {"out", "to", "99999"}, {}, 0,
        {"out.xmt_txt"}, {}, {"Error"}},
   };
@@ -180,7 +153,7 @@ TEST_F(Program_runs, ExitCodesFilesAndReports) {
     const std::string progress = fs::exists(progress_path) ? read_whole_file(progress_path) : "";
     for (const std::string& text : c.progress) EXPECT_NE(progress.find(text), std::string::npos) << text << "\n" << progress;
     for (const std::string& text : c.absent) {
-      EXPECT_EQ(progress.find(text), std::string::npos) << text;
+      EXPECT_EQ(progress.find(text), std::string::npos) << text << "\n" << progress;
       EXPECT_EQ(run.screen.find(text), std::string::npos) << text;
     }
     for (const std::string& file : c.written) {

@@ -17,16 +17,17 @@ namespace {
 namespace fs = std::filesystem;
 
 // The first real of the MPROPS item (the volume, mm3) of each written B-rep
-// solid of the .gco file, in slot order.
-std::vector<double> reader_volumes(const std::string& path) {
+// solid of the .gco file, in slot order; the number of written primitive
+// solids in *primitives.
+std::vector<double> reader_volumes(const std::string& path, std::size_t* primitives = nullptr) {
   GCO_block_struct block{nullptr, 0, 0, 0};
   std::vector<double> volumes;
   if (load_gco_file(path.c_str(), &block) > 0) {
     for (int i = 0; i < block.num_ents; ++i) {
       const HEntity_definition& s = block.gco_data[i];
-      if (!s.header || s.header->entity_type != GCO_BREPSOL || s.he_id < 0 || s.header->realm != 'm' ||
-          s.header->usage == 'g')
-        continue;
+      if (!s.header || s.he_id < 0 || s.header->realm != 'm' || s.header->usage == 'g') continue;
+      if (primitives && s.header->entity_type == GCO_PRIMSOL) ++*primitives;
+      if (s.header->entity_type != GCO_BREPSOL) continue;
       double volume = -1;
       for (int k = 0; s.attributes && k < s.attributes->count; ++k) {
         const ATTRIBUTE_ITEM& item = s.attributes->items[k];
@@ -51,15 +52,13 @@ TEST_F(Solids_model, ReachesTheTransmitFileBodyByBody) {
   Folder_run write = run_in_folder(GCOXT27_PATH, dir, temp_path("screen2.txt"),
                                    {"solids.gco", "solids.x_t", "writeents", "progress_file", "p.log"}, dir);
   const std::string progress = read_whole_file(dir + "/p.log");
-  // The facetted and primitive solids are named as not written yet, and
-  // nothing else.
+  // The facetted solids are named as not written yet, and nothing else.
   EXPECT_EQ(write.status, 1) << progress;
   std::size_t named = 0;
   for (std::size_t at = 0; (at = progress.find("entities not written to Parasolid yet", at)) != std::string::npos; ++at)
     ++named;
-  EXPECT_EQ(named, 2u) << progress;
+  EXPECT_EQ(named, 1u) << progress;
   EXPECT_NE(progress.find("FCETSOL entities not written"), std::string::npos);
-  EXPECT_NE(progress.find("PRIMSOL entities not written"), std::string::npos);
   expect_folder_kept(write, {"solids.xmt_txt", "p.log"});
 
   // The header, as the golden header with this key and file.
@@ -69,15 +68,17 @@ TEST_F(Solids_model, ReachesTheTransmitFileBodyByBody) {
   const std::string text = read_whole_file(dir + "/solids.xmt_txt");
   EXPECT_EQ(text.substr(0, header.size()), header);
 
-  const std::vector<double> volumes = reader_volumes(dir + "/solids.gco");
+  std::size_t primitives = 0;
+  const std::vector<double> volumes = reader_volumes(dir + "/solids.gco", &primitives);
   ASSERT_FALSE(volumes.empty());
-  // One solid body placed per B-rep solid of the block.
+  EXPECT_GT(primitives, 0u);
+  // One solid body placed per B-rep and primitive solid of the block.
   std::size_t instances = 0;
   std::istringstream lines(progress);
   for (std::string line; std::getline(lines, line);)
     instances += line.find(" PS id ") != std::string::npos && line.find(" instance ") != std::string::npos &&
                  line.find("ent type solid body") != std::string::npos;
-  EXPECT_EQ(instances, volumes.size()) << progress;
+  EXPECT_EQ(instances, volumes.size() + primitives) << progress;
 }
 
 }  // namespace

@@ -1,0 +1,923 @@
+// CSG solids of the GCO to Parasolid writer: operands, operations and the
+// booleans with roll-back and retry.
+#include "parasolid/ps_csg.h"
+
+#include <cmath>
+#include <string>
+
+#include "gco/records/analytic_solids.h"
+#include "gco/records/brep_topology.h"
+#include "gco/records/psurface_plane.h"
+#include "geometry/convert/csg_harmonise.h"
+#include "parasolid/ps_primitives.h"
+#include "platform/parasolid/kernel_booleans.h"
+#include "platform/parasolid/kernel_check.h"
+#include "platform/parasolid/kernel_clash.h"
+#include "platform/parasolid/kernel_codes.h"
+#include "platform/parasolid/kernel_copies.h"
+#include "platform/parasolid/kernel_geometry.h"
+#include "platform/parasolid/kernel_lists.h"
+#include "platform/parasolid/kernel_session.h"
+#include "platform/parasolid/kernel_topology.h"
+#include "psbody/csg_tool_prep.h"
+#include "psbody/open_solid_face.h"
+#include "psbody/ps_curves.h"
+#include "psbody/ps_sheets.h"
+#include "psbody/ps_surfaces.h"
+#include "runtime/core/progress.h"
+#include "runtime/core/run_state.h"
+#include "runtime/core/utilities.h"
+
+namespace {
+
+void delete_tag(int tag) {
+  int ignored = 0;
+  if (tag > 0) DELENT(&tag, &ignored);
+}
+
+int new_tag_list(const Ps_bodies& tags) {
+  int list = 0;
+  return create_ps_tag_list(tags.data(), static_cast<int>(tags.size()), &list) == 0 ? list : 0;
+}
+
+// The items of a tag list; false on a kernel error.
+bool list_items(int list, Ps_bodies& items) {
+  int count = 0, ifail = 0;
+  COLIST(&list, &count, &ifail);
+  if (ifail != 0) return false;
+  items.assign(static_cast<std::size_t>(count), 0);
+  const int one = 1;
+  if (count > 0) GTTGLI(&list, &one, &count, items.data(), &ifail);
+  return ifail == 0;
+}
+
+// The result list of a boolean read and deleted.
+bool take_result_list(int list, Ps_bodies& bodies) {
+  const bool read = list_items(list, bodies);
+  delete_tag(list);
+  return read;
+}
+
+void log_tags(const char* what, const Ps_bodies& bodies) {
+  if (bodies.size() == 1) log_write("%s result 1 body :  ", what);
+  else log_write("%s result %d bodies :  ", what, static_cast<int>(bodies.size()));
+  for (int tag : bodies) log_continue(" %d", tag);
+  log_continue(" \n");
+}
+
+// Moves the entity (a body, a list of bodies or a surface) by the distance
+// along the direction; the kernel's code.
+int translate(int entity, const double direction[3], double distance) {
+  int transform = 0, ifail = 0;
+  CRETRA(direction, &distance, &transform, &ifail);
+  if (ifail != 0) return ifail;
+  APPTRA(&entity, &transform, &ifail);
+  delete_tag(transform);
+  return ifail;
+}
+
+struct Shift {
+  double direction[3];
+  double distance;
+};
+
+using Boolean = void (*)(const int*, const int*, int*, int*, int*);
+
+// The words of one boolean's messages.
+struct Boolean_words {
+  const char* name;    // "union"
+  const char* result;  // "Union"
+  const char* format;  // the translate line
+};
+
+// One boolean of the target with the tools under a roll-back mark, tried
+// again after each failure with the tools moved by the next shift of the
+// sequence.  0 with the result bodies; the kernel's code of the last try,
+// rolled back, otherwise; -1 without a mark.
+int boolean_with_retry(Boolean op, const Boolean_words& words, int target, const Ps_bodies& tools,
+                       const std::vector<Shift>& shifts, bool swap_first, bool* unchanged, Ps_bodies& result,
+                       int* retries) {
+  result.clear();
+  *retries = 0;
+  const int tool_list = new_tag_list(tools);
+  if (tool_list == 0) return -1;
+  int ifail = 0;
+  ROLSMK(&ifail);
+  if (ifail != 0) {
+    log_error("Roll back NOT available\n");
+    delete_tag(tool_list);
+    return -1;
+  }
+  int n = 0, results = 0;
+  op(&target, &tool_list, &n, &results, &ifail);
+  int swapped_list = 0;
+  if (ifail != 0 && swap_first && tools.size() == 1) {
+    log_info("Roll back and retry - attempt 1\n");
+    log_time_stamp();
+    int rolled = 0;
+    ROLBLM(&rolled);
+    swapped_list = new_tag_list({target});
+    op(&tools[0], &swapped_list, &n, &results, &ifail);
+    ++*retries;
+  }
+  std::size_t next = 0;
+  while (ifail != 0 && next < shifts.size()) {
+    log_error("Error in %s - code %d\n", words.name, ifail);
+    log_error("Roll back and retry - attempt %d\n", *retries + 1);
+    log_time_stamp();
+    int rolled = 0;
+    ROLBLM(&rolled);
+    if (rolled != 0) {
+      log_error("Error in rollback - code %d\n", rolled);
+      delete_tag(tool_list);
+      return rolled;
+    }
+    const Shift& s = shifts[next++];
+    log_write(words.format, s.distance);
+    const int moved = translate(tool_list, s.direction, s.distance);
+    if (moved != 0) {
+      log_error("Error in translation - code %d\n", moved);
+      delete_tag(tool_list);
+      return moved;
+    }
+    op(&target, &tool_list, &n, &results, &ifail);
+    ++*retries;
+  }
+  delete_tag(swapped_list);
+  if (ifail != 0) {
+    int rolled = 0;
+    ROLBLM(&rolled);
+    delete_tag(tool_list);
+    return ifail;
+  }
+  delete_tag(tool_list);
+  *unchanged = *retries == 0 && n == static_cast<int>(tools.size()) + 1;
+  if (!take_result_list(results, result)) {
+    log_error("Error in identification of %s result\n", words.name);
+    return -1;
+  }
+  return 0;
+}
+
+const std::vector<Shift> union_shifts(double s) {
+  return {{{1, 1, 1}, s / 2}, {{-1, -1, -1}, s / 2}, {{-1, -1, 1}, s}, {{-1, 1, 1}, s}};
+}
+const std::vector<Shift> subtract_shifts(double s) {
+  return {{{1, 1, 1}, s / 2}, {{1, -1, -1}, s / 2}, {{1, -1, 1}, s}, {{1, 1, 1}, s}, {{1, 1, 1}, s}};
+}
+const std::vector<Shift> intersect_shifts() {
+  return {{{1, 1, 1}, 1e-6}, {{-1, -1, -1}, 1e-6}, {{-1, -1, 1}, 2e-6}, {{-1, 1, 1}, 2e-6}};
+}
+
+// A single boolean of the target with one tool under its own mark: the
+// bodies, rolled back unless it gave exactly one.
+bool single_boolean(Boolean op, int target, int tool, int* body) {
+  int ifail = 0;
+  ROLSMK(&ifail);
+  if (ifail != 0) return false;
+  const int list = new_tag_list({tool});
+  int n = 0, results = 0;
+  op(&target, &list, &n, &results, &ifail);
+  Ps_bodies bodies;
+  if (ifail == 0) take_result_list(results, bodies);
+  if (ifail != 0 || bodies.size() != 1) {
+    int rolled = 0;
+    ROLBLM(&rolled);
+    delete_tag(list);
+    return false;
+  }
+  delete_tag(list);
+  *body = bodies[0];
+  return true;
+}
+
+bool clash(int a, int b) {
+  int n = 0, kind = 0, ifail = 0;
+  CLABYS(&a, &b, &n, &kind, &ifail);
+  return ifail == 0 && n > 0;
+}
+
+// The point of `of` nearest the origin lies inside or on `body`.
+bool nearest_point_in(int of, int body) {
+  const double origin[3] = {0, 0, 0};
+  const int list = new_tag_list({of});
+  double distance = 0, closest[3] = {0, 0, 0}, parameters[2] = {0, 0};
+  int nearest = 0, ifail = 0;
+  CLPTEN(origin, &list, &distance, &nearest, closest, parameters, &ifail);
+  delete_tag(list);
+  delete_tag(nearest);
+  if (ifail != 0) return false;
+  int point = 0;
+  CRCAPO(closest, &point, &ifail);
+  if (ifail != 0) return false;
+  int where = 0;
+  ENCONT(&body, &point, &where, &ifail);
+  delete_tag(point);
+  return ifail == 0 && (where == KERNEL_CONTAINED_INSIDE || where == KERNEL_CONTAINED_ON);
+}
+
+std::string count_text(std::size_t n) {
+  return n == 1 ? std::string("1 body") : std::to_string(n) + " bodies";
+}
+
+}  // namespace
+
+int union_bodies_with_retry(int target, const Ps_bodies& tools, Ps_bodies& result) {
+  bool unchanged = false;
+  int retries = 0;
+  static const Boolean_words words{"union", "Union", "translate %14.9f\n"};
+  int r = boolean_with_retry(UNIBYS, words, target, tools, union_shifts(run_settings.parasolid.csg_shift), true,
+                             &unchanged, result, &retries);
+  if (r == 0) {
+    if (unchanged) {
+      // The bodies did not touch: the union changed nothing.
+      int rolled = 0;
+      ROLBLM(&rolled);
+      result.assign(1, target);
+      result.insert(result.end(), tools.begin(), tools.end());
+    }
+    log_tags("Union", result);
+    return 0;
+  }
+  if (tools.size() < 2 || r == -1) return r;
+  log_error("Multiple solid union failed - try individual operations\n");
+  for (int tool : tools) {
+    log_write("   union solid %d with solid %d\n", target, tool);
+    int body = 0;
+    if (!single_boolean(UNIBYS, target, tool, &body)) {
+      log_error("Error in union - code %d\n", r);
+      return r;
+    }
+    target = body;
+    log_write("   single union result solid tag %d\n", target);
+  }
+  log_write("Single unions successful - resulting solid %d\n", target);
+  result.assign(1, target);
+  return 0;
+}
+
+int subtract_bodies_with_retry(int target, const Ps_bodies& tools, Ps_bodies& result) {
+  bool unchanged = false;
+  int retries = 0;
+  static const Boolean_words words{"subtract", "Subtract", "translate %14.11f\n"};
+  const int r = boolean_with_retry(SUBBYS, words, target, tools, subtract_shifts(run_settings.parasolid.csg_shift),
+                                   false, &unchanged, result, &retries);
+  if (r == 0) {
+    if (result.empty()) log_write("Subtract result 0 bodies\n");
+    else log_tags("Subtract", result);
+    return 0;
+  }
+  if (tools.size() < 2 || r == -1) return r;
+  log_error("Multiple solid subtract failed - try individual operations\n");
+  for (int tool : tools) {
+    log_write("   subtract solid %d from solid %d\n", tool, target);
+    int body = 0;
+    if (!single_boolean(SUBBYS, target, tool, &body)) continue;  // the target is kept
+    target = body;
+    log_write("   single subtract result solid tag %d\n", target);
+  }
+  log_write("Single subtracts successful - resulting solid %d\n", target);
+  result.assign(1, target);
+  return 0;
+}
+
+int intersect_bodies_with_retry(int target, const Ps_bodies& tools, Ps_bodies& result) {
+  bool unchanged = false;
+  int retries = 0;
+  static const Boolean_words words{"intersect", "Intersect", "translate %14.9f\n"};
+  const int r = boolean_with_retry(INTBYS, words, target, tools, intersect_shifts(), false, &unchanged, result,
+                                   &retries);
+  if (r != 0) {
+    log_error("Error in intersect\n");
+    return r;
+  }
+  log_tags("Intersect", result);
+  return 0;
+}
+
+namespace {
+
+// The bodies of the other list that clash with `body` and are not used.
+std::vector<std::size_t> clashing(int body, const Ps_bodies& other, const std::vector<bool>& used) {
+  std::vector<std::size_t> found;
+  for (std::size_t j = 0; j < other.size(); ++j)
+    if (!used[j] && clash(body, other[j])) found.push_back(j);
+  return found;
+}
+
+// The target united with its group, then with every unused body of the
+// other side that clashes with a member, the sides exchanged in turn,
+// until nothing clashes: 0 with the one body.
+int union_clashing_groups(int target, std::vector<int> group, const Ps_bodies* lists[2], std::vector<bool>* used[2],
+                          int side, int* body) {
+  for (;;) {
+    Ps_bodies result;
+    const int r = union_bodies_with_retry(target, group, result);
+    if (r != 0) return r;
+    if (result.size() != 1) {
+      log_error("Error in CSG union - more than 1 resultant body\n");
+      return -1;
+    }
+    target = result[0];
+    side = 1 - side;
+    std::vector<int> next;
+    const Ps_bodies& other = *lists[side];
+    for (std::size_t j = 0; j < other.size(); ++j) {
+      if ((*used[side])[j]) continue;
+      for (int member : group) {
+        if (clash(member, other[j]) || clash(target, other[j])) {
+          (*used[side])[j] = true;
+          next.push_back(other[j]);
+          break;
+        }
+      }
+    }
+    if (next.empty()) {
+      *body = target;
+      return 0;
+    }
+    group = next;
+  }
+}
+
+}  // namespace
+
+int union_body_lists(const Ps_bodies& first, const Ps_bodies& second, Ps_bodies& result) {
+  result.clear();
+  if (first.size() == 1 || second.size() == 1) {
+    const bool first_single = first.size() == 1;
+    if (first_single && second.size() == 1) log_write("Union of %d and %d\n", first[0], second[0]);
+    else if (first_single) log_write("Union of %d with %d bodies\n", first[0], static_cast<int>(second.size()));
+    else log_write("Union of %d bodies with %d\n", static_cast<int>(first.size()), second[0]);
+    return first_single ? union_bodies_with_retry(first[0], second, result)
+                        : union_bodies_with_retry(second[0], first, result);
+  }
+  std::vector<bool> used_first(first.size(), false), used_second(second.size(), false);
+  const Ps_bodies* lists[2] = {&first, &second};
+  std::vector<bool>* used[2] = {&used_first, &used_second};
+  int failures = 0, unchanged = 0;
+  for (std::size_t i = 0; i < first.size(); ++i) {
+    if (used_first[i]) continue;
+    used_first[i] = true;
+    const std::vector<std::size_t> hits = clashing(first[i], second, used_second);
+    for (std::size_t j : hits) used_second[j] = true;
+    if (hits.empty()) {
+      result.push_back(first[i]);
+      ++unchanged;
+      continue;
+    }
+    bool shared = false;
+    for (std::size_t k = i + 1; k < first.size() && hits.size() == 1; ++k)
+      shared = shared || (!used_first[k] && clash(first[k], second[hits[0]]));
+    if (hits.size() == 1 && !shared) {
+      Ps_bodies pair;
+      const int r = union_bodies_with_retry(first[i], {second[hits[0]]}, pair);
+      failures += r != 0;
+      if (r == 0 && pair.size() == 2) {
+        result.push_back(first[i]);
+        used_second[hits[0]] = false;  // released: it did not merge
+      } else {
+        result.insert(result.end(), pair.begin(), pair.end());
+      }
+      continue;
+    }
+    std::vector<int> group;
+    for (std::size_t j : hits) group.push_back(second[j]);
+    int body = 0;
+    const int r = union_clashing_groups(first[i], group, lists, used, 0, &body);
+    failures += r != 0;
+    if (r == 0) result.push_back(body);
+  }
+  for (std::size_t j = 0; j < second.size(); ++j)
+    if (!used_second[j]) {
+      result.push_back(second[j]);
+      ++unchanged;
+    }
+  log_write("Union - %d solids with no clash processed\n", unchanged);
+  return failures;
+}
+
+int subtract_body_lists(const Ps_bodies& targets, const Ps_bodies& tools, Ps_bodies& result) {
+  result.clear();
+  std::vector<bool> consumed(tools.size(), false);
+  int failures = 0;
+  for (int target : targets) {
+    Ps_bodies hitting;
+    for (std::size_t j = 0; j < tools.size(); ++j) {
+      if (clash(target, tools[j]) || nearest_point_in(tools[j], target) || nearest_point_in(target, tools[j])) {
+        consumed[j] = true;
+        if (targets.size() == 1) {
+          hitting.push_back(tools[j]);
+          continue;
+        }
+        int copy = 0, ifail = 0;
+        COPYEN(&tools[j], &copy, &ifail);
+        if (ifail != 0) {
+          log_error("Error in copy of body for subtract\n");
+          return -1;
+        }
+        hitting.push_back(copy);
+      }
+    }
+    if (hitting.empty()) {
+      result.push_back(target);
+      continue;
+    }
+    Ps_bodies pieces;
+    const int r = subtract_bodies_with_retry(target, hitting, pieces);
+    failures += r != 0;
+    if (r == 0) result.insert(result.end(), pieces.begin(), pieces.end());
+  }
+  // What the subtractions did not take: with one target the tools that met
+  // nothing, with several every tool (their copies were used).
+  for (std::size_t j = 0; j < tools.size(); ++j) {
+    if (targets.size() == 1 && consumed[j]) continue;
+    int tag = tools[j], ifail = 0;
+    DELENT(&tag, &ifail);
+    if (ifail != 0)
+      log_error("Delete error %d for solid %d, %d of %d\n", ifail, tag, static_cast<int>(j + 1),
+                static_cast<int>(tools.size()));
+  }
+  return failures;
+}
+
+int intersect_body_lists(const Ps_bodies& first, const Ps_bodies& second, Ps_bodies& result) {
+  result.clear();
+  std::vector<bool> consumed(second.size(), false);
+  int failures = 0;
+  for (int body : first) {
+    Ps_bodies hitting;
+    for (std::size_t j = 0; j < second.size(); ++j) {
+      if (!clash(body, second[j])) continue;
+      consumed[j] = true;
+      if (first.size() == 1) {
+        hitting.push_back(second[j]);
+        continue;
+      }
+      int copy = 0, ifail = 0;
+      COPYEN(&second[j], &copy, &ifail);
+      if (ifail != 0) {
+        log_error("Error in copy of body for intersect\n");
+        return -1;
+      }
+      hitting.push_back(copy);
+    }
+    if (hitting.empty()) {
+      delete_tag(body);
+      continue;
+    }
+    Ps_bodies pieces;
+    const int r = intersect_bodies_with_retry(body, hitting, pieces);
+    failures += r != 0;
+    if (r == 0) result.insert(result.end(), pieces.begin(), pieces.end());
+  }
+  for (std::size_t j = 0; j < second.size(); ++j)
+    if (first.size() != 1 || !consumed[j]) delete_tag(second[j]);
+  return failures;
+}
+
+int split_body_list_by_plane(int operation, int plane, const Ps_bodies& bodies, Ps_bodies& result) {
+  result.clear();
+  if (operation != 4 && operation != 5) return -1;
+  const int list = new_tag_list(bodies);
+  int ifail = 0;
+  ROLSMK(&ifail);
+  if (ifail != 0) {
+    log_error("Roll back NOT available\n");
+    delete_tag(list);
+    return -1;
+  }
+  int front = 0, back = 0;
+  SECTBY(&list, &plane, &front, &back, &ifail);
+  if (ifail != 0) {
+    log_error("Error in plane split - code %d\n", ifail);
+    log_error("Roll back and retry\n");
+    int rolled = 0;
+    ROLBLM(&rolled);
+    int kind = 0, n_data = 0, check = 0;
+    double data[11];
+    OUTSUR(&plane, &kind, &n_data, data, &check);
+    if (check != 0) {
+      log_error("Error in split plane usage - code %d\n", check);
+      delete_tag(list);
+      return check;
+    }
+    if (kind != KERNEL_SURFACE_PLANE) {
+      log_error("Error in split plane definition - type %d\n", kind);
+      delete_tag(list);
+      return -1;
+    }
+    // The plane's normal follows its root point in the data.
+    double normal[3] = {data[3], data[4], data[5]};
+    if (operation == 4)
+      for (double& c : normal) c = -c;
+    const int moved = translate(plane, normal, 1e-6);
+    if (moved != 0) {
+      log_error("Error in psplit translation - code %d\n", moved);
+      delete_tag(list);
+      return moved;
+    }
+    SECTBY(&list, &plane, &front, &back, &ifail);
+    if (ifail != 0) {
+      log_error("Error in plane split - code %d\n", ifail);
+      delete_tag(list);
+      return ifail;
+    }
+  }
+  delete_tag(list);
+  const int kept = operation == 4 ? front : back, other = operation == 4 ? back : front;
+  if (!list_items(kept, result)) {
+    log_error("Error in identification of plane split result\n");
+    return -1;
+  }
+  int cleaned = 0;
+  DELENT(&kept, &cleaned);
+  if (cleaned != 0) log_error("Error in clean-up for plane split operation\n");
+  log_tags("Plane split", result);
+  Ps_bodies discarded;
+  list_items(other, discarded);
+  delete_tag(other);
+  for (int tag : discarded) {
+    int failed = 0;
+    DELENT(&tag, &failed);
+    if (failed != 0) log_error("Error in clean-up for plane split operation\n");
+  }
+  return 0;
+}
+
+namespace {
+
+// An operand resolved to its bodies: 0, or -1 after the message.
+int resolve_operand(int which, int index, int operand, const std::vector<Csg_operation_result>& results,
+                    Ps_bodies& bodies, std::string& label) {
+  bodies.clear();
+  if (operand == 0) return 0;
+  const int number = index + 1;
+  if (operand < 0) {
+    const int k = -operand;
+    if (k > index || !results[static_cast<std::size_t>(k - 1)].done) {
+      log_error("Error in history processing for operation %d\n", number);
+      return -1;
+    }
+    bodies = results[static_cast<std::size_t>(k - 1)].bodies;
+    label = "result of oper " + std::to_string(k);
+    return 0;
+  }
+  int types[3] = {0, 0, 0}, n_types = 0, ifail = 0;
+  const int max_types = 3;
+  ENENTY(&operand, &max_types, &n_types, types, &ifail);
+  const int cls = ifail == 0 && n_types > 1 ? types[1] : 0;
+  if (cls == KERNEL_CLASS_BODY) {
+    bodies.assign(1, operand);
+    label = "solid tag " + std::to_string(operand);
+    return 0;
+  }
+  if (cls == KERNEL_CLASS_LIST) {
+    if (!list_items(operand, bodies)) {
+      log_error("Error in macro processing for operation %d\n", number);
+      return -1;
+    }
+    label = "result of macro assembly " + std::to_string(operand);
+    return 0;
+  }
+  if (cls == KERNEL_CLASS_SURFACE && which == 1) {
+    bodies.assign(1, operand);
+    label = "surface tag " + std::to_string(operand);
+    return 0;
+  }
+  if (ifail != 0) log_error("Error %d in processing of operand %d for operation %d\n", ifail, which, number);
+  else log_error("Error in processing of operand %d for operation %d\n", which, number);
+  return -1;
+}
+
+const char* null_operation_name(int code) {
+  switch (code) {
+    case 0: case 11: return "FILLET";
+    case 12: return "DRAFT";
+    case 13: return "CHAMFER";
+    case 14: return "SHELL";
+    case 28: return "THICK";
+    default: return nullptr;
+  }
+}
+
+void log_boolean_failure(int code) {
+  if (code == 1) log_error("Error - solid processing - union failure\n");
+  else if (code == 2) log_error("Error - solid processing - intersect failure\n");
+  else if (code == 3) log_error("Error - solid processing - subtract failure\n");
+  else log_error("Error - solid processing - split failure\n");
+}
+
+void log_success(const char* name, const Ps_bodies& bodies) {
+  if (bodies.size() > 1) log_write("%s operation successful - %d bodies\n", name, static_cast<int>(bodies.size()));
+  else log_write("%s operation successful\n", name);
+}
+
+}  // namespace
+
+int apply_csg_operation(int index, const int row[3], GCO_block_struct* block, int split_id,
+                        std::vector<Csg_operation_result>& results) {
+  (void)block;
+  Csg_operation_result& out = results[static_cast<std::size_t>(index)];
+  out = Csg_operation_result{};
+  const int number = index + 1;
+  if (row[1] == PS_FAILED_OPERAND || row[2] == PS_FAILED_OPERAND) {
+    log_error("Error in history processing for operation %d\n", number);
+    return -1;
+  }
+  Ps_bodies a, b;
+  std::string la, lb;
+  if (resolve_operand(1, index, row[1], results, a, la) != 0) return -1;
+  if (resolve_operand(2, index, row[2], results, b, lb) != 0) return -1;
+  log_time_stamp();
+  const int code = row[0];
+  const std::string ca = count_text(a.size()), cb = count_text(b.size());
+  const bool many = a.size() + b.size() > 2;
+  int r = 0;
+  if (code == 0 && index == 0 && a.size() == 1 && b.empty() && a[0] > 0) {
+    out.bodies = a;
+  } else if (const char* name = null_operation_name(code)) {
+    log_write("Oper %d : %s %s \n", number, name, la.c_str());
+    log_warning("***WARNING*** %s is a NULL operation i.e. it does NOTHING to the model \n", name);
+    run_error_flag = 1;
+    out.bodies = a;
+    log_success(name, out.bodies);
+  } else if (code == 1) {
+    log_write("Oper %d : UNION %s with %s\n", number, la.c_str(), lb.c_str());
+    if (many) log_write("    union %s with %s\n", ca.c_str(), cb.c_str());
+    r = union_body_lists(a, b, out.bodies);
+    if (r == 0) log_success("Union", out.bodies);
+  } else if (code == 2) {
+    log_write("Oper %d : INTERSECT %s with %s\n", number, la.c_str(), lb.c_str());
+    if (many) log_write("    intersect %s with %s\n", ca.c_str(), cb.c_str());
+    r = intersect_body_lists(a, b, out.bodies);
+    if (r == 0) log_success("Intersect", out.bodies);
+  } else if (code == 3) {
+    log_write("Oper %d : SUBTRACT %s from %s\n", number, lb.c_str(), la.c_str());
+    if (many) log_write("    subtract %s from %s\n", cb.c_str(), ca.c_str());
+    r = subtract_body_lists(a, b, out.bodies);
+    if (r == 0) log_success("Subtract", out.bodies);
+  } else if (code == 4 || code == 5) {
+    log_write("Oper %d : SPLIT %s using %s\n", number, lb.c_str(), la.c_str());
+    if (b.size() > 1) log_write("  split %s\n", cb.c_str());
+    if (split_id >= 0 || a.empty()) {
+      // Splits by a surface need sheet tools, which this kernel's booleans
+      // do not take.
+      log_error("Error - solid processing - unsupported operation %d\n", code);
+      r = -1;
+    } else {
+      r = split_body_list_by_plane(code, a[0], b, out.bodies);
+    }
+    if (r == 0) log_success("Split", out.bodies);
+  } else if (code == 6) {
+    log_error("Error - solid processing - unsupported assemble operation\n");
+    return -1;
+  } else {
+    log_error("Error - solid processing - unsupported operation %d\n", code);
+    return -1;
+  }
+  if (r != 0) {
+    // A failed boolean leaves its operands as they were.
+    out.bodies = a;
+    if (code == 4 || code == 5) out.bodies = b;
+    else out.bodies.insert(out.bodies.end(), b.begin(), b.end());
+    log_boolean_failure(code);
+    run_error_flag = 1;
+    out.done = true;
+    return -1;
+  }
+  out.done = true;
+  log_time_stamp();
+  return 0;
+}
+
+namespace {
+
+// The kernel entity of one operand; 0 with the tag, PS_FAILED_OPERAND for
+// a surface or face operand that failed (its operation then fails), or -1
+// when the solid fails at once.  Free geometry the operand made is kept
+// in `made`.
+int make_operand(GCO_block_struct* block, int code, int operand, int* tag, int* split_id, std::vector<int>& made) {
+  HEntity_definition& slot = block->gco_data[operand];
+  const int type = slot.header ? slot.header->entity_type : 0;
+  int body = 0;
+  if (type == GCO_PSURFACE) {
+    *split_id = operand;
+    if (create_ps_sheet_patches(block, operand, &body) != 0 || body <= 0) {
+      log_error("Error in surface primitive creation\n");
+      log_error("gco id %d %d - primitive write failure\n", operand, slot.he_id);
+      run_error_flag = 1;
+      *tag = PS_FAILED_OPERAND;
+      return 0;
+    }
+    log_write("gco id %d origid %d PS tag  %d     split surface\n", operand, slot.he_id, body);
+    *tag = body;
+    return 0;
+  }
+  if (type == GCO_OPENSOL) {
+    *split_id = operand;
+    const char* label = code == 6 ? "assemble face" : code == 4 || code == 5 ? "split face" : "face operand";
+    const auto* osol = static_cast<const BREPSOL*>(slot.entity);
+    int faces = 0;
+    for (int k = 0; osol && osol->nfaces && k < osol->nshells; ++k) faces += osol->nfaces[k];
+    if (faces >= 2) {
+      log_error("Error in creation of multiple %s\n", label);
+    } else if (faces == 1 && create_open_solid_face_ps(block, osol->faceid[0], &body) == 0 && body > 0) {
+      log_write("gco id %d origid %d PS tag  %d     %s\n", operand, slot.he_id, body, label);
+      *tag = body;
+      return 0;
+    } else {
+      log_error("Error in creation of %s\n", label);
+    }
+    log_error("gco id %d %d - primitive write failure\n", operand, slot.he_id);
+    run_error_flag = 1;
+    *tag = PS_FAILED_OPERAND;
+    return 0;
+  }
+  if (type == GCO_PLANE) {
+    int plane = 0;
+    if (plane_to_ps(static_cast<const PLANE*>(slot.entity), &plane) != 0 || plane <= 0) {
+      log_error("Error in primitive creation\n");
+      log_error("gco id %d orig id %d - split plane write failure\n", operand, slot.he_id);
+      run_error_flag = 1;
+      return -1;
+    }
+    made.push_back(plane);
+    log_write("gco id %d origid %d PS tag  %d     split plane\n", operand, slot.he_id, plane);
+    *tag = plane;
+    return 0;
+  }
+  if (type == GCO_DITTO) {
+    if (slot.tg_id < 1) {
+      log_error("Error in macro primitive creation\n");
+      log_error("gco id %d orig id %d - macro write failure\n", operand, slot.he_id);
+      return -1;
+    }
+    *tag = slot.tg_id;
+    return 0;
+  }
+  if (create_primitive_body(block, operand, &body) != 0 || body <= 0) {
+    log_error("Error in primitive creation\n");
+    log_error("gco id %d %d - primitive write failure\n", operand, slot.he_id);
+    return -1;
+  }
+  log_write("gco id %d origid %d PS tag  %d     primitive solid\n", operand, slot.he_id, body);
+  *tag = body;
+  return 0;
+}
+
+bool makes_operands(int code) { return code < 7 || (code >= 11 && code <= 14) || code == 28; }
+
+}  // namespace
+
+int create_csg_solid(GCO_block_struct* block, int id, Ps_bodies& bodies) {
+  bodies.clear();
+  if (!block || id < 0 || id >= block->num_ents || !block->gco_data[id].entity ||
+      block->gco_data[id].header->entity_type != GCO_CSGSOL)
+    return -1;
+  const Parasolid_settings& ps = run_settings.parasolid;
+  if (ps.csgfix) {
+    log_info("Begin CSG solid healing\n");
+    log_time_stamp();
+    prepare_csg_operands(id, block);
+  }
+  log_info("Begin CSG solid processing  ");
+  log_time_stamp();
+  const auto* csg = static_cast<const CSGSOL*>(block->gco_data[id].entity);
+  if (csg->noper < 1 || !csg->oper) return -1;
+  print_csol(block, id);
+  if (ps.csg_prep) prepare_csg_tools(block, id, ps.csg_prep_tol > 0 ? ps.csg_prep_tol : -1);
+  const int n = csg->noper;
+  std::vector<Csg_operation_result> results(static_cast<std::size_t>(n));
+  std::vector<int> made;  // free geometry of the operands, deleted at the end
+  int kept = n, result = 0;
+  for (int i = 0; i < n && result == 0; ++i) {
+    int row[3] = {csg->oper[i][0], csg->oper[i][1], csg->oper[i][2]};
+    int split_id = -1;
+    if (makes_operands(row[0])) {
+      for (int k = 1; k <= 2 && result == 0; ++k) {
+        if (row[k] <= 0) continue;
+        if (row[k] >= block->num_ents) {
+          result = -1;
+          break;
+        }
+        result = make_operand(block, row[0], row[k], &row[k], &split_id, made);
+      }
+      if (result != 0) {
+        kept = i;
+        break;
+      }
+    }
+    result = apply_csg_operation(i, row, block, split_id, results);
+    if (result != 0) {
+      kept = ps.filefail ? i + 1 : i;
+      log_info("filefail set at %d num_ops is %d\n", ps.filefail, kept);
+    }
+  }
+  if (kept > 0 && results[static_cast<std::size_t>(kept - 1)].done)
+    bodies = results[static_cast<std::size_t>(kept - 1)].bodies;
+  for (int tag : made) delete_tag(tag);
+  return result;
+}
+
+int expand_ditto_assembly(int assembly, int* list) {
+  *list = 0;
+  const int body_class = KERNEL_CLASS_BODY;
+  int found = 0, count = 0, ifail = 0;
+  IDCOEN(&assembly, &body_class, &found, &count, &ifail);
+  if (ifail == 0) {
+    int dropped = 0;
+    DELENT(&assembly, &dropped);
+  }
+  if (ifail != 0 || count < 1) {
+    log_error("Error %d in ditto assembly expansion\n", ifail);
+    return -1;
+  }
+  if (count == 1) {
+    *list = found;
+    log_write("Ditto assembly %d creates list tag %d\n", assembly, *list);
+    return 0;
+  }
+  Ps_bodies bodies;
+  take_result_list(found, bodies);
+  std::vector<bool> absorbed(bodies.size(), false);
+  for (std::size_t k = 0; k < bodies.size(); ++k) {
+    if (absorbed[k]) continue;
+    for (bool merged = true; merged;) {
+      merged = false;
+      for (std::size_t i = k + 1; i < bodies.size(); ++i) {
+        if (absorbed[i]) continue;
+        int mark = 0;
+        ROLSMK(&mark);
+        if (mark != 0) break;
+        const int tools = new_tag_list({bodies[i]});
+        int n = 0, results = 0;
+        UNIBYS(&bodies[k], &tools, &n, &results, &ifail);
+        Ps_bodies pieces;
+        if (ifail == 0) take_result_list(results, pieces);
+        if (ifail == 0 && pieces.size() == 1) {
+          absorbed[i] = true;
+          bodies[k] = pieces[0];
+          merged = true;
+          delete_tag(tools);
+        } else {
+          int rolled = 0;
+          ROLBLM(&rolled);
+          delete_tag(tools);
+        }
+      }
+    }
+  }
+  Ps_bodies kept;
+  for (std::size_t k = 0; k < bodies.size(); ++k)
+    if (!absorbed[k]) kept.push_back(bodies[k]);
+  *list = new_tag_list(kept);
+  if (*list == 0) {
+    log_error("Error %d in ditto assembly expansion\n", -1);
+    return -1;
+  }
+  log_write("Ditto assembly %d creates list tag %d\n", assembly, *list);
+  return 0;
+}
+
+int process_csg_macros(GCO_block_struct* block, int id, double scale, const double parent[9], Detail_state& state) {
+  if (!block || id < 0 || id >= block->num_ents || !block->gco_data[id].entity) return -1;
+  const auto* csg = static_cast<const CSGSOL*>(block->gco_data[id].entity);
+  const std::size_t first_row = state.rows.size();
+  int result = 0;
+  for (int i = 0; i < csg->noper && result == 0; ++i) {
+    for (int k = 1; k <= 2; ++k) {
+      const int operand = csg->oper[i][k];
+      if (operand <= 0 || operand >= block->num_ents) continue;
+      HEntity_definition& slot = block->gco_data[operand];
+      if (!slot.header || slot.header->entity_type != GCO_DITTO) continue;
+      slot.tg_id = -1;
+      int list = 0, transform = 0;
+      long long size = 0;
+      if (create_detail_bodies(block, operand, scale, parent, &list, &transform, state, &size) != 0 || list <= 0) {
+        log_error("Error in csg solid macro processing\n");
+        result = -1;
+        break;
+      }
+      state.rows.push_back({list, operand, transform, 1});
+      const int cls = KERNEL_ASSEMBLY_CLASS;
+      int assembly = 0, ifail = 0;
+      CREASS(&cls, &assembly, &ifail);
+      if (ifail != 0) {
+        log_error("  Error creating assembly for csg macro processing\n");
+        continue;
+      }
+      std::vector<int> stack = {transform};
+      if (copy_ditto_list(state, state.rows.size() - 1, 1, stack, assembly) != 0) {
+        log_error("Error in macro processing - tag not identified\n");
+        delete_tag(assembly);
+        continue;
+      }
+      int expanded = 0;
+      slot.tg_id = expand_ditto_assembly(assembly, &expanded) == 0 ? expanded : assembly;
+    }
+  }
+  for (std::size_t r = first_row; r < state.rows.size(); ++r) delete_tag(state.rows[r].transform);
+  state.rows.resize(first_row);
+  return result;
+}

@@ -1,0 +1,306 @@
+// The primitive solids of the GCO to Parasolid writer.
+#include "parasolid/ps_primitives.h"
+
+#include <cmath>
+#include <vector>
+
+#include "gco/records/features.h"
+#include "geometry/convert/primitive_brep.h"
+#include "geometry/primitives/contour_end_poles.h"
+#include "parasolid/ps_entity_bodies.h"
+#include "platform/parasolid/kernel_booleans.h"
+#include "platform/parasolid/kernel_codes.h"
+#include "platform/parasolid/kernel_lists.h"
+#include "platform/parasolid/kernel_primitives.h"
+#include "platform/parasolid/kernel_session.h"
+#include "platform/parasolid/kernel_solids.h"
+#include "platform/parasolid/kernel_topology.h"
+#include "psbody/pipe_solids.h"
+#include "psbody/primitive_body.h"
+#include "psbody/primitive_solids.h"
+#include "psbody/ps_curves.h"
+#include "psbody/swept_solids.h"
+#include "runtime/core/progress.h"
+#include "runtime/core/run_state.h"
+
+namespace {
+
+constexpr double HOLLOW_RADIUS = 1e-6;
+
+void delete_tag(int tag) {
+  int ignored = 0;
+  DELENT(&tag, &ignored);
+}
+
+// The steps of a hollow primitive that can fail, each with its message.
+enum class Hollow_step { subtraction, processing, identification, identification_tag, clean_up };
+
+// The step's message for the sphere or the cylinder (the texts are
+// formats of their own: a text passed as an argument loses its newline).
+void log_hollow(bool sphere, Hollow_step step) {
+  switch (step) {
+    case Hollow_step::subtraction:
+      if (sphere) log_error("Error in subtraction for hollow sphere\n");
+      else log_error("Error in subtraction for hollow cylinder\n");
+      break;
+    case Hollow_step::processing:
+      if (sphere) log_error("Error in hollow sphere processing\n");
+      else log_error("Error in hollow cylinder processing\n");
+      break;
+    case Hollow_step::identification:
+      if (sphere) log_error("Error in identification of hollow sphere\n");
+      else log_error("Error in identification of hollow cylinder\n");
+      break;
+    case Hollow_step::identification_tag:
+      if (sphere) log_error("Error in identification of hollow sphere tag\n");
+      else log_error("Error in identification of hollow cylinder tag\n");
+      break;
+    case Hollow_step::clean_up:
+      if (sphere) log_error("Error in clean-up for hollow sphere\n");
+      else log_error("Error in clean-up for hollow cylinder\n");
+      break;
+  }
+}
+
+// The inner body subtracted from the outer one, which must leave one body:
+// 0 with it in *body, -1 after the step's message (nothing left behind).
+int hollow_out(int outer, int inner, bool sphere, int* body) {
+  int tools = 0;
+  if (create_ps_tag_list(&inner, 1, &tools) != 0) {
+    delete_tag(outer);
+    delete_tag(inner);
+    log_hollow(sphere, Hollow_step::subtraction);
+    return -1;
+  }
+  int n_results = 0, results = 0, ifail = 0;
+  SUBBYS(&outer, &tools, &n_results, &results, &ifail);
+  if (ifail != 0) {
+    log_hollow(sphere, Hollow_step::subtraction);
+    delete_tag(tools);
+    delete_tag(outer);
+    delete_tag(inner);
+    return -1;
+  }
+  delete_tag(tools);
+  if (results != 0) delete_tag(results);
+  if (n_results != 1) {
+    log_hollow(sphere, Hollow_step::processing);
+    delete_tag(outer);
+    return -1;
+  }
+  const int body_class = KERNEL_CLASS_BODY, one = 1;
+  int list = 0, count = 0;
+  IDCOEN(&outer, &body_class, &list, &count, &ifail);
+  if (ifail != 0 || count < 1) {
+    log_hollow(sphere, Hollow_step::identification);
+    delete_tag(outer);
+    return -1;
+  }
+  GTTGLI(&list, &one, &one, body, &ifail);
+  if (ifail != 0) {
+    log_hollow(sphere, Hollow_step::identification_tag);
+    delete_tag(list);
+    delete_tag(outer);
+    *body = -1;
+    return -1;
+  }
+  DELENT(&list, &ifail);
+  if (ifail != 0) log_hollow(sphere, Hollow_step::clean_up);
+  return 0;
+}
+
+struct Axis {
+  double base[3];
+  double unit[3];
+  double length;
+};
+
+// The axis from the base to the top point in kernel units; false when its
+// squared length is below 1e-9.
+bool axis_of(const PROT& p, Axis& a) {
+  const double k = run_settings.scale;
+  double d[3];
+  for (int i = 0; i < 3; ++i) {
+    a.base[i] = p.origin[i] / k;
+    d[i] = (p.axis[i] - p.origin[i]) / k;
+  }
+  const double squared = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+  if (squared < 1e-9) return false;
+  a.length = std::sqrt(squared);
+  for (int i = 0; i < 3; ++i) a.unit[i] = d[i] / a.length;
+  return true;
+}
+
+int sphere_body(const PROT& p, int* body) {
+  const double k = run_settings.scale;
+  const double centre[3] = {p.origin[0] / k, p.origin[1] / k, p.origin[2] / k};
+  const double outer_radius = p.value3 / k, inner_radius = p.value1 / k;
+  int outer = 0, ifail = 0;
+  CRSPSO(centre, &outer_radius, &outer, &ifail);
+  if (ifail != 0) return log_error_fail("Error in sphere creation\n");
+  if (inner_radius < HOLLOW_RADIUS) {
+    *body = outer;
+    return 0;
+  }
+  int inner = 0;
+  CRSPSO(centre, &inner_radius, &inner, &ifail);
+  if (ifail != 0) {
+    delete_tag(outer);
+    return log_error_fail("Error in inner sphere creation\n");
+  }
+  return hollow_out(outer, inner, true, body);
+}
+
+int cylinder_body(const PROT& p, int* body) {
+  Axis a;
+  if (!axis_of(p, a)) return log_error_fail("Error in cylinder definition - zero height\n");
+  const double k = run_settings.scale;
+  const double outer_radius = p.value3 / k, inner_radius = p.value1 / k;
+  int outer = 0, ifail = 0;
+  CRCYSO(a.base, a.unit, &outer_radius, &a.length, &outer, &ifail);
+  if (ifail != 0) return log_error_fail("Error in cylinder creation\n");
+  if (inner_radius < HOLLOW_RADIUS) {
+    *body = outer;
+    return 0;
+  }
+  // The inner cylinder reaches 5 % past both ends.
+  const double height = 1.1 * a.length;
+  double base[3];
+  for (int i = 0; i < 3; ++i) base[i] = a.base[i] - 0.05 * a.length * a.unit[i];
+  int inner = 0;
+  CRCYSO(base, a.unit, &inner_radius, &height, &inner, &ifail);
+  if (ifail != 0) {
+    delete_tag(outer);
+    return log_error_fail("Error in inner cylinder creation\n");
+  }
+  return hollow_out(outer, inner, false, body);
+}
+
+int cone_body(const PROT& p, int* body) {
+  Axis a;
+  if (!axis_of(p, a)) return log_error_fail("Error in cone definition - zero height\n");
+  const double k = run_settings.scale;
+  const double first = p.value1 / k, second = p.value3 / k;
+  int ifail = 0;
+  CRCOSO(a.base, a.unit, &first, &second, &a.length, body, &ifail);
+  if (ifail != 0) {
+    *body = -1;
+    return log_error_fail("Error in cone creation\n");
+  }
+  return 0;
+}
+
+int torus_body(const PROT& p, int* body) {
+  Axis a;
+  if (!axis_of(p, a)) return log_error_fail("Error in torus definition - degerate axis vector\n");
+  const double k = run_settings.scale;
+  const double major = p.value1 / k, minor = p.value3 / k;
+  int ifail = 0;
+  CRTOSO(a.base, a.unit, &major, &minor, body, &ifail);
+  if (ifail != 0) {
+    *body = -1;
+    return log_error_fail("Error in torus creation\n");
+  }
+  return 0;
+}
+
+// A B-rep made into a temporary block and built as one body.
+template <class Make>
+int brep_primitive_body(Make make, int* body) {
+  GCO_block_struct out{nullptr, 0, 0, 0};
+  int result = make(&out);
+  if (result == 0) result = primitive_brep_to_ps_body(&out, 0, body);
+  free_gco_block(&out);
+  if (result != 0) *body = -1;
+  return result;
+}
+
+// The first body of a sweep; the others are named and deleted.
+int first_sweep_body(int result, std::vector<int>& bodies, int id, int* body) {
+  if (result != 0) return result;
+  if (bodies.empty()) return -1;
+  if (bodies.size() > 1) {
+    log_error("ERROR : > 1 solid prism primitive %d not supported \n", id);
+    for (std::size_t i = 1; i < bodies.size(); ++i) delete_tag(bodies[i]);
+  }
+  *body = bodies[0];
+  return 0;
+}
+
+}  // namespace
+
+int create_primitive_body(GCO_block_struct* block, int id, int* body) {
+  *body = -1;
+  if (!block || id < 0 || id >= block->num_ents) return -1;
+  HEntity_definition& slot = block->gco_data[id];
+  if (!slot.header || !slot.entity || slot.header->entity_type != GCO_PRIMSOL) return -1;
+  const auto* psol = static_cast<const PRIMSOL*>(slot.entity);
+  const int kind = psol->prim_type;
+  const bool has_record = kind == PSOL_VOLUME || kind == PSOL_ISOL || psol->primitive;
+  int result = -1;
+  std::vector<int> bodies;
+  switch (has_record ? kind : 0) {
+    case PSOL_SPHERE:
+      return sphere_body(*static_cast<const PROT*>(psol->primitive), body);
+    case PSOL_PPIPED:
+      return brep_primitive_body([&](GCO_block_struct* out) { return block_to_bsolid(&slot, out); }, body);
+    case PSOL_CYLINDER:
+      return cylinder_body(*static_cast<const PROT*>(psol->primitive), body);
+    case PSOL_CONE:
+      return cone_body(*static_cast<const PROT*>(psol->primitive), body);
+    case PSOL_TORUS:
+      return torus_body(*static_cast<const PROT*>(psol->primitive), body);
+    case PSOL_VASE:
+      return first_sweep_body(create_ps_rotational_sweep(block, id, bodies), bodies, id, body);
+    case PSOL_PIPE:
+      result = create_pipe_solid(block, id, body);
+      break;
+    case PSOL_PRISM:
+      return first_sweep_body(create_ps_linear_sweep(block, id, bodies), bodies, id, body);
+    case PSOL_PYRAMID: {
+      const auto* pyramid = static_cast<const PRMD*>(psol->primitive);
+      if (close_contour(pyramid->ncurves, pyramid->curve_ids, block) != 0)
+        return log_error_fail("Error in contour curves for pyramid primitive\n");
+      result = brep_primitive_body(
+          [&](GCO_block_struct* out) { return pyramid_to_bsolid(&block->gco_data[id], block, out); }, body);
+      if (result == 0) log_write("Pyramid solid construction successful\n");
+      break;
+    }
+    case PSOL_CLOSE:
+      result = create_close_solid(block, id, body);
+      if (result != 0) log_error("Error - unsupported primitive %d\n", kind);
+      break;
+    case PSOL_OFFSET:
+      result = create_offset_face_solid(block, id, body);
+      break;
+    case PSOL_PROJECT:
+      result = create_project_solid(block, id, body);
+      break;
+    case PSOL_VOLUME:
+      result = primitive_brep_to_ps_body(block, psol->solid_id, body) == 0 ? 0 : -1;
+      break;
+    default:
+      log_error("Error - unsupported primitive %d\n", kind);
+      return -1;
+  }
+  if (result != 0) *body = -1;
+  return result;
+}
+
+const char* primitive_kind_label(int kind) {
+  static const char* const labels[] = {
+      "sphere primitive", "pppd primitive",  "cylinder primitive", "cone primitive",   "torus primitive",
+      "vase primitive",   "pipe primitive",  "prism primitive",    "pyramid primitive", nullptr,
+      "close primitive",  "offset primitive", "project primitive", "volume primitive", "isolated primitive"};
+  if (kind >= 1 && kind <= 15 && labels[kind - 1]) return labels[kind - 1];
+  if (kind == PSOL_SWEEP_GUIDE) return "sweep primitive";
+  return "unknown primitive";
+}
+
+int write_primsol_body(GCO_block_struct* block, int id, int* body, const char** label) {
+  const auto* psol = static_cast<const PRIMSOL*>(block->gco_data[id].entity);
+  *label = primitive_kind_label(psol ? psol->prim_type : 0);
+  const int result = create_primitive_body(block, id, body);
+  if (result == 0 && *body > 0) attach_body_colour(*body, block, id);
+  return result;
+}

@@ -1,0 +1,242 @@
+// CSG histories made into kernel bodies: the booleans, their roll-back
+// and retries, plane splits and the operations that do nothing or are not
+// offered.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "gco/records/features.h"
+#include "parasolid/ps_csg.h"
+#include "parasolid/ps_primitives.h"
+#include "platform/parasolid/kernel_clash.h"
+#include "platform/parasolid/kernel_codes.h"
+#include "platform/parasolid/kernel_session.h"
+#include "runtime/core/progress.h"
+#include "runtime/core/run_state.h"
+#include "tests/psbody/psbody_fixture.h"
+#include "tests/psbody/psbody_helpers.h"
+#include "tests/support/gcoxt_fixtures.h"
+
+namespace {
+
+namespace gf = gcoxt_fixtures;
+constexpr double pi = std::numbers::pi;
+
+class Csg_solids : public Psbody_test {
+ protected:
+  void SetUp() override {
+    Psbody_test::SetUp();
+    progress_switches.write_ents = 1;
+    progress_switches.info = 1;
+    open_progress();
+    run_settings.parasolid.csg_shift = 1e-6;
+  }
+};
+
+double volume_mm3(int body) { return psb::volume_of(body, 1 - 1e-9) * 1e9; }
+
+std::vector<double> volumes(const Ps_bodies& bodies) {
+  std::vector<double> v;
+  for (int b : bodies) v.push_back(volume_mm3(b));
+  return v;
+}
+
+// The lines of the text that start with `start`, in order.
+std::vector<std::string> lines_starting(const std::string& text, const std::string& start) {
+  std::vector<std::string> found;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = text.find('\n', at);
+    const std::string line = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    if (line.rfind(start, 0) == 0) found.push_back(line);
+    if (end == std::string::npos) break;
+    at = end + 1;
+  }
+  return found;
+}
+
+TEST_F(Csg_solids, TheSampleSolidsHaveTheirVolumes) {
+  Test_block b;
+  b.add_empty();  // no operand is gco id 0
+  const gf::Csg_sample s = gf::csg_sample(b);
+  const std::array<double, 3> expected = gf::csg_sample_volumes();
+  const int ids[3] = {s.box_minus_cylinder, s.union_of_boxes, s.plane_split};
+  for (int k = 0; k < 3; ++k) {
+    SCOPED_TRACE(k);
+    Ps_bodies bodies;
+    ASSERT_EQ(create_csg_solid(b.block(), ids[k], bodies), 0) << progress_text();
+    ASSERT_EQ(bodies.size(), 1u) << progress_text();
+    EXPECT_TRUE(psb::check_tokens(bodies[0]).empty());
+    EXPECT_NEAR(volume_mm3(bodies[0]), expected[static_cast<std::size_t>(k)], 1e-6 * expected[static_cast<std::size_t>(k)]);
+  }
+  // The split kept the side the plane's normal points to.
+  EXPECT_EQ(psb::live_of_class(KERNEL_CLASS_BODY), 3);
+}
+
+TEST_F(Csg_solids, DisjointUnionIsRolledBackAndKeepsBoth) {
+  Test_block b;
+  b.add_empty();  // no operand is gco id 0
+  const int left = gf::add_block_primitive(b, {0, 0, 0}, {10, 10, 10}, 'g');
+  const int right = gf::add_rotation_primitive(b, PSOL_SPHERE, {50, 0, 0}, {50, 0, 1}, 0, 5, 'g');
+  const int csg = gf::add_csg(b, {{1, left, right}});
+  Ps_bodies bodies;
+  ASSERT_EQ(create_csg_solid(b.block(), csg, bodies), 0) << progress_text();
+  ASSERT_EQ(bodies.size(), 2u);
+  const std::vector<double> v = volumes(bodies);
+  EXPECT_NEAR(v[0], 1000, 1e-6 * 1000);
+  EXPECT_NEAR(v[1], 4 * pi * 125 / 3, 1e-6 * 524);
+  EXPECT_EQ(psb::live_of_class(KERNEL_CLASS_BODY), 2);
+  EXPECT_NE(progress_text().find("Union result 2 bodies :  "), std::string::npos) << progress_text();
+  // The roll-back gives the operands back as they were, tags and all.
+  int cube = 0, ball = 0;
+  ASSERT_EQ(create_primitive_body(b.block(), left, &cube), 0);
+  ASSERT_EQ(create_primitive_body(b.block(), right, &ball), 0);
+  Ps_bodies united;
+  ASSERT_EQ(union_bodies_with_retry(cube, {ball}, united), 0);
+  EXPECT_EQ(united, (Ps_bodies{cube, ball}));
+}
+
+// A union refused once is tried with the operands exchanged before any
+// translation (and then succeeds without one); a subtraction refused three times goes through the first
+// three translations of its sequence, in order.
+TEST_F(Csg_solids, FailedBooleansRollBackAndRetry) {
+  struct Case {
+    const char* name;
+    int code;
+    const char* routine;
+    int failures;
+    std::vector<std::string> translations;
+    double volume;
+  };
+  const double s = 1e-6;
+  char half[32], whole[32], half11[32], whole11[32];
+  std::snprintf(half, sizeof half, "translate %14.9f", s / 2);
+  std::snprintf(whole, sizeof whole, "translate %14.9f", s);
+  std::snprintf(half11, sizeof half11, "translate %14.11f", s / 2);
+  std::snprintf(whole11, sizeof whole11, "translate %14.11f", s);
+  const Case cases[] = {
+      {"union once", 1, "UNIBYS", 1, {}, 2 * 8000.0 - 1000},
+      {"union three times", 1, "UNIBYS", 3, {half, half}, 2 * 8000.0 - 1000},
+      {"subtract three times", 3, "SUBBYS", 3, {half11, half11, whole11}, 8000.0 - 1000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    open_progress();
+    Test_block b;
+  b.add_empty();  // no operand is gco id 0
+    b.add_empty();  // no operand is gco id 0
+    const int first = gf::add_block_primitive(b, {0, 0, 0}, {20, 20, 20}, 'g');
+    const int second = gf::add_block_primitive(b, {10, 10, 10}, {20, 20, 20}, 'g');
+    const int csg = gf::add_csg(b, {{c.code, first, second}});
+    for (int call = 1; call <= c.failures; ++call) kernel_fault_set(c.routine, call, KERNEL_BOOLEAN_INVALID);
+    Ps_bodies bodies;
+    const int result = create_csg_solid(b.block(), csg, bodies);
+    kernel_faults_off();
+    ASSERT_EQ(result, 0) << progress_text();
+    ASSERT_EQ(bodies.size(), 1u);
+    // The tools moved by a few 1e-6 m.
+    EXPECT_NEAR(volume_mm3(bodies[0]), c.volume, 0.2);
+    const std::string text = progress_text();
+    std::vector<std::string> translations;
+    for (const std::string& line : lines_starting(text, "WRITE : translate")) translations.push_back(line.substr(8));
+    if (translations.empty())
+      for (const std::string& line : lines_starting(text, "translate")) translations.push_back(line);
+    EXPECT_EQ(translations, c.translations) << text;
+  }
+}
+
+TEST_F(Csg_solids, PlaneSplitsKeepTheirSide) {
+  struct Case {
+    int code;
+    double z_low, z_high;
+  } cases[] = {{4, 10, 20}, {5, 0, 10}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    Test_block b;
+  b.add_empty();  // no operand is gco id 0
+    b.add_empty();  // no operand is gco id 0
+    const int plane = gf::add_plane(b, {0, 0, 10}, {0, 0, 1});
+    const int slab = gf::add_block_primitive(b, {0, 0, 0}, {20, 20, 20}, 'g');
+    const int csg = gf::add_csg(b, {{c.code, plane, slab}});
+    Ps_bodies bodies;
+    ASSERT_EQ(create_csg_solid(b.block(), csg, bodies), 0) << progress_text();
+    ASSERT_EQ(bodies.size(), 1u);
+    double box[6];
+    int ifail = 0;
+    ENBXEN(&bodies[0], box, &ifail);
+    ASSERT_EQ(ifail, 0);
+    EXPECT_NEAR(box[2] * 1000, c.z_low, 1e-6);
+    EXPECT_NEAR(box[5] * 1000, c.z_high, 1e-6);
+    // The other side and the plane are gone.
+    EXPECT_EQ(psb::live_of_class(KERNEL_CLASS_BODY), 1);
+    EXPECT_EQ(psb::live_of_class(KERNEL_CLASS_SURFACE), 6);
+    DELENT(&bodies[0], &ifail);
+  }
+}
+
+TEST_F(Csg_solids, NullAndUnsupportedOperations) {
+  Test_block b;
+  b.add_empty();  // no operand is gco id 0
+  const int box = gf::add_block_primitive(b, {0, 0, 0}, {10, 10, 10}, 'g');
+  const int inner = gf::add_block_primitive(b, {2, 2, 2}, {4, 4, 4}, 'g');
+  // The second row does nothing and passes the subtraction's body on; the
+  // tool lies inside the box without touching it and still makes a void.
+  const int fillet = gf::add_csg(b, {{3, box, inner}, {11, -1, 0}});
+  Ps_bodies bodies;
+  EXPECT_EQ(create_csg_solid(b.block(), fillet, bodies), 0) << progress_text();
+  ASSERT_EQ(bodies.size(), 1u);
+  EXPECT_NEAR(volume_mm3(bodies[0]), 1000 - 64, 1e-6 * 1000);
+  EXPECT_NE(progress_text().find("***WARNING*** FILLET is a NULL operation i.e. it does NOTHING to the model \n"),
+            std::string::npos);
+  EXPECT_EQ(run_error_flag, 1);
+
+  const int other = gf::add_block_primitive(b, {0, 0, 0}, {10, 10, 10}, 'g');
+  const int transform = gf::add_csg(b, {{0, other, 0}, {30, -1, 0}});
+  EXPECT_NE(create_csg_solid(b.block(), transform, bodies), 0);
+  EXPECT_NE(progress_text().find("Error - solid processing - unsupported operation 30\n"), std::string::npos);
+  // Without filefail nothing of the failed history is handed out.
+  EXPECT_TRUE(bodies.size() == 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// A ditto operand: its detail's bodies placed by the ditto and given to
+// the operation as one list; a ditto of an empty detail fails the solid.
+TEST_F(Csg_solids, DittoOperandsAreMacroLists) {
+  Test_block b;
+  b.add_empty();  // no operand is gco id 0
+  const int box = gf::add_block_primitive(b, {0, 0, 0}, {10, 10, 10}, 'g');
+  const int pin = gf::add_block_primitive(b, {0, 0, 0}, {10, 10, 10}, 'g');
+  const int ditto = gf::add_ditto(b, gf::add_detail(b, {pin}), 1, {1, 0, 0, 0, 1, 0, 0, 0, 1, 5, 0, 0});
+  const int csg = gf::add_csg(b, {{1, box, ditto}});
+  const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  Detail_state state;
+  state.write_member = [&b](int id, std::vector<int>& bodies, const char** label) {
+    int body = 0;
+    const int r = create_primitive_body(b.block(), id, &body);
+    if (body > 0) bodies.push_back(body);
+    *label = "primitive";
+    return r;
+  };
+  ASSERT_EQ(process_csg_macros(b.block(), csg, 1.0, identity, state), 0) << progress_text();
+  EXPECT_GT(b[ditto].tg_id, 0);
+  EXPECT_TRUE(state.rows.empty());
+  Ps_bodies bodies;
+  ASSERT_EQ(create_csg_solid(b.block(), csg, bodies), 0) << progress_text();
+  ASSERT_EQ(bodies.size(), 1u);
+  EXPECT_NEAR(volume_mm3(bodies[0]), 1500, 1e-6 * 1500);
+
+  const int empty = gf::add_ditto(b, gf::add_detail(b, {}), 1, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0});
+  const int failing = gf::add_csg(b, {{1, box, empty}});
+  EXPECT_NE(process_csg_macros(b.block(), failing, 1.0, identity, state), 0);
+  EXPECT_NE(create_csg_solid(b.block(), failing, bodies), 0);
+  const std::string text = progress_text();
+  EXPECT_NE(text.find("Error in csg solid macro processing\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("Error in macro primitive creation\n"), std::string::npos) << text;
+}
+
+}  // namespace
