@@ -50,7 +50,7 @@ std::string kernel_transmit_header_data() { return std::string("SCH=") + KERNEL_
 namespace {
 
 enum Key_kind { K_ENTITY, K_REGION, K_FRONT_SHELL, K_DUMMY_FIN, K_SUB, K_OWNER, K_VALUES, K_NAME, K_LIST,
-                K_BLOCK, K_TRANSFORM, K_TRIM, K_LOOP_FIN };
+                K_BLOCK, K_TRANSFORM, K_TRIM, K_LOOP_FIN, K_PLANE_SUB };
 
 using Key = std::tuple<int, int, int>;
 
@@ -299,8 +299,10 @@ void put_reals(Writer& w, int type, int at, const std::vector<double>& reals) {
 }
 
 // The NURBS curve node of control points (space + 1 values each when
-// rational, weight last, not multiplied) and a full knot vector.
-int put_nurbs_curve(Writer& w, int owner_tag, int space, int dimension, int order, int n,
+// rational, weight last, not multiplied) and a full knot vector, its nodes
+// under the keys (kind, owner_tag, 0..3): K_SUB for a curve's tag,
+// K_PLANE_SUB for an SP curve's tag (its parameter curve has no tag).
+int put_nurbs_curve(Writer& w, int kind, int owner_tag, int space, int dimension, int order, int n,
                     const std::vector<double>& poles, const std::vector<double>& knots) {
   const bool rational = dimension == space + 1;
   std::vector<double> vertices(poles);
@@ -309,8 +311,8 @@ int put_nurbs_curve(Writer& w, int owner_tag, int space, int dimension, int orde
       for (int k = 0; k < space; ++k) vertices[i * dimension + k] *= poles[i * dimension + space];
   std::vector<double> values, mults;
   distinct_knots(knots, &values, &mults);
-  const int at = w.index(K_SUB, owner_tag, 0);
-  const int vx = w.index(K_SUB, owner_tag, 1), km = w.index(K_SUB, owner_tag, 2), ks = w.index(K_SUB, owner_tag, 3);
+  const int at = w.index(kind, owner_tag, 0);
+  const int vx = w.index(kind, owner_tag, 1), km = w.index(kind, owner_tag, 2), ks = w.index(kind, owner_tag, 3);
   bool closed = false;
   if (mults.front() == order && mults.back() == order) {
     double gap = 0;
@@ -551,7 +553,7 @@ void put_curve(Writer& w, int tag, int owner, int next, int previous, char sense
       return;
     case KT_BCURVE: {
       const std::vector<int>& head = o.properties[0].ints;
-      f.p(put_nurbs_curve(w, tag, 3, head[0], head[1], head[2], o.properties[1].reals, o.properties[2].reals));
+      f.p(put_nurbs_curve(w, K_SUB, tag, 3, head[0], head[1], head[2], o.properties[1].reals, o.properties[2].reals));
       f.p(0);
       w.put(XT_B_CURVE, at, std::move(f));
       return;
@@ -577,7 +579,7 @@ void put_curve(Writer& w, int tag, int owner, int next, int previous, char sense
       b.p(0);
       b.p(0);
       b.c('+');
-      b.p(put_nurbs_curve(w, plane_curve, 2, head[0], head[1], head[2], poles, o.properties[3].reals));
+      b.p(put_nurbs_curve(w, K_PLANE_SUB, tag, 2, head[0], head[1], head[2], poles, o.properties[3].reals));
       b.p(0);
       w.put(XT_B_CURVE, plane_curve, std::move(b));
       return;
@@ -600,12 +602,42 @@ void put_curve(Writer& w, int tag, int owner, int next, int previous, char sense
   }
 }
 
+// Whether the curve is a trimmed curve over the whole range of an SP curve
+// and holds no attribute.
+bool whole_sp_piece(Writer& w, int curve) {
+  const Store_object& c = w.object(curve);
+  if (c.type != KT_TRIMMED) return false;
+  const int basis = c.properties[0].ints[0];
+  const Store_object* b = w.find(basis);
+  double range[2];
+  bool periodic = false;
+  if (!b || b->type != KT_SPCURVE || kernel_curve_range(w.store, basis, range, &periodic) != 0 ||
+      c.properties[1].reals[0] != range[0] || c.properties[1].reals[1] != range[1])
+    return false;
+  for (int user : store_users(w.store, curve)) {
+    const Store_object* u = w.find(user);
+    if (u && u->type == KT_ATTRIBUTE && u->properties[0].ints[0] == curve) return false;
+  }
+  return true;
+}
+
+// The curve a tolerant edge's fin is written with: its own, or the SP
+// curve of a piece along the whole of it without attributes (the file
+// cannot tell the two apart, and the reader makes the SP curve the fin's
+// curve).
+int fin_curve_written(Writer& w, int fin) {
+  const Store_object& o = w.object(fin);
+  const int curve = o.properties[KN_CURVE].ints[0];
+  const bool along_edge = (o.properties[KN_CURVE_SENSE].ints[0] == 1) == (o.properties[KN_SENSE].ints[0] == 1);
+  return along_edge && whole_sp_piece(w, curve) ? w.object(curve).properties[0].ints[0] : curve;
+}
+
 // The trimmed SP curve of a tolerant edge's fin, in the edge's direction:
 // the fin's curve itself when it is a piece, else a piece of the whole of
 // it.  Gives the node and whether the SP curve runs against the edge.
 int put_fin_curve(Writer& w, int fin, std::vector<std::pair<int, char>>& curves) {
   const Store_object& o = w.object(fin);
-  const int curve = o.properties[KN_CURVE].ints[0];
+  const int curve = fin_curve_written(w, fin);
   const bool along_fin = o.properties[KN_CURVE_SENSE].ints[0] == 1;
   const bool along_edge = along_fin == (o.properties[KN_SENSE].ints[0] == 1);
   const Store_object& c = w.object(curve);
@@ -917,8 +949,7 @@ void put_body(Writer& w, int body) {
   for (std::size_t i = 0; i < curves.size(); ++i) {
     const int tag = curves[i].first;
     if (tag < 0) {
-      const int basis = w.object(-tag).properties[KN_CURVE].ints[0];
-      w.referrers[basis].push_back(tag);
+      w.referrers[fin_curve_written(w, -tag)].push_back(tag);
       continue;
     }
     const Store_object& c = w.object(tag);

@@ -13,12 +13,7 @@
 #include "gco/file/gco_file.h"
 #include "gco/records/brep_topology.h"
 #include "gco/records/point_conic_string.h"
-#include "parasolid/ps_frustrum.h"
-#include "platform/parasolid/kernel_frustrum.h"
-#include "platform/parasolid/kernel_lists.h"
-#include "platform/parasolid/kernel_session.h"
-#include "platform/parasolid/kernel_topology.h"
-#include "platform/parasolid/kernel_transmit.h"
+#include "tests/parasolid_write/received_bodies.h"
 #include "tests/support/brep_fixtures.h"
 #include "tests/support/program_runs.h"
 #include "tests/support/scoped_env.h"
@@ -46,53 +41,10 @@ struct Run_case {
   std::vector<std::string> progress;  // texts in p.log
   std::vector<std::string> absent;    // texts in neither p.log nor the screen
   const char* program = GCOXT27_PATH;
-  // Whether the files written are received back with bodies (the layer's
-  // receive does not take back its B-surfaces yet; an empty assembly holds
-  // none).
+  // Whether the files written are received back with bodies (an empty
+  // assembly holds none).
   bool received = true;
 };
-
-// The bodies of a transmit file, received through the program's file
-// interface.
-std::vector<int> received_bodies(const std::string& path, std::string* reason) {
-  kernel_session_start(KERNEL_STANDALONE);
-  const Kernel_frustrum table = ps_frustrum_table();
-  EXPECT_EQ(PK_SESSION_register_frustrum(&table), 0);
-  const int journal = 0, length = 0, reserved = 0, word = 0;
-  int version = 0, ifail = 0;
-  STAMOD(&journal, &length, "", &reserved, &word, &version, &ifail);
-  EXPECT_EQ(ifail, 0);
-  std::string key = path.substr(0, path.size() - std::string(".xmt_txt").size());
-  int n = 0;
-  int* parts = nullptr;
-  std::vector<int> bodies;
-  if (PK_PART_receive(key.c_str(), &n, &parts, reason) == 0 && n == 1) {
-    int list = 0, count = 0;
-    const int cls = KERNEL_CLASS_BODY;
-    int part = parts[0];
-    int types[3] = {}, n_types = 0;
-    const int max_types = 3;
-    ENENTY(&part, &max_types, &n_types, types, &ifail);
-    if (types[1] == KERNEL_CLASS_BODY) {
-      bodies.push_back(part);
-    } else {
-      IDCOEN(&part, &cls, &list, &count, &ifail);
-      for (int i = 0; i < count; ++i) {
-        int tag = 0;
-        const int position = i + 1, one = 1;
-        GTTGLI(&list, &position, &one, &tag, &ifail);
-        bodies.push_back(tag);
-      }
-    }
-    PK_MEMORY_free(parts);
-  }
-  return bodies;
-}
-
-void stop_kernel() {
-  int ifail = 0;
-  STOMOD(&ifail);
-}
 
 class Program_runs : public Gcv_test {};
 
@@ -134,8 +86,7 @@ TEST_F(Program_runs, ExitCodesFilesAndReports) {
        // The first cube takes slots 0 to 44; the second's solid is 45.
        {"out", "from", "45", "to", "45", "writeents"}, {}, 0, {"out.xmt_txt"}, {"gco id 45 PS id"}, {"gco id 0 PS id"}},
       {"a psurface of form 'n' becomes a one-face sheet", [](Test_block& b) { b.add(GCO_PSURFACE, surface_fixtures::bicubic_psurface(false)); },
-       {"out", "writeents"}, {}, 0, {"out.xmt_txt"}, {"ent type sheet body"}, {"Error", "not written"},
-       GCOXT27_PATH, false},
+       {"out", "writeents"}, {}, 0, {"out.xmt_txt"}, {"ent type sheet body"}, {"Error", "not written"}},
       {"a psurface of another form is named as not written", [](Test_block& b) { b.add(GCO_PSURFACE, surface_fixtures::bilinear_psurface_s()); },
        {"out"}, {}, 1, {"out.xmt_txt"}, {"WARN : 1 PSURFACE entities not written to Parasolid yet"}, {},
        GCOXT27_PATH, false},
