@@ -111,45 +111,51 @@ double reported_volume(int body) {
   return kt::reals_of(volume).at(0) * 1e9;  // m3 to mm3
 }
 
+// Written with and without mergen, the solids come back as written.
 TEST_F(Solids_model, IsReceivedBackIntoTheBodiesWritten) {
-  const std::string dir = temp_path("back");
-  fs::create_directories(dir);
-  fs::copy_file(std::string(GCV_TEST_DATA_DIR) + "/catia4/solids.model", dir + "/solids.model");
-  Folder_run read = run_in_folder(CVFIL_GCV_PATH, dir, temp_path("screen1.txt"),
-                                  {"solids.model", "solids.gco", "pdegen", "mprops", "progress_file", "r.log"}, dir);
-  ASSERT_EQ(read.status, 0) << read.screen;
-  Folder_run write = run_in_folder(GCOXT27_PATH, dir, temp_path("screen2.txt"),
-                                   {"solids.gco", "solids.x_t", "mprops", "progress_file", "p.log"}, dir);
-  const std::string progress = read_whole_file(dir + "/p.log");
-  ASSERT_EQ(write.status, 1) << progress;
-  const std::vector<double> written = written_volumes(progress);
-  // One solid written per B-rep solid of the block.
-  ASSERT_EQ(written.size(), reader_volumes(dir + "/solids.gco").size()) << progress;
-  ASSERT_EQ(written.size(), 3u) << progress;
+  for (const std::vector<std::string>& more : {std::vector<std::string>{}, std::vector<std::string>{"nomergen"}}) {
+    SCOPED_TRACE(more.empty() ? "mergen" : "nomergen");
+    const std::string dir = temp_path(more.empty() ? "back" : "back_nomergen");
+    fs::create_directories(dir);
+    fs::copy_file(std::string(GCV_TEST_DATA_DIR) + "/catia4/solids.model", dir + "/solids.model");
+    Folder_run read = run_in_folder(CVFIL_GCV_PATH, dir, temp_path("screen1.txt"),
+                                    {"solids.model", "solids.gco", "pdegen", "mprops", "progress_file", "r.log"}, dir);
+    ASSERT_EQ(read.status, 0) << read.screen;
+    std::vector<std::string> args = {"solids.gco", "solids.x_t", "mprops", "progress_file", "p.log"};
+    args.insert(args.end(), more.begin(), more.end());
+    Folder_run write = run_in_folder(GCOXT27_PATH, dir, temp_path("screen2.txt"), args, dir);
+    const std::string progress = read_whole_file(dir + "/p.log");
+    ASSERT_EQ(write.status, 1) << progress;
+    const std::vector<double> written = written_volumes(progress);
+    // One solid written per B-rep solid of the block.
+    ASSERT_EQ(written.size(), reader_volumes(dir + "/solids.gco").size()) << progress;
+    ASSERT_EQ(written.size(), 3u) << progress;
 
-  std::string reason;
-  const std::vector<int> bodies = received_bodies(dir + "/solids.xmt_txt", &reason);
-  ASSERT_FALSE(bodies.empty()) << reason;
-  // Every body passes the check; the solids come in the order written, with
-  // their volumes; faces, edges and vertices are those of the file.
-  std::vector<double> volumes;
-  std::map<int, int> counts;
-  for (int body : bodies) {
-    const kernel_bodies::Check c = kernel_bodies::check(body);
-    EXPECT_EQ(c.error, "");
-    EXPECT_EQ(c.tokens, std::vector<int>{}) << "body " << body;
-    counts[14] += static_cast<int>(kt::parts_of(body, KERNEL_CLASS_FACE).size());
-    counts[16] += static_cast<int>(kt::parts_of(body, KERNEL_CLASS_EDGE).size());
-    counts[18] += static_cast<int>(kt::parts_of(body, KERNEL_CLASS_VERTEX).size());
-    int kind = 0, ifail = -1;
-    ENBYTY(&body, &kind, &ifail);
-    if (kind == KERNEL_BODY_SOLID) volumes.push_back(reported_volume(body));
+    std::string reason;
+    const std::vector<int> bodies = received_bodies(dir + "/solids.xmt_txt", &reason);
+    ASSERT_FALSE(bodies.empty()) << reason;
+    // Every body passes the check; the solids come in the order written, with
+    // their volumes; faces, edges and vertices are those of the file.
+    std::vector<double> volumes;
+    std::map<int, int> counts;
+    for (int body : bodies) {
+      const kernel_bodies::Check c = kernel_bodies::check(body);
+      EXPECT_EQ(c.error, "");
+      EXPECT_EQ(c.tokens, std::vector<int>{}) << "body " << body;
+      counts[14] += static_cast<int>(kt::parts_of(body, KERNEL_CLASS_FACE).size());
+      counts[16] += static_cast<int>(kt::parts_of(body, KERNEL_CLASS_EDGE).size());
+      counts[18] += static_cast<int>(kt::parts_of(body, KERNEL_CLASS_VERTEX).size());
+      int kind = 0, ifail = -1;
+      ENBYTY(&body, &kind, &ifail);
+      if (kind == KERNEL_BODY_SOLID) volumes.push_back(reported_volume(body));
+    }
+    const std::map<int, int> in_file = transmit_checker::node_counts(read_whole_file(dir + "/solids.xmt_txt"));
+    for (int type : {14, 16, 18}) EXPECT_EQ(counts[type], in_file.at(type)) << "node type " << type;
+    ASSERT_EQ(volumes.size(), written.size());
+    for (std::size_t i = 0; i < volumes.size(); ++i)
+      EXPECT_NEAR(volumes[i], written[i], 1e-9 * written[i]) << "solid " << i;
+    stop_kernel();
   }
-  const std::map<int, int> in_file = transmit_checker::node_counts(read_whole_file(dir + "/solids.xmt_txt"));
-  for (int type : {14, 16, 18}) EXPECT_EQ(counts[type], in_file.at(type)) << "node type " << type;
-  ASSERT_EQ(volumes.size(), written.size());
-  for (std::size_t i = 0; i < volumes.size(); ++i) EXPECT_NEAR(volumes[i], written[i], 1e-9 * written[i]) << "solid " << i;
-  stop_kernel();
 }
 
 }  // namespace
