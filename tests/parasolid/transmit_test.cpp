@@ -571,6 +571,19 @@ int bumped_bsurface() {
   return kt::bsurface(3, 4, 4, 4, 4, poles, {0, 0, 0, 0, 1, 1, 1, 1}, {0, 0, 0, 0, 1, 1, 1, 1});
 }
 
+// The file received as "first" in the session and written again as
+// "second" to the same bytes: the part received (0 when it was not).
+int received_again(const std::string& file) {
+  mf::files()["first.xmt_txt"] = file;
+  int received = 0;
+  std::string reason;
+  EXPECT_EQ(receive("first", &received, &reason), 0) << reason;
+  if (received == 0) return 0;
+  EXPECT_EQ(transmit(received, "second"), 0);
+  EXPECT_EQ(data_of("first"), data_of("second"));
+  return data_of("first") == data_of("second") ? received : 0;
+}
+
 int swept(int sheet, double height) {
   const double v[3] = {0, 0, height};
   int solid = 0, ifail = -1;
@@ -606,12 +619,8 @@ TEST_F(TransmitTest, BSurfaceBodiesComeBackInAFreshSession) {
     const std::string file = mf::files()["first.xmt_txt"];
     // A fresh session, and the file alone in it.
     SetUp();
-    mf::files()["first.xmt_txt"] = file;
-    int received = 0;
-    std::string reason;
-    ASSERT_EQ(receive("first", &received, &reason), 0) << reason;
-    ASSERT_EQ(transmit(received, "second"), 0);
-    EXPECT_EQ(data_of("first"), data_of("second"));
+    const int received = received_again(file);
+    ASSERT_NE(received, 0);
     const kb::Check check = kb::check(received);
     EXPECT_EQ(check.error, "");
     EXPECT_EQ(check.tokens, std::vector<int>{});
@@ -635,11 +644,6 @@ TEST_F(TransmitTest, SessionTagsDoNotChangeTheBytesWrittenAgain) {
     SCOPED_TRACE(extra);
     SetUp();
     for (int k = 0; k < extra; ++k) kt::point({0, 0, static_cast<double>(k)});
-    mf::files()["first.xmt_txt"] = file;
-    int received = 0;
-    std::string reason;
-    ASSERT_EQ(receive("first", &received, &reason), 0) << reason;
-    ASSERT_EQ(transmit(received, "second"), 0);
-    ASSERT_EQ(data_of("first"), data_of("second"));
+    ASSERT_NE(received_again(file), 0);
   }
 }
