@@ -806,7 +806,12 @@ int kernel_receive_text(const std::string& text, int* part, std::string* reason)
     // back as it came, which it does when every field was read in the form
     // the writer gives it and the writer's nodes have the values read.
     std::vector<Xt_node> again;
-    const int code = kernel_transmit_nodes(made, &again);
+    again.reserve(nodes.size());
+    // The entities made are new: they hold attributes only when the file
+    // gave some.
+    const bool attributes =
+        std::any_of(nodes.begin(), nodes.end(), [](const Xt_node& x) { return x.type == XT_ATTRIBUTE; });
+    const int code = kernel_transmit_nodes(made, &again, attributes);
     if (code == KERNEL_ABORTED) throw Refusal{"aborted"};
     bool same = code == 0 && written_form && again.size() == nodes.size();
     for (std::size_t i = 0; same && i < nodes.size(); ++i) {

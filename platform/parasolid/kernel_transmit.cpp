@@ -50,7 +50,7 @@ std::string kernel_transmit_header_data() { return std::string("SCH=") + KERNEL_
 namespace {
 
 enum Key_kind { K_ENTITY, K_REGION, K_FRONT_SHELL, K_DUMMY_FIN, K_SUB, K_OWNER, K_VALUES, K_NAME, K_LIST,
-                K_BLOCK, K_TRANSFORM, K_TRIM, K_LOOP_FIN };
+                K_BLOCK, K_TRANSFORM, K_TRIM, K_LOOP_FIN, K_PLANE_SUB };
 
 using Key = std::tuple<int, int, int>;
 
@@ -131,6 +131,7 @@ class Flat_map {
 // Values added in layout order (room for most nodes' from the start).
 struct Fields {
   Fields() { values.reserve(16); }
+  explicit Fields(std::size_t n) { values.reserve(n); }
   std::pmr::vector<Xt_value> values;
   void d(double x) { values.push_back(Xt_value{x, 0, false}); }
   void p(int index) { d(index); }
@@ -168,6 +169,7 @@ struct Writer {
   std::vector<int> part_of;    // the part (root node index) of each node
   int part = 0;
   int code = 0;
+  bool attributes = true;  // false: the part's entities are known to hold none
   std::map<int, std::vector<int>> attributes_of;  // owner tag -> attribute tags
   std::map<int, std::vector<int>> referrers;      // dependent geometry -> referring geometry
   std::vector<int> definitions;                   // in order of first use
@@ -228,13 +230,74 @@ struct Writer {
   Kernel_body_parts body_parts(int body);
   std::vector<int> seen;  // by tag: the stamp of the body_parts call that met it
   int stamp = 0;
+  // What body_parts read of the fins and edges it met, by tag, so that the
+  // writer need not read their records again.
+  struct Fin_facts {
+    int loop = 0;  // -1: met in more than one place
+    int next = 0, previous = 0;  // in the loop's ring
+    int edge = 0, sense = 0;
+  };
+  struct Edge_facts {
+    bool known = false;
+    int start = 0, end = 0, curve = 0, sense = 0;
+  };
+  std::vector<Fin_facts> fin_facts;
+  std::vector<Edge_facts> edge_facts;
+  // A fin's loop (its first user that is one) and the fins after and before
+  // its first place in the loop's ring.
+  int loop_of(int fin, int* next, int* previous) {
+    if (fin > 0 && static_cast<std::size_t>(fin) < fin_facts.size() && fin_facts[static_cast<std::size_t>(fin)].loop > 0) {
+      const Fin_facts& f = fin_facts[static_cast<std::size_t>(fin)];
+      *next = f.next;
+      *previous = f.previous;
+      return f.loop;
+    }
+    const int loop = owner(fin, KT_LOOP);
+    const std::vector<int>& ring = object(loop).properties[KL_FINS].ints;
+    const std::size_t p = static_cast<std::size_t>(std::find(ring.begin(), ring.end(), fin) - ring.begin());
+    *next = ring[(p + 1) % ring.size()];
+    *previous = ring[(p + ring.size() - 1) % ring.size()];
+    return loop;
+  }
+  // A fin's edge and sense.
+  void fin_of(int fin, int* edge, int* sense) {
+    if (fin > 0 && static_cast<std::size_t>(fin) < fin_facts.size() && fin_facts[static_cast<std::size_t>(fin)].loop != 0) {
+      *edge = fin_facts[static_cast<std::size_t>(fin)].edge;
+      *sense = fin_facts[static_cast<std::size_t>(fin)].sense;
+      return;
+    }
+    const Store_object& f = object(fin);
+    *edge = f.properties[KN_EDGE].ints[0];
+    *sense = f.properties[KN_SENSE].ints[0];
+  }
+  // An edge's facts.
+  Edge_facts edge_of(int edge) {
+    if (edge > 0 && static_cast<std::size_t>(edge) < edge_facts.size() && edge_facts[static_cast<std::size_t>(edge)].known)
+      return edge_facts[static_cast<std::size_t>(edge)];
+    return read_edge(edge);
+  }
+  Edge_facts read_edge(int edge) {
+    const Store_object& e = object(edge);
+    const std::vector<int>& v = e.properties[KE_VERTICES].ints;
+    Edge_facts f;
+    f.known = true;
+    f.start = v.empty() ? 0 : v.front();
+    f.end = v.empty() ? 0 : v.back();
+    f.curve = e.properties[KE_CURVE].ints[0];
+    f.sense = e.properties[KE_SENSE].ints[0];
+    return f;
+  }
 };
 
 Kernel_body_parts Writer::body_parts(int body) {
   Kernel_body_parts parts;
   const Store_object* b = find(body);
   if (!b || b->type != KT_BODY) return parts;
-  if (seen.empty()) seen.assign(found.size(), 0);
+  if (seen.empty()) {
+    seen.assign(found.size(), 0);
+    fin_facts.assign(found.size(), Fin_facts{});
+    edge_facts.assign(found.size(), Edge_facts{});
+  }
   ++stamp;
   std::set<int> beyond;  // tags past the table
   auto first_time = [&](int tag) {
@@ -256,11 +319,26 @@ Kernel_body_parts Writer::body_parts(int body) {
         parts.loops.push_back(loop);
         const Store_object& l = object(loop);
         add_once(parts.vertices, l.properties[KL_VERTEX].ints[0]);
-        for (int fin : l.properties[KL_FINS].ints) {
+        const std::vector<int>& ring = l.properties[KL_FINS].ints;
+        for (std::size_t at = 0; at < ring.size(); ++at) {
+          const int fin = ring[at];
           parts.fins.push_back(fin);
-          const int edge = object(fin).properties[KN_EDGE].ints[0];
+          const Store_object& fo = object(fin);
+          const int edge = fo.properties[KN_EDGE].ints[0];
+          if (fin > 0 && static_cast<std::size_t>(fin) < fin_facts.size()) {
+            Fin_facts& known = fin_facts[static_cast<std::size_t>(fin)];
+            if (seen[static_cast<std::size_t>(fin)] == stamp) {
+              known.loop = -1;
+            } else {
+              seen[static_cast<std::size_t>(fin)] = stamp;
+              known = Fin_facts{loop, ring[(at + 1) % ring.size()], ring[(at + ring.size() - 1) % ring.size()], edge,
+                                fo.properties[KN_SENSE].ints[0]};
+            }
+          }
           if (edge == 0 || !first_time(edge)) continue;
           parts.edges.push_back(edge);
+          const Edge_facts facts = read_edge(edge);
+          if (static_cast<std::size_t>(edge) < edge_facts.size()) edge_facts[static_cast<std::size_t>(edge)] = facts;
           for (int vertex : object(edge).properties[KE_VERTICES].ints) add_once(parts.vertices, vertex);
         }
       }
@@ -293,14 +371,16 @@ void distinct_knots(const std::vector<double>& knots, std::vector<double>* value
 }
 
 void put_reals(Writer& w, int type, int at, const std::vector<double>& reals) {
-  Fields f;
+  Fields f(reals.size());
   for (double x : reals) f.f(x);
   w.put(type, at, std::move(f), static_cast<int>(reals.size()));
 }
 
 // The NURBS curve node of control points (space + 1 values each when
-// rational, weight last, not multiplied) and a full knot vector.
-int put_nurbs_curve(Writer& w, int owner_tag, int space, int dimension, int order, int n,
+// rational, weight last, not multiplied) and a full knot vector, its nodes
+// under the keys (kind, owner_tag, 0..3): K_SUB for a curve's tag,
+// K_PLANE_SUB for an SP curve's tag (its parameter curve has no tag).
+int put_nurbs_curve(Writer& w, int kind, int owner_tag, int space, int dimension, int order, int n,
                     const std::vector<double>& poles, const std::vector<double>& knots) {
   const bool rational = dimension == space + 1;
   std::vector<double> vertices(poles);
@@ -309,8 +389,8 @@ int put_nurbs_curve(Writer& w, int owner_tag, int space, int dimension, int orde
       for (int k = 0; k < space; ++k) vertices[i * dimension + k] *= poles[i * dimension + space];
   std::vector<double> values, mults;
   distinct_knots(knots, &values, &mults);
-  const int at = w.index(K_SUB, owner_tag, 0);
-  const int vx = w.index(K_SUB, owner_tag, 1), km = w.index(K_SUB, owner_tag, 2), ks = w.index(K_SUB, owner_tag, 3);
+  const int at = w.index(kind, owner_tag, 0);
+  const int vx = w.index(kind, owner_tag, 1), km = w.index(kind, owner_tag, 2), ks = w.index(kind, owner_tag, 3);
   bool closed = false;
   if (mults.front() == order && mults.back() == order) {
     double gap = 0;
@@ -440,7 +520,7 @@ void put_surface(Writer& w, int tag, int owner, int next, int previous) {
       f.p(nurbs);
       f.p(0);
       w.put(XT_B_SURFACE, at, std::move(f));
-      Fields n;
+      Fields n(20);
       n.l(false);
       n.l(false);
       n.d(head[1] - 1);
@@ -551,7 +631,7 @@ void put_curve(Writer& w, int tag, int owner, int next, int previous, char sense
       return;
     case KT_BCURVE: {
       const std::vector<int>& head = o.properties[0].ints;
-      f.p(put_nurbs_curve(w, tag, 3, head[0], head[1], head[2], o.properties[1].reals, o.properties[2].reals));
+      f.p(put_nurbs_curve(w, K_SUB, tag, 3, head[0], head[1], head[2], o.properties[1].reals, o.properties[2].reals));
       f.p(0);
       w.put(XT_B_CURVE, at, std::move(f));
       return;
@@ -577,7 +657,7 @@ void put_curve(Writer& w, int tag, int owner, int next, int previous, char sense
       b.p(0);
       b.p(0);
       b.c('+');
-      b.p(put_nurbs_curve(w, plane_curve, 2, head[0], head[1], head[2], poles, o.properties[3].reals));
+      b.p(put_nurbs_curve(w, K_PLANE_SUB, tag, 2, head[0], head[1], head[2], poles, o.properties[3].reals));
       b.p(0);
       w.put(XT_B_CURVE, plane_curve, std::move(b));
       return;
@@ -600,12 +680,42 @@ void put_curve(Writer& w, int tag, int owner, int next, int previous, char sense
   }
 }
 
+// Whether the curve is a trimmed curve over the whole range of an SP curve
+// and holds no attribute.
+bool whole_sp_piece(Writer& w, int curve) {
+  const Store_object& c = w.object(curve);
+  if (c.type != KT_TRIMMED) return false;
+  const int basis = c.properties[0].ints[0];
+  const Store_object* b = w.find(basis);
+  double range[2];
+  bool periodic = false;
+  if (!b || b->type != KT_SPCURVE || kernel_curve_range(w.store, basis, range, &periodic) != 0 ||
+      c.properties[1].reals[0] != range[0] || c.properties[1].reals[1] != range[1])
+    return false;
+  for (int user : store_users(w.store, curve)) {
+    const Store_object* u = w.find(user);
+    if (u && u->type == KT_ATTRIBUTE && u->properties[0].ints[0] == curve) return false;
+  }
+  return true;
+}
+
+// The curve a tolerant edge's fin is written with: its own, or the SP
+// curve of a piece along the whole of it without attributes (the file
+// cannot tell the two apart, and the reader makes the SP curve the fin's
+// curve).
+int fin_curve_written(Writer& w, int fin) {
+  const Store_object& o = w.object(fin);
+  const int curve = o.properties[KN_CURVE].ints[0];
+  const bool along_edge = (o.properties[KN_CURVE_SENSE].ints[0] == 1) == (o.properties[KN_SENSE].ints[0] == 1);
+  return along_edge && whole_sp_piece(w, curve) ? w.object(curve).properties[0].ints[0] : curve;
+}
+
 // The trimmed SP curve of a tolerant edge's fin, in the edge's direction:
 // the fin's curve itself when it is a piece, else a piece of the whole of
 // it.  Gives the node and whether the SP curve runs against the edge.
 int put_fin_curve(Writer& w, int fin, std::vector<std::pair<int, char>>& curves) {
   const Store_object& o = w.object(fin);
-  const int curve = o.properties[KN_CURVE].ints[0];
+  const int curve = fin_curve_written(w, fin);
   const bool along_fin = o.properties[KN_CURVE_SENSE].ints[0] == 1;
   const bool along_edge = along_fin == (o.properties[KN_SENSE].ints[0] == 1);
   const Store_object& c = w.object(curve);
@@ -678,6 +788,7 @@ int attributes_head(Writer& w, int tag) {
 
 // Collects the attributes of the part's entities (fins may hold none).
 void collect_attributes(Writer& w, const std::vector<int>& entities) {
+  if (!w.attributes) return;
   for (int tag : entities) {
     for (int user : store_users(w.store, tag)) {
       const Store_object* u = w.find(user);
@@ -879,17 +990,18 @@ void put_body(Writer& w, int body) {
   std::unordered_map<int, int> fin_curve;  // fin -> its node
   if (!wire) {
     for (int fin : parts.fins) {
-      const Store_object& f = w.object(fin);
-      Edge_fins& e = fins_of[f.properties[KN_EDGE].ints[0]];
-      int& slot = f.properties[KN_SENSE].ints[0] == 1 ? e.along : e.against;
+      int edge = 0, sense = 0;
+      w.fin_of(fin, &edge, &sense);
+      Edge_fins& e = fins_of[edge];
+      int& slot = sense == 1 ? e.along : e.against;
       if (slot != 0) w.fail(KERNEL_TRANSMIT_NOT_VALID);
       slot = fin;
     }
   }
   for (int edge : parts.edges) {
-    const Store_object& e = w.object(edge);
-    const int curve = e.properties[KE_CURVE].ints[0];
-    const char sense = e.properties[KE_SENSE].ints[0] == 1 ? '+' : '-';
+    const Writer::Edge_facts e = w.edge_of(edge);
+    const int curve = e.curve;
+    const char sense = e.sense == 1 ? '+' : '-';
     if (curve != 0) {
       bool added = false;
       if (curve_sense.emplace(curve, sense, &added) != sense) w.fail(KERNEL_TRANSMIT_NOT_VALID);
@@ -917,8 +1029,7 @@ void put_body(Writer& w, int body) {
   for (std::size_t i = 0; i < curves.size(); ++i) {
     const int tag = curves[i].first;
     if (tag < 0) {
-      const int basis = w.object(-tag).properties[KN_CURVE].ints[0];
-      w.referrers[basis].push_back(tag);
+      w.referrers[fin_curve_written(w, -tag)].push_back(tag);
       continue;
     }
     const Store_object& c = w.object(tag);
@@ -1071,9 +1182,9 @@ void put_body(Writer& w, int body) {
   // Edges and their fins.
   Flat_map<int, std::vector<int>> at_vertex;  // vertex -> its fin chain
   auto edge_vertices = [&](int edge, int* start, int* end) {
-    const std::vector<int>& v = w.object(edge).properties[KE_VERTICES].ints;
-    *start = v.empty() ? 0 : v.front();
-    *end = v.empty() ? 0 : v.back();
+    const Writer::Edge_facts e = w.edge_of(edge);
+    *start = e.start;
+    *end = e.end;
   };
   auto fin_index = [&](int edge, int fin, bool along) {
     return fin != 0 ? w.index(K_ENTITY, fin) : w.index(K_DUMMY_FIN, edge, along ? 1 : 0);
@@ -1095,7 +1206,7 @@ void put_body(Writer& w, int body) {
     int start = 0, end = 0;
     edge_vertices(edge, &start, &end);
     const Edge_fins ef = wire ? Edge_fins{} : fins_of[edge];
-    const int curve = e.properties[KE_CURVE].ints[0];
+    const int curve = w.edge_of(edge).curve;
     const std::vector<int>& on = curve == 0 ? std::vector<int>{} : edges_on[curve];
     const std::size_t pos = std::find(on.begin(), on.end(), edge) - on.begin();
     const bool tolerant = curve == 0;
@@ -1131,20 +1242,19 @@ void put_body(Writer& w, int body) {
       Fields ff;
       const int vertex = along ? end : start;
       if (fin != 0) {
-        const Store_object& fo = w.object(fin);
-        const int loop = w.owner(fin, KT_LOOP);
-        const std::vector<int>& ring = w.object(loop).properties[KL_FINS].ints;
-        const std::size_t p = std::find(ring.begin(), ring.end(), fin) - ring.begin();
+        int next = 0, previous = 0, fin_edge = 0, sense = 0;
+        const int loop = w.loop_of(fin, &next, &previous);
+        w.fin_of(fin, &fin_edge, &sense);
         ff.p(0);
         ff.p(w.index(K_ENTITY, loop));
-        ff.p(w.index(K_ENTITY, ring[(p + 1) % ring.size()]));
-        ff.p(w.index(K_ENTITY, ring[(p + ring.size() - 1) % ring.size()]));
+        ff.p(w.index(K_ENTITY, next));
+        ff.p(w.index(K_ENTITY, previous));
         ff.p(vertex == 0 ? 0 : w.index(K_ENTITY, vertex));
         ff.p(other);
         ff.p(w.index(K_ENTITY, edge));
         ff.p(fin_curve.count(fin) ? fin_curve[fin] : 0);
         ff.p(next_at.count(node) ? next_at[node] : 0);
-        ff.c(fo.properties[KN_SENSE].ints[0] == 1 ? '+' : '-');
+        ff.c(sense == 1 ? '+' : '-');
       } else {
         ff.p(0);
         ff.p(0);
@@ -1329,13 +1439,19 @@ void put_assembly(Writer& w, int assembly, const std::map<int, std::vector<int>>
 
 }  // namespace
 
-int kernel_transmit_nodes(int part, std::vector<Xt_node>* nodes) {
+int kernel_transmit_nodes(int part, std::vector<Xt_node>* nodes) { return kernel_transmit_nodes(part, nodes, true); }
+
+int kernel_transmit_nodes(int part, std::vector<Xt_node>* nodes, bool attributes) {
   Kernel_session& session = kernel_session();
   const Store_object* o = nullptr;
   int code = kernel_lookup(&part, &o);
   if (code != 0) return code;
   if (o->type != KT_BODY && o->type != KT_ASSEMBLY) return KERNEL_WRONG_CLASS;
   Writer w(session.store);
+  w.attributes = attributes;
+  // Room for as many nodes as the caller's vector holds room for.
+  w.nodes.reserve(nodes->capacity());
+  w.part_of.reserve(nodes->capacity());
   w.index(K_ENTITY, part);
   if (o->type == KT_BODY) {
     put_body(w, part);

@@ -62,6 +62,10 @@ int PK_PART_receive(const char* key, int* n_parts, int** parts, std::string* rea
 // the part that text gives: the same checks and codes, without a file.
 int kernel_transmit_text(int part, std::string* text);
 // The nodes of that text in index order, with the same checks and codes;
-// their values come from the memory resource in use (see Xt_arena).
+// their values come from the memory resource in use (see Xt_arena); room
+// is made for as many nodes as *nodes has room for.
 int kernel_transmit_nodes(int part, std::vector<Xt_node>* nodes);
+// The same, told whether any entity of the part may hold attributes (false
+// only when none can: a part just received from a file without any).
+int kernel_transmit_nodes(int part, std::vector<Xt_node>* nodes, bool attributes);
 int kernel_receive_text(const std::string& text, int* part, std::string* reason);

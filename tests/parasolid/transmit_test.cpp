@@ -58,8 +58,9 @@ std::vector<int> tags_of(int entity, int entity_class) { return kt::parts_of(ent
 using kt::tag_list;
 
 // The SP curves of a square [a, b]^2 in the (u, v) of a surface, as a face
-// of CRTSFA (its edges keep their geometry on the fins).
-int square_face(int surface, double a, double b, double tolerance = 1e-6) {
+// of CRTSFA (its edges keep their geometry on the fins); with `whole`, each
+// SP curve is given as a trimmed curve over the whole of it.
+int square_face(int surface, double a, double b, double tolerance = 1e-6, bool whole = false) {
   const double corners[5][2] = {{a, a}, {b, a}, {b, b}, {a, b}, {a, a}};
   std::vector<int> curves;
   for (int k = 0; k < 4; ++k) {
@@ -72,6 +73,11 @@ int square_face(int surface, double a, double b, double tolerance = 1e-6) {
     int sp = 0;
     const int position = 1;
     GTTGLI(&list, &position, &one, &sp, &ifail);
+    if (whole) {
+      const double start = 0, end = 1;
+      CRTRCU(&sp, &start, &end, &sp, &ifail);
+      EXPECT_EQ(ifail, 0);
+    }
     curves.push_back(sp);
   }
   const int domains = tag_list({tag_list(curves)});
@@ -549,5 +555,95 @@ TEST_F(TransmitTest, ReceiveTakesValuesTheWriterGivesBackAlike) {
     ASSERT_EQ(receive("changed", &received, &reason), 0) << reason;
     ASSERT_EQ(transmit(received, "again"), 0);
     EXPECT_EQ(one_record(data_of("again")), changed);
+  }
+}
+
+namespace {
+
+// A bicubic B-surface over [0, 0.1]^2 with a bump in the middle.
+int bumped_bsurface() {
+  std::vector<double> poles;
+  for (int j = 0; j < 4; ++j)
+    for (int i = 0; i < 4; ++i) {
+      const bool inner = i > 0 && i < 3 && j > 0 && j < 3;
+      poles.insert(poles.end(), {0.1 * i / 3, 0.1 * j / 3, inner ? 0.02 : 0.0});
+    }
+  return kt::bsurface(3, 4, 4, 4, 4, poles, {0, 0, 0, 0, 1, 1, 1, 1}, {0, 0, 0, 0, 1, 1, 1, 1});
+}
+
+// The file received as "first" in the session and written again as
+// "second" to the same bytes: the part received (0 when it was not).
+int received_again(const std::string& file) {
+  mf::files()["first.xmt_txt"] = file;
+  int received = 0;
+  std::string reason;
+  EXPECT_EQ(receive("first", &received, &reason), 0) << reason;
+  if (received == 0) return 0;
+  EXPECT_EQ(transmit(received, "second"), 0);
+  EXPECT_EQ(data_of("first"), data_of("second"));
+  return data_of("first") == data_of("second") ? received : 0;
+}
+
+int swept(int sheet, double height) {
+  const double v[3] = {0, 0, height};
+  int solid = 0, ifail = -1;
+  SWEENT(&sheet, v, &solid, &ifail);
+  EXPECT_EQ(ifail, 0);
+  return sheet;
+}
+
+}  // namespace
+
+// Bodies of B-surfaces and of fins on pieces of SP curves, written and
+// received in a fresh session (the tags there run with the file's
+// indices): written again to the same bytes, checked without fault, with
+// the counts and volume of the part written.
+TEST_F(TransmitTest, BSurfaceBodiesComeBackInAFreshSession) {
+  const Fixture cases[] = {
+      {"B-surface sheet", [] { return square_face(bumped_bsurface(), 0.1, 0.9); }},
+      {"B-surface sheet on whole pieces", [] { return square_face(bumped_bsurface(), 0.1, 0.9, 1e-6, true); }},
+      {"plane sheet on whole pieces", [] { return square_face(kt::plane({0, 0, 0}, {0, 0, 1}), 0, 0.05, 1e-6, true); }},
+      {"swept tolerant face", [] { return swept(square_face(kt::plane({0, 0, 0}, {0, 0, 1}), 0, 0.05), 0.03); }},
+  };
+  for (const Fixture& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    const int part = c.make();
+    ASSERT_NE(part, 0);
+    ASSERT_EQ(transmit(part, "first"), 0);
+    int kind = 0, ifail = -1;
+    ENBYTY(&part, &kind, &ifail);
+    const double volume = kind == KERNEL_BODY_SOLID ? kt::volume_of(part) : 0;
+    std::vector<std::size_t> counts;
+    for (int k : {KERNEL_CLASS_FACE, KERNEL_CLASS_EDGE, KERNEL_CLASS_VERTEX}) counts.push_back(tags_of(part, k).size());
+    const std::string file = mf::files()["first.xmt_txt"];
+    // A fresh session, and the file alone in it.
+    SetUp();
+    const int received = received_again(file);
+    ASSERT_NE(received, 0);
+    const kb::Check check = kb::check(received);
+    EXPECT_EQ(check.error, "");
+    EXPECT_EQ(check.tokens, std::vector<int>{});
+    std::vector<std::size_t> again;
+    for (int k : {KERNEL_CLASS_FACE, KERNEL_CLASS_EDGE, KERNEL_CLASS_VERTEX}) again.push_back(tags_of(received, k).size());
+    EXPECT_EQ(again, counts);
+    if (kind == KERNEL_BODY_SOLID) {
+      EXPECT_NEAR(kt::volume_of(received), volume, 1e-9 * volume);
+    }
+  }
+}
+
+// A B-surface sheet bounded by SP curves received in sessions whose tags
+// start further on, one more each time: the node numbering of the file
+// written again never depends on the tags (the same bytes each time).
+TEST_F(TransmitTest, SessionTagsDoNotChangeTheBytesWrittenAgain) {
+  const int part = square_face(bumped_bsurface(), 0.1, 0.9);
+  ASSERT_EQ(transmit(part, "first"), 0);
+  const std::string file = mf::files()["first.xmt_txt"];
+  for (int extra = 0; extra < 120; ++extra) {
+    SCOPED_TRACE(extra);
+    SetUp();
+    for (int k = 0; k < extra; ++k) kt::point({0, 0, static_cast<double>(k)});
+    ASSERT_NE(received_again(file), 0);
   }
 }

@@ -13,15 +13,9 @@
 #include "gco/file/gco_file.h"
 #include "gco/records/brep_topology.h"
 #include "gco/records/point_conic_string.h"
-#include "parasolid/ps_frustrum.h"
-#include "platform/parasolid/kernel_frustrum.h"
-#include "platform/parasolid/kernel_lists.h"
-#include "platform/parasolid/kernel_session.h"
-#include "platform/parasolid/kernel_topology.h"
-#include "platform/parasolid/kernel_transmit.h"
+#include "tests/parasolid_write/received_bodies.h"
 #include "tests/support/brep_fixtures.h"
 #include "tests/support/gcoxt_fixtures.h"
-#include "tests/parasolid_write/received_bodies.h"
 #include "tests/support/program_runs.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/surface_fixtures.h"
@@ -48,16 +42,10 @@ struct Run_case {
   std::vector<std::string> progress;  // texts in p.log
   std::vector<std::string> absent;    // texts in neither p.log nor the screen
   const char* program = GCOXT27_PATH;
-  // Whether the files written are received back with bodies (the layer's
-  // receive does not take back its B-surfaces yet; an empty assembly holds
-  // none).
+  // Whether the files written are received back with bodies (an empty
+  // assembly holds none).
   bool received = true;
 };
-
-void stop_kernel() {
-  int ifail = 0;
-  STOMOD(&ifail);
-}
 
 class Program_runs : public Gcv_test {};
 
@@ -99,8 +87,7 @@ TEST_F(Program_runs, ExitCodesFilesAndReports) {
        // The first cube takes slots 0 to 44; the second's solid is 45.
        {"out", "from", "45", "to", "45", "writeents"}, {}, 0, {"out.xmt_txt"}, {"gco id 45 PS id"}, {"gco id 0 PS id"}},
       {"a psurface of form 'n' becomes a one-face sheet", [](Test_block& b) { b.add(GCO_PSURFACE, surface_fixtures::bicubic_psurface(false)); },
-       {"out", "writeents"}, {}, 0, {"out.xmt_txt"}, {"ent type sheet body"}, {"Error", "not written"},
-       GCOXT27_PATH, false},
+       {"out", "writeents"}, {}, 0, {"out.xmt_txt"}, {"ent type sheet body"}, {"Error", "not written"}},
       {"a psurface of another form becomes a sheet of its surface", [](Test_block& b) { b.add(GCO_PSURFACE, surface_fixtures::bilinear_psurface_s()); },
        {"out", "writeents"}, {}, 0, {"out.xmt_txt"}, {"ent type sheet body"}, {"Error", "not written"},
        GCOXT27_PATH, false},

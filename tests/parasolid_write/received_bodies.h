@@ -1,62 +1,16 @@
 #pragma once
-// A transmit file received back through the program's file interface in
-// a new standalone session (stopped with STOMOD by the caller).
-
-#include <gtest/gtest.h>
-
+// The bodies of a transmit file written by the deliverables, received in a
+// fresh kernel session through the program's own file interface.
 #include <string>
 #include <vector>
 
-#include "parasolid/ps_frustrum.h"
-#include "platform/parasolid/kernel_codes.h"
-#include "platform/parasolid/kernel_frustrum.h"
-#include "platform/parasolid/kernel_lists.h"
-#include "platform/parasolid/kernel_session.h"
-#include "platform/parasolid/kernel_topology.h"
-#include "platform/parasolid/kernel_transmit.h"
-
-// The received part's tag, 0 when the receive refused the file (*reason
-// says why).
-inline int received_part(const std::string& path, std::string* reason) {
-  kernel_session_start(KERNEL_STANDALONE);
-  const Kernel_frustrum table = ps_frustrum_table();
-  EXPECT_EQ(PK_SESSION_register_frustrum(&table), 0);
-  const int journal = 0, length = 0, reserved = 0, word = 0;
-  int version = 0, ifail = 0;
-  STAMOD(&journal, &length, "", &reserved, &word, &version, &ifail);
-  EXPECT_EQ(ifail, 0);
-  const std::string key = path.substr(0, path.size() - std::string(".xmt_txt").size());
-  int n = 0, part = 0;
-  int* parts = nullptr;
-  if (PK_PART_receive(key.c_str(), &n, &parts, reason) == 0 && n == 1) part = parts[0];
-  if (parts) PK_MEMORY_free(parts);
-  return part;
-}
-
+// Starts the session and receives the file (path ending ".xmt_txt"): the
+// received part's tag, 0 when the receive refuses it (*reason says why).
+// The session runs until stop_kernel().
+int received_part(const std::string& path, std::string* reason);
 // The bodies of the entity: itself when it is a body, else those its
-// assembly holds.
-inline std::vector<int> bodies_of_part(int part) {
-  std::vector<int> bodies;
-  if (part == 0) return bodies;
-  int types[3] = {}, n_types = 0, ifail = 0;
-  const int max_types = 3;
-  ENENTY(&part, &max_types, &n_types, types, &ifail);
-  if (types[1] == KERNEL_CLASS_BODY) {
-    bodies.push_back(part);
-    return bodies;
-  }
-  int list = 0, count = 0;
-  const int cls = KERNEL_CLASS_BODY;
-  IDCOEN(&part, &cls, &list, &count, &ifail);
-  for (int i = 0; i < count; ++i) {
-    int tag = 0;
-    const int position = i + 1, one = 1;
-    GTTGLI(&list, &position, &one, &tag, &ifail);
-    bodies.push_back(tag);
-  }
-  return bodies;
-}
-
-inline std::vector<int> received_bodies(const std::string& path, std::string* reason) {
-  return bodies_of_part(received_part(path, reason));
-}
+// assembly holds; none for 0.
+std::vector<int> bodies_of_part(int part);
+// The two above in one: the part's bodies, none when the receive refuses.
+std::vector<int> received_bodies(const std::string& path, std::string* reason);
+void stop_kernel();

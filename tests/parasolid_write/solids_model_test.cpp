@@ -1,14 +1,22 @@
 // The CATIA V4 solids sample through cvfil_gcv and gcoxt27: the transmit
-// file has the exact header and one solid body is placed per B-rep solid.
+// file has the exact header and one solid body is placed per B-rep solid;
+// the kernel layer receives it back into bodies like those written.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "gco/file/gco_file.h"
 #include "gco/model/gco_block.h"
+#include "platform/parasolid/kernel_check.h"
+#include "tests/parasolid/kernel_fixture.h"
+#include "tests/parasolid_write/received_bodies.h"
+#include "tests/support/kernel/kernel_bodies.h"
+#include "tests/support/kernel/transmit_checker.h"
 #include "tests/support/program_runs.h"
 #include "tests/support/test_env.h"
 
@@ -79,6 +87,76 @@ TEST_F(Solids_model, ReachesTheTransmitFileBodyByBody) {
     instances += line.find(" PS id ") != std::string::npos && line.find(" instance ") != std::string::npos &&
                  line.find("ent type solid body") != std::string::npos;
   EXPECT_EQ(instances, volumes.size() + primitives) << progress;
+}
+
+// The volumes (mm3) of the "Body mass properties" lines of a progress
+// file, in order.
+std::vector<double> written_volumes(const std::string& progress) {
+  std::vector<double> volumes;
+  std::istringstream lines(progress);
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t at = line.find(" volume ");
+    if (line.rfind("Body mass properties", 0) == 0 && at != std::string::npos)
+      volumes.push_back(std::stod(line.substr(at + 8)));
+  }
+  return volumes;
+}
+
+// A body's volume (mm3) as the writer reports it: MASSPR at its accuracy.
+double reported_volume(int body) {
+  const int one = 1, option = KERNEL_MASS_AREA_VOLUME;
+  const double accuracy = 0.95;
+  int area = 0, volume = 0, centre = 0, inertia = 0, ifail = -1;
+  MASSPR(&one, &body, &option, &accuracy, &area, &volume, &centre, &inertia, &ifail);
+  EXPECT_EQ(ifail, 0);
+  return kt::reals_of(volume).at(0) * 1e9;  // m3 to mm3
+}
+
+// Written with and without mergen, the solids come back as written.
+TEST_F(Solids_model, IsReceivedBackIntoTheBodiesWritten) {
+  for (const std::vector<std::string>& more : {std::vector<std::string>{}, std::vector<std::string>{"nomergen"}}) {
+    SCOPED_TRACE(more.empty() ? "mergen" : "nomergen");
+    const std::string dir = temp_path(more.empty() ? "back" : "back_nomergen");
+    fs::create_directories(dir);
+    fs::copy_file(std::string(GCV_TEST_DATA_DIR) + "/catia4/solids.model", dir + "/solids.model");
+    Folder_run read = run_in_folder(CVFIL_GCV_PATH, dir, temp_path("screen1.txt"),
+                                    {"solids.model", "solids.gco", "pdegen", "mprops", "progress_file", "r.log"}, dir);
+    ASSERT_EQ(read.status, 0) << read.screen;
+    std::vector<std::string> args = {"solids.gco", "solids.x_t", "mprops", "progress_file", "p.log"};
+    args.insert(args.end(), more.begin(), more.end());
+    Folder_run write = run_in_folder(GCOXT27_PATH, dir, temp_path("screen2.txt"), args, dir);
+    const std::string progress = read_whole_file(dir + "/p.log");
+    ASSERT_EQ(write.status, 1) << progress;
+    const std::vector<double> written = written_volumes(progress);
+    // One solid written per B-rep solid of the block.
+    ASSERT_EQ(written.size(), reader_volumes(dir + "/solids.gco").size()) << progress;
+    ASSERT_EQ(written.size(), 3u) << progress;
+
+    std::string reason;
+    const std::vector<int> bodies = received_bodies(dir + "/solids.xmt_txt", &reason);
+    ASSERT_FALSE(bodies.empty()) << reason;
+    // Every body passes the check; the solids come in the order written, with
+    // their volumes; faces, edges and vertices are those of the file.
+    std::vector<double> volumes;
+    std::map<int, int> counts;
+    for (int body : bodies) {
+      const kernel_bodies::Check c = kernel_bodies::check(body);
+      EXPECT_EQ(c.error, "");
+      EXPECT_EQ(c.tokens, std::vector<int>{}) << "body " << body;
+      counts[14] += static_cast<int>(kt::parts_of(body, KERNEL_CLASS_FACE).size());
+      counts[16] += static_cast<int>(kt::parts_of(body, KERNEL_CLASS_EDGE).size());
+      counts[18] += static_cast<int>(kt::parts_of(body, KERNEL_CLASS_VERTEX).size());
+      int kind = 0, ifail = -1;
+      ENBYTY(&body, &kind, &ifail);
+      if (kind == KERNEL_BODY_SOLID) volumes.push_back(reported_volume(body));
+    }
+    const std::map<int, int> in_file = transmit_checker::node_counts(read_whole_file(dir + "/solids.xmt_txt"));
+    for (int type : {14, 16, 18}) EXPECT_EQ(counts[type], in_file.at(type)) << "node type " << type;
+    ASSERT_EQ(volumes.size(), written.size());
+    for (std::size_t i = 0; i < volumes.size(); ++i)
+      EXPECT_NEAR(volumes[i], written[i], 1e-9 * written[i]) << "solid " << i;
+    stop_kernel();
+  }
 }
 
 }  // namespace

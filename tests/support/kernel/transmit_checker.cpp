@@ -144,9 +144,8 @@ struct Reader {
   }
 };
 
-}  // namespace
-
-std::vector<std::string> check(const std::string& file) {
+// The faults of the file, and the type of each node read by its index.
+std::vector<std::string> checked(const std::string& file, std::map<int, int>& type_of) {
   std::vector<std::string> faults;
   // The header.
   const std::size_t end_of_header = file.find("**END_OF_HEADER");
@@ -184,7 +183,6 @@ std::vector<std::string> check(const std::string& file) {
     Types allowed;
   };
   std::vector<Pointer> pointers;
-  std::map<int, int> type_of;
   std::map<int, int> ids;  // node id -> node
   std::set<int> plane_curves;
   std::vector<std::pair<int, int>> id_of;  // (node, id)
@@ -252,6 +250,20 @@ std::vector<std::string> check(const std::string& file) {
     else if (!ids.emplace(id, node).second) faults.push_back("id " + std::to_string(id) + " twice");
   }
   return faults;
+}
+
+}  // namespace
+
+std::vector<std::string> check(const std::string& file) {
+  std::map<int, int> type_of;
+  return checked(file, type_of);
+}
+
+std::map<int, int> node_counts(const std::string& file) {
+  std::map<int, int> type_of, counts;
+  checked(file, type_of);
+  for (const auto& [index, type] : type_of) ++counts[type];
+  return counts;
 }
 
 }  // namespace transmit_checker

@@ -5,6 +5,7 @@
 // of a known type with its fields, every pointer naming a node of a type
 // its field allows, node ids non-zero and unique, and the terminator.
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -12,5 +13,8 @@ namespace transmit_checker {
 
 // The faults found in a whole file (header included): empty when none.
 std::vector<std::string> check(const std::string& file);
+
+// The number of nodes of each type the file holds (as far as it is read).
+std::map<int, int> node_counts(const std::string& file);
 
 }  // namespace transmit_checker
