@@ -35,8 +35,7 @@ namespace gf = gcoxt_fixtures;
 class Samples : public Gcv_test {
  protected:
   void TearDown() override {
-    int ifail = 0;
-    STOMOD(&ifail);
+    stop_kernel();
     Gcv_test::TearDown();
   }
 };
@@ -185,8 +184,7 @@ TEST_F(Samples, StructureModelPlacesEveryMember) {
     // mirrored wire of a trimmed curve files).
     if (part == 0 && (reason.find("nodes in a form this kernel does not write") != std::string::npos ||
                       reason.find("a piece against its basis") != std::string::npos)) {
-      int ifail = 0;
-      STOMOD(&ifail);
+      stop_kernel();
       GTEST_SKIP() << "receive refused: " << reason;
     }
     ASSERT_GT(part, 0) << reason;
@@ -197,8 +195,7 @@ TEST_F(Samples, StructureModelPlacesEveryMember) {
     expect_vertices_at(vertices_of(bodies), expected);
     const std::string saved = kernel_save_text();
     EXPECT_EQ(saved.find("BRACKET") != std::string::npos, assembly);
-    int ifail = 0;
-    STOMOD(&ifail);
+    stop_kernel();
   }
 }
 

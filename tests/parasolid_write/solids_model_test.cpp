@@ -3,6 +3,7 @@
 // the kernel layer receives it back into bodies like those written.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -128,15 +129,17 @@ TEST_F(Solids_model, IsReceivedBackIntoTheBodiesWritten) {
     const std::string progress = read_whole_file(dir + "/p.log");
     ASSERT_EQ(write.status, 1) << progress;
     const std::vector<double> written = written_volumes(progress);
-    // One solid written per B-rep solid of the block.
-    ASSERT_EQ(written.size(), reader_volumes(dir + "/solids.gco").size()) << progress;
+    // One solid with its mass properties written per B-rep solid of the
+    // block; the primitive solids come as solids besides.
+    std::size_t primitives = 0;
+    ASSERT_EQ(written.size(), reader_volumes(dir + "/solids.gco", &primitives).size()) << progress;
     ASSERT_EQ(written.size(), 3u) << progress;
 
     std::string reason;
     const std::vector<int> bodies = received_bodies(dir + "/solids.xmt_txt", &reason);
     ASSERT_FALSE(bodies.empty()) << reason;
-    // Every body passes the check; the solids come in the order written, with
-    // their volumes; faces, edges and vertices are those of the file.
+    // Every body passes the check; each written solid comes back with its
+    // volume; faces, edges and vertices are those of the file.
     std::vector<double> volumes;
     std::map<int, int> counts;
     for (int body : bodies) {
@@ -152,9 +155,13 @@ TEST_F(Solids_model, IsReceivedBackIntoTheBodiesWritten) {
     }
     const std::map<int, int> in_file = transmit_checker::node_counts(read_whole_file(dir + "/solids.xmt_txt"));
     for (int type : {14, 16, 18}) EXPECT_EQ(counts[type], in_file.at(type)) << "node type " << type;
-    ASSERT_EQ(volumes.size(), written.size());
-    for (std::size_t i = 0; i < volumes.size(); ++i)
-      EXPECT_NEAR(volumes[i], written[i], 1e-9 * written[i]) << "solid " << i;
+    ASSERT_EQ(volumes.size(), written.size() + primitives);
+    for (std::size_t i = 0; i < written.size(); ++i) {
+      const auto same = std::find_if(volumes.begin(), volumes.end(),
+                                     [&](double v) { return std::fabs(v - written[i]) <= 1e-9 * written[i]; });
+      EXPECT_NE(same, volumes.end()) << "solid " << i << " of volume " << written[i];
+      if (same != volumes.end()) volumes.erase(same);
+    }
     stop_kernel();
   }
 }
