@@ -1,0 +1,44 @@
+#pragma once
+// The refits that follow a change of a surface of revolution by the
+// constraint fixer: the two end vertices of a shared edge put back on the
+// surface without undoing earlier placements (the vertex records'
+// ctype bookkeeping), the edge curve rebuilt on the changed surface and
+// trimmed and oriented to the vertices, and the section conic of a
+// cylinder or cone through the edge's vertices.
+//
+// An edge's iso kind on a surface of revolution is 1 for a parallel circle
+// (u, the generator parameter, constant), 2 for a meridian (v, the angle,
+// constant) and 0 for neither.
+
+#include "gco/model/gco_block.h"
+#include "geometry/solidfix/fix_records.h"
+
+// Puts the two end vertices of edge row `edge` on the surface: along the
+// iso line (kind 1 or 2) at *iso_value, settled from the vertices held by
+// earlier fixes (the value written back), or for kind 0 onto the edge's
+// curve and then onto the surface.  A vertex placed on one earlier curve
+// that crosses the edge moves to the crossing (ctype 3); a free vertex is
+// placed (ctype 1); a held one stays.  Debug lines start with `prefix`.
+// 0, or -1 when a vertex cannot be inverted onto the surface (nothing
+// moved) or a later step fails for one of them.
+int place_constrained_vertices(GCO_block_struct* block, int surface, int edge, int iso_kind, double* iso_value,
+                               const char* prefix, EDGE_CHECK_REC* edges, VERTEX_CHECK_REC* vertices);
+
+// Trims and orients a new curve (its record and type: CONIC, STRING or
+// PCURVE) to run from p0 to p1 in the sense of the start tangent.  A closed
+// conic (p0 on p1) is given the full turn.  0, or -1 for another type, a
+// failed projection, or a pcurve whose parameter runs against the edge.
+int fit_curve_to_ends(void* curve, int type, const double p0[3], const double p1[3], const double tangent[3]);
+
+// The edge row's curve after a type 1, 2, 3 or 14 change of the surface:
+// vertices placed, then the surface's iso curve, a recomputed pcurve, the
+// two-point string or the cylinder or cone section conic.  0, or -1 with
+// the old curve kept (the vertices stay placed).
+int fix_srev_type1_2_curve(GCO_block_struct* block, int surface, int edge, EDGE_CHECK_REC* edges,
+                           VERTEX_CHECK_REC* vertices, double check_tolerance);
+
+// The edge's conic replaced by the section of the cylinder or cone (a
+// string generator) by the plane through the foot of the conic's centre
+// on the axis and the edge's two vertices, turned like the old conic and
+// trimmed to the vertices.  0, or -1 with the old conic kept.
+int refit_srev_section_conic(GCO_block_struct* block, int surface, int edge_id);
