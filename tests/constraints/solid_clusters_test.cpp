@@ -54,7 +54,7 @@ TEST_F(SolidClusterTest, TheSolidFixReportsEachTangentCluster) {
     const std::string text = progress_text().substr(before.size());
     EXPECT_EQ(count_of(text, "Automatic Yippee - no fix needed\n"), c.automatic) << text;
     EXPECT_EQ(count_of(text, "Whoops\n"), c.whoops) << text;
-    EXPECT_EQ(count_of(text, "Yippee\n") - count_of(text, "Automatic Yippee - no fix needed\n"), c.yippee) << text;
+    EXPECT_EQ(count_of(text, "Yippee\n"), c.yippee) << text;
     EXPECT_EQ(count_of(text, "Rats\n"), 0) << text;
   }
 }

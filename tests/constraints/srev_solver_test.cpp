@@ -1,0 +1,329 @@
+// The surface of revolution solver behind the solid fix: the quartered
+// cylinder with one quarter shifted ends on one surface, every side edge
+// and vertex on both its surfaces; the cylinder and cone sections; the
+// type 2 angle rule; the curve trims to an edge's vertices.
+#include "geometry/constraints/srev_solver.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "gco/records/brep_topology.h"
+#include "gco/records/pcurve.h"
+#include "gco/records/point_conic_string.h"
+#include "gco/records/psurface_plane.h"
+#include "gco/records/swept_surfaces.h"
+#include "geometry/constraints/cone_cylinder_sections.h"
+#include "geometry/constraints/srev_curve_refits.h"
+#include "geometry/constraints/srev_fixes.h"
+#include "geometry/eval/conic_eval.h"
+#include "geometry/eval/curve_eval.h"
+#include "geometry/eval/curve_projection.h"
+#include "geometry/solidfix/solid_fix.h"
+#include "geometry/surface/surface_inversion.h"
+#include "math/vectors.h"
+#include "runtime/core/progress.h"
+#include "tests/constraints/line_counts.h"
+#include "tests/support/block_builder.h"
+#include "tests/support/brep/heal_fixtures.h"
+#include "tests/support/curve_records.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/test_env.h"
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+class SrevSolverTest : public Gcv_test {
+ protected:
+  void TearDown() override {
+    fix_debug_flag = 0;
+    Gcv_test::TearDown();
+  }
+  Scoped_env env_;
+};
+
+// The largest distance of the points from the surface, by projection.
+double surface_distance(GCO_block_struct* block, int surface, const std::vector<std::array<double, 3>>& points) {
+  double worst = 0;
+  for (const auto& p : points) {
+    double eval[9], uv[2];
+    if (surface_point_to_uv(p.data(), block, surface, 1e-12, 0, 1, eval, uv) != 0) return 1e9;
+    worst = std::max(worst, point_distance(p.data(), eval));
+  }
+  return worst;
+}
+
+int face_surface_of(GCO_block_struct* block, int face) {
+  return static_cast<FACE*>(block->gco_data[face].entity)->surfid;
+}
+
+// The surfaces named by "Constrain surface %d\n" lines.
+std::set<int> solved_surfaces(const std::string& text) {
+  std::set<int> out;
+  const std::string key = "Constrain surface ";
+  for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1))
+    out.insert(std::stoi(text.substr(at + key.size())));
+  return out;
+}
+
+bool same_axis(const SREVOLUTION* a, const SREVOLUTION* b) {
+  const GCO_XYZ* p = a->axis->sections[0].points;
+  const GCO_XYZ* q = b->axis->sections[0].points;
+  return std::memcmp(p, q, 2 * sizeof(GCO_XYZ)) == 0;
+}
+
+// The quarters of `bands` bands with the first one's axis moved across by
+// `shift`: the side cluster is solved, and afterwards every edge between
+// two side faces (five points along its curve) and each of its vertices
+// lies within the fix tolerance of both surfaces; the surfaces not solved
+// keep their axes, and the shifted one takes theirs exactly.
+TEST_F(SrevSolverTest, TheShiftedQuarterEndsOnItsNeighboursSurface) {
+  struct Case {
+    int bands;
+    double shift;
+  };
+  const Case cases[] = {{2, 5e-4}, {2, 8e-4}, {4, 5e-4}};
+  const double y = 2.5e-7;
+  env_.set("DEBUG_FIX_SOLID", "1");
+  progress_switches.debug = 1;
+  open_progress();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bands);
+    SCOPED_TRACE(c.shift);
+    Test_block block;
+    const Brep_fixture_ids ids = add_quartered_cylinder_brep(block, c.shift, c.bands);
+    const std::string before = progress_text();
+    fix_solid(block.block(), ids.solid, 0.001, y);
+    const std::string text = progress_text().substr(before.size());
+    EXPECT_EQ(count_of(text, "Yippee\n"), 1) << text;
+    const int sides = 4 * c.bands;
+    std::set<int> side_surfaces;
+    for (int f = 0; f < sides; ++f) side_surfaces.insert(ids.surfaces[static_cast<std::size_t>(f)]);
+    int measured = 0;
+    for (std::size_t k = 0; k < ids.edges.size(); ++k) {
+      const auto* e = static_cast<const EDGE*>(block[ids.edges[k]].entity);
+      if (e->nface != 2) continue;
+      const int s0 = face_surface_of(block.block(), e->faceid[0]), s1 = face_surface_of(block.block(), e->faceid[1]);
+      if (!side_surfaces.count(s0) || !side_surfaces.count(s1)) continue;
+      std::vector<std::array<double, 3>> points;
+      for (double t : {0.0, 0.25, 0.5, 0.75, 1.0}) {
+        std::array<double, 3> p{};
+        ASSERT_EQ(eval_gco_curve(block.block(), e->curvid, 1, &t, 1, p.data()), 0);
+        points.push_back(p);
+      }
+      for (int v : e->vertid) {
+        const auto* vertex = static_cast<const VERTEX*>(block[v].entity);
+        points.push_back({vertex->org[0], vertex->org[1], vertex->org[2]});
+      }
+      EXPECT_LE(surface_distance(block.block(), s0, points), y) << "edge " << ids.edges[k];
+      EXPECT_LE(surface_distance(block.block(), s1, points), y) << "edge " << ids.edges[k];
+      ++measured;
+    }
+    EXPECT_EQ(measured, 4 * c.bands + 4 * (c.bands - 1));
+    const std::set<int> solved = solved_surfaces(text);
+    const auto* shifted = static_cast<const SREVOLUTION*>(block[ids.surfaces[0]].entity);
+    int references = 0;
+    for (int s : side_surfaces) {
+      if (solved.count(s)) continue;
+      ++references;
+      EXPECT_NE(s, ids.surfaces[0]);
+      EXPECT_TRUE(same_axis(shifted, static_cast<const SREVOLUTION*>(block[s].entity))) << s;
+    }
+    EXPECT_GE(references, 1);
+  }
+}
+
+// A surface of revolution about the z axis of the straight generator from
+// (r0, 0, 0) to (r1, 0, h), over the whole turn.
+SREVOLUTION* straight_srev(double r0, double r1, double h) {
+  STRING* axis = create_string(STRING_ITEM_LINE, 0.0, 0.0, 0.0, 0.0, 0.0, h, STRING_ITEM_END);
+  STRING* profile = create_string(STRING_ITEM_LINE, r0, 0.0, 0.0, r1, 0.0, h, STRING_ITEM_END);
+  GENERATOR* generator = create_generator(1200, static_cast<int>(GCO_STRING), reinterpret_cast<void**>(&profile));
+  SREVOLUTION* s = create_srevolution(1300, 0.0, 2 * kPi, &axis, &generator);
+  free_string(&axis);
+  free_string(&profile);
+  free_generator(&generator);
+  return s;
+}
+
+// The plane through (0, 0, z0) turned by theta about the x axis from the
+// horizontal: u along x, v in the turned y direction.
+PLANE* tilted_plane(double z0, double theta) {
+  double org[3] = {0, 0, z0}, u[3] = {1, 0, 0}, v[3] = {0, std::cos(theta), std::sin(theta)};
+  double n[3];
+  vector_cross(u, v, n);
+  return create_plane(PLANE_MODE_VALUES, n[0], n[1], n[2], -n[2] * z0, org, u, v);
+}
+
+// The section is measured, not compared with a stored answer: its points
+// lie on the plane and at the surface's radius for their height, and its
+// two radii are those of the plane's cut (r and r / cos theta on a
+// cylinder).  Parabolas and hyperbolas of a cone are refused.
+TEST_F(SrevSolverTest, ASectionOfACylinderOrConeLiesOnBothSurfaces) {
+  struct Case {
+    const char* name;
+    double r0, r1, z0, theta;
+    int result;
+    char form;
+  };
+  const Case cases[] = {
+      {"cylinder, square plane", 2, 2, 1, 0, 0, 'a'},
+      {"cylinder, tilted 0.3", 2, 2, 1, 0.3, 0, 'e'},
+      {"cylinder, tilted 0.9", 2, 2, 1.5, 0.9, 0, 'e'},
+      {"cone, square plane", 1, 2, 0.5, 0, 0, 'a'},
+      {"cone, tilted 0.4", 1, 2, 0.5, 0.4, 0, 'e'},
+      {"cone, parabola", 1, 2, 0.5, kPi / 4, -1, 0},
+      {"cone, hyperbola", 1, 2, 0.5, 1.2, -1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SREVOLUTION* s = straight_srev(c.r0, c.r1, 1);
+    PLANE* plane = tilted_plane(c.z0, c.theta);
+    CONIC* conic = nullptr;
+    ASSERT_EQ(recognise_cone_cylinder(s, plane, &conic), c.result);
+    if (c.result == 0) {
+      ASSERT_NE(conic, nullptr);
+      EXPECT_EQ(conic->type, c.form);
+      const double slope = c.r1 - c.r0;  // radius per unit height
+      for (int k = 0; k < 12; ++k) {
+        const double a = k * kPi / 6;
+        double p[6];
+        ASSERT_EQ(eval_conic_points(conic, 1, &a, 0, p), 0);
+        EXPECT_NEAR(plane->a * p[0] + plane->b * p[1] + plane->c * p[2] + plane->d, 0, 1e-9) << a;
+        EXPECT_NEAR(std::hypot(p[0], p[1]), c.r0 + slope * p[2], 1e-9) << a;
+      }
+      if (c.r0 == c.r1) {
+        EXPECT_NEAR(conic->hmajor, c.r0 / std::cos(c.theta), 1e-9);
+        if (conic->type == 'e') {
+          EXPECT_NEAR(conic->hminor, c.r0, 1e-9);
+        }
+      }
+    }
+    free_conic(&conic);
+    free_plane(&plane);
+    free_srevolution(&s);
+  }
+}
+
+// The type 2 angle rule: ranges that make a full turn together, a range
+// ending at the partner's start and one starting at its end keep their
+// width and meet the partner; others stay.
+TEST_F(SrevSolverTest, TheType2RangeIsMadeAdjacentToThePartners) {
+  struct Case {
+    const char* name;
+    double s, e, ps, pe, want_s, want_e;
+  };
+  const Case cases[] = {
+      {"full turn, larger start", kPi, 2 * kPi, 0, kPi, kPi, 2 * kPi},
+      {"full turn, smaller start", 0, kPi, kPi, 2 * kPi, 0, kPi},
+      {"full turn, drifted", 0.00003, kPi + 0.00002, kPi, 2 * kPi, 0, kPi},
+      {"ends at the partner's start", 0.5 + 3e-5, 1.0 + 3e-5, 1.0, 2.0, 0.5, 1.0},
+      {"starts at the partner's end", 2.0 - 4e-5, 2.5, 1.0, 2.0, 2.0, 2.5 + 4e-5},
+      {"apart", 3.0, 3.5, 1.0, 2.0, 3.0, 3.5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    double s = c.s, e = c.e;
+    adjacent_angle_range(&s, &e, c.ps, c.pe);
+    EXPECT_NEAR(s, c.want_s, 1e-12);
+    EXPECT_NEAR(e, c.want_e, 1e-12);
+  }
+}
+
+// An arc of radius 2 about z over [a0, a1] in the xy plane.
+CONIC* xy_arc(double a0, double a1) {
+  double centre[3] = {0, 0, 0};
+  const double orient[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  return create_conic(CONIC_MODE_ARC, centre, 2.0, a0, a1, orient);
+}
+
+void at_angle(double a, double p[3]) {
+  p[0] = 2 * std::cos(a);
+  p[1] = 2 * std::sin(a);
+  p[2] = 0;
+}
+
+// A conic trimmed to an edge's vertices: the tangent's sense decides its
+// orientation; an end below the start runs on through angle 0; a closed
+// edge (one point for both vertices) gets the full turn.
+TEST_F(SrevSolverTest, AConicIsTrimmedAndTurnedToTheEdgesVertices) {
+  struct Case {
+    const char* name;
+    double a0, a1;   // the vertices' angles
+    double sense;    // the start tangent along (+1) or against (-1) the angle
+    double span;     // the trimmed arc's angle span
+  };
+  const Case cases[] = {
+      {"along", 0.5, 1.5, 1, 1.0},
+      {"through angle 0", 5.5, 0.5, 1, 0.5 + 2 * kPi - 5.5},
+      {"against", 1.5, 0.5, -1, 1.0},
+      {"closed", 1.0, 1.0, 1, 2 * kPi},
+      {"closed, against", 1.0, 1.0, -1, 2 * kPi},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CONIC* conic = xy_arc(0, 2 * kPi);
+    double p0[3], p1[3];
+    at_angle(c.a0, p0);
+    at_angle(c.a1, p1);
+    const double tangent[3] = {-std::sin(c.a0) * c.sense, std::cos(c.a0) * c.sense, 0};
+    ASSERT_EQ(fit_curve_to_ends(conic, GCO_CONIC, p0, p1, tangent), 0);
+    EXPECT_NEAR(conic->end_angle - conic->start_angle, c.span, 1e-9);
+    double ends[12];
+    const double params[2] = {conic->start_angle, conic->end_angle};
+    ASSERT_EQ(eval_conic_points(conic, 2, params, 0, ends), 0);
+    EXPECT_LT(point_distance(ends, p0), 1e-9);
+    EXPECT_LT(point_distance(ends + 6, p1), 1e-9);
+    EXPECT_GT(vector_dot(ends + 3, tangent), 0);
+    free_conic(&conic);
+  }
+}
+
+// A pcurve trimmed to the vertices: reversed as a whole when the edge runs
+// against it (it then starts at the start vertex); a parameter order
+// against a tangent that runs with the curve is refused.
+TEST_F(SrevSolverTest, APcurveIsTrimmedAndReversedWhole) {
+  struct Case {
+    const char* name;
+    double x0, x1;  // the vertices on the line y = z = 0
+    double sense;   // the start tangent along +x or -x
+    int result;
+  };
+  const Case cases[] = {
+      {"along", 0.5, 2.5, 1, 0},
+      {"against", 2.5, 0.5, -1, 0},
+      {"against, vertices in the curve's order", 0.5, 2.5, -1, -1},
+      {"reversed order, tangent along", 2.5, 0.5, 1, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PCURVE* line = curve_fixtures::nurbs_pcurve(3, {{0, 0, 0, 1}, {1, 0.5, 0, 1}, {2, -0.5, 0, 1}, {3, 0, 0, 1}},
+                                                {0, 0, 0, 3, 3, 3});
+    ASSERT_NE(line, nullptr);
+    // Points of the curve itself at the two vertices' x.
+    double p0[3], p1[3], foot[3], t = 0, d = 0;
+    const double q0[3] = {c.x0, 0, 0}, q1[3] = {c.x1, 0, 0};
+    ASSERT_EQ(project_point_to_curve(line, GCO_PCURVE, q0, p0, &t, &d), 0);
+    ASSERT_EQ(project_point_to_curve(line, GCO_PCURVE, q1, p1, &t, &d), 0);
+    const double tangent[3] = {c.sense, 0, 0};
+    ASSERT_EQ(fit_curve_to_ends(line, GCO_PCURVE, p0, p1, tangent), c.result);
+    if (c.result == 0) {
+      double ends[12];
+      const double params[2] = {line->extents[0], line->extents[1]};
+      ASSERT_EQ(eval_curve_points(line, GCO_PCURVE, 2, params, 0, ends), 0);
+      EXPECT_LT(point_distance(ends, p0), 1e-7);
+      EXPECT_LT(point_distance(ends + 6, p1), 1e-7);
+      EXPECT_GT(vector_dot(ends + 3, tangent), 0);
+      (void)foot;
+    }
+    free_pcurve(&line);
+  }
+}
+
+}  // namespace
