@@ -64,10 +64,8 @@ int run_primary(const Surface_fix& fix, int index) {
 int solve_one_before(const Surface_fix& fix) {
   const SURF_CONSTRAINT_LIST& r = fix.lists[fix.row];
   int index = -1;
-  // A vertex constraint's face_id is a vertex row: only face constraints
-  // name a face.
   for (int j = 0; r.constraints && j < r.nconstraint && index < 0; ++j)
-    if (face_constraint(r.constraints[j].type) && r.constraints[j].face_id == r.before_list[0]) index = j;
+    if (r.constraints[j].face_id == r.before_list[0]) index = j;
   if (index < 0) return -1;
   const int type = fix.type(index);
   int result = -1;
@@ -101,6 +99,8 @@ int solve_many_before(const Surface_fix& fix) {
   const SURF_CONSTRAINT_LIST& r = fix.lists[fix.row];
   std::vector<int> list;
   list.reserve(static_cast<std::size_t>(r.nconstraint));
+  // A vertex constraint's face_id is a vertex row, which may equal a face
+  // index: only face constraints are dependencies.
   for (int b = 0; b < r.nbefore; ++b)
     for (int j = 0; j < r.nconstraint; ++j) {
       const SURF_CONSTRAINT& c = r.constraints[j];

@@ -28,6 +28,7 @@
 #include "geometry/surface/surface_inversion.h"
 #include "math/vectors.h"
 #include "runtime/core/progress.h"
+#include "tests/constraints/constraint_records_set.h"
 #include "tests/constraints/line_counts.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/brep/heal_fixtures.h"
@@ -323,6 +324,103 @@ TEST_F(SrevSolverTest, APcurveIsTrimmedAndReversedWhole) {
       (void)foot;
     }
     free_pcurve(&line);
+  }
+}
+
+// The solver's choice of fixes, on the quarters' surfaces with faces that
+// list no edges (every fix that runs then reports its missing shared edge,
+// which names it).  Face 0 is solved; faces 1 to 3 were solved before it.
+TEST_F(SrevSolverTest, TheSolverPicksThePrimaryAndEchoFixes) {
+  struct Constraint {
+    int partner, type;  // partner face; a vertex constraint names vertex row `partner`
+  };
+  struct Case {
+    const char* name;
+    std::vector<int> before;
+    std::vector<Constraint> constraints;
+    bool debug;
+    int result;
+    std::vector<const char*> lines;  // in this order
+    std::vector<const char*> absent;
+  };
+  const Case cases[] = {
+      {"nothing before", {}, {{1, 2}}, true, 0, {}, {"srev type"}},
+      {"one before, a vertex constraint", {1}, {{1, 8}}, true, -1, {"Srev solver type 8 required\n"}, {}},
+      {"types 2 and 1: type 1 first, then the echo",
+       {1, 2},
+       {{1, 2}, {2, 1}},
+       true,
+       -1,
+       {"srev type1 original axis \n", "Error in location of srev echo type3 constraint edge\n"},
+       {"srev type2 original axis"}},
+      {"type 3 after 4 and 7 displaces the 7",
+       {1, 2, 3},
+       {{1, 4}, {2, 7}, {3, 3}},
+       true,
+       -1,
+       {"srev type3 ", "srev solver type 3 used  returns -1\n"},
+       {}},
+      {"a point constraint allows one more",
+       {1, 2},
+       {{1, 1}, {0, 8}},
+       true,
+       -1,
+       {"point constraint ctype 0 itype 0\n", "srev type1 original axis \n"},
+       {"error in identifying dependencies"}},
+      {"a dependency missing", {1, 2}, {{1, 1}}, true, -1, {"srev constraints - error in identifying dependencies\n"}, {}},
+      {"a new vertex constraint on a face row is no dependency",
+       {1, 2},
+       {{1, 1}, {2, 9}},
+       true,
+       -1,
+       {"srev constraints - error in identifying dependencies\n"},
+       {"srev type1 original axis"}},
+      {"an edge fixer without a fix, debug off",
+       {1, 2},
+       {{1, 1}, {2, 12}},
+       false,
+       -1,
+       {"Error in location of srev type1 constraint edge\n"},
+       {"Srev edge fixer", "Missing", "srev type1 original axis"}},
+      {"an edge fixer without a fix, debug on",
+       {1, 2},
+       {{1, 1}, {2, 12}},
+       true,
+       -1,
+       {"Srev edge fixer type 12 required\n"},
+       {}},
+  };
+  progress_switches.debug = 1;
+  open_progress();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Test_block block;
+    const Brep_fixture_ids ids = add_quartered_cylinder_brep(block, 0, 1);
+    Record_set records(4, 6, {ids.surfaces[0], ids.surfaces[1], ids.surfaces[2], ids.surfaces[3]});
+    for (const Constraint& k : c.constraints) {
+      if (k.type == 8 || k.type == 9)
+        records.point(0, k.partner, k.type, 0);
+      else
+        records.face(0, k.partner, k.type);
+    }
+    for (int b : c.before) records.relate(b, 0);
+    std::vector<FACE_CHECK_REC> faces(4, FACE_CHECK_REC{0, 0, nullptr});
+    for (int f = 0; f < 4; ++f) faces[static_cast<std::size_t>(f)].face_id = ids.faces[static_cast<std::size_t>(f)];
+    std::vector<VERTEX_CHECK_REC> vertices(ids.vertices.size(), VERTEX_CHECK_REC{});
+    EDGE_CHECK_REC edge{};
+    fix_debug_flag = c.debug ? 1 : 0;
+    const std::string before = progress_text();
+    EXPECT_EQ(solve_srev_constraints(block.block(), 0, records.data(), faces.data(), &edge, vertices.data(), 2.5e-7,
+                                     0.001),
+              c.result);
+    const std::string text = progress_text().substr(before.size());
+    std::size_t at = 0;
+    for (const char* line : c.lines) {
+      at = text.find(line, at);
+      EXPECT_NE(at, std::string::npos) << line << "\n" << text;
+      if (at == std::string::npos) break;
+    }
+    for (const char* line : c.absent) EXPECT_EQ(text.find(line), std::string::npos) << line << "\n" << text;
   }
 }
 
