@@ -424,4 +424,95 @@ TEST_F(SrevSolverTest, TheSolverPicksThePrimaryAndEchoFixes) {
   }
 }
 
+// Constrained vertex placement along the meridian at angle 0 of the first
+// quarter (iso kind 2: the angle is the iso value), from vertex positions
+// and states set by hand.  A held vertex (state 2, or state 1 on a curve
+// along the edge) gives the iso value and stays; free ones (also state 4)
+// go onto the settled meridian, snapped onto the box's end within 1e-5; a
+// vertex on a crossing curve moves to where that curve meets the meridian.
+TEST_F(SrevSolverTest, VerticesArePlacedWithoutUndoingEarlierPlacements) {
+  struct End {
+    double angle, z;  // position on the cylinder of radius 2
+    int ctype;
+    int earlier;  // the earlier curve: 0 none, 1 the edge's own line, 2 the bottom arc
+  };
+  struct Case {
+    const char* name;
+    End ends[2];
+    double iso;              // the settled angle
+    int ctypes[2];           // the states afterwards
+    bool placed[2];          // put on the settled meridian (else left where it was)
+    bool snapped_start;      // the start vertex put exactly on z = 0
+  };
+  const Case cases[] = {
+      {"both free", {{0.001, 0, 0, 0}, {0.003, 2.5, 0, 0}}, 0.002, {1, 1}, {true, true}, false},
+      {"state 4 is free", {{0.001, 0, 4, 0}, {0.003, 2.5, 4, 0}}, 0.002, {1, 1}, {true, true}, false},
+      {"both held 0.1 apart", {{0.2, 0, 2, 0}, {0.3, 2.5, 2, 0}}, 0.25, {2, 2}, {false, false}, false},
+      {"one held at 1.5", {{1.5, 0, 2, 0}, {0.0, 2.5, 0, 0}}, 1.5, {2, 1}, {false, true}, false},
+      {"box snap", {{0.0, 1e-5, 0, 0}, {0.0, 2.5, 0, 0}}, 0.0, {1, 1}, {true, true}, true},
+      {"earlier curve along the edge", {{0.004, 0.5, 1, 1}, {0.0, 2.5, 0, 0}}, 0.004, {3, 1}, {false, true}, false},
+      {"earlier curve crossing", {{0.004, 0.001, 1, 2}, {0.004, 2.5, 0, 0}}, 0.004, {3, 1}, {true, true}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Test_block block;
+    const Brep_fixture_ids ids = add_quartered_cylinder_brep(block, 0, 1);
+    const int surface = ids.surfaces[0];
+    const int line = ids.curves[0];  // the meridian at angle 0
+    const int arc = ids.curves[4];   // the bottom ring from angle 0
+    const int vertex_ids[2] = {ids.vertices[0], ids.vertices[4]};
+    std::vector<VERTEX_CHECK_REC> vertices(2, VERTEX_CHECK_REC{});
+    double before[2][3];
+    for (int k = 0; k < 2; ++k) {
+      VERTEX_CHECK_REC& v = vertices[static_cast<std::size_t>(k)];
+      v.vertex_id = vertex_ids[k];
+      v.ctype = c.ends[k].ctype;
+      v.ctype_curve = c.ends[k].earlier == 1 ? line : c.ends[k].earlier == 2 ? arc : 0;
+      auto* vertex = static_cast<VERTEX*>(block[vertex_ids[k]].entity);
+      const double p[3] = {2 * std::cos(c.ends[k].angle), 2 * std::sin(c.ends[k].angle), c.ends[k].z};
+      vec_copy(p, vertex->org);
+      vec_copy(p, before[k]);
+    }
+    EDGE_CHECK_REC edge{};
+    edge.edge_id = ids.edges[0];
+    edge.start_vertex = 0;
+    edge.end_vertex = 1;
+    edge.surface1 = surface;
+    edge.surface2 = ids.surfaces[3];
+    double iso = 0;
+    ASSERT_EQ(place_constrained_vertices(block.block(), surface, 0, 2, &iso, "test", &edge, vertices.data()), 0);
+    EXPECT_NEAR(iso, c.iso, 1e-9);
+    for (int k = 0; k < 2; ++k) {
+      SCOPED_TRACE(k);
+      const VERTEX_CHECK_REC& v = vertices[static_cast<std::size_t>(k)];
+      const double* at = static_cast<VERTEX*>(block[vertex_ids[k]].entity)->org;
+      EXPECT_EQ(v.ctype, c.ctypes[k]);
+      if (!c.placed[k]) {
+        EXPECT_EQ(point_distance(at, before[k]), 0.0);
+        continue;
+      }
+      // On the surface at the settled angle.
+      double eval[9], uv[2];
+      ASSERT_EQ(surface_point_to_uv(at, block.block(), surface, 1e-12, 0, 1, eval, uv), 0);
+      EXPECT_LT(point_distance(at, eval), 1e-9);
+      EXPECT_NEAR(uv[1], c.iso, 1e-9);
+      if (v.ctype == 1) {
+        EXPECT_EQ(v.ctype_curve, line);
+        EXPECT_EQ(v.ctype_end, k);
+      }
+      if (v.ctype == 3) {
+        // On the earlier curve too.
+        double foot[3], t = 0, d = 0;
+        ASSERT_EQ(project_point_gco_curve(block.block(), v.ctype_curve, at, foot, &t, &d), 0);
+        EXPECT_LT(d, 1e-8);
+        EXPECT_EQ(v.ctype_surface, line);
+        EXPECT_EQ(v.ctype_end2, k);
+      }
+    }
+    if (c.snapped_start) {
+      EXPECT_EQ(static_cast<VERTEX*>(block[vertex_ids[0]].entity)->org[2], 0.0);
+    }
+  }
+}
+
 }  // namespace
