@@ -17,6 +17,7 @@
 #include "geometry/constraints/cone_cylinder_sections.h"
 #include "geometry/constraints/constraint_tables.h"
 #include "geometry/constraints/pair_comparisons.h"
+#include "geometry/constraints/point_routines.h"
 #include "geometry/constraints/swept_generators.h"
 #include "geometry/convert/curve_to_pcurve.h"
 #include "geometry/convert/plane_recognition.h"
@@ -532,5 +533,273 @@ int refit_srev_section_conic(GCO_block_struct* block, int surface, int edge_id) 
   section->start_angle = a_0;
   section->end_angle = a_1;
   install_curve(block, record->curvid, section, GCO_CONIC);
+  return 0;
+}
+
+namespace {
+
+// The vertex's status against the refitted curve: 0 free, 1 on an earlier
+// curve that crosses it, 2 held.
+int vertex_status(GCO_block_struct* block, const VERTEX_CHECK_REC& v, const double point[3], void* curve,
+                  int type) {
+  if (v.ctype == 0) return 0;
+  if (v.ctype != 1) return 2;
+  void* earlier = curve_record(block, v.ctype_curve);
+  double t1 = 0, t2 = 0, e1[6], e2[6];
+  if (!earlier || !foot_and_tangent(earlier, curve_kind(block, v.ctype_curve), point, &t1, e1) ||
+      !foot_and_tangent(curve, type, point, &t2, e2))
+    return 2;
+  return crossing(e1 + 3, 1e-8, e2 + 3, 1e-9) ? 1 : 2;
+}
+
+// The shift of a vertex: the heading (when given) with the vertex's id,
+// then the three coordinate changes.
+void shift_text(const char* format, int vertex, const double from[3], const double to[3], const char* number) {
+  if (!fix_debug_flag) return;
+  if (format) log_debug(format, vertex);
+  for (int i = 0; i < 3; ++i) log_debug(number, to[i] - from[i]);
+  log_debug(own_text, " \n");
+}
+
+// The old curve of the slot replaced by the new one.
+void replace_curve(GCO_block_struct* block, int id, void* curve, int type) { install_curve(block, id, curve, type); }
+
+bool same_curve(const void* a, int ta, const void* b, int tb) {
+  if (ta != tb) return false;
+  switch (ta) {
+    case GCO_CONIC: return conics_equal(static_cast<const CONIC*>(a), static_cast<const CONIC*>(b), 1e-8) == 1;
+    case GCO_STRING:
+      return compare_strings(static_cast<const STRING*>(a), static_cast<const STRING*>(b), 1e-8) == 1;
+    case GCO_PCURVE: return pcurves_equal(static_cast<const PCURVE*>(a), static_cast<const PCURVE*>(b), 1e-8) == 1;
+    default: return false;
+  }
+}
+
+void report_change(const void* old, int old_type, const void* made, int type) {
+  if (!fix_debug_flag || same_curve(old, old_type, made, type)) return;
+  log_debug(own_text, "srev type4 original edge\n");
+  print_curve(old, old_type);
+  log_debug(own_text, "srev type4 modded edge\n");
+  print_curve(made, type);
+}
+
+}  // namespace
+
+int fix_srev_type4_curve(GCO_block_struct* block, int surface, int edge, EDGE_CHECK_REC* edges,
+                         VERTEX_CHECK_REC* vertices, double t) {
+  if (!block || !edges || !vertices) return -1;
+  const EDGE_CHECK_REC& e = edges[edge];
+  const EDGE* record = brep_record<EDGE>(block, e.edge_id, GCO_EDGE);
+  if (!record) return -1;
+  const int c = record->curvid;
+  if (fix_debug_flag) log_debug("srev type4 curve %d fix\n", c);
+  // An arc recovered from a pcurve is a copy until the refit installs
+  // its result.
+  CONIC* recovered = nullptr;
+  if (curve_kind(block, c) == GCO_PCURVE &&
+      pcurve_to_arc(static_cast<PCURVE*>(curve_record(block, c)), 0.001, &recovered) != 0)
+    recovered = nullptr;
+  CONIC* old = recovered ? recovered : brep_record<CONIC>(block, c, GCO_CONIC);
+  if (!old) {
+    log_error("Error - srev type4 curve %d is not conic \n", c);
+    return -1;
+  }
+  const auto* s = brep_record<SREVOLUTION>(block, surface, GCO_SREVOLUTION);
+  const int rows[2] = {e.start_vertex, e.end_vertex};
+  VERTEX* ends[2] = {brep_record<VERTEX>(block, vertices[rows[0]].vertex_id, GCO_VERTEX),
+                     brep_record<VERTEX>(block, vertices[rows[1]].vertex_id, GCO_VERTEX)};
+  if (!s || !ends[0] || !ends[1]) {
+    free_conic(&recovered);
+    return -1;
+  }
+  int status[2];
+  double u[2] = {t, t};
+  for (int k = 0; k < 2; ++k) {
+    status[k] = vertex_status(block, vertices[rows[k]], ends[k]->org, old, GCO_CONIC);
+    double uv[2], eval[9];
+    if (status[k] == 2 && surface_point_to_uv(ends[k]->org, block, surface, 1e-10, 0, 1, eval, uv) == 0) u[k] = uv[0];
+  }
+  double u_star = t;
+  if (status[0] == 2 && status[1] == 2)
+    u_star = std::fabs(u[0] - u[1]) < 0.01 ? (u[0] + u[1]) / 2 : u[0];
+  else if (status[0] == 2)
+    u_star = u[0];
+  else if (status[1] == 2)
+    u_star = u[1];
+  int type = 0;
+  void* circle = nullptr;
+  if (srevolution_iso_curve(s, 1, u_star, 0, &type, &circle) != 0 || !circle || type != GCO_CONIC) {
+    if (circle) free_curve(circle, type);
+    free_conic(&recovered);
+    return -1;
+  }
+  auto* made = static_cast<CONIC*>(circle);
+  if (vector_dot(conic_frame(made).normal, conic_frame(old).normal) < 0) reverse_conic(&made);
+  double a[2] = {0, 0};
+  for (int k = 0; k < 2; ++k) {
+    VERTEX_CHECK_REC& v = vertices[rows[k]];
+    if (v.ctype != 0 && fix_debug_flag) log_debug("Vertex already set %d\n", v.ctype_curve);
+    double foot[3], d = 0;
+    if (project_point_to_conic_form(made, ends[k]->org, foot, &a[k], &d) != 0) {
+      swept::debug_line("srev type4 vertex shift Error\n");
+      free_conic(&made);
+      free_conic(&recovered);
+      return -1;
+    }
+    if (v.ctype <= 0) {
+      shift_text("srev type4 vertex %d shift ", v.vertex_id, ends[k]->org, foot, " %-.8f");
+      vec_copy(foot, ends[k]->org);
+      v.ctype = 1;
+      v.ctype_curve = c;
+      v.ctype_end = k;
+    } else if (v.ctype == 1) {
+      double uv[2] = {u_star, 0.5}, eval[9], point[3];
+      if (surface_point_to_uv(ends[k]->org, block, surface, 1e-10, 0, 1, eval, uv) != 0) uv[1] = 0.5;
+      // The vertex goes onto the new circle: its u is the circle's.
+      uv[0] = u_star;
+      vec_copy(ends[k]->org, point);
+      const int earlier_type = curve_kind(block, v.ctype_curve);
+      void* earlier = curve_record(block, v.ctype_curve);
+      double param = 0, at[3], dist = 0;
+      if (!earlier || project_point_to_curve(earlier, earlier_type, point, at, &param, &dist) != 0 ||
+          converge_point_on_surface(earlier, earlier_type, block, surface, 1, uv, point, 1e-10, &param) != 0) {
+        free_conic(&made);
+        free_conic(&recovered);
+        return -1;
+      }
+      if (fix_debug_flag) log_debug("srev type4 vertex %d constrained to %d and %d\n", v.vertex_id, v.ctype_curve, c);
+      shift_text("srev type4 vertex %d shift ", v.vertex_id, ends[k]->org, point, " %-.9f");
+      vec_copy(point, ends[k]->org);
+      v.ctype = 3;
+      v.ctype_surface = c;
+      v.ctype_end2 = k;
+    } else if (fix_debug_flag) {
+      const double gap = point_distance(foot, ends[k]->org);
+      if (gap > 1e-9) log_debug("srev type4 fixed vertex %d error %.9f", v.vertex_id, gap);
+      log_debug(own_text, " \n");
+    }
+  }
+  if (a[0] > a[1]) a[1] += kTwoPi;
+  made->start_angle = a[0];
+  made->end_angle = a[1];
+  report_change(old, GCO_CONIC, made, GCO_CONIC);
+  free_conic(&recovered);
+  replace_curve(block, c, made, GCO_CONIC);
+  return 0;
+}
+
+int fix_srev_type4v_curve(GCO_block_struct* block, int surface, int edge, EDGE_CHECK_REC* edges,
+                          VERTEX_CHECK_REC* vertices, double t) {
+  if (!block || !edges || !vertices) return -1;
+  const EDGE_CHECK_REC& e = edges[edge];
+  const EDGE* record = brep_record<EDGE>(block, e.edge_id, GCO_EDGE);
+  if (!record) return -1;
+  const int c = record->curvid;
+  if (fix_debug_flag) log_debug("srev type4 curve %d fix\n", c);
+  const auto* s = brep_record<SREVOLUTION>(block, surface, GCO_SREVOLUTION);
+  const int old_type = curve_kind(block, c);
+  void* old = curve_record(block, c);
+  const int rows[2] = {e.start_vertex, e.end_vertex};
+  VERTEX* ends[2] = {brep_record<VERTEX>(block, vertices[rows[0]].vertex_id, GCO_VERTEX),
+                     brep_record<VERTEX>(block, vertices[rows[1]].vertex_id, GCO_VERTEX)};
+  if (!s || !old || !ends[0] || !ends[1]) return -1;
+  int type = 0;
+  void* made = nullptr;
+  if (srevolution_iso_curve(s, 2, t, 0, &type, &made) != 0 || !made) return -1;
+  double p_old = 0, p_new = 0, e_old[6], e_new[6];
+  if (!foot_and_tangent(old, old_type, ends[0]->org, &p_old, e_old) ||
+      !foot_and_tangent(made, type, ends[0]->org, &p_new, e_new)) {
+    free_curve(made, type);
+    return -1;
+  }
+  if (vector_dot(e_old + 3, e_new + 3) < 0) {
+    if (type == GCO_CONIC) {
+      auto* conic = static_cast<CONIC*>(made);
+      reverse_conic(&conic);
+    } else if (type == GCO_STRING) {
+      auto* string = static_cast<STRING*>(made);
+      reverse_string(&string);
+    } else if (type == GCO_PCURVE) {
+      auto* pcurve = static_cast<PCURVE*>(made);
+      reverse_pcurve(&pcurve);
+    }
+  }
+  double p[2] = {0, 0};
+  for (int k = 0; k < 2; ++k) {
+    VERTEX_CHECK_REC& v = vertices[rows[k]];
+    if (v.ctype != 0 && fix_debug_flag) log_debug("Vertex already set %d\n", v.ctype_curve);
+    double foot[3], d = 0;
+    if (project_point_to_curve(made, type, ends[k]->org, foot, &p[k], &d) != 0) {
+      swept::debug_line("srev type4v vertex shift Error\n");
+      free_curve(made, type);
+      return -1;
+    }
+    if (fix_debug_flag) log_debug("srev type4v vertex %d shift ", v.vertex_id);
+    if (v.ctype == 0) {
+      shift_text(nullptr, 0, ends[k]->org, foot, " %-.8f");
+      vec_copy(foot, ends[k]->org);
+      v.ctype = 1;
+      v.ctype_curve = c;
+      v.ctype_end = k;
+    } else if (v.ctype == 1) {
+      const int earlier_type = curve_kind(block, v.ctype_curve);
+      void* earlier = curve_record(block, v.ctype_curve);
+      double q = 0, own[6], other[6];
+      if (!earlier || eval_curve_points(made, type, 1, &p[k], 0, own) != 0 ||
+          !foot_and_tangent(earlier, earlier_type, ends[k]->org, &q, other))
+        continue;
+      const double tt = vector_dot(own + 3, own + 3), oo = vector_dot(other + 3, other + 3);
+      const double cosine = tt > 0 && oo > 0 ? std::fabs(vector_dot(own + 3, other + 3)) / std::sqrt(tt * oo) : 1;
+      double s1 = 0, s2 = 0, cross_point[3];
+      if (std::fabs(1 - cosine) > 0.05 && intersect_lines_3d(own, own + 3, other, other + 3, &s1, &s2, cross_point) == 1) {
+        shift_text(nullptr, 0, ends[k]->org, cross_point, " %-.8f");
+        vec_copy(cross_point, ends[k]->org);
+      } else if (fix_debug_flag) {
+        const double gap = point_distance(other, ends[k]->org);
+        if (gap < 1e-9)
+          log_debug("srev type4v vertex %d ok\n", v.vertex_id);
+        else
+          log_debug("srev type4v vertex %d error %.8f\n", v.vertex_id, gap);
+      }
+      v.ctype = 3;
+      v.ctype_surface = c;
+      v.ctype_end2 = k;
+    } else if (v.ctype == 2 && fix_debug_flag) {
+      if (d < 1e-9)
+        log_debug("srev type4v vertex %d ok\n", v.vertex_id);
+      else
+        log_debug("srev type4v vertex %d error %.8f\n", v.vertex_id, d);
+    }
+  }
+  if (type == GCO_CONIC) {
+    auto* conic = static_cast<CONIC*>(made);
+    if (p[0] > p[1]) p[1] += kTwoPi;
+    conic->start_angle = p[0];
+    conic->end_angle = p[1];
+  } else if (type == GCO_STRING) {
+    if (p[0] > p[1]) swept::debug_line("Error in srev type4v string\n");
+    auto* string = static_cast<STRING*>(made);
+    double points[6];
+    eval_string_at_params(string, 2, p, 0, points);
+    if (string->nsections < 1 || string->sections[0].npoints < 2) {
+      free_curve(made, type);
+      return -1;
+    }
+    set_string_ends(string, points, points + 3);
+  } else if (type == GCO_PCURVE) {
+    auto* pcurve = static_cast<PCURVE*>(made);
+    if (p[0] > p[1]) {
+      // A range against the edge would make no curve: the old one stays.
+      swept::debug_line("Error in srev type4v pcurve\n");
+      free_curve(made, type);
+      return -1;
+    }
+    pcurve->extents[0] = p[0];
+    pcurve->extents[1] = p[1];
+    pcurve->trim_flag = 1;
+    free_pcurve_cache(&pcurve->cache);
+  }
+  report_change(old, old_type, made, type);
+  replace_curve(block, c, made, type);
   return 0;
 }

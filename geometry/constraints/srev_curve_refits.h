@@ -42,3 +42,18 @@ int fix_srev_type1_2_curve(GCO_block_struct* block, int surface, int edge, EDGE_
 // on the axis and the edge's two vertices, turned like the old conic and
 // trimmed to the vertices.  0, or -1 with the old conic kept.
 int refit_srev_section_conic(GCO_block_struct* block, int surface, int edge_id);
+
+// The parallel circle at the generator parameter t as the edge row's
+// curve (a PCURVE edge that is an arc within 0.001 is taken as that arc):
+// the circle's parameter taken from the vertices held by earlier fixes,
+// oriented like the old conic, free vertices placed on it (ctype 1),
+// vertices on one crossing curve converged onto both (ctype 3), held ones
+// left.  0, or -1 with the old curve kept (vertices placed before a
+// failure stay placed).
+int fix_srev_type4_curve(GCO_block_struct* block, int surface, int edge, EDGE_CHECK_REC* edges,
+                         VERTEX_CHECK_REC* vertices, double t);
+// The meridian at the rotation angle t as the edge row's curve, of the
+// generator's kind, oriented by the tangents at the start vertex and
+// trimmed to the vertices.  0, or -1 with the old curve kept.
+int fix_srev_type4v_curve(GCO_block_struct* block, int surface, int edge, EDGE_CHECK_REC* edges,
+                          VERTEX_CHECK_REC* vertices, double t);

@@ -43,3 +43,25 @@ int fix_srev_echo_type3(GCO_block_struct* block, int row, SURF_CONSTRAINT_LIST* 
 // partner's range: a full turn together, or the ranges meeting at one end
 // (within 1e-4), keep their width; otherwise the range stays.
 void adjacent_angle_range(double* start, double* end, double partner_start, double partner_end);
+
+// Type 4, parallel axes: this axis dropped onto the partner's axis line;
+// on a shared parallel circle (iso_type 1) the generator moved so that its
+// point on the circle is the partner's, on an edge that is no iso line
+// (iso_type 0) a straight generator laid onto the partner's cone or
+// cylinder; a shared meridian (iso_type 2) goes to fix_srev_type4v.  Then
+// the shared edges are refitted.
+int fix_srev_type4(GCO_block_struct* block, int row, SURF_CONSTRAINT_LIST* lists, int surface, int index,
+                   const FACE_CHECK_REC* faces, EDGE_CHECK_REC* edges, VERTEX_CHECK_REC* vertices,
+                   double check_tolerance);
+// Two straight generators touching along one meridian: this axis turned
+// parallel to the partner's about its midpoint, the generator's radius
+// made the partner's inside or outside as the side test of the shared
+// edge's start vertex shows, the one shared edge refitted.
+int fix_srev_type4v(GCO_block_struct* block, int row, SURF_CONSTRAINT_LIST* lists, int surface, int index,
+                    const FACE_CHECK_REC* faces, EDGE_CHECK_REC* edges, VERTEX_CHECK_REC* vertices,
+                    double check_tolerance);
+// A further type 4 partner: the shared edges refitted only (parallel
+// circles and meridians by their iso type).
+int fix_srev_echo_type4(GCO_block_struct* block, int row, SURF_CONSTRAINT_LIST* lists, int surface, int index,
+                        const FACE_CHECK_REC* faces, EDGE_CHECK_REC* edges, VERTEX_CHECK_REC* vertices,
+                        double check_tolerance);

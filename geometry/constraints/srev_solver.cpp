@@ -32,25 +32,27 @@ struct Surface_fix {
 bool face_constraint(int type) { return type != VERTEX_CONSTRAINT && type != VERTEX_CONSTRAINT_NEW; }
 
 // The primary fix of a constraint type, or null for a type this solver
-// has no fix for yet (the parallel-axis, touching-circle, tangent-line and
-// angle relations of types 4 to 7 and 10 come with their own fixes).
+// has no fix for yet (the touching-circle, tangent-line and angle
+// relations of types 5 to 7 and 10 come with their own fixes).
 Fix primary_fix(int type) {
   switch (type) {
     case 1: return fix_srev_type1;
     case 2: return fix_srev_type2;
     case 3: return fix_srev_type3;
+    case 4: return fix_srev_type4;
     case 14: return fix_srev_type14;
     default: return nullptr;
   }
 }
 
-// The echo fix of a further constraint, or null (types 4 to 7 and 10 as
+// The echo fix of a further constraint, or null (types 5 to 7 and 10 as
 // above).
 Fix echo_fix(int type) {
   switch (type) {
     case 1:
     case 2:
     case 3: return fix_srev_echo_type3;
+    case 4: return fix_srev_echo_type4;
     default: return nullptr;
   }
 }
@@ -140,7 +142,7 @@ int solve_many_before(const Surface_fix& fix) {
       if (const Fix echo = echo_fix(t)) {
         result = fix.run(echo, list[k]);
       } else if (t >= 4 && t <= 7) {
-        result = -1;  // the echoes of types 4 to 7 come with their fixes
+        result = -1;  // the echoes of types 5 to 7 come with their fixes
       } else if (t == 10) {
         result = -1;  // as the echo of type 10
       } else if (fix_debug_flag) {
