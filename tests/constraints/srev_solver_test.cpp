@@ -515,4 +515,161 @@ TEST_F(SrevSolverTest, VerticesArePlacedWithoutUndoingEarlierPlacements) {
   }
 }
 
+// A surface of revolution about the axis a0 to a1 of the straight
+// generator g0 to g1 over the angles.
+SREVOLUTION* line_srev(const std::array<double, 6>& axis_points, const std::array<double, 6>& line, double a0,
+                       double a1) {
+  const auto& a = axis_points;
+  const auto& g = line;
+  STRING* axis = create_string(STRING_ITEM_LINE, a[0], a[1], a[2], a[3], a[4], a[5], STRING_ITEM_END);
+  STRING* profile = create_string(STRING_ITEM_LINE, g[0], g[1], g[2], g[3], g[4], g[5], STRING_ITEM_END);
+  GENERATOR* generator = create_generator(1200, static_cast<int>(GCO_STRING), reinterpret_cast<void**>(&profile));
+  SREVOLUTION* s = create_srevolution(1300, a0, a1, &axis, &generator);
+  free_string(&axis);
+  free_string(&profile);
+  free_generator(&generator);
+  return s;
+}
+
+void replace_surface(Test_block& block, int id, SREVOLUTION* s) {
+  auto* old = static_cast<SREVOLUTION*>(block[id].entity);
+  free_srevolution(&old);
+  block[id].entity = s;
+}
+
+// One shared edge of the quarters' block between `surface` (first) and
+// `partner`, its vertices the table's rows 0 and 1.
+struct Shared_edge {
+  std::vector<VERTEX_CHECK_REC> vertices;
+  EDGE_CHECK_REC edge{};
+  int index = 0;
+  FACE_CHECK_REC face{0, 1, &index};
+
+  Shared_edge(const Brep_fixture_ids& ids, int edge_index, int surface, int partner, double iso)
+      : vertices(2, VERTEX_CHECK_REC{}) {
+    const auto& e = ids.edges[static_cast<std::size_t>(edge_index)];
+    edge.edge_id = e;
+    edge.start_vertex = 0;
+    edge.end_vertex = 1;
+    edge.surface1 = surface;
+    edge.surface2 = partner;
+    edge.iso_param1 = iso;
+    (void)ids;
+  }
+  double before[2][3];
+  void set_vertices(Test_block& block) {
+    const auto* e = static_cast<const EDGE*>(block[edge.edge_id].entity);
+    for (int k = 0; k < 2; ++k) {
+      vertices[static_cast<std::size_t>(k)].vertex_id = e->vertid[k];
+      vec_copy(static_cast<const VERTEX*>(block[e->vertid[k]].entity)->org, before[k]);
+    }
+  }
+  // How far the vertices moved.
+  double moved(Test_block& block) {
+    double worst = 0;
+    for (int k = 0; k < 2; ++k)
+      worst = std::max(worst, point_distance(static_cast<const VERTEX*>(
+                                                 block[vertices[static_cast<std::size_t>(k)].vertex_id].entity)
+                                                 ->org,
+                                             before[k]));
+    return worst;
+  }
+  // The largest distance of the edge's curve (five points) and vertices
+  // from the surface.
+  double distance(Test_block& block, int surface) {
+    const auto* e = static_cast<const EDGE*>(block[edge.edge_id].entity);
+    std::vector<std::array<double, 3>> points;
+    for (double t : {0.0, 0.25, 0.5, 0.75, 1.0}) {
+      std::array<double, 3> p{};
+      if (eval_gco_curve(block.block(), e->curvid, 1, &t, 1, p.data()) != 0) return 1e9;
+      points.push_back(p);
+    }
+    for (int v : e->vertid) {
+      const auto* vertex = static_cast<const VERTEX*>(block[v].entity);
+      points.push_back({vertex->org[0], vertex->org[1], vertex->org[2]});
+    }
+    return surface_distance(block.block(), surface, points);
+  }
+};
+
+// A cone on a cylinder's parallel circle: the quarters' second band
+// becomes a cone through the circle at the band line (z = 2.5, radius 2)
+// whose axis drifted 3e-4 sideways; the type 4 fix puts its axis on the
+// cylinder's and its circle on the cylinder's, and the shared circle then
+// lies on both surfaces, its vertices too.
+TEST_F(SrevSolverTest, AConeIsBroughtOntoACylindersCircle) {
+  struct Case {
+    const char* name;
+    double drift, r0, r1;  // the cone's generator runs from radius r0 at z 0 to r1 at z 5
+  };
+  const Case cases[] = {{"cone", 3e-4, 1.9, 2.1002}, {"cylinder off by 2e-4", 2e-4, 2.0002, 2.0002}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Test_block block;
+    const Brep_fixture_ids ids = add_quartered_cylinder_brep(block, 0, 2);
+    const int surface = ids.surfaces[4], partner = ids.surfaces[0];
+    replace_surface(block, surface,
+                    line_srev({c.drift, 0, 0, c.drift, 0, 5}, {c.drift + c.r0, 0, 0, c.drift + c.r1, 0, 5}, 0,
+                              kPi / 2));
+    Record_set records(5, 6, {ids.surfaces[0], ids.surfaces[1], ids.surfaces[2], ids.surfaces[3], surface});
+    SURF_CONSTRAINT& k = records.face(4, 0, 4, 1);
+    k.value1 = 0.5;
+    k.value2 = 0.5;
+    Shared_edge shared(ids, 8 + 4, surface, partner, 0.5);  // ring 1 from angle 0
+    shared.set_vertices(block);
+    std::vector<FACE_CHECK_REC> faces(5, FACE_CHECK_REC{0, 0, nullptr});
+    faces[4] = shared.face;
+    ASSERT_EQ(fix_srev_type4(block.block(), 4, records.data(), surface, 0, faces.data(), &shared.edge,
+                             shared.vertices.data(), 2.5e-7),
+              0);
+    const auto* s = static_cast<const SREVOLUTION*>(block[surface].entity);
+    for (int k2 = 0; k2 < 2; ++k2) {
+      EXPECT_NEAR(s->axis->sections[0].points[k2].x, 0, 1e-12);
+      EXPECT_NEAR(s->axis->sections[0].points[k2].y, 0, 1e-12);
+    }
+    EXPECT_LT(shared.distance(block, surface), 1e-9);
+    EXPECT_LT(shared.distance(block, partner), 1e-9);
+    EXPECT_EQ(shared.vertices[0].ctype, 1);
+    EXPECT_EQ(shared.vertices[1].ctype, 1);
+    EXPECT_LT(shared.moved(block), 1e-3);
+  }
+}
+
+// Two cylinders touching along a line (the quarters' meridian at angle
+// pi / 2): this one of radius r about a parallel axis through (0, y0) is
+// fixed against the first quarter's (radius 2 about z), whose line lies
+// outside it, inside it or around it; after the type 4v fix the shared
+// line and its vertices lie on both.
+TEST_F(SrevSolverTest, TouchingCylindersMeetAlongTheirLine) {
+  struct Case {
+    const char* name;
+    double y0, r;  // before the fix: off by 2e-4 in radius
+    double angle;  // the line's angle on this surface
+  };
+  const Case cases[] = {
+      {"outside each other", 3.0, 1.0002, 3 * kPi / 2},
+      {"this one inside", 1.0, 1.0002, kPi / 2},
+      {"the partner inside", -1.0, 3.0002, kPi / 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Test_block block;
+    const Brep_fixture_ids ids = add_quartered_cylinder_brep(block, 0, 1);
+    const int surface = ids.surfaces[1], partner = ids.surfaces[0];
+    replace_surface(block, surface, line_srev({0, c.y0, 0, 0, c.y0, 2.5}, {c.r, c.y0, 0, c.r, c.y0, 2.5}, 0, 2 * kPi));
+    Record_set records(2, 6, {partner, surface});
+    records.face(1, 0, 4, 2);
+    Shared_edge shared(ids, 1, surface, partner, c.angle);  // the line at angle pi / 2
+    shared.set_vertices(block);
+    std::vector<FACE_CHECK_REC> faces(2, FACE_CHECK_REC{0, 0, nullptr});
+    faces[1] = shared.face;
+    ASSERT_EQ(fix_srev_type4(block.block(), 1, records.data(), surface, 0, faces.data(), &shared.edge,
+                             shared.vertices.data(), 2.5e-7),
+              0);
+    EXPECT_LT(shared.distance(block, surface), 1e-9);
+    EXPECT_LT(shared.distance(block, partner), 1e-9);
+    EXPECT_LT(shared.moved(block), 1e-3);
+  }
+}
+
 }  // namespace
