@@ -21,6 +21,7 @@
 #include "geometry/constraints/cone_cylinder_sections.h"
 #include "geometry/constraints/srev_curve_refits.h"
 #include "geometry/constraints/srev_fixes.h"
+#include "geometry/eval/conic_curve_points.h"
 #include "geometry/eval/conic_eval.h"
 #include "geometry/eval/curve_eval.h"
 #include "geometry/eval/curve_projection.h"
@@ -669,6 +670,38 @@ TEST_F(SrevSolverTest, TouchingCylindersMeetAlongTheirLine) {
     EXPECT_LT(shared.distance(block, surface), 1e-9);
     EXPECT_LT(shared.distance(block, partner), 1e-9);
     EXPECT_LT(shared.moved(block), 1e-3);
+  }
+}
+
+// A point converged onto where an arc meets a line string or a pcurve:
+// afterwards on both within the tolerance; a line beside the circle
+// gives -1.
+TEST_F(SrevSolverTest, APointConvergesWhereAConicMeetsACurve) {
+  struct Case {
+    const char* name;
+    double a[3], b[3];  // the line through a and b
+    double start[3];
+    int result;
+  };
+  const Case cases[] = {
+      {"secant", {0, 0, 0}, {3, 1, 0}, {1.7, 0.8, 0}, 0},
+      {"steep secant", {1.5, -3, 0}, {1.2, 3, 0}, {1.5, 1.5, 0}, 0},
+      {"beside the circle", {5, -3, 0}, {5, 3, 0}, {2, 0.1, 0}, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CONIC* circle = xy_arc(0, 2 * kPi);
+    STRING* line = create_string(STRING_ITEM_LINE, c.a[0], c.a[1], c.a[2], c.b[0], c.b[1], c.b[2], STRING_ITEM_END);
+    double p[3] = {c.start[0], c.start[1], c.start[2]};
+    ASSERT_EQ(converge_point_on_conic_and_curve(line, GCO_STRING, circle, p, 1e-10), c.result);
+    if (c.result == 0) {
+      EXPECT_NEAR(std::hypot(p[0], p[1]), 2, 1e-9);
+      double foot[3], t = 0, d = 0;
+      ASSERT_EQ(project_point_to_curve(line, GCO_STRING, p, foot, &t, &d), 0);
+      EXPECT_LT(d, 1e-9);
+    }
+    free_string(&line);
+    free_conic(&circle);
   }
 }
 
