@@ -26,6 +26,7 @@
 #include "geometry/eval/curve_eval.h"
 #include "geometry/eval/curve_projection.h"
 #include "geometry/solidfix/solid_fix.h"
+#include "geometry/surface/generator_curves.h"
 #include "geometry/surface/surface_inversion.h"
 #include "math/vectors.h"
 #include "runtime/core/progress.h"
@@ -702,6 +703,135 @@ TEST_F(SrevSolverTest, APointConvergesWhereAConicMeetsACurve) {
     }
     free_string(&line);
     free_conic(&circle);
+  }
+}
+
+// Two bands on one axis line, each surface's generator only its own
+// band's piece of the line (type 3); and a quarter whose generator lies in
+// its own half-plane at angle pi / 2 (type 14).  The upper or second
+// surface drifted 3e-4 sideways and 2e-4 outwards; after the fix the
+// shared edge (the band line's circle, or the meridian at pi / 2) and its
+// vertices lie on both surfaces and have not moved away.
+TEST_F(SrevSolverTest, RelatedGeneratorsAreBroughtOntoThePartners) {
+  struct Case {
+    const char* name;
+    int type;
+    int bands, face, partner_face, edge;
+    std::array<double, 6> partner_line;  // the partner's generator (axis z)
+    std::array<double, 6> line;          // this one's before the drift
+    double a0, a1, iso;
+  };
+  const double quarter = kPi / 2;
+  const Case cases[] = {
+      {"type 3, bands", 3, 2, 4, 0, 12, {2, 0, 0, 2, 0, 2.5}, {2, 0, 2.5, 2, 0, 5}, 0, quarter, 0},
+      {"type 14, half-planes", 14, 1, 1, 0, 1, {2, 0, 0, 2, 0, 2.5}, {0, 2, 0, 0, 2, 2.5}, 0, quarter, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Test_block block;
+    const Brep_fixture_ids ids = add_quartered_cylinder_brep(block, 0, c.bands);
+    const int surface = ids.surfaces[static_cast<std::size_t>(c.face)];
+    const int partner = ids.surfaces[static_cast<std::size_t>(c.partner_face)];
+    const double top = c.bands * 2.5;
+    replace_surface(block, partner, line_srev({0, 0, 0, 0, 0, top}, c.partner_line, 0, quarter));
+    std::array<double, 6> drifted = c.line;
+    for (int k = 0; k < 2; ++k) {
+      double* p = drifted.data() + 3 * k;
+      const double r = std::hypot(p[0], p[1]);
+      p[0] = p[0] * (r + 2e-4) / r + 3e-4;
+      p[1] = p[1] * (r + 2e-4) / r;
+    }
+    replace_surface(block, surface, line_srev({3e-4, 0, 0, 3e-4, 0, top}, drifted, c.a0, c.a1));
+    Record_set records(c.face + 1, 6);
+    records[c.face].surf_gco_id = surface;
+    records[c.partner_face].surf_gco_id = partner;
+    records.face(c.face, c.partner_face, c.type, 0);
+    Shared_edge shared(ids, c.edge, surface, partner, c.iso);
+    shared.set_vertices(block);
+    std::vector<FACE_CHECK_REC> faces(static_cast<std::size_t>(c.face + 1), FACE_CHECK_REC{0, 0, nullptr});
+    faces[static_cast<std::size_t>(c.face)] = shared.face;
+    const auto fix = c.type == 3 ? fix_srev_type3 : fix_srev_type14;
+    ASSERT_EQ(fix(block.block(), c.face, records.data(), surface, 0, faces.data(), &shared.edge,
+                  shared.vertices.data(), 2.5e-7),
+              0);
+    EXPECT_LT(shared.distance(block, surface), 1e-9);
+    EXPECT_LT(shared.distance(block, partner), 1e-9);
+    EXPECT_LT(shared.moved(block), 1e-3);
+  }
+}
+
+// The partner's profile turned into this surface's half-plane (type 14)
+// for an arc and a pcurve generator: afterwards every point of this
+// generator has the station and radius of the partner's point at the same
+// parameter and keeps its own half-plane (angle pi / 2).  Neither face
+// shares an edge, so the fix ends with -1 after the change.
+TEST_F(SrevSolverTest, Type14TurnsThePartnersProfile) {
+  struct Case {
+    const char* name;
+    int kind;
+  };
+  const Case cases[] = {{"arc", GCO_CONIC}, {"pcurve", GCO_PCURVE}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Test_block block;
+    const Brep_fixture_ids ids = add_quartered_cylinder_brep(block, 0, 1);
+    // Profiles: partner in the xz half-plane x > 0, this one drifted in the
+    // yz half-plane y > 0.
+    const auto generator = [&](double turn, double grow) -> GENERATOR* {
+      const double cs = std::cos(turn), sn = std::sin(turn);
+      if (c.kind == GCO_CONIC) {
+        const double r = 1.5 + grow;
+        // Columns: x the radial direction, y the axis, z their normal.
+        const double centre[3] = {(0.5 + grow) * cs, (0.5 + grow) * sn, 1.25 + grow}, orient[9] = {cs, 0, sn, sn, 0, -cs, 0, 1, 0};
+        double local[3] = {0, 0, 0};
+        for (int i = 0; i < 3; ++i)
+          local[i] = centre[0] * orient[i] + centre[1] * orient[3 + i] + centre[2] * orient[6 + i];
+        CONIC* arc = create_conic(CONIC_MODE_ARC, local, r, -kPi / 3, kPi / 3, orient);
+        GENERATOR* g = create_generator(1200, static_cast<int>(GCO_CONIC), reinterpret_cast<void**>(&arc));
+        free_conic(&arc);
+        return g;
+      }
+      std::vector<std::vector<double>> poles;
+      const double rz[4][2] = {{2.0, 0}, {2.4, 0.8}, {2.2, 1.7}, {1.8, 2.5}};
+      for (const auto& q : rz) poles.push_back({(q[0] + grow) * cs, (q[0] + grow) * sn, q[1], 1});
+      PCURVE* p = curve_fixtures::nurbs_pcurve(3, poles, {0, 0, 0, 1, 1, 1});
+      GENERATOR* g = create_generator(1200, static_cast<int>(GCO_PCURVE), reinterpret_cast<void**>(&p));
+      free_pcurve(&p);
+      return g;
+    };
+    const auto srev = [&](double turn, double grow, double shift) {
+      STRING* axis = create_string(STRING_ITEM_LINE, shift, 0.0, 0.0, shift, 0.0, 2.5, STRING_ITEM_END);
+      GENERATOR* g = generator(turn, grow);
+      SREVOLUTION* s = create_srevolution(1300, 0.0, kPi / 2, &axis, &g);
+      free_string(&axis);
+      free_generator(&g);
+      return s;
+    };
+    const int surface = ids.surfaces[1], partner = ids.surfaces[0];
+    replace_surface(block, partner, srev(0, 0, 0));
+    replace_surface(block, surface, srev(kPi / 2, 2e-4, 0));
+    Record_set records(2, 6, {partner, surface});
+    records.face(1, 0, 14, 0);
+    std::vector<FACE_CHECK_REC> faces(2, FACE_CHECK_REC{0, 0, nullptr});
+    std::vector<VERTEX_CHECK_REC> vertices(1, VERTEX_CHECK_REC{});
+    EDGE_CHECK_REC edge{};
+    EXPECT_EQ(fix_srev_type14(block.block(), 1, records.data(), surface, 0, faces.data(), &edge, vertices.data(),
+                              2.5e-7),
+              -1);
+    const auto* mine = static_cast<const SREVOLUTION*>(block[surface].entity);
+    const auto* theirs = static_cast<const SREVOLUTION*>(block[partner].entity);
+    double lo = 0, hi = 1;
+    if (c.kind == GCO_CONIC) lo = -kPi / 3, hi = kPi / 3;
+    for (int k = 0; k <= 4; ++k) {
+      const double t = lo + (hi - lo) * k / 4;
+      double p[3], q[3];
+      ASSERT_EQ(eval_generator_curve(mine->generator, 1, &t, 0, p), 0);
+      ASSERT_EQ(eval_generator_curve(theirs->generator, 1, &t, 0, q), 0);
+      EXPECT_NEAR(p[2], q[2], 1e-9) << t;
+      EXPECT_NEAR(std::hypot(p[0], p[1]), std::hypot(q[0], q[1]), 1e-9) << t;
+      EXPECT_NEAR(p[0], 0, 1e-9) << t;
+      EXPECT_GT(p[1], 0) << t;
+    }
   }
 }
 
