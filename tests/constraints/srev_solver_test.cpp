@@ -23,6 +23,7 @@
 #include "geometry/constraints/srev_fixes.h"
 #include "geometry/eval/conic_curve_points.h"
 #include "geometry/eval/conic_eval.h"
+#include "geometry/eval/conic_to_pcurve.h"
 #include "geometry/eval/curve_eval.h"
 #include "geometry/eval/curve_projection.h"
 #include "geometry/solidfix/solid_fix.h"
@@ -831,6 +832,114 @@ TEST_F(SrevSolverTest, Type14TurnsThePartnersProfile) {
       EXPECT_NEAR(std::hypot(p[0], p[1]), std::hypot(q[0], q[1]), 1e-9) << t;
       EXPECT_NEAR(p[0], 0, 1e-9) << t;
       EXPECT_GT(p[1], 0) << t;
+    }
+  }
+}
+
+// Type 1 takes the partner's generator whole, whatever the point counts of
+// the two strings (a three-point string beside a two-point line, a
+// two-section partner); a generator of a kind without a rule leaves the
+// surface as it was.
+TEST_F(SrevSolverTest, Type1CopiesThePartnersGeneratorWhole) {
+  struct Case {
+    const char* name;
+    std::vector<std::vector<double>> own, partner;  // sections of points, x y z each
+    bool point_generator;                          // this generator a POINT
+    int result;
+  };
+  const Case cases[] = {
+      {"three points beside a line", {{2, 0, 0, 2, 0, 1, 2, 0, 2.5}}, {{2, 0, 0, 2, 0, 2.5}}, false, -1},
+      {"a line beside two sections", {{2, 0, 0, 2, 0, 2.5}}, {{2, 0, 0, 2, 0, 1}, {2, 0, 1, 2.1, 0, 1.5, 2, 0, 2.5}},
+       false, -1},
+      {"a point generator", {}, {{2, 0, 0, 2, 0, 2.5}}, true, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Test_block block;
+    const Brep_fixture_ids ids = add_quartered_cylinder_brep(block, 0, 1);
+    const auto srev = [](const std::vector<std::vector<double>>& sections, bool point, double shift) {
+      STRING* axis = create_string(STRING_ITEM_LINE, shift, 0.0, 0.0, shift, 0.0, 2.5, STRING_ITEM_END);
+      GENERATOR* g = nullptr;
+      if (point) {
+        g = create_generator(-1);
+      } else {
+        STRING* string = nullptr;
+        for (const auto& points : sections) {
+          if (!string)
+            string = create_string(STRING_ITEM_POINTS_ADDRESS, static_cast<int>(points.size() / 3), points.data(),
+                                   STRING_ITEM_END);
+          else
+            modify_string(&string, STRING_MODIFY_APPEND, static_cast<int>(points.size() / 3), points.data());
+        }
+        g = create_generator(1200, static_cast<int>(GCO_STRING), reinterpret_cast<void**>(&string));
+        free_string(&string);
+      }
+      SREVOLUTION* s = create_srevolution(1300, 0.1, 1.0, &axis, &g);
+      free_string(&axis);
+      free_generator(&g);
+      return s;
+    };
+    const int surface = ids.surfaces[1], partner = ids.surfaces[0];
+    replace_surface(block, partner, srev(c.partner, false, 0));
+    replace_surface(block, surface, srev(c.own, c.point_generator, 3e-4));
+    Record_set records(2, 6, {partner, surface});
+    records.face(1, 0, 1, 0);
+    std::vector<FACE_CHECK_REC> faces(2, FACE_CHECK_REC{0, 0, nullptr});
+    std::vector<VERTEX_CHECK_REC> vertices(1, VERTEX_CHECK_REC{});
+    EDGE_CHECK_REC edge{};
+    EXPECT_EQ(fix_srev_type1(block.block(), 1, records.data(), surface, 0, faces.data(), &edge, vertices.data(),
+                             2.5e-7),
+              c.result);
+    const auto* mine = static_cast<const SREVOLUTION*>(block[surface].entity);
+    const auto* theirs = static_cast<const SREVOLUTION*>(block[partner].entity);
+    if (c.point_generator) {
+      EXPECT_EQ(mine->axis->sections[0].points[0].x, 3e-4);
+      EXPECT_EQ(mine->start_angle, 0.1);
+      continue;
+    }
+    EXPECT_TRUE(same_axis(mine, theirs));
+    EXPECT_EQ(mine->start_angle, theirs->start_angle);
+    ASSERT_EQ(mine->generator->gen_type, GCO_STRING);
+    const auto* a = static_cast<const STRING*>(mine->generator->gen_entity);
+    const auto* b = static_cast<const STRING*>(theirs->generator->gen_entity);
+    ASSERT_EQ(a->nsections, b->nsections);
+    for (int k = 0; k < a->nsections; ++k) {
+      ASSERT_EQ(a->sections[k].npoints, b->sections[k].npoints);
+      EXPECT_EQ(std::memcmp(a->sections[k].points, b->sections[k].points,
+                            sizeof(GCO_XYZ) * static_cast<std::size_t>(a->sections[k].npoints)),
+                0);
+    }
+  }
+}
+
+// A pcurve edge that is an arc within 0.001 is refitted as that arc; when
+// the refit fails (here: the surface named is no surface of revolution)
+// the slot keeps its pcurve.
+TEST_F(SrevSolverTest, ARecoveredArcIsInstalledOnlyWithItsRefit) {
+  struct Case {
+    const char* name;
+    bool plane;
+    int result, kind;
+  };
+  const Case cases[] = {{"refit on the quarter", false, 0, GCO_CONIC}, {"refit on a plane", true, -1, GCO_PCURVE}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Test_block block;
+    const Brep_fixture_ids ids = add_quartered_cylinder_brep(block, 0, 1);
+    const int arc_id = ids.curves[4];  // the bottom ring from angle 0
+    PCURVE* exact = nullptr;
+    ASSERT_EQ(conic_to_pcurve(static_cast<const CONIC*>(block[arc_id].entity), &exact), 0);
+    auto* old = static_cast<CONIC*>(block[arc_id].entity);
+    free_conic(&old);
+    block[arc_id].entity = exact;
+    block[arc_id].header->entity_type = GCO_PCURVE;
+    const int surface = c.plane ? ids.surfaces[4] : ids.surfaces[0];
+    Shared_edge shared(ids, 4, surface, ids.surfaces[5], 0);
+    shared.set_vertices(block);
+    EXPECT_EQ(fix_srev_type4_curve(block.block(), surface, 0, &shared.edge, shared.vertices.data(), 0), c.result);
+    EXPECT_EQ(block[arc_id].header->entity_type, c.kind);
+    if (c.result == 0) {
+      EXPECT_LT(shared.distance(block, surface), 1e-9);
     }
   }
 }
