@@ -7,6 +7,7 @@
 
 #include "gco/model/block_references.h"
 #include "gco/records/brep_topology.h"
+#include "gco/records/entity_dumps.h"
 #include "gco/records/pcurve.h"
 #include "gco/records/point_conic_string.h"
 #include "gco/records/psurface_plane.h"
@@ -21,6 +22,7 @@
 #include "geometry/constraints/swept_generators.h"
 #include "geometry/convert/curve_to_pcurve.h"
 #include "geometry/convert/plane_recognition.h"
+#include "geometry/eval/conic_curve_points.h"
 #include "geometry/eval/conic_eval.h"
 #include "geometry/eval/curve_eval.h"
 #include "geometry/eval/curve_intersection.h"
@@ -801,5 +803,338 @@ int fix_srev_type4v_curve(GCO_block_struct* block, int surface, int edge, EDGE_C
   }
   report_change(old, old_type, made, type);
   replace_curve(block, c, made, type);
+  return 0;
+}
+
+namespace {
+
+// The edge's curve slot and its two end vertices; false when a record is
+// missing.
+struct Edge_parts {
+  int curve = 0;
+  int rows[2] = {0, 0};
+  VERTEX* ends[2] = {nullptr, nullptr};
+};
+
+bool edge_parts(GCO_block_struct* block, const EDGE_CHECK_REC& e, VERTEX_CHECK_REC* vertices, Edge_parts* parts) {
+  const EDGE* record = brep_record<EDGE>(block, e.edge_id, GCO_EDGE);
+  if (!record) return false;
+  parts->curve = record->curvid;
+  parts->rows[0] = e.start_vertex;
+  parts->rows[1] = e.end_vertex;
+  for (int k = 0; k < 2; ++k) parts->ends[k] = brep_record<VERTEX>(block, vertices[parts->rows[k]].vertex_id, GCO_VERTEX);
+  return parts->ends[0] && parts->ends[1];
+}
+
+void already_set(const VERTEX_CHECK_REC& v) {
+  if (v.ctype != 0 && fix_debug_flag) log_debug("Vertex already set %d\n", v.ctype_curve);
+}
+
+// The vertex moved to `to` as the first curve's end k.
+void place_on(VERTEX_CHECK_REC& v, VERTEX* vertex, const double to[3], int curve, int k, const char* heading_line) {
+  shift_text(heading_line, v.vertex_id, vertex->org, to, " %-.8f");
+  vec_copy(to, vertex->org);
+  v.ctype = 1;
+  v.ctype_curve = curve;
+  v.ctype_end = k;
+}
+
+// The parallel circle at u, oriented like the reference conic's normal
+// (when one is given); null when it cannot be made or is no CONIC.
+CONIC* parallel_circle(const SREVOLUTION* s, double u, const CONIC* reference) {
+  int type = 0;
+  void* circle = nullptr;
+  if (srevolution_iso_curve(s, 1, u, 0, &type, &circle) != 0 || !circle) return nullptr;
+  if (type != GCO_CONIC) {
+    free_curve(circle, type);
+    return nullptr;
+  }
+  auto* made = static_cast<CONIC*>(circle);
+  if (reference && vector_dot(conic_frame(made).normal, conic_frame(reference).normal) < 0) reverse_conic(&made);
+  return made;
+}
+
+void set_extent(CONIC* conic, double a0, double a1) {
+  if (a0 > a1) a1 += kTwoPi;
+  conic->start_angle = a0;
+  conic->end_angle = a1;
+}
+
+void conic_report(const char* before, const char* after, const CONIC* old, const CONIC* made, bool always) {
+  if (!fix_debug_flag || (!always && conics_equal(old, made, 1e-8) == 1)) return;
+  log_debug(own_text, before);
+  print_conic(old);
+  log_debug(own_text, after);
+  print_conic(made);
+}
+
+}  // namespace
+
+int fix_srev_type5_curve(GCO_block_struct* block, int edge, EDGE_CHECK_REC* edges, VERTEX_CHECK_REC* vertices,
+                         const double point[3], const double direction[3]) {
+  Edge_parts parts;
+  if (!block || !edges || !vertices || !point || !direction || !edge_parts(block, edges[edge], vertices, &parts))
+    return -1;
+  for (int k = 0; k < 2; ++k) {
+    VERTEX_CHECK_REC& v = vertices[parts.rows[k]];
+    already_set(v);
+    double rel[3], to[3];
+    vec_sub(parts.ends[k]->org, point, rel);
+    const double s = vector_dot(rel, direction);
+    for (int i = 0; i < 3; ++i) to[i] = point[i] + s * direction[i];
+    place_on(v, parts.ends[k], to, parts.curve, k, "srev type5 vertex %d shift ");
+  }
+  if (fix_debug_flag) log_debug("srev type5 curve %d fix\n", parts.curve);
+  const int kind = curve_kind(block, parts.curve);
+  void* curve = curve_record(block, parts.curve);
+  if (kind == GCO_STRING) return fit_string_to_ends(static_cast<STRING*>(curve), parts.ends[0]->org, parts.ends[1]->org);
+  if (kind != GCO_PCURVE) return -1;
+  auto* pcurve = static_cast<PCURVE*>(curve);
+  for (int j = 0; j < pcurve->npoints; ++j) {
+    double p[3], rel[3];
+    for (int i = 0; i < 3; ++i) p[i] = pcurve->poles[j][i] + pcurve->origin[i];
+    vec_sub(p, point, rel);
+    const double s = vector_dot(rel, direction);
+    for (int i = 0; i < 3; ++i) pcurve->poles[j][i] = point[i] + s * direction[i] - pcurve->origin[i];
+  }
+  free_pcurve_cache(&pcurve->cache);
+  return 0;
+}
+
+int fix_srev_type5cp_curve(GCO_block_struct* block, int surface, int edge, EDGE_CHECK_REC* edges,
+                           VERTEX_CHECK_REC* vertices, double t) {
+  Edge_parts parts;
+  if (!block || !edges || !vertices || !edge_parts(block, edges[edge], vertices, &parts)) return -1;
+  const int c = parts.curve;
+  if (fix_debug_flag) log_debug("srev type5cp curve %d fix\n", c);
+  CONIC* recovered = nullptr;
+  if (curve_kind(block, c) == GCO_PCURVE &&
+      pcurve_to_arc(static_cast<PCURVE*>(curve_record(block, c)), 0.001, &recovered) != 0)
+    recovered = nullptr;
+  CONIC* old = recovered ? recovered : brep_record<CONIC>(block, c, GCO_CONIC);
+  if (!old) {
+    log_error("Error - type5cp curve %d is not conic \n", c);
+    return -1;
+  }
+  const auto* s = brep_record<SREVOLUTION>(block, surface, GCO_SREVOLUTION);
+  CONIC* made = s ? parallel_circle(s, t, old) : nullptr;
+  if (!made) {
+    free_conic(&recovered);
+    return -1;
+  }
+  const bool closed = parts.rows[0] == parts.rows[1];
+  double a[2] = {0, 0};
+  for (int k = 0; k < (closed ? 1 : 2); ++k) {
+    VERTEX_CHECK_REC& v = vertices[parts.rows[k]];
+    already_set(v);
+    double foot[3], d = 0;
+    if (project_point_to_conic_form(made, parts.ends[k]->org, foot, &a[k], &d) != 0) {
+      log_error(own_text, "srev type5cp vertex shift Error\n");
+      free_conic(&made);
+      free_conic(&recovered);
+      return -1;
+    }
+    if (closed && std::fabs(a[k]) < 1e-4) {
+      a[k] = 0;
+      eval_conic(made, 1, &a[k], 0, foot);
+    }
+    place_on(v, parts.ends[k], foot, c, k, "srev type5cp vertex %d shift ");
+  }
+  if (closed) {
+    made->start_angle = a[0];
+    made->end_angle = a[0] + kTwoPi;
+  } else {
+    set_extent(made, a[0], a[1]);
+  }
+  conic_report("srev type5cp original edge\n", "srev type5cp modded edge\n", old, made, false);
+  free_conic(&recovered);
+  install_curve(block, c, made, GCO_CONIC);
+  return 0;
+}
+
+int fix_srev_type6_curve(GCO_block_struct* block, int surface, int edge, EDGE_CHECK_REC* edges,
+                         VERTEX_CHECK_REC* vertices, double t) {
+  Edge_parts parts;
+  if (!block || !edges || !vertices || !edge_parts(block, edges[edge], vertices, &parts)) return -1;
+  const int c = parts.curve;
+  if (fix_debug_flag) log_debug("srev type6 curve %d fix\n", c);
+  const auto* s = brep_record<SREVOLUTION>(block, surface, GCO_SREVOLUTION);
+  const int old_type = curve_kind(block, c);
+  void* old = curve_record(block, c);
+  CONIC* made = s && old ? parallel_circle(s, t, old_type == GCO_CONIC ? static_cast<CONIC*>(old) : nullptr) : nullptr;
+  if (!made) return -1;
+  if (old_type != GCO_CONIC) {
+    already_set(vertices[parts.rows[0]]);
+    double p_old = 0, p_new = 0, e_old[6], e_new[6];
+    if (!foot_and_tangent(old, old_type, parts.ends[0]->org, &p_old, e_old) ||
+        !foot_and_tangent(made, GCO_CONIC, parts.ends[0]->org, &p_new, e_new)) {
+      log_error("Error - srev type6 curve %d comparison \n", c);
+      free_conic(&made);
+      return -1;
+    }
+    if (vector_dot(e_old + 3, e_new + 3) < 0) reverse_conic(&made);
+  }
+  double a[2] = {0, 0};
+  for (int k = 0; k < 2; ++k) {
+    double foot[3], d = 0;
+    if (project_point_to_conic_form(made, parts.ends[k]->org, foot, &a[k], &d) != 0) {
+      log_error(own_text, "srev type6 vertex shift Error\n");
+      free_conic(&made);
+      return -1;
+    }
+    place_on(vertices[parts.rows[k]], parts.ends[k], foot, c, k, "srev type6 vertex %d shift ");
+  }
+  set_extent(made, a[0], a[1]);
+  if (old_type != GCO_CONIC && fix_debug_flag) {
+    log_debug(own_text, "srev type6 original edge\n");
+    print_gco_curve(block->gco_data, c);
+    log_debug(own_text, "srev type6 modded edge\n");
+    print_conic(made);
+  } else if (old_type == GCO_CONIC) {
+    conic_report("srev type6 original edge\n", "srev type6 modded edge\n", static_cast<CONIC*>(old), made, false);
+  }
+  install_curve(block, c, made, GCO_CONIC);
+  return 0;
+}
+
+int fix_srev_type7_curve(GCO_block_struct* block, int surface, int edge, EDGE_CHECK_REC* edges,
+                         VERTEX_CHECK_REC* vertices) {
+  Edge_parts parts;
+  if (!block || !edges || !vertices || !edge_parts(block, edges[edge], vertices, &parts)) return -1;
+  const auto* s = brep_record<SREVOLUTION>(block, surface, GCO_SREVOLUTION);
+  if (!s) return -1;
+  const int c = parts.curve;
+  const int kind = curve_kind(block, c);
+  void* old = curve_record(block, c);
+  double axis[6], d[3];
+  if (string_line_direction(s->axis, axis, d) != 0) return -1;
+  int k_iso = 0;
+  if (kind == GCO_STRING && generator_kind(s) == GCO_STRING) {
+    k_iso = 2;
+  } else if (kind == GCO_CONIC) {
+    if (std::fabs(std::fabs(vector_dot(conic_frame(static_cast<CONIC*>(old)).normal, d)) - 1) < 1e-7) k_iso = 1;
+  }
+  int result = 0;
+  double start_uv[2] = {0, 0};
+  for (int k = 0; k < 2; ++k) {
+    VERTEX_CHECK_REC& v = vertices[parts.rows[k]];
+    already_set(v);
+    double uv[2], eval[9], at[3];
+    if (surface_point_to_uv(parts.ends[k]->org, block, surface, 1e-8, 0, 1, eval, uv) != 0) {
+      result = -1;
+      continue;
+    }
+    if (k == 0) start_uv[0] = uv[0], start_uv[1] = uv[1];
+    if (k == 1 && k_iso > 0) uv[k_iso - 1] = start_uv[k_iso - 1];
+    if (eval_gco_surface(block, surface, 1, uv, at) != 0) {
+      result = -1;
+      continue;
+    }
+    place_on(v, parts.ends[k], at, c, k, "srev type7 vertex %d shift ");
+  }
+  if (result != 0) return -1;
+  if (fix_debug_flag) log_debug("srev type7 curve %d fix\n", c);
+  if (kind == GCO_STRING) return fit_string_to_ends(static_cast<STRING*>(old), parts.ends[0]->org, parts.ends[1]->org);
+  if (kind == GCO_PCURVE) {
+    log_error(own_text, "Error in support for srev type7 curve \n");
+    return -1;
+  }
+  if (kind != GCO_CONIC || k_iso == 0) {
+    log_error(own_text, "Error in support for srev type7 non iso conic curve\n");
+    return -1;
+  }
+  CONIC* made = parallel_circle(s, start_uv[0], static_cast<CONIC*>(old));
+  if (!made) {
+    log_error(own_text, "Error in support for srev type7 iso v curve type\n");
+    return -1;
+  }
+  double a[2] = {0, 0};
+  for (int k = 0; k < 2; ++k) {
+    double foot[3], dist = 0;
+    if (project_point_to_conic_form(made, parts.ends[k]->org, foot, &a[k], &dist) != 0) {
+      free_conic(&made);
+      return -1;
+    }
+  }
+  set_extent(made, a[0], a[1]);
+  conic_report("srev type 7 iso u edge original conic :-\n", "srev type 7 iso u edge modified conic :-\n",
+               static_cast<CONIC*>(old), made, true);
+  install_curve(block, c, made, GCO_CONIC);
+  return 0;
+}
+
+int fix_srev_type7cs_curve(GCO_block_struct* block, int surface, int edge, EDGE_CHECK_REC* edges,
+                           VERTEX_CHECK_REC* vertices, double t) {
+  Edge_parts parts;
+  if (!block || !edges || !vertices || !edge_parts(block, edges[edge], vertices, &parts)) return -1;
+  const int c = parts.curve;
+  const bool talk = fix_debug_flag != 0;
+  if (talk) log_info("srev type7 curve %d fix\n", c);
+  auto* old = brep_record<CONIC>(block, c, GCO_CONIC);
+  if (!old) {
+    if (talk) log_info(own_text, "Error in support for srev type7cs non iso conic curve\n");
+    return -1;
+  }
+  const auto* s = brep_record<SREVOLUTION>(block, surface, GCO_SREVOLUTION);
+  CONIC* made = s ? parallel_circle(s, t, old) : nullptr;
+  if (!made) {
+    if (talk) log_info(own_text, "Error in support for srev type7 iso v curve type\n");
+    return -1;
+  }
+  double a[2] = {0, 0};
+  for (int k = 0; k < 2; ++k) {
+    VERTEX_CHECK_REC& v = vertices[parts.rows[k]];
+    VERTEX* vertex = parts.ends[k];
+    double foot[3], d = 0;
+    if (project_point_to_conic_form(made, vertex->org, foot, &a[k], &d) != 0) {
+      free_conic(&made);
+      return -1;
+    }
+    const auto moved_line = [&](const double to[3]) {
+      const double m[3] = {to[0] - vertex->org[0], to[1] - vertex->org[1], to[2] - vertex->org[2]};
+      if (talk && (std::fabs(m[0]) > 1e-8 || std::fabs(m[1]) > 1e-8 || std::fabs(m[2]) > 1e-8))
+        log_info("type7cs vertex %d shift %.8f %.8f %.8f\n", v.vertex_id, m[0], m[1], m[2]);
+    };
+    if (v.ctype == 1) {
+      if (talk) log_info("Vertex constrained to %d\n", v.ctype_curve);
+      double point[3];
+      vec_copy(vertex->org, point);
+      void* earlier = curve_record(block, v.ctype_curve);
+      if (!earlier ||
+          converge_point_on_conic_and_curve(earlier, curve_kind(block, v.ctype_curve), made, point, 1e-9) != 0) {
+        free_conic(&made);
+        return -1;
+      }
+      if (talk) log_info("srev type7cs vertex %d constrained to %d and %d\n", v.vertex_id, v.ctype_curve, c);
+      moved_line(point);
+      vec_copy(point, vertex->org);
+      if (project_point_to_conic_form(made, vertex->org, foot, &a[k], &d) != 0) {
+        free_conic(&made);
+        return -1;
+      }
+      v.ctype = 3;
+      v.ctype_surface = c;
+      v.ctype_end2 = k;
+    } else if (v.ctype == 0) {
+      moved_line(foot);
+      vec_copy(foot, vertex->org);
+      v.ctype = 1;
+      v.ctype_curve = c;
+      v.ctype_end = k;
+    } else if (talk) {
+      log_info("Vertex %d already constrained to %d, %d\n", v.vertex_id, v.ctype_curve, v.ctype_surface);
+      const double m[3] = {foot[0] - vertex->org[0], foot[1] - vertex->org[1], foot[2] - vertex->org[2]};
+      if (std::fabs(m[0]) > 1e-8 || std::fabs(m[1]) > 1e-8 || std::fabs(m[2]) > 1e-8)
+        log_info("type7cs fixed vertex error %.8f %.8f %.8f\n", m[0], m[1], m[2]);
+    }
+  }
+  set_extent(made, a[0], a[1]);
+  if (talk) {
+    log_info(own_text, "srev type 7cs iso u edge original conic :-\n");
+    print_conic(old);
+    log_info(own_text, "srev type 7cs iso u edge modified conic :-\n");
+    print_conic(made);
+  }
+  install_curve(block, c, made, GCO_CONIC);
   return 0;
 }

@@ -57,3 +57,31 @@ int fix_srev_type4_curve(GCO_block_struct* block, int surface, int edge, EDGE_CH
 // trimmed to the vertices.  0, or -1 with the old curve kept.
 int fix_srev_type4v_curve(GCO_block_struct* block, int surface, int edge, EDGE_CHECK_REC* edges,
                           VERTEX_CHECK_REC* vertices, double t);
+
+// The edge row's vertices moved onto the line (point, unit direction),
+// each ctype 1, then a STRING curve made the two moved vertices and a
+// PCURVE's poles projected onto the line.  0, or -1 for another kind.
+int fix_srev_type5_curve(GCO_block_struct* block, int edge, EDGE_CHECK_REC* edges, VERTEX_CHECK_REC* vertices,
+                         const double point[3], const double direction[3]);
+// The parallel circle at t as the edge's curve, every vertex moved onto it
+// (ctype 1); a closed edge keeps the whole turn from its vertex (an angle
+// within 1e-4 of 0 taken as 0).  0, or -1 with the old curve kept.
+int fix_srev_type5cp_curve(GCO_block_struct* block, int surface, int edge, EDGE_CHECK_REC* edges,
+                           VERTEX_CHECK_REC* vertices, double t);
+// The parallel circle at t as the edge's curve whatever the old curve's
+// kind, oriented by normals or by the tangents at the start vertex, every
+// vertex moved onto it (ctype 1).  0, or -1 with the old curve kept.
+int fix_srev_type6_curve(GCO_block_struct* block, int surface, int edge, EDGE_CHECK_REC* edges,
+                         VERTEX_CHECK_REC* vertices, double t);
+// The vertices moved onto the surface at a shared iso value (the start
+// vertex's), then a STRING made the two vertices and a parallel-circle
+// CONIC the circle at the start vertex's u.  0, or -1 (a PCURVE, a conic
+// that is no parallel circle; the vertices stay moved).
+int fix_srev_type7_curve(GCO_block_struct* block, int surface, int edge, EDGE_CHECK_REC* edges,
+                         VERTEX_CHECK_REC* vertices);
+// The parallel circle at t of a surface with a line generator as the
+// edge's CONIC: free vertices projected onto it (ctype 1), a vertex on one
+// earlier curve moved to where the circle meets it (ctype 3), held ones
+// left.  0, or -1 with the old curve kept.
+int fix_srev_type7cs_curve(GCO_block_struct* block, int surface, int edge, EDGE_CHECK_REC* edges,
+                           VERTEX_CHECK_REC* vertices, double t);
