@@ -20,6 +20,7 @@
 #include "gco/records/swept_surfaces.h"
 #include "geometry/constraints/cone_cylinder_sections.h"
 #include "geometry/constraints/srev_curve_refits.h"
+#include "geometry/constraints/pair_comparisons.h"
 #include "geometry/constraints/srev_fixes.h"
 #include "geometry/eval/conic_curve_points.h"
 #include "geometry/eval/conic_eval.h"
@@ -940,6 +941,116 @@ TEST_F(SrevSolverTest, ARecoveredArcIsInstalledOnlyWithItsRefit) {
     EXPECT_EQ(block[arc_id].header->entity_type, c.kind);
     if (c.result == 0) {
       EXPECT_LT(shared.distance(block, surface), 1e-9);
+    }
+  }
+}
+
+// The refit members on the first quarter (radius 2 about z, height 2.5):
+// the bottom ring (edge 4) or the meridian at angle 0 (edge 0), its
+// vertices moved off by 1e-4 and the curve a copy that is off too.  After
+// the refit the curve and its vertices lie on the surface (and for the
+// line members on the line), with the vertex states the member sets.
+TEST_F(SrevSolverTest, TheRefitMembersPutTheEdgeBackOnTheSurface) {
+  enum Member { type4, type5, type5cp, type6, type7, type7cs };
+  struct Case {
+    const char* name;
+    Member member;
+    int edge;
+    int ctypes_before[2];
+    int earlier;  // the start vertex's earlier curve: 0 none, else the edge whose curve it is, plus 1
+    bool as_pcurve;
+    double start_z, end_z;  // vertex heights (a ring edge's vertices only)
+    int ctypes[2];
+    double circle_z;  // the new ring's height (ring members), else -1
+  };
+  const Case cases[] = {
+      {"type4, free", type4, 4, {0, 0}, 0, false, 1e-4, 1e-4, {1, 1}, 0},
+      {"type4, held 0.004 apart", type4, 4, {2, 2}, 0, false, 0, 0.01, {2, 2}, 0.005},
+      {"type4, held 0.02 apart", type4, 4, {2, 2}, 0, false, 0, 0.05, {2, 2}, 0},
+      {"type4, crossing earlier curve", type4, 4, {1, 0}, 1, false, 1e-4, 1e-4, {3, 1}, 0},
+      {"type4, pcurve arc", type4, 4, {0, 0}, 0, true, 1e-4, 1e-4, {1, 1}, 0},
+      {"type5 line", type5, 0, {0, 2}, 0, false, 0, 0, {1, 1}, -1},
+      {"type5cp", type5cp, 4, {2, 0}, 0, false, 1e-4, 1e-4, {1, 1}, 0},
+      {"type6, pcurve", type6, 4, {0, 0}, 0, true, 1e-4, 1e-4, {1, 1}, 0},
+      {"type7, meridian", type7, 0, {0, 0}, 0, false, 0, 0, {1, 1}, -1},
+      {"type7, ring", type7, 4, {0, 0}, 0, false, 1e-4, 1e-4, {1, 1}, 1e-4},
+      {"type7cs, crossing", type7cs, 4, {1, 0}, 1, false, 1e-4, 1e-4, {3, 1}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Test_block block;
+    const Brep_fixture_ids ids = add_quartered_cylinder_brep(block, 0, 1);
+    const int surface = ids.surfaces[0];
+    Shared_edge shared(ids, c.edge, surface, ids.surfaces[4], 0);
+    const int curve = ids.curves[static_cast<std::size_t>(c.edge)];
+    const auto* e = static_cast<const EDGE*>(block[ids.edges[static_cast<std::size_t>(c.edge)]].entity);
+    // Vertices moved off the surface (outwards by 1e-4), ring vertices to
+    // their heights.
+    for (int k = 0; k < 2; ++k) {
+      auto* v = static_cast<VERTEX*>(block[e->vertid[k]].entity);
+      const double r = std::hypot(v->org[0], v->org[1]);
+      v->org[0] *= (r + 1e-4) / r;
+      v->org[1] *= (r + 1e-4) / r;
+      if (c.edge == 4) v->org[2] = k == 0 ? c.start_z : c.end_z;
+    }
+    shared.set_vertices(block);
+    for (int k = 0; k < 2; ++k) {
+      shared.vertices[static_cast<std::size_t>(k)].ctype = c.ctypes_before[k];
+      shared.vertices[static_cast<std::size_t>(k)].ctype_curve = c.earlier ? ids.curves[0] : 0;
+    }
+    if (c.earlier) {
+      // The start vertex on the meridian line already.
+      auto* v = static_cast<VERTEX*>(block[e->vertid[0]].entity);
+      v->org[0] = 2, v->org[1] = 0;
+    }
+    if (c.as_pcurve) {
+      PCURVE* exact = nullptr;
+      ASSERT_EQ(conic_to_pcurve(static_cast<const CONIC*>(block[curve].entity), &exact), 0);
+      auto* old = static_cast<CONIC*>(block[curve].entity);
+      free_conic(&old);
+      block[curve].entity = exact;
+      block[curve].header->entity_type = GCO_PCURVE;
+    }
+    const double point[3] = {2, 0, 0}, up[3] = {0, 0, 1};
+    int rc = -2;
+    switch (c.member) {
+      case type4: rc = fix_srev_type4_curve(block.block(), surface, 0, &shared.edge, shared.vertices.data(), 0); break;
+      case type5: rc = fix_srev_type5_curve(block.block(), 0, &shared.edge, shared.vertices.data(), point, up); break;
+      case type5cp:
+        rc = fix_srev_type5cp_curve(block.block(), surface, 0, &shared.edge, shared.vertices.data(), 0);
+        break;
+      case type6: rc = fix_srev_type6_curve(block.block(), surface, 0, &shared.edge, shared.vertices.data(), 0); break;
+      case type7: rc = fix_srev_type7_curve(block.block(), surface, 0, &shared.edge, shared.vertices.data()); break;
+      case type7cs:
+        rc = fix_srev_type7cs_curve(block.block(), surface, 0, &shared.edge, shared.vertices.data(), 0);
+        break;
+    }
+    ASSERT_EQ(rc, 0);
+    for (int k = 0; k < 2; ++k) EXPECT_EQ(shared.vertices[static_cast<std::size_t>(k)].ctype, c.ctypes[k]) << k;
+    if (c.circle_z >= 0) {
+      ASSERT_EQ(block[curve].header->entity_type, GCO_CONIC);
+      const Conic_frame f = conic_frame(static_cast<const CONIC*>(block[curve].entity));
+      EXPECT_NEAR(f.centre[2], c.circle_z, 1e-9);
+      EXPECT_NEAR(static_cast<const CONIC*>(block[curve].entity)->hmajor, 2, 1e-9);
+    }
+    // Held vertices stay where they were; every other point lies on the
+    // surface.
+    bool held = false;
+    for (int k = 0; k < 2; ++k) held = held || c.ctypes_before[k] == 2;
+    if (!held) {
+      EXPECT_LT(shared.distance(block, surface), 1e-9);
+      for (int k = 0; k < 2; ++k) {
+        const auto* v = static_cast<const VERTEX*>(block[e->vertid[k]].entity);
+        double foot[3], t = 0, d = 0;
+        ASSERT_EQ(project_point_gco_curve(block.block(), curve, v->org, foot, &t, &d), 0);
+        EXPECT_LT(d, 1e-8) << "vertex " << k << " off its edge";
+      }
+    }
+    if (c.earlier) {
+      const auto* v = static_cast<const VERTEX*>(block[e->vertid[0]].entity);
+      double foot[3], t = 0, d = 0;
+      ASSERT_EQ(project_point_gco_curve(block.block(), ids.curves[0], v->org, foot, &t, &d), 0);
+      EXPECT_LT(d, 1e-8);
     }
   }
 }
