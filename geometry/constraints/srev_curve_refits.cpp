@@ -540,6 +540,38 @@ int refit_srev_section_conic(GCO_block_struct* block, int surface, int edge_id) 
 
 namespace {
 
+// The edge's curve slot and its two end vertices; false when a record is
+// missing.
+struct Edge_parts {
+  int curve = 0;
+  int rows[2] = {0, 0};
+  VERTEX* ends[2] = {nullptr, nullptr};
+};
+
+bool edge_parts(GCO_block_struct* block, const EDGE_CHECK_REC& e, VERTEX_CHECK_REC* vertices, Edge_parts* parts) {
+  const EDGE* record = brep_record<EDGE>(block, e.edge_id, GCO_EDGE);
+  if (!record) return false;
+  parts->curve = record->curvid;
+  parts->rows[0] = e.start_vertex;
+  parts->rows[1] = e.end_vertex;
+  for (int k = 0; k < 2; ++k) parts->ends[k] = brep_record<VERTEX>(block, vertices[parts->rows[k]].vertex_id, GCO_VERTEX);
+  return parts->ends[0] && parts->ends[1];
+}
+
+// The conic of a circle member's edge: the slot's CONIC, or the arc that
+// its PCURVE is within 0.001 (a copy in *recovered, the caller's, which
+// the refit installs with its result).  Null after the member's kind line
+// on the error channel.
+CONIC* circle_edge_conic(GCO_block_struct* block, int c, const char* not_conic, CONIC** recovered) {
+  *recovered = nullptr;
+  if (curve_kind(block, c) == GCO_PCURVE &&
+      pcurve_to_arc(static_cast<PCURVE*>(curve_record(block, c)), 0.001, recovered) != 0)
+    *recovered = nullptr;
+  CONIC* old = *recovered ? *recovered : brep_record<CONIC>(block, c, GCO_CONIC);
+  if (!old) log_error(not_conic, c);
+  return old;
+}
+
 // The vertex's status against the refitted curve: 0 free, 1 on an earlier
 // curve that crosses it, 2 held.
 int vertex_status(GCO_block_struct* block, const VERTEX_CHECK_REC& v, const double point[3], void* curve,
@@ -589,28 +621,17 @@ void report_change(const void* old, int old_type, const void* made, int type) {
 
 int fix_srev_type4_curve(GCO_block_struct* block, int surface, int edge, EDGE_CHECK_REC* edges,
                          VERTEX_CHECK_REC* vertices, double t) {
-  if (!block || !edges || !vertices) return -1;
-  const EDGE_CHECK_REC& e = edges[edge];
-  const EDGE* record = brep_record<EDGE>(block, e.edge_id, GCO_EDGE);
-  if (!record) return -1;
-  const int c = record->curvid;
+  Edge_parts parts;
+  if (!block || !edges || !vertices || !edge_parts(block, edges[edge], vertices, &parts)) return -1;
+  const int c = parts.curve;
   if (fix_debug_flag) log_debug("srev type4 curve %d fix\n", c);
-  // An arc recovered from a pcurve is a copy until the refit installs
-  // its result.
   CONIC* recovered = nullptr;
-  if (curve_kind(block, c) == GCO_PCURVE &&
-      pcurve_to_arc(static_cast<PCURVE*>(curve_record(block, c)), 0.001, &recovered) != 0)
-    recovered = nullptr;
-  CONIC* old = recovered ? recovered : brep_record<CONIC>(block, c, GCO_CONIC);
-  if (!old) {
-    log_error("Error - srev type4 curve %d is not conic \n", c);
-    return -1;
-  }
+  CONIC* old = circle_edge_conic(block, c, "Error - srev type4 curve %d is not conic \n", &recovered);
+  if (!old) return -1;
   const auto* s = brep_record<SREVOLUTION>(block, surface, GCO_SREVOLUTION);
-  const int rows[2] = {e.start_vertex, e.end_vertex};
-  VERTEX* ends[2] = {brep_record<VERTEX>(block, vertices[rows[0]].vertex_id, GCO_VERTEX),
-                     brep_record<VERTEX>(block, vertices[rows[1]].vertex_id, GCO_VERTEX)};
-  if (!s || !ends[0] || !ends[1]) {
+  const int* rows = parts.rows;
+  VERTEX* const* ends = parts.ends;
+  if (!s) {
     free_conic(&recovered);
     return -1;
   }
@@ -808,24 +829,6 @@ int fix_srev_type4v_curve(GCO_block_struct* block, int surface, int edge, EDGE_C
 
 namespace {
 
-// The edge's curve slot and its two end vertices; false when a record is
-// missing.
-struct Edge_parts {
-  int curve = 0;
-  int rows[2] = {0, 0};
-  VERTEX* ends[2] = {nullptr, nullptr};
-};
-
-bool edge_parts(GCO_block_struct* block, const EDGE_CHECK_REC& e, VERTEX_CHECK_REC* vertices, Edge_parts* parts) {
-  const EDGE* record = brep_record<EDGE>(block, e.edge_id, GCO_EDGE);
-  if (!record) return false;
-  parts->curve = record->curvid;
-  parts->rows[0] = e.start_vertex;
-  parts->rows[1] = e.end_vertex;
-  for (int k = 0; k < 2; ++k) parts->ends[k] = brep_record<VERTEX>(block, vertices[parts->rows[k]].vertex_id, GCO_VERTEX);
-  return parts->ends[0] && parts->ends[1];
-}
-
 void already_set(const VERTEX_CHECK_REC& v) {
   if (v.ctype != 0 && fix_debug_flag) log_debug("Vertex already set %d\n", v.ctype_curve);
 }
@@ -908,14 +911,8 @@ int fix_srev_type5cp_curve(GCO_block_struct* block, int surface, int edge, EDGE_
   const int c = parts.curve;
   if (fix_debug_flag) log_debug("srev type5cp curve %d fix\n", c);
   CONIC* recovered = nullptr;
-  if (curve_kind(block, c) == GCO_PCURVE &&
-      pcurve_to_arc(static_cast<PCURVE*>(curve_record(block, c)), 0.001, &recovered) != 0)
-    recovered = nullptr;
-  CONIC* old = recovered ? recovered : brep_record<CONIC>(block, c, GCO_CONIC);
-  if (!old) {
-    log_error("Error - type5cp curve %d is not conic \n", c);
-    return -1;
-  }
+  CONIC* old = circle_edge_conic(block, c, "Error - type5cp curve %d is not conic \n", &recovered);
+  if (!old) return -1;
   const auto* s = brep_record<SREVOLUTION>(block, surface, GCO_SREVOLUTION);
   CONIC* made = s ? parallel_circle(s, t, old) : nullptr;
   if (!made) {

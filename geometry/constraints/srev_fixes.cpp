@@ -257,6 +257,20 @@ bool turned_profile(const PCURVE* own, PCURVE* other, const double a[3], const d
   return true;
 }
 
+// The end of the types 3 and 14: a generator without a rule gives the
+// fix's processing line and -1, else the shared edges are refitted.
+int finish_generator_fix(GCO_block_struct* block, int row, SURF_CONSTRAINT_LIST* lists, SREVOLUTION* s, int surface,
+                         int index, const FACE_CHECK_REC* faces, EDGE_CHECK_REC* edges, VERTEX_CHECK_REC* vertices,
+                         double tol, bool handled, const Fix_words& words) {
+  if (!handled) {
+    if (fix_debug_flag) log_debug("Error in processing of srev %s constraint\n", words.name);
+    return -1;
+  }
+  free_srevolution_cache(&s->cache);
+  return refit_shared_edges(block, row, surface, lists[row].constraints[index].surf_gco_id, faces, edges, vertices,
+                            tol, words);
+}
+
 }  // namespace
 
 void adjacent_angle_range(double* start, double* end, double ps, double pe) {
@@ -327,13 +341,8 @@ int fix_srev_type3(GCO_block_struct* block, int row, SURF_CONSTRAINT_LIST* lists
       string_change("type3", before, pts);
     }
   }
-  if (!handled) {
-    swept::debug_line("Error in processing of srev type3 constraint\n");
-    return -1;
-  }
-  free_srevolution_cache(&s->cache);
-  return refit_shared_edges(block, row, surface, lists[row].constraints[index].surf_gco_id, faces, edges, vertices,
-                            check_tolerance, kType3);
+  return finish_generator_fix(block, row, lists, s, surface, index, faces, edges, vertices, check_tolerance, handled,
+                              kType3);
 }
 
 int fix_srev_type14(GCO_block_struct* block, int row, SURF_CONSTRAINT_LIST* lists, int surface, int index,
@@ -410,13 +419,8 @@ int fix_srev_type14(GCO_block_struct* block, int row, SURF_CONSTRAINT_LIST* list
   } else {
     handled = false;
   }
-  if (!handled) {
-    swept::debug_line("Error in processing of srev type14 constraint\n");
-    return -1;
-  }
-  free_srevolution_cache(&s->cache);
-  return refit_shared_edges(block, row, surface, lists[row].constraints[index].surf_gco_id, faces, edges, vertices,
-                            check_tolerance, kType14);
+  return finish_generator_fix(block, row, lists, s, surface, index, faces, edges, vertices, check_tolerance, handled,
+                              kType14);
 }
 
 int fix_srev_echo_type3(GCO_block_struct* block, int row, SURF_CONSTRAINT_LIST* lists, int surface, int index,
