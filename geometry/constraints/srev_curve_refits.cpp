@@ -30,6 +30,7 @@
 #include "geometry/eval/reverse.h"
 #include "geometry/surface/curve_on_surface_points.h"
 #include "geometry/surface/iso_curves.h"
+#include "geometry/surface/surface_boxes.h"
 #include "geometry/surface/surface_dispatch.h"
 #include "geometry/surface/surface_inversion.h"
 #include "math/vectors.h"
@@ -74,6 +75,13 @@ bool crossing(const double a[3], double floor_a, const double b[3], double floor
   return aa > floor_a && bb > floor_b && std::fabs(vector_dot(a, b)) / std::sqrt(aa * bb) < 0.9;
 }
 
+// The psurface member's test of a crossing curve: the signed cosine of
+// the two directions above 0.1, with the same length floors.
+bool leaving(const double a[3], const double b[3]) {
+  const double aa = vector_dot(a, a), bb = vector_dot(b, b);
+  return aa > 1e-8 && bb > 1e-9 && vector_dot(a, b) / std::sqrt(aa * bb) > 0.1;
+}
+
 void shift_line(const char* prefix, int vertex, const double from[3], const double to[3]) {
   if (!fix_debug_flag) return;
   log_debug("%s vertex %d shift ", prefix, vertex);
@@ -92,9 +100,15 @@ struct Placed {
 
 }  // namespace
 
-int place_constrained_vertices(GCO_block_struct* block, int surface, int edge, int iso_kind, double* iso_value,
-                               const char* prefix, EDGE_CHECK_REC* edges, VERTEX_CHECK_REC* vertices) {
+namespace {
+
+// What tells the members of the placement family apart.
+enum class Family { srev, tcyl, psurf };
+
+int place_edge_vertices(Family family, GCO_block_struct* block, int surface, int edge, int iso_kind, double* iso_value,
+                        const char* prefix, EDGE_CHECK_REC* edges, VERTEX_CHECK_REC* vertices) {
   if (!block || !edges || !vertices || !iso_value || !prefix) return -1;
+  const bool srev_member = family == Family::srev;
   const EDGE_CHECK_REC& e = edges[edge];
   const EDGE* record = brep_record<EDGE>(block, e.edge_id, GCO_EDGE);
   if (!record) return -1;
@@ -103,12 +117,21 @@ int place_constrained_vertices(GCO_block_struct* block, int surface, int edge, i
   double c = *iso_value;
   double box[4] = {0, 0, 0, 0};
   bool have_box = false;
-  if (auto* srev = brep_record<SREVOLUTION>(block, surface, GCO_SREVOLUTION)) {
+  if (srev_member) {
+    if (auto* srev = brep_record<SREVOLUTION>(block, surface, GCO_SREVOLUTION)) {
+      int udegen = 0, vdegen = 0;
+      have_box = srev_uv_range_tol(srev, 1e-5, &udegen, &vdegen, box) == 0;
+      if (!have_box && fix_debug_flag) log_debug("Error in degenerate srev processing for surface %d\n", surface);
+    }
+  } else if (family == Family::tcyl) {
     int udegen = 0, vdegen = 0;
-    have_box = srev_uv_range_tol(srev, 1e-5, &udegen, &vdegen, box) == 0;
-    if (!have_box && fix_debug_flag) log_debug("Error in degenerate srev processing for surface %d\n", surface);
+    get_gco_surface_uv_range(block, surface, &udegen, &vdegen, box);
+    have_box = true;
   }
+  // Only the surface of revolution member places the vertices of an edge
+  // that is no iso line.
   const bool iso = iso_kind == 1 || iso_kind == 2;
+  if (!iso && !srev_member) return -1;
   const int k_iso = iso_kind == 2 ? 1 : 0;  // the index of the iso coordinate in (u, v)
   Placed ends[2]{};
   const int rows[2] = {e.start_vertex, e.end_vertex};
@@ -119,7 +142,7 @@ int place_constrained_vertices(GCO_block_struct* block, int surface, int edge, i
     if (!p.vertex || surface_point_to_uv(p.vertex->org, block, surface, 1e-10, 0, 1, p.eval, p.uv) != 0) return -1;
   }
   for (Placed& p : ends) {
-    if (iso && std::fabs(p.uv[k_iso] - c) > 0.01) {
+    if (iso && family != Family::tcyl && std::fabs(p.uv[k_iso] - c) > 0.01) {
       double uv[2] = {p.uv[0], p.uv[1]}, at[9];
       uv[k_iso] = c;
       if (eval_surface_points(block, surface, 1, uv, at) == 0 && point_distance(at, p.eval) < 1e-4) {
@@ -137,7 +160,7 @@ int place_constrained_vertices(GCO_block_struct* block, int surface, int edge, i
       continue;
     if (iso) {
       const double* along = iso_kind == 1 ? p.eval + 6 : p.eval + 3;
-      if (crossing(along, 1e-8, at + 3, 1e-9)) p.mode = 1;
+      if (family == Family::psurf ? leaving(along, at + 3) : crossing(along, 1e-8, at + 3, 1e-9)) p.mode = 1;
     } else {
       double own[6], own_param = 0;
       void* edge_curve = curve_record(block, curve);
@@ -146,7 +169,17 @@ int place_constrained_vertices(GCO_block_struct* block, int surface, int edge, i
         p.mode = 1;
     }
   }
-  if (iso) {
+  if (family == Family::tcyl) {
+    bool over = false;
+    for (const Placed& p : ends) over = over || (p.mode == 2 && std::fabs(p.uv[k_iso] - c) > 1e-7);
+    if (over) {
+      log_error(own_text, "Vertex error - over constrained vertices");
+      for (const Placed& p : ends)
+        if (p.mode == 2 && std::fabs(p.uv[k_iso] - c) > 1e-7) log_error(" %d", p.record->vertex_id);
+      log_error(own_text, " \n");
+    }
+  }
+  if (iso && srev_member) {
     const double i0 = ends[0].uv[k_iso], i1 = ends[1].uv[k_iso];
     const bool held0 = ends[0].mode == 2, held1 = ends[1].mode == 2;
     if (held0 && held1) {
@@ -242,6 +275,24 @@ int place_constrained_vertices(GCO_block_struct* block, int surface, int edge, i
   }
   *iso_value = c;
   return result;
+}
+
+}  // namespace
+
+int place_constrained_vertices(GCO_block_struct* block, int surface, int edge, int iso_kind, double* iso_value,
+                               const char* prefix, EDGE_CHECK_REC* edges, VERTEX_CHECK_REC* vertices) {
+  return place_edge_vertices(Family::srev, block, surface, edge, iso_kind, iso_value, prefix, edges, vertices);
+}
+
+int place_tcyl_edge_vertices(GCO_block_struct* block, int surface, int edge, int iso_kind, double iso_value,
+                             const char* prefix, EDGE_CHECK_REC* edges, VERTEX_CHECK_REC* vertices) {
+  return place_edge_vertices(Family::tcyl, block, surface, edge, iso_kind, &iso_value, prefix, edges, vertices);
+}
+
+int place_psurf_edge_vertices(GCO_block_struct* block, int surface, int edge, int iso_kind, double iso_value,
+                              EDGE_CHECK_REC* edges, VERTEX_CHECK_REC* vertices) {
+  return place_edge_vertices(Family::psurf, block, surface, edge, iso_kind, &iso_value, "psurf type10", edges,
+                             vertices);
 }
 
 namespace {

@@ -23,6 +23,18 @@
 // moved) or a later step fails for one of them.
 int place_constrained_vertices(GCO_block_struct* block, int surface, int edge, int iso_kind, double* iso_value,
                                const char* prefix, EDGE_CHECK_REC* edges, VERTEX_CHECK_REC* vertices);
+// The same family member for a tabulated cylinder: the iso value is given
+// and kept for both vertices (no adoption across a period), the box snap
+// on the surface's parameter extents, and a held vertex off the value by
+// more than 1e-7 reported on the error channel ("Vertex error - over
+// constrained vertices" with the vertex ids).  Iso edges only (-1 else).
+int place_tcyl_edge_vertices(GCO_block_struct* block, int surface, int edge, int iso_kind, double iso_value,
+                             const char* prefix, EDGE_CHECK_REC* edges, VERTEX_CHECK_REC* vertices);
+// The member for a psurface: the value given and kept, adoption across a
+// period, a crossing curve by its signed cosine above 0.1, no box snap, the
+// lines headed "psurf type10".  Iso edges only (-1 else).
+int place_psurf_edge_vertices(GCO_block_struct* block, int surface, int edge, int iso_kind, double iso_value,
+                              EDGE_CHECK_REC* edges, VERTEX_CHECK_REC* vertices);
 
 // Trims and orients a new curve (its record and type: CONIC, STRING or
 // PCURVE) to run from p0 to p1 in the sense of the start tangent.  A closed

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <numbers>
 #include <set>
@@ -1051,6 +1052,87 @@ TEST_F(SrevSolverTest, TheRefitMembersPutTheEdgeBackOnTheSurface) {
       double foot[3], t = 0, d = 0;
       ASSERT_EQ(project_point_gco_curve(block.block(), ids.curves[0], v->org, foot, &t, &d), 0);
       EXPECT_LT(d, 1e-8);
+    }
+  }
+}
+
+// The tabulated-cylinder and psurface members of the placement family on
+// the same meridian: the iso value given is kept for both vertices (held
+// ones stay where they are); the cylinder member reports each held vertex
+// off that value on the error channel, the psurface member heads its
+// lines "psurf type10"; neither places an edge that is no iso line.
+TEST_F(SrevSolverTest, TheFamilyMembersKeepTheGivenIsoValue) {
+  struct Case {
+    const char* name;
+    bool tcyl;
+    int iso_kind;
+    double angles[2];
+    int ctypes[2];
+    int result;
+    std::vector<int> reported;  // vertex rows in the over-constrained line
+  };
+  const Case cases[] = {
+      {"cylinder member, both held", true, 2, {0.2, 0.3}, {2, 2}, 0, {0, 1}},
+      {"cylinder member, end held", true, 2, {0.05, 0.3}, {0, 2}, 0, {1}},
+      {"cylinder member, held on the value", true, 2, {0.05, 0.1}, {0, 2}, 0, {}},
+      {"psurface member, both free", false, 2, {0.001, 0.003}, {0, 0}, 0, {}},
+      {"cylinder member, no iso line", true, 0, {0.05, 0.3}, {0, 0}, -1, {}},
+      {"psurface member, no iso line", false, 0, {0.05, 0.3}, {0, 0}, -1, {}},
+  };
+  const double given = 0.1;
+  progress_switches.debug = 1;
+  open_progress();
+  fix_debug_flag = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Test_block block;
+    const Brep_fixture_ids ids = add_quartered_cylinder_brep(block, 0, 1);
+    const int surface = ids.surfaces[0];
+    const int vertex_ids[2] = {ids.vertices[0], ids.vertices[4]};
+    std::vector<VERTEX_CHECK_REC> vertices(2, VERTEX_CHECK_REC{});
+    double before[2][3];
+    for (int k = 0; k < 2; ++k) {
+      vertices[static_cast<std::size_t>(k)].vertex_id = vertex_ids[k];
+      vertices[static_cast<std::size_t>(k)].ctype = c.ctypes[k];
+      auto* vertex = static_cast<VERTEX*>(block[vertex_ids[k]].entity);
+      const double p[3] = {2 * std::cos(c.angles[k]), 2 * std::sin(c.angles[k]), 2.5 * k};
+      vec_copy(p, vertex->org);
+      vec_copy(p, before[k]);
+    }
+    EDGE_CHECK_REC edge{};
+    edge.edge_id = ids.edges[0];
+    edge.start_vertex = 0;
+    edge.end_vertex = 1;
+    edge.surface1 = surface;
+    const std::string from = progress_text();
+    const int rc = c.tcyl ? place_tcyl_edge_vertices(block.block(), surface, 0, c.iso_kind, given, "tcyl type12", &edge,
+                                                     vertices.data())
+                          : place_psurf_edge_vertices(block.block(), surface, 0, c.iso_kind, given, &edge,
+                                                      vertices.data());
+    ASSERT_EQ(rc, c.result);
+    const std::string text = progress_text().substr(from.size());
+    if (c.result != 0) continue;
+    for (int k = 0; k < 2; ++k) {
+      const double* at = static_cast<VERTEX*>(block[vertex_ids[k]].entity)->org;
+      if (c.ctypes[k] == 2) {
+        EXPECT_EQ(point_distance(at, before[k]), 0.0) << k;
+        continue;
+      }
+      EXPECT_NEAR(std::atan2(at[1], at[0]), given, 1e-9) << k;
+      EXPECT_NEAR(std::hypot(at[0], at[1]), 2, 1e-9) << k;
+      char line[96];
+      std::snprintf(line, sizeof line, "%s vertex %d constrained to %d\n", c.tcyl ? "tcyl type12" : "psurf type10",
+                    vertex_ids[k], ids.curves[0]);
+      EXPECT_NE(text.find(line), std::string::npos) << line << text;
+    }
+    std::string over;
+    if (!c.reported.empty()) {
+      over = "Vertex error - over constrained vertices";
+      for (int row : c.reported) over += " " + std::to_string(vertex_ids[row]);
+      over += " \n";
+      EXPECT_NE(text.find(over), std::string::npos) << over << text;
+    } else {
+      EXPECT_EQ(text.find("over constrained"), std::string::npos) << text;
     }
   }
 }
