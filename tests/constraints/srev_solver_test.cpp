@@ -28,6 +28,7 @@
 #include "geometry/eval/conic_to_pcurve.h"
 #include "geometry/eval/curve_eval.h"
 #include "geometry/eval/curve_projection.h"
+#include "geometry/solidfix/plane_section_conics.h"
 #include "geometry/solidfix/solid_fix.h"
 #include "geometry/surface/generator_curves.h"
 #include "geometry/surface/surface_inversion.h"
@@ -1134,6 +1135,83 @@ TEST_F(SrevSolverTest, TheFamilyMembersKeepTheGivenIsoValue) {
     } else {
       EXPECT_EQ(text.find("over constrained"), std::string::npos) << text;
     }
+  }
+}
+
+// The section of the first quarter's cylinder through the bottom ring's
+// vertices: with the end vertex raised on the cylinder an ellipse, as
+// flat a circle, for a closed ring (one vertex for both ends) the whole
+// turn.  The new conic runs from the start vertex to the end vertex on the
+// cylinder, its normal with the old conic's.
+TEST_F(SrevSolverTest, TheSectionConicRunsThroughTheEdgesVertices) {
+  struct Case {
+    const char* name;
+    double end_z;
+    bool closed;
+    char form;
+  };
+  const Case cases[] = {{"flat", 0, false, 'a'}, {"end raised", 0.3, false, 'e'}, {"closed", 0, true, 'a'}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Test_block block;
+    const Brep_fixture_ids ids = add_quartered_cylinder_brep(block, 0, 1);
+    auto* e = static_cast<EDGE*>(block[ids.edges[4]].entity);
+    if (c.closed) e->vertid[1] = e->vertid[0];
+    static_cast<VERTEX*>(block[e->vertid[1]].entity)->org[2] = c.closed ? 0 : c.end_z;
+    ASSERT_EQ(refit_srev_section_conic(block.block(), ids.surfaces[0], ids.edges[4]), 0);
+    ASSERT_EQ(block[e->curvid].header->entity_type, GCO_CONIC);
+    const auto* conic = static_cast<const CONIC*>(block[e->curvid].entity);
+    EXPECT_EQ(conic->type, c.form);
+    EXPECT_GT(conic_frame(conic).normal[2], 0);
+    const double params[2] = {conic->start_angle, conic->end_angle};
+    double ends[6];
+    ASSERT_EQ(eval_conic(conic, 2, params, 0, ends), 0);
+    for (int k = 0; k < 2; ++k) {
+      const double* v = static_cast<const VERTEX*>(block[e->vertid[k]].entity)->org;
+      EXPECT_LT(point_distance(ends + 3 * k, v), 1e-9) << k;
+      EXPECT_NEAR(std::hypot(ends[3 * k], ends[3 * k + 1]), 2, 1e-9) << k;
+    }
+    if (c.closed) {
+      EXPECT_NEAR(conic->end_angle - conic->start_angle, 2 * kPi, 1e-12);
+    }
+  }
+}
+
+// The section of the solid fix's plane and cylinder edge refit and this
+// one agree: the bottom cap tilted about the x axis, the ring's conic made
+// by both from the same surfaces has one centre and the same radii.
+TEST_F(SrevSolverTest, TheSectionAgreesWithTheSolidFixsSection) {
+  for (const double tilt : {0.0, 0.2, 0.5}) {
+    SCOPED_TRACE(tilt);
+    Test_block block;
+    const Brep_fixture_ids ids = add_quartered_cylinder_brep(block, 0, 1);
+    const int bottom = ids.surfaces[5];
+    auto* cap = static_cast<PLANE*>(block[bottom].entity);
+    free_plane(&cap);
+    block[bottom].entity = tilted_plane(0.4, tilt);
+    const auto* e = static_cast<const EDGE*>(block[ids.edges[4]].entity);
+    std::vector<VERTEX_CHECK_REC> vertices(2, VERTEX_CHECK_REC{});
+    vertices[0].vertex_id = e->vertid[0];
+    vertices[1].vertex_id = e->vertid[1];
+    EDGE_CHECK_REC edge{};
+    edge.edge_id = ids.edges[4];
+    edge.start_vertex = 0;
+    edge.end_vertex = 1;
+    edge.surface1 = ids.surfaces[0];
+    edge.surface2 = bottom;
+    ASSERT_EQ(recalc_edge_conic_srev(block.block(), 1e-7, edge, vertices.data()), 0);
+    const auto* fixed = static_cast<const CONIC*>(block[e->curvid].entity);
+    CONIC* ours = nullptr;
+    ASSERT_EQ(recognise_cone_cylinder(static_cast<const SREVOLUTION*>(block[ids.surfaces[0]].entity),
+                                      static_cast<const PLANE*>(block[bottom].entity), &ours),
+              0);
+    EXPECT_EQ(ours->type, fixed->type);
+    EXPECT_NEAR(ours->hmajor, fixed->hmajor, 1e-9);
+    if (ours->type == 'e') {
+      EXPECT_NEAR(ours->hminor, fixed->hminor, 1e-9);
+    }
+    EXPECT_LT(point_distance(conic_frame(ours).centre, conic_frame(fixed).centre), 1e-9);
+    free_conic(&ours);
   }
 }
 
