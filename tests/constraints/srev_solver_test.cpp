@@ -28,6 +28,7 @@
 #include "geometry/eval/conic_to_pcurve.h"
 #include "geometry/eval/curve_eval.h"
 #include "geometry/eval/curve_projection.h"
+#include "geometry/eval/reverse.h"
 #include "geometry/solidfix/plane_section_conics.h"
 #include "geometry/solidfix/solid_fix.h"
 #include "geometry/surface/generator_curves.h"
@@ -1213,6 +1214,65 @@ TEST_F(SrevSolverTest, TheSectionAgreesWithTheSolidFixsSection) {
     EXPECT_LT(point_distance(conic_frame(ours).centre, conic_frame(fixed).centre), 1e-9);
     free_conic(&ours);
   }
+}
+
+// On a whole turn a vertex just below angle 2 pi beside a meridian at
+// angle 0 is taken at 0 (the surface point there is the same): both free
+// vertices end on the meridian at 0, not half a turn away.
+TEST_F(SrevSolverTest, AVertexAtTheFullTurnIsTakenAtAngle0) {
+  for (const double below : {1e-9, 1e-6}) {
+    SCOPED_TRACE(below);
+    Test_block block;
+    const Brep_fixture_ids ids = add_quartered_cylinder_brep(block, 0, 1);
+    const int surface = ids.surfaces[0];
+    replace_surface(block, surface, line_srev({0, 0, 0, 0, 0, 2.5}, {2, 0, 0, 2, 0, 2.5}, 0, 2 * kPi));
+    std::vector<VERTEX_CHECK_REC> vertices(2, VERTEX_CHECK_REC{});
+    const int vertex_ids[2] = {ids.vertices[0], ids.vertices[4]};
+    for (int k = 0; k < 2; ++k) {
+      vertices[static_cast<std::size_t>(k)].vertex_id = vertex_ids[k];
+      auto* v = static_cast<VERTEX*>(block[vertex_ids[k]].entity);
+      const double a = k == 0 ? -below : 0;
+      v->org[0] = 2 * std::cos(a), v->org[1] = 2 * std::sin(a);
+    }
+    EDGE_CHECK_REC edge{};
+    edge.edge_id = ids.edges[0];
+    edge.start_vertex = 0;
+    edge.end_vertex = 1;
+    edge.surface1 = surface;
+    double iso = 0;
+    ASSERT_EQ(place_constrained_vertices(block.block(), surface, 0, 2, &iso, "test", &edge, vertices.data()), 0);
+    EXPECT_NEAR(iso, 0, 1e-12);
+    for (int k = 0; k < 2; ++k) {
+      const double* at = static_cast<VERTEX*>(block[vertex_ids[k]].entity)->org;
+      EXPECT_NEAR(at[0], 2, 1e-9) << k;
+      EXPECT_NEAR(at[1], 0, 1e-9) << k;
+    }
+  }
+}
+
+// An edge circle whose normal runs against the surface's: the new circle
+// is turned the same way, so that it still starts at the start vertex.
+TEST_F(SrevSolverTest, TheNewCircleKeepsTheOldCirclesSense) {
+  Test_block block;
+  const Brep_fixture_ids ids = add_quartered_cylinder_brep(block, 0, 1);
+  const int curve = ids.curves[4];
+  auto* old = static_cast<CONIC*>(block[curve].entity);
+  reverse_conic(&old);
+  Shared_edge shared(ids, 4, ids.surfaces[0], ids.surfaces[5], 0);
+  shared.set_vertices(block);
+  ASSERT_EQ(fix_srev_type4_curve(block.block(), ids.surfaces[0], 0, &shared.edge, shared.vertices.data(), 0), 0);
+  const auto* made = static_cast<const CONIC*>(block[curve].entity);
+  EXPECT_LT(conic_frame(made).normal[2], 0);
+  const double params[2] = {made->start_angle, made->end_angle};
+  double ends[6];
+  ASSERT_EQ(eval_conic(made, 2, params, 0, ends), 0);
+  for (int k = 0; k < 2; ++k)
+    EXPECT_LT(point_distance(ends + 3 * k, static_cast<const VERTEX*>(
+                                               block[shared.vertices[static_cast<std::size_t>(k)].vertex_id].entity)
+                                               ->org),
+              1e-9)
+        << k;
+  EXPECT_GT(made->end_angle, made->start_angle);
 }
 
 }  // namespace
