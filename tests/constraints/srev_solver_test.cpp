@@ -1275,4 +1275,44 @@ TEST_F(SrevSolverTest, TheNewCircleKeepsTheOldCirclesSense) {
   EXPECT_GT(made->end_angle, made->start_angle);
 }
 
+// The meridian refit on a pcurve generator: an edge whose vertices run
+// against the meridian's parameter (the edge from the top to the bottom
+// while its old curve runs up) leaves the old curve and fails; the other
+// order gives the pcurve trimmed to the vertices.
+TEST_F(SrevSolverTest, AMeridianRunningAgainstItsVerticesKeepsTheOldCurve) {
+  for (const bool reversed : {false, true}) {
+    SCOPED_TRACE(reversed);
+    Test_block block;
+    const Brep_fixture_ids ids = add_quartered_cylinder_brep(block, 0, 1);
+    const int surface = ids.surfaces[0];
+    {
+      STRING* axis = create_string(STRING_ITEM_LINE, 0.0, 0.0, 0.0, 0.0, 0.0, 2.5, STRING_ITEM_END);
+      PCURVE* profile = curve_fixtures::nurbs_pcurve(3, {{2, 0, 0, 1}, {2, 0, 0.8, 1}, {2, 0, 1.7, 1}, {2, 0, 2.5, 1}},
+                                                     {0, 0, 0, 1, 1, 1});
+      GENERATOR* g = create_generator(1200, static_cast<int>(GCO_PCURVE), reinterpret_cast<void**>(&profile));
+      free_pcurve(&profile);
+      replace_surface(block, surface, create_srevolution(1300, 0.0, kPi / 2, &axis, &g));
+      free_string(&axis);
+      free_generator(&g);
+    }
+    Shared_edge shared(ids, 0, surface, ids.surfaces[3], 0);
+    shared.set_vertices(block);
+    if (reversed) std::swap(shared.vertices[0], shared.vertices[1]);
+    const int curve = ids.curves[0];
+    ASSERT_EQ(block[curve].header->entity_type, GCO_STRING);
+    const int rc = fix_srev_type4v_curve(block.block(), surface, 0, &shared.edge, shared.vertices.data(), 0);
+    if (reversed) {
+      EXPECT_EQ(rc, -1);
+      EXPECT_EQ(block[curve].header->entity_type, GCO_STRING);
+    } else {
+      ASSERT_EQ(rc, 0);
+      ASSERT_EQ(block[curve].header->entity_type, GCO_PCURVE);
+      const auto* p = static_cast<const PCURVE*>(block[curve].entity);
+      EXPECT_EQ(p->trim_flag, 1);
+      EXPECT_LT(p->extents[0], p->extents[1]);
+      EXPECT_LT(shared.distance(block, surface), 1e-9);
+    }
+  }
+}
+
 }  // namespace
