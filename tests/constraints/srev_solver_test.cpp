@@ -571,6 +571,12 @@ struct Shared_edge {
       vec_copy(static_cast<const VERTEX*>(block[e->vertid[k]].entity)->org, before[k]);
     }
   }
+  // The edge on both surfaces and its vertices near where they were.
+  void expect_on_both(Test_block& block, int surface, int partner) {
+    EXPECT_LT(distance(block, surface), 1e-9);
+    EXPECT_LT(distance(block, partner), 1e-9);
+    EXPECT_LT(moved(block), 1e-3);
+  }
   // How far the vertices moved.
   double moved(Test_block& block) {
     double worst = 0;
@@ -673,9 +679,7 @@ TEST_F(SrevSolverTest, TouchingCylindersMeetAlongTheirLine) {
     ASSERT_EQ(fix_srev_type4(block.block(), 1, records.data(), surface, 0, faces.data(), &shared.edge,
                              shared.vertices.data(), 2.5e-7),
               0);
-    EXPECT_LT(shared.distance(block, surface), 1e-9);
-    EXPECT_LT(shared.distance(block, partner), 1e-9);
-    EXPECT_LT(shared.moved(block), 1e-3);
+    shared.expect_on_both(block, surface, partner);
   }
 }
 
@@ -759,9 +763,7 @@ TEST_F(SrevSolverTest, RelatedGeneratorsAreBroughtOntoThePartners) {
     ASSERT_EQ(fix(block.block(), c.face, records.data(), surface, 0, faces.data(), &shared.edge,
                   shared.vertices.data(), 2.5e-7),
               0);
-    EXPECT_LT(shared.distance(block, surface), 1e-9);
-    EXPECT_LT(shared.distance(block, partner), 1e-9);
-    EXPECT_LT(shared.moved(block), 1e-3);
+    shared.expect_on_both(block, surface, partner);
   }
 }
 
