@@ -20,6 +20,7 @@
 #include "gco/records/psurface_plane.h"
 #include "gco/records/swept_surfaces.h"
 #include "geometry/constraints/cone_cylinder_sections.h"
+#include "geometry/constraints/constraint_fixer.h"
 #include "geometry/constraints/srev_curve_refits.h"
 #include "geometry/constraints/pair_comparisons.h"
 #include "geometry/constraints/srev_fixes.h"
@@ -1314,6 +1315,80 @@ TEST_F(SrevSolverTest, AMeridianRunningAgainstItsVerticesKeepsTheOldCurve) {
       EXPECT_LT(p->extents[0], p->extents[1]);
       EXPECT_LT(shared.distance(block, surface), 1e-9);
     }
+  }
+}
+
+// The record of a surface of revolution with a line generator as bytes:
+// axis points, angles and generator points.
+std::vector<double> srev_bits(const SREVOLUTION* s) {
+  std::vector<double> out;
+  for (int k = 0; k < 2; ++k) {
+    const GCO_XYZ& p = s->axis->sections[0].points[k];
+    out.insert(out.end(), {p.x, p.y, p.z});
+  }
+  out.insert(out.end(), {s->start_angle, s->end_angle});
+  const auto* g = static_cast<const STRING*>(s->generator->gen_entity);
+  for (int k = 0; k < g->sections[0].npoints; ++k) {
+    const GCO_XYZ& p = g->sections[0].points[k];
+    out.insert(out.end(), {p.x, p.y, p.z});
+  }
+  return out;
+}
+
+// The fixer alone on the tables of the quarters with one face shifted:
+// "Yippee"; the tables built again show every edge inside the cluster and
+// its vertices within y of both surfaces; the surfaces that were not
+// solved are bit for bit what they were.
+TEST_F(SrevSolverTest, TheTablesBuiltAgainShowTheClusterWithinTolerance) {
+  const double y = 2.5e-7;
+  progress_switches.debug = 1;
+  open_progress();
+  fix_debug_flag = 1;
+  for (const double shift : {3e-4, 6e-4}) {
+    SCOPED_TRACE(shift);
+    Test_block block;
+    const Brep_fixture_ids ids = add_quartered_cylinder_brep(block, shift, 2);
+    Fix_tables t;
+    ASSERT_EQ(build_fix_tables(block.block(), ids.solid, &t), 0);
+    std::vector<std::vector<double>> before;
+    for (int f = 0; f < 8; ++f)
+      before.push_back(srev_bits(static_cast<const SREVOLUTION*>(block[ids.surfaces[static_cast<std::size_t>(f)]].entity)));
+    const std::string from = progress_text();
+    fix_by_constraints(block.block(), ids.solid, 0.001, y, t.edges.data(), t.vertices.data(), t.faces.data(),
+                       static_cast<int>(t.faces.size()));
+    const std::string text = progress_text().substr(from.size());
+    EXPECT_EQ(count_of(text, "Yippee\n"), 1) << text;
+    const std::set<int> solved = solved_surfaces(text);
+    int kept = 0;
+    for (int f = 0; f < 8; ++f) {
+      const int id = ids.surfaces[static_cast<std::size_t>(f)];
+      if (solved.count(id)) continue;
+      ++kept;
+      EXPECT_EQ(srev_bits(static_cast<const SREVOLUTION*>(block[id].entity)), before[static_cast<std::size_t>(f)])
+          << id;
+    }
+    EXPECT_GE(kept, 1);
+    EXPECT_EQ(solved.count(ids.surfaces[0]), 1u);
+    Fix_tables again;
+    ASSERT_EQ(build_fix_tables(block.block(), ids.solid, &again), 0);
+    std::set<int> sides(ids.surfaces.begin(), ids.surfaces.begin() + 8);
+    int inside = 0;
+    for (const EDGE_CHECK_REC& e : again.edges) {
+      if (!sides.count(e.surface1) || !sides.count(e.surface2)) continue;
+      ++inside;
+      EXPECT_LE(e.distance1, y) << e.edge_id;
+      EXPECT_LE(e.distance2, y) << e.edge_id;
+      EXPECT_LE(e.gap, y) << e.edge_id;
+      for (int row : {e.start_vertex, e.end_vertex}) {
+        const VERTEX_CHECK_REC& v = again.vertices[static_cast<std::size_t>(row)];
+        for (int k = 0; k < v.ns; ++k) {
+          if (sides.count(v.surfaces[k])) {
+            EXPECT_LE(v.distances[k], y) << v.vertex_id;
+          }
+        }
+      }
+    }
+    EXPECT_EQ(inside, 8 + 4);
   }
 }
 
