@@ -6,6 +6,7 @@
 
 #include "geometry/constraints/constraint_matchers.h"
 #include "geometry/constraints/constraint_tables.h"
+#include "geometry/constraints/srev_solver.h"
 #include "runtime/core/progress.h"
 
 namespace {
@@ -65,7 +66,6 @@ int constraint_fix_needed(const SURF_CONSTRAINT_LIST* records, const FACE_CHECK_
 int solve_cluster_constraints(GCO_block_struct* block, SURF_CONSTRAINT_LIST* records, const FACE_CHECK_REC* faces,
                               EDGE_CHECK_REC* edges, VERTEX_CHECK_REC* vertices, int ncluster,
                               const int* order, double y, double x) {
-  (void)faces, (void)edges, (void)vertices, (void)y, (void)x;
   int sum = 0;
   for (int m = 0; m < ncluster; ++m) {
     const SURF_CONSTRAINT_LIST& r = records[order[m]];
@@ -73,8 +73,12 @@ int solve_cluster_constraints(GCO_block_struct* block, SURF_CONSTRAINT_LIST* rec
     if (r.nbefore == 0 && type != GCO_PSURFACE) continue;
     if (type != GCO_PSURFACE && type != GCO_TCYLINDER && type != GCO_SREVOLUTION && type != GCO_PLANE) continue;
     if (fix_debug_flag) log_debug("Constrain surface %d\n", r.surf_gco_id);
-    // The solvers of the four types are not built yet: each counts as a
-    // failure and changes nothing.
+    if (type == GCO_SREVOLUTION) {
+      sum += solve_srev_constraints(block, order[m], records, faces, edges, vertices, y, x);
+      continue;
+    }
+    // The solvers of the other three types are not built yet: each counts
+    // as a failure and changes nothing.
     sum += -1;
   }
   return sum;

@@ -1,6 +1,7 @@
 // The constraint fixer behind the solid fix: the outcome lines of the
 // quartered cylinder, the split box and the perturbed cube (an ordered
-// cluster reaches the solvers, which are not built yet: "Whoops").
+// cluster of surfaces of revolution is solved: "Yippee"; one of planes
+// reaches a solver that is not built yet: "Whoops").
 #include <algorithm>
 #include <cctype>
 #include <functional>
@@ -32,14 +33,14 @@ TEST_F(SolidClusterTest, TheSolidFixReportsEachTangentCluster) {
   struct Case {
     const char* name;
     std::function<Brep_fixture_ids(Test_block&)> build;
-    int automatic, whoops;
+    int automatic, whoops, yippee;
   };
   const Case cases[] = {
-      {"quarters, one shifted", [](Test_block& b) { return add_quartered_cylinder_brep(b, 5e-4); }, 0, 1},
-      {"quarters", [](Test_block& b) { return add_quartered_cylinder_brep(b, 0); }, 1, 0},
-      {"split box, half raised", [](Test_block& b) { return add_split_box_brep(b, 5e-4); }, 0, 1},
-      {"split box", [](Test_block& b) { return add_split_box_brep(b, 0); }, 1, 0},
-      {"perturbed cube", [](Test_block& b) { return add_perturbed_cube_brep(b); }, 0, 0},
+      {"quarters, one shifted", [](Test_block& b) { return add_quartered_cylinder_brep(b, 5e-4); }, 0, 0, 1},
+      {"quarters", [](Test_block& b) { return add_quartered_cylinder_brep(b, 0); }, 1, 0, 0},
+      {"split box, half raised", [](Test_block& b) { return add_split_box_brep(b, 5e-4); }, 0, 1, 0},
+      {"split box", [](Test_block& b) { return add_split_box_brep(b, 0); }, 1, 0, 0},
+      {"perturbed cube", [](Test_block& b) { return add_perturbed_cube_brep(b); }, 0, 0, 0},
   };
   env_.set("DEBUG_FIX_SOLID", "1");
   progress_switches.debug = 1;
@@ -53,6 +54,7 @@ TEST_F(SolidClusterTest, TheSolidFixReportsEachTangentCluster) {
     const std::string text = progress_text().substr(before.size());
     EXPECT_EQ(count_of(text, "Automatic Yippee - no fix needed\n"), c.automatic) << text;
     EXPECT_EQ(count_of(text, "Whoops\n"), c.whoops) << text;
+    EXPECT_EQ(count_of(text, "Yippee\n"), c.yippee) << text;
     EXPECT_EQ(count_of(text, "Rats\n"), 0) << text;
   }
 }
@@ -114,7 +116,7 @@ TEST_F(SolidClusterTest, TheBandQuartersAreOrderedEachAfterItsBeforeList) {
       ++relations;
     }
     EXPECT_GT(relations, 0);
-    EXPECT_EQ(count_of(text, "Whoops\n"), 1) << text;
+    EXPECT_EQ(count_of(text, "Whoops\n"), 0) << text;
   }
 }
 
