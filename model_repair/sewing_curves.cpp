@@ -10,6 +10,7 @@
 #include "gco/records/point_conic_string.h"
 #include "geometry/brep/brep_slots.h"
 #include "geometry/brep/curve_massage.h"
+#include "geometry/constraints/cone_cylinder_sections.h"
 #include "geometry/eval/curve_eval.h"
 #include "geometry/eval/curve_projection.h"
 #include "geometry/eval/knot_vectors.h"
@@ -216,8 +217,24 @@ int average_edge_curve(GCO_block_struct* block, const int group[2], double tol, 
       section.points[section.npoints - 1] = {last[0], last[1], last[2]};
     }
   }
-  // A conic between a plane and a surface of revolution, and a curve fitted
-  // between the two surfaces, are rebuilt here once their builders exist;
-  // until then such an edge keeps a copy of its curve.
+  // Two arcs between a plane and a cylinder or cone of revolution become the
+  // plane's section of that surface.
+  if (*type == GCO_CONIC && curve_type(block, absorbed->curvid) == GCO_CONIC) {
+    const int t1 = gco_slot_type(block, s1), t2 = gco_slot_type(block, s2);
+    const int plane = t1 == GCO_PLANE && t2 == GCO_SREVOLUTION ? s1 : t2 == GCO_PLANE && t1 == GCO_SREVOLUTION ? s2 : 0;
+    if (plane != 0) {
+      const int srev = plane == s1 ? s2 : s1;
+      CONIC* section = nullptr;
+      if (recognise_cone_cylinder(static_cast<const SREVOLUTION*>(block->gco_data[srev].entity),
+                                  static_cast<const PLANE*>(block->gco_data[plane].entity), &section) == 0 &&
+          section != nullptr) {
+        free_record_by_type(GCO_CONIC, curve);
+        *curve = section;
+        return SEW_DONE;
+      }
+    }
+  }
+  // A curve fitted between the two surfaces is rebuilt here once its
+  // builder exists; until then such an edge keeps a copy of its curve.
   return SEW_DONE;
 }

@@ -12,6 +12,8 @@
 #include "gco/records/pcurve.h"
 #include "gco/records/point_conic_string.h"
 #include "gco/records/psurface_plane.h"
+#include "gco/records/swept_surfaces.h"
+#include "geometry/eval/conic_eval.h"
 #include "geometry/eval/curve_eval.h"
 #include "model_repair/sewing_slots.h"
 #include "tests/support/block_builder.h"
@@ -184,6 +186,53 @@ TEST_F(SewingCurvesTest, AveragedStringLiesOnBothSurfaces) {
   }
   void* record = curve;
   free_record_by_type(GCO_STRING, &record);
+}
+
+// Two arcs between a plane and a cylinder of revolution become the plane's
+// section of the cylinder; between two planes they stay the kept arc.
+TEST_F(SewingCurvesTest, ArcsBetweenAPlaneAndACylinderBecomeItsSection) {
+  for (const bool cylinder : {true, false}) {
+    SCOPED_TRACE(cylinder ? "plane and cylinder" : "two planes");
+    Test_block b;
+    const double tol = 0.01, r = 3;
+    const Seam_pair pair = sewing_seam_pair(b, Seam_kind::arc, 0);
+    if (cylinder) {
+      // The second face's surface: the cylinder of radius r about the z axis.
+      const int s = static_cast<FACE*>(b[static_cast<EDGE*>(b[pair.second].entity)->faceid[0]].entity)->surfid;
+      free_entity_data(b.slots(), s);
+      STRING* axis = create_string(STRING_ITEM_LINE, 0.0, 0.0, 0.0, 0.0, 0.0, 1.0, STRING_ITEM_END);
+      STRING* profile = create_string(STRING_ITEM_LINE, r, 0.0, 0.0, r, 0.0, 1.0, STRING_ITEM_END);
+      GENERATOR* generator = create_generator(1200, static_cast<int>(GCO_STRING), reinterpret_cast<void**>(&profile));
+      b[s].entity = create_srevolution(1300, 0.0, 2 * kPi, &axis, &generator);
+      b[s].header->entity_type = GCO_SREVOLUTION;
+      free_string(&axis);
+      free_string(&profile);
+      free_generator(&generator);
+    }
+    const int group[2] = {pair.first, pair.second};
+    void* curve = nullptr;
+    int type = 0;
+    ASSERT_EQ(average_edge_curve(b.block(), group, tol, &curve, &type), 0);
+    ASSERT_NE(curve, nullptr);
+    EXPECT_EQ(type, GCO_CONIC);
+    const auto* conic = static_cast<const CONIC*>(curve);
+    const auto* kept = static_cast<const CONIC*>(b[static_cast<EDGE*>(b[pair.first].entity)->curvid].entity);
+    if (cylinder) {
+      // On the first face's plane z = 0, at the cylinder's radius.
+      for (int k = 0; k < 8; ++k) {
+        const double a = k * kPi / 4;
+        double p[6];
+        ASSERT_EQ(eval_conic_points(conic, 1, &a, 0, p), 0);
+        EXPECT_NEAR(p[2], 0, 1e-9) << a;
+        EXPECT_NEAR(std::hypot(p[0], p[1]), r, 1e-9) << a;
+      }
+    } else {
+      EXPECT_EQ(conic->hmajor, kept->hmajor);
+      EXPECT_EQ(conic->end_angle, kept->end_angle);
+    }
+    void* record = curve;
+    free_record_by_type(GCO_CONIC, &record);
+  }
 }
 
 }  // namespace
