@@ -103,10 +103,10 @@ std::vector<double> written_volumes(const std::string& progress) {
   return volumes;
 }
 
-// A body's volume (mm3) as the writer reports it: MASSPR at its accuracy.
-double reported_volume(int body) {
+// A body's volume (mm3) by MASSPR at the accuracy given, by default the
+// one the writer reports at.
+double reported_volume(int body, double accuracy = 0.95) {
   const int one = 1, option = KERNEL_MASS_AREA_VOLUME;
-  const double accuracy = 0.95;
   int area = 0, volume = 0, centre = 0, inertia = 0, ifail = -1;
   MASSPR(&one, &body, &option, &accuracy, &area, &volume, &centre, &inertia, &ifail);
   EXPECT_EQ(ifail, 0);
@@ -140,7 +140,7 @@ TEST_F(Solids_model, IsReceivedBackIntoTheBodiesWritten) {
     ASSERT_FALSE(bodies.empty()) << reason;
     // Every body passes the check; each written solid comes back with its
     // volume; faces, edges and vertices are those of the file.
-    std::vector<double> volumes;
+    std::vector<double> volumes, close_volumes;
     std::map<int, int> counts;
     for (int body : bodies) {
       const kernel_bodies::Check c = kernel_bodies::check(body);
@@ -151,7 +151,10 @@ TEST_F(Solids_model, IsReceivedBackIntoTheBodiesWritten) {
       counts[18] += static_cast<int>(kt::parts_of(body, KERNEL_CLASS_VERTEX).size());
       int kind = 0, ifail = -1;
       ENBYTY(&body, &kind, &ifail);
-      if (kind == KERNEL_BODY_SOLID) volumes.push_back(reported_volume(body));
+      if (kind == KERNEL_BODY_SOLID) {
+        volumes.push_back(reported_volume(body));
+        close_volumes.push_back(reported_volume(body, 1 - 1e-9));
+      }
     }
     const std::map<int, int> in_file = transmit_checker::node_counts(read_whole_file(dir + "/solids.xmt_txt"));
     for (int type : {14, 16, 18}) EXPECT_EQ(counts[type], in_file.at(type)) << "node type " << type;
@@ -161,6 +164,14 @@ TEST_F(Solids_model, IsReceivedBackIntoTheBodiesWritten) {
                                      [&](double v) { return std::fabs(v - written[i]) <= 1e-9 * written[i]; });
       EXPECT_NE(same, volumes.end()) << "solid " << i << " of volume " << written[i];
       if (same != volumes.end()) volumes.erase(same);
+    }
+    // Measured closely, each B-rep solid has the volume the model keeps for
+    // it (the reader's mass properties) within 1e-6.
+    for (double kept : reader_volumes(dir + "/solids.gco")) {
+      const auto same = std::find_if(close_volumes.begin(), close_volumes.end(),
+                                     [&](double v) { return std::fabs(v - kept) <= 1e-6 * kept; });
+      EXPECT_NE(same, close_volumes.end()) << "no solid of the kept volume " << kept;
+      if (same != close_volumes.end()) close_volumes.erase(same);
     }
     stop_kernel();
   }

@@ -379,8 +379,10 @@ Model_builder solids_sample(Form form) {
   // gravity, six moments (none here), area.
   v.add_volume(v.add_cube({4, 0, 0}, 2).faces, Volume_spec{{}, {}, true, true, "*CUBE"},
                {8, 5, 1, 1, 0, 0, 0, 0, 0, 0, 24});
+  // The cylinder's halves are cubics near a circle of radius 1: its
+  // properties are those of the cubics (a circle's would be 2 pi and 6 pi).
   v.add_volume(v.add_split_cylinder(true), Volume_spec{{}, {1, 0, 0, 1}, true, true, "*CYLINDER"},
-               {6.283, 0, 0, 1, 0, 0, 0, 0, 0, 0, 18.85});
+               {6.4, 0, 0, 1, 0, 0, 0, 0, 0, 0, 19.0866});
   // The ribbon: patch 1 does not depend on t; patches 2 and 3 climb in y
   // (patch 3 also in z).
   add_sheet_face(m, v.faces(),
