@@ -22,6 +22,7 @@
 #include "geometry/eval/reverse.h"
 #include "geometry/facets/facet_records.h"
 #include "geometry/facets/pipe_construction.h"
+#include "geometry/primitives/geometric_utilities.h"
 #include "geometry/facets/solid_conversion.h"
 #include "runtime/core/run_state.h"
 #include "geometry/surface/iso_curves.h"
@@ -126,6 +127,16 @@ int create_analytic_tube_surfaces(double r, int ncurves, const int* ids, GCO_blo
     if (eval_curve_points(block, ids[j], 2, params, 1, ends.data() + 12 * j) != 0) {
       log_error(own_text, "Error in evaluating pipe centre line points\n");
       return -1;
+    }
+    // A STRING is the line from its first to its second point: the tube of
+    // a longer string runs along its first piece.
+    if (curve_type(block, ids[j]) == GCO_STRING) {
+      double* e = ends.data() + 12 * j;
+      if (!first_segment(static_cast<const STRING*>(block->gco_data[ids[j]].entity), e, e + 6)) {
+        log_error(own_text, "Error in evaluating pipe centre line points\n");
+        return -1;
+      }
+      for (int i = 0; i < 3; ++i) e[3 + i] = e[9 + i] = e[6 + i] - e[i];
     }
   }
   const double* p0 = ends.data();

@@ -134,12 +134,8 @@ TEST_F(PrimitiveBodies, PipesAlongALineOrAnArcAreTheKernelsOwnBodies) {
 }
 
 // Pipes the kernel does not build come out of their B-rep, clean and of
-// its volume within 1e-6; but the B-rep of a three-point STRING is a tube
-// along the chord from its first point to its last whose start section is
-// square to the first piece, so it is not closed there: the body, whose
-// faces meet that tilted section, may differ from it by the wedge between
-// the two sections, (2/3) r^3 tan a (a = 0.05, 5.3e-4 of the volume), and
-// is held to 1e-3 only.
+// its volume within 1e-6 (a three-point STRING is the line of its first
+// piece).
 TEST_F(PrimitiveBodies, OtherPipesTakeTheirBRepAndAreNotTriedInTheKernel) {
   struct Case {
     const char* name;
@@ -151,8 +147,8 @@ TEST_F(PrimitiveBodies, OtherPipesTakeTheirBRepAndAreNotTriedInTheKernel) {
   const Case cases[] = {
       {"B-spline centre line", [](Test_block& b) { return std::vector<int>{pf::add_cubic(b)}; }, 0, 0, 1e-6},
       {"three-point string",
-       [](Test_block& b) { return std::vector<int>{pf::add_polyline(b, {{0, 0, 0}, {40, 0, 0}, {80, 4, 0}})}; }, 0, 0,
-       1e-3},
+       [](Test_block& b) { return std::vector<int>{pf::add_polyline(b, {{0, 0, 0}, {40, 0, 0}, {80, 4, 0}})}; }, 0,
+       pi * 16 * 40, 1e-6},
       {"hollow line", [](Test_block& b) { return std::vector<int>{pf::add_line(b, {0, 0, 0}, {0, 0, 60})}; }, 2,
        pi * (16 - 4) * 60, 1e-6},
       // Half tubes spun along arcs, the inner ones against their surfaces.
