@@ -14,7 +14,9 @@ const int kind_types[nx_kind_count][2] = {
     {UF_point_type, 0}, {UF_line_type, 0}, {UF_circle_type, 0}, {UF_conic_type, -1},
     {UF_spline_type, 0}, {UF_plane_type, 0}, {UF_matrix_type, 0},
     {UF_coordinate_system_type, UF_csys_normal_subtype}, {UF_coordinate_system_type, UF_csys_wcs_subtype},
-    {UF_group_type, 0}, {UF_expression_type, 0}, {UF_view_type, 0}, {0, 0}};
+    {UF_group_type, 0}, {UF_expression_type, 0}, {UF_view_type, 0}, {0, 0},
+    {UF_solid_type, UF_solid_body_subtype}, {UF_solid_type, UF_solid_face_subtype},
+    {UF_solid_type, UF_solid_edge_subtype}};
 
 bool valid_width(int w) { return (w >= 0 && w <= 2) || (w >= 5 && w <= 13); }
 
@@ -295,6 +297,7 @@ int UF_OBJ_delete_object(tag_t object) {
     // Expressions are deleted by name, where references are checked.
     return UF_ERR_WRONG_CLASS;
   }
+  if (kind == nx_body) return nx_delete_body(*part, local);
   nx_remove(*part, local);
   return 0;
 }
@@ -368,8 +371,8 @@ int UF_OBJ_is_type_displayable(int type, logical* displayable_type) {
   if (int s = nx_enter("UF_OBJ_is_type_displayable")) return s;
   if (!displayable_type) return UF_ERR_NULL_ARGUMENT;
   *displayable_type = false;
-  for (int k = 0; k < nx_kind_count - 1; ++k)
-    if (kind_types[k][0] == type && nx_displayable(k)) *displayable_type = true;
+  for (int k = 0; k < nx_kind_count; ++k)
+    if (k != nx_attribute && kind_types[k][0] == type && nx_displayable(k)) *displayable_type = true;
   return 0;
 }
 
@@ -377,8 +380,8 @@ int UF_OBJ_is_type_transferable(int type, logical* transferable) {
   if (int s = nx_enter("UF_OBJ_is_type_transferable")) return s;
   if (!transferable) return UF_ERR_NULL_ARGUMENT;
   *transferable = false;
-  for (int k = 0; k < nx_kind_count - 1; ++k)
-    if (kind_types[k][0] == type && k != nx_view && k != nx_wcs) *transferable = true;
+  for (int k = 0; k < nx_kind_count; ++k)
+    if (k != nx_attribute && kind_types[k][0] == type && k != nx_view && k != nx_wcs) *transferable = true;
   return 0;
 }
 

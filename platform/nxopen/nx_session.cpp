@@ -87,6 +87,7 @@ Nx_part* loaded_part(const std::string& file) {
 }
 
 void drop_part(Nx_part* part) {
+  nx_bodies_release(*part);
   for (const auto& [tag, local] : part->locals) session.tags.erase(tag);
   session.tags.erase(part->tag);
   if (session.work == part) session.work = nullptr;
@@ -167,7 +168,7 @@ tag_t nx_session_tag(const Nx_part& part, int local) {
 }
 
 bool nx_displayable(int kind) {
-  return kind <= nx_plane || kind == nx_csys;
+  return kind <= nx_plane || kind == nx_csys || kind == nx_body || kind == nx_face || kind == nx_edge;
 }
 
 static void index_object(Nx_part& part, int local, const Store_object& o) {

@@ -18,7 +18,7 @@
 // The object types of the part file, in schema order.
 enum Nx_kind {
   nx_point, nx_line, nx_arc, nx_conic, nx_spline, nx_plane, nx_matrix, nx_csys, nx_wcs,
-  nx_group, nx_expression, nx_view, nx_attribute, nx_kind_count
+  nx_group, nx_expression, nx_view, nx_attribute, nx_body, nx_face, nx_edge, nx_kind_count
 };
 
 // Every kind but the attribute begins with these two properties.
@@ -37,6 +37,8 @@ struct Nx_part {
   std::unordered_map<std::string, std::set<tag_t>> names;  // object name -> its objects
   std::unordered_map<std::string, int> expressions;        // expression name -> store tag
   std::set<int> part_attributes;              // store tags of the part's own attributes
+  std::unordered_map<int, int> kernel_of;     // store tag of a body, face or edge -> its kernel tag
+  std::unordered_map<int, int> local_of;      // kernel tag -> store tag
   bool modified = true;
 };
 
@@ -110,3 +112,14 @@ Store_property nx_reals(const double* values, int count);
 Store_property nx_ints(std::vector<int> values);
 Store_property nx_text(std::string text);
 Store_property nx_links(std::vector<int> links);
+
+// Kernel bodies in parts (nx_bodies.cpp).  Before a save: the bodies'
+// transmit texts and their faces and edges put into the store.  After a
+// load: the bodies received into the kernel and mapped to their faces and
+// edges (0, or UF_ERR_BAD_FILE with the reason; nothing is left in the
+// kernel).  On closing: the part's kernel bodies deleted.  Deleting a body
+// with its faces and edges.
+int nx_bodies_to_store(Nx_part& part);
+int nx_bodies_from_store(Nx_part& part, std::size_t first_object_line, std::string* reason);
+void nx_bodies_release(Nx_part& part);
+int nx_delete_body(Nx_part& part, int local);

@@ -1,0 +1,85 @@
+#pragma once
+// Kernel bodies in parts: the bridge to the session's kernel
+// (platform/parasolid), bodies with their faces and edges as NX objects,
+// and what they answer.
+//
+// A body of the work part is a kernel body of the session's kernel under
+// an NX tag (type 70 subtype 0); each of its faces (subtype 2) and edges
+// (subtype 3) has an NX tag too, mapped both ways to its kernel tag.  The
+// kernel works in metres, NX in the part's units (millimetres or inches):
+// the queries below give part units unless they say otherwise.  A part file
+// keeps each body as the kernel's transmit text with the store tags of its
+// faces and edges in the kernel's order, so that an open restores every NX
+// tag's object and the kernel attributes ("VXL/HE_ID", "SDL/TYSA_COLOUR")
+// the text carries.
+
+#include "platform/nxopen/uf_types.h"
+
+// Body types (UF_MODL_ask_body_type).
+enum { UF_MODL_SOLID_BODY = 5601, UF_MODL_SHEET_BODY = 5602 };
+// Face types (UF_MODL_ask_face_type).
+enum {
+  UF_MODL_CYLINDRICAL_FACE = 16,
+  UF_MODL_CONICAL_FACE = 17,
+  UF_MODL_SPHERICAL_FACE = 18,
+  UF_MODL_TOROIDAL_FACE = 19,
+  UF_MODL_PARAMETRIC_FACE = 20,  // B-surfaces, swept and spun surfaces
+  UF_MODL_PLANAR_FACE = 22
+};
+// Edge types (UF_MODL_ask_edge_type).
+enum {
+  UF_MODL_LINEAR_EDGE = 3001,
+  UF_MODL_CIRCULAR_EDGE = 3002,
+  UF_MODL_ELLIPTICAL_EDGE = 3003,
+  UF_MODL_SPLINE_EDGE = 3005,
+  UF_MODL_SP_CURVE_EDGE = 3006,
+  UF_MODL_TRIMMED_EDGE = 3009
+};
+
+// Imports the bodies of a transmit file (text, with or without the part
+// header that a file interface writes before the data) into the work part
+// and appends their tags to the list.  A transmitted assembly gives copies
+// of the bodies it instances, each placed by its instance's transform (one
+// level of instances).  UF_ERR_FILE for a file that cannot be read,
+// UF_ERR_KERNEL for one the kernel refuses; on any failure no body is left.
+int UF_PS_import_data(const char* file_name, uf_list_p_t body_list);
+// The kernel tag of a body, face or edge.
+int UF_PS_ask_ps_tag_of_object(tag_t object, int* ps_tag);
+// The body, face or edge of a kernel tag (UF_ERR_BAD_TAG when none is).
+int UF_PS_ask_object_of_ps_tag(int ps_tag, tag_t* object);
+// Makes a kernel body of the session (a solid or sheet body) a body of the
+// work part; UF_ERR_WRAPPED when it is one already, UF_ERR_WRONG_CLASS for
+// another kernel entity, UF_ERR_KERNEL for a tag the kernel does not know.
+int UF_PS_create_obj_from_ps_tag(int ps_tag, tag_t* object);
+// Partitions: the session keeps the tags it hands out and which one is
+// current; every kernel body lives in the session's one kernel whatever
+// the current partition.
+int UF_PS_create_partition(tag_t* partition);
+int UF_PS_set_current_partition(tag_t partition);
+
+int UF_MODL_ask_body_type(tag_t body, int* body_type);
+// New lists (UF_MODL_delete_list) of the body's faces and edges, in the
+// kernel's order.
+int UF_MODL_ask_body_faces(tag_t body, uf_list_p_t* face_list);
+int UF_MODL_ask_body_edges(tag_t body, uf_list_p_t* edge_list);
+int UF_MODL_ask_face_body(tag_t face, tag_t* body);
+int UF_MODL_ask_edge_body(tag_t edge, tag_t* body);
+int UF_MODL_ask_face_type(tag_t face, int* type);
+int UF_MODL_ask_edge_type(tag_t edge, int* type);
+
+// Mass properties of bodies together: type 1 solids (volume), 2 sheets
+// (area); units 1 pounds and inches, 2 pounds and feet, 3 grams and
+// centimetres, 4 kilograms and metres; density in the units' mass per
+// volume (0 is taken as 1); accuracy type 1 with acc_value[0] in (0, 1]
+// (the kernel's accuracy), or 2 with any tolerances (the kernel's accuracy
+// 0.99).  mass_props: [0] surface area, [1] volume (0 for sheets), [2] mass
+// (volume x density; area x density for sheets), [3..5] centre of mass;
+// the other 41 values 0.  statistics: 13 zeros.  Bodies of another part or
+// type than asked: UF_ERR_WRONG_CLASS.
+int UF_MODL_ask_mass_props_3d(const tag_t* objects, int num_objects, int type, int units, double density,
+                              int accuracy_type, const double acc_value[11], double mass_props[47],
+                              double statistics[13]);
+// The kernel check of a body: the number of faults, their tokens and the
+// NX tags of the entities at fault (faces, edges or the body; NULL_TAG for
+// a vertex), both handed out (null when none).
+int UF_MODL_ask_body_consistency(tag_t body, int* num_states, int** states, tag_t** tags);

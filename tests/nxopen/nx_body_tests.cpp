@@ -1,0 +1,282 @@
+// Kernel bodies in parts: transmit files imported, bodies with faces and
+// edges under NX tags, their queries, and the part file that keeps them.
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/nxopen/uf_bodies.h"
+#include "platform/nxopen/uf_geometry.h"
+#include "platform/nxopen/uf_objects.h"
+#include "platform/parasolid/kernel_attribute_output.h"
+#include "platform/parasolid/kernel_attributes.h"
+#include "platform/parasolid/kernel_codes.h"
+#include "platform/parasolid/kernel_lists.h"
+#include "platform/parasolid/kernel_session.h"
+#include "platform/parasolid/kernel_topology.h"
+#include "tests/nxopen/nx_fixture.h"
+#include "tests/support/nxopen/nx_body_samples.h"
+
+namespace {
+
+std::string read_whole_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+std::vector<tag_t> items(uf_list_p_t list) {
+  int count = 0;
+  EXPECT_EQ(UF_MODL_ask_list_count(list, &count), 0);
+  std::vector<tag_t> found(static_cast<std::size_t>(count));
+  for (int k = 0; k < count; ++k) UF_MODL_ask_list_item(list, k, &found[static_cast<std::size_t>(k)]);
+  return found;
+}
+
+std::vector<tag_t> faces_of(tag_t body) {
+  uf_list_p_t list = nullptr;
+  EXPECT_EQ(UF_MODL_ask_body_faces(body, &list), 0);
+  std::vector<tag_t> found = items(list);
+  UF_MODL_delete_list(&list);
+  return found;
+}
+
+std::vector<tag_t> edges_of(tag_t body) {
+  uf_list_p_t list = nullptr;
+  EXPECT_EQ(UF_MODL_ask_body_edges(body, &list), 0);
+  std::vector<tag_t> found = items(list);
+  UF_MODL_delete_list(&list);
+  return found;
+}
+
+std::vector<tag_t> bodies_of(tag_t part) {
+  std::vector<tag_t> found;
+  tag_t object = NULL_TAG;
+  while (UF_OBJ_cycle_objs_in_part(part, UF_solid_type, &object) == 0 && object != NULL_TAG) {
+    int type = 0, subtype = -1;
+    UF_OBJ_ask_type_and_subtype(object, &type, &subtype);
+    if (subtype == UF_solid_body_subtype) found.push_back(object);
+  }
+  return found;
+}
+
+// Mass properties of one solid body in a unit code.
+std::vector<double> mass_props(tag_t body, int units, double density = 1.0) {
+  const double accuracy[11] = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  std::vector<double> values(47, -1.0);
+  double statistics[13];
+  EXPECT_EQ(UF_MODL_ask_mass_props_3d(&body, 1, 1, units, density, 1, accuracy, values.data(), statistics), 0);
+  return values;
+}
+
+int state_count(tag_t body) {
+  int n = -1;
+  int* states = nullptr;
+  tag_t* tags = nullptr;
+  EXPECT_EQ(UF_MODL_ask_body_consistency(body, &n, &states, &tags), 0);
+  UF_free(states);
+  UF_free(tags);
+  return n;
+}
+
+int colour_definition() {
+  const std::string name = "SDL/TYSA_COLOUR";
+  const int length = static_cast<int>(name.size());
+  int definition = 0, ifail = -1;
+  ENDFNM(&length, name.data(), &definition, &ifail);
+  return definition;
+}
+
+// The kernel colour of a face, or empty.
+std::vector<double> kernel_colour(tag_t face) {
+  int ps = 0, attribute = 0, ifail = -1;
+  EXPECT_EQ(UF_PS_ask_ps_tag_of_object(face, &ps), 0);
+  const int definition = colour_definition();
+  IDATEN(&ps, &definition, &attribute, &ifail);
+  if (ifail != 0 || attribute == 0) return {};
+  int ints = 0, reals = 0, chars = 0;
+  OUTATT(&attribute, &ints, &reals, &chars, &ifail);
+  std::vector<double> rgb(3, -1.0);
+  const int first = 1, three = 3;
+  GTRLLI(&reals, &first, &three, rgb.data(), &ifail);
+  return ifail == 0 ? rgb : std::vector<double>{};
+}
+
+class Nx_body_test : public Nx_test, public ::testing::WithParamInterface<Nx_sample_body> {
+ protected:
+  // Makes the sample in the kernel, writes its transmit file, deletes it
+  // and imports the file into the work part: the one body.
+  tag_t import_sample(const Nx_sample_body& sample) {
+    const int kernel = nx_make_sample_body(sample.name);
+    EXPECT_GT(kernel, 0);
+    kernel_volume = nx_kernel_volume(kernel);
+    kernel_area = nx_kernel_area(kernel);
+    int ifail = -1;
+    int first_face = 0, face_class = KERNEL_CLASS_FACE, count = 0, list = 0;
+    IDCOEN(&kernel, &face_class, &list, &count, &ifail);
+    const int one = 1;
+    GTTGLI(&list, &one, &one, &first_face, &ifail);
+    const double rgb[3] = {0.25, 0.5, 1.0};
+    const int definition = colour_definition(), none = 0, three = 3;
+    CREATT(&first_face, &definition, &none, nullptr, &three, rgb, &none, nullptr, &none, nullptr, &ifail);
+    EXPECT_EQ(ifail, 0);
+    const std::string path = folder.path(std::string(sample.name) + ".xmt_txt");
+    EXPECT_EQ(nx_write_transmit_file(kernel, path), 0);
+    int doomed = kernel;
+    DELENT(&doomed, &ifail);
+    uf_list_p_t bodies = nullptr;
+    EXPECT_EQ(UF_MODL_create_list(&bodies), 0);
+    EXPECT_EQ(UF_PS_import_data(path.c_str(), bodies), 0);
+    const std::vector<tag_t> found = items(bodies);
+    UF_MODL_delete_list(&bodies);
+    return found.size() == 1 ? found[0] : NULL_TAG;
+  }
+  double kernel_volume = 0, kernel_area = 0;
+};
+
+TEST_P(Nx_body_test, AnImportedBodyHasTheFacesEdgesAndVolumeOfTheKernelBody) {
+  const Nx_sample_body& sample = GetParam();
+  const tag_t body = import_sample(sample);
+  ASSERT_NE(body, NULL_TAG);
+  int type = 0, subtype = -1, body_type = 0;
+  ASSERT_EQ(UF_OBJ_ask_type_and_subtype(body, &type, &subtype), 0);
+  EXPECT_EQ(type, UF_solid_type);
+  EXPECT_EQ(subtype, UF_solid_body_subtype);
+  ASSERT_EQ(UF_MODL_ask_body_type(body, &body_type), 0);
+  EXPECT_EQ(body_type, UF_MODL_SOLID_BODY);
+  const std::vector<tag_t> faces = faces_of(body), edges = edges_of(body);
+  EXPECT_EQ(static_cast<int>(faces.size()), sample.faces);
+  EXPECT_EQ(static_cast<int>(edges.size()), sample.edges);
+  for (const std::vector<tag_t>* list : {&faces, &edges})
+    for (tag_t t : *list) {
+      int ps = 0;
+      tag_t back = NULL_TAG, owner = NULL_TAG;
+      ASSERT_EQ(UF_PS_ask_ps_tag_of_object(t, &ps), 0);
+      ASSERT_EQ(UF_PS_ask_object_of_ps_tag(ps, &back), 0);
+      EXPECT_EQ(back, t);
+      EXPECT_EQ(list == &faces ? UF_MODL_ask_face_body(t, &owner) : UF_MODL_ask_edge_body(t, &owner), 0);
+      EXPECT_EQ(owner, body);
+    }
+  const std::vector<double> props = mass_props(body, 4);
+  EXPECT_NEAR(props[1], kernel_volume, 1e-9 * kernel_volume);
+  EXPECT_NEAR(props[1], sample.volume, 1e-6 * sample.volume);
+  EXPECT_EQ(state_count(body), 0);
+}
+
+TEST_P(Nx_body_test, ASavedBodyOpensWithItsTagsAttributesAndVolumeAndSavesToTheSameText) {
+  const Nx_sample_body& sample = GetParam();
+  const tag_t body = import_sample(sample);
+  ASSERT_NE(body, NULL_TAG);
+  ASSERT_EQ(UF_OBJ_set_name(body, "BODY1"), 0);
+  const std::vector<tag_t> faces = faces_of(body);
+  ASSERT_FALSE(faces.empty());
+  const std::vector<double> colour = kernel_colour(faces[0]);
+  ASSERT_EQ(colour.size(), 3u);
+  ASSERT_EQ(UF_OBJ_set_color(faces.back(), 186), 0);
+  ASSERT_EQ(UF_OBJ_set_name(faces.back(), "LASTFACE"), 0);
+  ASSERT_EQ(UF_PART_save(), 0);
+  const double volume = mass_props(body, 4)[1];
+  ASSERT_EQ(UF_PART_close_all(), 0);
+  tag_t opened = NULL_TAG;
+  UF_PART_load_status_t status;
+  ASSERT_EQ(UF_PART_open(file("part").c_str(), &opened, &status), 0) << nx_last_open_failure();
+  UF_PART_free_load_status(&status);
+  const std::vector<tag_t> bodies = bodies_of(opened);
+  ASSERT_EQ(bodies.size(), 1u);
+  char name[UF_OBJ_NAME_LEN + 1];
+  ASSERT_EQ(UF_OBJ_ask_name(bodies[0], name), 0);
+  EXPECT_STREQ(name, "BODY1");
+  const std::vector<tag_t> again = faces_of(bodies[0]);
+  ASSERT_EQ(again.size(), faces.size());
+  EXPECT_EQ(kernel_colour(again[0]), colour);
+  UF_OBJ_disp_props_t display;
+  ASSERT_EQ(UF_OBJ_ask_display_properties(again.back(), &display), 0);
+  EXPECT_EQ(display.color, 186);
+  ASSERT_EQ(UF_OBJ_ask_name(again.back(), name), 0);
+  EXPECT_STREQ(name, "LASTFACE");
+  EXPECT_EQ(static_cast<int>(edges_of(bodies[0]).size()), sample.edges);
+  EXPECT_NEAR(mass_props(bodies[0], 4)[1], volume, 1e-9 * volume);
+  EXPECT_EQ(state_count(bodies[0]), 0);
+  ASSERT_EQ(UF_PART_save_as(file("again").c_str()), 0);
+  EXPECT_TRUE(read_whole_file(file("again")) == read_whole_file(file("part"))) << "the text changed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, Nx_body_test, ::testing::ValuesIn(nx_sample_bodies()),
+                         [](const ::testing::TestParamInfo<Nx_sample_body>& info) { return info.param.name; });
+
+TEST_F(Nx_test, MassPropertiesFollowTheUnitCodeBesideTheKernels) {
+  const int kernel = nx_make_sample_body("cube");
+  ASSERT_GT(kernel, 0);
+  const double volume = nx_kernel_volume(kernel), area = nx_kernel_area(kernel);
+  tag_t body = NULL_TAG;
+  ASSERT_EQ(UF_PS_create_obj_from_ps_tag(kernel, &body), 0);
+  struct Case {
+    int units;
+    double metres;
+  } cases[] = {{1, 0.0254}, {2, 0.3048}, {3, 0.01}, {4, 1.0}};
+  for (const Case& c : cases) {
+    const std::vector<double> props = mass_props(body, c.units, 2.5);
+    const double v = volume / std::pow(c.metres, 3), a = area / (c.metres * c.metres);
+    EXPECT_NEAR(props[1], v, 1e-9 * v) << c.units;
+    EXPECT_NEAR(props[0], a, 1e-9 * a) << c.units;
+    EXPECT_NEAR(props[2], 2.5 * v, 1e-9 * v) << c.units;
+    for (int k = 3; k < 6; ++k) EXPECT_NEAR(props[k], 0.005 / c.metres, 1e-9 / c.metres) << c.units;
+  }
+  const double accuracy[11] = {1.5};
+  double values[47], statistics[13];
+  EXPECT_EQ(UF_MODL_ask_mass_props_3d(&body, 1, 1, 5, 1, 1, accuracy, values, statistics), UF_ERR_BAD_VALUE);
+  EXPECT_EQ(UF_MODL_ask_mass_props_3d(&body, 1, 1, 4, 1, 1, accuracy, values, statistics), UF_ERR_BAD_VALUE);
+  EXPECT_EQ(UF_MODL_ask_mass_props_3d(&body, 1, 2, 4, 1, 2, accuracy, values, statistics), UF_ERR_WRONG_CLASS);
+}
+
+TEST_F(Nx_test, AKernelBodyIsWrappedOnce) {
+  const int kernel = nx_make_sample_body("cylinder");
+  ASSERT_GT(kernel, 0);
+  tag_t body = NULL_TAG, second = NULL_TAG;
+  ASSERT_EQ(UF_PS_create_obj_from_ps_tag(kernel, &body), 0);
+  EXPECT_EQ(UF_PS_create_obj_from_ps_tag(kernel, &second), UF_ERR_WRAPPED);
+  EXPECT_EQ(second, NULL_TAG);
+  EXPECT_EQ(bodies_of(part).size(), 1u);
+  int ps = 0;
+  tag_t object = NULL_TAG;
+  EXPECT_EQ(UF_PS_ask_object_of_ps_tag(kernel + 100000, &object), UF_ERR_BAD_TAG);
+  // Deleted, the body takes its faces and edges and its kernel body along.
+  const std::vector<tag_t> faces = faces_of(body);
+  ASSERT_EQ(UF_OBJ_delete_object(body), 0);
+  for (tag_t f : faces) EXPECT_EQ(UF_OBJ_ask_status(f), UF_OBJ_DELETED);
+  EXPECT_EQ(UF_PS_ask_object_of_ps_tag(kernel, &object), UF_ERR_BAD_TAG);
+  EXPECT_EQ(UF_PS_create_obj_from_ps_tag(kernel, &second), UF_ERR_KERNEL);
+  EXPECT_NE(UF_PS_ask_ps_tag_of_object(part, &ps), 0);
+}
+
+TEST_F(Nx_test, ATransmitFileThatFailsToImportLeavesNoBody) {
+  const int kernel = nx_make_sample_body("cube");
+  ASSERT_GT(kernel, 0);
+  const std::string path = folder.path("cube.xmt_txt");
+  ASSERT_EQ(nx_write_transmit_file(kernel, path), 0);
+  const std::string whole = read_whole_file(path);
+  struct Case {
+    const char* what;
+    std::string text;
+    int status;
+  } cases[] = {{"truncated", whole.substr(0, whole.size() * 2 / 3), UF_ERR_KERNEL},
+               {"not a transmit file", "hello\n", UF_ERR_KERNEL}};
+  for (const Case& c : cases) {
+    const std::string bad = folder.path("bad.xmt_txt");
+    std::ofstream(bad, std::ios::binary) << c.text;
+    uf_list_p_t list = nullptr;
+    ASSERT_EQ(UF_MODL_create_list(&list), 0);
+    EXPECT_EQ(UF_PS_import_data(bad.c_str(), list), c.status) << c.what;
+    EXPECT_TRUE(items(list).empty()) << c.what;
+    UF_MODL_delete_list(&list);
+  }
+  uf_list_p_t list = nullptr;
+  ASSERT_EQ(UF_MODL_create_list(&list), 0);
+  EXPECT_EQ(UF_PS_import_data(folder.path("missing.xmt_txt").c_str(), list), UF_ERR_FILE);
+  UF_MODL_delete_list(&list);
+  EXPECT_TRUE(bodies_of(part).empty());
+}
+
+}  // namespace
