@@ -16,7 +16,7 @@ const int kind_types[nx_kind_count][2] = {
     {UF_coordinate_system_type, UF_csys_normal_subtype}, {UF_coordinate_system_type, UF_csys_wcs_subtype},
     {UF_group_type, 0}, {UF_expression_type, 0}, {UF_view_type, 0}, {0, 0},
     {UF_solid_type, UF_solid_body_subtype}, {UF_solid_type, UF_solid_face_subtype},
-    {UF_solid_type, UF_solid_edge_subtype}};
+    {UF_solid_type, UF_solid_edge_subtype}, {UF_faceted_model_type, 0}};
 
 bool valid_width(int w) { return (w >= 0 && w <= 2) || (w >= 5 && w <= 13); }
 

@@ -40,6 +40,9 @@
 //   body        t the kernel's transmit text of the body (metres), l<f> its
 //               faces, l<e> its edges, in the order the kernel gives them
 //   face, edge  the common two only (the body says whose they are)
+//   facet_model i<f> vertex count per facet, r<3v> vertices, i<f> 1 for a
+//               facet with normals, r<3n> their normals, i<v> the neighbour
+//               across each facet edge (-1 none), i1 1 once edits are done
 // For example, a millimetre part holding one named line:
 //   gcv_store 1 nxopen 1
 //   setting angle_tolerance r1 0.5
@@ -86,6 +89,7 @@ const std::vector<Store_type> types = {
     {"body", with_display({K::text, K::links, K::links})},
     {"face", with_display({})},
     {"edge", with_display({})},
+    {"facet_model", with_display({K::ints, K::reals, K::ints, K::reals, K::ints, K::ints})},
 };
 
 const std::vector<Store_setting> settings = {
@@ -179,6 +183,7 @@ int validate(const Store& store, int, const Store_object& o) {
       return 0;
     case nx_face:
     case nx_edge: return 0;
+    case nx_facet_model: return nx_check_facet_model(p);
     case nx_view:
       if (!sizes(g, 0, 9) || !sizes(p[3], 0, 3) || !sizes(p[4], 0, 1) || !sizes(p[5], 6, 0)) return UF_ERR_BAD_VALUE;
       if (int s = nx_check_matrix(g.reals.data())) return s;

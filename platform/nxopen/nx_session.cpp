@@ -168,7 +168,8 @@ tag_t nx_session_tag(const Nx_part& part, int local) {
 }
 
 bool nx_displayable(int kind) {
-  return kind <= nx_plane || kind == nx_csys || kind == nx_body || kind == nx_face || kind == nx_edge;
+  return kind <= nx_plane || kind == nx_csys || kind == nx_body || kind == nx_face || kind == nx_edge ||
+         kind == nx_facet_model;
 }
 
 static void index_object(Nx_part& part, int local, const Store_object& o) {

@@ -18,7 +18,7 @@
 // The object types of the part file, in schema order.
 enum Nx_kind {
   nx_point, nx_line, nx_arc, nx_conic, nx_spline, nx_plane, nx_matrix, nx_csys, nx_wcs,
-  nx_group, nx_expression, nx_view, nx_attribute, nx_body, nx_face, nx_edge, nx_kind_count
+  nx_group, nx_expression, nx_view, nx_attribute, nx_body, nx_face, nx_edge, nx_facet_model, nx_kind_count
 };
 
 // Every kind but the attribute begins with these two properties.
@@ -123,3 +123,5 @@ int nx_bodies_to_store(Nx_part& part);
 int nx_bodies_from_store(Nx_part& part, std::size_t first_object_line, std::string* reason);
 void nx_bodies_release(Nx_part& part);
 int nx_delete_body(Nx_part& part, int local);
+// The values of a facet model (its properties): 0 or the status.
+int nx_check_facet_model(const std::vector<Store_property>& properties);

@@ -65,6 +65,7 @@ enum {
   UF_matrix_type = 55,
   UF_view_type = 60,
   UF_solid_type = 70,
+  UF_faceted_model_type = 139,
   UF_drawing_type = 62,
   UF_expression_type = 143,  // chosen
 };

@@ -1,6 +1,7 @@
 // Kernel bodies in parts: transmit files imported, bodies with faces and
 // edges under NX tags, their queries, and the part file that keeps them.
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -17,6 +18,7 @@
 #include "platform/parasolid/kernel_topology.h"
 #include "tests/nxopen/nx_fixture.h"
 #include "tests/support/nxopen/nx_body_samples.h"
+#include "tests/support/nxopen/nx_part_report.h"
 
 namespace {
 
@@ -201,6 +203,35 @@ TEST_P(Nx_body_test, ASavedBodyOpensWithItsTagsAttributesAndVolumeAndSavesToTheS
   EXPECT_EQ(state_count(bodies[0]), 0);
   ASSERT_EQ(UF_PART_save_as(file("again").c_str()), 0);
   EXPECT_TRUE(read_whole_file(file("again")) == read_whole_file(file("part"))) << "the text changed";
+}
+
+TEST_P(Nx_body_test, TheReportGivesEachBodyInPartUnits) {
+  const Nx_sample_body& sample = GetParam();
+  const tag_t body = import_sample(sample);
+  ASSERT_NE(body, NULL_TAG);
+  ASSERT_EQ(UF_OBJ_set_name(body, "B1"), 0);
+  ASSERT_EQ(UF_OBJ_set_color(body, 42), 0);
+  ASSERT_EQ(UF_PART_save(), 0);
+  UF_PART_close_all();
+  const std::string report = nx_part_report(file("part"));
+  const std::size_t at = report.find("body 1 ");
+  ASSERT_NE(at, std::string::npos) << report;
+  char kind[8] = "", check[8] = "", name[32] = "";
+  int faces = -1, edges = -1, colour = -1;
+  double volume = -1, area = -1;
+  ASSERT_EQ(std::sscanf(report.c_str() + at, "body 1 %7s faces %d edges %d check %7s volume %lf area %lf colour %d name %31s",
+                        kind, &faces, &edges, check, &volume, &area, &colour, name),
+            8)
+      << report;
+  EXPECT_STREQ(kind, "solid");
+  EXPECT_EQ(faces, sample.faces);
+  EXPECT_EQ(edges, sample.edges);
+  EXPECT_STREQ(check, "ok");
+  EXPECT_NEAR(volume, kernel_volume * 1e9, 1e-9 * kernel_volume * 1e9);
+  EXPECT_NEAR(area, kernel_area * 1e6, 1e-9 * kernel_area * 1e6);
+  EXPECT_EQ(colour, 42);
+  EXPECT_STREQ(name, "B1");
+  EXPECT_EQ(report.find("body 2 "), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, Nx_body_test, ::testing::ValuesIn(nx_sample_bodies()),

@@ -10,7 +10,10 @@
 // reports it, one line each:
 //   part <file> units <u>
 //   count <kind> <n>                 point line arc conic spline plane csys
-//                                    matrix group expression view
+//                                    matrix group expression view facet_model
+//   body <n> solid|sheet faces <f> edges <e> check ok|<token> volume <v>
+//        area <a> colour <c> name <s>  each body (n from 1), part units;
+//                                    name "-" when it has none
 //   attribute <owner> <title> <type> <value>
 //                                    owner "part", an object's name, or
 //                                    <kind>#<n> (n-th of its kind, from 1)
