@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/nxopen/nx_state.h"
+#include "platform/nxopen/uf_assem.h"
 #include "platform/nxopen/uf_objects.h"
 
 namespace {
@@ -16,7 +17,8 @@ const int kind_types[nx_kind_count][2] = {
     {UF_coordinate_system_type, UF_csys_normal_subtype}, {UF_coordinate_system_type, UF_csys_wcs_subtype},
     {UF_group_type, 0}, {UF_expression_type, 0}, {UF_view_type, 0}, {0, 0},
     {UF_solid_type, UF_solid_body_subtype}, {UF_solid_type, UF_solid_face_subtype},
-    {UF_solid_type, UF_solid_edge_subtype}, {UF_faceted_model_type, 0}};
+    {UF_solid_type, UF_solid_edge_subtype}, {UF_faceted_model_type, 0}, {UF_instance_type, 0},
+    {UF_reference_set_type, -1}};
 
 bool valid_width(int w) { return (w >= 0 && w <= 2) || (w >= 5 && w <= 13); }
 
@@ -192,6 +194,7 @@ int nx_check_view_settings(const int s[6]) {
 int UF_OBJ_ask_type_and_subtype(tag_t object, int* type, int* subtype) {
   if (int s = nx_enter("UF_OBJ_ask_type_and_subtype")) return s;
   if (!type || !subtype) return UF_ERR_NULL_ARGUMENT;
+  if (nx_occurrence_type(object, type, subtype)) return 0;
   if (nx_part_of_tag(object)) {
     *type = UF_part_type;
     *subtype = 0;
@@ -202,7 +205,9 @@ int UF_OBJ_ask_type_and_subtype(tag_t object, int* type, int* subtype) {
   if (int s = nx_find(object, part, local)) return s;
   const Store_object& o = *store_find(part->store, local);
   *type = kind_types[o.type][0];
-  *subtype = o.type == nx_conic ? o.properties[3].ints[0] : kind_types[o.type][1];
+  *subtype = o.type == nx_conic    ? o.properties[3].ints[0]
+             : o.type == nx_refset ? o.properties[nx_p_first].ints[0]
+                                   : kind_types[o.type][1];
   return 0;
 }
 

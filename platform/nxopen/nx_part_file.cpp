@@ -43,6 +43,11 @@
 //   facet_model i<f> vertex count per facet, r<3v> vertices, i<f> 1 for a
 //               facet with normals, r<3n> their normals, i<v> the neighbour
 //               across each facet edge (-1 none), i1 1 once edits are done
+//   instance    t the child's part file (relative to this part's folder
+//               unless it begins with "/"), t its reference set (empty: the
+//               entire part), r12 origin, rows X, Y, Z, i1 layer (-1 to 256);
+//               the name is the instance name
+//   refset      i1 subtype (0, 5 model), r12 origin, rows X, Y, Z, l<n> members
 // For example, a millimetre part holding one named line:
 //   gcv_store 1 nxopen 1
 //   setting angle_tolerance r1 0.5
@@ -90,6 +95,8 @@ const std::vector<Store_type> types = {
     {"face", with_display({})},
     {"edge", with_display({})},
     {"facet_model", with_display({K::ints, K::reals, K::ints, K::reals, K::ints, K::ints})},
+    {"instance", with_display({K::text, K::text, K::reals, K::ints})},
+    {"refset", with_display({K::ints, K::reals, K::links})},
 };
 
 const std::vector<Store_setting> settings = {
@@ -184,6 +191,8 @@ int validate(const Store& store, int, const Store_object& o) {
     case nx_face:
     case nx_edge: return 0;
     case nx_facet_model: return nx_check_facet_model(p);
+    case nx_instance: return nx_check_instance(p);
+    case nx_refset: return nx_check_refset(store, p);
     case nx_view:
       if (!sizes(g, 0, 9) || !sizes(p[3], 0, 3) || !sizes(p[4], 0, 1) || !sizes(p[5], 6, 0)) return UF_ERR_BAD_VALUE;
       if (int s = nx_check_matrix(g.reals.data())) return s;

@@ -14,7 +14,6 @@
 #include "platform/parasolid/kernel_session.h"
 
 int nx_save_part(Nx_part& part, const std::string& file_name);
-int nx_load_part(const std::string& file_name, Nx_part*& loaded);
 
 namespace {
 
@@ -97,6 +96,7 @@ void drop_part(Nx_part* part) {
       break;
     }
   if (!session.work && !session.parts.empty()) session.work = session.parts.back().get();
+  nx_assembly_rebuild();
 }
 
 int fill_load_status(UF_PART_load_status_t* load_status, const std::string& file, int status) {
@@ -122,9 +122,13 @@ int open_part(const char* routine, const char* part_name, tag_t* part, UF_PART_l
   Nx_part* loaded = nullptr;
   const int status = nx_load_part(file, loaded);
   if (status != 0) return fill_load_status(load_status, file, status);
+  // Its children, and the occurrences they give.
+  std::vector<std::pair<std::string, int>> failures;
+  nx_open_children(*loaded, failures);
+  nx_assembly_rebuild();
   session.work = loaded;
   *part = loaded->tag;
-  return 0;
+  return nx_fill_children_status(load_status, failures);
 }
 
 }  // namespace
@@ -611,3 +615,7 @@ int UF_PART_ask_drawings(tag_t part, int* count, tag_t** drawings) {
   *drawings = nullptr;
   return 0;
 }
+
+std::string nx_part_file_name(const char* name) { return part_file_name(name); }
+
+Nx_part* nx_loaded_part(const std::string& file) { return loaded_part(file); }

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/nxopen/uf_assem.h"
 #include "platform/nxopen/uf_bodies.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"
@@ -102,6 +103,44 @@ void report_bodies(std::ostringstream& out, tag_t part, int units) {
   }
 }
 
+// The instance and reference set lines of the part.
+void report_assembly(std::ostringstream& out, tag_t part) {
+  for (tag_t i = UF_ASSEM_cycle_inst_of_part(part, NULL_TAG); i != NULL_TAG; i = UF_ASSEM_cycle_inst_of_part(part, i)) {
+    std::string file, refset, name;
+    double origin[3] = {0, 0, 0};
+    int status = 0;
+    if (nx_ask_instance(i, &file, &refset, &name, origin, &status) != 0) continue;
+    char place[96];
+    std::snprintf(place, sizeof place, " origin %.10g %.10g %.10g", origin[0], origin[1], origin[2]);
+    out << "instance " << (name.empty() ? "-" : name) << ' ' << file << " refset " << (refset.empty() ? "-" : refset)
+        << place << '\n';
+  }
+  tag_t set = NULL_TAG;
+  while (UF_OBJ_cycle_objs_in_part(part, UF_reference_set_type, &set) == 0 && set != NULL_TAG) {
+    char name[UF_ASSEM_REF_SET_NAME_LEN + 1];
+    double origin[3], matrix[9];
+    int count = 0;
+    tag_t* members = nullptr;
+    if (UF_ASSEM_ask_ref_set_data(set, name, origin, matrix, &count, &members) != 0) continue;
+    UF_free(members);
+    out << "refset " << name << ' ' << count << '\n';
+  }
+}
+
+// The child lines of every part below the part: child <file> <load status>.
+void report_children(std::ostringstream& out, tag_t part, int depth) {
+  for (tag_t i = UF_ASSEM_cycle_inst_of_part(part, NULL_TAG); i != NULL_TAG && depth < 16;
+       i = UF_ASSEM_cycle_inst_of_part(part, i)) {
+    std::string file, refset, name;
+    double origin[3];
+    int status = 0;
+    if (nx_ask_instance(i, &file, &refset, &name, origin, &status) != 0) continue;
+    out << "child " << file << ' ' << status << '\n';
+    const tag_t occurrence = UF_ASSEM_ask_part_occ_of_inst(NULL_TAG, i);
+    if (occurrence != NULL_TAG) report_children(out, UF_ASSEM_ask_prototype_of_occ(occurrence), depth + 1);
+  }
+}
+
 }  // namespace
 
 std::string nx_part_report(const std::string& file, const std::string& save_to) {
@@ -130,6 +169,8 @@ std::string nx_part_report(const std::string& file, const std::string& save_to) 
     out << "count " << k.word << ' ' << n << '\n';
   }
   report_bodies(out, part, units);
+  report_assembly(out, part);
+  report_children(out, part, 0);
   report_attributes(out, part, "part");
   std::vector<int> seen(sizeof kinds / sizeof kinds[0], 0);
   tag_t object = NULL_TAG;
@@ -153,7 +194,7 @@ std::string nx_part_report(const std::string& file, const std::string& save_to) 
     if (saved != 0) out << "error " << saved << ' ';
     out << "save " << save_to << '\n';
   }
-  UF_PART_close(part, 0, 1);
+  UF_PART_close_all();
   return out.str();
 }
 
