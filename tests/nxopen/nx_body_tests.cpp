@@ -310,4 +310,41 @@ TEST_F(Nx_test, ATransmitFileThatFailsToImportLeavesNoBody) {
   EXPECT_TRUE(bodies_of(part).empty());
 }
 
+// The number of bodies in the kernel's state.
+int kernel_bodies_held() {
+  std::istringstream lines(kernel_save_text());
+  int n = 0;
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t blank = line.find(' ');
+    n += blank != std::string::npos && line.compare(blank, 6, " body ") == 0;
+  }
+  return n;
+}
+
+TEST_F(Nx_test, APartWhoseBodyTheKernelRefusesOpensNothingAndLeavesNoBody) {
+  for (const char* name : {"cube", "cylinder"}) {
+    tag_t body = NULL_TAG;
+    ASSERT_EQ(UF_PS_create_obj_from_ps_tag(nx_make_sample_body(name), &body), 0);
+  }
+  ASSERT_EQ(UF_PART_save(), 0);
+  UF_PART_close_all();
+  // The second body's text names a schema the kernel does not read.
+  std::string text = read_whole_file(file("part"));
+  const std::size_t second = text.find(" body ", text.find(" body ") + 1);
+  ASSERT_NE(second, std::string::npos);
+  const std::size_t key = text.find("SCH_1200000_12006", second);
+  ASSERT_NE(key, std::string::npos);
+  text.replace(key, 17, "SCH_9900000_12006");
+  std::ofstream(file("part"), std::ios::binary) << text;
+  const int held = kernel_bodies_held();
+  tag_t opened = NULL_TAG;
+  UF_PART_load_status_t status;
+  EXPECT_EQ(UF_PART_open(file("part").c_str(), &opened, &status), UF_ERR_BAD_FILE);
+  UF_PART_free_load_status(&status);
+  EXPECT_EQ(opened, NULL_TAG);
+  EXPECT_EQ(nx_last_open_failure().rfind("line ", 0), 0u) << nx_last_open_failure();
+  EXPECT_EQ(kernel_bodies_held(), held) << "the first body went back";
+  EXPECT_EQ(UF_PART_is_loaded(file("part").c_str()), 0);
+}
+
 }  // namespace
