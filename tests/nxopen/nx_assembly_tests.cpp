@@ -223,7 +223,16 @@ TEST_F(Nx_assembly_test, InstancesOutsideTheRulesAreRefused) {
   }
   EXPECT_EQ(UF_ASSEM_cycle_inst_of_part(part, NULL_TAG), NULL_TAG);
   // The other part holding this one: this one may not hold it.
-  ASSERT_EQ(UF_ASSEM_add_part_to_assembly(other, "part.prt", "", "BACK", origin, axes, -1, &instance, &status), 0);
+  // A child in the parent's folder given with its whole path is kept by its
+  // name there.
+  ASSERT_EQ(UF_ASSEM_add_part_to_assembly(other, file("part").c_str(), "", "BACK", origin, axes, -1, &instance, &status),
+            0);
+  std::string kept_file, refset, name;
+  double at[3];
+  int load = -1;
+  ASSERT_EQ(nx_ask_instance(instance, &kept_file, &refset, &name, at, &load), 0);
+  EXPECT_EQ(kept_file, "part.prt");
+  EXPECT_EQ(load, 0);
   EXPECT_EQ(UF_ASSEM_add_part_to_assembly(part, "other.prt", "", "LOOP", origin, axes, -1, &instance, &status),
             UF_ERR_IN_USE);
 }
