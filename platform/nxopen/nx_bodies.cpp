@@ -27,7 +27,7 @@ namespace {
 
 // The body's properties after the common two: its transmit text, its faces
 // and its edges (store tags, in the kernel's order).
-enum { nx_b_text = nx_p_first, nx_b_faces, nx_b_edges };
+enum { nx_b_text = nx_p_first, nx_b_faces, nx_b_edges, nx_b_density };
 
 // The items of a kernel tag list, which is deleted.
 std::vector<int> take_list(int list) {
@@ -141,6 +141,7 @@ int wrap_body(Nx_part& part, int kernel, tag_t* body) {
   bool made = locals_of(part, nx_face, faces, face_locals) && locals_of(part, nx_edge, edges, edge_locals);
   o.properties.push_back(nx_links(face_locals));
   o.properties.push_back(nx_links(edge_locals));
+  o.properties.push_back(nx_reals(nullptr, 0));
   const tag_t tag = made ? nx_add(part, std::move(o)) : NULL_TAG;
   if (tag == NULL_TAG) {
     for (const std::vector<int>* list : {&face_locals, &edge_locals})
@@ -554,6 +555,7 @@ int UF_MODL_ask_mass_props_3d(const tag_t* objects, int num_objects, int type, i
     if (!(accuracy > 0 && accuracy <= 1)) return UF_ERR_BAD_VALUE;
   }
   std::vector<int> kernels;
+  std::vector<double> densities;  // kg/m^3 of the bodies that have one, else -1
   for (int k = 0; k < num_objects; ++k) {
     Nx_part* part;
     int local, kernel;
@@ -561,6 +563,8 @@ int UF_MODL_ask_mass_props_3d(const tag_t* objects, int num_objects, int type, i
     const int kind = body_kind(kernel);
     if (kind != (type == 1 ? KERNEL_BODY_SOLID : KERNEL_BODY_SHEET)) return UF_ERR_WRONG_CLASS;
     kernels.push_back(kernel);
+    const std::vector<double>& d = store_find(part->store, local)->properties[nx_b_density].reals;
+    densities.push_back(d.empty() ? -1.0 : d[0]);
   }
   const int n = static_cast<int>(kernels.size()), option = KERNEL_MASS_WITH_CENTRE;
   int area = 0, volume = 0, centre = 0, inertia = 0, ifail = 0;
@@ -572,13 +576,41 @@ int UF_MODL_ask_mass_props_3d(const tag_t* objects, int num_objects, int type, i
   // Lengths of the unit code, in metres.
   const double length[5] = {0, 0.0254, 0.3048, 0.01, 1.0};
   const double l = length[units];
-  const double rho = density == 0 ? 1.0 : density;
+  // Mass per volume of the unit code, in kg/m^3.
+  const double mass_unit[5] = {0, 0.45359237, 0.45359237, 0.001, 1.0};
+  const double to_units = mass_unit[units] / (l * l * l);
   std::fill(mass_props, mass_props + 47, 0.0);
   std::fill(statistics, statistics + 13, 0.0);
   mass_props[0] = a[0] / (l * l);
   mass_props[1] = type == 1 ? v[0] / (l * l * l) : 0.0;
-  mass_props[2] = (type == 1 ? mass_props[1] : mass_props[0]) * rho;
+  mass_props[2] = (type == 1 ? mass_props[1] : mass_props[0]) * (density == 0 ? 1.0 : density);
+  if (density == 0 && type == 1) {
+    // Each body by its own density (1 in the asked units without one).
+    double mass = 0;
+    for (std::size_t k = 0; k < kernels.size(); ++k) {
+      const int one = 1, only_volume = KERNEL_MASS_AREA_VOLUME;
+      int a1 = 0, v1 = 0, c1 = 0, i1 = 0;
+      MASSPR(&one, &kernels[k], &only_volume, &accuracy, &a1, &v1, &c1, &i1, &ifail);
+      if (ifail != 0) return UF_ERR_KERNEL;
+      take_reals(a1);
+      const std::vector<double> vk = take_reals(v1);
+      if (vk.size() != 1) return UF_ERR_KERNEL;
+      mass += vk[0] / (l * l * l) * (densities[k] < 0 ? 1.0 : densities[k] / to_units);
+    }
+    mass_props[2] = mass;
+  }
   for (int k = 0; k < 3; ++k) mass_props[3 + k] = c[static_cast<std::size_t>(k)] / l;
+  return 0;
+}
+
+int nx_body_kernel(tag_t body, Nx_part*& part, int& local, int& kernel) {
+  return find_topology(body, nx_body, part, local, kernel);
+}
+
+int nx_set_body_density(Nx_part& part, int local, double kg_per_cubic_metre) {
+  Store_object o = *store_find(part.store, local);
+  o.properties[nx_b_density] = nx_reals(&kg_per_cubic_metre, 1);
+  nx_replace(part, local, std::move(o));
   return 0;
 }
 

@@ -38,7 +38,8 @@
 //               r<k> real, t string or reference text
 // From version 2:
 //   body        t the kernel's transmit text of the body (metres), l<f> its
-//               faces, l<e> its edges, in the order the kernel gives them
+//               faces, l<e> its edges, in the order the kernel gives them,
+//               r0 or r1 its density (kg/m^3)
 //   face, edge  the common two only (the body says whose they are)
 //   facet_model i<f> vertex count per facet, r<3v> vertices, i<f> 1 for a
 //               facet with normals, r<3n> their normals, i<v> the neighbour
@@ -91,7 +92,7 @@ const std::vector<Store_type> types = {
     {"expression", with_display({K::text})},
     {"view", with_display({K::reals, K::reals, K::reals, K::ints})},
     {"attribute", {K::links, K::text, K::ints, K::ints, K::reals, K::text}},
-    {"body", with_display({K::text, K::links, K::links})},
+    {"body", with_display({K::text, K::links, K::links, K::reals})},
     {"face", with_display({})},
     {"edge", with_display({})},
     {"facet_model", with_display({K::ints, K::reals, K::ints, K::reals, K::ints, K::ints})},
@@ -187,7 +188,9 @@ int validate(const Store& store, int, const Store_object& o) {
         if (link_kind(store, face) != nx_face) return UF_ERR_WRONG_CLASS;
       for (int edge : p[4].ints)
         if (link_kind(store, edge) != nx_edge) return UF_ERR_WRONG_CLASS;
-      return 0;
+      return p[5].reals.empty() || (p[5].reals.size() == 1 && p[5].reals[0] > 0 && std::isfinite(p[5].reals[0]))
+                 ? 0
+                 : UF_ERR_BAD_VALUE;
     case nx_face:
     case nx_edge: return 0;
     case nx_facet_model: return nx_check_facet_model(p);

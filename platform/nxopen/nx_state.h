@@ -138,6 +138,10 @@ int nx_bodies_to_store(Nx_part& part);
 int nx_bodies_from_store(Nx_part& part, std::size_t first_object_line, std::string* reason);
 void nx_bodies_release(Nx_part& part);
 int nx_delete_body(Nx_part& part, int local);
+// A live body: 0 with its part, store tag and kernel tag.  Setting a body's
+// density (kg/m^3).
+int nx_body_kernel(tag_t body, Nx_part*& part, int& local, int& kernel);
+int nx_set_body_density(Nx_part& part, int local, double kg_per_cubic_metre);
 // Assemblies (nx_assem.cpp): the children of an opened part loaded (the
 // files and statuses of those that failed), the load status filled with
 // them, the occurrence trees of the loaded parts built afresh (tags kept

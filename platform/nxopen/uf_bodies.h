@@ -70,7 +70,8 @@ int UF_MODL_ask_edge_type(tag_t edge, int* type);
 // Mass properties of bodies together: type 1 solids (volume), 2 sheets
 // (area); units 1 pounds and inches, 2 pounds and feet, 3 grams and
 // centimetres, 4 kilograms and metres; density in the units' mass per
-// volume (0 is taken as 1); accuracy type 1 with acc_value[0] in (0, 1]
+// volume (0: each solid's own, set by uf6548, 1 for one without; 1 for
+// sheets); accuracy type 1 with acc_value[0] in (0, 1]
 // (the kernel's accuracy), or 2 with any tolerances (the kernel's accuracy
 // 0.99).  mass_props: [0] surface area, [1] volume (0 for sheets), [2] mass
 // (volume x density; area x density for sheets), [3..5] centre of mass;
@@ -83,3 +84,32 @@ int UF_MODL_ask_mass_props_3d(const tag_t* objects, int num_objects, int type, i
 // NX tags of the entities at fault (faces, edges or the body; NULL_TAG for
 // a vertex), both handed out (null when none).
 int UF_MODL_ask_body_consistency(tag_t body, int* num_states, int** states, tag_t** tags);
+
+// A problem state of UF_BREP_heal_body: the state code, flags (bit 0: fixed)
+// and the NX tag of the entity at fault (NULL_TAG for a vertex).
+struct UF_BREP_state_t {
+  int state_code;
+  int flags;
+  tag_t entity;
+};
+// The kernel check of a body as problem states 209 to 225: 212 two vertices
+// too close, 213 the check failed, 214 inside out, 215 self-intersecting,
+// 216 degenerate, 217 invalid geometry, 218 faces that do not close the
+// shell, 219 a wrong degenerate edge, 220 a vertex off its curve, 222 a
+// vertex off a surface, 223 an edge off a surface, 224 inconsistent loops.
+// Nothing is mended here: every state is reported not fixed.  option must
+// be 1 to 4, tolerance above 0 (part units).  The states are handed out
+// (null for none).
+int UF_BREP_heal_body(tag_t body, int option, double tolerance, int* num_states, UF_BREP_state_t** states);
+// Whether a body is tiny: its box's diagonal below the tolerance (part
+// units; 0: the part's distance tolerance).
+int UF_MODL_ask_tiny_geometry(tag_t body, double tolerance, logical* tiny);
+// Clashes of a solid or sheet target with each tool (all by reference):
+// results[k] 1 the bodies' material overlaps (or one solid holds the other),
+// 3 they only touch, 2 neither.  *status 0, or the first failing status.
+int uf6544(const tag_t* target, const tag_t* tools, const int* num_tools, int* status, int* results);
+// Sets a solid body's density: units 1 pounds per cubic inch, 2 pounds per
+// cubic foot, 3 grams per cubic centimetre, 4 kilograms per cubic metre;
+// the value above 0.  The part file keeps it; UF_MODL_ask_mass_props_3d
+// takes it for density 0 (bodies without one: 1 in the asked units).
+int uf6548(const tag_t* body, const double* density, const int* units, int* status);

@@ -1,0 +1,168 @@
+// Body checks beyond the kernel's own words: healing states, tiny bodies,
+// clashes and densities.
+#include <cmath>
+#include <vector>
+
+#include "platform/nxopen/nx_state.h"
+#include "platform/nxopen/uf_bodies.h"
+#include "platform/nxopen/uf_session.h"
+#include "platform/parasolid/kernel_booleans.h"
+#include "platform/parasolid/kernel_clash.h"
+#include "platform/parasolid/kernel_codes.h"
+#include "platform/parasolid/kernel_copies.h"
+#include "platform/parasolid/kernel_lists.h"
+#include "platform/parasolid/kernel_measure.h"
+#include "platform/parasolid/kernel_session.h"
+#include "platform/parasolid/kernel_topology.h"
+
+namespace {
+
+// The problem state of a kernel fault token.
+int state_of_token(int token) {
+  switch (token) {
+    case KERNEL_FAULT_FACE_SELF_INTERSECTS:
+    case KERNEL_FAULT_GEOMETRY_SELF_INTERSECTS: return 215;
+    case 13801: return 214;
+    case 13806: return 216;
+    case 13808: return 217;
+    case 13816: return 218;
+    case 13818: return 220;
+    case 13821: return 212;
+    case 13822: return 222;
+    case 13823: return 223;
+    case 13825: return 219;
+    case 13826: return 224;
+    default: return 213;
+  }
+}
+
+void drop(int entity) {
+  int ifail = 0;
+  if (entity) DELENT(&entity, &ifail);
+}
+
+// Whether the material of two solids overlaps: copies intersected, the
+// volume of what is common.  A failed intersection counts as touching.
+bool material_overlaps(int target, int tool) {
+  int a = 0, b = 0, ifail = 0;
+  COPYEN(&target, &a, &ifail);
+  if (ifail != 0) return false;
+  COPYEN(&tool, &b, &ifail);
+  if (ifail != 0) {
+    drop(a);
+    return false;
+  }
+  const int tag_type = KERNEL_LIST_TAGS, first = 1, one = 1;
+  int tools = 0, n = 0, results = 0;
+  CRLIST(&tag_type, &tools, &ifail);
+  if (ifail == 0) PTTGLI(&tools, &first, &one, &b, &ifail);
+  if (ifail == 0) INTBYS(&a, &tools, &n, &results, &ifail);
+  drop(tools);
+  if (ifail != 0) {
+    drop(a);
+    drop(b);
+    return false;
+  }
+  double volume = 0;
+  std::vector<int> pieces(static_cast<std::size_t>(n));
+  if (n > 0) GTTGLI(&results, &first, &n, pieces.data(), &ifail);
+  drop(results);
+  for (int piece : pieces) {
+    const int option = KERNEL_MASS_AREA_VOLUME;
+    const double accuracy = 0.99;
+    int area = 0, vol = 0, centre = 0, inertia = 0, fail = 0;
+    MASSPR(&one, &piece, &option, &accuracy, &area, &vol, &centre, &inertia, &fail);
+    double v = 0;
+    if (fail == 0) GTRLLI(&vol, &first, &one, &v, &fail);
+    drop(area);
+    drop(vol);
+    volume += fail == 0 ? v : 0;
+    drop(piece);
+  }
+  return volume > 1e-15;  // cubic metres
+}
+
+}  // namespace
+
+int UF_BREP_heal_body(tag_t body, int option, double tolerance, int* num_states, UF_BREP_state_t** states) {
+  if (int s = nx_enter("UF_BREP_heal_body")) return s;
+  if (!num_states || !states) return UF_ERR_NULL_ARGUMENT;
+  if (option < 1 || option > 4 || !(tolerance > 0) || !std::isfinite(tolerance)) return UF_ERR_BAD_VALUE;
+  int* tokens = nullptr;
+  tag_t* at = nullptr;
+  int n = 0;
+  if (int s = UF_MODL_ask_body_consistency(body, &n, &tokens, &at)) return s;
+  *num_states = 0;
+  *states = nullptr;
+  int status = 0;
+  if (n > 0) {
+    *states = static_cast<UF_BREP_state_t*>(nx_hand_out(sizeof(UF_BREP_state_t) * static_cast<std::size_t>(n)));
+    if (!*states) status = UF_ERR_BAD_VALUE;
+    for (int k = 0; *states && k < n; ++k) (*states)[k] = {state_of_token(tokens[k]), 0, at[k]};
+    if (*states) *num_states = n;
+  }
+  UF_free(tokens);
+  UF_free(at);
+  return status;
+}
+
+int UF_MODL_ask_tiny_geometry(tag_t body, double tolerance, logical* tiny) {
+  if (int s = nx_enter("UF_MODL_ask_tiny_geometry")) return s;
+  if (!tiny) return UF_ERR_NULL_ARGUMENT;
+  if (!(tolerance >= 0) || !std::isfinite(tolerance)) return UF_ERR_BAD_VALUE;
+  Nx_part* part;
+  int local, kernel;
+  if (int s = nx_body_kernel(body, part, local, kernel)) return s;
+  const double unit = part->store.settings.at("units").ints[0] == UF_PART_ENGLISH ? 0.0254 : 0.001;
+  const double limit = tolerance > 0 ? tolerance : part->store.settings.at("distance_tolerance").reals[0];
+  double box[6];
+  int ifail = 0;
+  ENBXEN(&kernel, box, &ifail);
+  if (ifail != 0) return UF_ERR_KERNEL;
+  const double dx = box[3] - box[0], dy = box[4] - box[1], dz = box[5] - box[2];
+  *tiny = std::sqrt(dx * dx + dy * dy + dz * dz) / unit < limit;
+  return 0;
+}
+
+int uf6544(const tag_t* target, const tag_t* tools, const int* num_tools, int* status, int* results) {
+  if (!status) return UF_ERR_NULL_ARGUMENT;
+  *status = nx_enter("uf6544");
+  if (*status) return *status;
+  if (!target || !num_tools || (*num_tools > 0 && (!tools || !results))) return *status = UF_ERR_NULL_ARGUMENT;
+  if (*num_tools < 0) return *status = UF_ERR_BAD_VALUE;
+  Nx_part* part;
+  int local, kernel;
+  if ((*status = nx_body_kernel(*target, part, local, kernel))) return *status;
+  for (int k = 0; k < *num_tools; ++k) {
+    int tool = 0;
+    if ((*status = nx_body_kernel(tools[k], part, local, tool))) return *status;
+    int n = 0, kind = 0, ifail = 0;
+    CLABYS(&kernel, &tool, &n, &kind, &ifail);
+    if (ifail != 0) return *status = UF_ERR_KERNEL;
+    int type_a = 0, type_b = 0;
+    ENBYTY(&kernel, &type_a, &ifail);
+    ENBYTY(&tool, &type_b, &ifail);
+    const bool solids = type_a == KERNEL_BODY_SOLID && type_b == KERNEL_BODY_SOLID;
+    if (n == 0) results[k] = 2;
+    else if (kind != KERNEL_CLASH_FACES || !solids) results[k] = 1;
+    else results[k] = material_overlaps(kernel, tool) ? 1 : 3;
+  }
+  return 0;
+}
+
+int uf6548(const tag_t* body, const double* density, const int* units, int* status) {
+  if (!status) return UF_ERR_NULL_ARGUMENT;
+  *status = nx_enter("uf6548");
+  if (*status) return *status;
+  if (!body || !density || !units) return *status = UF_ERR_NULL_ARGUMENT;
+  Nx_part* part;
+  int local, kernel;
+  if ((*status = nx_body_kernel(*body, part, local, kernel))) return *status;
+  int type = 0, ifail = 0;
+  ENBYTY(&kernel, &type, &ifail);
+  if (ifail != 0 || type != KERNEL_BODY_SOLID) return *status = UF_ERR_WRONG_CLASS;
+  // kg/m^3 per unit of the code.
+  const double factor[5] = {0, 0.45359237 / std::pow(0.0254, 3), 0.45359237 / std::pow(0.3048, 3), 1000.0, 1.0};
+  if (*units < 1 || *units > 4 || !(*density > 0) || !std::isfinite(*density)) return *status = UF_ERR_BAD_VALUE;
+  return *status = nx_set_body_density(*part, local, *density * factor[*units]);
+}

@@ -1,0 +1,110 @@
+// Body checks: healing states, tiny bodies, clashes and densities.
+#include <string>
+#include <vector>
+
+#include "platform/nxopen/uf_bodies.h"
+#include "platform/nxopen/uf_objects.h"
+#include "platform/parasolid/kernel_codes.h"
+#include "platform/parasolid/kernel_session.h"
+#include "tests/nxopen/nx_fixture.h"
+#include "tests/support/kernel/kernel_bodies.h"
+#include "tests/support/nxopen/nx_body_samples.h"
+
+namespace {
+
+class Nx_check_test : public Nx_test {
+ protected:
+  void TearDown() override {
+    kernel_faults_off();
+    Nx_test::TearDown();
+  }
+  // A 10 mm cube at x (metres) as a body of the part.
+  tag_t cube_at(double x) {
+    const kernel_bodies::Made made =
+        kernel_bodies::polyhedron(kernel_bodies::cube_points(0.01, {x, 0, 0}), kernel_bodies::cube_faces(), 15201);
+    EXPECT_TRUE(made.ok()) << made.error;
+    tag_t body = NULL_TAG;
+    EXPECT_EQ(UF_PS_create_obj_from_ps_tag(made.body, &body), 0);
+    return body;
+  }
+};
+
+TEST_F(Nx_check_test, ClashesTellOverlapFromTouchAndApart) {
+  const tag_t target = cube_at(0);
+  const std::vector<tag_t> tools = {cube_at(0.005), cube_at(0.01), cube_at(0.02)};
+  const int n = static_cast<int>(tools.size());
+  std::vector<int> results(tools.size(), -1);
+  int status = -1;
+  ASSERT_EQ(uf6544(&target, tools.data(), &n, &status, results.data()), 0);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(results, (std::vector<int>{1, 3, 2}));
+  // The bodies are as they were.
+  double accuracy[11] = {1}, props[47], statistics[13];
+  ASSERT_EQ(UF_MODL_ask_mass_props_3d(&target, 1, 1, 4, 1, 1, accuracy, props, statistics), 0);
+  EXPECT_NEAR(props[1], 1e-6, 1e-15);
+}
+
+TEST_F(Nx_check_test, HealingReportsTheChecksFaultsAsStatesNotFixed) {
+  struct Case {
+    int token, state;
+  } cases[] = {{13818, 220}, {13823, 223}, {13826, 224}, {13801, 214}, {13829, 213}};
+  for (const Case& c : cases) {
+    const tag_t body = cube_at(0);
+    kernel_fault_set_return("CHCKEN finding", 1, c.token, 1);
+    int n = -1;
+    UF_BREP_state_t* states = nullptr;
+    ASSERT_EQ(UF_BREP_heal_body(body, 4, 0.0095, &n, &states), 0) << c.token;
+    ASSERT_EQ(n, 1) << c.token;
+    EXPECT_EQ(states[0].state_code, c.state) << c.token;
+    EXPECT_EQ(states[0].flags & 1, 0) << "not fixed";
+    UF_free(states);
+    kernel_faults_off();
+  }
+  const tag_t clean = cube_at(0.05);
+  int n = -1;
+  UF_BREP_state_t* states = nullptr;
+  ASSERT_EQ(UF_BREP_heal_body(clean, 4, 0.0095, &n, &states), 0);
+  EXPECT_EQ(n, 0);
+  EXPECT_EQ(states, nullptr);
+  EXPECT_EQ(UF_BREP_heal_body(clean, 5, 0.0095, &n, &states), UF_ERR_BAD_VALUE);
+}
+
+TEST_F(Nx_check_test, ABodyIsTinyBelowTheTolerance) {
+  const tag_t body = cube_at(0);  // diagonal 17.3 mm
+  struct Case {
+    double tolerance;
+    bool tiny;
+  } cases[] = {{20, true}, {17, false}, {0, false}};
+  for (const Case& c : cases) {
+    logical tiny = !c.tiny;
+    ASSERT_EQ(UF_MODL_ask_tiny_geometry(body, c.tolerance, &tiny), 0);
+    EXPECT_EQ(static_cast<bool>(tiny), c.tiny) << c.tolerance;
+  }
+}
+
+TEST_F(Nx_check_test, ADensityIsKeptAndWeighsTheBody) {
+  const tag_t body = cube_at(0);
+  ASSERT_EQ(UF_OBJ_set_name(body, "HEAVY"), 0);
+  const double density = 7.85;
+  const int grams_per_cc = 3;
+  int status = -1;
+  ASSERT_EQ(uf6548(&body, &density, &grams_per_cc, &status), 0);
+  ASSERT_EQ(UF_PART_save(), 0);
+  UF_PART_close_all();
+  tag_t opened = NULL_TAG;
+  UF_PART_load_status_t load;
+  ASSERT_EQ(UF_PART_open(file("part").c_str(), &opened, &load), 0);
+  UF_PART_free_load_status(&load);
+  tag_t heavy = NULL_TAG;
+  ASSERT_EQ(UF_OBJ_cycle_by_name("HEAVY", &heavy), 0);
+  double accuracy[11] = {1}, props[47], statistics[13];
+  ASSERT_EQ(UF_MODL_ask_mass_props_3d(&heavy, 1, 1, 4, 0, 1, accuracy, props, statistics), 0);
+  EXPECT_NEAR(props[2], 1e-6 * 7850, 1e-9 * 7850 * 1e-6);
+  ASSERT_EQ(UF_MODL_ask_mass_props_3d(&heavy, 1, 1, 3, 0, 1, accuracy, props, statistics), 0);
+  EXPECT_NEAR(props[2], 1.0 * 7.85, 1e-9 * 7.85);
+  const double none = 0;
+  EXPECT_EQ(uf6548(&heavy, &none, &grams_per_cc, &status), UF_ERR_BAD_VALUE);
+  EXPECT_EQ(status, UF_ERR_BAD_VALUE);
+}
+
+}  // namespace
