@@ -603,6 +603,8 @@ int UF_MODL_ask_mass_props_3d(const tag_t* objects, int num_objects, int type, i
   return 0;
 }
 
+int nx_wrap_kernel_body(Nx_part& part, int kernel, tag_t* body) { return wrap_body(part, kernel, body); }
+
 int nx_body_kernel(tag_t body, Nx_part*& part, int& local, int& kernel) {
   return find_topology(body, nx_body, part, local, kernel);
 }

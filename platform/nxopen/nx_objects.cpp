@@ -386,7 +386,9 @@ int UF_OBJ_is_type_transferable(int type, logical* transferable) {
   if (!transferable) return UF_ERR_NULL_ARGUMENT;
   *transferable = false;
   for (int k = 0; k < nx_kind_count; ++k)
-    if (k != nx_attribute && kind_types[k][0] == type && k != nx_view && k != nx_wcs) *transferable = true;
+    if (k != nx_attribute && kind_types[k][0] == type && k != nx_view && k != nx_wcs && k != nx_instance &&
+        k != nx_refset)
+      *transferable = true;
   return 0;
 }
 

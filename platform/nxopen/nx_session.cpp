@@ -361,7 +361,10 @@ int UF_initialize() {
   const int fault = store_fault_check(session.faults, "UF_initialize").code;
   if (fault) return fault;
   // The session's kernel runs in its NX-session setting.
-  if (!session.initialized) kernel_session_start(KERNEL_NX_SESSION);
+  if (!session.initialized) {
+    kernel_session_start(KERNEL_NX_SESSION);
+    nx_assem_options_reset();
+  }
   session.initialized = true;
   return 0;
 }

@@ -141,6 +141,8 @@ int nx_delete_body(Nx_part& part, int local);
 // A live body: 0 with its part, store tag and kernel tag.  Setting a body's
 // density (kg/m^3).
 int nx_body_kernel(tag_t body, Nx_part*& part, int& local, int& kernel);
+// Makes a kernel body of the session a body of the part (UF_PS_create_obj_from_ps_tag).
+int nx_wrap_kernel_body(Nx_part& part, int kernel, tag_t* body);
 int nx_set_body_density(Nx_part& part, int local, double kg_per_cubic_metre);
 // Assemblies (nx_assem.cpp): the children of an opened part loaded (the
 // files and statuses of those that failed), the load status filled with
@@ -152,6 +154,8 @@ int nx_fill_children_status(UF_PART_load_status_t* load_status,
                             const std::vector<std::pair<std::string, int>>& failures);
 void nx_assembly_rebuild();
 bool nx_occurrence_type(tag_t tag, int* type, int* subtype);
+// The assembly options of a new session (UF_initialize).
+void nx_assem_options_reset();
 int nx_check_instance(const std::vector<Store_property>& properties);
 int nx_check_refset(const Store& store, const std::vector<Store_property>& properties);
 // The file name of a part as the layer takes it, and the loaded part of a

@@ -85,3 +85,37 @@ int nx_ask_instance(tag_t instance, std::string* file, std::string* refset, std:
 // A customer default by name (handed out): "Assemblies_ModelReferenceSet"
 // is "MODEL"; any other name: UF_ERR_BAD_VALUE.  unit is not used.
 int UF_get_customer_default(const char* name, int unit, char** value);
+
+// The session's assembly options, sixteen ints in NX's order (fields 9,
+// 10, 14 and 15 counted from 1 are those WAVE linking asks for).  A new
+// session has load_components and load_fully 1, the others 0.
+struct UF_ASSEM_options_s {
+  int load_options;
+  int parts_list;
+  int update;
+  int emphasize;
+  int emphasize_color;
+  int maintain_work_part;
+  int load_latest;
+  int load_components;
+  int load_fully;          // 9
+  int load_wave_data;      // 10
+  int load_substitution;
+  int use_partial_loading;
+  int failure_action;
+  int allow_interpart;     // 14
+  int load_wave_parents;   // 15
+  int apply_to_all_levels;
+};
+typedef UF_ASSEM_options_s UF_ASSEM_options_t;
+int UF_ASSEM_ask_assem_options(UF_ASSEM_options_t* options);
+// Every field 0 to 255.
+int UF_ASSEM_set_assem_options(const UF_ASSEM_options_t* options);
+// Sets the options from a load-options file of the layer's own text form:
+// lines "<field> <integer>" with the field names above ('#' begins a
+// comment line; fields not named keep their values): 0, 1 when the file
+// does not exist, 2 when it is invalid (an unknown field, a bad number; the
+// options then unchanged).
+int UF_ASSEM_restore_load_options(const char* file_name);
+// The layer keeps no undo marks: 0.
+int UF_UNDO_delete_all_marks();
