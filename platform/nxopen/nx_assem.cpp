@@ -78,21 +78,25 @@ struct Builder {
     return tag;
   }
 
-  void build(Nx_part& part, tag_t at, Nx_part* root, int depth) {
-    if (depth > deepest_assembly) return;
+  // The parts from the root down to `part` are on the path: a child on it
+  // (a part that holds itself) gives no occurrence.
+  void build(Nx_part& part, tag_t at, Nx_part* root, std::vector<const Nx_part*>& path) {
+    if (static_cast<int>(path.size()) > deepest_assembly) return;
+    path.push_back(&part);
     for (int local : locals_of_kind(part, nx_instance)) {
       const Store_object& instance = part.store.objects.at(local);
       Nx_part* child = nx_loaded_part(child_file(part, instance.properties[nx_i_file].text));
-      if (!child) continue;
+      if (!child || std::find(path.begin(), path.end(), child) != path.end()) continue;
       const tag_t instance_tag = nx_session_tag(part, local);
       const tag_t occ = occurrence({at, instance_tag, child, NULL_TAG, root}, instance_tag);
-      if (occ == NULL_TAG) return;
+      if (occ == NULL_TAG) break;
       for (int body : shown_bodies(*child, instance.properties[nx_i_refset].text)) {
         const tag_t prototype = nx_session_tag(*child, body);
         occurrence({occ, NULL_TAG, child, prototype, root}, prototype);
       }
-      build(*child, occ, root, depth + 1);
+      build(*child, occ, root, path);
     }
+    path.pop_back();
   }
 };
 
@@ -203,7 +207,8 @@ void nx_assembly_rebuild() {
   for (const auto& p : s.parts) {
     if (locals_of_kind(*p, nx_instance).empty()) continue;
     const tag_t root = b.occurrence({NULL_TAG, NULL_TAG, p.get(), NULL_TAG, p.get()}, p->tag);
-    if (root != NULL_TAG) b.build(*p, root, p.get(), 0);
+    std::vector<const Nx_part*> path;
+    if (root != NULL_TAG) b.build(*p, root, p.get(), path);
   }
 }
 

@@ -237,6 +237,25 @@ TEST_F(Nx_assembly_test, InstancesOutsideTheRulesAreRefused) {
             UF_ERR_IN_USE);
 }
 
+TEST_F(Nx_assembly_test, APartFileThatHoldsItselfOpensWithoutOccurrencesOfItself) {
+  // Two instances of "loop.prt" in a part, then that text kept as loop.prt.
+  tag_t loop = NULL_TAG, instance = NULL_TAG;
+  ASSERT_EQ(UF_PART_new(sample("loop").c_str(), UF_PART_METRIC, &loop), 0);
+  ASSERT_EQ(UF_PART_save(), 0);
+  UF_PART_load_status_t status;
+  const double origin[3] = {0, 0, 0}, axes[6] = {1, 0, 0, 0, 1, 0};
+  for (const char* name : {"A", "B"})
+    ASSERT_EQ(UF_ASSEM_add_part_to_assembly(part, "loop.prt", "", name, origin, axes, -1, &instance, &status), 0);
+  ASSERT_EQ(UF_PART_set_display_part(part), 0);
+  ASSERT_EQ(UF_PART_save(), 0);
+  UF_PART_close_all();
+  std::ofstream(sample("loop.prt"), std::ios::binary) << read_whole_file(sample("part.prt"));
+  ASSERT_EQ(UF_PART_open(sample("loop.prt").c_str(), &loop, &status), 0);
+  UF_PART_free_load_status(&status);
+  EXPECT_TRUE(children_of(UF_ASSEM_ask_root_part_occ(loop)).empty());
+  EXPECT_NE(UF_ASSEM_cycle_inst_of_part(loop, NULL_TAG), NULL_TAG);
+}
+
 TEST_F(Nx_assembly_test, TheModelReferenceSetIsNamedByTheCustomerDefault) {
   char* value = nullptr;
   ASSERT_EQ(UF_get_customer_default("Assemblies_ModelReferenceSet", 0, &value), 0);
