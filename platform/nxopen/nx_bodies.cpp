@@ -29,21 +29,25 @@ namespace {
 // and its edges (store tags, in the kernel's order).
 enum { nx_b_text = nx_p_first, nx_b_faces, nx_b_edges, nx_b_density };
 
-// The items of a kernel tag list, which is deleted.
-std::vector<int> take_list(int list) {
-  std::vector<int> items;
+// The items of a kernel tag or real list, which is deleted (none for 0).
+template <typename T, void (*get)(const int*, const int*, const int*, T*, int*)>
+std::vector<T> take_items(int list) {
+  std::vector<T> items;
   if (list == 0) return items;
   int count = 0, ifail = 0;
   COLIST(&list, &count, &ifail);
   if (ifail == 0 && count > 0) {
     items.resize(static_cast<std::size_t>(count));
     const int first = 1;
-    GTTGLI(&list, &first, &count, items.data(), &ifail);
+    get(&list, &first, &count, items.data(), &ifail);
     if (ifail != 0) items.clear();
   }
   DELENT(&list, &ifail);
   return items;
 }
+
+std::vector<int> take_list(int list) { return take_items<int, GTTGLI>(list); }
+std::vector<double> take_reals(int list) { return take_items<double, GTRLLI>(list); }
 
 // The constituents of a kernel entity of a class, or a failure code.
 int constituents(int entity, int entity_class, std::vector<int>& found) {
@@ -520,26 +524,6 @@ int UF_MODL_ask_edge_type(tag_t edge, int* type) {
     default: return UF_ERR_KERNEL;
   }
 }
-
-namespace {
-
-// The values of a real list of MASSPR, which is deleted.
-std::vector<double> take_reals(int list) {
-  std::vector<double> values;
-  if (list == 0) return values;
-  int count = 0, ifail = 0;
-  COLIST(&list, &count, &ifail);
-  if (ifail == 0 && count > 0) {
-    values.resize(static_cast<std::size_t>(count));
-    const int first = 1;
-    GTRLLI(&list, &first, &count, values.data(), &ifail);
-    if (ifail != 0) values.clear();
-  }
-  DELENT(&list, &ifail);
-  return values;
-}
-
-}  // namespace
 
 int UF_MODL_ask_mass_props_3d(const tag_t* objects, int num_objects, int type, int units, double density,
                               int accuracy_type, const double acc_value[11], double mass_props[47],

@@ -13,18 +13,12 @@
 #include "platform/nxopen/uf_bodies.h"
 #include "platform/nxopen/uf_objects.h"
 #include "tests/nxopen/nx_fixture.h"
+#include "tests/support/platform/test_files.h"
 #include "tests/support/nxopen/nx_assembly_sample.h"
 #include "tests/support/nxopen/nx_body_samples.h"
 #include "tests/support/nxopen/nx_part_report.h"
 
 namespace {
-
-std::string read_whole_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
 
 const char* const sample_parts[] = {"top.prt", "sub.prt", "child.prt"};
 

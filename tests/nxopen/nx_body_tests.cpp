@@ -17,17 +17,11 @@
 #include "platform/parasolid/kernel_session.h"
 #include "platform/parasolid/kernel_topology.h"
 #include "tests/nxopen/nx_fixture.h"
+#include "tests/support/platform/test_files.h"
 #include "tests/support/nxopen/nx_body_samples.h"
 #include "tests/support/nxopen/nx_part_report.h"
 
 namespace {
-
-std::string read_whole_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
 
 std::vector<tag_t> items(uf_list_p_t list) {
   int count = 0;
@@ -37,21 +31,16 @@ std::vector<tag_t> items(uf_list_p_t list) {
   return found;
 }
 
-std::vector<tag_t> faces_of(tag_t body) {
+// The faces or edges of a body, by the routine that lists them.
+std::vector<tag_t> topology_of(tag_t body, int (*ask)(tag_t, uf_list_p_t*)) {
   uf_list_p_t list = nullptr;
-  EXPECT_EQ(UF_MODL_ask_body_faces(body, &list), 0);
+  EXPECT_EQ(ask(body, &list), 0);
   std::vector<tag_t> found = items(list);
   UF_MODL_delete_list(&list);
   return found;
 }
-
-std::vector<tag_t> edges_of(tag_t body) {
-  uf_list_p_t list = nullptr;
-  EXPECT_EQ(UF_MODL_ask_body_edges(body, &list), 0);
-  std::vector<tag_t> found = items(list);
-  UF_MODL_delete_list(&list);
-  return found;
-}
+std::vector<tag_t> faces_of(tag_t body) { return topology_of(body, UF_MODL_ask_body_faces); }
+std::vector<tag_t> edges_of(tag_t body) { return topology_of(body, UF_MODL_ask_body_edges); }
 
 std::vector<tag_t> bodies_of(tag_t part) {
   std::vector<tag_t> found;

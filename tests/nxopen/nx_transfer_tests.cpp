@@ -11,17 +11,11 @@
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_views.h"
 #include "tests/nxopen/nx_fixture.h"
+#include "tests/support/platform/test_files.h"
 #include "tests/support/nxopen/nx_body_samples.h"
 #include "tests/support/nxopen/nx_part_report.h"
 
 namespace {
-
-std::string read_whole_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
 
 TEST_F(Nx_test, LoadOptionsFilesAreReadWholeOrNotAtAll) {
   UF_ASSEM_options_t before;
