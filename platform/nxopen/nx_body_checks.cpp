@@ -1,5 +1,5 @@
-// Body checks beyond the kernel's own words: healing states, tiny bodies,
-// clashes and densities.
+// Body checks beyond the kernel's own words (healing states, tiny bodies,
+// clashes, densities) and sheets made on B-surfaces.
 #include <cmath>
 #include <vector>
 
@@ -10,10 +10,12 @@
 #include "platform/parasolid/kernel_clash.h"
 #include "platform/parasolid/kernel_codes.h"
 #include "platform/parasolid/kernel_copies.h"
+#include "platform/parasolid/kernel_geometry.h"
 #include "platform/parasolid/kernel_lists.h"
 #include "platform/parasolid/kernel_measure.h"
 #include "platform/parasolid/kernel_session.h"
 #include "platform/parasolid/kernel_topology.h"
+#include "platform/store/store_checks.h"
 
 namespace {
 
@@ -165,4 +167,53 @@ int uf6548(const tag_t* body, const double* density, const int* units, int* stat
   const double factor[5] = {0, 0.45359237 / std::pow(0.0254, 3), 0.45359237 / std::pow(0.3048, 3), 1000.0, 1.0};
   if (*units < 1 || *units > 4 || !(*density > 0) || !std::isfinite(*density)) return *status = UF_ERR_BAD_VALUE;
   return *status = nx_set_body_density(*part, local, *density * factor[*units]);
+}
+
+int UF_MODL_create_bsurf(int num_poles_u, int num_poles_v, int order_u, int order_v, const double* knots_u,
+                         const double* knots_v, const double* poles, tag_t* sheet, int* knot_fixup, int* pole_fixup) {
+  if (int s = nx_enter("UF_MODL_create_bsurf")) return s;
+  if (!knots_u || !knots_v || !poles || !sheet || !knot_fixup || !pole_fixup) return UF_ERR_NULL_ARGUMENT;
+  *sheet = NULL_TAG;
+  Nx_part* part = nx_work();
+  if (!part) return UF_ERR_NO_PART;
+  if (order_u < 2 || order_v < 2 || order_u > 26 || order_v > 26 || num_poles_u < order_u || num_poles_v < order_v ||
+      num_poles_u > 100000 / num_poles_v)
+    return UF_ERR_BAD_VALUE;
+  const std::size_t n = static_cast<std::size_t>(num_poles_u) * static_cast<std::size_t>(num_poles_v);
+  if (!store_finite(poles, 4 * n) || !store_finite(knots_u, static_cast<std::size_t>(num_poles_u + order_u)) ||
+      !store_finite(knots_v, static_cast<std::size_t>(num_poles_v + order_v)))
+    return UF_ERR_BAD_VALUE;
+  // Cartesian poles in metres, the weight last when any is not 1.
+  const double unit = part->store.settings.at("units").ints[0] == UF_PART_ENGLISH ? 0.0254 : 0.001;
+  bool rational = false;
+  for (std::size_t k = 0; k < n; ++k) {
+    if (!(poles[4 * k + 3] > 0)) return UF_ERR_WEIGHT;
+    rational = rational || poles[4 * k + 3] != 1.0;
+  }
+  const int dimension = rational ? 4 : 3;
+  std::vector<double> points;
+  for (std::size_t k = 0; k < n; ++k) {
+    const double w = poles[4 * k + 3];
+    for (int c = 0; c < 3; ++c) points.push_back(poles[4 * k + static_cast<std::size_t>(c)] / w * unit);
+    if (rational) points.push_back(w);
+  }
+  const int knot_count = num_poles_u + order_u + num_poles_v + order_v;
+  int form = 0, surface = 0, ifail = 0;
+  CRBSPS(&dimension, &order_u, &order_v, &num_poles_u, &num_poles_v, points.data(), knots_u, knots_v, &knot_count,
+         &form, &surface, &ifail);
+  if (ifail != 0) return UF_ERR_KERNEL;
+  const int no_options = 0;
+  int state = 0, body = 0;
+  CRBYGE(&surface, &no_options, nullptr, &state, &body, &ifail);
+  if (ifail != 0) {
+    drop(surface);
+    return UF_ERR_KERNEL;
+  }
+  if (int s = nx_wrap_kernel_body(*part, body, sheet)) {
+    drop(body);
+    return s;
+  }
+  *knot_fixup = 0;
+  *pole_fixup = 0;
+  return 0;
 }

@@ -113,3 +113,13 @@ int uf6544(const tag_t* target, const tag_t* tools, const int* num_tools, int* s
 // the value above 0.  The part file keeps it; UF_MODL_ask_mass_props_3d
 // takes it for density 0 (bodies without one: 1 in the asked units).
 int uf6548(const tag_t* body, const double* density, const int* units, int* status);
+
+// A sheet body of one face on a B-surface: num_poles_u x num_poles_v
+// poles (w x, w y, w z, w; part units), row after row with u running
+// fastest, orders 2 to 26, num_poles + order knots per direction.  The
+// fix-up outputs are set to 0 (nothing is changed).  UF_ERR_WEIGHT for a
+// weight not above 0, UF_ERR_BAD_VALUE for too few poles or a number that
+// is not finite, UF_ERR_KERNEL for a surface the kernel refuses (knots
+// that fall, a degenerate surface, one closed or collapsed at a side).
+int UF_MODL_create_bsurf(int num_poles_u, int num_poles_v, int order_u, int order_v, const double* knots_u,
+                         const double* knots_v, const double* poles, tag_t* sheet, int* knot_fixup, int* pole_fixup);

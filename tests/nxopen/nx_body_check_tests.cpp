@@ -1,8 +1,10 @@
 // Body checks: healing states, tiny bodies, clashes and densities.
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "platform/nxopen/uf_bodies.h"
+#include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"
 #include "platform/parasolid/kernel_codes.h"
 #include "platform/parasolid/kernel_session.h"
@@ -105,6 +107,84 @@ TEST_F(Nx_check_test, ADensityIsKeptAndWeighsTheBody) {
   const double none = 0;
   EXPECT_EQ(uf6548(&heavy, &none, &grams_per_cc, &status), UF_ERR_BAD_VALUE);
   EXPECT_EQ(status, UF_ERR_BAD_VALUE);
+}
+
+}  // namespace
+
+namespace {
+
+// A bilinear patch of the square [0, 10] mm, with the weights given.
+struct Patch {
+  std::vector<double> knots = {0, 0, 1, 1};
+  std::vector<double> poles;
+  explicit Patch(double weight = 1, double lift = 0) {
+    const double corners[4][3] = {{0, 0, 0}, {10, 0, 0}, {0, 10, 0}, {10, 10, lift}};
+    for (const auto& c : corners) {
+      for (double v : c) poles.push_back(v * weight);
+      poles.push_back(weight);
+    }
+  }
+};
+
+TEST_F(Nx_check_test, ABSurfaceMakesASheetOfOneFace) {
+  struct Case {
+    const char* what;
+    double weight, lift, area;  // mm^2; a lifted corner: more than flat
+  } cases[] = {{"flat", 1, 0, 100}, {"weighted", 2, 0, 100}, {"lifted", 1, 5, -1}};
+  for (const Case& c : cases) {
+    const Patch patch(c.weight, c.lift);
+    tag_t sheet = NULL_TAG;
+    int knot_fixup = -1, pole_fixup = -1;
+    ASSERT_EQ(UF_MODL_create_bsurf(2, 2, 2, 2, patch.knots.data(), patch.knots.data(), patch.poles.data(), &sheet,
+                                   &knot_fixup, &pole_fixup),
+              0)
+        << c.what;
+    int type = 0;
+    ASSERT_EQ(UF_MODL_ask_body_type(sheet, &type), 0);
+    EXPECT_EQ(type, UF_MODL_SHEET_BODY) << c.what;
+    uf_list_p_t faces = nullptr;
+    ASSERT_EQ(UF_MODL_ask_body_faces(sheet, &faces), 0);
+    int count = 0, face_type = 0;
+    tag_t face = NULL_TAG;
+    UF_MODL_ask_list_count(faces, &count);
+    UF_MODL_ask_list_item(faces, 0, &face);
+    UF_MODL_delete_list(&faces);
+    EXPECT_EQ(count, 1) << c.what;
+    ASSERT_EQ(UF_MODL_ask_face_type(face, &face_type), 0);
+    EXPECT_EQ(face_type, UF_MODL_PARAMETRIC_FACE);
+    double accuracy[11] = {1}, props[47], statistics[13];
+    ASSERT_EQ(UF_MODL_ask_mass_props_3d(&sheet, 1, 2, 4, 1, 1, accuracy, props, statistics), 0);
+    if (c.area > 0) EXPECT_NEAR(props[0] * 1e6, c.area, 1e-6) << c.what;
+    else EXPECT_GT(props[0] * 1e6, 100 + 1e-3) << c.what;
+  }
+}
+
+TEST_F(Nx_check_test, BSurfacesOutsideTheRulesMakeNoSheet) {
+  Patch weightless(1);
+  weightless.poles[7] = 0;
+  Patch falling(1);
+  falling.knots = {0, 1, 0.5, 1};
+  Patch nan(1);
+  nan.poles[0] = std::nan("");
+  struct Case {
+    const char* what;
+    const Patch* patch;
+    int status;
+  } cases[] = {{"a weight of 0", &weightless, UF_ERR_WEIGHT},
+               {"falling knots", &falling, UF_ERR_KERNEL},
+               {"not a number", &nan, UF_ERR_BAD_VALUE}};
+  for (const Case& c : cases) {
+    tag_t sheet = NULL_TAG;
+    int kf, pf;
+    EXPECT_EQ(UF_MODL_create_bsurf(2, 2, 2, 2, c.patch->knots.data(), c.patch->knots.data(), c.patch->poles.data(),
+                                   &sheet, &kf, &pf),
+              c.status)
+        << c.what;
+    EXPECT_EQ(sheet, NULL_TAG) << c.what;
+  }
+  tag_t object = NULL_TAG;
+  EXPECT_EQ(UF_OBJ_cycle_objs_in_part(part, UF_solid_type, &object), 0);
+  EXPECT_EQ(object, NULL_TAG) << "no body was left";
 }
 
 }  // namespace
