@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 
+#include "platform/nxopen/nx_geometry_eval.h"
 #include "platform/nxopen/nx_state.h"
 #include "platform/nxopen/uf_bodies.h"
 #include "platform/nxopen/uf_geometry.h"
@@ -16,6 +17,7 @@
 #include "platform/parasolid/kernel_check.h"
 #include "platform/parasolid/kernel_codes.h"
 #include "platform/parasolid/kernel_copies.h"
+#include "platform/parasolid/kernel_enquiry.h"
 #include "platform/parasolid/kernel_geometry.h"
 #include "platform/parasolid/kernel_lists.h"
 #include "platform/parasolid/kernel_measure.h"
@@ -637,4 +639,58 @@ int UF_MODL_ask_body_consistency(tag_t body, int* num_states, int** states, tag_
   }
   *num_states = count;
   return 0;
+}
+
+int nx_edge_curve(const Nx_part& part, int local, Nx_curve& c) {
+  const auto it = part.kernel_of.find(local);
+  if (it == part.kernel_of.end()) return UF_ERR_WRONG_CLASS;
+  const int edge = it->second;
+  int curve = 0, ifail = 0;
+  IDCOFE(&edge, &curve, &ifail);
+  if (ifail != 0) return UF_ERR_KERNEL;
+  const int which = 1;
+  int kind = 0, sense = 0;
+  double start[3], end[3], t_start = 0, t_end = 0;
+  OUGEEF(&edge, &which, &curve, &kind, start, &t_start, end, &t_end, &sense, &ifail);
+  if (ifail != 0) return UF_ERR_KERNEL;
+  double first[3], second[3], third[3], value1 = 0, value2 = 0;
+  OUTCUR(&curve, &kind, first, second, third, &value1, &value2, &ifail);
+  if (ifail != 0) return UF_ERR_KERNEL;
+  const double unit = part.store.settings.at("units").ints[0] == UF_PART_ENGLISH ? 0.0254 : 0.001;
+  c = Nx_curve{};
+  // The kernel's piece in the curve's direction: a closed edge a whole turn.
+  if (t_end <= t_start) t_end = t_start + 2 * M_PI;
+  auto frame = [&](const double x[3], const double z[3]) {
+    const double y[3] = {z[1] * x[2] - z[2] * x[1], z[2] * x[0] - z[0] * x[2], z[0] * x[1] - z[1] * x[0]};
+    for (int k = 0; k < 3; ++k) {
+      c.matrix[k] = x[k];
+      c.matrix[3 + k] = y[k];
+      c.matrix[6 + k] = z[k];
+    }
+  };
+  switch (kind) {
+    case KERNEL_CURVE_LINE:
+      c.kind = nx_line;
+      c.values = {start[0] / unit, start[1] / unit, start[2] / unit, end[0] / unit, end[1] / unit, end[2] / unit};
+      return 0;
+    case KERNEL_CURVE_CIRCLE:  // centre, axis, reference direction, radius
+      c.kind = nx_arc;
+      frame(third, second);
+      c.values = {t_start, t_end, first[0] / unit, first[1] / unit, first[2] / unit, value1 / unit};
+      c.limits[0] = t_start;
+      c.limits[1] = t_end;
+      return 0;
+    case KERNEL_CURVE_ELLIPSE: {  // centre, major and minor directions, radii
+      c.kind = nx_conic;
+      c.subtype = UF_conic_ellipse_subtype;
+      const double z[3] = {second[1] * third[2] - second[2] * third[1], second[2] * third[0] - second[0] * third[2],
+                           second[0] * third[1] - second[1] * third[0]};
+      frame(second, z);
+      c.values = {first[0] / unit, first[1] / unit, first[2] / unit, 0, t_start, t_end, value1 / unit, value2 / unit};
+      c.limits[0] = t_start;
+      c.limits[1] = t_end;
+      return 0;
+    }
+    default: return UF_ERR_NOT_SUPPORTED;
+  }
 }

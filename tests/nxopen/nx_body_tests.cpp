@@ -1,5 +1,6 @@
 // Kernel bodies in parts: transmit files imported, bodies with faces and
 // edges under NX tags, their queries, and the part file that keeps them.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -297,6 +298,52 @@ TEST_F(Nx_test, ATransmitFileThatFailsToImportLeavesNoBody) {
   EXPECT_EQ(UF_PS_import_data(folder.path("missing.xmt_txt").c_str(), list), UF_ERR_FILE);
   UF_MODL_delete_list(&list);
   EXPECT_TRUE(bodies_of(part).empty());
+}
+
+TEST_F(Nx_test, EdgesEvaluateInPartUnits) {
+  tag_t cylinder = NULL_TAG, cube = NULL_TAG;
+  ASSERT_EQ(UF_PS_create_obj_from_ps_tag(nx_make_sample_body("cylinder"), &cylinder), 0);
+  ASSERT_EQ(UF_PS_create_obj_from_ps_tag(nx_make_sample_body("cube"), &cube), 0);
+  // The cylinder's two circles: radius 5 mm at z 0 and 20 mm.
+  std::vector<double> heights;
+  for (tag_t edge : edges_of(cylinder)) {
+    int type = 0;
+    ASSERT_EQ(UF_MODL_ask_edge_type(edge, &type), 0);
+    EXPECT_EQ(type, UF_MODL_CIRCULAR_EDGE);
+    UF_EVAL_p_t e = nullptr;
+    ASSERT_EQ(UF_EVAL_initialize(edge, &e), 0);
+    double limits[2], p[3], d[6];
+    ASSERT_EQ(UF_EVAL_ask_limits(e, limits), 0);
+    EXPECT_NEAR(limits[1] - limits[0], 2 * M_PI, 1e-12);
+    for (double t : {limits[0], 0.5 * (limits[0] + limits[1])}) {
+      ASSERT_EQ(UF_EVAL_evaluate(e, 1, t, p, d), 0);
+      EXPECT_NEAR(std::hypot(p[0], p[1]), 5, 1e-9);
+      EXPECT_NEAR(std::hypot(d[0], d[1]), 5, 1e-9) << "the speed of a circle of 5 mm";
+    }
+    heights.push_back(p[2]);
+    const double far[3] = {10, 0, p[2]};
+    double t = 0, closest[3];
+    ASSERT_EQ(UF_EVAL_evaluate_closest_point(e, far, &t, closest), 0);
+    EXPECT_NEAR(closest[0], 5, 1e-6);
+    EXPECT_NEAR(closest[1], 0, 1e-6);
+    UF_EVAL_free(e);
+  }
+  std::sort(heights.begin(), heights.end());
+  ASSERT_EQ(heights.size(), 2u);
+  EXPECT_NEAR(heights[0], 0, 1e-9);
+  EXPECT_NEAR(heights[1], 20, 1e-9);
+  // The cube's edges run 10 mm between its corners.
+  for (tag_t edge : edges_of(cube)) {
+    UF_EVAL_p_t e = nullptr;
+    ASSERT_EQ(UF_EVAL_initialize(edge, &e), 0);
+    double limits[2], a[3], b[3], d[6];
+    ASSERT_EQ(UF_EVAL_ask_limits(e, limits), 0);
+    ASSERT_EQ(UF_EVAL_evaluate(e, 0, limits[0], a, d), 0);
+    ASSERT_EQ(UF_EVAL_evaluate(e, 0, limits[1], b, d), 0);
+    EXPECT_NEAR(std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]), 10, 1e-9);
+    for (double v : {a[0], a[1], a[2], b[0], b[1], b[2]}) EXPECT_TRUE(std::fabs(v) < 1e-9 || std::fabs(v - 10) < 1e-9) << v;
+    UF_EVAL_free(e);
+  }
 }
 
 // The number of bodies in the kernel's state.
