@@ -1,5 +1,6 @@
 // Body checks beyond the kernel's own words (healing states, tiny bodies,
 // clashes, densities) and sheets made on B-surfaces.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "platform/nxopen/uf_bodies.h"
 #include "platform/nxopen/uf_session.h"
 #include "platform/parasolid/kernel_booleans.h"
+#include "platform/parasolid/kernel_check.h"
 #include "platform/parasolid/kernel_clash.h"
 #include "platform/parasolid/kernel_codes.h"
 #include "platform/parasolid/kernel_copies.h"
@@ -215,5 +217,65 @@ int UF_MODL_create_bsurf(int num_poles_u, int num_poles_v, int order_u, int orde
   }
   *knot_fixup = 0;
   *pole_fixup = 0;
+  return 0;
+}
+
+int UF_MODL_intersect_objects(tag_t object1, tag_t object2, double tolerance, int* num_intersections,
+                              UF_MODL_intersect_info_t** intersections) {
+  if (int s = nx_enter("UF_MODL_intersect_objects")) return s;
+  if (!num_intersections || !intersections) return UF_ERR_NULL_ARGUMENT;
+  *num_intersections = 0;
+  *intersections = nullptr;
+  if (!(tolerance > 0) || !std::isfinite(tolerance)) return UF_ERR_BAD_VALUE;
+  Nx_part* part1;
+  Nx_part* part2;
+  int local1, local2;
+  if (int s = nx_find(object1, part1, local1)) return s;
+  if (int s = nx_find(object2, part2, local2)) return s;
+  // The face first.
+  if (store_find(part1->store, local1)->type != nx_face) {
+    std::swap(part1, part2);
+    std::swap(local1, local2);
+  }
+  const Store_object& face = *store_find(part1->store, local1);
+  const Store_object& other = *store_find(part2->store, local2);
+  if (face.type != nx_face || part1 != part2 || (other.type != nx_point && other.type != nx_line))
+    return UF_ERR_NOT_SUPPORTED;
+  const int kernel_face = part1->kernel_of.at(local1);
+  const double unit = part1->store.settings.at("units").ints[0] == UF_PART_ENGLISH ? 0.0254 : 0.001;
+  const std::vector<double>& v = other.properties[nx_p_first].reals;
+  double distance = 0, found[3] = {0, 0, 0};
+  int ifail = 0;
+  if (other.type == nx_point) {
+    const double p[3] = {v[0] * unit, v[1] * unit, v[2] * unit};
+    const int tag_type = KERNEL_LIST_TAGS, first = 1, one = 1;
+    int faces = 0, nearest = 0;
+    double parameters[2];
+    CRLIST(&tag_type, &faces, &ifail);
+    if (ifail == 0) PTTGLI(&faces, &first, &one, &kernel_face, &ifail);
+    if (ifail == 0) CLPTEN(p, &faces, &distance, &nearest, found, parameters, &ifail);
+    drop(nearest);
+    drop(faces);
+  } else {
+    const double root[3] = {v[0] * unit, v[1] * unit, v[2] * unit};
+    const double direction[3] = {(v[3] - v[0]) * unit, (v[4] - v[1]) * unit, (v[5] - v[2]) * unit};
+    const double length = std::sqrt(direction[0] * direction[0] + direction[1] * direction[1] + direction[2] * direction[2]);
+    int line = 0, piece = 0;
+    const double start = 0;
+    CRLICU(root, direction, &line, &ifail);
+    if (ifail == 0) CRTRCU(&line, &start, &length, &piece, &ifail);
+    double on_line[3], on_face[3];
+    if (ifail == 0) CLENEN(&piece, &kernel_face, &distance, on_line, on_face, &ifail);
+    for (int k = 0; k < 3; ++k) found[k] = 0.5 * (on_line[k] + on_face[k]);
+    drop(piece);
+    drop(line);
+  }
+  if (ifail != 0) return UF_ERR_KERNEL;
+  if (distance / unit > tolerance) return 0;
+  *intersections = static_cast<UF_MODL_intersect_info_t*>(nx_hand_out(sizeof(UF_MODL_intersect_info_t)));
+  if (!*intersections) return UF_ERR_BAD_VALUE;
+  (*intersections)[0].intersect_type = UF_MODL_INTERSECT_POINT;
+  for (int k = 0; k < 3; ++k) (*intersections)[0].point[k] = found[k] / unit;
+  *num_intersections = 1;
   return 0;
 }

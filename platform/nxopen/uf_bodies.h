@@ -123,3 +123,19 @@ int uf6548(const tag_t* body, const double* density, const int* units, int* stat
 // that fall, a degenerate surface, one closed or collapsed at a side).
 int UF_MODL_create_bsurf(int num_poles_u, int num_poles_v, int order_u, int order_v, const double* knots_u,
                          const double* knots_v, const double* poles, tag_t* sheet, int* knot_fixup, int* pole_fixup);
+
+// Intersections of a face with a point or a line object of the work part
+// (either order), within the tolerance (part units, above 0): a point
+// gives one intersection, its closest point on the face, when it lies
+// within the tolerance; a line gives the closest point of the face to the
+// line (midway between the two nearest points) when the two come within
+// the tolerance, so at most one intersection each.  The records are one
+// array handed out (null for none).  Other pairs: UF_ERR_NOT_SUPPORTED.
+enum { UF_MODL_INTERSECT_POINT = 1 };
+struct UF_MODL_intersect_info_s {
+  int intersect_type;
+  double point[3];
+};
+typedef UF_MODL_intersect_info_s UF_MODL_intersect_info_t;
+int UF_MODL_intersect_objects(tag_t object1, tag_t object2, double tolerance, int* num_intersections,
+                              UF_MODL_intersect_info_t** intersections);

@@ -188,3 +188,58 @@ TEST_F(Nx_check_test, BSurfacesOutsideTheRulesMakeNoSheet) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Nx_check_test, FacesIntersectPointsAndLinesWithinTheTolerance) {
+  const tag_t cube = cube_at(0);
+  uf_list_p_t faces = nullptr;
+  ASSERT_EQ(UF_MODL_ask_body_faces(cube, &faces), 0);
+  // The face on x = 10 mm.
+  tag_t side = NULL_TAG;
+  int count = 0;
+  UF_MODL_ask_list_count(faces, &count);
+  for (int k = 0; k < count && side == NULL_TAG; ++k) {
+    tag_t face;
+    UF_MODL_ask_list_item(faces, k, &face);
+    UF_MODL_intersect_info_t* found = nullptr;
+    int n = 0;
+    tag_t probe;
+    const double p[3] = {10, 5, 5};
+    ASSERT_EQ(UF_CURVE_create_point(p, &probe), 0);
+    ASSERT_EQ(UF_MODL_intersect_objects(face, probe, 1e-6, &n, &found), 0);
+    if (n == 1) side = face;
+    UF_free(found);
+  }
+  UF_MODL_delete_list(&faces);
+  ASSERT_NE(side, NULL_TAG);
+  struct Case {
+    const char* what;
+    bool line;
+    double a[3], b[3];
+    double tolerance;
+    int n;
+    double at[3];
+  } cases[] = {{"a point off by 0.5 within 1", false, {10.5, 2, 3}, {}, 1, 1, {10, 2, 3}},
+               {"a point off by 0.5 beyond 0.1", false, {10.5, 2, 3}, {}, 0.1, 0, {}},
+               {"a line through the face", true, {5, 4, 6}, {15, 4, 6}, 0.001, 1, {10, 4, 6}},
+               {"a line short of it", true, {11, 4, 6}, {15, 4, 6}, 0.001, 0, {}}};
+  for (const Case& c : cases) {
+    tag_t other = NULL_TAG;
+    if (c.line) {
+      UF_CURVE_line_t l = {{c.a[0], c.a[1], c.a[2]}, {c.b[0], c.b[1], c.b[2]}};
+      ASSERT_EQ(UF_CURVE_create_line(&l, &other), 0);
+    } else {
+      ASSERT_EQ(UF_CURVE_create_point(c.a, &other), 0);
+    }
+    UF_MODL_intersect_info_t* found = nullptr;
+    int n = -1;
+    ASSERT_EQ(UF_MODL_intersect_objects(other, side, c.tolerance, &n, &found), 0) << c.what;
+    ASSERT_EQ(n, c.n) << c.what;
+    for (int k = 0; k < 3 && n == 1; ++k) EXPECT_NEAR(found[0].point[k], c.at[k], 1e-6) << c.what;
+    UF_free(found);
+  }
+  EXPECT_EQ(UF_MODL_intersect_objects(side, side, 1, &count, nullptr), UF_ERR_NULL_ARGUMENT);
+}
+
+}  // namespace
