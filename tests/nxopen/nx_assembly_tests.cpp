@@ -86,8 +86,13 @@ TEST_F(Nx_assembly_test, TheKeptAssemblyOpensInAFreshSessionWithItsChildrenAndIt
   ASSERT_NE(torus, NULL_TAG);
   ASSERT_NE(sheet, NULL_TAG);
   int type = 0;
-  ASSERT_EQ(UF_MODL_ask_body_type(sheet, &type), 0);
-  EXPECT_EQ(type, UF_MODL_SHEET_BODY);
+  tag_t patch = NULL_TAG;
+  ASSERT_EQ(UF_OBJ_cycle_by_name("PATCH", &patch), 0);
+  ASSERT_NE(patch, NULL_TAG);
+  for (tag_t s : {sheet, patch}) {
+    ASSERT_EQ(UF_MODL_ask_body_type(s, &type), 0);
+    EXPECT_EQ(type, UF_MODL_SHEET_BODY);
+  }
   const int fresh = nx_make_sample_body("torus");
   ASSERT_GT(fresh, 0);
   const double volume = nx_kernel_volume(fresh);
@@ -98,7 +103,7 @@ TEST_F(Nx_assembly_test, TheKeptAssemblyOpensInAFreshSessionWithItsChildrenAndIt
   int n_states = -1;
   int* states = nullptr;
   tag_t* at = nullptr;
-  for (tag_t body : {torus, sheet}) {
+  for (tag_t body : {torus, sheet, patch}) {
     ASSERT_EQ(UF_MODL_ask_body_consistency(body, &n_states, &states, &at), 0);
     EXPECT_EQ(n_states, 0);
     UF_free(states);

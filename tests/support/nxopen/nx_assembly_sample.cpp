@@ -65,6 +65,12 @@ int nx_make_assembly_sample(const std::string& folder) {
   if (!sheet.ok()) return -1;
   if (int s = UF_PS_create_obj_from_ps_tag(sheet.body, &body)) return s;
   if (int s = UF_OBJ_set_name(body, "SHEET")) return s;
+  // A sheet on a B-surface: a bilinear patch with one corner raised.
+  const double knots[4] = {0, 0, 1, 1};
+  const double poles[16] = {0, 0, 40, 1, 20, 0, 40, 1, 0, 20, 40, 1, 20, 20, 50, 1};
+  int knot_fixup, pole_fixup;
+  if (int s = UF_MODL_create_bsurf(2, 2, 2, 2, knots, knots, poles, &body, &knot_fixup, &pole_fixup)) return s;
+  if (int s = UF_OBJ_set_name(body, "PATCH")) return s;
   tag_t model;
   if (int s = UF_FACET_create_model(top, &model)) return s;
   const double tri[2][3][3] = {{{0, 0, 50}, {10, 0, 50}, {10, 10, 50}}, {{0, 0, 50}, {10, 10, 50}, {0, 10, 50}}};

@@ -1,7 +1,7 @@
 #pragma once
 // The assembly sample of the NX Open layer's tests, kept as
-// tests/data/nxopen/assembly/: top.prt holds an imported torus, a sheet, a
-// facet model, two instances "C1" and "C2" of child.prt (its "MODEL"
+// tests/data/nxopen/assembly/: top.prt holds an imported torus, two sheets
+// (a kernel patch sheet, a B-surface patch), a facet model, two instances "C1" and "C2" of child.prt (its "MODEL"
 // reference set) and an instance "SUB" of sub.prt; sub.prt holds a
 // cylinder and an instance "C3" of child.prt; child.prt holds a cube in its
 // "MODEL" reference set.
