@@ -573,3 +573,76 @@ int nx_ask_instance(tag_t instance, std::string* file, std::string* refset, std:
   *load_status = it == part->child_status.end() ? 0 : it->second;
   return 0;
 }
+
+namespace {
+
+// The path of an object occurrence: the instances' store tags from the
+// root down and the prototype's store tag; false for another tag.
+bool occurrence_path(tag_t occurrence, std::vector<int>& path, int& prototype, Nx_part*& root) {
+  const Nx_occurrence* o = occurrence_of(occurrence);
+  if (!o || is_part_occurrence(o)) return false;
+  Nx_part* part;
+  if (nx_find(o->prototype, part, prototype) != 0) return false;
+  path.clear();
+  for (const Nx_occurrence* at = occurrence_of(o->parent); at && at->instance != NULL_TAG;
+       at = occurrence_of(at->parent)) {
+    int local;
+    if (find_instance(at->instance, part, local) != 0) return false;
+    path.insert(path.begin(), local);
+  }
+  root = o->root;
+  return !path.empty();
+}
+
+int find_override(const Nx_part& root, const std::vector<int>& path, int prototype) {
+  for (int local : locals_of_kind(root, nx_override)) {
+    const Store_object& e = root.store.objects.at(local);
+    if (e.properties[nx_p_first].ints == path && e.properties[nx_p_first + 1].ints[0] == prototype) return local;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int nx_check_override(const std::vector<Store_property>& p) {
+  return !p[nx_p_first].ints.empty() && p[nx_p_first + 1].ints.size() == 1 && p[nx_p_first + 1].ints[0] > 0
+             ? 0
+             : UF_ERR_BAD_VALUE;
+}
+
+int nx_occurrence_display(tag_t occurrence, std::vector<int>& display) {
+  std::vector<int> path;
+  int prototype = 0;
+  Nx_part* root = nullptr;
+  if (!occurrence_path(occurrence, path, prototype, root)) return -1;
+  const Nx_occurrence* o = occurrence_of(occurrence);
+  display = store_find(o->part->store, prototype)->properties[nx_p_display].ints;
+  if (const int edit = find_override(*root, path, prototype)) {
+    const std::vector<int>& kept = root->store.objects.at(edit).properties[nx_p_display].ints;
+    display[nx_d_color] = kept[nx_d_color];
+    display[nx_d_blank] = kept[nx_d_blank];
+  }
+  return 0;
+}
+
+int nx_occurrence_set_display(tag_t occurrence, int which, int value, bool valid) {
+  std::vector<int> path;
+  int prototype = 0;
+  Nx_part* root = nullptr;
+  if (!occurrence_path(occurrence, path, prototype, root)) return UF_ERR_WRONG_CLASS;
+  if (which != nx_d_color && which != nx_d_blank) return UF_ERR_WRONG_CLASS;
+  if (!valid) return UF_ERR_BAD_VALUE;
+  std::vector<int> shown;
+  nx_occurrence_display(occurrence, shown);
+  shown[which] = value;
+  if (const int edit = find_override(*root, path, prototype)) {
+    Store_object o = root->store.objects.at(edit);
+    o.properties[nx_p_display].ints = shown;
+    nx_replace(*root, edit, std::move(o));
+    return 0;
+  }
+  Store_object o;
+  o.type = nx_override;
+  o.properties = {nx_ints(shown), nx_text(""), nx_ints(path), nx_ints({prototype})};
+  return nx_add(*root, std::move(o)) == NULL_TAG ? UF_ERR_TAGS_USED_UP : 0;
+}

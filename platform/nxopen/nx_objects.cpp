@@ -18,7 +18,7 @@ const int kind_types[nx_kind_count][2] = {
     {UF_group_type, 0}, {UF_expression_type, 0}, {UF_view_type, 0}, {0, 0},
     {UF_solid_type, UF_solid_body_subtype}, {UF_solid_type, UF_solid_face_subtype},
     {UF_solid_type, UF_solid_edge_subtype}, {UF_faceted_model_type, 0}, {UF_instance_type, 0},
-    {UF_reference_set_type, -1}};
+    {UF_reference_set_type, -1}, {UF_occurrence_edit_type, 0}};
 
 bool valid_width(int w) { return (w >= 0 && w <= 2) || (w >= 5 && w <= 13); }
 
@@ -30,6 +30,7 @@ int displayable(tag_t tag, Nx_part*& part, int& local) {
 
 int set_display_value(const char* routine, tag_t tag, int which, int value, bool valid) {
   if (int s = nx_enter(routine)) return s;
+  if (UF_ASSEM_is_occurrence(tag)) return nx_occurrence_set_display(tag, which, value, valid);
   Nx_part* part;
   int local;
   if (int s = displayable(tag, part, local)) return s;
@@ -364,6 +365,11 @@ int UF_OBJ_set_blank_status(tag_t object, int blank_status) {
 int UF_OBJ_ask_display_properties(tag_t object, UF_OBJ_disp_props_t* properties) {
   if (int s = nx_enter("UF_OBJ_ask_display_properties")) return s;
   if (!properties) return UF_ERR_NULL_ARGUMENT;
+  std::vector<int> shown;
+  if (nx_occurrence_display(object, shown) == 0) {
+    *properties = {shown[nx_d_layer], shown[nx_d_color], shown[nx_d_blank], shown[nx_d_width], shown[nx_d_font], false};
+    return 0;
+  }
   Nx_part* part;
   int local;
   if (int s = displayable(object, part, local)) return s;

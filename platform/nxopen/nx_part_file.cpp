@@ -49,6 +49,10 @@
 //               entire part), r12 origin, rows X, Y, Z, i1 layer (-1 to 256);
 //               the name is the instance name
 //   refset      i1 subtype (0, 5 model), r12 origin, rows X, Y, Z, l<n> members
+//   occurrence_edit  i<k> the store tags of the instances from this part
+//               down (each in its own part), i1 the prototype's store tag in
+//               the last child; the display's colour and blank are the
+//               occurrence's
 // For example, a millimetre part holding one named line:
 //   gcv_store 1 nxopen 1
 //   setting angle_tolerance r1 0.5
@@ -98,6 +102,7 @@ const std::vector<Store_type> types = {
     {"facet_model", with_display({K::ints, K::reals, K::ints, K::reals, K::ints, K::ints})},
     {"instance", with_display({K::text, K::text, K::reals, K::ints})},
     {"refset", with_display({K::ints, K::reals, K::links})},
+    {"occurrence_edit", with_display({K::ints, K::ints})},
 };
 
 const std::vector<Store_setting> settings = {
@@ -196,6 +201,7 @@ int validate(const Store& store, int, const Store_object& o) {
     case nx_facet_model: return nx_check_facet_model(p);
     case nx_instance: return nx_check_instance(p);
     case nx_refset: return nx_check_refset(store, p);
+    case nx_override: return nx_check_override(p);
     case nx_view:
       if (!sizes(g, 0, 9) || !sizes(p[3], 0, 3) || !sizes(p[4], 0, 1) || !sizes(p[5], 6, 0)) return UF_ERR_BAD_VALUE;
       if (int s = nx_check_matrix(g.reals.data())) return s;

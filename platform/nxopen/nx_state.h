@@ -19,7 +19,7 @@
 // The object types of the part file, in schema order.
 enum Nx_kind {
   nx_point, nx_line, nx_arc, nx_conic, nx_spline, nx_plane, nx_matrix, nx_csys, nx_wcs,
-  nx_group, nx_expression, nx_view, nx_attribute, nx_body, nx_face, nx_edge, nx_facet_model, nx_instance, nx_refset, nx_kind_count
+  nx_group, nx_expression, nx_view, nx_attribute, nx_body, nx_face, nx_edge, nx_facet_model, nx_instance, nx_refset, nx_override, nx_kind_count
 };
 
 // Every kind but the attribute begins with these two properties.
@@ -154,6 +154,13 @@ int nx_fill_children_status(UF_PART_load_status_t* load_status,
                             const std::vector<std::pair<std::string, int>>& failures);
 void nx_assembly_rebuild();
 bool nx_occurrence_type(tag_t tag, int* type, int* subtype);
+// The display of an object occurrence: its colour and blank as the root
+// part keeps them, the rest its prototype's (0, or -1 for a tag that is no
+// object occurrence); setting the colour or blank of one (other values:
+// UF_ERR_WRONG_CLASS).
+int nx_occurrence_display(tag_t occurrence, std::vector<int>& display);
+int nx_occurrence_set_display(tag_t occurrence, int which, int value, bool valid);
+int nx_check_override(const std::vector<Store_property>& properties);
 // The assembly options of a new session (UF_initialize).
 void nx_assem_options_reset();
 int nx_check_instance(const std::vector<Store_property>& properties);

@@ -22,7 +22,8 @@
 enum {
   UF_component_type = 63,      // part occurrences
   UF_reference_set_type = 64,
-  UF_instance_type = 171       // chosen
+  UF_instance_type = 171,      // chosen
+  UF_occurrence_edit_type = 172  // chosen: the colour and blank a part keeps for an occurrence below it
 };
 enum { UF_reference_design_subtype = 0, UF_reference_design_model_subtype = 5 };
 constexpr int UF_ASSEM_REF_SET_NAME_LEN = 30;

@@ -255,6 +255,45 @@ TEST_F(Nx_assembly_test, APartFileThatHoldsItselfOpensWithoutOccurrencesOfItself
   EXPECT_NE(UF_ASSEM_cycle_inst_of_part(loop, NULL_TAG), NULL_TAG);
 }
 
+TEST_F(Nx_assembly_test, OccurrenceColoursAndBlanksAreKeptByTheTopPart) {
+  ASSERT_EQ(nx_make_assembly_sample(folder.path()), 0);
+  auto cubes = [&](tag_t top) {
+    std::vector<tag_t> found;
+    for (tag_t c : children_of(UF_ASSEM_ask_root_part_occ(top)))
+      for (tag_t o : objects_of(c)) found.push_back(o);
+    return found;
+  };
+  tag_t top = NULL_TAG;
+  UF_PART_load_status_t status;
+  ASSERT_EQ(UF_PART_open(sample("top.prt").c_str(), &top, &status), 0);
+  UF_PART_free_load_status(&status);
+  std::vector<tag_t> shown = cubes(top);  // C1's cube, C2's cube, SUB's cylinder
+  ASSERT_EQ(shown.size(), 3u);
+  ASSERT_EQ(UF_OBJ_set_color(shown[0], 186), 0);
+  ASSERT_EQ(UF_OBJ_set_blank_status(shown[1], UF_OBJ_BLANKED), 0);
+  EXPECT_EQ(UF_OBJ_set_layer(shown[0], 3), UF_ERR_WRONG_CLASS);
+  ASSERT_EQ(UF_PART_save(), 0);
+  UF_PART_close_all();
+  ASSERT_EQ(UF_PART_open(sample("top.prt").c_str(), &top, &status), 0);
+  UF_PART_free_load_status(&status);
+  shown = cubes(top);
+  ASSERT_EQ(shown.size(), 3u);
+  struct Case {
+    std::size_t at;
+    int colour, blank;
+  } cases[] = {{0, 186, 0}, {1, 36, 1}};
+  for (const Case& c : cases) {
+    UF_OBJ_disp_props_t d;
+    ASSERT_EQ(UF_OBJ_ask_display_properties(shown[c.at], &d), 0);
+    EXPECT_EQ(d.color, c.colour) << c.at;
+    EXPECT_EQ(d.blank_status, c.blank) << c.at;
+  }
+  UF_OBJ_disp_props_t prototype;
+  ASSERT_EQ(UF_OBJ_ask_display_properties(UF_ASSEM_ask_prototype_of_occ(shown[0]), &prototype), 0);
+  EXPECT_EQ(prototype.color, 36) << "the child's body keeps its own colour";
+  EXPECT_EQ(prototype.blank_status, 0);
+}
+
 TEST_F(Nx_assembly_test, TheModelReferenceSetIsNamedByTheCustomerDefault) {
   char* value = nullptr;
   ASSERT_EQ(UF_get_customer_default("Assemblies_ModelReferenceSet", 0, &value), 0);
