@@ -2,10 +2,12 @@
 // clashes, densities) and sheets made on B-surfaces.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 #include "platform/nxopen/nx_state.h"
 #include "platform/nxopen/uf_bodies.h"
+#include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_session.h"
 #include "platform/parasolid/kernel_booleans.h"
 #include "platform/parasolid/kernel_check.h"
@@ -14,8 +16,11 @@
 #include "platform/parasolid/kernel_copies.h"
 #include "platform/parasolid/kernel_geometry.h"
 #include "platform/parasolid/kernel_lists.h"
+#include "platform/parasolid/kernel_enquiry.h"
 #include "platform/parasolid/kernel_measure.h"
+#include "platform/parasolid/kernel_primitives.h"
 #include "platform/parasolid/kernel_session.h"
+#include "platform/parasolid/kernel_solids.h"
 #include "platform/parasolid/kernel_topology.h"
 #include "platform/store/store_checks.h"
 
@@ -277,5 +282,98 @@ int UF_MODL_intersect_objects(tag_t object1, tag_t object2, double tolerance, in
   (*intersections)[0].intersect_type = UF_MODL_INTERSECT_POINT;
   for (int k = 0; k < 3; ++k) (*intersections)[0].point[k] = found[k] / unit;
   *num_intersections = 1;
+  return 0;
+}
+
+namespace {
+
+// A wire body of one line or arc of the part (part units to metres): 0
+// with the body, or a status.
+int wire_of_curve(const Nx_part& part, int local, int* body) {
+  const Store_object& o = *store_find(part.store, local);
+  const double unit = part.store.settings.at("units").ints[0] == UF_PART_ENGLISH ? 0.0254 : 0.001;
+  int curve = 0, ifail = 0;
+  double range[2] = {0, 0};
+  if (o.type == nx_line) {
+    const std::vector<double>& v = o.properties[nx_p_first].reals;
+    const double start[3] = {v[0] * unit, v[1] * unit, v[2] * unit};
+    const double along[3] = {(v[3] - v[0]) * unit, (v[4] - v[1]) * unit, (v[5] - v[2]) * unit};
+    range[1] = std::sqrt(along[0] * along[0] + along[1] * along[1] + along[2] * along[2]);
+    CRLICU(start, along, &curve, &ifail);
+  } else if (o.type == nx_arc) {
+    const std::vector<double>& m = store_find(part.store, o.properties[nx_p_first].ints[0])->properties[nx_p_first].reals;
+    const std::vector<double>& v = o.properties[3].reals;  // start, end, centre, radius
+    const double centre[3] = {v[2] * unit, v[3] * unit, v[4] * unit}, axis[3] = {m[6], m[7], m[8]};
+    const double radius = v[5] * unit;
+    CRCICU(centre, axis, &radius, &curve, &ifail);
+    // The kernel's parameter of the arc's start point.
+    double at[3];
+    for (int k = 0; k < 3; ++k)
+      at[k] = centre[k] + radius * (std::cos(v[0]) * m[static_cast<std::size_t>(k)] +
+                                    std::sin(v[0]) * m[static_cast<std::size_t>(3 + k)]);
+    if (ifail == 0) ENPAPC(&curve, at, &range[0], &ifail);
+    range[1] = range[0] + (v[1] - v[0]);
+  } else {
+    return UF_ERR_WRONG_CLASS;
+  }
+  if (ifail != 0) {
+    drop(curve);
+    return UF_ERR_KERNEL;
+  }
+  const int real_type = KERNEL_LIST_REALS, first = 1, two = 2;
+  int interval = 0;
+  CRLIST(&real_type, &interval, &ifail);
+  if (ifail == 0) PTRLLI(&interval, &first, &two, range, &ifail);
+  const int options[2] = {KERNEL_CURVE_INTERVAL, interval};
+  const int code = ifail == 0 ? kernel_wire_from_curve(curve, 1, options, body) : ifail;
+  drop(interval);
+  if (code != 0) {
+    drop(curve);
+    return UF_ERR_KERNEL;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int UF_MODL_create_revolved(uf_list_p_t objects, char* limit[2], const double point[3], const double direction[3],
+                            int sign, uf_list_p_t* features) {
+  if (int s = nx_enter("UF_MODL_create_revolved")) return s;
+  if (!objects || !limit || !limit[0] || !limit[1] || !point || !direction || !features) return UF_ERR_NULL_ARGUMENT;
+  *features = nullptr;
+  Nx_part* work = nx_work();
+  if (!work) return UF_ERR_NO_PART;
+  if (!nx_session().lists.count(objects) || objects->items.size() != 1 || sign != 0) return UF_ERR_BAD_VALUE;
+  char* end = nullptr;
+  const double start_angle = std::strtod(limit[0], &end);
+  if (*end != '\0') return UF_ERR_BAD_VALUE;
+  const double end_angle = std::strtod(limit[1], &end);
+  if (*end != '\0' || !std::isfinite(start_angle) || !std::isfinite(end_angle)) return UF_ERR_BAD_VALUE;
+  if (start_angle != 0) return UF_ERR_NOT_SUPPORTED;
+  if (!(end_angle > 0) || end_angle > 360 || !store_finite(point, 3) || !store_finite(direction, 3))
+    return UF_ERR_BAD_VALUE;
+  Nx_part* part;
+  int local;
+  if (int s = nx_find(objects->items[0], part, local)) return s;
+  if (part != work) return UF_ERR_WRONG_CLASS;
+  int wire = 0;
+  if (int s = wire_of_curve(*work, local, &wire)) return s;
+  const double unit = work->store.settings.at("units").ints[0] == UF_PART_ENGLISH ? 0.0254 : 0.001;
+  const double axis_point[3] = {point[0] * unit, point[1] * unit, point[2] * unit};
+  const double angle = end_angle * M_PI / 180;
+  int swept = 0, ifail = 0;
+  SWIENT(&wire, axis_point, direction, &angle, &swept, &ifail);
+  if (ifail != 0) {
+    drop(wire);
+    return UF_ERR_KERNEL;
+  }
+  drop(swept);
+  tag_t sheet = NULL_TAG;
+  if (int s = nx_wrap_kernel_body(*work, wire, &sheet)) {
+    drop(wire);
+    return s;
+  }
+  if (int s = UF_MODL_create_list(features)) return s;
+  (*features)->items.push_back(sheet);
   return 0;
 }

@@ -139,3 +139,13 @@ struct UF_MODL_intersect_info_s {
 typedef UF_MODL_intersect_info_s UF_MODL_intersect_info_t;
 int UF_MODL_intersect_objects(tag_t object1, tag_t object2, double tolerance, int* num_intersections,
                               UF_MODL_intersect_info_t** intersections);
+
+// A sheet swung from one line or arc of the work part about the axis
+// through point along direction (part units): limits the start and end
+// angles in degrees as texts; the start must be 0 (other starts:
+// UF_ERR_NOT_SUPPORTED), the end above 0 and at most 360.  sign must be 0.
+// *features is a new list holding the sheet body (this layer keeps no
+// features: the body stands for its feature).  The profile and its swing
+// follow the kernel's rules (a profile crossing the axis: UF_ERR_KERNEL).
+int UF_MODL_create_revolved(uf_list_p_t objects, char* limit[2], const double point[3], const double direction[3],
+                            int sign, uf_list_p_t* features);

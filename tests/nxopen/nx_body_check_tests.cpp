@@ -243,3 +243,88 @@ TEST_F(Nx_check_test, FacesIntersectPointsAndLinesWithinTheTolerance) {
 }
 
 }  // namespace
+
+namespace {
+
+// The sheet swung from the curve, or NULL_TAG with the status.
+tag_t revolve(tag_t curve, const char* start, const char* end, int* status) {
+  uf_list_p_t objects = nullptr, features = nullptr;
+  UF_MODL_create_list(&objects);
+  UF_MODL_put_list_item(objects, curve);
+  char* limits[2] = {const_cast<char*>(start), const_cast<char*>(end)};
+  const double point[3] = {0, 0, 0}, z[3] = {0, 0, 1};
+  *status = UF_MODL_create_revolved(objects, limits, point, z, 0, &features);
+  UF_MODL_delete_list(&objects);
+  tag_t sheet = NULL_TAG;
+  if (*status == 0) UF_MODL_ask_list_item(features, 0, &sheet);
+  if (features) UF_MODL_delete_list(&features);
+  return sheet;
+}
+
+double sheet_area(tag_t sheet) {
+  double accuracy[11] = {1}, props[47], statistics[13];
+  EXPECT_EQ(UF_MODL_ask_mass_props_3d(&sheet, 1, 2, 4, 1, 1, accuracy, props, statistics), 0);
+  return props[0] * 1e6;
+}
+
+TEST_F(Nx_check_test, LinesAndArcsSwingIntoSheets) {
+  UF_CURVE_line_t l = {{10, 0, 0}, {10, 0, 20}};
+  tag_t line = NULL_TAG, matrix = NULL_TAG, arc = NULL_TAG;
+  ASSERT_EQ(UF_CURVE_create_line(&l, &line), 0);
+  const double xz[9] = {1, 0, 0, 0, 0, 1, 0, -1, 0};
+  ASSERT_EQ(UF_CSYS_create_matrix(xz, &matrix), 0);
+  UF_CURVE_arc_t a = {matrix, 0, 2 * M_PI, {30, 0, 0}, 5};
+  ASSERT_EQ(UF_CURVE_create_arc(&a, &arc), 0);
+  struct Case {
+    const char* what;
+    tag_t curve;
+    const char* end;
+    double area;
+    int face_type;
+  } cases[] = {{"a whole cylinder", line, "360", 2 * M_PI * 10 * 20, UF_MODL_CYLINDRICAL_FACE},
+               {"half a cylinder", line, "180", M_PI * 10 * 20, UF_MODL_CYLINDRICAL_FACE},
+               {"a torus", arc, "360", 4 * M_PI * M_PI * 30 * 5, UF_MODL_TOROIDAL_FACE}};
+  for (const Case& c : cases) {
+    int status = -1;
+    const tag_t sheet = revolve(c.curve, "0", c.end, &status);
+    ASSERT_EQ(status, 0) << c.what;
+    int type = 0;
+    ASSERT_EQ(UF_MODL_ask_body_type(sheet, &type), 0);
+    EXPECT_EQ(type, UF_MODL_SHEET_BODY) << c.what;
+    EXPECT_NEAR(sheet_area(sheet), c.area, 1e-6 * c.area) << c.what;
+    uf_list_p_t faces = nullptr;
+    ASSERT_EQ(UF_MODL_ask_body_faces(sheet, &faces), 0);
+    tag_t face = NULL_TAG;
+    int face_type = 0;
+    UF_MODL_ask_list_item(faces, 0, &face);
+    UF_MODL_delete_list(&faces);
+    ASSERT_EQ(UF_MODL_ask_face_type(face, &face_type), 0);
+    EXPECT_EQ(face_type, c.face_type) << c.what;
+  }
+}
+
+TEST_F(Nx_check_test, SwingsOutsideTheRulesMakeNoSheet) {
+  UF_CURVE_line_t across = {{-10, 0, 5}, {10, 0, 5}}, up = {{10, 0, 0}, {10, 0, 20}};
+  tag_t crossing = NULL_TAG, line = NULL_TAG;
+  ASSERT_EQ(UF_CURVE_create_line(&across, &crossing), 0);
+  ASSERT_EQ(UF_CURVE_create_line(&up, &line), 0);
+  struct Case {
+    const char* what;
+    tag_t curve;
+    const char *start, *end;
+    int status;
+  } cases[] = {{"a start other than 0", line, "10", "90", UF_ERR_NOT_SUPPORTED},
+               {"beyond a turn", line, "0", "400", UF_ERR_BAD_VALUE},
+               {"not a number", line, "0", "ninety", UF_ERR_BAD_VALUE},
+               {"a profile across the axis", crossing, "0", "360", UF_ERR_KERNEL}};
+  for (const Case& c : cases) {
+    int status = -1;
+    EXPECT_EQ(revolve(c.curve, c.start, c.end, &status), NULL_TAG) << c.what;
+    EXPECT_EQ(status, c.status) << c.what;
+  }
+  tag_t object = NULL_TAG;
+  EXPECT_EQ(UF_OBJ_cycle_objs_in_part(part, UF_solid_type, &object), 0);
+  EXPECT_EQ(object, NULL_TAG) << "no body was left";
+}
+
+}  // namespace
