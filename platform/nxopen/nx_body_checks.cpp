@@ -17,6 +17,7 @@
 #include "platform/parasolid/kernel_geometry.h"
 #include "platform/parasolid/kernel_lists.h"
 #include "platform/parasolid/kernel_enquiry.h"
+#include "platform/parasolid/kernel_faces.h"
 #include "platform/parasolid/kernel_measure.h"
 #include "platform/parasolid/kernel_primitives.h"
 #include "platform/parasolid/kernel_session.h"
@@ -287,39 +288,68 @@ int UF_MODL_intersect_objects(tag_t object1, tag_t object2, double tolerance, in
 
 namespace {
 
-// A wire body of one line or arc of the part (part units to metres): 0
-// with the body, or a status.
-int wire_of_curve(const Nx_part& part, int local, int* body) {
+// A kernel curve of a line, arc or spline of the part (part units to
+// metres) and the parameters of the object's piece of it: 0, or a status
+// (nothing left).
+int kernel_curve_of(const Nx_part& part, int local, int* curve, double range[2]) {
   const Store_object& o = *store_find(part.store, local);
   const double unit = part.store.settings.at("units").ints[0] == UF_PART_ENGLISH ? 0.0254 : 0.001;
-  int curve = 0, ifail = 0;
-  double range[2] = {0, 0};
+  int ifail = 0;
+  *curve = 0;
   if (o.type == nx_line) {
     const std::vector<double>& v = o.properties[nx_p_first].reals;
     const double start[3] = {v[0] * unit, v[1] * unit, v[2] * unit};
     const double along[3] = {(v[3] - v[0]) * unit, (v[4] - v[1]) * unit, (v[5] - v[2]) * unit};
+    range[0] = 0;
     range[1] = std::sqrt(along[0] * along[0] + along[1] * along[1] + along[2] * along[2]);
-    CRLICU(start, along, &curve, &ifail);
+    CRLICU(start, along, curve, &ifail);
   } else if (o.type == nx_arc) {
     const std::vector<double>& m = store_find(part.store, o.properties[nx_p_first].ints[0])->properties[nx_p_first].reals;
     const std::vector<double>& v = o.properties[3].reals;  // start, end, centre, radius
     const double centre[3] = {v[2] * unit, v[3] * unit, v[4] * unit}, axis[3] = {m[6], m[7], m[8]};
     const double radius = v[5] * unit;
-    CRCICU(centre, axis, &radius, &curve, &ifail);
+    CRCICU(centre, axis, &radius, curve, &ifail);
     // The kernel's parameter of the arc's start point.
     double at[3];
     for (int k = 0; k < 3; ++k)
       at[k] = centre[k] + radius * (std::cos(v[0]) * m[static_cast<std::size_t>(k)] +
                                     std::sin(v[0]) * m[static_cast<std::size_t>(3 + k)]);
-    if (ifail == 0) ENPAPC(&curve, at, &range[0], &ifail);
+    if (ifail == 0) ENPAPC(curve, at, &range[0], &ifail);
     range[1] = range[0] + (v[1] - v[0]);
+  } else if (o.type == nx_spline) {
+    const int order = o.properties[nx_p_first].ints[0];
+    const std::vector<double>& knots = o.properties[3].reals;
+    const std::vector<double>& poles = o.properties[4].reals;  // w x, w y, w z, w
+    const int n = static_cast<int>(poles.size() / 4), knot_count = n + order, periodic = 0;
+    bool rational = false;
+    for (int k = 0; k < n; ++k) rational = rational || poles[static_cast<std::size_t>(4 * k + 3)] != 1.0;
+    std::vector<double> points;
+    for (int k = 0; k < n; ++k) {
+      const double w = poles[static_cast<std::size_t>(4 * k + 3)];
+      for (int c = 0; c < 3; ++c) points.push_back(poles[static_cast<std::size_t>(4 * k + c)] / w * unit);
+      if (rational) points.push_back(w);
+    }
+    const int dimension = rational ? 4 : 3;
+    CRBSPC(&dimension, &order, &n, points.data(), knots.data(), &knot_count, &periodic, curve, &ifail);
+    range[0] = o.properties[5].reals[0];
+    range[1] = o.properties[5].reals[1];
   } else {
     return UF_ERR_WRONG_CLASS;
   }
   if (ifail != 0) {
-    drop(curve);
+    drop(*curve);
     return UF_ERR_KERNEL;
   }
+  return 0;
+}
+
+// A wire body of one line or arc of the part: 0 with the body, or a status.
+int wire_of_curve(const Nx_part& part, int local, int* body) {
+  const int kind = store_find(part.store, local)->type;
+  if (kind != nx_line && kind != nx_arc) return UF_ERR_WRONG_CLASS;
+  int curve = 0, ifail = 0;
+  double range[2];
+  if (int s = kernel_curve_of(part, local, &curve, range)) return s;
   const int real_type = KERNEL_LIST_REALS, first = 1, two = 2;
   int interval = 0;
   CRLIST(&real_type, &interval, &ifail);
@@ -376,4 +406,122 @@ int UF_MODL_create_revolved(uf_list_p_t objects, char* limit[2], const double po
   if (int s = UF_MODL_create_list(features)) return s;
   (*features)->items.push_back(sheet);
   return 0;
+}
+
+namespace {
+
+// The SP curve of one trimming curve on the surface within the tolerance
+// (metres), or, failing that, within a thousand times it (*off set): its
+// tag, or 0.
+int sp_curve_of(const Nx_part& part, int local, int surface, double tolerance, int direction, bool* off) {
+  int curve = 0, piece = 0, ifail = 0;
+  double range[2];
+  if (kernel_curve_of(part, local, &curve, range) != 0) return 0;
+  CRTRCU(&curve, &range[0], &range[1], &piece, &ifail);
+  int found = 0;
+  const int sense = direction == 1 ? 1 : 0;
+  for (double t : {tolerance, 1000 * tolerance}) {
+    if (ifail != 0 || found != 0) break;
+    double deviation = 0;
+    int count = 0, list = 0, fail = 0;
+    CRSPTC(&surface, &piece, &t, &deviation, &sense, &count, &list, &fail);
+    if (fail != 0) continue;
+    const int first = 1;
+    GTTGLI(&list, &first, &first, &found, &fail);
+    drop(list);
+    if (t > tolerance) *off = true;
+  }
+  drop(piece);
+  drop(curve);
+  return found;
+}
+
+}  // namespace
+
+int uf5409(tag_t* surface, const double* tolerance, const int* trim_flag, const int* n_loops, const int* counts,
+           const int* loop_types, const tag_t* curves, const int* directions, int* status) {
+  if (!status) return UF_ERR_NULL_ARGUMENT;
+  if ((*status = nx_enter("uf5409"))) return *status;
+  if (!surface || !tolerance || !trim_flag || !n_loops) return *status = UF_ERR_NULL_ARGUMENT;
+  Nx_part* part;
+  int local, kernel;
+  Nx_part* work = nx_work();
+  int type = 0, ifail = 0;
+  std::vector<int> faces;
+  if (nx_body_kernel(*surface, part, local, kernel) != 0 || part != work) return *status = 1;
+  ENBYTY(&kernel, &type, &ifail);
+  const int face_class = KERNEL_CLASS_FACE;
+  int face_list = 0, n_faces = 0;
+  if (type == KERNEL_BODY_SHEET) IDCOEN(&kernel, &face_class, &face_list, &n_faces, &ifail);
+  if (type != KERNEL_BODY_SHEET || ifail != 0 || n_faces != 1) {
+    drop(face_list);
+    return *status = 1;
+  }
+  int kernel_face = 0, kernel_surface = 0, face_sense = 0;
+  const int first = 1;
+  GTTGLI(&face_list, &first, &first, &kernel_face, &ifail);
+  drop(face_list);
+  IDSOFF(&kernel_face, &kernel_surface, &face_sense, &ifail);
+  if (ifail != 0) return *status = 1;
+  if (!(*tolerance > 0) || !std::isfinite(*tolerance)) return *status = 2;
+  if (*trim_flag != 1) return *status = 3;
+  if (*n_loops < 1 || *n_loops > 10000) return *status = 4;
+  if (!counts || !loop_types || !curves || !directions) return *status = UF_ERR_NULL_ARGUMENT;
+  long long total = 0;
+  for (int k = 0; k < *n_loops; ++k) {
+    if (counts[k] < 1 || counts[k] > 100000) return *status = 5;
+    if (loop_types[k] != (k == 0 ? 1 : 2)) return *status = 6;
+    total += counts[k];
+  }
+  std::vector<int> locals;
+  for (long long k = 0; k < total; ++k) {
+    Nx_part* owner;
+    int curve_local;
+    if (nx_find(curves[k], owner, curve_local) != 0 || owner != work) return *status = 7;
+    const int kind = store_find(work->store, curve_local)->type;
+    if (kind != nx_line && kind != nx_arc && kind != nx_spline) return *status = 7;
+    if (directions[k] != 1 && directions[k] != -1) return *status = 8;
+    locals.push_back(curve_local);
+  }
+  const double unit = work->store.settings.at("units").ints[0] == UF_PART_ENGLISH ? 0.0254 : 0.001;
+  const double t = std::max(*tolerance * unit, 1e-8);
+  bool off = false;
+  std::vector<int> made;  // the SP curves, then the loop lists
+  const int tag_type = KERNEL_LIST_TAGS;
+  int loops = 0;
+  CRLIST(&tag_type, &loops, &ifail);
+  bool whole = ifail == 0;
+  for (int k = 0, at = 0; whole && k < *n_loops; ++k) {
+    int loop = 0;
+    CRLIST(&tag_type, &loop, &ifail);
+    whole = ifail == 0;
+    if (whole) made.push_back(loop);
+    for (int c = 0; whole && c < counts[k]; ++c, ++at) {
+      const int sp = sp_curve_of(*work, locals[static_cast<std::size_t>(at)], kernel_surface, t,
+                                 directions[at], &off);
+      whole = sp != 0;
+      int position = c + 1, one = 1;
+      if (whole) PTTGLI(&loop, &position, &one, &sp, &ifail);
+      whole = whole && ifail == 0;
+    }
+    int position = k + 1, one = 1;
+    if (whole) PTTGLI(&loops, &position, &one, &loop, &ifail);
+    whole = whole && ifail == 0;
+  }
+  int body = 0, face = 0, code = 0;
+  if (whole) {
+    const int form = 1, option = KERNEL_FACE_OPTION;
+    CRTSFA(&kernel_surface, &face_sense, &loops, &t, &t, &form, &option, &body, &face, &code, &ifail);
+  }
+  for (int list : made) drop(list);
+  drop(loops);
+  if (!whole || ifail != 0 || code != KERNEL_FACE_MADE) return *status = 9;
+  tag_t trimmed = NULL_TAG;
+  if (int s = nx_wrap_kernel_body(*work, body, &trimmed)) {
+    drop(body);
+    return *status = s;
+  }
+  nx_delete_body(*work, local);
+  *surface = trimmed;
+  return *status = off ? 13 : 0;
 }

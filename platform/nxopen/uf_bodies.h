@@ -149,3 +149,19 @@ int UF_MODL_intersect_objects(tag_t object1, tag_t object2, double tolerance, in
 // follow the kernel's rules (a profile crossing the axis: UF_ERR_KERNEL).
 int UF_MODL_create_revolved(uf_list_p_t objects, char* limit[2], const double point[3], const double direction[3],
                             int sign, uf_list_p_t* features);
+
+// Trims a sheet of one face (made by UF_MODL_create_bsurf, say) by loops of
+// lines, arcs and splines of the work part (all by reference): n_loops
+// loops of counts[k] curves, loop_types 1 for the first (outer) loop and 2
+// for the others, curves in loop order with directions 1 (along) or -1
+// (against), each projected onto the surface within the tolerance (part
+// units).  On success *surface is the trimmed sheet (the untrimmed one is
+// deleted; the curves stay).  *status, also returned: 0 made; 1 not a
+// sheet of one face; 2 a tolerance not above 0; 3 a trim flag other than
+// 1; 4 a loop count below 1; 5 a loop of no curve; 6 a bad loop type; 7 a
+// curve that is no line, arc or spline of the work part; 8 a direction
+// other than 1 or -1; 9 no face made (curves off the surface by more than
+// a thousand tolerances, loops that do not close or that cross); 13 made,
+// with curves off the surface beyond the tolerance.
+int uf5409(tag_t* surface, const double* tolerance, const int* trim_flag, const int* n_loops, const int* counts,
+           const int* loop_types, const tag_t* curves, const int* directions, int* status);

@@ -328,3 +328,93 @@ TEST_F(Nx_check_test, SwingsOutsideTheRulesMakeNoSheet) {
 }
 
 }  // namespace
+
+namespace {
+
+class Nx_trim_test : public Nx_check_test {
+ protected:
+  void SetUp() override {
+    Nx_check_test::SetUp();
+    const Patch patch;  // the flat square [0, 10] mm
+    int kf, pf;
+    ASSERT_EQ(UF_MODL_create_bsurf(2, 2, 2, 2, patch.knots.data(), patch.knots.data(), patch.poles.data(), &sheet, &kf,
+                                   &pf),
+              0);
+  }
+  // The square [lo, hi] at the height z, anticlockwise about +z.
+  std::vector<tag_t> square(double lo, double hi, double z = 0, double gap = 0) {
+    const double c[5][2] = {{lo, lo}, {hi, lo}, {hi, hi}, {lo, hi}, {lo, lo + gap}};
+    std::vector<tag_t> lines;
+    for (int k = 0; k < 4; ++k) {
+      UF_CURVE_line_t l = {{c[k][0], c[k][1], z}, {c[k + 1][0], c[k + 1][1], z}};
+      tag_t t = NULL_TAG;
+      EXPECT_EQ(UF_CURVE_create_line(&l, &t), 0);
+      lines.push_back(t);
+    }
+    return lines;
+  }
+  int trim(const std::vector<tag_t>& curves, double tolerance = 0.001, int flag = 1, int loops = 1,
+           std::vector<int> types = {1}, std::vector<int> directions = {1, 1, 1, 1}) {
+    const int count = static_cast<int>(curves.size());
+    int status = -1;
+    return uf5409(&sheet, &tolerance, &flag, &loops, &count, types.data(), curves.data(), directions.data(), &status);
+  }
+  tag_t sheet = NULL_TAG;
+};
+
+TEST_F(Nx_trim_test, ASheetTrimmedByALoopKeepsWhatTheLoopHolds) {
+  const tag_t untrimmed = sheet;
+  ASSERT_EQ(trim(square(2, 8)), 0);
+  EXPECT_NE(sheet, untrimmed);
+  EXPECT_EQ(UF_OBJ_ask_status(untrimmed), UF_OBJ_DELETED);
+  EXPECT_NEAR(sheet_area(sheet), 36, 1e-6);
+  uf_list_p_t edges = nullptr;
+  ASSERT_EQ(UF_MODL_ask_body_edges(sheet, &edges), 0);
+  int n = 0;
+  UF_MODL_ask_list_count(edges, &n);
+  UF_MODL_delete_list(&edges);
+  EXPECT_EQ(n, 4);
+}
+
+TEST_F(Nx_trim_test, TrimStatusesTellWhatIsWrong) {
+  const std::vector<tag_t> good = square(2, 8);
+  tag_t point = NULL_TAG;
+  const double p[3] = {1, 1, 0};
+  ASSERT_EQ(UF_CURVE_create_point(p, &point), 0);
+  std::vector<tag_t> with_point = good;
+  with_point[2] = point;
+  struct Case {
+    const char* what;
+    std::vector<tag_t> curves;
+    double tolerance;
+    int flag, loops;
+    std::vector<int> types, directions;
+    int status;
+  } cases[] = {
+      {"a tolerance of 0", good, 0, 1, 1, {1}, {1, 1, 1, 1}, 2},
+      {"a trim flag of 2", good, 0.001, 2, 1, {1}, {1, 1, 1, 1}, 3},
+      {"no loop", good, 0.001, 1, 0, {1}, {1, 1, 1, 1}, 4},
+      {"an inner loop first", good, 0.001, 1, 1, {2}, {1, 1, 1, 1}, 6},
+      {"a point for a curve", with_point, 0.001, 1, 1, {1}, {1, 1, 1, 1}, 7},
+      {"a direction of 0", good, 0.001, 1, 1, {1}, {1, 0, 1, 1}, 8},
+      {"a loop that does not close", square(2, 8, 0, 1), 0.001, 1, 1, {1}, {1, 1, 1, 1}, 9},
+      {"curves 5 mm off the surface", square(2, 8, 5), 0.001, 1, 1, {1}, {1, 1, 1, 1}, 9},
+  };
+  for (const Case& c : cases) {
+    const tag_t before = sheet;
+    EXPECT_EQ(trim(c.curves, c.tolerance, c.flag, c.loops, c.types, c.directions), c.status) << c.what;
+    EXPECT_EQ(sheet, before) << c.what << ": the sheet stays";
+  }
+  const int zero = 0;
+  int status = -1, loops = 1, flag = 1;
+  const double tolerance = 0.001;
+  const int types[1] = {1}, directions[4] = {1, 1, 1, 1};
+  EXPECT_EQ(uf5409(&sheet, &tolerance, &flag, &loops, &zero, types, good.data(), directions, &status), 5);
+  tag_t not_a_sheet = point;
+  EXPECT_EQ(uf5409(&not_a_sheet, &tolerance, &flag, &loops, &zero, types, good.data(), directions, &status), 1);
+  // Curves 0.5 mm off: made all the same, with the warning status.
+  EXPECT_EQ(trim(square(2, 8, 0.5)), 13);
+  EXPECT_NEAR(sheet_area(sheet), 36, 1e-3);
+}
+
+}  // namespace
