@@ -184,3 +184,16 @@ int UF_PART_import(const char* part_name, const UF_import_part_modes_t* modes, c
     status = UF_GROUP_create_group(members.data(), static_cast<int>(members.size()), group);
   return status;
 }
+
+int uf6511(const tag_t* body, tag_t* duplicate) {
+  if (int s = nx_enter("uf6511")) return s;
+  if (!body || !duplicate) return UF_ERR_NULL_ARGUMENT;
+  *duplicate = NULL_TAG;
+  Nx_part* part;
+  int local, kernel;
+  if (int s = nx_body_kernel(*body, part, local, kernel)) return s;
+  Copier copier{*part, *part, {}};
+  if (int s = copier.copy(local)) return s;
+  *duplicate = nx_session_tag(*part, copier.copied.at(local));
+  return 0;
+}

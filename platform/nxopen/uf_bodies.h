@@ -165,3 +165,8 @@ int UF_MODL_create_revolved(uf_list_p_t objects, char* limit[2], const double po
 // with curves off the surface beyond the tolerance.
 int uf5409(tag_t* surface, const double* tolerance, const int* trim_flag, const int* n_loops, const int* counts,
            const int* loop_types, const tag_t* curves, const int* directions, int* status);
+
+// A duplicate of a body in its part (by reference): the copy of the kernel
+// body with the body's and its faces' and edges' names, display properties
+// and attributes.  *duplicate is NULL_TAG on failure.
+int uf6511(const tag_t* body, tag_t* duplicate);

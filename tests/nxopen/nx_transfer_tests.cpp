@@ -126,4 +126,28 @@ TEST_F(Nx_transfer_test, ExportedObjectsComeWithWhatTheyStandOnAndImportBack) {
   EXPECT_EQ(UF_PART_import(file("target").c_str(), &modes, axes, origin, scaled, &group), UF_ERR_NOT_SUPPORTED);
 }
 
+TEST_F(Nx_transfer_test, ADuplicateBodyIsANewBodyWithTheSameFacesAndNames) {
+  tag_t copy = NULL_TAG;
+  ASSERT_EQ(uf6511(&body, &copy), 0);
+  ASSERT_NE(copy, NULL_TAG);
+  EXPECT_NE(copy, body);
+  int mine = 0, theirs = 0;
+  ASSERT_EQ(UF_PS_ask_ps_tag_of_object(copy, &mine), 0);
+  ASSERT_EQ(UF_PS_ask_ps_tag_of_object(body, &theirs), 0);
+  EXPECT_NE(mine, theirs) << "a kernel body of its own";
+  char name[UF_OBJ_NAME_LEN + 1];
+  ASSERT_EQ(UF_OBJ_ask_name(copy, name), 0);
+  EXPECT_STREQ(name, "CUBE");
+  uf_list_p_t faces = nullptr;
+  ASSERT_EQ(UF_MODL_ask_body_faces(copy, &faces), 0);
+  tag_t face = NULL_TAG;
+  ASSERT_EQ(UF_MODL_ask_list_item(faces, 2, &face), 0);
+  UF_MODL_delete_list(&faces);
+  ASSERT_EQ(UF_OBJ_ask_name(face, name), 0);
+  EXPECT_STREQ(name, "TOPFACE");
+  const tag_t not_a_body = line;
+  EXPECT_EQ(uf6511(&not_a_body, &copy), UF_ERR_WRONG_CLASS);
+  EXPECT_EQ(copy, NULL_TAG);
+}
+
 }  // namespace
