@@ -525,3 +525,50 @@ int uf5409(tag_t* surface, const double* tolerance, const int* trim_flag, const 
   *surface = trimmed;
   return *status = off ? 13 : 0;
 }
+
+int uf5340(const tag_t* generator, const double limits[2], const double direction[3], tag_t* sheet) {
+  if (int s = nx_enter("uf5340")) return s;
+  if (!generator || !limits || !direction || !sheet) return UF_ERR_NULL_ARGUMENT;
+  *sheet = NULL_TAG;
+  Nx_part* part;
+  int local;
+  if (int s = nx_find(*generator, part, local)) return s;
+  if (part != nx_work()) return UF_ERR_WRONG_CLASS;
+  const double length = std::sqrt(direction[0] * direction[0] + direction[1] * direction[1] + direction[2] * direction[2]);
+  if (!std::isfinite(length) || !(length > 1e-12) || !store_finite(limits, 2) || !(limits[1] > limits[0]))
+    return UF_ERR_BAD_VALUE;
+  const double d[3] = {direction[0] / length, direction[1] / length, direction[2] / length};
+  const Store_object& o = *store_find(part->store, local);
+  // The generator as weighted poles (w x, w y, w z, w), order and knots.
+  std::vector<double> weighted, u_knots;
+  int order = 2;
+  if (o.type == nx_line) {
+    const std::vector<double>& v = o.properties[nx_p_first].reals;
+    weighted = {v[0], v[1], v[2], 1, v[3], v[4], v[5], 1};
+    u_knots = {0, 0, 1, 1};
+  } else if (o.type == nx_spline) {
+    order = o.properties[nx_p_first].ints[0];
+    u_knots = o.properties[3].reals;
+    weighted = o.properties[4].reals;
+    const std::vector<double>& range = o.properties[5].reals;
+    const int n = static_cast<int>(weighted.size() / 4);
+    if (range[0] != u_knots[static_cast<std::size_t>(order - 1)] || range[1] != u_knots[static_cast<std::size_t>(n)])
+      return UF_ERR_NOT_SUPPORTED;
+  } else {
+    return o.type == nx_arc || o.type == nx_conic ? UF_ERR_NOT_SUPPORTED : UF_ERR_WRONG_CLASS;
+  }
+  const int n = static_cast<int>(weighted.size() / 4);
+  // Two rows: the generator's poles flattened onto the plane through the
+  // origin square to d, then moved to each limit (weights kept).
+  std::vector<double> poles;
+  for (double s : {limits[0], limits[1]})
+    for (int i = 0; i < n; ++i) {
+      const double* p = weighted.data() + 4 * i;
+      const double along = d[0] * p[0] + d[1] * p[1] + d[2] * p[2];
+      for (int c = 0; c < 3; ++c) poles.push_back(p[c] - along * d[c] + s * p[3] * d[c]);
+      poles.push_back(p[3]);
+    }
+  const double v_knots[4] = {0, 0, 1, 1};
+  int knot_fixup = 0, pole_fixup = 0;
+  return UF_MODL_create_bsurf(n, 2, order, 2, u_knots.data(), v_knots, poles.data(), sheet, &knot_fixup, &pole_fixup);
+}

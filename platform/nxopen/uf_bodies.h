@@ -170,3 +170,11 @@ int uf5409(tag_t* surface, const double* tolerance, const int* trim_flag, const 
 // body with the body's and its faces' and edges' names, display properties
 // and attributes.  *duplicate is NULL_TAG on failure.
 int uf6511(const tag_t* body, tag_t* duplicate);
+
+// A tabulated sheet (by reference): the generator (a line or a spline of
+// the work part) carried along the direction d (made unit) between the
+// planes d . x = limits[0] and d . x = limits[1] (part units): the sheet's
+// points are G(t) - (d . G(t)) d + s d for s between the limits.  Arcs,
+// conics and trimmed splines: UF_ERR_NOT_SUPPORTED.  Limits that do not
+// rise, or a direction of no length: UF_ERR_BAD_VALUE.
+int uf5340(const tag_t* generator, const double limits[2], const double direction[3], tag_t* sheet);

@@ -418,3 +418,43 @@ TEST_F(Nx_trim_test, TrimStatusesTellWhatIsWrong) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Nx_check_test, ATabulatedSheetRunsBetweenTheLimitPlanes) {
+  UF_CURVE_line_t l = {{0, 0, 7}, {10, 0, 7}};
+  tag_t line = NULL_TAG, spline = NULL_TAG;
+  ASSERT_EQ(UF_CURVE_create_line(&l, &line), 0);
+  // A straight spline of order 3 along y at z = 3, 8 mm long.
+  const double knots[6] = {0, 0, 0, 1, 1, 1};
+  const double poles[12] = {0, 0, 3, 1, 0, 4, 3, 1, 0, 8, 3, 1};
+  int kf, pf;
+  ASSERT_EQ(UF_MODL_create_spline(3, 3, knots, poles, &spline, &kf, &pf), 0);
+  struct Case {
+    const char* what;
+    tag_t generator;
+    double limits[2];
+    double area, centre[3];
+  } cases[] = {{"a line", line, {5, 25}, 200, {5, 0, 15}}, {"a spline", spline, {0, 10}, 80, {0, 4, 5}}};
+  const double up[3] = {0, 0, 2};
+  for (const Case& c : cases) {
+    tag_t sheet = NULL_TAG;
+    ASSERT_EQ(uf5340(&c.generator, c.limits, up, &sheet), 0) << c.what;
+    double accuracy[11] = {1}, props[47], statistics[13];
+    ASSERT_EQ(UF_MODL_ask_mass_props_3d(&sheet, 1, 2, 4, 1, 1, accuracy, props, statistics), 0);
+    EXPECT_NEAR(props[0] * 1e6, c.area, 1e-6 * c.area) << c.what;
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(props[3 + k] * 1e3, c.centre[k], 1e-6) << c.what;
+  }
+  tag_t matrix = NULL_TAG, arc = NULL_TAG, sheet = NULL_TAG;
+  const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  ASSERT_EQ(UF_CSYS_create_matrix(identity, &matrix), 0);
+  UF_CURVE_arc_t a = {matrix, 0, 1, {0, 0, 0}, 2};
+  ASSERT_EQ(UF_CURVE_create_arc(&a, &arc), 0);
+  const double rising[2] = {0, 1}, falling[2] = {1, 0}, none[3] = {0, 0, 0};
+  EXPECT_EQ(uf5340(&arc, rising, up, &sheet), UF_ERR_NOT_SUPPORTED);
+  EXPECT_EQ(uf5340(&line, falling, up, &sheet), UF_ERR_BAD_VALUE);
+  EXPECT_EQ(uf5340(&line, rising, none, &sheet), UF_ERR_BAD_VALUE);
+  EXPECT_EQ(sheet, NULL_TAG);
+}
+
+}  // namespace
