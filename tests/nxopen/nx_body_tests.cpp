@@ -17,6 +17,7 @@
 #include "platform/parasolid/kernel_lists.h"
 #include "platform/parasolid/kernel_session.h"
 #include "platform/parasolid/kernel_topology.h"
+#include "platform/parasolid/kernel_transforms.h"
 #include "tests/nxopen/nx_fixture.h"
 #include "tests/support/platform/test_files.h"
 #include "tests/support/nxopen/nx_body_samples.h"
@@ -344,6 +345,41 @@ TEST_F(Nx_test, EdgesEvaluateInPartUnits) {
     for (double v : {a[0], a[1], a[2], b[0], b[1], b[2]}) EXPECT_TRUE(std::fabs(v) < 1e-9 || std::fabs(v - 10) < 1e-9) << v;
     UF_EVAL_free(e);
   }
+}
+
+TEST_F(Nx_test, ATransmittedAssemblyGivesItsBodiesPlaced) {
+  // A cube placed twice: as it is, and moved 50 mm along x.
+  const int cube = nx_make_sample_body("cube");
+  ASSERT_GT(cube, 0);
+  const double volume = nx_kernel_volume(cube);
+  const int assembly_class = KERNEL_ASSEMBLY_CLASS, instance_type = KERNEL_INSTANCE_TYPE, none = 0;
+  int assembly = 0, moved = 0, first = 0, second = 0, ifail = -1;
+  CREASS(&assembly_class, &assembly, &ifail);
+  ASSERT_EQ(ifail, 0);
+  const double shift[16] = {1, 0, 0, 0.05, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  CRETFM(shift, &moved, &ifail);
+  ASSERT_EQ(ifail, 0);
+  CREINS(&assembly, &cube, &none, &instance_type, &first, &ifail);
+  ASSERT_EQ(ifail, 0);
+  CREINS(&assembly, &cube, &moved, &instance_type, &second, &ifail);
+  ASSERT_EQ(ifail, 0);
+  const std::string path = folder.path("assembly.xmt_txt");
+  ASSERT_EQ(nx_write_transmit_file(assembly, path), 0);
+  uf_list_p_t list = nullptr;
+  ASSERT_EQ(UF_MODL_create_list(&list), 0);
+  ASSERT_EQ(UF_PS_import_data(path.c_str(), list), 0);
+  const std::vector<tag_t> bodies = items(list);
+  UF_MODL_delete_list(&list);
+  ASSERT_EQ(bodies.size(), 2u);
+  std::vector<double> centres;
+  for (tag_t body : bodies) {
+    const std::vector<double> props = mass_props(body, 4);
+    EXPECT_NEAR(props[1], volume, 1e-9 * volume);
+    centres.push_back(props[3]);
+  }
+  std::sort(centres.begin(), centres.end());
+  EXPECT_NEAR(centres[0], 0.005, 1e-9);
+  EXPECT_NEAR(centres[1], 0.055, 1e-9);
 }
 
 // The number of bodies in the kernel's state.
