@@ -382,6 +382,21 @@ TEST_F(Nx_test, ATransmittedAssemblyGivesItsBodiesPlaced) {
   EXPECT_NEAR(centres[1], 0.055, 1e-9);
 }
 
+TEST_F(Nx_test, PartitionsAreTheSessionsOwnTags) {
+  tag_t first = NULL_TAG, second = NULL_TAG;
+  ASSERT_EQ(UF_PS_create_partition(&first), 0);
+  ASSERT_EQ(UF_PS_create_partition(&second), 0);
+  EXPECT_NE(first, second);
+  EXPECT_EQ(UF_PS_set_current_partition(second), 0);
+  EXPECT_EQ(UF_PS_set_current_partition(part), UF_ERR_BAD_TAG) << "a part is no partition";
+  // Bodies live in the one kernel whatever the partition.
+  tag_t body = NULL_TAG;
+  ASSERT_EQ(UF_PS_create_obj_from_ps_tag(nx_make_sample_body("cube"), &body), 0);
+  EXPECT_EQ(UF_PS_set_current_partition(first), 0);
+  int type = 0;
+  EXPECT_EQ(UF_MODL_ask_body_type(body, &type), 0);
+}
+
 // The number of bodies in the kernel's state.
 int kernel_bodies_held() {
   std::istringstream lines(kernel_save_text());
