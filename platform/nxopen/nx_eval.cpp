@@ -130,6 +130,7 @@ int nx_curve_of(const Nx_part& part, int local, Nx_curve& c) {
       c.limits[0] = o.properties[5].reals[0];
       c.limits[1] = o.properties[5].reals[1];
       return 0;
+    case nx_edge: return nx_edge_curve(part, local, c);
     default: return UF_ERR_WRONG_CLASS;
   }
 }

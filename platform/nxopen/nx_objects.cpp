@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/nxopen/nx_state.h"
+#include "platform/nxopen/uf_assem.h"
 #include "platform/nxopen/uf_objects.h"
 
 namespace {
@@ -14,7 +15,10 @@ const int kind_types[nx_kind_count][2] = {
     {UF_point_type, 0}, {UF_line_type, 0}, {UF_circle_type, 0}, {UF_conic_type, -1},
     {UF_spline_type, 0}, {UF_plane_type, 0}, {UF_matrix_type, 0},
     {UF_coordinate_system_type, UF_csys_normal_subtype}, {UF_coordinate_system_type, UF_csys_wcs_subtype},
-    {UF_group_type, 0}, {UF_expression_type, 0}, {UF_view_type, 0}, {0, 0}};
+    {UF_group_type, 0}, {UF_expression_type, 0}, {UF_view_type, 0}, {0, 0},
+    {UF_solid_type, UF_solid_body_subtype}, {UF_solid_type, UF_solid_face_subtype},
+    {UF_solid_type, UF_solid_edge_subtype}, {UF_faceted_model_type, 0}, {UF_instance_type, 0},
+    {UF_reference_set_type, -1}, {UF_occurrence_edit_type, 0}};
 
 bool valid_width(int w) { return (w >= 0 && w <= 2) || (w >= 5 && w <= 13); }
 
@@ -26,6 +30,7 @@ int displayable(tag_t tag, Nx_part*& part, int& local) {
 
 int set_display_value(const char* routine, tag_t tag, int which, int value, bool valid) {
   if (int s = nx_enter(routine)) return s;
+  if (UF_ASSEM_is_occurrence(tag)) return nx_occurrence_set_display(tag, which, value, valid);
   Nx_part* part;
   int local;
   if (int s = displayable(tag, part, local)) return s;
@@ -190,6 +195,7 @@ int nx_check_view_settings(const int s[6]) {
 int UF_OBJ_ask_type_and_subtype(tag_t object, int* type, int* subtype) {
   if (int s = nx_enter("UF_OBJ_ask_type_and_subtype")) return s;
   if (!type || !subtype) return UF_ERR_NULL_ARGUMENT;
+  if (nx_occurrence_type(object, type, subtype)) return 0;
   if (nx_part_of_tag(object)) {
     *type = UF_part_type;
     *subtype = 0;
@@ -200,7 +206,9 @@ int UF_OBJ_ask_type_and_subtype(tag_t object, int* type, int* subtype) {
   if (int s = nx_find(object, part, local)) return s;
   const Store_object& o = *store_find(part->store, local);
   *type = kind_types[o.type][0];
-  *subtype = o.type == nx_conic ? o.properties[3].ints[0] : kind_types[o.type][1];
+  *subtype = o.type == nx_conic    ? o.properties[3].ints[0]
+             : o.type == nx_refset ? o.properties[nx_p_first].ints[0]
+                                   : kind_types[o.type][1];
   return 0;
 }
 
@@ -295,6 +303,7 @@ int UF_OBJ_delete_object(tag_t object) {
     // Expressions are deleted by name, where references are checked.
     return UF_ERR_WRONG_CLASS;
   }
+  if (kind == nx_body) return nx_delete_body(*part, local);
   nx_remove(*part, local);
   return 0;
 }
@@ -356,6 +365,11 @@ int UF_OBJ_set_blank_status(tag_t object, int blank_status) {
 int UF_OBJ_ask_display_properties(tag_t object, UF_OBJ_disp_props_t* properties) {
   if (int s = nx_enter("UF_OBJ_ask_display_properties")) return s;
   if (!properties) return UF_ERR_NULL_ARGUMENT;
+  std::vector<int> shown;
+  if (nx_occurrence_display(object, shown) == 0) {
+    *properties = {shown[nx_d_layer], shown[nx_d_color], shown[nx_d_blank], shown[nx_d_width], shown[nx_d_font], false};
+    return 0;
+  }
   Nx_part* part;
   int local;
   if (int s = displayable(object, part, local)) return s;
@@ -368,8 +382,8 @@ int UF_OBJ_is_type_displayable(int type, logical* displayable_type) {
   if (int s = nx_enter("UF_OBJ_is_type_displayable")) return s;
   if (!displayable_type) return UF_ERR_NULL_ARGUMENT;
   *displayable_type = false;
-  for (int k = 0; k < nx_kind_count - 1; ++k)
-    if (kind_types[k][0] == type && nx_displayable(k)) *displayable_type = true;
+  for (int k = 0; k < nx_kind_count; ++k)
+    if (k != nx_attribute && kind_types[k][0] == type && nx_displayable(k)) *displayable_type = true;
   return 0;
 }
 
@@ -377,8 +391,10 @@ int UF_OBJ_is_type_transferable(int type, logical* transferable) {
   if (int s = nx_enter("UF_OBJ_is_type_transferable")) return s;
   if (!transferable) return UF_ERR_NULL_ARGUMENT;
   *transferable = false;
-  for (int k = 0; k < nx_kind_count - 1; ++k)
-    if (kind_types[k][0] == type && k != nx_view && k != nx_wcs) *transferable = true;
+  for (int k = 0; k < nx_kind_count; ++k)
+    if (k != nx_attribute && kind_types[k][0] == type && k != nx_view && k != nx_wcs && k != nx_instance &&
+        k != nx_refset)
+      *transferable = true;
   return 0;
 }
 

@@ -36,6 +36,23 @@
 //   view        r9 orientation, r3 centre, r1 scale, i6 display settings
 //   attribute   l1 owner (0: the part), t title, i1 type, i<k> integer or time,
 //               r<k> real, t string or reference text
+// From version 2:
+//   body        t the kernel's transmit text of the body (metres), l<f> its
+//               faces, l<e> its edges, in the order the kernel gives them,
+//               r0 or r1 its density (kg/m^3)
+//   face, edge  the common two only (the body says whose they are)
+//   facet_model i<f> vertex count per facet, r<3v> vertices, i<f> 1 for a
+//               facet with normals, r<3n> their normals, i<v> the neighbour
+//               across each facet edge (-1 none), i1 1 once edits are done
+//   instance    t the child's part file (relative to this part's folder
+//               unless it begins with "/"), t its reference set (empty: the
+//               entire part), r12 origin, rows X, Y, Z, i1 layer (-1 to 256);
+//               the name is the instance name
+//   refset      i1 subtype (0, 5 model), r12 origin, rows X, Y, Z, l<n> members
+//   occurrence_edit  i<k> the store tags of the instances from this part
+//               down (each in its own part), i1 the prototype's store tag in
+//               the last child; the display's colour and blank are the
+//               occurrence's
 // For example, a millimetre part holding one named line:
 //   gcv_store 1 nxopen 1
 //   setting angle_tolerance r1 0.5
@@ -79,6 +96,13 @@ const std::vector<Store_type> types = {
     {"expression", with_display({K::text})},
     {"view", with_display({K::reals, K::reals, K::reals, K::ints})},
     {"attribute", {K::links, K::text, K::ints, K::ints, K::reals, K::text}},
+    {"body", with_display({K::text, K::links, K::links, K::reals})},
+    {"face", with_display({})},
+    {"edge", with_display({})},
+    {"facet_model", with_display({K::ints, K::reals, K::ints, K::reals, K::ints, K::ints})},
+    {"instance", with_display({K::text, K::text, K::reals, K::ints})},
+    {"refset", with_display({K::ints, K::reals, K::links})},
+    {"occurrence_edit", with_display({K::ints, K::ints})},
 };
 
 const std::vector<Store_setting> settings = {
@@ -164,6 +188,20 @@ int validate(const Store& store, int, const Store_object& o) {
       }
       return 0;
     case nx_expression: return g.text.empty() ? UF_ERR_EXPRESSION : 0;
+    case nx_body:
+      for (int face : p[3].ints)
+        if (link_kind(store, face) != nx_face) return UF_ERR_WRONG_CLASS;
+      for (int edge : p[4].ints)
+        if (link_kind(store, edge) != nx_edge) return UF_ERR_WRONG_CLASS;
+      return p[5].reals.empty() || (p[5].reals.size() == 1 && p[5].reals[0] > 0 && std::isfinite(p[5].reals[0]))
+                 ? 0
+                 : UF_ERR_BAD_VALUE;
+    case nx_face:
+    case nx_edge: return 0;
+    case nx_facet_model: return nx_check_facet_model(p);
+    case nx_instance: return nx_check_instance(p);
+    case nx_refset: return nx_check_refset(store, p);
+    case nx_override: return nx_check_override(p);
     case nx_view:
       if (!sizes(g, 0, 9) || !sizes(p[3], 0, 3) || !sizes(p[4], 0, 1) || !sizes(p[5], 6, 0)) return UF_ERR_BAD_VALUE;
       if (int s = nx_check_matrix(g.reals.data())) return s;
@@ -215,7 +253,7 @@ int validate_setting(const std::string& name, const Store_property& v) {
 
 }  // namespace
 
-const Store_schema nx_schema = {"nxopen", 1, 1, types, settings, validate, validate_setting};
+const Store_schema nx_schema = {"nxopen", 2, 1, types, settings, validate, validate_setting};
 
 namespace {
 
@@ -228,6 +266,7 @@ int write_part(const Nx_part& part, const std::string& file_name) {
 }  // namespace
 
 int nx_save_part(Nx_part& part, const std::string& file_name) {
+  if (int s = nx_bodies_to_store(part)) return s;
   const int status = write_part(part, file_name);
   if (status == 0) part.modified = false;
   return status;
@@ -251,7 +290,9 @@ int nx_load_part(const std::string& file_name, Nx_part*& loaded) {
     return UF_ERR_TAGS_USED_UP;
   }
   part->file_name = file_name;
-  if (int status = nx_index_part(*part, &reason)) {
+  int status = nx_index_part(*part, &reason);
+  if (status == 0) status = nx_bodies_from_store(*part, 2 + part->store.settings.size(), &reason);
+  if (status != 0) {
     for (const auto& [tag, local] : part->locals) s.tags.erase(tag);
     s.last_open_failure = reason;
     return status;

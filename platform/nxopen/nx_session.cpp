@@ -14,7 +14,6 @@
 #include "platform/parasolid/kernel_session.h"
 
 int nx_save_part(Nx_part& part, const std::string& file_name);
-int nx_load_part(const std::string& file_name, Nx_part*& loaded);
 
 namespace {
 
@@ -87,6 +86,7 @@ Nx_part* loaded_part(const std::string& file) {
 }
 
 void drop_part(Nx_part* part) {
+  nx_bodies_release(*part);
   for (const auto& [tag, local] : part->locals) session.tags.erase(tag);
   session.tags.erase(part->tag);
   if (session.work == part) session.work = nullptr;
@@ -96,6 +96,7 @@ void drop_part(Nx_part* part) {
       break;
     }
   if (!session.work && !session.parts.empty()) session.work = session.parts.back().get();
+  nx_assembly_rebuild();
 }
 
 int fill_load_status(UF_PART_load_status_t* load_status, const std::string& file, int status) {
@@ -121,9 +122,13 @@ int open_part(const char* routine, const char* part_name, tag_t* part, UF_PART_l
   Nx_part* loaded = nullptr;
   const int status = nx_load_part(file, loaded);
   if (status != 0) return fill_load_status(load_status, file, status);
+  // Its children, and the occurrences they give.
+  std::vector<std::pair<std::string, int>> failures;
+  nx_open_children(*loaded, failures);
+  nx_assembly_rebuild();
   session.work = loaded;
   *part = loaded->tag;
-  return 0;
+  return nx_fill_children_status(load_status, failures);
 }
 
 }  // namespace
@@ -167,7 +172,8 @@ tag_t nx_session_tag(const Nx_part& part, int local) {
 }
 
 bool nx_displayable(int kind) {
-  return kind <= nx_plane || kind == nx_csys;
+  return kind <= nx_plane || kind == nx_csys || kind == nx_body || kind == nx_face || kind == nx_edge ||
+         kind == nx_facet_model;
 }
 
 static void index_object(Nx_part& part, int local, const Store_object& o) {
@@ -355,7 +361,10 @@ int UF_initialize() {
   const int fault = store_fault_check(session.faults, "UF_initialize").code;
   if (fault) return fault;
   // The session's kernel runs in its NX-session setting.
-  if (!session.initialized) kernel_session_start(KERNEL_NX_SESSION);
+  if (!session.initialized) {
+    kernel_session_start(KERNEL_NX_SESSION);
+    nx_assem_options_reset();
+  }
   session.initialized = true;
   return 0;
 }
@@ -609,3 +618,7 @@ int UF_PART_ask_drawings(tag_t part, int* count, tag_t** drawings) {
   *drawings = nullptr;
   return 0;
 }
+
+std::string nx_part_file_name(const char* name) { return part_file_name(name); }
+
+Nx_part* nx_loaded_part(const std::string& file) { return loaded_part(file); }

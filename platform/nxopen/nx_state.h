@@ -9,6 +9,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "platform/nxopen/uf_types.h"
@@ -18,7 +19,7 @@
 // The object types of the part file, in schema order.
 enum Nx_kind {
   nx_point, nx_line, nx_arc, nx_conic, nx_spline, nx_plane, nx_matrix, nx_csys, nx_wcs,
-  nx_group, nx_expression, nx_view, nx_attribute, nx_kind_count
+  nx_group, nx_expression, nx_view, nx_attribute, nx_body, nx_face, nx_edge, nx_facet_model, nx_instance, nx_refset, nx_override, nx_kind_count
 };
 
 // Every kind but the attribute begins with these two properties.
@@ -37,6 +38,9 @@ struct Nx_part {
   std::unordered_map<std::string, std::set<tag_t>> names;  // object name -> its objects
   std::unordered_map<std::string, int> expressions;        // expression name -> store tag
   std::set<int> part_attributes;              // store tags of the part's own attributes
+  std::unordered_map<int, int> kernel_of;     // store tag of a body, face or edge -> its kernel tag
+  std::unordered_map<int, int> local_of;      // kernel tag -> store tag
+  std::map<int, int> child_status;            // store tag of an instance -> its child's load status
   bool modified = true;
 };
 
@@ -44,6 +48,18 @@ struct uf_list_s {
   std::vector<tag_t> items;
 };
 
+
+// An occurrence: a root part occurrence (no parent), a part occurrence of
+// an instance, or an object occurrence of a prototype under a part
+// occurrence.  part: the part the occurrence shows (a root's own part, an
+// instance's child, the prototype's part).
+struct Nx_occurrence {
+  tag_t parent = NULL_TAG;
+  tag_t instance = NULL_TAG;
+  struct Nx_part* part = nullptr;
+  tag_t prototype = NULL_TAG;
+  struct Nx_part* root = nullptr;
+};
 
 struct Nx_session {
   bool initialized = false;
@@ -54,6 +70,7 @@ struct Nx_session {
   std::unordered_set<void*> handed_out;
   std::unordered_set<uf_list_s*> lists;
   std::unordered_set<UF_EVAL_s*> evaluators;
+  std::map<tag_t, Nx_occurrence> occurrences;
   int display_state = 1;
   std::string last_open_failure;
   Store_faults faults;
@@ -110,3 +127,48 @@ Store_property nx_reals(const double* values, int count);
 Store_property nx_ints(std::vector<int> values);
 Store_property nx_text(std::string text);
 Store_property nx_links(std::vector<int> links);
+
+// Kernel bodies in parts (nx_bodies.cpp).  Before a save: the bodies'
+// transmit texts and their faces and edges put into the store.  After a
+// load: the bodies received into the kernel and mapped to their faces and
+// edges (0, or UF_ERR_BAD_FILE with the reason; nothing is left in the
+// kernel).  On closing: the part's kernel bodies deleted.  Deleting a body
+// with its faces and edges.
+int nx_bodies_to_store(Nx_part& part);
+int nx_bodies_from_store(Nx_part& part, std::size_t first_object_line, std::string* reason);
+void nx_bodies_release(Nx_part& part);
+int nx_delete_body(Nx_part& part, int local);
+// A live body: 0 with its part, store tag and kernel tag.  Setting a body's
+// density (kg/m^3).
+int nx_body_kernel(tag_t body, Nx_part*& part, int& local, int& kernel);
+// Makes a kernel body of the session a body of the part (UF_PS_create_obj_from_ps_tag).
+int nx_wrap_kernel_body(Nx_part& part, int kernel, tag_t* body);
+int nx_set_body_density(Nx_part& part, int local, double kg_per_cubic_metre);
+// Assemblies (nx_assem.cpp): the children of an opened part loaded (the
+// files and statuses of those that failed), the load status filled with
+// them, the occurrence trees of the loaded parts built afresh (tags kept
+// where the tree stays), an occurrence's type, the values of instances and
+// reference sets.
+void nx_open_children(Nx_part& part, std::vector<std::pair<std::string, int>>& failures);
+int nx_fill_children_status(UF_PART_load_status_t* load_status,
+                            const std::vector<std::pair<std::string, int>>& failures);
+void nx_assembly_rebuild();
+bool nx_occurrence_type(tag_t tag, int* type, int* subtype);
+// The display of an object occurrence: its colour and blank as the root
+// part keeps them, the rest its prototype's (0, or -1 for a tag that is no
+// object occurrence); setting the colour or blank of one (other values:
+// UF_ERR_WRONG_CLASS).
+int nx_occurrence_display(tag_t occurrence, std::vector<int>& display);
+int nx_occurrence_set_display(tag_t occurrence, int which, int value, bool valid);
+int nx_check_override(const std::vector<Store_property>& properties);
+// The assembly options of a new session (UF_initialize).
+void nx_assem_options_reset();
+int nx_check_instance(const std::vector<Store_property>& properties);
+int nx_check_refset(const Store& store, const std::vector<Store_property>& properties);
+// The file name of a part as the layer takes it, and the loaded part of a
+// file name (nx_session.cpp).
+std::string nx_part_file_name(const char* name);
+Nx_part* nx_loaded_part(const std::string& file);
+int nx_load_part(const std::string& file_name, Nx_part*& loaded);
+// The values of a facet model (its properties): 0 or the status.
+int nx_check_facet_model(const std::vector<Store_property>& properties);

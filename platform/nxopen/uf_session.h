@@ -66,3 +66,35 @@ std::string nx_last_open_failure();
 // its name) from now on returns code.  Off unless set.
 void nx_fault_set(const char* routine, int call_number, int code);
 void nx_faults_off();
+
+// Export and import of objects between parts.  Objects are copied with
+// what they stand on (matrices, group members) and their attributes; a
+// body is copied with its kernel body, its faces and edges keeping their
+// names and display properties.
+constexpr int UF_PART_ERR_NOT_TRANSFERABLE = 641075;
+struct UF_PART_export_options_s {
+  logical new_part;     // true: a new part file (UF_ERR_FILE_EXISTS when it exists); false: into the part that exists
+  int params_mode;      // kept, no effect
+  int expression_mode;  // kept, no effect
+};
+typedef UF_PART_export_options_s UF_PART_export_options_t;
+// Copies the objects of the work part into the part file (loaded for the
+// copy when it is not, saved, and closed again when it was not loaded):
+// UF_PART_ERR_NOT_TRANSFERABLE when UF_OBJ_is_type_transferable refuses the
+// type of one of them (nothing is copied), UF_ERR_WRONG_CLASS for faces and
+// edges, UF_ERR_EXPRESSION for an expression whose name the part has.
+int UF_PART_export_with_options(const char* new_part_name, int n_objects, const tag_t* objects,
+                                const UF_PART_export_options_t* options);
+struct UF_import_part_modes_s {
+  int layer_mode;  // kept, no effect
+  int group_mode;  // 1: the imported objects are put into a new group
+  int csys_mode;   // kept, no effect
+  logical plist_mode, expression_mode, view_mode;  // kept, no effect
+};
+typedef UF_import_part_modes_s UF_import_part_modes_t;
+// Copies every transferable object of a part file into the work part, at
+// the identity orientation (dest_csys the X and Y axes), the origin and
+// scale 1 (other placements: UF_ERR_NOT_SUPPORTED); *group the new group
+// (group mode 1) or NULL_TAG.
+int UF_PART_import(const char* part_name, const UF_import_part_modes_t* modes, const double dest_csys[6],
+                   const double dest_point[3], double scale, tag_t* group);

@@ -44,6 +44,8 @@ enum {
   UF_ERR_NO_NAME = 650024,          // UF_OBJ_ask_name of an unnamed object
   UF_ERR_NOT_SUPPORTED = 650025,    // a case this layer does not compute (named in the routine)
   UF_ERR_NO_VIEW = 650026,          // no view of that name (routines with tags)
+  UF_ERR_WRAPPED = 650027,          // a kernel body that is an NX body already
+  UF_ERR_KERNEL = 650028,           // the session's kernel refused or failed (a transmit file it does not read)
   UF_ERR_DEGENERATE = 875136        // a degenerate curve (zero length or sweep)
 };
 
@@ -62,6 +64,8 @@ enum {
   UF_plane_type = 46,
   UF_matrix_type = 55,
   UF_view_type = 60,
+  UF_solid_type = 70,
+  UF_faceted_model_type = 139,
   UF_drawing_type = 62,
   UF_expression_type = 143,  // chosen
 };
@@ -71,6 +75,8 @@ enum {
   UF_conic_hyperbola_subtype = 4,
 };
 enum { UF_csys_normal_subtype = 0, UF_csys_wcs_subtype = 1 };  // chosen
+// Bodies, faces and edges: objects of type 70.
+enum { UF_solid_body_subtype = 0, UF_solid_face_subtype = 2, UF_solid_edge_subtype = 3 };
 
 // UF_OBJ_ask_status.
 enum { UF_OBJ_DELETED = 0, UF_OBJ_TEMPORARY = 1, UF_OBJ_CONDEMNED = 2, UF_OBJ_ALIVE = 3 };

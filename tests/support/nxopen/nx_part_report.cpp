@@ -7,6 +7,8 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/nxopen/uf_assem.h"
+#include "platform/nxopen/uf_bodies.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_session.h"
@@ -24,6 +26,7 @@ const Kind kinds[] = {
     {"conic", UF_conic_type, -1},   {"spline", UF_spline_type, -1},     {"plane", UF_plane_type, -1},
     {"csys", UF_coordinate_system_type, UF_csys_normal_subtype},        {"matrix", UF_matrix_type, -1},
     {"group", UF_group_type, -1},   {"expression", UF_expression_type, -1}, {"view", UF_view_type, -1},
+    {"facet_model", UF_faceted_model_type, -1},
 };
 
 std::string value_text(const UF_ATTR_value_t& v) {
@@ -49,6 +52,93 @@ void report_attributes(std::ostringstream& out, tag_t owner, const std::string& 
   UF_ATTR_value_t value;
   while (UF_ATTR_cycle(owner, &index, UF_ATTR_any, title, &value) == 0 && index != 0)
     out << "attribute " << who << ' ' << title << ' ' << value.type << ' ' << value_text(value) << '\n';
+}
+
+int list_count(uf_list_p_t list) {
+  int count = -1;
+  UF_MODL_ask_list_count(list, &count);
+  UF_MODL_delete_list(&list);
+  return count;
+}
+
+// The body lines: body <n> solid|sheet faces <f> edges <e> check ok|<token>
+// volume <v> area <a> colour <c> name <s>, in part units.
+void report_bodies(std::ostringstream& out, tag_t part, int units) {
+  int n = 0;
+  tag_t body = NULL_TAG;
+  while (UF_OBJ_cycle_objs_in_part(part, UF_solid_type, &body) == 0 && body != NULL_TAG) {
+    int type, subtype, body_type = 0;
+    UF_OBJ_ask_type_and_subtype(body, &type, &subtype);
+    if (subtype != UF_solid_body_subtype) continue;
+    UF_MODL_ask_body_type(body, &body_type);
+    const bool solid = body_type == UF_MODL_SOLID_BODY;
+    uf_list_p_t faces = nullptr, edges = nullptr;
+    UF_MODL_ask_body_faces(body, &faces);
+    UF_MODL_ask_body_edges(body, &edges);
+    out << "body " << ++n << (solid ? " solid" : " sheet") << " faces " << list_count(faces) << " edges "
+        << list_count(edges) << " check ";
+    int n_states = 0;
+    int* states = nullptr;
+    tag_t* at = nullptr;
+    const int checked = UF_MODL_ask_body_consistency(body, &n_states, &states, &at);
+    if (checked != 0) out << "error" << checked;
+    else if (n_states == 0) out << "ok";
+    else out << states[0];
+    UF_free(states);
+    UF_free(at);
+    // In the part's own units: inches (code 1) or millimetres (metres, code 4).
+    const double accuracy[11] = {1};
+    double props[47] = {}, statistics[13];
+    const int code = units == UF_PART_ENGLISH ? 1 : 4;
+    const double length = units == UF_PART_ENGLISH ? 1.0 : 1000.0;
+    UF_MODL_ask_mass_props_3d(&body, 1, solid ? 1 : 2, code, 1.0, 1, accuracy, props, statistics);
+    UF_OBJ_disp_props_t display = {};
+    UF_OBJ_ask_display_properties(body, &display);
+    char name[UF_OBJ_NAME_LEN + 1] = "-";
+    if (UF_OBJ_ask_name(body, name) != 0) std::snprintf(name, sizeof name, "-");
+    char values[96];
+    std::snprintf(values, sizeof values, " volume %.10g area %.10g colour %d name ",
+                  props[1] * length * length * length, props[0] * length * length, display.color);
+    out << values << name << '\n';
+  }
+}
+
+// The instance and reference set lines of the part.
+void report_assembly(std::ostringstream& out, tag_t part) {
+  for (tag_t i = UF_ASSEM_cycle_inst_of_part(part, NULL_TAG); i != NULL_TAG; i = UF_ASSEM_cycle_inst_of_part(part, i)) {
+    std::string file, refset, name;
+    double origin[3] = {0, 0, 0};
+    int status = 0;
+    if (nx_ask_instance(i, &file, &refset, &name, origin, &status) != 0) continue;
+    char place[96];
+    std::snprintf(place, sizeof place, " origin %.10g %.10g %.10g", origin[0], origin[1], origin[2]);
+    out << "instance " << (name.empty() ? "-" : name) << ' ' << file << " refset " << (refset.empty() ? "-" : refset)
+        << place << '\n';
+  }
+  tag_t set = NULL_TAG;
+  while (UF_OBJ_cycle_objs_in_part(part, UF_reference_set_type, &set) == 0 && set != NULL_TAG) {
+    char name[UF_ASSEM_REF_SET_NAME_LEN + 1];
+    double origin[3], matrix[9];
+    int count = 0;
+    tag_t* members = nullptr;
+    if (UF_ASSEM_ask_ref_set_data(set, name, origin, matrix, &count, &members) != 0) continue;
+    UF_free(members);
+    out << "refset " << name << ' ' << count << '\n';
+  }
+}
+
+// The child lines of every part below the part: child <file> <load status>.
+void report_children(std::ostringstream& out, tag_t part, int depth) {
+  for (tag_t i = UF_ASSEM_cycle_inst_of_part(part, NULL_TAG); i != NULL_TAG && depth < 16;
+       i = UF_ASSEM_cycle_inst_of_part(part, i)) {
+    std::string file, refset, name;
+    double origin[3];
+    int status = 0;
+    if (nx_ask_instance(i, &file, &refset, &name, origin, &status) != 0) continue;
+    out << "child " << file << ' ' << status << '\n';
+    const tag_t occurrence = UF_ASSEM_ask_part_occ_of_inst(NULL_TAG, i);
+    if (occurrence != NULL_TAG) report_children(out, UF_ASSEM_ask_prototype_of_occ(occurrence), depth + 1);
+  }
 }
 
 }  // namespace
@@ -78,6 +168,9 @@ std::string nx_part_report(const std::string& file, const std::string& save_to) 
     }
     out << "count " << k.word << ' ' << n << '\n';
   }
+  report_bodies(out, part, units);
+  report_assembly(out, part);
+  report_children(out, part, 0);
   report_attributes(out, part, "part");
   std::vector<int> seen(sizeof kinds / sizeof kinds[0], 0);
   tag_t object = NULL_TAG;
@@ -101,7 +194,7 @@ std::string nx_part_report(const std::string& file, const std::string& save_to) 
     if (saved != 0) out << "error " << saved << ' ';
     out << "save " << save_to << '\n';
   }
-  UF_PART_close(part, 0, 1);
+  UF_PART_close_all();
   return out.str();
 }
 

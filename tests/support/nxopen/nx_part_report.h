@@ -10,12 +10,20 @@
 // reports it, one line each:
 //   part <file> units <u>
 //   count <kind> <n>                 point line arc conic spline plane csys
-//                                    matrix group expression view
+//                                    matrix group expression view facet_model
+//   body <n> solid|sheet faces <f> edges <e> check ok|<token> volume <v>
+//        area <a> colour <c> name <s>  each body (n from 1), part units;
+//                                    name "-" when it has none
+//   instance <name> <file> refset <r> origin <x> <y> <z>
+//                                    each instance ("-" for no name or set)
+//   refset <name> <members>          each reference set, its member count
+//   child <file> <load status>       each instance of the part and of the
+//                                    parts below it, depth first
 //   attribute <owner> <title> <type> <value>
 //                                    owner "part", an object's name, or
 //                                    <kind>#<n> (n-th of its kind, from 1)
 //   save <file>                      when save_to is given: saved there
-// The part is closed afterwards.  A part that does not open gives
+// The part and the children it loaded are closed afterwards (every part).  A part that does not open gives
 // "error <status> <why>".
 std::string nx_part_report(const std::string& file, const std::string& save_to = "");
 

@@ -1,0 +1,199 @@
+// Export and import: objects copied from one part into another.
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/nxopen/nx_state.h"
+#include "platform/nxopen/uf_bodies.h"
+#include "platform/nxopen/uf_geometry.h"
+#include "platform/nxopen/uf_objects.h"
+#include "platform/nxopen/uf_session.h"
+#include "platform/os/os_file.h"
+#include "platform/parasolid/kernel_copies.h"
+#include "platform/parasolid/kernel_session.h"
+
+int nx_save_part(Nx_part& part, const std::string& file_name);
+
+namespace {
+
+struct Copier {
+  Nx_part& from;
+  Nx_part& to;
+  std::map<int, int> copied;  // store tag in from -> store tag in to
+
+  // Copies an object and what it links to first: 0, or a status.
+  int copy(int local) {
+    if (copied.count(local)) return 0;
+    Store_object o = *store_find(from.store, local);
+    if (o.type == nx_face || o.type == nx_edge) return UF_ERR_WRONG_CLASS;
+    if (o.type == nx_body) return copy_body(local, o);
+    if (o.type == nx_expression && to.expressions.count(o.properties[nx_p_name].text)) return UF_ERR_EXPRESSION;
+    for (Store_property& p : o.properties)
+      if (p.kind == Store_kind::links)
+        for (int& link : p.ints) {
+          if (link == 0) continue;
+          if (int s = copy(link)) return s;
+          link = copied.at(link);
+        }
+    const tag_t tag = nx_add(to, std::move(o));
+    if (tag == NULL_TAG) return UF_ERR_TAGS_USED_UP;
+    copied[local] = to.locals.at(tag);
+    return copy_attributes(local);
+  }
+
+  int copy_attributes(int local) {
+    std::vector<int> attributes;
+    for (int user : store_users(from.store, local)) {
+      const Store_object* u = store_find(from.store, user);
+      if (u && u->type == nx_attribute && u->properties[nx_a_owner].ints[0] == local) attributes.push_back(user);
+    }
+    std::sort(attributes.begin(), attributes.end());
+    attributes.erase(std::unique(attributes.begin(), attributes.end()), attributes.end());
+    for (int a : attributes) {
+      Store_object o = *store_find(from.store, a);
+      o.properties[nx_a_owner].ints[0] = copied.at(local);
+      if (nx_add(to, std::move(o)) == NULL_TAG) return UF_ERR_TAGS_USED_UP;
+    }
+    return 0;
+  }
+
+  // The kernel body copied and wrapped; the body's faces and edges take
+  // their originals' names and display properties, in the kernel's order.
+  int copy_body(int local, const Store_object& body) {
+    int kernel = 0, copy_tag = 0, ifail = 0;
+    Nx_part* part;
+    int found;
+    if (int s = nx_body_kernel(nx_session_tag(from, local), part, found, kernel)) return s;
+    COPYEN(&kernel, &copy_tag, &ifail);
+    if (ifail != 0) return UF_ERR_KERNEL;
+    tag_t tag = NULL_TAG;
+    if (int s = nx_wrap_kernel_body(to, copy_tag, &tag)) {
+      DELENT(&copy_tag, &ifail);
+      return s;
+    }
+    const int mine = to.locals.at(tag);
+    Store_object made_body = *store_find(to.store, mine);
+    made_body.properties[nx_p_display] = body.properties[nx_p_display];
+    made_body.properties[nx_p_name] = body.properties[nx_p_name];
+    made_body.properties.back() = body.properties.back();  // the density
+    const std::vector<Store_property> topology = {made_body.properties[nx_p_first + 1],
+                                                  made_body.properties[nx_p_first + 2]};
+    nx_replace(to, mine, std::move(made_body));
+    copied[local] = mine;
+    for (int k = 0; k < 2; ++k) {
+      const std::vector<int>& old = body.properties[nx_p_first + 1 + k].ints;
+      const std::vector<int>& now = topology[static_cast<std::size_t>(k)].ints;
+      for (std::size_t i = 0; i < old.size() && i < now.size(); ++i) {
+        const Store_object& original = *store_find(from.store, old[i]);
+        Store_object o = *store_find(to.store, now[i]);
+        o.properties[nx_p_display] = original.properties[nx_p_display];
+        o.properties[nx_p_name] = original.properties[nx_p_name];
+        nx_replace(to, now[i], std::move(o));
+        copied[old[i]] = now[i];
+        if (int s = copy_attributes(old[i])) return s;
+      }
+    }
+    return copy_attributes(local);
+  }
+};
+
+bool transferable(const Nx_part& part, int local) {
+  int type = 0, subtype = 0;
+  logical yes = false;
+  UF_OBJ_ask_type_and_subtype(nx_session_tag(part, local), &type, &subtype);
+  return UF_OBJ_is_type_transferable(type, &yes) == 0 && yes;
+}
+
+}  // namespace
+
+int UF_PART_export_with_options(const char* new_part_name, int n_objects, const tag_t* objects,
+                                const UF_PART_export_options_t* options) {
+  if (int s = nx_enter("UF_PART_export_with_options")) return s;
+  if (!new_part_name || !options || (n_objects > 0 && !objects)) return UF_ERR_NULL_ARGUMENT;
+  Nx_part* work = nx_work();
+  if (!work) return UF_ERR_NO_PART;
+  if (n_objects < 0) return UF_ERR_BAD_VALUE;
+  std::vector<int> locals;
+  for (int k = 0; k < n_objects; ++k) {
+    Nx_part* part;
+    int local;
+    if (int s = nx_find(objects[k], part, local)) return s;
+    if (part != work) return UF_ERR_WRONG_CLASS;
+    if (!transferable(*work, local)) return UF_PART_ERR_NOT_TRANSFERABLE;
+    locals.push_back(local);
+  }
+  const std::string file = nx_part_file_name(new_part_name);
+  if (file == work->file_name) return UF_ERR_PART_LOADED;
+  Nx_part* target = nx_loaded_part(file);
+  const bool was_loaded = target != nullptr;
+  tag_t target_tag = NULL_TAG;
+  if (!target && options->new_part) {
+    if (int s = UF_PART_new(new_part_name, work->store.settings.at("units").ints[0], &target_tag)) return s;
+    target = nx_part_of_tag(target_tag);
+  } else if (!target) {
+    if (int s = nx_load_part(file, target)) return s;
+  }
+  Nx_session& session = nx_session();
+  Copier copier{*work, *target, {}};
+  int status = 0;
+  for (int local : locals)
+    if ((status = copier.copy(local))) break;
+  if (status == 0) status = nx_save_part(*target, target->file_name);
+  session.work = work;
+  if (!was_loaded) UF_PART_close(target->tag, 0, 1);
+  session.work = work;
+  return status;
+}
+
+int UF_PART_import(const char* part_name, const UF_import_part_modes_t* modes, const double dest_csys[6],
+                   const double dest_point[3], double scale, tag_t* group) {
+  if (int s = nx_enter("UF_PART_import")) return s;
+  if (!part_name || !modes || !dest_csys || !dest_point || !group) return UF_ERR_NULL_ARGUMENT;
+  *group = NULL_TAG;
+  Nx_part* work = nx_work();
+  if (!work) return UF_ERR_NO_PART;
+  const double identity[6] = {1, 0, 0, 0, 1, 0};
+  if (!std::equal(dest_csys, dest_csys + 6, identity) || dest_point[0] != 0 || dest_point[1] != 0 ||
+      dest_point[2] != 0 || scale != 1.0)
+    return UF_ERR_NOT_SUPPORTED;
+  const std::string file = nx_part_file_name(part_name);
+  if (file == work->file_name) return UF_ERR_PART_LOADED;
+  Nx_part* source = nx_loaded_part(file);
+  const bool was_loaded = source != nullptr;
+  if (!source)
+    if (int s = nx_load_part(file, source)) return s;
+  std::vector<int> locals;
+  for (const auto& [local, o] : source->store.objects) {
+    const bool topology = o.type == nx_face || o.type == nx_edge || o.type == nx_attribute;
+    if (!topology && transferable(*source, local)) locals.push_back(local);
+  }
+  std::sort(locals.begin(), locals.end());
+  Copier copier{*source, *work, {}};
+  int status = 0;
+  for (int local : locals)
+    if ((status = copier.copy(local))) break;
+  std::vector<tag_t> members;
+  for (int local : locals)
+    if (status == 0 && nx_displayable(store_find(source->store, local)->type))
+      members.push_back(nx_session_tag(*work, copier.copied.at(local)));
+  Nx_session& session = nx_session();
+  if (!was_loaded) UF_PART_close(source->tag, 0, 1);
+  session.work = work;
+  if (status == 0 && modes->group_mode == 1 && !members.empty())
+    status = UF_GROUP_create_group(members.data(), static_cast<int>(members.size()), group);
+  return status;
+}
+
+int uf6511(const tag_t* body, tag_t* duplicate) {
+  if (int s = nx_enter("uf6511")) return s;
+  if (!body || !duplicate) return UF_ERR_NULL_ARGUMENT;
+  *duplicate = NULL_TAG;
+  Nx_part* part;
+  int local, kernel;
+  if (int s = nx_body_kernel(*body, part, local, kernel)) return s;
+  Copier copier{*part, *part, {}};
+  if (int s = copier.copy(local)) return s;
+  *duplicate = nx_session_tag(*part, copier.copied.at(local));
+  return 0;
+}

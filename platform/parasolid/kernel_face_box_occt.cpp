@@ -1,0 +1,61 @@
+// ENPBEN through Open CASCADE's box of the face's parameters on the
+// converted shape.
+#include <BRepTools.hxx>
+#include <Standard_Failure.hxx>
+
+#include <algorithm>
+
+#include "platform/parasolid/kernel_codes.h"
+#include "platform/parasolid/kernel_face_box.h"
+#include "platform/parasolid/kernel_occt_objects.h"
+#include "platform/parasolid/kernel_records.h"
+#include "platform/parasolid/kernel_state.h"
+
+void ENPBEN(const int* face, double box[4], int* ifail) {
+  if (kernel_enter("ENPBEN", ifail)) return;
+  if (!face || !box) return kernel_report("ENPBEN", ifail, KERNEL_NULL_ARGUMENT);
+  const Store_object* f = nullptr;
+  int code = kernel_lookup_class(face, KERNEL_CLASS_FACE, &f);
+  if (code != 0) return kernel_report("ENPBEN", ifail, code);
+  const Store& store = kernel_session().store;
+  // The body: the face's shell's owner.
+  int body = 0;
+  for (int user : store_users(store, *face)) {
+    const Store_object* shell = store_find(store, user);
+    if (!shell || shell->type != KT_SHELL) continue;
+    for (int owner : store_users(store, user)) {
+      const Store_object* b = store_find(store, owner);
+      if (b && b->type == KT_BODY) body = owner;
+    }
+  }
+  if (body == 0) return kernel_report("ENPBEN", ifail, KERNEL_BODY_INCOMPLETE);
+  const int kind = store_find(store, body)->properties[KB_KIND].ints[0];
+  if (kind != KERNEL_BODY_SOLID && kind != KERNEL_BODY_SHEET) return kernel_report("ENPBEN", ifail, KERNEL_NOT_OFFERED);
+  double found[4] = {0, 0, 0, 0};
+  try {
+    Kernel_shape shape;
+    code = kernel_convert_body(body, shape);
+    const auto it = shape.faces.find(*face);
+    if (code == 0 && it == shape.faces.end()) code = KERNEL_EVALUATION_FAILED;
+    const Store_object* surface = nullptr;
+    if (code == 0) {
+      const std::vector<int>& s = f->properties[KF_SURFACE].ints;
+      surface = s.empty() ? nullptr : store_find(store, s[0]);
+      if (!surface) code = KERNEL_BODY_INCOMPLETE;
+    }
+    if (code == 0) {
+      double u0, u1, v0, v1;
+      BRepTools::UVBounds(it->second, u0, u1, v0, v1);
+      const gp_Pnt2d a = kernel_uv(*surface, u0, v0), b = kernel_uv(*surface, u1, v1);
+      found[0] = std::min(a.X(), b.X());
+      found[1] = std::max(a.X(), b.X());
+      found[2] = std::min(a.Y(), b.Y());
+      found[3] = std::max(a.Y(), b.Y());
+    }
+  } catch (const Standard_Failure&) {
+    code = KERNEL_EVALUATION_FAILED;
+  }
+  if (code != 0) return kernel_report("ENPBEN", ifail, code);
+  std::copy(found, found + 4, box);
+  kernel_report("ENPBEN", ifail, 0);
+}

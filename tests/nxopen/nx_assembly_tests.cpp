@@ -1,0 +1,333 @@
+// Assemblies: instances, children loaded with their parents, occurrence
+// trees, reference sets, and the kept assembly sample.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/nxopen/uf_assem.h"
+#include "platform/nxopen/uf_bodies.h"
+#include "platform/nxopen/uf_objects.h"
+#include "tests/nxopen/nx_fixture.h"
+#include "tests/support/platform/test_files.h"
+#include "tests/support/nxopen/nx_assembly_sample.h"
+#include "tests/support/nxopen/nx_body_samples.h"
+#include "tests/support/nxopen/nx_part_report.h"
+
+namespace {
+
+const char* const sample_parts[] = {"top.prt", "sub.prt", "child.prt"};
+
+std::string kept(const std::string& name) { return std::string(GCV_TEST_DATA_DIR) + "/nxopen/assembly/" + name; }
+
+std::vector<tag_t> children_of(tag_t occurrence) {
+  tag_t* children = nullptr;
+  const int n = UF_ASSEM_ask_part_occ_children(occurrence, &children);
+  std::vector<tag_t> found(children, children + n);
+  UF_free(children);
+  return found;
+}
+
+std::vector<tag_t> objects_of(tag_t occurrence) {
+  std::vector<tag_t> found;
+  for (tag_t o = UF_ASSEM_cycle_ents_in_part_occ(occurrence, NULL_TAG); o != NULL_TAG;
+       o = UF_ASSEM_cycle_ents_in_part_occ(occurrence, o))
+    found.push_back(o);
+  return found;
+}
+
+struct Component {
+  std::string file, refset, name;
+  double origin[3], matrix[9], transform[4][4];
+};
+
+Component component(tag_t occurrence) {
+  Component c;
+  char file[257], refset[UF_ASSEM_REF_SET_NAME_LEN + 1], name[UF_OBJ_NAME_LEN + 1];
+  EXPECT_EQ(UF_ASSEM_ask_component_data(occurrence, file, refset, name, c.origin, c.matrix, c.transform), 0);
+  c.file = file, c.refset = refset, c.name = name;
+  return c;
+}
+
+std::string name_of(tag_t object) {
+  char name[UF_OBJ_NAME_LEN + 1];
+  return UF_OBJ_ask_name(object, name) == 0 ? name : "";
+}
+
+class Nx_assembly_test : public Nx_test {
+ protected:
+  std::string sample(const std::string& name) const { return folder.path(name); }
+};
+
+TEST_F(Nx_assembly_test, TheKeptAssemblyIsWhatTheBuilderMakes) {
+  ASSERT_EQ(nx_make_assembly_sample(folder.path()), 0);
+  for (const char* name : sample_parts) {
+    if (std::getenv("GCV_WRITE_SAMPLES")) std::ofstream(kept(name), std::ios::binary) << read_whole_file(sample(name));
+    EXPECT_TRUE(read_whole_file(sample(name)) == read_whole_file(kept(name))) << name << " differs from the builder's";
+  }
+}
+
+TEST_F(Nx_assembly_test, TheKeptAssemblyOpensInAFreshSessionWithItsChildrenAndItsBodies) {
+  UF_terminate();
+  ASSERT_EQ(UF_initialize(), 0);
+  tag_t top = NULL_TAG;
+  UF_PART_load_status_t status;
+  ASSERT_EQ(UF_PART_open(kept("top.prt").c_str(), &top, &status), 0) << nx_last_open_failure();
+  EXPECT_EQ(status.n_parts, 0) << "every child loads";
+  UF_PART_free_load_status(&status);
+  // The top's own bodies, beside freshly made kernel samples.
+  tag_t torus = NULL_TAG, sheet = NULL_TAG;
+  ASSERT_EQ(UF_OBJ_cycle_by_name("TORUS", &torus), 0);
+  ASSERT_EQ(UF_OBJ_cycle_by_name("SHEET", &sheet), 0);
+  ASSERT_NE(torus, NULL_TAG);
+  ASSERT_NE(sheet, NULL_TAG);
+  int type = 0;
+  tag_t patch = NULL_TAG;
+  ASSERT_EQ(UF_OBJ_cycle_by_name("PATCH", &patch), 0);
+  ASSERT_NE(patch, NULL_TAG);
+  for (tag_t s : {sheet, patch}) {
+    ASSERT_EQ(UF_MODL_ask_body_type(s, &type), 0);
+    EXPECT_EQ(type, UF_MODL_SHEET_BODY);
+  }
+  const int fresh = nx_make_sample_body("torus");
+  ASSERT_GT(fresh, 0);
+  const double volume = nx_kernel_volume(fresh);
+  const double accuracy[11] = {1};
+  double props[47], statistics[13];
+  ASSERT_EQ(UF_MODL_ask_mass_props_3d(&torus, 1, 1, 4, 1, 1, accuracy, props, statistics), 0);
+  EXPECT_NEAR(props[1], volume, 1e-9 * volume);
+  int n_states = -1;
+  int* states = nullptr;
+  tag_t* at = nullptr;
+  for (tag_t body : {torus, sheet, patch}) {
+    ASSERT_EQ(UF_MODL_ask_body_consistency(body, &n_states, &states, &at), 0);
+    EXPECT_EQ(n_states, 0);
+    UF_free(states);
+    UF_free(at);
+  }
+  // The occurrence tree: C1, C2 and SUB under the root; C3 under SUB.
+  const tag_t root = UF_ASSEM_ask_root_part_occ(top);
+  ASSERT_NE(root, NULL_TAG);
+  const std::vector<tag_t> components = children_of(root);
+  ASSERT_EQ(components.size(), 3u);
+  std::vector<std::string> names;
+  for (tag_t c : components) names.push_back(component(c).name);
+  EXPECT_EQ(names, (std::vector<std::string>{"C1", "C2", "SUB"}));
+  const Component c1 = component(components[0]), c2 = component(components[1]);
+  EXPECT_EQ(c1.refset, "MODEL");
+  EXPECT_EQ(c1.file, kept("child.prt"));
+  EXPECT_EQ(c1.transform[0][3], 100);
+  EXPECT_EQ(c2.matrix[1], 1);
+  EXPECT_EQ(c2.matrix[3], -1);
+  // Both components of the child show its one cube, the same prototype.
+  const std::vector<tag_t> in1 = objects_of(components[0]), in2 = objects_of(components[1]);
+  ASSERT_EQ(in1.size(), 1u);
+  ASSERT_EQ(in2.size(), 1u);
+  EXPECT_NE(in1[0], in2[0]);
+  const tag_t cube = UF_ASSEM_ask_prototype_of_occ(in1[0]);
+  EXPECT_EQ(UF_ASSEM_ask_prototype_of_occ(in2[0]), cube);
+  EXPECT_EQ(name_of(cube), "CUBE");
+  EXPECT_TRUE(UF_ASSEM_is_occurrence(in1[0]));
+  EXPECT_FALSE(UF_ASSEM_is_occurrence(cube));
+  int subtype = -1;
+  ASSERT_EQ(UF_OBJ_ask_type_and_subtype(in1[0], &type, &subtype), 0);
+  EXPECT_EQ(type, UF_solid_type);
+  ASSERT_EQ(UF_OBJ_ask_type_and_subtype(components[0], &type, &subtype), 0);
+  EXPECT_EQ(type, UF_component_type);
+  const std::vector<tag_t> below = children_of(components[2]);
+  ASSERT_EQ(below.size(), 1u);
+  const Component c3 = component(below[0]);
+  EXPECT_EQ(c3.name, "C3");
+  EXPECT_EQ(c3.transform[0][3], -100);
+  EXPECT_EQ(c3.transform[2][3], -5);
+  EXPECT_EQ(UF_ASSEM_ask_prototype_of_occ(objects_of(below[0]).at(0)), cube);
+  EXPECT_EQ(objects_of(components[2]).size(), 1u) << "the entire sub part: its cylinder";
+  // The child's model reference set.
+  int count = 0;
+  tag_t* sets = nullptr;
+  ASSERT_EQ(UF_ASSEM_ask_ref_sets(cube, &count, &sets), 0);
+  ASSERT_EQ(count, 1);
+  ASSERT_EQ(UF_OBJ_ask_type_and_subtype(sets[0], &type, &subtype), 0);
+  EXPECT_EQ(type, UF_reference_set_type);
+  EXPECT_EQ(subtype, UF_reference_design_model_subtype);
+  UF_free(sets);
+}
+
+TEST_F(Nx_assembly_test, TheKeptAssemblySavesAgainToTheSameText) {
+  UF_terminate();
+  for (const char* name : sample_parts) {
+    const std::string report = nx_part_report(kept(name), sample(name));
+    EXPECT_EQ(report.find("error"), std::string::npos) << report;
+    EXPECT_TRUE(read_whole_file(sample(name)) == read_whole_file(kept(name))) << name << ": the text changed";
+  }
+  const std::string report = nx_part_report(kept("top.prt"));
+  for (const char* line : {"count facet_model 1\n", "instance C1 child.prt refset MODEL origin 100 0 0\n",
+                           "instance SUB sub.prt refset - origin -100 0 25\n", "child child.prt 0\n",
+                           "child sub.prt 0\n"})
+    EXPECT_NE(report.find(line), std::string::npos) << line << report;
+  ASSERT_EQ(UF_initialize(), 0);
+}
+
+TEST_F(Nx_assembly_test, AMissingChildGivesItsLoadStatusAndThePartStillOpens) {
+  ASSERT_EQ(nx_make_assembly_sample(folder.path()), 0);
+  ASSERT_EQ(std::remove(sample("child.prt").c_str()), 0);
+  tag_t top = NULL_TAG;
+  UF_PART_load_status_t status;
+  ASSERT_EQ(UF_PART_open(sample("top.prt").c_str(), &top, &status), 0);
+  ASSERT_GE(status.n_parts, 1);
+  EXPECT_EQ(status.statuses[0], UF_ERR_FILE);
+  EXPECT_EQ(std::string(status.file_names[0]), sample("child.prt"));
+  UF_PART_free_load_status(&status);
+  const std::vector<tag_t> components = children_of(UF_ASSEM_ask_root_part_occ(top));
+  ASSERT_EQ(components.size(), 1u) << "only the sub-assembly loads";
+  EXPECT_EQ(component(components[0]).name, "SUB");
+  EXPECT_TRUE(children_of(components[0]).empty());
+  int instances = 0;
+  for (tag_t i = UF_ASSEM_cycle_inst_of_part(top, NULL_TAG); i != NULL_TAG; i = UF_ASSEM_cycle_inst_of_part(top, i))
+    ++instances;
+  EXPECT_EQ(instances, 3);
+  UF_PART_close_all();
+  const std::string report = nx_part_report(sample("top.prt"));
+  std::string line = "child child.prt ";
+  line += std::to_string(UF_ERR_FILE);
+  EXPECT_NE(report.find(line), std::string::npos) << report;
+}
+
+TEST_F(Nx_assembly_test, InstancesOutsideTheRulesAreRefused) {
+  tag_t other = NULL_TAG, instance = NULL_TAG;
+  ASSERT_EQ(UF_PART_new(sample("other").c_str(), UF_PART_METRIC, &other), 0);
+  ASSERT_EQ(UF_PART_save(), 0);
+  UF_PART_load_status_t status;
+  const double origin[3] = {0, 0, 0}, axes[6] = {1, 0, 0, 0, 1, 0}, skew[6] = {1, 0, 0, 1, 1, 0};
+  struct Case {
+    const char* what;
+    std::string file;
+    const double* matrix;
+    int layer;
+    int status;
+  } cases[] = {{"itself", "part.prt", axes, -1, UF_ERR_IN_USE},
+               {"a matrix not orthonormal", "other.prt", skew, -1, UF_ERR_NOT_ORTHONORMAL},
+               {"a layer out of range", "other.prt", axes, 257, UF_ERR_BAD_VALUE},
+               {"a missing file", "missing.prt", axes, -1, UF_ERR_FILE}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(UF_ASSEM_add_part_to_assembly(part, c.file.c_str(), "", "X", origin, c.matrix, c.layer, &instance, &status),
+              c.status)
+        << c.what;
+    EXPECT_EQ(instance, NULL_TAG) << c.what;
+    UF_PART_free_load_status(&status);
+  }
+  EXPECT_EQ(UF_ASSEM_cycle_inst_of_part(part, NULL_TAG), NULL_TAG);
+  // The other part holding this one: this one may not hold it.
+  // A child in the parent's folder given with its whole path is kept by its
+  // name there.
+  ASSERT_EQ(UF_ASSEM_add_part_to_assembly(other, file("part").c_str(), "", "BACK", origin, axes, -1, &instance, &status),
+            0);
+  std::string kept_file, refset, name;
+  double at[3];
+  int load = -1;
+  ASSERT_EQ(nx_ask_instance(instance, &kept_file, &refset, &name, at, &load), 0);
+  EXPECT_EQ(kept_file, "part.prt");
+  EXPECT_EQ(load, 0);
+  EXPECT_EQ(UF_ASSEM_add_part_to_assembly(part, "other.prt", "", "LOOP", origin, axes, -1, &instance, &status),
+            UF_ERR_IN_USE);
+}
+
+TEST_F(Nx_assembly_test, APartFileThatHoldsItselfOpensWithoutOccurrencesOfItself) {
+  // Two instances of "loop.prt" in a part, then that text kept as loop.prt.
+  tag_t loop = NULL_TAG, instance = NULL_TAG;
+  ASSERT_EQ(UF_PART_new(sample("loop").c_str(), UF_PART_METRIC, &loop), 0);
+  ASSERT_EQ(UF_PART_save(), 0);
+  UF_PART_load_status_t status;
+  const double origin[3] = {0, 0, 0}, axes[6] = {1, 0, 0, 0, 1, 0};
+  for (const char* name : {"A", "B"})
+    ASSERT_EQ(UF_ASSEM_add_part_to_assembly(part, "loop.prt", "", name, origin, axes, -1, &instance, &status), 0);
+  ASSERT_EQ(UF_PART_set_display_part(part), 0);
+  ASSERT_EQ(UF_PART_save(), 0);
+  UF_PART_close_all();
+  std::ofstream(sample("loop.prt"), std::ios::binary) << read_whole_file(sample("part.prt"));
+  ASSERT_EQ(UF_PART_open(sample("loop.prt").c_str(), &loop, &status), 0);
+  UF_PART_free_load_status(&status);
+  EXPECT_TRUE(children_of(UF_ASSEM_ask_root_part_occ(loop)).empty());
+  EXPECT_NE(UF_ASSEM_cycle_inst_of_part(loop, NULL_TAG), NULL_TAG);
+}
+
+TEST_F(Nx_assembly_test, OccurrenceColoursAndBlanksAreKeptByTheTopPart) {
+  ASSERT_EQ(nx_make_assembly_sample(folder.path()), 0);
+  auto cubes = [&](tag_t top) {
+    std::vector<tag_t> found;
+    for (tag_t c : children_of(UF_ASSEM_ask_root_part_occ(top)))
+      for (tag_t o : objects_of(c)) found.push_back(o);
+    return found;
+  };
+  tag_t top = NULL_TAG;
+  UF_PART_load_status_t status;
+  ASSERT_EQ(UF_PART_open(sample("top.prt").c_str(), &top, &status), 0);
+  UF_PART_free_load_status(&status);
+  std::vector<tag_t> shown = cubes(top);  // C1's cube, C2's cube, SUB's cylinder
+  ASSERT_EQ(shown.size(), 3u);
+  ASSERT_EQ(UF_OBJ_set_color(shown[0], 186), 0);
+  ASSERT_EQ(UF_OBJ_set_blank_status(shown[1], UF_OBJ_BLANKED), 0);
+  EXPECT_EQ(UF_OBJ_set_layer(shown[0], 3), UF_ERR_WRONG_CLASS);
+  ASSERT_EQ(UF_PART_save(), 0);
+  UF_PART_close_all();
+  ASSERT_EQ(UF_PART_open(sample("top.prt").c_str(), &top, &status), 0);
+  UF_PART_free_load_status(&status);
+  shown = cubes(top);
+  ASSERT_EQ(shown.size(), 3u);
+  struct Case {
+    std::size_t at;
+    int colour, blank;
+  } cases[] = {{0, 186, 0}, {1, 36, 1}};
+  for (const Case& c : cases) {
+    UF_OBJ_disp_props_t d;
+    ASSERT_EQ(UF_OBJ_ask_display_properties(shown[c.at], &d), 0);
+    EXPECT_EQ(d.color, c.colour) << c.at;
+    EXPECT_EQ(d.blank_status, c.blank) << c.at;
+  }
+  UF_OBJ_disp_props_t prototype;
+  ASSERT_EQ(UF_OBJ_ask_display_properties(UF_ASSEM_ask_prototype_of_occ(shown[0]), &prototype), 0);
+  EXPECT_EQ(prototype.color, 36) << "the child's body keeps its own colour";
+  EXPECT_EQ(prototype.blank_status, 0);
+}
+
+TEST_F(Nx_assembly_test, TheModelReferenceSetIsNamedByTheCustomerDefault) {
+  char* value = nullptr;
+  ASSERT_EQ(UF_get_customer_default("Assemblies_ModelReferenceSet", 0, &value), 0);
+  const std::string model = value;
+  UF_free(value);
+  EXPECT_EQ(UF_get_customer_default("No_Such_Default", 0, &value), UF_ERR_BAD_VALUE);
+  const double origin[3] = {0, 0, 0}, identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  tag_t a = NULL_TAG, b = NULL_TAG;
+  ASSERT_EQ(UF_ASSEM_create_ref_set(model.c_str(), origin, identity, nullptr, 0, &a), 0);
+  ASSERT_EQ(UF_ASSEM_create_ref_set("LIGHT", origin, identity, nullptr, 0, &b), 0);
+  EXPECT_EQ(UF_ASSEM_create_ref_set("LIGHT", origin, identity, nullptr, 0, &b), UF_ERR_NAME);
+  int type = 0, subtype = -1;
+  ASSERT_EQ(UF_OBJ_ask_type_and_subtype(a, &type, &subtype), 0);
+  EXPECT_EQ(subtype, UF_reference_design_model_subtype);
+  ASSERT_EQ(UF_OBJ_ask_type_and_subtype(b, &type, &subtype), 0);
+  EXPECT_EQ(subtype, UF_reference_design_subtype);
+  const int kernel = nx_make_sample_body("cube");
+  tag_t body = NULL_TAG;
+  ASSERT_EQ(UF_PS_create_obj_from_ps_tag(kernel, &body), 0);
+  logical member = true;
+  ASSERT_EQ(UF_ASSEM_is_ref_set_member(body, &member), 0);
+  EXPECT_FALSE(member);
+  ASSERT_EQ(UF_ASSEM_add_ref_set_members(b, 1, &body), 0);
+  ASSERT_EQ(UF_ASSEM_is_ref_set_member(body, &member), 0);
+  EXPECT_TRUE(member);
+  int count = 0;
+  tag_t* members = nullptr;
+  char name[UF_ASSEM_REF_SET_NAME_LEN + 1];
+  double o[3], m[9];
+  ASSERT_EQ(UF_ASSEM_ask_ref_set_data(b, name, o, m, &count, &members), 0);
+  ASSERT_EQ(count, 1);
+  EXPECT_EQ(members[0], body);
+  EXPECT_STREQ(name, "LIGHT");
+  UF_free(members);
+}
+
+}  // namespace

@@ -1,0 +1,153 @@
+// Assembly options and load-options files, export and import of objects.
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/nxopen/uf_assem.h"
+#include "platform/nxopen/uf_bodies.h"
+#include "platform/nxopen/uf_geometry.h"
+#include "platform/nxopen/uf_objects.h"
+#include "platform/nxopen/uf_views.h"
+#include "tests/nxopen/nx_fixture.h"
+#include "tests/support/platform/test_files.h"
+#include "tests/support/nxopen/nx_body_samples.h"
+#include "tests/support/nxopen/nx_part_report.h"
+
+namespace {
+
+TEST_F(Nx_test, LoadOptionsFilesAreReadWholeOrNotAtAll) {
+  UF_ASSEM_options_t before;
+  ASSERT_EQ(UF_ASSEM_ask_assem_options(&before), 0);
+  EXPECT_EQ(before.load_components, 1);
+  struct Case {
+    const char* what;
+    const char* text;
+    int status;
+  } cases[] = {{"an unknown field", "load_fully 0\nload_everything 1\n", 2},
+               {"a bad number", "load_fully zero\n", 2},
+               {"a number out of range", "load_fully 256\n", 2},
+               {"an extra word", "load_fully 0 1\n", 2}};
+  for (const Case& c : cases) {
+    std::ofstream(file("options")) << c.text;
+    EXPECT_EQ(UF_ASSEM_restore_load_options(file("options").c_str()), c.status) << c.what;
+    UF_ASSEM_options_t now;
+    ASSERT_EQ(UF_ASSEM_ask_assem_options(&now), 0);
+    EXPECT_EQ(now.load_fully, before.load_fully) << c.what << ": nothing changes";
+  }
+  EXPECT_EQ(UF_ASSEM_restore_load_options(file("missing").c_str()), 1);
+  std::ofstream(file("options")) << "# WAVE\nload_fully 1\nload_wave_data 1\nallow_interpart 1\nload_wave_parents 2\n"
+                                    "load_components 0\n";
+  ASSERT_EQ(UF_ASSEM_restore_load_options(file("options").c_str()), 0);
+  UF_ASSEM_options_t read;
+  ASSERT_EQ(UF_ASSEM_ask_assem_options(&read), 0);
+  EXPECT_EQ(read.load_components, 0);
+  EXPECT_EQ(read.load_wave_data, 1);
+  EXPECT_EQ(read.allow_interpart, 1);
+  EXPECT_EQ(read.load_wave_parents, 2);
+  read.update = 256;
+  EXPECT_EQ(UF_ASSEM_set_assem_options(&read), UF_ERR_BAD_VALUE);
+  // A new session starts again from the defaults.
+  UF_PART_close_all();
+  UF_terminate();
+  ASSERT_EQ(UF_initialize(), 0);
+  ASSERT_EQ(UF_ASSEM_ask_assem_options(&read), 0);
+  EXPECT_EQ(read.load_components, 1);
+  EXPECT_EQ(read.load_wave_parents, 0);
+  EXPECT_EQ(UF_UNDO_delete_all_marks(), 0);
+}
+
+class Nx_transfer_test : public Nx_test {
+ protected:
+  void SetUp() override {
+    Nx_test::SetUp();
+    ASSERT_EQ(UF_PART_new(file("target").c_str(), UF_PART_METRIC, &target), 0);
+    ASSERT_EQ(UF_PART_save(), 0);
+    ASSERT_EQ(UF_PART_close(target, 0, 1), 0);
+    ASSERT_EQ(UF_PART_set_display_part(part), 0);
+    UF_CURVE_line_t l = {{0, 0, 0}, {10, 0, 0}};
+    ASSERT_EQ(UF_CURVE_create_line(&l, &line), 0);
+    const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    tag_t matrix;
+    ASSERT_EQ(UF_CSYS_create_matrix(identity, &matrix), 0);
+    UF_CURVE_arc_t a = {matrix, 0, 1, {0, 0, 0}, 2};
+    ASSERT_EQ(UF_CURVE_create_arc(&a, &arc), 0);
+    ASSERT_EQ(UF_PS_create_obj_from_ps_tag(nx_make_sample_body("cube"), &body), 0);
+    ASSERT_EQ(UF_OBJ_set_name(body, "CUBE"), 0);
+    uf_list_p_t faces = nullptr;
+    ASSERT_EQ(UF_MODL_ask_body_faces(body, &faces), 0);
+    tag_t face;
+    ASSERT_EQ(UF_MODL_ask_list_item(faces, 2, &face), 0);
+    UF_MODL_delete_list(&faces);
+    ASSERT_EQ(UF_OBJ_set_name(face, "TOPFACE"), 0);
+  }
+  tag_t target = NULL_TAG, line = NULL_TAG, arc = NULL_TAG, body = NULL_TAG;
+};
+
+TEST_F(Nx_transfer_test, AnUntransferableObjectStopsTheExportWhole) {
+  tag_t view = NULL_TAG;
+  ASSERT_EQ(UF_VIEW_ask_work_view(&view), 0);
+  const std::string before = read_whole_file(file("target"));
+  const tag_t objects[3] = {line, view, body};
+  const UF_PART_export_options_t into = {false, 0, 0};
+  EXPECT_EQ(UF_PART_export_with_options(file("target").c_str(), 3, objects, &into), UF_PART_ERR_NOT_TRANSFERABLE);
+  EXPECT_TRUE(read_whole_file(file("target")) == before);
+  EXPECT_EQ(UF_PART_is_loaded(file("target").c_str()), 0);
+}
+
+TEST_F(Nx_transfer_test, ExportedObjectsComeWithWhatTheyStandOnAndImportBack) {
+  const tag_t objects[3] = {line, arc, body};
+  const UF_PART_export_options_t into = {false, 0, 0};
+  ASSERT_EQ(UF_PART_export_with_options(file("target").c_str(), 3, objects, &into), 0);
+  EXPECT_EQ(UF_PART_is_loaded(file("target").c_str()), 0) << "closed again";
+  const std::string report = nx_part_report(file("target"));
+  for (const char* line_text : {"count line 1\n", "count arc 1\n", "count matrix 1\n", "body 1 solid faces 6 edges 12"})
+    EXPECT_NE(report.find(line_text), std::string::npos) << line_text << report;
+  ASSERT_EQ(UF_initialize(), 0);
+  tag_t fresh = NULL_TAG, group = NULL_TAG;
+  ASSERT_EQ(UF_PART_new(file("fresh").c_str(), UF_PART_METRIC, &fresh), 0);
+  const UF_import_part_modes_t modes = {0, 1, 0, false, false, false};
+  const double axes[6] = {1, 0, 0, 0, 1, 0}, origin[3] = {0, 0, 0};
+  ASSERT_EQ(UF_PART_import(file("target").c_str(), &modes, axes, origin, 1.0, &group), 0);
+  tag_t* members = nullptr;
+  int count = 0;
+  ASSERT_EQ(UF_GROUP_ask_group_data(group, &members, &count), 0);
+  EXPECT_EQ(count, 3) << "the line, the arc and the body";
+  UF_free(members);
+  tag_t face = NULL_TAG, cube = NULL_TAG, owner = NULL_TAG;
+  ASSERT_EQ(UF_OBJ_cycle_by_name("TOPFACE", &face), 0);
+  ASSERT_NE(face, NULL_TAG);
+  ASSERT_EQ(UF_OBJ_cycle_by_name("CUBE", &cube), 0);
+  ASSERT_EQ(UF_MODL_ask_face_body(face, &owner), 0);
+  EXPECT_EQ(owner, cube);
+  EXPECT_NE(cube, body);
+  const double scaled = 2;
+  EXPECT_EQ(UF_PART_import(file("target").c_str(), &modes, axes, origin, scaled, &group), UF_ERR_NOT_SUPPORTED);
+}
+
+TEST_F(Nx_transfer_test, ADuplicateBodyIsANewBodyWithTheSameFacesAndNames) {
+  tag_t copy = NULL_TAG;
+  ASSERT_EQ(uf6511(&body, &copy), 0);
+  ASSERT_NE(copy, NULL_TAG);
+  EXPECT_NE(copy, body);
+  int mine = 0, theirs = 0;
+  ASSERT_EQ(UF_PS_ask_ps_tag_of_object(copy, &mine), 0);
+  ASSERT_EQ(UF_PS_ask_ps_tag_of_object(body, &theirs), 0);
+  EXPECT_NE(mine, theirs) << "a kernel body of its own";
+  char name[UF_OBJ_NAME_LEN + 1];
+  ASSERT_EQ(UF_OBJ_ask_name(copy, name), 0);
+  EXPECT_STREQ(name, "CUBE");
+  uf_list_p_t faces = nullptr;
+  ASSERT_EQ(UF_MODL_ask_body_faces(copy, &faces), 0);
+  tag_t face = NULL_TAG;
+  ASSERT_EQ(UF_MODL_ask_list_item(faces, 2, &face), 0);
+  UF_MODL_delete_list(&faces);
+  ASSERT_EQ(UF_OBJ_ask_name(face, name), 0);
+  EXPECT_STREQ(name, "TOPFACE");
+  const tag_t not_a_body = line;
+  EXPECT_EQ(uf6511(&not_a_body, &copy), UF_ERR_WRONG_CLASS);
+  EXPECT_EQ(copy, NULL_TAG);
+}
+
+}  // namespace
