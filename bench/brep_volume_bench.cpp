@@ -17,6 +17,7 @@
 #include <map>
 #include <string>
 
+#include "bench/ratio_counters.h"
 #include "catia4/write/write_leg.h"
 #include "gco/model/gco_block.h"
 #include "tests/support/catia4/catia4_model_reads.h"
@@ -74,9 +75,7 @@ void BM_cube_volumes_ratio(benchmark::State& state) {
     small += read_once(model_of(1000), solids);
     large += read_once(model_of(4000), solids);
   }
-  state.counters["read_1000_s"] = benchmark::Counter(small, benchmark::Counter::kAvgIterations);
-  state.counters["read_4000_s"] = benchmark::Counter(large, benchmark::Counter::kAvgIterations);
-  state.counters["ratio"] = small > 0 ? large / small : 0;
+  set_ratio_counters(state, "ratio", {"read_4000_s", large}, {"read_1000_s", small});
 }
 BENCHMARK(BM_cube_volumes_ratio)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -109,9 +108,7 @@ void BM_cube_volumes_write(benchmark::State& state) {
     read += read_s;
     write += std::chrono::duration<double>(t3 - t2).count();
   }
-  state.counters["read_s"] = benchmark::Counter(read, benchmark::Counter::kAvgIterations);
-  state.counters["write_s"] = benchmark::Counter(write, benchmark::Counter::kAvgIterations);
-  state.counters["write_over_read"] = read > 0 ? write / read : 0;
+  set_ratio_counters(state, "write_over_read", {"write_s", write}, {"read_s", read});
 }
 BENCHMARK(BM_cube_volumes_write)->Unit(benchmark::kMillisecond)->Iterations(2);
 

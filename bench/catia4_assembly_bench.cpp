@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ratio_counters.h"
 #include "catia4/read/assembly_file.h"
 #include "catia4/read/assembly_read.h"
 #include "gco/model/entity_header.h"
@@ -156,12 +157,8 @@ void BM_assembly_ratio(benchmark::State& state) {
     read_small += read_once(assembly_of(1000), slots);
     read_large += read_once(assembly_of(10000), slots);
   }
-  state.counters["parse_1000_s"] = benchmark::Counter(parse_small, benchmark::Counter::kAvgIterations);
-  state.counters["parse_10000_s"] = benchmark::Counter(parse_large, benchmark::Counter::kAvgIterations);
-  state.counters["read_1000_s"] = benchmark::Counter(read_small, benchmark::Counter::kAvgIterations);
-  state.counters["read_10000_s"] = benchmark::Counter(read_large, benchmark::Counter::kAvgIterations);
-  state.counters["parse_ratio"] = parse_small > 0 ? parse_large / parse_small : 0;
-  state.counters["read_ratio"] = read_small > 0 ? read_large / read_small : 0;
+  set_ratio_counters(state, "parse_ratio", {"parse_10000_s", parse_large}, {"parse_1000_s", parse_small});
+  set_ratio_counters(state, "read_ratio", {"read_10000_s", read_large}, {"read_1000_s", read_small});
 }
 BENCHMARK(BM_assembly_ratio)->Unit(benchmark::kMillisecond)->Iterations(3);
 

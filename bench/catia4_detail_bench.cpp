@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ratio_counters.h"
 #include "catia4/write/write_leg.h"
 #include "gco/model/entity_header.h"
 #include "gco/model/gco_block.h"
@@ -89,9 +90,7 @@ void BM_catia4_many_details_vs_few(benchmark::State& state) {
   double many = 0, few = 0;
   for (auto _ : state)
     if (!write(2000, many) || !write(20, few)) state.SkipWithError("the write failed");
-  state.counters["many_s"] = benchmark::Counter(many, benchmark::Counter::kAvgIterations);
-  state.counters["few_s"] = benchmark::Counter(few, benchmark::Counter::kAvgIterations);
-  state.counters["many/few"] = few > 0 ? many / few : 0;
+  set_ratio_counters(state, "many/few", {"many_s", many}, {"few_s", few});
 }
 BENCHMARK(BM_catia4_many_details_vs_few)->Unit(benchmark::kMillisecond);
 

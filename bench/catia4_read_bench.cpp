@@ -17,6 +17,7 @@
 #include <map>
 #include <string>
 
+#include "bench/ratio_counters.h"
 #include "catia4/decode/masks.h"
 #include "catia4/file/input_kind.h"
 #include "catia4/read/model_read.h"
@@ -98,9 +99,7 @@ void BM_catia4_read_vs_gco_load(benchmark::State& state) {
     load_seconds += std::chrono::duration<double>(t3 - t2).count();
   }
   state.counters["entities"] = entities;
-  state.counters["read_s"] = benchmark::Counter(read_seconds, benchmark::Counter::kAvgIterations);
-  state.counters["load_s"] = benchmark::Counter(load_seconds, benchmark::Counter::kAvgIterations);
-  state.counters["read/load"] = load_seconds > 0 ? read_seconds / load_seconds : 0;
+  set_ratio_counters(state, "read/load", {"read_s", read_seconds}, {"load_s", load_seconds});
   state.counters["read_us_per_element"] =
       benchmark::Counter(read_seconds * 1e6 / n, benchmark::Counter::kAvgIterations);
 }

@@ -17,6 +17,7 @@
 #include <map>
 #include <string>
 
+#include "bench/ratio_counters.h"
 #include "catia4/decode/masks.h"
 #include "catia4/file/input_kind.h"
 #include "catia4/read/model_read.h"
@@ -96,9 +97,7 @@ void BM_catia4_write_vs_read(benchmark::State& state) {
   double read_seconds = 0, write_seconds = 0;
   for (auto _ : state)
     if (!read_and_write(path, false, read_seconds, write_seconds)) state.SkipWithError("the read or write failed");
-  state.counters["read_s"] = benchmark::Counter(read_seconds, benchmark::Counter::kAvgIterations);
-  state.counters["write_s"] = benchmark::Counter(write_seconds, benchmark::Counter::kAvgIterations);
-  state.counters["write/read"] = read_seconds > 0 ? write_seconds / read_seconds : 0;
+  set_ratio_counters(state, "write/read", {"write_s", write_seconds}, {"read_s", read_seconds});
 }
 BENCHMARK(BM_catia4_write_vs_read)->Arg(full_elements / 4)->Arg(full_elements)->Unit(benchmark::kMillisecond);
 
@@ -111,9 +110,7 @@ void BM_catia4_write_validate_vs_plain(benchmark::State& state) {
         !read_and_write(path, true, read_seconds, validate_seconds))
       state.SkipWithError("the read or write failed");
   }
-  state.counters["plain_s"] = benchmark::Counter(plain_seconds, benchmark::Counter::kAvgIterations);
-  state.counters["validate_s"] = benchmark::Counter(validate_seconds, benchmark::Counter::kAvgIterations);
-  state.counters["validate/plain"] = plain_seconds > 0 ? validate_seconds / plain_seconds : 0;
+  set_ratio_counters(state, "validate/plain", {"validate_s", validate_seconds}, {"plain_s", plain_seconds});
 }
 BENCHMARK(BM_catia4_write_validate_vs_plain)->Arg(full_elements / 4)->Arg(full_elements)->Unit(benchmark::kMillisecond);
 

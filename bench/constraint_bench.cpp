@@ -16,6 +16,7 @@
 #include <chrono>
 #include <memory>
 
+#include "bench/ratio_counters.h"
 #include "geometry/constraints/constraint_fixer.h"
 #include "geometry/solidfix/fix_records.h"
 #include "geometry/solidfix/solid_fix.h"
@@ -50,9 +51,7 @@ void BM_fix_by_constraints_quarters(benchmark::State& state) {
     small += s;
     large += l;
   }
-  state.counters["fix_8_bands_s"] = benchmark::Counter(small, benchmark::Counter::kAvgIterations);
-  state.counters["fix_32_bands_s"] = benchmark::Counter(large, benchmark::Counter::kAvgIterations);
-  state.counters["ratio"] = small > 0 ? large / small : 0;
+  set_ratio_counters(state, "ratio", {"fix_32_bands_s", large}, {"fix_8_bands_s", small});
 }
 BENCHMARK(BM_fix_by_constraints_quarters)->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -46,6 +46,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ratio_counters.h"
 #include "platform/parasolid/kernel_booleans.h"
 #include "platform/parasolid/kernel_check.h"
 #include "platform/parasolid/kernel_codes.h"
@@ -133,9 +134,7 @@ void BM_mark_roll_back(benchmark::State& state) {
     small += s;
     large += l;
   }
-  state.counters["round_1000_us"] = benchmark::Counter(small * 1e6, benchmark::Counter::kAvgIterations);
-  state.counters["round_100000_us"] = benchmark::Counter(large * 1e6, benchmark::Counter::kAvgIterations);
-  state.counters["large_over_small"] = small > 0 ? large / small : 0;
+  set_ratio_counters(state, "large_over_small", {"round_100000_us", large}, {"round_1000_us", small}, 1e6);
 }
 BENCHMARK(BM_mark_roll_back)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -158,9 +157,7 @@ void BM_check_body(benchmark::State& state) {
     layer += std::chrono::duration<double>(t1 - t0).count();
     occt += std::chrono::duration<double>(t2 - t1).count();
   }
-  state.counters["chcken_ms"] = benchmark::Counter(layer * 1e3, benchmark::Counter::kAvgIterations);
-  state.counters["analyzer_ms"] = benchmark::Counter(occt * 1e3, benchmark::Counter::kAvgIterations);
-  state.counters["layer_over_occt"] = occt > 0 ? layer / occt : 0;
+  set_ratio_counters(state, "layer_over_occt", {"chcken_ms", layer}, {"analyzer_ms", occt}, 1e3);
 }
 BENCHMARK(BM_check_body)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -235,9 +232,7 @@ void BM_sew_bodies(benchmark::State& state) {
     layer += std::chrono::duration<double>(t1 - t0).count();
     occt += std::chrono::duration<double>(t2 - t1).count();
   }
-  state.counters["sew_ms"] = benchmark::Counter(layer * 1e3, benchmark::Counter::kAvgIterations);
-  state.counters["occt_sewing_ms"] = benchmark::Counter(occt * 1e3, benchmark::Counter::kAvgIterations);
-  state.counters["layer_over_occt"] = occt > 0 ? layer / occt : 0;
+  set_ratio_counters(state, "layer_over_occt", {"sew_ms", layer}, {"occt_sewing_ms", occt}, 1e3);
 }
 BENCHMARK(BM_sew_bodies)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -293,9 +288,7 @@ void BM_subtract(benchmark::State& state) {
     layer += std::chrono::duration<double>(t1 - t0).count();
     occt += std::chrono::duration<double>(t2 - t1).count();
   }
-  state.counters["subbys_ms"] = benchmark::Counter(layer * 1e3, benchmark::Counter::kAvgIterations);
-  state.counters["occt_cut_ms"] = benchmark::Counter(occt * 1e3, benchmark::Counter::kAvgIterations);
-  state.counters["layer_over_occt"] = occt > 0 ? layer / occt : 0;
+  set_ratio_counters(state, "layer_over_occt", {"subbys_ms", layer}, {"occt_cut_ms", occt}, 1e3);
 }
 BENCHMARK(BM_subtract)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "bench/ratio_counters.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_session.h"
@@ -83,9 +84,7 @@ void BM_part_objects(benchmark::State& state) {
     small += s;
     large += l;
   }
-  state.counters["object_10000_us"] = benchmark::Counter(small * 1e6, benchmark::Counter::kAvgIterations);
-  state.counters["object_100000_us"] = benchmark::Counter(large * 1e6, benchmark::Counter::kAvgIterations);
-  state.counters["large_over_small"] = small > 0 ? large / small : 0;
+  set_ratio_counters(state, "large_over_small", {"object_100000_us", large}, {"object_10000_us", small}, 1e6);
 }
 BENCHMARK(BM_part_objects)->Unit(benchmark::kMillisecond)->Iterations(3);
 

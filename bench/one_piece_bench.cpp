@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ratio_counters.h"
 #include "gco/model/gco_block.h"
 #include "platform/parasolid/kernel_session.h"
 #include "psbody/primitive_body.h"
@@ -97,9 +98,7 @@ void BM_one_piece_solids_ratio(benchmark::State& state) {
     large += build_once(large_model, made);
     if (made != 4000) state.SkipWithError("a solid failed");
   }
-  state.counters["build_1000_s"] = benchmark::Counter(small, benchmark::Counter::kAvgIterations);
-  state.counters["build_4000_s"] = benchmark::Counter(large, benchmark::Counter::kAvgIterations);
-  state.counters["ratio"] = small > 0 ? large / small : 0;
+  set_ratio_counters(state, "ratio", {"build_4000_s", large}, {"build_1000_s", small});
 }
 BENCHMARK(BM_one_piece_solids_ratio)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -16,6 +16,7 @@
 #include <map>
 #include <string>
 
+#include "bench/ratio_counters.h"
 #include "gco/model/block_copy.h"
 #include "gco/model/gco_block.h"
 #include "parasolid/ps_writer.h"
@@ -87,9 +88,7 @@ void BM_ps_write_ratio(benchmark::State& state) {
     large += write_once(large_model, &result);
     if (result != 0) state.SkipWithError("the write failed");
   }
-  state.counters["write_1000_s"] = benchmark::Counter(small, benchmark::Counter::kAvgIterations);
-  state.counters["write_4000_s"] = benchmark::Counter(large, benchmark::Counter::kAvgIterations);
-  state.counters["ratio"] = small > 0 ? large / small : 0;
+  set_ratio_counters(state, "ratio", {"write_4000_s", large}, {"write_1000_s", small});
 }
 BENCHMARK(BM_ps_write_ratio)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -23,6 +23,7 @@
 #include <sstream>
 #include <string>
 
+#include "bench/ratio_counters.h"
 #include "platform/parasolid/kernel_check.h"
 #include "platform/parasolid/kernel_codes.h"
 #include "platform/parasolid/kernel_frustrum.h"
@@ -72,9 +73,7 @@ int face_count(int body) {
 double seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
 
 void report(benchmark::State& state, double ours, double occt) {
-  state.counters["ours_ms"] = benchmark::Counter(ours * 1e3, benchmark::Counter::kAvgIterations);
-  state.counters["occt_ms"] = benchmark::Counter(occt * 1e3, benchmark::Counter::kAvgIterations);
-  state.counters["occt_over_ours"] = ours > 0 ? occt / ours : 0;
+  set_ratio_counters(state, "occt_over_ours", {"occt_ms", occt}, {"ours_ms", ours}, 1e3);
 }
 
 void BM_transmit_vs_BRepTools(benchmark::State& state) {
