@@ -31,34 +31,12 @@ EDGE* edge_record(GCO_block_struct* block, int id) {
   return brep_record<EDGE>(block, id, GCO_EDGE);
 }
 
-void reverse_record(void* curve, int type) {
-  switch (type) {
-    case GCO_STRING: {
-      auto* s = static_cast<STRING*>(curve);
-      reverse_string(&s);
-      return;
-    }
-    case GCO_CONIC: {
-      auto* c = static_cast<CONIC*>(curve);
-      reverse_conic(&c);
-      return;
-    }
-    case GCO_PCURVE: {
-      auto* p = static_cast<PCURVE*>(curve);
-      reverse_pcurve(&p);
-      return;
-    }
-    default:
-      return;
-  }
-}
-
 // Puts a copy of the absorbed curve in place of the kept one's record.
 int take_absorbed_curve(GCO_block_struct* block, int kept, int absorbed, int type, bool reversed) {
   void* copy = nullptr;
   copy_curve(block->gco_data[absorbed].entity, type, &copy);
   if (copy == nullptr) return SEW_NO_MEMORY;
-  if (reversed) reverse_record(copy, type);
+  if (reversed) reverse_curve_record(copy, type);
   HEntity_definition& slot = block->gco_data[kept];
   free_entity_data(block->gco_data, kept);
   slot.entity = copy;

@@ -111,26 +111,30 @@ void reverse_pcurve(PCURVE** curve) {
   free_pcurve_cache(&c->cache);
 }
 
-void reverse_curve(HEntity_definition* slot) {
-  switch (slot_type(slot)) {
+void reverse_curve_record(void* record, int type) {
+  switch (type) {
     case GCO_CONIC: {
-      auto* conic = static_cast<CONIC*>(slot->entity);
+      auto* conic = static_cast<CONIC*>(record);
       reverse_conic(&conic);
       break;
     }
     case GCO_STRING: {
-      auto* string = static_cast<STRING*>(slot->entity);
+      auto* string = static_cast<STRING*>(record);
       reverse_string(&string);
       break;
     }
     case GCO_PCURVE: {
-      auto* curve = static_cast<PCURVE*>(slot->entity);
+      auto* curve = static_cast<PCURVE*>(record);
       reverse_pcurve(&curve);
       break;
     }
     default:
       break;
   }
+}
+
+void reverse_curve(HEntity_definition* slot) {
+  if (slot) reverse_curve_record(slot->entity, slot_type(slot));
 }
 
 void reverse_plane(PLANE* plane) {

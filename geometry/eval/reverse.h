@@ -28,6 +28,8 @@ void reverse_pcurve(PCURVE** curve);
 // Reverses the CONIC, STRING or PCURVE record of a slot; other types are
 // left alone.
 void reverse_curve(HEntity_definition* slot);
+// The same for a record of the type given.
+void reverse_curve_record(void* record, int type);
 
 // Negates a, b, c, d and vvec: the normal turns over, the frame stays
 // right-handed.
