@@ -1,11 +1,11 @@
 // Facet models: polygons with optional vertex normals and adjacencies.
 #include <array>
-#include <cmath>
 #include <map>
 #include <utility>
 
 #include "platform/nxopen/nx_state.h"
 #include "platform/nxopen/uf_facets.h"
+#include "platform/store/store_checks.h"
 
 namespace {
 
@@ -35,12 +35,6 @@ std::vector<int> starts(const std::vector<int>& counts) {
   return first;
 }
 
-bool finite(const double* v, std::size_t n) {
-  for (std::size_t k = 0; k < n; ++k)
-    if (!std::isfinite(v[k])) return false;
-  return true;
-}
-
 }  // namespace
 
 int nx_check_facet_model(const std::vector<Store_property>& p) {
@@ -57,7 +51,7 @@ int nx_check_facet_model(const std::vector<Store_property>& p) {
   if (p[nx_f_vertices].reals.size() != 3 * total || p[nx_f_normals].reals.size() != 3 * normals ||
       p[nx_f_adjacent].ints.size() != total)
     return UF_ERR_BAD_VALUE;
-  if (!finite(p[nx_f_vertices].reals.data(), 3 * total) || !finite(p[nx_f_normals].reals.data(), 3 * normals))
+  if (!store_finite(p[nx_f_vertices].reals.data(), 3 * total) || !store_finite(p[nx_f_normals].reals.data(), 3 * normals))
     return UF_ERR_BAD_VALUE;
   for (int a : p[nx_f_adjacent].ints)
     if (a < -1 || a >= static_cast<int>(counts.size())) return UF_ERR_BAD_VALUE;
@@ -98,7 +92,7 @@ int UF_FACET_add_facet_to_model(tag_t model, int num_vertices, const double vert
   if (p[nx_f_done].ints[0] == 1) return UF_ERR_IN_USE;
   const int n_facets = static_cast<int>(p[nx_f_counts].ints.size());
   const std::size_t n = static_cast<std::size_t>(num_vertices);
-  if (!finite(&vertices[0][0], 3 * n) || (normals && !finite(&normals[0][0], 3 * n))) return UF_ERR_BAD_VALUE;
+  if (!store_finite(&vertices[0][0], 3 * n) || (normals && !store_finite(&normals[0][0], 3 * n))) return UF_ERR_BAD_VALUE;
   for (std::size_t k = 0; k < n; ++k)
     if (adjacent_facet_ids[k] < -1 || adjacent_facet_ids[k] >= n_facets) return UF_ERR_BAD_VALUE;
   p[nx_f_counts].ints.push_back(num_vertices);
