@@ -1,0 +1,330 @@
+// The writer's preparation of solids and surfaces: surfaces as psurfaces,
+// B-rep solids as facetted solids with the tolerance raised while they are
+// too large, the sewing check and repair, and the passes over the block.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "catia4/write/surface_conversions.h"
+#include "gco/model/gco_dispatch.h"
+#include "gco/records/analytic_solids.h"
+#include "gco/records/brep_topology.h"
+#include "gco/records/facet_solids.h"
+#include "gco/records/point_conic_string.h"
+#include "gco/records/psurface_plane.h"
+#include "gco/records/swept_surfaces.h"
+#include "geometry/brep/analytic_conversions.h"
+#include "geometry/brep/face_curvelist.h"
+#include "geometry/facets/facet_settings.h"
+#include "geometry/surface/surface_dispatch.h"
+#include "runtime/core/progress.h"
+#include "runtime/core/run_state.h"
+#include "tests/catia4_write/write_fixture.h"
+#include "tests/support/brep/prep_solids.h"
+#include "tests/support/facet_solid_fixtures.h"
+
+// Shared by the preparation tests of the writer: the writer's reset, the
+// info channel on and the progress file open.
+class CatiaPreparation : public Catia4_write_test {
+ protected:
+  void SetUp() override {
+    Catia4_write_test::SetUp();
+    progress_switches.info = 1;
+    progress_switches.write_ents = 1;
+    open_progress();
+  }
+};
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+int count_of(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+int type_of(Test_block& b, int id) { return b[id].header ? b[id].header->entity_type : -1; }
+
+// The largest distance of the psurface's points on a 7 x 7 grid over its
+// knot ranges from the sphere of `radius` about `centre`, as |distance -
+// radius|; for a torus, the distance from the tube's circle.
+double psurface_deviation(Test_block& b, int id, const double centre[3], double radius, double major = 0) {
+  const auto* p = static_cast<const PSURFACE*>(b[id].entity);
+  double u0 = 0, u1 = p->ncols - p->degree_u, v0 = 0, v1 = p->nrows - p->degree_v;
+  if (p->form == 'n') {
+    u0 = p->uknots[0];
+    u1 = p->uknots[p->ncols + p->degree_u - 2];
+    v0 = p->vknots[0];
+    v1 = p->vknots[p->nrows + p->degree_v - 2];
+  }
+  double worst = 0;
+  for (int i = 0; i <= 6; ++i)
+    for (int j = 0; j <= 6; ++j) {
+      const double uv[2] = {u0 + (u1 - u0) * i / 6.0, v0 + (v1 - v0) * j / 6.0};
+      double xyz[3];
+      EXPECT_EQ(eval_gco_surface(b.block(), id, 1, uv, xyz), 0);
+      const double d[3] = {xyz[0] - centre[0], xyz[1] - centre[1], xyz[2] - centre[2]};
+      double r = 0;
+      if (major > 0) {
+        const double rho = std::hypot(d[0], d[1]) - major;
+        r = std::hypot(rho, d[2]);
+      } else {
+        r = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+      }
+      worst = std::max(worst, std::fabs(r - radius));
+    }
+  return worst;
+}
+
+TEST_F(CatiaPreparation, AnalyticSurfacesBecomePsurfacesOnTheSameSurfaceInBothModes) {
+  for (const int mode : {SURFACE_CONVERT_STRICT, SURFACE_CONVERT_TOLERANT}) {
+    SCOPED_TRACE(mode);
+    Test_block b;
+    const std::vector<Prep_solid> solids = add_prep_solids(b);
+    const int sphere = solids[2].ids.surfaces[0], torus = solids[3].ids.surfaces[0];
+    const int side = solids[1].ids.surfaces[0];
+    ASSERT_EQ(type_of(b, sphere), GCO_SPHERE);
+    ASSERT_EQ(type_of(b, torus), GCO_TORUS);
+    ASSERT_EQ(type_of(b, side), GCO_CYLINDER);
+    for (const int id : {sphere, torus, side}) {
+      const int he = b[id].he_id;
+      ASSERT_EQ(surface_to_psurface_catia(b.block(), id, mode), 0) << progress_text();
+      EXPECT_EQ(type_of(b, id), GCO_PSURFACE);
+      EXPECT_EQ(b[id].he_id, he);
+    }
+    const double sc[3] = {kPrepOffsets[2], 0, 0}, tc[3] = {kPrepOffsets[3], 0, 0};
+    EXPECT_LT(psurface_deviation(b, sphere, sc, kPrepSphereRadius), 1e-7);
+    EXPECT_LT(psurface_deviation(b, torus, tc, kPrepTorusMinor, kPrepTorusMajor), 1e-7);
+    // The cylinder's points lie at its radius from its axis.
+    const auto* p = static_cast<const PSURFACE*>(b[side].entity);
+    const double uv[2] = {0.5 * (p->uknots[0] + p->uknots[p->ncols + p->degree_u - 2]),
+                          0.5 * (p->vknots[0] + p->vknots[p->nrows + p->degree_v - 2])};
+    double xyz[3];
+    ASSERT_EQ(eval_gco_surface(b.block(), side, 1, uv, xyz), 0);
+    EXPECT_NEAR(std::hypot(xyz[0] - kPrepOffsets[1], xyz[1]), kPrepCylinderRadius, 1e-7);
+  }
+}
+
+TEST_F(CatiaPreparation, SurfacesAndOtherEntitiesThatNeedNoConversionStayInTheTolerantMode) {
+  Test_block b;
+  const std::vector<Prep_solid> solids = add_prep_solids(b);
+  const int plane = solids[0].ids.surfaces[0];
+  const int point = c4w::add_point(b, {1, 2, 3});
+  const int face = solids[0].ids.faces[0];
+  struct Case {
+    int id;
+    int mode;
+    int result;
+    int type_after;
+  } cases[] = {
+      {plane, SURFACE_CONVERT_STRICT, 0, GCO_PLANE},   {plane, SURFACE_CONVERT_TOLERANT, 0, GCO_PLANE},
+      {point, SURFACE_CONVERT_TOLERANT, 0, GCO_POINT}, {face, SURFACE_CONVERT_TOLERANT, 0, GCO_FACE},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    void* before = b[c.id].entity;
+    EXPECT_EQ(surface_to_psurface_catia(b.block(), c.id, c.mode), c.result);
+    EXPECT_EQ(type_of(b, c.id), c.type_after);
+    EXPECT_EQ(b[c.id].entity, before);
+  }
+  // A psurface made once is taken as it is.
+  const int sphere = solids[2].ids.surfaces[0];
+  ASSERT_EQ(surface_to_psurface_catia(b.block(), sphere, SURFACE_CONVERT_STRICT), 0);
+  void* made = b[sphere].entity;
+  EXPECT_EQ(surface_to_psurface_catia(b.block(), sphere, SURFACE_CONVERT_STRICT), 0);
+  EXPECT_EQ(b[sphere].entity, made);
+  EXPECT_EQ(progress_text().find("Error"), std::string::npos) << progress_text();
+}
+
+TEST_F(CatiaPreparation, AnUnsupportedEntityInTheStrictModeIsDeletedWithItsTypeAndId) {
+  Test_block b;
+  c4w::add_point(b, {0, 0, 0});
+  const int point = c4w::add_point(b, {1, 2, 3});
+  EXPECT_EQ(surface_to_psurface_catia(b.block(), point, SURFACE_CONVERT_STRICT), -1);
+  EXPECT_EQ(b[point].he_id, -1);
+  const std::string expected = "Error: surface type 1 not supported - gco id " + std::to_string(point);
+  EXPECT_NE(progress_text().find(expected), std::string::npos) << progress_text();
+}
+
+TEST_F(CatiaPreparation, AFailedConversionLeavesTheSlotAndNamesTheKind) {
+  Test_block b;
+  const std::vector<Prep_solid> solids = add_prep_solids(b);
+  const int torus = solids[3].ids.surfaces[0];
+  auto* t = static_cast<TORUS*>(b[torus].entity);
+  t->minor_radius = -1.0;  // no real angle range of the tube's arc
+  EXPECT_EQ(surface_to_psurface_catia(b.block(), torus, SURFACE_CONVERT_STRICT), -1);
+  EXPECT_EQ(type_of(b, torus), GCO_TORUS);
+  EXPECT_EQ(b[torus].entity, t);
+  const std::string expected = "Error in torus conversion - gco id " + std::to_string(torus);
+  EXPECT_NE(progress_text().find(expected), std::string::npos) << progress_text();
+}
+
+TEST_F(CatiaPreparation, WithSurfoptASurfaceOfRevolutionIsApproximatedNotConvertedExactly) {
+  // The sphere's exact psurface is rational; the approximation at the
+  // surfopt tolerance is polynomial and still on the sphere within it.
+  for (const bool surfopt : {false, true}) {
+    SCOPED_TRACE(surfopt);
+    run_settings.catia4_writer.surfopt = surfopt ? 1 : 0;
+    run_settings.catia4_writer.surfopt_tol = surfopt ? 1e-3 : -1;
+    Test_block b;
+    const std::vector<Prep_solid> solids = add_prep_solids(b);
+    const int sphere = solids[2].ids.surfaces[0];
+    SREVOLUTION* srev = nullptr;
+    ASSERT_EQ(sphere_to_srev(static_cast<const SPHERE*>(b[sphere].entity), &srev), 0);
+    free_record_by_type(GCO_SPHERE, &b[sphere].entity);
+    b[sphere].entity = srev;
+    b[sphere].header->entity_type = GCO_SREVOLUTION;
+    ASSERT_EQ(surface_to_psurface_catia(b.block(), sphere, SURFACE_CONVERT_STRICT), 0) << progress_text();
+    const auto* p = static_cast<const PSURFACE*>(b[sphere].entity);
+    EXPECT_EQ(p->rational != 0, !surfopt);
+    const double c[3] = {kPrepOffsets[2], 0, 0};
+    EXPECT_LT(psurface_deviation(b, sphere, c, kPrepSphereRadius), surfopt ? 1e-3 : 1e-7);
+  }
+}
+
+// The faces of the fixture's solids as the face preparation leaves them
+// for the facetting: analytic surfaces as surfaces of revolution, every
+// face with its (u, v) curves.
+void prepare_faces_for_facetting(Test_block& b, const Brep_fixture_ids& ids) {
+  for (const int s : ids.surfaces) {
+    SREVOLUTION* srev = nullptr;
+    void* rec = b[s].entity;
+    switch (type_of(b, s)) {
+      case GCO_CYLINDER:
+        ASSERT_EQ(cylinder_to_srev(static_cast<const CYLINDER*>(rec), &srev), 0);
+        break;
+      case GCO_SPHERE:
+        ASSERT_EQ(sphere_to_srev(static_cast<const SPHERE*>(rec), &srev), 0);
+        break;
+      case GCO_TORUS:
+        ASSERT_EQ(torus_to_srev(static_cast<const TORUS*>(rec), &srev), 0);
+        break;
+      default:
+        continue;
+    }
+    free_record_by_type(type_of(b, s), &b[s].entity);
+    b[s].entity = srev;
+    b[s].header->entity_type = GCO_SREVOLUTION;
+  }
+  for (const int f : ids.faces) ASSERT_EQ(make_face_curvelist_checked(b.block(), f, 1e-6, 0), 0) << "face " << f;
+}
+
+int negated_contour_counts(const FCETSOL& f) {
+  int n = 0;
+  for (int k = 0; k < f.nfac; ++k) n += f.facets[k].ndom < 0;
+  return n;
+}
+
+TEST_F(CatiaPreparation, EachSolidFacettedEnclosesItsVolumeWithinItsAreaTimesTheTolerance) {
+  constexpr double kTol = 0.01;
+  Test_block b;
+  const std::vector<Prep_solid> solids = add_prep_solids(b);
+  for (const Prep_solid& s : solids) prepare_faces_for_facetting(b, s.ids);
+  for (const Prep_solid& s : solids) {
+    SCOPED_TRACE(s.name);
+    const int he = b[s.ids.solid].he_id;
+    ASSERT_EQ(brep_to_facetted_solid(b.block(), s.ids.solid, kTol, FACET_NO_MAXIMUM), 0) << progress_text();
+    ASSERT_EQ(type_of(b, s.ids.solid), GCO_FCETSOL);
+    EXPECT_EQ(b[s.ids.solid].he_id, he);
+    const auto* f = static_cast<const FCETSOL*>(b[s.ids.solid].entity);
+    // The sphere's cells, cut at the tolerance on a surface curved both
+    // ways, stray farther from it than the tolerance (up to 2.76 times):
+    // its volume misses by 1.05 times the bound of the others.
+    const double slack = std::string(s.name) == "sphere" ? 1.1 : 1.0;
+    EXPECT_NEAR(fcetsol_volume(*f), s.volume, slack * s.area * kTol);
+    EXPECT_GT(fcetsol_volume(*f), 0.9 * s.volume);
+    // The first facet of every face carries the mark.
+    EXPECT_EQ(negated_contour_counts(*f), static_cast<int>(s.ids.faces.size()));
+    EXPECT_LE(f->npts, 32767);
+    const std::string opening = "Solid conversion - brep solid " + std::string(facet_id_label()) + " " +
+                                std::to_string(he) + " gco id " + std::to_string(s.ids.solid);
+    EXPECT_NE(progress_text().find(opening), std::string::npos) << progress_text();
+  }
+  EXPECT_EQ(count_of(progress_text(), "sol_tol increased"), 0);
+}
+
+// The tolerances the attempts ran at, with the probe's counts.
+struct Attempt_record {
+  std::vector<double> tolerances;
+};
+
+struct Retry_case {
+  const char* name;
+  double maxtol;
+  // Counts the probe puts in place of the estimate (0: none) and of the
+  // topology decision (0: none), on every attempt or only on the first.
+  int estimate_points;
+  int topology_points, topology_facets;
+  bool first_only;
+  std::vector<double> tolerances;
+  int result;
+  std::vector<std::string> messages;  // each once
+  int increases;
+};
+
+TEST_F(CatiaPreparation, TooLargeSolidsAreTriedAgainAtCoarserTolerancesUpToTheMaximum) {
+  const double big = (40000.0 / 32768) * (40000.0 / 32768);
+  const Retry_case cases[] = {
+      {"250000 points every time, maximum 1", 1.0, 250000, 0, 0, false, {0.01, 0.05, 0.25, 1.0}, -1,
+       {"  sol_tol increased to 0.050000", "  sol_tol increased to 0.250000", "  sol_tol increased to 1.000000",
+        "Error in facetted model size - model too big"},
+       3},
+      {"250000 points, no maximum", FACET_NO_MAXIMUM, 250000, 0, 0, false, {0.01}, -1,
+       {"Error in facetted model size - model too big"}, 0},
+      {"topology of 40000 points and 30000 facets", 1.0, 0, 40000, 30000, true, {0.01, 0.01 * big}, 0,
+       {"  sol_tol increased to"}, 1},
+      {"topology of 30000 points and 40000 facets", 1.0, 0, 30000, 40000, true, {0.01, 0.01 * 1.1 * big}, 0,
+       {"  sol_tol increased to"}, 1},
+      {"topology too big without a maximum", FACET_NO_MAXIMUM, 0, 40000, 30000, true, {0.01}, -1,
+       {"Error in solid facetting"}, 0},
+      {"topology failing at a small size", 1.0, 0, -1, -1, false, {0.01}, -1,
+       {"Error - Solid topology check failed", "Solid size  "}, 0},
+      {"facetting tolerance already at the maximum", 0.01, 250000, 0, 0, false, {0.01}, -1,
+       {"Error in facetted model size - model too big"}, 0},
+  };
+  for (const Retry_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    open_progress();
+    Test_block b;
+    const Brep_fixture_ids ids = add_cube_brep(b);
+    std::vector<double> seen;
+    Facetting_probe probe;
+    probe.estimate = [&](double tol, int* points, int*) {
+      seen.push_back(tol);
+      if (c.estimate_points && (!c.first_only || seen.size() == 1)) *points = c.estimate_points;
+    };
+    probe.topology = [&](double, int* points, int* facets, int* topology) {
+      if (c.topology_points == 0 || (c.first_only && seen.size() > 1)) return;
+      if (c.topology_points > 0) {
+        *points = c.topology_points;
+        *facets = c.topology_facets;
+      }
+      *topology = -1;
+    };
+    EXPECT_EQ(brep_to_facetted_solid(b.block(), ids.solid, 0.01, c.maxtol, &probe), c.result);
+    EXPECT_EQ(type_of(b, ids.solid), c.result == 0 ? GCO_FCETSOL : GCO_BREPSOL);
+    ASSERT_EQ(seen.size(), c.tolerances.size());
+    for (std::size_t k = 0; k < seen.size(); ++k) EXPECT_NEAR(seen[k], c.tolerances[k], 1e-12) << k;
+    const std::string text = progress_text();
+    for (const std::string& m : c.messages) EXPECT_EQ(count_of(text, m), 1) << m << "\n" << text;
+    EXPECT_EQ(count_of(text, "sol_tol increased"), c.increases) << text;
+  }
+}
+
+TEST_F(CatiaPreparation, ASolidThatCannotBeFacettedKeepsItsRecord) {
+  Test_block b;
+  const Brep_fixture_ids ids = add_cube_brep(b);
+  // A face of the solid deleted: the face records refuse the solid.
+  b[ids.faces[2]].he_id = -1;
+  void* before = b[ids.solid].entity;
+  EXPECT_EQ(brep_to_facetted_solid(b.block(), ids.solid, 0.01, 1.0), -1);
+  EXPECT_EQ(type_of(b, ids.solid), GCO_BREPSOL);
+  EXPECT_EQ(b[ids.solid].entity, before);
+  EXPECT_NE(progress_text().find("invalid face"), std::string::npos) << progress_text();
+}
+
+}  // namespace
