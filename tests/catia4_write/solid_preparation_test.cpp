@@ -3,11 +3,14 @@
 // too large, the sewing check and repair, and the passes over the block.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "catia4/write/solid_sewing.h"
 #include "catia4/write/surface_conversions.h"
+#include "gco/model/gco_alloc.h"
 #include "gco/model/gco_dispatch.h"
 #include "gco/records/analytic_solids.h"
 #include "gco/records/brep_topology.h"
@@ -325,6 +328,244 @@ TEST_F(CatiaPreparation, ASolidThatCannotBeFacettedKeepsItsRecord) {
   EXPECT_EQ(type_of(b, ids.solid), GCO_BREPSOL);
   EXPECT_EQ(b[ids.solid].entity, before);
   EXPECT_NE(progress_text().find("invalid face"), std::string::npos) << progress_text();
+}
+
+// The cube with its top face (+z, the second) lifted by `lift` off its
+// edges: its plane moved, its edges and vertices where they were.
+Brep_fixture_ids add_lifted_top_cube(Test_block& b, double size, double lift) {
+  const Brep_fixture_ids ids = add_cube_brep(b, size);
+  auto* top = static_cast<PLANE*>(b[ids.surfaces[1]].entity);
+  top->org[2] += lift;
+  top->d -= top->c * lift;
+  return ids;
+}
+
+int plane_at(Test_block& b, double z) {
+  const double org[3] = {0, 0, z}, u[3] = {1, 0, 0}, v[3] = {0, 1, 0};
+  return b.add(GCO_PLANE, create_plane(PLANE_MODE_VALUES, 0.0, 0.0, 1.0, -z, org, u, v));
+}
+
+TEST_F(CatiaPreparation, AnEdgeBetweenParallelSurfacesIsAGapWhenItsWidthExceedsTheTolerance) {
+  const struct {
+    double gap, tol;
+    int expected;
+  } cases[] = {
+      {0.0005, 0.001, SEW_CHECK_CLEAN}, {0.0009, 0.001, SEW_CHECK_CLEAN}, {0.0011, 0.001, SEW_CHECK_GAP},
+      {0.02, 0.001, SEW_CHECK_GAP},     {0.05, 0.001, SEW_CHECK_GAP},     {0.05, 0.1, SEW_CHECK_CLEAN},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "gap " << c.gap << " at " << c.tol);
+    Test_block b;
+    c4w::add_point(b, {0, 0, 0});
+    const int low = plane_at(b, 0), high = plane_at(b, c.gap);
+    const int line = c4w::add_line(b, {0, 0, c.gap / 2}, {10, 0, c.gap / 2});
+    for (const double r1 : {-1.0, 0.7}) {
+      const double range[2] = {0.2, r1};
+      EXPECT_EQ(check_edge_on_faces(b.block(), line, low, high, range, c.tol), c.expected);
+    }
+  }
+}
+
+TEST_F(CatiaPreparation, EdgeSamplesRunBetweenTheBreakpointsAndKeepToTheEdgesRange) {
+  std::vector<double> p;
+  const double two_spans[3] = {0, 1, 2};
+  edge_check_parameters(two_spans, 3, 2, 0, -1, p);
+  const double h1 = (1 - 0.0001) / 2, s1 = 0.0001 + (1 - 0.0001) / 6;
+  const std::vector<double> expected = {0.0001, s1, s1 + h1, 1, 1.5, 1.5 + 0.666 * 0.5, 1.9999};
+  ASSERT_EQ(p.size(), expected.size());
+  for (std::size_t k = 0; k < p.size(); ++k) EXPECT_NEAR(p[k], expected[k], 1e-12) << k;
+  // n m + 3 parameters over m spans of n samples.
+  const double one_span[2] = {0, 1};
+  edge_check_parameters(one_span, 2, 10, 0, -1, p);
+  EXPECT_EQ(p.size(), 13u);
+  EXPECT_NEAR(p.back(), 0.9999, 1e-12);
+  const struct {
+    double r0, r1, first, last;
+  } ranges[] = {{0.2, 0.6, 0.2, 0.6}, {-1, 0.5, 0.0001, 0.5}, {0.3, 2, 0.3, 0.9999}};
+  for (const auto& r : ranges) {
+    SCOPED_TRACE(r.r0);
+    edge_check_parameters(one_span, 2, 10, r.r0, r.r1, p);
+    ASSERT_FALSE(p.empty());
+    EXPECT_DOUBLE_EQ(p.front(), r.first);
+    EXPECT_DOUBLE_EQ(p.back(), r.last);
+    for (const double t : p) {
+      EXPECT_GE(t, std::min(r.first, r.last));
+      EXPECT_LE(t, std::max(r.first, 1.0));
+    }
+  }
+}
+
+TEST_F(CatiaPreparation, NeighbourEdgesNearlyTangentOrOppositeShowNoGapAtAVertex) {
+  const struct {
+    double a1, a2;
+    bool gap;
+  } cases[] = {{0.0999, 1.5, false}, {0.1, 1.5, true},   {1.5, 3.04, true},
+               {1.5, 3.0401, false}, {3.05, 0.05, false}, {kPi / 2, kPi / 2, true}};
+  for (const auto& c : cases) EXPECT_EQ(vertex_angles_show_gap(c.a1, c.a2), c.gap) << c.a1 << " " << c.a2;
+}
+
+TEST_F(CatiaPreparation, TheAngleOfTwoEdgesIsMeasuredWhereTheyLeaveTheVertex) {
+  // A prism over the triangle (0, 0), (10, 0), (0, 10): at (10, 0, 0) the
+  // edge from the origin ends and the hypotenuse starts, 45 degrees apart.
+  Test_block b;
+  const Brep_fixture_ids ids = add_polyhedron_brep(
+      b, {{0, 0, 0}, {10, 0, 0}, {0, 10, 0}, {0, 0, 5}, {10, 0, 5}, {0, 10, 5}},
+      {{0, 1}, {1, 2}, {2, 0}, {3, 4}, {4, 5}, {5, 3}, {0, 3}, {1, 4}, {2, 5}},
+      {{0, 2, 1}, {3, 4, 5}, {0, 1, 4, 3}, {1, 2, 5, 4}, {2, 0, 3, 5}});
+  const struct {
+    int vertex, e1, e2;
+    double angle;
+  } cases[] = {{1, 0, 1, kPi / 4}, {1, 0, 7, kPi / 2}, {2, 1, 2, kPi / 4}, {0, 0, 2, kPi / 2}, {1, 1, 7, kPi / 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.vertex << ": " << c.e1 << ", " << c.e2);
+    double angle = -1;
+    ASSERT_EQ(edge_angle_at_vertex(b.block(), ids.vertices[c.vertex], ids.edges[c.e1], ids.edges[c.e2], &angle), 0);
+    EXPECT_NEAR(angle, c.angle, 1e-9);
+  }
+  double angle = 0;
+  EXPECT_EQ(edge_angle_at_vertex(b.block(), ids.vertices[0], ids.edges[0], ids.faces[0], &angle), -1);
+}
+
+TEST_F(CatiaPreparation, AClosedCubePassesTheSewingCheckAndALiftedFaceDoesNot) {
+  const struct {
+    double lift, tol;
+    int expected;
+  } cases[] = {{0, 0.001, SEW_CHECK_CLEAN}, {0.05, 0.01, SEW_CHECK_GAP}, {0.05, 0.1, SEW_CHECK_CLEAN},
+               {0.02, 0.001, SEW_CHECK_GAP}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.lift << " at " << c.tol);
+    Test_block b;
+    const Brep_fixture_ids ids = add_lifted_top_cube(b, 10, c.lift);
+    EXPECT_EQ(check_solid_sewing(b.block(), ids.solid, c.tol), c.expected);
+  }
+  Test_block b;
+  const int point = c4w::add_point(b, {0, 0, 0});
+  EXPECT_EQ(check_solid_sewing(b.block(), point, 0.01), SEW_CHECK_FAILED);
+}
+
+TEST_F(CatiaPreparation, ASolidThatPassesIsNeitherCopiedNorChanged) {
+  Test_block b;
+  const std::vector<Prep_solid> solids = add_prep_solids(b);
+  const int before = b.count();
+  EXPECT_EQ(sew_solid_catia(b.block(), solids[0].ids.solid, 0.001), 0);
+  EXPECT_EQ(b.count(), before);
+  EXPECT_EQ(type_of(b, solids[0].ids.solid), GCO_BREPSOL);
+  for (const int f : solids[0].ids.faces) EXPECT_GE(b[f].he_id, 0);
+}
+
+TEST_F(CatiaPreparation, ACubeWithALiftedFaceIsSewnAgainIntoOneSolidAppendedAfterTheOldOne) {
+  Test_block b;
+  const Brep_fixture_ids ids = add_lifted_top_cube(b, 10, 0.05);
+  const int before = b.count();
+  ASSERT_EQ(sew_solid_catia(b.block(), ids.solid, 0.01), 0) << progress_text();
+  ASSERT_GT(b.count(), before);
+  // The old solid is gone, its faces, surfaces, edges and curves marked.
+  EXPECT_EQ(b[ids.solid].he_id, -1);
+  EXPECT_EQ(b[ids.solid].entity, nullptr);
+  for (const auto* list : {&ids.faces, &ids.surfaces, &ids.edges, &ids.curves})
+    for (const int id : *list) EXPECT_EQ(b[id].he_id, -1) << id;
+  // One closed solid of six faces among the new slots, with its own
+  // twelve edges and eight vertices.
+  std::vector<int> solids;
+  int faces = 0, edges = 0, vertices = 0;
+  for (int id = before; id < b.count(); ++id) {
+    if (b[id].he_id == -1) continue;
+    switch (type_of(b, id)) {
+      case GCO_BREPSOL:
+      case GCO_OPENSOL:
+        solids.push_back(id);
+        break;
+      case GCO_FACE:
+        ++faces;
+        break;
+      case GCO_EDGE:
+        ++edges;
+        break;
+      case GCO_VERTEX:
+        ++vertices;
+        break;
+      default:
+        break;
+    }
+  }
+  ASSERT_EQ(solids.size(), 1u);
+  const int sewn = solids[0];
+  ASSERT_EQ(type_of(b, sewn), GCO_BREPSOL);
+  const auto* rec = static_cast<const BREPSOL*>(b[sewn].entity);
+  EXPECT_EQ(rec->complet, 0);
+  EXPECT_EQ(sum_counts(rec->nfaces, rec->nshells), 6);
+  for (int k = 0; k < sum_counts(rec->nfaces, rec->nshells); ++k) EXPECT_GE(rec->faceid[k], before);
+  EXPECT_EQ(faces, 6);
+  EXPECT_EQ(edges, 12);
+  EXPECT_EQ(vertices, 8);
+  EXPECT_EQ(check_solid_sewing(b.block(), sewn, 0.1), SEW_CHECK_CLEAN);
+  // Its facets enclose the cube's volume.
+  ASSERT_EQ(brep_to_facetted_solid(b.block(), sewn, 0.01, FACET_NO_MAXIMUM), 0) << progress_text();
+  EXPECT_NEAR(fcetsol_volume(*static_cast<const FCETSOL*>(b[sewn].entity)), 1000.0, 600 * 0.01);
+}
+
+TEST_F(CatiaPreparation, ATinySolidThatCannotBeSewnStaysAsItWasWithAWarning) {
+  // The cube's edges are shorter than the sewing tolerance: the sewing
+  // takes them away and leaves nothing to sew.
+  Test_block b;
+  const Brep_fixture_ids ids = add_lifted_top_cube(b, 0.001, 0.05);
+  const int before = b.count();
+  void* record = b[ids.solid].entity;
+  ASSERT_EQ(check_solid_sewing(b.block(), ids.solid, 0.01), SEW_CHECK_GAP);
+  EXPECT_EQ(sew_solid_catia(b.block(), ids.solid, 0.01), 0);
+  EXPECT_EQ(b.count(), before);
+  EXPECT_EQ(b[ids.solid].entity, record);
+  EXPECT_EQ(type_of(b, ids.solid), GCO_BREPSOL);
+  for (const int f : ids.faces) EXPECT_GE(b[f].he_id, 0);
+  const std::string warning = "Warning - solid gco id " + std::to_string(ids.solid) + " not sewn";
+  EXPECT_NE(progress_text().find(warning), std::string::npos) << progress_text();
+}
+
+// The live solids among the slots from `first` on.
+std::vector<int> live_solids_from(Test_block& b, int first) {
+  std::vector<int> out;
+  for (int id = first; id < b.count(); ++id)
+    if (b[id].he_id != -1 && b[id].entity && (type_of(b, id) == GCO_BREPSOL || type_of(b, id) == GCO_OPENSOL))
+      out.push_back(id);
+  return out;
+}
+
+TEST_F(CatiaPreparation, ARepairThatRunsOutOfMemoryKeepsEitherTheOldSolidOrTheSewnOne) {
+  // Each allocation of the repair fails in turn: the block ends with the
+  // old solid whole and nothing sewn appended, or with the old solid gone
+  // and the one sewn solid in its place, never with both or neither.
+  int replaced = 0, kept = 0;
+  for (long skip = 0;; ++skip) {
+    Test_block b;
+    const Brep_fixture_ids ids = add_lifted_top_cube(b, 10, 0.05);
+    const int before = b.count();
+    void* record = b[ids.solid].entity;
+    gco_alloc_fail_after(skip);
+    const int rc = sew_solid_catia(b.block(), ids.solid, 0.01);
+    const bool hit = gco_alloc_fault_pending() == 0;
+    gco_alloc_faults_off();
+    const std::vector<int> sewn = live_solids_from(b, before);
+    if (b[ids.solid].entity == record && b[ids.solid].he_id != -1) {
+      ++kept;
+      EXPECT_TRUE(sewn.empty()) << skip;
+      for (const int f : ids.faces) EXPECT_GE(b[f].he_id, 0) << skip;
+    } else {
+      ++replaced;
+      EXPECT_EQ(rc, 0) << skip;
+      ASSERT_EQ(sewn.size(), 1u) << skip;
+      EXPECT_EQ(sum_counts(static_cast<const BREPSOL*>(b[sewn[0]].entity)->nfaces,
+                           static_cast<const BREPSOL*>(b[sewn[0]].entity)->nshells),
+                6)
+          << skip;
+    }
+    if (!hit) {
+      EXPECT_EQ(rc, 0);
+      EXPECT_EQ(b[ids.solid].he_id, -1);
+      break;
+    }
+  }
+  EXPECT_GT(kept, 0);
+  EXPECT_GT(replaced, 0);
 }
 
 }  // namespace
