@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "catia4/write/solid_preparation.h"
 #include "catia4/write/solid_sewing.h"
 #include "catia4/write/surface_conversions.h"
 #include "gco/model/gco_alloc.h"
@@ -27,6 +28,7 @@
 #include "tests/catia4_write/write_fixture.h"
 #include "tests/support/brep/prep_solids.h"
 #include "tests/support/facet_solid_fixtures.h"
+#include "tests/support/scoped_env.h"
 
 // Shared by the preparation tests of the writer: the writer's reset, the
 // info channel on and the progress file open.
@@ -566,6 +568,218 @@ TEST_F(CatiaPreparation, ARepairThatRunsOutOfMemoryKeepsEitherTheOldSolidOrTheSe
   }
   EXPECT_GT(kept, 0);
   EXPECT_GT(replaced, 0);
+}
+
+const char* const kSolidFaceVariables[] = {"VXC_SOLID_FACE", "VXC_SOLID_FACES", "VX_SOLID_FACE", "VX_SOLID_FACES"};
+const char* const kPlanarFixVariables[] = {"VXC_PLANAR_SOLID_FIX", "VXC_FIX_PLANAR_SOLID", "VX_PLANAR_SOLID_FIX",
+                                           "VX_FIX_PLANAR_SOLID"};
+
+// Every listed variable unset, then the given ones set.
+void set_variables(Scoped_env& env, const char* const* names, int count,
+                   const std::vector<std::pair<const char*, const char*>>& values) {
+  for (int k = 0; k < count; ++k) env.unset(names[k]);
+  for (const auto& [name, value] : values) env.set(name, value);
+}
+
+void set_face_usage(Test_block& b, const Brep_fixture_ids& ids, char usage) {
+  for (const int f : ids.faces) b[f].header->usage = usage;
+}
+
+TEST_F(CatiaPreparation, FacettedSolidsKeepTheirFacesOnlyWhenTheFirstSetVariableIsExactlyOn) {
+  const struct {
+    const char* name;
+    std::vector<std::pair<const char*, const char*>> values;
+    bool kept;
+  } cases[] = {
+      {"none set", {}, false},
+      {"VX_SOLID_FACES on", {{"VX_SOLID_FACES", "on"}}, false},
+      {"VX_SOLID_FACES ON", {{"VX_SOLID_FACES", "ON"}}, true},
+      {"VXC_SOLID_FACE ON", {{"VXC_SOLID_FACE", "ON"}}, true},
+      {"VXC_SOLID_FACES OFF before VX_SOLID_FACE ON", {{"VXC_SOLID_FACES", "OFF"}, {"VX_SOLID_FACE", "ON"}}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scoped_env env;
+    set_variables(env, kSolidFaceVariables, 4, c.values);
+    Test_block b;
+    const std::vector<Prep_solid> solids = add_prep_solids(b);
+    for (const Prep_solid& s : solids) prepare_faces_for_facetting(b, s.ids);
+    int errors = 0;
+    EXPECT_EQ(facet_solids_catia(b.block(), &errors), 0);
+    EXPECT_EQ(errors, 0) << progress_text();
+    for (const Prep_solid& s : solids) {
+      SCOPED_TRACE(s.name);
+      ASSERT_EQ(type_of(b, s.ids.solid), GCO_FCETSOL);
+      EXPECT_NEAR(fcetsol_volume(*static_cast<const FCETSOL*>(b[s.ids.solid].entity)), s.volume,
+                  1.1 * s.area * solid_facet_tolerance());
+      for (const int f : s.ids.faces) EXPECT_EQ(b[f].he_id != -1, c.kept) << f;
+      // The faces' surfaces, edges and curves stay.
+      for (const int id : s.ids.edges) EXPECT_NE(b[id].he_id, -1);
+      for (const int id : s.ids.surfaces) EXPECT_NE(b[id].he_id, -1);
+    }
+  }
+}
+
+TEST_F(CatiaPreparation, ASolidThatCannotBeFacettedStaysWithItsFacesAndCountsOneError) {
+  Scoped_env env;
+  set_variables(env, kSolidFaceVariables, 4, {});
+  Test_block b;
+  const Brep_fixture_ids bad = add_cube_brep(b);
+  b[bad.faces[3]].he_id = -1;  // the face records refuse the solid
+  const Brep_fixture_ids good = add_cube_brep(b, 5);
+  int errors = 0;
+  EXPECT_EQ(facet_solids_catia(b.block(), &errors), 0);
+  EXPECT_EQ(errors, 1);
+  EXPECT_EQ(type_of(b, bad.solid), GCO_BREPSOL);
+  for (const int f : bad.faces) {
+    if (f == bad.faces[3]) continue;
+    EXPECT_NE(b[f].he_id, -1) << f;
+  }
+  ASSERT_EQ(type_of(b, good.solid), GCO_FCETSOL);
+  EXPECT_NEAR(fcetsol_volume(*static_cast<const FCETSOL*>(b[good.solid].entity)), 125.0, 1e-9);
+  for (const int f : good.faces) EXPECT_EQ(b[f].he_id, -1);
+}
+
+TEST_F(CatiaPreparation, ThePlanarFixMakesSolidsOfPlanesExactFacettedSolidsAndLeavesCurvedOnes) {
+  const struct {
+    const char* name;
+    std::vector<std::pair<const char*, const char*>> values;
+    bool on;
+  } cases[] = {
+      {"none set", {}, false},
+      {"VX_FIX_PLANAR_SOLID on", {{"VX_FIX_PLANAR_SOLID", "on"}}, false},
+      {"VX_FIX_PLANAR_SOLID ON", {{"VX_FIX_PLANAR_SOLID", "ON"}}, true},
+      {"VXC_PLANAR_SOLID_FIX ON", {{"VXC_PLANAR_SOLID_FIX", "ON"}}, true},
+      {"VX_PLANAR_SOLID_FIX no before VX_FIX_PLANAR_SOLID ON",
+       {{"VX_PLANAR_SOLID_FIX", "no"}, {"VX_FIX_PLANAR_SOLID", "ON"}}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scoped_env env;
+    set_variables(env, kPlanarFixVariables, 4, c.values);
+    Test_block b;
+    const std::vector<Prep_solid> solids = add_prep_solids(b);
+    prepare_faces_for_facetting(b, solids[1].ids);
+    for (const Prep_solid& s : solids) set_face_usage(b, s.ids, 'n');
+    int errors = 0;
+    EXPECT_EQ(fix_planar_solids_catia(b.block(), &errors), 0);
+    EXPECT_EQ(errors, 0);
+    // The cube alone is all planes.
+    ASSERT_EQ(type_of(b, solids[0].ids.solid), c.on ? GCO_FCETSOL : GCO_BREPSOL);
+    for (const int f : solids[0].ids.faces) {
+      EXPECT_EQ(b[f].header->usage, c.on ? 'g' : 'n');
+      EXPECT_NE(b[f].he_id, -1);
+    }
+    if (c.on) {
+      EXPECT_NEAR(fcetsol_volume(*static_cast<const FCETSOL*>(b[solids[0].ids.solid].entity)), 1000.0, 1e-9);
+    }
+    for (std::size_t k = 1; k < solids.size(); ++k) {
+      EXPECT_EQ(type_of(b, solids[k].ids.solid), GCO_BREPSOL);
+      for (const int f : solids[k].ids.faces) EXPECT_EQ(b[f].header->usage, 'n');
+    }
+  }
+}
+
+TEST_F(CatiaPreparation, FacesWithoutEdgesLeaveTheirShellAndEveryFaceOfASolidGetsUsageG) {
+  const struct {
+    const char* name;
+    int debug_level;
+  } cases[] = {{"quiet", 0}, {"debug level 11", 11}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    open_progress();
+    run_settings.debug_level = c.debug_level;
+    progress_switches.debug = 1;
+    Test_block b;
+    const Brep_fixture_ids cube = add_cube_brep(b);
+    const Brep_fixture_ids sheet = add_square_sheet(b);
+    set_face_usage(b, cube, 'n');
+    set_face_usage(b, sheet, 'n');
+    // Face 1 keeps one domain whose uses have no edge; face 4 no domain.
+    auto* no_edges = static_cast<FACE*>(b[cube.faces[1]].entity);
+    for (int u = 0; u < no_edges->nedges[0]; ++u) no_edges->edgeptr[u] = 0;
+    static_cast<FACE*>(b[cube.faces[4]].entity)->ndom = 0;
+    fix_solide_catia(b.block());
+    const auto* s = static_cast<const BREPSOL*>(b[cube.solid].entity);
+    ASSERT_EQ(s->nshells, 1);
+    ASSERT_EQ(s->nfaces[0], 4);
+    const std::vector<int> kept(s->faceid, s->faceid + 4);
+    EXPECT_EQ(kept, (std::vector<int>{cube.faces[0], cube.faces[2], cube.faces[3], cube.faces[5]}));
+    for (const int f : cube.faces) {
+      EXPECT_EQ(b[f].header->usage, 'g') << f;
+      EXPECT_NE(b[f].he_id, -1) << f;
+    }
+    // An open solid is no BREPSOL: its face stays as it was.
+    EXPECT_EQ(b[sheet.faces[0]].header->usage, 'n');
+    const std::string text = progress_text();
+    const bool debug = c.debug_level == 11;
+    EXPECT_EQ(count_of(text, "DEBUG in fix_solide_catia\n"), debug ? 1 : 0) << text;
+    EXPECT_EQ(count_of(text, "DEBUG in fix_solide_catia gco id " + std::to_string(cube.solid) + " BREP"), debug ? 1 : 0);
+    for (const int f : {cube.faces[1], cube.faces[4]})
+      EXPECT_EQ(count_of(text, "DEBUG in fix_solide_catia fixing gco face " + std::to_string(f) + "\n"), debug ? 1 : 0);
+    run_settings.debug_level = 0;
+  }
+}
+
+TEST_F(CatiaPreparation, EverySurfaceOfTheBlockBecomesAPsurfaceAndAFailedOneIsDeleted) {
+  Test_block b;
+  const std::vector<Prep_solid> solids = add_prep_solids(b);
+  static_cast<TORUS*>(b[solids[3].ids.surfaces[0]].entity)->minor_radius = -1.0;
+  int errors = 0;
+  EXPECT_EQ(convert_surfaces_catia(b.block(), &errors), 0);
+  EXPECT_EQ(errors, 1);
+  for (const int s : solids[0].ids.surfaces) EXPECT_EQ(type_of(b, s), GCO_PLANE);
+  EXPECT_EQ(type_of(b, solids[1].ids.surfaces[0]), GCO_PSURFACE);
+  EXPECT_EQ(type_of(b, solids[1].ids.surfaces[1]), GCO_PLANE);
+  EXPECT_EQ(type_of(b, solids[2].ids.surfaces[0]), GCO_PSURFACE);
+  EXPECT_EQ(b[solids[3].ids.surfaces[0]].he_id, -1);
+  // Faces, edges, curves and solids are no surfaces: left alone.
+  for (const Prep_solid& s : solids) {
+    EXPECT_EQ(type_of(b, s.ids.solid), GCO_BREPSOL);
+    for (const int f : s.ids.faces) EXPECT_EQ(type_of(b, f), GCO_FACE);
+  }
+  const std::string expected = "Error in torus conversion - gco id " + std::to_string(solids[3].ids.surfaces[0]);
+  EXPECT_NE(progress_text().find(expected), std::string::npos);
+}
+
+TEST_F(CatiaPreparation, TheSolidFacettingToleranceFollowsTheUnitsUnlessGiven) {
+  const struct {
+    double units, tol;
+  } cases[] = {{25.4, 0.01}, {25.45, 0.01}, {25.0, 0.25 / 25.0}, {25.8, 0.25 / 25.8},
+               {1.0, 0.25},  {1.05, 0.25},  {10.0, 0.025},      {0.5, 0.5}};
+  for (const auto& c : cases) EXPECT_DOUBLE_EQ(default_solid_facet_tolerance(c.units), c.tol) << c.units;
+  run_settings.units = 25.4;
+  run_settings.facet.soltol = -1;
+  EXPECT_DOUBLE_EQ(solid_facet_tolerance(), 0.01);
+  run_settings.facet.soltol = 0.3;
+  EXPECT_DOUBLE_EQ(solid_facet_tolerance(), 0.3);
+  run_settings.catia4_writer.maxtol = 0;
+  run_settings.catia4_writer.maxtol_value = 2;
+  EXPECT_EQ(maximum_facet_tolerance(), FACET_NO_MAXIMUM);
+  run_settings.catia4_writer.maxtol = 30696;
+  EXPECT_EQ(maximum_facet_tolerance(), 2.0);
+  run_settings.catia4_writer.maxtol_value = 0;
+  EXPECT_EQ(maximum_facet_tolerance(), FACET_NO_MAXIMUM);
+}
+
+TEST_F(CatiaPreparation, AnInchModelsCubeIsFacettedAtItsDefaultTolerance) {
+  // Units 25.4 without "soltol": the solids are facetted at 0.01 inch.
+  run_settings.units = 25.4;
+  run_settings.facet.soltol = -1;
+  Scoped_env env;
+  set_variables(env, kSolidFaceVariables, 4, {});
+  Test_block b;
+  const std::vector<Prep_solid> solids = add_prep_solids(b);
+  for (const Prep_solid& s : solids) prepare_faces_for_facetting(b, s.ids);
+  int errors = 0;
+  EXPECT_EQ(facet_solids_catia(b.block(), &errors), 0);
+  EXPECT_EQ(errors, 0);
+  for (const Prep_solid& s : solids) {
+    SCOPED_TRACE(s.name);
+    ASSERT_EQ(type_of(b, s.ids.solid), GCO_FCETSOL);
+    const double volume = fcetsol_volume(*static_cast<const FCETSOL*>(b[s.ids.solid].entity));
+    EXPECT_NEAR(volume, s.volume, 1.1 * s.area * 0.01);
+  }
 }
 
 }  // namespace
