@@ -27,6 +27,7 @@
 #include "runtime/core/run_state.h"
 #include "tests/catia4_write/write_fixture.h"
 #include "tests/support/brep/prep_solids.h"
+#include "tests/support/catia4/catia4_round_trip.h"
 #include "tests/support/facet_solid_fixtures.h"
 #include "tests/support/scoped_env.h"
 
@@ -698,8 +699,10 @@ TEST_F(CatiaPreparation, FacesWithoutEdgesLeaveTheirShellAndEveryFaceOfASolidGet
     // Face 1 keeps one domain whose uses have no edge; face 4 no domain.
     auto* no_edges = static_cast<FACE*>(b[cube.faces[1]].entity);
     for (int u = 0; u < no_edges->nedges[0]; ++u) no_edges->edgeptr[u] = 0;
-    static_cast<FACE*>(b[cube.faces[4]].entity)->ndom = 0;
+    auto* no_domain = static_cast<FACE*>(b[cube.faces[4]].entity);
+    no_domain->ndom = 0;
     fix_solide_catia(b.block());
+    no_domain->ndom = 1;  // so that the block frees its curves
     const auto* s = static_cast<const BREPSOL*>(b[cube.solid].entity);
     ASSERT_EQ(s->nshells, 1);
     ASSERT_EQ(s->nfaces[0], 4);
@@ -780,6 +783,41 @@ TEST_F(CatiaPreparation, AnInchModelsCubeIsFacettedAtItsDefaultTolerance) {
     const double volume = fcetsol_volume(*static_cast<const FCETSOL*>(b[s.ids.solid].entity));
     EXPECT_NEAR(volume, s.volume, 1.1 * s.area * 0.01);
   }
+}
+
+TEST_F(CatiaPreparation, TheFacettedSolidsOfTheFixtureReadBackWithTheirPointAndFacetCounts) {
+  Scoped_env env;
+  set_variables(env, kSolidFaceVariables, 4, {});
+  Test_block b;
+  c4w::add_design(b);
+  const std::vector<Prep_solid> solids = add_prep_solids(b);
+  for (const Prep_solid& s : solids) prepare_faces_for_facetting(b, s.ids);
+  int errors = 0;
+  ASSERT_EQ(facet_solids_catia(b.block(), &errors), 0);
+  ASSERT_EQ(errors, 0);
+  std::vector<std::pair<int, int>> written;
+  for (const Prep_solid& s : solids) {
+    ASSERT_EQ(type_of(b, s.ids.solid), GCO_FCETSOL);
+    const auto* f = static_cast<const FCETSOL*>(b[s.ids.solid].entity);
+    written.emplace_back(f->npts, f->nfac);
+  }
+  GCO_block_struct read{nullptr, 0, 0, 0};
+  const int rc = c4rt::write_and_read(*b.block(), temp_path("prep_solids.model"), {}, read);
+  std::vector<std::pair<int, int>> back;
+  int breps = 0;
+  for (int id = 0; id < read.num_ents; ++id) {
+    const HEntity_definition& slot = read.gco_data[id];
+    if (!slot.header || slot.he_id == -1 || !slot.entity) continue;
+    if (slot.header->entity_type == GCO_FCETSOL) {
+      const auto* f = static_cast<const FCETSOL*>(slot.entity);
+      back.emplace_back(f->npts, f->nfac);
+    }
+    breps += slot.header->entity_type == GCO_BREPSOL || slot.header->entity_type == GCO_OPENSOL;
+  }
+  free_gco_block(&read);
+  ASSERT_EQ(rc, 0) << progress_text();
+  EXPECT_EQ(back, written);
+  EXPECT_EQ(breps, 0);
 }
 
 }  // namespace
