@@ -108,8 +108,10 @@ void edge_check_parameters(const double* k, int nbreaks, int n, double r0, doubl
   // The last two values need not be in order (the first span starts a
   // little late): the cuts go by value, not by position.
   if (r0 > p.front()) {
-    std::erase_if(p, [r0](double t) { return t <= r0; });
-    p.insert(p.begin(), r0);
+    std::vector<double> kept{r0};
+    for (const double t : p)
+      if (t > r0) kept.push_back(t);
+    p.swap(kept);
   } else if (r1 < p.front()) {
     p.front() = r0;
   }

@@ -820,4 +820,27 @@ TEST_F(CatiaPreparation, TheFacettedSolidsOfTheFixtureReadBackWithTheirPointAndF
   EXPECT_EQ(breps, 0);
 }
 
+TEST_F(CatiaPreparation, AnAnalyticFaceSurfaceBecomesASurfaceOfRevolutionCutToTheFace) {
+  Test_block b;
+  const std::vector<Prep_solid> solids = add_prep_solids(b);
+  for (const Prep_solid& s : {solids[1], solids[3]})
+    for (const int f : s.ids.faces) ASSERT_EQ(make_face_curvelist(b.block(), f), 0) << f;
+  const int side = solids[1].ids.faces[0], cap = solids[1].ids.faces[1];
+  const int side_surface = solids[1].ids.surfaces[0], cap_surface = solids[1].ids.surfaces[1];
+  EXPECT_EQ(convert_analytic_face_surface(b.block(), side), 0) << progress_text();
+  EXPECT_EQ(type_of(b, side_surface), GCO_SREVOLUTION);
+  void* plane = b[cap_surface].entity;
+  EXPECT_EQ(convert_analytic_face_surface(b.block(), cap), 0);
+  EXPECT_EQ(type_of(b, cap_surface), GCO_PLANE);
+  EXPECT_EQ(b[cap_surface].entity, plane);
+  // A torus whose tube has no real radius cannot be turned.
+  const int torus = solids[3].ids.surfaces[0];
+  static_cast<TORUS*>(b[torus].entity)->minor_radius = -1.0;
+  EXPECT_NE(convert_analytic_face_surface(b.block(), solids[3].ids.faces[0]), 0);
+  const std::string expected = "Error in torus conversion - gco id " + std::to_string(torus);
+  EXPECT_NE(progress_text().find(expected), std::string::npos) << progress_text();
+  // A slot that is no face is left alone.
+  EXPECT_EQ(convert_analytic_face_surface(b.block(), solids[0].ids.solid), 0);
+}
+
 }  // namespace
