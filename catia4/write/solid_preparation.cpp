@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "catia4/write/solid_sewing.h"
 #include "catia4/write/surface_conversions.h"
 #include "gco/records/brep_topology.h"
 #include "platform/os/os_env.h"
@@ -151,4 +152,20 @@ int convert_surfaces_catia(GCO_block_struct* block, int* errors) {
     }
   }
   return 0;
+}
+
+int sew_check_catia(GCO_block_struct* block, double model_dimension) {
+  const Catia4_writer_settings& w = run_settings.catia4_writer;
+  if (w.sew_check == 0) return 0;
+  const double tol = w.sew_check == 2 && w.sew_check_tol > 0 ? w.sew_check_tol : model_dimension * 1e-5;
+  // The bodies a repair appends are sewn already: the slots as they stand.
+  const int count = block->num_ents;
+  int checked = 0;
+  for (int id = 0; id < count; ++id) {
+    const int type = live_type(block, id);
+    if (type != GCO_BREPSOL && type != GCO_OPENSOL) continue;
+    sew_solid_catia(block, id, tol);
+    ++checked;
+  }
+  return checked;
 }

@@ -44,3 +44,10 @@ void fix_solide_catia(GCO_block_struct* block);
 // Every live surface as a psurface (surface_to_psurface_catia, tolerant);
 // a slot whose conversion fails is marked deleted.  0.
 int convert_surfaces_catia(GCO_block_struct* block, int* errors);
+
+// The sewing check of the run ("sew_check"): every live BREPSOL and
+// OPENSOL of the block as it stands goes through sew_solid_catia with the
+// tolerance given after the keyword, or the model dimension times 1e-5
+// when the keyword stands alone; the results are not used.  Without the
+// keyword nothing is checked.  The number of solids checked.
+int sew_check_catia(GCO_block_struct* block, double model_dimension);

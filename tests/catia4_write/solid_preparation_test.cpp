@@ -843,4 +843,36 @@ TEST_F(CatiaPreparation, AnAnalyticFaceSurfaceBecomesASurfaceOfRevolutionCutToTh
   EXPECT_EQ(convert_analytic_face_surface(b.block(), solids[0].ids.solid), 0);
 }
 
+TEST_F(CatiaPreparation, OnlyTheSewingCheckOfTheRunSewsSolidsAndAtItsTolerance) {
+  const struct {
+    const char* name;
+    int sew_check;
+    double tol;
+    double model_dimension;
+    bool sewn;
+  } cases[] = {
+      {"no sew_check", 0, -1, 1000, false},
+      {"sew_check alone, dimension 1000", 1, -1, 1000, true},
+      {"sew_check alone, dimension 10000", 1, -1, 10000, false},
+      {"sew_check 0.01", 2, 0.01, 1e6, true},
+      {"sew_check 0.1", 2, 0.1, 1000, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    run_settings.catia4_writer.sew_check = c.sew_check;
+    run_settings.catia4_writer.sew_check_tol = c.tol;
+    Test_block b;
+    const Brep_fixture_ids lifted = add_lifted_top_cube(b, 10, 0.05);
+    const Brep_fixture_ids exact = add_cube_brep(b, 5);
+    const int before = b.count();
+    EXPECT_EQ(sew_check_catia(b.block(), c.model_dimension), c.sew_check ? 2 : 0);
+    EXPECT_EQ(b[lifted.solid].he_id == -1, c.sewn);
+    EXPECT_EQ(live_solids_from(b, before).size(), c.sewn ? 1u : 0u);
+    EXPECT_EQ(type_of(b, exact.solid), GCO_BREPSOL);
+    EXPECT_EQ(b.count() > before, c.sewn);
+  }
+  run_settings.catia4_writer.sew_check = 0;
+  run_settings.catia4_writer.sew_check_tol = -1;
+}
+
 }  // namespace
