@@ -62,10 +62,12 @@ STRING* gco_polyline(const std::vector<Point>& points) {
 }
 
 GENERATOR* gco_generator(int type, void* record) {
-  return create_generator(GENERATOR_MODE_COPY, type, &record);
+  GENERATOR* generator = create_generator(GENERATOR_MODE_COPY, type, &record);
+  free_generator_entity(type, &record);
+  return generator;
 }
 
-double distance_to_sheet(tag_t sheet, const Point& point) {
+double distance_to_sheet(tag_t sheet, const Point& point, double reach) {
   uf_list_p_t faces = nullptr;
   int count = 0;
   if (UF_MODL_ask_body_faces(sheet, &faces) != 0) return -1;
@@ -78,11 +80,18 @@ double distance_to_sheet(tag_t sheet, const Point& point) {
   if (UF_CURVE_create_point(point.data(), &probe) != 0) return -1;
   int n = 0;
   UF_MODL_intersect_info_t* found = nullptr;
-  const int status = UF_MODL_intersect_objects(probe, face, 1e-3, &n, &found);
+  const int status = UF_MODL_intersect_objects(probe, face, reach, &n, &found);
   UF_OBJ_delete_object(probe);
   double distance = 1e3;
   if (status == 0 && n == 1)
     distance = std::hypot(found[0].point[0] - point[0], found[0].point[1] - point[1], found[0].point[2] - point[2]);
   UF_free(found);
   return status == 0 ? distance : -1;
+}
+
+double sheet_area(tag_t sheet) {
+  double accuracy[11] = {0.99};
+  double props[47] = {}, statistics[13] = {};
+  if (UF_MODL_ask_mass_props_3d(&sheet, 1, 2, 3, 1.0, 1, accuracy, props, statistics) != 0) return -1;
+  return props[0] * 100;  // square centimetres
 }

@@ -38,8 +38,12 @@ using Point = std::array<double, 3>;
 
 // A STRING of one section through the points.
 STRING* gco_polyline(const std::vector<Point>& points);
-// A generator holding a copy of the record of the type.
+// A generator holding the record of the type (the record is taken: a copy
+// goes into the generator and the record is freed).
 GENERATOR* gco_generator(int type, void* record);
 // The distance of the point from the one face of the sheet body (-1 when
-// the sheet has not one face; 1e3 when the face is farther than 1e-3).
-double distance_to_sheet(tag_t sheet, const Point& point);
+// the sheet has not one face; 1e3 when the face is farther than the
+// reach).
+double distance_to_sheet(tag_t sheet, const Point& point, double reach = 1e-3);
+// The area of a sheet body in square millimetres (-1 on a failure).
+double sheet_area(tag_t sheet);

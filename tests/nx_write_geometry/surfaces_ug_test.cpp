@@ -56,7 +56,6 @@ SREVOLUTION* srevolution(double start, double end, int generator_type, void* gen
   SREVOLUTION* s = create_srevolution(SREVOLUTION_MODE_VALUES, start, end, &axis, &generator);
   free_string(&axis);
   free_generator(&generator);
-  free_generator_entity(generator_type, &generator_record);
   return s;
 }
 
