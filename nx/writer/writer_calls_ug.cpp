@@ -83,8 +83,8 @@ int create_ug_matrix(const double orient[9], tag_t* matrix) {
   const double x[3] = {orient[0], orient[3], orient[6]};
   const double y[3] = {orient[1], orient[4], orient[7]};
   double values[9];
-  int status = UF_MTX3_initialize(x, y, values);
-  if (status == 0) status = UF_CSYS_create_matrix(values, matrix);
+  if (UF_MTX3_initialize(x, y, values) != 0) return -1;
+  const int status = UF_CSYS_create_matrix(values, matrix);
   if (status == 0) return 0;
   char text[133];
   log_error("Error %d creating matrix - %s \n", status, fail_text(status, text, "Unable to obtain UF error message"));

@@ -33,8 +33,8 @@ int set_blanked_attribute(tag_t tag);
 bool env_set(const char* name);
 
 // The NX matrix of nine doubles in the CONIC's orient layout (the first
-// column the x axis, the second the y axis): 0, or -1 with the error
-// status set.
+// column the x axis, the second the y axis): 0; -1 for axes that make no
+// matrix, and -1 with the error status set when NX refuses the matrix.
 int create_ug_matrix(const double orient[9], tag_t* matrix);
 // The curve creators: 0 with the tag, else non-zero with the tag 0.
 // Arcs and ellipses; other conic forms give -1.
