@@ -21,6 +21,9 @@
 #include "geometry/eval/curve_eval.h"
 #include "geometry/eval/curve_intersection.h"
 #include "nx/writer/writer_calls_ug.h"
+#include "math/vectors.h"
+#include "platform/nxopen/uf_bodies.h"
+#include "platform/nxopen/uf_face_queries.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"
 #include "runtime/core/progress.h"
@@ -123,6 +126,54 @@ int classify_face_surface_ug(GCO_block_struct* block, int face_id, int* kind, in
   }
   if (made) free_srevolution(&made);
   return *face_type >= 0 ? 0 : -1;
+}
+
+int get_ug_face_data(GCO_block_struct* block, int face_id, int* kind, int* code) {
+  if (face_id < 0 || !typed_slot(block, face_id, GCO_FACE)) return -1;
+  const int tag = block->gco_data[face_id].tg_id;
+  if (tag <= 0) {
+    log_error("Error - Invalid ug tag %d, for gco face id %d\n", tag, face_id);
+    return -1;
+  }
+  const tag_t face = static_cast<tag_t>(tag);
+  int type = 0, norm_dir = 0;
+  double axis_point[3], axis[3], box[6], radius = 0, rad_data = 0;
+  if (writer_calls::report_uf_error("UF_MODL_ask_face_data", UF_MODL_ask_face_data(face, &type, axis_point, axis, box,
+                                                                                   &radius, &rad_data, &norm_dir)))
+    return -1;
+  double uv[4];
+  if (writer_calls::report_uf_error("UF_MODL_ask_face_uv_minmax", UF_MODL_ask_face_uv_minmax(face, uv))) return -1;
+  const double middle[2] = {(uv[0] + uv[1]) / 2, (uv[2] + uv[3]) / 2};
+  double point[3], u1[3], v1[3], u2[3], v2[3], normal[3], radii[2];
+  if (writer_calls::report_uf_error("UF_MODL_ask_face_props",
+                                    UF_MODL_ask_face_props(face, middle, point, u1, v1, u2, v2, normal, radii)))
+    return -1;
+  double q[3];
+  for (int k = 0; k < 3; ++k) q[k] = point[k] + normal[k] * radius;
+  double foot[3], t = 0, d = 0;
+  point_ray_deviation(axis_point, axis, q, 3, foot, &t, &d);
+  switch (type) {
+    case 16:
+      *kind = 1;
+      *code = d <= radius ? 3 : 4;
+      return 0;
+    case 18:
+      *kind = 2;
+      *code = d <= radius ? 5 : 6;
+      return 0;
+    case 19:
+      *kind = 1;
+      *code = 18;
+      return 0;
+    case 22:
+      *kind = 0;
+      *code = 8;
+      return 0;
+    default:
+      if (classify_face_surface_ug(block, face_id, kind, code) == 0) return 0;
+      log_error("Unable to determine type of feature\n");
+      return -1;
+  }
 }
 
 int check_edge_direction(GCO_block_struct* block, int gco_id, tag_t nx_object) {

@@ -26,6 +26,13 @@ int create_ug_csys(const double origin[3], const double orientation[9], tag_t* t
 // surface is none of these (kind and face type stay -1).
 int classify_face_surface_ug(GCO_block_struct* block, int face_id, int* kind, int* face_type);
 
+// The GD&T kind and feature code of a FACE from the NX face written for it
+// (the slot's tg_id): a cylinder (1; 3 when its normal points at its axis,
+// else 4), a sphere (2; 5 or 6 likewise), a torus (1, 18), a plane (0, 8);
+// other NX faces by classify_face_surface_ug.  0; -1 when the face cannot
+// be classified.
+int get_ug_face_data(GCO_block_struct* block, int face_id, int* kind, int* code);
+
 // -1 when the NX curve or edge starts farther than 0.02 mm from the start
 // of the GCO EDGE or curve (that is, runs the other way); 1 otherwise, also
 // for another GCO type and on any NX failure.

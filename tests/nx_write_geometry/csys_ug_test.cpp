@@ -11,10 +11,14 @@
 #include "gco/records/curves.h"
 #include "gco/records/dimension2.h"
 #include "gco/records/topology.h"
+#include "geometry/convert/swept_to_psurface.h"
 #include "nx/writer/csys_ug.h"
+#include "platform/nxopen/uf_bodies.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_session.h"
+#include "platform/parasolid/kernel_primitives.h"
+#include "platform/parasolid/kernel_topology.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 #include "tests/nx_write_geometry/nx_geometry_fixture.h"
@@ -22,7 +26,6 @@
 #include "tests/support/dimension2_builder.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/surface_fixtures.h"
-#include "geometry/convert/swept_to_psurface.h"
 
 namespace {
 
@@ -362,6 +365,118 @@ TEST_F(FaceKindTest, GdtKindComesFromTheFacesSurface) {
   EXPECT_EQ(classify_face_surface_ug(block.block(), plane, &kind, &face_type), -1);
   EXPECT_EQ(kind, -1);
   EXPECT_EQ(classify_face_surface_ug(block.block(), 999, &kind, &face_type), -1);
+}
+
+}  // namespace
+
+
+namespace {
+
+class NxFaceKindTest : public Nx_geometry_test {
+ protected:
+  // The faces of a kernel solid made a body of the part, inside out when
+  // asked.
+  std::vector<tag_t> faces_of(int kernel_body, bool inside_out) {
+    int ifail = 0;
+    if (inside_out) NEGENT(&kernel_body, &ifail);
+    EXPECT_EQ(ifail, 0);
+    tag_t body = NULL_TAG;
+    EXPECT_EQ(UF_PS_create_obj_from_ps_tag(kernel_body, &body), 0);
+    uf_list_p_t list = nullptr;
+    EXPECT_EQ(UF_MODL_ask_body_faces(body, &list), 0);
+    int count = 0;
+    UF_MODL_ask_list_count(list, &count);
+    std::vector<tag_t> faces(static_cast<std::size_t>(count));
+    for (int k = 0; k < count; ++k) UF_MODL_ask_list_item(list, k, &faces[static_cast<std::size_t>(k)]);
+    UF_MODL_delete_list(&list);
+    return faces;
+  }
+  // The one face of a sheet.
+  tag_t faces_of_sheet(tag_t sheet) {
+    uf_list_p_t list = nullptr;
+    tag_t face = NULL_TAG;
+    EXPECT_EQ(UF_MODL_ask_body_faces(sheet, &list), 0);
+    UF_MODL_ask_list_item(list, 0, &face);
+    UF_MODL_delete_list(&list);
+    return face;
+  }
+  // A GCO face standing for the NX face (its tg_id).
+  int gco_face(Test_block& block, tag_t face, int surface = 0) {
+    const int id = block.add(GCO_FACE, create_face(CREATE_FACE_FULL, 0, surface, 1, 1, 1));
+    block[id].tg_id = static_cast<int>(face);
+    return id;
+  }
+};
+
+TEST_F(NxFaceKindTest, NxFaceTypeAndNormalGiveTheKind) {
+  Test_block block;
+  block.add(GCO_DESIGN);
+  const double origin[3] = {0.01, 0.02, 0}, axis[3] = {0, 0, 1};
+  const double r = 0.005, h = 0.02, major = 0.02, minor = 0.004;
+  struct Case {
+    const char* what;
+    int shape;  // 0 cylinder, 1 sphere, 2 torus
+    bool inside_out;
+    int type, kind, code;
+  };
+  const Case cases[] = {
+      {"cylinder", 0, false, 16, 1, 4},  {"hole", 0, true, 16, 1, 3},   {"cylinder's end", 0, false, 22, 0, 8},
+      {"sphere", 1, false, 18, 2, 6},    {"spherical void", 1, true, 18, 2, 5}, {"torus", 2, false, 19, 1, 18},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int kernel = 0, ifail = 0;
+    if (c.shape == 0) CRCOSO(origin, axis, &r, &r, &h, &kernel, &ifail);
+    if (c.shape == 1) CRSPSO(origin, &r, &kernel, &ifail);
+    if (c.shape == 2) CRTOSO(origin, axis, &major, &minor, &kernel, &ifail);
+    ASSERT_EQ(ifail, 0);
+    tag_t face = NULL_TAG;
+    for (tag_t f : faces_of(kernel, c.inside_out)) {
+      int type = 0;
+      if (UF_MODL_ask_face_type(f, &type) == 0 && type == c.type) face = f;
+    }
+    ASSERT_NE(face, NULL_TAG);
+    int kind = -5, code = -5;
+    EXPECT_EQ(get_ug_face_data(block.block(), gco_face(block, face), &kind, &code), 0);
+    EXPECT_EQ(kind, c.kind);
+    EXPECT_EQ(code, c.code);
+  }
+}
+
+TEST_F(NxFaceKindTest, OtherFacesFallBackToTheGcoSurface) {
+  Test_block block;
+  block.add(GCO_DESIGN);
+  const double flat[16] = {0, 0, 0, 1, 4, 0, 0, 1, 0, 3, 0, 1, 4, 3, 0, 1};
+  PSURFACE* plane = create_psurface(PSURFACE_MODE_BSPLINE, short(1), short(1), short(2), short(2), flat, 0.0);
+  const int surface = block.add(GCO_PSURFACE, plane);
+  const double knots[4] = {0, 0, 1, 1};
+  const double bent[16] = {0, 0, 0, 1, 4, 0, 0, 1, 0, 3, 0, 1, 4, 3, 1, 1};
+  tag_t sheet = NULL_TAG;
+  int knot_fix = 0, pole_fix = 0;
+  ASSERT_EQ(UF_MODL_create_bsurf(2, 2, 2, 2, knots, knots, bent, &sheet, &knot_fix, &pole_fix), 0);
+  const tag_t face = faces_of_sheet(sheet);
+  int kind = -5, code = -5;
+  EXPECT_EQ(get_ug_face_data(block.block(), gco_face(block, face, surface), &kind, &code), 0);
+  EXPECT_EQ(kind, 0);
+  EXPECT_EQ(code, 8);
+  // No GCO surface to fall back on.
+  EXPECT_EQ(get_ug_face_data(block.block(), gco_face(block, face), &kind, &code), -1);
+  EXPECT_NE(progress_text().find("Unable to determine type of feature\n"), std::string::npos);
+  // No NX face written for it.
+  const int unwritten = gco_face(block, face, surface);
+  block[unwritten].tg_id = -1;
+  EXPECT_EQ(get_ug_face_data(block.block(), unwritten, &kind, &code), -1);
+  EXPECT_NE(progress_text().find("Error - Invalid ug tag -1, for gco face id " + std::to_string(unwritten) + "\n"),
+            std::string::npos);
+  // NX failures are reported under the routine's name.
+  for (const char* routine : {"UF_MODL_ask_face_data", "UF_MODL_ask_face_uv_minmax", "UF_MODL_ask_face_props"}) {
+    SCOPED_TRACE(routine);
+    nx_fault_set(routine, 1, UF_ERR_BAD_VALUE);
+    EXPECT_EQ(get_ug_face_data(block.block(), gco_face(block, face, surface), &kind, &code), -1);
+    nx_faults_off();
+    EXPECT_NE(progress_text().find(std::string("ERROR : ") + routine + " - "), std::string::npos);
+  }
+  EXPECT_EQ(get_ug_face_data(block.block(), surface, &kind, &code), -1);
 }
 
 }  // namespace
