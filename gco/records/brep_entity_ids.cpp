@@ -47,38 +47,14 @@ int add_unique_id(std::vector<int>& ids, int id) {
   return -1;
 }
 
-int collect_solid_entity_ids(GCO_block_struct* block, int id, std::vector<int>& ids) {
-  const BREPSOL* solid = solid_of(block, id);
-  if (!solid) return -1;
-  auto add = [&ids](int member) {
-    if (member > 0) add_unique_id(ids, member);
-  };
-  for_each_face(block, solid, [&](int, const FACE* face) {
-    add(face->surfid);
-    const int uses = sum_counts(face->nedges, face->ndom);
-    for (int u = 0; face->edgeptr && u < uses; ++u) {
-      const int use = face->edgeptr[u];
-      if (use < 0) {
-        add(-use);
-        continue;
-      }
-      const EDGE* edge = static_cast<const EDGE*>(record_of(block, use, GCO_EDGE));
-      if (!edge) continue;
-      add(edge->curvid);
-      add(edge->vertid[0]);
-      add(edge->vertid[1]);
-    }
-  });
-  return 0;
-}
-
 namespace {
 
-// Calls take(id) for the surface of the face, for every edge it uses with
-// the edge's curve and end vertices, and for the vertex of every vertex
-// loop; the ids are passed as stored, whatever their value.
+// Calls take(id) for the surface of the face, for every edge it uses (the
+// edge itself only `with_edges`) with the edge's curve and end vertices,
+// and for the vertex of every vertex loop; the ids are passed as stored,
+// whatever their value.
 template <class Take>
-void visit_face_members(const GCO_block_struct* block, const FACE* face, Take take) {
+void visit_face_members(const GCO_block_struct* block, const FACE* face, Take take, bool with_edges = true) {
   take(face->surfid);
   const int uses = sum_counts(face->nedges, face->ndom);
   for (int u = 0; face->edgeptr && u < uses; ++u) {
@@ -89,7 +65,7 @@ void visit_face_members(const GCO_block_struct* block, const FACE* face, Take ta
     }
     const EDGE* edge = static_cast<const EDGE*>(record_of(block, use, GCO_EDGE));
     if (!edge) continue;
-    take(use);
+    if (with_edges) take(use);
     take(edge->curvid);
     take(edge->vertid[0]);
     take(edge->vertid[1]);
@@ -97,6 +73,16 @@ void visit_face_members(const GCO_block_struct* block, const FACE* face, Take ta
 }
 
 }  // namespace
+
+int collect_solid_entity_ids(GCO_block_struct* block, int id, std::vector<int>& ids) {
+  const BREPSOL* solid = solid_of(block, id);
+  if (!solid) return -1;
+  auto add = [&ids](int member) {
+    if (member > 0) add_unique_id(ids, member);
+  };
+  for_each_face(block, solid, [&](int, const FACE* face) { visit_face_members(block, face, add, false); });
+  return 0;
+}
 
 int highest_solid_entity_id(const GCO_block_struct* block, int id) {
   const BREPSOL* solid = solid_of(block, id);

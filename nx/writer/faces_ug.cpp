@@ -88,14 +88,20 @@ bool log_trim_refusal(int status, tag_t sheet, int surface_he_id) {
   }
 }
 
-// A trim that holds with curves off the surface: the warning lines, the
-// curves deleted and the run's error status set.
-void accept_trim_with_warning(tag_t sheet, const std::vector<tag_t>& curves) {
-  log_warning("trimmed surface %d\n", static_cast<int>(sheet));
-  log_warning("Successful trim but not all curves lay on the surface - warning only\n");
-  log_warning("                   delete curves used to trim the surface\n");
+// A trim that holds (status 0 or 13), its curves deleted: status 0 with
+// its lines (the sheet's line `with_sheet`), status 13 with the warning
+// lines and the run's error status set.
+void accept_trim(int status, tag_t sheet, const std::vector<tag_t>& curves, bool with_sheet) {
+  if (status == 0) {
+    if (with_sheet) log_write("trimmed surface %d\n", static_cast<int>(sheet));
+    log_write("Successful trim - delete curves used to trim the surface\n");
+  } else {
+    log_warning("trimmed surface %d\n", static_cast<int>(sheet));
+    log_warning("Successful trim but not all curves lay on the surface - warning only\n");
+    log_warning("                   delete curves used to trim the surface\n");
+    run_error_flag = 1;
+  }
   delete_curves(curves);
-  run_error_flag = 1;
 }
 
 // Converts an SREVOLUTION or TCYLINDER base surface to a PSURFACE in its
@@ -230,12 +236,7 @@ int create_ug_face_from_uv(GCO_block_struct* block, int face_id, tag_t surface, 
   const int status = trim_sheet(&sheet, loops, face->ndom);
   if (status == 0 || status == 13) {
     *tag = static_cast<int>(sheet);
-    if (status == 0) {
-      log_write("Successful trim - delete curves used to trim the surface\n");
-      delete_curves(loops.curves);
-    } else {
-      accept_trim_with_warning(sheet, loops.curves);
-    }
+    accept_trim(status, sheet, loops.curves, false);
     return 0;
   }
   if (!log_trim_refusal(status, surface, he_id_of(block, face->surfid))) {
@@ -326,13 +327,7 @@ int create_ug_face(GCO_block_struct* block, int face_id, tag_t* tag) {
   tag_t trimmed = sheet;
   const int status = trim_sheet(&trimmed, loops, face->ndom);
   if (status == 0 || status == 13) {
-    if (status == 0) {
-      log_write("trimmed surface %d\n", static_cast<int>(trimmed));
-      log_write("Successful trim - delete curves used to trim the surface\n");
-      delete_curves(loops.curves);
-    } else {
-      accept_trim_with_warning(trimmed, loops.curves);
-    }
+    accept_trim(status, trimmed, loops.curves, true);
     *tag = trimmed;
     return 0;
   }

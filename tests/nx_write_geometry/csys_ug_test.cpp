@@ -332,6 +332,20 @@ TEST_F(FaceKindTest, GdtKindComesFromTheFacesSurface) {
   const int cylinder = block.add(GCO_SREVOLUTION, surface_fixtures::line_srevolution());
   const int sphere = block.add(GCO_SREVOLUTION, surface_fixtures::arc_on_axis_srevolution());
   const int tabulated = block.add(GCO_TCYLINDER, surface_fixtures::pcurve_tcylinder());
+  // A torus: the circle of radius 1 about (5, 0, 0) in the xz plane turned
+  // about the z axis.
+  CONIC* circle = create_conic(-1);
+  circle->vertex = {5, 0, 0};
+  const double xz[3][3] = {{1, 0, 0}, {0, 0, -1}, {0, 1, 0}};
+  std::copy(&xz[0][0], &xz[0][0] + 9, &circle->orient[0][0]);
+  circle->start_angle = 0;
+  circle->end_angle = 2 * kPi;
+  STRING* z_axis = gco_polyline({{0, 0, 0}, {0, 0, 1}});
+  GENERATOR* ring = gco_generator(GCO_CONIC, circle);
+  const int torus =
+      block.add(GCO_SREVOLUTION, create_srevolution(SREVOLUTION_MODE_VALUES, 0.0, 2 * kPi, &z_axis, &ring));
+  free_string(&z_axis);
+  free_generator(&ring);
   PSURFACE* converted = nullptr;
   ASSERT_EQ(srevolution_to_psurface_tol(static_cast<SREVOLUTION*>(block[cylinder].entity), 1e-6, &converted), 0);
   const int cylinder_psurface = block.add(GCO_PSURFACE, converted);
@@ -350,6 +364,8 @@ TEST_F(FaceKindTest, GdtKindComesFromTheFacesSurface) {
       {"cylinder as psurface", cylinder_psurface, 1, 0, 1, 3},
       {"sphere", sphere, 1, 0, 2, 5},
       {"sphere reversed", sphere, -1, 0, 2, 6},
+      {"torus", torus, 1, 0, 1, 18},
+      {"torus reversed", torus, -1, 0, 1, 18},
       {"tabulated", tabulated, 1, -1, -1, -1},
       {"point", point, 1, -1, -1, -1},
   };

@@ -52,9 +52,7 @@ TEST_F(FacesUgTest, PlanarPatchIsASquareAroundTheFacesCurves) {
   ASSERT_EQ(create_ug_planar_patch(static_cast<const PLANE*>(block[ids.surfaces[0]].entity),
                                    static_cast<const FACE*>(block[ids.faces[0]].entity), &patch),
             0);
-  name_object(patch, 1);
-  save_and_reopen();
-  patch = find_named(1);
+  patch = reopened(patch, 1);
   ASSERT_NE(patch, NULL_TAG);
   // u from -1 to 11, v from -4 to 8.
   EXPECT_NEAR(sheet_area(patch), 144, 1e-6);
@@ -86,9 +84,7 @@ TEST_F(FacesUgTest, FaceOnAPlaneIsTrimmedAndItsCurvesGo) {
   EXPECT_EQ(count_of(log, " ent type edge curve\n"), 4);
   EXPECT_EQ(count_of(log, " ent type planar surface\n"), 1);
   EXPECT_EQ(run_error_flag, 0);
-  name_object(sheet, 2);
-  save_and_reopen();
-  sheet = find_named(2);
+  sheet = reopened(sheet, 2);
   ASSERT_NE(sheet, NULL_TAG);
   expect_rectangle(sheet);
 }
@@ -170,9 +166,7 @@ TEST_F(FacesUgTest, SecondAttemptTrimsWithTheMappedUvCurves) {
   ASSERT_EQ(create_ug_face(block.block(), ids.faces[0], &sheet), 0) << progress_text();
   nx_faults_off();
   EXPECT_EQ(count_of(progress_text(), " ent type created edge curve\n"), 4);
-  name_object(sheet, 3);
-  save_and_reopen();
-  sheet = find_named(3);
+  sheet = reopened(sheet, 3);
   ASSERT_NE(sheet, NULL_TAG);
   expect_rectangle(sheet);
 }

@@ -44,6 +44,12 @@ tag_t Nx_geometry_test::find_named(int key) {
   return object;
 }
 
+tag_t Nx_geometry_test::reopened(tag_t object, int key) {
+  name_object(object, key);
+  save_and_reopen();
+  return find_named(key);
+}
+
 int Nx_geometry_test::object_count() {
   int count = 0;
   tag_t object = NULL_TAG;

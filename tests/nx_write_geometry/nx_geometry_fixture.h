@@ -26,6 +26,9 @@ class Nx_geometry_test : public Gcv_test {
   void save_and_reopen();
   // The object named "ENT<key>" in the opened part (NULL_TAG when none).
   tag_t find_named(int key);
+  // The object named, the part saved and opened again, and the object
+  // found again.
+  tag_t reopened(tag_t object, int key);
   // The objects of the work part but its matrices (which the curves and
   // systems made of them leave behind).
   int object_count();
