@@ -225,6 +225,28 @@ TEST_F(FacesUgTest, CurveAndSurfaceFailuresAreNamedAndLeaveNothing) {
   EXPECT_EQ(object_count(), before);
 }
 
+TEST_F(FacesUgTest, LoopWithoutEdgeGeometryGoesToNxEmpty) {
+  Test_block block;
+  const Brep_fixture_ids ids = add_rectangle(block);
+  FACE* one = static_cast<FACE*>(block[ids.faces[0]].entity);
+  // The same outer loop and a second loop of two uses without edges.
+  FACE* two = create_face(CREATE_FACE_FULL, one->solid, one->surfid, 2, 6, 1);
+  two->nedges[0] = 4;
+  two->nedges[1] = 2;
+  for (int k = 0; k < 4; ++k) {
+    two->edgeptr[k] = one->edgeptr[k];
+    two->direction[k] = one->direction[k];
+    two->edgecurve[k] = copy_pcurve(&one->edgecurve[k]);
+  }
+  const int face = block.add(GCO_FACE, two);
+  const int before = object_count();
+  tag_t sheet = 3;
+  EXPECT_EQ(create_ug_face(block.block(), face, &sheet), 5);
+  EXPECT_EQ(sheet, NULL_TAG);
+  EXPECT_NE(progress_text().find("Invalid count of edges in a loop\n"), std::string::npos);
+  EXPECT_EQ(object_count(), before);
+}
+
 // Two faces of one loop on a quarter of the cylinder of radius 2 about the
 // z axis from z = 0 to 3, as an SREVOLUTION of a line or a TCYLINDER of an
 // arc, edges two arcs and two lines; the faces share the surface.
