@@ -63,7 +63,8 @@ int Nx_geometry_test::object_count() {
 
 STRING* gco_polyline(const std::vector<Point>& points) {
   std::vector<double> values;
-  for (const Point& p : points) values.insert(values.end(), p.begin(), p.end());
+  for (const Point& p : points)
+    for (double c : p) values.push_back(c);
   return create_string(STRING_ITEM_POINTS_ADDRESS, static_cast<int>(points.size()), values.data(), STRING_ITEM_END);
 }
 
