@@ -202,8 +202,8 @@ int check_edge_direction(GCO_block_struct* block, int gco_id, tag_t nx_object) {
       int nx_type = 0, nx_subtype = 0;
       UF_OBJ_ask_type_and_subtype(nx_object, &nx_type, &nx_subtype);
       log_info("INFO : UG (tag %d) type %d, %d\n", static_cast<int>(nx_object), nx_type, nx_subtype);
-      if (type == GCO_EDGE)
-        print_gco_curve(block->gco_data, static_cast<const EDGE*>(block->gco_data[gco_id].entity)->curvid);
+      const int curve = type == GCO_EDGE ? static_cast<const EDGE*>(block->gco_data[gco_id].entity)->curvid : -1;
+      if (curve > 0 && curve < block->num_ents) print_gco_curve(block->gco_data, curve);
     }
     return 1;
   }

@@ -151,6 +151,21 @@ TEST_F(CsysUgTest, DirectionOfAnNxCurveAgainstItsGcoCurve) {
     EXPECT_EQ(check_edge_direction(block.block(), line, nx_line), 1);
     nx_faults_off();
   }
+  // With the debug dumps on, an NX object without evaluator is described,
+  // and an edge whose curve is missing is passed over.
+  {
+    Scoped_env env;
+    env.set("VXL_DEBUG", "1");
+    static_cast<EDGE*>(block[edge].entity)->curvid = 9999;
+    const tag_t plane_tag = [] {
+      const double o[3] = {0, 0, 0}, x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
+      tag_t t = NULL_TAG;
+      uf5374(o, x, y, &t);
+      return t;
+    }();
+    EXPECT_EQ(check_edge_direction(block.block(), edge, plane_tag), 1);
+    EXPECT_NE(progress_text().find("INFO : UG (tag " + std::to_string(plane_tag) + ") type 46, 0\n"), std::string::npos);
+  }
   // The tolerance is 0.02 mm in model units.
   run_settings.units = 10;
   UF_CURVE_line_t data{{0, 0.005, 0}, {10, 0, 0}};
