@@ -47,28 +47,40 @@ int add_unique_id(std::vector<int>& ids, int id) {
   return -1;
 }
 
+namespace {
+
+// Calls take(id) for the surface of the face, for every edge it uses (the
+// edge itself only `with_edges`) with the edge's curve and end vertices,
+// and for the vertex of every vertex loop; the ids are passed as stored,
+// whatever their value.
+template <class Take>
+void visit_face_members(const GCO_block_struct* block, const FACE* face, Take take, bool with_edges = true) {
+  take(face->surfid);
+  const int uses = sum_counts(face->nedges, face->ndom);
+  for (int u = 0; face->edgeptr && u < uses; ++u) {
+    const int use = face->edgeptr[u];
+    if (use < 0) {
+      take(-use);
+      continue;
+    }
+    const EDGE* edge = static_cast<const EDGE*>(record_of(block, use, GCO_EDGE));
+    if (!edge) continue;
+    if (with_edges) take(use);
+    take(edge->curvid);
+    take(edge->vertid[0]);
+    take(edge->vertid[1]);
+  }
+}
+
+}  // namespace
+
 int collect_solid_entity_ids(GCO_block_struct* block, int id, std::vector<int>& ids) {
   const BREPSOL* solid = solid_of(block, id);
   if (!solid) return -1;
   auto add = [&ids](int member) {
     if (member > 0) add_unique_id(ids, member);
   };
-  for_each_face(block, solid, [&](int, const FACE* face) {
-    add(face->surfid);
-    const int uses = sum_counts(face->nedges, face->ndom);
-    for (int u = 0; face->edgeptr && u < uses; ++u) {
-      const int use = face->edgeptr[u];
-      if (use < 0) {
-        add(-use);
-        continue;
-      }
-      const EDGE* edge = static_cast<const EDGE*>(record_of(block, use, GCO_EDGE));
-      if (!edge) continue;
-      add(edge->curvid);
-      add(edge->vertid[0]);
-      add(edge->vertid[1]);
-    }
-  });
+  for_each_face(block, solid, [&](int, const FACE* face) { visit_face_members(block, face, add, false); });
   return 0;
 }
 
@@ -81,23 +93,29 @@ int highest_solid_entity_id(const GCO_block_struct* block, int id) {
   };
   for_each_face(block, solid, [&](int face_id, const FACE* face) {
     take(face_id);
-    take(face->surfid);
-    const int uses = sum_counts(face->nedges, face->ndom);
-    for (int u = 0; face->edgeptr && u < uses; ++u) {
-      const int use = face->edgeptr[u];
-      if (use < 0) {
-        take(-use);
-        continue;
-      }
-      const EDGE* edge = static_cast<const EDGE*>(record_of(block, use, GCO_EDGE));
-      if (!edge) continue;
-      take(use);
-      take(edge->curvid);
-      take(edge->vertid[0]);
-      take(edge->vertid[1]);
-    }
+    visit_face_members(block, face, take);
   });
   return highest;
+}
+
+int face_id_range(const GCO_block_struct* block, int id, int* lo, int* hi) {
+  const BREPSOL* solid = solid_of(block, id);
+  if (!solid || !lo || !hi) return -1;
+  int low = id, high = id;
+  auto take = [&](int member) {
+    low = std::min(low, member);
+    high = std::max(high, member);
+  };
+  const int nfaces = sum_counts(solid->nfaces, solid->nshells);
+  for (int f = 0; solid->faceid && f < nfaces; ++f) {
+    const int face_id = solid->faceid[f];
+    take(face_id);
+    if (const FACE* face = static_cast<const FACE*>(record_of(block, face_id, GCO_FACE)))
+      visit_face_members(block, face, take);
+  }
+  *lo = low;
+  *hi = high;
+  return low < 0 ? -1 : 0;
 }
 
 int remove_id_from_list(VERTEX* vertex, int id) {

@@ -26,6 +26,13 @@ int collect_solid_entity_ids(GCO_block_struct* block, int id, std::vector<int>& 
 // of another type.  Callers size per-id work arrays with it.
 int highest_solid_entity_id(const GCO_block_struct* block, int id);
 
+// The smallest and the largest gco id that the BREPSOL or OPENSOL in slot
+// `id` uses, as highest_solid_entity_id walks them, but with every id taken
+// as stored (references outside the block widen the range too).  0; -1
+// when the smallest is below 0 (lo and hi are still set), or for a slot of
+// another type (lo and hi untouched).
+int face_id_range(const GCO_block_struct* block, int id, int* lo, int* hi);
+
 // 1 when the id is already in the list, else appends it and gives -1.
 int add_unique_id(std::vector<int>& ids, int id);
 

@@ -1,0 +1,104 @@
+// The fixture of the NX writer's geometry tests (see nx_geometry_fixture.h).
+#include "tests/nx_write_geometry/nx_geometry_fixture.h"
+
+#include <cmath>
+
+#include "gco/records/curves.h"
+#include "platform/nxopen/uf_bodies.h"
+#include "platform/nxopen/uf_geometry.h"
+#include "platform/nxopen/uf_objects.h"
+#include "platform/nxopen/uf_session.h"
+
+void Nx_geometry_test::SetUp() {
+  Gcv_test::SetUp();
+  open_progress();
+  ASSERT_EQ(UF_initialize(), 0);
+  part_file = temp_path("geometry.prt");
+  ASSERT_EQ(UF_PART_new(part_file.c_str(), UF_PART_METRIC, &part), 0);
+}
+
+void Nx_geometry_test::TearDown() {
+  nx_faults_off();
+  UF_PART_close_all();
+  UF_terminate();
+  Gcv_test::TearDown();
+}
+
+void Nx_geometry_test::name_object(tag_t object, int key) {
+  const std::string name = "ENT" + std::to_string(key);
+  ASSERT_EQ(UF_OBJ_set_name(object, name.c_str()), 0);
+}
+
+void Nx_geometry_test::save_and_reopen() {
+  ASSERT_EQ(UF_PART_save(), 0);
+  ASSERT_EQ(UF_PART_close_all(), 0);
+  UF_PART_load_status_t status{};
+  ASSERT_EQ(UF_PART_open(part_file.c_str(), &part, &status), 0) << nx_last_open_failure();
+  UF_PART_free_load_status(&status);
+}
+
+tag_t Nx_geometry_test::find_named(int key) {
+  const std::string name = "ENT" + std::to_string(key);
+  tag_t object = NULL_TAG;
+  UF_OBJ_cycle_by_name(name.c_str(), &object);
+  return object;
+}
+
+tag_t Nx_geometry_test::reopened(tag_t object, int key) {
+  name_object(object, key);
+  save_and_reopen();
+  return find_named(key);
+}
+
+int Nx_geometry_test::object_count() {
+  int count = 0;
+  tag_t object = NULL_TAG;
+  while (UF_OBJ_cycle_all(part, &object) == 0 && object != NULL_TAG) {
+    int type = 0, subtype = 0;
+    UF_OBJ_ask_type_and_subtype(object, &type, &subtype);
+    count += type != UF_matrix_type;
+  }
+  return count;
+}
+
+STRING* gco_polyline(const std::vector<Point>& points) {
+  std::vector<double> values;
+  for (const Point& p : points)
+    for (double c : p) values.push_back(c);
+  return create_string(STRING_ITEM_POINTS_ADDRESS, static_cast<int>(points.size()), values.data(), STRING_ITEM_END);
+}
+
+GENERATOR* gco_generator(int type, void* record) {
+  GENERATOR* generator = create_generator(GENERATOR_MODE_COPY, type, &record);
+  free_generator_entity(type, &record);
+  return generator;
+}
+
+double distance_to_sheet(tag_t sheet, const Point& point, double reach) {
+  uf_list_p_t faces = nullptr;
+  int count = 0;
+  if (UF_MODL_ask_body_faces(sheet, &faces) != 0) return -1;
+  tag_t face = NULL_TAG;
+  UF_MODL_ask_list_count(faces, &count);
+  if (count == 1) UF_MODL_ask_list_item(faces, 0, &face);
+  UF_MODL_delete_list(&faces);
+  if (face == NULL_TAG) return -1;
+  tag_t probe = NULL_TAG;
+  if (UF_CURVE_create_point(point.data(), &probe) != 0) return -1;
+  int n = 0;
+  UF_MODL_intersect_info_t* found = nullptr;
+  const int status = UF_MODL_intersect_objects(probe, face, reach, &n, &found);
+  UF_OBJ_delete_object(probe);
+  double distance = 1e3;
+  if (status == 0 && n == 1)
+    distance = std::hypot(found[0].point[0] - point[0], found[0].point[1] - point[1], found[0].point[2] - point[2]);
+  UF_free(found);
+  return status == 0 ? distance : -1;
+}
+
+double sheet_area(tag_t sheet) {
+  double accuracy[11] = {0.99};
+  double props[47] = {}, statistics[13] = {};
+  if (UF_MODL_ask_mass_props_3d(&sheet, 1, 2, 3, 1.0, 1, accuracy, props, statistics) != 0) return -1;
+  return props[0] * 100;  // square centimetres
+}
