@@ -315,7 +315,8 @@ void fix_solid_edges(GCO_block_struct* block, int solid, double tol, int* errors
   bool any_face = false;
   for (int face : solid_face_list(block, solid))
     if (live_type(block, face) == GCO_FACE) any_face = true;
-  if (!any_face && is_live(block, solid)) {
+  // A solid emptied by the repairs has no face left either.
+  if (!any_face) {
     log_warning("Warning Tiny Solid %d removed\n", solid);
     mark_deleted(block, solid);
   }

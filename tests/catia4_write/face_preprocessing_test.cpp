@@ -1,0 +1,599 @@
+// The face pre-processing and the edge tolerance pass of the CATIA V4
+// writer's solid preparation: psurface ranges rescaled, rational psurfaces
+// split, the shared B-rep fixtures made self-consistent, straight, circular
+// and knotted pcurves cleaned, broken vertex edge lists and tiny solids.
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "catia4/write/face_preprocessing.h"
+#include "catia4/write/writer_state.h"
+#include "gco/model/gco_block.h"
+#include "gco/records/brep_topology.h"
+#include "gco/records/pcurve.h"
+#include "gco/records/point_conic_string.h"
+#include "gco/records/psurface_plane.h"
+#include "geometry/eval/curve_eval.h"
+#include "geometry/eval/pcurve_eval.h"
+#include "geometry/eval/psurface_eval.h"
+#include "runtime/core/progress.h"
+#include "runtime/core/run_state.h"
+#include "runtime/options/entity_masks.h"
+#include "tests/catia4_write/write_fixture.h"
+#include "tests/support/brep/brep_check.h"
+#include "tests/support/brep_fixtures.h"
+#include "tests/support/scoped_env.h"
+
+using CatiaPreparation = Catia4_write_test;
+
+namespace {
+
+using Pole = std::array<double, 4>;
+using Rows = std::vector<std::vector<Pole>>;
+
+int type_of(Test_block& b, int id) { return gco_dispatch_type(b[id].header->entity_type); }
+
+template <typename T>
+T* record(Test_block& b, int id) {
+  return static_cast<T*>(b[id].entity);
+}
+
+int count_of(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+// Points of a pcurve at the fractions of its range.
+std::vector<double> pcurve_samples(PCURVE* c, int count = 9) {
+  double r0 = 0, r1 = 0;
+  get_pcurve_extents(c, &r0, &r1);
+  std::vector<double> out;
+  for (int i = 0; i < count; ++i) {
+    double p[3] = {0, 0, 0};
+    const double t = r0 + (r1 - r0) * i / (count - 1);
+    EXPECT_EQ(eval_pcurve(c, 1, &t, 0, p), 0);
+    out.insert(out.end(), p, p + 3);
+  }
+  return out;
+}
+
+// Points of a psurface on a grid of its (u, v) box (u0, u1, v0, v1).
+std::vector<double> psurface_samples(PSURFACE* s, const std::array<double, 4>& box) {
+  std::vector<double> uv;
+  for (int i = 0; i <= 4; ++i)
+    for (int j = 0; j <= 4; ++j) {
+      uv.push_back(box[0] + (box[1] - box[0]) * i / 4);
+      uv.push_back(box[2] + (box[3] - box[2]) * j / 4);
+    }
+  std::vector<double> out(uv.size() / 2 * 3);
+  EXPECT_EQ(eval_psurface_point(s, static_cast<int>(uv.size() / 2), uv.data(), out.data()), 0);
+  return out;
+}
+
+void expect_near_all(const std::vector<double>& a, const std::vector<double>& b, double tol) {
+  ASSERT_EQ(a.size(), b.size());
+  for (size_t i = 0; i < a.size(); ++i) EXPECT_NEAR(a[i], b[i], tol) << "value " << i;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Small psurface ranges.
+
+namespace {
+
+struct Rescale_case {
+  const char* name;
+  double u_range;
+  double v_range;
+  bool flat_rows;     // every row one point: no polygon along u
+  double u_end;       // the last u knot afterwards
+  double v_end;
+  bool rebuilt;       // the face's curve list was made
+};
+
+}  // namespace
+
+TEST_F(CatiaPreparation, SmallPsurfaceRangesAreRescaledToTheirPolygons) {
+  const Rescale_case cases[] = {
+      {"u 0.005", 0.005, 1, false, 12, 1, true},
+      {"v 0.005", 1, 0.005, false, 1, std::sqrt(104.0), true},
+      {"u exactly 0.01", 0.01, 1, false, 0.01, 1, false},
+      {"u empty", 0, 1, false, 0, 1, false},
+      {"u polygon of length 0", 0.005, 1, true, 0.005, 1, false},
+  };
+  for (const Rescale_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Test_block b;
+  c4w::add_design(b);
+    c4w::add_design(b);
+    const Brep_fixture_ids sheet = add_square_sheet(b, 10.0);
+    // The sheet's face on a bilinear net over the same square, its rows 10
+    // long at v = 0 and 12 at v = 1 (the middle row is the last of two).
+    const Rows rows = c.flat_rows ? Rows{{{0, 0, 0, 1}, {0, 0, 0, 1}}, {{0, 10, 0, 1}, {0, 10, 0, 1}}}
+                                  : Rows{{{0, 0, 0, 1}, {10, 0, 0, 1}}, {{0, 10, 0, 1}, {12, 10, 0, 1}}};
+    const int surface = c4w::add_psurface(b, 'n', 1, 1, rows, {0, c.u_range}, {0, c.v_range});
+    FACE* face = record<FACE>(b, sheet.faces[0]);
+    face->surfid = surface;
+    for (int use = 0; use < 4; ++use) free_pcurve(&face->edgecurve[use]);
+
+    const int rc = rescale_small_psurface_range(b.block(), sheet.faces[0], surface);
+    const PSURFACE* s = record<PSURFACE>(b, surface);
+    EXPECT_DOUBLE_EQ(s->uknots[0], 0);
+    EXPECT_NEAR(s->uknots[1], c.u_end, 1e-12);
+    EXPECT_NEAR(s->vknots[1], c.v_end, 1e-12);
+    face = record<FACE>(b, sheet.faces[0]);
+    if (!c.rebuilt) {
+      EXPECT_EQ(rc, 0);
+      EXPECT_EQ(face->edgecurve[0], nullptr);
+      continue;
+    }
+    EXPECT_EQ(rc, 0);
+    // The rebuilt curves run in the new parameters: their u reaches the
+    // rescaled end.
+    double u_high = -1, v_high = -1;
+    for (int use = 0; use < 4; ++use) {
+      ASSERT_NE(face->edgecurve[use], nullptr);
+      for (int i = 0; i < face->edgecurve[use]->npoints; ++i) {
+        u_high = std::max(u_high, face->edgecurve[use]->poles[i][0]);
+        v_high = std::max(v_high, face->edgecurve[use]->poles[i][1]);
+      }
+    }
+    EXPECT_NEAR(u_high, c.u_end, 1e-6);
+    EXPECT_NEAR(v_high, c.v_end, 1e-6);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Rational psurface splits.
+
+namespace {
+
+struct Split_case {
+  const char* name;
+  int degree_v;
+  std::vector<double> uknots;
+  std::vector<double> vknots;
+  std::vector<std::array<int, 2>> light;  // (row, column) poles of weight `weight`
+  double weight;
+  std::vector<double> u_after;  // the u knots afterwards
+  std::vector<double> v_after;
+};
+
+Rows weighted_net(int ncols, int nrows, const std::vector<std::array<int, 2>>& light, double weight) {
+  Rows rows;
+  for (int r = 0; r < nrows; ++r) {
+    std::vector<Pole> row;
+    for (int c = 0; c < ncols; ++c) row.push_back({1.0 * c, 1.0 * r, 0.3 * ((c * 7 + r * 3) % 4), 1.0});
+    rows.push_back(row);
+  }
+  for (const auto& [r, c] : light) rows[static_cast<size_t>(r)][static_cast<size_t>(c)][3] = weight;
+  return rows;
+}
+
+}  // namespace
+
+TEST_F(CatiaPreparation, RationalPsurfacesSplitInTheMiddleOfLightPatches) {
+  const Split_case cases[] = {
+      {"smallest weight 0.7", 1, {0, 0, 1, 1}, {0, 1}, {{0, 1}}, 0.7, {0, 0, 1, 1}, {0, 1}},
+      {"0.5 inside the first row", 1, {0, 0, 1, 1}, {0, 1}, {{0, 1}}, 0.5, {0, 0, 0.5, 0.5, 1, 1}, {0, 1}},
+      {"0.5 inside the last row", 1, {0, 0, 1, 1}, {0, 1}, {{1, 1}}, 0.5, {0, 0, 0.5, 0.5, 1, 1}, {0, 1}},
+      {"0.5 in the second patch only", 1, {0, 0, 1, 1, 2, 2}, {0, 1}, {{0, 3}}, 0.5,
+       {0, 0, 1, 1, 1.5, 1.5, 2, 2}, {0, 1}},
+      {"0.5 at a corner", 1, {0, 0, 1, 1}, {0, 1}, {{0, 0}}, 0.5, {0, 0, 1, 1}, {0, 1}},
+      {"0.5 first pole of the middle row", 2, {0, 0, 1, 1}, {0, 0, 1, 1}, {{1, 0}}, 0.5, {0, 0, 1, 1},
+       {0, 0, 0.5, 0.5, 1, 1}},
+  };
+  for (const Split_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int ncols = static_cast<int>(c.uknots.size()) - 2 + 1;
+    const int nrows = static_cast<int>(c.vknots.size()) - c.degree_v + 1;
+    Test_block b;
+  c4w::add_design(b);
+    c4w::add_design(b);
+    const int id = c4w::add_psurface(b, 'n', 2, c.degree_v, weighted_net(ncols, nrows, c.light, c.weight), c.uknots,
+                                     c.vknots, {}, true);
+    PSURFACE* s = record<PSURFACE>(b, id);
+    const std::array<double, 4> box = {c.uknots.front(), c.uknots.back(), c.vknots.front(), c.vknots.back()};
+    const std::vector<double> before = psurface_samples(s, box);
+    ASSERT_EQ(split_rational_psurface(&s), 0);
+    b[id].entity = s;
+    ASSERT_EQ(s->ncols + s->degree_u - 1, static_cast<int>(c.u_after.size()));
+    ASSERT_EQ(s->nrows + s->degree_v - 1, static_cast<int>(c.v_after.size()));
+    for (size_t i = 0; i < c.u_after.size(); ++i) EXPECT_NEAR(s->uknots[i], c.u_after[i], 1e-12) << i;
+    for (size_t i = 0; i < c.v_after.size(); ++i) EXPECT_NEAR(s->vknots[i], c.v_after[i], 1e-12) << i;
+    expect_near_all(psurface_samples(s, box), before, 1e-9);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The shared fixtures through the face pre-processing.
+
+namespace {
+
+struct Fixture_case {
+  const char* name;
+  Brep_fixture_ids (*add)(Test_block&);
+  bool closed;
+};
+
+Brep_fixture_ids cube(Test_block& b) { return add_cube_brep(b); }
+Brep_fixture_ids cylinder(Test_block& b) { return add_capped_cylinder_brep(b); }
+Brep_fixture_ids sphere(Test_block& b) { return add_seamed_sphere_brep(b); }
+Brep_fixture_ids torus(Test_block& b) { return add_torus_brep(b); }
+
+}  // namespace
+
+TEST_F(CatiaPreparation, FixturesComeOutWithFullCurveListsAndNoErrors) {
+  const Fixture_case cases[] = {
+      {"cube", cube, true}, {"capped cylinder", cylinder, true}, {"seamed sphere", sphere, true},
+      {"torus", torus, true}};
+  for (const Fixture_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Test_block b;
+  c4w::add_design(b);
+    c4w::add_design(b);
+    const Brep_fixture_ids ids = c.add(b);
+    int count = b.count(), errors = 0;
+    open_progress();
+    EXPECT_EQ(preprocess_faces_catia(b.block(), &count, &errors), 0);
+    EXPECT_EQ(errors, 0) << progress_text();
+    EXPECT_EQ(count, b.count());
+    EXPECT_GE(b[ids.solid].he_id, 0);
+    const BREPSOL* s = record<BREPSOL>(b, ids.solid);
+    ASSERT_NE(s, nullptr);
+    const int nfaces = sum_counts(s->nfaces, s->nshells);
+    ASSERT_GE(nfaces, static_cast<int>(ids.faces.size()));
+    for (int k = 0; k < nfaces; ++k) {
+      const int face = s->faceid[k];
+      ASSERT_EQ(type_of(b, face), GCO_FACE);
+      EXPECT_GE(b[face].he_id, 0);
+      EXPECT_EQ(b[face].header->usage, 'g');
+      const FACE* f = record<FACE>(b, face);
+      for (int use = 0; use < sum_counts(f->nedges, f->ndom); ++use) EXPECT_NE(f->edgecurve[use], nullptr);
+      const int surface_type = type_of(b, f->surfid);
+      EXPECT_TRUE(surface_type == GCO_PLANE || surface_type == GCO_SREVOLUTION || surface_type == GCO_PSURFACE)
+          << "face " << face << " on type " << surface_type;
+    }
+    Brep_check_options options;
+    options.closed = c.closed;
+    options.tolerance = 1e-5;
+    options.uv_tolerance = 1e-5;
+    options.wrapping_loops = true;
+    EXPECT_EQ(join_faults(check_brep_consistency(b.block(), ids.solid, options)), "");
+  }
+}
+
+TEST_F(CatiaPreparation, FaceCurveListsAreRebuiltOnlyWhenAskedOrNeeded) {
+  struct Case {
+    const char* name;
+    const char* env;  // ZRM_MAKE_FACE_CURVELIST
+    bool rational;    // a boundary curve is rational
+    bool rebuilt;
+  };
+  const Case cases[] = {
+      {"kept", nullptr, false, false},
+      {"asked", "1", false, true},
+      {"asked with an empty value", "", false, true},
+      {"rational curve on a plane", nullptr, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scoped_env env;
+    env.assign("ZRM_MAKE_FACE_CURVELIST", c.env);
+    Test_block b;
+  c4w::add_design(b);
+    c4w::add_design(b);
+    const Brep_fixture_ids ids = add_cube_brep(b);
+    for (int face : ids.faces) {
+      FACE* f = record<FACE>(b, face);
+      for (int use = 0; use < sum_counts(f->nedges, f->ndom); ++use) {
+        f->edgecurve[use]->extra_flags[0] = 77;
+        if (c.rational) f->edgecurve[use]->rational = 1;
+      }
+    }
+    int count = b.count(), errors = 0;
+    EXPECT_EQ(preprocess_faces_catia(b.block(), &count, &errors), 0);
+    EXPECT_EQ(errors, 0);
+    for (int face : ids.faces) {
+      const FACE* f = record<FACE>(b, face);
+      for (int use = 0; use < sum_counts(f->nedges, f->ndom); ++use) {
+        ASSERT_NE(f->edgecurve[use], nullptr);
+        EXPECT_EQ(f->edgecurve[use]->extra_flags[0], c.rebuilt ? 0 : 77) << "face " << face << " use " << use;
+      }
+    }
+  }
+}
+
+TEST_F(CatiaPreparation, FaceWithoutCurveListIsDeletedAndCounted) {
+  Test_block b;
+  c4w::add_design(b);
+  const Brep_fixture_ids ids = add_cube_brep(b);
+  FACE* f = record<FACE>(b, ids.faces[2]);
+  free_pcurve(&f->edgecurve[1]);
+  // Its edge names no curve: no (u, v) curve can be made for the use.
+  record<EDGE>(b, f->edgeptr[1])->curvid = 0;
+  open_progress();
+  int count = b.count(), errors = 0;
+  preprocess_faces_catia(b.block(), &count, &errors);
+  EXPECT_EQ(b[ids.faces[2]].he_id, -1);
+  EXPECT_GE(errors, 1);
+  const std::string text = progress_text();
+  const std::string line = "Error - face " + std::to_string(ids.faces[2]) + " is not fully defined\n";
+  EXPECT_EQ(count_of(text, line), 1) << text;
+  for (int k : {0, 1, 3, 4, 5}) EXPECT_GE(b[ids.faces[static_cast<size_t>(k)]].he_id, 0) << k;
+}
+
+// The face's surface is trimmed to it only when no other face uses it.
+TEST_F(CatiaPreparation, SurfacesSharedByFacesAreNotTrimmed) {
+  struct Case {
+    const char* name;
+    bool shared;
+    int trim_option;
+    bool trimmed;
+  };
+  const Case cases[] = {
+      {"alone", false, 1, true},
+      {"shared", true, 1, false},
+      {"no_trim_face_surfs", false, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    run_settings.trim_face_surfs = c.trim_option;
+    Test_block b;
+  c4w::add_design(b);
+    c4w::add_design(b);
+    const Brep_fixture_ids sheet = add_square_sheet(b, 10.0);
+    // A plane net of 100 x 100 in (u, v) = (x, y): the sheet covers a tenth
+    // of each direction.
+    const int surface = c4w::add_psurface(b, 'n', 1, 1, Rows{{{0, 0, 0, 1}, {100, 0, 0, 1}}, {{0, 100, 0, 1}, {100, 100, 0, 1}}},
+                                          {0, 100}, {0, 100});
+    FACE* f = record<FACE>(b, sheet.faces[0]);
+    f->surfid = surface;
+    for (int use = 0; use < 4; ++use) free_pcurve(&f->edgecurve[use]);
+    if (c.shared) {
+      FACE* other = copy_face(&f);
+      ASSERT_NE(other, nullptr);
+      b.add(GCO_FACE, other, Slot_spec{.usage = 'g'});
+    }
+    int count = b.count(), errors = 0;
+    preprocess_faces_catia(b.block(), &count, &errors);
+    EXPECT_EQ(errors, 0);
+    const PSURFACE* s = record<PSURFACE>(b, surface);
+    const double u_span = s->uknots[s->ncols + s->degree_u - 2] - s->uknots[0];
+    if (c.trimmed) {
+      EXPECT_LT(u_span, 50);
+    } else {
+      EXPECT_DOUBLE_EQ(u_span, 100);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Pcurves in the edge tolerance pass.
+
+namespace {
+
+struct Pcurve_case {
+  const char* name;
+  int degree;
+  std::vector<Pole> poles;
+  std::vector<double> knots;
+  double trim0, trim1;
+  int type_after;                 // the slot's type afterwards
+  std::vector<double> knots_after;  // for a PCURVE afterwards
+};
+
+const double kBend = 2 * std::sqrt(2.0) / (std::sqrt(2.0) + std::sqrt(5.0));
+
+}  // namespace
+
+TEST_F(CatiaPreparation, DegreeOnePcurvesBecomeLinesOrGetChordLengthKnots) {
+  const Pcurve_case cases[] = {
+      {"straight", 1, {{0, 0, 0, 1}, {1, 0, 0, 1}, {3, 0, 0, 1}}, {0, 1, 2}, 0, 0, GCO_STRING, {}},
+      {"bent", 1, {{0, 0, 0, 1}, {1, 1, 0, 1}, {3, 0, 0, 1}}, {0, 1, 2}, 0, 0, GCO_PCURVE, {0, kBend, 2}},
+      {"bent and trimmed", 1, {{0, 0, 0, 1}, {1, 1, 0, 1}, {3, 0, 0, 1}}, {0, 1, 2}, 0.5, 1.5, GCO_PCURVE,
+       {0, kBend, 2}},
+  };
+  for (const Pcurve_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Test_block b;
+  c4w::add_design(b);
+    c4w::add_design(b);
+    const int id = c4w::add_pcurve(b, 'n', c.degree, c.poles, c.knots, false, c.trim0, c.trim1);
+    const std::vector<double> before = pcurve_samples(record<PCURVE>(b, id), 2);
+    int errors = 0;
+    EXPECT_EQ(fix_edge_tolerances_catia(b.block(), b.count(), &errors), 0);
+    EXPECT_EQ(errors, 0);
+    ASSERT_EQ(type_of(b, id), c.type_after);
+    if (c.type_after == GCO_STRING) {
+      const STRING* s = record<STRING>(b, id);
+      ASSERT_EQ(s->nsections, 1);
+      ASSERT_EQ(s->sections[0].npoints, 2);
+      EXPECT_DOUBLE_EQ(s->sections[0].points[0].x, 0);
+      EXPECT_DOUBLE_EQ(s->sections[0].points[1].x, 3);
+      continue;
+    }
+    PCURVE* p = record<PCURVE>(b, id);
+    ASSERT_EQ(p->npoints, 3);
+    for (size_t i = 0; i < c.knots_after.size(); ++i) EXPECT_NEAR(p->knots[i], c.knots_after[i], 1e-12) << i;
+    // The curve keeps its ends (the trimmed one its trimmed ends).
+    expect_near_all(pcurve_samples(p, 2), before, 1e-12);
+  }
+}
+
+namespace {
+
+// A quarter circle of `radius` about the origin in the xy plane as a
+// rational quadratic NURBS pcurve.
+int add_quarter_circle(Test_block& b, double radius, char realm = 'm') {
+  const double w = std::sqrt(0.5);
+  const int id = c4w::add_pcurve(b, 'n', 2, {{radius, 0, 0, 1}, {radius, radius, 0, w}, {0, radius, 0, 1}},
+                                 {0, 0, 1, 1}, true);
+  b[id].header->realm = realm;
+  return id;
+}
+
+}  // namespace
+
+TEST_F(CatiaPreparation, CircularPcurvesBecomeArcsUnlessSwitchedOff) {
+  struct Case {
+    const char* name;
+    const char* env;  // VX_DONT_CONVERT_PCURVES_TO_ARCS
+    int draw_lines;
+    double radius;
+    char realm;
+    int arc_type;  // the quarter circle's type afterwards
+  };
+  const Case cases[] = {
+      {"arc", nullptr, 0, 5, 'm', GCO_CONIC},
+      {"switched off", "1", 0, 5, 'm', GCO_PCURVE},
+      {"switched off by an empty value", "", 0, 5, 'm', GCO_PCURVE},
+      {"draw_lines", nullptr, 1, 5, 'm', GCO_PCURVE},
+      {"drawing realm", nullptr, 0, 5, 'd', GCO_PCURVE},
+      {"radius below D x 5e-6", nullptr, 0, 0.04, 'm', GCO_PCURVE},
+      {"radius above D x 10", nullptr, 0, 120000, 'm', GCO_PCURVE},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scoped_env env;
+    env.assign("VX_DONT_CONVERT_PCURVES_TO_ARCS", c.env);
+    run_settings.catia4_writer.draw_lines = c.draw_lines;
+    Test_block b;
+  c4w::add_design(b);
+    c4w::add_design(b);
+    const int arc = add_quarter_circle(b, c.radius, c.realm);
+    const int line = c4w::add_pcurve(b, 'n', 1, {{0, 0, 0, 1}, {1, 0, 0, 1}, {3, 0, 0, 1}}, {0, 1, 2});
+    int errors = 0;
+    fix_edge_tolerances_catia(b.block(), b.count(), &errors);
+    EXPECT_EQ(type_of(b, arc), c.arc_type);
+    EXPECT_EQ(type_of(b, line), GCO_STRING);
+    if (c.arc_type == GCO_CONIC) {
+      EXPECT_NEAR(record<CONIC>(b, arc)->hmajor, c.radius, 1e-9);
+    }
+  }
+}
+
+TEST_F(CatiaPreparation, DebugLinesNameEachArcDecision) {
+  run_settings.debug_level = 21;
+  progress_switches.debug = 1;
+  open_progress();
+  Test_block b;
+  c4w::add_design(b);
+  const int kept = add_quarter_circle(b, 0.04);
+  const int made = add_quarter_circle(b, 5);
+  int errors = 0;
+  fix_edge_tolerances_catia(b.block(), b.count(), &errors);
+  const std::string text = progress_text();
+  EXPECT_EQ(count_of(text, "<FEAT> : Changing Pcurve Gco id " + std::to_string(made) + " to arc Radius = 5.000000\n"),
+            1)
+      << text;
+  EXPECT_EQ(count_of(text, "<FEAT> : NOT Changing Pcurve Gco id " + std::to_string(kept) + " to arc Radius = 0.040000\n"),
+            1)
+      << text;
+}
+
+TEST_F(CatiaPreparation, SurplusKnotsGoOnlyWhereTheBreakPolesCoincide) {
+  struct Case {
+    const char* name;
+    std::vector<double> knots;
+    std::vector<int> break_poles;  // poles placed on the break point
+    int poles_after;
+    int warnings;
+  };
+  // A cubic of nine poles with a knot of five at 1.
+  const Case cases[] = {
+      {"knot of five, poles on the break", {0, 0, 0, 1, 1, 1, 1, 1, 2, 2, 2}, {3, 4, 5}, 7, 0},
+      {"knot of five, poles apart", {0, 0, 0, 1, 1, 1, 1, 1, 2, 2, 2}, {3}, 9, 1},
+      {"knot of three", {0, 0, 0, 0.5, 1, 1, 1, 1.5, 2, 2, 2}, {}, 9, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Pole> poles;
+    for (int i = 0; i < 9; ++i) poles.push_back({1.0 * i, 0.2 * (i % 3), 0.1 * i * i, 1});
+    for (int p : c.break_poles) poles[static_cast<size_t>(p)] = {3, 1, 1, 1};
+    Test_block b;
+  c4w::add_design(b);
+    c4w::add_design(b);
+    const int id = c4w::add_pcurve(b, 'n', 3, poles, c.knots);
+    open_progress();
+    const std::vector<double> before = pcurve_samples(record<PCURVE>(b, id));
+    int errors = 0;
+    fix_edge_tolerances_catia(b.block(), b.count(), &errors);
+    ASSERT_EQ(type_of(b, id), GCO_PCURVE);
+    PCURVE* p = record<PCURVE>(b, id);
+    EXPECT_EQ(p->npoints, c.poles_after);
+    int at_one = 0;
+    for (int i = 0; i < p->npoints + p->degree - 1; ++i)
+      if (p->knots[i] == 1) ++at_one;
+    if (c.poles_after == 7) {
+      EXPECT_EQ(at_one, 3);
+    }
+    const std::string text = progress_text();
+    EXPECT_EQ(count_of(text, "keeps a knot of multiplicity above its degree"), c.warnings) << text;
+    // Only the left limit at the break may differ where the run is kept;
+    // where knots went the curve is the same everywhere.
+    if (c.warnings == 0) {
+      expect_near_all(pcurve_samples(p), before, 1e-9);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Vertices and solids in the edge tolerance pass.
+
+TEST_F(CatiaPreparation, NegativeVertexEdgeEntriesAreReportedAndDropped) {
+  Test_block b;
+  c4w::add_design(b);
+  const Brep_fixture_ids ids = add_cube_brep(b);
+  const int vertex = ids.vertices[0];
+  VERTEX* v = record<VERTEX>(b, vertex);
+  ASSERT_GE(v->ncurves, 3);
+  const int e0 = v->edgelist[0], e1 = v->edgelist[1], e2 = v->edgelist[2];
+  gco_free(v->edgelist);
+  v->edgelist = static_cast<int*>(gco_malloc(5 * sizeof(int)));
+  const int list[5] = {e0, -1, e1, -1, -1};
+  std::copy(list, list + 5, v->edgelist);
+  v->ncurves = 5;
+  open_progress();
+  int errors = 0;
+  fix_edge_tolerances_catia(b.block(), b.count(), &errors);
+  const std::string text = progress_text();
+  EXPECT_EQ(count_of(text, "Error: Vertex gco id " + std::to_string(vertex) + " has invalid edge pointer\n"), 3)
+      << text;
+  v = record<VERTEX>(b, vertex);
+  ASSERT_EQ(v->ncurves, 2);
+  EXPECT_EQ(v->edgelist[0], e0);
+  EXPECT_EQ(v->edgelist[1], e1);
+  (void)e2;
+}
+
+TEST_F(CatiaPreparation, TinySolidLosesItsFacesAndGoes) {
+  struct Case {
+    const char* name;
+    double size;
+    bool removed;
+  };
+  // A tetrahedron whose edges are shorter than the edge tolerance, 0.001
+  // mm, loses every edge and face; one of 10 keeps them.
+  const Case cases[] = {{"tiny", 1e-4, true}, {"ordinary", 10, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Test_block b;
+    c4w::add_design(b);
+    const double a = c.size;
+    const Brep_fixture_ids ids = add_polyhedron_brep(b, {{0, 0, 0}, {a, 0, 0}, {0, a, 0}, {0, 0, a}},
+                                                     {{0, 1}, {1, 2}, {2, 0}, {0, 3}, {1, 3}, {2, 3}},
+                                                     {{0, 2, 1}, {0, 1, 3}, {1, 2, 3}, {2, 0, 3}});
+    open_progress();
+    int errors = 0;
+    fix_edge_tolerances_catia(b.block(), b.count(), &errors);
+    const std::string text = progress_text();
+    const std::string line = "Warning Tiny Solid " + std::to_string(ids.solid) + " removed\n";
+    EXPECT_EQ(count_of(text, line), c.removed ? 1 : 0) << text;
+    EXPECT_EQ(b[ids.solid].he_id == -1, c.removed);
+    EXPECT_EQ(errors, 0);
+  }
+}
