@@ -323,6 +323,7 @@ TEST_F(CatiaPreparation, FaceWithoutCurveListIsDeletedAndCounted) {
   const std::string text = progress_text();
   const std::string line = "Error - face " + std::to_string(ids.faces[2]) + " is not fully defined\n";
   EXPECT_EQ(count_of(text, line), 1) << text;
+  EXPECT_EQ(errors, 1) << text;
   for (int k : {0, 1, 3, 4, 5}) EXPECT_GE(b[ids.faces[static_cast<size_t>(k)]].he_id, 0) << k;
 }
 
