@@ -54,8 +54,9 @@ TEST_F(SeamPcurveSplitsTest, CurvesAcrossTheSeamLinesAreCut) {
     EXPECT_EQ(b[face].he_id, face);
     EXPECT_EQ(use_count(face_of(b, face)), c.uses_after);
     EXPECT_EQ(b.count() - before, c.new_slots);
-    if (c.new_slots > 0)
+    if (c.new_slots > 0) {
       EXPECT_EQ(join_faults(check_brep_consistency(b.block(), ids.solid, validation_check_options(fixture))), "");
+    }
   }
 }
 
