@@ -14,6 +14,11 @@
 #include "gco/records/pcurve.h"
 #include "gco/records/point_conic_string.h"
 #include "gco/records/psurface_plane.h"
+#include "gco/records/swept_surfaces.h"
+#include "gco/records/topology.h"
+#include "gco/records/uv_curves.h"
+#include "geometry/brep/analytic_conversions.h"
+#include "geometry/convert/swept_to_psurface.h"
 #include "geometry/eval/curve_eval.h"
 #include "geometry/eval/pcurve_eval.h"
 #include "geometry/eval/psurface_eval.h"
@@ -24,6 +29,7 @@
 #include "tests/support/brep/brep_check.h"
 #include "tests/support/brep_fixtures.h"
 #include "tests/support/scoped_env.h"
+#include "tests/support/surface_fixtures.h"
 
 using CatiaPreparation = Catia4_write_test;
 
@@ -596,5 +602,117 @@ TEST_F(CatiaPreparation, TinySolidLosesItsFacesAndGoes) {
     EXPECT_EQ(count_of(text, line), c.removed ? 1 : 0) << text;
     EXPECT_EQ(b[ids.solid].he_id == -1, c.removed);
     EXPECT_EQ(errors, 0);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Failures of the face pre-processing that the result alone would hide.
+
+TEST_F(CatiaPreparation, EveryFailedDegenerateBoundaryFixIsCountedAndReported) {
+  Test_block b;
+  c4w::add_design(b);
+  // A face on the biquadratic net whose row v = 0 is one point, bounded by
+  // uses without edges whose (u, v) loop reaches the collapsed side twice,
+  // 0.02 off it: a gap that no side explains.
+  const int surface = b.add(GCO_PSURFACE, surface_fixtures::collapsed_row_psurface(), Slot_spec{.usage = 'g'});
+  FACE* f = create_face(CREATE_FACE_FULL, 0, surface, 1, 3, 1);
+  f->nedges[0] = 3;
+  const double off = 0.02;
+  const double lines[3][4] = {{0.8, off, 1.6, 1.6}, {1.6, 1.6, 0.2, 1.0}, {0.2, 1.0, 1.2, off}};
+  for (int k = 0; k < 3; ++k) create_uv_line_pcurve(lines[k][0], lines[k][1], lines[k][2], lines[k][3], &f->edgecurve[k]);
+  const int failing = b.add(GCO_FACE, f);
+  // A later face whose fix succeeds.
+  add_cube_brep(b);
+  open_progress();
+  int count = b.count(), errors = 0;
+  const int rc = preprocess_faces_catia(b.block(), &count, &errors);
+  const std::string text = progress_text();
+  EXPECT_EQ(count_of(text, "Error - face " + std::to_string(failing) + " degenerate boundaries not fixed\n"), 1)
+      << text;
+  EXPECT_GE(count_of(text, "Error in processing surface domain for surface id"), 1) << text;
+  EXPECT_EQ(errors, 1) << text;
+  // The later face's fix decides the result.
+  EXPECT_EQ(rc, 0);
+}
+
+TEST_F(CatiaPreparation, SolidWhoseFacesCannotBeSplitIsDeleted) {
+  Test_block b;
+  c4w::add_design(b);
+  const int faces[1] = {0};
+  const int solid = b.add(GCO_BREPSOL, create_bsolid(CREATE_BSOLID_FULL, 0, 1, faces, faces));
+  const Brep_fixture_ids cube_ids = add_cube_brep(b);
+  open_progress();
+  int count = b.count(), errors = 0;
+  EXPECT_EQ(preprocess_faces_catia(b.block(), &count, &errors), 0);
+  const std::string text = progress_text();
+  EXPECT_EQ(count_of(text, "Error - solid " + std::to_string(solid) + " is not acceptably defined\n"), 1) << text;
+  EXPECT_EQ(errors, 1);
+  EXPECT_EQ(b[solid].he_id, -1);
+  EXPECT_GE(b[cube_ids.solid].he_id, 0);
+}
+
+TEST_F(CatiaPreparation, RationalSurfaceOfRevolutionIsRebuiltUnderItsFace) {
+  Test_block b;
+  c4w::add_design(b);
+  const Brep_fixture_ids ids = add_capped_cylinder_brep(b);
+  // The side's cylinder as the exact rational psurface of its surface of
+  // revolution, marked to tell it from the one the pass makes.
+  const int side = ids.faces[0], surface = ids.surfaces[0];
+  SREVOLUTION* srev = nullptr;
+  ASSERT_EQ(cylinder_to_srev(record<CYLINDER>(b, surface), &srev), 0);
+  PSURFACE* rational = nullptr;
+  ASSERT_EQ(srev_to_psurface(srev, &rational), 0);
+  free_srevolution(&srev);
+  ASSERT_EQ(rational->rational, 1);
+  rational->aux_value = 42;
+  free_entity_data(b.slots(), surface);
+  b[surface].entity = rational;
+  b[surface].header->entity_type = GCO_PSURFACE;
+  int count = b.count(), errors = 0;
+  open_progress();
+  EXPECT_EQ(preprocess_faces_catia(b.block(), &count, &errors), 0);
+  EXPECT_EQ(errors, 0) << progress_text();
+  ASSERT_EQ(type_of(b, surface), GCO_PSURFACE);
+  EXPECT_NE(record<PSURFACE>(b, surface)->aux_value, 42);
+  EXPECT_GE(b[side].he_id, 0);
+  const FACE* f = record<FACE>(b, side);
+  for (int use = 0; use < sum_counts(f->nedges, f->ndom); ++use) EXPECT_NE(f->edgecurve[use], nullptr);
+}
+
+// ---------------------------------------------------------------------------
+// Key-2 attribute rows of straight pcurves in the draw-lines mode.
+
+TEST_F(CatiaPreparation, KeyTwoRowsFollowAStraightPcurveOntoItsLine) {
+  struct Case {
+    const char* name;
+    int draw_lines;
+    std::array<double, 4> row;
+    std::array<double, 4> after;
+  };
+  // The pcurve (0,0,0) (1,0,0) (3,0,0) on knots 0, 1, 2 becomes the line
+  // from (0,0,0) to (3,0,0): its parameter 0.5 is (0.5,0,0), a sixth of
+  // the line, and 1 is a third.
+  const Case cases[] = {
+      {"range inside", 1, {0, 0.5, 0.25, 0.75}, {0, 1.0 / 6, 0, 1.0 / 3}},
+      {"range reaching past the end", 1, {0, 1, 1, 2}, {0, 1.0 / 3, 0, 1}},
+      {"already 0 to 1", 1, {0, 0, 0.5, 0.5}, {0, 0, 0.5, 0.5}},
+      {"range outside", 1, {0, 5, 0, 6}, {0, 5, 0, 5}},
+      {"not drawn as lines", 0, {0, 0.5, 0.25, 0.75}, {0, 0.5, 0.25, 0.75}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    run_settings.catia4_writer.draw_lines = c.draw_lines;
+    Test_block b;
+    c4w::add_design(b);
+    const int id = c4w::add_pcurve(b, 'n', 1, {{0, 0, 0, 1}, {1, 0, 0, 1}, {3, 0, 0, 1}}, {0, 1, 2});
+    b.add_reals(id, 2, "RANGE", {c.row[0], c.row[1], c.row[2], c.row[3]});
+    int errors = 0;
+    fix_edge_tolerances_catia(b.block(), b.count(), &errors);
+    ASSERT_EQ(type_of(b, id), GCO_STRING);
+    const ATTRIBUTES* a = b[id].attributes;
+    ASSERT_NE(a, nullptr);
+    ASSERT_EQ(a->count, 1);
+    ASSERT_EQ(a->items[0].nvalues, 4);
+    for (int k = 0; k < 4; ++k) EXPECT_NEAR(a->items[0].values[k].d, c.after[static_cast<size_t>(k)], 1e-9) << k;
   }
 }
