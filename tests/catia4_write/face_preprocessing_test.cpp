@@ -552,29 +552,40 @@ TEST_F(CatiaPreparation, SurplusKnotsGoOnlyWhereTheBreakPolesCoincide) {
 // Vertices and solids in the edge tolerance pass.
 
 TEST_F(CatiaPreparation, NegativeVertexEdgeEntriesAreReportedAndDropped) {
-  Test_block b;
-  c4w::add_design(b);
-  const Brep_fixture_ids ids = add_cube_brep(b);
-  const int vertex = ids.vertices[0];
-  VERTEX* v = record<VERTEX>(b, vertex);
-  ASSERT_GE(v->ncurves, 3);
-  const int e0 = v->edgelist[0], e1 = v->edgelist[1], e2 = v->edgelist[2];
-  gco_free(v->edgelist);
-  v->edgelist = static_cast<int*>(gco_malloc(5 * sizeof(int)));
-  const int list[5] = {e0, -1, e1, -1, -1};
-  std::copy(list, list + 5, v->edgelist);
-  v->ncurves = 5;
-  open_progress();
-  int errors = 0;
-  fix_edge_tolerances_catia(b.block(), b.count(), &errors);
-  const std::string text = progress_text();
-  EXPECT_EQ(count_of(text, "Error: Vertex gco id " + std::to_string(vertex) + " has invalid edge pointer\n"), 3)
-      << text;
-  v = record<VERTEX>(b, vertex);
-  ASSERT_EQ(v->ncurves, 2);
-  EXPECT_EQ(v->edgelist[0], e0);
-  EXPECT_EQ(v->edgelist[1], e1);
-  (void)e2;
+  struct Case {
+    const char* name;
+    bool solid_deleted;  // the vertex's solid is deleted: the vertex is passed over
+    int messages;
+    int ncurves;
+  };
+  const Case cases[] = {{"live solid", false, 3, 2}, {"deleted solid", true, 0, 5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Test_block b;
+    c4w::add_design(b);
+    const Brep_fixture_ids ids = add_cube_brep(b);
+    const int vertex = ids.vertices[0];
+    VERTEX* v = record<VERTEX>(b, vertex);
+    ASSERT_GE(v->ncurves, 2);
+    const int e0 = v->edgelist[0], e1 = v->edgelist[1];
+    gco_free(v->edgelist);
+    v->edgelist = static_cast<int*>(gco_malloc(5 * sizeof(int)));
+    const int list[5] = {e0, -1, e1, -1, -1};
+    std::copy(list, list + 5, v->edgelist);
+    v->ncurves = 5;
+    if (c.solid_deleted) b[ids.solid].he_id = -1;
+    open_progress();
+    int errors = 0;
+    fix_edge_tolerances_catia(b.block(), b.count(), &errors);
+    const std::string text = progress_text();
+    EXPECT_EQ(count_of(text, "Error: Vertex gco id " + std::to_string(vertex) + " has invalid edge pointer\n"),
+              c.messages)
+        << text;
+    v = record<VERTEX>(b, vertex);
+    ASSERT_EQ(v->ncurves, c.ncurves);
+    EXPECT_EQ(v->edgelist[0], e0);
+    EXPECT_EQ(v->edgelist[c.solid_deleted ? 2 : 1], e1);
+  }
 }
 
 TEST_F(CatiaPreparation, TinySolidLosesItsFacesAndGoes) {
