@@ -136,33 +136,27 @@ std::vector<double> low_weight_span_middles(const double* knots, int count, int 
 
 // The face's analytic surface as a surface of revolution cut to the face.
 int convert_face_surface_to_srev(GCO_block_struct* block, int face) {
+  struct Conversion {
+    int type;
+    const char* name;
+    int (*convert)(GCO_block_struct*, int, int);
+  };
+  static constexpr Conversion conversions[] = {
+      {GCO_CYLINDER, "cylinder", cylinder_face_to_srev},
+      {GCO_CONE, "cone", cone_face_to_srev},
+      {GCO_SPHERE, "sphere", sphere_face_to_srev},
+      {GCO_TORUS, "torus", torus_face_to_srev},
+  };
   const FACE* f = live_record<FACE>(block, face, GCO_FACE);
   if (!f) return 0;
-  const int surface = f->surfid;
-  const char* name = nullptr;
-  int rc = 0;
-  switch (live_type(block, surface)) {
-    case GCO_CYLINDER:
-      name = "cylinder";
-      rc = cylinder_face_to_srev(block, face, surface);
-      break;
-    case GCO_CONE:
-      name = "cone";
-      rc = cone_face_to_srev(block, face, surface);
-      break;
-    case GCO_SPHERE:
-      name = "sphere";
-      rc = sphere_face_to_srev(block, face, surface);
-      break;
-    case GCO_TORUS:
-      name = "torus";
-      rc = torus_face_to_srev(block, face, surface);
-      break;
-    default:
-      return 0;
+  const int surface = f->surfid, type = live_type(block, surface);
+  for (const Conversion& c : conversions) {
+    if (c.type != type) continue;
+    const int rc = c.convert(block, face, surface);
+    if (rc != 0) log_error("Error in %s conversion - gco id %d\n", c.name, surface);
+    return rc;
   }
-  if (rc != 0) log_error("Error in %s conversion - gco id %d\n", name, surface);
-  return rc;
+  return 0;
 }
 
 // The face ids of the solid's shells (a copy).
