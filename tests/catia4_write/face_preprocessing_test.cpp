@@ -60,7 +60,7 @@ std::vector<double> pcurve_samples(PCURVE* c, int count = 9) {
     double p[3] = {0, 0, 0};
     const double t = r0 + (r1 - r0) * i / (count - 1);
     EXPECT_EQ(eval_pcurve(c, 1, &t, 0, p), 0);
-    out.insert(out.end(), p, p + 3);
+    for (double x : p) out.push_back(x);
   }
   return out;
 }
