@@ -727,3 +727,37 @@ TEST_F(CatiaPreparation, KeyTwoRowsFollowAStraightPcurveOntoItsLine) {
     for (int k = 0; k < 4; ++k) EXPECT_NEAR(a->items[0].values[k].d, c.after[static_cast<size_t>(k)], 1e-9) << k;
   }
 }
+
+// ---------------------------------------------------------------------------
+// The tolerances of the two passes.
+
+TEST_F(CatiaPreparation, TolerancesFollowTheModelDimensionUnitsAndSettings) {
+  struct Case {
+    const char* name;
+    double D, U;
+    double surfopt;        // 0 off
+    double pcurve_to_arc;  // the setting
+    Preparation_tolerances expected;
+  };
+  const Case cases[] = {
+      {"millimetres", 10000, 1, 0, 1e-4, {1e-3, 1e-4, 1e-6, 1e-3, 1e-5, 1e-4}},
+      {"inches", 400, 25.4, 0, 1e-4, {4e-5, 4e-6, 4e-8, 0.001 / 25.4, 0.00001 / 25.4, 1e-4 / 25.4}},
+      {"surfopt above 100 x the srev tolerance", 10000, 1, 0.05, 2e-4, {1e-3, 1e-4, 5e-4, 1e-3, 1e-5, 2e-4}},
+      {"surfopt not above it", 10000, 1, 1e-4, 1e-4, {1e-3, 1e-4, 1e-6, 1e-3, 1e-5, 1e-4}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    writer_state().model_dimension = c.D;
+    writer_state().units = c.U;
+    run_settings.catia4_writer.surfopt = c.surfopt > 0 ? 1 : 0;
+    run_settings.catia4_writer.surfopt_tol = c.surfopt > 0 ? c.surfopt : -1;
+    run_settings.catia4_writer.pcurve_to_arc = c.pcurve_to_arc;
+    const Preparation_tolerances t = preparation_tolerances();
+    EXPECT_DOUBLE_EQ(t.base, c.expected.base);
+    EXPECT_DOUBLE_EQ(t.curve_list, c.expected.curve_list);
+    EXPECT_DOUBLE_EQ(t.srev, c.expected.srev);
+    EXPECT_DOUBLE_EQ(t.edge, c.expected.edge);
+    EXPECT_DOUBLE_EQ(t.straight, c.expected.straight);
+    EXPECT_DOUBLE_EQ(t.arc, c.expected.arc);
+  }
+}
