@@ -663,31 +663,45 @@ TEST_F(CatiaPreparation, SolidWhoseFacesCannotBeSplitIsDeleted) {
 }
 
 TEST_F(CatiaPreparation, RationalSurfaceOfRevolutionIsRebuiltUnderItsFace) {
-  Test_block b;
-  c4w::add_design(b);
-  const Brep_fixture_ids ids = add_capped_cylinder_brep(b);
-  // The side's cylinder as the exact rational psurface of its surface of
-  // revolution, marked to tell it from the one the pass makes.
-  const int side = ids.faces[0], surface = ids.surfaces[0];
-  SREVOLUTION* srev = nullptr;
-  ASSERT_EQ(cylinder_to_srev(record<CYLINDER>(b, surface), &srev), 0);
-  PSURFACE* rational = nullptr;
-  ASSERT_EQ(srev_to_psurface(srev, &rational), 0);
-  free_srevolution(&srev);
-  ASSERT_EQ(rational->rational, 1);
-  rational->aux_value = 42;
-  free_entity_data(b.slots(), surface);
-  b[surface].entity = rational;
-  b[surface].header->entity_type = GCO_PSURFACE;
-  int count = b.count(), errors = 0;
-  open_progress();
-  EXPECT_EQ(preprocess_faces_catia(b.block(), &count, &errors), 0);
-  EXPECT_EQ(errors, 0) << progress_text();
-  ASSERT_EQ(type_of(b, surface), GCO_PSURFACE);
-  EXPECT_NE(record<PSURFACE>(b, surface)->aux_value, 42);
-  EXPECT_GE(b[side].he_id, 0);
-  const FACE* f = record<FACE>(b, side);
-  for (int use = 0; use < sum_counts(f->nedges, f->ndom); ++use) EXPECT_NE(f->edgecurve[use], nullptr);
+  struct Case {
+    const char* name;
+    double surfopt;  // 0 off
+    int rational;    // of the psurface made
+  };
+  // Exactly (rational again), or approximated at the surfopt tolerance
+  // (polynomial).
+  const Case cases[] = {{"exact", 0, 1}, {"surfopt", 0.001, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    run_settings.catia4_writer.surfopt = c.surfopt > 0 ? 1 : 0;
+    run_settings.catia4_writer.surfopt_tol = c.surfopt > 0 ? c.surfopt : -1;
+    Test_block b;
+    c4w::add_design(b);
+    const Brep_fixture_ids ids = add_capped_cylinder_brep(b);
+    // The side's cylinder as the exact rational psurface of its surface of
+    // revolution, marked to tell it from the one the pass makes.
+    const int side = ids.faces[0], surface = ids.surfaces[0];
+    SREVOLUTION* srev = nullptr;
+    ASSERT_EQ(cylinder_to_srev(record<CYLINDER>(b, surface), &srev), 0);
+    PSURFACE* rational = nullptr;
+    ASSERT_EQ(srev_to_psurface(srev, &rational), 0);
+    free_srevolution(&srev);
+    ASSERT_EQ(rational->rational, 1);
+    rational->aux_value = 42;
+    free_entity_data(b.slots(), surface);
+    b[surface].entity = rational;
+    b[surface].header->entity_type = GCO_PSURFACE;
+    int count = b.count(), errors = 0;
+    open_progress();
+    EXPECT_EQ(preprocess_faces_catia(b.block(), &count, &errors), 0);
+    EXPECT_EQ(errors, 0) << progress_text();
+    ASSERT_EQ(type_of(b, surface), GCO_PSURFACE);
+    EXPECT_NE(record<PSURFACE>(b, surface)->aux_value, 42);
+    EXPECT_EQ(record<PSURFACE>(b, surface)->rational, c.rational);
+    EXPECT_GE(b[side].he_id, 0);
+    const FACE* f = record<FACE>(b, side);
+    for (int use = 0; use < sum_counts(f->nedges, f->ndom); ++use) EXPECT_NE(f->edgecurve[use], nullptr);
+  }
 }
 
 // ---------------------------------------------------------------------------
