@@ -9,6 +9,7 @@
 #include "gco/model/gco_alloc.h"
 #include "gco/records/brep_topology.h"
 #include "gco/records/pcurve.h"
+#include "geometry/brep/edge_angles.h"
 #include "geometry/brep/face_sheets.h"
 #include "geometry/brep/face_widths.h"
 #include "geometry/brep/solid_copies.h"
@@ -45,38 +46,8 @@ struct Temp_block {
   ~Temp_block() { free_gco_block(&block); }
 };
 
-// The unit direction in which the edge leaves the vertex.  0 or -1.
-int edge_direction_at_vertex(GCO_block_struct* block, int vertex, int edge, double dir[3]) {
-  const EDGE* e = record_of<EDGE>(block, edge, GCO_EDGE);
-  const VERTEX* v = record_of<VERTEX>(block, vertex, GCO_VERTEX);
-  if (!e || !v) return -1;
-  const double units = run_settings.units > 0 ? run_settings.units : 1.0;
-  double foot[3], t = 0, distance = 0;
-  if (project_point_gco_curve_tol(block, e->curvid, v->org, 0.001 / units, foot, &t, &distance) != 0) return -1;
-  double out[6];
-  if (eval_curve_points(block, e->curvid, 1, &t, 0, out) != 0) return -1;
-  for (int k = 0; k < 3; ++k) dir[k] = out[3 + k];
-  if (normalise_vector(dir) != 0) return -1;
-  // Towards the curve's end from its start: an edge that ends at the vertex
-  // leaves it backwards.
-  bool at_end = false;
-  if (e->vertid[0] != e->vertid[1]) {
-    at_end = e->vertid[1] == vertex;
-  }
-  if (at_end)
-    for (int k = 0; k < 3; ++k) dir[k] = -dir[k];
-  return 0;
-}
 
 }  // namespace
-
-int edge_angle_at_vertex(GCO_block_struct* block, int vertex, int e1, int e2, double* angle) {
-  double a[3], b[3];
-  if (!angle || edge_direction_at_vertex(block, vertex, e1, a) != 0 || edge_direction_at_vertex(block, vertex, e2, b) != 0)
-    return -1;
-  *angle = std::acos(std::clamp(vector_dot(a, b), -1.0, 1.0));
-  return 0;
-}
 
 bool vertex_angles_show_gap(double a1, double a2) {
   auto inside = [](double a) { return a >= 0.1 && a <= 3.04; };

@@ -9,12 +9,6 @@
 
 #include "gco/model/gco_block.h"
 
-// The angle in radians between edges e1 and e2 where they leave the vertex
-// (each curve's tangent at the vertex's projection onto it, pointed away
-// from the vertex; projection tolerance 0.001 mm in model units).  0, or
-// -1 when an edge, its curve or the projection fails or a tangent vanishes.
-int edge_angle_at_vertex(GCO_block_struct* block, int vertex, int e1, int e2, double* angle);
-
 // Whether two neighbour edges whose crossings with an edge lie apart
 // describe a gap at the vertex: both angles between 0.1 and 3.04 radians,
 // inclusive (nearly tangent or nearly opposite edges say nothing).

@@ -20,6 +20,7 @@
 #include "gco/records/psurface_plane.h"
 #include "gco/records/swept_surfaces.h"
 #include "geometry/brep/analytic_conversions.h"
+#include "geometry/brep/edge_angles.h"
 #include "geometry/brep/face_curvelist.h"
 #include "geometry/facets/facet_settings.h"
 #include "geometry/surface/surface_dispatch.h"
@@ -27,21 +28,11 @@
 #include "runtime/core/run_state.h"
 #include "tests/catia4_write/write_fixture.h"
 #include "tests/support/brep/prep_solids.h"
+#include "tests/catia4_write/preparation_fixture.h"
 #include "tests/support/catia4/catia4_round_trip.h"
 #include "tests/support/facet_solid_fixtures.h"
 #include "tests/support/scoped_env.h"
 
-// Shared by the preparation tests of the writer: the writer's reset, the
-// info channel on and the progress file open.
-class CatiaPreparation : public Catia4_write_test {
- protected:
-  void SetUp() override {
-    Catia4_write_test::SetUp();
-    progress_switches.info = 1;
-    progress_switches.write_ents = 1;
-    open_progress();
-  }
-};
 
 namespace {
 
