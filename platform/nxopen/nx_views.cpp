@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "platform/nxopen/nx_geometry_eval.h"
+#include "platform/nxopen/nx_drafting_views.h"
 #include "platform/nxopen/nx_state.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"
@@ -229,7 +230,11 @@ int uc6450(const char* view_name, const char* new_name, int keep, int restore) {
   Store_object o = *store_find(part->store, view);
   const std::string old_name = o.properties[nx_p_name].text;
   o.properties[nx_p_name].text = new_name;
-  if (keep) return nx_add(*part, std::move(o)) != NULL_TAG ? 0 : UF_ERR_TAGS_USED_UP;
+  if (keep) {
+    const tag_t copy = nx_add(*part, std::move(o));
+    if (copy == NULL_TAG) return UF_ERR_TAGS_USED_UP;
+    return nx_copy_view_data(*part, view, part->locals.at(copy));
+  }
   nx_replace(*part, view, std::move(o));
   if (part->store.settings.at("work_view").text == old_name) part->store.settings["work_view"] = nx_text(new_name);
   return 0;
@@ -256,6 +261,7 @@ int UF_DRAW_set_display_state(int state) {
     tag_t drawing = NULL_TAG;
     UF_OBJ_cycle_objs_in_part(part->tag, UF_drawing_type, &drawing);
     if (drawing == NULL_TAG) return UF_ERR_NO_DRAWING;
+    if (nx_work()->drafting.current_drawing == NULL_TAG) nx_work()->drafting.current_drawing = drawing;
   }
   nx_session().display_state = state;
   return 0;
