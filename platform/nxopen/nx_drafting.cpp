@@ -199,7 +199,8 @@ int uf5523(double a[5], double b[5]) {
   Nx_part* part;
   if (int s = enter_prefs("uf5523", part)) return s;
   if (!a || !b) return UF_ERR_NULL_ARGUMENT;
-  const auto& legacy = preferences(*part).properties[p_legacy].reals;
+  const Store_object prefs = preferences(*part);
+  const auto& legacy = prefs.properties[p_legacy].reals;
   std::copy_n(legacy.begin(), 5, a);
   std::copy_n(legacy.begin() + 5, 5, b);
   return 0;

@@ -12,7 +12,7 @@
 #include "tests/nxopen/nx_fixture.h"
 
 class Nx_drafting_test : public Nx_test {
- protected:
+ public:
   // A custom sheet of 297 by 420 at scale 1, metric, first angle.
   static UF_DRAW_info_t sheet_info() {
     UF_DRAW_info_t info{};
