@@ -151,7 +151,7 @@ std::vector<std::string> lines_of(const std::string& text) {
 
 bool nx_untagged(int kind) { return kind == nx_view_data || kind == nx_view_edit || kind == nx_drafting_prefs; }
 
-bool nx_removed_with_link(int kind) { return kind == nx_view_data || kind == nx_view_edit; }
+bool nx_removed_with_link(int kind) { return kind == nx_view_data || kind == nx_view_edit || kind == nx_section; }
 
 // Preferences.
 
@@ -559,6 +559,17 @@ int nx_check_drafting(const Store& store, const Store_object& o) {
       for (int view : p[2].ints)
         if (link_kind(store, view) != nx_view) return UF_ERR_WRONG_CLASS;
       return 0;
+    case nx_camera:
+      if (!sized(p[2], 0, 7) || !finite(p[2].reals) || !(p[2].reals[6] > 0)) return UF_ERR_BAD_VALUE;
+      for (int view : p[3].ints)
+        if (link_kind(store, view) != nx_view) return UF_ERR_WRONG_CLASS;
+      return 0;
+    case nx_section: {
+      if (!sized(p[2], 0, 6) || !finite(p[2].reals) || p[3].ints.size() != 1) return UF_ERR_BAD_VALUE;
+      if (link_kind(store, p[3].ints[0]) != nx_view) return UF_ERR_WRONG_CLASS;
+      const double* n = p[2].reals.data() + 3;
+      return std::fabs(std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]) - 1) < 1e-9 ? 0 : UF_ERR_BAD_VALUE;
+    }
     default: return UF_ERR_BAD_VALUE;
   }
 }

@@ -4,6 +4,7 @@
 // object interface that is not saved, and the routines the layer's other
 // sources call for drafting objects.
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,8 @@ struct Nx_drafting_part {
 struct Nx_drafting_session {
   int listing_device = 0;
   std::string listing_file;
+  std::string listing;        // what the file has had since it was selected
+  std::set<tag_t> synced_views;  // the views whose SyncViews is set
 };
 
 // Kinds kept without session tags (reached through the objects they link).

@@ -60,3 +60,6 @@ std::vector<int> nx_view_layers(const Nx_part& part, int view);
 int nx_make_view_dependent(Nx_part& part, int view, int object);
 // Gives a copy of a view (uc6450) the modelling view's drafting settings.
 int nx_copy_view_data(Nx_part& part, int from, int to);
+// Hides a component (a part occurrence of an instance of the part) in the
+// view: 0, or the status.
+int nx_hide_component(Nx_part& part, int view, tag_t component);

@@ -7,6 +7,7 @@
 
 #include "platform/nxopen/nx_state.h"
 #include "platform/nxopen/uf_assem.h"
+#include "platform/nxopen/nxopen_classes.h"
 #include "platform/nxopen/uf_drafting.h"
 #include "platform/nxopen/uf_objects.h"
 
@@ -21,7 +22,7 @@ const int kind_types[nx_kind_count][2] = {
     {UF_solid_type, UF_solid_edge_subtype}, {UF_faceted_model_type, 0}, {UF_instance_type, 0},
     {UF_reference_set_type, -1}, {UF_occurrence_edit_type, 0},
     {UF_drawing_type, 0}, {0, 0}, {0, 0}, {UF_pattern_type, 0}, {UF_drafting_entity_type, UF_draft_note_subtype},
-    {0, 0}, {UF_font_table_type, 0}, {UF_layout_type, 0}};
+    {0, 0}, {UF_font_table_type, 0}, {UF_layout_type, 0}, {UF_camera_type, 0}, {UF_lightweight_section_type, 0}};
 
 bool valid_width(int w) { return (w >= 0 && w <= 2) || (w >= 5 && w <= 13); }
 

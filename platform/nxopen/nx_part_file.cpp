@@ -85,6 +85,9 @@
 //   font_table  t the font names, each ended by a line feed (one a part)
 //   layout      l<n> its views, i2 arrangement, option, r1 scale; the
 //               name is the layout's
+//   camera      r7 camera position, target position, magnification, l<n>
+//               the views it is applied to
+//   lightweight_section  r6 origin, unit normal, l1 its view
 // For example, a millimetre part holding one named line:
 //   gcv_store 1 nxopen 1
 //   setting angle_tolerance r1 0.5
@@ -143,6 +146,8 @@ const std::vector<Store_type> types = {
     {"drafting_preferences", with_display({K::ints, K::reals, K::text, K::text, K::reals})},
     {"font_table", with_display({K::text})},
     {"layout", with_display({K::links, K::ints, K::reals})},
+    {"camera", with_display({K::reals, K::links})},
+    {"lightweight_section", with_display({K::reals, K::links})},
 };
 
 const std::vector<Store_setting> settings = {
@@ -254,7 +259,9 @@ int validate(const Store& store, int, const Store_object& o) {
     case nx_note:
     case nx_drafting_prefs:
     case nx_font_table:
-    case nx_layout: return nx_check_drafting(store, o);
+    case nx_layout:
+    case nx_camera:
+    case nx_section: return nx_check_drafting(store, o);
     default: return UF_ERR_BAD_VALUE;
   }
 }

@@ -22,7 +22,7 @@ enum Nx_kind {
   nx_point, nx_line, nx_arc, nx_conic, nx_spline, nx_plane, nx_matrix, nx_csys, nx_wcs,
   nx_group, nx_expression, nx_view, nx_attribute, nx_body, nx_face, nx_edge, nx_facet_model, nx_instance, nx_refset, nx_override,
   nx_drawing, nx_view_data, nx_view_edit, nx_pattern, nx_note, nx_drafting_prefs, nx_font_table, nx_layout,
-  nx_kind_count
+  nx_camera, nx_section, nx_kind_count
 };
 
 // Every kind but the attribute begins with these two properties.

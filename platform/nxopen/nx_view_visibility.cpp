@@ -389,6 +389,15 @@ int UF_VIEW_delete(tag_t view) {
     if (u.type == nx_layout) return UF_ERR_IN_USE;  // a layout shows it
     if (u.type == nx_view_data && u.properties[vd_parent].ints[0] == local) return UF_ERR_IN_USE;
   }
+  const std::vector<int> users = store_users(part->store, local);
+  for (int user : users) {
+    const Store_object* u = store_find(part->store, user);
+    if (!u || u->type != nx_camera) continue;
+    Store_object camera = *u;
+    auto& views = camera.properties[3].ints;
+    views.erase(std::remove(views.begin(), views.end(), local), views.end());
+    nx_replace(*part, user, std::move(camera));
+  }
   nx_remove(*part, local);
   return 0;
 }
