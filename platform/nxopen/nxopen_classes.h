@@ -6,7 +6,8 @@
 // Objects are the session's: a caller never deletes one, but destroys the
 // builders it creates (Builder::Destroy).  A call that cannot be done
 // throws NXException with the layer's status and its text, and changes
-// nothing.
+// nothing.  The fault table knows every call of the interface as
+// "NXOpen".
 //
 // A camera holds a camera position, a target position and a
 // magnification; applied to a modelling view it sets the view's centre to

@@ -312,4 +312,21 @@ TEST_F(Nx_drawings, DrawingStateOpensADrawingWhenNoneIsCurrent) {
   ASSERT_EQ(UF_DRAW_set_display_state(1), 0);
 }
 
+TEST_F(Nx_drawings, AFaultInAnImportMakesNoMemberViewAndThePartListsItsDrawings) {
+  const tag_t d1 = drawing("D1");
+  nx_fault_set("UF_DRAW_import_view_nocheck", 1, UF_ERR_FILE);
+  EXPECT_EQ(import(d1, "TOP"), UF_ERR_FILE);
+  EXPECT_EQ(view("TOP@1"), NULL_TAG);
+  ASSERT_EQ(import(d1, "TOP"), 0);
+  EXPECT_NE(view("TOP@1"), NULL_TAG);
+  const tag_t d2 = drawing("D2");
+  int count = 0;
+  tag_t* listed = nullptr;
+  ASSERT_EQ(UF_PART_ask_drawings(part, &count, &listed), 0);
+  ASSERT_EQ(count, 2);
+  EXPECT_EQ(listed[0], d1);
+  EXPECT_EQ(listed[1], d2);
+  UF_free(listed);
+}
+
 }  // namespace
