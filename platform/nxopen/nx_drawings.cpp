@@ -178,8 +178,10 @@ int nx_view_data_of(const Nx_part& part, int view) {
 Store_object nx_new_view_data(const Nx_part& part, int view, int drawing, int member) {
   Store_object d;
   d.type = nx_view_data;
-  std::vector<int> ints = {member, 0, 1, 1, 0, 0, 1, 0, 1, 1};
-  ints.insert(ints.end(), std::begin(default_display), std::end(default_display));
+  const int head[vi_display] = {member, 0, 1, 1, 0, 0, 1, 0, 1, 1};
+  std::vector<int> ints(vi_count);
+  std::copy(std::begin(head), std::end(head), ints.begin());
+  std::copy(std::begin(default_display), std::end(default_display), ints.begin() + vi_display);
   double reals[vr_count] = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0.01};
   d.properties = {nx_new_display(part, nx_view_data), nx_text(""), nx_links({view, drawing}), nx_ints(ints),
                   nx_ints({}), nx_reals(reals, vr_count), nx_links({0})};

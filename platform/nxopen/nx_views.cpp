@@ -225,6 +225,7 @@ int uc6450(const char* view_name, const char* new_name, int keep, int restore) {
   if (!new_name) return UF_ERR_NULL_ARGUMENT;
   if ((keep != 0 && keep != 1) || (restore != 0 && restore != 1)) return UF_ERR_BAD_VALUE;
   if (!*new_name) return 0;  // saved in place: views hold no unsaved state
+  if (nx_drawing_of_view(*part, view)) return UF_ERR_WRONG_CLASS;  // a drawing's views keep their names
   if (int s = nx_check_name(new_name, UF_OBJ_NAME_LEN)) return s;
   if (find_view(*part, new_name)) return UF_ERR_NAME;
   Store_object o = *store_find(part->store, view);

@@ -294,6 +294,9 @@ TEST_F(Nx_drawings, DeletingADrawingTakesItsViewsAndRenamingMovesItsSheet) {
   EXPECT_EQ(UF_DRAW_rename_drawing(d3, "SHT1"), UF_ERR_NAME);
   EXPECT_EQ(name_of(d3), "D3");
   EXPECT_EQ(UF_OBJ_set_name(d3, "OTHER"), UF_ERR_WRONG_CLASS);
+  EXPECT_EQ(uc6450("FRONT@2", "FRONT_COPY", 0, 0), UF_ERR_WRONG_CLASS) << "a drawing's views keep their names";
+  EXPECT_EQ(uc6450("SHT1@0", "SHEET", 1, 0), UF_ERR_WRONG_CLASS);
+  EXPECT_EQ(view("FRONT_COPY"), NULL_TAG);
   ASSERT_EQ(uc6494("SHT1"), 0);
   ASSERT_EQ(UF_DRAW_ask_current_drawing(&current), 0);
   EXPECT_EQ(current, d2);

@@ -79,6 +79,10 @@ TEST_F(Nx_view_visibility, AFrontPlaneBehindTheBackOneIsRefusedUntilTheCallIsSwa
   EXPECT_EQ(status[0], 2);
   EXPECT_EQ(distance[0], 30);
   EXPECT_EQ(distance[1], -20);
+  ASSERT_EQ(uc6450("TOP", "TOP_COPY", 1, 0), 0);
+  ASSERT_EQ(uc6436("TOP_COPY", status, distance), 0);
+  EXPECT_EQ(status[1], 2) << "a saved copy keeps the clipping";
+  EXPECT_EQ(distance[0], 30);
   const int automatic[2] = {3, 3}, bad[2] = {4, 1};
   EXPECT_EQ(uc6437("TOP", automatic, behind), 0) << "distances of automatic planes are not compared";
   EXPECT_EQ(uc6437("TOP", bad, swapped), UF_ERR_BAD_VALUE);
@@ -106,6 +110,13 @@ TEST_F(Nx_view_visibility, AnErasureStaysInItsViewAndEditsAreListedInOrder) {
   EXPECT_EQ(edits[1].color, 5) << "an edit of the same range replaces the earlier one";
   EXPECT_EQ(edits[1].font, 2);
   EXPECT_EQ(edits[1].width, 1);
+  const double later[2] = {0.6, 0.9};
+  ASSERT_EQ(uc6406("FRONT", l, later, -1, 3, -1), 0);
+  edits = edits_of(l);
+  ASSERT_EQ(edits.size(), 3u) << "an edit of another range is kept beside it";
+  EXPECT_EQ(edits[1].color, 5);
+  EXPECT_EQ(edits[2].start_parameter, 0.6);
+  EXPECT_EQ(edits[2].font, 3);
   EXPECT_TRUE(shows("FRONT", l)) << "a part of the line is only redrawn";
   const double whole[2] = {0, 1};
   ASSERT_EQ(uc6406("FRONT", l, whole, -1, 0, -1), 0);
