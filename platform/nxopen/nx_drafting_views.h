@@ -25,6 +25,8 @@ enum { ve_edit = 1, ve_dependent = 2, ve_hidden = 3 };
 // The status of a view name for the numbered routines: 0, 2 for a
 // character a view name cannot hold.
 int nx_view_name_status(const char* name);
+// The store tag of the object of the kind and name in the part, or 0.
+int nx_object_by_name(const Nx_part& part, const std::string& name, int kind);
 // The store tag of the view of the name in the part (empty: the work view),
 // or 0.
 int nx_view_by_name(const Nx_part& part, const std::string& name);

@@ -141,15 +141,18 @@ int nx_view_name_status(const char* name) {
   return 0;
 }
 
-int nx_view_by_name(const Nx_part& part, const std::string& name) {
-  const std::string wanted = name.empty() ? part.store.settings.at("work_view").text : name;
-  const auto it = part.names.find(wanted);
+int nx_object_by_name(const Nx_part& part, const std::string& name, int kind) {
+  const auto it = part.names.find(name);
   if (it == part.names.end()) return 0;
   for (tag_t t : it->second) {
     const int local = part.locals.at(t);
-    if (store_find(part.store, local)->type == nx_view) return local;
+    if (store_find(part.store, local)->type == kind) return local;
   }
   return 0;
+}
+
+int nx_view_by_name(const Nx_part& part, const std::string& name) {
+  return nx_object_by_name(part, name.empty() ? part.store.settings.at("work_view").text : name, nx_view);
 }
 
 int nx_enter_named_view(const char* routine, const char* name, Nx_part*& part, int& view) {
@@ -218,13 +221,7 @@ int nx_drawing_of_view(const Nx_part& part, int view) {
 }
 
 int nx_drawing_by_name(const Nx_part& part, const std::string& name) {
-  const auto it = part.names.find(name);
-  if (it == part.names.end()) return 0;
-  for (tag_t t : it->second) {
-    const int local = part.locals.at(t);
-    if (store_find(part.store, local)->type == nx_drawing) return local;
-  }
-  return 0;
+  return nx_object_by_name(part, name, nx_drawing);
 }
 
 void nx_drawing_out_of_date(Nx_part& part, int drawing) {

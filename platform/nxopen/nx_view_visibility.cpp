@@ -434,15 +434,7 @@ int UF_VIEW_update_view(tag_t view) {
 
 namespace {
 
-int layout_by_name(const Nx_part& part, const std::string& name) {
-  const auto it = part.names.find(name);
-  if (it == part.names.end()) return 0;
-  for (tag_t t : it->second) {
-    const int local = part.locals.at(t);
-    if (store_find(part.store, local)->type == nx_layout) return local;
-  }
-  return 0;
-}
+int layout_by_name(const Nx_part& part, const std::string& name) { return nx_object_by_name(part, name, nx_layout); }
 
 }  // namespace
 

@@ -17,16 +17,7 @@ enum { v_matrix = 2, v_centre = 3, v_scale = 4, v_settings = 5 };
 
 // The store tag of the view of the name in the work part (empty: the work
 // view), or 0.
-int find_view(const Nx_part& part, const char* name) {
-  const std::string wanted = *name ? name : part.store.settings.at("work_view").text;
-  const auto it = part.names.find(wanted);
-  if (it == part.names.end()) return 0;
-  for (tag_t t : it->second) {
-    const int local = part.locals.at(t);
-    if (store_find(part.store, local)->type == nx_view) return local;
-  }
-  return 0;
-}
+int find_view(const Nx_part& part, const char* name) { return nx_view_by_name(part, name); }
 
 // On entry of a numbered view routine: the status, else 0 with the view.
 int enter_view(const char* routine, const char* name, Nx_part*& part, int& view) {

@@ -115,15 +115,7 @@ void set_view(Nx_part& part, int view, int property, Store_property value) {
   nx_replace(part, view, std::move(o));
 }
 
-int layout_named(const Nx_part& part, const std::string& name) {
-  const auto it = part.names.find(name);
-  if (it == part.names.end()) return 0;
-  for (tag_t t : it->second) {
-    const int local = part.locals.at(t);
-    if (store_find(part.store, local)->type == nx_layout) return local;
-  }
-  return 0;
-}
+int layout_named(const Nx_part& part, const std::string& name) { return nx_object_by_name(part, name, nx_layout); }
 
 }  // namespace
 
@@ -370,11 +362,9 @@ void LightweightSectionBuilder::RotationMatrix(double matrix[9]) const {
 
 LightweightSection* LightweightSectionCollection::FindObject(const std::string& name) {
   Nx_part& part = work_part();
-  const auto it = part.names.find(name);
-  if (it != part.names.end())
-    for (tag_t t : it->second)
-      if (store_find(part.store, part.locals.at(t))->type == nx_section) return hand_out<LightweightSection>(t);
-  fail(UF_ERR_BAD_VALUE);
+  const int local = nx_object_by_name(part, name, nx_section);
+  if (!local) fail(UF_ERR_BAD_VALUE);
+  return hand_out<LightweightSection>(nx_session_tag(part, local));
 }
 
 LightweightSectionBuilder* PmiManager::CreateLightweightSectionBuilder(LightweightSection* section) {

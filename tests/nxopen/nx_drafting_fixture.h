@@ -10,20 +10,11 @@
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_views.h"
 #include "tests/nxopen/nx_fixture.h"
+#include "tests/support/nxopen/nx_drafting_sample.h"
 
 class Nx_drafting_test : public Nx_test {
  public:
-  // A custom sheet of 297 by 420 at scale 1, metric, first angle.
-  static UF_DRAW_info_t sheet_info() {
-    UF_DRAW_info_t info{};
-    info.size_state = 2;
-    info.size.custom_size[0] = 297;
-    info.size.custom_size[1] = 420;
-    info.drawing_scale = 1;
-    info.units = 1;
-    info.projection_angle = 1;
-    return info;
-  }
+  static UF_DRAW_info_t sheet_info() { return nx_custom_sheet_info(); }
   tag_t drawing(const char* name) {
     const UF_DRAW_info_t info = sheet_info();
     tag_t d = NULL_TAG;

@@ -33,13 +33,7 @@ int import(tag_t drawing, const char* view, double x, double y) {
 }
 
 int drawings(tag_t* d1, tag_t* d2) {
-  UF_DRAW_info_t info{};
-  info.size_state = 2;
-  info.size.custom_size[0] = 297;
-  info.size.custom_size[1] = 420;
-  info.drawing_scale = 1;
-  info.units = 1;
-  info.projection_angle = 1;
+  UF_DRAW_info_t info = nx_custom_sheet_info();
   if (int s = UF_DRAW_create_drawing("D1", &info, d1)) return s;
   info.size_state = 0;
   info.size.metric_size_code = 3;
@@ -151,6 +145,17 @@ int model_views() {
 }
 
 }  // namespace
+
+UF_DRAW_info_t nx_custom_sheet_info() {
+  UF_DRAW_info_t info{};
+  info.size_state = 2;
+  info.size.custom_size[0] = 297;
+  info.size.custom_size[1] = 420;
+  info.drawing_scale = 1;
+  info.units = 1;
+  info.projection_angle = 1;
+  return info;
+}
 
 int nx_make_drafting_sample(const std::string& folder) {
   std::string symbol_file = folder;

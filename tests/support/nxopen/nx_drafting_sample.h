@@ -6,6 +6,11 @@
 // view with a camera, a lightweight section and a layout.
 #include <string>
 
+#include "platform/nxopen/uf_drafting.h"
+
+// A custom sheet of 297 by 420 at scale 1, metric, first angle.
+UF_DRAW_info_t nx_custom_sheet_info();
+
 // Builds symbol.prt (the pattern part) and drafting.prt in the folder
 // (which must exist) and saves them: 0, or the first failing status.
 // Every part is closed afterwards.
