@@ -194,6 +194,57 @@ TEST_F(Nx_hidden_component, AHiddenComponentLeavesTheWorkViewOnly) {
   wrong->Destroy();
 }
 
+TEST_F(Nx_hidden_component, WhatAViewShowsFollowsLayersBlankingErasureAndHiddenComponents) {
+  std::vector<tag_t> bodies;
+  for (tag_t b = NULL_TAG; UF_OBJ_cycle_objs_in_part(top, UF_solid_type, &b) == 0 && b != NULL_TAG;) {
+    int type, subtype;
+    UF_OBJ_ask_type_and_subtype(b, &type, &subtype);
+    if (subtype == UF_solid_body_subtype) bodies.push_back(b);
+  }
+  ASSERT_GE(bodies.size(), 3u);
+  const tag_t c1 = UF_ASSEM_cycle_inst_of_part(top, NULL_TAG), c2 = UF_ASSEM_cycle_inst_of_part(top, c1);
+  const tag_t in_c1 = UF_ASSEM_cycle_ents_in_part_occ(UF_ASSEM_ask_part_occ_of_inst(NULL_TAG, c1), NULL_TAG);
+  const tag_t in_c2 = UF_ASSEM_cycle_ents_in_part_occ(UF_ASSEM_ask_part_occ_of_inst(NULL_TAG, c2), NULL_TAG);
+  // TOP shows layer 30 through its own mask; the work view follows the
+  // part's statuses.
+  ASSERT_EQ(UF_LAYER_set_status(30, UF_LAYER_INACTIVE_LAYER), 0);
+  int flags[UF_LAYER_MAX_LAYER];
+  std::fill(flags, flags + UF_LAYER_MAX_LAYER, 1);
+  ASSERT_EQ(uc6447("TOP", 2, flags), 0);
+  struct Case {
+    const char* what;
+    tag_t object;
+    bool in_work, in_top;
+  };
+  const Case cases[] = {
+      {"a body erased in the work view", bodies[0], false, true},
+      {"a blanked body", bodies[1], false, false},
+      {"a body on an inactive layer", bodies[2], false, true},
+      {"an occurrence of a hidden component", in_c1, false, true},
+      {"an occurrence of another component", in_c2, true, true},
+  };
+  ASSERT_EQ(uc6400("TFR-ISO", bodies[0]), 0);
+  ASSERT_EQ(UF_OBJ_set_blank_status(bodies[1], UF_OBJ_BLANKED), 0);
+  ASSERT_EQ(UF_OBJ_set_layer(bodies[2], 30), 0);
+  NXOpen::Assemblies::HideComponentBuilder* builder = display()->AssemblyManager()->CreateHideComponentBuilder();
+  builder->Components()->Add(NXOpen::NXObjectManager::Get(UF_ASSEM_ask_part_occ_of_inst(NULL_TAG, c1)));
+  builder->Commit();
+  builder->Destroy();
+  const std::vector<tag_t> work = shown(view("TFR-ISO")), top_view = shown(view("TOP"));
+  for (const Case& c : cases) {
+    EXPECT_EQ(std::find(work.begin(), work.end(), c.object) != work.end(), c.in_work) << c.what;
+    EXPECT_EQ(std::find(top_view.begin(), top_view.end(), c.object) != top_view.end(), c.in_top) << c.what;
+  }  // An occurrence follows its layer in a view's mask too.
+  int layer = 0;
+  UF_OBJ_disp_props_t props;
+  ASSERT_EQ(UF_OBJ_ask_display_properties(UF_ASSEM_ask_prototype_of_occ(in_c2), &props), 0);
+  layer = props.layer;
+  flags[layer - 1] = 0;
+  ASSERT_EQ(uc6447("RIGHT", 2, flags), 0);
+  const std::vector<tag_t> right = shown(view("RIGHT"));
+  EXPECT_EQ(std::find(right.begin(), right.end(), in_c2), right.end());
+}
+
 TEST_F(Nx_object_interface, TemporaryListingFilesAreNamedJoinedAndDeleted) {
   char name[UF_OBJ_NAME_LEN + 1], other[UF_OBJ_NAME_LEN + 1], path[257];
   ASSERT_EQ(uc4577(name), 0);
