@@ -377,29 +377,44 @@ int UF_VIEW_rename(tag_t view, const char* new_name) {
   return 0;
 }
 
+namespace {
+
+// Deletes a modelling view that is not the work view, with its data and
+// edits; the layouts that show it show the work view in its place, the
+// cameras applied to it forget it.
+int delete_view(Nx_part& part, int local) {
+  if (nx_drawing_of_view(part, local)) return UF_ERR_WRONG_CLASS;
+  const int work = nx_view_by_name(part, "");
+  if (local == work) return UF_ERR_IN_USE;
+  const std::vector<int> users = store_users(part.store, local);
+  for (int user : users) {
+    const Store_object* u = store_find(part.store, user);
+    if (!u || (u->type != nx_camera && u->type != nx_layout)) continue;
+    Store_object o = *u;
+    auto& views = o.properties[u->type == nx_camera ? 3 : 2].ints;
+    if (u->type == nx_camera) views.erase(std::remove(views.begin(), views.end(), local), views.end());
+    else std::replace(views.begin(), views.end(), local, work);
+    nx_replace(part, user, std::move(o));
+  }
+  nx_remove(part, local);
+  return 0;
+}
+
+}  // namespace
+
 int UF_VIEW_delete(tag_t view) {
   Nx_part* part;
   int local;
   if (int s = nx_enter_view_tag("UF_VIEW_delete", view, part, local)) return s;
-  if (nx_drawing_of_view(*part, local)) return UF_ERR_WRONG_CLASS;
-  if (store_find(part->store, local)->properties[nx_p_name].text == part->store.settings.at("work_view").text)
-    return UF_ERR_IN_USE;
-  for (int user : store_users(part->store, local)) {
-    const Store_object& u = *store_find(part->store, user);
-    if (u.type == nx_layout) return UF_ERR_IN_USE;  // a layout shows it
-    if (u.type == nx_view_data && u.properties[vd_parent].ints[0] == local) return UF_ERR_IN_USE;
-  }
-  const std::vector<int> users = store_users(part->store, local);
-  for (int user : users) {
-    const Store_object* u = store_find(part->store, user);
-    if (!u || u->type != nx_camera) continue;
-    Store_object camera = *u;
-    auto& views = camera.properties[3].ints;
-    views.erase(std::remove(views.begin(), views.end(), local), views.end());
-    nx_replace(*part, user, std::move(camera));
-  }
-  nx_remove(*part, local);
-  return 0;
+  return delete_view(*part, local);
+}
+
+int uc6454(const char* view_name) {
+  Nx_part* part;
+  int view;
+  if (int s = nx_enter_named_view("uc6454", view_name, part, view)) return s;
+  if (!*view_name) return UF_ERR_IN_USE;  // the work view
+  return delete_view(*part, view);
 }
 
 int UF_VIEW_ask_zoom_scale(tag_t view, double* scale) {

@@ -203,11 +203,13 @@ struct UF_VIEW_vde_data_t {
   int width;
 };
 int UF_VIEW_ask_vde_data(tag_t object, int* count, UF_VIEW_vde_data_t** data);
-// Renames a view (member views keep their "@n" form: UF_ERR_WRONG_CLASS);
-// deletes a view that is not the work view nor a member or sheet view,
-// with its edits.
+// Renames a view (member views keep their "@n" form: UF_ERR_WRONG_CLASS).
+// Deletes a modelling view with its edits (the work view: UF_ERR_IN_USE; a
+// drawing's view: UF_ERR_WRONG_CLASS); a layout that shows it shows the
+// work view in its place.  uc6454 deletes one by name.
 int UF_VIEW_rename(tag_t view, const char* new_name);
 int UF_VIEW_delete(tag_t view);
+int uc6454(const char* view_name);
 // The zoom of a view is its scale: asking it, multiplying it by a factor
 // above 0; updating a view (a member view's drawing then is up to date as
 // far as this view goes).

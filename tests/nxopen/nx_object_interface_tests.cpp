@@ -150,6 +150,31 @@ TEST_F(Nx_object_interface, ALightweightSectionReplacesTheWorkViewInL1) {
   twice->Destroy();
 }
 
+TEST_F(Nx_object_interface, TheScratchViewGoesWhenItIsNoLongerTheWorkView) {
+  NXOpen::Part* part = display();
+  ASSERT_EQ(uc6450("", "Dummy", 1, 1), 0);
+  NXOpen::ModelingView* work = part->ModelingViews()->WorkView();
+  NXOpen::ModelingView* dummy = part->ModelingViews()->FindObject("Dummy");
+  part->Layouts()->FindObject("L1")->ReplaceView(work, dummy, false);
+  EXPECT_EQ(work_view_name(), "Dummy");
+  EXPECT_EQ(uc6454("Dummy"), UF_ERR_IN_USE) << "the work view stays";
+  ASSERT_EQ(uc6460("ISO_LAYOUT", 1, "TFR-ISO", 1, 1.0), 0);
+  ASSERT_EQ(uc6468("ISO_LAYOUT", 1, 1.0), 0);
+  EXPECT_EQ(work_view_name(), "TFR-ISO");
+  EXPECT_EQ(uc6454("NO_SUCH"), 1);
+  EXPECT_EQ(uc6454("BAD\x7f"), 2);
+  ASSERT_EQ(uc6454("Dummy"), 0);
+  EXPECT_EQ(view("Dummy"), NULL_TAG);
+  // L1 shows the work view in its place.
+  ASSERT_EQ(UF_PART_save(), 0);
+  ASSERT_EQ(UF_PART_close(this->part, 0, 1), 0);
+  UF_PART_load_status_t load;
+  ASSERT_EQ(UF_PART_open(file("part").c_str(), &this->part, &load), 0) << nx_last_open_failure();
+  UF_PART_free_load_status(&load);
+  ASSERT_EQ(uc6468("L1", 1, 1.0), 0);
+  EXPECT_EQ(work_view_name(), "TFR-ISO");
+}
+
 class Nx_hidden_component : public Nx_drafting_test {
  protected:
   void SetUp() override {
