@@ -74,6 +74,7 @@ int UF_DRAW_ask_view_of_drawing(tag_t drawing, tag_t* view);
 // updated.  view_count 0 updates every view (view_names is then unread).
 int UF_DRAW_is_object_out_of_date(tag_t drawing, logical* out_of_date);
 int UF_DRF_update_views(const char* drawing_name, int view_count, const char* view_names);
+// Auto update of a member view starts off (chosen).
 int UF_DRAW_ask_auto_update(tag_t view, logical* auto_update);
 int UF_DRAW_set_auto_update(tag_t view, logical auto_update);
 // Makes the drawing (by name; empty: the current one) current: 0, or 1.
@@ -131,7 +132,10 @@ int UF_DRAW_create_simple_sxview(tag_t drawing, double scale, const double line_
 // (invisible) to UF_OBJ_MAX_FONT; colours 0 (the object's) to
 // UF_DISP_MAX_COLOR; widths 0 to 2; the two thickness codes -1 (the
 // object's) or 5 to 13; smooth, silhouettes, edge_hiding_edge,
-// extracted_edges 0/1; tolerance above 0.
+// extracted_edges 0/1; tolerance above 0.  A member view starts with
+// hidden lines off (their font 1), smooth edges and silhouettes on (font
+// 1), thickness codes -1, tolerance 0.01 and every colour, width and the
+// visible-line font 0 (chosen).
 struct UF_DRAW_view_display_t {
   int hidden_line;
   int hidden_line_color;
