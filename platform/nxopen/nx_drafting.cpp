@@ -239,13 +239,6 @@ int UF_DRF_create_note(int line_count, char* const lines[], const double origin[
     text += lines[k];
     text += '\n';
   }
-  // In drawing state the note belongs to the current drawing's sheet.
-  int sheet = 0;
-  if (nx_session().display_state == 2 && part->drafting.current_drawing != NULL_TAG) {
-    std::string name = store_find(part->store, part->locals.at(part->drafting.current_drawing))->properties[nx_p_name].text;
-    name += "@0";
-    sheet = nx_view_by_name(*part, name);
-  }
   if (!font_table_of(*part)) {
     Store_object table;
     table.type = nx_font_table;
@@ -263,14 +256,8 @@ int UF_DRF_create_note(int line_count, char* const lines[], const double origin[
   o.properties = {nx_new_display(*part, nx_note), nx_text(""), nx_text(text), nx_reals(origin, 3),
                   nx_ints({orientation}), prefs.properties[p_mpi], prefs.properties[p_mpr],
                   prefs.properties[p_radius], prefs.properties[p_diameter]};
-  const tag_t tag = nx_add(*part, std::move(o));
+  const tag_t tag = nx_add(*part, std::move(o));  // in drawing state, on the current sheet
   if (tag == NULL_TAG) return UF_ERR_TAGS_USED_UP;
-  if (sheet) {
-    if (int s = nx_make_view_dependent(*part, sheet, part->locals.at(tag))) {
-      nx_remove(*part, part->locals.at(tag));
-      return s;
-    }
-  }
   *note = tag;
   return 0;
 }
@@ -390,10 +377,6 @@ int uc5823(const char* part_file, const char* view_name, int auto_scale, const d
     if (int s = nx_view_name_status(view_name)) return s;
     view = nx_view_by_name(*part, view_name);
     if (!view) return 1;
-  } else if (nx_session().display_state == 2 && part->drafting.current_drawing != NULL_TAG) {
-    std::string name = store_find(part->store, part->locals.at(part->drafting.current_drawing))->properties[nx_p_name].text;
-    name += "@0";
-    view = nx_view_by_name(*part, name);
   }
   // The pattern part must be a part file this layer reads.
   Store probe;

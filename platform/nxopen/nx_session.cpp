@@ -218,6 +218,7 @@ tag_t nx_add(Nx_part& part, Store_object object) {
   }
   index_object(part, local, *store_find(part.store, local));
   part.modified = true;
+  nx_drafting_created(part, local);
   return tag != NULL_TAG ? tag : static_cast<tag_t>(local);
 }
 

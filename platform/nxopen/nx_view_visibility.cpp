@@ -160,6 +160,14 @@ void nx_view_visible(const Nx_part& part, int view, std::vector<int>& objects, s
   }
 }
 
+void nx_drafting_created(Nx_part& part, int local) {
+  if (nx_session().display_state != 2 || &part != nx_work() || part.drafting.current_drawing == NULL_TAG) return;
+  if (!shown_kind(store_find(part.store, local)->type)) return;
+  std::string sheet = store_find(part.store, part.locals.at(part.drafting.current_drawing))->properties[nx_p_name].text;
+  sheet += "@0";
+  if (const int view = nx_view_by_name(part, sheet)) nx_make_view_dependent(part, view, local);
+}
+
 int uc6400(const char* view_name, tag_t object) {
   Nx_part* part;
   int view, local;

@@ -8,7 +8,9 @@
 // gives the member view "V@<n>", n counting the member views of the part
 // (section views included) from 1.  Member views are views like the
 // modelling ones (the routines of uf_views.h take them); the sheet view
-// shows only the objects made view dependent in it.
+// shows only the objects made view dependent in it.  In drawing state
+// (UF_DRAW_set_display_state 2) every displayable object made in the work
+// part becomes view dependent in the current drawing's sheet view.
 //
 // What a view shows is computed, never kept: a displayable object of the
 // part (bodies stand for their faces and edges) and every object
@@ -246,9 +248,8 @@ int uf5523(double a[5], double b[5]);
 int uf5524(const double a[5], const double b[5]);
 
 // Notes: 1 to 100 lines of up to 132 bytes at the origin (orientation 0).
-// The note takes the drafting aid text preferences (font, size) and, in
-// drawing state, becomes view dependent in the current drawing's sheet
-// view.  Creating the first note makes the part's font table.
+// The note takes the drafting aid text preferences (font, size).  Creating
+// the first note makes the part's font table.
 int UF_DRF_create_note(int line_count, char* const lines[], const double origin[3], int orientation,
                        tag_t* note);
 struct UF_DRF_draft_aid_text_info_t {

@@ -34,6 +34,7 @@ int uc6450(const char* view_name, const char* new_name, int keep, int restore);
 // The layout and work view names, buffers of at least 31 bytes.
 int uc6466(char layout_name[31], char work_view_name[31]);
 // 1 modelling; 2 drawing, refused (UF_ERR_NO_DRAWING) in a part without
-// drawings.
+// drawings, opening the first drawing when none is current (objects made
+// in drawing state go on the current drawing's sheet, uf_drafting.h).
 int UF_DRAW_set_display_state(int state);
 int UF_DRAW_ask_display_state(int* state);

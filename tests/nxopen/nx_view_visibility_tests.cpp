@@ -216,6 +216,7 @@ TEST_F(Nx_view_visibility, AViewDependentObjectBelongsToOneViewAndNotesGoToTheSh
   const double origin[3] = {20, 30, 0};
   tag_t note = NULL_TAG;
   ASSERT_EQ(UF_DRF_create_note(2, lines, origin, 0, &note), 0);
+  const tag_t frame = line(0, 0, 420, 0);
   ASSERT_EQ(UF_DRAW_set_display_state(1), 0);
   const tag_t model_note = [] {
     char text[] = "MODEL";
@@ -226,8 +227,10 @@ TEST_F(Nx_view_visibility, AViewDependentObjectBelongsToOneViewAndNotesGoToTheSh
     return t;
   }();
   ASSERT_NE(model_note, NULL_TAG);
-  EXPECT_EQ(shown(view("D1@0")), std::vector<tag_t>{note}) << "the sheet shows only what belongs to it";
+  EXPECT_EQ(shown(view("D1@0")), (std::vector<tag_t>{note, frame})) << "the sheet shows only what belongs to it";
+  EXPECT_EQ(shown(view("D1@0"), UF_VIEW_DEPENDENT_OBJECTS), (std::vector<tag_t>{note, frame}));
   EXPECT_FALSE(shows("TOP@1", note));
+  EXPECT_FALSE(shows("TOP", frame)) << "a curve made in drawing state is the sheet's";
   EXPECT_TRUE(shows("TOP@1", model_note));
   ASSERT_EQ(uc6409(note, &status, name), 0);
   EXPECT_STREQ(name, "D1@0");
