@@ -7,6 +7,8 @@
 
 #include "platform/nxopen/nx_state.h"
 #include "platform/nxopen/uf_assem.h"
+#include "platform/nxopen/nxopen_classes.h"
+#include "platform/nxopen/uf_drafting.h"
 #include "platform/nxopen/uf_objects.h"
 
 namespace {
@@ -18,7 +20,9 @@ const int kind_types[nx_kind_count][2] = {
     {UF_group_type, 0}, {UF_expression_type, 0}, {UF_view_type, 0}, {0, 0},
     {UF_solid_type, UF_solid_body_subtype}, {UF_solid_type, UF_solid_face_subtype},
     {UF_solid_type, UF_solid_edge_subtype}, {UF_faceted_model_type, 0}, {UF_instance_type, 0},
-    {UF_reference_set_type, -1}, {UF_occurrence_edit_type, 0}};
+    {UF_reference_set_type, -1}, {UF_occurrence_edit_type, 0},
+    {UF_drawing_type, 0}, {0, 0}, {0, 0}, {UF_pattern_type, 0}, {UF_drafting_entity_type, UF_draft_note_subtype},
+    {0, 0}, {UF_font_table_type, 0}, {UF_layout_type, 0}, {UF_camera_type, 0}, {UF_lightweight_section_type, 0}};
 
 bool valid_width(int w) { return (w >= 0 && w <= 2) || (w >= 5 && w <= 13); }
 
@@ -301,10 +305,11 @@ int UF_OBJ_delete_object(tag_t object) {
   int local;
   if (int s = nx_find(object, part, local)) return s;
   const int kind = store_find(part->store, local)->type;
-  if (kind == nx_wcs || kind == nx_view) return UF_ERR_WRONG_CLASS;
+  if (kind == nx_wcs || kind == nx_view || kind == nx_font_table) return UF_ERR_WRONG_CLASS;
+  if (kind == nx_drawing) return nx_delete_drawing(*part, local);
   for (int user : store_users(part->store, local)) {
     const int k = store_find(part->store, user)->type;
-    if (k != nx_attribute && k != nx_group) return UF_ERR_IN_USE;
+    if (k != nx_attribute && k != nx_group && !nx_removed_with_link(k)) return UF_ERR_IN_USE;
   }
   if (kind == nx_expression) {
     // Expressions are deleted by name, where references are checked.
@@ -332,7 +337,8 @@ int UF_OBJ_set_name(tag_t object, const char* name) {
   int local;
   if (int s = nx_find(object, part, local)) return s;
   const int kind = store_find(part->store, local)->type;
-  if (kind == nx_expression || kind == nx_view || kind == nx_wcs) return UF_ERR_WRONG_CLASS;
+  if (kind == nx_expression || kind == nx_view || kind == nx_wcs || kind == nx_drawing || kind == nx_layout)
+    return UF_ERR_WRONG_CLASS;
   if (int s = nx_check_name(name, UF_OBJ_NAME_LEN)) return s;
   Store_object o = *store_find(part->store, local);
   o.properties[nx_p_name].text = name;

@@ -55,6 +55,39 @@
 //               last instance); the display's colour and blank are an
 //               object occurrence's; attributes linking to it are the
 //               occurrence's
+// Drafting (the routines of uf_drafting.h):
+//   drawing     i6 size state, metric size code, English size code, units,
+//               projection angle, 1 when out of date; r3 custom height,
+//               width, scale.  Its name is unique; its views link to it
+//   view_data   what a view keeps beyond the modelling view: l2 the view,
+//               its drawing (0: a modelling view); i27 member number (-1 a
+//               modelling view, 0 a sheet view), layer mask mode (0 none,
+//               1, 2), front and back clipping status, 1 for a section
+//               view, auto update, view status, 1 with a manual border,
+//               section background and cross hatch, the 17 integers of
+//               the view display record in its order; i0 or i256 the
+//               layer flags; r11 drawing scale, reference point x y,
+//               border x y low, x y high, front and back clipping
+//               distance, angle on the sheet (degrees), display
+//               tolerance; l1 the parent view of a section view (0 none).
+//               No tag of its own
+//   view_edit   l2 the view, the object (a part's instance: a hidden
+//               component); i4 what (1 an edit, erasures being font 0 over
+//               0 to 1; 2 view dependent; 3 a hidden component), colour,
+//               font, width (-1 kept); r2 the range.  No tag of its own
+//   pattern     t the part file placed, r13 rows X, Y, Z, origin, scale,
+//               i4 auto scale, origin marker, name and boundary display
+//   note        t its lines, each ended by a line feed, r3 origin, i1
+//               orientation, i100 and r70 its preferences, t radius and t
+//               diameter texts
+//   drafting_preferences  the part's (at most one, no tag): i100, r70,
+//               t radius, t diameter, r10 the legacy pair
+//   font_table  t the font names, each ended by a line feed (one a part)
+//   layout      l<n> its views, i2 arrangement, option, r1 scale; the
+//               name is the layout's
+//   camera      r7 camera position, target position, magnification, l<n>
+//               the views it is applied to
+//   lightweight_section  r6 origin, unit normal, l1 its view
 // For example, a millimetre part holding one named line:
 //   gcv_store 1 nxopen 1
 //   setting angle_tolerance r1 0.5
@@ -105,6 +138,16 @@ const std::vector<Store_type> types = {
     {"instance", with_display({K::text, K::text, K::reals, K::ints})},
     {"refset", with_display({K::ints, K::reals, K::links})},
     {"occurrence_edit", with_display({K::ints, K::ints})},
+    {"drawing", with_display({K::ints, K::reals})},
+    {"view_data", with_display({K::links, K::ints, K::ints, K::reals, K::links})},
+    {"view_edit", with_display({K::links, K::ints, K::reals})},
+    {"pattern", with_display({K::text, K::reals, K::ints})},
+    {"note", with_display({K::text, K::reals, K::ints, K::ints, K::reals, K::text, K::text})},
+    {"drafting_preferences", with_display({K::ints, K::reals, K::text, K::text, K::reals})},
+    {"font_table", with_display({K::text})},
+    {"layout", with_display({K::links, K::ints, K::reals})},
+    {"camera", with_display({K::reals, K::links})},
+    {"lightweight_section", with_display({K::reals, K::links})},
 };
 
 const std::vector<Store_setting> settings = {
@@ -209,6 +252,16 @@ int validate(const Store& store, int, const Store_object& o) {
       if (int s = nx_check_matrix(g.reals.data())) return s;
       if (!finite(p[3].reals) || !(p[4].reals[0] > 0) || !std::isfinite(p[4].reals[0])) return UF_ERR_BAD_VALUE;
       return nx_check_view_settings(p[5].ints.data());
+    case nx_drawing:
+    case nx_view_data:
+    case nx_view_edit:
+    case nx_pattern:
+    case nx_note:
+    case nx_drafting_prefs:
+    case nx_font_table:
+    case nx_layout:
+    case nx_camera:
+    case nx_section: return nx_check_drafting(store, o);
     default: return UF_ERR_BAD_VALUE;
   }
 }

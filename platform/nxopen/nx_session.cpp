@@ -175,7 +175,7 @@ tag_t nx_session_tag(const Nx_part& part, int local) {
 
 bool nx_displayable(int kind) {
   return kind <= nx_plane || kind == nx_csys || kind == nx_body || kind == nx_face || kind == nx_edge ||
-         kind == nx_facet_model;
+         kind == nx_facet_model || kind == nx_pattern || kind == nx_note;
 }
 
 static void index_object(Nx_part& part, int local, const Store_object& o) {
@@ -205,7 +205,7 @@ static void unindex_object(Nx_part& part, int local, const Store_object& o) {
 
 tag_t nx_add(Nx_part& part, Store_object object) {
   tag_t tag = NULL_TAG;
-  if (object.type != nx_attribute) {
+  if (object.type != nx_attribute && !nx_untagged(object.type)) {
     tag = nx_new_tag();
     if (tag == NULL_TAG) return NULL_TAG;
   }
@@ -218,6 +218,7 @@ tag_t nx_add(Nx_part& part, Store_object object) {
   }
   index_object(part, local, *store_find(part.store, local));
   part.modified = true;
+  nx_drafting_created(part, local);
   return tag != NULL_TAG ? tag : static_cast<tag_t>(local);
 }
 
@@ -233,7 +234,7 @@ void nx_remove(Nx_part& part, int local) {
   for (int user : users) {
     const Store_object* u = store_find(part.store, user);
     if (!u) continue;
-    if (u->type == nx_attribute) {
+    if (u->type == nx_attribute || nx_removed_with_link(u->type)) {
       nx_remove(part, user);
     } else if (u->type == nx_group) {
       Store_object g = *u;
@@ -273,7 +274,7 @@ int nx_index_part(Nx_part& part, std::string* reason) {
     const int local = locals[rank];
     const Store_object& o = part.store.objects.at(local);
     if (o.type == nx_wcs && ++wcs_count > 1) return refuse(first_object_line + rank, "a second wcs");
-    if (o.type != nx_attribute) {
+    if (o.type != nx_attribute && !nx_untagged(o.type)) {
       const tag_t tag = nx_new_tag();
       if (tag == NULL_TAG) {
         *reason = "the tags are used up";
@@ -658,10 +659,17 @@ int UF_PART_ask_part_name(tag_t part, char part_name[257]) {
 int UF_PART_ask_drawings(tag_t part, int* count, tag_t** drawings) {
   if (int s = nx_enter("UF_PART_ask_drawings")) return s;
   if (!count || !drawings) return UF_ERR_NULL_ARGUMENT;
-  if (!nx_part_of_tag(part)) return UF_ERR_BAD_TAG;
-  // No kind of this layer's parts is a drawing yet.
-  *count = 0;
+  Nx_part* p = nx_part_of_tag(part);
+  if (!p) return UF_ERR_BAD_TAG;
+  std::vector<tag_t> found;
+  for (const auto& [tag, local] : p->locals)
+    if (store_find(p->store, local)->type == nx_drawing) found.push_back(tag);
+  *count = static_cast<int>(found.size());
   *drawings = nullptr;
+  if (found.empty()) return 0;
+  *drawings = static_cast<tag_t*>(nx_hand_out(found.size() * sizeof(tag_t)));
+  if (!*drawings) return UF_ERR_BAD_VALUE;
+  std::copy(found.begin(), found.end(), *drawings);
   return 0;
 }
 

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/nxopen/nx_drafting_state.h"
 #include "platform/nxopen/uf_types.h"
 #include "platform/store/store.h"
 #include "platform/store/store_faults.h"
@@ -19,7 +20,9 @@
 // The object types of the part file, in schema order.
 enum Nx_kind {
   nx_point, nx_line, nx_arc, nx_conic, nx_spline, nx_plane, nx_matrix, nx_csys, nx_wcs,
-  nx_group, nx_expression, nx_view, nx_attribute, nx_body, nx_face, nx_edge, nx_facet_model, nx_instance, nx_refset, nx_override, nx_kind_count
+  nx_group, nx_expression, nx_view, nx_attribute, nx_body, nx_face, nx_edge, nx_facet_model, nx_instance, nx_refset, nx_override,
+  nx_drawing, nx_view_data, nx_view_edit, nx_pattern, nx_note, nx_drafting_prefs, nx_font_table, nx_layout,
+  nx_camera, nx_section, nx_kind_count
 };
 
 // Every kind but the attribute begins with these two properties.
@@ -42,6 +45,7 @@ struct Nx_part {
   std::unordered_map<int, int> local_of;      // kernel tag -> store tag
   std::map<int, int> child_status;            // store tag of an instance -> its child's load status
   bool modified = true;
+  Nx_drafting_part drafting;
 };
 
 struct uf_list_s {
@@ -74,6 +78,7 @@ struct Nx_session {
   int display_state = 1;
   std::string last_open_failure;
   Store_faults faults;
+  Nx_drafting_session drafting;
 };
 
 Nx_session& nx_session();

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "platform/nxopen/nx_geometry_eval.h"
+#include "platform/nxopen/nx_drafting_views.h"
 #include "platform/nxopen/nx_state.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"
@@ -16,16 +17,7 @@ enum { v_matrix = 2, v_centre = 3, v_scale = 4, v_settings = 5 };
 
 // The store tag of the view of the name in the work part (empty: the work
 // view), or 0.
-int find_view(const Nx_part& part, const char* name) {
-  const std::string wanted = *name ? name : part.store.settings.at("work_view").text;
-  const auto it = part.names.find(wanted);
-  if (it == part.names.end()) return 0;
-  for (tag_t t : it->second) {
-    const int local = part.locals.at(t);
-    if (store_find(part.store, local)->type == nx_view) return local;
-  }
-  return 0;
-}
+int find_view(const Nx_part& part, const char* name) { return nx_view_by_name(part, name); }
 
 // On entry of a numbered view routine: the status, else 0 with the view.
 int enter_view(const char* routine, const char* name, Nx_part*& part, int& view) {
@@ -224,12 +216,17 @@ int uc6450(const char* view_name, const char* new_name, int keep, int restore) {
   if (!new_name) return UF_ERR_NULL_ARGUMENT;
   if ((keep != 0 && keep != 1) || (restore != 0 && restore != 1)) return UF_ERR_BAD_VALUE;
   if (!*new_name) return 0;  // saved in place: views hold no unsaved state
+  if (nx_drawing_of_view(*part, view)) return UF_ERR_WRONG_CLASS;  // a drawing's views keep their names
   if (int s = nx_check_name(new_name, UF_OBJ_NAME_LEN)) return s;
   if (find_view(*part, new_name)) return UF_ERR_NAME;
   Store_object o = *store_find(part->store, view);
   const std::string old_name = o.properties[nx_p_name].text;
   o.properties[nx_p_name].text = new_name;
-  if (keep) return nx_add(*part, std::move(o)) != NULL_TAG ? 0 : UF_ERR_TAGS_USED_UP;
+  if (keep) {
+    const tag_t copy = nx_add(*part, std::move(o));
+    if (copy == NULL_TAG) return UF_ERR_TAGS_USED_UP;
+    return nx_copy_view_data(*part, view, part->locals.at(copy));
+  }
   nx_replace(*part, view, std::move(o));
   if (part->store.settings.at("work_view").text == old_name) part->store.settings["work_view"] = nx_text(new_name);
   return 0;
@@ -256,6 +253,7 @@ int UF_DRAW_set_display_state(int state) {
     tag_t drawing = NULL_TAG;
     UF_OBJ_cycle_objs_in_part(part->tag, UF_drawing_type, &drawing);
     if (drawing == NULL_TAG) return UF_ERR_NO_DRAWING;
+    if (nx_work()->drafting.current_drawing == NULL_TAG) nx_work()->drafting.current_drawing = drawing;
   }
   nx_session().display_state = state;
   return 0;

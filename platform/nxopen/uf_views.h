@@ -25,13 +25,16 @@ int uc6445(const char* view_name, int s1, int s2, int s3, int s4, int s5, int s6
 // Makes the view the work view: 0, or 1 when there is no such view.
 int uc6449(const char* view_name);
 // Saves the view (empty: the work view) under new_name: keep 1 keeps the
-// view and adds a copy under the new name, keep 0 renames it; an empty new
+// view and adds a copy (with its layer mask and clipping) under the new
+// name, keep 0 renames it; an empty new
 // name saves it in place.  restore (0 or 1) has no effect: views keep no
-// unsaved state here.  1 for no view, UF_ERR_NAME for a new name in use.
+// unsaved state here.  1 for no view, UF_ERR_NAME for a new name in use,
+// UF_ERR_WRONG_CLASS for a drawing's view under a new name.
 int uc6450(const char* view_name, const char* new_name, int keep, int restore);
 // The layout and work view names, buffers of at least 31 bytes.
 int uc6466(char layout_name[31], char work_view_name[31]);
 // 1 modelling; 2 drawing, refused (UF_ERR_NO_DRAWING) in a part without
-// drawings.
+// drawings, opening the first drawing when none is current (objects made
+// in drawing state go on the current drawing's sheet, uf_drafting.h).
 int UF_DRAW_set_display_state(int state);
 int UF_DRAW_ask_display_state(int* state);

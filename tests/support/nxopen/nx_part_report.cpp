@@ -3,12 +3,14 @@
 #include "tests/support/nxopen/nx_part_report.h"
 
 #include <cmath>
+#include <map>
 #include <cstdio>
 #include <sstream>
 #include <vector>
 
 #include "platform/nxopen/uf_assem.h"
 #include "platform/nxopen/uf_bodies.h"
+#include "platform/nxopen/uf_drafting.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_session.h"
@@ -26,7 +28,8 @@ const Kind kinds[] = {
     {"conic", UF_conic_type, -1},   {"spline", UF_spline_type, -1},     {"plane", UF_plane_type, -1},
     {"csys", UF_coordinate_system_type, UF_csys_normal_subtype},        {"matrix", UF_matrix_type, -1},
     {"group", UF_group_type, -1},   {"expression", UF_expression_type, -1}, {"view", UF_view_type, -1},
-    {"facet_model", UF_faceted_model_type, -1},
+    {"facet_model", UF_faceted_model_type, -1}, {"drawing", UF_drawing_type, -1},
+    {"pattern", UF_pattern_type, -1},
 };
 
 std::string value_text(const UF_ATTR_value_t& v) {
@@ -141,6 +144,96 @@ void report_children(std::ostringstream& out, tag_t part, int depth) {
   }
 }
 
+// The word of every object of the part: its name, else <kind>#<n> (n-th
+// of its kind, from 1; "?" for a kind without a word).
+std::map<tag_t, std::string> object_words(tag_t part) {
+  std::map<tag_t, std::string> words;
+  std::vector<int> seen(sizeof kinds / sizeof kinds[0], 0);
+  tag_t object = NULL_TAG;
+  while (UF_OBJ_cycle_all(part, &object) == 0 && object != NULL_TAG) {
+    int type, subtype;
+    UF_OBJ_ask_type_and_subtype(object, &type, &subtype);
+    std::string who = "?";
+    for (std::size_t k = 0; k < seen.size(); ++k)
+      if (kinds[k].type == type) {
+        who = kinds[k].word;
+        who += '#';
+        who += std::to_string(++seen[k]);
+        break;
+      }
+    char name[UF_OBJ_NAME_LEN + 1];
+    if (UF_OBJ_ask_name(object, name) == 0) who = name;
+    words[object] = who;
+  }
+  return words;
+}
+
+// The words of the object occurrences under a part occurrence: the
+// prototype's name ("?" without one) followed by "@" and the instance
+// names from the top down, joined by "/".
+void name_occurrences(tag_t occurrence, const std::string& path, std::map<tag_t, std::string>& words, int depth) {
+  if (occurrence == NULL_TAG || depth > 16) return;
+  for (tag_t o = UF_ASSEM_cycle_ents_in_part_occ(occurrence, NULL_TAG); o != NULL_TAG;
+       o = UF_ASSEM_cycle_ents_in_part_occ(occurrence, o)) {
+    char name[UF_OBJ_NAME_LEN + 1] = "?";
+    if (UF_OBJ_ask_name(UF_ASSEM_ask_prototype_of_occ(o), name) != 0) std::snprintf(name, sizeof name, "?");
+    std::string word = name;
+    word += '@';
+    word += path;
+    words[o] = word;
+  }
+  tag_t* children = nullptr;
+  const int count = UF_ASSEM_ask_part_occ_children(occurrence, &children);
+  for (int k = 0; k < count; ++k) {
+    std::string file, refset, instance;
+    double origin[3];
+    int status = 0;
+    nx_ask_instance(UF_ASSEM_ask_inst_of_part_occ(children[k]), &file, &refset, &instance, origin, &status);
+    std::string below = path;
+    if (!below.empty()) below += '/';
+    below += instance.empty() ? "-" : instance;
+    name_occurrences(children[k], below, words, depth + 1);
+  }
+  UF_free(children);
+}
+
+// The view lines: view <name> <drawing or -> <the words of what it shows>,
+// an object occurrence as <its prototype's word>@<its component's name>.
+void report_views(std::ostringstream& out, tag_t part, const std::map<tag_t, std::string>& words) {
+  std::map<tag_t, std::string> drawing_of;
+  tag_t drawing = NULL_TAG;
+  while (UF_OBJ_cycle_objs_in_part(part, UF_drawing_type, &drawing) == 0 && drawing != NULL_TAG) {
+    int count = 0;
+    tag_t* views = nullptr;
+    char name[UF_OBJ_NAME_LEN + 1] = "?";
+    UF_OBJ_ask_name(drawing, name);
+    tag_t sheet = NULL_TAG;
+    if (UF_DRAW_ask_view_of_drawing(drawing, &sheet) == 0) drawing_of[sheet] = name;
+    if (UF_DRAW_ask_views(drawing, &count, &views) != 0) continue;
+    for (int k = 0; k < count; ++k) drawing_of[views[k]] = name;
+    UF_free(views);
+  }
+  std::map<tag_t, std::string> occurrence_words;
+  name_occurrences(UF_ASSEM_ask_root_part_occ(part), "", occurrence_words, 0);
+  tag_t view = NULL_TAG;
+  while (UF_OBJ_cycle_objs_in_part(part, UF_view_type, &view) == 0 && view != NULL_TAG) {
+    char name[UF_OBJ_NAME_LEN + 1] = "?";
+    UF_OBJ_ask_name(view, name);
+    const auto d = drawing_of.find(view);
+    out << "view " << name << ' ' << (d == drawing_of.end() ? "-" : d->second);
+    for (tag_t shown = NULL_TAG; UF_VIEW_cycle_objects(view, UF_VIEW_VISIBLE_OBJECTS, &shown) == 0 && shown != NULL_TAG;) {
+      const auto w = words.find(shown);
+      if (w != words.end()) {
+        out << ' ' << w->second;
+        continue;
+      }
+      const auto o = occurrence_words.find(shown);
+      out << ' ' << (o == occurrence_words.end() ? std::string("?") : o->second);
+    }
+    out << '\n';
+  }
+}
+
 }  // namespace
 
 std::string nx_part_report(const std::string& file, const std::string& save_to) {
@@ -172,23 +265,9 @@ std::string nx_part_report(const std::string& file, const std::string& save_to) 
   report_assembly(out, part);
   report_children(out, part, 0);
   report_attributes(out, part, "part");
-  std::vector<int> seen(sizeof kinds / sizeof kinds[0], 0);
-  tag_t object = NULL_TAG;
-  while (UF_OBJ_cycle_all(part, &object) == 0 && object != NULL_TAG) {
-    int type, subtype;
-    UF_OBJ_ask_type_and_subtype(object, &type, &subtype);
-    std::string who = "?";
-    for (std::size_t k = 0; k < seen.size(); ++k)
-      if (kinds[k].type == type) {
-        who = kinds[k].word;
-        who += '#';
-        who += std::to_string(++seen[k]);
-        break;
-      }
-    char name[UF_OBJ_NAME_LEN + 1];
-    if (UF_OBJ_ask_name(object, name) == 0) who = name;
-    report_attributes(out, object, who);
-  }
+  const std::map<tag_t, std::string> words = object_words(part);
+  for (const auto& [object, who] : words) report_attributes(out, object, who);
+  report_views(out, part, words);
   if (!save_to.empty()) {
     const int saved = UF_PART_save_as(save_to.c_str());
     if (saved != 0) out << "error " << saved << ' ';

@@ -11,6 +11,7 @@
 //   part <file> units <u>
 //   count <kind> <n>                 point line arc conic spline plane csys
 //                                    matrix group expression view facet_model
+//                                    drawing pattern
 //   body <n> solid|sheet faces <f> edges <e> check ok|<token> volume <v>
 //        area <a> colour <c> name <s>  each body (n from 1), part units;
 //                                    name "-" when it has none
@@ -22,6 +23,11 @@
 //   attribute <owner> <title> <type> <value>
 //                                    owner "part", an object's name, or
 //                                    <kind>#<n> (n-th of its kind, from 1)
+//   view <name> <drawing> <shown>   each view (member and sheet views with
+//                                    their drawing's name, "-" for none),
+//                                    then what it shows: the objects' words
+//                                    as for attributes, and object
+//                                    occurrences as <name>@<instance path>
 //   save <file>                      when save_to is given: saved there
 // The part and the children it loaded are closed afterwards (every part).  A part that does not open gives
 // "error <status> <why>".

@@ -1,0 +1,558 @@
+// Drafting preferences, notes, the font table and patterns of the NX Open
+// layer, and the loader's checks of every drafting object.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/nxopen/nx_drafting_views.h"
+#include "platform/nxopen/uf_drafting.h"
+#include "platform/nxopen/uf_session.h"
+#include "platform/nxopen/uf_views.h"
+#include "platform/store/store_checks.h"
+#include "platform/store/store_text.h"
+
+int nx_check_drawing_values(const Store_object& o);
+int nx_check_view_display_values(const Store_object& data);
+int nx_check_clipping(const int status[2], const double distance[2]);
+
+namespace {
+
+constexpr int n_mpi = 100, n_mpr = 70, n_text = 27, n_legacy = 10;
+const char* const fonts[] = {"blockfont", "chinesef", "kanji", "leroy"};
+constexpr int n_fonts = 4;
+
+// The properties of the drafting kinds beyond the common two.
+enum { p_mpi = 2, p_mpr = 3, p_radius = 4, p_diameter = 5, p_legacy = 6 };  // drafting_preferences
+enum { n_lines = 2, n_origin = 3, n_orientation = 4, n_mpi_at = 5, n_mpr_at = 6, n_radius = 7, n_diameter = 8 };
+enum { pt_file = 2, pt_transform = 3, pt_ints = 4 };
+
+bool finite(const std::vector<double>& v) { return store_finite(v.data(), v.size()); }
+bool in(int v, int low, int high) { return v >= low && v <= high; }
+
+void default_preferences(std::vector<int>& mpi, std::vector<double>& mpr) {
+  mpi.assign(n_mpi, 1);
+  mpi[3] = mpi[4] = 2;  // decimal places
+  mpi[5] = 2;           // common fraction denominator
+  mpi[22] = mpi[23] = 2;
+  mpi[24] = 2;
+  mpi[90] = 0;
+  mpi[94] = 0;
+  for (int c : {41, 44, 47, 50, 53, 56, 78, 81, 84, 87}) mpi[static_cast<std::size_t>(c)] = 7;
+  mpr.assign(n_mpr, 0.0);
+  for (int s : {32, 36, 40, 44}) {
+    mpr[static_cast<std::size_t>(s)] = 3.5;       // size
+    mpr[static_cast<std::size_t>(s + 1)] = 0.6;   // aspect ratio
+    mpr[static_cast<std::size_t>(s + 2)] = 0.1;   // gap factor
+    mpr[static_cast<std::size_t>(s + 3)] = 0.5;   // line spacing
+  }
+  mpr[5] = 3;    // arrow size
+  mpr[27] = 30;  // arrowhead included angle
+  mpr[28] = 1;   // dot arrowhead diameter
+}
+
+int check_preferences(const int* mpi, const double* mpr) {
+  if (!store_finite(mpr, n_mpr)) return UF_ERR_BAD_VALUE;
+  for (int c : {41, 44, 47, 50, 53, 56, 78, 81, 84, 87})
+    if (!in(mpi[c], 1, UF_DISP_MAX_COLOR)) return UF_ERR_BAD_VALUE;
+  for (int f : {42, 45, 48, 51, 54, 57})
+    if (!in(mpi[f], 1, UF_OBJ_MAX_FONT)) return UF_ERR_BAD_VALUE;
+  for (int f : {79, 82, 85, 88})
+    if (!in(mpi[f], 1, n_fonts)) return UF_ERR_BAD_VALUE;
+  for (int w : {43, 46, 49, 52, 55, 58, 80, 83, 86, 89})
+    if (!in(mpi[w], 1, 3) && !in(mpi[w], 6, 14)) return UF_ERR_BAD_VALUE;
+  for (int s : {32, 36, 40, 44})
+    if (!(mpr[s] > 0)) return UF_ERR_BAD_VALUE;
+  return 0;
+}
+
+// A text of at most 26 bytes ended within the 27 of its buffer.
+int check_text(const char* text, std::string& out) {
+  const void* end = std::memchr(text, 0, n_text);
+  if (!end) return UF_ERR_BAD_VALUE;
+  out.assign(text, static_cast<const char*>(end));
+  return 0;
+}
+
+void put_text(const std::string& text, char out[n_text]) { std::memcpy(out, text.c_str(), text.size() + 1); }
+
+int prefs_object(const Nx_part& part) {
+  for (const auto& [tag, o] : part.store.objects)
+    if (o.type == nx_drafting_prefs) return tag;
+  return 0;
+}
+
+// The part's preferences (the defaults when it has none yet).
+Store_object preferences(const Nx_part& part) {
+  if (const int local = prefs_object(part)) return *store_find(part.store, local);
+  std::vector<int> mpi;
+  std::vector<double> mpr;
+  default_preferences(mpi, mpr);
+  const double legacy[n_legacy] = {};
+  Store_object o;
+  o.type = nx_drafting_prefs;
+  o.properties = {nx_new_display(part, nx_drafting_prefs), nx_text(""), nx_ints(mpi),
+                  nx_reals(mpr.data(), n_mpr), nx_text(""), nx_text(""), nx_reals(legacy, n_legacy)};
+  return o;
+}
+
+int keep_preferences(Nx_part& part, Store_object o) {
+  if (const int local = prefs_object(part)) {
+    nx_replace(part, local, std::move(o));
+    return 0;
+  }
+  return nx_add(part, std::move(o)) != NULL_TAG ? 0 : UF_ERR_TAGS_USED_UP;
+}
+
+int enter_prefs(const char* routine, Nx_part*& part) {
+  if (int s = nx_enter(routine)) return s;
+  part = nx_work();
+  return part ? 0 : UF_ERR_NO_PART;
+}
+
+int enter_note(const char* routine, tag_t note, Nx_part*& part, int& local) {
+  if (int s = nx_enter(routine)) return s;
+  return nx_find_kind(note, nx_note, part, local);
+}
+
+void read_prefs(const Store_object& o, int mpi_at, int* mpi, double* mpr, char* radius, char* diameter) {
+  std::copy_n(o.properties[static_cast<std::size_t>(mpi_at)].ints.begin(), n_mpi, mpi);
+  std::copy_n(o.properties[static_cast<std::size_t>(mpi_at + 1)].reals.begin(), n_mpr, mpr);
+  put_text(o.properties[static_cast<std::size_t>(mpi_at + 2)].text, radius);
+  put_text(o.properties[static_cast<std::size_t>(mpi_at + 3)].text, diameter);
+}
+
+int write_prefs(Store_object& o, int mpi_at, const int* mpi, const double* mpr, const char* radius,
+                const char* diameter) {
+  if (int s = check_preferences(mpi, mpr)) return s;
+  std::string r, d;
+  if (check_text(radius, r) || check_text(diameter, d)) return UF_ERR_BAD_VALUE;
+  o.properties[static_cast<std::size_t>(mpi_at)] = nx_ints(std::vector<int>(mpi, mpi + n_mpi));
+  o.properties[static_cast<std::size_t>(mpi_at + 1)] = nx_reals(mpr, n_mpr);
+  o.properties[static_cast<std::size_t>(mpi_at + 2)] = nx_text(r);
+  o.properties[static_cast<std::size_t>(mpi_at + 3)] = nx_text(d);
+  return 0;
+}
+
+int font_table_of(const Nx_part& part) {
+  for (const auto& [tag, local] : part.locals)
+    if (store_find(part.store, local)->type == nx_font_table) return local;
+  return 0;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t at = 0;
+  for (std::size_t end; (end = text.find('\n', at)) != std::string::npos; at = end + 1)
+    lines.push_back(text.substr(at, end - at));
+  return lines;
+}
+
+}  // namespace
+
+bool nx_untagged(int kind) { return kind == nx_view_data || kind == nx_view_edit || kind == nx_drafting_prefs; }
+
+bool nx_removed_with_link(int kind) { return kind == nx_view_data || kind == nx_view_edit || kind == nx_section; }
+
+// Preferences.
+
+int UF_DRF_ask_preferences(int mpi[100], double mpr[70], char radius_val[27], char diameter_val[27]) {
+  Nx_part* part;
+  if (int s = enter_prefs("UF_DRF_ask_preferences", part)) return s;
+  if (!mpi || !mpr || !radius_val || !diameter_val) return UF_ERR_NULL_ARGUMENT;
+  read_prefs(preferences(*part), p_mpi, mpi, mpr, radius_val, diameter_val);
+  return 0;
+}
+
+int UF_DRF_set_preferences(const int mpi[100], const double mpr[70], const char* radius_val,
+                           const char* diameter_val) {
+  Nx_part* part;
+  if (int s = enter_prefs("UF_DRF_set_preferences", part)) return s;
+  if (!mpi || !mpr || !radius_val || !diameter_val) return UF_ERR_NULL_ARGUMENT;
+  Store_object o = preferences(*part);
+  if (int s = write_prefs(o, p_mpi, mpi, mpr, radius_val, diameter_val)) return s;
+  return keep_preferences(*part, std::move(o));
+}
+
+int UF_DRF_ask_object_preferences(tag_t object, int mpi[100], double mpr[70], char radius_val[27],
+                                  char diameter_val[27]) {
+  Nx_part* part;
+  int local;
+  if (int s = enter_note("UF_DRF_ask_object_preferences", object, part, local)) return s;
+  if (!mpi || !mpr || !radius_val || !diameter_val) return UF_ERR_NULL_ARGUMENT;
+  read_prefs(*store_find(part->store, local), n_mpi_at, mpi, mpr, radius_val, diameter_val);
+  return 0;
+}
+
+int UF_DRF_set_object_preferences(tag_t object, const int mpi[100], const double mpr[70],
+                                  const char* radius_val, const char* diameter_val) {
+  Nx_part* part;
+  int local;
+  if (int s = enter_note("UF_DRF_set_object_preferences", object, part, local)) return s;
+  if (!mpi || !mpr || !radius_val || !diameter_val) return UF_ERR_NULL_ARGUMENT;
+  Store_object o = *store_find(part->store, local);
+  if (int s = write_prefs(o, n_mpi_at, mpi, mpr, radius_val, diameter_val)) return s;
+  nx_replace(*part, local, std::move(o));
+  return 0;
+}
+
+int uf5523(double a[5], double b[5]) {
+  Nx_part* part;
+  if (int s = enter_prefs("uf5523", part)) return s;
+  if (!a || !b) return UF_ERR_NULL_ARGUMENT;
+  const Store_object prefs = preferences(*part);
+  const auto& legacy = prefs.properties[p_legacy].reals;
+  std::copy_n(legacy.begin(), 5, a);
+  std::copy_n(legacy.begin() + 5, 5, b);
+  return 0;
+}
+
+int uf5524(const double a[5], const double b[5]) {
+  Nx_part* part;
+  if (int s = enter_prefs("uf5524", part)) return s;
+  if (!a || !b) return UF_ERR_NULL_ARGUMENT;
+  if (!store_finite(a, 5) || !store_finite(b, 5)) return UF_ERR_BAD_VALUE;
+  Store_object o = preferences(*part);
+  double legacy[n_legacy];
+  std::copy_n(a, 5, legacy);
+  std::copy_n(b, 5, legacy + 5);
+  o.properties[p_legacy] = nx_reals(legacy, n_legacy);
+  return keep_preferences(*part, std::move(o));
+}
+
+// Notes and fonts.
+
+int UF_DRF_create_note(int line_count, char* const lines[], const double origin[3], int orientation,
+                       tag_t* note) {
+  if (int s = nx_enter("UF_DRF_create_note")) return s;
+  if (!lines || !origin || !note) return UF_ERR_NULL_ARGUMENT;
+  *note = NULL_TAG;
+  Nx_part* part = nx_work();
+  if (!part) return UF_ERR_NO_PART;
+  if (line_count < 1 || line_count > 100 || orientation != 0 || !store_finite(origin, 3)) return UF_ERR_BAD_VALUE;
+  std::string text;
+  for (int k = 0; k < line_count; ++k) {
+    if (!lines[k]) return UF_ERR_NULL_ARGUMENT;
+    const std::size_t n = std::strlen(lines[k]);
+    if (n > 132) return UF_ERR_BAD_VALUE;
+    for (std::size_t c = 0; c < n; ++c)
+      if (static_cast<unsigned char>(lines[k][c]) < 32) return UF_ERR_BAD_VALUE;
+    text += lines[k];
+    text += '\n';
+  }
+  if (!font_table_of(*part)) {
+    Store_object table;
+    table.type = nx_font_table;
+    std::string names;
+    for (const char* f : fonts) {
+      names += f;
+      names += '\n';
+    }
+    table.properties = {nx_new_display(*part, nx_font_table), nx_text(""), nx_text(names)};
+    if (nx_add(*part, std::move(table)) == NULL_TAG) return UF_ERR_TAGS_USED_UP;
+  }
+  const Store_object prefs = preferences(*part);
+  Store_object o;
+  o.type = nx_note;
+  o.properties = {nx_new_display(*part, nx_note), nx_text(""), nx_text(text), nx_reals(origin, 3),
+                  nx_ints({orientation}), prefs.properties[p_mpi], prefs.properties[p_mpr],
+                  prefs.properties[p_radius], prefs.properties[p_diameter]};
+  const tag_t tag = nx_add(*part, std::move(o));  // in drawing state, on the current sheet
+  if (tag == NULL_TAG) return UF_ERR_TAGS_USED_UP;
+  *note = tag;
+  return 0;
+}
+
+int UF_DRF_ask_draft_aid_text_info(tag_t object, int* count, UF_DRF_draft_aid_text_info_t** info) {
+  Nx_part* part;
+  int local;
+  if (int s = enter_note("UF_DRF_ask_draft_aid_text_info", object, part, local)) return s;
+  if (!count || !info) return UF_ERR_NULL_ARGUMENT;
+  *count = 0;
+  *info = nullptr;
+  const Store_object& o = *store_find(part->store, local);
+  const std::vector<std::string> lines = lines_of(o.properties[n_lines].text);
+  auto* out = static_cast<UF_DRF_draft_aid_text_info_t*>(nx_hand_out(sizeof(UF_DRF_draft_aid_text_info_t)));
+  char** text = static_cast<char**>(nx_hand_out(lines.size() * sizeof(char*)));
+  if (!out || !text) {
+    UF_free(out);
+    UF_free(text);
+    return UF_ERR_BAD_VALUE;
+  }
+  for (std::size_t k = 0; k < lines.size(); ++k) text[k] = nx_hand_out_text(lines[k]);
+  out->text_type = 1;
+  out->num_lines = static_cast<int>(lines.size());
+  out->text = text;
+  std::copy_n(o.properties[n_origin].reals.begin(), 3, out->origin);
+  out->text_font = o.properties[n_mpi_at].ints[88];
+  out->size = o.properties[n_mpr_at].reals[44];
+  *count = 1;
+  *info = out;
+  for (std::size_t k = 0; k < lines.size(); ++k)
+    if (!text[k]) {
+      UF_DRF_free_text(*count, info);
+      *count = 0;
+      return UF_ERR_BAD_VALUE;
+    }
+  return 0;
+}
+
+int UF_DRF_free_text(int count, UF_DRF_draft_aid_text_info_t** info) {
+  if (!info) return UF_ERR_NULL_ARGUMENT;
+  if (!*info) return 0;
+  if (count < 0) return UF_ERR_BAD_VALUE;
+  int status = 0;
+  for (int k = 0; k < count; ++k) {
+    UF_DRF_draft_aid_text_info_t& t = (*info)[k];
+    for (int line = 0; line < t.num_lines && t.text; ++line)
+      if (t.text[line])
+        if (int s = UF_free(t.text[line])) status = s;
+    if (int s = UF_free(t.text)) status = s;
+  }
+  if (int s = UF_free(*info)) status = s;
+  *info = nullptr;
+  return status;
+}
+
+int UF_DRF_ask_origin(tag_t object, double origin[3]) {
+  Nx_part* part;
+  int local;
+  if (int s = enter_note("UF_DRF_ask_origin", object, part, local)) return s;
+  if (!origin) return UF_ERR_NULL_ARGUMENT;
+  std::copy_n(store_find(part->store, local)->properties[n_origin].reals.begin(), 3, origin);
+  return 0;
+}
+
+int UF_UGFONT_ask_font_name(tag_t font_table, int font, char** name) {
+  if (int s = nx_enter("UF_UGFONT_ask_font_name")) return s;
+  if (!name) return UF_ERR_NULL_ARGUMENT;
+  *name = nullptr;
+  Nx_part* part;
+  int local;
+  if (int s = nx_find_kind(font_table, nx_font_table, part, local)) return s;
+  const std::vector<std::string> names = lines_of(store_find(part->store, local)->properties[2].text);
+  if (font < 1 || font > static_cast<int>(names.size())) return UF_ERR_BAD_VALUE;
+  *name = nx_hand_out_text(names[static_cast<std::size_t>(font - 1)]);
+  return *name ? 0 : UF_ERR_BAD_VALUE;
+}
+
+// Patterns.
+
+namespace {
+
+// The file a pattern's name names: relative names from the work part's
+// folder.
+std::string pattern_path(const Nx_part& part, const std::string& name) {
+  if (!name.empty() && name[0] == '/') return name;
+  const std::size_t slash = part.file_name.rfind('/');
+  std::string path = slash == std::string::npos ? "" : part.file_name.substr(0, slash + 1);
+  path += name;
+  return path;
+}
+
+int check_transform(const double* t) {
+  if (!store_finite(t, 13)) return UF_ERR_BAD_VALUE;
+  if (int s = nx_check_matrix(t)) return s;
+  return t[12] != 0 ? 0 : UF_ERR_BAD_VALUE;
+}
+
+int enter_pattern(const char* routine, tag_t pattern, Nx_part*& part, int& local) {
+  if (int s = nx_enter(routine)) return s;
+  return nx_find_kind(pattern, nx_pattern, part, local);
+}
+
+}  // namespace
+
+int uc5823(const char* part_file, const char* view_name, int auto_scale, const double transform[13],
+           tag_t* pattern) {
+  if (int s = nx_enter("uc5823")) return s;
+  if (!part_file || !transform || !pattern) return UF_ERR_NULL_ARGUMENT;
+  *pattern = NULL_TAG;
+  Nx_part* part = nx_work();
+  if (!part) return UF_ERR_NO_PART;
+  if (!*part_file || std::strlen(part_file) > 256) return UF_ERR_NAME;
+  if (auto_scale != 1 && auto_scale != 2) return UF_ERR_BAD_VALUE;
+  if (int s = check_transform(transform)) return s;
+  int view = 0;
+  if (view_name && *view_name) {
+    if (int s = nx_view_name_status(view_name)) return s;
+    view = nx_view_by_name(*part, view_name);
+    if (!view) return 1;
+  }
+  // The pattern part must be a part file this layer reads.
+  Store probe;
+  store_reset(probe, &nx_schema);
+  std::string reason;
+  const int loaded = store_load_file(probe, pattern_path(*part, part_file).c_str(), &reason);
+  if (loaded != 0) return loaded == -2 ? UF_ERR_FILE : UF_ERR_BAD_FILE;
+  std::string name = part_file;
+  if (const std::size_t slash = name.rfind('/'); slash != std::string::npos) name.erase(0, slash + 1);
+  if (name.size() > 4 && name.compare(name.size() - 4, 4, ".prt") == 0) name.resize(name.size() - 4);
+  if (name.size() > static_cast<std::size_t>(UF_OBJ_NAME_LEN)) name.resize(UF_OBJ_NAME_LEN);
+  if (nx_check_name(name, UF_OBJ_NAME_LEN)) name.clear();
+  Store_object o;
+  o.type = nx_pattern;
+  o.properties = {nx_new_display(*part, nx_pattern), nx_text(name), nx_text(part_file), nx_reals(transform, 13),
+                  nx_ints({auto_scale, 1, 1, 1})};
+  const tag_t tag = nx_add(*part, std::move(o));
+  if (tag == NULL_TAG) return UF_ERR_TAGS_USED_UP;
+  if (view) {
+    if (int s = nx_make_view_dependent(*part, view, part->locals.at(tag))) {
+      nx_remove(*part, part->locals.at(tag));
+      return s;
+    }
+  }
+  *pattern = tag;
+  return 0;
+}
+
+int uc5822(tag_t pattern, char name[UF_OBJ_NAME_LEN + 1], char file[257], int* view_dependent, int* layer,
+           int* retrieve_status) {
+  Nx_part* part;
+  int local;
+  if (int s = enter_pattern("uc5822", pattern, part, local)) return s;
+  if (!name || !file || !view_dependent || !layer || !retrieve_status) return UF_ERR_NULL_ARGUMENT;
+  const Store_object& o = *store_find(part->store, local);
+  const std::string& n = o.properties[nx_p_name].text;
+  const std::string& f = o.properties[pt_file].text;
+  std::memcpy(name, n.c_str(), n.size() + 1);
+  std::memcpy(file, f.c_str(), f.size() + 1);
+  *view_dependent = nx_dependent_view(*part, local) ? 1 : 0;
+  *layer = o.properties[nx_p_display].ints[nx_d_layer];
+  *retrieve_status = 1;
+  return 0;
+}
+
+int UF_PATT_set_params(tag_t pattern, int origin_marker, int name_display, int boundary_display) {
+  Nx_part* part;
+  int local;
+  if (int s = enter_pattern("UF_PATT_set_params", pattern, part, local)) return s;
+  if (!in(origin_marker, 0, 1) || !in(name_display, 0, 1) || !in(boundary_display, 0, 1)) return UF_ERR_BAD_VALUE;
+  Store_object o = *store_find(part->store, local);
+  auto& n = o.properties[pt_ints].ints;
+  n[1] = origin_marker;
+  n[2] = name_display;
+  n[3] = boundary_display;
+  nx_replace(*part, local, std::move(o));
+  return 0;
+}
+
+int UF_PATT_ask_params(tag_t pattern, int* origin_marker, int* name_display, int* boundary_display) {
+  Nx_part* part;
+  int local;
+  if (int s = enter_pattern("UF_PATT_ask_params", pattern, part, local)) return s;
+  if (!origin_marker || !name_display || !boundary_display) return UF_ERR_NULL_ARGUMENT;
+  const auto& n = store_find(part->store, local)->properties[pt_ints].ints;
+  *origin_marker = n[1];
+  *name_display = n[2];
+  *boundary_display = n[3];
+  return 0;
+}
+
+// The loader's checks.
+
+namespace {
+
+int link_kind(const Store& store, int link) {
+  const Store_object* o = store_find(store, link);
+  return o ? o->type : -1;
+}
+
+bool sized(const Store_property& p, std::size_t ints, std::size_t reals) {
+  return p.ints.size() == ints && p.reals.size() == reals;
+}
+
+int check_view_data(const Store& store, const Store_object& o) {
+  const auto& p = o.properties;
+  if (p[vd_links].ints.size() != 2 || p[vd_parent].ints.size() != 1) return UF_ERR_BAD_VALUE;
+  if (link_kind(store, p[vd_links].ints[0]) != nx_view) return UF_ERR_WRONG_CLASS;
+  const int drawing = p[vd_links].ints[1], parent = p[vd_parent].ints[0];
+  if (drawing && link_kind(store, drawing) != nx_drawing) return UF_ERR_WRONG_CLASS;
+  if (parent && link_kind(store, parent) != nx_view) return UF_ERR_WRONG_CLASS;
+  const auto& n = p[vd_ints].ints;
+  if (n.size() != vi_count || !sized(p[vd_reals], 0, vr_count) || !finite(p[vd_reals].reals)) return UF_ERR_BAD_VALUE;
+  if ((drawing == 0) != (n[vi_member] == -1) || n[vi_member] < -1) return UF_ERR_BAD_VALUE;
+  if (!in(n[vi_mask_mode], 0, 2) || p[vd_mask].ints.size() != (n[vi_mask_mode] ? 256u : 0u)) return UF_ERR_BAD_VALUE;
+  for (int flag : p[vd_mask].ints)
+    if (!in(flag, 0, 1)) return UF_ERR_BAD_VALUE;
+  for (int k : {vi_section, vi_auto_update, vi_has_rect, vi_background, vi_crosshatch})
+    if (!in(n[static_cast<std::size_t>(k)], 0, 1)) return UF_ERR_BAD_VALUE;
+  if ((parent != 0) != (n[vi_section] == 1) || !in(n[vi_status], 1, 2)) return UF_ERR_BAD_VALUE;
+  const int status[2] = {n[vi_front], n[vi_back]};
+  const double distance[2] = {p[vd_reals].reals[vr_front], p[vd_reals].reals[vr_back]};
+  if (int s = nx_check_clipping(status, distance)) return s == 31 ? UF_ERR_BAD_VALUE : s;
+  if (!(p[vd_reals].reals[vr_scale] > 0)) return UF_ERR_BAD_VALUE;
+  return nx_check_view_display_values(o);
+}
+
+int check_view_edit(const Store& store, const Store_object& o) {
+  const auto& p = o.properties;
+  if (p[ve_links].ints.size() != 2 || !sized(p[ve_ints], 4, 0) || !sized(p[ve_range], 0, 2)) return UF_ERR_BAD_VALUE;
+  if (link_kind(store, p[ve_links].ints[0]) != nx_view) return UF_ERR_WRONG_CLASS;
+  const int what = p[ve_ints].ints[0], kind = link_kind(store, p[ve_links].ints[1]);
+  if (kind < 0 || kind == nx_attribute || nx_untagged(kind)) return UF_ERR_WRONG_CLASS;
+  if (!in(what, 1, 3) || (what == ve_hidden) != (kind == nx_instance)) return UF_ERR_BAD_VALUE;
+  const int color = p[ve_ints].ints[1], font = p[ve_ints].ints[2], width = p[ve_ints].ints[3];
+  if (color != -1 && !in(color, 1, UF_DISP_MAX_COLOR)) return UF_ERR_BAD_VALUE;
+  if (font != -1 && !in(font, 0, UF_OBJ_MAX_FONT)) return UF_ERR_BAD_VALUE;
+  if (width != -1 && !in(width, 0, 2) && !in(width, 5, 13)) return UF_ERR_BAD_VALUE;
+  const auto& r = p[ve_range].reals;
+  return finite(r) && r[0] >= 0 && r[0] < r[1] && r[1] <= 1 ? 0 : UF_ERR_BAD_VALUE;
+}
+
+int check_lines(const std::string& text, std::size_t most) {
+  if (text.empty() || text.back() != '\n') return UF_ERR_BAD_VALUE;
+  return lines_of(text).size() <= most ? 0 : UF_ERR_BAD_VALUE;
+}
+
+}  // namespace
+
+int nx_check_drafting(const Store& store, const Store_object& o) {
+  const auto& p = o.properties;
+  switch (o.type) {
+    case nx_drawing:
+      if (p[nx_p_name].text.empty()) return UF_ERR_NAME;
+      return nx_check_drawing_values(o);
+    case nx_view_data: return check_view_data(store, o);
+    case nx_view_edit: return check_view_edit(store, o);
+    case nx_pattern:
+      if (p[pt_file].text.empty() || p[pt_transform].reals.size() != 13 || p[pt_ints].ints.size() != 4)
+        return UF_ERR_BAD_VALUE;
+      if (int s = check_transform(p[pt_transform].reals.data())) return s;
+      if (!in(p[pt_ints].ints[0], 1, 2)) return UF_ERR_BAD_VALUE;
+      for (int k = 1; k < 4; ++k)
+        if (!in(p[pt_ints].ints[static_cast<std::size_t>(k)], 0, 1)) return UF_ERR_BAD_VALUE;
+      return 0;
+    case nx_note:
+      if (int s = check_lines(p[n_lines].text, 100)) return s;
+      if (!sized(p[n_origin], 0, 3) || !finite(p[n_origin].reals) || !sized(p[n_orientation], 1, 0) ||
+          p[n_orientation].ints[0] != 0 || !sized(p[n_mpi_at], n_mpi, 0) || !sized(p[n_mpr_at], 0, n_mpr) ||
+          p[n_radius].text.size() >= n_text || p[n_diameter].text.size() >= n_text)
+        return UF_ERR_BAD_VALUE;
+      return check_preferences(p[n_mpi_at].ints.data(), p[n_mpr_at].reals.data());
+    case nx_drafting_prefs:
+      if (!sized(p[p_mpi], n_mpi, 0) || !sized(p[p_mpr], 0, n_mpr) || p[p_radius].text.size() >= n_text ||
+          p[p_diameter].text.size() >= n_text || !sized(p[p_legacy], 0, n_legacy) || !finite(p[p_legacy].reals))
+        return UF_ERR_BAD_VALUE;
+      return check_preferences(p[p_mpi].ints.data(), p[p_mpr].reals.data());
+    case nx_font_table: return check_lines(p[2].text, 1000);
+    case nx_layout:
+      if (p[nx_p_name].text.empty() || p[2].ints.empty() || !sized(p[3], 2, 0) || !sized(p[4], 0, 1) ||
+          !(p[4].reals[0] > 0) || !std::isfinite(p[4].reals[0]))
+        return UF_ERR_BAD_VALUE;
+      for (int view : p[2].ints)
+        if (link_kind(store, view) != nx_view) return UF_ERR_WRONG_CLASS;
+      return 0;
+    case nx_camera:
+      if (!sized(p[2], 0, 7) || !finite(p[2].reals) || !(p[2].reals[6] > 0)) return UF_ERR_BAD_VALUE;
+      for (int view : p[3].ints)
+        if (link_kind(store, view) != nx_view) return UF_ERR_WRONG_CLASS;
+      return 0;
+    case nx_section: {
+      if (!sized(p[2], 0, 6) || !finite(p[2].reals) || p[3].ints.size() != 1) return UF_ERR_BAD_VALUE;
+      if (link_kind(store, p[3].ints[0]) != nx_view) return UF_ERR_WRONG_CLASS;
+      const double* n = p[2].reals.data() + 3;
+      return std::fabs(std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]) - 1) < 1e-9 ? 0 : UF_ERR_BAD_VALUE;
+    }
+    default: return UF_ERR_BAD_VALUE;
+  }
+}

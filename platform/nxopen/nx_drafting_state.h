@@ -1,0 +1,44 @@
+#pragma once
+// The drafting state of the NX Open layer beside the store (not for
+// callers): what a part and the session keep of drawings, views and the
+// object interface that is not saved, and the routines the layer's other
+// sources call for drafting objects.
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/nxopen/uf_types.h"
+
+struct Nx_part;
+struct Store;
+struct Store_object;
+
+// Unsaved drafting state of a loaded part.
+struct Nx_drafting_part {
+  tag_t current_drawing = NULL_TAG;
+};
+
+// Unsaved drafting state of the session: where the listing window writes
+// (device 0 the window, 1 a file).
+struct Nx_drafting_session {
+  int listing_device = 0;
+  std::string listing_file;
+  std::string listing;        // what the file has had since it was selected
+  std::set<tag_t> synced_views;  // the views whose SyncViews is set
+};
+
+// Kinds kept without session tags (reached through the objects they link).
+bool nx_untagged(int kind);
+// Kinds removed with the object they link to (per-view data and edits).
+bool nx_removed_with_link(int kind);
+// After an object was added: in drawing state, a displayable object of the
+// work part becomes view dependent in the current drawing's sheet view.
+void nx_drafting_created(Nx_part& part, int local);
+// Deletes a drawing with its sheet and member views (UF_OBJ_delete_object).
+int nx_delete_drawing(Nx_part& part, int local);
+// The values of a drafting object of the store: 0 or the status.
+int nx_check_drafting(const Store& store, const Store_object& object);
+// The store tags of the objects the view shows, in tag order, and the
+// session tags of the object occurrences it shows.
+void nx_view_visible(const Nx_part& part, int view, std::vector<int>& objects, std::vector<tag_t>& occurrences);

@@ -1,0 +1,538 @@
+// The object interface of the NX Open layer (namespace NXOpen) over the
+// layer's own routines, and the helpers of temporary files.
+#include "platform/nxopen/nxopen_classes.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <memory>
+
+#include "platform/nxopen/nx_drafting_views.h"
+#include "platform/nxopen/uf_assem.h"
+#include "platform/nxopen/uf_objects.h"
+#include "platform/nxopen/uf_session.h"
+#include "platform/nxopen/uf_views.h"
+#include "platform/os/os_errors.h"
+#include "platform/os/os_output.h"
+
+namespace NXOpen {
+
+namespace {
+
+enum { c_values = 2, c_views = 3 };   // camera
+enum { s_values = 2, s_view = 3 };    // lightweight section
+
+[[noreturn]] void fail(int status) {
+  char text[133] = "";
+  if (UF_get_fail_message(status, text) != 0) std::snprintf(text, sizeof text, "NX Open error %d", status);
+  throw NXException(status, text);
+}
+
+void check(int status) {
+  if (status != 0) fail(status);
+}
+
+// The objects handed out: kept for the session's life.
+std::vector<std::unique_ptr<TaggedObject>>& handed_out() {
+  static std::vector<std::unique_ptr<TaggedObject>> objects;
+  return objects;
+}
+
+template <class T>
+T* hand_out(tag_t tag) {
+  auto& objects = handed_out();
+  for (auto& o : objects)
+    if (o->Tag() == tag)
+      if (T* same = dynamic_cast<T*>(o.get())) return same;
+  objects.push_back(std::make_unique<T>(tag));
+  return static_cast<T*>(objects.back().get());
+}
+
+Nx_part& work_part() {
+  if (int s = nx_enter("NXOpen")) fail(s);
+  Nx_part* part = nx_work();
+  if (!part) fail(UF_ERR_NO_PART);
+  return *part;
+}
+
+// A live object of a kind in the work part: its store tag.
+int local_of(tag_t tag, Nx_kind kind) {
+  Nx_part& part = work_part();
+  Nx_part* owner;
+  int local;
+  check(nx_find_kind(tag, kind, owner, local));
+  if (owner != &part) fail(UF_ERR_BAD_TAG);
+  return local;
+}
+
+std::string view_name(tag_t view) {
+  return store_find(work_part().store, local_of(view, nx_view))->properties[nx_p_name].text;
+}
+
+// A modelling view (not a member or sheet view) of the work part.
+int modelling_view(tag_t view) {
+  const int local = local_of(view, nx_view);
+  if (nx_drawing_of_view(work_part(), local)) fail(UF_ERR_WRONG_CLASS);
+  return local;
+}
+
+void normalise(double v[3]) {
+  const double n = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+  for (int k = 0; k < 3; ++k) v[k] /= n;
+}
+
+// Rows X, Y, Z of a view looking along -z with X as near to x as goes
+// (z a unit vector).
+void view_matrix(const double x[3], const double z[3], double m[9]) {
+  double along[3];
+  const double d = x[0] * z[0] + x[1] * z[1] + x[2] * z[2];
+  for (int k = 0; k < 3; ++k) along[k] = x[k] - d * z[k];
+  if (std::sqrt(along[0] * along[0] + along[1] * along[1] + along[2] * along[2]) < 1e-9) {
+    // x runs along z: take the axis z leans on least.
+    const int k = std::fabs(z[0]) < 0.9 ? 0 : 1;
+    double e[3] = {0, 0, 0};
+    e[k] = 1;
+    const double dk = z[k];
+    for (int q = 0; q < 3; ++q) along[q] = e[q] - dk * z[q];
+  }
+  normalise(along);
+  for (int k = 0; k < 3; ++k) {
+    m[k] = along[k];
+    m[6 + k] = z[k];
+  }
+  m[3] = z[1] * along[2] - z[2] * along[1];
+  m[4] = z[2] * along[0] - z[0] * along[2];
+  m[5] = z[0] * along[1] - z[1] * along[0];
+}
+
+void set_view(Nx_part& part, int view, int property, Store_property value) {
+  Store_object o = *store_find(part.store, view);
+  o.properties[static_cast<std::size_t>(property)] = std::move(value);
+  nx_replace(part, view, std::move(o));
+}
+
+int layout_named(const Nx_part& part, const std::string& name) { return nx_object_by_name(part, name, nx_layout); }
+
+}  // namespace
+
+NXException::NXException(int code, std::string text) : code_(code), text_(std::move(text)) {}
+
+std::string NXObject::Name() const {
+  if (int s = nx_enter("NXOpen")) fail(s);
+  Nx_part* part;
+  int local;
+  check(nx_find(Tag(), part, local));
+  return store_find(part->store, local)->properties[nx_p_name].text;
+}
+
+// Modelling views.
+
+Point3d ModelingView::Origin() const {
+  double c[3], scale;
+  check(uc6430(view_name(Tag()).c_str(), c, &scale));
+  return {c[0], c[1], c[2]};
+}
+
+void ModelingView::SetOrigin(const Point3d& origin) {
+  const std::string name = view_name(Tag());
+  double c[3], scale;
+  check(uc6430(name.c_str(), c, &scale));
+  const double at[3] = {origin.X, origin.Y, origin.Z};
+  check(uc6431(name.c_str(), at, scale));
+}
+
+double ModelingView::Scale() const {
+  double c[3], scale;
+  check(uc6430(view_name(Tag()).c_str(), c, &scale));
+  return scale;
+}
+
+void ModelingView::SetScale(double scale) {
+  const std::string name = view_name(Tag());
+  double c[3], old;
+  check(uc6430(name.c_str(), c, &old));
+  check(uc6431(name.c_str(), c, scale));
+}
+
+void ModelingView::Fit() { check(uc6432(view_name(Tag()).c_str(), 1)); }
+
+bool ModelingView::SyncViews() const {
+  local_of(Tag(), nx_view);
+  return nx_session().drafting.synced_views.count(Tag()) != 0;
+}
+
+void ModelingView::SetSyncViews(bool sync) {
+  local_of(Tag(), nx_view);
+  auto& synced = nx_session().drafting.synced_views;
+  if (sync) synced.insert(Tag());
+  else synced.erase(Tag());
+}
+
+ModelingView* ModelingViewCollection::WorkView() {
+  tag_t view = NULL_TAG;
+  check(UF_VIEW_ask_work_view(&view));
+  if (view == NULL_TAG) fail(UF_ERR_NO_VIEW);
+  return hand_out<ModelingView>(view);
+}
+
+ModelingView* ModelingViewCollection::FindObject(const std::string& name) {
+  Nx_part& part = work_part();
+  const int local = name.empty() ? 0 : nx_view_by_name(part, name);
+  if (!local || nx_drawing_of_view(part, local)) fail(UF_ERR_NO_VIEW);
+  return hand_out<ModelingView>(nx_session_tag(part, local));
+}
+
+// Layouts.
+
+Layout* LayoutCollection::FindObject(const std::string& name) {
+  Nx_part& part = work_part();
+  int local = layout_named(part, name);
+  if (!local && name == "L1") {
+    // The standard layout, shown as an object from now on.
+    Store_object layout;
+    layout.type = nx_layout;
+    const double scale = 1;
+    layout.properties = {nx_new_display(part, nx_layout), nx_text("L1"),
+                         nx_links({nx_view_by_name(part, "")}), nx_ints({1, 1}), nx_reals(&scale, 1)};
+    if (nx_add(part, std::move(layout)) == NULL_TAG) fail(UF_ERR_TAGS_USED_UP);
+    local = layout_named(part, name);
+  }
+  if (!local) fail(UF_ERR_BAD_VALUE);
+  return hand_out<Layout>(nx_session_tag(part, local));
+}
+
+Layout* LayoutCollection::Current() { return FindObject(work_part().store.settings.at("layout").text); }
+
+void Layout::ReplaceView(View* old_view, View* new_view, bool) {
+  if (!old_view || !new_view) fail(UF_ERR_NULL_ARGUMENT);
+  Nx_part& part = work_part();
+  const int layout = local_of(Tag(), nx_layout);
+  const int old_local = modelling_view(old_view->Tag()), new_local = modelling_view(new_view->Tag());
+  Store_object o = *store_find(part.store, layout);
+  auto& views = o.properties[2].ints;
+  const bool current = o.properties[nx_p_name].text == part.store.settings.at("layout").text;
+  const bool work = nx_view_by_name(part, "") == old_local;
+  const auto at = std::find(views.begin(), views.end(), old_local);
+  if (at != views.end()) *at = new_local;
+  else if (current && work) views.front() = new_local;
+  else fail(UF_ERR_NO_VIEW);  // the layout does not show the view
+  nx_replace(part, layout, std::move(o));
+  if (current && work)
+    part.store.settings["work_view"] = nx_text(store_find(part.store, new_local)->properties[nx_p_name].text);
+}
+
+// Cameras.
+
+CameraBuilder::CameraBuilder(tag_t camera) : camera_(camera) {
+  if (camera == NULL_TAG) return;
+  const auto& r = store_find(work_part().store, local_of(camera, nx_camera))->properties[c_values].reals;
+  position_ = {r[0], r[1], r[2]};
+  target_ = {r[3], r[4], r[5]};
+  magnification_ = r[6];
+}
+
+bool CameraBuilder::Validate() {
+  const double v[7] = {position_.X, position_.Y, position_.Z, target_.X, target_.Y, target_.Z, magnification_};
+  for (double x : v)
+    if (!std::isfinite(x)) return false;
+  const double d = std::hypot(position_.X - target_.X, position_.Y - target_.Y, position_.Z - target_.Z);
+  return magnification_ > 0 && d > 1e-9;
+}
+
+NXObject* CameraBuilder::Commit() {
+  Nx_part& part = work_part();
+  if (!Validate()) fail(UF_ERR_BAD_VALUE);
+  const double v[7] = {position_.X, position_.Y, position_.Z, target_.X, target_.Y, target_.Z, magnification_};
+  if (camera_ == NULL_TAG) {
+    Store_object c;
+    c.type = nx_camera;
+    int n = 1;
+    std::string name;
+    do {
+      name = "CAMERA";
+      name += std::to_string(n++);
+    } while (part.names.count(name));
+    c.properties = {nx_new_display(part, nx_camera), nx_text(name), nx_reals(v, 7), nx_links({})};
+    camera_ = nx_add(part, std::move(c));
+    if (camera_ == NULL_TAG) fail(UF_ERR_TAGS_USED_UP);
+  } else {
+    const int local = local_of(camera_, nx_camera);
+    set_view(part, local, c_values, nx_reals(v, 7));
+  }
+  return hand_out<Camera>(camera_);
+}
+
+CameraBuilder* CameraCollection::CreateCameraBuilder(Camera* camera) {
+  return new CameraBuilder(camera ? camera->Tag() : NULL_TAG);
+}
+
+void Camera::ApplyToView(ModelingView* view) {
+  if (!view) fail(UF_ERR_NULL_ARGUMENT);
+  Nx_part& part = work_part();
+  const int camera = local_of(Tag(), nx_camera), local = modelling_view(view->Tag());
+  const auto& r = store_find(part.store, camera)->properties[c_values].reals;
+  double z[3] = {r[0] - r[3], r[1] - r[4], r[2] - r[5]}, m[9];
+  normalise(z);
+  const double magnification = r[6], target[3] = {r[3], r[4], r[5]};
+  view_matrix(store_find(part.store, local)->properties[2].reals.data(), z, m);
+  // The view belongs to this camera only.
+  for (const auto& [tag, other] : part.locals) {
+    const Store_object& o = *store_find(part.store, other);
+    if (o.type != nx_camera) continue;
+    auto views = o.properties[c_views].ints;
+    views.erase(std::remove(views.begin(), views.end(), local), views.end());
+    if (other == camera) views.push_back(local);
+    if (views != o.properties[c_views].ints) set_view(part, other, c_views, nx_links(views));
+  }
+  set_view(part, local, 2, nx_reals(m, 9));
+  set_view(part, local, 3, nx_reals(target, 3));
+  set_view(part, local, 4, nx_reals(&magnification, 1));
+}
+
+// Lightweight sections.
+
+LightweightSectionBuilder::LightweightSectionBuilder(tag_t section) : section_(section) {
+  if (section == NULL_TAG) return;
+  const Store_object& o = *store_find(work_part().store, local_of(section, nx_section));
+  const auto& r = o.properties[s_values].reals;
+  origin_ = {r[0], r[1], r[2]};
+  normal_ = {r[3], r[4], r[5]};
+  view_name_ = o.properties[nx_p_name].text;
+}
+
+bool LightweightSectionBuilder::Validate() {
+  const double v[6] = {origin_.X, origin_.Y, origin_.Z, normal_.X, normal_.Y, normal_.Z};
+  for (double x : v)
+    if (!std::isfinite(x)) return false;
+  if (!(std::hypot(normal_.X, normal_.Y, normal_.Z) > 1e-12)) return false;
+  if (section_ != NULL_TAG) return true;
+  Nx_part& part = work_part();
+  return nx_check_name(view_name_, UF_OBJ_NAME_LEN) == 0 && !nx_view_by_name(part, view_name_) &&
+         nx_view_by_name(part, "") != 0;
+}
+
+NXObject* LightweightSectionBuilder::Commit() {
+  if (!Validate()) fail(UF_ERR_BAD_VALUE);
+  Nx_part& part = work_part();
+  double n[3] = {normal_.X, normal_.Y, normal_.Z};
+  normalise(n);
+  const double values[6] = {origin_.X, origin_.Y, origin_.Z, n[0], n[1], n[2]};
+  if (section_ != NULL_TAG) {
+    set_view(part, local_of(section_, nx_section), s_values, nx_reals(values, 6));
+    return hand_out<LightweightSection>(section_);
+  }
+  // The section's view: the work view's settings, looking against the
+  // normal at the origin.
+  Store_object view = *store_find(part.store, nx_view_by_name(part, ""));
+  double m[9];
+  view_matrix(view.properties[2].reals.data(), n, m);
+  view.properties[nx_p_name] = nx_text(view_name_);
+  view.properties[2] = nx_reals(m, 9);
+  view.properties[3] = nx_reals(values, 3);
+  const tag_t view_tag = nx_add(part, std::move(view));
+  if (view_tag == NULL_TAG) fail(UF_ERR_TAGS_USED_UP);
+  Store_object s;
+  s.type = nx_section;
+  s.properties = {nx_new_display(part, nx_section), nx_text(view_name_), nx_reals(values, 6),
+                  nx_links({part.locals.at(view_tag)})};
+  section_ = nx_add(part, std::move(s));
+  if (section_ == NULL_TAG) {
+    nx_remove(part, part.locals.at(view_tag));
+    fail(UF_ERR_TAGS_USED_UP);
+  }
+  return hand_out<LightweightSection>(section_);
+}
+
+ModelingView* LightweightSectionBuilder::View() const {
+  if (section_ == NULL_TAG) return nullptr;
+  Nx_part& part = work_part();
+  const int view = store_find(part.store, local_of(section_, nx_section))->properties[s_view].ints[0];
+  return hand_out<ModelingView>(nx_session_tag(part, view));
+}
+
+void LightweightSectionBuilder::RotationMatrix(double matrix[9]) const {
+  ModelingView* view = View();
+  if (!view) fail(UF_ERR_NO_VIEW);
+  std::copy_n(store_find(work_part().store, local_of(view->Tag(), nx_view))->properties[2].reals.begin(), 9, matrix);
+}
+
+LightweightSection* LightweightSectionCollection::FindObject(const std::string& name) {
+  Nx_part& part = work_part();
+  const int local = nx_object_by_name(part, name, nx_section);
+  if (!local) fail(UF_ERR_BAD_VALUE);
+  return hand_out<LightweightSection>(nx_session_tag(part, local));
+}
+
+LightweightSectionBuilder* PmiManager::CreateLightweightSectionBuilder(LightweightSection* section) {
+  return new LightweightSectionBuilder(section ? section->Tag() : NULL_TAG);
+}
+
+// Hiding components.
+
+bool SelectTaggedObjectList::Add(TaggedObject* object) {
+  if (!object) return false;
+  if (std::find(tags_.begin(), tags_.end(), object->Tag()) == tags_.end()) tags_.push_back(object->Tag());
+  return true;
+}
+
+namespace Assemblies {
+
+bool HideComponentBuilder::Validate() {
+  for (tag_t t : components_.Tags()) {
+    int type = 0, subtype = 0;
+    if (UF_OBJ_ask_type_and_subtype(t, &type, &subtype) != 0 || type != UF_component_type) return false;
+  }
+  return true;
+}
+
+NXObject* HideComponentBuilder::Commit() {
+  Nx_part& part = work_part();
+  tag_t work = NULL_TAG;
+  check(UF_VIEW_ask_work_view(&work));
+  const int view = local_of(work, nx_view);
+  for (tag_t t : components_.Tags())
+    if (!UF_ASSEM_is_occurrence(t)) fail(UF_ERR_WRONG_CLASS);
+  for (tag_t t : components_.Tags()) check(nx_hide_component(part, view, t));
+  return nullptr;
+}
+
+}  // namespace Assemblies
+
+// The session.
+
+Part* PartCollection::Display() {
+  const tag_t part = UF_PART_ask_display_part();
+  return part == NULL_TAG ? nullptr : hand_out<Part>(part);
+}
+
+Session* Session::GetSession() {
+  static Session session;
+  return &session;
+}
+
+TaggedObject* NXObjectManager::Get(tag_t tag) {
+  if (int s = nx_enter("NXOpen")) fail(s);
+  if (nx_part_of_tag(tag)) return hand_out<Part>(tag);
+  if (UF_ASSEM_is_occurrence(tag)) {
+    int type = 0, subtype = 0;
+    check(UF_OBJ_ask_type_and_subtype(tag, &type, &subtype));
+    if (type == UF_component_type) return hand_out<Assemblies::Component>(tag);
+    return hand_out<NXObject>(tag);
+  }
+  Nx_part* part;
+  int local;
+  check(nx_find(tag, part, local));
+  switch (store_find(part->store, local)->type) {
+    case nx_view: return hand_out<ModelingView>(tag);
+    case nx_camera: return hand_out<Camera>(tag);
+    case nx_layout: return hand_out<Layout>(tag);
+    case nx_section: return hand_out<LightweightSection>(tag);
+    default: return hand_out<NXObject>(tag);
+  }
+}
+
+// The listing window.
+
+void ListingWindow::SelectDevice(DeviceType device, const std::string& file_name) {
+  if (int s = nx_enter("NXOpen")) fail(s);
+  auto& d = nx_session().drafting;
+  if (device == DeviceTypeWindow) {
+    d.listing_device = 0;
+    d.listing_file.clear();
+  } else if (device == DeviceTypeFile && !file_name.empty()) {
+    d.listing_device = 1;
+    d.listing_file = file_name;
+  } else {
+    fail(UF_ERR_BAD_VALUE);
+  }
+  d.listing.clear();
+}
+
+void Information::DisplayObjectsDetails(const std::vector<NXObject*>& objects) {
+  if (int s = nx_enter("NXOpen")) fail(s);
+  std::string text;
+  for (NXObject* object : objects) {
+    if (!object) fail(UF_ERR_NULL_ARGUMENT);
+    int type = 0, subtype = 0;
+    check(UF_OBJ_ask_type_and_subtype(object->Tag(), &type, &subtype));
+    Nx_part* part = nullptr;
+    int local = 0;
+    const bool stored = nx_find(object->Tag(), part, local) == 0;
+    const std::string name = stored ? store_find(part->store, local)->properties[nx_p_name].text : "";
+    if (!name.empty()) {
+      text += "Name: ";
+      text += name;
+      text += '\n';
+    }
+    text += "Type: ";
+    text += std::to_string(type);
+    text += ' ';
+    text += std::to_string(subtype);
+    text += '\n';
+    if (stored && store_find(part->store, local)->type == nx_view)
+      for (int user : store_users(part->store, local)) {
+        const Store_object& u = *store_find(part->store, user);
+        if (u.type != nx_camera) continue;
+        text += "Camera: ";
+        text += u.properties[nx_p_name].text;
+        text += '\n';
+        break;
+      }
+  }
+  auto& d = nx_session().drafting;
+  if (d.listing_device == 0) {
+    std::cout << text << std::flush;
+    return;
+  }
+  std::string whole = d.listing;
+  whole += text;
+  if (os_output_write_whole(d.listing_file.c_str(), whole.data(), whole.size()) != OS_OK) fail(UF_ERR_FILE);
+  d.listing = whole;
+}
+
+}  // namespace NXOpen
+
+// Temporary files.
+
+int uc4577(char name[UF_OBJ_NAME_LEN + 1]) {
+  if (int s = nx_enter("uc4577")) return s;
+  if (!name) return UF_ERR_NULL_ARGUMENT;
+  static unsigned count = 0;
+  std::snprintf(name, UF_OBJ_NAME_LEN + 1, "nx%ld_%u", static_cast<long>(getpid()), ++count);
+  return 0;
+}
+
+namespace {
+
+const char* extension_of(int file_type) { return file_type == 0 ? "" : file_type == 4 ? ".lis" : nullptr; }
+
+}  // namespace
+
+int uc4575(const char* folder, int file_type, const char* name, char path[257]) {
+  if (int s = nx_enter("uc4575")) return s;
+  if (!folder || !name || !path) return UF_ERR_NULL_ARGUMENT;
+  const char* extension = extension_of(file_type);
+  if (!extension) return UF_ERR_BAD_VALUE;
+  if (!*name || std::strchr(name, '/')) return UF_ERR_NAME;  // a name, not a path
+  std::string whole = folder;
+  if (!whole.empty() && whole.back() != '/') whole += '/';
+  whole += name;
+  whole += extension;
+  if (whole.size() > 256) return UF_ERR_NAME;
+  std::memcpy(path, whole.c_str(), whole.size() + 1);
+  return 0;
+}
+
+int uc4561(const char* path, int file_type) {
+  if (int s = nx_enter("uc4561")) return s;
+  if (!path) return UF_ERR_NULL_ARGUMENT;
+  const char* extension = extension_of(file_type);
+  if (!extension) return UF_ERR_BAD_VALUE;
+  const std::size_t n = std::strlen(path), e = std::strlen(extension);
+  if (n <= e || std::strcmp(path + n - e, extension) != 0) return UF_ERR_NAME;  // not a file of the type
+  return std::remove(path) == 0 ? 0 : UF_ERR_FILE;
+}

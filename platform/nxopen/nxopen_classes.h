@@ -1,0 +1,291 @@
+#pragma once
+// The object interface of the NX Open layer (namespace NXOpen): the
+// session and its displayed part, modelling views and the work view,
+// layouts, cameras and their builder, lightweight sections, hiding
+// components in the work view, the listing window and object details.
+// Objects are the session's: a caller never deletes one, but destroys the
+// builders it creates (Builder::Destroy).  A call that cannot be done
+// throws NXException with the layer's status and its text, and changes
+// nothing.  The fault table knows every call of the interface as
+// "NXOpen".
+//
+// A camera holds a camera position, a target position and a
+// magnification; applied to a modelling view it sets the view's centre to
+// the target, turns the view to look from the camera position at the
+// target (its X axis kept as near as it goes) and gives it the
+// magnification as its scale.  A lightweight section builder's commit
+// makes the section and its modelling view: named as set, centred on the
+// section origin, looking against the section normal, with the work
+// view's settings.  The layout "L1" appears as an object of the part the
+// first time the interface asks for it.  SyncViews is kept for the
+// session, not in the part.
+//
+// The helpers of temporary files: uc4577 a fresh file name (no folder),
+// uc4575 a path of a folder, a file type (0 none, 4 a listing ".lis",
+// chosen) and a name, uc4561 deleting the file of a path and type.
+
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "platform/nxopen/uf_types.h"
+
+enum { UF_lightweight_section_type = 158 };  // chosen
+
+int uc4577(char name[UF_OBJ_NAME_LEN + 1]);
+int uc4575(const char* folder, int file_type, const char* name, char path[257]);
+int uc4561(const char* path, int file_type);
+
+namespace NXOpen {
+
+struct Point3d {
+  double X, Y, Z;
+};
+
+class NXException : public std::exception {
+ public:
+  NXException(int code, std::string text);
+  int ErrorCode() const { return code_; }
+  std::string askErrorText() const { return text_; }
+  const char* what() const noexcept override { return text_.c_str(); }
+
+ private:
+  int code_;
+  std::string text_;
+};
+
+class TaggedObject {
+ public:
+  explicit TaggedObject(tag_t tag) : tag_(tag) {}
+  virtual ~TaggedObject() = default;
+  tag_t Tag() const { return tag_; }
+
+ private:
+  tag_t tag_;
+};
+
+class NXObject : public TaggedObject {
+ public:
+  using TaggedObject::TaggedObject;
+  // The object's name ("" for none).
+  std::string Name() const;
+};
+
+class View : public NXObject {
+ public:
+  using NXObject::NXObject;
+};
+
+class ModelingView : public View {
+ public:
+  using View::View;
+  Point3d Origin() const;
+  void SetOrigin(const Point3d& origin);
+  double Scale() const;
+  void SetScale(double scale);
+  // Fits the view to what the part shows (uc6432 option 1).
+  void Fit();
+  bool SyncViews() const;
+  void SetSyncViews(bool sync);
+};
+
+class Layout : public NXObject {
+ public:
+  using NXObject::NXObject;
+  // Shows new_view in place of old_view (which the layout shows, or the
+  // work view of the current layout, which then becomes new_view).
+  void ReplaceView(View* old_view, View* new_view, bool adjust);
+};
+
+class Builder : public TaggedObject {
+ public:
+  Builder() : TaggedObject(NULL_TAG) {}
+  // Whether a commit would succeed.
+  virtual bool Validate() = 0;
+  // Makes or changes the object: it, or null when the builder makes none.
+  virtual NXObject* Commit() = 0;
+  void Destroy() { delete this; }
+};
+
+class Camera : public NXObject {
+ public:
+  using NXObject::NXObject;
+  void ApplyToView(ModelingView* view);
+};
+
+class CameraBuilder : public Builder {
+ public:
+  explicit CameraBuilder(tag_t camera);
+  bool Validate() override;
+  NXObject* Commit() override;
+  void SetMagnification(double magnification) { magnification_ = magnification; }
+  void SetCameraPosition(const Point3d& position) { position_ = position; }
+  void SetTargetPosition(const Point3d& target) { target_ = target; }
+  double Magnification() const { return magnification_; }
+  Point3d CameraPosition() const { return position_; }
+  Point3d TargetPosition() const { return target_; }
+
+ private:
+  tag_t camera_;  // NULL_TAG: a new camera
+  Point3d position_{0, 0, 1000};
+  Point3d target_{0, 0, 0};
+  double magnification_ = 1;
+};
+
+class CameraCollection {
+ public:
+  // A builder of the camera (null: of a new one).
+  CameraBuilder* CreateCameraBuilder(Camera* camera);
+};
+
+class LightweightSection : public NXObject {
+ public:
+  using NXObject::NXObject;
+};
+
+class LightweightSectionBuilder : public Builder {
+ public:
+  explicit LightweightSectionBuilder(tag_t section);
+  bool Validate() override;
+  NXObject* Commit() override;
+  void SetViewName(const std::string& name) { view_name_ = name; }
+  void SetOrigin(const Point3d& origin) { origin_ = origin; }
+  void SetNormal(const Point3d& normal) { normal_ = normal; }
+  Point3d Origin() const { return origin_; }
+  Point3d Normal() const { return normal_; }
+  // The section's view after a commit (or of the section opened), else
+  // null.
+  ModelingView* View() const;
+  // The section view's matrix, rows X, Y, Z.
+  void RotationMatrix(double matrix[9]) const;
+
+ private:
+  tag_t section_;
+  std::string view_name_;
+  Point3d origin_{0, 0, 0};
+  Point3d normal_{0, 0, 1};
+};
+
+class LightweightSectionCollection {
+ public:
+  LightweightSection* FindObject(const std::string& name);
+};
+
+class PmiManager {
+ public:
+  LightweightSectionBuilder* CreateLightweightSectionBuilder(LightweightSection* section);
+  LightweightSectionCollection* LightweightSections() { return &sections_; }
+
+ private:
+  LightweightSectionCollection sections_;
+};
+
+class SelectTaggedObjectList {
+ public:
+  bool Add(TaggedObject* object);
+  const std::vector<tag_t>& Tags() const { return tags_; }
+
+ private:
+  std::vector<tag_t> tags_;
+};
+
+namespace Assemblies {
+
+class Component : public NXObject {
+ public:
+  using NXObject::NXObject;
+};
+
+class HideComponentBuilder : public Builder {
+ public:
+  bool Validate() override;
+  // Hides the listed components in the displayed part's work view.
+  NXObject* Commit() override;
+  SelectTaggedObjectList* Components() { return &components_; }
+
+ private:
+  SelectTaggedObjectList components_;
+};
+
+class AssemblyManager {
+ public:
+  HideComponentBuilder* CreateHideComponentBuilder() { return new HideComponentBuilder; }
+};
+
+}  // namespace Assemblies
+
+class ModelingViewCollection {
+ public:
+  ModelingView* WorkView();
+  ModelingView* FindObject(const std::string& name);
+};
+
+class LayoutCollection {
+ public:
+  Layout* Current();
+  Layout* FindObject(const std::string& name);
+};
+
+class BasePart : public NXObject {
+ public:
+  using NXObject::NXObject;
+  ModelingViewCollection* ModelingViews() { return &views_; }
+  LayoutCollection* Layouts() { return &layouts_; }
+  Assemblies::AssemblyManager* AssemblyManager() { return &assembly_; }
+  CameraCollection* Cameras() { return &cameras_; }
+  NXOpen::PmiManager* PmiManager() { return &pmi_; }
+
+ private:
+  ModelingViewCollection views_;
+  LayoutCollection layouts_;
+  Assemblies::AssemblyManager assembly_;
+  CameraCollection cameras_;
+  NXOpen::PmiManager pmi_;
+};
+
+class Part : public BasePart {
+ public:
+  using BasePart::BasePart;
+};
+
+class PartCollection {
+ public:
+  // The displayed part (null when none).
+  Part* Display();
+};
+
+class ListingWindow {
+ public:
+  enum DeviceType { DeviceTypeWindow = 0, DeviceTypeFile = 1 };
+  // Where the listing goes: the window (name empty), or the file of the
+  // name, written whole at each listing.
+  void SelectDevice(DeviceType device, const std::string& file_name);
+};
+
+class Information {
+ public:
+  // Lists each object: "Name: <name>" (when named), "Type: <type>
+  // <subtype>" and, for a view with a camera, "Camera: <camera's name>".
+  void DisplayObjectsDetails(const std::vector<NXObject*>& objects);
+};
+
+class Session {
+ public:
+  static Session* GetSession();
+  PartCollection* Parts() { return &parts_; }
+  NXOpen::ListingWindow* ListingWindow() { return &listing_; }
+  NXOpen::Information* Information() { return &information_; }
+
+ private:
+  PartCollection parts_;
+  NXOpen::ListingWindow listing_;
+  NXOpen::Information information_;
+};
+
+class NXObjectManager {
+ public:
+  // The object of a live tag (throws for any other).
+  static TaggedObject* Get(tag_t tag);
+};
+
+}  // namespace NXOpen
