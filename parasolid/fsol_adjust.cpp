@@ -606,10 +606,9 @@ int adjust_fsol_points(FCETSOL* solid) {
       --adjusted;
     }
   }
-  // The split of a point met by four or more distinct planes is not made
-  // here: such a point is reported and left where it is.
   for (int p = 0; p < original_points; ++p) {
     if (work.points[static_cast<std::size_t>(p)].state != 5) continue;
+    if (split_multi_plane_point(solid, work, p) == 0) continue;
     log_warning(own_text, "Warning - n5 in fix facet points\n");
     failed = true;
     --adjusted;

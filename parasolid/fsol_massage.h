@@ -119,3 +119,14 @@ int free_over_constrained_point(FCETSOL* solid, Massage_work& work, int k, int f
 // before and after it (cyclically) and its place in the loop list.  False
 // when the facet has no loops or lacks k.
 bool facet_corner(const Facet& facet, int k, int* before, int* after, int* place);
+
+// Replaces point v, where four or more distinct planes meet, by a cluster
+// of points: v's facets are ordered around it, the facet whose corner is
+// squeezed out between its neighbours retires with a new point where its
+// plane meets theirs, until three are left that share a last point (or,
+// when they cannot, are joined by a new triangle of the colour of the
+// first of them).  Each facet then takes the new points on its side in
+// place of v; the first new point keeps v's index.  0, or -1 (with a
+// warning) when the facets cannot be ordered or rebuilt; every rebuilt
+// sequence is checked before any facet is changed.
+int split_multi_plane_point(FCETSOL* solid, Massage_work& work, int v);
