@@ -130,3 +130,45 @@ bool facet_corner(const Facet& facet, int k, int* before, int* after, int* place
 // warning) when the facets cannot be ordered or rebuilt; every rebuilt
 // sequence is checked before any facet is changed.
 int split_multi_plane_point(FCETSOL* solid, Massage_work& work, int v);
+
+// The coplanar-neighbour step at the start of each pass (t the pass
+// tolerance): groups of adjacent parallel facets get one plane through
+// their held points, their free points go onto it, and each point's state
+// says how it may still move (0 freely, 2 along its constraint line, 3
+// within its constraint plane, 5 not at all).  Points held off a large
+// facet's plane are then freed from it (free_over_constrained_point),
+// triangles marked for it rebuilt and four-point facets marked for it
+// split.  0, or negative when a step failed.
+int process_parallel_facets(FCETSOL* solid, Massage_work& work, double t);
+
+// Gives facet g a plane through three of its held points (a triangle the
+// plane of its points); its first point, when not one of them, goes onto
+// the new plane.  Nothing changes when every point lies within
+// 5e-10 x S of its plane or is free.  0, or -1 when no three points serve.
+int massage_solid_3(FCETSOL* solid, Massage_work& work, int g);
+
+// Moves point q by the signed distance d against the unit normal n, as far
+// as its state lets it: along its line or within its plane by at most
+// 1e-5 x S, a fixed point not at all.  0 when it lies on the plane within
+// tol afterwards, -1 otherwise (unmoved).
+int move_point_to_plane(FCETSOL* solid, Massage_work& work, int q, const double n[3], double d, double tol);
+
+// Moves point q onto the line base + s u as its state lets it (a point
+// held in a plane goes to the line's crossing with it and is fixed).  0,
+// or -1 (unmoved) when it cannot.
+int move_point_to_line(FCETSOL* solid, Massage_work& work, int q, const double base[3], const double u[3],
+                       double tol);
+
+// The points of facet f1 that f2 also uses, in f1's order; of two, the
+// hint first; of more, the two farthest apart first.
+std::vector<int> shared_facet_points(const Massage_work& work, int f1, int f2, int hint);
+
+// Point q cannot go onto facet f's plane: a triangle or four-point facet
+// is marked to be rebuilt or split, a larger one flags q to be freed from it.
+void mark_over_constrained(Massage_work& work, int f, int q);
+
+// Sets point q's working and record positions.
+void set_massage_point(FCETSOL* solid, Massage_work& work, int q, const double position[3]);
+
+// The warning lines for a triangle whose points give no plane.
+void report_three_point_facet(const FCETSOL& solid, const Massage_work& work, int f);
