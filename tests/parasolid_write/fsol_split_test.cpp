@@ -31,37 +31,9 @@ bool contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
 
+// Of make_collapsed_hip_roof_fcetsol.
 constexpr int apex = 12;
 constexpr double half_ridge = 0.01;
-
-// A hip roof over the base [-2, 2] x [-1, 1] whose ridge, from
-// (-half_ridge, 0, 1) to (half_ridge, 0, 1), is one point at (0, 0, 1):
-// the apex lies on the planes of the two long sides but off those of the
-// two short ones.  Each side has five points (two on its base edge
-// between the corners), so the apex meets four distinct large facets.
-// With `sides` below 4 the -y side is left out (an open fan at the apex).
-std::unique_ptr<Fcetsol_slot> collapsed_hip_roof(int sides = 4) {
-  const double third = 1.0 / 3;
-  const std::vector<std::array<double, 3>> points = {
-      {2, -1, 0},  {2, 1, 0},     {-2, 1, 0},     {-2, -1, 0},  {2, -third, 0}, {2, third, 0}, {1, 1, 0},
-      {-1, 1, 0},  {-2, third, 0}, {-2, -third, 0}, {-1, -1, 0}, {1, -1, 0},     {0, 0, 1}};
-  const double slope = 2 - half_ridge;  // of the short sides
-  const double s = 1 / std::sqrt(1 + slope * slope), l = 1 / std::sqrt(2.0);
-  std::vector<Fcetsol_facet> facets(5);
-  facets[0].loops = {{0, 4, 5, 1, apex}};
-  facets[0].normal[0] = s, facets[0].normal[2] = slope * s;
-  facets[1].loops = {{1, 6, 7, 2, apex}};
-  facets[1].normal[1] = l, facets[1].normal[2] = l;
-  facets[2].loops = {{2, 8, 9, 3, apex}};
-  facets[2].normal[0] = -s, facets[2].normal[2] = slope * s;
-  facets[3].loops = {{3, 10, 11, 0, apex}};
-  facets[3].normal[1] = -l, facets[3].normal[2] = l;
-  facets[4].loops = {{0, 11, 10, 3, 9, 8, 2, 7, 6, 1, 5, 4}};
-  facets[4].normal[2] = -1;
-  for (int f = 0; f < 5; ++f) facets[static_cast<std::size_t>(f)].colour = 40 + f;
-  if (sides < 4) facets.erase(facets.begin() + 3);
-  return std::make_unique<Fcetsol_slot>(points, facets);
-}
 
 std::vector<int> loop_of(const Facet& facet) {
   return std::vector<int>(facet.loops + 1, facet.loops + 1 + facet.loops[0]);
@@ -91,7 +63,7 @@ bool near_point(const double* p, double x, double y, double z) {
 // one short side retires with its end, the other three share the other
 // end, and the apex becomes the ridge.
 TEST_F(Fsol_split, FourPlaneVertexBecomesTwoPoints) {
-  auto roof = collapsed_hip_roof();
+  auto roof = make_collapsed_hip_roof_fcetsol();
   FCETSOL* solid = roof->record();
   EXPECT_EQ(massage_facetted_solid(solid), 0) << progress_text();
   EXPECT_FALSE(contains(progress_text(), "Warning - n5")) << progress_text();
@@ -123,7 +95,7 @@ TEST_F(Fsol_split, FourPlaneVertexBecomesTwoPoints) {
 // Without its -y side the apex's facets do not close round it: the split
 // is refused and nothing changes.
 TEST_F(Fsol_split, OpenFanIsLeftUnchanged) {
-  auto roof = collapsed_hip_roof(3);
+  auto roof = make_collapsed_hip_roof_fcetsol(true);
   FCETSOL* solid = roof->record();
   Massage_work work;
   build_massage_work(*solid, work);
