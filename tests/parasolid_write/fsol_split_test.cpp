@@ -108,4 +108,75 @@ TEST_F(Fsol_split, OpenFanIsLeftUnchanged) {
   EXPECT_EQ(work.points[apex].facets.size(), 3u);
 }
 
+// A pyramid over a regular polygon of `sides` corners (radius 10, apex
+// at height 8, the last point); each side has two more points on its base
+// edge, so the apex meets `sides` distinct five-point facets whose planes
+// all pass through it.
+std::unique_ptr<Fcetsol_slot> pyramid(int sides) {
+  std::vector<std::array<double, 3>> points;
+  for (int k = 0; k < sides; ++k) {
+    const double a = 2 * 3.141592653589793 * k / sides;
+    points.push_back({10 * std::cos(a), 10 * std::sin(a), 0});
+  }
+  for (int k = 0; k < sides; ++k) {
+    const auto c = points[static_cast<std::size_t>(k)];
+    const auto d = points[static_cast<std::size_t>((k + 1) % sides)];
+    for (double f : {1.0 / 3, 2.0 / 3})
+      points.push_back({c[0] + f * (d[0] - c[0]), c[1] + f * (d[1] - c[1]), 0});
+  }
+  const int top = static_cast<int>(points.size());
+  points.push_back({0, 0, 8});
+  std::vector<Fcetsol_facet> facets(static_cast<std::size_t>(sides) + 1);
+  std::vector<int>& base = facets[static_cast<std::size_t>(sides)].loops.emplace_back();
+  for (int k = 0; k < sides; ++k) {
+    const int next = (k + 1) % sides;
+    Fcetsol_facet& side = facets[static_cast<std::size_t>(k)];
+    side.loops = {{k, sides + 2 * k, sides + 2 * k + 1, next, top}};
+    const auto& c = points[static_cast<std::size_t>(k)];
+    const auto& d = points[static_cast<std::size_t>(next)];
+    const auto& v = points[static_cast<std::size_t>(top)];
+    const double u[3] = {d[0] - c[0], d[1] - c[1], d[2] - c[2]}, w[3] = {v[0] - c[0], v[1] - c[1], v[2] - c[2]};
+    double n[3] = {u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2], u[0] * w[1] - u[1] * w[0]};
+    const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    for (int i = 0; i < 3; ++i) side.normal[i] = n[i] / length;
+  }
+  for (int k = 0; k < sides; ++k) {
+    const int edge = sides - 1 - k;  // the edge ending at the corner, run backwards
+    const int corner = (sides - k) % sides;
+    base.push_back(corner);
+    base.push_back(sides + 2 * edge + 1);
+    base.push_back(sides + 2 * edge);
+  }
+  facets[static_cast<std::size_t>(sides)].normal[2] = -1;
+  return std::make_unique<Fcetsol_slot>(points, facets);
+}
+
+// Where every plane passes through the apex, the new points of the
+// retired facets and the last three's point all fall within the merge
+// radius: they become one point, and the apex, moved off by 1e-6 x S,
+// goes back to the top with every loop as it was.
+TEST_F(Fsol_split, PlanesThroughOnePointLeaveOnePoint) {
+  for (int sides : {4, 5, 6}) {
+    for (unsigned seed : {1u, 2u}) {
+      SCOPED_TRACE(testing::Message() << sides << " sides, seed " << seed);
+      open_progress();
+      auto slot = pyramid(sides);
+      FCETSOL* solid = slot->record();
+      const int top = solid->npts - 1;
+      std::vector<std::vector<int>> loops;
+      for (int f = 0; f < solid->nfac; ++f) loops.push_back(loop_of(solid->facets[f]));
+      ASSERT_EQ(check_fsol_topology(solid, 1e-8 * run_settings.scale), 0) << progress_text();
+      offset_fcetsol_points(solid, {top}, 1e-6 * run_settings.scale, seed);
+      EXPECT_EQ(massage_facetted_solid(solid), 0) << progress_text();
+      EXPECT_FALSE(contains(progress_text(), "Warning")) << progress_text();
+      ASSERT_EQ(solid->npts, top + 1);
+      ASSERT_EQ(solid->nfac, sides + 1);
+      for (int f = 0; f < solid->nfac; ++f) EXPECT_EQ(loop_of(solid->facets[f]), loops[static_cast<std::size_t>(f)]) << f;
+      EXPECT_NEAR(solid->points[top][0], 0, 1e-9);
+      EXPECT_NEAR(solid->points[top][1], 0, 1e-9);
+      EXPECT_NEAR(solid->points[top][2], 8, 1e-9);
+    }
+  }
+}
+
 }  // namespace
