@@ -172,3 +172,9 @@ void set_massage_point(FCETSOL* solid, Massage_work& work, int q, const double p
 
 // The warning lines for a triangle whose points give no plane.
 void report_three_point_facet(const FCETSOL& solid, const Massage_work& work, int f);
+
+// Appends the three-point facet (a, b, c) of the colour given, its plane
+// from its points and the reference given, in working state `state`.  -1
+// (nothing appended) when the points give no plane.
+int add_massage_triangle(FCETSOL* solid, Massage_work& work, int a, int b, int c, int colour,
+                         const double reference[3], int state);

@@ -119,6 +119,9 @@ int Parallel_step::reanchor(int m, const std::vector<int>& shared) {
 
 void Parallel_step::grow_group(int i, std::vector<int>& group) {
   group.assign(1, i);
+  std::vector<char> member_of(static_cast<std::size_t>(solid_->nfac), 0);
+  member_of[static_cast<std::size_t>(i)] = 1;
+  auto in_group = [&](int h) { return member_of[static_cast<std::size_t>(h)] != 0; };
   auto take = [&](int member, int h) {
     facet(member).neighbours.push_back(h);
     if (three(h)) {
@@ -127,6 +130,7 @@ void Parallel_step::grow_group(int i, std::vector<int>& group) {
     }
     facet(h).neighbours.push_back(member);
     group.push_back(h);
+    member_of[static_cast<std::size_t>(h)] = 1;
     return true;
   };
   auto neighbours_of = [&](int g) {
@@ -137,7 +141,7 @@ void Parallel_step::grow_group(int i, std::vector<int>& group) {
     return out;
   };
   auto parallel = [&](int a, int b) { return parallel_normals(facet(a).normal, facet(b).normal, pair_tolerance); };
-  auto free_of = [&](int g, int h) { return facet(h).state == 0 && !listed(group, h) && !linked(g, h); };
+  auto free_of = [&](int g, int h) { return facet(h).state == 0 && !in_group(h) && !linked(g, h); };
   auto grow_edges = [&](std::size_t from) {
     for (std::size_t gi = from; gi < group.size(); ++gi) {
       const int g = group[gi];
@@ -149,7 +153,7 @@ void Parallel_step::grow_group(int i, std::vector<int>& group) {
   for (std::size_t gi = 0; gi < group.size(); ++gi) {
     const int g = group[gi];
     for (int h : neighbours_of(g)) {
-      if (facet(h).state == 0 && listed(group, h) && !linked(g, h)) {
+      if (facet(h).state == 0 && in_group(h) && !linked(g, h)) {
         facet(g).neighbours.push_back(h);
         if (!three(h) && !linked(h, g)) facet(h).neighbours.push_back(g);
       } else if (free_of(g, h) && shares(g, h) == 1 && parallel(g, h) && take(g, h)) {

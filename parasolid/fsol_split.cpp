@@ -355,23 +355,10 @@ int split_multi_plane_point(FCETSOL* solid, Massage_work& work, int v) {
     }
     const bool ahead = at(last[0]).right == last[1];
     const int loop[3] = {ahead ? corner[1] : corner[0], ahead ? corner[0] : corner[1], corner[2]};
-    massage_facet made_facet;
-    made_facet.points.assign(loop, loop + 3);
-    auto pos = [&](int q) { return work.points[static_cast<std::size_t>(q)].position; };
-    if (three_point_normal(pos(loop[0]), pos(loop[1]), pos(loop[2]), made_facet.normal) != 0) return -1;
-    std::memcpy(made_facet.reference, pos(loop[0]), sizeof made_facet.reference);
     const int f = solid->nfac;
-    ensure_massage_room(solid, work, solid->npts, f + 1);
-    Facet& record = solid->facets[f];
-    record.loops = static_cast<int*>(gco_calloc(4, sizeof(int)));
-    record.ndom = 1;
-    record.loops[0] = 3;
-    for (int k = 0; k < 3; ++k) record.loops[1 + k] = loop[k];
-    std::memcpy(record.normal, made_facet.normal, sizeof made_facet.normal);
-    record.colour = solid->facets[at(last[0]).facet].colour;
-    if (work.facets.size() <= static_cast<std::size_t>(f)) work.facets.resize(static_cast<std::size_t>(f) + 1);
-    work.facets[static_cast<std::size_t>(f)] = std::move(made_facet);
-    ++solid->nfac;
+    if (add_massage_triangle(solid, work, loop[0], loop[1], loop[2], solid->facets[at(last[0]).facet].colour,
+                             work.points[static_cast<std::size_t>(loop[0])].position, 0) != 0)
+      return -1;
     for (int q : loop) {
       work.points[static_cast<std::size_t>(q)].facets.push_back(f);
       work.points[static_cast<std::size_t>(q)].flags.push_back(0);
