@@ -98,6 +98,39 @@ TEST_F(Fsol_parallel, ParallelNeighbourTakesThePlane) {
   }
 }
 
+// Two squares meeting in a crease of 5e-3 (parallel within the pair
+// tolerance, but their planes part by far more than 1e-6 x S across the
+// second): each keeps its own plane, and the two edge points may only run
+// along the edge.
+TEST_F(Fsol_parallel, SlightCreaseKeepsBothPlanes) {
+  const double rise = 0.05;  // over the second square's width of 10
+  const std::vector<std::array<double, 3>> points = {{0, 0, 0},  {10, 0, 0},  {10, 10, 0},
+                                                     {0, 10, 0}, {20, 0, rise}, {20, 10, rise}};
+  std::vector<Fcetsol_facet> facets(2);
+  facets[0].loops = {{0, 1, 2, 3}};
+  facets[1].loops = {{1, 4, 5, 2}};
+  const double length = std::sqrt(1 + rise * rise / 100);
+  facets[1].normal[0] = -rise / 10 / length;
+  facets[1].normal[2] = 1 / length;
+  Fcetsol_slot slot(points, facets);
+  FCETSOL* solid = slot.record();
+  Massage_work work;
+  build_massage_work(*solid, work);
+  ASSERT_EQ(process_parallel_facets(solid, work, t()), 0) << progress_text();
+  EXPECT_EQ(work.facets[0].state, 1);
+  EXPECT_EQ(work.facets[1].state, 1);
+  EXPECT_EQ(work.facets[0].normal[2], 1);
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(work.facets[1].normal[k], facets[1].normal[k], 1e-15) << k;
+  for (int q : {1, 2}) {
+    SCOPED_TRACE(q);
+    EXPECT_EQ(work.points[q].state, 2);
+    EXPECT_NEAR(std::fabs(work.points[q].constraint[1]), 1, 1e-15);
+  }
+  for (int q : {0, 3, 4, 5}) EXPECT_EQ(work.points[q].state, 0) << q;
+  for (int q = 0; q < solid->npts; ++q)
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(solid->points[q][k], points[static_cast<std::size_t>(q)][k]) << q;
+}
+
 struct Free_case {
   const char* name;
   std::array<double, 3> k;      // the held corner
