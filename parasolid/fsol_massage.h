@@ -34,11 +34,15 @@ int delete_fsol_facets(FCETSOL* solid, int count, const int* facets);
 struct massage_point {
   double position[3];
   double constraint[3];  // a line direction or a plane normal
-  // 0 on all its planes, 1 off one of them, 5 met by four or more distinct
-  // planes (left to the point split).
+  // In the point fixes 0 on all its planes, 1 off one of them, 5 met by
+  // four or more distinct planes (left to the point split); in the
+  // coplanar-neighbour step 0 free, 2 movable along the constraint line
+  // only, 3 within the constraint plane only, 5 fixed.
   int state = 0;
   std::vector<int> facets;  // the facets using it, once per use
-  std::vector<int> flags;   // per entry of facets: 1 when the point lies off that plane
+  // Per entry of facets: 1 when the point lies off that plane (point
+  // fixes) or is held off it by other planes (coplanar step), else 0.
+  std::vector<int> flags;
 };
 
 // The working copy of a facet during a pass.
@@ -49,7 +53,9 @@ struct massage_facet {
   // rebuilt from its three points, 4 a four-point facet to split.
   int state = 0;
   std::vector<int> points;      // all loops one after another, without counts
-  std::vector<int> neighbours;  // edge-adjacent facets found parallel to it
+  // The parallel facets linked to it (a triangle is linked from its
+  // neighbour but does not link back).
+  std::vector<int> neighbours;
 };
 
 // The working records of one pass and the room of the record's arrays.
