@@ -1,12 +1,16 @@
-// The split of a facet point where four distinct planes meet: a hip roof
-// whose short ridge has collapsed into one point gets its ridge back, and
-// a point whose facets do not close round it is left alone.
+// The split of a facet point where four or more distinct planes meet: a
+// hip roof whose short ridge has collapsed into one point gets its ridge
+// back, planes through one place leave one point there, a chamfered cube
+// corner gets its corner triangle, and a point whose facets do not close
+// round it is left alone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "parasolid/fsol_massage.h"
@@ -177,6 +181,58 @@ TEST_F(Fsol_split, PlanesThroughOnePointLeaveOnePoint) {
       EXPECT_NEAR(solid->points[top][2], 8, 1e-9);
     }
   }
+}
+
+// The corner of the cube [0, 1]^3 at (1, 1, 1) with its three edges
+// chamfered by 0.12, collapsed into one point 0 at the middle of the
+// three face corners: facets A (x = 1), AB, B (y = 1), BC, C (z = 1) and
+// CA round it.  The faces retire with their corners (1, 0.88, 0.88) and
+// the like; the chamfers' common point lies beyond the reach from those,
+// so a corner triangle joins them.  Its loop runs against theirs, and it
+// takes the colour of the first of them.
+TEST_F(Fsol_split, ChamferedCornerGetsACornerTriangle) {
+  const double c = 0.12, e = 1 - c, v = 1 - 2 * c / 3, r = 1 / std::sqrt(2.0);
+  const std::vector<std::array<double, 3>> points = {{v, v, v}, {1, e, 0}, {e, 1, 0}, {0, 1, e}, {0, e, 1},
+                                                     {e, 0, 1}, {1, 0, e}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  std::vector<Fcetsol_facet> facets(6);
+  facets[0].loops = {{7, 1, 0, 6}};
+  facets[0].normal[0] = 1;
+  facets[1].loops = {{2, 0, 1}};
+  facets[1].normal[0] = r, facets[1].normal[1] = r;
+  facets[2].loops = {{8, 3, 0, 2}};
+  facets[2].normal[1] = 1;
+  facets[3].loops = {{4, 0, 3}};
+  facets[3].normal[1] = r, facets[3].normal[2] = r;
+  facets[4].loops = {{9, 5, 0, 4}};
+  facets[4].normal[2] = 1;
+  facets[5].loops = {{6, 0, 5}};
+  facets[5].normal[0] = r, facets[5].normal[2] = r;
+  for (int f = 0; f < 6; ++f) facets[static_cast<std::size_t>(f)].colour = 50 + f;
+  Fcetsol_slot slot(points, facets);
+  FCETSOL* solid = slot.record();
+  Massage_work work;
+  build_massage_work(*solid, work);
+  ASSERT_EQ(split_multi_plane_point(solid, work, 0), 0) << progress_text();
+  ASSERT_EQ(solid->npts, 12);
+  ASSERT_EQ(solid->nfac, 7);
+  EXPECT_TRUE(near_point(solid->points[0], 1, e, e));
+  EXPECT_TRUE(near_point(solid->points[10], e, 1, e));
+  EXPECT_TRUE(near_point(solid->points[11], e, e, 1));
+  const std::vector<std::vector<int>> loops = {{7, 1, 0, 6},   {2, 10, 0, 1}, {8, 3, 10, 2}, {4, 11, 10, 3},
+                                               {9, 5, 11, 4}, {6, 0, 11, 5}, {10, 11, 0}};
+  for (int f = 0; f < 7; ++f) EXPECT_EQ(loop_of(solid->facets[f]), loops[static_cast<std::size_t>(f)]) << f;
+  EXPECT_EQ(solid->facets[6].colour, 51);
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(solid->facets[6].normal[k], 1 / std::sqrt(3.0), 1e-12) << k;
+  // No edge runs the same way in two facets.
+  std::vector<std::pair<int, int>> edges;
+  for (int f = 0; f < solid->nfac; ++f) {
+    const std::vector<int> loop = loop_of(solid->facets[f]);
+    for (std::size_t i = 0; i < loop.size(); ++i) edges.emplace_back(loop[i], loop[(i + 1) % loop.size()]);
+  }
+  std::sort(edges.begin(), edges.end());
+  EXPECT_EQ(std::adjacent_find(edges.begin(), edges.end()), edges.end());
+  EXPECT_EQ(work.facets.size(), 7u);
+  for (int q : {0, 10, 11}) EXPECT_EQ(work.points[static_cast<std::size_t>(q)].facets.size(), 4u) << q;
 }
 
 }  // namespace
