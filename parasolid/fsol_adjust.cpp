@@ -517,6 +517,7 @@ int adjust_fsol_points(FCETSOL* solid) {
   const int original_points = solid->npts;
   for (int p = 0; p < solid->npts; ++p)
     if (work.points[static_cast<std::size_t>(p)].facets.empty()) log_error("Error - point usage zero - point %d\n", p);
+  if (process_parallel_facets(solid, work, t) != 0) log_warning(own_text, "Warning for processing of parallel facets\n");
 
   bool any = false;
   for (auto& point : work.points) {
@@ -606,10 +607,9 @@ int adjust_fsol_points(FCETSOL* solid) {
       --adjusted;
     }
   }
-  // The split of a point met by four or more distinct planes is not made
-  // here: such a point is reported and left where it is.
   for (int p = 0; p < original_points; ++p) {
     if (work.points[static_cast<std::size_t>(p)].state != 5) continue;
+    if (split_multi_plane_point(solid, work, p) == 0) continue;
     log_warning(own_text, "Warning - n5 in fix facet points\n");
     failed = true;
     --adjusted;

@@ -73,32 +73,6 @@ bool crosses_facet(const FCETSOL& solid, const Facet& facet, const double a[3], 
   return false;
 }
 
-// A new three-point facet (a, b, c) at index nfac with the colour given;
-// -1 when its points give no plane.
-int add_triangle(FCETSOL* solid, Massage_work& work, int a, int b, int c, int colour, double reference[3]) {
-  massage_facet made;
-  made.state = 3;
-  made.points = {a, b, c};
-  auto at = [&](int q) { return work.points[static_cast<std::size_t>(q)].position; };
-  if (three_point_normal(at(a), at(b), at(c), made.normal) != 0) return -1;
-  std::memcpy(made.reference, reference, sizeof made.reference);
-  const int f = solid->nfac;
-  ensure_massage_room(solid, work, solid->npts, f + 1);
-  Facet& record = solid->facets[f];
-  record.loops = static_cast<int*>(gco_calloc(4, sizeof(int)));
-  record.ndom = 1;
-  record.loops[0] = 3;
-  record.loops[1] = a;
-  record.loops[2] = b;
-  record.loops[3] = c;
-  std::memcpy(record.normal, made.normal, sizeof made.normal);
-  record.colour = colour;
-  if (work.facets.size() <= static_cast<std::size_t>(f)) work.facets.resize(static_cast<std::size_t>(f) + 1);
-  work.facets[static_cast<std::size_t>(f)] = std::move(made);
-  ++solid->nfac;
-  return 0;
-}
-
 void add_use(massage_point& point, int facet) {
   point.facets.push_back(facet);
   point.flags.push_back(0);
@@ -116,7 +90,7 @@ void replace_use(massage_point& point, int from, int to) {
 int clip_facet_corner(FCETSOL* solid, Massage_work& work, int k, int before, int after, int facet) {
   double reference[3];
   std::memcpy(reference, work.points[static_cast<std::size_t>(k)].position, sizeof reference);
-  if (add_triangle(solid, work, k, after, before, solid->facets[facet].colour, reference) != 0) return -1;
+  if (add_massage_triangle(solid, work, k, after, before, solid->facets[facet].colour, reference, 3) != 0) return -1;
   const int clipped = solid->nfac - 1;
   replace_use(work.points[static_cast<std::size_t>(k)], facet, clipped);
   // k leaves the loop that holds it first; the loop list closes up.
@@ -170,8 +144,8 @@ int insert_point_in_facet(FCETSOL* solid, Massage_work& work, int k, int before,
   std::memcpy(reference, at(k), sizeof reference);
   const int colour = solid->facets[facet].colour;
   const int c1 = solid->nfac, c2 = solid->nfac + 1;
-  add_triangle(solid, work, k, a, before, colour, reference);
-  add_triangle(solid, work, k, after, a, colour, reference);
+  add_massage_triangle(solid, work, k, a, before, colour, reference, 3);
+  add_massage_triangle(solid, work, k, after, a, colour, reference, 3);
   solid->facets[facet].loops[place] = a;
   for (int& q : work.facets[static_cast<std::size_t>(facet)].points)
     if (q == k) {
@@ -190,6 +164,31 @@ int insert_point_in_facet(FCETSOL* solid, Massage_work& work, int k, int before,
 }
 
 }  // namespace
+
+int add_massage_triangle(FCETSOL* solid, Massage_work& work, int a, int b, int c, int colour,
+                         const double reference[3], int state) {
+  massage_facet made;
+  made.state = state;
+  made.points = {a, b, c};
+  auto at = [&](int q) { return work.points[static_cast<std::size_t>(q)].position; };
+  if (three_point_normal(at(a), at(b), at(c), made.normal) != 0) return -1;
+  std::memcpy(made.reference, reference, sizeof made.reference);
+  const int f = solid->nfac;
+  ensure_massage_room(solid, work, solid->npts, f + 1);
+  Facet& record = solid->facets[f];
+  record.loops = static_cast<int*>(gco_calloc(4, sizeof(int)));
+  record.ndom = 1;
+  record.loops[0] = 3;
+  record.loops[1] = a;
+  record.loops[2] = b;
+  record.loops[3] = c;
+  std::memcpy(record.normal, made.normal, sizeof made.normal);
+  record.colour = colour;
+  if (work.facets.size() <= static_cast<std::size_t>(f)) work.facets.resize(static_cast<std::size_t>(f) + 1);
+  work.facets[static_cast<std::size_t>(f)] = std::move(made);
+  ++solid->nfac;
+  return 0;
+}
 
 // The first occurrence of k in the facet's loops: its loop neighbours and
 // its place in the loop list.  False when the facet has no loops or lacks k.

@@ -34,11 +34,15 @@ int delete_fsol_facets(FCETSOL* solid, int count, const int* facets);
 struct massage_point {
   double position[3];
   double constraint[3];  // a line direction or a plane normal
-  // 0 on all its planes, 1 off one of them, 5 met by four or more distinct
-  // planes (left to the point split).
+  // In the point fixes 0 on all its planes, 1 off one of them, 5 met by
+  // four or more distinct planes (left to the point split); in the
+  // coplanar-neighbour step 0 free, 2 movable along the constraint line
+  // only, 3 within the constraint plane only, 5 fixed.
   int state = 0;
   std::vector<int> facets;  // the facets using it, once per use
-  std::vector<int> flags;   // per entry of facets: 1 when the point lies off that plane
+  // Per entry of facets: 1 when the point lies off that plane (point
+  // fixes) or is held off it by other planes (coplanar step), else 0.
+  std::vector<int> flags;
 };
 
 // The working copy of a facet during a pass.
@@ -49,7 +53,9 @@ struct massage_facet {
   // rebuilt from its three points, 4 a four-point facet to split.
   int state = 0;
   std::vector<int> points;      // all loops one after another, without counts
-  std::vector<int> neighbours;  // edge-adjacent facets found parallel to it
+  // The parallel facets linked to it (a triangle is linked from its
+  // neighbour but does not link back).
+  std::vector<int> neighbours;
 };
 
 // The working records of one pass and the room of the record's arrays.
@@ -119,3 +125,62 @@ int free_over_constrained_point(FCETSOL* solid, Massage_work& work, int k, int f
 // before and after it (cyclically) and its place in the loop list.  False
 // when the facet has no loops or lacks k.
 bool facet_corner(const Facet& facet, int k, int* before, int* after, int* place);
+
+// Replaces point v, where four or more distinct planes meet, by a cluster
+// of points: v's facets are ordered around it, the facet whose corner is
+// squeezed out between its neighbours retires with a new point where its
+// plane meets theirs, until three are left that share a last point (or,
+// when they cannot, are joined by a new triangle of the colour of the
+// first of them).  Each facet then takes the new points on its side in
+// place of v; the first new point keeps v's index.  0, or -1 (with a
+// warning) when the facets cannot be ordered or rebuilt; every rebuilt
+// sequence is checked before any facet is changed.
+int split_multi_plane_point(FCETSOL* solid, Massage_work& work, int v);
+
+// The coplanar-neighbour step at the start of each pass (t the pass
+// tolerance): groups of adjacent parallel facets get one plane through
+// their held points, their free points go onto it, and each point's state
+// says how it may still move (0 freely, 2 along its constraint line, 3
+// within its constraint plane, 5 not at all).  Points held off a large
+// facet's plane are then freed from it (free_over_constrained_point),
+// triangles marked for it rebuilt and four-point facets marked for it
+// split.  0, or negative when a step failed.
+int process_parallel_facets(FCETSOL* solid, Massage_work& work, double t);
+
+// Gives facet g a plane through three of its held points (a triangle the
+// plane of its points); its first point, when not one of them, goes onto
+// the new plane.  Nothing changes when every point lies within
+// 5e-10 x S of its plane or is free.  0, or -1 when no three points serve.
+int massage_solid_3(FCETSOL* solid, Massage_work& work, int g);
+
+// Moves point q by the signed distance d against the unit normal n, as far
+// as its state lets it: along its line or within its plane by at most
+// 1e-5 x S, a fixed point not at all.  0 when it lies on the plane within
+// tol afterwards, -1 otherwise (unmoved).
+int move_point_to_plane(FCETSOL* solid, Massage_work& work, int q, const double n[3], double d, double tol);
+
+// Moves point q onto the line base + s u as its state lets it (a point
+// held in a plane goes to the line's crossing with it and is fixed).  0,
+// or -1 (unmoved) when it cannot.
+int move_point_to_line(FCETSOL* solid, Massage_work& work, int q, const double base[3], const double u[3],
+                       double tol);
+
+// The points of facet f1 that f2 also uses, in f1's order; of two, the
+// hint first; of more, the two farthest apart first.
+std::vector<int> shared_facet_points(const Massage_work& work, int f1, int f2, int hint);
+
+// Point q cannot go onto facet f's plane: a triangle or four-point facet
+// is marked to be rebuilt or split, a larger one flags q to be freed from it.
+void mark_over_constrained(Massage_work& work, int f, int q);
+
+// Sets point q's working and record positions.
+void set_massage_point(FCETSOL* solid, Massage_work& work, int q, const double position[3]);
+
+// The warning lines for a triangle whose points give no plane.
+void report_three_point_facet(const FCETSOL& solid, const Massage_work& work, int f);
+
+// Appends the three-point facet (a, b, c) of the colour given, its plane
+// from its points and the reference given, in working state `state`.  -1
+// (nothing appended) when the points give no plane.
+int add_massage_triangle(FCETSOL* solid, Massage_work& work, int a, int b, int c, int colour,
+                         const double reference[3], int state);

@@ -204,7 +204,9 @@ TEST_F(Fsol_adjust, SphereMassagedOnceIsClean) {
   EXPECT_LT(worst_plane_gap(*solid), 2e-10 * scale());
   ASSERT_EQ(solid->npts, static_cast<int>(before.size()));
   for (int p = 0; p < solid->npts; ++p)
-    for (int c = 0; c < 3; ++c) EXPECT_EQ(solid->points[p][c], before[p][c]);
+    // The two triangles of a band quad are coplanar: their shared points
+    // go onto one plane, which moves them by rounding only.
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(solid->points[p][c], before[p][c], 1e-12);
   EXPECT_LT(std::fabs(fcetsol_volume(*solid) - volume), offset * 4 * 3.15 * 50 * 50);
   open_progress();
   EXPECT_EQ(adjust_fsol_points(solid), 0);

@@ -119,31 +119,112 @@ void offset_fcetsol_points(FCETSOL* solid, const std::vector<int>& points, doubl
   }
 }
 
+namespace {
+
+// The area of facet f, its outer loop less its inner loops whichever way
+// they run, measured along its stored normal.
+double facet_area(const FCETSOL& solid, int f) {
+  const Facet& facet = solid.facets[f];
+  const double* n = facet.normal;
+  double area = 0;
+  int at = 0;
+  for (int l = 0; facet.loops && l < std::abs(facet.ndom); ++l) {
+    const int count = facet.loops[at];
+    double vector_area[3] = {0, 0, 0};
+    for (int i = 0; i < count; ++i) {
+      const double* a = solid.points[facet.loops[at + 1 + i]];
+      const double* b = solid.points[facet.loops[at + 1 + (i + 1) % count]];
+      vector_area[0] += a[1] * b[2] - a[2] * b[1];
+      vector_area[1] += a[2] * b[0] - a[0] * b[2];
+      vector_area[2] += a[0] * b[1] - a[1] * b[0];
+    }
+    const double along = std::fabs(vector_area[0] * n[0] + vector_area[1] * n[1] + vector_area[2] * n[2]) / 2;
+    area += l == 0 ? along : -along;
+    at += count + 1;
+  }
+  return area;
+}
+
+}  // namespace
+
 double fcetsol_volume(const FCETSOL& solid) {
   double volume = 0;
   for (int f = 0; f < solid.nfac; ++f) {
     const Facet& facet = solid.facets[f];
     const double* n = facet.normal;
-    double area = 0;
-    int at = 0;
-    for (int l = 0; facet.loops && l < std::abs(facet.ndom); ++l) {
-      const int count = facet.loops[at];
-      double vector_area[3] = {0, 0, 0};
-      for (int i = 0; i < count; ++i) {
-        const double* a = solid.points[facet.loops[at + 1 + i]];
-        const double* b = solid.points[facet.loops[at + 1 + (i + 1) % count]];
-        vector_area[0] += a[1] * b[2] - a[2] * b[1];
-        vector_area[1] += a[2] * b[0] - a[0] * b[2];
-        vector_area[2] += a[0] * b[1] - a[1] * b[0];
-      }
-      const double along = std::fabs(vector_area[0] * n[0] + vector_area[1] * n[1] + vector_area[2] * n[2]) / 2;
-      area += l == 0 ? along : -along;
-      at += count + 1;
-    }
     if (facet.loops && facet.loops[0] > 0) {
       const double* p = solid.points[facet.loops[1]];
-      volume += area * (p[0] * n[0] + p[1] * n[1] + p[2] * n[2]);
+      volume += facet_area(solid, f) * (p[0] * n[0] + p[1] * n[1] + p[2] * n[2]);
     }
   }
   return volume / 3;
+}
+
+double fcetsol_area(const FCETSOL& solid) {
+  double area = 0;
+  for (int f = 0; f < solid.nfac; ++f) area += facet_area(solid, f);
+  return area;
+}
+
+std::unique_ptr<Fcetsol_slot> make_frame_fcetsol(double outer, double inner, double height) {
+  const double lo = (outer - inner) / 2, hi = lo + inner;
+  const double square[4][2] = {{0, 0}, {outer, 0}, {outer, outer}, {0, outer}};
+  const double hole[4][2] = {{lo, lo}, {hi, lo}, {hi, hi}, {lo, hi}};
+  std::vector<std::array<double, 3>> points;
+  for (const auto* ring : {square, hole})
+    for (double z : {0.0, height})
+      for (int k = 0; k < 4; ++k) points.push_back({ring[k][0], ring[k][1], z});
+  std::vector<Fcetsol_facet> facets(10);
+  facets[0].loops = {{4, 5, 6, 7}, {12, 15, 14, 13}};
+  facets[1].loops = {{0, 3, 2, 1}, {8, 9, 10, 11}};
+  for (int k = 0; k < 4; ++k) {
+    const int next = (k + 1) % 4;
+    facets[static_cast<std::size_t>(2 + k)].loops = {{k, next, 4 + next, 4 + k}};
+    facets[static_cast<std::size_t>(6 + k)].loops = {{8 + next, 8 + k, 12 + k, 12 + next}};
+  }
+  return std::make_unique<Fcetsol_slot>(points, facets);
+}
+
+std::unique_ptr<Fcetsol_slot> make_prism_fcetsol(int sides, double radius, double height) {
+  std::vector<std::array<double, 3>> points;
+  for (double z : {0.0, height})
+    for (int k = 0; k < sides; ++k) {
+      const double a = 2 * std::numbers::pi * k / sides;
+      points.push_back({radius * std::cos(a), radius * std::sin(a), z});
+    }
+  std::vector<Fcetsol_facet> facets(static_cast<std::size_t>(sides) + 2);
+  std::vector<int> bottom = {0}, top;
+  for (int k = sides - 1; k > 0; --k) bottom.push_back(k);
+  for (int k = 0; k < sides; ++k) top.push_back(sides + k);
+  facets[0].loops = {bottom};
+  facets[1].loops = {top};
+  for (int k = 0; k < sides; ++k) {
+    const int next = (k + 1) % sides;
+    facets[static_cast<std::size_t>(2 + k)].loops = {{k, next, sides + next, sides + k}};
+  }
+  return std::make_unique<Fcetsol_slot>(points, facets);
+}
+
+std::unique_ptr<Fcetsol_slot> make_collapsed_hip_roof_fcetsol(bool open, double half_ridge) {
+  const double third = 1.0 / 3;
+  const std::vector<std::array<double, 3>> points = {
+      {2, -1, 0},  {2, 1, 0},     {-2, 1, 0},     {-2, -1, 0},  {2, -third, 0}, {2, third, 0}, {1, 1, 0},
+      {-1, 1, 0},  {-2, third, 0}, {-2, -third, 0}, {-1, -1, 0}, {1, -1, 0},     {0, 0, 1}};
+  const int apex = 12;
+  const double slope = 2 - half_ridge;  // of the short sides
+  const double s = 1 / std::sqrt(1 + slope * slope), l = 1 / std::sqrt(2.0);
+  std::vector<Fcetsol_facet> facets(5);
+  facets[0].loops = {{0, 4, 5, 1, apex}};
+  facets[0].normal[0] = s, facets[0].normal[2] = slope * s;
+  facets[1].loops = {{1, 6, 7, 2, apex}};
+  facets[1].normal[1] = l, facets[1].normal[2] = l;
+  facets[2].loops = {{2, 8, 9, 3, apex}};
+  facets[2].normal[0] = -s, facets[2].normal[2] = slope * s;
+  facets[3].loops = {{3, 10, 11, 0, apex}};
+  facets[3].normal[1] = -l, facets[3].normal[2] = l;
+  facets[4].loops = {{0, 11, 10, 3, 9, 8, 2, 7, 6, 1, 5, 4}};
+  facets[4].normal[2] = -1;
+  for (int f = 0; f < 5; ++f) facets[static_cast<std::size_t>(f)].colour = 40 + f;
+  if (open) facets.erase(facets.begin() + 3);
+  return std::make_unique<Fcetsol_slot>(points, facets);
 }

@@ -55,3 +55,27 @@ void offset_fcetsol_points(FCETSOL* solid, const std::vector<int>& points, doubl
 // inner loops whichever way they run, times its plane's distance from the
 // origin, over three.
 double fcetsol_volume(const FCETSOL& solid);
+
+// The area of the solid's facets (outer loops less inner loops).
+double fcetsol_area(const FCETSOL& solid);
+
+// A square frame: the block [0, outer]^2 x [0, height] less a centred
+// square hole of side `inner`, as 16 points (0-3 the outer square at z = 0,
+// 4-7 at z = height, 8-11 and 12-15 the hole's) and ten four-point facets
+// oriented outwards: top and bottom with the hole as an inner loop, then
+// the four outer and the four inner sides.
+std::unique_ptr<Fcetsol_slot> make_frame_fcetsol(double outer, double inner, double height);
+
+// A prism over the regular polygon of `sides` corners on the circle of
+// `radius` about the z axis, from z = 0 to `height`: points 0 to sides - 1
+// below, sides to 2 sides - 1 above; facets bottom, top, then the sides.
+std::unique_ptr<Fcetsol_slot> make_prism_fcetsol(int sides, double radius, double height);
+
+// A hip roof over the base [-2, 2] x [-1, 1] whose ridge, from
+// (-half_ridge, 0, 1) to (half_ridge, 0, 1), is one point 12 at (0, 0, 1):
+// the apex lies on the planes of the two long sides but off those of the
+// two short ones.  Each side has five points (two on its base edge between
+// the corners), so the apex meets four distinct large facets.  Facets 0 to
+// 3 are the +x, +y, -x and -y sides, 4 the base, of colours 40 to 44; with
+// `open` the -y side is left out (an open fan at the apex).
+std::unique_ptr<Fcetsol_slot> make_collapsed_hip_roof_fcetsol(bool open = false, double half_ridge = 0.01);
