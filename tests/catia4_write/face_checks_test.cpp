@@ -1,0 +1,238 @@
+// The face checks of the CATIA V4 writer: flat bilinear psurfaces made
+// planes, small patches collapsed, parameters scaled, the minimum patch
+// width note, and small edges and sliver faces taken out.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "catia4/write/face_checks.h"
+#include "gco/records/brep_topology.h"
+#include "gco/records/pcurve.h"
+#include "gco/records/psurface_plane.h"
+#include "geometry/surface/surface_dispatch.h"
+#include "runtime/core/identity.h"
+#include "runtime/core/run_state.h"
+#include "tests/support/block_builder.h"
+#include "tests/support/brep/prep_fixtures.h"
+#include "tests/support/curve_records.h"
+#include "tests/support/primitive_fixtures.h"
+#include "tests/support/test_env.h"
+
+namespace {
+
+using primitive_fixtures::Pole_grid;
+using primitive_fixtures::psurface_of;
+
+constexpr double kModel = 1e4;  // model dimension: base tolerance 1e-3
+
+// A grid of ncols x nrows poles at (x(c), y(r), z(c, r)) with clamped
+// knots of the degrees (Bezier form when (count - 1) is a multiple of the
+// degree).
+template <class X, class Y, class Z>
+PSURFACE* grid_surface(int ncols, int nrows, int du, int dv, X x, Y y, Z z) {
+  Pole_grid g;
+  g.du = du, g.dv = dv, g.ncols = ncols, g.nrows = nrows;
+  for (int r = 0; r < nrows; ++r)
+    for (int c = 0; c < ncols; ++c) g.poles.push_back({x(c), y(r), z(c, r), 1});
+  // d copies of each patch boundary 0, 1, ... (n - 1) / d.
+  auto knots = [](int n, int d) {
+    std::vector<double> k;
+    for (int i = 0; i < n + d - 1; ++i) k.push_back(i / d);
+    return k;
+  };
+  g.uknots = knots(ncols, du);
+  g.vknots = knots(nrows, dv);
+  return psurface_of(g);
+}
+
+std::array<double, 4> full_box(const PSURFACE* s) {
+  return {s->uknots[0], s->vknots[0], s->uknots[s->ncols + s->degree_u - 2], s->vknots[s->nrows + s->degree_v - 2]};
+}
+
+class CatiaFaceChecks : public Gcv_test {
+ protected:
+  void SetUp() override {
+    Gcv_test::SetUp();
+    open_progress();
+  }
+  int run(Test_block& block, int* errors) {
+    Face_check_context context;
+    context.model_dimension = kModel;
+    return check_faces_catia(block.block(), errors, context);
+  }
+  static FACE* face(Test_block& block, int id) { return static_cast<FACE*>(block[id].entity); }
+  static int type(Test_block& block, int id) { return gco_dispatch_type(block[id].header->entity_type); }
+  // Every curve of the face piecewise Bezier of form 'n' with its points in
+  // [0, nu] x [0, nv].
+  static void expect_patch_curves(FACE* f, double nu, double nv) {
+    int total = 0;
+    for (int d = 0; d < f->ndom; ++d) total += f->nedges[d];
+    for (int e = 0; e < total; ++e) {
+      const PCURVE* c = f->edgecurve[e];
+      ASSERT_NE(c, nullptr) << e;
+      EXPECT_EQ(c->form, 'n');
+      EXPECT_EQ((c->npoints - 1) % c->degree, 0) << e;
+      for (int i = 0; i < c->npoints; ++i) {
+        EXPECT_GE(c->poles[i][0] + c->origin[0], -1e-9) << e;
+        EXPECT_LE(c->poles[i][0] + c->origin[0], nu + 1e-9) << e;
+        EXPECT_GE(c->poles[i][1] + c->origin[1], -1e-9) << e;
+        EXPECT_LE(c->poles[i][1] + c->origin[1], nv + 1e-9) << e;
+      }
+    }
+  }
+};
+
+struct Plane_case {
+  int plane_create;
+  int surface_type;
+};
+class CatiaFaceChecksPlane : public CatiaFaceChecks, public ::testing::WithParamInterface<Plane_case> {};
+
+TEST_P(CatiaFaceChecksPlane, FlatBilinearPsurface) {
+  run_settings.catia4_writer.plane_create = GetParam().plane_create;
+  Test_block block;
+  PSURFACE* s = grid_surface(
+      2, 2, 1, 1, [](int c) { return 10.0 * c; }, [](int r) { return 10.0 * r; }, [](int, int) { return 3.0; });
+  const auto ids = prep_fixtures::add_psurface_patch(block, s, {0, 0, 1, 1});
+  int errors = 0;
+  ASSERT_EQ(run(block, &errors), 0);
+  EXPECT_EQ(errors, 0);
+  ASSERT_NE(block[ids.faces[0]].entity, nullptr);
+  EXPECT_EQ(type(block, ids.surfaces[0]), GetParam().surface_type);
+  const double extent = GetParam().surface_type == GCO_PLANE ? 10.0 : 1.0;
+  expect_patch_curves(face(block, ids.faces[0]), extent + 1e-6, extent + 1e-6);
+  EXPECT_EQ(block[ids.faces[0]].header->usage, 'g');
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CatiaFaceChecksPlane,
+                         ::testing::Values(Plane_case{1, GCO_PLANE}, Plane_case{0, GCO_PSURFACE}));
+
+struct Tuvrik_case {
+  const char* name;
+  int ncols, nrows, du, dv;
+  bool note;
+};
+void PrintTo(const Tuvrik_case& c, std::ostream* os) { *os << c.name; }
+class CatiaFaceChecksTuvrik : public CatiaFaceChecks, public ::testing::WithParamInterface<Tuvrik_case> {};
+
+TEST_P(CatiaFaceChecksTuvrik, MinimumPatchWidthNote) {
+  const Tuvrik_case& c = GetParam();
+  run_settings.catia4_writer.tuvrik_min = 0.5;
+  Test_block block;
+  PSURFACE* s = grid_surface(
+      c.ncols, c.nrows, c.du, c.dv, [&](int k) { return 10.0 * k / (c.ncols - 1); },
+      [&](int r) { return 10.0 * r / (c.nrows - 1); }, [](int k, int r) { return 0.5 * k * r + 0.2 * r * r; });
+  const auto ids = prep_fixtures::add_psurface_patch(block, s, full_box(s));
+  int errors = 0;
+  ASSERT_EQ(run(block, &errors), 0);
+  EXPECT_EQ(errors, 0);
+  std::string line = "Tuvrik surface approximation may take place on surface with gco id ";
+  line += std::to_string(ids.surfaces[0]);
+  line += "\n";
+  EXPECT_EQ(progress_text().find(line) != std::string::npos, c.note) << progress_text();
+  EXPECT_EQ(type(block, ids.surfaces[0]), GCO_PSURFACE);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CatiaFaceChecksTuvrik,
+                         ::testing::Values(Tuvrik_case{"two_by_seven", 2, 7, 1, 3, true},
+                                           Tuvrik_case{"two_by_two", 2, 2, 1, 1, false},
+                                           Tuvrik_case{"four_by_five", 4, 5, 3, 2, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Three cubic patches along u whose middle one lies within 0.002 of its
+// first pole column.
+PSURFACE* small_middle_column() {
+  return grid_surface(
+      10, 2, 3, 1,
+      [](int c) {
+        const double x[10] = {0, 1, 2, 3, 3.0005, 3.001, 3.0015, 4, 5, 6};
+        return x[c];
+      },
+      [](int r) { return 5.0 * r; }, [](int c, int) { return c < 4 ? 0.0 : 0.0; });
+}
+
+TEST_F(CatiaFaceChecks, SmallInteriorPatchColumnCollapses) {
+  Test_block block;
+  PSURFACE* s = small_middle_column();
+  const auto ids = prep_fixtures::add_psurface_patch(block, s, {0, 0, 3, 1});
+  FACE* f = face(block, ids.faces[0]);
+  // The 3D ends of every curve before.
+  auto ends = [&](std::vector<double>& out) {
+    out.clear();
+    for (int e = 0; e < f->nedges[0]; ++e) {
+      const PCURVE* c = f->edgecurve[e];
+      for (int i : {0, c->npoints - 1}) {
+        const double uv[2] = {c->poles[i][0] + c->origin[0], c->poles[i][1] + c->origin[1]};
+        double p[3];
+        ASSERT_EQ(eval_gco_surface(block.block(), ids.surfaces[0], 1, uv, p), 0);
+        out.insert(out.end(), p, p + 3);
+      }
+    }
+  };
+  std::vector<double> before, after;
+  ends(before);
+  PSURFACE* ps = static_cast<PSURFACE*>(block[ids.surfaces[0]].entity);
+  remove_small_patches(ps, f, 0.002);
+  ps = static_cast<PSURFACE*>(block[ids.surfaces[0]].entity);
+  EXPECT_EQ(ps->ncols, 7);
+  EXPECT_EQ(ps->nrows, 2);
+  const double knots[9] = {0, 0, 0, 1, 1, 1, 2, 2, 2};
+  for (int i = 0; i < 9; ++i) EXPECT_DOUBLE_EQ(ps->uknots[i], knots[i]) << i;
+  ends(after);
+  ASSERT_EQ(before.size(), after.size());
+  for (std::size_t i = 0; i < before.size(); ++i) EXPECT_NEAR(after[i], before[i], 1e-9) << i;
+}
+
+TEST_F(CatiaFaceChecks, SmallPatchMessage) {
+  Test_block block;
+  const auto ids = prep_fixtures::add_psurface_patch(block, small_middle_column(), {0, 0, 3, 1});
+  int errors = 0;
+  ASSERT_EQ(run(block, &errors), 0);
+  EXPECT_EQ(errors, 0);
+  std::string line = "Surface ";
+  line += entity_id_label ? entity_id_label : "";
+  line += " ";
+  line += std::to_string(block[ids.surfaces[0]].he_id);
+  line += " has been modified to avoid small patches\n";
+  EXPECT_NE(progress_text().find(line), std::string::npos) << progress_text();
+  EXPECT_NE(progress_text().find("modified to avoid small patches\n"), std::string::npos) << progress_text();
+  const PSURFACE* ps = static_cast<const PSURFACE*>(block[ids.surfaces[0]].entity);
+  EXPECT_EQ(ps->ncols, 7);
+  expect_patch_curves(face(block, ids.faces[0]), 2, 1);
+}
+
+struct Scale_case {
+  double u_span, u_length, expected_u;
+};
+class CatiaFaceChecksScale : public CatiaFaceChecks, public ::testing::WithParamInterface<Scale_case> {};
+
+TEST_P(CatiaFaceChecksScale, ScalesByPowersOfTen) {
+  const Scale_case& c = GetParam();
+  PSURFACE* s = grid_surface(
+      2, 2, 1, 1, [&](int k) { return c.u_length * k; }, [](int r) { return 5.0 * r; }, [](int, int) { return 0.0; });
+  s->uknots[1] = c.u_span;
+  Test_block block;
+  const auto ids = prep_fixtures::add_psurface_patch(block, s, {0, 0, c.u_span, 1});
+  FACE* f = face(block, ids.faces[0]);
+  std::vector<double> u = {0, c.u_span}, v = {0, 1};
+  double lu = 0, lv = 0;
+  EXPECT_EQ(scale_psurface_parameters(s, f, 2, u.data(), 2, v.data(), &lu, &lv), 0);
+  EXPECT_DOUBLE_EQ(lu, c.u_length);
+  EXPECT_DOUBLE_EQ(lv, 5.0);
+  EXPECT_NEAR(u[1], c.u_span * c.expected_u, 1e-12 * c.u_span * c.expected_u);
+  EXPECT_EQ(v[1], 1.0);
+  // The curves follow the table: u 0 .. span becomes 0 .. span x scale.
+  double top = 0;
+  for (int e = 0; e < f->nedges[0]; ++e)
+    for (int i = 0; i < f->edgecurve[e]->npoints; ++i)
+      top = std::max(top, f->edgecurve[e]->poles[i][0] + f->edgecurve[e]->origin[0]);
+  EXPECT_NEAR(top, u[1], 1e-9 * u[1]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CatiaFaceChecksScale,
+                         ::testing::Values(Scale_case{0.001, 150, 1e5}, Scale_case{0.001, 15, 1e4},
+                                           Scale_case{1, 5, 1}, Scale_case{1, 1e12, 1e10}));
+
+}  // namespace
