@@ -161,13 +161,16 @@ void snap_direction(std::vector<double>& p, int count, int d, int c, const std::
 
 void snap_patch_boundaries(std::vector<double>& points, int count, int degree, const Patch_boundaries& u,
                            const Patch_boundaries& v, double model_dimension, double lu, double lv) {
+  // The scale is taken over the whole span, first to last boundary, as in
+  // the fitting: over the span to the last-but-one boundary a direction of
+  // one patch would get no tolerance at all.
   const bool known = lu > 0 && lv > 0;
   if (u.n >= 1) {
-    const auto tol = boundary_tolerances(u.b, model_dimension, lu, known, u.b[u.n - 1] - u.b[0]);
+    const auto tol = boundary_tolerances(u.b, model_dimension, lu, known, u.b[u.n] - u.b[0]);
     snap_direction(points, count, degree, 0, u.b, tol);
   }
   if (v.n >= 1) {
-    const auto tol = boundary_tolerances(v.b, model_dimension, lv, known, v.b[v.n - 1] - v.b[0]);
+    const auto tol = boundary_tolerances(v.b, model_dimension, lv, known, v.b[v.n] - v.b[0]);
     snap_direction(points, count, degree, 1, v.b, tol);
   }
 }
@@ -230,7 +233,7 @@ void find_patch_crossings(const double* segment, const double* weights, int degr
     const int N = bd.n;
     if (N < 2) return;
     double g = model_dimension * 1e-8;
-    if (length > 0) g = (bd.b[N - 1] - bd.b[0]) * model_dimension * 1e-8 / length;
+    if (length > 0) g = (bd.b[N] - bd.b[0]) * model_dimension * 1e-8 / length;
     const double first = segment[c], last = segment[2 * d + c];
     bool made = true;
     if (N == 2) made = (first - bd.b[1]) * (last - bd.b[1]) < 0;
@@ -300,6 +303,20 @@ struct Fitter {
   GCO_block_struct* block;
   int surface, curve;
   double tol;
+  // The boundaries and their tolerances of u and v.
+  const std::vector<double>* bounds[2];
+  const std::vector<double>* tols[2];
+
+  // A coordinate that lay exactly on a boundary before a move and is still
+  // within its tolerance stays exactly on it (the iteration's rounding
+  // would otherwise leave it a hair off).
+  void keep_on_boundaries(const double before[2], double uv[2]) const {
+    for (int c = 0; c < 2; ++c) {
+      const std::vector<double>& b = *bounds[c];
+      for (std::size_t j = 0; j < b.size(); ++j)
+        if (before[c] == b[j] && std::fabs(uv[c] - b[j]) < (*tols[c])[j]) uv[c] = b[j];
+    }
+  }
 
   // Moves uv onto the 3D curve; 0 with the parameter and 3D point.
   bool snap(double uv[2], double* t, double xyz[3]) const {
@@ -307,6 +324,7 @@ struct Fitter {
     double trial[2] = {uv[0], uv[1]};
     double param = 0;
     if (intersect_curve_surface(block, surface, curve, trial, tol, &param, cp, proj) != 0) return false;
+    keep_on_boundaries(uv, trial);
     uv[0] = trial[0];
     uv[1] = trial[1];
     *t = param;
@@ -433,7 +451,7 @@ void fit_edge_joints(GCO_block_struct* block, int surface, int curve, std::vecto
   const auto tu = boundary_tolerances(bu.e, model_dimension, lu, known, bu.e[bu.n] - bu.e[0]);
   const auto tv = boundary_tolerances(bv.e, model_dimension, lv, known, bv.e[bv.n] - bv.e[0]);
   const double units = run_settings.units;
-  Fitter fitter{block, surface, curve, units > 1e-5 ? 1e-6 / units : 1e-6};
+  Fitter fitter{block, surface, curve, units > 1e-5 ? 1e-6 / units : 1e-6, {&bu.e, &bv.e}, {&tu, &tv}};
   const double first[2] = {pu(p, 0), pv(p, 0)};
   const double last[2] = {pu(p, n - 1), pv(p, n - 1)};
 
@@ -495,10 +513,12 @@ void fit_edge_joints(GCO_block_struct* block, int surface, int curve, std::vecto
           bool fitted = false;
           const double old_other = coord(p, J, o);
           if (tried) {
-            double uv[2] = {pu(p, J), pv(p, J)};
+            const double before[2] = {pu(p, J), pv(p, J)};
+            double uv[2] = {before[0], before[1]};
             uv[c] = ej;
             double x[3], t = a.param[J];
             if (curve_iso_param_point(block, surface, curve, c + 1, uv, x, fitter.tol, &t) == 0) {
+              fitter.keep_on_boundaries(before, uv);
               fitted = true;
               p[2 * J + c] = ej;
               a.param[J] = t;

@@ -236,3 +236,61 @@ INSTANTIATE_TEST_SUITE_P(Cases, CatiaFaceChecksScale,
                                            Scale_case{1, 5, 1}, Scale_case{1, 1e12, 1e10}));
 
 }  // namespace
+
+namespace {
+
+// A line as a degree-1 pcurve.
+PCURVE* line3(std::array<double, 3> a, std::array<double, 3> b) {
+  const double length = std::hypot(b[0] - a[0], b[1] - a[1], b[2] - a[2]);
+  return curve_fixtures::nurbs_pcurve(1, {{a[0], a[1], a[2], 1}, {b[0], b[1], b[2], 1}}, {0, length});
+}
+
+// A sheet of one polygon face (z = 0) on a flat psurface of two patches
+// along u: x = 2.5 u (u 0 .. 8, knots 0, 4, 8), y = 2.5 v (v 0 .. 4); the
+// face's (u, v) curves are left to the face checks.
+Brep_fixture_ids add_polygon_sheet(Test_block& block, const std::vector<std::array<double, 3>>& corners) {
+  Pole_grid g;
+  g.du = 1, g.dv = 1, g.ncols = 3, g.nrows = 2;
+  for (int r = 0; r < 2; ++r)
+    for (int c = 0; c < 3; ++c) g.poles.push_back({10.0 * c, 10.0 * r, 0, 1});
+  g.uknots = {0, 4, 8};
+  g.vknots = {0, 4};
+  Curved_shape shape;
+  shape.complet = 1;
+  shape.vertices = corners;
+  const int n = static_cast<int>(corners.size());
+  std::vector<Curved_use> loop;
+  for (int k = 0; k < n; ++k) {
+    shape.edges.push_back({GCO_PCURVE, line3(corners[k], corners[(k + 1) % n]), k, (k + 1) % n});
+    loop.push_back(along(k, 1));
+  }
+  shape.faces.push_back({GCO_PSURFACE, psurface_of(g), 1, {loop}});
+  return add_curved_shape(block, shape);
+}
+
+TEST_F(CatiaFaceChecks, ShortEdgeDeletedAndItsEntryExaminedAgain) {
+  // The edge C D of 0.0014 straddles the patch boundary x = 10: its two
+  // pieces lie below the base tolerance 0.001; with a minimum patch width
+  // the first goes and the one left is too small, so the edge is deleted
+  // (it is below twice the base tolerance) and the edge after it takes its
+  // entry.
+  run_settings.catia4_writer.tuvrik_min = 0.5;
+  Test_block block;
+  const auto ids = add_polygon_sheet(block, {{2, 2, 0}, {18, 2, 0}, {10.0007, 8, 0}, {9.9993, 8, 0}, {2, 8, 0}});
+  int errors = 0;
+  ASSERT_EQ(run(block, &errors), 0);
+  EXPECT_EQ(errors, 0);
+  ASSERT_NE(block[ids.faces[0]].entity, nullptr);
+  FACE* f = face(block, ids.faces[0]);
+  ASSERT_EQ(f->ndom, 1);
+  EXPECT_EQ(f->nedges[0], 4);
+  for (int e = 0; e < f->nedges[0]; ++e) EXPECT_NE(f->edgeptr[e], ids.edges[2]) << e;
+  EXPECT_EQ(block[ids.edges[2]].entity, nullptr);
+  // Every entry left, the one after the deleted edge too, in patch
+  // coordinates (u 0 .. 2, not the surface's 0 .. 8).
+  expect_patch_curves(f, 2, 1);
+  EXPECT_EQ(progress_text().find("Warning cannot remove small"), std::string::npos) << progress_text();
+  EXPECT_EQ(progress_text().find("Small edge deletion leads"), std::string::npos);
+}
+
+}  // namespace
