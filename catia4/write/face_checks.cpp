@@ -441,7 +441,7 @@ int nurbs_to_patches(Face_pass& P, int face_id, Tables& t) {
 // Step 5d for one entry whose curve came back too small: the edge deleted,
 // or the sliver face removed.  0 the entry stays (it may be 0 now), 1 the
 // entry is examined again, 2 the face's edges end.
-int remove_small_edge(Face_pass& P, int face_id, int entry, int edge, const char* description) {
+int remove_small_edge(Face_pass& P, int face_id, int face_he, int entry, int edge, const char* description) {
   const EDGE* e = slot_type(P.block, edge) == GCO_EDGE ? static_cast<const EDGE*>(P.block->gco_data[edge].entity)
                                                           : nullptr;
   double start[3] = {0, 0, 0}, end[3] = {0, 0, 0};
@@ -464,9 +464,10 @@ int remove_small_edge(Face_pass& P, int face_id, int entry, int edge, const char
       outcome = 1;
     } else if (face && face_sliver_width(P.block, face_id, -1, 50 * P.f, &width) == 0 && width < 50 * P.f &&
                split_or_merge_edges(P.block, face->solid, face_id, 50 * P.f) == 0) {
-      note("Sliver face gco id %d %s %d removed\n", face_id, label(), P.block->gco_data[face_id].he_id);
+      note("Sliver face gco id %d %s %d removed\n", face_id, label(), face_he);
       outcome = 2;
-    } else if (face && entry < face_uses(face)) {
+    } else if ((face = face_of(P.block, face_id)) != nullptr && entry < face_uses(face)) {
+      // A removal that gave up may still have changed the face.
       face->edgeptr[entry] = 0;
     }
   }
@@ -535,7 +536,7 @@ void fix_face_edges(Face_pass& P, int face_id, const Tables& t, bool fit_curves)
     } else {
       std::snprintf(description, sizeof description, "edge %d of face %s %d", number, label(), face_he);
     }
-    const int outcome = remove_small_edge(P, face_id, entry, edge, description);
+    const int outcome = remove_small_edge(P, face_id, face_he, entry, edge, description);
     flush_notes();
     if (!face_of(P.block, face_id)) {
       note("Small edge deletion leads to removal of face %s %d\n", label(), face_he);

@@ -158,6 +158,9 @@ TEST_F(CatiaFaceChecks, SmallInteriorPatchColumnCollapses) {
   PSURFACE* s = small_middle_column();
   const auto ids = prep_fixtures::add_psurface_patch(block, s, {0, 0, 3, 1});
   FACE* f = face(block, ids.faces[0]);
+  // The bottom curve with a pole inside the small span, at u = 1.5.
+  free_pcurve(&f->edgecurve[0]);
+  f->edgecurve[0] = curve_fixtures::nurbs_pcurve(1, {{0, 0, 0, 1}, {1.5, 0, 0, 1}, {3, 0, 0, 1}}, {0, 1, 2});
   // The 3D ends of every curve before.
   auto ends = [&](std::vector<double>& out) {
     out.clear();
@@ -181,6 +184,9 @@ TEST_F(CatiaFaceChecks, SmallInteriorPatchColumnCollapses) {
   const double knots[9] = {0, 0, 0, 1, 1, 1, 2, 2, 2};
   for (int i = 0; i < 9; ++i) EXPECT_DOUBLE_EQ(ps->uknots[i], knots[i]) << i;
   ends(after);
+  // Poles inside the span go to its start, those beyond it move down.
+  EXPECT_EQ(f->edgecurve[0]->poles[1][0], 1.0);
+  EXPECT_EQ(f->edgecurve[0]->poles[2][0], 2.0);
   ASSERT_EQ(before.size(), after.size());
   for (std::size_t i = 0; i < before.size(); ++i) EXPECT_NEAR(after[i], before[i], 1e-9) << i;
 }
@@ -245,16 +251,19 @@ PCURVE* line3(std::array<double, 3> a, std::array<double, 3> b) {
   return curve_fixtures::nurbs_pcurve(1, {{a[0], a[1], a[2], 1}, {b[0], b[1], b[2], 1}}, {0, length});
 }
 
-// A sheet of one polygon face (z = 0) on a flat psurface of two patches
-// along u: x = 2.5 u (u 0 .. 8, knots 0, 4, 8), y = 2.5 v (v 0 .. 4); the
-// face's (u, v) curves are left to the face checks.
-Brep_fixture_ids add_polygon_sheet(Test_block& block, const std::vector<std::array<double, 3>>& corners) {
+// A sheet of one polygon face (z = 0) on a flat bilinear psurface of
+// poles 10 apart at the knots given (by default two patches along u: x =
+// 2.5 u, u 0 .. 8, knots 0, 4, 8, and y = 2.5 v, v 0 .. 4); the face's
+// (u, v) curves are left to the face checks.
+Brep_fixture_ids add_polygon_sheet(Test_block& block, const std::vector<std::array<double, 3>>& corners,
+                                   const std::vector<double>& uknots = {0, 4, 8},
+                                   const std::vector<double>& vknots = {0, 4}) {
   Pole_grid g;
-  g.du = 1, g.dv = 1, g.ncols = 3, g.nrows = 2;
-  for (int r = 0; r < 2; ++r)
-    for (int c = 0; c < 3; ++c) g.poles.push_back({10.0 * c, 10.0 * r, 0, 1});
-  g.uknots = {0, 4, 8};
-  g.vknots = {0, 4};
+  g.du = 1, g.dv = 1, g.ncols = static_cast<int>(uknots.size()), g.nrows = static_cast<int>(vknots.size());
+  for (int r = 0; r < g.nrows; ++r)
+    for (int c = 0; c < g.ncols; ++c) g.poles.push_back({10.0 * c, 10.0 * r, 0, 1});
+  g.uknots = uknots;
+  g.vknots = vknots;
   Curved_shape shape;
   shape.complet = 1;
   shape.vertices = corners;
@@ -291,6 +300,66 @@ TEST_F(CatiaFaceChecks, ShortEdgeDeletedAndItsEntryExaminedAgain) {
   expect_patch_curves(f, 2, 1);
   EXPECT_EQ(progress_text().find("Warning cannot remove small"), std::string::npos) << progress_text();
   EXPECT_EQ(progress_text().find("Small edge deletion leads"), std::string::npos);
+}
+
+// Three faces of a sheet on one flat psurface (x = 10 u, y = 10 v): a
+// strip F of 6 by 0.0009 between two wide faces below and above it.  Its
+// end B C is an arc 0.0009 across bulging 0.003 out: its pieces merge into
+// one segment below the base tolerance, the edge is longer than the edge
+// deletion takes and both its vertices join two more edges, so only the
+// sliver removal can take it.
+Brep_fixture_ids add_sliver_sheet(Test_block& block) {
+  Pole_grid g;
+  g.du = 1, g.dv = 1, g.ncols = 3, g.nrows = 3;
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) g.poles.push_back({10.0 * c, 10.0 * r, 0, 1});
+  g.uknots = {0, 1, 2};
+  g.vknots = {0, 1, 2};
+  const double w = 0.0009;
+  Curved_shape shape;
+  shape.complet = 1;
+  //                 A        B        C            D            E       H       G       K
+  shape.vertices = {{2, 5, 0}, {8, 5, 0}, {8, 5 + w, 0}, {2, 5 + w, 0}, {8, 1, 0}, {2, 1, 0}, {8, 9, 0}, {2, 9, 0}};
+  enum { A, B, C, D, E, H, G, K };
+  auto edge = [&](int a, int b) {
+    shape.edges.push_back({GCO_PCURVE, line3(shape.vertices[a], shape.vertices[b]), a, b});
+    return static_cast<int>(shape.edges.size()) - 1;
+  };
+  const int ab = edge(A, B);
+  shape.edges.push_back({GCO_PCURVE,
+                         curve_fixtures::nurbs_pcurve(2, {{8, 5, 0, 1}, {8.006, 5 + w / 2, 0, 1}, {8, 5 + w, 0, 1}},
+                                                      {0, 0, 1, 1}),
+                         B, C});
+  const int bc = static_cast<int>(shape.edges.size()) - 1;
+  const int cd = edge(C, D), da = edge(D, A), ah = edge(A, H), he = edge(H, E), eb = edge(E, B);
+  const int cg = edge(C, G), gk = edge(G, K), kd = edge(K, D);
+  shape.faces.push_back({GCO_PSURFACE, psurface_of(g), 1, {{along(ab, 1), along(bc, 1), along(cd, 1), along(da, 1)}}});
+  shape.faces.push_back({GCO_PSURFACE, psurface_of(g), 1, {{along(ah, 1), along(he, 1), along(eb, 1), along(ab, -1)}}});
+  shape.faces.push_back({GCO_PSURFACE, psurface_of(g), 1, {{along(cd, -1), along(cg, 1), along(gk, 1), along(kd, 1)}}});
+  return add_curved_shape(block, shape);
+}
+
+TEST_F(CatiaFaceChecks, SliverFaceRemoved) {
+  Test_block block;
+  const auto ids = add_sliver_sheet(block);
+  const int sliver_he = block[ids.faces[0]].he_id;
+  int errors = 0;
+  ASSERT_EQ(run(block, &errors), 0);
+  std::string line = "Sliver face gco id ";
+  line += std::to_string(ids.faces[0]);
+  line += " ";
+  line += entity_id_label ? entity_id_label : "";
+  line += " ";
+  line += std::to_string(sliver_he);
+  line += " removed\n";
+  EXPECT_NE(progress_text().find(line), std::string::npos) << progress_text();
+  EXPECT_EQ(progress_text().find("Warning cannot remove small"), std::string::npos);
+  EXPECT_EQ(block[ids.faces[0]].entity, nullptr);
+  // The faces beside it stay, on patch curves.
+  for (int k : {1, 2}) {
+    ASSERT_NE(block[ids.faces[k]].entity, nullptr) << k;
+    expect_patch_curves(face(block, ids.faces[k]), 2, 2);
+  }
 }
 
 }  // namespace
