@@ -65,7 +65,7 @@ class CatiaFaceChecks : public Gcv_test {
   static FACE* face(Test_block& block, int id) { return static_cast<FACE*>(block[id].entity); }
   static int type(Test_block& block, int id) { return gco_dispatch_type(block[id].header->entity_type); }
   // Every curve of the face piecewise Bezier of form 'n' with its points in
-  // [0, nu] x [0, nv].
+  // [0, nu] x [0, nv] (nu below 0: anywhere, as on a plane).
   static void expect_patch_curves(FACE* f, double nu, double nv) {
     int total = 0;
     for (int d = 0; d < f->ndom; ++d) total += f->nedges[d];
@@ -74,7 +74,7 @@ class CatiaFaceChecks : public Gcv_test {
       ASSERT_NE(c, nullptr) << e;
       EXPECT_EQ(c->form, 'n');
       EXPECT_EQ((c->npoints - 1) % c->degree, 0) << e;
-      for (int i = 0; i < c->npoints; ++i) {
+      for (int i = 0; nu >= 0 && i < c->npoints; ++i) {
         EXPECT_GE(c->poles[i][0] + c->origin[0], -1e-9) << e;
         EXPECT_LE(c->poles[i][0] + c->origin[0], nu + 1e-9) << e;
         EXPECT_GE(c->poles[i][1] + c->origin[1], -1e-9) << e;
@@ -361,5 +361,52 @@ TEST_F(CatiaFaceChecks, SliverFaceRemoved) {
     expect_patch_curves(face(block, ids.faces[k]), 2, 2);
   }
 }
+
+}  // namespace
+
+namespace {
+
+// The surface conversion of the pass: the face's slot as it is (0), a
+// failure (-1), or 0 with the surface left a kind the face cannot take.
+int convert_nothing(GCO_block_struct*, int, int) { return 0; }
+int convert_fails(GCO_block_struct*, int, int) { return -1; }
+
+struct Conversion_case {
+  const char* name;
+  Face_surface_conversion convert;
+  int result;
+  int errors;
+  bool face_kept;
+};
+void PrintTo(const Conversion_case& c, std::ostream* os) { *os << c.name; }
+class CatiaFaceChecksConversion : public CatiaFaceChecks, public ::testing::WithParamInterface<Conversion_case> {};
+
+TEST_P(CatiaFaceChecksConversion, FaceOnACylinder) {
+  const Conversion_case& c = GetParam();
+  Test_block block;
+  const auto ids = add_capped_cylinder_brep(block);
+  int errors = 0;
+  Face_check_context context;
+  context.model_dimension = kModel;
+  context.convert = c.convert;
+  EXPECT_EQ(check_faces_catia(block.block(), &errors, context), c.result);
+  EXPECT_EQ(errors, c.errors);
+  EXPECT_EQ(block[ids.faces[0]].entity != nullptr, c.face_kept);
+  if (c.result == 0) {
+    // The caps after the deleted side: planes, their curves rebuilt.
+    for (int k : {1, 2}) {
+      ASSERT_NE(block[ids.faces[k]].entity, nullptr);
+      EXPECT_EQ(type(block, ids.surfaces[k]), GCO_PLANE);
+      expect_patch_curves(face(block, ids.faces[k]), -1, -1);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CatiaFaceChecksConversion,
+    ::testing::Values(Conversion_case{"no_converter_deletes_the_face", nullptr, 0, 1, false},
+                      Conversion_case{"failed_conversion_deletes_the_face", convert_fails, 0, 1, false},
+                      Conversion_case{"surface_left_unconvertible_stops", convert_nothing, -1, 0, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
