@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <utility>
 
@@ -22,25 +21,12 @@
 #include "geometry/facets/surface_smoothness.h"
 #include "geometry/surface/surface_boxes.h"
 #include "psbody/face_fix_slivers.h"
+#include "psbody/pcurve_dumps.h"
 #include "runtime/core/identity.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 
 namespace {
-
-// A line of the pass, straight into the progress file.
-void note(const char* format, ...) GCV_PRINTF(1, 2);
-void note(const char* format, ...) {
-  std::FILE* f = progress_stream();
-  if (!f) return;
-  va_list args;
-  va_start(args, format);
-  std::vfprintf(f, format, args);
-  va_end(args);
-}
-void flush_notes() {
-  if (std::FILE* f = progress_stream()) std::fflush(f);
-}
 
 const char* label() { return entity_id_label ? entity_id_label : ""; }
 
@@ -320,7 +306,7 @@ struct Face_pass {
 void face_not_defined(Face_pass& P, int face) {
   ++*P.errors;
   delete_gco_entity(P.block, face);
-  note("Error - face %d is not fully defined\n", face);
+  dump_put("Error - face %d is not fully defined\n", face);
 }
 
 // Step 5a: a flat bilinear psurface becomes a plane.
@@ -406,9 +392,9 @@ int nurbs_to_patches(Face_pass& P, int face_id, Tables& t) {
   const int nc = ps->ncols, nr = ps->nrows;
   remove_small_patches(ps, face, P.small_patch);
   if (ps->ncols != nc || ps->nrows != nr) {
-    note("Surface %s %d has been ", label(), s.he_id);
-    note("modified to avoid small patches\n");
-    flush_notes();
+    dump_put("Surface %s %d has been ", label(), s.he_id);
+    dump_put("modified to avoid small patches\n");
+    dump_flush();
     if (make_face_curvelist_checked(P.block, face_id, P.curve_list, 1) != 0) {
       face_not_defined(P, face_id);
       return 1;
@@ -416,15 +402,15 @@ int nurbs_to_patches(Face_pass& P, int face_id, Tables& t) {
     face = face_of(P.block, face_id);
   }
   if (P.tuvrik > 0 && ((ps->ncols == 2 && ps->nrows > 2) || (ps->nrows == 2 && ps->ncols > 2))) {
-    note("Tuvrik surface approximation may take place on surface with gco id %d\n", face->surfid);
-    flush_notes();
+    dump_put("Tuvrik surface approximation may take place on surface with gco id %d\n", face->surfid);
+    dump_flush();
   }
   int uc = 0, vc = 0;
   PSURFACE* patches = nullptr;
   if (psurface_to_patch_form(ps, P.tuvrik > 0 ? P.tuvrik : -1, &uc, t.uv, t.uc, &vc, t.vv, t.vc, &patches) != 0 ||
       !patches) {
-    note("Error in Psurface conversion - original ent id : %d\n", s.he_id);
-    flush_notes();
+    dump_put("Error in Psurface conversion - original ent id : %d\n", s.he_id);
+    dump_flush();
     ++*P.errors;
     return -1;
   }
@@ -464,7 +450,7 @@ int remove_small_edge(Face_pass& P, int face_id, int face_he, int entry, int edg
       outcome = 1;
     } else if (face && face_sliver_width(P.block, face_id, -1, 50 * P.f, &width) == 0 && width < 50 * P.f &&
                split_or_merge_edges(P.block, face->solid, face_id, 50 * P.f) == 0) {
-      note("Sliver face gco id %d %s %d removed\n", face_id, label(), face_he);
+      dump_put("Sliver face gco id %d %s %d removed\n", face_id, label(), face_he);
       outcome = 2;
     } else if ((face = face_of(P.block, face_id)) != nullptr && entry < face_uses(face)) {
       // A removal that gave up may still have changed the face.
@@ -472,9 +458,9 @@ int remove_small_edge(Face_pass& P, int face_id, int face_he, int entry, int edg
     }
   }
   if (outcome == 0) {
-    note("Warning cannot remove small %s\n", description);
-    note("Edge curve start location %f %f %f\n", start[0], start[1], start[2]);
-    note("Edge curve end location %f %f %f\n", end[0], end[1], end[2]);
+    dump_put("Warning cannot remove small %s\n", description);
+    dump_put("Edge curve start location %f %f %f\n", start[0], start[1], start[2]);
+    dump_put("Edge curve end location %f %f %f\n", end[0], end[1], end[2]);
   }
   return outcome;
 }
@@ -488,7 +474,7 @@ void fix_face_edges(Face_pass& P, int face_id, const Tables& t, bool fit_curves)
   for (int entry = 0;; ++guard) {
     FACE* face = face_of(P.block, face_id);
     if (!face) {
-      note("Small edge deletion leads to removal of face %s %d\n", label(), face_he);
+      dump_put("Small edge deletion leads to removal of face %s %d\n", label(), face_he);
       return;
     }
     if (entry >= face_uses(face) || guard > 100000) return;
@@ -517,10 +503,10 @@ void fix_face_edges(Face_pass& P, int face_id, const Tables& t, bool fit_curves)
     }
     if (rc != EDGE_FIX_SMALL_EDGE) {
       if (rc != 0) {
-        note("Warning for edge %d of face %s %d, ", number, label(), face_he);
-        if (has_edge) note("curve %s %d", label(), curve_he);
-        note(" - warning only\n");
-        flush_notes();
+        dump_put("Warning for edge %d of face %s %d, ", number, label(), face_he);
+        if (has_edge) dump_put("curve %s %d", label(), curve_he);
+        dump_put(" - warning only\n");
+        dump_flush();
       }
       ++entry;
       continue;
@@ -537,9 +523,9 @@ void fix_face_edges(Face_pass& P, int face_id, const Tables& t, bool fit_curves)
       std::snprintf(description, sizeof description, "edge %d of face %s %d", number, label(), face_he);
     }
     const int outcome = remove_small_edge(P, face_id, face_he, entry, edge, description);
-    flush_notes();
+    dump_flush();
     if (!face_of(P.block, face_id)) {
-      note("Small edge deletion leads to removal of face %s %d\n", label(), face_he);
+      dump_put("Small edge deletion leads to removal of face %s %d\n", label(), face_he);
       return;
     }
     if (outcome == 2) return;
@@ -593,8 +579,8 @@ int check_faces_catia(GCO_block_struct* block, int* errors, const Face_check_con
       } else if (original_type == GCO_PLANE) {
         const PLANE* plane = static_cast<const PLANE*>(block->gco_data[face->surfid].entity);
         if (std::fabs(plane->org[0]) > D || std::fabs(plane->org[1]) > D || std::fabs(plane->org[2]) > D) {
-          note("Warn: Found face gco id %d on invalid plane gco id %d\n", id, face->surfid);
-          note("      Moving plane to face\n");
+          dump_put("Warn: Found face gco id %d on invalid plane gco id %d\n", id, face->surfid);
+          dump_put("      Moving plane to face\n");
           move_plane_to_face(block, id);
         }
       }
@@ -650,7 +636,7 @@ int check_faces_catia(GCO_block_struct* block, int* errors, const Face_check_con
     }
     // 7.
     if (face_of(block, id) && run_settings.order_domain && check_face_domains_closed(block, id) != 0)
-      note("Error in domain ordering process for face id %d\n", block->gco_data[id].he_id);
+      dump_put("Error in domain ordering process for face id %d\n", block->gco_data[id].he_id);
   }
   for (int id = 0; id < block->num_ents; ++id) {
     if (slot_type(block, id) != GCO_OPENSOL) continue;
