@@ -150,45 +150,7 @@ PSURFACE* small_middle_column() {
         const double x[10] = {0, 1, 2, 3, 3.0005, 3.001, 3.0015, 4, 5, 6};
         return x[c];
       },
-      [](int r) { return 5.0 * r; }, [](int c, int) { return c < 4 ? 0.0 : 0.0; });
-}
-
-TEST_F(CatiaFaceChecks, SmallInteriorPatchColumnCollapses) {
-  Test_block block;
-  PSURFACE* s = small_middle_column();
-  const auto ids = prep_fixtures::add_psurface_patch(block, s, {0, 0, 3, 1});
-  FACE* f = face(block, ids.faces[0]);
-  // The bottom curve with a pole inside the small span, at u = 1.5.
-  free_pcurve(&f->edgecurve[0]);
-  f->edgecurve[0] = curve_fixtures::nurbs_pcurve(1, {{0, 0, 0, 1}, {1.5, 0, 0, 1}, {3, 0, 0, 1}}, {0, 1, 2});
-  // The 3D ends of every curve before.
-  auto ends = [&](std::vector<double>& out) {
-    out.clear();
-    for (int e = 0; e < f->nedges[0]; ++e) {
-      const PCURVE* c = f->edgecurve[e];
-      for (int i : {0, c->npoints - 1}) {
-        const double uv[2] = {c->poles[i][0] + c->origin[0], c->poles[i][1] + c->origin[1]};
-        double p[3];
-        ASSERT_EQ(eval_gco_surface(block.block(), ids.surfaces[0], 1, uv, p), 0);
-        out.insert(out.end(), p, p + 3);
-      }
-    }
-  };
-  std::vector<double> before, after;
-  ends(before);
-  PSURFACE* ps = static_cast<PSURFACE*>(block[ids.surfaces[0]].entity);
-  remove_small_patches(ps, f, 0.002);
-  ps = static_cast<PSURFACE*>(block[ids.surfaces[0]].entity);
-  EXPECT_EQ(ps->ncols, 7);
-  EXPECT_EQ(ps->nrows, 2);
-  const double knots[9] = {0, 0, 0, 1, 1, 1, 2, 2, 2};
-  for (int i = 0; i < 9; ++i) EXPECT_DOUBLE_EQ(ps->uknots[i], knots[i]) << i;
-  ends(after);
-  // Poles inside the span go to its start, those beyond it move down.
-  EXPECT_EQ(f->edgecurve[0]->poles[1][0], 1.0);
-  EXPECT_EQ(f->edgecurve[0]->poles[2][0], 2.0);
-  ASSERT_EQ(before.size(), after.size());
-  for (std::size_t i = 0; i < before.size(); ++i) EXPECT_NEAR(after[i], before[i], 1e-9) << i;
+      [](int r) { return 5.0 * r; }, [](int, int) { return 0.0; });
 }
 
 TEST_F(CatiaFaceChecks, SmallPatchMessage) {
@@ -408,5 +370,107 @@ INSTANTIATE_TEST_SUITE_P(
                       Conversion_case{"failed_conversion_deletes_the_face", convert_fails, 0, 1, false},
                       Conversion_case{"surface_left_unconvertible_stops", convert_nothing, -1, 0, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// Three cubic patches along one direction of a flat psurface (the other
+// direction linear, 5 long) with the poles of patch `small` (0, 1, 2)
+// within 0.0015 of the patch's first pole line.
+struct Span_case {
+  const char* name;
+  bool along_v;
+  int small;
+};
+void PrintTo(const Span_case& c, std::ostream* os) { *os << c.name; }
+class CatiaFaceChecksSpans : public CatiaFaceChecks, public ::testing::WithParamInterface<Span_case> {};
+
+TEST_P(CatiaFaceChecksSpans, SmallSpanCollapses) {
+  const Span_case& c = GetParam();
+  std::vector<double> x;
+  double at = 0;
+  for (int k = 0; k < 10; ++k) {
+    x.push_back(at);
+    at += k / 3 == c.small ? 0.0005 : 1.0;
+  }
+  PSURFACE* s = c.along_v ? grid_surface(
+                                2, 10, 1, 3, [](int k) { return 5.0 * k; }, [&](int r) { return x[r]; },
+                                [](int, int) { return 0.0; })
+                          : grid_surface(
+                                10, 2, 3, 1, [&](int k) { return x[k]; }, [](int r) { return 5.0 * r; },
+                                [](int, int) { return 0.0; });
+  Test_block block;
+  const auto ids = prep_fixtures::add_psurface_patch(block, s, c.along_v ? std::array<double, 4>{0, 0, 1, 3}
+                                                                         : std::array<double, 4>{0, 0, 3, 1});
+  FACE* f = face(block, ids.faces[0]);
+  // The bottom (right) curve with a pole inside the small span.
+  const int across = c.along_v ? 1 : 0;
+  free_pcurve(&f->edgecurve[across]);
+  const double mid = c.small + 0.5;
+  f->edgecurve[across] =
+      c.along_v ? curve_fixtures::nurbs_pcurve(1, {{1, 0, 0, 1}, {1, mid, 0, 1}, {1, 3, 0, 1}}, {0, 1, 2})
+                : curve_fixtures::nurbs_pcurve(1, {{0, 0, 0, 1}, {mid, 0, 0, 1}, {3, 0, 0, 1}}, {0, 1, 2});
+  auto ends = [&](std::vector<double>& out) {
+    out.clear();
+    for (int e = 0; e < f->nedges[0]; ++e) {
+      const PCURVE* cv = f->edgecurve[e];
+      for (int i : {0, cv->npoints - 1}) {
+        const double uv[2] = {cv->poles[i][0] + cv->origin[0], cv->poles[i][1] + cv->origin[1]};
+        double p[3];
+        ASSERT_EQ(eval_gco_surface(block.block(), ids.surfaces[0], 1, uv, p), 0);
+        out.insert(out.end(), p, p + 3);
+      }
+    }
+  };
+  std::vector<double> before, after;
+  ends(before);
+  remove_small_patches(static_cast<PSURFACE*>(block[ids.surfaces[0]].entity), f, 0.002);
+  const PSURFACE* ps = static_cast<const PSURFACE*>(block[ids.surfaces[0]].entity);
+  EXPECT_EQ(c.along_v ? ps->nrows : ps->ncols, 7);
+  EXPECT_EQ(c.along_v ? ps->ncols : ps->nrows, 2);
+  // Two patches left, numbered as before.
+  const double* knots = c.along_v ? ps->vknots : ps->uknots;
+  const double want[9] = {0, 0, 0, 1, 1, 1, 2, 2, 2};
+  for (int i = 0; i < 9; ++i) EXPECT_DOUBLE_EQ(knots[i], want[i]) << i;
+  // A pole inside the span goes to its start, one beyond it moves down.
+  EXPECT_EQ(f->edgecurve[across]->poles[1][across], double(c.small));
+  EXPECT_EQ(f->edgecurve[across]->poles[2][across], 2.0);
+  // The curves' ends stay where they were.
+  ends(after);
+  ASSERT_EQ(before.size(), after.size());
+  for (std::size_t i = 0; i < before.size(); ++i) EXPECT_NEAR(after[i], before[i], 1e-9) << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CatiaFaceChecksSpans,
+                         ::testing::Values(Span_case{"first_u", false, 0},
+                                           Span_case{"middle_u", false, 1},
+                                           Span_case{"last_u", false, 2},
+                                           Span_case{"first_v", true, 0},
+                                           Span_case{"middle_v", true, 1},
+                                           Span_case{"last_v", true, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CatiaFaceChecks, PlaneFarOutsideIsMovedToItsFace) {
+  Test_block block;
+  const auto ids = add_cube_brep(block);
+  PLANE* plane = static_cast<PLANE*>(block[ids.surfaces[0]].entity);
+  // The same plane with its origin moved far along it, the face's (u, v)
+  // curves moved back so that the face stays where it is.
+  for (int k = 0; k < 3; ++k) plane->org[k] += 2 * kModel * plane->uvec[k];
+  FACE* f = face(block, ids.faces[0]);
+  for (int e = 0; e < f->nedges[0]; ++e) f->edgecurve[e]->origin[0] -= 2 * kModel;
+  int errors = 0;
+  ASSERT_EQ(run(block, &errors), 0);
+  EXPECT_EQ(errors, 0);
+  std::string line = "Warn: Found face gco id ";
+  line += std::to_string(ids.faces[0]);
+  line += " on invalid plane gco id ";
+  line += std::to_string(ids.surfaces[0]);
+  line += "\n      Moving plane to face\n";
+  EXPECT_NE(progress_text().find(line), std::string::npos) << progress_text();
+  for (int k = 0; k < 3; ++k) EXPECT_LE(std::fabs(plane->org[k]), 10.0 + 1e-9) << k;
+  EXPECT_EQ(progress_text().find("Warn: Found face gco id " + std::to_string(ids.faces[1]) + " "), std::string::npos);
+}
 
 }  // namespace
