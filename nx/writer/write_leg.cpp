@@ -345,11 +345,11 @@ int wr_gco_block_ug(const char* output, GCO_block_struct& block) {
     }
   }
   // The finish.
-  if (nx_write.before_close) nx_write.before_close();
+  if (nx_before_close_hook) nx_before_close_hook();
   close_status = UF_PART_close_all();
   report_kinds_without_creator();
-  if (nx_write.error_count > 0) run_error_flag = 1;
   nx_write.error_count += run_error_flag + nx_write.subpart_error_count;
+  // Any counted failure makes the run end with errors.
   if (nx_write.error_count > 0) run_error_flag = 1;
   end_of_write_messages(out.c_str(), nx_write.entities_created, last_failing, close_status, nx_write.error_count);
   log_time_stamp();

@@ -2,6 +2,7 @@
 
 Nx_write_state nx_write;
 Nx_build nx_build;
+std::function<void()> nx_before_close_hook;
 
 void reset_nx_write_state() {
   nx_write = Nx_write_state{};

@@ -34,11 +34,13 @@ struct Nx_write_state {
   // Kinds of entity met that this writer has no creator for: type code ->
   // count, named once each with its count at the end of the leg.
   int no_creator_counts[64] = {};
-  // Called once, when set, just before the finish closes every part (the
-  // round-trip fixture reads the live part there).
-  std::function<void()> before_close;
 };
 extern Nx_write_state nx_write;
+
+// Called, when set, just before the leg's finish closes every part (the
+// round-trip fixture of the tests reads the live part there).  Not reset
+// with the state.
+extern std::function<void()> nx_before_close_hook;
 
 // The state to its defaults.
 void reset_nx_write_state();
