@@ -348,6 +348,8 @@ int wr_gco_block_ug(const char* output, GCO_block_struct& block) {
   if (nx_before_close_hook) nx_before_close_hook();
   close_status = UF_PART_close_all();
   report_kinds_without_creator();
+  // A leg that went to the finish from a failure ends with errors.
+  if (last_failing != 0) run_error_flag = 1;
   nx_write.error_count += run_error_flag + nx_write.subpart_error_count;
   // Any counted failure makes the run end with errors.
   if (nx_write.error_count > 0) run_error_flag = 1;
