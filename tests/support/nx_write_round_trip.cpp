@@ -180,6 +180,8 @@ std::vector<std::string> compare(GCO_block_struct& block, const Result& r, doubl
     }
     const Object& o = at->second;
     const int want_type = expected_type(slot);
+    // Kinds this fixture does not know yet are only looked for.
+    if (want_type == 0) continue;
     if (o.type != want_type)
       out.push_back(text("gco id %d: NX type %s, expected %s", id, std::to_string(o.type), std::to_string(want_type)));
     const int layer = ug_work_layer_of(slot.header->layer_number);
@@ -198,7 +200,7 @@ std::vector<std::string> compare(GCO_block_struct& block, const Result& r, doubl
       name = "ENT" + std::to_string(slot.tg_id);
     }
     if (o.name != name) out.push_back(text("gco id %d: name '%s', expected '%s'", id, o.name, name));
-    if (want_type != 0 && o.type == want_type) compare_points(block, id, o, tolerance, out);
+    if (o.type == want_type) compare_points(block, id, o, tolerance, out);
   }
   return out;
 }

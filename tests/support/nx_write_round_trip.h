@@ -17,6 +17,8 @@
 // leg mapped it; 7 without one), the name (the cleaned TAG, else
 // "ENT<tg_id>") and the points at nine samples (each on the NX curve
 // within the tolerance, and the NX curve's ends at the GCO curve's ends).
+// A kind without an expected NX type (expected_type 0: extend it for new
+// creators) is only looked for in the part.
 
 #include <map>
 #include <string>
