@@ -31,10 +31,16 @@ std::string program_root() {
   return path.empty() ? "/" : path;
 }
 
-// The child's progress file: the run's with its last two characters "ai".
-std::string child_progress_name() {
+// The child's progress file: the run's with its last two characters "ai";
+// without a progress file of the run, the JT file's name with ".lai".
+std::string child_progress_name(const std::string& jt_file) {
   std::string name = progress_file_path;
-  if (name.size() >= 2) name.resize(name.size() - 2);
+  if (name.size() < 2 || !progress_stream()) {
+    name = jt_file.size() > 3 ? jt_file.substr(0, jt_file.size() - 3) : jt_file;
+    name += ".lai";
+    return name;
+  }
+  name.resize(name.size() - 2);
   name += "ai";
   return name;
 }
@@ -97,7 +103,7 @@ int run_gcv_jt_script(const std::string& gco_file, const std::string& jt_file) {
     log_error("ERROR : of the Vantrel Installation \n");
     return -1;
   }
-  const std::string child = child_progress_name();
+  const std::string child = child_progress_name(jt_file);
   log_info("INFO : Progress file for GCV->JT converter assumed to be %s\n", child.c_str());
   std::vector<std::string> argv = {script, gco_file, "-o", jt_file, "-z", config, "progress_file", child,
                                    "tess_output", "quiet"};
