@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "tests/support/block_builder.h"
-#include "tests/support/nx_write_round_trip.h"
+#include "tests/support/nx_write/nx_write_round_trip.h"
 #include "tests/support/test_env.h"
 
 class Nx_write_test : public Gcv_test {

@@ -1,4 +1,4 @@
-#include "tests/support/nx_write_round_trip.h"
+#include "tests/support/nx_write/nx_write_round_trip.h"
 
 #include <cmath>
 #include <cstdio>
