@@ -11,7 +11,10 @@
 #include "gco/records/curves.h"
 #include "gco/records/drawing_view.h"
 #include "gco/records/structure.h"
+#include "gco/records/dimension2.h"
+#include "gco/records/text_hatch.h"
 #include "model_ops/block_scaling.h"
+#include "model_ops/drawing_space.h"
 #include "nx/writer/attributes.h"
 #include "nx/writer/dispatch.h"
 #include "nx/writer/expressions_views.h"
@@ -69,6 +72,52 @@ int default_char_of(const char* value) {
   return static_cast<unsigned char>(value[0]);
 }
 
+// QZD mode: the drawings' origin and frames; any mode: the text scale.
+void prepare_drawings_and_texts(GCO_block_struct& block) {
+  HEntity_definition* slots = block.gco_data;
+  if (nx_write.qzd) {
+    double ox = 0, oy = 0;
+    const char* origin = os_getenv("VX_SET_DRAW_ORIGIN");
+    if (origin) {
+      const int n = std::sscanf(origin, "%lf %lf", &ox, &oy);
+      if (n < 2) ox = oy = 0;
+      if (nx_write.debug) log_debug("<INFO> - %d draw origin set (%f, %f)\n", n < 0 ? 0 : n, ox, oy);
+    }
+    reset_drawing_origin(&block, ox, oy);
+    const char* adjust = os_getenv("VX_ADJUST_DRAW_FRAME");
+    if (origin && adjust && std::fabs(ox) > 0.01 && std::fabs(oy) > 0.01) {
+      const double f = std::atof(adjust);
+      for (int id = 0; id < block.num_ents; ++id)
+        if (slot_type(slots[id]) == GCO_DRAWING && slots[id].entity) {
+          DRAWING* d = static_cast<DRAWING*>(slots[id].entity);
+          d->extents.max_extent.x += f * ox;
+          d->extents.max_extent.y += f * oy;
+        }
+    }
+  }
+  if (const char* text_scale = os_getenv("VX_SCALE_DIM_TEXT")) {
+    const double f = std::atof(text_scale);
+    for (int id = 0; id < block.num_ents; ++id) {
+      if (!slots[id].entity) continue;
+      if (slot_type(slots[id]) == GCO_TEXT) {
+        Gco_char_block* t = static_cast<Gco_char_block*>(slots[id].entity);
+        t->params.height *= f;
+        t->params.width *= f;
+      } else if (slot_type(slots[id]) == GCO_DIMENSION2) {
+        DIMENSION2* d = static_cast<DIMENSION2*>(slots[id].entity);
+        for (int k = 0; k < d->ntext && d->text; ++k) {
+          Gco_char_block2* t = d->text[k];
+          for (int j = 0; t && j < t->nstxt && t->stxt; ++j)
+            if (t->stxt[j]) {
+              t->stxt[j]->params.height *= f;
+              t->stxt[j]->params.width *= f;
+            }
+        }
+      }
+    }
+  }
+}
+
 void read_environment(GCO_block_struct& block) {
   nx_write.debug = os_getenv("VXL_DEBUG") != nullptr;
   nx_write.default_projection = 1;
@@ -77,6 +126,7 @@ void read_environment(GCO_block_struct& block) {
     const int angle = std::atoi(p);
     nx_write.default_projection = angle == 1 ? 2 : angle == 3 ? 1 : 0;
   }
+  prepare_drawings_and_texts(block);
   if (remap_layer_numbers(block.gco_data, block.num_ents, 1, 256) != 0)
     log_error("<INFO> - Error - attempting to map out-of-range layers\n");
   Nx_mapping_tables& maps = nx_write.maps;
