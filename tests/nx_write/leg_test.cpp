@@ -70,6 +70,8 @@ struct Range_case {
   const char* written;
 };
 
+void PrintTo(const Range_case& c, std::ostream* os) { *os << c.from << ".." << c.to; }
+
 class Range_table : public Nx_write_test, public ::testing::WithParamInterface<Range_case> {};
 
 TEST_P(Range_table, OnlyTheRangeIsWritten) {
@@ -133,6 +135,8 @@ struct Char_case {
   int code;
 };
 
+void PrintTo(const Char_case& c, std::ostream* os) { *os << (c.value ? c.value : "(unset)"); }
+
 class Default_char_table : public Nx_write_test, public ::testing::WithParamInterface<Char_case> {};
 
 TEST_P(Default_char_table, TheReplacementCharacter) {
@@ -155,6 +159,8 @@ struct Name_case {
   const char* tag;
   const char* name;
 };
+
+void PrintTo(const Name_case& c, std::ostream* os) { *os << '\'' << c.tag << '\''; }
 
 class Name_table : public Nx_write_test, public ::testing::WithParamInterface<Name_case> {};
 
@@ -190,6 +196,8 @@ TEST_F(Nx_write_test, ObjectsAreNamedByTagOrEntName) {
 struct Layer_case {
   int layer, base, cycle, used;
 };
+
+void PrintTo(const Layer_case& c, std::ostream* os) { *os << "layer " << c.layer << " base " << c.base << " cycle " << c.cycle; }
 
 class Layer_table : public Nx_write_test, public ::testing::WithParamInterface<Layer_case> {};
 

@@ -7,6 +7,7 @@
 #include "gco/access/attribute_access.h"
 #include "gco/records/drawing_view.h"
 #include "gco/records/sketch_records.h"
+#include "gco/records/text_hatch.h"
 #include "nx/writer/expressions_views.h"
 #include "nx/writer/mapping_files.h"
 #include "nx/writer/palette.h"
@@ -56,6 +57,8 @@ TEST_F(Nx_write_test, PaletteGivesCloseRgbColoursEntriesOfTheirOwn) {
 struct Colour_case {
   int system, value, index;
 };
+
+void PrintTo(const Colour_case& c, std::ostream* os) { *os << "system " << c.system << " value " << c.value; }
 
 class Colour_table : public Nx_write_test, public ::testing::WithParamInterface<Colour_case> {};
 
@@ -119,6 +122,8 @@ struct Part_attr_case {
   int write_attrs;
   bool tag_written;
 };
+
+void PrintTo(const Part_attr_case& c, std::ostream* os) { *os << "write_attrs " << c.write_attrs; }
 
 class Part_attr_table : public Nx_write_test, public ::testing::WithParamInterface<Part_attr_case> {};
 
@@ -328,6 +333,53 @@ TEST_F(Nx_write_test, GdtCharacteristicCodes) {
   for (int k = 0; k < 14; ++k) EXPECT_EQ(gdt_characteristic_to_ug(5001 + k), numbers[k]);
   EXPECT_EQ(gdt_characteristic_to_ug(5000), -1);
   EXPECT_EQ(gdt_characteristic_to_ug(5015), -1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Nx_write_test, TextScaleFactorScalesNoteTexts) {
+  Scoped_env env;
+  env.set("VX_SCALE_DIM_TEXT", "1.5");
+  Test_block b;
+  nxw::add_design(b);
+  Gco_char_block* text = create_text(-1);
+  ASSERT_NE(text, nullptr);
+  text->params.height = 2;
+  text->params.width = 4;
+  const int id = b.add(GCO_TEXT, text);
+  nxrt::Result r;
+  nxw::round_trip(b, temp_path("text_scale.prt"), r);
+  const Gco_char_block* after = static_cast<const Gco_char_block*>(b[id].entity);
+  EXPECT_DOUBLE_EQ(after->params.height, 3);
+  EXPECT_DOUBLE_EQ(after->params.width, 6);
+  nxrt::close(r);
+}
+
+TEST_F(Nx_write_test, ValidAttributesAreWrittenUnderTheirMappedNamesInQzdMode) {
+  write_file(temp_path("valid.txt"), "COST real\nOWNER string\n");
+  write_file(temp_path("map.txt"), "COST PRICE 0 0\nOWNER NO_TRANSLATE\n");
+  Scoped_env env;
+  env.set("VXCDATAPROP", temp_path("valid.txt"));
+  env.set("VXC_ATTR_MAP", temp_path("map.txt"));
+  Test_block b;
+  nxw::add_design(b);
+  const int id = nxw::add_point(b, {0, 0, 0});
+  b.add_reals(id, 0, "COST", {12.5});
+  b.add_text(id, 0, "OWNER", "me");
+  b.add_text(id, 0, "OTHER", "x");
+  run_settings.qzd = 1;
+  nxrt::Result r;
+  nxw::round_trip(b, temp_path("valid_attrs.prt"), r);
+  UF_ATTR_value_t v{};
+  const tag_t t = r.by_slot[id].tag;
+  ASSERT_EQ(UF_ATTR_read_value(t, "PRICE", UF_ATTR_any, &v), 0);
+  EXPECT_DOUBLE_EQ(v.value.real, 12.5);
+  EXPECT_NE(UF_ATTR_read_value(t, "OWNER", UF_ATTR_any, &v), 0);
+  EXPECT_NE(UF_ATTR_read_value(t, "OTHER", UF_ATTR_any, &v), 0);
+  EXPECT_NE(UF_ATTR_read_value(t, "COST", UF_ATTR_any, &v), 0);
+  nxrt::close(r);
 }
 
 }  // namespace
