@@ -48,6 +48,23 @@ int make_conic(const CONIC* c, tag_t matrix, int subtype, double start, double e
   return UF_CURVE_create_conic(&conic, &tag);
 }
 
+// The out tag cleared and the conic's matrix made: false when the matrix
+// could not be (create_ug_matrix has reported it).
+bool start_conic(const CONIC* c, tag_t& tag, tag_t& matrix) {
+  tag = NULL_TAG;
+  return create_ug_matrix(c->orient, matrix) != -1;
+}
+
+// 0 when NX made the conic; else its failure line (the format's values: the
+// status and NX's text) and -1.
+int conic_result(int status, tag_t& tag, const char* format) {
+  if (status == 0 && tag != NULL_TAG) return 0;
+  std::string keep;
+  log_error(format, status, fail_text_or(status, keep));
+  tag = NULL_TAG;
+  return -1;
+}
+
 // The degree-1 spline through the points of one section.
 int create_section_spline(const STRING_SECTION& section, tag_t& tag) {
   STRING one{};
@@ -125,9 +142,8 @@ int create_ug_conic(CONIC* conic, tag_t& tag) {
 }
 
 int create_ug_arc(CONIC* c, tag_t& tag) {
-  tag = NULL_TAG;
   tag_t matrix = NULL_TAG;
-  if (create_ug_matrix(c->orient, matrix) == -1) return -1;
+  if (!start_conic(c, tag, matrix)) return -1;
   if (std::fabs(c->end_angle - c->start_angle - two_pi) < 1e-4) {
     c->start_angle = 0;
     c->end_angle = two_pi;
@@ -161,9 +177,8 @@ int create_ug_arc(CONIC* c, tag_t& tag) {
 }
 
 int create_ug_ellipse(CONIC* c, tag_t& tag) {
-  tag = NULL_TAG;
   tag_t matrix = NULL_TAG;
-  if (create_ug_matrix(c->orient, matrix) == -1) return -1;
+  if (!start_conic(c, tag, matrix)) return -1;
   if (std::fabs(c->end_angle - c->start_angle - two_pi) < 1e-4) {
     c->start_angle = 0;
     c->end_angle = two_pi;
@@ -181,36 +196,22 @@ int create_ug_ellipse(CONIC* c, tag_t& tag) {
     }
     if (d > two_pi) c->end_angle = c->start_angle + two_pi;
   }
-  const int status = make_conic(c, matrix, UF_conic_ellipse_subtype, c->start_angle, c->end_angle, c->hmajor,
-                                c->hminor, tag);
-  if (status != 0 || tag == NULL_TAG) {
-    std::string keep;
-    log_error("Error %d creating conic (ellipse) - %s \n", status, fail_text_or(status, keep));
-    tag = NULL_TAG;
-    return -1;
-  }
-  return 0;
+  return conic_result(make_conic(c, matrix, UF_conic_ellipse_subtype, c->start_angle, c->end_angle, c->hmajor,
+                                  c->hminor, tag),
+                       tag, "Error %d creating conic (ellipse) - %s \n");
 }
 
 int create_ug_parabola(CONIC* c, tag_t& tag) {
-  tag = NULL_TAG;
   tag_t matrix = NULL_TAG;
-  if (create_ug_matrix(c->orient, matrix) == -1) return -1;
-  const int status = make_conic(c, matrix, UF_conic_parabola_subtype, c->start_angle, c->end_angle, c->hmajor / 4,
-                                c->hminor, tag);
-  if (status != 0 || tag == NULL_TAG) {
-    std::string keep;
-    log_error("Error %d creating conic (parabola) - %s \n", status, fail_text_or(status, keep));
-    tag = NULL_TAG;
-    return -1;
-  }
-  return 0;
+  if (!start_conic(c, tag, matrix)) return -1;
+  return conic_result(make_conic(c, matrix, UF_conic_parabola_subtype, c->start_angle, c->end_angle, c->hmajor / 4,
+                                  c->hminor, tag),
+                       tag, "Error %d creating conic (parabola) - %s \n");
 }
 
 int create_ug_hyperbola(CONIC* c, tag_t& tag) {
-  tag = NULL_TAG;
   tag_t matrix = NULL_TAG;
-  if (create_ug_matrix(c->orient, matrix) == -1) return -1;
+  if (!start_conic(c, tag, matrix)) return -1;
   if (!(std::fabs(c->end_angle - c->start_angle) < pi)) {
     log_error("Error - Invalid hyperbola parameters - ");
     log_error("difference between start and end angle > pi\n");

@@ -34,6 +34,18 @@ int open_map_file(const char* file_name, Map_file& f) {
   return f.file ? MAP_OPEN : MAP_NOT_OPENED;
 }
 
+using Log = int (*)(const char*, ...);
+
+// Opens the file; when it cannot be, writes the message of the case (the
+// file name its value) on its channel and returns false.
+bool open_or_report(const char* file_name, Map_file& f, Log missing_log, const char* missing, Log failed_log,
+                    const char* failed) {
+  const int open = open_map_file(file_name, f);
+  if (open == MAP_NOT_ACCESSIBLE) missing_log(missing, f.name);
+  if (open == MAP_NOT_OPENED) failed_log(failed, f.name);
+  return open == MAP_OPEN;
+}
+
 // The next whole line without its line end; false at the end.
 bool next_line(Map_file& f, std::string& line) {
   line.clear();
@@ -68,18 +80,6 @@ bool split_fields(const Map_file& f, const std::string& line, std::vector<std::s
     fields.push_back(line.substr(i, j - i));
     i = j;
   }
-  return true;
-}
-
-// The field as a whole int ("%d" of a field that is all number); false
-// otherwise.
-bool field_int(const std::string& field, int& value) {
-  if (field.empty()) return false;
-  char* end = nullptr;
-  errno = 0;
-  const long v = std::strtol(field.c_str(), &end, 10);
-  if (end == field.c_str() || errno == ERANGE || v < INT_MIN || v > INT_MAX) return false;
-  value = static_cast<int>(v);
   return true;
 }
 
@@ -212,15 +212,9 @@ int read_layer_font_map(Nx_mapping_tables& tables) { return read_layer_table_of(
 int read_aspect_table(const char* file_name, Nx_mapping_tables& t) {
   t.aspect_table.clear();
   Map_file f;
-  const int open = open_map_file(file_name, f);
-  if (open == MAP_NOT_ACCESSIBLE) {
-    log_info("Fontid aspect ratio mapping file '%s' does not exist or is not accessible\n", f.name);
+  if (!open_or_report(file_name, f, log_info, "Fontid aspect ratio mapping file '%s' does not exist or is not accessible\n",
+                      log_error, "Error opening attr mapping file '%s'\n"))
     return 0;
-  }
-  if (open == MAP_NOT_OPENED) {
-    log_error("Error opening attr mapping file '%s'\n", f.name);
-    return 0;
-  }
   std::string line;
   std::vector<std::string> fields;
   while (next_line(f, line)) {
@@ -243,15 +237,9 @@ int read_valid_attr_list(const char* file_name, Nx_mapping_tables& t) {
   t.valid_attr_list.clear();
   t.valid_attrs_read = false;
   Map_file f;
-  const int open = open_map_file(file_name, f);
-  if (open == MAP_NOT_ACCESSIBLE) {
-    log_info("Attr file '%s' does not exist or is not accessible\n", f.name);
+  if (!open_or_report(file_name, f, log_info, "Attr file '%s' does not exist or is not accessible\n", log_error,
+                      "Error opening attr file '%s'\n"))
     return -1;
-  }
-  if (open == MAP_NOT_OPENED) {
-    log_error("Error opening attr file '%s'\n", f.name);
-    return -1;
-  }
   std::string line;
   std::vector<std::string> fields;
   while (next_line(f, line)) {
@@ -271,23 +259,17 @@ int read_valid_attr_list(const char* file_name, Nx_mapping_tables& t) {
 int read_attr_map(const char* file_name, Nx_attr_map& map) {
   map = Nx_attr_map{};
   Map_file f;
-  const int open = open_map_file(file_name, f);
-  if (open == MAP_NOT_ACCESSIBLE) {
-    log_error("Attr mapping file '%s' does not exist or is not accessible\n", f.name);
+  if (!open_or_report(file_name, f, log_error, "Attr mapping file '%s' does not exist or is not accessible\n",
+                      log_error, "Error opening attr mapping file '%s'\n"))
     return -1;
-  }
-  if (open == MAP_NOT_OPENED) {
-    log_error("Error opening attr mapping file '%s'\n", f.name);
-    return -1;
-  }
   std::string line;
   std::vector<std::string> fields;
   while (next_line(f, line)) {
     if (line.empty() || line[0] == '*' || line[0] == ' ') continue;
     if (!split_fields(f, line, fields) || fields.empty()) continue;
     int max_len = 0, is_date = 0;
-    if (fields.size() > 2 && !field_int(fields[2], max_len)) max_len = 0;
-    if (fields.size() > 3 && !field_int(fields[3], is_date)) is_date = 0;
+    if (fields.size() > 2 && !leading_int(fields[2], max_len)) max_len = 0;
+    if (fields.size() > 3 && !leading_int(fields[3], is_date)) is_date = 0;
     map.from.push_back(fields[0]);
     map.to.push_back(fields.size() > 1 ? fields[1] : "");
     map.max_len.push_back(max_len);
