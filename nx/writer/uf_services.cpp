@@ -11,6 +11,8 @@
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_session.h"
 #include "platform/os/os_env.h"
+#include "platform/parasolid/kernel_codes.h"
+#include "platform/parasolid/kernel_session.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 
@@ -46,6 +48,14 @@ int ug_logon(int& out) {
   if (UF_get_release(&release) == 0 && release) {
     log_info("Unigraphics release %s\n", release);
     UF_free(release);
+  }
+  if (run_settings.parasolid.nocheck == 0) {
+    // "check": the self-intersection checks of the session's kernel off.
+    const int parameter = KERNEL_PARAMETER_SELF_INTERSECTION_CHECKS, int_value = 0;
+    const double real_value = 0.0;
+    int ifail = 0;
+    SEINTP(&parameter, &int_value, &real_value, &ifail);
+    if (ifail != 0) log_error("Error %d in default setting for self-itersection checks\n", ifail);
   }
   out = 0;
   return 0;

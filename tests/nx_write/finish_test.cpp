@@ -18,6 +18,7 @@
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_session.h"
 #include "platform/nxopen/uf_views.h"
+#include "platform/parasolid/kernel_session.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 #include "runtime/options/entity_masks.h"
@@ -287,6 +288,26 @@ TEST_F(Nx_write_test, DimensionEntitiesAreRefused) {
   EXPECT_NE(progress_text().find("Error : DIMENSION entity no longer supported \n"), std::string::npos);
   EXPECT_EQ(run_error_flag, 1);
   nxrt::close(r);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Nx_write_test, CheckTurnsTheKernelsSelfIntersectionChecksOff) {
+  for (int nocheck = 1; nocheck >= 0; --nocheck) {
+    run_settings.parasolid.nocheck = nocheck;
+    int out = -1;
+    ASSERT_EQ(ug_logon(out), 0);
+    EXPECT_EQ(out, 0);
+    const int parameter = 10;
+    int value = -1, ifail = 0;
+    double real = 0;
+    OUINTP(&parameter, &value, &real, &ifail);
+    ASSERT_EQ(ifail, 0);
+    EXPECT_EQ(value, nocheck ? 1 : 0);
+    UF_terminate();
+  }
 }
 
 }  // namespace
