@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "gco/records/dimension2.h"
+#include "gco/records/text_hatch.h"
 #include "nx/writer/write_state.h"
 #include "platform/os/os_env.h"
 #include "runtime/core/progress.h"
@@ -306,4 +308,105 @@ int find_attr_mapping(const Nx_attr_map& map, const char* name, std::string& tar
       return target == "NO_TRANSLATE" ? -2 : 0;
     }
   return -1;
+}
+
+namespace {
+
+// One font character map from its file: 0, or -1 with its message.
+int read_font_char_map(const char* file_name, Nx_font_char_map& map) {
+  Map_file f;
+  if (!open_or_report(file_name, f, log_info, "Font char mapping file '%s' does not exist or is not accessible\n",
+                      log_error, "Error opening Font char mapping file '%s'\n"))
+    return -1;
+  std::string line;
+  std::vector<std::string> fields;
+  while (next_line(f, line)) {
+    if (line.empty() || line[0] == '*' || line[0] == ' ') continue;
+    if (!split_fields(f, line, fields) || fields.size() < 2) continue;
+    int from = 0, to = 0;
+    if (!leading_int(fields[0], from) || !leading_int(fields[1], to)) continue;
+    map.from.push_back(from);
+    map.to.push_back(to);
+    if (nx_write.debug)
+      log_debug("<FONT> - char '%c'(%d) mapped to '%c' (%d)\n", static_cast<char>(from), from, static_cast<char>(to), to);
+  }
+  if (map.from.empty()) return -1;
+  if (nx_write.debug) {
+    log_debug("<FONT> - Char mappings applicable to font '%s'\n", map.font_name.c_str());
+    for (std::size_t i = 0; i < map.from.size(); ++i)
+      log_debug("<FONT> - char mapped '%d' to '%d'\n", map.from[i], map.to[i]);
+  }
+  return 0;
+}
+
+void map_characters(const Nx_font_char_map& map, int gco_id, int itext, int stxt, Gco_char_string* lines, int nlines) {
+  for (int l = 0; lines && l < nlines; ++l)
+    for (int c = 0; c < lines[l].nchars && lines[l].gco_chars; ++c) {
+      int& code = lines[l].gco_chars[c];
+      for (std::size_t k = 0; k < map.from.size(); ++k)
+        if (map.from[k] == code) {
+          if (nx_write.debug)
+            log_debug("<FONT> - gco id %d, itext = %d, stxt = %d, nchar = %d ('%d' => '%d')\n", gco_id, itext, stxt, c,
+                      code, map.to[k]);
+          code = map.to[k];
+          break;
+        }
+    }
+}
+
+}  // namespace
+
+int read_font_char_maps(Nx_mapping_tables& t) {
+  t.font_char_maps.clear();
+  const char* num = os_getenv("VX_FONT_MAP_NUM");
+  int count = num ? std::atoi(num) : 1;
+  if (count <= 0) return 0;
+  if (count > NX_FONT_CHAR_MAPS) count = NX_FONT_CHAR_MAPS;
+  std::vector<Nx_font_char_map> maps;
+  for (int k = 1; k <= count; ++k) {
+    std::string name_var = "VX_FONT_MAP_NAME", file_var = "VX_FONT_CHAR_MAP_FILE";
+    if (k > 1) {
+      name_var += "_" + std::to_string(k);
+      file_var += "_" + std::to_string(k);
+    }
+    const char* file = os_getenv(file_var.c_str());
+    const char* name = os_getenv(name_var.c_str());
+    if (!file) {
+      log_info("Font char mapping file env '%s' not set\n", file_var.c_str());
+      continue;
+    }
+    if (!name) {
+      log_info("Font char mapping fontname env '%s' not set\n", name_var.c_str());
+      continue;
+    }
+    Nx_font_char_map map;
+    map.font_name = name;
+    if (read_font_char_map(file, map) != 0) return -1;
+    maps.push_back(std::move(map));
+  }
+  t.font_char_maps = std::move(maps);
+  return 0;
+}
+
+int apply_font_char_maps(GCO_block_struct& block, const Nx_mapping_tables& t) {
+  for (const Nx_font_char_map& map : t.font_char_maps) {
+    const int font = std::atoi(map.font_name.c_str());
+    for (int id = 0; id < block.num_ents; ++id) {
+      HEntity_definition& s = block.gco_data[id];
+      if (!s.header || !s.entity) continue;
+      const int type = gco_dispatch_type(s.header->entity_type);
+      if (type == GCO_TEXT) {
+        Gco_char_block* text = static_cast<Gco_char_block*>(s.entity);
+        if (text->font_id == font) map_characters(map, id, 0, 0, text->string, text->nlines);
+      } else if (type == GCO_DIMENSION2) {
+        DIMENSION2* d = static_cast<DIMENSION2*>(s.entity);
+        for (int k = 0; k < d->ntext && d->text && d->text[k]; ++k)
+          for (int j = 0; j < d->text[k]->nstxt && d->text[k]->stxt; ++j) {
+            Gco_dim2_stxt* stxt = d->text[k]->stxt[j];
+            if (stxt && stxt->params.font_id == font) map_characters(map, id, k, j, stxt->string, stxt->nline);
+          }
+      }
+    }
+  }
+  return 0;
 }

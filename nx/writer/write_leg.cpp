@@ -145,6 +145,8 @@ void read_environment(GCO_block_struct& block) {
                nx_write.replacement_char);
   }
   if (nx_write.qzd) {
+    if (os_getenv("VX_FONT_MAP_NAME") && os_getenv("VX_FONT_CHAR_MAP_FILE") && read_font_char_maps(maps) == 0)
+      apply_font_char_maps(block, maps);
     if (const char* font = os_getenv("VX_ATTR_LINE_FONT")) {
       nx_write.attr_line_font = font;
       if (nx_write.debug) log_debug("<ATTR> - Entities with '%s' attribute will be created with this font\n", font);

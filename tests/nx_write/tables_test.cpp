@@ -383,3 +383,53 @@ TEST_F(Nx_write_test, ValidAttributesAreWrittenUnderTheirMappedNamesInQzdMode) {
 }
 
 }  // namespace
+
+namespace {
+
+// A TEXT of one line of characters in a font.
+Gco_char_block* text_of(const std::string& chars, int font) {
+  Gco_char_block* t = create_text(-1);
+  t->font_id = font;
+  t->nlines = 1;
+  t->string = static_cast<Gco_char_string*>(gco_calloc(1, sizeof(Gco_char_string)));
+  t->string[0].nchars = static_cast<int>(chars.size());
+  t->string[0].gco_chars = static_cast<int*>(gco_malloc(chars.size() * sizeof(int)));
+  for (std::size_t i = 0; i < chars.size(); ++i) t->string[0].gco_chars[i] = static_cast<unsigned char>(chars[i]);
+  return t;
+}
+
+std::string chars_of(const HEntity_definition& slot) {
+  const Gco_char_block* t = static_cast<const Gco_char_block*>(slot.entity);
+  std::string s;
+  for (int i = 0; i < t->string[0].nchars; ++i) s += static_cast<char>(t->string[0].gco_chars[i]);
+  return s;
+}
+
+TEST_F(Nx_write_test, FontCharacterMapsApplyInOrderToTheirFont) {
+  write_file(temp_path("map1.txt"), "* a to x\n97 120\n");
+  write_file(temp_path("map3.txt"), "120 121\n 98 122\n");
+  Scoped_env env;
+  env.set("VX_FONT_MAP_NUM", "3");
+  env.set("VX_FONT_MAP_NAME", "7");
+  env.set("VX_FONT_CHAR_MAP_FILE", temp_path("map1.txt"));
+  env.set("VX_FONT_MAP_NAME_2", "7");  // its file variable unset: left out
+  env.set("VX_FONT_MAP_NAME_3", "7");
+  env.set("VX_FONT_CHAR_MAP_FILE_3", temp_path("map3.txt"));
+  run_settings.qzd = 1;
+  Test_block b;
+  nxw::add_design(b);
+  const int in_font = b.add(GCO_TEXT, text_of("abc", 7));
+  const int other = b.add(GCO_TEXT, text_of("abc", 8));
+  nxrt::Result r;
+  nxw::round_trip(b, temp_path("fonts.prt"), r);
+  EXPECT_EQ(chars_of(b[in_font]), "ybc");  // the comment line of map 3 maps nothing
+  EXPECT_EQ(chars_of(b[other]), "abc");
+  nxrt::close(r);
+  // A map whose file fails leaves every map out.
+  env.set("VX_FONT_CHAR_MAP_FILE_3", temp_path("missing.txt"));
+  Nx_mapping_tables t;
+  EXPECT_EQ(read_font_char_maps(t), -1);
+  EXPECT_TRUE(t.font_char_maps.empty());
+}
+
+}  // namespace
