@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "nx/writer/uf_services.h"
@@ -218,4 +220,69 @@ int open_top_part(const char* part_name, int part_kind, int units_code, bool has
     return -1;
   }
   return 0;
+}
+
+int next_free_drawing_id(const std::vector<Nx_drawing_id>& table) {
+  for (int id = 1;; ++id) {
+    bool held = false;
+    for (const Nx_drawing_id& e : table) held = held || e.id == id;
+    if (!held) return id;
+  }
+}
+
+void assign_ids_by_name(std::vector<Nx_drawing_id>& table, const std::string& prefix) {
+  std::string aux;
+  if (const char* a = os_getenv("VX_AUX_DWG_PREFIX")) aux = a;
+  std::string aux_upper = aux;
+  for (char& c : aux_upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (Nx_drawing_id& e : table) {
+    if (e.name.empty() || e.name[0] != 'D') continue;
+    std::size_t k = 1;
+    int id = 0;
+    while (k < e.name.size() && std::isdigit(static_cast<unsigned char>(e.name[k])) && id < 100000000)
+      id = id * 10 + (e.name[k++] - '0');
+    e.id = id;
+    if (k < e.name.size()) {
+      if (nx_write.debug) log_info("<INFO> - Non-digit in dwg name '%s'\n", e.name.c_str());
+      if (table.size() == 1) e.id = 1;
+    }
+  }
+  int counter = 0;
+  char digits[16];
+  if (!aux.empty())
+    for (Nx_drawing_id& e : table)
+      if (e.id == -1 && e.name.compare(0, aux_upper.size(), aux_upper) == 0) {
+        e.id = counter;
+        std::snprintf(digits, sizeof digits, "%02d", counter++);
+        e.id_text = aux + digits;
+      }
+  for (Nx_drawing_id& e : table)
+    if (e.id == -1) e.id = next_free_drawing_id(table);
+  for (Nx_drawing_id& e : table)
+    if (e.id_text.empty()) {
+      std::snprintf(digits, sizeof digits, "%02d", e.id);
+      e.id_text = prefix + digits;
+    }
+  if (nx_write.debug) {
+    log_info("<INFO> - Drawing ids assigned :-\n");
+    for (const Nx_drawing_id& e : table) log_info("<INFO> - '%s' ==> '%s'\n", e.name.c_str(), e.id_text.c_str());
+  }
+}
+
+int assign_drawing_ids(tag_t part, std::vector<Nx_drawing_id>& table, const std::string& prefix) {
+  table.clear();
+  int status = 0;
+  tag_t drawing = NULL_TAG;
+  const char* call = "UF_OBJ_cycle_objs_in_part - first dwg count";
+  while ((status = report_uf_error(call, UF_OBJ_cycle_objs_in_part(part, UF_drawing_type, &drawing))) == 0 &&
+         drawing != NULL_TAG) {
+    call = "UF_OBJ_cycle_objs_in_part";
+    Nx_drawing_id e;
+    e.tag = drawing;
+    char name[UF_OBJ_NAME_LEN + 1] = {};
+    if (report_uf_error("UF_OBJ_ask_name of dwg", UF_OBJ_ask_name(drawing, name)) == 0) e.name = name;
+    table.push_back(e);
+  }
+  assign_ids_by_name(table, prefix);
+  return status;
 }

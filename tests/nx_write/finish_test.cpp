@@ -311,3 +311,53 @@ TEST_F(Nx_write_test, CheckTurnsTheKernelsSelfIntersectionChecksOff) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Drawing_id_case {
+  std::vector<std::string> names;
+  const char* aux;  // VX_AUX_DWG_PREFIX (null: unset)
+  std::vector<int> ids;
+  std::vector<std::string> texts;
+};
+
+void PrintTo(const Drawing_id_case& c, std::ostream* os) { *os << c.names.size() << " drawings, first " << c.names[0]; }
+
+class Drawing_id_table : public Nx_write_test, public ::testing::WithParamInterface<Drawing_id_case> {};
+
+TEST_P(Drawing_id_table, IdsFromTheDrawingNames) {
+  const Drawing_id_case& c = GetParam();
+  Scoped_env env;
+  env.assign("VX_AUX_DWG_PREFIX", c.aux);
+  std::vector<Nx_drawing_id> table;
+  for (const std::string& n : c.names) table.push_back({NULL_TAG, n, -1, ""});
+  assign_ids_by_name(table, "dr");
+  std::vector<int> ids;
+  std::vector<std::string> texts;
+  for (const Nx_drawing_id& e : table) {
+    ids.push_back(e.id);
+    texts.push_back(e.id_text);
+  }
+  EXPECT_EQ(ids, c.ids);
+  EXPECT_EQ(texts, c.texts);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Parts, Drawing_id_table,
+    ::testing::Values(Drawing_id_case{{"D1", "D3", "Sheet"}, nullptr, {1, 3, 2}, {"dr01", "dr03", "dr02"}},
+                      Drawing_id_case{{"DA", "D2"}, nullptr, {0, 2}, {"dr00", "dr02"}},
+                      Drawing_id_case{{"DA"}, nullptr, {1}, {"dr01"}},
+                      Drawing_id_case{{"D7A", "D12"}, nullptr, {7, 12}, {"dr07", "dr12"}},
+                      Drawing_id_case{{"AUXA", "AUXB", "Plan"}, "aux", {0, 1, 2}, {"aux00", "aux01", "dr02"}}));
+
+TEST_F(Nx_write_test, PartWithoutDrawingsGivesAnEmptyTable) {
+  ASSERT_EQ(UF_initialize(), 0);
+  tag_t part = NULL_TAG;
+  ASSERT_EQ(UF_PART_new(temp_path("no_drawings").c_str(), UF_PART_METRIC, &part), 0);
+  std::vector<Nx_drawing_id> table = {{NULL_TAG, "old", 3, "x"}};
+  EXPECT_EQ(assign_drawing_ids(part, table, "dr"), 0);
+  EXPECT_TRUE(table.empty());
+  EXPECT_EQ(next_free_drawing_id(table), 1);
+}
+
+}  // namespace
