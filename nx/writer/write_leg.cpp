@@ -373,6 +373,8 @@ int wr_gco_block_ug(const char* output, GCO_block_struct& block) {
       category_pass(
           slots, 0, block.num_ents + extra, [&](int id) { return slot_type(slots[id]) == GCO_DIMENSION && !slots[id].relations; },
           [&](int id) { return process_entity(out.c_str(), slots, block.num_ents + extra, id, 1.0, &tags); });
+      if (nx_write.error_count >= nx_write.max_nerr)
+        log_error("<ERROR-DITTO> - Max number of errors (%d) encountered - aborting\n", nx_write.error_count);
       nx_write.entities_created = created;
       if (run_settings.smart) blank_datums_and_sketches();
       create_groups_from_set_attribute(block, block.num_ents);
@@ -396,7 +398,11 @@ int wr_gco_block_ug(const char* output, GCO_block_struct& block) {
       }
     }
   }
-  // The finish.
+  // The finish.  The copies made for shared views lie beyond num_ents,
+  // where freeing the block does not reach: they go here.
+  for (int k = 0; k < nx_write.extra_count; ++k) free_gco_entity(block.gco_data, block.num_ents + k);
+  for (int k = 0; k < nx_write.extra_count; ++k)
+    block.gco_data[block.num_ents + k] = HEntity_definition{-1, -1, nullptr, nullptr, nullptr, nullptr};
   if (nx_before_close_hook) nx_before_close_hook();
   close_status = UF_PART_close_all();
   report_kinds_without_creator();

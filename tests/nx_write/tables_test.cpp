@@ -433,3 +433,26 @@ TEST_F(Nx_write_test, FontCharacterMapsApplyInOrderToTheirFont) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Nx_write_test, SharedViewCopiesGoThroughTheLegAndAreFreed) {
+  Test_block b;
+  nxw::add_design(b);
+  b.add(GCO_VIEW, view("TOP", 2, 1));
+  b.add(GCO_VIEW, view("TOP", 2, 2));
+  Slot_spec in_view;
+  in_view.realm = 'v';
+  const int p = nxw::add_point(b, {3, 4, 5}, in_view);
+  b[p].header->realm_id = 2;
+  nxrt::Result r;
+  nxw::round_trip(b, temp_path("shared.prt"), r);
+  EXPECT_EQ(nx_write.extra_count, 1);
+  // The point in its view and its copy for the renumbered view.
+  EXPECT_EQ(r.type_counts[UF_point_type], 2);
+  EXPECT_EQ(b.block()->gco_data[b.count()].he_id, -1);
+  EXPECT_EQ(b.block()->gco_data[b.count()].header, nullptr);
+  nxrt::close(r);
+}
+
+}  // namespace
