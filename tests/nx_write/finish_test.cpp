@@ -15,6 +15,7 @@
 #include "nx/writer/write_leg.h"
 #include "nx/writer/write_state.h"
 #include "platform/nxopen/uf_assem.h"
+#include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_session.h"
 #include "platform/nxopen/uf_views.h"
@@ -358,6 +359,66 @@ TEST_F(Nx_write_test, PartWithoutDrawingsGivesAnEmptyTable) {
   EXPECT_EQ(assign_drawing_ids(part, table, "dr"), 0);
   EXPECT_TRUE(table.empty());
   EXPECT_EQ(next_free_drawing_id(table), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Nx_write_test, DimensionColourVariablesNeedThreeNumbers) {
+  open_progress();
+  Scoped_env env;
+  env.set("VXL_DIM_ASSORT_RGBCOL", "10 20");
+  env.set("VXL_DIM_ASSOC_RGBCOL", "255 0 0");
+  run_settings.qzd = 1;
+  Test_block b;
+  nxw::add_design(b);
+  nxw::add_point(b, {0, 0, 0});
+  nxrt::Result r;
+  nxw::round_trip(b, temp_path("dim_colours.prt"), r);
+  const std::string text = progress_text();
+  EXPECT_NE(text.find("<ERROR> - env 'VXL_DIM_ASSORT_RGBCOL' requires 3 integers (0-255)\n"), std::string::npos);
+  EXPECT_NE(text.find("<ERROR> -  only 2 supplied (Assorted Part dims will be coloured green)\n"), std::string::npos);
+  EXPECT_EQ(text.find("env 'VXL_DIM_ASSOC_RGBCOL' requires"), std::string::npos);
+  int red = 0;
+  const double pure_red[3] = {1, 0, 0};
+  // The palette is the part's: the associative colour is its closest red.
+  nxrt::close(r);
+  ASSERT_EQ(UF_initialize() == 0 || UF_is_initialized() == 1, true);
+  tag_t part = NULL_TAG;
+  ASSERT_EQ(UF_PART_new(temp_path("palette_probe").c_str(), UF_PART_METRIC, &part), 0);
+  ASSERT_EQ(UF_DISP_ask_closest_color(UF_DISP_rgb_model, pure_red, UF_DISP_CCM_EUCLIDEAN_DISTANCE, &red), 0);
+  EXPECT_EQ(nx_write.dim_colour_ids[1], red);
+}
+
+TEST_F(Nx_write_test, FailedWorkViewSetsTheErrorStatus) {
+  open_progress();
+  Test_block b;
+  nxw::add_design(b);
+  nxw::add_point(b, {0, 0, 0});
+  ASSERT_EQ(UF_initialize(), 0);
+  nx_fault_set("uc6432", 1, 1);
+  nxrt::Result r;
+  nxw::round_trip(b, temp_path("view_fail.prt"), r);
+  EXPECT_NE(progress_text().find("Error in defining centred view - 1\n"), std::string::npos);
+  EXPECT_NE(progress_text().find("ERROR : Error in defining the view in Unigraphics system\n"), std::string::npos);
+  EXPECT_EQ(run_error_flag, 1);
+  EXPECT_EQ(r.type_counts[UF_point_type], 1);
+  nxrt::close(r);
+}
+
+TEST_F(Nx_write_test, DistanceToleranceOfThePartIsPutBackAfterTheWrite) {
+  Test_block b;
+  nxw::add_design(b);
+  nxw::add_point(b, {0, 0, 0});
+  double during = 0;
+  nxrt::Result r;
+  const int rc = nxrt::write_and_open(*b.block(), temp_path("tolerance.prt"), r);
+  (void)rc;
+  EXPECT_DOUBLE_EQ(nx_write.saved_distance_tolerance, 0.0254);
+  ASSERT_EQ(UF_MODL_ask_distance_tolerance(&during), 0);  // the reopened part: put back
+  EXPECT_DOUBLE_EQ(during, 0.0254);
+  nxrt::close(r);
 }
 
 }  // namespace

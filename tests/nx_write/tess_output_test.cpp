@@ -109,6 +109,22 @@ TEST_F(Tess_output_test, FailingScriptAndUnwritableGcoFileEndMinusOne) {
   EXPECT_FALSE(std::filesystem::exists(install + "/bin/args.txt"));
 }
 
+TEST_F(Tess_output_test, SolidToleranceAndDebugAreHandedOn) {
+  open_progress();
+  run_settings.facet.soltol = 0.5;
+  progress_switches.debug = 1;
+  Test_block b;
+  nxw::add_design(b);
+  nxw::add_point(b, {1, 2, 3});
+  EXPECT_EQ(wr_gco_block_ug(temp_path("t.prt").c_str(), *b.block()), 0);
+  progress_switches.debug = 0;
+  const std::vector<std::string> args = logged_args();
+  ASSERT_EQ(args.size(), 12u);
+  EXPECT_EQ(args[9], "sol_tol");
+  EXPECT_EQ(args[10], "0.500000");
+  EXPECT_EQ(args[11], "debug");
+}
+
 TEST_F(Tess_output_test, MissingScriptIsReported) {
   open_progress();
   env.set("VX_INST", temp_path("nowhere"));
