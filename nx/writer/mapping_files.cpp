@@ -366,8 +366,11 @@ int read_font_char_maps(Nx_mapping_tables& t) {
   for (int k = 1; k <= count; ++k) {
     std::string name_var = "VX_FONT_MAP_NAME", file_var = "VX_FONT_CHAR_MAP_FILE";
     if (k > 1) {
-      name_var += "_" + std::to_string(k);
-      file_var += "_" + std::to_string(k);
+      const std::string number = std::to_string(k);
+      name_var += '_';
+      name_var += number;
+      file_var += '_';
+      file_var += number;
     }
     const char* file = os_getenv(file_var.c_str());
     const char* name = os_getenv(name_var.c_str());

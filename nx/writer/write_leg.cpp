@@ -277,8 +277,8 @@ int wr_gco_block_ug(const char* output, GCO_block_struct& block) {
     nx_write.top_part_name = out.size() >= 4 && out.compare(out.size() - 4, 4, ".prt") == 0 ? out.substr(0, out.size() - 4)
                                                                                            : out;
     nx_write.start = run_settings.from_id > -1 ? run_settings.from_id : 0;
-    nx_write.end = run_settings.to_id > -1 ? run_settings.to_id + 1 : block.num_ents;
-    if (nx_write.end > block.num_ents) nx_write.end = block.num_ents;
+    nx_write.end = run_settings.to_id > -1 && run_settings.to_id < block.num_ents ? run_settings.to_id + 1
+                                                                                 : block.num_ents;
     run_settings.scale = 1000 / run_settings.units;
     nx_subpart_list.clear();
     nx_write.open_solid_count = 0;

@@ -93,7 +93,7 @@ TEST_P(Range_table, OnlyTheRangeIsWritten) {
 INSTANTIATE_TEST_SUITE_P(Leg, Range_table,
                          ::testing::Values(Range_case{-1, -1, "wwwww"}, Range_case{2, 4, "-www-"},
                                            Range_case{3, -1, "--www"}, Range_case{4, 2, "-----"},
-                                           Range_case{7, 9, "-----"}));
+                                           Range_case{7, 9, "-----"}, Range_case{1, 2147483647, "wwwww"}));
 
 TEST_F(Nx_write_test, MetresAreScaledToAMillimetrePart) {
   Test_block b;
