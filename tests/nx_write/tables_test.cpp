@@ -8,6 +8,7 @@
 #include "gco/records/drawing_view.h"
 #include "gco/records/sketch_records.h"
 #include "gco/records/text_hatch.h"
+#include "nx/writer/dispatch.h"
 #include "nx/writer/expressions_views.h"
 #include "nx/writer/mapping_files.h"
 #include "nx/writer/palette.h"
@@ -453,6 +454,46 @@ TEST_F(Nx_write_test, SharedViewCopiesGoThroughTheLegAndAreFreed) {
   EXPECT_EQ(b.block()->gco_data[b.count()].he_id, -1);
   EXPECT_EQ(b.block()->gco_data[b.count()].header, nullptr);
   nxrt::close(r);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Nx_write_test, LineFontMapAppliesInQzdModeAndTheDefaultComesBack) {
+  write_file(temp_path("fonts.map"), "4 3\n");
+  Scoped_env env;
+  env.set("VX_LAY_LFONT_MAP_FILE", temp_path("fonts.map"));
+  for (int qzd = 0; qzd < 2; ++qzd) {
+    run_settings.qzd = qzd;
+    Test_block b;
+    nxw::add_design(b);
+    Slot_spec on4;
+    on4.layer = 4;
+    const int mapped = nxw::add_point(b, {0, 0, 0}, on4);
+    const int after = nxw::add_point(b, {1, 0, 0});
+    nxrt::Result r;
+    nxw::round_trip(b, temp_path(qzd ? "font_qzd.prt" : "font_plain.prt"), r);
+    UF_OBJ_disp_props_t props{};
+    ASSERT_EQ(UF_OBJ_ask_display_properties(r.by_slot[mapped].tag, &props), 0);
+    EXPECT_EQ(props.font, qzd ? 3 : 1);
+    ASSERT_EQ(UF_OBJ_ask_display_properties(r.by_slot[after].tag, &props), 0);
+    EXPECT_EQ(props.font, 1);
+    nxrt::close(r);
+  }
+}
+
+TEST_F(Nx_write_test, FailedWorkLayerIsReported) {
+  open_progress();
+  ASSERT_EQ(UF_initialize(), 0);
+  tag_t part = NULL_TAG;
+  ASSERT_EQ(UF_PART_new(temp_path("layer_fail").c_str(), UF_PART_METRIC, &part), 0);
+  nx_fault_set("UF_LAYER_set_status", 1, UF_ERR_BAD_VALUE);
+  set_ug_work_layer(12);
+  const std::string text = progress_text();
+  EXPECT_NE(text.find("Error 650005 setting work layer - "), std::string::npos) << text;
+  EXPECT_NE(text.find("Objects will appear on incorrect layers\n"), std::string::npos);
+  EXPECT_EQ(run_error_flag, 1);
 }
 
 }  // namespace
