@@ -21,13 +21,6 @@ int main(int argc, char** argv) {
   std::snprintf(name, sizeof name, "gcv_%s", NX_RELEASE == 90 ? "ze90" : NX_RELEASE == 85 ? "di85" : "re100");
   row.name = name;
   row.target_suffix = build.release_text;
-  Gco_file_input input;
-  Gco_file_read read;
-  Nx_write write;
-  Program_legs legs;
-  legs.input = &input;
-  legs.read = &read;
-  legs.write = &write;
-  legs.pmi_pass = pmi_preparation_pass;
-  return os_exit_status(run_translator(row, argc, argv, legs));
+  Gco_to_nx_legs legs;
+  return os_exit_status(run_translator(row, argc, argv, legs.legs));
 }

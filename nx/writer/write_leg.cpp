@@ -429,3 +429,10 @@ int Nx_write::write(const std::string& output, const std::string& title, GCO_blo
   }
   return wr_gco_block_ug(output.c_str(), block);
 }
+
+Gco_to_nx_legs::Gco_to_nx_legs() {
+  legs.input = &input;
+  legs.read = &read;
+  legs.write = &write;
+  legs.pmi_pass = pmi_preparation_pass;
+}

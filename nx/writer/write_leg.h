@@ -13,6 +13,7 @@
 #include <string>
 
 #include "frame/sequence/legs.h"
+#include "frame/sequence/run_sequence.h"
 #include "gco/model/gco_block.h"
 
 // The result of the final close of all parts (-1 when the block could not
@@ -24,4 +25,16 @@ int wr_gco_block_ug(const char* output, GCO_block_struct& block);
 class Nx_write : public Write_leg {
  public:
   int write(const std::string& output, const std::string& title, GCO_block_struct& block) override;
+};
+
+// The legs of the GCO to NX program: the .gco file read and this write leg,
+// with the PMI preparation.
+struct Gco_to_nx_legs {
+  Gco_file_input input;
+  Gco_file_read read;
+  Nx_write write;
+  Program_legs legs;
+  Gco_to_nx_legs();
+  Gco_to_nx_legs(const Gco_to_nx_legs&) = delete;
+  Gco_to_nx_legs& operator=(const Gco_to_nx_legs&) = delete;
 };

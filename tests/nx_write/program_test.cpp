@@ -74,15 +74,9 @@ TEST_F(Nx_program_test, GoldenProgressFileOfGcvRe100) {
   std::vector<std::string> args = {"gcv_re100", dir + "/in.gco", dir + "/out.prt", "progress_file", dir + "/p.log"};
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
-  Gco_file_input input;
-  Gco_file_read read;
-  Nx_write write;
-  Program_legs legs;
-  legs.input = &input;
-  legs.read = &read;
-  legs.write = &write;
+  Gco_to_nx_legs legs;
   const int code = run_translator(program_row(Translator_program::gco_to_nx), static_cast<int>(argv.size()),
-                                  argv.data(), legs);
+                                  argv.data(), legs.legs);
   os_set_fixed_clock(nullptr);
   EXPECT_EQ(code, 0);
   std::string text = replace_all(read_whole_file(dir + "/p.log"), dir, "<DIR>");
