@@ -184,10 +184,16 @@ int create_ug_ellipse(CONIC* c, tag_t& tag) {
     c->end_angle = two_pi;
   } else {
     for (double* a : {&c->start_angle, &c->end_angle}) {
-      // A bounded number of turns: an angle too far off for that stays as
-      // it is and NX judges it.
-      for (int k = 0; *a < 0 && k < 1000000; ++k) *a += two_pi;
-      for (int k = 0; *a > two_pi && k < 1000000; ++k) *a -= two_pi;
+      // Whole turns added to a negative angle until it is not negative, or
+      // taken off one above 2 pi until it is not above (a multiple of 2 pi
+      // ends at 2 pi), in one step whatever the angle's size.
+      if (*a < 0) {
+        *a = std::fmod(*a, two_pi);
+        if (*a < 0) *a += two_pi;
+      } else if (*a > two_pi) {
+        *a = std::fmod(*a, two_pi);
+        if (*a == 0) *a = two_pi;
+      }
     }
     double d = c->end_angle - c->start_angle;
     while (d < 0) {

@@ -1,5 +1,6 @@
 #include "nx/writer/dispatch.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -321,6 +322,16 @@ int process_entity(const char* output, HEntity_definition* slots, int count, int
     dress = false;
   } else if (type == GCO_COMP_CRV) {
     const COMP_CRV* comp = static_cast<const COMP_CRV*>(slot.entity);
+    // A composite that holds itself, directly or through its members, is
+    // written once: the inner use fails.
+    static std::vector<int> composites_open;
+    if (std::find(composites_open.begin(), composites_open.end(), gco_id) != composites_open.end()) {
+      log_error("Error - composite curve %d holds itself\n", gco_id);
+      comp = nullptr;
+      result = -1;
+    } else {
+      composites_open.push_back(gco_id);
+    }
     for (int m = 0; comp && m < comp->ncurves; ++m) {
       const int member = comp->curve_ids[m];
       if (member < 0 || member >= count || !slots[member].header) continue;
@@ -330,6 +341,7 @@ int process_entity(const char* output, HEntity_definition* slots, int count, int
       result += process_entity(output, slots, count, member, scale, tags);
       if (subordinate) mh->usage = 'g';
     }
+    if (comp) composites_open.pop_back();
     tag = NULL_TAG;
     dress = false;
   } else if (row && row->creator && slot.entity) {

@@ -422,3 +422,30 @@ TEST_F(Nx_write_test, DistanceToleranceOfThePartIsPutBackAfterTheWrite) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Nx_write_test, CompositeThatHoldsItselfFailsOnceAndEnds) {
+  open_progress();
+  Test_block b;
+  nxw::add_design(b);
+  Slot_spec member;
+  member.usage = 'g';
+  const int line = nxw::add_string(b, {{{0, 0, 0}, {1, 0, 0}}}, member);
+  auto* comp = static_cast<COMP_CRV*>(gco_calloc(1, sizeof(COMP_CRV)));
+  comp->record_type = GCO_COMP_CRV;
+  comp->ncurves = 2;
+  comp->curve_ids = static_cast<int*>(gco_malloc(2 * sizeof(int)));
+  const int chain = b.add(GCO_COMP_CRV, comp);
+  comp->curve_ids[0] = line;
+  comp->curve_ids[1] = chain;
+  nxrt::Result r;
+  nxw::round_trip(b, temp_path("self.prt"), r);
+  EXPECT_GE(b[line].tg_id, 1);
+  EXPECT_NE(progress_text().find("Error - composite curve 2 holds itself\n"), std::string::npos) << progress_text();
+  EXPECT_EQ(r.type_counts[UF_line_type], 1);
+  EXPECT_EQ(run_error_flag, 1);
+  nxrt::close(r);
+}
+
+}  // namespace
