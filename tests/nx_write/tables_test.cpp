@@ -29,6 +29,9 @@ void write_file(const std::string& path, const std::string& text) {
 }
 
 TEST_F(Nx_write_test, PaletteGivesCloseRgbColoursEntriesOfTheirOwn) {
+  open_progress();
+  Scoped_env env;
+  env.set("VXL_PRINT_COLOURS", "1");
   Test_block b;
   nxw::add_design(b);
   const int a1 = nxw::add_point(b, {0, 0, 0}), a2 = nxw::add_point(b, {1, 0, 0}), c = nxw::add_point(b, {2, 0, 0});
@@ -52,6 +55,10 @@ TEST_F(Nx_write_test, PaletteGivesCloseRgbColoursEntriesOfTheirOwn) {
   EXPECT_EQ(std::string(name), first + "1");
   UF_free(name);
   EXPECT_DOUBLE_EQ(values[0], 250 / 255.0);
+  const std::string text = progress_text();
+  EXPECT_NE(text.find("No. of Colour Codes Present in GCO = 2\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("   16711680            2   255      0     0"), std::string::npos);
+  EXPECT_NE(text.find("Modifications to UG Colour Palette\n"), std::string::npos);
   nxrt::close(r);
 }
 
