@@ -8,6 +8,8 @@
 #include "gco/access/attribute_access.h"
 #include "gco/records/curves.h"
 #include "gco/records/structure.h"
+#include "gco/records/swept_surfaces.h"
+#include "geometry/surface/surface_trim.h"
 #include "nx/writer/attributes.h"
 #include "nx/writer/curves.h"
 #include "nx/writer/palette.h"
@@ -310,11 +312,32 @@ int process_entity(const char* output, HEntity_definition* slots, int count, int
 
   tag_t tag = NULL_TAG;
   int result = 0;
-  const Nx_creator_row* row = creator_row(type);
+  int type_now = type;
+  bool converted_failed = false;
+  if (type == GCO_RSURFACE && slot.entity) {
+    // A ruled surface goes as the psurface between its curves.
+    PSURFACE* psurface = nullptr;
+    if (rsurf_to_psurface(static_cast<const RSURFACE*>(slot.entity), &psurface) != 0 || !psurface) {
+      log_error("ERROR - Error converting RSURF to PSURF (gco id %d)\n", gco_id);
+      converted_failed = true;
+      result = -1;
+    } else {
+      RSURFACE* ruled = static_cast<RSURFACE*>(slot.entity);
+      free_rsurface(&ruled);
+      slot.entity = psurface;
+      h.entity_type = GCO_PSURFACE;
+      type_now = GCO_PSURFACE;
+      log_write("<INFO> - Gco entity %d - RSURF converted to PSURF\n", gco_id);
+    }
+  }
+  const Nx_creator_row* row = creator_row(type_now);
   const char* word = row ? row->word : "";
   bool dress = row && row->dress;
   std::vector<tag_t> dressed;
-  if (type == GCO_DIMENSION) {
+  if (converted_failed) {
+    word = "";
+    dress = false;
+  } else if (type == GCO_DIMENSION) {
     log_error("Error : DIMENSION entity no longer supported \n");
     run_error_flag = 1;
     result = -1;
@@ -350,7 +373,7 @@ int process_entity(const char* output, HEntity_definition* slots, int count, int
     if (type == GCO_STRING) dressed = string_tags;
   } else if (row) {
     // No creator yet: nothing is written.
-    if (type >= 0 && type < 64) ++nx_write.no_creator_counts[type];
+    if (type_now >= 0 && type_now < 64) ++nx_write.no_creator_counts[type_now];
     dress = false;
   } else {
     dress = false;
@@ -362,7 +385,7 @@ int process_entity(const char* output, HEntity_definition* slots, int count, int
   if (dressed.empty() && tag >= 1) dressed.push_back(tag);
   if (result == 0 || type == GCO_STRING) {
     for (tag_t t : dressed) {
-      if (dress) dress_object(slots, gco_id, type, t, tag_name);
+      if (dress) dress_object(slots, gco_id, type_now, t, tag_name);
       if (width_set) {
         int t_type = 0, t_subtype = 0;
         UF_OBJ_ask_type_and_subtype(t, &t_type, &t_subtype);

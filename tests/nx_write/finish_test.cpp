@@ -8,6 +8,8 @@
 
 #include "gco/records/comp_crv_cst.h"
 #include "gco/records/dimension.h"
+#include "gco/records/psurface_plane.h"
+#include "gco/records/swept_surfaces.h"
 #include "nx/writer/dispatch.h"
 #include "nx/writer/part_files.h"
 #include "nx/writer/part_messages.h"
@@ -444,6 +446,31 @@ TEST_F(Nx_write_test, CompositeThatHoldsItselfFailsOnceAndEnds) {
   EXPECT_GE(b[line].tg_id, 1);
   EXPECT_NE(progress_text().find("Error - composite curve 2 holds itself\n"), std::string::npos) << progress_text();
   EXPECT_EQ(r.type_counts[UF_line_type], 1);
+  EXPECT_EQ(run_error_flag, 1);
+  nxrt::close(r);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Nx_write_test, RuledSurfacesGoAsPsurfaces) {
+  open_progress();
+  Test_block b;
+  nxw::add_design(b);
+  const int ruled = b.add(GCO_RSURFACE, create_rsurface(-1));
+  const int empty = b.add(GCO_RSURFACE, create_rsurface(0));
+  nxrt::Result r;
+  nxw::round_trip(b, temp_path("ruled.prt"), r);
+  EXPECT_EQ(b[ruled].header->entity_type, GCO_PSURFACE);
+  ASSERT_NE(b[ruled].entity, nullptr);
+  EXPECT_EQ(static_cast<const PSURFACE*>(b[ruled].entity)->record_type, GCO_PSURFACE);
+  EXPECT_EQ(b[empty].header->entity_type, GCO_RSURFACE);
+  const std::string text = progress_text();
+  EXPECT_NE(text.find("<INFO> - Gco entity 1 - RSURF converted to PSURF\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("ERROR - Error converting RSURF to PSURF (gco id 2)\n"), std::string::npos);
+  // Until the psurface creator comes, the converted one is named with the psurfaces.
+  EXPECT_NE(text.find("Warning: 1 GCO PSURFACE entities were not written"), std::string::npos);
   EXPECT_EQ(run_error_flag, 1);
   nxrt::close(r);
 }
