@@ -7,6 +7,7 @@
 
 #include "gco/access/attribute_access.h"
 #include "gco/records/curves.h"
+#include "gco/records/drawing_view.h"
 #include "gco/records/structure.h"
 #include "gco/records/swept_surfaces.h"
 #include "geometry/surface/surface_trim.h"
@@ -83,6 +84,24 @@ const Nx_creator_row rows[] = {
     {GCO_SKETCH, "sketch", false, true, nullptr},
     {GCO_VIEW_3D, "view 3d", false, true, nullptr},
 };
+
+// Whether the matrix handed to NX for an ESPACE (the transpose of its
+// stored rows) keeps the hand of the axes; its record dumped with VXL_DEBUG.
+bool espace_right_handed(const ESPACE& e) {
+  double m[9];
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) m[3 * i + j] = e.mapping[j][i];
+  if (nx_write.debug) {
+    log_debug("Espace->name = '%s'\n", e.name ? e.name : "");
+    log_debug("Espace->offset = %f %f %f\n", e.offset[0], e.offset[1], e.offset[2]);
+    log_debug("Espace->scale  = %f %f %f\n", e.scale[0], e.scale[1], e.scale[2]);
+    log_debug("Espace->rot matrix\n");
+    for (int i = 0; i < 3; ++i) log_debug("%f %f %f\n", e.mapping[i][0], e.mapping[i][1], e.mapping[i][2]);
+  }
+  double determinant = 0;
+  transform_determinant(m, &determinant);
+  return !(determinant < 0);
+}
 
 void set_display_state_back() {
   const int status = UF_DRAW_set_display_state(1);
@@ -367,10 +386,24 @@ int process_entity(const char* output, HEntity_definition* slots, int count, int
     if (comp) composites_open.pop_back();
     tag = NULL_TAG;
     dress = false;
+  } else if (type == GCO_ESPACE && slot.entity && !espace_right_handed(*static_cast<const ESPACE*>(slot.entity))) {
+    log_error("Error - CSYS matrix supplied is not right handed - unsupported in UG\n");
+    result = -1;
+    dress = false;
   } else if (row && row->creator && slot.entity) {
     if (row->sets_layer) set_ug_work_layer(h.layer_number);
     result = row->creator(slot, tag);
     if (type == GCO_STRING) dressed = string_tags;
+    // A coordinate system is named after its ESPACE when that has a name.
+    if (type == GCO_ESPACE && result == 0 && tag >= 1) {
+      const ESPACE* e = static_cast<const ESPACE*>(slot.entity);
+      if (e->name && e->name[0]) {
+        if (tag_name) gco_free(tag_name);
+        const std::size_t n = std::strlen(e->name) + 1;
+        tag_name = static_cast<char*>(gco_malloc(n));
+        if (tag_name) std::memcpy(tag_name, e->name, n);
+      }
+    }
   } else if (row) {
     // No creator yet: nothing is written.
     if (type_now >= 0 && type_now < 64) ++nx_write.no_creator_counts[type_now];

@@ -8,6 +8,7 @@
 
 #include "gco/records/comp_crv_cst.h"
 #include "gco/records/dimension.h"
+#include "gco/records/drawing_view.h"
 #include "gco/records/psurface_plane.h"
 #include "gco/records/swept_surfaces.h"
 #include "nx/writer/dispatch.h"
@@ -471,6 +472,38 @@ TEST_F(Nx_write_test, RuledSurfacesGoAsPsurfaces) {
   EXPECT_NE(text.find("ERROR - Error converting RSURF to PSURF (gco id 2)\n"), std::string::npos);
   // Until the psurface creator comes, the converted one is named with the psurfaces.
   EXPECT_NE(text.find("Warning: 1 GCO PSURFACE entities were not written"), std::string::npos);
+  EXPECT_EQ(run_error_flag, 1);
+  nxrt::close(r);
+}
+
+}  // namespace
+
+namespace {
+
+ESPACE* espace(double handedness) {
+  auto* e = static_cast<ESPACE*>(gco_calloc(1, sizeof(ESPACE)));
+  e->record_type = GCO_ESPACE;
+  for (int i = 0; i < 3; ++i) {
+    e->mapping[i][i] = 1;
+    e->scale[i] = 1;
+  }
+  e->mapping[2][2] = handedness;
+  return e;
+}
+
+TEST_F(Nx_write_test, LeftHandedAxisSystemsAreRefused) {
+  open_progress();
+  Test_block b;
+  nxw::add_design(b);
+  const int left = b.add(GCO_ESPACE, espace(-1));
+  b.add(GCO_ESPACE, espace(1));
+  nxrt::Result r;
+  nxw::round_trip(b, temp_path("espace.prt"), r);
+  const std::string text = progress_text();
+  EXPECT_NE(text.find("Error - CSYS matrix supplied is not right handed - unsupported in UG\n"), std::string::npos);
+  EXPECT_NE(text.find("ERROR : Error in Unigraphics write on gco id " + std::to_string(left)), std::string::npos);
+  // The right-handed one waits for its creator: named once.
+  EXPECT_NE(text.find("Warning: 1 GCO ESPACE entities were not written"), std::string::npos) << text;
   EXPECT_EQ(run_error_flag, 1);
   nxrt::close(r);
 }
