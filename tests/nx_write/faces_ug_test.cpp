@@ -13,7 +13,7 @@
 #include "platform/nxopen/uf_objects.h"
 #include "platform/nxopen/uf_session.h"
 #include "runtime/core/run_state.h"
-#include "tests/nx_write_geometry/nx_geometry_fixture.h"
+#include "tests/nx_write/nx_geometry_fixture.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/brep_fixtures.h"
 

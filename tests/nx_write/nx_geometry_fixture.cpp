@@ -1,5 +1,5 @@
 // The fixture of the NX writer's geometry tests (see nx_geometry_fixture.h).
-#include "tests/nx_write_geometry/nx_geometry_fixture.h"
+#include "tests/nx_write/nx_geometry_fixture.h"
 
 #include <cmath>
 

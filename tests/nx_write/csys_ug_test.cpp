@@ -21,7 +21,7 @@
 #include "platform/parasolid/kernel_topology.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
-#include "tests/nx_write_geometry/nx_geometry_fixture.h"
+#include "tests/nx_write/nx_geometry_fixture.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/dimension2_builder.h"
 #include "tests/support/scoped_env.h"

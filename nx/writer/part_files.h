@@ -1,0 +1,38 @@
+#pragma once
+// The NX part file the write leg writes into: started from a seed part
+// when one is named (option or environment) or as an empty part, its
+// units, a display parameter and its modelling distance tolerance fixed,
+// and left open as the work part.  An old file of the part's name is
+// replaced only by the saved new part: when the new part cannot be made or
+// saved the old file stays.
+
+#include <string>
+#include <vector>
+
+#include "platform/nxopen/uf_types.h"
+
+enum { NX_PART_PLAIN = 0, NX_PART_MASTER = 1, NX_PART_DRAWING = 2 };
+enum { NX_UNITS_MM = 1, NX_UNITS_INCH = 2 };
+
+// 0 with the part open as the work part, or -1 after the failure lines.
+int open_top_part(const char* part_name, int part_kind, int units_code, bool has_assembly, tag_t& part);
+
+// The file name of a part name: ".prt" appended unless it ends in ".prt".
+std::string nx_part_file_name(const std::string& part_name);
+
+// One drawing of a part with the id it gets for its drawing part.
+struct Nx_drawing_id {
+  tag_t tag = NULL_TAG;
+  std::string name;
+  int id = -1;
+  std::string id_text;  // at most 11 characters
+};
+
+// The drawings of the part (NX type 62) in order, each given an id and an
+// id text (the prefix text, or VX_AUX_DWG_PREFIX for the drawings it
+// begins, followed by two digits): the status of the last NX call.
+int assign_drawing_ids(tag_t part, std::vector<Nx_drawing_id>& table, const std::string& prefix);
+// The ids and id texts of a table whose tags and names are filled.
+void assign_ids_by_name(std::vector<Nx_drawing_id>& table, const std::string& prefix);
+// The smallest id of 1 or more that no entry holds.
+int next_free_drawing_id(const std::vector<Nx_drawing_id>& table);

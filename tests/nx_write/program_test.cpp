@@ -1,0 +1,196 @@
+// The GCO to NX and CATIA V4 to NX programs: the progress file of a
+// gcv_re100 run against its golden file (a fixed clock, in the process),
+// the exit codes of the deliverables, and the shipped wireframe sample
+// through both programs into parts that hold the listing's entities.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <cctype>
+#include <sstream>
+
+#include "frame/sequence/legs.h"
+#include "frame/sequence/run_sequence.h"
+#include "gco/file/gco_file.h"
+#include "nx/writer/write_leg.h"
+#include "nx/writer/write_state.h"
+#include "platform/nxopen/uf_objects.h"
+#include "platform/nxopen/uf_session.h"
+#include "platform/os/os_clock.h"
+#include "tests/nx_write/nx_write_fixture.h"
+#include "tests/support/platform/test_clock.h"
+#include "tests/support/program_runs.h"
+
+namespace {
+
+std::string golden_path(const std::string& name) { return std::string(GCV_TEST_DATA_DIR) + "/nx_write/" + name; }
+
+std::string replace_all(std::string text, const std::string& from, const std::string& to) {
+  for (std::size_t at = 0; !from.empty() && (at = text.find(from, at)) != std::string::npos; at += to.size())
+    text.replace(at, from.size(), to);
+  return text;
+}
+
+// The digits that follow each `before` as "<TAG>".
+std::string mask_numbers_after(const std::string& text, const std::string& before) {
+  std::string out;
+  std::size_t at = 0;
+  for (std::size_t found; (found = text.find(before, at)) != std::string::npos;) {
+    std::size_t end = found + before.size();
+    out.append(text, at, end - at);
+    std::size_t digits = end;
+    while (digits < text.size() && std::isdigit(static_cast<unsigned char>(text[digits]))) ++digits;
+    if (digits > end) out += "<TAG>";
+    at = digits;
+  }
+  out.append(text, at, std::string::npos);
+  return out;
+}
+
+// A .gco file of a small block: two points, an arc, a line, an ellipse.
+void sample_gco(const std::string& path, bool with_failure = false) {
+  Test_block b;
+  nxw::add_design(b);
+  const int p = nxw::add_point(b, {1, 2, 3});
+  nxw::tag(b, p, "FIRST POINT");
+  nxw::colour(b, p, 1, 3);
+  nxw::add_point(b, {4, 5, 6});
+  nxw::add_conic(b, 'a', {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 0, 5, 0, 0, 1.5);
+  nxw::add_string(b, {{{0, 0, 0}, {10, 0, 0}}});
+  nxw::add_conic(b, 'e', {1, 1, 0}, {1, 0, 0}, {0, 1, 0}, 0.2, 4, 2, 0, 3);
+  if (with_failure) nxw::add_conic(b, 'h', {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 0, 2, 1, -2, 1.5);
+  ASSERT_EQ(put_gco(path.c_str(), 1, b.slots(), b.count()), 0);
+}
+
+class Nx_program_test : public Nx_write_test {};
+
+TEST_F(Nx_program_test, GoldenProgressFileOfGcvRe100) {
+  const std::string dir = temp_path("run");
+  std::filesystem::create_directory(dir);
+  sample_gco(dir + "/in.gco");
+  const std::tm fixed = test_local_time(2026, 12, 1, 10, 20, 30, 2);
+  os_set_fixed_clock(&fixed);
+  select_nx_build(100);
+  std::vector<std::string> args = {"gcv_re100", dir + "/in.gco", dir + "/out.prt", "progress_file", dir + "/p.log"};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  Gco_to_nx_legs legs;
+  const int code = run_translator(program_row(Translator_program::gco_to_nx), static_cast<int>(argv.size()),
+                                  argv.data(), legs.legs);
+  os_set_fixed_clock(nullptr);
+  EXPECT_EQ(code, 0);
+  std::string text = replace_all(read_whole_file(dir + "/p.log"), dir, "<DIR>");
+  // The session's tags depend on what ran before in the process.
+  for (const char* before : {"UG id ", "Part tag ", "ENT"}) text = mask_numbers_after(text, before);
+  expect_golden_file(golden_path("gcv_re100.log"), text);
+}
+
+struct Exit_case {
+  const char* name;
+  const char* program;  // "gcv" or "cvfil"
+  std::vector<std::string> args;  // $IN, $EMPTY and $BAD are the prepared files
+  int code;
+};
+
+void PrintTo(const Exit_case& c, std::ostream* os) { *os << c.name; }
+
+class Exit_code_table : public Nx_program_test, public ::testing::WithParamInterface<Exit_case> {};
+
+TEST_P(Exit_code_table, ExitCodeOfTheRun) {
+  const Exit_case& c = GetParam();
+  const std::string dir = temp_path("exit");
+  std::filesystem::create_directory(dir);
+  sample_gco(dir + "/in.gco");
+  sample_gco(dir + "/bad.gco", true);
+  // A .gco file of no slot (the ASCII form's header alone).
+  std::ofstream(dir + "/empty.gco") << "VXC GCO ,9,0,1\n";
+  std::vector<std::string> args;
+  for (const std::string& a : c.args)
+    args.push_back(a == "$IN" ? dir + "/in.gco" : a == "$EMPTY" ? dir + "/empty.gco" : a == "$BAD" ? dir + "/bad.gco"
+                   : a == "$MODEL" ? std::string(GCV_TEST_DATA_DIR) + "/catia4/wireframe.model" : a);
+  const std::string program = std::string(c.program) == "gcv" ? GCV_RE100_PATH : CVFIL_RE100_PATH;
+  const pid_t pid = start_program(program, dir, dir + "/screen.txt", args, dir);
+  ASSERT_GT(pid, 0);
+  EXPECT_EQ(wait_for_program(pid), c.code) << read_whole_file(dir + "/screen.txt");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Programs, Exit_code_table,
+    ::testing::Values(Exit_case{"gco written", "gcv", {"$IN", "out.prt", "progress_file", "p.log"}, 0},
+                      Exit_case{"a failing entity", "gcv", {"$BAD", "out.prt", "progress_file", "p.log"}, 1},
+                      Exit_case{"no arguments", "gcv", {}, 3},
+                      Exit_case{"missing gco file", "gcv", {"missing.gco", "out.prt", "progress_file", "p.log"}, 5},
+                      Exit_case{"empty gco file", "gcv", {"$EMPTY", "out.prt", "progress_file", "p.log"}, 4},
+                      Exit_case{"model written", "cvfil", {"$MODEL", "out.prt", "progress_file", "p.log"}, 0},
+                      Exit_case{"missing model", "cvfil", {"missing.model", "out.prt", "progress_file", "p.log"}, 5},
+                      Exit_case{"cvfil without arguments", "cvfil", {}, 3}));
+
+// The standalone counts of the entity listing of a progress file.
+std::map<std::string, int> standalone_counts(const std::string& log) {
+  std::map<std::string, int> counts;
+  std::istringstream in(log);
+  bool table = false;
+  for (std::string line; std::getline(in, line);) {
+    if (line.find("Type         Total    Standalone") != std::string::npos) {
+      table = true;
+      continue;
+    }
+    if (!table) continue;
+    std::istringstream row(line);
+    std::string kind;
+    int total = 0, standalone = 0;
+    if (line.find("-----") != std::string::npos) {
+      if (!counts.empty()) break;
+      continue;
+    }
+    if (row >> kind >> total >> standalone) counts[kind] = standalone;
+  }
+  return counts;
+}
+
+std::map<int, int> part_counts(const std::string& file) {
+  std::map<int, int> counts;
+  EXPECT_EQ(UF_is_initialized() == 1 ? 0 : UF_initialize(), 0);
+  tag_t part = NULL_TAG;
+  UF_PART_load_status_t load{};
+  EXPECT_EQ(UF_PART_open(file.c_str(), &part, &load), 0);
+  UF_PART_free_load_status(&load);
+  tag_t o = NULL_TAG;
+  while (UF_OBJ_cycle_all(part, &o) == 0 && o != NULL_TAG) {
+    int type = 0, subtype = 0;
+    UF_OBJ_ask_type_and_subtype(o, &type, &subtype);
+    ++counts[type];
+  }
+  UF_PART_close(part, 1, 1);
+  return counts;
+}
+
+TEST_F(Nx_program_test, WireframeSampleThroughBothProgramsHoldsTheListedEntities) {
+  const std::string dir = temp_path("wire");
+  std::filesystem::create_directory(dir);
+  const std::string model = std::string(GCV_TEST_DATA_DIR) + "/catia4/wireframe.model";
+  Folder_run direct = run_in_folder(CVFIL_RE100_PATH, dir, dir + "/s1.txt", {model, "direct.prt", "progress_file", "a.log"}, dir);
+  ASSERT_EQ(direct.status, 0) << direct.screen;
+  Folder_run gco = run_in_folder(CVFIL_GCV_PATH, dir, dir + "/s2.txt", {model, "wire.gco", "progress_file", "b.log"}, dir);
+  ASSERT_EQ(gco.status, 0) << gco.screen;
+  Folder_run via = run_in_folder(GCV_RE100_PATH, dir, dir + "/s3.txt", {"wire.gco", "via.prt", "progress_file", "c.log"}, dir);
+  ASSERT_EQ(via.status, 0) << via.screen;
+  for (const char* log : {"a.log", "c.log"}) {
+    const std::string text = read_whole_file(dir + "/" + log);
+    EXPECT_EQ(text.find("Write errors found"), std::string::npos) << log;
+    EXPECT_EQ(text.find("ERROR : Error in Unigraphics write"), std::string::npos) << log;
+  }
+  const std::map<std::string, int> listed = standalone_counts(read_whole_file(dir + "/a.log"));
+  ASSERT_FALSE(listed.empty());
+  for (const char* part : {"direct.prt", "via.prt"}) {
+    std::map<int, int> counts = part_counts(dir + "/" + part);
+    auto listed_of = [&](const char* kind) { return listed.count(kind) ? listed.at(kind) : 0; };
+    EXPECT_EQ(counts[UF_point_type], listed_of("Points")) << part;
+    EXPECT_EQ(counts[UF_circle_type], listed_of("Arcs")) << part;
+    EXPECT_EQ(counts[UF_conic_type], listed_of("Conics")) << part;
+    EXPECT_EQ(counts[UF_line_type], listed_of("Lines")) << part;
+    EXPECT_EQ(counts[UF_spline_type], listed_of("Splines") + listed_of("Curves")) << part;
+  }
+}
+
+}  // namespace
