@@ -20,12 +20,14 @@
 #include "geometry/convert/swept_recognition.h"
 #include "geometry/eval/curve_eval.h"
 #include "geometry/eval/curve_intersection.h"
-#include "nx/writer/writer_calls_ug.h"
 #include "math/vectors.h"
+#include "nx/writer/attributes.h"
+#include "nx/writer/uf_services.h"
 #include "platform/nxopen/uf_bodies.h"
 #include "platform/nxopen/uf_face_queries.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"
+#include "platform/os/os_env.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 
@@ -45,28 +47,27 @@ int slot_type(const GCO_block_struct* block, int id) {
 
 double distance(const double* a, const double* b) { return std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]); }
 
-bool debug_on() { return writer_calls::env_set("VXL_DEBUG"); }
+bool debug_on() { return (os_getenv("VXL_DEBUG") != nullptr); }
 
 }  // namespace
 
 int create_ug_csys(const double origin[3], const double orientation[9], tag_t* tag) {
   *tag = NULL_TAG;
   tag_t matrix = NULL_TAG;
-  if (writer_calls::create_ug_matrix(orientation, &matrix) != 0) return -1;
+  if (create_ug_matrix(reinterpret_cast<const double(*)[3]>(orientation), matrix) != 0) return -1;
   if (int status = UF_CSYS_create_csys(origin, matrix, tag)) {
-    char text[133];
-    log_error("Error %d creating CSYS - %s \n", status,
-              writer_calls::fail_text(status, text, "Unable to obtain UF error message"));
+      log_error("Error %d creating CSYS - %s \n", status,
+              uf_fail_text(status, "Unable to obtain UF error message").c_str());
     run_error_flag = 1;
     *tag = NULL_TAG;
     return -1;
   }
-  if (writer_calls::env_set("VX_BLANK_WCS_SYMBOL") && run_settings.qzd) {
-    const int status = writer_calls::report_uf_error("UF_OBJ_set_blank_status on WCS symbol",
+  if ((os_getenv("VX_BLANK_WCS_SYMBOL") != nullptr) && run_settings.qzd) {
+    const int status = report_uf_error("UF_OBJ_set_blank_status on WCS symbol",
                                                      UF_OBJ_set_blank_status(*tag, UF_OBJ_BLANKED));
     if (status == 0) {
       if (debug_on()) log_info("<INFO> - WCS symbol '%d' blanked\n", static_cast<int>(*tag));
-      writer_calls::set_blanked_attribute(*tag);
+      set_blanked_attribute(*tag);
     }
   }
   return 0;
@@ -138,14 +139,14 @@ int get_ug_face_data(GCO_block_struct* block, int face_id, int* kind, int* code)
   const tag_t face = static_cast<tag_t>(tag);
   int type = 0, norm_dir = 0;
   double axis_point[3], axis[3], box[6], radius = 0, rad_data = 0;
-  if (writer_calls::report_uf_error("UF_MODL_ask_face_data", UF_MODL_ask_face_data(face, &type, axis_point, axis, box,
+  if (report_uf_error("UF_MODL_ask_face_data", UF_MODL_ask_face_data(face, &type, axis_point, axis, box,
                                                                                    &radius, &rad_data, &norm_dir)))
     return -1;
   double uv[4];
-  if (writer_calls::report_uf_error("UF_MODL_ask_face_uv_minmax", UF_MODL_ask_face_uv_minmax(face, uv))) return -1;
+  if (report_uf_error("UF_MODL_ask_face_uv_minmax", UF_MODL_ask_face_uv_minmax(face, uv))) return -1;
   const double middle[2] = {(uv[0] + uv[1]) / 2, (uv[2] + uv[3]) / 2};
   double point[3], u1[3], v1[3], u2[3], v2[3], normal[3], radii[2];
-  if (writer_calls::report_uf_error("UF_MODL_ask_face_props",
+  if (report_uf_error("UF_MODL_ask_face_props",
                                     UF_MODL_ask_face_props(face, middle, point, u1, v1, u2, v2, normal, radii)))
     return -1;
   double q[3];
@@ -197,7 +198,7 @@ int check_edge_direction(GCO_block_struct* block, int gco_id, tag_t nx_object) {
     log_info("INFO : gco edge/curve %d (type %d) end points are (%f %f %f) (%f %f %f)\n", gco_id, type, ends[0],
              ends[1], ends[2], ends[3], ends[4], ends[5]);
   UF_EVAL_p_t evaluator = nullptr;
-  if (writer_calls::report_uf_error("Failure to ask edge evaluator", UF_EVAL_initialize(nx_object, &evaluator))) {
+  if (report_uf_error("Failure to ask edge evaluator", UF_EVAL_initialize(nx_object, &evaluator))) {
     if (debug) {
       int nx_type = 0, nx_subtype = 0;
       UF_OBJ_ask_type_and_subtype(nx_object, &nx_type, &nx_subtype);
@@ -209,10 +210,10 @@ int check_edge_direction(GCO_block_struct* block, int gco_id, tag_t nx_object) {
   }
   double limits[2], start[3], end[3];
   int result = 1;
-  if (!writer_calls::report_uf_error("Failure to ask edge limits", UF_EVAL_ask_limits(evaluator, limits)) &&
-      !writer_calls::report_uf_error("Failure to ask edge start point",
+  if (!report_uf_error("Failure to ask edge limits", UF_EVAL_ask_limits(evaluator, limits)) &&
+      !report_uf_error("Failure to ask edge start point",
                                      UF_EVAL_evaluate(evaluator, 0, limits[0], start, nullptr)) &&
-      !writer_calls::report_uf_error("Failure to ask edge end point",
+      !report_uf_error("Failure to ask edge end point",
                                      UF_EVAL_evaluate(evaluator, 0, limits[1], end, nullptr))) {
     const double to_start = distance(ends, start), to_end = distance(ends, end);
     if (debug) {
@@ -310,7 +311,7 @@ int make_datum_lines(tag_t view, const DIMENSION2* dimension, int extension_line
   for (const Segment& s : lines) {
     tag_t line = NULL_TAG;
     const UF_CURVE_line_t data{{s.from[0], s.from[1], 0}, {s.to[0], s.to[1], 0}};
-    const int status = writer_calls::report_uf_error("UF_CURVE_create_line", UF_CURVE_create_line(&data, &line));
+    const int status = report_uf_error("UF_CURVE_create_line", UF_CURVE_create_line(&data, &line));
     if (status != 0 || line == NULL_TAG || *next_row < 0 || *next_row >= rows) {
       if (line != NULL_TAG && status == 0) UF_OBJ_delete_object(line);
       log_debug("<DIM_INFO> - Error - Unable to create datum line\n");
@@ -321,7 +322,7 @@ int make_datum_lines(tag_t view, const DIMENSION2* dimension, int extension_line
     UF_OBJ_set_name(line, name);
     UF_OBJ_set_blank_status(line, UF_OBJ_BLANKED);
     if (debug_on()) log_debug("<DIAGS> - Datum Line %d created (tag %d)\n", *next_row, static_cast<int>(line));
-    result = writer_calls::set_blanked_attribute(line);
+    result = set_blanked_attribute(line);
     int* row = datum_table[*next_row];
     row[0] = static_cast<int>(line);
     row[1] = static_cast<int>(view);

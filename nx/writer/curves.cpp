@@ -1,5 +1,6 @@
 #include "nx/writer/curves.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -249,25 +250,26 @@ int create_ug_hyperbola(CONIC* c, tag_t& tag) {
   return 0;
 }
 
+bool ug_knot_vector(char form, int degree, int poles, const double* stored, double* knots) {
+  const int count = poles + degree - 1;
+  if (count < 1 || degree < 0 || (form == 'n' && !stored)) return false;
+  if (form == 'n') {
+    for (int k = 0; k < count; ++k) knots[k + 1] = stored[k];
+  } else {
+    make_uniform_knots(degree, count, knots + 1);
+  }
+  knots[0] = knots[1];
+  knots[count + 1] = knots[count];
+  const double first = knots[0], span = knots[count + 1] - first;
+  for (int k = 0; k < count + 2; ++k) knots[k] = span != 0 ? (knots[k] - first) / span : knots[k] - first;
+  return true;
+}
+
 std::vector<double> nx_spline_knots(const PCURVE* curve) {
   std::vector<double> knots;
-  if (!curve || curve->npoints < 1 || curve->degree < 0) return knots;
-  const int n = curve->npoints, d = curve->degree;
-  const int stored = n + d - 1;
-  if (stored < 1) return knots;
-  std::vector<double> inner(static_cast<std::size_t>(stored));
-  if (curve->form == 'n') {
-    if (!curve->knots) return knots;
-    for (int i = 0; i < stored; ++i) inner[static_cast<std::size_t>(i)] = curve->knots[i];
-  } else {
-    make_uniform_knots(d, stored, inner.data());
-  }
-  knots.reserve(static_cast<std::size_t>(stored) + 2);
-  knots.push_back(inner.front());
-  for (double k : inner) knots.push_back(k);
-  knots.push_back(inner.back());
-  const double first = knots.front(), span = knots.back() - knots.front();
-  for (double& k : knots) k = span != 0 ? (k - first) / span : k - first;
+  if (!curve || curve->npoints < 1) return knots;
+  knots.resize(static_cast<std::size_t>(std::max(curve->npoints + curve->degree + 1, 0)));
+  if (!ug_knot_vector(curve->form, curve->degree, curve->npoints, curve->knots, knots.data())) knots.clear();
   return knots;
 }
 

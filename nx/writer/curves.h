@@ -38,6 +38,12 @@ int create_ug_ellipse_on_layer(HEntity_definition& slot, tag_t& tag);
 int create_ug_parabola_on_layer(HEntity_definition& slot, tag_t& tag);
 int create_ug_hyperbola_on_layer(HEntity_definition& slot, tag_t& tag);
 
+// The knot vector that NX takes for a B-spline direction of the model:
+// form 'n' the stored knots (poles + degree - 1 values) with the first and
+// the last repeated once more, any other form the clamped uniform vector of
+// that count likewise; then mapped onto [0, 1].  False (knots unset) for a
+// count below 1 or a form 'n' without knots.
+bool ug_knot_vector(char form, int degree, int poles, const double* stored, double* knots);
 // The knot vector handed to NX for a PCURVE (n + degree + 1 values mapped
 // onto [0, 1]); empty for a record that has none.
 std::vector<double> nx_spline_knots(const PCURVE* curve);

@@ -8,12 +8,17 @@
 #include "gco/access/attribute_access.h"
 #include "gco/records/curves.h"
 #include "gco/records/drawing_view.h"
+#include "gco/records/psurface_plane.h"
 #include "gco/records/structure.h"
 #include "gco/records/swept_surfaces.h"
+#include "geometry/convert/swept_to_psurface.h"
 #include "geometry/surface/surface_trim.h"
 #include "nx/writer/attributes.h"
+#include "nx/writer/csys_ug.h"
 #include "nx/writer/curves.h"
+#include "nx/writer/faces_ug.h"
 #include "nx/writer/palette.h"
+#include "nx/writer/surfaces_ug.h"
 #include "nx/writer/uf_services.h"
 #include "nx/writer/write_state.h"
 #include "platform/nxopen/uf_objects.h"
@@ -57,21 +62,71 @@ int string_creator(HEntity_definition& slot, tag_t& tag) {
   return create_ug_string(static_cast<const STRING*>(slot.entity), tag, &string_tags);
 }
 
+// The slots of the entity being written, for the creators that look past
+// their own record (a face's surface, edges and curves).
+HEntity_definition* creator_slots = nullptr;
+int creator_count = 0;
+
+int psurface_creator(HEntity_definition& slot, tag_t& tag) {
+  return create_ug_bsurface(static_cast<const PSURFACE*>(slot.entity), &tag);
+}
+
+int tcylinder_creator(HEntity_definition& slot, tag_t& tag) {
+  return create_ug_tabulated(static_cast<TCYLINDER*>(slot.entity), &tag);
+}
+
+// A surface of revolution whose generator cannot be swept goes as the
+// B-surface it converts to.
+int srevolution_creator(HEntity_definition& slot, tag_t& tag) {
+  SREVOLUTION* srev = static_cast<SREVOLUTION*>(slot.entity);
+  int result = create_ug_revolved(srev, &tag);
+  if (result != -99) return result;
+  const double units = run_settings.units > 0 ? run_settings.units : 1.0;
+  PSURFACE* psurface = nullptr;
+  if (srevolution_to_psurface_tol(srev, 0.0001 / units, &psurface) != 0 || !psurface) {
+    log_write("srev conversion error - %s %d\n", entity_id_label, slot.he_id);
+    return result;
+  }
+  log_write("*** srevolution converted to psurface\n");
+  result = create_ug_bsurface(psurface, &tag);
+  free_psurface(&psurface);
+  return result;
+}
+
+int plane_creator(HEntity_definition& slot, tag_t& tag) {
+  return create_ug_plane(static_cast<const PLANE*>(slot.entity), &tag);
+}
+
+int face_creator(HEntity_definition& slot, tag_t& tag) {
+  GCO_block_struct view{creator_slots, creator_count, creator_count, 0};
+  return create_ug_face(&view, static_cast<int>(&slot - creator_slots), &tag);
+}
+
+// The coordinate system at the ESPACE's offset; NX takes the transpose of
+// the stored rows.
+int espace_creator(HEntity_definition& slot, tag_t& tag) {
+  const ESPACE* e = static_cast<const ESPACE*>(slot.entity);
+  double orientation[9];
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) orientation[3 * i + j] = e->mapping[j][i];
+  return create_ug_csys(e->offset, orientation, &tag);
+}
+
 const Nx_creator_row rows[] = {
     {GCO_POINT, "point", true, true, point_creator},
     {GCO_CONIC, "conic", true, false, conic_creator},
     {GCO_STRING, "string", true, true, string_creator},
     {GCO_TEXT, "text", false, true, nullptr},
     {GCO_PCURVE, "curve", true, true, pcurve_creator},
-    {GCO_PSURFACE, "surface", true, true, nullptr},
-    {GCO_TCYLINDER, "tcyl", false, true, nullptr},
-    {GCO_SREVOLUTION, "srev", false, true, nullptr},
+    {GCO_PSURFACE, "surface", true, true, psurface_creator},
+    {GCO_TCYLINDER, "tcyl", false, true, tcylinder_creator},
+    {GCO_SREVOLUTION, "srev", false, true, srevolution_creator},
     {GCO_RSURFACE, "surface", true, true, nullptr},
     {GCO_DRAWING, "drawing", false, true, nullptr},
     {GCO_VIEW, "view", false, true, nullptr},
-    {GCO_ESPACE, "csys", true, true, nullptr},
-    {GCO_PLANE, "plane", true, true, nullptr},
-    {GCO_FACE, "trimmed surface", true, true, nullptr},
+    {GCO_ESPACE, "csys", true, true, espace_creator},
+    {GCO_PLANE, "plane", true, true, plane_creator},
+    {GCO_FACE, "trimmed surface", true, true, face_creator},
     {GCO_BREPSOL, "brep solid", false, true, nullptr},
     {GCO_OPENSOL, "open solid", false, true, nullptr},
     {GCO_FCETSOL, "polyhedral solid", true, true, nullptr},
@@ -271,7 +326,6 @@ int process_entity(const char* output, HEntity_definition* slots, int count, int
                    std::vector<tag_t>* tags) {
   (void)scale;
   (void)tags;
-  (void)count;
   HEntity_definition& slot = slots[gco_id];
   if (slot.he_id < 0 || !slot.header || slot.header->usage == 'g' || !entity_mask_passes(slot)) {
     set_display_state_back();
@@ -392,6 +446,8 @@ int process_entity(const char* output, HEntity_definition* slots, int count, int
     dress = false;
   } else if (row && row->creator && slot.entity) {
     if (row->sets_layer) set_ug_work_layer(h.layer_number);
+    creator_slots = slots;
+    creator_count = count;
     result = row->creator(slot, tag);
     if (type == GCO_STRING) dressed = string_tags;
     // A coordinate system is named after its ESPACE when that has a name.

@@ -11,8 +11,10 @@
 #include "geometry/convert/curve_to_pcurve.h"
 #include "geometry/convert/swept_to_psurface.h"
 #include "model_ops/face_reversal.h"
+#include "nx/writer/curves.h"
+#include "nx/writer/dispatch.h"
 #include "nx/writer/surfaces_ug.h"
-#include "nx/writer/writer_calls_ug.h"
+#include "nx/writer/uf_services.h"
 #include "platform/nxopen/uf_bodies.h"
 #include "platform/nxopen/uf_objects.h"
 #include "runtime/core/identity.h"
@@ -215,7 +217,7 @@ int create_ug_face_from_uv(GCO_block_struct* block, int face_id, tag_t surface, 
         return -1;
       }
       tag_t curve = NULL_TAG;
-      const int written = writer_calls::create_ug_spline(&mapped, &curve);
+      const int written = create_ug_spline(mapped, curve);
       free_pcurve(&mapped);
       if (written != 0) {
         log_error("  Face opt 2 creation - curve write error\n");
@@ -224,7 +226,7 @@ int create_ug_face_from_uv(GCO_block_struct* block, int face_id, tag_t surface, 
       }
       loops.curves.push_back(curve);
       loops.directions.push_back(1);
-      writer_calls::report_entity_written(face_id, curve, 0, "created edge curve");
+      report_entity_written(face_id, curve, 0, "created edge curve");
     }
   }
   if (failed) {
@@ -276,7 +278,7 @@ int create_ug_face(GCO_block_struct* block, int face_id, tag_t* tag) {
       const int curve_id = edge_slot ? static_cast<const EDGE*>(edge_slot->entity)->curvid : -1;
       HEntity_definition* curve_slot = any_slot(block, curve_id);
       tag_t curve = NULL_TAG;
-      if (!curve_slot || writer_calls::create_ug_curve(curve_slot, &curve) != 0) {
+      if (!curve_slot || create_ug_curve(*curve_slot, curve) != 0) {
         log_error("  Face creation - curve write error\n");
         log_error("  Face %s %d, edge number %d curve %s %d\n", entity_id_label, face_slot->he_id, edge_number,
                   entity_id_label, he_id_of(block, curve_id));
@@ -284,7 +286,7 @@ int create_ug_face(GCO_block_struct* block, int face_id, tag_t* tag) {
         if (curve != NULL_TAG) UF_OBJ_delete_object(curve);
         curve = NULL_TAG;
       } else {
-        writer_calls::report_entity_written(curve_id, curve, 0, "edge curve");
+        report_entity_written(curve_id, curve, 0, "edge curve");
       }
       loops.curves.push_back(curve);
       loops.directions.push_back(face->direction[use]);
@@ -305,7 +307,7 @@ int create_ug_face(GCO_block_struct* block, int face_id, tag_t* tag) {
       return -1;
     }
     log_write("*** plane converted to psurface\n");
-    writer_calls::report_entity_written(face->surfid, sheet, 0, "planar surface");
+    report_entity_written(face->surfid, sheet, 0, "planar surface");
   } else {
     convert_base_surface(block, face->surfid);
     char name[8];
@@ -315,7 +317,7 @@ int create_ug_face(GCO_block_struct* block, int face_id, tag_t* tag) {
                 surface_slot.he_id);
       failed = true;
     } else {
-      writer_calls::report_entity_written(face->surfid, sheet, 0, name);
+      report_entity_written(face->surfid, sheet, 0, name);
     }
   }
   if (failed) {

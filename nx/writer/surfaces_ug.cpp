@@ -10,10 +10,13 @@
 #include "gco/records/curves.h"
 #include "geometry/convert/swept_to_psurface.h"
 #include "math/vectors.h"
-#include "nx/writer/writer_calls_ug.h"
+#include "nx/writer/attributes.h"
+#include "nx/writer/curves.h"
+#include "nx/writer/uf_services.h"
 #include "platform/nxopen/uf_bodies.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"
+#include "platform/os/os_env.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 
@@ -29,9 +32,9 @@ int make_generator(GENERATOR* generator, bool revolved, tag_t* tag) {
   const int type = generator ? generator->gen_type : 0;
   if (type == GCO_PCURVE) return GCO_PCURVE;
   if (type == GCO_CONIC) {
-    writer_calls::create_ug_conic(static_cast<CONIC*>(generator->gen_entity), tag);
+    create_ug_conic(static_cast<CONIC*>(generator->gen_entity), *tag);
   } else if (type == GCO_STRING) {
-    writer_calls::create_ug_string(static_cast<const STRING*>(generator->gen_entity), tag);
+    create_ug_string(static_cast<const STRING*>(generator->gen_entity), *tag);
   } else {
     if (revolved)
       log_error("Srev unsupported generator type %d\n", type);
@@ -81,9 +84,8 @@ int create_ug_bsurface(const PSURFACE* s, tag_t* tag) {
   const int status = UF_MODL_create_bsurf(nu, nv, s->degree_u + 1, s->degree_v + 1, knots_u.data(), knots_v.data(),
                                           poles.data(), tag, &knot_fix, &pole_fix);
   if (status == 0 && *tag != NULL_TAG) return 0;
-  char text[133];
   log_error("Error %d creating bsurf data - %s \n", status,
-            writer_calls::fail_text(status, text, "Unable to obtain UF error message"));
+            uf_fail_text(status, "Unable to obtain UF error message").c_str());
   *tag = NULL_TAG;
   return -1;
 }
@@ -110,26 +112,25 @@ int create_ug_revolved(SREVOLUTION* srev, tag_t* tag) {
   double direction[3] = {a[1].x - a[0].x, a[1].y - a[0].y, a[1].z - a[0].z};
   if (normalise_vector(direction) != 0) return drop_generator(generator, tag);
 
-  char text[133];
   const int gen = static_cast<int>(generator);
   uf_list_p_t list = nullptr;
   if (int status = UF_MODL_create_list(&list)) {
     log_error("Error %d creating object list %d - %s\n", status, gen,
-              writer_calls::fail_text(status, text, "Unable to obtain error message"));
+              uf_fail_text(status, "Unable to obtain error message").c_str());
     return drop_generator(generator, tag);
   }
   int result = -1;
   uf_list_p_t features = nullptr;
   if (int put = UF_MODL_put_list_item(list, generator)) {
     log_error("Error %d putting item %d - %s\n", put, gen,
-              writer_calls::fail_text(put, text, "Unable to obtain error message"));
+              uf_fail_text(put, "Unable to obtain error message").c_str());
   } else {
     char* limits[2] = {start, end};
     int status = UF_MODL_create_revolved(list, limits, point, direction, 0, &features);
     if (status == 0) status = UF_MODL_ask_list_item(features, 0, tag);
     if (status != 0) {
       log_error("Error %d creating solid of revolution - %s\n", status,
-                writer_calls::fail_text(status, text, "Unable to obtain error message"));
+                uf_fail_text(status, "Unable to obtain error message").c_str());
       *tag = NULL_TAG;
     } else if (*tag != NULL_TAG) {
       result = 0;
@@ -204,12 +205,12 @@ int create_ug_plane(const PLANE* plane, tag_t* tag) {
     *tag = NULL_TAG;
     return -1;
   }
-  if (writer_calls::env_set("VX_BLANK_PLANES") && run_settings.qzd) {
+  if ((os_getenv("VX_BLANK_PLANES") != nullptr) && run_settings.qzd) {
     const int status =
-        writer_calls::report_uf_error("UF_OBJ_set_blank_status on plane", UF_OBJ_set_blank_status(*tag, UF_OBJ_BLANKED));
+        report_uf_error("UF_OBJ_set_blank_status on plane", UF_OBJ_set_blank_status(*tag, UF_OBJ_BLANKED));
     if (status == 0) {
-      if (writer_calls::env_set("VXL_DEBUG")) log_info("<INFO> - Plane ent '%d' blanked\n", static_cast<int>(*tag));
-      writer_calls::set_blanked_attribute(*tag);
+      if ((os_getenv("VXL_DEBUG") != nullptr)) log_info("<INFO> - Plane ent '%d' blanked\n", static_cast<int>(*tag));
+      set_blanked_attribute(*tag);
     }
   }
   return 0;

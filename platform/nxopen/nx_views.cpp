@@ -65,8 +65,10 @@ bool view_box(const Nx_part& part, const double m[9], double low[2], double high
         break;
       case nx_csys: add(o.properties[3].reals.data()); break;
       default: {
+        // Curves are sampled; sheets, bodies and other objects without a
+        // curve of their own add nothing.
         Nx_curve c;
-        nx_curve_of(part, local, c);
+        if (nx_curve_of(part, local, c) != 0) break;
         for (int k = 0; k <= 32; ++k) {
           double p[3];
           nx_curve_eval(c, c.limits[0] + (c.limits[1] - c.limits[0]) * k / 32, 0, p, nullptr);

@@ -470,8 +470,9 @@ TEST_F(Nx_write_test, RuledSurfacesGoAsPsurfaces) {
   const std::string text = progress_text();
   EXPECT_NE(text.find("<INFO> - Gco entity 1 - RSURF converted to PSURF\n"), std::string::npos) << text;
   EXPECT_NE(text.find("ERROR - Error converting RSURF to PSURF (gco id 2)\n"), std::string::npos);
-  // Until the psurface creator comes, the converted one is named with the psurfaces.
-  EXPECT_NE(text.find("Warning: 1 GCO PSURFACE entities were not written"), std::string::npos);
+  // The converted one is written as a B-surface.
+  EXPECT_EQ(text.find("PSURFACE entities were not written"), std::string::npos);
+  EXPECT_GE(b[ruled].tg_id, 1);
   EXPECT_EQ(run_error_flag, 1);
   nxrt::close(r);
 }
@@ -496,14 +497,16 @@ TEST_F(Nx_write_test, LeftHandedAxisSystemsAreRefused) {
   Test_block b;
   nxw::add_design(b);
   const int left = b.add(GCO_ESPACE, espace(-1));
-  b.add(GCO_ESPACE, espace(1));
+  const int right = b.add(GCO_ESPACE, espace(1));
   nxrt::Result r;
   nxw::round_trip(b, temp_path("espace.prt"), r);
   const std::string text = progress_text();
   EXPECT_NE(text.find("Error - CSYS matrix supplied is not right handed - unsupported in UG\n"), std::string::npos);
   EXPECT_NE(text.find("ERROR : Error in Unigraphics write on gco id " + std::to_string(left)), std::string::npos);
-  // The right-handed one waits for its creator: named once.
-  EXPECT_NE(text.find("Warning: 1 GCO ESPACE entities were not written"), std::string::npos) << text;
+  // The right-handed one is written as a coordinate system.
+  EXPECT_EQ(text.find("ESPACE entities were not written"), std::string::npos) << text;
+  EXPECT_GE(b[right].tg_id, 1);
+  EXPECT_LT(b[left].tg_id, 1);
   EXPECT_EQ(run_error_flag, 1);
   nxrt::close(r);
 }

@@ -300,12 +300,12 @@ TEST_F(Nx_write_test, KindsWithoutCreatorAreNamedOnceWithTheirCount) {
   open_progress();
   Test_block b;
   nxw::add_design(b);
-  for (int k = 0; k < 3; ++k) b.add(GCO_PLANE, nullptr);
+  for (int k = 0; k < 3; ++k) b.add(GCO_X_HATCH, nullptr);
   nxw::add_point(b, {0, 0, 0});
   nxrt::Result r;
   nxw::round_trip(b, temp_path("kinds.prt"), r);
   const std::string text = progress_text();
-  const std::string line = "Warning: 3 GCO PLANE entities were not written: this version does not write them\n";
+  const std::string line = "Warning: 3 GCO X_HATCH entities were not written: this version does not write them\n";
   const auto at = text.find(line);
   ASSERT_NE(at, std::string::npos) << text;
   EXPECT_EQ(text.find(line, at + 1), std::string::npos);

@@ -136,14 +136,19 @@ std::map<std::string, int> standalone_counts(const std::string& log) {
       continue;
     }
     if (!table) continue;
-    std::istringstream row(line);
-    std::string kind;
-    int total = 0, standalone = 0;
     if (line.find("-----") != std::string::npos) {
       if (!counts.empty()) break;
       continue;
     }
-    if (row >> kind >> total >> standalone) counts[kind] = standalone;
+    // The kind may be two words ("Axis systems"): it runs to the first digit.
+    const std::size_t digits = line.find_first_of("0123456789");
+    if (digits == std::string::npos) continue;
+    std::string kind = line.substr(0, digits);
+    kind.erase(0, kind.find_first_not_of(' '));
+    kind.erase(kind.find_last_not_of(' ') + 1);
+    std::istringstream row(line.substr(digits));
+    int total = 0, standalone = 0;
+    if (!kind.empty() && row >> total >> standalone) counts[kind] = standalone;
   }
   return counts;
 }
@@ -159,6 +164,7 @@ std::map<int, int> part_counts(const std::string& file) {
   while (UF_OBJ_cycle_all(part, &o) == 0 && o != NULL_TAG) {
     int type = 0, subtype = 0;
     UF_OBJ_ask_type_and_subtype(o, &type, &subtype);
+    if (type == UF_coordinate_system_type && subtype == UF_csys_wcs_subtype) continue;  // the part's own
     ++counts[type];
   }
   UF_PART_close(part, 1, 1);
@@ -190,6 +196,8 @@ TEST_F(Nx_program_test, WireframeSampleThroughBothProgramsHoldsTheListedEntities
     EXPECT_EQ(counts[UF_conic_type], listed_of("Conics")) << part;
     EXPECT_EQ(counts[UF_line_type], listed_of("Lines")) << part;
     EXPECT_EQ(counts[UF_spline_type], listed_of("Splines") + listed_of("Curves")) << part;
+    EXPECT_EQ(counts[UF_plane_type], listed_of("Planes")) << part;
+    EXPECT_EQ(counts[UF_coordinate_system_type], listed_of("Axis systems")) << part;
   }
 }
 

@@ -10,7 +10,7 @@
 #include "gco/records/curves.h"
 #include "geometry/eval/psurface_eval.h"
 #include "nx/writer/surfaces_ug.h"
-#include "nx/writer/writer_calls_ug.h"
+#include "nx/writer/curves.h"
 #include "platform/nxopen/uf_bodies.h"
 #include "platform/nxopen/uf_geometry.h"
 #include "platform/nxopen/uf_objects.h"
