@@ -55,6 +55,16 @@
 //               last instance); the display's colour and blank are an
 //               object occurrence's; attributes linking to it are the
 //               occurrence's
+// From version 3:
+//   feature     t kind, i4 number, place in the feature list, body (store
+//               tag, 0 none), flags; l expressions, l parents, i<f> faces
+//               (store tags), r data, l inputs (nx_features.h)
+//   sketch      r9 X axis, Y axis, origin, l geometry, i2 status and open
+//               degrees of freedom; the name is the sketch's
+//   sketch_constraint  i kind (1 dimension, 2 geometric), type and per
+//               object its geometry index and two integers, l2 sketch and
+//               expression (0 none), r origin and values
+//   xform       r12 origin, rows X, Y, Z
 // For example, a millimetre part holding one named line:
 //   gcv_store 1 nxopen 1
 //   setting angle_tolerance r1 0.5
@@ -105,6 +115,10 @@ const std::vector<Store_type> types = {
     {"instance", with_display({K::text, K::text, K::reals, K::ints})},
     {"refset", with_display({K::ints, K::reals, K::links})},
     {"occurrence_edit", with_display({K::ints, K::ints})},
+    {"feature", with_display({K::text, K::ints, K::links, K::links, K::ints, K::reals, K::links}), 3},
+    {"sketch", with_display({K::reals, K::links, K::ints}), 3},
+    {"sketch_constraint", with_display({K::ints, K::links, K::reals}), 3},
+    {"xform", with_display({K::reals}), 3},
 };
 
 const std::vector<Store_setting> settings = {
@@ -204,6 +218,10 @@ int validate(const Store& store, int, const Store_object& o) {
     case nx_instance: return nx_check_instance(p);
     case nx_refset: return nx_check_refset(store, p);
     case nx_override: return nx_check_override(p);
+    case nx_feature:
+    case nx_sketch:
+    case nx_sketch_constraint:
+    case nx_xform: return nx_check_feature_kinds(store, o);
     case nx_view:
       if (!sizes(g, 0, 9) || !sizes(p[3], 0, 3) || !sizes(p[4], 0, 1) || !sizes(p[5], 6, 0)) return UF_ERR_BAD_VALUE;
       if (int s = nx_check_matrix(g.reals.data())) return s;
@@ -255,7 +273,7 @@ int validate_setting(const std::string& name, const Store_property& v) {
 
 }  // namespace
 
-const Store_schema nx_schema = {"nxopen", 2, 1, types, settings, validate, validate_setting};
+const Store_schema nx_schema = {"nxopen", 3, 1, types, settings, validate, validate_setting};
 
 namespace {
 
@@ -269,6 +287,7 @@ int write_part(const Nx_part& part, const std::string& file_name) {
 
 int nx_save_part(Nx_part& part, const std::string& file_name) {
   if (int s = nx_bodies_to_store(part)) return s;
+  nx_features_to_store(part);
   const int status = write_part(part, file_name);
   if (status == 0) part.modified = false;
   return status;
