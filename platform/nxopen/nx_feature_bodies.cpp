@@ -316,8 +316,10 @@ int unite_pieces(std::vector<int> pieces, int* body) {
 int relation(int a, int b) {
   int n = 0, kind = 0, ifail = 0;
   CLABYS(&a, &b, &n, &kind, &ifail);
-  if (ifail != 0 || n == 0) return 0;
-  if (kind != KERNEL_CLASH_FACES) return 2;
+  const bool clash_known = ifail == 0;
+  if (clash_known && n == 0) return 0;
+  if (clash_known && kind != KERNEL_CLASH_FACES) return 2;
+  // Faces touch or cross (or the clash is not known): the common volume tells.
   int ca = 0, cb = 0;
   if (copy_body(a, &ca) || copy_body(b, &cb)) {
     kill(ca);
@@ -334,8 +336,8 @@ int relation(int a, int b) {
   kill(ca);
   kill(cb);
   const double smaller = std::min(kernel_volume(a), kernel_volume(b));
-  if (ifail != 0) return 1;
-  return common > 1e-9 * smaller ? 2 : 1;
+  if (ifail != 0) return 2;  // the boolean itself decides
+  return common > 1e-9 * smaller ? 2 : clash_known ? 1 : 0;
 }
 
 // Combines the target with the tools (op 1 unite, 2 subtract, 3
@@ -368,13 +370,53 @@ int kernel_combine(int op, int target, const std::vector<int>& tools, std::vecto
   return 0;
 }
 
+// The surfaces of a body's faces: kind and data (metres), so that faces a
+// boolean made anew on the same surfaces count as the faces they were.
+struct Surface_key {
+  int kind = 0;
+  std::vector<double> data;
+};
+Surface_key surface_key(int face) {
+  Surface_key key;
+  int surface = 0, sense = 0, ifail = 0, n = 0;
+  double data[11];
+  IDSOFF(&face, &surface, &sense, &ifail);
+  if (ifail == 0) OUTSUR(&surface, &key.kind, &n, data, &ifail);
+  if (ifail != 0) key.kind = 0;
+  else key.data.assign(data, data + n);
+  return key;
+}
+bool same_surface(const Surface_key& a, const Surface_key& b) {
+  if (a.kind == 0 || a.kind != b.kind || a.data.size() != b.data.size()) return false;
+  // Planes: the same plane whatever its origin; others the same data.
+  if (a.kind == KERNEL_SURFACE_PLANE) {
+    const Vec na = vec(&a.data[3]), nb = vec(&b.data[3]);
+    return std::fabs(std::fabs(dot(na, nb)) - 1) < 1e-9 && std::fabs(dot(sub(vec(&b.data[0]), vec(&a.data[0])), na)) < 1e-9;
+  }
+  for (std::size_t k = 0; k < a.data.size(); ++k)
+    if (std::fabs(a.data[k] - b.data[k]) > 1e-9) return false;
+  return true;
+}
+using Face_set = std::vector<Surface_key>;
+Face_set face_set(int body) {
+  Face_set keys;
+  for (int f : kernel_faces(body)) keys.push_back(surface_key(f));
+  return keys;
+}
+bool was_there(const Face_set& before, int face) {
+  const Surface_key key = surface_key(face);
+  for (const Surface_key& b : before)
+    if (same_surface(key, b)) return true;
+  return false;
+}
+
 // ---- The part's side ----
 
 // The NX objects after a kernel combination: the tools' bodies removed
 // (their features now on the target), the target's topology refreshed,
 // the other pieces wrapped as new bodies; the store tags of the faces that
 // were not there before and of every piece.
-int sync_pieces(Nx_part& part, int target_local, const std::set<int>& faces_before, const std::vector<int>& pieces,
+int sync_pieces(Nx_part& part, int target_local, const Face_set& faces_before, const std::vector<int>& pieces,
                 const std::vector<int>& tool_locals, std::vector<int>& piece_locals, std::vector<int>& new_faces) {
   for (int t : tool_locals) {
     nx_features_move_body(part, t, target_local);
@@ -395,7 +437,7 @@ int sync_pieces(Nx_part& part, int target_local, const std::set<int>& faces_befo
     }
     piece_locals.push_back(local);
     for (int f : kernel_faces(piece))
-      if (!faces_before.count(f)) new_faces.push_back(part.local_of.at(f));
+      if (!was_there(faces_before, f)) new_faces.push_back(part.local_of.at(f));
   }
   if (std::find(pieces.begin(), pieces.end(), target_kernel) == pieces.end()) nx_delete_body(part, target_local);
   return 0;
@@ -415,10 +457,6 @@ void set_flags(Nx_part& part, int feature, int flags) {
   nx_replace(part, feature, std::move(o));
 }
 
-std::set<int> face_set(int body) {
-  const std::vector<int> f = kernel_faces(body);
-  return {f.begin(), f.end()};
-}
 
 // A body or a feature's body of the work part: 0 with its store tag.
 int body_or_feature(Nx_part* part, tag_t tag, int& local) {
@@ -439,21 +477,19 @@ int body_or_feature(Nx_part* part, tag_t tag, int& local) {
 // in part units; `sunk` says whether the head is a countersink (head: its
 // angle) or a counterbore (head: its depth); head_d 0 for none.
 int hole_tool(const Vec& o, const Vec& n, double d, double depth, double head_d, double head, double tip, bool sunk,
-              double m, int* tool) {
+              double m, std::vector<int>* tool) {
   if (!(d > 0) || !(depth > 0) || tip < 0 || tip >= 180 || head_d < 0 || head < 0) return UF_ERR_BAD_VALUE;
   std::vector<int> pieces;
   auto drop = [&](int s) {
     for (int p : pieces) kill(p);
     return s;
   };
+  // A pointed end: the kernel's booleans do not cut a conical bottom into
+  // a body (the result does not read back), so it is not made.
+  if (tip > 0) return UF_MODL_ERR_NOT_EVALUATED;
   int piece = 0;
   if (int s = cylinder(mul(o, m), n, d / 2 * m, depth * m, &piece)) return s;
   pieces.push_back(piece);
-  if (tip > 0) {
-    const double h = d / 2 / std::tan(tip / 2 * M_PI / 180);
-    if (int s = cone(mul(add(o, mul(n, depth)), m), n, d / 2 * m, 0, h * m, &piece)) return drop(s);
-    pieces.push_back(piece);
-  }
   if (head_d > 0 || head > 0) {
     if (!(head_d > d) || !(head > 0)) return drop(UF_ERR_BAD_VALUE);
     if (sunk) {
@@ -467,7 +503,8 @@ int hole_tool(const Vec& o, const Vec& n, double d, double depth, double head_d,
     }
     pieces.push_back(piece);
   }
-  return unite_pieces(pieces, tool);
+  *tool = pieces;
+  return 0;
 }
 
 // The body a placed feature goes on: a face's body, for a datum plane
@@ -537,7 +574,7 @@ void translation(const Vec& by, double m, double t[16]) {
 }
 
 using Data = std::vector<double>;
-using Builder = int (*)(const Data& data, double m, int* tool);
+using Builder = int (*)(const Data& data, double m, std::vector<int>* tool);
 
 // What a tool-making feature is: its parameters, its geometry (the data
 // before the values, part units) and the builder of its tool (a kernel
@@ -561,9 +598,9 @@ Data data_of(const Made& made, const std::vector<double>& values) {
 int make_feature(const char* routine, int refused, int sign, const char* kind, const Made& made, int target_local,
                  const std::vector<int>& inputs, tag_t* feature) {
   if (int s = nx_enter(routine)) return s;
+  if (feature) *feature = NULL_TAG;
   if (refused) return refused;
   if (!feature) return UF_ERR_NULL_ARGUMENT;
-  *feature = NULL_TAG;
   Nx_part* part = nx_work();
   if (!part) return UF_ERR_NO_PART;
   if (sign < 0 || sign > 3) return UF_ERR_BAD_VALUE;
@@ -572,11 +609,13 @@ int make_feature(const char* routine, int refused, int sign, const char* kind, c
   if (sign != 0 && target_local == 0) target_local = nx_feature_target(*part);
   if (sign != 0 && target_local == 0) return UF_ERR_NO_TARGET;
   const Data data = data_of(made, values);
-  int tool = 0;
-  if (int s = made.build(data, metres(*part), &tool)) return s;
+  std::vector<int> tools;
+  if (int s = made.build(data, metres(*part), &tools)) return s;
   int body = 0;
   std::vector<int> faces, parents;
   if (sign == 0) {
+    int tool = 0;
+    if (int s = unite_pieces(tools, &tool)) return s;
     tag_t tag = NULL_TAG;
     if (int s = nx_wrap_kernel_body(*part, tool, &tag)) {
       kill(tool);
@@ -586,10 +625,10 @@ int make_feature(const char* routine, int refused, int sign, const char* kind, c
     faces = store_find(part->store, body)->properties[nx_p_first + 1].ints;
   } else {
     const int target_kernel = part->kernel_of.at(target_local);
-    const std::set<int> before = face_set(target_kernel);
+    const Face_set before = face_set(target_kernel);
     std::vector<int> pieces, piece_locals;
-    if (int s = kernel_combine(sign, target_kernel, {tool}, pieces)) {
-      kill(tool);
+    if (int s = kernel_combine(sign, target_kernel, tools, pieces)) {
+      for (int t : tools) kill(t);
       return s;
     }
     if (int s = sync_pieces(*part, target_local, before, pieces, {}, piece_locals, faces)) return s;
@@ -608,21 +647,49 @@ int make_feature(const char* routine, int refused, int sign, const char* kind, c
 }
 
 // The builders, by kind, from the stored data.
-int build_block(const Data& d, double m, int* tool) {
+int build_block_one(const Data& d, double m, int* tool);
+int build_block(const Data& d, double m, std::vector<int>* tools) {
+  int tool = 0;
+  const int s = build_block_one(d, m, &tool);
+  if (s == 0) *tools = {tool};
+  return s;
+}
+int build_block_one(const Data& d, double m, int* tool) {
   // corner, X, Y, Z of the WCS, the three lengths
   return box(mul(vec(&d[0]), m), vec(&d[3]), vec(&d[6]), vec(&d[9]), d[12] * m, d[13] * m, d[14] * m, tool);
 }
-int build_cylinder(const Data& d, double m, int* tool) {
+int build_cylinder_one(const Data& d, double m, int* tool);
+int build_cylinder(const Data& d, double m, std::vector<int>* tools) {
+  int tool = 0;
+  const int s = build_cylinder_one(d, m, &tool);
+  if (s == 0) *tools = {tool};
+  return s;
+}
+int build_cylinder_one(const Data& d, double m, int* tool) {
   // origin, axis, height, diameter
   if (!(d[6] > 0) || !(d[7] > 0)) return UF_ERR_BAD_VALUE;
   return cylinder(mul(vec(&d[0]), m), vec(&d[3]), d[7] / 2 * m, d[6] * m, tool);
 }
-int build_cone(const Data& d, double m, int* tool) {
+int build_cone_one(const Data& d, double m, int* tool);
+int build_cone(const Data& d, double m, std::vector<int>* tools) {
+  int tool = 0;
+  const int s = build_cone_one(d, m, &tool);
+  if (s == 0) *tools = {tool};
+  return s;
+}
+int build_cone_one(const Data& d, double m, int* tool) {
   // origin, axis, height, base and top diameters
   if (!(d[6] > 0) || d[7] < 0 || d[8] < 0 || (d[7] == 0 && d[8] == 0)) return UF_ERR_BAD_VALUE;
   return cone(mul(vec(&d[0]), m), vec(&d[3]), d[7] / 2 * m, d[8] / 2 * m, d[6] * m, tool);
 }
-int build_sphere(const Data& d, double m, int* tool) {
+int build_sphere_one(const Data& d, double m, int* tool);
+int build_sphere(const Data& d, double m, std::vector<int>* tools) {
+  int tool = 0;
+  const int s = build_sphere_one(d, m, &tool);
+  if (s == 0) *tools = {tool};
+  return s;
+}
+int build_sphere_one(const Data& d, double m, int* tool) {
   // centre, diameter
   if (!(d[3] > 0)) return UF_ERR_BAD_VALUE;
   const double r = d[3] / 2 * m;
@@ -632,17 +699,24 @@ int build_sphere(const Data& d, double m, int* tool) {
   return kernel_code(ifail);
 }
 // Holes: O, N, then diameter, depth, (head diameter, head depth or angle,) tip angle.
-int build_simple_hole(const Data& d, double m, int* tool) {
+int build_simple_hole(const Data& d, double m, std::vector<int>* tool) {
   return hole_tool(vec(&d[0]), vec(&d[3]), d[6], d[7], 0, 0, d[8], false, m, tool);
 }
-int build_cbore_hole(const Data& d, double m, int* tool) {
+int build_cbore_hole(const Data& d, double m, std::vector<int>* tool) {
   return hole_tool(vec(&d[0]), vec(&d[3]), d[6], d[7], d[8], d[9], d[10], false, m, tool);
 }
-int build_csunk_hole(const Data& d, double m, int* tool) {
+int build_csunk_hole(const Data& d, double m, std::vector<int>* tool) {
   return hole_tool(vec(&d[0]), vec(&d[3]), d[6], d[7], d[8], d[9], d[10], true, m, tool);
 }
 // Boss: O, N, diameter, height, taper angle.
-int build_boss(const Data& d, double m, int* tool) {
+int build_boss_one(const Data& d, double m, int* tool);
+int build_boss(const Data& d, double m, std::vector<int>* tools) {
+  int tool = 0;
+  const int s = build_boss_one(d, m, &tool);
+  if (s == 0) *tools = {tool};
+  return s;
+}
+int build_boss_one(const Data& d, double m, int* tool) {
   const double r = d[6] / 2, h = d[7], top = r - h * std::tan(d[8] * M_PI / 180);
   if (!(r > 0) || !(h > 0) || !(d[8] > -90 && d[8] < 90) || top < 0) return UF_ERR_BAD_VALUE;
   return top == r ? cylinder(mul(vec(&d[0]), m), vec(&d[3]), r * m, h * m, tool)
@@ -660,33 +734,68 @@ int centred_box(const Vec& o, const Vec& n, const Vec& x, const Vec& y, double l
   const Vec corner = sub(sub(o, mul(x, lx / 2)), mul(y, ly / 2));
   return box(mul(corner, m), x, y, n, lx * m, ly * m, lz * m, tool);
 }
-int build_rect_slot(const Data& d, double m, int* tool) {
+int build_rect_slot_one(const Data& d, double m, int* tool);
+int build_rect_slot(const Data& d, double m, std::vector<int>* tools) {
+  int tool = 0;
+  const int s = build_rect_slot_one(d, m, &tool);
+  if (s == 0) *tools = {tool};
+  return s;
+}
+int build_rect_slot_one(const Data& d, double m, int* tool) {
   // width, depth, length
   Vec o, n, x, y;
   box_frame(d, o, n, x, y);
   return centred_box(o, n, x, y, d[11], d[9], d[10], m, tool);
 }
-int build_rect_pocket(const Data& d, double m, int* tool) {
+int build_rect_pocket_one(const Data& d, double m, int* tool);
+int build_rect_pocket(const Data& d, double m, std::vector<int>* tools) {
+  int tool = 0;
+  const int s = build_rect_pocket_one(d, m, &tool);
+  if (s == 0) *tools = {tool};
+  return s;
+}
+int build_rect_pocket_one(const Data& d, double m, int* tool) {
   // the three lengths, corner radius, floor radius, taper angle
   if (d[12] != 0 || d[13] != 0 || d[14] != 0) return UF_MODL_ERR_NOT_EVALUATED;
   Vec o, n, x, y;
   box_frame(d, o, n, x, y);
   return centred_box(o, n, x, y, d[9], d[10], d[11], m, tool);
 }
-int build_rect_pad(const Data& d, double m, int* tool) {
+int build_rect_pad_one(const Data& d, double m, int* tool);
+int build_rect_pad(const Data& d, double m, std::vector<int>* tools) {
+  int tool = 0;
+  const int s = build_rect_pad_one(d, m, &tool);
+  if (s == 0) *tools = {tool};
+  return s;
+}
+int build_rect_pad_one(const Data& d, double m, int* tool) {
   // the three lengths, corner radius, taper angle
   if (d[12] != 0 || d[13] != 0) return UF_MODL_ERR_NOT_EVALUATED;
   Vec o, n, x, y;
   box_frame(d, o, n, x, y);
   return centred_box(o, n, x, y, d[9], d[10], d[11], m, tool);
 }
-int build_cyl_pocket(const Data& d, double m, int* tool) {
+int build_cyl_pocket_one(const Data& d, double m, int* tool);
+int build_cyl_pocket(const Data& d, double m, std::vector<int>* tools) {
+  int tool = 0;
+  const int s = build_cyl_pocket_one(d, m, &tool);
+  if (s == 0) *tools = {tool};
+  return s;
+}
+int build_cyl_pocket_one(const Data& d, double m, int* tool) {
   // O, N, diameter, depth, floor radius, taper angle
   if (d[8] != 0 || d[9] != 0) return UF_MODL_ERR_NOT_EVALUATED;
   if (!(d[6] > 0) || !(d[7] > 0)) return UF_ERR_BAD_VALUE;
   return cylinder(mul(vec(&d[0]), m), vec(&d[3]), d[6] / 2 * m, d[7] * m, tool);
 }
-int build_rect_groove(const Data& d, double m, int* tool) {
+int build_rect_groove_one(const Data& d, double m, int* tool);
+int build_rect_groove(const Data& d, double m, std::vector<int>* tools) {
+  int tool = 0;
+  const int s = build_rect_groove_one(d, m, &tool);
+  if (s == 0) *tools = {tool};
+  return s;
+}
+int build_rect_groove_one(const Data& d, double m, int* tool) {
   // O, axis, the face's radius, then groove diameter and width
   const double outer = d[6], r = d[7] / 2, w = d[8];
   if (!(r > 0) || !(r < outer) || !(w > 0)) return UF_ERR_BAD_VALUE;
@@ -731,7 +840,7 @@ Builder builder_of(const std::string& kind) {
 }
 
 // The tool of a feature made again from its stored data.
-int rebuild(const Nx_part& part, int feature, int* tool) {
+int rebuild(const Nx_part& part, int feature, std::vector<int>* tool) {
   const Store_object* o = store_find(part.store, feature);
   const Builder build = builder_of(o->properties[nx_f_kind].text);
   if (!build) return UF_MODL_ERR_NOT_EVALUATED;
@@ -889,7 +998,7 @@ int boolean(const char* routine, int op, const char* kind, tag_t target, tag_t t
   if (int s = body_or_feature(part, tool, tool_local)) return s;
   if (target_local == tool_local) return UF_ERR_BAD_VALUE;
   const int target_kernel = part->kernel_of.at(target_local);
-  const std::set<int> before = face_set(target_kernel);
+  const Face_set before = face_set(target_kernel);
   std::vector<int> pieces, piece_locals, faces, parents;
   for (int body : {target_local, tool_local})
     if (const int f = feature_of_body(*part, body)) parents.push_back(f);
@@ -924,9 +1033,9 @@ int instance_set(const char* routine, int refused, const char* kind, uf_list_p_t
                      transforms_of,
                  tag_t* feature) {
   if (int s = nx_enter(routine)) return s;
+  if (feature) *feature = NULL_TAG;
   if (refused) return refused;
   if (!feature) return UF_ERR_NULL_ARGUMENT;
-  *feature = NULL_TAG;
   for (const std::string& t : texts)
     if (t.empty()) return UF_ERR_NULL_ARGUMENT;
   if (!nx_session().lists.count(features)) return UF_ERR_BAD_VALUE;
@@ -965,10 +1074,11 @@ int instance_set(const char* routine, int refused, const char* kind, uf_list_p_t
   };
   for (int f : repeated)
     for (std::size_t k = 1; k < transforms.size(); ++k) {
-      int tool = 0;
-      if (int s = rebuild(*part, f, &tool)) return drop(s);
-      copies.push_back(tool);
-      if (int s = transform_body(tool, transforms[k].data())) return drop(s);
+      std::vector<int> tools;
+      if (int s = rebuild(*part, f, &tools)) return drop(s);
+      copies.insert(copies.end(), tools.begin(), tools.end());
+      for (int tool : tools)
+        if (int s = transform_body(tool, transforms[k].data())) return drop(s);
     }
   std::vector<int> parents = repeated;
   parents.insert(parents.end(), references.begin(), references.end());
@@ -987,7 +1097,7 @@ int instance_set(const char* routine, int refused, const char* kind, uf_list_p_t
     return *feature == NULL_TAG ? UF_ERR_TAGS_USED_UP : 0;
   }
   const int target_kernel = part->kernel_of.at(target_local);
-  const std::set<int> before = face_set(target_kernel);
+  const Face_set before = face_set(target_kernel);
   std::vector<int> pieces;
   if (int s = kernel_combine(op, target_kernel, copies, pieces)) return drop(s);
   if (int s = sync_pieces(*part, target_local, before, pieces, {}, piece_locals, faces)) return s;
@@ -1078,19 +1188,24 @@ int UF_MODL_trim_body(tag_t target, tag_t tool, int direction, tag_t* feature) {
   for (int k = 0; k < 3; ++k) reach += std::pow((box_values[k + 3] - box_values[k]) / m, 2);
   const Vec centre{(box_values[0] + box_values[3]) / 2 / m, (box_values[1] + box_values[4]) / 2 / m,
                    (box_values[2] + box_values[5]) / 2 / m};
+  // A plane that misses the body: it lies wholly on one side.
+  double low = 0, high = 0;
+  for (int c = 0; c < 8; ++c) {
+    const Vec corner{box_values[c & 1 ? 3 : 0] / m, box_values[c & 2 ? 4 : 1] / m, box_values[c & 4 ? 5 : 2] / m};
+    const double side = dot(sub(corner, point), keep);
+    low = c == 0 ? side : std::min(low, side);
+    high = c == 0 ? side : std::max(high, side);
+  }
+  if (low >= 0) return UF_MODL_ERR_TOOL_OUTSIDE;
+  if (high <= 0) return UF_MODL_ERR_NO_RESULT;
   reach = std::sqrt(reach) + length(sub(centre, point)) + 1;
   const Vec foot = sub(centre, mul(keep, dot(sub(centre, point), keep)));  // on the plane
   const Vec z = mul(keep, -1), x = square_to(z), y = cross(z, x);
   int cutter = 0;
   if (int s = centred_box(foot, z, x, y, 2 * reach, 2 * reach, reach, m, &cutter)) return s;
-  const std::set<int> before = face_set(kernel);
+  const Face_set before = face_set(kernel);
   std::vector<int> pieces, piece_locals, faces;
   int s = kernel_combine(2, kernel, {cutter}, pieces);
-  if (s == UF_MODL_ERR_TOOL_OUTSIDE) {
-    kill(cutter);
-    // Nothing cut: the body is wholly on the kept side, or wholly cut away.
-    return dot(sub(centre, point), keep) > 0 ? UF_MODL_ERR_TOOL_OUTSIDE : UF_MODL_ERR_NO_RESULT;
-  }
   if (s != 0) {
     kill(cutter);
     return s;

@@ -55,7 +55,7 @@
 //               last instance); the display's colour and blank are an
 //               object occurrence's; attributes linking to it are the
 //               occurrence's
-// From version 3:
+// Also in version 2 (kinds added later to it):
 //   feature     t kind, i4 number, place in the feature list, body (store
 //               tag, 0 none), flags; l expressions, l parents, i<f> faces
 //               (store tags), r data, l inputs (nx_features.h)
@@ -115,10 +115,10 @@ const std::vector<Store_type> types = {
     {"instance", with_display({K::text, K::text, K::reals, K::ints})},
     {"refset", with_display({K::ints, K::reals, K::links})},
     {"occurrence_edit", with_display({K::ints, K::ints})},
-    {"feature", with_display({K::text, K::ints, K::links, K::links, K::ints, K::reals, K::links}), 3},
-    {"sketch", with_display({K::reals, K::links, K::ints}), 3},
-    {"sketch_constraint", with_display({K::ints, K::links, K::reals}), 3},
-    {"xform", with_display({K::reals}), 3},
+    {"feature", with_display({K::text, K::ints, K::links, K::links, K::ints, K::reals, K::links}), 2},
+    {"sketch", with_display({K::reals, K::links, K::ints}), 2},
+    {"sketch_constraint", with_display({K::ints, K::links, K::reals}), 2},
+    {"xform", with_display({K::reals}), 2},
 };
 
 const std::vector<Store_setting> settings = {
@@ -273,7 +273,7 @@ int validate_setting(const std::string& name, const Store_property& v) {
 
 }  // namespace
 
-const Store_schema nx_schema = {"nxopen", 3, 1, types, settings, validate, validate_setting};
+const Store_schema nx_schema = {"nxopen", 2, 1, types, settings, validate, validate_setting};
 
 namespace {
 

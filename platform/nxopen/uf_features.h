@@ -20,13 +20,14 @@
 // last solid body (none: UF_ERR_NO_TARGET).  A signed feature's body is
 // the target.  Lengths are in part units, angles in degrees.
 //
-// What the kernel does not make, and the status instead: a placed
-// feature's corner or floor radius above 0, a taper angle other than 0
-// (pockets, pads) and the ball, U, T and dove-tail slots and grooves, and
-// the blends, chamfers, tapers, hollows, face offsets and thickened sheets
-// (the kernel layer has no such operations yet): those routines are not
-// offered by this layer.  Radii and tapers above 0:
-// UF_MODL_ERR_NOT_EVALUATED, nothing made.
+// What the kernel does not make: UF_MODL_ERR_NOT_EVALUATED, nothing made,
+// for a corner or floor radius or a taper angle other than 0 of a pocket or
+// pad (the kernel has no blends or drafts), for a hole's tip angle above 0
+// (the kernel's booleans refuse the conical bottom: its result does not
+// read back), and for an instance set of intersected features.  The ball,
+// U, T and dove-tail slots and grooves, edge blends, chamfers, face tapers,
+// hollows, face offsets and thickened sheets are not offered by this layer
+// yet (the kernel layer has none of those operations).
 
 #include "platform/nxopen/uf_types.h"
 

@@ -1,0 +1,553 @@
+// Features of the NX Open layer: primitives, signs, booleans, placed
+// features, instance sets, mirrors, scales, trims, linked bodies, the
+// queries, shared expressions and what is refused.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/nxopen/uf_assem.h"
+#include "platform/nxopen/uf_bodies.h"
+#include "platform/nxopen/uf_features.h"
+#include "platform/nxopen/uf_geometry.h"
+#include "platform/nxopen/uf_objects.h"
+#include "platform/nxopen/uf_session.h"
+#include "tests/nxopen/nx_feature_support.h"
+#include "tests/nxopen/nx_fixture.h"
+
+namespace {
+
+using namespace nx_feature_support;
+
+constexpr double pi = M_PI;
+
+void expect_volume(tag_t body, double expected) {
+  EXPECT_NEAR(volume(body), expected, 1e-9 * expected);
+  EXPECT_EQ(faults(body), 0);
+}
+
+struct Primitive_case {
+  const char* name;
+  std::function<tag_t()> make;
+  const char* feature_name;
+  int faces;
+  double volume;
+};
+
+TEST_F(Nx_test, EveryPrimitiveIsAKernelSolidOfItsClosedFormVolume) {
+  const Primitive_case cases[] = {
+      {"block", [] { return block({1, 2, 3}, 10, 20, 30); }, "BLOCK(1)", 6, 6000},
+      {"cylinder", [] { return cylinder({0, 0, 0}, {0, 0, 2}, 10, 4); }, "CYLINDER(2)", 3, 40 * pi},
+      {"cone",
+       [] {
+         char d0[] = "6", d1[] = "0";
+         char* d[2] = {d0, d1};
+         const double o[3] = {5, 5, 5}, a[3] = {1, 0, 0};
+         tag_t f = NULL_TAG;
+         return UF_MODL_create_cone1(UF_NULLSIGN, o, "9", d, a, &f) == 0 ? f : NULL_TAG;
+       },
+       "CONE(3)", 2, 27 * pi},
+      {"frustum",
+       [] {
+         char d0[] = "4", d1[] = "2";
+         char* d[2] = {d0, d1};
+         const double o[3] = {-5, 0, 0}, a[3] = {0, 1, 1};
+         tag_t f = NULL_TAG;
+         return UF_MODL_create_cone1(UF_NULLSIGN, o, "6", d, a, &f) == 0 ? f : NULL_TAG;
+       },
+       "CONE(4)", 3, 14 * pi},
+      {"sphere",
+       [] {
+         const double c[3] = {0, 0, -20};
+         tag_t f = NULL_TAG;
+         return UF_MODL_create_sphere1(UF_NULLSIGN, c, "6", &f) == 0 ? f : NULL_TAG;
+       },
+       "SPHERE(5)", 1, 36 * pi},
+  };
+  for (const Primitive_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const tag_t feature = c.make();
+    ASSERT_NE(feature, NULL_TAG);
+    EXPECT_EQ(name_of(feature), c.feature_name);
+    const tag_t body = body_of(feature);
+    ASSERT_NE(body, NULL_TAG);
+    expect_volume(body, c.volume);
+    uf_list_p_t faces = nullptr;
+    ASSERT_EQ(UF_MODL_ask_feat_faces(feature, &faces), 0);
+    int n = 0;
+    UF_MODL_ask_list_count(faces, &n);
+    EXPECT_EQ(n, c.faces);
+    UF_MODL_delete_list(&faces);
+  }
+  EXPECT_EQ(count(part, UF_solid_type), 5);
+}
+
+TEST_F(Nx_test, ASignedFeatureActsOnTheActiveBodyElseTheLastBody) {
+  const tag_t first = block({0, 0, 0}, 10, 10, 10);
+  const tag_t second = block({50, 0, 0}, 10, 10, 10);
+  ASSERT_NE(first, NULL_TAG);
+  ASSERT_NE(second, NULL_TAG);
+  // Without an active body the last one is cut.
+  const tag_t hole = cylinder({55, 5, 0}, {0, 0, 1}, 10, 2, UF_NEGATIVE);
+  ASSERT_NE(hole, NULL_TAG);
+  EXPECT_EQ(body_of(hole), body_of(second));
+  expect_volume(body_of(second), 1000 - 10 * pi);
+  expect_volume(body_of(first), 1000);
+  // The active body takes a union and an intersection.
+  ASSERT_EQ(UF_MODL_active_part(body_of(first), 0), 0);
+  const tag_t added = block({10, 0, 0}, 5, 10, 10, UF_POSITIVE);
+  ASSERT_NE(added, NULL_TAG);
+  expect_volume(body_of(first), 1500);
+  const tag_t kept = block({5, 0, 0}, 100, 100, 100, UF_UNSIGNED);
+  ASSERT_NE(kept, NULL_TAG);
+  expect_volume(body_of(first), 1000);
+  EXPECT_EQ(count(part, UF_solid_type), 2) << "signed features make no body";
+  EXPECT_EQ(UF_MODL_active_part(hole, 0), UF_ERR_WRONG_CLASS) << "a feature is no body";
+}
+
+TEST_F(Nx_test, ASignedFeatureWithoutABodyIsRefused) {
+  EXPECT_EQ(block({0, 0, 0}, 1, 1, 1, UF_NEGATIVE), NULL_TAG);
+  tag_t feature = NULL_TAG;
+  char a[] = "1";
+  char* l[3] = {a, a, a};
+  const double c[3] = {0, 0, 0};
+  EXPECT_EQ(UF_MODL_create_block1(UF_NEGATIVE, c, l, &feature), UF_ERR_NO_TARGET);
+  EXPECT_EQ(count(part, UF_feature_type), 0);
+}
+
+struct Boolean_case {
+  const char* name;
+  int op;  // 1 unite, 2 subtract, 3 intersect
+  Vec tool_corner;
+  double tool_size;
+  int status;
+  double volume;      // of the target afterwards
+  bool tool_remains;
+};
+
+TEST_F(Nx_test, BooleansWithTouchingOutsideAndContainedTools) {
+  const Boolean_case cases[] = {
+      {"unite touching", 1, {10, 0, 0}, 10, 0, 2000, false},
+      {"unite outside", 1, {20, 0, 0}, 10, UF_MODL_ERR_TOOL_OUTSIDE, 1000, true},
+      {"unite contained", 1, {4, 4, 4}, 2, 0, 1000, false},
+      {"subtract touching", 2, {10, 0, 0}, 10, UF_MODL_ERR_TOOL_OUTSIDE, 1000, true},
+      {"subtract outside", 2, {20, 0, 0}, 10, UF_MODL_ERR_TOOL_OUTSIDE, 1000, true},
+      {"subtract contained", 2, {4, 4, 4}, 2, 0, 992, false},
+      {"subtract across", 2, {5, 5, -1}, 10, 0, 775, false},
+      {"intersect touching", 3, {10, 0, 0}, 10, UF_MODL_ERR_TOOL_OUTSIDE, 1000, true},
+      {"intersect outside", 3, {20, 0, 0}, 10, UF_MODL_ERR_TOOL_OUTSIDE, 1000, true},
+      {"intersect contained", 3, {4, 4, 4}, 2, 0, 8, false},
+  };
+  for (const Boolean_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(UF_PART_new(file(c.name).c_str(), UF_PART_METRIC, &part), 0);
+    const tag_t target = block({0, 0, 0}, 10, 10, 10);
+    const tag_t tool = block(c.tool_corner, c.tool_size, c.tool_size, c.tool_size);
+    ASSERT_NE(tool, NULL_TAG);
+    const tag_t target_body = body_of(target), tool_body = body_of(tool);
+    const int features = count(part, UF_feature_type);
+    int n = 0;
+    tag_t* results = nullptr;
+    const int status = c.op == 1   ? UF_MODL_unite_bodies(target_body, tool_body)
+                       : c.op == 2 ? UF_MODL_subtract_bodies(target_body, tool_body, &n, &results)
+                                   : UF_MODL_intersect_bodies(target_body, tool_body, &n, &results);
+    EXPECT_EQ(status, c.status);
+    expect_volume(target_body, c.volume);
+    EXPECT_EQ(UF_OBJ_ask_status(tool_body) == UF_OBJ_ALIVE, c.tool_remains);
+    EXPECT_EQ(count(part, UF_feature_type), features + (status == 0 ? 1 : 0));
+    if (c.op != 1 && status == 0) {
+      ASSERT_EQ(n, 1);
+      EXPECT_EQ(results[0], target_body);
+    }
+    UF_free(results);
+  }
+}
+
+TEST_F(Nx_test, AUnionOfASheetTargetWithASolidToolAsksForTheSwap) {
+  const double knots[4] = {0, 0, 1, 1};
+  const double poles[16] = {0, 0, 5, 1, 10, 0, 5, 1, 0, 10, 5, 1, 10, 10, 5, 1};
+  tag_t sheet = NULL_TAG;
+  int kf = 0, pf = 0;
+  ASSERT_EQ(UF_MODL_create_bsurf(2, 2, 2, 2, knots, knots, poles, &sheet, &kf, &pf), 0);
+  const tag_t solid = block({0, 0, 0}, 10, 10, 10);
+  EXPECT_EQ(UF_MODL_unite_bodies(sheet, body_of(solid)), UF_MODL_ERR_SHEET_TARGET);
+  expect_volume(body_of(solid), 1000);
+}
+
+// A block 100 x 60 x 40 with a datum plane on its top face.
+class Nx_placed_test : public Nx_test {
+ protected:
+  void SetUp() override {
+    Nx_test::SetUp();
+    SetUp_block();
+  }
+  void SetUp_block() {
+    base = block({0, 0, 0}, 100, 60, 40);
+    ASSERT_NE(base, NULL_TAG);
+    const double p[3] = {0, 0, 40}, n[3] = {0, 0, 1};
+    ASSERT_EQ(UF_MODL_create_fixed_dplane(p, n, &top), 0);
+  }
+  tag_t base = NULL_TAG, top = NULL_TAG;
+};
+
+struct Placed_case {
+  const char* name;
+  std::function<int(tag_t top, tag_t* feature)> make;
+  const char* kind;
+  double change;  // of the volume
+};
+
+const double at[3] = {50, 30, 40}, down[3] = {0, 0, -1}, up[3] = {0, 0, 1}, along[3] = {1, 0, 0};
+
+TEST_F(Nx_placed_test, PlacedFeaturesAreTheBooleansOfTheirToolSolids) {
+  const Placed_case cases[] = {
+      {"simple hole", [](tag_t t, tag_t* f) { return UF_MODL_create_simple_hole(at, down, "10", "20", "0", t, NULL_TAG, f); },
+       "SIMPLE_HOLE", -500 * pi},
+      {"counterbored hole",
+       [](tag_t t, tag_t* f) { return UF_MODL_create_c_bore_hole(at, down, "10", "20", "20", "5", "0", t, NULL_TAG, f); },
+       "CBORE_HOLE", -875 * pi},
+      {"countersunk hole",
+       [](tag_t t, tag_t* f) { return UF_MODL_create_c_sunk_hole(at, down, "10", "20", "20", "90", "0", t, NULL_TAG, f); },
+       "CSUNK_HOLE", -500 * pi - 500 * pi / 3},
+      {"boss", [](tag_t t, tag_t* f) { return UF_MODL_create_boss(at, up, "10", "8", "0", t, f); }, "BOSS", 200 * pi},
+      {"tapered boss", [](tag_t t, tag_t* f) { return UF_MODL_create_boss(at, up, "10", "5", "45", t, f); }, "BOSS",
+       5 * pi / 3 * 25},
+      {"slot",
+       [](tag_t t, tag_t* f) { return UF_MODL_create_rect_slot(at, down, along, "6", "4", "30", t, NULL_TAG, NULL_TAG, f); },
+       "RECT_SLOT", -720},
+      {"pocket",
+       [](tag_t t, tag_t* f) {
+         char a[] = "20", b[] = "10", c[] = "5";
+         char* l[3] = {a, b, c};
+         return UF_MODL_create_rect_pocket(at, down, along, l, "0", "0", "0", t, f);
+       },
+       "RECT_POCKET", -1000},
+      {"cylindrical pocket",
+       [](tag_t t, tag_t* f) { return UF_MODL_create_cyl_pocket(at, down, "10", "5", "0", "0", t, f); }, "CYL_POCKET",
+       -125 * pi},
+      {"pad",
+       [](tag_t t, tag_t* f) {
+         char a[] = "20", b[] = "10", c[] = "5";
+         char* l[3] = {a, b, c};
+         return UF_MODL_create_rect_pad(at, up, along, l, "0", "0", t, f);
+       },
+       "RECT_PAD", 1000},
+  };
+  for (const Placed_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Each on a block of its own.
+    ASSERT_EQ(UF_PART_new(file(c.name).c_str(), UF_PART_METRIC, &part), 0);
+    SetUp_block();
+    const tag_t body = body_of(base);
+    const double before = volume(body);
+    tag_t feature = NULL_TAG;
+    ASSERT_EQ(c.make(top, &feature), 0);
+    EXPECT_EQ(body_of(feature), body);
+    const std::string name = name_of(feature);
+    EXPECT_EQ(name.substr(0, name.find('(')), c.kind);
+    expect_volume(body, before + c.change);
+  }
+}
+
+TEST_F(Nx_placed_test, AThroughHoleReachesTheFarSide) {
+  uf_list_p_t faces = nullptr;
+  ASSERT_EQ(UF_MODL_ask_body_faces(body_of(base), &faces), 0);
+  tag_t face = NULL_TAG;
+  ASSERT_EQ(UF_MODL_ask_list_item(faces, 0, &face), 0);
+  UF_MODL_delete_list(&faces);
+  tag_t feature = NULL_TAG;
+  ASSERT_EQ(UF_MODL_create_simple_hole(at, down, "10", "5", "0", top, face, &feature), 0);
+  expect_volume(body_of(base), 240000 - 25 * pi * 40);
+}
+
+TEST_F(Nx_test, AGrooveCutsIntoACylindricalFace) {
+  const tag_t shaft = cylinder({0, 0, 0}, {0, 0, 1}, 40, 20);
+  uf_list_p_t faces = nullptr;
+  ASSERT_EQ(UF_MODL_ask_body_faces(body_of(shaft), &faces), 0);
+  tag_t side = NULL_TAG;
+  int n = 0;
+  UF_MODL_ask_list_count(faces, &n);
+  for (int k = 0; k < n; ++k) {
+    tag_t f = NULL_TAG;
+    int type = 0;
+    UF_MODL_ask_list_item(faces, k, &f);
+    UF_MODL_ask_face_type(f, &type);
+    if (type == UF_MODL_CYLINDRICAL_FACE) side = f;
+  }
+  UF_MODL_delete_list(&faces);
+  ASSERT_NE(side, NULL_TAG);
+  const double o[3] = {0, 0, 20}, a[3] = {0, 0, 1};
+  tag_t groove = NULL_TAG;
+  ASSERT_EQ(UF_MODL_create_rect_groove(o, a, "14", "4", side, &groove), 0);
+  expect_volume(body_of(shaft), 4000 * pi - 51 * 4 * pi);
+}
+
+struct Refused_case {
+  const char* name;
+  std::function<int(tag_t top, tag_t* feature)> make;
+  int status;
+};
+
+TEST_F(Nx_placed_test, RefusedFeaturesGiveTheirStatusAndChangeNothing) {
+  const Refused_case cases[] = {
+      {"pocket with corner radius",
+       [](tag_t t, tag_t* f) {
+         char a[] = "pa=20", b[] = "pb=10", c[] = "pc=5";
+         char* l[3] = {a, b, c};
+         return UF_MODL_create_rect_pocket(at, down, along, l, "r1=2", "0", "0", t, f);
+       },
+       UF_MODL_ERR_NOT_EVALUATED},
+      {"tapered pad",
+       [](tag_t t, tag_t* f) {
+         char a[] = "20", b[] = "10", c[] = "5";
+         char* l[3] = {a, b, c};
+         return UF_MODL_create_rect_pad(at, up, along, l, "0", "taper=5", t, f);
+       },
+       UF_MODL_ERR_NOT_EVALUATED},
+      {"pointed hole",
+       [](tag_t t, tag_t* f) { return UF_MODL_create_simple_hole(at, down, "10", "20", "tip=118", t, NULL_TAG, f); },
+       UF_MODL_ERR_NOT_EVALUATED},
+      {"floor radius", [](tag_t t, tag_t* f) { return UF_MODL_create_cyl_pocket(at, down, "10", "5", "1", "0", t, f); },
+       UF_MODL_ERR_NOT_EVALUATED},
+      {"hole outside",
+       [](tag_t t, tag_t* f) {
+         const double away[3] = {500, 0, 40};
+         return UF_MODL_create_simple_hole(away, down, "d=10", "20", "0", t, NULL_TAG, f);
+       },
+       UF_MODL_ERR_TOOL_OUTSIDE},
+      {"negative diameter",
+       [](tag_t t, tag_t* f) { return UF_MODL_create_simple_hole(at, down, "-10", "20", "0", t, NULL_TAG, f); },
+       UF_ERR_BAD_VALUE},
+      {"counterbore narrower than the hole",
+       [](tag_t t, tag_t* f) { return UF_MODL_create_c_bore_hole(at, down, "10", "20", "8", "5", "0", t, NULL_TAG, f); },
+       UF_ERR_BAD_VALUE},
+      {"unknown expression",
+       [](tag_t t, tag_t* f) { return UF_MODL_create_simple_hole(at, down, "nothing*2", "20", "0", t, NULL_TAG, f); },
+       UF_ERR_EXPRESSION},
+      {"no placement", [](tag_t, tag_t* f) { return UF_MODL_create_boss(at, up, "10", "5", "0", NULL_TAG, f); },
+       UF_ERR_BAD_TAG},
+  };
+  const tag_t body = body_of(base);
+  for (const Refused_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int features = count(part, UF_feature_type), expressions = count(part, UF_expression_type);
+    const int faces = count(part, UF_solid_type);
+    tag_t feature = 1;
+    EXPECT_EQ(c.make(top, &feature), c.status);
+    EXPECT_EQ(feature, NULL_TAG);
+    EXPECT_EQ(count(part, UF_feature_type), features);
+    EXPECT_EQ(count(part, UF_expression_type), expressions) << "no expression stays";
+    EXPECT_EQ(count(part, UF_solid_type), faces);
+    expect_volume(body, 240000);
+  }
+}
+
+TEST_F(Nx_test, AnExpressionSharedByTwoFeaturesKeepsBothUsersAndStays) {
+  char a[] = "len=10", b[] = "20", c[] = "30";
+  char* lengths[3] = {a, b, c};
+  const double corner[3] = {0, 0, 0}, o[3] = {50, 0, 0}, z[3] = {0, 0, 1};
+  tag_t first = NULL_TAG, second = NULL_TAG;
+  ASSERT_EQ(UF_MODL_create_block1(UF_NULLSIGN, corner, lengths, &first), 0);
+  ASSERT_EQ(UF_MODL_create_cyl1(UF_NULLSIGN, o, "len", "4", z, &second), 0);
+  expect_volume(body_of(second), 40 * pi);
+  char* left = nullptr;
+  char* right = nullptr;
+  tag_t len = NULL_TAG;
+  ASSERT_EQ(UF_MODL_dissect_exp_string("len=1", &left, &right, &len), 0);
+  UF_free(left);
+  UF_free(right);
+  ASSERT_NE(len, NULL_TAG);
+  std::vector<tag_t> users;
+  ASSERT_EQ(nx_ask_expression_users(len, &users), 0);
+  EXPECT_EQ(users, (std::vector<tag_t>{first, second}));
+  EXPECT_EQ(UF_MODL_delete_exp("len"), UF_ERR_IN_USE);
+  double value = 0;
+  EXPECT_EQ(UF_MODL_ask_exp_tag_value(len, &value), 0);
+  EXPECT_EQ(value, 10);
+  // A name made again is refused, and makes nothing.
+  EXPECT_EQ(UF_MODL_create_cyl1(UF_NULLSIGN, o, "len=3", "4", z, &second), UF_ERR_NAME);
+}
+
+TEST_F(Nx_test, AnInstanceSetOfTwoByThreeRepeatsASubtractedCylinder) {
+  const tag_t plate = block({0, 0, 0}, 100, 100, 10);
+  const tag_t pin = cylinder({10, 10, 0}, {0, 0, 1}, 10, 4);
+  int n = 0;
+  tag_t* results = nullptr;
+  ASSERT_EQ(UF_MODL_subtract_bodies(body_of(plate), body_of(pin), &n, &results), 0);
+  UF_free(results);
+  uf_list_p_t list = nullptr;
+  ASSERT_EQ(UF_MODL_create_list(&list), 0);
+  ASSERT_EQ(UF_MODL_put_list_item(list, pin), 0);
+  tag_t set = NULL_TAG;
+  ASSERT_EQ(UF_MODL_create_linear_iset(0, "2", "20", "3", "30", list, &set), 0);
+  UF_MODL_delete_list(&list);
+  EXPECT_EQ(name_of(set), "LINEAR_ISET(4)");
+  EXPECT_EQ(body_of(set), body_of(plate));
+  expect_volume(body_of(plate), 100000 - 6 * 40 * pi);
+  int np = 0, nc = 0;
+  tag_t *parents = nullptr, *children = nullptr;
+  ASSERT_EQ(UF_MODL_ask_feat_relatives(set, &np, &parents, &nc, &children), 0);
+  ASSERT_EQ(np, 1);
+  EXPECT_EQ(parents[0], pin);
+  UF_free(parents);
+  UF_free(children);
+}
+
+TEST_F(Nx_test, ACircularInstanceSetRepeatsASignedHoleAboutItsAxis) {
+  const tag_t plate = block({0, 0, 0}, 100, 100, 10);
+  const tag_t hole = cylinder({80, 50, 0}, {0, 0, 1}, 10, 4, UF_NEGATIVE);
+  ASSERT_NE(hole, NULL_TAG);
+  const double o[3] = {50, 50, 0}, z[3] = {0, 0, 1};
+  tag_t axis = NULL_TAG;
+  const double z10[3] = {50, 50, 10};
+  ASSERT_EQ(UF_MODL_create_fixed_daxis(o, z10, &axis), 0);
+  double origin[3], direction[3];
+  ASSERT_EQ(UF_MODL_ask_datum_axis_parms(axis, origin, direction), 0);
+  EXPECT_EQ(direction[2], 1);
+  uf_list_p_t list = nullptr;
+  UF_MODL_create_list(&list);
+  UF_MODL_put_list_item(list, hole);
+  UF_MODL_put_list_item(list, axis);
+  tag_t set = NULL_TAG;
+  ASSERT_EQ(UF_MODL_create_circular_iset(0, o, z, "4", "90", list, &set), 0);
+  UF_MODL_delete_list(&list);
+  expect_volume(body_of(plate), 100000 - 4 * 40 * pi);
+  // An instance that falls off the plate is refused, nothing changed.
+  list = nullptr;
+  UF_MODL_create_list(&list);
+  UF_MODL_put_list_item(list, hole);
+  EXPECT_EQ(UF_MODL_create_linear_iset(0, "2", "50", "1", "0", list, &set), UF_MODL_ERR_TOOL_OUTSIDE);
+  EXPECT_EQ(UF_MODL_create_linear_iset(0, "1", "50", "1", "0", list, &set), UF_ERR_BAD_VALUE);
+  UF_MODL_delete_list(&list);
+  expect_volume(body_of(plate), 100000 - 4 * 40 * pi);
+}
+
+TEST_F(Nx_test, AMirrorBodyIsANewBodyReflectedInTheDatumPlane) {
+  const tag_t cube = block({10, 0, 0}, 10, 10, 10);
+  const double p[3] = {0, 0, 0}, n[3] = {2, 0, 0};
+  tag_t plane = NULL_TAG, mirror = NULL_TAG;
+  ASSERT_EQ(UF_MODL_create_fixed_dplane(p, n, &plane), 0);
+  ASSERT_EQ(UF_MODL_create_mirror_body(body_of(cube), plane, &mirror), 0);
+  ASSERT_NE(body_of(mirror), body_of(cube));
+  Vec centre;
+  EXPECT_NEAR(volume(body_of(mirror), &centre), 1000, 1e-6);
+  EXPECT_NEAR(centre[0], -15, 1e-9);
+  EXPECT_NEAR(centre[1], 5, 1e-9);
+  EXPECT_EQ(faults(body_of(mirror)), 0);
+  volume(body_of(cube), &centre);
+  EXPECT_NEAR(centre[0], 15, 1e-9);
+}
+
+TEST_F(Nx_test, AUniformScaleScalesTheBodyInPlaceAboutItsPoint) {
+  const double c[3] = {1, 0, 0};
+  tag_t sphere = NULL_TAG, scale = NULL_TAG;
+  ASSERT_EQ(UF_MODL_create_sphere1(UF_NULLSIGN, c, "2", &sphere), 0);
+  ASSERT_EQ(UF_MODL_create_uniform_scale(body_of(sphere), 1, "3", &scale), 0);
+  EXPECT_EQ(body_of(scale), body_of(sphere));
+  Vec centre;
+  EXPECT_NEAR(volume(body_of(scale), &centre), 36 * pi, 1e-9 * 36 * pi);
+  EXPECT_NEAR(centre[0], 3, 1e-9);
+  EXPECT_EQ(UF_MODL_create_uniform_scale(body_of(sphere), 1, "0", &scale), UF_ERR_BAD_VALUE);
+}
+
+struct Trim_case {
+  double at;
+  int direction;
+  int status;
+  double volume;
+};
+
+TEST_F(Nx_test, ATrimByAPlaneKeepsTheSideOfItsDirection) {
+  const Trim_case cases[] = {
+      {4, 1, 0, 600}, {4, 0, 0, 400}, {20, 0, UF_MODL_ERR_TOOL_OUTSIDE, 1000}, {20, 1, UF_MODL_ERR_NO_RESULT, 1000}};
+  for (const Trim_case& c : cases) {
+    SCOPED_TRACE(c.at + c.direction);
+    const tag_t cube = block({0, 0, 0}, 10, 10, 10);
+    const double p[3] = {c.at, 0, 0}, n[3] = {1, 0, 0};
+    tag_t plane = NULL_TAG, trim = NULL_TAG;
+    ASSERT_EQ(UF_MODL_create_fixed_dplane(p, n, &plane), 0);
+    EXPECT_EQ(UF_MODL_trim_body(body_of(cube), plane, c.direction, &trim), c.status);
+    expect_volume(body_of(cube), c.volume);
+    EXPECT_EQ(trim != NULL_TAG, c.status == 0);
+  }
+}
+
+TEST_F(Nx_test, ALinkedBodyComesThroughTheComponentsTransform) {
+  tag_t child = NULL_TAG;
+  ASSERT_EQ(UF_PART_new(file("child").c_str(), UF_PART_METRIC, &child), 0);
+  const tag_t source = block({0, 0, 0}, 10, 20, 30);
+  ASSERT_NE(source, NULL_TAG);
+  ASSERT_EQ(UF_PART_set_display_part(part), 0);
+  const double origin[3] = {100, 0, 0}, axes[6] = {0, 1, 0, -1, 0, 0};
+  tag_t instance = NULL_TAG;
+  UF_PART_load_status_t status;
+  ASSERT_EQ(UF_ASSEM_add_part_to_assembly(part, file("child").c_str(), "", "C1", origin, axes, -1, &instance, &status),
+            0);
+  UF_PART_free_load_status(&status);
+  const tag_t occurrence = UF_ASSEM_ask_part_occ_of_inst(UF_ASSEM_ask_root_part_occ(part), instance);
+  ASSERT_NE(occurrence, NULL_TAG);
+  tag_t xform = NULL_TAG, linked = NULL_TAG;
+  ASSERT_EQ(UF_SO_create_xform_assy_ctxt(NULL_TAG, occurrence, NULL_TAG, &xform), 0);
+  ASSERT_EQ(UF_WAVE_create_linked_body(body_of(source), xform, part, true, &linked), 0);
+  EXPECT_EQ(name_of(linked), "LINKED_BODY(1)");
+  tag_t owner = NULL_TAG;
+  ASSERT_EQ(UF_OBJ_ask_owning_part(body_of(linked), &owner), 0);
+  EXPECT_EQ(owner, part);
+  Vec centre;
+  EXPECT_NEAR(volume(body_of(linked), &centre), 6000, 6e-6);
+  EXPECT_NEAR(centre[0], 90, 1e-9);
+  EXPECT_NEAR(centre[1], 5, 1e-9);
+  EXPECT_NEAR(centre[2], 15, 1e-9);
+  EXPECT_EQ(UF_WAVE_create_linked_body(body_of(linked), xform, part, true, &linked), UF_ERR_WRONG_CLASS)
+      << "a body of the part itself";
+}
+
+TEST_F(Nx_test, FeaturesAnswerTheirOrderRelativesAndFaces) {
+  const tag_t plate = block({0, 0, 0}, 10, 10, 10);
+  const tag_t pin = cylinder({5, 5, -1}, {0, 0, 1}, 12, 4);
+  int n = 0;
+  tag_t* results = nullptr;
+  ASSERT_EQ(UF_MODL_subtract_bodies(plate, pin, &n, &results), 0) << "features stand for their bodies";
+  UF_free(results);
+  tag_t cut = NULL_TAG, next = NULL_TAG;
+  ASSERT_EQ(UF_MODL_ask_next_feature(plate, &next), 0);
+  EXPECT_EQ(next, pin);
+  ASSERT_EQ(UF_MODL_ask_next_feature(pin, &cut), 0);
+  EXPECT_EQ(name_of(cut), "SUBTRACT(3)");
+  ASSERT_EQ(UF_MODL_ask_next_feature(cut, &next), 0);
+  EXPECT_EQ(next, NULL_TAG);
+  EXPECT_EQ(body_of(pin), body_of(plate)) << "the tool's feature lives on in the target";
+  uf_list_p_t faces = nullptr;
+  ASSERT_EQ(UF_MODL_ask_feat_faces(cut, &faces), 0);
+  int count_faces = 0;
+  UF_MODL_ask_list_count(faces, &count_faces);
+  EXPECT_EQ(count_faces, 1) << "the bore";
+  UF_MODL_delete_list(&faces);
+  int np = 0, nc = 0;
+  tag_t *parents = nullptr, *children = nullptr;
+  ASSERT_EQ(UF_MODL_ask_feat_relatives(plate, &np, &parents, &nc, &children), 0);
+  EXPECT_EQ(np, 0);
+  ASSERT_EQ(nc, 1);
+  EXPECT_EQ(children[0], cut);
+  UF_free(parents);
+  UF_free(children);
+  tag_t feature = NULL_TAG;
+  ASSERT_EQ(UF_MODL_ask_object_feat(body_of(plate), &feature), 0);
+  EXPECT_EQ(feature, plate);
+  // Reordering: the plate after the pin is fine, after its child is not.
+  uf_list_p_t moved = nullptr;
+  UF_MODL_create_list(&moved);
+  UF_MODL_put_list_item(moved, plate);
+  ASSERT_EQ(UF_MODL_reorder_feature(pin, moved, 2), 0);
+  ASSERT_EQ(UF_MODL_ask_next_feature(pin, &next), 0);
+  EXPECT_EQ(next, plate);
+  EXPECT_EQ(UF_MODL_reorder_feature(cut, moved, 2), UF_ERR_BAD_VALUE);
+  ASSERT_EQ(UF_MODL_ask_next_feature(plate, &next), 0);
+  EXPECT_EQ(next, cut) << "nothing moved";
+  UF_MODL_delete_list(&moved);
+  EXPECT_EQ(name_of(plate), "BLOCK(1)") << "the name keeps its number";
+}
+
+}  // namespace
