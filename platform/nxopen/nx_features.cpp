@@ -2,6 +2,7 @@
 // parents and children, the queries on them, the active body, expression
 // edits and the part file's checks of the feature kinds.
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -391,14 +392,15 @@ int UF_MODL_edit_exp(const char* expression) {
   const auto it = part->expressions.find(left);
   if (it == part->expressions.end()) return UF_ERR_EXPRESSION;
   if (right.empty() || right.find('=') != std::string::npos) return UF_ERR_EXPRESSION;
-  // The new right side must not lead back to the expression itself.
-  Store_object changed = *object_of(*part, it->second);
+  // The new right side must evaluate (no loop back to the expression).
+  const int local = it->second;
+  Store_object changed = *object_of(*part, local);
   const Store_object before = changed;
   changed.properties[nx_p_first].text = right;
-  nx_replace(*part, it->second, std::move(changed));
+  nx_replace(*part, local, std::move(changed));
   double value;
   if (int s = nx_expression_value(*part, right, value)) {
-    nx_replace(*part, it->second, before);
+    nx_replace(*part, local, before);
     return s;
   }
   return 0;
