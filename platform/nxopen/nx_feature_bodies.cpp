@@ -397,15 +397,20 @@ bool same_surface(const Surface_key& a, const Surface_key& b) {
     if (std::fabs(a.data[k] - b.data[k]) > 1e-9) return false;
   return true;
 }
-using Face_set = std::vector<Surface_key>;
+// The faces of a body before an operation: their kernel tags and surfaces.
+struct Face_set {
+  std::vector<int> kernels;
+  std::vector<Surface_key> keys;
+};
 Face_set face_set(int body) {
-  Face_set keys;
-  for (int f : kernel_faces(body)) keys.push_back(surface_key(f));
-  return keys;
+  Face_set before;
+  before.kernels = kernel_faces(body);
+  for (int f : before.kernels) before.keys.push_back(surface_key(f));
+  return before;
 }
 bool was_there(const Face_set& before, int face) {
   const Surface_key key = surface_key(face);
-  for (const Surface_key& b : before)
+  for (const Surface_key& b : before.keys)
     if (same_surface(key, b)) return true;
   return false;
 }
@@ -425,6 +430,29 @@ int sync_pieces(Nx_part& part, int target_local, const Face_set& faces_before, c
   piece_locals.clear();
   new_faces.clear();
   const int target_kernel = part.kernel_of.at(target_local);
+  // A face the kernel made anew on the surface of a face that is gone keeps
+  // that face's NX tag (the first such face does).
+  std::vector<bool> taken(faces_before.kernels.size(), false);
+  std::set<int> now;
+  for (int piece : pieces)
+    for (int f : kernel_faces(piece)) now.insert(f);
+  for (int piece : pieces)
+    for (int f : kernel_faces(piece)) {
+      if (part.local_of.count(f)) continue;
+      const Surface_key key = surface_key(f);
+      for (std::size_t k = 0; k < faces_before.kernels.size(); ++k) {
+        const int old = faces_before.kernels[k];
+        const auto it = part.local_of.find(old);
+        if (taken[k] || now.count(old) || it == part.local_of.end() || !same_surface(key, faces_before.keys[k]))
+          continue;
+        taken[k] = true;
+        const int local = it->second;
+        part.local_of.erase(it);
+        part.local_of[f] = local;
+        part.kernel_of[local] = f;
+        break;
+      }
+    }
   for (int piece : pieces) {
     int local = 0;
     if (piece == target_kernel) {
