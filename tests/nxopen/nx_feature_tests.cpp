@@ -386,6 +386,12 @@ TEST_F(Nx_test, AnInstanceSetOfTwoByThreeRepeatsASubtractedCylinder) {
   EXPECT_EQ(name_of(set), "LINEAR_ISET(4)");
   EXPECT_EQ(body_of(set), body_of(plate));
   expect_volume(body_of(plate), 100000 - 6 * 40 * pi);
+  // The holes at x 10, 30 and y 10, 40, 70: their mean at (20, 40).
+  Vec centre;
+  const double left = 100000 - 240 * pi;
+  volume(body_of(plate), &centre);
+  EXPECT_NEAR(centre[0], (100000 * 50 - 240 * pi * 20) / left, 1e-9);
+  EXPECT_NEAR(centre[1], (100000 * 50 - 240 * pi * 40) / left, 1e-9);
   int np = 0, nc = 0;
   tag_t *parents = nullptr, *children = nullptr;
   ASSERT_EQ(UF_MODL_ask_feat_relatives(set, &np, &parents, &nc, &children), 0);
@@ -426,14 +432,14 @@ TEST_F(Nx_test, ACircularInstanceSetRepeatsASignedHoleAboutItsAxis) {
 
 TEST_F(Nx_test, AMirrorBodyIsANewBodyReflectedInTheDatumPlane) {
   const tag_t cube = block({10, 0, 0}, 10, 10, 10);
-  const double p[3] = {0, 0, 0}, n[3] = {2, 0, 0};
+  const double p[3] = {-10, 5, 7}, n[3] = {2, 0, 0};
   tag_t plane = NULL_TAG, mirror = NULL_TAG;
   ASSERT_EQ(UF_MODL_create_fixed_dplane(p, n, &plane), 0);
   ASSERT_EQ(UF_MODL_create_mirror_body(body_of(cube), plane, &mirror), 0);
   ASSERT_NE(body_of(mirror), body_of(cube));
   Vec centre;
   EXPECT_NEAR(volume(body_of(mirror), &centre), 1000, 1e-6);
-  EXPECT_NEAR(centre[0], -15, 1e-9);
+  EXPECT_NEAR(centre[0], -35, 1e-9);
   EXPECT_NEAR(centre[1], 5, 1e-9);
   EXPECT_EQ(faults(body_of(mirror)), 0);
   volume(body_of(cube), &centre);
