@@ -12,6 +12,7 @@
 #include "platform/nxopen/nx_state.h"
 #include "platform/nxopen/uf_assem.h"
 #include "platform/nxopen/uf_features.h"
+#include "platform/parasolid/kernel_blends.h"
 #include "platform/parasolid/kernel_booleans.h"
 #include "platform/parasolid/kernel_clash.h"
 #include "platform/parasolid/kernel_codes.h"
@@ -1136,6 +1137,58 @@ int instance_set(const char* routine, int refused, const char* kind, uf_list_p_t
   return *feature == NULL_TAG ? UF_ERR_TAGS_USED_UP : 0;
 }
 
+// An edge blend or chamfer: the edges (of one solid body of the work part)
+// rounded or chamfered in place by the kernel, with its feature.
+int edge_feature(const char* routine, int refused, const char* kind, const std::vector<std::string>& texts,
+                 uf_list_p_t edges, std::function<bool(const std::vector<double>&, double values[2])> sizes,
+                 int blend_kind, tag_t* feature) {
+  if (int s = nx_enter(routine)) return s;
+  if (feature) *feature = NULL_TAG;
+  if (refused) return refused;
+  if (!feature) return UF_ERR_NULL_ARGUMENT;
+  for (const std::string& t : texts)
+    if (t.empty()) return UF_ERR_NULL_ARGUMENT;
+  if (!nx_session().lists.count(edges) || edges->items.empty()) return UF_ERR_BAD_VALUE;
+  Nx_part* part = nx_work();
+  if (!part) return UF_ERR_NO_PART;
+  std::vector<double> values;
+  if (int s = nx_feature_expressions_check(*part, texts, values)) return s;
+  double kernel_values[2] = {0, 0};
+  if (!sizes(values, kernel_values)) return UF_ERR_BAD_VALUE;
+  int body = 0;
+  std::vector<int> kernel_edges, inputs;
+  for (tag_t e : edges->items) {
+    Nx_part* owner;
+    int local;
+    if (int s = nx_find_kind(e, nx_edge, owner, local)) return s;
+    if (owner != part) return UF_ERR_WRONG_CLASS;
+    int holder = 0;
+    for (int user : store_users(part->store, local))
+      if (store_find(part->store, user)->type == nx_body) holder = user;
+    if (holder == 0 || (body != 0 && holder != body)) return UF_ERR_WRONG_CLASS;
+    body = holder;
+    kernel_edges.push_back(part->kernel_of.at(local));
+    inputs.push_back(local);
+  }
+  const double m = metres(*part);
+  for (double& v : kernel_values) v *= m;
+  const int kernel = part->kernel_of.at(body);
+  const Face_set before = face_set(kernel);
+  const int list = tag_list(kernel_edges);
+  int n_faces = 0, ifail = 0;
+  BLENDS(&kernel, &list, &blend_kind, kernel_values, &n_faces, &ifail);
+  kill(list);
+  if (ifail != 0) return ifail == KERNEL_BLEND_FAILED ? UF_MODL_ERR_NOT_EVALUATED : kernel_code(ifail);
+  std::vector<int> piece_locals, faces, parents, expressions;
+  if (int s = sync_pieces(*part, body, before, {kernel}, {}, piece_locals, faces)) return s;
+  if (const int f = feature_of_body(*part, body)) parents.push_back(f);
+  if (int s = nx_feature_expressions_make(*part, texts, expressions)) return s;
+  // The edges are gone: the feature keeps its values, not them.
+  (void)inputs;
+  *feature = nx_add_feature(*part, kind, expressions, parents, body, faces, values, {});
+  return *feature == NULL_TAG ? UF_ERR_TAGS_USED_UP : 0;
+}
+
 // A count that is a whole number of 1 or more.
 bool whole(double v) { return v >= 1 && v <= 10000 && v == std::floor(v); }
 
@@ -1561,4 +1614,32 @@ int UF_MODL_create_rect_groove(const double location[3], const double direction[
   }
   return placed("UF_MODL_create_rect_groove", "RECT_GROOVE", 2, strings({groove_diameter, width}), geometry,
                 location && direction && all({groove_diameter, width}), ok, face, NULL_TAG, 0, feature, status);
+}
+
+int UF_MODL_create_blend(const char* radius, uf_list_p_t edges, int smooth_overflow, int cliff_overflow,
+                         int notch_overflow, double tolerance, tag_t* feature) {
+  const int refused = !radius ? UF_ERR_NULL_ARGUMENT
+                      : smooth_overflow != 0 || cliff_overflow != 0 || notch_overflow != 0 || tolerance != 0
+                          ? UF_ERR_BAD_VALUE
+                          : 0;
+  return edge_feature(
+      "UF_MODL_create_blend", refused, "BLEND", strings({radius}), edges,
+      [](const std::vector<double>& v, double out[2]) {
+        out[0] = v[0];
+        return v[0] > 0;
+      },
+      1, feature);
+}
+
+int UF_MODL_create_chamfer(int subtype, const char* offset1, const char* offset2, const char* angle,
+                           uf_list_p_t edges, tag_t* feature) {
+  const int refused = !offset1 || !offset2 || !angle ? UF_ERR_NULL_ARGUMENT : subtype < 1 || subtype > 3 ? UF_ERR_BAD_VALUE : 0;
+  return edge_feature(
+      "UF_MODL_create_chamfer", refused, "CHAMFER", strings({offset1, offset2, angle}), edges,
+      [subtype](const std::vector<double>& v, double out[2]) {
+        out[0] = v[0];
+        out[1] = subtype == 1 ? v[0] : subtype == 2 ? v[1] : v[0] * std::tan(v[2] * M_PI / 180);
+        return v[0] > 0 && out[1] > 0 && (subtype != 3 || (v[2] > 0 && v[2] < 90));
+      },
+      2, feature);
 }

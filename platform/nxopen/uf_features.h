@@ -8,12 +8,11 @@
 // cannot make, or a boolean it refuses, leaves the part as it was (no body,
 // no feature, no expression) and gives its status.
 //
-// Kinds: "BLOCK", "CYLINDER", "CONE", "SPHERE", "EXTRUDED", "REVOLVED",
-// "DATUM_PLANE", "DATUM_AXIS", "SCALE", "MIRROR_BODY", "LINEAR_ISET",
+// Kinds: "BLOCK", "CYLINDER", "CONE", "SPHERE", "DATUM_PLANE", "DATUM_AXIS", "SCALE", "MIRROR_BODY", "LINEAR_ISET",
 // "CIRCULAR_ISET", "LINKED_BODY", "UNITE", "SUBTRACT", "INTERSECT",
 // "TRIM_BODY", "SIMPLE_HOLE", "CBORE_HOLE", "CSUNK_HOLE", "BOSS",
 // "RECT_SLOT", "RECT_POCKET", "CYL_POCKET", "RECT_PAD", "RECT_GROOVE",
-// "SKETCH".
+// "BLEND", "CHAMFER", "SKETCH".
 //
 // Signs: 0 a new body; 1 united with, 2 subtracted from, 3 intersected
 // with the target body: the body of UF_MODL_active_part, else the part's
@@ -24,10 +23,11 @@
 // for a corner or floor radius or a taper angle other than 0 of a pocket or
 // pad (the kernel has no blends or drafts), for a hole's tip angle above 0
 // (the kernel's booleans refuse the conical bottom: its result does not
-// read back), and for an instance set of intersected features.  The ball,
-// U, T and dove-tail slots and grooves, edge blends, chamfers, face tapers,
-// hollows, face offsets and thickened sheets are not offered by this layer
-// yet (the kernel layer has none of those operations).
+// read back), for an instance set of intersected features, and for a blend
+// or chamfer that Open CASCADE's fillet or chamfer builder cannot make.
+// The ball, U, T and dove-tail slots and grooves, variable-radius edge
+// blends, face tapers, hollows, face offsets and thickened sheets are not
+// offered by this layer yet.
 
 #include "platform/nxopen/uf_types.h"
 
@@ -151,6 +151,18 @@ int UF_MODL_create_rect_pad(const double location[3], const double direction[3],
 // axis direction) cut into a cylindrical face down to the groove diameter.
 int UF_MODL_create_rect_groove(const double location[3], const double direction[3], const char* groove_diameter,
                                const char* width, tag_t face, tag_t* feature);
+
+// Edge features on edges of one solid body of the work part, made in place
+// by the kernel (the edges are used up).  A blend of the radius: the
+// overflow options and the tolerance must be 0.  A chamfer: subtype 1 both
+// offsets offset1, 2 offset1 and offset2, 3 offset1 and the angle (in (0,
+// 90) degrees, the second offset offset1 tan(angle)); offset1 is measured
+// on the first face of each edge.  A blend the kernel cannot make:
+// UF_MODL_ERR_NOT_EVALUATED, nothing changed.
+int UF_MODL_create_blend(const char* radius, uf_list_p_t edges, int smooth_overflow, int cliff_overflow,
+                         int notch_overflow, double tolerance, tag_t* feature);
+int UF_MODL_create_chamfer(int subtype, const char* offset1, const char* offset2, const char* angle,
+                           uf_list_p_t edges, tag_t* feature);
 
 // Queries.  The feature's body (NULL_TAG and UF_ERR_BAD_TAG when it is
 // gone), its name "KIND(n)" (handed out), its faces that are still there

@@ -556,4 +556,88 @@ TEST_F(Nx_test, FeaturesAnswerTheirOrderRelativesAndFaces) {
   EXPECT_EQ(name_of(plate), "BLOCK(1)") << "the name keeps its number";
 }
 
+// The edges of a body that run along an axis (0 x, 1 y, 2 z), in a new list.
+uf_list_p_t edges_along(tag_t body, int axis, int how_many) {
+  uf_list_p_t all = nullptr, picked = nullptr;
+  UF_MODL_ask_body_edges(body, &all);
+  UF_MODL_create_list(&picked);
+  int n = 0, taken = 0;
+  UF_MODL_ask_list_count(all, &n);
+  for (int k = 0; k < n && taken < how_many; ++k) {
+    tag_t e = NULL_TAG;
+    UF_MODL_ask_list_item(all, k, &e);
+    UF_EVAL_p_t eval = nullptr;
+    if (UF_EVAL_initialize(e, &eval) != 0) continue;
+    double limits[2], a[3], b[3];
+    UF_EVAL_ask_limits(eval, limits);
+    UF_EVAL_evaluate(eval, 0, limits[0], a, nullptr);
+    UF_EVAL_evaluate(eval, 0, limits[1], b, nullptr);
+    UF_EVAL_free(eval);
+    bool along = true;
+    for (int c = 0; c < 3; ++c)
+      if (c != axis && std::fabs(a[c] - b[c]) > 1e-9) along = false;
+    if (along) {
+      UF_MODL_put_list_item(picked, e);
+      ++taken;
+    }
+  }
+  UF_MODL_delete_list(&all);
+  return picked;
+}
+
+struct Edge_case {
+  const char* name;
+  std::function<int(uf_list_p_t edges, tag_t* feature)> make;
+  int edges;
+  double removed_per_length;  // of each edge, along z (length 30)
+  int status;
+};
+
+TEST_F(Nx_test, BlendsAndChamfersOfEdgesAreMadeByTheKernel) {
+  const Edge_case cases[] = {
+      {"blend", [](uf_list_p_t e, tag_t* f) { return UF_MODL_create_blend("2", e, 0, 0, 0, 0, f); }, 1,
+       4 - pi, 0},
+      {"two blends", [](uf_list_p_t e, tag_t* f) { return UF_MODL_create_blend("r=1.5", e, 0, 0, 0, 0, f); }, 2,
+       2.25 - 2.25 * pi / 4, 0},
+      {"equal chamfer", [](uf_list_p_t e, tag_t* f) { return UF_MODL_create_chamfer(1, "2", "0", "0", e, f); }, 1, 2,
+       0},
+      {"two offsets", [](uf_list_p_t e, tag_t* f) { return UF_MODL_create_chamfer(2, "1", "3", "0", e, f); }, 1, 1.5,
+       0},
+      {"offset and angle", [](uf_list_p_t e, tag_t* f) { return UF_MODL_create_chamfer(3, "2", "0", "45", e, f); },
+       1, 2, 0},
+      {"too large", [](uf_list_p_t e, tag_t* f) { return UF_MODL_create_blend("radius=50", e, 0, 0, 0, 0, f); }, 1, 0,
+       UF_MODL_ERR_NOT_EVALUATED},
+      {"no radius", [](uf_list_p_t e, tag_t* f) { return UF_MODL_create_blend("0", e, 0, 0, 0, 0, f); }, 1, 0,
+       UF_ERR_BAD_VALUE},
+  };
+  for (const Edge_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(UF_PART_new(file(c.name).c_str(), UF_PART_METRIC, &part), 0);
+    const tag_t box = block({0, 0, 0}, 10, 20, 30);
+    uf_list_p_t edges = edges_along(body_of(box), 2, c.edges);
+    const int expressions = count(part, UF_expression_type);
+    tag_t feature = NULL_TAG;
+    EXPECT_EQ(c.make(edges, &feature), c.status);
+    UF_MODL_delete_list(&edges);
+    expect_volume(body_of(box), 6000 - c.edges * 30 * c.removed_per_length);
+    if (c.status != 0) {
+      EXPECT_EQ(feature, NULL_TAG);
+      EXPECT_EQ(count(part, UF_expression_type), expressions);
+      continue;
+    }
+    EXPECT_EQ(body_of(feature), body_of(box));
+    uf_list_p_t faces = nullptr;
+    ASSERT_EQ(UF_MODL_ask_feat_faces(feature, &faces), 0);
+    int n = 0;
+    UF_MODL_ask_list_count(faces, &n);
+    EXPECT_EQ(n, c.edges) << "one blend or chamfer face per edge";
+    UF_MODL_delete_list(&faces);
+    int n_faces = 0;
+    ASSERT_EQ(UF_MODL_ask_body_faces(body_of(box), &faces), 0);
+    UF_MODL_ask_list_count(faces, &n_faces);
+    UF_MODL_delete_list(&faces);
+    EXPECT_EQ(n_faces, 6 + c.edges);
+  }
+}
+
 }  // namespace

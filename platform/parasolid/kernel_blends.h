@@ -1,0 +1,21 @@
+#pragma once
+// Blends and chamfers of the edges of solid bodies.  Conventions as in
+// kernel_session.h.
+
+constexpr int KERNEL_BLEND_FAILED = 172;  // a blend or chamfer Open CASCADE cannot make or check
+
+// Rounds or chamfers edges of a solid body in one step (this layer keeps
+// no blend attributes to be fixed later): the edges, a tag list of edges
+// of the body, each taking kind 1 a round of the radius values[0], or kind
+// 2 a chamfer of the offsets values[0] and values[1] (metres, each above
+// the resolution) on the faces about it.  Open CASCADE's
+// BRepFilletAPI_MakeFillet or BRepFilletAPI_MakeChamfer runs on the
+// converted body; the result takes the body's place (its tag and its
+// attributes kept; each face keeps the attributes of the face it came
+// from, the blend faces have none).  *n_faces is the number of faces of the
+// body afterwards.  Refused, nothing changed: KERNEL_WRONG_CLASS for a body
+// other than a solid or an edge of another body, KERNEL_BAD_VALUE for a
+// kind or value out of range or no edge, KERNEL_BLEND_FAILED when Open
+// CASCADE cannot make the blend or its result does not read back as a
+// valid solid.
+void BLENDS(const int* body, const int* edges, const int* kind, const double values[2], int* n_faces, int* ifail);

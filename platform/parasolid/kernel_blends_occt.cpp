@@ -1,0 +1,120 @@
+// Blends and chamfers of edges through Open CASCADE's fillet and chamfer
+// builders, written back into the kernel's records as the booleans write
+// their results (kernel_booleans_occt.h).
+#include <BRepFilletAPI_MakeChamfer.hxx>
+#include <BRepFilletAPI_MakeFillet.hxx>
+#include <Standard_Failure.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+
+#include <set>
+#include <vector>
+
+#include "platform/parasolid/kernel_blends.h"
+#include "platform/parasolid/kernel_body.h"
+#include "platform/parasolid/kernel_booleans_occt.h"
+#include "platform/parasolid/kernel_codes.h"
+#include "platform/parasolid/kernel_records.h"
+#include "platform/parasolid/kernel_state.h"
+
+namespace {
+
+Store& store() { return kernel_session().store; }
+
+// The faces the builder made from each face of the converted body.
+template <typename Builder>
+Kernel_face_origins origins_of(Builder& builder, const Kernel_shape& source) {
+  Kernel_face_origins origins;
+  for (const auto& [tag, face] : source.faces) {
+    origins[face.TShape().get()] = tag;
+    for (const TopoDS_Shape& piece : builder.Modified(face)) origins[piece.TShape().get()] = tag;
+  }
+  return origins;
+}
+
+// The blend on the converted body and its result in the records: 0 with
+// the made body, or the failure code.
+int blend(int body, const std::vector<int>& edges, int kind, const double values[2], int* made) {
+  Kernel_shape shape;
+  if (int code = kernel_convert_body(body, shape)) return code;
+  TopoDS_Shape result;
+  Kernel_face_origins origins;
+  if (kind == 1) {
+    BRepFilletAPI_MakeFillet fillet(shape.shape);
+    for (int e : edges) fillet.Add(values[0], shape.edges.at(e));
+    fillet.Build();
+    if (!fillet.IsDone()) return KERNEL_BLEND_FAILED;
+    result = fillet.Shape();
+    origins = origins_of(fillet, shape);
+  } else {
+    BRepFilletAPI_MakeChamfer chamfer(shape.shape);
+    for (int e : edges) {
+      // The face the first offset is measured on: the first face of the edge.
+      const TopoDS_Edge& edge = shape.edges.at(e);
+      TopoDS_Face face;
+      for (const auto& [tag, f] : shape.faces) {
+        for (TopExp_Explorer x(f, TopAbs_EDGE); x.More() && face.IsNull(); x.Next())
+          if (x.Current().IsSame(edge)) face = f;
+        if (!face.IsNull()) break;
+      }
+      if (face.IsNull()) return KERNEL_BLEND_FAILED;
+      chamfer.Add(values[0], values[1], edge, face);
+    }
+    chamfer.Build();
+    if (!chamfer.IsDone()) return KERNEL_BLEND_FAILED;
+    result = chamfer.Shape();
+    origins = origins_of(chamfer, shape);
+  }
+  if (kernel_check_result(result, true) != 0) return KERNEL_BLEND_FAILED;
+  std::vector<TopoDS_Shape> solids;
+  for (TopExp_Explorer solid(result, TopAbs_SOLID); solid.More(); solid.Next()) solids.push_back(solid.Current());
+  if (solids.size() != 1) return KERNEL_BLEND_FAILED;
+  std::vector<int> bodies;
+  const int code = kernel_write_solids(solids, {&shape}, origins, &bodies);
+  if (code != 0) return code == KERNEL_BOOLEAN_INVALID ? KERNEL_BLEND_FAILED : code;
+  *made = bodies[0];
+  return 0;
+}
+
+}  // namespace
+
+void BLENDS(const int* body, const int* edges, const int* kind, const double values[2], int* n_faces, int* ifail) {
+  if (kernel_enter("BLENDS", ifail)) return;
+  if (!body || !edges || !kind || !values || !n_faces) return kernel_report("BLENDS", ifail, KERNEL_NULL_ARGUMENT);
+  const Store_object* b = nullptr;
+  const Store_object* list = nullptr;
+  int code = kernel_lookup_class(body, KERNEL_CLASS_BODY, &b);
+  if (code == 0) code = kernel_lookup_class(edges, KERNEL_CLASS_LIST, &list);
+  if (code == 0 && list->type != KT_TAG_LIST) code = KERNEL_LIST_TYPE;
+  if (code == 0 && b->properties[KB_KIND].ints[0] != KERNEL_BODY_SOLID) code = KERNEL_WRONG_CLASS;
+  if (code != 0) return kernel_report("BLENDS", ifail, code);
+  const std::vector<int> tags = list->properties[0].ints;
+  const bool sizes = values[0] > KERNEL_RESOLUTION && values[0] < 1e3 &&
+                     (*kind == 1 || (values[1] > KERNEL_RESOLUTION && values[1] < 1e3));
+  if ((*kind != 1 && *kind != 2) || !sizes || tags.empty()) return kernel_report("BLENDS", ifail, KERNEL_BAD_VALUE);
+  std::set<int> seen;
+  for (int e : tags) {
+    const Store_object* edge = nullptr;
+    code = kernel_lookup_class(&e, KERNEL_CLASS_EDGE, &edge);
+    if (code == 0 && kernel_body_of(store(), e) != *body) code = KERNEL_WRONG_CLASS;
+    if (code == 0 && !seen.insert(e).second) code = KERNEL_BAD_VALUE;
+    if (code != 0) return kernel_report("BLENDS", ifail, code);
+  }
+  Kernel_change change;
+  if (!change.start()) return kernel_report("BLENDS", ifail, KERNEL_NO_TAGS_LEFT);
+  int made = 0;
+  try {
+    code = blend(*body, tags, *kind, values, &made);
+  } catch (const Standard_Failure&) {
+    code = KERNEL_BLEND_FAILED;
+  }
+  if (code == 0) code = store_fault_check(kernel_session().faults, "BLENDS records").code;
+  if (code != 0) {
+    change.roll_back();
+    return kernel_report("BLENDS", ifail, code);
+  }
+  kernel_take_over(*body, made);
+  change.finish();
+  *n_faces = static_cast<int>(kernel_body_parts(store(), *body).faces.size());
+  kernel_report("BLENDS", ifail, 0);
+}
